@@ -1,0 +1,38 @@
+#include "platform/path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+TEST(SlashPath, TurnsBackslashesAndDropsDrive) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {
+      {"data\\tcc\\q2_capi.h", "data/tcc/q2_capi.h"},
+      {"C:\\Program\\x.ini", "/Program/x.ini"},
+      {"/already/unix", "/already/unix"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::SlashPath(c.in), c.out) << c.in;
+}
+
+TEST(NativePath, MatchesComponentsIgnoringCase) {
+  fs::path root = fs::temp_directory_path() / ("qn_path_" + std::to_string(::getpid()));
+  fs::create_directories(root / "Data" / "TCC");
+  std::ofstream(root / "Data" / "TCC" / "Q2_CAPI.h") << "x";
+
+  std::string asked = root.string() + "\\data\\tcc\\q2_capi.H";
+  EXPECT_EQ(platform::NativePath(asked), (root / "Data" / "TCC" / "Q2_CAPI.h").string());
+  // A file still to be created keeps its own spelling under the matched folder.
+  EXPECT_EQ(platform::NativePath(root.string() + "/data/new.txt"), (root / "Data" / "new.txt").string());
+  fs::remove_all(root);
+}
+
+TEST(JoinPath, PutsOneSeparator) {
+  EXPECT_EQ(platform::JoinPath("/a/", "\\b"), "/a/b");
+  EXPECT_EQ(platform::JoinPath("/a", "b"), "/a/b");
+  EXPECT_EQ(platform::JoinPath("", "b"), "b");
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Loading libraries and plug-ins by their Windows file names.
+//
+// The name rule: a ".dll" or ".ocx" ending is dropped, then "lib<name>.so"
+// and "<name>.so" are looked for in the program's library folder, matching
+// case-insensitively. Only that folder is searched, never the working
+// directory or a path taken from a file, so a name read from a
+// configuration file cannot make the process load code from elsewhere.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+using ModuleHandle = void*;
+
+// The folder searched: the folder of the running executable unless
+// SetModuleFolder chose another (tests and tools).
+std::string ModuleFolder();
+void SetModuleFolder(std::string folder);
+
+// The file that `name` resolves to, or an empty text. A name holding a
+// path separator resolves to nothing.
+std::string ResolveModule(std::string_view name);
+
+// dlopen of ResolveModule(name); null when not found or not loadable.
+ModuleHandle LoadModule(std::string_view name);
+void* FindExport(ModuleHandle module, const char* symbol);
+void FreeModule(ModuleHandle module);
+
+// The dynamic loader's last message, for "Fail!" log lines.
+std::string LastLoadError();
+
+}  // namespace platform

@@ -1,0 +1,1 @@
+extern "C" int LoaderProbeValue() { return 42; }

@@ -1,0 +1,70 @@
+#include "platform/sjis.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+size_t OneByte(std::string_view) { return 1; }
+
+// Length of the UTF-8 sequence that starts `rest`.
+size_t Utf8Length(std::string_view rest) {
+  unsigned char c = static_cast<unsigned char>(rest[0]);
+  size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+  return std::min(len, rest.size());
+}
+
+// Runs iconv over `in`; each input sequence that cannot be converted
+// (`skip` says how long it is) becomes `replacement`, already encoded.
+std::string Convert(const char* to, const char* from, std::string_view in,
+                    size_t (*skip)(std::string_view), std::string_view replacement) {
+  iconv_t cd = ::iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+  std::string out;
+  out.reserve(in.size() * 2 + 8);
+  char* src = const_cast<char*>(in.data());
+  size_t left = in.size();
+  char buf[4096];
+  while (left > 0) {
+    char* dst = buf;
+    size_t room = sizeof buf;
+    size_t r = ::iconv(cd, &src, &left, &dst, &room);
+    out.append(buf, dst - buf);
+    if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    // EILSEQ, or EINVAL for a sequence cut off at the end.
+    size_t n = skip(std::string_view(src, left));
+    src += n;
+    left -= n;
+    out.append(replacement);
+  }
+  char* dst = buf;
+  size_t room = sizeof buf;
+  ::iconv(cd, nullptr, nullptr, &dst, &room);
+  out.append(buf, dst - buf);
+  ::iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+QString FromSjis(std::string_view bytes) {
+  return QString::fromUtf8(SjisToUtf8(bytes));
+}
+
+std::string ToSjis(const QString& text) {
+  return Utf8ToSjis(text.toStdString());
+}
+
+std::string SjisToUtf8(std::string_view bytes) {
+  return Convert("UTF-8", "CP932", bytes, OneByte, "\xEF\xBF\xBD");
+}
+
+std::string Utf8ToSjis(std::string_view utf8) {
+  return Convert("CP932", "UTF-8", utf8, Utf8Length, "?");
+}
+
+}  // namespace platform
