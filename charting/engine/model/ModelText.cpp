@@ -1,0 +1,31 @@
+#include "ModelText.h"
+
+namespace QN2::model {
+
+std::vector<std::string> SplitText(const std::string& text, const std::string& sep, int maxParts) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (!sep.empty() && (maxParts <= 0 || static_cast<int>(pieces.size()) < maxParts - 1)) {
+    size_t at = text.find(sep, start);
+    if (at == std::string::npos) break;
+    pieces.push_back(text.substr(start, at - start));
+    start = at + sep.size();
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+std::string TrimText(const std::string& text) {
+  auto leading = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  size_t first = 0;
+  while (first < text.size() && leading(text[first])) ++first;
+  size_t end = text.size();
+  while (end > first && (leading(text[end - 1]) || text[end - 1] == '\0')) --end;
+  return text.substr(first, end - first);
+}
+
+void TrimTexts(std::vector<std::string>& texts) {
+  for (auto& t : texts) t = TrimText(t);
+}
+
+}  // namespace QN2::model
