@@ -1,0 +1,150 @@
+#pragma once
+// Window handles, window procedures and thread message queues.
+//
+// A window is a handle with a procedure, owned by the thread that created
+// it: messages to it are dispatched on that thread by its message pump
+// (GetMessage/PeekMessage + DispatchMessage, or a QtMessagePump).
+// A handle's number means the same window in every process of the user:
+// posts, sends and look-ups between processes go through Unix-domain
+// sockets in a per-user runtime folder (mode 0700), and a peer running as
+// another user is refused on its credentials.
+//
+// A sent message is served by the owning thread whenever it pumps, also
+// while it waits in its own SendMessage or runs a modal loop.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct HWND__;
+using HWND = HWND__*;
+using UINT = uint32_t;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using BOOL = int;
+using DWORD = uint32_t;
+
+#ifndef TRUE
+#define TRUE 1
+#define FALSE 0
+#endif
+
+struct COPYDATASTRUCT {
+  uintptr_t dwData;
+  DWORD cbData;
+  void* lpData;
+};
+
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_COPYDATA = 0x004A;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_USER = 0x0400;
+
+// Posted to every window of every process of the user.
+#define HWND_BROADCAST (reinterpret_cast<HWND>(uintptr_t{0xFFFF}))
+
+constexpr UINT PM_NOREMOVE = 0;
+constexpr UINT PM_REMOVE = 1;
+
+// SendMessageTimeout flags are accepted and ignored: a send always waits
+// for the answer or the time-out, whichever comes first.
+constexpr UINT SMTO_NORMAL = 0x0000;
+constexpr UINT SMTO_BLOCK = 0x0001;
+constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
+
+// Message-box styles and answers.
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
+constexpr UINT MB_YESNOCANCEL = 0x3;
+constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_RETRYCANCEL = 0x5;
+constexpr UINT MB_TYPEMASK = 0xF;
+constexpr UINT MB_ICONERROR = 0x10;
+constexpr UINT MB_ICONQUESTION = 0x20;
+constexpr UINT MB_ICONWARNING = 0x30;
+constexpr UINT MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+using WndProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+// Windows. A null or empty class/title matches any in FindWindowA, which
+// searches this process first, then the user's other processes.
+HWND CreateMessageWindow(const char* className, const char* title, WndProc proc);
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+HWND FindWindowA(const char* className, const char* title);
+// The id of the thread that owns the window (0 for none or a foreign one).
+DWORD GetWindowThreadId(HWND hwnd);
+
+// Posting: FALSE for a dead or unknown window. WM_COPYDATA cannot be posted.
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Sending blocks until the owning thread has answered; 0 for a dead window.
+// WM_COPYDATA travels by value: the receiver gets its own copy of the bytes.
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Non-zero when the window answered within timeoutMs (the answer in
+// *result); 0 on time-out, a dead window or a peer that went away.
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags,
+                           UINT timeoutMs, uintptr_t* result);
+
+// Thread queues. A thread's queue exists from its first call of
+// PeekMessage, GetMessage or CreateMessageWindow; PostThreadMessage to a
+// thread without a queue fails.
+DWORD GetCurrentThreadId();
+BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL PeekMessage(MSG* msg, HWND filter, UINT min, UINT max, UINT removeFlag);
+// Blocks until a message arrives; FALSE when it is WM_QUIT.
+BOOL GetMessage(MSG* msg, HWND filter, UINT min, UINT max);
+LRESULT DispatchMessage(const MSG* msg);
+void PostQuitMessage(int exitCode);
+
+// The same number for the same name (case-insensitive) in every process
+// of the user, in 0xC000-0xFFFF; 0 for an empty name or a full table.
+UINT RegisterWindowMessageA(const char* name);
+
+// WM_TIMER (wParam the id) is generated on the window's thread when its
+// queue holds nothing else. With a null window a new id is returned and
+// the timer belongs to the calling thread.
+uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT ms, void* unused);
+BOOL KillTimer(HWND hwnd, uintptr_t id);
+
+// Goes through the one message-box hook. Without a hook the text is
+// written to stderr and the box's first button is the answer.
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+
+namespace platform {
+
+using MessageBoxHook =
+    std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT type)>;
+// Replaces the hook (an empty function restores the default); returns
+// the previous one.
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
+
+// Serves everything due on the calling thread's queue: sent messages,
+// posted messages (dispatched) and timers. Returns the milliseconds until
+// the next timer is due, or -1 when none runs. A posted WM_QUIT is handed
+// to onQuit (when given) instead of being dispatched.
+int PumpThreadMessages(const std::function<void(int)>& onQuit = {});
+
+// A descriptor that becomes readable whenever something is queued for the
+// calling thread (for event loops that wait on descriptors). Reading it is
+// the caller's job; PumpThreadMessages must follow.
+int ThreadQueueWakeFd();
+
+// The per-user runtime folder of the cross-process link (created 0700).
+std::string WinRuntimeFolder();
+
+}  // namespace platform

@@ -1,0 +1,384 @@
+// Posted and sent messages between processes of one user.
+//
+// Every process that owns a window listens on "p<pid>.sock" in the per-user
+// runtime folder and describes each of its windows in a file "w<handle>"
+// (class, a line feed, title). A request is one connection: a fixed header,
+// an optional payload (the bytes of WM_COPYDATA, or the class and title
+// looked for), then a fixed reply. Both ends check that the other runs as
+// the same user.
+#include "internal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace winimpl::remote {
+
+namespace {
+
+constexpr uint32_t kMagic = 0x31574E51;  // "QNW1"
+constexpr uint32_t kMaxPayload = 64u << 20;
+// A peer that connected must deliver its request within this time.
+constexpr long kRequestMs = 10000;
+
+enum Op : uint32_t { kIsWindow = 1, kFind = 2, kPost = 3, kSend = 4 };
+
+struct Request {
+  uint32_t magic;
+  uint32_t op;
+  uint64_t hwnd;
+  uint32_t msg;
+  uint32_t length;  // payload bytes
+  uint64_t wParam;
+  int64_t lParam;
+  uint64_t dwData;  // WM_COPYDATA record code
+};
+
+struct Reply {
+  int32_t ok;
+  int32_t pad;
+  int64_t result;
+};
+
+std::string SocketPath(int pid) { return platform::WinRuntimeFolder() + "/p" + std::to_string(pid) + ".sock"; }
+std::string WindowFile(HWND h) { return platform::WinRuntimeFolder() + "/w" + std::to_string(HandleValue(h)); }
+
+bool SameUser(int fd) {
+  ucred cred{};
+  socklen_t len = sizeof cred;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+  return cred.uid == ::getuid();
+}
+
+int RemainingMs(Clock::time_point deadline) {
+  if (deadline == Clock::time_point::max()) return -1;
+  auto ms = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return ms < 0 ? 0 : static_cast<int>(ms);
+}
+
+// Moves all of buf through fd before the deadline.
+bool Transfer(int fd, char* buf, size_t size, bool write, Clock::time_point deadline) {
+  size_t done = 0;
+  while (done < size) {
+    pollfd p{fd, static_cast<short>(write ? POLLOUT : POLLIN), 0};
+    int rc = ::poll(&p, 1, RemainingMs(deadline));
+    if (rc < 0 && errno == EINTR) continue;
+    if (rc <= 0) return false;
+    ssize_t n = write ? ::send(fd, buf + done, size - done, MSG_NOSIGNAL) : ::recv(fd, buf + done, size - done, 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Waits for the reply; while waiting, messages sent to the calling thread's
+// windows are served, as a local send would.
+bool ReadReply(int fd, Reply* reply, Clock::time_point deadline) {
+  std::shared_ptr<ThreadQueue> self = CurrentQueueIfAny();
+  for (;;) {
+    pollfd p[2] = {{fd, POLLIN, 0}, {self ? self->wakeFd : -1, POLLIN, 0}};
+    int rc = ::poll(p, self ? 2 : 1, RemainingMs(deadline));
+    if (rc < 0 && errno == EINTR) continue;
+    if (rc <= 0) return false;
+    if (self && (p[1].revents & POLLIN)) {
+      self->DrainWakeFd();
+      ServeSent(self);
+      self->Wake();  // posted messages still waiting keep the descriptor readable
+    }
+    if (p[0].revents & (POLLIN | POLLHUP | POLLERR))
+      return Transfer(fd, reinterpret_cast<char*>(reply), sizeof *reply, false, deadline);
+  }
+}
+
+int Connect(int pid) {
+  std::string path = SocketPath(pid);
+  sockaddr_un addr{};
+  if (path.size() >= sizeof addr.sun_path) return -1;
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || !SameUser(fd)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool Call(HWND h, Request req, const std::string& payload, long timeoutMs, Reply* reply) {
+  if (platform::WinRuntimeFolder().empty()) return false;
+  Clock::time_point deadline =
+      timeoutMs < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeoutMs);
+  int fd = Connect(HandlePid(h));
+  if (fd < 0) return false;
+  req.magic = kMagic;
+  req.hwnd = HandleValue(h);
+  req.length = static_cast<uint32_t>(payload.size());
+  bool ok = Transfer(fd, reinterpret_cast<char*>(&req), sizeof req, true, deadline) &&
+            Transfer(fd, const_cast<char*>(payload.data()), payload.size(), true, deadline) &&
+            ReadReply(fd, reply, deadline);
+  ::close(fd);
+  return ok;
+}
+
+Reply Serve(const Request& req, std::string& payload) {
+  HWND h = MakeHandle(req.hwnd);
+  Reply reply{0, 0, 0};
+  switch (req.op) {
+    case kIsWindow:
+      reply.ok = FindLocalWindow(h) != nullptr;
+      break;
+    case kFind: {
+      size_t nul = payload.find('\0');
+      std::string cls = payload.substr(0, nul), title = nul == std::string::npos ? "" : payload.substr(nul + 1);
+      for (auto& w : LocalWindows()) {
+        if ((cls.empty() || w->className == cls) && (title.empty() || w->title == title)) {
+          reply.ok = 1;
+          reply.result = static_cast<int64_t>(HandleValue(w->hwnd));
+          break;
+        }
+      }
+      break;
+    }
+    case kPost:
+      reply.ok = LocalPost(h, req.msg, req.wParam, req.lParam);
+      break;
+    case kSend: {
+      std::vector<char> data(payload.begin(), payload.end());
+      LRESULT r = 0;
+      // For WM_COPYDATA the record code travels in lParam's place; the bytes
+      // are handed to the local send, which owns them from here.
+      LPARAM l = req.msg == WM_COPYDATA ? static_cast<LPARAM>(req.dwData) : req.lParam;
+      reply.ok = LocalSend(h, req.msg, req.wParam, l, req.msg == WM_COPYDATA ? &data : nullptr, -1, &r);
+      reply.result = r;
+      break;
+    }
+    default:
+      break;
+  }
+  return reply;
+}
+
+void ServeConnection(int fd) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kRequestMs);
+  Request req{};
+  if (SameUser(fd) && Transfer(fd, reinterpret_cast<char*>(&req), sizeof req, false, deadline) &&
+      req.magic == kMagic && req.length <= kMaxPayload) {
+    std::string payload(req.length, '\0');
+    if (Transfer(fd, payload.data(), payload.size(), false, deadline)) {
+      Reply reply = Serve(req, payload);
+      Transfer(fd, reinterpret_cast<char*>(&reply), sizeof reply, true,
+               Clock::now() + std::chrono::milliseconds(kRequestMs));
+    }
+  }
+  ::close(fd);
+}
+
+struct Listener {
+  std::mutex mutex;
+  bool started = false;
+  int fd = -1;
+  std::vector<std::string> files;  // window files of this process
+};
+
+Listener& L() {
+  static Listener* l = new Listener;
+  return *l;
+}
+
+void RemoveOwnFiles() {
+  std::lock_guard lock(L().mutex);
+  for (const std::string& f : L().files) ::unlink(f.c_str());
+  L().files.clear();
+  if (L().started) ::unlink(SocketPath(::getpid()).c_str());
+}
+
+void AcceptLoop(int listenFd) {
+  for (;;) {
+    int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) continue;
+      return;
+    }
+    std::thread(ServeConnection, fd).detach();
+  }
+}
+
+bool ProcessAlive(int pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+// Lists the window files: handle, class, title.
+struct Entry {
+  HWND hwnd;
+  std::string cls, title;
+};
+
+std::vector<Entry> ListWindows() {
+  std::vector<Entry> all;
+  std::string folder = platform::WinRuntimeFolder();
+  if (folder.empty()) return all;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return all;
+  while (dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] != 'w') continue;
+    char* end = nullptr;
+    uint64_t v = std::strtoull(e->d_name + 1, &end, 10);
+    if (!end || *end || v == 0) continue;
+    HWND h = MakeHandle(v);
+    if (!ProcessAlive(HandlePid(h))) {  // left behind by a process that died
+      ::unlink((folder + "/" + e->d_name).c_str());
+      continue;
+    }
+    std::ifstream in(folder + "/" + e->d_name, std::ios::binary);
+    Entry entry{h, {}, {}};
+    std::getline(in, entry.cls);
+    std::getline(in, entry.title);
+    all.push_back(entry);
+  }
+  ::closedir(dir);
+  return all;
+}
+
+}  // namespace
+
+void EnsureListener() {
+  std::lock_guard lock(L().mutex);
+  if (L().started || platform::WinRuntimeFolder().empty()) return;
+  std::string path = SocketPath(::getpid());
+  sockaddr_un addr{};
+  if (path.size() >= sizeof addr.sun_path) return;
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  ::unlink(path.c_str());  // a socket of an earlier process with our pid
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
+    std::fprintf(stderr, "win: cannot listen on %s: %s\n", path.c_str(), std::strerror(errno));
+    ::close(fd);
+    return;
+  }
+  L().fd = fd;
+  L().started = true;
+  std::atexit(RemoveOwnFiles);
+  std::thread(AcceptLoop, fd).detach();
+}
+
+void RegisterWindow(const Window& w) {
+  if (platform::WinRuntimeFolder().empty()) return;
+  std::string file = WindowFile(w.hwnd), tmp = file + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << w.className << '\n' << w.title << '\n';
+  }
+  if (::rename(tmp.c_str(), file.c_str()) != 0) return;
+  std::lock_guard lock(L().mutex);
+  L().files.push_back(file);
+}
+
+void UnregisterWindow(HWND h) {
+  if (platform::WinRuntimeFolder().empty()) return;
+  std::string file = WindowFile(h);
+  ::unlink(file.c_str());
+  std::lock_guard lock(L().mutex);
+  std::erase(L().files, file);
+}
+
+bool IsWindow(HWND h) {
+  Reply reply{};
+  Request req{};
+  req.op = kIsWindow;
+  return Call(h, req, {}, kRequestMs, &reply) && reply.ok;
+}
+
+HWND FindWindow(const std::string& cls, const std::string& title) {
+  for (const Entry& e : ListWindows()) {
+    if (IsLocalHandle(e.hwnd)) continue;
+    if ((cls.empty() || e.cls == cls) && (title.empty() || e.title == title) && remote::IsWindow(e.hwnd)) return e.hwnd;
+  }
+  return nullptr;
+}
+
+BOOL Post(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_COPYDATA) return FALSE;
+  Request req{};
+  req.op = kPost;
+  req.msg = msg;
+  req.wParam = w;
+  req.lParam = l;
+  Reply reply{};
+  return Call(h, req, {}, kRequestMs, &reply) && reply.ok ? TRUE : FALSE;
+}
+
+bool Send(HWND h, UINT msg, WPARAM w, LPARAM l, long timeoutMs, LRESULT* result) {
+  Request req{};
+  req.op = kSend;
+  req.msg = msg;
+  req.wParam = w;
+  req.lParam = l;
+  std::string payload;
+  if (msg == WM_COPYDATA) {
+    req.lParam = 0;
+    if (auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(l)) {
+      req.dwData = cds->dwData;
+      if (cds->lpData) payload.assign(static_cast<const char*>(cds->lpData), cds->cbData);
+    }
+  }
+  Reply reply{};
+  if (!Call(h, req, payload, timeoutMs, &reply)) return false;
+  *result = static_cast<LRESULT>(reply.result);
+  return reply.ok != 0;
+}
+
+void Broadcast(UINT msg, WPARAM w, LPARAM l) {
+  for (const Entry& e : ListWindows())
+    if (!IsLocalHandle(e.hwnd)) Post(e.hwnd, msg, w, l);
+}
+
+}  // namespace winimpl::remote
+
+namespace platform {
+
+namespace {
+
+// The folder must be ours, a real folder and closed to everyone else;
+// otherwise the cross-process link stays off.
+bool UsableFolder(const std::string& path) {
+  ::mkdir(path.c_str(), 0700);
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+  if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string WinRuntimeFolder() {
+  static const std::string folder = [] {
+    std::string path;
+    struct stat st{};
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && *xdg && ::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
+      path = std::string(xdg) + "/qnwin";
+    else
+      path = "/tmp/qnwin-" + std::to_string(::getuid());
+    if (UsableFolder(path)) return path;
+    std::fprintf(stderr, "win: runtime folder %s is not private; no link to other processes\n", path.c_str());
+    return std::string();
+  }();
+  return folder;
+}
+
+}  // namespace platform

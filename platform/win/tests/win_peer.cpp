@@ -1,0 +1,42 @@
+// A second process for the window layer's tests. Prints its window handle
+// on stdout, then serves messages until WM_QUIT:
+//   WM_USER+1 (sent)   answers wParam * 2 + lParam
+//   WM_COPYDATA        echoes the record to the window in wParam, answers dwData + cbData
+//   WM_USER+2 (posted) posts WM_USER+3 with the same lParam to the window in wParam
+//   WM_USER+5 (sent)   answers the number of the registered message "QnWinTest.Registered"
+//   WM_USER+7 (sent)   sends WM_USER+8 to the window in wParam and answers its answer + 1
+#include <cstdio>
+#include <string>
+
+#include "platform/win.h"
+
+int main(int argc, char** argv) {
+  std::string title = argc > 1 ? argv[1] : "peer";
+  HWND self = CreateMessageWindow("QnWinPeer", title.c_str(), [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    HWND other = reinterpret_cast<HWND>(w);
+    switch (m) {
+      case WM_USER + 1:
+        return static_cast<LRESULT>(w * 2) + l;
+      case WM_COPYDATA: {
+        auto* cds = reinterpret_cast<COPYDATASTRUCT*>(l);
+        COPYDATASTRUCT echo{cds->dwData, cds->cbData, cds->lpData};
+        SendMessage(other, WM_COPYDATA, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&echo));
+        return static_cast<LRESULT>(cds->dwData + cds->cbData);
+      }
+      case WM_USER + 2:
+        PostMessage(other, WM_USER + 3, 0, l);
+        return 0;
+      case WM_USER + 5:
+        return RegisterWindowMessageA("QnWinTest.Registered");
+      case WM_USER + 7:
+        return SendMessage(other, WM_USER + 8, 0, 0) + 1;
+      default:
+        return 0;
+    }
+  });
+  std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(self)));
+  std::fflush(stdout);
+  MSG msg;
+  while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+  return 0;
+}
