@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "QN2Error.h"
+#include "SqliteDb.h"
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+// A folder of this process for the database files of one test.
+class SqliteDbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("qnutility_sqlite_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+
+  // A database with table t(a, b): (1, 'x'), (2, NULL), (3, 'z').
+  void OpenSample(SqliteDb& db) {
+    db.Open(Path("sample.db").c_str());
+    db.Exec("create table t(a, b); insert into t values(1,'x'); insert into t values(2,NULL);"
+            "insert into t values(3,'z')",
+            -1);
+  }
+
+  std::string ExecError(SqliteDb& db, const char* sql, int mode) {
+    try {
+      db.Exec(sql, mode);
+    } catch (const QN2::QN2Error& e) {
+      return e.what();
+    }
+    return "(no error)";
+  }
+
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(SqliteDbTest, RowModesShapeTheResult) {
+  SqliteDb db;
+  OpenSample(db);
+  db.Exec("select a, b from t order by a", 0);
+  EXPECT_EQ(db.GetRows(), (Texts{"1", "x", "2", "", "3", "z"}));
+  db.Exec("select a, b from t order by a", 1);
+  EXPECT_EQ(db.GetRows(), (Texts{"1", "2", "3"}));
+  db.Exec("select a, b from t order by a", 2);
+  ASSERT_EQ(db.GetNamedRows().size(), 3u);
+  EXPECT_EQ(db.GetNamedRows()[1], (Texts{"2", ""}));
+
+  // Mode 1 replaces the values but leaves the table of the last mode 2 call.
+  db.Exec("select b from t where a = 3", 1);
+  EXPECT_EQ(db.GetRows(), (Texts{"z"}));
+  EXPECT_EQ(db.GetNamedRows().size(), 3u);
+
+  // A query without rows clears the list of its mode.
+  db.Exec("select a from t where a > 9", 2);
+  EXPECT_TRUE(db.GetNamedRows().empty());
+  db.Exec("select a from t where a > 9", 0);
+  EXPECT_TRUE(db.GetRows().empty());
+}
+
+TEST_F(SqliteDbTest, OtherModesRunStatementsAndCollectNothing) {
+  SqliteDb db;
+  OpenSample(db);
+  db.Exec("select a from t", 1);
+  db.Exec("update t set b = 'y' where a = 2; select a from t", 7);
+  EXPECT_EQ(db.GetRows(), (Texts{"1", "2", "3"})) << "mode 7 must leave the values alone";
+  db.Exec("select b from t where a = 2", 1);
+  EXPECT_EQ(db.GetRows(), (Texts{"y"}));
+}
+
+TEST_F(SqliteDbTest, SqlErrorNamesMessageAndStatement) {
+  SqliteDb db;
+  OpenSample(db);
+  EXPECT_EQ(ExecError(db, "selec a from t", 0), "Sqlite Error: near \"selec\": syntax error (selec a from t)");
+  EXPECT_EQ(ExecError(db, "select * from missing", 2), "Sqlite Error: no such table: missing (select * from missing)");
+  // Rows delivered before the failing statement stay in the list.
+  EXPECT_NE(ExecError(db, "select a from t; select * from missing", 1), "(no error)");
+  EXPECT_EQ(db.GetRows(), (Texts{"1", "2", "3"}));
+}
+
+TEST_F(SqliteDbTest, OversizedStatementInErrorStaysWithinMessageLimit) {
+  SqliteDb db;
+  OpenSample(db);
+  std::string sql = "select '" + std::string(20000, 'q') + "' from missing";
+  std::string message = ExecError(db, sql.c_str(), 0);
+  EXPECT_EQ(message.rfind("Sqlite Error: no such table: missing (select 'qqq", 0), 0u);
+  EXPECT_EQ(message.size(), 10240u);
+}
+
+TEST_F(SqliteDbTest, UseBeforeOpenOrAfterClose) {
+  SqliteDb db;
+  EXPECT_EQ(ExecError(db, "select 1", 0), "db was not inited");
+  OpenSample(db);
+  db.Close();
+  db.Close();
+  EXPECT_EQ(ExecError(db, "select 1", 0), "db was not inited");
+}
+
+TEST_F(SqliteDbTest, OpenOfSecondFileClosesTheFirst) {
+  SqliteDb db;
+  OpenSample(db);
+  db.Open(Path("other.db").c_str());
+  EXPECT_EQ(ExecError(db, "select a from t", 0), "Sqlite Error: no such table: t (select a from t)");
+  EXPECT_TRUE(fs::exists(Path("other.db")));
+}
+
+TEST_F(SqliteDbTest, CorruptFileFailsAtFirstStatement) {
+  std::ofstream(Path("corrupt.db"), std::ios::binary) << std::string(4096, '\x5a');
+  SqliteDb db;
+  db.Open(Path("corrupt.db").c_str());
+  EXPECT_EQ(ExecError(db, "select * from t", 0), "Sqlite Error: file is not a database (select * from t)");
+}
+
+TEST_F(SqliteDbTest, OpenExistingDoesNotCreateMissingFile) {
+  SqliteDb db;
+  db.OpenExisting(Path("missing.db").c_str());
+  EXPECT_EQ(ExecError(db, "select 1", 0), "Sqlite Error: unable to open database file (select 1)");
+  EXPECT_FALSE(fs::exists(Path("missing.db")));
+  OpenSample(db);
+  db.Close();
+  db.OpenExisting(Path("sample.db").c_str());
+  db.Exec("select count(*) from t", 1);
+  EXPECT_EQ(db.GetRows(), (Texts{"3"}));
+}
+
+TEST_F(SqliteDbTest, TextsKeepShiftJisBytesAndStopAtNul) {
+  SqliteDb db;
+  OpenSample(db);
+  const std::string sjis = "\x93\xfa\x96\x7b";  // two double-byte characters
+  db.Exec(("insert into t values(4, '" + sjis + "')").c_str(), -1);
+  db.Exec("insert into t values(5, 'a' || char(0) || 'b')", -1);
+  db.Exec("select b from t where a >= 4 order by a", 1);
+  EXPECT_EQ(db.GetRows(), (Texts{sjis, "a"}));
+}
