@@ -1,0 +1,229 @@
+#include "store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform::registry {
+
+namespace {
+
+constexpr const char* kHeader = "QNREG 1";
+
+bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+bool NeedsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '%'; }
+
+void AppendEscaped(std::string& out, const std::string& text) {
+  static const char digits[] = "0123456789ABCDEF";
+  for (unsigned char c : text) {
+    if (!NeedsEscape(c)) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    out += '%';
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    int hi = -1, lo = -1;
+    if (text[i] == '%' && i + 2 < text.size()) {
+      hi = HexDigit(text[i + 1]);
+      lo = HexDigit(text[i + 2]);
+    }
+    if (hi < 0 || lo < 0) {
+      out += text[i];
+      continue;
+    }
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return out;
+}
+
+std::vector<std::string> SplitFields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    size_t tab = line.find('\t', start);
+    if (tab == std::string::npos) break;
+    fields.push_back(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+}  // namespace
+
+Key& AddKey(Tree& tree, const std::string& path) {
+  for (size_t sep = path.find('\\'); sep != std::string::npos; sep = path.find('\\', sep + 1)) {
+    size_t next = path.find('\\', sep + 1);
+    if (next == std::string::npos) break;
+    std::string ancestor = path.substr(0, next);
+    auto [it, added] = tree.try_emplace(Fold(ancestor));
+    if (added) it->second.path = ancestor;
+  }
+  auto [it, added] = tree.try_emplace(Fold(path));
+  if (added) it->second.path = path;
+  return it->second;
+}
+
+namespace {
+
+bool ParseType(const std::string& text, uint32_t& type) {
+  if (text.empty() || text.size() > 10) return false;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(text.c_str(), &end, 10);
+  if (*end != '\0' || v > 0xFFFFFFFFul) return false;
+  type = static_cast<uint32_t>(v);
+  return true;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool MakeFolders(const std::string& folder) {
+  if (folder.empty()) return true;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  size_t slash = folder.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
+  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+std::string Fold(const std::string& name) {
+  std::string out = name;
+  for (size_t i = 0; i < out.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(out[i]);
+    if (IsSjisLead(c)) {
+      ++i;
+      continue;
+    }
+    if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string Serialize(const Tree& tree) {
+  std::string out = kHeader;
+  out += '\n';
+  for (const auto& [folded, key] : tree) {
+    out += "K\t";
+    AppendEscaped(out, key.path);
+    out += '\n';
+    for (const Value& v : key.values) {
+      out += "V\t" + std::to_string(v.type) + "\t";
+      AppendEscaped(out, v.name);
+      out += '\t';
+      AppendEscaped(out, v.data);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+Tree Parse(const std::string& text) {
+  Tree tree;
+  Key* current = nullptr;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::vector<std::string> f = SplitFields(text.substr(start, end - start));
+    start = end + 1;
+    if (f.size() == 2 && f[0] == "K" && !f[1].empty()) {
+      current = &AddKey(tree, Unescape(f[1]));
+      continue;
+    }
+    uint32_t type = 0;
+    if (f.size() != 4 || f[0] != "V" || !current || !ParseType(f[1], type)) continue;
+    Value v{Unescape(f[2]), type, Unescape(f[3])};
+    std::string folded = Fold(v.name);
+    bool replaced = false;
+    for (Value& old : current->values) {
+      if (Fold(old.name) != folded) continue;
+      old = v;
+      replaced = true;
+    }
+    if (!replaced) current->values.push_back(std::move(v));
+  }
+  return tree;
+}
+
+IoResult ReadStore(const std::string& file, Tree& tree) {
+  tree.clear();
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? IoResult::kMissing : IoResult::kFailed;
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return IoResult::kFailed;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  tree = Parse(text);
+  return IoResult::kOk;
+}
+
+bool MakeFolderOf(const std::string& file) {
+  size_t slash = file.rfind('/');
+  return slash == std::string::npos || slash == 0 || MakeFolders(file.substr(0, slash));
+}
+
+IoResult WriteStore(const std::string& file, const Tree& tree) {
+  static std::atomic<unsigned> counter{0};
+  if (!MakeFolderOf(file)) return IoResult::kFailed;
+  size_t slash = file.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string(".") : file.substr(0, slash + (slash == 0));
+  std::string temp = file + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return IoResult::kFailed;
+  bool ok = WriteAll(fd, Serialize(tree)) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return IoResult::kFailed;
+  }
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return IoResult::kOk;
+}
+
+}  // namespace platform::registry

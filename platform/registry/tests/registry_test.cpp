@@ -1,0 +1,295 @@
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Query {
+  LONG rc;
+  DWORD type;
+  std::string data;
+};
+
+Query QueryValue(HKEY key, const char* name) {
+  Query q{0, 0, {}};
+  DWORD size = 0;
+  q.rc = RegQueryValueExA(key, name, nullptr, &q.type, nullptr, &size);
+  if (q.rc != ERROR_SUCCESS) return q;
+  q.data.assign(size, '\0');
+  q.rc = RegQueryValueExA(key, name, nullptr, &q.type, reinterpret_cast<BYTE*>(q.data.data()), &size);
+  q.data.resize(size);
+  return q;
+}
+
+LONG SetValue(HKEY key, const char* name, DWORD type, const std::string& data) {
+  return RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                        static_cast<DWORD>(data.size()));
+}
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("qnreg-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    file_ = (dir_ / "sub" / "registry").string();
+    ::setenv("QN_REGISTRY_FILE", file_.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("QN_REGISTRY_FILE");
+    fs::remove_all(dir_);
+  }
+
+  HKEY Create(const char* path, DWORD access = KEY_ALL_ACCESS) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, access, nullptr, &key, nullptr),
+              ERROR_SUCCESS)
+        << path;
+    return key;
+  }
+
+  std::string StoreText() const {
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  fs::path dir_;
+  std::string file_;
+};
+
+TEST_F(RegistryTest, StorePathFollowsTheEnvironment) {
+  const char* home = std::getenv("HOME");
+  std::string savedHome = home ? home : "";
+  EXPECT_EQ(platform::RegistryStorePath(), file_);
+  ::unsetenv("QN_REGISTRY_FILE");
+  ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  EXPECT_EQ(platform::RegistryStorePath(), "/cfg/qnworkstation/registry");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", "/home/u", 1);
+  EXPECT_EQ(platform::RegistryStorePath(), "/home/u/.config/qnworkstation/registry");
+  ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST_F(RegistryTest, ValuesReadBackAsStored) {
+  struct Case {
+    const char* name;
+    DWORD type;
+    std::string data;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Str", REG_SZ, "abc", std::string("abc\0", 4)},
+      {"StrWithNul", REG_SZ, std::string("abc\0", 4), std::string("abc\0", 4)},
+      {"Empty", REG_SZ, "", std::string("\0", 1)},
+      {"Expand", REG_EXPAND_SZ, "%HOME%", std::string("%HOME%\0", 7)},
+      {"Dword", REG_DWORD, std::string("\x2a\0\0\0", 4), std::string("\x2a\0\0\0", 4)},
+      {"Binary", REG_BINARY, std::string("\0\r\n\t%\x7f\xff", 7), std::string("\0\r\n\t%\x7f\xff", 7)},
+      {"Sjis\x83\x5c", REG_SZ, "\x93\xfa\x96\x7b\x8c\xea", "\x93\xfa\x96\x7b\x8c\xea" + std::string(1, '\0')},
+      {"", REG_SZ, "default", std::string("default\0", 8)},
+  };
+  HKEY key = Create("Software\\Test");
+  for (const Case& c : cases) ASSERT_EQ(SetValue(key, c.name, c.type, c.data), ERROR_SUCCESS) << c.name;
+  RegCloseKey(key);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\test", 0, KEY_READ, &key), ERROR_SUCCESS);
+  for (const Case& c : cases) {
+    Query q = QueryValue(key, c.name);
+    EXPECT_EQ(q.rc, ERROR_SUCCESS) << c.name;
+    EXPECT_EQ(q.type, c.type) << c.name;
+    EXPECT_EQ(q.data, c.expected) << c.name;
+  }
+  EXPECT_EQ(QueryValue(key, "STR").data, std::string("abc\0", 4)) << "names ignore case";
+  EXPECT_EQ(QueryValue(key, nullptr).data, std::string("default\0", 8)) << "null names the default";
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, OverwriteKeepsOneValue) {
+  HKEY key = Create("A");
+  ASSERT_EQ(SetValue(key, "v", REG_SZ, "one"), ERROR_SUCCESS);
+  ASSERT_EQ(SetValue(key, "V", REG_DWORD, std::string("\1\0\0\0", 4)), ERROR_SUCCESS);
+  Query q = QueryValue(key, "v");
+  EXPECT_EQ(q.type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(q.data.size(), 4u);
+  char name[16];
+  DWORD size = sizeof name;
+  EXPECT_EQ(RegEnumValueA(key, 1, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, CreateReportsDispositionAndMakesParents) {
+  HKEY key = nullptr;
+  DWORD how = 0;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "P\\Q\\R\\", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &how),
+            ERROR_SUCCESS);
+  EXPECT_EQ(how, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+  RegCloseKey(key);
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "p\\q\\r", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &how),
+            ERROR_SUCCESS);
+  EXPECT_EQ(how, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+  RegCloseKey(key);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "P\\Q", 0, KEY_READ, &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, EnumeratesSubkeysInNameOrderAndValuesInCreationOrder) {
+  for (const char* p : {"E\\beta", "E\\Alpha", "E\\gamma\\deep"}) RegCloseKey(Create(p));
+  HKEY key = Create("E");
+  SetValue(key, "z", REG_SZ, "1");
+  SetValue(key, "a", REG_SZ, "2");
+  std::string keys, values;
+  char name[64];
+  for (DWORD i = 0;; ++i) {
+    DWORD size = sizeof name;
+    LONG rc = RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+    if (rc != ERROR_SUCCESS) {
+      EXPECT_EQ(rc, ERROR_NO_MORE_ITEMS);
+      break;
+    }
+    EXPECT_EQ(size, std::strlen(name));
+    keys += std::string(name) + ",";
+  }
+  for (DWORD i = 0;; ++i) {
+    DWORD size = sizeof name;
+    if (RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    values += std::string(name) + ",";
+  }
+  EXPECT_EQ(keys, "Alpha,beta,gamma,");
+  EXPECT_EQ(values, "z,a,");
+  DWORD tiny = 3;
+  EXPECT_EQ(RegEnumKeyExA(key, 0, name, &tiny, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, EachFailureHasItsCode) {
+  HKEY key = Create("F\\child");
+  RegCloseKey(key);
+  key = Create("F");
+  HKEY readOnly = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "F", 0, KEY_READ, &readOnly), ERROR_SUCCESS);
+  HKEY closed = Create("G");
+  RegCloseKey(closed);
+  HKEY gone = Create("H");
+  ASSERT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "H"), ERROR_SUCCESS);
+  HKEY out = nullptr;
+  BYTE small[2];
+  DWORD smallSize = sizeof small;
+  SetValue(key, "long", REG_BINARY, "0123456789");
+
+  struct Case {
+    const char* name;
+    LONG rc;
+    LONG expected;
+  };
+  const Case cases[] = {
+      {"open missing key", RegOpenKeyExA(HKEY_CURRENT_USER, "Nope", 0, KEY_READ, &out), ERROR_FILE_NOT_FOUND},
+      {"open below a closed handle", RegOpenKeyExA(closed, "", 0, KEY_READ, &out), ERROR_INVALID_HANDLE},
+      {"open with a bad path", RegOpenKeyExA(HKEY_CURRENT_USER, "\\F", 0, KEY_READ, &out), ERROR_BAD_PATHNAME},
+      {"create with an empty component",
+       RegCreateKeyExA(HKEY_CURRENT_USER, "a\\\\b", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &out, nullptr),
+       ERROR_BAD_PATHNAME},
+      {"create below a read-only handle",
+       RegCreateKeyExA(readOnly, "new", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &out, nullptr), ERROR_ACCESS_DENIED},
+      {"close twice", RegCloseKey(closed), ERROR_INVALID_HANDLE},
+      {"close a made-up handle", RegCloseKey(reinterpret_cast<HKEY>(uintptr_t{0x12345})), ERROR_INVALID_HANDLE},
+      {"delete a key with subkeys", RegDeleteKeyA(HKEY_CURRENT_USER, "F"), ERROR_ACCESS_DENIED},
+      {"delete a missing key", RegDeleteKeyA(HKEY_CURRENT_USER, "Nope"), ERROR_FILE_NOT_FOUND},
+      {"delete with no subkey", RegDeleteKeyA(HKEY_CURRENT_USER, ""), ERROR_INVALID_PARAMETER},
+      {"delete a missing value", RegDeleteValueA(key, "nope"), ERROR_FILE_NOT_FOUND},
+      {"query a missing value", QueryValue(key, "nope").rc, ERROR_FILE_NOT_FOUND},
+      {"query into a small buffer", RegQueryValueExA(key, "long", nullptr, nullptr, small, &smallSize), ERROR_MORE_DATA},
+      {"set through a read-only handle", SetValue(readOnly, "v", REG_SZ, "x"), ERROR_ACCESS_DENIED},
+      {"delete a value through a read-only handle", RegDeleteValueA(readOnly, "long"), ERROR_ACCESS_DENIED},
+      {"set on a deleted key", SetValue(gone, "v", REG_SZ, "x"), ERROR_KEY_DELETED},
+      {"query on a deleted key", QueryValue(gone, "v").rc, ERROR_KEY_DELETED},
+      {"set with null data", RegSetValueExA(key, "v", 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.rc, c.expected) << c.name;
+  EXPECT_EQ(smallSize, 10u) << "the size needed comes back";
+  RegCloseKey(gone);
+  RegCloseKey(readOnly);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, DeleteRemovesKeyAndValue) {
+  HKEY key = Create("D");
+  SetValue(key, "v", REG_SZ, "x");
+  EXPECT_EQ(RegDeleteValueA(key, "V"), ERROR_SUCCESS);
+  EXPECT_EQ(QueryValue(key, "v").rc, ERROR_FILE_NOT_FOUND);
+  RegCloseKey(key);
+  EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "d"), ERROR_SUCCESS);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "D", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, StoreProblemsAreReported) {
+  fs::create_directories(file_);  // the store path is a folder: it cannot be read
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "X", 0, KEY_READ, &key), ERROR_CANTREAD);
+  fs::remove_all(fs::path(file_).parent_path());
+  std::ofstream(fs::path(file_).parent_path().string()) << "a file where the folder should be";
+  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_CANTWRITE);
+}
+
+TEST_F(RegistryTest, EveryCallSeesTheStoreOnDisk) {
+  HKEY key = Create("Shared");
+  SetValue(key, "v", REG_SZ, "mine");
+  // Another program of the user rewrites the store.
+  std::string text = StoreText();
+  size_t at = text.find("mine");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 4, "theirs");
+  std::ofstream(file_ + ".other", std::ios::binary) << text;
+  fs::rename(file_ + ".other", file_);
+  EXPECT_EQ(QueryValue(key, "v").data, std::string("theirs\0", 7));
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, WritesReplaceTheStoreWhole) {
+  HKEY key = Create("W");
+  SetValue(key, "v", REG_SZ, "1");
+  struct stat before {};
+  ASSERT_EQ(::stat(file_.c_str(), &before), 0);
+  SetValue(key, "v", REG_SZ, "2");
+  struct stat after {};
+  ASSERT_EQ(::stat(file_.c_str(), &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino) << "a new file is renamed over the old one";
+  EXPECT_EQ(after.st_mode & 0777, 0600u);
+  for (const auto& entry : fs::directory_iterator(fs::path(file_).parent_path())) {
+    std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "registry" || name == "registry.lock") << name;
+  }
+  RegCloseKey(key);
+}
+
+int g_hookCalls = 0;
+HKEY g_hookKey = nullptr;
+
+TEST_F(RegistryTest, QueryHookRunsBeforeEachQuery) {
+  g_hookKey = Create("Hook");
+  SetValue(g_hookKey, "v", REG_SZ, "ab");
+  g_hookCalls = 0;
+  platform::SetRegistryQueryHook([] {
+    if (++g_hookCalls == 2) SetValue(g_hookKey, "v", REG_SZ, "abcdef");
+  });
+  Query q = QueryValue(g_hookKey, "v");
+  platform::SetRegistryQueryHook(nullptr);
+  EXPECT_EQ(g_hookCalls, 2);
+  EXPECT_EQ(q.rc, ERROR_MORE_DATA) << "the value grew between the size and the data query";
+  RegCloseKey(g_hookKey);
+}
+
+}  // namespace
