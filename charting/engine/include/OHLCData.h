@@ -202,6 +202,10 @@ class OHLCData {
   std::string GetUserString(const std::string& key) const;
 
  private:
+  // A tick whose key is not before limitKey is dropped (older history
+  // inserted in front of the bars).
+  void AddTickBefore(const QnTickData& tick, int historyFlag, long limitKey);
+
   OHLCDataImpl* impl_;
   bool newBarCreated_ = false;
   std::string workspaceName_;

@@ -1,5 +1,10 @@
 #include "ModelText.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "QN2Error.h"
+
 namespace QN2::model {
 
 std::vector<std::string> SplitText(const std::string& text, const std::string& sep, int maxParts) {
@@ -26,6 +31,23 @@ std::string TrimText(const std::string& text) {
 
 void TrimTexts(std::vector<std::string>& texts) {
   for (auto& t : texts) t = TrimText(t);
+}
+
+}  // namespace QN2::model
+
+namespace QN2::model {
+
+std::string FormatColour(int32_t colour) {
+  char hex[16];
+  snprintf(hex, sizeof hex, "%06x", static_cast<unsigned>(colour));
+  std::string s(hex);
+  return "#" + s.substr(4, 2) + s.substr(2, 2) + s.substr(0, 2);
+}
+
+int32_t ParseColour(const std::string& text) {
+  if (text.size() != 7 || text[0] != '#') throw QN2Error("Invalid color code[%s]", text.c_str());
+  std::string bgr = text.substr(5, 2) + text.substr(3, 2) + text.substr(1, 2);
+  return static_cast<int32_t>(strtoul(bgr.c_str(), nullptr, 16));
 }
 
 }  // namespace QN2::model

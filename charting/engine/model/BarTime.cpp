@@ -1,0 +1,178 @@
+#include "BarTime.h"
+
+#include <commoncpp/commoncpp.h>
+
+#include <ctime>
+
+namespace QN2::model {
+
+namespace {
+
+constexpr long kDay = 86400;
+
+bool BreakDownLocal(long t, std::tm& tm) {
+  time_t tt = static_cast<time_t>(t);
+  return localtime_r(&tt, &tm) != nullptr;
+}
+
+// Seconds east of UTC of local standard time at t.
+long StandardOffset(long t) {
+  std::tm tm{};
+  if (!BreakDownLocal(t, tm)) return 0;
+  return tm.tm_gmtoff - (tm.tm_isdst > 0 ? 3600 : 0);
+}
+
+// The calendar date of t in local standard time.
+std::tm StandardDate(long t) {
+  std::tm tm{};
+  time_t shifted = static_cast<time_t>(t + StandardOffset(t));
+  gmtime_r(&shifted, &tm);
+  return tm;
+}
+
+// Local time of a calendar date and clock, daylight saving off. The date
+// library gives the date's midnight; the clock is added to it.
+long MakeLocal(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  ost::DateTime date(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  return static_cast<long>(date.getTime()) + hour * 3600L + minute * 60L + second;
+}
+
+int DaysInMonth(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// Local date of t at the clock time `seconds` past midnight.
+long AtClock(long t, long seconds) {
+  std::tm tm{};
+  if (!BreakDownLocal(t, tm)) return t;
+  return MakeLocal(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, static_cast<int>(seconds / 3600),
+                   static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+}
+
+bool InDaylightRange(const SymbolInfo& info, long t) {
+  int date = LocalDate(t);
+  for (const auto& range : info.daylightRanges) {
+    if (range.first > date) return false;
+    if (range.first < date && date < range.second) return true;
+  }
+  return false;
+}
+
+long CalendarKey(const KeyRule& rule, long t, PeriodType period, bool useTime, long altDay) {
+  bool fromTradeDate = !useTime && altDay == 0;
+  long source = useTime ? t : (altDay != 0 ? altDay : rule.info.tradeDate);
+  long midnight = LocalMidnight(source);
+  std::tm date = StandardDate(midnight);
+  switch (period) {
+    case Year:
+      return MakeLocal(date.tm_year + 1900, 12, 31);
+    case Month:
+      return MakeLocal(date.tm_year + 1900, date.tm_mon + 1, 1);
+    case Week:
+      // Tuesday to Saturday go back to Monday; a Sunday keeps its own date.
+      return date.tm_wday >= 2 ? midnight - (date.tm_wday - 1) * kDay : midnight;
+    default:
+      return fromTradeDate ? rule.info.tradeDate : midnight;
+  }
+}
+
+long CutoffDayKey(const KeyRule& rule, long t, bool useTime) {
+  long key = LocalMidnight(t);
+  if (rule.info.dayCutoffTime == 0 || useTime) return key;
+  int clock = 0;
+  if (!LocalClock(t, clock)) return key;
+  if (rule.info.dayCutoffRule == "N" && clock >= rule.info.dayCutoffTime) return key + kDay;
+  if (rule.info.dayCutoffRule == "P" && clock < rule.info.dayCutoffTime) return key - kDay;
+  return key;
+}
+
+long IntradayKey(const KeyRule& rule, long t, PeriodType period, int interval) {
+  long shifted = t + rule.gmtShift;
+  if (rule.info.useDaylightSaving == 1 && InDaylightRange(rule.info, t)) shifted += 3600;
+  if (period == Tick) return shifted;
+  if (interval < 1) interval = 1;
+  std::tm tm{};
+  if (!BreakDownLocal(shifted, tm)) return shifted;
+  if (period == Minute) {
+    long minutes = tm.tm_hour * 60 + tm.tm_min;
+    minutes = minutes / interval * interval % 1440;
+    return AtClock(shifted, minutes * 60);
+  }
+  if (interval == 1) return shifted;
+  long seconds = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+  seconds = seconds / interval * interval % kDay;
+  return AtClock(shifted, seconds);
+}
+
+}  // namespace
+
+long LocalMidnight(long t) {
+  long local = t + StandardOffset(t);
+  long past = ((local % kDay) + kDay) % kDay;
+  return t - past;
+}
+
+int LocalDate(long t) {
+  if (t == 0) return 0;
+  std::tm tm{};
+  if (!BreakDownLocal(t, tm)) return 0;
+  return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+}
+
+bool LocalClock(long t, int& hhmmss) {
+  std::tm tm{};
+  if (t < 0 || !BreakDownLocal(t, tm)) return false;
+  hhmmss = tm.tm_hour * 10000 + tm.tm_min * 100 + tm.tm_sec;
+  return true;
+}
+
+long BarKey(const KeyRule& rule, long t, PeriodType period, int interval, bool useTime, long altDay) {
+  switch (period) {
+    case Year:
+    case Month:
+    case Week:
+    case Day:
+      return CalendarKey(rule, t, period, useTime, altDay);
+    case DayWithCutoff:
+      return CutoffDayKey(rule, t, useTime);
+    case Minute:
+    case Tick:
+    case Second:
+      return IntradayKey(rule, t, period, interval);
+    default:
+      return t;
+  }
+}
+
+long NextFutureKey(long key, PeriodType period, int interval) {
+  std::tm date = StandardDate(key);
+  int year = date.tm_year + 1900;
+  switch (period) {
+    case Year:
+      return MakeLocal(year + 1, 12, 31);
+    case Month: {
+      int month = date.tm_mon + 2;
+      if (month > 12) {
+        month = 1;
+        ++year;
+      }
+      return MakeLocal(year, month, DaysInMonth(year, month));
+    }
+    case Week:
+      return key + 7 * kDay;
+    case Day:
+      return key + kDay;
+    case Minute:
+      return key + static_cast<long>(interval) * 60;
+    case Tick:
+      return key + 1;
+    case Second:
+      return key + interval;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace QN2::model
