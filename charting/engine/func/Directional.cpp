@@ -1,0 +1,111 @@
+// Directional movement, ADX and the parabolic stop-and-reverse.
+#include <algorithm>
+#include <cmath>
+
+#include "FuncCommon.h"
+
+namespace QN2 {
+namespace QN2Func {
+
+namespace {
+
+// Wilder-smoothed directional index of one side; the first value lies at
+// p + 1 because bar 1 is not summed.
+void DirectionalIndex(const OHLCData& series, Series& out, int p, bool plusSide, Series& dm, Series& tr) {
+  const Bars b(series);
+  const int n = b.length;
+  if (p <= 0 || n < p + 2) return;
+  SizeTo(dm, n);
+  SizeTo(tr, n);
+  SizeTo(out, n);
+  for (int i = 1; i < n; ++i) {
+    tr[i] = std::max(b.high[i], b.close[i - 1]) - std::min(b.low[i], b.close[i - 1]);
+    const double rise = b.high[i] - b.high[i - 1];
+    const double fall = b.low[i - 1] - b.low[i];
+    const double up = rise >= 0 ? rise : 0.0;
+    const double down = fall >= 0 ? fall : 0.0;
+    if (plusSide) {
+      dm[i] = down >= up ? 0.0 : up;
+    } else {
+      dm[i] = up >= down ? 0.0 : down;
+    }
+  }
+  double sumTr = 0.0;
+  double sumDm = 0.0;
+  for (int k = 2; k <= p + 1; ++k) {
+    sumTr += tr[k];
+    sumDm += dm[k];
+  }
+  out[p + 1] = sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr;
+  for (int i = p + 2; i < n; ++i) {
+    sumDm = sumDm - sumDm / p + dm[i];
+    sumTr = sumTr - sumTr / p + tr[i];
+    out[i] = sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr;
+  }
+}
+
+}  // namespace
+
+void PlusDI::Calc(const OHLCData& series, Series& out, int p) { DirectionalIndex(series, out, p, true, dm, tr); }
+
+void MinusDI::Calc(const OHLCData& series, Series& out, int p) { DirectionalIndex(series, out, p, false, dm, tr); }
+
+void ADX::Calc(const Series& plusDI, const Series& minusDI, Series& out, int p) {
+  const int n = Size(plusDI);
+  SizeTo(out, n);
+  // The two sides come from one series; a shorter minus side is not read past its end.
+  if (n < p || p <= 1 || Size(minusDI) < n) return;
+  SizeTo(dx, n);
+  for (int i = p; i < n; ++i) {
+    const double sum = plusDI[i] + minusDI[i];
+    dx[i] = sum == 0.0 ? 0.0 : std::fabs(plusDI[i] - minusDI[i]) * 100 / sum;
+  }
+  if (n <= p) return;
+  double s = 0.0;
+  const int averaged = std::min(2 * p, n);
+  for (int i = p + 1; i < averaged; ++i) {
+    s += dx[i];
+    out[i] = s / (i - p);
+  }
+  for (int i = 2 * p; i < n; ++i) out[i] = ((p - 1) * out[i - 1] + dx[i]) / p;
+}
+
+void ParabolicSAR::Calc(const OHLCData& series, Series& out, double step, double maxFactor) {
+  const Bars b(series);
+  const int n = b.length;
+  out.assign(n > 0 ? n : 0, NO_VALUE);
+  if (n < 2) return;
+  out[0] = b.close[0];
+  double factor = 0.0;
+  double hh = b.high[0];
+  double ll = b.low[0];
+  bool isLong = !(b.high[0] > b.high[1]);
+  // Until the first new extreme the factor is 0 and the stop stays put; the
+  // extreme starts at the first stop so that a capped factor is harmless.
+  double extreme = out[0];
+  for (int i = 1; i < n; ++i) {
+    if (isLong && b.high[i] > hh) {
+      extreme = b.high[i];
+      factor += step;
+    } else if (!isLong && b.low[i] < ll) {
+      extreme = b.low[i];
+      factor += step;
+    }
+    hh = std::max(hh, b.high[i]);
+    ll = std::min(ll, b.low[i]);
+    factor = std::min(factor, maxFactor);
+    out[i] = out[i - 1] + factor * (extreme - out[i - 1]);
+    // Stop hit: reverse, restarting from the extreme of the finished trend.
+    if (isLong ? b.low[i] < out[i] : b.high[i] > out[i]) {
+      out[i] = isLong ? hh : ll;
+      extreme = isLong ? ll : hh;
+      isLong = !isLong;
+      factor = step;
+      hh = b.high[i];
+      ll = b.low[i];
+    }
+  }
+}
+
+}  // namespace QN2Func
+}  // namespace QN2

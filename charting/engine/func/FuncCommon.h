@@ -1,0 +1,54 @@
+#pragma once
+// Shared pieces of the technical-analysis routines.
+#include <cstddef>
+#include <vector>
+
+#include "OHLCData.h"
+#include "QN2Func.h"
+
+namespace QN2 {
+namespace QN2Func {
+
+// Marker values of the peak and trough functions.
+constexpr double kNoMark = -1e38;
+constexpr double kHighMark = 1e38;
+
+// A value counts only when it lies strictly between -1e38 and 1e38.
+inline bool IsValid(double v) { return v > -1e38 && v < 1e38; }
+
+inline int Size(const Series& v) { return static_cast<int>(v.size()); }
+
+// Sizes an output to n elements: present elements keep their values.
+inline void SizeTo(Series& out, int n, double fill = 0.0) {
+  out.resize(n > 0 ? static_cast<size_t>(n) : 0, fill);
+}
+
+// Grows an output to at least n elements, keeping a longer one whole.
+inline void GrowTo(Series& out, int n) {
+  if (n > Size(out)) out.resize(static_cast<size_t>(n), 0.0);
+}
+
+// The price vectors of a series, read once per calculation.
+struct Bars {
+  explicit Bars(const OHLCData& s)
+      : close(s.PriceVec(CLOSE)),
+        open(s.PriceVec(OPEN)),
+        high(s.PriceVec(HIGH)),
+        low(s.PriceVec(LOW)),
+        volume(s.PriceVec(VOL)),
+        length(s.GetLength()) {}
+  const Series& close;
+  const Series& open;
+  const Series& high;
+  const Series& low;
+  const Series& volume;
+  int length;
+};
+
+// True for the intraday periods the day helpers work on.
+inline bool IsMinuteOrSecond(const OHLCData& s) {
+  return s.GetPeriodType() == Minute || s.GetPeriodType() == Second;
+}
+
+}  // namespace QN2Func
+}  // namespace QN2

@@ -1,0 +1,251 @@
+// Calculators that fill a result series from a price series.
+#include <algorithm>
+#include <cmath>
+
+#include "FuncCommon.h"
+
+namespace QN2 {
+namespace QN2Func {
+
+namespace {
+
+// Stochastic %K (sign +1) or Williams %R (sign -1) over n bars.
+void RangePosition(const OHLCData& series, Series& out, int n, bool williams) {
+  const Bars b(series);
+  const int size = b.length;
+  SizeTo(out, size);
+  if (williams) std::fill(out.begin(), out.end(), 0.0);
+  if (n < 1 || size < n) return;
+  for (int i = n - 1; i < size; ++i) {
+    const double hh = WindowHighest(b.high, i, n, b.close[i]);
+    const double ll = WindowLowest(b.low, i, n, b.close[i]);
+    if (hh == ll) {
+      out[i] = 0.0;
+    } else if (williams) {
+      out[i] = (hh - b.close[i]) / (hh - ll) * (-100);
+    } else {
+      out[i] = (b.close[i] - ll) / (hh - ll) * 100;
+    }
+  }
+}
+
+// (high + low + close) / 3 per bar.
+void TypicalPrice(const Bars& b, Series& typical) {
+  SizeTo(typical, b.length);
+  for (int i = 0; i < b.length; ++i) typical[i] = (b.close[i] + b.high[i] + b.low[i]) / 3;
+}
+
+}  // namespace
+
+void EaseOfMovement::Calc(const OHLCData& series, Series& out) {
+  const Bars b(series);
+  const int n = b.length;
+  if (n <= 1) return;
+  SizeTo(out, n);
+  SizeTo(range, n);
+  SizeTo(mid, n);
+  out[0] = 0;
+  for (int i = 0; i < n; ++i) range[i] = b.high[i] - b.low[i];
+  for (int i = 1; i < n; ++i) mid[i] = (b.high[i] + b.low[i]) / 2 - (b.high[i - 1] + b.low[i - 1]) / 2;
+  for (int i = 2; i < n; ++i) {
+    if (range[i] == 0.0) {
+      out[i] = 0.0;
+      continue;
+    }
+    const double box = b.volume[i] / range[i];
+    out[i] = box != 0.0 ? mid[i] / box * 10000 : 0.0;
+  }
+}
+
+void Envelope::Calc(const OHLCData& series, Series& mid, Series& upper, Series& lower, int p, double pct,
+                    int priceId) {
+  const int n = series.GetLength();
+  if (n < p - 1) return;
+  SizeTo(mid, n);
+  SizeTo(upper, n);
+  SizeTo(lower, n);
+  const Series& price = series.PriceVec(priceId);
+  if (p < 1) return;
+  SMA().Calc(price, mid, p, 0);
+  for (int i = p - 1; i < n; ++i) {
+    upper[i] = mid[i] + pct * mid[i] / 100;
+    lower[i] = mid[i] - pct * mid[i] / 100;
+  }
+}
+
+void StochasticK::Calc(const OHLCData& series, Series& out, int n) { RangePosition(series, out, n, false); }
+
+void WilliamsR::Calc(const OHLCData& series, Series& out, int n) { RangePosition(series, out, n, true); }
+
+void AverageTrueRange::Calc(const OHLCData& series, Series& out, int p) {
+  const Bars b(series);
+  const int n = series.GetALength();
+  SizeTo(tr, n);
+  if (n <= 0) return;
+  tr[0] = 0;
+  for (int i = 1; i < n; ++i) tr[i] = std::max(b.high[i], b.close[i - 1]) - std::min(b.low[i], b.close[i - 1]);
+  SMA().Calc(tr, out, p, 0);
+}
+
+void BollingerBands::Calc(const OHLCData& series, Series& mid, Series& upper, Series& lower, int p,
+                          double width) {
+  const Bars b(series);
+  const int n = b.length;
+  SizeTo(mid, n);
+  SizeTo(upper, n);
+  SizeTo(lower, n);
+  SizeTo(sd, n);
+  TypicalPrice(b, typical);
+  if (n <= 0 || p < 1) return;
+  SMA().Calc(typical, mid, p, 0);
+  StdDeviation().Calc(typical, mid, sd, p);
+  for (int i = p - 1; i < n; ++i) {
+    upper[i] = mid[i] + width * sd[i];
+    lower[i] = mid[i] - width * sd[i];
+  }
+}
+
+void CCI::Calc(const OHLCData& series, Series& out, int p) {
+  const Bars b(series);
+  const int n = b.length;
+  if (n < p || n <= 0 || p <= 0) return;
+  SizeTo(out, n);
+  TypicalPrice(b, typical);
+  SizeTo(avg, n);
+  SMA().Calc(typical, avg, p, 0);
+  for (int i = p - 1; i < n; ++i) {
+    double md = 0.0;
+    for (int k = std::max(0, i - p + 1); k <= i; ++k) md += std::fabs(typical[k] - avg[i]) / p;
+    const double c = md * 0.015;
+    out[i] = c == 0.0 ? 0.0 : (typical[i] - avg[i]) / c;
+  }
+}
+
+void AccumulationDistribution::Calc(const OHLCData& series, Series& out) {
+  const Bars b(series);
+  const int n = b.length;
+  SizeTo(out, n);
+  for (int i = 0; i < n; ++i) {
+    const double span = b.high[i] - b.low[i];
+    const double prev = i == 0 ? 0.0 : out[i - 1];
+    if (span == 0.0) {
+      out[i] = prev;
+      continue;
+    }
+    const double clv = ((b.close[i] - b.low[i]) - (b.high[i] - b.close[i])) / span;
+    out[i] = prev + clv * b.volume[i];
+  }
+}
+
+void Disparity::Calc(const OHLCData& series, Series& out, int p) {
+  const Bars b(series);
+  const int n = Size(b.close);
+  if (n == 0) return;
+  SizeTo(out, n);
+  SizeTo(avg, n);
+  SMA().Calc(b.close, avg, p, 0);
+  if (p < 1) return;
+  for (int i = p - 1; i < n; ++i) out[i] = avg[i] == 0.0 ? 0.0 : b.close[i] / avg[i] * 100;
+}
+
+void MACD::Calc(const OHLCData& series, Series& out, int p1, int p2) {
+  const Bars b(series);
+  const int n = b.length;
+  EMA().Calc(b.close, e1, p1, 0);
+  EMA().Calc(b.close, e2, p2, 0);
+  if (n < p2) return;
+  SizeTo(out, n);
+  if (p2 < 1) return;
+  for (int i = p2 - 1; i < n; ++i) out[i] = e1[i] - e2[i];
+}
+
+void MassIndex::Calc(const OHLCData& series, Series& out, int n) {
+  constexpr int kPeriod = 9;
+  constexpr int kWarmup = 2 * kPeriod - 2;
+  const Bars b(series);
+  const int size = b.length;
+  if (n <= 0 || size < n + kWarmup) return;
+  SizeTo(out, size);
+  SizeTo(r, size);
+  for (int i = 0; i < size; ++i) r[i] = b.high[i] - b.low[i];
+  EMA().Calc(r, e1, kPeriod, 0);
+  EMA().Calc(e1, e2, kPeriod, 0);
+  SizeTo(ratio, size);
+  for (int i = kWarmup; i < size; ++i) ratio[i] = e2[i] == 0.0 ? 0.0 : e1[i] / e2[i];
+  for (int i = n + kWarmup - 1; i < size; ++i) out[i] = RangeSum(ratio, i - n + 1, i);
+}
+
+void OnBalanceVolume::Calc(const OHLCData& series, Series& out) {
+  const Bars b(series);
+  const int n = b.length;
+  if (n <= 1) return;
+  SizeTo(out, n);
+  for (int i = 1; i < n; ++i) {
+    double change = 0.0;
+    if (b.close[i] > b.close[i - 1]) change = b.volume[i];
+    if (b.close[i] < b.close[i - 1]) change = -b.volume[i];
+    out[i] = out[i - 1] + change;
+  }
+}
+
+void PriceOscillator::Calc(const OHLCData& series, Series& out, int p1, int p2, int priceId) {
+  const int n = series.GetLength();
+  if (n <= 0) return;
+  const Series& price = series.PriceVec(priceId);
+  SizeTo(out, n);
+  SizeTo(s1, n);
+  SizeTo(s2, n);
+  SMA().Calc(price, s1, p1, 0);
+  SMA().Calc(price, s2, p2, 0);
+  if (p2 < 1) return;
+  for (int i = p2 - 1; i < n; ++i) out[i] = s2[i] == 0.0 ? 0.0 : (s1[i] - s2[i]) / s2[i] * 100;
+}
+
+void PriceVolumeTrend::Calc(const OHLCData& series, Series& out) {
+  const Bars b(series);
+  const int n = b.length;
+  if (n < 2) return;
+  SizeTo(out, n);
+  out[0] = 0;
+  for (int i = 1; i < n; ++i) {
+    const double prev = b.close[i - 1];
+    const double change = prev == 0.0 ? 0.0 : (b.close[i] - prev) / prev * b.volume[i];
+    out[i] = out[i - 1] + change;
+  }
+}
+
+void RSI::Calc(const OHLCData& series, Series& out, int p) {
+  const Bars b(series);
+  const int n = Size(b.close);
+  if (n == 0) return;
+  SizeTo(out, n);
+  UpDownAverage().Calc(b.close, up, down, p);
+  if (p < 1) return;
+  for (int i = p; i < n; ++i) {
+    const double sum = up[i] + down[i];
+    out[i] = sum == 0.0 ? 0.0 : up[i] * 100 / sum;
+  }
+}
+
+void EMAMomentum::Calc(const OHLCData& series, Series& out, int p) {
+  const Bars b(series);
+  const int n = b.length;
+  if (p < 1 || n < 2 * p) return;
+  SizeTo(out, n);
+  EMA().Calc(b.close, e, p, 0);
+  for (int i = 2 * p - 1; i < n; ++i) out[i] = e[i] - e[i - p];
+}
+
+void TRIX::Calc(const OHLCData& series, Series& out, int p) {
+  const Bars b(series);
+  const int n = b.length;
+  if (p <= 0 || n < 3 * p - 1) return;
+  SizeTo(out, n);
+  EMA().Calc(b.close, e1, p, 0);
+  EMA().Calc(e1, e2, p, 0);
+  EMA().Calc(e2, e3, p, 0);
+  for (int i = 3 * p - 2; i < n; ++i) out[i] = e3[i - 1] == 0.0 ? 0.0 : (e3[i] - e3[i - 1]) / e3[i - 1] * 100;
+}
+
+}  // namespace QN2Func
+}  // namespace QN2

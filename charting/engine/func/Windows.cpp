@@ -1,0 +1,98 @@
+// Window functions and the moving averages.
+#include <algorithm>
+
+#include "FuncCommon.h"
+
+namespace QN2 {
+namespace QN2Func {
+
+namespace {
+
+// Indices of the window ending at i with n values, clipped to v.
+struct Window {
+  Window(const Series& v, int i, int n) : first(std::max(0, i - n + 1)), last(std::min(i, Size(v) - 1)) {}
+  int first;
+  int last;
+};
+
+}  // namespace
+
+double WindowHighest(const Series& v, int i, int n, double seed) {
+  if (v.empty() || n < 0 || i < 0) return 0.0;
+  double best = seed;
+  Window w(v, i, n);
+  for (int j = w.last; j >= w.first; --j) {
+    if (v[j] > best) best = v[j];
+  }
+  return best;
+}
+
+double WindowLowest(const Series& v, int i, int n, double seed) {
+  if (v.empty() || n < 0 || i < 0) return 0.0;
+  double best = seed;
+  Window w(v, i, n);
+  for (int j = w.last; j >= w.first; --j) {
+    if (v[j] < best && best != NO_VALUE) best = v[j];
+  }
+  return best;
+}
+
+double RangeSum(const Series& v, int from, int to) {
+  if (from < 0 || from > to || to > Size(v) - 1) return 0.0;
+  double sum = 0.0;
+  for (int j = from; j <= to; ++j) {
+    if (v[j] == NO_VALUE) return NO_VALUE;
+    sum += v[j];
+  }
+  return sum;
+}
+
+int WindowHighestIndex(const Series& v, int i, int n, double seed) {
+  if (v.empty() || n <= 0 || i < 0) return 0;
+  double best = seed;
+  int at = i;
+  Window w(v, i, n);
+  for (int j = w.last; j >= w.first; --j) {
+    if (v[j] > best) {
+      best = v[j];
+      at = j;
+    }
+  }
+  return at;
+}
+
+int WindowLowestIndex(const Series& v, int i, int n, double seed) {
+  if (v.empty() || n <= 0 || i < 0) return 0;
+  double best = seed;
+  int at = i;
+  Window w(v, i, n);
+  for (int j = w.last; j >= w.first; --j) {
+    if (v[j] != NO_VALUE && v[j] < best) {
+      best = v[j];
+      at = j;
+    }
+  }
+  return at;
+}
+
+void SMA::Calc(const Series& in, Series& out, int period, int /*warmup*/) const {
+  const int n = Size(in);
+  // A caller may have sized out longer (future slots); keep that length.
+  GrowTo(out, n);
+  if (period < 1 || n < period) return;
+  const double s = RangeSum(in, 0, period - 1);
+  out[period - 1] = IsValid(s) ? s / period : 0.0;
+  for (int i = period; i < n; ++i) out[i] = out[i - 1] + (in[i] - in[i - period]) / period;
+}
+
+void EMA::Calc(const Series& in, Series& out, int period, int warmup) const {
+  const int n = Size(in);
+  SizeTo(out, n);
+  if (n == 0 || period < 0 || n < period) return;
+  const double k = 2.0 / (period + 1);
+  out[0] = in[0];
+  for (int i = 1; i < n; ++i) out[i] = i < warmup ? in[i] : k * in[i] + (1 - k) * out[i - 1];
+}
+
+}  // namespace QN2Func
+}  // namespace QN2

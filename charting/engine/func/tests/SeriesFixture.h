@@ -1,0 +1,62 @@
+#pragma once
+// Builds small price series for the tests.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "OHLCData.h"
+
+namespace QN2 {
+namespace test {
+
+struct BarRow {
+  double open, high, low, close;
+  double volume = 0;
+  int32_t time = 0;
+};
+
+// Fills s with the rows (times 60 s apart from 1,800,000,000 when a row has
+// none), sets the period and appends empty bars to the right.
+inline void FillSeries(OHLCData& s, const std::vector<BarRow>& rows, PeriodType period = Minute,
+                       int barsToRight = 0) {
+  std::vector<QnCandleData> candles;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    QnCandleData c;
+    c.time = rows[i].time != 0 ? rows[i].time : 1800000000 + static_cast<int32_t>(i) * 60;
+    c.open = rows[i].open;
+    c.high = rows[i].high;
+    c.low = rows[i].low;
+    c.close = rows[i].close;
+    c.volume = rows[i].volume;
+    candles.push_back(c);
+  }
+  s.SetPeriodProperty(period, 1);
+  s.SetData(candles.data(), static_cast<int>(candles.size()));
+  if (barsToRight > 0) s.SetBarToRight(barsToRight);
+}
+
+// Bars given only by high, low and close (open = close).
+inline std::vector<BarRow> HLC(const std::vector<std::vector<double>>& hlc) {
+  std::vector<BarRow> rows;
+  for (const auto& r : hlc) rows.push_back({r[2], r[0], r[1], r[2]});
+  return rows;
+}
+
+// Element-wise comparison; NO_VALUE and other marks compare exactly.
+inline void ExpectSeries(const std::vector<double>& want, const std::vector<double>& got, const std::string& what,
+                         double tol = 1e-9) {
+  ASSERT_EQ(want.size(), got.size()) << what;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (std::fabs(want[i]) >= 1e37) {
+      EXPECT_EQ(want[i], got[i]) << what << " at " << i;
+    } else {
+      EXPECT_NEAR(want[i], got[i], tol) << what << " at " << i;
+    }
+  }
+}
+
+}  // namespace test
+}  // namespace QN2
