@@ -1,0 +1,84 @@
+// Whole files and host addresses.
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "QNUtility.h"
+#include "platform/path.h"
+
+namespace {
+
+// Opens a file for reading; folders are refused as the Windows runtime
+// refuses them.
+FILE* OpenForReading(const std::string& path) {
+  FILE* f = std::fopen(platform::NativePath(path).c_str(), "rb");
+  if (!f) return nullptr;
+  struct stat st {};
+  if (::fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
+}
+
+// Text-mode reading: each CR LF becomes LF; reading ends at the first NUL.
+// Returns false once the NUL is met.
+bool AppendText(std::string& out, const char* bytes, size_t n, bool& pendingCr) {
+  for (size_t i = 0; i < n; ++i) {
+    char c = bytes[i];
+    if (pendingCr) {
+      pendingCr = false;
+      if (c != '\n') out += '\r';
+    }
+    if (c == '\0') return false;
+    if (c == '\r') {
+      pendingCr = true;
+      continue;
+    }
+    out += c;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string file_read(const std::string& path) {
+  FILE* f = OpenForReading(path);
+  if (!f) return std::string();
+  std::string out;
+  char buf[65536];
+  bool pendingCr = false;
+  bool more = true;
+  while (more) {
+    size_t n = std::fread(buf, 1, sizeof buf, f);
+    if (n == 0) break;
+    more = AppendText(out, buf, n, pendingCr);
+  }
+  if (pendingCr) out += '\r';
+  std::fclose(f);
+  return out;
+}
+
+void file_write(const std::string& path, const std::string& data) {
+  FILE* f = std::fopen(platform::NativePath(path).c_str(), "wb");
+  if (!f) throw QN2::QN2Error("file_write: [%s] open for write failed", path.c_str());
+  bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  written = std::fclose(f) == 0 && written;
+  // A short write (a full disk) must not pass as success.
+  if (!written) throw QN2::QN2Error("file_write: [%s] write failed", path.c_str());
+}
+
+bool FileExists(const std::string& path) {
+  FILE* f = OpenForReading(path);
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+void ParseHostAddr(const std::string& text, std::string& host, int& port) {
+  std::vector<std::string> pieces = SplitString(text, ":");
+  int value = pieces.size() == 2 ? ParseInt(pieces[1]) : 0;
+  if (value == 0) throw QN2::QN2Error("%s", ("INV Host Addr:" + text).c_str());
+  host = pieces[0];
+  port = value;
+}
