@@ -49,7 +49,7 @@ inline QnCandleData Candle(long t, double o, double h, double l, double c, doubl
   return candle;
 }
 
-inline QnTickData Tick(long t, double price, double volume = 1, long tradeDate = 0) {
+inline QnTickData TickAt(long t, double price, double volume = 1, long tradeDate = 0) {
   QnTickData tick;
   tick.tradeDate = static_cast<int32_t>(tradeDate);
   tick.time = static_cast<int32_t>(t);

@@ -143,7 +143,7 @@ TEST(Series, CopyAndAssignment) {
   OHLCData s = DailySeries(Local(2026, 12, 21), 2);
   s.SetWorkspaceName("ws");
   s.SetUserString("k", "v");
-  s.AddRealTick(test::Tick(Local(2026, 12, 23, 10), 20, 1, Local(2026, 12, 23, 10)), 0);
+  s.AddRealTick(test::TickAt(Local(2026, 12, 23, 10), 20, 1, Local(2026, 12, 23, 10)), 0);
   ASSERT_TRUE(s.GetNewBarCreatedFlag());
 
   OHLCData copy(s);
@@ -193,7 +193,7 @@ TEST(Series, UserData) {
 
   OHLCData m;
   m.SetPeriodProperty(Minute, 1);
-  for (int i = 0; i < 4; ++i) m.AddRealTick(test::Tick(Local(2026, 12, 22, 10, i), 1), 1);
+  for (int i = 0; i < 4; ++i) m.AddRealTick(test::TickAt(Local(2026, 12, 22, 10, i), 1), 1);
   int u = m.CreateUserData("h", 0);
   m.AddHistUserData(u, {Local(2026, 12, 22, 10, 1), Local(2026, 12, 22, 10, 3), Local(2026, 12, 22, 10, 2)},
                     {1.5, 3.5, 2.5});
