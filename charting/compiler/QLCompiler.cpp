@@ -1,0 +1,110 @@
+#include "QLCompiler.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "CompilerMsgDB.h"
+#include "FuncCatalog.h"
+#include "QLSjis.h"
+
+CQLCompiler* CQLCompiler::m_instance = nullptr;
+
+CQLCompiler::CQLCompiler() {
+  QLC::UserFunctionCatalog().clear();
+  QLC::BuiltinFunctionCatalog().clear();
+}
+
+CQLCompiler::~CQLCompiler() {
+  QLC::UserFunctionCatalog().clear();
+  QLC::BuiltinFunctionCatalog().clear();
+  m_vecELReservedWord.clear();
+  m_mapFuncInstance.clear();
+  DeleteErrorVec();
+}
+
+CQLCompiler* CQLCompiler::GetInstance() {
+  if (!m_instance) m_instance = new CQLCompiler;
+  return m_instance;
+}
+
+void CQLCompiler::Destroy() {
+  delete m_instance;
+  m_instance = nullptr;
+}
+
+void CQLCompiler::DeleteErrorVec() {
+  for (auto* record : m_vecErrorData) delete record;
+  m_vecErrorData.clear();
+}
+
+void CQLCompiler::SetPlotMap(std::map<int, _PlotData> plots) {
+  m_mapPlot.clear();
+  for (auto& [number, plot] : plots) m_mapPlot[number] = plot;
+}
+
+void CQLCompiler::SetELReservedWord(std::vector<std::vector<std::string>>& table) {
+  m_vecELReservedWord.insert(m_vecELReservedWord.end(), table.begin(), table.end());
+}
+
+std::string CQLCompiler::GetCName(const std::string& name) {
+  static const char kFrom[] = " %$<>=&()/";
+  static const char kTo[] = "_PDLGEALRS";
+  std::string out;
+  char hex[3];
+  for (size_t i = 0; i < name.size(); ++i) {
+    auto c = static_cast<unsigned char>(name[i]);
+    bool pairTrail = i > 0 && IsSjisLeadByte(static_cast<unsigned char>(name[i - 1])) && IsSjisTrailByte(c);
+    if (IsSjisLeadByte(c) || pairTrail) {
+      snprintf(hex, sizeof hex, "%02X", c);
+      out += hex;
+      continue;
+    }
+    const char* hit = c ? strchr(kFrom, c) : nullptr;
+    out += hit ? kTo[hit - kFrom] : static_cast<char>(c);
+  }
+  return out;
+}
+
+namespace {
+
+// Shows a failure the caller is not told about otherwise.
+void showMessage(const std::string& text) { fprintf(stderr, "%s\n", text.c_str()); }
+
+}  // namespace
+
+void CQLCompiler::SetFunctionInfo(const std::string& catalogue) {
+  try {
+    QLC::UserFunctionCatalog() = QLC::ParseFunctionInfo(catalogue);
+  } catch (const std::exception& e) {
+    showMessage(e.what());
+  }
+}
+
+void CQLCompiler::SetBFunctionInfo(const std::string& catalogue) {
+  try {
+    QLC::BuiltinFunctionCatalog() = QLC::ParseFunctionInfo(catalogue);
+  } catch (const std::exception& e) {
+    showMessage(e.what());
+  }
+}
+
+int CQLCompiler::EL2QL(const std::string& elSource, std::string& out, std::string name, ModuleType type) {
+  (void)elSource;
+  (void)out;
+  (void)type;
+  for (char& c : name)
+    if (c == ' ') c = '_';
+  // The EL translator is not part of this build: report it as the
+  // translation's standard-exception failure.
+  m_strError = "EL translator is not available";
+  m_nErrorCode = -3000;
+  showMessage(m_strError);
+  return m_nErrorCode;
+}
+
+extern "C" void init_qn2_compiler(const char* dataFolder) { QLC::SetCompilerMsgFolder(dataFolder); }
+
+extern "C" void shutdown_qn2_compiler() {
+  QLC::ReleaseCompilerMsgDB();
+  CQLCompiler::GetInstance()->Destroy();
+}

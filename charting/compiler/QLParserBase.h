@@ -1,0 +1,177 @@
+#pragma once
+// Compile state of the formula-language parser: everything the grammar's
+// actions learn about the module, the symbol tables and their lookups, the
+// error recording and the type helpers the rules share.
+#include <antlr/LLkParser.hpp>
+#include <antlr/Token.hpp>
+
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "QLCompiler.h"
+
+// One array of the module (scope 1) or array parameter of a function (scope 2).
+struct QLArrayRecord {
+  int nScope = 1;
+  std::string sName;
+  int nDimension = 0;
+  int nElementType = 1;
+  std::vector<std::string> vecDims;
+  std::string sInit;
+};
+
+// One user-function call instance.
+struct QLCallRecord {
+  std::string sInstance;
+  std::string sFunction;
+  std::string sThirdArg;
+  std::string sFurtherArgs;
+};
+
+// The value the argument-list rules hand to the call rules.
+struct QLArgList {
+  std::string sJoined;
+  std::vector<int> vecType;
+  std::vector<std::string> vecCText;
+  std::vector<std::string> vecSource;
+  std::vector<antlr::RefToken> vecToken;
+};
+
+typedef std::map<std::string, std::vector<int>> QLFuncCatalog;
+
+class CQLParserBase : public antlr::LLkParser {
+ public:
+  CQLParserBase(antlr::TokenBuffer& buffer, int k);
+  CQLParserBase(antlr::TokenStream& stream, int k);
+  CQLParserBase(const antlr::ParserSharedInputState& state, int k);
+  ~CQLParserBase() override;
+
+  // Driver-facing.
+  void setModuleKind(int kind) { m_nKind = kind; }
+  void setCName(const std::string& name) { m_strName = name; }
+  void setModuleName(const std::string& name) { m_strOrgName = name; }
+  void setReturnType(int type) { m_nReturnType = type; }
+  void setAttrSet(int bits) { m_nAttrSet = bits; }
+  int getAttrSet() const { return m_nAttrSet; }
+  void copyErrors(ErrorData_vec& to);
+  void resetState();
+
+  // Names.
+  std::string toLowerName(const std::string& name) const;
+  std::string toCIdentifier(const std::string& lowerName);
+  std::string getWideNameAlias(const std::string& lowerName);
+  std::string cNameOf(const std::string& name) { return toCIdentifier(toLowerName(name)); }
+  bool isDefinedName(const std::string& name);
+  bool isKnownTarget(const std::string& name);
+  bool isVariable(const std::string& name);
+  bool isParameter(const std::string& name);
+  bool isLoopCounter(const std::string& name);
+  bool isDimensionName(const std::string& name);
+  bool isRefParameter(const std::string& name);
+  bool isArrayParameter(const std::string& name);
+  bool isEntryName(const std::string& name) const;
+  bool isBuiltinFunction(const std::string& name) const;
+  bool isAllowedCallName(const std::string& lowerName) const;
+  std::string getVarRef(const std::string& name);
+  bool isSeriesName(const std::string& name);
+  bool isRefName(const std::string& name);
+  std::string getSeriesMember(const std::string& name, int type);
+  std::string newSeriesTemp(int type);
+  int typeOfName(const std::string& name);
+  int parameterTypeOf(const std::string& name);
+  QLArrayRecord* arrayRecordOf(const std::string& name);
+
+  // Text helpers.
+  static std::string trimNumberText(const std::string& text);
+  static std::string escapeBackslash(const std::string& text);
+  static bool hasDoubleByteSpace(const std::string& text);
+  std::string arraySizeText(const QLArrayRecord* record) const;
+  std::string arrayIndexText(const std::string& arrayName, const std::vector<std::string>& indexes);
+  std::string arrayDimsText(const std::string& arrayName);
+  std::string makeVarArgList(const QLArgList& args, int listKind, antlr::RefToken token);
+
+  // Declarations.
+  std::string arrayDimension(QLArrayRecord* rec, antlr::RefToken size, long long& count, bool& tooLarge);
+  void finishArray(QLArrayRecord* rec, const std::string& init, const std::string& lastDim, antlr::RefToken last,
+                   long long count, bool tooLarge);
+  void addDimensionName(QLArrayRecord* rec, antlr::RefToken dim, const std::string& paramName);
+  int parameterTypeCode(antlr::RefToken word) const;
+  static std::string upperAscii(const std::string& text);
+
+  // Built-in calls against their catalogue entry [call form, return, params...].
+  static bool checkArgCount(const std::vector<int>& entry, const std::vector<int>& args, int form);
+  static bool checkArgTypes(const std::vector<int>& entry, const std::vector<int>& args, int form);
+  // The prototype text of a compiled function module: "name=ret, p1, p2".
+  std::string prototypeText() const;
+
+  // The C module text: the six pieces in their order.
+  std::string moduleText();
+
+  // Plots.
+  void setDefaultPlot(const _PlotData& plot);
+  void mergeDefaultPlots();
+
+  // Error recording: each appends one record and returns true.
+  bool addError(const std::string& text, antlr::RefToken token, const char* key);
+  bool addErrorFormat(const std::string& text, antlr::RefToken token, const char* key, const std::string& value);
+  bool addErrorFormat(const std::string& text, antlr::RefToken token, const char* key, int value);
+  bool addInvalidNameError(const std::string& text, antlr::RefToken token);
+  bool addTypeMismatchError(const std::string& text, antlr::RefToken token, int expected, int found);
+  std::string moduleCode() const;
+
+  // Compile state.
+  int m_nKind = 0;
+  std::string m_strName;
+  std::string m_strOrgName;
+  int m_nReturnType = 0;
+  std::vector<std::string> m_vecParamName;
+  std::vector<int> m_vecParamType;
+  std::vector<std::string> m_vecParamInit;
+  std::vector<std::string> m_vecParamValue;
+  std::vector<std::string> m_vecParamOrgName;
+  std::vector<std::string> m_vecParamPosition;
+  std::vector<std::string> m_vecCReserved;
+  std::string m_strParamNameTypeStr;
+  std::string m_strStmtText;
+  std::string m_strParamPositionStr;
+  std::string m_strExprText;
+  std::vector<std::string> m_vecVarName;
+  std::vector<int> m_vecVarType;
+  std::vector<std::string> m_vecVarInit;
+  std::vector<std::string> m_vecLoopCounter;
+  std::vector<std::string> m_vecEntryName;
+  bool m_bFuncNameRead = false;
+  std::string m_strVarStructName;
+  std::string m_strStateStructName;
+  std::string m_strBody;
+  std::map<std::string, std::string> m_mapWideAlias;
+  char m_szBuf[4096] = {};
+  int m_nExprType = 0;
+  std::map<std::string, std::string> m_mapSeries;
+  std::map<std::string, int> m_mapSeriesType;
+  std::map<std::string, std::string> m_mapFuncInstance;
+  std::map<std::string, QLCallRecord*> m_mapCallRec;
+  std::map<std::string, QLArrayRecord*> m_mapArray;
+  std::map<std::string, std::string> m_mapDimension;
+  std::map<int, _PlotData> m_mapPlot;
+  std::map<int, _PlotData> m_mapDefaultPlot;
+  ErrorData_vec m_vecError;
+  int m_nInstanceSerial = 0;
+  int m_nDataNo = 0;
+  int m_nExprKind = 0;
+  int m_nAttrSet = 0;
+  int m_nArrayTotal = 0;
+  bool m_bNextBar = false;
+  int m_nNextBarCount = 0;
+  std::string m_strCallArg;
+
+  static QLFuncCatalog s_mapUserFunc;
+  static QLFuncCatalog s_mapBuiltinFunc;
+
+ private:
+  void initCReservedWords();
+  _ErrorData* newRecord(const std::string& token, antlr::RefToken where, const std::string& message, int type);
+  static bool contains(const std::vector<std::string>& list, const std::string& s);
+};

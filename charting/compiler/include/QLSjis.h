@@ -1,0 +1,13 @@
+#pragma once
+// Shift-JIS byte tests and the brace-depth re-indenter shared by the formula
+// compiler and the EL translator.
+#include <string>
+
+#define QL2COMPILER_SJIS_API __attribute__((visibility("default")))
+
+QL2COMPILER_SJIS_API bool IsSjisLeadByte(unsigned char c);   // 0x81-0x9F, 0xE0-0xEF
+QL2COMPILER_SJIS_API bool IsSjisTrailByte(unsigned char c);  // 0x40-0x7E, 0x80-0xFC
+// True when some byte from the second on is a trail byte right after a lead byte.
+QL2COMPILER_SJIS_API bool HasSjisPair(const std::string& text);
+// Re-indents by brace depth, four blanks per level, line by line.
+QL2COMPILER_SJIS_API std::string ReindentSource(const std::string& text);
