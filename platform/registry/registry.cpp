@@ -16,6 +16,7 @@ using platform::registry::IoResult;
 using platform::registry::Key;
 using platform::registry::Tree;
 using platform::registry::Value;
+using platform::registry::FindSeparator;
 using platform::registry::Fold;
 
 namespace {
@@ -83,9 +84,12 @@ LONG JoinSubKey(const std::string& path, const char* subKey, std::string& out) {
   out = path;
   if (!subKey || !*subKey) return ERROR_SUCCESS;
   std::string sub = subKey;
-  if (sub.back() == '\\') sub.pop_back();
-  if (sub.empty() || sub.front() == '\\' || sub.find("\\\\") != std::string::npos)
-    return ERROR_BAD_PATHNAME;
+  size_t start = 0;
+  for (size_t sep = FindSeparator(sub); sep != std::string::npos; sep = FindSeparator(sub, start)) {
+    if (sep == start) return ERROR_BAD_PATHNAME;
+    start = sep + 1;
+  }
+  if (start == sub.size()) sub.pop_back();  // one trailing separator
   out += '\\';
   out += sub;
   return ERROR_SUCCESS;
@@ -311,7 +315,7 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD*, c
     DWORD seen = 0;
     for (auto it = tree.lower_bound(prefix); it != tree.end(); ++it) {
       if (it->first.compare(0, prefix.size(), prefix) != 0) break;
-      if (it->first.find('\\', prefix.size()) != std::string::npos) continue;
+      if (FindSeparator(it->first, prefix.size()) != std::string::npos) continue;
       if (seen++ != index) continue;
       if (keyClass && classSize && *classSize) keyClass[0] = '\0';
       if (classSize) *classSize = 0;

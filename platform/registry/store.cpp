@@ -74,8 +74,8 @@ std::vector<std::string> SplitFields(const std::string& line) {
 }  // namespace
 
 Key& AddKey(Tree& tree, const std::string& path) {
-  for (size_t sep = path.find('\\'); sep != std::string::npos; sep = path.find('\\', sep + 1)) {
-    size_t next = path.find('\\', sep + 1);
+  for (size_t sep = FindSeparator(path); sep != std::string::npos; sep = FindSeparator(path, sep + 1)) {
+    size_t next = FindSeparator(path, sep + 1);
     if (next == std::string::npos) break;
     std::string ancestor = path.substr(0, next);
     auto [it, added] = tree.try_emplace(Fold(ancestor));
@@ -118,6 +118,17 @@ bool MakeFolders(const std::string& folder) {
 }
 
 }  // namespace
+
+size_t FindSeparator(const std::string& path, size_t from) {
+  for (size_t i = from; i < path.size(); ++i) {
+    if (IsSjisLead(static_cast<unsigned char>(path[i]))) {
+      ++i;
+      continue;
+    }
+    if (path[i] == '\\') return i;
+  }
+  return std::string::npos;
+}
 
 std::string Fold(const std::string& name) {
   std::string out = name;

@@ -34,6 +34,10 @@ std::string Serialize(const Tree& tree);
 // Reads what it can: malformed lines are skipped, missing ancestors added.
 Tree Parse(const std::string& text);
 
+// The next '\\' separator of a key path at or after `from` (a character
+// boundary), stepping over Shift-JIS pairs, whose trail byte may be 0x5C.
+size_t FindSeparator(const std::string& path, size_t from = 0);
+
 // The key at `path` (created with any missing ancestors below its root).
 Key& AddKey(Tree& tree, const std::string& path);
 

@@ -174,6 +174,27 @@ TEST_F(RegistryTest, EnumeratesSubkeysInNameOrderAndValuesInCreationOrder) {
   RegCloseKey(key);
 }
 
+TEST_F(RegistryTest, ShiftJisNamesKeepTrailBytesThatLookLikeSeparators) {
+  const char* const hyouji = "\x95\x5c\x8e\xa6";  // two characters, the first ending in 0x5C
+  HKEY key = Create((std::string("S\\") + hyouji + "\\sub").c_str());
+  RegCloseKey(key);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "S", 0, KEY_READ, &key), ERROR_SUCCESS);
+  char name[64];
+  DWORD size = sizeof name;
+  ASSERT_EQ(RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(name), hyouji);
+  size = sizeof name;
+  EXPECT_EQ(RegEnumKeyExA(key, 1, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+  RegCloseKey(key);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "S\\\x95", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "S\\\x95\x5c", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS)
+      << "a trail byte 0x5C at the end is no trailing separator";
+  RegCloseKey(key);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "S\\\x95\x5c", 0, KEY_READ, &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, EachFailureHasItsCode) {
   HKEY key = Create("F\\child");
   RegCloseKey(key);

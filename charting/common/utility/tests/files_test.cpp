@@ -87,4 +87,6 @@ TEST(ParseHostAddr, HostColonPort) {
     EXPECT_EQ(host, "unchanged") << bad;
     EXPECT_EQ(port, -1) << bad;
   }
+  // A text too long for a message still fails cleanly, as a standard exception.
+  EXPECT_THROW(ParseHostAddr(std::string(20000, 'h'), host, port), std::exception);
 }
