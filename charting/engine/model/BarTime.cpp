@@ -4,6 +4,8 @@
 
 #include <ctime>
 
+#include "QNUtility.h"
+
 namespace QN2::model {
 
 namespace {
@@ -114,12 +116,7 @@ long LocalMidnight(long t) {
   return t - past;
 }
 
-int LocalDate(long t) {
-  if (t == 0) return 0;
-  std::tm tm{};
-  if (!BreakDownLocal(t, tm)) return 0;
-  return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
-}
+int LocalDate(long t) { return TimeToYYYYMMDD(static_cast<int32_t>(t)); }
 
 bool LocalClock(long t, int& hhmmss) {
   std::tm tm{};

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "ModelText.h"
+#include "QNUtility.h"
 #include "OHLCData.h"
 
 namespace QN2 {
@@ -67,7 +67,7 @@ double Extreme(const std::vector<double>& values, int from, int to, double start
 
 std::string Decimal(int32_t v) { return std::to_string(v); }
 std::string DecimalOrEmpty(int32_t v, int32_t none) { return v == none ? std::string() : Decimal(v); }
-std::string ColourOrEmpty(int32_t v, int32_t none) { return v == none ? std::string() : model::FormatColour(v); }
+std::string ColourOrEmpty(int32_t v, int32_t none) { return v == none ? std::string() : FormatColorCode(static_cast<uint32_t>(v)); }
 
 }  // namespace
 
@@ -88,7 +88,7 @@ std::string LineData::SerializeProp() {
       Decimal(p.kind),
       Decimal(p.style),
       Decimal(p.width),
-      model::FormatColour(p.color),
+      FormatColorCode(static_cast<uint32_t>(p.color)),
       ColourOrEmpty(p.plotColorDefault, -1),
       ColourOrEmpty(p.backColorDefault, -1),
       ColourOrEmpty(p.bandFillColor, 0),
@@ -106,12 +106,12 @@ std::string LineData::SerializeProp() {
 }
 
 void LineData::RestoreProp(const std::string& text) {
-  std::vector<std::string> keyAndItems = model::SplitText(text, "=", 2);
+  std::vector<std::string> keyAndItems = SplitString(text, "=", 2);
   if (keyAndItems.size() != 2) return;
   LineProperty& p = impl_->property;
-  p.id = model::TrimText(keyAndItems[0]);
-  std::vector<std::string> items = model::SplitText(keyAndItems[1], ",");
-  model::TrimTexts(items);
+  p.id = TrimString(keyAndItems[0]);
+  std::vector<std::string> items = SplitString(keyAndItems[1], ",");
+  TrimStrings(items);
   p.name = items[0];
   p.legend = p.name;
   p.beginBar = 0;
@@ -128,7 +128,7 @@ void LineData::RestoreProp(const std::string& text) {
   for (size_t i = 0; i < std::size(fields) && i + 1 < items.size(); ++i) {
     const std::string& item = items[i + 1];
     if (item.empty()) continue;
-    *fields[i].value = fields[i].colour ? model::ParseColour(item) : std::atoi(item.c_str());
+    *fields[i].value = fields[i].colour ? static_cast<int32_t>(ParseColorCode(item)) : ParseInt(item);
   }
 }
 

@@ -1,10 +1,11 @@
 #include "TradeProp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
-#include "ModelText.h"
+#include "QNUtility.h"
 
 namespace QN2 {
 
@@ -105,12 +106,12 @@ std::string TradeProp::SerializeProp() const {
 }
 
 void TradeProp::RestoreProp(const std::string& text) {
-  std::vector<std::string> pieces = model::SplitText(text, ",");
-  model::TrimTexts(pieces);
+  std::vector<std::string> pieces = SplitString(text, ",");
+  TrimStrings(pieces);
   pieces.resize(kValueCount, "0");
   for (size_t i = 0; i < kValueCount - 1; ++i) {
     if (kSlots[i].integer)
-      this->*kSlots[i].integer = std::atoi(pieces[i].c_str());
+      this->*kSlots[i].integer = ParseInt(pieces[i]);
     else
       this->*kSlots[i].number = std::atof(pieces[i].c_str());
   }
