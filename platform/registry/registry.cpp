@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <string>
 
 #include "store.h"
 
@@ -47,8 +50,9 @@ uintptr_t g_nextHandle = 0x100;
 std::atomic<platform::RegistryQueryHook> g_queryHook{nullptr};
 
 bool IsRootPath(const std::string& path) {
+  const std::string folded = Fold(path);
   for (const Root& r : kRoots)
-    if (Fold(path) == Fold(r.name)) return true;
+    if (folded == Fold(r.name)) return true;
   return false;
 }
 
