@@ -89,19 +89,27 @@ bool Transfer(int fd, char* buf, size_t size, bool write, Clock::time_point dead
 // windows are served, as a local send would.
 bool ReadReply(int fd, Reply* reply, Clock::time_point deadline) {
   std::shared_ptr<ThreadQueue> self = CurrentQueueIfAny();
+  bool drained = false, ok = false;
   for (;;) {
+    if (Clock::now() >= deadline) break;
     pollfd p[2] = {{fd, POLLIN, 0}, {self ? self->wakeFd : -1, POLLIN, 0}};
     int rc = ::poll(p, self ? 2 : 1, RemainingMs(deadline));
     if (rc < 0 && errno == EINTR) continue;
-    if (rc <= 0) return false;
+    if (rc <= 0) break;
     if (self && (p[1].revents & POLLIN)) {
       self->DrainWakeFd();
+      drained = true;
       ServeSent(self);
-      self->Wake();  // posted messages still waiting keep the descriptor readable
     }
-    if (p[0].revents & (POLLIN | POLLHUP | POLLERR))
-      return Transfer(fd, reinterpret_cast<char*>(reply), sizeof *reply, false, deadline);
+    if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      ok = Transfer(fd, reinterpret_cast<char*>(reply), sizeof *reply, false, deadline);
+      break;
+    }
   }
+  // Posted messages that woke us are still queued: keep the descriptor
+  // readable for the thread's own event loop.
+  if (drained) self->Wake();
+  return ok;
 }
 
 int Connect(int pid) {

@@ -5,6 +5,7 @@
 //   WM_USER+2 (posted) posts WM_USER+3 with the same lParam to the window in wParam
 //   WM_USER+5 (sent)   answers the number of the registered message "QnWinTest.Registered"
 //   WM_USER+7 (sent)   sends WM_USER+8 to the window in wParam and answers its answer + 1
+//   "QnWinTest.Broadcast" (posted) posts WM_USER+3 with the same lParam to the window in wParam
 #include <cstdio>
 #include <string>
 
@@ -12,8 +13,13 @@
 
 int main(int argc, char** argv) {
   std::string title = argc > 1 ? argv[1] : "peer";
+  static const UINT broadcast = RegisterWindowMessageA("QnWinTest.Broadcast");
   HWND self = CreateMessageWindow("QnWinPeer", title.c_str(), [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     HWND other = reinterpret_cast<HWND>(w);
+    if (m == broadcast) {
+      PostMessage(other, WM_USER + 3, 0, l);
+      return 0;
+    }
     switch (m) {
       case WM_USER + 1:
         return static_cast<LRESULT>(w * 2) + l;

@@ -1,1 +1,201 @@
-// Cross-process tests of the window layer.
+// Cross-process tests of the window layer against win_test_peer.
+#include "platform/win.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+// Starts the peer and reads the window handle it prints.
+class Peer {
+ public:
+  Peer() {
+    title_ = "peer-" + std::to_string(::getpid()) + "-" + std::to_string(++count_);
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string program = std::string(QN_BIN_DIR) + "/win_test_peer";
+    char* argv[] = {program.data(), title_.data(), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string line;
+    char c;
+    pollfd p{out[0], POLLIN, 0};
+    while (pid_ > 0 && ::poll(&p, 1, 30000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    ::close(out[0]);
+    hwnd_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(line.c_str(), nullptr, 10)));
+  }
+  ~Peer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  HWND hwnd() const { return hwnd_; }
+  const std::string& title() const { return title_; }
+  pid_t pid() const { return pid_; }
+  void Kill() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  static inline int count_ = 0;
+  std::string title_;
+  pid_t pid_ = -1;
+  HWND hwnd_ = nullptr;
+};
+
+// Pumps the calling thread until the window's procedure sets done.
+void PumpUntil(const bool& done) {
+  HWND guard = CreateMessageWindow("QnWinRemoteGuard", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+  SetTimer(guard, 1, 60000, nullptr);  // a lost message fails the test instead of hanging it
+  MSG m;
+  while (!done && GetMessage(&m, nullptr, 0, 0)) {
+    if (m.hwnd == guard && m.message == WM_TIMER) {
+      ADD_FAILURE() << "no message from the peer";
+      break;
+    }
+    DispatchMessage(&m);
+  }
+  DestroyWindow(guard);
+}
+
+TEST(RemoteWindow, SendCarriesTheAnswerBack) {
+  Peer peer;
+  ASSERT_NE(peer.hwnd(), nullptr);
+  EXPECT_TRUE(IsWindow(peer.hwnd()));
+  EXPECT_EQ(FindWindowA("QnWinPeer", peer.title().c_str()), peer.hwnd());
+  EXPECT_EQ(SendMessage(peer.hwnd(), WM_USER + 1, 20, 2), 42);
+  uintptr_t result = 0;
+  EXPECT_EQ(SendMessageTimeout(peer.hwnd(), WM_USER + 1, 1, -3, SMTO_NORMAL, 60000, &result), 1);
+  EXPECT_EQ(static_cast<LRESULT>(result), -1);
+  HWND unknown = reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(peer.hwnd()) + 1000);
+  EXPECT_FALSE(IsWindow(unknown));
+  EXPECT_FALSE(PostMessage(unknown, WM_USER, 0, 0));
+}
+
+TEST(RemoteWindow, RegisteredNumbersAgree) {
+  Peer peer;
+  ASSERT_NE(peer.hwnd(), nullptr);
+  UINT mine = RegisterWindowMessageA("QnWinTest.Registered");
+  EXPECT_NE(mine, 0u);
+  EXPECT_EQ(static_cast<UINT>(SendMessage(peer.hwnd(), WM_USER + 5, 0, 0)), mine);
+}
+
+TEST(RemoteWindow, CopyDataAndPostsArriveByValue) {
+  Peer peer;
+  ASSERT_NE(peer.hwnd(), nullptr);
+  std::string echoed;
+  uintptr_t echoCode = 0;
+  LPARAM postedBack = 0;
+  bool gotEcho = false, gotPost = false;
+  HWND me = CreateMessageWindow("QnWinRemoteTest", "", [&](HWND, UINT m, WPARAM, LPARAM l) -> LRESULT {
+    if (m == WM_COPYDATA) {
+      auto* cds = reinterpret_cast<COPYDATASTRUCT*>(l);
+      echoed.assign(static_cast<const char*>(cds->lpData), cds->cbData);
+      echoCode = cds->dwData;
+      gotEcho = true;
+    } else if (m == WM_USER + 3) {
+      postedBack = l;
+      gotPost = true;
+    }
+    return 0;
+  });
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"text with NUL", std::string("A|B\0", 4)},
+      {"empty with NUL", std::string("\0", 1)},
+      {"Shift-JIS", "\x83\x65\x83\x58\x83\x67"},
+      {"large", std::string(300000, 'x')},
+  };
+  for (const Case& c : cases) {
+    gotEcho = false;
+    COPYDATASTRUCT cds{405, static_cast<DWORD>(c.bytes.size()), const_cast<char*>(c.bytes.data())};
+    // The peer echoes the record to us inside its procedure: our send must
+    // serve that incoming send while it waits for the answer.
+    EXPECT_EQ(SendMessage(peer.hwnd(), WM_COPYDATA, reinterpret_cast<WPARAM>(me), reinterpret_cast<LPARAM>(&cds)),
+              static_cast<LRESULT>(405 + c.bytes.size()))
+        << c.name;
+    EXPECT_TRUE(gotEcho) << c.name;
+    EXPECT_EQ(echoed, c.bytes) << c.name;
+    EXPECT_EQ(echoCode, 405u) << c.name;
+  }
+  EXPECT_TRUE(PostMessage(peer.hwnd(), WM_USER + 2, reinterpret_cast<WPARAM>(me), 1234));
+  PumpUntil(gotPost);
+  EXPECT_EQ(postedBack, 1234);
+  DestroyWindow(me);
+}
+
+TEST(RemoteWindow, SendFromAnotherThreadReachesTheUiThread) {
+  Peer peer;
+  ASSERT_NE(peer.hwnd(), nullptr);
+  // The peer sends back to a window of this (UI) thread while a worker
+  // thread waits for its answer; this thread is in its message loop.
+  bool done = false;
+  HWND me = CreateMessageWindow("QnWinRemoteTest", "", [&](HWND, UINT m, WPARAM, LPARAM l) -> LRESULT {
+    if (m == WM_USER + 8) return 9;
+    if (m == WM_USER + 9) done = true, (void)l;
+    return 0;
+  });
+  LRESULT answer = 0;
+  std::thread worker([&] {
+    answer = SendMessage(peer.hwnd(), WM_USER + 7, reinterpret_cast<WPARAM>(me), 0);
+    PostMessage(me, WM_USER + 9, 0, 0);
+  });
+  PumpUntil(done);
+  worker.join();
+  EXPECT_EQ(answer, 10);
+  DestroyWindow(me);
+}
+
+TEST(RemoteWindow, DeadOrStoppedPeerFailsWithinItsTimeOut) {
+  Peer peer;
+  ASSERT_NE(peer.hwnd(), nullptr);
+  HWND h = peer.hwnd();
+  ::kill(peer.pid(), SIGSTOP);
+  uintptr_t result = 0;
+  EXPECT_EQ(SendMessageTimeout(h, WM_USER + 1, 1, 1, SMTO_NORMAL, 100, &result), 0) << "a stopped peer times out";
+  peer.Kill();
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(SendMessageTimeout(h, WM_USER + 1, 1, 1, SMTO_NORMAL, 60000, &result), 0);
+  EXPECT_EQ(SendMessage(h, WM_USER + 1, 1, 1), 0);
+  EXPECT_FALSE(PostMessage(h, WM_USER, 0, 0));
+  EXPECT_EQ(FindWindowA("QnWinPeer", peer.title().c_str()), nullptr);
+}
+
+TEST(RemoteWindow, BroadcastReachesThePeer) {
+  Peer peer;
+  ASSERT_NE(peer.hwnd(), nullptr);
+  bool got = false;
+  LPARAM value = 0;
+  HWND me = CreateMessageWindow("QnWinRemoteTest", "", [&](HWND, UINT m, WPARAM, LPARAM l) -> LRESULT {
+    if (m == WM_USER + 3 && l == 4321) value = l, got = true;
+    return 0;
+  });
+  // Every window of the user gets it; only the peer knows the message.
+  EXPECT_TRUE(PostMessage(HWND_BROADCAST, RegisterWindowMessageA("QnWinTest.Broadcast"),
+                          reinterpret_cast<WPARAM>(me), 4321));
+  PumpUntil(got);
+  EXPECT_EQ(value, 4321);
+  DestroyWindow(me);
+}
+
+}  // namespace
