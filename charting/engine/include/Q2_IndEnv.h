@@ -1,0 +1,183 @@
+#pragma once
+// The run environment of compiled formula code (Q2_IndEnv).
+//
+// One environment belongs to one indicator. It turns the indicator's formula
+// into native code once (C source from the formula compiler, compiled in
+// memory by the embedded C compiler), then runs it bar by bar over bound
+// price series and keeps everything the code allocates: module objects,
+// series ring buffers of look-back limit + 1 elements, the reference-counted
+// string store, open output files. When the code asks for more history than
+// the look-back limit, the request is recorded and answered with 0; the
+// driver then restarts the run with the larger limit.
+//
+// Compiled code reaches the environment only through the q2_* callbacks of
+// q2_capi.h, which get it as an opaque first argument.
+#include <cstddef>
+#include <exception>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace QN2 {
+
+class OHLCData;
+class Indicator;
+class CompiledModule;
+
+// A value that does not exist on the current bar. RunBar swallows it for the
+// module that raised it; it carries no message.
+class InvalidValueError : public std::exception {
+ public:
+  const char* what() const noexcept override { return "InvalidValueError"; }
+};
+
+// One text of the string store. `freed` marks a record whose count reached
+// 0 while other ids still named it: those ids are invalid from then on.
+struct StringRecord {
+  std::string text;
+  int count = 1;
+  bool freed = false;
+};
+
+// How the environment reaches the formula compiler. The engine start-up
+// installs the compile adapter's functions; tests install their own.
+struct FormulaTranslator {
+  // C source of a stored formula (name, cls, parameter text).
+  std::string (*compile)(const std::string& name, const std::string& cls,
+                         const std::string& parameter) = nullptr;
+  // The C identifier of a formula name.
+  std::string (*cname)(const std::string& name) = nullptr;
+  // Destroys the compiler instance after a compile error.
+  void (*destroy)() = nullptr;
+  // True for the compiler's own compile exception.
+  bool (*isCompileError)(const std::exception& error) = nullptr;
+  // One line of the engine's debug log.
+  void (*debugLine)(const std::string& line) = nullptr;
+};
+void SetFormulaTranslator(const FormulaTranslator& translator);
+const FormulaTranslator& GetFormulaTranslator();
+
+using ParamPairs = std::vector<std::pair<std::string, std::string>>;
+
+class Q2_IndEnv {
+ public:
+  explicit Q2_IndEnv(Indicator* indicator);
+  Q2_IndEnv(const Q2_IndEnv&) = delete;
+  Q2_IndEnv& operator=(const Q2_IndEnv&) = delete;
+  virtual ~Q2_IndEnv();
+  // Releases all run state; modules, sources and work folder stay.
+  virtual void Reset();
+  // One call of every module for the current bar.
+  virtual void RunBar();
+  // Starts the run over with a new look-back limit.
+  virtual void Restart(int maxBarsBack);
+
+  // Building.
+  void SetWorkDir(const std::string& folder);
+  const std::string& GetWorkDir() const { return workDir_; }
+  void LoadFormula(const std::string& name, const std::string& cls);
+  void AddModule(const std::string& name, const std::string& cls, const std::string& parameter);
+  // Writes the compile files, compiles one module and removes the files
+  // again, also when compiling fails. The caller owns the result.
+  CompiledModule* CompileModule(const std::string& name, const std::string& cls,
+                                const std::string& source);
+  void setup_params(int index, const std::string& name, const std::string& cls,
+                    const ParamPairs& pairs);
+  const std::vector<std::string>& GetSources() const { return sources_; }
+  int GetModuleCount() const { return static_cast<int>(modules_.size()); }
+
+  // Bar loop and prices; n is a data number 0 .. 9.
+  void set_data(int n, OHLCData* data);
+  OHLCData* GetData(int n) const;
+  bool NextBar(int n);
+  bool IsLastBar(int n) const;
+  bool IsAtLastBar(int n) const;
+  int GetBarCount() const { return currentBar_ + 1; }
+  int GetCurrentBar() const { return currentBar_; }
+  int GetCurrentBarNumber() const { return currentBar_ - maxBarsBack_ + 1; }
+  double GetPrice(int priceId, int agoN);
+  double GetDataPrice(int priceId, int n, int agoN);
+  double GetPriceAt(int priceId, int n, int bar);
+  int GetDataCompression(int n) const;
+
+  // Series ring buffers and module objects.
+  double* NewNumSeries();
+  int* NewStrSeries();
+  int* NewBoolSeries();
+  double GetSeriesValue(const double* series, int agoN);
+  int GetSeriesValue(const int* series, int agoN);
+  double SetSeriesValue(double* series, double value);
+  int SetSeriesValue(int* series, int value);
+  int GetSeriesIndex() const { return ringPos_; }
+  char* ind_new(std::size_t size);
+  char* fun_new(std::size_t size);
+  void SetReadyFuncs();
+
+  // Look-back limit and need.
+  int GetMaxBarsBack() const { return maxBarsBack_; }
+  void RequestMaxBarsBack(int n);
+  bool NeedsRestart() const { return maxBarsBackNeed_ != maxBarsBack_; }
+  int GetRequestedMaxBarsBack() const { return maxBarsBackNeed_; }
+
+  // Marks and flags.
+  void SetShouldCallMode(unsigned char mode) { shouldCall_ = mode; }
+  unsigned char IsShouldCallMode() const { return shouldCall_; }
+  void SetNextBarFlag(unsigned char flag) { nextBarFlag_ = flag; }
+  unsigned char GetNextBarFlag() const { return nextBarFlag_; }
+  void SetStrategyValuesFlag(unsigned char flag) { strategyValuesFlag_ = flag; }
+  unsigned char GetStrategyValuesFlag() const { return strategyValuesFlag_; }
+  Indicator* GetIndicator() const { return indicator_; }
+
+  // The string store; x, y and s are string ids, -1 reads as "".
+  int str_new(const char* text);
+  void str_assign(int x, int y);
+  int str_concat(int x, int y);
+  void str_append(int x, int y);
+  const StringRecord& str_get(int x);
+  void str_addref(int s);
+  void str_decref(int s);
+  bool str_compare(int op, int x, int y);
+  void str_clearall();
+
+  // State kept for the plot, print and file callbacks.
+  std::vector<int>& PlotNumbers() { return plotNumbers_; }
+  std::string& PrintBuffer() { return printBuffer_; }
+  std::map<std::string, std::unique_ptr<std::ofstream>>& OpenFiles() { return openFiles_; }
+
+ protected:
+  void FreeRunObjects();
+  // The record of a valid id (entered, held, not freed); the lookup enters
+  // an empty entry for an id the store never saw. Null for an invalid id.
+  StringRecord* ValidRecord(int id);
+  // Drops one reference of a valid id and ignores any other (run-state
+  // release must not fail on an id that generated code already dropped).
+  void DropReference(int id) noexcept;
+
+  std::vector<std::unique_ptr<double[]>> numSeries_;
+  std::vector<std::unique_ptr<int[]>> boolSeries_;
+  std::vector<std::unique_ptr<int[]>> strSeries_;
+  std::vector<void*> indObjects_;
+  std::vector<void*> funObjects_;
+  OHLCData* data_[10] = {};
+  int currentBar_ = -1;
+  int maxBarsBack_ = 0;
+  int ringPos_ = -1;
+  int maxBarsBackNeed_ = 0;
+  std::vector<std::string> sources_;
+  std::vector<std::unique_ptr<CompiledModule>> modules_;
+  int nextStringId_ = 1;
+  std::map<int, std::shared_ptr<StringRecord>> strings_;
+  std::vector<int> plotNumbers_;
+  std::string printBuffer_;
+  unsigned char shouldCall_ = 0;
+  unsigned char nextBarFlag_ = 0;
+  unsigned char strategyValuesFlag_ = 0;
+  std::map<std::string, std::unique_ptr<std::ofstream>> openFiles_;
+  std::string workDir_;
+  Indicator* indicator_ = nullptr;
+};
+
+}  // namespace QN2

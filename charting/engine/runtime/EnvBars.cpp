@@ -1,0 +1,203 @@
+// The bar loop, prices, series ring buffers, module objects, the look-back
+// restart and the release of run state.
+#include <cstdlib>
+
+#include "CompiledModule.h"
+#include "IndicatorAccess.h"
+#include "OHLCData.h"
+#include "Q2_IndEnv.h"
+#include "QN2Error.h"
+
+namespace QN2 {
+namespace {
+
+// The slot `agoN` bars behind `pos` in a ring of limit + 1 slots. Before
+// the first bar (pos -1) the ring is addressed from slot 0.
+int RingSlot(int pos, int agoN, int limit) {
+  long long slot = static_cast<long long>(pos < 0 ? 0 : pos) - agoN;
+  if (slot < 0) slot += static_cast<long long>(limit) + 1;
+  return static_cast<int>(slot);
+}
+
+}  // namespace
+
+void Q2_IndEnv::set_data(int n, OHLCData* data) {
+  if (n < 0 || n > 9) throw QN2Error("invalid datano [%d] at Q2_IndEnv::set_data", n);
+  data_[n] = data;
+}
+
+OHLCData* Q2_IndEnv::GetData(int n) const { return (n < 0 || n > 9) ? nullptr : data_[n]; }
+
+bool Q2_IndEnv::NextBar(int n) {
+  OHLCData* data = GetData(n);
+  if (!data) return false;
+  if (currentBar_ + 1 >= data->GetALength()) return false;
+  ++currentBar_;
+  int next = ringPos_ + 1 > maxBarsBack_ ? 0 : ringPos_ + 1;
+  if (ringPos_ >= 0) {
+    for (auto& series : numSeries_) series[next] = series[ringPos_];
+    for (auto& series : boolSeries_) series[next] = series[ringPos_];
+    for (auto& series : strSeries_) {
+      if (series[next] != 0) DropReference(series[next]);
+      series[next] = series[ringPos_];
+    }
+  }
+  ringPos_ = next;
+  return true;
+}
+
+bool Q2_IndEnv::IsLastBar(int n) const {
+  OHLCData* data = GetData(n);
+  return data && currentBar_ + 1 >= data->GetALength();
+}
+
+bool Q2_IndEnv::IsAtLastBar(int n) const {
+  OHLCData* data = GetData(n);
+  return data && currentBar_ + 1 == data->GetALength();
+}
+
+void Q2_IndEnv::RunBar() {
+  for (auto& module : modules_) {
+    try {
+      module->Call();
+    } catch (const InvalidValueError&) {
+      // the value does not exist on this bar: only this module's bar ends
+    }
+  }
+}
+
+double Q2_IndEnv::GetPrice(int priceId, int agoN) { return GetDataPrice(priceId, 0, agoN); }
+
+double Q2_IndEnv::GetDataPrice(int priceId, int n, int agoN) {
+  if (agoN > maxBarsBack_) {
+    RequestMaxBarsBack(agoN);
+    return 0;
+  }
+  return GetPriceAt(priceId, n, currentBar_ - agoN);
+}
+
+double Q2_IndEnv::GetPriceAt(int priceId, int n, int bar) {
+  OHLCData* data = GetData(n);
+  if (!data) return 0;
+  if (bar < 0) throw InvalidValueError();
+  if (priceId < 0) return 0;
+  double value = data->GetPrice(static_cast<unsigned>(priceId), bar);
+  return value == NO_VALUE ? 0 : value;
+}
+
+int Q2_IndEnv::GetDataCompression(int n) const {
+  OHLCData* data = GetData(n);
+  if (!data) return 100;
+  switch (data->GetPeriodType()) {
+    case Year: return 6;
+    case Month: return 4;
+    case Week: return 3;
+    case Day: return 2;
+    case Minute: return 1;
+    case Second: return 1;
+    case Tick: return 0;
+    default: return 100;
+  }
+}
+
+double* Q2_IndEnv::NewNumSeries() {
+  numSeries_.push_back(std::make_unique<double[]>(static_cast<std::size_t>(maxBarsBack_) + 1));
+  return numSeries_.back().get();
+}
+
+int* Q2_IndEnv::NewStrSeries() {
+  strSeries_.push_back(std::make_unique<int[]>(static_cast<std::size_t>(maxBarsBack_) + 1));
+  return strSeries_.back().get();
+}
+
+int* Q2_IndEnv::NewBoolSeries() {
+  boolSeries_.push_back(std::make_unique<int[]>(static_cast<std::size_t>(maxBarsBack_) + 1));
+  return boolSeries_.back().get();
+}
+
+double Q2_IndEnv::GetSeriesValue(const double* series, int agoN) {
+  if (agoN > maxBarsBack_) {
+    RequestMaxBarsBack(agoN);
+    return 0;
+  }
+  if (agoN < 0) return 0;  // a bar ahead has no slot
+  return series[RingSlot(ringPos_, agoN, maxBarsBack_)];
+}
+
+int Q2_IndEnv::GetSeriesValue(const int* series, int agoN) {
+  if (agoN > maxBarsBack_) {
+    RequestMaxBarsBack(agoN);
+    return 0;
+  }
+  if (agoN < 0) return 0;
+  return series[RingSlot(ringPos_, agoN, maxBarsBack_)];
+}
+
+double Q2_IndEnv::SetSeriesValue(double* series, double value) {
+  series[RingSlot(ringPos_, 0, maxBarsBack_)] = value;
+  return value;
+}
+
+int Q2_IndEnv::SetSeriesValue(int* series, int value) {
+  series[RingSlot(ringPos_, 0, maxBarsBack_)] = value;
+  return value;
+}
+
+char* Q2_IndEnv::ind_new(std::size_t size) {
+  void* block = std::calloc(1, size);
+  if (!block) throw QN2Error("ind_new failed");
+  indObjects_.push_back(block);
+  return static_cast<char*>(block);
+}
+
+char* Q2_IndEnv::fun_new(std::size_t size) {
+  void* block = std::calloc(1, size < sizeof(int) ? sizeof(int) : size);
+  if (!block) throw QN2Error("fun_new failed");
+  funObjects_.push_back(block);
+  return static_cast<char*>(block);
+}
+
+void Q2_IndEnv::SetReadyFuncs() {
+  for (void* block : funObjects_) *static_cast<int*>(block) = 0;
+}
+
+void Q2_IndEnv::RequestMaxBarsBack(int n) {
+  if (n > maxBarsBackNeed_) maxBarsBackNeed_ = n;
+}
+
+void Q2_IndEnv::FreeRunObjects() {
+  for (void* block : funObjects_) std::free(block);
+  for (void* block : indObjects_) std::free(block);
+  funObjects_.clear();
+  indObjects_.clear();
+  numSeries_.clear();
+  boolSeries_.clear();
+  for (auto& series : strSeries_) {
+    for (int slot = 0; slot <= maxBarsBack_; ++slot) {
+      if (series[slot] != 0) DropReference(series[slot]);
+    }
+  }
+  strSeries_.clear();
+}
+
+void Q2_IndEnv::Restart(int maxBarsBack) {
+  FreeRunObjects();
+  maxBarsBackNeed_ = maxBarsBack_ = maxBarsBack < 0 ? 0 : maxBarsBack;
+  currentBar_ = ringPos_ = -1;
+  for (auto& module : modules_) module->Init();
+  ClearIndicatorResults(indicator_);
+}
+
+void Q2_IndEnv::Reset() {
+  FreeRunObjects();
+  openFiles_.clear();
+  str_clearall();
+  nextStringId_ = 1;
+  currentBar_ = ringPos_ = -1;
+  maxBarsBackNeed_ = maxBarsBack_ = 0;
+  data_[0] = nullptr;
+  nextBarFlag_ = 0;
+  strategyValuesFlag_ = 0;
+}
+
+}  // namespace QN2

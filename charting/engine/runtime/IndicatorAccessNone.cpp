@@ -1,0 +1,10 @@
+// Used while the engine is built without its indicator model: an
+// environment then runs without result lines.
+#include "IndicatorAccess.h"
+
+namespace QN2 {
+
+std::string IndicatorParameterText(Indicator*) { return {}; }
+void ClearIndicatorResults(Indicator*) {}
+
+}  // namespace QN2

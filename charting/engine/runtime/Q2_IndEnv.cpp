@@ -1,0 +1,160 @@
+// Construction, building of modules and parameter substitution.
+#include "Q2_IndEnv.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "CompiledModule.h"
+#include "EngineResources.h"
+#include "IndicatorAccess.h"
+#include "QN2Error.h"
+#include "QNFormat.h"
+#include "platform/win.h"
+
+namespace QN2 {
+namespace {
+
+FormulaTranslator& Translator() {
+  static FormulaTranslator translator;
+  return translator;
+}
+
+// Makes the work folder when it is missing; compile files hold formula
+// source (protected formulas too), so only the user may enter it.
+void PrepareWorkFolder(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0700) == 0) return;
+  struct stat info {};
+  if (stat(folder.c_str(), &info) == 0 && info.st_uid == geteuid() && (info.st_mode & 077)) {
+    chmod(folder.c_str(), 0700);
+  }
+}
+
+// Writes the bytes, replacing any earlier file, readable by the user only.
+void WriteCompileFile(const std::string& path, const std::string& bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw QN2Error("file_write: [%s] open for write failed", path.c_str());
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  if (done != bytes.size()) {
+    std::remove(path.c_str());
+    throw QN2Error("file_write: [%s] open for write failed", path.c_str());
+  }
+}
+
+// Removes the compile files when the build ends, whatever its outcome.
+class CompileFiles {
+ public:
+  explicit CompileFiles(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+  ~CompileFiles() {
+    for (const std::string& path : paths_) std::remove(path.c_str());
+  }
+  CompileFiles(const CompileFiles&) = delete;
+  CompileFiles& operator=(const CompileFiles&) = delete;
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+}  // namespace
+
+void SetFormulaTranslator(const FormulaTranslator& translator) { Translator() = translator; }
+
+const FormulaTranslator& GetFormulaTranslator() { return Translator(); }
+
+Q2_IndEnv::Q2_IndEnv(Indicator* indicator) : indicator_(indicator) {}
+
+Q2_IndEnv::~Q2_IndEnv() {
+  Q2_IndEnv::Reset();
+  modules_.clear();
+}
+
+void Q2_IndEnv::SetWorkDir(const std::string& folder) { workDir_ = folder; }
+
+void Q2_IndEnv::LoadFormula(const std::string& name, const std::string& cls) {
+  sources_.clear();
+  modules_.clear();
+  AddModule(name, cls, IndicatorParameterText(indicator_));
+}
+
+void Q2_IndEnv::AddModule(const std::string& name, const std::string& cls,
+                          const std::string& parameter) {
+  const FormulaTranslator& translator = GetFormulaTranslator();
+  std::string cSource;
+  try {
+    if (!translator.compile) throw QN2Error("no formula compiler for [%s]", name.c_str());
+    cSource = translator.compile(name, cls, parameter);
+  } catch (const std::exception& error) {
+    if (translator.isCompileError && translator.isCompileError(error)) {
+      if (translator.destroy) translator.destroy();
+      throw;
+    }
+    std::string text = FormatString("[%s] setup error:%s\n", name.c_str(), error.what());
+    MessageBoxA(nullptr, text.c_str(), "compile", MB_OK);
+    throw;
+  } catch (...) {
+    MessageBoxA(nullptr, "Unknown Error", "compile", MB_OK);
+    return;
+  }
+  sources_.push_back("#include \"q2_capi.h\"\r\n" + cSource);
+  std::unique_ptr<CompiledModule> module(CompileModule(name, cls, sources_.back()));
+  modules_.push_back(std::move(module));
+}
+
+CompiledModule* Q2_IndEnv::CompileModule(const std::string& name, const std::string& cls,
+                                         const std::string& source) {
+  const std::string& header = GetFormulaHeaderText();
+  const std::string& runtimeObject = GetCompilerRuntimeObject();
+  const FormulaTranslator& translator = GetFormulaTranslator();
+  std::string cName = translator.cname ? translator.cname(name) : name;
+  std::string cFile = FormatString("%s/%s_%s.c", workDir_.c_str(), cls.c_str(), cName.c_str());
+  std::string headerFile = FormatString("%s/q2_capi.h", workDir_.c_str());
+  std::string objectFile = FormatString("%s/libtcc.bin", workDir_.c_str());
+
+  PrepareWorkFolder(workDir_);
+  CompileFiles files({cFile, headerFile, objectFile});
+  WriteCompileFile(headerFile, header);
+  WriteCompileFile(objectFile, runtimeObject);
+  WriteCompileFile(cFile, source);
+  auto module = std::make_unique<CompiledModule>(this, name, cls, workDir_, cFile);
+  module->Compile();
+  return module.release();
+}
+
+void Q2_IndEnv::setup_params(int index, const std::string& name, const std::string& cls,
+                             const ParamPairs& pairs) {
+  if (index < 0 || index >= static_cast<int>(sources_.size())) return;
+  std::string& source = sources_[index];
+  for (const auto& [parameter, value] : pairs) {
+    std::string key = FormatString("/*PARAM:%s*/", parameter.c_str());
+    std::string expression = FormatString("= %s", value.c_str());
+    std::size_t at = source.find(key);
+    if (at == std::string::npos) {
+      if (GetFormulaTranslator().debugLine) {
+        GetFormulaTranslator().debugLine(
+            FormatString("Q2_IndEnv::setup_params FAIL TO FIND!!!!!!!! key[%s]expr[%s]\n",
+                         key.c_str(), expression.c_str()));
+      }
+      continue;
+    }
+    std::size_t semicolon = source.find(';', at);
+    std::size_t equals = source.find('=', at);
+    // String parameters are assigned by a call, so their "=" (if any) lies
+    // behind the ";": nothing to replace then.
+    if (semicolon == std::string::npos || equals == std::string::npos || equals > semicolon) {
+      continue;
+    }
+    source.replace(equals, semicolon - equals, expression);
+  }
+  modules_[index].reset();
+  modules_[index].reset(CompileModule(name, cls, source));
+}
+
+}  // namespace QN2

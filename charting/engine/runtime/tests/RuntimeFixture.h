@@ -1,0 +1,98 @@
+#pragma once
+// Shared fixture of the runtime tests: a private work folder per test, a
+// stand-in formula compiler that hands out hand-written C modules, and
+// price series built from closes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CompiledModule.h"
+#include "OHLCData.h"
+#include "Q2_IndEnv.h"
+
+namespace runtime_test {
+
+// The environment with its module list opened for the tests.
+class TestEnv : public QN2::Q2_IndEnv {
+ public:
+  TestEnv() : QN2::Q2_IndEnv(nullptr) {}
+  QN2::CompiledModule& Module(int i) { return *modules_.at(i); }
+  int StringCount() const { return static_cast<int>(strings_.size()); }
+};
+
+// Formulas the stand-in compiler knows: name -> C text (without the
+// include line, as the compiler returns it).
+inline std::map<std::string, std::string>& Formulas() {
+  static std::map<std::string, std::string> formulas;
+  return formulas;
+}
+
+inline std::vector<std::string>& DebugLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+inline std::string CompileStandIn(const std::string& name, const std::string&, const std::string&) {
+  auto found = Formulas().find(name);
+  if (found == Formulas().end()) throw std::runtime_error("no such formula");
+  return found->second;
+}
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    dir_ = std::filesystem::temp_directory_path() /
+           ("strevo2_runtime_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
+    std::filesystem::create_directories(dir_);
+    QN2::FormulaTranslator translator;
+    translator.compile = CompileStandIn;
+    translator.cname = [](const std::string& name) { return name; };
+    translator.debugLine = [](const std::string& line) { DebugLines().push_back(line); };
+    QN2::SetFormulaTranslator(translator);
+    Formulas().clear();
+    DebugLines().clear();
+    env_.SetWorkDir(dir_.string());
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // A series of bars one day apart (or `step` seconds) with these closes.
+  static void FillSeries(QN2::OHLCData& data, const std::vector<double>& closes,
+                         QN2::PeriodType period = QN2::Day, int interval = 1, long step = 86400,
+                         long start = 1426300205) {
+    std::vector<QN2::QnCandleData> candles;
+    for (std::size_t i = 0; i < closes.size(); ++i) {
+      QN2::QnCandleData c;
+      c.time = static_cast<int32_t>(start + step * static_cast<long>(i));
+      c.open = closes[i] - 0.5;
+      c.high = closes[i] + 1;
+      c.low = closes[i] - 1;
+      c.close = closes[i];
+      c.volume = 100;
+      candles.push_back(c);
+    }
+    data.SetPeriodProperty(period, interval);
+    data.SetData(candles.data(), static_cast<int>(candles.size()));
+  }
+
+  // Every file left in the work folder.
+  std::vector<std::string> WorkFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  std::filesystem::path dir_;
+  TestEnv env_;
+};
+
+}  // namespace runtime_test
