@@ -51,7 +51,8 @@ class LineData {
   void SetProperty(const LineProperty& prop);
 
   std::vector<double>& ResultVector();
-  double& operator[](int bar);  // the caller keeps bar within the length
+  // A bar outside the line reads NO_VALUE; a write there is dropped.
+  double& operator[](int bar);
   std::vector<int32_t>& ColorVector();   // -1: the line's colour
   std::vector<uint8_t>& WidthVector();   // 255: the line's width
   double GetBaseLineValue();

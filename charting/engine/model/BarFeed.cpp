@@ -128,10 +128,10 @@ void OHLCData::AddRealTick(const QnTickData& tick, int historyFlag) {
 void OHLCData::AddTickBefore(const QnTickData& tick, int historyFlag, long limitKey) {
   OHLCDataImpl& impl = *impl_;
   if (tick.price == NO_VALUE) return;
-  QnCandleData candle = TickCandle(tick);
-  RaiseLastTime(impl, tick.time);
   long key = impl.Key(tick.time, historyFlag != 0, tick.tradeDate);
   if (key >= limitKey) return;
+  QnCandleData candle = TickCandle(tick);
+  RaiseLastTime(impl, tick.time);
   bool hasBars = impl.RealLength() > 0;
   if (hasBars && key < impl.LastKey()) return;
   if (historyFlag == 0) impl.realStreamUpdated = true;

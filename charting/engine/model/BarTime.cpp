@@ -32,25 +32,16 @@ std::tm StandardDate(long t) {
   return tm;
 }
 
-// Local time of a calendar date and clock, daylight saving off. The date
-// library gives the date's midnight; the clock is added to it.
-long MakeLocal(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+// Midnight of a calendar date in local time with daylight saving off.
+long MakeLocal(int year, int month, int day) {
   ost::DateTime date(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-  return static_cast<long>(date.getTime()) + hour * 3600L + minute * 60L + second;
+  return static_cast<long>(date.getTime());
 }
 
 int DaysInMonth(int year, int month) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return month == 2 && leap ? 29 : days[month - 1];
-}
-
-// Local date of t at the clock time `seconds` past midnight.
-long AtClock(long t, long seconds) {
-  std::tm tm{};
-  if (!BreakDownLocal(t, tm)) return t;
-  return MakeLocal(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, static_cast<int>(seconds / 3600),
-                   static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
 }
 
 bool InDaylightRange(const SymbolInfo& info, long t) {
@@ -66,17 +57,16 @@ long CalendarKey(const KeyRule& rule, long t, PeriodType period, bool useTime, l
   bool fromTradeDate = !useTime && altDay == 0;
   long source = useTime ? t : (altDay != 0 ? altDay : rule.info.tradeDate);
   long midnight = LocalMidnight(source);
+  if (period == Day) return fromTradeDate ? rule.info.tradeDate : midnight;
   std::tm date = StandardDate(midnight);
   switch (period) {
     case Year:
       return MakeLocal(date.tm_year + 1900, 12, 31);
     case Month:
       return MakeLocal(date.tm_year + 1900, date.tm_mon + 1, 1);
-    case Week:
-      // Tuesday to Saturday go back to Monday; a Sunday keeps its own date.
-      return date.tm_wday >= 2 ? midnight - (date.tm_wday - 1) * kDay : midnight;
     default:
-      return fromTradeDate ? rule.info.tradeDate : midnight;
+      // Week: Tuesday to Saturday go back to Monday; a Sunday keeps its own date.
+      return date.tm_wday >= 2 ? midnight - (date.tm_wday - 1) * kDay : midnight;
   }
 }
 
@@ -95,17 +85,17 @@ long IntradayKey(const KeyRule& rule, long t, PeriodType period, int interval) {
   if (rule.info.useDaylightSaving == 1 && InDaylightRange(rule.info, t)) shifted += 3600;
   if (period == Tick) return shifted;
   if (interval < 1) interval = 1;
+  if (period == Second && interval == 1) return shifted;
   std::tm tm{};
   if (!BreakDownLocal(shifted, tm)) return shifted;
-  if (period == Minute) {
-    long minutes = tm.tm_hour * 60 + tm.tm_min;
-    minutes = minutes / interval * interval % 1440;
-    return AtClock(shifted, minutes * 60);
-  }
-  if (interval == 1) return shifted;
-  long seconds = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
-  seconds = seconds / interval * interval % kDay;
-  return AtClock(shifted, seconds);
+  // The bar starts at the bucket's wall-clock time on the same local day.
+  long clock = tm.tm_hour * 3600L + tm.tm_min * 60L + tm.tm_sec;
+  long start = 0;
+  if (period == Minute)
+    start = (clock / 60) / interval * interval % 1440 * 60;
+  else
+    start = clock / interval * interval % kDay;
+  return shifted - (clock - start);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ class LineDataImpl {
   double baseLineValue = 0;
   std::vector<int32_t> colors;
   std::vector<uint8_t> widths;
+  double outside = NO_VALUE;  // what an index outside the line reads and writes
 };
 
 LineData::LineData() : impl_(new LineDataImpl()) {}
@@ -38,7 +39,13 @@ void LineData::CopyLight(const LineData& other) {
 LineProperty& LineData::Property() { return impl_->property; }
 void LineData::SetProperty(const LineProperty& prop) { impl_->property = prop; }
 std::vector<double>& LineData::ResultVector() { return impl_->values; }
-double& LineData::operator[](int bar) { return impl_->values[bar]; }
+double& LineData::operator[](int bar) {
+  if (bar < 0 || bar >= static_cast<int>(impl_->values.size())) {
+    impl_->outside = NO_VALUE;
+    return impl_->outside;
+  }
+  return impl_->values[bar];
+}
 std::vector<int32_t>& LineData::ColorVector() { return impl_->colors; }
 std::vector<uint8_t>& LineData::WidthVector() { return impl_->widths; }
 double LineData::GetBaseLineValue() { return impl_->baseLineValue; }

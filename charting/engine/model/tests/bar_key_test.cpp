@@ -120,6 +120,10 @@ TEST(BarKey, MidnightIsLocalStandardTime) {
   EXPECT_EQ(model::LocalMidnight(summerAfternoon), Local(2026, 7, 1));
   long winter = Local(2026, 1, 10, 15, 0);
   EXPECT_EQ(model::BarKey({info, 0}, winter, Day, 1, true, 0), Local(2026, 1, 10));
+  // Intraday keys are wall-clock starts in summer and winter alike.
+  long summerTick = Local(2026, 7, 1, 9, 3, 20);  // 10:03:20 on the wall clock
+  EXPECT_EQ(model::BarKey({info, 0}, summerTick, Minute, 5, false, 0), summerTick - 200);
+  EXPECT_EQ(model::BarKey({info, 0}, winter + 620, Minute, 5, false, 0), winter + 600);
 }
 
 struct StepCase {

@@ -46,6 +46,9 @@ TEST(LineData, ResizeKeepsThreeVectorsAligned) {
   EXPECT_EQ(line.ResultVector(), (std::vector<double>{1.5, NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE}));
   EXPECT_EQ(line.ColorVector(), (std::vector<int32_t>{7, -1, -1, -1, -1}));
   EXPECT_EQ(line.WidthVector(), std::vector<uint8_t>(5, 255));
+  EXPECT_EQ(line[5], NO_VALUE) << "past the end";
+  line[-1] = 4;
+  EXPECT_EQ(line[-1], NO_VALUE) << "a write outside is dropped";
   line.resize(0);
   EXPECT_TRUE(line.ResultVector().empty() && line.ColorVector().empty() && line.WidthVector().empty());
 }
