@@ -1,0 +1,2 @@
+// A library without DlgDllLoad.
+extern "C" int WinIFNoEntryValue() { return 1; }
