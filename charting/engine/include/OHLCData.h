@@ -166,7 +166,10 @@ class OHLCData {
   double GetMaximum(int first, int last) const;
   double GetMinimum(int first, int last) const;
 
-  // Feeding.
+  // Feeding. Input keys earlier than the last bar are ignored, equal keys
+  // merge, later keys open a bar. A refused period conversion throws
+  // QN2Error before anything changes. The Insert forms put older history in
+  // front of the bars and drop what is not older than the first bar.
   void AddRealTick(const QnTickData& tick, int historyFlag);
   void AddHistTick(const std::vector<QnTickData>& ticks);
   void AddHistTick(const QnTickData* ticks, int count);

@@ -75,7 +75,7 @@ void TrimHistory(OHLCDataImpl& impl) {
   if (impl.maxHistBars <= 0 || real <= impl.maxHistBars) return;
   int drop = real - impl.maxHistBars;
   impl.Erase(0, drop);
-  impl.lastHistIndex = std::max(0, impl.lastHistIndex - drop);
+  impl.lastHistIndex = impl.lastHistIndex < drop ? -1 : impl.lastHistIndex - drop;
 }
 
 // The real bars taken out of a series while older history goes in front.
@@ -110,7 +110,7 @@ void RestoreRealBars(OHLCDataImpl& impl, const SetAside& aside) {
   impl.times.insert(impl.times.begin() + at, aside.times.begin(), aside.times.end());
   for (size_t i = 0; i < impl.prices.size(); ++i)
     impl.prices[i].insert(impl.prices[i].begin() + at, aside.prices[i].begin(), aside.prices[i].end());
-  impl.lastHistIndex = aside.lastHistIndex + static_cast<int32_t>(at);
+  if (aside.lastHistIndex >= 0) impl.lastHistIndex = aside.lastHistIndex + static_cast<int32_t>(at);
   impl.tickCount = aside.tickCount;
   impl.currentPrice = aside.currentPrice;
   impl.previousPrice = aside.previousPrice;

@@ -44,7 +44,7 @@ class OHLCDataImpl {
   double currentPrice = 0;
   double previousPrice = 0;
   bool realStreamUpdated = false;
-  int32_t lastHistIndex = 0;
+  int32_t lastHistIndex = -1;  // slot of the bar history made last; -1 for none
   int32_t barsToRight = 0;
   bool futureKeysStale = false;
   SessionTime session = InSession;

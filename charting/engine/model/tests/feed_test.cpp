@@ -272,6 +272,12 @@ TEST(Feed, SnapshotsChangeTheDaysCandle) {
   EXPECT_EQ(s.GetPrice(HIGH, 1), 5.5) << "a real-time bar is set anew";
   EXPECT_EQ(s.GetPrice(VOL, 1), 12);
   EXPECT_FALSE(s.GetNewBarCreatedFlag());
+
+  OHLCData live = Series(Day, 1);
+  live.GetSymbolInfo().tradeDate = static_cast<int32_t>(Local(2026, 12, 23));
+  live.ChangeCandleData(Candle(Local(2026, 12, 23, 9), 5, 6, 4, 5, 10), Day, 1);
+  live.ChangeCandleData(Candle(Local(2026, 12, 23, 10), 5, 6, 4, 5.5, 15), Day, 1);
+  EXPECT_EQ(live.GetPrice(VOL, 0), 15) << "without history the day's candle is replaced, not added up";
 }
 
 TEST(Feed, SettledPriceReplacesTheClose) {

@@ -260,3 +260,29 @@ TEST(Series, GmtDifference) {
 
 }  // namespace
 }  // namespace QN2
+
+namespace QN2 {
+namespace {
+
+TEST(Series, TradingDayOfIntradayBars) {
+  OHLCData s;
+  s.SetPeriodProperty(Minute, 30);
+  s.GetSymbolInfo().dayCutoffRule = "N";
+  s.GetSymbolInfo().dayCutoffTime = 170000;
+  s.AddRealTick(test::TickAt(Local(2026, 12, 3, 16, 10), 1), 0);
+  s.AddRealTick(test::TickAt(Local(2026, 12, 3, 17, 40), 1), 0);
+  EXPECT_EQ(s.GetTime(1), Local(2026, 12, 3, 17, 30));
+  EXPECT_EQ(s.GetDate(0), Local(2026, 12, 3));
+  EXPECT_EQ(s.GetDate(1), Local(2026, 12, 4)) << "after the cut-off: the next trading day";
+  EXPECT_EQ(s.GetDate(5), 0) << "outside the series";
+
+  OHLCData daily;
+  daily.SetPeriodProperty(Day, 1);
+  daily.GetSymbolInfo().tradeDate = static_cast<int32_t>(Local(2026, 12, 4, 6));
+  daily.AddCandleData(test::Candle(Local(2026, 12, 3, 10), 1, 1, 1, 1), Day, 1, true);
+  EXPECT_EQ(daily.GetDate(0), Local(2026, 12, 3)) << "a calendar bar is its own date";
+  EXPECT_EQ(daily.NormalizeTime(Local(2020, 1, 1)), Local(2026, 12, 4, 6)) << "the real-time rule uses the trade date";
+}
+
+}  // namespace
+}  // namespace QN2
