@@ -81,8 +81,10 @@ void SMA::Calc(const Series& in, Series& out, int period, int /*warmup*/) const 
   GrowTo(out, n);
   if (period < 1 || n < period) return;
   const double s = RangeSum(in, 0, period - 1);
-  out[period - 1] = IsValid(s) ? s / period : 0.0;
-  for (int i = period; i < n; ++i) out[i] = out[i - 1] + (in[i] - in[i - period]) / period;
+  const double* src = in.data();
+  double* dst = out.data();
+  double prev = dst[period - 1] = IsValid(s) ? s / period : 0.0;
+  for (int i = period; i < n; ++i) dst[i] = prev = prev + (src[i] - src[i - period]) / period;
 }
 
 void EMA::Calc(const Series& in, Series& out, int period, int warmup) const {
@@ -90,8 +92,15 @@ void EMA::Calc(const Series& in, Series& out, int period, int warmup) const {
   SizeTo(out, n);
   if (n == 0 || period < 0 || n < period) return;
   const double k = 2.0 / (period + 1);
-  out[0] = in[0];
-  for (int i = 1; i < n; ++i) out[i] = i < warmup ? in[i] : k * in[i] + (1 - k) * out[i - 1];
+  const double keep = 1 - k;
+  const double* src = in.data();
+  double* dst = out.data();
+  dst[0] = src[0];
+  const int copied = std::clamp(warmup, 1, n);
+  for (int i = 1; i < copied; ++i) dst[i] = src[i];
+  // One running value carried in a register instead of re-read from out.
+  double prev = dst[copied - 1];
+  for (int i = copied; i < n; ++i) dst[i] = prev = k * src[i] + keep * prev;
 }
 
 }  // namespace QN2Func
