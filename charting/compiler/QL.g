@@ -2,6 +2,7 @@
 // The token numbers are part of the compiler's interface (error texts print
 // them), so the vocabulary below lists every token in its fixed order.
 header "post_include_hpp" {
+#include <memory>
 #include <string>
 #include "QLParserBase.h"
 }
@@ -129,7 +130,7 @@ array_item
     {
         std::string init, lastDim;
         antlr::RefToken last;
-        QLArrayRecord* rec = 0;
+        std::unique_ptr<QLArrayRecord> rec;
         long long count = 1;
         bool tooLarge = false;
     }
@@ -139,16 +140,16 @@ array_item
         if (isDefinedName(name)) addError(name, id, "MCPE_ERRSTR_DEFINEDNAME");
         if (isBuiltinFunction(name)) addError(name, id, "MCPE_ERRSTR_DEFINEDNAME");
         if (m_nKind == 1 && name == m_strName) addError(name, id, "MCPE_ERRSTR_INVALIDNAME");
-        rec = new QLArrayRecord;
+        rec.reset(new QLArrayRecord);
         rec->nScope = 1;
         rec->sName = toCIdentifier(name);
         last = id;
       }
-      LSQUARE n1:NUMERIC { lastDim = arrayDimension(rec, n1, count, tooLarge); last = n1; }
-      ( COMMA n2:NUMERIC { lastDim = arrayDimension(rec, n2, count, tooLarge); last = n2; } )*
+      LSQUARE n1:NUMERIC { lastDim = arrayDimension(rec.get(), n1, count, tooLarge); last = n1; }
+      ( COMMA n2:NUMERIC { lastDim = arrayDimension(rec.get(), n2, count, tooLarge); last = n2; } )*
       r:RSQUARE { last = r; m_nExprType = 1; }
       ( EQUAL init=constants { last = LT(0); } )?
-      { finishArray(rec, init, lastDim, last, count, tooLarge); }
+      { finishArray(rec.release(), init, lastDim, last, count, tooLarge); }
     ;
 
 function_parameter_declaration
@@ -157,7 +158,7 @@ function_parameter_declaration
     ;
 
 function_parameter
-    { std::string name; QLArrayRecord* rec = 0; int type = 0; bool typed = false; bool num = true; antlr::RefToken tt; }
+    { std::string name; std::unique_ptr<QLArrayRecord> rec; int type = 0; bool typed = false; bool num = true; antlr::RefToken tt; }
     : id:ID
       {
         m_nExprType = 1;
@@ -165,9 +166,9 @@ function_parameter
         if (isDefinedName(name)) addError(name, id, "MCPE_ERRSTR_DEFINEDNAME");
         if (name == m_strName) addError(name, id, "MCPE_ERRSTR_INVALIDNAME");
       }
-      ( LSQUARE { rec = new QLArrayRecord; rec->nScope = 2; rec->sName = name; }
-        d1:ID { addDimensionName(rec, d1, name); }
-        ( COMMA d2:ID { addDimensionName(rec, d2, name); } )*
+      ( LSQUARE { rec.reset(new QLArrayRecord); rec->nScope = 2; rec->sName = name; }
+        d1:ID { addDimensionName(rec.get(), d1, name); }
+        ( COMMA d2:ID { addDimensionName(rec.get(), d2, name); } )*
         RSQUARE { m_nExprType = 1; }
       )?
       ( COLON { tt = LT(1); } parameter_type_word { type = parameterTypeCode(tt); typed = true; num = type == 1; }
@@ -176,8 +177,8 @@ function_parameter
           if (rec) {
             rec->nDimension = static_cast<int>(rec->vecDims.size());
             rec->nElementType = type;
-            m_mapArray[name] = rec;
-            rec = 0;
+            delete m_mapArray[name];
+            m_mapArray[name] = rec.release();
             m_nExprType = QLC::arrayTypeOf(type, static_cast<int>(m_mapArray[name]->vecDims.size()));
           } else {
             m_nExprType = type;
@@ -185,7 +186,6 @@ function_parameter
         }
       )?
       {
-        delete rec;
         m_vecParamName.push_back(toCIdentifier(name));
         m_vecParamInit.push_back(num || !typed ? "0" : "");
         m_vecParamType.push_back(m_nExprType);
