@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "QLCompiler.h"
 #include "QLParserBase.h"
@@ -242,4 +244,27 @@ TEST_F(CompileTest, BadInputNeverCrashes) {
       }
     }
   }
+}
+
+TEST(MessageGenerator, ShippedTextsBuildADatabase) {
+  std::string folder = qltest::TempFolder("generator");
+  std::string path = folder + "/compiler_msg2.db";
+  std::filesystem::remove(path);
+  std::ifstream in(std::string(QN_SOURCE_DIR) + "/charting/compiler/compiler_msg2.sql");
+  std::stringstream sql;
+  sql << in.rdbuf();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.str().c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  init_qn2_compiler(folder.c_str());
+  std::string out;
+  try {
+    CQLCompiler::GetInstance()->Compile("x = 1;", out, "m", 2);
+    ADD_FAILURE() << "undefined variable accepted";
+  } catch (const Q2CompileException& e) {
+    EXPECT_EQ(e.vecErrorData[0]->sErrorMsg, "Undefined variable(x)");
+  }
+  shutdown_qn2_compiler();
+  std::filesystem::remove_all(folder);
 }
