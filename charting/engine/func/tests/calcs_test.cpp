@@ -139,6 +139,10 @@ TEST(PriceCalculators, HandComputed) {
       {"true range average", [&](Series& o) { AverageTrueRange().Calc(s, o, 2); }, {0, 1, 2, 3}},
       {"RSI", [&](Series& o) { RSI().Calc(s, o, 2); }, {0, 0, 100 / 1.5, 75}},
       {"momentum", [&](Series& o) { EMAMomentum().Calc(s, o, 1); }, {0, 1, -0.5, 1.5}},
+      {"ease of movement", [&](Series& o) { EaseOfMovement().Calc(s, o); }, {0, 0, 0, -100}},
+      {"TRIX", [&](Series& o) { TRIX().Calc(s, o, 1); }, {0, 10, -0.5 / 11 * 100, 1.5 / 10.5 * 100}},
+      {"price oscillator", [&](Series& o) { PriceOscillator().Calc(s, o, 1, 2, CLOSE); },
+       {0, 0.5 / 10.5 * 100, -0.25 / 10.75 * 100, 0.75 / 11.25 * 100}},
   };
   for (const auto& c : cases) {
     Series out;
