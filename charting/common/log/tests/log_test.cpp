@@ -1,0 +1,321 @@
+#include "QNLog.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <vector>
+
+#include "QNWinIF.h"
+#include "QnCommonData.h"
+#include "SqliteDb.h"
+#include "platform/loader.h"
+#include "platform/win.h"
+#include "recorded_call.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Call = RecordedCall;
+
+// The calls recorded by a stand-in screen library.
+std::vector<Call>& Calls(const char* screen) {
+  platform::ModuleHandle m = platform::LoadModule(screen);
+  auto calls = reinterpret_cast<std::vector<Call>* (*)()>(platform::FindExport(m, "RecordedCalls"));
+  return *calls();
+}
+
+int Loads(const char* screen) {
+  platform::ModuleHandle m = platform::LoadModule(screen);
+  return reinterpret_cast<int (*)()>(platform::FindExport(m, "RecordedLoads"))();
+}
+
+bool MissingDatabaseRun() { return std::getenv("QNLOG_TEST_MISSING_DB") != nullptr; }
+
+// The home folder with its message database, made once per process: the
+// library opens its database once.
+class Home : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("qnlog_" + std::to_string(::getpid()));
+    fs::create_directories(root / "data");
+    FnSetCommonData(OV_PGM_NAME, "OskavinPRO");
+    if (MissingDatabaseRun()) return;  // no home folder at all
+    FnSetCommonData(OVPATH_HOME, root.string());
+    SqliteDb db;
+    db.Open((root / "data" / "msgdata2.db").c_str());
+    db.Exec("CREATE TABLE message (key TEXT, value TEXT);"
+            "INSERT INTO message VALUES ('PLAIN', 'plain text');"
+            "INSERT INTO message VALUES ('FMT', 'value %d of %s');"
+            "INSERT INTO message VALUES ('BIG', '%s');"
+            "INSERT INTO message VALUES ('ESC', '  line1\\r\\nline2\\nline3 \\n ');"
+            "INSERT INTO message VALUES ('it''s', 'quoted key');"
+            "INSERT INTO message VALUES ('SJIS', X'83658358836700');",
+            -1);
+  }
+  void TearDown() override { fs::remove_all(root); }
+  static inline fs::path root;
+};
+
+const auto* const g_home = ::testing::AddGlobalTestEnvironment(new Home);
+
+// Answers message boxes and keeps what they showed.
+struct Boxes {
+  Boxes() {
+    previous = platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string& caption, UINT type) {
+      shown.push_back({text, caption, type});
+      return answer;
+    });
+  }
+  ~Boxes() { platform::SetMessageBoxHook(previous); }
+  struct Box {
+    std::string text, caption;
+    UINT type;
+  };
+  std::vector<Box> shown;
+  int answer = IDYES;
+  platform::MessageBoxHook previous;
+};
+
+class Records : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (MissingDatabaseRun()) GTEST_SKIP();
+    if (!FGetWndObject("QNEventManager.dll")) {
+      ASSERT_NE(FCreateWndObject("QNEventManager.dll", nullptr, 4, nullptr, 0, 0), nullptr);
+    }
+    Calls("QNEventManager.dll").clear();
+  }
+  const Call& Last() { return Calls("QNEventManager.dll").back(); }
+  // The record with its time field (or elapsed seconds) replaced by <t>.
+  static std::string Masked(const std::string& record) {
+    static const std::regex time(R"(\|\^\^\|(\d\d/\d\d \d\d:\d\d:\d\d|\d+\.\d{10})\|\^\^\|$)");
+    return std::regex_replace(record, time, "|^^|<t>|^^|");
+  }
+};
+
+TEST_F(Records, EveryEntryPointBuildsItsRecord) {
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* want;
+    long level;
+  };
+  const Case cases[] = {
+      {"FStrLog level 0", [] { FStrLog(0, "a.cpp", "x %d", 5); }, "Error|^^|x 5|^^|a.cpp|^^||^^|<t>|^^|", 0},
+      {"FStrLog level 1", [] { FStrLog(1, "a.cpp", "w"); }, "Warning|^^|w|^^|a.cpp|^^||^^|<t>|^^|", 1},
+      {"FStrLog level 2", [] { FStrLog(2, "a.cpp", "i"); }, "Information|^^|i|^^|a.cpp|^^||^^|<t>|^^|", 2},
+      {"FStrLog no level", [] { FStrLog("b.cpp", "m %s", "|^^|"); }, "InforMation|^^|m |^^||^^|b.cpp|^^||^^|<t>|^^|", 2},
+      {"FStrLog null file", [] { FStrLog(1, nullptr, "n"); }, "Warning|^^|n|^^||^^||^^|<t>|^^|", 1},
+      {"FStrLog2 level", [] { FStrLog2(1, "s"); }, "Warning|^^|s|^^||^^|0|^^|<t>|^^|", 1},
+      {"FStrLog2 stored", [] { FSetFileNameAndLine("chart", 42); FStrLog2("t"); },
+       "InforMation|^^|t|^^|chart|^^|42|^^|<t>|^^|", 2},
+      {"FStrLog2 after", [] { FStrLog2("u"); }, "InforMation|^^|u|^^||^^|0|^^|<t>|^^|", 2},
+      {"FStrLog file resets", [] { FSetFileNameAndLine("x", 9); FStrLog(2, "f.cpp", "v"); FStrLog2("w"); },
+       "InforMation|^^|w|^^||^^|0|^^|<t>|^^|", 2},
+      {"FIdLog level", [] { FIdLog(0, "c.cpp", "FMT", 7, "USDJPY"); },
+       "Error|^^|value 7 of USDJPY|^^|c.cpp|^^||^^|<t>|^^|", 0},
+      {"FIdLog no text", [] { FIdLog("c.cpp", "NO_SUCH_KEY"); }, "InforMation|^^||^^|c.cpp|^^||^^|<t>|^^|", 2},
+      {"FStartTime", [] { FStartTime("d.cpp", "go %d", 1); }, "StartTime|^^|go 1|^^|d.cpp|^^||^^||^^|", 2},
+      {"FEndTime", [] { FEndTime("d.cpp", "done"); }, "EndTime|^^|done|^^|d.cpp|^^||^^|<t>|^^|", 2},
+      {"FStartTime2", [] { FSetFileNameAndLine("e.cpp", 3); FStartTime2("s2"); },
+       "StartTime|^^|s2|^^|e.cpp|^^|3|^^||^^|", 2},
+      {"FEndTime2", [] { FEndTime2("e2"); }, "EndTime|^^|e2|^^||^^|0|^^|<t>|^^|", 2},
+  };
+  for (const Case& c : cases) {
+    size_t before = Calls("QNEventManager.dll").size();
+    c.call();
+    ASSERT_GT(Calls("QNEventManager.dll").size(), before) << c.name;
+    EXPECT_EQ(Masked(Last().text), c.want) << c.name;
+    EXPECT_EQ(Last().code, 10) << c.name;
+    EXPECT_EQ(Last().kind, 1) << c.name;
+    EXPECT_EQ(Last().value, 0u) << c.name;
+    EXPECT_EQ(Last().extra, c.level) << c.name;
+  }
+}
+
+TEST_F(Records, LongRecordsAreCutWhereTheEntryPointCuts) {
+  const std::string big(10000, 'x');
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"FStrLog level", [&] { FStrLog(2, "f", "%s", big.c_str()); }, false},
+      {"FStrLog no level", [&] { FStrLog("f", "%s", big.c_str()); }, true},
+      {"FStrLog2", [&] { FStrLog2(0, "%s", big.c_str()); }, true},
+      {"FIdLog", [&] { FIdLog(1, "f", "BIG", big.c_str()); }, false},
+      {"FIdLog no level", [&] { FIdLog("f", "BIG", big.c_str()); }, false},
+      {"FStartTime", [&] { FStartTime("f", "%s", big.c_str()); }, true},
+      {"FEndTime2", [&] { FEndTime2("%s", big.c_str()); }, true},
+  };
+  for (const Case& c : cases) {
+    c.call();
+    const std::string& text = Last().text;
+    if (c.cut) {
+      EXPECT_EQ(text.size(), 7168u) << c.name;
+    } else {
+      EXPECT_GT(text.size(), 10000u) << c.name;
+      EXPECT_EQ(text.substr(text.size() - 4), "|^^|") << c.name;
+    }
+    EXPECT_EQ(text.find(big.substr(0, 7000)), text.find('x')) << c.name;
+  }
+}
+
+TEST_F(Records, ElapsedTimeIsMeasuredBetweenStartAndEnd) {
+  FStartTime("t.cpp", "begin");
+  FEndTime("t.cpp", "end");
+  std::smatch m;
+  const std::string text = Last().text;
+  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(\|\^\^\|(\d+\.\d{10})\|\^\^\|$)"))) << text;
+  double seconds = std::stod(m[1]);
+  EXPECT_GE(seconds, 0.0);
+  EXPECT_LT(seconds, 3600.0);
+}
+
+TEST_F(Records, WithoutTheEventScreenRecordsAreDropped) {
+  delete FGetWndObject("QNEventManager.dll");
+  ASSERT_EQ(FGetWndObject("QNEventManager.dll"), nullptr);
+  FStrLog(0, "f", "lost");
+  FStartTime("f", "lost");
+  FEndTime2("lost");
+  EXPECT_EQ(FShowTaskbarNotifier("T", "M", 3000), -1);
+  FHideTaskbarNotifier(-1);
+  EXPECT_TRUE(Calls("QNEventManager.dll").empty());
+}
+
+TEST_F(Records, NotifierIsShownAndHiddenThroughTheEventScreen) {
+  EXPECT_EQ(FShowTaskbarNotifier("Title", "Text", 5000), 1);
+  EXPECT_EQ(Last().text, "Title|^^|Text|^^|");
+  EXPECT_EQ(Last().kind, 2);
+  EXPECT_EQ(Last().value, 5000u);
+  EXPECT_EQ(Last().extra, 0);
+  FHideTaskbarNotifier(-1);
+  EXPECT_EQ(Last().text, "");
+  EXPECT_EQ(Last().kind, 3);
+  EXPECT_EQ(Last().value, 0xFFFFFFFFu);
+}
+
+TEST_F(Records, AlertsGoToOneAlertScreenThatCannotBeClosed) {
+  auto& alerts = Calls("QNAlertManager.dll");
+  alerts.clear();
+  FIndiAlertEvent("crossed", "2026/12/26 10:00:00", "MACD", "USDJPY", "5min", "ws", "frame", 0, 0);
+  FIndiAlertEvent("again", "t", "S", "EURJPY", "1day", "ws", "frame", -1, 2);
+  ASSERT_EQ(alerts.size(), 2u);
+  EXPECT_EQ(Loads("QNAlertManager.dll"), 1) << "created once";
+  CQNBaseDlg* screen = FGetWndObject("QNAlertManager.dll");
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->Closable(), 0);
+  EXPECT_EQ(alerts[0].text, "ws|^^|frame|^^|USDJPY|^^|5min|^^|MACD|^^|2026/12/26 10:00:00|^^|crossed|^^|");
+  EXPECT_EQ(alerts[0].kind, 0);
+  EXPECT_EQ(alerts[0].value, 0u);
+  EXPECT_EQ(alerts[0].extra, 0);
+  EXPECT_EQ(alerts[1].value, 0xFFFFFFFFu);
+  EXPECT_EQ(alerts[1].extra, 2);
+}
+
+class Messages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (MissingDatabaseRun()) GTEST_SKIP();
+  }
+};
+
+TEST_F(Messages, LooksUpTextsByKey) {
+  struct Case {
+    const char* key;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"PLAIN", "plain text"},
+      {"ESC", "line1\r\nline2\r\nline3"},
+      {"it's", "quoted key"},
+      {"x' OR '1'='1", ""},
+      {"PLAIN'; DROP TABLE message; --", ""},
+      {"NO_SUCH_KEY", ""},
+      {"", ""},
+      {"SJIS", "\x83\x65\x83\x58\x83\x67"},
+  };
+  Boxes boxes;
+  for (const Case& c : cases) {
+    EXPECT_EQ(FGetIdMsg(c.key), c.want) << c.key;
+    EXPECT_EQ(FGetIdMsg2(c.key), c.want) << c.key;
+  }
+  EXPECT_EQ(FGetIdMsg("PLAIN"), "plain text") << "the table is still there";
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(Messages, InitMsgDbKeepsTheFirstDatabase) {
+  fs::path other = Home::root / "other";
+  fs::create_directories(other);
+  {
+    SqliteDb db;
+    db.Open((other / "msgdata2.db").c_str());
+    db.Exec("CREATE TABLE message (key TEXT, value TEXT); INSERT INTO message VALUES ('PLAIN', 'other');", -1);
+  }
+  FGetIdMsg("PLAIN");
+  EXPECT_EQ(FInitMsgDb(other.string()), 1);
+  EXPECT_EQ(FInitMsgDb(Home::root.string()), 1);
+  EXPECT_EQ(FGetIdMsg("PLAIN"), "plain text");
+}
+
+TEST_F(Messages, BoxesShowFormattedTextsThroughTheHook) {
+  Boxes boxes;
+  EXPECT_EQ(FShowIdMsg("Cap", MB_YESNO, "FMT", 3, "EURUSD"), static_cast<unsigned>(IDYES));
+  EXPECT_EQ(FShowIdMsg("", MB_OK, "PLAIN"), static_cast<unsigned>(IDYES));
+  boxes.answer = IDOK;
+  EXPECT_EQ(FShowIdMsg("Cap", MB_YESNO, "NO_SUCH_KEY"), 0xFFFFFFFFu);
+  EXPECT_EQ(FShowStrMsg("Str", MB_OKCANCEL, "literal %d", "ignored"), static_cast<unsigned>(IDOK));
+  EXPECT_EQ(FShowStrMsg("", MB_OK, "t", ""), static_cast<unsigned>(IDOK));
+  struct Want {
+    const char* text;
+    const char* caption;
+    UINT type;
+  };
+  const Want want[] = {{"value 3 of EURUSD", "Cap", MB_YESNO},
+                       {"plain text", "OskavinPRO", MB_OK},
+                       {"NO_SUCH_KEY is not found", "OskavinPRO", MB_OK},
+                       {"literal %d", "Str", MB_OKCANCEL},
+                       {"t", "OskavinPRO", MB_OK}};
+  ASSERT_EQ(boxes.shown.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(boxes.shown[i].text, want[i].text) << i;
+    EXPECT_EQ(boxes.shown[i].caption, want[i].caption) << i;
+    EXPECT_EQ(boxes.shown[i].type, want[i].type) << i;
+  }
+}
+
+// Without a home folder the database is missing: lookups show the
+// database error once per lookup and give empty texts.
+TEST(MissingDatabase, Child) {
+  if (!MissingDatabaseRun()) GTEST_SKIP() << "run by MissingDatabase.GivesEmptyTexts";
+  Boxes boxes;
+  EXPECT_EQ(FGetIdMsg("PLAIN"), "");
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text.rfind("Sqlite Error: ", 0), 0u) << boxes.shown[0].text;
+  EXPECT_EQ(boxes.shown[0].type, MB_OK);
+  EXPECT_EQ(FShowIdMsg("Cap", MB_OK, "PLAIN"), 0xFFFFFFFFu);
+  EXPECT_EQ(boxes.shown.back().text, "PLAIN is not found");
+  FIdLog(0, "f", "PLAIN");  // no screen, no text: nothing happens
+}
+
+TEST(MissingDatabase, GivesEmptyTexts) {
+  if (MissingDatabaseRun()) GTEST_SKIP();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("QNLOG_TEST_MISSING_DB", "1", 1);
+    ::execl("/proc/self/exe", "QNLog_tests", "--gtest_filter=MissingDatabase.Child", nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
