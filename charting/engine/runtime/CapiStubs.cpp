@@ -28,6 +28,8 @@ namespace {
 #define Q2_STUBS_DRAW Q2_STUB
 #define Q2_STUBS_STRATEGY Q2_STUB
 #define Q2_STUBS_OUTPUT Q2_STUB
+#define Q2_STUBS_PLOT_CORE Q2_STUB_NONE
+#define Q2_STUBS_OUTPUT_CORE Q2_STUB_NONE
 
 #define Q2_CALLBACK(family, result, name, ...) \
   Q2_STUBS_##family(result, name __VA_OPT__(, ) __VA_ARGS__)

@@ -10,5 +10,7 @@ class Indicator;
 std::string IndicatorParameterText(Indicator* indicator);
 // Sets every result value of the indicator to the missing-value mark.
 void ClearIndicatorResults(Indicator* indicator);
+// The number of result lines; 0 without an indicator.
+int IndicatorLineCount(Indicator* indicator);
 
 }  // namespace QN2

@@ -1,5 +1,5 @@
 // Writes q2_capi.h: the header template with the declarations of every
-// family taken from q2_capi_table.h in place of its "@Q2_DECLARATIONS F@"
+// family (F and F_CORE) taken from q2_capi_table.h in place of its "@Q2_DECLARATIONS F@"
 // lines. Usage: q2_capi_gen <template> <output>
 #include <fstream>
 #include <iostream>
@@ -26,7 +26,9 @@ const Row kRows[] = {
 std::string Declarations(const std::string& family) {
   std::string out;
   for (const Row& row : kRows) {
-    if (family != row.family) continue;
+    // The group of family F holds F and F_CORE, in table order.
+    std::string rowFamily = row.family;
+    if (rowFamily != family && rowFamily != family + "_CORE") continue;
     std::string parameters = row.parameters;
     out += std::string(row.result) + " " + row.name + "(Q2_IndEnv* e" +
            (parameters.empty() ? "" : ", " + parameters) + ");\n";

@@ -13,8 +13,10 @@
 // Families: BAR bars, prices, symbol data, series and module objects; PLOT
 // plots and result lines; MATH math and lists; STR strings; DATE dates,
 // times and sessions; DRAW trend lines and texts; STRATEGY orders, exits,
-// positions and performance; OUTPUT errors, alerts, print and files.
-Q2_CALLBACK(OUTPUT, void, q2_error, const char* fmt, ...)
+// positions and performance; OUTPUT errors, alerts, print and files. A
+// family's _CORE rows are the ones every module needs from its entry on
+// (served with the run environment); the header lists them with the family.
+Q2_CALLBACK(OUTPUT_CORE, void, q2_error, const char* fmt, ...)
 Q2_CALLBACK(BAR, char*, q2_new_indobj, unsigned size)
 Q2_CALLBACK(BAR, char*, q2_new_funobj, unsigned size)
 Q2_CALLBACK(BAR, int, q2_bar_count, int datano)
@@ -48,7 +50,7 @@ Q2_CALLBACK(PLOT, void, q2_set_plot_name, int plotn, const char* name)
 Q2_CALLBACK(PLOT, void, q2_plottext, int plotn, Str text, const char* name, int color, int style, int bgcolor)
 Q2_CALLBACK(PLOT, Number, q2_get_plot, int plotn, int agoN)
 Q2_CALLBACK(PLOT, void, q2_set_plot_list, int first, ...)
-Q2_CALLBACK(PLOT, int, q2_plot_size)
+Q2_CALLBACK(PLOT_CORE, int, q2_plot_size)
 Q2_CALLBACK(PLOT, void, q2_setplotcolor, int plotn, int color)
 Q2_CALLBACK(OUTPUT, void, q2_alert, Str text)
 Q2_CALLBACK(BAR, Number, q2_price, int price_id, int datano, int agoN)
@@ -261,8 +263,8 @@ Q2_CALLBACK(STRATEGY, Number, q2_slippage)
 Q2_LIBC(memcpy)
 Q2_LIBC(memmove)
 Q2_LIBC(memset)
-Q2_CALLBACK(PLOT, void, q2_set_should_call_mode)
-Q2_CALLBACK(PLOT, void, q2_reset_should_call_mode)
+Q2_CALLBACK(PLOT_CORE, void, q2_set_should_call_mode)
+Q2_CALLBACK(PLOT_CORE, void, q2_reset_should_call_mode)
 Q2_CALLBACK(PLOT, void, q2_noplot, int plotnum)
 Q2_CALLBACK(BAR, Number, q2_open_nextbar)
 Q2_CALLBACK(BAR, int, q2_date_nextbar)
