@@ -224,7 +224,8 @@ void TestFeed::QueryData(const char* verb, const char* argument, void* target) {
   if (v == "SetOhlcSymbolInfo" && target) {
     auto* info = static_cast<QN2::SymbolInfo*>(target);
     auto it = symbols_.find(arg);
-    if (it == symbols_.end()) return;
+    // A spread code has no master row: its series describes itself.
+    if (it == symbols_.end() || it->second.type == 4) return;
     info->code = arg;
     info->type = it->second.session;
     info->decimals = it->second.decimals;
