@@ -120,7 +120,7 @@ int CQLCompiler::Compile(const std::string& source, std::string& out, std::strin
     types.insert(types.end(), parser.m_vecParamType.begin(), parser.m_vecParamType.end());
     auto entry = QLC::UserFunctionCatalog().find(parser.m_strName);
     if (entry != QLC::UserFunctionCatalog().end()) entry->second = types;
-    m_strPrototype = parser.prototypeText();
+    m_strPrototype = parser.makePrototype();
   }
   m_mapFuncInstance.insert(parser.m_mapFuncInstance.begin(), parser.m_mapFuncInstance.end());
   SetPlotMap(parser.m_mapPlot);

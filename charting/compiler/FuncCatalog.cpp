@@ -60,7 +60,7 @@ bool CQLParserBase::checkArgTypes(const std::vector<int>& entry, const std::vect
   }
 }
 
-std::string CQLParserBase::prototypeText() const {
+std::string CQLParserBase::makePrototype() const {
   std::string text = m_strName + "=" + std::to_string(m_nReturnType);
   for (size_t i = 0; i < m_vecParamType.size(); ++i) text += ", " + std::to_string(m_vecParamType[i]);
   return text;

@@ -104,10 +104,17 @@ class CQLParserBase : public antlr::LLkParser {
   static bool checkArgCount(const std::vector<int>& entry, const std::vector<int>& args, int form);
   static bool checkArgTypes(const std::vector<int>& entry, const std::vector<int>& args, int form);
   // The prototype text of a compiled function module: "name=ret, p1, p2".
-  std::string prototypeText() const;
+  std::string makePrototype() const;
 
   // The C module text: the six pieces in their order.
   std::string moduleText();
+  std::string makeVarStruct();
+  std::string makeStateStruct();
+  std::string makeAssignFunc();
+  std::string makeInitFunc();
+  std::string makeCallFunc();
+  std::string makeSetFunc();
+  static std::string defaultValueText(int type);
 
   // Plots.
   void setDefaultPlot(const _PlotData& plot);
@@ -171,6 +178,21 @@ class CQLParserBase : public antlr::LLkParser {
   static QLFuncCatalog s_mapBuiltinFunc;
 
  private:
+  struct LfnParams;
+  LfnParams lfnParams();
+  std::string makeLfnFunc(bool call);
+  std::string makeIndFunc(bool call);
+  std::string makeArraySizes();
+  std::string makeVarInits();
+  std::string makeIntLocals();
+  std::string makeFirstBarInits();
+  std::string makeParamSeriesStore(const std::string& name);
+  std::string makeVarSeriesStore();
+  std::string makeShouldCallList();
+  std::string mappedNameComments() const;
+  std::string varTypeName() const;
+  std::string stateTypeName() const;
+  std::string functionPrefix() const;
   void initCReservedWords();
   _ErrorData* newRecord(const std::string& token, antlr::RefToken where, const std::string& message, int type);
   static bool contains(const std::vector<std::string>& list, const std::string& s);
