@@ -148,7 +148,10 @@ class TestFeed : public QnDvi::QnDataFeed {
   }
   std::string QueryMasterField(const std::string& code, QNMASTERDEF::enumMasterIndex field) override {
     auto it = master_.find({code, field});
-    return it == master_.end() ? std::string() : it->second;
+    if (it != master_.end()) return it->second;
+    // Field 0 of a row is its code.
+    const bool known = std::any_of(master_.begin(), master_.end(), [&](const auto& e) { return e.first.first == code; });
+    return field == QNMASTERDEF::MI_CODE && known ? code : std::string();
   }
   std::string GetRefcodesMasterField() override { return refcodes_; }
   std::string QuerySymbolWithName(const std::string& name) override {

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "QNMaster.h"
+#include "qnagent.h"
+
+namespace {
+
+class MasterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    feedPort = std::make_unique<QN2::QnPortWin>(nullptr, 1);
+    ASSERT_TRUE(feedPort->RegisterDataFeed("testfeed.dll", 1));
+    ASSERT_TRUE(feedPort->Attach(""));
+    feedPort->QueryData("TestFeed.Play",
+                        "connect\n"
+                        "master 7203 2 Toyota Motor\nmaster 7203 26 1\nmaster 7203 8 Auto\nmaster 7203 4 1\n"
+                        "master 6758 2 Sony Group\nmaster 6758 8 Electric\n"
+                        "master 9999 8 Auto\n"
+                        "master NK225 2 Nikkei Futures\n"
+                        "refcodes 7203,6758");
+  }
+  void TearDown() override {
+    FShutDownMasterLib();
+    feedPort.reset();
+    shutdown_qn2_qnagent();
+  }
+  std::unique_ptr<QN2::QnPortWin> feedPort;
+};
+
+TEST_F(MasterTest, TextLookupsForwardTheRightField) {
+  struct Case {
+    const char* name;
+    std::string got, expected;
+  };
+  const Case cases[] = {
+      {"name", FGetNameWithSCode("7203", "unused"), "Toyota Motor"},
+      {"type", FGetTypeWithSCode("7203"), "1"},
+      {"decimals", FGetValueWithSCode("7203", QNMASTERDEF::MI_DECIMALS, ""), "1"},
+      {"unknown code", FGetNameWithSCode("0000", ""), ""},
+      {"code of a name", FGetSCodeWithName("Sony Group", ""), "6758"},
+      {"unknown name", FGetSCodeWithName("Nobody", ""), ""},
+      {"delivery-month name", FGetSCodeWithName4MIndex("Nikkei Futures MAR"), "NK225MAR"},
+      {"reference codes", FGetRefcodes(), "7203,6758"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+}
+
+TEST_F(MasterTest, ExistenceMeansANonEmptyName) {
+  EXPECT_EQ(FIsExistSCode("7203", ""), 1);
+  EXPECT_EQ(FIsExistSCode("9999", ""), 0) << "present in other fields only";
+  EXPECT_EQ(FIsExistSCode("", ""), 0);
+}
+
+TEST_F(MasterTest, ListLookupsFilterRows) {
+  std::vector<std::string> codes;
+  FGetCodeListWithFilter(static_cast<QNMASTERDEF::enumMasterIndex>(8), "Auto", codes, "");
+  EXPECT_EQ(codes, (std::vector<std::string>{"7203", "9999"}));
+  std::vector<std::string> names;
+  FGetValueListWithFilter(2, 8, "Electric", names, "");
+  EXPECT_EQ(names, std::vector<std::string>{"Sony Group"});
+}
+
+TEST_F(MasterTest, ShutdownTwiceIsHarmlessAndLookupsWorkAgain) {
+  EXPECT_EQ(FGetNameWithSCode("6758", ""), "Sony Group");
+  FShutDownMasterLib();
+  FShutDownMasterLib();
+  EXPECT_EQ(FGetNameWithSCode("6758", ""), "Sony Group");
+}
+
+TEST(MasterWithoutFeed, LookupsAnswerEmptyAndLeaveListsAlone) {
+  EXPECT_EQ(FGetNameWithSCode("7203", ""), "");
+  EXPECT_EQ(FIsExistSCode("7203", ""), 0);
+  std::vector<std::string> out = {"kept"};
+  FGetCodeListWithFilter(QNMASTERDEF::MI_NAME, "x", out, "");
+  EXPECT_EQ(out, std::vector<std::string>{"kept"});
+
+  // A feed registered after the first lookup is reached by later ones.
+  QN2::QnPortWin master(nullptr, 1);
+  ASSERT_TRUE(master.RegisterDataFeed("testfeed.dll", 1));
+  master.QueryData("TestFeed.Play", "master 7203 2 Toyota Motor");
+  EXPECT_EQ(FGetNameWithSCode("7203", ""), "");
+  ASSERT_TRUE(master.Attach(""));
+  master.QueryData("TestFeed.Play", "master 7203 2 Toyota Motor");
+  EXPECT_EQ(FGetNameWithSCode("7203", ""), "Toyota Motor");
+  FShutDownMasterLib();
+  master.Detach();
+  shutdown_qn2_qnagent();
+}
+
+}  // namespace
