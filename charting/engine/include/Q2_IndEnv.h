@@ -54,8 +54,6 @@ struct FormulaTranslator {
   void (*destroy)() = nullptr;
   // True for the compiler's own compile exception.
   bool (*isCompileError)(const std::exception& error) = nullptr;
-  // One line of the engine's debug log.
-  void (*debugLine)(const std::string& line) = nullptr;
 };
 void SetFormulaTranslator(const FormulaTranslator& translator);
 const FormulaTranslator& GetFormulaTranslator();

@@ -10,6 +10,7 @@
 #include "CompiledModule.h"
 #include "EngineResources.h"
 #include "IndicatorAccess.h"
+#include "QN2DebugLog.h"
 #include "QN2Error.h"
 #include "QNFormat.h"
 #include "platform/win.h"
@@ -137,11 +138,8 @@ void Q2_IndEnv::setup_params(int index, const std::string& name, const std::stri
     std::string expression = FormatString("= %s", value.c_str());
     std::size_t at = source.find(key);
     if (at == std::string::npos) {
-      if (GetFormulaTranslator().debugLine) {
-        GetFormulaTranslator().debugLine(
-            FormatString("Q2_IndEnv::setup_params FAIL TO FIND!!!!!!!! key[%s]expr[%s]\n",
-                         key.c_str(), expression.c_str()));
-      }
+      dbg_lprintf("Q2_IndEnv::setup_params FAIL TO FIND!!!!!!!! key[%s]expr[%s]\n", key.c_str(),
+                  expression.c_str());
       continue;
     }
     std::size_t semicolon = source.find(';', at);

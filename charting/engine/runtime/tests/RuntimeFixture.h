@@ -31,11 +31,6 @@ inline std::map<std::string, std::string>& Formulas() {
   return formulas;
 }
 
-inline std::vector<std::string>& DebugLines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
 inline std::string CompileStandIn(const std::string& name, const std::string&, const std::string&) {
   auto found = Formulas().find(name);
   if (found == Formulas().end()) throw std::runtime_error("no such formula");
@@ -52,10 +47,8 @@ class RuntimeTest : public ::testing::Test {
     QN2::FormulaTranslator translator;
     translator.compile = CompileStandIn;
     translator.cname = [](const std::string& name) { return name; };
-    translator.debugLine = [](const std::string& line) { DebugLines().push_back(line); };
     QN2::SetFormulaTranslator(translator);
     Formulas().clear();
-    DebugLines().clear();
     env_.SetWorkDir(dir_.string());
   }
   void TearDown() override {
