@@ -1,0 +1,246 @@
+// Named objects on POSIX shared memory and flock. Each named object has a
+// holder file in the per-user folder: every handle keeps a shared lock on
+// it, so "does anyone else hold this name" is an exclusive try-lock, and
+// the locks vanish with a dead process. A guard file serialises creation,
+// opening and the last close of one name.
+#include "platform/ipc.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+bool UsableFolder(const std::string& path) {
+  ::mkdir(path.c_str(), 0700);
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+  if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
+  return true;
+}
+
+// The name as a file-name part: letters, digits, '.', '_' and '-' stay,
+// every other byte becomes %XX, with the scope in front.
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                 c == '_' || c == '-';
+    if (plain) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%%%02X", c);
+    out += hex;
+  }
+  return out;
+}
+
+// The name as a file-name part, with the scope in front.
+std::string NameKey(const std::string& name) {
+  const char* scope = std::getenv("QN_IPC_SCOPE");
+  return Escape(scope ? scope : "") + "+" + Escape(name);
+}
+
+int OpenLockFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || st.st_uid != ::getuid() || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Holds the guard of one name for the lifetime of the object.
+class Guard {
+ public:
+  explicit Guard(const std::string& base) : fd_(OpenLockFile(base + ".guard")) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~Guard() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// Takes a holder lock on the name; *others tells whether another handle
+// holds one already. -1 on failure. Call with the guard held.
+int TakeHolder(const std::string& base, bool* others) {
+  int fd = OpenLockFile(base + ".hold");
+  if (fd < 0) return -1;
+  *others = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  if (::flock(fd, LOCK_SH) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Drops a holder lock; true when it was the last one. Call with the guard held.
+bool DropHolder(const std::string& base, int fd) {
+  bool last = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (last) ::unlink((base + ".hold").c_str());
+  ::close(fd);
+  return last;
+}
+
+std::string BasePath(const std::string& name) {
+  std::string folder = IpcRuntimeFolder();
+  return folder.empty() ? std::string() : folder + "/" + NameKey(name);
+}
+
+std::string ShmName(const std::string& name) {
+  return "/qnipc-" + std::to_string(::getuid()) + "-" + NameKey(name);
+}
+
+// Opens (or with create, creates) the POSIX object; checks its owner.
+int OpenShm(const std::string& shmName, size_t size, bool create, bool* existed) {
+  int fd = -1;
+  *existed = true;
+  if (!create) {
+    fd = ::shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0600);
+  } else {
+    fd = ::shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      *existed = false;
+      if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        ::close(fd);
+        ::shm_unlink(shmName.c_str());
+        return -1;
+      }
+    } else if (errno == EEXIST) {
+      fd = ::shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0600);
+    }
+  }
+  if (fd < 0) return -1;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || st.st_uid != ::getuid()) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::string IpcRuntimeFolder() {
+  static const std::string folder = [] {
+    std::string path;
+    struct stat st{};
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && *xdg && ::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
+      path = std::string(xdg) + "/qnipc";
+    else
+      path = "/tmp/qnipc-" + std::to_string(::getuid());
+    if (UsableFolder(path)) return path;
+    std::fprintf(stderr, "ipc: folder %s is not private; no named objects\n", path.c_str());
+    return std::string();
+  }();
+  return folder;
+}
+
+std::unique_ptr<SharedMemory> SharedMemory::Create(const std::string& name, size_t size, bool* existed) {
+  if (size == 0) return nullptr;
+  return Attach(name, size, existed);
+}
+
+std::unique_ptr<SharedMemory> SharedMemory::Open(const std::string& name) { return Attach(name, 0, nullptr); }
+
+// Creates (size above 0) or opens the block under the guard of its name.
+std::unique_ptr<SharedMemory> SharedMemory::Attach(const std::string& name, size_t size, bool* existed) {
+  std::string base = BasePath(name);
+  if (base.empty()) return nullptr;
+  Guard guard(base);
+  if (!guard.ok()) return nullptr;
+  std::unique_ptr<SharedMemory> shm(new SharedMemory);
+  shm->name_ = name;
+  shm->shmName_ = ShmName(name);
+  bool others = false;
+  shm->holderFd_ = TakeHolder(base, &others);
+  if (shm->holderFd_ < 0) return nullptr;
+  // Nobody holds the name: whatever is left of it belongs to a dead process.
+  if (!others) ::shm_unlink(shm->shmName_.c_str());
+  bool found = false;
+  if (others || size > 0) shm->fd_ = OpenShm(shm->shmName_, size, size > 0, &found);
+  if (shm->fd_ < 0) {
+    if (DropHolder(base, shm->holderFd_)) ::shm_unlink(shm->shmName_.c_str());
+    shm->holderFd_ = -1;
+    return nullptr;
+  }
+  struct stat st{};
+  ::fstat(shm->fd_, &st);
+  shm->size_ = static_cast<size_t>(st.st_size);
+  if (existed) *existed = found;
+  return shm;
+}
+
+SharedMemory::~SharedMemory() {
+  if (fd_ >= 0) ::close(fd_);
+  if (holderFd_ < 0) return;
+  std::string base = BasePath(name_);
+  Guard guard(base);
+  if (DropHolder(base, holderFd_)) ::shm_unlink(shmName_.c_str());
+}
+
+void* SharedMemory::MapView() {
+  if (fd_ < 0 || size_ == 0) return nullptr;
+  void* view = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  return view == MAP_FAILED ? nullptr : view;
+}
+
+void SharedMemory::UnmapView(void* view) {
+  if (view) ::munmap(view, size_);
+}
+
+std::unique_ptr<NamedMutex> NamedMutex::Create(const std::string& name, bool* existed) {
+  std::string base = BasePath("mutex:" + name);
+  if (base.empty()) return nullptr;
+  Guard guard(base);
+  if (!guard.ok()) return nullptr;
+  std::unique_ptr<NamedMutex> mutex(new NamedMutex);
+  mutex->name_ = "mutex:" + name;
+  bool others = false;
+  mutex->holderFd_ = TakeHolder(base, &others);
+  if (mutex->holderFd_ < 0) return nullptr;
+  mutex->lockFd_ = OpenLockFile(base + ".lock");
+  if (mutex->lockFd_ < 0) {
+    DropHolder(base, mutex->holderFd_);
+    mutex->holderFd_ = -1;
+    return nullptr;
+  }
+  if (existed) *existed = others;
+  return mutex;
+}
+
+NamedMutex::~NamedMutex() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+  if (holderFd_ < 0) return;
+  std::string base = BasePath(name_);
+  Guard guard(base);
+  DropHolder(base, holderFd_);
+}
+
+void NamedMutex::Lock() {
+  while (::flock(lockFd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+bool NamedMutex::TryLock() { return ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0; }
+
+void NamedMutex::Unlock() { ::flock(lockFd_, LOCK_UN); }
+
+}  // namespace platform
