@@ -1,0 +1,319 @@
+// The link against a second process, tools/fxpeer, playing the FX window.
+#include "QnCommLirk.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "QnCommonData.h"
+#include "platform/win.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr auto kWait = std::chrono::seconds(30);
+
+int RemainingMs(Clock::time_point deadline) {
+  return static_cast<int>(std::max<long long>(
+      0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+}
+
+// Waits for fd to become readable while serving this thread's windows (the
+// main frame lives on this thread). False on time-out.
+bool WaitReadable(int fd, Clock::time_point deadline) {
+  for (;;) {
+    platform::PumpThreadMessages();
+    pollfd p[2] = {{fd, POLLIN, 0}, {platform::ThreadQueueWakeFd(), POLLIN, 0}};
+    int rc = ::poll(p, 2, RemainingMs(deadline));
+    if (rc <= 0) return false;
+    if (p[0].revents) return true;
+  }
+}
+
+class FxPeer {
+ public:
+  FxPeer() {
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string program = std::string(QN_BIN_DIR) + "/fxpeer";
+    char* argv[] = {program.data(), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    toPeer_ = in[1];
+    fromPeer_ = out[0];
+    std::string first = NextLine();
+    if (first.rfind("HWND ", 0) == 0) hwndText_ = first.substr(5);
+  }
+  ~FxPeer() { Kill(); }
+
+  // The next line the peer printed, or "" after the time-out.
+  std::string NextLine() {
+    Clock::time_point deadline = Clock::now() + kWait;
+    for (;;) {
+      if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
+        std::string line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        return line;
+      }
+      if (fromPeer_ < 0 || !WaitReadable(fromPeer_, deadline)) return "";
+      char chunk[4096];
+      ssize_t n = ::read(fromPeer_, chunk, sizeof chunk);
+      if (n <= 0) return "";
+      buffer_.append(chunk, static_cast<size_t>(n));
+    }
+  }
+  void Command(const std::string& line) {
+    std::string text = line + "\n";
+    ASSERT_EQ(::write(toPeer_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  // Sends a message to the link window through the peer; its answer line.
+  std::string Ask(UINT msg, WPARAM w, LPARAM l, int timeoutMs = 500) {
+    Command("send " + std::to_string(msg) + " " + std::to_string(w) + " " + std::to_string(l) + " " +
+            std::to_string(timeoutMs));
+    return NextLine();
+  }
+  void Kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    ::close(toPeer_);
+    ::close(fromPeer_);
+    pid_ = -1;
+  }
+  const std::string& hwnd() const { return hwndText_; }
+
+ private:
+  pid_t pid_ = -1;
+  int toPeer_ = -1, fromPeer_ = -1;
+  std::string buffer_, hwndText_;
+};
+
+struct FrameMessage {
+  UINT msg;
+  WPARAM w;
+  LPARAM l;
+};
+
+// One link per process: the home folder, the main frame, the peer.
+class LinkWorld : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    home = fs::temp_directory_path() / ("qnlirk_" + std::to_string(::getpid()));
+    fs::create_directories(home / "Log");
+    FnSetCommonData(OVPATH_HOME, home.string());
+    frame = CreateMessageWindow("QnLirkTestFrame", "", [](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == UM_SHUTDOWN || m == UM_AUTOORDER) frameMessages.push_back({m, w, l});
+      return 1;
+    });
+    FInitCommLirkZIZ();
+    peer = std::make_unique<FxPeer>();
+    ASSERT_FALSE(peer->hwnd().empty());
+    FSetLirkInfo("user01", peer->hwnd(), frame);
+    FSendConnect(1);
+    std::string logon = peer->NextLine();
+    ASSERT_EQ(logon.rfind("UM_LOGON 1 ", 0), 0u) << logon;
+    link = logon.substr(11);
+  }
+  void TearDown() override {
+    peer.reset();
+    fs::remove_all(home);
+  }
+  static inline fs::path home;
+  static inline HWND frame = nullptr;
+  static inline std::vector<FrameMessage> frameMessages;
+  static inline std::unique_ptr<FxPeer> peer;
+  static inline std::string link;
+};
+
+const auto* const g_world = ::testing::AddGlobalTestEnvironment(new LinkWorld);
+
+// The texts of the start log's lines (after "hh:mm:ss\t ").
+std::vector<std::string> LogTexts() {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  char name[64];
+  std::snprintf(name, sizeof name, "%04d%02d%02d_start.txt", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+  std::ifstream in(LinkWorld::home / "Log" / name);
+  std::vector<std::string> texts;
+  for (std::string line; std::getline(in, line);)
+    if (line.size() > 10 && line.substr(8, 2) == "\t ") texts.push_back(line.substr(10));
+  return texts;
+}
+
+size_t LogCount(const std::string& text) {
+  auto texts = LogTexts();
+  return static_cast<size_t>(std::count(texts.begin(), texts.end(), text));
+}
+
+// Waits until the start log holds `count` lines with this text.
+bool WaitForLog(const std::string& text, size_t count) {
+  int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ::inotify_add_watch(fd, (LinkWorld::home / "Log").c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE);
+  Clock::time_point deadline = Clock::now() + kWait;
+  bool found = false;
+  while (!(found = LogCount(text) >= count) && WaitReadable(fd, deadline)) {
+    char events[4096];
+    while (::read(fd, events, sizeof events) > 0) {
+    }
+  }
+  ::close(fd);
+  return found;
+}
+
+std::string Copydata(uintptr_t code, const std::string& hex) {
+  return "COPYDATA " + std::to_string(code) + " " + std::to_string(hex.size() / 2) + " " + hex;
+}
+
+TEST(Link, LogonAndShutdownArePostedToTheFxWindow) {
+  auto& peer = *LinkWorld::peer;
+  EXPECT_TRUE(IsWindow(reinterpret_cast<HWND>(std::stoull(LinkWorld::link))));
+  size_t logons = LogCount("Send UM_LOGON to LirkZIZ");
+  FSendConnect(1);
+  EXPECT_EQ(peer.NextLine(), "UM_LOGON 1 " + LinkWorld::link);
+  FSendConnect(0);
+  EXPECT_EQ(peer.NextLine(), "UM_LOGON 0 " + LinkWorld::link);
+  FSendShutdown();
+  EXPECT_EQ(peer.NextLine(), "UM_SHUTDOWN 0 0");
+  EXPECT_TRUE(WaitForLog("Send UM_LOGON to LirkZIZ", logons + 1));
+  EXPECT_TRUE(WaitForLog("Send UM_LOGON error to LirkZIZ", 1));
+  EXPECT_TRUE(WaitForLog("Send UM_SHUTDOWN to LirkZIZ", 1));
+}
+
+TEST(Link, StrategyListIsSentWhenAsked) {
+  auto& peer = *LinkWorld::peer;
+  struct Case {
+    const char* name;
+    std::list<std::string> list;
+    std::string hex;  // the record's bytes, NUL included
+    const char* log;
+  };
+  const Case cases[] = {
+      {"empty", {}, "00", "Send Strategy List: []"},
+      {"one", {"A"}, "4100", "Send Strategy List: [A]"},
+      {"two", {"A", "B"}, "417c4200", "Send Strategy List: [A|B]"},
+      {"Shift-JIS", {"\x83\x65\x83\x58"}, "8365835800", "Send Strategy List: [\x83\x65\x83\x58]"},
+  };
+  for (const Case& c : cases) {
+    FSetStrategyList(&c.list);
+    EXPECT_EQ(peer.Ask(UM_STGLIST, 0, 0, 60000), "ANSWER 8228 1 1") << c.name;
+    EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGLIST, c.hex)) << c.name;
+    EXPECT_TRUE(WaitForLog(c.log, 1)) << c.name;
+  }
+}
+
+TEST(Link, AdditionsAndDeletionsAreSentAsTheyHappen) {
+  auto& peer = *LinkWorld::peer;
+  std::list<std::string> list{"A"};
+  FSetStrategyList(&list);
+  FStgAdd("B");
+  EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGADD, "4200"));
+  FStgAdd("A");  // already listed: nothing is sent
+  FStgDelete("Z");  // not listed: sent all the same
+  EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGDELETE, "5a00"));
+  EXPECT_EQ(peer.Ask(UM_STGLIST, 0, 0, 60000), "ANSWER 8228 1 1");
+  EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGLIST, "417c4200"));
+  FStgDelete("A");
+  EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGDELETE, "4100"));
+  EXPECT_EQ(peer.Ask(UM_STGLIST, 0, 0, 60000), "ANSWER 8228 1 1");
+  EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGLIST, "4200"));
+  EXPECT_TRUE(WaitForLog("Send Strategy Add List: [B]", 1));
+  EXPECT_TRUE(WaitForLog("Send Strategy Delete: [Z]", 1));
+  EXPECT_EQ(LogCount("Send Strategy Add List: [A]"), 0u);
+}
+
+TEST(Link, OwnerQueryFollowsTheBlockingCount) {
+  auto& peer = *LinkWorld::peer;
+  const std::string owner = "ANSWER 8226 1 " + peer.hwnd(), blocked = "ANSWER 8226 1 0";
+  // The FX client waits 500 ms for this answer.
+  EXPECT_EQ(peer.Ask(UM_QUERYOWNER, 0, 0, 500), owner);
+  FCannotAutoOrder(1);
+  FCannotAutoOrder(1);
+  FCannotAutoOrder(0);
+  EXPECT_EQ(peer.Ask(UM_QUERYOWNER, 0, 0, 500), blocked) << "one reason is left";
+  FCannotAutoOrder(0);
+  EXPECT_EQ(peer.Ask(UM_QUERYOWNER, 0, 0, 500), owner);
+  FCannotAutoOrder(0);  // never below 0
+  FCannotAutoOrder(1);
+  EXPECT_EQ(peer.Ask(UM_QUERYOWNER, 0, 0, 500), blocked);
+  FCannotAutoOrder(0);
+  FSetLirkInfo("user01", "0", LinkWorld::frame);
+  EXPECT_EQ(peer.Ask(UM_QUERYOWNER, 0, 0, 500), blocked) << "no FX window known yet";
+  FSetLirkInfo("user01", peer.hwnd(), LinkWorld::frame);
+  EXPECT_EQ(peer.Ask(UM_QUERYOWNER, 0, 0, 500), owner);
+}
+
+TEST(Link, ShutdownAndAutoOrderReachTheMainFrame) {
+  auto& peer = *LinkWorld::peer;
+  auto& got = LinkWorld::frameMessages;
+  got.clear();
+  EXPECT_EQ(peer.Ask(UM_SHUTDOWN, 1, 7, 60000), "ANSWER 8227 1 1");
+  ASSERT_EQ(got.size(), 1u) << "sent on before the link answers";
+  EXPECT_EQ(got[0].msg, UM_SHUTDOWN);
+  EXPECT_EQ(got[0].w, 1u);
+  EXPECT_EQ(got[0].l, 7);
+  size_t on = LogCount("AutoOrder ON"), off = LogCount("AutoOrder off");
+  EXPECT_EQ(peer.Ask(UM_AUTOORDER, 5, 3, 60000), "ANSWER 8305 1 1");
+  EXPECT_EQ(peer.Ask(UM_AUTOORDER, 0, 0, 60000), "ANSWER 8305 1 1");
+  EXPECT_TRUE(WaitForLog("AutoOrder ON", on + 1));
+  EXPECT_TRUE(WaitForLog("AutoOrder off", off + 1));
+  platform::PumpThreadMessages();  // the posts are queued before the answers
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[1].msg, UM_AUTOORDER);
+  EXPECT_EQ(got[1].w, 5u);
+  EXPECT_EQ(got[1].l, 3);
+  EXPECT_EQ(got[2].w, 0u);
+}
+
+TEST(Link, AGonePeerIsLoggedAndItsMessagesFail) {
+  FxPeer gone;
+  ASSERT_FALSE(gone.hwnd().empty());
+  FSetLirkInfo("user01", gone.hwnd(), LinkWorld::frame);
+  gone.Kill();
+  size_t isWindow = LogCount("Lirk ZIZ IsWindow error");
+  FStgAdd("Gone");
+  EXPECT_TRUE(WaitForLog("Lirk ZIZ IsWindow error", isWindow + 1));
+  FSendShutdown();
+  EXPECT_TRUE(WaitForLog("Send UM_SHUTDOWN to LirkZIZ Fail!", 1)) << "a failed post is not logged as sent";
+  FSetLirkInfo("user01", LinkWorld::peer->hwnd(), LinkWorld::frame);
+  auto& peer = *LinkWorld::peer;
+  EXPECT_EQ(peer.Ask(UM_STGLIST, 0, 0, 60000), "ANSWER 8228 1 1");
+  std::string line = peer.NextLine();
+  EXPECT_NE(line.find("476f6e6500"), std::string::npos) << "the list keeps the name: " << line;
+  FStgDelete("Gone");
+  EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGDELETE, "476f6e6500"));
+}
+
+TEST(Link, AHungPeerMakesTheRecordFailWithinItsTimeOut) {
+  auto& peer = *LinkWorld::peer;
+  peer.Command("block");
+  ASSERT_EQ(peer.NextLine(), "BLOCKED");
+  FStgDelete("H");
+  EXPECT_TRUE(WaitForLog("Send Strategy Delete: [H] Fail!", 1));
+  peer.Command("unblock");
+  // The record reaches the window once it is served again.
+  EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGDELETE, "4800"));
+}
+
+}  // namespace

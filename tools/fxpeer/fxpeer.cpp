@@ -1,0 +1,140 @@
+// fxpeer: plays the FX trading client's main window for the link tests.
+//
+// Prints "HWND <handle>" first, then one line per message its window gets:
+//   UM_LOGON <wParam> <lParam>, UM_SHUTDOWN <wParam> <lParam>,
+//   COPYDATA <code> <size> <bytes in hex>, MSG <message> <wParam> <lParam>
+//   (registered messages, which other programs broadcast, are not shown).
+// Reads commands on stdin, one per line:
+//   send <message> <wParam> <lParam> <timeoutMs>   sends to the link window
+//     (the lParam of the last UM_LOGON) and prints
+//     "ANSWER <message> <answered 0/1> <result>"
+//   block / unblock   stops / resumes serving its window (a hung client)
+//   quit
+// Numbers may be decimal or 0x-hexadecimal.
+#include <condition_variable>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/win.h"
+
+namespace {
+
+constexpr UINT kUmLogon = 0x2021;
+constexpr UINT kUmShutdown = 0x2023;
+constexpr UINT kBlock = WM_USER + 100;
+
+std::mutex g_out;
+std::mutex g_state;
+std::condition_variable g_cv;
+HWND g_link = nullptr;
+bool g_blocked = false;
+
+void Print(const std::string& line) {
+  std::lock_guard lock(g_out);
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+std::string Hex(const char* bytes, size_t n) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+LRESULT FxWindowProc(HWND, UINT msg, WPARAM w, LPARAM l) {
+  std::ostringstream line;
+  switch (msg) {
+    case kUmLogon: {
+      std::lock_guard lock(g_state);
+      g_link = reinterpret_cast<HWND>(l);
+      line << "UM_LOGON " << w << " " << l;
+      break;
+    }
+    case kUmShutdown:
+      line << "UM_SHUTDOWN " << w << " " << l;
+      break;
+    case WM_COPYDATA: {
+      auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(l);
+      line << "COPYDATA " << cds->dwData << " " << cds->cbData << " "
+           << Hex(static_cast<const char*>(cds->lpData), cds->cbData);
+      Print(line.str());
+      return 1;
+    }
+    case kBlock: {
+      std::unique_lock lock(g_state);
+      g_cv.wait(lock, [] { return !g_blocked; });
+      return 0;
+    }
+    default:
+      if (msg >= 0xC000) return 0;  // broadcasts of registered messages are not for us
+      line << "MSG " << msg << " " << w << " " << l;
+      break;
+  }
+  Print(line.str());
+  return 0;
+}
+
+uint64_t Number(const std::string& text) { return std::stoull(text, nullptr, 0); }
+
+void ReadCommands(HWND self) {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream in(line);
+    std::string cmd;
+    in >> cmd;
+    if (cmd == "quit") break;
+    if (cmd == "block") {
+      {
+        std::lock_guard lock(g_state);
+        g_blocked = true;
+      }
+      PostMessage(self, kBlock, 0, 0);
+      Print("BLOCKED");
+    } else if (cmd == "unblock") {
+      {
+        std::lock_guard lock(g_state);
+        g_blocked = false;
+      }
+      g_cv.notify_all();
+    } else if (cmd == "send") {
+      std::string m, w, l, t;
+      in >> m >> w >> l >> t;
+      HWND link;
+      {
+        std::lock_guard lock(g_state);
+        link = g_link;
+      }
+      uintptr_t result = 0;
+      LRESULT ok = SendMessageTimeout(link, static_cast<UINT>(Number(m)), Number(w), static_cast<LPARAM>(Number(l)),
+                                      SMTO_NORMAL, static_cast<UINT>(Number(t)), &result);
+      Print("ANSWER " + std::to_string(Number(m)) + " " + std::to_string(ok ? 1 : 0) + " " + std::to_string(result));
+    }
+  }
+  {
+    std::lock_guard lock(g_state);
+    g_blocked = false;
+  }
+  g_cv.notify_all();
+  PostMessage(self, WM_QUIT, 0, 0);
+}
+
+}  // namespace
+
+int main() {
+  HWND self = CreateMessageWindow("VelmorFX_Navigator", "fxpeer", FxWindowProc);
+  Print("HWND " + std::to_string(reinterpret_cast<uintptr_t>(self)));
+  std::thread commands(ReadCommands, self);
+  MSG m;
+  while (GetMessage(&m, nullptr, 0, 0)) DispatchMessage(&m);
+  commands.join();
+  return 0;
+}
