@@ -241,6 +241,13 @@ std::vector<Entry> ListWindows() {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return all;
   while (dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == 'p') {  // "p<pid>.sock" of a process that died
+      char* end = nullptr;
+      long pid = std::strtol(e->d_name + 1, &end, 10);
+      if (end && std::strcmp(end, ".sock") == 0 && pid > 0 && !ProcessAlive(static_cast<int>(pid)))
+        ::unlink((folder + "/" + e->d_name).c_str());
+      continue;
+    }
     if (e->d_name[0] != 'w') continue;
     char* end = nullptr;
     uint64_t v = std::strtoull(e->d_name + 1, &end, 10);

@@ -6,6 +6,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,6 +198,55 @@ TEST(RemoteWindow, BroadcastReachesThePeer) {
                           reinterpret_cast<WPARAM>(me), 4321));
   PumpUntil(got);
   EXPECT_EQ(value, 4321);
+  DestroyWindow(me);
+}
+
+// An IsWindow request in the link's wire format, sent over the socket at
+// path: 1 when answered, 0 when the listener hung up, -1 without a connection.
+int RawIsWindow(const std::string& path, HWND h) {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return -1;
+  struct {
+    uint32_t magic, op;
+    uint64_t hwnd;
+    uint32_t msg, length;
+    uint64_t wParam;
+    int64_t lParam;
+    uint64_t dwData;
+  } req{0x31574E51, 1, reinterpret_cast<uintptr_t>(h), 0, 0, 0, 0, 0};
+  char reply[16];
+  ssize_t sent = ::send(fd, &req, sizeof req, MSG_NOSIGNAL);
+  ssize_t got = sent == static_cast<ssize_t>(sizeof req) ? ::recv(fd, reply, sizeof reply, MSG_WAITALL) : 0;
+  ::close(fd);
+  return got == static_cast<ssize_t>(sizeof reply) ? 1 : 0;
+}
+
+TEST(RemoteWindow, RefusesPeersOfOtherUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  HWND me = CreateMessageWindow("QnWinRemoteTest", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+  // Another user cannot enter the private folder; a second name of our
+  // socket in an open folder lets it reach the listener itself.
+  std::string folder = platform::WinRuntimeFolder();
+  std::string open = folder + "-peercheck-" + std::to_string(::getpid());
+  std::string alias = open + "/s";
+  ASSERT_EQ(::mkdir(open.c_str(), 0755), 0);
+  ASSERT_EQ(::link((folder + "/p" + std::to_string(::getpid()) + ".sock").c_str(), alias.c_str()), 0);
+  ::chmod(alias.c_str(), 0777);
+  EXPECT_EQ(RawIsWindow(alias, me), 1) << "the same user is answered";
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    ::_exit(RawIsWindow(alias, me) + 10);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 10) << "another user is hung up on (11: answered, 9: no connection)";
+  ::unlink(alias.c_str());
+  ::rmdir(open.c_str());
   DestroyWindow(me);
 }
 
