@@ -3,9 +3,8 @@
 // Every process that owns a window listens on "p<pid>.sock" in the per-user
 // runtime folder and describes each of its windows in a file "w<handle>"
 // (class, a line feed, title). A request is one connection: a fixed header,
-// an optional payload (the bytes of WM_COPYDATA, or the class and title
-// looked for), then a fixed reply. Both ends check that the other runs as
-// the same user.
+// an optional payload (the bytes of WM_COPYDATA), then a fixed reply. Both
+// ends check that the other runs as the same user.
 #include "internal.h"
 
 #include <dirent.h>
@@ -34,7 +33,7 @@ constexpr uint32_t kMaxPayload = 64u << 20;
 // A peer that connected must deliver its request within this time.
 constexpr long kRequestMs = 10000;
 
-enum Op : uint32_t { kIsWindow = 1, kFind = 2, kPost = 3, kSend = 4 };
+enum Op : uint32_t { kIsWindow = 1, kPost = 3, kSend = 4 };
 
 struct Request {
   uint32_t magic;
@@ -143,25 +142,13 @@ bool Call(HWND h, Request req, const std::string& payload, long timeoutMs, Reply
   return ok;
 }
 
-Reply Serve(const Request& req, std::string& payload) {
+Reply Serve(const Request& req, const std::string& payload) {
   HWND h = MakeHandle(req.hwnd);
   Reply reply{0, 0, 0};
   switch (req.op) {
     case kIsWindow:
       reply.ok = FindLocalWindow(h) != nullptr;
       break;
-    case kFind: {
-      size_t nul = payload.find('\0');
-      std::string cls = payload.substr(0, nul), title = nul == std::string::npos ? "" : payload.substr(nul + 1);
-      for (auto& w : LocalWindows()) {
-        if ((cls.empty() || w->className == cls) && (title.empty() || w->title == title)) {
-          reply.ok = 1;
-          reply.result = static_cast<int64_t>(HandleValue(w->hwnd));
-          break;
-        }
-      }
-      break;
-    }
     case kPost:
       reply.ok = LocalPost(h, req.msg, req.wParam, req.lParam);
       break;
