@@ -285,6 +285,30 @@ TEST(QtMessagePump, ServesSendsPostsAndTimersFromTheQtLoop) {
   EXPECT_EQ(answer.get_future().get(), 21);
   EXPECT_EQ(posted, 1);
   EXPECT_EQ(timers, 1);
+
+  // A modal dialog runs a nested Qt loop inside a window procedure; sends
+  // from other threads are served all the same.
+  std::promise<void> modalRunning;
+  std::future<LRESULT> modalAnswer;
+  HWND dialog = CreateMessageWindow("QnWinTestClass", "modal", [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+    if (m == WM_USER + 1) {
+      QEventLoop modal;
+      QTimer::singleShot(0, [&] { modalRunning.set_value(); });
+      modalAnswer = std::async(std::launch::async, [&] {
+        LRESULT r = SendMessage(h, WM_USER + 1, 0, 0);
+        QMetaObject::invokeMethod(&modal, [&] { modal.quit(); }, Qt::QueuedConnection);
+        return r;
+      });
+      modal.exec();
+      loop.quit();
+    }
+    return 0;
+  });
+  PostMessage(dialog, WM_USER + 1, 0, 0);
+  loop.exec();
+  modalRunning.get_future().wait();
+  EXPECT_EQ(modalAnswer.get(), 21);
+  DestroyWindow(dialog);
   DestroyWindow(h);
 }
 
