@@ -235,15 +235,14 @@ colour_constant returns [std::string s]
 // ---- expressions ------------------------------------------------------------
 
 expression_joined returns [std::string s]
-    { std::string r, src; int leftType; antlr::RefToken op; std::cout << "expression_joined" << std::endl; }
+    { std::string r, src; int leftType = 0; bool isAnd = false; DepthGuard guard(this); std::cout << "expression_joined" << std::endl; }
     : s=relational_expression { leftType = m_nExprType; src = m_strExprText; }
-      ( { op = LT(1); } ( "and" | "or" ) r=relational_expression
+      ( ( "and" { isAnd = true; } | "or" { isAnd = false; } )
+        r=relational_expression
         {
-          bool isAnd = op->getType() == LITERAL_and;
-          if (leftType != 5) addTypeMismatchError(s, LT(0), 5, leftType);
-          else if (m_nExprType != 5) addTypeMismatchError(r, LT(0), 5, m_nExprType);
-          else { s += (isAnd ? " & " : " | ") + r; }
-          m_nExprType = 5; leftType = 5;
+          if (leftType != 5) addTypeMismatchError(s, lastToken(), 5, leftType);
+          else if (m_nExprType != 5) addTypeMismatchError(r, lastToken(), 5, m_nExprType);
+          else { s += (isAnd ? " & " : " | ") + r; m_nExprType = 5; }
           src += std::string(isAnd ? " and" : " or") + " " + m_strExprText;
         }
       )*
@@ -251,81 +250,191 @@ expression_joined returns [std::string s]
     ;
 
 relational_expression returns [std::string s]
-    { std::string r, src, op; int leftType; }
-    : s=additive_expression { leftType = m_nExprType; src = m_strExprText; }
-      ( op=relational_operator r=additive_expression
+    { std::string r, op, sc, sl, j; int tl = 0; m_nExprKind = 5; }
+    : s=additive_expression { tl = m_nExprType; sl = m_strExprText; j = sl; }
+      ( ( e1:EQUALEQUAL { op = e1->getText(); sc = "Q2_STR_EQ"; }
+        | NOTEQUAL { op = " != "; sc = "Q2_STR_NE"; }
+        | e2:NOTEQUALC { op = e2->getText(); sc = "Q2_STR_NE"; }
+        | LESSTHANOREQUALTO { op = "<="; sc = "Q2_STR_LE"; }
+        | LESSTHAN { op = "<"; sc = "Q2_STR_LT"; }
+        | GREATERTHANOREQUALTO { op = ">="; sc = "Q2_STR_GE"; }
+        | GREATERTHAN { op = ">"; sc = "Q2_STR_GT"; }
+        | op=cross_operator
+        )
+        { j += " " + op; }
+        r=additive_expression
         {
-          s = "(" + s + " " + op + " " + r + ")";
-          (void)leftType;
+          j += " " + m_strExprText;
+          s = comparisonText(s, tl, sl, op, sc, r, m_nExprType, m_strExprText);
           m_nExprType = 5;
-          src += " " + op + " " + m_strExprText;
-          m_strExprText = src;
+          m_strExprText = j;
         }
       )?
     ;
 
-relational_operator returns [std::string op]
-    : EQUAL { op = "=="; } | EQUALEQUAL { op = "=="; } | NOTEQUAL { op = "!="; } | NOTEQUALC { op = "!="; }
-    | LESSTHAN { op = "<"; } | LESSTHANOREQUALTO { op = "<="; }
-    | GREATERTHAN { op = ">"; } | GREATERTHANOREQUALTO { op = ">="; }
+cross_operator returns [std::string name]
+    { antlr::RefToken c = LT(1); }
+    : ( "cross" | "crosses" ) { m_strStmtText += c->getText() + " "; }
+      ( d1:"above" { name = "crossover"; m_strStmtText += d1->getText() + " "; }
+      | d2:"over" { name = "crossover"; m_strStmtText += d2->getText() + " "; }
+      | d3:"below" { name = "crossunder"; m_strStmtText += d3->getText() + " "; }
+      | d4:"under" { name = "crossunder"; m_strStmtText += d4->getText() + " "; }
+      )
+      { m_strExprText = name; }
     ;
 
 additive_expression returns [std::string s]
-    { std::string r, src; }
-    : s=multiplicative_expression { src = m_strExprText; }
-      ( ( PLUS r=multiplicative_expression { s = s + " + " + r; src += " + " + m_strExprText; }
-        | MINUS r=multiplicative_expression { s = s + " - " + r; src += " - " + m_strExprText; }
-        )
-        { m_strExprText = src; }
+    { std::string r, j, concat, op; int t1 = 0; }
+    : ( options { greedy=true; } : p1:PLUS { s = p1->getText(); j = s; } | m1:MINUS { s = m1->getText(); j = s; } )?
+      r=multiplicative_expression
+      {
+        s += r; j += m_strExprText; t1 = m_nExprType;
+        if (t1 == 3) concat = r;
+      }
+      ( options { greedy=true; } :
+        ( p2:PLUS { op = p2->getText(); } | m2:MINUS { op = m2->getText(); } )
+        r=multiplicative_expression
+        {
+          int tr = m_nExprType;
+          if (tr == 3) {
+            if (t1 != 3) addTypeMismatchError(m_strExprText, lastToken(), t1, tr);
+            concat = "q2_str_concat(env, " + concat + ", " + r + ")";
+            s = concat;
+          } else if (tr == 5 || t1 == 5) {
+            addTypeMismatchError(m_strExprText, lastToken(), 1, 5);
+          } else {
+            s += " " + op + " " + r;
+          }
+          m_nExprKind = 5;
+          j += " " + op + " " + m_strExprText;
+        }
       )*
+      { m_nExprType = t1; m_strExprText = j; }
     ;
 
 multiplicative_expression returns [std::string s]
-    { std::string r, src; }
-    : s=unary_expression { src = m_strExprText; }
-      ( ( STAR r=unary_expression { s = s + " * " + r; src += " * " + m_strExprText; }
-        | DIVIDE r=unary_expression { s = s + " / " + r; src += " / " + m_strExprText; }
-        )
-        { m_strExprText = src; }
+    { std::string r, j, op; int t = 0; }
+    : s=primary_expression { j = m_strExprText; t = m_nExprType; }
+      ( ( st:STAR { op = st->getText(); } | dv:DIVIDE { op = dv->getText(); } )
+        { j += op; }
+        r=primary_expression
+        {
+          int kind = m_nExprKind;
+          j += m_strExprText;
+          if (m_nExprType == 3 || m_nExprType == 5) addInvalidNameError(m_strExprText, lastToken());
+          if (op == "/" && kind == 0) {
+            if (r == "0" || r == "0.0") addError(r, lastToken(), "MCPE_ERRSTR_DIVIDEBY0");
+            s += " " + op + "(Number)" + r;
+          } else {
+            s += " " + op + " " + r;
+          }
+          t = 1;
+          m_nExprKind = 5;
+        }
       )*
-    ;
-
-unary_expression returns [std::string s]
-    : MINUS s=unary_expression { s = "-" + s; m_strExprText = "-" + m_strExprText; }
-    | PLUS s=unary_expression
-    | "not" s=unary_expression { s = "!(" + s + ")"; m_nExprType = 5; m_strExprText = "not " + m_strExprText; }
-    | s=primary_expression
+      { m_nExprType = t; m_strExprText = j; }
     ;
 
 primary_expression returns [std::string s]
-    : n:NUMERIC
-      { s = trimNumberText(n->getText()); m_nExprType = 1; m_nExprKind = 0;
-        m_strExprText = n->getText(); m_strStmtText += s; }
-    | str:STRING_LITERAL
-      { s = " q2_str_new(env, " + escapeBackslash(str->getText()) + ") "; m_nExprType = 3;
-        m_strExprText = str->getText(); m_strStmtText += str->getText(); }
-    | t:"true" { s = "Q2_TRUE"; m_nExprType = 5; m_nExprKind = 0; m_strExprText = t->getText(); }
-    | f:"false" { s = "Q2_FALSE"; m_nExprType = 5; m_nExprKind = 0; m_strExprText = f->getText(); }
-    | s=colour_constant
-    | LPAREN s=expression_joined RPAREN { s = "(" + s + ")"; m_strExprText = "(" + m_strExprText + ")"; }
-    | s=identifier
+    { std::string name, src; DepthGuard guard(this); m_nExprType = 0; }
+    : s=constants { m_nExprKind = m_nExprType == 3 ? 1 : 0; }
+    | "not" s=primary_expression
+      {
+        s = "!" + s;
+        m_strExprText = "!" + m_strExprText;
+        if (m_nExprType != 5) addTypeMismatchError(m_strExprText, lastToken(), 5, m_nExprType);
+      }
+    | s=parenthesized_expression { m_nExprKind = 5; }
+    | ( ( ID | VALUEID | CONDITIONID ) LSQUARE ) => s=indexed_reference { m_nExprKind = 3; }
+    | ( ( ID | VALUEID | CONDITIONID ) LPAREN ) => s=function_call { m_nExprKind = 4; }
+    | name=identifier { m_nExprKind = 2; s = bareName(name); }
     ;
 
-identifier returns [std::string s]
+parenthesized_expression returns [std::string s]
+    { std::string e, idx; int t = 0; m_nExprType = 0; }
+    : LPAREN e=expression_joined RPAREN { t = m_nExprType; s = "(" + e + ")"; }
+      ( LSQUARE idx=relational_expression RSQUARE
+        {
+          if (m_nExprType != 1) addError(e, lastToken(), "MCPE_ERRSTR_INVALIDTYPE");
+          std::string q = newSeriesTemp(t);
+          s = "( V(" + q + ") = (" + e + ") , VNF(" + q + ", " + idx + "))";
+          m_nExprType = t;
+        }
+      )?
+      ( ( "point" | "points" ) { s += " * q2_point(env, 0) "; } )?
+    ;
+
+identifier returns [std::string name]
     { antlr::RefToken t = LT(1); }
     : ( ID | VALUEID | CONDITIONID )
       {
-        std::string name = toLowerName(t->getText());
-        m_strExprText = t->getText();
-        m_strStmtText += t->getText();
-        s = getVarRef(name);
-        m_nExprType = typeOfName(name);
-        m_nExprKind = 1;
-        if (s.empty() && m_nKind == 1 && cNameOf(name) == m_strName) s = cNameOf(name);
-        if (s.empty()) {
-          if (hasDoubleByteSpace(name)) addError(t->getText(), t, "MCPE_ERRSTR_PLSPACE");
-          addError(t->getText(), t, "MCPE_ERRSTR_UNDEFINEDVAR");
-          s = cNameOf(name);
+        m_strStmtText += t->getText() + " ";
+        m_strExprText = " " + t->getText();
+        name = toLowerName(t->getText());
+        if (t->getType() != ID && getVarRef(name).empty()) {
+          m_vecVarName.push_back(toCIdentifier(name));
+          m_vecVarInit.push_back("0");
+          m_vecVarType.push_back(t->getType() == VALUEID ? 1 : 5);
+        }
+      }
+    ;
+
+indexed_reference returns [std::string s]
+    { std::string name, first, idx, src; std::vector<std::string> indexes; std::vector<int> kinds, types;
+      antlr::RefToken t; }
+    : name=identifier { src = m_strExprText; beginIndexedReference(name); }
+      LSQUARE { src += "["; }
+      first=additive_expression
+      {
+        src += m_strExprText;
+        indexes.push_back(first); kinds.push_back(m_nExprKind); types.push_back(m_nExprType);
+        if (m_nKind == 1 && cNameOf(name) == m_strName && first == "0")
+          addError(src, lastToken(), "MCPE_ERRSTR_RETURNINDEX0");
+      }
+      ( COMMA { src += ","; } idx=additive_expression
+        {
+          src += m_strExprText;
+          indexes.push_back(idx); kinds.push_back(m_nExprKind); types.push_back(m_nExprType);
+          if (!arrayRecordOf(name) || isFunctionResult(name)) addError(src, lastToken(), "MCPE_ERRSTR_NOTALLOWEDINDEX");
+          else if (m_nExprType != 1) addError(src, lastToken(), "MCPE_ERRSTR_INVALIDTYPE");
+        }
+      )*
+      RSQUARE
+      {
+        src += "]";
+        s = finishIndexedReference(name, indexes, kinds, src);
+        m_strExprText = src;
+      }
+    ;
+
+function_call returns [std::string s]
+    { std::string name, src, index, argsSrc; QLArgList args; antlr::RefToken nameToken = LT(1); bool indexed = false; }
+    : name=identifier { src = m_strExprText; m_strCallArg = "0"; }
+      LPAREN args=parameter_list rp:RPAREN { argsSrc = m_strExprText; src += "(" + m_strExprText + ")"; }
+      ( LSQUARE { src += "["; indexed = true; }
+        ( ( NUMERIC RSQUARE ) => n:NUMERIC { m_strCallArg = trimNumberText(n->getText()); src += n->getText(); }
+        | index=additive_expression { m_strCallArg = index; src += m_strExprText; }
+        )
+        RSQUARE { src += "]"; }
+      )?
+      {
+        s = finishFunctionCall(name, nameToken, rp, argsSrc, args, indexed);
+        m_strExprText = src;
+      }
+    ;
+
+parameter_list returns [QLArgList args]
+    { std::string c, joined; antlr::RefToken first = LT(1); bool any = false; }
+    : ( c=expression_joined { any = true; addArgument(args, c, first, joined); }
+        ( COMMA { first = LT(1); } c=expression_joined { addArgument(args, c, first, joined); } )*
+      )?
+      {
+        if (any) {
+          m_strExprText = joined;
+          std::cout << "return parameter_list" << std::endl;
+        } else {
+          std::cout << "parameter_list" << std::endl;
+          m_strExprText.clear();
         }
       }
     ;
@@ -338,10 +447,34 @@ statement_list returns [std::string s]
     ;
 
 statement returns [std::string s]
-    { m_strStmtText.clear(); }
-    : ( s=block_statement
+    { DepthGuard guard(this); m_strStmtText.clear(); }
+    : ( s=if_statement
+      | s=while_statement
+      | s=for_statement
+      | s=repeat_statement
       | s=inline_c_statement
-      | s=assignment_statement { if (!s.empty()) s += ";\r\n"; }
+      | s=block_statement
+      | ( ( ID | VALUEID | CONDITIONID ) ( LSQUARE | EQUAL ) ) => s=assignment_statement
+        { if (!s.empty()) s += ";\r\n"; }
+      | s=invocation_statement { if (!s.empty()) s += ";\r\n"; }
+      )
+      ( options { greedy=true; } : SEMICOLON )?
+    ;
+
+loop_statement_list returns [std::string s]
+    { std::string one; }
+    : ( options { greedy=true; } : one=loop_statement { s += one; } )*
+    ;
+
+loop_statement returns [std::string s]
+    { DepthGuard guard(this); m_strStmtText.clear(); }
+    : ( s=if_statement
+      | s=while_statement
+      | s=for_statement
+      | s=repeat_statement
+      | s=block_statement
+      | ( ( ID | VALUEID | CONDITIONID ) ( LSQUARE | EQUAL ) ) => s=assignment_statement { s += ";\r\n"; }
+      | s=invocation_statement { s += ";\r\n"; }
       )
       ( options { greedy=true; } : SEMICOLON )?
     ;
@@ -360,9 +493,64 @@ inline_c_statement returns [std::string s]
     ;
 
 assignment_statement returns [std::string s]
-    { std::string target, value; antlr::RefToken t = LT(1); m_strExprText.clear(); m_strStmtText.clear(); }
-    : target=identifier EQUAL value=expression_joined
-      { s = target + " = " + value; }
+    { std::string name, idx, value; std::vector<std::string> indexes; std::vector<int> kinds;
+      m_strExprText.clear(); m_strStmtText.clear(); }
+    : name=identifier { beginAssignment(name); }
+      ( LSQUARE idx=additive_expression { indexes.push_back(idx); kinds.push_back(m_nExprKind); assignmentIndex(name, 0); }
+        ( COMMA idx=additive_expression { indexes.push_back(idx); kinds.push_back(m_nExprKind); assignmentIndex(name, indexes.size() - 1); } )*
+        RSQUARE
+      )?
+      EQUAL { m_nExprType = 0; }
+      value=expression_joined
+      { s = finishAssignment(name, indexes, kinds, value); }
+    ;
+
+invocation_statement returns [std::string s]
+    { m_strExprText.clear(); m_strStmtText.clear(); }
+    : ( ( ID | VALUEID | CONDITIONID ) LPAREN ) => s=function_call
+    | s=relational_expression
+      { if (m_nExprKind != 4) addError(m_strStmtText, lastToken(), "MCPE_ERRSTR_INCOMPLETESTMT"); }
+    ;
+
+if_statement returns [std::string s]
+    { std::string cond, list; std::cout << "if_statement" << std::endl; }
+    : "if"
+      ( ( "true" "then" ) => "true" { cond = "Q2_TRUE"; }
+      | ( "false" "then" ) => "false" { cond = "Q2_FALSE"; }
+      | cond=expression_joined { checkCondition(cond); }
+      )
+      "then" list=statement_list
+      { s = "    if(" + cond + ")\r\n    {\r\n" + list; std::cout << "then" << std::endl; }
+      ( "elseif" cond=expression_joined { checkCondition(cond); std::cout << "ELSEIF" << std::endl; }
+        "then" { std::cout << "then ....ELSEIF" << std::endl; } list=statement_list
+        { s += "    }\r\n    else if(" + cond + ")\r\n    {\r\n" + list; std::cout << "....ELSEIF" << std::endl; }
+      )*
+      ( "else" list=statement_list { s += "    }\r\n    else\r\n    {\r\n" + list; std::cout << "else" << std::endl; } )?
+      "end"
+      { s += "    }\r\n"; std::cout << "end" << std::endl << "return if_statement" << std::endl; }
+    ;
+
+while_statement returns [std::string s]
+    { std::string cond, body; }
+    : "while" cond=expression_joined { checkCondition(cond); }
+      "do" body=loop_statement_list "end"
+      { s = "while(" + cond + ")\r\n{\r\n" + body + "}\r\n"; }
+    ;
+
+repeat_statement returns [std::string s]
+    { std::string cond, body; }
+    : "repeat" body=loop_statement_list "until" cond=relational_expression
+      { checkCondition(cond); s = "do\r\n {\r\n" + body + "} while (" + cond + ") ;\r\n"; }
+    ;
+
+for_statement returns [std::string s]
+    { std::string name, from, to, step, body; ForBounds b; }
+    : "for" name=identifier { b.counter = forCounter(name); }
+      EQUAL from=additive_expression { b.from = from; b.fromLiteral = m_nExprKind == 0; }
+      COMMA to=additive_expression { b.to = to; b.toLiteral = m_nExprKind == 0; }
+      ( COMMA step=additive_expression { b.step = step; b.hasStep = true; b.stepLiteral = m_nExprKind == 0; b.stepToken = lastToken(); } )?
+      "do" body=loop_statement_list "end"
+      { s = forHead(b) + "{\r\n" + body + "}\r\n"; }
     ;
 
 // ---- lexer --------------------------------------------------------------------

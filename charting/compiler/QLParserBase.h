@@ -116,6 +116,49 @@ class CQLParserBase : public antlr::LLkParser {
   std::string makeSetFunc();
   static std::string defaultValueText(int type);
 
+  // Parsing support: the last consumed token and the nesting limit.
+  void consume() override;
+  antlr::RefToken lastToken() const { return m_lastToken; }
+  // Counts the nesting of rules; a formula nested deeper than the limit is
+  // refused instead of exhausting the stack.
+  struct DepthGuard {
+    explicit DepthGuard(CQLParserBase* parser);
+    ~DepthGuard();
+    CQLParserBase* parser;
+  };
+  static const int kMaxNesting = 400;
+
+  // Expressions, references and calls.
+  std::string comparisonText(const std::string& l, int tl, const std::string& sl, const std::string& op,
+                             const std::string& sc, const std::string& r, int tr, const std::string& sr);
+  std::string bareName(const std::string& name);
+  void beginIndexedReference(const std::string& name);
+  bool isFunctionResult(const std::string& name);
+  std::string finishIndexedReference(const std::string& name, const std::vector<std::string>& indexes,
+                                     const std::vector<int>& kinds, const std::string& src);
+  std::string finishFunctionCall(const std::string& name, antlr::RefToken nameToken, antlr::RefToken closing,
+                                 const std::string& argsSource, const QLArgList& args, bool indexed);
+  void addArgument(QLArgList& args, const std::string& cText, antlr::RefToken first, std::string& joined);
+  std::string newCallInstance(const std::string& function, const std::string& initArg, const std::string& extra);
+  std::string makeBuiltinCall(const std::vector<int>& entry, const std::string& name, const std::string& detail,
+                              const QLArgList& args, antlr::RefToken token, int& resultType);
+  bool isDataSeriesBuiltin(const std::string& name) const;
+  static std::string makePriceArgument(const std::string& text);
+
+  // Statements.
+  struct ForBounds {
+    std::string counter, from, to, step;
+    bool fromLiteral = false, toLiteral = false, stepLiteral = true, hasStep = false;
+    antlr::RefToken stepToken;
+  };
+  void beginAssignment(const std::string& name);
+  void assignmentIndex(const std::string& name, size_t position);
+  std::string finishAssignment(const std::string& name, const std::vector<std::string>& indexes,
+                               const std::vector<int>& kinds, const std::string& value);
+  void checkCondition(const std::string& cText);
+  std::string forCounter(const std::string& name);
+  std::string forHead(const ForBounds& b);
+
   // Plots.
   void setDefaultPlot(const _PlotData& plot);
   void mergeDefaultPlots();
@@ -170,6 +213,11 @@ class CQLParserBase : public antlr::LLkParser {
   int m_nExprKind = 0;
   int m_nAttrSet = 0;
   int m_nArrayTotal = 0;
+  int m_nDepth = 0;
+  antlr::RefToken m_lastToken;
+  // The target of the assignment being read.
+  int m_nTargetType = 0;
+  bool m_bTargetIsResult = false;
   bool m_bNextBar = false;
   int m_nNextBarCount = 0;
   std::string m_strCallArg;
@@ -178,6 +226,16 @@ class CQLParserBase : public antlr::LLkParser {
   static QLFuncCatalog s_mapBuiltinFunc;
 
  private:
+  static std::string forHeadText(const std::string& v, const std::string& from, const std::string& to, int step,
+                                 bool up);
+  static int exitSideBits(const std::string& name, bool bothOtherwise);
+  static std::string trimSpaces(const std::string& text);
+  std::string flatIndex(const QLArrayRecord* rec, const std::vector<std::string>& indexes);
+  void checkLiteralIndexes(const QLArrayRecord* rec, const std::vector<std::string>& indexes,
+                           const std::vector<int>& kinds, const std::string& quote, bool beyondDims);
+  std::string userArgument(int type, const QLArgList& args, size_t i);
+  std::string builtinExitCall(const std::vector<int>& entry, const std::string& name, const std::string& detail,
+                              const QLArgList& args, antlr::RefToken token);
   struct LfnParams;
   LfnParams lfnParams();
   std::string makeLfnFunc(bool call);

@@ -72,8 +72,8 @@ TEST_F(CompileTest, ErrorTable) {
   const Case cases[] = {
       {"undefined variable then syntax error", "x = 1;\r\nvar", 2, -500,
        {{"x", 1, 1, "undefined variable(x)", 1}, {"", 3, 1, "unexpected end of text", -500}}},
-      {"two undefined variables", "x = y;", 2, -400,
-       {{"x", 1, 1, "undefined variable(x)", 1}, {"y", 1, 5, "undefined variable(y)", 1}}},
+      {"two undefined variables", "var z = 0;\r\nif x > y then z = 1; end", 2, -400,
+       {{"x", 2, 4, "undefined variable(x)", 1}, {"y", 2, 8, "undefined variable(y)", 1}}},
       {"syntax error on the first line of a function", "var x = ;", 1, -500,
        {{";", 1, 9, "unexpected token ;", -500}}},
       {"mismatched token", "var x;\r\ndo x = 1;", 2, -200, {{"", 3, 1, "line 3: unexpected ", -200}}},
@@ -108,7 +108,7 @@ TEST_F(CompileTest, ErrorTable) {
 }
 
 TEST_F(CompileTest, RecordedErrorsGiveMinus400AfterTheOutput) {
-  auto e = compileFails("x = y;", 2, "My Ind");
+  auto e = compileFails("var z = 0;\r\nif x > y then z = 1; end", 2, "My Ind");
   ASSERT_TRUE(e);
   EXPECT_EQ(e->nErrType, -400);
   EXPECT_EQ(e->sErrorMsg, "QL2C Syntax Error!! 2 errors exists.");
@@ -219,7 +219,7 @@ TEST_F(CompileTest, DatabaseWithoutTableReportsTheQuery) {
 }
 
 TEST_F(CompileTest, ExceptionRecordsOutliveTheCompiler) {
-  auto e = compileFails("x = y;", 2);
+  auto e = compileFails("var z = 0;\r\nif x > y then z = 1; end", 2);
   ASSERT_TRUE(e);
   shutdown_qn2_compiler();
   compiler_ = CQLCompiler::GetInstance();
