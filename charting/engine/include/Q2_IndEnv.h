@@ -129,6 +129,14 @@ class Q2_IndEnv {
   unsigned char GetStrategyValuesFlag() const { return strategyValuesFlag_; }
   Indicator* GetIndicator() const { return indicator_; }
 
+  // Per-bar values of the strategy on the indicator's chart at the current
+  // bar (0 without one; the last value when its vectors are shorter).
+  double GetStrategyAvgEntryPrice() const;
+  double GetStrategyClosedEquity() const;
+  double GetStrategyOpenEquity() const;
+  int GetStrategyCurrentContracts() const;
+  int GetStrategyMarketPosition() const;
+
   // The string store; x, y and s are string ids, -1 reads as "".
   int str_new(const char* text);
   void str_assign(int x, int y);

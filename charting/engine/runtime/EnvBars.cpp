@@ -21,6 +21,26 @@ int RingSlot(int pos, int agoN, int limit) {
 
 }  // namespace
 
+double Q2_IndEnv::GetStrategyAvgEntryPrice() const {
+  return StrategyValueAt(indicator_, StrategyVector::AvgEntryPrice, currentBar_);
+}
+
+double Q2_IndEnv::GetStrategyClosedEquity() const {
+  return StrategyValueAt(indicator_, StrategyVector::ClosedEquity, currentBar_);
+}
+
+double Q2_IndEnv::GetStrategyOpenEquity() const {
+  return StrategyValueAt(indicator_, StrategyVector::OpenEquity, currentBar_);
+}
+
+int Q2_IndEnv::GetStrategyCurrentContracts() const {
+  return static_cast<int>(StrategyValueAt(indicator_, StrategyVector::CurrentContracts, currentBar_));
+}
+
+int Q2_IndEnv::GetStrategyMarketPosition() const {
+  return static_cast<int>(StrategyValueAt(indicator_, StrategyVector::MarketPosition, currentBar_));
+}
+
 void Q2_IndEnv::set_data(int n, OHLCData* data) {
   if (n < 0 || n > 9) throw QN2Error("invalid datano [%d] at Q2_IndEnv::set_data", n);
   data_[n] = data;

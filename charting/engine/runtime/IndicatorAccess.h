@@ -13,4 +13,10 @@ void ClearIndicatorResults(Indicator* indicator);
 // The number of result lines; 0 without an indicator.
 int IndicatorLineCount(Indicator* indicator);
 
+// The per-bar vectors of the strategy on the indicator's chart.
+enum class StrategyVector { AvgEntryPrice, ClosedEquity, OpenEquity, CurrentContracts, MarketPosition };
+// The vector's element at the bar, its last element when it is shorter,
+// and 0 without a manager, a strategy, elements or a bar (bar below 0).
+double StrategyValueAt(Indicator* indicator, StrategyVector vector, int bar);
+
 }  // namespace QN2

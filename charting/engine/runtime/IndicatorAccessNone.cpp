@@ -7,5 +7,6 @@ namespace QN2 {
 std::string IndicatorParameterText(Indicator*) { return {}; }
 void ClearIndicatorResults(Indicator*) {}
 int IndicatorLineCount(Indicator*) { return 0; }
+double StrategyValueAt(Indicator*, StrategyVector, int) { return 0; }
 
 }  // namespace QN2

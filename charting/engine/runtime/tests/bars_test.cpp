@@ -109,6 +109,24 @@ TEST_F(RuntimeTest, RingPositionsAndSeriesReads) {
   EXPECT_FALSE(env_.NeedsRestart());
 }
 
+TEST_F(RuntimeTest, SeriesBeforeTheFirstBar) {
+  // A module's initialisation runs before the first bar: its series have
+  // one slot, and reads and writes stay inside it.
+  double* series = q2_new_num_serobj(&env_);
+  q2_set_ser(&env_, series, 5);
+  EXPECT_EQ(series[0], 5);
+  EXPECT_EQ(q2_get_ser(&env_, series, 0), 5);
+  EXPECT_EQ(q2_get_ser(&env_, series, 1), 0);
+  EXPECT_EQ(q2_get_ser(&env_, series, -3), 0);
+  EXPECT_EQ(env_.GetRequestedMaxBarsBack(), 1);
+  int* flags = q2_new_bool_serobj(&env_);
+  q2_set_bool_ser(&env_, flags, 1);
+  EXPECT_EQ(q2_get_bool_ser(&env_, flags, 0), 1);
+  EXPECT_EQ(q2_series_index(&env_), -1);
+  EXPECT_EQ(q2_bar_idx(&env_, 0), -1);
+  EXPECT_EQ(q2_price(&env_, Q2_CLOSE, 0, 0), 0) << "nothing bound";
+}
+
 TEST_F(RuntimeTest, StringSeriesCarryIdsWithoutReferences) {
   QN2::OHLCData data;
   FillSeries(data, {1, 2, 3});
