@@ -26,7 +26,8 @@
 //   queryresult <text...>           answers the last "OptionStrikePrice"
 //   clearjournal
 // GetFeedInfo("TestFeed.Journal") gives every call the agent made, one a
-// line; QueryData("TestFeed.Self", "", &pointer) hands out the feed object
+// line; "TestFeed.ModuleJournal" the Initialize and Shutdown calls of every
+// feed object of the module, each with the object's serial number; QueryData("TestFeed.Self", "", &pointer) hands out the feed object
 // so that a driver can call back into the agent directly, as a feed does.
 #include <algorithm>
 #include <fstream>
@@ -68,6 +69,10 @@ std::string Rest(const std::vector<std::string>& w, size_t from) {
 double Num(const std::string& s) { return std::stod(s); }
 long Int(const std::string& s) { return std::stol(s); }
 
+// Shared by the feed objects of the module while it stays loaded.
+std::string g_moduleJournal;
+int g_serial = 0;
+
 struct Symbol {
   int type = -1;
   std::string actual;
@@ -85,9 +90,11 @@ class TestFeed : public QnDvi::QnDataFeed {
   void Initialize(QN2::QnAgent* agent) override {
     QnDataFeed::Initialize(agent);
     Log("Initialize");
+    g_moduleJournal += "Initialize " + std::to_string(serial_) + "\n";
   }
   void Shutdown() override {
     Log("Shutdown");
+    g_moduleJournal += "Shutdown " + std::to_string(serial_) + "\n";
     QnDataFeed::Shutdown();
   }
   void Connect(const char* a, const char* b, const char* c, const char* d, const char* e,
@@ -122,6 +129,7 @@ class TestFeed : public QnDvi::QnDataFeed {
   }
   const char* GetFeedInfo(const char* key) override {
     if (std::string(key) == "TestFeed.Journal") return journal_.c_str();
+    if (std::string(key) == "TestFeed.ModuleJournal") return g_moduleJournal.c_str();
     infoAnswer_ = info_[key];
     return infoAnswer_.c_str();
   }
@@ -203,6 +211,7 @@ class TestFeed : public QnDvi::QnDataFeed {
   std::map<std::string, std::string> info_;
   std::set<std::string> subscribed_;
   std::string journal_, refcodes_, onConnect_, infoAnswer_, actualAnswer_;
+  int serial_ = ++g_serial;
   int max_ = -1;
   int lastQuery_ = 0;
   long serverTime_ = 0;

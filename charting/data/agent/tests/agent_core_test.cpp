@@ -55,6 +55,18 @@ TEST(AgentRegistry, EmptyNameFindsTheDefaultAgentOnlyOnceRegistered) {
   shutdown_qn2_qnagent();
 }
 
+TEST_F(AgentTest, RegisteringANameAgainReplacesItsAgentAfterTheNewFeedStarts) {
+  const std::string before = master->GetFeedInfo("TestFeed.ModuleJournal");
+  const int first = std::stoi(before.substr(before.rfind("Initialize ") + 11));
+  ASSERT_TRUE(master->RegisterDataFeed("testfeed.dll", 1));
+  EXPECT_EQ(master->GetAgent(), nullptr) << "the old agent let its ports go";
+  ASSERT_TRUE(master->Attach(""));
+  const std::string after = master->GetFeedInfo("TestFeed.ModuleJournal");
+  const std::string expected =
+      "Initialize " + std::to_string(first + 1) + "\nShutdown " + std::to_string(first) + "\n";
+  EXPECT_EQ(after.substr(before.size()), expected);
+}
+
 TEST_F(AgentTest, OnlyTheMasterPortConnects) {
   int w = 0;
   QN2::QnPortWin& other = AddPort(&w);
