@@ -1,0 +1,150 @@
+#pragma once
+// A trading system: an ordered list of signals back-tested together over one
+// price series by one strategy formula (made on the first signal, module
+// type "lsi"), which also keeps the trade properties and the run results.
+// The strategy keeps the per-bar results that the runtime writes into it,
+// the alerts of its signals, preview copies and a text-collecting indicator.
+// Each IndiManager owns at most one strategy.
+//
+// Strategy text: trade properties, "__QN@TRADE@PROPERTY__", then per signal
+// its indicator property text, "__QN@SYSIGNAL@EXTPROPERTY__", its switches
+// and "__QN@SYSIGNAL@PROPERTY__".
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Formula.h"
+#include "SySignal.h"
+#include "SystemSignal.h"
+#include "TradeProp.h"
+
+namespace QN2 {
+
+class IndiManager;
+class Indicator;
+class OHLCData;
+
+// Equity of one bar along its price path: open, first extreme, second
+// extreme, close.
+struct QnDetailedEquity {
+  int32_t barTime = 0;
+  double equity[4] = {0, 0, 0, 0};
+};
+
+// What a strategy formula offers beyond the formula base class: the trade
+// log prepared for the report and the largest position sizes of the run
+// (side 1 long, 2 short, anything else all).
+class StrategyRunResults {
+ public:
+  virtual ~StrategyRunResults() = default;
+  virtual const std::vector<TradeLog>& GetTradeLogsForReport() = 0;
+  virtual int32_t GetMaxSharesHeld(int32_t side) = 0;
+};
+
+class Strategy {
+ public:
+  using AlertList = std::vector<std::pair<std::string, std::string>>;
+
+  Strategy(const Strategy&) = delete;
+  // Copies the other's signals and trade properties; results stay.
+  Strategy& operator=(const Strategy& other);
+
+  // Signals.
+  void Setup(const std::vector<std::string>& ids, const std::string& cls);
+  void AddSySignal(const std::string& id, const std::string& cls);
+  void DelSySignal(const char* title);
+  void DelSySignal(int index);
+  SySignal* GetSySignal(const char* title);
+  void MoveSigUp(const std::string& title);
+  void MoveSigDown(const std::string& title);
+  const std::vector<SySignal*>& GetSySignalList() const { return signals_; }
+  void GetIdList(std::vector<std::string>& out) const;
+  void Disable();
+  std::string GetTitle() const;  // titles of the signals that are on
+  IndiManager* GetIndiMgr() const { return indiMgr_; }
+
+  // Display settings by signal title and kind.
+  _SIGNAL_DISPLAY GetSignalDisplay(const std::string& title, SIGNAL kind);
+  SignalProperty GetSignalProperty(const std::string& title, SIGNAL kind);
+  void SetSignalProperty(const std::string& title, SIGNAL kind, const SignalProperty& prop);
+  _SIGNAL_TICK GetSignalTickProp(const std::string& title, SIGNAL kind);
+  _TRADE_LINE GetTradeLineProp(const std::string& title, SIGNAL kind, bool win);
+
+  // Trade properties (the formula's; a shared default without one).
+  const TradeProp& GetTradeProp();
+  void SetTradeProp(const TradeProp& prop);
+
+  // Running.
+  void ExecScript(OHLCData& data);
+  void ClearResult();
+  void SetupParams(const ParamSets& paramSets);
+
+  // Results of the last run.
+  const std::vector<_QN_SYSTEM_SIGNAL>& GetSignals();
+  const std::vector<TradeLog>& GetTradeLogs();
+  const std::vector<TradeLog>& GetTradeLogsForReport();
+  int32_t GetMaxSharesHeld();
+  int32_t GetMaxSharesHeldBuy();
+  int32_t GetMaxSharesHeldSell();
+  std::vector<double>& AvgEntryPrice() { return avgEntryPrice_; }
+  std::vector<double>& ClosedEquity() { return closedEquity_; }
+  std::vector<double>& OpenEquity() { return openEquity_; }
+  std::vector<int32_t>& CurrentContracts() { return currentContracts_; }
+  std::vector<int32_t>& MarketPosition() { return marketPosition_; }
+  const std::vector<QnDetailedEquity>& GetDetailedEquities() const { return detailedEquities_; }
+  const std::vector<QnDetailedEquity>& GetBuyDetailedEquities() const { return buyDetailedEquities_; }
+  const std::vector<QnDetailedEquity>& GetSellDetailedEquities() const { return sellDetailedEquities_; }
+  std::vector<QnDetailedEquity>& DetailedEquities() { return detailedEquities_; }
+  std::vector<QnDetailedEquity>& BuyDetailedEquities() { return buyDetailedEquities_; }
+  std::vector<QnDetailedEquity>& SellDetailedEquities() { return sellDetailedEquities_; }
+  const std::vector<_QN_SYSTEM_SIGNAL>& GetSignalsPreview() const { return signalsPreview_; }
+  const std::vector<TradeLog>& GetTradeLogsPreview() const { return tradeLogsPreview_; }
+  void SetSignalsPreview(const std::vector<_QN_SYSTEM_SIGNAL>& signals);
+  void SetTradeLogsPreview(const std::vector<TradeLog>& logs);
+
+  // Alerts and drawn texts.
+  void SetAlert(const std::string& title, const std::string& message);
+  void ClearAlerts() { alertMessages_.clear(); }
+  const AlertList& GetAlertMessages() const { return alertMessages_; }
+  Indicator& GetTempIndiForText();
+
+  // Strategy text. An empty filter writes every signal, else only the
+  // signals whose titles are its keys.
+  std::string SerializeProp(const std::map<std::string, std::string>& filter);
+  // Appends the text's signals (and takes over its trade properties when
+  // the strategy had no formula). A failure leaves the strategy unchanged.
+  void RestoreProp(const std::string& text);
+  std::vector<std::string> ExtractIdListFromTemplate(const std::string& text);
+
+ protected:
+  friend class IndiManager;
+  explicit Strategy(IndiManager* manager);
+  ~Strategy();
+
+ private:
+  void deleteAllSignals_();
+  void MakeFormula();
+  SySignal* FindSignal(const std::string& title) const;
+  StrategyRunResults* RunResults() const;
+
+  Formula* formula_ = nullptr;
+  std::vector<SySignal*> signals_;
+  IndiManager* indiMgr_;
+  std::vector<_QN_SYSTEM_SIGNAL> signalsPreview_;
+  std::vector<TradeLog> tradeLogsPreview_;
+  std::vector<double> avgEntryPrice_;
+  std::vector<double> closedEquity_;
+  std::vector<double> openEquity_;
+  std::vector<int32_t> currentContracts_;
+  std::vector<int32_t> marketPosition_;
+  std::vector<QnDetailedEquity> detailedEquities_;
+  std::vector<QnDetailedEquity> buyDetailedEquities_;
+  std::vector<QnDetailedEquity> sellDetailedEquities_;
+  bool tradePropChanged_ = false;
+  AlertList alertMessages_;
+  Indicator* tempIndiForText_ = nullptr;
+};
+
+}  // namespace QN2
