@@ -93,6 +93,15 @@ class FxPeer {
             std::to_string(timeoutMs));
     return NextLine();
   }
+  // Asks for the strategy list; the answer and the record it causes come
+  // from two threads of the peer, in either order. Returns the record.
+  std::string AskForList() {
+    Command("send " + std::to_string(UM_STGLIST) + " 0 0 60000");
+    std::string a = NextLine(), b = NextLine();
+    if (a.rfind("ANSWER", 0) == 0) std::swap(a, b);
+    EXPECT_EQ(b, "ANSWER 8228 1 1");
+    return a;
+  }
   void Kill() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
@@ -115,10 +124,15 @@ struct FrameMessage {
   LPARAM l;
 };
 
+// Set in the child process of Link.ExitDeliversQueuedCommands: the FX
+// window it reports to.
+const char* ChildFxWindow() { return std::getenv("QNLIRK_TEST_FX_WINDOW"); }
+
 // One link per process: the home folder, the main frame, the peer.
 class LinkWorld : public ::testing::Environment {
  public:
   void SetUp() override {
+    if (ChildFxWindow()) return;
     home = fs::temp_directory_path() / ("qnlirk_" + std::to_string(::getpid()));
     fs::create_directories(home / "Log");
     FnSetCommonData(OVPATH_HOME, home.string());
@@ -137,7 +151,7 @@ class LinkWorld : public ::testing::Environment {
   }
   void TearDown() override {
     peer.reset();
-    fs::remove_all(home);
+    if (!home.empty()) fs::remove_all(home);
   }
   static inline fs::path home;
   static inline HWND frame = nullptr;
@@ -186,7 +200,14 @@ std::string Copydata(uintptr_t code, const std::string& hex) {
   return "COPYDATA " + std::to_string(code) + " " + std::to_string(hex.size() / 2) + " " + hex;
 }
 
-TEST(Link, LogonAndShutdownArePostedToTheFxWindow) {
+class Link : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (ChildFxWindow()) GTEST_SKIP();
+  }
+};
+
+TEST_F(Link, LogonAndShutdownArePostedToTheFxWindow) {
   auto& peer = *LinkWorld::peer;
   EXPECT_TRUE(IsWindow(reinterpret_cast<HWND>(std::stoull(LinkWorld::link))));
   size_t logons = LogCount("Send UM_LOGON to LirkZIZ");
@@ -201,7 +222,7 @@ TEST(Link, LogonAndShutdownArePostedToTheFxWindow) {
   EXPECT_TRUE(WaitForLog("Send UM_SHUTDOWN to LirkZIZ", 1));
 }
 
-TEST(Link, StrategyListIsSentWhenAsked) {
+TEST_F(Link, StrategyListIsSentWhenAsked) {
   auto& peer = *LinkWorld::peer;
   struct Case {
     const char* name;
@@ -217,13 +238,12 @@ TEST(Link, StrategyListIsSentWhenAsked) {
   };
   for (const Case& c : cases) {
     FSetStrategyList(&c.list);
-    EXPECT_EQ(peer.Ask(UM_STGLIST, 0, 0, 60000), "ANSWER 8228 1 1") << c.name;
-    EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGLIST, c.hex)) << c.name;
+    EXPECT_EQ(peer.AskForList(), Copydata(LIRK_STGLIST, c.hex)) << c.name;
     EXPECT_TRUE(WaitForLog(c.log, 1)) << c.name;
   }
 }
 
-TEST(Link, AdditionsAndDeletionsAreSentAsTheyHappen) {
+TEST_F(Link, AdditionsAndDeletionsAreSentAsTheyHappen) {
   auto& peer = *LinkWorld::peer;
   std::list<std::string> list{"A"};
   FSetStrategyList(&list);
@@ -232,18 +252,16 @@ TEST(Link, AdditionsAndDeletionsAreSentAsTheyHappen) {
   FStgAdd("A");  // already listed: nothing is sent
   FStgDelete("Z");  // not listed: sent all the same
   EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGDELETE, "5a00"));
-  EXPECT_EQ(peer.Ask(UM_STGLIST, 0, 0, 60000), "ANSWER 8228 1 1");
-  EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGLIST, "417c4200"));
+  EXPECT_EQ(peer.AskForList(), Copydata(LIRK_STGLIST, "417c4200"));
   FStgDelete("A");
   EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGDELETE, "4100"));
-  EXPECT_EQ(peer.Ask(UM_STGLIST, 0, 0, 60000), "ANSWER 8228 1 1");
-  EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGLIST, "4200"));
+  EXPECT_EQ(peer.AskForList(), Copydata(LIRK_STGLIST, "4200"));
   EXPECT_TRUE(WaitForLog("Send Strategy Add List: [B]", 1));
   EXPECT_TRUE(WaitForLog("Send Strategy Delete: [Z]", 1));
   EXPECT_EQ(LogCount("Send Strategy Add List: [A]"), 0u);
 }
 
-TEST(Link, OwnerQueryFollowsTheBlockingCount) {
+TEST_F(Link, OwnerQueryFollowsTheBlockingCount) {
   auto& peer = *LinkWorld::peer;
   const std::string owner = "ANSWER 8226 1 " + peer.hwnd(), blocked = "ANSWER 8226 1 0";
   // The FX client waits 500 ms for this answer.
@@ -264,7 +282,7 @@ TEST(Link, OwnerQueryFollowsTheBlockingCount) {
   EXPECT_EQ(peer.Ask(UM_QUERYOWNER, 0, 0, 500), owner);
 }
 
-TEST(Link, ShutdownAndAutoOrderReachTheMainFrame) {
+TEST_F(Link, ShutdownAndAutoOrderReachTheMainFrame) {
   auto& peer = *LinkWorld::peer;
   auto& got = LinkWorld::frameMessages;
   got.clear();
@@ -286,7 +304,7 @@ TEST(Link, ShutdownAndAutoOrderReachTheMainFrame) {
   EXPECT_EQ(got[2].w, 0u);
 }
 
-TEST(Link, AGonePeerIsLoggedAndItsMessagesFail) {
+TEST_F(Link, AGonePeerIsLoggedAndItsMessagesFail) {
   FxPeer gone;
   ASSERT_FALSE(gone.hwnd().empty());
   FSetLirkInfo("user01", gone.hwnd(), LinkWorld::frame);
@@ -298,14 +316,13 @@ TEST(Link, AGonePeerIsLoggedAndItsMessagesFail) {
   EXPECT_TRUE(WaitForLog("Send UM_SHUTDOWN to LirkZIZ Fail!", 1)) << "a failed post is not logged as sent";
   FSetLirkInfo("user01", LinkWorld::peer->hwnd(), LinkWorld::frame);
   auto& peer = *LinkWorld::peer;
-  EXPECT_EQ(peer.Ask(UM_STGLIST, 0, 0, 60000), "ANSWER 8228 1 1");
-  std::string line = peer.NextLine();
+  std::string line = peer.AskForList();
   EXPECT_NE(line.find("476f6e6500"), std::string::npos) << "the list keeps the name: " << line;
   FStgDelete("Gone");
   EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGDELETE, "476f6e6500"));
 }
 
-TEST(Link, AHungPeerMakesTheRecordFailWithinItsTimeOut) {
+TEST_F(Link, AHungPeerMakesTheRecordFailWithinItsTimeOut) {
   auto& peer = *LinkWorld::peer;
   peer.Command("block");
   ASSERT_EQ(peer.NextLine(), "BLOCKED");
@@ -314,6 +331,34 @@ TEST(Link, AHungPeerMakesTheRecordFailWithinItsTimeOut) {
   peer.Command("unblock");
   // The record reaches the window once it is served again.
   EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGDELETE, "4800"));
+}
+
+// Run in a child process: queues two commands and ends at once.
+TEST(LinkExit, Child) {
+  if (!ChildFxWindow()) GTEST_SKIP() << "run by LinkExit.QueuedCommandsAreDelivered";
+  FInitCommLirkZIZ();
+  FSetLirkInfo("user01", ChildFxWindow(), nullptr);
+  FSendShutdown();
+  FStgAdd("Exit");
+}
+
+// When the library goes away with the process, the sender delivers what it
+// had queued and is joined; the process ends normally.
+TEST(LinkExit, QueuedCommandsAreDelivered) {
+  if (ChildFxWindow()) GTEST_SKIP();
+  FxPeer peer;
+  ASSERT_FALSE(peer.hwnd().empty());
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("QNLIRK_TEST_FX_WINDOW", peer.hwnd().c_str(), 1);
+    ::execl("/proc/self/exe", "QnCommLirk_tests", "--gtest_filter=LinkExit.Child", nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(peer.NextLine(), "UM_SHUTDOWN 0 0");
+  EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGADD, "4578697400"));
 }
 
 }  // namespace
