@@ -56,7 +56,11 @@ struct FormulaTranslator {
   bool (*isCompileError)(const std::exception& error) = nullptr;
 };
 void SetFormulaTranslator(const FormulaTranslator& translator);
+// The one in use; at first the engine's compile adapter.
 const FormulaTranslator& GetFormulaTranslator();
+// The translator bound to the engine's compile adapter (empty functions
+// where the adapter is not linked in).
+FormulaTranslator CompileAdapterTranslator();
 
 using ParamPairs = std::vector<std::pair<std::string, std::string>>;
 

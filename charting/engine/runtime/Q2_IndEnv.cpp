@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string_view>
+#include <typeinfo>
 
 #include "CompiledModule.h"
 #include "EngineResources.h"
@@ -15,11 +17,46 @@
 #include "QNFormat.h"
 #include "platform/win.h"
 
+// The compile adapter of the formula store. Referenced weakly, so that the
+// runtime links without it (its tests install their own translator); in the
+// engine library it is always there.
+std::string CompileFormula(const char* id, const char* cls, const char* parameter)
+    __attribute__((weak));
+std::string GetFormulaCName(const char* name) __attribute__((weak));
+void DestroyCompilerInstance() __attribute__((weak));
+
 namespace QN2 {
 namespace {
 
+// The compiler's exception and its pre-compile variant, known by type name:
+// the runtime does not link the compiler library itself.
+bool IsCompilerException(const std::exception& error) {
+  std::string_view type = typeid(error).name();
+  return type == "18Q2CompileException" || type == "21Q2PrecompileException";
+}
+
+}  // namespace
+
+FormulaTranslator CompileAdapterTranslator() {
+  FormulaTranslator translator;
+  if (CompileFormula) {
+    translator.compile = [](const std::string& name, const std::string& cls,
+                            const std::string& parameter) {
+      return CompileFormula(name.c_str(), cls.c_str(), parameter.c_str());
+    };
+  }
+  if (GetFormulaCName) {
+    translator.cname = [](const std::string& name) { return GetFormulaCName(name.c_str()); };
+  }
+  if (DestroyCompilerInstance) translator.destroy = [] { DestroyCompilerInstance(); };
+  translator.isCompileError = IsCompilerException;
+  return translator;
+}
+
+namespace {
+
 FormulaTranslator& Translator() {
-  static FormulaTranslator translator;
+  static FormulaTranslator translator = CompileAdapterTranslator();
   return translator;
 }
 

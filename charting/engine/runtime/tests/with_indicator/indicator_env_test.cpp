@@ -59,3 +59,19 @@ TEST_F(RuntimeTest, RestartClearsTheResultLines) {
 
 }  // namespace
 }  // namespace runtime_test
+
+#include "QLCompileError.h"
+
+namespace runtime_test {
+namespace {
+
+TEST(CompileAdapterTest, CompilerExceptionsAreKnownByType) {
+  QN2::FormulaTranslator adapter = QN2::CompileAdapterTranslator();
+  ASSERT_NE(adapter.isCompileError, nullptr);
+  EXPECT_TRUE(adapter.isCompileError(Q2CompileException(1, "bad", nullptr)));
+  EXPECT_FALSE(adapter.isCompileError(std::runtime_error("other")));
+  EXPECT_EQ(adapter.compile, nullptr) << "the tests do not link the compile adapter";
+}
+
+}  // namespace
+}  // namespace runtime_test
