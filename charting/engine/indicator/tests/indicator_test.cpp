@@ -384,3 +384,59 @@ TEST_F(IndicatorTest, MenuItemsFromTheTextTable) {
   EXPECT_EQ(indicator.GetMenuItemList("None"), (Texts{""}));
   EXPECT_EQ(indicator.GetMenuKeyList(), (Texts{"Kinds"}));
 }
+
+TEST_F(IndicatorTest, SavesThroughTheStore) {
+  Store(MyAvg());
+  Indicator indicator;
+  indicator.Setup("MYAVG", "lid", false);
+  indicator.SetIndiParam("PERIOD", "20", 0);
+  indicator.SaveField(QN2::FD_PARAMETER);
+  Indicator reread;
+  reread.Setup("MYAVG", "lid", false);
+  EXPECT_EQ(reread.GetIndiParam("PERIOD", 0), "20");
+
+  reread.SetDrawRegion(4);
+  reread.SetMiscProp("COLOR", "2");
+  reread.Save();
+  Indicator again;
+  again.Setup("MYAVG", "lid", false);
+  EXPECT_EQ(again.DrawRegion(), 4);
+  EXPECT_EQ(again.GetMiscMap().at("COLOR"), "2");
+  EXPECT_EQ(ErrorOf([&] { again.SaveField(static_cast<QN2::PropFieldType>(15)); }),
+            "INV fieldId in Indicator::GetField");
+}
+
+TEST_F(IndicatorTest, TypeFromCls) {
+  const struct {
+    const char* cls;
+    QN2::EN_INDITYPE type;
+  } cases[] = {{"bid", QN2::IT_BID}, {"BID", QN2::IT_BID}, {"uid", QN2::IT_UID}, {"sho", QN2::IT_SHO},
+               {"lid", QN2::IT_BID}};
+  for (const auto& c : cases) {
+    Store({"T", c.cls, "", "", "", ""});
+    QN2::RegisterFormula("T", "bid", NewChecking);
+    Indicator indicator;
+    try {
+      indicator.Setup("T", c.cls, false);
+    } catch (const std::exception&) {
+      // Kinds without a registered formula still parse their row.
+    }
+    EXPECT_EQ(indicator.GetIndicatorType(), c.type) << c.cls;
+  }
+}
+
+TEST_F(IndicatorTest, DestroyKeepsTheIds) {
+  Store(MyAvg());
+  Indicator indicator;
+  indicator.Setup("MYAVG", "lid", false);
+  indicator.SetOhlcId(2);
+  indicator.SetSeqId(7);
+  const int unique = indicator.GetUniqueId();
+  indicator.Destroy();
+  EXPECT_EQ(indicator.GetOhlcId(), 2);
+  EXPECT_EQ(indicator.GetSeqId(), 7);
+  EXPECT_NE(indicator.GetUniqueId(), unique);
+  EXPECT_EQ(indicator.GetFormula(), nullptr);
+  EXPECT_EQ(indicator.Dimension(), 0);
+  EXPECT_EQ(indicator.GetTitle(), "");
+}

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "EngineResources.h"
 #include "IndicatorFixture.h"
 #include "QN2DebugLog.h"
 #include "strevo2.h"
@@ -68,6 +69,10 @@ TEST_F(StartupTest, StartsLogStoreAndFormulaKinds) {
   const std::string logPath = (dir_ / "log" / "ql2_sys2.log").string();
   EXPECT_EQ(Read(logPath), "logpath: [" + logPath + "]\n");
   EXPECT_EQ(std::string(QN2::FileManager::getDataPath()), dir_.string());
+  // The formula API header and the compiler runtime object are carried by
+  // the engine itself.
+  EXPECT_NE(QN2::GetFormulaHeaderText().find("q2_"), std::string::npos);
+  EXPECT_FALSE(QN2::GetCompilerRuntimeObject().empty());
   const struct {
     const char* name;
     const char* moduleType;
