@@ -276,6 +276,7 @@ void EnsureListener() {
   L().started = true;
   std::atexit(RemoveOwnFiles);
   std::thread(AcceptLoop, fd).detach();
+  ListWindows();  // sweeps away what processes that died left behind
 }
 
 void RegisterWindow(const Window& w) {

@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,9 +43,15 @@ class Peer {
     ::close(out[0]);
     hwnd_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(line.c_str(), nullptr, 10)));
   }
+  // Asks the peer to quit, so that it removes its files; kills it when it
+  // does not end in time.
   ~Peer() {
     if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
+    PostMessage(hwnd_, WM_QUIT, 0, 0);
+    int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    pollfd p{fd, POLLIN, 0};
+    if (fd < 0 || ::poll(&p, 1, 30000) != 1) ::kill(pid_, SIGKILL);
+    if (fd >= 0) ::close(fd);
     ::waitpid(pid_, nullptr, 0);
   }
   HWND hwnd() const { return hwnd_; }

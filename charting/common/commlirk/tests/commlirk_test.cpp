@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,7 +66,22 @@ class FxPeer {
     std::string first = NextLine();
     if (first.rfind("HWND ", 0) == 0) hwndText_ = first.substr(5);
   }
-  ~FxPeer() { Kill(); }
+  // Asks the peer to quit, so that it removes its files; kills it when it
+  // does not end in time.
+  ~FxPeer() {
+    if (pid_ <= 0) return;
+    Command("quit");
+    int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    pollfd p{fd, POLLIN, 0};
+    if (fd >= 0 && ::poll(&p, 1, 30000) == 1) {
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+      ::close(toPeer_);
+      ::close(fromPeer_);
+    }
+    if (fd >= 0) ::close(fd);
+    Kill();
+  }
 
   // The next line the peer printed, or "" after the time-out.
   std::string NextLine() {
