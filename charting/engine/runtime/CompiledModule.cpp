@@ -85,7 +85,10 @@ void* CompiledModule::FindEntry(TCCState* state, const char* suffix) {
 
 void CompiledModule::Init() { self_ = init_(env_); }
 
-void CompiledModule::Call() { call_(env_, self_); }
+void CompiledModule::Call() {
+  if (!self_) Init();
+  call_(env_, self_);
+}
 
 void CompiledModule::ReleaseCode() {
   if (state_) {

@@ -26,7 +26,10 @@ class CompiledModule {
   void Compile();
   void* FindEntry(TCCState* state, const char* suffix);
   void Init();
+  // Runs Init first when the environment has freed the module object.
   void Call();
+  // The environment freed the module object (its run state was reset).
+  void ForgetObject() { self_ = nullptr; }
   void ReleaseCode();
 
   // "%s_%s_%s": prefix (cls, lsi for msi), lower-case C name, suffix.

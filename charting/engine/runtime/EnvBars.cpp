@@ -210,6 +210,9 @@ void Q2_IndEnv::Restart(int maxBarsBack) {
 
 void Q2_IndEnv::Reset() {
   FreeRunObjects();
+  // The module objects were among the freed blocks: each module makes a
+  // new one before its next call.
+  for (auto& module : modules_) module->ForgetObject();
   openFiles_.clear();
   str_clearall();
   nextStringId_ = 1;
