@@ -41,6 +41,15 @@ TEST_F(RuntimeTest, BuildOutcomes) {
       {"halfway", "void* lid_halfway_init(Q2_IndEnv* env) { return 0; }\r\n",
        "tcc linking error(cannot find entry:lid_halfway_call): result=-1"},
       {"good", IndicatorModule("good", "    v.x = q2_c(env, 0, 0);"), ""},
+      // alloca and the unsigned 64-bit conversions come from the compiler's
+      // runtime object, which every compile adds.
+      {"helpers",
+       "void* alloca(unsigned long);\r\n" +
+           IndicatorModule("helpers",
+                           "    double* p = alloca(16);\r\n    unsigned long long u;\r\n"
+                           "    p[0] = q2_c(env, 0, 0);\r\n    u = (unsigned long long)(p[0] * 1e19);\r\n"
+                           "    v.x = (double)u;"),
+       ""},
   };
   for (const Case& c : cases) {
     Formulas()[c.name] = c.source;
