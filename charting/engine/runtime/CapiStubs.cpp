@@ -1,7 +1,8 @@
-// Stand-ins for the callback families that the engine does not serve yet.
-// Each one is registered under its name with its real signature, so modules
-// that call it link; calling it ends the run with an engine error. A family
-// is served by defining its callbacks elsewhere and emptying its line below.
+// Stand-ins for the callback families that are served elsewhere in the
+// engine. Each one has the callback's real signature and is a weak
+// definition: where the engine links the family's own definitions, those
+// win; where it does not (a program without that area), modules that call
+// the name still link, and calling it ends the run with an engine error.
 #include "Q2_IndEnv.h"
 #include "QN2Error.h"
 #include "q2_capi.h"
@@ -16,8 +17,10 @@ namespace {
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 
-#define Q2_STUB(result, name, ...) \
-  result name(Q2_IndEnv* e __VA_OPT__(, ) __VA_ARGS__) { NotServed(#name); }
+#define Q2_STUB(result, name, ...)                                            \
+  __attribute__((weak)) result name(Q2_IndEnv* e __VA_OPT__(, ) __VA_ARGS__) { \
+    NotServed(#name);                                                          \
+  }
 #define Q2_STUB_NONE(...)
 
 #define Q2_STUBS_BAR Q2_STUB_NONE
