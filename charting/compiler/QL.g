@@ -148,7 +148,7 @@ array_item
       LSQUARE n1:NUMERIC { lastDim = arrayDimension(rec.get(), n1, count, tooLarge); last = n1; }
       ( COMMA n2:NUMERIC { lastDim = arrayDimension(rec.get(), n2, count, tooLarge); last = n2; } )*
       r:RSQUARE { last = r; m_nExprType = 1; }
-      ( EQUAL init=constants { last = LT(0); } )?
+      ( EQUAL init=constants { last = lastToken(); } )?
       { finishArray(rec.release(), init, lastDim, last, count, tooLarge); }
     ;
 

@@ -1,0 +1,265 @@
+// Statement and expression texts: each case compiles one indicator (or
+// function) body against a message database without rows, so every record
+// reads as its key followed by the quoted text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "CQLLexer.hpp"
+#include "CQLParser.hpp"
+#include "QLCompiler.h"
+#include "TestSupport.h"
+
+namespace {
+
+const char* const kDecls =
+    "var aa = 0, bb = 0, xx = 0, yy = 0, ff = false, s1 = \"\", s2 = \"\", s3 = \"\";\r\n"
+    "array arr[10], mm[5, 3, 2];\r\n";
+
+struct Parsed {
+  std::string body;
+  std::vector<std::string> errors;
+  std::string failure;  // a stopping error
+  std::unique_ptr<CQLParser> parser;
+};
+
+class Grammar : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = qltest::TempFolder("grammar");
+    qltest::WriteMessageDb(folder_, {});
+    init_qn2_compiler(folder_.c_str());
+    CQLParserBase::s_mapUserFunc = {{"gg", {1}}, {"ff1", {1, 1}}, {"vv", {9}}};
+    CQLParserBase::s_mapBuiltinFunc = {{"close", {4, 1}},   {"avglist", {2, 1, 8}}, {"sqrt", {3, 1, 1}},
+                                       {"barnum", {1, 1}},  {"buyx", {5, 9}},       {"alert", {3, 9, 3}},
+                                       {"printfile", {9, 9, 3}}, {"curpos", {7, 1, 1}}};
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  Parsed parse(const std::string& src, int kind = 2, const std::string& name = "m") {
+    Parsed out;
+    std::string header = kind == 1 ? "Function " + name + ";\n" : "";
+    in_ = std::make_unique<std::istringstream>(header + src + "\r\n");
+    lexer_ = std::make_unique<CQLLexer>(*in_);
+    out.parser = std::make_unique<CQLParser>(*lexer_);
+    CQLParser& p = *out.parser;
+    p.setModuleName(name);
+    p.setReturnType(1);
+    try {
+      if (kind == 1) {
+        p.module_start();
+      } else {
+        p.setModuleKind(kind);
+        p.setCName(name);
+        p.indicator_body();
+      }
+    } catch (antlr::ANTLRException& e) {
+      out.failure = e.getMessage();
+    } catch (std::exception& e) {
+      out.failure = e.what();
+    }
+    ErrorData_vec records;
+    p.copyErrors(records);
+    for (auto* r : records) {
+      out.errors.push_back(r->sErrorMsg);
+      delete r;
+    }
+    out.body = p.m_strBody;
+    return out;
+  }
+
+  std::string folder_;
+  std::unique_ptr<std::istringstream> in_;
+  std::unique_ptr<CQLLexer> lexer_;
+};
+
+struct TextCase {
+  const char* src;
+  std::string body;
+  std::vector<std::string> errors;
+};
+
+
+}  // namespace
+
+class GrammarTexts : public Grammar {
+ public:
+  void check(const TextCase& c, int kind = 2) {
+    Parsed p = parse(std::string(kDecls) + c.src, kind);
+    EXPECT_EQ(p.failure, "") << c.src;
+    EXPECT_EQ(p.body, c.body) << c.src;
+    EXPECT_EQ(p.errors, c.errors) << c.src;
+  }
+};
+
+TEST_F(GrammarTexts, Operators) {
+  const TextCase cases[] = {
+      {"ff = aa == bb", "v.ff = v.aa==v.bb;\r\n", {}},
+      {"ff = aa <> bb", "v.ff = v.aa != v.bb;\r\n", {}},
+      {"ff = aa != bb", "v.ff = v.aa!=v.bb;\r\n", {}},
+      {"ff = aa <= bb", "v.ff = v.aa<=v.bb;\r\n", {}},
+      {"ff = (aa < bb) == (xx < yy)", "v.ff = (v.aa<v.bb)==(v.xx<v.yy);\r\n", {}},
+      {"ff = s1 < s2", "v.ff =  q2_str_compare(env, Q2_STR_LT, v.s1, v.s2) ;\r\n", {}},
+      {"ff = s1 == aa", "v.ff = v.s1==v.aa;\r\n", {"MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"ff = xx cross above yy",
+       "v.ff = lfn_crossover_call(env, S(fn1), 0, v.xx, 0, Q2_NUM, v.yy, 0, Q2_NUM);\r\n", {}},
+      {"ff = xx crosses under yy ff = xx cross over yy",
+       "v.ff = lfn_crossunder_call(env, S(fn1), 0, v.xx, 0, Q2_NUM, v.yy, 0, Q2_NUM);\r\n"
+       "v.ff = lfn_crossover_call(env, S(fn2), 0, v.xx, 0, Q2_NUM, v.yy, 0, Q2_NUM);\r\n",
+       {}},
+      {"ff = ff cross above xx",
+       "v.ff = lfn_crossover_call(env, S(fn1), 0, v.ff, 0, Q2_NUM, v.xx, 0, Q2_NUM);\r\n",
+       {"MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"s1 = s1 + s2 + s3", "q2_str_assign(env, v.s1, q2_str_concat(env, q2_str_concat(env, v.s1, v.s2), v.s3));\r\n", {}},
+      {"s1 = s1 - s2", "q2_str_assign(env, v.s1, q2_str_concat(env, v.s1, v.s2));\r\n", {}},
+      {"xx = ff + 1", "v.xx = v.ff;\r\n", {"MCPE_ERRSTR_TYPEMISMATCH", "MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"xx = -xx * yy", "v.xx = -v.xx * v.yy;\r\n", {}},
+      {"xx = aa / 2", "v.xx = v.aa /(Number)2;\r\n", {}},
+      {"xx = aa / bb", "v.xx = v.aa / v.bb;\r\n", {}},
+      {"xx = aa / 2 * 3", "v.xx = v.aa /(Number)2 * 3;\r\n", {}},
+      {"xx = aa * 2 / 4", "v.xx = v.aa * 2 /(Number)4;\r\n", {}},
+      {"xx = aa / 0", "v.xx = v.aa /(Number)0;\r\n", {"MCPE_ERRSTR_DIVIDEBY0(0)"}},
+      {"xx = aa / 0.0", "v.xx = v.aa /(Number)0.0;\r\n", {"MCPE_ERRSTR_DIVIDEBY0(0.0)"}},
+      {"xx = aa / 00", "v.xx = v.aa /(Number)0;\r\n", {"MCPE_ERRSTR_DIVIDEBY0(0)"}},
+      {"xx = aa / 0.00", "v.xx = v.aa /(Number)0.00;\r\n", {}},
+      {"xx = aa / (0)", "v.xx = v.aa / (0);\r\n", {}},
+      {"xx = aa * -2", "v.xx = v.aa * -2;\r\n", {}},
+      {"xx = aa * s1", "v.xx = v.aa * v.s1;\r\n", {"MCPE_ERRSTR_INVALIDNAME(s1)"}},
+      {"ff = not aa > bb", "v.ff = !v.aa>v.bb;\r\n", {"MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"ff = ff and xx > 1", "v.ff = v.ff & v.xx>1;\r\n", {}},
+      {"ff = ff or ff", "v.ff = v.ff | v.ff;\r\n", {}},
+      {"ff = xx and ff", "v.ff = v.xx;\r\n", {"MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"xx = 5 points", "v.xx = 5 * q2_point(env, 0) ;\r\n", {}},
+      {"xx = (aa - bb)[1]", "v.xx = ( V(s_qntmp_0) = (v.aa - v.bb) , VNF(s_qntmp_0, 1));\r\n", {}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST_F(GrammarTexts, References) {
+  const TextCase cases[] = {
+      {"value1 = 5", "v.value1 = 5;\r\n", {}},
+      {"xx = xx[1]", "v.xx = VNL(xx, 1);\r\n", {}},
+      {"xx = xx[0]", "v.xx = VNL(xx, 0);\r\n", {}},
+      {"xx = arr[3]", "v.xx =  ARRAY_VAL(env, v.arr, 3, __arr_size) ;\r\n", {}},
+      {"xx = arr[10]", "v.xx =  ARRAY_VAL(env, v.arr, 10, __arr_size) ;\r\n", {}},
+      {"xx = arr[11]", "v.xx =  ARRAY_VAL(env, v.arr, 11, __arr_size) ;\r\n",
+       {"MCPE_ERRSTR_ARRAY_INDEXOVERFLOW(arr[11])"}},
+      {"xx = arr[-1]", "v.xx =  ARRAY_VAL(env, v.arr, -1, __arr_size) ;\r\n",
+       {"MCPE_ERRSTR_ARRAY_INDEXBELOW0(arr[-1])"}},
+      {"xx = arr[xx + 20]", "v.xx =  ARRAY_VAL(env, v.arr, v.xx + 20, __arr_size) ;\r\n", {}},
+      {"xx = mm[1, 2, 1]", "v.xx =  ARRAY_VAL(env, v.mm, ((((1) * (3+1) + 2)) * (2+1) + 1), __mm_size) ;\r\n", {}},
+      {"xx = mm[1, 2]", "v.xx =  ARRAY_VAL(env, v.mm, 0, __mm_size) ;\r\n", {"MCPE_ERRSTR_UNEXPECTEDINDEXNUM(2)"}},
+      {"xx = xx[1, 2]", "v.xx = VNL(xx, 1);\r\n", {"MCPE_ERRSTR_NOTALLOWEDINDEX(xx[1,2)"}},
+      {"xx = gg", "v.xx = lfn_gg_call(env, S(fn1), 0);\r\n", {}},
+      {"xx = gg() + gg[2]", "v.xx = lfn_gg_call(env, S(fn1), 0) + lfn_gg_call(env, S(fn2), 2);\r\n", {}},
+      {"xx = ff1(xx)", "v.xx = lfn_ff1_call(env, S(fn1), 0, v.xx, 0, Q2_NUM);\r\n", {}},
+      {"xx = ff1(close[5])", "v.xx = lfn_ff1_call(env, S(fn1), 0,  q2_close(env, 0, 5) ,  5, Q2_CLOSE);\r\n", {}},
+      {"xx = ff1(xx, xx)", "v.xx = lfn_ff1_call(env, S(fn1), 0, v.xx, v.xx);\r\n", {"MCPE_ERRSTR_PARAMCOUNT(ff1)"}},
+      {"xx = ff1(\"a\")", "v.xx = lfn_ff1_call(env, S(fn1), 0,  q2_str_new(env, \"a\") , 0, Q2_NUM);\r\n",
+       {"MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"xx = ff1[1]", "v.xx = lfn_ff1_call(env, S(fn1), 1);\r\n", {"MCPE_ERRSTR_PARAMCOUNT(ff1[1])"}},
+      {"xx = vv", "v.xx = ;\r\n", {"MCPE_ERRSTR_INVALIDNAME(vv)", "MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"xx = nosuch(1)", "v.xx = ;\r\n", {"MCPE_ERRSTR_UNDEFINEDFUN(1)", "MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"xx = xx(1)", "v.xx = ;\r\n",
+       {"MCPE_ERRSTR_VARNOTFUNC(xx)", "MCPE_ERRSTR_UNDEFINEDFUN(1)", "MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"xx = nosuch", "v.xx = ;\r\n", {"MCPE_ERRSTR_UNDEFINEDVAR(nosuch)", "MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"xx = close", "v.xx =  q2_close(env, 0, 0) ;\r\n", {}},
+      {"xx = close[3]", "v.xx =  q2_close(env, 0, 3) ;\r\n", {}},
+      {"xx = barnum", "v.xx = q2_barnum(env, 0);\r\n", {}},
+      {"xx = avglist(aa, bb)", "v.xx = q2_avglist(env , (Number)v.aa, (Number)v.bb, Q2_VA_NUM_END);\r\n", {}},
+      {"xx = sqrt(xx)", "v.xx = q2_sqrt(env, v.xx);\r\n", {}},
+      {"xx = sqrt(xx)[1]", "v.xx = ( V(s_qntmp_0) = (q2_sqrt(env, v.xx)) , VNF(s_qntmp_0, 1));\r\n", {}},
+      {"xx = sqrt(xx)[0]", "v.xx = q2_sqrt(env, v.xx);\r\n", {}},
+      {"xx = sqrt(s1)", "v.xx = q2_sqrt(env, v.s1);\r\n", {"MCPE_ERRSTR_INVALIDTYPE(sqrt)"}},
+      {"xx = sqrt()", "v.xx = q2_sqrt(env);\r\n", {"MCPE_ERRSTR_PARAMCOUNT(sqrt)"}},
+      {"buyx()", "", {"MCPE_ERRSTR_SIGNALONLY(buyx)"}},
+      {"xx = curpos", "v.xx = ;\r\n", {"MCPE_ERRSTR_SIGNALONLY(curpos)", "MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"printfile(\"c:\\a.txt\", xx)", "q2_printfile(env,  q2_str_new(env, \"c:\\\\\\\\a.txt\") "
+       " , Q2_NUM_TYPE, (Number)v.xx, Q2_PRINT_END);\r\n", {}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST_F(GrammarTexts, Statements) {
+  const TextCase cases[] = {
+      {"xx = 1 yy = 2", "v.xx = 1;\r\nv.yy = 2;\r\n", {}},
+      {"s1 = \"a\\b\"", "q2_str_assign(env, v.s1,  q2_str_new(env, \"a\\\\b\") );\r\n", {}},
+      {"arr[2] = 1", " ARRAY_REF(v.arr, 2, __arr_size) = 1; ;\r\n", {}},
+      {"arr[11] = 1", " ARRAY_REF(v.arr, 11, __arr_size) = 1; ;\r\n", {"MCPE_ERRSTR_ARRAY_INDEXOVERFLOW(1)"}},
+      {"mm[1] = 1", " ARRAY_REF(v.mm, 0, __mm_size) = 1; ;\r\n", {"MCPE_ERRSTR_UNEXPECTEDINDEXNUM()"}},
+      {"xx = s1", "v.xx = v.s1;\r\n", {"MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"zz = 1", " = 1;\r\n", {"MCPE_ERRSTR_UNDEFINEDVAR(zz)"}},
+      {"if ff then xx = 1; end", "    if(v.ff)\r\n    {\r\nv.xx = 1;\r\n    }\r\n", {}},
+      {"if true then xx = 1 end", "    if(Q2_TRUE)\r\n    {\r\nv.xx = 1;\r\n    }\r\n", {}},
+      {"if xx then xx = 1 elseif ff then xx = 2 else xx = 3 end",
+       "    if(v.xx)\r\n    {\r\nv.xx = 1;\r\n    }\r\n    else if(v.ff)\r\n    {\r\nv.xx = 2;\r\n"
+       "    }\r\n    else\r\n    {\r\nv.xx = 3;\r\n    }\r\n",
+       {"MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"while ff do end", "while(v.ff)\r\n{\r\n}\r\n", {}},
+      {"repeat xx = 1 until ff", "do\r\n {\r\nv.xx = 1;\r\n} while (v.ff) ;\r\n", {}},
+      {"for i = 1, 10 do end", "for (i = 1; i <= 10; i += 1)\r\n{\r\n}\r\n", {}},
+      {"for i = 10, 1 do end", "for (i = 10; i >= 1; i += -1)\r\n{\r\n}\r\n", {}},
+      {"for i = 1, 10, 2 do end for i = 1, 10, -1 do end",
+       "for (i = 1; i <= 10; i += 2)\r\n{\r\n}\r\nfor (i = 1; i <= 10; i += -1)\r\n{\r\n}\r\n", {}},
+      {"for i = 1, xx, -1 do end", "for (i = 1; i >= v.xx; i += -1)\r\n{\r\n}\r\n", {}},
+      {"for i = 1, xx, yy do end", "for (i=1; i<=v.xx; i+=v.yy)\r\n{\r\n}\r\n", {}},
+      {"for i = 1, 10, 0 do end", "for (i = 1; i <= 10; i += 0)\r\n{\r\n}\r\n", {"MCPE_ERRSTR_NOTALLOWED0(0)"}},
+      {"for s1 = 1, 10 do end", "for (v.s1 = 1; v.s1 <= 10; v.s1 += 1)\r\n{\r\n}\r\n", {"MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"do xx = 1; end;", "{\r\nv.xx = 1;\r\n}\r\n", {}},
+      {"xx + 1", "v.xx + 1;\r\n", {"MCPE_ERRSTR_INCOMPLETESTMT(xx 1)"}},
+      {"#int k;", "int k;\r\r\n", {}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST_F(Grammar, Declarations) {
+  Parsed p = parse("var n1, s = \"t\", b = true, value2;\r\narray big[1000, 999], z[0], q[007] = 1;\r\nn1 = 1");
+  CQLParser& ps = *p.parser;
+  EXPECT_EQ(ps.m_vecVarName, (std::vector<std::string>{"n1", "s", "b", "value2", "big", "z", "q"}));
+  EXPECT_EQ(ps.m_vecVarType, (std::vector<int>{1, 3, 5, 1, 18, 17, 17}));
+  EXPECT_EQ(ps.m_vecVarInit, (std::vector<std::string>{"0", " q2_str_new(env, \"t\") ", "Q2_TRUE", "0", "", "", "1"}));
+  EXPECT_EQ(ps.m_mapArray["q"]->vecDims, (std::vector<std::string>{"7"}));
+  EXPECT_EQ(p.errors, (std::vector<std::string>{"MCPE_ERRSTR_ARRAY_INDEXBELOW0(z)"}));
+  Parsed big = parse("array b1[1000, 1001];\r\narray c1[600000], d1[600000];\r\nxx = 1");
+  EXPECT_EQ(big.errors, (std::vector<std::string>{"MCPE_ERRSTR_ARRAY_SIZE(1001)", "MCPE_ERRSTR_ARRAY_SIZE(600000)",
+                                                  "MCPE_ERRSTR_UNDEFINEDVAR(xx)"}));
+}
+
+TEST_F(Grammar, FunctionModules) {
+  Parsed p = parse("param pp: num, ss: str, rr: numref, aq[n]: num;\r\nvar x1;\r\n"
+                   "m = pp[2] + rr[1] + x1[1] + m[1];\r\nx1 = ss[2];\r\nrr = 1;\r\npp = 1",
+                   1);
+  CQLParser& ps = *p.parser;
+  EXPECT_EQ(ps.m_nKind, 1);
+  EXPECT_EQ(ps.m_vecParamType, (std::vector<int>{1, 3, 10, 17}));
+  EXPECT_EQ(ps.m_vecParamInit, (std::vector<std::string>{"0", "", "", "0"}));
+  EXPECT_EQ(p.body,
+            "V(s_ret) = VNP2(pp, __t_pp, 2+__n_pp) + VNR(rr, 1) + VNL(x1, 1) + VNF(s_ret, 1);\r\n"
+            "v.x1 = VNP(ss, 2);\r\np_rr = 1;\r\npp = 1;\r\n");
+  EXPECT_TRUE(ps.m_bFuncNameRead);
+  EXPECT_EQ(p.errors, (std::vector<std::string>{"MCPE_ERRSTR_TYPEMISMATCH", "MCPE_PARAM_CANTBEASSIGNED(pp)"}));
+  Parsed bad = parse("var y1;\r\ny1 = m + m[0];\r\nplot(1);\r\nvar z1", 1);
+  EXPECT_EQ(bad.failure, "");
+  EXPECT_EQ(bad.errors, (std::vector<std::string>{"MCPE_ERRSTR_RETURNINDEX0(m)", "MCPE_ERRSTR_RETURNINDEX0(m[0)", "MCPE_ERRSTR_TYPEMISMATCH",
+                                                  "MCPE_ERRSTR_INVALIDNAME(plot)", "MCPE_ERRSTR_UNDEFINEDFUN(1)",
+                                                  "MCPE_ERRSTR_UNDEFINEDTOKEN(var)"}));
+}
+
+TEST_F(Grammar, SyntaxErrors) {
+  const char* cases[] = {"xx = aa + -bb", "ff = aa < bb < xx", "ff = aa = bb", "if ff then end", "do end",
+                         "xx = (1", "xx = arr[1", "ff = xx cross yy", "repeat xx = 1 until ff and ff"};
+  for (const char* c : cases) {
+    Parsed p = parse(std::string(kDecls) + c);
+    EXPECT_NE(p.failure, "") << c;
+  }
+}
+
+TEST_F(Grammar, DeepNestingIsRefused) {
+  for (std::string open : {"(", "do ", "if ff then "}) {
+    std::string src = std::string(kDecls);
+    for (int i = 0; i < 10000; ++i) src += open;
+    Parsed p = parse(src);
+    EXPECT_NE(p.failure, "") << open;
+  }
+}
