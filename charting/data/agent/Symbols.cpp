@@ -3,26 +3,18 @@
 // snapshot reads, series binding, the start of history requests and the
 // lookups the feed uses.
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 #include <stdexcept>
 
 #include "AgentInternal.h"
 #include "QNExprCalculator.h"
+#include "QNUtility.h"
 #include "QnBarStore.h"
 #include "SpreadObj.h"
 
 namespace QN2 {
 
-std::string NormaliseCode(const char* code) {
-  std::string text = code ? code : "";
-  const char* blanks = " \t\r\n";
-  const size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return std::string();
-  text = text.substr(first, text.find_last_not_of(blanks) - first + 1);
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string NormaliseCode(const char* code) { return ToUpper(TrimString(code ? code : "")); }
 
 long LocalMidnight(long t) {
   time_t value = static_cast<time_t>(t);

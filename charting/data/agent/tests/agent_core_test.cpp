@@ -117,6 +117,26 @@ TEST_F(AgentTest, PortAttachedTwiceIsListedOnce) {
   EXPECT_EQ(log.notices, (std::vector<Notice>{{0, 5, 5}, {w, 5, 5}}));
 }
 
+TEST_F(AgentTest, LaterMasterPortTakesOverAndNoticesIgnoreTheEnableFlag) {
+  int w = 0;
+  AddPort(&w);
+  QN2::QnPortWin second(log.NewWindow(), 1);
+  ASSERT_TRUE(second.Attach(""));
+  EXPECT_TRUE(master->Attach("")) << "already listed: stays a plain member";
+  master->Connect("p", "v", "l", "", "", "", "");
+  EXPECT_TRUE(JournalLines("Connect").empty()) << "the first master port lost the role";
+  second.Connect("p", "v", "l", "", "", "", "");
+  EXPECT_EQ(JournalLines("Connect").size(), 1u);
+  Pump();
+  log.notices.clear();
+  master->EnableNotice(false);
+  Play("authorized\ntime 7");
+  Pump();
+  const int secondWindow = w + 1;
+  EXPECT_EQ(log.notices, (std::vector<Notice>{{secondWindow, 10, 0}, {0, 5, 7}, {w, 5, 7}, {secondWindow, 5, 7}}));
+  second.Detach();
+}
+
 TEST_F(AgentTest, QueryResultsGoToAttachedTargetsOnly) {
   int w = 0;
   QN2::QnPortWin& other = AddPort(&w);

@@ -222,6 +222,40 @@ TEST_F(HistoryTest, SecondRequestOfASeriesGoesWithTheFirst) {
   EXPECT_EQ(other->GetALength(), 1);
 }
 
+TEST_F(HistoryTest, RemovingAWaitingRequestLeavesTheHeadRunning) {
+  int w = 0;
+  QN2::QnPortWin& port = Client(&w);
+  auto head = Series("ABC", QN2::Day);
+  auto waiting = Series("ABCM", QN2::Day);
+  port.QueryHistoryData(head.get(), kT0, 0, 0, true);
+  port.QueryHistoryData(waiting.get(), kT0, 0, 0, true);
+  port.UnbindOHLCData(waiting.get(), -1, false);
+  EXPECT_EQ(QN2::QnTranHist::Find(waiting.get()), nullptr);
+  EXPECT_TRUE(JournalLines("StopQuery").empty());
+  Play("history last day" + Bars({{kT0, 1}}));
+  Pump();
+  EXPECT_EQ(head->GetALength(), 1);
+  EXPECT_EQ(Queries().size(), 1u);
+  EXPECT_EQ(DoneCount(w), 1);
+}
+
+TEST_F(HistoryTest, CacheInvalidationFollowsTheSymbolType) {
+  CacheManager* cache = CacheManager::GetInstance();
+  const std::vector<QN2::QnCandleData> bars = {Bar(kT0, 1)};
+  for (const char* code : {"FX", "ABC"}) {
+    cache->StoreBars(code, QN2::Day, kT0, kT0, bars);
+    cache->StoreBars(code, QN2::Week, kT0, kT0, bars);
+  }
+  master->InvalidateCache(" fx ", QN2::Week);
+  master->InvalidateCache("ABC", QN2::Week);
+  master->InvalidateCache("NOSUCH", QN2::Day);
+  CacheInfo info;
+  EXPECT_FALSE(cache->GetCacheInfo("FX", QN2::Day, info)) << "type 2: weeks are cached as days";
+  EXPECT_TRUE(cache->GetCacheInfo("FX", QN2::Week, info));
+  EXPECT_TRUE(cache->GetCacheInfo("ABC", QN2::Day, info));
+  EXPECT_FALSE(cache->GetCacheInfo("ABC", QN2::Week, info));
+}
+
 TEST_F(HistoryTest, MinuteRequestRunsInThirtyDayWindows) {
   Play("time " + Num(kT0 + 70 * kDay));
   int w = 0;

@@ -1,5 +1,6 @@
 #include "AgentFixture.h"
 #include "AgentInternal.h"
+#include "QnBarStore.h"
 
 using namespace agenttest;
 
@@ -100,6 +101,43 @@ TEST_F(SpreadTest, HistoryHasABarWhereEveryComponentHasOne) {
   Play("trade A " + Num(kT0 + 3 * kDay + 100) + " 15 1");
   ASSERT_EQ(series->GetALength(), 3) << "live after its history: the trade updates the last day";
   EXPECT_EQ(series->GetPrice(QN2::CLOSE, 2), 15 - 20);
+}
+
+TEST_F(SpreadTest, SpreadCacheInvalidationReachesItsComponents) {
+  CacheManager* cache = CacheManager::GetInstance();
+  QN2::QnCandleData bar;
+  bar.time = static_cast<int32_t>(kT0);
+  for (const char* code : {"A", "B"}) cache->StoreBars(code, QN2::Day, kT0, kT0, std::vector<QN2::QnCandleData>{bar});
+  master->InvalidateCache("A-B", QN2::Day);
+  CacheInfo info;
+  EXPECT_FALSE(cache->GetCacheInfo("A", QN2::Day, info));
+  EXPECT_FALSE(cache->GetCacheInfo("B", QN2::Day, info));
+}
+
+TEST_F(SpreadTest, SecondSpreadQueryWaitsForTheFirst) {
+  int w = 0;
+  QN2::QnPortWin& port = AddPort(&w);
+  auto first = Series("A-B", QN2::Day);
+  auto second = Series("A-B", QN2::Day);
+  port.QueryHistoryData(first.get(), kT0, 0, 0, true);
+  port.QueryHistoryData(second.get(), kT0, 0, 0, true);
+  Pump();
+  ASSERT_EQ(JournalLines("QueryHistory").size(), 1u);
+  Play("history last day " + Num(kT0) + ":5:5:5:5:1");
+  Pump();
+  Play("history last day " + Num(kT0) + ":3:3:3:3:1");
+  Pump();
+  EXPECT_EQ(first->GetALength(), 1);
+  EXPECT_EQ(second->GetALength(), 0);
+  EXPECT_EQ(log.Codes(w), std::vector<int>{4});
+  ASSERT_EQ(JournalLines("QueryHistory").size(), 3u) << "the second query's components start now";
+  Play("history last day " + Num(kT0) + ":7:7:7:7:1");
+  Pump();
+  Play("history last day " + Num(kT0) + ":1:1:1:1:1");
+  Pump();
+  ASSERT_EQ(second->GetALength(), 1);
+  EXPECT_EQ(second->GetPrice(QN2::CLOSE, 0), 6);
+  EXPECT_EQ(log.Codes(w), std::vector<int>({4, 4}));
 }
 
 TEST_F(SpreadTest, PortLeavingDuringItsSpreadQueryStartsTheNext) {
