@@ -21,6 +21,8 @@ __attribute__((weak)) void q2_error(Q2_IndEnv*, const char* fmt, ...) {
   throw QN2::QN2Error("fatalerror %s ", text);
 }
 
-__attribute__((weak)) int q2_plot_size(Q2_IndEnv* e) { return QN2::IndicatorLineCount(e->GetIndicator()); }
+__attribute__((weak)) int q2_plot_size(Q2_IndEnv* e) {
+  return QN2::IndicatorLineCount(e->GetIndicator());
+}
 __attribute__((weak)) void q2_set_should_call_mode(Q2_IndEnv* e) { e->SetShouldCallMode(1); }
 __attribute__((weak)) void q2_reset_should_call_mode(Q2_IndEnv* e) { e->SetShouldCallMode(0); }
