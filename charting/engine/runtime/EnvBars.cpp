@@ -78,6 +78,7 @@ bool Q2_IndEnv::IsAtLastBar(int n) const {
 
 void Q2_IndEnv::RunBar() {
   for (auto& module : modules_) {
+    if (!module) continue;  // a rebuild with new parameters failed
     try {
       module->Call();
     } catch (const InvalidValueError&) {
@@ -204,7 +205,9 @@ void Q2_IndEnv::Restart(int maxBarsBack) {
   FreeRunObjects();
   maxBarsBackNeed_ = maxBarsBack_ = maxBarsBack < 0 ? 0 : maxBarsBack;
   currentBar_ = ringPos_ = -1;
-  for (auto& module : modules_) module->Init();
+  for (auto& module : modules_) {
+    if (module) module->Init();
+  }
   ClearIndicatorResults(indicator_);
 }
 
@@ -212,7 +215,9 @@ void Q2_IndEnv::Reset() {
   FreeRunObjects();
   // The module objects were among the freed blocks: each module makes a
   // new one before its next call.
-  for (auto& module : modules_) module->ForgetObject();
+  for (auto& module : modules_) {
+    if (module) module->ForgetObject();
+  }
   openFiles_.clear();
   str_clearall();
   nextStringId_ = 1;

@@ -188,6 +188,7 @@ void Q2_IndEnv::setup_params(int index, const std::string& name, const std::stri
     }
     source.replace(equals, semicolon - equals, expression);
   }
+  // Should the rebuild fail, the slot stays empty and is skipped by the run.
   modules_[index].reset();
   modules_[index].reset(CompileModule(name, cls, source));
 }

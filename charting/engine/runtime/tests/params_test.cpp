@@ -71,6 +71,21 @@ TEST_F(RuntimeTest, SetupParams) {
   QN2::set_dbglog(quiet);
 }
 
+TEST_F(RuntimeTest, FailedRebuildLeavesAnEmptySlot) {
+  Formulas()["params"] = kParams;
+  env_.AddModule("params", "lid", "");
+  EXPECT_THROW(env_.setup_params(0, "params", "lid", {{"Length", "(("}}), QN2::QN2Error);
+  EXPECT_EQ(env_.GetModuleCount(), 1);
+  QN2::OHLCData data;
+  FillSeries(data, {1, 2});
+  env_.set_data(0, &data);
+  ASSERT_TRUE(env_.NextBar(0));
+  env_.RunBar();  // the deleted module is never called
+  env_.Restart(2);
+  env_.Reset();
+  EXPECT_TRUE(WorkFiles().empty());
+}
+
 TEST_F(RuntimeTest, SetupParamsOutsideTheSources) {
   Formulas()["params"] = kParams;
   env_.AddModule("params", "lid", "");
