@@ -1,0 +1,107 @@
+#pragma once
+// Orders and positions of a strategy run.
+//
+// A Q2_Order is placed by formula code for one bar; when it fills, a copy
+// becomes an entry of the Q2_Position or, matched against the entries, one
+// exit copy per entry it exits. Every fill takes the next number of the
+// run's serial counter. A trade record (TradeLog) pairs an entry with one
+// exit copy and carries the profit of that pair.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SystemSignal.h"
+
+namespace QN2 {
+
+class TradeProp;
+
+// Order types (Q2_OrderType).
+enum : int32_t {
+  Q2_ORDER_BUYLONG = 0,
+  Q2_ORDER_EXITLONG = 1,
+  Q2_ORDER_SELLSHORT = 2,
+  Q2_ORDER_EXITSHORT = 3,
+  Q2_ORDER_BUILTIN = 207,  // made by a built-in exit setting
+  Q2_ORDER_NONE = 208,
+};
+
+// Execution kinds (Q2_ExecKind).
+enum : int32_t {
+  Q2_EXEC_ON_CLOSE = 0,
+  Q2_EXEC_AT_MARKET = 1,
+  Q2_EXEC_OR_HIGHER = 2,
+  Q2_EXEC_OR_LOWER = 3,
+  Q2_EXEC_NONE = 4,
+};
+
+// Fill points (Q2_FillPoint): 0 open, 1-3 legs of a high-first bar, 4-6 of
+// a low-first bar, 7 close, 8 a live price.
+enum : int32_t { Q2_FILL_OPEN = 0, Q2_FILL_CLOSE = 7, Q2_FILL_LIVE = 8 };
+
+// Prices and money amounts closer than this are equal.
+constexpr double kPriceTolerance = 1.4901161193847656e-08;
+
+struct Q2_Order {
+  int32_t barIndex = -1;
+  int32_t barTime = -1;
+  std::string name;
+  std::string entryName;  // for an exit: the entry it is meant for; "" every entry
+  int32_t type = Q2_ORDER_NONE;
+  int32_t execKind = Q2_EXEC_NONE;
+  int32_t fillPoint = Q2_FILL_LIVE;
+  double price = -1.0;
+  int32_t shares = -1;  // -1: all contracts (exit), default size (entry)
+  int32_t openContracts = -1;
+  bool shareTotal = false;
+  std::map<std::string, int> exitedBy;  // names of the exits that met this entry
+  std::string signalName;
+  int32_t serial = 0;
+  bool reversal = false;
+
+  void Reset() { *this = Q2_Order(); }
+  _QN_SYSTEM_SIGNAL ToSignal() const;
+};
+
+class Q2_Position {
+ public:
+  // The trade properties and the serial counter belong to the environment.
+  Q2_Position(const TradeProp& props, int32_t& serialCounter, double pointValue = 1.0);
+
+  double MarkToMarket(double price);
+  // The open profit at the price, without marking the position.
+  double OpenProfitAt(double price) const;
+  void AddEntry(const Q2_Order& order);
+  // Exits the matching entries, appends one trade record per entry exited
+  // and leaves in `exit` the contracts it exited in all.
+  bool ApplyExit(Q2_Order& exit, std::vector<TradeLog>& trades);
+  TradeLog MakeTradeRecord(const Q2_Order& entry, const Q2_Order& exitCopy) const;
+  double ComputeProfit(double entryPrice, double exitPrice, int32_t shares, int direction,
+                       double& grossProfit) const;
+  int32_t CurrentContracts() const;
+  double AvgEntryPrice() const;
+  bool HasOpenEntryNamed(const Q2_Order& order) const;
+  // Entries that still hold contracts.
+  std::vector<const Q2_Order*> OpenEntries() const;
+
+  const TradeProp& Props() const { return *props_; }
+
+  int32_t direction = 0;  // 1 long, -1 short, 0 flat
+  double maxPositionProfit = 0;
+  double maxPositionLoss = 0;
+  double positionProfit = 0;
+  int32_t maxContracts = 0;
+  std::vector<Q2_Order> entries;
+  std::vector<Q2_Order> exits;
+  double pointValue = 1.0;
+
+ private:
+  const TradeProp* props_;
+  int32_t* serialCounter_;
+};
+
+// The symbol's point value when it is positive, else 1.0.
+double UsablePointValue(double symbolPointValue);
+
+}  // namespace QN2

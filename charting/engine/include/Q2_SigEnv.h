@@ -1,0 +1,220 @@
+#pragma once
+// The run environment of a strategy (Q2_SigEnv).
+//
+// It extends the indicator environment with everything orders need: the
+// signals' modules run bar by bar and place orders; the fill engine fills
+// them at the open, along the bar's assumed path (open, nearer extreme,
+// other extreme, close) and at the close, keeps the position, trade
+// records and per-bar equity, and evaluates the built-in exits. In the live
+// state fills raise alerts, play the fill sound and are forwarded to the FX
+// client. The strategy's per-bar vectors, signals and alerts are reached
+// through a StrategyHost, so the engine can run without a chart.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BuiltInStop.h"
+#include "OrderSignalRecord.h"
+#include "Q2_IndEnv.h"
+#include "Q2_Position.h"
+#include "Strategy.h"
+#include "OHLCData.h"
+
+namespace QN2 {
+
+// One signal of a strategy as the environment builds and checks it.
+struct SignalSource {
+  std::string title;
+  std::string cls;
+  std::string parameter;
+  bool verified = false;
+  bool off = false;
+};
+
+// What the environment reads and writes of its strategy.
+class StrategyHost {
+ public:
+  virtual ~StrategyHost() = default;
+  virtual Indicator* TextIndicator() = 0;
+  virtual std::vector<SignalSource> Signals() = 0;
+  // Whether the signal of that title may place orders of the type (true
+  // for a title the strategy does not hold).
+  virtual bool SignalMayPlace(const std::string& title, int type) = 0;
+  virtual void SetAlert(const std::string& title, const std::string& message) = 0;
+  // Copies the text indicator's texts to the first signal.
+  virtual void CollectTexts() = 0;
+  virtual std::vector<double>& AvgEntryPrice() = 0;
+  virtual std::vector<double>& ClosedEquity() = 0;
+  virtual std::vector<double>& OpenEquity() = 0;
+  virtual std::vector<int32_t>& CurrentContracts() = 0;
+  virtual std::vector<int32_t>& MarketPosition() = 0;
+  virtual std::vector<QnDetailedEquity>& DetailedEquities() = 0;
+  virtual std::vector<QnDetailedEquity>& BuyDetailedEquities() = 0;
+  virtual std::vector<QnDetailedEquity>& SellDetailedEquities() = 0;
+};
+
+// The host of a Strategy of the indicator model.
+std::unique_ptr<StrategyHost> MakeStrategyHost(Strategy& strategy);
+
+// Plays a sound file asynchronously; installed by the application (no
+// player: no sound).
+using FillSoundPlayer = std::function<void(const std::string& path)>;
+void SetFillSoundPlayer(FillSoundPlayer player);
+
+class Q2_SigEnv : public Q2_IndEnv {
+ public:
+  Q2_SigEnv(Strategy& strategy, TradeProp& props);
+  Q2_SigEnv(std::unique_ptr<StrategyHost> host, TradeProp& props);
+  ~Q2_SigEnv() override;
+
+  // Building and set-up.
+  void BuildSignals(bool load);
+  void setup_params(const std::vector<std::string>& texts, const std::vector<ParamPairs>& values);
+  void ResetRunState();
+  void SetLiveUpdate(bool live) { liveUpdate_ = live; }
+  bool IsLiveUpdate() const { return liveUpdate_; }
+  // The full calculation over the series bound as data 0 (live flag off).
+  void RunFullCalculation(OHLCData& series);
+
+  // Per bar.
+  void RunBar() override;
+  void ProcessPendingOrders(int kind, double price);
+  void ProcessBarPath();
+  void ProcessOrdersAtPrice(double price, int point, double previous);
+  void FillOnBarPath();
+  void ProcessCloseOrders(int kind, double price);
+  void RecordBarEquity();
+  static int PathPointCode(int count, int i, bool highFirst);
+  double IntrabarFillPrice(int kind, double orderPrice, double price) const;
+
+  // From formula code.
+  void PlaceOrder(int type, const char* orderName, const char* entryName, int shares, int shareTotal,
+                  int exeTime, double price, int stopLimit);
+  void SetDollarTrailing(int side, double amount);
+  void SetPercentTrailing(int side, double floorAmount, double percent);
+  void SetProfitTarget(int side, double amount);
+  void SetStopLoss(int side, double amount);
+  void SetBreakEven(int side, double floorAmount);
+  void SetExitOnClose(int side);
+  void SetStopPosition() { stops_.SetPerContract(0); }
+  void SetStopContract() { stops_.SetPerContract(1); }
+  const std::string& GetStrategyName() const { return signalName_; }
+  double Commission() const;
+  double Margin() const;
+  double Slippage() const;
+
+  // Position queries; n counts positions back, 0 the current one.
+  int BarsFromEntry(int n) const;
+  int BarsFromExit(int n) const;
+  int CurrentContracts() const { return position_.CurrentContracts(); }
+  int CurrentEntries() const { return static_cast<int>(position_.entries.size()); }
+  int EntryDate(int n) const;
+  int EntryTime(int n) const;
+  double EntryPrice(int n) const;
+  int ExitDate(int n) const;
+  int ExitTime(int n) const;
+  double ExitPrice(int n) const;
+  int MarketPosition(int n) const { return PositionAgo(n).direction; }
+  int MaxContracts(int n) const { return PositionAgo(n).maxContracts; }
+  int MaxEntries(int n) const { return static_cast<int>(PositionAgo(n).entries.size()); }
+  double MaxPositionLoss(int n) const { return PositionAgo(n).maxPositionLoss; }
+  double MaxPositionProfit(int n) const { return PositionAgo(n).maxPositionProfit; }
+  double OpenPositionProfit() const { return position_.positionProfit; }
+  double PositionProfit(int n) const { return PositionAgo(n).positionProfit; }
+  const Q2_Position& PositionAgo(int n) const;
+
+  // Performance queries over the closed trades.
+  double AvgBarsLosTrade() const;
+  double AvgBarsWinTrade() const;
+  double AvgEntryPrice() const { return position_.AvgEntryPrice(); }
+  double GrossLoss() const;
+  double GrossProfit() const;
+  double LargestLosTrade() const;
+  double LargestWinTrade() const;
+  int MaxConsecLosers() const;
+  int MaxConsecWinners() const;
+  int GetMaxSharesHeld(int type) const;
+  double MaxIntradayDrawdown() const;
+  double NetProfit() const;
+  int NumLosTrades() const;
+  int NumWinTrades() const;
+  int TotalBarsLosTrades() const;
+  int TotalBarsWinTrades() const;
+  int TotalTrades() const { return static_cast<int>(trades_.size()); }
+  double PercentProfit() const;
+
+  // End of a run and results.
+  void CollectTexts() { host_->CollectTexts(); }
+  void ReportActiveOrders();
+  const std::vector<TradeLog>& GetTradeRecords() const { return trades_; }
+  std::vector<TradeLog> GetOpenTradeRecords() const;
+  static void BuildSystemSignals(const std::vector<TradeLog>& trades, std::vector<_QN_SYSTEM_SIGNAL>& out);
+  const std::vector<TradeLog>& BuildTradeLogView();
+  const std::vector<TradeLog>& BuildReportTradeLogView();
+
+  // State the fill engine works on (read by tests and the report).
+  const std::vector<Q2_Order>& PendingOrders() const { return pending_; }
+  const Q2_Position& CurrentPosition() const { return position_; }
+  const std::vector<Q2_Position>& ClosedPositions() const { return closed_; }
+  const BuiltInStopSet& BuiltInStops() const { return stops_; }
+  double TickSize() const { return tickSize_; }
+  int PathStage() const { return pathStage_; }
+  OrderSignalForwarder& Forwarder() { return forwarder_; }
+  StrategyHost& Host() { return *host_; }
+
+  // Alerts, sound and forwarding of the live state.
+  void RaiseOrderAlert(int kind, const Q2_Order& order);
+  void PlayFillSound(bool quiet);
+  void ForwardOrder(const Q2_Order& order);
+
+ private:
+  void FillOrders(Q2_Position& position, std::vector<Q2_Order>& list, double price, bool recordEquity,
+                  bool quiet);
+  bool FillPass(Q2_Position& position, std::vector<Q2_Order>& list, bool quiet);
+  bool FillEntry(Q2_Position& position, Q2_Order& order);
+  bool FillExit(Q2_Position& position, Q2_Order& order);
+  static bool ExitApplies(int type, int direction);
+  void SizeEntryOrder(Q2_Order& order) const;
+  void BuiltinExitOrders(const Q2_Position& position, std::vector<Q2_Order>& out) const;
+  static bool RuleApplies(const BuiltInStop& stop, int direction);
+  void RecordIntradayDrawdown();
+  void RecordDetailedEquity(double price);
+  void ReplacePosition();
+  void AfterFill(const Q2_Order& order);
+  Q2_Position NewPosition();
+  bool HighFirst(double open, double high, double low) const;
+  // The four points of the current bar's path; true when the high comes first.
+  bool BarPath(double (&path)[4]) const;
+  void AddStop(int kind, int side, double first, double second);
+  void BuildTradeView(std::vector<TradeLog>& view) const;
+  OHLCData& Data0() const;
+  template <typename Pred>
+  std::vector<const TradeLog*> TradesWhere(Pred pred) const;
+
+  std::unique_ptr<StrategyHost> host_;
+  std::map<std::string, int> orderNameCounts_;
+  TradeProp& props_;
+  std::vector<Q2_Order> pending_;
+  int32_t serial_ = 0;
+  Q2_Position position_;
+  std::vector<Q2_Position> closed_;
+  std::vector<TradeLog> trades_;
+  double closedNet_ = 0;   // net profit of the closed trades
+  double closedLong_ = 0;  // the part of it from long entries
+  std::vector<double> intradayDrawdown_;
+  BuiltInStopSet stops_;
+  double tickSize_ = 1.0;
+  std::string signalName_;
+  std::vector<TradeLog> tradeLogView_;
+  OrderSignalForwarder forwarder_;
+  bool liveUpdate_ = false;
+  int pathStage_ = 0;
+  std::vector<TradeLog> reportTradeLogView_;
+  SymbolInfo symbol_;
+  std::vector<std::string> moduleTitles_;
+};
+
+}  // namespace QN2

@@ -1,0 +1,344 @@
+// The order fill engine: which pending orders execute at the open, along
+// the bar's path, at a live price and at the close, at which price and in
+// which order, and how they change the position.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "OHLCData.h"
+#include "Q2_SigEnv.h"
+#include "TradeProp.h"
+
+namespace QN2 {
+namespace {
+
+bool Equal(double a, double b) { return std::fabs(a - b) <= kPriceTolerance; }
+bool AtOrBelow(double a, double b) { return a < b || Equal(a, b); }
+bool AtOrAbove(double a, double b) { return a > b || Equal(a, b); }
+
+bool Triggered(const Q2_Order& order, double price) {
+  if (order.execKind == Q2_EXEC_OR_LOWER) return AtOrBelow(price, order.price);
+  if (order.execKind == Q2_EXEC_OR_HIGHER) return AtOrAbove(price, order.price);
+  return false;
+}
+
+bool IsEntryType(int type) { return type == Q2_ORDER_BUYLONG || type == Q2_ORDER_SELLSHORT; }
+
+// Takes the first order of the type out of the list.
+bool TakeFirst(std::vector<Q2_Order>& list, int type, Q2_Order& out) {
+  auto it = std::find_if(list.begin(), list.end(), [type](const Q2_Order& o) { return o.type == type; });
+  if (it == list.end()) return false;
+  out = *it;
+  list.erase(it);
+  return true;
+}
+
+}  // namespace
+
+void Q2_SigEnv::ProcessPendingOrders(int kind, double price) {
+  position_.MarkToMarket(price);
+  std::vector<Q2_Order> taken;
+  std::vector<Q2_Order> kept;
+  for (Q2_Order& o : pending_) {
+    if (o.execKind == kind) {
+      o.price = price;
+      taken.push_back(o);
+    } else {
+      kept.push_back(o);
+    }
+  }
+  pending_.swap(kept);
+  if (kind == Q2_EXEC_ON_CLOSE) {
+    for (const BuiltInStop& stop : stops_.Settings()) {
+      if (stop.kind != STOP_EXIT_ON_CLOSE || !stop.active || !RuleApplies(stop, position_.direction)) continue;
+      Q2_Order order;
+      if (!stops_.EvalExitOnClose(stop, order, Data0(), currentBar_)) continue;
+      order.signalName = signalName_;
+      order.barIndex = currentBar_;
+      taken.push_back(order);
+    }
+  }
+  const bool atClose = kind == Q2_EXEC_ON_CLOSE;
+  for (Q2_Order& o : taken) o.fillPoint = atClose ? Q2_FILL_CLOSE : Q2_FILL_OPEN;
+  pathStage_ = atClose ? 3 : 0;
+  FillOrders(position_, taken, price, !liveUpdate_, false);
+}
+
+void Q2_SigEnv::ProcessOrdersAtPrice(double price, int point, double previous) {
+  if (point == Q2_FILL_LIVE && price == 0) return;
+  position_.MarkToMarket(price);
+  std::vector<Q2_Order> taken;
+  std::vector<Q2_Order> kept;
+  for (Q2_Order& o : pending_) (Triggered(o, price) ? taken : kept).push_back(o);
+  pending_.swap(kept);
+  std::vector<Q2_Order> builtins;
+  BuiltinExitOrders(position_, builtins);
+  for (Q2_Order& o : builtins) {
+    if (Triggered(o, price)) taken.push_back(o);
+  }
+  if (previous == NO_VALUE) previous = currentBar_ < 1 ? 0 : Data0().GetPrice(OHLCData::CLOSE, currentBar_ - 1);
+  if (price > previous) {
+    std::sort(taken.begin(), taken.end(), [](const Q2_Order& a, const Q2_Order& b) { return a.price < b.price; });
+  } else if (price < previous) {
+    std::sort(taken.begin(), taken.end(), [](const Q2_Order& a, const Q2_Order& b) { return a.price > b.price; });
+  }
+  // An order that cannot fill here (an exit while flat) goes back with its
+  // own price, not with the price it would have filled at.
+  std::map<std::string, double> ownPrices;
+  for (Q2_Order& o : taken) {
+    ownPrices[o.name] = o.price;
+    o.fillPoint = point;
+    if (point == Q2_FILL_OPEN) {
+      o.price = price;
+    } else if (price != o.price) {
+      o.price = IntrabarFillPrice(o.execKind, o.price, price);
+    }
+  }
+  const std::size_t keptCount = pending_.size();
+  FillOrders(position_, taken, price, !liveUpdate_, true);
+  for (std::size_t i = keptCount; i < pending_.size(); ++i) {
+    auto own = ownPrices.find(pending_[i].name);
+    if (own != ownPrices.end()) pending_[i].price = own->second;
+  }
+}
+
+bool Q2_SigEnv::HighFirst(double open, double high, double low) const {
+  double toLow = open - low;
+  double toHigh = high - open;
+  return !(std::fabs(toLow - toHigh) > kPriceTolerance && toLow < toHigh);
+}
+
+bool Q2_SigEnv::BarPath(double (&path)[4]) const {
+  OHLCData& d = Data0();
+  const int i = currentBar_;
+  double open = d.GetPrice(OHLCData::OPEN, i), high = d.GetPrice(OHLCData::HIGH, i);
+  double low = d.GetPrice(OHLCData::LOW, i), close = d.GetPrice(OHLCData::CLOSE, i);
+  bool highFirst = HighFirst(open, high, low);
+  path[0] = open;
+  path[1] = highFirst ? high : low;
+  path[2] = highFirst ? low : high;
+  path[3] = close;
+  return highFirst;
+}
+
+void Q2_SigEnv::ProcessBarPath() {
+  double path[4];
+  bool highFirst = BarPath(path);
+  for (int p = 0; p < 4; ++p) {
+    pathStage_ = p;
+    if (p == 0) {
+      ProcessOrdersAtPrice(path[0], Q2_FILL_OPEN, NO_VALUE);
+    } else {
+      ProcessOrdersAtPrice(path[p], PathPointCode(4, p, highFirst), path[p - 1]);
+    }
+  }
+}
+
+int Q2_SigEnv::PathPointCode(int, int i, bool highFirst) {
+  if (i < 1 || i > 3) return Q2_FILL_LIVE;
+  return highFirst ? i : i + 3;
+}
+
+double Q2_SigEnv::IntrabarFillPrice(int kind, double c, double price) const {
+  OHLCData& d = Data0();
+  double low = d.GetPrice(OHLCData::LOW, currentBar_), high = d.GetPrice(OHLCData::HIGH, currentBar_);
+  if (!(AtOrAbove(c, low) && AtOrBelow(c, high))) return price;
+  double s = std::pow(10.0, symbol_.decimals + 1);
+  long long t = static_cast<long long>(c * s + 0.5);
+  long long u = static_cast<long long>(s * tickSize_ + 0.5);
+  if (u == 0) return c;
+  double v = static_cast<double>(t / u) * tickSize_;
+  long long o = static_cast<long long>(s * v + 0.5);
+  if (v >= 0 || Equal(v, 0)) {
+    if (kind == Q2_EXEC_OR_HIGHER && t - o > 0) v += tickSize_;
+  } else if (kind == Q2_EXEC_OR_LOWER && t - o < 0) {
+    v -= tickSize_;
+  }
+  return v;
+}
+
+void Q2_SigEnv::FillOrders(Q2_Position& position, std::vector<Q2_Order>& list, double price, bool recordEquity,
+                           bool quiet) {
+  while (!list.empty() && FillPass(position, list, quiet)) {
+  }
+  for (Q2_Order& o : list) {
+    if (o.type != Q2_ORDER_BUILTIN) pending_.push_back(o);
+  }
+  list.clear();
+  if (recordEquity) RecordDetailedEquity(price);
+}
+
+// One pass over the triggered orders; true when it filled something.
+bool Q2_SigEnv::FillPass(Q2_Position& position, std::vector<Q2_Order>& list, bool quiet) {
+  bool filled = false;
+  Q2_Order order;
+  if (position.direction == 0) {
+    for (int type : {Q2_ORDER_BUYLONG, Q2_ORDER_SELLSHORT}) {
+      if (!TakeFirst(list, type, order)) continue;
+      bool accepted = FillEntry(position_, order);
+      PlayFillSound(quiet || !accepted);
+      if (accepted) return true;
+    }
+    return false;
+  }
+  bool entered = false;
+  for (int type : {Q2_ORDER_BUYLONG, Q2_ORDER_SELLSHORT}) {
+    if (!TakeFirst(list, type, order)) continue;
+    Q2_Order exitCopy = order;
+    bool exited = FillExit(position_, exitCopy);
+    Q2_Order entryCopy = order;
+    bool accepted = FillEntry(position_, entryCopy);
+    PlayFillSound(quiet || !(exited || accepted));
+    if (accepted) entered = filled = true;
+  }
+  if (props_.allowPyramiding && entered) return filled;
+  for (int pick : {0, 1}) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      bool candidate = pick == 0 ? (it->type == Q2_ORDER_EXITLONG || it->type == Q2_ORDER_EXITSHORT)
+                                 : it->type == Q2_ORDER_BUILTIN;
+      if (!candidate) continue;
+      Q2_Order exit = *it;
+      if (!FillExit(position_, exit)) continue;
+      list.erase(it);
+      PlayFillSound(quiet);
+      filled = true;
+      break;
+    }
+  }
+  return filled;
+}
+
+bool Q2_SigEnv::FillEntry(Q2_Position& position, Q2_Order& order) {
+  if (props_.allowPyramiding) {
+    if (static_cast<int>(position.entries.size()) >= props_.maxEntries) return false;
+    if (!props_.pyramidMode && position.HasOpenEntryNamed(order)) return false;
+  } else if (position.direction != 0) {
+    return false;
+  }
+  SizeEntryOrder(order);
+  order.barIndex = currentBar_;
+  order.barTime = static_cast<int32_t>(Data0().GetTime(currentBar_));
+  position.AddEntry(order);
+  if (liveUpdate_) AfterFill(position.entries.back());
+  return true;
+}
+
+bool Q2_SigEnv::ExitApplies(int type, int direction) {
+  if (type == Q2_ORDER_BUYLONG || type == Q2_ORDER_EXITSHORT) return direction < 0;
+  if (type == Q2_ORDER_EXITLONG || type == Q2_ORDER_SELLSHORT) return direction > 0;
+  if (type == Q2_ORDER_BUILTIN) return direction != 0;
+  return false;
+}
+
+bool Q2_SigEnv::FillExit(Q2_Position& position, Q2_Order& order) {
+  if (!ExitApplies(order.type, position.direction)) return false;
+  SizeEntryOrder(order);
+  order.barIndex = currentBar_;
+  order.barTime = static_cast<int32_t>(Data0().GetTime(currentBar_));
+  order.reversal = IsEntryType(order.type);
+  std::size_t before = trades_.size();
+  if (!position.ApplyExit(order, trades_)) return false;
+  for (std::size_t i = before; i < trades_.size(); ++i) {
+    closedNet_ += trades_[i].profit;
+    if (trades_[i].entry.orderType == Q2_ORDER_BUYLONG) closedLong_ += trades_[i].profit;
+  }
+  if (liveUpdate_) AfterFill(order);
+  if (position.CurrentContracts() == 0) ReplacePosition();
+  return true;
+}
+
+void Q2_SigEnv::ReplacePosition() {
+  closed_.push_back(position_);
+  position_ = NewPosition();
+}
+
+void Q2_SigEnv::AfterFill(const Q2_Order& order) {
+  ForwardOrder(order);
+  RaiseOrderAlert(2, order);
+  RaiseOrderAlert(3, order);
+}
+
+void Q2_SigEnv::SizeEntryOrder(Q2_Order& order) const {
+  if (!IsEntryType(order.type) || order.shares != -1 || props_.sizeMode != 1) return;
+  double denominator = UsablePointValue(symbol_.bigPointValue) * order.price;
+  if (denominator == 0) return;
+  order.shares = static_cast<int32_t>(props_.amount / denominator);
+}
+
+bool Q2_SigEnv::RuleApplies(const BuiltInStop& stop, int direction) {
+  switch (stop.side) {
+    case 0: case 3: return true;
+    case 1: case 4: return direction > 0;
+    case 2: case 5: return direction < 0;
+    default: return false;
+  }
+}
+
+void Q2_SigEnv::BuiltinExitOrders(const Q2_Position& position, std::vector<Q2_Order>& out) const {
+  if (position.direction == 0 || position.CurrentContracts() == 0) return;
+  for (const BuiltInStop& stop : stops_.Settings()) {
+    if (!stop.active || !RuleApplies(stop, position.direction)) continue;
+    Q2_Order order;
+    bool fired = false;
+    switch (stop.kind) {
+      case STOP_DOLLAR_TRAILING: fired = stops_.EvalDollarTrailing(stop, order); break;
+      case STOP_PERCENT_TRAILING: fired = stops_.EvalPercentTrailing(stop, order); break;
+      case STOP_PROFIT_TARGET: fired = stops_.EvalProfitTarget(stop, order); break;
+      case STOP_LOSS: fired = stops_.EvalStopLoss(stop, order); break;
+      case STOP_BREAK_EVEN: fired = stops_.EvalBreakEven(stop, order); break;
+      default: break;
+    }
+    if (!fired) continue;
+    order.barIndex = currentBar_;
+    order.signalName = stop.signalName;
+    out.push_back(order);
+  }
+}
+
+void Q2_SigEnv::RecordIntradayDrawdown() {
+  if (currentBar_ < 0) return;
+  std::size_t i = static_cast<std::size_t>(currentBar_);
+  intradayDrawdown_.resize(i + 1, 0.0);
+  bool open = position_.direction != 0 && position_.CurrentContracts() != 0;
+  double before = i > 0 ? intradayDrawdown_[i - 1] : 0.0;
+  intradayDrawdown_[i] = open ? std::min(before, position_.maxPositionLoss) : 0.0;
+}
+
+void Q2_SigEnv::RecordDetailedEquity(double price) {
+  if (currentBar_ < 0) return;
+  std::size_t i = static_cast<std::size_t>(currentBar_);
+  auto& all = host_->DetailedEquities();
+  auto& buy = host_->BuyDetailedEquities();
+  auto& sell = host_->SellDetailedEquities();
+  if (all.size() < i + 1) all.resize(i + 1);
+  if (buy.size() < i + 1) buy.resize(i + 1);
+  if (sell.size() < i + 1) sell.resize(i + 1);
+  int32_t time = static_cast<int32_t>(Data0().GetTime(currentBar_));
+  double total = closedNet_, longPart = closedLong_, shortPart = closedNet_ - closedLong_;
+  double open = position_.OpenProfitAt(price);
+  total += open;
+  if (position_.direction > 0) longPart += open;
+  if (position_.direction < 0) shortPart += open;
+  int s = std::clamp(pathStage_, 0, 3);
+  for (auto* rec : {&all[i], &buy[i], &sell[i]}) rec->barTime = time;
+  all[i].equity[s] = total;
+  buy[i].equity[s] = longPart;
+  sell[i].equity[s] = shortPart;
+}
+
+void Q2_SigEnv::FillOnBarPath() {
+  double path[4];
+  BarPath(path);
+  for (int p = 0; p < 4; ++p) {
+    pathStage_ = p;
+    RecordDetailedEquity(path[p]);
+  }
+}
+
+void Q2_SigEnv::ProcessCloseOrders(int kind, double price) {
+  pathStage_ = kind == Q2_EXEC_AT_MARKET ? 0 : 3;
+  if (kind != Q2_EXEC_AT_MARKET) RecordDetailedEquity(price);
+}
+
+}  // namespace QN2

@@ -1,0 +1,242 @@
+// The order-signal forwarder and its sender thread.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <future>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "OrderSignalRecord.h"
+#include "OrderTexts.h"
+#include "Q2_Position.h"
+#include "QNFormat.h"
+#include "WinIni.h"
+#include "platform/path.h"
+
+namespace QN2 {
+namespace {
+
+constexpr UINT kDeliverMessage = 1000;
+constexpr UINT kEndMessage = 2000;
+
+// The FX window and the log folder, written by forwarder constructors on
+// the formula thread and read by every sender thread.
+struct ForwardingTarget {
+  std::mutex lock;
+  HWND window = nullptr;
+  std::string logFolder;
+};
+
+ForwardingTarget& Target() {
+  static ForwardingTarget target;
+  return target;
+}
+
+void CopyText(char (&field)[100], const char* text) {
+  std::memset(field, 0, sizeof field);
+  std::memcpy(field, text, strnlen(text, sizeof field - 1));
+}
+
+std::tm LocalTm(std::time_t time) {
+  std::tm t{};
+  localtime_r(&time, &t);
+  return t;
+}
+
+std::string Minutes(const std::tm& t) {
+  return FormatString("%04d-%02d-%02d %02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min);
+}
+
+// The description's execution text as the FX client reads it.
+const char* ExecutionWord(const Q2_Order& order) {
+  bool exitLongOrSellShort = order.type == Q2_ORDER_EXITLONG || order.type == Q2_ORDER_SELLSHORT;
+  if (order.execKind == Q2_EXEC_OR_HIGHER) return exitLongOrSellShort ? "At Limit" : "At Stop";
+  if (order.execKind == Q2_EXEC_OR_LOWER) return exitLongOrSellShort ? "At Stop" : "At Limit";
+  return "At Market";
+}
+
+void AppendLog(const OrderSignalRecord& record, const std::string& folder, bool delivered) {
+  std::tm now = LocalTm(std::time(nullptr));
+  std::string name =
+      FormatString("%s%04d%02d%02d_zadEruvuv.txt", folder.c_str(), now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
+  std::FILE* file = std::fopen(platform::NativePath(name).c_str(), "ab");
+  if (!file) return;
+  std::string line = OrderSignalForwarder::LogLine(record, now.tm_hour, now.tm_min, now.tm_sec);
+  line += delivered ? " > OK\n" : " > Fail\n";
+  std::fwrite(line.data(), 1, line.size(), file);
+  std::fflush(file);
+  std::fclose(file);
+}
+
+// Logs "> OK" only when the FX window took the record within the time-out.
+void Deliver(OrderSignalRecord* record) {
+  HWND window;
+  std::string folder;
+  {
+    std::lock_guard<std::mutex> guard(Target().lock);
+    window = Target().window;
+    folder = Target().logFolder;
+  }
+  bool delivered = false;
+  if (window) {
+    COPYDATASTRUCT data{kOrderSignalDataCode, sizeof(OrderSignalRecord), record};
+    uintptr_t answer = 0;
+    delivered = SendMessageTimeout(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                                   kForwardTimeoutMs, &answer) != 0;
+  }
+  AppendLog(*record, folder, delivered);
+  delete record;
+}
+
+}  // namespace
+
+struct OrderSignalForwarder::Sender {
+  std::thread thread;
+};
+
+HWND ForwardingWindow() {
+  std::lock_guard<std::mutex> guard(Target().lock);
+  return Target().window;
+}
+
+std::string ForwardingLogFolder() {
+  std::lock_guard<std::mutex> guard(Target().lock);
+  return Target().logFolder;
+}
+
+std::string OrderSignalForwarder::LogFolderOf(const std::string& currentDir) {
+  std::size_t cut = currentDir.rfind('/');
+  std::string parent = cut == std::string::npos ? currentDir : currentDir.substr(0, cut);
+  return parent + "/log/";
+}
+
+OrderSignalForwarder::OrderSignalForwarder() {
+  char cwd[1025] = {};
+  std::string folder = LogFolderOf(getcwd(cwd, sizeof cwd - 1) ? cwd : "");
+  std::string handle = ReadProfileString(WinIniPath(), "USER", "HWND", "");
+  {
+    std::lock_guard<std::mutex> guard(Target().lock);
+    Target().logFolder = folder;
+    Target().window = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atol(handle.c_str())));
+  }
+  // The thread makes its queue before the constructor returns, so that no
+  // record posted right after construction is lost.
+  std::promise<DWORD> started;
+  std::future<DWORD> id = started.get_future();
+  try {
+    sender_ = std::make_unique<Sender>();
+    sender_->thread = std::thread([&started] {
+      MSG msg;
+      PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      started.set_value(GetCurrentThreadId());
+      while (GetMessage(&msg, nullptr, 0, 0)) {
+        if (msg.message == kEndMessage) break;
+        if (msg.message == kDeliverMessage) Deliver(reinterpret_cast<OrderSignalRecord*>(msg.wParam));
+      }
+    });
+  } catch (const std::system_error&) {
+    sender_.reset();
+    std::fputs("[오류] 스레드 생성 실패!\r\n", stdout);
+    return;
+  }
+  senderThreadId_ = id.get();
+}
+
+OrderSignalForwarder::~OrderSignalForwarder() {
+  if (!sender_ || !sender_->thread.joinable()) return;
+  // Every record posted before the end message is delivered first.
+  if (PostThreadMessage(senderThreadId_, kEndMessage, 0, 0)) {
+    sender_->thread.join();
+  } else {
+    sender_->thread.detach();
+  }
+}
+
+void OrderSignalForwarder::SetSymbolCode(const char* code) {
+  if (code) CopyText(symbolCode_, code);
+}
+
+void OrderSignalForwarder::SetSymbolType(const char* type) {
+  if (type) CopyText(symbolType_, type);
+}
+
+void OrderSignalForwarder::SetWorkspaceName(const char* name) {
+  if (name) CopyText(workspaceName_, name);
+}
+
+void OrderSignalForwarder::SetPeriod(int periodType, int interval) {
+  std::string text;
+  switch (periodType) {
+    case 0: text = "Year"; break;
+    case 1: text = "Mon"; break;
+    case 2: text = "Week"; break;
+    case 3: text = "Day"; break;
+    case 4: text = FormatString("%d Min", interval); break;
+    case 5: text = FormatString("%d Tick", interval); break;
+    case 6: text = FormatString("%d Sec", interval); break;
+    default: text = FormatString("%d (unknown type = %d)", interval, periodType); break;
+  }
+  CopyText(period_, text.c_str());
+}
+
+std::string OrderSignalForwarder::FxSymbol(const char* code) {
+  std::string c = code ? code : "";
+  auto at = [&c](std::size_t i, int add) -> std::string {
+    return i < c.size() ? std::string(1, static_cast<char>(c[i] + add)) : std::string();
+  };
+  // A code shorter than the positions used ends where the code ends.
+  auto build = [&](std::size_t first, char separator, int add) {
+    std::string out = "2";
+    for (std::size_t i = first; i < first + 3; ++i) {
+      if (i >= c.size()) return out;
+      out += at(i, add);
+    }
+    out += separator;
+    for (std::size_t i = first + 3; i < first + 6 && i < c.size(); ++i) out += at(i, add);
+    return out;
+  };
+  if (!c.empty() && c[0] == 'B') return build(1, '*', 0);
+  if (!c.empty() && c[0] == 'M') return build(1, '_', 32);
+  return build(0, '/', 0);
+}
+
+OrderSignalRecord OrderSignalForwarder::BuildRecord(const Q2_Order& order) const {
+  OrderSignalRecord r;
+  std::memset(&r, 0, sizeof r);
+  CopyText(r.fxSymbol, FxSymbol(symbolCode_).c_str());
+  CopyText(r.symbolType, symbolType_);
+  CopyText(r.orderTypeCode, GetOrderTypeCode(order.type));
+  std::string description = FormatString("%s - %s #%d", ExecutionWord(order), GetOrderTypeText(order.type), order.shares);
+  CopyText(r.description, description.c_str());
+  r.price = static_cast<int32_t>((order.price + 1e-10) * std::pow(10.0, priceDecimals_));
+  CopyText(r.barTime, Minutes(LocalTm(static_cast<std::time_t>(order.barTime))).c_str());
+  CopyText(r.sendTime, Minutes(LocalTm(std::time(nullptr))).c_str());
+  CopyText(r.signalName, order.signalName.c_str());
+  CopyText(r.orderTypeText, GetOrderTypeText(order.type));
+  CopyText(r.workspaceName, workspaceName_);
+  CopyText(r.period, period_);
+  CopyText(r.scope, "ALL");
+  r.flag = 1;
+  return r;
+}
+
+void OrderSignalForwarder::SendOrder(const Q2_Order& order) { PostRecord(BuildRecord(order)); }
+
+void OrderSignalForwarder::PostRecord(const OrderSignalRecord& record) {
+  if (!sender_) return;
+  auto* copy = new OrderSignalRecord(record);
+  if (!PostThreadMessage(senderThreadId_, kDeliverMessage, reinterpret_cast<WPARAM>(copy), 0)) delete copy;
+}
+
+std::string OrderSignalForwarder::LogLine(const OrderSignalRecord& r, int hour, int minute, int second) {
+  return FormatString("%d:%d:%d, %s, %s, %s, %s, %ld, %s, %s, %s, %s, %s, %s, %s", hour, minute, second, r.fxSymbol,
+                      r.symbolType, r.orderTypeCode, r.description, static_cast<long>(r.price), r.barTime,
+                      r.sendTime, r.signalName, r.orderTypeText, r.workspaceName, r.period, r.scope);
+}
+
+}  // namespace QN2

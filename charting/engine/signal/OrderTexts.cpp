@@ -1,0 +1,85 @@
+// Order-type, code and execution texts.
+#include "OrderTexts.h"
+
+#include <vector>
+
+#include "Q2_Position.h"
+#include "QNLog.h"
+
+namespace QN2 {
+namespace {
+
+MessageLookup& Lookup() {
+  static MessageLookup lookup = [](const std::string& key) { return FGetIdMsg2(key); };
+  return lookup;
+}
+
+// Refilled on every use while its first text is empty (a key without text).
+struct TextCache {
+  std::vector<const char*> keys;
+  std::vector<std::string> texts;
+  const std::string& Get(size_t i) {
+    if (texts.empty() || texts[0].empty()) {
+      texts.clear();
+      for (const char* key : keys) texts.push_back(MessageText(key));
+    }
+    return texts[i];
+  }
+};
+
+TextCache& OrderTypeTexts() {
+  static TextCache cache{{"MSBU_LE", "MSBU_LX", "MSBU_SE", "MSBU_SX", "MSBU_BUILTINSTOP"}, {}};
+  return cache;
+}
+
+TextCache& ExecutionTexts() {
+  static TextCache cache{{"MSBU_OR_HIGHER", "MSBU_OR_LOWER", "MSBU_ON_CLOSE", "MSBU_AT_MARKET"}, {}};
+  return cache;
+}
+
+}  // namespace
+
+void SetMessageLookup(MessageLookup lookup) { Lookup() = std::move(lookup); }
+
+std::string MessageText(const std::string& key) { return Lookup() ? Lookup()(key) : std::string(); }
+
+const char* GetOrderTypeText(int orderType) {
+  int index = -1;
+  if (orderType >= Q2_ORDER_BUYLONG && orderType <= Q2_ORDER_EXITSHORT) index = orderType;
+  if (orderType == Q2_ORDER_BUILTIN) index = 4;
+  const std::string& text = OrderTypeTexts().Get(index < 0 ? 0 : static_cast<size_t>(index));
+  return index < 0 ? "" : text.c_str();
+}
+
+const char* GetOrderTypeCode(int orderType) {
+  switch (orderType) {
+    case Q2_ORDER_BUYLONG: return "LE";
+    case Q2_ORDER_EXITLONG: return "LX";
+    case Q2_ORDER_SELLSHORT: return "SE";
+    case Q2_ORDER_EXITSHORT: return "SX";
+    default: return "";
+  }
+}
+
+// An order at a price with neither "or higher" nor "or lower" has no kind
+// the fill engine knows; it gets the kind of a record without one and so
+// never fills.
+int ToExecutionKind(int exeTime, int stopLimit) {
+  if (exeTime == 0) return Q2_EXEC_ON_CLOSE;
+  if (exeTime == 1) return Q2_EXEC_AT_MARKET;
+  if (stopLimit == 1) return Q2_EXEC_OR_HIGHER;
+  if (stopLimit == -1) return Q2_EXEC_OR_LOWER;
+  return Q2_EXEC_NONE;
+}
+
+std::string GetExecutionText(const Q2_Order& order) {
+  switch (order.execKind) {
+    case Q2_EXEC_OR_HIGHER: return ExecutionTexts().Get(0);
+    case Q2_EXEC_OR_LOWER: return ExecutionTexts().Get(1);
+    case Q2_EXEC_ON_CLOSE: return ExecutionTexts().Get(2);
+    case Q2_EXEC_AT_MARKET: return ExecutionTexts().Get(3);
+    default: return {};
+  }
+}
+
+}  // namespace QN2

@@ -1,0 +1,159 @@
+// Orders, positions and trade records.
+#include <algorithm>
+#include <cmath>
+
+#include "Q2_Position.h"
+#include "TradeProp.h"
+
+namespace QN2 {
+
+_QN_SYSTEM_SIGNAL Q2_Order::ToSignal() const {
+  _QN_SYSTEM_SIGNAL s;
+  s.bar = barIndex;
+  s.orderName = name;
+  s.price = price;
+  s.orderType = type;
+  s.barTime = barTime;
+  s.shares = shares;
+  s.signalName = signalName;
+  s.execType = execKind;
+  s.fillPosition = fillPoint;
+  s.seqNo = serial;
+  s.isEntry = type == Q2_ORDER_BUYLONG || type == Q2_ORDER_SELLSHORT;
+  return s;
+}
+
+double UsablePointValue(double symbolPointValue) {
+  if (std::fabs(symbolPointValue) <= kPriceTolerance || symbolPointValue < 0) return 1.0;
+  return symbolPointValue;
+}
+
+Q2_Position::Q2_Position(const TradeProp& props, int32_t& serialCounter, double pointValue)
+    : pointValue(pointValue), props_(&props), serialCounter_(&serialCounter) {}
+
+double Q2_Position::OpenProfitAt(double price) const {
+  double sum = 0;
+  bool open = false;
+  for (const Q2_Order& e : entries) {
+    if (e.openContracts == 0) continue;
+    open = true;
+    sum += (price - e.price) * e.openContracts * pointValue;
+  }
+  return open ? sum * direction : 0;
+}
+
+double Q2_Position::MarkToMarket(double price) {
+  double profit = OpenProfitAt(price);
+  if (profit - maxPositionProfit > kPriceTolerance) {
+    maxPositionProfit = profit;
+  } else if (maxPositionLoss - profit > kPriceTolerance) {
+    maxPositionLoss = profit;
+  }
+  positionProfit = profit;
+  return profit;
+}
+
+void Q2_Position::AddEntry(const Q2_Order& order) {
+  entries.push_back(order);
+  Q2_Order& e = entries.back();
+  e.openContracts = e.shares;
+  e.serial = (*serialCounter_)++;
+  maxContracts = std::max(maxContracts, CurrentContracts());
+  direction = order.type == Q2_ORDER_BUYLONG ? 1 : -1;
+}
+
+bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
+  // A share total of "all" exits every matching entry in full.
+  const bool total = x.shareTotal && x.shares >= 0;
+  int32_t remaining = x.shares;
+  int32_t exited = 0;
+  bool result = false;
+  for (Q2_Order& e : entries) {
+    if (!x.entryName.empty() && e.name != x.entryName) continue;
+    if (e.openContracts == 0) continue;
+    auto seen = e.exitedBy.find(x.name);
+    if (seen != e.exitedBy.end() && seen->second == 1) continue;
+    e.exitedBy[x.name] = 1;
+    const int32_t exitType = e.type == Q2_ORDER_BUYLONG ? Q2_ORDER_EXITLONG : Q2_ORDER_EXITSHORT;
+    if (x.type == Q2_ORDER_BUILTIN) x.type = exitType;
+    if (x.type == Q2_ORDER_BUYLONG || x.type == Q2_ORDER_SELLSHORT) {
+      x.shares = -1;  // a reversal closes all
+      x.type = exitType;
+    }
+    int32_t q;
+    if (!total) {
+      q = x.shares < 0 ? e.openContracts : std::min(x.shares, e.openContracts);
+    } else {
+      if (remaining == 0) {
+        e.exitedBy[x.name] = 0;
+        break;
+      }
+      q = std::min(remaining, e.openContracts);
+      remaining -= q;
+    }
+    e.openContracts -= q;
+    x.serial = (*serialCounter_)++;
+    Q2_Order copy = x;
+    copy.shares = q;
+    exits.push_back(copy);
+    trades.push_back(MakeTradeRecord(e, copy));
+    exited += q;
+    result = true;
+  }
+  // The order tells what it did: the contracts it took out of the position.
+  if (result) x.shares = exited;
+  return result;
+}
+
+TradeLog Q2_Position::MakeTradeRecord(const Q2_Order& entry, const Q2_Order& exitCopy) const {
+  TradeLog t;
+  t.entry = entry.ToSignal();
+  t.entry.shares = exitCopy.shares;
+  t.exit = exitCopy.ToSignal();
+  t.profit = ComputeProfit(t.entry.price, t.exit.price, exitCopy.shares,
+                           entry.type == Q2_ORDER_BUYLONG ? 1 : -1, t.grossProfit);
+  return t;
+}
+
+double Q2_Position::ComputeProfit(double entryPrice, double exitPrice, int32_t shares, int direction,
+                                  double& grossProfit) const {
+  grossProfit = direction * (exitPrice - entryPrice) * shares * pointValue;
+  double commission = props_->commissionUnit == 1 ? props_->commission * shares : props_->commission;
+  double slippage = props_->slippageUnit == 1 ? props_->slippageAmount * shares : props_->slippageAmount;
+  return grossProfit - (commission + slippage) * 2;
+}
+
+int32_t Q2_Position::CurrentContracts() const {
+  int32_t n = 0;
+  for (const Q2_Order& e : entries) n += e.openContracts;
+  return n;
+}
+
+double Q2_Position::AvgEntryPrice() const {
+  if (entries.empty()) return 0;
+  if (entries.size() == 1) return entries.front().price;
+  double sum = 0;
+  int32_t contracts = 0;
+  for (const Q2_Order& e : entries) {
+    sum += e.openContracts * e.price;
+    contracts += e.openContracts;
+  }
+  return contracts == 0 ? 0 : sum / contracts;
+}
+
+bool Q2_Position::HasOpenEntryNamed(const Q2_Order& order) const {
+  for (const Q2_Order& e : entries) {
+    if (e.openContracts != 0 && e.name == order.name) return true;
+  }
+  return false;
+}
+
+std::vector<const Q2_Order*> Q2_Position::OpenEntries() const {
+  std::vector<const Q2_Order*> open;
+  for (const Q2_Order& e : entries) {
+    if (e.openContracts != 0) open.push_back(&e);
+  }
+  return open;
+}
+
+}  // namespace QN2

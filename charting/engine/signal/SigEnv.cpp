@@ -1,0 +1,262 @@
+// The signal run environment: building, run state, the per-bar call, the
+// placing of orders, per-bar results and the trade-log views.
+#include <algorithm>
+
+#include "CompiledModule.h"
+#include "OHLCData.h"
+#include "OrderTexts.h"
+#include "Q2_SigEnv.h"
+#include "QN2DebugLog.h"
+#include "QN2Error.h"
+#include "TradeProp.h"
+
+namespace QN2 {
+
+Q2_SigEnv::Q2_SigEnv(Strategy& strategy, TradeProp& props) : Q2_SigEnv(MakeStrategyHost(strategy), props) {}
+
+Q2_SigEnv::Q2_SigEnv(std::unique_ptr<StrategyHost> host, TradeProp& props)
+    : Q2_IndEnv(host->TextIndicator()),
+      host_(std::move(host)),
+      props_(props),
+      position_(props, serial_),
+      stops_(&position_) {}
+
+Q2_SigEnv::~Q2_SigEnv() = default;
+
+OHLCData& Q2_SigEnv::Data0() const {
+  OHLCData* data = GetData(0);
+  if (!data) throw QN2Error("Not Existing Data");
+  return *data;
+}
+
+Q2_Position Q2_SigEnv::NewPosition() {
+  return Q2_Position(props_, serial_, UsablePointValue(symbol_.bigPointValue));
+}
+
+void Q2_SigEnv::BuildSignals(bool load) {
+  sources_.clear();
+  modules_.clear();
+  moduleTitles_.clear();
+  if (!load) return;
+  for (const SignalSource& s : host_->Signals()) {
+    if (s.off || !s.verified) continue;
+    int before = GetModuleCount();
+    AddModule(s.title, s.cls, s.parameter);
+    if (GetModuleCount() > before) moduleTitles_.push_back(s.title);
+  }
+}
+
+void Q2_SigEnv::setup_params(const std::vector<std::string>& texts, const std::vector<ParamPairs>& values) {
+  std::size_t p = 0;
+  for (const SignalSource& s : host_->Signals()) {
+    if (s.off) continue;
+    if (p >= texts.size()) break;
+    std::string text = texts[p];
+    if (p < values.size()) {
+      for (const auto& [name, value] : values[p]) {
+        std::string key = "/*PARAM:" + name + "*/";
+        std::string expr = "= " + value;
+        std::size_t at = text.find(key);
+        if (at == std::string::npos) {
+          dbg_lprintf("Q2_SigEnv::setup_params FAIL TO FIND!!!!!!!! key[%s]expr[%s]\n", key.c_str(), expr.c_str());
+          continue;
+        }
+        std::size_t eq = text.find('=', at);
+        std::size_t semi = text.find(';', at);
+        if (eq == std::string::npos || semi == std::string::npos || semi < eq) continue;
+        text.replace(eq, semi - eq, expr);
+      }
+    }
+    sources_.push_back(text);
+    modules_.emplace_back(CompileModule(s.title, s.cls, text));
+    moduleTitles_.push_back(s.title);
+    ++p;
+  }
+}
+
+void Q2_SigEnv::ResetRunState() {
+  OHLCData& data = Data0();
+  symbol_ = data.GetSymbolInfo();
+  double tick = symbol_.minMove != 0 ? symbol_.minMove : 1.0;
+  for (int i = 0; i < symbol_.decimals; ++i) tick /= 10;
+  tickSize_ = tick;
+  liveUpdate_ = false;
+  tradeLogView_.clear();
+  reportTradeLogView_.clear();
+  trades_.clear();
+  closedNet_ = closedLong_ = 0;
+  pending_.clear();
+  closed_.clear();
+  stops_.Clear();
+  orderNameCounts_.clear();
+  serial_ = 0;
+  pathStage_ = 0;
+  position_ = NewPosition();
+  std::size_t bars = static_cast<std::size_t>(std::max(0, data.GetLength()));
+  host_->AvgEntryPrice().assign(bars, 0.0);
+  host_->ClosedEquity().assign(bars, 0.0);
+  host_->OpenEquity().assign(bars, 0.0);
+  host_->CurrentContracts().assign(bars, 0);
+  host_->MarketPosition().assign(bars, 0);
+  host_->DetailedEquities().assign(bars, QnDetailedEquity());
+  host_->BuyDetailedEquities().assign(bars, QnDetailedEquity());
+  host_->SellDetailedEquities().assign(bars, QnDetailedEquity());
+}
+
+void Q2_SigEnv::RunBar() {
+  orderNameCounts_.clear();
+  stops_.Clear();
+  pending_.clear();
+  RecordIntradayDrawdown();
+  for (std::size_t i = 0; i < modules_.size(); ++i) {
+    signalName_ = i < moduleTitles_.size() ? moduleTitles_[i] : std::string();
+    modules_[i]->Call();
+  }
+}
+
+void Q2_SigEnv::PlaceOrder(int type, const char* orderName, const char* entryName, int shares, int shareTotal,
+                           int exeTime, double price, int stopLimit) {
+  if (!host_->SignalMayPlace(signalName_, type)) return;
+  Q2_Order order;
+  order.barIndex = currentBar_;
+  order.type = type;
+  order.name = orderName ? orderName : GetOrderTypeText(type);
+  order.entryName = entryName ? entryName : "";
+  order.execKind = ToExecutionKind(exeTime, stopLimit);
+  order.price = price;
+  if (shares == 0) return;
+  order.shares = shares;
+  if (shares == -1) {
+    bool entry = type == Q2_ORDER_BUYLONG || type == Q2_ORDER_SELLSHORT;
+    order.shares = entry && props_.sizeMode == 0 ? props_.quantity * props_.tradeUnit : -1;
+  }
+  order.shareTotal = shareTotal != 0;
+  int& count = orderNameCounts_[order.name];
+  if (count == 0) {
+    count = 1;
+  } else {
+    order.name += "#" + std::to_string(count);
+    ++count;
+  }
+  order.signalName = signalName_;
+  pending_.push_back(order);
+  if (liveUpdate_) RaiseOrderAlert(0, pending_.back());
+}
+
+void Q2_SigEnv::AddStop(int kind, int side, double first, double second) {
+  stops_.Add(kind, side, signalName_, first, second);
+}
+
+void Q2_SigEnv::SetDollarTrailing(int side, double amount) { AddStop(STOP_DOLLAR_TRAILING, side, 0, amount); }
+void Q2_SigEnv::SetPercentTrailing(int side, double floorAmount, double percent) {
+  AddStop(STOP_PERCENT_TRAILING, side, floorAmount, percent);
+}
+void Q2_SigEnv::SetProfitTarget(int side, double amount) { AddStop(STOP_PROFIT_TARGET, side, 0, amount); }
+void Q2_SigEnv::SetStopLoss(int side, double amount) { AddStop(STOP_LOSS, side, 0, amount); }
+void Q2_SigEnv::SetBreakEven(int side, double floorAmount) { AddStop(STOP_BREAK_EVEN, side, floorAmount, 0); }
+void Q2_SigEnv::SetExitOnClose(int side) { AddStop(STOP_EXIT_ON_CLOSE, side, 0, 0); }
+
+double Q2_SigEnv::Commission() const { return props_.commision(); }
+double Q2_SigEnv::Margin() const { return props_.margin(); }
+double Q2_SigEnv::Slippage() const { return props_.slippage(); }
+
+void Q2_SigEnv::RecordBarEquity() {
+  if (currentBar_ < 0) return;
+  std::size_t i = static_cast<std::size_t>(currentBar_);
+  auto& avg = host_->AvgEntryPrice();
+  auto& closedEq = host_->ClosedEquity();
+  auto& openEq = host_->OpenEquity();
+  auto& contracts = host_->CurrentContracts();
+  auto& market = host_->MarketPosition();
+  if (liveUpdate_ && avg.size() < i + 1) {
+    avg.push_back(0.0);
+    closedEq.push_back(0.0);
+    openEq.push_back(0.0);
+    contracts.push_back(contracts.empty() ? 0 : contracts.back());
+    market.push_back(market.empty() ? 0 : market.back());
+  }
+  if (avg.size() < i + 1 || closedEq.size() < i + 1 || openEq.size() < i + 1 || contracts.size() < i + 1 ||
+      market.size() < i + 1) {
+    return;
+  }
+  double closedSum = NetProfit();
+  avg[i] = position_.AvgEntryPrice();
+  closedEq[i] = closedSum;
+  openEq[i] = closedSum + position_.positionProfit;
+  contracts[i] = position_.CurrentContracts();
+  market[i] = position_.direction;
+}
+
+void Q2_SigEnv::BuildTradeView(std::vector<TradeLog>& view) const {
+  view = trades_;
+  std::vector<TradeLog> open = GetOpenTradeRecords();
+  view.insert(view.end(), open.begin(), open.end());
+  std::sort(view.begin(), view.end(),
+            [](const TradeLog& a, const TradeLog& b) { return a.entry.seqNo < b.entry.seqNo; });
+}
+
+const std::vector<TradeLog>& Q2_SigEnv::BuildTradeLogView() {
+  BuildTradeView(tradeLogView_);
+  return tradeLogView_;
+}
+
+const std::vector<TradeLog>& Q2_SigEnv::BuildReportTradeLogView() {
+  BuildTradeView(reportTradeLogView_);
+  return reportTradeLogView_;
+}
+
+std::vector<TradeLog> Q2_SigEnv::GetOpenTradeRecords() const {
+  std::vector<TradeLog> open;
+  for (const Q2_Order* e : position_.OpenEntries()) {
+    TradeLog t;
+    t.entry = e->ToSignal();
+    t.entry.shares = e->openContracts;
+    open.push_back(t);
+  }
+  return open;
+}
+
+void Q2_SigEnv::BuildSystemSignals(const std::vector<TradeLog>& trades, std::vector<_QN_SYSTEM_SIGNAL>& out) {
+  out.clear();
+  for (const TradeLog& t : trades) {
+    out.push_back(t.entry);
+    if (t.exit.bar != -1) out.push_back(t.exit);
+  }
+  std::sort(out.begin(), out.end(),
+            [](const _QN_SYSTEM_SIGNAL& a, const _QN_SYSTEM_SIGNAL& b) { return a.seqNo < b.seqNo; });
+}
+
+// The full calculation as the strategy formula object runs it.
+void Q2_SigEnv::RunFullCalculation(OHLCData& series) {
+  set_data(0, &series);
+  ResetRunState();
+  const int m = props_.maxBarsBack;
+  while (NextBar(0)) {
+    const int i = currentBar_;
+    if (i > m) {
+      ProcessPendingOrders(Q2_EXEC_AT_MARKET, series.GetPrice(OHLCData::OPEN, i));
+      ProcessBarPath();
+      if (IsAtLastBar(0) && !series.IsLastBarCompleted()) break;
+    }
+    try {
+      RunBar();
+    } catch (const InvalidValueError&) {
+    }
+    if (NeedsRestart()) {
+      Restart(GetRequestedMaxBarsBack());
+      ResetRunState();
+      continue;
+    }
+    if (i < m) {
+      ResetRunState();
+      continue;
+    }
+    ProcessPendingOrders(Q2_EXEC_ON_CLOSE, series.GetPrice(OHLCData::CLOSE, i));
+    RecordBarEquity();
+  }
+  RecordBarEquity();
+  CollectTexts();
+  ReportActiveOrders();
+}
+
+}  // namespace QN2

@@ -1,0 +1,63 @@
+// The strategy host over a Strategy of the indicator model.
+#include "FormulaRow.h"
+#include "Indicator.h"
+#include "Q2_SigEnv.h"
+#include "Strategy.h"
+#include "SySignal.h"
+
+namespace QN2 {
+namespace {
+
+class ModelStrategyHost : public StrategyHost {
+ public:
+  explicit ModelStrategyHost(Strategy& strategy) : s_(strategy) {}
+
+  Indicator* TextIndicator() override { return &s_.GetTempIndiForText(); }
+
+  std::vector<SignalSource> Signals() override {
+    std::vector<SignalSource> out;
+    for (SySignal* signal : s_.GetSySignalList()) {
+      SignalSource source;
+      source.title = signal->GetTitle();
+      source.cls = signal->GetField(FD_CLS);
+      source.parameter = signal->GetField(FD_PARAMETER);
+      source.verified = signal->GetField(FD_VERIFIED) == "1";
+      source.off = signal->GetOff();
+      out.push_back(source);
+    }
+    return out;
+  }
+
+  bool SignalMayPlace(const std::string& title, int type) override {
+    SySignal* signal = s_.GetSySignal(title.c_str());
+    return !signal || signal->GetSigCheck(static_cast<SIGNAL>(type));
+  }
+
+  void SetAlert(const std::string& title, const std::string& message) override { s_.SetAlert(title, message); }
+
+  void CollectTexts() override {
+    const auto& signals = s_.GetSySignalList();
+    if (signals.empty()) return;
+    signals.front()->GetTEXTVec() = s_.GetTempIndiForText().GetTEXTVec();
+  }
+
+  std::vector<double>& AvgEntryPrice() override { return s_.AvgEntryPrice(); }
+  std::vector<double>& ClosedEquity() override { return s_.ClosedEquity(); }
+  std::vector<double>& OpenEquity() override { return s_.OpenEquity(); }
+  std::vector<int32_t>& CurrentContracts() override { return s_.CurrentContracts(); }
+  std::vector<int32_t>& MarketPosition() override { return s_.MarketPosition(); }
+  std::vector<QnDetailedEquity>& DetailedEquities() override { return s_.DetailedEquities(); }
+  std::vector<QnDetailedEquity>& BuyDetailedEquities() override { return s_.BuyDetailedEquities(); }
+  std::vector<QnDetailedEquity>& SellDetailedEquities() override { return s_.SellDetailedEquities(); }
+
+ private:
+  Strategy& s_;
+};
+
+}  // namespace
+
+std::unique_ptr<StrategyHost> MakeStrategyHost(Strategy& strategy) {
+  return std::make_unique<ModelStrategyHost>(strategy);
+}
+
+}  // namespace QN2

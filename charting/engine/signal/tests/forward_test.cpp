@@ -1,0 +1,168 @@
+// Delivery of order-signal records to a peer process standing in for the
+// FX window, the daily log, a missing window and records queued at the
+// forwarder's end.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "OrderSignalRecord.h"
+#include "SignalFixture.h"
+
+extern char** environ;
+
+namespace signal_test {
+namespace {
+
+using namespace QN2;
+
+// The peer program, its window handle and its output lines.
+class Peer {
+ public:
+  Peer() {
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string program = std::string(QN_BIN_DIR) + "/signalpeer";
+    char* argv[] = {program.data(), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    out_ = fdopen(out[0], "r");
+    handle_ = ReadLine();
+  }
+  ~Peer() {
+    if (!handle_.empty()) PostMessage(Window(), WM_QUIT, 0, 0);
+    if (pid_ > 0) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, &status, 0);
+      }
+    }
+    if (out_) fclose(out_);
+  }
+  // Blocks until the peer prints a line.
+  std::string ReadLine() {
+    char line[512];
+    if (!out_ || !fgets(line, sizeof line, out_)) return {};
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+  HWND Window() const { return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(handle_))); }
+  const std::string& Handle() const { return handle_; }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* out_ = nullptr;
+  std::string handle_;
+};
+
+class ForwardTest : public SignalTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::current_path(TestRoot() / "bin");
+    for (const auto& entry : std::filesystem::directory_iterator(TestRoot() / "log")) {
+      std::filesystem::remove(entry.path());
+    }
+  }
+  static void WriteWinIni(const std::string& text) {
+    std::ofstream(TestRoot() / "config" / "qnworkstation" / "win.ini", std::ios::trunc) << text;
+  }
+  static std::vector<std::string> LogLines() {
+    std::vector<std::string> lines;
+    for (const auto& entry : std::filesystem::directory_iterator(TestRoot() / "log")) {
+      std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.size(), std::string("20150114_zadEruvuv.txt").size()) << name;
+      std::ifstream in(entry.path());
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    return lines;
+  }
+  static Q2_Order Fill(const std::string& signal, int shares, double price) {
+    Q2_Order o;
+    o.type = Q2_ORDER_BUYLONG;
+    o.execKind = Q2_EXEC_AT_MARKET;
+    o.signalName = signal;
+    o.shares = shares;
+    o.price = price;
+    o.barTime = 1421193600;
+    return o;
+  }
+  static bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  }
+};
+
+TEST_F(ForwardTest, DeliversToThePeerInPostingOrderAndLogsEach) {
+  Peer peer;
+  ASSERT_FALSE(peer.Handle().empty()) << "signalpeer did not start";
+  WriteWinIni("[Other]\nHWND=1\n[USER]\nHWND=" + peer.Handle() + "\n");
+  {
+    OrderSignalForwarder f;
+    EXPECT_EQ(ForwardingWindow(), peer.Window());
+    EXPECT_EQ(ForwardingLogFolder(), (TestRoot() / "log").string() + "/");
+    f.SetPriceDecimals(1);
+    for (int i = 1; i <= 3; ++i) f.SendOrder(Fill("S" + std::to_string(i), i, 100.5));
+  }  // the forwarder's end delivers what it had queued
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(peer.ReadLine(), "S" + std::to_string(i) + "|At Market - MSBU_LE #" + std::to_string(i) + "|1005");
+  }
+  std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(EndsWith(lines[i], " > OK")) << lines[i];
+    EXPECT_NE(lines[i].find(", S" + std::to_string(i + 1) + ", "), std::string::npos) << lines[i];
+  }
+}
+
+TEST_F(ForwardTest, WithoutAWindowEveryRecordIsLoggedAsFailed) {
+  struct Case {
+    const char* name;
+    const char* winIni;
+  };
+  const Case cases[] = {
+      {"no key", "[USER]\nOTHER=1\n"},
+      {"not a number", "[USER]\nHWND=abc\n"},
+      {"a handle no window has", "[USER]\nHWND=987654321\n"},
+      {"no file", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.winIni) {
+      WriteWinIni(c.winIni);
+    } else {
+      std::filesystem::remove(TestRoot() / "config" / "qnworkstation" / "win.ini");
+    }
+    {
+      OrderSignalForwarder f;
+      f.SendOrder(Fill("A", 1, 1));
+      f.SendOrder(Fill("B", 1, 1));
+    }
+    std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(EndsWith(lines[0], ", A, MSBU_LE, , , ALL > Fail")) << lines[0];
+    EXPECT_TRUE(EndsWith(lines[1], ", B, MSBU_LE, , , ALL > Fail")) << lines[1];
+  }
+}
+
+TEST_F(ForwardTest, AMissingLogFolderStopsOnlyTheLog) {
+  std::filesystem::create_directories(TestRoot() / "nolog" / "bin");
+  std::filesystem::current_path(TestRoot() / "nolog" / "bin");
+  WriteWinIni("");
+  {
+    OrderSignalForwarder f;
+    f.SendOrder(Fill("A", 1, 1));
+  }
+  EXPECT_FALSE(std::filesystem::exists(TestRoot() / "nolog" / "log"));
+}
+
+}  // namespace
+}  // namespace signal_test
