@@ -53,6 +53,12 @@ class Q2ExportException : public std::exception {
 void SetThreadMainWindow(HWND hwnd);
 HWND GetThreadMainWindow();
 
+// 0x80E (entries, 0) starts a list; 0x80D (1, const std::string*) before
+// each formula (a negative answer ends the list), (3, const StringList*)
+// after a success, (0, const std::exception*) after a failure (a
+// Q2CompileException or a QN2::QN2Error: tell them apart by dynamic_cast),
+// (2, 0) at the end; 0x828 (10 or 20, const StringList*) the result row.
+// An export failure is 0x80D (3, const StringList*) with its failure row.
 constexpr UINT QLMSG_VERIFY_START = 0x80E;
 constexpr UINT QLMSG_VERIFY_PROGRESS = 0x80D;
 constexpr UINT QLMSG_VERIFY_RESULT = 0x828;

@@ -55,8 +55,9 @@ void BuildTest::SetUp() {
     if (msg == QLMSG_VERIFY_PROGRESS && w == 1) r.text = *reinterpret_cast<const std::string*>(l);
     if (msg == QLMSG_VERIFY_PROGRESS && w == 0) {
       auto* e = reinterpret_cast<const std::exception*>(l);
-      r.text = e->what();
-      r.compileError = dynamic_cast<const Q2CompileException*>(e) != nullptr;
+      auto* compile = dynamic_cast<const Q2CompileException*>(e);
+      r.text = compile ? compile->sErrorMsg : e->what();
+      r.compileError = compile != nullptr;
     }
     if ((msg == QLMSG_VERIFY_PROGRESS && w == 3) || msg == QLMSG_VERIFY_RESULT)
       r.row = *reinterpret_cast<const std::vector<std::string>*>(l);
