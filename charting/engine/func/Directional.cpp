@@ -14,10 +14,10 @@ namespace {
 void DirectionalIndex(const OHLCData& series, Series& out, int p, bool plusSide, Series& dm, Series& tr) {
   const Bars b(series);
   const int n = b.length;
+  SizeTo(out, n);
   if (p <= 0 || n < p + 2) return;
   SizeTo(dm, n);
   SizeTo(tr, n);
-  SizeTo(out, n);
   for (int i = 1; i < n; ++i) {
     tr[i] = std::max(b.high[i], b.close[i - 1]) - std::min(b.low[i], b.close[i - 1]);
     const double rise = b.high[i] - b.high[i - 1];

@@ -40,8 +40,8 @@ void TypicalPrice(const Bars& b, Series& typical) {
 void EaseOfMovement::Calc(const OHLCData& series, Series& out) {
   const Bars b(series);
   const int n = b.length;
-  if (n <= 1) return;
   SizeTo(out, n);
+  if (n <= 1) return;
   SizeTo(range, n);
   SizeTo(mid, n);
   out[0] = 0;
@@ -60,10 +60,10 @@ void EaseOfMovement::Calc(const OHLCData& series, Series& out) {
 void Envelope::Calc(const OHLCData& series, Series& mid, Series& upper, Series& lower, int p, double pct,
                     int priceId) {
   const int n = series.GetLength();
-  if (n < p - 1) return;
   SizeTo(mid, n);
   SizeTo(upper, n);
   SizeTo(lower, n);
+  if (n < p - 1) return;
   const Series& price = series.PriceVec(priceId);
   if (p < 1) return;
   SMA().Calc(price, mid, p, 0);
@@ -108,8 +108,8 @@ void BollingerBands::Calc(const OHLCData& series, Series& mid, Series& upper, Se
 void CCI::Calc(const OHLCData& series, Series& out, int p) {
   const Bars b(series);
   const int n = b.length;
-  if (n < p || n <= 0 || p <= 0) return;
   SizeTo(out, n);
+  if (n < p || n <= 0 || p <= 0) return;
   TypicalPrice(b, typical);
   SizeTo(avg, n);
   SMA().Calc(typical, avg, p, 0);
@@ -140,8 +140,8 @@ void AccumulationDistribution::Calc(const OHLCData& series, Series& out) {
 void Disparity::Calc(const OHLCData& series, Series& out, int p) {
   const Bars b(series);
   const int n = Size(b.close);
-  if (n == 0) return;
   SizeTo(out, n);
+  if (n == 0) return;
   SizeTo(avg, n);
   SMA().Calc(b.close, avg, p, 0);
   if (p < 1) return;
@@ -153,9 +153,8 @@ void MACD::Calc(const OHLCData& series, Series& out, int p1, int p2) {
   const int n = b.length;
   EMA().Calc(b.close, e1, p1, 0);
   EMA().Calc(b.close, e2, p2, 0);
-  if (n < p2) return;
   SizeTo(out, n);
-  if (p2 < 1) return;
+  if (n < p2 || p2 < 1) return;
   for (int i = p2 - 1; i < n; ++i) out[i] = e1[i] - e2[i];
 }
 
@@ -164,8 +163,8 @@ void MassIndex::Calc(const OHLCData& series, Series& out, int n) {
   constexpr int kWarmup = 2 * kPeriod - 2;
   const Bars b(series);
   const int size = b.length;
-  if (n <= 0 || size < n + kWarmup) return;
   SizeTo(out, size);
+  if (n <= 0 || size < n + kWarmup) return;
   SizeTo(r, size);
   for (int i = 0; i < size; ++i) r[i] = b.high[i] - b.low[i];
   EMA().Calc(r, e1, kPeriod, 0);
@@ -178,8 +177,8 @@ void MassIndex::Calc(const OHLCData& series, Series& out, int n) {
 void OnBalanceVolume::Calc(const OHLCData& series, Series& out) {
   const Bars b(series);
   const int n = b.length;
-  if (n <= 1) return;
   SizeTo(out, n);
+  if (n <= 1) return;
   for (int i = 1; i < n; ++i) {
     double change = 0.0;
     if (b.close[i] > b.close[i - 1]) change = b.volume[i];
@@ -190,9 +189,9 @@ void OnBalanceVolume::Calc(const OHLCData& series, Series& out) {
 
 void PriceOscillator::Calc(const OHLCData& series, Series& out, int p1, int p2, int priceId) {
   const int n = series.GetLength();
+  SizeTo(out, n);
   if (n <= 0) return;
   const Series& price = series.PriceVec(priceId);
-  SizeTo(out, n);
   SizeTo(s1, n);
   SizeTo(s2, n);
   SMA().Calc(price, s1, p1, 0);
@@ -204,8 +203,8 @@ void PriceOscillator::Calc(const OHLCData& series, Series& out, int p1, int p2, 
 void PriceVolumeTrend::Calc(const OHLCData& series, Series& out) {
   const Bars b(series);
   const int n = b.length;
-  if (n < 2) return;
   SizeTo(out, n);
+  if (n < 2) return;
   out[0] = 0;
   for (int i = 1; i < n; ++i) {
     const double prev = b.close[i - 1];
@@ -217,8 +216,8 @@ void PriceVolumeTrend::Calc(const OHLCData& series, Series& out) {
 void RSI::Calc(const OHLCData& series, Series& out, int p) {
   const Bars b(series);
   const int n = Size(b.close);
-  if (n == 0) return;
   SizeTo(out, n);
+  if (n == 0) return;
   UpDownAverage().Calc(b.close, up, down, p);
   if (p < 1) return;
   for (int i = p; i < n; ++i) {
@@ -230,8 +229,8 @@ void RSI::Calc(const OHLCData& series, Series& out, int p) {
 void EMAMomentum::Calc(const OHLCData& series, Series& out, int p) {
   const Bars b(series);
   const int n = b.length;
-  if (p < 1 || n < 2 * p) return;
   SizeTo(out, n);
+  if (p < 1 || n < 2 * p) return;
   EMA().Calc(b.close, e, p, 0);
   for (int i = 2 * p - 1; i < n; ++i) out[i] = e[i] - e[i - p];
 }
@@ -239,8 +238,8 @@ void EMAMomentum::Calc(const OHLCData& series, Series& out, int p) {
 void TRIX::Calc(const OHLCData& series, Series& out, int p) {
   const Bars b(series);
   const int n = b.length;
-  if (p <= 0 || n < 3 * p - 1) return;
   SizeTo(out, n);
+  if (p <= 0 || n < 3 * p - 1) return;
   EMA().Calc(b.close, e1, p, 0);
   EMA().Calc(e1, e2, p, 0);
   EMA().Calc(e2, e3, p, 0);

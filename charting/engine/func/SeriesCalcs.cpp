@@ -144,8 +144,8 @@ void UpDownAverage::Calc(const Series& in, Series& up, Series& down, int n) {
 
 void PercentPositive::Calc(const Series& ref, const Series& v, Series& out, int n) {
   const int size = Size(ref);
-  if (n <= 0 || size < n) return;
   SizeTo(out, size);
+  if (n <= 0 || size < n) return;
   for (int i = n; i < size; ++i) {
     int count = 0;
     for (int j = std::max(1, i - n + 1); j <= i && j < Size(v); ++j) {

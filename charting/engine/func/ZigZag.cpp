@@ -12,9 +12,9 @@ namespace {
 // two ends; among equal values the later bar wins.
 void MarkExtremes(const Series& in, Series& out, int w, bool peaks) {
   const int n = Size(in);
-  if (n < 3 || w < 3 || n < w) return;
   // Marks are sparse: a reused vector must not keep earlier marks.
   out.assign(n, kNoMark);
+  if (n < 3 || w < 3 || n < w) return;
   for (int i = w; i < n; ++i) {
     double a = in[i - w + 1];
     if (peaks ? in[i] > a : in[i] < a) a = in[i];

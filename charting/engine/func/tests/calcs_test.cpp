@@ -43,16 +43,16 @@ TEST(DirectionalMovement, NeedsPPlusTwoBars) {
     const char* name;
     int p;
   };
-  for (const Case& c : {Case{"p=2 on 3 bars", 2}, Case{"p=0", 0}, Case{"p<0", -1}, Case{"p=1", 1}}) {
-    Series out;
-    PlusDI().Calc(s, out, c.p);
-    MinusDI().Calc(s, out, c.p);
-    if (c.p == 1) {
-      EXPECT_EQ(3u, out.size()) << c.name;
-    } else {
-      EXPECT_TRUE(out.empty()) << c.name;
-    }
+  for (const Case& c : {Case{"p=2 on 3 bars", 2}, Case{"p=0", 0}, Case{"p<0", -1}}) {
+    Series plus, minus;
+    PlusDI().Calc(s, plus, c.p);
+    MinusDI().Calc(s, minus, c.p);
+    ExpectSeries({0, 0, 0}, plus, std::string("+DI ") + c.name);
+    ExpectSeries({0, 0, 0}, minus, std::string("-DI ") + c.name);
   }
+  Series out;
+  PlusDI().Calc(s, out, 1);
+  ExpectSeries({0, 0, 100.0 / 3}, out, "p=1 starts at bar 2");
 }
 
 TEST(DirectionalMovement, ADX) {
@@ -179,8 +179,10 @@ TEST(PriceCalculators, GuardsNeverWriteOutside) {
     for (int p : {-5, -1, 0, 1, 2, 3, 10}) {
       const std::string what = "length " + std::to_string(n) + " period " + std::to_string(p);
       Series a, b, c;
-      auto check = [&](const char* name) {
-        for (const Series* v : {&a, &b, &c}) EXPECT_LE(v->size(), size_t(n)) << name << " " << what;
+      // The first output is always sized to the series; the others never past it.
+      auto check = [&](const char* name, int size = -1) {
+        EXPECT_EQ(size_t(size < 0 ? n : size), a.size()) << name << " " << what;
+        for (const Series* v : {&b, &c}) EXPECT_LE(v->size(), size_t(n)) << name << " " << what;
         a.clear();
         b.clear();
         c.clear();
@@ -191,7 +193,7 @@ TEST(PriceCalculators, GuardsNeverWriteOutside) {
       Envelope().Calc(*s, a, b, c, p, 5, CLOSE), check("envelope");
       StochasticK().Calc(*s, a, p), check("%K");
       WilliamsR().Calc(*s, a, p), check("%R");
-      AverageTrueRange().Calc(*s, a, p), check("ATR");
+      AverageTrueRange().Calc(*s, a, p), check("ATR", s->GetALength());
       BollingerBands().Calc(*s, a, b, c, p, 2), check("bollinger");
       CCI().Calc(*s, a, p), check("CCI");
       Disparity().Calc(*s, a, p), check("disparity");

@@ -115,7 +115,7 @@ TEST(SeriesCalculators, Table) {
       {"percent positive short values",
        [&](Series& o) { PercentPositive().Calc(Series(4), Series{1, 1}, o, 2); },
        {0, 0, 50, 0}},
-      {"percent positive n=0", [&](Series& o) { PercentPositive().Calc(Series(4), Series(4), o, 0); }, {}},
+      {"percent positive n=0", [&](Series& o) { PercentPositive().Calc(Series(4), Series(4), o, 0); }, {0, 0, 0, 0}},
       {"std deviation", [&](Series& o) { StdDeviation().Calc(Series{1, 3}, Series{2, 2}, o, 2); }, {0, 1}},
       {"std deviation gap mean", [&](Series& o) { StdDeviation().Calc(Series{1, 3}, Series{2, NV}, o, 2); }, {0, 0}},
       {"std deviation mean size", [&](Series& o) { StdDeviation().Calc(Series{1, 3}, Series{2}, o, 2); }, {0, 0}},

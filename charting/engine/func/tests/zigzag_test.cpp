@@ -22,11 +22,11 @@ TEST(ZigZag, Marks) {
   ExpectSeries({NM, NM, NM, NM, 0, NM, NM}, out, "troughs");
   PeakMarks().Calc(Series{1, 2, 2, 1}, out, 3);
   ExpectSeries({NM, NM, 2, NM}, out, "equal values: the later wins");
-  Series kept{9, 9};
-  PeakMarks().Calc(Series{1, 2}, kept, 3);
-  ExpectSeries({9, 9}, kept, "too short");
-  PeakMarks().Calc(Series{1, 3, 5, 3, 1}, kept, 2);
-  ExpectSeries({9, 9}, kept, "window below 3");
+  Series reused{9, 9};
+  PeakMarks().Calc(Series{1, 2}, reused, 3);
+  ExpectSeries({NM, NM}, reused, "too short: sized, no marks");
+  PeakMarks().Calc(Series{1, 3, 5, 3, 1}, reused, 2);
+  ExpectSeries({NM, NM, NM, NM, NM}, reused, "window below 3");
 }
 
 TEST(ZigZag, Line) {
