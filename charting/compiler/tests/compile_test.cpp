@@ -152,6 +152,8 @@ TEST_F(CompileTest, ValidSourcesCompile) {
       {"alternating", "var x;\r\nx = 1;\r\nvar y;\r\ny = x;", 2},
       {"function", "param p: num;\r\nf = p * 2;", 1},
       {"block and inline C", "var x;\r\ndo\r\nx = 1;\r\nend\r\n#int k;\r\nx = 2;", 3},
+      {"Shift-JIS name", "var \x88\xA4\x92\x6C = 1;\r\n\x88\xA4\x92\x6C = 2;", 2},
+      {"Shift-JIS string with 0x5C trail byte", "var s = \"\x95\x5C\";\r\ns = s + \"\x82\xA0\";", 2},
   };
   for (const auto& c : cases) {
     std::string out;
@@ -163,6 +165,15 @@ TEST_F(CompileTest, ValidSourcesCompile) {
     }
     EXPECT_TRUE(compiler_->getErrorData()->empty()) << c.name;
   }
+}
+
+TEST_F(CompileTest, ShiftJisNamesGetAliases) {
+  std::string out;
+  compiler_->Compile("var \x88\xA4 = 1, \x8C\x9F = 2;\r\n\x88\xA4 = \x8C\x9F;", out, "m", 2);
+  EXPECT_NE(out.find("Number _qn_han_01;"), std::string::npos);
+  EXPECT_NE(out.find("Number _qn_han_02;"), std::string::npos);
+  EXPECT_NE(out.find("// \x88\xA4 --> _qn_han_01\r\n"), std::string::npos);
+  EXPECT_NE(out.find("v._qn_han_01 = v._qn_han_02;"), std::string::npos);
 }
 
 TEST_F(CompileTest, FunctionPrototypeAndCatalogueEntry) {
@@ -234,8 +245,10 @@ TEST_F(CompileTest, BadInputNeverCrashes) {
   std::string big;
   while (big.size() < (1u << 20)) big += "x = x + 1; { comment }\r\n";
   std::vector<std::string> sources = {"", "\"", "{", "--", "\x88", "\xB0", std::string(1, '\0'),
-                                      std::string(100000, '('), big, "var " + std::string(5000, 'v')};
-  for (ModuleType type : {1, 2, 3}) {
+                                      std::string(100000, '('), big, "var " + std::string(5000, 'v'),
+                                      "array q[1000000000, 1000000000];\r\nq[1, 1] = 1;",
+                                      std::string(20000, '\xB0'), "x = \"" + std::string(100000, 'x')};
+  for (ModuleType type : {0, 1, 2, 3, 4}) {
     for (const auto& src : sources) {
       std::string out;
       try {
