@@ -65,7 +65,9 @@ int CQLTransManager::CheckExportModule(const std::string& name, const std::strin
 
 StringList CQLTransManager::GetExportList(std::string name, std::string code) {
   StartWalk(name);
+  // The formula itself is never listed, also when a function calls itself.
   m_vecLeftOut.clear();
+  if (code == "lfn") m_vecLeftOut.push_back(name);
   int i = 0;
   while (!m_vecPending.empty()) {
     const std::string current = m_vecPending.front();

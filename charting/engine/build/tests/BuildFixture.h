@@ -25,6 +25,7 @@ class Manager : public CQLTransManager {
   using CQLTransManager::m_strRecords;
   using CQLTransManager::m_strResult;
   using CQLTransManager::m_vecDone;
+  using CQLTransManager::m_vecELReservedWord;
   using CQLTransManager::m_vecExportFailure;
   using CQLTransManager::m_vecOrder;
 };

@@ -97,9 +97,14 @@ TEST_F(ExportTest, IndicatorCallingAChainListsTheChain) {
   EXPECT_FALSE(scripted::InstanceAlive());
 }
 
-TEST_F(ExportTest, FunctionCallingNothingListsNothing) {
+TEST_F(ExportTest, FunctionItselfIsNeverListed) {
   AddFormula("F", "lfn", "F = 1;", "1", "F=1");
   EXPECT_EQ(m_.GetExportList("F", "lfn"), StringList{});
+  Script("F", 1) = scripted::Emits("f", {"F"});
+  EXPECT_EQ(m_.GetExportList("F", "lfn"), StringList{}) << "calling itself";
+  AddFormula("F", "lid", "plot1(F(c));");
+  Script("F", 2) = scripted::Emits("ind", {"F"});
+  EXPECT_EQ(m_.GetExportList("F", "lid"), StringList{"F"}) << "an indicator's function of the same name";
 }
 
 TEST_F(ExportTest, RefusedFunctionsAreLeftOut) {

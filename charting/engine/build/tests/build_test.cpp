@@ -208,6 +208,28 @@ TEST_F(BuildManagerTest, IdsWithQuotesAndWildcardsAreFoundLiterally) {
   EXPECT_EQ(BuildError(m_, "it_s_%", "lid"), " it_s_% : not exist file!");
 }
 
+TEST_F(BuildManagerTest, SourceWithStoredParameters) {
+  AddFormula("P", "lid", "input: Len($Len$);", "1", "", "Len=14");
+  AddFormula("P", "lfn", "f($Len$)", "1", "", "Len=14");
+  EXPECT_EQ(m_.GetSourceWithParameters("P", "lid"), "input: Len(14);");
+  EXPECT_EQ(m_.GetSourceWithParameters("P", "lfn"), "f($Len$)") << "functions keep their source";
+  EXPECT_EQ(m_.GetSourceWithParameters("Q", "lid"), "");
+  QN2::FileManager::GetInstance()->Close();
+  EXPECT_EQ(m_.GetSourceWithParameters("P", "lid"), "");
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"db was not inited"}));
+}
+
+TEST_F(BuildManagerTest, ELReservedWordsAreAppended) {
+  Build("sysdata2.db", "insert into el2ql_map values('Close', 'c', 'price')");
+  m_.LoadELReservedWords();
+  m_.LoadELReservedWords();
+  EXPECT_EQ(m_.m_vecELReservedWord, (StringListList{{"close", "c", "price"}, {"close", "c", "price"}}));
+  QN2::FileManager::GetInstance()->Close();
+  m_.LoadELReservedWords();
+  EXPECT_EQ(m_.m_vecELReservedWord.size(), 2u);
+  EXPECT_EQ(boxes_.size(), 1u);
+}
+
 TEST(ParameterText, ParseAndApply) {
   CQLTransManager m;
   struct Case {
