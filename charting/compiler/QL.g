@@ -345,9 +345,24 @@ primary_expression returns [std::string s]
         if (m_nExprType != 5) addTypeMismatchError(m_strExprText, lastToken(), 5, m_nExprType);
       }
     | s=parenthesized_expression { m_nExprKind = 5; }
+    | s=next_bar_value { m_nExprKind = 5; }
     | ( ( ID | VALUEID | CONDITIONID ) LSQUARE ) => s=indexed_reference { m_nExprKind = 3; }
     | ( ( ID | VALUEID | CONDITIONID ) LPAREN ) => s=function_call { m_nExprKind = 4; }
     | name=identifier { m_nExprKind = 2; s = bareName(name); }
+    ;
+
+next_bar_value returns [std::string s]
+    { antlr::RefToken t = LT(1); }
+    : ( "opennextbar" { s = "q2_open_nextbar(env)"; }
+      | "datenextbar" { s = "q2_date_nextbar(env)"; }
+      | "timenextbar" { s = "q2_time_nextbar(env)"; }
+      )
+      {
+        m_nExprType = 1;
+        m_strExprText = t->getText();
+        m_bNextBar = true;
+        ++m_nNextBarCount;
+      }
     ;
 
 parenthesized_expression returns [std::string s]

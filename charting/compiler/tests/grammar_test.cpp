@@ -130,6 +130,7 @@ TEST_F(GrammarTexts, Operators) {
       {"ff = ff and xx > 1", "v.ff = v.ff & v.xx>1;\r\n", {}},
       {"ff = ff or ff", "v.ff = v.ff | v.ff;\r\n", {}},
       {"ff = xx and ff", "v.ff = v.xx;\r\n", {"MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"xx = OpenNextBar + datenextbar", "v.xx = q2_open_nextbar(env) + q2_date_nextbar(env);\r\n", {}},
       {"xx = 5 points", "v.xx = 5 * q2_point(env, 0) ;\r\n", {}},
       {"xx = (aa - bb)[1]", "v.xx = ( V(s_qntmp_0) = (v.aa - v.bb) , VNF(s_qntmp_0, 1));\r\n", {}},
   };
