@@ -62,19 +62,35 @@ int OpenLockFile(const std::string& path) {
   return fd;
 }
 
-// Holds the guard of one name for the lifetime of the object.
+// Holds the guard of one name for the lifetime of the object. The last
+// handle of a name removes the guard file; a waiter that locked a removed
+// file sees that and locks the current one instead.
 class Guard {
  public:
-  explicit Guard(const std::string& base) : fd_(OpenLockFile(base + ".guard")) {
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  explicit Guard(const std::string& base) : path_(base + ".guard") {
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      int fd = OpenLockFile(path_);
+      if (fd < 0) return;
+      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      struct stat held{}, current{};
+      if (::fstat(fd, &held) == 0 && ::stat(path_.c_str(), &current) == 0 && held.st_ino == current.st_ino &&
+          held.st_dev == current.st_dev) {
+        fd_ = fd;
+      } else {
+        ::close(fd);
+      }
+    }
   }
   ~Guard() {
     if (fd_ >= 0) ::close(fd_);
   }
   bool ok() const { return fd_ >= 0; }
+  void Remove() { ::unlink(path_.c_str()); }
 
  private:
-  int fd_;
+  std::string path_;
+  int fd_ = -1;
 };
 
 // Takes a holder lock on the name; *others tells whether another handle
@@ -167,7 +183,7 @@ std::unique_ptr<SharedMemory> SharedMemory::Attach(const std::string& name, size
   Guard guard(base);
   if (!guard.ok()) return nullptr;
   std::unique_ptr<SharedMemory> shm(new SharedMemory);
-  shm->name_ = name;
+  shm->base_ = base;
   shm->shmName_ = ShmName(name);
   bool others = false;
   shm->holderFd_ = TakeHolder(base, &others);
@@ -177,7 +193,10 @@ std::unique_ptr<SharedMemory> SharedMemory::Attach(const std::string& name, size
   bool found = false;
   if (others || size > 0) shm->fd_ = OpenShm(shm->shmName_, size, size > 0, &found);
   if (shm->fd_ < 0) {
-    if (DropHolder(base, shm->holderFd_)) ::shm_unlink(shm->shmName_.c_str());
+    if (DropHolder(base, shm->holderFd_)) {
+      ::shm_unlink(shm->shmName_.c_str());
+      guard.Remove();
+    }
     shm->holderFd_ = -1;
     return nullptr;
   }
@@ -191,9 +210,10 @@ std::unique_ptr<SharedMemory> SharedMemory::Attach(const std::string& name, size
 SharedMemory::~SharedMemory() {
   if (fd_ >= 0) ::close(fd_);
   if (holderFd_ < 0) return;
-  std::string base = BasePath(name_);
-  Guard guard(base);
-  if (DropHolder(base, holderFd_)) ::shm_unlink(shmName_.c_str());
+  Guard guard(base_);
+  if (!DropHolder(base_, holderFd_)) return;
+  ::shm_unlink(shmName_.c_str());
+  guard.Remove();
 }
 
 void* SharedMemory::MapView() {
@@ -212,13 +232,13 @@ std::unique_ptr<NamedMutex> NamedMutex::Create(const std::string& name, bool* ex
   Guard guard(base);
   if (!guard.ok()) return nullptr;
   std::unique_ptr<NamedMutex> mutex(new NamedMutex);
-  mutex->name_ = "mutex:" + name;
+  mutex->base_ = base;
   bool others = false;
   mutex->holderFd_ = TakeHolder(base, &others);
   if (mutex->holderFd_ < 0) return nullptr;
   mutex->lockFd_ = OpenLockFile(base + ".lock");
   if (mutex->lockFd_ < 0) {
-    DropHolder(base, mutex->holderFd_);
+    if (DropHolder(base, mutex->holderFd_)) guard.Remove();
     mutex->holderFd_ = -1;
     return nullptr;
   }
@@ -229,9 +249,10 @@ std::unique_ptr<NamedMutex> NamedMutex::Create(const std::string& name, bool* ex
 NamedMutex::~NamedMutex() {
   if (lockFd_ >= 0) ::close(lockFd_);
   if (holderFd_ < 0) return;
-  std::string base = BasePath(name_);
-  Guard guard(base);
-  DropHolder(base, holderFd_);
+  Guard guard(base_);
+  if (!DropHolder(base_, holderFd_)) return;
+  ::unlink((base_ + ".lock").c_str());
+  guard.Remove();
 }
 
 void NamedMutex::Lock() {

@@ -36,7 +36,7 @@ class SharedMemory {
   SharedMemory() = default;
   static std::unique_ptr<SharedMemory> Attach(const std::string& name, size_t size, bool* existed);
   std::string shmName_;
-  std::string name_;
+  std::string base_;  // lock-file path of the name, without ending
   int fd_ = -1;
   int holderFd_ = -1;
   size_t size_ = 0;
@@ -58,7 +58,7 @@ class NamedMutex {
 
  private:
   NamedMutex() = default;
-  std::string name_;
+  std::string base_;
   int holderFd_ = -1;
   int lockFd_ = -1;
 };
