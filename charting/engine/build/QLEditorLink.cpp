@@ -66,7 +66,7 @@ int CQLEditorLink::VerifyAll() { return -1; }
 int CQLEditorLink::PublishRecords(std::string text) {
   if (text.empty()) return -1;
   if (WriteSharedMemory(text) <= 0) return -1;
-  PostMessage(HWND_BROADCAST, Messages().verified, 1, 0);
+  if (Messages().verified) PostMessage(HWND_BROADCAST, Messages().verified, 1, 0);
   return 1;
 }
 
