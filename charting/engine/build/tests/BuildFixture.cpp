@@ -26,6 +26,8 @@ void OpenMessages() {
             "insert into message values('MEDU_EXPORT_NODATA', 'no formula %s%s');",
             -1);
     FInitMsgDb(dir.string());
+    // The open connection keeps the file; the folder need not outlive it.
+    std::filesystem::remove_all(dir);
     return true;
   }();
   (void)done;
