@@ -215,6 +215,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   std::vector<TradeLog> reportTradeLogView_;
   SymbolInfo symbol_;
   std::vector<std::string> moduleTitles_;
+  bool resultsZero_ = false;  // the per-bar vectors hold nothing since the last reset
 };
 
 }  // namespace QN2

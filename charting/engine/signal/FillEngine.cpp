@@ -308,6 +308,7 @@ void Q2_SigEnv::RecordIntradayDrawdown() {
 void Q2_SigEnv::RecordDetailedEquity(double price) {
   if (currentBar_ < 0) return;
   std::size_t i = static_cast<std::size_t>(currentBar_);
+  resultsZero_ = false;
   auto& all = host_->DetailedEquities();
   auto& buy = host_->BuyDetailedEquities();
   auto& sell = host_->SellDetailedEquities();

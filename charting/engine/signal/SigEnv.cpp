@@ -93,6 +93,10 @@ void Q2_SigEnv::ResetRunState() {
   pathStage_ = 0;
   position_ = NewPosition();
   std::size_t bars = static_cast<std::size_t>(std::max(0, data.GetLength()));
+  // The warm-up bars reset the run on every bar without writing results:
+  // vectors still zero from the last reset need no second fill.
+  if (resultsZero_ && host_->AvgEntryPrice().size() == bars && host_->DetailedEquities().size() == bars) return;
+  resultsZero_ = true;
   host_->AvgEntryPrice().assign(bars, 0.0);
   host_->ClosedEquity().assign(bars, 0.0);
   host_->OpenEquity().assign(bars, 0.0);
@@ -168,6 +172,7 @@ void Q2_SigEnv::RecordBarEquity() {
   auto& openEq = host_->OpenEquity();
   auto& contracts = host_->CurrentContracts();
   auto& market = host_->MarketPosition();
+  resultsZero_ = false;
   if (liveUpdate_ && avg.size() < i + 1) {
     avg.push_back(0.0);
     closedEq.push_back(0.0);
@@ -228,6 +233,8 @@ void Q2_SigEnv::BuildSystemSignals(const std::vector<TradeLog>& trades, std::vec
 
 // The full calculation as the strategy formula object runs it.
 void Q2_SigEnv::RunFullCalculation(OHLCData& series) {
+  // A calculation after an earlier one starts again from the first bar.
+  if (currentBar_ >= 0) Restart(maxBarsBack_);
   set_data(0, &series);
   ResetRunState();
   const int m = props_.maxBarsBack;

@@ -55,8 +55,18 @@ struct Bar {
 
 // A private folder with bin/ (the current directory of the forwarder
 // tests), log/ and the configuration folder that holds win.ini.
+// Removes the private folder when the test program ends.
+struct TestFolder {
+  std::filesystem::path path;
+  ~TestFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 inline const std::filesystem::path& TestRoot() {
-  static const std::filesystem::path root = [] {
+  static const TestFolder folder{[] {
     auto dir = std::filesystem::temp_directory_path() / ("strevo2_signal_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "bin");
     std::filesystem::create_directories(dir / "log");
@@ -64,8 +74,8 @@ inline const std::filesystem::path& TestRoot() {
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     QN2::SetMessageLookup([](const std::string& key) { return key; });
     return dir;
-  }();
-  return root;
+  }()};
+  return folder.path;
 }
 
 class SignalTest : public ::testing::Test {

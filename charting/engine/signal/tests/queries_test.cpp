@@ -1,0 +1,124 @@
+// Position and performance queries over a run's trades and positions.
+#include "CapiCommon.h"
+#include "QN2Error.h"
+#include "SignalFixture.h"
+#include "q2_capi.h"
+
+namespace signal_test {
+namespace {
+
+using namespace QN2;
+
+class QueriesTest : public SignalTest {
+ protected:
+  // Round trips at the closes: each pair (entry bar, exit bar, exit close)
+  // buys 1 at the entry bar's close 100 and sells at the exit close.
+  void Trade(int entryBar, int exitBar) {
+    while (env_->GetCurrentBar() < entryBar) env_->NextBar(0);
+    Order(Q2_ORDER_BUYLONG, "B", 1, 0);
+    env_->ProcessPendingOrders(0, data_.GetPrice(0, entryBar));
+    while (env_->GetCurrentBar() < exitBar) env_->NextBar(0);
+    Order(Q2_ORDER_EXITLONG, "X", -1, 0);
+    env_->ProcessPendingOrders(0, data_.GetPrice(0, exitBar));
+  }
+};
+
+TEST_F(QueriesTest, PerformanceOverTheTrades) {
+  // Closes: win +2 (bars 0-1), break-even (2-2), loss -3 (3-5), win +1 (6-6).
+  Start({{100, 101, 99, 100},
+         {100, 103, 99, 102},
+         {100, 101, 99, 100},
+         {100, 101, 99, 100},
+         {100, 101, 96, 99},
+         {100, 101, 96, 97},
+         {100, 101, 99, 100}},
+        0);
+  Trade(0, 1);
+  Trade(2, 2);
+  Trade(3, 5);
+  Order(Q2_ORDER_BUYLONG, "B", 1, 0);
+  env_->NextBar(0);
+  env_->ProcessPendingOrders(0, 100);
+  Order(Q2_ORDER_EXITLONG, "X", -1, 0, 0, 0);
+  env_->ProcessPendingOrders(0, 101);
+
+  EXPECT_EQ(env_->TotalTrades(), 4);
+  EXPECT_EQ(env_->NumWinTrades(), 2);
+  EXPECT_EQ(env_->NumLosTrades(), 1);
+  EXPECT_DOUBLE_EQ(env_->GrossProfit(), 3);
+  EXPECT_DOUBLE_EQ(env_->GrossLoss(), -3);
+  EXPECT_DOUBLE_EQ(env_->NetProfit(), 0);
+  EXPECT_DOUBLE_EQ(env_->LargestWinTrade(), 2);
+  EXPECT_DOUBLE_EQ(env_->LargestLosTrade(), -3);
+  EXPECT_EQ(env_->TotalBarsWinTrades(), 2 + 1) << "break-even trades are not counted";
+  EXPECT_EQ(env_->TotalBarsLosTrades(), 3);
+  EXPECT_DOUBLE_EQ(env_->AvgBarsWinTrade(), (2 + 1 + 1) / 3.0) << "break-even trades are";
+  EXPECT_DOUBLE_EQ(env_->AvgBarsLosTrade(), 3);
+  EXPECT_EQ(env_->MaxConsecWinners(), 2);
+  EXPECT_EQ(env_->MaxConsecLosers(), 1);
+  EXPECT_DOUBLE_EQ(env_->PercentProfit(), 50);
+  EXPECT_EQ(q2_totaltrades(env_.get()), 4);
+  EXPECT_DOUBLE_EQ(q2_percentprofit(env_.get()), 50);
+}
+
+TEST_F(QueriesTest, PositionsAgo) {
+  Start({{100, 101, 99, 100}, {100, 103, 99, 102}, {100, 101, 99, 101}, {100, 101, 99, 100}}, 0);
+  Trade(0, 1);
+  Order(Q2_ORDER_SELLSHORT, "S", 3, 0);
+  env_->NextBar(0);
+  env_->ProcessPendingOrders(0, 101);
+  env_->NextBar(0);
+  env_->ProcessPendingOrders(0, 100);  // values the short position at 100
+
+  struct Case {
+    int n;
+    int direction, maxContracts, entries;
+    double entryPrice, exitPrice;
+  };
+  for (const Case& c : {Case{0, -1, 3, 1, 101, 0}, Case{1, 1, 1, 1, 100, 102}, Case{2, 0, 0, 0, 0, 0},
+                        Case{-1, 0, 0, 0, 0, 0}}) {
+    SCOPED_TRACE(c.n);
+    EXPECT_EQ(q2_marketposition(env_.get(), c.n), c.direction);
+    EXPECT_EQ(q2_mp(env_.get(), c.n), c.direction);
+    EXPECT_EQ(env_->MaxContracts(c.n), c.maxContracts);
+    EXPECT_EQ(env_->MaxEntries(c.n), c.entries);
+    EXPECT_DOUBLE_EQ(env_->EntryPrice(c.n), c.entryPrice);
+    EXPECT_DOUBLE_EQ(env_->ExitPrice(c.n), c.exitPrice);
+  }
+  EXPECT_EQ(env_->BarsFromEntry(0), 1);
+  EXPECT_EQ(env_->BarsFromExit(1), 2);
+  EXPECT_EQ(env_->EntryDate(1), LocalDateValue(data_.GetTime(0)));
+  EXPECT_EQ(env_->ExitTime(1), LocalTimeValue(data_.GetTime(1)));
+  EXPECT_DOUBLE_EQ(env_->OpenPositionProfit(), 3);
+  EXPECT_EQ(env_->CurrentContracts(), 3);
+  EXPECT_EQ(env_->GetMaxSharesHeld(1), 1);
+  EXPECT_EQ(env_->GetMaxSharesHeld(2), 0) << "the current position is not included";
+}
+
+TEST_F(QueriesTest, StrategyValuesWithoutAChartAreZeroAndMarkTheIndicator) {
+  Start({{100, 101, 99, 100}});
+  EXPECT_EQ(env_->GetStrategyValuesFlag(), 0);
+  EXPECT_DOUBLE_EQ(q2_i_closedequity(env_.get()), 0);
+  EXPECT_EQ(q2_i_marketposition(env_.get()), 0);
+  EXPECT_EQ(env_->GetStrategyValuesFlag(), 1);
+}
+
+TEST_F(QueriesTest, PropertiesAndName) {
+  props_.commission = 5;
+  props_.slippageAmount = 0.5;
+  props_.marginAmount = 1000;
+  Start({{100, 101, 99, 100}});
+  EXPECT_DOUBLE_EQ(q2_commission(env_.get()), 5);
+  EXPECT_DOUBLE_EQ(q2_slippage(env_.get()), 0.5);
+  EXPECT_DOUBLE_EQ(q2_margin(env_.get()), 1000);
+  Str name = q2_getstrategyname(env_.get());
+  EXPECT_EQ(env_->str_get(name).text, "");
+}
+
+TEST(QueriesOutsideAStrategy, EndTheRunWithAnError) {
+  Q2_IndEnv env(nullptr);
+  EXPECT_THROW(q2_netprofit(&env), QN2Error);
+}
+
+}  // namespace
+}  // namespace signal_test
