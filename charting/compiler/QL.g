@@ -346,6 +346,9 @@ primary_expression returns [std::string s]
       }
     | s=parenthesized_expression { m_nExprKind = 5; }
     | s=next_bar_value { m_nExprKind = 5; }
+    | s=plot_expression
+    | s=plottext_expression
+    | s=drawing_statement { m_nExprKind = 4; }
     | ( ( ID | VALUEID | CONDITIONID ) LSQUARE ) => s=indexed_reference { m_nExprKind = 3; }
     | ( ( ID | VALUEID | CONDITIONID ) LPAREN ) => s=function_call { m_nExprKind = 4; }
     | name=identifier { m_nExprKind = 2; s = bareName(name); }
@@ -452,6 +455,166 @@ parameter_list returns [QLArgList args]
           m_strExprText.clear();
         }
       }
+    ;
+
+// ---- plots and drawing --------------------------------------------------------
+
+plot_name returns [_PlotData rec]
+    { antlr::RefToken t = LT(1); std::string idx; }
+    : PLOT
+      {
+        rec.sGroupName = rec.sName = t->getText();
+        rec.sNumber = t->getText().substr(4);
+        rec.sOffset = "0";
+      }
+      ( LSQUARE
+        ( ( NUMERIC RSQUARE ) => n:NUMERIC { rec.sOffset = trimNumberText(n->getText()); }
+        | idx=additive_expression { rec.sOffset = idx; }
+        )
+        RSQUARE { m_strCallArg = rec.sOffset; }
+      )?
+      { m_strExprText = t->getText(); }
+    ;
+
+plot_expression returns [std::string s]
+    {
+        antlr::RefToken t = LT(1);
+        _PlotData rec;
+        std::string value, valueSrc, literal, color = "Q2_DEF_COL", width = "Q2_DEF_WIDTH", bg = "Q2_DEF_COL";
+        bool named = false;
+    }
+    : { if (m_nKind != 2) addError(t->getText(), t, "MCPE_ERRSTR_INDICATORONLY"); }
+      rec=plot_name
+      { s = "q2_get_plot(env, " + rec.sNumber + ", " + rec.sOffset + ")"; m_nExprType = 1; m_nExprKind = 5; }
+      ( options { generateAmbigWarnings=false; } :
+        LPAREN { valueSrc = m_strExprText; }
+        ( value=trend_constant | value=relational_expression { valueSrc = m_strExprText; } )
+        ( COMMA lit:STRING_LITERAL
+          {
+            named = true;
+            literal = lit->getText();
+            rec.sName = rec.sGroupName = literal.size() >= 2 ? literal.substr(1, literal.size() - 2) : std::string();
+          }
+          ( COMMA color=color_argument
+            ( COMMA width=plot_width ( COMMA bg=color_argument )? )?
+          )?
+        )?
+        RPAREN
+        {
+          rec.sValue = value;
+          rec.sWidth = width;
+          s = "q2_plot(env, " + rec.sNumber + ", " + rec.sOffset + ", " + value + ", \"" + rec.sName + "\", " + color +
+              ", " + width + ", " + bg + ")";
+          m_nExprKind = 4;
+          m_mapPlot.emplace(atoi(rec.sNumber.c_str()), rec);
+          m_strExprText = "(" + valueSrc + (named ? "," + literal : std::string()) + ")";
+        }
+      | { m_strExprText.clear(); }
+      )
+    ;
+
+plot_width returns [std::string s]
+    : { (LA(1) == PLUS || LA(1) == MINUS || LA(1) == NUMERIC) && (LA(2) == NUMERIC || LA(2) == COMMA || LA(2) == RPAREN) }?
+      ( PLUS | MINUS { s = "-"; } )? n:NUMERIC { s += n->getText(); }
+    | s=trend_constant
+    | s=additive_expression
+    ;
+
+plottext_expression returns [std::string s]
+    {
+        antlr::RefToken t = LT(1);
+        _PlotData rec;
+        std::string text, textSrc, literal, color = "Q2_DEF_COL", style = "Q2_DEF_WIDTH", bg = "Q2_DEF_COL";
+        bool named = false;
+    }
+    : { if (m_nKind != 2) addError(t->getText(), t, "MCPE_ERRSTR_INDICATORONLY"); }
+      PLOTTEXT
+      {
+        rec.sGroupName = rec.sName = t->getText();
+        rec.sNumber = t->getText().substr(8);
+      }
+      ( options { generateAmbigWarnings=false; } :
+        LPAREN text=relational_expression
+        {
+          if (m_nExprType != 3) addTypeMismatchError(text, lastToken(), 3, m_nExprType);
+          rec.sValue = text;
+          textSrc = m_strExprText;
+        }
+        ( COMMA lit:STRING_LITERAL
+          {
+            named = true;
+            literal = lit->getText();
+            rec.sName = rec.sGroupName = literal.size() >= 2 ? literal.substr(1, literal.size() - 2) : std::string();
+          }
+          ( COMMA color=color_argument
+            ( COMMA style=text_style_argument ( COMMA bg=color_argument )? )?
+          )?
+        )?
+        RPAREN
+        {
+          s = "q2_plottext(env, " + rec.sNumber + ", " + text + ", \"" + rec.sName + "\", " + color + ", " + style + ", " +
+              bg + ")";
+          m_nExprKind = 4;
+          rec.sWidth = style;
+          setDefaultPlot(rec);
+          m_strExprText = "(" + textSrc + (named ? "," + literal : std::string()) + ")";
+        }
+      | { m_strExprText.clear(); }
+      )
+    ;
+
+text_style_argument returns [std::string s]
+    : s=text_style
+    | ( PLUS | MINUS { s = "-"; } )? n:NUMERIC { s += n->getText(); }
+    ;
+
+color_argument returns [std::string s]
+    { std::string name; }
+    : s=colour_constant
+    | n:NUMERIC { s = colourByNumber(n); }
+    | name=identifier { s = colourVariable(name); }
+    ;
+
+trend_constant returns [std::string s]
+    { antlr::RefToken t = LT(1); }
+    : ( "t_none" { s = "Q2_TREND_NONE"; }
+      | "t_all" { s = "Q2_TREND_ALL"; }
+      | "t_selectarea" { s = "Q2_TREND_SELECTAREA"; }
+      | "t_top" { s = "Q2_TREND_TOP"; }
+      | "t_bottom" { s = "Q2_TREND_BOTTOM"; }
+      )
+      { m_strStmtText += t->getText(); }
+    ;
+
+text_style returns [std::string s]
+    { antlr::RefToken t = LT(1); }
+    : ( "TEXT_NORMAL" { s = "0"; }
+      | "TEXT_BOLD" { s = "1"; }
+      | "TEXT_ITALIC" { s = "2"; }
+      | "TEXT_BOLDITALIC" { s = "3"; }
+      )
+      { m_strStmtText += t->getText(); }
+    ;
+
+drawing_statement returns [std::string s]
+    : setplot_statement
+    | makeplotbar_statement
+    ;
+
+setplot_statement
+    { int kind = 2; }
+    : ( "setplotpoint" | "setplottrend" { kind = 8; } )
+      LPAREN n1:NUMERIC { setPlotKind(n1, kind); }
+      ( COMMA n2:NUMERIC { setPlotKind(n2, kind); } )*
+      RPAREN
+    ;
+
+makeplotbar_statement
+    { int position = 1; std::string group; }
+    : "makeplotbar" LPAREN n1:NUMERIC { addBarMember(n1, position, group, true); }
+      ( COMMA n2:NUMERIC { addBarMember(n2, position, group, false); } )*
+      rp:RPAREN
+      { if (position - 1 != 2 && position - 1 != 4) addError("MakePlotBar", rp, "MCPE_ERRSTR_PARAMCOUNT"); }
     ;
 
 // ---- statements -------------------------------------------------------------

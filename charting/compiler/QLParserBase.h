@@ -160,6 +160,10 @@ class CQLParserBase : public antlr::LLkParser {
   std::string forHead(const ForBounds& b);
 
   // Plots.
+  std::string colourByNumber(antlr::RefToken number);
+  std::string colourVariable(const std::string& name);
+  void setPlotKind(antlr::RefToken number, int kind);
+  void addBarMember(antlr::RefToken number, int& position, std::string& group, bool first);
   void setDefaultPlot(const _PlotData& plot);
   void mergeDefaultPlots();
 

@@ -264,3 +264,60 @@ TEST_F(Grammar, DeepNestingIsRefused) {
     EXPECT_NE(p.failure, "") << open;
   }
 }
+
+TEST_F(GrammarTexts, Plots) {
+  const TextCase cases[] = {
+      {"plot1(close, \"Average\", red)",
+       "q2_plot(env, 1, 0,  q2_close(env, 0, 0) , \"Average\", QNCOLOR_RED, Q2_DEF_WIDTH, Q2_DEF_COL);\r\n", {}},
+      {"plot1[2](xx)", "q2_plot(env, 1, 2, v.xx, \"plot1\", Q2_DEF_COL, Q2_DEF_WIDTH, Q2_DEF_COL);\r\n", {}},
+      {"xx = plot1[2]", "v.xx = q2_get_plot(env, 1, 2);\r\n", {}},
+      {"plot1", "q2_get_plot(env, 1, 0);\r\n", {"MCPE_ERRSTR_INCOMPLETESTMT()"}},
+      {"plot2(xx, \"n\", 6, -2, 16)", "q2_plot(env, 2, 0, v.xx, \"n\", QNCOLOR_RED, -2, QNCOLOR_LIGHTGRAY);\r\n", {}},
+      {"plot2(xx, \"n\", xx, +2)", "q2_plot(env, 2, 0, v.xx, \"n\", v.xx, 2, Q2_DEF_COL);\r\n", {}},
+      {"plot2(xx, \"n\", 0, xx + 1)", "q2_plot(env, 2, 0, v.xx, \"n\", , v.xx + 1, Q2_DEF_COL);\r\n",
+       {"MCPE_ERRSTR_COLORINDEX(0)"}},
+      {"plot2(xx, \"n\", nocolor)", "q2_plot(env, 2, 0, v.xx, \"n\", , Q2_DEF_WIDTH, Q2_DEF_COL);\r\n",
+       {"MCPE_ERRSTR_UNDEFINEDVAR(nocolor)"}},
+      {"plottext2(s1, \"n\", 3, TEXT_BOLD)", "q2_plottext(env, 2, v.s1, \"n\", QNCOLOR_CYAN, 1, Q2_DEF_COL);\r\n", {}},
+      {"plottext2(xx)", "q2_plottext(env, 2, v.xx, \"plottext2\", Q2_DEF_COL, Q2_DEF_WIDTH, Q2_DEF_COL);\r\n",
+       {"MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"plot1(t_all, \"t\", red, t_top) setplottrend(1)",
+       "q2_plot(env, 1, 0, Q2_TREND_ALL, \"t\", QNCOLOR_RED, Q2_TREND_TOP, Q2_DEF_COL);\r\n", {}},
+      {"plot1(t_all, \"t\", red, t_selectarea) setplottrend(1)",
+       "q2_plot(env, 1, 0, Q2_TREND_ALL, \"t\", QNCOLOR_RED, Q2_TREND_SELECTAREA, Q2_DEF_COL);\r\n",
+       {"MCPE_ERRSTR_SMARTTREND_PARAM4(1)"}},
+      {"plot1(close) setplottrend(1)",
+       "q2_plot(env, 1, 0,  q2_close(env, 0, 0) , \"plot1\", Q2_DEF_COL, Q2_DEF_WIDTH, Q2_DEF_COL);\r\n",
+       {"MCPE_ERRSTR_SMARTTREND_PARAM1(1)"}},
+      {"plottext3(s1) setplotpoint(3)",
+       "q2_plottext(env, 3, v.s1, \"plottext3\", Q2_DEF_COL, Q2_DEF_WIDTH, Q2_DEF_COL);\r\n",
+       {"MCPE_ERRSTR_INVALIDNAME(3)"}},
+      {"makeplotbar(5, 1)", "", {"MCPE_ERRSTR_INVALIDNAME(5)", "MCPE_ERRSTR_INVALIDNAME(1)", "MCPE_ERRSTR_PARAMCOUNT(MakePlotBar)"}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST_F(Grammar, PlotMap) {
+  Parsed bar = parse(std::string(kDecls) + "plot1(xx) plot2(yy) plot1(yy, \"again\") makeplotbar(1, 2)");
+  EXPECT_EQ(bar.errors, std::vector<std::string>{});
+  auto& map = bar.parser->m_mapPlot;
+  ASSERT_EQ(map.size(), 2u);
+  EXPECT_EQ(map[1].sName, "plot1");
+  EXPECT_EQ(map[1].nKind, 4);
+  EXPECT_EQ(map[1].nBarPos, 1);
+  EXPECT_EQ(map[2].nBarPos, 2);
+  EXPECT_EQ(map[2].sGroupName, "plot1");
+  EXPECT_EQ(map[1].sValue, "v.xx");
+
+  Parsed three = parse(std::string(kDecls) + "plot1(xx) plot2(yy) plot3(yy) makeplotbar(1, 2, 3)");
+  EXPECT_EQ(three.errors, std::vector<std::string>{"MCPE_ERRSTR_PARAMCOUNT(MakePlotBar)"});
+
+  Parsed text = parse(std::string(kDecls) + "plottext4(s1, \"first\") plottext4(s2, \"second\") plot5(xx)");
+  EXPECT_EQ(text.parser->m_mapPlot.size(), 2u);
+  EXPECT_EQ(text.parser->m_mapPlot[4].sName, "first");
+  EXPECT_EQ(text.parser->m_mapPlot[4].sWidth, "Q2_DEF_WIDTH");
+  EXPECT_EQ(text.parser->getAttrSet() & 1, 1);
+
+  Parsed signal = parse(std::string(kDecls) + "plot1(xx)", 3);
+  EXPECT_EQ(signal.errors, std::vector<std::string>{"MCPE_ERRSTR_INDICATORONLY(plot1)"});
+}
