@@ -40,27 +40,33 @@ class BackTestTest : public SignalTest {
     translator.cname = [](const std::string& name) { return name; };
     SetFormulaTranslator(translator);
   }
+  // The eight bars, built and compiled; the last bar complete or not.
+  void Build(bool lastBarComplete) {
+    props_.maxBarsBack = 1;
+    Start({{100, 101, 99, 100},
+           {100, 102, 99.5, 101},
+           {101.5, 103, 101, 102.5},
+           {102, 102.5, 100, 100.5},
+           {100, 101, 98, 99},
+           {99.5, 104, 99, 103.5},
+           {103, 104, 102, 103.5},
+           {103.5, 104, 102.5, 103}},
+          -1);
+    if (lastBarComplete) data_.UpdateMarketTime(static_cast<long>(std::time(nullptr)));  // its day is over
+    ASSERT_EQ(data_.IsLastBarCompleted(), lastBarComplete);
+    host_->signals = {{"xover", "lsi", "", true, false}, {"off", "lsi", "", true, true}};
+    env_->SetWorkDir(workDir_.string());
+    env_->BuildSignals(true);
+    ASSERT_EQ(env_->GetModuleCount(), 1);
+  }
   std::filesystem::path workDir_;
 };
 
 TEST_F(BackTestTest, EightBarsOfACompiledStrategy) {
-  props_.maxBarsBack = 1;
-  Start({{100, 101, 99, 100},
-         {100, 102, 99.5, 101},
-         {101.5, 103, 101, 102.5},
-         {102, 102.5, 100, 100.5},
-         {100, 101, 98, 99},
-         {99.5, 104, 99, 103.5},
-         {103, 104, 102, 103.5},
-         {103.5, 104, 102.5, 103}},
-        -1);
-  data_.UpdateMarketTime(static_cast<long>(std::time(nullptr)));  // the day of the last bar is over
-  ASSERT_TRUE(data_.IsLastBarCompleted());
-  host_->signals = {{"xover", "lsi", "", true, false}, {"off", "lsi", "", true, true}};
-  env_->SetWorkDir(workDir_.string());
-  env_->BuildSignals(true);
-  ASSERT_EQ(env_->GetModuleCount(), 1);
+  Build(true);
   env_->RunFullCalculation(data_);
+  EXPECT_EQ(env_->PendingOrders().size(), 1u) << "the last bar's formula placed Dn";
+
 
   EXPECT_EQ(env_->GetMaxBarsBack(), 1);
   EXPECT_EQ(host_->avg, (std::vector<double>{0, 0, 101.5, 101.5, 100, 0, 103, 103}));
@@ -113,6 +119,15 @@ TEST_F(BackTestTest, EightBarsOfACompiledStrategy) {
   EXPECT_DOUBLE_EQ(env_->EntryPrice(1), 100);
   EXPECT_EQ(env_->BarsFromEntry(0), 1);
   EXPECT_EQ(env_->GetMaxSharesHeld(0), 1);
+}
+
+TEST_F(BackTestTest, AnIncompleteLastBarIsFilledButNotRun) {
+  Build(false);
+  env_->RunFullCalculation(data_);
+  EXPECT_TRUE(env_->PendingOrders().empty()) << "the formula did not run on the last bar";
+  EXPECT_EQ(host_->market[7], 1);
+  EXPECT_DOUBLE_EQ(host_->openEq[7], -4.5) << "the last bar's results are recorded";
+  EXPECT_DOUBLE_EQ(host_->all[7].equity[3], -4.5);
 }
 
 }  // namespace
