@@ -121,6 +121,27 @@ TEST_F(BackTestTest, EightBarsOfACompiledStrategy) {
   EXPECT_EQ(env_->GetMaxSharesHeld(0), 1);
 }
 
+TEST_F(BackTestTest, NewParameterValuesRebuildTheModulesFromTheirSources) {
+  Build(true);
+  std::string text = env_->GetSources()[0];
+  std::size_t call = text.find("q2_setstoploss(env, 3, 0)");
+  ASSERT_NE(call, std::string::npos);
+  text.replace(call, 25, "q2_setstoploss(env, g_stop, 0)");
+  text.insert(text.find("typedef"), "static double g_stop /*PARAM:Stop*/ = 3;\r\n");
+  env_->BuildSignals(false);
+  EXPECT_EQ(env_->GetModuleCount(), 0);
+  env_->setup_params({text}, {{{"Missing", "2"}, {"Stop", "1"}}});
+  ASSERT_EQ(env_->GetModuleCount(), 1);
+  EXPECT_NE(env_->GetSources()[0].find("/*PARAM:Stop*/ = 1;"), std::string::npos);
+  env_->RunFullCalculation(data_);
+  // The short from 100 on bar 4 now stops at 101, the bar's high.
+  const auto& trades = env_->GetTradeRecords();
+  ASSERT_GE(trades.size(), 2u);
+  EXPECT_EQ(trades[1].exit.bar, 4);
+  EXPECT_DOUBLE_EQ(trades[1].exit.price, 101);
+  EXPECT_EQ(trades[1].exit.fillPosition, 1);
+}
+
 TEST_F(BackTestTest, AnIncompleteLastBarIsFilledButNotRun) {
   Build(false);
   env_->RunFullCalculation(data_);

@@ -117,6 +117,30 @@ TEST_F(LiveTest, TheFillSoundPlaysOnlyForFillsOfTheMarketAndCloseStages) {
   EXPECT_EQ(sounds_, 1);
 }
 
+TEST_F(LiveTest, UpdatesRecordEquityAlongThePathAndGrowTheVectors) {
+  props_.alertOrder = 0;
+  Start({{100, 101, 99, 100}, {100, 104, 99, 102}});
+  Order(Q2_ORDER_BUYLONG, "B", 2, 0);
+  env_->ProcessPendingOrders(0, 100);
+  env_->SetLiveUpdate(true);
+  env_->NextBar(0);
+  env_->FillOnBarPath();  // low first: 100, 99, 104, 102
+  const double expected[4] = {0, -2, 8, 4};
+  for (int s = 0; s < 4; ++s) EXPECT_DOUBLE_EQ(host_->all[1].equity[s], expected[s]) << s;
+  EXPECT_DOUBLE_EQ(host_->buy[1].equity[2], 8);
+  env_->ProcessCloseOrders(0, 103);
+  EXPECT_DOUBLE_EQ(host_->all[1].equity[3], 6);
+  EXPECT_EQ(env_->PathStage(), 3);
+  // A bar the vectors do not hold yet gets one more element.
+  for (auto* v : {&host_->avg, &host_->closedEq, &host_->openEq}) v->resize(1);
+  host_->contracts.assign(1, 7);
+  host_->market.assign(1, 1);
+  env_->RecordBarEquity();
+  ASSERT_EQ(host_->contracts.size(), 2u);
+  EXPECT_EQ(host_->contracts[1], 2);
+  EXPECT_DOUBLE_EQ(host_->avg[1], 100);
+}
+
 TEST_F(LiveTest, AlertSwitchOffRecordsNothing) {
   props_.alertOrder = 0;
   Start({{100, 101, 99, 100}});
