@@ -66,10 +66,10 @@ std::string CQLParserBase::finishIndexedReference(const std::string& n, const st
 }
 
 void CQLParserBase::addArgument(QLArgList& args, const std::string& cText, antlr::RefToken first,
-                                std::string& joined) {
+                                std::string& joined, const char* separator) {
   bool firstArg = args.vecCText.empty();
   args.sJoined += (firstArg ? "" : ", ") + cText;
-  joined += (firstArg ? "" : ",") + m_strExprText;
+  joined += (firstArg ? "" : separator) + m_strExprText;
   args.vecCText.push_back(cText);
   args.vecType.push_back(m_nExprType);
   args.vecToken.push_back(first);
@@ -116,14 +116,9 @@ std::string CQLParserBase::finishFunctionCall(const std::string& n, antlr::RefTo
   const std::string nameSrc = " " + nameToken->getText();
   if (!isAllowedCallName(n)) addInvalidNameError(nameSrc, nameToken);
   if (isDefinedName(n)) addError(nameSrc, nameToken, "MCPE_ERRSTR_VARNOTFUNC");
+  if (isUndefinedFunction(n, closing, argsSource)) return "";
   auto user = s_mapUserFunc.find(n);
   auto builtin = s_mapBuiltinFunc.find(n);
-  if (user == s_mapUserFunc.end() && builtin == s_mapBuiltinFunc.end()) {
-    if (hasDoubleByteSpace(n)) addError(argsSource, closing, "MCPE_ERRSTR_PLSPACE");
-    addError(argsSource, closing, "MCPE_ERRSTR_UNDEFINEDFUN");
-    m_nExprType = 0;
-    return "";
-  }
   if (user == s_mapUserFunc.end()) {
     const std::vector<int>& entry = builtin->second;
     int type = entry.size() > 1 ? entry[1] : 0;
@@ -154,8 +149,20 @@ std::string CQLParserBase::finishFunctionCall(const std::string& n, antlr::RefTo
   }
   std::string instance = newCallInstance(n, indexed ? "1" : "0", extra);
   m_nExprType = list.empty() ? 0 : list[0];
-  if (args.vecCText.empty()) return "lfn_" + n + "_call(env, S(" + instance + "), " + m_strCallArg + ")";
-  return "lfn_" + n + "_call(env, S(" + instance + "), " + m_strCallArg + ", " + extra + ")";
+  return userCallText(n, instance, args.vecCText.empty() ? std::string() : extra);
+}
+
+bool CQLParserBase::isUndefinedFunction(const std::string& n, antlr::RefToken closing, const std::string& argsSource) {
+  if (s_mapUserFunc.count(n) || s_mapBuiltinFunc.count(n)) return false;
+  if (hasDoubleByteSpace(n)) addError(argsSource, closing, "MCPE_ERRSTR_PLSPACE");
+  addError(argsSource, closing, "MCPE_ERRSTR_UNDEFINEDFUN");
+  m_nExprType = 0;
+  return true;
+}
+
+std::string CQLParserBase::userCallText(const std::string& n, const std::string& instance, const std::string& extra) {
+  std::string head = "lfn_" + n + "_call(env, S(" + instance + "), " + m_strCallArg;
+  return extra.empty() ? head + ")" : head + ", " + extra + ")";
 }
 
 std::string CQLParserBase::makeBuiltinCall(const std::vector<int>& entry, const std::string& n,

@@ -37,10 +37,7 @@ std::string CQLParserBase::comparisonText(const std::string& l, int tl, const st
   if (sc.empty()) {
     if (tl != 1) addTypeMismatchError(sl, lastToken(), 1, tl);
     if (tr != 1) addTypeMismatchError(sr, lastToken(), 1, tr);
-    std::string args = makePriceArgument(l) + ", " + makePriceArgument(r);
-    std::string instance = newCallInstance(op, "0", args);
-    m_strCallArg = "0";
-    return "lfn_" + op + "_call(env, S(" + instance + "), " + m_strCallArg + ", " + args + ")";
+    return crossCall(op, l, r);
   }
   bool numeric = (tl == 1 || tl == 7) && (tr == 1 || tr == 7);
   if (!numeric && tl != tr) addTypeMismatchError(sl, lastToken(), tl, tr);

@@ -80,7 +80,7 @@ indicator_body_unit
     ;
 
 indicator_declaration_part
-    : ( variable_declaration | array_declaration )*
+    : ( indicator_parameter_declaration | variable_declaration | array_declaration )*
       { std::cout << "indicator_declaration_part return" << std::endl; }
     ;
 
@@ -319,15 +319,8 @@ multiplicative_expression returns [std::string s]
         { j += op; }
         r=primary_expression
         {
-          int kind = m_nExprKind;
+          s = productText(s, op, r, m_nExprKind, m_nExprType, m_strExprText);
           j += m_strExprText;
-          if (m_nExprType == 3 || m_nExprType == 5) addInvalidNameError(m_strExprText, lastToken());
-          if (op == "/" && kind == 0) {
-            if (r == "0" || r == "0.0") addError(r, lastToken(), "MCPE_ERRSTR_DIVIDEBY0");
-            s += " " + op + "(Number)" + r;
-          } else {
-            s += " " + op + " " + r;
-          }
           t = 1;
           m_nExprKind = 5;
         }
@@ -455,6 +448,187 @@ parameter_list returns [QLArgList args]
           m_strExprText.clear();
         }
       }
+    ;
+
+// ---- indicator parameters and input expressions -----------------------------
+
+indicator_parameter_declaration
+    : ( "param" | "params" | "parameter" | "parameters" )
+      indicator_parameter ( COMMA indicator_parameter )* ( SEMICOLON )?
+      {
+        antlr::RefToken t = lastToken();
+        std::cout << "==>(" << t->getText() << ")" << t->getLine() << " : " << t->getColumn()
+                  << " indicator_parameter_declaration return" << std::endl;
+      }
+    ;
+
+indicator_parameter
+    { std::string init; antlr::RefToken first; }
+    : id:ID EQUAL { m_strStmtText.clear(); first = LT(1); }
+      init=iexpression_joined
+      { addIndicatorParameter(id, init, first); std::cout << "indicator_parameter return" << std::endl; }
+    ;
+
+iexpression_joined returns [std::string s]
+    { std::string r, src; bool isAnd = false; DepthGuard guard(this); std::cout << "iexpression_joined" << std::endl; }
+    : s=iexpression_relational { src = m_strExprText; }
+      ( ( "and" { isAnd = true; } | "or" { isAnd = false; } )
+        { m_strStmtText += isAnd ? " and " : " or "; }
+        r=iexpression_relational
+        {
+          s += std::string(" ") + (isAnd ? " && " : " || ") + " " + r;
+          src += std::string(isAnd ? " and " : " or ") + m_strExprText;
+          m_nExprType = 5;
+        }
+      )*
+      { m_strExprText = src; std::cout << "return iexpression_joined" << std::endl; }
+    ;
+
+iexpression_relational returns [std::string s]
+    { std::string r, op, sc, j; int tl = 0; bool cross = false; m_nExprKind = 5; }
+    : s=iexpression_additive { tl = m_nExprType; j = m_strExprText; }
+      ( ( e1:EQUALEQUAL { op = e1->getText(); sc = "Q2_STR_EQ"; }
+        | NOTEQUAL { op = " != "; sc = "Q2_STR_NE"; }
+        | e2:NOTEQUALC { op = e2->getText(); sc = "Q2_STR_NE"; }
+        | LESSTHANOREQUALTO { op = "<="; sc = "Q2_STR_LE"; }
+        | LESSTHAN { op = "<"; sc = "Q2_STR_LT"; }
+        | GREATERTHANOREQUALTO { op = ">="; sc = "Q2_STR_GE"; }
+        | GREATERTHAN { op = ">"; sc = "Q2_STR_GT"; }
+        | op=cross_operator { cross = true; }
+        )
+        { j += " " + op; if (!cross) m_strStmtText += op + " "; }
+        r=iexpression_additive
+        {
+          j += " " + m_strExprText;
+          s = inputComparisonText(s, tl, op, sc, r, m_nExprType);
+          m_nExprType = 5;
+          m_strExprText = j;
+        }
+      | { s += "  "; }
+      )
+    ;
+
+iexpression_additive returns [std::string s]
+    { std::string r, j, concat, op; int t1 = 0; }
+    : ( options { greedy=true; } :
+        p1:PLUS { s = p1->getText(); j = s; m_strStmtText += s; }
+      | m1:MINUS { s = m1->getText(); j = s; m_strStmtText += s; }
+      )?
+      r=iexpression_multiplicative
+      {
+        s += r; j += m_strExprText; t1 = m_nExprType;
+        if (t1 == 3) concat = r;
+      }
+      ( options { greedy=true; } :
+        ( p2:PLUS { op = p2->getText(); } | m2:MINUS { op = m2->getText(); } )
+        { m_strStmtText += op + " "; }
+        r=iexpression_multiplicative
+        {
+          if (m_nExprType == 3) {
+            if (t1 != 3) addInvalidNameError(r, lastToken());
+            concat = "q2_str_concat(env, " + concat + ", " + r + ")";
+            s = concat;
+          } else {
+            s += " " + op + " " + r;
+          }
+          m_nExprKind = 5;
+          j += " " + op + " " + m_strExprText;
+        }
+      )*
+      { m_nExprType = t1; m_strExprText = j; }
+    ;
+
+iexpression_multiplicative returns [std::string s]
+    { std::string r, j, op; int t = 0; }
+    : s=iexpression_primary { j = m_strExprText; t = m_nExprType; }
+      ( ( st:STAR { op = st->getText(); } | dv:DIVIDE { op = dv->getText(); } )
+        { j += op; m_strStmtText += op + " "; }
+        r=iexpression_primary
+        {
+          s = productText(s, op, r, m_nExprKind, m_nExprType, m_strExprText);
+          j += m_strExprText;
+          t = 1;
+          m_nExprKind = 5;
+        }
+      )*
+      { m_nExprType = t; m_strExprText = j; }
+    ;
+
+iexpression_primary returns [std::string s]
+    { DepthGuard guard(this); m_nExprType = 0; }
+    : s=constants { m_nExprKind = m_nExprType == 3 ? 1 : 0; }
+    | "not" { m_strStmtText += "not "; } s=iexpression_primary
+      {
+        if (m_nExprType != 5) addTypeMismatchError(s, lastToken(), 5, m_nExprType);
+        s = "!" + s;
+        m_strExprText = " not " + m_strExprText;
+      }
+    | s=iexpression_parenthesized
+    | ( ( ID | VALUEID | CONDITIONID ) LSQUARE ) => s=indexed_reference { m_nExprKind = 3; }
+    | ( ( ID | VALUEID | CONDITIONID ) LPAREN ) => s=iexpression_call
+    | s=iexpression_name
+    ;
+
+iexpression_parenthesized returns [std::string s]
+    { std::string inner, src, idx; int t = 0; m_nExprType = 0; }
+    : LPAREN { m_strStmtText += "( "; } inner=iexpression_relational RPAREN
+      {
+        m_strStmtText += ") ";
+        t = m_nExprType;
+        s = "(" + inner + ")";
+        src = "(" + m_strExprText + ")";
+      }
+      ( LSQUARE { m_strStmtText += "["; }
+        ( n:NUMERIC { idx = trimNumberText(n->getText()); m_strStmtText += idx; }
+        | idx=identifier { idx = inputIndexName(idx); }
+        )
+        RSQUARE
+        {
+          m_strStmtText += "] ";
+          std::string q = newSeriesTemp(t);
+          s = "( V(" + q + ") = (" + inner + ") , VNF(" + q + ", " + idx + "))";
+          src += "[" + idx + "]";
+        }
+      )?
+      { m_nExprType = t; m_strExprText = src; }
+    ;
+
+iexpression_name returns [std::string s]
+    : id:ID { s = inputName(id); }
+    ;
+
+iexpression_call returns [std::string s]
+    { std::string name, src, index, argsSrc; QLArgList args; antlr::RefToken nameToken = LT(1); bool indexed = false; }
+    : name=identifier { src = m_strExprText; m_strCallArg = "0"; }
+      LPAREN { m_strStmtText += "("; } args=iparameter_list rp:RPAREN
+      { m_strStmtText += ")"; argsSrc = m_strExprText; src += "(" + m_strExprText + ")"; }
+      ( LSQUARE { m_strStmtText += "["; } index=iexpression_additive RSQUARE
+        { m_strStmtText += "]"; m_strCallArg = index; src += "[" + m_strExprText + "]"; indexed = true; }
+      )?
+      {
+        s = finishInputCall(name, nameToken, rp, argsSrc, args, indexed);
+        m_strExprText = src;
+      }
+    ;
+
+iparameter_list returns [QLArgList args]
+    { std::string c, joined; antlr::RefToken first = LT(1); bool any = false; }
+    : ( c=iparameter { any = true; addArgument(args, c, first, joined); }
+        ( COMMA { m_strStmtText += ", "; first = LT(1); } c=iparameter { addArgument(args, c, first, joined, ", "); } )*
+      )?
+      {
+        if (any) {
+          m_strExprText = joined;
+          std::cout << "return iparameter_list" << std::endl;
+        } else {
+          std::cout << "iparameter_list" << std::endl;
+          m_strExprText.clear();
+        }
+      }
+    ;
+
+iparameter returns [std::string s]
+    : s=iexpression_joined
     ;
 
 // ---- plots and drawing --------------------------------------------------------

@@ -138,7 +138,22 @@ class CQLParserBase : public antlr::LLkParser {
                                      const std::vector<int>& kinds, const std::string& src);
   std::string finishFunctionCall(const std::string& name, antlr::RefToken nameToken, antlr::RefToken closing,
                                  const std::string& argsSource, const QLArgList& args, bool indexed);
-  void addArgument(QLArgList& args, const std::string& cText, antlr::RefToken first, std::string& joined);
+  void addArgument(QLArgList& args, const std::string& cText, antlr::RefToken first, std::string& joined,
+                   const char* separator = ",");
+  std::string productText(const std::string& l, const std::string& op, const std::string& r, int kind, int type,
+                          const std::string& src);
+  std::string crossCall(const std::string& function, const std::string& l, const std::string& r);
+
+  // Indicator parameters and input expressions.
+  void addIndicatorParameter(antlr::RefToken id, const std::string& init, antlr::RefToken first);
+  std::string inputComparisonText(const std::string& l, int tl, const std::string& op, const std::string& sc,
+                                  const std::string& r, int tr);
+  std::string inputIndexName(const std::string& name);
+  std::string inputName(antlr::RefToken id);
+  std::string finishInputCall(const std::string& name, antlr::RefToken nameToken, antlr::RefToken closing,
+                              const std::string& argsSource, const QLArgList& args, bool indexed);
+  std::string inputBuiltinCall(const std::vector<int>& entry, const std::string& name, antlr::RefToken nameToken,
+                               const QLArgList& args, int& type);
   std::string newCallInstance(const std::string& function, const std::string& initArg, const std::string& extra);
   std::string makeBuiltinCall(const std::vector<int>& entry, const std::string& name, const std::string& detail,
                               const QLArgList& args, antlr::RefToken token, int& resultType);
@@ -230,6 +245,8 @@ class CQLParserBase : public antlr::LLkParser {
   static QLFuncCatalog s_mapBuiltinFunc;
 
  private:
+  bool isUndefinedFunction(const std::string& name, antlr::RefToken closing, const std::string& argsSource);
+  std::string userCallText(const std::string& name, const std::string& instance, const std::string& extra);
   static std::string forHeadText(const std::string& v, const std::string& from, const std::string& to, int step,
                                  bool up);
   static int exitSideBits(const std::string& name, bool bothOtherwise);

@@ -33,7 +33,8 @@ class Grammar : public ::testing::Test {
     CQLParserBase::s_mapUserFunc = {{"gg", {1}}, {"ff1", {1, 1}}, {"vv", {9}}};
     CQLParserBase::s_mapBuiltinFunc = {{"close", {4, 1}},   {"avglist", {2, 1, 8}}, {"sqrt", {3, 1, 1}},
                                        {"barnum", {1, 1}},  {"buyx", {5, 9}},       {"alert", {3, 9, 3}},
-                                       {"printfile", {9, 9, 3}}, {"curpos", {7, 1, 1}}};
+                                       {"printfile", {9, 9, 3}}, {"curpos", {7, 1, 1}},
+                                       {"open", {4, 1}},    {"mypos", {7, 1}}};
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
@@ -320,4 +321,65 @@ TEST_F(Grammar, PlotMap) {
 
   Parsed signal = parse(std::string(kDecls) + "plot1(xx)", 3);
   EXPECT_EQ(signal.errors, std::vector<std::string>{"MCPE_ERRSTR_INDICATORONLY(plot1)"});
+}
+
+TEST_F(Grammar, IndicatorParameters) {
+  struct Case {
+    const char* src;
+    int type;
+    std::string init;
+    std::string value;
+    std::string position;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"param len = 14;", 1, "14  ", "14", "1,13-1,14", {}},
+      {"param len =\r\n  close;", 1, " q2_close(env, 0, 0)   ", "close ", "2,3-2,7", {}},
+      {"param len = 1 + 2;", 1, "1 + 2  ", "1+ 2", "1,13-1,17", {}},
+      {"param len = -3;", 1, "-3  ", "-3", "1,13-1,14", {}},
+      {"param ok = close > 1 and open > 2;", 5, " q2_close(env, 0, 0)  > 1  &&   q2_open(env, 0, 0)  > 2",
+       "close > 1 and open > 2", "1,12-1,33", {}},
+      {"param nm = \"a\" + \"b\";", 3, "q2_str_concat(env,  q2_str_new(env, \"a\") ,  q2_str_new(env, \"b\") )  ",
+       "\"a\"+ \"b\"", "1,12-1,20", {}},
+      {"param bad = 1 + \"b\";", 1, "q2_str_concat(env, ,  q2_str_new(env, \"b\") )  ", "1+ \"b\"", "1,13-1,19",
+       {"MCPE_ERRSTR_INVALIDNAME(q2_str_new(env, \"b\") )"}},
+      {"param bad = xx;", 0, "  ", "xx ", "1,13-1,14", {"MCPE_ERRSTR_VARNOTPERMITTED(xx)"}},
+      {"param bad = mypos;", 1, " q2_mypos(env, 0)   ", "mypos ", "1,13-1,17", {"MCPE_ERRSTR_SIGNALONLY(mypos)"}},
+      {"param bad = curpos;", 0, "  ", "curpos ", "1,13-1,18", {"MCPE_ERRSTR_INVALIDNAME(curpos)"}},
+      {"param bad = sqrt;", 0, "  ", "sqrt ", "1,13-1,16", {"MCPE_ERRSTR_INVALIDNAME(sqrt)"}},
+      {"param v2 = ff1(close);", 1, "lfn_ff1_call(env, S(fn1), 0,  q2_close(env, 0, 0)   ,  0, Q2_CLOSE)  ",
+       "ff1 (close )", "1,12-1,21", {}},
+      {"param v2 = ff1(close)[2];", 1, "lfn_ff1_call(env, S(fn1), 2,  q2_close(env, 0, 0)   ,  0, Q2_CLOSE)  ",
+       "ff1 (close )[2]", "1,12-1,24", {}},
+      {"param v2 = sqrt(4)[1];", 1, "( V(s_qntmp_0) = (q2_sqrt(env, 4  )) , VNF(s_qntmp_0, 1))  ", "sqrt (4)[1]",
+       "1,12-1,21", {}},
+      {"param v2 = printfile(close, 1);", 9,
+       "q2_printfile(env, close , Q2_NUM_TYPE, (Number)1  , Q2_PRINT_END)  ", "printfile (close , 1)", "1,12-1,30",
+       {"MCPE_ERRSTR_INVALIDTYPE(printfile)", "MCPE_ERRSTR_FILENAME(close)"}},
+  };
+  for (const auto& c : cases) {
+    Parsed p = parse(std::string(c.src) + "\r\nvar xx;\r\nxx = 1", 2);
+    EXPECT_EQ(p.failure, "") << c.src;
+    CQLParser& ps = *p.parser;
+    ASSERT_EQ(ps.m_vecParamType.size(), 1u) << c.src;
+    EXPECT_EQ(ps.m_vecParamType[0], c.type) << c.src;
+    EXPECT_EQ(ps.m_vecParamInit[0], c.init) << c.src;
+    EXPECT_EQ(ps.m_vecParamValue[0], c.value) << c.src;
+    EXPECT_EQ(ps.m_vecParamPosition[0], c.position) << c.src;
+    EXPECT_EQ(p.errors, c.errors) << c.src;
+  }
+  Parsed twice = parse("param Len = 14, LEN = 2;\r\nvar xx;\r\nxx = len");
+  EXPECT_EQ(twice.errors, std::vector<std::string>{"MCPE_ERRSTR_DEFINEDNAME(len)"});
+  EXPECT_EQ(twice.parser->m_vecParamName, (std::vector<std::string>{"len", "len"}));
+  EXPECT_NE(parse("param ok = (close > 1 and open > 2);\r\nvar xx;\r\nxx = 1").failure, "");
+  EXPECT_NE(parse("param ok = plot1;\r\nvar xx;\r\nxx = 1").failure, "");
+}
+
+TEST_F(Grammar, IndicatorParameterTexts) {
+  Parsed p = parse("param Len = 14, Src = close;\r\nvar xx;\r\nxx = Len + Src");
+  EXPECT_EQ(p.errors, std::vector<std::string>{});
+  p.parser->moduleText();
+  EXPECT_EQ(p.parser->m_strStmtText, "Len=14\r\nSrc=close \r\n");
+  EXPECT_EQ(p.parser->m_strParamPositionStr, "Len=1,13-1,14\r\nSrc=1,23-1,27\r\n");
+  EXPECT_EQ(p.parser->m_strParamNameTypeStr, "Len:Num,Src:Num");
 }

@@ -63,7 +63,9 @@ TEST(GeneratedC, CompilesWithTheFormulaHeader) {
        "var x = 0, y, ok = false;\r\nx = close + close[2] + sqrt(x);\r\ny = twice(close) + noargs + twice(x)[1];\r\n"
        "ok = x cross above y;\r\nwhile not ok do ok = true; end\r\nrepeat y = y + 1 until y > 10\r\n"
        "do x = (x - y)[1]; end\r\n#v.x = v.x;\r\nplot1(x, \"x\", red, 2) plottext2(\"t\")\r\nplot3(y[1]) setplotpoint(3)", 0},
-      {"signal", 3, "var cnt = 0, cond1 = false;\r\ncnt = cnt[1] + 1;\r\ncondition1 = cnt > 5;\r\nvalue1 = 0;", 0},
+      {"parameters", 2,
+       "param len = 14, src = close, nm = \"a\", ok = close > 1 and close < 5;\r\nvar x;\r\nx = len + src + twice(src);", 0},
+      {"signal", 3, "param lots = 2;\r\nvar cnt = 0, cond1 = false;\r\ncnt = cnt[1] + 1;\r\ncondition1 = cnt > 5;\r\nvalue1 = 0;", 0},
   };
   std::string functions;
   for (const auto& c : cases) {
