@@ -804,6 +804,8 @@ statement returns [std::string s]
       | s=while_statement
       | s=for_statement
       | s=repeat_statement
+      | s=entry_order_statement
+      | s=exit_order_statement
       | s=inline_c_statement
       | s=block_statement
       | ( ( ID | VALUEID | CONDITIONID ) ( LSQUARE | EQUAL ) ) => s=assignment_statement
@@ -824,6 +826,7 @@ loop_statement returns [std::string s]
       | s=while_statement
       | s=for_statement
       | s=repeat_statement
+      | s=exit_order_statement
       | s=block_statement
       | ( ( ID | VALUEID | CONDITIONID ) ( LSQUARE | EQUAL ) ) => s=assignment_statement { s += ";\r\n"; }
       | s=invocation_statement { s += ";\r\n"; }
@@ -903,6 +906,74 @@ for_statement returns [std::string s]
       ( COMMA step=additive_expression { b.step = step; b.hasStep = true; b.stepLiteral = m_nExprKind == 0; b.stepToken = lastToken(); } )?
       "do" body=loop_statement_list "end"
       { s = forHead(b) + "{\r\n" + body + "}\r\n"; }
+    ;
+
+// ---- order statements ----------------------------------------------------------
+
+entry_order_statement returns [std::string s]
+    { OrderArgs a; antlr::RefToken kw = LT(1); std::string cond; bool hasCond = false; }
+    : { beginOrder(a, kw, false); }
+      ( "buy" { a.type = "Q2_BUYLONG"; m_nAttrSet |= 0x20; }
+      | "sell" { a.type = "Q2_SELLSHORT"; m_nAttrSet |= 0x80; }
+      )
+      ( ( LPAREN STRING_LITERAL RPAREN ) => order_name[a] )?
+      ( ( relational_expression quantity_unit ) => quantity_clause[a]
+      | { m_strExprText.clear(); }
+      )
+      order_timing_and_price[a]
+      ( { !isIfStatementAhead() }? "if" cond=expression_joined { hasCond = true; checkCondition(cond); } )?
+      { s = finishOrder(a, cond, hasCond); }
+    ;
+
+exit_order_statement returns [std::string s]
+    { OrderArgs a; antlr::RefToken kw = LT(1); std::string cond, entry; bool hasCond = false; }
+    : { beginOrder(a, kw, true); }
+      ( "exitlong" { a.type = "Q2_EXITLONG"; m_nAttrSet |= 0x40; }
+      | "exitshort" { a.type = "Q2_EXITSHORT"; m_nAttrSet |= 0x100; }
+      )
+      ( ( LPAREN STRING_LITERAL RPAREN ) => order_name[a] )?
+      ( "from" "entry" LPAREN e:STRING_LITERAL RPAREN { a.entry = e->getText(); } )?
+      ( ( relational_expression quantity_unit ) => quantity_clause[a] ( "total" { a.total = "1"; } )?
+      | { m_strExprText.clear(); }
+      )
+      order_timing_and_price[a]
+      ( { !isIfStatementAhead() }? "if" cond=expression_joined { hasCond = true; checkCondition(cond); } )?
+      { s = finishOrder(a, cond, hasCond); }
+    ;
+
+order_name[OrderArgs& a]
+    : LPAREN n:STRING_LITERAL RPAREN { orderName(a, n->getText()); }
+    ;
+
+quantity_clause[OrderArgs& a]
+    { std::string q; }
+    : q=relational_expression quantity_unit { a.shares = q; }
+    ;
+
+quantity_unit
+    : "share" | "shares" | "contract" | "contracts"
+    ;
+
+order_timing_and_price[OrderArgs& a]
+    :
+      ( "this" ( "bar" | "bars" ) { a.timing = 0; }
+      | "next" ( "bar" | "bars" ) { a.timing = 1; }
+      )?
+      ( { LA(2) != EQUAL }? order_price[a] )?
+      { checkOrderPrice(a); }
+    ;
+
+order_price[OrderArgs& a]
+    { std::string p; }
+    : "market" { priceMarket(a); }
+    | at:ATENTRY p=relational_expression { priceAtRef(a, at, p); } ( order_direction[a] )?
+    | p=relational_expression { pricePlain(a, p); } ( order_direction[a] )?
+    ;
+
+order_direction[OrderArgs& a]
+    : "stop" { orderDirection(a, "stop"); }
+    | "limit" { orderDirection(a, "limit"); }
+    | "or" ( "higher" { orderDirection(a, "higher"); } | "lower" { orderDirection(a, "lower"); } )
     ;
 
 // ---- lexer --------------------------------------------------------------------

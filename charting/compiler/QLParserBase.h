@@ -41,6 +41,22 @@ struct QLArgList {
 
 typedef std::map<std::string, std::vector<int>> QLFuncCatalog;
 
+// The arguments of one order statement's q2_order call, in call order.
+struct OrderArgs {
+  std::string type;
+  std::string name = "0";
+  std::string entry = "\"\"";
+  std::string shares = "Q2_SHARES_DEFAULT";
+  std::string total = "Q2_TOTAL_DEFAULT";
+  std::string exeTime = "Q2_THISBAR_ON_CLOSE";
+  std::string price = "Q2_PRICE_DEFAULT";
+  std::string stopLimit = "Q2_STOPLIMIT_EXACT";
+  int timing = -1;  // -1 no bar named, 0 this bar, 1 next bar
+  bool exit = false;
+  bool closeMark = false;
+  bool directionMark = false;
+};
+
 class CQLParserBase : public antlr::LLkParser {
  public:
   CQLParserBase(antlr::TokenBuffer& buffer, int k);
@@ -173,6 +189,17 @@ class CQLParserBase : public antlr::LLkParser {
   void checkCondition(const std::string& cText);
   std::string forCounter(const std::string& name);
   std::string forHead(const ForBounds& b);
+
+  // Order statements.
+  void beginOrder(OrderArgs& a, antlr::RefToken keyword, bool exit);
+  void orderName(OrderArgs& a, const std::string& name);
+  bool isIfStatementAhead();
+  void priceMarket(OrderArgs& a);
+  void pricePlain(OrderArgs& a, const std::string& price);
+  void priceAtRef(OrderArgs& a, antlr::RefToken atref, const std::string& price);
+  void orderDirection(OrderArgs& a, const std::string& word);
+  void checkOrderPrice(OrderArgs& a);
+  std::string finishOrder(const OrderArgs& a, const std::string& condition, bool hasCondition);
 
   // Plots.
   std::string colourByNumber(antlr::RefToken number);

@@ -383,3 +383,77 @@ TEST_F(Grammar, IndicatorParameterTexts) {
   EXPECT_EQ(p.parser->m_strParamPositionStr, "Len=1,13-1,14\r\nSrc=1,23-1,27\r\n");
   EXPECT_EQ(p.parser->m_strParamNameTypeStr, "Len:Num,Src:Num");
 }
+
+namespace {
+
+std::string order(const std::string& args) { return "q2_order(env, " + args + ");\r\n"; }
+
+}  // namespace
+
+TEST_F(GrammarTexts, Orders) {
+  const std::string plain = "Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_THISBAR_ON_CLOSE, Q2_PRICE_DEFAULT, Q2_STOPLIMIT_EXACT";
+  const TextCase cases[] = {
+      {"buy", order("Q2_BUYLONG, 0, \"\", " + plain), {}},
+      {"sell (\"s1\") 100 shares next bar market",
+       order("Q2_SELLSHORT, \"s1\", \"\", 100, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_MARKET, Q2_PRICE_DEFAULT, Q2_STOPLIMIT_EXACT"), {}},
+      {"buy next bar close + 1 stop",
+       order("Q2_BUYLONG, 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_PRICE,  q2_close(env, 0, 0)  + 1, "
+             "Q2_STOPLIMIT_HIGHER"), {}},
+      {"sell next bar at xx stop",
+       order("Q2_SELLSHORT, 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_PRICE, v.xx, Q2_STOPLIMIT_LOWER"), {}},
+      {"buy next bar xx limit",
+       order("Q2_BUYLONG, 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_PRICE, v.xx, Q2_STOPLIMIT_LOWER"), {}},
+      {"exitlong next bar xx limit",
+       order("Q2_EXITLONG, 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_PRICE, v.xx, Q2_STOPLIMIT_HIGHER"), {}},
+      {"sell xx or higher",
+       order("Q2_SELLSHORT, 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_PRICE, v.xx, Q2_STOPLIMIT_HIGHER"), {}},
+      {"buy (\"a\") buy (\"a\")", order("Q2_BUYLONG, \"a\", \"\", " + plain) + order("Q2_BUYLONG, \"a\", \"\", " + plain),
+       {"MCPE_ERRSTR_DEFINEDNAME(\"a\")"}},
+      {"exitlong from entry (\"e\") 5 shares total",
+       order("Q2_EXITLONG, 0, \"e\", 5, 1, Q2_THISBAR_ON_CLOSE, Q2_PRICE_DEFAULT, Q2_STOPLIMIT_EXACT"), {}},
+      {"exitshort from entry (\"e\") next bar atref xx stop",
+       order("Q2_EXITSHORT, 0, \"e\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_PRICE, "
+             "( V(s_qntmp_0) = (v.xx) , VNF(s_qntmp_0, q2_barindex_at(\"e\"))), Q2_STOPLIMIT_HIGHER"), {}},
+      {"exitshort next bar atref xx stop",
+       order("Q2_EXITSHORT, 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_PRICE, "
+             "( V(s_qntmp_0) = (v.xx) , VNF(s_qntmp_0, 0)), Q2_STOPLIMIT_HIGHER"),
+       {"MCPE_SIG_ORDER_NOENTRYNAME(atref)"}},
+      {"buy next bar atref xx stop",
+       order("Q2_BUYLONG, 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_PRICE, "
+             "( V(s_qntmp_0) = (v.xx) , VNF(s_qntmp_0, 0)), Q2_STOPLIMIT_HIGHER"),
+       {"MCPE_SIG_ORDER_NOENTRYNAME(atref)", "MCPE_SIG_ORDER_NOTENTRY(atref)"}},
+      {"buy xx = 1", order("Q2_BUYLONG, 0, \"\", " + plain) + "v.xx = 1;\r\n", {}},
+      {"buy if true", "if (Q2_TRUE ) \r\n{\r\n" + order("Q2_BUYLONG, 0, \"\", " + plain) + "}\r\n", {}},
+      {"exitlong if ff", "if (v.ff ) {\r\n" + order("Q2_EXITLONG, 0, \"\", " + plain) + "}\r\n", {}},
+      {"buy if xx", "if (v.xx ) \r\n{\r\n" + order("Q2_BUYLONG, 0, \"\", " + plain) + "}\r\n", {"MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"buy if ff then xx = 1 end",
+       order("Q2_BUYLONG, 0, \"\", " + plain) + "    if(v.ff)\r\n    {\r\nv.xx = 1;\r\n    }\r\n", {}},
+      {"buy next bar xx",
+       order("Q2_BUYLONG, 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_PRICE, v.xx, Q2_STOPLIMIT_EXACT"),
+       {"MCPE_ERRSTR_LIMITER(xx)"}},
+      {"buy this bar xx", order("Q2_BUYLONG, 0, \"\", " + plain), {"MCPE_ERRSTR_THISBAR(xx)"}},
+      {"buy this bar market", order("Q2_BUYLONG, 0, \"\", " + plain), {"MCPE_ERRSTR_NEXTBAR()"}},
+      {"buy this bar on close", order("Q2_BUYLONG, 0, \"\", " + plain), {}},
+      {"buy close", order("Q2_BUYLONG, 0, \"\", " + plain), {}},
+      {"buy next bar close",
+       order("Q2_BUYLONG, 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_THISBAR_ON_CLOSE,  q2_close(env, 0, 0) , "
+             "Q2_STOPLIMIT_EXACT"), {}},
+      {"buy close stop",
+       order("Q2_BUYLONG, 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_PRICE,  q2_close(env, 0, 0) , "
+             "Q2_STOPLIMIT_HIGHER"), {}},
+      {"while ff do if ff then exitlong end end",
+       "while(v.ff)\r\n{\r\n    if(v.ff)\r\n    {\r\n" + order("Q2_EXITLONG, 0, \"\", " + plain) + "    }\r\n}\r\n", {}},
+      {"xx = opennextbar buy this bar close sell next bar market",
+       "v.xx = q2_open_nextbar(env);\r\n\r\nif ( q2_nextbar_exists(env)) \r\n{ \r\n" + order("Q2_BUYLONG, 0, \"\", " + plain) +
+           "\r\n} \r\n\r\nif ( q2_nextbar_exists(env)) \r\n{ \r\n" +
+           order("Q2_SELLSHORT, 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_MARKET, Q2_PRICE_DEFAULT, "
+                 "Q2_STOPLIMIT_EXACT") + "\r\n} \r\n",
+       {"MCPE_ERRSTR_NEXTBAR_NOT_ALLOWED_THISBAR(sell)"}},
+  };
+  for (const auto& c : cases) check(c, 3);
+  Parsed indicator = parse(std::string(kDecls) + "buy", 2);
+  EXPECT_EQ(indicator.errors, std::vector<std::string>{"MCPE_ERRSTR_SIGNALONLY(buy)"});
+  EXPECT_EQ(parse(std::string(kDecls) + "sell", 3).parser->getAttrSet(), 0x80);
+  EXPECT_NE(parse(std::string(kDecls) + "while ff do buy end", 3).failure, "");
+  EXPECT_NE(parse(std::string(kDecls) + "buy 5 shares total", 3).failure, "");
+}

@@ -65,7 +65,7 @@ TEST(GeneratedC, CompilesWithTheFormulaHeader) {
        "do x = (x - y)[1]; end\r\n#v.x = v.x;\r\nplot1(x, \"x\", red, 2) plottext2(\"t\")\r\nplot3(y[1]) setplotpoint(3)", 0},
       {"parameters", 2,
        "param len = 14, src = close, nm = \"a\", ok = close > 1 and close < 5;\r\nvar x;\r\nx = len + src + twice(src);", 0},
-      {"signal", 3, "param lots = 2;\r\nvar cnt = 0, cond1 = false;\r\ncnt = cnt[1] + 1;\r\ncondition1 = cnt > 5;\r\nvalue1 = 0;", 0},
+      {"signal", 3, "param lots = 2;\r\nvar cnt = 0, cond1 = false;\r\ncnt = cnt[1] + 1;\r\ncondition1 = cnt > 5;\r\nvalue1 = 0;\r\nbuy (\"L\") lots shares next bar market;\r\nexitlong from entry (\"L\") next bar close - 1 stop if condition1;", 0},
   };
   std::string functions;
   for (const auto& c : cases) {
