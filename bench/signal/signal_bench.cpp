@@ -1,6 +1,7 @@
 // A moving-average crossover (5 over 20 closes) with a stop loss and a
 // profit target, compiled in memory and back-tested over 1,000,000
-// one-minute bars, then its trade log and summary. Reports bars per second.
+// one-minute bars, then its trade log and summary figures, and in a second
+// case also the performance report's summary. Reports bars per second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "OHLCData.h"
 #include "OrderTexts.h"
 #include "Q2_SigEnv.h"
+#include "SysPerformance.h"
 #include "TradeProp.h"
 
 namespace {
@@ -84,7 +86,9 @@ OHLCData& Series() {
   return data;
 }
 
+// Argument 1: also the performance report's summary of the trade log.
 void BM_CrossoverBackTest(benchmark::State& state) {
+  const bool withReport = state.range(0) != 0;
   OHLCData& data = Series();
   auto dir = std::filesystem::temp_directory_path() / ("signal_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -105,10 +109,15 @@ void BM_CrossoverBackTest(benchmark::State& state) {
   double net = 0;
   for (auto _ : state) {
     env.RunFullCalculation(data);
-    const auto& log = env.BuildTradeLogView();
+    const auto& log = env.BuildReportTradeLogView();
     trades = log.size();
     net = env.NetProfit() + env.PercentProfit() + env.MaxConsecLosers() + env.LargestLosTrade() +
           env.GetMaxSharesHeld(0);
+    if (withReport) {
+      SysPerformance summary;
+      summary.MakePerformanceReport(data, props, log);
+      benchmark::DoNotOptimize(summary);
+    }
     benchmark::DoNotOptimize(net);
   }
   state.counters["bars_per_second"] =
@@ -117,7 +126,7 @@ void BM_CrossoverBackTest(benchmark::State& state) {
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }
-BENCHMARK(BM_CrossoverBackTest)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CrossoverBackTest)->ArgName("report")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
