@@ -2,6 +2,7 @@
 // Shared state of the window layer: thread queues, windows, sent items.
 #include "platform/win.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -16,6 +17,7 @@ namespace winimpl {
 using Clock = std::chrono::steady_clock;
 
 struct ThreadQueue;
+struct Window;
 
 // A message sent to a window of another thread. WM_COPYDATA bytes are
 // copied into the item, so the receiver never reads the sender's memory
@@ -41,25 +43,89 @@ struct Timer {
   Clock::time_point due;
 };
 
+// Identifies the calling thread with one register read.
+inline uintptr_t ThisThread() { return reinterpret_cast<uintptr_t>(__builtin_thread_pointer()); }
+
+// Messages in a ring that keeps its storage between rounds, so that a
+// queue filled and emptied over and over neither allocates nor frees.
+class MessageRing {
+ public:
+  bool empty() const { return count_ == 0; }
+  size_t size() const { return count_; }
+  const MSG& operator[](size_t i) const { return items_[(head_ + i) & mask_]; }
+  const MSG& front() const { return items_[head_]; }
+  // Fields one by one: a caller's MSG built on the stack and copied whole
+  // would stall on store forwarding.
+  void emplace_back(HWND h, UINT msg, WPARAM w, LPARAM l) {
+    if (count_ > mask_ || !items_) Grow();
+    MSG& m = items_[(head_ + count_++) & mask_];
+    m.hwnd = h;
+    m.message = msg;
+    m.wParam = w;
+    m.lParam = l;
+  }
+  void push_back(const MSG& m) { emplace_back(m.hwnd, m.message, m.wParam, m.lParam); }
+  void pop_front() {
+    head_ = (head_ + 1) & mask_;
+    if (--count_ == 0) Emptied();
+  }
+  void erase(size_t i);
+  void clear() {
+    head_ = count_ = 0;
+    Emptied();
+  }
+
+ private:
+  void Grow();
+  void Emptied();  // gives back the storage a burst left behind
+  std::unique_ptr<MSG[]> items_;
+  size_t mask_ = 0;  // capacity - 1; the capacity is a power of two
+  size_t head_ = 0;
+  size_t count_ = 0;
+};
+
+// A thread's queue. Posts by the owner thread itself go to `own` without a
+// lock; posts from other threads go to `incoming` under the mutex and are
+// moved behind `own` by the owner. Because the owner moves everything that
+// is pending before each post of its own, `own` followed by `incoming` is
+// always the order in which the messages must come out.
 struct ThreadQueue {
-  explicit ThreadQueue(DWORD id);
+  ThreadQueue();  // on the thread it belongs to
   ~ThreadQueue();
   ThreadQueue(const ThreadQueue&) = delete;
   ThreadQueue& operator=(const ThreadQueue&) = delete;
 
   // Signals waiters and the wake descriptor; call without holding mutex.
   void Wake();
+  // Makes the wake descriptor readable unless a wake is already pending.
+  void SignalFd();
+  // Reads the descriptor empty, then clears the pending flag, so that the
+  // next post signals it again.
   void DrainWakeFd();
 
   const DWORD threadId;
+  const uintptr_t thread;  // ThisThread() of the owner
   std::mutex mutex;
   std::condition_variable cv;
-  uint64_t seq = 0;  // bumped on every enqueue, for waiters with filters
-  std::deque<MSG> posted;
+  uint64_t seq = 0;  // bumped on every enqueue by another thread, for waiters
+  std::deque<MSG> incoming;
   std::deque<std::shared_ptr<SentItem>> sent;
   std::vector<Timer> timers;
-  bool dead = false;
+  // Windows destroyed while the owner may still be running their procedure;
+  // the owner releases them when no procedure of it runs.
+  std::vector<std::shared_ptr<Window>> graveyard;
+  bool dead = false;  // written by the owner thread only
+  // Set under mutex, read by the owner without it.
+  std::atomic<bool> incomingPending{false};
+  std::atomic<bool> sentPending{false};
+  std::atomic<bool> graveyardPending{false};
+  // True from a write of the wake descriptor until the owner drains it.
+  std::atomic<bool> wakePending{false};
   int wakeFd = -1;
+
+  // Owner thread only (own cache line: other threads never touch these).
+  alignas(64) MessageRing own;
+  int depth = 0;  // window procedures running on the owner thread
 };
 
 struct Window {
@@ -68,13 +134,16 @@ struct Window {
   std::string title;
   WndProc proc;
   std::shared_ptr<ThreadQueue> owner;
+  int slot = -1;  // index in the lock-free handle table, -1 for none
 };
 
 // Handles carry the owning process: (pid << 24) | sequence.
 inline uint64_t HandleValue(HWND h) { return reinterpret_cast<uintptr_t>(h); }
 inline HWND MakeHandle(uint64_t v) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(v)); }
 inline int HandlePid(HWND h) { return static_cast<int>(HandleValue(h) >> 24); }
-bool IsLocalHandle(HWND h);
+// This process's id, cached (refreshed in a child after fork).
+int ProcessId();
+inline bool IsLocalHandle(HWND h) { return HandlePid(h) == ProcessId(); }
 
 std::shared_ptr<ThreadQueue> CurrentQueue();        // created on demand
 std::shared_ptr<ThreadQueue> CurrentQueueIfAny();
@@ -87,7 +156,7 @@ BOOL LocalPost(HWND h, UINT msg, WPARAM w, LPARAM l);
 bool LocalSend(HWND h, UINT msg, WPARAM w, LPARAM l, std::vector<char>* copyData, long timeoutMs,
                LRESULT* result);
 // Serves every sent message queued for q (called on q's thread).
-void ServeSent(const std::shared_ptr<ThreadQueue>& q);
+void ServeSent(ThreadQueue& q);
 
 // Cross-process side (remote.cpp).
 namespace remote {

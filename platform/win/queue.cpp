@@ -1,6 +1,7 @@
 // Thread queues, windows and the messages between threads of one process.
 #include "internal.h"
 
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -14,6 +15,31 @@
 namespace winimpl {
 
 namespace {
+
+// Windows of this process by handle. The map owns them; the slot table
+// beside it lets a post or a dispatch find a window without a lock.
+// A handle's sequence number picks its slot, and new handles skip numbers
+// whose slot is taken, so every window gets one while fewer than kSlots
+// live; the rest are found through the map.
+constexpr size_t kSlots = 2048;
+
+// A slot's window and owner are valid while its handle reads the same
+// before and after them; handles are never reused, so a reader that sees
+// its handle twice read a consistent slot. Written under `mutex`, which a
+// poster from another thread holds while it queues, so that the owner
+// stays alive meanwhile.
+struct alignas(64) Slot {
+  std::mutex mutex;
+  std::atomic<uint64_t> handle{0};
+  std::atomic<Window*> window{nullptr};
+  std::atomic<ThreadQueue*> owner{nullptr};
+  std::atomic<uintptr_t> thread{0};  // the owner's ThisThread()
+};
+
+// Constant-initialised and trivially destroyed: usable from any static
+// constructor or destructor.
+Slot g_slots[kSlots];
+static_assert(std::is_trivially_destructible_v<Slot>);
 
 // Never destroyed: detached link threads may still use it at process exit.
 struct Registry {
@@ -29,6 +55,72 @@ Registry& R() {
   return *r;
 }
 
+inline Slot& SlotOf(HWND h) { return g_slots[HandleValue(h) % kSlots]; }
+
+struct SlotView {
+  Window* window;
+  ThreadQueue* owner;
+  uintptr_t thread;
+};
+
+[[gnu::always_inline]] inline bool ReadSlot(HWND h, SlotView* view) {
+  const uint64_t v = HandleValue(h);
+  Slot& s = SlotOf(h);
+  if (s.handle.load(std::memory_order_acquire) != v) return false;
+  view->window = s.window.load(std::memory_order_acquire);
+  view->owner = s.owner.load(std::memory_order_acquire);
+  view->thread = s.thread.load(std::memory_order_acquire);
+  return s.handle.load(std::memory_order_acquire) == v;
+}
+
+// The window when the calling thread owns it. A thread's slots are cleared
+// before it ends, so a live slot naming this thread is one of ours.
+[[gnu::always_inline]] inline bool ReadOwnSlot(HWND h, SlotView* view) {
+  return ReadSlot(h, view) && view->thread == ThisThread();
+}
+
+// Called with the registry mutex held.
+void FillSlot(Window& w) {
+  if (w.slot < 0) return;
+  Slot& s = g_slots[w.slot];
+  std::lock_guard lock(s.mutex);
+  s.window.store(&w);
+  s.owner.store(w.owner.get());
+  s.thread.store(w.owner->thread);
+  s.handle.store(HandleValue(w.hwnd));
+}
+
+void ClearSlot(Window& w) {
+  if (w.slot < 0) return;
+  Slot& s = g_slots[w.slot];
+  std::lock_guard lock(s.mutex);
+  s.handle.store(0);
+  s.window.store(nullptr);
+  s.owner.store(nullptr);
+  s.thread.store(0);
+}
+
+// A new handle (registry mutex held): one whose slot is free when there
+// is one, and never one of a live window.
+HWND NewHandle(int* slot) {
+  const uint64_t pid = static_cast<uint64_t>(ProcessId()) << 24;
+  *slot = -1;
+  for (size_t tries = 0; tries < kSlots; ++tries) {
+    HWND h = MakeHandle(pid | (R().nextSeq++ & 0xFFFFFF));
+    if (SlotOf(h).handle.load() != 0 || R().windows.count(h)) continue;
+    *slot = static_cast<int>(HandleValue(h) % kSlots);
+    return h;
+  }
+  for (;;) {  // every slot taken: the map alone finds it
+    HWND h = MakeHandle(pid | (R().nextSeq++ & 0xFFFFFF));
+    if (!R().windows.count(h)) return h;
+  }
+}
+
+std::atomic<int> g_pid{0};
+
+void RefreshPid() { g_pid.store(static_cast<int>(::getpid()), std::memory_order_relaxed); }
+
 void ThreadGone(const std::shared_ptr<ThreadQueue>& q);
 
 struct QueueHolder {
@@ -39,6 +131,13 @@ struct QueueHolder {
 };
 
 thread_local QueueHolder t_holder;
+// The calling thread's queue without the cost of a shared_ptr copy.
+thread_local ThreadQueue* t_current = nullptr;
+
+[[gnu::always_inline]] inline ThreadQueue& Self() {
+  ThreadQueue* q = t_current;
+  return q ? *q : *CurrentQueue();
+}
 
 void Complete(const std::shared_ptr<SentItem>& item, bool ok, LRESULT result) {
   {
@@ -47,18 +146,18 @@ void Complete(const std::shared_ptr<SentItem>& item, bool ok, LRESULT result) {
     item->result = result;
     item->done = true;
   }
-  item->waiter->cv.notify_all();
   item->waiter->Wake();
 }
 
 // A thread that ends takes its windows with it; senders waiting on it fail.
 void ThreadGone(const std::shared_ptr<ThreadQueue>& q) {
-  std::vector<HWND> gone;
+  std::vector<std::shared_ptr<Window>> gone;
   {
     std::lock_guard lock(R().mutex);
     for (auto it = R().windows.begin(); it != R().windows.end();) {
       if (it->second->owner == q) {
-        gone.push_back(it->first);
+        ClearSlot(*it->second);
+        gone.push_back(std::move(it->second));
         it = R().windows.erase(it);
       } else {
         ++it;
@@ -66,24 +165,63 @@ void ThreadGone(const std::shared_ptr<ThreadQueue>& q) {
     }
     R().queues.erase(q->threadId);
   }
-  for (HWND h : gone) remote::UnregisterWindow(h);
+  for (auto& w : gone) remote::UnregisterWindow(w->hwnd);
   std::deque<std::shared_ptr<SentItem>> pending;
+  std::vector<std::shared_ptr<Window>> graveyard;
   {
     std::lock_guard lock(q->mutex);
     q->dead = true;
     pending.swap(q->sent);
-    q->posted.clear();
+    q->sentPending = false;
+    q->incoming.clear();
+    q->incomingPending = false;
     q->timers.clear();
+    graveyard.swap(q->graveyard);
+    q->graveyardPending = false;
   }
+  q->own.clear();
   for (auto& item : pending) Complete(item, false, 0);
 }
 
-LRESULT CallProc(HWND h, UINT msg, WPARAM w, LPARAM l, bool* found) {
-  std::shared_ptr<Window> win = FindLocalWindow(h);
+void FreeGraveyard(ThreadQueue& q) {
+  std::vector<std::shared_ptr<Window>> gone;
+  std::lock_guard lock(q.mutex);
+  gone.swap(q.graveyard);
+  q.graveyardPending = false;
+}
+
+// Frees the windows destroyed while a procedure of this thread ran.
+inline void ReleaseGraveyard(ThreadQueue& q) {
+  if (q.depth == 0 && q.graveyardPending.load(std::memory_order_acquire)) FreeGraveyard(q);
+}
+
+// What other threads sent to q's windows, served before anything posted.
+inline void ServeSentIfAny(ThreadQueue& q) {
+  if (q.sentPending.load(std::memory_order_acquire)) ServeSent(q);
+}
+
+struct DepthGuard {
+  explicit DepthGuard(ThreadQueue& q) : q(q) { ++q.depth; }
+  ~DepthGuard() { --q.depth; }
+  ThreadQueue& q;
+};
+
+LRESULT CallProcSlow(HWND h, UINT msg, WPARAM w, LPARAM l, bool* found) {
+  std::shared_ptr<Window> win = FindLocalWindow(h);  // kept alive while it runs
   if (found) *found = win != nullptr;
   if (!win || !win->proc) return 0;
-  WndProc proc = win->proc;  // the window may be destroyed while it runs
-  return proc(h, msg, w, l);
+  return win->proc(h, msg, w, l);
+}
+
+[[gnu::always_inline]] inline LRESULT CallProc(HWND h, UINT msg, WPARAM w, LPARAM l, bool* found) {
+  SlotView view;
+  if (!ReadOwnSlot(h, &view)) return CallProcSlow(h, msg, w, l, found);
+  // Our own window: it is freed only by this thread while no procedure
+  // runs (see ReleaseGraveyard), so the pointer stays good for the call.
+  if (found) *found = true;
+  if (!view.window->proc) return 0;
+  DepthGuard running(*view.owner);
+  return view.window->proc(h, msg, w, l);
 }
 
 bool InRange(UINT m, UINT min, UINT max) { return (min == 0 && max == 0) || (m >= min && m <= max); }
@@ -93,12 +231,23 @@ bool Matches(const MSG& m, HWND filter, UINT min, UINT max) {
   return InRange(m.message, min, max);
 }
 
-// Takes a posted message or a due timer matching the filter.
-bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool remove) {
-  for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-    if (!Matches(*it, filter, min, max) && it->message != WM_QUIT) continue;
-    *out = *it;
-    if (remove) q.posted.erase(it);
+// Moves what other threads posted behind the owner's own messages
+// (owner thread, q.mutex held).
+void MoveIncoming(ThreadQueue& q) {
+  if (q.incoming.empty()) return;
+  for (const MSG& m : q.incoming) q.own.push_back(m);
+  q.incoming.clear();
+  q.incomingPending.store(false, std::memory_order_relaxed);
+}
+
+// Takes a posted message or a due timer matching the filter (owner
+// thread, q.mutex held).
+bool TakeLocked(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool remove) {
+  MoveIncoming(q);
+  for (size_t i = 0; i < q.own.size(); ++i) {
+    if (!Matches(q.own[i], filter, min, max) && q.own[i].message != WM_QUIT) continue;
+    *out = q.own[i];
+    if (remove) q.own.erase(i);
     return true;
   }
   if (!InRange(WM_TIMER, min, max)) return false;
@@ -110,6 +259,15 @@ bool TakeMessage(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool
     return true;
   }
   return false;
+}
+
+// The first of the owner's own messages without a lock, when the filter
+// takes anything: it comes before everything other threads posted.
+[[gnu::always_inline]] inline bool TakeOwn(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool remove) {
+  if (filter || min || max || q.own.empty()) return false;
+  *out = q.own.front();
+  if (remove) q.own.pop_front();
+  return true;
 }
 
 std::optional<Clock::time_point> NextTimer(const ThreadQueue& q) {
@@ -125,9 +283,63 @@ std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId) {
   return it == R().queues.end() ? nullptr : it->second;
 }
 
+// A post by the owner thread to its own queue: no lock, no wake of itself;
+// the descriptor is signalled once per drain for loops that wait on it.
+void MoveIncomingNow(ThreadQueue& q) {
+  std::lock_guard lock(q.mutex);
+  MoveIncoming(q);
+}
+
+[[gnu::always_inline]] inline BOOL PostOwn(ThreadQueue& q, HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (q.dead) return FALSE;
+  // What other threads posted before comes first.
+  if (q.incomingPending.load(std::memory_order_acquire)) MoveIncomingNow(q);
+  q.own.emplace_back(h, msg, w, l);
+  if (!q.wakePending.load(std::memory_order_relaxed)) q.SignalFd();
+  return TRUE;
+}
+
+BOOL PostIncoming(ThreadQueue& q, HWND h, UINT msg, WPARAM w, LPARAM l) {
+  {
+    std::lock_guard lock(q.mutex);
+    if (q.dead) return FALSE;
+    q.incoming.push_back(MSG{h, msg, w, l});
+    ++q.seq;
+    q.incomingPending.store(true, std::memory_order_release);
+  }
+  q.Wake();
+  return TRUE;
+}
+
+BOOL PostTo(ThreadQueue& q, HWND h, UINT msg, WPARAM w, LPARAM l) {
+  return q.thread == ThisThread() ? PostOwn(q, h, msg, w, l) : PostIncoming(q, h, msg, w, l);
+}
+
 }  // namespace
 
-ThreadQueue::ThreadQueue(DWORD id) : threadId(id), wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+void MessageRing::Grow() {
+  size_t capacity = items_ ? (mask_ + 1) * 2 : 64;
+  std::unique_ptr<MSG[]> bigger(new MSG[capacity]);
+  for (size_t i = 0; i < count_; ++i) bigger[i] = (*this)[i];
+  items_ = std::move(bigger);
+  mask_ = capacity - 1;
+  head_ = 0;
+}
+
+void MessageRing::Emptied() {
+  head_ = 0;
+  if (mask_ >= (size_t{1} << 16)) {
+    items_.reset();
+    mask_ = 0;
+  }
+}
+
+void MessageRing::erase(size_t i) {
+  for (; i + 1 < count_; ++i) items_[(head_ + i) & mask_] = (*this)[i + 1];
+  if (--count_ == 0) Emptied();
+}
+
+ThreadQueue::ThreadQueue() : threadId(GetCurrentThreadId()), thread(ThisThread()), wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 ThreadQueue::~ThreadQueue() {
   if (wakeFd >= 0) ::close(wakeFd);
@@ -135,6 +347,11 @@ ThreadQueue::~ThreadQueue() {
 
 void ThreadQueue::Wake() {
   cv.notify_all();
+  if (!wakePending.load(std::memory_order_relaxed)) SignalFd();
+}
+
+void ThreadQueue::SignalFd() {
+  if (wakePending.exchange(true)) return;
   uint64_t one = 1;
   if (wakeFd >= 0 && ::write(wakeFd, &one, sizeof one) < 0) {
     // The counter is saturated: the descriptor is readable anyway.
@@ -145,15 +362,29 @@ void ThreadQueue::DrainWakeFd() {
   uint64_t n;
   while (wakeFd >= 0 && ::read(wakeFd, &n, sizeof n) > 0) {
   }
+  // After the read: a post that saw the flag set before this either is
+  // seen by the owner's next look at the queue, or signals again.
+  wakePending.store(false);
 }
 
-bool IsLocalHandle(HWND h) { return HandlePid(h) == ::getpid(); }
+int ProcessId() {
+  int pid = g_pid.load(std::memory_order_relaxed);
+  if (pid) return pid;
+  static const bool registered = [] {
+    RefreshPid();
+    ::pthread_atfork(nullptr, nullptr, RefreshPid);
+    return true;
+  }();
+  (void)registered;
+  return g_pid.load(std::memory_order_relaxed);
+}
 
 std::shared_ptr<ThreadQueue> CurrentQueueIfAny() { return t_holder.queue; }
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
   if (!t_holder.queue) {
-    t_holder.queue = std::make_shared<ThreadQueue>(GetCurrentThreadId());
+    t_holder.queue = std::make_shared<ThreadQueue>();
+    t_current = t_holder.queue.get();
     std::lock_guard lock(R().mutex);
     R().queues[t_holder.queue->threadId] = t_holder.queue;
   }
@@ -174,26 +405,29 @@ std::vector<std::shared_ptr<Window>> LocalWindows() {
 }
 
 BOOL LocalPost(HWND h, UINT msg, WPARAM w, LPARAM l) {
-  std::shared_ptr<Window> win = FindLocalWindow(h);
-  if (!win || msg == WM_COPYDATA) return FALSE;
+  if (msg == WM_COPYDATA) return FALSE;
+  SlotView view;
+  if (ReadOwnSlot(h, &view)) return PostOwn(*view.owner, h, msg, w, l);
+  Slot& s = SlotOf(h);
   {
-    std::lock_guard lock(win->owner->mutex);
-    if (win->owner->dead) return FALSE;
-    win->owner->posted.push_back(MSG{h, msg, w, l});
-    ++win->owner->seq;
+    // Holding the slot keeps the window, and so its owner, alive.
+    std::lock_guard lock(s.mutex);
+    if (s.handle.load(std::memory_order_relaxed) == HandleValue(h))
+      return PostTo(*s.owner.load(std::memory_order_relaxed), h, msg, w, l);
   }
-  win->owner->Wake();
-  return TRUE;
+  std::shared_ptr<Window> win = FindLocalWindow(h);  // a window without a slot
+  return win ? PostTo(*win->owner, h, msg, w, l) : FALSE;
 }
 
-void ServeSent(const std::shared_ptr<ThreadQueue>& q) {
-  for (;;) {
+void ServeSent(ThreadQueue& q) {
+  while (q.sentPending.load(std::memory_order_acquire)) {
     std::shared_ptr<SentItem> item;
     {
-      std::lock_guard lock(q->mutex);
-      if (q->sent.empty()) return;
-      item = q->sent.front();
-      q->sent.pop_front();
+      std::lock_guard lock(q.mutex);
+      if (q.sent.empty()) return;
+      item = std::move(q.sent.front());
+      q.sent.pop_front();
+      q.sentPending.store(!q.sent.empty(), std::memory_order_relaxed);
     }
     LPARAM l = item->msg == WM_COPYDATA ? reinterpret_cast<LPARAM>(&item->cds) : item->lParam;
     bool found = false;
@@ -229,6 +463,7 @@ bool LocalSend(HWND h, UINT msg, WPARAM w, LPARAM l, std::vector<char>* copyData
     std::lock_guard lock(win->owner->mutex);
     if (win->owner->dead) return false;
     win->owner->sent.push_back(item);
+    win->owner->sentPending.store(true, std::memory_order_release);
     ++win->owner->seq;
   }
   win->owner->Wake();
@@ -248,7 +483,7 @@ bool LocalSend(HWND h, UINT msg, WPARAM w, LPARAM l, std::vector<char>* copyData
       return item->ok;
     }
     lock.unlock();
-    ServeSent(self);  // another thread sends to us while we wait
+    ServeSent(*self);  // another thread sends to us while we wait
   }
 }
 
@@ -266,8 +501,9 @@ HWND CreateMessageWindow(const char* className, const char* title, WndProc proc)
   win->owner = CurrentQueue();
   {
     std::lock_guard lock(R().mutex);
-    win->hwnd = MakeHandle((static_cast<uint64_t>(::getpid()) << 24) | (R().nextSeq++ & 0xFFFFFF));
+    win->hwnd = NewHandle(&win->slot);
     R().windows[win->hwnd] = win;
+    FillSlot(*win);
   }
   remote::EnsureListener();
   remote::RegisterWindow(*win);
@@ -280,21 +516,30 @@ BOOL DestroyWindow(HWND hwnd) {
     std::lock_guard lock(R().mutex);
     auto it = R().windows.find(hwnd);
     if (it == R().windows.end()) return FALSE;
-    win = it->second;
+    win = std::move(it->second);
     R().windows.erase(it);
+    ClearSlot(*win);
   }
   remote::UnregisterWindow(hwnd);
-  {
-    std::lock_guard lock(win->owner->mutex);
-    auto& t = win->owner->timers;
-    t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd; }), t.end());
+  ThreadQueue& owner = *win->owner;
+  // The owner may be inside this window's procedure (or about to enter it
+  // through the slot it just read): only the owner, between procedures,
+  // lets the window go.
+  bool ownerIdle = owner.thread == ThisThread() && owner.depth == 0;
+  std::lock_guard lock(owner.mutex);
+  auto& t = owner.timers;
+  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd; }), t.end());
+  if (!ownerIdle && !owner.dead) {
+    owner.graveyard.push_back(std::move(win));
+    owner.graveyardPending.store(true, std::memory_order_release);
   }
   return TRUE;
 }
 
 BOOL IsWindow(HWND hwnd) {
   if (!hwnd || hwnd == HWND_BROADCAST) return FALSE;
-  if (IsLocalHandle(hwnd)) return FindLocalWindow(hwnd) ? TRUE : FALSE;
+  SlotView view;
+  if (IsLocalHandle(hwnd)) return ReadSlot(hwnd, &view) || FindLocalWindow(hwnd) ? TRUE : FALSE;
   return remote::IsWindow(hwnd) ? TRUE : FALSE;
 }
 
@@ -341,37 +586,38 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
 }
 
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COPYDATA) return FALSE;
+  ThreadQueue* self = t_current;
+  if (self && self->threadId == threadId) return PostOwn(*self, nullptr, msg, wParam, lParam);
   std::shared_ptr<ThreadQueue> q = QueueOf(threadId);
-  if (!q || msg == WM_COPYDATA) return FALSE;
-  {
-    std::lock_guard lock(q->mutex);
-    if (q->dead) return FALSE;
-    q->posted.push_back(MSG{nullptr, msg, wParam, lParam});
-    ++q->seq;
-  }
-  q->Wake();
-  return TRUE;
+  return q ? PostIncoming(*q, nullptr, msg, wParam, lParam) : FALSE;
 }
 
 BOOL PeekMessage(MSG* msg, HWND filter, UINT min, UINT max, UINT removeFlag) {
-  std::shared_ptr<ThreadQueue> q = CurrentQueue();
-  ServeSent(q);
-  std::lock_guard lock(q->mutex);
-  return TakeMessage(*q, msg, filter, min, max, removeFlag & PM_REMOVE) ? TRUE : FALSE;
+  ThreadQueue& q = Self();
+  ReleaseGraveyard(q);
+  ServeSentIfAny(q);
+  const bool remove = removeFlag & PM_REMOVE;
+  if (TakeOwn(q, msg, filter, min, max, remove)) return TRUE;
+  std::lock_guard lock(q.mutex);
+  return TakeLocked(q, msg, filter, min, max, remove) ? TRUE : FALSE;
 }
 
 BOOL GetMessage(MSG* msg, HWND filter, UINT min, UINT max) {
-  std::shared_ptr<ThreadQueue> q = CurrentQueue();
+  ThreadQueue& q = Self();
   for (;;) {
-    ServeSent(q);
-    std::unique_lock lock(q->mutex);
-    if (TakeMessage(*q, msg, filter, min, max, true)) return msg->message != WM_QUIT;
-    uint64_t seen = q->seq;
-    auto changed = [&] { return q->seq != seen; };
-    if (auto next = NextTimer(*q))
-      q->cv.wait_until(lock, *next, changed);
+    ReleaseGraveyard(q);
+    ServeSentIfAny(q);
+    if (TakeOwn(q, msg, filter, min, max, true)) return msg->message != WM_QUIT;
+    std::unique_lock lock(q.mutex);
+    if (TakeLocked(q, msg, filter, min, max, true)) return msg->message != WM_QUIT;
+    if (!q.sent.empty()) continue;  // came after ServeSent looked
+    uint64_t seen = q.seq;
+    auto changed = [&] { return q.seq != seen; };
+    if (auto next = NextTimer(q))
+      q.cv.wait_until(lock, *next, changed);
     else
-      q->cv.wait(lock, changed);
+      q.cv.wait(lock, changed);
   }
 }
 
@@ -380,15 +626,7 @@ LRESULT DispatchMessage(const MSG* msg) {
   return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam, nullptr);
 }
 
-void PostQuitMessage(int exitCode) {
-  std::shared_ptr<ThreadQueue> q = CurrentQueue();
-  {
-    std::lock_guard lock(q->mutex);
-    q->posted.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0});
-    ++q->seq;
-  }
-  q->Wake();
-}
+void PostQuitMessage(int exitCode) { PostOwn(Self(), nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
 
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT ms, void*) {
   std::shared_ptr<ThreadQueue> q;
@@ -436,12 +674,12 @@ BOOL KillTimer(HWND hwnd, uintptr_t id) {
 namespace platform {
 
 int PumpThreadMessages(const std::function<void(int)>& onQuit) {
-  std::shared_ptr<ThreadQueue> q = CurrentQueue();
-  q->DrainWakeFd();
+  ThreadQueue& q = Self();
+  q.DrainWakeFd();
   size_t timers;
   {
-    std::lock_guard lock(q->mutex);
-    timers = q->timers.size();
+    std::lock_guard lock(q.mutex);
+    timers = q.timers.size();
   }
   // Each timer fires at most once per pump, so a short interval cannot
   // keep the pump from returning to its event loop.
@@ -455,14 +693,14 @@ int PumpThreadMessages(const std::function<void(int)>& onQuit) {
     }
     DispatchMessage(&m);
   }
-  std::lock_guard lock(q->mutex);
-  if (!q->posted.empty() || !q->sent.empty()) {
-    uint64_t one = 1;
-    if (::write(q->wakeFd, &one, sizeof one) < 0) {
-      // saturated: readable anyway
-    }
+  std::optional<Clock::time_point> next;
+  bool more = !q.own.empty();
+  {
+    std::lock_guard lock(q.mutex);
+    more = more || !q.incoming.empty() || !q.sent.empty();
+    next = NextTimer(q);
   }
-  auto next = NextTimer(*q);
+  if (more) q.SignalFd();  // left for the next round of the event loop
   if (!next) return -1;
   auto ms = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now()).count();
   return static_cast<int>(std::max<long long>(ms, 0));

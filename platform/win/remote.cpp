@@ -98,7 +98,7 @@ bool ReadReply(int fd, Reply* reply, Clock::time_point deadline) {
     if (self && (p[1].revents & POLLIN)) {
       self->DrainWakeFd();
       drained = true;
-      ServeSent(self);
+      ServeSent(*self);
     }
     if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       ok = Transfer(fd, reinterpret_cast<char*>(reply), sizeof *reply, false, deadline);
