@@ -24,15 +24,15 @@ const char* kCrossover =
     "typedef struct st_sVar_mac\r\n{\r\n    int dummy;\r\n} SVar_mac;\r\n"
     "typedef struct st_lsi_mac\r\n{\r\n    SVar_mac v, v1;\r\n} Lsi_mac;\r\n"
     "static Number mac_avg(Q2_IndEnv* env, int n, int ago)\r\n{\r\n    Number s = 0;\r\n    int i;\r\n"
-    "    for (i = 0; i < n; i++) s += q2_c(env, 0, ago + i);\r\n    return s / n;\r\n}\r\n"
+    "    for (i = 0; i < n; i++) s += q2_close(env, 0, ago + i);\r\n    return s / n;\r\n}\r\n"
     "Lsi_mac* lsi_mac_init(Q2_IndEnv* env)\r\n{\r\n    ALLOC_LSI(mac);\r\n    _bar_idx = 1;\r\n    return self;\r\n}\r\n"
     "void lsi_mac_call(Q2_IndEnv* env, Lsi_mac* self)\r\n{\r\n    Number f0, s0, f1, s1;\r\n    LSI_ENTRY(mac);\r\n"
     "    f0 = mac_avg(env, 5, 0); s0 = mac_avg(env, 20, 0);\r\n"
     "    f1 = mac_avg(env, 5, 1); s1 = mac_avg(env, 20, 1);\r\n"
     "    if (f0 > s0 && f1 <= s1)\r\n"
-    "        q2_order(env, Q2_BUYLONG, \"MacLE\", 0, Q2_SHARES_DEFAULT, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+    "        q2_order(env, Q2_BUYLONG, \"MacLE\", \"\", Q2_SHARES_DEFAULT, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
     "    if (f0 < s0 && f1 >= s1)\r\n"
-    "        q2_order(env, Q2_SELLSHORT, \"MacSE\", 0, Q2_SHARES_DEFAULT, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+    "        q2_order(env, Q2_SELLSHORT, \"MacSE\", \"\", Q2_SHARES_DEFAULT, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
     "    q2_setstoploss(env, 0.3, 0);\r\n    q2_setprofittarget(env, 0.6, 0);\r\n"
     "    LSI_EXIT(mac);\r\n}\r\n";
 

@@ -68,6 +68,11 @@ void Q2_SigEnv::ProcessPendingOrders(int kind, double price) {
 void Q2_SigEnv::ProcessOrdersAtPrice(double price, int point, double previous) {
   if (point == Q2_FILL_LIVE && price == 0) return;
   position_.MarkToMarket(price);
+  // Nothing to match (the common case between signals): only the equity.
+  if (pending_.empty() && (position_.direction == 0 || stops_.Settings().empty())) {
+    if (!liveUpdate_) RecordDetailedEquity(price);
+    return;
+  }
   std::vector<Q2_Order> taken;
   std::vector<Q2_Order> kept;
   for (Q2_Order& o : pending_) (Triggered(o, price) ? taken : kept).push_back(o);
