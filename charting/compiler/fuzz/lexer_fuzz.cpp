@@ -20,7 +20,10 @@ namespace {
 const char* const kPieces[] = {"value1", "condition12", "plot3", "plottext", "atref", "var ", "array ", "do ",
                                "end ", "if ", "\"", "\"\"", "{", "}", "--", "#", "\r\n", "\n", "\r", "\\",
                                ":=", "<>", "=", "(", ")", "[", "]", ";", ",", "0.5", "12", "\x88", "\x9A",
-                               "\xB0", "\xA1", "\x81\x40", std::string(1, '\0').c_str(), "\t", " "};
+                               "\xB0", "\xA1", "\x81\x40", std::string(1, '\0').c_str(), "\t", " ",
+                               "buy ", "sell ", "exitlong ", "next bar ", "market ", "stop ", "plot1(", "plottext2(",
+                               "param ", "x ", "close ", "cross above ", "then ", "else ", "for ", "while ",
+                               "repeat ", "until ", "makeplotbar(", "from entry ", "\"s\"", "+", "*", "/", "not "};
 
 std::string randomText(std::mt19937& rng) {
   std::string s;
