@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "window_thread.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -13,35 +15,6 @@
 #include <thread>
 
 namespace {
-
-// A thread that owns one window and pumps its queue until WM_QUIT.
-class WindowThread {
- public:
-  explicit WindowThread(WndProc proc) {
-    std::promise<HWND> made;
-    thread_ = std::thread([&made, proc = std::move(proc), this] {
-      HWND h = CreateMessageWindow("QnWinTestClass", "worker", proc);
-      threadId_ = GetCurrentThreadId();
-      made.set_value(h);
-      MSG m;
-      while (GetMessage(&m, nullptr, 0, 0)) DispatchMessage(&m);
-    });
-    hwnd_ = made.get_future().get();
-  }
-  ~WindowThread() { Stop(); }
-  void Stop() {
-    if (!thread_.joinable()) return;
-    PostThreadMessage(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
-  }
-  HWND hwnd() const { return hwnd_; }
-  DWORD threadId() const { return threadId_; }
-
- private:
-  std::thread thread_;
-  HWND hwnd_ = nullptr;
-  std::atomic<DWORD> threadId_{0};
-};
 
 TEST(ThreadQueue, PostsNeedAQueueAndKeepTheirOrder) {
   std::promise<DWORD> idKnown;
