@@ -1,0 +1,273 @@
+// The compiled strategy formula: back-tests the signals of a strategy over
+// every bar, then follows the real-time series, and turns the trades into
+// the strategy's system signals.
+#include <new>
+
+#include "IndiManager.h"
+#include "Indicator.h"
+#include "Q2_SigEnv.h"
+#include "QL2Formula.h"
+#include "QN2Error.h"
+
+namespace QN2 {
+
+namespace {
+
+const std::vector<TradeLog>& NoTrades() {
+  static const std::vector<TradeLog> none;
+  return none;
+}
+
+// Data whose bars come from end-of-day records.
+bool IsEData(const OHLCData& data) {
+  const std::string flag = data.GetDataAttributeFlag();
+  return flag == "E" || flag == "e";
+}
+
+}  // namespace
+
+QL2SiFormula::QL2SiFormula() = default;
+
+QL2SiFormula::~QL2SiFormula() {
+  // The environment refers to the trade properties: it goes first.
+  DropEnvironment();
+}
+
+Q2_SigEnv& QL2SiFormula::SigEnv() const { return *static_cast<Q2_SigEnv*>(env); }
+
+void QL2SiFormula::DropEnvironment() {
+  tradeLogs = nullptr;
+  reportTradeLogs = nullptr;
+  QL2Formula::DropEnvironment();
+}
+
+void QL2SiFormula::ClearResult(Indicator*) { DropEnvironment(); }
+
+void QL2SiFormula::SetupSignal(Indicator*, const std::string& name, const std::string& type) {
+  formulaName = name;
+  moduleType = type;
+}
+
+const std::vector<TradeLog>& QL2SiFormula::GetTradeLogs() {
+  return tradeLogs ? *tradeLogs : Formula::GetTradeLogs();
+}
+
+const std::vector<TradeLog>& QL2SiFormula::GetTradeLogsForReport() {
+  return reportTradeLogs ? *reportTradeLogs : NoTrades();
+}
+
+int32_t QL2SiFormula::GetMaxSharesHeld(int32_t side) { return env ? SigEnv().GetMaxSharesHeld(side) : 0; }
+
+void QL2SiFormula::BuildSignalEnvironment(Strategy& strategy, bool compile,
+                                          const std::vector<std::string>* sources, const ParamSets* paramSets) {
+  BuildEnvironment(std::make_unique<Q2_SigEnv>(strategy, tradeProp), [&](Q2_IndEnv& fresh) {
+    Q2_SigEnv& sig = static_cast<Q2_SigEnv&>(fresh);
+    sig.BuildSignals(compile);
+    if (sources && paramSets) sig.setup_params(*sources, *paramSets);
+  });
+  closeStageDone = false;
+  dataBound = false;
+}
+
+void QL2SiFormula::SetupParams(Strategy* strategy, const ParamSets& paramSets) {
+  if (!env || !strategy) return;
+  const std::vector<std::string> sources = env->GetSources();
+  DropEnvironment();
+  BuildSignalEnvironment(*strategy, false, &sources, &paramSets);
+}
+
+void QL2SiFormula::ExecStrategy(Strategy& strategy, OHLCData& data) {
+  if (invalid) throw QN2Error("Signal invalid");
+  if (!env) BuildSignalEnvironment(strategy, true, nullptr, nullptr);
+  // No order is processed on the bars up to this index.
+  const int skip = strategy.GetTradeProp().maxBarsBack;
+  if (env->GetBarCount() <= 0) {
+    FullRun(strategy, data, skip);
+  } else {
+    Update(data, skip);
+  }
+  Finish();
+}
+
+void QL2SiFormula::OpenStage() {
+  Q2_SigEnv& e = SigEnv();
+  const double open = e.GetPrice(OHLCData::OPEN, 0);
+  e.ProcessPendingOrders(OHLCData::OPEN, open);
+  e.ProcessCloseOrders(OHLCData::OPEN, open);
+}
+
+void QL2SiFormula::CloseStage() {
+  Q2_SigEnv& e = SigEnv();
+  const double close = e.GetPrice(OHLCData::CLOSE, 0);
+  e.ProcessPendingOrders(OHLCData::CLOSE, close);
+  e.ProcessCloseOrders(OHLCData::CLOSE, close);
+}
+
+void QL2SiFormula::FullRun(Strategy& strategy, OHLCData& data, int skip) {
+  Q2_SigEnv& e = SigEnv();
+  e.set_data(0, &data);
+  e.ResetRunState();
+  dataBound = true;
+  e.SetLiveUpdate(false);
+  while (e.NextBar(0)) {
+    const int bar = e.GetCurrentBar();
+    if (bar > skip) {
+      e.ProcessPendingOrders(OHLCData::OPEN, e.GetPrice(OHLCData::OPEN, 0));
+      e.ProcessBarPath();
+      if (e.IsAtLastBar(0)) {
+        // The still-open last bar is taken up by the real-time updates.
+        if (!data.IsLastBarCompleted()) break;
+        if (e.GetNextBarFlag()) closeStageDone = true;
+      }
+    }
+    RunBarGuarded();
+    if (GrowLookBack()) {
+      e.ResetRunState();
+      continue;
+    }
+    if (bar < skip) {
+      // Nothing placed during the warm-up bars survives them.
+      e.ResetRunState();
+      continue;
+    }
+    e.ProcessPendingOrders(OHLCData::CLOSE, e.GetPrice(OHLCData::CLOSE, 0));
+    e.RecordBarEquity();
+  }
+  e.RecordBarEquity();
+  PublishTradeLogs();
+  e.CollectTexts();
+  e.ReportActiveOrders();
+  RecomputePositionIndicators(strategy, data);
+  lastMarketTime = data.GetMarketTime();
+}
+
+// Indicators that read the strategy's position recompute with the new
+// results; the price lines never do.
+void QL2SiFormula::RecomputePositionIndicators(Strategy& strategy, OHLCData& data) {
+  IndiManager* manager = strategy.GetIndiMgr();
+  if (!manager) return;
+  for (Indicator* indicator : manager->GetIndicatorList()) {
+    if (indicator->GetTitle() == "OHLC" || !indicator->GetUsingIunderscorefxn()) continue;
+    indicator->ClearResult();
+    indicator->ExecScript(data);
+  }
+}
+
+void QL2SiFormula::Update(OHLCData& data, int skip) {
+  Q2_SigEnv& e = SigEnv();
+  if (!dataBound) {
+    e.set_data(0, &data);
+    e.ResetRunState();
+    dataBound = true;
+  }
+  e.SetLiveUpdate(true);
+  const bool eData = IsEData(data);
+  // The series' new-bar flag is read and cleared here, once per update.
+  bool ended = false;
+  if (eData && data.GetPeriodType() == Day) {
+    ended = data.CheckNewBarCreatedFlag();
+  } else if (eData) {
+    ended = data.CheckNewBarCreatedFlag() || data.IsLastBarCompleted();
+  } else {
+    ended = data.CheckNewBarCreatedFlag() || data.IsBarCompleted();
+  }
+  if (ended) {
+    if (eData) {
+      EStep(data, skip);
+    } else {
+      MarketSessionStep(data, skip);
+    }
+  } else if (e.GetCurrentBar() > skip) {
+    e.ProcessOrdersAtPrice(data.GetCurrentPrice(), 8, NO_VALUE);
+  }
+  e.RecordBarEquity();
+  e.CollectTexts();
+  PublishTradeLogs();
+}
+
+// Moves to the next bar, if there is one, and processes its opening.
+void QL2SiFormula::BeginNextBar(OHLCData& data) {
+  Q2_SigEnv& e = SigEnv();
+  if (!e.NextBar(0)) return;
+  OpenStage();
+  e.ProcessOrdersAtPrice(data.GetCurrentPrice(), 0, NO_VALUE);
+  closeStageDone = false;
+}
+
+void QL2SiFormula::EStep(OHLCData& data, int skip) {
+  Q2_SigEnv& e = SigEnv();
+  if (e.GetCurrentBar() <= skip) {
+    if (data.GetPeriodType() != Day && data.IsLastBarCompleted()) {
+      e.FillOnBarPath();
+      RunBarGuarded();
+    }
+    e.NextBar(0);
+    return;
+  }
+  if (data.GetPeriodType() == Day) {
+    // One run per new daily bar, on the new bar.
+    if (!e.NextBar(0)) return;
+    OpenStage();
+    e.ProcessOrdersAtPrice(data.GetCurrentPrice(), 0, NO_VALUE);
+    closeStageDone = false;
+    e.FillOnBarPath();
+    RunBarGuarded();
+    CloseStage();
+    return;
+  }
+  if (data.IsLastBarCompleted()) {
+    e.FillOnBarPath();
+    RunBarGuarded();
+    CloseStage();
+    return;
+  }
+  BeginNextBar(data);
+}
+
+void QL2SiFormula::MarketSessionStep(OHLCData& data, int skip) {
+  Q2_SigEnv& e = SigEnv();
+  for (;;) {
+    const SessionTime now = data.GetMarketTime();
+    if (now != lastMarketTime) {
+      lastMarketTime = now;
+      // Day bars and longer wait out a session break.
+      if (data.GetPeriodType() <= Day && now == SessionBreak) return;
+      break;
+    }
+    if (now != OutOfSession) break;
+    data.UpdateMarketTime(data.GetLastTime());
+    if (data.GetMarketTime() == OutOfSession) return;
+  }
+  e.FillOnBarPath();
+  RunBarGuarded();
+  if (e.GetCurrentBar() <= skip) {
+    e.NextBar(0);
+    return;
+  }
+  if (e.GetNextBarFlag()) {
+    // A formula that trades on the next bar has its close stage once.
+    if (!closeStageDone) CloseStage();
+    if (e.IsLastBar(0)) closeStageDone = true;
+  } else {
+    CloseStage();
+  }
+  BeginNextBar(data);
+}
+
+void QL2SiFormula::PublishTradeLogs() {
+  Q2_SigEnv& e = SigEnv();
+  tradeLogs = &e.BuildTradeLogView();
+  reportTradeLogs = &e.BuildReportTradeLogView();
+}
+
+void QL2SiFormula::Finish() {
+  Q2_SigEnv& e = SigEnv();
+  std::vector<TradeLog> trades = e.GetTradeRecords();
+  std::vector<TradeLog> open = e.GetOpenTradeRecords();
+  trades.insert(trades.end(), open.begin(), open.end());
+  Q2_SigEnv::BuildSystemSignals(trades, systemSignals);
+}
+
+Formula* NewQL2SiFormula() { return new (std::nothrow) QL2SiFormula; }
+
+}  // namespace QN2

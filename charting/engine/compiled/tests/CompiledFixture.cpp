@@ -1,0 +1,167 @@
+#include "CompiledFixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "FileManager.h"
+#include "FormulaRow.h"
+#include "SqliteDb.h"
+#include "platform/win.h"
+#include "strevo2.h"
+
+namespace compiledtest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr long kFirstBarTime = 1421193600;  // 2015-01-14
+constexpr long kDay = 86400;
+
+const char* kFormulaColumns =
+    "(id text, cls text, title text, date text, prototype text, property text, parameter text, desc text, "
+    "titlemap text, etc text, password text, verified text, readonly text, attrset integer, expr text, "
+    "unique(id, cls))";
+
+void Exec(const fs::path& file, const std::string& sql) {
+  SqliteDb db;
+  db.Open(file.string().c_str());
+  db.Exec(sql.c_str(), -1);
+}
+
+// The formula store's three databases and the compiler's message texts.
+// The price words are data-series built-ins of the catalogue.
+void BuildDatabases(const fs::path& dir) {
+  Exec(dir / "sysdata2.db",
+       "create table text(key text, value text); create table bfunction(id text, prototype text);"
+       "create table el2ql_map(elword text, qlword text, class text);"
+       "create table funcdict(category text, name text, info text);"
+       "insert into bfunction values('Close', 'Close=4, 1');"
+       "insert into bfunction values('Open', 'Open=4, 1');"
+       "insert into bfunction values('High', 'High=4, 1');"
+       "insert into bfunction values('Low', 'Low=4, 1');");
+  Exec(dir / "usrdata2.db", std::string("create table files") + kFormulaColumns + "; create table files_def" +
+                                kFormulaColumns +
+                                "; create table indigroup(key text, date text, desc text, value text);"
+                                "create table inifile(category text, name text, value text);"
+                                "create table controlfile(key text, value text);");
+  Exec(dir / "msgdata2.db", "create table message(key text, value text);");
+  Exec(dir / "compiler_msg2.db",
+       "create table message(key text, value text);"
+       "insert into message values('MCPE_ERRSTR_UNDEFINEDVAR', 'undefined variable');"
+       "insert into message values('MCPE_ERRSTR_INCOMPLETESTMT', 'incomplete statement');");
+}
+
+}  // namespace
+
+void CompiledTest::SetUp() {
+  static int counter = 0;
+  dir_ = fs::temp_directory_path() / ("strevo2_compiled_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
+  fs::remove_all(dir_);
+  fs::create_directories(dir_ / "bin");
+  fs::create_directories(dir_ / "config");
+  BuildDatabases(dir_);
+  // The order forwarder reads win.ini and logs next to its current folder:
+  // both stay inside the test's folder.
+  ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+  oldCwd_ = fs::current_path();
+  fs::current_path(dir_ / "bin");
+  platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string& caption, UINT) {
+    boxes_.push_back(caption + ": " + text);
+    return IDOK;
+  });
+  init_qn2_strevo2(dir_.string().c_str());
+}
+
+void CompiledTest::TearDown() {
+  shutdown_qn2_strevo2();
+  platform::SetMessageBoxHook({});
+  std::error_code ignored;
+  fs::current_path(oldCwd_, ignored);
+  fs::remove_all(dir_, ignored);
+}
+
+void CompiledTest::Store(const StoredFormula& formula) {
+  QN2::FormulaRow row(QN2::kFormulaRowSize);
+  row[QN2::FD_ID] = formula.id;
+  row[QN2::FD_CLS] = formula.cls;
+  row[QN2::FD_PROPERTY] = formula.property;
+  row[QN2::FD_PARAMETER] = formula.parameter;
+  row[QN2::FD_ETC] = formula.etc;
+  row[QN2::FD_VERIFIED] = formula.verified;
+  row[QN2::FD_EXPR] = formula.expr;
+  QN2::FileManager::GetInstance()->SaveFile(row);
+}
+
+void CompiledTest::RunSql(const std::string& file, const std::string& sql) const { Exec(dir_ / file, sql); }
+
+void CompiledTest::FillSeries(QN2::OHLCData& data, const std::vector<Bar>& bars) {
+  QN2::SymbolInfo info;
+  info.code = "USDJPY";
+  info.type = "F";
+  info.decimals = 2;
+  info.minMove = 1;
+  data.SetSymbolInfo(info);
+  data.SetPeriodProperty(QN2::Day, 1);
+  std::vector<QN2::QnCandleData> candles;
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    QN2::QnCandleData c;
+    c.time = static_cast<int32_t>(kFirstBarTime + kDay * static_cast<long>(i));
+    c.open = bars[i].open;
+    c.high = bars[i].high;
+    c.low = bars[i].low;
+    c.close = bars[i].close;
+    c.volume = 100;
+    candles.push_back(c);
+  }
+  data.SetData(candles.data(), static_cast<int>(candles.size()));
+}
+
+void CompiledTest::FillCloses(QN2::OHLCData& data, const std::vector<double>& closes) {
+  std::vector<Bar> bars;
+  for (double c : closes) bars.push_back({c - 0.5, c + 1, c - 1, c});
+  FillSeries(data, bars);
+}
+
+void CompiledTest::AppendBar(QN2::OHLCData& data, const Bar& bar) {
+  // A real-time day of four trades: open, high, low, close.
+  const long day = kFirstBarTime + kDay * data.GetALength();
+  const double prices[] = {bar.open, bar.high, bar.low, bar.close};
+  for (int i = 0; i < 4; ++i) {
+    QN2::QnTickData tick;
+    tick.tradeDate = static_cast<int32_t>(day);
+    tick.time = static_cast<int32_t>(day + 3600 * (i + 1));
+    tick.price = prices[i];
+    tick.volume = 1;
+    data.AddRealTick(tick, 0);
+  }
+}
+
+void CompiledTest::CompleteLastBar(QN2::OHLCData& data) {
+  data.UpdateMarketTime(data.GetTime(data.GetALength() - 1) + 3 * kDay);
+}
+
+std::vector<std::string> CompiledTest::WorkFiles() const {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(dir_ / "tcc", ignored)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::string Text(const std::vector<double>& values) {
+  std::ostringstream out;
+  for (double v : values) {
+    if (v == QN2::NO_VALUE) {
+      out << " -";
+    } else {
+      out << " " << v;
+    }
+  }
+  return out.str();
+}
+
+}  // namespace compiledtest

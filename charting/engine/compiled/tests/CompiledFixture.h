@@ -1,0 +1,64 @@
+#pragma once
+// Shared fixture of the compiled-formula tests: a data folder of the test's
+// own with the formula databases (filled through the formula store) and the
+// compiler's message texts, the engine started on it, recorded message
+// boxes, and daily price series built from rows of prices.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "OHLCData.h"
+
+namespace compiledtest {
+
+struct Bar {
+  double open, high, low, close;
+};
+
+// A stored formula row: the columns the formula objects read.
+struct StoredFormula {
+  std::string id;
+  std::string cls = "lid";
+  std::string expr;
+  std::string parameter;
+  std::string property;
+  std::string etc;
+  std::string verified = "1";
+};
+
+class CompiledTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  void Store(const StoredFormula& formula);
+  // Runs SQL on one of the databases, beside the store's own connection.
+  void RunSql(const std::string& file, const std::string& sql) const;
+  // Daily bars from 2015-01-14 on, two price decimals.
+  static void FillSeries(QN2::OHLCData& data, const std::vector<Bar>& bars);
+  // Daily bars whose closes are given; open close - 0.5, high close + 1,
+  // low close - 1.
+  static void FillCloses(QN2::OHLCData& data, const std::vector<double>& closes);
+  // One more daily bar after the last one.
+  static void AppendBar(QN2::OHLCData& data, const Bar& bar);
+  // Makes the series' last bar complete: the market clock moves to a later
+  // day.
+  static void CompleteLastBar(QN2::OHLCData& data);
+
+  // The files the builds left in the work folder.
+  std::vector<std::string> WorkFiles() const;
+  std::string Folder() const { return dir_.string(); }
+
+  std::vector<std::string> boxes_;  // "caption: text" of every message box
+
+ private:
+  std::filesystem::path dir_;
+  std::filesystem::path oldCwd_;
+};
+
+// The values of a vector as text, for failure messages.
+std::string Text(const std::vector<double>& values);
+
+}  // namespace compiledtest

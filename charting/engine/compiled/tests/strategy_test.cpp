@@ -1,0 +1,272 @@
+// Compiled strategies back-tested through Strategy over small daily
+// series, then followed in real time tick by tick: the signals are stored
+// formulas compiled by the real compiler; orders are placed by inline C.
+#include <string>
+#include <vector>
+
+#include "CompiledFixture.h"
+#include "IndiManager.h"
+#include "Indicator.h"
+#include "LineData.h"
+#include "QL2Formula.h"
+#include "QN2Error.h"
+#include "Strategy.h"
+
+namespace compiledtest {
+namespace {
+
+using QN2::NO_VALUE;
+using Positions = std::vector<int32_t>;
+
+// Six daily bars; opens and closes rise by the half point.
+const std::vector<Bar> kBars = {{10, 11, 9, 10.5},     {10.5, 12, 10, 11},     {11, 12.5, 10.5, 12},
+                                {12, 13, 11.5, 12.5},  {12.5, 13, 12, 12.8},   {12.8, 14, 12.5, 13.5}};
+
+// A stored signal formula.
+StoredFormula Signal(const std::string& id, const std::string& expr, const std::string& parameter = "") {
+  StoredFormula f;
+  f.id = id;
+  f.cls = "lsi";
+  f.expr = expr;
+  f.parameter = parameter;
+  return f;
+}
+
+// Buys one contract on every bar (KIND 0 on this bar's close, 1 at the
+// next bar's open) and leaves on the close of the series' last bar.
+StoredFormula Stage(int kind) {
+  return Signal("Stage",
+                "var KIND = $KIND$;\r\n"
+                "#q2_order(env, Q2_BUYLONG, \"B\", 0, 1, Q2_TOTAL_DEFAULT, (int)v.kind, 0, Q2_STOPLIMIT_EXACT);\r\n"
+                "#if (q2_lastbar(env, 0)) q2_order(env, Q2_EXITLONG, \"X\", 0, Q2_SHARES_DEFAULT, 0, "
+                "Q2_THISBAR_ON_CLOSE, 0, 0);\r\n",
+                "KIND=" + std::to_string(kind) + "\r\n");
+}
+
+// Sells short at the next bar's open once the formula runs on bar 5; with
+// READBACK above 0 it then reads a price that far back.
+StoredFormula Live(int readBack) {
+  return Signal("Live",
+                "var READBACK = $READBACK$, seen = 0;\r\n"
+                "#if (q2_bar_idx(env, 0) == 5) q2_order(env, Q2_SELLSHORT, \"S\", 0, 1, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);"
+                "\r\n#if (v.readback > 0) v.seen = q2_close(env, 0, (int)v.readback);\r\n",
+                "READBACK=" + std::to_string(readBack) + "\r\n");
+}
+
+class CompiledStrategyTest : public CompiledTest {
+ protected:
+  void SetUp() override {
+    CompiledTest::SetUp();
+    strategy_ = manager_.NewStrategy();
+    data_ = manager_.NewOHLCData();
+  }
+  // Stores the signals and sets the strategy up on them.
+  void Make(const std::vector<StoredFormula>& signals, int barsToSkip) {
+    std::vector<std::string> ids;
+    for (const StoredFormula& f : signals) {
+      Store(f);
+      ids.push_back(f.id);
+    }
+    strategy_->Setup(ids, "lsi");
+    QN2::TradeProp prop = strategy_->GetTradeProp();
+    prop.maxBarsBack = barsToSkip;
+    strategy_->SetTradeProp(prop);
+  }
+  // One real-time trade on the bar's trading day.
+  void Tick(int bar, int hour, double price) {
+    QN2::QnTickData tick;
+    tick.tradeDate = static_cast<int32_t>(1421193600 + 86400L * bar);
+    tick.time = tick.tradeDate + 3600 * hour;
+    tick.price = price;
+    tick.volume = 1;
+    data_->AddRealTick(tick, 0);
+  }
+  QN2::IndiManager manager_;
+  QN2::Strategy* strategy_ = nullptr;
+  QN2::OHLCData* data_ = nullptr;
+};
+
+TEST_F(CompiledStrategyTest, BackTestStagesAndWarmUpBars) {
+  struct Case {
+    const char* name;
+    int kind;
+    bool complete;  // the series' last bar is complete
+    int entryBar;
+    double entryPrice;
+    int exitBar;  // -1: still open at the end
+    Positions market;
+  };
+  const Case cases[] = {
+      {"on close", 0, true, 2, 12, 5, {0, 0, 1, 1, 1, 0}},
+      {"next bar at market", 1, true, 3, 12, 5, {0, 0, 0, 1, 1, 0}},
+      // The open last bar fills at its open, then the run stops: the
+      // formula does not run on it, so nothing leaves.
+      {"open last bar", 1, false, 3, 12, -1, {0, 0, 0, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    strategy_ = manager_.NewStrategy();
+    data_ = manager_.NewOHLCData();
+    Make({Stage(c.kind)}, 2);
+    FillSeries(*data_, kBars);
+    if (c.complete) CompleteLastBar(*data_);
+    strategy_->ExecScript(*data_);
+
+    const auto& trades = strategy_->GetTradeLogs();
+    ASSERT_EQ(trades.size(), 1u);
+    EXPECT_EQ(trades[0].entry.bar, c.entryBar);
+    EXPECT_EQ(trades[0].entry.price, c.entryPrice);
+    EXPECT_EQ(trades[0].entry.signalName, "Stage");
+    EXPECT_EQ(trades[0].exit.bar, c.exitBar);
+    EXPECT_EQ(trades[0].profit, c.exitBar < 0 ? 0 : 13.5 - c.entryPrice);
+    EXPECT_EQ(strategy_->GetTradeLogsForReport().size(), 1u);
+    EXPECT_EQ(strategy_->MarketPosition(), c.market);
+    EXPECT_EQ(strategy_->GetSignals().size(), c.exitBar < 0 ? 1u : 2u);
+    // Position sizes count the positions that were closed.
+    EXPECT_EQ(strategy_->GetMaxSharesHeld(), c.exitBar < 0 ? 0 : 1);
+    EXPECT_EQ(strategy_->GetMaxSharesHeldBuy(), c.exitBar < 0 ? 0 : 1);
+    EXPECT_EQ(strategy_->GetMaxSharesHeldSell(), 0);
+  }
+}
+
+TEST_F(CompiledStrategyTest, TwoSignalsTradeTogether) {
+  const StoredFormula buy = Signal(
+      "Buy", "#if (q2_bar_idx(env, 0) == 1) q2_order(env, Q2_BUYLONG, \"In\", 0, 2, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n");
+  const StoredFormula exit = Signal("Exit",
+                                    "#if (q2_bar_idx(env, 0) == 3) q2_order(env, Q2_EXITLONG, \"Out\", 0, "
+                                    "Q2_SHARES_DEFAULT, 0, Q2_THISBAR_ON_CLOSE, 0, 0);\r\n");
+  Make({buy, exit}, 0);
+  FillSeries(*data_, kBars);
+  CompleteLastBar(*data_);
+  strategy_->ExecScript(*data_);
+
+  const auto& trades = strategy_->GetTradeLogs();
+  ASSERT_EQ(trades.size(), 1u);
+  EXPECT_EQ(trades[0].entry.signalName, "Buy");
+  EXPECT_EQ(trades[0].entry.bar, 2);
+  EXPECT_EQ(trades[0].entry.price, 11);
+  EXPECT_EQ(trades[0].entry.shares, 2);
+  EXPECT_EQ(trades[0].exit.signalName, "Exit");
+  EXPECT_EQ(trades[0].exit.bar, 3);
+  EXPECT_EQ(trades[0].exit.price, 12.5);
+  EXPECT_EQ(trades[0].profit, 3);
+  const auto& signals = strategy_->GetSignals();
+  ASSERT_EQ(signals.size(), 2u);
+  EXPECT_EQ(signals[0].orderName, "In");
+  EXPECT_EQ(signals[1].orderName, "Out");
+  EXPECT_EQ(strategy_->ClosedEquity().back(), 3);
+  EXPECT_EQ(strategy_->GetMaxSharesHeld(), 2);
+}
+
+TEST_F(CompiledStrategyTest, RealTimeFollowsTicksAndNewBars) {
+  // With a read before the first bar, the formula's run on bar 5 ends after
+  // placing the order, in real time as in the full run.
+  for (int readBack : {0, 10}) {
+    SCOPED_TRACE(readBack);
+    strategy_ = manager_.NewStrategy();
+    data_ = manager_.NewOHLCData();
+    Make({Live(readBack)}, 1);
+    FillSeries(*data_, kBars);
+    ASSERT_FALSE(data_->IsLastBarCompleted());
+    strategy_->ExecScript(*data_);
+    EXPECT_TRUE(strategy_->GetTradeLogs().empty()) << "bar 5 is still open";
+
+    // A trade on bar 5's day only matches pending orders.
+    Tick(5, 2, 13.8);
+    strategy_->ExecScript(*data_);
+    EXPECT_TRUE(strategy_->GetTradeLogs().empty());
+    EXPECT_EQ(strategy_->MarketPosition().size(), 6u);
+
+    // The first trade of a new day ends bar 5: the formula runs on it and
+    // its order fills at the new bar's open.
+    Tick(6, 1, 14.2);
+    ASSERT_NO_THROW(strategy_->ExecScript(*data_));
+    const auto& trades = strategy_->GetTradeLogs();
+    ASSERT_EQ(trades.size(), 1u);
+    EXPECT_EQ(trades[0].entry.orderType, 2 /* sell short */);
+    EXPECT_EQ(trades[0].entry.bar, 6);
+    EXPECT_EQ(trades[0].entry.price, 14.2);
+    EXPECT_EQ(trades[0].exit.bar, -1);
+    EXPECT_EQ(strategy_->MarketPosition(), (Positions{0, 0, 0, 0, 0, 0, -1}));
+    EXPECT_EQ(strategy_->GetSignals().size(), 1u);
+  }
+}
+
+TEST_F(CompiledStrategyTest, EndOfDayDataRunsOncePerNewBar) {
+  Make({Signal("Eod",
+                "#if (q2_bar_idx(env, 0) >= 6) q2_order(env, Q2_BUYLONG, \"B\", 0, 1, 0, Q2_THISBAR_ON_CLOSE, 0, 0);\r\n")},
+       1);
+  FillSeries(*data_, kBars);
+  data_->SetDataAttributeFlag("E");
+  strategy_->ExecScript(*data_);
+  EXPECT_TRUE(strategy_->GetTradeLogs().empty());
+
+  // The new daily bar is run at once: its order fills at its close.
+  AppendBar(*data_, {13.5, 14.5, 13, 14});
+  strategy_->ExecScript(*data_);
+  const auto& trades = strategy_->GetTradeLogs();
+  ASSERT_EQ(trades.size(), 1u);
+  EXPECT_EQ(trades[0].entry.bar, 6);
+  EXPECT_EQ(trades[0].entry.price, 14);
+  EXPECT_EQ(strategy_->MarketPosition().back(), 1);
+}
+
+TEST_F(CompiledStrategyTest, FailedBuildMakesTheStrategyInvalid) {
+  Make({Signal("NoLink", "var worth = 0;\r\n#v.worth = no_such_function(1);\r\n")}, 0);
+  FillSeries(*data_, kBars);
+  EXPECT_ANY_THROW(strategy_->ExecScript(*data_));
+  try {
+    strategy_->ExecScript(*data_);
+    ADD_FAILURE() << "ran";
+  } catch (const QN2::QN2Error& e) {
+    EXPECT_STREQ(e.what(), "Signal invalid");
+  }
+  EXPECT_TRUE(strategy_->GetTradeLogs().empty());
+  EXPECT_EQ(strategy_->GetMaxSharesHeld(), 0);
+}
+
+TEST_F(CompiledStrategyTest, PositionIndicatorsRecomputeAfterTheBackTest) {
+  StoredFormula pos;
+  pos.id = "Pos";
+  pos.expr = "var pos = 0;\r\n#v.pos = q2_i_marketposition(env);\r\nplot1(pos);\r\n";
+  pos.property = "LINE_01=Pos,1,1,1,#ff0000";
+  Store(pos);
+  QN2::Indicator* indicator = manager_.NewIndicator();
+  indicator->Setup("Pos", "lid", false);
+  Make({Stage(1)}, 2);
+  FillSeries(*data_, kBars);
+  CompleteLastBar(*data_);
+  indicator->ExecScript(*data_);
+  EXPECT_EQ(indicator->Line(0).ResultVector(), std::vector<double>(6, 0)) << "before the strategy ran";
+  ASSERT_TRUE(indicator->GetUsingIunderscorefxn());
+
+  strategy_->ExecScript(*data_);
+  EXPECT_EQ(indicator->Line(0).ResultVector(), (std::vector<double>{0, 0, 0, 1, 1, 0}))
+      << Text(indicator->Line(0).ResultVector());
+}
+
+TEST_F(CompiledStrategyTest, ParameterSetsRebuildWithoutTheCompiler) {
+  StoredFormula f = Stage(0);
+  f.expr =
+      "param KIND = $KIND$;\r\n"
+      "#q2_order(env, Q2_BUYLONG, \"B\", 0, 1, Q2_TOTAL_DEFAULT, (int)kind, 0, Q2_STOPLIMIT_EXACT);\r\n";
+  // Without an environment the sets wait for the next compilation.
+  Make({f}, 2);
+  strategy_->SetupParams({{{"KIND", "1"}}});
+  FillSeries(*data_, kBars);
+  CompleteLastBar(*data_);
+  strategy_->ExecScript(*data_);
+  ASSERT_EQ(strategy_->GetTradeLogs().size(), 1u);
+  EXPECT_EQ(strategy_->GetTradeLogs()[0].entry.bar, 2) << "the stored KIND 0: on this bar's close";
+
+  // The source is gone from the store: the sets edit the kept module text.
+  RunSql("usrdata2.db", "update files set expr='broken ;'");
+  strategy_->SetupParams({{{"KIND", "1"}}});
+  strategy_->ExecScript(*data_);
+  ASSERT_EQ(strategy_->GetTradeLogs().size(), 1u);
+  EXPECT_EQ(strategy_->GetTradeLogs()[0].entry.bar, 3) << "KIND 1: at the next bar's open";
+  EXPECT_EQ(strategy_->GetTradeLogs()[0].entry.price, 12);
+}
+
+}  // namespace
+}  // namespace compiledtest
