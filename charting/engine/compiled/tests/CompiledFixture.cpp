@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr long kFirstBarTime = 1421193600;  // 2015-01-14
 constexpr long kDay = 86400;
 
 const char* kFormulaColumns =
@@ -97,7 +96,7 @@ void CompiledTest::Store(const StoredFormula& formula) {
 
 void CompiledTest::RunSql(const std::string& file, const std::string& sql) const { Exec(dir_ / file, sql); }
 
-void CompiledTest::FillSeries(QN2::OHLCData& data, const std::vector<Bar>& bars) {
+void CompiledTest::FillSeries(QN2::OHLCData& data, const std::vector<Bar>& bars, long start) {
   QN2::SymbolInfo info;
   info.code = "USDJPY";
   info.type = "F";
@@ -108,7 +107,7 @@ void CompiledTest::FillSeries(QN2::OHLCData& data, const std::vector<Bar>& bars)
   std::vector<QN2::QnCandleData> candles;
   for (std::size_t i = 0; i < bars.size(); ++i) {
     QN2::QnCandleData c;
-    c.time = static_cast<int32_t>(kFirstBarTime + kDay * static_cast<long>(i));
+    c.time = static_cast<int32_t>(start + kDay * static_cast<long>(i));
     c.open = bars[i].open;
     c.high = bars[i].high;
     c.low = bars[i].low;
@@ -127,7 +126,7 @@ void CompiledTest::FillCloses(QN2::OHLCData& data, const std::vector<double>& cl
 
 void CompiledTest::AppendBar(QN2::OHLCData& data, const Bar& bar) {
   // A real-time day of four trades: open, high, low, close.
-  const long day = kFirstBarTime + kDay * data.GetALength();
+  const long day = data.GetTime(data.GetALength() - 1) + kDay;
   const double prices[] = {bar.open, bar.high, bar.low, bar.close};
   for (int i = 0; i < 4; ++i) {
     QN2::QnTickData tick;

@@ -36,8 +36,8 @@ class CompiledTest : public ::testing::Test {
   void Store(const StoredFormula& formula);
   // Runs SQL on one of the databases, beside the store's own connection.
   void RunSql(const std::string& file, const std::string& sql) const;
-  // Daily bars from 2015-01-14 on, two price decimals.
-  static void FillSeries(QN2::OHLCData& data, const std::vector<Bar>& bars);
+  // Daily bars from `start` (2015-01-14) on, two price decimals.
+  static void FillSeries(QN2::OHLCData& data, const std::vector<Bar>& bars, long start = 1421193600);
   // Daily bars whose closes are given; open close - 0.5, high close + 1,
   // low close - 1.
   static void FillCloses(QN2::OHLCData& data, const std::vector<double>& closes);
