@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "window_thread.h"
+#include "test_support.h"
 
 namespace {
 
@@ -222,10 +222,7 @@ TEST(DestroyRace, AProcedureMayDestroyItsOwnWindow) {
 }
 
 TEST(QtPumpRace, PostsFromOutsideThePumpAndFromOtherThreadsAreServed) {
-  int argc = 1;
-  char arg0[] = "platform_win_tests";
-  char* argv[] = {arg0, nullptr};
-  QCoreApplication app(argc, argv);
+  TestApp app;
   platform::QtMessagePump pump;
   QEventLoop loop;
   bool timedOut = false;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "window_thread.h"
+#include "test_support.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -229,10 +229,7 @@ TEST(FindWindow, FindsByClassAndTitle) {
 }
 
 TEST(QtMessagePump, ServesSendsPostsAndTimersFromTheQtLoop) {
-  int argc = 1;
-  char arg0[] = "platform_win_tests";
-  char* argv[] = {arg0, nullptr};
-  QCoreApplication app(argc, argv);
+  TestApp app;
   platform::QtMessagePump pump;
   QEventLoop loop;
   int posted = 0, timers = 0;

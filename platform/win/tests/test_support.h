@@ -1,6 +1,8 @@
 #pragma once
-// A test helper: a thread that owns one window and pumps its queue.
+// Test helpers: a thread that owns a window, a Qt application.
 #include "platform/win.h"
+
+#include <QCoreApplication>
 
 #include <atomic>
 #include <future>
@@ -33,4 +35,16 @@ class WindowThread {
   std::thread thread_;
   HWND hwnd_ = nullptr;
   std::atomic<DWORD> threadId_{0};
+};
+
+// The QCoreApplication of one test.
+class TestApp {
+ public:
+  TestApp() = default;
+
+ private:
+  int argc_ = 1;
+  char arg0_[19] = "platform_win_tests";
+  char* argv_[2] = {arg0_, nullptr};
+  QCoreApplication app_{argc_, argv_};
 };
