@@ -6,10 +6,19 @@
 #include <cstring>
 
 #include "QN2Error.h"
+#include "platform/path.h"
 
 namespace {
 
 std::string ColumnText(const char* value) { return value ? std::string(value) : std::string(); }
+
+// The file a path names on this system; SQLite's own names (an in-memory
+// or temporary database, a "file:" URI) pass unchanged.
+std::string DatabaseFile(const char* path) {
+  std::string name = path ? path : "";
+  if (name.empty() || name == ":memory:" || name.rfind("file:", 0) == 0) return name;
+  return platform::NativePath(name);
+}
 
 int CollectAllColumns(void* holder, int count, char** values, char**) {
   auto* result = static_cast<SqliteResult*>(holder);
@@ -59,7 +68,7 @@ void SqliteDb::OpenExisting(const char* path) { OpenWithFlags(path, SQLITE_OPEN_
 void SqliteDb::OpenWithFlags(const char* path, int flags) {
   Close();
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path ? path : "", &db, flags, nullptr);
+  int rc = sqlite3_open_v2(DatabaseFile(path).c_str(), &db, flags, nullptr);
   if (rc == SQLITE_OK) {
     db_ = db;
     return;

@@ -28,9 +28,10 @@ class SqliteDb {
   SqliteDb(const SqliteDb&) = delete;
   SqliteDb& operator=(const SqliteDb&) = delete;
 
-  // Closes any open connection, then opens the file for reading and
-  // writing, creating it when missing. Reports nothing: a file that is not
-  // a database shows up as an error of the next Exec.
+  // Closes any open connection, then opens the file (a Windows-style path
+  // is taken as every file open takes it) for reading and writing, creating
+  // it when missing. Reports nothing: a file that is not a database shows
+  // up as an error of the next Exec.
   void Open(const char* path);
   // Like Open, but a missing file is not created: the next Exec fails with
   // SQLite's "unable to open database file". For databases the caller reads

@@ -86,26 +86,33 @@ TEST(AesCipher, KeyLengthAndMissingKey) {
 
 TEST(EncryptString, PadsToWholeBlocks) {
   struct Case {
-    size_t length;
+    const char* name;
+    std::string plain;
     size_t cipherLength;
   };
-  const Case cases[] = {{1, 16}, {15, 16}, {16, 32}, {17, 32}, {32, 48}};
+  const Case cases[] = {
+      {"1 byte", "p", 16},
+      {"15 bytes", std::string(15, 'p'), 16},
+      {"16 bytes", std::string(16, 'p'), 32},
+      {"17 bytes", std::string(17, 'p'), 32},
+      {"32 bytes", std::string(32, 'p'), 48},
+      {"NUL and Shift-JIS bytes", std::string("a\0b\x93\xfa\x96\x7b", 7), 16},
+      {"padding bytes as text", std::string(16, '\x10'), 32},
+      {"1 MB", std::string(1 << 20, 'm'), (1 << 20) + 16},
+  };
   const std::string key = "8517";
   for (const auto& c : cases) {
-    std::string plain(c.length, 'p');
-    std::string cipher = EncryptString(plain, key);
-    EXPECT_EQ(cipher.size(), c.cipherLength) << c.length << " bytes";
-    EXPECT_EQ(DecryptString(cipher, key), plain) << c.length << " bytes";
+    std::string cipher = EncryptString(c.plain, key);
+    ASSERT_EQ(cipher.size(), c.cipherLength) << c.name;
+    // The last block enciphers the rest of the text and p bytes of the value
+    // p; enciphered alone, that text gives the same first block.
+    size_t rest = c.plain.size() % 16;
+    size_t pad = 16 - rest;
+    std::string lastPlain = c.plain.substr(c.plain.size() - rest) + std::string(pad, static_cast<char>(pad));
+    EXPECT_EQ(cipher.substr(cipher.size() - 16), EncryptString(lastPlain, key).substr(0, 16)) << c.name;
+    EXPECT_EQ(DecryptString(cipher, key), c.plain) << c.name;
   }
   EXPECT_EQ(ErrorOf([&] { EncryptString("", key); }), "cipher or key error") << "0 bytes";
-}
-
-TEST(EncryptString, FullBlockGainsPaddingBlock) {
-  // The padding block of a 16-byte text is the encryption of sixteen 0x10:
-  // the cipher of 16 bytes 0x10 as a plain text starts with the same block.
-  std::string a = EncryptString(std::string(16, 'a'), "k");
-  std::string pad = EncryptString(std::string(16, '\x10'), "k");
-  EXPECT_EQ(a.substr(16), pad.substr(0, 16));
 }
 
 TEST(EncryptString, KeyIsFilledWithBlanksOrCut) {
@@ -134,11 +141,6 @@ TEST(DecryptString, RefusesBadInputAndWrongKey) {
       {"wrong key", cipher, "wrong key"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { DecryptString(c.data, c.key); }), "cipher or key error") << c.name;
-}
-
-TEST(DecryptString, KeepsNulAndShiftJisBytes) {
-  const std::string plain = std::string("a\0b\x93\xfa\x96\x7b", 7);
-  EXPECT_EQ(DecryptString(EncryptString(plain, "k"), "k"), plain);
 }
 
 TEST(BuiltInKey, DefaultsTo8517AndFollowsTheSetting) {

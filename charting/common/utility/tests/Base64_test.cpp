@@ -25,10 +25,17 @@ std::string Bytes(size_t n) {
 }  // namespace
 
 TEST(Base64Encode, FramesLinesOf76Characters) {
-  EXPECT_EQ(Base64Encode("abc"), "YWJj\n");
-  EXPECT_EQ(Base64Encode("a"), "YQ==\n");
-  EXPECT_EQ(Base64Encode("ab"), "YWI=\n");
-  EXPECT_EQ(Base64Encode(""), "");
+  struct Case {
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {"abc", "YWJj\n"},
+      {"a", "YQ==\n"},
+      {"ab", "YWI=\n"},
+      {"", ""},
+      {std::string("\0\x93\xfa\xff", 4), "AJP6/w==\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Base64Encode(c.bytes), c.text) << "'" << c.bytes << "'";
 
   std::string one = Base64Encode(Bytes(57));
   EXPECT_EQ(one.size(), 77u);

@@ -1,31 +1,24 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "QN2Error.h"
 #include "SqliteDb.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
 
 namespace {
 
-// A folder of this process for the database files of one test.
+// The database files of one test in a folder of this process.
 class SqliteDbTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("qnutility_sqlite_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  std::string Path(const char* name) const { return dir_.Path(name); }
 
   // A database with table t(a, b): (1, 'x'), (2, NULL), (3, 'z').
   void OpenSample(SqliteDb& db) {
@@ -44,7 +37,7 @@ class SqliteDbTest : public ::testing::Test {
     return "(no error)";
   }
 
-  fs::path dir_;
+  TempFolder dir_{"sqlite"};
 };
 
 }  // namespace
@@ -56,6 +49,8 @@ TEST_F(SqliteDbTest, RowModesShapeTheResult) {
   EXPECT_EQ(db.GetRows(), (Texts{"1", "x", "2", "", "3", "z"}));
   db.Exec("select a, b from t order by a", 1);
   EXPECT_EQ(db.GetRows(), (Texts{"1", "2", "3"}));
+  db.Exec("select b, a from t order by a", 1);
+  EXPECT_EQ(db.GetRows(), (Texts{"x", "", "z"})) << "a NULL first column";
   db.Exec("select a, b from t order by a", 2);
   ASSERT_EQ(db.GetNamedRows().size(), 3u);
   EXPECT_EQ(db.GetNamedRows()[1], (Texts{"2", ""}));
@@ -118,11 +113,52 @@ TEST_F(SqliteDbTest, OpenOfSecondFileClosesTheFirst) {
   EXPECT_TRUE(fs::exists(Path("other.db")));
 }
 
-TEST_F(SqliteDbTest, CorruptFileFailsAtFirstStatement) {
-  std::ofstream(Path("corrupt.db"), std::ios::binary) << std::string(4096, '\x5a');
+TEST_F(SqliteDbTest, DamagedFilesFailAtFirstStatement) {
+  // A sample of several pages, so that a cut copy misses rows.
+  std::string whole;
+  {
+    SqliteDb db;
+    db.Open(Path("whole.db").c_str());
+    db.Exec("create table t(a, b); with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000)"
+            " insert into t select i, printf('%0200d', i) from n",
+            -1);
+  }
+  std::ifstream in(Path("whole.db"), std::ios::binary);
+  whole.assign(std::istreambuf_iterator<char>(in), {});
+  ASSERT_GT(whole.size(), 100000u);
+  fs::create_directories(Path("folder.db"));
+
+  struct Case {
+    const char* name;
+    std::string bytes;  // written to the file first unless the name is a folder
+    std::string message;
+  };
+  const Case cases[] = {
+      {"not a database", std::string(4096, '\x5a'), "file is not a database"},
+      {"cut in half", whole.substr(0, whole.size() / 2), "database disk image is malformed"},
+      {"cut inside the header", whole.substr(0, 50), "database disk image is malformed"},
+      {"empty file", "", "no such table: t"},
+      {"folder.db", "", "unable to open database file"},
+  };
+  for (const Case& c : cases) {
+    std::string path = c.name == std::string("folder.db") ? Path("folder.db") : dir_.Write("damaged.db", c.bytes);
+    SqliteDb db;
+    db.Open(path.c_str());
+    const char* sql = "select count(*), sum(length(b)) from t";
+    EXPECT_EQ(ExecError(db, sql, 0), "Sqlite Error: " + c.message + " (" + sql + ")") << c.name;
+  }
+}
+
+TEST_F(SqliteDbTest, OpensWindowsStylePaths) {
   SqliteDb db;
-  db.Open(Path("corrupt.db").c_str());
-  EXPECT_EQ(ExecError(db, "select * from t", 0), "Sqlite Error: file is not a database (select * from t)");
+  OpenSample(db);
+  db.Close();
+  std::string path = Path("SAMPLE.DB");
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  db.Open(path.c_str());
+  db.Exec("select count(*) from t", 1);
+  EXPECT_EQ(db.GetRows(), (Texts{"3"}));
 }
 
 TEST_F(SqliteDbTest, OpenExistingDoesNotCreateMissingFile) {

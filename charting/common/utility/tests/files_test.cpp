@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -23,11 +25,23 @@ TEST(FileRead, TextModeUpToTheFirstNul) {
       {"empty", "", ""},
       {"sjis", "\x93\xfa\x96\x7b\r\n", "\x93\xfa\x96\x7b\n"},
       {"long", std::string(200000, 'z') + "\r\n", std::string(200000, 'z') + "\n"},
+      {"cr lf across reads", std::string(65535, 'z') + "\r\n\r", std::string(65535, 'z') + "\n\r"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(file_read(dir.Write(c.name, c.bytes)), c.expected) << c.name;
-  EXPECT_EQ(file_read(dir.Path("missing")), "");
-  EXPECT_EQ(file_read(dir.Path("")), "") << "a folder reads as nothing";
+  EXPECT_EQ(file_read(dir.Write("\x93\xfa\x96\x7b.txt", "named")), "named") << "Shift-JIS file name";
+}
+
+TEST(FileRead, UnopenableFilesReadAsNothing) {
+  TempFolder dir("files");
+  const std::string locked = dir.Write("locked", "secret");
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  const std::string below = dir.Write("plain", "x") + "/inside";
+  for (const std::string& path : {dir.Path("missing"), dir.Path(""), below, std::string(), locked}) {
+    if (path == locked && ::access(locked.c_str(), R_OK) == 0) continue;  // root reads it anyway
+    EXPECT_EQ(file_read(path), "") << "'" << path << "'";
+    EXPECT_FALSE(FileExists(path)) << "'" << path << "'";
+  }
 }
 
 TEST(FileRead, WindowsPathsAndCase) {
@@ -50,32 +64,43 @@ TEST(FileWrite, BinaryAndTruncating) {
   EXPECT_EQ(file_read(path), "a\nb") << "read back in text mode";
   file_write(path, "");
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
-  try {
-    file_write(dir.Path("no/such/folder/f"), "x");
-    FAIL() << "no exception";
-  } catch (const std::exception& e) {
-    EXPECT_EQ(std::string(e.what()), "file_write: [" + dir.Path("no/such/folder/f") + "] open for write failed");
+  EXPECT_TRUE(FileExists(path)) << "an empty file exists";
+}
+
+TEST(FileWrite, UnopenablePathsFail) {
+  TempFolder dir("files");
+  const std::string below = dir.Write("plain", "x") + "/inside";
+  for (const std::string& path : {dir.Path("no/such/folder/f"), dir.Path(""), below, std::string()}) {
+    try {
+      file_write(path, "x");
+      ADD_FAILURE() << "'" << path << "': no exception";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), "file_write: [" + path + "] open for write failed");
+    }
   }
 }
 
-TEST(FileExists, OnlyReadableFiles) {
-  TempFolder dir("files");
-  EXPECT_TRUE(FileExists(dir.Write("f", "")));
-  EXPECT_FALSE(FileExists(dir.Path("missing")));
-  EXPECT_FALSE(FileExists(dir.Path("")));
-  EXPECT_FALSE(FileExists(""));
-}
-
 TEST(ParseHostAddr, HostColonPort) {
-  std::string host = "unchanged";
-  int port = -1;
-  ParseHostAddr("feed:8080", host, port);
-  EXPECT_EQ(host, "feed");
-  EXPECT_EQ(port, 8080);
-  ParseHostAddr(":12x", host, port);
-  EXPECT_EQ(host, "");
-  EXPECT_EQ(port, 12);
-  for (const char* bad : {"feed:0", "feed", "a:b:80", "", "feed:", "feed:x", "%s:%n"}) {
+  struct Case {
+    std::string text, host;
+    int port;
+  };
+  const Case cases[] = {
+      {"feed:8080", "feed", 8080},
+      {"127.0.0.1:65535", "127.0.0.1", 65535},
+      {":12x", "", 12},
+      {"feed: 7", "feed", 7},
+      {"feed:-1", "feed", -1},
+      {"\x93\xfa\x96\x7b:21", "\x93\xfa\x96\x7b", 21},
+  };
+  std::string host;
+  int port = 0;
+  for (const Case& c : cases) {
+    ParseHostAddr(c.text, host, port);
+    EXPECT_EQ(host, c.host) << c.text;
+    EXPECT_EQ(port, c.port) << c.text;
+  }
+  for (const char* bad : {"feed:0", "feed", "a:b:80", "", "feed:", "feed:x", "%s:%n", "feed:80:", "[::1]:80"}) {
     host = "unchanged";
     port = -1;
     try {

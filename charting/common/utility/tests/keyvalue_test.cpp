@@ -27,9 +27,17 @@ TEST(GetFromMap, DefaultOrThrow) {
 TEST(ParseKeyValueLines, LastLineWinsAndKeysKeepOrder) {
   Map map{{"keep", "old"}};
   List keys{"stale"};
-  ParseKeyValueLines({"a=1", "b", "=2", "a=3", "c=x=y", "\x93\xfa=\x96\x7b"}, map, &keys);
-  EXPECT_EQ(map, (Map{{"", "2"}, {"a", "3"}, {"c", "x=y"}, {"keep", "old"}, {"\x93\xfa", "\x96\x7b"}}));
-  EXPECT_EQ(keys, (List{"a", "", "a", "c", "\x93\xfa"}));
+  ParseKeyValueLines({"a=1", "b", "=2", "a=3", "c=x=y", "\x93\xfa=\x96\x7b", "n\0ul=v\0x"s, " s = t ", "e=", ""},
+                     map, &keys);
+  EXPECT_EQ(map, (Map{{"", "2"},
+                      {"a", "3"},
+                      {"c", "x=y"},
+                      {"keep", "old"},
+                      {"\x93\xfa", "\x96\x7b"},
+                      {"n\0ul"s, "v\0x"s},
+                      {" s ", " t "},
+                      {"e", ""}}));
+  EXPECT_EQ(keys, (List{"a", "", "a", "c", "\x93\xfa", "n\0ul"s, " s ", "e"}));
   Map other;
   ParseKeyValueLines({"k=v"}, other);
   EXPECT_EQ(other, (Map{{"k", "v"}})) << "the key list is optional";
@@ -40,18 +48,28 @@ TEST(FormatKeyValueLines, ListedKeysOrMapOrder) {
   const List keys{"b", "zz"};
   EXPECT_EQ(FormatKeyValueLines(map, &keys), (List{"b=1", "zz="}));
   EXPECT_EQ(FormatKeyValueLines(map), (List{"a=2", "b=1"}));
+  EXPECT_EQ(FormatKeyValueLines(Map{{"\x93\xfa", "1"}, {"z", "2"}, {"A", "3"}}), (List{"A=3", "z=2", "\x93\xfa=1"}))
+      << "keys in byte order, bytes above 0x7F last";
   EXPECT_EQ(FormatKeyValueLines(Map{{"k\0x"s, "v\0y"s}}), (List{"k=v"})) << "a NUL ends key and value";
 }
 
 TEST(KeyValueLines, LongLinesStayWhole) {
-  const std::string longValue(5000, 'v');
-  const std::string hugeValue(20000, 'w');
-  Map map;
-  ParseKeyValueLines({"k=" + longValue}, map);
-  EXPECT_EQ(map["k"], longValue);
-  EXPECT_EQ(FormatKeyValueLines(map), (List{"k=" + longValue}));
-  Map second{{"k", hugeValue}};
-  EXPECT_EQ(FormatKeyValueValueLines(map, second), (List{"k=" + longValue + "=" + hugeValue}));
+  // Line lengths around the old 1,024-byte line and 10,240-byte format
+  // buffers, and well past them.
+  for (size_t length : {1022u, 1023u, 1024u, 1025u, 10240u, 10241u, 100000u}) {
+    const std::string value(length - 2, 'v');
+    const std::string line = "k=" + value;
+    Map map;
+    List keys;
+    ParseKeyValueLines({line}, map, &keys);
+    EXPECT_EQ(map["k"], value) << length;
+    EXPECT_EQ(FormatKeyValueLines(map), List{line}) << length;
+    EXPECT_EQ(FormatKeyValueLines(map, &keys), List{line}) << length;
+    Map first, second;
+    ParseKeyValueValueLines({line + "=" + value}, first, second);
+    EXPECT_EQ(second["k"], value) << length;
+    EXPECT_EQ(FormatKeyValueValueLines(first, second), List{line + "=" + value}) << length;
+  }
 }
 
 TEST(KeyValueValueLines, TwoValuesPerKey) {

@@ -26,15 +26,26 @@ TEST(SplitString, PiecesBetweenSeparators) {
       {"abc", "", 0, {"abc"}},
       {"x\0y\0z"s, "\0"s, 0, {"x", "y", "z"}},
       {"\x82\xa0,\x8c\x8e", ",", 0, {"\x82\xa0", "\x8c\x8e"}},
+      {std::string(100000, 'x') + ",", ",", 0, {std::string(100000, 'x'), ""}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(SplitString(c.text, c.separator, c.max), c.expected) << "'" << c.text << "' max " << c.max;
 }
 
 TEST(JoinStrings, SeparatorBetweenNeighbours) {
-  EXPECT_EQ(JoinStrings({}, ","), "");
-  EXPECT_EQ(JoinStrings({"a"}, ","), "a");
-  EXPECT_EQ(JoinStrings({"a", "", "b"}, "::"), "a::::b");
+  struct Case {
+    List items;
+    std::string separator, expected;
+  };
+  const Case cases[] = {
+      {{}, ",", ""},
+      {{"a"}, ",", "a"},
+      {{"a", "", "b"}, "::", "a::::b"},
+      {{"", ""}, ",", ","},
+      {{"a", "b"}, "", "ab"},
+      {{"x\0"s, "\x93\xfa"}, "\0"s, "x\0\0\x93\xfa"s},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JoinStrings(c.items, c.separator), c.expected) << c.expected;
   EXPECT_EQ(JoinStrings(SplitString("a,,b,", ","), ","), "a,,b,") << "split and join round trip";
 }
 
@@ -79,13 +90,24 @@ TEST(EndsWith, SuffixRules) {
 }
 
 TEST(ListFilters, EmptyAndPrefix) {
-  const List items{"ab1", "", "a", "abc", "b"};
-  EXPECT_EQ(RemoveEmptyStrings(items), (List{"ab1", "a", "abc", "b"}));
-  EXPECT_EQ(SelectByPrefix(items, "ab", false), (List{"ab1", "abc"}));
-  EXPECT_EQ(SelectByPrefix(items, "ab", true), (List{"1", "c"}));
-  EXPECT_EQ(SelectByPrefix(items, "", true), items) << "every item begins with the empty prefix";
-  EXPECT_EQ(RemoveByPrefix(items, "ab"), (List{"", "a", "b"}));
-  EXPECT_EQ(RemoveByPrefix(items, ""), List{});
+  const List items{"ab1", "", "a", "abc", "b", "\x82\xa0x"};
+  EXPECT_EQ(RemoveEmptyStrings(items), (List{"ab1", "a", "abc", "b", "\x82\xa0x"}));
+  EXPECT_EQ(RemoveEmptyStrings({}), List{});
+  struct Case {
+    const char* prefix;
+    List selected, stripped, removed;
+  };
+  const Case cases[] = {
+      {"ab", {"ab1", "abc"}, {"1", "c"}, {"", "a", "b", "\x82\xa0x"}},
+      {"", items, items, {}},  // every item begins with the empty prefix
+      {"abcd", {}, {}, items},  // items shorter than the prefix never begin with it
+      {"\x82\xa0", {"\x82\xa0x"}, {"x"}, {"ab1", "", "a", "abc", "b"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SelectByPrefix(items, c.prefix, false), c.selected) << c.prefix;
+    EXPECT_EQ(SelectByPrefix(items, c.prefix, true), c.stripped) << c.prefix;
+    EXPECT_EQ(RemoveByPrefix(items, c.prefix), c.removed) << c.prefix;
+  }
   EXPECT_EQ(SelectByPrefix({}, "a", false), List{});
 }
 
