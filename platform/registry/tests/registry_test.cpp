@@ -86,6 +86,11 @@ TEST_F(RegistryTest, StorePathFollowsTheEnvironment) {
 }
 
 TEST_F(RegistryTest, ValuesReadBackAsStored) {
+  std::string everyByte;
+  for (int i = 0; i < 4096; ++i) everyByte += static_cast<char>(i * 7);
+  std::string big;
+  while (big.size() < (1u << 20)) big += everyByte;
+  const std::string longName(2000, 'n');
   struct Case {
     const char* name;
     DWORD type;
@@ -101,6 +106,8 @@ TEST_F(RegistryTest, ValuesReadBackAsStored) {
       {"Binary", REG_BINARY, std::string("\0\r\n\t%\x7f\xff", 7), std::string("\0\r\n\t%\x7f\xff", 7)},
       {"Sjis\x83\x5c", REG_SZ, "\x93\xfa\x96\x7b\x8c\xea", "\x93\xfa\x96\x7b\x8c\xea" + std::string(1, '\0')},
       {"", REG_SZ, "default", std::string("default\0", 8)},
+      {"Big", REG_BINARY, big, big},
+      {longName.c_str(), REG_SZ, std::string(5000, 's'), std::string(5000, 's') + '\0'},
   };
   HKEY key = Create("Software\\Test");
   for (const Case& c : cases) ASSERT_EQ(SetValue(key, c.name, c.type, c.data), ERROR_SUCCESS) << c.name;
