@@ -8,7 +8,9 @@
 //                                    groups, settings, control values
 //   message database "msgdata2.db"  message tables
 // Protected fields of a row (password, expr) are stored enciphered with the
-// utility library's built-in cipher key.
+// utility library's built-in cipher key. The store hands out the source of a
+// protected formula deciphered, but its password only in the stored form:
+// CheckPassword tells whether a text the user typed is the password.
 //
 // Lists come back by reference to the store's own lists: they stay valid
 // only until the store runs its next statement, so callers copy what they
@@ -44,22 +46,32 @@ class FileManager {
   // Formula rows (table `files` of the user database). Ids match without
   // regard to letter case, cls exactly.
   // Fifteen values per matching row. preferFactory returns the factory copy
-  // of a changed built-in row; decipher deciphers the first row's protected
-  // fields.
+  // of a changed built-in row; decipher deciphers the first row's source
+  // (its password stays in the stored form).
   const Texts& GetFile(const std::string& id, const std::string& cls, int preferFactory, bool decipher);
+  // Saving enciphers a plain password and the source with it; a protected
+  // field already in its stored form (as read) is written unchanged.
   void SaveFile(const FormulaRow& row);    // replace, enciphering
   void InsertFile(const FormulaRow& row);  // insert, enciphering
   void UpdateFile(const FormulaRow& row);  // delete then insert, as one change
   void ImportFile(const FormulaRow& row);  // as UpdateFile, the row already enciphered
   // Sets one column and the date (today, "%Y%m%d"); a built-in row gets its
   // factory copy first. A field outside 0..14 throws "INVARG at GetFdTypeStr".
+  // FD_PASSWORD takes the new password in clear ("" clears it) or a stored
+  // form; FD_EXPR the plain source.
   void UpdateField(const std::string& id, const std::string& cls, PropFieldType field, const std::string& value);
   void DelFile(const std::string& id, const std::string& cls);
   // Brings a built-in row back from its factory copy.
   void RestoreFile(const std::string& id, const std::string& cls);
   void CopySystemFile(const std::string& id, const std::string& cls, const std::string& newId);
-  // One column of the matching rows; protected fields come back deciphered.
+  // One column of the matching rows. For the protected fields: a list of
+  // its own with the first row's value when not empty; expr deciphered, the
+  // password in its stored form.
   const Texts& GetField(const std::string& id, const std::string& cls, PropFieldType field);
+  // True when the first matching row exists and its password is the
+  // candidate; a row without a password has the empty one. The comparison
+  // takes the same time wherever the texts differ.
+  bool CheckPassword(const std::string& id, const std::string& cls, const std::string& candidate);
   // Ids of one module type; readOnly 1 keeps read-only rows, 2 the others.
   const Texts& GetList(const std::string& cls);
   const Texts& GetList(const std::string& cls, int readOnly);

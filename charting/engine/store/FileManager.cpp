@@ -1,6 +1,7 @@
 // Connections, the statement routine and the formula rows of the store.
 #include "FileManager.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
@@ -62,22 +63,64 @@ const char* GetFdTypeStr(int field) {
 
 bool IsProtected(PropFieldType field) { return field == FD_PASSWORD || field == FD_EXPR; }
 
+// Overwrites the bytes of a text that held a clear password, then empties it.
+void WipeText(std::string& text) {
+  volatile char* bytes = text.data();
+  for (size_t i = 0; i < text.size(); ++i) bytes[i] = '\0';
+  text.clear();
+}
+
+// True for a text that is exactly what enciphering some plain text gives:
+// base64 lines, each ending in a line feed, of cipher text that deciphers
+// with the built-in key. A password typed on one line never ends in a line
+// feed, so it is never taken for a stored form.
+bool IsStoredForm(const std::string& text) {
+  if (text.empty() || text.back() != '\n') return false;
+  try {
+    std::string plain = DecryptWithBuiltInKey(text);
+    bool same = !plain.empty() && EncryptWithBuiltInKey(plain) == text;
+    WipeText(plain);
+    return same;
+  } catch (const QN2Error&) {
+    return false;
+  }
+}
+
 // A non-empty password is stored enciphered, and expr with it when both are
-// non-empty.
+// non-empty. A protected field that already holds its stored form (a row
+// read from the store and handed back) is kept as it is, so nothing is
+// enciphered twice.
 void EncipherRow(FormulaRow& row) {
   if (row[FD_PASSWORD].empty()) return;
   bool withExpr = !row[FD_EXPR].empty();
-  row[FD_PASSWORD] = EncryptWithBuiltInKey(row[FD_PASSWORD]);
-  if (withExpr) row[FD_EXPR] = EncryptWithBuiltInKey(row[FD_EXPR]);
+  if (!IsStoredForm(row[FD_PASSWORD])) row[FD_PASSWORD] = EncryptWithBuiltInKey(row[FD_PASSWORD]);
+  if (withExpr && !IsStoredForm(row[FD_EXPR])) row[FD_EXPR] = EncryptWithBuiltInKey(row[FD_EXPR]);
 }
 
-// Deciphers the protected fields of the row starting at `first`.
+// Deciphers the source of the row starting at `first` when the row is
+// protected. The password column keeps its stored form: the clear password
+// only lives here, to check that it deciphers, and is wiped at once.
 void DecipherRow(std::vector<std::string>& values, size_t first) {
-  std::string& password = values[first + FD_PASSWORD];
-  if (password.empty()) return;
-  password = DecryptWithBuiltInKey(password);
+  const std::string& stored = values[first + FD_PASSWORD];
+  if (stored.empty()) return;
+  std::string password = DecryptWithBuiltInKey(stored);
+  bool protectedRow = !password.empty();
+  WipeText(password);
   std::string& expr = values[first + FD_EXPR];
-  if (!password.empty() && !expr.empty()) expr = DecryptWithBuiltInKey(expr);
+  if (protectedRow && !expr.empty()) expr = DecryptWithBuiltInKey(expr);
+}
+
+// Compares in time that depends on the lengths only, not on where the texts
+// first differ.
+bool SameText(const std::string& a, const std::string& b) {
+  size_t length = std::max(a.size(), b.size());
+  unsigned char difference = a.size() == b.size() ? 0 : 1;
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+    unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+    difference |= x ^ y;
+  }
+  return difference == 0;
 }
 
 // The values of a row for "values(%s)": quoted literals in column order,
@@ -245,7 +288,10 @@ void FileManager::InsertFile(const FormulaRow& row) { WriteRow("insert", row, tr
 
 // Delete and insert form one change: an insert that fails (a row of the
 // wrong size, a locked database) brings the deleted row back.
-void FileManager::ReplaceRow(const FormulaRow& row, bool encipher) {
+void FileManager::ReplaceRow(const FormulaRow& given, bool encipher) {
+  // The row may be the store's own result list, which the next statement
+  // empties.
+  const FormulaRow row = given;
   StoreChange change(*state_, state_->userDb);
   if (row.size() > static_cast<size_t>(FD_CLS)) DelFile(row[FD_ID], row[FD_CLS]);
   WriteRow("insert", row, encipher);
@@ -256,10 +302,14 @@ void FileManager::UpdateFile(const FormulaRow& row) { ReplaceRow(row, true); }
 
 void FileManager::ImportFile(const FormulaRow& row) { ReplaceRow(row, false); }
 
-void FileManager::UpdateField(const std::string& id, const std::string& cls, PropFieldType field,
-                              const std::string& value) {
+void FileManager::UpdateField(const std::string& givenId, const std::string& givenCls, PropFieldType field,
+                              const std::string& givenValue) {
   const char* column = GetFdTypeStr(field);
+  // The texts may be in the store's own lists, which each statement empties.
+  const std::string id = givenId, cls = givenCls, value = givenValue;
   if (IsProtected(field)) {
+    // The row comes with its source deciphered and its password in stored
+    // form; saving enciphers what is plain and keeps what is stored.
     FormulaRow row = GetFile(id, cls, 0, true);
     if (row.size() < static_cast<size_t>(kFormulaRowSize)) return;
     row.resize(kFormulaRowSize);
@@ -321,13 +371,27 @@ const FileManager::Texts& FileManager::GetField(const std::string& id, const std
   FileManagerState& s = *state_;
   if (IsProtected(field)) {
     s.fieldValues.clear();
-    const Texts& row = GetFile(id, cls, 0, true);
+    // The password is handed out in its stored form only.
+    const Texts& row = GetFile(id, cls, 0, field == FD_EXPR);
     if (row.size() >= static_cast<size_t>(kFormulaRowSize) && !row[field].empty()) s.fieldValues.push_back(row[field]);
     return s.fieldValues;
   }
   s.RunQuery(s.userDb, Collect::kFirstColumn, "select %s from files where lower(id)=lower('%q') and cls='%q'", column,
              id.c_str(), cls.c_str());
   return s.results;
+}
+
+bool FileManager::CheckPassword(const std::string& id, const std::string& cls, const std::string& candidate) {
+  FileManagerState& s = *state_;
+  s.RunQuery(s.userDb, Collect::kFirstColumn, "select password from files where lower(id)=lower('%q') and cls='%q'",
+             id.c_str(), cls.c_str());
+  if (s.results.empty()) return false;
+  const std::string stored = s.results.front();
+  if (stored.empty()) return candidate.empty();
+  std::string password = DecryptWithBuiltInKey(stored);
+  bool same = !password.empty() && SameText(password, candidate);
+  WipeText(password);
+  return same;
 }
 
 const FileManager::Texts& FileManager::GetList(const std::string& cls) { return GetList(cls, 0); }

@@ -91,20 +91,22 @@ TEST_F(StoreTest, ProtectedFieldsAreStoredEnciphered) {
   EXPECT_EQ(raw[0][0], EncryptWithBuiltInKey("pw"));
   EXPECT_EQ(raw[0][1], EncryptWithBuiltInKey(source));
 
-  Texts plain = store.GetFile("Secret", "lid", 0, true);
-  EXPECT_EQ(plain[QN2::FD_PASSWORD], "pw");
-  EXPECT_EQ(plain[QN2::FD_EXPR], source);
+  // The source comes back deciphered, the password only in its stored form.
+  Texts read = store.GetFile("Secret", "lid", 0, true);
+  EXPECT_EQ(read[QN2::FD_PASSWORD], raw[0][0]);
+  EXPECT_EQ(read[QN2::FD_EXPR], source);
   EXPECT_EQ(store.GetFile("Secret", "lid", 0, false)[QN2::FD_EXPR], raw[0][1]);
   EXPECT_EQ(store.GetField("Secret", "lid", QN2::FD_EXPR), (Texts{source}));
+  EXPECT_EQ(store.GetField("Secret", "lid", QN2::FD_PASSWORD), (Texts{raw[0][0]}));
 
-  // Import keeps stored forms as they are; insert of a deciphered row
-  // enciphers again.
+  // Import keeps stored forms as they are; insert of a row read with
+  // decipher enciphers the source again and keeps the password.
   Texts stored = store.GetFile("Secret", "lid", 0, false);
   store.ImportFile(stored);
-  EXPECT_EQ(Query("usrdata2.db", "select expr from files where id='Secret'")[0][0], raw[0][1]);
+  EXPECT_EQ(Query("usrdata2.db", "select password, expr from files where id='Secret'"), raw);
   store.DelFile("Secret", "lid");
-  store.InsertFile(plain);
-  EXPECT_EQ(Query("usrdata2.db", "select expr from files where id='Secret'")[0][0], raw[0][1]);
+  store.InsertFile(read);
+  EXPECT_EQ(Query("usrdata2.db", "select password, expr from files where id='Secret'"), raw);
 }
 
 TEST_F(StoreTest, ClearedPasswordStoresSourcePlain) {
@@ -116,6 +118,7 @@ TEST_F(StoreTest, ClearedPasswordStoresSourcePlain) {
   store.UpdateField("Secret", "lid", QN2::FD_EXPR, "new");
   EXPECT_EQ(store.GetField("Secret", "lid", QN2::FD_EXPR), (Texts{"new"}));
   EXPECT_TRUE(store.GetField("Secret", "lid", QN2::FD_PASSWORD).empty());
+  EXPECT_TRUE(store.CheckPassword("Secret", "lid", ""));
   store.UpdateField("Missing", "lid", QN2::FD_EXPR, "x");
   EXPECT_TRUE(store.GetFile("Missing", "lid", 0, false).empty());
 }
@@ -267,4 +270,5 @@ TEST_F(StoreTest, LargeShiftJisAndDamagedTexts) {
   EXPECT_EQ(ErrorOf([&] { store.GetFile("Cut", "lid", 0, true); }), "Incorrect padding");
   EXPECT_EQ(ErrorOf([&] { store.GetField("Bad", "lid", QN2::FD_EXPR); }), "cipher or key error");
   EXPECT_EQ(store.GetFile("Bad", "lid", 0, false)[QN2::FD_PASSWORD], "YWJj");
+  EXPECT_EQ(store.GetField("Bad", "lid", QN2::FD_PASSWORD), (Texts{"YWJj"})) << "handed out as stored";
 }
