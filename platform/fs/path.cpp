@@ -33,10 +33,21 @@ std::string FindFolded(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
+// A Shift-JIS lead byte: the byte after it is the second half of a
+// double-byte character and may be 0x5C, which is not a separator there.
+bool IsSjisLead(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
 std::string SlashPath(std::string_view path) {
   std::string out(path);
-  for (char& c : out)
-    if (c == '\\') c = '/';
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (IsSjisLead(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
+      ++i;
+      continue;
+    }
+    if (out[i] == '\\') out[i] = '/';
+  }
   if (out.size() >= 2 && out[1] == ':' &&
       ((out[0] >= 'A' && out[0] <= 'Z') || (out[0] >= 'a' && out[0] <= 'z')))
     out.erase(0, 2);

@@ -36,3 +36,11 @@ TEST(JoinPath, PutsOneSeparator) {
   EXPECT_EQ(platform::JoinPath("/a", "b"), "/a/b");
   EXPECT_EQ(platform::JoinPath("", "b"), "b");
 }
+
+TEST(SlashPath, KeepsTheSecondByteOfShiftJisCharacters) {
+  // 0x95 0x5C is one double-byte character whose second byte equals '\'.
+  EXPECT_EQ(platform::SlashPath("data\\\x95\x5C.txt"), "data/\x95\x5C.txt");
+  EXPECT_EQ(platform::SlashPath("\x95\x5C\\x"), "\x95\x5C/x");
+  // A lead byte at the very end stays as it is.
+  EXPECT_EQ(platform::SlashPath("a\\\x95"), "a/\x95");
+}
