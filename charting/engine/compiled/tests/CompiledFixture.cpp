@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "FileManager.h"
-#include "FormulaRow.h"
-#include "SqliteDb.h"
 #include "platform/win.h"
 #include "strevo2.h"
 
@@ -19,40 +16,6 @@ namespace {
 
 constexpr long kDay = 86400;
 
-const char* kFormulaColumns =
-    "(id text, cls text, title text, date text, prototype text, property text, parameter text, desc text, "
-    "titlemap text, etc text, password text, verified text, readonly text, attrset integer, expr text, "
-    "unique(id, cls))";
-
-void Exec(const fs::path& file, const std::string& sql) {
-  SqliteDb db;
-  db.Open(file.string().c_str());
-  db.Exec(sql.c_str(), -1);
-}
-
-// The formula store's three databases and the compiler's message texts.
-// The price words are data-series built-ins of the catalogue.
-void BuildDatabases(const fs::path& dir) {
-  Exec(dir / "sysdata2.db",
-       "create table text(key text, value text); create table bfunction(id text, prototype text);"
-       "create table el2ql_map(elword text, qlword text, class text);"
-       "create table funcdict(category text, name text, info text);"
-       "insert into bfunction values('Close', 'Close=4, 1');"
-       "insert into bfunction values('Open', 'Open=4, 1');"
-       "insert into bfunction values('High', 'High=4, 1');"
-       "insert into bfunction values('Low', 'Low=4, 1');");
-  Exec(dir / "usrdata2.db", std::string("create table files") + kFormulaColumns + "; create table files_def" +
-                                kFormulaColumns +
-                                "; create table indigroup(key text, date text, desc text, value text);"
-                                "create table inifile(category text, name text, value text);"
-                                "create table controlfile(key text, value text);");
-  Exec(dir / "msgdata2.db", "create table message(key text, value text);");
-  Exec(dir / "compiler_msg2.db",
-       "create table message(key text, value text);"
-       "insert into message values('MCPE_ERRSTR_UNDEFINEDVAR', 'undefined variable');"
-       "insert into message values('MCPE_ERRSTR_INCOMPLETESTMT', 'incomplete statement');");
-}
-
 }  // namespace
 
 void CompiledTest::SetUp() {
@@ -61,7 +24,7 @@ void CompiledTest::SetUp() {
   fs::remove_all(dir_);
   fs::create_directories(dir_ / "bin");
   fs::create_directories(dir_ / "config");
-  BuildDatabases(dir_);
+  BuildFormulaDatabases(dir_);
   // The order forwarder reads win.ini and logs next to its current folder:
   // both stay inside the test's folder.
   ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
@@ -82,19 +45,11 @@ void CompiledTest::TearDown() {
   fs::remove_all(dir_, ignored);
 }
 
-void CompiledTest::Store(const StoredFormula& formula) {
-  QN2::FormulaRow row(QN2::kFormulaRowSize);
-  row[QN2::FD_ID] = formula.id;
-  row[QN2::FD_CLS] = formula.cls;
-  row[QN2::FD_PROPERTY] = formula.property;
-  row[QN2::FD_PARAMETER] = formula.parameter;
-  row[QN2::FD_ETC] = formula.etc;
-  row[QN2::FD_VERIFIED] = formula.verified;
-  row[QN2::FD_EXPR] = formula.expr;
-  QN2::FileManager::GetInstance()->SaveFile(row);
+void CompiledTest::RunSql(const std::string& file, const std::string& sql) const {
+  compiledtest::RunSql(dir_ / file, sql);
 }
 
-void CompiledTest::RunSql(const std::string& file, const std::string& sql) const { Exec(dir_ / file, sql); }
+void CompiledTest::Store(const StoredFormula& formula) { StoreFormula(formula); }
 
 void CompiledTest::FillSeries(QN2::OHLCData& data, const std::vector<Bar>& bars, long start) {
   QN2::SymbolInfo info;

@@ -9,24 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "CompiledData.h"
 #include "OHLCData.h"
 
 namespace compiledtest {
-
-struct Bar {
-  double open, high, low, close;
-};
-
-// A stored formula row: the columns the formula objects read.
-struct StoredFormula {
-  std::string id;
-  std::string cls = "lid";
-  std::string expr;
-  std::string parameter;
-  std::string property;
-  std::string etc;
-  std::string verified = "1";
-};
 
 class CompiledTest : public ::testing::Test {
  protected:

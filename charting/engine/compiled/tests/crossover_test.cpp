@@ -14,25 +14,6 @@
 namespace compiledtest {
 namespace {
 
-// Prices in quarter points, so that sums and averages are exact doubles.
-std::vector<Bar> RandomWalk(int count) {
-  std::vector<Bar> bars;
-  uint32_t seed = 20261226;
-  auto next = [&seed](int range) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(range));
-  };
-  double close = 1000;
-  for (int i = 0; i < count; ++i) {
-    const double open = close + 0.25 * (next(5) - 2);
-    close = open + 0.25 * (next(13) - 6);
-    const double high = std::max(open, close) + 0.25 * next(4);
-    const double low = std::min(open, close) - 0.25 * next(4);
-    bars.push_back({open, high, low, close});
-  }
-  return bars;
-}
-
 struct Trade {
   int entryBar;
   double entryPrice;
@@ -68,23 +49,12 @@ std::vector<Trade> Reference(const std::vector<Bar>& bars, int barsToSkip) {
   return trades;
 }
 
-const char* kCrossover =
-    "var fast = 0, slow = 0;\r\n"
-    "fast = (close + close[1]) / 2;\r\n"
-    "slow = (close + close[1] + close[2] + close[3]) / 4;\r\n"
-    "if fast > slow and fast[1] <= slow[1] then\r\n"
-    "  buy (\"Up\") next bar market;\r\n"
-    "end\r\n"
-    "if fast < slow and fast[1] >= slow[1] then\r\n"
-    "  sell (\"Dn\") next bar market;\r\n"
-    "end\r\n";
-
 TEST_F(CompiledTest, CrossoverBackTestMatchesTheReference) {
   constexpr int kBarsToSkip = 5;
   StoredFormula f;
   f.id = "Crossover";
   f.cls = "lsi";
-  f.expr = kCrossover;
+  f.expr = kCrossoverFormula;
   Store(f);
   QN2::IndiManager manager;
   QN2::Strategy* strategy = manager.NewStrategy();
@@ -93,7 +63,7 @@ TEST_F(CompiledTest, CrossoverBackTestMatchesTheReference) {
   prop.maxBarsBack = kBarsToSkip;
   strategy->SetTradeProp(prop);
   QN2::OHLCData* data = manager.NewOHLCData();
-  const std::vector<Bar> bars = RandomWalk(10000);
+  const std::vector<Bar> bars = RandomWalk(10000, 20261226);
   FillSeries(*data, bars, 631152000);  // 1990-01-01: the last bar stays within 32-bit times
   CompleteLastBar(*data);
   strategy->ExecScript(*data);

@@ -1,0 +1,85 @@
+// Back-test speed of a compiled strategy: the crossover of the formula
+// language, compiled by the real compiler, over 1,000,000 one-minute bars
+// through Strategy. Reports bars per second of the full run; the module is
+// rebuilt outside the timing before each run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "CompiledData.h"
+#include "IndiManager.h"
+#include "OHLCData.h"
+#include "Strategy.h"
+#include "strevo2.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBars = 1000000;
+
+// The random walk, one bar a minute.
+void FillMinutes(QN2::OHLCData& data, int count) {
+  QN2::SymbolInfo info;
+  info.code = "USDJPY";
+  info.decimals = 2;
+  info.minMove = 1;
+  data.SetSymbolInfo(info);
+  data.SetPeriodProperty(QN2::Minute, 1);
+  const std::vector<compiledtest::Bar> bars = compiledtest::RandomWalk(count, 7);
+  std::vector<QN2::QnCandleData> candles(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const compiledtest::Bar& bar = bars[static_cast<std::size_t>(i)];
+    QN2::QnCandleData& c = candles[static_cast<std::size_t>(i)];
+    c.time = 1262304000 + 60 * i;  // from 2010-01-01
+    c.open = bar.open;
+    c.high = bar.high;
+    c.low = bar.low;
+    c.close = bar.close;
+    c.volume = 1;
+  }
+  data.SetData(candles.data(), count);
+}
+
+void BM_CompiledCrossoverBackTest(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / ("strevo2_compiled_bench_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "config");
+  ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+  compiledtest::BuildFormulaDatabases(dir);
+  init_qn2_strevo2(dir.string().c_str());
+  compiledtest::StoredFormula formula;
+  formula.id = "Crossover";
+  formula.cls = "lsi";
+  formula.expr = compiledtest::kCrossoverFormula;
+  compiledtest::StoreFormula(formula);
+  {
+    QN2::IndiManager manager;
+    QN2::Strategy* strategy = manager.NewStrategy();
+    strategy->Setup({"Crossover"}, "lsi");
+    QN2::OHLCData* data = manager.NewOHLCData();
+    FillMinutes(*data, kBars);
+    strategy->ExecScript(*data);  // compiles and builds the module once
+    for (auto _ : state) {
+      state.PauseTiming();
+      strategy->SetupParams({});  // the same module, built afresh: the next run is a full run
+      state.ResumeTiming();
+      strategy->ExecScript(*data);
+      benchmark::DoNotOptimize(strategy->GetTradeLogs().size());
+    }
+    state.counters["bars_per_second"] =
+        benchmark::Counter(static_cast<double>(kBars) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["trades"] = static_cast<double>(strategy->GetTradeLogs().size());
+  }
+  shutdown_qn2_strevo2();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_CompiledCrossoverBackTest)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
