@@ -86,7 +86,6 @@ void QL2SiFormula::ExecStrategy(Strategy& strategy, OHLCData& data) {
   } else {
     Update(data, skip);
   }
-  Finish();
 }
 
 void QL2SiFormula::OpenStage() {
@@ -134,7 +133,7 @@ void QL2SiFormula::FullRun(Strategy& strategy, OHLCData& data, int skip) {
     e.RecordBarEquity();
   }
   e.RecordBarEquity();
-  PublishTradeLogs();
+  PublishTradeLogs(true);
   e.CollectTexts();
   e.ReportActiveOrders();
   RecomputePositionIndicators(strategy, data);
@@ -182,7 +181,7 @@ void QL2SiFormula::Update(OHLCData& data, int skip) {
   }
   e.RecordBarEquity();
   e.CollectTexts();
-  PublishTradeLogs();
+  PublishTradeLogs(false);
 }
 
 // Moves to the next bar, if there is one, and processes its opening.
@@ -254,19 +253,27 @@ void QL2SiFormula::MarketSessionStep(OHLCData& data, int skip) {
   BeginNextBar(data);
 }
 
-void QL2SiFormula::PublishTradeLogs() {
+void QL2SiFormula::PublishTradeLogs(bool force) {
   Q2_SigEnv& e = SigEnv();
+  const std::size_t trades = e.GetTradeRecords().size();
+  const std::size_t entries = e.CurrentPosition().entries.size();
+  const int32_t contracts = e.CurrentPosition().CurrentContracts();
+  if (!force && tradeLogs && trades == publishedTrades && entries == publishedEntries &&
+      contracts == publishedContracts) {
+    return;
+  }
   tradeLogs = &e.BuildTradeLogView();
   reportTradeLogs = &e.BuildReportTradeLogView();
+  publishedTrades = trades;
+  publishedEntries = entries;
+  publishedContracts = contracts;
+  Finish();
 }
 
-void QL2SiFormula::Finish() {
-  Q2_SigEnv& e = SigEnv();
-  std::vector<TradeLog> trades = e.GetTradeRecords();
-  std::vector<TradeLog> open = e.GetOpenTradeRecords();
-  trades.insert(trades.end(), open.begin(), open.end());
-  Q2_SigEnv::BuildSystemSignals(trades, systemSignals);
-}
+// The system signals of the closed trades and of the entries still open.
+// The trade-log view holds exactly those records; the signals are ordered
+// by fill number whatever the order of the records.
+void QL2SiFormula::Finish() { Q2_SigEnv::BuildSystemSignals(*tradeLogs, systemSignals); }
 
 Formula* NewQL2SiFormula() { return new (std::nothrow) QL2SiFormula; }
 

@@ -15,6 +15,7 @@
 // properties, the system signals of the last run, and applies parameter
 // sets without compiling the formula source again ("Signal invalid" after
 // a failed build).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,7 +111,10 @@ class QL2SiFormula : public QL2Formula, public StrategyRunResults {
   void CloseStage();
   void BeginNextBar(OHLCData& data);
   void RecomputePositionIndicators(Strategy& strategy, OHLCData& data);
-  void PublishTradeLogs();
+  // Rebuilds the trade-log views and the system signals; without `force`
+  // only when a fill changed the trades or the open position since the last
+  // time, so that a tick without a fill copies nothing.
+  void PublishTradeLogs(bool force);
   void Finish();
 
   TradeProp tradeProp;
@@ -118,9 +122,13 @@ class QL2SiFormula : public QL2Formula, public StrategyRunResults {
   bool closeStageDone = false;
   bool dataBound = false;
   SessionTime lastMarketTime = InSession;
-  // The environment's trade-log views as last published.
+  // The environment's trade-log views as last published, and the size of
+  // the trades and of the open position they were built from.
   const std::vector<TradeLog>* tradeLogs = nullptr;
   const std::vector<TradeLog>* reportTradeLogs = nullptr;
+  std::size_t publishedTrades = 0;
+  std::size_t publishedEntries = 0;
+  int32_t publishedContracts = 0;
 };
 
 // Factories for the formula registry (null when memory is exhausted).
