@@ -132,7 +132,9 @@ struct QueueHolder {
 
 thread_local QueueHolder t_holder;
 // The calling thread's queue without the cost of a shared_ptr copy.
-thread_local ThreadQueue* t_current = nullptr;
+// Initial-exec: a plain %fs-relative load; eight bytes fit the static TLS
+// that the loader keeps for libraries opened later.
+[[gnu::tls_model("initial-exec")]] thread_local ThreadQueue* t_current = nullptr;
 
 [[gnu::always_inline]] inline ThreadQueue& Self() {
   ThreadQueue* q = t_current;
