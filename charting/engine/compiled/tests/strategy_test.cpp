@@ -211,6 +211,42 @@ TEST_F(CompiledStrategyTest, EndOfDayDataRunsOncePerNewBar) {
   EXPECT_EQ(strategy_->MarketPosition().back(), 1);
 }
 
+TEST_F(CompiledStrategyTest, EndOfDayWeeksMoveOnToANewBar) {
+  // Four weeks of 2030: the trading day of the symbol lies after them, so
+  // the last week stays open whatever today's date.
+  constexpr long kWeek = 7 * 86400;
+  constexpr long kFirstMonday = 1893974400;  // 2030-01-07
+  QN2::SymbolInfo info;
+  info.decimals = 2;
+  info.tradeDate = static_cast<int32_t>(kFirstMonday + 6 * kWeek);
+  data_->SetSymbolInfo(info);
+  data_->SetPeriodProperty(QN2::Week, 1);
+  data_->SetDataAttributeFlag("E");
+  std::vector<QN2::QnCandleData> candles;
+  for (int i = 0; i < 4; ++i) {
+    QN2::QnCandleData c;
+    c.time = static_cast<int32_t>(kFirstMonday + i * kWeek);
+    c.open = c.high = c.low = c.close = 10 + i;
+    candles.push_back(c);
+  }
+  data_->SetData(candles.data(), 4);
+  Make({Signal("Weekly", "var seen = 0;\r\nseen = close;\r\n")}, 0);
+  strategy_->ExecScript(*data_);
+  ASSERT_FALSE(data_->IsLastBarCompleted());
+  ASSERT_EQ(strategy_->MarketPosition().size(), 4u);
+
+  // A record of the fifth week opens a new bar: the run moves on to it.
+  QN2::QnTickData tick;
+  tick.tradeDate = static_cast<int32_t>(kFirstMonday + 4 * kWeek);
+  tick.time = tick.tradeDate + 3600;
+  tick.price = 15;
+  data_->AddRealTick(tick, 0);
+  ASSERT_EQ(data_->GetALength(), 5);
+  ASSERT_FALSE(data_->IsLastBarCompleted());
+  strategy_->ExecScript(*data_);
+  EXPECT_EQ(strategy_->MarketPosition().size(), 5u) << "the results follow the new bar";
+}
+
 TEST_F(CompiledStrategyTest, FailedBuildMakesTheStrategyInvalid) {
   Make({Signal("NoLink", "var worth = 0;\r\n#v.worth = no_such_function(1);\r\n")}, 0);
   FillSeries(*data_, kBars);
