@@ -192,6 +192,40 @@ TEST_F(CompiledStrategyTest, RealTimeFollowsTicksAndNewBars) {
   }
 }
 
+TEST_F(CompiledStrategyTest, NextBarFormulasCloseTheLastBarOnce) {
+  // The series ends in a complete bar that the full run closes. When the
+  // next bar starts, the formula runs on that bar again; one that uses
+  // next-bar values does not have its close stage a second time.
+  struct Case {
+    const char* name;
+    const char* flag;
+    std::size_t entries;
+  };
+  for (const Case& c : {Case{"plain", "", 2}, Case{"next-bar values", "#q2_set_nextbar_flag(env);\r\n", 1}}) {
+    SCOPED_TRACE(c.name);
+    strategy_ = manager_.NewStrategy();
+    data_ = manager_.NewOHLCData();
+    Make({Signal("Adds", std::string(c.flag) +
+                             "#if (q2_bar_idx(env, 0) == 5) q2_order(env, Q2_BUYLONG, \"B\", 0, 1, 0, "
+                             "Q2_THISBAR_ON_CLOSE, 0, 0);\r\n")},
+         1);
+    QN2::TradeProp prop = strategy_->GetTradeProp();
+    prop.allowPyramiding = 1;
+    prop.pyramidMode = 1;  // entries of the same name add up
+    strategy_->SetTradeProp(prop);
+    FillSeries(*data_, kBars);
+    CompleteLastBar(*data_);
+    strategy_->ExecScript(*data_);
+    ASSERT_EQ(strategy_->GetTradeLogs().size(), 1u);
+
+    Tick(6, 1, 14.2);
+    strategy_->ExecScript(*data_);
+    const auto& trades = strategy_->GetTradeLogs();
+    ASSERT_EQ(trades.size(), c.entries);
+    for (const auto& t : trades) EXPECT_EQ(t.entry.bar, 5);
+  }
+}
+
 TEST_F(CompiledStrategyTest, EndOfDayDataRunsOncePerNewBar) {
   Make({Signal("Eod",
                 "#if (q2_bar_idx(env, 0) >= 6) q2_order(env, Q2_BUYLONG, \"B\", 0, 1, 0, Q2_THISBAR_ON_CLOSE, 0, 0);\r\n")},
