@@ -123,18 +123,21 @@ void RefreshPid() { g_pid.store(static_cast<int>(::getpid()), std::memory_order_
 
 void ThreadGone(const std::shared_ptr<ThreadQueue>& q);
 
-struct QueueHolder {
-  std::shared_ptr<ThreadQueue> queue;
-  ~QueueHolder() {
-    if (queue) ThreadGone(queue);
-  }
-};
-
-thread_local QueueHolder t_holder;
 // The calling thread's queue without the cost of a shared_ptr copy.
 // Initial-exec: a plain %fs-relative load; eight bytes fit the static TLS
 // that the loader keeps for libraries opened later.
 [[gnu::tls_model("initial-exec")]] thread_local ThreadQueue* t_current = nullptr;
+
+struct QueueHolder {
+  std::shared_ptr<ThreadQueue> queue;
+  ~QueueHolder() {
+    if (!queue) return;
+    ThreadGone(queue);
+    t_current = nullptr;  // the queue goes with this holder
+  }
+};
+
+thread_local QueueHolder t_holder;
 
 [[gnu::always_inline]] inline ThreadQueue& Self() {
   ThreadQueue* q = t_current;

@@ -140,8 +140,9 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 int PumpThreadMessages(const std::function<void(int)>& onQuit = {});
 
 // A descriptor that becomes readable whenever something is queued for the
-// calling thread (for event loops that wait on descriptors). Reading it is
-// the caller's job; PumpThreadMessages must follow.
+// calling thread (for event loops that wait on descriptors). It is signalled
+// once and stays readable until PumpThreadMessages drains it, so every
+// wake-up must be followed by PumpThreadMessages.
 int ThreadQueueWakeFd();
 
 // The per-user runtime folder of the cross-process link (created 0700).
