@@ -336,6 +336,34 @@ TEST_F(CompiledStrategyTest, ParameterSetsRebuildWithoutTheCompiler) {
   ASSERT_EQ(strategy_->GetTradeLogs().size(), 1u);
   EXPECT_EQ(strategy_->GetTradeLogs()[0].entry.bar, 3) << "KIND 1: at the next bar's open";
   EXPECT_EQ(strategy_->GetTradeLogs()[0].entry.price, 12);
+
+  // A value the C compiler refuses leaves the strategy without a module.
+  EXPECT_ANY_THROW(strategy_->SetupParams({{{"KIND", "no_such_name"}}}));
+  EXPECT_TRUE(strategy_->GetTradeLogs().empty());
+  try {
+    strategy_->ExecScript(*data_);
+    ADD_FAILURE() << "ran";
+  } catch (const QN2::QN2Error& e) {
+    EXPECT_STREQ(e.what(), "Signal invalid");
+  }
+}
+
+TEST(CompiledSignalFormula, WithoutAnEnvironmentThereAreNoResults) {
+  QN2::QL2SiFormula formula;
+  formula.SetupSignal(nullptr, "Any", "lsi");
+  formula.SetupParams(nullptr, {{{"KIND", "1"}}});
+  EXPECT_FALSE(formula.HasEnvironment());
+  EXPECT_TRUE(formula.GetTradeLogs().empty());
+  EXPECT_TRUE(formula.GetTradeLogsForReport().empty());
+  EXPECT_TRUE(formula.GetSystemSignals().empty());
+  EXPECT_EQ(formula.GetMaxSharesHeld(0), 0);
+  EXPECT_EQ(formula.GetMaxSharesHeldBuy(), 0);
+  EXPECT_EQ(formula.GetMaxSharesHeldSell(), 0);
+  QN2::TradeProp prop;
+  prop.commission = 5;
+  formula.SetTradeProp(prop);
+  EXPECT_EQ(formula.GetTradeProp().commission, 5) << "the formula keeps its own trade properties";
+  EXPECT_EQ(QN2::Formula().GetTradeProp().commission, 0);
 }
 
 }  // namespace
