@@ -1,8 +1,10 @@
 // Trend-line and text callbacks over the indicator's drawing lists.
 #include "DrawingStore.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CapiCommon.h"
@@ -12,18 +14,9 @@
 #include "OHLCData.h"
 #include "Q2_IndEnv.h"
 
-namespace QN2 {
-
-void ClearFormulaDrawings(Indicator* indicator) {
-  if (!indicator) return;
-  indicator->GetTLVec().clear();
-  indicator->GetTEXTVec().clear();
-}
-
-}  // namespace QN2
-
 namespace {
 
+using QN2::OHLCData;
 using QN2::ST_DRAWTEXT;
 using QN2::ST_TRENDLINE;
 
@@ -32,8 +25,15 @@ constexpr int kNoSuchItem = -1;
 constexpr int kBadArgument = -2;
 constexpr int kBadDateTime = -3;
 
-// Every drawing made by a formula has origin 1; the selector 3 takes all.
-bool OriginMatches(int selector) { return selector == 1 || selector == 3; }
+// Origin of the drawings made by formula code, and the search selector
+// that takes every origin.
+constexpr int kFormulaOrigin = 1;
+constexpr int kEveryOrigin = 3;
+
+bool Selects(int selector, int origin) {
+  if (selector == kEveryOrigin) return true;
+  return (selector == 1 || selector == 2) && origin == selector;
+}
 
 std::vector<ST_TRENDLINE>* Lines(Q2_IndEnv* e) {
   QN2::Indicator* indicator = e->GetIndicator();
@@ -45,62 +45,69 @@ std::vector<ST_DRAWTEXT>* Texts(Q2_IndEnv* e) {
   return indicator ? &indicator->GetTEXTVec() : nullptr;
 }
 
+// Position of the item with the reference number; the list's size if none.
+template <typename T>
+std::size_t PositionOf(const std::vector<T>& list, int ref) {
+  auto at = std::find_if(list.begin(), list.end(), [ref](const T& item) { return item.refNo == ref; });
+  return static_cast<std::size_t>(at - list.begin());
+}
+
 template <typename T>
 T* Find(std::vector<T>* list, int ref) {
-  if (!list || ref < 0 || static_cast<std::size_t>(ref) >= list->size()) return nullptr;
-  T& item = (*list)[ref];
-  return item.deleted ? nullptr : &item;
+  if (!list) return nullptr;
+  std::size_t at = PositionOf(*list, ref);
+  return at < list->size() ? &(*list)[at] : nullptr;
 }
 
-// Trailing deleted records go, so the list's size is the next number.
+// The highest reference number of the list; -1 when it is empty.
 template <typename T>
-void Trim(std::vector<T>& list) {
-  while (!list.empty() && list.back().deleted) list.pop_back();
-}
-
-template <typename T>
-int Highest(std::vector<T>* list) {
-  if (!list) return -1;
-  Trim(*list);
-  return static_cast<int>(list->size()) - 1;
+int Highest(const std::vector<T>* list) {
+  int highest = -1;
+  if (!list) return highest;
+  for (const T& item : *list) highest = std::max(highest, static_cast<int>(item.refNo));
+  return highest;
 }
 
 template <typename T>
 int Append(std::vector<T>* list, T item) {
-  if (!list) return -1;
-  Trim(*list);
+  if (!list) return kNoSuchItem;
+  item.refNo = Highest(list) + 1;
+  item.origin = kFormulaOrigin;
   list->push_back(std::move(item));
-  return static_cast<int>(list->size()) - 1;
+  return list->back().refNo;
 }
 
 template <typename T>
 int Delete(std::vector<T>* list, int ref) {
-  T* item = Find(list, ref);
-  if (!item) return kNoSuchItem;
-  item->deleted = true;
-  Trim(*list);
+  if (!list) return kNoSuchItem;
+  std::size_t at = PositionOf(*list, ref);
+  if (at == list->size()) return kNoSuchItem;
+  list->erase(list->begin() + static_cast<std::ptrdiff_t>(at));
   return 0;
 }
 
-// The first live item at or after position `from` that the selector takes.
+// Reference number of the first item at or after position `from` that the
+// selector takes; -1 when none does.
 template <typename T>
-int Search(std::vector<T>* list, std::size_t from, int selector) {
-  if (!list || !OriginMatches(selector)) return -1;
+int Search(const std::vector<T>* list, std::size_t from, int selector) {
+  if (!list) return -1;
   for (std::size_t i = from; i < list->size(); ++i) {
-    if (!(*list)[i].deleted) return static_cast<int>(i);
+    if (Selects(selector, (*list)[i].origin)) return (*list)[i].refNo;
   }
   return -1;
 }
 
 template <typename T>
-int SearchAfter(std::vector<T>* list, int ref, int selector) {
-  if (!Find(list, ref)) return -1;
-  return Search(list, static_cast<std::size_t>(ref) + 1, selector);
+int SearchAfter(const std::vector<T>* list, int ref, int selector) {
+  if (!list) return -1;
+  std::size_t at = PositionOf(*list, ref);
+  if (at == list->size()) return -1;
+  return Search(list, at + 1, selector);
 }
 
-// A bar point: the time value of a formula date and time, -1 when the
-// calendar cannot represent it.
-long TimeValue(int date, int time) {
+// The bar of data 0 for a formula date and time in local time; -3 when the
+// calendar cannot represent them.
+int BarOf(const OHLCData& data, int date, int time) {
   std::tm t{};
   t.tm_year = date / 10000 - 1900;
   t.tm_mon = date % 10000 / 100 - 1;
@@ -109,45 +116,45 @@ long TimeValue(int date, int time) {
   t.tm_min = time % 10000 / 100;
   t.tm_sec = time % 100;
   t.tm_isdst = 0;
-  return static_cast<long>(std::mktime(&t));
+  std::time_t value = std::mktime(&t);
+  if (value == -1) return kBadDateTime;
+  return data.GetIndex(static_cast<long>(value));
 }
 
-struct Point {
-  int bar = 0;
-  int date = 0;
-  int time = 0;
-};
+int DateOf(const std::tm& t) { return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday; }
+int TimeOf(const std::tm& t) { return t.tm_hour * 10000 + t.tm_min * 100 + t.tm_sec; }
 
-// The bar of data 0 that the date and time fall in, with that bar's own
-// date and time (the given ones for a bar beyond the stored bars).
-bool BarPoint(const QN2::OHLCData& data, int date, int time, Point& out) {
-  long value = TimeValue(date, time);
-  if (value == -1) return false;
-  out.bar = data.GetIndex(value);
-  long barTime = data.GetTime(out.bar);
-  out.date = barTime ? QN2::LocalDateValue(barTime) : date;
-  out.time = barTime ? QN2::LocalTimeValue(barTime) : time;
-  return true;
+// The local date or time of a bar's time value; -1 when the calendar
+// cannot convert it.
+int CalendarOfBar(const OHLCData& data, int bar, int (*part)(const std::tm&)) {
+  std::time_t value = static_cast<std::time_t>(data.GetTime(bar));
+  std::tm t{};
+  if (!localtime_r(&value, &t)) return -1;
+  return part(t);
 }
 
-int BarOf(const QN2::OHLCData& data, int date, int time) {
-  Point point;
-  return BarPoint(data, date, time, point) ? point.bar : kBadDateTime;
-}
-
-QN2::OHLCData& Data0(Q2_IndEnv* e) { return QN2::RequireData(e, 0); }
+OHLCData& Data0(Q2_IndEnv* e) { return QN2::RequireData(e, 0); }
 
 int Clamp(int value) { return value < 1 ? 1 : (value > 5 ? 5 : value); }
 
-// One field of a drawing; `missing` for a reference that names none. The
-// date and time fields need data 0 like every date operation.
+template <typename T>
+using ListOf = std::vector<T>* (*)(Q2_IndEnv*);
+
+// One field of a drawing; `missing` for a reference that names none.
 template <typename T, typename V>
-V Field(Q2_IndEnv* e, std::vector<T>* (*list)(Q2_IndEnv*), int ref, V T::*field, V missing,
-        bool needsData = false) {
+V Field(Q2_IndEnv* e, ListOf<T> list, int ref, V T::*field, V missing) {
   if (QN2::InShouldCallMode(e)) return V{};
-  if (needsData) Data0(e);
   T* item = Find(list(e), ref);
   return item ? item->*field : missing;
+}
+
+// The date or time of one of a drawing's bars; needs data 0.
+template <typename T>
+int BarCalendar(Q2_IndEnv* e, ListOf<T> list, int ref, int32_t T::*bar, int (*part)(const std::tm&)) {
+  if (QN2::InShouldCallMode(e)) return 0;
+  const OHLCData& data = Data0(e);
+  T* item = Find(list(e), ref);
+  return item ? CalendarOfBar(data, item->*bar, part) : kNoSuchItem;
 }
 
 }  // namespace
@@ -160,21 +167,18 @@ V Field(Q2_IndEnv* e, std::vector<T>* (*list)(Q2_IndEnv*), int ref, V T::*field,
 int q2_tl_new(Q2_IndEnv* e, int beginDate, int beginTime, Number beginValue, int endDate,
               int endTime, Number endValue) {
   Q2_DRAW_IDLE(Highest(Lines(e)));
-  QN2::OHLCData& data = Data0(e);
-  Point begin, end;
-  if (!BarPoint(data, beginDate, beginTime, begin) || !BarPoint(data, endDate, endTime, end)) {
-    return kBadDateTime;
-  }
-  if (end.bar < begin.bar) {
+  const OHLCData& data = Data0(e);
+  int begin = BarOf(data, beginDate, beginTime);
+  int end = BarOf(data, endDate, endTime);
+  if (begin == kBadDateTime || end == kBadDateTime) return kBadDateTime;
+  if (end < begin) {
     std::swap(begin, end);
     std::swap(beginValue, endValue);
   }
   ST_TRENDLINE line;
-  line.beginDate = begin.date;
-  line.beginTime = begin.time;
+  line.beginBar = begin;
+  line.endBar = end;
   line.beginValue = beginValue;
-  line.endDate = end.date;
-  line.endTime = end.time;
   line.endValue = endValue;
   line.color = QN2::ColorOfIndex(3);
   return Append(Lines(e), line);
@@ -196,19 +200,19 @@ int q2_tl_getnext(Q2_IndEnv* e, int ref, int pref) {
 }
 
 int q2_tl_getbegindate(Q2_IndEnv* e, int ref) {
-  return Field(e, Lines, ref, &ST_TRENDLINE::beginDate, int32_t{kNoSuchItem}, true);
+  return BarCalendar(e, Lines, ref, &ST_TRENDLINE::beginBar, DateOf);
 }
 
 int q2_tl_getenddate(Q2_IndEnv* e, int ref) {
-  return Field(e, Lines, ref, &ST_TRENDLINE::endDate, int32_t{kNoSuchItem}, true);
+  return BarCalendar(e, Lines, ref, &ST_TRENDLINE::endBar, DateOf);
 }
 
 int q2_tl_getbegintime(Q2_IndEnv* e, int ref) {
-  return Field(e, Lines, ref, &ST_TRENDLINE::beginTime, int32_t{kNoSuchItem}, true);
+  return BarCalendar(e, Lines, ref, &ST_TRENDLINE::beginBar, TimeOf);
 }
 
 int q2_tl_getendtime(Q2_IndEnv* e, int ref) {
-  return Field(e, Lines, ref, &ST_TRENDLINE::endTime, int32_t{kNoSuchItem}, true);
+  return BarCalendar(e, Lines, ref, &ST_TRENDLINE::endBar, TimeOf);
 }
 
 Number q2_tl_getbeginval(Q2_IndEnv* e, int ref) {
@@ -219,22 +223,23 @@ Number q2_tl_getendval(Q2_IndEnv* e, int ref) {
   return Field(e, Lines, ref, &ST_TRENDLINE::endValue, double{0.0});
 }
 
+// The line's value at a bar, extrapolated beyond its span whatever the
+// extend flags say.
 Number q2_tl_getvalue(Q2_IndEnv* e, int ref, int date, int time) {
   Q2_DRAW_IDLE(0.0);
-  QN2::OHLCData& data = Data0(e);
-  ST_TRENDLINE* line = Find(Lines(e), ref);
+  const OHLCData& data = Data0(e);
+  const ST_TRENDLINE* line = Find(Lines(e), ref);
   if (!line) return 0.0;
   int at = BarOf(data, date, time);
   if (at == kBadDateTime) return kBadDateTime;
-  int begin = BarOf(data, line->beginDate, line->beginTime);
-  int end = BarOf(data, line->endDate, line->endTime);
-  if (begin == end) return line->beginValue;
-  return line->beginValue + (line->endValue - line->beginValue) / (end - begin) * (at - begin);
+  if (line->beginBar == line->endBar) return line->beginValue;
+  double slope = (line->endValue - line->beginValue) / (line->endBar - line->beginBar);
+  return line->beginValue + slope * (at - line->beginBar);
 }
 
 long q2_tl_getcolor(Q2_IndEnv* e, int ref) {
   Q2_DRAW_IDLE(0);
-  ST_TRENDLINE* line = Find(Lines(e), ref);
+  const ST_TRENDLINE* line = Find(Lines(e), ref);
   return line ? QN2::IndexOfColor(line->color) : 0;
 }
 
@@ -260,74 +265,76 @@ int q2_tl_getextright(Q2_IndEnv* e, int ref) {
 
 namespace {
 
-// Moves one end of a line to the bar of the date and time (no swapping).
-int MoveEnd(Q2_IndEnv* e, int ref, int date, int time, Number value, bool begin) {
+// Moves a drawing's point (bar and value) to the bar of the date and time.
+template <typename T>
+int MovePoint(Q2_IndEnv* e, ListOf<T> list, int ref, int date, int time, Number value, int32_t T::*bar,
+              double T::*price) {
   Q2_DRAW_IDLE(0);
-  QN2::OHLCData& data = Data0(e);
-  ST_TRENDLINE* line = Find(Lines(e), ref);
-  if (!line) return kNoSuchItem;
-  Point point;
-  if (!BarPoint(data, date, time, point)) return kBadDateTime;
-  (begin ? line->beginDate : line->endDate) = point.date;
-  (begin ? line->beginTime : line->endTime) = point.time;
-  (begin ? line->beginValue : line->endValue) = value;
+  const OHLCData& data = Data0(e);
+  T* item = Find(list(e), ref);
+  if (!item) return kNoSuchItem;
+  int at = BarOf(data, date, time);
+  if (at == kBadDateTime) return kBadDateTime;
+  item->*bar = at;
+  item->*price = value;
   return 0;
 }
 
-// Sets one int field of a line.
-int SetLineField(Q2_IndEnv* e, int ref, int32_t ST_TRENDLINE::*field, int value) {
+// Sets one int field of a drawing.
+template <typename T>
+int SetField(Q2_IndEnv* e, ListOf<T> list, int ref, int32_t T::*field, int value) {
   Q2_DRAW_IDLE(0);
-  ST_TRENDLINE* line = Find(Lines(e), ref);
-  if (!line) return kNoSuchItem;
-  line->*field = value;
+  T* item = Find(list(e), ref);
+  if (!item) return kNoSuchItem;
+  item->*field = value;
   return 0;
 }
 
 }  // namespace
 
+// The points move as given: a line may then run right to left.
 int q2_tl_setbegin(Q2_IndEnv* e, int ref, int date, int time, Number value) {
-  return MoveEnd(e, ref, date, time, value, true);
+  return MovePoint(e, Lines, ref, date, time, value, &ST_TRENDLINE::beginBar, &ST_TRENDLINE::beginValue);
 }
 
 int q2_tl_setend(Q2_IndEnv* e, int ref, int date, int time, Number value) {
-  return MoveEnd(e, ref, date, time, value, false);
+  return MovePoint(e, Lines, ref, date, time, value, &ST_TRENDLINE::endBar, &ST_TRENDLINE::endValue);
 }
 
 int q2_tl_setcolor(Q2_IndEnv* e, int ref, int color) {
-  return SetLineField(e, ref, &ST_TRENDLINE::color, QN2::ColorOfIndex(color));
+  return SetField(e, Lines, ref, &ST_TRENDLINE::color, QN2::ColorOfIndex(color));
 }
 
 int q2_tl_setsize(Q2_IndEnv* e, int ref, int size) {
-  return SetLineField(e, ref, &ST_TRENDLINE::size, Clamp(size));
+  return SetField(e, Lines, ref, &ST_TRENDLINE::size, Clamp(size));
 }
 
 int q2_tl_setstyle(Q2_IndEnv* e, int ref, int style) {
-  return SetLineField(e, ref, &ST_TRENDLINE::style, Clamp(style));
+  return SetField(e, Lines, ref, &ST_TRENDLINE::style, Clamp(style));
 }
 
 int q2_tl_setalert(Q2_IndEnv* e, int ref, int alertVal) {
   Q2_DRAW_IDLE(0);
   if (alertVal < 0 || alertVal > 2) return kBadArgument;
-  return SetLineField(e, ref, &ST_TRENDLINE::alert, alertVal);
+  return SetField(e, Lines, ref, &ST_TRENDLINE::alert, alertVal);
 }
 
 int q2_tl_setextleft(Q2_IndEnv* e, int ref, int flag) {
-  return SetLineField(e, ref, &ST_TRENDLINE::extendLeft, flag);
+  return SetField(e, Lines, ref, &ST_TRENDLINE::extendLeft, flag);
 }
 
 int q2_tl_setextright(Q2_IndEnv* e, int ref, int flag) {
-  return SetLineField(e, ref, &ST_TRENDLINE::extendRight, flag);
+  return SetField(e, Lines, ref, &ST_TRENDLINE::extendRight, flag);
 }
 
 int q2_text_new(Q2_IndEnv* e, int date, int time, Number value, Str s) {
   // The text is read first: an unknown id fails before anything changes.
   const std::string text = e->str_get(s).text;
   Q2_DRAW_IDLE(Highest(Texts(e)));
-  Point point;
-  if (!BarPoint(Data0(e), date, time, point)) return kBadDateTime;
+  int bar = BarOf(Data0(e), date, time);
+  if (bar == kBadDateTime) return kBadDateTime;
   ST_DRAWTEXT item;
-  item.date = point.date;
-  item.time = point.time;
+  item.bar = bar;
   item.value = value;
   item.text = text;
   item.color = QN2::ColorOfIndex(7);
@@ -349,26 +356,22 @@ int q2_text_getnext(Q2_IndEnv* e, int ref, int pref) {
   return SearchAfter(Texts(e), ref, pref);
 }
 
-int q2_text_getdate(Q2_IndEnv* e, int ref) {
-  return Field(e, Texts, ref, &ST_DRAWTEXT::date, int32_t{kNoSuchItem}, true);
-}
+int q2_text_getdate(Q2_IndEnv* e, int ref) { return BarCalendar(e, Texts, ref, &ST_DRAWTEXT::bar, DateOf); }
 
-int q2_text_gettime(Q2_IndEnv* e, int ref) {
-  return Field(e, Texts, ref, &ST_DRAWTEXT::time, int32_t{kNoSuchItem}, true);
-}
+int q2_text_gettime(Q2_IndEnv* e, int ref) { return BarCalendar(e, Texts, ref, &ST_DRAWTEXT::bar, TimeOf); }
 
 Number q2_text_getvalue(Q2_IndEnv* e, int ref) {
   return Field(e, Texts, ref, &ST_DRAWTEXT::value, double{-1.0});
 }
 
 Str q2_text_getstring(Q2_IndEnv* e, int ref) {
-  ST_DRAWTEXT* item = QN2::InShouldCallMode(e) ? nullptr : Find(Texts(e), ref);
+  const ST_DRAWTEXT* item = QN2::InShouldCallMode(e) ? nullptr : Find(Texts(e), ref);
   return QN2::NewString(e, item ? item->text : std::string());
 }
 
 int q2_text_getcolor(Q2_IndEnv* e, int ref) {
   Q2_DRAW_IDLE(0);
-  ST_DRAWTEXT* item = Find(Texts(e), ref);
+  const ST_DRAWTEXT* item = Find(Texts(e), ref);
   return item ? QN2::IndexOfColor(item->color) : kNoSuchItem;
 }
 
@@ -381,16 +384,7 @@ int q2_text_getvstyle(Q2_IndEnv* e, int ref) {
 }
 
 int q2_text_setlocation(Q2_IndEnv* e, int ref, int date, int time, Number value) {
-  Q2_DRAW_IDLE(0);
-  QN2::OHLCData& data = Data0(e);
-  ST_DRAWTEXT* item = Find(Texts(e), ref);
-  if (!item) return kNoSuchItem;
-  Point point;
-  if (!BarPoint(data, date, time, point)) return kBadDateTime;
-  item->date = point.date;
-  item->time = point.time;
-  item->value = value;
-  return 0;
+  return MovePoint(e, Texts, ref, date, time, value, &ST_DRAWTEXT::bar, &ST_DRAWTEXT::value);
 }
 
 int q2_text_setstring(Q2_IndEnv* e, int ref, Str s) {
@@ -403,11 +397,7 @@ int q2_text_setstring(Q2_IndEnv* e, int ref, Str s) {
 }
 
 int q2_text_setcolor(Q2_IndEnv* e, int ref, int color) {
-  Q2_DRAW_IDLE(0);
-  ST_DRAWTEXT* item = Find(Texts(e), ref);
-  if (!item) return kNoSuchItem;
-  item->color = QN2::ColorOfIndex(color);
-  return 0;
+  return SetField(e, Texts, ref, &ST_DRAWTEXT::color, QN2::ColorOfIndex(color));
 }
 
 int q2_text_setstyle(Q2_IndEnv* e, int ref, int horiz, int vert) {

@@ -226,6 +226,7 @@ void Q2_IndEnv::Reset() {
   data_[0] = nullptr;
   nextBarFlag_ = 0;
   strategyValuesFlag_ = 0;
+  ClearFormulaDrawings(indicator_);
 }
 
 }  // namespace QN2

@@ -41,4 +41,10 @@ void ClearIndicatorResults(Indicator* indicator) {
   if (indicator) indicator->InitResultData();
 }
 
+void ClearFormulaDrawings(Indicator* indicator) {
+  if (!indicator) return;
+  indicator->GetTLVec().clear();
+  indicator->GetTEXTVec().clear();
+}
+
 }  // namespace QN2

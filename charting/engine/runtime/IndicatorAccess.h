@@ -12,6 +12,9 @@ std::string IndicatorParameterText(Indicator* indicator);
 void ClearIndicatorResults(Indicator* indicator);
 // The number of result lines; 0 without an indicator.
 int IndicatorLineCount(Indicator* indicator);
+// Empties the indicator's trend-line and text lists (the drawings of the
+// formula): done when an environment is made, reset and destroyed.
+void ClearFormulaDrawings(Indicator* indicator);
 
 // The per-bar vectors of the strategy on the indicator's chart.
 enum class StrategyVector { AvgEntryPrice, ClosedEquity, OpenEquity, CurrentContracts, MarketPosition };

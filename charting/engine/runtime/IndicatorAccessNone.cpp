@@ -6,6 +6,7 @@ namespace QN2 {
 
 std::string IndicatorParameterText(Indicator*) { return {}; }
 void ClearIndicatorResults(Indicator*) {}
+void ClearFormulaDrawings(Indicator*) {}
 int IndicatorLineCount(Indicator*) { return 0; }
 double StrategyValueAt(Indicator*, StrategyVector, int) { return 0; }
 

@@ -107,7 +107,11 @@ void SetFormulaTranslator(const FormulaTranslator& translator) { Translator() = 
 
 const FormulaTranslator& GetFormulaTranslator() { return Translator(); }
 
-Q2_IndEnv::Q2_IndEnv(Indicator* indicator) : indicator_(indicator) {}
+// The indicator's drawings belong to a run of this environment: they start
+// empty and go with its reset and destruction (Reset).
+Q2_IndEnv::Q2_IndEnv(Indicator* indicator) : indicator_(indicator) {
+  ClearFormulaDrawings(indicator_);
+}
 
 Q2_IndEnv::~Q2_IndEnv() {
   Q2_IndEnv::Reset();

@@ -1,5 +1,8 @@
 // Trend lines and texts drawn by formula code into the indicator's lists.
+#include <vector>
+
 #include "CapiFixture.h"
+#include "CapiShared.h"
 #include "DrawRecords.h"
 #include "DrawingStore.h"
 #include "QN2Error.h"
@@ -18,53 +21,118 @@ class DrawTest : public CapiTest {
   int NewLine(int beginDay, double beginValue, int endDay, double endValue) {
     return q2_tl_new(E(), 20150100 + beginDay, 100000, beginValue, 20150100 + endDay, 100000, endValue);
   }
+  int NewText(int day, const char* text) {
+    return q2_text_new(E(), 20150100 + day, 100000, 1.0, q2_str_new(E(), text));
+  }
+  std::vector<int> LineRefs() {
+    std::vector<int> refs;
+    for (const QN2::ST_TRENDLINE& line : indicator_.GetTLVec()) refs.push_back(line.refNo);
+    return refs;
+  }
   std::string TextOf(Str s) { return E()->str_get(s).text; }
 };
 
-TEST_F(DrawTest, NewLineRunsLeftToRight) {
+TEST_F(DrawTest, RecordsAsTheChartReadsThem) {
   int ref = q2_tl_new(E(), 20150114, 100000, 101.0, 20150113, 100000, 100.0);
-  EXPECT_EQ(ref, 0);
+  ASSERT_EQ(indicator_.GetTLVec().size(), 1u);
+  const QN2::ST_TRENDLINE& line = indicator_.GetTLVec()[0];
+  EXPECT_EQ(line.refNo, ref);
+  EXPECT_EQ(line.origin, 1);
+  EXPECT_EQ(line.beginBar, 1) << "stored left to right: 13 January first";
+  EXPECT_EQ(line.endBar, 2);
+  EXPECT_EQ(line.beginValue, 100.0);
+  EXPECT_EQ(line.endValue, 101.0);
+  EXPECT_EQ(line.color, QN2::ColorOfIndex(3));
+  EXPECT_EQ(line.size, 1);
+  EXPECT_EQ(line.style, Q2_TOOL_SOLID);
+  EXPECT_EQ(line.alert, 0);
+  EXPECT_EQ(line.extendLeft, 0);
+  EXPECT_EQ(line.extendRight, 0);
+
+  ref = q2_text_new(E(), 20150116, 153000, 120.5, q2_str_new(E(), "peak"));
+  ASSERT_EQ(indicator_.GetTEXTVec().size(), 1u);
+  const QN2::ST_DRAWTEXT& text = indicator_.GetTEXTVec()[0];
+  EXPECT_EQ(text.refNo, ref);
+  EXPECT_EQ(text.origin, 1);
+  EXPECT_EQ(text.bar, 4) << "any time of a day names that day's bar";
+  EXPECT_EQ(text.value, 120.5);
+  EXPECT_EQ(text.horizontalStyle, 0);
+  EXPECT_EQ(text.verticalStyle, 0);
+  EXPECT_EQ(text.text, "peak");
+  EXPECT_EQ(text.color, QN2::ColorOfIndex(7));
+}
+
+TEST_F(DrawTest, PointsReadBackAsTheirBars) {
+  int ref = q2_tl_new(E(), 20150114, 100000, 101.0, 20150113, 100000, 100.0);
   EXPECT_EQ(q2_tl_getbegindate(E(), ref), 20150113);
   EXPECT_EQ(q2_tl_getbegintime(E(), ref), 100000);
   EXPECT_EQ(q2_tl_getbeginval(E(), ref), 100.0);
   EXPECT_EQ(q2_tl_getenddate(E(), ref), 20150114);
-  EXPECT_EQ(q2_tl_getendtime(E(), ref), 100000);
   EXPECT_EQ(q2_tl_getendval(E(), ref), 101.0);
   EXPECT_EQ(q2_tl_getcolor(E(), ref), 3);
-  EXPECT_EQ(q2_tl_getsize(E(), ref), 1);
-  EXPECT_EQ(q2_tl_getstyle(E(), ref), Q2_TOOL_SOLID);
-  EXPECT_EQ(q2_tl_getalert(E(), ref), 0);
-  EXPECT_EQ(q2_tl_getextleft(E(), ref), 0);
-  ASSERT_EQ(indicator_.GetTLVec().size(), 1u);
-  EXPECT_EQ(indicator_.GetTLVec()[0].beginValue, 100.0) << "the chart sees the line";
-  // Any time of a day names that day's bar.
-  q2_tl_setend(E(), ref, 20150116, 153000, 104.0);
+  EXPECT_EQ(q2_tl_setend(E(), ref, 20150116, 153000, 104.0), 0);
   EXPECT_EQ(q2_tl_getenddate(E(), ref), 20150116);
-  EXPECT_EQ(q2_tl_getendtime(E(), ref), 100000);
+  EXPECT_EQ(q2_tl_getendtime(E(), ref), 100000) << "the bar's own time";
+  EXPECT_EQ(q2_tl_setbegin(E(), ref, 20150119, 100000, 3.0), 0);
+  EXPECT_EQ(indicator_.GetTLVec()[0].beginBar, 7) << "moved without swapping";
+  EXPECT_EQ(indicator_.GetTLVec()[0].endBar, 4);
+  EXPECT_EQ(q2_tl_getbeginval(E(), ref), 3.0);
 }
 
 TEST_F(DrawTest, ReferenceNumbers) {
-  EXPECT_EQ(NewLine(12, 1, 13, 2), 0);
+  EXPECT_EQ(NewLine(12, 1, 13, 2), 0) << "the first line";
   EXPECT_EQ(q2_tl_delete(E(), 0), 0);
+  EXPECT_TRUE(indicator_.GetTLVec().empty()) << "a deleted line leaves the list";
   EXPECT_EQ(NewLine(12, 1, 13, 2), 0) << "the freed highest number is reused";
   EXPECT_EQ(NewLine(12, 1, 13, 2), 1);
   EXPECT_EQ(NewLine(12, 1, 13, 2), 2);
   EXPECT_EQ(q2_tl_delete(E(), 1), 0);
   EXPECT_EQ(q2_tl_delete(E(), 1), -1) << "already gone";
-  EXPECT_EQ(NewLine(12, 1, 13, 2), 3);
-  EXPECT_EQ(q2_tl_getfirst(E(), 3), 0);
-  EXPECT_EQ(q2_tl_getnext(E(), 0, 3), 2) << "the deleted line is skipped";
-  EXPECT_EQ(q2_tl_getnext(E(), 2, 1), 3);
-  EXPECT_EQ(q2_tl_getnext(E(), 3, 3), -1) << "after the last";
-  EXPECT_EQ(q2_tl_getfirst(E(), 2), -1) << "no line of origin 2";
-  EXPECT_EQ(q2_tl_getfirst(E(), 0), -1);
-  EXPECT_EQ(q2_tl_getnext(E(), 1, 3), -1) << "a deleted reference";
+  EXPECT_EQ(LineRefs(), (std::vector<int>{0, 2})) << "the others keep their order";
+  EXPECT_EQ(NewLine(12, 1, 13, 2), 3) << "highest present + 1, not the gap";
+  EXPECT_EQ(q2_tl_delete(E(), 3), 0);
+  EXPECT_EQ(NewLine(14, 1, 15, 2), 3);
+  EXPECT_EQ(q2_tl_delete(E(), 0), 0);
+  EXPECT_EQ(LineRefs(), (std::vector<int>{2, 3}));
+  EXPECT_EQ(q2_tl_getbegindate(E(), 3), 20150114) << "numbers stay with their lines";
   EXPECT_EQ(q2_text_getfirst(E(), 3), -1) << "texts are numbered apart";
-  EXPECT_EQ(q2_text_new(E(), 20150112, 100000, 5.0, -1), 0);
+  EXPECT_EQ(NewText(12, "a"), 0);
+  EXPECT_EQ(NewText(12, "b"), 1);
+  EXPECT_EQ(q2_text_delete(E(), 0), 0);
+  EXPECT_EQ(NewText(12, "c"), 2);
+  EXPECT_EQ(q2_text_delete(E(), 9), -1);
+  EXPECT_EQ(indicator_.GetTEXTVec().size(), 2u);
+}
+
+TEST_F(DrawTest, SearchByOrigin) {
+  EXPECT_EQ(q2_tl_getfirst(E(), 3), -1) << "an empty list";
+  for (int i = 0; i < 3; ++i) NewLine(12, 1, 13, 2);
+  // A line of another origin, as another part of the application adds it.
+  QN2::ST_TRENDLINE other;
+  other.refNo = 7;
+  other.origin = 2;
+  indicator_.GetTLVec().insert(indicator_.GetTLVec().begin() + 1, other);
+  EXPECT_EQ(NewText(12, "t"), 0) << "however many lines there are";
+  struct Case {
+    const char* name;
+    int ref;  // -1: getfirst
+    int selector;
+    int found;
+  } cases[] = {
+      {"first of origin 1", -1, 1, 0},       {"first of origin 2", -1, 2, 7},
+      {"first of all", -1, 3, 0},            {"selector 0", -1, 0, -1},
+      {"selector 4", -1, 4, -1},             {"next of origin 1 skips 2", 0, 1, 1},
+      {"next of all", 0, 3, 7},              {"next after the other", 7, 3, 1},
+      {"next of origin 2", 1, 2, -1},        {"after the last", 2, 3, -1},
+      {"unknown reference", 42, 3, -1},      {"next with selector 0", 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    int found = c.ref < 0 ? q2_tl_getfirst(E(), c.selector) : q2_tl_getnext(E(), c.ref, c.selector);
+    EXPECT_EQ(found, c.found) << c.name;
+  }
+  EXPECT_EQ(NewLine(12, 1, 13, 2), 8) << "the other line's number counts";
   EXPECT_EQ(q2_text_getfirst(E(), 1), 0);
-  QN2::ClearFormulaDrawings(&indicator_);
-  EXPECT_EQ(q2_tl_getfirst(E(), 3), -1);
-  EXPECT_EQ(q2_text_getfirst(E(), 3), -1);
+  EXPECT_EQ(q2_text_getnext(E(), 0, 3), -1);
 }
 
 TEST_F(DrawTest, ValueAtABar) {
@@ -76,6 +144,8 @@ TEST_F(DrawTest, ValueAtABar) {
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(q2_tl_getvalue(E(), ref, 20150100 + c.day, 100000), c.value) << c.day;
   }
+  q2_tl_setextleft(E(), ref, 1);
+  EXPECT_DOUBLE_EQ(q2_tl_getvalue(E(), ref, 20150112, 100000), 95) << "not changed by the extend flags";
   int flat = NewLine(14, 7, 14, 9);
   EXPECT_EQ(q2_tl_getvalue(E(), flat, 20150120, 100000), 7) << "one bar: the begin value";
   EXPECT_EQ(q2_tl_getvalue(E(), 42, 20150114, 100000), 0.0);
@@ -91,11 +161,12 @@ TEST_F(DrawTest, SettersBringValuesIntoRange) {
   } cases[] = {
       {"size above", q2_tl_setsize, q2_tl_getsize, 9, 5},
       {"size below", q2_tl_setsize, q2_tl_getsize, -2, 1},
+      {"size zero", q2_tl_setsize, q2_tl_getsize, 0, 1},
       {"style", q2_tl_setstyle, q2_tl_getstyle, Q2_TOOL_DASHED2, Q2_TOOL_DASHED2},
       {"style above", q2_tl_setstyle, q2_tl_getstyle, 6, 5},
       {"alert", q2_tl_setalert, q2_tl_getalert, 2, 2},
       {"extend left", q2_tl_setextleft, q2_tl_getextleft, 1, 1},
-      {"extend right", q2_tl_setextright, q2_tl_getextright, 1, 1},
+      {"extend right", q2_tl_setextright, q2_tl_getextright, 4, 4},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.set(E(), ref, c.value), 0) << c.name;
@@ -104,21 +175,22 @@ TEST_F(DrawTest, SettersBringValuesIntoRange) {
   }
   EXPECT_EQ(q2_tl_setalert(E(), 42, 3), -2) << "checked before the reference";
   EXPECT_EQ(q2_tl_setalert(E(), ref, -1), -2);
+  EXPECT_EQ(q2_tl_getalert(E(), ref), 2);
   EXPECT_EQ(q2_tl_setcolor(E(), ref, 6), 0);
   EXPECT_EQ(q2_tl_getcolor(E(), ref), 6);
   EXPECT_EQ(indicator_.GetTLVec()[0].color, 0x0000FF);
   EXPECT_EQ(q2_tl_setcolor(E(), ref, 20), 0);
   EXPECT_EQ(indicator_.GetTLVec()[0].color, -1);
   EXPECT_EQ(q2_tl_getcolor(E(), ref), 0);
-  EXPECT_EQ(q2_tl_setbegin(E(), ref, 20150116, 100000, 3.0), 0);
-  EXPECT_EQ(q2_tl_getbegindate(E(), ref), 20150116) << "moved without swapping";
-  EXPECT_EQ(q2_tl_getenddate(E(), ref), 20150113);
 }
 
 TEST_F(DrawTest, UnknownReferences) {
+  NewLine(12, 1, 13, 2);
+  NewText(12, "a");
   EXPECT_EQ(q2_tl_getbegindate(E(), 5), -1);
   EXPECT_EQ(q2_tl_getendtime(E(), 5), -1);
   EXPECT_EQ(q2_tl_getbeginval(E(), 5), 0.0);
+  EXPECT_EQ(q2_tl_getendval(E(), 5), 0.0);
   EXPECT_EQ(q2_tl_getcolor(E(), 5), 0);
   EXPECT_EQ(q2_tl_getsize(E(), 5), -1);
   EXPECT_EQ(q2_tl_getstyle(E(), 5), -1);
@@ -131,8 +203,12 @@ TEST_F(DrawTest, UnknownReferences) {
   EXPECT_EQ(q2_text_getcolor(E(), 5), -1);
   EXPECT_EQ(q2_text_gethstyle(E(), 5), -1);
   EXPECT_EQ(q2_text_setstring(E(), 5, -1), -1);
+  EXPECT_EQ(q2_text_setcolor(E(), 5, 2), -1);
+  EXPECT_EQ(q2_text_setstyle(E(), 5, 1, 1), -1);
   EXPECT_EQ(q2_text_setlocation(E(), 5, 20150113, 100000, 1.0), -1);
   EXPECT_EQ(TextOf(q2_text_getstring(E(), 5)), "");
+  EXPECT_EQ(indicator_.GetTLVec().size(), 1u);
+  EXPECT_EQ(indicator_.GetTEXTVec().size(), 1u);
 }
 
 TEST_F(DrawTest, Texts) {
@@ -155,13 +231,19 @@ TEST_F(DrawTest, Texts) {
   EXPECT_EQ(q2_text_getvstyle(E(), ref), 1);
   EXPECT_EQ(q2_text_setcolor(E(), ref, 2), 0);
   EXPECT_EQ(q2_text_getcolor(E(), ref), 2);
+  EXPECT_EQ(q2_text_setcolor(E(), ref, 0), 0);
+  EXPECT_EQ(indicator_.GetTEXTVec()[0].color, -1);
+  EXPECT_EQ(q2_text_getcolor(E(), ref), 0);
   EXPECT_EQ(q2_text_setstring(E(), ref, s), 0);
   EXPECT_EQ(indicator_.GetTEXTVec()[0].text, "peak!");
   EXPECT_EQ(q2_text_setlocation(E(), ref, 20150119, 100000, 99.0), 0);
+  EXPECT_EQ(indicator_.GetTEXTVec()[0].bar, 7);
   EXPECT_EQ(q2_text_getdate(E(), ref), 20150119);
   EXPECT_EQ(q2_text_getvalue(E(), ref), 99.0);
   EXPECT_THROW(q2_text_new(E(), 20150114, 100000, 1.0, 999), QN2::QN2Error);
+  EXPECT_THROW(q2_text_setstring(E(), ref, 999), QN2::QN2Error);
   EXPECT_EQ(indicator_.GetTEXTVec().size(), 1u) << "an unknown string id adds nothing";
+  EXPECT_EQ(indicator_.GetTEXTVec()[0].text, "peak!");
   EXPECT_EQ(q2_text_delete(E(), ref), 0);
   EXPECT_TRUE(indicator_.GetTEXTVec().empty());
 }
@@ -169,18 +251,25 @@ TEST_F(DrawTest, Texts) {
 TEST_F(DrawTest, ShouldCallModeChangesNothing) {
   NewLine(12, 1, 13, 2);
   NewLine(12, 1, 13, 2);
-  q2_text_new(E(), 20150112, 100000, 1.0, q2_str_new(E(), "a"));
+  NewText(12, "a");
   q2_set_should_call_mode(E());
   EXPECT_EQ(NewLine(12, 1, 13, 2), 1) << "the highest current number";
   EXPECT_EQ(q2_text_new(E(), 20150112, 100000, 1.0, -1), 0);
   EXPECT_EQ(q2_tl_getfirst(E(), 3), -1);
+  EXPECT_EQ(q2_tl_getnext(E(), 0, 3), -1);
   EXPECT_EQ(q2_tl_getsize(E(), 0), 0);
+  EXPECT_EQ(q2_tl_getbegindate(E(), 0), 0);
   EXPECT_EQ(q2_tl_delete(E(), 0), 0);
+  EXPECT_EQ(q2_tl_setsize(E(), 0, 4), 0);
+  EXPECT_EQ(q2_tl_setalert(E(), 0, 9), 0);
+  EXPECT_EQ(q2_text_getvalue(E(), 0), 0.0);
+  EXPECT_EQ(q2_text_setstyle(E(), 0, 2, 2), 0);
   EXPECT_EQ(TextOf(q2_text_getstring(E(), 0)), "");
   q2_reset_should_call_mode(E());
-  EXPECT_EQ(indicator_.GetTLVec().size(), 2u);
+  EXPECT_EQ(LineRefs(), (std::vector<int>{0, 1}));
   EXPECT_EQ(indicator_.GetTEXTVec().size(), 1u);
   EXPECT_EQ(q2_tl_getsize(E(), 0), 1);
+  EXPECT_EQ(q2_text_gethstyle(E(), 0), 0);
 }
 
 TEST_F(CapiTest, DrawingsWithoutData0) {
@@ -193,8 +282,69 @@ TEST_F(CapiTest, DrawingsWithoutData0) {
     EXPECT_STREQ(error.what(), "Not Existing Data");
   }
   EXPECT_EQ(indicator_.GetTLVec().size(), 1u);
-  EXPECT_EQ(q2_tl_getsize(&env, 0), 1);
+  EXPECT_EQ(q2_tl_getsize(&env, 0), 1) << "no date involved";
   EXPECT_THROW(q2_tl_getbegindate(&env, 0), QN2::QN2Error);
+  EXPECT_THROW(q2_tl_getvalue(&env, 42, 20150112, 100000), QN2::QN2Error) << "before the lookup";
+  EXPECT_THROW(q2_text_new(&env, 20150112, 100000, 1.0, -1), QN2::QN2Error);
+  EXPECT_TRUE(indicator_.GetTEXTVec().empty());
+}
+
+// The drawings belong to a run of the environment: it empties the
+// indicator's lists when it is made, reset and destroyed, and keeps them
+// over a restart.
+TEST_F(CapiTest, EnvironmentLifeClearsTheDrawings) {
+  auto draw = [](Q2_IndEnv* env) {
+    q2_tl_new(env, 20150112, 100000, 1.0, 20150113, 100000, 2.0);
+    q2_text_new(env, 20150112, 100000, 1.0, -1);
+  };
+  Build(5);
+  StepTo(2);
+  draw(E());
+  env_->Restart(2);
+  EXPECT_EQ(indicator_.GetTLVec().size(), 1u) << "a restart keeps them";
+  EXPECT_EQ(indicator_.GetTEXTVec().size(), 1u);
+  env_->Reset();
+  EXPECT_TRUE(indicator_.GetTLVec().empty()) << "reset";
+  EXPECT_TRUE(indicator_.GetTEXTVec().empty()) << "reset";
+
+  env_->set_data(0, &data_);
+  StepTo(2);
+  draw(E());
+  env_.reset();
+  EXPECT_TRUE(indicator_.GetTLVec().empty()) << "destroyed";
+  EXPECT_TRUE(indicator_.GetTEXTVec().empty()) << "destroyed";
+
+  indicator_.GetTLVec().push_back(QN2::ST_TRENDLINE{});
+  indicator_.GetTEXTVec().push_back(QN2::ST_DRAWTEXT{});
+  env_ = std::make_unique<QN2::Q2_IndEnv>(&indicator_);
+  EXPECT_TRUE(indicator_.GetTLVec().empty()) << "made";
+  EXPECT_TRUE(indicator_.GetTEXTVec().empty()) << "made";
+}
+
+TEST_F(DrawTest, CopiesOfTheIndicatorCarryTheDrawings) {
+  NewLine(12, 1, 13, 2);
+  NewLine(14, 3, 15, 4);
+  NewText(13, "peak");
+  auto sameDrawings = [this](QN2::Indicator& copy, const char* how) {
+    ASSERT_EQ(copy.GetTLVec().size(), 2u) << how;
+    EXPECT_EQ(copy.GetTLVec()[1].refNo, 1) << how;
+    EXPECT_EQ(copy.GetTLVec()[1].beginBar, 2) << how;
+    EXPECT_EQ(copy.GetTLVec()[1].endValue, 4.0) << how;
+    ASSERT_EQ(copy.GetTEXTVec().size(), 1u) << how;
+    EXPECT_EQ(copy.GetTEXTVec()[0].text, "peak") << how;
+    copy.GetTEXTVec()[0].text = "changed";
+    copy.GetTLVec().clear();
+    EXPECT_EQ(indicator_.GetTEXTVec()[0].text, "peak") << how << ": the copy owns its records";
+    EXPECT_EQ(indicator_.GetTLVec().size(), 2u) << how;
+  };
+  QN2::Indicator constructed(indicator_);
+  sameDrawings(constructed, "copy constructor");
+  QN2::Indicator assigned;
+  assigned = indicator_;
+  sameDrawings(assigned, "assignment");
+  QN2::Indicator light;
+  light.CopyLight(indicator_);
+  sameDrawings(light, "light copy");
 }
 
 }  // namespace

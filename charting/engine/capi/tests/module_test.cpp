@@ -51,8 +51,8 @@ TEST_F(CapiTest, CompiledModuleDrivesTheCallbacks) {
   EXPECT_EQ(indicator_.Line(1).ResultVector(), (std::vector<double>{QN2::NO_VALUE, 102, 103, 104}));
   EXPECT_EQ(indicator_.Line(1).ColorVector()[3], 0x0000FF);
   ASSERT_EQ(indicator_.GetTLVec().size(), 1u);
-  EXPECT_EQ(indicator_.GetTLVec()[0].beginDate, 20150114);
-  EXPECT_EQ(indicator_.GetTLVec()[0].endDate, 20150115);
+  EXPECT_EQ(indicator_.GetTLVec()[0].beginBar, 2) << "14 January 2015";
+  EXPECT_EQ(indicator_.GetTLVec()[0].endBar, 3);
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
