@@ -154,7 +154,8 @@ void QL2SiFormula::RecomputePositionIndicators(Strategy& strategy, OHLCData& dat
 
 void QL2SiFormula::Update(OHLCData& data, int skip) {
   Q2_SigEnv& e = SigEnv();
-  if (!dataBound) {
+  const bool rebind = !dataBound;
+  if (rebind) {
     e.set_data(0, &data);
     e.ResetRunState();
     dataBound = true;
@@ -181,7 +182,7 @@ void QL2SiFormula::Update(OHLCData& data, int skip) {
   }
   e.RecordBarEquity();
   e.CollectTexts();
-  PublishTradeLogs(false);
+  PublishTradeLogs(rebind);
 }
 
 // Moves to the next bar, if there is one, and processes its opening.
