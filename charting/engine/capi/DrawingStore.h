@@ -17,5 +17,4 @@
 // - While the should-call mark is set nothing changes.
 //
 // The run environment empties both lists when it is made, reset and
-// destroyed (ClearFormulaDrawings of the runtime's indicator access).
-#include "IndicatorAccess.h"
+// destroyed (ClearFormulaDrawings, runtime/IndicatorAccess.h).
