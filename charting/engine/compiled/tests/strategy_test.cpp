@@ -192,6 +192,29 @@ TEST_F(CompiledStrategyTest, RealTimeFollowsTicksAndNewBars) {
   }
 }
 
+TEST_F(CompiledStrategyTest, TicksOfAnOpenBarFillPendingOrders) {
+  Make({Signal("Stop",
+               "#if (q2_bar_idx(env, 0) == 5) q2_order(env, Q2_BUYLONG, \"Up\", 0, 1, 0, Q2_NEXTBAR_AT_PRICE, 14.5, "
+               "Q2_STOPLIMIT_HIGHER);\r\n")},
+       1);
+  FillSeries(*data_, kBars);
+  CompleteLastBar(*data_);
+  strategy_->ExecScript(*data_);
+  Tick(6, 1, 14.0);  // the new bar opens below the stop
+  strategy_->ExecScript(*data_);
+  ASSERT_EQ(data_->GetMarketTime(), QN2::InSession);
+  Tick(6, 2, 14.3);
+  strategy_->ExecScript(*data_);
+  EXPECT_TRUE(strategy_->GetTradeLogs().empty()) << "below the stop";
+  Tick(6, 3, 14.7);
+  strategy_->ExecScript(*data_);
+  const auto& trades = strategy_->GetTradeLogs();
+  ASSERT_EQ(trades.size(), 1u) << "the stop is reached on a tick of the open bar";
+  EXPECT_EQ(trades[0].entry.bar, 6);
+  EXPECT_GE(trades[0].entry.price, 14.5);
+  EXPECT_EQ(strategy_->MarketPosition().back(), 1);
+}
+
 TEST_F(CompiledStrategyTest, NextBarFormulasCloseTheLastBarOnce) {
   // The series ends in a complete bar that the full run closes. When the
   // next bar starts, the formula runs on that bar again; one that uses
