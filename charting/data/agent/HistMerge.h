@@ -70,6 +70,8 @@ struct QnTranHistState {
   bool Merge(std::vector<QnTickData>* ticks, std::vector<QnCandleData>* candles, PeriodType type,
              std::vector<double>* totals);
   void GoLiveAfterFailure();
+  // Removes the queued requests of one agent (the agent is going away).
+  static void RemoveAgentQueries(QnAgent* agent);
 
  private:
   BoundSeries* Bound() const;

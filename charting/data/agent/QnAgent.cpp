@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "AgentInternal.h"
+#include "HistMerge.h"
 #include "QnBarStore.h"
 #include "platform/loader.h"
 #include "platform/path.h"
@@ -114,8 +115,9 @@ QnAgent::QnAgent() {
 }
 
 QnAgent::~QnAgent() {
+  // Only this agent's requests go: the queue is shared by every agent.
+  QnTranHistState::RemoveAgentQueries(this);
   if (feed_) UnloadDataFeed();
-  QnTranHist::RemoveAllQuery();
   DestroyRecords();
   // Ports still attached keep no pointer to a destroyed agent.
   for (QnPort* port : ports_) DetachState(port);
@@ -140,8 +142,13 @@ bool QnAgent::LoadDataFeed(const char* module) {
     return false;
   }
   feed_ = entry();
+  if (!feed_) {
+    // An entry point that hands out no feed leaves nothing to drive.
+    platform::FreeModule(handle);
+    return false;
+  }
   module_ = handle;
-  if (feed_) feed_->Initialize(this);
+  feed_->Initialize(this);
   return true;
 }
 

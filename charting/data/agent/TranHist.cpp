@@ -265,6 +265,10 @@ void QnTranHist::RemoveQuery(QnPort* port) {
   RemoveMatching([&](QnTranHist* r) { return r->state_->port == port; });
 }
 
+void QnTranHistState::RemoveAgentQueries(QnAgent* agent) {
+  QnTranHist::RemoveMatching([&](QnTranHist* r) { return r->state_->agent == agent; });
+}
+
 void QnTranHist::RemoveAllQuery() {
   std::vector<QnTranHist*> all;
   all.swap(g_queue);

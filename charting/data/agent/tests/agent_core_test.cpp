@@ -20,17 +20,20 @@ std::string ReadFile(const std::string& path) {
 TEST_F(AgentTest, RegistrationRejectsMissingModulesAndEntries) {
   struct Case {
     const char* module;
-    const char* box;
+    const char* box;  // null: no message box
   };
   const Case cases[] = {
       {"nosuchfeed.dll", "QnAgent: Error: cannot load [nosuchfeed.dll]"},
       {"NoFeedEntry.dll", "QnAgent: Error: cannot find function [GetDataFeed]"},
+      {"NullFeed.dll", nullptr},
   };
   for (const Case& c : cases) {
     boxes.clear();
     EXPECT_FALSE(master->RegisterDataFeed(c.module, 0)) << c.module;
-    ASSERT_EQ(boxes.size(), 1u) << c.module;
-    EXPECT_EQ(boxes[0], c.box) << c.module;
+    ASSERT_EQ(boxes.size(), c.box ? 1u : 0u) << c.module;
+    if (c.box) {
+      EXPECT_EQ(boxes[0], c.box) << c.module;
+    }
     QN2::QnPortWin other(nullptr, 0);
     EXPECT_FALSE(other.Attach(c.module)) << c.module << ": no agent filed";
   }

@@ -422,6 +422,22 @@ TEST_F(HistoryTest, UserDataWinsOverDownloadedBars) {
   EXPECT_EQ(series->GetPrice(QN2::CLOSE, 2), 901);
 }
 
+TEST_F(HistoryTest, AnotherAgentGoingAwayLeavesThisAgentsRequests) {
+  int w = 0;
+  auto series = Series("ABC", QN2::Day);
+  Client(&w).QueryHistoryData(series.get(), kT0, 0, 0, true);
+  ASSERT_EQ(Queries().size(), 1u);
+  QN2::QnTranHist* request = QN2::QnTranHist::Find(series.get());
+  ASSERT_NE(request, nullptr);
+  const int id = request->GetId();
+  // A second module name on the same plug-in, registered twice: its first
+  // agent is destroyed.
+  ASSERT_TRUE(master->RegisterDataFeed("testfeed.DLL", 0));
+  ASSERT_TRUE(master->RegisterDataFeed("testfeed.DLL", 0));
+  EXPECT_EQ(QN2::QnTranHist::Find(id), request);
+  EXPECT_TRUE(JournalLines("StopQuery").empty());
+}
+
 TEST_F(HistoryTest, UnreachableTypeDownloadsNothing) {
   int w = 0;
   auto series = Series("OFF", QN2::Day);
