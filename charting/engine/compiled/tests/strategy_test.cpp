@@ -215,6 +215,36 @@ TEST_F(CompiledStrategyTest, TicksOfAnOpenBarFillPendingOrders) {
   EXPECT_EQ(strategy_->MarketPosition().back(), 1);
 }
 
+TEST_F(CompiledStrategyTest, DailyBarsWaitOutASessionBreak) {
+  struct Case {
+    const char* name;
+    int hour;  // of the first trade of the new day
+    std::size_t bars;
+  };
+  for (const Case& c : {Case{"in session", 10, 7}, Case{"in the break", 12, 6}}) {
+    SCOPED_TRACE(c.name);
+    strategy_ = manager_.NewStrategy();
+    data_ = manager_.NewOHLCData();
+    Make({Live(0)}, 1);
+    FillSeries(*data_, kBars);
+    QN2::SymbolInfo info = data_->GetSymbolInfo();
+    info.sessions = {{90000, 113000}, {123000, 150000}};
+    data_->SetSymbolInfo(info);
+    strategy_->ExecScript(*data_);
+
+    Tick(6, c.hour, 14.2);
+    data_->UpdateMarketTime(data_->GetLastTime());
+    strategy_->ExecScript(*data_);
+    EXPECT_EQ(strategy_->MarketPosition().size(), c.bars);
+
+    // The end of the day's sessions completes the bar in any case.
+    data_->UpdateMarketTime(data_->GetTime(6) + 16 * 3600);
+    ASSERT_EQ(data_->GetMarketTime(), QN2::OutOfSession);
+    strategy_->ExecScript(*data_);
+    EXPECT_EQ(strategy_->MarketPosition().size(), 7u);
+  }
+}
+
 TEST_F(CompiledStrategyTest, NextBarFormulasCloseTheLastBarOnce) {
   // The series ends in a complete bar that the full run closes. When the
   // next bar starts, the formula runs on that bar again; one that uses
