@@ -7,8 +7,9 @@
 // ahead of the window waits for it, so this is the sustained rate.
 // BM_DrainOwnQueue: PeekMessage + DispatchMessage of posted messages (the
 // queue is filled, untimed, kBatch at a time).
-// BM_PostThenDrainOwnWindows: kBatch posts spread over ten windows of the
-// thread, then the drain, as a UI thread serving notices between its work.
+// BM_PostThenDrainOwnWindows/N: N posts spread over ten windows of the
+// thread, then the drain, as a UI thread serving notices between its work
+// (30000: the agent's 30 notices a trade for 1000 trades).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -133,19 +134,20 @@ void BM_PostThenDrainOwnWindows(benchmark::State& state) {
   for (int i = 0; i < 10; ++i)
     windows.push_back(
         CreateMessageWindow("QnWinBench", "notices", [&](HWND, UINT, WPARAM, LPARAM) { return Count(&handled); }));
+  const int batch = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    for (int i = 0; i < kBatch; ++i) PostMessage(windows[i % windows.size()], WM_USER, static_cast<WPARAM>(i), 0);
+    for (int i = 0; i < batch; ++i) PostMessage(windows[i % windows.size()], WM_USER, static_cast<WPARAM>(i), 0);
     Drain();
   }
   for (HWND h : windows) DestroyWindow(h);
-  if (handled != static_cast<long>(state.iterations()) * kBatch) state.SkipWithError("posts were lost");
-  state.SetItemsProcessed(state.iterations() * kBatch);
+  if (handled != static_cast<long>(state.iterations()) * batch) state.SkipWithError("posts were lost");
+  state.SetItemsProcessed(state.iterations() * batch);
 }
 
 BENCHMARK(BM_PostToOwnWindow);
 BENCHMARK(BM_PostToOtherThreadWindow)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_DrainOwnQueue);
-BENCHMARK(BM_PostThenDrainOwnWindows);
+BENCHMARK(BM_PostThenDrainOwnWindows)->Arg(kBatch)->Arg(30000);
 
 }  // namespace
 
