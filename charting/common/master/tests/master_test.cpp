@@ -7,6 +7,9 @@
 
 namespace {
 
+// A Shift-JIS company name.
+const std::string kSjisName = "\x8e\x4f\x95\x48\x8f\xa4\x8e\x96";
+
 class MasterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -14,12 +17,13 @@ class MasterTest : public ::testing::Test {
     ASSERT_TRUE(feedPort->RegisterDataFeed("testfeed.dll", 1));
     ASSERT_TRUE(feedPort->Attach(""));
     feedPort->QueryData("TestFeed.Play",
-                        "connect\n"
+                        (std::string("connect\n") +
                         "master 7203 2 Toyota Motor\nmaster 7203 26 1\nmaster 7203 8 Auto\nmaster 7203 4 1\n"
                         "master 6758 2 Sony Group\nmaster 6758 8 Electric\n"
                         "master 9999 8 Auto\n"
                         "master NK225 2 Nikkei Futures\n"
-                        "refcodes 7203,6758");
+                        "master 8058 2 " + kSjisName + "\n"
+                        "refcodes 7203,6758").c_str());
   }
   void TearDown() override {
     FShutDownMasterLib();
@@ -43,6 +47,9 @@ TEST_F(MasterTest, TextLookupsForwardTheRightField) {
       {"unknown name", FGetSCodeWithName("Nobody", ""), ""},
       {"delivery-month name", FGetSCodeWithName4MIndex("Nikkei Futures MAR"), "NK225MAR"},
       {"reference codes", FGetRefcodes(), "7203,6758"},
+      {"Shift-JIS name", FGetNameWithSCode("8058", ""), kSjisName},
+      {"code of a Shift-JIS name", FGetSCodeWithName(kSjisName, ""), "8058"},
+      {"field beyond the master's", FGetValueWithSCode("7203", static_cast<QNMASTERDEF::enumMasterIndex>(27), ""), ""},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
 }

@@ -61,7 +61,8 @@ struct QnTickDataEx {
   QnTickData tick;
   double total = SF_NUM_NONE;
 };
-static_assert(sizeof(QnTickDataEx) == 32 && offsetof(QnTickDataEx, total) == 24,
+static_assert(sizeof(QnTickDataEx) == 32 && offsetof(QnTickDataEx, tick) == 0 &&
+                  offsetof(QnTickDataEx, total) == 24 && offsetof(QnTickData, price) == 8,
               "queued tick layout");
 
 // Result of the bar cache check of a history request.

@@ -31,6 +31,8 @@ struct HistQueryRecord {
   int32_t cacheReadEnd = 0;
 };
 
+static_assert(sizeof(PeriodType) == 4 && sizeof(CacheState) == 4, "query record fields are 32-bit");
+
 struct QnTranHistState;
 
 class QnTranHist {

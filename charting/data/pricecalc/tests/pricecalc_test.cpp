@@ -41,6 +41,12 @@ TEST(PriceCalculatorVerify, CountsSymbolsOrFailsWithItsCode) {
       {"A/(B-B)", 2, {"A", "B"}},
       {"A+\x82\xa0", -300, {}},
       {std::string("A+\0B", 4), -300, {}},
+      {"A)", 1, {"A"}},
+      {"+A", 1, {"A"}},
+      {"A*+B", 2, {"A", "B"}},
+      {"A+-", -100, {}},
+      {"\x82\xa0" "A", -300, {}},
+      {"A/-0", 1, {"A"}},
   };
   for (const auto& c : cases) {
     CQNExprCalculator calc;
@@ -94,7 +100,7 @@ TEST(PriceCalculatorCalculate, EvaluatesWithValuesInSymbolOrder) {
 
 TEST(PriceCalculatorCalculate, ZeroDivisorThrowsOnlyWhenCalculating) {
   const std::vector<std::pair<std::string, std::vector<double>>> cases = {
-      {"A/0", {3}}, {"A/(B-B)", {1, 1}}, {"1/(A-2)", {2}}};
+      {"A/0", {3}}, {"A/(B-B)", {1, 1}}, {"1/(A-2)", {2}}, {"A/-0", {1}}};
   for (const auto& [text, values] : cases) {
     CQNExprCalculator calc;
     ASSERT_GE(calc.VerifyExpr(text), 1) << text;
