@@ -11,7 +11,6 @@
 #include "QnCommonData.h"
 #include "SqliteDb.h"
 #include "logprivate.h"
-#include "platform/path.h"
 #include "platform/win.h"
 
 using namespace qnlog;
@@ -26,8 +25,8 @@ std::unique_ptr<SqliteDb> g_db;
 SqliteDb& OpenDb(const std::string& path) {
   g_db = std::make_unique<SqliteDb>();
   // Installation data: a missing file is not created empty; the first
-  // query reports it.
-  g_db->OpenExisting(platform::NativePath(path).c_str());
+  // query reports it. The database layer maps the path to this system.
+  g_db->OpenExisting(path.c_str());
   return *g_db;
 }
 

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "QnCommonData.h"
@@ -320,22 +321,41 @@ TEST_F(Link, ShutdownAndAutoOrderReachTheMainFrame) {
   EXPECT_EQ(got[2].w, 0u);
 }
 
-TEST_F(Link, AGonePeerIsLoggedAndItsMessagesFail) {
+// With the FX window gone (or never set) the posts are logged as failed and
+// the records are not sent; the strategy list itself is kept.
+TEST_F(Link, AGoneOrUnsetFxWindowIsLoggedAndItsMessagesFail) {
+  auto& peer = *LinkWorld::peer;
+  struct Case {
+    const char* name;
+    std::function<void()> action;
+    const char* log;
+  };
+  int added = 0;  // a name already listed would send nothing
+  const Case cases[] = {
+      {"logon", [] { FSendConnect(1); }, "Send UM_LOGON to LirkZIZ Fail!"},
+      {"logon error", [] { FSendConnect(0); }, "Send UM_LOGON error to LirkZIZ Fail!"},
+      {"shutdown", [] { FSendShutdown(); }, "Send UM_SHUTDOWN to LirkZIZ Fail!"},
+      {"addition", [&added] { FStgAdd("Gone" + std::to_string(added++)); }, "Lirk ZIZ IsWindow error"},
+      {"deletion", [] { FStgDelete("Absent"); }, "Lirk ZIZ IsWindow error"},
+      {"list", [&peer] { EXPECT_EQ(peer.Ask(UM_STGLIST, 0, 0, 60000), "ANSWER 8228 1 1"); },
+       "Lirk ZIZ IsWindow error"},
+  };
   FxPeer gone;
   ASSERT_FALSE(gone.hwnd().empty());
-  FSetLirkInfo("user01", gone.hwnd(), LinkWorld::frame);
   gone.Kill();
-  size_t isWindow = LogCount("Lirk ZIZ IsWindow error");
-  FStgAdd("Gone");
-  EXPECT_TRUE(WaitForLog("Lirk ZIZ IsWindow error", isWindow + 1));
-  FSendShutdown();
-  EXPECT_TRUE(WaitForLog("Send UM_SHUTDOWN to LirkZIZ Fail!", 1)) << "a failed post is not logged as sent";
-  FSetLirkInfo("user01", LinkWorld::peer->hwnd(), LinkWorld::frame);
-  auto& peer = *LinkWorld::peer;
+  for (const std::string& window : {gone.hwnd(), std::string("0")}) {
+    FSetLirkInfo("user01", window, LinkWorld::frame);
+    for (const Case& c : cases) {
+      size_t before = LogCount(c.log);
+      c.action();
+      EXPECT_TRUE(WaitForLog(c.log, before + 1)) << c.name << " to window " << window;
+    }
+  }
+  FSetLirkInfo("user01", peer.hwnd(), LinkWorld::frame);
   std::string line = peer.AskForList();
-  EXPECT_NE(line.find("476f6e6500"), std::string::npos) << "the list keeps the name: " << line;
-  FStgDelete("Gone");
-  EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGDELETE, "476f6e6500"));
+  EXPECT_NE(line.find("476f6e65307c476f6e653100"), std::string::npos) << "the list keeps the names: " << line;
+  FStgDelete("Gone0");
+  EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGDELETE, "476f6e653000"));
 }
 
 TEST_F(Link, AHungPeerMakesTheRecordFailWithinItsTimeOut) {

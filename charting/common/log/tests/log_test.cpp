@@ -34,7 +34,11 @@ int Loads(const char* screen) {
   return reinterpret_cast<int (*)()>(platform::FindExport(m, "RecordedLoads"))();
 }
 
-bool MissingDatabaseRun() { return std::getenv("QNLOG_TEST_MISSING_DB") != nullptr; }
+// Set in the child processes of MissingDatabase.GivesEmptyTexts: "file"
+// (no home folder, so no database) or "table" (a database without the
+// message table, opened with FInitMsgDb before one that has it).
+const char* MissingDatabaseMode() { return std::getenv("QNLOG_TEST_MISSING_DB"); }
+bool MissingDatabaseRun() { return MissingDatabaseMode() != nullptr; }
 
 // The home folder with its message database, made once per process: the
 // library opens its database once.
@@ -44,7 +48,16 @@ class Home : public ::testing::Environment {
     root = fs::temp_directory_path() / ("qnlog_" + std::to_string(::getpid()));
     fs::create_directories(root / "data");
     FnSetCommonData(OV_PGM_NAME, "OskavinPRO");
-    if (MissingDatabaseRun()) return;  // no home folder at all
+    if (MissingDatabaseRun()) {  // no home folder at all
+      SqliteDb db;
+      db.Open((root / "data" / "msgdata2.db").c_str());
+      db.Exec("CREATE TABLE other (key TEXT, value TEXT); INSERT INTO other VALUES ('PLAIN', 'plain text');", -1);
+      fs::create_directories(root / "good");
+      SqliteDb good;
+      good.Open((root / "good" / "msgdata2.db").c_str());
+      good.Exec("CREATE TABLE message (key TEXT, value TEXT); INSERT INTO message VALUES ('PLAIN', 'good');", -1);
+      return;
+    }
     FnSetCommonData(OVPATH_HOME, root.string());
     SqliteDb db;
     db.Open((root / "data" / "msgdata2.db").c_str());
@@ -290,32 +303,44 @@ TEST_F(Messages, BoxesShowFormattedTextsThroughTheHook) {
   }
 }
 
-// Without a home folder the database is missing: lookups show the
-// database error once per lookup and give empty texts.
+// A missing database or table: every lookup shows the database error and
+// gives an empty text; the connection stays for later lookups.
 TEST(MissingDatabase, Child) {
   if (!MissingDatabaseRun()) GTEST_SKIP() << "run by MissingDatabase.GivesEmptyTexts";
+  const std::string mode = MissingDatabaseMode();
+  if (mode == "table") {
+    EXPECT_EQ(FInitMsgDb((Home::root / "data").string()), 1);
+    EXPECT_EQ(FInitMsgDb((Home::root / "good").string()), 1) << "the first database is kept";
+  }
   Boxes boxes;
-  EXPECT_EQ(FGetIdMsg("PLAIN"), "");
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0].text.rfind("Sqlite Error: ", 0), 0u) << boxes.shown[0].text;
-  EXPECT_EQ(boxes.shown[0].type, MB_OK);
-  EXPECT_EQ(FShowIdMsg("Cap", MB_OK, "PLAIN"), 0xFFFFFFFFu);
-  EXPECT_EQ(boxes.shown.back().text, "PLAIN is not found");
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_EQ(FGetIdMsg("PLAIN"), "") << mode << " lookup " << i;
+    ASSERT_EQ(boxes.shown.size(), static_cast<size_t>(i)) << mode;
+    EXPECT_EQ(boxes.shown.back().text.rfind("Sqlite Error: ", 0), 0u) << boxes.shown.back().text;
+    EXPECT_EQ(boxes.shown.back().type, MB_OK) << mode;
+  }
+  if (mode == "table") {
+    EXPECT_NE(boxes.shown.back().text.find("no such table: message"), std::string::npos);
+  }
+  EXPECT_EQ(FShowIdMsg("Cap", MB_OK, "PLAIN"), 0xFFFFFFFFu) << mode;
+  EXPECT_EQ(boxes.shown.back().text, "PLAIN is not found") << mode;
   FIdLog(0, "f", "PLAIN");  // no screen, no text: nothing happens
 }
 
 TEST(MissingDatabase, GivesEmptyTexts) {
   if (MissingDatabaseRun()) GTEST_SKIP();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setenv("QNLOG_TEST_MISSING_DB", "1", 1);
-    ::execl("/proc/self/exe", "QNLog_tests", "--gtest_filter=MissingDatabase.Child", nullptr);
-    ::_exit(127);
+  for (const char* mode : {"file", "table"}) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setenv("QNLOG_TEST_MISSING_DB", mode, 1);
+      ::execl("/proc/self/exe", "QNLog_tests", "--gtest_filter=MissingDatabase.Child", nullptr);
+      ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid) << mode;
+    ASSERT_TRUE(WIFEXITED(status)) << mode;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << mode;
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
