@@ -113,3 +113,10 @@ void StripPeriod(std::string& text);
 int IsNumeric(const char* text, double* value);
 int FindNoneWhiteSpace(const char* text, int start);
 int FSplit(std::string text, std::string separator, std::vector<std::string>* parts);
+// Makes a masked 24-bit image list of imageWidth-wide images from the
+// application's bitmap resource bitmapId (the first pixel of its pixel data
+// is transparent) and sends it to the tool bar window as message with
+// wParam 0 and the list as lParam; the tool bar then owns the list. 1 on
+// success, 0 when there is no such bitmap or no image fits.
+struct HWND__;
+int FnSetTrueColorToolBar(HWND__* bar, unsigned message, unsigned bitmapId, int imageWidth);
