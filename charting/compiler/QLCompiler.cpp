@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <antlr/ANTLRException.hpp>
+#include <antlr/RecognitionException.hpp>
+
 #include "CompilerMsgDB.h"
 #include "FuncCatalog.h"
 #include "QLSjis.h"
@@ -70,22 +73,29 @@ namespace {
 // Shows a failure the caller is not told about otherwise.
 void showMessage(const std::string& text) { fprintf(stderr, "%s\n", text.c_str()); }
 
-}  // namespace
-
-void CQLCompiler::SetFunctionInfo(const std::string& catalogue) {
+// Replaces a catalogue by the table parsed from the text; on any failure the
+// catalogue keeps its old contents. A syntax error of the text goes to the
+// caller as a compile exception (a standard exception carrying the parser's
+// description in its one record), so a caller that catches standard
+// exceptions sees it.
+void loadCatalogue(QLC::FuncCatalog& catalogue, const std::string& text) {
   try {
-    QLC::UserFunctionCatalog() = QLC::ParseFunctionInfo(catalogue);
+    catalogue = QLC::ParseFunctionInfo(text);
+  } catch (const antlr::RecognitionException& e) {
+    throw Q2CompileException("", "", "", e.getLine(), e.getColumn(), -300, e.toString(), nullptr);
+  } catch (const antlr::ANTLRException& e) {
+    throw Q2CompileException("", "", "", -1, -1, -300, e.toString(), nullptr);
   } catch (const std::exception& e) {
     showMessage(e.what());
   }
 }
 
+}  // namespace
+
+void CQLCompiler::SetFunctionInfo(const std::string& catalogue) { loadCatalogue(QLC::UserFunctionCatalog(), catalogue); }
+
 void CQLCompiler::SetBFunctionInfo(const std::string& catalogue) {
-  try {
-    QLC::BuiltinFunctionCatalog() = QLC::ParseFunctionInfo(catalogue);
-  } catch (const std::exception& e) {
-    showMessage(e.what());
-  }
+  loadCatalogue(QLC::BuiltinFunctionCatalog(), catalogue);
 }
 
 int CQLCompiler::EL2QL(const std::string& elSource, std::string& out, std::string name, ModuleType type) {

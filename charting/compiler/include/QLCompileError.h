@@ -28,6 +28,7 @@ class QL2COMPILER_ERR_API Q2CompileException : public std::exception {
   Q2CompileException(const Q2CompileException& e);
   Q2CompileException& operator=(const Q2CompileException&) = delete;
   ~Q2CompileException() override;
+  const char* what() const noexcept override { return sErrorMsg.c_str(); }
 
   std::string sErrorMsg;
   int nErrType;

@@ -40,16 +40,25 @@ TEST(Catalogue, ErrorsLeaveThePreviousCatalogue) {
   compiler->SetFunctionInfo("keep=1");
   const char* bad[] = {"f=1, x=2", "f=;", "f=1 # comment without line end", "f=", "f 1", "\x88\x9A=1"};
   for (const char* text : bad) {
-    bool thrown = false;
+    std::string what;
     try {
       compiler->SetFunctionInfo(text);
-    } catch (antlr::ANTLRException&) {
-      thrown = true;
+    } catch (const std::exception& e) {
+      what = e.what();
     }
-    EXPECT_TRUE(thrown) << text;
+    EXPECT_NE(what, "") << text;
     EXPECT_EQ(QLC::UserFunctionCatalog(), (QLC::FuncCatalog{{"keep", {1}}})) << text;
   }
   compiler->SetBFunctionInfo("b=1, 1, 8");
+  try {
+    compiler->SetBFunctionInfo("b=;");
+    ADD_FAILURE() << "no exception";
+  } catch (const Q2CompileException& e) {
+    EXPECT_EQ(e.nErrType, -300);
+    ASSERT_EQ(e.vecErrorData.size(), 1u);
+    EXPECT_EQ(e.vecErrorData[0]->sErrorMsg, e.sErrorMsg);
+  }
+  EXPECT_EQ(QLC::BuiltinFunctionCatalog(), (QLC::FuncCatalog{{"b", {1, 1, 8}}}));
   compiler->Destroy();
   EXPECT_TRUE(QLC::UserFunctionCatalog().empty());
   EXPECT_TRUE(QLC::BuiltinFunctionCatalog().empty());

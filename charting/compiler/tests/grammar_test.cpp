@@ -457,3 +457,259 @@ TEST_F(GrammarTexts, Orders) {
   EXPECT_NE(parse(std::string(kDecls) + "while ff do buy end", 3).failure, "");
   EXPECT_NE(parse(std::string(kDecls) + "buy 5 shares total", 3).failure, "");
 }
+
+namespace {
+
+const std::string kBareBuy =
+    "q2_order(env, Q2_BUYLONG, 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_THISBAR_ON_CLOSE, Q2_PRICE_DEFAULT, "
+    "Q2_STOPLIMIT_EXACT);\r\n";
+const std::string kClose = " q2_close(env, 0, 0) ";
+
+// One row of the outcomes of the timing and price clauses of a "buy".
+struct OrderOutcome {
+  const char* written;
+  std::string exeTime;
+  std::string price;
+  std::string stopLimit;
+  std::vector<std::string> errors;
+};
+
+class OrderOutcomes : public Grammar, public ::testing::WithParamInterface<OrderOutcome> {};
+
+// One order keyword with one direction word.
+struct OrderDirection {
+  const char* keyword;
+  const char* direction;
+  std::string stopLimit;
+  int attribute;
+};
+
+class OrderDirections : public Grammar, public ::testing::WithParamInterface<OrderDirection> {};
+
+std::string caseName(std::string text) {
+  for (char& c : text)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return text.empty() ? "nothing" : text;
+}
+
+}  // namespace
+
+TEST_F(Grammar, BareBuy) {
+  Parsed p = parse(std::string(kDecls) + "buy", 3);
+  EXPECT_EQ(p.failure, "");
+  EXPECT_EQ(p.errors, std::vector<std::string>{});
+  EXPECT_EQ(p.body, kBareBuy);
+  EXPECT_EQ(p.parser->getAttrSet(), 0x20);
+}
+
+TEST_P(OrderOutcomes, FillTheCall) {
+  const OrderOutcome& c = GetParam();
+  Parsed p = parse(std::string(kDecls) + "buy " + c.written, 3);
+  EXPECT_EQ(p.failure, "");
+  EXPECT_EQ(p.body, "q2_order(env, Q2_BUYLONG, 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, " + c.exeTime + ", " +
+                        c.price + ", " + c.stopLimit + ");\r\n");
+  EXPECT_EQ(p.errors, c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OrderOutcomes,
+    ::testing::Values(
+        OrderOutcome{"", "Q2_THISBAR_ON_CLOSE", "Q2_PRICE_DEFAULT", "Q2_STOPLIMIT_EXACT", {}},
+        OrderOutcome{"this bar close", "Q2_THISBAR_ON_CLOSE", "Q2_PRICE_DEFAULT", "Q2_STOPLIMIT_EXACT", {}},
+        OrderOutcome{"this bar on close", "Q2_THISBAR_ON_CLOSE", "Q2_PRICE_DEFAULT", "Q2_STOPLIMIT_EXACT", {}},
+        OrderOutcome{"close", "Q2_THISBAR_ON_CLOSE", "Q2_PRICE_DEFAULT", "Q2_STOPLIMIT_EXACT", {}},
+        OrderOutcome{"next bar market", "Q2_NEXTBAR_AT_MARKET", "Q2_PRICE_DEFAULT", "Q2_STOPLIMIT_EXACT", {}},
+        OrderOutcome{"next bar at market", "Q2_NEXTBAR_AT_MARKET", "Q2_PRICE_DEFAULT", "Q2_STOPLIMIT_EXACT", {}},
+        OrderOutcome{"market", "Q2_NEXTBAR_AT_MARKET", "Q2_PRICE_DEFAULT", "Q2_STOPLIMIT_EXACT", {}},
+        OrderOutcome{"next bar xx stop", "Q2_NEXTBAR_AT_PRICE", "v.xx", "Q2_STOPLIMIT_HIGHER", {}},
+        OrderOutcome{"xx limit", "Q2_NEXTBAR_AT_PRICE", "v.xx", "Q2_STOPLIMIT_LOWER", {}},
+        OrderOutcome{"close stop", "Q2_NEXTBAR_AT_PRICE", kClose, "Q2_STOPLIMIT_HIGHER", {}},
+        OrderOutcome{"next bar close or lower", "Q2_NEXTBAR_AT_PRICE", kClose, "Q2_STOPLIMIT_LOWER", {}},
+        // A next-bar order at the close keeps this bar's close as its time.
+        OrderOutcome{"next bar close", "Q2_THISBAR_ON_CLOSE", kClose, "Q2_STOPLIMIT_EXACT", {}},
+        OrderOutcome{"next bar", "Q2_THISBAR_ON_CLOSE", "Q2_PRICE_DEFAULT", "Q2_STOPLIMIT_EXACT", {}},
+        OrderOutcome{"next bar xx", "Q2_NEXTBAR_AT_PRICE", "v.xx", "Q2_STOPLIMIT_EXACT", {"MCPE_ERRSTR_LIMITER(xx)"}},
+        OrderOutcome{"xx", "Q2_NEXTBAR_AT_PRICE", "v.xx", "Q2_STOPLIMIT_EXACT", {"MCPE_ERRSTR_LIMITER(xx)"}},
+        OrderOutcome{"close + 1", "Q2_NEXTBAR_AT_PRICE", kClose + " + 1", "Q2_STOPLIMIT_EXACT",
+                     {"MCPE_ERRSTR_LIMITER(close + 1)"}},
+        OrderOutcome{"this bar xx", "Q2_THISBAR_ON_CLOSE", "Q2_PRICE_DEFAULT", "Q2_STOPLIMIT_EXACT",
+                     {"MCPE_ERRSTR_THISBAR(xx)"}},
+        OrderOutcome{"this bar close stop", "Q2_NEXTBAR_AT_PRICE", "Q2_PRICE_DEFAULT", "Q2_STOPLIMIT_HIGHER",
+                     {"MCPE_ERRSTR_THISBAR(close)"}},
+        OrderOutcome{"this bar market", "Q2_THISBAR_ON_CLOSE", "Q2_PRICE_DEFAULT", "Q2_STOPLIMIT_EXACT",
+                     {"MCPE_ERRSTR_NEXTBAR()"}}),
+    [](const ::testing::TestParamInfo<OrderOutcome>& info) { return caseName(info.param.written); });
+
+TEST_P(OrderDirections, SetStopLimit) {
+  const OrderDirection& c = GetParam();
+  Parsed p = parse(std::string(kDecls) + c.keyword + " next bar xx " + c.direction, 3);
+  EXPECT_EQ(p.failure, "");
+  EXPECT_EQ(p.errors, std::vector<std::string>{});
+  std::string type = std::string(c.keyword) == "buy"        ? "Q2_BUYLONG"
+                     : std::string(c.keyword) == "sell"     ? "Q2_SELLSHORT"
+                     : std::string(c.keyword) == "exitlong" ? "Q2_EXITLONG"
+                                                            : "Q2_EXITSHORT";
+  EXPECT_EQ(p.body, "q2_order(env, " + type + ", 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_PRICE, v.xx, " +
+                        c.stopLimit + ");\r\n");
+  EXPECT_EQ(p.parser->getAttrSet(), c.attribute);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OrderDirections,
+    ::testing::Values(OrderDirection{"buy", "stop", "Q2_STOPLIMIT_HIGHER", 0x20},
+                      OrderDirection{"buy", "limit", "Q2_STOPLIMIT_LOWER", 0x20},
+                      OrderDirection{"buy", "or higher", "Q2_STOPLIMIT_HIGHER", 0x20},
+                      OrderDirection{"buy", "or lower", "Q2_STOPLIMIT_LOWER", 0x20},
+                      OrderDirection{"sell", "stop", "Q2_STOPLIMIT_LOWER", 0x80},
+                      OrderDirection{"sell", "limit", "Q2_STOPLIMIT_HIGHER", 0x80},
+                      OrderDirection{"sell", "or higher", "Q2_STOPLIMIT_HIGHER", 0x80},
+                      OrderDirection{"sell", "or lower", "Q2_STOPLIMIT_LOWER", 0x80},
+                      OrderDirection{"exitlong", "stop", "Q2_STOPLIMIT_LOWER", 0x40},
+                      OrderDirection{"exitlong", "limit", "Q2_STOPLIMIT_HIGHER", 0x40},
+                      OrderDirection{"exitlong", "or higher", "Q2_STOPLIMIT_HIGHER", 0x40},
+                      OrderDirection{"exitlong", "or lower", "Q2_STOPLIMIT_LOWER", 0x40},
+                      OrderDirection{"exitshort", "stop", "Q2_STOPLIMIT_HIGHER", 0x100},
+                      OrderDirection{"exitshort", "limit", "Q2_STOPLIMIT_LOWER", 0x100},
+                      OrderDirection{"exitshort", "or higher", "Q2_STOPLIMIT_HIGHER", 0x100},
+                      OrderDirection{"exitshort", "or lower", "Q2_STOPLIMIT_LOWER", 0x100}),
+    [](const ::testing::TestParamInfo<OrderDirection>& info) {
+      return caseName(std::string(info.param.keyword) + "_" + info.param.direction);
+    });
+
+TEST_F(GrammarTexts, OrderNamesAndNextBarWrapping) {
+  const std::string market = "Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_MARKET, Q2_PRICE_DEFAULT, Q2_STOPLIMIT_EXACT";
+  const TextCase cases[] = {
+      {"buy (\"a\") next bar market exitlong (\"a\") next bar market",
+       order("Q2_BUYLONG, \"a\", \"\", " + market) + order("Q2_EXITLONG, \"a\", \"\", " + market),
+       {"MCPE_ERRSTR_DEFINEDNAME(\"a\")"}},
+      {"sell (\"A\") market sell (\"a\") market",
+       order("Q2_SELLSHORT, \"A\", \"\", " + market) + order("Q2_SELLSHORT, \"a\", \"\", " + market), {}},
+      {"buy market buy market", order("Q2_BUYLONG, 0, \"\", " + market) + order("Q2_BUYLONG, 0, \"\", " + market), {}},
+      {"exitshort market xx = opennextbar exitlong market if ff",
+       order("Q2_EXITSHORT, 0, \"\", " + market) + "v.xx = q2_open_nextbar(env);\r\n" +
+           "if ( q2_nextbar_exists(env)) {\r\nif (v.ff ) {\r\n" + order("Q2_EXITLONG, 0, \"\", " + market) +
+           "}\r\n};\r\n",
+       {}},
+      {"xx = timenextbar buy market if ff",
+       "v.xx = q2_time_nextbar(env);\r\n\r\nif ( q2_nextbar_exists(env)) \r\n{ \r\nif (v.ff ) \r\n{\r\n" +
+           order("Q2_BUYLONG, 0, \"\", " + market) + "}\r\n\r\n} \r\n",
+       {}},
+      {"xx = datenextbar exitlong", "v.xx = q2_date_nextbar(env);\r\nif ( q2_nextbar_exists(env)) {\r\n" +
+                                        order("Q2_EXITLONG, 0, \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, "
+                                              "Q2_THISBAR_ON_CLOSE, Q2_PRICE_DEFAULT, Q2_STOPLIMIT_EXACT") +
+                                        "};\r\n",
+       {"MCPE_ERRSTR_NEXTBAR_NOT_ALLOWED_THISBAR()"}},
+  };
+  for (const auto& c : cases) check(c, 3);
+  Parsed function = parse(std::string(kDecls) + "exitlong m = 1;", 1);
+  EXPECT_EQ(function.errors, std::vector<std::string>{"MCPE_ERRSTR_SIGNALONLY(exitlong)"});
+}
+
+TEST_F(Grammar, DrawingStatements) {
+  struct Case {
+    const char* src;
+    std::map<int, std::pair<int, int>> kindAndPosition;
+    std::map<int, std::string> groups;
+    std::vector<std::string> errors;
+    int attributes;
+  };
+  const Case cases[] = {
+      {"plot1(xx) plot2(yy) setplotpoint(1, 2)", {{1, {2, -1}}, {2, {2, -1}}}, {}, {}, 2},
+      {"plot1(xx, \"o\") plot2(yy) plot3(xx) plot4(yy) makeplotbar(1, 2, 3, 4)",
+       {{1, {4, 1}}, {2, {4, 2}}, {3, {4, 3}}, {4, {4, 4}}}, {{1, "o"}, {2, "o"}, {3, "o"}, {4, "o"}}, {}, 4},
+      {"plot1(xx) plot2(yy) plot3(xx) makeplotbar(1, 2) makeplotbar(3, 2)",
+       {{1, {4, 1}}, {2, {4, 2}}, {3, {4, 1}}}, {{2, "plot1"}, {3, "plot3"}},
+       {"MCPE_ERRSTR_INVALIDNAME(2)", "MCPE_ERRSTR_PARAMCOUNT(MakePlotBar)"}, 4},
+      {"setplotpoint(1) plot1(xx)", {{1, {1, -1}}}, {}, {"MCPE_ERRSTR_INVALIDNAME(1)"}, 1},
+      {"plot1(t_all, \"t\", red, t_top) setplottrend(1)", {{1, {8, -1}}}, {}, {}, 8},
+      {"plot1(close) plot2(t_selectarea) plot3(t_all, \"x\", 1, 7) setplottrend(1, 2, 3)",
+       {{1, {8, -1}}, {2, {8, -1}}, {3, {8, -1}}}, {},
+       {"MCPE_ERRSTR_SMARTTREND_PARAM1(1)", "MCPE_ERRSTR_SMARTTREND_PARAM4(3)"}, 8},
+      {"plot1(xx) plottext2(s1) setplotpoint(1)", {{1, {2, -1}}, {2, {1, -1}}}, {}, {}, 3},
+  };
+  for (const auto& c : cases) {
+    Parsed p = parse(std::string(kDecls) + c.src);
+    EXPECT_EQ(p.failure, "") << c.src;
+    EXPECT_EQ(p.errors, c.errors) << c.src;
+    auto& map = p.parser->m_mapPlot;
+    EXPECT_EQ(map.size(), c.kindAndPosition.size()) << c.src;
+    for (auto& [number, kp] : c.kindAndPosition) {
+      EXPECT_EQ(map[number].nKind, kp.first) << c.src << " plot " << number;
+      EXPECT_EQ(map[number].nBarPos, kp.second) << c.src << " plot " << number;
+    }
+    for (auto& [number, group] : c.groups) EXPECT_EQ(map[number].sGroupName, group) << c.src << " plot " << number;
+    p.parser->moduleText();
+    EXPECT_EQ(p.parser->getAttrSet(), c.attributes) << c.src;
+  }
+  Parsed function = parse("m = 1; plot1(1);", 1);
+  EXPECT_EQ(function.errors, std::vector<std::string>{"MCPE_ERRSTR_INDICATORONLY(plot1)"});
+}
+
+TEST_F(GrammarTexts, ParenthesizedValues) {
+  const TextCase cases[] = {
+      {"xx = (close - open)[1]",
+       "v.xx = ( V(s_qntmp_0) = ( q2_close(env, 0, 0)  -  q2_open(env, 0, 0) ) , VNF(s_qntmp_0, 1));\r\n", {}},
+      {"ff = (close > open)[1]",
+       "v.ff = ( V(s_qntmp_0) = ( q2_close(env, 0, 0) > q2_open(env, 0, 0) ) , VNF(s_qntmp_0, 1));\r\n", {}},
+      {"xx = (close > open)[1]",
+       "v.xx = ( V(s_qntmp_0) = ( q2_close(env, 0, 0) > q2_open(env, 0, 0) ) , VNF(s_qntmp_0, 1));\r\n",
+       {"MCPE_ERRSTR_TYPEMISMATCH"}},
+      {"xx = (close - open) points", "v.xx = ( q2_close(env, 0, 0)  -  q2_open(env, 0, 0) ) * q2_point(env, 0) ;\r\n",
+       {}},
+      {"xx = (xx)[s1]", "v.xx = ( V(s_qntmp_0) = (v.xx) , VNF(s_qntmp_0, v.s1));\r\n",
+       {"MCPE_ERRSTR_INVALIDTYPE(v.xx)"}},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST_F(Grammar, DefaultValuesRefuseNonInputs) {
+  struct Case {
+    const char* value;
+    std::vector<std::string> errors;  // recorded when the default still parses
+    bool parses;
+  };
+  const Case cases[] = {
+      {"xx", {"MCPE_ERRSTR_VARNOTPERMITTED(xx)"}, true},
+      {"len", {"MCPE_ERRSTR_VARNOTPERMITTED(len)"}, true},
+      {"nothere + 1", {"MCPE_ERRSTR_VARNOTPERMITTED(nothere)"}, true},
+      {"gg", {"MCPE_ERRSTR_VARNOTPERMITTED(gg)"}, true},
+      {"plot1", {}, false},
+      {"plottext1", {}, false},
+      // The plot cannot continue the default: it starts the body instead,
+      // where a bare value is no statement.
+      {"1 + plot2[1]", {"MCPE_ERRSTR_INCOMPLETESTMT()"}, true},
+      {"opennextbar", {}, false},
+      {"datenextbar + 1", {}, false},
+      {"timenextbar", {}, false},
+      {"setplotpoint(1)", {}, false},
+      {"setplottrend(1)", {}, false},
+      {"makeplotbar(1, 2)", {}, false},
+      {"(close > 1 and open > 2)", {}, false},
+  };
+  for (const auto& c : cases) {
+    Parsed p = parse(std::string("param len = 1, other = ") + c.value + ";\r\nvar xx;\r\nxx = 1");
+    EXPECT_EQ(p.failure.empty(), c.parses) << c.value << ": " << p.failure;
+    if (c.parses) {
+      EXPECT_EQ(p.errors, c.errors) << c.value;
+    }
+  }
+}
+
+TEST_F(Grammar, ParameterTextsOfACompile) {
+  CQLCompiler* compiler = CQLCompiler::GetInstance();
+  compiler->SetBFunctionInfo("close=4, 1\n");
+  std::string out;
+  compiler->Compile("{ length }\r\nparam\r\n  len = 14;\r\nvar xx;\r\nxx = len;\r\n", out, "m", 2);
+  EXPECT_EQ(compiler->GetParamStr(), "len=14\r\n");
+  EXPECT_EQ(compiler->GetParamPositionStr(), "len=3,9-3,10\r\n");
+  EXPECT_EQ(compiler->GetParamNameTypeStr(), "len:Num");
+  EXPECT_NE(out.find("/*PARAM:len*/"), std::string::npos) << out;
+  compiler->Compile("param Len = 14, Src = close;\r\nvar xx;\r\nxx = Len + Src;\r\n", out, "m", 3);
+  EXPECT_EQ(compiler->GetParamStr(), "Len=14\r\nSrc=close \r\n");
+  EXPECT_EQ(compiler->GetParamPositionStr(), "Len=1,13-1,14\r\nSrc=1,23-1,27\r\n");
+  EXPECT_EQ(compiler->GetParamNameTypeStr(), "Len:Num,Src:Num");
+  compiler->Compile("var xx;\r\nxx = 1;\r\n", out, "m", 2);
+  EXPECT_EQ(compiler->GetParamStr(), "");
+  EXPECT_EQ(compiler->GetParamPositionStr(), "");
+  EXPECT_EQ(compiler->GetParamNameTypeStr(), "");
+}

@@ -1,38 +1,12 @@
 // Whole modules compiled by the compiler and then by the C compiler against
 // the formula C API header, as the runtime compiles them.
 #include <gtest/gtest.h>
-#include <libtcc.h>
 
-#include <cstring>
 #include <filesystem>
 
 #include "QLCompiler.h"
+#include "TccLink.h"
 #include "TestSupport.h"
-
-namespace {
-
-// Keeps the errors; the layout's set functions end in a label, which the C
-// compiler only warns about.
-void collect(void* opaque, const char* message) {
-  if (strstr(message, "error")) *static_cast<std::string*>(opaque) += std::string(message) + "\n";
-}
-
-// The C compiler's messages; empty when the module compiled.
-std::string compileC(const std::string& module) {
-  TCCState* s = tcc_new();
-  std::string errors;
-  tcc_set_error_func(s, &errors, collect);
-  tcc_set_options(s, "-nostdlib");
-  tcc_add_include_path(s, QLC_CAPI_DIR);
-  tcc_define_symbol(s, "_Q2_LINK", "1");
-  tcc_set_output_type(s, TCC_OUTPUT_MEMORY);
-  std::string text = "#include \"q2_capi.h\"\r\n" + module;
-  if (tcc_compile_string(s, text.c_str()) != 0 && errors.empty()) errors = "compile failed";
-  tcc_delete(s);
-  return errors;
-}
-
-}  // namespace
 
 TEST(GeneratedC, CompilesWithTheFormulaHeader) {
   if (!std::filesystem::exists(std::string(QLC_CAPI_DIR) + "/q2_capi.h")) GTEST_SKIP() << "no C API header";
@@ -41,7 +15,7 @@ TEST(GeneratedC, CompilesWithTheFormulaHeader) {
   init_qn2_compiler(folder.c_str());
   CQLCompiler* compiler = CQLCompiler::GetInstance();
   compiler->SetFunctionInfo("twice=1, 1\nnoargs=1\ncrossover=5, 1, 1\n");
-  compiler->SetBFunctionInfo("close=4, 1\nsqrt=3, 1, 1\n");
+  compiler->SetBFunctionInfo("close=4, 1\nsquareroot=3, 1, 1\n");
   struct Case {
     const char* name;
     ModuleType type;
@@ -60,7 +34,7 @@ TEST(GeneratedC, CompilesWithTheFormulaHeader) {
        "if t == s0 then k = 1; elseif k > 2 then k = 3; else k = 4; end\r\n"
        "arrays_and_strings = k + arrays_and_strings[1];", 1},
       {"indicator", 2,
-       "var x = 0, y, ok = false;\r\nx = close + close[2] + sqrt(x);\r\ny = twice(close) + noargs + twice(x)[1];\r\n"
+       "var x = 0, y, ok = false;\r\nx = close + close[2] + squareroot(x);\r\ny = twice(close) + noargs + twice(x)[1];\r\n"
        "ok = x cross above y;\r\nwhile not ok do ok = true; end\r\nrepeat y = y + 1 until y > 10\r\n"
        "do x = (x - y)[1]; end\r\n#v.x = v.x;\r\nplot1(x, \"x\", red, 2) plottext2(\"t\")\r\nplot3(y[1]) setplotpoint(3)", 0},
       {"parameters", 2,
@@ -77,7 +51,7 @@ TEST(GeneratedC, CompilesWithTheFormulaHeader) {
       ADD_FAILURE() << c.name << ": " << e.sErrorMsg << " " << (e.vecErrorData.empty() ? "" : e.vecErrorData[0]->sErrorMsg);
       continue;
     }
-    EXPECT_EQ(compileC(functions + out), "") << c.name << "\n" << out;
+    EXPECT_EQ(qltest::CompileAndLink(QLC_CAPI_DIR, functions + out, {}), "") << c.name << "\n" << out;
     if (c.type == 1) functions += out;
   }
   shutdown_qn2_compiler();

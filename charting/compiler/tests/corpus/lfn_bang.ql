@@ -1,0 +1,4 @@
+param s0: str;
+var t = "";
+t = s0 + "!";
+bang = t;

@@ -1,0 +1,2 @@
+param p1: num, p2: num;
+crossover = p1 > p2 and p1[1] <= p2[1];

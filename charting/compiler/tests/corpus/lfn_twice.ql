@@ -1,0 +1,2 @@
+param x: num;
+twice = x * 2;

@@ -1,0 +1,3 @@
+plot1(high + 1, "Mark", magenta);
+plot2(low - 1, "Floor", cyan);
+setplotpoint(1, 2);

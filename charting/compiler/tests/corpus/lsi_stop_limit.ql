@@ -1,0 +1,12 @@
+var lvl = 0;
+lvl = high + 1;
+buy ("B1") next bar lvl stop;
+buy ("B2") next bar lvl - 2 limit;
+sell ("S1") next bar low - 1 stop;
+sell ("S2") next bar lvl limit;
+exitlong ("X1") next bar low stop;
+exitlong ("X2") next bar high limit;
+exitshort ("X3") next bar high stop;
+exitshort ("X4") next bar low limit;
+buy ("B3") lvl or higher;
+sell ("S3") lvl or lower;
