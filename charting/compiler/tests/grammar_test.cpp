@@ -614,6 +614,8 @@ TEST_F(Grammar, DrawingStatements) {
     int attributes;
   };
   const Case cases[] = {
+      {"plot1(close, \"Average\", red)", {{1, {1, -1}}}, {{1, "Average"}}, {}, 1},
+      {"plottext1", {}, {}, {"MCPE_ERRSTR_INCOMPLETESTMT()"}, 0},
       {"plot1(xx) plot2(yy) setplotpoint(1, 2)", {{1, {2, -1}}, {2, {2, -1}}}, {}, {}, 2},
       {"plot1(xx, \"o\") plot2(yy) plot3(xx) plot4(yy) makeplotbar(1, 2, 3, 4)",
        {{1, {4, 1}}, {2, {4, 2}}, {3, {4, 3}}, {4, {4, 4}}}, {{1, "o"}, {2, "o"}, {3, "o"}, {4, "o"}}, {}, 4},
