@@ -321,6 +321,34 @@ TEST_F(Link, ShutdownAndAutoOrderReachTheMainFrame) {
   EXPECT_EQ(got[2].w, 0u);
 }
 
+// Before the main frame is known the FX client's messages are answered
+// all the same; nothing is passed on.
+TEST_F(Link, WithoutAMainFrameMessagesAreAnsweredButNotPassedOn) {
+  auto& peer = *LinkWorld::peer;
+  auto& got = LinkWorld::frameMessages;
+  got.clear();
+  FSetLirkInfo("user01", peer.hwnd(), nullptr);
+  EXPECT_EQ(peer.Ask(UM_SHUTDOWN, 1, 0, 60000), "ANSWER 8227 1 1");
+  EXPECT_EQ(peer.Ask(UM_AUTOORDER, 1, 0, 60000), "ANSWER 8305 1 1");
+  FSetLirkInfo("user01", peer.hwnd(), LinkWorld::frame);
+  platform::PumpThreadMessages();
+  EXPECT_TRUE(got.empty());
+}
+
+// The start log stays in the home folder known when the link was made.
+TEST_F(Link, TheStartLogStaysInTheHomeReadAtStart) {
+  auto& peer = *LinkWorld::peer;
+  fs::path other = LinkWorld::home / "other";
+  fs::create_directories(other / "Log");
+  FnSetCommonData(OVPATH_HOME, other.string());
+  size_t before = LogCount("Send UM_SHUTDOWN to LirkZIZ");
+  FSendShutdown();
+  EXPECT_EQ(peer.NextLine(), "UM_SHUTDOWN 0 0");
+  EXPECT_TRUE(WaitForLog("Send UM_SHUTDOWN to LirkZIZ", before + 1));
+  FnSetCommonData(OVPATH_HOME, LinkWorld::home.string());
+  EXPECT_TRUE(fs::is_empty(other / "Log"));
+}
+
 // With the FX window gone (or never set) the posts are logged as failed and
 // the records are not sent; the strategy list itself is kept.
 TEST_F(Link, AGoneOrUnsetFxWindowIsLoggedAndItsMessagesFail) {

@@ -162,9 +162,12 @@ TEST_F(Records, LongRecordsAreCutWhereTheEntryPointCuts) {
       {"FStrLog level", [&] { FStrLog(2, "f", "%s", big.c_str()); }, false},
       {"FStrLog no level", [&] { FStrLog("f", "%s", big.c_str()); }, true},
       {"FStrLog2", [&] { FStrLog2(0, "%s", big.c_str()); }, true},
+      {"FStrLog2 no level", [&] { FStrLog2("%s", big.c_str()); }, true},
       {"FIdLog", [&] { FIdLog(1, "f", "BIG", big.c_str()); }, false},
       {"FIdLog no level", [&] { FIdLog("f", "BIG", big.c_str()); }, false},
       {"FStartTime", [&] { FStartTime("f", "%s", big.c_str()); }, true},
+      {"FStartTime2", [&] { FStartTime2("%s", big.c_str()); }, true},
+      {"FEndTime", [&] { FEndTime("f", "%s", big.c_str()); }, true},
       {"FEndTime2", [&] { FEndTime2("%s", big.c_str()); }, true},
   };
   for (const Case& c : cases) {
