@@ -56,8 +56,10 @@ class MessageRing {
   const MSG& front() const { return items_[head_]; }
   // Fields one by one: a caller's MSG built on the stack and copied whole
   // would stall on store forwarding.
+  bool full() const { return count_ > mask_ || !items_; }
   void emplace_back(HWND h, UINT msg, WPARAM w, LPARAM l) {
-    if (count_ > mask_ || !items_) Grow();
+    if (full()) [[unlikely]]
+      Grow();
     MSG& m = items_[(head_ + count_++) & mask_];
     m.hwnd = h;
     m.message = msg;
@@ -77,7 +79,13 @@ class MessageRing {
 
  private:
   void Grow();
-  void Emptied();  // gives back the storage a burst left behind
+  void Emptied() {
+    head_ = 0;
+    if (mask_ >= kKeep) [[unlikely]]
+      Release();
+  }
+  void Release();  // gives back the storage a burst left behind
+  static constexpr size_t kKeep = size_t{1} << 16;
   std::unique_ptr<MSG[]> items_;
   size_t mask_ = 0;  // capacity - 1; the capacity is a power of two
   size_t head_ = 0;

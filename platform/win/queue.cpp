@@ -121,6 +121,10 @@ std::atomic<int> g_pid{0};
 
 void RefreshPid() { g_pid.store(static_cast<int>(::getpid()), std::memory_order_relaxed); }
 
+int InitialPid();
+// Cached at load, so that the quick paths never see it unset.
+[[maybe_unused]] const int g_pidAtLoad = InitialPid();
+
 void ThreadGone(const std::shared_ptr<ThreadQueue>& q);
 
 // The calling thread's queue without the cost of a shared_ptr copy.
@@ -295,6 +299,17 @@ void MoveIncomingNow(ThreadQueue& q) {
   MoveIncoming(q);
 }
 
+// The common case of PostOwn, kept free of calls so that the exported
+// functions need no stack frame for it: nothing from other threads to
+// move first, room in the ring, the descriptor already signalled.
+[[gnu::always_inline]] inline bool PostOwnQuick(ThreadQueue& q, HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (q.dead || q.own.full() || q.incomingPending.load(std::memory_order_acquire) ||
+      !q.wakePending.load(std::memory_order_relaxed))
+    return false;
+  q.own.emplace_back(h, msg, w, l);
+  return true;
+}
+
 [[gnu::always_inline]] inline BOOL PostOwn(ThreadQueue& q, HWND h, UINT msg, WPARAM w, LPARAM l) {
   if (q.dead) return FALSE;
   // What other threads posted before comes first.
@@ -331,12 +346,9 @@ void MessageRing::Grow() {
   head_ = 0;
 }
 
-void MessageRing::Emptied() {
-  head_ = 0;
-  if (mask_ >= (size_t{1} << 16)) {
-    items_.reset();
-    mask_ = 0;
-  }
+void MessageRing::Release() {
+  items_.reset();
+  mask_ = 0;
 }
 
 void MessageRing::erase(size_t i) {
@@ -371,6 +383,10 @@ void ThreadQueue::DrainWakeFd() {
   // seen by the owner's next look at the queue, or signals again.
   wakePending.store(false);
 }
+
+namespace {
+int InitialPid() { return ProcessId(); }
+}  // namespace
 
 int ProcessId() {
   int pid = g_pid.load(std::memory_order_relaxed);
@@ -560,7 +576,9 @@ DWORD GetWindowThreadId(HWND hwnd) {
   return win ? win->owner->threadId : 0;
 }
 
-BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+[[gnu::noinline]] BOOL PostMessageSlow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
     if (msg == WM_COPYDATA) return FALSE;
     for (auto& w : LocalWindows()) LocalPost(w->hwnd, msg, wParam, lParam);
@@ -570,6 +588,29 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!hwnd) return FALSE;
   if (IsLocalHandle(hwnd)) return LocalPost(hwnd, msg, wParam, lParam);
   return remote::Post(hwnd, msg, wParam, lParam);
+}
+
+[[gnu::noinline]] BOOL PeekMessageSlow(MSG* msg, HWND filter, UINT min, UINT max, UINT removeFlag) {
+  ThreadQueue& q = Self();
+  ReleaseGraveyard(q);
+  ServeSentIfAny(q);
+  const bool remove = removeFlag & PM_REMOVE;
+  if (TakeOwn(q, msg, filter, min, max, remove)) return TRUE;
+  std::lock_guard lock(q.mutex);
+  return TakeLocked(q, msg, filter, min, max, remove) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+// Posts, peeks and dispatches on the owner's own queue take the quick paths
+// below; everything else goes through the general ones.
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  SlotView view;
+  // g_pid is 0 only before ProcessId() first ran: then the general path.
+  if (msg != WM_COPYDATA && HandlePid(hwnd) == g_pid.load(std::memory_order_relaxed) && ReadOwnSlot(hwnd, &view) &&
+      PostOwnQuick(*view.owner, hwnd, msg, wParam, lParam))
+    return TRUE;
+  return PostMessageSlow(hwnd, msg, wParam, lParam);
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -599,13 +640,13 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PeekMessage(MSG* msg, HWND filter, UINT min, UINT max, UINT removeFlag) {
-  ThreadQueue& q = Self();
-  ReleaseGraveyard(q);
-  ServeSentIfAny(q);
-  const bool remove = removeFlag & PM_REMOVE;
-  if (TakeOwn(q, msg, filter, min, max, remove)) return TRUE;
-  std::lock_guard lock(q.mutex);
-  return TakeLocked(q, msg, filter, min, max, remove) ? TRUE : FALSE;
+  ThreadQueue* q = t_current;
+  // Nothing sent and nothing to let go: the owner's own messages come first.
+  if (q && !q->sentPending.load(std::memory_order_acquire) &&
+      !q->graveyardPending.load(std::memory_order_acquire) &&
+      TakeOwn(*q, msg, filter, min, max, removeFlag & PM_REMOVE))
+    return TRUE;
+  return PeekMessageSlow(msg, filter, min, max, removeFlag);
 }
 
 BOOL GetMessage(MSG* msg, HWND filter, UINT min, UINT max) {
