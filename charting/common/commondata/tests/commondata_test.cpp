@@ -127,7 +127,7 @@ TEST(Formatting, CurrencyDatesTimesAndAccounts) {
       {FnUnFormatAccountNo("123-45-678901", 2), ""},
       {FnFormatFOPrice("123456"), "1234.56"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].got, cases[i].want) << "case " << i;
 }
 
 TEST(Formatting, DerivativeSymbolCodes) {
@@ -141,7 +141,7 @@ TEST(Formatting, DerivativeSymbolCodes) {
       {FnChangeFromQuorvSymbol("20137123", 0), "20307123"},
       {FnChangeFromQuorvSymbol("20137123", 3), ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].got, cases[i].want) << "case " << i;
 }
 
 TEST(Formatting, NumberTexts) {
@@ -161,7 +161,7 @@ TEST(Formatting, NumberTexts) {
       {FloatToStr(5.0, 10), "5"},
       {FloatToStr(2.5f, 10), "2.5"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].got, cases[i].want) << "case " << i;
 }
 
 TEST(Formatting, IsNumericAndWhiteSpace) {
@@ -180,13 +180,24 @@ TEST(Formatting, IsNumericAndWhiteSpace) {
 }
 
 TEST(Formatting, Split) {
-  struct Case { const char* text; std::vector<std::string> parts; };
-  const Case cases[] = {{"a,b,", {"a", "b"}}, {"a,,b", {"a", "", "b"}}, {"", {""}}, {"abc", {"abc"}}, {",", {""}}};
+  struct Case { const char* text; const char* separator; std::vector<std::string> parts; };
+  const Case cases[] = {
+      {"a,b,", ",", {"a", "b"}},
+      {"a,,b", ",", {"a", "", "b"}},
+      {"", ",", {""}},
+      {"abc", ",", {"abc"}},
+      {",", ",", {""}},
+      // A longer separator: the scan goes on one character after each
+      // occurrence, and the end test never matches it.
+      {"a::b::", "::", {"a", ":b", ":"}},
+      {"a,b", "", {"a,b"}},  // an empty separator leaves the text whole
+  };
   for (const Case& c : cases) {
     std::vector<std::string> parts{"old"};
-    EXPECT_EQ(FSplit(c.text, ",", &parts), static_cast<int>(c.parts.size())) << c.text;
-    EXPECT_EQ(parts, c.parts) << c.text;
+    EXPECT_EQ(FSplit(c.text, c.separator, &parts), static_cast<int>(c.parts.size())) << c.text;
+    EXPECT_EQ(parts, c.parts) << c.text << " at " << c.separator;
   }
+  EXPECT_EQ(FSplit("a", ",", nullptr), 0);
   std::string s = "1.";
   StripPeriod(s);
   EXPECT_EQ(s, "1");
