@@ -1,7 +1,7 @@
 // The callbacks that every compiled module reaches from its entry and exit
 // code: the plot count, the should-call mark and the fatal error that the
 // header's index check raises. They belong to the plot and output families
-// and are weak here, so that those families' own definitions take over.
+// but are served here, with the run environment.
 #include <cstdarg>
 #include <cstdio>
 
@@ -10,7 +10,7 @@
 #include "QN2Error.h"
 #include "q2_capi.h"
 
-__attribute__((weak)) void q2_error(Q2_IndEnv*, const char* fmt, ...) {
+void q2_error(Q2_IndEnv*, const char* fmt, ...) {
   // Formatted into the engine's 10240-character message with its prefix
   // and blank; a longer text is cut.
   char text[10240 - sizeof("fatalerror  ")];
@@ -21,8 +21,8 @@ __attribute__((weak)) void q2_error(Q2_IndEnv*, const char* fmt, ...) {
   throw QN2::QN2Error("fatalerror %s ", text);
 }
 
-__attribute__((weak)) int q2_plot_size(Q2_IndEnv* e) {
+int q2_plot_size(Q2_IndEnv* e) {
   return QN2::IndicatorLineCount(e->GetIndicator());
 }
-__attribute__((weak)) void q2_set_should_call_mode(Q2_IndEnv* e) { e->SetShouldCallMode(1); }
-__attribute__((weak)) void q2_reset_should_call_mode(Q2_IndEnv* e) { e->SetShouldCallMode(0); }
+void q2_set_should_call_mode(Q2_IndEnv* e) { e->SetShouldCallMode(1); }
+void q2_reset_should_call_mode(Q2_IndEnv* e) { e->SetShouldCallMode(0); }

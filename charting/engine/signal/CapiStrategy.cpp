@@ -107,6 +107,19 @@ int q2_totalbarswintrades(Q2_IndEnv* e) { return Sig(e)->TotalBarsWinTrades(); }
 int q2_totaltrades(Q2_IndEnv* e) { return Sig(e)->TotalTrades(); }
 Number q2_percentprofit(Q2_IndEnv* e) { return Sig(e)->PercentProfit(); }
 
+// Bars back to the bar of the oldest open entry with that name (the one the
+// position queries report first); 0 when no open entry has the name.
+int q2_barindex_at(Q2_IndEnv* e, const char* entryName) {
+  if (!entryName) return 0;
+  const QN2::Q2_SigEnv* env = Sig(e);
+  for (const QN2::Q2_Order* entry : env->CurrentPosition().OpenEntries()) {
+    if (entry->name != entryName) continue;
+    const int back = env->GetCurrentBar() - entry->barIndex;
+    return back > 0 ? back : 0;
+  }
+  return 0;
+}
+
 // Strategy values for indicators: any environment; the flag tells the
 // chart to recalculate the indicator when the strategy changes.
 Number q2_i_avgentryprice(Q2_IndEnv* e) {

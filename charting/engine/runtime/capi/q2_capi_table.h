@@ -1,7 +1,8 @@
 // The one list of the formula C API. Everything that names a callback is
-// made from it: the declarations of the generated header q2_capi.h, the
-// symbol table registered with the embedded C compiler, and the stand-ins
-// of families that are not served yet. Rows stand in registration order.
+// made from it: the declarations of the generated header q2_capi.h and the
+// symbol table registered with the embedded C compiler. Every registered
+// row has its one definition in the area that serves its family. Rows stand
+// in registration order.
 //
 //   Q2_CALLBACK(family, result, name, parameters after the environment)
 //   Q2_LIBC(name)        a C library function bound under its own name
@@ -16,6 +17,8 @@
 // positions and performance; OUTPUT errors, alerts, print and files. A
 // family's _CORE rows are the ones every module needs from its entry on
 // (served with the run environment); the header lists them with the family.
+// The runtime serves BAR, STR and the _CORE rows, the capi area PLOT, MATH,
+// DATE, DRAW and OUTPUT, the signal area STRATEGY.
 Q2_CALLBACK(OUTPUT_CORE, void, q2_error, const char* fmt, ...)
 Q2_CALLBACK(BAR, char*, q2_new_indobj, unsigned size)
 Q2_CALLBACK(BAR, char*, q2_new_funobj, unsigned size)
@@ -281,6 +284,7 @@ Q2_CALLBACK(OUTPUT, void, q2_printfile, Str fname, int typ, ...)
 Q2_CALLBACK(OUTPUT, void, q2_appendfile, Str fname, int typ, ...)
 Q2_CALLBACK(OUTPUT, void, q2_deletefile, Str fname)
 Q2_CALLBACK(STRATEGY, Number, q2_percentprofit)
+Q2_CALLBACK(STRATEGY, int, q2_barindex_at, const char* entryName)
 Q2_DECLARED(ARRAY, void, q2_advance)
 Q2_DECLARED(ARRAY, const char*, q2_get_plot_name, int plotn)
 Q2_DECLARED(ARRAY, int, q2_array_getdimension, int ary)

@@ -84,7 +84,29 @@ class RuntimeTest : public ::testing::Test {
     return names;
   }
 
+  // Runs the C module `text` as an indicator over a series of these closes
+  // with a look-back of 10; what each bar threw, "" if nothing.
+  std::vector<std::string> RunModuleBars(const std::string& name, const char* text,
+                                         const std::vector<double>& closes) {
+    Formulas()[name] = text;
+    env_.AddModule(name, "lid", "");
+    FillSeries(runData_, closes);
+    env_.set_data(0, &runData_);
+    env_.Restart(10);
+    std::vector<std::string> errors;
+    while (env_.NextBar(0)) {
+      try {
+        env_.RunBar();
+        errors.push_back("");
+      } catch (const std::exception& e) {
+        errors.push_back(e.what());
+      }
+    }
+    return errors;
+  }
+
   std::filesystem::path dir_;
+  QN2::OHLCData runData_;
   TestEnv env_;
 };
 

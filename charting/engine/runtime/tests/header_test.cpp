@@ -75,29 +75,15 @@ const char* kFailing =
     "    if (q2_bar_idx(env, 0) == 1) q2_numtostr(env, _ser_n(3) + 100 * _price_n(7, 5), 0);\r\n"
     "    if (q2_bar_idx(env, 0) == 2) q2_numtostr(env, ARRAY_REF(v.a, -1, 4), 0);\r\n"
     "    if (q2_bar_idx(env, 0) == 3) q2_str_get(env, 12345);\r\n"
-    "    if (q2_bar_idx(env, 0) == 4) q2_absvalue(env, -1);\r\n"
+    "    if (q2_bar_idx(env, 0) == 4) q2_netprofit(env);\r\n"
     "    LID_EXIT(fails);\r\n}\r\n";
 
 TEST_F(RuntimeTest, ErrorsTravelThroughCompiledCode) {
-  Formulas()["fails"] = kFailing;
-  env_.AddModule("fails", "lid", "");
-  QN2::OHLCData data;
-  FillSeries(data, {1, 2, 3, 4, 5, 6});
-  env_.set_data(0, &data);
-  env_.Restart(10);
-  std::vector<std::string> errors;
-  while (env_.NextBar(0)) {
-    try {
-      env_.RunBar();
-      errors.push_back("");
-    } catch (const std::exception& e) {
-      errors.push_back(e.what());
-    }
-  }
+  const std::vector<std::string> errors = RunModuleBars("fails", kFailing, {1, 2, 3, 4, 5, 6});
   EXPECT_EQ(errors, (std::vector<std::string>{
                         "", "", "fatalerror OutOfRange Error:[-1] ",
                         "str_get: invalid strid [12345]",
-                        "q2_absvalue: not available in this engine", ""}));
+                        "strategy function called outside a strategy", ""}));
   // bar 0: a negative index reads element 0; bar 1: ring position 1 with
   // limit 10 puts three bars back at slot 9; a price kind that is no price
   // reads as the number itself.

@@ -95,6 +95,26 @@ TEST_F(QueriesTest, PositionsAgo) {
   EXPECT_EQ(env_->GetMaxSharesHeld(2), 0) << "the current position is not included";
 }
 
+TEST_F(QueriesTest, BarsBackToTheBarOfANamedOpenEntry) {
+  Start({{100, 101, 99, 100}, {100, 101, 99, 100}, {100, 101, 99, 100}, {100, 101, 99, 100}, {100, 101, 99, 100}}, 1);
+  Order(Q2_ORDER_BUYLONG, "A", 1, 0);
+  env_->ProcessPendingOrders(0, 100);
+  EXPECT_EQ(q2_barindex_at(env_.get(), "A"), 0) << "on the entry's own bar";
+  while (env_->GetCurrentBar() < 4) env_->NextBar(0);
+
+  struct Case {
+    const char* name;
+    int back;
+  };
+  for (const Case& c : {Case{"A", 3}, Case{"a", 0}, Case{"B", 0}, Case{"", 0}, Case{nullptr, 0}}) {
+    SCOPED_TRACE(c.name ? c.name : "(null)");
+    EXPECT_EQ(q2_barindex_at(env_.get(), c.name), c.back);
+  }
+  Order(Q2_ORDER_EXITLONG, "X", -1, 0);
+  env_->ProcessPendingOrders(0, 100);
+  EXPECT_EQ(q2_barindex_at(env_.get(), "A"), 0) << "an exited entry is no longer open";
+}
+
 TEST_F(QueriesTest, StrategyValuesWithoutAChartAreZeroAndMarkTheIndicator) {
   Start({{100, 101, 99, 100}});
   EXPECT_EQ(env_->GetStrategyValuesFlag(), 0);
@@ -118,6 +138,7 @@ TEST_F(QueriesTest, PropertiesAndName) {
 TEST(QueriesOutsideAStrategy, EndTheRunWithAnError) {
   Q2_IndEnv env(nullptr);
   EXPECT_THROW(q2_netprofit(&env), QN2Error);
+  EXPECT_THROW(q2_barindex_at(&env, "A"), QN2Error);
 }
 
 }  // namespace

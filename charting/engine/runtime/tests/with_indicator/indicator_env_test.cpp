@@ -70,7 +70,7 @@ TEST(CompileAdapterTest, CompilerExceptionsAreKnownByType) {
   ASSERT_NE(adapter.isCompileError, nullptr);
   EXPECT_TRUE(adapter.isCompileError(Q2CompileException(1, "bad", nullptr)));
   EXPECT_FALSE(adapter.isCompileError(std::runtime_error("other")));
-  EXPECT_EQ(adapter.compile, nullptr) << "the tests do not link the compile adapter";
+  EXPECT_NE(adapter.compile, nullptr) << "the engine carries the formula store's compile adapter";
 }
 
 }  // namespace
