@@ -125,6 +125,7 @@ class QnAgent {
   int BindSeries(OHLCData* series, QnPort* port, bool live, bool addInterest);
   void UnbindSeries(OHLCData* series, QnPort* port, int handle, bool spreadToo);
   bool IsBoundSeries(OHLCData* series);
+  int SeriesHandle(OHLCData* series);
   int QueryHistoryData(OHLCData* series, long start, long end, int count, QnPort* port,
                        bool addInterest);
   void InvalidateCache(const char* code, PeriodType period);

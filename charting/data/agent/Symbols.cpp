@@ -355,13 +355,21 @@ int QnAgent::IsChangedDelMonth(const char* root) {
 
 // ---- series --------------------------------------------------------------
 
+// The handle of a series' symbol. A series bound under the normalised form
+// of its code is found by that form too, so that it can be unbound.
+int QnAgent::SeriesHandle(OHLCData* series) {
+  const std::string code = series->GetSymbolCode();
+  const int handle = GetSymbolKey(code.c_str());
+  return handle != -1 ? handle : GetSymbolKey(NormaliseCode(code.c_str()).c_str());
+}
+
 bool QnAgent::IsBoundSeries(OHLCData* series) {
-  SnapshotObj* record = Record(GetSymbolKey(series->GetSymbolCode().c_str()));
+  SnapshotObj* record = Record(SeriesHandle(series));
   return record && record->FindBound(series);
 }
 
 int QnAgent::BindSeries(OHLCData* series, QnPort* port, bool live, bool addInterest) {
-  if (IsBoundSeries(series)) return GetSymbolKey(series->GetSymbolCode().c_str());
+  if (IsBoundSeries(series)) return SeriesHandle(series);
   const std::string code = NormaliseCode(series->GetSymbolCode().c_str());
   const QnSymbolType type = SymbolType(code);
   if (type == -1 || type == 3 || type == 6) return -1;
@@ -375,7 +383,7 @@ int QnAgent::BindSeries(OHLCData* series, QnPort* port, bool live, bool addInter
 
 void QnAgent::UnbindSeries(OHLCData* series, QnPort* port, int handle, bool spreadToo) {
   const std::string code = series->GetSymbolCode();
-  if (handle == -1) handle = GetSymbolKey(code.c_str());
+  if (handle == -1) handle = SeriesHandle(series);
   if (SnapshotObj* record = Record(handle)) {
     auto& bound = record->bound;
     auto it = std::find_if(bound.begin(), bound.end(), [&](BoundSeries* b) { return b->series == series; });

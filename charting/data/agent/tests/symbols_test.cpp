@@ -81,6 +81,23 @@ TEST_F(SymbolTest, BoundSeriesKeepsItsPortInterested) {
   EXPECT_EQ(master->GetSymbolKey("ABC"), -1);
 }
 
+TEST_F(SymbolTest, SeriesOfAnOddlyWrittenCodeIsBoundOnceAndCanBeUnbound) {
+  const char* codes[] = {" abc\t", "aBc", "ABC"};
+  for (const char* code : codes) {
+    QN2::OHLCData series;
+    series.SetSymbolCode(code);
+    series.SetPeriodProperty(QN2::Day, 1);
+    const int h = master->BindOHLCDataToDrop(&series, true, true);
+    ASSERT_GE(h, 0) << "[" << code << "]";
+    EXPECT_TRUE(master->IsBindedOHLCData(&series)) << "[" << code << "]";
+    EXPECT_EQ(master->BindOHLCDataToDrop(&series, true, true), h) << "[" << code << "]";
+    master->UnbindOHLCData(&series, -1, false);
+    EXPECT_FALSE(master->IsBindedOHLCData(&series)) << "[" << code << "]: one binding";
+    master->DecInterest(h);
+    EXPECT_EQ(master->GetSymbolKey("ABC"), -1) << "[" << code << "]";
+  }
+}
+
 TEST_F(SymbolTest, RefusedSubscriptionLeavesNoRecord) {
   Play("max 1");
   EXPECT_EQ(master->AddInterest("ABC"), 0);
