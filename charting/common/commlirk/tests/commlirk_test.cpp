@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -427,8 +428,11 @@ TEST(LinkExit, QueuedCommandsAreDelivered) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(peer.NextLine(), "UM_SHUTDOWN 0 0");
-  EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGADD, "4578697400"));
+  // The window serves a sent record before a posted message that waits in
+  // its queue, so the two may arrive in either order.
+  std::vector<std::string> got{peer.NextLine(), peer.NextLine()};
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{Copydata(LIRK_STGADD, "4578697400"), "UM_SHUTDOWN 0 0"}));
 }
 
 }  // namespace
