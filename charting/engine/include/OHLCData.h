@@ -3,10 +3,12 @@
 // that feed it (QnCandleData, QnTickData) and the symbol's description
 // (SymbolInfo). Bars are keyed by the local wall-clock time of their start;
 // reads outside the series return neutral values (0, NO_VALUE, -1, "").
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -51,9 +53,13 @@ struct QnCandleData {
   int32_t reserved2 = 0;
 };
 static_assert(sizeof(QnCandleData) == 56, "candle record is 56 bytes");
-static_assert(offsetof(QnCandleData, open) == 8 && offsetof(QnCandleData, close) == 32 &&
-                  offsetof(QnCandleData, volume) == 40 && offsetof(QnCandleData, openInterest) == 48,
+static_assert(offsetof(QnCandleData, time) == 0 && offsetof(QnCandleData, open) == 8 &&
+                  offsetof(QnCandleData, high) == 16 && offsetof(QnCandleData, low) == 24 &&
+                  offsetof(QnCandleData, close) == 32 && offsetof(QnCandleData, volume) == 40 &&
+                  offsetof(QnCandleData, openInterest) == 48,
               "candle record layout");
+// The archives are little-endian; the records are read and written in place.
+static_assert(std::endian::native == std::endian::little, "candle and tick records are little-endian");
 
 // One trade of the real-time stream or of tick history.
 struct QnTickData {
@@ -63,9 +69,11 @@ struct QnTickData {
   double volume = NO_VALUE;
 };
 static_assert(sizeof(QnTickData) == 24, "tick record is 24 bytes");
-static_assert(offsetof(QnTickData, time) == 4 && offsetof(QnTickData, price) == 8 &&
-                  offsetof(QnTickData, volume) == 16,
+static_assert(offsetof(QnTickData, tradeDate) == 0 && offsetof(QnTickData, time) == 4 &&
+                  offsetof(QnTickData, price) == 8 && offsetof(QnTickData, volume) == 16,
               "tick record layout");
+static_assert(std::is_trivially_copyable_v<QnCandleData> && std::is_trivially_copyable_v<QnTickData>,
+              "records are copied as bytes");
 
 // Description of a symbol and its trading hours; a plain value.
 struct SymbolInfo {

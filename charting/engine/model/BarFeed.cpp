@@ -98,6 +98,7 @@ SetAside TakeRealBars(OHLCDataImpl& impl) {
   aside.currentPrice = impl.currentPrice;
   aside.previousPrice = impl.previousPrice;
   impl.Erase(0, real);
+  impl.tickCount = 0;
   return aside;
 }
 
@@ -139,7 +140,9 @@ void OHLCData::AddTickBefore(const QnTickData& tick, int historyFlag, long limit
   impl.previousPrice = impl.currentPrice;
   impl.currentPrice = tick.price;
   if (impl.info.periodType == Tick) {
-    if (impl.tickCount != 0 && impl.tickCount < impl.info.interval) {
+    // A count left over from bars that are gone (deleted, set aside for an
+    // insert, or copied in by CopyLight) has no bar to merge into.
+    if (hasBars && impl.tickCount != 0 && impl.tickCount < impl.info.interval) {
       impl.Merge(impl.LastSlot(), candle, false);
       ++impl.tickCount;
       return;
@@ -231,8 +234,8 @@ void OHLCData::AddHistCandle(const QnCandleData* candles, int count, PeriodType 
 }
 
 void OHLCData::InsertHistCandle(const std::vector<QnCandleData>& candles, PeriodType period, int interval) {
-  CheckConversion(*impl_, period, interval);
   impl_->realStreamUpdated = false;
+  CheckConversion(*impl_, period, interval);
   SetAside aside = TakeRealBars(*impl_);
   long limit = FirstKey(aside);
   for (const QnCandleData& candle : candles) AddOneHistCandle(*impl_, candle, period, limit);

@@ -53,6 +53,34 @@ bool InDaylightRange(const SymbolInfo& info, long t) {
   return false;
 }
 
+// The latest moment at or before t whose local wall clock shows `start`
+// (seconds after midnight) on t's local date. Without a daylight-saving
+// change in between that is t less the wall-clock distance; across a change
+// the clock is looked up in both offsets, so that on the day the clocks go
+// back the repeated hour keeps bars of its own and keys still ascend.
+long WallClockStart(long t, const std::tm& local, long start) {
+  long key = t - (local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec - start);
+  std::tm at{};
+  if (BreakDownLocal(key, at) && at.tm_gmtoff == local.tm_gmtoff) return key;
+  long best = key;
+  bool found = false;
+  for (int dst = 0; dst <= 1; ++dst) {
+    std::tm wanted = local;
+    wanted.tm_hour = static_cast<int>(start / 3600);
+    wanted.tm_min = static_cast<int>(start / 60 % 60);
+    wanted.tm_sec = static_cast<int>(start % 60);
+    wanted.tm_isdst = dst;
+    long candidate = static_cast<long>(std::mktime(&wanted));
+    if (!BreakDownLocal(candidate, at) || candidate > t) continue;
+    bool shows = at.tm_mday == local.tm_mday && at.tm_hour * 3600L + at.tm_min * 60L + at.tm_sec == start;
+    if (shows && (!found || candidate > best)) {
+      best = candidate;
+      found = true;
+    }
+  }
+  return best;
+}
+
 long CalendarKey(const KeyRule& rule, long t, PeriodType period, bool useTime, long altDay) {
   bool fromTradeDate = !useTime && altDay == 0;
   long source = useTime ? t : (altDay != 0 ? altDay : rule.info.tradeDate);
@@ -88,14 +116,13 @@ long IntradayKey(const KeyRule& rule, long t, PeriodType period, int interval) {
   if (period == Second && interval == 1) return shifted;
   std::tm tm{};
   if (!BreakDownLocal(shifted, tm)) return shifted;
-  // The bar starts at the bucket's wall-clock time on the same local day.
   long clock = tm.tm_hour * 3600L + tm.tm_min * 60L + tm.tm_sec;
   long start = 0;
   if (period == Minute)
     start = (clock / 60) / interval * interval % 1440 * 60;
   else
     start = clock / interval * interval % kDay;
-  return shifted - (clock - start);
+  return WallClockStart(shifted, tm, start);
 }
 
 }  // namespace

@@ -275,11 +275,18 @@ void OHLCData::Clear() {
   impl_->info.periodType = NoPeriod;
   impl_->info.interval = 1;
   impl_->tickCount = 0;
+  impl_->lastHistIndex = -1;  // the bar it named is gone
 }
 
 void OHLCData::DeleteData(int first, int last) {
   if (first < 0 || last > GetLength() || last < first) throw QN2Error("Invalid args in OHLCData::DeleteData");
   impl_->Erase(first, last);
+  // The history index follows its bar, or names none once that bar is gone.
+  int32_t& hist = impl_->lastHistIndex;
+  if (hist >= last)
+    hist -= last - first;
+  else if (hist >= first)
+    hist = -1;
 }
 
 void OHLCData::SetBarToRight(int count) {

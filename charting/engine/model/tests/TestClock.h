@@ -10,8 +10,7 @@ namespace QN2::test {
 // Japan standard time, written as a POSIX rule so no zone files are needed.
 constexpr const char* kTestZone = "JST-9";
 
-// Local time of a calendar date and clock, daylight saving off.
-inline long Local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+inline std::tm BrokenDown(int y, int mo, int d, int h, int mi, int s) {
   std::tm tm{};
   tm.tm_year = y - 1900;
   tm.tm_mon = mo - 1;
@@ -19,8 +18,20 @@ inline long Local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
   tm.tm_hour = h;
   tm.tm_min = mi;
   tm.tm_sec = s;
+  return tm;
+}
+
+// Local time of a calendar date and clock, daylight saving off.
+inline long Local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  std::tm tm = BrokenDown(y, mo, d, h, mi, s);
   tm.tm_isdst = 0;
   return static_cast<long>(std::mktime(&tm));
+}
+
+// A moment given in UTC, for days when the clocks change.
+inline long Utc(int y, int mo, int d, int h, int mi = 0, int s = 0) {
+  std::tm tm = BrokenDown(y, mo, d, h, mi, s);
+  return static_cast<long>(timegm(&tm));
 }
 
 // Switches the zone for one scope and back to the test zone afterwards.

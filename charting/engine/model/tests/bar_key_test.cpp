@@ -9,6 +9,7 @@ namespace QN2 {
 namespace {
 
 using test::Local;
+using test::Utc;
 
 struct KeyCase {
   const char* name;
@@ -124,6 +125,36 @@ TEST(BarKey, MidnightIsLocalStandardTime) {
   long summerTick = Local(2026, 7, 1, 9, 3, 20);  // 10:03:20 on the wall clock
   EXPECT_EQ(model::BarKey({info, 0}, summerTick, Minute, 5, false, 0), summerTick - 200);
   EXPECT_EQ(model::BarKey({info, 0}, winter + 620, Minute, 5, false, 0), winter + 600);
+}
+
+TEST(BarKey, WallClockStartsOnDaylightSavingDays) {
+  // Central European time: on 29 March 2026 the clocks go from 02:00 CET to
+  // 03:00 CEST, on 25 October 2026 from 03:00 CEST back to 02:00 CET.
+  test::ZoneScope zone("CET-1CEST,M3.5.0,M10.5.0/3");
+  SymbolInfo info;
+  const KeyCase cases[] = {
+      {"spring, 4-hour bar started before the change", Minute, 240, Utc(2026, 3, 29, 1, 30), false, 0,
+       Utc(2026, 3, 28, 23)},
+      {"spring, hourly bar after the change", Minute, 60, Utc(2026, 3, 29, 1, 10), false, 0, Utc(2026, 3, 29, 1)},
+      {"autumn, 4-hour bar started before the change", Minute, 240, Utc(2026, 10, 25, 2, 30), false, 0,
+       Utc(2026, 10, 24, 22)},
+      {"autumn, 02:30 summer time", Minute, 60, Utc(2026, 10, 25, 0, 30), false, 0, Utc(2026, 10, 25, 0)},
+      {"autumn, 02:30 again in winter time", Minute, 60, Utc(2026, 10, 25, 1, 30), false, 0, Utc(2026, 10, 25, 1)},
+      {"autumn, minute bar of the repeated hour", Minute, 1, Utc(2026, 10, 25, 1, 10, 30), false, 0,
+       Utc(2026, 10, 25, 1, 10)},
+      {"spring, 4-hour second bars", Second, 14400, Utc(2026, 3, 29, 1, 30), false, 0, Utc(2026, 3, 28, 23)},
+  };
+  for (const KeyCase& c : cases)
+    EXPECT_EQ(model::BarKey({info, 0}, c.time, c.period, c.interval, c.useTime, c.altDay), c.expected) << c.name;
+
+  // Hourly ticks through the night the clocks go back stay in the bars of
+  // their wall-clock start, in ascending order.
+  OHLCData s;
+  s.SetPeriodProperty(Minute, 240);
+  for (int h = 0; h < 7; ++h) s.AddRealTick(test::TickAt(Utc(2026, 10, 24, 22) + h * 3600L, 1 + h), 0);
+  EXPECT_EQ(std::vector<long>(s.TimeVec().begin(), s.TimeVec().end()),
+            (std::vector<long>{Utc(2026, 10, 24, 22), Utc(2026, 10, 25, 3)}));
+  EXPECT_EQ(s.GetPrice(CLOSE, 0), 5);
 }
 
 struct StepCase {

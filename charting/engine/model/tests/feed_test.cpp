@@ -146,26 +146,29 @@ TEST(Feed, RefusalsLeaveTheSeriesUnchanged) {
       {"minutes into days", Day, 1, Minute, 1, "PeriodType conversion(4,1 -> 3) Impossible"},
   };
   const QnCandleData candle = Candle(Local(2026, 12, 23, 10), 1, 2, 1, 2, 1);
+  using Call = std::function<void(OHLCData&, const Case&)>;
+  const std::pair<const char*, Call> calls[] = {
+      {"AddCandleData", [&](OHLCData& s, const Case& c) { s.AddCandleData(candle, c.input, c.inputInterval, true); }},
+      {"ChangeCandleData", [&](OHLCData& s, const Case& c) { s.ChangeCandleData(candle, c.input, c.inputInterval); }},
+      {"AddHistCandle", [&](OHLCData& s, const Case& c) { s.AddHistCandle({candle}, c.input, c.inputInterval); }},
+      {"AddHistCandle count",
+       [&](OHLCData& s, const Case& c) { s.AddHistCandle(&candle, 1, c.input, c.inputInterval); }},
+      {"InsertHistCandle", [&](OHLCData& s, const Case& c) { s.InsertHistCandle({candle}, c.input, c.inputInterval); }},
+  };
   for (const Case& c : cases) {
-    OHLCData s = Series(c.series, c.seriesInterval);
-    s.AddRealTick(TickAt(Local(2026, 12, 22, 10), 5), 0);
-    const std::vector<long> before = Keys(s);
-    const std::function<void()> calls[] = {
-        [&] { s.AddCandleData(candle, c.input, c.inputInterval, true); },
-        [&] { s.ChangeCandleData(candle, c.input, c.inputInterval); },
-        [&] { s.AddHistCandle({candle}, c.input, c.inputInterval); },
-        [&] { s.AddHistCandle(&candle, 1, c.input, c.inputInterval); },
-        [&] { s.InsertHistCandle({candle}, c.input, c.inputInterval); },
-    };
-    for (const auto& call : calls) {
+    for (const auto& [callName, call] : calls) {
+      OHLCData s = Series(c.series, c.seriesInterval);
+      s.AddRealTick(TickAt(Local(2026, 12, 22, 10), 5), 0);
+      const std::vector<long> before = Keys(s);
       try {
-        call();
-        ADD_FAILURE() << c.name << ": no refusal";
+        call(s, c);
+        ADD_FAILURE() << c.name << ", " << callName << ": no refusal";
       } catch (const QN2Error& e) {
-        EXPECT_STREQ(e.what(), c.message) << c.name;
+        EXPECT_STREQ(e.what(), c.message) << c.name << ", " << callName;
       }
-      EXPECT_EQ(Keys(s), before) << c.name;
-      EXPECT_EQ(s.GetPrice(CLOSE, 0), 5) << c.name;
+      EXPECT_EQ(Keys(s), before) << c.name << ", " << callName;
+      EXPECT_EQ(s.GetPrice(CLOSE, 0), 5) << c.name << ", " << callName;
+      EXPECT_FALSE(s.IsRealStreamUpdated()) << c.name << ", " << callName << ": the flag is cleared first";
     }
   }
 }
@@ -259,6 +262,89 @@ TEST(Feed, InsertOlderHistory) {
   OHLCData empty = Series(Day, 1);
   empty.InsertHistCandle({Candle(Local(2026, 12, 17), 7, 7, 7, 7)}, Day, 1);
   EXPECT_EQ(empty.GetALength(), 1);
+}
+
+TEST(Feed, TickCountWithoutBars) {
+  // A tick count left from bars that are no longer there opens a bar
+  // instead of merging into one that does not exist.
+  struct Case {
+    const char* name;
+    void (*prepare)(OHLCData&);
+  };
+  const Case cases[] = {
+      {"light copy of a series in mid-bar",
+       [](OHLCData& s) {
+         OHLCData source = Series(Tick, 3);
+         source.AddRealTick(TickAt(1000, 1), 0);
+         s.CopyLight(source);
+       }},
+      {"every bar deleted",
+       [](OHLCData& s) {
+         s.AddRealTick(TickAt(1000, 1), 0);
+         s.DeleteData(0, 1);
+       }},
+      {"every bar deleted, future slots left",
+       [](OHLCData& s) {
+         s.AddRealTick(TickAt(1000, 1), 0);
+         s.SetBarToRight(2);
+         s.DeleteData(0, 1);
+         s.SetBarToRight(2);
+       }},
+  };
+  for (const Case& c : cases) {
+    OHLCData s = Series(Tick, 3);
+    c.prepare(s);
+    s.AddRealTick(TickAt(2000, 7, 4), 0);
+    ASSERT_EQ(s.GetALength(), 1) << c.name;
+    EXPECT_EQ(s.GetTime(0), 2000) << c.name;
+    EXPECT_EQ(s.GetPrice(CLOSE, 0), 7) << c.name;
+    EXPECT_EQ(s.GetPrice(VOL, 0), 4) << c.name;
+  }
+
+  OHLCData s = Series(Tick, 3);
+  s.AddRealTick(TickAt(1000, 1), 0);
+  s.AddRealTick(TickAt(1001, 2), 0);
+  s.InsertHistTick({TickAt(500, 5), TickAt(501, 6)});
+  EXPECT_EQ(Keys(s), (std::vector<long>{500, 1000})) << "older ticks make bars of their own";
+  EXPECT_EQ(s.GetPrice(CLOSE, 0), 6);
+  s.AddRealTick(TickAt(1002, 3), 0);
+  EXPECT_EQ(s.GetALength(), 2) << "the newest bar keeps its own count: a third tick merges";
+  s.AddRealTick(TickAt(1003, 4), 0);
+  EXPECT_EQ(Keys(s), (std::vector<long>{500, 1000, 1003}));
+}
+
+TEST(Feed, HistoryIndexFollowsEdits) {
+  // A snapshot merges into the bar history made last and replaces any
+  // other; edits that move or remove that bar move the index with it.
+  const long day1 = Local(2026, 12, 21), day2 = Local(2026, 12, 22), day3 = Local(2026, 12, 23);
+  struct Case {
+    const char* name;
+    void (*edit)(OHLCData&);
+    long snapshotDay;
+    double volume;  // of the snapshot's bar after two snapshots of 10 and 15
+  };
+  const Case cases[] = {
+      {"no edit: merged into the history bar", [](OHLCData&) {}, day3, 1 + 10 + 15},
+      {"older bars deleted", [](OHLCData& s) { s.DeleteData(0, 1); }, day3, 1 + 10 + 15},
+      {"history bar deleted", [](OHLCData& s) { s.DeleteData(2, 3); }, day3, 15},
+      {"cleared and refilled without history",
+       [](OHLCData& s) {
+         s.Clear();
+         s.SetPeriodProperty(Day, 1);
+         s.AddCandleData(Candle(Local(2026, 12, 21), 1, 1, 1, 1, 1), Day, 1, true);
+         s.AddCandleData(Candle(Local(2026, 12, 22), 1, 1, 1, 1, 1), Day, 1, true);
+       },
+       day3, 15},
+  };
+  for (const Case& c : cases) {
+    OHLCData s = Series(Day, 1);
+    s.AddHistCandle({Candle(day1, 1, 1, 1, 1, 1), Candle(day2, 1, 1, 1, 1, 1), Candle(day3, 1, 1, 1, 1, 1)}, Day, 1);
+    c.edit(s);
+    s.GetSymbolInfo().tradeDate = static_cast<int32_t>(c.snapshotDay);
+    s.ChangeCandleData(Candle(c.snapshotDay + 3600, 2, 2, 2, 2, 10), Day, 1);
+    s.ChangeCandleData(Candle(c.snapshotDay + 7200, 2, 2, 2, 2, 15), Day, 1);
+    EXPECT_EQ(s.GetPrice(VOL, s.GetLastBarIndex()), c.volume) << c.name;
+  }
 }
 
 TEST(Feed, SnapshotsChangeTheDaysCandle) {

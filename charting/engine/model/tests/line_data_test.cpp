@@ -131,6 +131,14 @@ TEST(LineData, RestoreProp) {
   EXPECT_EQ(p.beginBar, 0);
   EXPECT_EQ(p.shift, 9) << "not part of the text";
 
+  LineData later;
+  later.Property().bandRole = 2;
+  later.Property().upperFillColor = 0x123456;
+  later.Property().auxValue = 7;
+  later.Property().plotColorDefault = 0x654321;
+  later.RestoreProp("line1=Close,1,1,2,#ff0000");
+  EXPECT_EQ(later.SerializeProp(), "Close,1,1,2,#ff0000,#214365,,,,#563412,,2,7") << "missing items leave their fields";
+
   LineData spaced;
   spaced.RestoreProp("  line1 \t= Close , 4 ,, 2\r\n");
   EXPECT_EQ(spaced.Property().id, "line1");

@@ -96,6 +96,11 @@ TEST(Series, Extremes) {
                      Day, 1);
   EXPECT_EQ(gaps.GetMinimum(0, -1), 4.0) << "a missing low is skipped";
   EXPECT_EQ(gaps.GetMinimum(0, 0), NO_VALUE) << "only missing lows";
+  OHLCData noLows;
+  noLows.SetPeriodProperty(Day, 1);
+  noLows.AddHistCandle({Candle(Local(2026, 12, 21), 1, 2, NO_VALUE, 1), Candle(Local(2026, 12, 22), 1, 2, NO_VALUE, 1)},
+                       Day, 1);
+  EXPECT_EQ(noLows.GetMinimum(0, -1), NO_VALUE) << "a series without lows";
   EXPECT_EQ(gaps.GetMaximum(0, 0), NO_VALUE) << "only missing highs";
 }
 

@@ -70,6 +70,23 @@ TEST(TradeProp, ShortLongAndOddTexts) {
   }
 }
 
+TEST(TradeProp, MissingValuesReadAsZero) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"empty text", ""},
+      {"24 values", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"},
+      {"one value", "0"},
+  };
+  for (const Case& c : cases) {
+    TradeProp p;
+    p.RestoreProp(c.text);
+    EXPECT_EQ(p.SerializeProp(), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0") << c.name;
+  }
+}
+
 TEST(TradeProp, LongSoundPathIsCut) {
   TradeProp p;
   p.RestoreProp("0,50,0,0,0,0,50,0,0,0,0,1e+07,2,0,1,0,2,2,1,0,0,2,2,0," + std::string(150, 'x'));
