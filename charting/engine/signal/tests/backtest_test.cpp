@@ -28,14 +28,38 @@ const char* kCrossing =
     "    q2_setstoploss(env, 3, 0);\r\n"
     "    LSI_EXIT(xover);\r\n}\r\n";
 
+// Exits the entry "E", bought on the close of 101, at a stop on the low of
+// the entry's bar: the order price reads the temporary series back at the
+// offset of that bar, in the form the compiler emits for an exit price at
+// the entry's bar.
+const char* kAtEntryBar =
+    "typedef struct st_sVar_xover\r\n{\r\n    int dummy;\r\n} SVar_xover;\r\n"
+    "typedef struct st_lsi_xover\r\n{\r\n    SVar_xover v, v1;\r\n    NumSeries s_qntmp_0;\r\n} Lsi_xover;\r\n"
+    "Lsi_xover* lsi_xover_init(Q2_IndEnv* env)\r\n{\r\n    ALLOC_LSI(xover);\r\n    _bar_idx = 1;\r\n"
+    "    ALLOC_NUM_SER(s_qntmp_0);\r\n    return self;\r\n}\r\n"
+    "void lsi_xover_call(Q2_IndEnv* env, Lsi_xover* self)\r\n{\r\n    LSI_ENTRY(xover);\r\n"
+    "    if (q2_close(env, 0, 0) == 101)\r\n"
+    "        q2_order(env, Q2_BUYLONG, \"E\", \"\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_THISBAR_ON_CLOSE,"
+    " Q2_PRICE_DEFAULT, Q2_STOPLIMIT_EXACT);\r\n"
+    "    q2_order(env, Q2_EXITLONG, \"X\", \"E\", Q2_SHARES_DEFAULT, Q2_TOTAL_DEFAULT, Q2_NEXTBAR_AT_PRICE,"
+    " ( V(s_qntmp_0) = (q2_low(env, 0, 0)) , VNF(s_qntmp_0, q2_barindex_at(\"E\"))), Q2_STOPLIMIT_LOWER);\r\n"
+    "    LSI_EXIT(xover);\r\n}\r\n";
+
+// The module text that the stand-in compiler hands out.
+std::string& ModuleText() {
+  static std::string text;
+  return text;
+}
+
 class BackTestTest : public SignalTest {
  protected:
   void SetUp() override {
     workDir_ = TestRoot() / "tcc";
     std::filesystem::create_directories(workDir_);
+    ModuleText() = kCrossing;
     FormulaTranslator translator;
     translator.compile = [](const std::string&, const std::string&, const std::string&) {
-      return std::string(kCrossing);
+      return ModuleText();
     };
     translator.cname = [](const std::string& name) { return name; };
     SetFormulaTranslator(translator);
@@ -43,15 +67,19 @@ class BackTestTest : public SignalTest {
   // The eight bars, built and compiled; the last bar complete or not.
   void Build(bool lastBarComplete) {
     props_.maxBarsBack = 1;
-    Start({{100, 101, 99, 100},
-           {100, 102, 99.5, 101},
-           {101.5, 103, 101, 102.5},
-           {102, 102.5, 100, 100.5},
-           {100, 101, 98, 99},
-           {99.5, 104, 99, 103.5},
-           {103, 104, 102, 103.5},
-           {103.5, 104, 102.5, 103}},
-          -1);
+    BuildOver({{100, 101, 99, 100},
+               {100, 102, 99.5, 101},
+               {101.5, 103, 101, 102.5},
+               {102, 102.5, 100, 100.5},
+               {100, 101, 98, 99},
+               {99.5, 104, 99, 103.5},
+               {103, 104, 102, 103.5},
+               {103.5, 104, 102.5, 103}},
+              lastBarComplete);
+  }
+  // The module of ModuleText() built over the bars.
+  void BuildOver(const std::vector<Bar>& bars, bool lastBarComplete) {
+    Start(bars, -1);
     if (lastBarComplete) data_.UpdateMarketTime(static_cast<long>(std::time(nullptr)));  // its day is over
     ASSERT_EQ(data_.IsLastBarCompleted(), lastBarComplete);
     host_->signals = {{"xover", "lsi", "", true, false}, {"off", "lsi", "", true, true}};
@@ -140,6 +168,25 @@ TEST_F(BackTestTest, NewParameterValuesRebuildTheModulesFromTheirSources) {
   EXPECT_EQ(trades[1].exit.bar, 4);
   EXPECT_DOUBLE_EQ(trades[1].exit.price, 101);
   EXPECT_EQ(trades[1].exit.fillPosition, 1);
+}
+
+TEST_F(BackTestTest, AnExitPriceReadAtTheEntrysBar) {
+  ModuleText() = kAtEntryBar;
+  props_.maxBarsBack = 1;
+  // Bought on bar 2 (low 98); bar 3's own low is 100, so a stop read on the
+  // wrong bar would fill at 100 on bar 4.
+  BuildOver({{100, 101, 99, 100},
+             {100, 101, 99, 100},
+             {100, 102, 98, 101},
+             {101, 103, 100, 102},
+             {102, 102, 97, 98}},
+            true);
+  env_->RunFullCalculation(data_);
+  const auto& trades = env_->GetTradeRecords();
+  ASSERT_EQ(trades.size(), 1u);
+  EXPECT_EQ(trades[0].entry.bar, 2);
+  EXPECT_EQ(trades[0].exit.bar, 4);
+  EXPECT_DOUBLE_EQ(trades[0].exit.price, 98);
 }
 
 TEST_F(BackTestTest, AnIncompleteLastBarIsFilledButNotRun) {
