@@ -715,3 +715,21 @@ TEST_F(Grammar, ParameterTextsOfACompile) {
   EXPECT_EQ(compiler->GetParamPositionStr(), "");
   EXPECT_EQ(compiler->GetParamNameTypeStr(), "");
 }
+
+TEST_F(Grammar, PlotMapAndAttributesOfACompile) {
+  CQLCompiler* compiler = CQLCompiler::GetInstance();
+  compiler->SetBFunctionInfo("close=4, 1\n");
+  std::string out;
+  compiler->Compile("plot1(close, \"Average\", red);\r\nplot2(close);\r\nsetplotpoint(2);\r\n", out, "m", 2);
+  auto& map = compiler->GetPlotMap();
+  ASSERT_EQ(map.size(), 2u);
+  EXPECT_EQ(map[1].sName, "Average");
+  EXPECT_EQ(map[1].nKind, 1);
+  EXPECT_EQ(map[2].nKind, 2);
+  EXPECT_EQ(compiler->GetAttrSet(), 3);
+  EXPECT_NE(out.find("q2_set_plot_list(env,"), std::string::npos) << out;
+  compiler->Compile("buy;\r\nexitshort next bar market;\r\n", out, "s", 3);
+  EXPECT_TRUE(compiler->GetPlotMap().empty());
+  EXPECT_EQ(compiler->GetAttrSet(), 0x20 | 0x100);
+  EXPECT_NE(out.find(kBareBuy), std::string::npos) << out;
+}
