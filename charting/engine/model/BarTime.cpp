@@ -58,10 +58,31 @@ bool InDaylightRange(const SymbolInfo& info, long t) {
 // change in between that is t less the wall-clock distance; across a change
 // the clock is looked up in both offsets, so that on the day the clocks go
 // back the repeated hour keeps bars of its own and keys still ascend.
+// The UTC offset last found at a bar start. The ticks of one bar share
+// their start, so most keys need no second local-time conversion.
+struct StartOffset {
+  long key = 0;
+  long gmtoff = 0;
+  const char* zone[2] = {nullptr, nullptr};  // the zone the offset belongs to
+  bool known = false;
+};
+
+// Whether the wall clock at `key` runs at `gmtoff`, as at the tick itself.
+bool SameOffsetAt(long key, long gmtoff) {
+  thread_local StartOffset last;
+  bool sameZone = last.zone[0] == tzname[0] && last.zone[1] == tzname[1];
+  if (!last.known || last.key != key || !sameZone) {
+    std::tm at{};
+    if (!BreakDownLocal(key, at)) return false;
+    last = {key, at.tm_gmtoff, {tzname[0], tzname[1]}, true};
+  }
+  return last.gmtoff == gmtoff;
+}
+
 long WallClockStart(long t, const std::tm& local, long start) {
   long key = t - (local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec - start);
+  if (SameOffsetAt(key, local.tm_gmtoff)) return key;
   std::tm at{};
-  if (BreakDownLocal(key, at) && at.tm_gmtoff == local.tm_gmtoff) return key;
   long best = key;
   bool found = false;
   for (int dst = 0; dst <= 1; ++dst) {
