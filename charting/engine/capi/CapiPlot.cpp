@@ -1,6 +1,7 @@
 // Plot callbacks: formula plot numbers mapped onto the indicator's result
 // lines, and the values, colours, widths and texts written into them.
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <vector>
@@ -43,7 +44,9 @@ void SetAt(std::vector<T>& values, int bar, T value) {
 }
 
 void PlotMark(LineData& line, int bar, Number value, int width) {
-  int code = static_cast<int>(value);
+  // Compared as a double: the missing-value mark of q2_noplot (or any value
+  // beyond an int) must not be converted to one.
+  double code = std::trunc(value);
   if (code == 1 || code == 2) SetAt<uint8_t>(line.WidthVector(), bar, code == 1 ? 35 : 36);
   if (width >= 1 && width <= 3) line.Property().style = 29 + width;
 }

@@ -1,6 +1,8 @@
 // String callbacks: thin forwarders to the string store and the text
 // functions of the formula language. Texts are bytes; every result is a new
 // string whose reference the generated code balances.
+#include <locale.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,6 +32,52 @@ Str ChangeCase(Q2_IndEnv* e, Str s, char from, char to) {
   return QN2::NewString(e, text);
 }
 
+// Numbers are written and read with a full stop as the decimal point,
+// whatever locale the application runs under: for the length of its life
+// the guard switches this thread to the C locale.
+class CNumberLocale {
+ public:
+  CNumberLocale() : previous_(uselocale(CLocale())) {}
+  ~CNumberLocale() { uselocale(previous_); }
+  CNumberLocale(const CNumberLocale&) = delete;
+  CNumberLocale& operator=(const CNumberLocale&) = delete;
+
+ private:
+  // (locale_t) 0 when it cannot be made: uselocale then changes nothing.
+  static locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c;
+  }
+  locale_t previous_;
+};
+
+bool IsDigit(const std::string& text, std::size_t i) {
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+std::size_t SkipDigits(const std::string& text, std::size_t i) {
+  while (IsDigit(text, i)) ++i;
+  return i;
+}
+
+// The end of the decimal number that starts at `from`: a sign, digits with
+// an optional fraction, an optional exponent. `from` when none starts there
+// (hexadecimal numbers, "inf" and "nan" are no decimal numbers).
+std::size_t DecimalNumberEnd(const std::string& text, std::size_t from) {
+  std::size_t i = from;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t whole = SkipDigits(text, i);
+  std::size_t end = whole;
+  if (end < text.size() && text[end] == '.') end = SkipDigits(text, end + 1);
+  if (whole == i && end <= whole + 1) return from;  // no digit at all
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    std::size_t exponent = end + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    if (IsDigit(text, exponent)) end = SkipDigits(text, exponent);
+  }
+  return end;
+}
+
 }  // namespace
 
 Str q2_str_new(Q2_IndEnv* e, const char* text) { return e->str_new(text); }
@@ -43,6 +91,7 @@ const char* q2_str_get(Q2_IndEnv* e, Str x) { return Text(e, x).c_str(); }
 int q2_strlen(Q2_IndEnv* e, Str s) { return static_cast<int>(Text(e, s).size()); }
 
 Str q2_numtostr(Q2_IndEnv* e, Number v, int fraclen) {
+  CNumberLocale numbers;
   char buffer[256];
   int length = std::snprintf(buffer, sizeof buffer, "%.*f", fraclen, v);
   if (length < 0) return e->str_new("");
@@ -54,7 +103,15 @@ Str q2_numtostr(Q2_IndEnv* e, Number v, int fraclen) {
   return QN2::NewString(e, text);
 }
 
-Number q2_strtonum(Q2_IndEnv* e, Str s) { return std::strtod(Text(e, s).c_str(), nullptr); }
+Number q2_strtonum(Q2_IndEnv* e, Str s) {
+  const std::string& text = Text(e, s);
+  std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
+  if (start == std::string::npos) return 0;
+  std::size_t end = DecimalNumberEnd(text, start);
+  if (end == start) return 0;
+  CNumberLocale numbers;
+  return std::strtod(text.substr(start, end - start).c_str(), nullptr);
+}
 
 int q2_instr(Q2_IndEnv* e, Str x, Str y) {
   const std::string& text = Text(e, x);

@@ -14,6 +14,7 @@ TEST_F(CapiTest, BarDatesAndTimes) {
   EXPECT_EQ(q2_date(E(), 0, 0), 20150315);
   EXPECT_EQ(q2_date(E(), 0, 1), 20150314);
   EXPECT_EQ(q2_time(E(), 0, 0), 103005);
+  EXPECT_EQ(q2_todaybarsnum(E()), 1) << "daily bars";
   EXPECT_THROW(q2_time(E(), 0, 2), QN2::InvalidValueError) << "a bar before the first";
   EXPECT_EQ(q2_date(E(), 0, 3), 0) << "beyond the look-back limit";
   EXPECT_EQ(E()->GetRequestedMaxBarsBack(), 3);
@@ -25,6 +26,21 @@ TEST_F(CapiTest, BarDatesAndTimes) {
   } catch (const QN2::QN2Error& error) {
     EXPECT_STREQ(error.what(), "Not Existing Data");
   }
+}
+
+// 5-minute bars from 08:55 local time, which is 23:55 of the day before in
+// UTC: dates, times and the bars of the day follow the local day.
+TEST_F(CapiTest, BarDatesAreLocal) {
+  Build(2, 1, 1, QN2::Minute, 5, 300, 20150314, 85500);
+  StepTo(1);
+  struct Case {
+    int agoN, date, time;
+  } cases[] = {{0, 20150314, 90000}, {1, 20150314, 85500}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(q2_date(E(), 0, c.agoN), c.date) << c.agoN;
+    EXPECT_EQ(q2_time(E(), 0, c.agoN), c.time) << c.agoN;
+  }
+  EXPECT_EQ(q2_todaybarsnum(E()), 2);
 }
 
 TEST(DateTest, CalendarConversions) {
@@ -112,13 +128,16 @@ TEST_F(CapiTest, LastCalculatedBar) {
     bool everyTick;
     int minutes;  // of the last calculated bar; 0 for none
     int date;
+    int start = 100000;  // local time of the first bar on 12 January 2015
   } cases[] = {
       {"every tick: the last bar", 3, true, 10 * 60 + 10, 20150112},
       {"else the bar before it", 3, false, 10 * 60 + 5, 20150112},
       {"one incomplete bar", 1, false, 0, 0},
+      // 08:00 local is 23:00 of the day before in UTC: the local day counts.
+      {"early morning local time", 3, true, 8 * 60 + 10, 20150112, 80000},
   };
   for (const Case& c : cases) {
-    Build(c.bars, 1, 0, QN2::Minute, 5, 300);
+    Build(c.bars, 1, 0, QN2::Minute, 5, 300, 20150112, c.start);
     QN2::IndiManager manager;
     QN2::Indicator* indicator = manager.NewIndicator();
     indicator->SetUpdateEveryTick(c.everyTick);

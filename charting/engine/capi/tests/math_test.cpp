@@ -46,6 +46,10 @@ TEST(MathTest, Results) {
       {"round -2.6", [&] { return q2_round(e, -2.6, 0); }, -3},
       {"round -1.26 to 1", [&] { return q2_round(e, -1.26, 1); }, -1.3, 1e-12},
       {"round 1250 to -2", [&] { return q2_round(e, 1250, -2); }, 1300, 1e-9},
+      {"round 0.125 to 2", [&] { return q2_round(e, 0.125, 2); }, 0.13, 1e-12},
+      {"round -0.4", [&] { return q2_round(e, -0.4, 0); }, 0},
+      {"intportion -2.999995", [&] { return q2_intportion(e, -2.999995); }, -2},
+      {"fracportion 2.75", [&] { return q2_fracportion(e, 2.75); }, 0.75},
       {"sumlist", [&] { return q2_sumlist(e, 1.5, 2.5, 3.0, kEnd); }, 7},
       {"sumlist empty", [&] { return q2_sumlist(e, kEnd); }, 0},
       {"avglist", [&] { return q2_avglist(e, 1.0, 2.0, 6.0, kEnd); }, 3},
@@ -63,6 +67,8 @@ TEST(MathTest, Results) {
       {"comparex above", [&] { return q2_comparex(e, 1.002, 1.0, 3); }, 1},
       {"comparex below", [&] { return q2_comparex(e, 0.99, 1.0, 3); }, -1},
       {"comparex equal", [&] { return q2_comparex(e, 2.5, 2.5, 12); }, 0},
+      {"comparex nth 0", [&] { return q2_comparex(e, 1.5, 1.0, 0); }, 0},
+      {"comparex at the tolerance", [&] { return q2_comparex(e, 1.5, 1.0, 0) + q2_comparex(e, 2.0, 1.0, 0); }, 1},
   };
   for (const Case& c : cases) {
     double got = c.call();
@@ -89,15 +95,20 @@ TEST_F(CapiTest, CrossTestsNeedASecondBar) {
     int bar;
     double x1, y1, x2, y2;
     int over, under;
+    int maxBarsBack = 0;
   } cases[] = {
       {"first bar", 0, 1, 2, 3, 2, 0, 0},
       {"crosses over", 1, 1, 2, 3, 2, 1, 0},
       {"touches then over", 1, 2, 2, 3, 2, 1, 0},
       {"crosses under", 1, 3, 2, 1, 2, 0, 1},
+      {"touches then under", 1, 2, 2, 1, 2, 0, 1},
       {"stays above", 1, 3, 2, 3, 2, 0, 0},
+      {"ends equal", 1, 1, 2, 2, 2, 0, 0},
+      {"first counted bar after the look-back", 3, 1, 2, 3, 2, 0, 0, 3},
+      {"second counted bar", 4, 1, 2, 3, 2, 1, 0, 3},
   };
   for (const Case& c : cases) {
-    Build(3);
+    Build(6, 1, c.maxBarsBack);
     StepTo(c.bar);
     EXPECT_EQ(q2_crossover(E(), c.x1, c.y1, c.x2, c.y2), c.over) << c.name;
     EXPECT_EQ(q2_crossunder(E(), c.x1, c.y1, c.x2, c.y2), c.under) << c.name;

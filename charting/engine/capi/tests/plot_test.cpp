@@ -92,7 +92,8 @@ TEST_F(CapiTest, MarkLinesTakeCodesNotValues) {
     int width;
     uint8_t widthByte;
     int32_t style;
-  } cases[] = {{2.7, 2, 36, 31}, {1.0, 1, 35, 30}, {3.0, 3, 255, 32}, {0.0, 7, 255, 1}};
+  } cases[] = {{2.7, 2, 36, 31}, {1.0, 1, 35, 30}, {3.0, 3, 255, 32}, {0.0, 7, 255, 1},
+               {-1.5, 2, 255, 31}, {-3.4e38, -1, 255, 1}, {1e20, 1, 255, 30}};
   for (const Case& c : cases) {
     Build(1, 1);
     indicator_.LineProp(0).kind = 4;

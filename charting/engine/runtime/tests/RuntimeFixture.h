@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -40,6 +42,9 @@ inline std::string CompileStandIn(const std::string& name, const std::string&, c
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Calendar values are read in this fixed zone (UTC+9, no daylight saving).
+    setenv("TZ", "JST-9", 1);
+    tzset();
     static int counter = 0;
     dir_ = std::filesystem::temp_directory_path() /
            ("strevo2_runtime_" + std::to_string(getpid()) + "_" + std::to_string(++counter));

@@ -211,6 +211,7 @@ TEST_F(RuntimeTest, PriceCallbacks) {
   EXPECT_EQ(q2_nextbar_exists(&env_), 0);
   EXPECT_EQ(q2_open_nextbar(&env_), 0);
   EXPECT_EQ(q2_date_nextbar(&env_), 0);
+  EXPECT_EQ(q2_time_nextbar(&env_), 0);
   EXPECT_EQ(q2_price(&env_, Q2_CLOSE, 0, -1), 0) << "past the last real bar";
   EXPECT_EQ(q2_lastbar(&env_, 5), 0);
 }
@@ -250,6 +251,20 @@ TEST_F(RuntimeTest, SymbolCallbacks) {
   EXPECT_EQ(env_.str_get(q2_getsymbolname(&env_, 0)).text, info.name);
   EXPECT_EQ(env_.str_get(q2_customerid(&env_)).text, "C42");
   EXPECT_EQ(q2_dailylimit(&env_, 7), 0);
+
+  struct Expiration {
+    int32_t time;
+    int date;
+  } expirations[] = {
+      {0, 0},                    // no expiration
+      {1426258799, 20150313},    // 2015-03-13 14:59:59 UTC, 23:59:59 local
+      {1426258800, 20150314},    // one second later: the next local day
+  };
+  for (const Expiration& x : expirations) {
+    info.expirationTime = x.time;
+    data.SetSymbolInfo(info);
+    EXPECT_EQ(q2_expirationdate(&env_, 0), x.date) << x.time;
+  }
 
   info.minMove = 0;
   info.contractMonth = "2015";

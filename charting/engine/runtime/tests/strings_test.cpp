@@ -1,4 +1,5 @@
 // The string store and the string callbacks.
+#include <clocale>
 #include <functional>
 #include <stdexcept>
 
@@ -55,6 +56,13 @@ TEST(StringCallbackTest, Table) {
       {"numtostr 1e300", [](Q2_IndEnv* e) { return q2_numtostr(e, q2_strlen(e, q2_numtostr(e, 1e300, 2)), 0); }, "304"},
       {"strtonum", [](Q2_IndEnv* e) { return q2_numtostr(e, q2_strtonum(e, S(e, " 12.5abc")), 2); }, "12.50"},
       {"strtonum none", [](Q2_IndEnv* e) { return q2_numtostr(e, q2_strtonum(e, S(e, "abc")), 1); }, "0.0"},
+      {"strtonum exponent", [](Q2_IndEnv* e) { return q2_numtostr(e, q2_strtonum(e, S(e, "1.5e3x")), 1); }, "1500.0"},
+      {"strtonum bare exponent", [](Q2_IndEnv* e) { return q2_numtostr(e, q2_strtonum(e, S(e, "2e+")), 1); }, "2.0"},
+      {"strtonum fraction only", [](Q2_IndEnv* e) { return q2_numtostr(e, q2_strtonum(e, S(e, "\t-.25")), 2); }, "-0.25"},
+      {"strtonum lone point", [](Q2_IndEnv* e) { return q2_numtostr(e, q2_strtonum(e, S(e, "+.")), 1); }, "0.0"},
+      {"strtonum hexadecimal", [](Q2_IndEnv* e) { return q2_numtostr(e, q2_strtonum(e, S(e, "0x1A")), 1); }, "0.0"},
+      {"strtonum inf", [](Q2_IndEnv* e) { return q2_numtostr(e, q2_strtonum(e, S(e, "inf")), 1); }, "0.0"},
+      {"strtonum Shift-JIS", [](Q2_IndEnv* e) { return q2_numtostr(e, q2_strtonum(e, S(e, "\x82\x50")), 1); }, "0.0"},
       {"upper", [](Q2_IndEnv* e) { return q2_upperstr(e, S(e, "aZ1b")); }, "AZ1B"},
       {"lower", [](Q2_IndEnv* e) { return q2_lowerstr(e, S(e, "aZ1B")); }, "az1b"},
       {"upper Shift-JIS", [sjis](Q2_IndEnv* e) { return q2_upperstr(e, S(e, sjis.c_str())); }, "\x83\x41\x83\x62X"},
@@ -112,6 +120,26 @@ TEST(StringCallbackTest, OversizedTexts) {
   EXPECT_EQ(q2_strlen(&env, q2_spaces(&env, 100000)), 100000);
   EXPECT_EQ(q2_strlen(&env, q2_numtostr(&env, -1e308, 300)), 1 + 309 + 1 + 300);
   EXPECT_STREQ(q2_str_get(&env, q2_midstr(&env, x, (1 << 20) - 1, 5)), "qq");
+}
+
+// Numbers keep the full stop under a locale whose decimal point is a comma.
+TEST(StringCallbackTest, NumbersIgnoreTheLocale) {
+  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+  std::string saved = previous ? previous : "C";
+  const char* comma = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+    if (std::setlocale(LC_NUMERIC, name)) {
+      comma = name;
+      break;
+    }
+  }
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+  TestEnv env;
+  std::string text = q2_str_get(&env, q2_numtostr(&env, 3.25, 2));
+  double number = q2_strtonum(&env, q2_str_new(&env, "12.5"));
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(text, "3.25") << comma;
+  EXPECT_EQ(number, 12.5) << comma;
 }
 
 TEST(StringCallbackTest, ResetStartsTheIdsAgain) {
