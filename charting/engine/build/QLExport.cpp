@@ -94,11 +94,14 @@ StringList CQLTransManager::GetExportList(std::string name, std::string code) {
         m_vecDone.push_back(current);
       }
       ++i;
-    } else {
-      RemoveFirst(m_vecDone, current);
-      RemoveFirst(m_vecPending, current);
-      m_vecLeftOut.push_back(current);
+      continue;
     }
+    RemoveFirst(m_vecDone, current);
+    RemoveFirst(m_vecPending, current);
+    m_vecLeftOut.push_back(current);
+    // The formula itself is checked once: what it calls that was queued
+    // before its compile failed is read as user functions.
+    if (i == 0) ++i;
   }
   CQLCompiler::GetInstance()->Destroy();
   return m_vecDone;

@@ -104,10 +104,11 @@ int CQLTransManager::CompileModule(const std::string& name, const std::string& g
     if (row.size() < QN2::kFormulaRowSize) throw Q2PrecompileException(FormatString(" %s : not exist file!", name.c_str()));
     if (row[QN2::FD_VERIFIED] != "1") throw Q2PrecompileException("not verified file!");
     source = row[QN2::FD_EXPR];
-    if (type == 1)
-      compiler->SetFunctionReturnType(GetReturnType(row[QN2::FD_PROTOTYPE]));
-    else
-      source = ApplyParameters(source, useStored ? row[QN2::FD_PARAMETER] : text);
+    // An indicator or signal has no return value: a type left over from an
+    // earlier function compile (or a verification) would give its C text a
+    // result series.
+    compiler->SetFunctionReturnType(type == 1 ? GetReturnType(row[QN2::FD_PROTOTYPE]) : 0);
+    if (type != 1) source = ApplyParameters(source, useStored ? row[QN2::FD_PARAMETER] : text);
   } catch (const QN2Error& e) {
     throw Q2PrecompileException(e.what());
   }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "BuildMessages.h"
 #include "SqliteDb.h"
 
 namespace buildtest {
@@ -17,14 +18,7 @@ void OpenMessages() {
     std::filesystem::remove(path);
     SqliteDb db;
     db.Open(path.c_str());
-    db.Exec("create table message(key text, value text);"
-            "insert into message values('MEDU_MBOX_VERIFYSUCCESS', 'verified');"
-            "insert into message values('MEDU_MBOX_NOWVERIFYING', 'verifying %s%s');"
-            "insert into message values('MEDU_ERR_EMPTYCODE', 'no source in %s');"
-            "insert into message values('MEDE_EXPORT_NOTVERIFIED', 'not verified:%s%s');"
-            "insert into message values('MEDE_EXPORT_NOTVERIFIED_CHILD', 'does not compile:%s%s');"
-            "insert into message values('MEDU_EXPORT_NODATA', 'no formula %s%s');",
-            -1);
+    db.Exec(buildtest::kBuildMessagesSql, -1);
     FInitMsgDb(dir.string());
     // The open connection keeps the file; the folder need not outlive it.
     std::filesystem::remove_all(dir);
