@@ -96,7 +96,7 @@ void Q2_SigEnv::ProcessOrdersAtPrice(double price, int point, double previous) {
     o.fillPoint = point;
     if (point == Q2_FILL_OPEN) {
       o.price = price;
-    } else if (price != o.price) {
+    } else if (!Equal(price, o.price)) {
       o.price = IntrabarFillPrice(o.execKind, o.price, price);
     }
   }

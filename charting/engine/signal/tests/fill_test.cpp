@@ -35,6 +35,15 @@ TEST_F(FillTest, PathAndFillTable) {
        99.85, 2},
       {"price equal to the stop fills at it", {100, 102, 99, 101}, Q2_ORDER_BUYLONG, 2, 1, 102, 102, 5},
       {"a stop the bar never reaches stays unfilled", {100, 101, 99, 100}, Q2_ORDER_BUYLONG, 2, 1, 110, 0, -1},
+      {"sell stop crossed by a gap down fills at the open", {97, 98, 96, 97.5}, Q2_ORDER_SELLSHORT, 2, -1, 99, 97,
+       0},
+      {"sell limit crossed by a gap up fills at the open", {104, 105, 103, 104}, Q2_ORDER_SELLSHORT, 2, 1, 102, 104,
+       0},
+      {"buy limit off the tick grid rounds down", {100, 100.5, 99, 99.5}, Q2_ORDER_BUYLONG, 2, -1, 99.87, 99.85, 2},
+      {"sell limit off the tick grid rounds up", {100, 100.5, 99, 100.2}, Q2_ORDER_SELLSHORT, 2, 1, 100.123, 100.15,
+       1},
+      {"a price within the tolerance of an off-grid stop fills at that price, not above the high",
+       {100, 100.123000001, 99.5, 100.1}, Q2_ORDER_BUYLONG, 2, 1, 100.123, 100.123000001, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -52,6 +61,37 @@ TEST_F(FillTest, PathAndFillTable) {
     EXPECT_NEAR(entries[0].price, c.fillPrice, 1e-9);
     EXPECT_EQ(entries[0].fillPoint, c.fillPoint);
     EXPECT_EQ(entries[0].barIndex, 1);
+  }
+}
+
+// Stops met at one point fill in the order the price reaches them: the
+// nearer one first; the other entry is then refused (no pyramiding).
+TEST_F(FillTest, StopsMetAtOnePointFillNearestFirst) {
+  struct Case {
+    const char* name;
+    Bar bar1;
+    int type, stopLimit;
+    double far, near;
+    int fillPoint;
+  };
+  const Case cases[] = {
+      {"rising: the lower buy stop first", {100, 103, 99.5, 102}, Q2_ORDER_BUYLONG, 1, 102, 101, 5},
+      {"falling: the higher sell stop first", {100, 100.5, 97, 98}, Q2_ORDER_SELLSHORT, -1, 98, 99, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start({{100, 101, 99, 100}, c.bar1});
+    Order(c.type, "Far", 1, 2, c.far, c.stopLimit);
+    Order(c.type, "Near", 1, 2, c.near, c.stopLimit);
+    env_->NextBar(0);
+    env_->ProcessPendingOrders(1, c.bar1.open);
+    env_->ProcessBarPath();
+    const auto& entries = env_->CurrentPosition().entries;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "Near");
+    EXPECT_DOUBLE_EQ(entries[0].price, c.near);
+    EXPECT_EQ(entries[0].fillPoint, c.fillPoint);
+    EXPECT_TRUE(env_->PendingOrders().empty());
   }
 }
 
