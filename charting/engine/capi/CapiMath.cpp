@@ -124,7 +124,12 @@ Number q2_mod(Q2_IndEnv*, Number a, Number b) { return std::fmod(a, b); }
 Number q2_round(Q2_IndEnv*, Number x, int n) {
   // Halves round away from zero on both sides: -2.4 gives -2, -2.5 gives -3.
   double factor = std::pow(10.0, n);
-  double rounded = std::trunc(std::fabs(x) * factor + 0.5) / factor;
+  if (factor == 0) return 0;  // a step beyond every finite value
+  double scaled = std::fabs(x) * factor;
+  // From 2^52 on a double holds no fraction at this scale: x is already
+  // rounded (and infinities or not-a-number pass as they are).
+  if (!(scaled < 4503599627370496.0)) return x;
+  double rounded = std::trunc(scaled + 0.5) / factor;
   return x < 0 ? -rounded : rounded;
 }
 
