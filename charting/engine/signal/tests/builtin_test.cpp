@@ -1,5 +1,7 @@
 // Built-in exits: firing, stop prices, execution kinds, sides and the
 // per-contract flag.
+#include <ctime>
+
 #include "BuiltInStop.h"
 #include "SignalFixture.h"
 #include "q2_capi.h"
@@ -36,6 +38,16 @@ TEST(BuiltInStopTest, ExitTable) {
       {"stop loss short", -1, 3, 50, 100, 0, -1500, 0, {3, 0, 1, 0, 1500, ""}, true, 55.0, 2},
       {"stop loss not yet", -1, 3, 50, 100, 0, -1400, 0, {3, 0, 1, 0, 1500, ""}, false, 0, 0},
       {"break-even with floor 0", 1, 1, 100, 1, 0, -5, 0, {4, 0, 1, 0, 0, ""}, true, 100, 3},
+      {"stop loss in percent per contract: 2 x (100 x 2 / 100) x 1000", 1, 2, 100, 1000, 0, -4000, 1,
+       {3, 3, 1, 0, 1, ""}, true, 98.0, 3},
+      {"stop loss in percent per contract, loss short of 4000", 1, 2, 100, 1000, 0, -3999, 1, {3, 3, 1, 0, 1, ""},
+       false, 0, 0},
+      {"dollar trailing short", -1, 1, 50, 100, 300, 100, 0, {0, 0, 1, 0, 200, ""}, true, 49.0, 2},
+      {"break-even short", -1, 2, 50, 100, 100, 20, 0, {4, 0, 1, 100, 0, ""}, true, 50.0, 2},
+      {"percent trailing: the floor of 600 per contract is 1200", 1, 2, 100, 1000, 1000, 600, 1,
+       {1, 0, 1, 600, 30, ""}, false, 0, 0},
+      {"percent trailing: floor 600 for the position", 1, 2, 100, 1000, 1000, 600, 0, {1, 0, 1, 600, 30, ""}, true,
+       100.35, 3},
   };
   TradeProp props;
   int32_t serial = 0;
@@ -124,6 +136,34 @@ TEST_F(BuiltInRunTest, SettingsLastOneBarAndExitOnCloseFiresOnTheDaysLastBar) {
   ASSERT_EQ(env_->GetTradeRecords().size(), 1u);
   EXPECT_EQ(env_->GetTradeRecords()[0].exit.orderName, "ExitOnClose");
   EXPECT_EQ(env_->GetTradeRecords()[0].exit.fillPosition, 7);
+}
+
+// Hourly bars across midnight in the local calendar: only the bar before
+// the date changes is the last of its day; it exits at market at its close.
+TEST_F(BuiltInRunTest, ExitOnCloseOfIntradayBarsFiresBeforeTheDateChanges) {
+  std::tm start{};
+  start.tm_year = 115;
+  start.tm_mon = 0;
+  start.tm_mday = 14;
+  start.tm_hour = 22;
+  start.tm_isdst = -1;
+  const std::vector<Bar> bars = {{100, 101, 99, 100}, {100, 101, 99, 100.5}, {100, 101, 99, 100}, {100, 101, 99, 100}};
+  FillSeries(data_, bars, 2, 5, 1.0, static_cast<long>(std::mktime(&start)), 3600);
+  TradeProp props;
+  int32_t serial = 0;
+  Q2_Position p(props, serial);
+  BuiltInStopSet set(&p);
+  const BuiltInStop stop{STOP_EXIT_ON_CLOSE, 0, 1, 0, 0, "S"};
+  for (int bar : {0, 1, 2}) {
+    SCOPED_TRACE(bar);
+    Q2_Order order;
+    ASSERT_EQ(set.EvalExitOnClose(stop, order, data_, bar), bar == 1);
+    if (bar != 1) continue;
+    EXPECT_EQ(order.name, "ExitOnClose");
+    EXPECT_DOUBLE_EQ(order.price, 100.5);
+    EXPECT_EQ(order.execKind, Q2_EXEC_AT_MARKET);
+    EXPECT_EQ(order.type, Q2_ORDER_BUILTIN);
+  }
 }
 
 TEST_F(BuiltInRunTest, CallbacksMapTheirSides) {
