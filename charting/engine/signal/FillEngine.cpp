@@ -222,6 +222,10 @@ bool Q2_SigEnv::FillEntry(Q2_Position& position, Q2_Order& order) {
     return false;
   }
   SizeEntryOrder(order);
+  // An amount too small for one contract (or a count below one) opens
+  // nothing: an entry without contracts would leave a position that is
+  // neither flat nor closable.
+  if (order.shares <= 0) return false;
   order.barIndex = currentBar_;
   order.barTime = static_cast<int32_t>(Data0().GetTime(currentBar_));
   position.AddEntry(order);

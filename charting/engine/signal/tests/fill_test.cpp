@@ -211,5 +211,24 @@ TEST_F(FillTest, FixedAmountSizesTheEntryAtTheFill) {
   EXPECT_EQ(env_->CurrentContracts(), 5);  // 1000 / (2 x 100)
 }
 
+// 50 / (1 x 100) is no whole contract: the entry is refused and the
+// position stays flat, so a later entry of 1 contract can open it.
+TEST_F(FillTest, AnEntrySizedBelowOneContractOpensNothing) {
+  props_.sizeMode = 1;
+  props_.amount = 50;
+  Start({{100, 101, 99, 100}, {100, 101, 99, 100}, {100, 101, 99, 100}});
+  Order(Q2_ORDER_BUYLONG, "B", -1, 1);
+  env_->NextBar(0);
+  env_->ProcessPendingOrders(1, 100);
+  EXPECT_EQ(env_->MarketPosition(0), 0);
+  EXPECT_TRUE(env_->CurrentPosition().entries.empty());
+  env_->RunBar();
+  Order(Q2_ORDER_BUYLONG, "B", 1, 1);
+  env_->NextBar(0);
+  env_->ProcessPendingOrders(1, 100);
+  EXPECT_EQ(env_->MarketPosition(0), 1);
+  EXPECT_EQ(env_->CurrentContracts(), 1);
+}
+
 }  // namespace
 }  // namespace signal_test
