@@ -83,9 +83,9 @@ void Q2_SigEnv::ProcessOrdersAtPrice(double price, int point, double previous) {
     if (Triggered(o, price)) taken.push_back(o);
   }
   if (previous == NO_VALUE) previous = currentBar_ < 1 ? 0 : Data0().GetPrice(OHLCData::CLOSE, currentBar_ - 1);
-  if (price > previous) {
+  if (price - previous > kPriceTolerance) {
     std::sort(taken.begin(), taken.end(), [](const Q2_Order& a, const Q2_Order& b) { return a.price < b.price; });
-  } else if (price < previous) {
+  } else if (previous - price > kPriceTolerance) {
     std::sort(taken.begin(), taken.end(), [](const Q2_Order& a, const Q2_Order& b) { return a.price > b.price; });
   }
   // An order that cannot fill here (an exit while flat) goes back with its

@@ -196,8 +196,9 @@ void Q2_SigEnv::BuildTradeView(std::vector<TradeLog>& view) const {
   view = trades_;
   std::vector<TradeLog> open = GetOpenTradeRecords();
   view.insert(view.end(), open.begin(), open.end());
-  std::sort(view.begin(), view.end(),
-            [](const TradeLog& a, const TradeLog& b) { return a.entry.seqNo < b.entry.seqNo; });
+  // Stable: the trades of one entry keep the order of their exits.
+  std::stable_sort(view.begin(), view.end(),
+                   [](const TradeLog& a, const TradeLog& b) { return a.entry.seqNo < b.entry.seqNo; });
 }
 
 const std::vector<TradeLog>& Q2_SigEnv::BuildTradeLogView() {

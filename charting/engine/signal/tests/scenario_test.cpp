@@ -122,5 +122,33 @@ TEST_F(ScenarioTest, PyramidPartialExitReversalAndGap) {
   EXPECT_DOUBLE_EQ(env_->EntryPrice(2), 101);
 }
 
+// An entry of 24 contracts taken out one contract per bar, with a second
+// entry still open: the view lists the trades of the first entry in the
+// order of their exits, then the open entry with its contracts.
+TEST_F(ScenarioTest, TradeLogViewKeepsTheExitOrderOfOneEntry) {
+  props_.allowPyramiding = 1;
+  const int kExits = 24;
+  Start(std::vector<Bar>(kExits + 2, Bar{100, 101, 99, 100}));
+  Order(Q2_ORDER_BUYLONG, "A", kExits, 0);
+  Order(Q2_ORDER_BUYLONG, "B", 2, 0);
+  env_->ProcessPendingOrders(0, 100);
+  for (int i = 1; i <= kExits; ++i) {
+    env_->NextBar(0);
+    env_->RunBar();
+    const std::string name = "X" + std::to_string(i);
+    Order(Q2_ORDER_EXITLONG, name.c_str(), 1, 0, 0, 0, "A");
+    env_->ProcessPendingOrders(0, 100);
+  }
+  const auto& view = env_->BuildTradeLogView();
+  ASSERT_EQ(view.size(), static_cast<std::size_t>(kExits + 1));
+  for (int i = 0; i < kExits; ++i) {
+    EXPECT_EQ(view[i].exit.orderName, "X" + std::to_string(i + 1)) << i;
+    EXPECT_EQ(view[i].exit.bar, i + 1) << i;
+  }
+  EXPECT_EQ(view[kExits].entry.orderName, "B");
+  EXPECT_EQ(view[kExits].entry.shares, 2);
+  EXPECT_EQ(view[kExits].exit.bar, -1);
+}
+
 }  // namespace
 }  // namespace signal_test
