@@ -177,3 +177,17 @@ TEST_F(VerifyE2ETest, ExportListLeavesOutWhatIsNotVerifiedOrDoesNotCompile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuildE2ETest, FunctionNamesInMixedCase) {
+  AddFormula("Twice", "lfn", "param x: num;\nTwice = x * 2;", "1", "Twice=1, 1");
+  AddFormula("A", "lid", "plot1(TWICE(close), \"T\");");
+  ASSERT_EQ(m_.Build("A", "lid", "", 0), 1);
+  // The compiler hands out call records with the name in lower case; the
+  // store finds the function whatever the case.
+  EXPECT_EQ(m_.m_vecOrder, (StringList{"lfntwice", "lidA"}));
+  EXPECT_EQ(m_.GetResult().rfind("/*-------------------begin:   twice  ---", 0), 0u) << m_.GetResult();
+}
+
+}  // namespace
