@@ -177,13 +177,19 @@ void FileManagerState::RunQuery(sqlite3* db, Collect collect, const char* format
   ThrowSqliteError(message, statement.c_str());
 }
 
-StoreChange::StoreChange(FileManagerState& state, sqlite3* db) : state_(state), db_(db) {
+StoreChange::StoreChange(FileManagerState& state, sqlite3* db)
+    : state_(state), db_(db), outermost_(db && sqlite3_get_autocommit(db)) {
   state_.RunQuery(db_, Collect::kNothing, "savepoint store_change");
 }
 
 StoreChange::~StoreChange() {
   if (!open_) return;
   sqlite3_exec(db_, "rollback to store_change; release store_change", nullptr, nullptr, nullptr);
+  // A release that cannot commit (another process still reads the file)
+  // leaves the transaction open with its locks; the change that started it
+  // ends it, or every later change would stay inside it and never reach
+  // the file.
+  if (outermost_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
 }
 
 void StoreChange::Commit() {

@@ -44,6 +44,7 @@ class StoreChange {
  private:
   FileManagerState& state_;
   sqlite3* db_;
+  bool outermost_;  // started the transaction
   bool open_ = true;
 };
 

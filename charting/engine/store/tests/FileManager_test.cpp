@@ -70,8 +70,13 @@ TEST_F(StoreTest, RowsRoundTripWithQuotesAndWildcards) {
   EXPECT_EQ(store.GetFile("plain", "lid", 0, false).size(), 15u) << "ids match in any letter case";
   EXPECT_TRUE(store.GetFile("Plain", "LID", 0, false).empty()) << "cls matches exactly";
   EXPECT_TRUE(store.GetFile("P%", "lid", 0, false).empty());
+  store.UpdateField("_", "lid", QN2::FD_TITLE, "changed");
+  EXPECT_EQ(store.GetField("%", "lid", QN2::FD_TITLE), (Texts{"Trader's \"line\""})) << "'_' matches only itself";
+  EXPECT_EQ(store.GetField("_", "lid", QN2::FD_TITLE), (Texts{"changed"}));
+  store.DelFile("%", "lid");
+  EXPECT_EQ(store.GetList("lid").size(), 4u) << "'%' deletes only itself";
   store.DelFile("x') or ('1'='1", "lid");
-  EXPECT_EQ(store.GetList("lid").size(), 4u) << "a hostile id deletes only itself";
+  EXPECT_EQ(store.GetList("lid").size(), 3u) << "a hostile id deletes only itself";
 }
 
 TEST_F(StoreTest, AttrsetThatIsNoNumberStaysText) {
