@@ -859,3 +859,28 @@ TEST_F(MoreGrammar, BuyDirectlyInAWhileBodyIsASyntaxError) {
   EXPECT_NE(run(std::string(kVars) + "while ff do buy end", 3).failure, "");
   EXPECT_EQ(run(std::string(kVars) + "while ff do if ff then buy; end end", 3).failure, "");
 }
+
+TEST_F(MoreGrammar, DeclarationRows) {
+  struct Case {
+    const char* src;
+    int kind;
+    std::vector<std::string> errors;
+    std::vector<int> paramTypes;
+    std::vector<std::string> paramInits;
+  };
+  const Case cases[] = {
+      {"param aq[n]: num;\r\nvar n;\r\nm = 1", 1, {"MCPE_ERRSTR_DEFINEDNAME(n)"}, {17}, {"0"}},
+      {"param q1, q2: str;\r\nm = 1", 1, {}, {1, 3}, {"0", ""}},
+      {"var a1 = 1;\r\na1 = 2;\r\nvar b1 = \"x\";\r\nb1 = \"y\"", 2, {}, {}, {}},
+      {"", 2, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    Parsed o = run(c.src, c.kind);
+    EXPECT_EQ(o.failure, "") << c.src;
+    EXPECT_EQ(o.errors, c.errors) << c.src;
+    EXPECT_EQ(o.parser->m_vecParamType, c.paramTypes) << c.src;
+    EXPECT_EQ(o.parser->m_vecParamInit, c.paramInits) << c.src;
+  }
+  EXPECT_NE(run("var a1 = 1;", 2).failure, "");
+  EXPECT_EQ(run(std::string(kVars) + "xx = -5", 2).body, "v.xx = -5;\r\n");
+}
