@@ -43,8 +43,8 @@ Strategy& Strategy::operator=(const Strategy& other) {
   }
   if (signals_.empty()) return *this;
   MakeFormula();
-  const TradeProp prop = other.formula_ ? other.formula_->GetTradeProp() : TradeProp();
-  formula_->SetTradeProp(prop);
+  // A factory may make no formula: SetTradeProp then does nothing.
+  SetTradeProp(other.formula_ ? other.formula_->GetTradeProp() : TradeProp());
   return *this;
 }
 

@@ -46,7 +46,8 @@ void Strategy::RestoreProp(const std::string& text) {
   std::unique_ptr<Formula> formula;
   TradeProp prop;
   SySignal* first = !signals_.empty() ? signals_[0] : restored.empty() ? nullptr : restored[0].get();
-  if (!formula_ && first) {
+  const bool takeOver = !formula_ && first;
+  if (takeOver) {
     formula.reset(CreateFormula(first, first->GetTitle(), "lsi"));
     prop.RestoreProp(parts[0]);
     if (formula) formula->SetTradeProp(prop);
@@ -54,7 +55,9 @@ void Strategy::RestoreProp(const std::string& text) {
 
   signals_.reserve(signals_.size() + restored.size());
   for (auto& signal : restored) signals_.push_back(signal.release());
-  if (!formula) return;
+  if (!takeOver) return;
+  // The big point value reaches the series even when the factory made no
+  // formula to keep the trade properties.
   formula_ = formula.release();
   OHLCData* series = indiMgr_ ? indiMgr_->GetOHLCData(0) : nullptr;
   if (series) {

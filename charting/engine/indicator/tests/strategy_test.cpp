@@ -208,6 +208,27 @@ TEST_F(StrategyTest, RestoreIntoAStrategyWithAFormulaKeepsItsTradeProperties) {
   EXPECT_EQ(strategy->GetTradeProp().commission, 7);
 }
 
+// A signal kind whose factory makes no formula: copies and restores still
+// work, and a restored big point value still reaches the series.
+TEST_F(StrategyTest, SignalFactoryWithoutFormula) {
+  QN2::RegisterFormula("QL2SiFormula", "lsi", [] { return static_cast<QN2::Formula*>(nullptr); });
+  Strategy* source = manager_.NewStrategy();
+  source->Setup({"S1"}, "lsi");
+  IndiManager other;
+  Strategy* copy = other.NewStrategy();
+  *copy = *source;
+  EXPECT_EQ(Titles(*copy), (Texts{"S1"}));
+
+  QN2::TradeProp prop;
+  prop.bigPointValue = 10;
+  IndiManager third;
+  QN2::OHLCData* series = third.NewOHLCData();
+  Strategy* restored = third.NewStrategy();
+  restored->RestoreProp(prop.SerializeProp() + kTrade + Record("S2", ""));
+  EXPECT_EQ(Titles(*restored), (Texts{"S2"}));
+  EXPECT_EQ(series->GetSymbolInfo().bigPointValue, 10);
+}
+
 TEST_F(StrategyTest, FailureHalfWayLeavesTheStrategyAsItWas) {
   const std::string trade = QN2::TradeProp().SerializeProp();
   const std::string badFields = JoinStrings({"S2", "lsi", "S2", "", ""}, kSep) + kRecord;
