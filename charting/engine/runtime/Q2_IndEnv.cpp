@@ -192,9 +192,12 @@ void Q2_IndEnv::setup_params(int index, const std::string& name, const std::stri
     }
     source.replace(equals, semicolon - equals, expression);
   }
-  // Should the rebuild fail, the slot stays empty and is skipped by the run.
-  modules_[index].reset();
-  modules_[index].reset(CompileModule(name, cls, source));
+  // A source whose first build failed has no module slot yet. Should the
+  // rebuild fail, the slot stays empty and is skipped by the run.
+  std::size_t slot = static_cast<std::size_t>(index);
+  if (modules_.size() <= slot) modules_.resize(slot + 1);
+  modules_[slot].reset();
+  modules_[slot].reset(CompileModule(name, cls, source));
 }
 
 }  // namespace QN2
