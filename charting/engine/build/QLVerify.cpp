@@ -234,6 +234,9 @@ void CQLTransManager::VerifyEntry(const std::string& name, const std::string& co
       return;
     }
     Verify(c, name, source, returnType, 1);
+    // The catalogue holds verified functions only: a function verified here
+    // is known to the formulas after it in the list (functions come first).
+    if (c == "lfn") LoadCatalogues();
     const std::string success = FGetIdMsg("MEDU_MBOX_VERIFYSUCCESS");
     m_strResult = name + " - " + success;
     m_strRecords += Record(c, name, "1");

@@ -191,3 +191,24 @@ TEST_F(BuildE2ETest, FunctionNamesInMixedCase) {
 }
 
 }  // namespace
+
+namespace {
+
+class VerifyListE2ETest : public e2etest::E2ETest {};
+
+TEST_F(VerifyListE2ETest, VerifyAllOfAStoreWithNothingVerified) {
+  AddFormula("g", "lfn", kG, "0");
+  AddFormula("A", "lid", "plot1(g(close), \"G\");", "0");
+  AddFormula("S", "lsi", "if close > then buy; end", "1");
+  CQLTransManager m;
+  EXPECT_EQ(m.VerifyAll(), 3);
+  // The function verified first in the list is known to the formulas after it.
+  EXPECT_EQ(Stored("g", "lfn")[QN2::FD_VERIFIED], "1");
+  EXPECT_EQ(Stored("g", "lfn")[QN2::FD_PROTOTYPE], "g=1, 1");
+  EXPECT_EQ(Stored("A", "lid")[QN2::FD_VERIFIED], "1");
+  EXPECT_EQ(Stored("A", "lid")[QN2::FD_PROPERTY], "LINE_01=G,red,1\r\n\nPLOTBAR=");
+  EXPECT_EQ(Stored("S", "lsi")[QN2::FD_VERIFIED], "0") << "a failed re-verification clears the flag";
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+}  // namespace
