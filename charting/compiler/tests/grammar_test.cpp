@@ -826,6 +826,10 @@ TEST_F(MoreGrammar, Texts) {
       {"for i = 1, 10, 0.5 do end", 2, "for (i = 1; i <= 10; i += 0)\r\n{\r\n}\r\n",
        {"MCPE_ERRSTR_NOTALLOWED0(0.5)"}, 0},
       {"for i = xx, 1 do end", 2, "for (i = v.xx; i <= 1; i += 1)\r\n{\r\n}\r\n", {}, 0},
+      {"0 < gg", 2, "0<lfn_gg_call(env, S(fn1), 0);\r\n", {}, 0},
+      {"gg > 0", 2, "lfn_gg_call(env, S(fn1), 0)>0;\r\n", {"MCPE_ERRSTR_INCOMPLETESTMT(gg 0)"}, 0},
+      {"ff = xx cross above close", 2,
+       "v.ff = lfn_crossover_call(env, S(fn1), 0, v.xx, 0, Q2_NUM,  q2_close(env, 0, 0) ,  0, Q2_CLOSE);\r\n", {}, 0},
       {"m = 1", 1, "V(s_ret) = 1;\r\n", {}, 0},
       {"m = \"a\"", 1, "V(s_ret) =  q2_str_new(env, \"a\") ;\r\n", {"MCPE_ERRSTR_TYPEMISMATCH"}, 0},
   };
@@ -883,4 +887,20 @@ TEST_F(MoreGrammar, DeclarationRows) {
   }
   EXPECT_NE(run("var a1 = 1;", 2).failure, "");
   EXPECT_EQ(run(std::string(kVars) + "xx = -5", 2).body, "v.xx = -5;\r\n");
+}
+
+TEST_F(MoreGrammar, CallRecordsOfCrossOversAndIndexedCalls) {
+  Parsed o = run(std::string(kVars) + "ff = xx crosses below close[2] xx = gg[3] + ff1(xx)", 2);
+  ASSERT_EQ(o.errors, std::vector<std::string>{});
+  auto& recs = o.parser->m_mapCallRec;
+  ASSERT_EQ(recs.size(), 3u);
+  const QLCallRecord& cross = *recs["fn1"];
+  EXPECT_EQ(cross.sFunction, "crossunder");
+  EXPECT_EQ(cross.sThirdArg, "0");
+  EXPECT_EQ(cross.sFurtherArgs, "v.xx, 0, Q2_NUM,  q2_close(env, 0, 2) ,  2, Q2_CLOSE");
+  EXPECT_EQ(recs["fn2"]->sThirdArg, "1");
+  EXPECT_EQ(recs["fn3"]->sThirdArg, "0");
+  EXPECT_EQ(recs["fn3"]->sFurtherArgs, "v.xx, 0, Q2_NUM");
+  EXPECT_EQ(o.parser->m_mapFuncInstance,
+            (std::map<std::string, std::string>{{"fn1", "crossunder"}, {"fn2", "gg"}, {"fn3", "ff1"}}));
 }
