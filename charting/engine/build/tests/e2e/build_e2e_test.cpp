@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "E2EFixture.h"
+#include "QLCompileAdapter.h"
 
 namespace {
 
@@ -209,6 +210,42 @@ TEST_F(VerifyListE2ETest, VerifyAllOfAStoreWithNothingVerified) {
   EXPECT_EQ(Stored("A", "lid")[QN2::FD_PROPERTY], "LINE_01=G,red,1\r\n\nPLOTBAR=");
   EXPECT_EQ(Stored("S", "lsi")[QN2::FD_VERIFIED], "0") << "a failed re-verification clears the flag";
   EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuildE2ETest, SignalWithFunctionsIsJoinedCalleesFirst) {
+  AddChain();
+  const char* signal = "if f(close) > 10 then buy; end";
+  for (const char* code : {"lsi", "msi"}) {
+    SCOPED_TRACE(code);
+    AddFormula("S", code, signal);
+    Manager m;
+    ASSERT_EQ(m.Build("S", code, "", 0), 1);
+    EXPECT_EQ(m.m_vecOrder, (StringList{"lfng", "lfnf", std::string(code) + "S"}));
+    EXPECT_EQ(m.GetResult(), Wrapped("g", CompileAlone(kG, "g", 1, 1)) + Wrapped("f", CompileAlone(kF, "f", 1, 1)) +
+                                 Wrapped("S", CompileAlone(signal, "S", 3)));
+  }
+}
+
+TEST_F(BuildE2ETest, CompileAdapterWithTheCompiler) {
+  AddChain();
+  m_.Build("A", "lid", "", 0);
+  EXPECT_EQ(CompileFormula("A", "lid", ""), m_.GetResult());
+  EXPECT_EQ(GetFormulaCName("My Avg"), "My_Avg");
+
+  AddFormula("P", "lid", "param len = $len$;\nplot1(close * len, \"P\");", "0", "", "len=14");
+  EXPECT_EQ(PrecompileFormula("P", "lid", "len=30", 0), 1);
+  EXPECT_EQ(Stored("P", "lid")[QN2::FD_VERIFIED], "0") << "no write-back asked";
+  EXPECT_EQ(PrecompileFormula("P", "lid", "len=30", 1), 1);
+  QN2::FormulaRow row = Stored("P", "lid");
+  EXPECT_EQ(row[QN2::FD_VERIFIED], "1");
+  EXPECT_EQ(row[QN2::FD_PARAMETER], "len=30\r\n");
+  EXPECT_EQ(row[QN2::FD_EXPR], "param len = $len$;\nplot1(close * len, \"P\");");
+  AddFormula("Bad", "lid", "plot1(;", "1");
+  EXPECT_THROW(PrecompileFormula("Bad", "lid", "", 1), Q2CompileException);
 }
 
 }  // namespace
