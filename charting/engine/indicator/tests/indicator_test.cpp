@@ -262,6 +262,40 @@ TEST_F(IndicatorTest, SetIndiParamValidatesThroughTheFormula) {
   EXPECT_EQ(indicator.GetIndiParam("TYPE", 0), "EMA");
 }
 
+// A name that is no parameter still rebuilds the parameter column (the
+// stored CR LF ends go); an error that is no std::exception passes through
+// and keeps the new value.
+namespace {
+struct ThrowingInt : CheckingFormula {
+  static inline bool armed = false;
+  void OnSetupAsFunc(Indicator*) override {
+    if (armed) throw 7;
+  }
+};
+}  // namespace
+
+TEST_F(IndicatorTest, SetIndiParamRebuildsAndPassesForeignErrors) {
+  QN2::RegisterFormula("QL2Formula", "lid", [] { return static_cast<QN2::Formula*>(new ThrowingInt); });
+  ThrowingInt::armed = false;
+  Store(MyAvg());
+  Indicator indicator;
+  indicator.Setup("MYAVG", "lid", false);
+  EXPECT_EQ(indicator.GetField(QN2::FD_PARAMETER), "TYPE=SMA\r\nPERIOD=14\r\n");
+  indicator.SetIndiParam("NOSUCH", "1", 0);
+  EXPECT_EQ(indicator.GetField(QN2::FD_PARAMETER), "TYPE=SMA\nPERIOD=14");
+
+  ThrowingInt::armed = true;
+  bool caught = false;
+  try {
+    indicator.SetIndiParam("PERIOD", "30", 0);
+  } catch (int) {
+    caught = true;
+  }
+  ThrowingInt::armed = false;
+  EXPECT_TRUE(caught);
+  EXPECT_EQ(indicator.GetIndiParam("PERIOD", 0), "30");
+}
+
 TEST_F(IndicatorTest, SignalParametersAreCheckedByATemporarySignalFormula) {
   Store({"SIG", "lsi", "", "N=5", "", ""});
   TestSignal signal;
