@@ -249,3 +249,20 @@ TEST_F(BuildE2ETest, CompileAdapterWithTheCompiler) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuildE2ETest, FunctionCalledTwiceIsCompiledOnceWithItsReturnType) {
+  const char* isup = "param x: num;\nisup = x > x[1];";
+  const char* f = "param x: num;\nvar y = 0;\nif isup(x) then y = 1; end\nf = y;";
+  const char* a = "var z = 0;\nif isup(close) then z = f(close); end\nplot1(z, \"Z\");";
+  AddFormula("isup", "lfn", isup, "1", "isup=5, 1");
+  AddFormula("f", "lfn", f, "1", "f=1, 1");
+  AddFormula("A", "lid", a);
+  ASSERT_EQ(m_.Build("A", "lid", "", 0), 1);
+  EXPECT_EQ(m_.m_vecOrder, (StringList{"lfnisup", "lfnf", "lidA"}));
+  EXPECT_EQ(m_.GetResult(), Wrapped("isup", CompileAlone(isup, "isup", 1, 5)) + Wrapped("f", CompileAlone(f, "f", 1, 1)) +
+                                Wrapped("A", CompileAlone(a, "A", 2)));
+}
+
+}  // namespace
