@@ -9,6 +9,9 @@
 #include "QN2Error.h"
 #include "QNUtility.h"
 #include "SqliteDb.h"
+// The store's target does not carry the include folder of platform_fs (the
+// utility library links it); the path is the one header of that library.
+#include "../../../platform/fs/include/platform/path.h"
 
 namespace QN2 {
 
@@ -231,9 +234,12 @@ const DatabaseSpec kDatabases[3] = {
 void OpenDatabase(const DatabaseSpec& spec, const std::string& path, sqlite3*& db) {
   if (path.empty()) return;
   if (!FileExists(path)) throw QN2Error(spec.missingMessage, path.c_str());
-  // Never created here: a database that vanished after the check fails.
+  // The file the check found (a Windows-style path or a name in another
+  // letter case is mapped), never created here: a database that vanished
+  // after the check fails.
+  const std::string native = platform::NativePath(path);
   sqlite3* handle = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(native.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     db = handle;
     return;
   }

@@ -40,6 +40,15 @@ TEST_F(StoreTest, InitializeTakesNamesAndSkipsEmptyOnes) {
   EXPECT_EQ(ErrorOf([&] { store.GetMsg("k", "message"); }), "db was not inited");
 }
 
+TEST_F(StoreTest, InitializeOpensTheFileItsCheckFound) {
+  fs::rename(Path("usrdata2.db"), Path("UsrData2.DB"));
+  std::string windowsStyle = Folder() + "\\usrdata2.db";
+  FileManager::Initialize(Folder(), nullptr, windowsStyle.c_str(), nullptr);
+  FileManager::GetInstance()->SaveFile(Row("A", "lid"));
+  EXPECT_EQ(Query("UsrData2.DB", "select id from files"), (std::vector<Texts>{{"A"}}));
+  EXPECT_FALSE(fs::exists(Path("usrdata2.db")));
+}
+
 TEST_F(StoreTest, FreshSingletonHasNoConnection) {
   FileManager& store = *FileManager::GetInstance();
   EXPECT_STREQ(FileManager::getDataPath(), "");
