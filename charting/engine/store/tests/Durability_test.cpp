@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "StoreFixture.h"
 
 using namespace storetest;
@@ -69,24 +71,51 @@ TEST_F(DurabilityTest, ReaderHoldingTheFileLosesNoRowAndLaterChangesStay) {
   EXPECT_EQ(Query("usrdata2.db", "select title from files where id='Mine'"), (std::vector<Texts>{{"later"}}));
 }
 
+// A file that may not be written: by its permissions (not for a user who
+// may write any file) or by a write version newer than this SQLite knows.
 TEST_F(DurabilityTest, ReadOnlyFileRefusesChangesAndKeepsRows) {
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string&)> makeReadOnly;  // false: not possible here
+    std::function<void(const std::string&)> undo;
+  };
+  const Case cases[] = {
+      {"permissions",
+       [](const std::string& path) { return chmod(path.c_str(), 0444) == 0 && access(path.c_str(), W_OK) != 0; },
+       [](const std::string& path) { chmod(path.c_str(), 0644); }},
+      {"write version",
+       [](const std::string& path) {
+         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(18);
+         file.put('\x03');
+         return bool(file);
+       },
+       [](const std::string& path) {
+         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(18);
+         file.put('\x01');
+       }},
+  };
   {
     FileManager& store = Open();
     SaveRows(store);
     FileManager::Shutdown();
   }
-  ASSERT_EQ(chmod(Path("usrdata2.db").c_str(), 0444), 0);
-  if (access(Path("usrdata2.db").c_str(), W_OK) == 0) {
-    chmod(Path("usrdata2.db").c_str(), 0644);
-    GTEST_SKIP() << "this user may write any file";
+  for (const auto& c : cases) {
+    const std::string path = Path("usrdata2.db");
+    if (!c.makeReadOnly(path)) {
+      c.undo(path);
+      continue;
+    }
+    FileManager& store = Open();
+    EXPECT_EQ(store.GetField("Mine", "lid", QN2::FD_EXPR), (Texts{"src"})) << c.name << ": reading still works";
+    for (const auto& change : Changes()) {
+      std::string message = ErrorOf([&] { change.run(store); });
+      EXPECT_NE(message.find("Sqlite Error: attempt to write a readonly database"), std::string::npos)
+          << c.name << ", " << change.name << ": " << message;
+    }
+    FileManager::Shutdown();
+    c.undo(path);
+    ExpectRowsOnDisk(c.name);
   }
-  FileManager& store = Open();
-  EXPECT_EQ(store.GetField("Mine", "lid", QN2::FD_EXPR), (Texts{"src"})) << "reading still works";
-  for (const auto& change : Changes()) {
-    std::string message = ErrorOf([&] { change.run(store); });
-    EXPECT_NE(message.find("Sqlite Error: attempt to write a readonly database"), std::string::npos)
-        << change.name << ": " << message;
-    ExpectRowsOnDisk(change.name);
-  }
-  chmod(Path("usrdata2.db").c_str(), 0644);
 }
