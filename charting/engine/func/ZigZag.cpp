@@ -9,7 +9,9 @@ namespace QN2Func {
 namespace {
 
 // Marks the extreme inside every window of w values that lies between its
-// two ends; among equal values the later bar wins.
+// two ends; among equal values the later bar wins. A NO_VALUE (the zigzag's
+// empty tail) takes no part: being below every price it would otherwise hide
+// the last trough while the last peak still counts.
 void MarkExtremes(const Series& in, Series& out, int w, bool peaks) {
   const int n = Size(in);
   // Marks are sparse: a reused vector must not keep earlier marks.
@@ -17,11 +19,11 @@ void MarkExtremes(const Series& in, Series& out, int w, bool peaks) {
   if (n < 3 || w < 3 || n < w) return;
   for (int i = w; i < n; ++i) {
     double a = in[i - w + 1];
-    if (peaks ? in[i] > a : in[i] < a) a = in[i];
+    if (a == NO_VALUE || (in[i] != NO_VALUE && (peaks ? in[i] > a : in[i] < a))) a = in[i];
     int candidate = -1;
     for (int j = i - w + 2; j <= i - 1; ++j) {
       const bool better = peaks ? in[j] >= a : in[j] <= a;
-      if (better && in[j] != kHighMark && in[j] != kNoMark) {
+      if (better && in[j] != kHighMark && in[j] != kNoMark && in[j] != NO_VALUE) {
         a = in[j];
         candidate = j;
       }

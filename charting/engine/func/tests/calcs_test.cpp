@@ -151,6 +151,26 @@ TEST(PriceCalculators, HandComputed) {
   }
 }
 
+TEST(PriceCalculators, MassIndexOfAConstantRange) {
+  // A range of 2 on every bar: both averages of the range are 2, the ratio 1
+  // from bar 16 on, and the sum of n = 2 ratios first lands on bar 17.
+  std::vector<test::BarRow> rows;
+  for (int i = 0; i < 19; ++i) rows.push_back(HLC({{11.0 + i, 9.0 + i, 10.0 + i}})[0]);
+  OHLCData s;
+  FillSeries(s, rows);
+  Series out;
+  MassIndex().Calc(s, out, 2);
+  Series want(17, 0.0);
+  want.push_back(2);
+  want.push_back(2);
+  ExpectSeries(want, out, "mass index n=2");
+  OHLCData shorter;
+  rows.resize(17);
+  FillSeries(shorter, rows);
+  MassIndex().Calc(shorter, out, 2);
+  ExpectSeries(Series(17, 0.0), out, "one bar short of n + 16");
+}
+
 TEST(PriceCalculators, BandsAndCCI) {
   OHLCData s;
   FillSeries(s, HLC({{3, 1, 2}, {5, 3, 4}, {7, 5, 6}}));

@@ -58,6 +58,7 @@ TEST(MovingAverages, SimpleAndExponential) {
     Series out;
     int period;
     Series want;
+    int warmup = 0;
   };
   const std::vector<Case> cases = {
       {"SMA period 3 leaves the first two", sma, {1, 2, 3, 4}, {9, 9, 9, 9}, 3, {9, 9, 2, 3}},
@@ -73,9 +74,11 @@ TEST(MovingAverages, SimpleAndExponential) {
       {"EMA negative period", ema, {2, 4, 6}, {7}, -1, {7, 0, 0}},
       {"EMA period longer than series", ema, {1, 2}, {}, 3, {0, 0}},
       {"EMA empty input empties output", ema, {}, {1, 2}, 3, {}},
+      // k = 0.5; bars before the warm-up take the input, the average starts from bar 1.
+      {"EMA warm-up copies the first values", ema, {2, 4, 6, 8}, {}, 3, {2, 4, 5, 6.5}, 2},
   };
   for (auto c : cases) {
-    c.ma.Calc(c.in, c.out, c.period, 0);
+    c.ma.Calc(c.in, c.out, c.period, c.warmup);
     ExpectSeries(c.want, c.out, c.name);
   }
 }

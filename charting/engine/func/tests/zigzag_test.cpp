@@ -20,6 +20,10 @@ TEST(ZigZag, Marks) {
   ExpectSeries({NM, NM, 5, NM, NM, NM, NM}, out, "peaks");
   TroughMarks().Calc(Series{0, 2, 4, 2, 0, 1, 3}, out, 3);
   ExpectSeries({NM, NM, NM, NM, 0, NM, NM}, out, "troughs");
+  TroughMarks().Calc(Series{3, 1, NV, NV}, out, 3);
+  ExpectSeries({NM, NM, NM, NM}, out, "NO_VALUE is no trough; the window 1..3 has no inner low");
+  TroughMarks().Calc(Series{4, 3, 1, NV}, out, 3);
+  ExpectSeries({NM, NM, 1, NM}, out, "a NO_VALUE end does not hide the trough");
   PeakMarks().Calc(Series{1, 2, 2, 1}, out, 3);
   ExpectSeries({NM, NM, 2, NM}, out, "equal values: the later wins");
   Series reused{9, 9};
@@ -71,8 +75,13 @@ TEST(ZigZag, TurningPoints) {
   ExpectSeries({NV, NV, 0, 1, 2, 3, 4, 5}, out, "bars since last peak");
   PeakValue().Calc(kHigh, kLow, out, 2, 10);
   ExpectSeries(Series(8, NV), out, "no second peak");
+  // The last pivot counts for troughs as it does for peaks.
   TroughValue().Calc(kHigh, kLow, out, 1, 10);
-  ExpectSeries(Series(8, NV), out, "the last pivot is not confirmed");
+  ExpectSeries({NV, NV, NV, NV, 0, 0, 0, 0}, out, "last trough before the empty tail");
+  TroughBars().Calc(kHigh, kLow, out, 1, 10);
+  ExpectSeries({NV, NV, NV, NV, 0, 1, 2, 3}, out, "bars since last trough");
+  TroughValue().Calc(kHigh, kLow, out, 2, 10);
+  ExpectSeries(Series(8, NV), out, "no second trough");
   TroughBars().Calc(Series{1, 2}, Series{0, 1}, out, 1, 10);
   ExpectSeries({NV, NV}, out, "too short");
 }
