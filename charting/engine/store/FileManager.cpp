@@ -9,9 +9,7 @@
 #include "QN2Error.h"
 #include "QNUtility.h"
 #include "SqliteDb.h"
-// The store's target does not carry the include folder of platform_fs (the
-// utility library links it); the path is the one header of that library.
-#include "../../../platform/fs/include/platform/path.h"
+#include "platform/path.h"
 
 namespace QN2 {
 
