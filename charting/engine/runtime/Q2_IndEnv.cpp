@@ -61,18 +61,27 @@ FormulaTranslator& Translator() {
 }
 
 // Makes the work folder when it is missing; compile files hold formula
-// source (protected formulas too), so only the user may enter it.
-void PrepareWorkFolder(const std::string& folder) {
-  if (mkdir(folder.c_str(), 0700) == 0) return;
+// source (protected formulas too), so only the user may enter it. A folder
+// that is not a real folder of this user (another user's, or a link) could
+// let someone else read or swap the files: nothing is written there.
+bool PrepareWorkFolder(const std::string& folder) {
+  if (mkdir(folder.c_str(), 0700) == 0) return true;
   struct stat info {};
-  if (stat(folder.c_str(), &info) == 0 && info.st_uid == geteuid() && (info.st_mode & 077)) {
-    chmod(folder.c_str(), 0700);
-  }
+  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
+    return false;
+  if (info.st_mode & 077) chmod(folder.c_str(), 0700);
+  return true;
 }
 
 // Writes the bytes, replacing any earlier file, readable by the user only.
-void WriteCompileFile(const std::string& path, const std::string& bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+// The old entry is removed first and the new file made exclusively without
+// following links, so a link left at the path cannot redirect the write.
+void WriteCompileFile(const std::string& path, const std::string& bytes, bool folderIsPrivate) {
+  int fd = -1;
+  if (folderIsPrivate) {
+    unlink(path.c_str());
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  }
   if (fd < 0) throw QN2Error("file_write: [%s] open for write failed", path.c_str());
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -160,11 +169,12 @@ CompiledModule* Q2_IndEnv::CompileModule(const std::string& name, const std::str
   std::string headerFile = FormatString("%s/q2_capi.h", workDir_.c_str());
   std::string objectFile = FormatString("%s/libtcc.bin", workDir_.c_str());
 
-  PrepareWorkFolder(workDir_);
-  CompileFiles files({cFile, headerFile, objectFile});
-  WriteCompileFile(headerFile, header);
-  WriteCompileFile(objectFile, runtimeObject);
-  WriteCompileFile(cFile, source);
+  const bool folderIsPrivate = PrepareWorkFolder(workDir_);
+  CompileFiles files(folderIsPrivate ? std::vector<std::string>{cFile, headerFile, objectFile}
+                                     : std::vector<std::string>{});
+  WriteCompileFile(headerFile, header, folderIsPrivate);
+  WriteCompileFile(objectFile, runtimeObject, folderIsPrivate);
+  WriteCompileFile(cFile, source, folderIsPrivate);
   auto module = std::make_unique<CompiledModule>(this, name, cls, workDir_, cFile);
   module->Compile();
   return module.release();

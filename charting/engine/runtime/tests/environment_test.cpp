@@ -67,6 +67,36 @@ TEST_F(RuntimeTest, StaleCompileFilesAreReplaced) {
   EXPECT_TRUE(WorkFiles().empty());
 }
 
+TEST_F(RuntimeTest, LinksInTheWorkFolderNeverRedirectTheCompileFiles) {
+  // A link planted at a compile file's name is replaced, not followed.
+  std::filesystem::path outside = dir_.parent_path() / (dir_.filename().string() + "_outside");
+  std::filesystem::create_directories(outside);
+  WriteFile(outside / "victim.txt", "untouched");
+  std::filesystem::create_symlink(outside / "victim.txt", dir_ / "lid_good.c");
+  Formulas()["good"] = Bare("good", "");
+  env_.AddModule("good", "lid", "");
+  EXPECT_EQ(env_.GetModuleCount(), 1);
+  std::ifstream in(outside / "victim.txt");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "untouched");
+
+  // A work folder that is itself a link is not the user's own folder:
+  // nothing is written through it and the build fails.
+  std::filesystem::path linked = outside.string() + "_link";
+  std::filesystem::create_directory_symlink(outside, linked);
+  TestEnv env;
+  env.SetWorkDir(linked.string());
+  try {
+    env.AddModule("good", "lid", "");
+    ADD_FAILURE() << "a linked work folder must be refused";
+  } catch (const QN2::QN2Error& e) {
+    EXPECT_EQ(e.what(), "file_write: [" + linked.string() + "/q2_capi.h] open for write failed");
+  }
+  EXPECT_FALSE(std::filesystem::exists(outside / "q2_capi.h"));
+  std::filesystem::remove(linked);
+  std::filesystem::remove_all(outside);
+}
+
 TEST_F(RuntimeTest, RunBarStopsAtAnErrorAndGoesOnNextBar) {
   Formulas()["stopper"] =
       Bare("stopper",
