@@ -67,7 +67,7 @@ extern "C" void init_qn2_strevo2(const char* dataFolder) {
   QN2::FileManager::Initialize(folder, nullptr, nullptr, nullptr);
   init_qn2_compiler(folder.c_str());
   RegisterFormulaKinds();
-  QN2::GetFormulaHeaderText();
+  QN2::GetCApiHeaderText();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 

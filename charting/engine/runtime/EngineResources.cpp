@@ -18,22 +18,22 @@ namespace {
 
 // Read on first use; an empty copy is read again on the next call.
 const std::string& HeldResource(std::string& held, const char* type, int id) {
-  if (held.empty()) held = LoadResourceBytes(type, id);
+  if (held.empty()) held = LoadModuleResource(type, id);
   return held;
 }
 
 }  // namespace
 
-std::string LoadResourceBytes(const std::string& type, int id) {
+std::string LoadModuleResource(const std::string& type, int id) {
   return std::string(platform::FindResource("strevo2", type, id).view());
 }
 
-const std::string& GetFormulaHeaderText() {
+const std::string& GetCApiHeaderText() {
   static std::string held;
   return HeldResource(held, "QLCHDR", 101);
 }
 
-const std::string& GetCompilerRuntimeObject() {
+const std::string& GetTccRuntimeObject() {
   static std::string held;
   return HeldResource(held, "LIBTCC_BIN", 104);
 }

@@ -161,8 +161,8 @@ void Q2_IndEnv::AddModule(const std::string& name, const std::string& cls,
 
 CompiledModule* Q2_IndEnv::CompileModule(const std::string& name, const std::string& cls,
                                          const std::string& source) {
-  const std::string& header = GetFormulaHeaderText();
-  const std::string& runtimeObject = GetCompilerRuntimeObject();
+  const std::string& header = GetCApiHeaderText();
+  const std::string& runtimeObject = GetTccRuntimeObject();
   const FormulaTranslator& translator = GetFormulaTranslator();
   std::string cName = translator.cname ? translator.cname(name) : name;
   std::string cFile = FormatString("%s/%s_%s.c", workDir_.c_str(), cls.c_str(), cName.c_str());

@@ -71,8 +71,8 @@ TEST_F(StartupTest, StartsLogStoreAndFormulaKinds) {
   EXPECT_EQ(std::string(QN2::FileManager::getDataPath()), dir_.string());
   // The formula API header and the compiler runtime object are carried by
   // the engine itself.
-  EXPECT_NE(QN2::GetFormulaHeaderText().find("q2_"), std::string::npos);
-  EXPECT_FALSE(QN2::GetCompilerRuntimeObject().empty());
+  EXPECT_NE(QN2::GetCApiHeaderText().find("q2_"), std::string::npos);
+  EXPECT_FALSE(QN2::GetTccRuntimeObject().empty());
   const struct {
     const char* name;
     const char* moduleType;

@@ -23,7 +23,7 @@ std::vector<std::string> DeclaredNames(const std::string& header) {
 }
 
 TEST(CapiHeaderTest, HeaderDeclaresExactlyTheTable) {
-  const std::string& header = QN2::GetFormulaHeaderText();
+  const std::string& header = QN2::GetCApiHeaderText();
   ASSERT_FALSE(header.empty());
   std::vector<std::string> declared = DeclaredNames(header);
   std::set<std::string> unique(declared.begin(), declared.end());
@@ -55,13 +55,13 @@ TEST(CapiHeaderTest, LibraryHelpersAreRegistered) {
 }
 
 TEST(CapiHeaderTest, ResourcesOfTheEngine) {
-  EXPECT_EQ(QN2::LoadResourceBytes("QLCHDR", 101), QN2::GetFormulaHeaderText());
-  const std::string& object = QN2::GetCompilerRuntimeObject();
+  EXPECT_EQ(QN2::LoadModuleResource("QLCHDR", 101), QN2::GetCApiHeaderText());
+  const std::string& object = QN2::GetTccRuntimeObject();
   ASSERT_GT(object.size(), 8u);
   EXPECT_EQ(object.substr(0, 8), "!<arch>\n") << "the compiler's runtime archive";
   EXPECT_TRUE(platform::FindResource("strevo2", "LIBTCC_BIN", 104).size == object.size());
-  EXPECT_EQ(QN2::LoadResourceBytes("QLCHDR", 102), "");
-  EXPECT_NE(QN2::GetFormulaHeaderText().find("#ifndef _Q2C_API_H_"), std::string::npos);
+  EXPECT_EQ(QN2::LoadModuleResource("QLCHDR", 102), "");
+  EXPECT_NE(QN2::GetCApiHeaderText().find("#ifndef _Q2C_API_H_"), std::string::npos);
 }
 
 // Modules that exercise the link section and fail on a bar.
