@@ -15,7 +15,7 @@ void DirectionalIndex(const OHLCData& series, Series& out, int p, bool plusSide,
   const Bars b(series);
   const int n = b.length;
   SizeTo(out, n);
-  if (p <= 0 || n < p + 2) return;
+  if (p <= 0 || n < static_cast<long long>(p) + 2) return;
   SizeTo(dm, n);
   SizeTo(tr, n);
   for (int i = 1; i < n; ++i) {
@@ -62,12 +62,12 @@ void ADX::Calc(const Series& plusDI, const Series& minusDI, Series& out, int p) 
   }
   if (n <= p) return;
   double s = 0.0;
-  const int averaged = std::min(2 * p, n);
+  const int averaged = static_cast<int>(std::min(2LL * p, static_cast<long long>(n)));
   for (int i = p + 1; i < averaged; ++i) {
     s += dx[i];
     out[i] = s / (i - p);
   }
-  for (int i = 2 * p; i < n; ++i) out[i] = ((p - 1) * out[i - 1] + dx[i]) / p;
+  for (long long i = 2LL * p; i < n; ++i) out[i] = ((p - 1) * out[i - 1] + dx[i]) / p;
 }
 
 void ParabolicSAR::Calc(const OHLCData& series, Series& out, double step, double maxFactor) {

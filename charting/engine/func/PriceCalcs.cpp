@@ -164,7 +164,7 @@ void MassIndex::Calc(const OHLCData& series, Series& out, int n) {
   const Bars b(series);
   const int size = b.length;
   SizeTo(out, size);
-  if (n <= 0 || size < n + kWarmup) return;
+  if (n <= 0 || size < static_cast<long long>(n) + kWarmup) return;
   SizeTo(r, size);
   for (int i = 0; i < size; ++i) r[i] = b.high[i] - b.low[i];
   EMA().Calc(r, e1, kPeriod, 0);
@@ -230,7 +230,7 @@ void EMAMomentum::Calc(const OHLCData& series, Series& out, int p) {
   const Bars b(series);
   const int n = b.length;
   SizeTo(out, n);
-  if (p < 1 || n < 2 * p) return;
+  if (p < 1 || n < 2LL * p) return;
   EMA().Calc(b.close, e, p, 0);
   for (int i = 2 * p - 1; i < n; ++i) out[i] = e[i] - e[i - p];
 }
@@ -239,7 +239,7 @@ void TRIX::Calc(const OHLCData& series, Series& out, int p) {
   const Bars b(series);
   const int n = b.length;
   SizeTo(out, n);
-  if (p <= 0 || n < 3 * p - 1) return;
+  if (p <= 0 || n < 3LL * p - 1) return;
   EMA().Calc(b.close, e1, p, 0);
   EMA().Calc(e1, e2, p, 0);
   EMA().Calc(e2, e3, p, 0);
