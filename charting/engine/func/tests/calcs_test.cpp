@@ -1,6 +1,7 @@
 // Calculators over price series: directional movement, parabolic SAR,
 // stochastics and the guards of every calculator.
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -188,15 +189,16 @@ TEST(PriceCalculators, BandsAndCCI) {
 }
 
 // Every calculator over an empty series, a short one and one with empty
-// bars to the right, with periods from negative to longer than the series:
-// the checked build fails on any access outside a vector.
+// bars to the right, with periods from negative to longer than the series
+// (up to the largest int, where a period sum would wrap in 32 bits): the
+// checked build fails on any access outside a vector.
 TEST(PriceCalculators, GuardsNeverWriteOutside) {
   OHLCData empty, shortSeries, withRight;
   FillSeries(shortSeries, HLC({{3, 1, 2}, {5, 3, 4}, {4, 2, 3}}));
   FillSeries(withRight, HLC({{3, 1, 2}, {5, 3, 4}, {4, 2, 3}, {6, 4, 5}}), Minute, 3);
   for (const OHLCData* s : {&empty, &shortSeries, &withRight}) {
     const int n = s->GetLength();
-    for (int p : {-5, -1, 0, 1, 2, 3, 10}) {
+    for (int p : {-5, -1, 0, 1, 2, 3, 10, std::numeric_limits<int>::max()}) {
       const std::string what = "length " + std::to_string(n) + " period " + std::to_string(p);
       Series a, b, c;
       // The first output is always sized to the series; the others never past it.
