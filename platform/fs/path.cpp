@@ -3,6 +3,9 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <vector>
 
@@ -88,6 +91,25 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   while (!name.empty() && (name.front() == '/' || name.front() == '\\')) name.remove_prefix(1);
   out += name;
   return out;
+}
+
+bool MakePrivateFolder(const std::string& path) {
+  ::mkdir(path.c_str(), 0700);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
+  return true;
+}
+
+std::string UserRuntimeFolder(const std::string& leaf) {
+  std::string path;
+  struct stat st;
+  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+  if (xdg && *xdg && ::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+    path = std::string(xdg) + "/" + leaf;
+  else
+    path = "/tmp/" + leaf + "-" + std::to_string(::geteuid());
+  return MakePrivateFolder(path) ? path : std::string();
 }
 
 }  // namespace platform

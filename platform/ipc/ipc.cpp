@@ -4,6 +4,7 @@
 // the locks vanish with a dead process. A guard file serialises creation,
 // opening and the last close of one name.
 #include "platform/ipc.h"
+#include "platform/path.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,14 +19,6 @@
 namespace platform {
 
 namespace {
-
-bool UsableFolder(const std::string& path) {
-  ::mkdir(path.c_str(), 0700);
-  struct stat st{};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
-  if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
-  return true;
-}
 
 // The name as a file-name part: letters, digits, '.', '_' and '-' stay,
 // every other byte becomes %XX, with the scope in front.
@@ -155,16 +148,9 @@ int OpenShm(const std::string& shmName, size_t size, bool create, bool* existed)
 
 std::string IpcRuntimeFolder() {
   static const std::string folder = [] {
-    std::string path;
-    struct stat st{};
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && *xdg && ::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
-      path = std::string(xdg) + "/qnipc";
-    else
-      path = "/tmp/qnipc-" + std::to_string(::getuid());
-    if (UsableFolder(path)) return path;
-    std::fprintf(stderr, "ipc: folder %s is not private; no named objects\n", path.c_str());
-    return std::string();
+    std::string path = UserRuntimeFolder("qnipc");
+    if (path.empty()) std::fprintf(stderr, "ipc: the user's folder qnipc is not private; no named objects\n");
+    return path;
   }();
   return folder;
 }

@@ -6,6 +6,7 @@
 // an optional payload (the bytes of WM_COPYDATA), then a fixed reply. Both
 // ends check that the other runs as the same user.
 #include "internal.h"
+#include "platform/path.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -354,32 +355,12 @@ void Broadcast(UINT msg, WPARAM w, LPARAM l) {
 
 namespace platform {
 
-namespace {
-
-// The folder must be ours, a real folder and closed to everyone else;
-// otherwise the cross-process link stays off.
-bool UsableFolder(const std::string& path) {
-  ::mkdir(path.c_str(), 0700);
-  struct stat st{};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
-  if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
-  return true;
-}
-
-}  // namespace
-
 std::string WinRuntimeFolder() {
   static const std::string folder = [] {
-    std::string path;
-    struct stat st{};
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && *xdg && ::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
-      path = std::string(xdg) + "/qnwin";
-    else
-      path = "/tmp/qnwin-" + std::to_string(::getuid());
-    if (UsableFolder(path)) return path;
-    std::fprintf(stderr, "win: runtime folder %s is not private; no link to other processes\n", path.c_str());
-    return std::string();
+    std::string path = UserRuntimeFolder("qnwin");
+    if (path.empty())
+      std::fprintf(stderr, "win: the user's runtime folder qnwin is not private; no link to other processes\n");
+    return path;
   }();
   return folder;
 }

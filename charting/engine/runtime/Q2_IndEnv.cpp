@@ -15,6 +15,7 @@
 #include "QN2DebugLog.h"
 #include "QN2Error.h"
 #include "QNFormat.h"
+#include "platform/path.h"
 #include "platform/win.h"
 
 // The compile adapter of the formula store. Referenced weakly, so that the
@@ -58,19 +59,6 @@ namespace {
 FormulaTranslator& Translator() {
   static FormulaTranslator translator = CompileAdapterTranslator();
   return translator;
-}
-
-// Makes the work folder when it is missing; compile files hold formula
-// source (protected formulas too), so only the user may enter it. A folder
-// that is not a real folder of this user (another user's, or a link) could
-// let someone else read or swap the files: nothing is written there.
-bool PrepareWorkFolder(const std::string& folder) {
-  if (mkdir(folder.c_str(), 0700) == 0) return true;
-  struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
-    return false;
-  if (info.st_mode & 077) chmod(folder.c_str(), 0700);
-  return true;
 }
 
 // Writes the bytes, replacing any earlier file, readable by the user only.
@@ -169,7 +157,9 @@ CompiledModule* Q2_IndEnv::CompileModule(const std::string& name, const std::str
   std::string headerFile = FormatString("%s/q2_capi.h", workDir_.c_str());
   std::string objectFile = FormatString("%s/libtcc.bin", workDir_.c_str());
 
-  const bool folderIsPrivate = PrepareWorkFolder(workDir_);
+  // Compile files hold formula source (protected formulas too), so they are
+  // written only into a folder that is the user's own and closed to others.
+  const bool folderIsPrivate = platform::MakePrivateFolder(workDir_);
   CompileFiles files(folderIsPrivate ? std::vector<std::string>{cFile, headerFile, objectFile}
                                      : std::vector<std::string>{});
   WriteCompileFile(headerFile, header, folderIsPrivate);

@@ -44,3 +44,25 @@ TEST(SlashPath, KeepsTheSecondByteOfShiftJisCharacters) {
   // A lead byte at the very end stays as it is.
   EXPECT_EQ(platform::SlashPath("a\\\x95"), "a/\x95");
 }
+
+TEST(MakePrivateFolder, AcceptsOnlyTheUsersOwnRealFolder) {
+  fs::path root = fs::temp_directory_path() / ("qn_private_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+
+  // A new folder is made closed to others; an open one of ours is closed.
+  EXPECT_TRUE(platform::MakePrivateFolder((root / "new").string()));
+  EXPECT_EQ(fs::status(root / "new").permissions() & fs::perms::all, fs::perms::owner_all);
+  fs::create_directory(root / "open");
+  fs::permissions(root / "open", fs::perms::all);
+  EXPECT_TRUE(platform::MakePrivateFolder((root / "open").string()));
+  EXPECT_EQ(fs::status(root / "open").permissions() & fs::perms::all, fs::perms::owner_all);
+
+  // A link to a folder, a plain file and a path below a file are refused.
+  fs::create_directory_symlink(root / "new", root / "link");
+  EXPECT_FALSE(platform::MakePrivateFolder((root / "link").string()));
+  std::ofstream(root / "file") << "x";
+  EXPECT_FALSE(platform::MakePrivateFolder((root / "file").string()));
+  EXPECT_FALSE(platform::MakePrivateFolder((root / "file" / "below").string()));
+  fs::remove_all(root);
+}

@@ -18,4 +18,15 @@ std::string NativePath(std::string_view path);
 // Joins a folder and a name with one '/'.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// Makes `path` when it is missing (mode 0700) and tells whether it is a real
+// folder of this user that nobody else may enter, closing it to others when
+// it was open. A link, a file or another user's folder is refused, since
+// someone else could then read or swap what is written there.
+bool MakePrivateFolder(const std::string& path);
+
+// The user's private runtime folder `leaf`: under $XDG_RUNTIME_DIR when that
+// is the user's own folder, otherwise "/tmp/<leaf>-<uid>". Empty when the
+// folder cannot be made private.
+std::string UserRuntimeFolder(const std::string& leaf);
+
 }  // namespace platform
