@@ -73,7 +73,8 @@ void AppendLog(const OrderSignalRecord& record, const std::string& folder, bool 
   std::fclose(file);
 }
 
-// Logs "> OK" only when the FX window took the record within the time-out.
+// Logs "> OK" only when the FX window answered within the time-out and
+// accepted the record (a non-zero answer to WM_COPYDATA).
 void Deliver(OrderSignalRecord* record) {
   HWND window;
   std::string folder;
@@ -86,8 +87,9 @@ void Deliver(OrderSignalRecord* record) {
   if (window) {
     COPYDATASTRUCT data{kOrderSignalDataCode, sizeof(OrderSignalRecord), record};
     uintptr_t answer = 0;
-    delivered = SendMessageTimeout(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
-                                   kForwardTimeoutMs, &answer) != 0;
+    bool answered = SendMessageTimeout(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                                       kForwardTimeoutMs, &answer) != 0;
+    delivered = answered && answer != 0;
   }
   AppendLog(*record, folder, delivered);
   delete record;
@@ -130,7 +132,9 @@ OrderSignalForwarder::OrderSignalForwarder() {
   std::future<DWORD> id = started.get_future();
   try {
     sender_ = std::make_unique<Sender>();
-    sender_->thread = std::thread([&started] {
+    // The thread owns the promise, so that nothing it touches goes away
+    // when the constructor returns.
+    sender_->thread = std::thread([started = std::move(started)]() mutable {
       MSG msg;
       PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
       started.set_value(GetCurrentThreadId());

@@ -15,13 +15,19 @@ MessageLookup& Lookup() {
 }
 
 // Refilled on every use while its first text is empty (a key without text).
+// A refill keeps the strings it already holds when their text is the same,
+// so a text handed out earlier stays valid across the lookups of a later
+// call (an alert reads two order-type texts at once).
 struct TextCache {
   std::vector<const char*> keys;
   std::vector<std::string> texts;
   const std::string& Get(size_t i) {
     if (texts.empty() || texts[0].empty()) {
-      texts.clear();
-      for (const char* key : keys) texts.push_back(MessageText(key));
+      texts.resize(keys.size());
+      for (size_t k = 0; k < keys.size(); ++k) {
+        std::string text = MessageText(keys[k]);
+        if (text != texts[k]) texts[k] = std::move(text);
+      }
     }
     return texts[i];
   }
@@ -39,7 +45,13 @@ TextCache& ExecutionTexts() {
 
 }  // namespace
 
-void SetMessageLookup(MessageLookup lookup) { Lookup() = std::move(lookup); }
+// Texts of the previous lookup are looked up again at their next use.
+void SetMessageLookup(MessageLookup lookup) {
+  Lookup() = std::move(lookup);
+  for (TextCache* cache : {&OrderTypeTexts(), &ExecutionTexts()}) {
+    if (!cache->texts.empty()) cache->texts[0].clear();
+  }
+}
 
 std::string MessageText(const std::string& key) { return Lookup() ? Lookup()(key) : std::string(); }
 

@@ -16,7 +16,8 @@ int ToExecutionKind(int exeTime, int stopLimit);
 std::string GetExecutionText(const Q2_Order& order);
 
 // The message text of a key. The engine's default asks the message
-// database; tests install their own table.
+// database; tests install their own table. Installing a lookup has the
+// cached texts looked up again at their next use.
 using MessageLookup = std::function<std::string(const std::string& key)>;
 void SetMessageLookup(MessageLookup lookup);
 std::string MessageText(const std::string& key);

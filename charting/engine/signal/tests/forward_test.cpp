@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "OrderSignalRecord.h"
 #include "SignalFixture.h"
@@ -150,6 +153,66 @@ TEST_F(ForwardTest, WithoutAWindowEveryRecordIsLoggedAsFailed) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(EndsWith(lines[0], ", A, MSBU_LE, , , ALL > Fail")) << lines[0];
     EXPECT_TRUE(EndsWith(lines[1], ", B, MSBU_LE, , , ALL > Fail")) << lines[1];
+  }
+}
+
+// A window of this process, on a thread of its own, that answers every
+// record with a fixed value and counts what it got.
+class AnsweringWindow {
+ public:
+  explicit AnsweringWindow(LRESULT answer) {
+    std::promise<HWND> made;
+    std::future<HWND> window = made.get_future();
+    thread_ = std::thread([this, answer, made = std::move(made)]() mutable {
+      HWND self = CreateMessageWindow("QnSignalTestFx", "fx", [this, answer](HWND, UINT m, WPARAM, LPARAM l) -> LRESULT {
+        if (m != WM_COPYDATA) return 0;
+        auto* data = reinterpret_cast<const COPYDATASTRUCT*>(l);
+        if (data->dwData == kOrderSignalDataCode && data->cbData == sizeof(OrderSignalRecord)) ++received_;
+        return answer;
+      });
+      made.set_value(self);
+      MSG msg;
+      while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+      DestroyWindow(self);
+    });
+    window_ = window.get();
+  }
+  ~AnsweringWindow() {
+    PostMessage(window_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  std::string Handle() const { return std::to_string(reinterpret_cast<uintptr_t>(window_)); }
+  int Received() const { return received_; }
+
+ private:
+  std::thread thread_;
+  HWND window_ = nullptr;
+  std::atomic<int> received_{0};
+};
+
+TEST_F(ForwardTest, OnlyARecordTheWindowAcceptedIsLoggedOk) {
+  struct Case {
+    const char* name;
+    LRESULT answer;
+    const char* end;
+  };
+  const Case cases[] = {
+      {"accepted", 1, ", A, MSBU_LE, , , ALL > OK"},
+      {"refused", 0, ", A, MSBU_LE, , , ALL > Fail"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    AnsweringWindow fx(c.answer);
+    WriteWinIni("[USER]\nHWND=" + fx.Handle() + "\n");
+    {
+      OrderSignalForwarder f;
+      f.SendOrder(Fill("A", 1, 1));
+    }
+    EXPECT_EQ(fx.Received(), 1);
+    std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(EndsWith(lines[0], c.end)) << lines[0];
   }
 }
 

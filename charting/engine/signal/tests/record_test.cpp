@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "OrderSignalRecord.h"
+#include "OrderTexts.h"
 #include "SignalFixture.h"
 
 namespace signal_test {
@@ -110,6 +111,61 @@ TEST_F(RecordTest, FxSymbolsAndPeriods) {
     f.SetPeriod(p.type, p.interval);
     EXPECT_EQ(TextAt(f.BuildRecord(o), 904), p.text);
   }
+}
+
+TEST_F(RecordTest, OrderTypeTextsCodesAndExecutionKinds) {
+  struct Type {
+    int type;
+    const char* code;
+    const char* text;
+  };
+  for (const Type& t : {Type{0, "LE", "MSBU_LE"}, Type{1, "LX", "MSBU_LX"}, Type{2, "SE", "MSBU_SE"},
+                        Type{3, "SX", "MSBU_SX"}, Type{207, "", "MSBU_BUILTINSTOP"}, Type{5, "", ""},
+                        Type{-1, "", ""}}) {
+    EXPECT_STREQ(GetOrderTypeCode(t.type), t.code) << t.type;
+    EXPECT_STREQ(GetOrderTypeText(t.type), t.text) << t.type;
+  }
+  struct Kind {
+    int exeTime, stopLimit, kind;
+  };
+  for (const Kind& k : {Kind{0, 1, Q2_EXEC_ON_CLOSE}, Kind{0, -1, Q2_EXEC_ON_CLOSE}, Kind{1, 1, Q2_EXEC_AT_MARKET},
+                        Kind{1, -1, Q2_EXEC_AT_MARKET}, Kind{2, 1, Q2_EXEC_OR_HIGHER}, Kind{2, -1, Q2_EXEC_OR_LOWER},
+                        Kind{7, -1, Q2_EXEC_OR_LOWER}, Kind{2, 0, Q2_EXEC_NONE}}) {
+    EXPECT_EQ(ToExecutionKind(k.exeTime, k.stopLimit), k.kind) << k.exeTime << "," << k.stopLimit;
+  }
+  struct Exec {
+    int kind;
+    const char* text;
+  };
+  for (const Exec& e : {Exec{Q2_EXEC_ON_CLOSE, "MSBU_ON_CLOSE"}, Exec{Q2_EXEC_AT_MARKET, "MSBU_AT_MARKET"},
+                        Exec{Q2_EXEC_OR_HIGHER, "MSBU_OR_HIGHER"}, Exec{Q2_EXEC_OR_LOWER, "MSBU_OR_LOWER"},
+                        Exec{Q2_EXEC_NONE, ""}}) {
+    Q2_Order o;
+    o.execKind = e.kind;
+    EXPECT_EQ(GetExecutionText(o), e.text) << e.kind;
+  }
+}
+
+TEST_F(RecordTest, WithoutTheFirstOrderTypeTextEveryCallLooksUpAgain) {
+  int lookups = 0;
+  SetMessageLookup([&lookups](const std::string& key) {
+    ++lookups;
+    return key == "MSBU_LE" ? std::string() : key + " as a text longer than a short string";
+  });
+  const char* exitLong = GetOrderTypeText(Q2_ORDER_EXITLONG);
+  EXPECT_EQ(lookups, 5);
+  const char* sellShort = GetOrderTypeText(Q2_ORDER_SELLSHORT);
+  EXPECT_EQ(lookups, 10);
+  // Both texts are still readable together, as an alert reads them.
+  EXPECT_STREQ(exitLong, "MSBU_LX as a text longer than a short string");
+  EXPECT_STREQ(sellShort, "MSBU_SE as a text longer than a short string");
+  EXPECT_EQ(exitLong, GetOrderTypeText(Q2_ORDER_EXITLONG));
+  EXPECT_STREQ(GetOrderTypeText(Q2_ORDER_BUYLONG), "");
+  SetMessageLookup([](const std::string& key) { return key; });
+  EXPECT_STREQ(GetOrderTypeText(Q2_ORDER_BUYLONG), "MSBU_LE");
+  lookups = 0;
+  GetOrderTypeText(Q2_ORDER_EXITLONG);
+  EXPECT_EQ(lookups, 0);
 }
 
 TEST_F(RecordTest, LongTextsAreCutTo99Bytes) {
