@@ -187,21 +187,33 @@ TEST_F(DrawTest, SettersBringValuesIntoRange) {
 TEST_F(DrawTest, UnknownReferences) {
   NewLine(12, 1, 13, 2);
   NewText(12, "a");
-  EXPECT_EQ(q2_tl_getbegindate(E(), 5), -1);
-  EXPECT_EQ(q2_tl_getendtime(E(), 5), -1);
+  struct Case {
+    const char* name;
+    int (*get)(Q2_IndEnv*, int);
+    int missing;
+  } cases[] = {
+      {"tl_getbegindate", q2_tl_getbegindate, -1}, {"tl_getenddate", q2_tl_getenddate, -1},
+      {"tl_getbegintime", q2_tl_getbegintime, -1}, {"tl_getendtime", q2_tl_getendtime, -1},
+      {"tl_getsize", q2_tl_getsize, -1},           {"tl_getstyle", q2_tl_getstyle, -1},
+      {"tl_getalert", q2_tl_getalert, 0},          {"tl_getextleft", q2_tl_getextleft, 0},
+      {"tl_getextright", q2_tl_getextright, 0},    {"tl_delete", q2_tl_delete, -1},
+      {"text_getdate", q2_text_getdate, -1},       {"text_gettime", q2_text_gettime, -1},
+      {"text_getcolor", q2_text_getcolor, -1},     {"text_gethstyle", q2_text_gethstyle, -1},
+      {"text_getvstyle", q2_text_getvstyle, -1},   {"text_delete", q2_text_delete, -1},
+  };
+  for (const Case& c : cases) {
+    for (int ref : {5, -1}) EXPECT_EQ(c.get(E(), ref), c.missing) << c.name << ", reference " << ref;
+  }
+  EXPECT_EQ(q2_tl_getcolor(E(), 5), 0);
+  EXPECT_EQ(q2_tl_getnext(E(), 5, 3), -1);
+  EXPECT_EQ(q2_text_getnext(E(), 5, 3), -1);
   EXPECT_EQ(q2_tl_getbeginval(E(), 5), 0.0);
   EXPECT_EQ(q2_tl_getendval(E(), 5), 0.0);
-  EXPECT_EQ(q2_tl_getcolor(E(), 5), 0);
-  EXPECT_EQ(q2_tl_getsize(E(), 5), -1);
-  EXPECT_EQ(q2_tl_getstyle(E(), 5), -1);
-  EXPECT_EQ(q2_tl_getalert(E(), 5), 0);
-  EXPECT_EQ(q2_tl_getextright(E(), 5), 0);
-  EXPECT_EQ(q2_tl_delete(E(), -1), -1);
-  EXPECT_EQ(q2_tl_setend(E(), 5, 20150113, 100000, 1.0), -1);
+  EXPECT_EQ(q2_tl_getvalue(E(), 5, 20150113, 100000), 0.0);
   EXPECT_EQ(q2_text_getvalue(E(), 5), -1.0);
-  EXPECT_EQ(q2_text_getdate(E(), 5), -1);
-  EXPECT_EQ(q2_text_getcolor(E(), 5), -1);
-  EXPECT_EQ(q2_text_gethstyle(E(), 5), -1);
+  EXPECT_EQ(q2_tl_setbegin(E(), 5, 20150113, 100000, 1.0), -1);
+  EXPECT_EQ(q2_tl_setend(E(), 5, 20150113, 100000, 1.0), -1);
+  EXPECT_EQ(q2_tl_setcolor(E(), 5, 2), -1);
   EXPECT_EQ(q2_text_setstring(E(), 5, -1), -1);
   EXPECT_EQ(q2_text_setcolor(E(), 5, 2), -1);
   EXPECT_EQ(q2_text_setstyle(E(), 5, 1, 1), -1);
@@ -272,21 +284,67 @@ TEST_F(DrawTest, ShouldCallModeChangesNothing) {
   EXPECT_EQ(q2_text_gethstyle(E(), 0), 0);
 }
 
+// Only the operations that turn dates into bars and back need data 0; the
+// should-call mark is checked before it.
 TEST_F(CapiTest, DrawingsWithoutData0) {
-  QN2::Q2_IndEnv env(&indicator_);
-  indicator_.GetTLVec().push_back(QN2::ST_TRENDLINE{});
-  try {
-    q2_tl_new(&env, 20150112, 100000, 1.0, 20150113, 100000, 2.0);
-    ADD_FAILURE() << "no data 0";
-  } catch (const QN2::QN2Error& error) {
-    EXPECT_STREQ(error.what(), "Not Existing Data");
+  using Call = void (*)(Q2_IndEnv*);
+  struct Case {
+    const char* name;
+    Call call;
+    bool needsData0;
+  } cases[] = {
+      {"tl_new", [](Q2_IndEnv* e) { q2_tl_new(e, 20150112, 100000, 1, 20150113, 100000, 2); }, true},
+      {"tl_getbegindate", [](Q2_IndEnv* e) { q2_tl_getbegindate(e, 0); }, true},
+      {"tl_getenddate", [](Q2_IndEnv* e) { q2_tl_getenddate(e, 0); }, true},
+      {"tl_getbegintime", [](Q2_IndEnv* e) { q2_tl_getbegintime(e, 0); }, true},
+      {"tl_getendtime", [](Q2_IndEnv* e) { q2_tl_getendtime(e, 0); }, true},
+      {"tl_getvalue of an unknown line", [](Q2_IndEnv* e) { q2_tl_getvalue(e, 42, 20150112, 100000); }, true},
+      {"tl_setbegin", [](Q2_IndEnv* e) { q2_tl_setbegin(e, 0, 20150112, 100000, 5); }, true},
+      {"tl_setend of an unknown line", [](Q2_IndEnv* e) { q2_tl_setend(e, 42, 20150112, 100000, 5); }, true},
+      {"text_new", [](Q2_IndEnv* e) { q2_text_new(e, 20150112, 100000, 1, -1); }, true},
+      {"text_getdate", [](Q2_IndEnv* e) { q2_text_getdate(e, 0); }, true},
+      {"text_gettime", [](Q2_IndEnv* e) { q2_text_gettime(e, 0); }, true},
+      {"text_setlocation", [](Q2_IndEnv* e) { q2_text_setlocation(e, 0, 20150112, 100000, 5); }, true},
+      {"tl_getsize", [](Q2_IndEnv* e) { q2_tl_getsize(e, 0); }, false},
+      {"tl_getbeginval", [](Q2_IndEnv* e) { q2_tl_getbeginval(e, 0); }, false},
+      {"tl_getcolor", [](Q2_IndEnv* e) { q2_tl_getcolor(e, 0); }, false},
+      {"tl_getfirst", [](Q2_IndEnv* e) { q2_tl_getfirst(e, 3); }, false},
+      {"tl_setsize", [](Q2_IndEnv* e) { q2_tl_setsize(e, 0, 3); }, false},
+      {"tl_setcolor", [](Q2_IndEnv* e) { q2_tl_setcolor(e, 0, 2); }, false},
+      {"tl_delete", [](Q2_IndEnv* e) { q2_tl_delete(e, 0); }, false},
+      {"text_getvalue", [](Q2_IndEnv* e) { q2_text_getvalue(e, 0); }, false},
+      {"text_getstring", [](Q2_IndEnv* e) { q2_text_getstring(e, 0); }, false},
+      {"text_setstyle", [](Q2_IndEnv* e) { q2_text_setstyle(e, 0, 1, 1); }, false},
+      {"text_delete", [](Q2_IndEnv* e) { q2_text_delete(e, 0); }, false},
+  };
+  for (const Case& c : cases) {
+    indicator_.GetTLVec().assign(1, QN2::ST_TRENDLINE{});
+    indicator_.GetTEXTVec().assign(1, QN2::ST_DRAWTEXT{});
+    QN2::Q2_IndEnv env(&indicator_);
+    indicator_.GetTLVec().assign(1, QN2::ST_TRENDLINE{});
+    indicator_.GetTEXTVec().assign(1, QN2::ST_DRAWTEXT{});
+    indicator_.GetTLVec()[0].origin = 1;
+    env.SetShouldCallMode(1);
+    EXPECT_NO_THROW(c.call(&env)) << c.name << ": the should-call mark comes first";
+    env.SetShouldCallMode(0);
+    if (!c.needsData0) {
+      EXPECT_NO_THROW(c.call(&env)) << c.name;
+      continue;
+    }
+    try {
+      c.call(&env);
+      ADD_FAILURE() << c.name << ": no data 0";
+    } catch (const QN2::QN2Error& error) {
+      EXPECT_STREQ(error.what(), "Not Existing Data") << c.name;
+    }
+    ASSERT_EQ(indicator_.GetTLVec().size(), 1u) << c.name;
+    ASSERT_EQ(indicator_.GetTEXTVec().size(), 1u) << c.name;
+    EXPECT_EQ(indicator_.GetTLVec()[0].beginValue, 0.0) << c.name << ": unchanged";
+    EXPECT_EQ(indicator_.GetTEXTVec()[0].value, 0.0) << c.name << ": unchanged";
   }
-  EXPECT_EQ(indicator_.GetTLVec().size(), 1u);
-  EXPECT_EQ(q2_tl_getsize(&env, 0), 1) << "no date involved";
-  EXPECT_THROW(q2_tl_getbegindate(&env, 0), QN2::QN2Error);
-  EXPECT_THROW(q2_tl_getvalue(&env, 42, 20150112, 100000), QN2::QN2Error) << "before the lookup";
-  EXPECT_THROW(q2_text_new(&env, 20150112, 100000, 1.0, -1), QN2::QN2Error);
-  EXPECT_TRUE(indicator_.GetTEXTVec().empty());
+  QN2::Q2_IndEnv env(&indicator_);
+  indicator_.GetTLVec().assign(1, QN2::ST_TRENDLINE{});
+  EXPECT_EQ(q2_tl_getsize(&env, 0), 1) << "answered normally without data 0";
 }
 
 // The drawings belong to a run of the environment: it empties the

@@ -137,14 +137,16 @@ TEST_F(OutputTest, UnopenablePaths) {
 TEST_F(CapiTest, AlertsOnlyOnLiveUpdates) {
   struct Case {
     const char* name;
-    bool liveTick, newBar, everyTick, shouldCall;
+    bool liveTick, newBar, everyTick, shouldCall, preview;
     bool alert;
   } cases[] = {
-      {"history", false, false, false, false, false},
-      {"live tick inside the bar", true, false, false, false, false},
-      {"live tick inside the bar, every tick", true, false, true, false, true},
-      {"live tick completing a bar", true, true, false, false, true},
-      {"completing a bar, should-call mark", true, true, false, true, false},
+      {"history", false, false, false, false, false, false},
+      {"history, every tick", false, false, true, false, false, false},
+      {"live tick inside the bar", true, false, false, false, false, false},
+      {"live tick inside the bar, every tick", true, false, true, false, false, true},
+      {"live tick completing a bar", true, true, false, false, false, true},
+      {"completing a bar, should-call mark", true, true, false, true, false, false},
+      {"completing a bar, preview mode", true, true, false, false, true, false},
   };
   auto tick = [](int date, int time) {
     QN2::QnTickData t;
@@ -165,6 +167,7 @@ TEST_F(CapiTest, AlertsOnlyOnLiveUpdates) {
     }
     QN2::Indicator indicator;
     indicator.SetUpdateEveryTick(c.everyTick);
+    indicator.SetPreviewMode(c.preview);
     QN2::Q2_IndEnv env(&indicator);
     env.set_data(0, &data);
     ASSERT_TRUE(env.NextBar(0));
