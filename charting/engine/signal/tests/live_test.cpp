@@ -141,6 +141,46 @@ TEST_F(LiveTest, UpdatesRecordEquityAlongThePathAndGrowTheVectors) {
   EXPECT_DOUBLE_EQ(host_->avg[1], 100);
 }
 
+TEST_F(LiveTest, TheSummaryOfAFullRunNamesTheOrdersThatActOnThePosition) {
+  struct Case {
+    const char* name;
+    bool startLong;
+    int pyramiding, maxEntries, pyramidMode;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"flat: entries only", false, 0, 50, 0,
+       {" (B - MSBU_LE)  MSBU_AT_MARKET #1", " (S - MSBU_SE) @99.00 MSBU_OR_LOWER #1", "@0.00 #0"}},
+      {"long: sell short and exit long", true, 0, 50, 0,
+       {" (S - MSBU_LX, MSBU_SE) @99.00 MSBU_OR_LOWER #1", " (X - MSBU_LX)  MSBU_AT_MARKET #1", "@100.00 #1"}},
+      {"long, pyramiding at its entry limit", true, 1, 1, 0, {"@100.00 #1"}},
+      {"long, pyramiding below its entry limit", true, 1, 5, 0,
+       {" (S - MSBU_LX, MSBU_SE) @99.00 MSBU_OR_LOWER #1", " (X - MSBU_LX)  MSBU_AT_MARKET #1", "@100.00 #1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    props_.allowPyramiding = c.pyramiding;
+    props_.maxEntries = c.maxEntries;
+    props_.pyramidMode = c.pyramidMode;
+    Start({{100, 101, 99, 100}, {100, 101, 99, 100}});
+    if (c.startLong) {
+      Order(Q2_ORDER_BUYLONG, "L", 1, 0);
+      env_->ProcessPendingOrders(0, 100);
+    }
+    Order(Q2_ORDER_BUYLONG, "B", 1, 1);
+    Order(Q2_ORDER_SELLSHORT, "S", 1, 2, 99, -1);
+    Order(Q2_ORDER_EXITLONG, "X", 1, 1);
+    Order(Q2_ORDER_EXITSHORT, "Y", 1, 1);
+    Order(Q2_ORDER_BUYLONG, "C", 1, 0);  // on the close: never an active-order alert
+    ASSERT_TRUE(host_->alerts.empty()) << "no alerts outside the live state";
+    env_->ReportActiveOrders();
+    std::vector<std::string> messages;
+    for (const auto& alert : host_->alerts) messages.push_back(alert.second);
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(host_->alerts.back().first, "MSBU_POSITION_CHANGED");
+  }
+}
+
 TEST_F(LiveTest, AlertSwitchOffRecordsNothing) {
   props_.alertOrder = 0;
   Start({{100, 101, 99, 100}});
