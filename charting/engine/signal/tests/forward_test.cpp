@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -78,11 +79,21 @@ class ForwardTest : public SignalTest {
   static void WriteWinIni(const std::string& text) {
     std::ofstream(TestRoot() / "config" / "qnworkstation" / "win.ini", std::ios::trunc) << text;
   }
+  // The log name of today, or of the day `shift` seconds away (a test may
+  // run across midnight).
+  static std::string DailyLogName(long shift) {
+    std::time_t when = std::time(nullptr) + shift;
+    std::tm t{};
+    localtime_r(&when, &t);
+    char name[64];
+    std::snprintf(name, sizeof name, "%04d%02d%02d_zadEruvuv.txt", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    return name;
+  }
   static std::vector<std::string> LogLines() {
     std::vector<std::string> lines;
     for (const auto& entry : std::filesystem::directory_iterator(TestRoot() / "log")) {
       std::string name = entry.path().filename().string();
-      EXPECT_EQ(name.size(), std::string("20150114_zadEruvuv.txt").size()) << name;
+      EXPECT_TRUE(name == DailyLogName(0) || name == DailyLogName(-86400)) << name;
       std::ifstream in(entry.path());
       for (std::string line; std::getline(in, line);) lines.push_back(line);
     }

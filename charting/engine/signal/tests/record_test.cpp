@@ -189,9 +189,15 @@ TEST_F(RecordTest, LogLineAndFolder) {
   o.price = 2;
   o.shares = 3;
   o.signalName = "S";
-  std::string line = OrderSignalForwarder::LogLine(f.BuildRecord(o), 9, 5, 7);
-  EXPECT_EQ(line.rfind("9:5:7, 2USD/JPY, , LE, At Market - MSBU_LE #3, 2, ", 0), 0u) << line;
-  EXPECT_NE(line.find(", S, MSBU_LE, , , ALL"), std::string::npos) << line;
+  o.barTime = -1;
+  f.SetSymbolType("F");
+  f.SetWorkspaceName("ws");
+  f.SetPeriod(3, 1);
+  f.SetPriceDecimals(1);
+  OrderSignalRecord r = f.BuildRecord(o);
+  std::string line = OrderSignalForwarder::LogLine(r, 9, 5, 7);
+  EXPECT_EQ(line, "9:5:7, 2USD/JPY, F, LE, At Market - MSBU_LE #3, 20, " + TextAt(r, 404) + ", " + TextAt(r, 504) +
+                      ", S, MSBU_LE, ws, Day, ALL");
   EXPECT_EQ(OrderSignalForwarder::LogFolderOf("/opt/app/bin"), "/opt/app/log/");
   EXPECT_EQ(OrderSignalForwarder::LogFolderOf("bin"), "bin/log/");
 }
