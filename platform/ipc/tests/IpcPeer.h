@@ -3,39 +3,23 @@
 // keep the peer alive until Release (closes its stdin) or Kill.
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "qntest/SpawnPeer.h"
 
 namespace ipctest {
 
 class Peer {
  public:
   explicit Peer(std::vector<std::string> args) {
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string program = std::string(QN_BIN_DIR) + "/ipc_test_peer";
-    args.insert(args.begin(), program);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    stdin_ = in[1];
-    stdout_ = out[0];
+    qntest::SpawnedPeer peer = qntest::SpawnPeer("ipc_test_peer", std::move(args));
+    pid_ = peer.pid;
+    stdin_ = peer.toPeer;
+    stdout_ = peer.fromPeer;
   }
   ~Peer() {
     Release();

@@ -1,11 +1,11 @@
 // Cross-process tests of the window layer against win_test_peer.
 #include "platform/win.h"
+#include "qntest/SpawnPeer.h"
 
 #include <gtest/gtest.h>
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -16,8 +16,6 @@
 #include <cstring>
 #include <string>
 
-extern char** environ;
-
 namespace {
 
 // Starts the peer and reads the window handle it prints.
@@ -25,22 +23,15 @@ class Peer {
  public:
   Peer() {
     title_ = "peer-" + std::to_string(::getpid()) + "-" + std::to_string(++count_);
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string program = std::string(QN_BIN_DIR) + "/win_test_peer";
-    char* argv[] = {program.data(), title_.data(), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
+    qntest::SpawnedPeer peer = qntest::SpawnPeer("win_test_peer", {title_}, false);
+    pid_ = peer.pid;
+    if (peer.fromPeer < 0) return;
+    const int out = peer.fromPeer;
     std::string line;
     char c;
-    pollfd p{out[0], POLLIN, 0};
-    while (pid_ > 0 && ::poll(&p, 1, 30000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    ::close(out[0]);
+    pollfd p{out, POLLIN, 0};
+    while (pid_ > 0 && ::poll(&p, 1, 30000) == 1 && ::read(out, &c, 1) == 1 && c != '\n') line += c;
+    ::close(out);
     hwnd_ = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(line.c_str(), nullptr, 10)));
   }
   // Asks the peer to quit, so that it removes its files; kills it when it

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -20,8 +19,8 @@
 
 #include "QnCommonData.h"
 #include "platform/win.h"
+#include "qntest/SpawnPeer.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -49,22 +48,10 @@ bool WaitReadable(int fd, Clock::time_point deadline) {
 class FxPeer {
  public:
   FxPeer() {
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string program = std::string(QN_BIN_DIR) + "/fxpeer";
-    char* argv[] = {program.data(), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    toPeer_ = in[1];
-    fromPeer_ = out[0];
+    qntest::SpawnedPeer peer = qntest::SpawnPeer("fxpeer");
+    pid_ = peer.pid;
+    toPeer_ = peer.toPeer;
+    fromPeer_ = peer.fromPeer;
     std::string first = NextLine();
     if (first.rfind("HWND ", 0) == 0) hwndText_ = first.substr(5);
   }

@@ -1,6 +1,5 @@
 // Print output reaching a stand-in formula editor in another process.
 #include <poll.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
@@ -9,8 +8,7 @@
 
 #include "CapiFixture.h"
 #include "EditorLink.h"
-
-extern char** environ;
+#include "qntest/SpawnPeer.h"
 
 namespace capi_test {
 namespace {
@@ -22,22 +20,10 @@ constexpr auto kWait = std::chrono::seconds(20);
 class EditorPeer {
  public:
   EditorPeer() {
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string program = std::string(QN_BIN_DIR) + "/editorpeer";
-    char* argv[] = {program.data(), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    toPeer_ = in[1];
-    fromPeer_ = out[0];
+    qntest::SpawnedPeer peer = qntest::SpawnPeer("editorpeer");
+    pid_ = peer.pid;
+    toPeer_ = peer.toPeer;
+    fromPeer_ = peer.fromPeer;
     started_ = NextLine().rfind("HWND ", 0) == 0;
   }
   // Asks the peer to quit so that it removes its window; kills it when it

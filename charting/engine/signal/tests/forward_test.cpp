@@ -1,7 +1,6 @@
 // Delivery of order-signal records to a peer process standing in for the
 // FX window, the daily log, a missing window and records queued at the
 // forwarder's end.
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +13,7 @@
 
 #include "OrderSignalRecord.h"
 #include "SignalFixture.h"
-
-extern char** environ;
+#include "qntest/SpawnPeer.h"
 
 namespace signal_test {
 namespace {
@@ -26,18 +24,10 @@ using namespace QN2;
 class Peer {
  public:
   Peer() {
-    int out[2];
-    if (pipe(out) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string program = std::string(QN_BIN_DIR) + "/signalpeer";
-    char* argv[] = {program.data(), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    out_ = fdopen(out[0], "r");
+    qntest::SpawnedPeer peer = qntest::SpawnPeer("signalpeer", {}, false);
+    pid_ = peer.pid;
+    if (peer.fromPeer < 0) return;
+    out_ = fdopen(peer.fromPeer, "r");
     handle_ = ReadLine();
   }
   ~Peer() {
