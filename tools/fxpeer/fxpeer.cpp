@@ -11,8 +11,6 @@
 //   block / unblock   stops / resumes serving its window (a hung client)
 //   quit
 // Numbers may be decimal or 0x-hexadecimal.
-#include <condition_variable>
-#include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -20,6 +18,7 @@
 #include <thread>
 
 #include "platform/win.h"
+#include "qntest/PeerConsole.h"
 
 namespace {
 
@@ -27,28 +26,9 @@ constexpr UINT kUmLogon = 0x2021;
 constexpr UINT kUmShutdown = 0x2023;
 constexpr UINT kBlock = WM_USER + 100;
 
-std::mutex g_out;
-std::mutex g_state;
-std::condition_variable g_cv;
+std::mutex g_state;  // guards g_link
 HWND g_link = nullptr;
-bool g_blocked = false;
-
-void Print(const std::string& line) {
-  std::lock_guard lock(g_out);
-  std::fputs((line + "\n").c_str(), stdout);
-  std::fflush(stdout);
-}
-
-std::string Hex(const char* bytes, size_t n) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
+qntest::BlockSwitch g_block;
 
 LRESULT FxWindowProc(HWND, UINT msg, WPARAM w, LPARAM l) {
   std::ostringstream line;
@@ -65,21 +45,19 @@ LRESULT FxWindowProc(HWND, UINT msg, WPARAM w, LPARAM l) {
     case WM_COPYDATA: {
       auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(l);
       line << "COPYDATA " << cds->dwData << " " << cds->cbData << " "
-           << Hex(static_cast<const char*>(cds->lpData), cds->cbData);
-      Print(line.str());
+           << qntest::Hex(static_cast<const char*>(cds->lpData), cds->cbData);
+      qntest::PrintLine(line.str());
       return 1;
     }
-    case kBlock: {
-      std::unique_lock lock(g_state);
-      g_cv.wait(lock, [] { return !g_blocked; });
+    case kBlock:
+      g_block.WaitWhileBlocked();
       return 0;
-    }
     default:
       if (msg >= 0xC000) return 0;  // broadcasts of registered messages are not for us
       line << "MSG " << msg << " " << w << " " << l;
       break;
   }
-  Print(line.str());
+  qntest::PrintLine(line.str());
   return 0;
 }
 
@@ -93,18 +71,11 @@ void ReadCommands(HWND self) {
     in >> cmd;
     if (cmd == "quit") break;
     if (cmd == "block") {
-      {
-        std::lock_guard lock(g_state);
-        g_blocked = true;
-      }
+      g_block.Set(true);
       PostMessage(self, kBlock, 0, 0);
-      Print("BLOCKED");
+      qntest::PrintLine("BLOCKED");
     } else if (cmd == "unblock") {
-      {
-        std::lock_guard lock(g_state);
-        g_blocked = false;
-      }
-      g_cv.notify_all();
+      g_block.Set(false);
     } else if (cmd == "send") {
       std::string m, w, l, t;
       in >> m >> w >> l >> t;
@@ -116,14 +87,10 @@ void ReadCommands(HWND self) {
       uintptr_t result = 0;
       LRESULT ok = SendMessageTimeout(link, static_cast<UINT>(Number(m)), Number(w), static_cast<LPARAM>(Number(l)),
                                       SMTO_NORMAL, static_cast<UINT>(Number(t)), &result);
-      Print("ANSWER " + std::to_string(Number(m)) + " " + std::to_string(ok ? 1 : 0) + " " + std::to_string(result));
+      qntest::PrintLine("ANSWER " + std::to_string(Number(m)) + " " + std::to_string(ok ? 1 : 0) + " " + std::to_string(result));
     }
   }
-  {
-    std::lock_guard lock(g_state);
-    g_blocked = false;
-  }
-  g_cv.notify_all();
+  g_block.Set(false);
   PostMessage(self, WM_QUIT, 0, 0);
 }
 
@@ -131,7 +98,7 @@ void ReadCommands(HWND self) {
 
 int main() {
   HWND self = CreateMessageWindow("VelmorFX_Navigator", "fxpeer", FxWindowProc);
-  Print("HWND " + std::to_string(reinterpret_cast<uintptr_t>(self)));
+  qntest::PrintLine("HWND " + std::to_string(reinterpret_cast<uintptr_t>(self)));
   std::thread commands(ReadCommands, self);
   MSG m;
   while (GetMessage(&m, nullptr, 0, 0)) DispatchMessage(&m);
