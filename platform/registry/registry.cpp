@@ -1,7 +1,6 @@
 #include "platform/registry.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/path.h"
 #include "store.h"
 
 using platform::registry::IoResult;
@@ -131,11 +131,9 @@ class FileLock {
   FileLock(const std::string& file, bool exclusive) {
     fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) return;
-    while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
-      if (errno == EINTR) continue;
+    if (!platform::LockFile(fd_, exclusive ? LOCK_EX : LOCK_SH)) {
       ::close(fd_);
       fd_ = -1;
-      return;
     }
   }
   ~FileLock() {
@@ -349,14 +347,7 @@ namespace platform {
 std::string RegistryStorePath() {
   const char* file = std::getenv("QN_REGISTRY_FILE");
   if (file && *file) return file;
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && config[0] == '/') return std::string(config) + "/qnworkstation/registry";
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) {
-    const passwd* pw = ::getpwuid(::getuid());
-    home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
-  }
-  return std::string(home) + "/.config/qnworkstation/registry";
+  return UserConfigFolder() + "/registry";
 }
 
 void SetRegistryQueryHook(RegistryQueryHook hook) { g_queryHook.store(hook); }

@@ -1,5 +1,8 @@
 #include "store.h"
 
+#include "platform/path.h"
+#include "platform/sjis_bytes.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,8 +17,6 @@ namespace platform::registry {
 namespace {
 
 constexpr const char* kHeader = "QNREG 1";
-
-bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 bool NeedsEscape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '%'; }
 
@@ -97,31 +98,11 @@ bool ParseType(const std::string& text, uint32_t& type) {
   return true;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool MakeFolders(const std::string& folder) {
-  if (folder.empty()) return true;
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-  size_t slash = folder.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
-  return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 }  // namespace
 
 size_t FindSeparator(const std::string& path, size_t from) {
   for (size_t i = from; i < path.size(); ++i) {
-    if (IsSjisLead(static_cast<unsigned char>(path[i]))) {
+    if (IsSjisLeadByte(static_cast<unsigned char>(path[i]))) {
       ++i;
       continue;
     }
@@ -134,7 +115,7 @@ std::string Fold(const std::string& name) {
   std::string out = name;
   for (size_t i = 0; i < out.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(out[i]);
-    if (IsSjisLead(c)) {
+    if (IsSjisLeadByte(c)) {
       ++i;
       continue;
     }
@@ -212,29 +193,12 @@ IoResult ReadStore(const std::string& file, Tree& tree) {
 
 bool MakeFolderOf(const std::string& file) {
   size_t slash = file.rfind('/');
-  return slash == std::string::npos || slash == 0 || MakeFolders(file.substr(0, slash));
+  return slash == std::string::npos || slash == 0 || platform::MakeFolders(file.substr(0, slash));
 }
 
 IoResult WriteStore(const std::string& file, const Tree& tree) {
-  static std::atomic<unsigned> counter{0};
   if (!MakeFolderOf(file)) return IoResult::kFailed;
-  size_t slash = file.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string(".") : file.substr(0, slash + (slash == 0));
-  std::string temp = file + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return IoResult::kFailed;
-  bool ok = WriteAll(fd, Serialize(tree)) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return IoResult::kFailed;
-  }
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return IoResult::kOk;
+  return platform::ReplaceFileContents(file, Serialize(tree), 0600) ? IoResult::kOk : IoResult::kFailed;
 }
 
 }  // namespace platform::registry

@@ -8,6 +8,7 @@
 
 #include "QnCommonData.h"
 #include "text.h"
+#include "platform/sjis_bytes.h"
 
 using namespace commondata;
 
@@ -219,8 +220,7 @@ int FindNoneWhiteSpace(const char* text, int start) {
   int n = static_cast<int>(std::string(text).size());
   for (int i = start; i < n;) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    if (lead && i + 1 < n) {
+    if (platform::IsSjisLeadByte(c) && i + 1 < n) {
       if (c != 0x81 || static_cast<unsigned char>(text[i + 1]) != 0x40) return i;  // not the full-width blank
       i += 2;
       continue;

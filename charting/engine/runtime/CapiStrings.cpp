@@ -8,20 +8,17 @@
 
 #include "CapiCommon.h"
 #include "Q2_IndEnv.h"
+#include "platform/sjis_bytes.h"
 
 namespace {
 
 const std::string& Text(Q2_IndEnv* e, Str s) { return e->str_get(s).text; }
 
-// Shift-JIS lead bytes: the byte after one belongs to the same character and
-// may look like an ASCII letter, so case changes skip it.
-bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc); }
-
 Str ChangeCase(Q2_IndEnv* e, Str s, char from, char to) {
   std::string text = Text(e, s);
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (IsSjisLead(c)) {
+    if (platform::IsSjisLeadByte(c)) {  // the trail byte may look like a letter
       ++i;
       continue;
     }

@@ -24,9 +24,27 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // someone else could then read or swap what is written there.
 bool MakePrivateFolder(const std::string& path);
 
+// Makes `path` and its missing parents with `mode` (before the umask);
+// true when `path` is a folder afterwards.
+bool MakeFolders(const std::string& path, unsigned mode = 0700);
+
 // The user's private runtime folder `leaf`: under $XDG_RUNTIME_DIR when that
 // is the user's own folder, otherwise "/tmp/<leaf>-<uid>". Empty when the
 // folder cannot be made private.
 std::string UserRuntimeFolder(const std::string& leaf);
+
+// The user's configuration folder of the workstation, which holds the
+// registry store and win.ini: $XDG_CONFIG_HOME/qnworkstation when that is an
+// absolute path, else ~/.config/qnworkstation. Nothing is created.
+std::string UserConfigFolder();
+
+// Puts `text` at `path` whole: written to a temporary file in the same
+// folder, synced and renamed over the old file, so a reader or a crash sees
+// the old or the new contents, never a torn file. The new file gets `mode`.
+bool ReplaceFileContents(const std::string& path, const std::string& text, unsigned mode);
+
+// flock(2) on `fd`, tried again when a signal interrupts the wait, so that a
+// lock is never taken for held when it was not. False on any other failure.
+bool LockFile(int fd, int operation);
 
 }  // namespace platform

@@ -12,15 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-using BOOL = int;
-using UINT = uint32_t;
-using BYTE = uint8_t;
-using COLORREF = uint32_t;  // 0x00BBGGRR
-
-#ifndef TRUE
-#define TRUE 1
-#define FALSE 0
-#endif
+#include "platform/wintypes.h"
 
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
   return COLORREF{r} | (COLORREF{g} << 8) | (COLORREF{b} << 16);

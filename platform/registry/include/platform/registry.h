@@ -16,9 +16,8 @@
 #include <cstdint>
 #include <string>
 
-typedef uint32_t DWORD;
-typedef int32_t LONG;
-typedef unsigned char BYTE;
+#include "platform/wintypes.h"
+
 typedef struct HKEY__* HKEY;
 
 #ifndef HKEY_CLASSES_ROOT

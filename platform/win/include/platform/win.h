@@ -15,19 +15,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/wintypes.h"
+
 struct HWND__;
 using HWND = HWND__*;
-using UINT = uint32_t;
-using WPARAM = uintptr_t;
-using LPARAM = intptr_t;
-using LRESULT = intptr_t;
-using BOOL = int;
-using DWORD = uint32_t;
-
-#ifndef TRUE
-#define TRUE 1
-#define FALSE 0
-#endif
 
 struct COPYDATASTRUCT {
   uintptr_t dwData;
