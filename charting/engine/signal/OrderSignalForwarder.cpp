@@ -15,8 +15,8 @@
 #include "OrderTexts.h"
 #include "Q2_Position.h"
 #include "QNFormat.h"
-#include "WinIni.h"
 #include "platform/path.h"
+#include "platform/profile.h"
 
 namespace QN2 {
 namespace {
@@ -120,11 +120,12 @@ std::string OrderSignalForwarder::LogFolderOf(const std::string& currentDir) {
 OrderSignalForwarder::OrderSignalForwarder() {
   char cwd[1025] = {};
   std::string folder = LogFolderOf(getcwd(cwd, sizeof cwd - 1) ? cwd : "");
-  std::string handle = ReadProfileString(WinIniPath(), "USER", "HWND", "");
+  char handle[1024] = {};
+  GetProfileStringA("USER", "HWND", "", handle, sizeof handle);
   {
     std::lock_guard<std::mutex> guard(Target().lock);
     Target().logFolder = folder;
-    Target().window = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atol(handle.c_str())));
+    Target().window = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::atol(handle)));
   }
   // The thread makes its queue before the constructor returns, so that no
   // record posted right after construction is lost.
