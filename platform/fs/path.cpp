@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <pwd.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <strings.h>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <vector>
 
@@ -150,6 +152,28 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Removes temporary files "<name>.tmp.<pid>.<n>" beside `path` whose writer
+// process no longer exists: a writer killed between creating its file and
+// the rename leaves one behind, and nothing else would ever remove it.
+void RemoveTemporariesOfDeadWriters(const std::string& folder, const std::string& path) {
+  size_t slash = path.rfind('/');
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp.";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* e = ::readdir(dir)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    char* end = nullptr;
+    long pid = std::strtol(e->d_name + prefix.size(), &end, 10);
+    if (pid <= 0 || !end || *end != '.') continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlinkat(::dirfd(dir), e->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
 bool ReplaceFileContents(const std::string& path, const std::string& text, unsigned mode) {
   static std::atomic<unsigned> counter{0};
   size_t slash = path.rfind('/');
@@ -168,6 +192,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& text, unsig
     ::fsync(dir);
     ::close(dir);
   }
+  RemoveTemporariesOfDeadWriters(folder, path);
   return true;
 }
 

@@ -83,7 +83,7 @@ HKEY NewHandle(const std::string& path, DWORD access) {
 }
 
 // The path of `subKey` below `path`; a trailing '\\' is allowed, a leading
-// one or an empty component is not.
+// one or an empty component is not, nor a path longer than the store keeps.
 LONG JoinSubKey(const std::string& path, const char* subKey, std::string& out) {
   out = path;
   if (!subKey || !*subKey) return ERROR_SUCCESS;
@@ -96,7 +96,7 @@ LONG JoinSubKey(const std::string& path, const char* subKey, std::string& out) {
   if (start == sub.size()) sub.pop_back();  // one trailing separator
   out += '\\';
   out += sub;
-  return ERROR_SUCCESS;
+  return platform::registry::KeyPathFits(out) ? ERROR_SUCCESS : ERROR_BAD_PATHNAME;
 }
 
 // The path as the store spells it (the case of creation).

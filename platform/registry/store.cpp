@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +72,14 @@ std::vector<std::string> SplitFields(const std::string& line) {
 }
 
 }  // namespace
+
+bool KeyPathFits(const std::string& path) {
+  if (path.size() > kMaxKeyPathBytes) return false;
+  size_t names = 1;
+  for (size_t sep = FindSeparator(path); sep != std::string::npos; sep = FindSeparator(path, sep + 1))
+    if (++names > kMaxKeyNames) return false;
+  return true;
+}
 
 Key& AddKey(Tree& tree, const std::string& path) {
   for (size_t sep = FindSeparator(path); sep != std::string::npos; sep = FindSeparator(path, sep + 1)) {
@@ -152,7 +159,10 @@ Tree Parse(const std::string& text) {
     std::vector<std::string> f = SplitFields(text.substr(start, end - start));
     start = end + 1;
     if (f.size() == 2 && f[0] == "K" && !f[1].empty()) {
-      current = &AddKey(tree, Unescape(f[1]));
+      // A path too long to keep (never written by this store) is skipped
+      // with its values.
+      std::string path = Unescape(f[1]);
+      current = KeyPathFits(path) ? &AddKey(tree, path) : nullptr;
       continue;
     }
     uint32_t type = 0;

@@ -38,6 +38,14 @@ Tree Parse(const std::string& text);
 // boundary), stepping over Shift-JIS pairs, whose trail byte may be 0x5C.
 size_t FindSeparator(const std::string& path, size_t from = 0);
 
+// The longest key path the store keeps, counted with its root: every
+// ancestor of a key is held by its full path, so a path of thousands of
+// names would cost time and memory growing with the square of its length.
+constexpr size_t kMaxKeyNames = 512;
+constexpr size_t kMaxKeyPathBytes = 4096;
+// True when `path` has at most kMaxKeyNames names and kMaxKeyPathBytes bytes.
+bool KeyPathFits(const std::string& path);
+
 // The key at `path` (created with any missing ancestors below its root).
 Key& AddKey(Tree& tree, const std::string& path);
 
@@ -47,8 +55,8 @@ enum class IoResult { kOk, kMissing, kFailed };
 IoResult ReadStore(const std::string& file, Tree& tree);
 // Creates the folder of `file` and its parents (mode 0700) when missing.
 bool MakeFolderOf(const std::string& file);
-// Writes the store file through a temporary file in the same folder, synced
-// and renamed over the old one; creates the folder when needed.
+// Writes the store file through platform::ReplaceFileContents; creates the
+// folder when needed.
 IoResult WriteStore(const std::string& file, const Tree& tree);
 
 }  // namespace platform::registry

@@ -16,6 +16,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 namespace winimpl::remote {
@@ -169,19 +171,79 @@ Reply Serve(const Request& req, const std::string& payload) {
   return reply;
 }
 
+// Reads a payload of `length` bytes (at most kMaxPayload, checked by the
+// caller) into a buffer that grows only by what has arrived, so a header
+// that announces more than its sender delivers costs no more memory than
+// was sent.
+bool ReadPayload(int fd, uint32_t length, std::string& payload, Clock::time_point deadline) {
+  constexpr size_t kStep = 64 << 10;
+  while (payload.size() < length) {
+    size_t at = payload.size();
+    size_t step = std::min<size_t>(kStep, length - at);
+    payload.resize(at + step);
+    if (!Transfer(fd, payload.data() + at, step, false, deadline)) return false;
+  }
+  return true;
+}
+
 void ServeConnection(int fd) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kRequestMs);
   Request req{};
+  std::string payload;
   if (SameUser(fd) && Transfer(fd, reinterpret_cast<char*>(&req), sizeof req, false, deadline) &&
-      req.magic == kMagic && req.length <= kMaxPayload) {
-    std::string payload(req.length, '\0');
-    if (Transfer(fd, payload.data(), payload.size(), false, deadline)) {
-      Reply reply = Serve(req, payload);
-      Transfer(fd, reinterpret_cast<char*>(&reply), sizeof reply, true,
-               Clock::now() + std::chrono::milliseconds(kRequestMs));
-    }
+      req.magic == kMagic && req.length <= kMaxPayload && ReadPayload(fd, req.length, payload, deadline)) {
+    Reply reply = Serve(req, payload);
+    Transfer(fd, reinterpret_cast<char*>(&reply), sizeof reply, true,
+             Clock::now() + std::chrono::milliseconds(kRequestMs));
   }
   ::close(fd);
+}
+
+// Connections served at once. Each has a thread of its own (a send blocks
+// it until the window's thread answers); past the bound, connections wait
+// in the listen backlog until one ends.
+constexpr int kMaxServing = 32;
+// How long the accept loop waits before it tries again when the process
+// has no descriptor or thread to spare and no served connection ends.
+constexpr auto kRetryWait = std::chrono::milliseconds(100);
+
+struct Serving {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int count = 0;
+  uint64_t ends = 0;  // connections ended so far
+};
+
+// Never destroyed: serving threads are detached and may end during exit.
+Serving& Servers() {
+  static Serving* s = new Serving;
+  return *s;
+}
+
+void ServeAndRelease(int fd) {
+  ServeConnection(fd);
+  Serving& s = Servers();
+  {
+    std::lock_guard lock(s.mutex);
+    --s.count;
+    ++s.ends;
+  }
+  s.ended.notify_all();
+}
+
+// Waits until a served connection ends or kRetryWait passes.
+void WaitForAnEnd() {
+  Serving& s = Servers();
+  std::unique_lock lock(s.mutex);
+  const uint64_t seen = s.ends;
+  s.ended.wait_for(lock, kRetryWait, [&] { return s.ends != seen; });
+}
+
+// Reports a shortage once, until the loop gets past it.
+void ReportShortage(bool& reported, const char* what, int error) {
+  if (reported) return;
+  reported = true;
+  std::fprintf(stderr, "win: %s for a connection: %s; waiting\n", what, std::strerror(error));
 }
 
 struct Listener {
@@ -204,13 +266,40 @@ void RemoveOwnFiles() {
 }
 
 void AcceptLoop(int listenFd) {
+  Serving& s = Servers();
+  bool noDescriptor = false, noThread = false;
   for (;;) {
+    {
+      std::unique_lock lock(s.mutex);
+      s.ended.wait(lock, [&] { return s.count < kMaxServing; });
+    }
     int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) continue;
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        // The connection stays queued; trying again at once would spin.
+        ReportShortage(noDescriptor, "no descriptor", errno);
+        WaitForAnEnd();
+        continue;
+      }
       return;
     }
-    std::thread(ServeConnection, fd).detach();
+    noDescriptor = false;
+    {
+      std::lock_guard lock(s.mutex);
+      ++s.count;
+    }
+    for (;;) {
+      try {
+        std::thread(ServeAndRelease, fd).detach();
+        noThread = false;
+        break;
+      } catch (const std::system_error& e) {
+        // The connection waits, accepted, until a thread can be made.
+        ReportShortage(noThread, "no thread", e.code().value());
+        WaitForAnEnd();
+      }
+    }
   }
 }
 
@@ -356,13 +445,16 @@ void Broadcast(UINT msg, WPARAM w, LPARAM l) {
 namespace platform {
 
 std::string WinRuntimeFolder() {
-  static const std::string folder = [] {
+  // Never destroyed: threads that still link to other processes while the
+  // process exits (serving threads, a forwarder being torn down) look it up
+  // after static destruction has begun.
+  static const std::string* const folder = [] {
     std::string path = UserRuntimeFolder("qnwin");
     if (path.empty())
       std::fprintf(stderr, "win: the user's runtime folder qnwin is not private; no link to other processes\n");
-    return path;
+    return new std::string(path);
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace platform

@@ -133,30 +133,20 @@ void FStrLog2(const char* format, ...) {
   Emit("InforMation", message, Line::Stored, LocalTimeText(), true, 2);
 }
 
-// The key's text formatted with the arguments; a key without text gives
-// an empty message.
-static std::string IdMessage(const char* key, va_list args) {
+namespace qnlog {
+
+void IdLog(const int* level, const char* file, const char* key, const std::vector<MessageArg>& args) {
+  StoreFile(file);
   std::string text = FGetIdMsg(key ? key : "");
-  return text.empty() ? std::string() : VFormat(text.c_str(), args);
+  std::string message = text.empty() ? std::string() : FillMessageText(text, args);
+  if (level) {
+    Emit(LevelWord(*level), message, Line::None, LocalTimeText(), false, *level);
+  } else {
+    Emit("InforMation", message, Line::None, LocalTimeText(), false, 2);
+  }
 }
 
-void FIdLog(const int& level, const char* file, const char* key, ...) {
-  StoreFile(file);
-  va_list args;
-  va_start(args, key);
-  std::string message = IdMessage(key, args);
-  va_end(args);
-  Emit(LevelWord(level), message, Line::None, LocalTimeText(), false, level);
-}
-
-void FIdLog(const char* file, const char* key, ...) {
-  StoreFile(file);
-  va_list args;
-  va_start(args, key);
-  std::string message = IdMessage(key, args);
-  va_end(args);
-  Emit("InforMation", message, Line::None, LocalTimeText(), false, 2);
-}
+}  // namespace qnlog
 
 void FStartTime(const char* file, const char* format, ...) {
   StoreFile(file);

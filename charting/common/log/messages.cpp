@@ -2,7 +2,10 @@
 #include <errno.h>
 #include <sqlite3.h>
 
-#include <cstdarg>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "QNLog.h"
@@ -76,20 +79,107 @@ int FInitMsgDb(const std::string& folder) {
   return 1;
 }
 
-unsigned FShowIdMsg(const char* caption, const unsigned& style, const char* key, ...) {
+namespace qnlog {
+
+namespace {
+
+// One conversion of a message text: "%", flags, width, precision, length
+// letters, then the conversion letter.
+struct Conversion {
+  std::string flags;  // "-+ #0" and digits of width and precision
+  char letter = 0;
+  size_t length = 0;  // bytes from the "%" through the letter
+};
+
+// Reads the conversion at text[at] == '%'; letter 0 when it is not one
+// this formatter fills.
+Conversion ReadConversion(const std::string& text, size_t at) {
+  Conversion c;
+  size_t i = at + 1;
+  while (i < text.size() && std::strchr("-+ #0", text[i]) && text[i]) c.flags += text[i++];
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) c.flags += text[i++];
+  if (i < text.size() && text[i] == '.') {
+    c.flags += text[i++];
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) c.flags += text[i++];
+  }
+  while (i < text.size() && std::strchr("hlLqjzt", text[i]) && text[i]) ++i;
+  if (i >= text.size() || !std::strchr("diouxXcsfFeEgGaA%", text[i]) || !text[i]) return c;
+  // Widths and precisions past a few digits would only make huge texts.
+  if (c.flags.size() > 8) return c;
+  c.letter = text[i];
+  c.length = i + 1 - at;
+  return c;
+}
+
+std::string Printed(const std::string& format, auto value) {
+  char buf[512];
+  int n = std::snprintf(buf, sizeof buf, format.c_str(), value);
+  return n < 0 ? std::string() : std::string(buf, std::min<size_t>(n, sizeof buf - 1));
+}
+
+std::string FillOne(const Conversion& c, const MessageArg& arg) {
+  const std::string spec = "%" + c.flags;
+  const bool real = std::strchr("fFeEgGaA", c.letter) != nullptr;
+  if (c.letter == 's' || arg.kind == MessageArg::kText) {
+    std::string text = arg.kind == MessageArg::kText     ? arg.text
+                       : arg.kind == MessageArg::kSigned ? std::to_string(arg.whole)
+                       : arg.kind == MessageArg::kUnsigned ? std::to_string(arg.natural)
+                                                         : Printed("%g", arg.real);
+    return c.letter == 's' && text.size() < 256 ? Printed(spec + "s", text.c_str()) : text;
+  }
+  if (real) {
+    double v = arg.kind == MessageArg::kReal     ? arg.real
+               : arg.kind == MessageArg::kSigned ? static_cast<double>(arg.whole)
+                                                 : static_cast<double>(arg.natural);
+    return Printed(spec + c.letter, v);
+  }
+  long long whole = arg.kind == MessageArg::kSigned     ? arg.whole
+                    : arg.kind == MessageArg::kUnsigned ? static_cast<long long>(arg.natural)
+                                                        : static_cast<long long>(arg.real);
+  if (c.letter == 'c') return std::string(1, static_cast<char>(whole));
+  return Printed(spec + "ll" + c.letter, whole);
+}
+
+}  // namespace
+
+std::string FillMessageText(const std::string& text, const std::vector<MessageArg>& args) {
+  std::string out;
+  size_t next = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    Conversion c = ReadConversion(text, i);
+    if (c.letter == 0) {
+      out += '%';
+      continue;
+    }
+    if (c.letter == '%') {
+      out += '%';
+    } else if (next < args.size()) {
+      out += FillOne(c, args[next++]);
+    } else {
+      ++next;
+    }
+    i += c.length - 1;
+  }
+  return out;
+}
+
+unsigned ShowIdMsg(const char* caption, unsigned style, const char* key, const std::vector<MessageArg>& args) {
   std::string text = FGetIdMsg(key ? key : "");
   if (text.empty()) {
     std::string missing = std::string(key ? key : "") + " is not found";
     MessageBoxA(nullptr, missing.c_str(), AppName().c_str(), MB_OK);
     return static_cast<unsigned>(-1);
   }
-  va_list args;
-  va_start(args, key);
-  std::string message = VFormat(text.c_str(), args);
-  va_end(args);
+  std::string message = FillMessageText(text, args);
   std::string title = caption && *caption ? caption : AppName();
   return static_cast<unsigned>(MessageBoxA(nullptr, message.c_str(), title.c_str(), style));
 }
+
+}  // namespace qnlog
 
 unsigned FShowStrMsg(const std::string& caption, unsigned style, const std::string& text, const std::string&) {
   std::string title = caption.empty() ? AppName() : caption;

@@ -5,7 +5,10 @@
 header "pre_include_hpp" {
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include <antlr/RecognitionException.hpp>
 
 #include "QNExprCalculator.h"
 }
@@ -17,20 +20,41 @@ tokens { PLUS; MINUS; MULT; DIV; LPAREN; RPAREN; ID; NUMBER; }
 {
 public:
   enum { kVerify = 1, kCalculate = 2 };
+  // Parentheses nest at most this deep: each level is a few frames of
+  // the recursive parser, and the stack must hold the deepest text.
+  static constexpr int kMaxNesting = 256;
   std::vector<std::string> symbolList;
   std::vector<double> valueList;
   int mode = kVerify;
   double result = 0.0;
 
 private:
+  int depth = 0;
+  // Position of each symbol in symbolList, so that a text with many
+  // symbols is checked in time linear in their number.
+  std::unordered_map<std::string, size_t> symbolIndex;
+
   double symbolValue(const std::string& name) {
-    for (size_t i = 0; i < symbolList.size(); ++i) {
-      if (symbolList[i] != name) continue;
-      if (mode == kVerify) return QNCalcException::kNoValue;
-      return i < valueList.size() ? valueList[i] : QNCalcException::kNoValue;
+    if (symbolIndex.size() != symbolList.size()) {
+      symbolIndex.clear();
+      for (size_t i = 0; i < symbolList.size(); ++i) symbolIndex.emplace(symbolList[i], i);
     }
-    if (mode == kVerify) symbolList.push_back(name);
-    return QNCalcException::kNoValue;
+    auto found = symbolIndex.find(name);
+    if (found == symbolIndex.end()) {
+      if (mode == kVerify) {
+        symbolIndex.emplace(name, symbolList.size());
+        symbolList.push_back(name);
+      }
+      return QNCalcException::kNoValue;
+    }
+    if (mode == kVerify) return QNCalcException::kNoValue;
+    size_t i = found->second;
+    return i < valueList.size() ? valueList[i] : QNCalcException::kNoValue;
+  }
+
+  void enterParen() {
+    if (++depth > kMaxNesting)
+      throw antlr::RecognitionException("parentheses nested deeper than 256 levels", getFilename(), LT(1)->getLine(), LT(1)->getColumn());
   }
 }
 
@@ -64,7 +88,7 @@ atom returns [double v] { v = 0; }
   ;
 
 parenExpr returns [double v] { v = 0; }
-  : LPAREN v=expr RPAREN
+  : LPAREN { enterParen(); } v=expr RPAREN { --depth; }
   ;
 
 class ExprLexer extends Lexer;

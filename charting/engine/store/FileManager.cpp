@@ -238,6 +238,10 @@ void OpenDatabase(const DatabaseSpec& spec, const std::string& path, sqlite3*& d
   const std::string native = platform::NativePath(path);
   sqlite3* handle = nullptr;
   if (sqlite3_open_v2(native.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    // Freed pages are zeroed, so the clear source of a formula that is
+    // later protected does not stay readable in the file, whatever the
+    // library's default.
+    sqlite3_exec(handle, "PRAGMA secure_delete=ON", nullptr, nullptr, nullptr);
     db = handle;
     return;
   }

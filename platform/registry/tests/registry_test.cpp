@@ -1,15 +1,21 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "qntest/LimitedChild.h"
 
 namespace fs = std::filesystem;
 
@@ -318,6 +324,102 @@ TEST_F(RegistryTest, QueryHookRunsBeforeEachQuery) {
   EXPECT_EQ(g_hookCalls, 2);
   EXPECT_EQ(q.rc, ERROR_MORE_DATA) << "the value grew between the size and the data query";
   RegCloseKey(g_hookKey);
+}
+
+// A path of `names` names below HKEY_CURRENT_USER, `width` bytes each.
+std::string DeepPath(size_t names, size_t width = 1) {
+  std::string path;
+  for (size_t i = 0; i < names; ++i) path += (i ? "\\" : "") + std::string(width, 'k');
+  return path;
+}
+
+// Deep and long key paths are refused with the path error, in time and
+// memory that stay small: without a limit, 60,000 names exhaust memory and
+// 2,000 cost seconds per call.
+TEST_F(RegistryTest, PathsPastTheLimitAreRefusedCheaply) {
+  struct Case {
+    const char* name;
+    std::string path;
+    LONG expected;
+  };
+  const Case cases[] = {
+      {"511 names below the root", DeepPath(511), ERROR_SUCCESS},
+      {"512 names below the root", DeepPath(512), ERROR_BAD_PATHNAME},
+      {"2,000 names", DeepPath(2000), ERROR_BAD_PATHNAME},
+      {"60,000 names", DeepPath(60000), ERROR_BAD_PATHNAME},
+      {"4,096 bytes", DeepPath(1, 4096 - sizeof("HKEY_CURRENT_USER")), ERROR_SUCCESS},
+      {"4,097 bytes", DeepPath(1, 4097 - sizeof("HKEY_CURRENT_USER")), ERROR_BAD_PATHNAME},
+      {"a megabyte name", DeepPath(1, 1 << 20), ERROR_BAD_PATHNAME},
+  };
+  const rlim_t memory = qntest::kAddressSanitizer ? RLIM_INFINITY : rlim_t{1} << 30;
+  qntest::ChildEnd end = qntest::RunLimited({{RLIMIT_AS, memory}, {RLIMIT_CPU, 30}}, [&] {
+    int failed = 0;
+    for (const Case& c : cases) {
+      HKEY key = nullptr;
+      for (auto open : {false, true}) {
+        LONG rc = open ? RegOpenKeyExA(HKEY_CURRENT_USER, c.path.c_str(), 0, KEY_READ, &key)
+                       : RegCreateKeyExA(HKEY_CURRENT_USER, c.path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                         &key, nullptr);
+        if (rc != c.expected) {
+          std::fprintf(stderr, "%s (%s): %d\n", c.name, open ? "open" : "create", static_cast<int>(rc));
+          ++failed;
+        }
+        if (rc == ERROR_SUCCESS) RegCloseKey(key);
+      }
+    }
+    return failed;
+  });
+  EXPECT_TRUE(end.ok()) << end.text();
+
+  // A store file that holds such a path (written by hand) loads without it.
+  {
+    std::ofstream out(file_, std::ios::binary);
+    out << "QNREG 1\nK\tHKEY_CURRENT_USER\\" << DeepPath(60000) << "\nV\t1\tv\tx\n"
+        << "K\tHKEY_CURRENT_USER\\Kept\nV\t1\tv\tx\n";
+  }
+  end = qntest::RunLimited({{RLIMIT_AS, memory}, {RLIMIT_CPU, 30}}, [&] {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Kept", 0, KEY_READ, &key) != ERROR_SUCCESS) return 1;
+    RegCloseKey(key);
+    return RegOpenKeyExA(HKEY_CURRENT_USER, "k", 0, KEY_READ, &key) == ERROR_FILE_NOT_FOUND ? 0 : 2;
+  });
+  EXPECT_TRUE(end.ok()) << end.text();
+}
+
+// Writers killed at any moment leave at most the one temporary file, which
+// the next writer reuses; leftovers of per-writer names are removed.
+TEST_F(RegistryTest, TemporaryFilesOfKilledWritersDoNotPileUp) {
+  HKEY key = Create("T");
+  SetValue(key, "v", REG_SZ, std::string(200000, 'x'));
+  const std::string folder = fs::path(file_).parent_path().string();
+  for (int i = 0; i < 3; ++i) std::ofstream(file_ + ".tmp.99999" + std::to_string(i) + ".0") << "left";
+  for (int round = 0; round < 30; ++round) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+      ::close(ready[0]);
+      for (int n = 0;; ++n) {
+        SetValue(key, "v", REG_SZ, std::string(200000 + n, 'y'));
+        if (n == 0) (void)!::write(ready[1], "x", 1);
+      }
+    }
+    ::close(ready[1]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    // Killed somewhere inside a later write.
+    for (int spin = 0; spin < round * 20000; ++spin) asm volatile("");
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  EXPECT_EQ(SetValue(key, "v", REG_SZ, "last"), ERROR_SUCCESS);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"registry", "registry.lock"}));
+  EXPECT_EQ(QueryValue(key, "v").data, std::string("last", 5));
+  RegCloseKey(key);
 }
 
 }  // namespace

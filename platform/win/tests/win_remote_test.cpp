@@ -1,11 +1,14 @@
 // Cross-process tests of the window layer against win_test_peer.
 #include "platform/win.h"
 #include "qntest/SpawnPeer.h"
+#include "raw_wire.h"
 
 #include <gtest/gtest.h>
 
 #include <poll.h>
 #include <signal.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -14,9 +17,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
+
+using rawwire::RawIsWindow;
 
 // Starts the peer and reads the window handle it prints.
 class Peer {
@@ -199,27 +207,56 @@ TEST(RemoteWindow, BroadcastReachesThePeer) {
   DestroyWindow(me);
 }
 
-// An IsWindow request in the link's wire format, sent over the socket at
-// path: 1 when answered, 0 when the listener hung up, -1 without a connection.
-int RawIsWindow(const std::string& path, HWND h) {
-  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return -1;
-  struct {
-    uint32_t magic, op;
-    uint64_t hwnd;
-    uint32_t msg, length;
-    uint64_t wParam;
-    int64_t lParam;
-    uint64_t dwData;
-  } req{0x31574E51, 1, reinterpret_cast<uintptr_t>(h), 0, 0, 0, 0, 0};
-  char reply[16];
-  ssize_t sent = ::send(fd, &req, sizeof req, MSG_NOSIGNAL);
-  ssize_t got = sent == static_cast<ssize_t>(sizeof req) ? ::recv(fd, reply, sizeof reply, MSG_WAITALL) : 0;
-  ::close(fd);
-  return got == static_cast<ssize_t>(sizeof reply) ? 1 : 0;
+// The peer's resident memory in KiB.
+long ResidentKiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
+}
+
+// Waits until the receiver has read everything sent on fd.
+bool Drained(int fd) {
+  for (int i = 0; i < 30000; ++i) {
+    int queued = 0;
+    if (::ioctl(fd, SIOCOUTQ, &queued) != 0) return false;
+    if (queued == 0) return true;
+    ::usleep(1000);
+  }
+  return false;
+}
+
+// Headers with random payload lengths (up to 4 GiB) and a few bytes of
+// payload each: the receiver's memory grows by what arrived, not by what
+// the headers announce.
+TEST(RemoteWindow, FrameLengthsCostOnlyWhatArrives) {
+  Peer peer;
+  ASSERT_NE(peer.hwnd(), nullptr);
+  ASSERT_EQ(SendMessage(peer.hwnd(), WM_USER + 1, 1, 1), 3);
+  const long before = ResidentKiB(peer.pid());
+  ASSERT_GT(before, 0);
+  std::mt19937 random(62);
+  std::vector<int> connections;
+  for (int i = 0; i < 16; ++i) {
+    uint32_t length = i < 12 ? (32u << 20) + static_cast<uint32_t>(random() % (32u << 20))
+                             : static_cast<uint32_t>(random() | 0x80000000u);
+    int fd = rawwire::Connect(rawwire::SocketOf(peer.pid()));
+    ASSERT_GE(fd, 0);
+    rawwire::Header h{rawwire::kMagic, rawwire::kSend, reinterpret_cast<uintptr_t>(peer.hwnd()), WM_COPYDATA,
+                      length, 0, 0, 405};
+    // Header and payload bytes in one piece: the receiver may hang up on a
+    // length past its limit right after the header.
+    std::string frame(reinterpret_cast<const char*>(&h), sizeof h);
+    frame.append(1000, 'p');
+    ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    connections.push_back(fd);
+  }
+  for (int fd : connections) EXPECT_TRUE(Drained(fd)) << "the peer reads every connection";
+  const long after = ResidentKiB(peer.pid());
+  EXPECT_LT(after - before, 32 * 1024) << "KiB grown for 16 headers announcing about 48 MiB each";
+  for (int fd : connections) ::close(fd);
+  EXPECT_EQ(SendMessage(peer.hwnd(), WM_USER + 1, 20, 2), 42) << "the peer still serves";
 }
 
 TEST(RemoteWindow, RefusesPeersOfOtherUsers) {

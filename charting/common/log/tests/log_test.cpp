@@ -67,7 +67,11 @@ class Home : public ::testing::Environment {
             "INSERT INTO message VALUES ('BIG', '%s');"
             "INSERT INTO message VALUES ('ESC', '  line1\\r\\nline2\\nline3 \\n ');"
             "INSERT INTO message VALUES ('it''s', 'quoted key');"
-            "INSERT INTO message VALUES ('SJIS', X'83658358836700');",
+            "INSERT INTO message VALUES ('SJIS', X'83658358836700');"
+            "INSERT INTO message VALUES ('H_S', 'a%sb%sc%s');"
+            "INSERT INTO message VALUES ('H_N', 'n%n%hn%lln.');"
+            "INSERT INTO message VALUES ('H_P', '[%p][%*d][%1$s][%999999999d]');"
+            "INSERT INTO message VALUES ('H_MIX', '%5d|%-4s|%.2f|%x|%c|%u|%%|%s');",
             -1);
   }
   void TearDown() override { fs::remove_all(root); }
@@ -133,6 +137,8 @@ TEST_F(Records, EveryEntryPointBuildsItsRecord) {
       {"FIdLog level", [] { FIdLog(0, "c.cpp", "FMT", 7, "USDJPY"); },
        "Error|^^|value 7 of USDJPY|^^|c.cpp|^^||^^|<t>|^^|", 0},
       {"FIdLog no text", [] { FIdLog("c.cpp", "NO_SUCH_KEY"); }, "InforMation|^^||^^|c.cpp|^^||^^|<t>|^^|", 2},
+      {"FIdLog stored %s and %n", [] { FIdLog(1, "c.cpp", "H_N"); FIdLog(1, "c.cpp", "H_S", 5); },
+       "Warning|^^|a5bc|^^|c.cpp|^^||^^|<t>|^^|", 1},
       {"FStartTime", [] { FStartTime("d.cpp", "go %d", 1); }, "StartTime|^^|go 1|^^|d.cpp|^^||^^||^^|", 2},
       {"FEndTime", [] { FEndTime("d.cpp", "done"); }, "EndTime|^^|done|^^|d.cpp|^^||^^|<t>|^^|", 2},
       {"FStartTime2", [] { FSetFileNameAndLine("e.cpp", 3); FStartTime2("s2"); },
@@ -304,6 +310,33 @@ TEST_F(Messages, BoxesShowFormattedTextsThroughTheHook) {
     EXPECT_EQ(boxes.shown[i].caption, want[i].caption) << i;
     EXPECT_EQ(boxes.shown[i].type, want[i].type) << i;
   }
+}
+
+// Stored texts are never printf formats: conversions take the arguments
+// given, by their own kind, and nothing is read or written past them.
+TEST_F(Messages, StoredTextsFillOnlyTheArgumentsGiven) {
+  struct Case {
+    const char* name;
+    std::function<unsigned()> show;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"%s without arguments", [] { return FShowIdMsg("", MB_OK, "H_S"); }, "abc"},
+      {"%s with a number", [] { return FShowIdMsg("", MB_OK, "H_S", 12, "x"); }, "a12bxc"},
+      {"%n never writes", [] { return FShowIdMsg("", MB_OK, "H_N", 1, 2); }, "n%n%hn%lln."},
+      {"%p, * and $ stay", [] { return FShowIdMsg("", MB_OK, "H_P", "t", 5); }, "[%p][%*d][%1$s][%999999999d]"},
+      {"conversions by kind", [] { return FShowIdMsg("", MB_OK, "H_MIX", 42, "ab", 2.5, 255, 65, 7u, "end"); },
+       "   42|ab  |2.50|ff|A|7|%|end"},
+      {"a number in place of text and back", [] { return FShowIdMsg("", MB_OK, "FMT", "three", 4.0); },
+       "value three of 4"},
+  };
+  for (const Case& c : cases) {
+    Boxes boxes;
+    EXPECT_EQ(c.show(), static_cast<unsigned>(IDYES)) << c.name;
+    ASSERT_EQ(boxes.shown.size(), 1u) << c.name;
+    EXPECT_EQ(boxes.shown[0].text, c.want) << c.name;
+  }
+  EXPECT_EQ(qnlog::FillMessageText("%s%s%s%s%s%s%s%s%n%n", {}), "%n%n");
 }
 
 // A missing database or table: every lookup shows the database error and

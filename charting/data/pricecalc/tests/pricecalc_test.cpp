@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "QNExprCalculator.h"
+#include "qntest/LimitedChild.h"
 
 namespace {
 
@@ -149,6 +151,103 @@ TEST(PriceCalculatorState, CopiesCarryTheVerifiedExpression) {
     EXPECT_DOUBLE_EQ(c->CalculateExpr({3, 4}), 12);
   }
   EXPECT_DOUBLE_EQ(calc.CalculateExpr({3, 4}), 7);
+}
+
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// The code VerifyExpr ends with, or the symbol count.
+int VerifyCode(const std::string& text) {
+  CQNExprCalculator calc;
+  try {
+    return calc.VerifyExpr(text);
+  } catch (const QNCalcException& e) {
+    return e.code();
+  }
+}
+
+TEST(PriceCalculatorLimits, DeepNestingIsASyntaxErrorNotAStackOverflow) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int expected;
+  };
+  const size_t deep = 1000000;
+  const std::vector<Case> cases = {
+      {"256 levels", Repeat("(", 256) + "A" + Repeat(")", 256), 1},
+      {"257 levels", Repeat("(", 257) + "A" + Repeat(")", 257), -200},
+      {"a million levels", Repeat("(", deep) + "A" + Repeat(")", deep), -200},
+      {"a million open", Repeat("(", deep), -200},
+      {"a million signs", Repeat("-(", deep) + "1" + Repeat(")", deep), -200},
+      {"256 signs", Repeat("-(", 256) + "2" + Repeat(")", 256), 0},
+      {"a long flat sum", Repeat("1+", 100000) + "1", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VerifyCode(c.text), c.expected) << c.name;
+
+  CQNExprCalculator calc;
+  ASSERT_EQ(calc.VerifyExpr(Repeat("-(", 255) + "A" + Repeat(")", 255)), 1);
+  EXPECT_DOUBLE_EQ(calc.CalculateExpr({2}), -2);
+}
+
+TEST(PriceCalculatorLimits, ManySymbolsAreCheckedInLinearTime) {
+  // 200,000 distinct symbols: a search of the list per symbol takes about a
+  // minute of CPU; the child may use far less.
+  const int count = 200000;
+  qntest::ChildEnd end = qntest::RunLimited({{RLIMIT_CPU, 20}}, [&] {
+    std::string text;
+    std::vector<double> values;
+    for (int i = 0; i < count; ++i) {
+      text += (i ? "+S" : "S") + std::to_string(i) + "+S" + std::to_string(i / 2);
+      values.push_back(1);
+    }
+    CQNExprCalculator calc;
+    if (calc.VerifyExpr(text) != count) return 1;
+    if (calc.GetSymbolList()[count - 1] != "S" + std::to_string(count - 1)) return 2;
+    return calc.CalculateExpr(values) == 2.0 * count ? 0 : 3;
+  });
+  EXPECT_TRUE(end.ok()) << end.text();
+}
+
+// Mutated expressions kept as a corpus: "code<TAB>text" a line, text with
+// \xNN escapes. Each must end as recorded, and calculate when verified.
+TEST(PriceCalculatorCorpus, MutatedInputsEndAsRecorded) {
+  std::ifstream in(QN_SOURCE_DIR "/charting/data/pricecalc/tests/corpus/mutated.txt", std::ios::binary);
+  ASSERT_TRUE(in) << "corpus missing";
+  std::string line;
+  int lines = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    int expected = std::stoi(line.substr(0, tab));
+    std::string text;
+    for (size_t i = tab + 1; i < line.size(); ++i) {
+      if (line[i] == '\\' && i + 3 < line.size() && line[i + 1] == 'x') {
+        text += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+        i += 3;
+      } else {
+        text += line[i];
+      }
+    }
+    ++lines;
+    CQNExprCalculator calc;
+    try {
+      EXPECT_EQ(calc.VerifyExpr(text), expected) << "line " << lines << ": " << line;
+      std::vector<double> values(calc.GetSymbolList().size(), 1.5);
+      try {
+        calc.CalculateExpr(values);
+      } catch (const QNCalcException& e) {
+        EXPECT_EQ(e.code(), -2) << "line " << lines << ": " << line;
+      }
+    } catch (const QNCalcException& e) {
+      EXPECT_EQ(e.code(), expected) << "line " << lines << ": " << line;
+    }
+  }
+  EXPECT_GE(lines, 100);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Protected formulas: the password never leaves the store in clear, survives
 // every read and save, and is checked only through CheckPassword.
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "AesCipher.h"
 #include "StoreFixture.h"
@@ -144,5 +148,49 @@ TEST_F(StoreTest, NewPasswordsAreEncipheredOnce) {
     auto raw = Query("usrdata2.db", "select password, expr from files where id='Fresh'");
     EXPECT_EQ(raw.at(0), (Texts{EncryptWithBuiltInKey("pw"), EncryptWithBuiltInKey("src")})) << c.name;
     EXPECT_TRUE(store.CheckPassword("Fresh", "lid", "pw")) << c.name;
+  }
+}
+
+namespace {
+
+// Turns secure deletion off on every connection opened in this process,
+// as a library built without it by default would have it.
+int SecureDeleteOff(sqlite3* db, char**, const sqlite3_api_routines*) {
+  sqlite3_exec(db, "PRAGMA secure_delete=OFF", nullptr, nullptr, nullptr);
+  return SQLITE_OK;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// The clear source a formula had before it was protected is not left in
+// the database's free space.
+TEST_F(StoreTest, ProtectingAFormulaLeavesNoClearSourceInTheFile) {
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(SecureDeleteOff));
+  FileManager& store = Open();
+  struct Case {
+    const char* name;
+    std::string source;
+  };
+  const Case cases[] = {
+      {"short source in its page", "plot1(c); { ClearMarkerShort }"},
+      {"long source on overflow pages", "{ ClearMarkerLong " + std::string(6000, 'q') + " }"},
+  };
+  for (const auto& c : cases) {
+    store.SaveFile(Row("Open", "lid", "t", "", c.source));
+    store.SaveFile(Row("Open", "lid", "t", "secret", c.source));
+    EXPECT_TRUE(store.CheckPassword("Open", "lid", "secret")) << c.name;
+    const std::string marker = c.source.substr(c.source.find("ClearMarker"), 16);
+    EXPECT_EQ(FileBytes(Path("usrdata2.db")).find(marker), std::string::npos) << c.name;
+  }
+  FileManager::Shutdown();
+  sqlite3_reset_auto_extension();
+  for (const auto& c : cases) {
+    const std::string marker = c.source.substr(c.source.find("ClearMarker"), 16);
+    EXPECT_EQ(FileBytes(Path("usrdata2.db")).find(marker), std::string::npos) << c.name << " after closing";
   }
 }

@@ -41,6 +41,8 @@ std::string UserConfigFolder();
 // Puts `text` at `path` whole: written to a temporary file in the same
 // folder, synced and renamed over the old file, so a reader or a crash sees
 // the old or the new contents, never a torn file. The new file gets `mode`.
+// Temporary files that writers killed mid-write left beside `path` are
+// removed, so they never pile up.
 bool ReplaceFileContents(const std::string& path, const std::string& text, unsigned mode);
 
 // flock(2) on `fd`, tried again when a signal interrupts the wait, so that a

@@ -12,7 +12,9 @@
 // trail bytes are left alone) and keep the case they were created with.
 // Subkey paths use '\\'. A string value (REG_SZ, REG_EXPAND_SZ) is stored
 // with a terminating NUL, added when the data lacks one, so it reads back
-// with it. Results are the Windows error codes below.
+// with it. A key path holds at most 512 names and 4,096 bytes, its root
+// included; a longer one fails with ERROR_BAD_PATHNAME. Results are the
+// Windows error codes below.
 #include <cstdint>
 #include <string>
 
