@@ -386,8 +386,8 @@ TEST_F(RegistryTest, PathsPastTheLimitAreRefusedCheaply) {
   EXPECT_TRUE(end.ok()) << end.text();
 }
 
-// Writers killed at any moment leave at most the one temporary file, which
-// the next writer reuses; leftovers of per-writer names are removed.
+// Writers killed at any moment leave temporary files behind; the next
+// write removes every one whose writer is gone.
 TEST_F(RegistryTest, TemporaryFilesOfKilledWritersDoNotPileUp) {
   HKEY key = Create("T");
   SetValue(key, "v", REG_SZ, std::string(200000, 'x'));
