@@ -1,0 +1,96 @@
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/mfc/object.h"
+#include "platform/mfc/cstring.h"
+
+CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF, nullptr, nullptr};
+CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
+
+namespace {
+
+struct ClassTable {
+  std::mutex lock;
+  std::vector<CRuntimeClass*> classes;
+};
+
+ClassTable& Classes() {
+  static ClassTable* table = new ClassTable;  // used from static constructors of any library
+  return *table;
+}
+
+}  // namespace
+
+CObject* CRuntimeClass::CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
+
+BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
+  for (const CRuntimeClass* c = this; c; c = c->m_pBaseClass)
+    if (c == base) return TRUE;
+  return FALSE;
+}
+
+CRuntimeClass* CRuntimeClass::FromName(const char* className) {
+  if (!className) return nullptr;
+  ClassTable& t = Classes();
+  std::lock_guard guard(t.lock);
+  for (auto it = t.classes.rbegin(); it != t.classes.rend(); ++it)
+    if (std::strcmp((*it)->m_lpszClassName, className) == 0) return *it;
+  return nullptr;
+}
+
+CObject* CRuntimeClass::CreateObject(const char* className) {
+  CRuntimeClass* cls = FromName(className);
+  return cls ? cls->CreateObject() : nullptr;
+}
+
+CRuntimeClassRegistration::CRuntimeClassRegistration(CRuntimeClass* c) : cls(c) {
+  ClassTable& t = Classes();
+  std::lock_guard guard(t.lock);
+  t.classes.push_back(c);
+}
+
+CRuntimeClassRegistration::~CRuntimeClassRegistration() {
+  ClassTable& t = Classes();
+  std::lock_guard guard(t.lock);
+  std::erase(t.classes, cls);
+}
+
+IMPLEMENT_DYNAMIC(CException, CObject)
+IMPLEMENT_DYNAMIC(CMemoryException, CException)
+IMPLEMENT_DYNAMIC(CFileException, CException)
+IMPLEMENT_DYNAMIC(CArchiveException, CException)
+
+namespace {
+
+BOOL CopyMessage(const std::string& text, char* buffer, UINT size) {
+  if (!buffer || size == 0) return FALSE;
+  std::snprintf(buffer, size, "%s", text.c_str());
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL CException::GetErrorMessage(char* buffer, UINT size, UINT*) const {
+  return CopyMessage("An unknown error has occurred.", buffer, size);
+}
+
+CFileException::CFileException(int cause, LONG osError, const char* fileName)
+    : m_cause(cause), m_lOsError(osError), m_strFileName(fileName ? fileName : "") {}
+
+BOOL CFileException::GetErrorMessage(char* buffer, UINT size, UINT*) const {
+  std::string text = m_lOsError > 0 ? std::strerror(static_cast<int>(m_lOsError)) : "file error";
+  if (!m_strFileName.empty()) text = m_strFileName + ": " + text;
+  return CopyMessage(text, buffer, size);
+}
+
+CArchiveException::CArchiveException(int cause, const char* fileName)
+    : m_cause(cause), m_strFileName(fileName ? fileName : "") {}
+
+void AfxThrowFileException(int cause, LONG osError, const char* fileName) {
+  throw new CFileException(cause, osError, fileName);
+}
+
+void AfxThrowArchiveException(int cause, const char* fileName) { throw new CArchiveException(cause, fileName); }
+
+void AfxThrowMemoryException() { throw new CMemoryException; }
