@@ -1,0 +1,292 @@
+// The set of command bars of a frame, the image manager, the menu hook
+// table and the saved window position.
+#include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <map>
+
+#include "platform/gdi_qt.h"
+#include "platform/sjis.h"
+#include "platform/toolkit/commandbars.h"
+
+namespace {
+
+constexpr UINT kWmCommand = 0x0111;
+
+CXTPCommandBars::MenuLoader& MenuLoaderSlot() {
+  static CXTPCommandBars::MenuLoader loader;
+  return loader;
+}
+
+Qt::ToolBarArea AreaOf(XTPBarPosition position) {
+  switch (position) {
+    case xtpBarBottom:
+      return Qt::BottomToolBarArea;
+    case xtpBarLeft:
+      return Qt::LeftToolBarArea;
+    case xtpBarRight:
+      return Qt::RightToolBarArea;
+    default:
+      return Qt::TopToolBarArea;
+  }
+}
+
+// One button of the toolbars pop-up: shows and hides the toolbar whose
+// index it carries in its tag.
+class ToolbarToggle : public CXTPControlButton {
+ public:
+  void OnExecute() override {
+    CXTPCommandBars* bars = GetCommandBars();
+    if (!bars) return;
+    if (CXTPToolBar* bar = bars->GetAt(static_cast<int>(GetTag()))) {
+      bar->SetVisible(!bar->IsVisible());
+      bars->RecalcFrameLayout();
+    }
+  }
+};
+
+}  // namespace
+
+// ---- CXTPImageManager ----
+
+struct CXTPImageManager::Impl {
+  std::map<UINT, QImage> icons;
+};
+
+CXTPImageManager::CXTPImageManager() : impl_(std::make_unique<Impl>()) {}
+CXTPImageManager::~CXTPImageManager() = default;
+
+BOOL CXTPImageManager::SetIcons(UINT bitmapId, const UINT* ids, int count, int cx, int cy) {
+  platform::ResourceBytes bytes = platform::toolkit::FindChainResource(platform::toolkit::kBitmapType, static_cast<int>(bitmapId));
+  HBITMAP bitmap = platform::LoadDIB(bytes.data, bytes.size);
+  if (!bitmap) return FALSE;
+  BOOL result = SetIcons(bitmap, ids, count, cx, cy);
+  DeleteObject(bitmap);
+  return result;
+}
+
+BOOL CXTPImageManager::SetIcons(HBITMAP bitmap, const UINT* ids, int count, int cx, int cy) {
+  if (!bitmap || !ids || count < 0) return FALSE;
+  HIMAGELIST list = ImageList_Create(cx, cy, ILC_COLOR24 | ILC_MASK, count, 0);
+  if (!list) return FALSE;
+  BOOL result = ImageList_AddMasked(list, bitmap, mask_) >= 0;
+  int images = ImageList_GetImageCount(list);
+  // Images follow the buttons; a 0 id (a separator) has none.
+  for (int i = 0, image = 0; result && i < count && image < images; ++i) {
+    if (ids[i] == 0) continue;
+    impl_->icons[ids[i]] = platform::ImageListImage(list, image++);
+  }
+  ImageList_Destroy(list);
+  return result;
+}
+
+void CXTPImageManager::SetIcon(const QImage& image, UINT id) { impl_->icons[id] = image; }
+
+QImage CXTPImageManager::GetImage(UINT id) const {
+  auto it = impl_->icons.find(id);
+  return it == impl_->icons.end() ? QImage() : it->second;
+}
+
+BOOL CXTPImageManager::HasIcon(UINT id) const { return impl_->icons.count(id) ? TRUE : FALSE; }
+int CXTPImageManager::GetCount() const { return static_cast<int>(impl_->icons.size()); }
+void CXTPImageManager::RemoveAll() { impl_->icons.clear(); }
+
+// ---- CXTPCommandBars ----
+
+CXTPCommandBars::CXTPCommandBars() : images_(std::make_shared<CXTPImageManager>()) {}
+
+CXTPCommandBars::~CXTPCommandBars() {
+  menuBar_ = nullptr;
+  bars_.clear();
+}
+
+void CXTPCommandBars::AttachFrame(QMainWindow* frame, HWND owner) {
+  frame_ = frame;
+  owner_ = owner;
+  for (auto& bar : bars_) Place(bar.get());
+}
+
+void CXTPCommandBars::SetMenuLoader(MenuLoader loader) { MenuLoaderSlot() = std::move(loader); }
+
+CXTPMenuBar* CXTPCommandBars::SetMenu(std::string_view caption, UINT menuId) {
+  auto bar = std::make_unique<CXTPMenuBar>();
+  bar->SetCommandBars(this);
+  bar->SetTitle(caption);
+  bar->SetBarID(menuId);
+  if (!MenuLoaderSlot() || !MenuLoaderSlot()(menuId, bar->GetControls())) return nullptr;
+  bar->SetCommandBars(this);
+  if (menuBar_) Remove(menuBar_);
+  menuBar_ = bar.get();
+  bars_.insert(bars_.begin(), std::move(bar));
+  Place(menuBar_);
+  return menuBar_;
+}
+
+CXTPToolBar* CXTPCommandBars::Add(std::string_view title, XTPBarPosition position) {
+  return Add(new CXTPToolBar, title, position);
+}
+
+CXTPToolBar* CXTPCommandBars::Add(CXTPToolBar* bar, std::string_view title, XTPBarPosition position) {
+  if (!bar) return nullptr;
+  bar->SetCommandBars(this);
+  bar->SetTitle(title);
+  bar->SetPosition(position);
+  bars_.emplace_back(bar);
+  Place(bar);
+  return bar;
+}
+
+void CXTPCommandBars::Place(CXTPToolBar* bar) {
+  if (!frame_) return;
+  QWidget* widget = bar->GetWidget();
+  if (bar == menuBar_) {
+    frame_->setMenuBar(static_cast<QMenuBar*>(widget));
+    return;
+  }
+  auto* toolbar = static_cast<QToolBar*>(widget);
+  frame_->addToolBar(AreaOf(bar->GetPosition()), toolbar);
+  toolbar->setVisible(bar->CXTPCommandBar::IsVisible());
+}
+
+CXTPToolBar* CXTPCommandBars::GetAt(int index) const {
+  return index >= 0 && index < GetCount() ? bars_[static_cast<size_t>(index)].get() : nullptr;
+}
+
+CXTPToolBar* CXTPCommandBars::GetToolBar(UINT id) const {
+  for (const auto& bar : bars_)
+    if (bar->GetBarID() == id) return bar.get();
+  return nullptr;
+}
+
+void CXTPCommandBars::Remove(CXTPToolBar* bar) {
+  if (bar == menuBar_) menuBar_ = nullptr;
+  std::erase_if(bars_, [bar](const std::unique_ptr<CXTPToolBar>& b) { return b.get() == bar; });
+}
+
+void CXTPCommandBars::SetImageManager(std::shared_ptr<CXTPImageManager> images) {
+  if (images) images_ = std::move(images);
+}
+
+void CXTPCommandBars::UpdateControl(CXTPControl& control) {
+  if (update_) update_(control);
+}
+
+void CXTPCommandBars::UpdateCommandBars() {
+  for (auto& bar : bars_) bar->OnUpdateCmdUI();
+}
+
+void CXTPCommandBars::RecalcFrameLayout() {
+  if (frame_) frame_->updateGeometry();
+}
+
+BOOL CXTPCommandBars::NotifyCreateControl(XTP_COMMANDBARS_CREATECONTROL* create) {
+  if (!owner_) return FALSE;
+  return SendMessage(owner_, WM_XTP_BEFORECREATECONTROL, 0, reinterpret_cast<LPARAM>(create)) ? TRUE : FALSE;
+}
+
+void CXTPCommandBars::OnExecute(CXTPControl* control) {
+  if (owner_ && control) SendMessage(owner_, kWmCommand, static_cast<WPARAM>(control->GetID() & 0xFFFF), 0);
+}
+
+CXTPPopupBar* CXTPCommandBars::GetToolbarsPopup() {
+  CXTPPopupBar* popup = CXTPPopupBar::CreatePopupBar(this);
+  for (int i = 0; i < GetCount(); ++i) {
+    CXTPToolBar* bar = GetAt(i);
+    if (bar->GetType() != xtpBarTypeNormal || !bar->IsCloseable()) continue;
+    CXTPControl* toggle = popup->GetControls()->Add(new ToolbarToggle, static_cast<int>(bar->GetBarID()));
+    toggle->SetCaption(bar->GetTitle());
+    toggle->SetTag(static_cast<DWORD_PTR>(i));
+    toggle->SetChecked(bar->IsVisible());
+    toggle->SetFlags(xtpFlagManualUpdate);
+  }
+  return popup;
+}
+
+void CXTPCommandBars::ContextMenu(const QPoint& at) {
+  std::unique_ptr<CXTPPopupBar> popup(GetToolbarsPopup());
+  if (popup && popup->GetControls()->GetCount() > 0) popup->TrackPopupMenu(at);
+}
+
+// The layout is the frame's Qt state (dock places and floating positions)
+// plus the visibility each bar was asked for, which the frame's own state
+// cannot tell apart from a bar hidden for the active window.
+BOOL CXTPCommandBars::SaveBarState(std::string_view key) const {
+  if (!frame_) return FALSE;
+  QByteArray visibility;
+  QDataStream out(&visibility, QIODevice::WriteOnly);
+  for (const auto& bar : bars_) out << quint32(bar->GetBarID()) << bool(bar->CXTPCommandBar::IsVisible());
+  QByteArray state = frame_->saveState();
+  return platform::toolkit::WriteLayoutValue(key, "State", state.toStdString()) &&
+         platform::toolkit::WriteLayoutValue(key, "Visible", visibility.toStdString());
+}
+
+BOOL CXTPCommandBars::LoadBarState(std::string_view key) {
+  if (!frame_) return FALSE;
+  std::string state, visibility;
+  if (!platform::toolkit::ReadLayoutValue(key, "State", &state) ||
+      !platform::toolkit::ReadLayoutValue(key, "Visible", &visibility))
+    return FALSE;
+  if (!frame_->restoreState(QByteArray::fromStdString(state))) return FALSE;
+  QByteArray bytes = QByteArray::fromStdString(visibility);
+  QDataStream in(bytes);
+  while (!in.atEnd()) {
+    quint32 id = 0;
+    bool visible = true;
+    in >> id >> visible;
+    if (in.status() != QDataStream::Ok) break;
+    if (CXTPToolBar* bar = GetToolBar(id)) bar->SetVisible(visible);
+  }
+  return TRUE;
+}
+
+// ---- CXTPHookManager ----
+
+void CXTPHookManager::SetHook(HWND window, CXTPCommandBar* hook) {
+  RemoveHook(window, hook);
+  hooks_.emplace_back(window, hook);
+}
+
+void CXTPHookManager::RemoveHook(HWND window, CXTPCommandBar* hook) {
+  std::erase_if(hooks_, [&](const auto& h) { return h.first == window && h.second == hook; });
+}
+
+CXTPCommandBar* CXTPHookManager::GetHook(HWND window) const {
+  for (const auto& h : hooks_)
+    if (h.first == window) return h.second;
+  return nullptr;
+}
+
+CXTPHookManager* XTPHookManager() {
+  static CXTPHookManager manager;
+  return &manager;
+}
+
+// ---- CXTPWindowPos ----
+
+BOOL CXTPWindowPos::SaveWindowPos(QWidget* window, std::string_view section, std::string_view entry) {
+  if (!window) return FALSE;
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  QRect normal = window->isMaximized() || window->isMinimized() ? window->normalGeometry() : window->geometry();
+  int show = window->isMaximized() ? 3 : window->isMinimized() ? 2 : 1;
+  out << normal << qint32(show);
+  return platform::toolkit::WriteLayoutValue(section, entry, bytes.toStdString());
+}
+
+BOOL CXTPWindowPos::LoadWindowPos(QWidget* window, std::string_view section, std::string_view entry) {
+  std::string saved;
+  if (!window || !platform::toolkit::ReadLayoutValue(section, entry, &saved)) return FALSE;
+  QByteArray bytes = QByteArray::fromStdString(saved);
+  QDataStream in(bytes);
+  QRect normal;
+  qint32 show = 1;
+  in >> normal >> show;
+  if (in.status() != QDataStream::Ok || !normal.isValid()) return FALSE;
+  window->setGeometry(normal);
+  show_ = show;
+  return TRUE;
+}

@@ -1,0 +1,330 @@
+// Controls of the command bars and their collection.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+#include "platform/sjis.h"
+#include "platform/toolkit/commandbars.h"
+
+namespace {
+
+CXTPControl* MakeControl(XTPControlType type) {
+  switch (type) {
+    case xtpControlPopup:
+    case xtpControlButtonPopup:
+    case xtpControlSplitButtonPopup:
+      return new CXTPControlPopup(type);
+    case xtpControlComboBox:
+      return new CXTPControlComboBox;
+    case xtpControlEdit:
+      return new CXTPControlEdit;
+    case xtpControlLabel:
+      return new CXTPControlStatic;
+    case xtpControlCustom:
+      return new CXTPControlCustom;
+    default:
+      return new CXTPControlButton;
+  }
+}
+
+}  // namespace
+
+// ---- CXTPControl ----
+
+CXTPControl::CXTPControl(XTPControlType type) : type_(type) {}
+
+CXTPControl::~CXTPControl() { delete action_.data(); }
+
+void CXTPControl::SetID(int id) {
+  id_ = id;
+  Changed();
+}
+
+void CXTPControl::SetCaption(std::string_view caption) {
+  caption_ = caption;
+  if (action_) action_->setText(platform::FromSjis(caption_));
+}
+
+void CXTPControl::SetTooltip(std::string_view tooltip) {
+  tooltip_ = tooltip;
+  if (action_) action_->setToolTip(platform::FromSjis(tooltip_));
+}
+
+void CXTPControl::SetHideFlags(DWORD flags) {
+  if (flags == hideFlags_) return;
+  hideFlags_ = flags;
+  Changed();
+}
+
+void CXTPControl::SetHideFlag(DWORD flag, BOOL set) { SetHideFlags(set ? (hideFlags_ | flag) : (hideFlags_ & ~flag)); }
+
+void CXTPControl::SetBeginGroup(BOOL beginGroup) {
+  if (beginGroup_ == beginGroup) return;
+  beginGroup_ = beginGroup;
+  Changed();
+}
+
+void CXTPControl::SetEnabled(BOOL enabled) {
+  enabled_ = enabled ? TRUE : FALSE;
+  if (action_) action_->setEnabled(enabled_);
+}
+
+void CXTPControl::SetChecked(BOOL checked) {
+  checked_ = checked ? TRUE : FALSE;
+  if (action_) {
+    action_->setCheckable(checked_ || action_->isCheckable());
+    action_->setChecked(checked_);
+  }
+}
+
+void CXTPControl::SetIconId(int id) {
+  iconId_ = id;
+  Changed();
+}
+
+CXTPCommandBar* CXTPControl::GetParent() const { return controls_ ? controls_->GetParent() : nullptr; }
+
+CXTPCommandBars* CXTPControl::GetCommandBars() const { return controls_ ? controls_->GetCommandBars() : nullptr; }
+
+int CXTPControl::GetIndex() const { return controls_ ? controls_->IndexOf(this) : -1; }
+
+void CXTPControl::Changed() {
+  if (CXTPCommandBar* bar = GetParent()) bar->ControlChanged(this);
+}
+
+CXTPControl* CXTPControl::Clone(BOOL recursive) const {
+  auto* copy = new CXTPControl(type_);
+  copy->Copy(this, recursive);
+  return copy;
+}
+
+void CXTPControl::Copy(const CXTPControl* from, BOOL) {
+  id_ = from->id_;
+  iconId_ = from->iconId_;
+  caption_ = from->caption_;
+  tooltip_ = from->tooltip_;
+  parameter_ = from->parameter_;
+  tag_ = from->tag_;
+  hideFlags_ = from->hideFlags_;
+  flags_ = from->flags_;
+  beginGroup_ = from->beginGroup_;
+  enabled_ = from->enabled_;
+  checked_ = from->checked_;
+  temporary_ = from->temporary_;
+}
+
+void CXTPControl::OnExecute() {
+  if (CXTPCommandBars* bars = GetCommandBars()) bars->OnExecute(this);
+}
+
+void CXTPControl::OnCalcDynamicSize(DWORD) {}
+
+QWidget* CXTPControl::CreateWidget(QWidget*) { return nullptr; }
+
+CXTPControl* CXTPControlButton::Clone(BOOL recursive) const {
+  auto* copy = new CXTPControlButton;
+  copy->Copy(this, recursive);
+  return copy;
+}
+
+// ---- CXTPControlPopup ----
+
+CXTPControlPopup::CXTPControlPopup(XTPControlType type) : CXTPControl(type), popup_(CXTPPopupBar::CreatePopupBar(nullptr)) {}
+
+CXTPControlPopup::~CXTPControlPopup() = default;
+
+CXTPControl* CXTPControlPopup::Clone(BOOL recursive) const {
+  auto* copy = new CXTPControlPopup(GetType());
+  copy->Copy(this, recursive);
+  return copy;
+}
+
+void CXTPControlPopup::Copy(const CXTPControl* from, BOOL recursive) {
+  CXTPControl::Copy(from, recursive);
+  auto* popup = dynamic_cast<const CXTPControlPopup*>(from);
+  if (!popup || !recursive) return;
+  popup_.reset(static_cast<CXTPPopupBar*>(popup->popup_->Clone(TRUE)));
+}
+
+// ---- combo box, edit, label, custom ----
+
+int CXTPControlComboBox::AddString(std::string_view text) {
+  items_.emplace_back(text);
+  Changed();
+  return GetCount() - 1;
+}
+
+void CXTPControlComboBox::ResetContent() {
+  items_.clear();
+  current_ = -1;
+  Changed();
+}
+
+std::string CXTPControlComboBox::GetLBText(int index) const {
+  return index >= 0 && index < GetCount() ? items_[static_cast<size_t>(index)] : std::string();
+}
+
+void CXTPControlComboBox::SetCurSel(int index) {
+  current_ = index >= 0 && index < GetCount() ? index : -1;
+  editText_ = GetLBText(current_);
+  Changed();
+}
+
+std::string CXTPControlComboBox::GetEditText() const { return editable_ ? editText_ : GetLBText(current_); }
+
+CXTPControl* CXTPControlComboBox::Clone(BOOL recursive) const {
+  auto* copy = new CXTPControlComboBox;
+  copy->Copy(this, recursive);
+  copy->items_ = items_;
+  copy->current_ = current_;
+  copy->editText_ = editText_;
+  copy->editable_ = editable_;
+  copy->width_ = width_;
+  return copy;
+}
+
+QWidget* CXTPControlComboBox::CreateWidget(QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setEditable(editable_);
+  box->setFixedWidth(width_);
+  for (const std::string& item : items_) box->addItem(platform::FromSjis(item));
+  box->setCurrentIndex(current_);
+  if (editable_) box->setEditText(platform::FromSjis(editText_));
+  box->setEnabled(GetEnabled());
+  std::weak_ptr<int> life = life_;
+  QObject::connect(box, &QComboBox::activated, box, [this, life, box](int index) {
+    if (life.expired()) return;
+    current_ = index;
+    editText_ = platform::ToSjis(box->currentText());
+    OnExecute();
+  });
+  return box;
+}
+
+void CXTPControlEdit::SetEditText(std::string_view text) {
+  text_ = text;
+  Changed();
+}
+
+CXTPControl* CXTPControlEdit::Clone(BOOL recursive) const {
+  auto* copy = new CXTPControlEdit;
+  copy->Copy(this, recursive);
+  copy->text_ = text_;
+  copy->width_ = width_;
+  return copy;
+}
+
+QWidget* CXTPControlEdit::CreateWidget(QWidget* parent) {
+  auto* edit = new QLineEdit(platform::FromSjis(text_), parent);
+  edit->setFixedWidth(width_);
+  edit->setEnabled(GetEnabled());
+  std::weak_ptr<int> life = life_;
+  QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, life, edit] {
+    if (life.expired()) return;
+    text_ = platform::ToSjis(edit->text());
+    OnExecute();
+  });
+  return edit;
+}
+
+CXTPControl* CXTPControlStatic::Clone(BOOL recursive) const {
+  auto* copy = new CXTPControlStatic;
+  copy->Copy(this, recursive);
+  return copy;
+}
+
+QWidget* CXTPControlStatic::CreateWidget(QWidget* parent) {
+  return new QLabel(platform::FromSjis(GetCaption()), parent);
+}
+
+CXTPControl* CXTPControlCustom::Clone(BOOL recursive) const {
+  auto* copy = new CXTPControlCustom(factory_);
+  copy->Copy(this, recursive);
+  return copy;
+}
+
+QWidget* CXTPControlCustom::CreateWidget(QWidget* parent) { return factory_ ? factory_(parent) : nullptr; }
+
+// ---- CXTPControls ----
+
+CXTPControls::~CXTPControls() { controls_.clear(); }
+
+CXTPControl* CXTPControls::GetAt(int index) const {
+  return index >= 0 && index < GetCount() ? controls_[static_cast<size_t>(index)].get() : nullptr;
+}
+
+int CXTPControls::IndexOf(const CXTPControl* control) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (controls_[static_cast<size_t>(i)].get() == control) return i;
+  return -1;
+}
+
+CXTPCommandBars* CXTPControls::GetCommandBars() const { return bar_ ? bar_->GetCommandBars() : nullptr; }
+
+CXTPControl* CXTPControls::Add(XTPControlType type, int id, std::string_view parameter, int before, BOOL temporary) {
+  return Add(MakeControl(type), id, parameter, before, temporary);
+}
+
+CXTPControl* CXTPControls::Add(CXTPControl* control, int id, std::string_view parameter, int before,
+                               BOOL temporary) {
+  if (!control) return nullptr;
+  control->id_ = id;
+  if (!parameter.empty()) control->parameter_ = parameter;
+  control->temporary_ = temporary;
+  control->controls_ = this;
+  if (auto* popup = dynamic_cast<CXTPControlPopup*>(control)) popup->GetCommandBar()->SetCommandBars(GetCommandBars());
+  auto at = before < 0 || before >= GetCount() ? controls_.end() : controls_.begin() + before;
+  controls_.insert(at, std::unique_ptr<CXTPControl>(control));
+  if (bar_) bar_->ControlChanged(nullptr);
+  return control;
+}
+
+CXTPControl* CXTPControls::AddFromId(int id, XTPControlType type, int before) {
+  XTP_COMMANDBARS_CREATECONTROL create;
+  create.nID = id;
+  create.controlType = type;
+  create.pCommandBar = bar_;
+  create.bToolBar = bar_ && bar_->GetType() != xtpBarTypePopup;
+  create.nIndex = before;
+  CXTPCommandBars* bars = GetCommandBars();
+  if (bars && bars->NotifyCreateControl(&create)) return create.pControl ? Add(create.pControl, id, {}, before) : nullptr;
+  CXTPControl* control = Add(type, id, {}, before);
+  // The id's string is "prompt\ntip"; buttons show the tip.
+  std::string text = platform::toolkit::LookupString(static_cast<UINT>(id));
+  size_t newline = text.find('\n');
+  std::string tip = newline == std::string::npos ? text : text.substr(newline + 1);
+  control->caption_ = tip;
+  control->tooltip_ = tip;
+  return control;
+}
+
+CXTPControl* CXTPControls::FindControl(int id) const { return FindControl(xtpControlError, id, FALSE, FALSE); }
+
+CXTPControl* CXTPControls::FindControl(XTPControlType type, int id, BOOL visibleOnly, BOOL recursive) const {
+  for (const auto& control : controls_) {
+    if (visibleOnly && !control->IsVisible()) continue;
+    if (control->GetID() == id && (type == xtpControlError || control->GetType() == type)) return control.get();
+    if (!recursive) continue;
+    if (auto* popup = dynamic_cast<CXTPControlPopup*>(control.get()))
+      if (CXTPControl* found = popup->GetCommandBar()->GetControls()->FindControl(type, id, visibleOnly, TRUE))
+        return found;
+  }
+  return nullptr;
+}
+
+void CXTPControls::Remove(CXTPControl* control) { Remove(IndexOf(control)); }
+
+void CXTPControls::Remove(int index) {
+  if (index < 0 || index >= GetCount()) return;
+  controls_.erase(controls_.begin() + index);
+  if (bar_) bar_->ControlChanged(nullptr);
+}
+
+void CXTPControls::RemoveAll() {
+  if (controls_.empty()) return;
+  controls_.clear();
+  if (bar_) bar_->ControlChanged(nullptr);
+}

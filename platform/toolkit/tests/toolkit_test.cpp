@@ -1,0 +1,549 @@
+#include <QApplication>
+#include <QBuffer>
+#include <QDockWidget>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/sjis.h"
+#include "platform/toolkit/commandbars.h"
+#include "platform/toolkit/docking.h"
+#include "platform/toolkit/widgets.h"
+
+namespace {
+
+constexpr UINT kWmCommand = 0x0111;
+constexpr const char* kModule = "ToolkitTests";
+
+QApplication* App() {
+  static int argc = 1;
+  static char name[] = "toolkit_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return &app;
+}
+
+// Resource bytes live as long as the test program.
+std::vector<std::string>& Keep() {
+  static std::vector<std::string> keep;
+  return keep;
+}
+
+void Register(const char* type, int id, std::string bytes) {
+  Keep().push_back(std::move(bytes));
+  platform::RegisterResource(kModule, type, id, Keep().back().data(), Keep().back().size());
+}
+
+std::map<UINT, platform::toolkit::ToolbarResource>& Toolbars() {
+  static std::map<UINT, platform::toolkit::ToolbarResource> toolbars;
+  return toolbars;
+}
+
+bool FindToolbar(UINT id, platform::toolkit::ToolbarResource* out) {
+  auto it = Toolbars().find(id);
+  if (it == Toolbars().end()) return false;
+  *out = it->second;
+  return true;
+}
+
+// A strip of solid squares (one colour each) on a magenta background
+// corner, written as a BMP file.
+std::string StripBytes(int size, const std::vector<QColor>& colours) {
+  QImage image(size * int(colours.size()), size, QImage::Format_RGB32);
+  for (size_t i = 0; i < colours.size(); ++i) {
+    QPainter p(&image);
+    p.fillRect(int(i) * size, 0, size, size, colours[i]);
+    p.fillRect(int(i) * size, 0, 2, 2, QColor(255, 0, 255));
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "BMP");
+  return bytes.toStdString();
+}
+
+std::string Utf8(const char* utf8) { return platform::Utf8ToSjis(utf8); }
+
+// The window that receives the toolkit's commands and notifications.
+struct Owner {
+  Owner() {
+    hwnd = CreateMessageWindow("ToolkitOwner", "", [this](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+      if (msg == kWmCommand) commands.push_back(UINT(w & 0xFFFF));
+      if (msg == WM_XTP_BEFORECREATECONTROL) {
+        auto* create = reinterpret_cast<XTP_COMMANDBARS_CREATECONTROL*>(l);
+        auto it = supply.find(create->nID);
+        if (it == supply.end()) return FALSE;
+        create->pControl = it->second ? it->second() : nullptr;
+        return TRUE;
+      }
+      if (msg == XTPWM_DOCKINGPANE_NOTIFY) {
+        paneNotices.push_back(int(w));
+        if (w == XTP_DPN_SHOWWINDOW) {
+          auto* pane = reinterpret_cast<CXTPDockingPane*>(l);
+          if (!pane->GetChild()) pane->Attach(new QLabel("pane child"));
+          return TRUE;
+        }
+        if (w == XTP_DPN_ACTION) {
+          auto* action = reinterpret_cast<XTP_DOCKINGPANE_ACTION*>(l);
+          if (action->dockDirection == xtpPaneDockTop || action->dockDirection == xtpPaneDockBottom)
+            action->bCancel = TRUE;
+          return TRUE;
+        }
+      }
+      if (msg == XTWM_OUTBAR_NOTIFY) {
+        auto* info = reinterpret_cast<XT_OUTBAR_INFO*>(l);
+        outbar.emplace_back(int(w), info->nIndex);
+      }
+      return 0;
+    });
+  }
+  ~Owner() { DestroyWindow(hwnd); }
+  HWND hwnd;
+  std::vector<UINT> commands;
+  std::vector<int> paneNotices;
+  std::vector<std::pair<int, int>> outbar;
+  // Controls the owner supplies for ids (a null factory vetoes the id).
+  std::map<int, std::function<CXTPControl*()>> supply;
+};
+
+class Toolkit : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    App();
+    platform::toolkit::SetResourceModules({kModule});
+    platform::toolkit::SetStringLookup([](UINT id) -> std::string {
+      static const std::map<UINT, std::string> strings{
+          {100, "Open a file\nOpen"}, {101, "Save the file\nSave"}, {102, "Print it\nPrint"}, {103, "Help"}};
+      auto it = strings.find(id);
+      return it == strings.end() ? std::string() : it->second;
+    });
+    platform::toolkit::SetToolbarLookup(FindToolbar);
+    Toolbars()[300] = {16, 16, {100, 0, 101, 102}};
+    Register(platform::toolkit::kBitmapType, 300, StripBytes(16, {Qt::red, Qt::green, Qt::blue}));
+    Toolbars()[301] = {24, 24, {103}};
+    Register(platform::toolkit::kBitmapType, 301, StripBytes(24, {Qt::yellow}));
+    Toolbars()[302] = {16, 16, {103}};  // no bitmap
+    Register(platform::toolkit::kBitmapType, 207, StripBytes(32, {Qt::darkCyan, Qt::darkMagenta}));
+  }
+  void SetUp() override {
+    registry = std::filesystem::path(testing::TempDir()) / "toolkit_registry";
+    std::filesystem::remove(registry);
+    setenv("QN_REGISTRY_FILE", registry.c_str(), 1);
+    frame.resize(700, 420);
+    bars.AttachFrame(&frame, owner.hwnd);
+  }
+  void TearDown() override { unsetenv("QN_REGISTRY_FILE"); }
+
+  QToolButton* ButtonOf(CXTPToolBar* bar, int id) {
+    auto* toolbar = static_cast<QToolBar*>(bar->GetWidget());
+    CXTPControl* control = bar->GetControls()->FindControl(id);
+    if (!control || !control->GetAction()) return nullptr;
+    return qobject_cast<QToolButton*>(toolbar->widgetForAction(control->GetAction()));
+  }
+
+  std::filesystem::path registry;
+  Owner owner;
+  QMainWindow frame;
+  CXTPCommandBars bars;
+};
+
+TEST_F(Toolkit, ToolbarResourceGivesButtonsGroupsAndIcons) {
+  CXTPToolBar* bar = bars.Add("Standard", xtpBarTop);
+  ASSERT_TRUE(bar->LoadToolBar(300));
+  CXTPControls* controls = bar->GetControls();
+  ASSERT_EQ(controls->GetCount(), 3);
+  EXPECT_EQ(controls->GetAt(0)->GetID(), 100);
+  EXPECT_FALSE(controls->GetAt(0)->GetBeginGroup());
+  EXPECT_TRUE(controls->GetAt(1)->GetBeginGroup()) << "the 0 id starts a group";
+  EXPECT_EQ(controls->GetAt(1)->GetCaption(), "Save") << "caption is the tip of the id's string";
+  ASSERT_NE(bar->GetOriginalControls(), nullptr);
+  EXPECT_EQ(bar->GetOriginalControls()->GetCount(), 3);
+  EXPECT_EQ(bar->GetIconWidth(), 16);
+  QImage save = bars.GetImageManager()->GetImage(101);
+  ASSERT_FALSE(save.isNull());
+  EXPECT_EQ(save.pixelColor(8, 8), QColor(Qt::green)) << "the second image belongs to the second button";
+  EXPECT_EQ(save.pixelColor(0, 0).alpha(), 0) << "magenta is transparent";
+
+  CXTPToolBar* big = bars.Add("Help", xtpBarLeft);
+  ASSERT_TRUE(big->LoadToolBar(301));
+  EXPECT_EQ(big->GetIconWidth(), 24);
+  EXPECT_EQ(big->GetIconHeight(), 24);
+
+  struct Case {
+    UINT id;
+    BOOL icons;
+    BOOL loads;
+    int controls;
+    bool original;
+  } cases[] = {
+      {999, TRUE, FALSE, 0, false},  // no resource
+      {302, FALSE, TRUE, 1, true},   // no bitmap asked for
+      {302, TRUE, FALSE, 1, false},  // bitmap missing: buttons, not original
+  };
+  for (const Case& c : cases) {
+    CXTPToolBar* other = bars.Add("Other", xtpBarTop);
+    EXPECT_EQ(other->LoadToolBar(c.id, c.icons), c.loads) << c.id;
+    EXPECT_EQ(other->GetControls()->GetCount(), c.controls) << c.id;
+    EXPECT_EQ(other->GetOriginalControls() != nullptr, c.original) << c.id;
+  }
+}
+
+TEST_F(Toolkit, OwnerSuppliesOrVetoesControlsAndHiddenOnesStayOut) {
+  owner.supply[101] = [] {
+    auto* combo = new CXTPControlComboBox;
+    combo->AddString("USDJPY");
+    return combo;
+  };
+  owner.supply[102] = nullptr;
+  CXTPToolBar* bar = bars.Add("Standard", xtpBarTop);
+  ASSERT_TRUE(bar->LoadToolBar(300));
+  CXTPControls* controls = bar->GetControls();
+  ASSERT_EQ(controls->GetCount(), 2);
+  EXPECT_EQ(controls->GetAt(1)->GetType(), xtpControlComboBox);
+  EXPECT_EQ(controls->GetAt(1)->GetID(), 101);
+  EXPECT_EQ(controls->FindControl(102), nullptr) << "vetoed";
+
+  frame.show();
+  auto* toolbar = static_cast<QToolBar*>(bar->GetWidget());
+  int shown = int(toolbar->actions().size());
+  controls->GetAt(0)->SetHideFlag(xtpHideCustomize, TRUE);
+  EXPECT_EQ(int(toolbar->actions().size()), shown - 2)
+      << "a hidden control leaves the widget, and the group mark before the next one with it";
+  EXPECT_EQ(controls->GetCount(), 2) << "but stays among the controls";
+  controls->GetAt(0)->SetHideFlag(xtpHideCustomize, FALSE);
+  EXPECT_EQ(int(toolbar->actions().size()), shown);
+}
+
+TEST_F(Toolkit, ClicksBecomeCommandsAndUpdateSetsState) {
+  CXTPToolBar* bar = bars.Add("Standard", xtpBarTop);
+  ASSERT_TRUE(bar->LoadToolBar(300));
+  bar->GetControls()->FindControl(102)->SetFlags(xtpFlagManualUpdate);
+  bars.SetUpdateHandler([](CXTPControl& control) {
+    control.SetEnabled(control.GetID() != 101);
+    control.SetChecked(control.GetID() == 100);
+  });
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  bars.UpdateCommandBars();
+  EXPECT_FALSE(bar->GetControls()->FindControl(101)->GetAction()->isEnabled());
+  EXPECT_TRUE(bar->GetControls()->FindControl(100)->GetAction()->isChecked());
+  EXPECT_TRUE(bar->GetControls()->FindControl(102)->GetEnabled()) << "manual update is left alone";
+
+  QTest::mouseClick(ButtonOf(bar, 100), Qt::LeftButton);
+  QTest::mouseClick(ButtonOf(bar, 101), Qt::LeftButton);  // disabled: nothing
+  QTest::mouseClick(ButtonOf(bar, 102), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(owner.commands, (std::vector<UINT>{100, 102}));
+  EXPECT_TRUE(bar->GetControls()->FindControl(100)->GetAction()->isChecked()) << "a click leaves the check to update";
+}
+
+// A placeholder that lists entries after itself each time its pop-up
+// opens, as window lists and recent-file lists do.
+struct ListPlaceholder : CXTPControlButton {
+  void OnCalcDynamicSize(DWORD) override {
+    CXTPControls* controls = GetControls();
+    while (CXTPControl* next = controls->GetAt(GetIndex() + 1)) {
+      if (next->GetID() < 500 || next->GetID() > 599) break;
+      controls->Remove(next);
+    }
+    SetHideFlag(xtpHideGeneric, TRUE);
+    for (int i = 0; i < entries; ++i)
+      controls->Add(xtpControlButton, 500 + i, {}, GetIndex() + 1 + i)->SetCaption("entry");
+  }
+  int entries = 2;
+};
+
+TEST_F(Toolkit, MenuBarFromLoaderWithDynamicPopup) {
+  ListPlaceholder* placeholder = nullptr;
+  CXTPCommandBars::SetMenuLoader([&](UINT id, CXTPControls* into) {
+    if (id != 100) return false;
+    auto* file = static_cast<CXTPControlPopup*>(into->Add(xtpControlPopup, 0));
+    file->SetCaption("&File");
+    CXTPControls* items = file->GetCommandBar()->GetControls();
+    items->AddFromId(100);
+    placeholder = static_cast<ListPlaceholder*>(items->Add(new ListPlaceholder, 33103));
+    items->Add(xtpControlButton, 57665)->SetBeginGroup(TRUE);
+    return true;
+  });
+  EXPECT_EQ(bars.SetMenu("Main", 999), nullptr) << "the loader refuses";
+  CXTPMenuBar* menu = bars.SetMenu(Utf8("メインメニュー"), 100);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(bars.GetMenuBar(), menu);
+  EXPECT_EQ(frame.menuBar(), menu->GetWidget());
+  auto* file = static_cast<CXTPControlPopup*>(menu->GetControls()->GetAt(0));
+  CXTPPopupBar* popup = file->GetCommandBar();
+  EXPECT_EQ(popup->GetCommandBars(), &bars);
+  for (int round = 0; round < 2; ++round) {
+    popup->PrepareToShow();
+    EXPECT_EQ(popup->GetControls()->GetCount(), 5) << "no duplicates after round " << round;
+  }
+  QMenu* qmenu = popup->GetMenu();
+  QStringList texts;
+  for (QAction* action : qmenu->actions()) texts << (action->isSeparator() ? "-" : action->text());
+  EXPECT_EQ(texts, (QStringList{"Open", "entry", "entry", "-", ""})) << texts.join('|').toStdString();
+  placeholder->entries = 0;
+  popup->PrepareToShow();
+  EXPECT_EQ(popup->GetControls()->GetCount(), 3);
+  CXTPCommandBars::SetMenuLoader({});
+}
+
+TEST_F(Toolkit, ToolbarsPopupListsCloseableBarsAndToggles) {
+  CXTPToolBar* standard = bars.Add("Standard", xtpBarTop);
+  standard->LoadToolBar(300);
+  CXTPToolBar* help = bars.Add("Help", xtpBarTop);
+  help->LoadToolBar(302, FALSE);
+  help->SetCloseable(FALSE);
+  std::unique_ptr<CXTPPopupBar> popup(bars.GetToolbarsPopup());
+  ASSERT_EQ(popup->GetControls()->GetCount(), 1);
+  CXTPControl* toggle = popup->GetControls()->GetAt(0);
+  EXPECT_EQ(toggle->GetCaption(), "Standard");
+  EXPECT_TRUE(toggle->GetChecked());
+  toggle->OnExecute();
+  EXPECT_FALSE(standard->IsVisible());
+}
+
+TEST_F(Toolkit, BarLayoutSurvivesInTheRegistry) {
+  platform::toolkit::SetRegistryRoot("Software\\Tests\\Toolkit");
+  CXTPToolBar* standard = bars.Add("Standard", xtpBarTop);
+  standard->LoadToolBar(300);
+  CXTPToolBar* help = bars.Add("Help", xtpBarTop);
+  help->LoadToolBar(301);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  EXPECT_FALSE(bars.LoadBarState("CommandBarsLayouts\\1.10\\CommandBars")) << "nothing saved yet";
+  frame.addToolBar(Qt::LeftToolBarArea, static_cast<QToolBar*>(help->GetWidget()));
+  standard->SetVisible(FALSE);
+  ASSERT_TRUE(bars.SaveBarState("CommandBarsLayouts\\1.10\\CommandBars"));
+
+  frame.addToolBar(Qt::TopToolBarArea, static_cast<QToolBar*>(help->GetWidget()));
+  standard->SetVisible(TRUE);
+  ASSERT_TRUE(bars.LoadBarState("CommandBarsLayouts\\1.10\\CommandBars"));
+  EXPECT_EQ(frame.toolBarArea(static_cast<QToolBar*>(help->GetWidget())), Qt::LeftToolBarArea);
+  EXPECT_FALSE(standard->IsVisible());
+
+  CXTPWindowPos pos;
+  frame.setGeometry(40, 50, 640, 400);
+  ASSERT_TRUE(pos.SaveWindowPos(&frame));
+  frame.setGeometry(0, 0, 300, 200);
+  ASSERT_TRUE(pos.LoadWindowPos(&frame));
+  EXPECT_EQ(frame.geometry().size(), QSize(640, 400));
+  EXPECT_EQ(pos.ShowCommand(), 1);
+}
+
+TEST_F(Toolkit, DockingPanesAttachOnShowRefuseTopAndKeepLayout) {
+  platform::toolkit::SetRegistryRoot("Software\\Tests\\Toolkit");
+  CXTPDockingPaneManager panes;
+  ASSERT_FALSE(panes.InstallDockingPanes(nullptr, owner.hwnd));
+  ASSERT_TRUE(panes.InstallDockingPanes(&frame, owner.hwnd));
+  EXPECT_FALSE(panes.LoadState("DockingPanes_1.10"));
+  CXTPDockingPane* pane = panes.CreatePane(432, QRect(0, 0, 100, 120), xtpPaneDockLeft);
+  ASSERT_NE(pane, nullptr);
+  pane->SetTitle("Shortcuts");
+  EXPECT_EQ(owner.paneNotices, (std::vector<int>{1})) << "asked for the child before showing";
+  ASSERT_NE(pane->GetChild(), nullptr);
+  EXPECT_EQ(frame.dockWidgetArea(pane->GetDockWidget()), Qt::LeftDockWidgetArea);
+
+  // The user drags it to the top: the owner refuses and it goes back.
+  frame.addDockWidget(Qt::TopDockWidgetArea, pane->GetDockWidget());
+  EXPECT_EQ(frame.dockWidgetArea(pane->GetDockWidget()), Qt::LeftDockWidgetArea);
+  frame.addDockWidget(Qt::RightDockWidgetArea, pane->GetDockWidget());
+  EXPECT_EQ(pane->GetDirection(), xtpPaneDockRight);
+
+  panes.FloatPane(pane, QRect(10, 10, 150, 200));
+  EXPECT_TRUE(pane->IsFloating());
+  ASSERT_TRUE(panes.SaveState("DockingPanes_1.10"));
+
+  QMainWindow other;
+  CXTPDockingPaneManager restored;
+  restored.InstallDockingPanes(&other, owner.hwnd);
+  ASSERT_TRUE(restored.LoadState("DockingPanes_1.10"));
+  CXTPDockingPane* back = restored.FindPane(432);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetTitle(), "Shortcuts");
+  EXPECT_TRUE(back->IsFloating());
+  EXPECT_EQ(back->GetDirection(), xtpPaneDockRight);
+}
+
+// A status bar whose panes are made when it is created.
+struct TestStatusBar : CXTPStatusBar {
+  BOOL OnCreate() override {
+    static const UINT indicators[] = {0};
+    if (!SetIndicators(indicators, 1)) return FALSE;
+    if (!alert.Create(Utf8("アラート"), GetWidget(), 33032)) return FALSE;
+    alert.SetClickHandler([this](UINT id) { OnCommand(id); });
+    int cx = 0, cy = 0;
+    alert.GetTextExtent(alert.GetWindowText(), &cx, &cy);
+    AddIndicator(33032, 1);
+    SetPaneWidth(CommandToIndex(33032), cx + alert.GetBorderGap());
+    FindPane(33032)->SetControl(alert.GetWidget());
+    FindPane(33032)->SetCustomizationVisible(FALSE);
+    AddIndicator(33031, 2);
+    SetPaneText(CommandToIndex(33031), "2026/12/27 05:00:00");
+    SetMinHeight(cy + 2 * alert.GetBorderGap());
+    return !fail;
+  }
+  void OnCommand(UINT id) override {
+    commands.push_back(id);
+    CXTPStatusBar::OnCommand(id);
+  }
+  CXTButton alert;
+  std::vector<UINT> commands;
+  bool fail = false;
+};
+
+TEST_F(Toolkit, StatusBarPanesAndTheirButtons) {
+  TestStatusBar failing;
+  failing.fail = true;
+  EXPECT_FALSE(failing.Create(&frame, owner.hwnd));
+  EXPECT_FALSE(failing.IsWindow());
+
+  TestStatusBar status;
+  ASSERT_TRUE(status.Create(&frame, owner.hwnd));
+  EXPECT_EQ(status.GetPaneCount(), 3);
+  EXPECT_EQ(status.CommandToIndex(0), 0);
+  EXPECT_EQ(status.CommandToIndex(33032), 1);
+  EXPECT_EQ(status.CommandToIndex(33031), 2);
+  EXPECT_EQ(status.CommandToIndex(4711), -1);
+  EXPECT_EQ(status.GetPaneText(2), "2026/12/27 05:00:00");
+  EXPECT_FALSE(status.FindPane(33032)->GetCustomizationVisible());
+  EXPECT_GT(status.GetMinHeight(), 0);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  QTest::mouseClick(status.alert.GetWidget(), Qt::LeftButton);
+  EXPECT_EQ(status.commands, (std::vector<UINT>{33032}));
+  EXPECT_EQ(owner.commands, (std::vector<UINT>{33032}));
+}
+
+TEST_F(Toolkit, OutlookBarFoldersItemsAndClicks) {
+  HIMAGELIST large = ImageList_Create(32, 32, ILC_COLOR24 | ILC_MASK, 2, 0);
+  platform::ResourceBytes bitmapBytes = platform::toolkit::FindChainResource(platform::toolkit::kBitmapType, 207);
+  HBITMAP bitmap = platform::LoadDIB(bitmapBytes.data, bitmapBytes.size);
+  ImageList_AddMasked(large, bitmap, RGB(255, 0, 255));
+  DeleteObject(bitmap);
+
+  CXTOutBarCtrl outbar;
+  ASSERT_TRUE(outbar.Create(0x340, nullptr, 442, owner.hwnd));
+  outbar.SetImageList(large, OBS_XT_LARGEICON);
+  int charts = outbar.AddFolder(Utf8("チャート"), 0);
+  int tools = outbar.AddFolder("Tools", 0);
+  outbar.InsertItem(charts, 0, "Chart", 0, 7);
+  outbar.InsertItem(charts, 1, "Quote", 1, 8);
+  outbar.InsertItem(tools, 0, "Editor", 0, 9);
+  EXPECT_EQ(outbar.GetFolderCount(), 2);
+  EXPECT_EQ(outbar.GetItemCount(charts), 2);
+  EXPECT_EQ(outbar.GetItemData(1), 8u);
+
+  outbar.GetWidget()->resize(110, 300);
+  outbar.GetWidget()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(outbar.GetWidget()));
+  auto* list = outbar.GetWidget()->findChild<QListWidget*>("Items");
+  ASSERT_NE(list, nullptr);
+  QRect second = list->visualItemRect(list->item(1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(owner.outbar, (std::vector<std::pair<int, int>>{{int(OBN_XT_ITEMCLICK), 1}}));
+
+  outbar.SetSelFolder(tools);
+  EXPECT_EQ(outbar.GetItemData(0), 9u);
+  outbar.RemoveAllItems(tools);
+  outbar.RemoveFolder(tools);
+  EXPECT_EQ(outbar.GetFolderCount(), 1);
+  EXPECT_EQ(outbar.GetSelFolder(), 0);
+  ImageList_Destroy(large);
+}
+
+TEST_F(Toolkit, TabControlSelectsAndNotifies) {
+  CXTPTabCtrl tabs;
+  ASSERT_TRUE(tabs.Create(&frame, 464));
+  std::vector<int> changes;
+  tabs.InsertItem(0, "Workspace");
+  tabs.InsertItem(1, Utf8("ワークスペース2"));
+  tabs.SetItemData(1, 42);
+  tabs.SetSelChangeHandler([&](int index) { changes.push_back(index); });
+  EXPECT_EQ(tabs.SetCurSel(1), 0);
+  EXPECT_EQ(tabs.GetCurSel(), 1);
+  EXPECT_EQ(tabs.GetItemText(1), Utf8("ワークスペース2"));
+  EXPECT_EQ(tabs.GetItemData(1), 42u);
+  EXPECT_FALSE(tabs.DeleteItem(5));
+  EXPECT_TRUE(tabs.DeleteItem(0));
+  EXPECT_EQ(tabs.GetItemCount(), 1);
+  EXPECT_EQ(changes.front(), 1);
+}
+
+TEST_F(Toolkit, ClonedToolbarKeepsControlsAndIds) {
+  CXTPToolBar* bar = bars.Add("Standard", xtpBarTop);
+  ASSERT_TRUE(bar->LoadToolBar(300));
+  std::unique_ptr<CXTPCommandBar> copy(bar->Clone(TRUE));
+  EXPECT_STREQ(copy->GetRuntimeClassName(), "CXTPToolBar");
+  EXPECT_EQ(copy->GetBarID(), 300u);
+  ASSERT_EQ(copy->GetControls()->GetCount(), 3);
+  EXPECT_TRUE(copy->GetControls()->GetAt(1)->GetBeginGroup());
+}
+
+// The whole frame with its bars, written as a picture to look at.
+TEST_F(Toolkit, FramePicture) {
+  CXTPCommandBars::SetMenuLoader([](UINT, CXTPControls* into) {
+    for (const char* caption : {"ファイル(&F)", "表示(&V)", "ウィンドウ(&W)", "ヘルプ(&H)"})
+      into->Add(xtpControlPopup, 0)->SetCaption(Utf8(caption));
+    return true;
+  });
+  bars.SetMenu(Utf8("メインメニュー"), 100);
+  bars.Add(Utf8("標準"), xtpBarTop)->LoadToolBar(300);
+  bars.Add(Utf8("ヘルプ"), xtpBarTop)->LoadToolBar(301);
+  CXTPDockingPaneManager panes;
+  panes.InstallDockingPanes(&frame, nullptr);
+  CXTOutBarCtrl outbar;
+  outbar.Create(0x340, &frame, 442, owner.hwnd);
+  HIMAGELIST large = ImageList_Create(32, 32, ILC_COLOR24 | ILC_MASK, 2, 0);
+  platform::ResourceBytes bytes = platform::toolkit::FindChainResource(platform::toolkit::kBitmapType, 207);
+  HBITMAP bitmap = platform::LoadDIB(bytes.data, bytes.size);
+  ImageList_AddMasked(large, bitmap, RGB(255, 0, 255));
+  DeleteObject(bitmap);
+  outbar.SetImageList(large, OBS_XT_LARGEICON);
+  int folder = outbar.AddFolder(Utf8("チャート"), 0);
+  outbar.InsertItem(folder, 0, Utf8("チャート"), 0, 0);
+  outbar.InsertItem(folder, 1, Utf8("クォート"), 1, 1);
+  outbar.AddFolder(Utf8("ツール"), 0);
+  CXTPDockingPane* pane = panes.CreatePane(432, QRect(0, 0, 120, 120), xtpPaneDockLeft);
+  pane->SetTitle(Utf8("ショートカットバー"));
+  pane->Attach(outbar.GetWidget());
+  TestStatusBar status;
+  status.Create(&frame, owner.hwnd);
+  status.SetPaneText(0, Utf8("レディ"));
+  auto* centre = new QLabel;
+  centre->setStyleSheet("background:#808080");
+  frame.setCentralWidget(centre);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  QImage picture = frame.grab().toImage();
+  std::string path = std::string(QN_BIN_DIR) + "/toolkit_frame.png";
+  ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+  // The central area is grey, the tool buttons show their colours.
+  QToolButton* open = nullptr;
+  for (auto* button : frame.findChildren<QToolButton*>())
+    if (button->defaultAction() && button->defaultAction()->data().toInt() == 100) open = button;
+  ASSERT_NE(open, nullptr);
+  QPoint at = open->mapTo(&frame, open->rect().center());
+  EXPECT_EQ(picture.pixelColor(at * picture.devicePixelRatio()), QColor(Qt::red));
+  CXTPCommandBars::SetMenuLoader({});
+  ImageList_Destroy(large);
+}
+
+}  // namespace
