@@ -32,13 +32,23 @@ namespace {
 constexpr UINT kWmCommand = 0x0111;
 constexpr const char* kModule = "ToolkitTests";
 
-QApplication* App() {
-  static int argc = 1;
-  static char name[] = "toolkit_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return &app;
-}
+// The application lives from before the first test to after the last,
+// and ends before the program's static objects do.
+class QtApplication : public ::testing::Environment {
+ public:
+  void SetUp() override { app_ = new QApplication(argc_, argv_); }
+  void TearDown() override {
+    delete app_;
+    app_ = nullptr;
+  }
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "toolkit_tests";
+  char* argv_[2] = {name_, nullptr};
+  QApplication* app_ = nullptr;
+};
+const auto* const g_application = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 // Resource bytes live as long as the test program.
 std::vector<std::string>& Keep() {
@@ -126,7 +136,6 @@ struct Owner {
 class Toolkit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    App();
     platform::toolkit::SetResourceModules({kModule});
     platform::toolkit::SetStringLookup([](UINT id) -> std::string {
       static const std::map<UINT, std::string> strings{
