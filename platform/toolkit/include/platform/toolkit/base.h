@@ -16,8 +16,7 @@
 
 #include "platform/resource.h"
 #include "platform/win.h"
-
-using DWORD_PTR = uintptr_t;
+#include "platform/wintypes.h"
 
 // Sent to the command bars' owner before a control is made from an id;
 // lParam points to an XTP_COMMANDBARS_CREATECONTROL, the answer is TRUE
