@@ -1,0 +1,83 @@
+#pragma once
+// Shared state of the loopback market-data server: its switches, the
+// generated data and the helpers its three services use.
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace marketpeer {
+
+// Switches; set on the command line ("--name value") or on stdin
+// ("set name value"). Guarded by Peer::mutex.
+struct Switches {
+  std::string user = "user0001";      // the account the user code must name
+  std::string password = "pass0001";
+  std::string loginReply = "OK000001";  // the login text (at most 8 bytes is usable)
+  int loginStatus = 200;              // HTTP status of /login.php
+  int httpStatus = 0;                 // non-zero: every query answers this status
+  bool emptyBody = false;             // every query answers an empty body
+  int slowMs = 0;                     // delay before each HTTP answer
+  std::string refuseLogin;            // real-time login refused with this code
+  int dropAfter = -1;                 // real-time: close after n packets sent
+  bool pong = true;                   // answer "PIG" with "POG"
+  std::string proxyUser;              // non-empty: the proxy demands these
+  std::string proxyPassword;
+  bool proxyRefuse = false;           // the proxy answers 407 to everything
+  bool proxyPieces = false;           // the proxy's answer comes in pieces
+  std::string iniVersion = "1.0";     // "INIFILE" of the server information
+  std::string programVersion = "1.0.0.1";
+  std::string oncMessage;             // non-empty: "COI" shows this message
+  std::string dataDir;                // "<CMD>.txt" here replaces a generated body
+  unsigned seed = 1;
+};
+
+struct Peer {
+  std::mutex mutex;
+  Switches sw;
+  int httpPort = 0;
+  int rtPort = 0;
+  int proxyPort = 0;
+  std::string serverInfoText;  // the "ServerInfo.ini" naming the ports
+};
+
+Peer& peer();
+
+// One output line (whole, flushed).
+void Say(const std::string& line);
+
+// The server's clock in Japan time: "YYYYMMDD" and "HHMMSS".
+std::string JstDate(std::time_t t);
+std::string JstTime(std::time_t t);
+// Seconds of a Japan date and time.
+std::time_t FromJst(const std::string& date, const std::string& time);
+
+// True when the user code names the configured account.
+bool UserCodeValid(const std::string& code);
+
+std::vector<std::string> Split(const std::string& text, char sep);
+std::string Join(const std::vector<std::string>& parts, char sep);
+
+// The HTTP service (login and every "?gkey=" query) on a run-time port.
+int StartHttpService();
+// The body of a "?gkey=" query and the HTTP status to answer it with.
+std::string AnswerQuery(const std::string& gkey);
+// The real-time service; returns its port.
+int StartRealTimeService();
+// stdin commands of the real-time service ("push", "notice", "drop", "raw").
+bool RealTimeCommand(const std::vector<std::string>& words);
+// The proxy (CONNECT tunnel and plain HTTP proxy); returns its port.
+int StartProxy();
+
+// A listening TCP socket on 127.0.0.1 with a run-time port.
+int ListenLoopback(int* port);
+// Listens on a run-time loopback port and hands every accepted connection
+// (TCP_NODELAY set) to serve on a thread of its own; returns the port.
+int ServeLoopback(void (*serve)(int fd));
+bool SendAll(int fd, const char* data, size_t n);
+
+}  // namespace marketpeer

@@ -1,0 +1,314 @@
+// The real-time side of marketpeer: the login, pings, interest and
+// snapshot requests of the packet protocol, and records pushed from stdin
+// for the symbols a client watches.
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "hvcomm/Packets.h"
+#include "marketpeer.h"
+#include "qntest/PeerConsole.h"
+
+namespace marketpeer {
+namespace {
+
+namespace pk = hvcomm::packets;
+
+struct Client {
+  int fd = -1;
+  std::mutex sendMutex;
+  std::set<std::string> watched;  // guarded by g_clientsMutex
+  bool loggedIn = false;
+  int sent = 0;
+  bool closed = false;
+};
+
+std::mutex g_clientsMutex;
+std::vector<std::shared_ptr<Client>> g_clients;
+
+std::string Trim(const char* field, size_t width) {
+  std::string s(field, width);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+  return s;
+}
+
+std::string Packet(char cls, const char* code, const std::string& body) {
+  std::time_t now = std::time(nullptr);
+  std::string p(sizeof(pk::PacketHeader), '\0');
+  auto* h = reinterpret_cast<pk::PacketHeader*>(p.data());
+  h->length = static_cast<int32_t>(p.size() + body.size());
+  h->cls = cls;
+  std::memcpy(h->code, code, 3);
+  std::memcpy(h->date, JstDate(now).data(), 8);
+  std::memcpy(h->time, JstTime(now).data(), 6);
+  h->filler[0] = h->filler[1] = ' ';
+  return p + body;
+}
+
+void Close(Client& c) {
+  std::lock_guard lock(c.sendMutex);
+  if (c.closed) return;
+  c.closed = true;
+  ::shutdown(c.fd, SHUT_RDWR);
+}
+
+// Sends one packet (or raw bytes); the drop switch ends the connection
+// after the given number of packets.
+void Send(Client& c, const std::string& bytes, const std::string& what) {
+  int dropAfter;
+  {
+    std::lock_guard lock(peer().mutex);
+    dropAfter = peer().sw.dropAfter;
+  }
+  {
+    std::lock_guard lock(c.sendMutex);
+    if (c.closed) return;
+    if (dropAfter >= 0 && c.sent >= dropAfter) {
+      Say("RT DROP");
+      c.closed = true;
+      ::shutdown(c.fd, SHUT_RDWR);
+      return;
+    }
+    ++c.sent;
+    if (!SendAll(c.fd, bytes.data(), bytes.size())) return;
+  }
+  Say("RT> " + what);
+}
+
+int32_t ScaledPrice(const std::string& symbol, const std::string& given) {
+  if (!given.empty()) return static_cast<int32_t>(std::atol(given.c_str()));
+  return static_cast<int32_t>(1000 + (symbol.empty() ? 0 : symbol[0]));
+}
+
+std::string TickBody(const std::string& symbol, int32_t price) {
+  pk::RealTickData r{};
+  std::time_t now = std::time(nullptr);
+  pk::PutField(r.code, sizeof r.code, symbol, ' ');
+  std::memcpy(r.date, JstDate(now).data(), 8);
+  std::memcpy(r.time, JstTime(now).data(), 6);
+  r.decimals = ' ';
+  r.kind = 'T';
+  r.status = 'N';
+  std::memset(r.unused, ' ', sizeof r.unused);
+  r.tradeDate = std::atoi(JstDate(now).c_str());
+  r.price = price;
+  r.ask = price + 1;
+  r.bid = price - 1;
+  r.quantity = 1;
+  r.volume = 100;
+  r.settlement = -1;
+  r.openInterest = -1;
+  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
+std::string SnapshotBody(const std::string& symbol, int32_t price) {
+  pk::SnapshotData s{};
+  std::time_t now = std::time(nullptr);
+  pk::PutField(s.code, sizeof s.code, symbol, ' ');
+  std::memcpy(s.date, JstDate(now).data(), 8);
+  std::memcpy(s.time, JstTime(now).data(), 6);
+  s.mark = ' ';
+  s.unused27 = ' ';
+  s.price = price;
+  std::memset(s.text36, ' ', sizeof s.text36);
+  s.status = 'N';
+  s.open = price - 5;
+  s.high = price + 10;
+  s.low = price - 10;
+  s.last = price;
+  s.settlement = -1;
+  s.volume = 1000;
+  s.openInterest = -1;
+  s.ask = price + 1;
+  s.bid = price - 1;
+  return std::string(reinterpret_cast<const char*>(&s), sizeof s);
+}
+
+std::string LoginReply(const std::string& result) {
+  const char* codes[] = {"USDJPY", "NK225F"};
+  std::string body(sizeof(pk::LoginReplyHead) - sizeof(pk::PacketHeader), '\0');
+  std::memcpy(body.data(), result.data(), std::min<size_t>(2, result.size()));
+  body[2] = body[3] = ' ';
+  pk::WriteInt32(body.data() + 4, 10);   // max_contsym_num
+  pk::WriteInt32(body.data() + 8, 100);  // max_symbol_num
+  int32_t count = result == "OK" ? 2 : 0;
+  pk::WriteInt32(body.data() + 12, count);
+  for (int i = 0; i < count; ++i) {
+    pk::SymbolDateEntry e{};
+    std::memcpy(e.code, codes[i], 6);
+    e.date = std::atoi(JstDate(std::time(nullptr)).c_str());
+    body.append(reinterpret_cast<const char*>(&e), sizeof e);
+  }
+  return Packet('C', "CNR", body);
+}
+
+std::vector<std::string> SymbolList(const std::string& packet, size_t width) {
+  std::vector<std::string> out;
+  if (packet.size() < 28) return out;
+  int32_t n = pk::ReadInt32(packet.data() + 24);
+  for (int32_t i = 0; i < n && 28 + (i + 1) * width <= packet.size(); ++i)
+    out.push_back(Trim(packet.data() + 28 + i * width, width));
+  return out;
+}
+
+void Handle(const std::shared_ptr<Client>& c, const std::string& p) {
+  std::string code = pk::PacketCode(p.data());
+  if (code == "CON" || code == "CNF") {
+    std::string userCode = p.size() >= 24 + 17 ? Trim(p.data() + 24, 17) : "";
+    std::string version = p.size() >= 24 + 36 ? Trim(p.data() + 44, 16) : "";
+    Say("RT< " + code + " user=" + userCode + " ver=" + version + " len=" + std::to_string(p.size()));
+    std::string refuse;
+    {
+      std::lock_guard lock(peer().mutex);
+      refuse = peer().sw.refuseLogin;
+    }
+    std::string result = !refuse.empty() ? refuse : UserCodeValid(userCode) ? "OK" : "E1";
+    c->loggedIn = result == "OK";
+    Send(*c, LoginReply(result), "CNR " + result);
+    return;
+  }
+  if (code == "PIG") {
+    Say("RT< PIG");
+    bool pong;
+    {
+      std::lock_guard lock(peer().mutex);
+      pong = peer().sw.pong;
+    }
+    if (pong) Send(*c, Packet('A', "POG", ""), "POG");
+    return;
+  }
+  if (code == "ADS" || code == "DLS" || code == "GPS" || code == "GPI") {
+    std::vector<std::string> symbols = SymbolList(p, code == "GPI" ? pk::kItayoseFieldWidth : pk::kSymbolFieldWidth);
+    Say("RT< " + code + " " + std::to_string(symbols.size()) + " " + Join(symbols, ','));
+    if (code == "ADS" || code == "DLS") {
+      std::lock_guard lock(g_clientsMutex);
+      for (const std::string& s : symbols) code == "ADS" ? (void)c->watched.insert(s) : (void)c->watched.erase(s);
+      return;
+    }
+    for (const std::string& s : symbols) {
+      if (code == "GPS")
+        Send(*c, Packet('R', "CPS", SnapshotBody(s, ScaledPrice(s, ""))), "CPS " + s);
+      else
+        Send(*c, Packet('R', "CPI", TickBody(s, ScaledPrice(s, ""))), "CPI " + s);
+    }
+    return;
+  }
+  if (code == "DAS") {
+    Say("RT< DAS");
+    std::lock_guard lock(g_clientsMutex);
+    c->watched.clear();
+    return;
+  }
+  if (code == "DSC") {
+    Say("RT< DSC");
+    Close(*c);
+    return;
+  }
+  Say("RT< " + code + " len=" + std::to_string(p.size()));
+}
+
+void Serve(std::shared_ptr<Client> c) {
+  std::string buffer;
+  char chunk[4096];
+  for (;;) {
+    ssize_t n = ::recv(c->fd, chunk, sizeof chunk, 0);
+    if (n <= 0) break;
+    buffer.append(chunk, static_cast<size_t>(n));
+    bool bad = false;
+    while (buffer.size() >= 4) {
+      int32_t len = pk::ReadInt32(buffer.data());
+      if (len < pk::kHeaderSize || len > pk::kMaxPacket) {
+        Say("RT< BADLEN " + std::to_string(len));
+        bad = true;
+        break;
+      }
+      if (static_cast<size_t>(len) > buffer.size()) break;
+      Handle(c, buffer.substr(0, static_cast<size_t>(len)));
+      buffer.erase(0, static_cast<size_t>(len));
+    }
+    if (bad) break;
+  }
+  Close(*c);
+  Say("RT CLOSED");
+  {
+    std::lock_guard lock(g_clientsMutex);
+    std::erase(g_clients, c);
+  }
+  ::close(c->fd);
+}
+
+std::vector<std::shared_ptr<Client>> Clients() {
+  std::lock_guard lock(g_clientsMutex);
+  return g_clients;
+}
+
+std::string Unhex(const std::string& hex) {
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+}  // namespace
+
+int StartRealTimeService() {
+  return ServeLoopback([](int fd) {
+    auto client = std::make_shared<Client>();
+    client->fd = fd;
+    {
+      std::lock_guard lock(g_clientsMutex);
+      g_clients.push_back(client);
+    }
+    Say("RT ACCEPTED");
+    Serve(client);
+  });
+}
+
+bool RealTimeCommand(const std::vector<std::string>& w) {
+  if (w[0] == "push" && w.size() >= 3) {
+    const std::string& code = w[1];
+    const std::string& symbol = w[2];
+    int32_t price = ScaledPrice(symbol, w.size() > 3 ? w[3] : "");
+    bool snapshot = code == "RTS" || code == "CPS";
+    std::string packet = Packet('R', code.c_str(), snapshot ? SnapshotBody(symbol, price) : TickBody(symbol, price));
+    int n = 0;
+    for (auto& c : Clients()) {
+      bool watching;
+      {
+        std::lock_guard lock(g_clientsMutex);
+        watching = c->watched.count(symbol) > 0;
+      }
+      if (!watching && code != "PTD") continue;
+      Send(*c, packet, code + " " + symbol);
+      ++n;
+    }
+    Say("PUSHED " + std::to_string(n));
+    return true;
+  }
+  if (w[0] == "notice") {
+    std::string text;
+    for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
+    for (auto& c : Clients()) Send(*c, Packet('R', "NTF", text), "NTF " + text);
+    Say("NOTICED");
+    return true;
+  }
+  if (w[0] == "raw" && w.size() >= 2) {
+    std::string bytes = Unhex(w[1]);
+    for (auto& c : Clients()) Send(*c, bytes, "RAW " + std::to_string(bytes.size()));
+    Say("RAWSENT");
+    return true;
+  }
+  if (w[0] == "drop") {
+    for (auto& c : Clients()) Close(*c);
+    Say("DROPPED");
+    return true;
+  }
+  return false;
+}
+
+}  // namespace marketpeer

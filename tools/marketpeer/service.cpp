@@ -1,0 +1,350 @@
+// The HTTP side of marketpeer: the login of the application shell and the
+// "?gkey=" queries of the protocol library, with data generated from the
+// seed (or read from "<CMD>.txt" files of the data folder).
+#include <httplib.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "hvcomm/QueryKeyRows.h"
+#include "marketpeer.h"
+
+namespace marketpeer {
+
+bool UserCodeValid(const std::string& code) {
+  char id[9] = {}, pw[9] = {};
+  if (hvcomm::querykey::UnscrambleUserCode(code, id, pw) != 0) return false;
+  std::lock_guard lock(peer().mutex);
+  return peer().sw.user == id && peer().sw.password == pw;
+}
+
+namespace {
+
+// ---- generated data --------------------------------------------------------
+
+struct Root {
+  const char* code;      // six-character reference code
+  const char* name;
+  const char* exchange;
+  int decimals;
+  int kind;              // 1 FX, 2 futures, 3 spot, 4 option
+  double price;          // starting price of the random walk
+  int stamp;             // update stamp (day) of its master rows
+};
+
+const Root kRoots[] = {
+    {"USDJPY", "USD/JPY", "FX", 3, 1, 145.0, 20240105},
+    {"EURJPY", "EUR/JPY", "FX", 3, 1, 158.0, 20240110},
+    {"EURUSD", "EUR/USD", "FX", 5, 1, 1.09, 20240115},
+    {"NK225F", "Nikkei 225 Futures", "OSE", 0, 2, 33000.0, 20240120},
+    {"TOPIXF", "TOPIX Futures", "OSE", 1, 2, 2400.0, 20240125},
+    {"S7203 ", "Spot 7203", "TSE", 0, 3, 2500.0, 20240201},
+    {"NK225C", "Nikkei 225 Call", "OSE", 0, 4, 500.0, 20240205},
+};
+const char* const kMonths[] = {"202403", "202406", "999999", "900001", "900002"};
+
+uint32_t Mix(uint32_t a, uint32_t b) {
+  uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return h;
+}
+
+const Root* FindRoot(const std::string& code) {
+  for (const Root& r : kRoots)
+    if (code.compare(0, 6, r.code, 6) == 0) return &r;
+  return nullptr;
+}
+
+std::string Stamp(int day) { return std::to_string(day) + "090000"; }
+
+// Rows with an update stamp newer than since (YYYYMMDDHHMMSS; empty: all).
+bool Newer(int day, const std::string& since) { return since.empty() || Stamp(day) > since; }
+
+std::string Filled(std::vector<std::string> row, size_t count) {
+  while (row.size() < count) row.push_back("0");
+  return Join(row, ',');
+}
+
+std::string Header(const std::string& code, std::time_t now, const std::string& extra = "") {
+  return code + "," + JstDate(now) + "," + JstTime(now) + (extra.empty() ? "" : "," + extra);
+}
+
+std::string Table(const std::string& replyCode, const std::vector<std::string>& rows, std::time_t now,
+                  const std::string& headerExtra = "") {
+  std::string body = Header(replyCode, now, headerExtra) + "\n";
+  if (rows.empty()) return body + "HNF\n";
+  for (const std::string& r : rows) body += r + "\n";
+  return body;
+}
+
+std::string Exchanges(std::time_t now) {
+  std::vector<std::string> rows;
+  for (const char* ex : {"FX", "OSE", "TSE"})
+    rows.push_back(Filled({ex, std::string(ex) + " market", "JPN", "9", Stamp(20240101), "1"}, 12));
+  return Table("EXL", rows, now);
+}
+
+std::string RefCodes(const std::string& since, std::time_t now) {
+  std::vector<std::string> rows;
+  for (const Root& r : kRoots) {
+    if (!Newer(r.stamp, since)) continue;
+    std::vector<std::string> row = {r.code, r.name, r.exchange, std::to_string(r.kind), std::to_string(r.decimals)};
+    while (row.size() < 24) row.push_back("0");
+    row.push_back(Stamp(r.stamp));  // index 24: the update stamp
+    row.push_back("1");
+    row.push_back("0");
+    rows.push_back(Join(row, ','));
+  }
+  // Five header fields with "C" last: the rows replace the whole table.
+  return Table("RCL", rows, now, std::to_string(rows.size()) + "," + (since.empty() ? "C" : "U"));
+}
+
+std::string Sessions(std::time_t now) {
+  std::vector<std::string> rows;
+  for (const Root& r : kRoots)
+    rows.push_back(Join({r.code, "1", r.kind == 1 ? "070000" : "090000", r.kind == 1 ? "065959" : "150000",
+                         "0", Stamp(r.stamp)}, ','));
+  return Table("STL", rows, now);
+}
+
+std::string DeliveryMonths(const std::string& since, std::time_t now) {
+  std::vector<std::string> rows;
+  for (const Root& r : kRoots) {
+    if (r.kind != 2 && r.kind != 4) continue;
+    for (const char* m : kMonths) {
+      if (!Newer(r.stamp, since)) continue;
+      rows.push_back(Join({r.code, m, std::string(m).substr(0, 4) + "0101", std::string(m).substr(0, 6) + "08", "1",
+                           "0", "0", "0", Stamp(r.stamp)}, ','));
+    }
+  }
+  return Table("DMI", rows, now);
+}
+
+std::string Categories(std::time_t now) {
+  return Table("RGL", {"1,FX,1,0", "2,Futures,2,0", "3,Spot,3,0", "4,Option,4,0"}, now);
+}
+
+std::string CmTypes(std::time_t now) { return Table("RMT", {"1,FX,0", "2,Futures,0", "3,Spot,0"}, now); }
+
+std::string Daylight(const std::string& since, std::time_t now) {
+  std::vector<std::string> rows;
+  if (Newer(20240301, since)) {
+    rows.push_back("US,20240310,020000,20241103,020000");
+    rows.push_back("EU,20240331,010000,20241027,010000");
+  }
+  return Table("RDS", rows, now);
+}
+
+std::string SessionDates(std::time_t now) {
+  std::vector<std::string> rows;
+  for (const Root& r : kRoots) rows.push_back(std::string(r.code) + "," + JstDate(now));
+  return Table("RSD", rows, now);
+}
+
+std::string Calendar(const std::string& root, const std::string& year, std::time_t now) {
+  std::vector<std::string> rows;
+  int y = std::atoi(year.c_str());
+  if (FindRoot(root) && y > 1970) {
+    for (int m = 1; m <= 12; ++m) {
+      char day[16];
+      std::snprintf(day, sizeof day, "%04d%02d01", y, m);
+      rows.push_back(Join({root, day, "1", "090000", "150000"}, ','));
+    }
+  }
+  return Table("CLI", rows, now);
+}
+
+std::string Prices(const std::string& first, const std::string& second, std::time_t now) {
+  const Root* r = FindRoot(first);
+  if (!r) return Table("SPI", {}, now);
+  long p = std::lround(r->price * std::pow(10, r->decimals));
+  return Table("SPI", {Join({first, second, JstDate(now), JstTime(now), std::to_string(p), std::to_string(p + 1),
+                             std::to_string(p - 1), "1000"}, ',')}, now);
+}
+
+// ---- history ---------------------------------------------------------------
+
+std::string HistoryMessage(const std::string& code, const std::string& msgCode, const std::string& text,
+                           std::time_t now) {
+  return Join({code, JstDate(now), JstTime(now), msgCode, text}, ',') + "\n";
+}
+
+int BarSeconds(const std::string& type) {
+  if (type == "D") return 86400;
+  if (type == "W") return 7 * 86400;
+  if (type == "M") return 30 * 86400;
+  return 60;  // "F", "B" and the rest: minutes
+}
+
+// A deterministic random walk: the price of root at step i.
+double WalkPrice(const Root& r, unsigned seed, long step) {
+  double p = r.price;
+  uint32_t h = Mix(seed, static_cast<uint32_t>(r.code[0] * 31 + r.code[1]));
+  // Move in steps of at most 0.2 % per bar, from a fixed origin.
+  for (long i = 0; i < (step % 512); ++i) {
+    h = Mix(h, static_cast<uint32_t>(i));
+    p *= 1.0 + ((static_cast<int>(h % 401) - 200) / 100000.0);
+  }
+  return p;
+}
+
+std::string FormatPrice(double p, int decimals) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.*f", decimals, p);
+  return b;
+}
+
+// GHD fields: 0 GHD, 1 date, 2 time, 3 key, 4 userdata, 5-8 the symbol in
+// four pieces, 9 data type, 10 startdate, 11 starttime, 12 enddate,
+// 13 endtime, 14 order, 15 count, 16-18 check and update stamps.
+std::string History(const std::vector<std::string>& f, unsigned seed, std::time_t now) {
+  if (f.size() != 19) return HistoryMessage("HER", "E500", "bad request", now);
+  std::string symbol = f[5] + f[6] + f[7] + f[8];
+  const Root* r = FindRoot(symbol);
+  if (!r) return HistoryMessage("HNF", "M001", "no such symbol", now);
+  const std::string& type = f[9];
+  bool ticks = type == "T" || type == "I";
+  int step = ticks ? 1 : BarSeconds(type);
+  bool countMode = f[14] == "D";
+  long count = countMode ? std::atol(f[15].c_str()) : 0;
+  std::time_t start, end;
+  if (countMode) {
+    end = now;
+    start = end - static_cast<std::time_t>(std::min<long>(count, 5000)) * step;
+  } else {
+    start = f[10] == "00000000" ? now - 100L * step : FromJst(f[10], f[11]);
+    end = f[12] == "ZZZZZZZZ" ? now : FromJst(f[12], "235959");
+  }
+  std::vector<std::string> rows;
+  // Bars lie on multiples of their length; at most 5000 rows per answer.
+  std::time_t first = (start + step - 1) / step * step;
+  for (std::time_t t = first; t <= end && rows.size() < 5000; t += step) {
+    long i = static_cast<long>(t / step);
+    double close = WalkPrice(*r, seed, i);
+    std::string d = JstDate(t), tm = JstTime(t);
+    if (ticks) {
+      long p = std::lround(close * std::pow(10, r->decimals));
+      rows.push_back(Join({d, tm, std::to_string(p), "-1", std::to_string(1 + i % 9)}, ','));
+    } else {
+      double open = WalkPrice(*r, seed, i - 1);
+      double high = std::max(open, close) * 1.001, low = std::min(open, close) * 0.999;
+      std::string vol = std::to_string(100 + i % 900);
+      rows.push_back(Join({d, tm, "0", "0", "0", "0", FormatPrice(open, r->decimals), FormatPrice(high, r->decimals),
+                           FormatPrice(low, r->decimals), FormatPrice(close, r->decimals), vol,
+                           std::to_string(1000 + i % 50), vol}, ','));
+    }
+  }
+  if (countMode && rows.size() > static_cast<size_t>(count)) rows.erase(rows.begin(), rows.end() - count);
+  if (countMode) std::reverse(rows.begin(), rows.end());  // order D: newest first
+  if (rows.empty()) return HistoryMessage("HNF", "M001", "no data in range", now);
+  std::string body = Join({ticks ? "HBD" : "HBD", JstDate(now), JstTime(now), f[5], f[6] + f[7] + f[8], f[6], "0",
+                           type, countMode ? "D" : "A"}, ',');
+  if (ticks) body.replace(0, 3, "HTD");
+  body += "\n";
+  for (const std::string& row : rows) body += row + "\n";
+  return body;
+}
+
+std::string FromFile(const std::string& dir, const std::string& command, bool* found) {
+  *found = false;
+  if (dir.empty()) return {};
+  std::ifstream in(dir + "/" + command + ".txt", std::ios::binary);
+  if (!in) return {};
+  *found = true;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+std::string AnswerQuery(const std::string& gkey) {
+  std::vector<std::string> f = Split(gkey, ',');
+  std::time_t now = std::time(nullptr);
+  const std::string cmd = f[0];
+  std::string key = f.size() > 3 ? f[3] : "";
+  Switches sw;
+  {
+    std::lock_guard lock(peer().mutex);
+    sw = peer().sw;
+  }
+  bool found = false;
+  std::string fromFile = FromFile(sw.dataDir, cmd, &found);
+  if (found) return fromFile;
+  bool valid = UserCodeValid(key);
+  auto field = [&](size_t i) { return i < f.size() ? f[i] : std::string(); };
+  if (cmd == "CSI") {
+    if (!valid) return Join({"RST", "ER", JstDate(now), "ER"}, ',');
+    if (field(4) == sw.iniVersion) return Join({"RST", "OK", JstDate(now), "OK"}, ',');
+    std::string text;
+    {
+      std::lock_guard lock(peer().mutex);
+      text = peer().serverInfoText;
+    }
+    // The new file travels with LF line ends.
+    std::string lf;
+    for (char c : text)
+      if (c != '\r') lf += c;
+    return Join({"RST", "NG", JstDate(now), "NG", lf}, ',');
+  }
+  if (cmd == "GHD") {
+    if (!valid) return HistoryMessage("HER", "E501", "invalid user", now);
+    return History(f, sw.seed, now);
+  }
+  if (!valid) return Join({"CNR", "E1", JstDate(now), JstTime(now)}, ',') + "\n";
+  if (cmd == "CPV") return Join({"RPV", JstDate(now), JstTime(now), sw.programVersion, "0"}, ',');
+  if (cmd == "COI")
+    return Join({"ROI", JstDate(now), JstTime(now), sw.oncMessage.empty() ? "0" : "1", sw.oncMessage}, ',');
+  // Symbol information: fields 4.. as the protocol library builds them.
+  if (cmd == "GEL") return Exchanges(now);
+  if (cmd == "GRL") return RefCodes(field(5), now);
+  if (cmd == "GTL") return Sessions(now);
+  if (cmd == "GDI") return DeliveryMonths(field(5), now);
+  if (cmd == "GGL") return Categories(now);
+  if (cmd == "GMT") return CmTypes(now);
+  if (cmd == "GDS") return Daylight(field(6), now);
+  if (cmd == "GSD") return SessionDates(now);
+  if (cmd == "GCI") return Calendar(field(4), field(6), now);
+  if (cmd == "GSI") return Prices(field(4), field(5), now);
+  return Join({"ERR", JstDate(now), JstTime(now), cmd}, ',') + "\n";
+}
+
+int StartHttpService() {
+  static httplib::Server server;
+  auto handler = [](const httplib::Request& req, httplib::Response& res) {
+    std::string target = req.target.empty() ? req.path : req.target;
+    Say(req.method + " " + target);
+    Switches sw;
+    {
+      std::lock_guard lock(peer().mutex);
+      sw = peer().sw;
+    }
+    if (sw.slowMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sw.slowMs));
+    if (req.path == "/login.php") {
+      res.status = sw.loginStatus;
+      res.set_content(sw.loginReply, "text/plain");
+      return;
+    }
+    if (!req.has_param("gkey")) {
+      res.status = 404;
+      res.set_content("not found", "text/plain");
+      return;
+    }
+    std::string body = AnswerQuery(req.get_param_value("gkey"));
+    res.status = sw.httpStatus ? sw.httpStatus : 200;
+    res.set_content(sw.emptyBody ? std::string() : body, "text/plain");
+  };
+  server.Get(".*", handler);
+  server.Post(".*", handler);
+  int port = server.bind_to_any_port("127.0.0.1");
+  if (port <= 0) return -1;
+  std::thread([] { server.listen_after_bind(); }).detach();
+  return port;
+}
+
+}  // namespace marketpeer

@@ -1,0 +1,455 @@
+// marketpeer against libcurl and plain sockets: the login, every query
+// family, the real-time packets, the proxy and the fault switches.
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "hvcomm/Packets.h"
+#include "hvcomm/QueryKeyRows.h"
+#include "qntest/MarketPeer.h"
+
+namespace {
+
+namespace pk = hvcomm::packets;
+
+struct Reply {
+  long status = 0;
+  std::string body;
+};
+
+size_t Append(char* data, size_t size, size_t n, void* out) {
+  static_cast<std::string*>(out)->append(data, size * n);
+  return size * n;
+}
+
+Reply Fetch(const std::string& url, const std::string& proxy = "", const std::string& proxyAuth = "",
+            bool post = false) {
+  Reply r;
+  CURL* c = curl_easy_init();
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Append);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &r.body);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, 30L);
+  curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
+  curl_easy_setopt(c, CURLOPT_NOPROXY, proxy.empty() ? "*" : "");
+  if (!proxyAuth.empty()) curl_easy_setopt(c, CURLOPT_PROXYUSERPWD, proxyAuth.c_str());
+  if (post) curl_easy_setopt(c, CURLOPT_POSTFIELDS, "");
+  if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+  curl_easy_cleanup(c);
+  return r;
+}
+
+std::string Today() {
+  char b[32];
+  std::time_t t = std::time(nullptr);
+  std::strftime(b, sizeof b, "%Y%m%d,%H%M%S", std::gmtime(&t));
+  return b;
+}
+
+const std::string kGoodCode = hvcomm::querykey::MakeUserCode(1, "user0001", "pass0001");
+const std::string kBadCode = hvcomm::querykey::MakeUserCode(1, "user0001", "wrongpw1");
+
+std::string Query(const std::string& command, const std::string& code, const std::string& rest) {
+  return "/query.php?gkey=" + command + "," + Today() + "," + code + (rest.empty() ? "" : "," + rest);
+}
+
+std::vector<std::string> Lines(const std::string& body) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t nl; (nl = body.find('\n', start)) != std::string::npos; start = nl + 1)
+    out.push_back(body.substr(start, nl - start));
+  if (start < body.size()) out.push_back(body.substr(start));
+  return out;
+}
+
+size_t Fields(const std::string& line) { return static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1; }
+
+class MarketPeerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(peer.started()); }
+  qntest::MarketPeer peer;
+};
+
+TEST_F(MarketPeerTest, LoginAnswersTheShortTextAndPrintsThePath) {
+  Reply r = Fetch(peer.BaseUrl() + "/login.php?gkey=QN1,U1&ssid=S1&flag=1");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "OK000001");
+  EXPECT_EQ(peer.WaitFor("GET "), "GET /login.php?gkey=QN1,U1&ssid=S1&flag=1");
+}
+
+TEST_F(MarketPeerTest, LoginRepliesOnRequest) {
+  struct Case {
+    const char* name;
+    const char* value;
+    long status;
+    const char* body;
+  } cases[] = {
+      {"login-reply", "error", 200, "error"},
+      {"login-reply", "TOOLONGREPLY", 200, "TOOLONGREPLY"},
+      {"login-status", "500", 500, "TOOLONGREPLY"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(peer.Set(c.name, c.value)) << c.name;
+    Reply r = Fetch(peer.BaseUrl() + "/login.php?gkey=QN1,U1&ssid=S1&flag=0");
+    EXPECT_EQ(r.status, c.status) << c.name << " " << c.value;
+    EXPECT_EQ(r.body, c.body) << c.name << " " << c.value;
+  }
+}
+
+TEST_F(MarketPeerTest, EachQueryFamilyAnswersItsReplyCodeWithRowsOfItsWidth) {
+  struct Case {
+    const char* command;
+    const char* rest;
+    const char* reply;
+    size_t fields;  // per data row; 0: not checked
+  } cases[] = {
+      {"GEL", "", "EXL", 12},        {"GRL", "ALL,", "RCL", 27},   {"GTL", "", "STL", 6},
+      {"GDI", "ALL,", "DMI", 9},     {"GGL", "", "RGL", 4},        {"GMT", "", "RMT", 3},
+      {"GDS", "000,0000,", "RDS", 5}, {"GSD", "ALL", "RSD", 2},    {"GCI", "NK225F,0000,2024", "CLI", 5},
+      {"GSI", "USDJPY,X,0", "SPI", 8}, {"CPV", "1.0.0.0", "RPV", 0}, {"COI", "1.0", "ROI", 5},
+  };
+  for (const Case& c : cases) {
+    Reply r = Fetch(peer.BaseUrl() + Query(c.command, kGoodCode, c.rest), "", "", true);
+    ASSERT_EQ(r.status, 200) << c.command;
+    std::vector<std::string> lines = Lines(r.body);
+    ASSERT_FALSE(lines.empty()) << c.command;
+    EXPECT_EQ(lines[0].substr(0, 3), c.reply) << c.command;
+    if (c.fields == 0) continue;
+    if (std::string(c.reply) == "ROI") {
+      EXPECT_EQ(Fields(lines[0]), c.fields);
+      continue;
+    }
+    ASSERT_GE(lines.size(), 2u) << c.command;
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(Fields(lines[i]), c.fields) << c.command << ": " << lines[i];
+  }
+}
+
+TEST_F(MarketPeerTest, RefCodesSinceAStampAreOnlyTheNewerRowsWithoutTheReplacementMark) {
+  std::vector<std::string> all = Lines(Fetch(peer.BaseUrl() + Query("GRL", kGoodCode, "ALL,")).body);
+  std::vector<std::string> newer = Lines(Fetch(peer.BaseUrl() + Query("GRL", kGoodCode, "ALL,20240120090000")).body);
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_EQ(all[0].substr(all[0].size() - 2), ",C");
+  EXPECT_EQ(Fields(all[0]), 5u);
+  EXPECT_EQ(newer[0].substr(newer[0].size() - 2), ",U");
+  EXPECT_LT(newer.size(), all.size());
+  for (size_t i = 1; i < newer.size(); ++i) {
+    std::vector<std::string> f;
+    size_t start = 0;
+    for (size_t k = 0; k <= 24; ++k) {
+      size_t comma = newer[i].find(',', start);
+      f.push_back(newer[i].substr(start, comma - start));
+      start = comma + 1;
+    }
+    EXPECT_GT(f[24], "20240120090000") << newer[i];
+  }
+}
+
+TEST_F(MarketPeerTest, ServerInformationCheckAnswersOkOrTheNewFile) {
+  std::string same = Fetch(peer.BaseUrl() + Query("CSI", kGoodCode, "1.0")).body;
+  EXPECT_EQ(same.substr(0, 7), "RST,OK,");
+  std::string older = Fetch(peer.BaseUrl() + Query("CSI", kGoodCode, "0.9")).body;
+  EXPECT_EQ(older.substr(0, 7), "RST,NG,");
+  EXPECT_NE(older.find("[RSDETAIL]\nREALPORT=" + std::to_string(peer.rtPort)), std::string::npos);
+}
+
+TEST_F(MarketPeerTest, ABadUserCodeIsRefusedByEveryFamily) {
+  struct Case {
+    const char* command;
+    const char* rest;
+    const char* prefix;
+  } cases[] = {
+      {"CSI", "1.0", "RST,ER,"},
+      {"GEL", "", "CNR,"},
+      {"GHD", "0,USDJPY,000000,0,0,D,20240101,000000,ZZZZZZZZ,ZZZZZZ,A,ZZZZZ,ZZZZZZZZ,ZZZZZZ,ZZZZZZZZZZZZZZ", "HER,"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& code : {kBadCode, std::string("garbage")}) {
+      std::string body = Fetch(peer.BaseUrl() + Query(c.command, code, c.rest)).body;
+      EXPECT_EQ(body.substr(0, std::strlen(c.prefix)), c.prefix) << c.command << " " << code;
+    }
+  }
+}
+
+TEST_F(MarketPeerTest, HistoryInRangeAndCountMode) {
+  std::string range = "7,USDJPY,000000,0,0,D,20240101,000000,20240131,ZZZZZZ,A,ZZZZZ,ZZZZZZZZ,ZZZZZZ,ZZZZZZZZZZZZZZ";
+  std::vector<std::string> bars = Lines(Fetch(peer.BaseUrl() + Query("GHD", kGoodCode, range)).body);
+  ASSERT_GE(bars.size(), 2u);
+  EXPECT_EQ(bars[0].substr(0, 4), "HBD,");
+  EXPECT_EQ(bars[0].substr(bars[0].size() - 4), ",D,A");
+  EXPECT_EQ(bars.size() - 1, 31u);
+  for (size_t i = 1; i < bars.size(); ++i) EXPECT_EQ(Fields(bars[i]), 13u) << bars[i];
+  EXPECT_LT(bars[1], bars[2]);  // order A: oldest first
+
+  std::string count = "7,USDJPY,000000,0,0,T,20240101,ZZZZZZ,00000000,000000,D,300,ZZZZZZZZ,ZZZZZZ,ZZZZZZZZZZZZZZ";
+  std::vector<std::string> ticks = Lines(Fetch(peer.BaseUrl() + Query("GHD", kGoodCode, count)).body);
+  ASSERT_EQ(ticks.size(), 301u);
+  EXPECT_EQ(ticks[0].substr(0, 4), "HTD,");
+  for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(Fields(ticks[i]), 5u);
+  EXPECT_GT(ticks[1], ticks[2]);  // order D: newest first
+
+  std::string unknown = "7,XXXXXX,000000,0,0,D,20240101,000000,20240131,ZZZZZZ,A,ZZZZZ,ZZZZZZZZ,ZZZZZZ,ZZZZZZZZZZZZZZ";
+  std::string none = Fetch(peer.BaseUrl() + Query("GHD", kGoodCode, unknown)).body;
+  EXPECT_EQ(none.substr(0, 4), "HNF,");
+  EXPECT_EQ(Fields(Lines(none)[0]), 5u);
+}
+
+TEST_F(MarketPeerTest, HttpFaultSwitches) {
+  ASSERT_TRUE(peer.Set("http-status", "503"));
+  EXPECT_EQ(Fetch(peer.BaseUrl() + Query("GEL", kGoodCode, "")).status, 503);
+  ASSERT_TRUE(peer.Set("http-status", "0"));
+  ASSERT_TRUE(peer.Set("empty-body", "1"));
+  Reply empty = Fetch(peer.BaseUrl() + Query("GEL", kGoodCode, ""));
+  EXPECT_EQ(empty.status, 200);
+  EXPECT_EQ(empty.body, "");
+}
+
+// ---- real-time -------------------------------------------------------------
+
+class RtClient {
+ public:
+  explicit RtClient(int port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~RtClient() { ::close(fd_); }
+  bool connected() const { return connected_; }
+  int fd() const { return fd_; }
+  void Send(const std::string& bytes) { ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), 0), (ssize_t)bytes.size()); }
+  // The next whole packet; "" when the connection ended or nothing came.
+  std::string Next() {
+    for (;;) {
+      if (buffer_.size() >= 4) {
+        int32_t len = pk::ReadInt32(buffer_.data());
+        if (len > 0 && buffer_.size() >= static_cast<size_t>(len)) {
+          std::string p = buffer_.substr(0, static_cast<size_t>(len));
+          buffer_.erase(0, static_cast<size_t>(len));
+          return p;
+        }
+      }
+      if (!Read()) return "";
+    }
+  }
+  // Raw bytes up to and including the blank line of an HTTP answer.
+  std::string Head() {
+    while (buffer_.find("\r\n\r\n") == std::string::npos)
+      if (!Read()) return buffer_;
+    size_t end = buffer_.find("\r\n\r\n") + 4;
+    std::string head = buffer_.substr(0, end);
+    buffer_.erase(0, end);
+    return head;
+  }
+  std::string Raw(size_t n) {
+    while (buffer_.size() < n)
+      if (!Read()) break;
+    std::string out = buffer_.substr(0, n);
+    buffer_.erase(0, out.size());
+    return out;
+  }
+  // True when the server closed the connection (within the wait).
+  bool Closed() {
+    while (Read()) {
+    }
+    return eof_;
+  }
+
+ private:
+  bool Read() {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 30000) != 1) return false;
+    char chunk[4096];
+    ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+    if (n <= 0) {
+      eof_ = true;
+      return false;
+    }
+    buffer_.append(chunk, static_cast<size_t>(n));
+    return true;
+  }
+  int fd_ = -1;
+  bool connected_ = false;
+  bool eof_ = false;
+  std::string buffer_;
+};
+
+std::string Packet(char cls, const char* code, const std::string& body) {
+  std::string p(24, ' ');
+  pk::WriteInt32(p.data(), static_cast<int32_t>(24 + body.size()));
+  p[4] = cls;
+  std::memcpy(p.data() + 5, code, 3);
+  std::memcpy(p.data() + 8, "20240101120000", 14);
+  return p + body;
+}
+
+std::string LoginBody(const std::string& code) {
+  pk::LoginBody b{};
+  pk::PutField(b.userCode, sizeof b.userCode, code, '\0');
+  std::memset(b.spaces, ' ', 3);
+  pk::PutField(b.appVersion, sizeof b.appVersion, "1.2.3.4", '\0');
+  return std::string(reinterpret_cast<char*>(&b), sizeof b);
+}
+
+std::string SymbolBody(const std::vector<std::string>& symbols, size_t width) {
+  std::string body(4, '\0');
+  pk::WriteInt32(body.data(), static_cast<int32_t>(symbols.size()));
+  for (const std::string& s : symbols) {
+    std::string f(width, ' ');
+    pk::PutField(f.data(), width, s, ' ');
+    body += f;
+  }
+  return body;
+}
+
+TEST_F(MarketPeerTest, RealTimeLoginOutcomes) {
+  struct Case {
+    const char* refuse;
+    std::string code;
+    const char* result;
+  } cases[] = {{"-", kGoodCode, "OK"}, {"-", kBadCode, "E1"}, {"E3", kGoodCode, "E3"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(peer.Set("refuse-login", c.refuse));
+    RtClient rt(peer.rtPort);
+    ASSERT_TRUE(rt.connected());
+    rt.Send(Packet('C', "CON", LoginBody(c.code)));
+    std::string reply = rt.Next();
+    ASSERT_GE(reply.size(), 40u) << c.result;
+    EXPECT_EQ(pk::PacketCode(reply.data()), "CNR");
+    EXPECT_EQ(reply.substr(24, 2), c.result);
+    int32_t count = pk::ReadInt32(reply.data() + 36);
+    EXPECT_EQ(reply.size(), 40u + 10u * static_cast<size_t>(count));
+    EXPECT_NE(peer.WaitFor("RT< CON"), "");
+  }
+}
+
+TEST_F(MarketPeerTest, PingsSnapshotsInterestAndPushedRecords) {
+  RtClient rt(peer.rtPort);
+  rt.Send(Packet('C', "CNF", LoginBody(kGoodCode)));
+  ASSERT_EQ(pk::PacketCode(rt.Next().data()), "CNR");
+  rt.Send(Packet('A', "PIG", "120000  "));
+  EXPECT_EQ(pk::PacketCode(rt.Next().data()), "POG");
+  rt.Send(Packet('R', "GPS", SymbolBody({"USDJPY", "EURJPY"}, 20)));
+  std::string s1 = rt.Next(), s2 = rt.Next();
+  EXPECT_EQ(s1.size(), 100u);
+  EXPECT_EQ(pk::PacketCode(s1.data()), "CPS");
+  EXPECT_EQ(std::string(s2.data() + 24, 6), "EURJPY");
+  rt.Send(Packet('R', "GPI", SymbolBody({"NK225F202403"}, 12)));
+  std::string itayose = rt.Next();
+  EXPECT_EQ(itayose.size(), 88u);
+  EXPECT_EQ(pk::PacketCode(itayose.data()), "CPI");
+  rt.Send(Packet('R', "ADS", SymbolBody({"USDJPY"}, 20)));
+  ASSERT_NE(peer.WaitFor("RT< ADS 1 USDJPY"), "");
+  peer.Command("push RTT USDJPY 145123");
+  EXPECT_EQ(peer.WaitFor("PUSHED"), "PUSHED 1");
+  std::string tick = rt.Next();
+  ASSERT_EQ(tick.size(), 88u);
+  EXPECT_EQ(pk::PacketCode(tick.data()), "RTT");
+  EXPECT_EQ(pk::ReadInt32(tick.data() + 24 + 36), 145123);
+  peer.Command("push RTS EURJPY");  // not watched
+  EXPECT_EQ(peer.WaitFor("PUSHED"), "PUSHED 0");
+  peer.Command("notice server maintenance");
+  std::string notice = rt.Next();
+  EXPECT_EQ(pk::PacketCode(notice.data()), "NTF");
+  EXPECT_EQ(notice.substr(24), "server maintenance");
+  rt.Send(Packet('C', "DSC", std::string(36, ' ')));
+  EXPECT_TRUE(rt.Closed());
+  EXPECT_NE(peer.WaitFor("RT< DSC"), "");
+}
+
+TEST_F(MarketPeerTest, RealTimeFaultSwitches) {
+  ASSERT_TRUE(peer.Set("pong", "0"));
+  ASSERT_TRUE(peer.Set("drop-after", "1"));
+  RtClient rt(peer.rtPort);
+  rt.Send(Packet('C', "CON", LoginBody(kGoodCode)));
+  EXPECT_EQ(pk::PacketCode(rt.Next().data()), "CNR");
+  rt.Send(Packet('A', "PIG", "120000  "));
+  ASSERT_NE(peer.WaitFor("RT< PIG"), "");
+  rt.Send(Packet('R', "GPS", SymbolBody({"USDJPY"}, 20)));  // second packet: dropped instead
+  EXPECT_EQ(rt.Next(), "");
+  EXPECT_NE(peer.WaitFor("RT DROP"), "");
+
+  ASSERT_TRUE(peer.Set("drop-after", "-1"));
+  RtClient raw(peer.rtPort);
+  ASSERT_NE(peer.WaitFor("RT ACCEPTED"), "");
+  peer.Command("raw 00000000415a");  // a length field of 0: bytes as they are
+  ASSERT_EQ(peer.WaitFor("RAWSENT"), "RAWSENT");
+  EXPECT_EQ(raw.Raw(6), std::string("\0\0\0\0AZ", 6));
+  peer.Command("drop");
+  EXPECT_EQ(peer.WaitFor("DROPPED"), "DROPPED");
+  EXPECT_TRUE(raw.Closed());
+
+  RtClient bad(peer.rtPort);
+  std::string header = Packet('R', "ADS", "");
+  pk::WriteInt32(header.data(), 9000);
+  bad.Send(header);
+  EXPECT_NE(peer.WaitFor("RT< BADLEN 9000"), "");
+  EXPECT_TRUE(bad.Closed());
+}
+
+TEST_F(MarketPeerTest, ProxyTunnelsWithCredentialsAndRefusesWithout) {
+  ASSERT_TRUE(peer.Set("proxy-user", "puser"));
+  ASSERT_TRUE(peer.Set("proxy-password", "ppass"));
+  struct Case {
+    const char* user;
+    const char* password;
+    const char* status;
+  } cases[] = {{"puser", "ppass", "200"}, {"puser", "wrong", "407"}, {"", "", "407"}};
+  for (const Case& c : cases) {
+    RtClient tunnel(peer.proxyPort);
+    tunnel.Send(pk::BuildProxyConnect("127.0.0.1", peer.rtPort, c.user, c.password));
+    std::string head = tunnel.Head();
+    EXPECT_EQ(head.substr(9, 3), c.status) << c.user << ":" << c.password << " " << head;
+    if (std::string(c.status) != "200") continue;
+    tunnel.Send(Packet('C', "CON", LoginBody(kGoodCode)));
+    EXPECT_EQ(pk::PacketCode(tunnel.Next().data()), "CNR");
+  }
+  // A plain HTTP proxy request with user and password.
+  Reply through = Fetch(peer.BaseUrl() + Query("GGL", kGoodCode, ""), "127.0.0.1:" + std::to_string(peer.proxyPort),
+                        "puser:ppass", true);
+  EXPECT_EQ(through.status, 200);
+  EXPECT_EQ(through.body.substr(0, 3), "RGL");
+  EXPECT_NE(peer.WaitFor("PROXY POST http://127.0.0.1"), "");
+  Reply refused = Fetch(peer.BaseUrl() + Query("GGL", kGoodCode, ""), "127.0.0.1:" + std::to_string(peer.proxyPort),
+                        "puser:nope", true);
+  EXPECT_EQ(refused.status, 407);
+}
+
+TEST_F(MarketPeerTest, ProxyRefusesOnRequestAndAnswersInPieces) {
+  ASSERT_TRUE(peer.Set("proxy-pieces", "1"));
+  RtClient tunnel(peer.proxyPort);
+  tunnel.Send(pk::BuildProxyConnect("127.0.0.1", peer.rtPort, "", ""));
+  EXPECT_EQ(tunnel.Head(), "HTTP/1.0 200 Connection established\r\n\r\n");
+  ASSERT_TRUE(peer.Set("proxy-refuse", "1"));
+  RtClient refused(peer.proxyPort);
+  refused.Send(pk::BuildProxyConnect("127.0.0.1", peer.rtPort, "", ""));
+  EXPECT_EQ(refused.Head().substr(0, 12), "HTTP/1.0 407");
+}
+
+TEST(MarketPeerServerInfo, WritesTheFileNamingItsPorts) {
+  std::string file = ::testing::TempDir() + "/serverinfo_" + std::to_string(::getpid()) + ".ini";
+  qntest::MarketPeer peer({"--serverinfo", file});
+  ASSERT_TRUE(peer.started());
+  FILE* f = std::fopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char text[4096] = {};
+  size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  std::string s(text, n);
+  EXPECT_NE(s.find("REALPORT=" + std::to_string(peer.rtPort) + "\r\n"), std::string::npos);
+  EXPECT_NE(s.find("UPGRSV=127.0.0.1:" + std::to_string(peer.httpPort) + "\r\n"), std::string::npos);
+  EXPECT_NE(s.find("HISTREQ=/query.php"), std::string::npos);
+  std::remove(file.c_str());
+}
+
+}  // namespace
