@@ -185,12 +185,16 @@ void Handle(const std::shared_ptr<Client>& c, const std::string& p) {
   }
   if (code == "ADS" || code == "DLS" || code == "GPS" || code == "GPI") {
     std::vector<std::string> symbols = SymbolList(p, code == "GPI" ? pk::kItayoseFieldWidth : pk::kSymbolFieldWidth);
-    Say("RT< " + code + " " + std::to_string(symbols.size()) + " " + Join(symbols, ','));
+    std::string line = "RT< " + code + " " + std::to_string(symbols.size()) + " " + Join(symbols, ',');
     if (code == "ADS" || code == "DLS") {
-      std::lock_guard lock(g_clientsMutex);
-      for (const std::string& s : symbols) code == "ADS" ? (void)c->watched.insert(s) : (void)c->watched.erase(s);
+      {
+        std::lock_guard lock(g_clientsMutex);
+        for (const std::string& s : symbols) code == "ADS" ? (void)c->watched.insert(s) : (void)c->watched.erase(s);
+      }
+      Say(line);  // after the change, so that a push that follows the line sees it
       return;
     }
+    Say(line);
     for (const std::string& s : symbols) {
       if (code == "GPS")
         Send(*c, Packet('R', "CPS", SnapshotBody(s, ScaledPrice(s, ""))), "CPS " + s);
@@ -200,9 +204,11 @@ void Handle(const std::shared_ptr<Client>& c, const std::string& p) {
     return;
   }
   if (code == "DAS") {
+    {
+      std::lock_guard lock(g_clientsMutex);
+      c->watched.clear();
+    }
     Say("RT< DAS");
-    std::lock_guard lock(g_clientsMutex);
-    c->watched.clear();
     return;
   }
   if (code == "DSC") {
