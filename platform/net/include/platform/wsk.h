@@ -32,7 +32,6 @@
 using SOCKET = int;
 constexpr SOCKET INVALID_SOCKET = -1;
 constexpr int SOCKET_ERROR = -1;
-using WORD = uint16_t;
 
 constexpr long FD_READ = 0x01;
 constexpr long FD_WRITE = 0x02;
@@ -46,7 +45,6 @@ constexpr inline WORD WSAGETSELECTERROR(LPARAM l) { return static_cast<WORD>((l 
 constexpr inline LPARAM WSAMAKESELECTREPLY(WORD event, WORD error) {
   return static_cast<LPARAM>(static_cast<uint32_t>(event) | (static_cast<uint32_t>(error) << 16));
 }
-constexpr inline WORD MAKEWORD(unsigned lo, unsigned hi) { return static_cast<WORD>((lo & 0xFF) | ((hi & 0xFF) << 8)); }
 
 // Winsock error numbers the socket layer reports.
 constexpr int WSAEINTR = 10004;
