@@ -22,29 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr int kBars = 1000000;
 
-// The random walk, one bar a minute.
-void FillMinutes(QN2::OHLCData& data, int count) {
-  QN2::SymbolInfo info;
-  info.code = "USDJPY";
-  info.decimals = 2;
-  info.minMove = 1;
-  data.SetSymbolInfo(info);
-  data.SetPeriodProperty(QN2::Minute, 1);
-  const std::vector<compiledtest::Bar> bars = compiledtest::RandomWalk(count, 7);
-  std::vector<QN2::QnCandleData> candles(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const compiledtest::Bar& bar = bars[static_cast<std::size_t>(i)];
-    QN2::QnCandleData& c = candles[static_cast<std::size_t>(i)];
-    c.time = 1262304000 + 60 * i;  // from 2010-01-01
-    c.open = bar.open;
-    c.high = bar.high;
-    c.low = bar.low;
-    c.close = bar.close;
-    c.volume = 1;
-  }
-  data.SetData(candles.data(), count);
-}
-
 void BM_CompiledCrossoverBackTest(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("strevo2_compiled_bench_" + std::to_string(getpid()));
   fs::remove_all(dir);
@@ -62,7 +39,7 @@ void BM_CompiledCrossoverBackTest(benchmark::State& state) {
     QN2::Strategy* strategy = manager.NewStrategy();
     strategy->Setup({"Crossover"}, "lsi");
     QN2::OHLCData* data = manager.NewOHLCData();
-    FillMinutes(*data, kBars);
+    compiledtest::FillMinuteSeries(*data, kBars, 7);
     strategy->ExecScript(*data);  // compiles and builds the module once
     for (auto _ : state) {
       state.PauseTiming();

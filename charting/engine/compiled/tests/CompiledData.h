@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "OHLCData.h"
+
 namespace compiledtest {
 
 struct Bar {
@@ -17,6 +19,10 @@ struct Bar {
 // A random walk in quarter points, so that sums and averages of prices are
 // exact doubles.
 std::vector<Bar> RandomWalk(int count, uint32_t seed);
+
+// `count` one-minute bars of the random walk of `seed` from 2010-01-01 on,
+// as the back-test benchmark and the recorded back-tests read them.
+void FillMinuteSeries(QN2::OHLCData& data, int count, uint32_t seed);
 
 // A stored formula row: the columns the formula objects read.
 struct StoredFormula {
