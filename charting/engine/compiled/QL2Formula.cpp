@@ -100,6 +100,8 @@ void QL2Formula::ExecIndicator(Indicator& indicator, OHLCData& data) {
   if (env->GetBarCount() > 0 && !oneTick && (!env->IsLastBar(0) || everyTick || data.IsLastBarCompleted())) {
     RunBarGuarded();
   }
+  // The series stays as it is until the loop ends.
+  Q2_IndEnv::PriceViewScope views(*env);
   while (env->NextBar(0)) {
     // The still-open last bar is left for later unless every tick counts.
     if (!env->IsLastBar(0) || everyTick || data.IsLastBarCompleted()) RunBarGuarded();

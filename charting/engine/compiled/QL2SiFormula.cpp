@@ -108,29 +108,33 @@ void QL2SiFormula::FullRun(Strategy& strategy, OHLCData& data, int skip) {
   e.ResetRunState();
   dataBound = true;
   e.SetLiveUpdate(false);
-  while (e.NextBar(0)) {
-    const int bar = e.GetCurrentBar();
-    if (bar > skip) {
-      e.ProcessPendingOrders(OHLCData::OPEN, e.GetPrice(OHLCData::OPEN, 0));
-      e.ProcessBarPath();
-      if (e.IsAtLastBar(0)) {
-        // The still-open last bar is taken up by the real-time updates.
-        if (!data.IsLastBarCompleted()) break;
-        if (e.GetNextBarFlag()) closeStageDone = true;
+  {
+    // The series stays as it is until the loop ends.
+    Q2_IndEnv::PriceViewScope views(e);
+    while (e.NextBar(0)) {
+      const int bar = e.GetCurrentBar();
+      if (bar > skip) {
+        e.ProcessPendingOrders(OHLCData::OPEN, e.GetPrice(OHLCData::OPEN, 0));
+        e.ProcessBarPath();
+        if (e.IsAtLastBar(0)) {
+          // The still-open last bar is taken up by the real-time updates.
+          if (!data.IsLastBarCompleted()) break;
+          if (e.GetNextBarFlag()) closeStageDone = true;
+        }
       }
+      RunBarGuarded();
+      if (GrowLookBack()) {
+        e.ResetRunState();
+        continue;
+      }
+      if (bar < skip) {
+        // Nothing placed during the warm-up bars survives them.
+        e.ResetRunState();
+        continue;
+      }
+      e.ProcessPendingOrders(OHLCData::CLOSE, e.GetPrice(OHLCData::CLOSE, 0));
+      e.RecordBarEquity();
     }
-    RunBarGuarded();
-    if (GrowLookBack()) {
-      e.ResetRunState();
-      continue;
-    }
-    if (bar < skip) {
-      // Nothing placed during the warm-up bars survives them.
-      e.ResetRunState();
-      continue;
-    }
-    e.ProcessPendingOrders(OHLCData::CLOSE, e.GetPrice(OHLCData::CLOSE, 0));
-    e.RecordBarEquity();
   }
   e.RecordBarEquity();
   PublishTradeLogs(true);
@@ -263,8 +267,9 @@ void QL2SiFormula::PublishTradeLogs(bool force) {
       contracts == publishedContracts) {
     return;
   }
+  // The report reads the same records: one view serves both.
   tradeLogs = &e.BuildTradeLogView();
-  reportTradeLogs = &e.BuildReportTradeLogView();
+  reportTradeLogs = tradeLogs;
   publishedTrades = trades;
   publishedEntries = entries;
   publishedContracts = contracts;

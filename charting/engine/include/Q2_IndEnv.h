@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "OHLCData.h"
+
 namespace QN2 {
 
 class OHLCData;
@@ -101,7 +103,7 @@ class Q2_IndEnv {
   int GetCurrentBar() const { return currentBar_; }
   int GetCurrentBarNumber() const { return currentBar_ - maxBarsBack_ + 1; }
   double GetPrice(int priceId, int agoN);
-  double GetDataPrice(int priceId, int n, int agoN);
+  inline double GetDataPrice(int priceId, int n, int agoN);
   double GetPriceAt(int priceId, int n, int bar);
   int GetDataCompression(int n) const;
 
@@ -109,10 +111,20 @@ class Q2_IndEnv {
   double* NewNumSeries();
   int* NewStrSeries();
   int* NewBoolSeries();
-  double GetSeriesValue(const double* series, int agoN);
+  inline double GetSeriesValue(const double* series, int agoN);
   int GetSeriesValue(const int* series, int agoN);
-  double SetSeriesValue(double* series, double value);
+  double SetSeriesValue(double* series, double value) {
+    series[RingSlot(ringPos_, 0, maxBarsBack_)] = value;
+    return value;
+  }
   int SetSeriesValue(int* series, int value);
+  // The slot `agoN` bars behind `pos` in a ring of limit + 1 slots. Before
+  // the first bar (pos -1) the ring is addressed from slot 0.
+  static int RingSlot(int pos, int agoN, int limit) {
+    long long slot = static_cast<long long>(pos < 0 ? 0 : pos) - agoN;
+    if (slot < 0) slot += static_cast<long long>(limit) + 1;
+    return static_cast<int>(slot);
+  }
   int GetSeriesIndex() const { return ringPos_; }
   char* ind_new(std::size_t size);
   char* fun_new(std::size_t size);
@@ -157,7 +169,42 @@ class Q2_IndEnv {
   std::string& PrintBuffer() { return printBuffer_; }
   std::map<std::string, std::unique_ptr<std::ofstream>>& OpenFiles() { return openFiles_; }
 
+  // While the modules run, the prices of each bound series are read
+  // straight from its vectors: the views are taken before the modules'
+  // calls (the series cannot change during them) and dropped after. A
+  // formula object that runs many bars over an unchanging series holds one
+  // scope around its whole loop; the scopes of the single bars inside it
+  // then take nothing.
+  class PriceViewScope {
+   public:
+    explicit PriceViewScope(Q2_IndEnv& env) : env_(env), owner_(!env.viewsBound_) {
+      if (owner_) env_.BindPriceViews();
+    }
+    ~PriceViewScope() {
+      if (owner_) env_.DropPriceViews();
+    }
+    PriceViewScope(const PriceViewScope&) = delete;
+    PriceViewScope& operator=(const PriceViewScope&) = delete;
+
+   private:
+    Q2_IndEnv& env_;
+    bool owner_;
+  };
+
+  // A price of series n as OHLCData::GetPrice gives it (0.0 outside the
+  // real bars), read through the views while they are taken.
+  double SeriesPrice(int n, unsigned priceId, int bar) const {
+    if (viewsBound_ && static_cast<unsigned>(n) < 10 && priceId < kViewPrices && views_[n].length >= 0) {
+      const PriceView& view = views_[n];
+      return bar < 0 || bar >= view.length ? 0.0 : view.prices[priceId][bar];
+    }
+    const OHLCData* data = GetData(n);
+    return data ? data->GetPrice(priceId, bar) : 0.0;
+  }
+
  protected:
+  void BindPriceViews();
+  void DropPriceViews();
   void FreeRunObjects();
   // The record of a valid id (entered, held, not freed); the lookup enters
   // an empty entry for an id the store never saw. Null for an invalid id.
@@ -172,6 +219,15 @@ class Q2_IndEnv {
   std::vector<void*> indObjects_;
   std::vector<void*> funObjects_;
   OHLCData* data_[10] = {};
+  // The price vectors (close, open, high, low, volume, open interest) of
+  // bound series and their number of real bars; -1 while not taken.
+  static constexpr int kViewPrices = 6;
+  struct PriceView {
+    const double* prices[kViewPrices] = {};
+    int length = -1;
+  };
+  PriceView views_[10];
+  bool viewsBound_ = false;
   int currentBar_ = -1;
   int maxBarsBack_ = 0;
   int ringPos_ = -1;
@@ -189,5 +245,32 @@ class Q2_IndEnv {
   std::string workDir_;
   Indicator* indicator_ = nullptr;
 };
+
+// Compiled code reads prices and series values on every bar: these stay
+// inline so that each read is one callback and an index.
+inline double Q2_IndEnv::GetDataPrice(int priceId, int n, int agoN) {
+  if (agoN > maxBarsBack_) {
+    RequestMaxBarsBack(agoN);
+    return 0;
+  }
+  const int bar = currentBar_ - agoN;
+  if (static_cast<unsigned>(n) >= 10 || static_cast<unsigned>(priceId) >= kViewPrices || views_[n].length < 0) {
+    return GetPriceAt(priceId, n, bar);
+  }
+  if (bar < 0) throw InvalidValueError();
+  const PriceView& view = views_[n];
+  if (bar >= view.length) return 0;
+  const double value = view.prices[priceId][bar];
+  return value == NO_VALUE ? 0 : value;
+}
+
+inline double Q2_IndEnv::GetSeriesValue(const double* series, int agoN) {
+  if (agoN > maxBarsBack_) {
+    RequestMaxBarsBack(agoN);
+    return 0;
+  }
+  if (agoN < 0) return 0;  // a bar ahead has no slot
+  return series[RingSlot(ringPos_, agoN, maxBarsBack_)];
+}
 
 }  // namespace QN2

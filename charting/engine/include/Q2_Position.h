@@ -7,7 +7,7 @@
 // run's serial counter. A trade record (TradeLog) pairs an entry with one
 // exit copy and carries the profit of that pair.
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -43,6 +43,23 @@ enum : int32_t { Q2_FILL_OPEN = 0, Q2_FILL_CLOSE = 7, Q2_FILL_LIVE = 8 };
 // Prices and money amounts closer than this are equal.
 constexpr double kPriceTolerance = 1.4901161193847656e-08;
 
+// The exit orders that have met an entry, by name, with their marks (1:
+// this exit has exited the entry; 0: it was released again). An entry
+// meets one exit in most runs, so the first name lives in the record and
+// only further names need room of their own.
+class ExitMarks {
+ public:
+  // The mark of the name; absent counts as 0.
+  int Get(const std::string& name) const;
+  void Set(const std::string& name, int mark);
+  bool empty() const { return firstMark_ < 0; }
+
+ private:
+  std::string firstName_;
+  int firstMark_ = -1;  // -1: no name yet
+  std::vector<std::pair<std::string, int>> more_;
+};
+
 struct Q2_Order {
   int32_t barIndex = -1;
   int32_t barTime = -1;
@@ -55,7 +72,7 @@ struct Q2_Order {
   int32_t shares = -1;  // -1: all contracts (exit), default size (entry)
   int32_t openContracts = -1;
   bool shareTotal = false;
-  std::map<std::string, int> exitedBy;  // names of the exits that met this entry
+  ExitMarks exitedBy;  // names of the exits that met this entry
   std::string signalName;
   int32_t serial = 0;
   bool reversal = false;
@@ -72,7 +89,7 @@ class Q2_Position {
   double MarkToMarket(double price);
   // The open profit at the price, without marking the position.
   double OpenProfitAt(double price) const;
-  void AddEntry(const Q2_Order& order);
+  void AddEntry(Q2_Order order);
   // Exits the matching entries, appends one trade record per entry exited
   // and leaves in `exit` the contracts it exited in all.
   bool ApplyExit(Q2_Order& exit, std::vector<TradeLog>& trades);

@@ -11,7 +11,7 @@
 // through a StrategyHost, so the engine can run without a chart.
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +153,8 @@ class Q2_SigEnv : public Q2_IndEnv {
   std::vector<TradeLog> GetOpenTradeRecords() const;
   static void BuildSystemSignals(const std::vector<TradeLog>& trades, std::vector<_QN_SYSTEM_SIGNAL>& out);
   const std::vector<TradeLog>& BuildTradeLogView();
+  // The report reads the same records as the trade-log view: it gets that
+  // view, built afresh.
   const std::vector<TradeLog>& BuildReportTradeLogView();
 
   // State the fill engine works on (read by tests and the report).
@@ -182,6 +184,9 @@ class Q2_SigEnv : public Q2_IndEnv {
   static bool RuleApplies(const BuiltInStop& stop, int direction);
   void RecordIntradayDrawdown();
   void RecordDetailedEquity(double price);
+  // Writes the detailed equity of the current stage with the position's
+  // open profit already at hand.
+  void WriteDetailedEquity(double openProfit);
   void ReplacePosition();
   void AfterFill(const Q2_Order& order);
   Q2_Position NewPosition();
@@ -189,13 +194,29 @@ class Q2_SigEnv : public Q2_IndEnv {
   // The four points of the current bar's path; true when the high comes first.
   bool BarPath(double (&path)[4]) const;
   void AddStop(int kind, int side, double first, double second);
-  void BuildTradeView(std::vector<TradeLog>& view) const;
   OHLCData& Data0() const;
   template <typename Pred>
   std::vector<const TradeLog*> TradesWhere(Pred pred) const;
 
+  // The strategy's per-bar vectors, looked up once: the host hands out the
+  // same vectors for its whole life.
+  struct ResultVectors {
+    std::vector<double>* avgEntryPrice;
+    std::vector<double>* closedEquity;
+    std::vector<double>* openEquity;
+    std::vector<int32_t>* currentContracts;
+    std::vector<int32_t>* marketPosition;
+    std::vector<QnDetailedEquity>* detailed;
+    std::vector<QnDetailedEquity>* buyDetailed;
+    std::vector<QnDetailedEquity>* sellDetailed;
+  };
+  static ResultVectors LookUpResults(StrategyHost& host);
+
   std::unique_ptr<StrategyHost> host_;
-  std::map<std::string, int> orderNameCounts_;
+  ResultVectors results_;
+  // Order names of the current bar and how often each was placed; a bar
+  // places few orders, so a list kept from bar to bar serves as the map.
+  std::vector<std::pair<std::string, int>> orderNameCounts_;
   TradeProp& props_;
   std::vector<Q2_Order> pending_;
   int32_t serial_ = 0;
@@ -212,7 +233,11 @@ class Q2_SigEnv : public Q2_IndEnv {
   OrderSignalForwarder forwarder_;
   bool liveUpdate_ = false;
   int pathStage_ = 0;
-  std::vector<TradeLog> reportTradeLogView_;
+  // Work lists of the fill engine, kept from call to call so that a bar
+  // allocates nothing once they have grown.
+  std::vector<Q2_Order> taken_;
+  std::vector<Q2_Order> builtins_;
+  std::vector<std::pair<std::string, double>> ownPrices_;
   SymbolInfo symbol_;
   std::vector<std::string> moduleTitles_;
   bool resultsZero_ = false;  // the per-bar vectors hold nothing since the last reset

@@ -9,18 +9,6 @@
 #include "QN2Error.h"
 
 namespace QN2 {
-namespace {
-
-// The slot `agoN` bars behind `pos` in a ring of limit + 1 slots. Before
-// the first bar (pos -1) the ring is addressed from slot 0.
-int RingSlot(int pos, int agoN, int limit) {
-  long long slot = static_cast<long long>(pos < 0 ? 0 : pos) - agoN;
-  if (slot < 0) slot += static_cast<long long>(limit) + 1;
-  return static_cast<int>(slot);
-}
-
-}  // namespace
-
 double Q2_IndEnv::GetStrategyAvgEntryPrice() const {
   return StrategyValueAt(indicator_, StrategyVector::AvgEntryPrice, currentBar_);
 }
@@ -77,6 +65,7 @@ bool Q2_IndEnv::IsAtLastBar(int n) const {
 }
 
 void Q2_IndEnv::RunBar() {
+  PriceViewScope views(*this);
   for (auto& module : modules_) {
     if (!module) continue;  // a rebuild with new parameters failed
     try {
@@ -89,12 +78,21 @@ void Q2_IndEnv::RunBar() {
 
 double Q2_IndEnv::GetPrice(int priceId, int agoN) { return GetDataPrice(priceId, 0, agoN); }
 
-double Q2_IndEnv::GetDataPrice(int priceId, int n, int agoN) {
-  if (agoN > maxBarsBack_) {
-    RequestMaxBarsBack(agoN);
-    return 0;
+void Q2_IndEnv::BindPriceViews() {
+  for (int n = 0; n < 10; ++n) {
+    PriceView& view = views_[n];
+    view.length = -1;
+    const OHLCData* data = data_[n];
+    if (!data) continue;
+    for (int id = 0; id < kViewPrices; ++id) view.prices[id] = data->PriceVec(static_cast<unsigned>(id)).data();
+    view.length = data->GetALength();
   }
-  return GetPriceAt(priceId, n, currentBar_ - agoN);
+  viewsBound_ = true;
+}
+
+void Q2_IndEnv::DropPriceViews() {
+  for (PriceView& view : views_) view.length = -1;
+  viewsBound_ = false;
 }
 
 double Q2_IndEnv::GetPriceAt(int priceId, int n, int bar) {
@@ -136,15 +134,6 @@ int* Q2_IndEnv::NewBoolSeries() {
   return boolSeries_.back().get();
 }
 
-double Q2_IndEnv::GetSeriesValue(const double* series, int agoN) {
-  if (agoN > maxBarsBack_) {
-    RequestMaxBarsBack(agoN);
-    return 0;
-  }
-  if (agoN < 0) return 0;  // a bar ahead has no slot
-  return series[RingSlot(ringPos_, agoN, maxBarsBack_)];
-}
-
 int Q2_IndEnv::GetSeriesValue(const int* series, int agoN) {
   if (agoN > maxBarsBack_) {
     RequestMaxBarsBack(agoN);
@@ -152,11 +141,6 @@ int Q2_IndEnv::GetSeriesValue(const int* series, int agoN) {
   }
   if (agoN < 0) return 0;
   return series[RingSlot(ringPos_, agoN, maxBarsBack_)];
-}
-
-double Q2_IndEnv::SetSeriesValue(double* series, double value) {
-  series[RingSlot(ringPos_, 0, maxBarsBack_)] = value;
-  return value;
 }
 
 int Q2_IndEnv::SetSeriesValue(int* series, int value) {

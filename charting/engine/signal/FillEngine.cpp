@@ -3,7 +3,6 @@
 // which order, and how they change the position.
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <string>
 
 #include "OHLCData.h"
@@ -29,26 +28,39 @@ bool IsEntryType(int type) { return type == Q2_ORDER_BUYLONG || type == Q2_ORDER
 bool TakeFirst(std::vector<Q2_Order>& list, int type, Q2_Order& out) {
   auto it = std::find_if(list.begin(), list.end(), [type](const Q2_Order& o) { return o.type == type; });
   if (it == list.end()) return false;
-  out = *it;
+  out = std::move(*it);
   list.erase(it);
   return true;
+}
+
+// Moves the orders that `take` picks from `pending` to the end of `taken`;
+// the others stay, in their order.
+template <typename Take>
+void SplitPending(std::vector<Q2_Order>& pending, std::vector<Q2_Order>& taken, Take take) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    Q2_Order& o = pending[i];
+    if (take(o)) {
+      taken.push_back(std::move(o));
+    } else {
+      if (kept != i) pending[kept] = std::move(o);
+      ++kept;
+    }
+  }
+  pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
 }
 
 }  // namespace
 
 void Q2_SigEnv::ProcessPendingOrders(int kind, double price) {
   position_.MarkToMarket(price);
-  std::vector<Q2_Order> taken;
-  std::vector<Q2_Order> kept;
-  for (Q2_Order& o : pending_) {
-    if (o.execKind == kind) {
-      o.price = price;
-      taken.push_back(o);
-    } else {
-      kept.push_back(o);
-    }
-  }
-  pending_.swap(kept);
+  std::vector<Q2_Order>& taken = taken_;
+  taken.clear();
+  SplitPending(pending_, taken, [kind, price](Q2_Order& o) {
+    if (o.execKind != kind) return false;
+    o.price = price;
+    return true;
+  });
   if (kind == Q2_EXEC_ON_CLOSE) {
     for (const BuiltInStop& stop : stops_.Settings()) {
       if (stop.kind != STOP_EXIT_ON_CLOSE || !stop.active || !RuleApplies(stop, position_.direction)) continue;
@@ -56,7 +68,7 @@ void Q2_SigEnv::ProcessPendingOrders(int kind, double price) {
       if (!stops_.EvalExitOnClose(stop, order, Data0(), currentBar_)) continue;
       order.signalName = signalName_;
       order.barIndex = currentBar_;
-      taken.push_back(order);
+      taken.push_back(std::move(order));
     }
   }
   const bool atClose = kind == Q2_EXEC_ON_CLOSE;
@@ -70,17 +82,17 @@ void Q2_SigEnv::ProcessOrdersAtPrice(double price, int point, double previous) {
   position_.MarkToMarket(price);
   // Nothing to match (the common case between signals): only the equity.
   if (pending_.empty() && (position_.direction == 0 || stops_.Settings().empty())) {
-    if (!liveUpdate_) RecordDetailedEquity(price);
+    // The position was just valued at this price.
+    if (!liveUpdate_) WriteDetailedEquity(position_.positionProfit);
     return;
   }
-  std::vector<Q2_Order> taken;
-  std::vector<Q2_Order> kept;
-  for (Q2_Order& o : pending_) (Triggered(o, price) ? taken : kept).push_back(o);
-  pending_.swap(kept);
-  std::vector<Q2_Order> builtins;
-  BuiltinExitOrders(position_, builtins);
-  for (Q2_Order& o : builtins) {
-    if (Triggered(o, price)) taken.push_back(o);
+  std::vector<Q2_Order>& taken = taken_;
+  taken.clear();
+  SplitPending(pending_, taken, [price](const Q2_Order& o) { return Triggered(o, price); });
+  builtins_.clear();
+  BuiltinExitOrders(position_, builtins_);
+  for (Q2_Order& o : builtins_) {
+    if (Triggered(o, price)) taken.push_back(std::move(o));
   }
   if (previous == NO_VALUE) previous = currentBar_ < 1 ? 0 : Data0().GetPrice(OHLCData::CLOSE, currentBar_ - 1);
   if (price - previous > kPriceTolerance) {
@@ -90,9 +102,10 @@ void Q2_SigEnv::ProcessOrdersAtPrice(double price, int point, double previous) {
   }
   // An order that cannot fill here (an exit while flat) goes back with its
   // own price, not with the price it would have filled at.
-  std::map<std::string, double> ownPrices;
+  std::vector<std::pair<std::string, double>>& ownPrices = ownPrices_;
+  ownPrices.clear();
   for (Q2_Order& o : taken) {
-    ownPrices[o.name] = o.price;
+    ownPrices.emplace_back(o.name, o.price);
     o.fillPoint = point;
     if (point == Q2_FILL_OPEN) {
       o.price = price;
@@ -103,8 +116,12 @@ void Q2_SigEnv::ProcessOrdersAtPrice(double price, int point, double previous) {
   const std::size_t keptCount = pending_.size();
   FillOrders(position_, taken, price, !liveUpdate_, true);
   for (std::size_t i = keptCount; i < pending_.size(); ++i) {
-    auto own = ownPrices.find(pending_[i].name);
-    if (own != ownPrices.end()) pending_[i].price = own->second;
+    // The last order of a name holds its price, as in a map by name.
+    for (auto own = ownPrices.rbegin(); own != ownPrices.rend(); ++own) {
+      if (own->first != pending_[i].name) continue;
+      pending_[i].price = own->second;
+      break;
+    }
   }
 }
 
@@ -115,10 +132,10 @@ bool Q2_SigEnv::HighFirst(double open, double high, double low) const {
 }
 
 bool Q2_SigEnv::BarPath(double (&path)[4]) const {
-  OHLCData& d = Data0();
+  Data0();
   const int i = currentBar_;
-  double open = d.GetPrice(OHLCData::OPEN, i), high = d.GetPrice(OHLCData::HIGH, i);
-  double low = d.GetPrice(OHLCData::LOW, i), close = d.GetPrice(OHLCData::CLOSE, i);
+  double open = SeriesPrice(0, OHLCData::OPEN, i), high = SeriesPrice(0, OHLCData::HIGH, i);
+  double low = SeriesPrice(0, OHLCData::LOW, i), close = SeriesPrice(0, OHLCData::CLOSE, i);
   bool highFirst = HighFirst(open, high, low);
   path[0] = open;
   path[1] = highFirst ? high : low;
@@ -165,13 +182,17 @@ double Q2_SigEnv::IntrabarFillPrice(int kind, double c, double price) const {
 
 void Q2_SigEnv::FillOrders(Q2_Position& position, std::vector<Q2_Order>& list, double price, bool recordEquity,
                            bool quiet) {
+  // Every fill takes a serial number: an unchanged counter means the
+  // position is the one valued at this price by the caller.
+  const int32_t serialBefore = serial_;
   while (!list.empty() && FillPass(position, list, quiet)) {
   }
   for (Q2_Order& o : list) {
-    if (o.type != Q2_ORDER_BUILTIN) pending_.push_back(o);
+    if (o.type != Q2_ORDER_BUILTIN) pending_.push_back(std::move(o));
   }
   list.clear();
-  if (recordEquity) RecordDetailedEquity(price);
+  if (!recordEquity) return;
+  WriteDetailedEquity(serial_ == serialBefore ? position_.positionProfit : position_.OpenProfitAt(price));
 }
 
 // One pass over the triggered orders; true when it filled something.
@@ -190,10 +211,12 @@ bool Q2_SigEnv::FillPass(Q2_Position& position, std::vector<Q2_Order>& list, boo
   bool entered = false;
   for (int type : {Q2_ORDER_BUYLONG, Q2_ORDER_SELLSHORT}) {
     if (!TakeFirst(list, type, order)) continue;
-    Q2_Order exitCopy = order;
-    bool exited = FillExit(position_, exitCopy);
-    Q2_Order entryCopy = order;
-    bool accepted = FillEntry(position_, entryCopy);
+    bool exited = false;
+    if (ExitApplies(order.type, position_.direction)) {
+      Q2_Order exitCopy = order;
+      exited = FillExit(position_, exitCopy);
+    }
+    bool accepted = FillEntry(position_, order);
     PlayFillSound(quiet || !(exited || accepted));
     if (accepted) entered = filled = true;
   }
@@ -202,7 +225,7 @@ bool Q2_SigEnv::FillPass(Q2_Position& position, std::vector<Q2_Order>& list, boo
     for (auto it = list.begin(); it != list.end(); ++it) {
       bool candidate = pick == 0 ? (it->type == Q2_ORDER_EXITLONG || it->type == Q2_ORDER_EXITSHORT)
                                  : it->type == Q2_ORDER_BUILTIN;
-      if (!candidate) continue;
+      if (!candidate || !ExitApplies(it->type, position_.direction)) continue;
       Q2_Order exit = *it;
       if (!FillExit(position_, exit)) continue;
       list.erase(it);
@@ -228,7 +251,7 @@ bool Q2_SigEnv::FillEntry(Q2_Position& position, Q2_Order& order) {
   if (order.shares <= 0) return false;
   order.barIndex = currentBar_;
   order.barTime = static_cast<int32_t>(Data0().GetTime(currentBar_));
-  position.AddEntry(order);
+  position.AddEntry(std::move(order));
   if (liveUpdate_) AfterFill(position.entries.back());
   return true;
 }
@@ -258,7 +281,7 @@ bool Q2_SigEnv::FillExit(Q2_Position& position, Q2_Order& order) {
 }
 
 void Q2_SigEnv::ReplacePosition() {
-  closed_.push_back(position_);
+  closed_.push_back(std::move(position_));
   position_ = NewPosition();
 }
 
@@ -316,17 +339,21 @@ void Q2_SigEnv::RecordIntradayDrawdown() {
 
 void Q2_SigEnv::RecordDetailedEquity(double price) {
   if (currentBar_ < 0) return;
+  WriteDetailedEquity(position_.OpenProfitAt(price));
+}
+
+void Q2_SigEnv::WriteDetailedEquity(double open) {
+  if (currentBar_ < 0) return;
   std::size_t i = static_cast<std::size_t>(currentBar_);
   resultsZero_ = false;
-  auto& all = host_->DetailedEquities();
-  auto& buy = host_->BuyDetailedEquities();
-  auto& sell = host_->SellDetailedEquities();
+  auto& all = *results_.detailed;
+  auto& buy = *results_.buyDetailed;
+  auto& sell = *results_.sellDetailed;
   if (all.size() < i + 1) all.resize(i + 1);
   if (buy.size() < i + 1) buy.resize(i + 1);
   if (sell.size() < i + 1) sell.resize(i + 1);
   int32_t time = static_cast<int32_t>(Data0().GetTime(currentBar_));
   double total = closedNet_, longPart = closedLong_, shortPart = closedNet_ - closedLong_;
-  double open = position_.OpenProfitAt(price);
   total += open;
   if (position_.direction > 0) longPart += open;
   if (position_.direction < 0) shortPart += open;

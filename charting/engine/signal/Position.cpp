@@ -23,6 +23,30 @@ _QN_SYSTEM_SIGNAL Q2_Order::ToSignal() const {
   return s;
 }
 
+int ExitMarks::Get(const std::string& name) const {
+  if (firstMark_ < 0) return 0;
+  if (firstName_ == name) return firstMark_;
+  for (const auto& [other, mark] : more_) {
+    if (other == name) return mark;
+  }
+  return 0;
+}
+
+void ExitMarks::Set(const std::string& name, int mark) {
+  if (firstMark_ < 0 || firstName_ == name) {
+    firstName_ = name;
+    firstMark_ = mark;
+    return;
+  }
+  for (auto& [other, value] : more_) {
+    if (other == name) {
+      value = mark;
+      return;
+    }
+  }
+  more_.emplace_back(name, mark);
+}
+
 double UsablePointValue(double symbolPointValue) {
   if (std::fabs(symbolPointValue) <= kPriceTolerance || symbolPointValue < 0) return 1.0;
   return symbolPointValue;
@@ -53,13 +77,13 @@ double Q2_Position::MarkToMarket(double price) {
   return profit;
 }
 
-void Q2_Position::AddEntry(const Q2_Order& order) {
-  entries.push_back(order);
+void Q2_Position::AddEntry(Q2_Order order) {
+  direction = order.type == Q2_ORDER_BUYLONG ? 1 : -1;
+  entries.push_back(std::move(order));
   Q2_Order& e = entries.back();
   e.openContracts = e.shares;
   e.serial = (*serialCounter_)++;
   maxContracts = std::max(maxContracts, CurrentContracts());
-  direction = order.type == Q2_ORDER_BUYLONG ? 1 : -1;
 }
 
 bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
@@ -71,9 +95,8 @@ bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
   for (Q2_Order& e : entries) {
     if (!x.entryName.empty() && e.name != x.entryName) continue;
     if (e.openContracts == 0) continue;
-    auto seen = e.exitedBy.find(x.name);
-    if (seen != e.exitedBy.end() && seen->second == 1) continue;
-    e.exitedBy[x.name] = 1;
+    if (e.exitedBy.Get(x.name) == 1) continue;
+    e.exitedBy.Set(x.name, 1);
     const int32_t exitType = e.type == Q2_ORDER_BUYLONG ? Q2_ORDER_EXITLONG : Q2_ORDER_EXITSHORT;
     if (x.type == Q2_ORDER_BUILTIN) x.type = exitType;
     if (x.type == Q2_ORDER_BUYLONG || x.type == Q2_ORDER_SELLSHORT) {
@@ -85,7 +108,7 @@ bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
       q = x.shares < 0 ? e.openContracts : std::min(x.shares, e.openContracts);
     } else {
       if (remaining == 0) {
-        e.exitedBy[x.name] = 0;
+        e.exitedBy.Set(x.name, 0);
         break;
       }
       q = std::min(remaining, e.openContracts);
@@ -93,10 +116,9 @@ bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
     }
     e.openContracts -= q;
     x.serial = (*serialCounter_)++;
-    Q2_Order copy = x;
-    copy.shares = q;
-    exits.push_back(copy);
-    trades.push_back(MakeTradeRecord(e, copy));
+    exits.push_back(x);
+    exits.back().shares = q;
+    trades.push_back(MakeTradeRecord(e, exits.back()));
     exited += q;
     result = true;
   }

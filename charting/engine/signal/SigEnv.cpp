@@ -12,16 +12,27 @@
 
 namespace QN2 {
 
+namespace {
+const std::string kNoTitle;
+}  // namespace
+
 Q2_SigEnv::Q2_SigEnv(Strategy& strategy, TradeProp& props) : Q2_SigEnv(MakeStrategyHost(strategy), props) {}
 
 Q2_SigEnv::Q2_SigEnv(std::unique_ptr<StrategyHost> host, TradeProp& props)
     : Q2_IndEnv(host->TextIndicator()),
       host_(std::move(host)),
+      results_(LookUpResults(*host_)),
       props_(props),
       position_(props, serial_),
       stops_(&position_) {}
 
 Q2_SigEnv::~Q2_SigEnv() = default;
+
+Q2_SigEnv::ResultVectors Q2_SigEnv::LookUpResults(StrategyHost& host) {
+  return {&host.AvgEntryPrice(),    &host.ClosedEquity(),        &host.OpenEquity(),
+          &host.CurrentContracts(), &host.MarketPosition(),      &host.DetailedEquities(),
+          &host.BuyDetailedEquities(), &host.SellDetailedEquities()};
+}
 
 OHLCData& Q2_SigEnv::Data0() const {
   OHLCData* data = GetData(0);
@@ -82,7 +93,6 @@ void Q2_SigEnv::ResetRunState() {
   tickSize_ = tick;
   liveUpdate_ = false;
   tradeLogView_.clear();
-  reportTradeLogView_.clear();
   trades_.clear();
   closedNet_ = closedLong_ = 0;
   pending_.clear();
@@ -95,16 +105,17 @@ void Q2_SigEnv::ResetRunState() {
   std::size_t bars = static_cast<std::size_t>(std::max(0, data.GetLength()));
   // The warm-up bars reset the run on every bar without writing results:
   // vectors still zero from the last reset need no second fill.
-  if (resultsZero_ && host_->AvgEntryPrice().size() == bars && host_->DetailedEquities().size() == bars) return;
+  if (resultsZero_ && results_.avgEntryPrice->size() == bars && results_.detailed->size() == bars) return;
   resultsZero_ = true;
-  host_->AvgEntryPrice().assign(bars, 0.0);
-  host_->ClosedEquity().assign(bars, 0.0);
-  host_->OpenEquity().assign(bars, 0.0);
-  host_->CurrentContracts().assign(bars, 0);
-  host_->MarketPosition().assign(bars, 0);
-  host_->DetailedEquities().assign(bars, QnDetailedEquity());
-  host_->BuyDetailedEquities().assign(bars, QnDetailedEquity());
-  host_->SellDetailedEquities().assign(bars, QnDetailedEquity());
+  intradayDrawdown_.reserve(bars);
+  results_.avgEntryPrice->assign(bars, 0.0);
+  results_.closedEquity->assign(bars, 0.0);
+  results_.openEquity->assign(bars, 0.0);
+  results_.currentContracts->assign(bars, 0);
+  results_.marketPosition->assign(bars, 0);
+  results_.detailed->assign(bars, QnDetailedEquity());
+  results_.buyDetailed->assign(bars, QnDetailedEquity());
+  results_.sellDetailed->assign(bars, QnDetailedEquity());
 }
 
 void Q2_SigEnv::RunBar() {
@@ -112,8 +123,11 @@ void Q2_SigEnv::RunBar() {
   stops_.Clear();
   pending_.clear();
   RecordIntradayDrawdown();
+  PriceViewScope views(*this);
   for (std::size_t i = 0; i < modules_.size(); ++i) {
-    signalName_ = i < moduleTitles_.size() ? moduleTitles_[i] : std::string();
+    // Mostly the title of the bar before: no copy then.
+    const std::string& title = i < moduleTitles_.size() ? moduleTitles_[i] : kNoTitle;
+    if (signalName_ != title) signalName_ = title;
     modules_[i]->Call();
   }
 }
@@ -135,15 +149,16 @@ void Q2_SigEnv::PlaceOrder(int type, const char* orderName, const char* entryNam
     order.shares = entry && props_.sizeMode == 0 ? props_.quantity * props_.tradeUnit : -1;
   }
   order.shareTotal = shareTotal != 0;
-  int& count = orderNameCounts_[order.name];
-  if (count == 0) {
-    count = 1;
+  auto counted = std::find_if(orderNameCounts_.begin(), orderNameCounts_.end(),
+                              [&order](const auto& entry) { return entry.first == order.name; });
+  if (counted == orderNameCounts_.end()) {
+    orderNameCounts_.emplace_back(order.name, 1);
   } else {
-    order.name += "#" + std::to_string(count);
-    ++count;
+    order.name += "#" + std::to_string(counted->second);
+    ++counted->second;
   }
   order.signalName = signalName_;
-  pending_.push_back(order);
+  pending_.push_back(std::move(order));
   if (liveUpdate_) RaiseOrderAlert(0, pending_.back());
 }
 
@@ -167,11 +182,11 @@ double Q2_SigEnv::Slippage() const { return props_.slippage(); }
 void Q2_SigEnv::RecordBarEquity() {
   if (currentBar_ < 0) return;
   std::size_t i = static_cast<std::size_t>(currentBar_);
-  auto& avg = host_->AvgEntryPrice();
-  auto& closedEq = host_->ClosedEquity();
-  auto& openEq = host_->OpenEquity();
-  auto& contracts = host_->CurrentContracts();
-  auto& market = host_->MarketPosition();
+  auto& avg = *results_.avgEntryPrice;
+  auto& closedEq = *results_.closedEquity;
+  auto& openEq = *results_.openEquity;
+  auto& contracts = *results_.currentContracts;
+  auto& market = *results_.marketPosition;
   resultsZero_ = false;
   if (liveUpdate_ && avg.size() < i + 1) {
     avg.push_back(0.0);
@@ -192,44 +207,52 @@ void Q2_SigEnv::RecordBarEquity() {
   market[i] = position_.direction;
 }
 
-void Q2_SigEnv::BuildTradeView(std::vector<TradeLog>& view) const {
-  view = trades_;
-  std::vector<TradeLog> open = GetOpenTradeRecords();
-  view.insert(view.end(), open.begin(), open.end());
-  // Stable: the trades of one entry keep the order of their exits.
-  std::stable_sort(view.begin(), view.end(),
-                   [](const TradeLog& a, const TradeLog& b) { return a.entry.seqNo < b.entry.seqNo; });
+namespace {
+
+// The record of an entry still open: its open contracts, no exit, no profit.
+TradeLog OpenTradeRecord(const Q2_Order& entry) {
+  TradeLog t;
+  t.entry = entry.ToSignal();
+  t.entry.shares = entry.openContracts;
+  return t;
 }
+
+}  // namespace
 
 const std::vector<TradeLog>& Q2_SigEnv::BuildTradeLogView() {
-  BuildTradeView(tradeLogView_);
-  return tradeLogView_;
+  std::vector<TradeLog>& view = tradeLogView_;
+  const std::vector<const Q2_Order*> open = position_.OpenEntries();
+  view.clear();
+  view.reserve(trades_.size() + open.size());
+  view.insert(view.end(), trades_.begin(), trades_.end());
+  for (const Q2_Order* e : open) view.push_back(OpenTradeRecord(*e));
+  // Ordered by the entry's serial number; the trades of one entry keep the
+  // order of their exits. Without pyramided entries that exit out of turn
+  // the records are in that order already.
+  auto bySerial = [](const TradeLog& a, const TradeLog& b) { return a.entry.seqNo < b.entry.seqNo; };
+  if (!std::is_sorted(view.begin(), view.end(), bySerial)) std::stable_sort(view.begin(), view.end(), bySerial);
+  return view;
 }
 
-const std::vector<TradeLog>& Q2_SigEnv::BuildReportTradeLogView() {
-  BuildTradeView(reportTradeLogView_);
-  return reportTradeLogView_;
-}
+const std::vector<TradeLog>& Q2_SigEnv::BuildReportTradeLogView() { return BuildTradeLogView(); }
 
 std::vector<TradeLog> Q2_SigEnv::GetOpenTradeRecords() const {
   std::vector<TradeLog> open;
-  for (const Q2_Order* e : position_.OpenEntries()) {
-    TradeLog t;
-    t.entry = e->ToSignal();
-    t.entry.shares = e->openContracts;
-    open.push_back(t);
-  }
+  for (const Q2_Order* e : position_.OpenEntries()) open.push_back(OpenTradeRecord(*e));
   return open;
 }
 
 void Q2_SigEnv::BuildSystemSignals(const std::vector<TradeLog>& trades, std::vector<_QN_SYSTEM_SIGNAL>& out) {
   out.clear();
+  out.reserve(2 * trades.size());
   for (const TradeLog& t : trades) {
     out.push_back(t.entry);
     if (t.exit.bar != -1) out.push_back(t.exit);
   }
-  std::sort(out.begin(), out.end(),
-            [](const _QN_SYSTEM_SIGNAL& a, const _QN_SYSTEM_SIGNAL& b) { return a.seqNo < b.seqNo; });
+  // Serial numbers are unique, so any sort gives this one order; a run
+  // whose trades close in entry order has it already.
+  auto bySerial = [](const _QN_SYSTEM_SIGNAL& a, const _QN_SYSTEM_SIGNAL& b) { return a.seqNo < b.seqNo; };
+  if (!std::is_sorted(out.begin(), out.end(), bySerial)) std::sort(out.begin(), out.end(), bySerial);
 }
 
 // The full calculation as the strategy formula object runs it.
@@ -239,6 +262,7 @@ void Q2_SigEnv::RunFullCalculation(OHLCData& series) {
   set_data(0, &series);
   ResetRunState();
   const int m = props_.maxBarsBack;
+  PriceViewScope views(*this);  // the series stays as it is until the loop ends
   while (NextBar(0)) {
     const int i = currentBar_;
     if (i > m) {
