@@ -45,6 +45,19 @@ std::string FindFolded(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
+bool IsPlainName(std::string_view name) {
+  if (name.find("..") != std::string_view::npos) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (IsSjisLeadByte(c) && i + 1 < name.size()) {
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+  }
+  return true;
+}
+
 std::string SlashPath(std::string_view path) {
   std::string out(path);
   for (size_t i = 0; i < out.size(); ++i) {

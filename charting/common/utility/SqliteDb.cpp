@@ -120,3 +120,57 @@ void SqliteDb::Exec(const char* sql, int mode) {
 std::vector<std::string>& SqliteDb::GetRows() { return result_->values; }
 
 std::vector<std::vector<std::string>>& SqliteDb::GetNamedRows() { return result_->rows; }
+
+SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : db_(db), sql_(sql ? sql : "") {
+  if (!db_) throw QN2::QN2Error("db was not inited");
+  if (sqlite3_prepare_v2(db_, sql_.c_str(), -1, &stmt_, nullptr) != SQLITE_OK)
+    ThrowSqliteError(sqlite3_errmsg(db_), sql_.c_str());
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+
+SqliteStatement& SqliteStatement::Bind(int index, const std::string& text) {
+  if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    ThrowSqliteError(sqlite3_errmsg(db_), sql_.c_str());
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, long long value) {
+  if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) ThrowSqliteError(sqlite3_errmsg(db_), sql_.c_str());
+  return *this;
+}
+
+bool SqliteStatement::Step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  ThrowSqliteError(sqlite3_errmsg(db_), sql_.c_str());
+}
+
+int SqliteStatement::Run() {
+  while (Step()) {
+  }
+  return sqlite3_changes(db_);
+}
+
+int SqliteStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+
+std::string SqliteStatement::Text(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  if (!text) return {};
+  return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+SqliteTransaction::SqliteTransaction(sqlite3* db) : db_(db) {
+  SqliteStatement(db_, "BEGIN IMMEDIATE").Run();
+  open_ = true;
+}
+
+SqliteTransaction::~SqliteTransaction() {
+  if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqliteTransaction::Commit() {
+  SqliteStatement(db_, "COMMIT").Run();
+  open_ = false;
+}

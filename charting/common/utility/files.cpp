@@ -1,7 +1,10 @@
 // Whole files and host addresses.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "QNUtility.h"
 #include "platform/path.h"
@@ -81,4 +84,18 @@ void ParseHostAddr(const std::string& text, std::string& host, int& port) {
   if (value == 0) throw QN2::QN2Error("%s", ("INV Host Addr:" + text).c_str());
   host = pieces[0];
   port = value;
+}
+
+std::string ProgramHomeFolder() {
+  const char* configured = std::getenv("QN_HOME");
+  if (configured && *configured) return configured;
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  std::string folder(buf, static_cast<size_t>(n));
+  for (int level = 0; level < 2; ++level) {
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+  }
+  return folder;
 }

@@ -66,3 +66,14 @@ TEST(MakePrivateFolder, AcceptsOnlyTheUsersOwnRealFolder) {
   EXPECT_FALSE(platform::MakePrivateFolder((root / "file" / "below").string()));
   fs::remove_all(root);
 }
+
+TEST(IsPlainName, RefusesWhatCouldLeaveTheFolder) {
+  using namespace std::string_literals;
+  struct Case { std::string name; bool plain; };
+  const Case cases[] = {
+      {"7203", true}, {"", true}, {"JTPA06V.X", true}, {"\x83\x5C", true},  // "ソ": trail byte 0x5C
+      {"a/b", false}, {"a\\b", false}, {"..", false}, {"a..b", false}, {"../x", false},
+      {"a\0b"s, false}, {"a\nb", false}, {"a\x7f", false}, {"\x83", true}, {"x\\", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::IsPlainName(c.name), c.plain) << platform::SlashPath(c.name);
+}

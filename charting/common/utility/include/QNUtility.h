@@ -60,6 +60,10 @@ std::string FormatMapAsText(const std::map<std::string, std::string>& map);  // 
 std::string file_read(const std::string& path);  // CR LF read as LF, up to a NUL; "" when unreadable
 void file_write(const std::string& path, const std::string& data);
 bool FileExists(const std::string& path);
+// The home folder of a program that lies in the home folder's program
+// folder: $QN_HOME when set and not empty (tests and unusual installs),
+// otherwise the parent of the folder that holds the running executable.
+std::string ProgramHomeFolder();
 void ParseHostAddr(const std::string& text, std::string& host, int& port);  // "host:port"
 
 // Registry: each returns as stated or throws "REG_ERR: ..." on failure.

@@ -49,6 +49,9 @@ class SqliteDb {
   std::vector<std::string>& GetRows();
   std::vector<std::vector<std::string>>& GetNamedRows();
 
+  // The open connection (null when none), for statements with bound values.
+  sqlite3* GetHandle() const { return db_; }
+
  private:
   void OpenWithFlags(const char* path, int flags);
 
@@ -56,4 +59,46 @@ class SqliteDb {
   sqlite3* db_ = nullptr;
   // SQLite's message of an open that failed, reported by the next Exec.
   std::string openError_;
+};
+
+// One prepared statement on an open connection, its values bound by
+// position (1 first), so that no text from outside becomes SQL. Errors throw
+// QN2Error "Sqlite Error: <message> (<sql>)" as Exec does; a null
+// connection throws "db was not inited".
+struct sqlite3_stmt;
+class SqliteStatement {
+ public:
+  SqliteStatement(sqlite3* db, const char* sql);
+  ~SqliteStatement();
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+  SqliteStatement& Bind(int index, const std::string& text);  // NUL bytes kept
+  SqliteStatement& Bind(int index, long long value);
+  // True when a result row is ready, false when the statement is done.
+  bool Step();
+  // Steps to the end; the number of rows changed.
+  int Run();
+  int ColumnCount() const;
+  std::string Text(int column) const;  // NULL gives the empty text
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+  std::string sql_;
+};
+
+// BEGIN IMMEDIATE at construction; Commit() ends it, otherwise the
+// destructor rolls it back, so a failed write leaves what was there.
+class SqliteTransaction {
+ public:
+  explicit SqliteTransaction(sqlite3* db);
+  ~SqliteTransaction();
+  SqliteTransaction(const SqliteTransaction&) = delete;
+  SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+  void Commit();
+
+ private:
+  sqlite3* db_;
+  bool open_ = false;
 };

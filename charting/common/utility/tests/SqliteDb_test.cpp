@@ -182,3 +182,54 @@ TEST_F(SqliteDbTest, TextsKeepShiftJisBytesAndStopAtNul) {
   db.Exec("select b from t where a >= 4 order by a", 1);
   EXPECT_EQ(db.GetRows(), (Texts{sjis, "a"}));
 }
+
+namespace {
+
+TEST_F(SqliteDbTest, StatementsBindTextsAndNumbersExactly) {
+  SqliteDb db;
+  OpenSample(db);
+  const std::string odd = std::string("it's '; drop table t; --\0tail", 28);
+  SqliteStatement(db.GetHandle(), "insert into t values(?, ?)").Bind(1, 4LL).Bind(2, odd).Run();
+  SqliteStatement select(db.GetHandle(), "select a, b from t where b = ?");
+  select.Bind(1, odd);
+  ASSERT_TRUE(select.Step());
+  EXPECT_EQ(select.ColumnCount(), 2);
+  EXPECT_EQ(select.Text(0), "4");
+  EXPECT_EQ(select.Text(1), odd) << "NUL and quotes kept";
+  EXPECT_FALSE(select.Step());
+  SqliteStatement nulls(db.GetHandle(), "select b from t where a = 2");
+  ASSERT_TRUE(nulls.Step());
+  EXPECT_EQ(nulls.Text(0), "");
+}
+
+TEST_F(SqliteDbTest, StatementErrorsThrowTheWrapperMessages) {
+  SqliteDb db;
+  EXPECT_THROW(SqliteStatement(db.GetHandle(), "select 1"), QN2::QN2Error);
+  OpenSample(db);
+  try {
+    SqliteStatement(db.GetHandle(), "select nope from t");
+    FAIL() << "no error";
+  } catch (const QN2::QN2Error& e) {
+    EXPECT_STREQ(e.what(), "Sqlite Error: no such column: nope (select nope from t)");
+  }
+}
+
+TEST_F(SqliteDbTest, TransactionsRollBackUnlessCommitted) {
+  SqliteDb db;
+  OpenSample(db);
+  {
+    SqliteTransaction tx(db.GetHandle());
+    SqliteStatement(db.GetHandle(), "delete from t").Run();
+  }
+  db.Exec("select count(*) from t", 1);
+  EXPECT_EQ(db.GetRows(), Texts{"3"});
+  {
+    SqliteTransaction tx(db.GetHandle());
+    EXPECT_EQ(SqliteStatement(db.GetHandle(), "delete from t where a = 1").Run(), 1);
+    tx.Commit();
+  }
+  db.Exec("select count(*) from t", 1);
+  EXPECT_EQ(db.GetRows(), Texts{"2"});
+}
+
+}  // namespace

@@ -115,3 +115,16 @@ TEST(ParseHostAddr, HostColonPort) {
   // A text too long for a message still fails cleanly, as a standard exception.
   EXPECT_THROW(ParseHostAddr(std::string(20000, 'h'), host, port), std::exception);
 }
+
+TEST(ProgramHomeFolder, TheSettingOrTheParentOfTheProgramFolder) {
+  ::setenv("QN_HOME", "/opt/home", 1);
+  EXPECT_EQ(ProgramHomeFolder(), "/opt/home");
+  ::setenv("QN_HOME", "", 1);
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  ASSERT_GT(n, 0);
+  const std::string exe(buf, static_cast<size_t>(n));
+  const std::string bin = exe.substr(0, exe.rfind('/'));
+  EXPECT_EQ(ProgramHomeFolder(), bin.substr(0, bin.rfind('/')));
+  ::unsetenv("QN_HOME");
+}

@@ -15,6 +15,11 @@ std::string SlashPath(std::string_view path);
 // component with no match (a file still to be created) is kept as spelled.
 std::string NativePath(std::string_view path);
 
+// True when a name taken from outside (a symbol code, say) can stand as
+// one component of a file name: no '/', no '\\' (a Shift-JIS trail byte
+// 0x5C is no separator), no "..", no NUL or other control character.
+bool IsPlainName(std::string_view name);
+
 // Joins a folder and a name with one '/'.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
