@@ -3,9 +3,14 @@
 #include <set>
 
 #include "HistMerge.h"
-#include "QnBarStore.h"
+#include "QNCacheManager.h"
+#include "QNDataManager.h"
 
 namespace QN2 {
+
+using QuorvNet::QNDataManager::CDataManager;
+using QuorvNet::QNDataManager::DataInfo;
+
 namespace {
 
 constexpr long kDay = 86400;

@@ -12,7 +12,7 @@
 
 #include "AgentInternal.h"
 #include "HistMerge.h"
-#include "QnBarStore.h"
+#include "QNCacheManager.h"
 #include "platform/loader.h"
 #include "platform/path.h"
 

@@ -9,7 +9,7 @@
 #include "AgentInternal.h"
 #include "QNExprCalculator.h"
 #include "QNUtility.h"
-#include "QnBarStore.h"
+#include "QNCacheManager.h"
 #include "SpreadObj.h"
 
 namespace QN2 {

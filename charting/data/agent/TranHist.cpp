@@ -5,7 +5,8 @@
 #include <ctime>
 
 #include "HistMerge.h"
-#include "QnBarStore.h"
+#include "QNCacheManager.h"
+#include "QnAppProfile.h"
 #include "SpreadObj.h"
 
 namespace QN2 {

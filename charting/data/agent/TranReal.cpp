@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "AgentInternal.h"
-#include "QnBarStore.h"
+#include "QNCacheManager.h"
 
 namespace QN2 {
 namespace {

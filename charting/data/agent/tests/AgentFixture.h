@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "QNCacheManager.h"
+#include "QNDataManager.h"
+#include "QnCommonData.h"
 #include "platform/win.h"
 #include "qnagent.h"
 
@@ -72,6 +75,38 @@ inline std::string TempFolder(const char* tag) {
   return path.string();
 }
 
+// Fresh homes of the bar cache (common-data OVPATH_HOME), the user bar
+// store ($QN_HOME) and the registry of the application profile
+// ($QN_REGISTRY_FILE) for one test, with the stores' singletons closed
+// before and after.
+class StoreHomes {
+ public:
+  StoreHomes() : folder(TempFolder("homes")) {
+    std::filesystem::create_directories(std::filesystem::path(folder) / "data" / "chart");
+    std::filesystem::create_directories(std::filesystem::path(folder) / "User");
+    Close();
+    FnSetCommonData(OVPATH_HOME, folder);
+    ::setenv("QN_HOME", folder.c_str(), 1);
+    ::setenv("QN_REGISTRY_FILE", (folder + "/registry").c_str(), 1);
+  }
+  ~StoreHomes() {
+    Close();
+    CacheManager::SetClock({});
+    ::unsetenv("QN_HOME");
+    ::unsetenv("QN_REGISTRY_FILE");
+    std::filesystem::remove_all(folder);
+  }
+  StoreHomes(const StoreHomes&) = delete;
+  StoreHomes& operator=(const StoreHomes&) = delete;
+
+  static void Close() {
+    CacheManager::Shutdown();
+    QuorvNet::QNDataManager::CDataManager::Finalize();
+  }
+
+  std::string folder;
+};
+
 class AgentTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -127,6 +162,7 @@ class AgentTest : public ::testing::Test {
     log.notices.clear();
   }
 
+  StoreHomes homes;
   std::string folder;
   NoticeLog log;
   HWND masterWindow = nullptr;

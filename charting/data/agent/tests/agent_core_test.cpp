@@ -4,7 +4,7 @@
 
 #include "AgentFixture.h"
 #include "AgentInternal.h"
-#include "QnBarStore.h"
+#include "QNCacheManager.h"
 
 using namespace agenttest;
 
@@ -208,11 +208,17 @@ TEST(AgentLibrary, StartWithoutPathLeavesTheDataPathEmpty) {
 }
 
 TEST(AgentLibrary, ShutdownWithoutAgentsStillMaintainsTheCache) {
-  CacheManager* cache = CacheManager::GetInstance();
-  const int before = CacheManager::MaintenanceCount();
-  cache->StoreBars("A", QN2::Day, 100, 200, std::vector<QN2::QnCandleData>{});
+  agenttest::StoreHomes homes;
+  int32_t now = 1700000000;
+  CacheManager::SetClock([&now] { return now; });
+  std::vector<QN2::QnCandleData> bars(1);
+  bars[0].time = 100;
+  CacheManager::GetInstance()->StoreBars("A", QN2::Day, 100, 200, bars);
+  now += 6 * 86400;  // past the five days a day entry is kept
   shutdown_qn2_qnagent();
-  EXPECT_EQ(CacheManager::MaintenanceCount(), before + 1);
+  CacheInfo info;
+  EXPECT_FALSE(CacheManager::GetInstance()->GetCacheInfo("A", QN2::Day, info)) << "the expiry pass ran";
+  EXPECT_EQ(CacheManager::GetInstance()->GetCacheCount(), 0);
 }
 
 }  // namespace

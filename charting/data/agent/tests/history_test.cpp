@@ -3,7 +3,9 @@
 #include "AgentFixture.h"
 #include "AgentInternal.h"
 #include "HistMerge.h"
-#include "QnBarStore.h"
+#include "QNCacheManager.h"
+#include "QNDataManager.h"
+#include "QnAppProfile.h"
 
 using namespace agenttest;
 
@@ -39,9 +41,6 @@ class HistoryTest : public AgentTest {
     AgentTest::SetUp();
     Connect();
     Play("symbol ABC 1\nsymbol FX 2\nsymbol UD 2\nsymbol OFF 3\nsymbol ABCM 1");
-    CacheManager::Shutdown();
-    CDataManager::Instance()->Clear();
-    QnAppProfile::WriteProfileString("hvfeed", "cache", "");
   }
   void TearDown() override {
     client.reset();
@@ -78,8 +77,8 @@ class HistoryTest : public AgentTest {
 // ---- cache check -------------------------------------------------------------
 
 TEST(HistoryCacheCheck, BarRulesPickTheRangeToDownload) {
-  CacheManager::Shutdown();
-  QnAppProfile::WriteProfileString("hvfeed", "cache", "");
+  StoreHomes homes;
+  EXPECT_EQ(QnAppProfile::GetProfileString("hvfeed", "cache", ""), "");
   CacheManager* cache = CacheManager::GetInstance();
   cache->StoreBars("ABC", QN2::Day, 1000, 5000, std::vector<QN2::QnCandleData>{Bar(1000, 1), Bar(5000, 2)});
   struct Case {
@@ -114,26 +113,29 @@ TEST(HistoryCacheCheck, BarRulesPickTheRangeToDownload) {
     EXPECT_EQ(r.readStart, c.readStart) << c.name;
     EXPECT_EQ(r.readEnd, c.readEnd) << c.name;
   }
-  QnAppProfile::WriteProfileString("hvfeed", "cache", "off");
+  ASSERT_TRUE(QnAppProfile::WriteProfileString("hvfeed", "cache", "off"));
   QN2::HistQueryRecord q;
   q.code = "ABC";
   q.period = QN2::Day;
   EXPECT_EQ(QN2::CheckCache(q, 2000, 4000).state, QN2::CACHE_UNUSED) << "switched off";
-  QnAppProfile::WriteProfileString("hvfeed", "cache", "");
+  ASSERT_TRUE(QnAppProfile::WriteProfileString("hvfeed", "cache", "on"));
+  EXPECT_EQ(QN2::CheckCache(q, 2000, 4000).state, QN2::CACHE_ALL) << "any other value keeps the cache";
   CacheManager::Shutdown();
 }
 
 TEST(HistoryCacheCheck, TickRulesLookAtTheDayAndWhenItWasCached) {
-  CacheManager::Shutdown();
+  StoreHomes homes;
+  int32_t now = 0;
+  CacheManager::SetClock([&now] { return now; });
   CacheManager* cache = CacheManager::GetInstance();
   const long day = kT0;
   std::vector<QN2::QnTickData> ticks(2);
   ticks[0].time = static_cast<int32_t>(day + 3600);
   ticks[1].time = static_cast<int32_t>(day + 7200);
   ticks[0].price = ticks[1].price = 1;
-  cache->SetClock(day + 2 * kDay);
+  now = static_cast<int32_t>(day + 2 * kDay);
   cache->StoreBars("OLD", QN2::Tick, day, day + 7200, ticks);
-  cache->SetClock(day + 8000);
+  now = static_cast<int32_t>(day + 8000);
   cache->StoreBars("TODAY", QN2::Tick, day, day + 7200, ticks);
   cache->StoreBars("LATE", QN2::Tick, day + 3600, day + 7200, ticks);
   struct Case {
@@ -406,7 +408,8 @@ TEST_F(HistoryTest, RequestsCanGoWhileTheirNoticeIsDelivered) {
 
 TEST_F(HistoryTest, UserDataWinsOverDownloadedBars) {
   Play("userdata UD ABC My data");
-  CDataManager::Instance()->AddDataSet("UD", QN2::Day, {Bar(kT0 + kDay, 900), Bar(kT0 + 2 * kDay, 901)});
+  QuorvNet::QNDataManager::CDataManager::Instance()->StoreBars(
+      "UD", "", QN2::Day, std::vector<QN2::QnCandleData>{Bar(kT0 + kDay, 900), Bar(kT0 + 2 * kDay, 901)});
   int w = 0;
   auto series = Series("UD", QN2::Day);
   Client(&w).QueryHistoryData(series.get(), kT0, 0, 0, true);

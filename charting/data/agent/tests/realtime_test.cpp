@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "AgentFixture.h"
-#include "QnBarStore.h"
+#include "QNCacheManager.h"
 
 using namespace agenttest;
 

@@ -1,6 +1,6 @@
 #include "AgentFixture.h"
 #include "AgentInternal.h"
-#include "QnBarStore.h"
+#include "QNCacheManager.h"
 
 using namespace agenttest;
 

@@ -11,10 +11,12 @@
 
 #include "OHLCData.h"
 #include "QNDataManager.h"
+#include "qntest/RecordTimes.h"
 
 namespace storetest {
 
 namespace fs = std::filesystem;
+using qntest::Times;
 
 inline QN2::QnCandleData Candle(int32_t time, double close = 100) {
   QN2::QnCandleData c;
@@ -40,13 +42,6 @@ inline QN2::QnTickData Tick(int32_t time, double price = 50, int32_t tradeDate =
 inline std::vector<QN2::QnCandleData> Candles(std::initializer_list<int32_t> times) {
   std::vector<QN2::QnCandleData> out;
   for (int32_t t : times) out.push_back(Candle(t, 100 + t));
-  return out;
-}
-
-template <typename Record>
-std::vector<int32_t> Times(const std::vector<Record>& records) {
-  std::vector<int32_t> out;
-  for (const Record& r : records) out.push_back(r.time);
   return out;
 }
 
