@@ -1,9 +1,13 @@
 // The link window's thread, the sender thread and the exports.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -27,6 +31,15 @@ enum Command : UINT {
 
 // A record to an FX client that stopped answering fails after this time.
 constexpr UINT kSendTimeoutMs = 5000;
+// How long unloading waits for the commands still queued before it gives
+// them up as failed (a stopped or hung FX client).
+constexpr auto kCloseWait = std::chrono::seconds(3);
+
+// A command between its queueing and its log line.
+struct Pending {
+  UINT code;
+  const std::string* text;  // owned by the sender, which frees it
+};
 
 struct Link {
   std::atomic<HWND> fxWindow{nullptr};
@@ -45,53 +58,94 @@ struct Link {
   std::thread ui;
   bool started = false;
 
-  ~Link();
+  // Commands queued and not yet logged, in order; the one being carried
+  // out is the first.
+  std::mutex pendingMutex;
+  std::condition_variable senderEnded;
+  std::deque<Pending> pending;
+  bool givenUp = false;     // unloading logged the rest as failed
+  bool senderDone = false;  // the sender left its loop
 };
 
-Link g_link;
+// Never destroyed: a sender given up while unloading may still be waiting
+// for the FX client when the rest of the process is torn down.
+Link& g_link = *new Link;
+
+// Unloads the link when the library or the process goes away.
+struct LinkEnd {
+  ~LinkEnd();
+} g_linkEnd;
 
 void Log(const std::string& text) { commlirk::WriteStartLog(g_link.logHome, text); }
 
 bool Queue(Command code, const std::string* text = nullptr) {
   std::string* copy = text ? new std::string(*text) : nullptr;
   DWORD sender = g_link.senderId;
-  if (sender && PostThreadMessage(sender, code, reinterpret_cast<WPARAM>(copy), 0)) return true;
+  // Under the lock, so that the sender, which takes it to log, never
+  // carries out a command that is not yet pending.
+  std::lock_guard lock(g_link.pendingMutex);
+  if (sender && PostThreadMessage(sender, code, reinterpret_cast<WPARAM>(copy), 0)) {
+    g_link.pending.push_back({code, copy});
+    return true;
+  }
   delete copy;  // no sender: the command is lost
   return false;
 }
 
-// A record to the FX window; the terminating NUL travels with the text.
-void SendRecord(uintptr_t code, const std::string& text, const std::string& logLine) {
-  HWND fx = g_link.fxWindow;
-  if (!IsWindow(fx)) {
-    Log("Lirk ZIZ IsWindow error");
-    return;
+// The log line of a command.
+std::string CommandLine(UINT code, const std::string* text) {
+  switch (code) {
+    case kLogon: return "Send UM_LOGON to LirkZIZ";
+    case kLogonError: return "Send UM_LOGON error to LirkZIZ";
+    case kShutdown: return "Send UM_SHUTDOWN to LirkZIZ";
+    case kStrategyList: return "Send Strategy List: [" + *text + "]";
+    case kStrategyDelete: return "Send Strategy Delete: [" + *text + "]";
+    default: return "Send Strategy Add List: [" + *text + "]";
   }
+}
+
+std::string Outcome(const std::string& logLine, bool ok) { return ok ? logLine : logLine + " Fail!"; }
+
+// A record to the FX window; the terminating NUL travels with the text.
+// Gives the log line of what happened.
+std::string SendRecord(uintptr_t code, const std::string& text, const std::string& logLine) {
+  HWND fx = g_link.fxWindow;
+  if (!IsWindow(fx)) return "Lirk ZIZ IsWindow error";
   COPYDATASTRUCT cds{code, static_cast<DWORD>(text.size() + 1), const_cast<char*>(text.c_str())};
   uintptr_t result = 0;
   bool sent = SendMessageTimeout(fx, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, kSendTimeoutMs,
                                  &result) != 0;
-  Log(sent ? logLine : logLine + " Fail!");
+  return Outcome(logLine, sent);
 }
 
-void PostToFx(UINT msg, WPARAM w, LPARAM l, const std::string& logLine) {
-  bool posted = PostMessage(g_link.fxWindow, msg, w, l);
-  Log(posted ? logLine : logLine + " Fail!");
+std::string PostToFx(UINT msg, WPARAM w, LPARAM l, const std::string& logLine) {
+  return Outcome(logLine, PostMessage(g_link.fxWindow, msg, w, l));
 }
 
-void Carry(const MSG& m) {
-  std::string* text = reinterpret_cast<std::string*>(m.wParam);
+std::string CarryOut(UINT code, const std::string* text) {
   LPARAM link = reinterpret_cast<LPARAM>(g_link.linkWindow.load());
-  switch (m.message) {
-    case kLogon: PostToFx(UM_LOGON, 1, link, "Send UM_LOGON to LirkZIZ"); break;
-    case kLogonError: PostToFx(UM_LOGON, 0, link, "Send UM_LOGON error to LirkZIZ"); break;
-    case kShutdown: PostToFx(UM_SHUTDOWN, 0, 0, "Send UM_SHUTDOWN to LirkZIZ"); break;
-    case kStrategyList: SendRecord(LIRK_STGLIST, *text, "Send Strategy List: [" + *text + "]"); break;
-    case kStrategyDelete: SendRecord(LIRK_STGDELETE, *text, "Send Strategy Delete: [" + *text + "]"); break;
-    case kStrategyAdd: SendRecord(LIRK_STGADD, *text, "Send Strategy Add List: [" + *text + "]"); break;
-    default: return;
+  const std::string line = CommandLine(code, text);
+  switch (code) {
+    case kLogon: return PostToFx(UM_LOGON, 1, link, line);
+    case kLogonError: return PostToFx(UM_LOGON, 0, link, line);
+    case kShutdown: return PostToFx(UM_SHUTDOWN, 0, 0, line);
+    case kStrategyList: return SendRecord(LIRK_STGLIST, *text, line);
+    case kStrategyDelete: return SendRecord(LIRK_STGDELETE, *text, line);
+    default: return SendRecord(LIRK_STGADD, *text, line);
   }
-  delete text;
+}
+
+// Carries out the first pending command and logs it, unless unloading has
+// given it up and logged it already.
+void Carry(const MSG& m) {
+  std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(m.wParam));
+  std::unique_lock lock(g_link.pendingMutex);
+  bool givenUp = g_link.givenUp;
+  lock.unlock();
+  std::string logged = givenUp ? std::string() : CarryOut(m.message, text.get());
+  lock.lock();
+  if (!g_link.givenUp) Log(logged);
+  if (!g_link.pending.empty()) g_link.pending.pop_front();
 }
 
 // Carries out the commands one at a time, in the order queued, until
@@ -103,6 +157,9 @@ void SenderLoop(std::promise<void>* ready) {
   ready->set_value();
   while (GetMessage(&m, nullptr, 0, 0))
     if (m.message >= kLogon && m.message <= kStrategyAdd) Carry(m);
+  std::lock_guard lock(g_link.pendingMutex);
+  g_link.senderDone = true;
+  g_link.senderEnded.notify_all();
 }
 
 std::string StrategyListText() {
@@ -159,16 +216,27 @@ void UiLoop(std::promise<void>* made) {
   DestroyWindow(link);
 }
 
-Link::~Link() {
+LinkEnd::~LinkEnd() {
   // Unloading: the sender delivers what it had queued and ends, then the
-  // link window's thread.
-  if (sender.joinable()) {
-    PostThreadMessage(senderId, WM_QUIT, 0, 0);
-    sender.join();
+  // link window's thread. An FX client that is stopped or hung holds this
+  // for kCloseWait at most: the commands left are logged as failed here,
+  // and the sender, left to finish its send, logs nothing more.
+  if (g_link.sender.joinable()) {
+    PostThreadMessage(g_link.senderId, WM_QUIT, 0, 0);
+    std::unique_lock lock(g_link.pendingMutex);
+    if (g_link.senderEnded.wait_for(lock, kCloseWait, [] { return g_link.senderDone; })) {
+      lock.unlock();
+      g_link.sender.join();
+    } else {
+      g_link.givenUp = true;
+      for (const Pending& p : g_link.pending) Log(CommandLine(p.code, p.text) + " Fail!");
+      lock.unlock();
+      g_link.sender.detach();
+    }
   }
-  if (ui.joinable()) {
-    PostThreadMessage(uiId, WM_QUIT, 0, 0);
-    ui.join();
+  if (g_link.ui.joinable()) {
+    PostThreadMessage(g_link.uiId, WM_QUIT, 0, 0);
+    g_link.ui.join();
   }
 }
 

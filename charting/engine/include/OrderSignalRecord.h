@@ -102,5 +102,8 @@ std::string ForwardingLogFolder();
 
 // How long the sender waits for the FX window to take a record.
 constexpr unsigned kForwardTimeoutMs = 30000;
+// How long a forwarder's end waits for the records still queued before it
+// gives them up as failed (a stopped or hung FX window).
+constexpr unsigned kForwardCloseMs = 3000;
 
 }  // namespace QN2

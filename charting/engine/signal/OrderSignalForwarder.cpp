@@ -1,11 +1,14 @@
 // The order-signal forwarder and its sender thread.
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <future>
 #include <mutex>
 #include <system_error>
@@ -32,9 +35,11 @@ struct ForwardingTarget {
   std::string logFolder;
 };
 
+// Never destroyed: a sender thread given up at the process's exit may
+// still read it.
 ForwardingTarget& Target() {
-  static ForwardingTarget target;
-  return target;
+  static ForwardingTarget* target = new ForwardingTarget;
+  return *target;
 }
 
 void CopyText(char (&field)[100], const char* text) {
@@ -73,9 +78,31 @@ void AppendLog(const OrderSignalRecord& record, const std::string& folder, bool 
   std::fclose(file);
 }
 
-// Logs "> OK" only when the FX window answered within the time-out and
-// accepted the record (a non-zero answer to WM_COPYDATA).
-void Deliver(OrderSignalRecord* record) {
+// Records between their post and their log line, shared by a forwarder
+// and its sender thread (which holds it too, so that a thread given up at
+// the forwarder's end touches nothing that went away).
+struct Outstanding {
+  std::mutex lock;
+  std::condition_variable ended;
+  std::deque<OrderSignalRecord*> records;  // posted, not yet logged, in order
+  bool givenUp = false;  // the forwarder's end logged the rest as failed
+  bool done = false;     // the thread left its loop
+};
+
+// The FX window's answer to one record: delivered only when the window
+// answered within the time-out and accepted it (a non-zero answer).
+bool Deliver(const OrderSignalRecord& record, HWND window) {
+  if (!window) return false;
+  COPYDATASTRUCT data{kOrderSignalDataCode, sizeof(OrderSignalRecord), const_cast<OrderSignalRecord*>(&record)};
+  uintptr_t answer = 0;
+  bool answered = SendMessageTimeout(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                                     kForwardTimeoutMs, &answer) != 0;
+  return answered && answer != 0;
+}
+
+// Delivers one record and logs "> OK" or "> Fail", unless the forwarder's
+// end has given it up and logged it already.
+void DeliverAndLog(OrderSignalRecord* record, Outstanding& outstanding) {
   HWND window;
   std::string folder;
   {
@@ -83,15 +110,17 @@ void Deliver(OrderSignalRecord* record) {
     window = Target().window;
     folder = Target().logFolder;
   }
-  bool delivered = false;
-  if (window) {
-    COPYDATASTRUCT data{kOrderSignalDataCode, sizeof(OrderSignalRecord), record};
-    uintptr_t answer = 0;
-    bool answered = SendMessageTimeout(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
-                                       kForwardTimeoutMs, &answer) != 0;
-    delivered = answered && answer != 0;
+  bool givenUp;
+  {
+    std::lock_guard<std::mutex> guard(outstanding.lock);
+    givenUp = outstanding.givenUp;
   }
-  AppendLog(*record, folder, delivered);
+  bool delivered = !givenUp && Deliver(*record, window);
+  {
+    std::lock_guard<std::mutex> guard(outstanding.lock);
+    if (!outstanding.givenUp) AppendLog(*record, folder, delivered);
+    std::erase(outstanding.records, record);
+  }
   delete record;
 }
 
@@ -99,6 +128,7 @@ void Deliver(OrderSignalRecord* record) {
 
 struct OrderSignalForwarder::Sender {
   std::thread thread;
+  std::shared_ptr<Outstanding> outstanding = std::make_shared<Outstanding>();
 };
 
 HWND ForwardingWindow() {
@@ -135,14 +165,18 @@ OrderSignalForwarder::OrderSignalForwarder() {
     sender_ = std::make_unique<Sender>();
     // The thread owns the promise, so that nothing it touches goes away
     // when the constructor returns.
-    sender_->thread = std::thread([started = std::move(started)]() mutable {
+    sender_->thread = std::thread([started = std::move(started), outstanding = sender_->outstanding]() mutable {
       MSG msg;
       PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);
       started.set_value(GetCurrentThreadId());
       while (GetMessage(&msg, nullptr, 0, 0)) {
         if (msg.message == kEndMessage) break;
-        if (msg.message == kDeliverMessage) Deliver(reinterpret_cast<OrderSignalRecord*>(msg.wParam));
+        if (msg.message == kDeliverMessage)
+          DeliverAndLog(reinterpret_cast<OrderSignalRecord*>(msg.wParam), *outstanding);
       }
+      std::lock_guard<std::mutex> guard(outstanding->lock);
+      outstanding->done = true;
+      outstanding->ended.notify_all();
     });
   } catch (const std::system_error&) {
     sender_.reset();
@@ -154,12 +188,26 @@ OrderSignalForwarder::OrderSignalForwarder() {
 
 OrderSignalForwarder::~OrderSignalForwarder() {
   if (!sender_ || !sender_->thread.joinable()) return;
-  // Every record posted before the end message is delivered first.
-  if (PostThreadMessage(senderThreadId_, kEndMessage, 0, 0)) {
-    sender_->thread.join();
-  } else {
+  // Every record posted before the end message is delivered first, but a
+  // stopped or hung FX window (each send waits up to its time-out) holds
+  // the end for kForwardCloseMs at most: the records left are logged as
+  // failed here and the thread, left to finish its send, logs nothing more.
+  Outstanding& outstanding = *sender_->outstanding;
+  if (!PostThreadMessage(senderThreadId_, kEndMessage, 0, 0)) {
     sender_->thread.detach();
+    return;
   }
+  std::unique_lock<std::mutex> lock(outstanding.lock);
+  if (outstanding.ended.wait_for(lock, std::chrono::milliseconds(kForwardCloseMs), [&] { return outstanding.done; })) {
+    lock.unlock();
+    sender_->thread.join();
+    return;
+  }
+  outstanding.givenUp = true;
+  const std::string folder = ForwardingLogFolder();
+  for (const OrderSignalRecord* record : outstanding.records) AppendLog(*record, folder, false);
+  lock.unlock();
+  sender_->thread.detach();
 }
 
 void OrderSignalForwarder::SetSymbolCode(const char* code) {
@@ -235,7 +283,13 @@ void OrderSignalForwarder::SendOrder(const Q2_Order& order) { PostRecord(BuildRe
 void OrderSignalForwarder::PostRecord(const OrderSignalRecord& record) {
   if (!sender_) return;
   auto* copy = new OrderSignalRecord(record);
-  if (!PostThreadMessage(senderThreadId_, kDeliverMessage, reinterpret_cast<WPARAM>(copy), 0)) delete copy;
+  Outstanding& outstanding = *sender_->outstanding;
+  std::lock_guard<std::mutex> guard(outstanding.lock);
+  if (PostThreadMessage(senderThreadId_, kDeliverMessage, reinterpret_cast<WPARAM>(copy), 0)) {
+    outstanding.records.push_back(copy);
+  } else {
+    delete copy;
+  }
 }
 
 std::string OrderSignalForwarder::LogLine(const OrderSignalRecord& r, int hour, int minute, int second) {

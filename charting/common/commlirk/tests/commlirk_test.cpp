@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -123,6 +124,7 @@ class FxPeer {
     pid_ = -1;
   }
   const std::string& hwnd() const { return hwndText_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -391,13 +393,38 @@ TEST_F(Link, AHungPeerMakesTheRecordFailWithinItsTimeOut) {
   EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGDELETE, "4800"));
 }
 
-// Run in a child process: queues two commands and ends at once.
+// Set in the child when its link logs to a home folder of the parent's
+// choosing and must end within a bound (an FX client that does not answer).
+const char* ChildHome() { return std::getenv("QNLIRK_TEST_HOME"); }
+
+// Run in a child process: queues commands and ends at once.
 TEST(LinkExit, Child) {
-  if (!ChildFxWindow()) GTEST_SKIP() << "run by LinkExit.QueuedCommandsAreDelivered";
+  if (!ChildFxWindow()) GTEST_SKIP() << "run by the other LinkExit tests";
+  if (ChildHome()) {
+    // Four time-outs of a client that does not answer take far longer.
+    ::alarm(20);
+    FnSetCommonData(OVPATH_HOME, ChildHome());
+  }
   FInitCommLirkZIZ();
   FSetLirkInfo("user01", ChildFxWindow(), nullptr);
   FSendShutdown();
   FStgAdd("Exit");
+  if (!ChildHome()) return;
+  for (const char* name : {"B", "C", "D"}) FStgAdd(name);
+  FStgDelete("B");
+}
+
+// Runs LinkExit.Child against the window; its wait status.
+int RunExitChild(const std::string& hwnd, const std::string& home = {}) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("QNLIRK_TEST_FX_WINDOW", hwnd.c_str(), 1);
+    if (!home.empty()) ::setenv("QNLIRK_TEST_HOME", home.c_str(), 1);
+    ::execl("/proc/self/exe", "QnCommLirk_tests", "--gtest_filter=LinkExit.Child", nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid ? status : -1;
 }
 
 // When the library goes away with the process, the sender delivers what it
@@ -406,20 +433,63 @@ TEST(LinkExit, QueuedCommandsAreDelivered) {
   if (ChildFxWindow()) GTEST_SKIP();
   FxPeer peer;
   ASSERT_FALSE(peer.hwnd().empty());
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setenv("QNLIRK_TEST_FX_WINDOW", peer.hwnd().c_str(), 1);
-    ::execl("/proc/self/exe", "QnCommLirk_tests", "--gtest_filter=LinkExit.Child", nullptr);
-    ::_exit(127);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  int status = RunExitChild(peer.hwnd());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   // The window serves a sent record before a posted message that waits in
   // its queue, so the two may arrive in either order.
   std::vector<std::string> got{peer.NextLine(), peer.NextLine()};
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::string>{Copydata(LIRK_STGADD, "4578697400"), "UM_SHUTDOWN 0 0"}));
+}
+
+// With the FX client stopped or hung, unloading gives up the queued
+// commands within a few seconds, logs each as failed and lets the process
+// end normally.
+TEST(LinkExit, AClientThatDoesNotAnswerIsGivenUp) {
+  if (ChildFxWindow()) GTEST_SKIP();
+  struct Case {
+    const char* name;
+    bool stopped;  // else hung: its window does not serve
+    const char* shutdownLine;
+  };
+  const Case cases[] = {
+      {"stopped", true, "Send UM_SHUTDOWN to LirkZIZ Fail!"},
+      {"hung", false, "Send UM_SHUTDOWN to LirkZIZ"},
+  };
+  for (const Case& c : cases) {
+    fs::path home = LinkWorld::home / (std::string("exit_") + c.name);
+    fs::create_directories(home / "Log");
+    FxPeer peer;
+    ASSERT_FALSE(peer.hwnd().empty()) << c.name;
+    if (c.stopped) {
+      ::kill(peer.pid(), SIGSTOP);
+    } else {
+      peer.Command("block");
+    }
+    int status = RunExitChild(peer.hwnd(), home.string());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << c.name << ": " << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "exit") << " " << status;
+    if (c.stopped) {
+      ::kill(peer.pid(), SIGCONT);
+    } else {
+      peer.Command("unblock");
+    }
+    std::vector<std::string> texts;
+    for (const auto& entry : fs::directory_iterator(home / "Log")) {
+      std::ifstream in(entry.path());
+      for (std::string line; std::getline(in, line);)
+        if (line.size() > 10) texts.push_back(line.substr(10));
+    }
+    std::sort(texts.begin(), texts.end());
+    std::vector<std::string> want = {c.shutdownLine,
+                                     "Send Strategy Add List: [B] Fail!",
+                                     "Send Strategy Add List: [C] Fail!",
+                                     "Send Strategy Add List: [D] Fail!",
+                                     "Send Strategy Add List: [Exit] Fail!",
+                                     "Send Strategy Delete: [B] Fail!"};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(texts, want) << c.name;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "OrderSignalRecord.h"
 #include "SignalFixture.h"
+#include "qntest/LimitedChild.h"
 #include "qntest/SpawnPeer.h"
 
 namespace signal_test {
@@ -51,6 +52,7 @@ class Peer {
   }
   HWND Window() const { return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoull(handle_))); }
   const std::string& Handle() const { return handle_; }
+  pid_t Pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -226,6 +228,50 @@ TEST_F(ForwardTest, AMissingLogFolderStopsOnlyTheLog) {
     f.SendOrder(Fill("A", 1, 1));
   }
   EXPECT_FALSE(std::filesystem::exists(TestRoot() / "nolog" / "log"));
+}
+
+// With the FX window stopped (another process) or hung (a window of this
+// process whose thread does not serve), the forwarder's end gives up the
+// records still queued within a few seconds and logs each as failed. Runs
+// in a child process that an alarm ends if the end takes one time-out per
+// record.
+TEST_F(ForwardTest, AWindowThatDoesNotAnswerHoldsTheEndOnlyAFewSeconds) {
+  for (bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped" : "hung");
+    SetUp();
+    Peer peer;
+    ASSERT_FALSE(peer.Handle().empty()) << "signalpeer did not start";
+    if (stopped) ::kill(peer.Pid(), SIGSTOP);
+    qntest::ChildEnd end = qntest::RunLimited({}, [&] {
+      ::alarm(20);
+      std::promise<HWND> made;
+      std::thread hung;
+      std::string handle = peer.Handle();
+      if (!stopped) {
+        hung = std::thread([&made] {
+          made.set_value(CreateMessageWindow("QnSignalTestFx", "hung", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+            return 0;
+          }));
+          ::pause();  // never serves its window
+        });
+        handle = std::to_string(reinterpret_cast<uintptr_t>(made.get_future().get()));
+        hung.detach();
+      }
+      WriteWinIni("[USER]\nHWND=" + handle + "\n");
+      {
+        OrderSignalForwarder f;
+        for (const char* name : {"A", "B", "C", "D"}) f.SendOrder(Fill(name, 1, 1));
+      }
+      return 0;
+    });
+    if (stopped) ::kill(peer.Pid(), SIGCONT);
+    EXPECT_TRUE(end.ok()) << end.text();
+    std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 4u);
+    const char* names[] = {"A", "B", "C", "D"};
+    for (int i = 0; i < 4; ++i)
+      EXPECT_TRUE(EndsWith(lines[i], std::string(", ") + names[i] + ", MSBU_LE, , , ALL > Fail")) << lines[i];
+  }
 }
 
 }  // namespace
