@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "QN2Error.h"
+#include "QNFormat.h"
 #include "platform/path.h"
 
 namespace {
@@ -48,10 +49,9 @@ void ThrowSqliteError(const std::string& message, const char* sql) {
   // that the failure still arrives as QN2Error and not as a length error.
   constexpr size_t kLimit = 10240;
   constexpr size_t kFrame = sizeof("Sqlite Error:  ()") - 1;
-  std::string head = message.substr(0, kLimit - kFrame);
-  size_t room = kLimit - kFrame - head.size();
-  int shown = static_cast<int>(std::min(room, std::strlen(sql)));
-  throw QN2::QN2Error("Sqlite Error: %s (%.*s)", head.c_str(), shown, sql);
+  std::string head = MessageHead(message, kLimit - kFrame);
+  std::string statement = MessageHead(sql ? sql : "", kLimit - kFrame - head.size());
+  throw QN2::QN2Error("Sqlite Error: %s (%s)", head.c_str(), statement.c_str());
 }
 
 SqliteDb::SqliteDb() : result_(new SqliteResult) {}

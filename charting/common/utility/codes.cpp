@@ -6,7 +6,7 @@
 #include "QNUtility.h"
 
 uint32_t ParseColorCode(const std::string& text) {
-  if (text.size() != 7 || text[0] != '#') throw QN2::QN2Error("Invalid color code[%s]", text.c_str());
+  if (text.size() != 7 || text[0] != '#') throw QN2::QN2Error("Invalid color code[%s]", MessageHead(text).c_str());
   // 0x00BBGGRR: blue, green, red; the digits are not checked, the
   // conversion stops at the first one that is not hexadecimal.
   std::string bgr = text.substr(5, 2) + text.substr(3, 2) + text.substr(1, 2);

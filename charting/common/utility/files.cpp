@@ -64,11 +64,11 @@ std::string file_read(const std::string& path) {
 
 void file_write(const std::string& path, const std::string& data) {
   FILE* f = std::fopen(platform::NativePath(path).c_str(), "wb");
-  if (!f) throw QN2::QN2Error("file_write: [%s] open for write failed", path.c_str());
+  if (!f) throw QN2::QN2Error("file_write: [%s] open for write failed", MessageHead(path).c_str());
   bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
   written = std::fclose(f) == 0 && written;
   // A short write (a full disk) must not pass as success.
-  if (!written) throw QN2::QN2Error("file_write: [%s] write failed", path.c_str());
+  if (!written) throw QN2::QN2Error("file_write: [%s] write failed", MessageHead(path).c_str());
 }
 
 bool FileExists(const std::string& path) {
@@ -81,7 +81,7 @@ bool FileExists(const std::string& path) {
 void ParseHostAddr(const std::string& text, std::string& host, int& port) {
   std::vector<std::string> pieces = SplitString(text, ":");
   int value = pieces.size() == 2 ? ParseInt(pieces[1]) : 0;
-  if (value == 0) throw QN2::QN2Error("%s", ("INV Host Addr:" + text).c_str());
+  if (value == 0) throw QN2::QN2Error("%s", ("INV Host Addr:" + MessageHead(text)).c_str());
   host = pieces[0];
   port = value;
 }

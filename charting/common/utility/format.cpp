@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "QN2Error.h"
+#include "platform/sjis_bytes.h"
 
 namespace {
 constexpr int kFormatLimit = 10240;
@@ -31,6 +32,21 @@ std::string FormatString(const char* format, ...) {
     va_end(args);
     throw;
   }
+}
+
+std::string MessageHead(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  constexpr std::string_view kMark = "...";
+  const size_t room = limit >= kMark.size() ? limit - kMark.size() : limit;
+  size_t cut = 0;
+  while (cut < room) {
+    size_t step = platform::IsSjisLeadByte(static_cast<unsigned char>(text[cut])) ? 2 : 1;
+    if (cut + step > room) break;
+    cut += step;
+  }
+  std::string head(text.substr(0, cut));
+  if (limit >= kMark.size()) head += kMark;
+  return head;
 }
 
 namespace QN2 {

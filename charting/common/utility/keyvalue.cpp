@@ -23,7 +23,7 @@ std::string KeyValueLine(const std::string& key, const std::string& value) {
 std::string get_from_map(const TextMap& map, const std::string& key, const std::string& defaultValue) {
   auto it = map.find(key);
   if (it != map.end()) return it->second;
-  if (defaultValue == "__THROW__") throw QN2::QN2Error("get_from_map::cannot find [%s]\n", key.c_str());
+  if (defaultValue == "__THROW__") throw QN2::QN2Error("get_from_map::cannot find [%s]\n", MessageHead(key).c_str());
   return defaultValue;
 }
 

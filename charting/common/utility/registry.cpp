@@ -4,7 +4,7 @@
 HKEY reg_openkey(HKEY parent, const std::string& subKey) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(parent, subKey.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-    throw QN2::QN2Error("REG_ERR: reg_openkey %s failed", subKey.c_str());
+    throw QN2::QN2Error("REG_ERR: reg_openkey %s failed", MessageHead(subKey).c_str());
   return key;
 }
 
@@ -12,7 +12,7 @@ HKEY reg_createkey(HKEY parent, const std::string& subKey) {
   HKEY key = nullptr;
   if (RegCreateKeyExA(parent, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
                       nullptr) != ERROR_SUCCESS)
-    throw QN2::QN2Error("REG_ERR: reg_createkey %s failed", subKey.c_str());
+    throw QN2::QN2Error("REG_ERR: reg_createkey %s failed", MessageHead(subKey).c_str());
   return key;
 }
 
@@ -23,13 +23,13 @@ int reg_closekey(HKEY key) {
 
 int reg_deletekey(HKEY parent, const std::string& subKey) {
   if (RegDeleteKeyA(parent, subKey.c_str()) != ERROR_SUCCESS)
-    throw QN2::QN2Error("REG_ERR: reg_deletekey %s failed", subKey.c_str());
+    throw QN2::QN2Error("REG_ERR: reg_deletekey %s failed", MessageHead(subKey).c_str());
   return 0;
 }
 
 int reg_deletevalue(HKEY key, const std::string& valueName) {
   if (RegDeleteValueA(key, valueName.c_str()) != ERROR_SUCCESS)
-    throw QN2::QN2Error("REG_ERR: reg_deletevalue %s failed", valueName.c_str());
+    throw QN2::QN2Error("REG_ERR: reg_deletevalue %s failed", MessageHead(valueName).c_str());
   return 0;
 }
 
@@ -39,11 +39,11 @@ std::string reg_queryvalue(HKEY key, const std::string& valueName) {
   DWORD type = 0;
   DWORD size = 0;
   if (RegQueryValueExA(key, valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-    throw QN2::QN2Error("REG_ERR: reg_queryvalue %s failed", valueName.c_str());
+    throw QN2::QN2Error("REG_ERR: reg_queryvalue %s failed", MessageHead(valueName).c_str());
   std::string data(size, '\0');
   if (RegQueryValueExA(key, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
       ERROR_SUCCESS)
-    throw QN2::QN2Error("REG_ERR: reg_queryvlaue %s failed", valueName.c_str());
+    throw QN2::QN2Error("REG_ERR: reg_queryvlaue %s failed", MessageHead(valueName).c_str());
   data.resize(size);
   return data;
 }
@@ -51,6 +51,6 @@ std::string reg_queryvalue(HKEY key, const std::string& valueName) {
 int reg_setvalue(HKEY key, const std::string& valueName, const std::string& data, DWORD type) {
   if (RegSetValueExA(key, valueName.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
                      static_cast<DWORD>(data.size())) != ERROR_SUCCESS)
-    throw QN2::QN2Error("REG_ERR: reg_setvalue %s failed", valueName.c_str());
+    throw QN2::QN2Error("REG_ERR: reg_setvalue %s failed", MessageHead(valueName).c_str());
   return 0;
 }

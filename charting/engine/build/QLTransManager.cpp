@@ -96,12 +96,12 @@ int CQLTransManager::CompileModule(const std::string& name, const std::string& g
                                    const std::string& text, int useStored) {
   const std::string code = index > 0 ? "lfn" : givenCode;
   const int type = QN2::CompilerModuleType(code);
-  if (type == 0) throw Q2PrecompileException(FormatString("Unknown File Class (%s) of %s !", code.c_str(), name.c_str()));
+  if (type == 0) throw Q2PrecompileException(FormatString("Unknown File Class (%s) of %s !", MessageHead(code).c_str(), MessageHead(name).c_str()));
   CQLCompiler* compiler = CQLCompiler::GetInstance();
   std::string source;
   try {
     QN2::FormulaRow row = QN2::ReadFormulaRow(name, code);
-    if (row.size() < QN2::kFormulaRowSize) throw Q2PrecompileException(FormatString(" %s : not exist file!", name.c_str()));
+    if (row.size() < QN2::kFormulaRowSize) throw Q2PrecompileException(FormatString(" %s : not exist file!", MessageHead(name).c_str()));
     if (row[QN2::FD_VERIFIED] != "1") throw Q2PrecompileException("not verified file!");
     source = row[QN2::FD_EXPR];
     // An indicator or signal has no return value: a type left over from an

@@ -42,7 +42,7 @@ void QL2Formula::OnSetupAsFunc(Indicator* owner) {
     DestroyCompilerInstance();
     throw;
   } catch (const std::exception& error) {
-    MessageBoxA(nullptr, FormatString("Parameter Verify Error (%s)", error.what()).c_str(), "Formula",
+    MessageBoxA(nullptr, FormatString("Parameter Verify Error (%s)", MessageHead(error.what()).c_str()).c_str(), "Formula",
                 MB_OK | MB_ICONERROR);
     DestroyCompilerInstance();
     throw;

@@ -83,7 +83,8 @@ void Indicator::Setup(const std::string& id, const std::string& cls, bool fromFa
     // A missing row leaves the fifteen empty columns of a fresh indicator,
     // so that every column stays readable.
     if (stored.size() != kFormulaRowSize)
-      throw QN2Error("Indicator::Create [%s.%s] db query failed (field size:%d %d)", id.c_str(), cls.c_str(),
+      throw QN2Error("Indicator::Create [%s.%s] db query failed (field size:%d %d)", MessageHead(id).c_str(),
+                     MessageHead(cls).c_str(),
                      kFormulaRowSize, static_cast<int>(stored.size()));
     impl_->row = stored;
     impl_->ParseRow();
@@ -205,14 +206,14 @@ LineProperty& Indicator::BaseLineProp(int index) { return impl_->baseLines[index
 LineData& Indicator::FindLine(const std::string& lineId) {
   for (LineData& line : impl_->resultLines)
     if (line.Property().id == lineId) return line;
-  throw QN2Error("cannot find line[%s]", lineId.c_str());
+  throw QN2Error("cannot find line[%s]", MessageHead(lineId).c_str());
 }
 
 LineProperty& Indicator::GetLineProperty(const std::string& lineId) {
   for (std::vector<LineData>* lines : {&impl_->resultLines, &impl_->baseLines})
     for (LineData& line : *lines)
       if (line.Property().id == lineId) return line.Property();
-  throw QN2Error("No line with id(%s)", lineId.c_str());
+  throw QN2Error("No line with id(%s)", MessageHead(lineId).c_str());
 }
 
 int Indicator::Dimension() const { return static_cast<int>(impl_->resultLines.size()); }

@@ -55,7 +55,7 @@ void Indicator::SetIndiParam(const std::string& name, const std::string& value, 
   } catch (const std::exception&) {
     impl_->params = before;
     impl_->failed = true;
-    throw QN2Error("%s:invalid value (%s)", name.c_str(), value.c_str());
+    throw QN2Error("%s:invalid value (%s)", MessageHead(name).c_str(), MessageHead(value).c_str());
   }
 }
 
@@ -67,7 +67,7 @@ Indicator::Texts Indicator::GetParameterVec() {
 
 void Indicator::SetParameterVec(const Texts& values) {
   if (values.size() != impl_->paramNames.size())
-    throw QN2Error("[%s]: parameter size is wrong(%d)", impl_->row[FD_ID].c_str(), static_cast<int>(values.size()));
+    throw QN2Error("[%s]: parameter size is wrong(%d)", MessageHead(impl_->row[FD_ID]).c_str(), static_cast<int>(values.size()));
   for (size_t i = 0; i < values.size(); ++i) impl_->params[impl_->paramNames[i]] = values[i];
   if (impl_->formula) impl_->formula->OnSetupAsFunc(this);
 }

@@ -69,7 +69,7 @@ void RegisterFormula(const std::string& name, const std::string& moduleType, For
 Formula* CreateFormula(Indicator* owner, const std::string& name, const std::string& moduleType) {
   const std::string key = KeyOf(name, moduleType);
   auto it = Registry().find(key);
-  if (it == Registry().end() || !it->second) throw QN2Error("Not registered formula [%s]", key.c_str());
+  if (it == Registry().end() || !it->second) throw QN2Error("Not registered formula [%s]", MessageHead(key).c_str());
   std::unique_ptr<Formula> formula(it->second());
   if (!formula) return nullptr;
   // An "msi" module is a signal module: it is bound once, like "lsi".

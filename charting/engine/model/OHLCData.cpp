@@ -312,7 +312,7 @@ int OHLCData::CreateUserData(const std::string& name, int mode) {
 
 int OHLCData::UserDataId(const std::string& name) const {
   auto it = impl_->userDataIds.find(name);
-  if (it == impl_->userDataIds.end()) throw QN2Error("Invalid UserData key:%s", name.c_str());
+  if (it == impl_->userDataIds.end()) throw QN2Error("Invalid UserData key:%s", MessageHead(name).c_str());
   return it->second;
 }
 

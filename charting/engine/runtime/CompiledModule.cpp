@@ -37,7 +37,7 @@ std::string CompiledModule::EntryName(const std::string& cls, const std::string&
 
 void CompiledModule::Compile() {
   state_ = tcc_new();
-  if (!state_) throw QN2Error("tcc_add_file:%s result=%d", cFile_.c_str(), -1);
+  if (!state_) throw QN2Error("tcc_add_file:%s result=%d", MessageHead(cFile_).c_str(), -1);
   tcc_set_error_func(state_, this, IgnoreCompilerMessage);
   // No C library and no host symbols: compiled code links only against the
   // registered callbacks and the compiler's runtime object.
@@ -48,7 +48,7 @@ void CompiledModule::Compile() {
   int result = tcc_add_file(state_, cFile_.c_str());
   if (result != 0) {
     ReleaseCode();
-    throw QN2Error("tcc_add_file:%s result=%d", cFile_.c_str(), result);
+    throw QN2Error("tcc_add_file:%s result=%d", MessageHead(cFile_).c_str(), result);
   }
   for (const CapiSymbol& symbol : RegisteredCapiSymbols()) {
     tcc_add_symbol(state_, symbol.name, symbol.address);
@@ -79,7 +79,7 @@ void* CompiledModule::FindEntry(TCCState* state, const char* suffix) {
   std::string cName = translator.cname ? translator.cname(formulaName_) : formulaName_;
   std::string name = EntryName(cls_, cName, suffix);
   void* entry = tcc_get_symbol(state, name.c_str());
-  if (!entry) throw QN2Error("tcc linking error(cannot find entry:%s): result=%d", name.c_str(), -1);
+  if (!entry) throw QN2Error("tcc linking error(cannot find entry:%s): result=%d", MessageHead(name).c_str(), -1);
   return entry;
 }
 

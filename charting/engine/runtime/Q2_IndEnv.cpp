@@ -70,7 +70,7 @@ void WriteCompileFile(const std::string& path, const std::string& bytes, bool fo
     unlink(path.c_str());
     fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   }
-  if (fd < 0) throw QN2Error("file_write: [%s] open for write failed", path.c_str());
+  if (fd < 0) throw QN2Error("file_write: [%s] open for write failed", MessageHead(path).c_str());
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -80,7 +80,7 @@ void WriteCompileFile(const std::string& path, const std::string& bytes, bool fo
   close(fd);
   if (done != bytes.size()) {
     std::remove(path.c_str());
-    throw QN2Error("file_write: [%s] open for write failed", path.c_str());
+    throw QN2Error("file_write: [%s] open for write failed", MessageHead(path).c_str());
   }
 }
 
@@ -128,14 +128,14 @@ void Q2_IndEnv::AddModule(const std::string& name, const std::string& cls,
   const FormulaTranslator& translator = GetFormulaTranslator();
   std::string cSource;
   try {
-    if (!translator.compile) throw QN2Error("no formula compiler for [%s]", name.c_str());
+    if (!translator.compile) throw QN2Error("no formula compiler for [%s]", MessageHead(name).c_str());
     cSource = translator.compile(name, cls, parameter);
   } catch (const std::exception& error) {
     if (translator.isCompileError && translator.isCompileError(error)) {
       if (translator.destroy) translator.destroy();
       throw;
     }
-    std::string text = FormatString("[%s] setup error:%s\n", name.c_str(), error.what());
+    std::string text = FormatString("[%s] setup error:%s\n", MessageHead(name).c_str(), MessageHead(error.what()).c_str());
     MessageBoxA(nullptr, text.c_str(), "compile", MB_OK);
     throw;
   } catch (...) {
@@ -175,8 +175,8 @@ void Q2_IndEnv::setup_params(int index, const std::string& name, const std::stri
   if (index < 0 || index >= static_cast<int>(sources_.size())) return;
   std::string& source = sources_[index];
   for (const auto& [parameter, value] : pairs) {
-    std::string key = FormatString("/*PARAM:%s*/", parameter.c_str());
-    std::string expression = FormatString("= %s", value.c_str());
+    std::string key = "/*PARAM:" + parameter + "*/";
+    std::string expression = "= " + value;
     std::size_t at = source.find(key);
     if (at == std::string::npos) {
       dbg_lprintf("Q2_IndEnv::setup_params FAIL TO FIND!!!!!!!! key[%s]expr[%s]\n", key.c_str(),

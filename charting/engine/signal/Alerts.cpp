@@ -31,8 +31,9 @@ std::string ActiveOrderMessage(const Q2_Order& order, int direction, int decimal
     price = FormatString(FormatString("@%%.%df", decimals).c_str(), order.price);
   }
   std::string exec = GetExecutionText(order);
-  const char* name = order.name.c_str();
-  const char* signal = order.signalName.c_str();
+  const std::string nameHead = MessageHead(order.name), signalHead = MessageHead(order.signalName);
+  const char* name = nameHead.c_str();
+  const char* signal = signalHead.c_str();
   if (direction > 0 && order.type == Q2_ORDER_SELLSHORT) {
     return FormatString("%s (%s - %s, %s) %s %s %s", signal, name, GetOrderTypeText(Q2_ORDER_EXITLONG),
                         GetOrderTypeText(Q2_ORDER_SELLSHORT), price.c_str(), exec.c_str(), shares.c_str());
@@ -67,7 +68,8 @@ void Q2_SigEnv::RaiseOrderAlert(int kind, const Q2_Order& order) {
       break;
     case 2:
       message = FormatString(FormatString("%%s (%%s - %%s) @%%.%df #%%d", decimals).c_str(),
-                             order.signalName.c_str(), order.name.c_str(), GetOrderTypeText(order.type),
+                             MessageHead(order.signalName).c_str(), MessageHead(order.name).c_str(),
+                             GetOrderTypeText(order.type),
                              order.price, order.shares);
       break;
     case 3:

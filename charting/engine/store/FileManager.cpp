@@ -231,7 +231,7 @@ const DatabaseSpec kDatabases[3] = {
 
 void OpenDatabase(const DatabaseSpec& spec, const std::string& path, sqlite3*& db) {
   if (path.empty()) return;
-  if (!FileExists(path)) throw QN2Error(spec.missingMessage, path.c_str());
+  if (!FileExists(path)) throw QN2Error(spec.missingMessage, MessageHead(path).c_str());
   // The file the check found (a Windows-style path or a name in another
   // letter case is mapped), never created here: a database that vanished
   // after the check fails.
@@ -247,7 +247,7 @@ void OpenDatabase(const DatabaseSpec& spec, const std::string& path, sqlite3*& d
   }
   std::string message = handle ? sqlite3_errmsg(handle) : "out of memory";
   sqlite3_close(handle);
-  throw QN2Error(spec.openMessage, message.c_str());
+  throw QN2Error(spec.openMessage, MessageHead(message).c_str());
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ std::string FileManager::GetControlInfo(const std::string& key) {
 std::string FileManager::GetMsg(const std::string& key, const std::string& table) {
   state_->RunQuery(state_->messageDb, Collect::kFirstColumn, "select value from \"%w\" where key='%q'", table.c_str(),
                    key.c_str());
-  if (state_->results.empty()) throw QN2Error("Unknown msg key:%s", key.c_str());
+  if (state_->results.empty()) throw QN2Error("Unknown msg key:%s", MessageHead(key).c_str());
   return state_->results.front();
 }
 

@@ -76,11 +76,13 @@ TEST_F(Registry, KeysByModuleType) {
 TEST_F(Registry, UnregisteredKeys) {
   struct Case {
     const char* type;
-    const char* name;
-    const char* message;
+    std::string name;
+    std::string message;
   };
+  const std::string big(200000, 'M');
   const Case cases[] = {
       {"bid", "MACD", "Not registered formula [bid:MACD]"},
+      {"bid", big, "Not registered formula [" + MessageHead("bid:" + big) + "]"},
       {"LID", "X", "Not registered formula []"},
       {"uid", "X", "Not registered formula [uid:UidFormula]"},
       {"usi", "X", "Not registered formula [usi:UsiFormula]"},

@@ -164,4 +164,6 @@ TEST_F(TablesTest, Messages) {
   EXPECT_EQ(store.GetMsg("MEDE_1", "message"), "It's wrong");
   EXPECT_EQ(ErrorOf([&] { store.GetMsg("MEDE_2", "message"); }), "Unknown msg key:MEDE_2");
   EXPECT_EQ(ErrorOf([&] { store.GetMsg("x'y", "message"); }), "Unknown msg key:x'y");
+  const std::string big(200000, 'k');
+  EXPECT_EQ(ErrorOf([&] { store.GetMsg(big, "message"); }), "Unknown msg key:" + MessageHead(big));
 }

@@ -27,6 +27,10 @@ TEST_F(StoreTest, InitializeReportsEachMissingFile) {
   }
   EXPECT_EQ(ErrorOf([&] { Open(); }), "(no error)");
   EXPECT_STREQ(FileManager::getDataPath(), Folder().c_str());
+  // A folder name past any message's length shows by its head.
+  const std::string far = Folder() + "/" + std::string(200000, 'f');
+  EXPECT_EQ(ErrorOf([&] { FileManager::Initialize(far, nullptr, nullptr, nullptr); }),
+            QN2::QN2Error("Sqlite Errror: cannot find file: %s\n", MessageHead(far + "/sysdata2.db").c_str()).what());
 }
 
 TEST_F(StoreTest, InitializeTakesNamesAndSkipsEmptyOnes) {
