@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "QN2Error.h"
+#include "QNFormat.h"
 #include "SystemSignal.h"
 #include "TradeProp.h"
 

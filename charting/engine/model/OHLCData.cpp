@@ -5,6 +5,7 @@
 
 #include "OHLCDataImpl.h"
 #include "QN2Error.h"
+#include "QNFormat.h"
 
 namespace QN2 {
 

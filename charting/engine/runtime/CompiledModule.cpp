@@ -9,6 +9,7 @@
 #include "CodeBlock.h"
 #include "Q2_IndEnv.h"
 #include "QN2Error.h"
+#include "QNFormat.h"
 
 namespace QN2 {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "Formula.h"
 #include "QN2Error.h"
+#include "QNFormat.h"
 #include "SystemSignal.h"
 #include "TradeProp.h"
 
