@@ -1,6 +1,6 @@
-// Mutated formula sources: each compiles or fails with the compiler's own
-// error, as recorded in tests/mutated/sources.txt, and a large mutated
-// source ends within a bound on its CPU time.
+// Mutated formula sources: each compiles ("ok") or fails with the
+// compiler's own error ("error"), as recorded in tests/mutated/sources.txt,
+// and large mutated sources end within a bound on their CPU time.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 
 #include "QLCompiler.h"
 #include "TestSupport.h"
+#include "qntest/Corpus.h"
 #include "qntest/LimitedChild.h"
 
 namespace {
@@ -37,19 +38,6 @@ std::string CompileOutcome(const std::string& source, ModuleType type = 2) {
   return "ok";
 }
 
-std::string Unescape(const std::string& line) {
-  std::string text;
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '\\' && i + 3 < line.size() && line[i + 1] == 'x') {
-      text += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
-      i += 3;
-    } else {
-      text += line[i];
-    }
-  }
-  return text;
-}
-
 class Mutated : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -66,19 +54,10 @@ class Mutated : public ::testing::Test {
   static inline std::string folder_;
 };
 
-// "<ok|error><TAB><source>" a line, the source with \xNN escapes.
 TEST_F(Mutated, SourcesEndAsRecorded) {
-  std::ifstream in(kFolder + "/mutated/sources.txt", std::ios::binary);
-  ASSERT_TRUE(in) << "corpus missing";
-  int lines = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    size_t tab = line.find('\t');
-    ASSERT_NE(tab, std::string::npos) << line;
-    ++lines;
-    EXPECT_EQ(CompileOutcome(Unescape(line.substr(tab + 1))), line.substr(0, tab)) << "line " << lines;
-  }
-  EXPECT_GE(lines, 50);
+  auto corpus = qntest::ReadCorpus(kFolder + "/mutated/sources.txt");
+  ASSERT_GE(corpus.size(), 50u) << "corpus missing";
+  for (const qntest::CorpusEntry& e : corpus) EXPECT_EQ(CompileOutcome(e.text), e.result) << "line " << e.line;
 }
 
 // 200 KB of corpus sources, mutated where a parse reads most of the text

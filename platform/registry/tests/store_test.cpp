@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "qntest/Corpus.h"
+
 using platform::registry::Fold;
 using platform::registry::Parse;
 using platform::registry::Serialize;
@@ -63,4 +65,28 @@ TEST(RegistryStore, DamagedTextLoadsWhatItCan) {
   }
   Tree tree = Parse("K\tHKEY_CURRENT_USER\\A\nV\t1\t%zz%4\t%\n");
   EXPECT_EQ(tree.begin()->second.values[0].name, "%zz%4");
+}
+
+namespace {
+
+size_t ValueCount(const Tree& tree) {
+  size_t n = 0;
+  for (const auto& [folded, key] : tree) n += key.values.size();
+  return n;
+}
+
+}  // namespace
+
+// Mutated store files kept as a corpus ("<keys> <values><TAB><text>" a
+// line, the text with \xNN escapes): each loads what it can, as recorded,
+// and what it loads is written and read back unchanged.
+TEST(RegistryStore, MutatedFilesLoadAsRecordedAndRoundTrip) {
+  auto corpus = qntest::ReadCorpus(QN_SOURCE_DIR "/platform/registry/tests/corpus/mutated.txt");
+  ASSERT_GE(corpus.size(), 50u) << "corpus missing";
+  for (const qntest::CorpusEntry& e : corpus) {
+    Tree tree = Parse(e.text);
+    EXPECT_EQ(std::to_string(tree.size()) + " " + std::to_string(ValueCount(tree)), e.result) << "line " << e.line;
+    const std::string written = Serialize(tree);
+    EXPECT_EQ(Serialize(Parse(written)), written) << "line " << e.line;
+  }
 }

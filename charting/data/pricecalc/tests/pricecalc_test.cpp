@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "QNExprCalculator.h"
+#include "qntest/Corpus.h"
 #include "qntest/LimitedChild.h"
 
 namespace {
@@ -212,42 +212,25 @@ TEST(PriceCalculatorLimits, ManySymbolsAreCheckedInLinearTime) {
   EXPECT_TRUE(end.ok()) << end.text();
 }
 
-// Mutated expressions kept as a corpus: "code<TAB>text" a line, text with
-// \xNN escapes. Each must end as recorded, and calculate when verified.
+// Mutated expressions kept as a corpus, recorded with the code VerifyExpr
+// ends with; each verified one also calculates.
 TEST(PriceCalculatorCorpus, MutatedInputsEndAsRecorded) {
-  std::ifstream in(QN_SOURCE_DIR "/charting/data/pricecalc/tests/corpus/mutated.txt", std::ios::binary);
-  ASSERT_TRUE(in) << "corpus missing";
-  std::string line;
-  int lines = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    size_t tab = line.find('\t');
-    ASSERT_NE(tab, std::string::npos) << line;
-    int expected = std::stoi(line.substr(0, tab));
-    std::string text;
-    for (size_t i = tab + 1; i < line.size(); ++i) {
-      if (line[i] == '\\' && i + 3 < line.size() && line[i + 1] == 'x') {
-        text += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
-        i += 3;
-      } else {
-        text += line[i];
-      }
-    }
-    ++lines;
+  auto corpus = qntest::ReadCorpus(QN_SOURCE_DIR "/charting/data/pricecalc/tests/corpus/mutated.txt");
+  ASSERT_GE(corpus.size(), 100u) << "corpus missing";
+  for (const qntest::CorpusEntry& e : corpus) {
     CQNExprCalculator calc;
     try {
-      EXPECT_EQ(calc.VerifyExpr(text), expected) << "line " << lines << ": " << line;
+      EXPECT_EQ(std::to_string(calc.VerifyExpr(e.text)), e.result) << "line " << e.line;
       std::vector<double> values(calc.GetSymbolList().size(), 1.5);
       try {
         calc.CalculateExpr(values);
-      } catch (const QNCalcException& e) {
-        EXPECT_EQ(e.code(), -2) << "line " << lines << ": " << line;
+      } catch (const QNCalcException& x) {
+        EXPECT_EQ(x.code(), -2) << "line " << e.line;
       }
-    } catch (const QNCalcException& e) {
-      EXPECT_EQ(e.code(), expected) << "line " << lines << ": " << line;
+    } catch (const QNCalcException& x) {
+      EXPECT_EQ(std::to_string(x.code()), e.result) << "line " << e.line;
     }
   }
-  EXPECT_GE(lines, 100);
 }
 
 }  // namespace
