@@ -10,45 +10,49 @@ namespace QN2Func {
 namespace {
 
 // Wilder-smoothed directional index of one side; the first value lies at
-// p + 1 because bar 1 is not summed.
-void DirectionalIndex(const OHLCData& series, Series& out, int p, bool plusSide, Series& dm, Series& tr) {
+// p + 1 because bar 1 is not summed. One pass: each bar's true range and
+// directional movement go straight into the sums.
+void DirectionalIndex(const OHLCData& series, Series& out, int p, bool plusSide) {
   const Bars b(series);
   const int n = b.length;
   SizeTo(out, n);
   if (p <= 0 || n < static_cast<long long>(p) + 2) return;
-  SizeTo(dm, n);
-  SizeTo(tr, n);
-  for (int i = 1; i < n; ++i) {
-    tr[i] = std::max(b.high[i], b.close[i - 1]) - std::min(b.low[i], b.close[i - 1]);
-    const double rise = b.high[i] - b.high[i - 1];
-    const double fall = b.low[i - 1] - b.low[i];
+  const double* high = b.high.data();
+  const double* low = b.low.data();
+  const double* close = b.close.data();
+  double* result = out.data();
+  auto movement = [&](int i, double& range) {
+    range = std::max(high[i], close[i - 1]) - std::min(low[i], close[i - 1]);
+    const double rise = high[i] - high[i - 1];
+    const double fall = low[i - 1] - low[i];
     const double up = rise >= 0 ? rise : 0.0;
     const double down = fall >= 0 ? fall : 0.0;
-    if (plusSide) {
-      dm[i] = down >= up ? 0.0 : up;
-    } else {
-      dm[i] = up >= down ? 0.0 : down;
-    }
-  }
+    if (plusSide) return down >= up ? 0.0 : up;
+    return up >= down ? 0.0 : down;
+  };
   double sumTr = 0.0;
   double sumDm = 0.0;
   for (int k = 2; k <= p + 1; ++k) {
-    sumTr += tr[k];
-    sumDm += dm[k];
+    double range;
+    const double move = movement(k, range);
+    sumTr += range;
+    sumDm += move;
   }
-  out[p + 1] = sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr;
+  result[p + 1] = sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr;
   for (int i = p + 2; i < n; ++i) {
-    sumDm = sumDm - sumDm / p + dm[i];
-    sumTr = sumTr - sumTr / p + tr[i];
-    out[i] = sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr;
+    double range;
+    const double move = movement(i, range);
+    sumDm = sumDm - sumDm / p + move;
+    sumTr = sumTr - sumTr / p + range;
+    result[i] = sumTr == 0.0 ? 0.0 : sumDm * 100 / sumTr;
   }
 }
 
 }  // namespace
 
-void PlusDI::Calc(const OHLCData& series, Series& out, int p) { DirectionalIndex(series, out, p, true, dm, tr); }
+void PlusDI::Calc(const OHLCData& series, Series& out, int p) { DirectionalIndex(series, out, p, true); }
 
-void MinusDI::Calc(const OHLCData& series, Series& out, int p) { DirectionalIndex(series, out, p, false, dm, tr); }
+void MinusDI::Calc(const OHLCData& series, Series& out, int p) { DirectionalIndex(series, out, p, false); }
 
 void ADX::Calc(const Series& plusDI, const Series& minusDI, Series& out, int p) {
   const int n = Size(plusDI);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "FuncCommon.h"
+#include "SlidingWindow.h"
 
 namespace QN2 {
 namespace QN2Func {
@@ -16,9 +17,15 @@ void RangePosition(const OHLCData& series, Series& out, int n, bool williams) {
   SizeTo(out, size);
   if (williams) std::fill(out.begin(), out.end(), 0.0);
   if (n < 1 || size < n) return;
+  SlidingWindow<HighestRule> highs(n);
+  SlidingWindow<LowestRule<false>> lows(n);
+  for (int i = 0; i < n - 1; ++i) {
+    highs.Push(b.high[i], i);
+    lows.Push(b.low[i], i);
+  }
   for (int i = n - 1; i < size; ++i) {
-    const double hh = WindowHighest(b.high, i, n, b.close[i]);
-    const double ll = WindowLowest(b.low, i, n, b.close[i]);
+    const double hh = HighestFrom(highs.Push(b.high[i], i), b.close[i]);
+    const double ll = LowestFrom(lows.Push(b.low[i], i), b.close[i], b.low, i, n);
     if (hh == ll) {
       out[i] = 0.0;
     } else if (williams) {

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "FuncCommon.h"
+#include "SlidingWindow.h"
 
 namespace QN2 {
 namespace QN2Func {
@@ -58,9 +60,19 @@ void BarsSinceExtreme(const Series& in, Series& out, int n, bool highest) {
   if (size < 1) return;
   if (n <= 0 || n > size) n = size;
   out[0] = 0;
-  for (int i = 1; i < size; ++i) {
-    const int at = highest ? WindowHighestIndex(in, i, n, in[i]) : WindowLowestIndex(in, i, n, in[i]);
-    out[i] = i - at;
+  SlidingWindow<HighestRule> highs(highest ? n : 1);
+  SlidingWindow<LowestRule<true>> lows(highest ? 1 : n);
+  for (int i = 0; i < size; ++i) {
+    // The bar itself is the seed: a bar before it counts only when beyond it.
+    int at = i;
+    if (highest) {
+      const HighestRule::Value w = highs.Push(in[i], i);
+      if (w.v > in[i]) at = w.at;
+    } else {
+      const LowestRule<true>::Value w = lows.Push(in[i], i);
+      if (w.v < in[i]) at = w.at;
+    }
+    if (i > 0) out[i] = i - at;
   }
 }
 
@@ -71,7 +83,15 @@ void MovingExtreme(const Series& in, Series& out, int n, bool highest) {
   if (n <= 0) n = size;
   const int w = std::min(size, n);
   out[0] = in[0];
-  for (int i = 1; i < size; ++i) out[i] = highest ? WindowHighest(in, i, w, in[i]) : WindowLowest(in, i, w, in[i]);
+  if (highest) {
+    SlidingWindow<HighestRule> window(w);
+    window.Push(in[0], 0);
+    for (int i = 1; i < size; ++i) out[i] = HighestFrom(window.Push(in[i], i), in[i]);
+    return;
+  }
+  SlidingWindow<LowestRule<false>> window(w);
+  window.Push(in[0], 0);
+  for (int i = 1; i < size; ++i) out[i] = LowestFrom(window.Push(in[i], i), in[i], in, i, w);
 }
 
 }  // namespace
@@ -130,15 +150,16 @@ void UpDownAverage::Calc(const Series& in, Series& up, Series& down, int n) {
   up.assign(size, NO_VALUE);
   down.assign(size, NO_VALUE);
   if (n <= 0 || size < n + 1) return;
-  for (int i = n; i < size; ++i) {
-    double rise = 0.0;
-    double fall = 0.0;
-    for (int j = i - n + 1; j <= i; ++j) {
-      rise += std::max(in[j] - in[j - 1], 0.0);
-      fall += std::max(in[j - 1] - in[j], 0.0);
-    }
-    up[i] = rise / n;
-    down[i] = fall / n;
+  // Sums of the last n rises and falls, each gathered without taking a
+  // value back out, so a window without a rise sums to exactly 0.
+  SlidingWindow<SumRule> rises(n);
+  SlidingWindow<SumRule> falls(n);
+  for (int j = 1; j < size; ++j) {
+    const double rise = rises.Push(std::max(in[j] - in[j - 1], 0.0), j);
+    const double fall = falls.Push(std::max(in[j - 1] - in[j], 0.0), j);
+    if (j < n) continue;
+    up[j] = rise / n;
+    down[j] = fall / n;
   }
 }
 
@@ -146,11 +167,14 @@ void PercentPositive::Calc(const Series& ref, const Series& v, Series& out, int 
   const int size = Size(ref);
   SizeTo(out, size);
   if (n <= 0 || size < n) return;
+  // positive[k]: the positive values among v[1] .. v[k - 1].
+  const int values = Size(v);
+  std::vector<int> positive(static_cast<std::size_t>(std::max(values, 1)) + 1, 0);
+  for (int j = 1; j < values; ++j) positive[j + 1] = positive[j] + (v[j] > 0 ? 1 : 0);
   for (int i = n; i < size; ++i) {
-    int count = 0;
-    for (int j = std::max(1, i - n + 1); j <= i && j < Size(v); ++j) {
-      if (v[j] > 0) ++count;
-    }
+    const int first = std::max(1, i - n + 1);
+    const int last = std::min(i, values - 1);
+    const int count = last >= first ? positive[last + 1] - positive[first] : 0;
     out[i] = static_cast<double>(count) / n * 100;
   }
 }
@@ -159,14 +183,44 @@ void StdDeviation::Calc(const Series& in, const Series& mean, Series& out, int n
   const int size = Size(in);
   SizeTo(out, size);
   if (n <= 0 || size < n || Size(mean) != size) return;
-  for (int i = n - 1; i < size; ++i) {
+  // The window's squared distances from the mean of its bar, summed as
+  // they are written.
+  auto scan = [&in, n](int i, double m) {
+    double sum = 0.0;
+    for (int j = i - n + 1; j <= i; ++j) sum += (m - in[j]) * (m - in[j]);
+    return sum;
+  };
+  // The same sum from the window's running sums of (x - shift) and
+  // (x - shift)^2, with shifts near the values so that little cancels.
+  // Where the rounding of that form could reach 5e-13 of the sum (a flat
+  // window, a mean far from its window, values beyond any price) the bar
+  // is summed as written instead.
+  constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
+  // A short window is summed faster as written.
+  constexpr int kShortWindow = 24;
+  if (n <= kShortWindow) {
+    for (int i = n - 1; i < size; ++i) out[i] = IsValid(mean[i]) ? std::sqrt(scan(i, mean[i]) / n) : 0.0;
+    return;
+  }
+  SlidingWindow<ShiftedSquaresRule> window(n);
+  for (int i = 0; i < size; ++i) {
+    const ShiftedSquaresRule::Value parts = window.Push(in[i], i);
+    if (i < n - 1) continue;
     const double m = mean[i];
     if (!IsValid(m)) {
       out[i] = 0.0;
       continue;
     }
     double sum = 0.0;
-    for (int j = i - n + 1; j <= i; ++j) sum += (m - in[j]) * (m - in[j]);
+    double bound = 0.0;
+    for (const ShiftedSquaresRule::Part& part : {parts.tail, parts.head}) {
+      if (part.count == 0) continue;
+      const double c = m - part.shift;
+      const double k = part.count;
+      sum += k * c * c - 2 * c * part.sum + part.squares;
+      bound += part.squares + 2 * std::fabs(c) * part.magnitudes + k * c * c;
+    }
+    if (!(sum > 0 && (n + 4) * kUnit * bound <= 5e-13 * sum)) sum = scan(i, m);
     out[i] = std::sqrt(sum / n);
   }
 }

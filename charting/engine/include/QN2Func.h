@@ -36,8 +36,8 @@ struct EMA : MA {  // starts from the first value; k = 2 / (period + 1)
 };
 
 // Directional movement (Wilder); the first DI value lies at index p + 1.
-struct PlusDI { Series dm, tr; void Calc(const OHLCData& series, Series& out, int p); };
-struct MinusDI { Series dm, tr; void Calc(const OHLCData& series, Series& out, int p); };
+struct PlusDI { void Calc(const OHLCData& series, Series& out, int p); };
+struct MinusDI { void Calc(const OHLCData& series, Series& out, int p); };
 struct ADX { Series dx; void Calc(const Series& plusDI, const Series& minusDI, Series& out, int p); };
 struct ParabolicSAR { void Calc(const OHLCData& series, Series& out, double step, double maxFactor); };
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string_view>
 #include <typeinfo>
 
@@ -149,6 +150,11 @@ void Q2_IndEnv::AddModule(const std::string& name, const std::string& cls,
 
 CompiledModule* Q2_IndEnv::CompileModule(const std::string& name, const std::string& cls,
                                          const std::string& source) {
+  // The embedded compiler keeps state of its own, and the compile files of
+  // a formula have one name in the folder: back-tests that run at once on
+  // several threads compile one after the other.
+  static std::mutex compiling;
+  std::lock_guard<std::mutex> lock(compiling);
   const std::string& header = GetCApiHeaderText();
   const std::string& runtimeObject = GetTccRuntimeObject();
   const FormulaTranslator& translator = GetFormulaTranslator();

@@ -63,7 +63,7 @@ bool BuiltInStopSet::EvalDollarTrailing(const BuiltInStop& stop, Q2_Order& order
   if (!Reaches(mx - p.positionProfit, a)) return false;
   int n = p.CurrentContracts();
   double price = p.AvgEntryPrice() + p.direction * (mx - a) / n / p.pointValue;
-  FillStopOrder(order, MessageText("MSBU_DOLLARTRAILING"), price, ExitKind(true));
+  FillStopOrder(order, BuiltInStopText(STOP_DOLLAR_TRAILING), price, ExitKind(true));
   return true;
 }
 
@@ -75,7 +75,7 @@ bool BuiltInStopSet::EvalPercentTrailing(const BuiltInStop& stop, Q2_Order& orde
   if (!Reaches(mx, f) || !Reaches(mx - p.positionProfit, r)) return false;
   int n = p.CurrentContracts();
   double price = p.AvgEntryPrice() + p.direction * (mx - r) / n / p.pointValue;
-  FillStopOrder(order, MessageText("MSBU_PERCENTTRAILING"), price, ExitKind(true));
+  FillStopOrder(order, BuiltInStopText(STOP_PERCENT_TRAILING), price, ExitKind(true));
   return true;
 }
 
@@ -85,7 +85,7 @@ bool BuiltInStopSet::EvalProfitTarget(const BuiltInStop& stop, Q2_Order& order) 
   if (!Reaches(p.positionProfit, t)) return false;
   int n = p.CurrentContracts();
   double price = p.AvgEntryPrice() + p.direction * t / n / p.pointValue;
-  FillStopOrder(order, MessageText("MSBU_PROFITTARGET"), price, ExitKind(false));
+  FillStopOrder(order, BuiltInStopText(STOP_PROFIT_TARGET), price, ExitKind(false));
   return true;
 }
 
@@ -95,14 +95,14 @@ bool BuiltInStopSet::EvalStopLoss(const BuiltInStop& stop, Q2_Order& order) cons
   if (!Reaches(-p.positionProfit, l)) return false;
   int n = p.CurrentContracts();
   double price = p.AvgEntryPrice() - p.direction * l / n / p.pointValue;
-  FillStopOrder(order, MessageText("MSBU_STOPLOSS"), price, ExitKind(true));
+  FillStopOrder(order, BuiltInStopText(STOP_LOSS), price, ExitKind(true));
   return true;
 }
 
 bool BuiltInStopSet::EvalBreakEven(const BuiltInStop& stop, Q2_Order& order) const {
   const Q2_Position& p = *position_;
   if (!Reaches(p.maxPositionProfit, Scaled(stop.firstAmount))) return false;
-  FillStopOrder(order, MessageText("MSBU_BREAKEVEN"), p.AvgEntryPrice(), ExitKind(true));
+  FillStopOrder(order, BuiltInStopText(STOP_BREAK_EVEN), p.AvgEntryPrice(), ExitKind(true));
   return true;
 }
 

@@ -21,5 +21,8 @@ std::string GetExecutionText(const Q2_Order& order);
 using MessageLookup = std::function<std::string(const std::string& key)>;
 void SetMessageLookup(MessageLookup lookup);
 std::string MessageText(const std::string& key);
+// The order name of a built-in exit of the kind (STOP_*; break-even for
+// any other), kept like the texts above.
+const std::string& BuiltInStopText(int kind);
 
 }  // namespace QN2

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #include "QN2DebugLog.h"
 
@@ -32,6 +33,9 @@ void dbg_lvprintf(const char* format, va_list args) {
 
 void dbg_lwrite(const char* text, size_t length) {
   if (!g_dbglog) return;
+  // Lines of back-tests running at once on several threads stay whole.
+  static std::mutex writing;
+  std::lock_guard<std::mutex> lock(writing);
   // A stream set to throw on failure must not carry that into the engine.
   try {
     g_dbglog->write(text, static_cast<std::streamsize>(length));

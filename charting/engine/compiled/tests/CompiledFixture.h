@@ -11,6 +11,7 @@
 
 #include "CompiledData.h"
 #include "OHLCData.h"
+#include "Strategy.h"
 
 namespace compiledtest {
 
@@ -20,6 +21,8 @@ class CompiledTest : public ::testing::Test {
   void TearDown() override;
 
   void Store(const StoredFormula& formula);
+  // The names of the built-in exits, in the message texts of the folder.
+  void StoreStopTexts();
   // Runs SQL on one of the databases, beside the store's own connection.
   void RunSql(const std::string& file, const std::string& sql) const;
   // Daily bars from `start` (2015-01-14) on, two price decimals.
@@ -43,6 +46,12 @@ class CompiledTest : public ::testing::Test {
   std::filesystem::path dir_;
   std::filesystem::path oldCwd_;
 };
+
+// Everything a strategy run leaves behind (trade records, the report's
+// records, system signals, per-bar vectors, detailed equities, largest
+// positions, performance figures) as lines of digests over blocks of
+// records, so that two runs compare line by line.
+std::vector<std::string> RunResults(QN2::Strategy& strategy, const QN2::OHLCData& data);
 
 // The values of a vector as text, for failure messages.
 std::string Text(const std::vector<double>& values);

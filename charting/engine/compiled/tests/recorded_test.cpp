@@ -8,126 +8,18 @@
 // The fixtures hold digests of consecutive blocks of records, so a failure
 // names the block that differs. QN_RECORD_BACKTESTS=1 writes them afresh.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CompiledFixture.h"
 #include "IndiManager.h"
-#include "QNLog.h"
 #include "Strategy.h"
-#include "SysPerformance.h"
 #include "TradeProp.h"
 
 namespace compiledtest {
 namespace {
-
-// FNV-1a over a text.
-class Digest {
- public:
-  void Add(const std::string& text) {
-    for (unsigned char c : text) {
-      hash_ ^= c;
-      hash_ *= 1099511628211ull;
-    }
-  }
-  std::string Hex() const {
-    char out[17];
-    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash_));
-    return out;
-  }
-
- private:
-  uint64_t hash_ = 14695981039346656037ull;
-};
-
-// Doubles in hexadecimal: equal texts mean equal bits.
-std::string Exact(double v) {
-  char out[40];
-  std::snprintf(out, sizeof out, "%a", v);
-  return out;
-}
-
-std::string SignalText(const QN2::_QN_SYSTEM_SIGNAL& s) {
-  std::ostringstream out;
-  out << s.bar << ',' << s.orderName << ',' << Exact(s.price) << ',' << s.orderType << ',' << s.barTime << ','
-      << s.shares << ',' << s.signalName << ',' << s.execType << ',' << s.fillPosition << ',' << s.seqNo << ','
-      << s.isEntry;
-  return out.str();
-}
-
-std::string TradeText(const QN2::TradeLog& t) {
-  return SignalText(t.entry) + '|' + SignalText(t.exit) + '|' + Exact(t.profit) + '|' + Exact(t.grossProfit);
-}
-
-std::string EquityText(const QN2::QnDetailedEquity& e) {
-  std::string text = std::to_string(e.barTime);
-  for (double v : e.equity) text += ',' + Exact(v);
-  return text;
-}
-
-// "name[first,last) digest" lines over blocks of `block` records.
-template <typename Text>
-void AddBlocks(std::vector<std::string>& lines, const std::string& name, std::size_t count, std::size_t block,
-               Text text) {
-  lines.push_back(name + " " + std::to_string(count));
-  for (std::size_t first = 0; first < count; first += block) {
-    const std::size_t last = std::min(count, first + block);
-    Digest d;
-    for (std::size_t i = first; i < last; ++i) d.Add(text(i) + '\n');
-    lines.push_back(name + "[" + std::to_string(first) + "," + std::to_string(last) + ") " + d.Hex());
-  }
-}
-
-// Everything a run leaves behind, as the lines of its fixture.
-std::vector<std::string> RunResults(QN2::Strategy& strategy, const QN2::OHLCData& data) {
-  std::vector<std::string> lines;
-  const auto& trades = strategy.GetTradeLogs();
-  // How often each pair of entry and exit names trades: what the run covers.
-  std::map<std::string, int> pairs;
-  for (const QN2::TradeLog& t : trades) ++pairs[t.entry.orderName + ">" + t.exit.orderName];
-  std::string covered = "pairs";
-  for (const auto& [pair, count] : pairs) covered += " " + pair + ":" + std::to_string(count);
-  lines.push_back(covered);
-  AddBlocks(lines, "trades", trades.size(), 10000, [&](std::size_t i) { return TradeText(trades[i]); });
-  const auto& report = strategy.GetTradeLogsForReport();
-  AddBlocks(lines, "report", report.size(), 10000, [&](std::size_t i) { return TradeText(report[i]); });
-  const auto& signals = strategy.GetSignals();
-  AddBlocks(lines, "signals", signals.size(), 20000, [&](std::size_t i) { return SignalText(signals[i]); });
-  const std::size_t bars = strategy.AvgEntryPrice().size();
-  AddBlocks(lines, "bars", bars, 100000, [&](std::size_t i) {
-    return Exact(strategy.AvgEntryPrice()[i]) + ',' + Exact(strategy.ClosedEquity()[i]) + ',' +
-           Exact(strategy.OpenEquity()[i]) + ',' + std::to_string(strategy.CurrentContracts()[i]) + ',' +
-           std::to_string(strategy.MarketPosition()[i]);
-  });
-  for (const auto& [name, equities] :
-       {std::pair{"detailed", &strategy.GetDetailedEquities()}, std::pair{"buy", &strategy.GetBuyDetailedEquities()},
-        std::pair{"sell", &strategy.GetSellDetailedEquities()}}) {
-    AddBlocks(lines, name, equities->size(), 100000, [&](std::size_t i) { return EquityText((*equities)[i]); });
-  }
-  lines.push_back("maxshares " + std::to_string(strategy.GetMaxSharesHeld()) + " " +
-                  std::to_string(strategy.GetMaxSharesHeldBuy()) + " " +
-                  std::to_string(strategy.GetMaxSharesHeldSell()));
-  QN2::SysPerformance p;
-  p.MakePerformanceReport(data, strategy.GetTradeProp(), report);
-  std::ostringstream figures;
-  figures << "performance " << p.totalTrades << ' ' << Exact(p.netProfit) << ' ' << Exact(p.percentProfit) << ' '
-          << p.numWinTrades << ' ' << Exact(p.grossProfit) << ' ' << Exact(p.avgProfit) << ' '
-          << Exact(p.largestWinTrade) << ' ' << p.maxConsecWinners << ' ' << p.numLosTrades << ' '
-          << Exact(p.grossLoss) << ' ' << Exact(p.avgLoss) << ' ' << Exact(p.largestLosTrade) << ' '
-          << p.maxConsecLosers << ' ' << Exact(p.maxAdverseExcursion) << ' ' << Exact(p.profitFactor);
-  lines.push_back(figures.str());
-  AddBlocks(lines, "performance-trades", p.trades.size(), 10000, [&](std::size_t i) {
-    const QN2::PerformanceTrade& t = p.trades[i];
-    return std::to_string(t.entryType) + ',' + std::to_string(t.exitType) + ',' + Exact(t.profit) + ',' +
-           Exact(t.cumProfit) + ',' + Exact(t.adverseExcursion) + ',' + std::to_string(t.shares);
-  });
-  return lines;
-}
 
 std::string FixturePath(const std::string& name) {
   return std::string(QN_SOURCE_DIR) + "/charting/engine/compiled/tests/recorded/" + name + ".txt";
@@ -177,14 +69,7 @@ class RecordedBackTest : public CompiledTest {
  protected:
   void SetUp() override {
     CompiledTest::SetUp();
-    // The names of the built-in exits come from the message texts.
-    RunSql("msgdata2.db",
-           "insert into message values('MSBU_STOPLOSS', 'StopLoss');"
-           "insert into message values('MSBU_PROFITTARGET', 'ProfitTarget');"
-           "insert into message values('MSBU_DOLLARTRAILING', 'DollarTrailing');"
-           "insert into message values('MSBU_PERCENTTRAILING', 'PercentTrailing');"
-           "insert into message values('MSBU_BREAKEVEN', 'BreakEven');");
-    FInitMsgDb(Folder());
+    StoreStopTexts();
   }
 
   void Run(const std::string& name, const char* expr, int bars, const QN2::TradeProp* props) {

@@ -1,0 +1,210 @@
+// The calculators over sliding windows (RSI's up and down averages, the
+// stochastic and Williams %R ranges, the Bollinger bands' deviation, moving
+// highest and lowest, bars since the highest) over 10,000,000 bars for the
+// periods 14 and 200, each beside a plain rescan of every window: the
+// calculator's time should not grow with the period, the rescan's does.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "OHLCData.h"
+#include "QN2Func.h"
+
+namespace {
+
+using QN2::QN2Func::Series;
+
+constexpr int kBars = 10000000;
+
+// A random walk in quarter points, one bar a minute.
+const QN2::OHLCData& Bars() {
+  static QN2::OHLCData* data = [] {
+    auto* d = new QN2::OHLCData;
+    d->SetPeriodProperty(QN2::Minute, 1);
+    std::vector<QN2::QnCandleData> candles(kBars);
+    uint32_t seed = 7;
+    auto next = [&seed](int range) {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<int>((seed >> 16) % static_cast<uint32_t>(range));
+    };
+    double close = 1000;
+    for (int i = 0; i < kBars; ++i) {
+      QN2::QnCandleData& c = candles[static_cast<std::size_t>(i)];
+      c.time = 1262304000 + 60 * i;
+      c.open = close + 0.25 * (next(5) - 2);
+      c.close = close = c.open + 0.25 * (next(13) - 6);
+      c.high = std::max(c.open, c.close) + 0.25 * next(4);
+      c.low = std::min(c.open, c.close) - 0.25 * next(4);
+      c.volume = 1;
+    }
+    d->SetData(candles.data(), kBars);
+    return d;
+  }();
+  return *data;
+}
+
+const Series& Closes() { return Bars().PriceVec(QN2::OHLCData::CLOSE); }
+
+void Finish(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kBars); }
+
+// One calculator of the engine: `calc(period, out)` fills out.
+template <typename Calc>
+void Builtin(benchmark::State& state, Calc calc) {
+  Bars();  // made before the timing starts
+  Series out;
+  for (auto _ : state) {
+    calc(static_cast<int>(state.range(0)), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state);
+}
+
+
+void RescanRSI(benchmark::State& state) {
+  Bars();  // made before the timing starts
+  const Series& in = Closes();
+  const int n = static_cast<int>(state.range(0));
+  Series out(kBars, 0.0);
+  for (auto _ : state) {
+    for (int i = n; i < kBars; ++i) {
+      double rise = 0.0, fall = 0.0;
+      for (int j = i - n + 1; j <= i; ++j) {
+        rise += std::max(in[j] - in[j - 1], 0.0);
+        fall += std::max(in[j - 1] - in[j], 0.0);
+      }
+      const double up = rise / n, down = fall / n;
+      out[i] = up + down == 0.0 ? 0.0 : up * 100 / (up + down);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state);
+}
+
+
+
+void RescanStochastic(benchmark::State& state) {
+  Bars();  // made before the timing starts
+  const Series& high = Bars().PriceVec(QN2::OHLCData::HIGH);
+  const Series& low = Bars().PriceVec(QN2::OHLCData::LOW);
+  const Series& close = Closes();
+  const int n = static_cast<int>(state.range(0));
+  Series out(kBars, 0.0);
+  for (auto _ : state) {
+    for (int i = n - 1; i < kBars; ++i) {
+      double hh = close[i], ll = close[i];
+      for (int j = i - n + 1; j <= i; ++j) {
+        hh = std::max(hh, high[j]);
+        ll = std::min(ll, low[j]);
+      }
+      out[i] = hh == ll ? 0.0 : (close[i] - ll) / (hh - ll) * 100;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state);
+}
+
+
+void RescanBollinger(benchmark::State& state) {
+  Bars();  // made before the timing starts
+  const QN2::OHLCData& b = Bars();
+  const int n = static_cast<int>(state.range(0));
+  Series typical(kBars), mid, upper(kBars), lower(kBars);
+  for (auto _ : state) {
+    for (int i = 0; i < kBars; ++i) {
+      typical[i] = (b.GetPrice(QN2::OHLCData::CLOSE, i) + b.GetPrice(QN2::OHLCData::HIGH, i) +
+                    b.GetPrice(QN2::OHLCData::LOW, i)) / 3;
+    }
+    QN2::QN2Func::SMA().Calc(typical, mid, n, 0);
+    for (int i = n - 1; i < kBars; ++i) {
+      double sum = 0.0;
+      for (int j = i - n + 1; j <= i; ++j) sum += (mid[i] - typical[j]) * (mid[i] - typical[j]);
+      const double sd = std::sqrt(sum / n);
+      upper[i] = mid[i] + 2 * sd;
+      lower[i] = mid[i] - 2 * sd;
+    }
+    benchmark::DoNotOptimize(upper.data());
+  }
+  Finish(state);
+}
+
+
+
+void RescanMovingHighest(benchmark::State& state) {
+  Bars();  // made before the timing starts
+  const Series& in = Closes();
+  const int n = static_cast<int>(state.range(0));
+  Series out(kBars, 0.0);
+  for (auto _ : state) {
+    for (int i = 0; i < kBars; ++i) {
+      double best = in[i];
+      for (int j = std::max(0, i - n + 1); j <= i; ++j) best = std::max(best, in[j]);
+      out[i] = best;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state);
+}
+
+
+void RescanBarsSinceHighest(benchmark::State& state) {
+  Bars();  // made before the timing starts
+  const Series& in = Closes();
+  const int n = static_cast<int>(state.range(0));
+  Series out(kBars, 0.0);
+  for (auto _ : state) {
+    for (int i = 1; i < kBars; ++i) {
+      double best = in[i];
+      int at = i;
+      for (int j = i; j >= std::max(0, i - n + 1); --j) {
+        if (in[j] > best) {
+          best = in[j];
+          at = j;
+        }
+      }
+      out[i] = i - at;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state);
+}
+
+
+}  // namespace
+
+#define QN_PERIODS(bench) bench->Arg(14)->Arg(200)->Unit(benchmark::kMillisecond)
+// Work series of a calculator object are kept from run to run, as a chart
+// keeps its indicator's.
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, RSI, [](int n, Series& out) {
+  static QN2::QN2Func::RSI rsi;
+  rsi.Calc(Bars(), out, n);
+}));
+QN_PERIODS(BENCHMARK(RescanRSI));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Stochastic,
+                             [](int n, Series& out) { QN2::QN2Func::StochasticK().Calc(Bars(), out, n); }));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, WilliamsR,
+                             [](int n, Series& out) { QN2::QN2Func::WilliamsR().Calc(Bars(), out, n); }));
+QN_PERIODS(BENCHMARK(RescanStochastic));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Bollinger, [](int n, Series& upper) {
+  static Series mid, lower;
+  static QN2::QN2Func::BollingerBands bands;
+  bands.Calc(Bars(), mid, upper, lower, n, 2);
+}));
+QN_PERIODS(BENCHMARK(RescanBollinger));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MovingHighest,
+                             [](int n, Series& out) { QN2::QN2Func::MovingHighest().Calc(Closes(), out, n); }));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MovingLowest,
+                             [](int n, Series& out) { QN2::QN2Func::MovingLowest().Calc(Closes(), out, n); }));
+QN_PERIODS(BENCHMARK(RescanMovingHighest));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, BarsSinceHighest,
+                             [](int n, Series& out) { QN2::QN2Func::BarsSinceHighest().Calc(Closes(), out, n); }));
+QN_PERIODS(BENCHMARK(RescanBarsSinceHighest));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Directional, [](int n, Series& adx) {
+  static Series plus, minus;
+  static QN2::QN2Func::ADX average;
+  QN2::QN2Func::PlusDI().Calc(Bars(), plus, n);
+  QN2::QN2Func::MinusDI().Calc(Bars(), minus, n);
+  average.Calc(plus, minus, adx, n);
+}));

@@ -1,0 +1,150 @@
+#pragma once
+// Sums and extremes of the last n values of a series in constant time per
+// value, with the same results as a scan of the whole window.
+//
+// The series is cut into blocks of n values. A window of n values ending
+// in block b + 1 is the tail of block b plus the head of block b + 1; the
+// tails of a block are gathered once, from its right end, when the block
+// is complete, and the head is gathered as the values arrive. No value is
+// ever taken back out of a running total, so a sum has the rounding of a
+// direct sum of the window and does not drift over a long series, and an
+// extreme is exactly the one a scan finds.
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "FuncCommon.h"
+
+namespace QN2 {
+namespace QN2Func {
+
+// How a window gathers its values: `Value` is what a part of the window
+// holds; `Left` adds a value on the right of a head, `Right` one on the
+// left of a tail, `Join` puts a tail before a head.
+template <typename Rule>
+class SlidingWindow {
+ public:
+  using Value = typename Rule::Value;
+
+  explicit SlidingWindow(int n) : n_(n < 1 ? 1 : n), values_(static_cast<std::size_t>(n_)), tails_(values_.size()) {}
+
+  // Takes the next value (at series index `at`) and returns the window of
+  // the last n values, or of all values while there are fewer than n.
+  Value Push(double v, int at) {
+    values_[static_cast<std::size_t>(k_)] = {v, at};
+    head_ = k_ == 0 ? Rule::Left(Rule::Empty(), v, at) : Rule::Left(head_, v, at);
+    const Value window = full_ && k_ + 1 < n_ ? Rule::Join(tails_[static_cast<std::size_t>(k_) + 1], head_) : head_;
+    if (++k_ == n_) CloseBlock();
+    return window;
+  }
+
+ private:
+  struct Entry {
+    double v;
+    int at;
+  };
+
+  void CloseBlock() {
+    Value tail = Rule::Empty();
+    for (int j = n_ - 1; j >= 0; --j) {
+      const Entry& e = values_[static_cast<std::size_t>(j)];
+      tail = tails_[static_cast<std::size_t>(j)] = Rule::Right(tail, e.v, e.at);
+    }
+    full_ = true;
+    k_ = 0;
+  }
+
+  int n_;
+  std::vector<Entry> values_;  // the current block
+  std::vector<Value> tails_;   // tails_[j]: the previous block from offset j on
+  Value head_{};
+  int k_ = 0;
+  bool full_ = false;
+};
+
+// Sum of the window. The head starts from its first value, so a window of
+// one value is that value.
+struct SumRule {
+  using Value = double;
+  static double Empty() { return 0.0; }
+  static double Left(double acc, double v, int) { return acc + v; }
+  static double Right(double acc, double v, int) { return v + acc; }
+  static double Join(double tail, double head) { return tail + head; }
+};
+
+// Highest value and its bar; ties keep the later bar. Values that compare
+// false with everything (NaN) never win, as in a scan with `>`.
+struct HighestRule {
+  struct Value {
+    double v = -std::numeric_limits<double>::infinity();
+    int at = -1;
+  };
+  static Value Empty() { return {}; }
+  static Value Left(Value acc, double v, int at) { return v >= acc.v ? Value{v, at} : acc; }
+  static Value Right(Value acc, double v, int at) { return v > acc.v ? Value{v, at} : acc; }
+  static Value Join(Value tail, Value head) { return head.v >= tail.v ? head : tail; }
+};
+
+// Lowest value and its bar; ties keep the later bar. NaN never wins, nor
+// the no-value mark where a scan passes over it (SkipNoValue).
+template <bool SkipNoValue>
+struct LowestRule {
+  struct Value {
+    double v = std::numeric_limits<double>::infinity();
+    int at = -1;
+  };
+  static bool Skipped(double v) { return SkipNoValue && v == NO_VALUE; }
+  static Value Empty() { return {}; }
+  static Value Left(Value acc, double v, int at) { return !Skipped(v) && v <= acc.v ? Value{v, at} : acc; }
+  static Value Right(Value acc, double v, int at) { return !Skipped(v) && v < acc.v ? Value{v, at} : acc; }
+  static Value Join(Value tail, Value head) { return head.v <= tail.v ? head : tail; }
+};
+
+// Sums of (x - shift) and (x - shift)^2 over a part of the window, the
+// shift being the part's first value taken (a price near the others). A
+// window keeps its two parts apart: each has its own shift.
+struct ShiftedSquaresRule {
+  struct Part {
+    double shift = 0;
+    double sum = 0;
+    double squares = 0;
+    double magnitudes = 0;  // of |x - shift|
+    int count = 0;
+  };
+  struct Value {
+    Part tail;
+    Part head;
+  };
+  static Part Take(Part acc, double v) {
+    if (acc.count == 0) acc.shift = IsValid(v) ? v : 0.0;
+    const double d = v - acc.shift;
+    acc.sum += d;
+    acc.squares += d * d;
+    acc.magnitudes += std::fabs(d);
+    ++acc.count;
+    return acc;
+  }
+  static Value Empty() { return {}; }
+  static Value Left(Value acc, double v, int) { return {{}, Take(acc.head, v)}; }
+  static Value Right(Value acc, double v, int) { return {{}, Take(acc.head, v)}; }
+  static Value Join(Value tail, Value head) { return {tail.head, head.head}; }
+};
+
+// WindowHighest(v, i, n, seed) from the window's highest value.
+inline double HighestFrom(const HighestRule::Value& window, double seed) {
+  return window.v > seed ? window.v : seed;
+}
+
+// WindowLowest(v, i, n, seed) from the window's lowest value: a scan stops
+// for good at the no-value mark, so the mark wins wherever it is met before
+// anything lower. Values below the mark are not prices; for them the scan
+// itself decides.
+inline double LowestFrom(const LowestRule<false>::Value& window, double seed, const Series& v, int i, int n) {
+  if (seed != seed || seed == NO_VALUE) return seed;
+  const double lowest = window.v < seed ? window.v : seed;
+  if (lowest >= NO_VALUE) return lowest;
+  return WindowLowest(v, i, n, seed);
+}
+
+}  // namespace QN2Func
+}  // namespace QN2

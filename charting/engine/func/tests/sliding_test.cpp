@@ -1,0 +1,287 @@
+// The calculators that keep running sums and extremes of a sliding window
+// against a plain rescan of every window, on random walks in quarter
+// points (many ties) with missing values and a flat stretch, for the
+// periods 1, 2, 14 and 200: the same values within 1e-12 relative, zeros
+// as zeros, and the same no-value marks at the same bars.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "OHLCData.h"
+#include "QN2Func.h"
+#include "SeriesFixture.h"
+
+namespace QN2 {
+namespace {
+
+using QN2Func::Series;
+
+constexpr int kBars = 1500;
+
+uint32_t Next(uint32_t& seed) {
+  seed = seed * 1664525u + 1013904223u;
+  return seed >> 8;
+}
+
+// A walk with about 3% missing values and, from bar 600 on, 250 bars that
+// do not move.
+Series Walk(uint32_t seed) {
+  Series v;
+  double x = 1000;
+  for (int i = 0; i < kBars; ++i) {
+    if (i < 600 || i >= 850) x += 0.25 * (static_cast<int>(Next(seed) % 9) - 4);
+    v.push_back(Next(seed) % 33 == 0 ? NO_VALUE : x);
+  }
+  return v;
+}
+
+// Bars from three walks (high above low, close between); about 3% of
+// each price missing.
+std::vector<test::BarRow> Bars(uint32_t seed) {
+  const Series mid = Walk(seed);
+  std::vector<test::BarRow> rows;
+  for (int i = 0; i < kBars; ++i) {
+    const double m = mid[i] == NO_VALUE ? 1000 : mid[i];
+    const bool flat = i >= 600 && i < 850;
+    const double high = flat ? m : m + 0.25 * (Next(seed) % 4);
+    const double low = flat ? m : m - 0.25 * (Next(seed) % 4);
+    double close = flat ? m : low + 0.25 * (Next(seed) % 4);
+    close = std::min(close, high);
+    auto maybe = [&seed](double v) { return Next(seed) % 33 == 0 ? NO_VALUE : v; };
+    rows.push_back({maybe(m), maybe(high), maybe(low), maybe(close), 1.0, 0});
+  }
+  return rows;
+}
+
+void ExpectSame(const Series& want, const Series& got, const std::string& what) {
+  ASSERT_EQ(want.size(), got.size()) << what;
+  int reported = 0;
+  for (std::size_t i = 0; i < want.size() && reported < 5; ++i) {
+    const double w = want[i];
+    const double g = got[i];
+    bool same;
+    if (w == NO_VALUE || g == NO_VALUE || w == 0) {
+      same = g == w;  // marks and zeros exactly
+    } else {
+      same = std::fabs(g - w) <= 1e-12 * std::fabs(w);
+    }
+    if (same) continue;
+    ++reported;
+    ADD_FAILURE() << what << " at bar " << i << ": rescan " << w << ", got " << g << " (difference " << g - w
+                  << ")";
+  }
+}
+
+// ---- the rescans ----
+
+Series RescanRangePosition(const OHLCData& s, int n, bool williams) {
+  const Series& high = s.PriceVec(OHLCData::HIGH);
+  const Series& low = s.PriceVec(OHLCData::LOW);
+  const Series& close = s.PriceVec(OHLCData::CLOSE);
+  const int size = s.GetLength();
+  Series out(size, 0.0);
+  if (n < 1 || size < n) return out;
+  for (int i = n - 1; i < size; ++i) {
+    const double hh = QN2Func::WindowHighest(high, i, n, close[i]);
+    const double ll = QN2Func::WindowLowest(low, i, n, close[i]);
+    if (hh == ll) {
+      out[i] = 0.0;
+    } else if (williams) {
+      out[i] = (hh - close[i]) / (hh - ll) * (-100);
+    } else {
+      out[i] = (close[i] - ll) / (hh - ll) * 100;
+    }
+  }
+  return out;
+}
+
+Series RescanMovingExtreme(const Series& in, int n, bool highest) {
+  const int size = static_cast<int>(in.size());
+  Series out(size, 0.0);
+  if (n <= 0) n = size;
+  const int w = std::min(size, n);
+  out[0] = in[0];
+  for (int i = 1; i < size; ++i) {
+    out[i] = highest ? QN2Func::WindowHighest(in, i, w, in[i]) : QN2Func::WindowLowest(in, i, w, in[i]);
+  }
+  return out;
+}
+
+Series RescanBarsSince(const Series& in, int n, bool highest) {
+  const int size = static_cast<int>(in.size());
+  Series out(size, 0.0);
+  if (n <= 0 || n > size) n = size;
+  for (int i = 1; i < size; ++i) {
+    const int at = highest ? QN2Func::WindowHighestIndex(in, i, n, in[i]) : QN2Func::WindowLowestIndex(in, i, n, in[i]);
+    out[i] = i - at;
+  }
+  return out;
+}
+
+void RescanUpDown(const Series& in, Series& up, Series& down, int n) {
+  const int size = static_cast<int>(in.size());
+  up.assign(size, NO_VALUE);
+  down.assign(size, NO_VALUE);
+  if (n <= 0 || size < n + 1) return;
+  for (int i = n; i < size; ++i) {
+    double rise = 0.0;
+    double fall = 0.0;
+    for (int j = i - n + 1; j <= i; ++j) {
+      rise += std::max(in[j] - in[j - 1], 0.0);
+      fall += std::max(in[j - 1] - in[j], 0.0);
+    }
+    up[i] = rise / n;
+    down[i] = fall / n;
+  }
+}
+
+Series RescanStdDeviation(const Series& in, const Series& mean, int n) {
+  const int size = static_cast<int>(in.size());
+  Series out(size, 0.0);
+  if (n <= 0 || size < n) return out;
+  for (int i = n - 1; i < size; ++i) {
+    const double m = mean[i];
+    if (!(m > -1e38 && m < 1e38)) continue;
+    double sum = 0.0;
+    for (int j = i - n + 1; j <= i; ++j) sum += (m - in[j]) * (m - in[j]);
+    out[i] = std::sqrt(sum / n);
+  }
+  return out;
+}
+
+Series RescanPercentPositive(const Series& ref, const Series& v, int n) {
+  const int size = static_cast<int>(ref.size());
+  Series out(size, 0.0);
+  if (n <= 0 || size < n) return out;
+  for (int i = n; i < size; ++i) {
+    int count = 0;
+    for (int j = std::max(1, i - n + 1); j <= i && j < static_cast<int>(v.size()); ++j) {
+      if (v[j] > 0) ++count;
+    }
+    out[i] = static_cast<double>(count) / n * 100;
+  }
+  return out;
+}
+
+// Typical price as the Bollinger bands take it.
+Series Typical(const OHLCData& s) {
+  Series t;
+  for (int i = 0; i < s.GetLength(); ++i) {
+    t.push_back((s.GetPrice(OHLCData::CLOSE, i) + s.GetPrice(OHLCData::HIGH, i) + s.GetPrice(OHLCData::LOW, i)) / 3);
+  }
+  return t;
+}
+
+// ---- the table ----
+
+struct Inputs {
+  OHLCData bars;
+  Series walk;      // a price-like series with missing values
+  Series changes;   // signed values around 0 with missing values
+};
+
+struct Case {
+  const char* name;
+  std::function<void(const Inputs&, int, Series& want, Series& got)> run;
+};
+
+const Case kCases[] = {
+    {"StochasticK", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanRangePosition(in.bars, n, false);
+       QN2Func::StochasticK().Calc(in.bars, got, n);
+     }},
+    {"WilliamsR", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanRangePosition(in.bars, n, true);
+       QN2Func::WilliamsR().Calc(in.bars, got, n);
+     }},
+    {"MovingHighest", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanMovingExtreme(in.walk, n, true);
+       QN2Func::MovingHighest().Calc(in.walk, got, n);
+     }},
+    {"MovingLowest", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanMovingExtreme(in.walk, n, false);
+       QN2Func::MovingLowest().Calc(in.walk, got, n);
+     }},
+    {"BarsSinceHighest", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanBarsSince(in.walk, n, true);
+       QN2Func::BarsSinceHighest().Calc(in.walk, got, n);
+     }},
+    {"BarsSinceLowest", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanBarsSince(in.walk, n, false);
+       QN2Func::BarsSinceLowest().Calc(in.walk, got, n);
+     }},
+    {"UpDownAverage up", [](const Inputs& in, int n, Series& want, Series& got) {
+       Series wantDown, gotDown;
+       RescanUpDown(in.walk, want, wantDown, n);
+       QN2Func::UpDownAverage().Calc(in.walk, got, gotDown, n);
+     }},
+    {"UpDownAverage down", [](const Inputs& in, int n, Series& want, Series& got) {
+       Series wantUp, gotUp;
+       RescanUpDown(in.walk, wantUp, want, n);
+       QN2Func::UpDownAverage().Calc(in.walk, gotUp, got, n);
+     }},
+    {"RSI", [](const Inputs& in, int n, Series& want, Series& got) {
+       Series up, down;
+       const Series& close = in.bars.PriceVec(OHLCData::CLOSE);
+       RescanUpDown(close, up, down, n);
+       want.assign(close.size(), 0.0);
+       for (std::size_t i = static_cast<std::size_t>(n); i < close.size(); ++i) {
+         const double sum = up[i] + down[i];
+         want[i] = sum == 0.0 ? 0.0 : up[i] * 100 / sum;
+       }
+       QN2Func::RSI().Calc(in.bars, got, n);
+     }},
+    {"StdDeviation about the average", [](const Inputs& in, int n, Series& want, Series& got) {
+       Series mean;
+       QN2Func::SMA().Calc(in.walk, mean, n, 0);
+       want = RescanStdDeviation(in.walk, mean, n);
+       QN2Func::StdDeviation().Calc(in.walk, mean, got, n);
+     }},
+    {"StdDeviation about another series", [](const Inputs& in, int n, Series& want, Series& got) {
+       Series mean = in.walk;
+       std::reverse(mean.begin(), mean.end());
+       want = RescanStdDeviation(in.walk, mean, n);
+       QN2Func::StdDeviation().Calc(in.walk, mean, got, n);
+     }},
+    {"BollingerBands upper", [](const Inputs& in, int n, Series& want, Series& got) {
+       const Series typical = Typical(in.bars);
+       Series mid;
+       QN2Func::SMA().Calc(typical, mid, n, 0);
+       const Series sd = RescanStdDeviation(typical, mid, n);
+       want.assign(typical.size(), 0.0);
+       for (std::size_t i = static_cast<std::size_t>(n - 1); i < typical.size(); ++i) want[i] = mid[i] + 2 * sd[i];
+       Series gotMid, gotLower;
+       QN2Func::BollingerBands().Calc(in.bars, gotMid, got, gotLower, n, 2);
+     }},
+    {"PercentPositive", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanPercentPositive(in.walk, in.changes, n);
+       QN2Func::PercentPositive().Calc(in.walk, in.changes, got, n);
+     }},
+};
+
+TEST(SlidingWindowCalculators, MatchARescanOfEveryWindow) {
+  for (uint32_t seed : {1u, 20261227u}) {
+    Inputs in;
+    test::FillSeries(in.bars, Bars(seed));
+    in.walk = Walk(seed + 7);
+    uint32_t s = seed + 11;
+    for (int i = 0; i < kBars; ++i) {
+      in.changes.push_back(Next(s) % 33 == 0 ? NO_VALUE : 0.25 * (static_cast<int>(Next(s) % 9) - 4));
+    }
+    for (const Case& c : kCases) {
+      for (int n : {1, 2, 14, 200}) {
+        Series want, got;
+        c.run(in, n, want, got);
+        ExpectSame(want, got, std::string(c.name) + " period " + std::to_string(n) + " seed " + std::to_string(seed));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace QN2
