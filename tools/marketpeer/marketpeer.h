@@ -33,6 +33,7 @@ struct Switches {
   std::string programVersion = "1.0.0.1";
   std::string oncMessage;             // non-empty: "COI" shows this message
   std::string dataDir;                // "<CMD>.txt" here replaces a generated body
+  std::string signupFail;             // "CID", "ADD", "RID" or "DEL": that sign-up step answers "0"
   unsigned seed = 1;
 };
 
@@ -43,6 +44,8 @@ struct Peer {
   int rtPort = 0;
   int proxyPort = 0;
   std::string serverInfoText;  // the "ServerInfo.ini" naming the ports
+  // Accounts made by the sign-up requests: id -> password ("" until set).
+  std::map<std::string, std::string> accounts;
 };
 
 Peer& peer();
@@ -64,8 +67,11 @@ std::string Join(const std::vector<std::string>& parts, char sep);
 
 // The HTTP service (login and every "?gkey=" query) on a run-time port.
 int StartHttpService();
-// The body of a "?gkey=" query and the HTTP status to answer it with.
+// The body of a "?gkey=" query.
 std::string AnswerQuery(const std::string& gkey);
+// The one-character answer of a sign-up request ("1" done, "0" refused),
+// from the raw query string of its target.
+std::string AnswerSignUp(const std::string& path, const std::string& rawQuery);
 // The real-time service; returns its port.
 int StartRealTimeService();
 // stdin commands of the real-time service ("push", "notice", "drop", "raw").

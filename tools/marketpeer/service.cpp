@@ -18,7 +18,56 @@ bool UserCodeValid(const std::string& code) {
   char id[9] = {}, pw[9] = {};
   if (hvcomm::querykey::UnscrambleUserCode(code, id, pw) != 0) return false;
   std::lock_guard lock(peer().mutex);
-  return peer().sw.user == id && peer().sw.password == pw;
+  if (peer().sw.user == id && peer().sw.password == pw) return true;
+  auto it = peer().accounts.find(id);
+  return it != peer().accounts.end() && !it->second.empty() && it->second == pw;
+}
+
+namespace {
+
+std::string PercentDecode(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i] == '+' ? ' ' : text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string AnswerSignUp(const std::string& path, const std::string& rawQuery) {
+  size_t at = rawQuery.find("gkey=");
+  if (at == std::string::npos) return "0";
+  std::string gkey = rawQuery.substr(at + 5, rawQuery.find('&', at) - at - 5);
+  // Values are percent-encoded, so the commas are the fields' own.
+  std::vector<std::string> f = Split(gkey, ',');
+  for (std::string& v : f) v = PercentDecode(v);
+  std::lock_guard lock(peer().mutex);
+  Peer& p = peer();
+  auto step = [&](const char* name) { return f.size() > 1 && f[1] == name; };
+  std::string kind = path == "/RegisterUser.php" ? (f.empty() ? "" : f[0]) : (f.size() > 1 ? f[1] : "");
+  if (!kind.empty() && kind == p.sw.signupFail) return "0";
+  if (path == "/quorv.php" && f.size() >= 3 && f[0] == "QN0" && step("CID"))
+    return f[2].size() == 8 && f[2] != p.sw.user && !p.accounts.count(f[2]) ? "1" : "0";
+  if (path == "/quorv.php" && f.size() >= 5 && f[0] == "QN0" && step("RID")) {
+    auto it = p.accounts.find(f[2]);
+    if (it == p.accounts.end() || f[3].size() != 8) return "0";
+    it->second = f[3];
+    return "1";
+  }
+  if (path == "/RegisterUser.php" && f.size() >= 6 && f[0] == "ADD") {
+    if (f[1].size() != 8 || f[1] == p.sw.user || p.accounts.count(f[1])) return "0";
+    p.accounts[f[1]] = "";
+    return "1";
+  }
+  if (path == "/RegisterUser.php" && f.size() >= 2 && f[0] == "DEL") return p.accounts.erase(f[1]) ? "1" : "0";
+  return "0";
 }
 
 namespace {
@@ -328,6 +377,12 @@ int StartHttpService() {
     if (req.path == "/login.php") {
       res.status = sw.loginStatus;
       res.set_content(sw.loginReply, "text/plain");
+      return;
+    }
+    if (req.path == "/quorv.php" || req.path == "/RegisterUser.php") {
+      size_t q = target.find('?');
+      res.status = sw.httpStatus ? sw.httpStatus : 200;
+      res.set_content(AnswerSignUp(req.path, q == std::string::npos ? "" : target.substr(q + 1)), "text/plain");
       return;
     }
     if (!req.has_param("gkey")) {

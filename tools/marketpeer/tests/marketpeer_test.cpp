@@ -202,6 +202,27 @@ TEST_F(MarketPeerTest, HistoryInRangeAndCountMode) {
   EXPECT_EQ(Fields(Lines(none)[0]), 5u);
 }
 
+TEST_F(MarketPeerTest, SignUpRequestsMakeAnAccountThatCanQuery) {
+  struct Step {
+    std::string path;
+    const char* answer;
+  } steps[] = {
+      {"/quorv.php?gkey=QN0,CID,newuser1", "1"},
+      {"/quorv.php?gkey=QN0,CID,user0001", "0"},  // taken
+      {"/RegisterUser.php?gkey=ADD,newuser1,Taro%2C%20Yamada,0312345678,t%40example.jp,Tokyo", "1"},
+      {"/quorv.php?gkey=QN0,CID,newuser1", "0"},
+      {"/quorv.php?gkey=QN0,RID,newuser1,newpass1,2FX,OSE", "1"},
+      {"/quorv.php?gkey=QN0,RID,nobody01,newpass1,1FX", "0"},
+  };
+  for (const Step& s : steps) EXPECT_EQ(Fetch(peer.BaseUrl() + s.path).body, s.answer) << s.path;
+  std::string code = hvcomm::querykey::MakeUserCode(2, "newuser1", "newpass1");
+  EXPECT_EQ(Fetch(peer.BaseUrl() + Query("GGL", code, "")).body.substr(0, 3), "RGL");
+  EXPECT_EQ(Fetch(peer.BaseUrl() + "/RegisterUser.php?gkey=DEL,newuser1").body, "1");
+  EXPECT_EQ(Fetch(peer.BaseUrl() + Query("GGL", code, "")).body.substr(0, 3), "CNR");
+  ASSERT_TRUE(peer.Set("signup-fail", "ADD"));
+  EXPECT_EQ(Fetch(peer.BaseUrl() + "/RegisterUser.php?gkey=ADD,newuser2,N,P,E,A").body, "0");
+}
+
 TEST_F(MarketPeerTest, HttpFaultSwitches) {
   ASSERT_TRUE(peer.Set("http-status", "503"));
   EXPECT_EQ(Fetch(peer.BaseUrl() + Query("GEL", kGoodCode, "")).status, 503);

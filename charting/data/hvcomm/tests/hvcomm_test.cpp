@@ -272,6 +272,16 @@ TEST_F(HVCommTest, WorkerReportsInSubmissionOrderAndByTheStopMark) {
   ASSERT_TRUE(Wait(16));
 }
 
+TEST_F(HVCommTest, AnHttpsUrlIsFetchedOverTlsNeverAsPlainHttp) {
+  info["httpsvrurl"] = "https://127.0.0.1:" + std::to_string(peer.httpPort) + "/query.php";
+  comm->set_login_info(info);
+  comm->query_syminfo(nullptr, "GEL", "");
+  ASSERT_TRUE(Wait(16));
+  EXPECT_FALSE(receiver.Has(5));
+  peer.Poll(0);
+  for (const std::string& line : peer.pending()) EXPECT_NE(line.substr(0, 5), "POST ") << line;
+}
+
 TEST_F(HVCommTest, HistoryWaitsASecondOnlyWhenTheBoundTimeIsNow) {
   std::vector<int> pts = {1704067200, 0, 0};
   comm->query_histdata(nullptr, "USDJPY", "D", pts, true, static_cast<long>(clock.now));
@@ -372,6 +382,12 @@ TEST_F(HVCommTest, RequestsArePacedOnePacketPerTickInFlushOrder) {
   EXPECT_EQ(seen[4].substr(0, 11), "RT< ADS 32 ");
   EXPECT_EQ(seen[5], "RT< ADS 2 M31,M32");
   ASSERT_TRUE(loop.RunUntil([&] { return receiver.Has(2) && receiver.Has(12); }, &peer));
+  comm->add_interest("Y");
+  comm->del_all_interest();  // flushes the add first
+  ASSERT_TRUE(clock.Fire(3));
+  EXPECT_EQ(loop.WaitLine(peer, "RT< "), "RT< ADS 1 Y");
+  ASSERT_TRUE(clock.Fire(3));
+  EXPECT_EQ(loop.WaitLine(peer, "RT< "), "RT< DAS");
 }
 
 TEST_F(HVCommTest, PingEverySixtySecondsAndTheFourthLostPingLogsOut) {
