@@ -131,21 +131,39 @@ std::string Table(const std::string& replyCode, const std::vector<std::string>& 
   return body;
 }
 
+// Rows carry the master tables' columns in order (stamps where the tables
+// keep them): exchange code, name, data attribute, user access, stamp,
+// display number, slide-date flag, GMT difference, daylight flag, three more.
 std::string Exchanges(std::time_t now) {
   std::vector<std::string> rows;
+  int order = 1;
   for (const char* ex : {"FX", "OSE", "TSE"})
-    rows.push_back(Filled({ex, std::string(ex) + " market", "JPN", "9", Stamp(20240101), "1"}, 12));
+    rows.push_back(Filled({ex, std::string(ex) + " market", "1", "Y", Stamp(20240101), std::to_string(order++), "0",
+                           "9", std::string(ex) == "FX" ? "1" : "0"},
+                          12));
   return Table("EXL", rows, now);
 }
 
+// refcode: RefCode, OVSymbolCode, TradeType, PriceScale, TickFlag,
+// ContDataFlag, NameJP, NameEN, MinMove, RateScale, DailyStartTime,
+// exchangecode, CommodityType, StkPriceScale, StkMinMove, BasetsuPattern,
+// MinuteFlag, DailyFlag, WeeklyFlag, MonthlyFlag, categorycode1,
+// categorycode2, DisplyNumber, one more, the stamp (index 24), two more.
 std::string RefCodes(const std::string& since, std::time_t now) {
   std::vector<std::string> rows;
+  int order = 1;
   for (const Root& r : kRoots) {
-    if (!Newer(r.stamp, since)) continue;
-    std::vector<std::string> row = {r.code, r.name, r.exchange, std::to_string(r.kind), std::to_string(r.decimals)};
-    while (row.size() < 24) row.push_back("0");
+    if (!Newer(r.stamp, since)) {
+      ++order;
+      continue;
+    }
+    std::string kind = std::to_string(r.kind);
+    std::vector<std::string> row = {r.code, r.code, kind, std::to_string(r.decimals), "1", r.kind == 2 ? "1" : "0",
+                                    r.name, r.name, "1", "1", r.kind == 1 ? "070000" : "090000", r.exchange, kind,
+                                    std::to_string(r.decimals), "1", "0", "1", "1", "1", "1", kind, "0",
+                                    std::to_string(order++), "0"};
     row.push_back(Stamp(r.stamp));  // index 24: the update stamp
-    row.push_back("1");
+    row.push_back("0");
     row.push_back("0");
     rows.push_back(Join(row, ','));
   }
@@ -153,38 +171,46 @@ std::string RefCodes(const std::string& since, std::time_t now) {
   return Table("RCL", rows, now, std::to_string(rows.size()) + "," + (since.empty() ? "C" : "U"));
 }
 
+// session: refcode, start and end of two sessions, stamp.
 std::string Sessions(std::time_t now) {
   std::vector<std::string> rows;
   for (const Root& r : kRoots)
-    rows.push_back(Join({r.code, "1", r.kind == 1 ? "070000" : "090000", r.kind == 1 ? "065959" : "150000",
-                         "0", Stamp(r.stamp)}, ','));
+    rows.push_back(Join({r.code, r.kind == 1 ? "070000" : "090000", r.kind == 1 ? "065959" : "113000",
+                         r.kind == 1 ? "000000" : "123000", r.kind == 1 ? "000000" : "150000", Stamp(r.stamp)},
+                        ','));
   return Table("STL", rows, now);
 }
 
+// delmonth: refcode, delivery month, first and last session date, price
+// rate, three more, stamp.
 std::string DeliveryMonths(const std::string& since, std::time_t now) {
   std::vector<std::string> rows;
   for (const Root& r : kRoots) {
-    if (r.kind != 2 && r.kind != 4) continue;
+    if ((r.kind != 2 && r.kind != 4) || !Newer(r.stamp, since)) continue;
     for (const char* m : kMonths) {
-      if (!Newer(r.stamp, since)) continue;
-      rows.push_back(Join({r.code, m, std::string(m).substr(0, 4) + "0101", std::string(m).substr(0, 6) + "08", "1",
-                           "0", "0", "0", Stamp(r.stamp)}, ','));
+      std::string month = m;
+      bool contract = month < "900000";
+      rows.push_back(Join({r.code, month, contract ? std::to_string(std::atoi(m) - 100) + "11" : "20000101",
+                           contract ? month + "08" : "99991231", "1", "0", "0", "0", Stamp(r.stamp)},
+                          ','));
     }
   }
   return Table("DMI", rows, now);
 }
 
+// category: category, item, item name, one more; cmtype: type, name, one more.
 std::string Categories(std::time_t now) {
-  return Table("RGL", {"1,FX,1,0", "2,Futures,2,0", "3,Spot,3,0", "4,Option,4,0"}, now);
+  return Table("RGL", {"1,1,FX,0", "1,2,Futures,0", "1,3,Spot,0", "1,4,Option,0"}, now);
 }
 
 std::string CmTypes(std::time_t now) { return Table("RMT", {"1,FX,0", "2,Futures,0", "3,Spot,0"}, now); }
 
+// daylighttime: exchange code, start and end date, one more, stamp.
 std::string Daylight(const std::string& since, std::time_t now) {
   std::vector<std::string> rows;
   if (Newer(20240301, since)) {
-    rows.push_back("US,20240310,020000,20241103,020000");
-    rows.push_back("EU,20240331,010000,20241027,010000");
+    rows.push_back("FX,20240310,20241103,0," + Stamp(20240301));
+    rows.push_back("OSE,00000000,00000000,0," + Stamp(20240301));
   }
   return Table("RDS", rows, now);
 }
@@ -202,7 +228,7 @@ std::string Calendar(const std::string& root, const std::string& year, std::time
     for (int m = 1; m <= 12; ++m) {
       char day[16];
       std::snprintf(day, sizeof day, "%04d%02d01", y, m);
-      rows.push_back(Join({root, day, "1", "090000", "150000"}, ','));
+      rows.push_back(Join({root, day, "1", "0", Stamp(20240101)}, ','));  // four columns, stamp last
     }
   }
   return Table("CLI", rows, now);
