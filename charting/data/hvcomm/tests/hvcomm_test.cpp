@@ -87,6 +87,13 @@ struct DrivenClock {
   std::atomic<int> slept{0};
 };
 
+std::string Hex(const std::string& bytes) {
+  static const char d[] = "0123456789abcdef";
+  std::string h;
+  for (unsigned char ch : bytes) h += {d[ch >> 4], d[ch & 15]};
+  return h;
+}
+
 class HVCommTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -429,13 +436,48 @@ TEST_F(HVCommTest, ServerTimeNoticesAndEachRecordType) {
   EXPECT_EQ(receiver.Find(8)->payload, "hello traders");
   // A tick of 90 bytes: logged, no event.
   std::string wrong = hvcomm::build_packet('R', "RTT", std::string(66, 'x'));
-  peer.Command("raw " + [&] {
-    static const char d[] = "0123456789abcdef";
-    std::string h;
-    for (unsigned char ch : wrong) h += {d[ch >> 4], d[ch & 15]};
-    return h;
-  }());
+  peer.Command("raw " + Hex(wrong));
   ASSERT_TRUE(loop.RunUntil([&] { return log.Has("Error:realtick packet size wrong (90)"); }, &peer));
+}
+
+TEST_F(HVCommTest, WrongSizedRecordsAreLoggedAndUnknownCodesDropped) {
+  LogIn();
+  struct Case {
+    const char* code;
+    size_t body;
+    const char* line;
+  } cases[] = {
+      {"PTD", 60, "Error:pasttime packet size wrong (84)"},
+      {"CPI", 70, "Error:itayose packet size wrong (94!=88)"},
+      {"RTI", 0, "Error:itayose packet size wrong (24!=88)"},
+      {"CPS", 64, "Error:snapshot packet size wrong (88!=100)"},
+      {"RTS", 80, "Error:snapshot packet size wrong (104!=100)"},
+  };
+  size_t before = receiver.events.size();
+  for (const Case& c : cases) {
+    peer.Command("raw " + Hex(hvcomm::build_packet('R', c.code, std::string(c.body, 'x'))));
+    ASSERT_TRUE(loop.RunUntil([&] { return log.Has(c.line); }, &peer)) << c.code;
+  }
+  peer.Command("raw " + Hex(hvcomm::build_packet('R', "XYZ", "ignored")));
+  peer.Command("notice after");  // arrives after the unknown packet
+  ASSERT_TRUE(Wait(8));
+  EXPECT_EQ(receiver.events.size(), before + 1);
+}
+
+TEST_F(HVCommTest, LostConnectionsBeforeAndAfterTheLogin) {
+  ASSERT_TRUE(peer.Set("drop-after", "0"));  // closes instead of answering the login
+  comm->login(false, 0);
+  ASSERT_TRUE(Wait(7));
+  EXPECT_FALSE(receiver.Has(6));
+  ASSERT_TRUE(peer.Set("drop-after", "-1"));
+  receiver.events.clear();
+  LogIn();
+  std::string garbled(8, 'x');
+  pk::WriteInt32(garbled.data(), 0);
+  peer.Command("raw " + Hex(garbled));  // a socket error after the login
+  ASSERT_TRUE(Wait(7));
+  EXPECT_FALSE(receiver.Has(11));
+  EXPECT_TRUE(log.Has("*******asyncWsk Error:[The network connection was aborted.]"));
 }
 
 TEST_F(HVCommTest, ThroughTheProxyWithAndWithoutCredentials) {
@@ -443,10 +485,12 @@ TEST_F(HVCommTest, ThroughTheProxyWithAndWithoutCredentials) {
     const char* user;
     const char* password;
     bool accepted;
-  } cases[] = {{"pu", "pp", true}, {"pu", "bad", false}};
-  ASSERT_TRUE(peer.Set("proxy-user", "pu"));
-  ASSERT_TRUE(peer.Set("proxy-password", "pp"));
+  } cases[] = {{"", "", true}, {"pu", "pp", true}, {"pu", "bad", false}};
   for (const Case& c : cases) {
+    if (c.user[0]) {  // from the second case on the proxy demands credentials
+      ASSERT_TRUE(peer.Set("proxy-user", "pu"));
+      ASSERT_TRUE(peer.Set("proxy-password", "pp"));
+    }
     receiver.events.clear();
     info["proxyIP"] = "127.0.0.1";
     info["proxyPort"] = std::to_string(peer.proxyPort);
