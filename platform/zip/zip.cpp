@@ -1,10 +1,142 @@
 #include "platform/zip.h"
 
 #include <zip.h>
+#include <zlib.h>
+
+#include <array>
+#include <vector>
 
 #include "platform/path.h"
 
 namespace platform {
+
+namespace {
+
+// The CRC-32 table of the traditional zip encryption's key schedule.
+const std::array<uint32_t, 256>& CrcTable() {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The three keys of the traditional encryption.
+struct TradKeys {
+  uint32_t k0 = 0x12345678u, k1 = 0x23456789u, k2 = 0x34567890u;
+
+  void Update(uint8_t b) {
+    const auto& crc = CrcTable();
+    k0 = crc[(k0 ^ b) & 0xFF] ^ (k0 >> 8);
+    k1 = (k1 + (k0 & 0xFF)) * 134775813u + 1;
+    k2 = crc[(k2 ^ (k1 >> 24)) & 0xFF] ^ (k2 >> 8);
+  }
+  void Decrypt(uint8_t* data, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      const uint16_t t = static_cast<uint16_t>(k2 | 2);
+      const uint8_t plain = data[i] ^ static_cast<uint8_t>((t * (t ^ 1)) >> 8);
+      Update(plain);
+      data[i] = plain;
+    }
+  }
+};
+
+}  // namespace
+
+class ZipArchive::TradReader {
+ public:
+  // Reads the raw entry through `raw`; false when the password's check
+  // byte does not match.
+  bool Start(zip_file* raw, const zip_stat_t& st, const std::string& password) {
+    raw_ = raw;
+    deflated_ = st.comp_method == ZIP_CM_DEFLATE;
+    expectedCrc_ = st.crc;
+    size_ = st.size;
+    for (unsigned char c : password) keys_.Update(c);
+    uint8_t header[12];
+    if (zip_fread(raw_, header, sizeof header) != static_cast<zip_int64_t>(sizeof header)) return false;
+    keys_.Decrypt(header, sizeof header);
+    // The last header byte repeats the high byte of the check sum, or of
+    // the file time when the sizes follow the data.
+    struct tm local{};
+    const time_t mtime = st.mtime;
+    localtime_r(&mtime, &local);
+    const uint32_t dosTime = static_cast<uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+    if (header[11] != static_cast<uint8_t>(st.crc >> 24) && header[11] != static_cast<uint8_t>(dosTime >> 8))
+      return false;
+    if (deflated_ && inflateInit2(&z_, -MAX_WBITS) != Z_OK) return false;
+    zInit_ = deflated_;
+    return true;
+  }
+  ~TradReader() {
+    if (zInit_) inflateEnd(&z_);
+    if (raw_) zip_fclose(raw_);
+  }
+
+  int64_t Read(void* buffer, size_t size) {
+    if (failed_) return -1;
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < size && !ended_) {
+      if (!deflated_) {
+        const zip_int64_t n = zip_fread(raw_, out + done, size - done);
+        if (n < 0) return Fail();
+        keys_.Decrypt(out + done, static_cast<size_t>(n));
+        crc_ = crc32_z(crc_, out + done, static_cast<size_t>(n));
+        done += static_cast<size_t>(n);
+        produced_ += static_cast<uint64_t>(n);
+        if (n == 0 || produced_ >= size_) ended_ = true;
+        continue;
+      }
+      if (z_.avail_in == 0 && !rawEnd_) {
+        block_.resize(1 << 20);
+        const zip_int64_t n = zip_fread(raw_, block_.data(), block_.size());
+        if (n < 0) return Fail();
+        if (n == 0) rawEnd_ = true;
+        keys_.Decrypt(block_.data(), static_cast<size_t>(n));
+        z_.next_in = block_.data();
+        z_.avail_in = static_cast<uInt>(n);
+      }
+      const size_t room = std::min<size_t>(size - done, 1u << 30);
+      z_.next_out = out + done;
+      z_.avail_out = static_cast<uInt>(room);
+      const int rc = inflate(&z_, Z_NO_FLUSH);
+      const size_t got = room - z_.avail_out;
+      crc_ = crc32_z(crc_, out + done, got);
+      done += got;
+      produced_ += got;
+      if (rc == Z_STREAM_END) {
+        ended_ = true;
+      } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && got > 0)) {
+        return Fail();
+      } else if (rawEnd_ && got == 0 && z_.avail_in == 0) {
+        return Fail();  // the data ends before the stream does
+      }
+    }
+    if (ended_ && (crc_ != expectedCrc_ || produced_ != size_)) return Fail();
+    return static_cast<int64_t>(done);
+  }
+
+ private:
+  int64_t Fail() {
+    failed_ = true;
+    return -1;
+  }
+
+  zip_file* raw_ = nullptr;
+  TradKeys keys_;
+  z_stream z_{};
+  bool zInit_ = false, deflated_ = false, ended_ = false, rawEnd_ = false, failed_ = false;
+  uint32_t expectedCrc_ = 0;
+  uLong crc_ = 0;
+  uint64_t size_ = 0, produced_ = 0;
+  std::vector<uint8_t> block_;
+};
 
 ZipArchive::ZipArchive() = default;
 
@@ -102,6 +234,25 @@ int64_t ZipArchive::EntrySize(int64_t index) const {
 bool ZipArchive::OpenEntry(int64_t index) {
   CloseEntry();
   if (!archive_ || index < 0) return false;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  const zip_uint64_t at = static_cast<zip_uint64_t>(index);
+  const zip_uint64_t needed = ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_SIZE |
+                              ZIP_STAT_MTIME;
+  if (!password_.empty() && zip_stat_index(archive_, at, 0, &st) == 0 && (st.valid & needed) == needed &&
+      st.encryption_method == ZIP_EM_TRAD_PKWARE &&
+      (st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE)) {
+    zip_file* raw = zip_fopen_index(archive_, at, ZIP_FL_ENCRYPTED);
+    if (!raw) {
+      Fail("zip_fopen_index");
+      return false;
+    }
+    trad_ = std::make_unique<TradReader>();
+    if (trad_->Start(raw, st, password_)) return true;
+    trad_.reset();
+    error_ = "Wrong password provided";
+    return false;
+  }
   entry_ = zip_fopen_index_encrypted(archive_, static_cast<zip_uint64_t>(index), 0,
                                      password_.empty() ? nullptr : password_.c_str());
   if (!entry_) Fail("zip_fopen_index");
@@ -109,6 +260,7 @@ bool ZipArchive::OpenEntry(int64_t index) {
 }
 
 int64_t ZipArchive::ReadEntry(void* buffer, size_t size) {
+  if (trad_) return trad_->Read(buffer, size);
   if (!entry_) return -1;
   char* out = static_cast<char*>(buffer);
   size_t done = 0;
@@ -125,6 +277,7 @@ int64_t ZipArchive::ReadEntry(void* buffer, size_t size) {
 }
 
 void ZipArchive::CloseEntry() {
+  trad_.reset();
   if (entry_) zip_fclose(entry_);
   entry_ = nullptr;
 }

@@ -86,17 +86,19 @@ TEST_F(ZipTest, WrongPasswordDamageAndMissingFilesFail) {
 }
 
 TEST_F(ZipTest, ACorruptedEntryFailsItsCheck) {
-  const std::string path = Path("a.zip");
   std::string content(50000, '\0');
   uint32_t seed = 1;
   for (char& c : content) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
-  ASSERT_TRUE(Write(path, "", content));
-  // Noise does not compress, so the middle of the file is entry data.
-  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-  f.seekp(static_cast<std::streamoff>(fs::file_size(path) / 2));
-  f.write("\xff\x00\xff\x00", 4);
-  f.close();
-  EXPECT_EQ(Read(path, "", content.size() + 1), "<fail>");
+  for (const char* password : {"", "pw"}) {
+    const std::string path = Path(*password ? "enc.zip" : "plain.zip");
+    ASSERT_TRUE(Write(path, password, content));
+    // Noise does not compress, so the middle of the file is entry data.
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(fs::file_size(path) / 2));
+    f.write("\xff\x00\xff\x00", 4);
+    f.close();
+    EXPECT_EQ(Read(path, password, content.size() + 1), "<fail>") << password;
+  }
 }
 
 TEST_F(ZipTest, CreateReplacesAnExistingFile) {
@@ -137,13 +139,20 @@ TEST_F(ZipTest, AZipToolReadsThePasswordArchive) {
   EXPECT_NE(std::system(wrong.c_str()), 0);
 }
 
-TEST_F(ZipTest, ReadsAnArchiveWrittenByAZipTool) {
+TEST_F(ZipTest, ReadsArchivesWrittenByAZipTool) {
   if (std::system("command -v zip >/dev/null 2>&1") != 0) GTEST_SKIP() << "zip is not installed";
-  std::ofstream(Path("DataManager.DMF"), std::ios::binary) << Pattern(1000);
-  const std::string cmd = "cd '" + dir.string() + "' && zip -qq -P secret t.zip DataManager.DMF";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  EXPECT_EQ(Read(Path("t.zip"), "secret", 2000), Pattern(1000));
-  EXPECT_EQ(Read(Path("t.zip"), "other", 2000), "<fail>");
+  std::ofstream(Path("DataManager.DMF"), std::ios::binary) << Pattern(100000);
+  // Deflated, stored, and written to a pipe (sizes after the data).
+  const char* const commands[] = {"zip -qq -P secret t.zip DataManager.DMF",
+                                  "zip -qq -0 -P secret t.zip DataManager.DMF",
+                                  "cat DataManager.DMF | zip -qq -P secret - - > t.zip"};
+  for (const char* command : commands) {
+    fs::remove(Path("t.zip"));
+    const std::string cmd = "cd '" + dir.string() + "' && " + command;
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << command;
+    EXPECT_EQ(Read(Path("t.zip"), "secret", 200000), Pattern(100000)) << command;
+    EXPECT_EQ(Read(Path("t.zip"), "other", 200000), "<fail>") << command;
+  }
 }
 
 TEST_F(ZipTest, OperationsOnAClosedArchiveFail) {
@@ -158,6 +167,24 @@ TEST_F(ZipTest, OperationsOnAClosedArchiveFail) {
   ASSERT_TRUE(zip.Open(Path("a.zip"), platform::ZipArchive::Mode::ReadOnly));
   EXPECT_FALSE(zip.OpenEntry(3));
   EXPECT_FALSE(zip.AddEntry("x", buf, 4)) << "read-only archive";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZipTest, ReadsInPiecesAndChecksAtTheEnd) {
+  const std::string content = Pattern(3000000);
+  ASSERT_TRUE(Write(Path("a.zip"), "pw", content));
+  platform::ZipArchive zip;
+  ASSERT_TRUE(zip.Open(Path("a.zip"), platform::ZipArchive::Mode::ReadOnly));
+  zip.SetPassword("pw");
+  ASSERT_TRUE(zip.OpenEntry(0));
+  std::string out;
+  char piece[4097];
+  for (int64_t n; (n = zip.ReadEntry(piece, sizeof piece)) > 0;) out.append(piece, static_cast<size_t>(n));
+  EXPECT_EQ(out, content);
+  EXPECT_EQ(zip.ReadEntry(piece, 1), 0) << "the end stays the end";
 }
 
 }  // namespace

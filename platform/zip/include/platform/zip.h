@@ -10,6 +10,7 @@
 // or a short entry is a failed result, never an exception.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct zip;
@@ -56,8 +57,14 @@ class ZipArchive {
  private:
   void Fail(const char* what);
 
+  // Entries with the traditional encryption are deciphered and inflated
+  // here in large blocks, which is many times faster than the library's
+  // own byte-by-byte path; the check sum is still tested at the end.
+  class TradReader;
+
   ::zip* archive_ = nullptr;
   ::zip_file* entry_ = nullptr;
+  std::unique_ptr<TradReader> trad_;
   Mode mode_ = Mode::ReadOnly;
   std::string password_;
   std::string error_;
