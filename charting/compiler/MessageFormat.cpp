@@ -73,4 +73,6 @@ std::string FormatMessage(const std::string& format, const std::vector<MessageAr
   return out;
 }
 
+void ShowMessage(const std::string& text) { fprintf(stderr, "%s\n", text.c_str()); }
+
 }  // namespace QLC

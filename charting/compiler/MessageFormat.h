@@ -18,4 +18,8 @@ struct MessageArg {
 
 std::string FormatMessage(const std::string& format, const std::vector<MessageArg>& args);
 
+// Shows a failure the caller is not told about otherwise (the library has no
+// message box of its own).
+void ShowMessage(const std::string& text);
+
 }  // namespace QLC

@@ -8,6 +8,7 @@
 
 #include "CompilerMsgDB.h"
 #include "FuncCatalog.h"
+#include "MessageFormat.h"
 #include "QLSjis.h"
 
 CQLCompiler* CQLCompiler::m_instance = nullptr;
@@ -70,9 +71,6 @@ std::string CQLCompiler::GetCName(const std::string& name) {
 
 namespace {
 
-// Shows a failure the caller is not told about otherwise.
-void showMessage(const std::string& text) { fprintf(stderr, "%s\n", text.c_str()); }
-
 // Replaces a catalogue by the table parsed from the text; on any failure the
 // catalogue keeps its old contents. A syntax error of the text goes to the
 // caller as a compile exception (a standard exception carrying the parser's
@@ -86,7 +84,7 @@ void loadCatalogue(QLC::FuncCatalog& catalogue, const std::string& text) {
   } catch (const antlr::ANTLRException& e) {
     throw Q2CompileException("", "", "", -1, -1, -300, e.toString(), nullptr);
   } catch (const std::exception& e) {
-    showMessage(e.what());
+    QLC::ShowMessage(e.what());
   }
 }
 
@@ -96,20 +94,6 @@ void CQLCompiler::SetFunctionInfo(const std::string& catalogue) { loadCatalogue(
 
 void CQLCompiler::SetBFunctionInfo(const std::string& catalogue) {
   loadCatalogue(QLC::BuiltinFunctionCatalog(), catalogue);
-}
-
-int CQLCompiler::EL2QL(const std::string& elSource, std::string& out, std::string name, ModuleType type) {
-  (void)elSource;
-  (void)out;
-  (void)type;
-  for (char& c : name)
-    if (c == ' ') c = '_';
-  // The EL translator is not part of this build: report it as the
-  // translation's standard-exception failure.
-  m_strError = "EL translator is not available";
-  m_nErrorCode = -3000;
-  showMessage(m_strError);
-  return m_nErrorCode;
 }
 
 extern "C" void init_qn2_compiler(const char* dataFolder) { QLC::SetCompilerMsgFolder(dataFolder); }

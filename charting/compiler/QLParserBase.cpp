@@ -94,7 +94,7 @@ std::string CQLParserBase::toCIdentifier(const std::string& n) {
     auto c = static_cast<unsigned char>(ch);
     return c >= 0xA1 && c <= 0xFE;
   });
-  if (wide || HasSjisPair(n)) return getWideNameAlias(n);
+  if (wide || ContainsSjisChar(n)) return getWideNameAlias(n);
   return n;
 }
 

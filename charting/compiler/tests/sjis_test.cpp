@@ -19,7 +19,7 @@ TEST(SjisBytes, LeadAndTrailRanges) {
   }
 }
 
-TEST(SjisBytes, HasSjisPair) {
+TEST(SjisBytes, ContainsSjisChar) {
   struct Case {
     std::string text;
     bool expected;
@@ -31,8 +31,9 @@ TEST(SjisBytes, HasSjisPair) {
                         {"ab\x88", false},       // a pair cut at the end
                         {"a\x88\x9A", true},
                         {"\x88\x7F", false},     // 0x7F is no trail byte
-                        {"\xF0\x40", false}};    // 0xF0 is no lead byte
-  for (const auto& c : cases) EXPECT_EQ(HasSjisPair(c.text), c.expected) << "text of " << c.text.size();
+                        {"\xF0\x40", false},    // 0xF0 is no lead byte
+                        {"x\x82\xA0y", true}};
+  for (const auto& c : cases) EXPECT_EQ(ContainsSjisChar(c.text), c.expected) << "text of " << c.text.size();
 }
 
 TEST(ReindentSource, BraceDepth) {
@@ -53,8 +54,43 @@ TEST(ReindentSource, BraceDepth) {
       {"last line without LF", "{\nx;", "{\n    x;\n"},
       {"negative depth writes nothing", "}\n}\na;\n{\nb;\n", "}\n}\na;\n{\nb;\n"},
       {"nested", "{\n{\nx;\n}\n}\n", "{\n    {\n        x;\n    }\n}\n"},
+      {"open at the end of a line", "x {\ny;\n}\n", "x {\n    y;\n}\n"},
+      {"lone braces", "{\n}\nz;\n", "{\n}\nz;\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReindentSource(c.in), c.out) << c.name;
+}
+
+// Translated formula text: "then" in the last six bytes, "do" in the last
+// three or "else" in the last six open a level; a line beginning "end;" or
+// "else" closes one first; lines shorter than two bytes vanish.
+TEST(ReindentFormula, BlockWords) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"if block", "if x then \r\ny = 1\r\nend;\r\n", "if x then \r\n    y = 1\r\nend;\r\n"},
+      {"else closes and reopens", "if x then \r\na\r\nelse \r\nb\r\nend;\r\n",
+       "if x then \r\n    a\r\nelse \r\n    b\r\nend;\r\n"},
+      {"for loop ending in do", "for i = 1, 2 do\r\nx = i\r\nend;\r\n", "for i = 1, 2 do\r\n    x = i\r\nend;\r\n"},
+      {"nested", "if a then \r\nwhile b do\r\nc = 1\r\nend;\r\nend;\r\n",
+       "if a then \r\n    while b do\r\n        c = 1\r\n    end;\r\nend;\r\n"},
+      {"empty and short lines dropped", "\r\n\r\nx = 1\r\n  \t\r\nq\ny = 2\r\n", "x = 1\r\ny = 2\r\n"},
+      {"one letter without CR dropped", "a\nbb\n", "bb\n"},
+      {"leading blanks and tabs removed", "  \t x = 1\r\n", "x = 1\r\n"},
+      {"last line without LF", "if x then \r\ny", "if x then \r\n"},
+      {"last line kept when long enough", "if x then \r\nyy", "if x then \r\n    yy\n"},
+      {"undo ends like do", "x = undo\r\ny = 1\r\n", "x = undo\r\n    y = 1\r\n"},
+      {"else among the last bytes", "x = else1\r\ny = 1\r\n", "x = else1\r\n    y = 1\r\n"},
+      {"then too far from the end", "if then xxxx\r\ny = 1\r\n", "if then xxxx\r\ny = 1\r\n"},
+      {"do too far from the end", "do x\r\ny = 1\r\n", "do x\r\ny = 1\r\n"},
+      {"then at the line start does not open", "then \r\ny = 1\r\n", "then \r\ny = 1\r\n"},
+      {"negative depth writes nothing", "end;\r\nend;\r\nx = 1\r\n", "end;\r\nend;\r\nx = 1\r\n"},
+      {"else met at depth 1", "if a then \r\nelse \r\nb\r\n", "if a then \r\nelse \r\n    b\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReindentFormula(c.in), c.out) << c.name;
 }
 
 TEST(CompilerNames, GetCName) {
