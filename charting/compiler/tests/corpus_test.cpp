@@ -4,13 +4,17 @@
 // and module name ("lfn_average.ql" is the function average); user functions
 // come with the catalogue "functions.txt" and are joined in front of every
 // indicator and signal, as the build joins a module with its functions.
+// The sources under corpus/el are EL programs: each is translated first,
+// with the reserved words of "el2ql_map.txt", and its translation compiled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "ELParserBase.h"
 #include "FuncCatalog.h"
 #include "QLCompiler.h"
 #include "TccLink.h"
@@ -30,21 +34,27 @@ std::string readFile(const fs::path& path) {
 }
 
 struct Formula {
-  std::string file;
+  std::string file;  // relative to the corpus folder
   std::string name;
   ModuleType type = 0;
+  bool el = false;
 };
+
+void addFormulas(std::vector<Formula>& out, const std::string& folder, const char* extension) {
+  if (!fs::is_directory(kCorpus + folder)) return;
+  for (const auto& entry : fs::directory_iterator(kCorpus + folder)) {
+    std::string file = entry.path().filename().string();
+    if (entry.path().extension() != extension || file.size() < 8) continue;
+    std::string kind = file.substr(0, 4);
+    ModuleType type = kind == "lfn_" ? 1 : kind == "lid_" ? 2 : kind == "lsi_" ? 3 : 0;
+    out.push_back({folder + file, file.substr(4, file.size() - 7), type, std::string(extension) == ".el"});
+  }
+}
 
 std::vector<Formula> corpus() {
   std::vector<Formula> out;
-  if (!fs::is_directory(kCorpus)) return out;
-  for (const auto& entry : fs::directory_iterator(kCorpus)) {
-    std::string file = entry.path().filename().string();
-    if (entry.path().extension() != ".ql" || file.size() < 8) continue;
-    std::string kind = file.substr(0, 4);
-    ModuleType type = kind == "lfn_" ? 1 : kind == "lid_" ? 2 : kind == "lsi_" ? 3 : 0;
-    out.push_back({file, file.substr(4, file.size() - 7), type});
-  }
+  addFormulas(out, "/", ".ql");
+  addFormulas(out, "/el/", ".el");
   std::sort(out.begin(), out.end(), [](const Formula& a, const Formula& b) { return a.file < b.file; });
   return out;
 }
@@ -62,6 +72,16 @@ class Corpus : public ::testing::TestWithParam<Formula> {
     folder_ = qltest::TempFolder("corpus");
     qltest::WriteMessageDb(folder_, {});
     init_qn2_compiler(folder_.c_str());
+    // The reserved-word rows, one "EL word, formula word, class" a line.
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream map(readFile(kCorpus + "/el/el2ql_map.txt"));
+    for (std::string line; std::getline(map, line);) {
+      std::istringstream words(line);
+      std::vector<std::string> row{std::istream_iterator<std::string>(words), {}};
+      if (row.size() == 3 && row[0][0] != '#') rows.push_back(row);
+    }
+    CQLCompiler::GetInstance()->SetELReservedWord(rows);
+    QLC::SetELTraceStream(nullptr);
     functions_.clear();
     functionErrors_.clear();
     for (const auto& f : corpus()) {
@@ -74,6 +94,7 @@ class Corpus : public ::testing::TestWithParam<Formula> {
     }
   }
   static void TearDownTestSuite() {
+    QLC::SetELTraceStream(&std::cout);
     shutdown_qn2_compiler();
     fs::remove_all(folder_);
   }
@@ -89,8 +110,15 @@ class Corpus : public ::testing::TestWithParam<Formula> {
     auto entry = catalogue.find(f.name);
     int returnType = entry == catalogue.end() || entry->second.empty() ? 1 : entry->second[0];
     compiler->SetFunctionReturnType(f.type == 1 ? returnType : 0);
+    std::string source = readFile(kCorpus + f.file);
+    if (f.el) {
+      std::string translated;
+      if (compiler->EL2QL(source, translated, f.name, f.type) != 0)
+        return "EL2QL " + std::to_string(compiler->GetErrorCode()) + ": " + compiler->GetErrorString();
+      source = translated;
+    }
     try {
-      compiler->Compile(readFile(kCorpus + "/" + f.file), out, f.name, f.type);
+      compiler->Compile(source, out, f.name, f.type);
     } catch (const Q2CompileException& e) {
       return describe(e);
     }
@@ -128,19 +156,18 @@ TEST_P(Corpus, CompilesAndLinks) {
 
 INSTANTIATE_TEST_SUITE_P(Formulas, Corpus, ::testing::ValuesIn(corpus()),
                          [](const ::testing::TestParamInfo<Formula>& info) {
-                           std::string name = info.param.file.substr(0, info.param.file.size() - 3);
+                           std::string name = info.param.file.substr(1, info.param.file.size() - 4);
                            for (char& c : name)
                              if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
                          });
 
 TEST(CorpusFolder, HoldsEveryModuleKind) {
-  int kinds[4] = {};
-  for (const auto& f : corpus()) ++kinds[f.type];
-  EXPECT_GE(kinds[1] + kinds[2] + kinds[3], 30);
-  EXPECT_GT(kinds[1], 0);
-  EXPECT_GT(kinds[2], 0);
-  EXPECT_GT(kinds[3], 0);
+  int kinds[2][4] = {};
+  for (const auto& f : corpus()) ++kinds[f.el][f.type];
+  EXPECT_GE(kinds[0][1] + kinds[0][2] + kinds[0][3], 30);
+  for (int el = 0; el < 2; ++el)
+    for (int type = 1; type <= 3; ++type) EXPECT_GT(kinds[el][type], 0) << (el ? "EL " : "") << "kind " << type;
 }
 
 TEST(CorpusLink, RefusesWhatTheRuntimeWouldRefuse) {

@@ -1,0 +1,11 @@
+Inputs: Lots(100);
+Vars: Lvl(0);
+Lvl = High + 1;
+Buy ("B1") Lots shares next bar at Lvl stop;
+Buy ("B2") next bar at Lvl - 2 limit;
+Sell ("S1") next bar at Low - 1 stop;
+ExitLong ("X1") from entry ("B1") next bar at Low limit;
+ExitShort ("X2") next bar at High stop;
+Buy ("B3") next bar at Lvl or higher;
+Sell ("S3") next bar Lvl or lower;
+ExitLong;
