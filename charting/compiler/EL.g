@@ -520,7 +520,32 @@ options {
 public:
     // Only A-Z fold: bytes above 0x7F are text whatever the locale.
     int toLower(int c) const { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+    // Reads the bytes [begin, end) straight from memory instead of the
+    // input the lexer was made on. The scanner looks up to nine bytes ahead
+    // at its decisions, and the runtime's character queue behind each look
+    // was most of a translation's time.
+    void ReadFrom(const unsigned char* begin, const unsigned char* end) { m_at = begin; m_end = end; }
+    int LA(unsigned int i)
+    {
+        if (!m_end) return antlr::CharScanner::LA(i);
+        return i <= static_cast<size_t>(m_end - m_at) ? toLower(m_at[i - 1]) : EOF_CHAR;
+    }
+    void consume()
+    {
+        if (!m_end) { antlr::CharScanner::consume(); return; }
+        if (m_at == m_end) return;
+        if (inputState->guessing == 0) {
+            append(*m_at);  // the byte as written: letter case is kept in token text
+            if (*m_at == '\t') tab();
+            else inputState->column++;
+        }
+        ++m_at;
+    }
 private:
+    const unsigned char* m_at = nullptr;
+    const unsigned char* m_end = nullptr;
+
     // Words dropped wherever they stand as a name.
     static bool isSkipWord(const std::string& text)
     {

@@ -49,7 +49,7 @@ void CELParserBase::Declare(const std::string& name) {
   m_setDeclared.insert(m_vecDeclared.back());
 }
 
-void CELParserBase::PrintTrace(const std::string& text) {
+void CELParserBase::PrintTrace(std::string_view text) {
   std::ostream* out = QLC::ELTraceStream();
   if (out) *out << text << std::endl;
 }

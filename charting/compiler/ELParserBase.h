@@ -6,6 +6,7 @@
 #include <antlr/Token.hpp>
 
 #include <iosfwd>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,7 +39,7 @@ class CELParserBase : public antlr::LLkParser {
   int FindReservedWord(const std::string& word) const;
   // ASCII letters folded, every other byte (double-byte text too) kept.
   static std::string ToLower(const std::string& s);
-  void PrintTrace(const std::string& text);
+  void PrintTrace(std::string_view text);
 
   // Each nesting rule holds one while it runs; a program nested deeper than
   // the formula compiler's limit is refused instead of exhausting the stack.
@@ -51,7 +52,7 @@ class CELParserBase : public antlr::LLkParser {
   };
 
  protected:
-  void Trace(const std::string& text) { PrintTrace(text); }
+  void Trace(std::string_view text) { PrintTrace(text); }
   void Declare(const std::string& name);
   // A bare name in an expression: table word, declared name, the function's
   // own name, a value/condition name, else a call without arguments.

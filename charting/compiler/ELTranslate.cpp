@@ -1,12 +1,13 @@
 // CQLCompiler::EL2QL: runs the EL lexer and parser over a copy of the source
 // and turns what escapes the translation into an error result: the code,
 // the compiler's error fields, one error record and the shown text.
+#include <antlr/CharInputBuffer.hpp>
 #include <antlr/MismatchedTokenException.hpp>
 #include <antlr/NoViableAltException.hpp>
 #include <antlr/TokenStreamRecognitionException.hpp>
 
 #include <iostream>
-#include <sstream>
+#include <vector>
 
 #include "CELLexer.hpp"
 #include "CELParser.hpp"
@@ -64,9 +65,13 @@ int CQLCompiler::EL2QL(const std::string& elSource, std::string& out, std::strin
     return code;
   };
 
-  std::istringstream stream(elSource);
+  // The lexer reads a private copy of the source bytes, exactly as many as
+  // the string holds.
+  std::vector<unsigned char> bytes(elSource.begin(), elSource.end());
+  antlr::CharInputBuffer unused(nullptr, 0);
   try {
-    CELLexer lexer(stream);
+    CELLexer lexer(unused);
+    lexer.ReadFrom(bytes.data(), bytes.data() + bytes.size());
     CELParser parser(lexer);
     parser.SetReservedWords(m_vecELReservedWord);
     parser.SetModuleName(moduleName);
