@@ -1,6 +1,6 @@
 // Microseconds per EL2QL of an EL strategy of 500 to 8,000 lines, trace
 // off: the goal is a 2,000-line strategy in under 20 ms, and the time per
-// line ("us_per_line") the same for every length.
+// line ("per_line") the same for every length.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -81,9 +81,9 @@ void TranslateELStrategy(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
   if (!failure.empty()) state.SkipWithError(failure.c_str());
-  state.counters["us_per_line"] = benchmark::Counter(static_cast<double>(lines) * 1e-6,
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  // Seconds per source line, printed with its unit prefix ("9.8u" is 9.8 us).
+  state.counters["per_line"] = benchmark::Counter(
+      lines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   QLC::SetELTraceStream(&std::cout);
   shutdown_qn2_compiler();
   std::filesystem::remove_all(folder);

@@ -9,6 +9,7 @@
 // listed is taken; those blocks are marked so that the tool does not warn.
 header "post_include_hpp" {
 #include <string>
+#include <unordered_map>
 #include "ELParserBase.h"
 #include "QLSjis.h"
 }
@@ -542,7 +543,25 @@ public:
         }
         ++m_at;
     }
+    // The keyword type of the token text whatever its letter case, else
+    // ttype: the keyword table as one hash of lower-case words.
+    int keywordType(int ttype) const
+    {
+        static const std::unordered_map<std::string, int> words = [this] {
+            std::unordered_map<std::string, int> table;
+            for (const auto& entry : literals) table.emplace(lowerAscii(entry.first), entry.second);
+            return table;
+        }();
+        auto hit = words.find(lowerAscii(text));
+        return hit == words.end() ? ttype : hit->second;
+    }
 private:
+    static std::string lowerAscii(std::string s)
+    {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    }
     const unsigned char* m_at = nullptr;
     const unsigned char* m_end = nullptr;
 
@@ -551,9 +570,7 @@ private:
     {
         static const char* const words[] = { "a", "an", "at", "by", "does", "is", "of", "on", "than", "the", "was" };
         if (text.size() > 4) return false;
-        std::string lower(text);
-        for (size_t i = 0; i < lower.size(); ++i)
-            if (lower[i] >= 'A' && lower[i] <= 'Z') lower[i] = static_cast<char>(lower[i] - 'A' + 'a');
+        std::string lower = lowerAscii(text);
         for (size_t i = 0; i < sizeof(words) / sizeof(words[0]); ++i)
             if (lower == words[i]) return true;
         return false;
@@ -657,7 +674,7 @@ ID
       | START_ID ( options { greedy=true; } : END_ID )*
         {
           if (isSkipWord($getText)) $setType(antlr::Token::SKIP);
-          else $setType(testLiteralsTable(ID));
+          else $setType(keywordType(ID));
         }
       )
     ;

@@ -19,10 +19,33 @@ void SetELTraceStream(std::ostream* stream) { g_traceStream = stream; }
 
 }  // namespace QLC
 
+CELParserBase::CELParserBase(antlr::TokenStream& stream, int k) : antlr::LLkParser(stream, k), m_stream(&stream) {}
 CELParserBase::CELParserBase(antlr::TokenBuffer& buffer, int k) : antlr::LLkParser(buffer, k) {}
-CELParserBase::CELParserBase(antlr::TokenStream& stream, int k) : antlr::LLkParser(stream, k) {}
 CELParserBase::CELParserBase(const antlr::ParserSharedInputState& state, int k) : antlr::LLkParser(state, k) {}
 CELParserBase::~CELParserBase() = default;
+
+void CELParserBase::consume() {
+  if (!m_stream) return antlr::LLkParser::consume();
+  window(1);
+  ++m_next;
+  // Without a mark nothing looks back: drop what was consumed now and then.
+  if (m_marks == 0 && m_next >= 4096) {
+    m_tokens.erase(m_tokens.begin(), m_tokens.begin() + static_cast<long>(m_next));
+    m_next = 0;
+  }
+}
+
+unsigned int CELParserBase::mark() {
+  if (!m_stream) return antlr::LLkParser::mark();
+  ++m_marks;
+  return static_cast<unsigned int>(m_next);
+}
+
+void CELParserBase::rewind(unsigned int pos) {
+  if (!m_stream) return antlr::LLkParser::rewind(pos);
+  m_next = pos;
+  if (m_marks > 0) --m_marks;
+}
 
 void CELParserBase::SetReservedWords(const ReservedWords& rows) {
   for (const auto& row : rows) {

@@ -25,8 +25,10 @@ class CELParserBase : public antlr::LLkParser {
  public:
   typedef std::vector<std::vector<std::string>> ReservedWords;
 
-  CELParserBase(antlr::TokenBuffer& buffer, int k);
+  // Built on a lexer, the parser reads it through its own token window;
+  // the other forms keep the runtime's buffer.
   CELParserBase(antlr::TokenStream& stream, int k);
+  CELParserBase(antlr::TokenBuffer& buffer, int k);
   CELParserBase(const antlr::ParserSharedInputState& state, int k);
   ~CELParserBase() override;
 
@@ -40,6 +42,16 @@ class CELParserBase : public antlr::LLkParser {
   // ASCII letters folded, every other byte (double-byte text too) kept.
   static std::string ToLower(const std::string& s);
   void PrintTrace(std::string_view text);
+
+  // Tokens are read from the lexer on demand into a window of their own: at
+  // up to seven tokens of lookahead per decision, the runtime's token queue
+  // was a large part of a translation's time. Tokens stay while a trial
+  // holds a mark; consumed ones are dropped otherwise.
+  int LA(unsigned int i) override { return m_stream ? window(i)->getType() : antlr::LLkParser::LA(i); }
+  antlr::RefToken LT(unsigned int i) override { return m_stream ? window(i) : antlr::LLkParser::LT(i); }
+  void consume() override;
+  unsigned int mark() override;
+  void rewind(unsigned int pos) override;
 
   // Each nesting rule holds one while it runs; a program nested deeper than
   // the formula compiler's limit is refused instead of exhausting the stack.
@@ -68,6 +80,15 @@ class CELParserBase : public antlr::LLkParser {
   ReservedWords m_vecReservedWords;
 
  private:
+  const antlr::RefToken& window(unsigned int i) {
+    while (m_tokens.size() < m_next + i) m_tokens.push_back(m_stream->nextToken());
+    return m_tokens[m_next + i - 1];
+  }
+
+  antlr::TokenStream* m_stream = nullptr;
+  std::vector<antlr::RefToken> m_tokens;
+  size_t m_next = 0;
+  unsigned int m_marks = 0;
   // Look-up indexes over the two lists above.
   std::unordered_map<std::string, int> m_mapReservedIndex;
   std::unordered_set<std::string> m_setDeclared;
