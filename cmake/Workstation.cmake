@@ -1,9 +1,28 @@
 # Shared build rules of the workstation.
 
+# Every package the tree uses is found here, once; folders only link the
+# imported targets.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(COMMONCPP REQUIRED IMPORTED_TARGET commoncpp)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 include(GoogleTest)
+
+# Slow builds stay out of everyone's edit-compile loop; scripts/test turns
+# both on.
+option(QN_FUZZ "Build the sanitizer-built fuzz programs and run them as tests" OFF)
+option(QN_CHECKED_CONTAINERS "Bounds-checked standard containers (_GLIBCXX_ASSERTIONS) everywhere" OFF)
+if(QN_CHECKED_CONTAINERS)
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
+endif()
 
 # Adds every immediate sub-folder that has a CMakeLists.txt, so that a new
 # deliverable needs no edit of its parent folder.
@@ -19,6 +38,30 @@ function(qn_add_subdirs)
   endforeach()
 endfunction()
 
+# qn_add_library(<name> STATIC|SHARED|MODULE|OBJECT|INTERFACE
+#                SOURCES ... PUBLIC <libs> ... PRIVATE <libs> ...)
+# A library of the tree: its public headers are the folder `include` beside
+# its CMakeLists.txt (a plug-in, MODULE, has none), it links what its code
+# uses, PUBLIC when its public headers need it too. Warnings are the tree's.
+function(qn_add_library name kind)
+  cmake_parse_arguments(L "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  add_library(${name} ${kind} ${L_SOURCES})
+  if(kind STREQUAL "INTERFACE")
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(${name} INTERFACE ${L_PUBLIC})
+    return()
+  endif()
+  if(NOT kind STREQUAL "MODULE")
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  endif()
+  target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
+endfunction()
+
+# Every test program runs in a runtime folder of its own (build/rt/<program>),
+# set up before its first test (tools/testsupport/qntest/TestRuntime.cpp).
+add_library(qntest_runtime OBJECT ${CMAKE_SOURCE_DIR}/tools/testsupport/qntest/TestRuntime.cpp)
+target_compile_definitions(qntest_runtime PRIVATE QN_TEST_RUNTIME_ROOT="${CMAKE_BINARY_DIR}/rt")
+
 # qn_add_tests(<name> SOURCES ... LIBS ...)
 # A GoogleTest program run under CTest. Qt code runs on the offscreen
 # platform. QN_SOURCE_DIR and QN_BIN_DIR name the source tree and the folder
@@ -26,7 +69,8 @@ endfunction()
 function(qn_add_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qntest_runtime GTest::gtest GTest::gmock GTest::gtest_main
+                        Threads::Threads)
   target_compile_definitions(${name} PRIVATE QN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              QN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/testsupport)
@@ -40,8 +84,10 @@ endfunction()
 # libtcc exists only as a static, position-dependent archive. Libraries that
 # compile formulas leave tcc_* undefined; every executable that loads them
 # links the archive whole and exports its symbols through this target.
-set(QN_LIBTCC_ARCHIVE /usr/lib/x86_64-linux-gnu/libtcc.a)
-set(QN_LIBTCC1_OBJECT /usr/lib/x86_64-linux-gnu/tcc/libtcc1.a)
+find_library(QN_LIBTCC_ARCHIVE NAMES libtcc.a REQUIRED)
+# The C compiler's runtime object, embedded in the engine and added to each
+# formula compile.
+find_library(QN_LIBTCC1_OBJECT NAMES libtcc1.a PATH_SUFFIXES tcc REQUIRED)
 add_library(qn_libtcc_exe INTERFACE)
 target_link_options(qn_libtcc_exe INTERFACE
   "LINKER:--whole-archive" "${QN_LIBTCC_ARCHIVE}" "LINKER:--no-whole-archive" "LINKER:--export-dynamic")
@@ -64,4 +110,46 @@ function(qn_embed_file target symbol file)
     DEPENDS ${file} ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
+endfunction()
+
+# The ANTLR 2 C++ runtime (Debian's position-independent archive) and its
+# code generator.
+find_library(QN_ANTLR_RUNTIME NAMES libantlr-pic.a REQUIRED)
+find_program(QN_RUNANTLR runantlr REQUIRED)
+add_library(qn_antlr_runtime INTERFACE)
+target_link_libraries(qn_antlr_runtime INTERFACE ${QN_ANTLR_RUNTIME})
+
+# qn_antlr(<target> <grammar.g> OUTPUTS <files...> [VOCAB <file>] [PUBLIC_HEADERS])
+# Turns the grammar into C++ at build time in <binary folder>/antlr and
+# compiles the generated .cpp files of OUTPUTS into <target>, without our
+# warnings (the code is the tool's), against the ANTLR runtime. An imported
+# vocabulary (VOCAB) is found beside the grammar. The generated headers are
+# private to <target> unless PUBLIC_HEADERS is given.
+function(qn_antlr target grammar)
+  cmake_parse_arguments(A "PUBLIC_HEADERS" "VOCAB" "OUTPUTS" ${ARGN})
+  set(gen ${CMAKE_CURRENT_BINARY_DIR}/antlr)
+  set(outs)
+  set(sources)
+  foreach(o IN LISTS A_OUTPUTS)
+    list(APPEND outs ${gen}/${o})
+    if(o MATCHES "\\.cpp$")
+      list(APPEND sources ${gen}/${o})
+    endif()
+  endforeach()
+  add_custom_command(OUTPUT ${outs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}
+    COMMAND ${QN_RUNANTLR} -o ${gen} ${CMAKE_CURRENT_SOURCE_DIR}/${grammar}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${grammar} ${A_VOCAB}
+    COMMENT "ANTLR ${grammar}"
+    VERBATIM)
+  set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "-w")
+  target_sources(${target} PRIVATE ${sources})
+  if(A_PUBLIC_HEADERS)
+    target_include_directories(${target} SYSTEM PUBLIC ${gen})
+    target_link_libraries(${target} PUBLIC qn_antlr_runtime)
+  else()
+    target_include_directories(${target} SYSTEM PRIVATE ${gen})
+    target_link_libraries(${target} PRIVATE qn_antlr_runtime)
+  endif()
 endfunction()

@@ -71,7 +71,7 @@ void CompileStrategyToMachineCode(benchmark::State& state) {
         failure = "compile: " + e.sErrorMsg + (e.vecErrorData.empty() ? "" : " " + e.vecErrorData[0]->sErrorMsg);
         break;
       }
-      failure = qltest::CompileAndLink(QLC_CAPI_DIR, out, entries);
+      failure = qltest::CompileAndLink(Q2_CAPI_DIR, out, entries);
       if (!failure.empty()) break;
     }
   }

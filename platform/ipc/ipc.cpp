@@ -147,11 +147,13 @@ int OpenShm(const std::string& shmName, size_t size, bool create, bool* existed)
 }  // namespace
 
 std::string IpcRuntimeFolder() {
-  static const std::string folder = [] {
+  // Never destroyed: named objects may be closed by static objects of other
+  // libraries while the process exits.
+  static const std::string& folder = *new std::string([] {
     std::string path = UserRuntimeFolder("qnipc");
     if (path.empty()) std::fprintf(stderr, "ipc: the user's folder qnipc is not private; no named objects\n");
     return path;
-  }();
+  }());
   return folder;
 }
 

@@ -139,7 +139,7 @@ std::map<std::string, std::string> Corpus::functionErrors_;
 TEST_P(Corpus, CompilesAndLinks) {
   const Formula& f = GetParam();
   ASSERT_NE(f.type, 0) << f.file << ": unknown module kind";
-  if (!fs::exists(std::string(QLC_CAPI_DIR) + "/q2_capi.h")) GTEST_SKIP() << "no C API header";
+  ASSERT_TRUE(fs::exists(std::string(Q2_CAPI_DIR) + "/q2_capi.h")) << "no C API header in " << Q2_CAPI_DIR;
   std::string module;
   if (f.type == 1) {
     ASSERT_EQ(functionErrors_[f.file], "") << f.file;
@@ -149,7 +149,7 @@ TEST_P(Corpus, CompilesAndLinks) {
   }
   static const char* const kClass[] = {"", "lfn", "lid", "lsi"};
   std::string prefix = std::string(kClass[f.type]) + "_" + CQLCompiler::GetInstance()->GetCName(f.name);
-  EXPECT_EQ(qltest::CompileAndLink(QLC_CAPI_DIR, functions_ + module, {prefix + "_init", prefix + "_call"}), "")
+  EXPECT_EQ(qltest::CompileAndLink(Q2_CAPI_DIR, functions_ + module, {prefix + "_init", prefix + "_call"}), "")
       << f.file << "\n"
       << module;
 }
@@ -171,7 +171,7 @@ TEST(CorpusFolder, HoldsEveryModuleKind) {
 }
 
 TEST(CorpusLink, RefusesWhatTheRuntimeWouldRefuse) {
-  if (!fs::exists(std::string(QLC_CAPI_DIR) + "/q2_capi.h")) GTEST_SKIP() << "no C API header";
+  ASSERT_TRUE(fs::exists(std::string(Q2_CAPI_DIR) + "/q2_capi.h")) << "no C API header in " << Q2_CAPI_DIR;
   struct Case {
     const char* name;
     std::string text;
@@ -184,6 +184,6 @@ TEST(CorpusLink, RefusesWhatTheRuntimeWouldRefuse) {
       {"syntax error", "void lid_m_init(Q2_IndEnv* env) { ", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(qltest::CompileAndLink(QLC_CAPI_DIR, c.text, {"lid_m_init"}).empty(), c.links) << c.name;
-  EXPECT_NE(qltest::CompileAndLink(QLC_CAPI_DIR, cases[0].text, {"lid_m_call"}), "") << "missing entry";
+    EXPECT_EQ(qltest::CompileAndLink(Q2_CAPI_DIR, c.text, {"lid_m_init"}).empty(), c.links) << c.name;
+  EXPECT_NE(qltest::CompileAndLink(Q2_CAPI_DIR, cases[0].text, {"lid_m_call"}), "") << "missing entry";
 }

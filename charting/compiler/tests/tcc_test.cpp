@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 
 TEST(GeneratedC, CompilesWithTheFormulaHeader) {
-  if (!std::filesystem::exists(std::string(QLC_CAPI_DIR) + "/q2_capi.h")) GTEST_SKIP() << "no C API header";
+  ASSERT_TRUE(std::filesystem::exists(std::string(Q2_CAPI_DIR) + "/q2_capi.h")) << "no C API header in " << Q2_CAPI_DIR;
   std::string folder = qltest::TempFolder("tcc");
   qltest::WriteMessageDb(folder, {});
   init_qn2_compiler(folder.c_str());
@@ -51,7 +51,7 @@ TEST(GeneratedC, CompilesWithTheFormulaHeader) {
       ADD_FAILURE() << c.name << ": " << e.sErrorMsg << " " << (e.vecErrorData.empty() ? "" : e.vecErrorData[0]->sErrorMsg);
       continue;
     }
-    EXPECT_EQ(qltest::CompileAndLink(QLC_CAPI_DIR, functions + out, {}), "") << c.name << "\n" << out;
+    EXPECT_EQ(qltest::CompileAndLink(Q2_CAPI_DIR, functions + out, {}), "") << c.name << "\n" << out;
     if (c.type == 1) functions += out;
   }
   shutdown_qn2_compiler();
