@@ -136,7 +136,7 @@ TEST(StringCallbackTest, NumbersIgnoreTheLocale) {
       break;
     }
   }
-  if (!comma) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+  ASSERT_NE(comma, nullptr) << "no locale with a decimal comma on this machine (scripts/setup generates de_DE.UTF-8)";
   TestEnv env;
   std::string text = q2_str_get(&env, q2_numtostr(&env, 3.25, 2));
   double number = q2_strtonum(&env, q2_str_new(&env, "12.5"));
