@@ -40,22 +40,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (platform::IsSjisLeadByte(x) && i + 1 < a.size()) {
-      if (x != y || a[i + 1] != b[i + 1]) return false;
-      ++i;
-      continue;
-    }
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-    if (lower(x) != lower(y)) return false;
-  }
-  return true;
-}
-
 Line ParseLine(std::string text, std::string end) {
   Line line;
   line.text = std::move(text);
@@ -130,7 +114,7 @@ struct Range {
 };
 std::optional<Range> FindSection(const std::vector<Line>& lines, std::string_view section) {
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].kind != Kind::kSection || !SameName(lines[i].name, section)) continue;
+    if (lines[i].kind != Kind::kSection || !platform::SameNameIgnoringCase(lines[i].name, section)) continue;
     size_t j = i + 1;
     while (j < lines.size() && lines[j].kind != Kind::kSection) ++j;
     return Range{i, i + 1, j};
@@ -142,7 +126,7 @@ const Line* FindKey(const std::vector<Line>& lines, std::string_view section, st
   auto range = FindSection(lines, section);
   if (!range) return nullptr;
   for (size_t i = range->first; i < range->last; ++i)
-    if (lines[i].kind == Kind::kKey && SameName(lines[i].name, key)) return &lines[i];
+    if (lines[i].kind == Kind::kKey && platform::SameNameIgnoringCase(lines[i].name, key)) return &lines[i];
   return nullptr;
 }
 
@@ -202,7 +186,7 @@ bool ApplyWrite(std::vector<Line>& lines, const char* section, const char* key, 
     if (!range) return false;
     size_t before = lines.size();
     for (size_t i = range->last; i-- > range->first;)
-      if (lines[i].kind == Kind::kKey && SameName(lines[i].name, key)) lines.erase(lines.begin() + i);
+      if (lines[i].kind == Kind::kKey && platform::SameNameIgnoringCase(lines[i].name, key)) lines.erase(lines.begin() + i);
     return lines.size() != before;
   }
   if (!range) {
@@ -215,7 +199,7 @@ bool ApplyWrite(std::vector<Line>& lines, const char* section, const char* key, 
   size_t insertAt = range->first;
   for (size_t i = range->first; i < range->last; ++i) {
     Line& l = lines[i];
-    if (l.kind == Kind::kKey && SameName(l.name, key)) {
+    if (l.kind == Kind::kKey && platform::SameNameIgnoringCase(l.name, key)) {
       std::string text = l.name + "=" + value;
       if (text == l.text) return false;
       l = ParseLine(std::move(text), l.end);

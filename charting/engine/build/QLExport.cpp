@@ -6,13 +6,17 @@
 #include "QLTransManager.h"
 #include "QN2Error.h"
 #include "QNFormat.h"
+#include "platform/sjis_bytes.h"
 
 using QN2::QN2Error;
 
 namespace {
 
+// Formula ids are one id whatever the case of their letters: a function that
+// calls itself as "f" is still the function "F".
 bool Contains(const StringList& list, const std::string& item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
+  return std::any_of(list.begin(), list.end(),
+                     [&](const std::string& s) { return platform::SameNameIgnoringCase(s, item); });
 }
 
 void RemoveFirst(StringList& list, const std::string& item) {

@@ -122,15 +122,17 @@ Number q2_intportion(Q2_IndEnv*, Number x) { return std::trunc(x + 0.00001); }
 Number q2_mod(Q2_IndEnv*, Number a, Number b) { return std::fmod(a, b); }
 
 Number q2_round(Q2_IndEnv*, Number x, int n) {
-  // Halves round away from zero on both sides: -2.4 gives -2, -2.5 gives -3.
+  // Halves round up: 2.5 gives 3 and -2.5 gives -2, as the strategies of
+  // the users were written against. Every other value goes to its nearest
+  // (-2.4 gives -2, -2.6 gives -3); truncating toward zero after adding the
+  // half would put negative values one off.
   double factor = std::pow(10.0, n);
   if (factor == 0) return 0;  // a step beyond every finite value
-  double scaled = std::fabs(x) * factor;
+  double scaled = x * factor;
   // From 2^52 on a double holds no fraction at this scale: x is already
   // rounded (and infinities or not-a-number pass as they are).
-  if (!(scaled < 4503599627370496.0)) return x;
-  double rounded = std::trunc(scaled + 0.5) / factor;
-  return x < 0 ? -rounded : rounded;
+  if (!(std::fabs(scaled) < 4503599627370496.0)) return x;
+  return std::floor(scaled + 0.5) / factor;
 }
 
 Number q2_random(Q2_IndEnv*, Number x) {

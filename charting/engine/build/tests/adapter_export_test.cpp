@@ -102,6 +102,9 @@ TEST_F(ExportTest, FunctionItselfIsNeverListed) {
   EXPECT_EQ(m_.GetExportList("F", "lfn"), StringList{});
   Script("F", 1) = scripted::Emits("f", {"F"});
   EXPECT_EQ(m_.GetExportList("F", "lfn"), StringList{}) << "calling itself";
+  Script("F", 1) = scripted::Emits("f", {"f"});
+  EXPECT_EQ(m_.GetExportList("F", "lfn"), StringList{}) << "calling itself in other letter case";
+  EXPECT_TRUE(boxes_.empty());
   AddFormula("F", "lid", "plot1(F(c));");
   Script("F", 2) = scripted::Emits("ind", {"F"});
   EXPECT_EQ(m_.GetExportList("F", "lid"), StringList{"F"}) << "an indicator's function of the same name";

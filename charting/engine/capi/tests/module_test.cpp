@@ -46,8 +46,8 @@ TEST_F(CapiTest, CompiledModuleDrivesTheCallbacks) {
   E()->Restart(1);
   while (E()->NextBar(0)) E()->RunBar();
 
-  // Closes 100 .. 103: -25, -25.25 (-25), -25.5 (-26), -25.75 (-26).
-  EXPECT_EQ(indicator_.Line(0).ResultVector(), (std::vector<double>{QN2::NO_VALUE, -25, -26, -26}));
+  // Closes 100 .. 103: -25, -25.25 (-25), -25.5 (-25: a half rounds up), -25.75 (-26).
+  EXPECT_EQ(indicator_.Line(0).ResultVector(), (std::vector<double>{QN2::NO_VALUE, -25, -25, -26}));
   EXPECT_EQ(indicator_.Line(1).ResultVector(), (std::vector<double>{QN2::NO_VALUE, 102, 103, 104}));
   EXPECT_EQ(indicator_.Line(1).ColorVector()[3], 0x0000FF);
   ASSERT_EQ(indicator_.GetTLVec().size(), 1u);
