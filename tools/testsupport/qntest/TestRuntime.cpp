@@ -22,6 +22,13 @@ bool MakeFolder(const char* path) {
   return (::mkdir(path, 0711) == 0 || errno == EEXIST) && ::chmod(path, 0711) == 0;
 }
 
+// A test that runs part of itself as another user leaves that part the
+// other user's own runtime folder.
+bool OwnsBuildFolder() {
+  struct stat st {};
+  return ::stat(QN_TEST_RUNTIME_ROOT, &st) != 0 ? errno == ENOENT : st.st_uid == ::geteuid();
+}
+
 bool HasEntry(char** envp, const char* entry) {
   for (char** e = envp; *e; ++e)
     if (std::strcmp(*e, entry) == 0) return true;
@@ -43,7 +50,7 @@ void IsolateTestProgram(int, char** argv, char** envp) {
   static char runtime[PATH_MAX + 32], scope[PATH_MAX + 32];
   std::snprintf(runtime, sizeof runtime, "XDG_RUNTIME_DIR=%s", folder);
   std::snprintf(scope, sizeof scope, "QN_IPC_SCOPE=%s-%08lx", name, hash & 0xFFFFFFFFul);
-  if (HasEntry(envp, runtime) && HasEntry(envp, scope)) return;
+  if ((HasEntry(envp, runtime) && HasEntry(envp, scope)) || !OwnsBuildFolder()) return;
 
   if (!MakeFolder(QN_TEST_RUNTIME_ROOT) || !MakeFolder(folder)) {
     std::fprintf(stderr, "cannot make the test runtime folder %s\n", folder);
