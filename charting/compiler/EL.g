@@ -526,15 +526,15 @@ public:
     // input the lexer was made on. The scanner looks up to nine bytes ahead
     // at its decisions, and the runtime's character queue behind each look
     // was most of a translation's time.
-    void ReadFrom(const unsigned char* begin, const unsigned char* end) { m_at = begin; m_end = end; }
+    void ReadFrom(const unsigned char* begin, const unsigned char* end) { m_at = begin; m_end = end; m_direct = true; }
     int LA(unsigned int i)
     {
-        if (!m_end) return antlr::CharScanner::LA(i);
+        if (!m_direct) return antlr::CharScanner::LA(i);
         return i <= static_cast<size_t>(m_end - m_at) ? toLower(m_at[i - 1]) : EOF_CHAR;
     }
     void consume()
     {
-        if (!m_end) { antlr::CharScanner::consume(); return; }
+        if (!m_direct) { antlr::CharScanner::consume(); return; }
         if (m_at == m_end) return;
         if (inputState->guessing == 0) {
             append(*m_at);  // the byte as written: letter case is kept in token text
@@ -564,6 +564,7 @@ private:
     }
     const unsigned char* m_at = nullptr;
     const unsigned char* m_end = nullptr;
+    bool m_direct = false;
 
     // Words dropped wherever they stand as a name.
     static bool isSkipWord(const std::string& text)

@@ -19,10 +19,13 @@ struct Tok {
   int column = 0;
 };
 
-// Every token before EOF, or the lexical error's description.
-std::vector<Tok> lex(const std::string& text, std::string* error = nullptr) {
-  std::istringstream in(text);
+// Every token before EOF, or the lexical error's description; read from a
+// stream, or straight from the bytes as EL2QL has the lexer read them.
+std::vector<Tok> lex(const std::string& text, std::string* error = nullptr, bool direct = false) {
+  std::istringstream in(direct ? std::string() : text);
   CELLexer lexer(in);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  if (direct) lexer.ReadFrom(bytes, bytes + text.size());
   std::vector<Tok> out;
   try {
     for (int guard = 0; guard < 100000; ++guard) {
@@ -116,6 +119,7 @@ void Vocab::tokens() {
   for (const auto& c : cases) {
     std::string error;
     auto toks = lex(c.src, &error);
+    EXPECT_EQ(describe(lex(c.src, nullptr, true)), describe(toks)) << "read from memory: " << c.src;
     EXPECT_EQ(error, "") << c.src;
     ASSERT_EQ(toks.size(), c.toks.size()) << "[" << c.src << "] gave " << describe(toks);
     for (size_t i = 0; i < toks.size(); ++i) {
@@ -147,6 +151,7 @@ void Vocab::positions() {
   };
   for (const auto& c : cases) {
     auto toks = lex(c.src);
+    EXPECT_EQ(describe(lex(c.src, nullptr, true)), describe(toks)) << "read from memory: " << c.src;
     ASSERT_EQ(toks.size(), c.toks.size()) << "[" << c.src << "] gave " << describe(toks);
     for (size_t i = 0; i < toks.size(); ++i) {
       EXPECT_EQ(toks[i].type, c.toks[i].type) << "[" << c.src << "] token " << i;
@@ -183,8 +188,10 @@ TEST(ELLexer, LexicalErrors) {
       {"NUL byte", std::string("x \0 y", 5), "line 1:3: unexpected char: 0x00"},
   };
   for (const auto& c : cases) {
-    std::string error;
-    lex(c.src, &error);
-    EXPECT_EQ(error, c.error) << c.name;
+    for (bool direct : {false, true}) {
+      std::string error;
+      lex(c.src, &error, direct);
+      EXPECT_EQ(error, c.error) << c.name << (direct ? ", read from memory" : "");
+    }
   }
 }
