@@ -12,6 +12,7 @@
 //   raw <hex>                bytes as they are to every real-time client
 //   drop                     closes every real-time connection
 //   quit
+// With "tick-ms <n>" every watched symbol gets an "RTT" every n ms.
 // Sign-up requests ("/quorv.php", "/RegisterUser.php") answer "1" or "0";
 // accounts they make can log in like the configured one.
 // Switches (also "--<switch> <value>" on the command line): see Switches;
@@ -156,6 +157,7 @@ bool SetSwitch(const std::string& name, const std::string& value) {
   else if (name == "program-version") s.programVersion = value;
   else if (name == "onc-message") s.oncMessage = value == "-" ? "" : value;
   else if (name == "data") s.dataDir = value;
+  else if (name == "tick-ms") s.tickMs = n;
   else if (name == "signup-fail") s.signupFail = value == "-" ? "" : value;
   else if (name == "seed") s.seed = static_cast<unsigned>(n);
   else return false;

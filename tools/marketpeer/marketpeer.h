@@ -33,6 +33,7 @@ struct Switches {
   std::string programVersion = "1.0.0.1";
   std::string oncMessage;             // non-empty: "COI" shows this message
   std::string dataDir;                // "<CMD>.txt" here replaces a generated body
+  int tickMs = 0;                     // non-zero: an "RTT" per watched symbol every tickMs
   std::string signupFail;             // "CID", "ADD", "RID" or "DEL": that sign-up step answers "0"
   unsigned seed = 1;
 };

@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -262,7 +264,34 @@ std::string Unhex(const std::string& hex) {
 
 }  // namespace
 
+// Unasked trades for every watched symbol, when the tick-ms switch is on.
+void GenerateTicks() {
+  std::map<std::string, int32_t> prices;
+  for (;;) {
+    int every;
+    {
+      std::lock_guard lock(peer().mutex);
+      every = peer().sw.tickMs;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(every > 0 ? every : 200));
+    if (every <= 0) continue;
+    for (auto& c : Clients()) {
+      std::set<std::string> watched;
+      {
+        std::lock_guard lock(g_clientsMutex);
+        watched = c->watched;
+      }
+      for (const std::string& symbol : watched) {
+        int32_t& p = prices.try_emplace(symbol, ScaledPrice(symbol, "")).first->second;
+        p += static_cast<int32_t>(std::rand() % 5) - 2;
+        Send(*c, Packet('R', "RTT", TickBody(symbol, p)), "RTT " + symbol);
+      }
+    }
+  }
+}
+
 int StartRealTimeService() {
+  std::thread(GenerateTicks).detach();
   return ServeLoopback([](int fd) {
     auto client = std::make_shared<Client>();
     client->fd = fd;

@@ -388,6 +388,21 @@ TEST_F(MarketPeerTest, PingsSnapshotsInterestAndPushedRecords) {
   EXPECT_NE(peer.WaitFor("RT< DSC"), "");
 }
 
+TEST_F(MarketPeerTest, TheTickSwitchSendsUnaskedTradesForWatchedSymbols) {
+  RtClient rt(peer.rtPort);
+  rt.Send(Packet('C', "CON", LoginBody(kGoodCode)));
+  ASSERT_EQ(pk::PacketCode(rt.Next().data()), "CNR");
+  rt.Send(Packet('R', "ADS", SymbolBody({"EURJPY"}, 20)));
+  ASSERT_NE(peer.WaitFor("RT< ADS 1 EURJPY"), "");
+  ASSERT_TRUE(peer.Set("tick-ms", "10"));
+  for (int i = 0; i < 3; ++i) {
+    std::string tick = rt.Next();
+    ASSERT_EQ(tick.size(), 88u);
+    EXPECT_EQ(pk::PacketCode(tick.data()), "RTT");
+    EXPECT_EQ(std::string(tick.data() + 24, 6), "EURJPY");
+  }
+}
+
 TEST_F(MarketPeerTest, RealTimeFaultSwitches) {
   ASSERT_TRUE(peer.Set("pong", "0"));
   ASSERT_TRUE(peer.Set("drop-after", "1"));
