@@ -148,6 +148,7 @@ bool SetSwitch(const std::string& name, const std::string& value) {
   else if (name == "slow-ms") s.slowMs = n;
   else if (name == "refuse-login") s.refuseLogin = value == "-" ? "" : value;
   else if (name == "drop-after") s.dropAfter = n;
+  else if (name == "split-at") s.splitAt = n;
   else if (name == "pong") s.pong = n != 0;
   else if (name == "proxy-user") s.proxyUser = value;
   else if (name == "proxy-password") s.proxyPassword = value;

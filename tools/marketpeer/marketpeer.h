@@ -24,6 +24,7 @@ struct Switches {
   int slowMs = 0;                     // delay before each HTTP answer
   std::string refuseLogin;            // real-time login refused with this code
   int dropAfter = -1;                 // real-time: close after n packets sent
+  int splitAt = 0;                    // real-time: each packet in two writes, cut after this byte
   bool pong = true;                   // answer "PIG" with "POG"
   std::string proxyUser;              // non-empty: the proxy demands these
   std::string proxyPassword;

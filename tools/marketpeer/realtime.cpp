@@ -63,10 +63,11 @@ void Close(Client& c) {
 // Sends one packet (or raw bytes); the drop switch ends the connection
 // after the given number of packets.
 void Send(Client& c, const std::string& bytes, const std::string& what) {
-  int dropAfter;
+  int dropAfter, splitAt;
   {
     std::lock_guard lock(peer().mutex);
     dropAfter = peer().sw.dropAfter;
+    splitAt = peer().sw.splitAt;
   }
   {
     std::lock_guard lock(c.sendMutex);
@@ -78,7 +79,13 @@ void Send(Client& c, const std::string& bytes, const std::string& what) {
       return;
     }
     ++c.sent;
-    if (!SendAll(c.fd, bytes.data(), bytes.size())) return;
+    size_t cut = splitAt > 0 && static_cast<size_t>(splitAt) < bytes.size() ? static_cast<size_t>(splitAt) : 0;
+    if (cut) {
+      // Two segments with a pause between, so that the client reads them apart.
+      if (!SendAll(c.fd, bytes.data(), cut)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!SendAll(c.fd, bytes.data() + cut, bytes.size() - cut)) return;
   }
   Say("RT> " + what);
 }

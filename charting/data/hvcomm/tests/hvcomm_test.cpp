@@ -464,6 +464,18 @@ TEST_F(HVCommTest, WrongSizedRecordsAreLoggedAndUnknownCodesDropped) {
   EXPECT_EQ(receiver.events.size(), before + 1);
 }
 
+TEST_F(HVCommTest, PacketsSplitOnTheWireAreJoinedAgain) {
+  for (const char* at : {"1", "3", "4", "23", "24", "39"}) {
+    receiver.events.clear();
+    ASSERT_TRUE(peer.Set("split-at", at));
+    comm->set_id_pw("user0001", "pass0001");
+    LogIn();
+    EXPECT_EQ(receiver.Find(6)->payload.size(), 38u) << at;
+    comm->logout();
+    ASSERT_TRUE(Wait(7)) << at;
+  }
+}
+
 TEST_F(HVCommTest, LostConnectionsBeforeAndAfterTheLogin) {
   ASSERT_TRUE(peer.Set("drop-after", "0"));  // closes instead of answering the login
   comm->login(false, 0);
