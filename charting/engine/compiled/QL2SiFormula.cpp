@@ -72,8 +72,11 @@ void QL2SiFormula::BuildSignalEnvironment(Strategy& strategy, bool compile,
 void QL2SiFormula::SetupParams(Strategy* strategy, const ParamSets& paramSets) {
   if (!env || !strategy) return;
   const std::vector<std::string> sources = env->GetSources();
+  tradeLogs = reportTradeLogs = nullptr;  // they live in the lists handed over
+  Q2_SigEnv::RunBuffers spare = SigEnv().ReleaseRunBuffers();
   DropEnvironment();
   BuildSignalEnvironment(*strategy, false, &sources, &paramSets);
+  if (env) SigEnv().AdoptRunBuffers(std::move(spare));
 }
 
 void QL2SiFormula::ExecStrategy(Strategy& strategy, OHLCData& data) {
@@ -114,7 +117,7 @@ void QL2SiFormula::FullRun(Strategy& strategy, OHLCData& data, int skip) {
     while (e.NextBar(0)) {
       const int bar = e.GetCurrentBar();
       if (bar > skip) {
-        e.ProcessPendingOrders(OHLCData::OPEN, e.GetPrice(OHLCData::OPEN, 0));
+        e.ProcessPendingOrders(OHLCData::OPEN, e.GetPrice(OHLCData::OPEN, 0), false);
         e.ProcessBarPath();
         if (e.IsAtLastBar(0)) {
           // The still-open last bar is taken up by the real-time updates.

@@ -13,6 +13,7 @@
 // Compiled code reaches the environment only through the q2_* callbacks of
 // q2_capi.h, which get it as an opaque first argument.
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <fstream>
 #include <map>
@@ -202,6 +203,24 @@ class Q2_IndEnv {
     return data ? data->GetPrice(priceId, bar) : 0.0;
   }
 
+  // The price vector of series n through the views, or null while they
+  // are not taken.
+  double* ViewedPrices(int n, unsigned priceId) const {
+    if (!viewsBound_ || static_cast<unsigned>(n) >= 10 || priceId >= kViewPrices || views_[n].length < 0) {
+      return nullptr;
+    }
+    return const_cast<double*>(views_[n].prices[priceId]);
+  }
+  // The time of a bar of series n as OHLCData::GetTime gives it.
+  long SeriesTime(int n, int bar) const {
+    if (viewsBound_ && static_cast<unsigned>(n) < 10 && views_[n].length >= 0) {
+      const PriceView& view = views_[n];
+      return bar < 0 || bar >= view.timeCount ? 0 : view.times[bar];
+    }
+    const OHLCData* data = GetData(n);
+    return data ? data->GetTime(bar) : 0;
+  }
+
  protected:
   void BindPriceViews();
   void DropPriceViews();
@@ -225,6 +244,8 @@ class Q2_IndEnv {
   struct PriceView {
     const double* prices[kViewPrices] = {};
     int length = -1;
+    const int32_t* times = nullptr;
+    int timeCount = 0;  // every slot, the bars to the right included
   };
   PriceView views_[10];
   bool viewsBound_ = false;

@@ -81,7 +81,10 @@ class Q2_SigEnv : public Q2_IndEnv {
 
   // Per bar.
   void RunBar() override;
-  void ProcessPendingOrders(int kind, double price);
+  // recordEquity false leaves out the stage's detailed equity: a full run's
+  // market stage, whose stage the first point of the bar's path (the same
+  // open) writes again right after.
+  void ProcessPendingOrders(int kind, double price, bool recordEquity = true);
   void ProcessBarPath();
   void ProcessOrdersAtPrice(double price, int point, double previous);
   void FillOnBarPath();
@@ -156,6 +159,19 @@ class Q2_SigEnv : public Q2_IndEnv {
   // The report reads the same records as the trade-log view: it gets that
   // view, built afresh.
   const std::vector<TradeLog>& BuildReportTradeLogView();
+
+  // The large lists of a run (trade records, the trade-log view, closed
+  // positions, intraday drawdowns), emptied with their room kept: the next
+  // environment of the same strategy, built for a new parameter set, takes
+  // them over instead of growing its own from nothing.
+  struct RunBuffers {
+    std::vector<TradeLog> trades;
+    std::vector<TradeLog> view;
+    std::vector<Q2_Position> closed;
+    std::vector<double> drawdown;
+  };
+  RunBuffers ReleaseRunBuffers();
+  void AdoptRunBuffers(RunBuffers buffers);
 
   // State the fill engine works on (read by tests and the report).
   const std::vector<Q2_Order>& PendingOrders() const { return pending_; }

@@ -30,6 +30,7 @@ double PriceTick(const SymbolInfo& info) {
 }
 
 Number* PriceVector(Q2_IndEnv* env, int datano, unsigned priceId) {
+  if (Number* viewed = env->ViewedPrices(datano, priceId)) return viewed;
   return const_cast<Number*>(RequireData(env, datano).PriceVec(priceId).data());
 }
 

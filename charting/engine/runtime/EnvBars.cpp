@@ -86,6 +86,8 @@ void Q2_IndEnv::BindPriceViews() {
     if (!data) continue;
     for (int id = 0; id < kViewPrices; ++id) view.prices[id] = data->PriceVec(static_cast<unsigned>(id)).data();
     view.length = data->GetALength();
+    view.times = data->TimeVec().data();
+    view.timeCount = data->GetLength();
   }
   viewsBound_ = true;
 }

@@ -52,7 +52,7 @@ void SplitPending(std::vector<Q2_Order>& pending, std::vector<Q2_Order>& taken, 
 
 }  // namespace
 
-void Q2_SigEnv::ProcessPendingOrders(int kind, double price) {
+void Q2_SigEnv::ProcessPendingOrders(int kind, double price, bool recordEquity) {
   position_.MarkToMarket(price);
   std::vector<Q2_Order>& taken = taken_;
   taken.clear();
@@ -74,7 +74,7 @@ void Q2_SigEnv::ProcessPendingOrders(int kind, double price) {
   const bool atClose = kind == Q2_EXEC_ON_CLOSE;
   for (Q2_Order& o : taken) o.fillPoint = atClose ? Q2_FILL_CLOSE : Q2_FILL_OPEN;
   pathStage_ = atClose ? 3 : 0;
-  FillOrders(position_, taken, price, !liveUpdate_, false);
+  FillOrders(position_, taken, price, recordEquity && !liveUpdate_, false);
 }
 
 void Q2_SigEnv::ProcessOrdersAtPrice(double price, int point, double previous) {
@@ -352,7 +352,8 @@ void Q2_SigEnv::WriteDetailedEquity(double open) {
   if (all.size() < i + 1) all.resize(i + 1);
   if (buy.size() < i + 1) buy.resize(i + 1);
   if (sell.size() < i + 1) sell.resize(i + 1);
-  int32_t time = static_cast<int32_t>(Data0().GetTime(currentBar_));
+  if (!viewsBound_) Data0();  // no series: the error of the unviewed read
+  int32_t time = static_cast<int32_t>(SeriesTime(0, currentBar_));
   double total = closedNet_, longPart = closedLong_, shortPart = closedNet_ - closedLong_;
   total += open;
   if (position_.direction > 0) longPart += open;

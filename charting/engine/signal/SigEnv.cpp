@@ -255,6 +255,33 @@ void Q2_SigEnv::BuildSystemSignals(const std::vector<TradeLog>& trades, std::vec
   if (!std::is_sorted(out.begin(), out.end(), bySerial)) std::sort(out.begin(), out.end(), bySerial);
 }
 
+Q2_SigEnv::RunBuffers Q2_SigEnv::ReleaseRunBuffers() {
+  RunBuffers buffers{std::move(trades_), std::move(tradeLogView_), std::move(closed_), std::move(intradayDrawdown_)};
+  buffers.trades.clear();
+  buffers.view.clear();
+  buffers.closed.clear();
+  buffers.drawdown.clear();
+  trades_.clear();
+  tradeLogView_.clear();
+  closed_.clear();
+  intradayDrawdown_.clear();
+  closedNet_ = closedLong_ = 0;
+  return buffers;
+}
+
+void Q2_SigEnv::AdoptRunBuffers(RunBuffers buffers) {
+  // Only an environment that has run nothing yet takes them.
+  if (!trades_.empty() || !closed_.empty() || !intradayDrawdown_.empty()) return;
+  trades_ = std::move(buffers.trades);
+  tradeLogView_ = std::move(buffers.view);
+  closed_ = std::move(buffers.closed);
+  intradayDrawdown_ = std::move(buffers.drawdown);
+  trades_.clear();
+  tradeLogView_.clear();
+  closed_.clear();
+  intradayDrawdown_.clear();
+}
+
 // The full calculation as the strategy formula object runs it.
 void Q2_SigEnv::RunFullCalculation(OHLCData& series) {
   // A calculation after an earlier one starts again from the first bar.
@@ -266,7 +293,7 @@ void Q2_SigEnv::RunFullCalculation(OHLCData& series) {
   while (NextBar(0)) {
     const int i = currentBar_;
     if (i > m) {
-      ProcessPendingOrders(Q2_EXEC_AT_MARKET, series.GetPrice(OHLCData::OPEN, i));
+      ProcessPendingOrders(Q2_EXEC_AT_MARKET, series.GetPrice(OHLCData::OPEN, i), false);
       ProcessBarPath();
       if (IsAtLastBar(0) && !series.IsLastBarCompleted()) break;
     }
