@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -470,6 +471,21 @@ TEST_F(MarketPeerTest, ProxyRefusesOnRequestAndAnswersInPieces) {
   RtClient refused(peer.proxyPort);
   refused.Send(pk::BuildProxyConnect("127.0.0.1", peer.rtPort, "", ""));
   EXPECT_EQ(refused.Head().substr(0, 12), "HTTP/1.0 407");
+}
+
+TEST(MarketPeerData, AFileOfTheDataFolderReplacesTheGeneratedAnswer) {
+  std::string dir = ::testing::TempDir() + "/marketpeer_data_" + std::to_string(::getpid());
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  std::string file = dir + "/GEL.txt";
+  FILE* f = std::fopen(file.c_str(), "wb");
+  std::fputs("EXL,20240101,000000\nXX,from file\n", f);
+  std::fclose(f);
+  qntest::MarketPeer peer({"--data", dir});
+  ASSERT_TRUE(peer.started());
+  EXPECT_EQ(Fetch(peer.BaseUrl() + Query("GEL", kGoodCode, "")).body, "EXL,20240101,000000\nXX,from file\n");
+  EXPECT_EQ(Fetch(peer.BaseUrl() + Query("GMT", kGoodCode, "")).body.substr(0, 3), "RMT");  // no file: generated
+  std::remove(file.c_str());
+  ::rmdir(dir.c_str());
 }
 
 TEST(MarketPeerServerInfo, WritesTheFileNamingItsPorts) {
