@@ -64,7 +64,9 @@ class Guard {
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
       int fd = OpenLockFile(path_);
       if (fd < 0) return;
-      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      if (!LockFile(fd, LOCK_EX)) {
+        ::close(fd);
+        return;
       }
       struct stat held{}, current{};
       if (::fstat(fd, &held) == 0 && ::stat(path_.c_str(), &current) == 0 && held.st_ino == current.st_ino &&
@@ -92,7 +94,7 @@ int TakeHolder(const std::string& base, bool* others) {
   int fd = OpenLockFile(base + ".hold");
   if (fd < 0) return -1;
   *others = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-  if (::flock(fd, LOCK_SH) != 0) {
+  if (!LockFile(fd, LOCK_SH)) {
     ::close(fd);
     return -1;
   }
@@ -189,7 +191,15 @@ std::unique_ptr<SharedMemory> SharedMemory::Attach(const std::string& name, size
     return nullptr;
   }
   struct stat st{};
-  ::fstat(shm->fd_, &st);
+  if (::fstat(shm->fd_, &st) != 0) {
+    ::close(shm->fd_);
+    if (DropHolder(base, shm->holderFd_)) {
+      ::shm_unlink(shm->shmName_.c_str());
+      guard.Remove();
+    }
+    shm->fd_ = shm->holderFd_ = -1;
+    return nullptr;
+  }
   shm->size_ = static_cast<size_t>(st.st_size);
   if (existed) *existed = found;
   return shm;
@@ -243,10 +253,7 @@ NamedMutex::~NamedMutex() {
   guard.Remove();
 }
 
-void NamedMutex::Lock() {
-  while (::flock(lockFd_, LOCK_EX) != 0 && errno == EINTR) {
-  }
-}
+void NamedMutex::Lock() { LockFile(lockFd_, LOCK_EX); }
 
 bool NamedMutex::TryLock() { return ::flock(lockFd_, LOCK_EX | LOCK_NB) == 0; }
 

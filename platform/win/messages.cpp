@@ -5,12 +5,14 @@
 // process of the user that registers the name gets the same number. The
 // file is read and extended under an exclusive flock.
 #include "internal.h"
+#include "platform/path.h"
 
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -30,11 +32,24 @@ std::string Lower(std::string s) {
 long IndexInFile(const std::string& path, const std::string& name) {
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return -1;
-  ::flock(fd, LOCK_EX);
+  if (!platform::LockFile(fd, LOCK_EX)) {
+    ::close(fd);
+    return -1;
+  }
+  // A read cut short by a signal is not the end of the file: taking it for
+  // one would append a name that is already there.
   std::string all;
   char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) all.append(buf, static_cast<size_t>(n));
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return -1;
+    }
+    if (n == 0) break;
+    all.append(buf, static_cast<size_t>(n));
+  }
   long index = 0;
   size_t pos = 0;
   bool found = false;

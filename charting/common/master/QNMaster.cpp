@@ -22,6 +22,8 @@ class CMasterObject {
   QN2::QnPortWin port_;
 };
 
+// Made and dropped by the library's start-up and shut-down on the UI
+// thread, which alone calls the look-ups; no lock.
 CMasterObject* g_master = nullptr;
 
 QN2::QnPort& Port() {

@@ -312,8 +312,9 @@ void init_qn2_qnagent(const char* path) {
   auto& globals = QN2::Globals();
   globals.dataPath = path;
   const std::string folder = globals.dataPath + "/log";
-  ::mkdir(platform::NativePath(folder).c_str(), 0755);
   if (globals.log.is_open()) globals.log.close();
+  // Without its folder the agent runs without a log.
+  if (!platform::MakeFolders(platform::NativePath(folder), 0755)) return;
   globals.log.open(platform::NativePath(folder + "/qnagent.log"), std::ios::out | std::ios::trunc);
 }
 

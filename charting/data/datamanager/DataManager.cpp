@@ -57,7 +57,7 @@ bool CDataManagerImpl::ArchivePath(const std::string& symbol, const std::string&
   std::string folder = dataFolder_;
   if (!root.empty()) {
     folder = platform::JoinPath(dataFolder_, root);
-    ::mkdir(platform::NativePath(folder).c_str(), 0755);
+    if (!platform::MakeFolders(platform::NativePath(folder), 0755)) return false;
   }
   path = platform::JoinPath(folder, ArchiveFileName(symbol, period));
   return true;

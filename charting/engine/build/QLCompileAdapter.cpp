@@ -7,6 +7,8 @@
 
 namespace {
 
+// The runtime's build manager: the compile adapter is called on the UI
+// thread only (the compiler it drives is one per process), so no lock.
 CQLTransManager* g_manager = nullptr;
 
 CQLTransManager* Manager() {

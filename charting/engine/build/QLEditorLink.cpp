@@ -29,6 +29,7 @@ const EditorLinkMessages& Messages() {
 // The area of the last published list outlives the object that wrote it,
 // so the receivers of the broadcast still find it; the next list (of any
 // object) replaces it.
+// Lists are published on the UI thread only, so it has no lock.
 std::shared_ptr<platform::SharedMemory> g_lastArea;
 
 // The longest prefix of the text made of whole records (four fields, each

@@ -21,6 +21,7 @@ namespace {
 thread_local HWND t_mainWindow = nullptr;
 
 // Set while VerifyList runs: its own messages may start another one.
+// VerifyList runs on the UI thread only, so a plain flag serves.
 bool g_verifyBusy = false;
 
 class BusyScope {

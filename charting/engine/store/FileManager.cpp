@@ -15,6 +15,8 @@ namespace QN2 {
 
 namespace {
 
+// The one store of the process; made, used and shut down on the UI thread
+// only (the engine's start-up and the screens), so it has no lock.
 FileManager* g_instance = nullptr;
 
 int CollectAllColumns(void* holder, int count, char** values, char**) {

@@ -1,6 +1,17 @@
 #include "platform/path.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,4 +87,59 @@ TEST(IsPlainName, RefusesWhatCouldLeaveTheFolder) {
       {"a\0b"s, false}, {"a\nb", false}, {"a\x7f", false}, {"\x83", true}, {"x\\", false},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::IsPlainName(c.name), c.plain) << platform::SlashPath(c.name);
+}
+
+namespace {
+
+void Interrupted(int) {}
+
+// The state letter of a thread of this process ('S' while it sleeps in a
+// blocking call).
+char ThreadState(pid_t tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
+}
+
+}  // namespace
+
+// A signal that interrupts the wait (a handler installed without
+// SA_RESTART) must not end it as if the lock were taken or lost.
+TEST(LockFile, WaitsOnThroughSignals) {
+  const std::string file = (std::filesystem::temp_directory_path() / ("qnlock-" + std::to_string(::getpid()))).string();
+  int holder = ::open(file.c_str(), O_RDWR | O_CREAT, 0600);
+  int waiter = ::open(file.c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  ASSERT_GE(waiter, 0);
+  struct sigaction action {}, old {};
+  action.sa_handler = Interrupted;  // no SA_RESTART: flock fails with EINTR
+  ASSERT_EQ(::sigaction(SIGUSR1, &action, &old), 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+  std::atomic<pid_t> tid{0};
+  std::atomic<int> result{-1};
+  pthread_t thread = 0;
+  std::thread t([&] {
+    thread = ::pthread_self();
+    tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    result = platform::LockFile(waiter, LOCK_EX) ? 1 : 0;
+  });
+  while (tid == 0) std::this_thread::yield();
+  // Interrupt the wait a few times once the thread sleeps in it, then free
+  // the lock.
+  for (int i = 0; i < 3; ++i) {
+    while (ThreadState(tid) != 'S' && result < 0) std::this_thread::yield();
+    ::pthread_kill(thread, SIGUSR1);
+  }
+  while (ThreadState(tid) != 'S' && result < 0) std::this_thread::yield();
+  EXPECT_EQ(result.load(), -1) << "the wait ended while the lock was held elsewhere";
+  ::flock(holder, LOCK_UN);
+  t.join();
+  EXPECT_EQ(result.load(), 1);
+  EXPECT_NE(::flock(holder, LOCK_EX | LOCK_NB), 0) << "the waiter does not hold the lock";
+  ::sigaction(SIGUSR1, &old, nullptr);
+  ::close(holder);
+  ::close(waiter);
+  ::unlink(file.c_str());
 }
