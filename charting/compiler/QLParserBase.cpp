@@ -74,9 +74,7 @@ void CQLParserBase::initCReservedWords() {
   m_vecCReserved.assign(std::begin(kWords), std::end(kWords));
 }
 
-bool CQLParserBase::contains(const std::vector<std::string>& list, const std::string& s) {
-  return std::find(list.begin(), list.end(), s) != list.end();
-}
+bool CQLParserBase::contains(const NameList& list, const std::string& s) { return list.contains(s); }
 
 std::string CQLParserBase::toLowerName(const std::string& name) const {
   std::string out = name;
@@ -121,9 +119,7 @@ bool CQLParserBase::isKnownTarget(const std::string& name) {
 }
 
 int CQLParserBase::parameterTypeOf(const std::string& name) {
-  auto it = std::find(m_vecParamName.begin(), m_vecParamName.end(), cNameOf(name));
-  if (it == m_vecParamName.end()) return 0;
-  size_t i = static_cast<size_t>(it - m_vecParamName.begin());
+  size_t i = m_vecParamName.indexOf(cNameOf(name));
   return i < m_vecParamType.size() ? m_vecParamType[i] : 0;
 }
 
@@ -156,9 +152,8 @@ std::string CQLParserBase::getVarRef(const std::string& name) {
 int CQLParserBase::typeOfName(const std::string& name) {
   std::string c = cNameOf(name);
   int type = 0;
-  auto var = std::find(m_vecVarName.begin(), m_vecVarName.end(), c);
-  if (var != m_vecVarName.end() && static_cast<size_t>(var - m_vecVarName.begin()) < m_vecVarType.size())
-    type = m_vecVarType[static_cast<size_t>(var - m_vecVarName.begin())];
+  size_t var = m_vecVarName.indexOf(c);
+  if (var < m_vecVarType.size()) type = m_vecVarType[var];
   if (contains(m_vecParamName, c)) type = parameterTypeOf(name);
   if (contains(m_vecLoopCounter, c)) type = 1;
   if (m_mapDimension.count(c)) type = 7;

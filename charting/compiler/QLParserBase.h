@@ -7,7 +7,9 @@
 
 #include <iostream>
 #include <map>
+#include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "QLCompiler.h"
@@ -55,6 +57,53 @@ struct OrderArgs {
   bool exit = false;
   bool closeMark = false;
   bool directionMark = false;
+};
+
+// Names in the order they were declared, with a hashed index of each
+// name's first place: references are checked against the declared names at
+// every use, and a long formula declares thousands, so a look-up must not
+// walk the list.
+class NameList {
+ public:
+  using value_type = std::string;
+  using iterator = std::vector<std::string>::const_iterator;
+  using const_iterator = iterator;
+
+  NameList() = default;
+  NameList(std::initializer_list<std::string> names) { assign(names.begin(), names.end()); }
+  NameList& operator=(std::initializer_list<std::string> names) {
+    assign(names.begin(), names.end());
+    return *this;
+  }
+  template <class It>
+  void assign(It first, It last) {
+    clear();
+    for (; first != last; ++first) push_back(*first);
+  }
+  void push_back(const std::string& name) {
+    first_.emplace(name, names_.size());
+    names_.push_back(name);
+  }
+  void clear() {
+    names_.clear();
+    first_.clear();
+  }
+  bool contains(const std::string& name) const { return first_.count(name) != 0; }
+  // The place of the first entry equal to `name`, or size() when none is.
+  size_t indexOf(const std::string& name) const {
+    auto it = first_.find(name);
+    return it == first_.end() ? names_.size() : it->second;
+  }
+  size_t size() const { return names_.size(); }
+  bool empty() const { return names_.empty(); }
+  const std::string& operator[](size_t i) const { return names_[i]; }
+  iterator begin() const { return names_.begin(); }
+  iterator end() const { return names_.end(); }
+  friend bool operator==(const NameList& a, const std::vector<std::string>& b) { return a.names_ == b; }
+
+ private:
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, size_t> first_;
 };
 
 class CQLParserBase : public antlr::LLkParser {
@@ -222,22 +271,22 @@ class CQLParserBase : public antlr::LLkParser {
   std::string m_strName;
   std::string m_strOrgName;
   int m_nReturnType = 0;
-  std::vector<std::string> m_vecParamName;
+  NameList m_vecParamName;
   std::vector<int> m_vecParamType;
   std::vector<std::string> m_vecParamInit;
   std::vector<std::string> m_vecParamValue;
   std::vector<std::string> m_vecParamOrgName;
   std::vector<std::string> m_vecParamPosition;
-  std::vector<std::string> m_vecCReserved;
+  NameList m_vecCReserved;
   std::string m_strParamNameTypeStr;
   std::string m_strStmtText;
   std::string m_strParamPositionStr;
   std::string m_strExprText;
-  std::vector<std::string> m_vecVarName;
+  NameList m_vecVarName;
   std::vector<int> m_vecVarType;
   std::vector<std::string> m_vecVarInit;
-  std::vector<std::string> m_vecLoopCounter;
-  std::vector<std::string> m_vecEntryName;
+  NameList m_vecLoopCounter;
+  NameList m_vecEntryName;
   bool m_bFuncNameRead = false;
   std::string m_strVarStructName;
   std::string m_strStateStructName;
@@ -301,5 +350,5 @@ class CQLParserBase : public antlr::LLkParser {
   std::string functionPrefix() const;
   void initCReservedWords();
   _ErrorData* newRecord(const std::string& token, antlr::RefToken where, const std::string& message, int type);
-  static bool contains(const std::vector<std::string>& list, const std::string& s);
+  static bool contains(const NameList& list, const std::string& s);
 };
