@@ -43,13 +43,18 @@ std::string FormatTimeStamp(int32_t time) {
 int32_t ParseDateTime(const std::string& text) {
   // Fixed positions of "mm/dd/yyyy hhmm"; substr throws std::out_of_range
   // for a text shorter than 13 characters.
+  int date = ParseInt(text.substr(6, 4)) * 10000 + ParseInt(text.substr(0, 2)) * 100 + ParseInt(text.substr(3, 2));
+  return DateTimeToTime(date, ParseInt(text.substr(11, 2)) * 10000 + ParseInt(text.substr(13, 2)) * 100);
+}
+
+int32_t DateTimeToTime(int yyyymmdd, int hhmmss) {
   std::tm tm {};
-  tm.tm_mon = ParseInt(text.substr(0, 2)) - 1;
-  tm.tm_mday = ParseInt(text.substr(3, 2));
-  tm.tm_year = ParseInt(text.substr(6, 4)) - 1900;
-  tm.tm_hour = ParseInt(text.substr(11, 2));
-  tm.tm_min = ParseInt(text.substr(13, 2));
-  tm.tm_sec = 0;
+  tm.tm_year = yyyymmdd / 10000 - 1900;
+  tm.tm_mon = yyyymmdd % 10000 / 100 - 1;
+  tm.tm_mday = yyyymmdd % 100;
+  tm.tm_hour = hhmmss / 10000;
+  tm.tm_min = hhmmss % 10000 / 100;
+  tm.tm_sec = hhmmss % 100;
   tm.tm_isdst = 0;
   std::time_t t = std::mktime(&tm);
   // A time outside the 32-bit range cannot be represented.

@@ -5,6 +5,9 @@
 
 #define QL2COMPILER_SJIS_API __attribute__((visibility("default")))
 
+// The formula language's lead bytes, narrower than the code page's
+// (platform::IsSjisLeadByte, up to 0xFC): the C names generated for formula
+// names and the stored module texts built on them depend on this range.
 QL2COMPILER_SJIS_API bool IsSjisLeadByte(unsigned char c);   // 0x81-0x9F, 0xE0-0xEF
 QL2COMPILER_SJIS_API bool IsSjisTrailByte(unsigned char c);  // 0x40-0x7E, 0x80-0xFC
 // True when some byte from the second on is a trail byte right after a lead byte.

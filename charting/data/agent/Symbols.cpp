@@ -25,12 +25,7 @@ long LocalMidnight(long t) {
   return static_cast<long>(mktime(&local));
 }
 
-int LocalDateNumber(long t) {
-  time_t value = static_cast<time_t>(t);
-  struct tm local {};
-  localtime_r(&value, &local);
-  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-}
+int LocalDateNumber(long t) { return TimeToYYYYMMDD(static_cast<int32_t>(t)); }
 
 // ---- symbol record -------------------------------------------------------
 

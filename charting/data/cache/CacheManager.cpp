@@ -50,12 +50,7 @@ QN2::PeriodType periodFromName(const std::string& name) {
 bool IsDayKeyed(QN2::PeriodType period) { return period == QN2::Tick || period == QN2::Second; }
 bool IsCachePeriod(QN2::PeriodType period) { return period >= QN2::Year && period <= QN2::Second; }
 
-std::string LocalDate(int32_t time) {
-  const time_t t = time;
-  struct tm local{};
-  localtime_r(&t, &local);
-  return FormatString("%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
+std::string LocalDate(int32_t time) { return FormatString("%08d", TimeToYYYYMMDD(time)); }
 
 // The index's period column: the period name, or for ticks and seconds the
 // day key "T" + the local date of `time`.

@@ -9,6 +9,7 @@
 
 #include "CapiCommon.h"
 #include "CapiShared.h"
+#include "QNUtility.h"
 #include "DrawRecords.h"
 #include "Indicator.h"
 #include "OHLCData.h"
@@ -108,29 +109,17 @@ int SearchAfter(const std::vector<T>* list, int ref, int selector) {
 // The bar of data 0 for a formula date and time in local time; -3 when the
 // calendar cannot represent them.
 int BarOf(const OHLCData& data, int date, int time) {
-  std::tm t{};
-  t.tm_year = date / 10000 - 1900;
-  t.tm_mon = date % 10000 / 100 - 1;
-  t.tm_mday = date % 100;
-  t.tm_hour = time / 10000;
-  t.tm_min = time % 10000 / 100;
-  t.tm_sec = time % 100;
-  t.tm_isdst = 0;
-  std::time_t value = std::mktime(&t);
+  int32_t value = DateTimeToTime(date, time);
   if (value == -1) return kBadDateTime;
   return data.GetIndex(static_cast<long>(value));
 }
 
-int DateOf(const std::tm& t) { return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday; }
-int TimeOf(const std::tm& t) { return t.tm_hour * 10000 + t.tm_min * 100 + t.tm_sec; }
+int DateOf(int32_t time) { return TimeToYYYYMMDD(time); }
+int TimeOf(int32_t time) { return TimeToHHMMSS(time); }
 
-// The local date or time of a bar's time value; -1 when the calendar
-// cannot convert it.
-int CalendarOfBar(const OHLCData& data, int bar, int (*part)(const std::tm&)) {
-  std::time_t value = static_cast<std::time_t>(data.GetTime(bar));
-  std::tm t{};
-  if (!localtime_r(&value, &t)) return -1;
-  return part(t);
+// The local date or time of a bar's time value.
+int CalendarOfBar(const OHLCData& data, int bar, int (*part)(int32_t)) {
+  return part(static_cast<int32_t>(data.GetTime(bar)));
 }
 
 OHLCData& Data0(Q2_IndEnv* e) { return QN2::RequireData(e, 0); }
@@ -150,7 +139,7 @@ V Field(Q2_IndEnv* e, ListOf<T> list, int ref, V T::*field, V missing) {
 
 // The date or time of one of a drawing's bars; needs data 0.
 template <typename T>
-int BarCalendar(Q2_IndEnv* e, ListOf<T> list, int ref, int32_t T::*bar, int (*part)(const std::tm&)) {
+int BarCalendar(Q2_IndEnv* e, ListOf<T> list, int ref, int32_t T::*bar, int (*part)(int32_t)) {
   if (QN2::InShouldCallMode(e)) return 0;
   const OHLCData& data = Data0(e);
   T* item = Find(list(e), ref);

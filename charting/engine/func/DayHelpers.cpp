@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "FuncCommon.h"
+#include "QNUtility.h"
 
 namespace QN2 {
 namespace QN2Func {
@@ -10,12 +11,7 @@ namespace QN2Func {
 namespace {
 
 // YYYYMMDD of a bar time in local time.
-double DateCode(int32_t time) {
-  const time_t t = time;
-  struct tm local {};
-  localtime_r(&t, &local);
-  return (local.tm_year + 1900) * 10000.0 + (local.tm_mon + 1) * 100.0 + local.tm_mday;
-}
+double DateCode(int32_t time) { return TimeToYYYYMMDD(time); }
 
 void FillDates(const OHLCData& series, Series& out) {
   const std::vector<int32_t>& times = series.TimeVec();

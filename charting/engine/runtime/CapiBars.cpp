@@ -5,6 +5,7 @@
 #include "CapiCommon.h"
 #include "OHLCData.h"
 #include "Q2_IndEnv.h"
+#include "QNUtility.h"
 #include "QN2Error.h"
 
 namespace QN2 {
@@ -16,12 +17,6 @@ OHLCData& RequireData(Q2_IndEnv* env, int datano) {
 }
 
 namespace {
-
-bool LocalCalendar(long time, std::tm& out) {
-  if (time == 0) return false;
-  std::time_t value = static_cast<std::time_t>(time);
-  return localtime_r(&value, &out) != nullptr;
-}
 
 // The minimum price step: minimum move over price scale; 0 when undefined.
 double PriceTick(const SymbolInfo& info) {
@@ -43,17 +38,9 @@ int ContractPart(Q2_IndEnv* env, int datano, bool year) {
 
 }  // namespace
 
-int LocalDateValue(long time) {
-  std::tm t{};
-  if (!LocalCalendar(time, t)) return 0;
-  return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
-}
+int LocalDateValue(long time) { return TimeToYYYYMMDD(static_cast<int32_t>(time)); }
 
-int LocalTimeValue(long time) {
-  std::tm t{};
-  if (!LocalCalendar(time, t)) return 0;
-  return t.tm_hour * 10000 + t.tm_min * 100 + t.tm_sec;
-}
+int LocalTimeValue(long time) { return TimeToHHMMSS(static_cast<int32_t>(time)); }
 
 Str NewString(Q2_IndEnv* env, const std::string& text) { return env->str_new(text.c_str()); }
 

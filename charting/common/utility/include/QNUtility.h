@@ -80,8 +80,9 @@ std::string FormatNow(const std::string& format);  // strftime; "" past 127 char
 std::string FormatDateTime(int32_t time);          // "%m/%d/%Y %H%M"
 std::string FormatTimeStamp(int32_t time);         // "%y-%m-%d %H:%M:%S"
 int32_t ParseDateTime(const std::string& text);    // FormatDateTime's form, standard time; -1 if unrepresentable
+int32_t DateTimeToTime(int yyyymmdd, int hhmmss);  // standard time; -1 if unrepresentable
 int TimeToHHMMSS(int32_t time);                    // 0 for the time 0
-int TimeToYYYYMMDD(int32_t time);
+int TimeToYYYYMMDD(int32_t time);                  // 0 for the time 0
 
 // Colours: "#rrggbb" <-> 0x00BBGGRR.
 uint32_t ParseColorCode(const std::string& text);

@@ -16,22 +16,13 @@
 #include "LineData.h"
 #include "OHLCData.h"
 #include "Q2_IndEnv.h"
+#include "QNUtility.h"
 #include "q2_capi.h"
 
 namespace capi_test {
 
 // Seconds since 1970 of a local date (yyyymmdd) and time (hhmmss).
-inline long LocalTime(int date, int time) {
-  std::tm t{};
-  t.tm_year = date / 10000 - 1900;
-  t.tm_mon = date % 10000 / 100 - 1;
-  t.tm_mday = date % 100;
-  t.tm_hour = time / 10000;
-  t.tm_min = time % 10000 / 100;
-  t.tm_sec = time % 100;
-  t.tm_isdst = 0;
-  return static_cast<long>(std::mktime(&t));
-}
+inline long LocalTime(int date, int time) { return DateTimeToTime(date, time); }
 
 class CapiTest : public ::testing::Test {
  protected:
