@@ -1,4 +1,5 @@
 // The table of live objects, and the calls common to every kind.
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -81,4 +82,29 @@ QImage platform::BitmapImage(HBITMAP handle) {
     for (int x = 0; x < bitmap->width; ++x, from += 4) to[x] = qRgb(from[2], from[1], from[0]);
   }
   return image;
+}
+
+HBITMAP platform::CreateSurfaceBitmap(int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  auto* bitmap = new Bitmap;
+  bitmap->width = width;
+  bitmap->height = height;
+  bitmap->topDown = true;
+  bitmap->bits.assign(static_cast<size_t>(bitmap->Stride()) * height, 0);
+  return static_cast<HBITMAP>(Enter(bitmap));
+}
+
+QImage platform::BitmapSurface(HBITMAP handle) {
+  Bitmap* bitmap = Find<Bitmap>(handle);
+  if (!bitmap || bitmap->bits.empty()) return {};
+  if (!bitmap->topDown) {
+    // Painting needs the top row first: the rows are turned once.
+    const size_t stride = static_cast<size_t>(bitmap->Stride());
+    for (int y = 0; y < bitmap->height / 2; ++y)
+      std::swap_ranges(bitmap->bits.begin() + static_cast<std::ptrdiff_t>(y * stride),
+                       bitmap->bits.begin() + static_cast<std::ptrdiff_t>((y + 1) * stride),
+                       bitmap->bits.begin() + static_cast<std::ptrdiff_t>((bitmap->height - 1 - y) * stride));
+    bitmap->topDown = true;
+  }
+  return QImage(bitmap->bits.data(), bitmap->width, bitmap->height, bitmap->Stride(), QImage::Format_RGB32);
 }

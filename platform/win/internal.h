@@ -1,6 +1,7 @@
 #pragma once
 // Shared state of the window layer: thread queues, windows, sent items.
 #include "platform/win.h"
+#include "platform/window.h"
 
 #include <atomic>
 #include <chrono>
@@ -143,7 +144,34 @@ struct Window {
   WndProc proc;
   std::shared_ptr<ThreadQueue> owner;
   int slot = -1;  // index in the lock-free handle table, -1 for none
+  // The window tree (tree.cpp). Written on the owner thread under TreeLock().
+  bool tree = false;         // made by CreateWindowExA
+  WNDPROC wndproc = nullptr;  // called instead of proc when set
+  HWND parent = nullptr;
+  std::vector<HWND> children;  // z-order, top first
+  int id = 0;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  RECT rect{};
+  RECT nc{};
+  RECT restore{};  // the rectangle before a maximise
+  HINSTANCE instance = nullptr;
+  LONG_PTR userData = 0;
+  std::vector<LONG_PTR> extra;
+  platform::WindowPeer* peer = nullptr;
+  std::atomic<void*> object{nullptr};
+  bool destroying = false;
+  bool findable = false;  // listed for other processes
 };
+
+// Enters a new window (handle, slot, and for findable ones the listing
+// for other processes); returns its handle.
+HWND AddWindow(const std::shared_ptr<Window>& w);
+// Removes a window from the tables (the old DestroyWindow of message windows).
+BOOL RemoveWindow(HWND h);
+// Destroys a tree window with its messages and children (tree.cpp).
+BOOL DestroyTreeWindow(const std::shared_ptr<Window>& w);
+std::mutex& TreeLock();
 
 // Handles carry the owning process: (pid << 24) | sequence.
 inline uint64_t HandleValue(HWND h) { return reinterpret_cast<uintptr_t>(h); }

@@ -218,7 +218,9 @@ struct DepthGuard {
 LRESULT CallProcSlow(HWND h, UINT msg, WPARAM w, LPARAM l, bool* found) {
   std::shared_ptr<Window> win = FindLocalWindow(h);  // kept alive while it runs
   if (found) *found = win != nullptr;
-  if (!win || !win->proc) return 0;
+  if (!win) return 0;
+  if (win->wndproc) return win->wndproc(h, msg, w, l);
+  if (!win->proc) return 0;
   return win->proc(h, msg, w, l);
 }
 
@@ -228,8 +230,9 @@ LRESULT CallProcSlow(HWND h, UINT msg, WPARAM w, LPARAM l, bool* found) {
   // Our own window: it is freed only by this thread while no procedure
   // runs (see ReleaseGraveyard), so the pointer stays good for the call.
   if (found) *found = true;
-  if (!view.window->proc) return 0;
   DepthGuard running(*view.owner);
+  if (WNDPROC p = view.window->wndproc) return p(h, msg, w, l);
+  if (!view.window->proc) return 0;
   return view.window->proc(h, msg, w, l);
 }
 
@@ -514,11 +517,9 @@ using namespace winimpl;
 
 DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 
-HWND CreateMessageWindow(const char* className, const char* title, WndProc proc) {
-  auto win = std::make_shared<Window>();
-  win->className = className ? className : "";
-  win->title = title ? title : "";
-  win->proc = std::move(proc);
+namespace winimpl {
+
+HWND AddWindow(const std::shared_ptr<Window>& win) {
   win->owner = CurrentQueue();
   {
     std::lock_guard lock(R().mutex);
@@ -526,12 +527,14 @@ HWND CreateMessageWindow(const char* className, const char* title, WndProc proc)
     R().windows[win->hwnd] = win;
     FillSlot(*win);
   }
-  remote::EnsureListener();
-  remote::RegisterWindow(*win);
+  if (win->findable) {
+    remote::EnsureListener();
+    remote::RegisterWindow(*win);
+  }
   return win->hwnd;
 }
 
-BOOL DestroyWindow(HWND hwnd) {
+BOOL RemoveWindow(HWND hwnd) {
   std::shared_ptr<Window> win;
   {
     std::lock_guard lock(R().mutex);
@@ -541,7 +544,7 @@ BOOL DestroyWindow(HWND hwnd) {
     R().windows.erase(it);
     ClearSlot(*win);
   }
-  remote::UnregisterWindow(hwnd);
+  if (win->findable) remote::UnregisterWindow(hwnd);
   ThreadQueue& owner = *win->owner;
   // The owner may be inside this window's procedure (or about to enter it
   // through the slot it just read): only the owner, between procedures,
@@ -556,6 +559,38 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   return TRUE;
 }
+
+}  // namespace winimpl
+
+HWND CreateMessageWindow(const char* className, const char* title, WndProc proc) {
+  auto win = std::make_shared<Window>();
+  win->className = className ? className : "";
+  win->title = title ? title : "";
+  win->proc = std::move(proc);
+  win->findable = true;
+  return AddWindow(win);
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+  std::shared_ptr<Window> win = FindLocalWindow(hwnd);
+  if (win && win->tree) return DestroyTreeWindow(win);
+  return RemoveWindow(hwnd);
+}
+
+namespace platform {
+
+void* GetWindowObject(HWND hwnd) {
+  SlotView view;
+  if (IsLocalHandle(hwnd) && ReadOwnSlot(hwnd, &view)) return view.window->object.load(std::memory_order_relaxed);
+  std::shared_ptr<Window> win = FindLocalWindow(hwnd);
+  return win ? win->object.load() : nullptr;
+}
+
+void SetWindowObject(HWND hwnd, void* object) {
+  if (std::shared_ptr<Window> win = FindLocalWindow(hwnd)) win->object.store(object);
+}
+
+}  // namespace platform
 
 BOOL IsWindow(HWND hwnd) {
   if (!hwnd || hwnd == HWND_BROADCAST) return FALSE;
@@ -616,6 +651,10 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT r = 0;
   if (!hwnd || hwnd == HWND_BROADCAST) return 0;
+  // A send to a window of this thread is a call of its procedure.
+  SlotView view;
+  if (HandlePid(hwnd) == g_pid.load(std::memory_order_relaxed) && ReadOwnSlot(hwnd, &view))
+    return CallProc(hwnd, msg, wParam, lParam, nullptr);
   bool ok = IsLocalHandle(hwnd) ? LocalSend(hwnd, msg, wParam, lParam, nullptr, -1, &r)
                                 : remote::Send(hwnd, msg, wParam, lParam, -1, &r);
   return ok ? r : 0;

@@ -1,0 +1,260 @@
+#include "platform/mfc/app.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+
+#include <mutex>
+#include <set>
+
+#include "internal.h"
+#include "platform/mfc/doc.h"
+#include "platform/mfc/frame.h"
+
+IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
+namespace platform::mfc {
+namespace {
+ModalHook g_modalHook;
+HelpHook g_helpHook;
+}  // namespace
+
+ModalHook SetModalHook(ModalHook hook) {
+  std::swap(g_modalHook, hook);
+  return hook;
+}
+
+std::optional<INT_PTR> AskModalHook(ModalLoop& loop) {
+  if (!g_modalHook) return std::nullopt;
+  ModalHook hook = g_modalHook;  // the hook may replace itself
+  return hook(loop);
+}
+
+HelpHook SetHelpHook(HelpHook hook) {
+  std::swap(g_helpHook, hook);
+  return hook;
+}
+
+BOOL FlashCaption(HWND hwnd, BOOL invert) {
+  static std::set<HWND> lit;
+  bool was = lit.count(hwnd);
+  if (invert && !was) lit.insert(hwnd);
+  else lit.erase(hwnd);
+  ::SendMessage(hwnd, WM_NCACTIVATE, invert ? !was : ::GetActiveWindow() == hwnd, 0);
+  return was;
+}
+
+ScrollInfo& ScrollInfoOf(HWND hwnd, int bar) {
+  static std::map<std::pair<HWND, int>, ScrollInfo> infos;
+  return infos[{hwnd, bar}];
+}
+
+}  // namespace platform::mfc
+
+namespace {
+CWinApp* g_app = nullptr;
+}
+
+// ---- threads and the application
+
+BOOL CWinThread::PreTranslateMessage(MSG* msg) { return CWnd::WalkPreTranslateTree(nullptr, msg); }
+
+BOOL CWinThread::OnIdle(LONG) {
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) {
+    m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE);
+  }
+  return FALSE;
+}
+
+int CWinThread::Run() {
+  QEventLoop loop;
+  return loop.exec();
+}
+
+CDocManager::~CDocManager() {
+  for (POSITION p = m_templateList.GetHeadPosition(); p;) delete static_cast<CDocTemplate*>(m_templateList.GetNext(p));
+}
+
+void CDocManager::AddDocTemplate(CDocTemplate* tmpl) {
+  if (!tmpl) return;
+  m_templateList.AddTail(tmpl);
+  tmpl->LoadTemplate();
+}
+
+int CDocManager::GetDocumentCount() const {
+  int n = 0;
+  for (POSITION p = m_templateList.GetHeadPosition(); p;) {
+    auto* t = static_cast<CDocTemplate*>(m_templateList.GetNext(p));
+    for (POSITION d = t->GetFirstDocPosition(); d; t->GetNextDoc(d)) ++n;
+  }
+  return n;
+}
+
+CDocument* CDocManager::OpenDocumentFile(const char* path) {
+  POSITION p = m_templateList.GetHeadPosition();
+  return p ? static_cast<CDocTemplate*>(m_templateList.GetNext(p))->OpenDocumentFile(path) : nullptr;
+}
+
+void CDocManager::CloseAllDocuments(BOOL) {
+  for (POSITION p = m_templateList.GetHeadPosition(); p;) static_cast<CDocTemplate*>(m_templateList.GetNext(p))->CloseAllDocuments(FALSE);
+}
+
+CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) {
+  g_app = this;
+  AfxWinInit();
+}
+
+CWinApp::~CWinApp() {
+  delete m_pDocManager;
+  if (g_app == this) g_app = nullptr;
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* tmpl) {
+  if (!m_pDocManager) m_pDocManager = new CDocManager;
+  m_pDocManager->AddDocTemplate(tmpl);
+}
+
+POSITION CWinApp::GetFirstDocTemplatePosition() const {
+  return m_pDocManager ? m_pDocManager->GetFirstDocTemplatePosition() : nullptr;
+}
+
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const { return m_pDocManager->GetNextDocTemplate(pos); }
+
+CDocument* CWinApp::OpenDocumentFile(const char* path) {
+  return m_pDocManager ? m_pDocManager->OpenDocumentFile(path) : nullptr;
+}
+
+void CWinApp::SetRegistryKey(const char* key) { m_pszRegistryKey = key; }
+
+void CWinApp::DoWaitCursor(int code) {
+  if (code > 0) {
+    if (m_nWaitCursorCount++ == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  } else if (code < 0) {
+    if (m_nWaitCursorCount > 0 && --m_nWaitCursorCount == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+      QGuiApplication::restoreOverrideCursor();
+  }
+}
+
+void CWinApp::WinHelp(DWORD_PTR data, UINT command) {
+  if (platform::mfc::g_helpHook) platform::mfc::g_helpHook(m_pszHelpFilePath ? m_pszHelpFilePath : "", command, data);
+}
+
+void CWinApp::HtmlHelp(DWORD_PTR data, UINT command) { WinHelp(data, command); }
+
+void CWinApp::SelectPrinter(void* devNames, void* devMode, BOOL) {
+  m_hDevNames = devNames;
+  m_hDevMode = devMode;
+}
+
+int CWinApp::DoMessageBox(const char* prompt, UINT type, UINT) {
+  HWND owner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+  return ::MessageBoxA(owner, prompt, AfxGetAppName(), type);
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+CWnd* AfxGetMainWnd() { return g_app ? g_app->GetMainWnd() : nullptr; }
+const char* AfxGetAppName() { return g_app && g_app->m_pszAppName ? g_app->m_pszAppName : ""; }
+
+int AfxMessageBox(const char* text, UINT type, UINT helpId) {
+  if (g_app) return g_app->DoMessageBox(text, type, helpId);
+  return ::MessageBoxA(nullptr, text, "", type);
+}
+
+int AfxMessageBox(UINT textId, UINT type, UINT helpId) {
+  CString text;
+  text.LoadString(textId);
+  return AfxMessageBox(text, type, helpId == static_cast<UINT>(-1) ? textId : helpId);
+}
+
+void AfxWinInit() {
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "workstation";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+  }
+  platform::mfc::RegisterLayerClasses();
+}
+
+const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
+  static std::mutex lock;
+  static std::set<std::string>* names = new std::set<std::string>;
+  char name[96];
+  std::snprintf(name, sizeof name, "Afx:%x:%p:%p:%p", classStyle, cursor, background, icon);
+  std::lock_guard guard(lock);
+  auto [it, added] = names->insert(name);
+  if (added) {
+    WNDCLASSA cls{};
+    cls.style = classStyle;
+    cls.lpfnWndProc = &platform::mfc::LayerDefault;
+    cls.hCursor = cursor;
+    cls.hbrBackground = background;
+    cls.hIcon = icon;
+    cls.lpszClassName = it->c_str();
+    ::RegisterClassA(&cls);
+  }
+  return it->c_str();
+}
+
+BOOL AfxRegisterClass(WNDCLASSA* cls) {
+  if (!cls) return FALSE;
+  WNDCLASSA existing{};
+  if (::GetClassInfoA(cls->hInstance, cls->lpszClassName, &existing)) return TRUE;
+  return ::RegisterClassA(cls) != 0;
+}
+
+int GetSystemMetrics(int index) {
+  CRect screen = platform::mfc::ScreenArea();
+  switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXFULLSCREEN:
+    case SM_CXMAXIMIZED: return screen.Width();
+    case SM_CYSCREEN:
+    case SM_CYFULLSCREEN:
+    case SM_CYMAXIMIZED: return screen.Height();
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return 17;
+    case SM_CYCAPTION: return 23;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 3;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return 4;
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
+    case SM_CYMENU: return 20;
+    case SM_CXMIN: return 112;
+    case SM_CYMIN: return 27;
+    default: return 0;
+  }
+}
+
+UINT GetCaretBlinkTime() { return 530; }
+
+namespace platform::mfc {
+namespace {
+thread_local bool t_shift = false, t_control = false, t_alt = false;
+}
+void NoteModifiers(bool shift, bool control, bool alt) {
+  t_shift = shift;
+  t_control = control;
+  t_alt = alt;
+}
+bool KeyDown(int vk) {
+  switch (vk) {
+    case VK_SHIFT: return t_shift;
+    case VK_CONTROL: return t_control;
+    case VK_MENU: return t_alt;
+    default: return false;
+  }
+}
+}  // namespace platform::mfc
+
+SHORT GetKeyState(int vk) { return platform::mfc::KeyDown(vk) ? static_cast<SHORT>(0x8000) : 0; }

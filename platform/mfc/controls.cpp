@@ -1,0 +1,825 @@
+// The standard controls: widgets, class procedures and notifications.
+#include "platform/mfc/controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "internal.h"
+#include "platform/gdi_qt.h"
+#include "platform/mfc/dc.h"
+#include "platform/sjis.h"
+#include "qtpeer.h"
+
+IMPLEMENT_DYNAMIC(CStatic, CWnd)
+IMPLEMENT_DYNAMIC(CButton, CWnd)
+IMPLEMENT_DYNAMIC(CEdit, CWnd)
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+IMPLEMENT_DYNAMIC(CListBox, CWnd)
+IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
+
+namespace platform::mfc {
+namespace {
+
+DWORD StyleOf(HWND h) { return static_cast<DWORD>(::GetWindowLongPtrA(h, GWL_STYLE)); }
+QString Q(const char* sjis) { return FromSjis(sjis ? sjis : ""); }
+QString Q(LPARAM sjis) { return Q(reinterpret_cast<const char*>(sjis)); }
+
+// WM_COMMAND with the control's id and the code, to its parent.
+void Notify(HWND h, UINT code) {
+  HWND parent = ::GetParent(h);
+  if (parent) ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(::GetDlgCtrlID(h)), static_cast<WORD>(code)),
+                            reinterpret_cast<LPARAM>(h));
+}
+
+template <class W>
+W* WidgetOf(HWND h) {
+  WidgetPeer* p = PeerOf(h);
+  return p ? qobject_cast<W*>(p->widget.data()) : nullptr;
+}
+
+// Copies a text into a caller's buffer (GETTEXT-style); the length.
+LRESULT CopyOut(const std::string& text, LPARAM buffer, size_t room = std::string::npos) {
+  if (!buffer) return static_cast<LRESULT>(text.size());
+  size_t n = std::min(text.size(), room == std::string::npos ? text.size() : room - 1);
+  std::memcpy(reinterpret_cast<char*>(buffer), text.data(), n);
+  reinterpret_cast<char*>(buffer)[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+QString WithoutPrefix(const QString& s, bool prefix) {
+  if (!prefix) return s;
+  QString out;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] == u'&' && i + 1 < s.size() && s[i + 1] == u'&') {
+      out += u'&';
+      ++i;
+    } else if (s[i] != u'&') {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+void ApplyFont(QWidget* w, WPARAM font) {
+  if (auto* f = reinterpret_cast<CFont*>(font); f && w) w->setFont(f->Font());
+}
+
+// ---- buttons
+
+class OwnerDrawButton : public Bridged<QPushButton> {
+ public:
+  using Bridged::Bridged;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!peer || !peer->alive) return;
+    QImage& image = peer->BackBuffer();
+    CDC dc;
+    dc.AttachImage(&image);
+    HWND h = peer->hwnd;
+    UINT state = (isDown() ? ODS_SELECTED : 0) | (hasFocus() ? ODS_FOCUS : 0) | (isEnabled() ? 0 : ODS_DISABLED);
+    DRAWITEMSTRUCT dis{ODT_BUTTON, static_cast<UINT>(::GetDlgCtrlID(h)), 0, ODA_DRAWENTIRE, state, h, &dc,
+                       RECT{0, 0, width(), height()}, 0};
+    ::SendMessage(::GetParent(h), WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    dc.AttachImage(nullptr);
+    QPainter p(this);
+    p.drawImage(0, 0, image);
+  }
+};
+
+
+void UncheckGroup(HWND h) {
+  // The other auto radio buttons of the group lose their check.
+  HWND parent = ::GetParent(h);
+  std::vector<HWND> all;
+  for (HWND c = ::GetWindow(parent, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) all.push_back(c);
+  auto at = std::find(all.begin(), all.end(), h) - all.begin();
+  long first = at, last = at;
+  while (first > 0 && !(StyleOf(all[static_cast<size_t>(first)]) & WS_GROUP)) --first;
+  while (last + 1 < static_cast<long>(all.size()) && !(StyleOf(all[static_cast<size_t>(last + 1)]) & WS_GROUP)) ++last;
+  for (long i = first; i <= last; ++i) {
+    HWND c = all[static_cast<size_t>(i)];
+    if (c != h && (StyleOf(c) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+      if (auto* b = WidgetOf<QAbstractButton>(c)) b->setChecked(false);
+  }
+}
+
+QWidget* MakeButton(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  DWORD type = static_cast<DWORD>(cs.style) & BS_TYPEMASK;
+  QAbstractButton* button = nullptr;
+  QWidget* w = nullptr;
+  switch (type) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE: {
+      auto* c = MakeBridged<Bridged<QCheckBox>>(h, parent, peer);
+      c->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+      button = c;
+      break;
+    }
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: {
+      auto* r = MakeBridged<Bridged<QRadioButton>>(h, parent, peer);
+      r->setAutoExclusive(false);
+      button = r;
+      break;
+    }
+    case BS_GROUPBOX: {
+      auto* g = MakeBridged<Bridged<QGroupBox>>(h, parent, peer);
+      g->setAttribute(Qt::WA_TransparentForMouseEvents);
+      (*peer)->onText = [g, prefix = !(cs.style & SS_NOPREFIX)](const std::string& t) {
+        g->setTitle(WithoutPrefix(FromSjis(t), true));
+        (void)prefix;
+      };
+      w = g;
+      break;
+    }
+    case BS_OWNERDRAW: button = MakeBridged<OwnerDrawButton>(h, parent, peer); break;
+    default: {
+      auto* p = MakeBridged<Bridged<QPushButton>>(h, parent, peer);
+      p->setAutoDefault(false);
+      p->setDefault(type == BS_DEFPUSHBUTTON);
+      button = p;
+    }
+  }
+  if (button) {
+    button->setFocusPolicy((cs.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    (*peer)->onText = [button](const std::string& t) {
+      QString s = FromSjis(t);
+      // '&' marks the mnemonic for Qt as it does for the resource scripts.
+      button->setText(s);
+    };
+    QObject::connect(button, &QAbstractButton::clicked, button, [h, button, type] {
+      if (type == BS_CHECKBOX || type == BS_3STATE || type == BS_RADIOBUTTON) {
+        // Only the application changes a non-automatic button's check.
+        QSignalBlocker block(button);
+        button->setChecked(!button->isChecked());
+      }
+      if (type == BS_AUTORADIOBUTTON) {
+        QSignalBlocker block(button);
+        button->setChecked(true);
+        UncheckGroup(h);
+      }
+      Notify(h, BN_CLICKED);
+    });
+    w = button;
+  }
+  return w;
+}
+
+LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* b = WidgetOf<QAbstractButton>(h);
+  DWORD type = StyleOf(h) & BS_TYPEMASK;
+  switch (msg) {
+    case BM_GETCHECK: {
+      auto* c = qobject_cast<QCheckBox*>(b);
+      if (c && c->isTristate()) return c->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : c->isChecked();
+      return b && b->isCheckable() && b->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    }
+    case BM_SETCHECK:
+      if (auto* c = qobject_cast<QCheckBox*>(b); c && wp == BST_INDETERMINATE) c->setCheckState(Qt::PartiallyChecked);
+      else if (b && b->isCheckable()) b->setChecked(wp == BST_CHECKED);
+      return 0;
+    case BM_GETSTATE:
+      return b ? ((b->isCheckable() && b->isChecked() ? BST_CHECKED : 0) | (b->isDown() ? BST_PUSHED : 0) |
+                  (b->hasFocus() ? BST_FOCUS : 0))
+               : 0;
+    case BM_SETSTATE:
+      if (b) b->setDown(wp != 0);
+      return 0;
+    case BM_SETSTYLE: {
+      DWORD style = (StyleOf(h) & ~BS_TYPEMASK) | (static_cast<DWORD>(wp) & BS_TYPEMASK);
+      ::SetWindowLongPtrA(h, GWL_STYLE, style);
+      if (auto* p = qobject_cast<QPushButton*>(b)) p->setDefault((wp & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+      return 0;
+    }
+    case BM_CLICK:
+      if (b && b->isEnabled()) b->click();
+      return 0;
+    case WM_GETDLGCODE:
+      if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      if (type == BS_GROUPBOX) return DLGC_STATIC;
+      if (type == BS_PUSHBUTTON || type == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+      if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+      return DLGC_BUTTON;
+    case WM_SETFONT: ApplyFont(b ? static_cast<QWidget*>(b) : (PeerOf(h) ? PeerOf(h)->widget.data() : nullptr), wp); return 0;
+    case WM_LBUTTONDBLCLK:
+      if (StyleOf(h) & BS_NOTIFY) Notify(h, BN_DOUBLECLICKED);
+      return LayerDefault(h, msg, wp, lp);
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+// ---- statics
+
+QWidget* MakeStatic(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  DWORD type = static_cast<DWORD>(cs.style) & SS_TYPEMASK;
+  auto* label = MakeBridged<Bridged<QLabel>>(h, parent, peer);
+  label->setTextFormat(Qt::PlainText);
+  Qt::Alignment align = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+  align |= (cs.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
+  label->setAlignment(align);
+  label->setWordWrap(type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
+  if (type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT || type == SS_ETCHEDFRAME || type == SS_BLACKFRAME ||
+      type == SS_GRAYFRAME || type == SS_WHITEFRAME)
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  if (cs.style & SS_SUNKEN) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  bool prefix = !(cs.style & SS_NOPREFIX);
+  (*peer)->onText = [label, prefix, type](const std::string& t) {
+    if (type == SS_ICON || type == SS_BITMAP) return;
+    label->setText(WithoutPrefix(FromSjis(t), prefix));
+  };
+  return label;
+}
+
+LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_LBUTTONUP:
+      if (StyleOf(h) & SS_NOTIFY) Notify(h, STN_CLICKED);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (StyleOf(h) & SS_NOTIFY) Notify(h, STN_DBLCLK);
+      return 0;
+    case WM_GETDLGCODE: return DLGC_STATIC;
+    case WM_SETFONT: ApplyFont(WidgetOf<QLabel>(h), wp); return 0;
+    case 0x0172: {  // STM_SETIMAGE
+      auto* label = WidgetOf<QLabel>(h);
+      if (label) label->setPixmap(QPixmap::fromImage(platform::BitmapImage(reinterpret_cast<HBITMAP>(lp))));
+      return 0;
+    }
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+// ---- edits
+
+struct EditState {
+  bool modified = false;
+};
+
+QWidget* MakeEdit(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  DWORD style = static_cast<DWORD>(cs.style);
+  if (style & ES_MULTILINE) {
+    auto* e = MakeBridged<Bridged<QPlainTextEdit>>(h, parent, peer);
+    e->setReadOnly(style & ES_READONLY);
+    e->setLineWrapMode((style & ES_AUTOHSCROLL) && !(style & WS_VSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    e->setTabChangesFocus(true);
+    (*peer)->onText = [e](const std::string& t) {
+      if (ToSjis(e->toPlainText()) != t) e->setPlainText(FromSjis(t));
+    };
+    QObject::connect(e, &QPlainTextEdit::textChanged, e, [h, e] {
+      std::string now = ToSjis(e->toPlainText());
+      char probe[2];
+      (void)probe;
+      platform::NoteWindowText(h, now);
+      e->setProperty("qnModified", true);
+      Notify(h, EN_CHANGE);
+    });
+    return e;
+  }
+  auto* e = MakeBridged<Bridged<QLineEdit>>(h, parent, peer);
+  e->setReadOnly(style & ES_READONLY);
+  if (style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
+  e->setAlignment((style & ES_RIGHT) ? Qt::AlignRight : (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
+  if (style & ES_NUMBER) e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
+  e->setFrame(style & WS_BORDER);
+  (*peer)->onText = [e](const std::string& t) {
+    QString s = FromSjis(t);
+    if (e->text() != s) e->setText(s);
+  };
+  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
+    int limit = e->property("qnLimit").toInt();
+    if (limit > 0 && static_cast<int>(ToSjis(text).size()) > limit) e->undo();
+  });
+  QObject::connect(e, &QLineEdit::textChanged, e, [h, e, style](const QString& text) {
+    if (style & ES_UPPERCASE && text != text.toUpper()) {
+      e->setText(text.toUpper());
+      return;
+    }
+    platform::NoteWindowText(h, ToSjis(text));
+    e->setProperty("qnModified", true);
+    Notify(h, EN_CHANGE);
+  });
+  return e;
+}
+
+LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* line = WidgetOf<QLineEdit>(h);
+  auto* multi = WidgetOf<QPlainTextEdit>(h);
+  QWidget* w = line ? static_cast<QWidget*>(line) : multi;
+  switch (msg) {
+    case EM_SETSEL: {
+      int start = static_cast<int>(wp), end = static_cast<int>(lp);
+      if (line) {
+        int len = static_cast<int>(line->text().size());
+        if (start < 0) {
+          line->deselect();
+          return 0;
+        }
+        if (end < 0 || end > len) end = len;
+        line->setSelection(start, end - start);
+      } else if (multi) {
+        QTextCursor c = multi->textCursor();
+        int len = static_cast<int>(multi->toPlainText().size());
+        c.setPosition(std::clamp(start, 0, len));
+        c.setPosition(end < 0 ? len : std::clamp(end, 0, len), QTextCursor::KeepAnchor);
+        multi->setTextCursor(c);
+      }
+      return 0;
+    }
+    case EM_GETSEL: {
+      int start = 0, end = 0;
+      if (line) {
+        start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+        end = line->hasSelectedText() ? start + static_cast<int>(line->selectedText().size()) : start;
+      } else if (multi) {
+        start = multi->textCursor().selectionStart();
+        end = multi->textCursor().selectionEnd();
+      }
+      if (wp) *reinterpret_cast<DWORD*>(wp) = static_cast<DWORD>(start);
+      if (lp) *reinterpret_cast<DWORD*>(lp) = static_cast<DWORD>(end);
+      return MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
+    }
+    case EM_REPLACESEL:
+      if (line) line->insert(Q(lp));
+      else if (multi) multi->insertPlainText(Q(lp));
+      return 0;
+    case EM_LIMITTEXT:
+      // The limit holds for typing, not for texts the program sets.
+      if (w) w->setProperty("qnLimit", wp ? static_cast<int>(wp) : 0);
+      return 0;
+    case EM_GETLIMITTEXT: {
+      int limit = w ? w->property("qnLimit").toInt() : 0;
+      return limit ? limit : 0x7FFFFFFE;
+    }
+    case EM_SETREADONLY:
+      if (line) line->setReadOnly(wp);
+      if (multi) multi->setReadOnly(wp);
+      ::SetWindowLongPtrA(h, GWL_STYLE, wp ? (StyleOf(h) | ES_READONLY) : (StyleOf(h) & ~ES_READONLY));
+      return TRUE;
+    case EM_GETMODIFY: return w && w->property("qnModified").toBool();
+    case EM_SETMODIFY:
+      if (w) w->setProperty("qnModified", wp != 0);
+      return 0;
+    case EM_SETPASSWORDCHAR:
+      if (line) line->setEchoMode(wp ? QLineEdit::Password : QLineEdit::Normal);
+      return 0;
+    case EM_GETLINECOUNT: return multi ? multi->document()->blockCount() : 1;
+    case EM_SCROLLCARET:
+      if (multi) multi->ensureCursorVisible();
+      return TRUE;
+    case EM_SETMARGINS:
+      if (line) line->setTextMargins(LOWORD(lp), 0, HIWORD(lp), 0);
+      return 0;
+    case WM_CUT:
+      if (line) line->cut();
+      if (multi) multi->cut();
+      return 0;
+    case WM_COPY:
+      if (line) line->copy();
+      if (multi) multi->copy();
+      return 0;
+    case WM_PASTE:
+      if (line) line->paste();
+      if (multi) multi->paste();
+      return 0;
+    case WM_CLEAR:
+      if (line) line->del();
+      if (multi) multi->textCursor().removeSelectedText();
+      return 0;
+    case WM_UNDO:
+      if (line) line->undo();
+      if (multi) multi->undo();
+      return TRUE;
+    case WM_SETFONT: ApplyFont(w, wp); return 0;
+    case WM_SETFOCUS:
+      Notify(h, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      Notify(h, EN_KILLFOCUS);
+      return 0;
+    case WM_GETDLGCODE: {
+      UINT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      auto* m = reinterpret_cast<const MSG*>(lp);
+      if (multi && m && m->message == WM_KEYDOWN) {
+        // A multi-line edit keeps Esc, and Enter when it wants returns.
+        if (m->wParam == VK_ESCAPE || m->wParam == VK_CANCEL) code |= DLGC_WANTMESSAGE;
+        if (m->wParam == VK_RETURN && (StyleOf(h) & ES_WANTRETURN)) code |= DLGC_WANTMESSAGE;
+      }
+      return code;
+    }
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+// ---- combo boxes and list boxes
+
+constexpr int kDataRole = Qt::UserRole + 1;
+
+int SortedRow(const QStringList& items, const QString& s) {
+  return static_cast<int>(std::lower_bound(items.begin(), items.end(), s, [](const QString& a, const QString& b) {
+                            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+                          }) - items.begin());
+}
+
+// Prefix or exact match after `after` (-1 the whole list), wrapping, case-insensitive.
+int FindItem(const QStringList& items, int after, const QString& text, bool exact) {
+  int n = static_cast<int>(items.size());
+  for (int k = 1; k <= n; ++k) {
+    int i = (after + k) % n;
+    if (i < 0) i += n;
+    const QString& item = items[i];
+    if (exact ? QString::compare(item, text, Qt::CaseInsensitive) == 0 : item.startsWith(text, Qt::CaseInsensitive)) return i;
+  }
+  return -1;
+}
+
+QStringList ComboItems(QComboBox* c) {
+  QStringList out;
+  for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+  return out;
+}
+
+QWidget* MakeCombo(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  auto* c = MakeBridged<Bridged<QComboBox>>(h, parent, peer);
+  DWORD type = static_cast<DWORD>(cs.style) & 3;
+  c->setEditable(type != CBS_DROPDOWNLIST);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  c->setMaximumHeight(std::max(20, c->sizeHint().height()));
+  (*peer)->onText = [c](const std::string& t) {
+    if (c->isEditable()) c->setEditText(FromSjis(t));
+  };
+  QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [h, c](int) {
+    platform::NoteWindowText(h, ToSjis(c->currentText()));
+    Notify(h, CBN_SELCHANGE);
+    Notify(h, CBN_SELENDOK);
+  });
+  QObject::connect(c, &QComboBox::currentTextChanged, c, [h](const QString& t) { platform::NoteWindowText(h, ToSjis(t)); });
+  if (c->isEditable())
+    QObject::connect(c->lineEdit(), &QLineEdit::textEdited, c, [h](const QString&) {
+      Notify(h, CBN_EDITUPDATE);
+      Notify(h, CBN_EDITCHANGE);
+    });
+  return c;
+}
+
+LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* c = WidgetOf<QComboBox>(h);
+  if (!c) return LayerDefault(h, msg, wp, lp);
+  int index = static_cast<int>(static_cast<intptr_t>(wp));
+  bool sorted = StyleOf(h) & CBS_SORT;
+  switch (msg) {
+    case CB_ADDSTRING: {
+      QString s = Q(lp);
+      int row = sorted ? SortedRow(ComboItems(c), s) : c->count();
+      QSignalBlocker block(c);
+      c->insertItem(row, s);
+      if (c->count() == 1 && !c->isEditable()) c->setCurrentIndex(-1);
+      return row;
+    }
+    case CB_INSERTSTRING: {
+      QSignalBlocker block(c);
+      int row = index < 0 || index > c->count() ? c->count() : index;
+      c->insertItem(row, Q(lp));
+      if (c->count() == 1 && !c->isEditable()) c->setCurrentIndex(-1);
+      return row;
+    }
+    case CB_DELETESTRING:
+      if (index < 0 || index >= c->count()) return CB_ERR;
+      c->removeItem(index);
+      return c->count();
+    case CB_RESETCONTENT: {
+      QSignalBlocker block(c);
+      c->clear();
+      return 0;
+    }
+    case CB_GETCOUNT: return c->count();
+    case CB_GETCURSEL: return c->currentIndex();
+    case CB_SETCURSEL: {
+      QSignalBlocker block(c);
+      if (index < 0 || index >= c->count()) {
+        c->setCurrentIndex(-1);
+        if (c->isEditable()) c->setEditText(QString());
+        platform::NoteWindowText(h, "");
+        return CB_ERR;
+      }
+      c->setCurrentIndex(index);
+      platform::NoteWindowText(h, ToSjis(c->currentText()));
+      return index;
+    }
+    case CB_GETLBTEXT:
+      if (index < 0 || index >= c->count()) return CB_ERR;
+      return CopyOut(ToSjis(c->itemText(index)), lp);
+    case CB_GETLBTEXTLEN:
+      if (index < 0 || index >= c->count()) return CB_ERR;
+      return static_cast<LRESULT>(ToSjis(c->itemText(index)).size());
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT: return FindItem(ComboItems(c), index, Q(lp), msg == CB_FINDSTRINGEXACT);
+    case CB_SELECTSTRING: {
+      int found = FindItem(ComboItems(c), index, Q(lp), false);
+      if (found >= 0) ComboProc(h, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+      return found;
+    }
+    case CB_GETITEMDATA:
+      if (index < 0 || index >= c->count()) return CB_ERR;
+      return static_cast<LRESULT>(c->itemData(index, kDataRole).toLongLong());
+    case CB_SETITEMDATA:
+      if (index < 0 || index >= c->count()) return CB_ERR;
+      c->setItemData(index, QVariant::fromValue<qlonglong>(lp), kDataRole);
+      return 0;
+    case CB_SHOWDROPDOWN:
+      if (wp) c->showPopup();
+      else c->hidePopup();
+      return TRUE;
+    case CB_GETDROPPEDSTATE: return c->view() && c->view()->isVisible();
+    case CB_LIMITTEXT:
+      if (c->lineEdit()) c->lineEdit()->setMaxLength(wp ? static_cast<int>(wp) : 32767);
+      return TRUE;
+    case CB_SETEDITSEL:
+      if (c->lineEdit()) c->lineEdit()->setSelection(static_cast<SHORT>(LOWORD(lp)), HIWORD(lp) - LOWORD(lp));
+      return TRUE;
+    case CB_SETITEMHEIGHT:
+    case CB_SETEXTENDEDUI: return 0;
+    case WM_SETFONT: ApplyFont(c, wp); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | (c->isEditable() ? DLGC_WANTCHARS | DLGC_HASSETSEL : 0);
+    case WM_SETFOCUS: Notify(h, CBN_SETFOCUS); return 0;
+    case WM_KILLFOCUS: Notify(h, CBN_KILLFOCUS); return 0;
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+QStringList ListItems(QListWidget* l) {
+  QStringList out;
+  for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+  return out;
+}
+
+QWidget* MakeList(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  auto* l = MakeBridged<Bridged<QListWidget>>(h, parent, peer);
+  DWORD style = static_cast<DWORD>(cs.style);
+  l->setSelectionMode((style & LBS_NOSEL)         ? QAbstractItemView::NoSelection
+                      : (style & LBS_EXTENDEDSEL) ? QAbstractItemView::ExtendedSelection
+                      : (style & LBS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
+                                                  : QAbstractItemView::SingleSelection);
+  l->setFrameStyle((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+  QObject::connect(l, &QListWidget::itemSelectionChanged, l, [h, l] {
+    if (l->property("qnProgram").toBool()) return;
+    if (StyleOf(h) & LBS_NOTIFY) Notify(h, LBN_SELCHANGE);
+  });
+  QObject::connect(l, &QListWidget::itemDoubleClicked, l, [h](QListWidgetItem*) {
+    if (StyleOf(h) & LBS_NOTIFY) Notify(h, LBN_DBLCLK);
+  });
+  return l;
+}
+
+LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* l = WidgetOf<QListWidget>(h);
+  if (!l) return LayerDefault(h, msg, wp, lp);
+  int index = static_cast<int>(static_cast<intptr_t>(wp));
+  bool sorted = StyleOf(h) & LBS_SORT;
+  // Selections the program makes send no notification.
+  struct Quiet {
+    QListWidget* l;
+    explicit Quiet(QListWidget* w) : l(w) { l->setProperty("qnProgram", true); }
+    ~Quiet() { l->setProperty("qnProgram", false); }
+  };
+  switch (msg) {
+    case LB_ADDSTRING: {
+      QString s = Q(lp);
+      int row = sorted ? SortedRow(ListItems(l), s) : l->count();
+      l->insertItem(row, s);
+      return row;
+    }
+    case LB_INSERTSTRING: {
+      int row = index < 0 || index > l->count() ? l->count() : index;
+      l->insertItem(row, Q(lp));
+      return row;
+    }
+    case LB_DELETESTRING:
+      if (index < 0 || index >= l->count()) return LB_ERR;
+      delete l->takeItem(index);
+      return l->count();
+    case LB_RESETCONTENT: {
+      Quiet q(l);
+      l->clear();
+      return 0;
+    }
+    case LB_GETCOUNT: return l->count();
+    case LB_GETCURSEL: {
+      if (l->selectionMode() != QAbstractItemView::SingleSelection) return l->currentRow();
+      auto sel = l->selectedItems();
+      return sel.isEmpty() ? LB_ERR : l->row(sel.front());
+    }
+    case LB_SETCURSEL: {
+      Quiet q(l);
+      if (index < 0 || index >= l->count()) {
+        l->clearSelection();
+        return index == -1 ? 0 : LB_ERR;
+      }
+      l->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+      return index;
+    }
+    case LB_GETSEL: return index >= 0 && index < l->count() && l->item(index)->isSelected();
+    case LB_SETSEL: {
+      Quiet q(l);
+      int row = static_cast<int>(lp);
+      for (int i = 0; i < l->count(); ++i)
+        if (row == -1 || i == row) l->item(i)->setSelected(wp != 0);
+      return 0;
+    }
+    case LB_GETSELCOUNT: return static_cast<LRESULT>(l->selectedItems().size());
+    case LB_GETSELITEMS: {
+      int n = 0;
+      for (int i = 0; i < l->count() && n < index; ++i)
+        if (l->item(i)->isSelected()) reinterpret_cast<int*>(lp)[n++] = i;
+      return n;
+    }
+    case LB_GETTEXT:
+      if (index < 0 || index >= l->count()) return LB_ERR;
+      return CopyOut(ToSjis(l->item(index)->text()), lp);
+    case LB_GETTEXTLEN:
+      if (index < 0 || index >= l->count()) return LB_ERR;
+      return static_cast<LRESULT>(ToSjis(l->item(index)->text()).size());
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT: return FindItem(ListItems(l), index, Q(lp), msg == LB_FINDSTRINGEXACT);
+    case LB_SELECTSTRING: {
+      int found = FindItem(ListItems(l), index, Q(lp), false);
+      if (found >= 0) ListProc(h, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
+      return found;
+    }
+    case LB_GETITEMDATA:
+      if (index < 0 || index >= l->count()) return LB_ERR;
+      return static_cast<LRESULT>(l->item(index)->data(kDataRole).toLongLong());
+    case LB_SETITEMDATA:
+      if (index < 0 || index >= l->count()) return LB_ERR;
+      l->item(index)->setData(kDataRole, QVariant::fromValue<qlonglong>(lp));
+      return 0;
+    case LB_GETTOPINDEX: {
+      QListWidgetItem* top = l->itemAt(2, 2);
+      return top ? l->row(top) : 0;
+    }
+    case LB_SETTOPINDEX:
+      if (index >= 0 && index < l->count()) l->scrollToItem(l->item(index), QAbstractItemView::PositionAtTop);
+      return 0;
+    case LB_GETITEMRECT: {
+      if (index < 0 || index >= l->count() || !lp) return LB_ERR;
+      QRect r = l->visualItemRect(l->item(index));
+      *reinterpret_cast<RECT*>(lp) = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+      return 0;
+    }
+    case LB_GETITEMHEIGHT: return l->count() ? l->visualItemRect(l->item(0)).height() : l->fontMetrics().height();
+    case LB_SETITEMHEIGHT: return 0;
+    case WM_SETFONT: ApplyFont(l, wp); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+// ---- scroll bars
+
+QWidget* MakeScrollBar(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  auto* s = MakeBridged<Bridged<QScrollBar>>(h, parent, peer);
+  bool vertical = cs.style & SBS_VERT;
+  s->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+  s->setRange(0, 100);
+  QObject::connect(s, &QAbstractSlider::actionTriggered, s, [h, s, vertical](int action) {
+    UINT code = SB_ENDSCROLL;
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+      case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+      case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+      case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+      case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+      case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+      case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+      default: return;
+    }
+    ::SendMessage(::GetParent(h), vertical ? WM_VSCROLL : WM_HSCROLL,
+                  MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(s->sliderPosition())), reinterpret_cast<LPARAM>(h));
+  });
+  return s;
+}
+
+LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* s = WidgetOf<QScrollBar>(h);
+  if (!s) return LayerDefault(h, msg, wp, lp);
+  switch (msg) {
+    case SBM_SETPOS: {
+      int old = s->value();
+      QSignalBlocker block(s);
+      s->setValue(static_cast<int>(wp));
+      return old;
+    }
+    case SBM_GETPOS: return s->value();
+    case SBM_SETRANGE: s->setRange(static_cast<int>(wp), static_cast<int>(lp)); return 0;
+    case SBM_GETRANGE:
+      if (wp) *reinterpret_cast<int*>(wp) = s->minimum();
+      if (lp) *reinterpret_cast<int*>(lp) = s->maximum();
+      return 0;
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+// ---- dialogs
+
+LRESULT DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_CLOSE: ::SendMessage(h, WM_COMMAND, IDCANCEL, 0); return 0;
+    case WM_GETDLGCODE: return 0;
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+}  // namespace
+
+void RegisterControlClasses() {
+  RegisterLayerClass("Button", &ButtonProc, &MakeButton);
+  RegisterLayerClass("Static", &StaticProc, &MakeStatic);
+  RegisterLayerClass("Edit", &EditProc, &MakeEdit);
+  RegisterLayerClass("ComboBox", &ComboProc, &MakeCombo);
+  RegisterLayerClass("ListBox", &ListProc, &MakeList);
+  RegisterLayerClass("ScrollBar", &ScrollBarProc, &MakeScrollBar);
+  RegisterLayerClass("#32770", &DialogProc, nullptr);
+  RegisterCommonControls();
+}
+
+}  // namespace platform::mfc
+
+// ---- the wrappers
+
+BOOL CStatic::Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("Static", text, style, rect, parent, id);
+}
+HBITMAP CStatic::SetBitmap(HBITMAP bitmap) {
+  SendMessage(0x0172, 0, reinterpret_cast<LPARAM>(bitmap));
+  return nullptr;
+}
+HBITMAP CStatic::GetBitmap() const { return nullptr; }
+
+BOOL CButton::Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("Button", text, style, rect, parent, id);
+}
+
+BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_DRAWITEM) {
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    return TRUE;
+  }
+  return CWnd::OnChildNotify(message, wParam, lParam, result);
+}
+
+BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("Edit", nullptr, style, rect, parent, id);
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+  DWORD s = 0, e = 0;
+  SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+  start = static_cast<int>(s);
+  end = static_cast<int>(e);
+}
+
+BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("ComboBox", nullptr, style, rect, parent, id);
+}
+
+void CComboBox::GetLBText(int index, CString& text) const {
+  int n = GetLBTextLen(index);
+  if (n < 0) {
+    text.Empty();
+    return;
+  }
+  SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.GetBufferSetLength(n)));
+  text.ReleaseBuffer(n);
+}
+
+BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("ListBox", nullptr, style, rect, parent, id);
+}
+
+void CListBox::GetText(int index, CString& text) const {
+  int n = GetTextLen(index);
+  if (n < 0) {
+    text.Empty();
+    return;
+  }
+  SendMessage(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.GetBufferSetLength(n)));
+  text.ReleaseBuffer(n);
+}
+
+BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("ScrollBar", nullptr, style, rect, parent, id);
+}

@@ -1,0 +1,795 @@
+#include "platform/mfc/dc.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+
+#include "platform/gdi_qt.h"
+#include "platform/mfc/rc.h"
+#include "platform/mfc/wnd.h"
+#include "platform/resource.h"
+#include "platform/sjis.h"
+#include "qtpeer.h"
+
+IMPLEMENT_DYNAMIC(CGdiObject, CObject)
+IMPLEMENT_DYNAMIC(CPen, CGdiObject)
+IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
+IMPLEMENT_DYNAMIC(CFont, CGdiObject)
+IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
+IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
+IMPLEMENT_DYNAMIC(CDC, CObject)
+IMPLEMENT_DYNAMIC(CPaintDC, CDC)
+IMPLEMENT_DYNAMIC(CClientDC, CDC)
+IMPLEMENT_DYNAMIC(CWindowDC, CClientDC)
+
+namespace {
+
+QColor Q(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+COLORREF C(QRgb c) { return RGB(static_cast<BYTE>(qRed(c)), static_cast<BYTE>(qGreen(c)), static_cast<BYTE>(qBlue(c))); }
+QRect QR(int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); }
+
+const QFont& DefaultFont() {
+  static QFont* font = [] {
+    auto* f = new QFont;
+    f->setPixelSize(12);
+    return f;
+  }();
+  return *font;
+}
+
+// Display text: '&' marks the next character as a mnemonic and is not drawn.
+QString DisplayText(const char* text, int count, bool prefix) {
+  if (!text) return {};
+  std::string bytes(text, count < 0 ? std::strlen(text) : static_cast<size_t>(count));
+  QString s = platform::FromSjis(bytes);
+  if (!prefix) return s;
+  QString out;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] == u'&' && i + 1 < s.size()) ++i;
+    else if (s[i] == u'&') continue;
+    out += s[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+COLORREF GetSysColor(int index) {
+  static const COLORREF table[] = {
+      RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219), RGB(240, 240, 240),
+      RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),
+      RGB(180, 180, 180), RGB(244, 247, 252), RGB(171, 171, 171), RGB(0, 120, 215),   RGB(255, 255, 255),
+      RGB(240, 240, 240), RGB(160, 160, 160), RGB(109, 109, 109), RGB(0, 0, 0),       RGB(0, 0, 0),
+      RGB(255, 255, 255), RGB(105, 105, 105), RGB(227, 227, 227), RGB(0, 0, 0),       RGB(255, 255, 225)};
+  return index >= 0 && index < static_cast<int>(_countof(table)) ? table[index] : 0;
+}
+
+// ---- objects
+
+CGdiObject::~CGdiObject() = default;
+BOOL CGdiObject::DeleteObject() {
+  bool had = m_hObject != nullptr;
+  m_hObject = nullptr;
+  return had;
+}
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle) { return static_cast<CGdiObject*>(handle); }
+
+BOOL CPen::CreatePen(int style, int width, COLORREF color) {
+  m_style = style;
+  m_width = width;
+  m_color = color;
+  m_hObject = this;
+  return TRUE;
+}
+
+BOOL CBrush::CreateSolidBrush(COLORREF color) {
+  m_color = color;
+  m_hatch = -1;
+  m_hObject = this;
+  return TRUE;
+}
+
+BOOL CBrush::CreateHatchBrush(int hatch, COLORREF color) {
+  m_color = color;
+  m_hatch = hatch;
+  m_hObject = this;
+  return TRUE;
+}
+
+CFont::~CFont() = default;
+
+BOOL CFont::CreateFontIndirect(const LOGFONT* lf) {
+  if (!lf) return FALSE;
+  m_log = *lf;
+  font_ = std::make_unique<QFont>(platform::FromSjis(lf->lfFaceName));
+  font_->setPixelSize(std::max<LONG>(1, lf->lfHeight < 0 ? -lf->lfHeight : lf->lfHeight ? lf->lfHeight : 12));
+  font_->setWeight(lf->lfWeight >= FW_BOLD ? QFont::Bold : QFont::Normal);
+  font_->setItalic(lf->lfItalic);
+  font_->setUnderline(lf->lfUnderline);
+  font_->setStrikeOut(lf->lfStrikeOut);
+  m_hObject = this;
+  return TRUE;
+}
+
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                       BYTE quality, BYTE pitchAndFamily, const char* faceName) {
+  LOGFONT lf{height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+             outPrecision, clipPrecision, quality, pitchAndFamily, {}};
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", faceName ? faceName : "");
+  return CreateFontIndirect(&lf);
+}
+
+BOOL CFont::CreatePointFont(int pointSize10, const char* faceName, CDC*) {
+  LOGFONT lf{};
+  lf.lfHeight = -(pointSize10 * 96 + 360) / 720;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", faceName ? faceName : "");
+  return CreateFontIndirect(&lf);
+}
+
+int CFont::GetLogFont(LOGFONT* font) const {
+  if (!font || !m_hObject) return 0;
+  *font = m_log;
+  return sizeof(LOGFONT);
+}
+
+const QFont& CFont::Font() const { return font_ ? *font_ : DefaultFont(); }
+
+BOOL CBitmap::LoadBitmap(UINT id) {
+  platform::ResourceBytes b = platform::FindResource(AfxGetResourceHandle() ? AfxGetResourceHandle() : "", "BITMAP",
+                                                     static_cast<int>(id));
+  if (b.empty()) return FALSE;
+  HBITMAP h = platform::LoadDIB(b.data, b.size);
+  return h ? Attach(h) : FALSE;
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
+  HBITMAP h = platform::CreateSurfaceBitmap(std::max(1, width), std::max(1, height));
+  return h ? Attach(h) : FALSE;
+}
+
+BOOL CBitmap::CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void* bits) {
+  if (!CreateCompatibleBitmap(nullptr, width, height)) return FALSE;
+  if (bits && bitsPerPixel == 32) {
+    QImage surface = platform::BitmapSurface(*this);
+    std::memcpy(surface.bits(), bits, static_cast<size_t>(width) * height * 4);
+  }
+  return TRUE;
+}
+
+BOOL CBitmap::Attach(HBITMAP bitmap) {
+  if (m_hObject || !bitmap) return FALSE;
+  m_hObject = bitmap;
+  return TRUE;
+}
+
+HBITMAP CBitmap::Detach() {
+  auto h = static_cast<HBITMAP>(m_hObject);
+  m_hObject = nullptr;
+  return h;
+}
+
+BOOL CBitmap::DeleteObject() {
+  if (!m_hObject) return FALSE;
+  ::DeleteObject(m_hObject);
+  m_hObject = nullptr;
+  return TRUE;
+}
+
+int CBitmap::GetBitmap(BITMAP* info) const { return ::GetObject(m_hObject, sizeof(BITMAP), info); }
+
+CSize CBitmap::GetBitmapDimension() const {
+  BITMAP b{};
+  return GetBitmap(&b) ? CSize(b.bmWidth, b.bmHeight) : CSize();
+}
+
+struct CRgn::Impl {
+  QRegion region;
+};
+CRgn::CRgn() : m_impl(std::make_unique<Impl>()) {}
+CRgn::~CRgn() = default;
+BOOL CRgn::CreateRectRgn(int l, int t, int r, int b) {
+  m_impl->region = QRegion(QR(l, t, r, b));
+  m_hObject = this;
+  return TRUE;
+}
+BOOL CRgn::CreateEllipticRgn(int l, int t, int r, int b) {
+  m_impl->region = QRegion(QR(l, t, r, b), QRegion::Ellipse);
+  m_hObject = this;
+  return TRUE;
+}
+BOOL CRgn::CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) {
+  QPainterPath path;
+  path.addRoundedRect(QR(l, t, r, b), w / 2.0, h / 2.0);
+  m_impl->region = QRegion(path.toFillPolygon().toPolygon());
+  m_hObject = this;
+  return TRUE;
+}
+int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
+  const QRegion& x = a->m_impl->region;
+  QRegion y = b ? b->m_impl->region : QRegion();
+  switch (mode) {
+    case RGN_AND: m_impl->region = x & y; break;
+    case RGN_OR: m_impl->region = x | y; break;
+    case RGN_XOR: m_impl->region = x ^ y; break;
+    case RGN_DIFF: m_impl->region = x - y; break;
+    default: m_impl->region = x;
+  }
+  m_hObject = this;
+  return m_impl->region.isEmpty() ? NULLREGION : m_impl->region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+BOOL CRgn::PtInRegion(POINT p) const { return m_impl->region.contains(QPoint(p.x, p.y)); }
+int CRgn::GetRgnBox(RECT* rect) const {
+  QRect b = m_impl->region.boundingRect();
+  if (rect) *rect = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+  return m_impl->region.isEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
+// ---- the DC
+
+struct CDC::Saved {
+  CPen* pen;
+  CBrush* brush;
+  CFont* font;
+  COLORREF text, bk;
+  int bkMode, rop2;
+  CPoint origin;
+};
+
+CDC::CDC() { m_hDC = m_hAttribDC = this; }
+CDC::~CDC() { End(); }
+
+void CDC::AttachImage(QImage* image) {
+  End();
+  image_ = image;
+}
+
+void CDC::Begin() {
+  if (painter_ || !image_ || image_->isNull()) return;
+  painter_ = std::make_unique<QPainter>(image_);
+  painter_->translate(origin_.x, origin_.y);
+}
+
+void CDC::End() { painter_.reset(); }
+
+QPainter* CDC::Painter() {
+  Begin();
+  return painter_.get();
+}
+
+BOOL CDC::CreateCompatibleDC(CDC*) {
+  own_ = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
+  own_->fill(Qt::white);
+  image_ = own_.get();
+  return TRUE;
+}
+
+BOOL CDC::DeleteDC() {
+  End();
+  image_ = nullptr;
+  return TRUE;
+}
+
+int CDC::SaveDC() {
+  saved_.push_back(Saved{pen_, brush_, font_, textColor_, bkColor_, bkMode_, rop2_, origin_});
+  if (QPainter* p = Painter()) p->save();
+  return static_cast<int>(saved_.size());
+}
+
+BOOL CDC::RestoreDC(int saved) {
+  int index = saved < 0 ? static_cast<int>(saved_.size()) + saved + 1 : saved;
+  if (index <= 0 || index > static_cast<int>(saved_.size())) return FALSE;
+  while (static_cast<int>(saved_.size()) >= index) {
+    const Saved& s = saved_.back();
+    pen_ = s.pen;
+    brush_ = s.brush;
+    font_ = s.font;
+    textColor_ = s.text;
+    bkColor_ = s.bk;
+    bkMode_ = s.bkMode;
+    rop2_ = s.rop2;
+    origin_ = s.origin;
+    saved_.pop_back();
+    if (painter_) painter_->restore();
+  }
+  return TRUE;
+}
+
+CGdiObject* CDC::SelectObject(CGdiObject* object) {
+  if (!object) return nullptr;
+  if (auto* pen = dynamic_cast<CPen*>(object)) return std::exchange(pen_, pen);
+  if (auto* brush = dynamic_cast<CBrush*>(object)) return std::exchange(brush_, brush);
+  if (auto* font = dynamic_cast<CFont*>(object)) return std::exchange(font_, font);
+  if (auto* bitmap = dynamic_cast<CBitmap*>(object)) {
+    End();
+    QImage surface = platform::BitmapSurface(*bitmap);
+    if (surface.isNull()) return nullptr;
+    bitmapSurface_ = std::make_unique<QImage>(surface);
+    image_ = bitmapSurface_.get();
+    return std::exchange(bitmap_, bitmap);
+  }
+  return nullptr;
+}
+
+CGdiObject* CDC::SelectStockObject(int index) {
+  static CBrush white(RGB(255, 255, 255)), ltgray(RGB(192, 192, 192)), gray(RGB(128, 128, 128)),
+      dkgray(RGB(64, 64, 64)), black(RGB(0, 0, 0));
+  static CBrush hollow = [] {
+    CBrush b;
+    b.CreateSolidBrush(0);
+    b.m_null = true;
+    return b;
+  }();
+  static CPen whitePen(PS_SOLID, 1, RGB(255, 255, 255)), blackPen(PS_SOLID, 1, 0), nullPen(PS_NULL, 1, 0);
+  static CFont guiFont;
+  switch (index) {
+    case WHITE_BRUSH: return SelectObject(&white);
+    case LTGRAY_BRUSH: return SelectObject(&ltgray);
+    case GRAY_BRUSH: return SelectObject(&gray);
+    case DKGRAY_BRUSH: return SelectObject(&dkgray);
+    case BLACK_BRUSH: return SelectObject(&black);
+    case NULL_BRUSH: return SelectObject(&hollow);
+    case WHITE_PEN: return SelectObject(&whitePen);
+    case BLACK_PEN: return SelectObject(&blackPen);
+    case NULL_PEN: return SelectObject(&nullPen);
+    default: return SelectObject(&guiFont);
+  }
+}
+
+COLORREF CDC::SetTextColor(COLORREF color) { return std::exchange(textColor_, color); }
+COLORREF CDC::SetBkColor(COLORREF color) { return std::exchange(bkColor_, color); }
+int CDC::SetBkMode(int mode) { return std::exchange(bkMode_, mode); }
+int CDC::SetROP2(int mode) { return std::exchange(rop2_, mode); }
+UINT CDC::SetTextAlign(UINT flags) { return std::exchange(textAlign_, flags); }
+
+CPoint CDC::SetViewportOrg(int x, int y) {
+  CPoint old = origin_;
+  origin_ = CPoint(x, y);
+  if (painter_) painter_->translate(x - old.x, y - old.y);
+  return old;
+}
+
+CPoint CDC::SetWindowOrg(int x, int y) {
+  CPoint old(-origin_.x, -origin_.y);
+  SetViewportOrg(-x, -y);
+  return old;
+}
+
+void CDC::DPtoLP(POINT* points, int count) const {
+  for (int i = 0; i < count; ++i) {
+    points[i].x -= origin_.x;
+    points[i].y -= origin_.y;
+  }
+}
+
+void CDC::LPtoDP(POINT* points, int count) const {
+  for (int i = 0; i < count; ++i) {
+    points[i].x += origin_.x;
+    points[i].y += origin_.y;
+  }
+}
+
+int CDC::GetDeviceCaps(int index) const {
+  switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case HORZRES: return image_ ? image_->width() : 0;
+    case VERTRES: return image_ ? image_->height() : 0;
+    case BITSPIXEL: return 32;
+    default: return 0;
+  }
+}
+
+int CDC::IntersectClipRect(int l, int t, int r, int b) {
+  if (QPainter* p = Painter()) p->setClipRect(QR(l, t, r, b), p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  return SIMPLEREGION;
+}
+
+int CDC::ExcludeClipRect(int l, int t, int r, int b) {
+  QPainter* p = Painter();
+  if (!p) return RGN_ERROR;
+  QRegion current = p->hasClipping() ? p->clipRegion() : QRegion(QRect(-origin_.x, -origin_.y, image_->width(), image_->height()));
+  p->setClipRegion(current - QRegion(QR(l, t, r, b)));
+  return COMPLEXREGION;
+}
+
+int CDC::SelectClipRgn(CRgn* region) {
+  QPainter* p = Painter();
+  if (!p) return RGN_ERROR;
+  if (!region) p->setClipping(false);
+  else p->setClipRegion(region->m_impl->region.translated(-origin_.x, -origin_.y));
+  return region ? SIMPLEREGION : NULLREGION;
+}
+
+int CDC::GetClipBox(RECT* rect) const {
+  QRect b = painter_ && painter_->hasClipping() ? painter_->clipBoundingRect().toRect()
+                                                 : (image_ ? QRect(-origin_.x, -origin_.y, image_->width(), image_->height()) : QRect());
+  if (rect) *rect = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+  return SIMPLEREGION;
+}
+
+void CDC::ApplyPen(QPainter& p) const {
+  if (!pen_ || pen_->m_style == PS_NULL) {
+    p.setPen(pen_ ? Qt::NoPen : QPen(Qt::black));
+  } else {
+    QPen pen(Q(pen_->m_color));
+    pen.setWidth(std::max(1, pen_->m_width));
+    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                          Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine};
+    pen.setStyle(styles[std::clamp(pen_->m_style, 0, 6)]);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+  }
+  if (rop2_ == R2_XORPEN) p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  else if (rop2_ == R2_NOT) {
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+  } else if (rop2_ == R2_NOTXORPEN) {
+    p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
+  } else {
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+}
+
+void CDC::ApplyBrush(QPainter& p) const {
+  if (!brush_) {
+    p.setBrush(Qt::white);
+  } else if (brush_->m_null) {
+    p.setBrush(Qt::NoBrush);
+  } else if (brush_->m_hatch >= 0) {
+    static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                             Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    p.setBrush(QBrush(Q(brush_->m_color), hatches[std::clamp(brush_->m_hatch, 0, 5)]));
+  } else {
+    p.setBrush(Q(brush_->m_color));
+  }
+}
+
+template <typename Draw>
+BOOL CDC::FilledShape(Draw draw) {
+  QPainter* p = Painter();
+  if (!p) return FALSE;
+  ApplyBrush(*p);
+  ApplyPen(*p);
+  draw(*p);
+  return TRUE;
+}
+
+CPoint CDC::MoveTo(int x, int y) { return std::exchange(pos_, CPoint(x, y)); }
+
+BOOL CDC::LineTo(int x, int y) {
+  QPainter* p = Painter();
+  if (p) {
+    ApplyPen(*p);
+    // The end point is not drawn, as the classic line rule says.
+    if (pos_.x == x && pos_.y == y) {
+    } else if (pos_.y == y) {
+      p->drawLine(pos_.x, y, x + (x > pos_.x ? -1 : 1), y);
+    } else if (pos_.x == x) {
+      p->drawLine(x, pos_.y, x, y + (y > pos_.y ? -1 : 1));
+    } else {
+      p->drawLine(pos_.x, pos_.y, x, y);
+    }
+  }
+  pos_ = CPoint(x, y);
+  return p != nullptr;
+}
+
+BOOL CDC::Polyline(const POINT* points, int count) {
+  if (count < 2) return FALSE;
+  MoveTo(points[0].x, points[0].y);
+  for (int i = 1; i < count; ++i) LineTo(points[i].x, points[i].y);
+  return TRUE;
+}
+
+BOOL CDC::Polygon(const POINT* points, int count) {
+  if (count < 2) return FALSE;
+  QPolygon poly;
+  for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
+  return FilledShape([&](QPainter& p) { p.drawPolygon(poly); });
+}
+
+BOOL CDC::Rectangle(int l, int t, int r, int b) {
+  return FilledShape([&](QPainter& p) { p.drawRect(l, t, r - l - 1, b - t - 1); });
+}
+
+BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h) {
+  return FilledShape([&](QPainter& p) { p.drawRoundedRect(QRect(l, t, r - l - 1, b - t - 1), w / 2.0, h / 2.0); });
+}
+
+BOOL CDC::Ellipse(int l, int t, int r, int b) {
+  return FilledShape([&](QPainter& p) { p.drawEllipse(QRect(l, t, r - l - 1, b - t - 1)); });
+}
+
+namespace {
+int Angle16(const QRect& r, int x, int y) {
+  QPointF c = QRectF(r).center();
+  double a = std::atan2(-(y - c.y()), x - c.x()) * 180.0 / M_PI;
+  return static_cast<int>(a * 16);
+}
+// Counter-clockwise from a1 to the radial of (x, y), in 1/16 degrees.
+int Span16(const QRect& r, int a1, int x, int y) {
+  int span = Angle16(r, x, y) - a1;
+  return span <= 0 ? span + 360 * 16 : span;
+}
+}  // namespace
+
+BOOL CDC::Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+  QRect rect = QR(l, t, r, b);
+  int a1 = Angle16(rect, x1, y1), span = Span16(rect, a1, x2, y2);
+  return FilledShape([&](QPainter& p) { p.drawPie(rect, a1, span); });
+}
+
+BOOL CDC::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+  QPainter* p = Painter();
+  if (!p) return FALSE;
+  QRect rect = QR(l, t, r, b);
+  int a1 = Angle16(rect, x1, y1), span = Span16(rect, a1, x2, y2);
+  ApplyPen(*p);
+  p->drawArc(rect, a1, span);
+  return TRUE;
+}
+
+void CDC::FillRect(const RECT* rect, CBrush* brush) {
+  QPainter* p = Painter();
+  if (!p || !rect) return;
+  CBrush* saved = brush_;
+  brush_ = brush;
+  ApplyBrush(*p);
+  brush_ = saved;
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->fillRect(QR(rect->left, rect->top, rect->right, rect->bottom), p->brush());
+}
+
+void CDC::FillSolidRect(const RECT* rect, COLORREF color) {
+  if (rect) FillSolidRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, color);
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
+  QPainter* p = Painter();
+  if (!p) return;
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->fillRect(x, y, cx, cy, Q(color));
+  bkColor_ = color;
+}
+
+void CDC::FrameRect(const RECT* rect, CBrush* brush) {
+  if (!rect || !brush) return;
+  COLORREF c = brush->m_color;
+  Draw3dRect(rect, c, c);
+}
+
+void CDC::InvertRect(const RECT* rect) {
+  QPainter* p = Painter();
+  if (!p || !rect) return;
+  p->setCompositionMode(QPainter::RasterOp_NotDestination);
+  p->fillRect(QR(rect->left, rect->top, rect->right, rect->bottom), Qt::black);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void CDC::Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight) {
+  if (rect) Draw3dRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, topLeft, bottomRight);
+}
+
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight) {
+  FillSolidRect(x, y, cx - 1, 1, topLeft);
+  FillSolidRect(x, y, 1, cy - 1, topLeft);
+  FillSolidRect(x + cx, y, -1, cy, bottomRight);
+  FillSolidRect(x, y + cy, cx, -1, bottomRight);
+}
+
+BOOL CDC::DrawEdge(RECT* rect, UINT edge, UINT) {
+  if (!rect) return FALSE;
+  bool sunken = edge & (BDR_SUNKENOUTER | BDR_SUNKENINNER);
+  COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
+  Draw3dRect(rect, sunken ? dark : light, sunken ? light : dark);
+  return TRUE;
+}
+
+void CDC::DrawFocusRect(const RECT* rect) {
+  QPainter* p = Painter();
+  if (!p || !rect) return;
+  QPen pen(Qt::white);
+  pen.setStyle(Qt::DotLine);
+  p->setPen(pen);
+  p->setBrush(Qt::NoBrush);
+  p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p->drawRect(rect->left, rect->top, rect->right - rect->left - 1, rect->bottom - rect->top - 1);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
+  if (!image_) return CLR_NONE;
+  End();
+  int px = x + origin_.x, py = y + origin_.y;
+  if (!image_->valid(px, py)) return CLR_NONE;
+  image_->setPixel(px, py, Q(color).rgb());
+  return color;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+  int px = x + origin_.x, py = y + origin_.y;
+  if (!image_ || !image_->valid(px, py)) return CLR_NONE;
+  if (painter_) const_cast<CDC*>(this)->End();
+  return C(image_->pixel(px, py));
+}
+
+BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
+  QPainter* p = Painter();
+  if (!p) return FALSE;
+  QRect r(x, y, w, h);
+  r = r.normalized();
+  switch (rop) {
+    case PATINVERT:
+      p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      ApplyBrush(*p);
+      p->fillRect(r, p->brush());
+      break;
+    case DSTINVERT:
+      p->setCompositionMode(QPainter::RasterOp_NotDestination);
+      p->fillRect(r, Qt::black);
+      break;
+    case BLACKNESS: p->fillRect(r, Qt::black); break;
+    case WHITENESS: p->fillRect(r, Qt::white); break;
+    default:
+      ApplyBrush(*p);
+      p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p->fillRect(r, p->brush());
+  }
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  return TRUE;
+}
+
+BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, DWORD rop) {
+  if (!source || !source->image_ || rop == PATINVERT || rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS)
+    return PatBlt(x, y, w, h, rop);
+  return StretchBlt(x, y, w, h, source, sx, sy, w, h, rop);
+}
+
+BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, int sw, int sh, DWORD rop) {
+  if (!source || !source->image_) return FALSE;
+  source->End();
+  QImage from = source->image_->copy(sx + source->origin_.x, sy + source->origin_.y, sw, sh);
+  QPainter* p = Painter();
+  if (!p) return FALSE;
+  switch (rop) {
+    case SRCINVERT: p->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case SRCAND: p->setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
+    case SRCPAINT: p->setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
+    case NOTSRCCOPY: p->setCompositionMode(QPainter::RasterOp_NotSource); break;
+    default: p->setCompositionMode(QPainter::CompositionMode_Source);
+  }
+  p->drawImage(QRect(x, y, w, h), from);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  return TRUE;
+}
+
+BOOL CDC::FillRgn(CRgn* region, CBrush* brush) {
+  QPainter* p = Painter();
+  if (!p || !region || !brush) return FALSE;
+  CBrush* saved = brush_;
+  brush_ = brush;
+  ApplyBrush(*p);
+  brush_ = saved;
+  for (const QRect& r : region->m_impl->region) p->fillRect(r, p->brush());
+  return TRUE;
+}
+
+BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int, int) {
+  if (!region || !brush) return FALSE;
+  CRect box;
+  region->GetRgnBox(&box);
+  FrameRect(&box, brush);
+  return TRUE;
+}
+
+BOOL CDC::TextOut(int x, int y, const char* text, int count) {
+  QPainter* p = Painter();
+  if (!p) return FALSE;
+  const QFont& font = font_ ? font_->Font() : DefaultFont();
+  QString s = DisplayText(text, count, false);
+  QFontMetrics fm(font);
+  p->setFont(font);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  QRect box(x, y, fm.horizontalAdvance(s), fm.height());
+  if (textAlign_ & 2 /* TA_RIGHT */) box.moveRight(x);
+  if (bkMode_ == OPAQUE) p->fillRect(box, Q(bkColor_));
+  p->setPen(Q(textColor_));
+  p->drawText(box.left(), box.top() + fm.ascent(), s);
+  return TRUE;
+}
+
+BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, UINT count, int*) {
+  if (rect && (options & 2 /* ETO_OPAQUE */)) FillSolidRect(rect, bkColor_);
+  int mode = bkMode_;
+  if (rect && (options & 2)) bkMode_ = TRANSPARENT;
+  BOOL ok = TextOut(x, y, text, static_cast<int>(count));
+  bkMode_ = mode;
+  return ok;
+}
+
+int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
+  if (!rect) return 0;
+  const QFont& font = font_ ? font_->Font() : DefaultFont();
+  QFontMetrics fm(font);
+  QString s = DisplayText(text, count, !(format & DT_NOPREFIX));
+  QRect r = QR(rect->left, rect->top, rect->right, rect->bottom);
+  int flags = (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+  if (format & DT_SINGLELINE) {
+    flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+  } else {
+    flags |= Qt::AlignTop;
+    if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+  }
+  if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+  if (format & DT_END_ELLIPSIS) s = fm.elidedText(s, Qt::ElideRight, r.width());
+  if (format & DT_PATH_ELLIPSIS) s = fm.elidedText(s, Qt::ElideMiddle, r.width());
+  QRect bound = fm.boundingRect(r, flags, s);
+  if (format & DT_CALCRECT) {
+    rect->right = rect->left + bound.width();
+    rect->bottom = rect->top + bound.height();
+    return bound.height();
+  }
+  QPainter* p = Painter();
+  if (!p) return 0;
+  p->setFont(font);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (bkMode_ == OPAQUE) p->fillRect(bound, Q(bkColor_));
+  p->setPen(Q(textColor_));
+  if (!(format & DT_NOCLIP)) {
+    p->save();
+    p->setClipRect(r, p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  }
+  p->drawText(r, flags, s);
+  if (!(format & DT_NOCLIP)) p->restore();
+  return bound.height();
+}
+
+CSize CDC::GetTextExtent(const char* text, int count) const {
+  QFontMetrics fm(font_ ? font_->Font() : DefaultFont());
+  QString s = DisplayText(text, count, false);
+  return CSize(fm.horizontalAdvance(s), fm.height());
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
+  if (!tm) return FALSE;
+  QFontMetrics fm(font_ ? font_->Font() : DefaultFont());
+  *tm = TEXTMETRIC{fm.height(), fm.ascent(), fm.descent(), fm.leading(), 0, fm.averageCharWidth(), fm.maxWidth(),
+                   font_ ? font_->m_log.lfWeight : FW_NORMAL};
+  return TRUE;
+}
+
+// ---- window DCs
+
+CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
+  platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(m_hWnd);
+  m_ps.hdc = this;
+  if (!peer) return;
+  AttachImage(&peer->BackBuffer());
+  platform::mfc::PaintContext* ctx = platform::mfc::WidgetPeer::outerPaint;
+  QRect area = ctx && ctx->hwnd == m_hWnd ? ctx->area : QRect(QPoint(0, 0), image_->size());
+  m_ps.rcPaint = RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+  m_ps.fErase = ctx && ctx->hwnd == m_hWnd ? ctx->erase : FALSE;
+  IntersectClipRect(&m_ps.rcPaint);
+}
+
+CPaintDC::~CPaintDC() {
+  End();
+  platform::mfc::PaintContext* ctx = platform::mfc::WidgetPeer::outerPaint;
+  // Painted from code outside a paint event: show the result.
+  if (!(ctx && ctx->hwnd == m_hWnd))
+    if (platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(m_hWnd)) peer->ShowBackBuffer();
+}
+
+CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
+  if (platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(m_hWnd)) AttachImage(&peer->BackBuffer());
+}
+
+CClientDC::~CClientDC() {
+  End();
+  if (platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(m_hWnd)) peer->ShowBackBuffer();
+}

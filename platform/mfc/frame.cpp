@@ -1,0 +1,664 @@
+// Frames, the MDI client and MDI children.
+#include "platform/mfc/frame.h"
+
+#include <QEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+
+#include "internal.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/dc.h"
+#include "platform/mfc/doc.h"
+#include "platform/sjis.h"
+#include "qtpeer.h"
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
+IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
+
+const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
+
+namespace platform::mfc {
+namespace {
+
+// Keeps the frame's non-client insets (what lies around the client
+// widget) and tells the frame when its client area changed size.
+class ClientWatcher : public QObject {
+ public:
+  ClientWatcher(HWND hwnd, QWidget* outer, QWidget* inner) : QObject(inner), hwnd_(hwnd), outer_(outer), inner_(inner) {
+    inner->installEventFilter(this);
+  }
+  void Update() {
+    if (!outer_ || !inner_ || !::IsWindow(hwnd_)) return;
+    QPoint at = inner_->mapTo(outer_, QPoint(0, 0));
+    RECT insets{at.x(), at.y(), std::max(0, outer_->width() - at.x() - inner_->width()),
+                std::max(0, outer_->height() - at.y() - inner_->height())};
+    if (insets.left == last_.left && insets.top == last_.top && insets.right == last_.right && insets.bottom == last_.bottom)
+      return;
+    last_ = insets;
+    platform::SetWindowNonClient(hwnd_, insets);
+    RECT c{};
+    ::GetClientRect(hwnd_, &c);
+    ::SendMessage(hwnd_, WM_SIZE, ::IsZoomed(hwnd_) ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(c.right), static_cast<WORD>(c.bottom)));
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Move) Update();
+    return false;
+  }
+
+ private:
+  HWND hwnd_;
+  QPointer<QWidget> outer_, inner_;
+  RECT last_{-1, -1, -1, -1};
+};
+
+using MainWindow = Bridged<QMainWindow>;
+using SubWindow = Bridged<QMdiSubWindow>;
+using MdiArea = Bridged<QMdiArea>;
+
+QWidget* MakeFrame(HWND h, const CREATESTRUCTA&, QWidget* parent, WidgetPeer** peer) {
+  auto* w = MakeBridged<MainWindow>(h, parent, peer);
+  w->setWindowFlag(Qt::Window, true);
+  auto* central = new QWidget(w);
+  w->setCentralWidget(central);
+  (*peer)->client = central;
+  new ClientWatcher(h, w, central);
+  return w;
+}
+
+struct MdiClientState {
+  HWND active = nullptr;
+  HMENU menu = nullptr;
+  bool switching = false;
+};
+std::map<HWND, MdiClientState>& MdiStates() {
+  static auto* states = new std::map<HWND, MdiClientState>;
+  return *states;
+}
+
+void ActivateChild(HWND client, HWND child);
+
+QWidget* MakeMdiClient(HWND h, const CREATESTRUCTA&, QWidget* parent, WidgetPeer** peer) {
+  auto* area = MakeBridged<MdiArea>(h, parent, peer);
+  area->setBackground(QColor(171, 171, 171));
+  area->setActivationOrder(QMdiArea::StackingOrder);
+  QObject::connect(area, &QMdiArea::subWindowActivated, area, [h](QMdiSubWindow* sub) {
+    auto& state = MdiStates()[h];
+    if (state.switching || !sub) return;
+    HWND child = reinterpret_cast<HWND>(sub->property("qnHwnd").value<qulonglong>());
+    if (child && child != state.active) ActivateChild(h, child);
+  });
+  (*peer)->client = area->viewport();
+  return area;
+}
+
+QWidget* MakeMdiChild(HWND h, const CREATESTRUCTA& cs, QWidget*, WidgetPeer** peer) {
+  WidgetPeer* clientPeer = PeerOf(cs.hwndParent);
+  auto* area = clientPeer ? qobject_cast<QMdiArea*>(clientPeer->widget.data()) : nullptr;
+  auto* sub = MakeBridged<SubWindow>(h, nullptr, peer);
+  auto* inner = new QWidget;
+  sub->setWidget(inner);
+  sub->setAttribute(Qt::WA_DeleteOnClose, false);
+  sub->setProperty("qnHwnd", QVariant::fromValue<qulonglong>(reinterpret_cast<qulonglong>(h)));
+  if (area) area->addSubWindow(sub);
+  (*peer)->client = inner;
+  new ClientWatcher(h, sub, inner);
+  (*peer)->onStyle = [sub](DWORD style, DWORD) {
+    bool caption = (style & WS_CAPTION) == WS_CAPTION;
+    Qt::WindowFlags f = sub->windowFlags();
+    bool hasCaption = !(f & Qt::FramelessWindowHint);
+    if (caption == hasCaption) return;
+    bool shown = sub->isVisible();
+    sub->setWindowFlag(Qt::FramelessWindowHint, !caption);
+    if (shown) sub->show();
+  };
+  // Caption and frame of MDI children, for AdjustWindowRectEx.
+  QStyleOptionTitleBar option;
+  option.initFrom(sub);
+  int caption = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub);
+  int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+  platform::SetFrameMetrics(caption, frame);
+  return sub;
+}
+
+QMdiSubWindow* SubOf(HWND child) {
+  WidgetPeer* p = PeerOf(child);
+  return p ? qobject_cast<QMdiSubWindow*>(p->widget.data()) : nullptr;
+}
+
+std::vector<HWND> Children(HWND client) {
+  std::vector<HWND> out;
+  for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+  return out;
+}
+
+void ActivateChild(HWND client, HWND child) {
+  auto& state = MdiStates()[client];
+  HWND old = state.active && ::IsWindow(state.active) ? state.active : nullptr;
+  if (old == child) return;
+  state.active = child;
+  state.switching = true;
+  if (child) {
+    ::SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (QMdiSubWindow* sub = SubOf(child)) {
+      if (auto* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+    }
+  }
+  state.switching = false;
+  WPARAM w = reinterpret_cast<WPARAM>(old);
+  LPARAM l = reinterpret_cast<LPARAM>(child);
+  if (old) {
+    ::SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+    ::SendMessage(old, WM_MDIACTIVATE, w, l);
+  }
+  if (child) {
+    ::SendMessage(child, WM_NCACTIVATE, TRUE, 0);
+    ::SendMessage(child, WM_MDIACTIVATE, w, l);
+    ::SendMessage(child, WM_CHILDACTIVATE, 0, 0);
+  }
+}
+
+// The next child to activate after `gone` (visible ones first, by z-order).
+HWND NextChild(HWND client, HWND from, bool previous) {
+  std::vector<HWND> all = Children(client);
+  std::erase_if(all, [](HWND c) { return !(::GetWindowLongPtrA(c, GWL_STYLE) & WS_VISIBLE); });
+  if (all.empty()) return nullptr;
+  auto it = std::find(all.begin(), all.end(), from);
+  if (it == all.end()) return all.front();
+  size_t i = static_cast<size_t>(it - all.begin());
+  // Z-order is top first: the next window is behind, the previous is the bottom one.
+  return previous ? all.back() : all[(i + 1) % all.size()];
+}
+
+void Arrange(HWND client, UINT how, UINT flags) {
+  RECT area{};
+  ::GetClientRect(client, &area);
+  std::vector<HWND> all = Children(client);
+  std::erase_if(all, [](HWND c) {
+    DWORD s = static_cast<DWORD>(::GetWindowLongPtrA(c, GWL_STYLE));
+    return !(s & WS_VISIBLE) || (s & WS_MINIMIZE);
+  });
+  if (all.empty()) return;
+  for (HWND c : all)
+    if (::IsZoomed(c)) ::ShowWindow(c, SW_RESTORE);
+  int n = static_cast<int>(all.size());
+  if (how == WM_MDICASCADE) {
+    int step = std::max(GetSystemMetrics(SM_CYCAPTION), 20);
+    int w = area.right * 2 / 3, h = area.bottom * 2 / 3;
+    // The bottom window goes first, the active (top) one ends up in front.
+    for (int i = 0; i < n; ++i) {
+      HWND c = all[static_cast<size_t>(n - 1 - i)];
+      ::SetWindowPos(c, HWND_TOP, i * step, i * step, w, h, SWP_NOACTIVATE);
+    }
+    return;
+  }
+  // Tile: columns side by side (vertical) or rows (horizontal).
+  bool horizontal = flags & MDITILE_HORIZONTAL;
+  int cols = horizontal ? 1 : n, rows = horizontal ? n : 1;
+  if (n > 3) {
+    cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    rows = (n + cols - 1) / cols;
+    if (horizontal) std::swap(cols, rows);
+  }
+  for (int i = 0; i < n; ++i) {
+    int col = horizontal ? i / rows : i % cols, row = horizontal ? i % rows : i / cols;
+    int x0 = area.right * col / cols, x1 = area.right * (col + 1) / cols;
+    int y0 = area.bottom * row / rows, y1 = area.bottom * (row + 1) / rows;
+    ::SetWindowPos(all[static_cast<size_t>(i)], nullptr, x0, y0, x1 - x0, y1 - y0, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+LRESULT MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto& state = MdiStates()[h];
+  switch (msg) {
+    case WM_MDIACTIVATE: ActivateChild(h, reinterpret_cast<HWND>(wp)); return 0;
+    case WM_MDIGETACTIVE:
+      if (!::IsWindow(state.active)) state.active = nullptr;
+      if (lp) *reinterpret_cast<BOOL*>(lp) = state.active && ::IsZoomed(state.active);
+      return reinterpret_cast<LRESULT>(state.active);
+    case WM_MDIDESTROY: ::DestroyWindow(reinterpret_cast<HWND>(wp)); return 0;
+    case WM_MDINEXT: {
+      HWND from = wp ? reinterpret_cast<HWND>(wp) : state.active;
+      HWND next = NextChild(h, from, lp != 0);
+      if (next && next != from) ActivateChild(h, next);
+      return 0;
+    }
+    case WM_MDIMAXIMIZE: ::ShowWindow(reinterpret_cast<HWND>(wp), SW_MAXIMIZE); return 0;
+    case WM_MDIRESTORE: ::ShowWindow(reinterpret_cast<HWND>(wp), SW_RESTORE); return 0;
+    case WM_MDICASCADE:
+    case WM_MDITILE: Arrange(h, msg, static_cast<UINT>(wp)); return TRUE;
+    case WM_MDIICONARRANGE: return 0;
+    case WM_MDISETMENU: return reinterpret_cast<LRESULT>(std::exchange(state.menu, reinterpret_cast<HMENU>(wp)));
+    case WM_MDIREFRESHMENU: return reinterpret_cast<LRESULT>(state.menu);
+    case WM_PARENTNOTIFY: return 0;
+    case WM_NCDESTROY: MdiStates().erase(h); return LayerDefault(h, msg, wp, lp);
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+// A child that goes hands the activation on.
+LRESULT MdiChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_DESTROY) {
+    HWND client = ::GetParent(h);
+    auto it = MdiStates().find(client);
+    if (it != MdiStates().end() && it->second.active == h) {
+      it->second.active = nullptr;
+      ::SendMessage(h, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(h), 0);
+      std::vector<HWND> rest = Children(client);
+      std::erase(rest, h);
+      std::erase_if(rest, [](HWND c) { return !(::GetWindowLongPtrA(c, GWL_STYLE) & WS_VISIBLE); });
+      if (!rest.empty()) ActivateChild(client, rest.front());
+    }
+  }
+  if (msg == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_CLOSE) return ::SendMessage(h, WM_CLOSE, 0, 0);
+  return LayerDefault(h, msg, wp, lp);
+}
+
+LRESULT GenericFrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return LayerDefault(h, msg, wp, lp); }
+
+}  // namespace
+
+CString FirstLine(UINT id) {
+  CString text;
+  text.LoadString(id);
+  int cut = text.Find('\n');
+  return cut >= 0 ? text.Left(cut) : text;
+}
+
+void RegisterFrameClasses() {
+  RegisterLayerClass("AfxFrame", &GenericFrameProc, &MakeFrame);
+  RegisterLayerClass("AfxMDIFrame", &GenericFrameProc, &MakeFrame);
+  RegisterLayerClass("MDICLIENT", &MdiClientProc, &MakeMdiClient);
+  RegisterLayerClass("AfxMDIChild", &MdiChildProc, &MakeMdiChild);
+}
+
+void ShowMenuBar(CWnd* wnd, CMenu* menu) {
+  auto* main = wnd ? qobject_cast<QMainWindow*>(wnd->GetWidget()) : nullptr;
+  if (!main) return;
+  QMenuBar* bar = main->menuBar();
+  bar->clear();
+  if (!menu || !menu->m_hMenu) return;
+  HWND owner = wnd->m_hWnd;
+  for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
+    CString text;
+    menu->GetMenuString(i, text, MF_BYPOSITION);
+    CMenu* sub = menu->GetSubMenu(static_cast<int>(i));
+    QString title = FromSjis(text.str());
+    if (!sub) {
+      UINT id = menu->GetMenuItemID(static_cast<int>(i));
+      QObject::connect(bar->addAction(title), &QAction::triggered, bar, [owner, id] { ::PostMessage(owner, WM_COMMAND, id, 0); });
+      continue;
+    }
+    // A pop-up is filled when it opens, after the update handlers ran.
+    QMenu* popup = bar->addMenu(title);
+    HMENU hsub = sub->m_hMenu;
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [popup, hsub, owner] {
+      ::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hsub), 0);
+      popup->clear();
+      CMenu* m = CMenu::FromHandle(hsub);
+      for (UINT k = 0; k < m->GetMenuItemCount(); ++k) {
+        UINT state = m->GetMenuState(k, MF_BYPOSITION);
+        if (state & MF_SEPARATOR) {
+          popup->addSeparator();
+          continue;
+        }
+        CString t;
+        m->GetMenuString(k, t, MF_BYPOSITION);
+        UINT id = m->GetMenuItemID(static_cast<int>(k));
+        QAction* a = popup->addAction(FromSjis(t.str()));
+        a->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+        a->setCheckable(state & MF_CHECKED);
+        a->setChecked(state & MF_CHECKED);
+        QObject::connect(a, &QAction::triggered, popup, [owner, id] { ::PostMessage(owner, WM_COMMAND, id, 0); });
+      }
+    });
+  }
+}
+
+}  // namespace platform::mfc
+
+// ---- CFrameWnd
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+  ON_WM_CLOSE()
+  ON_WM_DESTROY()
+  ON_WM_SETFOCUS()
+  ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
+END_MESSAGE_MAP()
+
+CFrameWnd::CFrameWnd() = default;
+CFrameWnd::~CFrameWnd() {
+  if (m_hAccelTable) DestroyAcceleratorTable(m_hAccelTable);
+}
+
+BOOL CFrameWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect, CWnd* parent,
+                       const char* menuName, DWORD exStyle, CCreateContext* context) {
+  m_strTitle = title;
+  CRect r(rect);
+  if (r.left == CW_USEDEFAULT) {
+    CRect area = (style & WS_CHILD) && parent ? [&] {
+      CRect c;
+      parent->GetClientRect(&c);
+      return c;
+    }()
+                                              : platform::mfc::ScreenArea();
+    r = CRect(area.left + 20, area.top + 20, area.left + 20 + area.Width() * 2 / 3, area.top + 20 + area.Height() * 2 / 3);
+  }
+  (void)menuName;
+  return CreateEx(exStyle, className ? className : "AfxFrame", title, style, r.left, r.top, r.Width(), r.Height(),
+                  parent ? parent->m_hWnd : nullptr, nullptr, context);
+}
+
+BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
+  m_nIDHelp = idResource;
+  CString title = platform::mfc::FirstLine(idResource);
+  if (m_menu.LoadMenu(idResource)) m_hMenuDefault = m_menu.m_hMenu;
+  LoadAccelTable(idResource);
+  if (!Create(nullptr, title, style, rectDefault, parent, nullptr, 0, context)) return FALSE;
+  if (m_hMenuDefault) SetMenu(&m_menu);
+  return TRUE;
+}
+
+BOOL CFrameWnd::LoadAccelTable(UINT id) {
+  if (m_hAccelTable) return FALSE;
+  m_hAccelTable = LoadAccelerators(AfxGetResourceHandle(), id);
+  return m_hAccelTable != nullptr;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
+  if (!OnCreateClient(cs, context)) return -1;
+  RecalcLayout();
+  return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
+  if (context && context->m_pNewViewClass) return CreateView(context) != nullptr;
+  return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
+  CObject* made = context->m_pNewViewClass->CreateObject();
+  auto* view = dynamic_cast<CWnd*>(made);
+  if (!view) {
+    delete made;
+    return nullptr;
+  }
+  CRect client;
+  GetClientRect(&client);
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, this, id, context)) return nullptr;
+  return view;
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+  CRect client;
+  GetClientRect(&client);
+  if (CWnd* pane = GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST)))
+    pane->SetWindowPos(nullptr, 0, 0, client.Width(), client.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CFrameWnd::OnSize(UINT type, int, int) {
+  if (type != SIZE_MINIMIZED) RecalcLayout();
+}
+
+void CFrameWnd::OnClose() {
+  CDocument* doc = GetActiveDocument();
+  if (doc && !doc->CanCloseFrame(this)) return;
+  if (AfxGetApp() && AfxGetApp()->m_pMainWnd == this && AfxGetApp()->m_pDocManager)
+    AfxGetApp()->m_pDocManager->CloseAllDocuments(FALSE);
+  if (doc && ::IsWindow(m_hWnd)) doc->PreCloseFrame(this);
+  if (::IsWindow(m_hWnd)) DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy() {
+  if (AfxGetApp() && AfxGetApp()->m_pMainWnd == this) AfxGetApp()->m_pMainWnd = nullptr;
+  Default();
+}
+
+void CFrameWnd::OnSetFocus(CWnd*) {
+  if (m_pViewActive && ::IsWindow(m_pViewActive->m_hWnd)) m_pViewActive->SetFocus();
+}
+
+LRESULT CFrameWnd::OnInitMenuPopup(WPARAM menu, LPARAM) {
+  if (!m_bAutoMenuEnable) return 0;
+  CMenu* m = CMenu::FromHandle(reinterpret_cast<HMENU>(menu));
+  if (!m) return 0;
+  CCmdUI ui;
+  ui.m_pMenu = m;
+  ui.m_nIndexMax = m->GetMenuItemCount();
+  for (UINT i = 0; i < ui.m_nIndexMax; ++i) {
+    ui.m_nIndex = i;
+    ui.m_nID = m->GetMenuItemID(static_cast<int>(i));
+    if (ui.m_nID == 0 || ui.m_nID == static_cast<UINT>(-1)) continue;
+    ui.DoUpdate(this, TRUE);
+  }
+  return 0;
+}
+
+LRESULT CFrameWnd::OnSetText(WPARAM, LPARAM) { return Default(); }
+
+void CFrameWnd::ActivateFrame(int show) {
+  if (show == -1) show = IsIconic() ? SW_RESTORE : SW_SHOW;
+  ShowWindow(show);
+  BringWindowToTop();
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument*, BOOL makeVisible) {
+  CView* view = GetActiveView();
+  if (!view)
+    if (CWnd* pane = GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST)); pane && pane->IsKindOf(RUNTIME_CLASS(CView))) {
+      view = static_cast<CView*>(pane);
+      SetActiveView(view, FALSE);
+    }
+  SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
+  if (makeVisible) ActivateFrame();
+  OnUpdateFrameTitle(TRUE);
+}
+
+CView* CFrameWnd::GetActiveView() const { return m_pViewActive; }
+
+void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
+  CView* old = m_pViewActive;
+  if (old == view) return;
+  m_pViewActive = view;
+  if (notify && old) old->OnActivateView(FALSE, view, old);
+  if (notify && view) view->OnActivateView(TRUE, view, old);
+}
+
+CDocument* CFrameWnd::GetActiveDocument() {
+  CView* view = GetActiveView();
+  return view ? view->GetDocument() : nullptr;
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+  if (!(GetStyle() & FWS_ADDTOTITLE)) return;
+  CDocument* doc = GetActiveDocument();
+  UpdateFrameTitleForDocument(addToTitle && doc ? doc->GetTitle().GetString() : nullptr);
+}
+
+void CFrameWnd::UpdateFrameTitleForDocument(const char* docName) {
+  CString text = m_strTitle;
+  if (docName && *docName) text = (GetStyle() & FWS_PREFIXTITLE) ? CString(docName) + " - " + m_strTitle : m_strTitle + " - " + docName;
+  SetWindowText(text);
+}
+
+void CFrameWnd::GetMessageString(UINT id, CString& message) const { message = platform::mfc::FirstLine(id); }
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+  CView* view = GetActiveView();
+  if (view && view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  CWinApp* app = AfxGetApp();
+  return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
+  if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable)
+    return TranslateAccelerator(m_hWnd, m_hAccelTable, msg);
+  return FALSE;
+}
+
+// ---- CMDIFrameWnd
+
+BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
+  ON_COMMAND(ID_WINDOW_CASCADE, OnWindowCascade)
+  ON_COMMAND(ID_WINDOW_TILE_HORZ, OnWindowTileHorz)
+  ON_COMMAND(ID_WINDOW_TILE_VERT, OnWindowTileVert)
+  ON_COMMAND(ID_WINDOW_ARRANGE, OnWindowArrange)
+END_MESSAGE_MAP()
+
+CMDIFrameWnd::CMDIFrameWnd() = default;
+
+BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT cs, CCreateContext*) { return CreateClient(cs, nullptr); }
+
+BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*) {
+  CRect client;
+  GetClientRect(&client);
+  m_hWndMDIClient = ::CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
+                                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL,
+                                      0, 0, client.Width(), client.Height(), m_hWnd,
+                                      reinterpret_cast<HMENU>(static_cast<uintptr_t>(AFX_IDW_PANE_FIRST)),
+                                      AfxGetInstanceHandle(), nullptr);
+  return m_hWndMDIClient != nullptr;
+}
+
+void CMDIFrameWnd::RecalcLayout(BOOL) {
+  CRect client;
+  GetClientRect(&client);
+  if (m_hWndMDIClient && ::IsWindow(m_hWndMDIClient))
+    ::SetWindowPos(m_hWndMDIClient, nullptr, 0, 0, client.Width(), client.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
+  HWND h = reinterpret_cast<HWND>(::SendMessage(m_hWndMDIClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(maximized)));
+  return static_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(h));
+}
+
+void CMDIFrameWnd::MDIActivate(CWnd* child) {
+  ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child ? child->m_hWnd : nullptr), 0);
+}
+void CMDIFrameWnd::MDIMaximize(CWnd* child) { ::SendMessage(m_hWndMDIClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child->m_hWnd), 0); }
+void CMDIFrameWnd::MDIRestore(CWnd* child) { ::SendMessage(m_hWndMDIClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child->m_hWnd), 0); }
+void CMDIFrameWnd::MDINext() { ::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 0); }
+void CMDIFrameWnd::MDIPrev() { ::SendMessage(m_hWndMDIClient, WM_MDINEXT, 0, 1); }
+void CMDIFrameWnd::MDICascade() { ::SendMessage(m_hWndMDIClient, WM_MDICASCADE, 0, 0); }
+void CMDIFrameWnd::MDITile(int flags) { ::SendMessage(m_hWndMDIClient, WM_MDITILE, static_cast<WPARAM>(flags), 0); }
+void CMDIFrameWnd::MDIIconArrange() { ::SendMessage(m_hWndMDIClient, WM_MDIICONARRANGE, 0, 0); }
+
+CFrameWnd* CMDIFrameWnd::GetActiveFrame() {
+  CMDIChildWnd* child = MDIGetActive();
+  return child ? static_cast<CFrameWnd*>(child) : this;
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+  CMDIChildWnd* child = MDIGetActive();
+  if (child && child->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg) {
+  CMDIChildWnd* child = MDIGetActive();
+  if (child && child->PreTranslateMessage(msg)) return TRUE;
+  return CFrameWnd::PreTranslateMessage(msg);
+}
+
+HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU menuBar) {
+  CMenu* m = CMenu::FromHandle(menuBar);
+  if (!m) return nullptr;
+  for (int i = static_cast<int>(m->GetMenuItemCount()) - 1; i >= 0; --i)
+    if (CMenu* sub = m->GetSubMenu(i))
+      for (UINT k = 0; k < sub->GetMenuItemCount(); ++k)
+        if (UINT id = sub->GetMenuItemID(static_cast<int>(k)); id >= ID_WINDOW_NEW && id <= ID_WINDOW_TILE_VERT) return sub->m_hMenu;
+  return nullptr;
+}
+
+// ---- CMDIChildWnd
+
+BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
+  ON_WM_MDIACTIVATE()
+END_MESSAGE_MAP()
+
+CMDIChildWnd::CMDIChildWnd() = default;
+
+BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!cs.lpszClass) cs.lpszClass = "AfxMDIChild";
+  cs.dwExStyle |= WS_EX_MDICHILD;
+  return TRUE;
+}
+
+BOOL CMDIChildWnd::Create(const char* className, const char* title, DWORD style, const RECT& rect, CMDIFrameWnd* parent,
+                          CCreateContext* context) {
+  if (!parent) parent = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+  if (!parent || !parent->m_hWndMDIClient) return FALSE;
+  m_strTitle = title;
+  HWND client = parent->m_hWndMDIClient;
+  CRect r(rect);
+  if (r.left == CW_USEDEFAULT) {
+    CRect area;
+    ::GetClientRect(client, &area);
+    int n = 0;
+    for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) ++n;
+    int step = std::max(GetSystemMetrics(SM_CYCAPTION), 20) * (n % 8);
+    r = CRect(step, step, step + std::max(160, area.Width() * 2 / 3), step + std::max(120, area.Height() * 2 / 3));
+  }
+  UINT id = AFX_IDM_FIRST_MDICHILD;
+  for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) id = std::max(id, static_cast<UINT>(::GetDlgCtrlID(c)) + 1);
+  bool visible = style & WS_VISIBLE;
+  if (!CreateEx(WS_EX_MDICHILD, className, title, (style | WS_CHILD) & ~WS_VISIBLE, r.left, r.top, r.Width(), r.Height(),
+                client, reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), context))
+    return FALSE;
+  if (visible) {
+    ShowWindow(SW_SHOW);
+    MDIActivate();
+  }
+  return TRUE;
+}
+
+BOOL CMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
+  m_nIDHelp = idResource;
+  CString title = platform::mfc::FirstLine(idResource);
+  LoadAccelTable(idResource);
+  auto* frame = dynamic_cast<CMDIFrameWnd*>(parent ? parent : AfxGetMainWnd());
+  return Create(nullptr, title, style, rectDefault, frame, context);
+}
+
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const {
+  HWND client = ::GetParent(m_hWnd);
+  return dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(client)));
+}
+
+void CMDIChildWnd::MDIActivate() { ::SendMessage(::GetParent(m_hWnd), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
+void CMDIChildWnd::MDIDestroy() { ::SendMessage(::GetParent(m_hWnd), WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0); }
+void CMDIChildWnd::MDIMaximize() { ::SendMessage(::GetParent(m_hWnd), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
+void CMDIChildWnd::MDIRestore() { ::SendMessage(::GetParent(m_hWnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(m_hWnd), 0); }
+
+void CMDIChildWnd::ActivateFrame(int show) {
+  ShowWindow(show == -1 ? SW_SHOW : show);
+  MDIActivate();
+}
+
+BOOL CMDIChildWnd::DestroyWindow() { return CFrameWnd::DestroyWindow(); }
+
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+  CDocument* doc = GetActiveDocument();
+  if (addToTitle && doc && (GetStyle() & FWS_ADDTOTITLE)) SetWindowText(doc->GetTitle());
+}
+
+BOOL CMDIChildWnd::PreTranslateMessage(MSG* msg) {
+  if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable)
+    return TranslateAccelerator(GetMDIFrame() ? GetMDIFrame()->m_hWnd : m_hWnd, m_hAccelTable, msg);
+  return FALSE;
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd*, CWnd*) {
+  if (activate && m_pViewActive && ::IsWindow(m_pViewActive->m_hWnd)) m_pViewActive->SetFocus();
+}

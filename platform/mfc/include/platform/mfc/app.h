@@ -1,0 +1,124 @@
+#pragma once
+// The application object, message boxes, help, the wait cursor and the
+// one hook through which every modal loop of the layer goes.
+//
+// Modal loops (CDialog::DoModal, CMenu::TrackPopupMenu, CFileDialog and
+// CPropertySheet::DoModal) ask the modal hook first: a test answers them
+// there (it may drive the dialog with QTest or call EndDialog) and nothing
+// blocks. Without a hook a real Qt event loop runs. Message boxes go
+// through the message-box hook of platform/win.h.
+#include <functional>
+#include <optional>
+
+#include "platform/mfc/rc.h"
+#include "platform/mfc/wnd.h"
+
+class CDocTemplate;
+class CDocument;
+class CFileDialog;
+
+namespace platform::mfc {
+
+struct ModalLoop {
+  enum Kind { Dialog, Menu, FileDialog, PropertySheet } kind;
+  CWnd* window = nullptr;  // the dialog, property sheet or the menu's owner
+  CMenu* menu = nullptr;
+  POINT point{0, 0};
+  CFileDialog* fileDialog = nullptr;
+};
+// The answer: the dialog's result, the chosen command (0 for none), IDOK or
+// IDCANCEL for a file dialog; nullopt runs the loop for real. A dialog
+// ended with EndDialog inside the hook ends with that result.
+using ModalHook = std::function<std::optional<INT_PTR>(ModalLoop& loop)>;
+ModalHook SetModalHook(ModalHook hook);  // returns the previous one
+std::optional<INT_PTR> AskModalHook(ModalLoop& loop);
+
+// Help requests (WinHelp/HtmlHelp) go here; tests observe them.
+using HelpHook = std::function<void(const CString& file, UINT command, DWORD_PTR data)>;
+HelpHook SetHelpHook(HelpHook hook);
+
+}  // namespace platform::mfc
+
+constexpr UINT HELP_CONTEXT = 0x0001, HELP_QUIT = 0x0002, HELP_INDEX = 0x0003, HELP_FINDER = 0x000B,
+               HELP_CONTENTS = 0x0003, HH_DISPLAY_TOPIC = 0x0000, HH_HELP_CONTEXT = 0x000F;
+
+class CWinThread : public CCmdTarget {
+  DECLARE_DYNAMIC(CWinThread)
+ public:
+  CWnd* m_pMainWnd = nullptr;
+  virtual BOOL InitInstance() { return TRUE; }
+  virtual int ExitInstance() { return 0; }
+  virtual BOOL PreTranslateMessage(MSG* msg);
+  // Idle work: update handlers of the main window's bars (WM_IDLEUPDATECMDUI).
+  virtual BOOL OnIdle(LONG count);
+  virtual int Run();
+  virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+};
+
+class CDocManager {
+ public:
+  virtual ~CDocManager();
+  void AddDocTemplate(CDocTemplate* tmpl);
+  POSITION GetFirstDocTemplatePosition() const { return m_templateList.GetHeadPosition(); }
+  CDocTemplate* GetNextDocTemplate(POSITION& pos) const { return static_cast<CDocTemplate*>(m_templateList.GetNext(pos)); }
+  int GetDocumentCount() const;
+  CDocument* OpenDocumentFile(const char* path);
+  void CloseAllDocuments(BOOL endSession);
+  CPtrList m_templateList;
+};
+
+class CWinApp : public CWinThread {
+  DECLARE_DYNAMIC(CWinApp)
+ public:
+  explicit CWinApp(const char* appName = nullptr);
+  ~CWinApp() override;
+
+  const char* m_pszAppName = nullptr;
+  const char* m_pszExeName = nullptr;
+  const char* m_pszProfileName = nullptr;
+  const char* m_pszRegistryKey = nullptr;
+  const char* m_pszHelpFilePath = nullptr;
+  HINSTANCE m_hInstance = nullptr;
+  CDocManager* m_pDocManager = nullptr;
+  int m_nWaitCursorCount = 0;  // > 0 while the wait cursor shows
+
+  void AddDocTemplate(CDocTemplate* tmpl);
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+  virtual CDocument* OpenDocumentFile(const char* path);
+  void SetRegistryKey(const char* key);
+
+  // nCode 1 begins, -1 ends, 0 restores the wait cursor.
+  virtual void DoWaitCursor(int code);
+  virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
+  virtual void HtmlHelp(DWORD_PTR data, UINT command = HH_HELP_CONTEXT);
+  // Printer selection: the device names and mode of the chosen printer
+  // (kept opaque); the print service reads them back.
+  virtual void SelectPrinter(void* devNames, void* devMode, BOOL freeOld = TRUE);
+  void* m_hDevNames = nullptr;
+  void* m_hDevMode = nullptr;
+  virtual int DoMessageBox(const char* prompt, UINT type, UINT helpId);
+  void OnFileNew() {}
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+const char* AfxGetAppName();
+int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
+int AfxMessageBox(UINT textId, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
+// Makes the layer's window classes and a Qt application when none exists.
+void AfxWinInit();
+// Registers a window class with the layer's procedure; the name it returns
+// lives as long as the process.
+const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
+                                HICON icon = nullptr);
+BOOL AfxRegisterClass(WNDCLASSA* cls);
+int GetSystemMetrics(int index);
+constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYCAPTION = 4,
+              SM_CXBORDER = 5, SM_CYBORDER = 6, SM_CXDLGFRAME = 7, SM_CYDLGFRAME = 8, SM_CXICON = 11,
+              SM_CYICON = 12, SM_CYMENU = 15, SM_CXFULLSCREEN = 16, SM_CYFULLSCREEN = 17, SM_CXMIN = 28,
+              SM_CYMIN = 29, SM_CXFRAME = 32, SM_CYFRAME = 33, SM_CXSMICON = 49, SM_CYSMICON = 50,
+              SM_CXMAXIMIZED = 61, SM_CYMAXIMIZED = 62;
+UINT GetCaretBlinkTime();
+// The high bit is set while the key is down (shift, control, alt as of the last input event).
+SHORT GetKeyState(int vk);

@@ -1,0 +1,39 @@
+#pragma once
+// Helpers shared by the layer's sources.
+#include "platform/mfc/wnd.h"
+
+namespace platform::mfc {
+
+// The primary screen's area (a default when no screen exists).
+CRect ScreenArea();
+// Caption flashing for FlashWindow: TRUE when the caption was active.
+BOOL FlashCaption(HWND hwnd, BOOL invert);
+// Shows a menu as the window's menu bar (frames).
+void ShowMenuBar(CWnd* wnd, CMenu* menu);
+
+struct ScrollInfo {
+  int min = 0, max = 100, pos = 0;
+};
+ScrollInfo& ScrollInfoOf(HWND hwnd, int bar);
+
+// Dialog-unit metrics of a font: average character width and height.
+struct DialogUnits {
+  int cx = 6, cy = 13;
+};
+DialogUnits DialogUnitsOf(const CString& face, int pointSize);
+
+// Whether a key (VK_SHIFT, VK_CONTROL, VK_MENU) is held, as of the last
+// input event the layer translated.
+bool KeyDown(int vk);
+void NoteModifiers(bool shift, bool control, bool alt);
+
+void RegisterControlClasses();
+// The default procedure of the layer's classes: DefWindowProcA, and for a
+// message made from a Qt event, Qt's own handling afterwards.
+LRESULT LayerDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void RegisterCommonControls();
+void RegisterFrameClasses();
+// The first line of a string resource of the current module (a frame title, a status prompt).
+CString FirstLine(UINT id);
+
+}  // namespace platform::mfc

@@ -1,0 +1,486 @@
+// The widgets of windows and the translation of their Qt events.
+#include "qtpeer.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWheelEvent>
+
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+#include "internal.h"
+#include "platform/mfc/dc.h"
+#include "platform/sjis.h"
+#include "platform/win_qt.h"
+
+namespace platform::mfc {
+namespace {
+
+std::map<std::string, WidgetMaker, std::less<>>& Makers() {
+  static auto* makers = new std::map<std::string, WidgetMaker, std::less<>>;
+  return *makers;
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+thread_local Translating* t_translating = nullptr;
+
+UINT VirtualKey(const QKeyEvent* e) {
+  int k = e->key();
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<UINT>('A' + (k - Qt::Key_A));
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<UINT>('0' + (k - Qt::Key_0));
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return static_cast<UINT>(VK_F1 + (k - Qt::Key_F1));
+  switch (k) {
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_Plus: return VK_OEM_PLUS;
+    case Qt::Key_Minus: return VK_OEM_MINUS;
+    case Qt::Key_Comma: return VK_OEM_COMMA;
+    case Qt::Key_Period: return VK_OEM_PERIOD;
+    default: return 0;
+  }
+}
+
+WPARAM MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  WPARAM f = 0;
+  if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) f |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) f |= MK_CONTROL;
+  return f;
+}
+
+LPARAM PackPoint(int x, int y) { return MAKELPARAM(static_cast<WORD>(x & 0xFFFF), static_cast<WORD>(y & 0xFFFF)); }
+
+}  // namespace
+
+Translating* CurrentTranslation() { return t_translating; }
+
+void NoteDefaultReached(HWND hwnd, UINT msg) {
+  for (Translating* t = t_translating; t; t = t->outer)
+    if (t->hwnd == hwnd && t->msg == msg) {
+      t->wantDefault = true;
+      return;
+    }
+}
+
+LRESULT LayerDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  NoteDefaultReached(hwnd, msg);
+  return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+void RegisterWidgetMaker(const char* className, WidgetMaker maker) { Makers()[Upper(className)] = maker; }
+
+WidgetPeer* PeerOf(HWND hwnd) { return static_cast<WidgetPeer*>(platform::GetWindowPeer(hwnd)); }
+
+QWidget* ParentWidgetFor(HWND parent, DWORD style) {
+  WidgetPeer* p = PeerOf(parent);
+  if (!p) return nullptr;
+  if (style & WS_CHILD) return p->client ? p->client.data() : p->widget.data();
+  return p->widget ? p->widget->window() : nullptr;
+}
+
+CRect ScreenArea() {
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    QRect g = s->geometry();
+    return CRect(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
+  }
+  return CRect(0, 0, 1024, 768);
+}
+
+DialogUnits DialogUnitsOf(const CString& face, int pointSize) {
+  // The classic rule: the average width of the 52 Latin letters, rounded,
+  // and the font's height.
+  QFont font(face.IsEmpty() ? QString() : FromSjis(face.str()));
+  if (pointSize > 0) font.setPointSize(pointSize);
+  QFontMetrics fm(font);
+  static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  int width = fm.horizontalAdvance(letters);
+  DialogUnits du;
+  du.cx = std::max(1, (width / 26 + 1) / 2);
+  du.cy = std::max(1, fm.height());
+  return du;
+}
+
+// ---- the peer
+
+WidgetPeer::WidgetPeer(HWND h, QWidget* w) : hwnd(h), widget(w), client(w) {
+  platform::SetWindowPeer(h, this);
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  w->setMouseTracking(true);
+}
+
+WidgetPeer::~WidgetPeer() = default;
+
+void WidgetPeer::PeerMove(const RECT& r) {
+  if (!widget) return;
+  applying = true;
+  widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  applying = false;
+  invalid = QRegion(0, 0, r.right - r.left, r.bottom - r.top);
+}
+
+void WidgetPeer::PeerShow(int command) {
+  if (!widget) return;
+  applying = true;
+  if (command == SW_HIDE) {
+    widget->hide();
+  } else if (widget->isWindow() && (command == SW_MAXIMIZE)) {
+    widget->showMaximized();
+  } else if (widget->isWindow() && (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED)) {
+    widget->showMinimized();
+  } else if (widget->isWindow() && command == SW_RESTORE) {
+    widget->showNormal();
+  } else {
+    widget->show();
+  }
+  applying = false;
+}
+
+void WidgetPeer::PeerEnable(bool enable) {
+  if (widget) widget->setEnabled(enable);
+}
+
+void WidgetPeer::PeerText(const std::string& text) {
+  if (!widget) return;
+  if (onText) onText(text);
+  else widget->setWindowTitle(FromSjis(text));
+}
+
+void WidgetPeer::PeerFocus() {
+  if (!widget) return;
+  applying = true;
+  widget->setFocus(Qt::OtherFocusReason);
+  applying = false;
+}
+
+void WidgetPeer::PeerInvalidate(const RECT* r, bool eraseBackground) {
+  if (!client) return;
+  QRect area = r ? QRect(r->left, r->top, r->right - r->left, r->bottom - r->top) : client->rect();
+  invalid += area;
+  erase = erase || eraseBackground;
+  client->update(area);
+}
+
+void WidgetPeer::PeerUpdate() {
+  if (client && !invalid.isEmpty()) client->repaint();
+}
+
+void WidgetPeer::PeerParent(HWND parent) {
+  if (!widget) return;
+  DWORD style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
+  QWidget* p = ParentWidgetFor(parent, style);
+  QRect g = widget->geometry();
+  bool shown = style & WS_VISIBLE;
+  widget->setParent(p, widget->windowFlags());
+  widget->setGeometry(g);
+  widget->setVisible(shown);
+}
+
+void WidgetPeer::PeerStyle(DWORD style, DWORD exStyle) {
+  if (onStyle) onStyle(style, exStyle);
+}
+
+void WidgetPeer::PeerZOrder(HWND insertAfter) {
+  if (!widget) return;
+  if (insertAfter == HWND_BOTTOM) widget->lower();
+  else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST) widget->raise();
+  else if (WidgetPeer* other = PeerOf(insertAfter); other && other->widget) widget->stackUnder(other->widget);
+}
+
+void WidgetPeer::PeerCapture(bool capture) {
+  if (!widget || !widget->isVisible()) return;
+  if (capture) widget->grabMouse();
+  else widget->releaseMouse();
+}
+
+void WidgetPeer::PeerDestroyed() {
+  alive = false;
+  if (!widget) {
+    delete this;
+    return;
+  }
+  QWidget* w = widget;
+  w->hide();
+  // The widget may be inside one of its own events: it goes later, and
+  // this peer with it.
+  QObject::connect(w, &QObject::destroyed, [self = this] { delete self; });
+  w->setParent(nullptr);
+  w->deleteLater();
+}
+
+QImage& WidgetPeer::BackBuffer() {
+  QSize size = client ? client->size() : QSize(1, 1);
+  if (buffer.size() != size) {
+    QImage bigger(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    bigger.fill(background.isValid() ? background : QColor(Qt::white));
+    if (!buffer.isNull()) {
+      QPainter p(&bigger);
+      p.drawImage(0, 0, buffer);
+    }
+    buffer = bigger;
+    invalid = QRegion(0, 0, size.width(), size.height());
+  }
+  return buffer;
+}
+
+void WidgetPeer::ShowBackBuffer() {
+  if (client) client->update();
+}
+
+void WidgetPeer::SyncGeometry() {
+  if (!widget || applying || !alive) return;
+  QRect g = widget->geometry();
+  if (widget->isWindow()) g = widget->frameGeometry().isValid() ? QRect(widget->pos(), widget->size()) : g;
+  RECT now{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  RECT old{};
+  ::GetWindowRect(hwnd, &old);
+  HWND parent = ::GetParent(hwnd);
+  if ((GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) && parent)
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&old), 2);
+  if (now.left == old.left && now.top == old.top && now.right == old.right && now.bottom == old.bottom) return;
+  platform::NoteWindowRect(hwnd, now);
+}
+
+bool WidgetPeer::Paint(QWidget* target) {
+  if (qtPaints || target != client) return false;
+  HWND h = hwnd;
+  QImage& image = BackBuffer();
+  if (!invalid.isEmpty()) {
+    PaintContext ctx{h, &image, invalid.boundingRect(), erase, outerPaint};
+    outerPaint = &ctx;
+    Translating t{h, WM_PAINT, false, t_translating};
+    t_translating = &t;
+    LRESULT erased = 0;
+    if (erase) {
+      CDC dc;
+      dc.AttachImage(&image);
+      Translating te{h, WM_ERASEBKGND, false, t_translating};
+      t_translating = &te;
+      erased = ::SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
+      t_translating = te.outer;
+      if (!erased || te.wantDefault) {
+        QPainter p(&image);
+        p.fillRect(invalid.boundingRect(), background.isValid() ? background : QColor(Qt::white));
+      }
+    }
+    invalid = QRegion();
+    erase = false;
+    ::SendMessage(h, WM_PAINT, 0, 0);
+    t_translating = t.outer;
+    outerPaint = ctx.outer;
+    if (!::IsWindow(h)) return true;
+    if (t.wantDefault) {
+      qtPaints = true;
+      return false;
+    }
+  }
+  QPainter p(target);
+  p.drawImage(0, 0, image);
+  return true;
+}
+
+thread_local PaintContext* WidgetPeer::outerPaint = nullptr;
+
+bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefault) {
+  HWND h = hwnd;
+  auto dispatch = [&](UINT msg, WPARAM w, LPARAM l, bool pretranslate) -> bool {
+    MSG m{h, msg, w, l};
+    if (pretranslate && CWnd::WalkPreTranslateTree(nullptr, &m)) return false;
+    Translating t{h, msg, false, t_translating};
+    t_translating = &t;
+    ::SendMessage(h, msg, w, l);
+    t_translating = t.outer;
+    return t.wantDefault;
+  };
+  switch (e->type()) {
+    case QEvent::Resize:
+    case QEvent::Move: {
+      bool r = qtDefault(e);
+      SyncGeometry();
+      return r;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      NoteModifiers(me->modifiers() & Qt::ShiftModifier, me->modifiers() & Qt::ControlModifier,
+                    me->modifiers() & Qt::AltModifier);
+      QPoint pos = me->position().toPoint();
+      if (client && client != widget) pos = client->mapFrom(widget, pos);
+      bool down = e->type() == QEvent::MouseButtonPress, dbl = e->type() == QEvent::MouseButtonDblClick;
+      UINT msg = WM_MOUSEMOVE;
+      if (e->type() != QEvent::MouseMove) {
+        bool up = e->type() == QEvent::MouseButtonRelease;
+        switch (me->button()) {
+          case Qt::LeftButton: msg = dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+          case Qt::RightButton: msg = dbl ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+          case Qt::MiddleButton: msg = dbl ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+          default: return qtDefault(e);
+        }
+        (void)up;
+      }
+      if (!dispatch(msg, MouseFlags(me->buttons(), me->modifiers()), PackPoint(pos.x(), pos.y()), true)) {
+        e->accept();
+        return true;
+      }
+      return qtDefault(e);
+    }
+    case QEvent::Wheel: {
+      auto* we = static_cast<QWheelEvent*>(e);
+      QPoint g = we->globalPosition().toPoint();
+      WPARAM w = MAKEWPARAM(static_cast<WORD>(MouseFlags(we->buttons(), we->modifiers())),
+                            static_cast<WORD>(static_cast<int16_t>(we->angleDelta().y())));
+      if (!dispatch(WM_MOUSEWHEEL, w, PackPoint(g.x(), g.y()), true)) {
+        e->accept();
+        return true;
+      }
+      return qtDefault(e);
+    }
+    case QEvent::Leave: dispatch(WM_MOUSELEAVE, 0, 0, false); return qtDefault(e);
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      auto* ke = static_cast<QKeyEvent*>(e);
+      NoteModifiers(ke->modifiers() & Qt::ShiftModifier, ke->modifiers() & Qt::ControlModifier,
+                    ke->modifiers() & Qt::AltModifier);
+      UINT vk = VirtualKey(ke);
+      bool press = e->type() == QEvent::KeyPress;
+      bool alt = ke->modifiers() & Qt::AltModifier;
+      UINT msg = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+      LPARAM l = 1 | (press ? 0 : (LPARAM{3} << 30));
+      bool wantDefault = true;
+      if (vk) {
+        MSG m{h, msg, vk, l};
+        if (CWnd::WalkPreTranslateTree(nullptr, &m)) {
+          e->accept();
+          return true;
+        }
+        wantDefault = dispatch(msg, vk, l, false);
+      }
+      if (press && !ke->text().isEmpty() && ke->text()[0].isPrint() && ::IsWindow(h)) {
+        std::string bytes = ToSjis(ke->text());
+        for (unsigned char c : bytes) wantDefault = dispatch(alt ? WM_SYSCHAR : WM_CHAR, c, l, true) && wantDefault;
+      }
+      if (!wantDefault || !::IsWindow(h)) {
+        e->accept();
+        return true;
+      }
+      return qtDefault(e);
+    }
+    case QEvent::FocusIn: {
+      bool r = qtDefault(e);
+      if (!applying) platform::NoteFocus(h);
+      return r;
+    }
+    case QEvent::Close: {
+      e->ignore();
+      ::SendMessage(h, WM_CLOSE, 0, 0);
+      return true;
+    }
+    case QEvent::ContextMenu: {
+      auto* ce = static_cast<QContextMenuEvent*>(e);
+      QPoint g = ce->globalPos();
+      if (!dispatch(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), PackPoint(g.x(), g.y()), false)) {
+        e->accept();
+        return true;
+      }
+      return qtDefault(e);
+    }
+    default: return qtDefault(e);
+  }
+}
+
+// ---- the generic window widget and the layer's classes
+
+namespace {
+
+using GenericWidget = Bridged<QWidget>;
+
+QWidget* MakeGeneric(HWND hwnd, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  GenericWidget* w = MakeBridged<GenericWidget>(hwnd, parent, peer);
+  if (!(cs.style & WS_CHILD)) w->setWindowFlag(Qt::Window, true);
+  w->setFocusPolicy(Qt::ClickFocus);
+  return w;
+}
+
+void MakePeer(HWND hwnd, const CREATESTRUCTA& cs) {
+  // Windows of a process without a Qt application have no widget.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  char cls[256];
+  ::GetClassNameA(hwnd, cls, sizeof cls);
+  QWidget* parent = ParentWidgetFor(cs.hwndParent, static_cast<DWORD>(cs.style));
+  auto it = Makers().find(Upper(cls));
+  WidgetMaker maker = it == Makers().end() ? &MakeGeneric : it->second;
+  WidgetPeer* peer = nullptr;
+  QWidget* w = maker(hwnd, cs, parent, &peer);
+  if (!w || !peer) return;
+  if (!(cs.style & WS_CHILD) && parent) w->setWindowFlag(Qt::Window, true);
+  QString title = FromSjis(cs.lpszName ? cs.lpszName : "");
+  if (peer->onText) peer->onText(cs.lpszName ? cs.lpszName : "");
+  else w->setWindowTitle(title);
+  peer->applying = true;
+  w->setGeometry(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy));
+  if (cs.style & WS_DISABLED) w->setEnabled(false);
+  w->hide();
+  peer->applying = false;
+}
+
+LRESULT GenericProc(HWND h, UINT msg, WPARAM w, LPARAM l) { return LayerDefault(h, msg, w, l); }
+
+}  // namespace
+
+void RegisterLayerClass(const char* name, WNDPROC proc, WidgetMaker maker) {
+  WNDCLASSA cls{};
+  cls.lpfnWndProc = proc;
+  cls.lpszClassName = name;
+  cls.cbWndExtra = 32;
+  ::RegisterClassA(&cls);
+  if (maker) RegisterWidgetMaker(name, maker);
+}
+
+void RegisterLayerClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    platform::SetPeerFactory(&MakePeer);
+    for (const char* name : {"AfxWnd", "AfxFrameOrView", "AfxControlBar"}) RegisterLayerClass(name, &GenericProc, nullptr);
+    RegisterControlClasses();
+    RegisterFrameClasses();
+  });
+}
+
+}  // namespace platform::mfc

@@ -1,0 +1,117 @@
+#pragma once
+// The Qt side of a window: its widget and the peer that keeps widget and
+// window tree in step, and the translation of Qt events into messages.
+#include <QEvent>
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <functional>
+
+#include "platform/mfc/wnd.h"
+
+namespace platform::mfc {
+
+// The WM_PAINT being served: its window, back buffer and invalid area.
+struct PaintContext {
+  HWND hwnd;
+  QImage* image;
+  QRect area;
+  bool erase;
+  PaintContext* outer;
+};
+
+class WidgetPeer : public platform::WindowPeer {
+ public:
+  WidgetPeer(HWND hwnd, QWidget* widget);
+  ~WidgetPeer() override;
+
+  void PeerMove(const RECT& rect) override;
+  void PeerShow(int command) override;
+  void PeerEnable(bool enable) override;
+  void PeerText(const std::string& text) override;
+  void PeerFocus() override;
+  void PeerInvalidate(const RECT* rect, bool erase) override;
+  void PeerUpdate() override;
+  void PeerParent(HWND parent) override;
+  void PeerStyle(DWORD style, DWORD exStyle) override;
+  void PeerZOrder(HWND insertAfter) override;
+  void PeerCapture(bool capture) override;
+  void PeerDestroyed() override;
+
+  // Called by the widget's event(); true when the event was consumed.
+  bool Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefault);
+  // Paints: WM_ERASEBKGND + WM_PAINT into the back buffer when it is
+  // invalid, then shows it; false when the window left painting to Qt.
+  bool Paint(QWidget* target);
+  // The back buffer at the client size (CClientDC draws here).
+  QImage& BackBuffer();
+  void ShowBackBuffer();
+  // Reports the widget's geometry to the tree when Qt changed it.
+  void SyncGeometry();
+
+  HWND hwnd;
+  QPointer<QWidget> widget;
+  QPointer<QWidget> client;  // where child windows' widgets live
+  bool alive = true;
+  bool applying = false;     // a change the tree asked for is being applied
+  bool qtPaints = false;     // WM_PAINT reached the default: Qt paints
+  QRegion invalid;
+  bool erase = true;
+  QImage buffer;
+  QColor background;
+  std::function<void(const std::string&)> onText;  // controls show their text
+  std::function<void(DWORD, DWORD)> onStyle;
+  static thread_local PaintContext* outerPaint;
+};
+
+WidgetPeer* PeerOf(HWND hwnd);
+
+// The message being translated from a Qt event; DefWindowProc marks it
+// when the default is reached, so that Qt's own handling runs.
+struct Translating {
+  HWND hwnd;
+  UINT msg;
+  bool wantDefault;
+  Translating* outer;
+};
+Translating* CurrentTranslation();
+void NoteDefaultReached(HWND hwnd, UINT msg);
+
+// A widget class bridged to its window.
+template <class Base>
+class Bridged : public Base {
+ public:
+  using Base::Base;
+  WidgetPeer* peer = nullptr;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (!peer || !peer->alive) return Base::event(e);
+    return peer->Translate(e, [this](QEvent* ev) { return Base::event(ev); });
+  }
+  void paintEvent(QPaintEvent* e) override {
+    if (!peer || !peer->alive || !peer->Paint(this)) Base::paintEvent(e);
+  }
+};
+
+// Makes the widget of a new window; the class name picks the kind.
+using WidgetMaker = QWidget* (*)(HWND hwnd, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer);
+void RegisterWidgetMaker(const char* className, WidgetMaker maker);
+// A class of the layer: its procedure and the widget its windows get (none: a plain one).
+void RegisterLayerClass(const char* name, WNDPROC proc, WidgetMaker maker);
+// The parent widget for a new window (the parent's client widget, or for a
+// pop-up its owner's top-level widget).
+QWidget* ParentWidgetFor(HWND parent, DWORD style);
+// Made by a maker: a widget of class W bridged to hwnd.
+template <class W>
+W* MakeBridged(HWND hwnd, QWidget* parent, WidgetPeer** peerOut) {
+  auto* w = new W(parent);
+  auto* peer = new WidgetPeer(hwnd, w);
+  w->peer = peer;
+  *peerOut = peer;
+  return w;
+}
+
+}  // namespace platform::mfc

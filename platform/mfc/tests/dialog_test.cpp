@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "../internal.h"
+#include "mfc_test_support.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/controls.h"
+#include "platform/mfc/dialog.h"
+#include "platform/sjis.h"
+#include "test_resource.h"
+
+namespace {
+
+class OrderDialog : public CDialog {
+ public:
+  OrderDialog() : CDialog(IDD_ORDER) {}
+  CString symbol = "USDJPY";
+  int quantity = 10;
+  int side = 1;
+  int confirm = 1;
+  int kind = 1;
+  std::vector<std::string> events;
+
+  BOOL OnInitDialog() override {
+    auto* kinds = static_cast<CComboBox*>(GetDlgItem(IDC_KIND));
+    kinds->AddString("Market");
+    kinds->AddString("Limit");
+    kinds->AddString("Stop");
+    return CDialog::OnInitDialog();
+  }
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, IDC_SYMBOL, symbol);
+    DDV_MaxChars(dx, symbol, 6);
+    DDX_Text(dx, IDC_QUANTITY, quantity);
+    DDV_MinMaxInt(dx, quantity, 1, 1000);
+    DDX_Radio(dx, IDC_SIDE_BUY, side);
+    DDX_Check(dx, IDC_CONFIRM, confirm);
+    DDX_CBIndex(dx, IDC_KIND, kind);
+  }
+
+ protected:
+  void OnSymbolChange() { events.push_back("symbol changed"); }
+  void OnConfirm() { events.push_back("confirm clicked"); }
+  void OnKind() { events.push_back("kind changed"); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(OrderDialog, CDialog)
+  ON_EN_CHANGE(IDC_SYMBOL, OnSymbolChange)
+  ON_BN_CLICKED(IDC_CONFIRM, OnConfirm)
+  ON_CBN_SELCHANGE(IDC_KIND, OnKind)
+END_MESSAGE_MAP()
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxWinInit();
+    scope_ = std::make_unique<AfxResourceModule>("mfc_tests", 0);
+    boxes_.clear();
+    platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT) {
+      boxes_.push_back(text);
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    platform::SetMessageBoxHook({});
+    platform::mfc::SetModalHook({});
+    scope_.reset();
+  }
+  std::unique_ptr<AfxResourceModule> scope_;
+  std::vector<std::string> boxes_;
+};
+
+TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnits) {
+  OrderDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_ORDER));
+  platform::mfc::DialogUnits du = platform::mfc::DialogUnitsOf("MS UI Gothic", 9);
+  CRect client;
+  dlg.GetClientRect(&client);
+  EXPECT_EQ(client.Width(), 220 * du.cx / 4);
+  EXPECT_EQ(client.Height(), 130 * du.cy / 8);
+  struct Case {
+    int id;
+    CRect du;
+  };
+  const Case cases[] = {{IDC_SYMBOL, CRect(50, 7, 130, 19)}, {IDOK, CRect(110, 110, 160, 124)}, {IDCANCEL, CRect(163, 110, 213, 124)}};
+  for (const Case& c : cases) {
+    CWnd* control = dlg.GetDlgItem(c.id);
+    ASSERT_NE(control, nullptr) << c.id;
+    CRect r;
+    control->GetWindowRect(&r);
+    dlg.ScreenToClient(&r);
+    EXPECT_EQ(r, CRect(c.du.left * du.cx / 4, c.du.top * du.cy / 8, c.du.right * du.cx / 4, c.du.bottom * du.cy / 8)) << c.id;
+    EXPECT_EQ(control->GetWidget()->geometry().width(), r.Width()) << c.id;
+  }
+  CString caption;
+  dlg.GetWindowText(caption);
+  EXPECT_EQ(caption, platform::Utf8ToSjis("注文"));
+  EXPECT_EQ(dlg.GetDlgItem(IDC_SYMBOL)->GetClassName(), "Edit");
+  EXPECT_EQ(LOWORD(dlg.GetDefID()), IDOK);
+}
+
+TEST_F(DialogTest, DataExchangeBothWaysAndValidation) {
+  OrderDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_ORDER));
+  CString text;
+  dlg.GetDlgItemText(IDC_SYMBOL, text);
+  EXPECT_EQ(text, "USDJPY");
+  EXPECT_EQ(dlg.GetDlgItemInt(IDC_QUANTITY), 10u);
+  EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_SIDE_SELL), 1u);
+  EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CONFIRM), 1u);
+  EXPECT_EQ(static_cast<CComboBox*>(dlg.GetDlgItem(IDC_KIND))->GetCurSel(), 1);
+  dlg.SetDlgItemText(IDC_SYMBOL, "EURJPY");
+  dlg.SetDlgItemInt(IDC_QUANTITY, 25);
+  dlg.CheckRadioButton(IDC_SIDE_BUY, IDC_SIDE_SELL, IDC_SIDE_BUY);
+  ASSERT_TRUE(dlg.UpdateData(TRUE));
+  EXPECT_EQ(dlg.symbol, "EURJPY");
+  EXPECT_EQ(dlg.quantity, 25);
+  EXPECT_EQ(dlg.side, 0);
+  struct Case {
+    const char* symbol;
+    const char* quantity;
+    const char* complaint;
+  };
+  const Case cases[] = {
+      {"EURJPY", "abc", "Please enter an integer."},
+      {"EURJPY", "0", "Please enter an integer between 1 and 1000."},
+      {"TOOLONGNAME", "5", "Please enter no more than 6 characters."},
+  };
+  for (const Case& c : cases) {
+    boxes_.clear();
+    dlg.SetDlgItemText(IDC_SYMBOL, c.symbol);
+    dlg.SetDlgItemText(IDC_QUANTITY, c.quantity);
+    EXPECT_FALSE(dlg.UpdateData(TRUE)) << c.quantity;
+    ASSERT_EQ(boxes_.size(), 1u) << c.quantity;
+    EXPECT_EQ(boxes_[0], c.complaint);
+  }
+}
+
+TEST_F(DialogTest, ControlsNotifyTheirParent) {
+  OrderDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_ORDER));
+  dlg.ShowWindow(SW_SHOW);
+  dlg.events.clear();
+  QTest::keyClicks(dlg.GetDlgItem(IDC_SYMBOL)->GetWidget(), "X");
+  ASSERT_FALSE(dlg.events.empty());
+  EXPECT_EQ(dlg.events.back(), "symbol changed");
+  CString text;
+  dlg.GetDlgItemText(IDC_SYMBOL, text);
+  EXPECT_EQ(text, "USDJPYX") << "the window text follows the typing";
+  QTest::mouseClick(dlg.GetDlgItem(IDC_CONFIRM)->GetWidget(), Qt::LeftButton);
+  EXPECT_EQ(dlg.events.back(), "confirm clicked");
+  EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CONFIRM), 0u) << "an auto check box toggles";
+  auto* combo = qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_KIND)->GetWidget());
+  ASSERT_NE(combo, nullptr);
+  emit combo->activated(2);
+  EXPECT_EQ(dlg.events.back(), "kind changed");
+  // Auto radio buttons of one group exclude each other.
+  QTest::mouseClick(dlg.GetDlgItem(IDC_SIDE_BUY)->GetWidget(), Qt::LeftButton);
+  EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_SIDE_BUY), 1u);
+  EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_SIDE_SELL), 0u);
+  mfctest::Keep(mfctest::Picture(dlg.GetWidget()), "dialog.png");
+}
+
+TEST_F(DialogTest, TabEscapeAndEnter) {
+  OrderDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_ORDER));
+  dlg.ShowWindow(SW_SHOW);
+  EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_SYMBOL)) << "the first tab stop has the focus";
+  auto press = [](CWnd* w, Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(w->GetWidget(), key, mods); };
+  press(CWnd::GetFocus(), Qt::Key_Tab);
+  EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_QUANTITY));
+  press(CWnd::GetFocus(), Qt::Key_Tab);
+  EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_SIDE_BUY));
+  press(CWnd::GetFocus(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_QUANTITY));
+  // The last tab stop wraps to the first.
+  dlg.GetDlgItem(IDCANCEL)->SetFocus();
+  press(CWnd::GetFocus(), Qt::Key_Tab);
+  EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_SYMBOL));
+  // Enter in an edit presses the default button: OK exchanges and ends.
+  dlg.SetDlgItemText(IDC_SYMBOL, "GBPJPY");
+  press(dlg.GetDlgItem(IDC_SYMBOL), Qt::Key_Return);
+  EXPECT_EQ(dlg.m_nModalResult, IDOK);
+  EXPECT_EQ(dlg.symbol, "GBPJPY");
+  OrderDialog other;
+  ASSERT_TRUE(other.Create(IDD_ORDER));
+  other.ShowWindow(SW_SHOW);
+  press(other.GetDlgItem(IDC_QUANTITY), Qt::Key_Escape);
+  EXPECT_EQ(other.m_nModalResult, IDCANCEL);
+}
+
+TEST_F(DialogTest, ModalLoopsAreAnsweredByTheHook) {
+  int asked = 0;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    ++asked;
+    EXPECT_EQ(loop.kind, platform::mfc::ModalLoop::Dialog);
+    auto* dlg = static_cast<CDialog*>(loop.window);
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    dlg->SetDlgItemText(IDC_SYMBOL, "AUDJPY");
+    QTest::mouseClick(dlg->GetDlgItem(IDOK)->GetWidget(), Qt::LeftButton);
+    return std::nullopt;  // the click ended it
+  });
+  OrderDialog dlg;
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(dlg.symbol, "AUDJPY");
+  EXPECT_EQ(dlg.m_hWnd, nullptr) << "the window is gone after DoModal";
+  platform::mfc::SetModalHook([](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return 42; });
+  OrderDialog again;
+  EXPECT_EQ(again.DoModal(), 42);
+  CDialog missing(9999);
+  EXPECT_EQ(missing.DoModal(), -1) << "a missing template";
+  EXPECT_FALSE(missing.Create(9999u));
+  AfxResourceModule elsewhere("no_such_module", 0);
+  OrderDialog wrongModule;
+  EXPECT_EQ(wrongModule.DoModal(), -1);
+}
+
+TEST_F(DialogTest, UnknownControlClassesAreSkipped) {
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
+  CDialog child(IDD_EMPTY, &host);
+  ASSERT_TRUE(child.Create(IDD_EMPTY, &host));
+  EXPECT_EQ(child.GetDlgItem(1099), nullptr);
+  EXPECT_NE(child.GetDlgItem(IDC_NOTE), nullptr) << "the controls after it are made";
+  EXPECT_EQ(child.GetParent(), &host);
+}
+
+}  // namespace

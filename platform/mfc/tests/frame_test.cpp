@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include "mfc_test_support.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/dc.h"
+#include "platform/mfc/doc.h"
+#include "platform/mfc/frame.h"
+#include "platform/mfc/menu.h"
+#include "test_resource.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class ChartDoc : public CDocument {
+  DECLARE_DYNCREATE(ChartDoc)
+ protected:
+  void OnGrid() { g_log.push_back("document grid"); }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(ChartDoc, CDocument)
+BEGIN_MESSAGE_MAP(ChartDoc, CDocument)
+  ON_COMMAND(ID_VIEW_GRID, OnGrid)
+END_MESSAGE_MAP()
+
+class ChartView : public CView {
+  DECLARE_DYNCREATE(ChartView)
+ public:
+  void OnDraw(CDC* dc) override {
+    CRect r;
+    GetClientRect(&r);
+    dc->FillSolidRect(&r, RGB(255, 255, 224));
+    dc->SetBkMode(TRANSPARENT);
+    dc->TextOut(4, 4, GetDocument() ? GetDocument()->GetTitle() : CString("?"));
+  }
+
+ protected:
+  void OnOpen() { g_log.push_back("view open"); }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(ChartView, CView)
+BEGIN_MESSAGE_MAP(ChartView, CView)
+  ON_COMMAND(ID_FILE_OPEN, OnOpen)
+END_MESSAGE_MAP()
+
+class ChartFrame : public CMDIChildWnd {
+  DECLARE_DYNCREATE(ChartFrame)
+ public:
+  std::vector<std::string> activations;
+
+ protected:
+  void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
+    activations.push_back(std::string(activate ? "on" : "off") + (activated == this ? " self" : "") +
+                          (deactivated == this ? " was" : ""));
+    CMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(ChartFrame, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(ChartFrame, CMDIChildWnd)
+  ON_WM_MDIACTIVATE()
+END_MESSAGE_MAP()
+
+class MainFrame : public CMDIFrameWnd {
+ public:
+  BOOL closeEnabled = FALSE;
+
+ protected:
+  void OnOpen() { g_log.push_back("frame open"); }
+  void OnClose2() { g_log.push_back("frame close"); }
+  void OnUpdateClose(CCmdUI* ui) { ui->Enable(closeEnabled); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(MainFrame, CMDIFrameWnd)
+  ON_COMMAND(ID_FILE_OPEN, OnOpen)
+  ON_COMMAND(ID_FILE_CLOSE, OnClose2)
+  ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateClose)
+END_MESSAGE_MAP()
+
+class FrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log.clear();
+    scope_ = std::make_unique<AfxResourceModule>("mfc_tests", 0);
+    app_ = std::make_unique<CWinApp>("mfc_tests");
+    main_ = new MainFrame;
+    ASSERT_TRUE(main_->LoadFrame(IDR_FRAME));
+    app_->m_pMainWnd = main_;
+    main_->SetWindowPos(nullptr, 0, 0, 640, 480, SWP_NOZORDER);
+    main_->ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook({});
+    if (::IsWindow(main_hwnd())) main_->DestroyWindow();
+    app_.reset();
+    scope_.reset();
+  }
+  HWND main_hwnd() const { return app_->m_pMainWnd ? app_->m_pMainWnd->m_hWnd : nullptr; }
+  ChartFrame* NewChild(const char* title) {
+    auto* f = new ChartFrame;
+    EXPECT_TRUE(f->Create(nullptr, title, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, main_));
+    return f;
+  }
+  std::unique_ptr<AfxResourceModule> scope_;
+  std::unique_ptr<CWinApp> app_;
+  MainFrame* main_ = nullptr;
+};
+
+TEST_F(FrameTest, MdiClientAndChildren) {
+  CWnd* client = main_->GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST));
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->m_hWnd, main_->m_hWndMDIClient);
+  CRect frameClient, mdi;
+  main_->GetClientRect(&frameClient);
+  client->GetClientRect(&mdi);
+  EXPECT_EQ(mdi.Width(), frameClient.Width()) << "the MDI client fills the frame";
+  ChartFrame* a = NewChild("A");
+  ChartFrame* b = NewChild("B");
+  EXPECT_EQ(a->GetDlgCtrlID(), static_cast<int>(AFX_IDM_FIRST_MDICHILD));
+  EXPECT_EQ(b->GetDlgCtrlID(), static_cast<int>(AFX_IDM_FIRST_MDICHILD + 1));
+  EXPECT_EQ(main_->MDIGetActive(), b);
+  EXPECT_EQ(a->activations, (std::vector<std::string>{"on self", "off was"}));
+  a->activations.clear();
+  b->activations.clear();
+  main_->MDIActivate(a);
+  EXPECT_EQ(main_->MDIGetActive(), a);
+  EXPECT_EQ(a->activations, (std::vector<std::string>{"on self"}));
+  EXPECT_EQ(b->activations, (std::vector<std::string>{"off was"}));
+  // A click in Qt activates too.
+  b->activations.clear();
+  qobject_cast<QMdiArea*>(client->GetWidget())->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(b->GetWidget()));
+  EXPECT_EQ(main_->MDIGetActive(), b);
+  EXPECT_EQ(b->activations, (std::vector<std::string>{"on self"}));
+  main_->MDICascade();
+  CRect ra, rb;
+  a->GetWindowRect(&ra);
+  b->GetWindowRect(&rb);
+  client->ScreenToClient(&ra);
+  client->ScreenToClient(&rb);
+  EXPECT_EQ(ra.TopLeft(), CPoint(0, 0)) << "cascade puts the bottom window first";
+  EXPECT_GT(rb.left, ra.left);
+  main_->MDITile(MDITILE_VERTICAL);
+  a->GetWindowRect(&ra);
+  b->GetWindowRect(&rb);
+  EXPECT_EQ(ra.Height(), rb.Height());
+  EXPECT_EQ(ra.Width() + rb.Width(), mdi.Width());
+  BOOL maximized = TRUE;
+  main_->MDIGetActive(&maximized);
+  EXPECT_FALSE(maximized);
+  mfctest::Keep(mfctest::Picture(main_->GetWidget()), "mdi.png");
+  b->MDIDestroy();
+  EXPECT_EQ(main_->MDIGetActive(), a) << "the other child takes over";
+}
+
+TEST_F(FrameTest, CommandsRouteThroughViewDocumentFrameAndUpdateHandlersDecide) {
+  auto* tmpl = new CMultiDocTemplate(IDR_FRAME, RUNTIME_CLASS(ChartDoc), RUNTIME_CLASS(ChartFrame), RUNTIME_CLASS(ChartView));
+  app_->AddDocTemplate(tmpl);
+  CDocument* doc = app_->OpenDocumentFile(nullptr);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(doc->GetTitle(), "Chart1");
+  auto* child = static_cast<ChartFrame*>(main_->MDIGetActive());
+  ASSERT_NE(child, nullptr);
+  ASSERT_NE(child->GetActiveView(), nullptr);
+  EXPECT_EQ(child->GetActiveDocument(), doc);
+  main_->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+  main_->SendMessage(WM_COMMAND, ID_VIEW_GRID);
+  main_->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"view open", "document grid", "frame close"}));
+  // Update handlers run before a menu shows; the hook sees their result.
+  CMenu menu;
+  ASSERT_TRUE(menu.LoadMenu(IDR_FRAME));
+  CMenu* file = menu.GetSubMenu(0);
+  UINT chosen = 0;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    EXPECT_EQ(loop.kind, platform::mfc::ModalLoop::Menu);
+    EXPECT_EQ(loop.menu->GetMenuState(ID_FILE_CLOSE, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    EXPECT_EQ(loop.menu->GetMenuState(ID_FILE_OPEN, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    return ID_FILE_OPEN;
+  });
+  chosen = static_cast<UINT>(file->TrackPopupMenu(TPM_RETURNCMD, 0, 0, main_));
+  EXPECT_EQ(chosen, static_cast<UINT>(ID_FILE_OPEN));
+  g_log.clear();
+  main_->closeEnabled = TRUE;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    EXPECT_EQ(loop.menu->GetMenuState(ID_FILE_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    return ID_FILE_CLOSE;
+  });
+  file->TrackPopupMenu(0, 0, 0, main_);
+  mfctest::Pump();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"frame close"})) << "the choice comes as a posted command";
+  // Accelerators of the frame: Ctrl+O reaches the view through the routing.
+  g_log.clear();
+  QTest::keyClick(child->GetActiveView()->GetWidget(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"view open"}));
+  CCmdUI ui;
+  ui.m_nID = ID_VIEW_GRID;
+  ui.DoUpdate(main_, TRUE);
+  EXPECT_TRUE(ui.m_bEnabled) << "a command with a handler and no update handler stays enabled";
+  ui.m_nID = 0x7777;
+  ui.DoUpdate(main_, TRUE);
+  EXPECT_FALSE(ui.m_bEnabled);
+  mfctest::Keep(mfctest::Picture(main_->GetWidget()), "mdi_doc.png");
+  doc->OnCloseDocument();
+  EXPECT_EQ(main_->MDIGetActive(), nullptr);
+}
+
+TEST(Accelerators, TablesCopyAndTranslate) {
+  AfxWinInit();
+  ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'S', 100}, {FVIRTKEY, VK_F5, 101}};
+  HACCEL table = CreateAcceleratorTableA(entries, 2);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(CopyAcceleratorTableA(table, nullptr, 0), 2);
+  ACCEL back[2]{};
+  EXPECT_EQ(CopyAcceleratorTableA(table, back, 2), 2);
+  EXPECT_EQ(back[1].cmd, 101);
+  EXPECT_EQ(CreateAcceleratorTableA(entries, 0), nullptr);
+  UINT got = 0;
+  HWND target = CreateMessageWindow("", "", [&](HWND, UINT m, WPARAM w, LPARAM) -> LRESULT {
+    if (m == WM_COMMAND) got = LOWORD(w);
+    return 0;
+  });
+  MSG f5{target, WM_KEYDOWN, VK_F5, 0};
+  EXPECT_EQ(TranslateAccelerator(target, table, &f5), 1);
+  EXPECT_EQ(got, 101u);
+  MSG s{target, WM_KEYDOWN, 'S', 0};
+  EXPECT_EQ(TranslateAccelerator(target, table, &s), 0) << "Ctrl is not down";
+  DestroyAcceleratorTable(table);
+  DestroyWindow(target);
+  AfxResourceModule scope("mfc_tests", 0);
+  EXPECT_NE(LoadAccelerators(nullptr, IDR_MAIN), nullptr);
+  EXPECT_EQ(LoadAccelerators(nullptr, 4242), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include "mfc_test_support.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/dc.h"
+#include "platform/mfc/wnd.h"
+
+namespace {
+
+UINT g_probe = RegisterWindowMessageA("mfc_tests_probe");
+
+class Recorder : public CWnd {
+ public:
+  std::vector<std::string> seen;
+  int width = -1, height = -1, sizes = 0;
+  int created = 0;
+  UINT_PTR timer = 0;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs) {
+    ++created;
+    return CWnd::OnCreate(cs);
+  }
+  void OnSize(UINT, int cx, int cy) {
+    width = cx;
+    height = cy;
+    ++sizes;
+  }
+  void OnTimer(UINT_PTR id) { timer = id; }
+  LRESULT OnProbe(WPARAM w, LPARAM l) { return static_cast<LRESULT>(w + l); }
+  void OnLButtonDown(UINT flags, CPoint p) {
+    seen.push_back("down " + std::to_string(p.x) + "," + std::to_string(p.y) + ((flags & MK_LBUTTON) ? " L" : ""));
+  }
+  void OnKeyDown(UINT ch, UINT, UINT) { seen.push_back("key " + std::to_string(ch)); }
+  void OnChar(UINT ch, UINT, UINT) { seen.push_back(std::string("char ") + static_cast<char>(ch)); }
+  void OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    dc.FillSolidRect(&r, RGB(255, 255, 255));
+    dc.FillSolidRect(10, 10, 30, 20, RGB(255, 0, 0));
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+    dc.SelectObject(&pen);
+    dc.MoveTo(0, 50);
+    dc.LineTo(80, 50);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Recorder, CWnd)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+  ON_WM_TIMER()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_KEYDOWN()
+  ON_WM_CHAR()
+  ON_WM_PAINT()
+  ON_REGISTERED_MESSAGE(g_probe, OnProbe)
+END_MESSAGE_MAP()
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { AfxWinInit(); }
+};
+
+TEST_F(WindowTest, ResizeBySendMessageAndByQtReachTheSameHandler) {
+  Recorder w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "probe", WS_OVERLAPPEDWINDOW, 10, 20, 200, 100, nullptr, nullptr));
+  EXPECT_EQ(w.created, 1);
+  EXPECT_EQ(w.width, 200) << "CreateWindowEx sends WM_SIZE";
+  w.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(33, 44));
+  EXPECT_EQ(w.width, 33);
+  EXPECT_EQ(w.height, 44);
+  w.ShowWindow(SW_SHOW);
+  w.GetWidget()->resize(150, 90);  // as the user or a layout would
+  mfctest::Pump();
+  EXPECT_EQ(w.width, 150);
+  EXPECT_EQ(w.height, 90);
+  CRect r;
+  w.GetWindowRect(&r);
+  EXPECT_EQ(r.Width(), 150) << "the tree follows the widget";
+  int before = w.sizes;
+  w.MoveWindow(0, 0, 150, 90);
+  EXPECT_EQ(w.sizes, before) << "no WM_SIZE without a change of size";
+  w.MoveWindow(0, 0, 120, 70);
+  EXPECT_EQ(w.width, 120);
+  EXPECT_EQ(w.GetWidget()->width(), 120) << "the widget follows the tree";
+  EXPECT_EQ(w.SendMessage(g_probe, 2, 3), 5) << "registered messages reach their table entry";
+  EXPECT_EQ(CWnd::FromHandle(w.m_hWnd), &w);
+}
+
+TEST_F(WindowTest, MouseKeysAndTimersBecomeMessages) {
+  Recorder w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+  QTest::mouseClick(w.GetWidget(), Qt::LeftButton, {}, QPoint(12, 34));
+  QTest::keyClick(w.GetWidget(), Qt::Key_A);
+  ASSERT_GE(w.seen.size(), 3u);
+  EXPECT_EQ(w.seen[0], "down 12,34 L");
+  EXPECT_EQ(w.seen[1], "key 65");
+  EXPECT_EQ(w.seen[2], "char a");
+  w.SetTimer(7, 0);
+  mfctest::Pump();
+  EXPECT_EQ(w.timer, 7u);
+  w.KillTimer(7);
+}
+
+TEST_F(WindowTest, TreeCallsWorkOnChildren) {
+  Recorder parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
+  CWnd a, b;
+  ASSERT_TRUE(a.Create(nullptr, "a", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 60, 40), &parent, 101));
+  ASSERT_TRUE(b.Create(nullptr, "b", WS_CHILD | WS_TABSTOP, CRect(70, 10, 120, 40), &parent, 102));
+  EXPECT_EQ(parent.GetDlgItem(102), &b);
+  EXPECT_EQ(b.GetDlgCtrlID(), 102);
+  EXPECT_EQ(a.GetParent(), &parent);
+  EXPECT_EQ(parent.GetWindow(GW_CHILD), &a);
+  EXPECT_EQ(a.GetWindow(GW_HWNDNEXT), &b);
+  EXPECT_EQ(parent.GetDlgItem(999), nullptr);
+  EXPECT_FALSE(b.IsWindowVisible());
+  b.ShowWindow(SW_SHOW);
+  EXPECT_FALSE(b.IsWindowVisible()) << "the parent is hidden";
+  parent.ShowWindow(SW_SHOW);
+  EXPECT_TRUE(b.IsWindowVisible());
+  EXPECT_TRUE(b.GetWidget()->isVisible());
+  b.EnableWindow(FALSE);
+  EXPECT_FALSE(b.GetWidget()->isEnabled());
+  CPoint p(0, 0);
+  b.ClientToScreen(&p);
+  EXPECT_EQ(p, CPoint(70, 10));
+  b.SetWindowText("\x95\x5C");
+  CString text;
+  b.GetWindowText(text);
+  EXPECT_EQ(text, "\x95\x5C");
+  EXPECT_EQ(b.GetWidget()->windowTitle(), QString::fromUtf8("表"));
+  b.SetFocus();
+  EXPECT_EQ(CWnd::GetFocus(), &b);
+  HWND gone = a.m_hWnd;
+  parent.DestroyWindow();
+  EXPECT_FALSE(::IsWindow(gone)) << "children go with their parent";
+  EXPECT_EQ(a.m_hWnd, nullptr);
+}
+
+// A subclass sees the messages first and leaves the rest to the old procedure.
+WNDPROC g_old = nullptr;
+LRESULT Sub(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == g_probe) return 100;
+  return CallWindowProcA(g_old, h, m, w, l);
+}
+
+TEST_F(WindowTest, SubclassedProceduresChain) {
+  Recorder w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "sub", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+  g_old = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Sub)));
+  EXPECT_EQ(::SendMessage(w.m_hWnd, g_probe, 1, 1), 100);
+  ::SendMessage(w.m_hWnd, WM_SIZE, 0, MAKELPARAM(5, 6));
+  EXPECT_EQ(w.width, 5);
+  SetWindowLongPtrA(w.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_old));
+}
+
+TEST_F(WindowTest, PaintedPixelsReadBackFromTheWidget) {
+  Recorder w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "paint", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 120, 80, nullptr, nullptr));
+  QImage image = mfctest::Picture(w.GetWidget());
+  EXPECT_EQ(image.pixelColor(20, 20), QColor(255, 0, 0));
+  EXPECT_EQ(image.pixelColor(5, 5), QColor(255, 255, 255));
+  EXPECT_EQ(image.pixelColor(40, 50), QColor(0, 0, 255));
+  EXPECT_EQ(image.pixelColor(80, 50), QColor(255, 255, 255)) << "a line leaves out its end point";
+  // A rubber band drawn twice with XOR leaves the picture as it was.
+  auto band = [&w] {
+    CClientDC dc(&w);
+    dc.SetROP2(R2_XORPEN);
+    CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+    dc.SelectObject(&pen);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(5, 5, 60, 40);
+  };
+  band();
+  image = mfctest::Picture(w.GetWidget());
+  EXPECT_EQ(image.pixelColor(5, 20), QColor(0, 0, 0)) << "white XOR white";
+  EXPECT_EQ(image.pixelColor(20, 39), QColor(0, 0, 0));
+  band();
+  image = mfctest::Picture(w.GetWidget());
+  EXPECT_EQ(image.pixelColor(5, 20), QColor(255, 255, 255));
+  EXPECT_EQ(image.pixelColor(20, 20), QColor(255, 0, 0));
+  mfctest::Keep(image, "paint.png");
+  // A memory DC on a bitmap, copied with BitBlt.
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, 10, 10));
+  CDC memory;
+  memory.CreateCompatibleDC(nullptr);
+  memory.SelectObject(&bitmap);
+  memory.FillSolidRect(0, 0, 10, 10, RGB(0, 128, 0));
+  EXPECT_EQ(memory.GetPixel(3, 3), RGB(0, 128, 0));
+  BITMAP info{};
+  EXPECT_EQ(bitmap.GetBitmap(&info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 10);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+bool g_refuseCreate = false;
+int g_minWidth = 0;
+
+std::string Name(HWND h) {
+  char text[64];
+  GetWindowTextA(h, text, sizeof text);
+  return text;
+}
+
+LRESULT Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  switch (msg) {
+    case WM_NCCREATE: g_log.push_back("nccreate"); break;
+    case WM_CREATE:
+      g_log.push_back("create " + Name(h));
+      if (g_refuseCreate) return -1;
+      break;
+    case WM_SIZE: g_log.push_back("size " + std::to_string(LOWORD(l)) + "x" + std::to_string(HIWORD(l))); break;
+    case WM_MOVE: g_log.push_back("move"); break;
+    case WM_DESTROY: g_log.push_back("destroy " + Name(h)); break;
+    case WM_NCDESTROY: g_log.push_back("ncdestroy " + Name(h)); break;
+    case WM_GETMINMAXINFO: reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize.x = g_minWidth; break;
+    default: break;
+  }
+  return DefWindowProcA(h, msg, w, l);
+}
+
+class TreeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = &Proc;
+    cls.lpszClassName = "TreeTestClass";
+    RegisterClassA(&cls);
+  }
+  void SetUp() override {
+    g_log.clear();
+    g_refuseCreate = false;
+    g_minWidth = 0;
+  }
+};
+
+TEST_F(TreeTest, CreationAndDestructionSendTheirMessagesInOrder) {
+  HWND top = CreateWindowExA(0, "treetestclass", "top", 0x00CF0000, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(top, nullptr) << "class names fold case";
+  EXPECT_EQ(g_log, (std::vector<std::string>{"nccreate", "create top", "size 100x50", "move"}));
+  HWND child = CreateWindowExA(0, "TreeTestClass", "child", WS_TREE_CHILD | WS_TREE_VISIBLE, 5, 5, 10, 10, top,
+                               reinterpret_cast<HMENU>(intptr_t{7}), nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(GetDlgItem(top, 7), child);
+  EXPECT_EQ(GetDlgCtrlID(child), 7);
+  EXPECT_EQ(GetParent(child), top);
+  EXPECT_FALSE(IsWindowVisible(child)) << "its parent is hidden";
+  ShowWindow(top, SW_SHOW);
+  EXPECT_TRUE(IsWindowVisible(child));
+  g_log.clear();
+  DestroyWindow(top);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"destroy top", "destroy child", "ncdestroy child", "ncdestroy top"}));
+  EXPECT_FALSE(IsWindow(child));
+  g_refuseCreate = true;
+  EXPECT_EQ(CreateWindowExA(0, "TreeTestClass", "no", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "no", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(CreateWindowExA(0, "TreeTestClass", "orphan", WS_TREE_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+            nullptr)
+      << "a child needs a parent";
+}
+
+TEST_F(TreeTest, GeometryLimitsAndCoordinates) {
+  HWND top = CreateWindowExA(0, "TreeTestClass", "top", 0x00CF0000, 100, 200, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExA(0, "TreeTestClass", "child", WS_TREE_CHILD, 10, 20, 30, 40, top, nullptr, nullptr, nullptr);
+  POINT p{1, 2};
+  ClientToScreen(child, &p);
+  EXPECT_EQ(p.x, 111);
+  EXPECT_EQ(p.y, 222);
+  ScreenToClient(top, &p);
+  EXPECT_EQ(p.x, 11);
+  g_minWidth = 250;
+  g_log.clear();
+  SetWindowPos(top, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+  RECT r{};
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r.right - r.left, 250) << "WM_GETMINMAXINFO limits the size";
+  EXPECT_EQ(g_log, (std::vector<std::string>{"size 250x100"}));
+  SetWindowPos(top, nullptr, 0, 0, 250, 100, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(g_log.size(), 1u) << "nothing changed, nothing sent";
+  ShowWindow(child, SW_MAXIMIZE);
+  GetClientRect(child, &r);
+  EXPECT_EQ(r.right, 250);
+  EXPECT_TRUE(IsZoomed(child));
+  ShowWindow(child, SW_RESTORE);
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.right - r.left, 30) << "restored to the size before";
+  SetWindowTextA(top, "renamed");
+  EXPECT_EQ(Name(top), "renamed");
+  EXPECT_EQ(FindWindowA("TreeTestClass", "renamed"), top);
+  EXPECT_EQ(SetFocus(child), nullptr);
+  EXPECT_EQ(GetFocus(), child);
+  EXPECT_EQ(GetActiveWindow(), top);
+  EnableWindow(child, FALSE);
+  EXPECT_EQ(GetFocus(), nullptr) << "a disabled window loses the focus";
+  DestroyWindow(top);
+}
+
+}  // namespace

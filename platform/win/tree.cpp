@@ -1,0 +1,920 @@
+// The window tree: classes, creation and destruction with their messages,
+// parent and children, geometry, visibility, focus, capture, text.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "internal.h"
+
+namespace winimpl {
+
+std::mutex& TreeLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
+}  // namespace winimpl
+
+using namespace winimpl;
+
+namespace {
+
+struct ClassInfo {
+  WNDCLASSA cls;
+  std::string name;
+};
+
+struct CaseLess {
+  bool operator()(const std::string& a, const std::string& b) const { return ::strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+
+std::map<std::string, ClassInfo, CaseLess>& Classes() {
+  static auto* classes = new std::map<std::string, ClassInfo, CaseLess>;
+  return *classes;
+}
+
+int g_captionHeight = 0;
+int g_frameWidth = 0;
+
+platform::PeerFactory g_peerFactory = nullptr;
+thread_local platform::CreateHook t_createHook = nullptr;
+thread_local void* t_createData = nullptr;
+
+thread_local HWND t_focus = nullptr;
+thread_local HWND t_active = nullptr;
+thread_local HWND t_capture = nullptr;
+
+// Calls a window procedure that subclassing replaced: the std::function of
+// a window made by CreateMessageWindow.
+LRESULT CallStdFunction(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  std::shared_ptr<Window> win = FindLocalWindow(h);
+  return win && win->proc ? win->proc(h, msg, w, l) : 0;
+}
+
+std::shared_ptr<Window> TreeWindow(HWND h) {
+  if (!h) return nullptr;
+  std::shared_ptr<Window> w = FindLocalWindow(h);
+  return w && w->tree ? w : nullptr;
+}
+
+LONG Width(const RECT& r) { return r.right - r.left; }
+LONG Height(const RECT& r) { return r.bottom - r.top; }
+
+RECT ClientOf(const Window& w) {
+  LONG cw = std::max<LONG>(0, Width(w.rect) - w.nc.left - w.nc.right);
+  LONG ch = std::max<LONG>(0, Height(w.rect) - w.nc.top - w.nc.bottom);
+  return RECT{0, 0, cw, ch};
+}
+
+// The screen position of the window's client origin.
+POINT ClientOrigin(HWND h) {
+  POINT p{0, 0};
+  for (std::shared_ptr<Window> w = TreeWindow(h); w;) {
+    HWND parent;
+    bool child;
+    {
+      std::lock_guard lock(TreeLock());
+      p.x += w->rect.left + w->nc.left;
+      p.y += w->rect.top + w->nc.top;
+      child = w->style & WS_TREE_CHILD;
+      parent = w->parent;
+    }
+    if (!child || !parent) break;
+    w = TreeWindow(parent);
+  }
+  return p;
+}
+
+void Unlink(Window& w) {
+  if (!w.parent) return;
+  if (std::shared_ptr<Window> p = TreeWindow(w.parent)) {
+    std::lock_guard lock(TreeLock());
+    std::erase(p->children, w.hwnd);
+  }
+}
+
+void Link(Window& w, HWND parent) {
+  w.parent = parent;
+  if (std::shared_ptr<Window> p = TreeWindow(parent)) {
+    std::lock_guard lock(TreeLock());
+    p->children.push_back(w.hwnd);
+  }
+}
+
+HWND Root(HWND h) {
+  for (;;) {
+    std::shared_ptr<Window> w = TreeWindow(h);
+    if (!w || !(w->style & WS_TREE_CHILD) || !w->parent) return h;
+    h = w->parent;
+  }
+}
+
+void Activate(HWND top) {
+  if (top == t_active) return;
+  HWND old = t_active;
+  t_active = top;
+  if (old && IsWindow(old)) {
+    SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessage(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(top));
+  }
+  if (top) {
+    SendMessage(top, WM_NCACTIVATE, TRUE, 0);
+    SendMessage(top, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(old));
+  }
+}
+
+HWND MoveFocus(HWND h, bool tellPeer) {
+  HWND old = t_focus;
+  if (h == old) return old;
+  if (h && !TreeWindow(h)) return nullptr;
+  t_focus = h;
+  if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
+  if (!h || t_focus != h) return old;  // the old window moved the focus on
+  Activate(Root(h));
+  if (tellPeer)
+    if (std::shared_ptr<Window> w = TreeWindow(h); w && w->peer) w->peer->PeerFocus();
+  SendMessage(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  return old;
+}
+
+BOOL Position(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags, bool tellPeer) {
+  std::shared_ptr<Window> w = TreeWindow(h);
+  if (!w) return FALSE;
+  RECT old;
+  {
+    std::lock_guard lock(TreeLock());
+    old = w->rect;
+  }
+  WINDOWPOS wp{h, after, x, y, cx, cy, flags};
+  if (flags & SWP_NOMOVE) {
+    wp.x = old.left;
+    wp.y = old.top;
+  }
+  if (flags & SWP_NOSIZE) {
+    wp.cx = Width(old);
+    wp.cy = Height(old);
+  }
+  if (!(flags & SWP_NOSENDCHANGING)) SendMessage(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+  if (!IsWindow(h)) return FALSE;
+  RECT now{wp.x, wp.y, wp.x + std::max(0, wp.cx), wp.y + std::max(0, wp.cy)};
+  if (wp.flags & SWP_NOMOVE) {
+    now.left = old.left;
+    now.top = old.top;
+  }
+  if (wp.flags & SWP_NOSIZE) {
+    now.right = now.left + Width(old);
+    now.bottom = now.top + Height(old);
+  } else {
+    now.right = now.left + std::max(0, wp.cx);
+    now.bottom = now.top + std::max(0, wp.cy);
+  }
+  bool moved = now.left != old.left || now.top != old.top;
+  bool sized = Width(now) != Width(old) || Height(now) != Height(old);
+  {
+    std::lock_guard lock(TreeLock());
+    w->rect = now;
+  }
+  // What the peer reported needs no echo unless a handler changed it.
+  bool differs = tellPeer || now.left != x || now.top != y || Width(now) != cx || Height(now) != cy;
+  if (w->peer && (moved || sized) && differs) w->peer->PeerMove(now);
+  if (!(wp.flags & SWP_NOZORDER) && w->parent) {
+    if (std::shared_ptr<Window> p = TreeWindow(w->parent)) {
+      {
+        std::lock_guard lock(TreeLock());
+        auto& c = p->children;
+        std::erase(c, h);
+        if (wp.hwndInsertAfter == HWND_BOTTOM) {
+          c.push_back(h);
+        } else if (wp.hwndInsertAfter == HWND_TOP || wp.hwndInsertAfter == HWND_TOPMOST ||
+                   wp.hwndInsertAfter == HWND_NOTOPMOST) {
+          c.insert(c.begin(), h);
+        } else {
+          auto it = std::find(c.begin(), c.end(), wp.hwndInsertAfter);
+          c.insert(it == c.end() ? c.end() : it + 1, h);
+        }
+      }
+      if (w->peer) w->peer->PeerZOrder(wp.hwndInsertAfter);
+    }
+  }
+  if (wp.hwndInsertAfter == HWND_TOPMOST && !(wp.flags & SWP_NOZORDER)) w->exStyle |= 0x00000008;
+  if (wp.hwndInsertAfter == HWND_NOTOPMOST && !(wp.flags & SWP_NOZORDER)) w->exStyle &= ~DWORD{0x00000008};
+  if (wp.flags & SWP_SHOWWINDOW) ShowWindow(h, SW_SHOWNA);
+  if (wp.flags & SWP_HIDEWINDOW) ShowWindow(h, SW_HIDE);
+  wp.x = now.left;
+  wp.y = now.top;
+  wp.cx = Width(now);
+  wp.cy = Height(now);
+  if (!(wp.flags & SWP_FRAMECHANGED)) {
+    if (!moved) wp.flags |= SWP_NOMOVE;
+    if (!sized) wp.flags |= SWP_NOSIZE;
+  }
+  SendMessage(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  return TRUE;
+}
+
+WPARAM SizeType(DWORD style) {
+  if (style & WS_TREE_MINIMIZE) return SIZE_MINIMIZED;
+  if (style & WS_TREE_MAXIMIZE) return SIZE_MAXIMIZED;
+  return SIZE_RESTORED;
+}
+
+LPARAM ClientSize(HWND h) {
+  RECT c{};
+  GetClientRect(h, &c);
+  return static_cast<LPARAM>((static_cast<uint32_t>(c.bottom & 0xFFFF) << 16) | static_cast<uint32_t>(c.right & 0xFFFF));
+}
+
+LPARAM ClientPos(HWND h) {
+  std::shared_ptr<Window> w = TreeWindow(h);
+  if (!w) return 0;
+  LONG x = w->rect.left + w->nc.left, y = w->rect.top + w->nc.top;
+  return static_cast<LPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
+}
+
+}  // namespace
+
+// ---- classes
+
+ATOM RegisterClassA(const WNDCLASSA* cls) {
+  if (!cls || !cls->lpszClassName || !*cls->lpszClassName) return 0;
+  std::lock_guard lock(TreeLock());
+  auto& all = Classes();
+  if (all.count(cls->lpszClassName)) return 0;
+  ClassInfo& info = all[cls->lpszClassName];
+  info.cls = *cls;
+  info.name = cls->lpszClassName;
+  info.cls.lpszClassName = info.name.c_str();
+  return static_cast<ATOM>(0xC000 + all.size());
+}
+
+BOOL UnregisterClassA(const char* className, HINSTANCE) {
+  if (!className) return FALSE;
+  std::lock_guard lock(TreeLock());
+  return Classes().erase(className) ? TRUE : FALSE;
+}
+
+BOOL GetClassInfoA(HINSTANCE, const char* className, WNDCLASSA* out) {
+  if (!className) return FALSE;
+  std::lock_guard lock(TreeLock());
+  auto it = Classes().find(className);
+  if (it == Classes().end()) return FALSE;
+  if (out) *out = it->second.cls;
+  return TRUE;
+}
+
+int GetClassNameA(HWND hwnd, char* buffer, int size) {
+  std::shared_ptr<Window> w = FindLocalWindow(hwnd);
+  if (!w || !buffer || size <= 0) return 0;
+  std::snprintf(buffer, static_cast<size_t>(size), "%s", w->className.c_str());
+  return static_cast<int>(std::min<size_t>(w->className.size(), static_cast<size_t>(size - 1)));
+}
+
+// ---- creation and destruction
+
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param) {
+  WNDCLASSA cls{};
+  if (!GetClassInfoA(instance, className, &cls)) return nullptr;
+  if ((style & WS_TREE_CHILD) && !TreeWindow(parent)) return nullptr;
+  auto w = std::make_shared<Window>();
+  w->tree = true;
+  w->className = cls.lpszClassName;
+  w->title = windowName ? windowName : "";
+  w->wndproc = cls.lpfnWndProc ? cls.lpfnWndProc : DefWindowProcA;
+  w->style = style & ~WS_TREE_VISIBLE;
+  w->exStyle = exStyle;
+  w->id = (style & WS_TREE_CHILD) ? static_cast<int>(reinterpret_cast<intptr_t>(menuOrId)) : 0;
+  w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+  w->instance = instance;
+  w->extra.assign(static_cast<size_t>(std::max(0, cls.cbWndExtra) + 7) / 8, 0);
+  w->findable = !(style & WS_TREE_CHILD);
+  HWND h = AddWindow(w);
+  Link(*w, parent);
+  CREATESTRUCTA cs{param, instance, menuOrId, parent, height, width, y, x, static_cast<LONG>(style),
+                   windowName, className, exStyle};
+  if (platform::CreateHook hook = t_createHook) {
+    t_createHook = nullptr;
+    hook(h, t_createData);
+  }
+  if (g_peerFactory) g_peerFactory(h, cs);
+  if (!SendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
+      SendMessage(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    DestroyWindow(h);
+    return nullptr;
+  }
+  if (!IsWindow(h)) return nullptr;
+  SendMessage(h, WM_SIZE, SIZE_RESTORED, ClientSize(h));
+  SendMessage(h, WM_MOVE, 0, ClientPos(h));
+  if (style & WS_TREE_VISIBLE) ShowWindow(h, SW_SHOW);
+  return IsWindow(h) ? h : nullptr;
+}
+
+namespace winimpl {
+
+BOOL DestroyTreeWindow(const std::shared_ptr<Window>& w) {
+  HWND h = w->hwnd;
+  if (w->destroying) return TRUE;
+  w->destroying = true;
+  if (w->style & WS_TREE_VISIBLE) {
+    w->style &= ~WS_TREE_VISIBLE;
+    if (w->peer) w->peer->PeerShow(SW_HIDE);
+  }
+  SendMessage(h, WM_DESTROY, 0, 0);
+  std::vector<HWND> children;
+  {
+    std::lock_guard lock(TreeLock());
+    children = w->children;
+  }
+  for (HWND c : children) DestroyWindow(c);
+  // Owned pop-ups go with their owner.
+  for (auto& other : LocalWindows())
+    if (other->tree && other->parent == h && !(other->style & WS_TREE_CHILD)) DestroyWindow(other->hwnd);
+  if (t_focus == h) t_focus = nullptr;
+  if (t_capture == h) t_capture = nullptr;
+  if (t_active == h) t_active = nullptr;
+  SendMessage(h, WM_NCDESTROY, 0, 0);
+  Unlink(*w);
+  if (w->peer) w->peer->PeerDestroyed();
+  w->peer = nullptr;
+  w->object.store(nullptr);
+  return RemoveWindow(h);
+}
+
+}  // namespace winimpl
+
+// ---- the default procedure
+
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SETTEXT: {
+      std::shared_ptr<Window> w = FindLocalWindow(hwnd);
+      if (!w) return FALSE;
+      platform::NoteWindowText(hwnd, lParam ? reinterpret_cast<const char*>(lParam) : "");
+      if (w->peer) w->peer->PeerText(w->title);
+      return TRUE;
+    }
+    case WM_GETTEXT: return GetWindowTextA(hwnd, reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
+    case WM_GETTEXTLENGTH: return GetWindowTextLengthA(hwnd);
+    case WM_WINDOWPOSCHANGING: {
+      auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+      std::shared_ptr<Window> w = TreeWindow(hwnd);
+      if (!wp || !w || (wp->flags & SWP_NOSIZE)) return 0;
+      // Windows that the user may size answer for their limits.
+      if ((w->style & 0x00040000) || (w->style & 0x00C00000) == 0x00C00000) {
+        MINMAXINFO mm{};
+        mm.ptMaxSize = {32767, 32767};
+        mm.ptMaxTrackSize = {32767, 32767};
+        SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mm));
+        wp->cx = std::clamp<int>(wp->cx, mm.ptMinTrackSize.x, std::max(mm.ptMinTrackSize.x, mm.ptMaxTrackSize.x));
+        wp->cy = std::clamp<int>(wp->cy, mm.ptMinTrackSize.y, std::max(mm.ptMinTrackSize.y, mm.ptMaxTrackSize.y));
+      }
+      return 0;
+    }
+    case WM_WINDOWPOSCHANGED: {
+      auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
+      std::shared_ptr<Window> w = TreeWindow(hwnd);
+      if (!wp || !w) return 0;
+      if (!(wp->flags & SWP_NOMOVE)) SendMessage(hwnd, WM_MOVE, 0, ClientPos(hwnd));
+      if (!(wp->flags & SWP_NOSIZE)) SendMessage(hwnd, WM_SIZE, SizeType(w->style), ClientSize(hwnd));
+      return 0;
+    }
+    case WM_NCHITTEST: {
+      RECT r{};
+      GetWindowRect(hwnd, &r);
+      LONG x = static_cast<int16_t>(lParam & 0xFFFF), y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+      return x >= r.left && x < r.right && y >= r.top && y < r.bottom ? HTCLIENT : HTNOWHERE;
+    }
+    case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); return 0;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        default: return 0;
+      }
+    case WM_CONTEXTMENU:
+    case WM_MOUSEWHEEL:
+    case WM_HELP: {
+      // Child windows leave these to their parent.
+      std::shared_ptr<Window> w = TreeWindow(hwnd);
+      if (w && (w->style & WS_TREE_CHILD) && w->parent) return SendMessage(w->parent, msg, wParam, lParam);
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+}
+
+// ---- window longs
+
+LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
+  std::shared_ptr<Window> w = FindLocalWindow(hwnd);
+  if (!w) return 0;
+  std::lock_guard lock(TreeLock());
+  switch (index) {
+    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
+    case GWLP_ID: return w->id;
+    case GWLP_USERDATA: return w->userData;
+    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent);
+    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->wndproc ? w->wndproc : CallStdFunction);
+    default:
+      if (index < 0 || static_cast<size_t>(index / 8) >= w->extra.size()) return 0;
+      return w->extra[static_cast<size_t>(index / 8)];
+  }
+}
+
+LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+  std::shared_ptr<Window> w = FindLocalWindow(hwnd);
+  if (!w) return 0;
+  LONG_PTR old = GetWindowLongPtrA(hwnd, index);
+  bool styled = false;
+  {
+    std::lock_guard lock(TreeLock());
+    switch (index) {
+      case GWL_STYLE:
+        w->style = static_cast<DWORD>(value);
+        styled = true;
+        break;
+      case GWL_EXSTYLE:
+        w->exStyle = static_cast<DWORD>(value);
+        styled = true;
+        break;
+      case GWLP_ID: w->id = static_cast<int>(value); break;
+      case GWLP_USERDATA: w->userData = value; break;
+      case GWLP_HWNDPARENT: w->parent = reinterpret_cast<HWND>(value); break;
+      case GWLP_WNDPROC: {
+        auto proc = reinterpret_cast<WNDPROC>(value);
+        w->wndproc = proc == CallStdFunction ? nullptr : proc;
+        break;
+      }
+      default:
+        if (index < 0) return 0;
+        if (static_cast<size_t>(index / 8) >= w->extra.size()) w->extra.resize(static_cast<size_t>(index / 8) + 1);
+        w->extra[static_cast<size_t>(index / 8)] = value;
+    }
+  }
+  if (styled && w->peer) w->peer->PeerStyle(w->style, w->exStyle);
+  return old;
+}
+
+// ---- relations
+
+HWND GetParent(HWND hwnd) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  return w ? w->parent : nullptr;
+}
+
+HWND SetParent(HWND hwnd, HWND parent) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  if (!w || hwnd == parent) return nullptr;
+  HWND old = w->parent;
+  Unlink(*w);
+  Link(*w, parent);
+  if (w->peer) w->peer->PeerParent(parent);
+  return old;
+}
+
+HWND GetWindow(HWND hwnd, UINT relation) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  if (!w) return nullptr;
+  if (relation == GW_CHILD) {
+    std::lock_guard lock(TreeLock());
+    return w->children.empty() ? nullptr : w->children.front();
+  }
+  if (relation == GW_OWNER) return (w->style & WS_TREE_CHILD) ? nullptr : w->parent;
+  std::shared_ptr<Window> p = TreeWindow(w->parent);
+  if (!p) return nullptr;
+  std::lock_guard lock(TreeLock());
+  const auto& c = p->children;
+  auto it = std::find(c.begin(), c.end(), hwnd);
+  if (it == c.end()) return nullptr;
+  switch (relation) {
+    case GW_HWNDFIRST: return c.front();
+    case GW_HWNDLAST: return c.back();
+    case GW_HWNDNEXT: return it + 1 == c.end() ? nullptr : *(it + 1);
+    case GW_HWNDPREV: return it == c.begin() ? nullptr : *(it - 1);
+    default: return nullptr;
+  }
+}
+
+HWND GetTopWindow(HWND hwnd) { return GetWindow(hwnd, GW_CHILD); }
+
+HWND GetAncestor(HWND hwnd, UINT flags) {
+  if (!TreeWindow(hwnd)) return nullptr;
+  if (flags == GA_PARENT) return GetParent(hwnd);
+  HWND root = Root(hwnd);
+  if (flags == GA_ROOTOWNER)
+    while (HWND owner = GetWindow(root, GW_OWNER)) root = Root(owner);
+  return root;
+}
+
+BOOL IsChild(HWND parent, HWND hwnd) {
+  for (HWND p = GetParent(hwnd); p; p = GetParent(p)) {
+    if (p == parent) return TRUE;
+    std::shared_ptr<Window> w = TreeWindow(p);
+    if (!w || !(w->style & WS_TREE_CHILD)) break;
+  }
+  return GetParent(hwnd) == parent && parent ? TRUE : FALSE;
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+  std::shared_ptr<Window> w = TreeWindow(dialog);
+  if (!w) return nullptr;
+  std::vector<HWND> children;
+  {
+    std::lock_guard lock(TreeLock());
+    children = w->children;
+  }
+  for (HWND c : children)
+    if (std::shared_ptr<Window> cw = TreeWindow(c); cw && cw->id == id) return c;
+  return nullptr;
+}
+
+int GetDlgCtrlID(HWND hwnd) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  return w ? w->id : 0;
+}
+
+namespace {
+
+bool Enum(HWND parent, WNDENUMPROC proc, LPARAM l) {
+  std::shared_ptr<Window> w = TreeWindow(parent);
+  if (!w) return true;
+  std::vector<HWND> children;
+  {
+    std::lock_guard lock(TreeLock());
+    children = w->children;
+  }
+  for (HWND c : children) {
+    if (!IsWindow(c)) continue;
+    if (!proc(c, l)) return false;
+    if (!Enum(c, proc, l)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
+  if (!proc) return FALSE;
+  Enum(parent, proc, lParam);
+  return TRUE;
+}
+
+// ---- visibility and state
+
+BOOL ShowWindow(HWND hwnd, int command) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  if (!w) return FALSE;
+  bool was = w->style & WS_TREE_VISIBLE;
+  bool show = command != SW_HIDE;
+  if (show != was) SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  if (!IsWindow(hwnd)) return was;
+  {
+    std::lock_guard lock(TreeLock());
+    if (show)
+      w->style |= WS_TREE_VISIBLE;
+    else
+      w->style &= ~WS_TREE_VISIBLE;
+  }
+  if (w->peer) w->peer->PeerShow(command);
+  const bool maximize = command == SW_MAXIMIZE;
+  const bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
+  const bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL;
+  if (maximize && !(w->style & WS_TREE_MAXIMIZE)) {
+    RECT fill{};
+    if (w->parent && (w->style & WS_TREE_CHILD)) GetClientRect(w->parent, &fill);
+    else fill = w->rect;
+    w->restore = w->rect;
+    w->style = (w->style | WS_TREE_MAXIMIZE) & ~WS_TREE_MINIMIZE;
+    Position(hwnd, nullptr, fill.left, fill.top, Width(fill), Height(fill), SWP_NOZORDER | SWP_FRAMECHANGED, true);
+  } else if (minimize && !(w->style & WS_TREE_MINIMIZE)) {
+    w->style = (w->style | WS_TREE_MINIMIZE) & ~WS_TREE_MAXIMIZE;
+    SendMessage(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+  } else if (restore && (w->style & (WS_TREE_MAXIMIZE | WS_TREE_MINIMIZE))) {
+    bool wasMax = w->style & WS_TREE_MAXIMIZE;
+    w->style &= ~(WS_TREE_MAXIMIZE | WS_TREE_MINIMIZE);
+    RECT r = wasMax ? w->restore : w->rect;
+    Position(hwnd, nullptr, r.left, r.top, Width(r), Height(r), SWP_NOZORDER | SWP_FRAMECHANGED, true);
+  }
+  if (show && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
+      !(w->style & WS_TREE_CHILD))
+    Activate(hwnd);
+  return was ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+  for (std::shared_ptr<Window> w = TreeWindow(hwnd); w; w = TreeWindow(w->parent)) {
+    if (!(w->style & WS_TREE_VISIBLE)) return FALSE;
+    if (!(w->style & WS_TREE_CHILD)) return TRUE;
+  }
+  return TreeWindow(hwnd) ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  return w && (w->style & WS_TREE_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  return w && (w->style & WS_TREE_MAXIMIZE) ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  if (!w) return FALSE;
+  bool wasDisabled = w->style & WS_TREE_DISABLED;
+  if (wasDisabled == !enable) return wasDisabled;
+  {
+    std::lock_guard lock(TreeLock());
+    if (enable)
+      w->style &= ~WS_TREE_DISABLED;
+    else
+      w->style |= WS_TREE_DISABLED;
+  }
+  if (!enable && t_focus == hwnd) MoveFocus(nullptr, false);
+  if (w->peer) w->peer->PeerEnable(enable);
+  SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  return w && !(w->style & WS_TREE_DISABLED) ? TRUE : FALSE;
+}
+
+// ---- geometry
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  return Position(hwnd, insertAfter, x, y, cx, cy, flags, true);
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+  return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  if (!w || !rect) return FALSE;
+  RECT r = w->rect;
+  if ((w->style & WS_TREE_CHILD) && w->parent) {
+    POINT o = ClientOrigin(w->parent);
+    r = RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
+  }
+  *rect = r;
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  if (!w || !rect) return FALSE;
+  std::lock_guard lock(TreeLock());
+  *rect = ClientOf(*w);
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
+  if (!TreeWindow(hwnd) || !point) return FALSE;
+  POINT o = ClientOrigin(hwnd);
+  point->x += o.x;
+  point->y += o.y;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
+  if (!TreeWindow(hwnd) || !point) return FALSE;
+  POINT o = ClientOrigin(hwnd);
+  point->x -= o.x;
+  point->y -= o.y;
+  return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+  POINT a = from ? ClientOrigin(from) : POINT{0, 0};
+  POINT b = to ? ClientOrigin(to) : POINT{0, 0};
+  LONG dx = a.x - b.x, dy = a.y - b.y;
+  for (UINT i = 0; points && i < count; ++i) {
+    points[i].x += dx;
+    points[i].y += dy;
+  }
+  return static_cast<int>(((dy & 0xFFFF) << 16) | (dx & 0xFFFF));
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT point) {
+  std::shared_ptr<Window> w = TreeWindow(parent);
+  if (!w) return nullptr;
+  RECT client = ClientOf(*w);
+  if (point.x < 0 || point.y < 0 || point.x >= client.right || point.y >= client.bottom) return nullptr;
+  std::vector<HWND> children;
+  {
+    std::lock_guard lock(TreeLock());
+    children = w->children;
+  }
+  for (HWND c : children) {
+    std::shared_ptr<Window> cw = TreeWindow(c);
+    if (!cw || !(cw->style & WS_TREE_VISIBLE)) continue;
+    const RECT& r = cw->rect;
+    if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return c;
+  }
+  return parent;
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD) {
+  if (!rect) return FALSE;
+  // Top-level windows are framed by the desktop outside their rectangle;
+  // child frames (MDI children) draw caption and frame themselves.
+  if (!(style & WS_TREE_CHILD)) return TRUE;
+  int frame = (style & 0x00040000) || (style & 0x00800000) || (style & 0x00400000) ? g_frameWidth : 0;
+  int caption = (style & 0x00C00000) == 0x00C00000 ? g_captionHeight : 0;
+  rect->left -= frame;
+  rect->right += frame;
+  rect->top -= frame + caption;
+  rect->bottom += frame;
+  return TRUE;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* p) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  if (!w || !p) return FALSE;
+  std::lock_guard lock(TreeLock());
+  UINT show = (w->style & WS_TREE_MAXIMIZE) ? 3 : (w->style & WS_TREE_MINIMIZE) ? 2 : 1;
+  *p = WINDOWPLACEMENT{sizeof(WINDOWPLACEMENT), 0, show, {-1, -1}, {-1, -1},
+                       (w->style & WS_TREE_MAXIMIZE) ? w->restore : w->rect};
+  return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* p) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  if (!w || !p) return FALSE;
+  const RECT& r = p->rcNormalPosition;
+  if (w->style & WS_TREE_MAXIMIZE) {
+    std::lock_guard lock(TreeLock());
+    w->restore = r;
+  } else {
+    MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  }
+  if (p->showCmd) ShowWindow(hwnd, static_cast<int>(p->showCmd));
+  return TRUE;
+}
+
+// ---- text
+
+BOOL SetWindowTextA(HWND hwnd, const char* text) {
+  if (!IsWindow(hwnd)) return FALSE;
+  return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
+}
+
+int GetWindowTextA(HWND hwnd, char* buffer, int size) {
+  std::shared_ptr<Window> w = FindLocalWindow(hwnd);
+  if (!w || !buffer || size <= 0) return 0;
+  std::string title;
+  {
+    std::lock_guard lock(TreeLock());
+    title = w->title;
+  }
+  size_t n = std::min(title.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, title.data(), n);
+  buffer[n] = 0;
+  return static_cast<int>(n);
+}
+
+int GetWindowTextLengthA(HWND hwnd) {
+  std::shared_ptr<Window> w = FindLocalWindow(hwnd);
+  if (!w) return 0;
+  std::lock_guard lock(TreeLock());
+  return static_cast<int>(w->title.size());
+}
+
+// ---- focus, activation, capture
+
+HWND SetFocus(HWND hwnd) { return MoveFocus(hwnd, true); }
+HWND GetFocus() { return t_focus && IsWindow(t_focus) ? t_focus : nullptr; }
+HWND GetActiveWindow() { return t_active && IsWindow(t_active) ? t_active : nullptr; }
+
+HWND SetActiveWindow(HWND hwnd) {
+  HWND old = GetActiveWindow();
+  Activate(hwnd ? Root(hwnd) : nullptr);
+  return old;
+}
+
+HWND SetCapture(HWND hwnd) {
+  HWND old = t_capture;
+  if (old == hwnd) return old;
+  t_capture = hwnd;
+  if (old && IsWindow(old)) {
+    if (std::shared_ptr<Window> w = TreeWindow(old); w && w->peer) w->peer->PeerCapture(false);
+    SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  }
+  if (std::shared_ptr<Window> w = TreeWindow(hwnd); w && w->peer) w->peer->PeerCapture(true);
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  HWND old = t_capture;
+  if (!old) return TRUE;
+  t_capture = nullptr;
+  if (std::shared_ptr<Window> w = TreeWindow(old); w && w->peer) w->peer->PeerCapture(false);
+  if (IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() { return t_capture && IsWindow(t_capture) ? t_capture : nullptr; }
+
+// ---- painting
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  if (!w) return FALSE;
+  if (w->peer) w->peer->PeerInvalidate(rect, erase);
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT*) { return TreeWindow(hwnd) ? TRUE : FALSE; }
+
+BOOL UpdateWindow(HWND hwnd) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  if (!w) return FALSE;
+  if (w->peer) w->peer->PeerUpdate();
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, void*, UINT flags) {
+  if (!TreeWindow(hwnd)) return FALSE;
+  if (flags & (RDW_INVALIDATE | RDW_ERASE | RDW_FRAME)) InvalidateRect(hwnd, rect, (flags & RDW_ERASE) ? TRUE : FALSE);
+  if (flags & RDW_UPDATENOW) UpdateWindow(hwnd);
+  return TRUE;
+}
+
+// ---- the peer side
+
+namespace platform {
+
+void SetWindowPeer(HWND hwnd, WindowPeer* peer) {
+  if (std::shared_ptr<Window> w = TreeWindow(hwnd)) w->peer = peer;
+}
+
+WindowPeer* GetWindowPeer(HWND hwnd) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  return w ? w->peer : nullptr;
+}
+
+void SetWindowNonClient(HWND hwnd, const RECT& insets) {
+  if (std::shared_ptr<Window> w = TreeWindow(hwnd)) {
+    std::lock_guard lock(TreeLock());
+    w->nc = insets;
+  }
+}
+
+void SetPeerFactory(PeerFactory factory) { g_peerFactory = factory; }
+
+void SetCreateHook(CreateHook hook, void* data) {
+  t_createHook = hook;
+  t_createData = data;
+}
+
+void SetFrameMetrics(int captionHeight, int frameWidth) {
+  g_captionHeight = captionHeight;
+  g_frameWidth = frameWidth;
+}
+
+void NoteWindowRect(HWND hwnd, const RECT& rect) {
+  Position(hwnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+           SWP_NOZORDER | SWP_NOACTIVATE, false);
+}
+
+void NoteWindowText(HWND hwnd, const std::string& text) {
+  std::shared_ptr<Window> w = FindLocalWindow(hwnd);
+  if (!w) return;
+  {
+    std::lock_guard lock(TreeLock());
+    if (w->title == text) return;
+    w->title = text;
+  }
+  if (w->findable) remote::RegisterWindow(*w);  // other processes find it by its new text
+}
+
+void NoteFocus(HWND hwnd) { MoveFocus(hwnd, false); }
+
+void NoteShown(HWND hwnd, bool visible) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  if (!w || bool(w->style & WS_TREE_VISIBLE) == visible) return;
+  SendMessage(hwnd, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
+  std::lock_guard lock(TreeLock());
+  if (visible)
+    w->style |= WS_TREE_VISIBLE;
+  else
+    w->style &= ~WS_TREE_VISIBLE;
+}
+
+}  // namespace platform
