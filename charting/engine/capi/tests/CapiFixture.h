@@ -18,6 +18,7 @@
 #include "Q2_IndEnv.h"
 #include "QNUtility.h"
 #include "q2_capi.h"
+#include "qntest/CandleSeries.h"
 
 namespace capi_test {
 
@@ -45,16 +46,13 @@ class CapiTest : public ::testing::Test {
   // environment with the look-back limit over them.
   void Build(int bars, int lines = 1, int maxBarsBack = 0, QN2::PeriodType period = QN2::Day,
              int interval = 1, long step = 86400, int date = 20150112, int time = 100000) {
-    std::vector<QN2::QnCandleData> candles(static_cast<std::size_t>(bars));
-    long start = LocalTime(date, time);
-    for (int i = 0; i < bars; ++i) {
-      QN2::QnCandleData& c = candles[static_cast<std::size_t>(i)];
-      c.time = static_cast<int32_t>(start + step * i);
-      c.open = c.high = c.low = c.close = 100 + i;
-      c.volume = 10;
-    }
-    data_.SetPeriodProperty(period, interval);
-    data_.SetData(candles.data(), bars);
+    qntest::FillCandles(
+        data_, static_cast<std::size_t>(bars), LocalTime(date, time), step,
+        [](std::size_t i, QN2::QnCandleData& c) {
+          c.open = c.high = c.low = c.close = 100 + static_cast<double>(i);
+          c.volume = 10;
+        },
+        period, interval);
     indicator_.SetPlotSize(lines);
     for (int i = 0; i < lines; ++i) {
       indicator_.Line(i) = QN2::LineData();

@@ -5,6 +5,7 @@
 #include "FileManager.h"
 #include "FormulaRow.h"
 #include "SqliteDb.h"
+#include "qntest/CandleSeries.h"
 
 namespace compiledtest {
 
@@ -42,19 +43,17 @@ void FillMinuteSeries(QN2::OHLCData& data, int count, uint32_t seed) {
   info.decimals = 2;
   info.minMove = 1;
   data.SetSymbolInfo(info);
-  data.SetPeriodProperty(QN2::Minute, 1);
   const std::vector<Bar> bars = RandomWalk(count, seed);
-  std::vector<QN2::QnCandleData> candles(bars.size());
-  for (std::size_t i = 0; i < bars.size(); ++i) {
-    QN2::QnCandleData& c = candles[i];
-    c.time = static_cast<int32_t>(1262304000 + 60 * static_cast<long>(i));
-    c.open = bars[i].open;
-    c.high = bars[i].high;
-    c.low = bars[i].low;
-    c.close = bars[i].close;
-    c.volume = 1;
-  }
-  data.SetData(candles.data(), static_cast<int>(candles.size()));
+  qntest::FillCandles(
+      data, bars.size(), 1262304000, 60,
+      [&](std::size_t i, QN2::QnCandleData& c) {
+        c.open = bars[i].open;
+        c.high = bars[i].high;
+        c.low = bars[i].low;
+        c.close = bars[i].close;
+        c.volume = 1;
+      },
+      QN2::Minute, 1);
 }
 
 const char* const kCrossoverFormula =

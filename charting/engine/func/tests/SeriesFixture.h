@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "OHLCData.h"
+#include "qntest/CandleSeries.h"
 
 namespace QN2 {
 namespace test {
@@ -22,19 +23,17 @@ struct BarRow {
 // none), sets the period and appends empty bars to the right.
 inline void FillSeries(OHLCData& s, const std::vector<BarRow>& rows, PeriodType period = Minute,
                        int barsToRight = 0) {
-  std::vector<QnCandleData> candles;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    QnCandleData c;
-    c.time = rows[i].time != 0 ? rows[i].time : 1800000000 + static_cast<int32_t>(i) * 60;
-    c.open = rows[i].open;
-    c.high = rows[i].high;
-    c.low = rows[i].low;
-    c.close = rows[i].close;
-    c.volume = rows[i].volume;
-    candles.push_back(c);
-  }
-  s.SetPeriodProperty(period, 1);
-  s.SetData(candles.data(), static_cast<int>(candles.size()));
+  qntest::FillCandles(
+      s, rows.size(), 1800000000, 60,
+      [&](size_t i, QnCandleData& c) {
+        if (rows[i].time != 0) c.time = rows[i].time;
+        c.open = rows[i].open;
+        c.high = rows[i].high;
+        c.low = rows[i].low;
+        c.close = rows[i].close;
+        c.volume = rows[i].volume;
+      },
+      period, 1);
   if (barsToRight > 0) s.SetBarToRight(barsToRight);
 }
 

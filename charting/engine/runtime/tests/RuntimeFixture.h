@@ -15,6 +15,7 @@
 #include "CompiledModule.h"
 #include "OHLCData.h"
 #include "Q2_IndEnv.h"
+#include "qntest/CandleSeries.h"
 
 namespace runtime_test {
 
@@ -65,19 +66,16 @@ class RuntimeTest : public ::testing::Test {
   static void FillSeries(QN2::OHLCData& data, const std::vector<double>& closes,
                          QN2::PeriodType period = QN2::Day, int interval = 1, long step = 86400,
                          long start = 1426300205) {
-    std::vector<QN2::QnCandleData> candles;
-    for (std::size_t i = 0; i < closes.size(); ++i) {
-      QN2::QnCandleData c;
-      c.time = static_cast<int32_t>(start + step * static_cast<long>(i));
-      c.open = closes[i] - 0.5;
-      c.high = closes[i] + 1;
-      c.low = closes[i] - 1;
-      c.close = closes[i];
-      c.volume = 100;
-      candles.push_back(c);
-    }
-    data.SetPeriodProperty(period, interval);
-    data.SetData(candles.data(), static_cast<int>(candles.size()));
+    qntest::FillCandles(
+        data, closes.size(), start, step,
+        [&](std::size_t i, QN2::QnCandleData& c) {
+          c.open = closes[i] - 0.5;
+          c.high = closes[i] + 1;
+          c.low = closes[i] - 1;
+          c.close = closes[i];
+          c.volume = 100;
+        },
+        period, interval);
   }
 
   // Every file left in the work folder.

@@ -18,6 +18,7 @@
 #include "OrderTexts.h"
 #include "Q2_SigEnv.h"
 #include "TradeProp.h"
+#include "qntest/CandleSeries.h"
 
 namespace signal_test {
 
@@ -92,19 +93,13 @@ class SignalTest : public ::testing::Test {
     info.minMove = minMove;
     info.bigPointValue = pointValue;
     data.SetSymbolInfo(info);
-    data.SetPeriodProperty(QN2::Day, 1);
-    std::vector<QN2::QnCandleData> candles;
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-      QN2::QnCandleData c;
-      c.time = static_cast<int32_t>(start + step * static_cast<long>(i));
+    qntest::FillCandles(data, bars.size(), start, step, [&](std::size_t i, QN2::QnCandleData& c) {
       c.open = bars[i].open;
       c.high = bars[i].high;
       c.low = bars[i].low;
       c.close = bars[i].close;
       c.volume = 100;
-      candles.push_back(c);
-    }
-    data.SetData(candles.data(), static_cast<int>(candles.size()));
+    });
   }
 
   // A fresh environment over the series, advanced to bar `bar`.
