@@ -91,29 +91,3 @@ int CQLCompiler::Compile(const std::string& source, std::string& out, std::strin
   m_nAttrSet = m.attrSet;
   return 0;
 }
-
-Q2CompileException::Q2CompileException(int type, std::string msg, ErrorData_vec*)
-    : sErrorMsg(std::move(msg)), nErrType(type) {}
-
-Q2CompileException::Q2CompileException(std::string moduleName, std::string moduleCode, std::string token, int line,
-                                       int column, int type, std::string msg, ErrorData_vec*)
-    : sErrorMsg(msg), nErrType(type) {
-  auto* record = new _ErrorData;
-  record->sModuleName = std::move(moduleName);
-  record->sModuleType = std::move(moduleCode);
-  record->sToken = std::move(token);
-  record->nLine = line;
-  record->nColumn = column;
-  record->sErrorMsg = std::move(msg);
-  record->nErrType = type;
-  vecErrorData.push_back(record);
-}
-
-Q2CompileException::Q2CompileException(const Q2CompileException& e)
-    : std::exception(e), sErrorMsg(e.sErrorMsg), nErrType(e.nErrType) {
-  for (auto* record : e.vecErrorData) vecErrorData.push_back(new _ErrorData(*record));
-}
-
-Q2CompileException::~Q2CompileException() {
-  for (auto* record : vecErrorData) delete record;
-}

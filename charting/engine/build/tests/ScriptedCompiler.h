@@ -1,8 +1,10 @@
 #pragma once
-// A scripted stand-in for the formula compiler, linked into the tests in
-// place of QL2Compiler: each module's result (C text, calls, prototype,
-// parameter texts, plots, attribute bits, or a compile error) is set by the
-// test, and every compile and every compiler instance is recorded.
+// A scripted stand-in for the formula compiler: the test program defines
+// CQLCompiler's functions and exports them, so the engine's calls bind to
+// them instead of QL2Compiler's (whose compile errors it throws as they
+// are). Each module's result (C text, calls, prototype, parameter texts,
+// plots, attribute bits, or a compile error) is set by the test, and every
+// compile and every compiler instance is recorded.
 #include <map>
 #include <string>
 #include <vector>
