@@ -20,7 +20,7 @@
 
 #include "QnCommonData.h"
 #include "platform/win.h"
-#include "qntest/SpawnPeer.h"
+#include "qntest/PeerProcess.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -46,53 +46,13 @@ bool WaitReadable(int fd, Clock::time_point deadline) {
   }
 }
 
-class FxPeer {
+class FxPeer : public qntest::PeerProcess {
  public:
-  FxPeer() {
-    qntest::SpawnedPeer peer = qntest::SpawnPeer("fxpeer");
-    pid_ = peer.pid;
-    toPeer_ = peer.toPeer;
-    fromPeer_ = peer.fromPeer;
+  FxPeer() : PeerProcess("fxpeer", kWait, WaitReadable) {
     std::string first = NextLine();
     if (first.rfind("HWND ", 0) == 0) hwndText_ = first.substr(5);
   }
-  // Asks the peer to quit, so that it removes its files; kills it when it
-  // does not end in time.
-  ~FxPeer() {
-    if (pid_ <= 0) return;
-    Command("quit");
-    int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-    pollfd p{fd, POLLIN, 0};
-    if (fd >= 0 && ::poll(&p, 1, 30000) == 1) {
-      ::waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-      ::close(toPeer_);
-      ::close(fromPeer_);
-    }
-    if (fd >= 0) ::close(fd);
-    Kill();
-  }
 
-  // The next line the peer printed, or "" after the time-out.
-  std::string NextLine() {
-    Clock::time_point deadline = Clock::now() + kWait;
-    for (;;) {
-      if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
-        std::string line = buffer_.substr(0, nl);
-        buffer_.erase(0, nl + 1);
-        return line;
-      }
-      if (fromPeer_ < 0 || !WaitReadable(fromPeer_, deadline)) return "";
-      char chunk[4096];
-      ssize_t n = ::read(fromPeer_, chunk, sizeof chunk);
-      if (n <= 0) return "";
-      buffer_.append(chunk, static_cast<size_t>(n));
-    }
-  }
-  void Command(const std::string& line) {
-    std::string text = line + "\n";
-    ASSERT_EQ(::write(toPeer_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
   // Sends a message to the link window through the peer; its answer line.
   std::string Ask(UINT msg, WPARAM w, LPARAM l, int timeoutMs = 60000) {
     Command("send " + std::to_string(msg) + " " + std::to_string(w) + " " + std::to_string(l) + " " +
@@ -115,21 +75,10 @@ class FxPeer {
     EXPECT_EQ(b, "ANSWER 8228 1 1");
     return a;
   }
-  void Kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    ::close(toPeer_);
-    ::close(fromPeer_);
-    pid_ = -1;
-  }
   const std::string& hwnd() const { return hwndText_; }
-  pid_t pid() const { return pid_; }
 
  private:
-  pid_t pid_ = -1;
-  int toPeer_ = -1, fromPeer_ = -1;
-  std::string buffer_, hwndText_;
+  std::string hwndText_;
 };
 
 struct FrameMessage {

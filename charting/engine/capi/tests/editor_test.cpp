@@ -1,84 +1,23 @@
 // Print output reaching a stand-in formula editor in another process.
-#include <poll.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-
 #include <chrono>
-#include <csignal>
 
 #include "CapiFixture.h"
 #include "EditorLink.h"
-#include "qntest/SpawnPeer.h"
+#include "qntest/PeerProcess.h"
 
 namespace capi_test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto kWait = std::chrono::seconds(20);
-
 // tools/editorpeer, driven through its standard input and output.
-class EditorPeer {
+class EditorPeer : public qntest::PeerProcess {
  public:
-  EditorPeer() {
-    qntest::SpawnedPeer peer = qntest::SpawnPeer("editorpeer");
-    pid_ = peer.pid;
-    toPeer_ = peer.toPeer;
-    fromPeer_ = peer.fromPeer;
+  EditorPeer() : PeerProcess("editorpeer", std::chrono::seconds(20)) {
     started_ = NextLine().rfind("HWND ", 0) == 0;
-  }
-  // Asks the peer to quit so that it removes its window; kills it when it
-  // does not end in time.
-  ~EditorPeer() {
-    if (pid_ <= 0) return;
-    Command("quit");
-    int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-    pollfd p{fd, POLLIN, 0};
-    if (fd < 0 || ::poll(&p, 1, 30000) != 1) ::kill(pid_, SIGKILL);
-    if (fd >= 0) ::close(fd);
-    ::waitpid(pid_, nullptr, 0);
-    ::close(toPeer_);
-    ::close(fromPeer_);
   }
   bool Started() const { return started_; }
 
-  // The next line the peer printed, or "" after the time-out.
-  std::string NextLine() {
-    Clock::time_point deadline = Clock::now() + kWait;
-    for (;;) {
-      if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
-        std::string line = buffer_.substr(0, nl);
-        buffer_.erase(0, nl + 1);
-        return line;
-      }
-      int left = static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-      pollfd p{fromPeer_, POLLIN, 0};
-      if (left <= 0 || ::poll(&p, 1, left) != 1) return "";
-      char chunk[4096];
-      ssize_t n = ::read(fromPeer_, chunk, sizeof chunk);
-      if (n <= 0) return "";
-      buffer_.append(chunk, static_cast<size_t>(n));
-    }
-  }
-  // Reads lines up to the expected one (other test processes of the same
-  // user may print to the editor too); false when it never comes.
-  bool Expect(const std::string& line) {
-    for (std::string got = NextLine(); !got.empty(); got = NextLine()) {
-      if (got == line) return true;
-    }
-    return false;
-  }
-  void Command(const std::string& line) {
-    std::string text = line + "\n";
-    ASSERT_EQ(::write(toPeer_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-
  private:
-  pid_t pid_ = -1;
-  int toPeer_ = -1;
-  int fromPeer_ = -1;
   bool started_ = false;
-  std::string buffer_;
 };
 
 std::string Hex(const std::string& text) {
