@@ -86,9 +86,10 @@ class Q2_Position {
   // The trade properties and the serial counter belong to the environment.
   Q2_Position(const TradeProp& props, int32_t& serialCounter, double pointValue = 1.0);
 
-  double MarkToMarket(double price);
+  // Both run at every point of every bar of a back-test: inline.
+  inline double MarkToMarket(double price);
   // The open profit at the price, without marking the position.
-  double OpenProfitAt(double price) const;
+  inline double OpenProfitAt(double price) const;
   void AddEntry(Q2_Order order);
   // Exits the matching entries, appends one trade record per entry exited
   // and leaves in `exit` the contracts it exited in all.
@@ -117,6 +118,28 @@ class Q2_Position {
   const TradeProp* props_;
   int32_t* serialCounter_;
 };
+
+inline double Q2_Position::OpenProfitAt(double price) const {
+  double sum = 0;
+  bool open = false;
+  for (const Q2_Order& e : entries) {
+    if (e.openContracts == 0) continue;
+    open = true;
+    sum += (price - e.price) * e.openContracts * pointValue;
+  }
+  return open ? sum * direction : 0;
+}
+
+inline double Q2_Position::MarkToMarket(double price) {
+  double profit = OpenProfitAt(price);
+  if (profit - maxPositionProfit > kPriceTolerance) {
+    maxPositionProfit = profit;
+  } else if (maxPositionLoss - profit > kPriceTolerance) {
+    maxPositionLoss = profit;
+  }
+  positionProfit = profit;
+  return profit;
+}
 
 // The symbol's point value when it is positive, else 1.0.
 double UsablePointValue(double symbolPointValue);

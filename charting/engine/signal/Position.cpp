@@ -55,28 +55,6 @@ double UsablePointValue(double symbolPointValue) {
 Q2_Position::Q2_Position(const TradeProp& props, int32_t& serialCounter, double pointValue)
     : pointValue(pointValue), props_(&props), serialCounter_(&serialCounter) {}
 
-double Q2_Position::OpenProfitAt(double price) const {
-  double sum = 0;
-  bool open = false;
-  for (const Q2_Order& e : entries) {
-    if (e.openContracts == 0) continue;
-    open = true;
-    sum += (price - e.price) * e.openContracts * pointValue;
-  }
-  return open ? sum * direction : 0;
-}
-
-double Q2_Position::MarkToMarket(double price) {
-  double profit = OpenProfitAt(price);
-  if (profit - maxPositionProfit > kPriceTolerance) {
-    maxPositionProfit = profit;
-  } else if (maxPositionLoss - profit > kPriceTolerance) {
-    maxPositionLoss = profit;
-  }
-  positionProfit = profit;
-  return profit;
-}
-
 void Q2_Position::AddEntry(Q2_Order order) {
   direction = order.type == Q2_ORDER_BUYLONG ? 1 : -1;
   entries.push_back(std::move(order));
