@@ -75,6 +75,9 @@ struct MessageArg {
     }
   }
   template <typename T>
+    requires std::is_enum_v<T>
+  MessageArg(T v) : MessageArg(static_cast<std::underlying_type_t<T>>(v)) {}
+  template <typename T>
     requires std::is_floating_point_v<T>
   MessageArg(T v) : kind(kReal), real(static_cast<double>(v)) {}
   MessageArg(const char* v) : kind(kText), text(v ? v : "") {}

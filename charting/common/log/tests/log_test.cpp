@@ -337,6 +337,8 @@ TEST_F(Messages, StoredTextsFillOnlyTheArgumentsGiven) {
     EXPECT_EQ(boxes.shown[0].text, c.want) << c.name;
   }
   EXPECT_EQ(qnlog::FillMessageText("%s%s%s%s%s%s%s%s%n%n", {}), "%n%n");
+  enum Style { kThird = 3 };
+  EXPECT_EQ(qnlog::FillMessageText("%d|%s|%ld", {kThird, std::string("s"), 'c'}), "3|s|99");
 }
 
 // A missing database or table: every lookup shows the database error and
