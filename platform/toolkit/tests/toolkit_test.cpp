@@ -14,6 +14,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -152,13 +154,18 @@ class Toolkit : public ::testing::Test {
     Register(platform::toolkit::kBitmapType, 207, StripBytes(32, {Qt::darkCyan, Qt::darkMagenta}));
   }
   void SetUp() override {
-    registry = std::filesystem::path(testing::TempDir()) / "toolkit_registry";
+    // One store per process: CTest runs the cases of this program at once.
+    registry = std::filesystem::path(testing::TempDir()) / ("toolkit_registry_" + std::to_string(::getpid()));
     std::filesystem::remove(registry);
     setenv("QN_REGISTRY_FILE", registry.c_str(), 1);
     frame.resize(700, 420);
     bars.AttachFrame(&frame, owner.hwnd);
   }
-  void TearDown() override { unsetenv("QN_REGISTRY_FILE"); }
+  void TearDown() override {
+    unsetenv("QN_REGISTRY_FILE");
+    std::filesystem::remove(registry);
+    std::filesystem::remove(registry.string() + ".lock");
+  }
 
   QToolButton* ButtonOf(CXTPToolBar* bar, int id) {
     auto* toolbar = static_cast<QToolBar*>(bar->GetWidget());
