@@ -1,9 +1,1099 @@
-// The common controls (list views, trees, tabs, spinners, sliders,
-// progress bars, date pickers, headers, tool tips).
+// The common controls: widgets, class procedures and notifications.
+#include "platform/mfc/commctrl.h"
+
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QPainter>
+#include <QProgressBar>
+#include <QSlider>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
 #include "internal.h"
+#include "platform/gdi_qt.h"
+#include "platform/mfc/dc.h"
+#include "platform/mfc/dialog.h"
+#include "platform/sjis.h"
+#include "qtpeer.h"
+
+IMPLEMENT_DYNAMIC(CImageList, CObject)
+IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CDateTimeCtrl, CWnd)
 
 namespace platform::mfc {
+namespace {
 
-void RegisterCommonControls() {}
+constexpr int kData = Qt::UserRole + 1;
+constexpr int kState = Qt::UserRole + 2;
+
+QString Q(const char* s) { return FromSjis(s ? s : ""); }
+DWORD StyleOf(HWND h) { return static_cast<DWORD>(::GetWindowLongPtrA(h, GWL_STYLE)); }
+QColor QC(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+template <class W>
+W* WidgetOf(HWND h) {
+  WidgetPeer* p = PeerOf(h);
+  return p ? qobject_cast<W*>(p->widget.data()) : nullptr;
+}
+
+// WM_NOTIFY to the parent with the header filled in; the parent's answer.
+LRESULT SendNotify(HWND h, NMHDR* hdr, UINT code) {
+  hdr->hwndFrom = h;
+  hdr->idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(h));
+  hdr->code = code;
+  return ::SendMessage(::GetParent(h), WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
+}
+
+void CopyText(const QString& text, char* out, int room) {
+  if (!out || room <= 0) return;
+  std::string s = ToSjis(text);
+  size_t n = std::min(s.size(), static_cast<size_t>(room - 1));
+  std::memcpy(out, s.data(), n);
+  out[n] = 0;
+}
+
+// ---- list views
+
+struct ListState {
+  DWORD extended = 0;
+  COLORREF text = CLR_NONE, textBk = CLR_NONE, bk = CLR_NONE;
+  bool quiet = false;  // the program is changing the selection
+};
+
+class ListView;
+
+// Paints a cell with the colours the parent gives in NM_CUSTOMDRAW.
+class CustomDrawDelegate : public QStyledItemDelegate {
+ public:
+  CustomDrawDelegate(HWND h, QObject* parent) : QStyledItemDelegate(parent), hwnd_(h) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o(option);
+    LRESULT ask = ::SendMessage(hwnd_, WM_USER + 0x7F00, 0, 0);  // stage answer of the parent for the row
+    if (ask & CDRF_NOTIFYITEMDRAW) {
+      NMLVCUSTOMDRAW cd{};
+      cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+      cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(index.row());
+      cd.nmcd.lItemlParam = index.sibling(index.row(), 0).data(kData).value<qlonglong>();
+      cd.iSubItem = index.column();
+      cd.clrText = CLR_NONE;
+      cd.clrTextBk = CLR_NONE;
+      QRect r = option.rect;
+      cd.nmcd.rc = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+      LRESULT answer = SendNotify(hwnd_, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+      if (answer & CDRF_SKIPDEFAULT) return;
+      if (cd.clrTextBk != CLR_NONE) painter->fillRect(option.rect, QC(cd.clrTextBk));
+      if (cd.clrText != CLR_NONE) o.palette.setColor(QPalette::Text, QC(cd.clrText));
+    }
+    QStyledItemDelegate::paint(painter, o, index);
+  }
+
+ private:
+  HWND hwnd_;
+};
+
+class ListView : public Bridged<QTreeWidget> {
+ public:
+  using Bridged::Bridged;
+  ListState state;
+  LRESULT prepaintAnswer = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    // The parent is asked once per paint whether it draws items itself.
+    NMLVCUSTOMDRAW cd{};
+    cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+    prepaintAnswer = peer && peer->alive ? SendNotify(peer->hwnd, &cd.nmcd.hdr, NM_CUSTOMDRAW) : 0;
+    QTreeWidget::paintEvent(e);
+  }
+};
+
+ListView* ListOf(HWND h) { return dynamic_cast<ListView*>(PeerOf(h) ? PeerOf(h)->widget.data() : nullptr); }
+
+void NotifyItemChanged(HWND h, int row, UINT oldState, UINT newState) {
+  NMLISTVIEW nm{};
+  nm.iItem = row;
+  nm.uOldState = oldState;
+  nm.uNewState = newState;
+  nm.uChanged = LVIF_STATE;
+  if (ListView* l = ListOf(h); l && row >= 0 && row < l->topLevelItemCount())
+    nm.lParam = l->topLevelItem(row)->data(0, kData).value<qlonglong>();
+  SendNotify(h, &nm.hdr, LVN_ITEMCHANGED);
+}
+
+UINT ItemState(ListView* l, int row) {
+  QTreeWidgetItem* it = l->topLevelItem(row);
+  if (!it) return 0;
+  UINT s = it->data(0, kState).toUInt() & LVIS_STATEIMAGEMASK;
+  if (it->isSelected()) s |= LVIS_SELECTED;
+  if (l->currentItem() == it) s |= LVIS_FOCUSED;
+  if (l->state.extended & LVS_EX_CHECKBOXES) s = (s & ~LVIS_STATEIMAGEMASK) | ((it->checkState(0) == Qt::Checked ? 2u : 1u) << 12);
+  return s;
+}
+
+QWidget* MakeListView(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  auto* l = MakeBridged<ListView>(h, parent, peer);
+  DWORD style = static_cast<DWORD>(cs.style);
+  l->setRootIsDecorated(false);
+  l->setUniformRowHeights(true);
+  l->setAllColumnsShowFocus(true);
+  l->setColumnCount(0);
+  l->setHeaderHidden(style & LVS_NOCOLUMNHEADER);
+  l->header()->setStretchLastSection(false);
+  l->header()->setSectionsClickable(!(style & LVS_NOSORTHEADER));
+  l->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+  l->setItemDelegate(new CustomDrawDelegate(h, l));
+  // Selection changes the user makes are LVN_ITEMCHANGED.
+  QObject::connect(l, &QTreeWidget::itemSelectionChanged, l, [h, l] {
+    if (l->state.quiet) return;
+    for (int i = 0; i < l->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* it = l->topLevelItem(i);
+      bool was = it->data(1, kState).toBool(), now = it->isSelected();
+      if (was == now) continue;
+      it->setData(1, kState, now);
+      NotifyItemChanged(h, i, was ? LVIS_SELECTED : 0, now ? LVIS_SELECTED : 0);
+    }
+  });
+  QObject::connect(l, &QTreeWidget::itemChanged, l, [h, l](QTreeWidgetItem* it, int column) {
+    if (l->state.quiet || column != 0 || !(l->state.extended & LVS_EX_CHECKBOXES)) return;
+    bool checked = it->checkState(0) == Qt::Checked;
+    NotifyItemChanged(h, l->indexOfTopLevelItem(it), (checked ? 1u : 2u) << 12, (checked ? 2u : 1u) << 12);
+  });
+  auto activate = [h, l](QTreeWidgetItem* it, int column, UINT code) {
+    NMITEMACTIVATE nm{};
+    nm.iItem = it ? l->indexOfTopLevelItem(it) : -1;
+    nm.iSubItem = column;
+    SendNotify(h, &nm.hdr, code);
+  };
+  QObject::connect(l, &QTreeWidget::itemClicked, l, [activate](QTreeWidgetItem* it, int c) { activate(it, c, NM_CLICK); });
+  QObject::connect(l, &QTreeWidget::itemDoubleClicked, l, [activate](QTreeWidgetItem* it, int c) { activate(it, c, NM_DBLCLK); });
+  QObject::connect(l->header(), &QHeaderView::sectionClicked, l, [h](int column) {
+    NMLISTVIEW nm{};
+    nm.iItem = -1;
+    nm.iSubItem = column;
+    SendNotify(h, &nm.hdr, LVN_COLUMNCLICK);
+  });
+  return l;
+}
+
+void SetListItem(ListView* l, const LVITEM& item, QTreeWidgetItem* it) {
+  bool quiet = l->state.quiet;
+  l->state.quiet = true;
+  if (item.mask & LVIF_TEXT) it->setText(item.iSubItem, Q(item.pszText));
+  if (item.mask & LVIF_PARAM) it->setData(0, kData, QVariant::fromValue<qlonglong>(item.lParam));
+  if (item.mask & LVIF_STATE) {
+    if (item.stateMask & LVIS_SELECTED) it->setSelected(item.state & LVIS_SELECTED);
+    if (item.stateMask & LVIS_FOCUSED && (item.state & LVIS_FOCUSED)) l->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+    if (item.stateMask & LVIS_STATEIMAGEMASK) {
+      it->setData(0, kState, item.state & LVIS_STATEIMAGEMASK);
+      if (l->state.extended & LVS_EX_CHECKBOXES) it->setCheckState(0, ((item.state >> 12) == 2) ? Qt::Checked : Qt::Unchecked);
+    }
+    it->setData(1, kState, it->isSelected());
+  }
+  l->state.quiet = quiet;
+}
+
+LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  ListView* l = ListOf(h);
+  if (!l) return LayerDefault(h, msg, wp, lp);
+  int index = static_cast<int>(static_cast<intptr_t>(wp));
+  switch (msg) {
+    case LVM_INSERTCOLUMNA: {
+      auto* c = reinterpret_cast<const LVCOLUMN*>(lp);
+      int col = std::clamp(index, 0, l->columnCount());
+      QStringList labels;
+      for (int i = 0; i < l->columnCount(); ++i) labels << l->headerItem()->text(i);
+      labels.insert(col, (c->mask & LVCF_TEXT) ? Q(c->pszText) : QString());
+      l->setColumnCount(static_cast<int>(labels.size()));
+      l->setHeaderLabels(labels);
+      if (c->mask & LVCF_WIDTH) l->setColumnWidth(col, c->cx);
+      if (c->mask & LVCF_FMT)
+        l->headerItem()->setTextAlignment(col, c->fmt == LVCFMT_RIGHT ? Qt::AlignRight : c->fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
+      return col;
+    }
+    case LVM_DELETECOLUMN:
+      if (index < 0 || index >= l->columnCount()) return FALSE;
+      for (int i = 0; i < l->topLevelItemCount(); ++i)
+        for (int c = index; c + 1 < l->columnCount(); ++c) l->topLevelItem(i)->setText(c, l->topLevelItem(i)->text(c + 1));
+      l->setColumnCount(l->columnCount() - 1);
+      return TRUE;
+    case LVM_GETCOLUMNWIDTH: return index >= 0 && index < l->columnCount() ? l->columnWidth(index) : 0;
+    case LVM_SETCOLUMNWIDTH:
+      if (index < 0 || index >= l->columnCount()) return FALSE;
+      if (lp == LVSCW_AUTOSIZE || lp == LVSCW_AUTOSIZE_USEHEADER) l->resizeColumnToContents(index);
+      else l->setColumnWidth(index, static_cast<int>(lp));
+      return TRUE;
+    case LVM_INSERTITEMA: {
+      auto* item = reinterpret_cast<const LVITEM*>(lp);
+      int row = std::clamp(item->iItem, 0, l->topLevelItemCount());
+      auto* it = new QTreeWidgetItem;
+      l->state.quiet = true;
+      l->insertTopLevelItem(row, it);
+      if (l->state.extended & LVS_EX_CHECKBOXES) it->setCheckState(0, Qt::Unchecked);
+      l->state.quiet = false;
+      LVITEM copy = *item;
+      copy.iSubItem = 0;
+      SetListItem(l, copy, it);
+      return row;
+    }
+    case LVM_SETITEMA:
+    case LVM_GETITEMA: {
+      auto* item = reinterpret_cast<LVITEM*>(lp);
+      QTreeWidgetItem* it = l->topLevelItem(item->iItem);
+      if (!it) return FALSE;
+      if (msg == LVM_SETITEMA) {
+        SetListItem(l, *item, it);
+        return TRUE;
+      }
+      if (item->mask & LVIF_TEXT) CopyText(it->text(item->iSubItem), item->pszText, item->cchTextMax);
+      if (item->mask & LVIF_PARAM) item->lParam = it->data(0, kData).value<qlonglong>();
+      if (item->mask & LVIF_STATE) item->state = ItemState(l, item->iItem) & item->stateMask;
+      return TRUE;
+    }
+    case LVM_SETITEMTEXTA: {
+      auto* item = reinterpret_cast<const LVITEM*>(lp);
+      QTreeWidgetItem* it = l->topLevelItem(index);
+      if (!it) return FALSE;
+      it->setText(item->iSubItem, Q(item->pszText));
+      return TRUE;
+    }
+    case LVM_GETITEMTEXTA: {
+      auto* item = reinterpret_cast<LVITEM*>(lp);
+      QTreeWidgetItem* it = l->topLevelItem(index);
+      if (!it) return 0;
+      CopyText(it->text(item->iSubItem), item->pszText, item->cchTextMax);
+      return static_cast<LRESULT>(std::strlen(item->pszText));
+    }
+    case LVM_SETITEMSTATE: {
+      auto* item = reinterpret_cast<const LVITEM*>(lp);
+      for (int i = 0; i < l->topLevelItemCount(); ++i)
+        if (index == -1 || i == index) {
+          LVITEM copy = *item;
+          copy.mask = LVIF_STATE;
+          SetListItem(l, copy, l->topLevelItem(i));
+        }
+      return TRUE;
+    }
+    case LVM_GETITEMSTATE: return ItemState(l, index) & static_cast<UINT>(lp);
+    case LVM_DELETEITEM: {
+      QTreeWidgetItem* it = l->takeTopLevelItem(index);
+      if (!it) return FALSE;
+      NMLISTVIEW nm{};
+      nm.iItem = index;
+      nm.lParam = it->data(0, kData).value<qlonglong>();
+      delete it;
+      SendNotify(h, &nm.hdr, LVN_DELETEITEM);
+      return TRUE;
+    }
+    case LVM_DELETEALLITEMS:
+      l->state.quiet = true;
+      l->clear();
+      l->state.quiet = false;
+      return TRUE;
+    case LVM_GETITEMCOUNT: return l->topLevelItemCount();
+    case LVM_GETSELECTEDCOUNT: return static_cast<LRESULT>(l->selectedItems().size());
+    case LVM_GETNEXTITEM: {
+      UINT flags = static_cast<UINT>(lp);
+      for (int i = index + 1; i < l->topLevelItemCount(); ++i) {
+        UINT s = ItemState(l, i);
+        if ((flags & LVNI_SELECTED) && !(s & LVIS_SELECTED)) continue;
+        if ((flags & LVNI_FOCUSED) && !(s & LVIS_FOCUSED)) continue;
+        return i;
+      }
+      return -1;
+    }
+    case LVM_ENSUREVISIBLE:
+      if (QTreeWidgetItem* it = l->topLevelItem(index)) l->scrollToItem(it);
+      return TRUE;
+    case LVM_SORTITEMS: {
+      auto compare = reinterpret_cast<PFNLVCOMPARE>(lp);
+      if (!compare) return FALSE;
+      l->state.quiet = true;
+      std::vector<QTreeWidgetItem*> items;
+      while (l->topLevelItemCount()) items.push_back(l->takeTopLevelItem(0));
+      std::stable_sort(items.begin(), items.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        return compare(a->data(0, kData).value<qlonglong>(), b->data(0, kData).value<qlonglong>(), static_cast<LPARAM>(wp)) < 0;
+      });
+      for (QTreeWidgetItem* it : items) l->addTopLevelItem(it);
+      l->state.quiet = false;
+      return TRUE;
+    }
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+      DWORD old = l->state.extended;
+      DWORD mask = wp ? static_cast<DWORD>(wp) : 0xFFFFFFFF;
+      l->state.extended = (old & ~mask) | (static_cast<DWORD>(lp) & mask);
+      l->setSelectionBehavior(QAbstractItemView::SelectRows);
+      if ((l->state.extended & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES))
+        for (int i = 0; i < l->topLevelItemCount(); ++i) l->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+      return old;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE: return l->state.extended;
+    case LVM_GETITEMRECT: {
+      QTreeWidgetItem* it = l->topLevelItem(index);
+      if (!it || !lp) return FALSE;
+      QRect r = l->visualItemRect(it).translated(l->viewport()->pos());
+      *reinterpret_cast<RECT*>(lp) = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+      return TRUE;
+    }
+    case LVM_GETTOPINDEX: {
+      QTreeWidgetItem* top = l->itemAt(1, 1);
+      return top ? l->indexOfTopLevelItem(top) : 0;
+    }
+    case LVM_GETCOUNTPERPAGE: {
+      int row = l->topLevelItemCount() ? l->visualItemRect(l->topLevelItem(0)).height() : l->fontMetrics().height();
+      return row > 0 ? l->viewport()->height() / row : 0;
+    }
+    case LVM_SETBKCOLOR:
+    case LVM_SETTEXTBKCOLOR:
+    case LVM_SETTEXTCOLOR: {
+      QPalette pal = l->palette();
+      if (msg == LVM_SETTEXTCOLOR) pal.setColor(QPalette::Text, QC(static_cast<COLORREF>(lp)));
+      else if (static_cast<COLORREF>(lp) != CLR_NONE) pal.setColor(QPalette::Base, QC(static_cast<COLORREF>(lp)));
+      l->setPalette(pal);
+      return TRUE;
+    }
+    case LVM_REDRAWITEMS: l->viewport()->update(); return TRUE;
+    case LVM_SETIMAGELIST: return 0;
+    case WM_USER + 0x7F00: return l->prepaintAnswer;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+// ---- tree views
+
+QTreeWidget* TreeOf(HWND h) { return WidgetOf<QTreeWidget>(h); }
+QTreeWidgetItem* Item(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
+HTREEITEM Handle(QTreeWidgetItem* it) { return reinterpret_cast<HTREEITEM>(it); }
+
+void FillTreeNotify(TVITEMA& out, QTreeWidgetItem* it) {
+  out = TVITEMA{};
+  out.mask = TVIF_PARAM | TVIF_STATE;
+  out.hItem = Handle(it);
+  out.lParam = it ? it->data(0, kData).value<qlonglong>() : 0;
+  out.state = it && it->isExpanded() ? TVIS_EXPANDED : 0;
+}
+
+QWidget* MakeTreeView(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  auto* t = MakeBridged<Bridged<QTreeWidget>>(h, parent, peer);
+  DWORD style = static_cast<DWORD>(cs.style);
+  t->setHeaderHidden(true);
+  t->setColumnCount(1);
+  t->setRootIsDecorated(style & (TVS_LINESATROOT | TVS_HASBUTTONS));
+  QObject::connect(t, &QTreeWidget::currentItemChanged, t, [h, t](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+    if (t->property("qnQuiet").toBool()) return;
+    NMTREEVIEW nm{};
+    nm.action = 1;  // TVC_BYMOUSE
+    FillTreeNotify(nm.itemOld, before);
+    FillTreeNotify(nm.itemNew, now);
+    SendNotify(h, &nm.hdr, TVN_SELCHANGED);
+  });
+  auto expanded = [h](QTreeWidgetItem* it, UINT action) {
+    NMTREEVIEW nm{};
+    nm.action = action;
+    FillTreeNotify(nm.itemNew, it);
+    SendNotify(h, &nm.hdr, TVN_ITEMEXPANDED);
+  };
+  QObject::connect(t, &QTreeWidget::itemExpanded, t, [expanded](QTreeWidgetItem* it) { expanded(it, TVE_EXPAND); });
+  QObject::connect(t, &QTreeWidget::itemCollapsed, t, [expanded](QTreeWidgetItem* it) { expanded(it, TVE_COLLAPSE); });
+  QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [h](QTreeWidgetItem*, int) {
+    NMHDR nm{};
+    SendNotify(h, &nm, NM_DBLCLK);
+  });
+  QObject::connect(t, &QTreeWidget::itemClicked, t, [h](QTreeWidgetItem*, int) {
+    NMHDR nm{};
+    SendNotify(h, &nm, NM_CLICK);
+  });
+  return t;
+}
+
+LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  QTreeWidget* t = TreeOf(h);
+  if (!t) return LayerDefault(h, msg, wp, lp);
+  auto quiet = [t](bool on) { t->setProperty("qnQuiet", on); };
+  switch (msg) {
+    case TVM_INSERTITEMA: {
+      auto* ins = reinterpret_cast<const TVINSERTSTRUCT*>(lp);
+      QTreeWidgetItem* parent = ins->hParent == TVI_ROOT || !ins->hParent ? nullptr : Item(ins->hParent);
+      auto* it = new QTreeWidgetItem;
+      it->setText(0, (ins->item.mask & TVIF_TEXT) ? Q(ins->item.pszText) : QString());
+      if (ins->item.mask & TVIF_PARAM) it->setData(0, kData, QVariant::fromValue<qlonglong>(ins->item.lParam));
+      int count = parent ? parent->childCount() : t->topLevelItemCount();
+      int at = count;
+      if (ins->hInsertAfter == TVI_FIRST) {
+        at = 0;
+      } else if (ins->hInsertAfter == TVI_SORT) {
+        at = 0;
+        while (at < count && QString::compare((parent ? parent->child(at) : t->topLevelItem(at))->text(0), it->text(0), Qt::CaseInsensitive) <= 0) ++at;
+      } else if (ins->hInsertAfter != TVI_LAST && ins->hInsertAfter) {
+        QTreeWidgetItem* after = Item(ins->hInsertAfter);
+        at = (parent ? parent->indexOfChild(after) : t->indexOfTopLevelItem(after)) + 1;
+        if (at <= 0) at = count;
+      }
+      quiet(true);
+      if (parent) parent->insertChild(at, it);
+      else t->insertTopLevelItem(at, it);
+      quiet(false);
+      return reinterpret_cast<LRESULT>(Handle(it));
+    }
+    case TVM_DELETEITEM: {
+      quiet(true);
+      if (reinterpret_cast<HTREEITEM>(lp) == TVI_ROOT || !lp) t->clear();
+      else delete Item(reinterpret_cast<HTREEITEM>(lp));
+      quiet(false);
+      return TRUE;
+    }
+    case TVM_EXPAND: {
+      QTreeWidgetItem* it = Item(reinterpret_cast<HTREEITEM>(lp));
+      if (!it) return FALSE;
+      bool open = wp == TVE_EXPAND || (wp == TVE_TOGGLE && !it->isExpanded());
+      it->setExpanded(open);
+      return TRUE;
+    }
+    case TVM_GETCOUNT: {
+      int n = 0;
+      for (QTreeWidgetItemIterator i(t); *i; ++i) ++n;
+      return n;
+    }
+    case TVM_GETNEXTITEM: {
+      QTreeWidgetItem* it = Item(reinterpret_cast<HTREEITEM>(lp));
+      switch (wp) {
+        case TVGN_ROOT: return reinterpret_cast<LRESULT>(Handle(t->topLevelItem(0)));
+        case TVGN_CARET: return reinterpret_cast<LRESULT>(Handle(t->currentItem()));
+        case TVGN_CHILD: return reinterpret_cast<LRESULT>(Handle(it ? it->child(0) : t->topLevelItem(0)));
+        case TVGN_PARENT: return reinterpret_cast<LRESULT>(Handle(it ? it->parent() : nullptr));
+        case TVGN_NEXT:
+        case TVGN_PREVIOUS: {
+          if (!it) return 0;
+          QTreeWidgetItem* p = it->parent();
+          int i = p ? p->indexOfChild(it) : t->indexOfTopLevelItem(it);
+          i += wp == TVGN_NEXT ? 1 : -1;
+          int n = p ? p->childCount() : t->topLevelItemCount();
+          if (i < 0 || i >= n) return 0;
+          return reinterpret_cast<LRESULT>(Handle(p ? p->child(i) : t->topLevelItem(i)));
+        }
+        default: return 0;
+      }
+    }
+    case TVM_SELECTITEM: t->setCurrentItem(Item(reinterpret_cast<HTREEITEM>(lp))); return TRUE;
+    case TVM_GETITEMA:
+    case TVM_SETITEMA: {
+      auto* item = reinterpret_cast<TVITEMA*>(lp);
+      QTreeWidgetItem* it = Item(item->hItem);
+      if (!it) return FALSE;
+      if (msg == TVM_SETITEMA) {
+        if (item->mask & TVIF_TEXT) it->setText(0, Q(item->pszText));
+        if (item->mask & TVIF_PARAM) it->setData(0, kData, QVariant::fromValue<qlonglong>(item->lParam));
+        if ((item->mask & TVIF_STATE) && (item->stateMask & TVIS_EXPANDED)) it->setExpanded(item->state & TVIS_EXPANDED);
+        if ((item->mask & TVIF_STATE) && (item->stateMask & TVIS_BOLD)) {
+          QFont f = it->font(0);
+          f.setBold(item->state & TVIS_BOLD);
+          it->setFont(0, f);
+        }
+        return TRUE;
+      }
+      if (item->mask & TVIF_TEXT) CopyText(it->text(0), item->pszText, item->cchTextMax);
+      if (item->mask & TVIF_PARAM) item->lParam = it->data(0, kData).value<qlonglong>();
+      if (item->mask & TVIF_STATE)
+        item->state = ((it->isExpanded() ? TVIS_EXPANDED : 0) | (it->isSelected() ? TVIS_SELECTED : 0) |
+                       (it->font(0).bold() ? TVIS_BOLD : 0)) & item->stateMask;
+      if (item->mask & TVIF_CHILDREN) item->cChildren = it->childCount() ? 1 : 0;
+      return TRUE;
+    }
+    case TVM_ENSUREVISIBLE:
+      if (QTreeWidgetItem* it = Item(reinterpret_cast<HTREEITEM>(lp))) t->scrollToItem(it);
+      return TRUE;
+    case TVM_SORTCHILDREN:
+      if (QTreeWidgetItem* it = Item(reinterpret_cast<HTREEITEM>(lp)); it && reinterpret_cast<HTREEITEM>(lp) != TVI_ROOT)
+        it->sortChildren(0, Qt::AscendingOrder);
+      else t->sortItems(0, Qt::AscendingOrder);
+      return TRUE;
+    case TVM_SETIMAGELIST: return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+// ---- tab controls
+
+QWidget* MakeTab(HWND h, const CREATESTRUCTA&, QWidget* parent, WidgetPeer** peer) {
+  auto* tabs = MakeBridged<Bridged<QTabBar>>(h, parent, peer);
+  tabs->setDrawBase(true);
+  tabs->setExpanding(false);
+  QObject::connect(tabs, &QTabBar::tabBarClicked, tabs, [h, tabs](int index) {
+    if (index < 0 || index == tabs->currentIndex()) return;
+    NMHDR nm{};
+    // An answer of TRUE to TCN_SELCHANGING keeps the current tab.
+    if (SendNotify(h, &nm, TCN_SELCHANGING)) {
+      tabs->setProperty("qnRefused", index);
+      return;
+    }
+    tabs->setProperty("qnRefused", -1);
+  });
+  QObject::connect(tabs, &QTabBar::currentChanged, tabs, [h, tabs](int index) {
+    if (tabs->property("qnQuiet").toBool()) return;
+    QVariant refused = tabs->property("qnRefused");
+    if (refused.isValid() && refused.toInt() == index) {
+      tabs->setProperty("qnRefused", -1);
+      QSignalBlocker block(tabs);
+      tabs->setCurrentIndex(tabs->property("qnLast").toInt());
+      return;
+    }
+    tabs->setProperty("qnLast", index);
+    NMHDR nm{};
+    SendNotify(h, &nm, TCN_SELCHANGE);
+  });
+  return tabs;
+}
+
+LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* tabs = WidgetOf<QTabBar>(h);
+  if (!tabs) return LayerDefault(h, msg, wp, lp);
+  int index = static_cast<int>(static_cast<intptr_t>(wp));
+  auto quiet = [tabs](bool on) { tabs->setProperty("qnQuiet", on); };
+  switch (msg) {
+    case TCM_INSERTITEMA: {
+      auto* item = reinterpret_cast<const TCITEM*>(lp);
+      quiet(true);
+      int at = tabs->insertTab(std::clamp(index, 0, tabs->count()), (item->mask & TCIF_TEXT) ? Q(item->pszText) : QString());
+      if (item->mask & TCIF_PARAM) tabs->setTabData(at, QVariant::fromValue<qlonglong>(item->lParam));
+      tabs->setProperty("qnLast", tabs->currentIndex());
+      quiet(false);
+      return at;
+    }
+    case TCM_DELETEITEM:
+      if (index < 0 || index >= tabs->count()) return FALSE;
+      quiet(true);
+      tabs->removeTab(index);
+      quiet(false);
+      return TRUE;
+    case TCM_DELETEALLITEMS:
+      quiet(true);
+      while (tabs->count()) tabs->removeTab(0);
+      quiet(false);
+      return TRUE;
+    case TCM_GETITEMCOUNT: return tabs->count();
+    case TCM_GETCURSEL: return tabs->currentIndex();
+    case TCM_SETCURSEL: {
+      if (index < 0 || index >= tabs->count()) return -1;
+      int old = tabs->currentIndex();
+      quiet(true);
+      tabs->setCurrentIndex(index);
+      tabs->setProperty("qnLast", index);
+      quiet(false);
+      return old;
+    }
+    case TCM_GETITEMA:
+    case TCM_SETITEMA: {
+      auto* item = reinterpret_cast<TCITEM*>(lp);
+      if (index < 0 || index >= tabs->count()) return FALSE;
+      if (msg == TCM_SETITEMA) {
+        if (item->mask & TCIF_TEXT) tabs->setTabText(index, Q(item->pszText));
+        if (item->mask & TCIF_PARAM) tabs->setTabData(index, QVariant::fromValue<qlonglong>(item->lParam));
+        return TRUE;
+      }
+      if (item->mask & TCIF_TEXT) CopyText(tabs->tabText(index), item->pszText, item->cchTextMax);
+      if (item->mask & TCIF_PARAM) item->lParam = tabs->tabData(index).value<qlonglong>();
+      return TRUE;
+    }
+    case TCM_GETITEMRECT: {
+      if (index < 0 || index >= tabs->count() || !lp) return FALSE;
+      QRect r = tabs->tabRect(index);
+      *reinterpret_cast<RECT*>(lp) = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+      return TRUE;
+    }
+    case TCM_ADJUSTRECT: {
+      auto* r = reinterpret_cast<RECT*>(lp);
+      int strip = tabs->sizeHint().height();
+      if (wp) r->top -= strip;
+      else r->top += strip;
+      return 0;
+    }
+    case TCM_SETIMAGELIST: return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+// ---- up-down buttons
+
+struct SpinState {
+  int lower = 100, upper = 0, pos = 0;  // the classic default range runs backwards
+  HWND buddy = nullptr;
+};
+
+class Spin : public Bridged<QWidget> {
+ public:
+  using Bridged::Bridged;
+  SpinState s;
+};
+
+Spin* SpinOf(HWND h) { return dynamic_cast<Spin*>(PeerOf(h) ? PeerOf(h)->widget.data() : nullptr); }
+
+void SpinBuddyShow(HWND h, Spin* spin) {
+  if (spin->s.buddy && (StyleOf(h) & UDS_SETBUDDYINT)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", spin->s.pos);
+    ::SetWindowTextA(spin->s.buddy, text);
+  }
+}
+
+void SpinStep(HWND h, int direction) {
+  Spin* spin = SpinOf(h);
+  if (!spin) return;
+  SpinState& s = spin->s;
+  if (s.buddy && (StyleOf(h) & UDS_SETBUDDYINT)) {
+    // The buddy's text is the position the user may have typed.
+    char text[32] = {};
+    ::GetWindowTextA(s.buddy, text, sizeof text);
+    if (*text) s.pos = std::atoi(text);
+  }
+  int delta = s.lower <= s.upper ? direction : -direction;
+  NMUPDOWN nm{};
+  nm.iPos = s.pos;
+  nm.iDelta = delta;
+  if (SendNotify(h, &nm.hdr, UDN_DELTAPOS)) return;  // refused
+  int lo = std::min(s.lower, s.upper), hi = std::max(s.lower, s.upper);
+  int next = s.pos + nm.iDelta;
+  if (next < lo || next > hi) next = (StyleOf(h) & UDS_WRAP) ? (next < lo ? hi : lo) : std::clamp(next, lo, hi);
+  s.pos = next;
+  SpinBuddyShow(h, spin);
+  UINT scroll = (StyleOf(h) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
+  ::SendMessage(::GetParent(h), scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s.pos)), reinterpret_cast<LPARAM>(h));
+}
+
+QWidget* MakeSpin(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  auto* spin = MakeBridged<Spin>(h, parent, peer);
+  auto* layout = (cs.style & UDS_HORZ) ? static_cast<QBoxLayout*>(new QHBoxLayout(spin)) : new QVBoxLayout(spin);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* up = new QToolButton(spin);
+  auto* down = new QToolButton(spin);
+  up->setArrowType((cs.style & UDS_HORZ) ? Qt::RightArrow : Qt::UpArrow);
+  down->setArrowType((cs.style & UDS_HORZ) ? Qt::LeftArrow : Qt::DownArrow);
+  up->setObjectName("up");
+  down->setObjectName("down");
+  up->setAutoRepeat(true);
+  down->setAutoRepeat(true);
+  layout->addWidget((cs.style & UDS_HORZ) ? down : up);
+  layout->addWidget((cs.style & UDS_HORZ) ? up : down);
+  QObject::connect(up, &QToolButton::clicked, spin, [h] { SpinStep(h, 1); });
+  QObject::connect(down, &QToolButton::clicked, spin, [h] { SpinStep(h, -1); });
+  if (cs.style & UDS_AUTOBUDDY) spin->s.buddy = ::GetWindow(h, GW_HWNDPREV);
+  return spin;
+}
+
+LRESULT SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Spin* spin = SpinOf(h);
+  if (!spin) return LayerDefault(h, msg, wp, lp);
+  SpinState& s = spin->s;
+  switch (msg) {
+    case WM_CREATE:
+      // The previous sibling exists only once this window is linked in.
+      if (StyleOf(h) & UDS_AUTOBUDDY) s.buddy = ::GetWindow(h, GW_HWNDPREV);
+      return LayerDefault(h, msg, wp, lp);
+    case UDM_SETRANGE:
+      s.upper = static_cast<SHORT>(LOWORD(lp));
+      s.lower = static_cast<SHORT>(HIWORD(lp));
+      return 0;
+    case UDM_GETRANGE: return MAKELONG(static_cast<WORD>(s.upper), static_cast<WORD>(s.lower));
+    case UDM_SETRANGE32:
+      s.lower = static_cast<int>(wp);
+      s.upper = static_cast<int>(lp);
+      return 0;
+    case UDM_GETRANGE32:
+      if (wp) *reinterpret_cast<int*>(wp) = s.lower;
+      if (lp) *reinterpret_cast<int*>(lp) = s.upper;
+      return 0;
+    case UDM_SETPOS:
+    case UDM_SETPOS32: {
+      int old = s.pos;
+      int value = msg == UDM_SETPOS ? static_cast<SHORT>(LOWORD(lp)) : static_cast<int>(lp);
+      s.pos = std::clamp(value, std::min(s.lower, s.upper), std::max(s.lower, s.upper));
+      SpinBuddyShow(h, spin);
+      return old;
+    }
+    case UDM_GETPOS:
+    case UDM_GETPOS32: return s.pos;
+    case UDM_SETBUDDY: return reinterpret_cast<LRESULT>(std::exchange(s.buddy, reinterpret_cast<HWND>(wp)));
+    case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(s.buddy);
+    case WM_KEYDOWN:
+      if (wp == VK_UP || wp == VK_RIGHT) SpinStep(h, 1);
+      else if (wp == VK_DOWN || wp == VK_LEFT) SpinStep(h, -1);
+      return 0;
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+// ---- track bars and progress bars
+
+QWidget* MakeSlider(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  auto* s = MakeBridged<Bridged<QSlider>>(h, parent, peer);
+  bool vertical = cs.style & TBS_VERT;
+  s->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+  s->setRange(0, 100);
+  s->setTickPosition((cs.style & TBS_NOTICKS) ? QSlider::NoTicks : QSlider::TicksBelow);
+  ForwardScrolling(h, s, vertical);
+  QObject::connect(s, &QAbstractSlider::sliderReleased, s, [h, vertical] {
+    ::SendMessage(::GetParent(h), vertical ? WM_VSCROLL : WM_HSCROLL, TB_ENDTRACK, reinterpret_cast<LPARAM>(h));
+  });
+  return s;
+}
+
+LRESULT SliderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* s = WidgetOf<QSlider>(h);
+  if (!s) return LayerDefault(h, msg, wp, lp);
+  QSignalBlocker block(s);
+  switch (msg) {
+    case TBM_GETPOS: return s->value();
+    case TBM_SETPOS: s->setValue(static_cast<int>(lp)); return 0;
+    case TBM_SETRANGE: s->setRange(static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))); return 0;
+    case TBM_SETRANGEMIN: s->setMinimum(static_cast<int>(lp)); return 0;
+    case TBM_SETRANGEMAX: s->setMaximum(static_cast<int>(lp)); return 0;
+    case TBM_GETRANGEMIN: return s->minimum();
+    case TBM_GETRANGEMAX: return s->maximum();
+    case TBM_SETTICFREQ: s->setTickInterval(static_cast<int>(wp)); return 0;
+    case TBM_SETPAGESIZE: {
+      int old = s->pageStep();
+      s->setPageStep(static_cast<int>(lp));
+      return old;
+    }
+    case TBM_SETLINESIZE: s->setSingleStep(static_cast<int>(lp)); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+QWidget* MakeProgress(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  auto* p = MakeBridged<Bridged<QProgressBar>>(h, parent, peer);
+  p->setOrientation((cs.style & PBS_VERTICAL) ? Qt::Vertical : Qt::Horizontal);
+  p->setRange(0, 100);
+  p->setValue(0);
+  p->setTextVisible(false);
+  p->setProperty("qnStep", 10);
+  return p;
+}
+
+LRESULT ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* p = WidgetOf<QProgressBar>(h);
+  if (!p) return LayerDefault(h, msg, wp, lp);
+  int old = p->value();
+  switch (msg) {
+    case PBM_SETRANGE: p->setRange(LOWORD(lp), HIWORD(lp)); return MAKELONG(static_cast<WORD>(p->minimum()), static_cast<WORD>(p->maximum()));
+    case PBM_SETRANGE32: p->setRange(static_cast<int>(wp), static_cast<int>(lp)); return 0;
+    case PBM_SETPOS: p->setValue(std::clamp(static_cast<int>(wp), p->minimum(), p->maximum())); return old;
+    case PBM_DELTAPOS: p->setValue(std::clamp(old + static_cast<int>(wp), p->minimum(), p->maximum())); return old;
+    case PBM_SETSTEP: {
+      int before = p->property("qnStep").toInt();
+      p->setProperty("qnStep", static_cast<int>(wp));
+      return before;
+    }
+    case PBM_STEPIT: {
+      int next = old + p->property("qnStep").toInt();
+      // Stepping past the end starts again at the beginning.
+      if (next > p->maximum()) next = p->minimum() + (next - p->maximum());
+      p->setValue(next);
+      return old;
+    }
+    case PBM_GETPOS: return old;
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+// ---- date-time pickers
+
+QDateTime FromSystemTime(const SYSTEMTIME& st) {
+  return QDateTime(QDate(st.wYear, st.wMonth, st.wDay), QTime(st.wHour, st.wMinute, st.wSecond, st.wMilliseconds));
+}
+
+SYSTEMTIME ToSystemTime(const QDateTime& t) {
+  QDate d = t.date();
+  QTime c = t.time();
+  return SYSTEMTIME{static_cast<WORD>(d.year()), static_cast<WORD>(d.month()), static_cast<WORD>(d.dayOfWeek() % 7),
+                    static_cast<WORD>(d.day()), static_cast<WORD>(c.hour()), static_cast<WORD>(c.minute()),
+                    static_cast<WORD>(c.second()), static_cast<WORD>(c.msec())};
+}
+
+QWidget* MakeDateTime(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  auto* e = MakeBridged<Bridged<QDateTimeEdit>>(h, parent, peer);
+  DWORD style = static_cast<DWORD>(cs.style);
+  bool time = (style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
+  e->setDisplayFormat(time ? "HH:mm:ss" : (style & DTS_LONGDATEFORMAT) ? "yyyy'年'M'月'd'日'" : "yyyy/MM/dd");
+  e->setCalendarPopup(!time && !(style & DTS_UPDOWN));
+  e->setDateTime(QDateTime::currentDateTime());
+  QObject::connect(e, &QDateTimeEdit::dateTimeChanged, e, [h, e](const QDateTime& t) {
+    if (e->property("qnQuiet").toBool()) return;
+    NMDATETIMECHANGE nm{};
+    nm.dwFlags = GDT_VALID;
+    nm.st = ToSystemTime(t);
+    SendNotify(h, &nm.nmhdr, DTN_DATETIMECHANGE);
+  });
+  return e;
+}
+
+LRESULT DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* e = WidgetOf<QDateTimeEdit>(h);
+  if (!e) return LayerDefault(h, msg, wp, lp);
+  switch (msg) {
+    case DTM_GETSYSTEMTIME:
+      if (lp) *reinterpret_cast<SYSTEMTIME*>(lp) = ToSystemTime(e->dateTime());
+      return GDT_VALID;
+    case DTM_SETSYSTEMTIME: {
+      if (!lp || wp != GDT_VALID) return FALSE;
+      QDateTime t = FromSystemTime(*reinterpret_cast<const SYSTEMTIME*>(lp));
+      if (!t.isValid()) return FALSE;
+      e->setProperty("qnQuiet", true);
+      e->setDateTime(t);
+      e->setProperty("qnQuiet", false);
+      return TRUE;
+    }
+    case DTM_SETFORMATA: {
+      // The picker's format letters are Qt's: d M y H h m s, quoted text.
+      QString f = Q(reinterpret_cast<const char*>(lp));
+      f.replace("tt", "AP");
+      e->setDisplayFormat(f);
+      return TRUE;
+    }
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+}  // namespace
+
+void RegisterCommonControls() {
+  RegisterLayerClass("SysListView32", &ListViewProc, &MakeListView);
+  RegisterLayerClass("SysTreeView32", &TreeViewProc, &MakeTreeView);
+  RegisterLayerClass("SysTabControl32", &TabProc, &MakeTab);
+  RegisterLayerClass("msctls_updown32", &SpinProc, &MakeSpin);
+  RegisterLayerClass("msctls_trackbar32", &SliderProc, &MakeSlider);
+  RegisterLayerClass("msctls_progress32", &ProgressProc, &MakeProgress);
+  RegisterLayerClass("SysDateTimePick32", &DateTimeProc, &MakeDateTime);
+}
 
 }  // namespace platform::mfc
+
+// ---- image lists
+
+CImageList::~CImageList() { DeleteImageList(); }
+
+BOOL CImageList::Create(int cx, int cy, UINT flags, int initial, int grow) {
+  if (m_hImageList) return FALSE;
+  m_hImageList = ImageList_Create(cx, cy, flags, initial, grow);
+  return m_hImageList != nullptr;
+}
+
+BOOL CImageList::Create(UINT bitmapId, int cx, int grow, COLORREF mask) {
+  CBitmap bitmap;
+  if (!bitmap.LoadBitmap(bitmapId)) return FALSE;
+  CSize size = bitmap.GetBitmapDimension();
+  if (!Create(cx, size.cy, ILC_COLOR24 | (mask != CLR_NONE ? ILC_MASK : 0), 0, grow)) return FALSE;
+  return Add(&bitmap, mask) >= 0;
+}
+
+int CImageList::Add(CBitmap* bitmap, COLORREF mask) {
+  return bitmap ? ImageList_AddMasked(m_hImageList, *bitmap, mask) : -1;
+}
+
+BOOL CImageList::DeleteImageList() {
+  if (!m_hImageList) return FALSE;
+  ImageList_Destroy(m_hImageList);
+  m_hImageList = nullptr;
+  return TRUE;
+}
+
+BOOL CImageList::Attach(HIMAGELIST list) {
+  if (m_hImageList || !list) return FALSE;
+  m_hImageList = list;
+  return TRUE;
+}
+
+HIMAGELIST CImageList::Detach() { return std::exchange(m_hImageList, nullptr); }
+
+BOOL CImageList::Draw(CDC* dc, int image, POINT at, UINT) {
+  QImage picture = platform::ImageListImage(m_hImageList, image);
+  if (picture.isNull() || !dc || !dc->Painter()) return FALSE;
+  dc->Painter()->drawImage(at.x, at.y, picture);
+  return TRUE;
+}
+
+// ---- wrappers
+
+namespace {
+BOOL MakeControl(CWnd* w, const char* cls, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return w->CWnd::Create(cls, nullptr, style, rect, parent, id);
+}
+}  // namespace
+
+BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return MakeControl(this, "SysListView32", style, rect, parent, id); }
+BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return MakeControl(this, "SysTreeView32", style, rect, parent, id); }
+BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return MakeControl(this, "SysTabControl32", style, rect, parent, id); }
+BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return MakeControl(this, "msctls_updown32", style, rect, parent, id); }
+BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return MakeControl(this, "msctls_trackbar32", style, rect, parent, id); }
+BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return MakeControl(this, "msctls_progress32", style, rect, parent, id); }
+BOOL CDateTimeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return MakeControl(this, "SysDateTimePick32", style, rect, parent, id); }
+
+int CListCtrl::InsertColumn(int col, const char* heading, int format, int width, int subItem) {
+  LVCOLUMN c{LVCF_TEXT | LVCF_FMT, format, width, const_cast<char*>(heading), 0, subItem};
+  if (width >= 0) c.mask |= LVCF_WIDTH;
+  return static_cast<int>(SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(&c)));
+}
+
+int CListCtrl::InsertItem(int item, const char* text) {
+  LVITEM i{LVIF_TEXT, item, 0, 0, 0, const_cast<char*>(text), 0, 0, 0};
+  return InsertItem(&i);
+}
+
+int CListCtrl::InsertItem(int item, const char* text, int image) {
+  LVITEM i{LVIF_TEXT | LVIF_IMAGE, item, 0, 0, 0, const_cast<char*>(text), 0, image, 0};
+  return InsertItem(&i);
+}
+
+BOOL CListCtrl::SetItemText(int item, int subItem, const char* text) {
+  LVITEM i{LVIF_TEXT, item, subItem, 0, 0, const_cast<char*>(text), 0, 0, 0};
+  return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&i)));
+}
+
+CString CListCtrl::GetItemText(int item, int subItem) const {
+  CString text;
+  LVITEM i{LVIF_TEXT, item, subItem, 0, 0, text.GetBuffer(1024), 1025, 0, 0};
+  SendMessage(LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&i));
+  text.ReleaseBuffer();
+  return text;
+}
+
+BOOL CListCtrl::SetItemData(int item, DWORD_PTR data) {
+  LVITEM i{LVIF_PARAM, item, 0, 0, 0, nullptr, 0, 0, static_cast<LPARAM>(data)};
+  return SetItem(&i);
+}
+
+DWORD_PTR CListCtrl::GetItemData(int item) const {
+  LVITEM i{LVIF_PARAM, item, 0, 0, 0, nullptr, 0, 0, 0};
+  GetItem(&i);
+  return static_cast<DWORD_PTR>(i.lParam);
+}
+
+BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
+  LVITEM i{LVIF_STATE, item, 0, state, mask, nullptr, 0, 0, 0};
+  return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&i)));
+}
+
+// Positions are 1 + the item index, so that 0 (null) ends the walk.
+POSITION CListCtrl::GetFirstSelectedItemPosition() const {
+  int first = GetNextItem(-1, LVNI_SELECTED);
+  return first < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<intptr_t>(first + 1));
+}
+
+int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
+  int item = static_cast<int>(reinterpret_cast<intptr_t>(pos)) - 1;
+  int next = GetNextItem(item, LVNI_SELECTED);
+  pos = next < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<intptr_t>(next + 1));
+  return item;
+}
+
+BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, DWORD_PTR data) {
+  return static_cast<BOOL>(SendMessage(LVM_SORTITEMS, static_cast<WPARAM>(data), reinterpret_cast<LPARAM>(compare)));
+}
+
+CImageList* CListCtrl::SetImageList(CImageList* list, int type) {
+  SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(type), reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr));
+  return nullptr;
+}
+
+BOOL CListCtrl::GetItemRect(int item, RECT* rect, UINT) const {
+  return static_cast<BOOL>(SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect)));
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const char* text, HTREEITEM parent, HTREEITEM after) {
+  TVINSERTSTRUCT ins{parent, after, TVITEMA{TVIF_TEXT, nullptr, 0, 0, const_cast<char*>(text), 0, 0, 0, 0, 0}};
+  return InsertItem(&ins);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const char* text, int image, int selectedImage, HTREEITEM parent, HTREEITEM after) {
+  TVINSERTSTRUCT ins{parent, after,
+                     TVITEMA{TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, nullptr, 0, 0, const_cast<char*>(text), 0, image,
+                             selectedImage, 0, 0}};
+  return InsertItem(&ins);
+}
+
+CString CTreeCtrl::GetItemText(HTREEITEM item) const {
+  CString text;
+  TVITEMA i{TVIF_TEXT, item, 0, 0, text.GetBuffer(1024), 1025, 0, 0, 0, 0};
+  SendMessage(TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&i));
+  text.ReleaseBuffer();
+  return text;
+}
+
+BOOL CTreeCtrl::SetItemText(HTREEITEM item, const char* text) {
+  TVITEMA i{TVIF_TEXT, item, 0, 0, const_cast<char*>(text), 0, 0, 0, 0, 0};
+  return static_cast<BOOL>(SendMessage(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&i)));
+}
+
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const {
+  TVITEMA i{TVIF_PARAM, item, 0, 0, nullptr, 0, 0, 0, 0, 0};
+  SendMessage(TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&i));
+  return static_cast<DWORD_PTR>(i.lParam);
+}
+
+BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data) {
+  TVITEMA i{TVIF_PARAM, item, 0, 0, nullptr, 0, 0, 0, 0, static_cast<LPARAM>(data)};
+  return static_cast<BOOL>(SendMessage(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&i)));
+}
+
+UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const {
+  TVITEMA i{TVIF_STATE, item, 0, mask, nullptr, 0, 0, 0, 0, 0};
+  SendMessage(TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&i));
+  return i.state;
+}
+
+BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
+  TVITEMA i{TVIF_STATE, item, state, mask, nullptr, 0, 0, 0, 0, 0};
+  return static_cast<BOOL>(SendMessage(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&i)));
+}
+
+CImageList* CTreeCtrl::SetImageList(CImageList* list, int type) {
+  SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(type), reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr));
+  return nullptr;
+}
+
+LONG CTabCtrl::InsertItem(int item, const char* text) {
+  TCITEM i{TCIF_TEXT, 0, 0, const_cast<char*>(text), 0, -1, 0};
+  return static_cast<LONG>(SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&i)));
+}
+
+LONG CTabCtrl::InsertItem(int item, const char* text, int image) {
+  TCITEM i{TCIF_TEXT | TCIF_IMAGE, 0, 0, const_cast<char*>(text), 0, image, 0};
+  return static_cast<LONG>(SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&i)));
+}
+
+CImageList* CTabCtrl::SetImageList(CImageList* list) {
+  SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr));
+  return nullptr;
+}
+
+DWORD CDateTimeCtrl::GetTime(CTime& time) const {
+  SYSTEMTIME st{};
+  DWORD r = GetTime(&st);
+  if (r == GDT_VALID) time = CTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+  return r;
+}
+
+BOOL CDateTimeCtrl::SetTime(const CTime& time) {
+  SYSTEMTIME st{static_cast<WORD>(time.GetYear()), static_cast<WORD>(time.GetMonth()), static_cast<WORD>(time.GetDayOfWeek() - 1),
+                static_cast<WORD>(time.GetDay()), static_cast<WORD>(time.GetHour()), static_cast<WORD>(time.GetMinute()),
+                static_cast<WORD>(time.GetSecond()), 0};
+  return SetTime(&st);
+}
+
+void DDX_DateTimeCtrl(CDataExchange* dx, int id, CTime& value) {
+  HWND h = dx->PrepareCtrl(id);
+  auto* ctrl = static_cast<CDateTimeCtrl*>(CWnd::FromHandle(h));
+  if (dx->m_bSaveAndValidate) ctrl->GetTime(value);
+  else ctrl->SetTime(value);
+}

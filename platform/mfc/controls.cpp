@@ -690,13 +690,12 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- scroll bars
 
-QWidget* MakeScrollBar(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
-  auto* s = MakeBridged<Bridged<QScrollBar>>(h, parent, peer);
-  bool vertical = cs.style & SBS_VERT;
-  s->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
-  s->setRange(0, 100);
+}  // namespace
+
+void ForwardScrolling(HWND h, QAbstractSlider* s, bool vertical) {
+  // The scroll-bar and track-bar codes are the same numbers.
   QObject::connect(s, &QAbstractSlider::actionTriggered, s, [h, s, vertical](int action) {
-    UINT code = SB_ENDSCROLL;
+    UINT code;
     switch (action) {
       case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
       case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
@@ -710,6 +709,16 @@ QWidget* MakeScrollBar(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetP
     ::SendMessage(::GetParent(h), vertical ? WM_VSCROLL : WM_HSCROLL,
                   MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(s->sliderPosition())), reinterpret_cast<LPARAM>(h));
   });
+}
+
+namespace {
+
+QWidget* MakeScrollBar(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  auto* s = MakeBridged<Bridged<QScrollBar>>(h, parent, peer);
+  bool vertical = cs.style & SBS_VERT;
+  s->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+  s->setRange(0, 100);
+  ForwardScrolling(h, s, vertical);
   return s;
 }
 

@@ -653,7 +653,7 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, DWORD 
 BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, int sw, int sh, DWORD rop) {
   if (!source || !source->image_) return FALSE;
   source->End();
-  QImage from = source->image_->copy(sx + source->origin_.x, sy + source->origin_.y, sw, sh);
+  QImage from = source->SourceImage().copy(sx + source->origin_.x, sy + source->origin_.y, sw, sh);
   QPainter* p = Painter();
   if (!p) return FALSE;
   switch (rop) {
@@ -787,6 +787,22 @@ CPaintDC::~CPaintDC() {
 
 CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
   if (platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(m_hWnd)) AttachImage(&peer->BackBuffer());
+}
+
+QImage CDC::SourceImage() { return image_ ? *image_ : QImage(); }
+
+QImage CClientDC::SourceImage() {
+  End();
+  platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(m_hWnd);
+  if (!peer || !peer->client) return CDC::SourceImage();
+  return peer->client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage CWindowDC::SourceImage() {
+  End();
+  platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(m_hWnd);
+  if (!peer || !peer->widget) return CDC::SourceImage();
+  return peer->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 CClientDC::~CClientDC() {

@@ -2,6 +2,8 @@
 // Helpers shared by the layer's sources.
 #include "platform/mfc/wnd.h"
 
+class QAbstractSlider;
+
 namespace platform::mfc {
 
 // The primary screen's area (a default when no screen exists).
@@ -32,6 +34,8 @@ void RegisterControlClasses();
 // message made from a Qt event, Qt's own handling afterwards.
 LRESULT LayerDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void RegisterCommonControls();
+// WM_HSCROLL/WM_VSCROLL to the parent for what the user does with a slider.
+void ForwardScrolling(HWND hwnd, QAbstractSlider* slider, bool vertical);
 void RegisterFrameClasses();
 // The first line of a string resource of the current module (a frame title, a status prompt).
 CString FirstLine(UINT id);

@@ -10,6 +10,7 @@
 #include "mfc_test_support.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/controls.h"
+#include "platform/mfc/dc.h"
 #include "platform/mfc/dialog.h"
 #include "platform/sjis.h"
 #include "test_resource.h"
@@ -165,6 +166,23 @@ TEST_F(DialogTest, ControlsNotifyTheirParent) {
   EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_SIDE_BUY), 1u);
   EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_SIDE_SELL), 0u);
   mfctest::Keep(mfctest::Picture(dlg.GetWidget()), "dialog.png");
+  // A window DC as a source copies what the dialog shows, controls included.
+  CWindowDC source(&dlg);
+  CRect r;
+  dlg.GetWindowRect(&r);
+  CBitmap copy;
+  ASSERT_TRUE(copy.CreateCompatibleBitmap(&source, r.Width(), r.Height()));
+  CDC memory;
+  memory.CreateCompatibleDC(&source);
+  memory.SelectObject(&copy);
+  memory.BitBlt(0, 0, r.Width(), r.Height(), &source, 0, 0, SRCCOPY);
+  QImage shown = mfctest::Picture(dlg.GetWidget());
+  CRect ok;
+  dlg.GetDlgItem(IDOK)->GetWindowRect(&ok);
+  dlg.ScreenToClient(&ok);
+  EXPECT_EQ(memory.GetPixel(ok.left + 3, ok.CenterPoint().y), RGB(static_cast<BYTE>(shown.pixelColor(ok.left + 3, ok.CenterPoint().y).red()),
+                                                                 static_cast<BYTE>(shown.pixelColor(ok.left + 3, ok.CenterPoint().y).green()),
+                                                                 static_cast<BYTE>(shown.pixelColor(ok.left + 3, ok.CenterPoint().y).blue())));
 }
 
 TEST_F(DialogTest, TabEscapeAndEnter) {

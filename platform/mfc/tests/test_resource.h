@@ -20,3 +20,12 @@
 #define IDR_FRAME 210
 #define IDS_FRAME_TITLE 210
 #define IDD_EMPTY 102
+#define IDD_CONTROLS 103
+#define IDC_LIST 1101
+#define IDC_TREE 1102
+#define IDC_TABS 1103
+#define IDC_COUNT 1104
+#define IDC_SPIN 1105
+#define IDC_SLIDER 1106
+#define IDC_PROGRESS 1107
+#define IDC_DATE 1108

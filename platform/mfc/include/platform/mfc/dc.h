@@ -261,6 +261,9 @@ class CDC : public CObject {
   CSize GetTextExtent(const char* text, int count) const;
   CSize GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
   BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
+  // What BitBlt copies from this DC: its image; a window's DC gives what
+  // the window shows, its child controls included.
+  virtual QImage SourceImage();
 
  protected:
   void ApplyPen(QPainter& p) const;
@@ -311,11 +314,14 @@ class CClientDC : public CDC {
  public:
   explicit CClientDC(CWnd* wnd);
   ~CClientDC() override;
+  QImage SourceImage() override;
   HWND m_hWnd;
 };
 
+// The whole window, its frame included, as a source; drawing goes to the client area.
 class CWindowDC : public CClientDC {
   DECLARE_DYNAMIC(CWindowDC)
  public:
   explicit CWindowDC(CWnd* wnd) : CClientDC(wnd) {}
+  QImage SourceImage() override;
 };

@@ -1,0 +1,268 @@
+#include "platform/mfc/clipboard.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "platform/gdi_qt.h"
+#include "platform/mfc/app.h"
+#include "platform/sjis.h"
+
+IMPLEMENT_DYNAMIC(CFileDialog, CObject)
+
+// ---- global memory
+
+namespace {
+struct Block {
+  std::vector<char> bytes;
+  int locks = 0;
+};
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes) {
+  auto* b = new Block;
+  b->bytes.assign(bytes, 0);
+  (void)flags;
+  return b;
+}
+void* GlobalLock(HGLOBAL block) {
+  if (!block) return nullptr;
+  auto* b = static_cast<Block*>(block);
+  ++b->locks;
+  return b->bytes.data();
+}
+BOOL GlobalUnlock(HGLOBAL block) {
+  if (!block) return FALSE;
+  auto* b = static_cast<Block*>(block);
+  if (b->locks > 0) --b->locks;
+  return b->locks > 0;
+}
+HGLOBAL GlobalFree(HGLOBAL block) {
+  delete static_cast<Block*>(block);
+  return nullptr;
+}
+size_t GlobalSize(HGLOBAL block) { return block ? static_cast<Block*>(block)->bytes.size() : 0; }
+
+// ---- the clipboard
+
+namespace {
+
+struct Clipboard {
+  bool open = false;
+  HWND owner = nullptr;
+  std::map<UINT, HANDLE> owned;  // what this process put or read back
+  std::map<UINT, std::string> names;
+};
+
+Clipboard& Board() {
+  static auto* board = new Clipboard;
+  return *board;
+}
+
+QClipboard* QtBoard() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr; }
+
+void Forget(UINT format) {
+  auto& owned = Board().owned;
+  auto it = owned.find(format);
+  if (it == owned.end()) return;
+  if (format == CF_BITMAP) ::DeleteObject(it->second);
+  else GlobalFree(it->second);
+  owned.erase(it);
+}
+
+QString MimeOf(UINT format) { return "application/x-qn-" + QString::fromStdString(Board().names[format]); }
+
+HGLOBAL BlockOf(const std::string& bytes, bool terminate) {
+  HGLOBAL g = GlobalAlloc(GHND, bytes.size() + (terminate ? 1 : 0));
+  std::memcpy(GlobalLock(g), bytes.data(), bytes.size());
+  GlobalUnlock(g);
+  return g;
+}
+
+}  // namespace
+
+BOOL OpenClipboard(HWND owner) {
+  Clipboard& c = Board();
+  if (c.open) return FALSE;
+  c.open = true;
+  c.owner = owner;
+  return TRUE;
+}
+
+BOOL CloseClipboard() {
+  if (!Board().open) return FALSE;
+  Board().open = false;
+  return TRUE;
+}
+
+BOOL EmptyClipboard() {
+  if (!Board().open) return FALSE;
+  for (UINT f : {CF_TEXT, CF_BITMAP}) Forget(f);
+  std::vector<UINT> all;
+  for (auto& [f, h] : Board().owned) all.push_back(f);
+  for (UINT f : all) Forget(f);
+  if (QClipboard* q = QtBoard()) q->clear();
+  return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data) {
+  if (!Board().open || !data) return nullptr;
+  QClipboard* q = QtBoard();
+  if (!q) return nullptr;
+  Forget(format);
+  auto* mime = new QMimeData;
+  // The other formats already there stay.
+  if (const QMimeData* now = q->mimeData()) {
+    for (const QString& f : now->formats())
+      if (f.startsWith("application/x-qn-")) mime->setData(f, now->data(f));
+    if (now->hasText()) mime->setText(now->text());
+    if (now->hasImage()) mime->setImageData(now->imageData());
+  }
+  if (format == CF_TEXT) {
+    std::string text(static_cast<const char*>(GlobalLock(data)), strnlen(static_cast<const char*>(GlobalLock(data)), GlobalSize(data)));
+    GlobalUnlock(data);
+    GlobalUnlock(data);
+    mime->setText(platform::FromSjis(text));
+  } else if (format == CF_BITMAP) {
+    QImage image = platform::BitmapImage(static_cast<HBITMAP>(data));
+    if (image.isNull()) {
+      delete mime;
+      return nullptr;
+    }
+    mime->setImageData(image);
+  } else {
+    std::string bytes(static_cast<const char*>(GlobalLock(data)), GlobalSize(data));
+    GlobalUnlock(data);
+    mime->setData(MimeOf(format), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  }
+  q->setMimeData(mime);
+  Board().owned[format] = data;
+  return data;
+}
+
+HANDLE GetClipboardData(UINT format) {
+  QClipboard* q = QtBoard();
+  if (!Board().open || !q) return nullptr;
+  const QMimeData* mime = q->mimeData();
+  if (!mime) return nullptr;
+  HANDLE made = nullptr;
+  if (format == CF_TEXT && mime->hasText()) {
+    made = BlockOf(platform::ToSjis(mime->text()), true);
+  } else if (format == CF_BITMAP && mime->hasImage()) {
+    QImage image = qvariant_cast<QImage>(mime->imageData()).convertToFormat(QImage::Format_RGB32);
+    HBITMAP b = platform::CreateSurfaceBitmap(image.width(), image.height());
+    QImage surface = platform::BitmapSurface(b);
+    for (int y = 0; y < image.height(); ++y)
+      std::memcpy(surface.scanLine(y), image.constScanLine(y), static_cast<size_t>(image.width()) * 4);
+    made = b;
+  } else if (Board().names.count(format) && mime->hasFormat(MimeOf(format))) {
+    QByteArray bytes = mime->data(MimeOf(format));
+    made = BlockOf(std::string(bytes.constData(), static_cast<size_t>(bytes.size())), false);
+  }
+  if (!made) return nullptr;
+  // Read-back copies belong to the clipboard, as the data it hands out does.
+  auto it = Board().owned.find(format);
+  if (it != Board().owned.end() && it->second != made) {
+    if (format == CF_BITMAP) ::DeleteObject(it->second);
+    else GlobalFree(it->second);
+  }
+  Board().owned[format] = made;
+  return made;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) {
+  QClipboard* q = QtBoard();
+  const QMimeData* mime = q ? q->mimeData() : nullptr;
+  if (!mime) return FALSE;
+  if (format == CF_TEXT || format == CF_UNICODETEXT) return mime->hasText();
+  if (format == CF_BITMAP || format == CF_DIB) return mime->hasImage();
+  return Board().names.count(format) && mime->hasFormat(MimeOf(format));
+}
+
+UINT RegisterClipboardFormatA(const char* name) {
+  // Clipboard formats share the numbers of registered window messages.
+  UINT id = ::RegisterWindowMessageA(name);
+  if (id) Board().names[id] = name;
+  return id;
+}
+
+// ---- file dialogs
+
+CFileDialog::CFileDialog(BOOL open, const char* defaultExt, const char* fileName, DWORD flags, const char* filter,
+                         CWnd* parent)
+    : m_bOpenFileDialog(open), m_strDefExt(defaultExt), m_strFileName(fileName), m_strFilter(filter),
+      m_dwFlags(flags), m_pParentWnd(parent) {}
+
+INT_PTR CFileDialog::DoModal() {
+  m_paths.clear();
+  platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::FileDialog, m_pParentWnd, nullptr, {0, 0}, this};
+  if (std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop)) return *answer == IDOK && !m_paths.empty() ? IDOK : IDCANCEL;
+  // "Text (*.txt)|*.txt||" becomes Qt's "Text (*.txt);;...".
+  QStringList filters;
+  QStringList parts = platform::FromSjis(m_strFilter.str()).split('|');
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    if (!parts[i].isEmpty()) filters << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+  QString start = platform::FromSjis(m_strInitialDir.str());
+  if (!m_strFileName.IsEmpty()) start = start.isEmpty() ? platform::FromSjis(m_strFileName.str()) : start + "/" + platform::FromSjis(m_strFileName.str());
+  QWidget* parent = m_pParentWnd ? m_pParentWnd->GetWidget() : nullptr;
+  QString caption = platform::FromSjis(m_strTitle.str());
+  QStringList chosen;
+  if (m_bOpenFileDialog && (m_dwFlags & OFN_ALLOWMULTISELECT))
+    chosen = QFileDialog::getOpenFileNames(parent, caption, start, filters.join(";;"));
+  else if (m_bOpenFileDialog)
+    chosen << QFileDialog::getOpenFileName(parent, caption, start, filters.join(";;"));
+  else
+    chosen << QFileDialog::getSaveFileName(parent, caption, start, filters.join(";;"));
+  for (const QString& path : chosen)
+    if (!path.isEmpty()) m_paths.push_back(CString(platform::ToSjis(path)));
+  return m_paths.empty() ? IDCANCEL : IDOK;
+}
+
+CString CFileDialog::GetPathName() const {
+  CString path = m_paths.empty() ? CString() : m_paths.front();
+  // A save dialog adds the default extension to a name without one.
+  if (!m_bOpenFileDialog && !path.IsEmpty() && !m_strDefExt.IsEmpty() && GetFileExt().IsEmpty())
+    path += "." + m_strDefExt;
+  return path;
+}
+
+CString CFileDialog::GetFileName() const {
+  CString path = m_paths.empty() ? CString() : m_paths.front();
+  int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+  return path.Mid(cut + 1);
+}
+
+CString CFileDialog::GetFileExt() const {
+  CString name = GetFileName();
+  int dot = name.ReverseFind('.');
+  return dot < 0 ? CString() : name.Mid(dot + 1);
+}
+
+CString CFileDialog::GetFileTitle() const {
+  CString name = GetFileName();
+  int dot = name.ReverseFind('.');
+  return dot < 0 ? name : name.Left(dot);
+}
+
+CString CFileDialog::GetFolderPath() const {
+  CString path = m_paths.empty() ? CString() : m_paths.front();
+  int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+  return cut < 0 ? CString() : path.Left(cut);
+}
+
+POSITION CFileDialog::GetStartPosition() const {
+  return m_paths.empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<intptr_t>(1));
+}
+
+CString CFileDialog::GetNextPathName(POSITION& pos) const {
+  size_t i = static_cast<size_t>(reinterpret_cast<intptr_t>(pos)) - 1;
+  CString path = i < m_paths.size() ? m_paths[i] : CString();
+  pos = i + 1 < m_paths.size() ? reinterpret_cast<POSITION>(static_cast<intptr_t>(i + 2)) : nullptr;
+  return path;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The clipboard and common file dialogs.
+//
+// Clipboard: CF_TEXT (Shift-JIS text in global memory), CF_BITMAP (an
+// HBITMAP of platform/gdi; the clipboard takes it over) and formats
+// registered by name go to Qt's clipboard (text, image, and
+// "application/x-qn-<name>" bytes). Open, empty, set, close as the classic
+// calls; a format is read back with GetClipboardData.
+//
+// CFileDialog::DoModal asks the modal hook (app.h) with the dialog; the
+// hook sets the chosen path (SetPathName) and answers IDOK or IDCANCEL.
+// Without a hook a Qt file dialog runs.
+#include <vector>
+
+#include "platform/mfc/wnd.h"
+
+using HGLOBAL = void*;
+using HANDLE = void*;
+constexpr UINT GMEM_MOVEABLE = 0x0002, GMEM_ZEROINIT = 0x0040, GHND = 0x0042;
+// Global memory blocks for clipboard data.
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
+void* GlobalLock(HGLOBAL block);
+BOOL GlobalUnlock(HGLOBAL block);
+HGLOBAL GlobalFree(HGLOBAL block);  // null on success
+size_t GlobalSize(HGLOBAL block);
+
+constexpr UINT CF_TEXT = 1, CF_BITMAP = 2, CF_DIB = 8, CF_UNICODETEXT = 13, CF_ENHMETAFILE = 14;
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+// The clipboard owns the data afterwards; null on failure.
+HANDLE SetClipboardData(UINT format, HANDLE data);
+// Valid until the clipboard changes; null when the format is not there.
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+UINT RegisterClipboardFormatA(const char* name);
+
+constexpr DWORD OFN_READONLY = 0x1, OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4, OFN_NOCHANGEDIR = 0x8,
+                OFN_ALLOWMULTISELECT = 0x200, OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000,
+                OFN_EXPLORER = 0x80000;
+
+class CFileDialog : public CObject {
+  DECLARE_DYNAMIC(CFileDialog)
+ public:
+  // filter: "Text (*.txt)|*.txt|All (*.*)|*.*||"
+  explicit CFileDialog(BOOL open, const char* defaultExt = nullptr, const char* fileName = nullptr,
+                       DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* filter = nullptr,
+                       CWnd* parent = nullptr);
+  virtual INT_PTR DoModal();
+  CString GetPathName() const;
+  CString GetFileName() const;
+  CString GetFileExt() const;
+  CString GetFileTitle() const;
+  CString GetFolderPath() const;
+  POSITION GetStartPosition() const;
+  CString GetNextPathName(POSITION& pos) const;
+  // What the user chose (the hook sets it; several paths when multi-select).
+  void SetPathName(const char* path) { m_paths = {CString(path)}; }
+  void SetPathNames(std::vector<CString> paths) { m_paths = std::move(paths); }
+
+  BOOL m_bOpenFileDialog;
+  CString m_strDefExt;
+  CString m_strFileName;  // the initial name
+  CString m_strFilter;
+  CString m_strInitialDir;
+  CString m_strTitle;
+  DWORD m_dwFlags;
+  CWnd* m_pParentWnd;
+  int m_nFilterIndex = 1;
+
+ private:
+  std::vector<CString> m_paths;
+};

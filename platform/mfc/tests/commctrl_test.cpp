@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QSlider>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "mfc_test_support.h"
+#include "platform/mfc/clipboard.h"
+#include "platform/mfc/commctrl.h"
+#include "platform/mfc/dialog.h"
+#include "platform/sjis.h"
+#include "test_resource.h"
+
+namespace {
+
+class ControlsDialog : public CDialog {
+ public:
+  ControlsDialog() : CDialog(IDD_CONTROLS) {}
+  CListCtrl list;
+  CTreeCtrl tree;
+  CTabCtrl tabs;
+  CSpinButtonCtrl spin;
+  CSliderCtrl slider;
+  CProgressCtrl progress;
+  CDateTimeCtrl date;
+  std::vector<std::string> events;
+  bool paintRowOneRed = false;
+  int lastScroll = -1;
+
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, IDC_LIST, list);
+    DDX_Control(dx, IDC_TREE, tree);
+    DDX_Control(dx, IDC_TABS, tabs);
+    DDX_Control(dx, IDC_SPIN, spin);
+    DDX_Control(dx, IDC_SLIDER, slider);
+    DDX_Control(dx, IDC_PROGRESS, progress);
+    DDX_Control(dx, IDC_DATE, date);
+  }
+
+ protected:
+  void OnItemChanged(NMHDR* nm, LRESULT*) {
+    auto* lv = reinterpret_cast<NMLISTVIEW*>(nm);
+    events.push_back("item " + std::to_string(lv->iItem) + ((lv->uNewState & LVIS_SELECTED) ? " selected" : " unselected"));
+  }
+  void OnCustomDraw(NMHDR* nm, LRESULT* result) {
+    auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(nm);
+    if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+      *result = paintRowOneRed ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+      return;
+    }
+    if (cd->nmcd.dwItemSpec == 1) cd->clrTextBk = RGB(255, 0, 0);
+    *result = CDRF_DODEFAULT;
+  }
+  void OnTreeSelChanged(NMHDR* nm, LRESULT*) {
+    auto* tv = reinterpret_cast<NMTREEVIEW*>(nm);
+    events.push_back("tree " + std::to_string(tv->itemNew.lParam));
+  }
+  void OnTabChanged(NMHDR*, LRESULT*) { events.push_back("tab " + std::to_string(tabs.GetCurSel())); }
+  void OnDelta(NMHDR* nm, LRESULT* result) {
+    auto* ud = reinterpret_cast<NMUPDOWN*>(nm);
+    events.push_back("spin " + std::to_string(ud->iPos) + " " + std::to_string(ud->iDelta));
+    *result = 0;
+  }
+  void OnDateChanged(NMHDR*, LRESULT*) { events.push_back("date"); }
+  void OnHScroll(UINT code, UINT, CScrollBar* bar) {
+    if (bar && bar->m_hWnd == slider.m_hWnd) lastScroll = static_cast<int>(code);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ControlsDialog, CDialog)
+  ON_NOTIFY(LVN_ITEMCHANGED, IDC_LIST, OnItemChanged)
+  ON_NOTIFY(NM_CUSTOMDRAW, IDC_LIST, OnCustomDraw)
+  ON_NOTIFY(TVN_SELCHANGED, IDC_TREE, OnTreeSelChanged)
+  ON_NOTIFY(TCN_SELCHANGE, IDC_TABS, OnTabChanged)
+  ON_NOTIFY(UDN_DELTAPOS, IDC_SPIN, OnDelta)
+  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_DATE, OnDateChanged)
+  ON_WM_HSCROLL()
+END_MESSAGE_MAP()
+
+int CALLBACK_ByData(LPARAM a, LPARAM b, LPARAM descending) { return descending ? static_cast<int>(b - a) : static_cast<int>(a - b); }
+
+class CommonControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxWinInit();
+    scope_ = std::make_unique<AfxResourceModule>("mfc_tests", 0);
+    ASSERT_TRUE(dlg_.Create(IDD_CONTROLS));
+    dlg_.ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook({});
+    scope_.reset();
+  }
+  std::unique_ptr<AfxResourceModule> scope_;
+  ControlsDialog dlg_;
+};
+
+TEST_F(CommonControlsTest, ListViewReportColumnsItemsSortingAndNotifications) {
+  CListCtrl& list = dlg_.list;
+  list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+  EXPECT_EQ(list.InsertColumn(0, "Symbol", LVCFMT_LEFT, 80), 0);
+  EXPECT_EQ(list.InsertColumn(1, "Price", LVCFMT_RIGHT, 60), 1);
+  EXPECT_EQ(list.GetColumnWidth(1), 60);
+  const char* symbols[] = {"USDJPY", "EURJPY", "\x95\x5C"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(list.InsertItem(i, symbols[i]), i);
+    list.SetItemText(i, 1, std::to_string(100 + i).c_str());
+    list.SetItemData(i, static_cast<DWORD_PTR>(10 * (i + 1)));
+  }
+  EXPECT_EQ(list.GetItemCount(), 3);
+  EXPECT_EQ(list.GetItemText(2, 0), "\x95\x5C");
+  EXPECT_EQ(list.GetItemText(1, 1), "101");
+  EXPECT_EQ(list.GetItemData(1), 20u);
+  EXPECT_TRUE(dlg_.events.empty()) << "the program's changes send no LVN_ITEMCHANGED";
+  list.SetCheck(1, TRUE);
+  EXPECT_TRUE(list.GetCheck(1));
+  EXPECT_FALSE(list.GetCheck(0));
+  list.SortItems(&CALLBACK_ByData, 1);
+  EXPECT_EQ(list.GetItemText(0, 0), "\x95\x5C") << "sorted by item data, descending";
+  EXPECT_EQ(list.GetItemData(2), 10u);
+  list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(list.GetSelectedCount(), 1u);
+  POSITION pos = list.GetFirstSelectedItemPosition();
+  EXPECT_EQ(list.GetNextSelectedItem(pos), 1);
+  EXPECT_EQ(pos, nullptr);
+  // A click selects as the user does: LVN_ITEMCHANGED reaches the parent.
+  auto* widget = qobject_cast<QTreeWidget*>(list.GetWidget());
+  QRect row = widget->visualItemRect(widget->topLevelItem(2));
+  QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, row.center() + QPoint(20, 0));
+  ASSERT_FALSE(dlg_.events.empty());
+  EXPECT_NE(std::find(dlg_.events.begin(), dlg_.events.end(), "item 2 selected"), dlg_.events.end());
+  list.DeleteItem(0);
+  EXPECT_EQ(list.GetItemCount(), 2);
+  // Custom draw: the parent's colour for row 1 is painted.
+  list.DeleteAllItems();
+  for (int i = 0; i < 3; ++i) list.InsertItem(i, symbols[i]);
+  list.SetItemState(-1, 0, LVIS_SELECTED);
+  dlg_.paintRowOneRed = true;
+  QImage picture = mfctest::Picture(widget);
+  QRect second = widget->visualItemRect(widget->topLevelItem(1)).translated(widget->viewport()->pos());
+  EXPECT_EQ(picture.pixelColor(second.left() + 70, second.center().y()), QColor(255, 0, 0));
+  QRect first = widget->visualItemRect(widget->topLevelItem(0)).translated(widget->viewport()->pos());
+  EXPECT_NE(picture.pixelColor(first.left() + 70, first.center().y()), QColor(255, 0, 0));
+}
+
+TEST_F(CommonControlsTest, TreeTabsSpinSliderProgressAndDate) {
+  CTreeCtrl& tree = dlg_.tree;
+  HTREEITEM fx = tree.InsertItem("FX");
+  HTREEITEM usd = tree.InsertItem("USDJPY", fx);
+  HTREEITEM eur = tree.InsertItem("EURJPY", fx);
+  tree.SetItemData(eur, 7);
+  EXPECT_EQ(tree.GetRootItem(), fx);
+  EXPECT_EQ(tree.GetChildItem(fx), usd);
+  EXPECT_EQ(tree.GetNextSiblingItem(usd), eur);
+  EXPECT_EQ(tree.GetParentItem(eur), fx);
+  EXPECT_EQ(tree.GetItemText(eur), "EURJPY");
+  EXPECT_EQ(tree.GetCount(), 3u);
+  tree.Expand(fx, TVE_EXPAND);
+  EXPECT_EQ(tree.GetItemState(fx, TVIS_EXPANDED), TVIS_EXPANDED);
+  tree.SelectItem(eur);
+  EXPECT_EQ(tree.GetSelectedItem(), eur);
+  EXPECT_EQ(dlg_.events.back(), "tree 7");
+
+  CTabCtrl& tabs = dlg_.tabs;
+  tabs.InsertItem(0, "Chart");
+  tabs.InsertItem(1, "Board");
+  EXPECT_EQ(tabs.GetItemCount(), 2);
+  tabs.SetCurSel(0);
+  size_t before = dlg_.events.size();
+  auto* bar = qobject_cast<QTabBar*>(tabs.GetWidget());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  ASSERT_GT(dlg_.events.size(), before);
+  EXPECT_EQ(dlg_.events.back(), "tab 1");
+
+  CSpinButtonCtrl& spin = dlg_.spin;
+  spin.SetRange32(0, 10);
+  spin.SetPos(3);
+  CString text;
+  dlg_.GetDlgItemText(IDC_COUNT, text);
+  EXPECT_EQ(text, "3") << "the buddy shows the position";
+  QTest::mouseClick(spin.GetWidget()->findChild<QToolButton*>("up"), Qt::LeftButton);
+  EXPECT_EQ(dlg_.events.back(), "spin 3 1");
+  EXPECT_EQ(spin.GetPos(), 4);
+  dlg_.GetDlgItemText(IDC_COUNT, text);
+  EXPECT_EQ(text, "4");
+  spin.SetPos(99);
+  EXPECT_EQ(spin.GetPos(), 10) << "clamped to the range";
+
+  CSliderCtrl& slider = dlg_.slider;
+  slider.SetRange(0, 50);
+  slider.SetPos(20);
+  EXPECT_EQ(slider.GetPos(), 20);
+  EXPECT_EQ(dlg_.lastScroll, -1) << "SetPos sends nothing";
+  QTest::keyClick(slider.GetWidget(), Qt::Key_Right);
+  EXPECT_EQ(slider.GetPos(), 21);
+  EXPECT_EQ(dlg_.lastScroll, static_cast<int>(TB_LINEDOWN));
+
+  CProgressCtrl& progress = dlg_.progress;
+  progress.SetRange32(0, 100);
+  progress.SetStep(40);
+  progress.StepIt();
+  progress.StepIt();
+  EXPECT_EQ(progress.GetPos(), 80);
+  progress.StepIt();
+  EXPECT_EQ(progress.GetPos(), 20) << "a step past the end wraps";
+
+  CDateTimeCtrl& date = dlg_.date;
+  EXPECT_TRUE(date.SetTime(CTime(2024, 3, 15, 0, 0, 0)));
+  CTime back;
+  EXPECT_EQ(date.GetTime(back), GDT_VALID);
+  EXPECT_EQ(back.Format("%Y%m%d"), "20240315");
+  mfctest::Keep(mfctest::Picture(dlg_.GetWidget()), "controls.png");
+}
+
+TEST(Clipboard, TextBitmapsAndRegisteredFormats) {
+  AfxWinInit();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_FALSE(OpenClipboard(nullptr)) << "opened once at a time";
+  EmptyClipboard();
+  const std::string text = "\x95\x5C USDJPY";
+  HGLOBAL block = GlobalAlloc(GHND, text.size() + 1);
+  std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  EXPECT_EQ(SetClipboardData(CF_TEXT, block), block);
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, 4, 3));
+  {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 4, 3, RGB(0, 0, 255));
+  }
+  EXPECT_NE(SetClipboardData(CF_BITMAP, bitmap.Detach()), nullptr);
+  UINT custom = RegisterClipboardFormatA("QN Chart Settings");
+  EXPECT_NE(custom, 0u);
+  HGLOBAL bytes = GlobalAlloc(GHND, 3);
+  std::memcpy(GlobalLock(bytes), "abc", 3);
+  GlobalUnlock(bytes);
+  SetClipboardData(custom, bytes);
+  CloseClipboard();
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+  EXPECT_TRUE(IsClipboardFormatAvailable(custom));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE t = GetClipboardData(CF_TEXT);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(t))), text);
+  GlobalUnlock(t);
+  HANDLE b = GetClipboardData(CF_BITMAP);
+  ASSERT_NE(b, nullptr);
+  BITMAP info{};
+  ASSERT_TRUE(GetObject(b, sizeof info, &info));
+  EXPECT_EQ(info.bmWidth, 4);
+  EXPECT_EQ(static_cast<const uint8_t*>(info.bmBits)[0], 255) << "blue comes back";
+  HANDLE c = GetClipboardData(custom);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(c)), 3), "abc");
+  CloseClipboard();
+  EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr) << "closed";
+}
+
+TEST(FileDialog, TheHookChoosesAndTheNamesSplit) {
+  AfxWinInit();
+  platform::mfc::SetModalHook([](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    EXPECT_EQ(loop.kind, platform::mfc::ModalLoop::FileDialog);
+    EXPECT_EQ(loop.fileDialog->m_strFilter, "Text (*.txt)|*.txt||");
+    loop.fileDialog->SetPathName("C:\\data\\report");
+    return IDOK;
+  });
+  CFileDialog save(FALSE, "txt", nullptr, OFN_OVERWRITEPROMPT, "Text (*.txt)|*.txt||");
+  ASSERT_EQ(save.DoModal(), IDOK);
+  EXPECT_EQ(save.GetPathName(), "C:\\data\\report.txt") << "the default extension";
+  EXPECT_EQ(save.GetFileName(), "report");
+  EXPECT_EQ(save.GetFolderPath(), "C:\\data");
+  platform::mfc::SetModalHook([](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    loop.fileDialog->SetPathNames({"a.csv", "b.csv"});
+    return IDOK;
+  });
+  CFileDialog open(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT);
+  ASSERT_EQ(open.DoModal(), IDOK);
+  std::vector<CString> names;
+  for (POSITION p = open.GetStartPosition(); p;) names.push_back(open.GetNextPathName(p));
+  EXPECT_EQ(names, (std::vector<CString>{"a.csv", "b.csv"}));
+  EXPECT_EQ(open.GetFileExt(), "csv");
+  platform::mfc::SetModalHook([](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; });
+  CFileDialog cancelled(TRUE);
+  EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+  EXPECT_EQ(cancelled.GetPathName(), "");
+  platform::mfc::SetModalHook({});
+}
+
+}  // namespace
