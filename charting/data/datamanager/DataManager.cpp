@@ -166,6 +166,13 @@ bool RemoveSet(CDataManagerImpl& d, const DataInfo& row) {
 
 CDataManager* CDataManager::s_pInstance = nullptr;
 
+namespace {
+// The store closes its index when the library leaves the process.
+struct FinalizeAtUnload {
+  ~FinalizeAtUnload() { CDataManager::Finalize(); }
+} g_finalizeAtUnload;
+}  // namespace
+
 CDataManager::CDataManager() : m_pImpl(new CDataManagerImpl(ProgramHomeFolder())) {}
 
 CDataManager::~CDataManager() { delete m_pImpl; }
