@@ -306,11 +306,11 @@ bool AsyncWskEndpoint::CreateTargetWindow() {
 }
 
 void AsyncWskEndpoint::Notify(Notification code) {
-  if (owner) PostMessage(owner, notifyMessage, static_cast<WPARAM>(code), reinterpret_cast<LPARAM>(this));
+  if (owner) ::PostMessage(owner, notifyMessage, static_cast<WPARAM>(code), reinterpret_cast<LPARAM>(this));
 }
 
 void AsyncWskEndpoint::PostSelf(long event) {
-  PostMessage(GetSafeHwnd(), kSocketMessage, static_cast<WPARAM>(socket), WSAMAKESELECTREPLY(static_cast<WORD>(event), 0));
+  ::PostMessage(GetSafeHwnd(), kSocketMessage, static_cast<WPARAM>(socket), WSAMAKESELECTREPLY(static_cast<WORD>(event), 0));
 }
 
 bool AsyncWskEndpoint::Connect(int port, const char* host) {
@@ -473,9 +473,10 @@ void AsyncWskEndpoint::ClearQueues() {
   while (FixedDataBlock* b = memoryManager->GetOutput()) delete b;
 }
 
-LRESULT AsyncWskEndpoint::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kSocketMessage) OnSocketEvent(wParam, lParam);
-  return 0;
+bool AsyncWskEndpoint::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kSocketMessage) return false;
+  OnSocketEvent(wParam, lParam);
+  return true;
 }
 
 void AsyncWskEndpoint::OnSocketEvent(WPARAM, LPARAM lParam) {

@@ -1,31 +1,27 @@
 #include "hvcomm/HiddenWindow.h"
 
+#include "platform/mfc/app.h"
+
 namespace hvcomm {
 
-HiddenWindow::~HiddenWindow() {
-  if (hwnd_) ::DestroyWindow(hwnd_);
-}
-
 bool HiddenWindow::CreateHidden(const char* title, HWND parent) {
-  if (hwnd_) return false;
-  HWND h = CreateMessageWindow("HVCommWindow", title,
-                               [this](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT { return WindowProc(m, w, l); });
-  if (!h) return false;
-  hwnd_ = h;
-  parent_ = parent;
-  if (!OnCreate()) {
-    ::DestroyWindow(hwnd_);
-    hwnd_ = nullptr;
-    return false;
-  }
-  return true;
+  return CreateEx(0, AfxRegisterWndClass(0), title, 0, 0, 0, 0, 0, parent, nullptr) != FALSE;
 }
 
-bool HiddenWindow::DestroyWindow() {
-  if (!hwnd_) return false;
-  HWND h = hwnd_;
-  hwnd_ = nullptr;
-  return ::DestroyWindow(h) != FALSE;
+BOOL HiddenWindow::DestroyWindow() { return CWnd::DestroyWindow(); }
+
+LRESULT HiddenWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    LRESULT base = CWnd::WindowProc(message, wParam, lParam);
+    return base == -1 || !OnCreateHidden() ? -1 : 0;
+  }
+  if (OnMessage(message, wParam, lParam)) return 0;
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+HWND MainWindowOfThread() {
+  CWnd* main = AfxGetMainWnd();
+  return main ? main->m_hWnd : nullptr;
 }
 
 }  // namespace hvcomm

@@ -106,7 +106,7 @@ void HVComm::login(bool reconnect, int serverIndex) {
     delete old;
   }
   auto* conn = new hvcomm::CRealConn(impl_);
-  if (!conn->CreateHidden("real server", nullptr)) {
+  if (!conn->CreateHidden("real server", hvcomm::MainWindowOfThread())) {
     delete conn;
     return;
   }

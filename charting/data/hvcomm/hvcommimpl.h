@@ -50,8 +50,8 @@ class QueryWorker : public HiddenWindow {
                        const std::string& password);
 
  protected:
-  bool OnCreate() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool OnCreateHidden() override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   struct Task {
@@ -98,11 +98,11 @@ class CRealConn : public HiddenWindow {
   BOOL PumpMessages();
   // Refuses while an endpoint exists; otherwise destroys the window and has
   // the owner delete this object.
-  bool DestroyWindow() override;
+  BOOL DestroyWindow() override;
 
  protected:
-  bool OnCreate() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool OnCreateHidden() override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void OnTimer(uintptr_t id);

@@ -54,7 +54,7 @@ void CRealConn::DeleteEndpoint() {
   endpoint_ = nullptr;
 }
 
-bool CRealConn::OnCreate() {
+bool CRealConn::OnCreateHidden() {
   endpoint_ = create_real_endpoint(GetSafeHwnd());
   auto it = owner_->loginInfo.find("send_packet_interval");
   int interval = it == owner_->loginInfo.end() ? 0 : std::atoi(it->second.c_str());
@@ -62,10 +62,14 @@ bool CRealConn::OnCreate() {
   return true;
 }
 
-LRESULT CRealConn::WindowProc(UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_TIMER) OnTimer(wParam);
-  if (message == kNotifyMessage) OnSocketNotify(static_cast<int>(wParam));
-  return 0;
+bool CRealConn::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_TIMER) {
+    OnTimer(wParam);
+    return true;
+  }
+  if (message != kNotifyMessage) return false;
+  OnSocketNotify(static_cast<int>(wParam));
+  return true;
 }
 
 void CRealConn::ReconnectServer(const LoginInfo& info, int index) {
@@ -349,12 +353,12 @@ void CRealConn::BuildRequestPackets(const char* code, std::list<std::string>& li
   }
 }
 
-bool CRealConn::DestroyWindow() {
-  if (endpoint_) return false;
+BOOL CRealConn::DestroyWindow() {
+  if (endpoint_) return FALSE;
   comm_log("CRealConn::DestroyWindow()");
   HiddenWindow::DestroyWindow();
   owner_->ForgetConnection(this);  // deletes this
-  return true;
+  return TRUE;
 }
 
 }  // namespace hvcomm

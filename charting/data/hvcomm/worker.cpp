@@ -16,15 +16,15 @@ platform::net::HttpProxy g_proxy;  // process-wide, read at the start of each tr
 
 }  // namespace
 
-QueryWorker::QueryWorker() { CreateHidden("urlfile", nullptr); }
+QueryWorker::QueryWorker() { CreateHidden("urlfile", MainWindowOfThread()); }
 
-bool QueryWorker::OnCreate() {
+bool QueryWorker::OnCreateHidden() {
   windowAlive_ = true;
   try {
     thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error&) {
     windowAlive_ = false;
-    MessageBoxA(nullptr, "Could not create thread", "hvcomm", MB_OK | MB_ICONERROR);
+    ::MessageBoxA(nullptr, "Could not create thread", "hvcomm", MB_OK | MB_ICONERROR);
   }
   return true;
 }
@@ -134,9 +134,10 @@ void QueryWorker::Run() {
   uiWake_.notify_all();
 }
 
-LRESULT QueryWorker::WindowProc(UINT message, WPARAM, LPARAM) {
-  if (message == kEndDownload) OnEndDownload();
-  return 0;
+bool QueryWorker::OnMessage(UINT message, WPARAM, LPARAM) {
+  if (message != kEndDownload) return false;
+  OnEndDownload();
+  return true;
 }
 
 void QueryWorker::OnEndDownload() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/mfc/app.h"
 #include "platform/win_qt.h"
 #include "qntest/MarketPeer.h"
 
@@ -15,7 +16,7 @@ namespace hvtest {
 class EventLoop {
  public:
   EventLoop() {
-    if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+    AfxWinInit();  // the window-class layer's application (widgets)
     pump_ = std::make_unique<platform::QtMessagePump>();
   }
   // Runs the loop until done() holds; false when 30 s pass first (a
@@ -37,10 +38,6 @@ class EventLoop {
   }
 
  private:
-  int argc_ = 1;
-  char name_[8] = "hvtest";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QCoreApplication> app_;
   std::unique_ptr<platform::QtMessagePump> pump_;
 };
 

@@ -153,7 +153,7 @@ class AsyncWskEndpoint : public hvcomm::HiddenWindow, public WinsockStreamEndpoi
   HWND owner;
 
  protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnSocketEvent(WPARAM wParam, LPARAM lParam);
   void Notify(Notification code);
   void PostSelf(long event);

@@ -1,34 +1,32 @@
 #pragma once
-// A hidden window of the calling thread with a virtual window procedure:
-// the base of the protocol library's endpoint and connection windows.
-// Messages reach it on the thread that created it, whenever that thread
-// pumps its queue.
-#include "platform/win.h"
+// A hidden window of the window-class layer: the base of the protocol
+// library's endpoint, connection and worker windows. Messages reach it on
+// the thread that created it, whenever that thread pumps its queue.
+#include "platform/mfc/wnd.h"
 
 namespace hvcomm {
 
-class HiddenWindow {
+class HiddenWindow : public CWnd {
  public:
   HiddenWindow() = default;
-  HiddenWindow(const HiddenWindow&) = delete;
-  HiddenWindow& operator=(const HiddenWindow&) = delete;
-  virtual ~HiddenWindow();
 
-  // Creates the window and runs OnCreate; false (and no window) when
-  // either fails. `parent` names the window it belongs to; hidden windows
-  // have no place on screen, so it only documents the relation.
+  // Creates the window (no style: never shown) under parent and runs
+  // OnCreateHidden from its WM_CREATE; false (and no window) when either
+  // fails.
   bool CreateHidden(const char* title, HWND parent);
-  HWND GetSafeHwnd() const { return hwnd_; }
-  HWND GetParentHwnd() const { return parent_; }
-  virtual bool DestroyWindow();
+  BOOL DestroyWindow() override;
+  // The handle (null when there is no window); these objects are never null.
+  HWND GetSafeHwnd() const { return m_hWnd; }
 
  protected:
-  virtual bool OnCreate() { return true; }
-  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
-
- private:
-  HWND hwnd_ = nullptr;
-  HWND parent_ = nullptr;
+  virtual bool OnCreateHidden() { return true; }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The window's own messages; false passes one on to the window class.
+  virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 };
+
+// The window hidden windows of the UI thread belong to: the application's
+// main window when there is one.
+HWND MainWindowOfThread();
 
 }  // namespace hvcomm
