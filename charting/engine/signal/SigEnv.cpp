@@ -243,11 +243,15 @@ std::vector<TradeLog> Q2_SigEnv::GetOpenTradeRecords() const {
 }
 
 void Q2_SigEnv::BuildSystemSignals(const std::vector<TradeLog>& trades, std::vector<_QN_SYSTEM_SIGNAL>& out) {
-  out.clear();
-  out.reserve(2 * trades.size());
+  // The records already in the list are written over, not made anew: the
+  // strategy keeps its list from run to run.
+  std::size_t count = 0;
+  for (const TradeLog& t : trades) count += t.exit.bar != -1 ? 2 : 1;
+  out.resize(count);
+  std::size_t k = 0;
   for (const TradeLog& t : trades) {
-    out.push_back(t.entry);
-    if (t.exit.bar != -1) out.push_back(t.exit);
+    out[k++] = t.entry;
+    if (t.exit.bar != -1) out[k++] = t.exit;
   }
   // Serial numbers are unique, so any sort gives this one order; a run
   // whose trades close in entry order has it already.
