@@ -278,6 +278,8 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
   WNDCLASSA cls{};
   if (!GetClassInfoA(instance, className, &cls)) return nullptr;
   if ((style & WS_TREE_CHILD) && !TreeWindow(parent)) return nullptr;
+  // A pop-up's owner is the top-level window of the one given.
+  if (!(style & WS_TREE_CHILD) && parent && TreeWindow(parent)) parent = Root(parent);
   auto w = std::make_shared<Window>();
   w->tree = true;
   w->className = cls.lpszClassName;
@@ -328,9 +330,11 @@ BOOL DestroyTreeWindow(const std::shared_ptr<Window>& w) {
     children = w->children;
   }
   for (HWND c : children) DestroyWindow(c);
-  // Owned pop-ups go with their owner.
-  for (auto& other : LocalWindows())
-    if (other->tree && other->parent == h && !(other->style & WS_TREE_CHILD)) DestroyWindow(other->hwnd);
+  // Owned pop-ups go with their owner. Only top-level windows own pop-ups,
+  // so child windows (most of any tree) skip the walk over all windows.
+  if (!(w->style & WS_TREE_CHILD))
+    for (auto& other : LocalWindows())
+      if (other->tree && other->parent == h && !(other->style & WS_TREE_CHILD)) DestroyWindow(other->hwnd);
   if (t_focus == h) t_focus = nullptr;
   if (t_capture == h) t_capture = nullptr;
   if (t_active == h) t_active = nullptr;

@@ -19,7 +19,7 @@ class CImageList : public CObject {
   ~CImageList() override;
   HIMAGELIST m_hImageList = nullptr;
   operator HIMAGELIST() const { return m_hImageList; }
-  HIMAGELIST GetSafeHandle() const { return this ? m_hImageList : nullptr; }
+  HIMAGELIST GetSafeHandle() const { return QnSafeMember(this, &CImageList::m_hImageList); }
   BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
   // From a bitmap resource of the current module, cut into cx-wide images.
   BOOL Create(UINT bitmapId, int cx, int grow, COLORREF mask);

@@ -73,7 +73,7 @@ class CGdiObject : public CObject {
  public:
   ~CGdiObject() override;
   void* m_hObject = nullptr;  // the object itself (HGDIOBJ) for GDI objects, an HBITMAP for bitmaps
-  void* GetSafeHandle() const { return this ? m_hObject : nullptr; }
+  void* GetSafeHandle() const { return QnSafeMember(this, &CGdiObject::m_hObject); }
   operator HGDIOBJ() const { return m_hObject; }
   virtual BOOL DeleteObject();
   static CGdiObject* FromHandle(HGDIOBJ handle);
@@ -169,7 +169,7 @@ class CDC : public CObject {
 
   HDC m_hDC = nullptr;      // this object, for code that passes HDCs
   HDC m_hAttribDC = nullptr;
-  HDC GetSafeHdc() const { return this ? m_hDC : nullptr; }
+  HDC GetSafeHdc() const { return QnSafeMember(this, &CDC::m_hDC); }
   operator HDC() const { return m_hDC; }
   static CDC* FromHandle(HDC hdc) { return static_cast<CDC*>(hdc); }
 

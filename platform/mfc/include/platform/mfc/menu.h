@@ -42,7 +42,7 @@ class CMenu : public CObject {
 
   HMENU m_hMenu = nullptr;
   operator HMENU() const { return m_hMenu; }
-  HMENU GetSafeHmenu() const { return this ? m_hMenu : nullptr; }
+  HMENU GetSafeHmenu() const { return QnSafeMember(this, &CMenu::m_hMenu); }
   static CMenu* FromHandle(HMENU menu);
   BOOL Attach(HMENU menu);
   HMENU Detach();

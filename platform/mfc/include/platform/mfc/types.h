@@ -23,6 +23,13 @@ using POSITION = __POSITION*;
 constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(l))); }
 constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(l))); }
 
+// The GetSafe* calls of the window-class library are made on null objects
+// too; the member is read through a pointer the compiler does not assume set.
+template <class T, class M>
+[[gnu::noinline]] M QnSafeMember(const T* object, M T::*member) {
+  return object ? object->*member : M{};
+}
+
 #ifndef _countof
 #define _countof(a) (sizeof(a) / sizeof((a)[0]))
 #endif

@@ -338,7 +338,7 @@ class CWnd : public CCmdTarget {
   CWnd& operator=(const CWnd&) = delete;
 
   HWND m_hWnd = nullptr;
-  HWND GetSafeHwnd() const { return this ? m_hWnd : nullptr; }
+  HWND GetSafeHwnd() const { return QnSafeMember(this, &CWnd::m_hWnd); }
   operator HWND() const { return m_hWnd; }
 
   // The window object of a handle: the one attached to it, or a temporary
