@@ -58,6 +58,44 @@ class ClientWatcher : public QObject {
   RECT last_{-1, -1, -1, -1};
 };
 
+// A drag or resize of an MDI child by the user, bracketed as the classic
+// modal move loop brackets it: WM_ENTERSIZEMOVE when the frame first moves
+// under a held button, WM_EXITSIZEMOVE when the button is let go.
+class SizeMoveWatcher : public QObject {
+ public:
+  SizeMoveWatcher(HWND hwnd, QWidget* frame) : QObject(frame), hwnd_(hwnd) { frame->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = static_cast<QWidget*>(o);
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+        pressed_ = true;
+        moving_ = false;
+        start_ = w->geometry();
+        break;
+      case QEvent::Move:
+      case QEvent::Resize:
+        if (pressed_ && !moving_ && w->geometry() != start_) {
+          moving_ = true;
+          ::SendMessage(hwnd_, WM_ENTERSIZEMOVE, 0, 0);
+        }
+        break;
+      case QEvent::MouseButtonRelease:
+        if (pressed_ && moving_ && ::IsWindow(hwnd_)) ::SendMessage(hwnd_, WM_EXITSIZEMOVE, 0, 0);
+        pressed_ = moving_ = false;
+        break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  HWND hwnd_;
+  bool pressed_ = false, moving_ = false;
+  QRect start_;
+};
+
 using MainWindow = Bridged<QMainWindow>;
 using SubWindow = Bridged<QMdiSubWindow>;
 using MdiArea = Bridged<QMdiArea>;
@@ -109,6 +147,7 @@ QWidget* MakeMdiChild(HWND h, const CREATESTRUCTA& cs, QWidget*, WidgetPeer** pe
   if (area) area->addSubWindow(sub);
   (*peer)->client = inner;
   new ClientWatcher(h, sub, inner);
+  new SizeMoveWatcher(h, sub);
   (*peer)->onStyle = [sub](DWORD style, DWORD) {
     bool caption = (style & WS_CAPTION) == WS_CAPTION;
     Qt::WindowFlags f = sub->windowFlags();

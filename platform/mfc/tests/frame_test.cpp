@@ -51,8 +51,15 @@ class ChartFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(ChartFrame)
  public:
   std::vector<std::string> activations;
+  std::vector<std::string> moves;
 
  protected:
+  void OnEnterSizeMove() { moves.push_back("enter"); }
+  void OnExitSizeMove() {
+    CRect r;
+    GetWindowRect(&r);
+    moves.push_back("exit " + std::to_string(r.Width()));
+  }
   void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated) {
     activations.push_back(std::string(activate ? "on" : "off") + (activated == this ? " self" : "") +
                           (deactivated == this ? " was" : ""));
@@ -63,6 +70,8 @@ class ChartFrame : public CMDIChildWnd {
 IMPLEMENT_DYNCREATE(ChartFrame, CMDIChildWnd)
 BEGIN_MESSAGE_MAP(ChartFrame, CMDIChildWnd)
   ON_WM_MDIACTIVATE()
+  ON_WM_ENTERSIZEMOVE()
+  ON_WM_EXITSIZEMOVE()
 END_MESSAGE_MAP()
 
 class MainFrame : public CMDIFrameWnd {
@@ -152,6 +161,12 @@ TEST_F(FrameTest, MdiClientAndChildren) {
   main_->MDIGetActive(&maximized);
   EXPECT_FALSE(maximized);
   mfctest::Keep(mfctest::Picture(main_->GetWidget()), "mdi.png");
+  // A drag by the user is bracketed by WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE.
+  QWidget* sub = a->GetWidget();
+  QTest::mousePress(sub, Qt::LeftButton, {}, QPoint(40, 8));
+  sub->resize(sub->width() + 30, sub->height());
+  QTest::mouseRelease(sub, Qt::LeftButton, {}, QPoint(40, 8));
+  EXPECT_EQ(a->moves, (std::vector<std::string>{"enter", "exit " + std::to_string(sub->width())}));
   b->MDIDestroy();
   EXPECT_EQ(main_->MDIGetActive(), a) << "the other child takes over";
 }
