@@ -38,6 +38,11 @@ void ExecuteLater(QObject* context, CXTPControl* control, std::weak_ptr<int> lif
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CXTPCommandBar, CObject)
+IMPLEMENT_DYNCREATE(CXTPPopupBar, CXTPCommandBar)
+IMPLEMENT_DYNCREATE(CXTPToolBar, CXTPCommandBar)
+IMPLEMENT_DYNCREATE(CXTPMenuBar, CXTPToolBar)
+
 // ---- CXTPCommandBar ----
 
 CXTPCommandBar::CXTPCommandBar(XTPBarType type, XTPBarPosition position) : type_(type), position_(position) {}
@@ -68,7 +73,11 @@ BOOL CXTPCommandBar::IsVisible() const { return visible_; }
 
 void CXTPCommandBar::SetVisible(BOOL visible) {
   visible_ = visible ? TRUE : FALSE;
-  if (widget_ && type_ != xtpBarTypePopup) widget_->setVisible(visible_);
+  ShowWidget(visible_);
+}
+
+void CXTPCommandBar::ShowWidget(BOOL show) {
+  if (widget_ && type_ != xtpBarTypePopup) widget_->setVisible(show ? true : false);
 }
 
 void CXTPCommandBar::SetTrackingMode(BOOL tracking) {

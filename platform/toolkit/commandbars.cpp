@@ -97,6 +97,8 @@ void CXTPImageManager::RemoveAll() { impl_->icons.clear(); }
 
 // ---- CXTPCommandBars ----
 
+IMPLEMENT_DYNCREATE(CXTPCommandBars, CObject)
+
 CXTPCommandBars::CXTPCommandBars() : images_(std::make_shared<CXTPImageManager>()) {}
 
 CXTPCommandBars::~CXTPCommandBars() {
@@ -126,8 +128,9 @@ CXTPMenuBar* CXTPCommandBars::SetMenu(std::string_view caption, UINT menuId) {
   return menuBar_;
 }
 
-CXTPToolBar* CXTPCommandBars::Add(std::string_view title, XTPBarPosition position) {
-  return Add(new CXTPToolBar, title, position);
+CXTPToolBar* CXTPCommandBars::Add(std::string_view title, XTPBarPosition position, CRuntimeClass* toolbarClass) {
+  if (!toolbarClass || !toolbarClass->IsDerivedFrom(RUNTIME_CLASS(CXTPToolBar))) return nullptr;
+  return Add(static_cast<CXTPToolBar*>(toolbarClass->CreateObject()), title, position);
 }
 
 CXTPToolBar* CXTPCommandBars::Add(CXTPToolBar* bar, std::string_view title, XTPBarPosition position) {

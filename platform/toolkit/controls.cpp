@@ -32,6 +32,14 @@ CXTPControl* MakeControl(XTPControlType type) {
 
 }  // namespace
 
+IMPLEMENT_DYNCREATE(CXTPControl, CObject)
+IMPLEMENT_DYNCREATE(CXTPControlButton, CXTPControl)
+IMPLEMENT_DYNCREATE(CXTPControlPopup, CXTPControl)
+IMPLEMENT_DYNCREATE(CXTPControlComboBox, CXTPControl)
+IMPLEMENT_DYNCREATE(CXTPControlEdit, CXTPControl)
+IMPLEMENT_DYNCREATE(CXTPControlStatic, CXTPControl)
+IMPLEMENT_DYNCREATE(CXTPControlCustom, CXTPControl)
+
 // ---- CXTPControl ----
 
 CXTPControl::CXTPControl(XTPControlType type) : type_(type) {}

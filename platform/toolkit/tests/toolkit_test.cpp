@@ -28,29 +28,14 @@
 #include "platform/toolkit/commandbars.h"
 #include "platform/toolkit/docking.h"
 #include "platform/toolkit/widgets.h"
+#include "qntest/QtApplication.h"
 
 namespace {
 
 constexpr UINT kWmCommand = 0x0111;
 constexpr const char* kModule = "ToolkitTests";
 
-// The application lives from before the first test to after the last,
-// and ends before the program's static objects do.
-class QtApplication : public ::testing::Environment {
- public:
-  void SetUp() override { app_ = new QApplication(argc_, argv_); }
-  void TearDown() override {
-    delete app_;
-    app_ = nullptr;
-  }
-
- private:
-  int argc_ = 1;
-  char name_[16] = "toolkit_tests";
-  char* argv_[2] = {name_, nullptr};
-  QApplication* app_ = nullptr;
-};
-const auto* const g_application = ::testing::AddGlobalTestEnvironment(new QtApplication);
+const auto* const g_application = qntest::InstallQtApplication();
 
 // Resource bytes live as long as the test program.
 std::vector<std::string>& Keep() {
@@ -507,7 +492,7 @@ TEST_F(Toolkit, ClonedToolbarKeepsControlsAndIds) {
   CXTPToolBar* bar = bars.Add("Standard", xtpBarTop);
   ASSERT_TRUE(bar->LoadToolBar(300));
   std::unique_ptr<CXTPCommandBar> copy(bar->Clone(TRUE));
-  EXPECT_STREQ(copy->GetRuntimeClassName(), "CXTPToolBar");
+  EXPECT_TRUE(copy->IsKindOf(RUNTIME_CLASS(CXTPToolBar)));
   EXPECT_EQ(copy->GetBarID(), 300u);
   ASSERT_EQ(copy->GetControls()->GetCount(), 3);
   EXPECT_TRUE(copy->GetControls()->GetAt(1)->GetBeginGroup());

@@ -11,17 +11,19 @@ std::vector<RecordedCall> g_calls;
 int g_loads = 0;
 
 struct RecordingScreen : CQNBaseDlg {
-  int CallFunction(int code, std::string text, int kind, unsigned value, long extra) override {
-    g_calls.push_back({code, std::move(text), kind, value, extra});
+  BOOL CallFunction(int code, CString text, int kind, UINT value, LPARAM extra) override {
+    g_calls.push_back({code, text.str(), kind, value, static_cast<long>(extra)});
     return kind == 1 || kind == 3 ? 0 : 1;  // notices and alerts answer 1
   }
 };
 
 }  // namespace
 
-extern "C" CQNBaseDlg* DlgDllLoad(HWND, unsigned, CMapStringToString*, unsigned) {
+extern "C" CQNBaseDlg* DlgDllLoad(CWnd*, UINT mode, CMapStringToString* values, UINT show) {
   ++g_loads;
-  return new RecordingScreen;
+  auto* screen = new RecordingScreen;
+  screen->CreateWnd(mode, values, show);
+  return screen;
 }
 
 extern "C" std::vector<RecordedCall>* RecordedCalls() { return &g_calls; }

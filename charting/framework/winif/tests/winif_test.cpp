@@ -1,71 +1,259 @@
-#include "QNWinIF.h"
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "QNWinIF.h"
 #include "platform/loader.h"
+#include "probe.h"
 
 namespace {
-
-struct LastLoad {
-  HWND parent;
-  unsigned mode;
-  CMapStringToString values;
-  unsigned extra;
-};
 
 class ScreenRegistry : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetModuleFolder(QN_BIN_DIR);
-    probe = platform::LoadModule("WinIFProbe.dll");
-    ASSERT_NE(probe, nullptr);
-    last = reinterpret_cast<const LastLoad* (*)()>(platform::FindExport(probe, "WinIFProbeLastLoad"));
-    activations = reinterpret_cast<int (*)(CQNBaseDlg*)>(platform::FindExport(probe, "WinIFProbeActivations"));
+    module = platform::LoadModule("WinIFProbe.dll");
+    ASSERT_NE(module, nullptr);
+    record = reinterpret_cast<ProbeRecord* (*)()>(platform::FindExport(module, "WinIFProbeRecord"))();
+    record->calls.clear();
+    record->saveValue.Empty();
+    previousHook = platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT) {
+      boxes.push_back(text);
+      return IDOK;
+    });
   }
-  void TearDown() override { platform::FreeModule(probe); }
-  platform::ModuleHandle probe = nullptr;
-  const LastLoad* (*last)() = nullptr;
-  int (*activations)(CQNBaseDlg*) = nullptr;
+  void TearDown() override {
+    for (CQNBaseDlg* screen : opened) delete screen;
+    EXPECT_EQ(FGetWinIFList()->GetCount(), 0) << "every screen left the registry";
+    platform::SetMessageBoxHook(previousHook);
+    platform::FreeModule(module);
+  }
+  CQNBaseDlg* Open(const char* name, UINT mode, CMapStringToString* map = nullptr, int multi = 1) {
+    CQNBaseDlg* screen = FCreateWndObject(name, nullptr, mode, map, multi, 0);
+    if (screen && std::find(opened.begin(), opened.end(), screen) == opened.end()) opened.push_back(screen);
+    return screen;
+  }
+  void Forget(CQNBaseDlg* screen) { std::erase(opened, screen); }
+
+  platform::ModuleHandle module = nullptr;
+  ProbeRecord* record = nullptr;
+  std::vector<CQNBaseDlg*> opened;
+  std::vector<std::string> boxes;
+  platform::MessageBoxHook previousHook;
 };
 
-TEST_F(ScreenRegistry, CreatesFindsAndForgetsScreens) {
-  EXPECT_EQ(FGetWndObject("WinIFProbe.dll"), nullptr);
-  HWND parent = reinterpret_cast<HWND>(uintptr_t{77});
+TEST_F(ScreenRegistry, NamesAreTrimmedOnTheRightAndUpperCased) {
   CMapStringToString values{{"Symbol", "USDJPY"}};
-  CQNBaseDlg* screen = FCreateWndObject("WinIFProbe.dll", parent, 4, &values, 0, 9);
+  CQNBaseDlg* screen = Open("WinIFProbe.dll", 4, &values, 0);
   ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(last()->parent, parent);
-  EXPECT_EQ(last()->mode, 4u);
-  EXPECT_EQ(last()->extra, 9u);
-  EXPECT_EQ(last()->values, (CMapStringToString{{"DllNameKey", "WinIFProbe.dll"}, {"Symbol", "USDJPY"}}));
-  EXPECT_EQ(screen->CallFunction(10, "", 2, 0, 0), 12);
-  EXPECT_EQ(screen->MultiCreatable(), 0);
-  EXPECT_EQ(FGetWndObject("winifprobe.DLL  "), screen) << "trailing blanks and case do not matter";
+  EXPECT_EQ(record->mode, 4u);
+  CString name;
+  ASSERT_TRUE(values.Lookup("DllNameKey", name)) << "the caller's map gets the key";
+  EXPECT_EQ(name, "WINIFPROBE.DLL");
+  EXPECT_EQ(screen->DllName(), "WINIFPROBE.DLL");
+  EXPECT_EQ(screen->GetParam("Symbol"), "USDJPY");
+  EXPECT_EQ(screen->GetParam("DllNameKey"), "WINIFPROBE.DLL") << "the key stays a parameter";
+  EXPECT_FALSE(screen->MultiCreatable());
 
-  EXPECT_EQ(FCreateWndObject("WINIFPROBE.DLL", nullptr, 1, nullptr, 0, 0), screen) << "the live screen is reused";
-  EXPECT_EQ(activations(screen), 1);
-  CQNBaseDlg* second = FCreateWndObject("WinIFProbe.dll", nullptr, 1, nullptr, 1, 0);
+  struct Case {
+    const char* name;
+    bool found;
+  } cases[] = {
+      {"WinIFProbe.dll", true}, {"winifprobe.DLL  ", true}, {"WINIFPROBE.DLL\t", true},
+      {" WinIFProbe.dll", false}, {"WinIFProbe", false},  {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FGetWndObject(c.name) == screen, c.found) << "'" << c.name << "'";
+}
+
+TEST_F(ScreenRegistry, ReuseCloneAndCreateModeOne) {
+  CQNBaseDlg* first = Open("WinIFProbe.dll", 4, nullptr, 0);
+  ASSERT_NE(first, nullptr);
+  CMapStringToString empty;
+  EXPECT_EQ(Open("WINIFPROBE.DLL", 4, nullptr, 0), first) << "not multi-creatable: the live screen";
+  CQNBaseDlg* second = Open("WinIFProbe.dll", 4, nullptr, 1);
   ASSERT_NE(second, nullptr);
-  EXPECT_NE(second, screen);
-  EXPECT_EQ(last()->values, (CMapStringToString{{"DllNameKey", "WinIFProbe.dll"}})) << "an empty map is made";
-  EXPECT_EQ(second->MultiCreatable(), 1);
-  delete screen;
-  EXPECT_EQ(FGetWndObject("WinIFProbe.dll"), second);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(record->values.GetCount(), 1) << "a null map becomes a map with only DllNameKey";
+  EXPECT_EQ(FGetWndObject("WinIFProbe.dll"), first) << "the first registered is found";
+
+  CQNBaseDlg* embedded = Open("WinIFProbe.dll", 1, nullptr, 1);
+  ASSERT_NE(embedded, nullptr);
+  delete first;
+  Forget(first);
   delete second;
-  EXPECT_EQ(FGetWndObject("WinIFProbe.dll"), nullptr);
+  Forget(second);
+  EXPECT_EQ(FGetWndObject("WinIFProbe.dll"), nullptr) << "a create-mode-1 screen is never found";
+  CQNBaseDlg* fresh = Open("WinIFProbe.dll", 4, nullptr, 0);
+  EXPECT_NE(fresh, embedded) << "nor reused";
+
+  // FDestroyWndObject reaches every mode: mode 1 refuses with the message.
+  FDestroyWndObject("winifprobe.dll ");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "BaseDlg() window is not callable BaseDlg() methods: WINIFPROBE.DLL");
 }
 
-TEST_F(ScreenRegistry, RefusesWhatCannotBeAScreen) {
-  for (const char* name : {"", "NoSuchScreen.dll", "WinIFNoEntry.dll", "../bin/WinIFProbe.dll"})
-    EXPECT_EQ(FCreateWndObject(name, nullptr, 1, nullptr, 0, 0), nullptr) << name;
+TEST_F(ScreenRegistry, RefusesWhatCannotBeAScreenAndKeepsNothing) {
+  CMapStringToString fail{{"Fail", "1"}};
+  CMapStringToString thrown{{"Throw", "1"}};
+  struct Case {
+    const char* name;
+    CMapStringToString* map;
+  } cases[] = {
+      {"", nullptr},          {"   ", nullptr},         {"NoSuchScreen.dll", nullptr}, {"WinIFNoEntry.dll", nullptr},
+      {"../bin/WinIFProbe.dll", nullptr}, {"WinIFProbe.dll", &fail},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Open(c.name, 4, c.map), nullptr) << c.name;
+    EXPECT_EQ(FGetWinIFList()->GetCount(), 0) << c.name;
+  }
+  EXPECT_THROW(Open("WinIFProbe.dll", 4, &thrown), std::runtime_error);
+  EXPECT_EQ(FGetWinIFList()->GetCount(), 0);
+  EXPECT_EQ(Open("WinIFProbe.dll", 9), nullptr) << "unknown create mode";
 }
 
-TEST(BaseScreen, DoesNothingAndKeepsClosable) {
-  CQNBaseDlg base;
-  EXPECT_EQ(base.CallFunction(10, "x", 1, 0, 2), 0);
-  EXPECT_EQ(base.Closable(), 1);
-  base.Closable(0);
-  EXPECT_EQ(base.Closable(), 0);
+TEST_F(ScreenRegistry, UnregisterAndDoubleEntries) {
+  CQNBaseDlg* screen = Open("WinIFProbe.dll", 4);
+  ASSERT_NE(screen, nullptr);
+  CQNBaseDlg stranger;
+  EXPECT_FALSE(FUnRegWindow(&stranger));
+  EXPECT_EQ(FGetWinIFList()->GetCount(), 1);
+  FRegWindow(screen);
+  EXPECT_EQ(FGetWinIFList()->GetCount(), 2);
+  EXPECT_TRUE(FUnRegWindow(screen)) << "removes the first entry only";
+  EXPECT_EQ(FGetWinIFList()->GetCount(), 1);
+  FRegWindow(screen);
+  delete screen;
+  Forget(screen);
+  EXPECT_EQ(FGetWinIFList()->GetCount(), 0) << "a deleted screen leaves no entry behind";
+
+  // A modal screen entered twice is closed (and deleted) once.
+  CQNBaseDlg* modal = Open("WinIFProbe.dll", 3);
+  ASSERT_NE(modal, nullptr);
+  FRegWindow(modal);
+  Forget(modal);
+  EXPECT_TRUE(FDestroyWndObject("WinIFProbe.dll"));
+  EXPECT_EQ(FGetWinIFList()->GetCount(), 0);
+}
+
+TEST_F(ScreenRegistry, BroadcastSurvivesAScreenThatClosesItself) {
+  CQNBaseDlg* a = Open("WinIFProbe.dll", 4);
+  CQNBaseDlg* closing = Open("WinIFProbe.dll", 3);
+  CQNBaseDlg* b = Open("WinIFProbe.dll", 4);
+  ASSERT_TRUE(a && closing && b);
+  Forget(closing);  // mode 3 deletes itself on close
+  CQNBaseDlg::BrodcastMsg(7, "close", 0, 0, 0);
+  EXPECT_EQ(record->calls, (std::vector<int>{7, 7, 7}));
+  EXPECT_EQ(FGetWinIFList()->GetCount(), 2);
+}
+
+TEST_F(ScreenRegistry, ParametersAndTheModifiedFlag) {
+  CMapStringToString values{{"Symbol", "USDJPY"}, {"Period", "5"}};
+  CQNBaseDlg* screen = Open("WinIFProbe.dll", 4, &values);
+  ASSERT_NE(screen, nullptr);
+  struct Step {
+    const char* key;    // null: no SetParam
+    const char* value;
+    const char* saved;  // what OnSaveWorkspaceData writes (empty: nothing)
+    bool modified;
+  } steps[] = {
+      {nullptr, nullptr, "", false},      // a new screen is not modified
+      {"Symbol", "EURJPY", "", true},     // a changed value
+      {nullptr, nullptr, "", false},      // reported once
+      {"Symbol", "EURJPY", "", false},    // the same value again
+      {"Fresh", "", "", false},           // a new key with an empty value equals the empty baseline
+      {"Fresh", "x", "", true},
+      {nullptr, nullptr, "kept", true},   // written while saving
+      {nullptr, nullptr, "kept", false},
+  };
+  int i = 0;
+  for (const Step& s : steps) {
+    if (s.key) screen->SetParam(s.key, s.value);
+    record->saveValue = s.saved;
+    EXPECT_EQ(screen->IsModified() != FALSE, s.modified) << "step " << i;
+    ++i;
+  }
+  EXPECT_EQ(screen->GetParam("Never"), "");
+  CMapStringToString& data = screen->GetWorkspaceData();
+  EXPECT_EQ(&data, &screen->GetWorkspaceData());
+  EXPECT_EQ(data.GetCount(), 5);  // Symbol, Period, DllNameKey, Fresh, Saved
+}
+
+class Manager : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = std::filesystem::path(testing::TempDir()) / ("winif_home_" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    CQNWinIFManager::Instance()->HomePathName(home.c_str());
+  }
+  std::filesystem::path home;
+};
+
+TEST_F(Manager, FolderNamesAndWhatTheyCreate) {
+  CQNWinIFManager* m = CQNWinIFManager::Instance();
+  EXPECT_EQ(m, CQNWinIFManager::Instance());
+  CString h = home.c_str();
+  EXPECT_EQ(m->PathName_Data_Ticker(), h + "\\Data\\Ticker");
+  EXPECT_FALSE(std::filesystem::exists(home / "Data")) << "no parent is made";
+  struct Case {
+    CString (CQNWinIFManager::*path)() const;
+    const char* suffix;
+    const char* created;  // null: nothing made
+  } cases[] = {
+      {&CQNWinIFManager::PathName_Bin, "\\Bin", nullptr},
+      {&CQNWinIFManager::PathName_Data, "\\Data", nullptr},
+      {&CQNWinIFManager::PathName_Help, "\\Help", "Help"},
+      {&CQNWinIFManager::PathName_User_State, "\\User\\State", "User/State"},
+      {&CQNWinIFManager::PathName_User_Workspace, "\\User\\Workspace", "User/Workspace"},
+      {&CQNWinIFManager::PathName_User_Ticker, "\\User\\Ticker", "User/Ticker"},
+      {&CQNWinIFManager::PathName_User_Image, "\\User\\Image", "User/Image"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ((m->*c.path)(), h + c.suffix) << c.suffix;
+    if (c.created) {
+      EXPECT_TRUE(std::filesystem::is_directory(home / c.created)) << c.suffix;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(home / "Bin"));
+  std::filesystem::create_directories(home / "Data");
+  m->PathName_Data_Ticker();
+  EXPECT_TRUE(std::filesystem::is_directory(home / "Data" / "Ticker"));
+}
+
+TEST_F(Manager, SettingsAndTemplateTable) {
+  CQNWinIFManager* m = CQNWinIFManager::Instance();
+  m->ProgrameName("OskavinPRO");
+  m->InitialWebSite("http://127.0.0.1/");
+  EXPECT_EQ(m->ProgrameName(), "OskavinPRO");
+  EXPECT_EQ(m->InitialWebSite(), "http://127.0.0.1/");
+  EXPECT_TRUE(m->TitleBarVisible());
+  m->TitleBarVisible(FALSE);
+  EXPECT_FALSE(m->TitleBarVisible());
+  m->TitleBarVisible(TRUE);
+  EXPECT_TRUE(m->SetAnimation(FALSE));
+  EXPECT_FALSE(m->SetAnimation(TRUE));
+
+  auto* first = reinterpret_cast<CMultiDocTemplate*>(uintptr_t{0x10});
+  auto* second = reinterpret_cast<CMultiDocTemplate*>(uintptr_t{0x20});
+  CMultiDocTemplate* found = second;
+  EXPECT_FALSE(m->IsLoadedDocTemplateDllName("QNCHART.DLL", found));
+  EXPECT_EQ(found, second) << "unchanged when missing";
+  m->AddDllNameToDockTemplate("QNCHART.DLL", first);
+  m->AddDllNameToDockTemplate("QNCHART.DLL", second);
+  EXPECT_TRUE(m->IsLoadedDocTemplateDllName("QNCHART.DLL", found));
+  EXPECT_EQ(found, second) << "the later entry replaces the earlier";
+  EXPECT_FALSE(m->IsLoadedDocTemplateDllName("qnchart.dll", found)) << "names compare byte by byte";
+}
+
+TEST(RegisteredMessages, OneNumberPerName) {
+  EXPECT_EQ(qnwinif::FrameActiveMessage(), RegisterWindowMessageA("FRAME_ACTIVE"));
+  EXPECT_EQ(qnwinif::CallScreenWndMessage(), RegisterWindowMessageA("CallScreenWnd"));
+  EXPECT_NE(qnwinif::ClickPinButtonMessage(), qnwinif::ClickHelpButtonMessage());
+  EXPECT_GE(qnwinif::NotifyChangeSymbolMessage(), 0xC000u);
 }
 
 }  // namespace

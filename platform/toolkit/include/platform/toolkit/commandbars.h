@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include "platform/gdi.h"
+#include "platform/mfc/object.h"
 #include "platform/toolkit/base.h"
 
 class QAction;
@@ -79,15 +80,16 @@ struct XTP_COMMANDBARS_CREATECONTROL {
   int nIndex = -1;
 };
 
-class CXTPControl {
+class CXTPControl : public CObject {
+  DECLARE_DYNCREATE(CXTPControl)
+
  public:
   explicit CXTPControl(XTPControlType type = xtpControlButton);
-  virtual ~CXTPControl();
+  ~CXTPControl() override;
   CXTPControl(const CXTPControl&) = delete;
   CXTPControl& operator=(const CXTPControl&) = delete;
 
   XTPControlType GetType() const { return type_; }
-  virtual const char* GetRuntimeClassName() const { return "CXTPControl"; }
   int GetID() const { return id_; }
   void SetID(int id);
   const std::string& GetCaption() const { return caption_; }
@@ -162,17 +164,19 @@ class CXTPControl {
 };
 
 class CXTPControlButton : public CXTPControl {
+  DECLARE_DYNCREATE(CXTPControlButton)
+
  public:
   CXTPControlButton() : CXTPControl(xtpControlButton) {}
-  const char* GetRuntimeClassName() const override { return "CXTPControlButton"; }
   CXTPControl* Clone(BOOL recursive) const override;
 };
 
 class CXTPControlPopup : public CXTPControl {
+  DECLARE_DYNCREATE(CXTPControlPopup)
+
  public:
   explicit CXTPControlPopup(XTPControlType type = xtpControlPopup);
   ~CXTPControlPopup() override;
-  const char* GetRuntimeClassName() const override { return "CXTPControlPopup"; }
   // The bar that drops down; made with the control.
   CXTPPopupBar* GetCommandBar() const { return popup_.get(); }
   CXTPControl* Clone(BOOL recursive) const override;
@@ -183,9 +187,10 @@ class CXTPControlPopup : public CXTPControl {
 };
 
 class CXTPControlComboBox : public CXTPControl {
+  DECLARE_DYNCREATE(CXTPControlComboBox)
+
  public:
   CXTPControlComboBox() : CXTPControl(xtpControlComboBox) {}
-  const char* GetRuntimeClassName() const override { return "CXTPControlComboBox"; }
   int AddString(std::string_view text);
   void ResetContent();
   int GetCount() const { return static_cast<int>(items_.size()); }
@@ -207,9 +212,10 @@ class CXTPControlComboBox : public CXTPControl {
 };
 
 class CXTPControlEdit : public CXTPControl {
+  DECLARE_DYNCREATE(CXTPControlEdit)
+
  public:
   CXTPControlEdit() : CXTPControl(xtpControlEdit) {}
-  const char* GetRuntimeClassName() const override { return "CXTPControlEdit"; }
   std::string GetEditText() const { return text_; }
   void SetEditText(std::string_view text);
   void SetWidth(int width) { width_ = width; }
@@ -222,9 +228,10 @@ class CXTPControlEdit : public CXTPControl {
 };
 
 class CXTPControlStatic : public CXTPControl {
+  DECLARE_DYNCREATE(CXTPControlStatic)
+
  public:
   CXTPControlStatic() : CXTPControl(xtpControlLabel) {}
-  const char* GetRuntimeClassName() const override { return "CXTPControlStatic"; }
   CXTPControl* Clone(BOOL recursive) const override;
   QWidget* CreateWidget(QWidget* parent) override;
 };
@@ -232,10 +239,11 @@ class CXTPControlStatic : public CXTPControl {
 // A control whose widget the caller makes: the factory is called each
 // time the bar's widget is built.
 class CXTPControlCustom : public CXTPControl {
+  DECLARE_DYNCREATE(CXTPControlCustom)
+
  public:
   using Factory = std::function<QWidget*(QWidget* parent)>;
   explicit CXTPControlCustom(Factory factory = {}) : CXTPControl(xtpControlCustom), factory_(std::move(factory)) {}
-  const char* GetRuntimeClassName() const override { return "CXTPControlCustom"; }
   void SetFactory(Factory factory) { factory_ = std::move(factory); }
   CXTPControl* Clone(BOOL recursive) const override;
   QWidget* CreateWidget(QWidget* parent) override;
@@ -280,13 +288,14 @@ class CXTPControls {
   std::vector<std::unique_ptr<CXTPControl>> controls_;
 };
 
-class CXTPCommandBar {
+class CXTPCommandBar : public CObject {
+  DECLARE_DYNAMIC(CXTPCommandBar)
+
  public:
-  virtual ~CXTPCommandBar();
+  ~CXTPCommandBar() override;
   CXTPCommandBar(const CXTPCommandBar&) = delete;
   CXTPCommandBar& operator=(const CXTPCommandBar&) = delete;
 
-  virtual const char* GetRuntimeClassName() const = 0;
   XTPBarType GetType() const { return type_; }
   XTPBarPosition GetPosition() const { return position_; }
   CXTPControls* GetControls() { return &controls_; }
@@ -331,6 +340,9 @@ class CXTPCommandBar {
   CXTPCommandBar(XTPBarType type, XTPBarPosition position);
   // Makes the empty widget of this kind of bar.
   virtual QWidget* MakeWidget() = 0;
+  // Shows or hides the widget and leaves the visibility asked for (what
+  // IsVisible of the base and the saved layout tell) as it was.
+  void ShowWidget(BOOL show);
   // Copies title, id, flags and (clones of) the controls.
   void CopyBar(const CXTPCommandBar* from, BOOL recursive);
   void ControlChanged(CXTPControl* control);
@@ -357,9 +369,10 @@ class CXTPCommandBar {
 
 // A drop-down menu of controls.
 class CXTPPopupBar : public CXTPCommandBar {
+  DECLARE_DYNCREATE(CXTPPopupBar)
+
  public:
   static CXTPPopupBar* CreatePopupBar(CXTPCommandBars* bars);
-  const char* GetRuntimeClassName() const override { return "CXTPPopupBar"; }
   QMenu* GetMenu();
   // Shows the pop-up at a global position and returns the id of the
   // chosen control (0 when none); the command is executed as well unless
@@ -373,9 +386,10 @@ class CXTPPopupBar : public CXTPCommandBar {
 };
 
 class CXTPToolBar : public CXTPCommandBar {
+  DECLARE_DYNCREATE(CXTPToolBar)
+
  public:
   CXTPToolBar();
-  const char* GetRuntimeClassName() const override { return "CXTPToolBar"; }
   // Controls from the toolbar resource of the id (its buttons, offered to
   // the owner first); with loadIcons the bitmap of the same id gives the
   // icons. FALSE when the resource is missing or the icons cannot be set.
@@ -404,9 +418,10 @@ class CXTPToolBar : public CXTPCommandBar {
 };
 
 class CXTPMenuBar : public CXTPToolBar {
+  DECLARE_DYNCREATE(CXTPMenuBar)
+
  public:
   CXTPMenuBar();
-  const char* GetRuntimeClassName() const override { return "CXTPMenuBar"; }
   CXTPCommandBar* Clone(BOOL recursive) const override;
 
  protected:
@@ -455,13 +470,14 @@ struct CXTPCommandBarsOptions {
   int nWindowListMax = 9;  // entries of a window-list control
 };
 
-class CXTPCommandBars {
+class CXTPCommandBars : public CObject {
+  DECLARE_DYNCREATE(CXTPCommandBars)
+
  public:
   CXTPCommandBars();
-  virtual ~CXTPCommandBars();
+  ~CXTPCommandBars() override;
   CXTPCommandBars(const CXTPCommandBars&) = delete;
   CXTPCommandBars& operator=(const CXTPCommandBars&) = delete;
-  virtual const char* GetRuntimeClassName() const { return "CXTPCommandBars"; }
 
   // The frame the bars live in, and the window that receives their
   // commands and notifications.
@@ -476,8 +492,10 @@ class CXTPCommandBars {
   CXTPMenuBar* SetMenu(std::string_view caption, UINT menuId);
   CXTPMenuBar* GetMenuBar() const { return menuBar_; }
 
-  // A new toolbar docked at the position (adopted when given).
-  CXTPToolBar* Add(std::string_view title, XTPBarPosition position);
+  // A new toolbar of the class (a CXTPToolBar or derived) docked at the
+  // position; the second form adopts a toolbar made by the caller.
+  CXTPToolBar* Add(std::string_view title, XTPBarPosition position,
+                   CRuntimeClass* toolbarClass = RUNTIME_CLASS(CXTPToolBar));
   CXTPToolBar* Add(CXTPToolBar* bar, std::string_view title, XTPBarPosition position);
   int GetCount() const { return static_cast<int>(bars_.size()); }
   CXTPToolBar* GetAt(int index) const;
