@@ -1,7 +1,9 @@
 #include "platform/toolkit/base.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "platform/mfc/rc.h"
 #include "platform/registry.h"
 
 namespace platform::toolkit {
@@ -12,10 +14,40 @@ std::vector<std::string>& Modules() {
   static std::vector<std::string> modules;
   return modules;
 }
-std::vector<std::string> DefaultChain() { return Modules(); }
+
+// The window-class layer's current resource module, then the program's,
+// then the modules given to SetResourceModules.
+std::vector<std::string> DefaultChain() {
+  std::vector<std::string> chain;
+  for (HINSTANCE module : {AfxGetResourceHandle(), AfxGetInstanceHandle()})
+    if (module && std::find(chain.begin(), chain.end(), module) == chain.end()) chain.emplace_back(module);
+  for (const std::string& module : Modules())
+    if (std::find(chain.begin(), chain.end(), module) == chain.end()) chain.push_back(module);
+  return chain;
+}
+
+std::vector<std::string> DefaultChain();
 ResourceChain g_chain = DefaultChain;
-StringLookup g_strings = nullptr;
-ToolbarLookup g_toolbars = nullptr;
+
+bool ScriptToolbar(UINT id, ToolbarResource* out) {
+  for (const std::string& module : g_chain()) {
+    const mfc::ToolbarTemplate* found = mfc::FindToolbarTemplate(module.c_str(), static_cast<int>(id));
+    if (!found) continue;
+    *out = {found->width, found->height, found->commands};
+    return true;
+  }
+  return false;
+}
+
+std::string ScriptString(UINT id) {
+  CString text;
+  for (const std::string& module : g_chain())
+    if (mfc::FindString(module.c_str(), id, text)) return text.str();
+  return {};
+}
+
+StringLookup g_strings = ScriptString;
+ToolbarLookup g_toolbars = ScriptToolbar;
 
 std::string& Root() {
   static std::string root = "Software\\Workstation";
@@ -31,7 +63,10 @@ std::string LayoutKey(std::string_view subKey) {
 }  // namespace
 
 void SetResourceChain(ResourceChain chain) { g_chain = chain ? chain : DefaultChain; }
+
 void SetResourceModules(std::vector<std::string> modules) { Modules() = std::move(modules); }
+
+std::vector<std::string> ChainModules() { return g_chain(); }
 
 ResourceBytes FindChainResource(std::string_view type, int id) {
   for (const std::string& module : g_chain()) {
@@ -41,10 +76,10 @@ ResourceBytes FindChainResource(std::string_view type, int id) {
   return {};
 }
 
-void SetToolbarLookup(ToolbarLookup lookup) { g_toolbars = lookup; }
+void SetToolbarLookup(ToolbarLookup lookup) { g_toolbars = lookup ? lookup : ScriptToolbar; }
 bool FindToolbarResource(UINT id, ToolbarResource* out) { return g_toolbars && g_toolbars(id, out); }
 
-void SetStringLookup(StringLookup lookup) { g_strings = lookup; }
+void SetStringLookup(StringLookup lookup) { g_strings = lookup ? lookup : ScriptString; }
 std::string LookupString(UINT id) { return g_strings ? g_strings(id) : std::string(); }
 
 void SetRegistryRoot(std::string key) { Root() = std::move(key); }

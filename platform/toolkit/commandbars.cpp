@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/gdi_qt.h"
+#include "platform/mfc/rc.h"
 #include "platform/sjis.h"
 #include "platform/toolkit/commandbars.h"
 
@@ -17,8 +18,44 @@ namespace {
 
 constexpr UINT kWmCommand = 0x0111;
 
+// Menu items become controls: pop-ups with their items, commands offered
+// to the owner first; a separator starts a group, grayed items are
+// disabled and checked ones checked.
+void AddMenuItems(const std::vector<platform::mfc::MenuTemplateItem>& items, CXTPControls* into) {
+  bool group = false;
+  for (const auto& item : items) {
+    if (item.flags & MF_SEPARATOR) {
+      group = true;
+      continue;
+    }
+    CXTPControl* control = nullptr;
+    if (item.flags & MF_POPUP) {
+      auto* popup = static_cast<CXTPControlPopup*>(into->Add(xtpControlPopup, static_cast<int>(item.id)));
+      AddMenuItems(item.children, popup->GetCommandBar()->GetControls());
+      control = popup;
+    } else {
+      control = into->AddFromId(static_cast<int>(item.id));
+    }
+    if (!control) continue;
+    control->SetCaption(item.text.str());
+    control->SetBeginGroup(group);
+    control->SetEnabled(!(item.flags & MF_GRAYED));
+    control->SetChecked((item.flags & MF_CHECKED) != 0);
+    group = false;
+  }
+}
+
+bool LoadScriptMenu(UINT id, CXTPControls* into) {
+  for (const std::string& module : platform::toolkit::ChainModules())
+    if (const auto* menu = platform::mfc::FindMenuTemplate(module.c_str(), static_cast<int>(id))) {
+      AddMenuItems(*menu, into);
+      return true;
+    }
+  return false;
+}
+
 CXTPCommandBars::MenuLoader& MenuLoaderSlot() {
-  static CXTPCommandBars::MenuLoader loader;
+  static CXTPCommandBars::MenuLoader loader = LoadScriptMenu;
   return loader;
 }
 
@@ -112,7 +149,7 @@ void CXTPCommandBars::AttachFrame(QMainWindow* frame, HWND owner) {
   for (auto& bar : bars_) Place(bar.get());
 }
 
-void CXTPCommandBars::SetMenuLoader(MenuLoader loader) { MenuLoaderSlot() = std::move(loader); }
+void CXTPCommandBars::SetMenuLoader(MenuLoader loader) { MenuLoaderSlot() = loader ? std::move(loader) : LoadScriptMenu; }
 
 CXTPMenuBar* CXTPCommandBars::SetMenu(std::string_view caption, UINT menuId) {
   auto bar = std::make_unique<CXTPMenuBar>();

@@ -498,6 +498,55 @@ TEST_F(Toolkit, ClonedToolbarKeepsControlsAndIds) {
   EXPECT_TRUE(copy->GetControls()->GetAt(1)->GetBeginGroup());
 }
 
+// Without look-ups of its own the toolkit reads the layer's resource
+// scripts: toolbars, menus and string tables.
+TEST_F(Toolkit, ToolbarsMenusAndCaptionsFromResourceScripts) {
+  Register("RC", 1, "#define IDR_SCRIPT 400\n");
+  Register("RC", 2, R"(
+#define ID_OPEN 600
+#define ID_SAVE 601
+IDR_SCRIPT TOOLBAR 24, 24
+BEGIN
+  BUTTON ID_OPEN
+  SEPARATOR
+  BUTTON ID_SAVE
+END
+401 MENU
+BEGIN
+  POPUP "&File"
+  BEGIN
+    MENUITEM "&Open\tCtrl+O", ID_OPEN
+    MENUITEM SEPARATOR
+    MENUITEM "&Save", ID_SAVE, GRAYED
+  END
+END
+STRINGTABLE
+BEGIN
+  ID_OPEN "Open a file\nOpen"
+END
+)");
+  platform::toolkit::SetToolbarLookup(nullptr);
+  platform::toolkit::SetStringLookup(nullptr);
+  CXTPCommandBars::SetMenuLoader({});
+  CXTPToolBar* bar = bars.Add("Script", xtpBarTop);
+  EXPECT_TRUE(bar->LoadToolBar(400, FALSE));
+  ASSERT_EQ(bar->GetControls()->GetCount(), 2);
+  EXPECT_EQ(bar->GetControls()->GetAt(0)->GetCaption(), "Open");
+  EXPECT_TRUE(bar->GetControls()->GetAt(1)->GetBeginGroup());
+  CXTPMenuBar* menu = bars.SetMenu("Main", 401);
+  ASSERT_NE(menu, nullptr);
+  auto* file = dynamic_cast<CXTPControlPopup*>(menu->GetControls()->GetAt(0));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->GetCaption(), "&File");
+  CXTPControls* items = file->GetCommandBar()->GetControls();
+  ASSERT_EQ(items->GetCount(), 2);
+  EXPECT_EQ(items->GetAt(0)->GetCaption(), "&Open\tCtrl+O");
+  EXPECT_TRUE(items->GetAt(1)->GetBeginGroup());
+  EXPECT_FALSE(items->GetAt(1)->GetEnabled());
+  EXPECT_EQ(bars.SetMenu("Main", 402), nullptr) << "no such menu";
+  platform::toolkit::SetToolbarLookup(FindToolbar);
+}
+
 // The whole frame with its bars, written as a picture to look at.
 TEST_F(Toolkit, FramePicture) {
   CXTPCommandBars::SetMenuLoader([](UINT, CXTPControls* into) {

@@ -32,13 +32,14 @@ constexpr UINT XTWM_OUTBAR_NOTIFY = 0x273B;
 namespace platform::toolkit {
 
 // Resources are looked up by type and id in the modules of the resource
-// chain, first match wins. The window-class layer replaces the chain with
-// its own (the current resource module first); by default it is the list
-// given to SetResourceModules.
+// chain, first match wins: the window-class layer's current resource
+// module, the program's module, then the modules given to
+// SetResourceModules. A null chain restores that one.
 using ResourceChain = std::vector<std::string> (*)();
 void SetResourceChain(ResourceChain chain);
 void SetResourceModules(std::vector<std::string> modules);
 ResourceBytes FindChainResource(std::string_view type, int id);
+std::vector<std::string> ChainModules();
 
 // Resource type names of binary resources.
 inline constexpr const char* kBitmapType = "BITMAP";
@@ -49,8 +50,9 @@ inline constexpr const char* kIconType = "ICON";
 void SetRegistryRoot(std::string key);
 std::string RegistryRoot();
 // Toolbar resources (button size and command ids, 0 for a separator) come
-// from the window-class layer's resource scripts through this look-up;
-// false when the chain has no toolbar of the id.
+// from the window-class layer's resource scripts of the chain; a test may
+// put its own look-up in place (null restores the scripts). False when no
+// toolbar of the id exists.
 struct ToolbarResource {
   int width = 16;
   int height = 15;
@@ -61,8 +63,8 @@ void SetToolbarLookup(ToolbarLookup lookup);
 bool FindToolbarResource(UINT id, ToolbarResource* out);
 
 // Texts of command ids (the string resource: status prompt, then "\n" and
-// the tool tip). The window-class layer sets the look-up; without one,
-// controls made from ids have no caption.
+// the tool tip), from the string tables of the chain unless a look-up is
+// put in place (null restores the tables).
 using StringLookup = std::string (*)(UINT id);
 void SetStringLookup(StringLookup lookup);
 std::string LookupString(UINT id);

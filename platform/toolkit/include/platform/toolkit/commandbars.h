@@ -486,7 +486,9 @@ class CXTPCommandBars : public CObject {
   HWND GetOwner() const { return owner_; }
 
   // The menu bar: made empty with the caption and filled by the menu
-  // loader from the menu resource of the id. Null when the loader fails.
+  // loader from the menu resource of the id (by default the menu scripts
+  // of the resource chain; null restores that loader). Null when the
+  // loader fails.
   using MenuLoader = std::function<bool(UINT menuId, CXTPControls* into)>;
   static void SetMenuLoader(MenuLoader loader);
   CXTPMenuBar* SetMenu(std::string_view caption, UINT menuId);
