@@ -1,56 +1,69 @@
 // The screen base class.
+#include "QNLayoutCtrl.h"
 #include "QNWinIF.h"
+#include "basedlg_imp.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/frame.h"
+#include "platform/mfc/rc.h"
 #include "platform/win.h"
+#include "qnwindow.h"
 
-IMPLEMENT_DYNAMIC(CQNBaseDlg, CObject)
+IMPLEMENT_DYNAMIC(CQNBaseDlg, CDialog)
 
-class CQNBaseDlgImp {
- public:
-  explicit CQNBaseDlgImp(CQNBaseDlg* owner) : screen(owner), current(10), baseline(10) {}
-  virtual ~CQNBaseDlgImp() {
-    current.RemoveAll();
-    // Every entry goes: a screen entered twice must not stay behind in the
-    // list once it is deleted.
-    while (FUnRegWindow(screen)) {
-    }
+namespace {
+
+constexpr UINT kIdFilePrint = 57607;
+constexpr UINT kIdFilePrintPreview = 57609;
+constexpr WPARAM kVkCancel = 0x03, kVkTab = 0x09, kVkEscape = 0x1B;
+
+// The module whose resources a screen's dialog comes from: its library's
+// name without the ".DLL" ending.
+CString ModuleOf(const CString& dllName) {
+  CString module = dllName;
+  int dot = module.ReverseFind('.');
+  if (dot > 0) {
+    CString ending = module.Mid(dot);
+    if (ending.CompareNoCase(".dll") == 0 || ending.CompareNoCase(".ocx") == 0) module = module.Left(dot);
   }
+  return module;
+}
 
-  // OnSaveWorkspaceData, then the values that differ from the baseline
-  // become the baseline; true when there was one.
-  bool Refresh() {
-    screen->OnSaveWorkspaceData();
-    bool modified = false;
-    for (POSITION pos = current.GetStartPosition(); pos;) {
-      CString key, value, saved;
-      current.GetNextAssoc(pos, key, value);
-      if (!baseline.Lookup(key, saved)) baseline.SetAt(key, "");
-      if (saved.Compare(value) == 0) continue;
-      baseline.SetAt(key, value);
-      modified = true;
-    }
-    return modified;
-  }
+}  // namespace
 
-  CQNBaseDlg* screen;
-  BOOL closable = TRUE;
-  CMapStringToString current;
-  CMapStringToString baseline;
-  UINT showCommand = 0;
-  int baseWidth = 0;
-  int baseHeight = 0;
-  CString frameTitle;
-  CString dllName;
-  int createMode = 2;
-  CString trCode;
-  CString lastChangedSymbol;
-  CWnd* messageTarget = nullptr;
-  CWnd* host = nullptr;
-  BOOL multiCreatable = TRUE;
-};
 
-CQNBaseDlg::CQNBaseDlg(UINT, CWnd*) : imp_(std::make_unique<CQNBaseDlgImp>(this)) {}
-CQNBaseDlg::CQNBaseDlg(const char*, CWnd*) : imp_(std::make_unique<CQNBaseDlgImp>(this)) {}
+CQNBaseDlg::CQNBaseDlg(UINT templateId, CWnd* parent)
+    : CDialog(templateId, parent), imp_(std::make_unique<CQNBaseDlgImp>(this)) {}
+CQNBaseDlg::CQNBaseDlg(const char* templateName, CWnd* parent)
+    : CDialog(templateName, parent), imp_(std::make_unique<CQNBaseDlgImp>(this)) {}
 CQNBaseDlg::~CQNBaseDlg() = default;
+
+BEGIN_MESSAGE_MAP(CQNBaseDlg, CDialog)
+  ON_WM_SIZE()
+  ON_WM_GETMINMAXINFO()
+  ON_COMMAND(kIdFilePrint, OnFilePrint)
+  ON_UPDATE_COMMAND_UI(kIdFilePrint, OnUpdateFilePrint)
+  ON_COMMAND(kIdFilePrintPreview, OnFilePrintPreview)
+  ON_UPDATE_COMMAND_UI(kIdFilePrintPreview, OnUpdateFilePrintPreview)
+  ON_REGISTERED_MESSAGE(qnwinif::detail::frameActive, OnFrameActive)
+  ON_REGISTERED_MESSAGE(qnwinif::detail::clickScreencopyButton, OnClickScreenCopyButton)
+  ON_REGISTERED_MESSAGE(qnwinif::detail::clickPinButton, OnClickPinButton)
+  ON_REGISTERED_MESSAGE(qnwinif::detail::clickHelpButton, OnClickHelpButton)
+  ON_REGISTERED_MESSAGE(qnwinif::detail::listenChangeSymbol, OnListenChangeSymbol)
+END_MESSAGE_MAP()
+
+// The dialog is made while the screen library is the resource module; the
+// saved module comes back in OnInitDialog, or here when creation failed.
+BOOL CQNBaseDlg::CreateDialogIn(CWnd* parent) {
+  imp_->savedResource = AfxGetResourceHandle();
+  AfxSetResourceHandle(AfxModuleHandle(ModuleOf(imp_->dllName)));
+  BOOL created = m_lpszTemplateName ? CDialog::Create(m_lpszTemplateName, parent)
+                                    : CDialog::Create(m_nTemplateId, parent);
+  if (imp_->savedResource) {
+    AfxSetResourceHandle(imp_->savedResource);
+    imp_->savedResource = nullptr;
+  }
+  return created;
+}
 
 BOOL CQNBaseDlg::CreateWnd(UINT createMode, CMapStringToString* initMap, UINT showCommand, CString) {
   imp_->current.RemoveAll();
@@ -66,17 +79,81 @@ BOOL CQNBaseDlg::CreateWnd(UINT createMode, CMapStringToString* initMap, UINT sh
   }
   imp_->createMode = static_cast<int>(createMode);
   imp_->showCommand = showCommand;
-  return createMode >= 1 && createMode <= 5;
+  switch (createMode) {
+    case 1:
+      return CreateDialogIn(m_pParentWnd);
+    case 3:
+      return TRUE;
+    case 4: {
+      auto* popup = new CQNWindow;
+      if (!popup->Create(this, m_pParentWnd)) {
+        delete popup;
+        return FALSE;
+      }
+      if (!imp_->frameTitle.IsEmpty()) popup->SetWindowText(imp_->frameTitle);
+      imp_->host = popup;
+      if (!CreateDialogIn(popup)) {
+        imp_->host = nullptr;
+        popup->DestroyWindow();
+        return FALSE;
+      }
+      popup->SetScreen(this, TRUE);
+      OnChangedOwnerTitleBarVisible(CQNWinIFManager::Instance()->TitleBarVisible());
+      break;
+    }
+    default:
+      if (!CreateHostedFrame(createMode)) return FALSE;
+      break;
+  }
+  OnFrameActive(1, 0);
+  return TRUE;
 }
+
+INT_PTR CQNBaseDlg::ShowModalDlg() {
+  imp_->savedResource = AfxGetResourceHandle();
+  AfxSetResourceHandle(AfxModuleHandle(ModuleOf(imp_->dllName)));
+  INT_PTR result = DoModal();
+  if (imp_->savedResource) {
+    AfxSetResourceHandle(imp_->savedResource);
+    imp_->savedResource = nullptr;
+  }
+  return result;
+}
+
+BOOL CQNBaseDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (imp_->savedResource) {
+    AfxSetResourceHandle(imp_->savedResource);
+    imp_->savedResource = nullptr;
+  }
+  int mode = imp_->createMode;
+  if (mode == 2 || mode == 4 || mode == 5) {
+    RECT window;
+    GetWindowRect(&window);
+    imp_->baseWidth = window.right - window.left;
+    imp_->baseHeight = window.bottom - window.top;
+    imp_->layout->SetClientBaseSize(imp_->baseWidth, imp_->baseHeight);
+    SizeHost();
+  }
+  if (imp_->host) imp_->host->ShowWindow(static_cast<int>(imp_->showCommand));
+  ShowWindow(static_cast<int>(imp_->showCommand));
+  return TRUE;
+}
+
+BOOL CQNBaseDlg::DestroyWindow() { return CWnd::DestroyWindow(); }
 
 BOOL CQNBaseDlg::CloseWindow() {
   switch (imp_->createMode) {
+    case 2:
+    case 5:
+      if (imp_->host) imp_->host->SendMessage(WM_CLOSE);
+      return TRUE;
     case 3:
+      if (m_hWnd) DestroyWindow();
       delete this;
       return TRUE;
-    case 2:
     case 4:
-    case 5:
+      if (imp_->host) imp_->host->DestroyWindow();
       return TRUE;
     default: {
       CString text = "BaseDlg() window is not callable BaseDlg() methods: ";
@@ -87,7 +164,115 @@ BOOL CQNBaseDlg::CloseWindow() {
   }
 }
 
-void CQNBaseDlg::ActivateHost() {}
+void CQNBaseDlg::ShowWnd(BOOL show) {
+  int command = show ? SW_SHOW : SW_HIDE;
+  if (imp_->host) {
+    imp_->host->ShowWindow(command);
+    if (show && (imp_->createMode == 2 || imp_->createMode == 5) && imp_->host->GetParent())
+      imp_->host->GetParent()->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(imp_->host->m_hWnd));
+  }
+  if (!m_hWnd) return;
+  ShowWindow(command);
+  Invalidate(TRUE);
+}
+
+void CQNBaseDlg::ActiveWindow() {
+  if (imp_->host) imp_->host->SetFocus();
+}
+
+BOOL CQNBaseDlg::Visible() const {
+  if (!m_hWnd || !(GetStyle() & WS_VISIBLE)) return FALSE;
+  return !imp_->host || (imp_->host->GetStyle() & WS_VISIBLE) ? TRUE : FALSE;
+}
+
+CQNBaseDlg* CQNBaseDlg::Clone() {
+  CWnd* main = AfxGetMainWnd();
+  CQNBaseDlg* copy = FCreateWndObject(DllName(), main, static_cast<UINT>(CreateMode()), &GetWorkspaceData(),
+                                      MultiCreatable(), 0);
+  if (!copy || !copy->m_hWnd) return copy;
+  copy->SetMsgTargetWnd(main);
+  copy->TrCode(TrCode());
+  CloneFrameSize(copy);
+  copy->ShowWnd(TRUE);
+  if (copy->OwnerWindow() && copy->OwnerWindow()->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)))
+    copy->OwnerWindow()->SendMessage(WM_CHILDACTIVATE);
+  return copy;
+}
+
+CMultiDocTemplate* CQNBaseDlg::GetDocTemplate() const { return imp_->createMode == 5 ? imp_->docTemplate : nullptr; }
+
+// Brings a live screen to the user: a minimised host is restored, any
+// other host gets the focus.
+void CQNBaseDlg::ActivateHost() {
+  int mode = imp_->createMode;
+  if (mode != 2 && mode != 4 && mode != 5) return;
+  CWnd* host = OwnerWindow();
+  if (!host) return;
+  if (host->IsIconic())
+    host->ShowWindow(SW_RESTORE);
+  else
+    host->SetFocus();
+}
+
+void CQNBaseDlg::AddLayoutCtrl(UINT controlId, const float& left, const float& top, const float& right,
+                               const float& bottom) {
+  imp_->layout->AddControl(controlId, left, top, right, bottom);
+}
+
+void CQNBaseDlg::OnSize(UINT type, int cx, int cy) {
+  Default();
+  if (type != SIZE_MINIMIZED) imp_->layout->RePositionControls(cx, cy);
+}
+
+void CQNBaseDlg::OnGetMinMaxInfo(MINMAXINFO* info) {
+  Default();
+  info->ptMinTrackSize.x = imp_->baseWidth;
+  info->ptMinTrackSize.y = imp_->baseHeight;
+}
+
+void CQNBaseDlg::DoUpdateFilePrint(CCmdUI* ui) { ui->Enable(Visible() && UsePrintService()); }
+void CQNBaseDlg::DoUpdateFilePrintPreview(CCmdUI* ui) { DoUpdateFilePrint(ui); }
+
+LRESULT CQNBaseDlg::OnFrameActive(WPARAM wParam, LPARAM) {
+  CallFunction(11, "", 0, static_cast<UINT>(wParam), 0);
+  return 0;
+}
+
+LRESULT CQNBaseDlg::OnClickScreenCopyButton(WPARAM, LPARAM) { return Clone() ? 1 : 0; }
+
+LRESULT CQNBaseDlg::OnClickPinButton(WPARAM wParam, LPARAM) {
+  if (CWnd* host = OwnerWindow())
+    host->SetWindowPos(CWnd::FromHandle(wParam ? HWND_TOPMOST : HWND_NOTOPMOST), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  return 1;
+}
+
+LRESULT CQNBaseDlg::OnClickHelpButton(WPARAM, LPARAM) {
+  DoHelp_();
+  return 1;
+}
+
+LRESULT CQNBaseDlg::OnListenChangeSymbol(WPARAM, LPARAM) { return 0; }
+
+BOOL CQNBaseDlg::PreTranslateMessage(MSG* msg) {
+  if (CWnd::PreTranslateMessage(msg)) return TRUE;
+  if (msg->message == WM_KEYDOWN && (msg->wParam == kVkEscape || msg->wParam == kVkCancel)) {
+    CWnd* target = CWnd::FromHandle(msg->hwnd);
+    if (target && (target->GetStyle() & ES_MULTILINE) && target->GetClassName().CompareNoCase("Edit") == 0) {
+      CWnd* cancel = GetDlgItem(IDCANCEL);
+      if (!cancel || cancel->IsWindowEnabled()) {
+        SendMessage(WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+      }
+    }
+  }
+  bool keyboard = msg->message >= 0x100 && msg->message <= 0x108;
+  bool mouse = msg->message >= 0x200 && msg->message <= 0x209;
+  if (!keyboard && !mouse) return FALSE;
+  int mode = imp_->createMode;
+  if (mode != 3 && mode != 4 && msg->message == WM_KEYDOWN && msg->wParam == kVkTab) return FALSE;
+  return IsDialogMessage(msg);
+}
+
 void CQNBaseDlg::SetDllName(const CString& name) { imp_->dllName = name; }
 
 int CQNBaseDlg::CreateMode() const { return imp_->createMode; }
@@ -98,7 +283,9 @@ void CQNBaseDlg::Closable(BOOL closable) { imp_->closable = closable; }
 BOOL CQNBaseDlg::Closable() const { return imp_->closable; }
 CWnd* CQNBaseDlg::OwnerWindow() const { return imp_->host; }
 
-void CQNBaseDlg::SetFrmTitle(const CString& title) { imp_->frameTitle = title; }
+void CQNBaseDlg::SetHResizeLimit(int mode) { SetResizeLimit(mode, true); }
+void CQNBaseDlg::SetVResizeLimit(int mode) { SetResizeLimit(mode, false); }
+
 CString CQNBaseDlg::GetFrmTitle() const { return imp_->frameTitle; }
 
 void CQNBaseDlg::SetParam(const CString& key, const CString& value) { imp_->current.SetAt(key, value); }

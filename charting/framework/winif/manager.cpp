@@ -1,7 +1,11 @@
 // The window manager and the framework's registered messages.
 #include <sys/stat.h>
 
+#include "QNMainFrame.h"
 #include "QNWinIFManager.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/menu.h"
+#include "platform/toolkit/commandbars.h"
 #include "platform/path.h"
 #include "platform/win.h"
 
@@ -35,11 +39,59 @@ CString CQNWinIFManager::PathName_User_State() const { return PathName(PathName_
 CString CQNWinIFManager::PathName_User_Ticker() const { return PathName(PathName_User(), "Ticker", TRUE); }
 CString CQNWinIFManager::PathName_User_Image() const { return PathName(PathName_User(), "Image", TRUE); }
 
-void CQNWinIFManager::TitleBarVisible(BOOL visible) { titleBarVisible_ = visible; }
+void CQNWinIFManager::TitleBarVisible(BOOL visible) {
+  titleBarVisible_ = visible;
+  if (auto* main = DYNAMIC_DOWNCAST(CQNMainFrame, AfxGetMainWnd())) main->ChildFramesTitleBarVisible(visible);
+}
 
-CQNBaseDlg* CQNWinIFManager::CallScreenWnd(CString, CWnd*, UINT, CMapStringToString*, int) { return nullptr; }
+CQNBaseDlg* CQNWinIFManager::CallScreenWnd(CString dllName, CWnd* parent, UINT createMode, CMapStringToString* initMap,
+                                           int multiCreatable) {
+  CWnd* main = AfxGetMainWnd();
+  if (!main || !main->m_hWnd) return nullptr;
+  CallScreenWndParam param{dllName, createMode, initMap, multiCreatable, parent};
+  return reinterpret_cast<CQNBaseDlg*>(
+      main->SendMessage(qnwinif::CallScreenWndMessage(), reinterpret_cast<WPARAM>(&param), 0));
+}
 
 void CQNWinIFManager::OnWorkspaceExchanged(HWND, HWND) {}
+
+// The menu's items become controls after the button in the bar that holds
+// it; separators and items without a command only start a group.
+BOOL CQNWinIFManager::LoadMenuA(CXTPControlButton* button, CMenu* menu) {
+  if (!menu || !menu->m_hMenu || !button || !button->GetControls()) return FALSE;
+  CXTPControls* controls = button->GetControls();
+  bool group = true;  // the menu's first item begins a group
+  for (UINT pos = 0; pos < menu->GetMenuItemCount(); ++pos) {
+    UINT state = menu->GetMenuState(pos, MF_BYPOSITION);
+    UINT id = menu->GetMenuItemID(static_cast<int>(pos));
+    if ((state & MF_SEPARATOR) || id == 0) {
+      group = true;
+      continue;
+    }
+    CString text;
+    menu->GetMenuString(pos, text, MF_BYPOSITION);
+    CXTPControl* control = controls->Add(xtpControlButton, static_cast<int>(id));
+    control->SetCaption(text.str());
+    control->SetBeginGroup(group);
+    control->SetChecked((state & MF_CHECKED) != 0);
+    control->SetEnabled(!(state & MF_GRAYED));
+    group = false;
+  }
+  return TRUE;
+}
+
+BOOL CQNWinIFManager::LoadMenuA(CMenu* target, CMenu* source) {
+  if (!source || !source->m_hMenu || !target) return FALSE;
+  UINT count = source->GetMenuItemCount();
+  for (UINT pos = 0; pos < count; ++pos) {
+    UINT id = source->GetMenuItemID(static_cast<int>(pos));
+    CString text;
+    source->GetMenuString(id, text, MF_BYCOMMAND);
+    UINT state = source->GetMenuState(id, MF_BYCOMMAND);
+    target->AppendMenu(state, id, text);
+  }
+  return TRUE;
+}
 
 BOOL CQNWinIFManager::SetAnimation(BOOL animate) {
   BOOL previous = animate_;
@@ -47,7 +99,11 @@ BOOL CQNWinIFManager::SetAnimation(BOOL animate) {
   return previous;
 }
 
-void CQNWinIFManager::ShowWinNoAnimate(HWND, int) {}
+void CQNWinIFManager::ShowWinNoAnimate(HWND window, int showCommand) {
+  BOOL previous = SetAnimation(FALSE);
+  ::ShowWindow(window, showCommand);
+  SetAnimation(previous);
+}
 
 void CQNWinIFManager::AddDllNameToDockTemplate(const CString& dllName, CMultiDocTemplate* docTemplate) {
   templates_[dllName] = docTemplate;
@@ -62,26 +118,40 @@ BOOL CQNWinIFManager::IsLoadedDocTemplateDllName(const CString& dllName, CMultiD
 
 namespace qnwinif {
 
-// Registered at load time, so that every library of the process holds the
-// same numbers before the first window exists.
-namespace {
-const UINT g_notifyChangeSymbol = RegisterWindowMessageA("WINIF_NotifyChangeSymbol");
-const UINT g_listenChangeSymbol = RegisterWindowMessageA("WINIF_ListenChangeSymbol");
-const UINT g_frameActive = RegisterWindowMessageA("FRAME_ACTIVE");
-const UINT g_callScreenWnd = RegisterWindowMessageA("CallScreenWnd");
-const UINT g_changedPosition = RegisterWindowMessageA("ChangedPositionChildFrame");
-const UINT g_clickHelp = RegisterWindowMessageA("ClickHelpButton");
-const UINT g_clickPin = RegisterWindowMessageA("ClickPinButton");
-const UINT g_clickScreencopy = RegisterWindowMessageA("ClickScreencopyButton");
-}  // namespace
+// Each number is registered on first use; the load-time call below makes
+// sure every library of the process has them before the first window.
+#define QN_REGISTERED(function, name)                    \
+  UINT function() {                                      \
+    static const UINT message = RegisterWindowMessageA(name); \
+    return message;                                      \
+  }
+QN_REGISTERED(NotifyChangeSymbolMessage, "WINIF_NotifyChangeSymbol")
+QN_REGISTERED(ListenChangeSymbolMessage, "WINIF_ListenChangeSymbol")
+QN_REGISTERED(FrameActiveMessage, "FRAME_ACTIVE")
+QN_REGISTERED(CallScreenWndMessage, "CallScreenWnd")
+QN_REGISTERED(ChangedPositionChildFrameMessage, "ChangedPositionChildFrame")
+QN_REGISTERED(ClickHelpButtonMessage, "ClickHelpButton")
+QN_REGISTERED(ClickPinButtonMessage, "ClickPinButton")
+QN_REGISTERED(ClickScreencopyButtonMessage, "ClickScreencopyButton")
+#undef QN_REGISTERED
 
-UINT NotifyChangeSymbolMessage() { return g_notifyChangeSymbol; }
-UINT ListenChangeSymbolMessage() { return g_listenChangeSymbol; }
-UINT FrameActiveMessage() { return g_frameActive; }
-UINT CallScreenWndMessage() { return g_callScreenWnd; }
-UINT ChangedPositionChildFrameMessage() { return g_changedPosition; }
-UINT ClickHelpButtonMessage() { return g_clickHelp; }
-UINT ClickPinButtonMessage() { return g_clickPin; }
-UINT ClickScreencopyButtonMessage() { return g_clickScreencopy; }
+namespace detail {
+const UINT frameActive = FrameActiveMessage();
+const UINT listenChangeSymbol = ListenChangeSymbolMessage();
+const UINT clickHelpButton = ClickHelpButtonMessage();
+const UINT clickPinButton = ClickPinButtonMessage();
+const UINT clickScreencopyButton = ClickScreencopyButtonMessage();
+const UINT changedPositionChildFrame = ChangedPositionChildFrameMessage();
+}  // namespace detail
+
+namespace {
+const bool g_registered = [] {
+  for (UINT (*message)() : {NotifyChangeSymbolMessage, ListenChangeSymbolMessage, FrameActiveMessage,
+                            CallScreenWndMessage, ChangedPositionChildFrameMessage, ClickHelpButtonMessage,
+                            ClickPinButtonMessage, ClickScreencopyButtonMessage})
+    message();
+  return true;
+}();
+}  // namespace
 
 }  // namespace qnwinif

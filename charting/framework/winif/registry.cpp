@@ -4,6 +4,8 @@
 
 #include "QNWinIF.h"
 #include "platform/loader.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/menu.h"
 
 namespace {
 
@@ -49,8 +51,21 @@ CObList* FGetWinIFList() { return &g_registry.list; }
 
 CQNBaseDlg* FGetWndObject(CString dllName) { return Lookup(Normalized(dllName)); }
 
+namespace {
+// The application's wait cursor for the life of a scope.
+struct WaitCursor {
+  WaitCursor() {
+    if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
+  }
+  ~WaitCursor() {
+    if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(-1);
+  }
+};
+}  // namespace
+
 CQNBaseDlg* FCreateWndObject(CString dllName, CWnd* parent, UINT createMode, CMapStringToString* initMap,
                              int multiCreatable, UINT showCommand) {
+  WaitCursor wait;
   CString name = Normalized(dllName);
   if (name.IsEmpty()) return nullptr;
   if (multiCreatable == 0) {
@@ -99,4 +114,20 @@ void CQNBaseDlg::BrodcastMsg(int code, CString text, int value, UINT extra, LPAR
     screens.push_back(static_cast<CQNBaseDlg*>(g_registry.list.GetNext(pos)));
   for (CQNBaseDlg* screen : screens)
     if (g_registry.list.Find(screen)) screen->CallFunction(code, text, value, extra, data);
+}
+
+bool FMergeAccelerator(HACCEL& table, HACCEL added) {
+  int oldCount = table ? CopyAcceleratorTableA(table, nullptr, 0) : 0;
+  int addedCount = added ? CopyAcceleratorTableA(added, nullptr, 0) : 0;
+  if (addedCount <= 0) return false;
+  // The old entries come first, so a key both tables bind keeps its old
+  // command (the first matching entry wins).
+  std::vector<ACCEL> entries(static_cast<size_t>(oldCount + addedCount));
+  if (oldCount > 0) CopyAcceleratorTableA(table, entries.data(), oldCount);
+  CopyAcceleratorTableA(added, entries.data() + oldCount, addedCount);
+  HACCEL merged = CreateAcceleratorTableA(entries.data(), static_cast<int>(entries.size()));
+  if (!merged) return false;  // the old table stays in place and usable
+  if (table) DestroyAcceleratorTable(table);
+  table = merged;
+  return true;
 }

@@ -11,7 +11,9 @@ namespace qntest {
 
 class QtApplication : public ::testing::Environment {
  public:
-  void SetUp() override { app_ = new QApplication(argc_, argv_); }
+  void SetUp() override {
+    if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
+  }
   void TearDown() override {
     delete app_;
     app_ = nullptr;
@@ -24,8 +26,10 @@ class QtApplication : public ::testing::Environment {
   QApplication* app_ = nullptr;
 };
 
+// Any number of test files may ask; the program gets one application.
 inline ::testing::Environment* InstallQtApplication() {
-  return ::testing::AddGlobalTestEnvironment(new QtApplication);
+  static ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtApplication);
+  return environment;
 }
 
 }  // namespace qntest

@@ -11,17 +11,18 @@
 
 #include "platform/mfc/coll.h"
 #include "platform/mfc/cstring.h"
-#include "platform/mfc/object.h"
+#include "platform/mfc/dialog.h"
 
 class CQNBaseDlgImp;
-class CWnd;
+class CQNLayoutCtrlList;
 class CMenu;
+class CCmdUI;
 class CMultiDocTemplate;
 class CXTPControl;
 class CXTPControlButton;
 class CXTPControlPopup;
 
-class CQNBaseDlg : public CObject {
+class CQNBaseDlg : public CDialog {
   DECLARE_DYNAMIC(CQNBaseDlg)
 
  public:
@@ -32,12 +33,26 @@ class CQNBaseDlg : public CObject {
   CQNBaseDlg& operator=(const CQNBaseDlg&) = delete;
 
   // Takes the init map (may be null) as current and baseline parameters,
-  // "DllNameKey" giving the library name, and keeps mode and show command.
+  // "DllNameKey" giving the library name, and creates the dialog in the
+  // host of the create mode: 1 its parent, 2 a new MDI child frame, 3
+  // nothing (ShowModalDlg runs it), 4 a new pop-up frame, 5 the view of a
+  // document of the screen's template. The template comes from the screen
+  // library's own resources. FALSE when a host or the dialog cannot be made.
   BOOL CreateWnd(UINT createMode, CMapStringToString* initMap, UINT showCommand, CString name = CString());
+  // DoModal with the screen library's resources (-1: no dialog).
+  INT_PTR ShowModalDlg();
+  BOOL DestroyWindow() override;
+  void ShowWnd(BOOL show);
+  void ActiveWindow();
+  BOOL Visible() const;
+  // Another screen of the same library, from this one's parameters (or,
+  // for a library that is not multi-creatable, the live one).
+  CQNBaseDlg* Clone();
+  CMultiDocTemplate* GetDocTemplate() const;
   // Closes the screen as its create mode says; mode 1 (and any unknown
   // mode) shows "BaseDlg() window is not callable BaseDlg() methods: "
   // with the library name and returns FALSE.
-  virtual BOOL CloseWindow();
+  BOOL CloseWindow();
 
   int CreateMode() const;
   CString DllName() const;
@@ -50,6 +65,9 @@ class CQNBaseDlg : public CObject {
 
   void SetFrmTitle(const CString& title);
   CString GetFrmTitle() const;
+  CString WorkspaceTitle() const;
+  // The host frame showed or hid its caption; nothing here.
+  virtual void OnChangedOwnerTitleBarVisible(BOOL) {}
 
   void SetParam(const CString& key, const CString& value);
   CString GetParam(const CString& key) const;
@@ -66,6 +84,12 @@ class CQNBaseDlg : public CObject {
   void LinkButtonData(const CString&) {}
   void SetMsgTargetWnd(CWnd* target);
 
+  void AddLayoutCtrl(UINT controlId, const float& left, const float& top, const float& right, const float& bottom);
+  // 0 free, 1 fixed at the design size, 2 no smaller, 3 no larger; in
+  // create modes 2, 4 and 5 on the host frame.
+  void SetHResizeLimit(int mode);
+  void SetVResizeLimit(int mode);
+
   BOOL GetToolMenu(CMenu* menu) { return DoGetToolMenu(menu); }
   BOOL GetToolMenu(CXTPControlButton* button) { return DoGetToolMenu(button); }
   BOOL GetPopupMenu(CXTPControlPopup* popup, UINT id) { return DoGetPopupMenu(popup, id); }
@@ -76,6 +100,12 @@ class CQNBaseDlg : public CObject {
   // order; a screen that goes away during the walk is not called.
   static void BrodcastMsg(int code, CString text, int value, UINT extra, LPARAM data);
 
+  // Derived screens call this first from their own OnInitDialog.
+  BOOL OnInitDialog() override;
+  // Keys: Esc in a multi-line edit cancels; Tab is left to normal dispatch
+  // except in create modes 3 and 4, where the dialog handles it.
+  BOOL PreTranslateMessage(MSG* msg) override;
+
   virtual BOOL IsChartWithStrategy() { return FALSE; }
   virtual BOOL CallFunction(int code, CString text, int value, UINT extra, LPARAM data);
   virtual void DoChangedControl(CXTPControl*) {}
@@ -85,6 +115,10 @@ class CQNBaseDlg : public CObject {
   virtual BOOL IsNeedSymbolLinkButton_() { return TRUE; }
   virtual BOOL DoHelp_() { return FALSE; }
   virtual BOOL UsePrintService() { return TRUE; }
+  virtual void DoFilePrint() {}
+  virtual void DoUpdateFilePrint(CCmdUI* ui);
+  virtual void DoFilePrintPreview() {}
+  virtual void DoUpdateFilePrintPreview(CCmdUI* ui);
   virtual void DoRefresh() {}
   virtual BOOL DoGetToolMenu(CMenu*) { return FALSE; }
   virtual BOOL DoGetToolMenu(CXTPControlButton*) { return FALSE; }
@@ -94,8 +128,31 @@ class CQNBaseDlg : public CObject {
  protected:
   void NotifyChangeSymbol(CString) {}
   void EnablePopupMenu(BOOL) {}
+  void DoDataExchange(CDataExchange*) override {}
+
+  void OnSize(UINT type, int cx, int cy);
+  void OnGetMinMaxInfo(MINMAXINFO* info);
+  void OnFilePrint() { DoFilePrint(); }
+  void OnUpdateFilePrint(CCmdUI* ui) { DoUpdateFilePrint(ui); }
+  void OnFilePrintPreview() { DoFilePrintPreview(); }
+  void OnUpdateFilePrintPreview(CCmdUI* ui) { DoUpdateFilePrintPreview(ui); }
+  LRESULT OnFrameActive(WPARAM wParam, LPARAM lParam);
+  LRESULT OnClickScreenCopyButton(WPARAM wParam, LPARAM lParam);
+  LRESULT OnClickPinButton(WPARAM wParam, LPARAM lParam);
+  LRESULT OnClickHelpButton(WPARAM wParam, LPARAM lParam);
+  LRESULT OnListenChangeSymbol(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
 
  private:
+  friend class CQNWindow;
+  friend class CQNChildFrm;
+  BOOL CreateDialogIn(CWnd* parent);
+  // The parts that depend on the kind of host (hosts.cpp).
+  BOOL CreateHostedFrame(UINT createMode);
+  BOOL CreateDocTemplateScreen();
+  void SizeHost();
+  void CloneFrameSize(CQNBaseDlg* copy);
+  void SetResizeLimit(int mode, bool horizontal);
   friend CQNBaseDlg* FCreateWndObject(CString, CWnd*, UINT, CMapStringToString*, int, UINT);
   // What the registry does for a live screen it hands out again: a
   // minimised host is restored, any other host gets the focus.

@@ -71,6 +71,11 @@ class CQNWinIFManager {
   // The shell swapped its visible MDI client; nothing reacts to it.
   void OnWorkspaceExchanged(HWND oldClient, HWND newClient);
 
+  // Copies menu items: into the bar of a command-bar button, or to the end
+  // of another menu. FALSE for a missing menu.
+  BOOL LoadMenuA(CXTPControlButton* button, CMenu* menu);
+  BOOL LoadMenuA(CMenu* target, CMenu* source);
+
   // The window animation of minimise and restore (kept as a setting: no
   // animation exists here); returns the previous state.
   BOOL SetAnimation(BOOL animate);
@@ -117,4 +122,15 @@ UINT ChangedPositionChildFrameMessage();  // "ChangedPositionChildFrame"
 UINT ClickHelpButtonMessage();       // "ClickHelpButton"
 UINT ClickPinButtonMessage();        // "ClickPinButton"
 UINT ClickScreencopyButtonMessage();  // "ClickScreencopyButton"
+
+// The same numbers as variables, for message tables (read when a message
+// is dispatched).
+namespace detail {
+extern const UINT frameActive;
+extern const UINT listenChangeSymbol;
+extern const UINT clickHelpButton;
+extern const UINT clickPinButton;
+extern const UINT clickScreencopyButton;
+extern const UINT changedPositionChildFrame;
+}  // namespace detail
 }  // namespace qnwinif

@@ -10,5 +10,7 @@ struct ProbeRecord {
   UINT show = 0;
   CMapStringToString values;
   std::vector<int> calls;
+  std::vector<int> commands;
+  int templatesMade = 0;  // IDOK / IDCANCEL the dialog received
   CString saveValue;  // what OnSaveWorkspaceData writes under "Saved"
 };

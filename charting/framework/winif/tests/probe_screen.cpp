@@ -1,20 +1,36 @@
-// A screen library for the registry tests. Its screen answers CallFunction
-// with code + value and keeps what it was asked; the init map "Fail" = "1"
-// makes DlgDllLoad fail, "Throw" = "1" makes it throw.
+// A screen library for the framework tests. Its screen (dialog 100 of its
+// own resources) answers CallFunction with code + value and keeps what it
+// was asked; the init map "Fail" = "1" makes DlgDllLoad fail, "Throw" = "1"
+// makes it throw, "NoTemplate" = "1" asks for a dialog it does not have.
 #include <stdexcept>
 
+#include "QNChildFrm.h"
+#include "QNDocTemplate.h"
 #include "QNWinIF.h"
+#include "platform/resource.h"
 #include "probe.h"
+
+extern "C" const unsigned char probe_rc[];
+extern "C" const size_t probe_rc_size;
+QN_REGISTER_RESOURCE("WinIFProbe", "RC", 1, probe_rc, probe_rc_size);
 
 namespace {
 
 ProbeRecord g_record;
 
 struct Probe : CQNBaseDlg {
+  explicit Probe(UINT id, CWnd* parent) : CQNBaseDlg(id, parent) {}
+  void OnCancel() override { g_record.commands.push_back(IDCANCEL); }
+  void OnOK() override { g_record.commands.push_back(IDOK); }
   BOOL CallFunction(int code, CString text, int value, UINT, LPARAM) override {
     g_record.calls.push_back(code);
     if (text == "close") CloseWindow();
     return code + value;
+  }
+  CMultiDocTemplate* InitDocTemplate() override {
+    ++g_record.templatesMade;
+    return new CMyMultiDocTemplate(AfxModuleHandle("WinIFProbe"), 200, RUNTIME_CLASS(CQNDocument),
+                                   RUNTIME_CLASS(CQNChildFrm), RUNTIME_CLASS(CQnView));
   }
   void OnSaveWorkspaceData() override {
     if (!g_record.saveValue.IsEmpty()) SetParam("Saved", g_record.saveValue);
@@ -37,7 +53,9 @@ extern "C" CQNBaseDlg* DlgDllLoad(CWnd* parent, UINT mode, CMapStringToString* v
     CString flag;
     if (values->Lookup("Throw", flag) && flag == "1") throw std::runtime_error("screen failed");
   }
-  auto* screen = new Probe;
+  CString noTemplate;
+  bool missing = values && values->Lookup("NoTemplate", noTemplate) && noTemplate == "1";
+  auto* screen = new Probe(missing ? 999 : 100, parent);
   CString fail;
   if (!screen->CreateWnd(mode, values, show) || (values && values->Lookup("Fail", fail) && fail == "1")) {
     delete screen;

@@ -8,6 +8,7 @@
 
 #include "QNWinIF.h"
 #include "platform/loader.h"
+#include "platform/mfc/app.h"
 #include "probe.h"
 
 namespace {
@@ -27,7 +28,7 @@ class ScreenRegistry : public ::testing::Test {
     });
   }
   void TearDown() override {
-    for (CQNBaseDlg* screen : opened) delete screen;
+    for (CQNBaseDlg* screen : std::vector<CQNBaseDlg*>(opened)) Dispose(screen);
     EXPECT_EQ(FGetWinIFList()->GetCount(), 0) << "every screen left the registry";
     platform::SetMessageBoxHook(previousHook);
     platform::FreeModule(module);
@@ -38,6 +39,17 @@ class ScreenRegistry : public ::testing::Test {
     return screen;
   }
   void Forget(CQNBaseDlg* screen) { std::erase(opened, screen); }
+  // Closes a screen as its host does; an embedded screen is destroyed and
+  // deleted by its owner.
+  void Dispose(CQNBaseDlg* screen) {
+    Forget(screen);
+    if (screen->CreateMode() != 1) {
+      screen->CloseWindow();
+      return;
+    }
+    screen->DestroyWindow();
+    delete screen;
+  }
 
   platform::ModuleHandle module = nullptr;
   ProbeRecord* record = nullptr;
@@ -80,20 +92,23 @@ TEST_F(ScreenRegistry, ReuseCloneAndCreateModeOne) {
   EXPECT_EQ(record->values.GetCount(), 1) << "a null map becomes a map with only DllNameKey";
   EXPECT_EQ(FGetWndObject("WinIFProbe.dll"), first) << "the first registered is found";
 
-  CQNBaseDlg* embedded = Open("WinIFProbe.dll", 1, nullptr, 1);
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
+  CQNBaseDlg* embedded = FCreateWndObject("WinIFProbe.dll", &parent, 1, nullptr, 1, 0);
+  if (embedded) opened.push_back(embedded);
   ASSERT_NE(embedded, nullptr);
-  delete first;
-  Forget(first);
-  delete second;
-  Forget(second);
+  Dispose(first);
+  Dispose(second);
   EXPECT_EQ(FGetWndObject("WinIFProbe.dll"), nullptr) << "a create-mode-1 screen is never found";
   CQNBaseDlg* fresh = Open("WinIFProbe.dll", 4, nullptr, 0);
   EXPECT_NE(fresh, embedded) << "nor reused";
 
   // FDestroyWndObject reaches every mode: mode 1 refuses with the message.
+  Forget(fresh);
   FDestroyWndObject("winifprobe.dll ");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "BaseDlg() window is not callable BaseDlg() methods: WINIFPROBE.DLL");
+  Dispose(embedded);
 }
 
 TEST_F(ScreenRegistry, RefusesWhatCannotBeAScreenAndKeepsNothing) {
@@ -126,8 +141,7 @@ TEST_F(ScreenRegistry, UnregisterAndDoubleEntries) {
   EXPECT_TRUE(FUnRegWindow(screen)) << "removes the first entry only";
   EXPECT_EQ(FGetWinIFList()->GetCount(), 1);
   FRegWindow(screen);
-  delete screen;
-  Forget(screen);
+  Dispose(screen);
   EXPECT_EQ(FGetWinIFList()->GetCount(), 0) << "a deleted screen leaves no entry behind";
 
   // A modal screen entered twice is closed (and deleted) once.
@@ -141,13 +155,18 @@ TEST_F(ScreenRegistry, UnregisterAndDoubleEntries) {
 
 TEST_F(ScreenRegistry, BroadcastSurvivesAScreenThatClosesItself) {
   CQNBaseDlg* a = Open("WinIFProbe.dll", 4);
-  CQNBaseDlg* closing = Open("WinIFProbe.dll", 3);
+  CQNBaseDlg* modal = Open("WinIFProbe.dll", 3);
   CQNBaseDlg* b = Open("WinIFProbe.dll", 4);
-  ASSERT_TRUE(a && closing && b);
-  Forget(closing);  // mode 3 deletes itself on close
+  ASSERT_TRUE(a && modal && b);
+  record->calls.clear();
+  CQNBaseDlg::BrodcastMsg(8, "", 0, 0, 0);
+  EXPECT_EQ(record->calls, (std::vector<int>{8, 8, 8}));
+  // Each screen closes itself when it is called ("close").
+  for (CQNBaseDlg* screen : {a, modal, b}) Forget(screen);
+  record->calls.clear();
   CQNBaseDlg::BrodcastMsg(7, "close", 0, 0, 0);
   EXPECT_EQ(record->calls, (std::vector<int>{7, 7, 7}));
-  EXPECT_EQ(FGetWinIFList()->GetCount(), 2);
+  EXPECT_EQ(FGetWinIFList()->GetCount(), 0);
 }
 
 TEST_F(ScreenRegistry, ParametersAndTheModifiedFlag) {
