@@ -9,6 +9,8 @@
 #include "QNWinIF.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/menu.h"
+#include "platform/toolkit/commandbars.h"
 #include "probe.h"
 
 namespace {
@@ -266,6 +268,55 @@ TEST_F(Manager, SettingsAndTemplateTable) {
   EXPECT_TRUE(m->IsLoadedDocTemplateDllName("QNCHART.DLL", found));
   EXPECT_EQ(found, second) << "the later entry replaces the earlier";
   EXPECT_FALSE(m->IsLoadedDocTemplateDllName("qnchart.dll", found)) << "names compare byte by byte";
+}
+
+TEST(Accelerators, MergeAppendsAndOldEntriesWin) {
+  ACCEL old[] = {{FVIRTKEY | FCONTROL, 'R', 100}};
+  ACCEL added[] = {{FVIRTKEY | FCONTROL, 'R', 200}, {FVIRTKEY, 0x70, 201}};
+  HACCEL addedTable = CreateAcceleratorTableA(added, 2);
+  HACCEL table = nullptr;
+  ASSERT_TRUE(FMergeAccelerator(table, addedTable)) << "a null table takes a copy";
+  EXPECT_EQ(CopyAcceleratorTableA(table, nullptr, 0), 2);
+  DestroyAcceleratorTable(table);
+  table = CreateAcceleratorTableA(old, 1);
+  ASSERT_TRUE(FMergeAccelerator(table, addedTable));
+  ACCEL merged[3];
+  ASSERT_EQ(CopyAcceleratorTableA(table, merged, 3), 3);
+  EXPECT_EQ(merged[0].cmd, 100) << "the old entry comes first and wins";
+  EXPECT_EQ(merged[2].cmd, 201);
+  HACCEL kept = table;
+  EXPECT_FALSE(FMergeAccelerator(table, nullptr)) << "nothing to add";
+  EXPECT_EQ(table, kept);
+  DestroyAcceleratorTable(table);
+  DestroyAcceleratorTable(addedTable);
+}
+
+TEST(MenuCopies, IntoAButtonsBarAndIntoAnotherMenu) {
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING | MF_CHECKED, 33164, "Import");
+  menu.AppendMenu(MF_STRING | MF_GRAYED, 33165, "Export");
+  std::unique_ptr<CXTPPopupBar> bar(CXTPPopupBar::CreatePopupBar(nullptr));
+  auto* button = static_cast<CXTPControlButton*>(bar->GetControls()->Add(xtpControlButton, 33155));
+  CQNWinIFManager* m = CQNWinIFManager::Instance();
+  EXPECT_FALSE(m->LoadMenuA(button, nullptr));
+  ASSERT_TRUE(m->LoadMenuA(button, &menu));
+  CXTPControls* controls = bar->GetControls();
+  ASSERT_EQ(controls->GetCount(), 3);
+  EXPECT_EQ(controls->GetAt(1)->GetCaption(), "Import");
+  EXPECT_TRUE(controls->GetAt(1)->GetBeginGroup());
+  EXPECT_TRUE(controls->GetAt(1)->GetChecked());
+  EXPECT_FALSE(controls->GetAt(2)->GetBeginGroup());
+  EXPECT_FALSE(controls->GetAt(2)->GetEnabled());
+
+  CMenu target;
+  ASSERT_TRUE(target.CreatePopupMenu());
+  ASSERT_TRUE(m->LoadMenuA(&target, &menu));
+  EXPECT_EQ(target.GetMenuItemCount(), 3u);
+  CString text;
+  target.GetMenuString(33165, text, MF_BYCOMMAND);
+  EXPECT_EQ(text, "Export");
 }
 
 TEST(RegisteredMessages, OneNumberPerName) {
