@@ -304,8 +304,8 @@ CXTPControl* CXTPControls::AddFromId(int id, XTPControlType type, int before) {
   std::string text = platform::toolkit::LookupString(static_cast<UINT>(id));
   size_t newline = text.find('\n');
   std::string tip = newline == std::string::npos ? text : text.substr(newline + 1);
-  control->caption_ = tip;
-  control->tooltip_ = tip;
+  control->SetCaption(tip);
+  control->SetTooltip(tip);
   return control;
 }
 

@@ -174,6 +174,7 @@ TEST_F(Toolkit, ToolbarResourceGivesButtonsGroupsAndIcons) {
   EXPECT_FALSE(controls->GetAt(0)->GetBeginGroup());
   EXPECT_TRUE(controls->GetAt(1)->GetBeginGroup()) << "the 0 id starts a group";
   EXPECT_EQ(controls->GetAt(1)->GetCaption(), "Save") << "caption is the tip of the id's string";
+  EXPECT_EQ(controls->GetAt(2)->GetAction()->text(), "Print") << "the last button shows its caption too";
   ASSERT_NE(bar->GetOriginalControls(), nullptr);
   EXPECT_EQ(bar->GetOriginalControls()->GetCount(), 3);
   EXPECT_EQ(bar->GetIconWidth(), 16);

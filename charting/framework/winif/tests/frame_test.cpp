@@ -248,6 +248,7 @@ TEST_F(Frames, Picture) {
   CQNBaseDlg* first = Open();
   CQNBaseDlg* second = Open();
   ASSERT_TRUE(first && second);
+  first->OwnerWindow()->SetWindowText("USDJPY");
   DYNAMIC_DOWNCAST(CQNChildFrm, second->OwnerWindow())->TitleBarVisible(FALSE);
   second->OwnerWindow()->SetWindowPos(nullptr, 330, 60, 360, 240, SWP_NOZORDER);
   main->SwitchToolbar(second->OwnerWindow(), nullptr);
