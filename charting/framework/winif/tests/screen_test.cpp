@@ -171,6 +171,23 @@ TEST_F(Screens, KeyboardRulesByCreateMode) {
   }
 }
 
+TEST_F(Screens, ModalScreenRunsWithItsTemplateAndTakesTab) {
+  parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr);
+  CQNBaseDlg* screen = Open(3);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->m_hWnd, nullptr) << "nothing is made before ShowModalDlg";
+  BOOL tabTaken = FALSE;
+  auto previous = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    if (loop.window != screen || !screen->GetDlgItem(kName)) return INT_PTR{-2};
+    MSG tab = Key(screen->GetDlgItem(kName), 0x09);
+    tabTaken = screen->PreTranslateMessage(&tab);
+    return INT_PTR{IDOK};
+  });
+  EXPECT_EQ(screen->ShowModalDlg(), IDOK);
+  platform::mfc::SetModalHook(previous);
+  EXPECT_TRUE(tabTaken) << "mode 3 hands Tab to the dialog";
+}
+
 TEST_F(Screens, ProportionalLayout) {
   CQNBaseDlg* screen = Open(4);
   ASSERT_NE(screen, nullptr);
