@@ -99,6 +99,7 @@ BOOL CBrush::CreateHatchBrush(int hatch, COLORREF color) {
   return TRUE;
 }
 
+CFont::CFont() = default;
 CFont::~CFont() = default;
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* lf) {
@@ -374,13 +375,26 @@ void CDC::LPtoDP(POINT* points, int count) const {
   }
 }
 
+void CDC::SetDeviceCaps(int index, int value) {
+  for (auto& entry : deviceCaps_)
+    if (entry.first == index) {
+      entry.second = value;
+      return;
+    }
+  deviceCaps_.emplace_back(index, value);
+}
+
 int CDC::GetDeviceCaps(int index) const {
+  for (const auto& entry : deviceCaps_)
+    if (entry.first == index) return entry.second;
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
     case HORZRES: return image_ ? image_->width() : 0;
     case VERTRES: return image_ ? image_->height() : 0;
     case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case NUMCOLORS: return -1;  // more than 256 colours
     default: return 0;
   }
 }

@@ -8,6 +8,7 @@
 // PATINVERT/DSTINVERT/SRCINVERT are done as XOR, so rubber bands drawn
 // twice vanish. Colours are COLORREF (0x00BBGGRR).
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/mfc/cstring.h"
@@ -37,7 +38,8 @@ constexpr UINT DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_
 constexpr int WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4,
               NULL_BRUSH = 5, HOLLOW_BRUSH = 5, WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8,
               DEFAULT_GUI_FONT = 17, SYSTEM_FONT = 13, ANSI_VAR_FONT = 12;
-constexpr int LOGPIXELSX = 88, LOGPIXELSY = 90, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12;
+constexpr int LOGPIXELSX = 88, LOGPIXELSY = 90, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14,
+              NUMCOLORS = 24;
 constexpr UINT BDR_RAISEDOUTER = 0x1, BDR_SUNKENOUTER = 0x2, BDR_RAISEDINNER = 0x4, BDR_SUNKENINNER = 0x8,
                EDGE_RAISED = 0x5, EDGE_SUNKEN = 0xA, EDGE_ETCHED = 0x6, EDGE_BUMP = 0x9, BF_LEFT = 0x1,
                BF_TOP = 0x2, BF_RIGHT = 0x4, BF_BOTTOM = 0x8, BF_RECT = 0xF;
@@ -111,7 +113,7 @@ class CBrush : public CGdiObject {
 class CFont : public CGdiObject {
   DECLARE_DYNAMIC(CFont)
  public:
-  CFont() = default;
+  CFont();
   ~CFont() override;
   BOOL CreateFontIndirect(const LOGFONT* font);
   BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
@@ -169,6 +171,10 @@ class CDC : public CObject {
 
   HDC m_hDC = nullptr;      // this object, for code that passes HDCs
   HDC m_hAttribDC = nullptr;
+  // Set on a DC that prints (a printer or its preview); painters scale pens
+  // and fonts on it.
+  BOOL m_bPrinting = FALSE;
+  BOOL IsPrinting() const { return m_bPrinting; }
   HDC GetSafeHdc() const { return QnSafeMember(this, &CDC::m_hDC); }
   operator HDC() const { return m_hDC; }
   static CDC* FromHandle(HDC hdc) { return static_cast<CDC*>(hdc); }
@@ -212,6 +218,9 @@ class CDC : public CObject {
   void DPtoLP(RECT* rect) const { DPtoLP(reinterpret_cast<POINT*>(rect), 2); }
   void LPtoDP(RECT* rect) const { LPtoDP(reinterpret_cast<POINT*>(rect), 2); }
   int GetDeviceCaps(int index) const;
+  // Makes GetDeviceCaps answer `value` for `index`, as the device behind a
+  // printer DC does (a 1-bit printer, 600 pixels per inch...).
+  void SetDeviceCaps(int index, int value);
 
   int IntersectClipRect(int l, int t, int r, int b);
   int IntersectClipRect(const RECT* rect) { return IntersectClipRect(rect->left, rect->top, rect->right, rect->bottom); }
@@ -283,6 +292,7 @@ class CDC : public CObject {
   COLORREF textColor_ = 0;
   COLORREF bkColor_ = 0xFFFFFF;
   int bkMode_ = OPAQUE;
+  std::vector<std::pair<int, int>> deviceCaps_;
   int rop2_ = R2_COPYPEN;
   UINT textAlign_ = 0;
   CPoint origin_;
