@@ -1,0 +1,292 @@
+#pragma once
+// The data model of one chart window: chart-wide display settings and the
+// numbered option and property maps, the price-style table, the panes, the
+// series records, the engine's indicator manager, the shared x axis of
+// slots with its per-slot boundary flags, the zoom and scroll state and the
+// horizontal layout of the slots.
+//
+// Every walk over panes, charts and tools goes in list order and stops at
+// the first match. Everything runs on the thread that owns the window;
+// nothing is locked. Operations report absence by value (NULL, -1,
+// INT_MIN, -3.4e38, FALSE or ""), never by exceptions.
+#include <climits>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "IndiManager.h"
+#include "QNChartUtil.h"
+#include "QNOhlcProp.h"
+#include "platform/mfc/geometry.h"
+#include "platform/mfc/object.h"
+
+class CDC;
+class CBitmap;
+class CWnd;
+class CQNChartArea;
+class CQNChart;
+class CQNToolBase;
+
+namespace QN2 {
+class Strategy;
+}
+
+// The face name of the system's default GUI font.
+std::string GetDefaultGuiFontName();
+
+// A font setting of the chart: face, size in points, bold, italic.
+struct QNFontSetting {
+  std::string m_strFaceName;
+  int m_nPointSize = 9;
+  BOOL m_bBold = 0;
+  BOOL m_bItalic = 0;
+};
+
+// A name of the price-style table.
+struct QNStyleEntry {
+  std::string m_strName;
+  int m_nStyle = 0;
+  BOOL m_bTimeSeries = 0;
+};
+
+// A horizontal price line across the base pane.
+struct QNPriceLine {
+  BOOL m_bVisible = 1;
+  double m_dPrice = 0;
+  COLORREF m_crColor = 0;
+  int m_nWidth = 1;
+  int m_nLineType = 0;
+};
+
+// A mark attached to one bar of the base series (filled by the window).
+struct QNBarMark {
+  std::string m_strText;
+  double m_dValue = 0;
+  int m_nShape = 0;
+  COLORREF m_crColor = 0;
+  int m_nWidth = 1;
+  int m_nHalfSize = 0;
+  int m_nPosition = 0;  // 1 above the high, 2 below the low, else at the value
+  int m_nDataIndex = -1;
+};
+
+// An allowed one-bar width.
+struct QNBarWidth {
+  int m_nWidth = 0;
+  int m_nReserved = 0;
+};
+
+// The appearance part of the chart state: the three style tables and the
+// display switches.
+class CQNChartProp : public CObject {
+  DECLARE_DYNAMIC(CQNChartProp)
+
+ public:
+  CQNChartProp();
+  ~CQNChartProp() override;
+
+  std::vector<COLORREF> m_vnColor;
+  std::vector<int> m_vnWidth;
+  std::vector<int> m_vnLineType;
+  BOOL m_bBackPictureShow = 0;
+  std::string m_strBackPictureFile;
+  BOOL m_bHorGridShow = 1;
+  BOOL m_bVerGridShow = 1;
+  BOOL m_bGridIs3D = 0;
+  BOOL m_bLeftYAxisShow = 0;
+  BOOL m_bRightYAxisShow = 1;
+  BOOL m_bXAxisShow = 1;
+  BOOL m_bMinuteTimeSepShow = 1;
+  BOOL m_bDailyMonthSepShow = 0;
+  BOOL m_bDailyWeekSepShow = 0;
+  BOOL m_bDailyYearSepShow = 0;
+  BOOL m_bWeeklyTimeSepShow = 0;
+  BOOL m_bMonthlyTimeSepShow = 0;
+  int m_nMinXAxisCount = 0;
+  int m_nLeftPadCount = 0;
+  int m_nRightExtraDataCount = 0;
+  double m_dVerMargin = 0.1;
+  BOOL m_bShowIndiName = 1;
+  BOOL m_bShowIndiValue = 0;
+  BOOL m_bShowSymbolName = 0;
+};
+
+class CQNMainProp : public CQNChartProp {
+  DECLARE_DYNAMIC(CQNMainProp)
+
+ public:
+  CQNMainProp();
+  ~CQNMainProp() override;
+  CQNMainProp(const CQNMainProp&) = delete;
+  CQNMainProp& operator=(const CQNMainProp&) = delete;
+
+  // ---- ownership ----
+  CQNOhlcProp* GetOhlcProp(int ohlcId) const;
+  int GetNextOhlcId() const;
+  BOOL RemoveOhlcProp(int ohlcId);
+  void RecalcNextToolId();
+  BOOL EnsurePointBuffer();
+  std::string GetChartStyleName(int style) const;
+
+  // ---- numbered options and properties (the control interface's view) ----
+  // SetChartOption answers TRUE when the window must return every chart's
+  // y scale to automatic and reset its x layout (options 5 and 113 on).
+  BOOL SetChartOption(int option, int value);
+  int GetChartOption(int option);
+  void SetChartProperty(int property, int value);
+  int GetChartProperty(int property);
+  // An option read without inserting it (0 when never set).
+  int Option(int option) const;
+
+  // ---- time axis ----
+  int GetDataCount() const;
+  int GetVisibleDataCount() const;
+  BOOL CalcuVisibleSpan();
+  CQNOhlcProp* GetMaxPeriodOhlcProp(int& periodType, int& interval) const;
+  BOOL GenerateXAxisTime(int flag = 0);
+  time_t NextAxisTime(int periodType, int interval, time_t t) const;
+  time_t PrevAxisTime(int periodType, int interval, time_t t) const;
+  int GetXIndexWithTime(time_t t, int periodType, int tickOrdinal, int offset) const;
+  int GetSameTimeCount(int slot) const;
+  BOOL IsNoTimeAxisChart() const;
+  BOOL IsDerivedChartType(int style) const { return ::IsDerivedChartType(style); }
+  BOOL IsTimeSeriesChartType(int style) const { return ::IsTimeSeriesChartType(style); }
+
+  // ---- time and period texts ----
+  std::string GetPeriodText(int periodType, int interval) const;
+  std::string FormatTimeLabel(time_t t, int periodType, int interval) const;
+  std::string FormatTimeText(time_t t, int periodType, int interval) const;
+  std::string FormatTickLabel(time_t t, int periodType, int interval) const;
+  void FormatTimeParts(time_t t, int periodType, int interval, std::string& major, std::string& minor,
+                       std::string& combined) const;
+  std::string GetXAxisTimeText(int slot, int periodType, int interval) const;
+  std::string GetXAxisShortTimeText(int slot, int periodType, int interval) const;
+  std::string FormatDateTime(time_t t) const;
+
+  // ---- print scaling ----
+  COLORREF GetPrintColor(CDC* dc, COLORREF color) const;
+  int GetPrintLineWidth(int width, CDC* dc, int penStyle) const;
+  int GetPrintFontScale(int value, CDC* dc, BOOL keep) const;
+  int GetPrintScaledValue(int value, CDC* dc) const;
+
+  // ---- recalculation and x layout ----
+  void RecalcuAllData(int flag);
+  void RecalcuXAxis(int flag);
+  void RecalcuUpDown();
+  void RecalcuAllMinMax();
+  void ResetAllMinMax();
+  void BuildBarWidthTable();
+  int GetNextBarWidth(int width) const;
+  int GetPrevBarWidth(int width) const;
+  double GetValidBarWidth(double width) const;
+  int BuildZoomWidthSteps(int& currentIndex);
+  int GetBarHalfWidth(double oneBarWidth) const;
+  int GetBarTickLength(double oneBarWidth) const;
+  CQNChartArea* GetBaseArea() const;
+  CQNChartArea* GetMainArea(int& index) const;
+  BOOL IsVisibleIndex(int slot) const;
+  BOOL IsValidDataIndex(int slot) const;
+  int GetXIndexWithDateText(const std::string& dateText) const;
+  // The chart flagged as main in any pane; NULL when none.
+  CQNChart* GetMainChart() const;
+
+  // ---- fields, in declaration order ----
+  time_t m_tSeparatorCutOff = INT_MAX;
+  CWnd* m_pNotifyWnd = nullptr;
+  std::vector<CQNChartArea*> m_aptrArea;
+  int m_nPrintScale = 1;
+  BOOL m_bPrintTitle = 0;
+  std::map<int, QNPriceLine> m_mapPriceLine;
+  QN2::IndiManager m_objIndiManager;
+  CRect m_rcLegend{-1, -1, -1, -1};
+  std::vector<QNBarMark> m_vBarMark;
+  std::map<int, int> m_mapOption;
+  int m_nNextToolId = 0;
+  BOOL m_bShowMinMaxValue = 1;
+  BOOL m_bShowHighLowPoint = 0;
+  std::map<int, int> m_mapProperty;
+  std::map<int, int> m_mapAxisFlag;
+  BOOL m_bCursorInChart = 0;
+  BOOL m_bNoSelectMark = 0;
+  int m_nIndiYAxisIntervalMaxCnt = 4;
+  int m_nIndiYAxisIntervalType = 1;
+  int m_nOhlcYAxisIntervalType = 0;
+  int m_nOhlcYAxisIntervalMaxCnt = 8;
+  double m_dOhlcYAxisIntervalUser = 0;
+  int m_nMouseMode = 1;
+  int m_nVolumeAtPriceBaseStyle = 5;
+  BOOL m_bRangeChanged = 0;
+  int m_nModeIndex = 0;
+  int m_nModeCount = 0;
+  int m_nSignalFillMode = 0;
+  float m_fYAxisLabelSpacing = 4.0f;
+  float m_fLeftYAxisRate = 1.0f;
+  float m_fRightYAxisRate = 1.0f;
+  int m_nAreaArrange = 0;
+  int m_nActiveAreaIndex = 0;
+  std::vector<QNStyleEntry> m_vStyleTable;
+  std::vector<QNBarWidth> m_vdBarWidth;
+  std::map<int, int> m_mapZoomGroup;
+  std::vector<double> m_vdZoomStep;
+  QNFontSetting m_fontAxis;
+  QNFontSetting m_fontHLPoint;
+  QNFontSetting m_fontStatus;
+  std::vector<double> m_vnXPos;
+  std::vector<time_t> m_vtXAxisTime;
+  std::vector<int> m_vnTickFlag;
+  POINT* m_pPointBuffer = nullptr;
+  int m_nPointBufferSize = 1000;
+  std::vector<double> m_vnXPosEx;
+  std::map<int, CQNOhlcProp*> m_mapOhlcProp;
+  BOOL m_bMainChartOnly = 0;
+  std::vector<std::vector<double>> m_vvDerivedData;
+  double m_dXValueMin = 0;
+  double m_dXValueMax = 0;
+  double m_dAutoBoxRatio = 0.03;
+  BOOL m_bShowPeriodUnit = 0;
+  BOOL m_bXAxisShowLastTime = 1;
+  BOOL m_bPercentChart = 0;
+  double m_dPercentScale = 0;
+  int m_nPercentChartIndex = -1;
+  BOOL m_bShowLastValue = 1;
+  std::string m_strPercentBaseTime;
+  BOOL m_bProperty80 = 1;
+  int m_nProperty81 = 0;
+  int m_nProperty82 = 0;
+  int m_nProperty83 = 0;
+  int m_nProperty84 = 0;
+  std::string m_strPrintTitle;
+  std::string m_strWatermark;
+  CBitmap* m_pbmpBack = nullptr;
+  CRect m_rcChart{0, 0, 0, 0};
+  int m_nYAxisLabelWidth = 0;
+  int m_nAxisTextHeight = 0;
+  int m_nTitleLineHeight = 0;
+  CWnd* m_pChartWnd = nullptr;
+  QN2::Strategy* m_pStrategy = nullptr;
+  int m_nScrollBarType = 0;
+  int m_nStartXIndex = 0;
+  double m_fZoomRate = 1.0;
+  double m_dOneBarWidth = 0;
+  int m_nFixedDataCount = 0;
+  int m_nXAxisPeriodType = 7;
+  // Chart property 85, a flag of the window: the Ichimoku turn points are
+  // drawn only while it is on.
+  BOOL m_bProperty85 = 0;
+
+ private:
+  int AxisInterval() const;
+  BOOL SlotMatchesTime(time_t t, int slot) const;
+  time_t ConvertToAxisPeriod(time_t t, int periodType) const;
+  void SetTickFlags(const CQNOhlcProp* finest);
+  std::string UnitSuffix(int periodType) const;
+  BOOL ResolvePeriod(int& periodType, int& interval) const;
+  void LayoutVolumeWidths(const CQNOhlcProp* base, int start, int visible, int slots);
+  void LayoutLineChart(int start, int visible, int slots);
+  void LayoutExpanded(int start, int visible, int slots);
+};
+
+// The earliest and latest axis times (local 1971-01-01 and 2035-01-01).
+time_t QNAxisTimeMin();
+time_t QNAxisTimeMax();

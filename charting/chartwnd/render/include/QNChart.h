@@ -1,0 +1,176 @@
+#pragma once
+// One series drawn in one pane: the price series of a symbol (the engine
+// indicator titled "OHLC") or an indicator. The chart owns the drawing
+// tools placed on it, keeps its own y range and scale options, maps values
+// to pixels and back and draws itself in passes. A chart that shares
+// another chart's y scale (side 4) answers every scale question from it.
+#include <climits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "QNChartUtil.h"
+#include "platform/mfc/dc.h"
+#include "platform/mfc/geometry.h"
+#include "platform/mfc/object.h"
+
+class CQNMainProp;
+class CQNChartArea;
+class CQNOhlcProp;
+class CQNToolBase;
+
+namespace QN2 {
+class Indicator;
+}
+
+// A line segment drawn by the bar painter.
+struct QNBarSegment {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+class CQNChart;
+// The painters' fast value-to-y mapping: (chart, value, pixels per value,
+// offset) to a pixel y.
+using QNYPosFunction = int (*)(const CQNChart* chart, double value, double pixelsPerValue, double offset);
+
+class CQNChart : public CObject {
+ public:
+  CQNChart();
+  ~CQNChart() override;
+  CQNChart(const CQNChart&) = delete;
+  CQNChart& operator=(const CQNChart&) = delete;
+
+  // ---- the virtual operations, in their fixed order ----
+  virtual BOOL RemoveTool(CQNToolBase* tool);
+  virtual void AddTool(CQNToolBase* tool);
+  virtual BOOL IsValueXAxisCurve() const;
+  virtual BOOL IsCorrelationGraph() const;
+  virtual void ResetYRange();
+  virtual std::string GetTitle() const;
+  virtual void RemoveAllTools();
+  virtual double GetValueWithYPos(int y) const;
+  virtual int GetYPosWithValue(double value, double ref) const;
+  virtual int GetYPosWithValueLinear(double value, double ref) const;
+  virtual std::vector<double> GetYScaleValues(CDC* dc, CQNOhlcProp* series, BOOL percent);
+  virtual BOOL IsPriceScale() const;
+  virtual void DrawYAxisScale(CDC* dc, BOOL right);
+  virtual void FillLinePair(CDC* dc, int firstLine, int secondLine);
+  virtual void Draw(CDC* dc, int pass);
+  virtual void ClearSelection(BOOL keepTools);
+  virtual BOOL SetPercentScale(BOOL on);
+  virtual BOOL DeleteSelectedTool();
+  virtual BOOL HitTest(int slot, int x, int y, int& hitCode);
+  virtual CQNToolBase* HitTestTool(int x, int y, BOOL selectedOnly);
+  virtual BOOL IsRegion3OfBaseSeries() const;
+  virtual void RecalcuVisibleMinMax();
+  virtual BOOL HitTestVolumeAtPrice(int x, int y);
+  virtual int HitTestCurveVertex(int style, int x, int y);
+  virtual int HitTestScatterPoint(int x, int y);
+  virtual int GetDerivedRowAtX(int x, int y);
+  virtual double GetYShift() const;
+  virtual void SetYShift(double shift);
+  virtual int GetYPosWithRange(double value, BOOL useLog, BOOL usePercentRange) const;
+  virtual CQNChart* GetScaleOwner();
+  virtual void DrawDerivedStyleTitle(CDC* dc, CRect& rect);
+  virtual int HitTestSignalMark(int x, int y);
+  virtual void RecalcuMinMaxRange(int nStart, int nEnd);
+  virtual void DrawStrategySignals(CDC* dc);
+  virtual void OnReserved(int value);
+  virtual void GenerateChartData();
+  virtual void DrawValueLabels(CDC* dc);
+  virtual void DrawBarMarks(CDC* dc);
+  virtual void DrawHorizontalGrid(CDC* dc);
+  virtual void DrawIchimokuTurns(CDC* dc);
+  virtual void CalcIchimokuTurns();
+
+  // ---- binding and options ----
+  void SetIndicator(QN2::Indicator* indicator);
+  void LoadDisplayOptions();
+  // The misc property of the indicator ("" when absent; nothing inserted).
+  std::string GetMiscProp(const std::string& key) const;
+  int GetMiscInt(const std::string& key) const;
+  int GetDisplayDecimal() const;
+  // The series record of the indicator's price series; NULL when none.
+  CQNOhlcProp* GetOhlcProp() const;
+  int GetPriceStyle() const;
+
+  // ---- colours and widths by key ----
+  COLORREF GetOhlcColor(int key) const;
+  int GetOhlcWidth(int key) const;
+  void SetOhlcColor(int key, int color);
+  void SetOhlcWidth(int key, int width);
+  COLORREF GetFirstStyleColor() const;
+  COLORREF GetSecondStyleColor() const;
+  COLORREF GetThirdStyleColor() const;
+
+  // ---- mapping ----
+  double GetPixelsPerValue() const;
+  QNYPosFunction GetYPosFunction() const;
+  int GetXPosWithXValue(double value) const;
+  double GetXPosWithValue(double position, int count) const;
+
+  // ---- members, in declaration order ----
+  CQNMainProp* m_pMainProp = nullptr;
+  CRect m_rectChart;
+  std::vector<CQNToolBase*> m_aptrTool;
+  CQNChartArea* m_pobjChartArea = nullptr;
+  QN2::Indicator* m_pIndicator = nullptr;
+  int m_nYScaleType = 2;
+  CQNChart* m_pchartScaleBase = nullptr;
+  int m_nSavedYScaleType = 2;
+  std::string m_strScaleBaseTitle;
+  int m_nYAxisIntervalType = 0;
+  double m_dYAxisIntervalUser = 0.0;
+  int m_nYAxisIntervalMaxCnt = 4;
+  BOOL m_bHostLock = FALSE;
+  double m_dPercentMin = 0.0, m_dPercentMax = 0.0;
+  double m_dMinValue = 0.0, m_dMaxValue = 0.0;
+  double m_dMinValueNoMargin = 0.0, m_dMaxValueNoMargin = 0.0;
+  double m_dYShift = 0.0;
+  double m_dPrevMinValue = 0.0, m_dPrevMaxValue = 0.0;
+  BOOL m_bPercentScale = FALSE;
+  double m_dPercentBaseValue = 0.0;
+  int m_nReserved1 = -1, m_nReserved2 = 0, m_nReserved3 = 1;
+  BOOL m_bPriceChart = FALSE;
+  BOOL m_bMainChart = FALSE;
+  BOOL m_bRegion3Chart = FALSE;
+  int m_nVisibleDataCount = 0;
+  BOOL m_bReverseYAxis = FALSE;
+  BOOL m_bLogScale = FALSE;
+  BOOL m_bGradient = FALSE;
+  double m_dDragStartValue = 0.0;
+  int m_nMergeMark = 0;
+  int m_nHitDataIndex = -1;
+  BOOL m_bSelected = FALSE;
+  BOOL m_bVolumeAtPriceSelected = FALSE;
+  BOOL m_bScaleChart = FALSE;
+  int m_nSelectedLine = -1;
+  BOOL m_bSignalSelected = FALSE;
+  int m_nPixelsPerMM = 0;
+  std::vector<CRect> m_aSignalMarkRect;
+  double m_dTurnPrice = QN_NOVALUE;
+  int m_nTurnIndex = -1;
+  std::vector<std::vector<CRect>> m_avrcBar;
+  std::vector<std::vector<QNBarSegment>> m_aBarSegments;
+  std::vector<CRect> m_aVolumeAtPriceRects;
+  CRgn m_rgnFlow;
+  CQNToolBase* m_ptoolAuto = nullptr;
+  std::vector<int> m_aGridYPos;
+  std::vector<double> m_aYScaleValue;
+  std::map<int, int> m_mapTurn1, m_mapTurn2, m_mapTurn3, m_mapTurn4;
+
+ private:
+  // The chart whose scale this one follows: the base while the scale is
+  // shared with another chart, else NULL.
+  const CQNChart* SharedBase() const;
+  double MarginRatio() const;
+  int YScaleType() const;
+};
+
+// The fast mapping functions of the painters.
+int YPosLinear(const CQNChart* chart, double value, double pixelsPerValue, double offset);
+int YPosLog(const CQNChart* chart, double value, double pixelsPerValue, double offset);
+int YPosPercent(const CQNChart* chart, double value, double pixelsPerValue, double offset);
+int YPosLinearReverse(const CQNChart* chart, double value, double pixelsPerValue, double offset);
+int YPosLogReverse(const CQNChart* chart, double value, double pixelsPerValue, double offset);
+int YPosPercentReverse(const CQNChart* chart, double value, double pixelsPerValue, double offset);
