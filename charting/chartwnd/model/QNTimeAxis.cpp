@@ -414,6 +414,8 @@ time_t CQNMainProp::ConvertToAxisPeriod(time_t t, int periodType) const {
 
 BOOL CQNMainProp::SlotMatchesTime(time_t t, int slot) const {
   const time_t s = m_vtXAxisTime[static_cast<size_t>(slot)];
+  // The same instant lies in the same period of every kind.
+  if (t == s) return TRUE;
   bool match = false;
   switch (m_nXAxisPeriodType) {
     case 5:

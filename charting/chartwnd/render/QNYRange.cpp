@@ -220,8 +220,11 @@ void CQNChart::RecalcuMinMaxRange(int nStart, int nEnd) {
   }
   if (indicator.XAxisAsZero() && type != 2) min = 0;
   const std::string centre = GetChartProfileString(indicator.GetTitle(), "INDI_YMINMAX_CENTERVALUE");
-  if (!centre.empty()) {
-    const double c = std::atoi(centre.c_str());
+  char* end = nullptr;
+  const long centreValue = centre.empty() ? 0 : std::strtol(centre.c_str(), &end, 10);
+  // A value that is no number centres nothing.
+  if (!centre.empty() && end != centre.c_str()) {
+    const double c = static_cast<double>(centreValue);
     const double d = std::max(std::fabs(c - min), std::fabs(c - max));
     min = c - d, max = c + d;
   }

@@ -4,7 +4,6 @@
 // formula store in a folder of the test's own names their titles), panes
 // and charts. Local time is pinned to Tokyo.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "FileManager.h"
-#include "Formula.h"
+#include "ChartStore.h"
 #include "Indicator.h"
 #include "OHLCData.h"
 #include "QNChart.h"
@@ -52,29 +50,14 @@ class ChartFixture : public ::testing::Test {
     PinTimeZone();
     dir_ = fs::temp_directory_path() /
            ("chartwnd_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const std::string columns =
-        "(id text, cls text, title text, date text, prototype text, property text, parameter text, desc text, "
-        "titlemap text, etc text, password text, verified text, readonly text, attrset integer, expr text, "
-        "unique(id, cls))";
-    sqlite3* db = nullptr;
-    sqlite3_open((dir_ / "usrdata2.db").c_str(), &db);
-    const std::string sql = "create table files" + columns + "; create table files_def" + columns +
-                            "; create table indigroup(key text, date text, desc text, value text);"
-                            "create table inifile(category text, name text, value text);"
-                            "create table controlfile(key text, value text);";
-    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    QN2::FileManager::Initialize(dir_.string(), "", nullptr, "");
+    store_ = std::make_unique<ChartStore>(dir_);
     SetChartBasePath(dir_.string());
     prop_ = std::make_unique<CQNMainProp>();
   }
 
   void TearDown() override {
     prop_.reset();
-    QN2::FileManager::Shutdown();
-    fs::remove_all(dir_);
+    store_.reset();
   }
 
   // A price series of the chart with its record; id 0 is the base series.
@@ -118,11 +101,8 @@ class ChartFixture : public ::testing::Test {
   // lines hold the given values (a price series gets open, high, low, close).
   QN2::Indicator* MakeIndicator(const std::string& title, int ohlcId, const std::vector<std::vector<double>>& lines,
                                 int region = 0) {
-    QN2::RegisterFormula(title, "bid", [] { return static_cast<QN2::Formula*>(nullptr); });
-    QN2::FileManager::GetInstance()->InsertFile(
-        {title, "bid", title, "", "", "", "", "", "", "", "", "1", "0", "0", ""});
     QN2::Indicator* indicator = prop_->m_objIndiManager.NewIndicator();
-    indicator->Setup(title, "bid", false);
+    store_->SetUp(*indicator, title);
     indicator->SetOhlcId(ohlcId);
     indicator->SetDrawRegion(region);
     indicator->ResultLines().resize(lines.size());
@@ -154,6 +134,7 @@ class ChartFixture : public ::testing::Test {
   }
 
   fs::path dir_;
+  std::unique_ptr<ChartStore> store_;
   std::unique_ptr<CQNMainProp> prop_;
 };
 

@@ -300,7 +300,12 @@ TEST_F(Charts, ScaleTypesZeroLineAndCentre) {
   EXPECT_DOUBLE_EQ(c->m_dMaxValueNoMargin, 60);
   // A centre value from the settings files.
   fs::create_directories(dir_ / "data/chart");
-  std::ofstream(dir_ / "data/chart/QNChartDef.ini") << "[CENTRED]\nINDI_YMINMAX_CENTERVALUE=50.7\n";
+  std::ofstream(dir_ / "data/chart/QNChartDef.ini")
+      << "[CENTRED]\nINDI_YMINMAX_CENTERVALUE=50.7\n[WORDS]\nINDI_YMINMAX_CENTERVALUE=abc\n";
+  CQNChart* words = Indicator("WORDS", {20, 70});
+  prop_->m_dVerMargin = 0.1;
+  words->RecalcuMinMaxRange(0, -1);
+  EXPECT_DOUBLE_EQ(words->m_dMinValue, 15) << "a centre that is no number is ignored";
   CQNChart* centred = Indicator("CENTRED", {20, 70});
   prop_->m_dVerMargin = 0;  // the margin falls back to max x 0.002: 19.86..70.14 before centring
   centred->RecalcuMinMaxRange(0, -1);
@@ -511,29 +516,33 @@ TEST_F(Charts, PaneRangesMergeOverlays) {
   price_->m_rectChart = CRect(0, 0, 100, 100);
   CQNChart* overlay = Indicator("MA", {5, 40}, 4, price_);
   CQNChart* plain = Indicator("RSI", {30, 70});
-  prop_->m_dVerMargin = 0;
   area_->RecalcuMinMax();
+  EXPECT_DOUBLE_EQ(price_->m_dMinValueNoMargin, 5);
+  EXPECT_DOUBLE_EQ(price_->m_dMaxValueNoMargin, 40);
   EXPECT_DOUBLE_EQ(overlay->m_dMinValue, price_->m_dMinValue);
-  EXPECT_DOUBLE_EQ(price_->m_dMaxValue, 40);
-  EXPECT_DOUBLE_EQ(price_->m_dMinValue, 5);
-  EXPECT_DOUBLE_EQ(plain->m_dMinValue, 30) << "a chart of its own keeps its range";
+  EXPECT_DOUBLE_EQ(overlay->m_dMaxValue, price_->m_dMaxValue);
+  EXPECT_GT(price_->m_dMaxValue, 40);
+  EXPECT_DOUBLE_EQ(plain->m_dMinValueNoMargin, 30) << "a chart of its own keeps its range";
+  EXPECT_LT(plain->m_dMinValue, 30);
   // The series' own range decides when it asks for it.
   prop_->GetOhlcProp(0)->m_nToMinMax = 1;
   area_->RecalcuMinMax();
-  EXPECT_DOUBLE_EQ(overlay->m_dMaxValue, 20);
-  EXPECT_DOUBLE_EQ(price_->m_dMinValue, 9);
+  EXPECT_DOUBLE_EQ(overlay->m_dMaxValueNoMargin, 20);
+  EXPECT_DOUBLE_EQ(overlay->m_dMinValueNoMargin, 9);
+  EXPECT_DOUBLE_EQ(overlay->m_dMaxValue, price_->m_dMaxValue);
+  EXPECT_LT(overlay->m_dMaxValue, 40);
 }
 
 TEST_F(Charts, PaneRangeOfAnEmptyRoot) {
   CQNChart* root = Indicator("EMPTY", {QN_NOVALUE});
   CQNChart* overlay = Indicator("MA", {5, 40}, 4, root);
   CQNChart* invalid = Indicator("NONE", {QN_NOVALUE}, 4, root);
-  prop_->m_dVerMargin = 0;
   area_->RecalcuMinMax();
-  EXPECT_DOUBLE_EQ(root->m_dMinValue, 5);
-  EXPECT_DOUBLE_EQ(root->m_dMaxValue, 40);
-  EXPECT_DOUBLE_EQ(invalid->m_dMaxValue, 40);
-  EXPECT_DOUBLE_EQ(overlay->m_dMaxValue, 40);
+  EXPECT_DOUBLE_EQ(root->m_dMinValueNoMargin, 5);
+  EXPECT_DOUBLE_EQ(root->m_dMaxValueNoMargin, 40);
+  EXPECT_DOUBLE_EQ(root->m_dMaxValue, overlay->m_dMaxValue);
+  EXPECT_DOUBLE_EQ(invalid->m_dMaxValue, overlay->m_dMaxValue);
+  EXPECT_DOUBLE_EQ(invalid->m_dMinValue, overlay->m_dMinValue);
 }
 
 TEST_F(Charts, PercentModeSharesOnePercentRange) {
