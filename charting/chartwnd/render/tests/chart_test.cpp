@@ -578,6 +578,7 @@ TEST_F(Charts, DraggingTheYScale) {
 }
 
 TEST_F(Charts, YScaleValues) {
+  AfxWinInit();  // fonts need the application object
   price_->RecalcuMinMaxRange(0, -1);
   area_->SetAreaRect(CRect(0, 0, 400, 300));
   QImage image(10, 10, QImage::Format_RGB32);
