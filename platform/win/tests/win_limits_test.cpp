@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,6 +41,18 @@ bool AwaitLine(int fd, const std::string& word, std::string& seen) {
     seen += line + "\n";
     if (line.find(word) != std::string::npos) return true;
     line.clear();
+  }
+}
+
+// Reads fd until the other end closes it; false after 60 s of silence.
+bool AwaitHangUp(int fd) {
+  char c;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 60000) != 1) return false;
+    ssize_t n = ::read(fd, &c, 1);
+    if (n == 0) return true;
+    if (n < 0 && errno != EINTR) return false;
   }
 }
 
@@ -72,7 +85,17 @@ TEST(ListenerLimits, Child) {
   HWND me = CreateMessageWindow("QnWinLimits", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
   ASSERT_NE(me, nullptr);
   const std::string path = rawwire::SocketOf(::getpid());
-  ASSERT_EQ(rawwire::RawIsWindow(path, me), 1) << "the listener serves before the limit";
+  {
+    // The serving thread closes its end of a connection after it has sent
+    // the reply. Waiting for that hang-up makes sure that no descriptor of
+    // the listener comes free after the fillers below have taken them all.
+    int first = rawwire::Connect(path);
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(rawwire::SendIsWindow(first, me));
+    ASSERT_EQ(rawwire::ReadReply(first, 60000), 1) << "the listener serves before the limit";
+    ASSERT_TRUE(AwaitHangUp(first)) << "the listener ends the connection it answered";
+    ::close(first);
+  }
   std::string seen;
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_GE(fd, 0);
