@@ -4,24 +4,18 @@
 #include "FeedSupport.h"
 #include "platform/profile.h"
 
+// The cases share the profile of this test program, and CTest runs test
+// cases at once, so they run in order inside one test.
 namespace {
 
-class SettingsTest : public ::testing::Test {
- protected:
-  void SetUp() override { WriteProfileStringA("hvfeed", nullptr, nullptr); }
-  void TearDown() override { WriteProfileStringA("hvfeed", nullptr, nullptr); }
-};
-
-}  // namespace
-
-TEST_F(SettingsTest, DefaultsWithoutTheSection) {
+void DefaultsWithoutTheSection() {
   for (int i = -1; i <= 11; ++i) {
     std::string expected = i == 8 ? "20" : i == 9 ? "300" : "";
     EXPECT_EQ(GetFeedSetting(i), expected) << i;
   }
 }
 
-TEST_F(SettingsTest, ValuesRoundTripByIndex) {
+void ValuesRoundTripByIndex() {
   const char* keys[] = {"cache",        "ignoreUpgradeBy", "ignoreUpgradeVer", "monitor",
                         "offline_mode", "passwd",          "uid",              "autoReconnInterval",
                         "login_timeout", "send_packet_interval", "max_contsym_num"};
@@ -37,7 +31,7 @@ TEST_F(SettingsTest, ValuesRoundTripByIndex) {
   EXPECT_EQ(GetFeedSetting(11), "");
 }
 
-TEST_F(SettingsTest, LoginSettings) {
+void LoginSettings() {
   SaveLoginCredentials("user0001", "ciphered");
   SetFeedSetting(kFeedOfflineMode, "force_offline");
   LoginInfoMap info = {{"httpsvrurl", "http://x"}, {"login_timeout", "old"}};
@@ -53,4 +47,14 @@ TEST_F(SettingsTest, LoginSettings) {
   ReadLoginSettings(user, password, info);
   EXPECT_EQ(user, "");
   EXPECT_EQ(password, "");
+}
+
+}  // namespace
+
+TEST(Settings, ReadAndWrite) {
+  for (void (*run)() : {DefaultsWithoutTheSection, ValuesRoundTripByIndex, LoginSettings}) {
+    WriteProfileStringA("hvfeed", nullptr, nullptr);
+    run();
+  }
+  WriteProfileStringA("hvfeed", nullptr, nullptr);
 }
