@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "QNChildFrm.h"
+#include "QNDocTemplate.h"
 #include "QNLayoutCtrl.h"
+#include "QNMainFrame.h"
 #include "QNWinIF.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
@@ -38,8 +41,8 @@ class Screens : public ::testing::Test {
     EXPECT_EQ(FGetWinIFList()->GetCount(), 0);
     platform::SetMessageBoxHook(previousHook);
   }
-  CQNBaseDlg* Open(UINT mode, CMapStringToString* map = nullptr, UINT show = SW_SHOW) {
-    CQNBaseDlg* screen = FCreateWndObject("WinIFProbe.dll", &parent, mode, map, 1, show);
+  CQNBaseDlg* Open(UINT mode, CMapStringToString* map = nullptr, UINT show = SW_SHOW, CWnd* host = nullptr) {
+    CQNBaseDlg* screen = FCreateWndObject("WinIFProbe.dll", host ? host : &parent, mode, map, 1, show);
     if (screen) opened.push_back(screen);
     return screen;
   }
@@ -147,21 +150,39 @@ TEST_F(Screens, KeyboardRulesByCreateMode) {
   struct Case {
     UINT mode;
     bool tabToDialog;  // a Tab key-down is handed to IsDialogMessage
-  } cases[] = {{1, false}, {4, true}};
+    bool inMainFrame;  // the screen opens in an MDI child of the main frame
+  } cases[] = {{1, false, false}, {4, true, false}, {2, false, true}, {5, false, true}};
   parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr);
+  // Modes 2 and 5 open in child frames of an application's main frame; mode 5
+  // also needs the application's document manager.
+  CWinApp app("winif_keyboard_tests");
+  auto* main = new CQNMainFrame;
+  ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 560)));
+  app.m_pMainWnd = main;
+  app.AddDocTemplate(new CMultiDocTemplate(1, RUNTIME_CLASS(CQNDocument), RUNTIME_CLASS(CQNChildFrm),
+                                           RUNTIME_CLASS(CQnView)));
+  main->ShowWindow(SW_SHOW);
   for (const Case& c : cases) {
-    CQNBaseDlg* screen = Open(c.mode);
-    ASSERT_NE(screen, nullptr);
+    CQNBaseDlg* screen = Open(c.mode, nullptr, SW_SHOW, c.inMainFrame ? main : nullptr);
+    ASSERT_NE(screen, nullptr) << "mode " << c.mode;
+    ASSERT_EQ(screen->CreateMode(), int(c.mode));
     CWnd* name = screen->GetDlgItem(kName);
+    ASSERT_NE(name, nullptr) << "mode " << c.mode;
     name->SetFocus();
     MSG tab = Key(name, 0x09);
     EXPECT_EQ(screen->PreTranslateMessage(&tab) != FALSE, c.tabToDialog) << "mode " << c.mode;
+
+    // Enter in a single-line edit goes to the dialog, which presses its default button.
+    record->commands.clear();
+    MSG enter = Key(name, 0x0D);
+    EXPECT_TRUE(screen->PreTranslateMessage(&enter)) << "mode " << c.mode;
+    EXPECT_EQ(record->commands, std::vector<int>{IDOK}) << "mode " << c.mode;
 
     // Esc in the multi-line edit cancels, unless Cancel is disabled.
     record->commands.clear();
     MSG escape = Key(screen->GetDlgItem(kNotes), 0x1B);
     EXPECT_TRUE(screen->PreTranslateMessage(&escape));
-    EXPECT_EQ(record->commands, std::vector<int>{IDCANCEL});
+    EXPECT_EQ(record->commands, std::vector<int>{IDCANCEL}) << "mode " << c.mode;
     screen->GetDlgItem(IDCANCEL)->EnableWindow(FALSE);
     record->commands.clear();
     screen->PreTranslateMessage(&escape);
@@ -169,6 +190,11 @@ TEST_F(Screens, KeyboardRulesByCreateMode) {
     MSG other{screen->m_hWnd, WM_TIMER, 1, 0};
     EXPECT_FALSE(screen->PreTranslateMessage(&other));
   }
+  // The frame screens close with their frames before the main frame goes.
+  for (CQNBaseDlg* screen : std::vector<CQNBaseDlg*>(opened))
+    if (screen->CreateMode() == 2 || screen->CreateMode() == 5) Close(screen);
+  main->DestroyWindow();
+  app.m_pMainWnd = nullptr;
 }
 
 TEST_F(Screens, ModalScreenRunsWithItsTemplateAndTakesTab) {
