@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QUrl>
 
 #include <mutex>
 #include <set>
 
 #include "internal.h"
+#include "platform/sjis.h"
 #include "platform/mfc/doc.h"
 #include "platform/mfc/frame.h"
 
@@ -19,6 +22,7 @@ namespace platform::mfc {
 namespace {
 ModalHook g_modalHook;
 HelpHook g_helpHook;
+ShellHook g_shellHook;
 }  // namespace
 
 ModalHook SetModalHook(ModalHook hook) {
@@ -34,6 +38,11 @@ std::optional<INT_PTR> AskModalHook(ModalLoop& loop) {
 
 HelpHook SetHelpHook(HelpHook hook) {
   std::swap(g_helpHook, hook);
+  return hook;
+}
+
+ShellHook SetShellHook(ShellHook hook) {
+  std::swap(g_shellHook, hook);
   return hook;
 }
 
@@ -144,6 +153,24 @@ void CWinApp::WinHelp(DWORD_PTR data, UINT command) {
 }
 
 void CWinApp::HtmlHelp(DWORD_PTR data, UINT command) { WinHelp(data, command); }
+
+HWND HtmlHelpA(HWND, const char* file, UINT command, DWORD_PTR data) {
+  // Any non-null value stands for the viewer's window.
+  if (platform::mfc::g_helpHook && platform::mfc::g_helpHook(file ? file : "", command, data))
+    return reinterpret_cast<HWND>(1);
+  return nullptr;
+}
+
+INT_PTR ShellExecuteA(HWND, const char* verb, const char* file, const char* parameters, const char*, int) {
+  CString v(verb ? verb : "open"), target(file ? file : ""), params(parameters ? parameters : "");
+  BOOL done = FALSE;
+  if (platform::mfc::g_shellHook) {
+    done = platform::mfc::g_shellHook(v, target, params);
+  } else if (v == "open" && !target.IsEmpty()) {
+    done = QDesktopServices::openUrl(QUrl::fromUserInput(platform::FromSjis(target.GetString())));
+  }
+  return done ? 33 : 2;  // 2: file not found
+}
 
 void CWinApp::SelectPrinter(void* devNames, void* devMode, BOOL) {
   m_hDevNames = devNames;

@@ -1,8 +1,12 @@
 // The screen base class.
+#include <memory>
+
 #include "QNLayoutCtrl.h"
 #include "QNWinIF.h"
 #include "basedlg_imp.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/clipboard.h"
+#include "platform/mfc/dc.h"
 #include "platform/mfc/frame.h"
 #include "platform/mfc/rc.h"
 #include "platform/win.h"
@@ -310,3 +314,28 @@ CString CQNBaseDlg::LastChangedSymbol() const { return imp_->lastChangedSymbol; 
 void CQNBaseDlg::SetMsgTargetWnd(CWnd* target) { imp_->messageTarget = target; }
 
 BOOL CQNBaseDlg::CallFunction(int, CString, int, UINT, LPARAM) { return FALSE; }
+
+void CQNBaseDlg::CaptureWindowToClipboard(CWnd* window, BOOL wholeWindow) {
+  if (!window || !window->GetSafeHwnd()) return;
+  std::unique_ptr<CClientDC> source(wholeWindow ? new CWindowDC(window) : new CClientDC(window));
+  CRect rect;
+  if (wholeWindow) {
+    window->GetWindowRect(&rect);
+  } else {
+    window->GetClientRect(&rect);
+  }
+  CDC memory;
+  memory.CreateCompatibleDC(source.get());
+  CBitmap bitmap;
+  bitmap.CreateCompatibleBitmap(source.get(), rect.Width(), rect.Height());
+  CGdiObject* old = memory.SelectObject(&bitmap);
+  memory.BitBlt(0, 0, rect.Width(), rect.Height(), source.get(), 0, 0, SRCCOPY);
+  memory.SelectObject(old);
+  CWnd* owner = window->GetParent();
+  if (OpenClipboard(owner ? owner->m_hWnd : nullptr)) {
+    EmptyClipboard();
+    // The clipboard takes the bitmap over; it is not deleted here.
+    SetClipboardData(CF_BITMAP, bitmap.Detach());
+    CloseClipboard();
+  }
+}

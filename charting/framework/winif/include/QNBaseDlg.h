@@ -99,6 +99,10 @@ class CQNBaseDlg : public CDialog {
   // CallFunction with the same arguments on every live screen, in list
   // order; a screen that goes away during the walk is not called.
   static void BrodcastMsg(int code, CString text, int value, UINT extra, LPARAM data);
+  // Copies the window's image (the whole window with its frame, or only the
+  // client area) to the clipboard as CF_BITMAP; the window's parent owns the
+  // clipboard while it is open.
+  static void CaptureWindowToClipboard(CWnd* window, BOOL wholeWindow);
 
   // Derived screens call this first from their own OnInitDialog.
   BOOL OnInitDialog() override;

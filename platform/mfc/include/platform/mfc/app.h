@@ -33,9 +33,15 @@ using ModalHook = std::function<std::optional<INT_PTR>(ModalLoop& loop)>;
 ModalHook SetModalHook(ModalHook hook);  // returns the previous one
 std::optional<INT_PTR> AskModalHook(ModalLoop& loop);
 
-// Help requests (WinHelp/HtmlHelp) go here; tests observe them.
-using HelpHook = std::function<void(const CString& file, UINT command, DWORD_PTR data)>;
+// Help requests (WinHelp/HtmlHelp) go here; tests observe them. The answer
+// says whether a help viewer took the request.
+using HelpHook = std::function<BOOL(const CString& file, UINT command, DWORD_PTR data)>;
 HelpHook SetHelpHook(HelpHook hook);
+
+// The shell's verbs on a document or address (ShellExecuteA) go here; without
+// a hook "open" hands the target to the desktop's URL handler.
+using ShellHook = std::function<BOOL(const CString& verb, const CString& target, const CString& parameters)>;
+ShellHook SetShellHook(ShellHook hook);
 
 }  // namespace platform::mfc
 
@@ -81,6 +87,7 @@ class CWinApp : public CWinThread {
   HINSTANCE m_hInstance = nullptr;
   CDocManager* m_pDocManager = nullptr;
   int m_nWaitCursorCount = 0;  // > 0 while the wait cursor shows
+  BOOL m_bHelpMode = FALSE;     // context help (Shift+F1) is being chosen
 
   void AddDocTemplate(CDocTemplate* tmpl);
   POSITION GetFirstDocTemplatePosition() const;
@@ -100,6 +107,13 @@ class CWinApp : public CWinThread {
   virtual int DoMessageBox(const char* prompt, UINT type, UINT helpId);
   void OnFileNew() {}
 };
+
+// HTML help on a help file: asks the help hook; FALSE (no window) when no
+// viewer took the request. The owner is not used.
+HWND HtmlHelpA(HWND owner, const char* file, UINT command, DWORD_PTR data);
+// Values above 32 mean success, as the classic call.
+INT_PTR ShellExecuteA(HWND owner, const char* verb, const char* file, const char* parameters,
+                      const char* directory, int show);
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
