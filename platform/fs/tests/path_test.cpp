@@ -143,3 +143,21 @@ TEST(LockFile, WaitsOnThroughSignals) {
   ::close(waiter);
   ::unlink(file.c_str());
 }
+
+// A killed writer whose process id this process now has leaves names that
+// this process's own writes would take next; the write still goes through.
+TEST(ReplaceFileContents, NamesLeftByAnEarlierProcessWithOurIdDoNotFailTheWrite) {
+  fs::path root = fs::temp_directory_path() / ("qn_replace_" + std::to_string(::getpid()));
+  fs::create_directories(root);
+  const std::string file = (root / "store").string();
+  ASSERT_TRUE(platform::ReplaceFileContents(file, "first", 0600));
+  for (int n = 0; n < 300; ++n)
+    std::ofstream(file + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(n)) << "left";
+
+  ASSERT_TRUE(platform::ReplaceFileContents(file, "second", 0600));
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "second");
+  fs::remove_all(root);
+}
