@@ -102,10 +102,12 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent) {
   if (m_font) m_pFont = m_font.get();
   if (t->style & DS_CENTER) CenterWindow();
   // The focus goes to the first tab stop unless OnInitDialog placed it.
+  // Kept as a handle: the window object found may be a temporary one that
+  // the dialog's own message handling releases.
   CWnd* first = GetNextDlgTabItem(nullptr);
+  HWND firstWnd = first ? first->m_hWnd : nullptr;
   PreInitDialog();
-  if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first ? first->m_hWnd : nullptr), 0) && first)
-    first->SetFocus();
+  if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(firstWnd), 0) && firstWnd) ::SetFocus(firstWnd);
   return ::IsWindow(m_hWnd);
 }
 

@@ -38,8 +38,9 @@ struct TradKeys {
   }
   void Decrypt(uint8_t* data, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-      const uint16_t t = static_cast<uint16_t>(k2 | 2);
-      const uint8_t plain = data[i] ^ static_cast<uint8_t>((t * (t ^ 1)) >> 8);
+      // Unsigned: the product of two 16-bit values does not fit a signed int.
+      const uint32_t t = (k2 | 2) & 0xFFFFu;
+      const uint8_t plain = data[i] ^ static_cast<uint8_t>((t * (t ^ 1u)) >> 8);
       Update(plain);
       data[i] = plain;
     }

@@ -34,6 +34,9 @@ TEST(CrashManager, ACrashIsReportedAndStillEndsTheProcess) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::dup2(pipeFds[1], STDERR_FILENO);
+    // The handler before ours is the default one, also in a sanitizer build
+    // whose runtime installs a handler of its own.
+    ::signal(SIGSEGV, SIG_DFL);
     CQNCrashManager::s_CrashManager->Install();
     ::raise(SIGSEGV);
     ::_exit(0);
