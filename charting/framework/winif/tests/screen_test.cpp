@@ -13,7 +13,7 @@
 #include "QNWinIF.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
-#include "probe.h"
+#include "probe_session.h"
 #include "qntest/QtApplication.h"
 
 namespace {
@@ -25,21 +25,14 @@ constexpr int kNotes = 1001, kName = 1002, kGrow = 1003;
 class Screens : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetModuleFolder(QN_BIN_DIR);
-    module = platform::LoadModule("WinIFProbe.dll");
-    ASSERT_NE(module, nullptr);
-    record = reinterpret_cast<ProbeRecord* (*)()>(platform::FindExport(module, "WinIFProbeRecord"))();
+    record = LoadProbeLibrary(&module);
+    ASSERT_NE(record, nullptr);
     record->calls.clear();
     record->commands.clear();
-    previousHook = platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT) {
-      boxes.push_back(text);
-      return IDOK;
-    });
   }
   void TearDown() override {
     for (CQNBaseDlg* screen : std::vector<CQNBaseDlg*>(opened)) Close(screen);
     EXPECT_EQ(FGetWinIFList()->GetCount(), 0);
-    platform::SetMessageBoxHook(previousHook);
   }
   CQNBaseDlg* Open(UINT mode, CMapStringToString* map = nullptr, UINT show = SW_SHOW, CWnd* host = nullptr) {
     CQNBaseDlg* screen = FCreateWndObject("WinIFProbe.dll", host ? host : &parent, mode, map, 1, show);
@@ -61,8 +54,8 @@ class Screens : public ::testing::Test {
   ProbeRecord* record = nullptr;
   CWnd parent;
   std::vector<CQNBaseDlg*> opened;
-  std::vector<std::string> boxes;
-  platform::MessageBoxHook previousHook;
+  MessageBoxRecorder recorder;
+  std::vector<std::string>& boxes = recorder.texts;
 };
 
 TEST_F(Screens, CreateModes) {

@@ -11,28 +11,21 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/menu.h"
 #include "platform/toolkit/commandbars.h"
-#include "probe.h"
+#include "probe_session.h"
 
 namespace {
 
 class ScreenRegistry : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::SetModuleFolder(QN_BIN_DIR);
-    module = platform::LoadModule("WinIFProbe.dll");
-    ASSERT_NE(module, nullptr);
-    record = reinterpret_cast<ProbeRecord* (*)()>(platform::FindExport(module, "WinIFProbeRecord"))();
+    record = LoadProbeLibrary(&module);
+    ASSERT_NE(record, nullptr);
     record->calls.clear();
     record->saveValue.Empty();
-    previousHook = platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT) {
-      boxes.push_back(text);
-      return IDOK;
-    });
   }
   void TearDown() override {
     for (CQNBaseDlg* screen : std::vector<CQNBaseDlg*>(opened)) Dispose(screen);
     EXPECT_EQ(FGetWinIFList()->GetCount(), 0) << "every screen left the registry";
-    platform::SetMessageBoxHook(previousHook);
     platform::FreeModule(module);
   }
   CQNBaseDlg* Open(const char* name, UINT mode, CMapStringToString* map = nullptr, int multi = 1) {
@@ -56,8 +49,8 @@ class ScreenRegistry : public ::testing::Test {
   platform::ModuleHandle module = nullptr;
   ProbeRecord* record = nullptr;
   std::vector<CQNBaseDlg*> opened;
-  std::vector<std::string> boxes;
-  platform::MessageBoxHook previousHook;
+  MessageBoxRecorder recorder;
+  std::vector<std::string>& boxes = recorder.texts;
 };
 
 TEST_F(ScreenRegistry, NamesAreTrimmedOnTheRightAndUpperCased) {
