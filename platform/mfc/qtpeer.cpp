@@ -238,8 +238,9 @@ void WidgetPeer::PeerDestroyed() {
   w->hide();
   // The widget may be inside one of its own events: it goes later, and
   // this peer with it.
+  // It stays where it is, hidden, until then: taking it out of its parent
+  // now would walk the whole window's focus chain for every window closed.
   QObject::connect(w, &QObject::destroyed, [self = this] { delete self; });
-  w->setParent(nullptr);
   w->deleteLater();
 }
 

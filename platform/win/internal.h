@@ -149,6 +149,9 @@ struct Window {
   WNDPROC wndproc = nullptr;  // called instead of proc when set
   HWND parent = nullptr;
   std::vector<HWND> children;  // z-order, top first
+  // Where this window last stood in its parent's children; checked before
+  // use, so walks over siblings and unlinking need no search when it holds.
+  size_t siblingHint = 0;
   int id = 0;
   DWORD style = 0;
   DWORD exStyle = 0;

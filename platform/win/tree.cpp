@@ -87,11 +87,23 @@ POINT ClientOrigin(HWND h) {
   return p;
 }
 
+// Index of w in its parent's children (size() when absent); called under
+// TreeLock().
+size_t SiblingIndex(Window& w, const std::vector<HWND>& c) {
+  if (w.siblingHint < c.size() && c[w.siblingHint] == w.hwnd) return w.siblingHint;
+  auto it = std::find(c.begin(), c.end(), w.hwnd);
+  if (it == c.end()) return c.size();
+  w.siblingHint = static_cast<size_t>(it - c.begin());
+  return w.siblingHint;
+}
+
 void Unlink(Window& w) {
   if (!w.parent) return;
   if (std::shared_ptr<Window> p = TreeWindow(w.parent)) {
     std::lock_guard lock(TreeLock());
-    std::erase(p->children, w.hwnd);
+    auto& c = p->children;
+    size_t i = SiblingIndex(w, c);
+    if (i < c.size()) c.erase(c.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
 
@@ -100,6 +112,7 @@ void Link(Window& w, HWND parent) {
   if (std::shared_ptr<Window> p = TreeWindow(parent)) {
     std::lock_guard lock(TreeLock());
     p->children.push_back(w.hwnd);
+    w.siblingHint = p->children.size() - 1;
   }
 }
 
@@ -498,17 +511,34 @@ HWND GetWindow(HWND hwnd, UINT relation) {
   if (relation == GW_OWNER) return (w->style & WS_TREE_CHILD) ? nullptr : w->parent;
   std::shared_ptr<Window> p = TreeWindow(w->parent);
   if (!p) return nullptr;
-  std::lock_guard lock(TreeLock());
-  const auto& c = p->children;
-  auto it = std::find(c.begin(), c.end(), hwnd);
-  if (it == c.end()) return nullptr;
-  switch (relation) {
-    case GW_HWNDFIRST: return c.front();
-    case GW_HWNDLAST: return c.back();
-    case GW_HWNDNEXT: return it + 1 == c.end() ? nullptr : *(it + 1);
-    case GW_HWNDPREV: return it == c.begin() ? nullptr : *(it - 1);
-    default: return nullptr;
+  HWND found = nullptr;
+  size_t at = 0;
+  {
+    std::lock_guard lock(TreeLock());
+    const auto& c = p->children;
+    size_t i = SiblingIndex(*w, c);
+    if (i == c.size()) return nullptr;
+    switch (relation) {
+      case GW_HWNDFIRST: return c.front();
+      case GW_HWNDLAST: return c.back();
+      case GW_HWNDNEXT:
+        if (i + 1 == c.size()) return nullptr;
+        at = i + 1;
+        break;
+      case GW_HWNDPREV:
+        if (i == 0) return nullptr;
+        at = i - 1;
+        break;
+      default: return nullptr;
+    }
+    found = c[at];
   }
+  // A walk over the siblings asks next from there: tell it where it stands.
+  if (std::shared_ptr<Window> n = TreeWindow(found)) {
+    std::lock_guard lock(TreeLock());
+    if (at < p->children.size() && p->children[at] == found) n->siblingHint = at;
+  }
+  return found;
 }
 
 HWND GetTopWindow(HWND hwnd) { return GetWindow(hwnd, GW_CHILD); }
