@@ -8,6 +8,7 @@
 #include "QNWinApp.h"
 #include "QNWinIF.h"
 #include "platform/mfc/clipboard.h"
+#include "platform/gdi_qt.h"
 #include "platform/mfc/dc.h"
 #include "qntest/QtApplication.h"
 
@@ -93,10 +94,27 @@ TEST(WinApp, HelpRequestsByMode) {
   EXPECT_STREQ(RUNTIME_CLASS(CQNWinApp)->m_lpszClassName, "CQNWinApp");
 }
 
+// Paints its client area red with a blue square at (5, 5).
+class RedWindow : public CWnd {
+ public:
+  void OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    dc.FillSolidRect(&r, RGB(255, 0, 0));
+    dc.FillSolidRect(5, 5, 10, 10, RGB(0, 0, 255));
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(RedWindow, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
 TEST(WinApp, WindowPictureGoesToTheClipboard) {
   CWnd owner;
   ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP, 0, 0, 200, 150, nullptr, nullptr));
-  CWnd window;
+  RedWindow window;
   ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "window", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 60,
                               40, owner.m_hWnd, nullptr));
   owner.ShowWindow(SW_SHOW);
@@ -119,6 +137,21 @@ TEST(WinApp, WindowPictureGoesToTheClipboard) {
     ASSERT_TRUE(GetObject(picture, sizeof info, &info));
     EXPECT_EQ(info.bmWidth, c.expected.Width()) << "whole " << c.whole;
     EXPECT_EQ(info.bmHeight, c.expected.Height()) << "whole " << c.whole;
+    // The picture is what the window paints: red, with the blue square
+    // inside the border when the whole window is taken.
+    QImage image = platform::BitmapImage(static_cast<HBITMAP>(picture));
+    CRect client;
+    window.GetClientRect(&client);
+    CRect outer;
+    window.GetWindowRect(&outer);
+    CPoint origin(0, 0);
+    window.ClientToScreen(&origin);
+    int inset = c.whole ? origin.x - outer.left : 0;
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(QColor(image.pixel(inset + 2, inset + 2)), QColor(255, 0, 0)) << "whole " << c.whole;
+    EXPECT_EQ(QColor(image.pixel(inset + 7, inset + 7)), QColor(0, 0, 255)) << "whole " << c.whole;
+    EXPECT_EQ(QColor(image.pixel(inset + client.Width() - 2, inset + client.Height() - 2)), QColor(255, 0, 0))
+        << "whole " << c.whole;
     CloseClipboard();
   }
   CQNBaseDlg::CaptureWindowToClipboard(nullptr, TRUE);  // nothing to copy, no crash
