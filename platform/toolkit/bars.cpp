@@ -97,6 +97,14 @@ QWidget* CXTPCommandBar::GetWidget() {
   return widget_;
 }
 
+void CXTPCommandBar::GetWindowRect(RECT* rect) const {
+  if (!rect) return;
+  *rect = RECT{0, 0, 0, 0};
+  if (!widget_) return;
+  const QPoint at = widget_->mapToGlobal(QPoint(0, 0));
+  *rect = RECT{at.x(), at.y(), at.x() + widget_->width(), at.y() + widget_->height()};
+}
+
 void CXTPCommandBar::OnUpdateCmdUI() {
   CXTPCommandBars* bars = GetCommandBars();
   if (!bars) return;

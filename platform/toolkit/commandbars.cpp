@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QIODevice>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QToolBar>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/gdi_qt.h"
@@ -220,7 +222,57 @@ void CXTPCommandBars::UpdateCommandBars() {
 }
 
 void CXTPCommandBars::RecalcFrameLayout() {
-  if (frame_) frame_->updateGeometry();
+  if (!frame_) return;
+  frame_->updateGeometry();
+  if (QLayout* layout = frame_->layout()) {
+    layout->invalidate();
+    layout->activate();
+  }
+}
+
+BOOL CXTPCommandBars::DockCommandBar(CXTPToolBar* bar, const RECT* rect, XTPBarPosition dockBar) {
+  if (!bar || !rect || !frame_ || bar == menuBar_) return FALSE;
+  if (dockBar != xtpBarTop && dockBar != xtpBarBottom && dockBar != xtpBarLeft && dockBar != xtpBarRight) return FALSE;
+  const Qt::ToolBarArea area = AreaOf(dockBar);
+  const bool across = dockBar == xtpBarTop || dockBar == xtpBarBottom;  // rows run left to right
+  auto* toolbar = static_cast<QToolBar*>(bar->GetWidget());
+  // Along the row and across it, in screen coordinates.
+  const int start = across ? rect->left : rect->top;
+  const int middle = across ? (rect->top + rect->bottom) / 2 : (rect->left + rect->right) / 2;
+  struct Member {
+    QToolBar* toolbar;
+    int from, to;
+  };
+  std::vector<Member> row;
+  for (const auto& other : bars_) {
+    if (other.get() == bar || other.get() == menuBar_) continue;
+    auto* widget = qobject_cast<QToolBar*>(other->PeekWidget());
+    if (!widget || widget->isHidden() || frame_->toolBarArea(widget) != area) continue;
+    RECT r;
+    other->GetWindowRect(&r);
+    const int lo = across ? r.top : r.left;
+    const int hi = across ? r.bottom : r.right;
+    if (middle < lo || middle >= hi) continue;
+    row.push_back({widget, across ? r.left : r.top, across ? r.right : r.bottom});
+  }
+  std::sort(row.begin(), row.end(), [](const Member& a, const Member& b) { return a.from < b.from; });
+  bar->SetPosition(dockBar);
+  if (row.empty()) {
+    frame_->addToolBarBreak(area);
+    frame_->addToolBar(area, toolbar);
+  } else {
+    auto next = std::find_if(row.begin(), row.end(), [start](const Member& m) { return (m.from + m.to) / 2 > start; });
+    if (next != row.end()) {
+      frame_->insertToolBar(next->toolbar, toolbar);
+    } else {
+      // At the row's end: in front of the last bar, then that bar in front of it.
+      frame_->insertToolBar(row.back().toolbar, toolbar);
+      frame_->insertToolBar(toolbar, row.back().toolbar);
+    }
+  }
+  toolbar->setVisible(bar->IsVisible() ? true : false);
+  RecalcFrameLayout();
+  return TRUE;
 }
 
 BOOL CXTPCommandBars::NotifyCreateControl(XTP_COMMANDBARS_CREATECONTROL* create) {

@@ -1,6 +1,10 @@
 #include "QNResource.h"
 
 #include <cstddef>
+#include <string_view>
+
+#include "QNMainFrame.h"
+#include "platform/mfc/app.h"
 
 #include "platform/mfc/rc.h"
 #include "platform/resource.h"
@@ -39,9 +43,90 @@ class ResourceSwitch {
   AfxResourceModule scope_;
 };
 
+// Titles of the toolbars in the string table.
+constexpr UINT kSettingsTitle = 100;
+constexpr UINT kDrawingTitle = 101;
+constexpr UINT kBrowserTitle = 102;
+constexpr UINT kQuoteTitle = 103;
+constexpr UINT kAddTitle = 108;
+constexpr UINT kStyleTitle = 109;
+constexpr UINT kToolsTitle = 110;
+
+CString Title(UINT id) {
+  CString title;
+  title.LoadString(id);
+  return title;
+}
+
+// Docks `bar` right after `reference` in its row (below it in its column
+// when the reference sits at a side or pops up). Either may be missing.
+void DockBeside(CXTPCommandBars* bars, CXTPToolBar* bar, CXTPToolBar* reference) {
+  if (!bar || !reference) return;
+  bars->RecalcFrameLayout();
+  CRect rect;
+  reference->GetWindowRect(&rect);
+  const XTPBarPosition position = reference->GetPosition();
+  if (position == xtpBarLeft || position == xtpBarRight || position == xtpBarPopup)
+    rect.OffsetRect(0, rect.Height());
+  else
+    rect.OffsetRect(rect.Width(), 0);
+  bars->DockCommandBar(bar, &rect, position);
+}
+
 }  // namespace
 
 CQNResourceManager::~CQNResourceManager() = default;
+
+CXTPToolBar* CQNResourceManager::LoadToolbar(CXTPCommandBars* bars, UINT id, CString title, XTPBarPosition position,
+                                             std::vector<UINT>* invisible, BOOL visible) {
+  if (!bars) return nullptr;
+  auto* bar = DYNAMIC_DOWNCAST(CQNToolBar, bars->Add(std::string_view(title), position, RUNTIME_CLASS(CQNToolBar)));
+  if (!bar) return nullptr;
+  // The list first: loading makes the buttons and hides the listed ones.
+  bar->SetInvisibleItems(invisible);
+  if (!bar->LoadToolBar(id, TRUE)) {
+    bars->Remove(bar);
+    return nullptr;
+  }
+  bar->SetVisibleEx(visible);
+  return bar;
+}
+
+BOOL CQNResourceManager::LoadToolbars(CXTPCommandBars* bars, CXTPToolBar* helpBar, CXTPToolBar* viewBar) {
+  if (!bars) return FALSE;
+  ResourceSwitch inside;
+  auto* frame = DYNAMIC_DOWNCAST(CQNMainFrame, AfxGetMainWnd());
+  CXTPToolBar* mainBar = frame ? frame->MainToolbar() : nullptr;
+  CXTPToolBar* windowBar = frame ? frame->WindowToolbar() : nullptr;
+  int loaded = 0;
+  auto load = [&](UINT id, UINT title, XTPBarPosition position, std::vector<UINT>* invisible, BOOL visible) {
+    CXTPToolBar* bar = LoadToolbar(bars, id, Title(title), position, invisible, visible);
+    if (bar) ++loaded;
+    return bar;
+  };
+  std::vector<UINT> invisible;
+  CXTPToolBar* settings = load(kSettingsToolbarId, kSettingsTitle, xtpBarTop, nullptr, TRUE);
+  CXTPToolBar* add = load(kAddToolbarId, kAddTitle, xtpBarTop, nullptr, TRUE);
+  invisible = {34204, 34205, 34206, 34203, 34207, 34202};
+  CXTPToolBar* style = load(kStyleToolbarId, kStyleTitle, xtpBarTop, &invisible, TRUE);
+  invisible = {34116, 34117, 34085, 34081, 34093, 34100, 34080, 34096, 34084};
+  load(kDrawingToolbarId, kDrawingTitle, xtpBarRight, &invisible, TRUE);
+  invisible = {33009, 33164, 33165, 33007, 34124, 34125};
+  CXTPToolBar* tools = load(kToolsToolbarId, kToolsTitle, xtpBarTop, &invisible, TRUE);
+
+  DockBeside(bars, style, mainBar);
+  DockBeside(bars, viewBar, style);
+  DockBeside(bars, tools, viewBar);
+  DockBeside(bars, windowBar, tools);
+  DockBeside(bars, helpBar, windowBar);
+  DockBeside(bars, add, settings);
+
+  invisible = {35008};
+  CXTPToolBar* quote = load(kQuoteToolbarId, kQuoteTitle, xtpBarTop, &invisible, TRUE);
+  DockBeside(bars, quote, add);
+  load(kBrowserToolbarId, kBrowserTitle, xtpBarTop, nullptr, FALSE);
+  return loaded == 7 ? TRUE : FALSE;
+}
 
 BOOL CQNResourceManager::GetMenuData(CString& text) {
   ResourceSwitch inside;

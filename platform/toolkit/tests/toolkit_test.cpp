@@ -349,6 +349,85 @@ TEST_F(Toolkit, BarLayoutSurvivesInTheRegistry) {
   EXPECT_EQ(pos.ShowCommand(), 1);
 }
 
+// The titles of the shown bars of an area, row by row (column by column
+// at a side), in the order the frame's layout placed them.
+std::vector<std::string> Rows(const CXTPCommandBars& bars, Qt::ToolBarArea area) {
+  std::map<std::pair<int, int>, std::string> at;  // (row, place in row) -> title
+  const bool across = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+  for (int i = 0; i < bars.GetCount(); ++i) {
+    CXTPToolBar* bar = bars.GetAt(i);
+    auto* widget = static_cast<QToolBar*>(bar->PeekWidget());
+    if (!widget || widget->isHidden() || bars.GetFrame()->toolBarArea(widget) != area) continue;
+    RECT r;
+    bar->GetWindowRect(&r);
+    at[across ? std::pair(int(r.top), int(r.left)) : std::pair(int(r.left), int(r.top))] = bar->GetTitle();
+  }
+  std::vector<std::string> rows;
+  int row = -1;
+  for (const auto& [place, title] : at) {
+    if (place.first != row) rows.emplace_back();
+    row = place.first;
+    rows.back() += (rows.back().empty() ? "" : " ") + title;
+  }
+  return rows;
+}
+
+TEST_F(Toolkit, DockCommandBarPutsABarBesideAReference) {
+  std::map<std::string, CXTPToolBar*> bar;
+  for (const char* title : {"A", "B", "C", "D"}) {
+    bar[title] = bars.Add(title, xtpBarTop);
+    bar[title]->LoadToolBar(300);
+  }
+  for (const char* title : {"L1", "L2", "L3"}) {
+    bar[title] = bars.Add(title, xtpBarLeft);
+    bar[title]->LoadToolBar(301);
+  }
+  bars.RecalcFrameLayout();
+  ASSERT_EQ(Rows(bars, Qt::TopToolBarArea), std::vector<std::string>{"A B C D"}) << "the frame is not shown yet";
+  // Beside a bar of a row: its rectangle moved right by its width; beside
+  // a bar of a side: moved down by its height.
+  auto beside = [&](const char* what, const char* reference) {
+    bars.RecalcFrameLayout();
+    RECT r;
+    bar[reference]->GetWindowRect(&r);
+    const bool side = bar[reference]->GetPosition() == xtpBarLeft || bar[reference]->GetPosition() == xtpBarRight;
+    const int dx = side ? 0 : r.right - r.left;
+    const int dy = side ? r.bottom - r.top : 0;
+    RECT moved{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    return bars.DockCommandBar(bar[what], &moved, bar[reference]->GetPosition());
+  };
+  EXPECT_TRUE(beside("D", "A"));
+  EXPECT_EQ(Rows(bars, Qt::TopToolBarArea), std::vector<std::string>{"A D B C"});
+  EXPECT_TRUE(beside("A", "C")) << "to the row's end";
+  EXPECT_EQ(Rows(bars, Qt::TopToolBarArea), std::vector<std::string>{"D B C A"});
+  EXPECT_TRUE(beside("L3", "L1"));
+  EXPECT_EQ(Rows(bars, Qt::LeftToolBarArea), std::vector<std::string>{"L1 L3 L2"});
+  EXPECT_TRUE(beside("B", "L3")) << "from a row into a column";
+  EXPECT_EQ(bar["B"]->GetPosition(), xtpBarLeft);
+  EXPECT_EQ(Rows(bars, Qt::LeftToolBarArea), std::vector<std::string>{"L1 L3 B L2"});
+  EXPECT_EQ(Rows(bars, Qt::TopToolBarArea), std::vector<std::string>{"D C A"});
+
+  // Below every row: a new row of its own.
+  RECT below;
+  bar["D"]->GetWindowRect(&below);
+  below.top += 200;
+  below.bottom += 200;
+  EXPECT_TRUE(bars.DockCommandBar(bar["A"], &below, xtpBarTop));
+  EXPECT_EQ(Rows(bars, Qt::TopToolBarArea), (std::vector<std::string>{"D C", "A"}));
+
+  // A hidden bar is placed but stays hidden.
+  bar["C"]->SetVisible(FALSE);
+  EXPECT_TRUE(beside("C", "D"));
+  EXPECT_TRUE(bar["C"]->PeekWidget()->isHidden());
+
+  EXPECT_FALSE(bars.DockCommandBar(nullptr, &below, xtpBarTop));
+  EXPECT_FALSE(bars.DockCommandBar(bar["A"], nullptr, xtpBarTop));
+  EXPECT_FALSE(bars.DockCommandBar(bar["A"], &below, xtpBarFloating));
+  CXTPCommandBars loose;
+  CXTPToolBar* unplaced = loose.Add("loose", xtpBarTop);
+  EXPECT_FALSE(loose.DockCommandBar(unplaced, &below, xtpBarTop)) << "no frame";
+}
+
 TEST_F(Toolkit, DockingPanesAttachOnShowRefuseTopAndKeepLayout) {
   platform::toolkit::SetRegistryRoot("Software\\Tests\\Toolkit");
   CXTPDockingPaneManager panes;

@@ -327,6 +327,9 @@ class CXTPCommandBar : public CObject {
   // whenever they change.
   QWidget* GetWidget();
   QWidget* PeekWidget() const { return widget_.data(); }
+  // The bar's rectangle in screen coordinates as the frame's layout last
+  // placed it (empty while the bar has no widget).
+  void GetWindowRect(RECT* rect) const;
   // Runs the update handler over the controls and shows the result.
   void OnUpdateCmdUI();
   // Lets every control prepare for showing (OnCalcDynamicSize), then
@@ -514,7 +517,17 @@ class CXTPCommandBars : public CObject {
   void SetUpdateHandler(UpdateHandler handler) { update_ = std::move(handler); }
   void UpdateControl(CXTPControl& control);
   void UpdateCommandBars();
+  // Lays the frame out again at once, so that the bars' rectangles are
+  // current.
   void RecalcFrameLayout();
+  // Docks the toolbar into the dock bar of the position (top, bottom, left
+  // or right) at the rectangle (screen coordinates): into the row (column
+  // at a side) that holds the rectangle's middle, before the first bar of
+  // that row that lies past the rectangle's start, or at the row's end; a
+  // rectangle outside every row starts a new one at the end. FALSE for a
+  // null bar or rectangle, a floating or pop-up position, or bars without
+  // a frame.
+  BOOL DockCommandBar(CXTPToolBar* bar, const RECT* rect, XTPBarPosition dockBar);
   // The owner's say on a control about to be made (see the struct).
   BOOL NotifyCreateControl(XTP_COMMANDBARS_CREATECONTROL* create);
   // WM_COMMAND with the control's id to the owner.
