@@ -6,6 +6,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
 
 #include "platform/gdi_qt.h"
 #include "platform/mfc/rc.h"
@@ -124,9 +128,11 @@ BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, i
   return CreateFontIndirect(&lf);
 }
 
-BOOL CFont::CreatePointFont(int pointSize10, const char* faceName, CDC*) {
+BOOL CFont::CreatePointFont(int pointSize10, const char* faceName, CDC* dc) {
   LOGFONT lf{};
-  lf.lfHeight = -(pointSize10 * 96 + 360) / 720;
+  // Points map through the DC's resolution (a printer's 600 pixels per inch).
+  const int dpi = dc ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
+  lf.lfHeight = -(pointSize10 * dpi + 360) / 720;
   lf.lfWeight = FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
   std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", faceName ? faceName : "");
@@ -211,6 +217,14 @@ BOOL CRgn::CreateRoundRectRgn(int l, int t, int r, int b, int w, int h) {
   m_hObject = this;
   return TRUE;
 }
+BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int fillMode) {
+  QPolygon poly;
+  for (int i = 0; i < count && points; ++i) poly << QPoint(points[i].x, points[i].y);
+  m_impl->region = count >= 3 ? QRegion(poly, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill) : QRegion();
+  m_hObject = this;
+  return TRUE;
+}
+
 int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
   const QRegion& x = a->m_impl->region;
   QRegion y = b ? b->m_impl->region : QRegion();
@@ -242,7 +256,14 @@ struct CDC::Saved {
   CPoint origin;
 };
 
-CDC::CDC() { m_hDC = m_hAttribDC = this; }
+CDC::CDC() {
+  m_hDC = m_hAttribDC = this;
+  // A new DC holds the black pen, the white brush and the system font, so
+  // that what a painter selects out can always be selected back.
+  SelectStockObject(BLACK_PEN);
+  SelectStockObject(WHITE_BRUSH);
+  SelectStockObject(SYSTEM_FONT);
+}
 CDC::~CDC() { End(); }
 
 void CDC::AttachImage(QImage* image) {
@@ -427,15 +448,34 @@ int CDC::GetClipBox(RECT* rect) const {
   return SIMPLEREGION;
 }
 
+namespace {
+
+// GDI's cosmetic dash patterns, in pixels (on, off, ...).
+const QList<qreal>& DashPattern(int style) {
+  static const QList<qreal> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3}, alternate{1, 1},
+      solid;
+  switch (style) {
+    case PS_DASH: return dash;
+    case PS_DOT: return dot;
+    case PS_DASHDOT: return dashDot;
+    case PS_DASHDOTDOT: return dashDotDot;
+    case PS_ALTERNATE: return alternate;
+    default: return solid;
+  }
+}
+
+}  // namespace
+
 void CDC::ApplyPen(QPainter& p) const {
   if (!pen_ || pen_->m_style == PS_NULL) {
     p.setPen(pen_ ? Qt::NoPen : QPen(Qt::black));
   } else {
     QPen pen(Q(pen_->m_color));
-    pen.setWidth(std::max(1, pen_->m_width));
-    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
-                                          Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine};
-    pen.setStyle(styles[std::clamp(pen_->m_style, 0, 6)]);
+    const int width = std::max(1, pen_->m_width);
+    pen.setWidth(width);
+    const QList<qreal>& pattern = DashPattern(pen_->m_style);
+    // Wider pens draw solid, as GDI's geometric pens made by CreatePen do.
+    if (width == 1 && !pattern.isEmpty()) pen.setDashPattern(pattern);
     pen.setCapStyle(Qt::FlatCap);
     p.setPen(pen);
   }
@@ -479,8 +519,53 @@ BOOL CDC::LineTo(int x, int y) {
   QPainter* p = Painter();
   if (p) {
     ApplyPen(*p);
+    const bool thin = pen_ && pen_->m_style != PS_NULL && pen_->m_width <= 1;
+    const bool solid = !pen_ || pen_->m_style == PS_SOLID || pen_->m_style == PS_INSIDEFRAME;
     // The end point is not drawn, as the classic line rule says.
     if (pos_.x == x && pos_.y == y) {
+    } else if (thin && !(solid && (pos_.x == x || pos_.y == y))) {
+      // One-pixel lines step by the classic rule, end pixel left out, with
+      // GDI's dash pattern counted from the start point.
+      const QList<qreal>& pattern = DashPattern(pen_->m_style);
+      int period = 0;
+      for (qreal d : pattern) period += static_cast<int>(d);
+      QVarLengthArray<QPoint, 256> points;
+      const int dx = std::abs(x - pos_.x), dy = -std::abs(y - pos_.y);
+      const int sx = pos_.x < x ? 1 : -1, sy = pos_.y < y ? 1 : -1;
+      int err = dx + dy, cx = pos_.x, cy = pos_.y, n = 0;
+      while (cx != x || cy != y) {
+        bool on = true;
+        if (period > 0) {
+          int k = n % period;
+          for (qsizetype i = 0; i < pattern.size(); ++i) {
+            const int len = static_cast<int>(pattern[i]);
+            if (k < len) {
+              on = i % 2 == 0;
+              break;
+            }
+            k -= len;
+          }
+        }
+        if (on) points.append(QPoint(cx, cy));
+        ++n;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+          err += dy;
+          cx += sx;
+        }
+        if (e2 <= dx) {
+          err += dx;
+          cy += sy;
+        }
+      }
+      QPen pen = p->pen();
+      pen.setStyle(Qt::SolidLine);
+      p->setPen(pen);
+      if (!points.isEmpty()) p->drawPoints(points.data(), static_cast<int>(points.size()));
+    } else if (thin && pos_.y == y) {
+      p->fillRect(std::min(pos_.x, x + (x > pos_.x ? -1 : 1)), y, std::abs(x - pos_.x), 1, p->pen().color());
+    } else if (thin && pos_.x == x) {
+      p->fillRect(x, std::min(pos_.y, y + (y > pos_.y ? -1 : 1)), 1, std::abs(y - pos_.y), p->pen().color());
     } else if (pos_.y == y) {
       p->drawLine(pos_.x, y, x + (x > pos_.x ? -1 : 1), y);
     } else if (pos_.x == x) {
@@ -684,22 +769,34 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, in
 
 BOOL CDC::FillRgn(CRgn* region, CBrush* brush) {
   QPainter* p = Painter();
-  if (!p || !region || !brush) return FALSE;
+  if (!p || !region) return FALSE;
   CBrush* saved = brush_;
   brush_ = brush;
   ApplyBrush(*p);
   brush_ = saved;
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   for (const QRect& r : region->m_impl->region) p->fillRect(r, p->brush());
   return TRUE;
 }
 
-BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int, int) {
-  if (!region || !brush) return FALSE;
-  CRect box;
-  region->GetRgnBox(&box);
-  FrameRect(&box, brush);
+BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int w, int h) {
+  QPainter* p = Painter();
+  if (!p || !region || !brush) return FALSE;
+  // The frame is what of the region lies within w pixels across or h
+  // pixels down of its outside.
+  const QRegion& r = region->m_impl->region;
+  const int fw = std::max(1, w), fh = std::max(1, h);
+  const QRegion inner = r & r.translated(fw, 0) & r.translated(-fw, 0) & r.translated(0, fh) & r.translated(0, -fh);
+  CBrush* saved = brush_;
+  brush_ = brush;
+  ApplyBrush(*p);
+  brush_ = saved;
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  for (const QRect& q : r - inner) p->fillRect(q, p->brush());
   return TRUE;
 }
+
+BOOL CDC::PaintRgn(CRgn* region) { return region ? FillRgn(region, brush_ ? brush_ : nullptr) : FALSE; }
 
 BOOL CDC::TextOut(int x, int y, const char* text, int count) {
   QPainter* p = Painter();
@@ -773,7 +870,7 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
   if (!tm) return FALSE;
   QFontMetrics fm(font_ ? font_->Font() : DefaultFont());
   *tm = TEXTMETRIC{fm.height(), fm.ascent(), fm.descent(), fm.leading(), 0, fm.averageCharWidth(), fm.maxWidth(),
-                   font_ ? font_->m_log.lfWeight : FW_NORMAL};
+                   font_ && font_->m_log.lfWeight ? font_->m_log.lfWeight : FW_NORMAL};
   return TRUE;
 }
 
@@ -822,4 +919,35 @@ QImage CWindowDC::SourceImage() {
 CClientDC::~CClientDC() {
   End();
   if (platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(m_hWnd)) peer->ShowBackBuffer();
+}
+
+// ---- gradients
+
+BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
+                  ULONG mode) {
+  CDC* dc = CDC::FromHandle(hdc);
+  if (!dc || !vertices || !mesh || (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V)) return FALSE;
+  QPainter* p = dc->Painter();
+  if (!p) return FALSE;
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
+  for (ULONG m = 0; m < meshCount; ++m) {
+    if (rects[m].UpperLeft >= vertexCount || rects[m].LowerRight >= vertexCount) return FALSE;
+    const TRIVERTEX& a = vertices[rects[m].UpperLeft];
+    const TRIVERTEX& b = vertices[rects[m].LowerRight];
+    const int l = std::min(a.x, b.x), r = std::max(a.x, b.x), t = std::min(a.y, b.y), bt = std::max(a.y, b.y);
+    const bool horizontal = mode == GRADIENT_FILL_RECT_H;
+    const int steps = horizontal ? r - l : bt - t;
+    // One band per pixel column (or row), colours stepping from the first
+    // vertex's to the second's.
+    for (int i = 0; i < steps; ++i) {
+      const double f = steps > 1 ? static_cast<double>(i) / (steps - 1) : 0.0;
+      auto mix = [f](USHORT from, USHORT to) { return static_cast<int>((from + (to - from) * f) / 256.0); };
+      const QColor c(std::clamp(mix(a.Red, b.Red), 0, 255), std::clamp(mix(a.Green, b.Green), 0, 255),
+                     std::clamp(mix(a.Blue, b.Blue), 0, 255));
+      if (horizontal) p->fillRect(l + i, t, 1, bt - t, c);
+      else p->fillRect(l, t + i, r - l, 1, c);
+    }
+  }
+  return TRUE;
 }

@@ -23,8 +23,13 @@ class CDC;
 
 // Pen styles, brush hatches, background modes, raster operations, text
 // formats and the stock objects.
+// Dashed pens of width 1 draw GDI's cosmetic patterns (dash 18/6, dot 3/3,
+// dash-dot 9/6/3/6, dash-dot-dot 9/3/3/3/3/3); PS_ALTERNATE sets every
+// other pixel.
 constexpr int PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5,
-              PS_INSIDEFRAME = 6;
+              PS_INSIDEFRAME = 6, PS_ALTERNATE = 8;
+// Polygon fill modes.
+constexpr int ALTERNATE = 1, WINDING = 2;
 constexpr int HS_HORIZONTAL = 0, HS_VERTICAL = 1, HS_FDIAGONAL = 2, HS_BDIAGONAL = 3, HS_CROSS = 4,
               HS_DIAGCROSS = 5;
 constexpr int TRANSPARENT = 1, OPAQUE = 2;
@@ -154,6 +159,9 @@ class CRgn : public CGdiObject {
   BOOL CreateRectRgnIndirect(const RECT* rect) { return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom); }
   BOOL CreateEllipticRgn(int l, int t, int r, int b);
   BOOL CreateRoundRectRgn(int l, int t, int r, int b, int w, int h);
+  // The pixels inside the polygon (ALTERNATE or WINDING fill); a polygon is
+  // closed on its first point.
+  BOOL CreatePolygonRgn(const POINT* points, int count, int fillMode);
   int CombineRgn(const CRgn* a, const CRgn* b, int mode);
   BOOL PtInRegion(POINT p) const;
   int GetRgnBox(RECT* rect) const;
@@ -260,6 +268,8 @@ class CDC : public CObject {
   BOOL StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, int sw, int sh, DWORD rop);
   BOOL FillRgn(CRgn* region, CBrush* brush);
   BOOL FrameRgn(CRgn* region, CBrush* brush, int w, int h);
+  // Fills the region with the selected brush.
+  BOOL PaintRgn(CRgn* region);
 
   // Texts are Shift-JIS.
   BOOL TextOut(int x, int y, const char* text, int count);
@@ -301,6 +311,20 @@ class CDC : public CObject {
   std::vector<Saved> saved_;
   std::unique_ptr<CRgn> clip_;
 };
+
+// Gradient fills of rectangles: each mesh entry names the vertex at the
+// upper left and the one at the lower right; colours are 16-bit components
+// (byte x 256). Always present.
+struct TRIVERTEX {
+  LONG x, y;
+  USHORT Red, Green, Blue, Alpha;
+};
+struct GRADIENT_RECT {
+  ULONG UpperLeft, LowerRight;
+};
+constexpr ULONG GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1;
+BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
+                  ULONG mode);
 
 struct PAINTSTRUCT {
   HDC hdc;

@@ -1,0 +1,136 @@
+// Drawing on a memory DC: the line rule (end pixel left out, in every
+// direction), GDI's dash patterns, NOT and DSTINVERT twice restoring the
+// picture, polygon regions, region frames, gradients and fonts sized for
+// the DC's resolution.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "platform/mfc/app.h"
+#include "platform/mfc/dc.h"
+
+namespace {
+
+struct Canvas {
+  Canvas(int w = 40, int h = 40) : image((AfxWinInit(), QImage(w, h, QImage::Format_RGB32))) {
+    image.fill(Qt::white);
+    dc.AttachImage(&image);
+  }
+  COLORREF At(int x, int y) { return dc.GetPixel(x, y); }
+  QImage image;
+  CDC dc;
+};
+
+constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = 0, kRed = RGB(255, 0, 0);
+
+TEST(DcLines, EndPixelLeftOutInEveryDirection) {
+  struct Case {
+    int x0, y0, x1, y1;
+  } cases[] = {{5, 5, 15, 5}, {15, 5, 5, 5}, {5, 5, 5, 15}, {5, 15, 5, 5}, {5, 5, 15, 15}, {15, 15, 5, 5}, {5, 5, 15, 9}};
+  for (const Case& c : cases) {
+    Canvas canvas;
+    CPen pen(PS_SOLID, 1, kRed);
+    canvas.dc.SelectObject(&pen);
+    canvas.dc.MoveTo(c.x0, c.y0);
+    canvas.dc.LineTo(c.x1, c.y1);
+    EXPECT_EQ(canvas.At(c.x0, c.y0), kRed) << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1;
+    EXPECT_EQ(canvas.At(c.x1, c.y1), kWhite) << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1;
+  }
+}
+
+TEST(DcLines, DashPatternsOfOnePixelPens) {
+  struct Case {
+    int style;
+    std::vector<int> onAt, offAt;
+  } cases[] = {
+      {PS_DASH, {0, 17, 24}, {18, 23}},
+      {PS_DOT, {0, 2, 6}, {3, 5}},
+      {PS_DASHDOT, {0, 8, 15, 17}, {9, 14, 18}},
+      {PS_DASHDOTDOT, {0, 8, 12, 18}, {9, 11, 15, 17, 21}},
+      {PS_ALTERNATE, {0, 2, 30}, {1, 3, 31}},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(60, 10);
+    CPen pen(c.style, 1, kBlack);
+    canvas.dc.SelectObject(&pen);
+    canvas.dc.MoveTo(0, 5);
+    canvas.dc.LineTo(50, 5);
+    for (int x : c.onAt) EXPECT_EQ(canvas.At(x, 5), kBlack) << "style " << c.style << " x " << x;
+    for (int x : c.offAt) EXPECT_EQ(canvas.At(x, 5), kWhite) << "style " << c.style << " x " << x;
+  }
+}
+
+TEST(DcRasterOps, NotLinesAndDstInvertDrawnTwiceVanish) {
+  Canvas canvas;
+  canvas.dc.FillSolidRect(0, 0, 20, 40, RGB(10, 200, 30));
+  const QImage before = canvas.image.copy();
+  CPen pen(PS_DOT, 1, kRed);
+  canvas.dc.SelectObject(&pen);
+  canvas.dc.SetROP2(R2_NOT);
+  for (int pass = 0; pass < 2; ++pass) {
+    canvas.dc.MoveTo(2, 3);
+    canvas.dc.LineTo(37, 30);
+    canvas.dc.MoveTo(0, 10);
+    canvas.dc.LineTo(40, 10);
+    canvas.dc.PatBlt(5, 5, 6, 6, DSTINVERT);
+    if (pass == 0) {
+      EXPECT_EQ(canvas.At(2, 3), RGB(245, 55, 225)) << "inverted";
+    }
+  }
+  EXPECT_EQ(canvas.image, before);
+}
+
+TEST(DcRegions, PolygonRegionPaintAndFrame) {
+  Canvas canvas;
+  CRgn triangle;
+  POINT points[] = {{20, 5}, {5, 35}, {35, 35}};
+  triangle.CreatePolygonRgn(points, 3, WINDING);
+  EXPECT_TRUE(triangle.PtInRegion(CPoint(20, 30)));
+  EXPECT_FALSE(triangle.PtInRegion(CPoint(6, 6)));
+  CBrush brush(kRed);
+  canvas.dc.SelectObject(&brush);
+  canvas.dc.PaintRgn(&triangle);
+  EXPECT_EQ(canvas.At(20, 30), kRed);
+  EXPECT_EQ(canvas.At(6, 6), kWhite);
+
+  Canvas framed;
+  CRgn box;
+  box.CreateRectRgn(10, 10, 30, 30);
+  CBrush black(kBlack);
+  framed.dc.FrameRgn(&box, &black, 1, 1);
+  EXPECT_EQ(framed.At(10, 20), kBlack);
+  EXPECT_EQ(framed.At(29, 20), kBlack);
+  EXPECT_EQ(framed.At(20, 10), kBlack);
+  EXPECT_EQ(framed.At(20, 20), kWhite) << "inside stays";
+  EXPECT_EQ(framed.At(30, 20), kWhite) << "outside stays";
+}
+
+TEST(DcGradient, HorizontalRunsFromFirstToSecondColour) {
+  Canvas canvas;
+  TRIVERTEX v[2] = {{0, 0, 0xff00, 0, 0, 0}, {11, 4, 0, 0, 0xff00, 0}};
+  GRADIENT_RECT mesh{0, 1};
+  ASSERT_TRUE(GradientFill(canvas.dc, v, 2, &mesh, 1, GRADIENT_FILL_RECT_H));
+  EXPECT_EQ(canvas.At(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(canvas.At(10, 3), RGB(0, 0, 255));
+  EXPECT_EQ(canvas.At(11, 0), kWhite) << "right edge excluded";
+  EXPECT_EQ(canvas.At(5, 4), kWhite) << "bottom edge excluded";
+  const COLORREF mid = canvas.At(5, 2);
+  EXPECT_GT(GetRValue(mid), 100);
+  EXPECT_GT(GetBValue(mid), 100);
+  GRADIENT_RECT bad{0, 5};
+  EXPECT_FALSE(GradientFill(canvas.dc, v, 2, &bad, 1, GRADIENT_FILL_RECT_H));
+}
+
+TEST(DcFonts, PointFontFollowsTheResolution) {
+  AfxWinInit();
+  CDC screen, printer;
+  printer.SetDeviceCaps(LOGPIXELSY, 600);
+  CFont small, large;
+  small.CreatePointFont(90, "Sans", &screen);
+  large.CreatePointFont(90, "Sans", &printer);
+  EXPECT_EQ(small.m_log.lfHeight, -12);
+  EXPECT_EQ(large.m_log.lfHeight, -75);
+}
+
+}  // namespace
+
