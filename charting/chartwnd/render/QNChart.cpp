@@ -543,7 +543,6 @@ void CQNChart::ClearSelection(BOOL keepTools) {
 
 void CQNChart::DrawYAxisScale(CDC*, BOOL) {}
 void CQNChart::FillLinePair(CDC*, int, int) {}
-void CQNChart::Draw(CDC*, int) {}
 BOOL CQNChart::HitTest(int, int, int, int& hitCode) {
   hitCode = 0;
   return FALSE;
@@ -562,3 +561,25 @@ void CQNChart::DrawBarMarks(CDC*) {}
 void CQNChart::DrawHorizontalGrid(CDC*) {}
 void CQNChart::DrawIchimokuTurns(CDC*) {}
 void CQNChart::CalcIchimokuTurns() {}
+void CQNChart::DrawFormulaDrawings(QN2::Indicator*, CDC*) {}
+void CQNChart::DrawIndicatorLines(CDC*, CQNOhlcProp*, int) {}
+void CQNChart::DrawPriceReferenceLines(CDC*) {}
+void CQNChart::DrawVolumeAtPrice(CDC*) {}
+void CQNChart::DrawVolumeCandleChart(CDC*, CQNOhlcProp*) {}
+void CQNChart::DrawVolumeBoxChart(CDC*, CQNOhlcProp*) {}
+void CQNChart::DrawPnf(CDC*, CQNOhlcProp*) {}
+void CQNChart::DrawKagi(CDC*, CQNOhlcProp*) {}
+void CQNChart::DrawRenko(CDC*, CQNOhlcProp*) {}
+void CQNChart::DrawNewPrice(CDC*, CQNOhlcProp*) {}
+void CQNChart::DrawSwing(CDC*, CQNOhlcProp*) {}
+void CQNChart::DrawLineChart(CDC*, CQNOhlcProp*) {}
+void CQNChart::DrawPnfOverlay(CDC*, CQNOhlcProp*) {}
+void CQNChart::DrawKagiOverlay(CDC*, CQNOhlcProp*) {}
+void CQNChart::DrawRenkoOverlay(CDC*, CQNOhlcProp*) {}
+void CQNChart::DrawNewPriceOverlay(CDC*, CQNOhlcProp*) {}
+void CQNChart::DrawSwingOverlay(CDC*, CQNOhlcProp*) {}
+void CQNChart::DrawLineChartOverlay(CDC*, CQNOhlcProp*) {}
+void CQNChart::DrawCounterClockwise(CDC*) {}
+void CQNChart::DrawCumulativeVolume(CDC*) {}
+void CQNChart::DrawCorrelationGraph(CDC*) {}
+BOOL CQNChart::HitTestRegion(int, POINT) { return FALSE; }

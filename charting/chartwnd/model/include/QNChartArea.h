@@ -10,6 +10,7 @@
 #include "platform/mfc/geometry.h"
 #include "platform/mfc/object.h"
 
+class CDC;
 class CQNMainProp;
 class CQNChart;
 class CQNToolBase;
@@ -75,6 +76,18 @@ class CQNChartArea : public CObject {
   int GetXIndexWithPoint(int x, int y, BOOL strict) const;
   int GetXIndexWithPointForTool(int x, int y, BOOL strict) const;
   int GetValueWithXPos(int x) const;
+
+  // Painting: the background pass (TRUE) or the main pass of the pane.
+  void Draw(CDC* dc, BOOL background);
+  void DrawXAxis(CDC* dc, int left, int top, int right, int bottom);
+  void DrawTimeXAxis(CDC* dc, int left, int top, int right, int bottom);
+  void DrawVerGridForPrint(CDC* dc);
+  void DrawVerGridKept(CDC* dc);
+  void DrawValueXAxis(CDC* dc, int left, int top, int right, int bottom);
+  void DrawTitle(CDC* dc);
+  // The chart that draws the scale of a side (1 left, 0 right): the last
+  // qualifying chart of that side, else of both sides, else the first.
+  CQNChart* GetScaleDrawingChart(int side) const;
 
   // Y drag and range.
   void SetYDragStartValues(int y);

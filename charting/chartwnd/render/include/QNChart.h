@@ -53,7 +53,7 @@ class CQNChart : public CObject {
   virtual int GetYPosWithValueLinear(double value, double ref) const;
   virtual std::vector<double> GetYScaleValues(CDC* dc, CQNOhlcProp* series, BOOL percent);
   virtual BOOL IsPriceScale() const;
-  virtual void DrawYAxisScale(CDC* dc, BOOL right);
+  virtual void DrawYAxisScale(CDC* dc, BOOL left);
   virtual void FillLinePair(CDC* dc, int firstLine, int secondLine);
   virtual void Draw(CDC* dc, int pass);
   virtual void ClearSelection(BOOL keepTools);
@@ -102,6 +102,45 @@ class CQNChart : public CObject {
   COLORREF GetFirstStyleColor() const;
   COLORREF GetSecondStyleColor() const;
   COLORREF GetThirdStyleColor() const;
+
+  // ---- drawing (the pane calls Draw with its passes) ----
+  void DrawPriceChart(CDC* dc, CQNOhlcProp* series);
+  void DrawDailyLimitBands(CDC* dc, CQNOhlcProp* series);
+  void DrawSelectionMarks(CDC* dc, CQNOhlcProp* series);
+  // The trend lines and texts that the formula of `source` made, drawn on
+  // this chart with the trend-line and text tools.
+  void DrawFormulaDrawings(QN2::Indicator* source, CDC* dc);
+  // The time-series price painters.
+  void DrawCandleChart(CDC* dc, CQNOhlcProp* series);
+  void DrawOpenCloseChart(CDC* dc, CQNOhlcProp* series);
+  void DrawBarChart(CDC* dc, CQNOhlcProp* series, int style);
+  void DrawFlowChart(CDC* dc, CQNOhlcProp* series);
+  void DrawCloseLineChart(CDC* dc, CQNOhlcProp* series);
+  void DrawHistogramChart(CDC* dc, CQNOhlcProp* series);
+  void DrawCloseDotChart(CDC* dc, CQNOhlcProp* series);
+  // Indicator lines, reference lines, volume-width and derived styles.
+  void DrawIndicatorLines(CDC* dc, CQNOhlcProp* series, int pass);
+  void DrawPriceReferenceLines(CDC* dc);
+  void DrawVolumeAtPrice(CDC* dc);
+  void DrawVolumeCandleChart(CDC* dc, CQNOhlcProp* series);
+  void DrawVolumeBoxChart(CDC* dc, CQNOhlcProp* series);
+  void DrawPnf(CDC* dc, CQNOhlcProp* series);
+  void DrawKagi(CDC* dc, CQNOhlcProp* series);
+  void DrawRenko(CDC* dc, CQNOhlcProp* series);
+  void DrawNewPrice(CDC* dc, CQNOhlcProp* series);
+  void DrawSwing(CDC* dc, CQNOhlcProp* series);
+  void DrawLineChart(CDC* dc, CQNOhlcProp* series);
+  void DrawPnfOverlay(CDC* dc, CQNOhlcProp* series);
+  void DrawKagiOverlay(CDC* dc, CQNOhlcProp* series);
+  void DrawRenkoOverlay(CDC* dc, CQNOhlcProp* series);
+  void DrawNewPriceOverlay(CDC* dc, CQNOhlcProp* series);
+  void DrawSwingOverlay(CDC* dc, CQNOhlcProp* series);
+  void DrawLineChartOverlay(CDC* dc, CQNOhlcProp* series);
+  void DrawCounterClockwise(CDC* dc);
+  void DrawCumulativeVolume(CDC* dc);
+  void DrawCorrelationGraph(CDC* dc);
+  // The hit test of the flow chart's region.
+  BOOL HitTestRegion(int slot, POINT pt);
 
   // ---- mapping ----
   double GetPixelsPerValue() const;
