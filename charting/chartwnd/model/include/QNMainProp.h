@@ -274,6 +274,9 @@ class CQNMainProp : public CQNChartProp {
   // Chart property 85, a flag of the window: the Ichimoku turn points are
   // drawn only while it is on.
   BOOL m_bProperty85 = 0;
+  // The automatic box size the derived records were last made with in
+  // preview mode (chart option 502); the box painters and the y range use it.
+  double m_dDerivedBoxSize = 0;
 
  private:
   int AxisInterval() const;
