@@ -220,9 +220,13 @@ QWidget* CXTPPopupBar::MakeWidget() {
   auto* menu = new QMenu;
   QObject::connect(menu, &QMenu::aboutToShow, menu, [this] {
     tracking_ = TRUE;
+    if (controlPopup_) controlPopup_->OnSetPopup(TRUE);
     PrepareToShow();
   });
-  QObject::connect(menu, &QMenu::aboutToHide, menu, [this] { tracking_ = FALSE; });
+  QObject::connect(menu, &QMenu::aboutToHide, menu, [this] {
+    tracking_ = FALSE;
+    if (controlPopup_) controlPopup_->OnSetPopup(FALSE);
+  });
   return menu;
 }
 

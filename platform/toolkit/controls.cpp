@@ -1,8 +1,10 @@
 // Controls of the command bars and their collection.
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -140,7 +142,11 @@ CXTPControl* CXTPControlButton::Clone(BOOL recursive) const {
 
 // ---- CXTPControlPopup ----
 
-CXTPControlPopup::CXTPControlPopup(XTPControlType type) : CXTPControl(type), popup_(CXTPPopupBar::CreatePopupBar(nullptr)) {}
+CXTPControlPopup::CXTPControlPopup(XTPControlType type) : CXTPControl(type), popup_(CXTPPopupBar::CreatePopupBar(nullptr)) {
+  popup_->SetControlPopup(this);
+}
+
+BOOL CXTPControlPopup::OnSetPopup(BOOL) { return TRUE; }
 
 CXTPControlPopup::~CXTPControlPopup() = default;
 
@@ -155,6 +161,7 @@ void CXTPControlPopup::Copy(const CXTPControl* from, BOOL recursive) {
   auto* popup = dynamic_cast<const CXTPControlPopup*>(from);
   if (!popup || !recursive) return;
   popup_.reset(static_cast<CXTPPopupBar*>(popup->popup_->Clone(TRUE)));
+  popup_->SetControlPopup(this);
 }
 
 // ---- combo box, edit, label, custom ----
@@ -183,32 +190,106 @@ void CXTPControlComboBox::SetCurSel(int index) {
 
 std::string CXTPControlComboBox::GetEditText() const { return editable_ ? editText_ : GetLBText(current_); }
 
+void CXTPControlComboBox::SetEditText(std::string_view text) {
+  editText_ = text;
+  Changed();
+}
+
 CXTPControl* CXTPControlComboBox::Clone(BOOL recursive) const {
-  auto* copy = new CXTPControlComboBox;
+  auto* copy = static_cast<CXTPControlComboBox*>(GetRuntimeClass()->CreateObject());
   copy->Copy(this, recursive);
-  copy->items_ = items_;
-  copy->current_ = current_;
-  copy->editText_ = editText_;
-  copy->editable_ = editable_;
-  copy->width_ = width_;
   return copy;
 }
 
+void CXTPControlComboBox::Copy(const CXTPControl* from, BOOL recursive) {
+  CXTPControl::Copy(from, recursive);
+  auto* box = dynamic_cast<const CXTPControlComboBox*>(from);
+  if (!box) return;
+  items_ = box->items_;
+  current_ = box->current_;
+  editText_ = box->editText_;
+  editable_ = box->editable_;
+  width_ = box->width_;
+  dropDownItems_ = box->dropDownItems_;
+}
+
+void CXTPControlComboBox::OnDropDown() {}
+
+namespace {
+
+// A combo box that lets its control refill the entries as the list opens.
+class DropDownBox : public QComboBox {
+ public:
+  DropDownBox(CXTPControlComboBox* control, std::weak_ptr<int> life, QWidget* parent)
+      : QComboBox(parent), control_(control), life_(std::move(life)) {}
+  void showPopup() override {
+    if (!life_.expired()) control_->DropDown(this);
+    QComboBox::showPopup();
+  }
+
+ protected:
+  // Enter in the edit field reached the field first (its returnPressed
+  // executes); the box would hand it to the field a second time.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (lineEdit() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+      event->accept();
+      return;
+    }
+    QComboBox::keyPressEvent(event);
+  }
+
+ private:
+  CXTPControlComboBox* control_;
+  std::weak_ptr<int> life_;
+};
+
+void FillBox(QComboBox* box, const std::vector<std::string>& items, int current, BOOL editable, const std::string& edit) {
+  const QSignalBlocker quiet(box);
+  box->clear();
+  for (const std::string& item : items) box->addItem(platform::FromSjis(item));
+  box->setCurrentIndex(current);
+  if (editable) box->setEditText(platform::FromSjis(edit));
+}
+
+}  // namespace
+
+void CXTPControlComboBox::DropDown(QWidget* widget) {
+  // The entries change under the shown box: the bar is not rebuilt for it.
+  CXTPCommandBar* bar = GetParent();
+  const bool wasRebuilding = bar && bar->rebuilding_;
+  if (bar) bar->rebuilding_ = true;
+  OnDropDown();
+  if (bar) bar->rebuilding_ = wasRebuilding;
+  if (auto* box = qobject_cast<QComboBox*>(widget)) FillBox(box, items_, current_, editable_, editText_);
+}
+
 QWidget* CXTPControlComboBox::CreateWidget(QWidget* parent) {
-  auto* box = new QComboBox(parent);
-  box->setEditable(editable_);
-  box->setFixedWidth(width_);
-  for (const std::string& item : items_) box->addItem(platform::FromSjis(item));
-  box->setCurrentIndex(current_);
-  if (editable_) box->setEditText(platform::FromSjis(editText_));
-  box->setEnabled(GetEnabled());
   std::weak_ptr<int> life = life_;
+  auto* box = new DropDownBox(this, life, parent);
+  box->setEditable(editable_);
+  // Enter executes once: no inline completion that would choose an entry too.
+  if (editable_) box->setCompleter(nullptr);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setFixedWidth(width_);
+  box->setMaxVisibleItems(std::max(1, dropDownItems_));
+  FillBox(box, items_, current_, editable_, editText_);
+  box->setEnabled(GetEnabled());
   QObject::connect(box, &QComboBox::activated, box, [this, life, box](int index) {
     if (life.expired()) return;
     current_ = index;
     editText_ = platform::ToSjis(box->currentText());
     OnExecute();
   });
+  if (QLineEdit* edit = box->lineEdit()) {
+    QObject::connect(edit, &QLineEdit::textEdited, box, [this, life](const QString& text) {
+      if (!life.expired()) editText_ = platform::ToSjis(text);
+    });
+    QObject::connect(edit, &QLineEdit::returnPressed, box, [this, life, edit] {
+      if (life.expired()) return;
+      editText_ = platform::ToSjis(edit->text());
+      OnExecute();
+    });
+  }
   return box;
 }
 

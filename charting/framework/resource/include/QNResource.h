@@ -47,6 +47,10 @@ class CQNResourceManager : public CNoTrackObject {
   // may be null); the browser bar stays hidden. FALSE when any of the
   // seven failed (the others are still there).
   BOOL LoadToolbars(CXTPCommandBars* bars, CXTPToolBar* helpBar, CXTPToolBar* viewBar);
+  // The controls of the library's toolbars that are more than buttons:
+  // for their ids the control goes into `cc` and the answer is TRUE; FALSE
+  // for every other id (the toolkit makes its button).
+  BOOL CreateControl(XTP_COMMANDBARS_CREATECONTROL* cc);
   // The browser bar's accelerator table; null when missing.
   HACCEL LoadAccelators();
   // TRUE exactly for the tools toolbar.

@@ -181,6 +181,10 @@ class CXTPControlPopup : public CXTPControl {
   CXTPPopupBar* GetCommandBar() const { return popup_.get(); }
   CXTPControl* Clone(BOOL recursive) const override;
   void Copy(const CXTPControl* from, BOOL recursive) override;
+  // Called as the bar drops down (TRUE), before its controls are shown,
+  // and as it closes (FALSE); a control that fills its bar on demand does
+  // it here.
+  virtual BOOL OnSetPopup(BOOL popup);
 
  private:
   std::unique_ptr<CXTPPopupBar> popup_;
@@ -197,11 +201,28 @@ class CXTPControlComboBox : public CXTPControl {
   std::string GetLBText(int index) const;
   int GetCurSel() const { return current_; }
   void SetCurSel(int index);
+  // The text of the edit field (of the selected entry for a box without
+  // one). Typing keeps it current; Enter in the edit field executes the
+  // control, as does choosing an entry from the list.
   std::string GetEditText() const;
+  void SetEditText(std::string_view text);
+  // TRUE: the box has an edit field.
   void SetDropDownListStyle(BOOL editable) { editable_ = editable; }
+  BOOL GetDropDownListStyle() const { return editable_; }
   void SetWidth(int width) { width_ = width; }
+  int GetWidth() const { return width_; }
+  // How many entries the opened list shows at once.
+  void SetDropDownItemCount(int count) { dropDownItems_ = count; }
+  int GetDropDownItemCount() const { return dropDownItems_; }
   CXTPControl* Clone(BOOL recursive) const override;
+  void Copy(const CXTPControl* from, BOOL recursive) override;
   QWidget* CreateWidget(QWidget* parent) override;
+  // Called just before the list opens; a box whose entries change behind
+  // it refills them here (the open list shows what it holds afterwards).
+  virtual void OnDropDown();
+  // What the shown box does when its list is opened: OnDropDown, then the
+  // entries go to the box.
+  void DropDown(QWidget* box);
 
  private:
   std::vector<std::string> items_;
@@ -209,6 +230,7 @@ class CXTPControlComboBox : public CXTPControl {
   std::string editText_;
   BOOL editable_ = FALSE;
   int width_ = 100;
+  int dropDownItems_ = 10;
 };
 
 class CXTPControlEdit : public CXTPControl {
@@ -350,6 +372,7 @@ class CXTPCommandBar : public CObject {
   void CopyBar(const CXTPCommandBar* from, BOOL recursive);
   void ControlChanged(CXTPControl* control);
   friend class CXTPControl;
+  friend class CXTPControlComboBox;
   friend class CXTPControls;
   friend class CXTPCommandBars;
 
@@ -382,10 +405,16 @@ class CXTPPopupBar : public CXTPCommandBar {
   // noNotify is set.
   int TrackPopupMenu(const QPoint& at, BOOL noNotify = FALSE);
   CXTPCommandBar* Clone(BOOL recursive) const override;
+  // The pop-up control the bar drops down from (null for a bar of its own).
+  CXTPControlPopup* GetControlPopup() const { return controlPopup_; }
+  void SetControlPopup(CXTPControlPopup* control) { controlPopup_ = control; }
 
  protected:
   CXTPPopupBar() : CXTPCommandBar(xtpBarTypePopup, xtpBarPopup) {}
   QWidget* MakeWidget() override;
+
+ private:
+  CXTPControlPopup* controlPopup_ = nullptr;
 };
 
 class CXTPToolBar : public CXTPCommandBar {
