@@ -238,8 +238,27 @@ LRESULT CallProcSlow(HWND h, UINT msg, WPARAM w, LPARAM l, bool* found) {
 
 bool InRange(UINT m, UINT min, UINT max) { return (min == 0 && max == 0) || (m >= min && m <= max); }
 
-bool Matches(const MSG& m, HWND filter, UINT min, UINT max) {
-  if (filter && m.hwnd != filter) return false;
+// A window filter of PeekMessage and GetMessage takes the window's own
+// messages and those of every window below it. The family is read before
+// the queue's lock is taken (the window tree has a lock of its own).
+struct WindowFilter {
+  explicit WindowFilter(HWND w) : window(w) {
+    if (!w) return;
+    family.push_back(w);
+    EnumChildWindows(
+        w, [](HWND child, LPARAM list) {
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&family));
+  }
+  bool Takes(HWND h) const { return !window || std::find(family.begin(), family.end(), h) != family.end(); }
+  HWND window;
+  std::vector<HWND> family;
+};
+
+bool Matches(const MSG& m, const WindowFilter& filter, UINT min, UINT max) {
+  if (!filter.Takes(m.hwnd)) return false;
   return InRange(m.message, min, max);
 }
 
@@ -254,7 +273,7 @@ void MoveIncoming(ThreadQueue& q) {
 
 // Takes a posted message or a due timer matching the filter (owner
 // thread, q.mutex held).
-bool TakeLocked(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool remove) {
+bool TakeLocked(ThreadQueue& q, MSG* out, const WindowFilter& filter, UINT min, UINT max, bool remove) {
   MoveIncoming(q);
   for (size_t i = 0; i < q.own.size(); ++i) {
     if (!Matches(q.own[i], filter, min, max) && q.own[i].message != WM_QUIT) continue;
@@ -265,7 +284,7 @@ bool TakeLocked(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool 
   if (!InRange(WM_TIMER, min, max)) return false;
   Clock::time_point now = Clock::now();
   for (Timer& t : q.timers) {
-    if (t.due > now || (filter && t.hwnd != filter)) continue;
+    if (t.due > now || !filter.Takes(t.hwnd)) continue;
     *out = MSG{t.hwnd, WM_TIMER, t.id, 0};
     if (remove) t.due = now + std::chrono::milliseconds(t.ms);
     return true;
@@ -631,8 +650,9 @@ namespace {
   ServeSentIfAny(q);
   const bool remove = removeFlag & PM_REMOVE;
   if (TakeOwn(q, msg, filter, min, max, remove)) return TRUE;
+  const WindowFilter family(filter);
   std::lock_guard lock(q.mutex);
-  return TakeLocked(q, msg, filter, min, max, remove) ? TRUE : FALSE;
+  return TakeLocked(q, msg, family, min, max, remove) ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -694,8 +714,9 @@ BOOL GetMessage(MSG* msg, HWND filter, UINT min, UINT max) {
     ReleaseGraveyard(q);
     ServeSentIfAny(q);
     if (TakeOwn(q, msg, filter, min, max, true)) return msg->message != WM_QUIT;
+    const WindowFilter family(filter);
     std::unique_lock lock(q.mutex);
-    if (TakeLocked(q, msg, filter, min, max, true)) return msg->message != WM_QUIT;
+    if (TakeLocked(q, msg, family, min, max, true)) return msg->message != WM_QUIT;
     if (!q.sent.empty()) continue;  // came after ServeSent looked
     uint64_t seen = q.seq;
     auto changed = [&] { return q.seq != seen; };
@@ -710,6 +731,8 @@ LRESULT DispatchMessage(const MSG* msg) {
   if (!msg || !msg->hwnd) return 0;
   return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam, nullptr);
 }
+
+BOOL TranslateMessage(const MSG*) { return FALSE; }
 
 void PostQuitMessage(int exitCode) { PostOwn(Self(), nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
 

@@ -274,6 +274,8 @@ std::string FormatPrice(double p, int decimals) {
   return b;
 }
 
+std::string ScaledPrice(double p, int decimals) { return std::to_string(std::lround(p * std::pow(10, decimals))); }
+
 // GHD fields: 0 GHD, 1 date, 2 time, 3 key, 4 userdata, 5-8 the symbol in
 // four pieces, 9 data type, 10 startdate, 11 starttime, 12 enddate,
 // 13 endtime, 14 order, 15 count, 16-18 check and update stamps.
@@ -296,6 +298,11 @@ std::string History(const std::vector<std::string>& f, unsigned seed, std::time_
     end = f[12] == "ZZZZZZZZ" ? now : FromJst(f[12], "235959");
   }
   std::vector<std::string> rows;
+  // Prices travel as whole numbers in the root's scale (10 to the power of
+  // its decimals); the pseudo series ("900001", "900002") carry theirs as
+  // they are, in decimal count 0.
+  const bool pseudo = f[6] == "900001" || f[6] == "900002";
+  auto price = [&](double p) { return pseudo ? FormatPrice(p, r->decimals) : ScaledPrice(p, r->decimals); };
   // Bars lie on multiples of their length; at most 5000 rows per answer.
   std::time_t first = (start + step - 1) / step * step;
   for (std::time_t t = first; t <= end && rows.size() < 5000; t += step) {
@@ -303,14 +310,13 @@ std::string History(const std::vector<std::string>& f, unsigned seed, std::time_
     double close = WalkPrice(*r, seed, i);
     std::string d = JstDate(t), tm = JstTime(t);
     if (ticks) {
-      long p = std::lround(close * std::pow(10, r->decimals));
-      rows.push_back(Join({d, tm, std::to_string(p), "-1", std::to_string(1 + i % 9)}, ','));
+      std::string p = pseudo ? std::to_string(std::lround(close)) : ScaledPrice(close, r->decimals);
+      rows.push_back(Join({d, tm, p, "-1", std::to_string(1 + i % 9)}, ','));
     } else {
       double open = WalkPrice(*r, seed, i - 1);
       double high = std::max(open, close) * 1.001, low = std::min(open, close) * 0.999;
       std::string vol = std::to_string(100 + i % 900);
-      rows.push_back(Join({d, tm, "0", "0", "0", "0", FormatPrice(open, r->decimals), FormatPrice(high, r->decimals),
-                           FormatPrice(low, r->decimals), FormatPrice(close, r->decimals), vol,
+      rows.push_back(Join({d, tm, "0", "0", "0", "0", price(open), price(high), price(low), price(close), vol,
                            std::to_string(1000 + i % 50), vol}, ','));
     }
   }

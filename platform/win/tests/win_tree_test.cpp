@@ -111,3 +111,42 @@ TEST_F(TreeTest, GeometryLimitsAndCoordinates) {
 }
 
 }  // namespace
+
+namespace {
+
+LRESULT Quiet(HWND h, UINT msg, WPARAM w, LPARAM l) { return DefWindowProcA(h, msg, w, l); }
+
+}  // namespace
+
+TEST(TreeFilter, AWindowFilterTakesTheMessagesOfItsDescendants) {
+  WNDCLASSA cls{};
+  cls.lpfnWndProc = &Quiet;
+  cls.lpszClassName = "TreeFilterClass";
+  RegisterClassA(&cls);
+  HWND top = CreateWindowExA(0, "TreeFilterClass", "top", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExA(0, "TreeFilterClass", "child", WS_TREE_CHILD, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
+  HWND grandchild =
+      CreateWindowExA(0, "TreeFilterClass", "grandchild", WS_TREE_CHILD, 0, 0, 2, 2, child, nullptr, nullptr, nullptr);
+  HWND other = CreateWindowExA(0, "TreeFilterClass", "other", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(top && child && grandchild && other);
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  PostMessage(other, WM_USER + 1, 0, 0);
+  PostMessage(grandchild, WM_USER + 2, 0, 0);
+  PostMessage(child, WM_USER + 3, 0, 0);
+  ASSERT_TRUE(PeekMessage(&msg, top, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, grandchild);
+  ASSERT_TRUE(PeekMessage(&msg, top, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, child);
+  EXPECT_FALSE(PeekMessage(&msg, top, 0, 0, PM_REMOVE)) << "a window outside the family is not taken";
+  EXPECT_FALSE(PeekMessage(&msg, child, WM_USER + 1, WM_USER + 1, PM_REMOVE));
+  PostQuitMessage(3);
+  ASSERT_TRUE(PeekMessage(&msg, child, 0, 0, PM_REMOVE)) << "WM_QUIT passes every filter";
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_FALSE(TranslateMessage(&msg));
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, other);
+  DestroyWindow(other);
+  DestroyWindow(top);
+}

@@ -96,10 +96,16 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
 // thread without a queue fails.
 DWORD GetCurrentThreadId();
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
+// A window filter takes the messages of that window and of every window
+// below it in the window tree; WM_QUIT is taken whatever the filter.
 BOOL PeekMessage(MSG* msg, HWND filter, UINT min, UINT max, UINT removeFlag);
 // Blocks until a message arrives; FALSE when it is WM_QUIT.
 BOOL GetMessage(MSG* msg, HWND filter, UINT min, UINT max);
 LRESULT DispatchMessage(const MSG* msg);
+// Key input reaches windows with its characters already made (the window
+// layer sends WM_CHAR beside WM_KEYDOWN), so nothing is left to translate:
+// FALSE, and nothing is posted.
+BOOL TranslateMessage(const MSG* msg);
 void PostQuitMessage(int exitCode);
 
 // The same number for the same name (case-insensitive) in every process
