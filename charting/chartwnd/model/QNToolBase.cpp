@@ -116,44 +116,16 @@ void CQNToolBase::CopyFrom(const CQNToolBase* pSrc) {
   m_bIsSelected = pSrc->m_bIsSelected;
 }
 
-// Anchor arithmetic, placing, moving and the property exchange come with
-// the tools themselves; the base keeps the calling protocol.
-void CQNToolBase::SetParamForProperty() {}
-void CQNToolBase::LoadPropertyFromParam() {}
+// Anchors, moves and shifts (tools/QNToolAnchors.cpp), the property
+// exchange, settings text and defaults (tools/QNToolProperty.cpp) are the
+// tool framework's; the base keeps the calling protocol.
 void CQNToolBase::SetStartPoint(CPoint pt, BOOL bNoMagnet) { SetStartPoint(pt, kNoValue, bNoMagnet); }
-void CQNToolBase::SetStartPoint(CPoint, double, BOOL) {}
-void CQNToolBase::SetStartValue(int, double) {}
 void CQNToolBase::SetMidPoint(CPoint pt, BOOL bNoMagnet) { SetMidPoint(pt, kNoValue, bNoMagnet); }
-void CQNToolBase::SetMidPoint(CPoint, double, BOOL) {}
-void CQNToolBase::SetMidValue(int, double) {}
 void CQNToolBase::SetExtraPoint(CPoint pt, BOOL bNoMagnet) { SetExtraPoint(pt, kNoValue, bNoMagnet); }
-void CQNToolBase::SetExtraPoint(CPoint, double, BOOL) {}
-void CQNToolBase::SetExtraValue(int, double) {}
 void CQNToolBase::SetEndPoint(CPoint pt, BOOL bNoMagnet) { SetEndPoint(pt, kNoValue, bNoMagnet); }
-void CQNToolBase::SetEndPoint(CPoint, double, BOOL) {}
-void CQNToolBase::SetEndValue(int, double) {}
 void CQNToolBase::SetLastPoint(CPoint pt) { SetEndPoint(pt, kNoValue, FALSE); }
-int CQNToolBase::MoveDrawPoint(CPoint pt) {
-  const bool noTimeAxis = m_pMainProp && m_pMainProp->IsNoTimeAxisChart();
-  return noTimeAxis ? MoveDrawPointForNoTimeAxis(pt) : MoveDrawPointForNormal(pt);
-}
-int CQNToolBase::MoveDrawPointForNormal(CPoint) { return 0; }
-int CQNToolBase::MoveDrawPointForNoTimeAxis(CPoint) { return 0; }
 BOOL CQNToolBase::CorrectForMoveDrawPoint() { return TRUE; }
 BOOL CQNToolBase::EndDrawPoint() { return TRUE; }
-void CQNToolBase::SetMoveStartPoint(CPoint pt) {
-  m_ptMoveStart = pt;
-  m_timetOldXStart = m_timetXStart, m_nOldTickIndexStart = m_nTickIndexStart;
-  m_nOldBTRightIndexStart = m_nBTRightIndexStart, m_dOldYStart = m_dYStart;
-  m_timetOldXMid = m_timetXMid, m_nOldTickIndexMid = m_nTickIndexMid;
-  m_nOldBTRightIndexMid = m_nBTRightIndexMid, m_dOldYMid = m_dYMid;
-  m_timetOldXExtra = m_timetXExtra, m_nOldTickIndexExtra = m_nTickIndexExtra;
-  m_nOldBTRightIndexExtra = m_nBTRightIndexExtra, m_dOldYExtra = m_dYExtra;
-  m_timetOldXEnd = m_timetXEnd, m_nOldTickIndexEnd = m_nTickIndexEnd;
-  m_nOldBTRightIndexEnd = m_nBTRightIndexEnd, m_dOldYEnd = m_dYEnd;
-  m_nOldStartPosPeriodType = m_nStartPosPeriodType, m_nOldEndPosPeriodType = m_nEndPosPeriodType;
-  m_nOldMidPosPeriodType = m_nMidPosPeriodType, m_nOldExtraPosPeriodType = m_nExtraPosPeriodType;
-}
 BOOL CQNToolBase::IsValidSize() { return TRUE; }
 double CQNToolBase::GetValueWithXPos(int) { return kNoValue; }
 
@@ -162,7 +134,8 @@ BOOL CQNToolBase::ReDraw(CDC*, int) {
   m_ptEnd = CPoint(-1, -1);
   CQNOhlcProp* series = m_pchartBase ? m_pchartBase->GetOhlcProp() : nullptr;
   if (series && series->m_pOHLCData) m_strSymbolCode = series->m_pOHLCData->GetSymbolCode().c_str();
-  if (m_nDrawType == 0 && m_pMainProp && !m_pMainProp->IsNoTimeAxisChart()) {
+  const bool noTimeAxis = m_pchartBase && (m_pchartBase->IsValueXAxisCurve() || m_pchartBase->IsCorrelationGraph());
+  if (m_nDrawType == 0 && m_pMainProp && !noTimeAxis) {
     int period = 7, interval = 1;
     if (m_pMainProp->GetMaxPeriodOhlcProp(period, interval)) {
       // Anchors placed right of the last bar move onto real bars as data arrives.
@@ -207,17 +180,16 @@ void CQNToolBase::RestoreBackground(CDC* pDC, CBitmap* pBack) {
 }
 
 void CQNToolBase::ReDrawInArea(CDC*, CQNChartArea*) {}
-int CQNToolBase::ShiftYPoint(int) { return 0; }
-int CQNToolBase::ShiftYStartPoint(int) { return 0; }
-int CQNToolBase::ShiftYEndPoint(int) { return 0; }
-int CQNToolBase::ShiftYMidPoint(int) { return 0; }
-int CQNToolBase::ShiftYExtraPoint(int) { return 0; }
 int CQNToolBase::HitTest(CPoint) { return 0; }
 void CQNToolBase::BeginEdit() {}
 
-BOOL CQNToolBase::ShowProperty() {
+BOOL CQNToolBase::ShowProperty() { return RunPropertyWindow("0"); }
+
+BOOL CQNToolBase::RunPropertyWindow(const char* propType) {
   if (!m_pMainProp || !m_pMainProp->m_pNotifyWnd) return FALSE;
   SetParamForProperty();
+  m_pMainProp->m_mapParam["TRENDLINE_PROPTYPE"] = propType;
+  if (m_nToolType == 102 || m_nToolType == 103) m_pMainProp->m_mapParam["TRENDLINE_ISUSEALLAREA"] = "1";
   static const UINT message = RegisterWindowMessageA("QNCHT_SHOWPROPWINDOW_NOTIFY");
   if (m_pMainProp->m_pNotifyWnd->SendMessage(message, 0, 0) != 1) return FALSE;
   LoadPropertyFromParam();
@@ -227,7 +199,6 @@ BOOL CQNToolBase::ShowProperty() {
 
 void CQNToolBase::EndEdit() {}
 void CQNToolBase::Recalculate() {}
-void CQNToolBase::AddPoint(CPoint) {}
 void CQNToolBase::DeletePoint(int) {}
 BOOL CQNToolBase::CompleteDrawPoints() { return TRUE; }
 BOOL CQNToolBase::HitTestInArea(CQNChartArea*, CPoint) { return FALSE; }
@@ -236,7 +207,5 @@ void CQNToolBase::SetIntervalValueBySpan(int, int) {}
 void CQNToolBase::SetIntervalValue(int, int) {}
 void CQNToolBase::RemoveInterval(int) {}
 void CQNToolBase::RecalcuIntervalPoints() {}
-BOOL CQNToolBase::MoveByKey(UINT) { return FALSE; }
 void CQNToolBase::CheckAlert(double, time_t) {}
-void CQNToolBase::SaveProperty() {}
-void CQNToolBase::InitProperty() {}
+

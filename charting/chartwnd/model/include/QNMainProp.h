@@ -274,9 +274,11 @@ class CQNMainProp : public CQNChartProp {
   // Chart property 85, a flag of the window: the Ichimoku turn points are
   // drawn only while it is on.
   BOOL m_bProperty85 = 0;
-  // The automatic box size the derived records were last made with in
-  // preview mode (chart option 502); the box painters and the y range use it.
-  double m_dDerivedBoxSize = 0;
+  // The parameter map of text properties: property key to value text. The
+  // drawing tools and the chart hand it to the property window of the
+  // window's owner and read the answer back; a key read with [] that is
+  // absent is inserted with an empty text.
+  std::map<std::string, std::string> m_mapParam;
 
  private:
   int AxisInterval() const;

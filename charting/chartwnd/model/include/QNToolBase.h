@@ -34,6 +34,8 @@ struct QNRateLine {
   BOOL m_bShow = TRUE;
   double m_dRate = 0.0;
   COLORREF m_crColor = 0;
+  int m_nWidth = 1;
+  int m_nStyle = 0;  // GDI pen style
 };
 
 // A font of a tool's default style.
@@ -155,6 +157,18 @@ class CQNToolBase : public CQNToolProp {
   ~CQNToolBase() override;
 
   void CopyFrom(const CQNToolBase* pSrc);
+
+  // The settings text of the tool (items "key`$&value`$&") and its reader.
+  CString GetPropertyText();
+  void SetPropertyText(CString text);
+  static CString FormatIntItem(int key, int value);
+  static CString FormatLongItem(int key, long value);
+  static CString FormatDoubleItem(int key, double value);
+  static CString FormatStringItem(int key, const CString& value);
+  // The property window round: the parameter map is filled, its page kind
+  // set ("0" base, "1" text, ...), the owner asked; on OK the map is read
+  // back and the kind's defaults saved.
+  BOOL RunPropertyWindow(const char* propType);
 
   // ---- slots 5 to 53, after CObject's own ----
   virtual void SetParamForProperty();
