@@ -3,6 +3,7 @@
 
 #include <QDateTimeEdit>
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QSlider>
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int kData = Qt::UserRole + 1;
 constexpr int kState = Qt::UserRole + 2;
+constexpr int kImage = Qt::UserRole + 3;
 
 QString Q(const char* s) { return FromSjis(s ? s : ""); }
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(::GetWindowLongPtrA(h, GWL_STYLE)); }
@@ -64,6 +66,9 @@ void CopyText(const QString& text, char* out, int room) {
 
 struct ListState {
   DWORD extended = 0;
+  bool ownerDraw = false;   // report view with LVS_OWNERDRAWFIXED: the parent draws every row
+  int imageWidth = 0;       // the small image list's images (0: none)
+  int imageHeight = 0;
   COLORREF text = CLR_NONE, textBk = CLR_NONE, bk = CLR_NONE;
   bool quiet = false;  // the program is changing the selection
 };
@@ -74,6 +79,8 @@ class ListView;
 class CustomDrawDelegate : public QStyledItemDelegate {
  public:
   CustomDrawDelegate(HWND h, QObject* parent) : QStyledItemDelegate(parent), hwnd_(h) {}
+  // A small image list makes every row at least as high as its images.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem o(option);
     LRESULT ask = ::SendMessage(hwnd_, WM_USER + 0x7F00, 0, 0);  // stage answer of the parent for the row
@@ -105,8 +112,16 @@ class ListView : public Bridged<QTreeWidget> {
   ListState state;
   LRESULT prepaintAnswer = 0;
 
+  // A row's rectangle in the list's client coordinates.
+  QRect RowRect(QTreeWidgetItem* it) const { return visualItemRect(it).translated(viewport()->pos()); }
+
  protected:
   void paintEvent(QPaintEvent* e) override {
+    if (state.ownerDraw) return PaintOwnerDrawn(e);
+    PaintCustomDrawn(e);
+  }
+  void PaintOwnerDrawn(QPaintEvent* e);
+  void PaintCustomDrawn(QPaintEvent* e) {
     // The parent is asked once per paint whether it draws items itself.
     NMLVCUSTOMDRAW cd{};
     cd.nmcd.dwDrawStage = CDDS_PREPAINT;
@@ -114,6 +129,58 @@ class ListView : public Bridged<QTreeWidget> {
     QTreeWidget::paintEvent(e);
   }
 };
+
+QSize CustomDrawDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QSize size = QStyledItemDelegate::sizeHint(option, index);
+  auto* l = qobject_cast<const QTreeWidget*>(parent());
+  auto* list = dynamic_cast<const ListView*>(l);
+  if (!list || list->state.imageHeight <= 0) return size;
+  size.setHeight(std::max(option.fontMetrics.height() + 2, list->state.imageHeight));
+  return size;
+}
+
+// Every visible row goes to the parent as WM_DRAWITEM with a device
+// context on the list's picture; grid lines follow.
+void PaintOwnerDrawnRows(ListView* l, QPaintEvent* e) {
+  HWND h = l->peer ? l->peer->hwnd : nullptr;
+  if (!h) return;
+  QImage image(l->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(QC(::GetSysColor(COLOR_WINDOW)));
+  const QPoint origin = l->viewport()->pos();
+  int width = 0;
+  for (int c = 0; c < l->columnCount(); ++c) width += l->columnWidth(c);
+  {
+    CDC dc;
+    dc.AttachImage(&image);
+    const UINT id = static_cast<UINT>(::GetDlgCtrlID(h));
+    for (int i = 0; i < l->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* it = l->topLevelItem(i);
+      QRect r = l->RowRect(it);
+      if (!r.isValid() || !r.translated(-origin).intersects(e->rect())) continue;
+      UINT state = (it->isSelected() ? ODS_SELECTED : 0) | (l->currentItem() == it && l->hasFocus() ? ODS_FOCUS : 0);
+      DRAWITEMSTRUCT dis{ODT_LISTVIEW, id, static_cast<UINT>(i), ODA_DRAWENTIRE, state, h, &dc,
+                         RECT{r.left(), r.top(), r.left() + width, r.bottom() + 1},
+                         static_cast<ULONG_PTR>(it->data(0, kData).value<qlonglong>())};
+      ::SendMessage(::GetParent(h), WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&dis));
+      if (!::IsWindow(h)) return;
+    }
+    dc.AttachImage(nullptr);
+  }
+  QPainter p(l->viewport());
+  p.drawImage(-origin, image);
+  if (!(l->state.extended & LVS_EX_GRIDLINES)) return;
+  p.setPen(QColor(0xC0, 0xC0, 0xC0));
+  int x = -l->header()->offset();
+  for (int c = 0; c < l->columnCount(); ++c) {
+    x += l->columnWidth(c);
+    p.drawLine(x - 1, 0, x - 1, l->viewport()->height());
+  }
+  int rowHeight = l->topLevelItemCount() ? l->visualItemRect(l->topLevelItem(0)).height() : l->fontMetrics().height();
+  int y = l->topLevelItemCount() ? l->visualItemRect(l->topLevelItem(0)).top() : 0;
+  for (; rowHeight > 0 && y < l->viewport()->height(); y += rowHeight) p.drawLine(0, y + rowHeight - 1, l->viewport()->width(), y + rowHeight - 1);
+}
+
+void ListView::PaintOwnerDrawn(QPaintEvent* e) { PaintOwnerDrawnRows(this, e); }
 
 ListView* ListOf(HWND h) { return dynamic_cast<ListView*>(PeerOf(h) ? PeerOf(h)->widget.data() : nullptr); }
 
@@ -150,6 +217,7 @@ QWidget* MakeListView(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPe
   l->header()->setSectionsClickable(!(style & LVS_NOSORTHEADER));
   l->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
   l->setItemDelegate(new CustomDrawDelegate(h, l));
+  l->state.ownerDraw = (style & LVS_OWNERDRAWFIXED) && (style & LVS_TYPEMASK) == LVS_REPORT;
   // Selection changes the user makes are LVN_ITEMCHANGED.
   QObject::connect(l, &QTreeWidget::itemSelectionChanged, l, [h, l] {
     if (l->state.quiet) return;
@@ -188,6 +256,7 @@ void SetListItem(ListView* l, const LVITEM& item, QTreeWidgetItem* it) {
   l->state.quiet = true;
   if (item.mask & LVIF_TEXT) it->setText(item.iSubItem, Q(item.pszText));
   if (item.mask & LVIF_PARAM) it->setData(0, kData, QVariant::fromValue<qlonglong>(item.lParam));
+  if (item.mask & LVIF_IMAGE) it->setData(0, kImage, item.iImage);
   if (item.mask & LVIF_STATE) {
     if (item.stateMask & LVIS_SELECTED) it->setSelected(item.state & LVIS_SELECTED);
     if (item.stateMask & LVIS_FOCUSED && (item.state & LVIS_FOCUSED)) l->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
@@ -255,6 +324,19 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (item->mask & LVIF_TEXT) CopyText(it->text(item->iSubItem), item->pszText, item->cchTextMax);
       if (item->mask & LVIF_PARAM) item->lParam = it->data(0, kData).value<qlonglong>();
       if (item->mask & LVIF_STATE) item->state = ItemState(l, item->iItem) & item->stateMask;
+      if (item->mask & LVIF_IMAGE) item->iImage = it->data(0, kImage).toInt();
+      return TRUE;
+    }
+    case LVM_GETCOLUMNA: {
+      auto* c = reinterpret_cast<LVCOLUMN*>(lp);
+      if (!c || index < 0 || index >= l->columnCount()) return FALSE;
+      if (c->mask & LVCF_WIDTH) c->cx = l->columnWidth(index);
+      if (c->mask & LVCF_FMT) {
+        Qt::Alignment a = Qt::Alignment(l->headerItem()->textAlignment(index));
+        c->fmt = (a & Qt::AlignRight) ? LVCFMT_RIGHT : (a & Qt::AlignHCenter) ? LVCFMT_CENTER : LVCFMT_LEFT;
+      }
+      if (c->mask & LVCF_TEXT) CopyText(l->headerItem()->text(index), c->pszText, c->cchTextMax);
+      if (c->mask & LVCF_SUBITEM) c->iSubItem = index;
       return TRUE;
     }
     case LVM_SETITEMTEXTA: {
@@ -336,10 +418,27 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return l->state.extended;
     case LVM_GETITEMRECT: {
+      // The part asked for comes in the rectangle's left member: the whole
+      // row, the small icon of the first column, or the label after it.
       QTreeWidgetItem* it = l->topLevelItem(index);
       if (!it || !lp) return FALSE;
-      QRect r = l->visualItemRect(it).translated(l->viewport()->pos());
-      *reinterpret_cast<RECT*>(lp) = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+      auto* out = reinterpret_cast<RECT*>(lp);
+      const LONG code = out->left;
+      QRect r = l->RowRect(it);
+      RECT row{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+      if (l->state.ownerDraw || code != LVIR_BOUNDS) {
+        int width = 0;
+        for (int c = 0; c < l->columnCount(); ++c) width += l->columnWidth(c);
+        row.right = row.left + width;
+      }
+      const LONG first = row.left + (l->columnCount() ? l->columnWidth(0) : 0);
+      const LONG iconEnd = row.left + l->state.imageWidth;
+      if (code == LVIR_ICON) row.right = iconEnd;
+      if (code == LVIR_LABEL) {
+        row.left = iconEnd;
+        row.right = first;
+      }
+      *out = row;
       return TRUE;
     }
     case LVM_GETTOPINDEX: {
@@ -360,7 +459,15 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     }
     case LVM_REDRAWITEMS: l->viewport()->update(); return TRUE;
-    case LVM_SETIMAGELIST: return 0;
+    case LVM_SETIMAGELIST: {
+      if (static_cast<int>(wp) != LVSIL_SMALL) return 0;
+      int cx = 0, cy = 0;
+      if (lp) ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(lp), &cx, &cy);
+      l->state.imageWidth = cx;
+      l->state.imageHeight = cy;
+      l->doItemsLayout();
+      return 0;
+    }
     case WM_USER + 0x7F00: return l->prepaintAnswer;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default: return LayerDefault(h, msg, wp, lp);
@@ -1006,8 +1113,22 @@ CImageList* CListCtrl::SetImageList(CImageList* list, int type) {
   return nullptr;
 }
 
-BOOL CListCtrl::GetItemRect(int item, RECT* rect, UINT) const {
+BOOL CListCtrl::GetItemRect(int item, RECT* rect, UINT code) const {
+  if (!rect) return FALSE;
+  rect->left = static_cast<LONG>(code);
   return static_cast<BOOL>(SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect)));
+}
+
+BOOL CListCtrl::GetColumn(int col, LVCOLUMN* column) const {
+  return static_cast<BOOL>(SendMessage(LVM_GETCOLUMNA, static_cast<WPARAM>(col), reinterpret_cast<LPARAM>(column)));
+}
+
+BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_DRAWITEM) {
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    return TRUE;
+  }
+  return CWnd::OnChildNotify(message, wParam, lParam, result);
 }
 
 HTREEITEM CTreeCtrl::InsertItem(const char* text, HTREEITEM parent, HTREEITEM after) {

@@ -140,8 +140,8 @@ QWidget* MakeButton(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer
     case BS_GROUPBOX: {
       auto* g = MakeBridged<Bridged<QGroupBox>>(h, parent, peer);
       g->setAttribute(Qt::WA_TransparentForMouseEvents);
-      (*peer)->onText = [g, prefix = !(cs.style & SS_NOPREFIX)](const std::string& t) {
-        g->setTitle(WithoutPrefix(FromSjis(t), true));
+      (*peer)->onText = [h, g, prefix = !(cs.style & SS_NOPREFIX)](const std::string& t) {
+        g->setTitle(WithoutPrefix(FromWindowBytes(h, t), true));
         (void)prefix;
       };
       w = g;
@@ -157,8 +157,8 @@ QWidget* MakeButton(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer
   }
   if (button) {
     button->setFocusPolicy((cs.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-    (*peer)->onText = [button](const std::string& t) {
-      QString s = FromSjis(t);
+    (*peer)->onText = [h, button](const std::string& t) {
+      QString s = FromWindowBytes(h, t);
       // '&' marks the mnemonic for Qt as it does for the resource scripts.
       button->setText(s);
     };
@@ -238,9 +238,9 @@ QWidget* MakeStatic(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   if (cs.style & SS_SUNKEN) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   bool prefix = !(cs.style & SS_NOPREFIX);
-  (*peer)->onText = [label, prefix, type](const std::string& t) {
+  (*peer)->onText = [h, label, prefix, type](const std::string& t) {
     if (type == SS_ICON || type == SS_BITMAP) return;
-    label->setText(WithoutPrefix(FromSjis(t), prefix));
+    label->setText(WithoutPrefix(FromWindowBytes(h, t), prefix));
   };
   return label;
 }
@@ -277,11 +277,11 @@ QWidget* MakeEdit(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer**
     e->setReadOnly(style & ES_READONLY);
     e->setLineWrapMode((style & ES_AUTOHSCROLL) && !(style & WS_VSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     e->setTabChangesFocus(true);
-    (*peer)->onText = [e](const std::string& t) {
-      if (ToSjis(e->toPlainText()) != t) e->setPlainText(FromSjis(t));
+    (*peer)->onText = [h, e](const std::string& t) {
+      if (ToWindowBytes(h, e->toPlainText()) != t) e->setPlainText(FromWindowBytes(h, t));
     };
     QObject::connect(e, &QPlainTextEdit::textChanged, e, [h, e] {
-      std::string now = ToSjis(e->toPlainText());
+      std::string now = ToWindowBytes(h, e->toPlainText());
       char probe[2];
       (void)probe;
       platform::NoteWindowText(h, now);
@@ -296,20 +296,20 @@ QWidget* MakeEdit(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer**
   e->setAlignment((style & ES_RIGHT) ? Qt::AlignRight : (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
   if (style & ES_NUMBER) e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
   e->setFrame(style & WS_BORDER);
-  (*peer)->onText = [e](const std::string& t) {
-    QString s = FromSjis(t);
+  (*peer)->onText = [h, e](const std::string& t) {
+    QString s = FromWindowBytes(h, t);
     if (e->text() != s) e->setText(s);
   };
-  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
+  QObject::connect(e, &QLineEdit::textEdited, e, [h, e](const QString& text) {
     int limit = e->property("qnLimit").toInt();
-    if (limit > 0 && static_cast<int>(ToSjis(text).size()) > limit) e->undo();
+    if (limit > 0 && static_cast<int>(ToWindowBytes(h, text).size()) > limit) e->undo();
   });
   QObject::connect(e, &QLineEdit::textChanged, e, [h, e, style](const QString& text) {
     if (style & ES_UPPERCASE && text != text.toUpper()) {
       e->setText(text.toUpper());
       return;
     }
-    platform::NoteWindowText(h, ToSjis(text));
+    platform::NoteWindowText(h, ToWindowBytes(h, text));
     e->setProperty("qnModified", true);
     Notify(h, EN_CHANGE);
   });

@@ -85,6 +85,11 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent) {
                 nullptr))
     return FALSE;
   if (platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(m_hWnd)) peer->background = QColor(240, 240, 240);
+  if (PRIMARYLANGID(t->language) == LANG_KOREAN) {
+    // The dialog and its controls keep their texts in CP949.
+    platform::mfc::SetWindowCodePage(m_hWnd, platform::CodePage::Korean);
+    ::SetWindowTextA(m_hWnd, t->caption);
+  }
   for (const platform::mfc::DialogItemTemplate& item : t->items) {
     CRect r(item.x, item.y, item.x + item.cx, item.y + item.cy);
     MapDialogRect(&r);

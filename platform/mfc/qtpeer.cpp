@@ -107,6 +107,38 @@ void RegisterWidgetMaker(const char* className, WidgetMaker maker) { Makers()[Up
 
 WidgetPeer* PeerOf(HWND hwnd) { return static_cast<WidgetPeer*>(platform::GetWindowPeer(hwnd)); }
 
+namespace {
+std::mutex g_codePageMutex;
+std::map<HWND, platform::CodePage> g_codePages;  // windows given a code page of their own
+}  // namespace
+
+void SetWindowCodePage(HWND hwnd, platform::CodePage page) {
+  std::lock_guard lock(g_codePageMutex);
+  if (page == platform::CodePage::ShiftJis)
+    g_codePages.erase(hwnd);
+  else
+    g_codePages[hwnd] = page;
+}
+
+platform::CodePage WindowCodePage(HWND hwnd) {
+  {
+    std::lock_guard lock(g_codePageMutex);
+    if (g_codePages.empty()) return platform::CodePage::ShiftJis;
+  }
+  for (HWND h = hwnd; h; h = ::GetParent(h)) {
+    std::lock_guard lock(g_codePageMutex);
+    auto it = g_codePages.find(h);
+    if (it != g_codePages.end()) return it->second;
+  }
+  return platform::CodePage::ShiftJis;
+}
+
+QString FromWindowBytes(HWND hwnd, std::string_view bytes) {
+  return platform::FromCodePage(WindowCodePage(hwnd), bytes);
+}
+
+std::string ToWindowBytes(HWND hwnd, const QString& text) { return platform::ToCodePage(WindowCodePage(hwnd), text); }
+
 QWidget* ParentWidgetFor(HWND parent, DWORD style) {
   WidgetPeer* p = PeerOf(parent);
   if (!p) return nullptr;
@@ -178,7 +210,7 @@ void WidgetPeer::PeerEnable(bool enable) {
 void WidgetPeer::PeerText(const std::string& text) {
   if (!widget) return;
   if (onText) onText(text);
-  else widget->setWindowTitle(FromSjis(text));
+  else widget->setWindowTitle(FromWindowBytes(hwnd, text));
 }
 
 void WidgetPeer::PeerFocus() {
@@ -230,6 +262,7 @@ void WidgetPeer::PeerCapture(bool capture) {
 
 void WidgetPeer::PeerDestroyed() {
   alive = false;
+  SetWindowCodePage(hwnd, platform::CodePage::ShiftJis);
   if (!widget) {
     delete this;
     return;
@@ -394,7 +427,7 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
         wantDefault = dispatch(msg, vk, l, false);
       }
       if (press && !ke->text().isEmpty() && ke->text()[0].isPrint() && ::IsWindow(h)) {
-        std::string bytes = ToSjis(ke->text());
+        std::string bytes = ToWindowBytes(h, ke->text());
         for (unsigned char c : bytes) wantDefault = dispatch(alt ? WM_SYSCHAR : WM_CHAR, c, l, true) && wantDefault;
       }
       if (!wantDefault || !::IsWindow(h)) {
@@ -451,7 +484,7 @@ void MakePeer(HWND hwnd, const CREATESTRUCTA& cs) {
   QWidget* w = maker(hwnd, cs, parent, &peer);
   if (!w || !peer) return;
   if (!(cs.style & WS_CHILD) && parent) w->setWindowFlag(Qt::Window, true);
-  QString title = FromSjis(cs.lpszName ? cs.lpszName : "");
+  QString title = FromWindowBytes(hwnd, cs.lpszName ? cs.lpszName : "");
   if (peer->onText) peer->onText(cs.lpszName ? cs.lpszName : "");
   else w->setWindowTitle(title);
   peer->applying = true;

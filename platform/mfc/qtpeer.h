@@ -8,6 +8,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <string_view>
+
+#include "platform/sjis.h"
 
 #include "platform/mfc/wnd.h"
 
@@ -67,6 +70,14 @@ class WidgetPeer : public platform::WindowPeer {
 };
 
 WidgetPeer* PeerOf(HWND hwnd);
+
+// The code page of a window's texts: the one given to the window or to the
+// nearest window above it, Shift-JIS when none was given. Every text that
+// crosses from a window to Qt and back converts with it.
+void SetWindowCodePage(HWND hwnd, platform::CodePage page);
+platform::CodePage WindowCodePage(HWND hwnd);
+QString FromWindowBytes(HWND hwnd, std::string_view bytes);
+std::string ToWindowBytes(HWND hwnd, const QString& text);
 
 // The message being translated from a Qt event; DefWindowProc marks it
 // when the default is reached, so that Qt's own handling runs.

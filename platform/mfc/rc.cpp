@@ -38,6 +38,8 @@ const std::map<std::string, long>& BuiltInNames() {
     (*m)["LANG_NEUTRAL"] = LANG_NEUTRAL;
     (*m)["LANG_ENGLISH"] = LANG_ENGLISH;
     (*m)["LANG_JAPANESE"] = LANG_JAPANESE;
+    (*m)["LANG_KOREAN"] = LANG_KOREAN;
+    (*m)["SUBLANG_KOREAN"] = 0x01;
     (*m)["SUBLANG_NEUTRAL"] = SUBLANG_NEUTRAL;
     (*m)["SUBLANG_DEFAULT"] = SUBLANG_DEFAULT;
     (*m)["SUBLANG_ENGLISH_US"] = 0x01;
@@ -174,7 +176,10 @@ class Lexer {
 bool Is(const Token& t, const char* name) { return t.kind == Token::Name && ::strcasecmp(t.text.c_str(), name) == 0; }
 bool IsPunct(const Token& t, char c) { return t.kind == Token::Punct && t.text[0] == c; }
 
-CString Sjis(const std::string& utf8) { return CString(Utf8ToSjis(utf8)); }
+// Texts of Korean resources are CP949 bytes, all others Shift-JIS.
+CString Bytes(const std::string& utf8, LANGID lang) {
+  return CString(PRIMARYLANGID(lang) == LANG_KOREAN ? Utf8ToCp949(utf8) : Utf8ToSjis(utf8));
+}
 
 struct ControlKind {
   const char* keyword;
@@ -289,7 +294,7 @@ class Parser {
 
   CString TextArg() {
     const Token& t = Take();
-    if (t.kind == Token::Text) return Sjis(t.text);
+    if (t.kind == Token::Text) return Bytes(t.text, lang_);
     if (t.kind == Token::Number) return CString(std::to_string(t.number));  // ICON 101, ...
     if (t.kind == Token::Name) return CString(t.text);
     throw ParseError{t.line, "expected a text"};
@@ -368,7 +373,7 @@ class Parser {
       Accept(',');
       const Token& text = Take();
       if (text.kind != Token::Text) throw ParseError{text.line, "expected a text"};
-      out_.strings[lang][id] = Sjis(text.text);
+      out_.strings[lang][id] = Bytes(text.text, lang);
     }
   }
 
@@ -414,6 +419,7 @@ class Parser {
         throw ParseError{option.line, "unknown dialog option " + option.text};
       }
     }
+    d.language = lang_;
     Begin();
     while (!EndOfBlock()) d.items.push_back(Control());
     out_.dialogs[id] = std::move(d);

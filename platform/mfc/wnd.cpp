@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/mfc/app.h"
+#include "platform/mfc/controls.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/frame.h"
@@ -286,7 +287,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
   if ((message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) || message == WM_DRAWITEM ||
       message == WM_MEASUREITEM) {
     HWND child = message == WM_DRAWITEM || message == WM_MEASUREITEM
-                     ? (message == WM_DRAWITEM ? *reinterpret_cast<HWND*>(lParam + 20) : nullptr)
+                     ? (message == WM_DRAWITEM ? reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem : nullptr)
                      : reinterpret_cast<HWND>(lParam);
     if (CWnd* c = FromHandlePermanent(child); c && c->OnChildNotify(message, wParam, lParam, result)) return TRUE;
   }

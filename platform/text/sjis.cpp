@@ -67,4 +67,16 @@ std::string Utf8ToSjis(std::string_view utf8) {
   return Convert("CP932", "UTF-8", utf8, Utf8Length, "?");
 }
 
+std::string Cp949ToUtf8(std::string_view bytes) { return Convert("UTF-8", "CP949", bytes, OneByte, "\xEF\xBF\xBD"); }
+
+std::string Utf8ToCp949(std::string_view utf8) { return Convert("CP949", "UTF-8", utf8, Utf8Length, "?"); }
+
+QString FromCodePage(CodePage page, std::string_view bytes) {
+  return page == CodePage::Korean ? QString::fromUtf8(Cp949ToUtf8(bytes)) : FromSjis(bytes);
+}
+
+std::string ToCodePage(CodePage page, const QString& text) {
+  return page == CodePage::Korean ? Utf8ToCp949(text.toStdString()) : ToSjis(text);
+}
+
 }  // namespace platform

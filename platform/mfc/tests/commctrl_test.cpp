@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
@@ -294,3 +296,114 @@ TEST(FileDialog, TheHookChoosesAndTheNamesSplit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records what an owner-drawn list hands its rows.
+class RowRecorder : public CListCtrl {
+ public:
+  struct Row {
+    UINT item;
+    RECT rect;
+    UINT state;
+    ULONG_PTR data;
+  };
+  void DrawItem(LPDRAWITEMSTRUCT dis) override {
+    rows.push_back({dis->itemID, dis->rcItem, dis->itemState, dis->itemData});
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    dc->FillSolidRect(&dis->rcItem, dis->itemData == 1 ? RGB(0, 0, 255) : RGB(0, 255, 0));
+  }
+  std::vector<Row> rows;
+};
+
+class OwnerListDialog : public CDialog {
+ public:
+  OwnerListDialog() : CDialog(IDD_OWNERLIST) {}
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    list.SubclassDlgItem(IDC_OWNERLIST, this);
+    return TRUE;
+  }
+  RowRecorder list;
+};
+
+}  // namespace
+
+TEST(OwnerDrawnList, RowsGoToDrawItemAtTheImageListsHeight) {
+  AfxWinInit();
+  AfxResourceModule scope("mfc_tests", 0);
+  OwnerListDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_OWNERLIST));
+  dlg.ShowWindow(SW_SHOW);
+  RowRecorder& list = dlg.list;
+  list.InsertColumn(0, "", LVCFMT_LEFT, 100);
+  list.InsertColumn(1, "", LVCFMT_CENTER, 40);
+  CImageList heights;
+  heights.Create(1, 18, ILC_COLOR4, 1, 1);
+  list.SetImageList(&heights, LVSIL_SMALL);
+  for (int i = 0; i < 3; ++i) {
+    list.InsertItem(i, ("row " + std::to_string(i)).c_str());
+    list.SetItemText(i, 1, "x");
+    list.SetItemData(i, i == 1 ? 1 : 0);
+  }
+  LVCOLUMN column{LVCF_FMT | LVCF_WIDTH, 0, 0, nullptr, 0, 0};
+  ASSERT_TRUE(list.GetColumn(1, &column));
+  EXPECT_EQ(column.fmt, LVCFMT_CENTER);
+  EXPECT_EQ(column.cx, 40);
+  EXPECT_FALSE(list.GetColumn(2, &column));
+
+  mfctest::Pump();
+  list.rows.clear();
+  QImage picture = mfctest::Picture(list.GetWidget());
+  ASSERT_EQ(list.rows.size(), 3u);
+  for (UINT i = 0; i < 3; ++i) {
+    const RowRecorder::Row& r = list.rows[i];
+    EXPECT_EQ(r.item, i);
+    EXPECT_EQ(r.rect.bottom - r.rect.top, 18) << "row " << i;
+    EXPECT_EQ(r.rect.right - r.rect.left, 140) << "the row spans its columns";
+    EXPECT_EQ(r.data, i == 1 ? 1u : 0u);
+    RECT bounds{}, icon{}, label{};
+    ASSERT_TRUE(list.GetItemRect(static_cast<int>(i), &bounds, LVIR_BOUNDS));
+    ASSERT_TRUE(list.GetItemRect(static_cast<int>(i), &icon, LVIR_ICON));
+    ASSERT_TRUE(list.GetItemRect(static_cast<int>(i), &label, LVIR_LABEL));
+    EXPECT_EQ(bounds.top, r.rect.top);
+    EXPECT_EQ(bounds.right, r.rect.right);
+    EXPECT_EQ(icon.right - icon.left, 1) << "the image list's width";
+    EXPECT_EQ(label.left, icon.right);
+    EXPECT_EQ(label.right, bounds.left + 100) << "the label ends with the first column";
+  }
+  // What the rows drew is what the list shows.
+  const RowRecorder::Row& blue = list.rows[1];
+  QPoint at(blue.rect.left + 5, blue.rect.top + 5);
+  EXPECT_EQ(picture.pixelColor(at), QColor(0, 0, 255));
+  mfctest::Keep(picture, "owner_drawn_list.png");
+  dlg.DestroyWindow();
+}
+
+TEST(KoreanDialog, TextsOfAKoreanTemplateAreCp949) {
+  AfxWinInit();
+  AfxResourceModule scope("mfc_tests", 0);
+  CDialog dlg(IDD_KOREAN);
+  ASSERT_TRUE(dlg.Create(IDD_KOREAN));
+  QWidget* window = dlg.GetWidget();
+  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("회원가입"));
+  auto* label = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_KLABEL)->GetWidget());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), QString::fromUtf8("아이디"));
+  CString text;
+  dlg.GetDlgItemText(IDC_KLABEL, text);
+  EXPECT_EQ(std::string(text.GetString()), platform::Utf8ToCp949("아이디"));
+  // A field takes and gives CP949 bytes.
+  dlg.SetDlgItemText(IDC_KEDIT, platform::Utf8ToCp949("홍길동").c_str());
+  auto* edit = qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_KEDIT)->GetWidget());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QString::fromUtf8("홍길동"));
+  edit->setText(QString::fromUtf8("김철수"));
+  dlg.GetDlgItemText(IDC_KEDIT, text);
+  EXPECT_EQ(std::string(text.GetString()), platform::Utf8ToCp949("김철수"));
+  EXPECT_EQ(text.GetLength(), 6);
+  CString name;
+  name.LoadString(IDS_KOREAN);
+  EXPECT_EQ(std::string(name.GetString()), platform::Utf8ToCp949("이름"));
+  dlg.DestroyWindow();
+}

@@ -23,3 +23,19 @@ TEST(Sjis, BadBytesNeverFail) {
 TEST(Sjis, UnmappableCharacterBecomesQuestionMark) {
   EXPECT_EQ(platform::ToSjis(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), "a?b");
 }
+
+TEST(Cp949, KoreanTextCountsTwoBytesAChar) {
+  struct Case {
+    const char* utf8;
+    size_t bytes;
+  } cases[] = {{"홍길동", 6}, {"abc", 3}, {"아이디가 8자", 12}, {"", 0}};
+  for (const Case& c : cases) {
+    std::string cp949 = platform::Utf8ToCp949(c.utf8);
+    EXPECT_EQ(cp949.size(), c.bytes) << c.utf8;
+    EXPECT_EQ(platform::Cp949ToUtf8(cp949), c.utf8);
+    EXPECT_EQ(platform::FromCodePage(platform::CodePage::Korean, cp949), QString::fromUtf8(c.utf8));
+    EXPECT_EQ(platform::ToCodePage(platform::CodePage::Korean, QString::fromUtf8(c.utf8)), cp949);
+  }
+  EXPECT_EQ(platform::Utf8ToCp949("a\xF0\x9F\x98\x80" "b"), "a?b");
+  EXPECT_EQ(platform::FromCodePage(platform::CodePage::ShiftJis, "\x83\x8D"), QString::fromUtf8("ロ"));
+}

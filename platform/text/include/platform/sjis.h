@@ -19,4 +19,13 @@ std::string ToSjis(const QString& text);
 std::string SjisToUtf8(std::string_view bytes);
 std::string Utf8ToSjis(std::string_view utf8);
 
+// The one other code page: Korean (CP949), for the few windows whose texts
+// cannot live in Shift-JIS (the feed's sign-up dialog). The same rules:
+// invalid bytes become U+FFFD, characters without a CP949 form '?'.
+enum class CodePage { ShiftJis, Korean };
+QString FromCodePage(CodePage page, std::string_view bytes);
+std::string ToCodePage(CodePage page, const QString& text);
+std::string Cp949ToUtf8(std::string_view bytes);
+std::string Utf8ToCp949(std::string_view utf8);
+
 }  // namespace platform

@@ -6,7 +6,8 @@
 // qn_embed_file and registers them as type "RC" with ids 1, 2, 3 ... under
 // its module name (QN_REGISTER_RESOURCE); the layer reads them in id order
 // (so a header of #defines registered as 1 serves the script registered as
-// 2) and turns every text into Shift-JIS. Bitmaps and icons are registered
+// 2) and turns every text into Shift-JIS (into CP949 under LANGUAGE
+// LANG_KOREAN). Bitmaps and icons are registered
 // binary under type "BITMAP" / "ICON" with their numeric ids.
 //
 // Script format (a subset of the classic resource compiler's):
@@ -74,6 +75,7 @@ constexpr WORD PRIMARYLANGID(LANGID lang) { return lang & 0x3FF; }
 constexpr WORD LANG_NEUTRAL = 0x00;
 constexpr WORD LANG_ENGLISH = 0x09;
 constexpr WORD LANG_JAPANESE = 0x11;
+constexpr WORD LANG_KOREAN = 0x12;
 constexpr WORD SUBLANG_NEUTRAL = 0x00;
 constexpr WORD SUBLANG_DEFAULT = 0x01;
 
@@ -126,6 +128,9 @@ struct DialogTemplate {
   int menuId = 0;
   int pointSize = 0;  // 0: the system font
   CString faceName;
+  // The language in force at the template: a Korean dialog keeps its
+  // texts in CP949 (its windows convert with that code page).
+  LANGID language = 0;
   std::vector<DialogItemTemplate> items;
 };
 
