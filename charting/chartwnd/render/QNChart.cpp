@@ -561,7 +561,6 @@ void CQNChart::DrawBarMarks(CDC*) {}
 void CQNChart::DrawHorizontalGrid(CDC*) {}
 void CQNChart::DrawIchimokuTurns(CDC*) {}
 void CQNChart::CalcIchimokuTurns() {}
-void CQNChart::DrawFormulaDrawings(QN2::Indicator*, CDC*) {}
 void CQNChart::DrawIndicatorLines(CDC*, CQNOhlcProp*, int) {}
 void CQNChart::DrawPriceReferenceLines(CDC*) {}
 void CQNChart::DrawVolumeAtPrice(CDC*) {}

@@ -299,6 +299,17 @@ class ToolFixture : public charttest::PaintFixture {
     if (current_ == tool) current_ = nullptr;
   }
 
+  // A tool in the test ink without the magnet, and one placed by a drag.
+  static constexpr COLORREF kInk = RGB(0, 0, 160);
+  CQNToolBase* Make(int type) {
+    CQNToolBase* t = Create(type);
+    t->m_crOutline = kInk;
+    t->m_bIsMagnet = FALSE;
+    return t;
+  }
+  CQNToolBase* Drawn(int type, int s0, double v0, int s1, double v1) { return Place(Make(type), Pt(s0, v0), Pt(s1, v1)); }
+  bool Ink(int x, int y) { return At(x, y) == kInk; }
+
   // The pixel positions of slots and prices.
   int SlotX(int slot) const { return X(slot); }
   int PriceY(double v) const { return Y(v); }

@@ -13,20 +13,8 @@ using charttest::kRed;
 using charttest::kWhite;
 using tooltest::ToolFixture;
 
-constexpr COLORREF kInk = RGB(0, 0, 160);
-
 class LineTools : public ToolFixture {
  protected:
-  CQNToolBase* Make(int type) {
-    CQNToolBase* t = Create(type);
-    t->m_crOutline = kInk;
-    t->m_bIsMagnet = FALSE;
-    return t;
-  }
-  CQNToolBase* Drawn(int type, int s0, double v0, int s1, double v1) {
-    return Place(Make(type), Pt(s0, v0), Pt(s1, v1));
-  }
-  bool Ink(int x, int y) { return At(x, y) == kInk; }
   // Sets the close of bar i of the price chart (result line 3).
   void Close(int i, double v) { price_->m_pIndicator->ResultLines()[3].ResultVector()[static_cast<size_t>(i)] = v; }
 };
