@@ -1,6 +1,7 @@
 // The chart model's full recalculation (axis, visible spans, y ranges, x
 // layout) of a 100,000-bar series with an overlay and two indicator panes,
-// and a million slot lookups of a time. Goal: the full pass under 50 ms.
+// a million slot lookups of a time, and the derived records of renko, kagi
+// and point and figure over the whole series. Goal: the full pass under 50 ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -124,6 +125,32 @@ void BM_MillionTimeLookups(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MillionTimeLookups)->Unit(benchmark::kMillisecond);
+
+// The derived records of the whole 100,000-bar base series in one style,
+// with the box size worked out automatically.
+void DerivedData(benchmark::State& state, int style) {
+  Chart& chart = TheChart();
+  CQNChart* price = chart.prop->GetMainChart();
+  CQNOhlcProp* base = chart.prop->GetOhlcProp(0);
+  base->m_nOHLCChartType = style;
+  for (auto _ : state) {
+    base->m_mapCalcuParam.clear();
+    price->GenerateChartData();
+    benchmark::DoNotOptimize(chart.prop->m_vvDerivedData.data());
+  }
+  state.counters["records"] = static_cast<double>(chart.prop->m_vvDerivedData.size());
+  base->m_nOHLCChartType = 0;
+  chart.prop->m_vvDerivedData.clear();
+}
+
+void BM_RenkoData(benchmark::State& state) { DerivedData(state, 11); }
+BENCHMARK(BM_RenkoData)->Unit(benchmark::kMillisecond);
+
+void BM_KagiData(benchmark::State& state) { DerivedData(state, 10); }
+BENCHMARK(BM_KagiData)->Unit(benchmark::kMillisecond);
+
+void BM_PointAndFigureData(benchmark::State& state) { DerivedData(state, 14); }
+BENCHMARK(BM_PointAndFigureData)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -549,18 +549,13 @@ BOOL CQNChart::HitTest(int, int, int, int& hitCode) {
 }
 BOOL CQNChart::HitTestVolumeAtPrice(int, int) { return FALSE; }
 int CQNChart::HitTestCurveVertex(int, int, int) { return -1; }
-int CQNChart::HitTestScatterPoint(int, int) { return -1; }
-int CQNChart::GetDerivedRowAtX(int, int) { return -1; }
-void CQNChart::DrawDerivedStyleTitle(CDC*, CRect&) {}
 int CQNChart::HitTestSignalMark(int, int) { return -1; }
 void CQNChart::DrawStrategySignals(CDC*) {}
 void CQNChart::OnReserved(int) {}
-void CQNChart::GenerateChartData() {}
 void CQNChart::DrawValueLabels(CDC*) {}
 void CQNChart::DrawBarMarks(CDC*) {}
 void CQNChart::DrawHorizontalGrid(CDC*) {}
 void CQNChart::DrawIchimokuTurns(CDC*) {}
-void CQNChart::CalcIchimokuTurns() {}
 void CQNChart::DrawIndicatorLines(CDC*, CQNOhlcProp*, int) {}
 void CQNChart::DrawPriceReferenceLines(CDC*) {}
 void CQNChart::DrawVolumeAtPrice(CDC*) {}

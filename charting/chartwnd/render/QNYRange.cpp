@@ -52,14 +52,9 @@ void CQNChart::RecalcuMinMaxRange(int nStart, int nEnd) {
   const std::vector<std::vector<double>>& rows = main.m_vvDerivedData;
   const int rowCount = static_cast<int>(rows.size());
 
-  // The box of a derived style: automatic in preview mode, else its parameter.
-  auto box = [&](int style) {
-    if (main.Option(502)) {
-      const double lo = indicator.GetMinimum(0, -1), hi = indicator.GetMaximum(0, -1);
-      if (lo != QN_NOVALUE && hi != QN_NOVALUE) return RoundToNiceStep((hi - lo) * main.m_dAutoBoxRatio);
-    }
-    return series->GetCalcuParam(style);
-  };
+  // The box of a derived style: in preview mode the automatic size the
+  // records were made with, else its parameter.
+  auto box = [&](int style) { return GetDerivedBoxSize(style); };
   // The lowest and highest valid volume of the series, widened by a tenth.
   auto xRangeOf = [&](const std::vector<double>& values, int first, int last) {
     main.m_dXValueMin = main.m_dXValueMax = 0;

@@ -279,6 +279,9 @@ class CQNMainProp : public CQNChartProp {
   // window's owner and read the answer back; a key read with [] that is
   // absent is inserted with an empty text.
   std::map<std::string, std::string> m_mapParam;
+  // The automatic box size the derived records were last made with in
+  // preview mode (chart option 502); the box painters and the y range use it.
+  double m_dDerivedBoxSize = 0;
 
  private:
   int AxisInterval() const;

@@ -142,6 +142,25 @@ class CQNChart : public CObject {
   // The hit test of the flow chart's region.
   BOOL HitTestRegion(int slot, POINT pt);
 
+  // ---- derived records of the base series (main chart) ----
+  // Each rebuilds the main property's derived record list from the first
+  // bar; FALSE when it stopped early (see GenerateChartData).
+  BOOL GeneratePnfData(int reversalBoxes, double boxSize);
+  BOOL GenerateKagiData(double reversal);
+  BOOL GenerateRenkoData(double brickSize);
+  BOOL GenerateNewPriceData(int lineCount);
+  BOOL GenerateSwingData();
+  BOOL GenerateLineChartData(double percent);
+  BOOL GenerateCounterClockwiseData(int period);
+  BOOL GenerateCumulativeVolumeData(int period);
+  // The box size of a box style (point and figure, kagi, renko) that the
+  // records and their painters share: in preview mode (chart option 502)
+  // the automatic size the records were made with, else the stored parameter.
+  double GetDerivedBoxSize(int style) const;
+  // The title line of the derived-style price chart: symbol and the style
+  // with its parameters, as the settings for names and parameters ask.
+  std::string GetDerivedStyleTitleText() const;
+
   // ---- mapping ----
   double GetPixelsPerValue() const;
   QNYPosFunction GetYPosFunction() const;
@@ -204,6 +223,15 @@ class CQNChart : public CObject {
   const CQNChart* SharedBase() const;
   double MarginRatio() const;
   int YScaleType() const;
+  // The box size rule shared by the box styles; FALSE when the price range
+  // has no value.
+  BOOL ResolveBoxSize(CQNOhlcProp& series, int style, double& size, BOOL boundsCheck);
+  // The common start of the box styles: closes, times and the box size;
+  // empties the record list once the size is known.
+  BOOL BeginBoxStyle(CQNOhlcProp& series, int style, BOOL boundsCheck, double& size,
+                     const std::vector<double>*& close, const std::vector<int32_t>*& time);
+  void RememberParamSource(CQNOhlcProp& series) const;
+  BOOL GenerateCurveData(int period, int style);
 };
 
 // The fast mapping functions of the painters.

@@ -1,0 +1,53 @@
+// What lies under a point of the price chart in derived-chart mode: the
+// scatter point of the volume/price correlation graph, the derived row
+// nearest to a pixel x and the vertex of a value-axis curve.
+#include <cmath>
+
+#include "OHLCData.h"
+#include "QNChart.h"
+#include "QNChartArea.h"
+#include "QNMainProp.h"
+#include "QNOhlcProp.h"
+
+int CQNChart::HitTestScatterPoint(int x, int y) {
+  if (!m_pMainProp || m_pMainProp->GetVisibleDataCount() == 0) return -1;
+  const CQNOhlcProp* series = GetOhlcProp();
+  if (!series || !series->m_pOHLCData) return -1;
+  const std::vector<double>& close = series->m_pOHLCData->PriceVec(0);
+  const std::vector<double>& volume = series->m_pOHLCData->PriceVec(4);
+  if (close.size() != volume.size()) return -1;
+  const int w = GetOhlcWidth(150);
+  // The dot's box reaches w + 3 from its centre; the hit ellipse one pixel further.
+  const double a = w + 3 + 1;
+  if (!(a > 0)) return -1;
+  for (size_t i = 0; i < close.size(); ++i) {
+    if (close[i] == QN_NOVALUE || volume[i] == QN_NOVALUE) continue;
+    const int cx = GetXPosWithXValue(volume[i]), cy = GetYPosWithValue(close[i], m_dPercentBaseValue);
+    if (cx == INT_MIN || cy == INT_MIN) continue;
+    const double dx = (static_cast<double>(x) - cx) / a, dy = (static_cast<double>(y) - cy) / a;
+    if (dx * dx + dy * dy <= 1.0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int CQNChart::GetDerivedRowAtX(int x, int) {
+  if (!m_pMainProp || !m_pobjChartArea) return -1;
+  const int visible = m_pMainProp->GetVisibleDataCount();
+  if (visible == 0 || !m_pMainProp->GetOhlcProp(0)) return -1;
+  const int first = m_pMainProp->m_nStartXIndex;
+  const int rows = static_cast<int>(m_pMainProp->m_vvDerivedData.size());
+  int n = visible;
+  if (first + n > rows) n = rows - first;
+  if (n <= 0) return -1;
+  int answer = -1;
+  for (int i = first + 1; i <= first + n - 1; ++i) {
+    const int p = static_cast<int>(m_pobjChartArea->GetXPosWithIndex(i - 1, visible));
+    const int c = static_cast<int>(m_pobjChartArea->GetXPosWithIndex(i, visible));
+    const int mid = p + (c - p) / 2;
+    if (p <= x && x <= mid)
+      answer = i - 1;
+    else if (mid <= x && x <= c)
+      answer = i;
+  }
+  return answer;
+}
