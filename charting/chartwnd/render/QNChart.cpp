@@ -542,7 +542,6 @@ void CQNChart::ClearSelection(BOOL keepTools) {
 // ---- painting, hit tests and derived data: filled in by the painters ----
 
 void CQNChart::DrawYAxisScale(CDC*, BOOL) {}
-void CQNChart::FillLinePair(CDC*, int, int) {}
 BOOL CQNChart::HitTest(int, int, int, int& hitCode) {
   hitCode = 0;
   return FALSE;
@@ -556,7 +555,6 @@ void CQNChart::DrawValueLabels(CDC*) {}
 void CQNChart::DrawBarMarks(CDC*) {}
 void CQNChart::DrawHorizontalGrid(CDC*) {}
 void CQNChart::DrawIchimokuTurns(CDC*) {}
-void CQNChart::DrawIndicatorLines(CDC*, CQNOhlcProp*, int) {}
 void CQNChart::DrawPriceReferenceLines(CDC*) {}
 void CQNChart::DrawVolumeAtPrice(CDC*) {}
 void CQNChart::DrawVolumeCandleChart(CDC*, CQNOhlcProp*) {}

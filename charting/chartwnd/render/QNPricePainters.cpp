@@ -12,107 +12,14 @@
 #include "QNDrawUtil.h"
 #include "QNMainProp.h"
 #include "QNOhlcProp.h"
+#include "QNPainterKit.h"
 
 namespace {
 
-// What every painter needs for one paint: the span, the two mappings and
-// the prices.
-struct Frame {
-  int first = 0, last = -1;
-  QNYPosFunction yfn = nullptr;
-  CQNChartArea::XPosFunction xfn = nullptr;
-  double ppv = 0, offset = 0, barWidth = 0;
-  const CQNChart* chart = nullptr;
-  const CQNChartArea* area = nullptr;
-  const CQNOhlcProp* series = nullptr;
-  const std::vector<double>* close = nullptr;
-  const std::vector<double>* open = nullptr;
-  const std::vector<double>* high = nullptr;
-  const std::vector<double>* low = nullptr;
-
-  int Y(double v) const { return yfn(chart, v, ppv, offset); }
-  int X(int i) const {
-    const int slot = i < static_cast<int>(series->m_vnDataToSlot.size()) ? series->m_vnDataToSlot[i] : -1;
-    return static_cast<int>(xfn(area, slot, barWidth, chart->m_nVisibleDataCount));
-  }
-  static double At(const std::vector<double>& v, int i) {
-    return i >= 0 && i < static_cast<int>(v.size()) ? v[i] : QN_NOVALUE;
-  }
-  bool Rising(int i) const {
-    return i < static_cast<int>(series->m_vnUpDown.size()) && series->m_vnUpDown[i] != 0;
-  }
-};
-
-bool MakeFrame(const CQNChart& c, CQNOhlcProp* series, bool needWidth, Frame& f) {
-  if (!series || !series->m_pOHLCData || !c.m_pMainProp || !c.m_pobjChartArea) return false;
-  const CQNMainProp& prop = *c.m_pMainProp;
-  f.first = series->m_nVisibleStart;
-  f.last = series->m_nVisibleEnd;
-  if (prop.m_nMouseMode == 4 && prop.m_nModeIndex > 0) f.first = prop.m_nModeIndex - prop.m_nModeCount;
-  if (f.first < 0 || f.last < f.first) return false;
-  f.yfn = c.GetYPosFunction();
-  f.ppv = c.GetPixelsPerValue();
-  f.offset = c.m_rectChart.bottom + f.ppv * c.m_dMinValue;
-  f.xfn = c.m_pobjChartArea->GetXPosFunction();
-  f.barWidth = prop.m_dOneBarWidth;
-  if (!f.yfn || !f.xfn || !(f.ppv > 0)) return false;
-  if (needWidth && !(f.barWidth > 0)) return false;
-  f.chart = &c;
-  f.area = c.m_pobjChartArea;
-  f.series = series;
-  const QN2::OHLCData& data = *series->m_pOHLCData;
-  f.close = &data.PriceVec(0);
-  f.open = &data.PriceVec(1);
-  f.high = &data.PriceVec(2);
-  f.low = &data.PriceVec(3);
-  return true;
-}
-
-// The pens and brushes of a painter, made once and deleted at the end; the
-// DC's previous pen and brush come back then too.
-class Tools {
- public:
-  Tools(CDC* dc, const CQNChart& c) : dc_(dc), chart_(c), pen_(dc->GetCurrentPen()), brush_(dc->GetCurrentBrush()) {}
-  ~Tools() {
-    dc_->SelectObject(pen_);
-    dc_->SelectObject(brush_);
-  }
-  CPen* Pen(int key) {
-    const CQNMainProp& p = *chart_.m_pMainProp;
-    pens_.push_back(std::make_unique<CPen>(PS_SOLID, p.GetPrintScaledValue(chart_.GetOhlcWidth(key), dc_),
-                                           p.GetPrintColor(dc_, chart_.GetOhlcColor(key))));
-    return pens_.back().get();
-  }
-  CPen* PlainPen(COLORREF colour) {
-    pens_.push_back(std::make_unique<CPen>(PS_SOLID, 1, colour));
-    return pens_.back().get();
-  }
-  // The brush of a key, or the null brush when `fillSwitch` and its width
-  // entry is 0.
-  CBrush* Brush(int key, bool fillSwitch) {
-    const CQNMainProp& p = *chart_.m_pMainProp;
-    brushes_.push_back(std::make_unique<CBrush>(p.GetPrintColor(dc_, chart_.GetOhlcColor(key))));
-    if (fillSwitch && chart_.GetOhlcWidth(key) == 0) brushes_.back()->m_null = true;
-    return brushes_.back().get();
-  }
-
- private:
-  CDC* dc_;
-  const CQNChart& chart_;
-  CPen* pen_;
-  CBrush* brush_;
-  std::vector<std::unique_ptr<CPen>> pens_;
-  std::vector<std::unique_ptr<CBrush>> brushes_;
-};
-
-// The rectangle list the candle painters start from.
-std::vector<CRect> StartRects(const CQNChart& c, int length) {
-  std::vector<CRect> rects;
-  if (c.m_pMainProp->m_nMouseMode == 4 && !c.m_avrcBar.empty()) rects = c.m_avrcBar.front();
-  rects.resize(static_cast<size_t>(std::max(length, 0)));
-  if (c.m_pMainProp->m_nMouseMode != 4) std::fill(rects.begin(), rects.end(), CRect());
-  return rects;
-}
+using qnpaint::Frame;
+using qnpaint::MakeFrame;
+using qnpaint::StartRects;
+using qnpaint::Tools;
 
 // The body of a candle: a gradient, a rectangle with outline and fill, or a
 // line when the bar has no half width.

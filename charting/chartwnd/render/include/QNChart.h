@@ -21,6 +21,7 @@ class CQNToolBase;
 
 namespace QN2 {
 class Indicator;
+class LineData;
 }
 
 // A line segment drawn by the bar painter.
@@ -139,6 +140,16 @@ class CQNChart : public CObject {
   void DrawCounterClockwise(CDC* dc);
   void DrawCumulativeVolume(CDC* dc);
   void DrawCorrelationGraph(CDC* dc);
+  // Indicator result lines: one line over a span of bars (or only its zone
+  // fills beyond the base lines), paint bars and clouds, markers, histogram
+  // bars and colour bands.
+  void DrawIndicatorLine(CDC* dc, QN2::LineData& line, int first, int last, CQNOhlcProp* series, BOOL fillOnly);
+  BOOL IsValueInRange(double value) const;
+  void DrawPaintBars(CDC* dc, int first, int last, CQNOhlcProp* series, BOOL cloud);
+  void DrawMarkers(int index, CDC* dc, QN2::LineData& line, int first, int last, CQNOhlcProp* series,
+                   BOOL highlight);
+  void DrawHistogram(int index, CDC* dc, QN2::LineData& line, int first, int last, CQNOhlcProp* series);
+  void DrawColorBands(CDC* dc, QN2::LineData& line, int first, int last, CQNOhlcProp* series, BOOL highlight);
   // The hit test of the flow chart's region.
   BOOL HitTestRegion(int slot, POINT pt);
 
@@ -232,6 +243,8 @@ class CQNChart : public CObject {
                      const std::vector<double>*& close, const std::vector<int32_t>*& time);
   void RememberParamSource(CQNOhlcProp& series) const;
   BOOL GenerateCurveData(int period, int style);
+  // The rectangle list of a marker or histogram line for this paint.
+  std::vector<CRect> StartLineRects(int index, const CQNOhlcProp* series);
 };
 
 // The fast mapping functions of the painters.
