@@ -547,15 +547,10 @@ BOOL CQNChart::HitTest(int, int, int, int& hitCode) {
   return FALSE;
 }
 BOOL CQNChart::HitTestVolumeAtPrice(int, int) { return FALSE; }
-int CQNChart::HitTestCurveVertex(int, int, int) { return -1; }
 int CQNChart::HitTestSignalMark(int, int) { return -1; }
 void CQNChart::DrawStrategySignals(CDC*) {}
 void CQNChart::OnReserved(int) {}
-void CQNChart::DrawValueLabels(CDC*) {}
-void CQNChart::DrawBarMarks(CDC*) {}
 void CQNChart::DrawHorizontalGrid(CDC*) {}
-void CQNChart::DrawIchimokuTurns(CDC*) {}
-void CQNChart::DrawPriceReferenceLines(CDC*) {}
 void CQNChart::DrawVolumeAtPrice(CDC*) {}
 void CQNChart::DrawVolumeCandleChart(CDC*, CQNOhlcProp*) {}
 void CQNChart::DrawVolumeBoxChart(CDC*, CQNOhlcProp*) {}

@@ -1,11 +1,13 @@
 // What lies under a point of the price chart in derived-chart mode: the
 // scatter point of the volume/price correlation graph, the derived row
 // nearest to a pixel x and the vertex of a value-axis curve.
+#include <algorithm>
 #include <cmath>
 
 #include "OHLCData.h"
 #include "QNChart.h"
 #include "QNChartArea.h"
+#include "QNDrawUtil.h"
 #include "QNMainProp.h"
 #include "QNOhlcProp.h"
 
@@ -50,4 +52,22 @@ int CQNChart::GetDerivedRowAtX(int x, int) {
       answer = i;
   }
   return answer;
+}
+
+int CQNChart::HitTestCurveVertex(int style, int x, int y) {
+  if (!m_pMainProp || m_pMainProp->m_dXValueMin == m_pMainProp->m_dXValueMax) return -1;
+  const CQNOhlcProp* base = m_pMainProp->GetOhlcProp(0);
+  if (!base) return -1;
+  const std::vector<std::vector<double>>& rows = m_pMainProp->m_vvDerivedData;
+  auto end = [&](size_t i, POINT& p) {
+    if (rows[i].size() < 4) return false;
+    p = {GetXPosWithXValue(rows[i][3]), GetYPosWithValue(rows[i][2], m_dPercentBaseValue)};
+    return true;
+  };
+  for (size_t i = static_cast<size_t>(std::max(base->GetStepCount(style), 1)); i < rows.size(); ++i) {
+    POINT a{}, b{};
+    if (!end(i - 1, a) || !end(i, b)) continue;
+    if (HitTestSegment(a.x, a.y, b.x, b.y, 2, CPoint(x, y))) return static_cast<int>(i);
+  }
+  return -1;
 }

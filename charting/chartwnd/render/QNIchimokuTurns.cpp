@@ -1,9 +1,16 @@
 // Turn points of the Ichimoku chart: the bars where one of four pairs of
 // series change sides, kept per pair as bar -> direction (1 X went below Y,
-// -1 X went above Y, 0 the two were equal where the walk started).
+// -1 X went above Y, 0 the two were equal where the walk started), drawn as
+// dotted vertical lines with dimension lines and bar counts between them.
+#include <cstdio>
+#include <cstring>
+
 #include "Indicator.h"
 #include "OHLCData.h"
 #include "QNChart.h"
+#include "QNChartArea.h"
+#include "QNDrawUtil.h"
+#include "QNFont.h"
 #include "QNMainProp.h"
 #include "QNOhlcProp.h"
 
@@ -87,4 +94,67 @@ void CQNChart::CalcIchimokuTurns() {
     const int length = static_cast<int>(std::max(values(set.x)->size(), values(set.seed)->size()));
     FindTurns(turnSet, length, *set.turns);
   }
+}
+
+void CQNChart::DrawIchimokuTurns(CDC* dc) {
+  if (!dc || !m_pMainProp || !m_pobjChartArea || !m_pMainProp->m_bProperty85) return;
+  const CQNMainProp& main = *m_pMainProp;
+  CPen* oldPen = dc->GetCurrentPen();
+  CBrush* oldBrush = dc->GetCurrentBrush();
+  const COLORREF oldText = dc->GetTextColor();
+  CQNFont font;
+  font.SetFaceName(main.m_fontStatus.m_strFaceName.c_str());
+  font.SetPointSize(main.m_fontStatus.m_nPointSize);
+  font.CreateFont(dc);
+  CFont* oldFont = dc->SelectObject(&font);
+  TEXTMETRIC metrics{};
+  dc->GetTextMetrics(&metrics);
+  const int h = metrics.tmHeight;
+  int topLevel = m_rectChart.top + 2 * h, bottomLevel = m_rectChart.bottom - 2 * h;
+  struct Set {
+    int on;
+    const std::map<int, int>* turns;
+    COLORREF mark, text;
+  };
+  const Set sets[] = {{main.m_nProperty81, &m_mapTurn1, RGB(255, 0, 0), RGB(255, 0, 0)},
+                      {main.m_nProperty82, &m_mapTurn2, RGB(128, 128, 255), RGB(0, 0, 255)},
+                      {main.m_nProperty83, &m_mapTurn3, RGB(0, 255, 255), RGB(0, 255, 255)},
+                      {main.m_nProperty84, &m_mapTurn4, RGB(255, 128, 255), RGB(255, 255, 0)}};
+  for (const Set& set : sets) {
+    if (set.on) topLevel += h, bottomLevel -= h;
+    CPen pen(PS_DOT, 1, main.GetPrintColor(dc, set.mark));
+    CBrush brush(set.mark);
+    dc->SelectObject(&pen);
+    dc->SelectObject(&brush);
+    bool first = true;
+    int previousBar = 0, previousX = 0;
+    for (const auto& [bar, direction] : *set.turns) {
+      const int x = static_cast<int>(m_pobjChartArea->GetXPosWithIndex(bar, m_nVisibleDataCount));
+      dc->MoveTo(x, m_rectChart.top);
+      dc->LineTo(x, m_rectChart.bottom);
+      if (main.m_bProperty80 && !first && direction != 0) {
+        const int level = direction > 0 ? topLevel : bottomLevel;
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", bar - previousBar);
+        const CSize size = dc->GetTextExtent(text, static_cast<int>(std::strlen(text)));
+        const int gap = x - previousX;
+        dc->MoveTo(previousX, level);
+        dc->LineTo(x, level);
+        if (gap > 30) {
+          DrawArrowMarker(dc, previousX, level - 5, previousX + 10, level + 5, 2);
+          DrawArrowMarker(dc, x - 10, level - 5, x, level + 5, 3);
+        }
+        if (gap > size.cx + 30) {
+          dc->SetTextColor(set.text);
+          dc->TextOut(x - 10 - size.cx, level - size.cy, text, static_cast<int>(std::strlen(text)));
+        }
+      }
+      first = false;
+      previousBar = bar, previousX = x;
+    }
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+  }
+  dc->SetTextColor(oldText);
+  dc->SelectObject(oldFont);
 }
