@@ -348,3 +348,60 @@ TEST_F(FormulaDrawings, PictureOfCycleFreehandAndChange) {
 }
 
 }  // namespace
+
+namespace {
+
+using tooltest::ToolFixture;
+
+// The main chart of a counter-clockwise curve in the derived-chart mode has
+// a value x axis: anchors hold x values.
+class ValueAxisTools : public ToolFixture {
+ protected:
+  void SetUp() override {
+    ToolFixture::SetUp();
+    prop_->m_bMainChartOnly = TRUE;
+    prop_->GetOhlcProp(0)->m_nOHLCChartType = 17;
+    prop_->m_dXValueMin = 0, prop_->m_dXValueMax = 400;
+    ASSERT_TRUE(price_->IsValueXAxisCurve());
+  }
+};
+
+TEST_F(ValueAxisTools, RectangleShowsXValuesCircleAndTriangleStayHidden) {
+  CQNToolBase* box = Make(105);
+  box->m_bIsShowPointData = TRUE;
+  ASSERT_TRUE(Place(box, CPoint(100, 100), CPoint(200, 200)));
+  EXPECT_EQ(box->m_timetXStart, 100) << "the x value under the point";
+  EXPECT_EQ(box->m_timetXEnd, 200);
+  EXPECT_TRUE(Ink(100, 150));
+  EXPECT_EQ(box->HitTest(CPoint(100, 150)), 4);
+  for (int type : {116, 124}) {
+    CQNToolBase* t = Make(type);
+    ASSERT_TRUE(Place(t, CPoint(250, 100), CPoint(300, 200))) << type;
+    EXPECT_EQ(t->ReDraw(&dc_, 0), 0) << type;
+    EXPECT_EQ(t->HitTest(CPoint(250, 150)), 0) << type;
+  }
+  // Keys move the x values by the value range per pixel.
+  box->m_bIsSelected = TRUE;
+  EXPECT_TRUE(box->MoveByKey(VK_RIGHT));
+  EXPECT_EQ(box->m_timetXStart, 101);
+  // A drag of the body moves both corners.
+  ASSERT_EQ(HitAt(CPoint(100, 150)), box);
+  Drag(CPoint(100, 150), {CPoint(120, 150)});
+  EXPECT_EQ(box->m_timetXStart, 121);
+  EXPECT_EQ(box->m_timetXEnd, 221);
+}
+
+// Placed tools appear when the pane paints itself.
+TEST_F(ToolFixture, PanePaintDrawsThePlacedTools) {
+  CQNToolBase* t = Drawn(104, 3, 120, 20, 200);
+  ASSERT_TRUE(t);
+  t->m_bIsSelected = FALSE;
+  dc_.AttachImage(nullptr);  // the painter lets go of the picture before a new one is made
+  PaintPane();
+  const CPoint mid((SlotX(3) + SlotX(20)) / 2, (PriceY(120) + PriceY(200)) / 2);
+  bool inked = false;
+  for (int dy = -1; dy <= 1; ++dy) inked = inked || Ink(mid.x, mid.y + dy);
+  EXPECT_TRUE(inked);
+}
+
+}  // namespace
