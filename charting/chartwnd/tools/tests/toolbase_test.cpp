@@ -432,3 +432,55 @@ TEST_F(ToolBase, CopyFromAndCtrlDragDuplicate) {
 }
 
 }  // namespace
+
+namespace {
+
+using tooltest::ToolFixture;
+
+// What the settings text of each kind carries: the anchors whose time or
+// value the kind uses, nothing of the others.
+TEST_F(ToolFixture, SettingsTextPerKind) {
+  struct Case {
+    int type;
+    bool startTime, startValue, endTime, endValue;
+  } cases[] = {{104, true, true, true, true},    {101, false, false, false, true}, {102, false, false, true, false},
+               {103, false, false, true, true},  {105, true, true, true, true},    {106, true, true, false, false},
+               {118, false, false, false, false}, {119, true, true, true, true},   {121, true, true, true, true},
+               {123, false, false, false, false}, {124, true, true, true, true},   {125, true, false, true, false},
+               {137, true, false, true, false}};
+  for (const Case& c : cases) {
+    CQNToolBase* t = Create(c.type);
+    t->SetStartValue(4, 111);
+    t->SetEndValue(9, 222);
+    t->m_strText = "kind";
+    const std::string text = t->GetPropertyText().GetString();
+    auto has = [&](int key) { return text.find("`$&" + std::to_string(key) + "`$&") != std::string::npos; };
+    EXPECT_EQ(has(20) && has(28) && has(32), c.startTime) << c.type;
+    EXPECT_EQ(has(21), c.startValue) << c.type;
+    EXPECT_EQ(has(26) && has(31) && has(35), c.endTime) << c.type;
+    EXPECT_EQ(has(27), c.endValue) << c.type;
+    EXPECT_FALSE(has(22) || has(23) || has(24) || has(25)) << c.type << ": no mid or extra anchor";
+    CQNToolBase* copy = tooltest::MakeTool(c.type);
+    copy->SetPropertyText(text.c_str());
+    EXPECT_EQ(copy->m_timetXStart, c.startTime ? t->m_timetXStart : -1) << c.type;
+    EXPECT_DOUBLE_EQ(copy->m_dYEnd, c.endValue ? 222 : 0) << c.type;
+    EXPECT_EQ(copy->m_strText, "kind") << c.type;
+    EXPECT_EQ(copy->m_nToolType, c.type);
+    delete copy;
+    delete t;
+  }
+}
+
+// An anchor whose time is not on the axis draws nothing and is not hit.
+TEST_F(ToolFixture, AnchorTimeOffTheAxis) {
+  for (int type : {104, 105, 119, 121, 124}) {
+    CQNToolBase* t = Drawn(type, 4, 150, 12, 180);
+    ASSERT_TRUE(t) << type;
+    t->m_timetXStart = 0;
+    EXPECT_EQ(t->ReDraw(&dc_, 0), 0) << type;
+    EXPECT_EQ(t->HitTest(Pt(8, 165)), 0) << type;
+    EXPECT_EQ(t->HitTest(Pt(12, 180)), 0) << type;
+  }
+}
+
+}  // namespace
