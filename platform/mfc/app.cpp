@@ -116,6 +116,8 @@ CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) {
   AfxWinInit();
 }
 
+CWinApp::CWinApp(LibraryModule, const char* appName) : m_pszAppName(appName) { AfxWinInit(); }
+
 CWinApp::~CWinApp() {
   delete m_pDocManager;
   if (g_app == this) g_app = nullptr;

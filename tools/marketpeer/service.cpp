@@ -93,7 +93,28 @@ const Root kRoots[] = {
     {"S7203 ", "Spot 7203", "TSE", 0, 3, 2500.0, 20240201},
     {"NK225C", "Nikkei 225 Call", "OSE", 0, 4, 500.0, 20240205},
 };
-const char* const kMonths[] = {"202403", "202406", "999999", "900001", "900002"};
+// The contract months of the futures and options: the next two quarter
+// months that still trade on the given Japan date (a quarter month trades
+// up to its 8th), then the continuous series.
+std::vector<std::string> DeliveryMonthsOn(std::time_t now) {
+  const std::string today = JstDate(now);
+  int year = std::atoi(today.substr(0, 4).c_str()), month = std::atoi(today.substr(4, 2).c_str());
+  const int day = std::atoi(today.substr(6, 2).c_str());
+  int m = (month + 2) / 3 * 3;
+  if (m == month && day > 8) m += 3;
+  std::vector<std::string> months;
+  for (int i = 0; i < 2; ++i, m += 3) {
+    if (m > 12) {
+      m -= 12;
+      ++year;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d", year, m);
+    months.push_back(text);
+  }
+  for (const char* pseudo : {"999999", "900001", "900002"}) months.push_back(pseudo);
+  return months;
+}
 
 uint32_t Mix(uint32_t a, uint32_t b) {
   uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));
@@ -158,7 +179,10 @@ std::string RefCodes(const std::string& since, std::time_t now) {
       continue;
     }
     std::string kind = std::to_string(r.kind);
-    std::vector<std::string> row = {r.code, r.code, kind, std::to_string(r.decimals), "1", r.kind == 2 ? "1" : "0",
+    // Trade type: currency pairs and stocks are spot (3, no delivery
+    // months), futures trade continuously (2), options are 4.
+    std::string tradeType = r.kind == 2 ? "2" : r.kind == 4 ? "4" : "3";
+    std::vector<std::string> row = {r.code, r.code, tradeType, std::to_string(r.decimals), "1", r.kind == 2 ? "1" : "0",
                                     r.name, r.name, "1", "1", r.kind == 1 ? "070000" : "090000", r.exchange, kind,
                                     std::to_string(r.decimals), "1", "0", "1", "1", "1", "1", kind, "0",
                                     std::to_string(order++), "0"};
@@ -187,10 +211,9 @@ std::string DeliveryMonths(const std::string& since, std::time_t now) {
   std::vector<std::string> rows;
   for (const Root& r : kRoots) {
     if ((r.kind != 2 && r.kind != 4) || !Newer(r.stamp, since)) continue;
-    for (const char* m : kMonths) {
-      std::string month = m;
+    for (const std::string& month : DeliveryMonthsOn(now)) {
       bool contract = month < "900000";
-      rows.push_back(Join({r.code, month, contract ? std::to_string(std::atoi(m) - 100) + "11" : "20000101",
+      rows.push_back(Join({r.code, month, contract ? std::to_string(std::atoi(month.c_str()) - 100) + "11" : "20000101",
                            contract ? month + "08" : "99991231", "1", "0", "0", "0", Stamp(r.stamp)},
                           ','));
     }

@@ -77,6 +77,10 @@ class CWinApp : public CWinThread {
   DECLARE_DYNAMIC(CWinApp)
  public:
   explicit CWinApp(const char* appName = nullptr);
+  // The application object of a plug-in library built on the layer: it runs
+  // under the host program's application, which stays AfxGetApp().
+  struct LibraryModule {};
+  CWinApp(LibraryModule, const char* appName);
   ~CWinApp() override;
 
   const char* m_pszAppName = nullptr;

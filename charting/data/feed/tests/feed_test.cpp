@@ -1,0 +1,78 @@
+// The feed through the real agent against marketpeer: the login session,
+// the master refresh and real-time records reaching the agent's ports.
+#include "FeedFixture.h"
+
+using namespace feedtest;
+
+namespace {
+
+TEST_F(FeedTest, SavedLoginRunsTheSessionToConnected) {
+  SaveDemoLogin();
+  StartAgent();
+  Connect();
+  ASSERT_NE(LoginWindow(), nullptr) << "the login window shows";
+  EXPECT_TRUE(LoginWindow()->isVisible());
+  ASSERT_TRUE(Submit());
+  ASSERT_TRUE(WaitNotice(QN2::QNM_CONNECTED)) << ConnLog();
+  const std::vector<std::string> expected = {
+      "",  // Connect clears the status line
+      "<MCMI_LOGONSTAT_CHKSVRI>", "<MCMI_LOGONSTAT_CHKVER>", "<MCMI_LOGONSTAT_CONN>",
+      "<UPDMASTER exchange>",     "<UPDMASTER refcode>",     "<UPDMASTER session>",
+      "<UPDMASTER delmonth>",     "<UPDMASTER category>",    "<UPDMASTER cmtype>",
+      "<UPDMASTER daylighttime>", "<MCMI_LOGONSTAT_IDXMASTER>"};
+  EXPECT_EQ(StatusTexts(), expected);
+  EXPECT_TRUE(LogHas("hvconn Initialized"));
+  EXPECT_TRUE(LogHas("id[user0001]"));
+  EXPECT_TRUE(LogHas("readserverinfo"));
+  EXPECT_TRUE(LogHas("logindialog show"));
+  EXPECT_TRUE(fs::exists(home + "/master/zurerore.db")) << "the seed was copied";
+  EXPECT_FALSE(LoginWindow()->isVisible()) << "hidden once connected";
+  EXPECT_TRUE(master->IsConnected());
+  // The peer saw the session's queries in order and the real-time login;
+  // the notice query goes out once connected.
+  ASSERT_TRUE(Run([&] {
+    for (const std::string& line : peer->pending())
+      if (line.find("gkey=COI,") != std::string::npos) return true;
+    return false;
+  }));
+  std::vector<std::string> order;
+  for (const std::string& line : peer->pending()) {
+    for (const char* cmd : {"CSI", "CPV", "GEL", "GRL", "GTL", "GDI", "GGL", "GMT", "GDS", "COI"})
+      if (line.find(std::string("gkey=") + cmd + ",") != std::string::npos) order.push_back(cmd);
+    if (line.rfind("RT< CON", 0) == 0) order.push_back("CON");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"CSI", "CPV", "CON", "GEL", "GRL", "GTL", "GDI", "GGL", "GMT", "GDS",
+                                             "COI"}));
+}
+
+TEST_F(FeedTest, TradesReachTheAgentsPorts) {
+  LogIn();
+  HWND window = CreateMessageWindow("HvfeedTestClient", "port", [this](HWND, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (msg == QN2::QN_NOTICE_MESSAGE) portNotices.push_back({static_cast<int>(wp), lp});
+    return 0;
+  });
+  QN2::QnPortWin port(window, 0);
+  ASSERT_TRUE(port.Attach(""));
+  const int handle = port.AddInterest("USDJPY");
+  ASSERT_GE(handle, 0);
+  ASSERT_TRUE(SendBatched());
+  ASSERT_NE(WaitPeer("RT< ADS"), "") << [&] {
+    std::string all;
+    for (auto& l : peer->pending()) all += l + "\n";
+    return all + ConnLog();
+  }();
+  peer->Command("push RTT USDJPY 145123");
+  ASSERT_TRUE(Run([&] {
+    for (const auto& n : portNotices)
+      if (n.first == QN2::QNM_TRADE) return true;
+    return false;
+  }));
+  EXPECT_DOUBLE_EQ(port.GetSFNum(handle, 3), 145.123);
+  EXPECT_DOUBLE_EQ(port.GetSFNum(handle, 6), 145.124);
+  EXPECT_DOUBLE_EQ(port.GetSFNum(handle, 7), 145.122);
+  EXPECT_STREQ(port.GetSFStr(handle, 0), "T");
+  port.Detach();
+  DestroyWindow(window);
+}
+
+}  // namespace
