@@ -82,16 +82,19 @@ struct Root {
   int kind;              // 1 FX, 2 futures, 3 spot, 4 option
   double price;          // starting price of the random walk
   int stamp;             // update stamp (day) of its master rows
+  // Trade type: 1 itayose (its codes end "000000" and cannot be watched in
+  // real time), 2 continuous futures, 3 spot (the code alone), 4 option.
+  int tradeType;
 };
 
 const Root kRoots[] = {
-    {"USDJPY", "USD/JPY", "FX", 3, 1, 145.0, 20240105},
-    {"EURJPY", "EUR/JPY", "FX", 3, 1, 158.0, 20240110},
-    {"EURUSD", "EUR/USD", "FX", 5, 1, 1.09, 20240115},
-    {"NK225F", "Nikkei 225 Futures", "OSE", 0, 2, 33000.0, 20240120},
-    {"TOPIXF", "TOPIX Futures", "OSE", 1, 2, 2400.0, 20240125},
-    {"S7203 ", "Spot 7203", "TSE", 0, 3, 2500.0, 20240201},
-    {"NK225C", "Nikkei 225 Call", "OSE", 0, 4, 500.0, 20240205},
+    {"USDJPY", "USD/JPY", "FX", 3, 1, 145.0, 20240105, 1},
+    {"EURJPY", "EUR/JPY", "FX", 3, 1, 158.0, 20240110, 3},
+    {"EURUSD", "EUR/USD", "FX", 5, 1, 1.09, 20240115, 3},
+    {"NK225F", "Nikkei 225 Futures", "OSE", 0, 2, 33000.0, 20240120, 2},
+    {"TOPIXF", "TOPIX Futures", "OSE", 1, 2, 2400.0, 20240125, 2},
+    {"S7203 ", "Spot 7203", "TSE", 0, 3, 2500.0, 20240201, 3},
+    {"NK225C", "Nikkei 225 Call", "OSE", 0, 4, 500.0, 20240205, 4},
 };
 // The contract months of the futures and options: the next two quarter
 // months that still trade on the given Japan date (a quarter month trades
@@ -179,9 +182,7 @@ std::string RefCodes(const std::string& since, std::time_t now) {
       continue;
     }
     std::string kind = std::to_string(r.kind);
-    // Trade type: currency pairs and stocks are spot (3, no delivery
-    // months), futures trade continuously (2), options are 4.
-    std::string tradeType = r.kind == 2 ? "2" : r.kind == 4 ? "4" : "3";
+    std::string tradeType = std::to_string(r.tradeType);
     std::vector<std::string> row = {r.code, r.code, tradeType, std::to_string(r.decimals), "1", r.kind == 2 ? "1" : "0",
                                     r.name, r.name, "1", "1", r.kind == 1 ? "070000" : "090000", r.exchange, kind,
                                     std::to_string(r.decimals), "1", "0", "1", "1", "1", "1", kind, "0",

@@ -73,12 +73,15 @@ void QlsConnWnd::OnTimer(UINT_PTR id) {
     return;
   }
   if (id != kCountdownTimer) return;
+  // The last tick reconnects first and then shows the count 0 (the new
+  // login stops the countdown on its way).
+  const int left = reconnectCountdown_ - 1;
   if (reconnectCountdown_ == 1) {
     hvcomm::clock_kill_timer(GetSafeHwnd(), kCountdownTimer);
     owner_->DispatchEvent(kEventAutoReconnect, nullptr);
   }
-  --reconnectCountdown_;
-  owner_->SetMsgToLoginDlg(qnlog::FillMessageText(Message("MCMI_AUTO_RECONNECT"), {reconnectCountdown_}));
+  reconnectCountdown_ = left > 0 ? left : 0;
+  owner_->SetMsgToLoginDlg(qnlog::FillMessageText(Message("MCMI_AUTO_RECONNECT"), {left}));
 }
 
 LRESULT QlsConnWnd::OnMonitorCommand(WPARAM wParam, LPARAM) {

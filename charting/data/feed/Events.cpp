@@ -92,7 +92,13 @@ void QlsConn::DispatchEvent(int code, void* payload) {
     case 22: OnOncReply(*static_cast<const std::string*>(payload)); break;
     default: break;  // 1, 3, 10 and codes past 22
   }
-  if (--eventDepth_ == 0) retired_.clear();
+  if (--eventDepth_ == 0 && !retired_.empty()) {
+    // A protocol object may hand over answers still on their way while it
+    // is destroyed; they come back in here and find nothing to free.
+    std::vector<std::unique_ptr<HVComm>> dead = std::move(retired_);
+    retired_.clear();
+    dead.clear();
+  }
 }
 
 void QlsConn::SetScaledFieldNum(QN2::QnTranReal* real, int field, int32_t raw, double divisor) {

@@ -158,6 +158,12 @@ class FeedTest : public ::testing::Test {
     return fired;
   }
   std::string WaitPeer(const std::string& prefix) { return loop.WaitLine(*peer, prefix); }
+  // Whether a line starting with prefix has arrived (lines stay unread).
+  bool PeerSaw(const std::string& prefix) {
+    for (const std::string& line : peer->pending())
+      if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
 
   bool Run(const std::function<bool()>& done) { return loop.RunUntil(done, peer.get()); }
   bool HasNotice(int code) const {

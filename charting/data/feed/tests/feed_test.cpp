@@ -53,7 +53,7 @@ TEST_F(FeedTest, TradesReachTheAgentsPorts) {
   });
   QN2::QnPortWin port(window, 0);
   ASSERT_TRUE(port.Attach(""));
-  const int handle = port.AddInterest("USDJPY");
+  const int handle = port.AddInterest("EURJPY");
   ASSERT_GE(handle, 0);
   ASSERT_TRUE(SendBatched());
   ASSERT_NE(WaitPeer("RT< ADS"), "") << [&] {
@@ -61,7 +61,7 @@ TEST_F(FeedTest, TradesReachTheAgentsPorts) {
     for (auto& l : peer->pending()) all += l + "\n";
     return all + ConnLog();
   }();
-  peer->Command("push RTT USDJPY 145123");
+  peer->Command("push RTT EURJPY 145123");
   ASSERT_TRUE(Run([&] {
     for (const auto& n : portNotices)
       if (n.first == QN2::QNM_TRADE) return true;

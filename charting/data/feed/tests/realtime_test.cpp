@@ -1,0 +1,166 @@
+// Real-time records as the quote server sends them (raw packets through
+// marketpeer) and what the agent's record of the symbol holds after each;
+// symbols within the server's limit.
+#include <cstring>
+
+#include "FeedFixture.h"
+#include "hvcomm/Packets.h"
+
+using namespace feedtest;
+namespace pk = hvcomm::packets;
+
+namespace {
+
+constexpr int32_t N = -1;  // the record does not carry the value
+
+struct Record {
+  char kind;
+  int32_t price, ask, bid, quantity, volume, settlement, openInterest, tradeDate = N;
+};
+
+std::string Hex(const std::string& bytes) {
+  static const char d[] = "0123456789abcdef";
+  std::string h;
+  for (unsigned char ch : bytes) h += {d[ch >> 4], d[ch & 15]};
+  return h;
+}
+
+// An "RTT" packet (or another code) of the symbol, dated 2026-12-24 10:00 JST.
+std::string Packet(const char* code, const std::string& symbol, const Record& r) {
+  pk::PacketHeader h{};
+  h.length = pk::kTickPacketSize;
+  h.cls = 'R';
+  std::memcpy(h.code, code, 3);
+  std::memcpy(h.date, "20261224", 8);
+  std::memcpy(h.time, "100000", 6);
+  h.filler[0] = h.filler[1] = ' ';
+  pk::RealTickData t{};
+  pk::PutField(t.code, sizeof t.code, symbol, ' ');
+  std::memcpy(t.date, "20261224", 8);
+  std::memcpy(t.time, "100000", 6);
+  t.decimals = ' ';
+  t.kind = r.kind;
+  t.status = 'N';
+  std::memset(t.unused, ' ', sizeof t.unused);
+  t.tradeDate = r.tradeDate;
+  t.price = r.price;
+  t.ask = r.ask;
+  t.bid = r.bid;
+  t.quantity = r.quantity;
+  t.volume = r.volume;
+  t.settlement = r.settlement;
+  t.openInterest = r.openInterest;
+  return std::string(reinterpret_cast<const char*>(&h), sizeof h) + std::string(reinterpret_cast<const char*>(&t), sizeof t);
+}
+
+constexpr double X = QN2::SF_NUM_NONE;
+constexpr int XI = QN2::SF_INT_NONE;
+
+class RealTimeTest : public FeedTest {
+ protected:
+  void SetUp() override {
+    FeedTest::SetUp();
+    LogIn();
+    window = CreateMessageWindow("HvfeedTestClient", "port", [this](HWND, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (msg == QN2::QN_NOTICE_MESSAGE) portNotices.push_back({static_cast<int>(wp), lp});
+      if (msg == QN2::QN_NOTICE_MESSAGE && wp == QN2::QNM_RAW_RECORD) raw = *reinterpret_cast<std::string*>(lp);
+      return 0;
+    });
+    port = std::make_unique<QN2::QnPortWin>(window, 0);
+    ASSERT_TRUE(port->Attach(""));
+  }
+  void TearDown() override {
+    if (port) port->Detach();
+    port.reset();
+    DestroyWindow(window);
+    FeedTest::TearDown();
+  }
+  // Sends the packet and waits until the agent told the port of it.
+  void Send(const std::string& packet, int notice) {
+    portNotices.clear();
+    peer->Command("raw " + Hex(packet));
+    ASSERT_TRUE(Run([&] {
+      for (const auto& n : portNotices)
+        if (n.first == notice) return true;
+      return false;
+    })) << "notice " << notice;
+  }
+  HWND window = nullptr;
+  std::unique_ptr<QN2::QnPortWin> port;
+  std::string raw;
+};
+
+TEST_F(RealTimeTest, RecordsByKindAndMissingValues) {
+  const int h = port->AddInterest("EURJPY");  // three decimals
+  ASSERT_GE(h, 0);
+  struct Step {
+    const char* what;
+    Record record;
+    int notice;
+    double open, high, low, last, volume, ask, bid, settlement;
+    int quantity, openInterest;
+    const char* kind;
+  } steps[] = {
+      {"first trade sets open, high and low", {'T', 145000, 145010, 144990, 5, 100, N, N}, QN2::QNM_TRADE,
+       145, 145, 145, 145, 100, 145.01, 144.99, X, 5, XI, "T"},
+      {"a higher trade widens the high; -1 keeps the quantity", {'T', 146000, 146010, 145990, N, 120, N, N},
+       QN2::QNM_TRADE, 145, 146, 145, 146, 120, 146.01, 145.99, X, 5, XI, "T"},
+      {"no price: only the quotes change", {'T', N, N, 145980, N, 120, N, N}, QN2::QNM_QUOTE,
+       145, 146, 145, 146, 120, X, 145.98, X, 5, XI, "T"},
+      {"settlement widens high, keeps the last", {'S', 1, 146010, 145990, N, 120, 147000, N}, QN2::QNM_SNAPSHOT,
+       145, 147, 145, 146, 120, 146.01, 145.99, 147, 5, XI, "S"},
+      {"volume record", {'V', 144000, 144010, 143990, 2, 500, N, N}, QN2::QNM_SNAPSHOT,
+       145, 147, 144, 144, 500, 144.01, 143.99, 147, 2, XI, "V"},
+      {"open interest record; none-exists clears the quantity", {'I', 144500, N, N, 0x7FFFFFFF, 500, N, 1234},
+       QN2::QNM_SNAPSHOT, 145, 147, 144, 144.5, 500, X, X, 147, XI, 1234, "I"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Send(Packet("RTT", "EURJPY", s.record), s.notice);
+    EXPECT_DOUBLE_EQ(port->GetSFNum(h, 0), s.open);
+    EXPECT_DOUBLE_EQ(port->GetSFNum(h, 1), s.high);
+    EXPECT_DOUBLE_EQ(port->GetSFNum(h, 2), s.low);
+    EXPECT_DOUBLE_EQ(port->GetSFNum(h, 3), s.last);
+    EXPECT_DOUBLE_EQ(port->GetSFNum(h, 4), s.volume);
+    EXPECT_DOUBLE_EQ(port->GetSFNum(h, 6), s.ask);
+    EXPECT_DOUBLE_EQ(port->GetSFNum(h, 7), s.bid);
+    EXPECT_DOUBLE_EQ(port->GetSFNum(h, 8), s.settlement);
+    EXPECT_EQ(port->GetSFInt(h, 1), s.quantity);
+    EXPECT_EQ(port->GetSFInt(h, 2), s.openInterest);
+    EXPECT_STREQ(port->GetSFStr(h, 0), s.kind);
+    EXPECT_STREQ(port->GetSFStr(h, 1), "N");
+    EXPECT_EQ(port->GetSFInt(h, 0), 1798074000) << "2026-12-24 10:00 JST";
+  }
+}
+
+TEST_F(RealTimeTest, DateRecordsMoveTheRootsDateAndTouchNoField) {
+  const int h = port->AddInterest("EURJPY");
+  Send(Packet("RTT", "EURJPY", {'T', 145000, N, N, 1, 1, N, N}), QN2::QNM_TRADE);
+  portNotices.clear();
+  peer->Command("raw " + Hex(Packet("RTT", "EURJPY", {'M', 99000, N, N, N, N, N, N, 20261225})));
+  // A trade after it shows that the date record was read and passed over.
+  Send(Packet("RTT", "EURJPY", {'T', N, 145100, N, N, 1, N, N}), QN2::QNM_QUOTE);
+  EXPECT_DOUBLE_EQ(port->GetSFNum(h, 3), 145);
+}
+
+TEST_F(RealTimeTest, ItayoseRecordsGoOnRawWithTheDecimalCount) {
+  ASSERT_GE(port->AddInterestRaw("EURJPY"), 0);
+  Send(Packet("CPI", "EURJPY", {'T', 145000, N, N, 1, 1, N, N}), QN2::QNM_RAW_RECORD);
+  ASSERT_EQ(raw.size(), 64u);
+  EXPECT_EQ(raw[26], '3');
+  EXPECT_EQ(raw.substr(0, 6), "EURJPY");
+}
+
+TEST_F(RealTimeTest, SymbolsAreRegisteredOnceAndUnknownOnesRefused) {
+  ASSERT_GE(port->AddInterest("EURJPY"), 0);
+  ASSERT_GE(port->AddInterest("EURUSD"), 0);
+  EXPECT_EQ(master->GetSymbolCount(), 2);
+  EXPECT_EQ(master->GetMaxSymbolCount(), 100) << "from the login reply";
+  EXPECT_LT(port->AddInterest("NOSUCH"), 0);
+  EXPECT_LT(port->AddInterest("USDJPY"), 0) << "an itayose root's code ends 000000: not watched";
+  EXPECT_EQ(master->GetSymbolCount(), 2);
+  ASSERT_TRUE(SendBatched());
+  EXPECT_TRUE(Run([&] { return PeerSaw("RT< ADS 2 EURJPY,EURUSD") && PeerSaw("RT< GPS 2"); }));
+}
+
+}  // namespace
