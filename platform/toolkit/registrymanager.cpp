@@ -2,23 +2,6 @@
 
 #include "platform/toolkit/base.h"
 
-namespace {
-
-// An open key that closes itself.
-class Key {
- public:
-  ~Key() {
-    if (key_) RegCloseKey(key_);
-  }
-  HKEY* operator&() { return &key_; }
-  operator HKEY() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
-
-}  // namespace
-
 std::string CXTPRegistryManager::SectionKey(const char* section) const {
   std::string key = platform::toolkit::RegistryRoot();
   if (section && *section) key.append("\\").append(section);
@@ -27,7 +10,7 @@ std::string CXTPRegistryManager::SectionKey(const char* section) const {
 
 BOOL CXTPRegistryManager::EnumValues(const char* section, std::vector<CString>* names) const {
   if (names) names->clear();
-  Key key;
+  platform::RegistryKey key;
   if (RegOpenKeyExA(root_, SectionKey(section).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
   for (DWORD index = 0;; ++index) {
     char name[16384];
@@ -40,7 +23,7 @@ BOOL CXTPRegistryManager::EnumValues(const char* section, std::vector<CString>* 
 
 CString CXTPRegistryManager::GetProfileString(const char* section, const char* entry, const char* defaultValue) const {
   const CString fallback(defaultValue ? defaultValue : "");
-  Key key;
+  platform::RegistryKey key;
   if (RegOpenKeyExA(root_, SectionKey(section).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return fallback;
   DWORD type = 0, size = 0;
   if (RegQueryValueExA(key, entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return fallback;
@@ -54,7 +37,7 @@ CString CXTPRegistryManager::GetProfileString(const char* section, const char* e
 }
 
 BOOL CXTPRegistryManager::WriteProfileString(const char* section, const char* entry, const char* value) {
-  Key key;
+  platform::RegistryKey key;
   if (RegCreateKeyExA(root_, SectionKey(section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
                       nullptr) != ERROR_SUCCESS)
     return FALSE;
@@ -64,7 +47,7 @@ BOOL CXTPRegistryManager::WriteProfileString(const char* section, const char* en
 }
 
 BOOL CXTPRegistryManager::DeleteValue(const char* section, const char* entry) {
-  Key key;
+  platform::RegistryKey key;
   if (RegOpenKeyExA(root_, SectionKey(section).c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS) return FALSE;
   return RegDeleteValueA(key, entry) == ERROR_SUCCESS;
 }

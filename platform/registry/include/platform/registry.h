@@ -123,6 +123,23 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* re
 
 namespace platform {
 
+// An open key that closes itself; &key gives the HKEY* the open and
+// create calls fill.
+class RegistryKey {
+ public:
+  RegistryKey() = default;
+  ~RegistryKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+  HKEY* operator&() { return &key_; }
+  operator HKEY() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
 // The store file the registry calls use now.
 std::string RegistryStorePath();
 
