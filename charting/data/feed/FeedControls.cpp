@@ -1,6 +1,7 @@
 // The login window's small window classes.
 #include "FeedControls.h"
 
+#include <QPalette>
 #include <QWidget>
 
 #include "platform/gdi.h"
@@ -30,6 +31,15 @@ void CSkinDialog::OnLButtonUp(UINT, CPoint) {
   if (!m_dragging) return;
   m_dragging = false;
   ::ReleaseCapture();
+}
+
+void CSkinDialog::SetFaceColor(COLORREF color) {
+  QWidget* w = GetWidget();
+  if (!w) return;
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Window, QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+  w->setPalette(palette);
+  w->setAutoFillBackground(true);
 }
 
 // ---- labels ------------------------------------------------------------------------

@@ -13,6 +13,8 @@ class CSkinDialog : public CDialog {
   CSkinDialog(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
   void EnableEasyMove(bool on = true) { m_easyMove = on; }
   bool LayeredWindowsAvailable() const { return true; }
+  // The colour of the window's face where no skin covers it.
+  void SetFaceColor(COLORREF color);
 
   void OnLButtonDown(UINT flags, CPoint point);
   void OnMouseMove(UINT flags, CPoint point);

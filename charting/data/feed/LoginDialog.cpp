@@ -51,6 +51,7 @@ void LoginDialog::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, 1004, m_showWelcome);
   DDX_Control(dx, 9000, m_message);
   DDX_Control(dx, 9008, m_version);
+  DDX_Control(dx, 9003, m_title);
   DDX_Control(dx, 9001, m_button9001);
   DDX_Control(dx, 2, m_cancel);
   DDX_Control(dx, 3, m_offline);
@@ -69,6 +70,9 @@ BOOL LoginDialog::OnInitDialog() {
   BringWindowToTop();
   m_message.SetTransparent(true).SetTextColor(RGB(180, 255, 0));
   m_version.SetTransparent(true).SetTextColor(RGB(255, 255, 255)).SetText(m_versionText).SetFontSize(7);
+  m_title.SetTransparent(true).SetTextColor(RGB(255, 255, 255));
+  // No skin bitmap: a dark face, so that the light lines read on it.
+  SetFaceColor(RGB(24, 40, 72));
   struct Faces {
     CButtonST* button;
     UINT in, out;

@@ -29,6 +29,7 @@ class LoginDialog : public CSkinDialog {
   CLabel m_message;
   CLabel m_spare;
   CLabel m_version;
+  CLabel m_title;  // the product line, drawn like the others on the dark face
   CButtonST m_button9001, m_cancel, m_offline, m_ok, m_signUp;
   CString m_password;
   CString m_userId;
