@@ -141,7 +141,9 @@ TEST(DestroyRace, PostsToAWindowBeingDestroyedEndInFalse) {
     for (int i = 0; i < 2000; ++i) {
       HWND h = CreateMessageWindow("QnWinTestClass", "short", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
       current = h;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+      // A bounded drain: four posters can outpace one owner on a loaded
+      // machine, and an unbounded one would then never reach the destroy.
+      for (int n = 0; n < 64 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++n) DispatchMessage(&msg);
       DestroyWindow(h);
       old.push_back(h);
     }
