@@ -160,6 +160,7 @@ bool SetSwitch(const std::string& name, const std::string& value) {
   else if (name == "data") s.dataDir = value;
   else if (name == "tick-ms") s.tickMs = n;
   else if (name == "signup-fail") s.signupFail = value == "-" ? "" : value;
+  else if (name == "max-symbols") s.maxSymbols = n;
   else if (name == "seed") s.seed = static_cast<unsigned>(n);
   else return false;
   return true;

@@ -36,6 +36,7 @@ struct Switches {
   std::string dataDir;                // "<CMD>.txt" here replaces a generated body
   int tickMs = 0;                     // non-zero: an "RTT" per watched symbol every tickMs
   std::string signupFail;             // "CID", "ADD", "RID" or "DEL": that sign-up step answers "0"
+  int maxSymbols = 100;               // "max_symbol_num" of the login reply
   unsigned seed = 1;
 };
 

@@ -145,7 +145,12 @@ std::string LoginReply(const std::string& result) {
   std::memcpy(body.data(), result.data(), std::min<size_t>(2, result.size()));
   body[2] = body[3] = ' ';
   pk::WriteInt32(body.data() + 4, 10);   // max_contsym_num
-  pk::WriteInt32(body.data() + 8, 100);  // max_symbol_num
+  int maxSymbols;
+  {
+    std::lock_guard lock(peer().mutex);
+    maxSymbols = peer().sw.maxSymbols;
+  }
+  pk::WriteInt32(body.data() + 8, maxSymbols);  // max_symbol_num
   int32_t count = result == "OK" ? 2 : 0;
   pk::WriteInt32(body.data() + 12, count);
   for (int i = 0; i < count; ++i) {

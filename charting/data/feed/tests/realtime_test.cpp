@@ -164,3 +164,36 @@ TEST_F(RealTimeTest, SymbolsAreRegisteredOnceAndUnknownOnesRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FeedTest, SymbolsWithinTheServersLimit) {
+  ASSERT_TRUE(peer->Set("max-symbols", "1"));
+  LogIn();
+  HWND window = CreateMessageWindow("HvfeedTestClient", "port", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+  QN2::QnPortWin port(window, 0);
+  ASSERT_TRUE(port.Attach(""));
+  ASSERT_GE(port.AddInterest("EURJPY"), 0);
+  EXPECT_EQ(master->GetMaxSymbolCount(), 1);
+  EXPECT_LT(port.AddInterest("EURUSD"), 0) << "past the limit";
+  EXPECT_EQ(boxes, (std::vector<std::string>{"|<MCME_MAX_SYMBOL_COUNT_ERR>"}));
+  EXPECT_EQ(master->GetSymbolCount(), 1);
+  port.Detach();
+  DestroyWindow(window);
+}
+
+TEST_F(FeedTest, MasterRowsOfTheWrongWidthAreDroppedAndAFullReplacementEmptiesTheTable) {
+  ASSERT_TRUE(peer->Set("data", home + "/peerdata"));
+  fs::create_directories(home + "/peerdata");
+  // Five header fields with "C" last: the refcode table is replaced whole.
+  std::ofstream(home + "/peerdata/GRL.txt")
+      << "RCL,20261227,090000,2,C\n"
+      << "EURUSD,EURUSD,3,5,1,0,EUR/USD,EUR/USD,1,1,070000,FX,1,5,1,0,1,1,1,1,1,0,3,0,20240115090000,0,0\n"
+      << "HNF\n"
+      << "EURJPY,EURJPY,3,3,1,0,EUR/JPY,too,short\n";
+  LogIn();
+  EXPECT_EQ(master->CheckSymbolType("EURUSD"), 0);
+  EXPECT_EQ(master->CheckSymbolType("EURJPY"), -1) << "its row was dropped";
+}
+
+}  // namespace
