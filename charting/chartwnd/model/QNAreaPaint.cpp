@@ -107,6 +107,132 @@ void CQNChartArea::Draw(CDC* dc, BOOL background) {
   }
 }
 
-// ---- filled in with the axis labels and the title ----
-void CQNChartArea::DrawXAxis(CDC*, int, int, int, int) {}
-void CQNChartArea::DrawTitle(CDC*) {}
+void CQNChartArea::DrawXAxis(CDC* dc, int left, int top, int right, int bottom) {
+  if (!dc || !m_pMainProp) return;
+  CQNMainProp& prop = *m_pMainProp;
+  const CQNOhlcProp* base = prop.GetOhlcProp(0);
+  if (!base) return;
+  CQNFont font;
+  font.SetFont(prop.m_fontAxis);
+  font.CreateFont(dc);
+  CFont* oldFont = dc->SelectObject(&font);
+  const int style = base->m_nOHLCChartType;
+  if (prop.m_bMainChartOnly && style >= 16 && style <= 18) {
+    DrawValueXAxis(dc, left, top, right, bottom);
+  } else if (prop.m_nMouseMode == 4) {
+    DrawVerGridKept(dc);
+  } else {
+    if (dc->IsPrinting()) DrawVerGridForPrint(dc);
+    DrawTimeXAxis(dc, left, top, right, bottom);
+  }
+  const int slot = prop.m_nStartXIndex + prop.GetVisibleDataCount() - 1;
+  if (!prop.m_bMainChartOnly && prop.m_bXAxisShowLastTime && slot >= 0 &&
+      slot < static_cast<int>(prop.m_vtXAxisTime.size()) && base->m_pOHLCData) {
+    const QN2::OHLCData& data = *base->m_pOHLCData;
+    std::string text;
+    if (data.GetPeriodType() == 3 && data.GetLastTime() > 0 && base->GetDataIndex(slot) == data.GetALength() - 1)
+      text = prop.FormatTimeLabel(static_cast<time_t>(data.GetLastTime()), 5, 1);
+    else
+      text = prop.FormatTimeLabel(prop.m_vtXAxisTime[static_cast<size_t>(slot)], -1, -1);
+    const CSize size = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
+    CRect box(right - size.cx - 7, top + 1, right - 1, bottom - 1);
+    dc->FillSolidRect(&box, prop.m_vnColor[26]);
+    CPen pen(PS_SOLID, prop.GetPrintScaledValue(1, dc), prop.GetPrintColor(dc, prop.m_vnColor[27]));
+    CPen* oldPen = dc->SelectObject(&pen);
+    DrawRectOutline(dc, box.left, box.top, box.right, box.bottom);
+    dc->SelectObject(oldPen);
+    const COLORREF oldText = dc->SetTextColor(prop.m_vnColor[27]);
+    dc->DrawText(text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc->SetTextColor(oldText);
+  }
+  dc->SelectObject(oldFont);
+}
+
+void CQNChartArea::VerticalGridLine(CDC* dc, int x, CPen& grid, CPen& shade) {
+  dc->SelectObject(&grid);
+  dc->MoveTo(x, m_pMainProp->m_rcChart.top + 1);
+  dc->LineTo(x, m_rcInner.bottom + 1);
+  if (m_pMainProp->m_bGridIs3D) {
+    dc->SelectObject(&shade);
+    dc->MoveTo(x + 1, m_pMainProp->m_rcChart.top + 1);
+    dc->LineTo(x + 1, m_rcInner.bottom + 1);
+  }
+}
+
+void CQNChartArea::DrawVerGridForPrint(CDC* dc) {
+  const XPosFunction xfn = GetXPosFunction();
+  if (!xfn) return;
+  CQNMainProp& prop = *m_pMainProp;
+  CPen grid, shade;
+  prop.MakeGridPens(dc, grid, shade);
+  CPen* old = dc->GetCurrentPen();
+  const int n = prop.GetVisibleDataCount();
+  for (int slot : m_vnGridSlot) {
+    VerticalGridLine(dc, static_cast<int>(xfn(this, slot, prop.m_dOneBarWidth, n)), grid, shade);
+  }
+  dc->SelectObject(old);
+}
+
+void CQNChartArea::DrawVerGridKept(CDC* dc) {
+  CQNMainProp& prop = *m_pMainProp;
+  const int n = prop.GetVisibleDataCount();
+  const XPosFunction xfn = GetXPosFunction();
+  const int from = prop.m_nModeIndex - prop.m_nModeCount;
+  if (n == 0 || m_mapGridSlot.empty() || !prop.m_bVerGridShow || from < 0 || !(prop.m_dOneBarWidth > 0) ||
+      m_rcPlot.Width() == 0 || !xfn)
+    return;
+  CPen grid, shade;
+  prop.MakeGridPens(dc, grid, shade);
+  CPen* old = dc->GetCurrentPen();
+  const int lastVisible = prop.m_nStartXIndex + n - 1;
+  for (const auto& [slot, kind] : m_mapGridSlot) {
+    if (!(slot >= from || slot <= lastVisible)) continue;
+    const double share = slot >= 0 && slot < static_cast<int>(prop.m_vnXPosEx.size())
+                             ? prop.m_vnXPosEx[static_cast<size_t>(slot)]
+                             : 0.0;
+    const int x = static_cast<int>(xfn(this, slot, prop.m_dOneBarWidth, n)) -
+                  static_cast<int>(n * prop.m_dOneBarWidth * share / 2);
+    VerticalGridLine(dc, x, grid, shade);
+  }
+  dc->SelectObject(old);
+}
+
+void CQNChartArea::DrawValueXAxis(CDC* dc, int left, int top, int right, int bottom) {
+  CQNMainProp& prop = *m_pMainProp;
+  const int labelWidth = dc->GetTextExtent("999,999,999", 11).cx;
+  const double lo = prop.m_dXValueMin, hi = prop.m_dXValueMax;
+  if (m_rcPlot.Width() <= 0 || lo == hi) return;
+  const std::vector<double> values =
+      GenerateScaleValues(m_rcPlot.Width(), labelWidth, lo, hi, 0, 0, 0, -1, 0, FALSE);
+  CPen grid, shade;
+  prop.MakeGridPens(dc, grid, shade);
+  CPen tick(prop.m_vnLineType[40], prop.GetPrintLineWidth(prop.m_vnWidth[43], dc, prop.m_vnLineType[40]),
+            prop.GetPrintColor(dc, prop.m_vnColor[28]));
+  CPen* old = dc->GetCurrentPen();
+  const COLORREF oldText = dc->SetTextColor(prop.m_vnColor[27]);
+  int lastRight = left;
+  for (double v : values) {
+    const int x = static_cast<int>(m_rcPlot.left + (v - lo) * m_rcPlot.Width() / (hi - lo));
+    const std::string text = FormatLargeNumber(v, 0, TRUE);
+    CRect box(x - labelWidth / 2, top + 6, x + labelWidth / 2, bottom);
+    if (box.left < lastRight) continue;
+    if (x > m_rcPlot.right || box.right > right) break;
+    dc->SelectObject(&tick);
+    dc->MoveTo(x, top);
+    dc->LineTo(x, top + 5);
+    dc->DrawText(text.c_str(), static_cast<int>(text.size()), &box, DT_CENTER | DT_BOTTOM);
+    if (prop.m_bVerGridShow) {
+      dc->SelectObject(&grid);
+      dc->MoveTo(x, m_rcInner.top + 1);
+      dc->LineTo(x, m_rcInner.bottom + 1);
+      if (prop.m_bGridIs3D) {
+        dc->SelectObject(&shade);
+        dc->MoveTo(x + 1, prop.m_rcChart.top + 1);
+        dc->LineTo(x + 1, m_rcInner.bottom + 1);
+      }
+    }
+    lastRight = box.right;
+  }
+  dc->SetTextColor(oldText);
+  dc->SelectObject(old);
+}

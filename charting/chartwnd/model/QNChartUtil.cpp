@@ -45,6 +45,7 @@ std::string LoadResString(UINT id) {
 namespace {
 
 struct ChartIniPaths {
+  std::string base = "C:\\";
   std::string defaults = "C:\\data\\chart\\QNChartDef.ini";
   std::string user = "C:\\user\\chart\\QNChartUser.ini";
 };
@@ -63,10 +64,12 @@ std::string ReadProfile(const std::string& section, const std::string& key, cons
 }  // namespace
 
 void SetChartBasePath(const std::string& folder) {
+  IniPaths().base = folder;
   IniPaths().defaults = folder + "\\data\\chart\\QNChartDef.ini";
   IniPaths().user = folder + "\\user\\chart\\QNChartUser.ini";
 }
 
+const std::string& GetChartBasePath() { return IniPaths().base; }
 const std::string& GetChartDefaultIniPath() { return IniPaths().defaults; }
 const std::string& GetChartUserIniPath() { return IniPaths().user; }
 

@@ -541,7 +541,6 @@ void CQNChart::ClearSelection(BOOL keepTools) {
 
 // ---- painting, hit tests and derived data: filled in by the painters ----
 
-void CQNChart::DrawYAxisScale(CDC*, BOOL) {}
 BOOL CQNChart::HitTest(int, int, int, int& hitCode) {
   hitCode = 0;
   return FALSE;
@@ -550,7 +549,6 @@ BOOL CQNChart::HitTestVolumeAtPrice(int, int) { return FALSE; }
 int CQNChart::HitTestSignalMark(int, int) { return -1; }
 void CQNChart::DrawStrategySignals(CDC*) {}
 void CQNChart::OnReserved(int) {}
-void CQNChart::DrawHorizontalGrid(CDC*) {}
 void CQNChart::DrawVolumeAtPrice(CDC*) {}
 void CQNChart::DrawVolumeCandleChart(CDC*, CQNOhlcProp*) {}
 void CQNChart::DrawVolumeBoxChart(CDC*, CQNOhlcProp*) {}

@@ -11,6 +11,7 @@
 #include "platform/mfc/object.h"
 
 class CDC;
+class CPen;
 class CQNMainProp;
 class CQNChart;
 class CQNToolBase;
@@ -85,6 +86,9 @@ class CQNChartArea : public CObject {
   void DrawVerGridKept(CDC* dc);
   void DrawValueXAxis(CDC* dc, int left, int top, int right, int bottom);
   void DrawTitle(CDC* dc);
+  // The symbol text of a price chart's title: code and period, or the name
+  // rewritten with its volume/open-interest and quote-side texts.
+  static std::string FormatTitleSymbol(const std::string& code, std::string name, const std::string& period);
   // The chart that draws the scale of a side (1 left, 0 right): the last
   // qualifying chart of that side, else of both sides, else the first.
   CQNChart* GetScaleDrawingChart(int side) const;
@@ -110,6 +114,9 @@ class CQNChartArea : public CObject {
   double m_dAreaVerMargin = QN_MARGIN_UNSET;
 
  private:
+  // A grid line from the chart's top to this pane's inner bottom, with its
+  // 3D line one pixel to the right when the grid is 3D.
+  void VerticalGridLine(CDC* dc, int x, CPen& grid, CPen& shade);
   int GetXIndexWithPointCore(int x, BOOL strict) const;
   BOOL UsesCumulativeWidths() const;
 };

@@ -31,6 +31,8 @@ std::string LoadResString(UINT id);
 // and the user's "<base>\user\chart\QNChartUser.ini". Reads take the user
 // file first and fall back to the defaults; writes go to the user file only.
 void SetChartBasePath(const std::string& folder);
+// The base folder of the chart library.
+const std::string& GetChartBasePath();
 const std::string& GetChartDefaultIniPath();
 const std::string& GetChartUserIniPath();
 std::string GetChartProfileString(const std::string& section, const std::string& key);

@@ -22,6 +22,7 @@
 #include "platform/mfc/object.h"
 
 class CDC;
+class CPen;
 class CBitmap;
 class CWnd;
 class CQNChartArea;
@@ -191,6 +192,36 @@ class CQNMainProp : public CQNChartProp {
   // The chart flagged as main in any pane; NULL when none.
   CQNChart* GetMainChart() const;
 
+  // ---- painting of the chart contents ----
+  // The whole picture but the watermark and the last-value labels.
+  int DrawAll(CDC* dc, BOOL outline);
+  void DrawBackground(CDC* dc, BOOL outline);
+  void DrawPositionBackground(CDC* dc);
+  void DrawToolInOtherAreas(CDC* dc, CQNToolBase* tool);
+  void DrawAreaSeparators(CDC* dc);
+  void DrawVerticalLineInAreas(CDC* dc, int x);
+  // The watermark text, then the last-value labels.
+  void DrawWatermark(CDC* dc);
+  void DrawLastValueLabels(CDC* dc);
+  void DrawPriceLastValue(CDC* dc, CQNChart* chart);
+  void DrawIndicatorLastValue(CDC* dc, CQNChart* chart, BOOL whiteText);
+  // The grid pen and the pen of its 3D line, from the grid settings.
+  void MakeGridPens(CDC* dc, CPen& grid, CPen& shade) const;
+
+  // ---- time-axis label levels (bits of m_vnTickFlag and format levels) ----
+  int GetSeparatorMask() const;
+  // The coarsest period type of the loaded series and its largest interval.
+  int GetMinPeriodType(int& interval) const;
+  int GetLabelSlotStep() const;
+  int GetMajorLabelMask(int periodType, int interval, CDC* dc) const;
+  int GetAxisMajorMask(int periodType) const;
+  int GetAxisGridMask(int periodType) const;
+  int GetAxisMinorTickMask(int periodType) const;
+  int GetAxisMinorLabelMask(int periodType, CDC* dc) const;
+  int GetIntradayLabelMask(int periodType) const;
+  std::string FormatAxisLabelByMask(time_t t, int bit) const;
+  std::string FormatAxisLabelByPeriod(time_t t, int periodType) const;
+
   // ---- fields, in declaration order ----
   time_t m_tSeparatorCutOff = INT_MAX;
   CWnd* m_pNotifyWnd = nullptr;
@@ -284,6 +315,8 @@ class CQNMainProp : public CQNChartProp {
   double m_dDerivedBoxSize = 0;
 
  private:
+  int BarWidthEntry(int index) const;
+  bool BarWidthFits(int index) const;
   int AxisInterval() const;
   BOOL SlotMatchesTime(time_t t, int slot) const;
   time_t ConvertToAxisPeriod(time_t t, int periodType) const;

@@ -172,6 +172,11 @@ class CQNChart : public CObject {
   // with its parameters, as the settings for names and parameters ask.
   std::string GetDerivedStyleTitleText() const;
 
+  // The y-axis label of a scale value, and the divisor that keeps labels
+  // at six digits before the point (1 below a million).
+  std::string GetYScaleLabelText(double value, BOOL percent, double divisor) const;
+  static double GetYScaleDivisor(const std::vector<double>& values);
+
   // ---- mapping ----
   double GetPixelsPerValue() const;
   QNYPosFunction GetYPosFunction() const;

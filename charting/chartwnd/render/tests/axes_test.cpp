@@ -1,0 +1,253 @@
+// Y-axis labels, time-axis levels and labels, and pane titles.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "Indicator.h"
+#include "OHLCData.h"
+#include "QNLog.h"
+#include "QNOhlcProp.h"
+#include "ScreenFixture.h"
+
+namespace {
+
+using charttest::Local;
+using charttest::ScreenFixture;
+
+class Axes : public ScreenFixture {};
+
+// ---- y axis ----
+
+TEST_F(Axes, DivisorKeepsSixDigits) {
+  struct Case {
+    std::vector<double> values;
+    double divisor;
+  } cases[] = {{{0, 25000000}, 100}, {{0, 999999}, 1}, {{-20000000, 0}, 100}, {{}, 1}, {{1e6, 2e6}, 10}};
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(CQNChart::GetYScaleDivisor(c.values), c.divisor) << c.values.size();
+}
+
+TEST_F(Axes, LabelTexts) {
+  BuildChart(30);
+  View();
+  EXPECT_EQ(rsi_->GetYScaleLabelText(12.5, TRUE, 1), "12.50%");
+  prop_->m_dPercentScale = 100;
+  EXPECT_EQ(rsi_->GetYScaleLabelText(12.5, TRUE, 1), "112.50");
+  EXPECT_EQ(price_->GetYScaleLabelText(1234.5, FALSE, 1), "1,234.5") << "the symbol's decimals";
+  EXPECT_EQ(price_->GetYScaleLabelText(25000000, FALSE, 100), "250,000.0");
+  prop_->SetChartOption(100, 1);
+  EXPECT_EQ(ma_->GetYScaleLabelText(2500000, FALSE, 1), "2,500*K") << "draw region 1: symbol decimals, units";
+}
+
+TEST_F(Axes, MultiplierBoxAndGridOnce) {
+  BuildChart(60);
+  for (double& v : rsi_->m_pIndicator->ResultLines()[0].ResultVector())
+    if (v != QN_NOVALUE) v *= 500000;
+  View();
+  PaintAll();
+  Keep("multiplier.png");
+  ASSERT_FALSE(rsi_->m_aYScaleValue.empty());
+  EXPECT_GE(CQNChart::GetYScaleDivisor(rsi_->m_aYScaleValue), 10);
+  const CRect& inner = indicator_area_->m_rcInner;
+  EXPECT_EQ(At(inner.right + 2, inner.bottom - 4), prop_->m_vnColor[25]) << "box outline in the tick colour";
+  // Both axes shown: the left pass draws the grid, the right pass adds none
+  // (and leaves the flag off, as it drew none).
+  const size_t lines = rsi_->m_aGridYPos.size();
+  EXPECT_GT(lines, 0u);
+  EXPECT_FALSE(indicator_area_->m_bHorGridDrawn);
+  rsi_->DrawYAxisScale(&dc_, TRUE);
+  EXPECT_TRUE(indicator_area_->m_bHorGridDrawn);
+  EXPECT_EQ(rsi_->m_aGridYPos.size(), lines);
+  rsi_->DrawYAxisScale(&dc_, FALSE);
+  EXPECT_EQ(rsi_->m_aGridYPos.size(), lines);
+}
+
+TEST_F(Axes, PrintingKeepsTheScreenScale) {
+  BuildChart(60);
+  View();
+  PaintAll();
+  const std::vector<double> screen = price_->m_aYScaleValue;
+  ASSERT_FALSE(screen.empty());
+  price_->m_dMaxValue *= 3;
+  QImage paper(900, 560, QImage::Format_RGB32);
+  CDC printer;
+  printer.AttachImage(&paper);
+  printer.m_bPrinting = TRUE;
+  printer.SetDeviceCaps(LOGPIXELSX, 300);
+  printer.SetDeviceCaps(LOGPIXELSY, 300);
+  price_->DrawYAxisScale(&printer, TRUE);
+  EXPECT_EQ(price_->m_aYScaleValue, screen);
+  price_->DrawYAxisScale(&dc_, TRUE);
+  EXPECT_NE(price_->m_aYScaleValue, screen) << "a screen paint takes new values";
+}
+
+// ---- time axis ----
+
+TEST_F(Axes, LabelSlotSteps) {
+  const std::pair<double, int> cases[] = {{0.5, 2}, {1, 42}, {2.5, 21}, {3, 14}, {4, 10}, {5, 8}, {6, 7},
+                                          {7, 6},   {8, 5},  {9, 4},    {10, 4}, {11, 3}, {14.9, 3}, {15, 2},
+                                          {41, 2},  {42, 1}, {80, 1}};
+  for (const auto& [width, step] : cases) {
+    prop_->m_dOneBarWidth = width;
+    EXPECT_EQ(prop_->GetLabelSlotStep(), step) << width;
+  }
+}
+
+TEST_F(Axes, LabelTextsByLevel) {
+  struct Case {
+    time_t t;
+    int bit;
+    const char* text;
+  } cases[] = {
+      {Local(2024, 1, 15), 512, "2024"},       {Local(2024, 3, 15), 512, "3"},
+      {Local(2024, 3, 15), 2048, "15"},        {Local(2024, 3, 15), 16, "2024"},
+      {Local(2024, 3, 15, 10), 0x4000, "10:00"}, {Local(2024, 3, 15, 0), 0x4000, "03/15 00:00"},
+      {Local(2024, 3, 15, 9, 5), 0x200000, "09:05"}, {Local(2024, 3, 15, 0, 0), 0x20000, "03/15 00:00"},
+      {Local(2024, 3, 15, 0, 0, 7), 0x400000, "15 00:00:07"}, {Local(2024, 3, 15, 9, 0, 7), 0x400000, "09:00:07"},
+      {Local(2024, 3, 15), 1, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(prop_->FormatAxisLabelByMask(c.t, c.bit), c.text) << c.bit;
+  const time_t t = Local(2024, 3, 5, 9, 7, 3);
+  const std::pair<int, const char*> periods[] = {{0, "2024"}, {1, "3"},        {2, "3/5"}, {3, "3/5"},
+                                                 {4, "09:07"}, {5, "09:07:03"}, {6, "09:07:03"}, {7, ""}};
+  for (const auto& [p, text] : periods) EXPECT_EQ(prop_->FormatAxisLabelByPeriod(t, p), text) << p;
+}
+
+TEST_F(Axes, LevelsByPeriodAndBarWidth) {
+  CDC dc;
+  // W[0] = 1, W[2] = 3, W[11] = 14, W[20] = 49, W[21] = 56 with the default table.
+  struct Case {
+    int period;
+    double width;
+    int major, grid, minorTick, minorLabel;
+  } cases[] = {
+      {1, 0.5, 2, 2, 0, 0},            // months at most W[0]: decades only
+      {3, 60, 512, 2048, 2048, 2048},  // days wider than W[21]: every day labelled
+      {3, 20, 512, 1024, 1024, 1024},
+      {3, 10, 512, 1024, 1024, 0},
+      {0, 30, 4, 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.period);
+    prop_->m_dOneBarWidth = c.width;
+    EXPECT_EQ(prop_->GetMajorLabelMask(c.period, 1, &dc), c.major) << c.width;
+    EXPECT_EQ(prop_->GetAxisGridMask(c.period), c.grid) << c.width;
+    EXPECT_EQ(prop_->GetAxisMinorTickMask(c.period), c.minorTick) << c.width;
+    EXPECT_EQ(prop_->GetAxisMinorLabelMask(c.period, &dc), c.minorLabel) << c.width;
+  }
+  EXPECT_EQ(prop_->GetAxisMajorMask(5), 2048);
+  EXPECT_EQ(prop_->GetIntradayLabelMask(4), 0x200000);
+  EXPECT_EQ(prop_->GetIntradayLabelMask(6), 0x400000);
+}
+
+TEST_F(Axes, SeparatorsFollowTheSwitchesAndTheCutOff) {
+  BuildChart(120);
+  View();
+  prop_->m_bDailyMonthSepShow = TRUE;
+  EXPECT_EQ(prop_->GetSeparatorMask(), 512);
+  PaintAll();
+  Keep("separators.png");
+  int separators = 0;
+  for (const auto& [slot, kind] : indicator_area_->m_mapGridSlot) separators += kind == 1;
+  EXPECT_GE(separators, 4) << "a separator at each month";
+  prop_->m_tSeparatorCutOff = Local(2000, 1, 1);
+  PaintAll();
+  separators = 0;
+  for (const auto& [slot, kind] : indicator_area_->m_mapGridSlot) separators += kind == 1;
+  EXPECT_EQ(separators, 0) << "none at or after the cut-off";
+}
+
+TEST_F(Axes, PrinterKeepsNoGridSlots) {
+  BuildChart(120);
+  View();
+  QImage paper(900, 560, QImage::Format_RGB32);
+  CDC printer;
+  printer.AttachImage(&paper);
+  printer.m_bPrinting = TRUE;
+  indicator_area_->DrawTimeXAxis(&printer, 0, indicator_area_->m_rcInner.bottom + 1, 900, 560);
+  EXPECT_TRUE(indicator_area_->m_vnGridSlot.empty());
+}
+
+TEST_F(Axes, IntradayLabelsNeverOverlap) {
+  BuildChart(300, 900, 560, 5);
+  View(-1, 110);
+  PaintAll();
+  Keep("intraday.png");
+  EXPECT_FALSE(indicator_area_->m_vnGridSlot.empty());
+}
+
+// ---- titles ----
+
+class Titles : public ScreenFixture {
+ protected:
+  static void MessageDb(const std::string& folder) {
+    sqlite3* db = nullptr;
+    sqlite3_open((folder + "/msgdata2.db").c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE message (key TEXT, value TEXT);"
+                 "INSERT INTO message VALUES ('MCTT_SYMBOL_TVL', 'VOL_S'), ('MCTT_SYMBOL_TOI', 'OI'),"
+                 "('MCTT_ASK', 'Ask'), ('MCTT_BID', 'Bid'), ('MCTT_MID', 'Mid'), ('MCTT_ILMOK', 'Ichimoku');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+};
+
+TEST_F(Titles, SymbolTexts) {
+  MessageDb(dir_.string());
+  ASSERT_EQ(FInitMsgDb(dir_.string()), 1);
+  // The message database opens once per process (each test runs alone under CTest).
+  if (FGetIdMsg("MCTT_ASK") != "Ask") GTEST_SKIP() << "another message database was opened first";
+  struct Case {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"", "7203 - D"},
+      {"USDJPY_S", "USDJPY Ask - D"},
+      {"USDJPY_B", "USDJPY Bid - D"},
+      {"N225__", "N225 Mid - D"},
+      // 900001 becomes the volume text, whose last two characters are then cut.
+      {"ABC900001", "ABCVOL Ask - D"},
+      {"XTOI", "X Mid - D"},  // "XOI": the last two characters are cut
+  };
+  for (const Case& c : cases) EXPECT_EQ(CQNChartArea::FormatTitleSymbol("7203", c.name, "D"), c.text) << c.name;
+}
+
+TEST_F(Titles, ItemsForChartsAndLines) {
+  BuildChart(40);
+  View();
+  prop_->m_bShowIndiValue = TRUE;
+  PaintAll();
+  ASSERT_GE(price_area_->m_vTitleItem.size(), 2u);
+  EXPECT_EQ(price_area_->m_vTitleItem[0].m_nChartIndex, 0);
+  EXPECT_EQ(price_area_->m_vTitleItem[1].m_nChartIndex, 1) << "the overlay's name";
+  QNChartTitleItem hit;
+  const CRect r = price_area_->m_vTitleItem[0].m_rcItem;
+  EXPECT_TRUE(price_area_->HitTestTitleItems(r.left + 3, r.top + 3, hit));
+  // The indicator pane: the name (line 0) and the value of line 0, with a
+  // colour mark 12 pixels wide before the value.
+  ASSERT_EQ(indicator_area_->m_vTitleItem.size(), 2u);
+  const QNChartTitleItem& value = indicator_area_->m_vTitleItem[1];
+  EXPECT_EQ(value.m_nLineIndex, 0);
+  const int mid = (value.m_rcItem.top + value.m_rcItem.bottom) / 2;
+  EXPECT_EQ(At(value.m_rcItem.left + 5, mid), RGB(0, 200, 255)) << "the colour mark";
+}
+
+TEST_F(Titles, UnverifiedIndicatorShowsNoValues) {
+  BuildChart(40);
+  View();
+  QN2::FileManager::GetInstance()->SaveFile({"RSI", "bid", "RSI", "", "", "", "", "", "", "", "", "0", "0", "0", ""});
+  rsi_->m_pIndicator->Setup("RSI", "bid", false);
+  ASSERT_EQ(rsi_->m_pIndicator->GetField(11), "0");
+  PaintAll();
+  ASSERT_EQ(indicator_area_->m_vTitleItem.size(), 1u) << "the name only";
+}
+
+TEST_F(Titles, LowPaneHasNoTitle) {
+  BuildChart(40, 900, 300);
+  indicator_area_->SetAreaRect(CRect(0, 290, 900, 300));
+  View();
+  PaintAll();
+  EXPECT_TRUE(indicator_area_->m_vTitleItem.empty());
+  EXPECT_TRUE(prop_->m_rcLegend.IsRectNull()) << "no strategy: the legend is empty";
+}
+
+}  // namespace
