@@ -541,11 +541,6 @@ void CQNChart::ClearSelection(BOOL keepTools) {
 
 // ---- painting, hit tests and derived data: filled in by the painters ----
 
-BOOL CQNChart::HitTest(int, int, int, int& hitCode) {
-  hitCode = 0;
-  return FALSE;
-}
-BOOL CQNChart::HitTestVolumeAtPrice(int, int) { return FALSE; }
 int CQNChart::HitTestSignalMark(int, int) { return -1; }
 void CQNChart::DrawStrategySignals(CDC*) {}
 void CQNChart::OnReserved(int) {}

@@ -59,8 +59,8 @@ void CQNChart::Draw(CDC* dc, int pass) {
       }
       const CQNOhlcProp* base = m_pMainProp->GetOhlcProp(0);
       const int baseStyle = base ? base->m_nOHLCChartType : -1;
+      // Tools carry no hidden flag (m_bIsDrawn is the result of a tool's last drawing).
       for (CQNToolBase* tool : m_aptrTool) {
-        if (!tool->m_bIsDrawn) continue;
         if (m_bMainChart && m_pMainProp->m_bMainChartOnly && tool->m_nPriceStyle != baseStyle) continue;
         if (m_bMainChart && !m_pMainProp->m_bMainChartOnly && tool->m_bIsDerivedMode) continue;
         tool->ReDraw(dc, 0);

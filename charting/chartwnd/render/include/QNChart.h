@@ -234,6 +234,11 @@ class CQNChart : public CObject {
   std::map<int, int> m_mapTurn1, m_mapTurn2, m_mapTurn3, m_mapTurn4;
 
  private:
+  // Hit tests of result lines drawn as markers, paint bars and colour bands,
+  // searched outward from the data index `start`.
+  BOOL HitTestLineMarks(QN2::LineData& line, int start, POINT pt);
+  BOOL HitTestPaintBars(int lineIndex, int start, POINT pt);
+  BOOL HitTestColorBands(QN2::LineData& line, int start, POINT pt);
   // The chart whose scale this one follows: the base while the scale is
   // shared with another chart, else NULL.
   const CQNChart* SharedBase() const;

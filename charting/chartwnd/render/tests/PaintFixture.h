@@ -61,6 +61,7 @@ class PaintFixture : public ChartFixture {
   }
 
   void Canvas(int w = 400, int h = 300) {
+    dc_.AttachImage(nullptr);  // the painter ends before its picture goes
     image_ = QImage(w, h, QImage::Format_RGB32);
     image_.fill(QColor(0, 128, 0));
     dc_.AttachImage(&image_);

@@ -109,6 +109,7 @@ class ScreenFixture : public ChartFixture {
   }
 
   void PaintAll() {
+    dc_.AttachImage(nullptr);  // the painter ends before its picture goes
     image_ = QImage(prop_->m_rcChart.Width(), prop_->m_rcChart.Height(), QImage::Format_RGB32);
     image_.fill(Qt::black);
     dc_.AttachImage(&image_);
