@@ -1,6 +1,7 @@
 // The feed through the real agent against marketpeer: the login session,
 // the master refresh and real-time records reaching the agent's ports.
 #include "FeedFixture.h"
+#include "platform/loader.h"
 
 using namespace feedtest;
 
@@ -73,6 +74,47 @@ TEST_F(FeedTest, TradesReachTheAgentsPorts) {
   EXPECT_STREQ(port.GetSFStr(handle, 0), "T");
   port.Detach();
   DestroyWindow(window);
+}
+
+}  // namespace
+
+namespace {
+
+using GetDataFeedFn = QnDvi::QnDataFeed* (*)();
+using DestroyDataFeedFn = void (*)();
+
+TEST(FeedModuleTest, OneFeedObjectUntilDestroyed) {
+  platform::SetModuleFolder(QN_BIN_DIR);
+  platform::ModuleHandle module = platform::LoadModule("hvfeed.dll");
+  ASSERT_NE(module, nullptr) << platform::LastLoadError();
+  auto get = reinterpret_cast<GetDataFeedFn>(platform::FindExport(module, "GetDataFeed"));
+  auto destroy = reinterpret_cast<DestroyDataFeedFn>(platform::FindExport(module, "DestroyDataFeed"));
+  ASSERT_TRUE(get && destroy);
+  QnDvi::QnDataFeed* first = get();
+  EXPECT_EQ(get(), first);
+  EXPECT_STREQ(first->GetFeedName(), "HVFEED");
+  EXPECT_FALSE(first->IsStatusDialogShown());
+  EXPECT_EQ(first->GetMaxSymbolCount(), 0) << "no protocol object before Initialize";
+  EXPECT_FALSE(first->AddSymbol("EURJPY"));
+  destroy();
+  QnDvi::QnDataFeed* second = get();
+  EXPECT_STREQ(second->GetFeedName(), "HVFEED");
+  destroy();
+  platform::FreeModule(module);
+}
+
+TEST_F(FeedTest, EachStartBeginsANewLogAndKeepsAnExistingMaster) {
+  std::ofstream(home + "/master/zurerore.db") << "";  // an existing database is not replaced
+  StartAgent();
+  EXPECT_TRUE(fs::is_directory(home + "/data/log"));
+  EXPECT_TRUE(LogHas("hvconn Initialized"));
+  EXPECT_EQ(fs::file_size(home + "/master/zurerore.db"), 0u);
+  master.reset();
+  shutdown_qn2_qnagent();
+  EXPECT_TRUE(LogHas("hvconn Shutdowned"));
+  agentStarted = false;
+  StartAgent();
+  EXPECT_EQ(ConnLog().find("hvconn Shutdowned"), std::string::npos) << "truncated at the start";
 }
 
 }  // namespace

@@ -171,3 +171,25 @@ TEST_F(FeedTest, MasterReloadNoticeRefreshesTheTablesInTheStatusWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FeedTest, AFailingHistoryServerDuringTheMasterRefreshLogsInAgainThenGivesUp) {
+  ASSERT_TRUE(peer->Set("data", home + "/peerdata"));
+  fs::create_directories(home + "/peerdata");
+  std::ofstream(home + "/peerdata/GEL.txt") << "";  // the first master table fails
+  SaveDemoLogin();
+  StartAgent();
+  Connect();
+  ASSERT_TRUE(Submit());
+  // RETRYCOUNT=3: two more logins on the (only) history server, then the end.
+  ASSERT_TRUE(Run([&] { return Contains(StatusTexts(), "<MCMI_DISCONNECTED>"); })) << ConnLog();
+  const std::vector<std::string> texts = StatusTexts();
+  EXPECT_TRUE(Contains(texts, "<MCMI_LOGONSTAT_CONN>(1)"));
+  EXPECT_TRUE(Contains(texts, "<MCMI_LOGONSTAT_CONN>(2)"));
+  EXPECT_FALSE(Contains(texts, "<MCMI_LOGONSTAT_CONN>(3)"));
+  EXPECT_FALSE(HasNotice(QN2::QNM_CONNECTED));
+  EXPECT_TRUE(Contains(boxes, "|<MCMI_DISCONNECTED>"));
+}
+
+}  // namespace
