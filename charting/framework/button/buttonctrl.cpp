@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "QNButtonCtrl.h"
+#include "buttonparts.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/styles.h"
 #include "platform/sjis.h"
@@ -245,12 +246,7 @@ void CQNButtonCtrl::SetCheck(LONG check) {
     AfxMessageBox("SetCheck:Must be a Check or Radio button to use this function", MB_OK);
   } else if (kind_ == 4 && check && m_hWnd && ::IsWindow(m_hWnd)) {
     // The other buttons of the dialog group uncheck themselves.
-    if (CWnd* parent = GetParent()) {
-      int guard = 0;
-      for (CWnd* other = parent->GetNextDlgGroupItem(this); other && other != this && guard < 4096;
-           other = parent->GetNextDlgGroupItem(other), ++guard)
-        other->SendMessage(WM_QNBUTTON_UNCHECK);
-    }
+    QNForOthersOfGroup(this, [](CWnd* other) { other->SendMessage(WM_QNBUTTON_UNCHECK); });
   }
   ShowToolTip();
   InvalidateControl();
@@ -284,15 +280,9 @@ BOOL CQNButtonCtrl::PreCreateWindow(CREATESTRUCT& cs) {
   cs.lpszClass = "BUTTON";
   alignType_ |= DT_VCENTER | DT_SINGLELINE;
   const DWORD style = static_cast<DWORD>(cs.style);
-  pushLike_ = (style & BS_PUSHLIKE) ? 1 : 0;
-  if ((style & 3) == 3) {
-    kind_ = 2;
-  } else if ((style & 9) == 9) {
-    kind_ = 4;
-  } else {
-    kind_ = 0;
-    pushLike_ = 1;
-  }
+  const QNButtonKind made = QNButtonKindOf(style);
+  kind_ = made.kind;
+  pushLike_ = made.pushLike;
   if (!pushLike_) border_ = FALSE;
   // Owner drawn, with focus notifications.
   cs.style = static_cast<LONG>((style & ~DWORD(BS_TYPEMASK)) | BS_OWNERDRAW | BS_NOTIFY);
@@ -410,14 +400,7 @@ void CQNButtonCtrl::DrawItem(DRAWITEMSTRUCT* dis) {
   const UINT state = dis->itemState;
 
   if (state & ODS_DISABLED) {
-    if (shade_.disabled.IsValid()) shade_.disabled.Draw(mem, 0, 0);
-    else mem.FillSolidRect(&rect, GetSysColor(COLOR_BTNFACE));
-    if (border_ && !flat_) mem.DrawEdge(&rect, EDGE_RAISED, BF_RECT);
-    mem.SetTextColor(GetSysColor(COLOR_BTNHIGHLIGHT));
-    mem.DrawText(text, &caption, static_cast<UINT>(alignType_));
-    caption.OffsetRect(-1, -1);
-    mem.SetTextColor(GetSysColor(COLOR_GRAYTEXT));
-    mem.DrawText(text, &caption, static_cast<UINT>(alignType_));
+    QNDrawDisabled(mem, shade_, rect, caption, text, static_cast<UINT>(alignType_), border_ && !flat_);
   } else {
     const bool pressed = (state & ODS_SELECTED) || checked_;
     if (pressed) {
@@ -449,14 +432,7 @@ void CQNButtonCtrl::DrawItem(DRAWITEMSTRUCT* dis) {
         }
       }
     }
-    if ((state & ODS_FOCUS) && m > 0) {
-      CRect focus = rect;
-      focus.DeflateRect(m, m);
-      shade_.hFocus.Draw(mem, focus.left + 1, focus.top);
-      shade_.hFocus.Draw(mem, focus.left + 1, focus.bottom);
-      shade_.vFocus.Draw(mem, focus.left, focus.top + 1);
-      shade_.vFocus.Draw(mem, focus.right, focus.top + 1);
-    }
+    if ((state & ODS_FOCUS) && m > 0) QNDrawFocusLines(mem, shade_, rect);
     const bool overColour = (hovering_ && flat_ && shadeType_ == 0 && overRoll_) || (pressed && overRoll_);
     mem.SetTextColor(overColour ? overText_ : textColour_);
     mem.DrawText(text, &caption, static_cast<UINT>(alignType_));
