@@ -27,14 +27,20 @@ double At(const std::vector<double>& v, int i) {
   return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<size_t>(i)] : kNoValue;
 }
 
-// High, low and close at a slot: lines 1, 2 and 3 of a price chart, the
-// last result line (when it is plotted) of an indicator. The derived-chart
-// mode has no bar values here.
+// High, low and close at a slot: the derived record's in the derived-chart
+// mode, else lines 1, 2 and 3 of a price chart, or the last result line
+// (when it is plotted) of an indicator.
 BarValues ValuesAt(CQNToolBase& t, int slot) {
   BarValues b;
+  if (t.m_pMainProp->m_bMainChartOnly) {
+    b.high = t.m_pMainProp->GetDerivedHighAt(slot);
+    b.low = t.m_pMainProp->GetDerivedLowAt(slot);
+    b.close = slot < 0 ? kNoValue : t.m_pMainProp->GetPriceAt(slot);
+    return b;
+  }
   CQNOhlcProp* series = Series(t);
   QN2::Indicator* indicator = t.m_pchartBase->m_pIndicator;
-  if (t.m_pMainProp->m_bMainChartOnly || !series || !indicator) return b;
+  if (!series || !indicator) return b;
   const int d = series->GetDataIndex(slot);
   if (d < 0) return b;
   std::vector<QN2::LineData>& lines = indicator->ResultLines();

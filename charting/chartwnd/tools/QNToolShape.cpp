@@ -252,20 +252,28 @@ BOOL CQNToolTriSection::ReDraw(CDC* pDC, int nFlag) {
   m_bIsDrawn = TRUE;
   int lo = std::min(s, e), hi = std::max(s, e);
   if (lo < 0 || hi >= m_pMainProp->GetDataCount()) return 0;
-  // The span's high and low come from the chart's indicator; the derived
-  // chart styles keep no bar values for the tools.
-  QN2::Indicator* indicator = m_pchartBase->m_pIndicator;
-  if (m_pMainProp->m_bMainChartOnly || !indicator) return 0;
-  CQNOhlcProp* series = m_pMainProp->GetOhlcProp(indicator->GetOhlcId());
-  if (!series || indicator->ResultLines().empty()) return 0;
-  const int n = static_cast<int>(indicator->ResultLines()[0].ResultVector().size());
-  if (lo >= n) return 0;
-  hi = std::min(hi, n - 1);
-  int first = -1, last = -1;
-  for (int i = lo; i <= hi && first < 0; ++i) first = series->GetDataIndex(i);
-  for (int i = hi; i >= lo && last < 0; --i) last = series->GetDataIndex(i);
-  if (first < 0 || last < 0 || last < first) return 0;
-  const double high = indicator->GetMaximum(first, last), low = indicator->GetMinimum(first, last);
+  // The span's high and low: of the derived records in the derived-chart
+  // mode, else of the chart's indicator over the span's bars.
+  double high = QN_NOVALUE, low = QN_NOVALUE;
+  if (m_pMainProp->m_bMainChartOnly) {
+    const int records = static_cast<int>(m_pMainProp->m_vvDerivedData.size());
+    if (lo >= records) return 0;
+    hi = std::min(hi, records - 1);
+    low = m_pMainProp->GetLowestBetween(lo, hi);
+    high = m_pMainProp->GetHighestBetween(lo, hi);
+  } else {
+    QN2::Indicator* indicator = m_pchartBase->m_pIndicator;
+    CQNOhlcProp* series = indicator ? m_pMainProp->GetOhlcProp(indicator->GetOhlcId()) : nullptr;
+    if (!series || indicator->ResultLines().empty()) return 0;
+    const int n = static_cast<int>(indicator->ResultLines()[0].ResultVector().size());
+    if (lo >= n) return 0;
+    hi = std::min(hi, n - 1);
+    int first = -1, last = -1;
+    for (int i = lo; i <= hi && first < 0; ++i) first = series->GetDataIndex(i);
+    for (int i = hi; i >= lo && last < 0; --i) last = series->GetDataIndex(i);
+    if (first < 0 || last < 0 || last < first) return 0;
+    high = indicator->GetMaximum(first, last), low = indicator->GetMinimum(first, last);
+  }
   m_bNoRange = FALSE;
   CQNChartArea* area = m_pchartBase->m_pobjChartArea;
   auto slotX = [&](int slot) {

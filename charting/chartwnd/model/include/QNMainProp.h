@@ -222,6 +222,18 @@ class CQNMainProp : public CQNChartProp {
   std::string FormatAxisLabelByMask(time_t t, int bit) const;
   std::string FormatAxisLabelByPeriod(time_t t, int periodType) const;
 
+  // ---- derived-style price lookups (over m_vvDerivedData) ----
+  // The high, low and price of one derived record; -3.4e38 outside the
+  // records, without base price data or for a style that has none. The
+  // price of index -1 is that of the last record.
+  double GetDerivedHighAt(int index) const;
+  double GetDerivedLowAt(int index) const;
+  double GetPriceAt(int index) const;
+  // The highest high and lowest low of records first..last (last -1: the
+  // last record); -3.4e38 and +3.4e38 for an invalid range.
+  double GetHighestBetween(int first, int last) const;
+  double GetLowestBetween(int first, int last) const;
+
   // ---- fields, in declaration order ----
   time_t m_tSeparatorCutOff = INT_MAX;
   CWnd* m_pNotifyWnd = nullptr;
