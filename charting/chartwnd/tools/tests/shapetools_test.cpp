@@ -405,3 +405,34 @@ TEST_F(ToolFixture, PanePaintDrawsThePlacedTools) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole picture draws the placed tools in their pane and the tools of
+// all areas in the other panes.
+TEST_F(ToolFixture, WholePictureDrawsToolsAcrossPanes) {
+  CQNChartArea* lower = AddArea(CRect(0, 300, 400, 400));
+  CQNChart* volume = AddChart(lower, MakeIndicator("VOL", 0, {std::vector<double>(30, 5.0)}));
+  volume->m_dMinValue = 0, volume->m_dMaxValue = 10;
+  prop_->m_rcChart = CRect(0, 0, 400, 400);
+  CQNToolBase* line = Drawn(104, 3, 120, 20, 200);
+  CQNToolBase* vertical = Drawn(102, 25, 150, 25, 150);
+  ASSERT_TRUE(line && vertical);
+  line->m_bIsSelected = vertical->m_bIsSelected = FALSE;
+  dc_.AttachImage(nullptr);
+  Canvas(400, 400);
+  price_->m_dMinValue = 0, price_->m_dMaxValue = area_->m_rcPlot.Height();
+  prop_->DrawAll(&dc_, FALSE);
+  const CPoint mid((SlotX(3) + SlotX(20)) / 2, (PriceY(120) + PriceY(200)) / 2);
+  bool inked = false;
+  for (int dy = -1; dy <= 1; ++dy) inked = inked || Ink(mid.x, mid.y + dy);
+  EXPECT_TRUE(inked) << "the trend line in its pane";
+  EXPECT_TRUE(Ink(SlotX(25), 100)) << "the vertical line in its pane";
+  EXPECT_TRUE(Ink(static_cast<int>(lower->GetXPosWithIndex(25, prop_->GetVisibleDataCount())), 350))
+      << "and in the other pane";
+  EXPECT_TRUE(vertical->HitTestInArea(lower, CPoint(SlotX(25), 350)));
+  const char* dir = std::getenv("QN_TOOL_PICTURES");
+  image_.save(QString::fromStdString((dir ? std::string(dir) : dir_.string()) + "/whole.png"));
+}
+
+}  // namespace
