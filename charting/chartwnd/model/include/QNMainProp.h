@@ -23,6 +23,8 @@
 
 class CDC;
 class CPen;
+class CString;
+class COleDataObject;
 class CBitmap;
 class CWnd;
 class CQNChartArea;
@@ -43,6 +45,20 @@ struct QNFontSetting {
   BOOL m_bBold = 0;
   BOOL m_bItalic = 0;
 };
+
+// What the data line snapped to: the close of the bar under the cursor.
+// All 0 when nothing was snapped.
+struct QNDataLineInfo {
+  BOOL m_bSnapped = 0;
+  int m_nY = 0;
+  double m_dValue = 0;
+  int m_nDecimals = 0;
+};
+
+// The process-wide cursor flag of the shared data window: while it is set
+// every chart window shows its vertical cursor line.
+void SetSharedDataWindowCursor(BOOL on);
+BOOL IsSharedDataWindowCursor();
 
 // A name of the price-style table.
 struct QNStyleEntry {
@@ -208,6 +224,60 @@ class CQNMainProp : public CQNChartProp {
   // The grid pen and the pen of its 3D line, from the grid settings.
   void MakeGridPens(CDC* dc, CPen& grid, CPen& shade) const;
 
+  // ---- hit tests and lookups (points are client coordinates) ----
+  int GetAreaIndexWithPoint(int x, int y) const;
+  CQNChartArea* GetAreaWithPoint(int x, int y) const;
+  int GetAreaIndexWithY(int y) const;
+  CQNChartArea* GetAreaWithY(int y) const;
+  int GetAreaIndex(const CQNChartArea* area) const;
+  int GetVisibleAreaCount() const;
+  int GetXIndexWithPoint(int x, int y, BOOL strict) const;
+  CQNChartArea* GetRegion3Area(int& index) const;
+  int HitTestAreaSplitter(int x, int y) const;
+  CRect GetAreaSplitterLine(int index) const;
+  CQNChart* GetOhlcChart(int ohlcId) const;
+  CQNChart* GetChartWithSeqId(int seqId) const;
+  int GetNextSeqId() const;
+  CQNChart* FindChartByDrawRegion(int region) const;
+  CQNChart* FindRegion3ChartByOhlcId(int ohlcId) const;
+  CQNChart* FindChartByTitle(const CString& title, int ohlcId) const;
+  CQNChart* FindChartByOhlcIdAndTitle(int ohlcId, const CString& title) const;
+  CQNChart* GetChartWithPoint(int x, int y, int& line);
+  CQNChart* HitTestMainVolumeAtPrice(POINT point);
+  int HitTestSignal(int x, int y);
+  CQNToolBase* GetToolWithPoint(int x, int y);
+  CQNToolBase* FindToolHitInOtherArea(int x, int y);
+  CQNToolBase* FindToolByType(int type) const;
+  CQNToolBase* FindToolById(int id) const;
+  CQNToolBase* FindMainChartToolByKey(int key) const;
+  std::vector<CQNToolBase*>& GetSelectedTools(std::vector<CQNToolBase*>& tools) const;
+  void SetSelectedToolsDrawType(int drawType);
+  void BeginMoveSelectedTools(int x, int y);
+  void MoveSelectedTools(int x, int y);
+  void EraseSelectedTools(CDC* dc, CBitmap* bitmap);
+  void ClearAllSelections(BOOL keepTools);
+  void DeleteLastTool();
+  void RemoveAllTools();
+  // Drops a series record no chart uses (never the base series), telling
+  // the host first.
+  BOOL RemoveOhlcDataIfUnused(int ohlcId);
+  BOOL RemoveUnusedOhlcData();
+  // Hands dropped text to the host; FALSE without text.
+  BOOL OnDropText(COleDataObject* data);
+
+  // ---- chart data as text: per series a header line and a line per bar ----
+  CString GetDataText();
+
+  // ---- screen overlays, drawn on the copy of the back buffer ----
+  void DrawToolClipped(CDC* dc, CQNToolBase* tool);
+  void DrawSelectedToolsInverted(CDC* dc);
+  BOOL IsDataLineShown() const;
+  QNDataLineInfo DrawDataLine(CDC* dc, int x, int y, BOOL erase);
+  void RestoreRectFromBitmap(CDC* dc, CBitmap* bitmap, const CRect& rect);
+  void DrawYAxisPriceBox(CDC* dc, const CString& text, int y, CQNChartArea* area);
+  BOOL PostResetDataLine(int time, int periodType);
+  BOOL PostMouseNormal();
+
   // ---- time-axis label levels (bits of m_vnTickFlag and format levels) ----
   int GetSeparatorMask() const;
   // The coarsest period type of the loaded series and its largest interval.
@@ -317,6 +387,10 @@ class CQNMainProp : public CQNChartProp {
   // Chart property 85, a flag of the window: the Ichimoku turn points are
   // drawn only while it is on.
   BOOL m_bProperty85 = 0;
+  // Window state of the cursor: the slot under it and the slot at which the
+  // vertical cursor line was last drawn.
+  int m_nCursorXIndex = -1;
+  int m_nDataLineXIndex = -1;
   // The parameter map of text properties: property key to value text. The
   // drawing tools and the chart hand it to the property window of the
   // window's owner and read the answer back; a key read with [] that is

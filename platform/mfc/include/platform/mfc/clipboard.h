@@ -10,6 +10,7 @@
 // CFileDialog::DoModal asks the modal hook (app.h) with the dialog; the
 // hook sets the chosen path (SetPathName) and answers IDOK or IDCANCEL.
 // Without a hook a Qt file dialog runs.
+#include <utility>
 #include <vector>
 
 #include "platform/mfc/wnd.h"
@@ -25,6 +26,21 @@ HGLOBAL GlobalFree(HGLOBAL block);  // null on success
 size_t GlobalSize(HGLOBAL block);
 
 constexpr UINT CF_TEXT = 1, CF_BITMAP = 2, CF_DIB = 8, CF_UNICODETEXT = 13, CF_ENHMETAFILE = 14;
+// A dropped or pasted data object: one global block per clipboard format.
+class COleDataObject {
+ public:
+  // The block of the format (owned by the object); null when absent.
+  HGLOBAL GetGlobalData(UINT format) const {
+    for (const auto& [f, block] : blocks_)
+      if (f == format) return block;
+    return nullptr;
+  }
+  void SetGlobalData(UINT format, HGLOBAL block) { blocks_.emplace_back(format, block); }
+
+ private:
+  std::vector<std::pair<UINT, HGLOBAL>> blocks_;
+};
+
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();
