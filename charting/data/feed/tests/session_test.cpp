@@ -193,3 +193,17 @@ TEST_F(FeedTest, AFailingHistoryServerDuringTheMasterRefreshLogsInAgainThenGives
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FeedTest, MaintenanceNoticeM001LogsInAgainAfterTheRetryDelay) {
+  LogIn();
+  peer->Command("notice M001Server Maintenance Soon");
+  ASSERT_TRUE(Run([&] { return timers.Find(1, 5000) != nullptr; })) << ConnLog();  // RETRYDELAY=5
+  EXPECT_TRUE(LogHas("M001Server Maintenance Soon"));
+  ASSERT_TRUE(timers.Fire(1, 5000));
+  EXPECT_TRUE(Contains(StatusTexts(), "<MCMI_LOGONSTAT_CONN>(1)")) << "the login of retry 1";
+  EXPECT_EQ(timers.Find(1, 5000), nullptr) << "one shot";
+}
+
+}  // namespace
