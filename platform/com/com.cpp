@@ -94,7 +94,13 @@ std::string SjisFromBSTR(BSTR text) {
 
 void VariantInit(VARIANT* v) {
   v->vt = VT_EMPTY;
-  v->lVal = 0;
+  v->llVal = 0;
+}
+
+OLE_HANDLE VariantToHandle(const VARIANT& v) {
+  if (v.vt == VT_I8) return static_cast<OLE_HANDLE>(v.llVal);
+  if (v.vt == VT_I4) return static_cast<OLE_HANDLE>(v.lVal);
+  return 0;
 }
 
 void VariantClear(VARIANT* v) {
@@ -110,7 +116,7 @@ HRESULT VariantCopy(VARIANT* to, const VARIANT* from) {
     to->bstrVal = SysAllocStringLen(from->bstrVal, SysStringLen(from->bstrVal));
     if (from->bstrVal && !to->bstrVal) return E_OUTOFMEMORY;
   } else {
-    to->ulVal = from->ulVal;
+    to->llVal = from->llVal;
   }
   return S_OK;
 }

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -90,6 +91,11 @@ CQNButtonCtrl::CQNButtonCtrl()
     SetTextAlign(ArgLong(Arg(p, 0)));
     return VARIANT();
   });
+  method(dispidSetIcon, "SetIcon", 4, [this](DISPPARAMS* p) {
+    SetIcon(reinterpret_cast<HICON>(VariantToHandle(Arg(p, 0))), ArgLong(Arg(p, 1)),
+            reinterpret_cast<HICON>(VariantToHandle(Arg(p, 2))), reinterpret_cast<HICON>(VariantToHandle(Arg(p, 3))));
+    return VARIANT();
+  });
   method(dispidSetFlat, "SetFlat", 1, [this](DISPPARAMS* p) {
     SetFlat(ArgLong(Arg(p, 0)));
     return VARIANT();
@@ -121,7 +127,66 @@ CQNButtonCtrl::CQNButtonCtrl()
   });
 }
 
-CQNButtonCtrl::~CQNButtonCtrl() = default;
+CQNButtonCtrl::~CQNButtonCtrl() { DestroyIcons(); }
+
+void CQNButtonCtrl::DestroyIcons() {
+  if (iconDown_ && iconDown_ != icon_) DestroyIcon(iconDown_);
+  if (iconHighlight_ && iconHighlight_ != icon_) DestroyIcon(iconHighlight_);
+  if (icon_) DestroyIcon(icon_);
+  icon_ = iconDown_ = iconHighlight_ = nullptr;
+}
+
+void CQNButtonCtrl::SetIcon(HICON icon, LONG align, HICON down, HICON highlight) {
+  DestroyIcons();
+  icon_ = icon;
+  if (!icon_) {
+    iconBox_.SetRectEmpty();
+    return;
+  }
+  ICONINFO info{};
+  GetIconInfo(icon_, &info);
+  const int xh = static_cast<int>(info.xHotspot), yh = static_cast<int>(info.yHotspot);
+  const CSize size = Size();
+  const int W = size.cx, H = size.cy, m = shade_.focusMargin;
+  int x = 0, y = 0;
+  if (align == 1) {
+    iAlignType_ = 1;
+    x = m;
+    y = std::max(0, H / 2 - yh);
+  } else if (align == 2) {
+    iAlignType_ = 2;
+    x = W - 2 * xh - m;
+    y = std::max(0, H / 2 - yh);
+  } else {
+    iAlignType_ = 0;
+    x = std::max(0, W / 2 - xh);
+    y = std::max(0, H / 2 - 2 * yh + 5);
+  }
+  iconBox_.SetRect(x, y, x + 2 * xh, y + 2 * yh);
+  iconDown_ = down ? down : icon_;
+  iconHighlight_ = highlight ? highlight : icon_;
+}
+
+void CQNButtonCtrl::DrawIcon(CDC& dc, HICON icon, int dx, int dy, bool disabled) const {
+  QImage image = platform::IconImage(icon);
+  QPainter* painter = dc.Painter();
+  if (image.isNull() || !painter) return;
+  CRect box = iconBox_;
+  // Above an empty caption the icon is centred in the window.
+  if (iAlignType_ != 1 && iAlignType_ != 2 && GetText().IsEmpty()) {
+    const int H = Size().cy;
+    box.OffsetRect(0, (H - box.Height()) / 2 - box.top);
+  }
+  if (disabled) {
+    // Drawn disabled: grey and faded.
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y)
+      for (int x = 0; x < grey.width(); ++x) grey.setPixel(x, y, qRgba(qRed(grey.pixel(x, y)), qGreen(grey.pixel(x, y)),
+                                                                        qBlue(grey.pixel(x, y)), qAlpha(image.pixel(x, y)) / 2));
+    image = grey;
+  }
+  painter->drawImage(box.left + dx, box.top + dy, image);
+}
 
 void CQNButtonCtrl::Changed(DISPID id) {
   SetModifiedFlag();
@@ -398,15 +463,27 @@ void CQNButtonCtrl::DrawItem(DRAWITEMSTRUCT* dis) {
   caption.right -= m + 2;
   const CString text = GetText();
   const UINT state = dis->itemState;
+  if (icon_) {
+    if (iAlignType_ == 1) {
+      caption.left += iconBox_.Width();
+    } else if (iAlignType_ == 2) {
+      caption.right -= iconBox_.Width();
+    } else {
+      caption.top += iconBox_.bottom;
+      caption.bottom -= m + 1;
+    }
+  }
 
   if (state & ODS_DISABLED) {
     QNDrawDisabled(mem, shade_, rect, caption, text, static_cast<UINT>(alignType_), border_ && !flat_);
+    if (icon_) DrawIcon(mem, icon_, 0, 0, true);
   } else {
     const bool pressed = (state & ODS_SELECTED) || checked_;
     if (pressed) {
       const int b = border_ ? 1 : 0;
       if (shade_.down.IsValid() && shadeType_ != 0) shade_.down.Draw(mem, b, b);
       else mem.FillSolidRect(&rect, overRoll_ && flat_ ? overBack_ : backgroundColour_);
+      if (iconDown_) DrawIcon(mem, iconDown_, pushLike_ ? 1 : 0, pushLike_ ? 1 : 0, false);
       if (pushLike_) caption.OffsetRect(1, 1);
       if (border_) {
         if (flat_) mem.Draw3dRect(&rect, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -419,6 +496,7 @@ void CQNButtonCtrl::DrawItem(DRAWITEMSTRUCT* dis) {
       } else {
         mem.FillSolidRect(&rect, backgroundColour_);
       }
+      if (icon_) DrawIcon(mem, hovering_ && iconHighlight_ ? iconHighlight_ : icon_, 0, 0, false);
       if (border_ && (hovering_ || !flat_)) {
         if (state & kOdsDefault) {
           mem.DrawEdge(&rect, EDGE_SUNKEN, BF_RECT);
@@ -427,7 +505,10 @@ void CQNButtonCtrl::DrawItem(DRAWITEMSTRUCT* dis) {
         } else if (!flat_ || shadeType_ != 0) {
           mem.DrawEdge(&rect, EDGE_RAISED, BF_RECT);
         } else {
-          if (overRoll_) mem.FillSolidRect(&rect, overBack_);
+          if (overRoll_) {
+            mem.FillSolidRect(&rect, overBack_);
+            if (iconHighlight_) DrawIcon(mem, iconHighlight_, 0, 0, false);
+          }
           mem.Draw3dRect(&rect, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
         }
       }

@@ -11,6 +11,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi_qt.h"
+#include "platform/icon.h"
 
 namespace {
 
@@ -358,6 +359,29 @@ TEST(ImageList, RefusesWhatDoesNotFit) {
   EXPECT_EQ(ImageList_GetImageCount(lower), 1);
   ImageList_Destroy(lower);
   DeleteObject(strip);
+}
+
+TEST(Icons, FromImageFileWithTheirCentreAsHotSpot) {
+  QImage image(24, 16, QImage::Format_ARGB32);
+  image.fill(qRgba(10, 20, 30, 255));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  HICON icon = platform::LoadIconFromBytes(png.constData(), static_cast<std::size_t>(png.size()));
+  ASSERT_NE(icon, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  EXPECT_EQ(info.xHotspot, 12u);
+  EXPECT_EQ(info.yHotspot, 8u);
+  EXPECT_EQ(platform::IconImage(icon).pixel(3, 3), qRgba(10, 20, 30, 255));
+  EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_FALSE(DestroyIcon(icon));
+  EXPECT_FALSE(GetIconInfo(icon, &info));
+  EXPECT_TRUE(platform::IconImage(icon).isNull());
+  const char junk[] = "not an image";
+  EXPECT_EQ(platform::LoadIconFromBytes(junk, sizeof junk), nullptr);
+  EXPECT_EQ(platform::CreateIconFromImage(QImage()), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "QNPaletteDib.h"
 #include "platform/com/olectl.h"
+#include "platform/icon.h"
 #include "platform/mfc/controls.h"
 
 // The module and its classes in the factory table.
@@ -53,6 +54,10 @@ class CQNButtonCtrl : public COleControl {
   LONG GetState() const { return held_; }
   void SetCheck(LONG check);
   void SetOverRoll(OLE_COLOR back, OLE_COLOR fore, BOOL overRoll);
+  // Takes the icons (down and highlight default to the main one) and
+  // places them: 1 left of the caption, 2 right of it, else above it. A
+  // null icon removes them all.
+  void SetIcon(HICON icon, LONG align, HICON down, HICON highlight);
 
   // ---- what tests and the page read ----
   int Kind() const { return kind_; }  // 0 push, 2 check box, 4 radio button
@@ -61,6 +66,10 @@ class CQNButtonCtrl : public COleControl {
   BOOL Hovering() const { return hovering_; }
   const CString& ToolTipText() const { return toolTip_; }
   const QNButtonShade& Shade() const { return shade_; }
+  HICON Icon() const { return icon_; }
+  HICON DownIcon() const { return iconDown_; }
+  HICON HighlightIcon() const { return iconHighlight_; }
+  const CRect& IconBox() const { return iconBox_; }
   COLORREF TextColour() const { return textColour_; }
   COLORREF BackgroundColour() const { return backgroundColour_; }
   // Draws the item as the owner-draw notification asks.
@@ -78,6 +87,8 @@ class CQNButtonCtrl : public COleControl {
 
  private:
   void Changed(DISPID id);
+  void DestroyIcons();
+  void DrawIcon(CDC& dc, HICON icon, int dx, int dy, bool disabled) const;
   void ShowToolTip();
   BOOL CursorOver(LPARAM lParam) const;
   CSize Size() const;
@@ -97,6 +108,10 @@ class CQNButtonCtrl : public COleControl {
   COLORREF overText_;
   BOOL border_ = TRUE;
   BOOL overRoll_ = FALSE;
+  HICON icon_ = nullptr;
+  HICON iconDown_ = nullptr;
+  HICON iconHighlight_ = nullptr;
+  CRect iconBox_{0, 0, 0, 0};
   LONG alignType_ = 37;
   LONG iAlignType_ = 1;
   LONG shadeType_ = 0;

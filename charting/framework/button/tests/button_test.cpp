@@ -377,4 +377,62 @@ TEST_F(Button, DrawingStates) {
   sheet.save(QString::fromStdString(testing::TempDir() + "button_states.png"));
 }
 
+HICON SolidIcon(QRgb colour) {
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(colour);
+  return platform::CreateIconFromImage(image);
+}
+
+TEST_F(Button, IconsArePlacedOwnedAndDrawnPerState) {
+  CQNButtonCtrl* button = Make(0, CRect(10, 10, 130, 42), "Icon");
+  HICON main = SolidIcon(qRgb(0, 160, 0));
+  button->SetIcon(main, 1, nullptr, nullptr);
+  EXPECT_EQ(button->DownIcon(), main) << "the main icon serves the pressed and hover states";
+  EXPECT_EQ(button->HighlightIcon(), main);
+  EXPECT_EQ(button->IAlignType(), 1);
+  EXPECT_EQ(button->IconBox(), CRect(4, 8, 20, 24));
+
+  HICON down = SolidIcon(qRgb(0, 0, 200)), over = SolidIcon(qRgb(200, 120, 0));
+  HICON next = SolidIcon(qRgb(0, 160, 0));
+  button->SetIcon(next, 2, down, over);
+  ICONINFO info;
+  EXPECT_FALSE(GetIconInfo(main, &info)) << "the replaced icon is destroyed";
+  EXPECT_EQ(button->IconBox(), CRect(100, 8, 116, 24));
+  button->SetIcon(SolidIcon(qRgb(0, 160, 0)), 0, nullptr, nullptr);
+  EXPECT_FALSE(GetIconInfo(next, &info));
+  EXPECT_FALSE(GetIconInfo(down, &info)) << "down and highlight icons go with it";
+  EXPECT_FALSE(GetIconInfo(over, &info));
+  EXPECT_EQ(button->IAlignType(), 0);
+  EXPECT_EQ(button->IconBox(), CRect(52, 5, 68, 21));
+
+  down = SolidIcon(qRgb(0, 0, 200));
+  over = SolidIcon(qRgb(200, 120, 0));
+  button->SetIcon(SolidIcon(qRgb(0, 160, 0)), 1, down, over);
+  EXPECT_EQ(Draw(button, 0).pixel(10, 14), qRgb(0, 160, 0)) << "the main icon in its box";
+  const QImage pressed = Draw(button, ODS_SELECTED);
+  EXPECT_EQ(pressed.pixel(5, 9), qRgb(0, 0, 200)) << "the down icon, one pixel right and down";
+  EXPECT_NE(pressed.pixel(4, 8), qRgb(0, 0, 200));
+  button->SendMessage(WM_MOUSEMOVE, 0, At(5, 5));
+  EXPECT_EQ(Draw(button, 0).pixel(10, 14), qRgb(200, 120, 0)) << "the highlight icon while hovering";
+  button->SendMessage(WM_MOUSELEAVE);
+  {
+    QImage sheet(3 * 130 + 10, 42, QImage::Format_RGB32);
+    sheet.fill(Qt::darkGray);
+    QPainter painter(&sheet);
+    painter.drawImage(10, 5, Draw(button, 0));
+    painter.drawImage(140, 5, pressed);
+    painter.drawImage(270, 5, Draw(button, ODS_DISABLED));
+    painter.end();
+    sheet.save(QString::fromStdString(testing::TempDir() + "button_icons.png"));
+  }
+  const QRgb disabled = Draw(button, ODS_DISABLED).pixel(10, 14);
+  EXPECT_EQ(qRed(disabled), qGreen(disabled)) << "drawn grey when disabled";
+
+  button->SetIcon(nullptr, 1, nullptr, nullptr);
+  EXPECT_EQ(button->Icon(), nullptr);
+  EXPECT_EQ(button->DownIcon(), nullptr);
+  EXPECT_FALSE(GetIconInfo(down, &info));
+  EXPECT_EQ(Draw(button, 0).pixel(10, 14), Draw(button, 0).pixel(30, 14)) << "no icon drawn";
+}
+
 }  // namespace

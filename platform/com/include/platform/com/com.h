@@ -79,7 +79,7 @@ std::string SjisFromBSTR(BSTR text);
 using VARIANT_BOOL = SHORT;
 constexpr VARIANT_BOOL VARIANT_TRUE = -1, VARIANT_FALSE = 0;
 using VARTYPE = WORD;
-constexpr VARTYPE VT_EMPTY = 0, VT_I2 = 2, VT_I4 = 3, VT_BSTR = 8, VT_BOOL = 11, VT_UI4 = 19;
+constexpr VARTYPE VT_EMPTY = 0, VT_I2 = 2, VT_I4 = 3, VT_BSTR = 8, VT_BOOL = 11, VT_UI4 = 19, VT_I8 = 20;
 struct VARIANT {
   VARTYPE vt = VT_EMPTY;
   union {
@@ -88,8 +88,9 @@ struct VARIANT {
     VARIANT_BOOL boolVal;
     BSTR bstrVal;
     ULONG ulVal;
+    LONGLONG llVal;
   };
-  VARIANT() : lVal(0) {}
+  VARIANT() : llVal(0) {}
 };
 void VariantInit(VARIANT* v);
 // Frees a BSTR it holds; the variant becomes empty.
@@ -114,7 +115,10 @@ struct IDispatch : IUnknown {
 };
 
 using OLE_COLOR = ULONG;
-using OLE_HANDLE = LONG;
+// Window-system handles are pointer-sized here: they travel as VT_I8.
+using OLE_HANDLE = LONG_PTR;
+// A handle argument (VT_I8, or VT_I4 for small values); 0 otherwise.
+OLE_HANDLE VariantToHandle(const VARIANT& v);
 
 // ---- class factories ----
 
