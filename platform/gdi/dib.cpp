@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "internal.h"
+#include "platform/gdi_qt.h"
 
 namespace platform::gdi {
 namespace {
@@ -159,6 +160,36 @@ std::optional<Layout> ReadHeaders(const uint8_t* begin, size_t size) {
 
 }  // namespace
 }  // namespace platform::gdi
+
+QImage platform::DibImage(const BITMAPINFO* info, const void* bits) {
+  using namespace platform::gdi;
+  if (!info || !bits || info->bmiHeader.biSize != kInfoHeaderSize) return {};
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  uint32_t entries = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : uint32_t{1} << h.biBitCount) : 0;
+  if (entries > 256) return {};
+  if (h.biCompression != kRgb || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return {};
+  Layout layout;
+  layout.width = h.biWidth;
+  layout.topDown = h.biHeight < 0;
+  layout.height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  layout.bitCount = h.biBitCount;
+  layout.palette = reinterpret_cast<const uint8_t*>(info) + kInfoHeaderSize;
+  layout.paletteSize = entries;
+  layout.stride = (static_cast<size_t>(layout.width) * layout.bitCount + 31) / 32 * 4;
+  DefaultMasks(layout);
+  int bpp = layout.bitCount;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return {};
+  if (uint64_t{static_cast<uint32_t>(layout.width)} * static_cast<uint32_t>(layout.height) > kMaxPixels) return {};
+  layout.pixels = static_cast<const uint8_t*>(bits);
+  QImage image(layout.width, layout.height, QImage::Format_RGB32);
+  for (int row = 0; row < layout.height; ++row) {
+    int y = layout.topDown ? row : layout.height - 1 - row;
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    DecodeRow(layout, layout.pixels + row * layout.stride, reinterpret_cast<uint8_t*>(line));
+    for (int x = 0; x < layout.width; ++x) line[x] |= 0xFF000000u;
+  }
+  return image;
+}
 
 HBITMAP platform::LoadDIB(const void* bytes, std::size_t size) {
   using namespace platform::gdi;

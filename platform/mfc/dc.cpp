@@ -24,6 +24,7 @@ IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 IMPLEMENT_DYNAMIC(CFont, CGdiObject)
 IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
 IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
+IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
 IMPLEMENT_DYNAMIC(CDC, CObject)
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
 IMPLEMENT_DYNAMIC(CClientDC, CDC)
@@ -195,6 +196,32 @@ CSize CBitmap::GetBitmapDimension() const {
   return GetBitmap(&b) ? CSize(b.bmWidth, b.bmHeight) : CSize();
 }
 
+BOOL CPalette::CreatePalette(const LOGPALETTE* palette) {
+  if (!palette || palette->palNumEntries == 0) return FALSE;
+  m_entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+  m_hObject = this;
+  return TRUE;
+}
+
+BOOL CPalette::CreateHalftonePalette(CDC*) {
+  m_entries.clear();
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b)
+        m_entries.push_back(PALETTEENTRY{static_cast<BYTE>(r * 51), static_cast<BYTE>(g * 51), static_cast<BYTE>(b * 51), 0});
+  for (int i = 0; m_entries.size() < 256; ++i) {
+    auto grey = static_cast<BYTE>(i * 255 / 39);
+    m_entries.push_back(PALETTEENTRY{grey, grey, grey, 0});
+  }
+  m_hObject = this;
+  return TRUE;
+}
+
+BOOL CPalette::DeleteObject() {
+  m_entries.clear();
+  return CGdiObject::DeleteObject();
+}
+
 struct CRgn::Impl {
   QRegion region;
 };
@@ -362,6 +389,20 @@ CGdiObject* CDC::SelectStockObject(int index) {
     default: return SelectObject(&guiFont);
   }
 }
+
+CPalette* CDC::SelectPalette(CPalette* palette, BOOL) {
+  if (!palette || !palette->m_hObject) return nullptr;
+  CPalette* old = std::exchange(palette_, palette);
+  // A DC starts with the default palette; its object stands in for it.
+  static CPalette defaultPalette = [] {
+    CPalette p;
+    p.CreateHalftonePalette(nullptr);
+    return p;
+  }();
+  return old ? old : &defaultPalette;
+}
+
+UINT CDC::RealizePalette() { return palette_ ? static_cast<UINT>(palette_->GetEntryCount()) : 0; }
 
 COLORREF CDC::SetTextColor(COLORREF color) { return std::exchange(textColor_, color); }
 COLORREF CDC::SetBkColor(COLORREF color) { return std::exchange(bkColor_, color); }
@@ -807,7 +848,8 @@ BOOL CDC::TextOut(int x, int y, const char* text, int count) {
   p->setFont(font);
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   QRect box(x, y, fm.horizontalAdvance(s), fm.height());
-  if (textAlign_ & 2 /* TA_RIGHT */) box.moveRight(x);
+  if ((textAlign_ & TA_CENTER) == TA_CENTER) box.moveLeft(x - box.width() / 2);
+  else if (textAlign_ & TA_RIGHT) box.moveLeft(x - box.width());
   if (bkMode_ == OPAQUE) p->fillRect(box, Q(bkColor_));
   p->setPen(Q(textColor_));
   p->drawText(box.left(), box.top() + fm.ascent(), s);
@@ -872,6 +914,61 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
   *tm = TEXTMETRIC{fm.height(), fm.ascent(), fm.descent(), fm.leading(), 0, fm.averageCharWidth(), fm.maxWidth(),
                    font_ && font_->m_log.lfWeight ? font_->m_log.lfWeight : FW_NORMAL};
   return TRUE;
+}
+
+// ---- device-independent bitmaps
+
+int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT, DWORD) {
+  CDC* dc = CDC::FromHandle(hdc);
+  QImage picture = platform::DibImage(info, bits);
+  if (!dc || picture.isNull() || srcWidth <= 0 || srcHeight <= 0) return 0;
+  QPainter* p = dc->Painter();
+  if (!p) return 0;
+  // Source y counts from the bottom row of the picture, as DIB rows do.
+  int top = info->bmiHeader.biHeight > 0 ? picture.height() - ySrc - srcHeight : ySrc;
+  QImage part = picture.copy(xSrc, top, srcWidth, srcHeight);
+  bool shrinks = destWidth < srcWidth || destHeight < srcHeight;
+  if (shrinks) part = part.scaled(std::abs(destWidth), std::abs(destHeight), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->drawImage(QRect(xDest, yDest, destWidth, destHeight), part);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  return srcHeight;
+}
+
+int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT) {
+  QImage surface = platform::BitmapImage(bitmap);
+  if (surface.isNull() || !info) return 0;
+  BITMAPINFOHEADER& h = info->bmiHeader;
+  if (h.biBitCount != 24 && h.biBitCount != 32) return 0;
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  if (!bits) {
+    h.biWidth = surface.width();
+    h.biHeight = surface.height();
+    h.biPlanes = 1;
+    h.biSizeImage = static_cast<uint32_t>((surface.width() * h.biBitCount + 31) / 32 * 4 * surface.height());
+    return surface.height();
+  }
+  const int width = std::min<int>(h.biWidth, surface.width());
+  const int rows = std::abs(h.biHeight);
+  const size_t stride = (static_cast<size_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+  const int bytesPerPixel = h.biBitCount / 8;
+  int copied = 0;
+  for (UINT line = start; line < start + lines && static_cast<int>(line) < rows; ++line) {
+    // Row `line` of the DIB: from the bottom when bottom-up.
+    int y = h.biHeight > 0 ? rows - 1 - static_cast<int>(line) : static_cast<int>(line);
+    if (y >= surface.height()) continue;
+    auto* out = static_cast<uint8_t*>(bits) + (line - start) * stride;
+    const auto* in = reinterpret_cast<const QRgb*>(surface.constScanLine(y));
+    for (int x = 0; x < width; ++x) {
+      out[x * bytesPerPixel] = static_cast<uint8_t>(qBlue(in[x]));
+      out[x * bytesPerPixel + 1] = static_cast<uint8_t>(qGreen(in[x]));
+      out[x * bytesPerPixel + 2] = static_cast<uint8_t>(qRed(in[x]));
+      if (bytesPerPixel == 4) out[x * 4 + 3] = 0;
+    }
+    ++copied;
+  }
+  return copied;
 }
 
 // ---- window DCs

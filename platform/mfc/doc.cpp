@@ -316,3 +316,60 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisibl
   InitialUpdateFrame(frame, doc, makeVisible);
   return doc;
 }
+
+IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
+
+CSingleDocTemplate::CSingleDocTemplate(UINT idResource, CRuntimeClass* docClass, CRuntimeClass* frameClass,
+                                       CRuntimeClass* viewClass)
+    : CDocTemplate(idResource, docClass, frameClass, viewClass) {}
+
+CSingleDocTemplate::~CSingleDocTemplate() {
+  if (m_pOnlyDoc) m_pOnlyDoc->m_pDocTemplate = nullptr;
+}
+
+// The one document's position is the document itself.
+POSITION CSingleDocTemplate::GetFirstDocPosition() const { return reinterpret_cast<POSITION>(m_pOnlyDoc); }
+
+CDocument* CSingleDocTemplate::GetNextDoc(POSITION& pos) const {
+  CDocument* doc = reinterpret_cast<CDocument*>(pos);
+  pos = nullptr;
+  return doc;
+}
+
+void CSingleDocTemplate::AddDocument(CDocument* doc) {
+  CDocTemplate::AddDocument(doc);
+  m_pOnlyDoc = doc;
+}
+
+void CSingleDocTemplate::RemoveDocument(CDocument* doc) {
+  CDocTemplate::RemoveDocument(doc);
+  if (m_pOnlyDoc == doc) m_pOnlyDoc = nullptr;
+}
+
+CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisible) {
+  if (m_pOnlyDoc) {
+    if (!m_pOnlyDoc->SaveModified()) return nullptr;
+    m_pOnlyDoc->OnCloseDocument();
+  }
+  CDocument* doc = CreateNewDocument();
+  if (!doc) return nullptr;
+  CFrameWnd* frame = CreateNewFrame(doc, nullptr);
+  if (!frame) {
+    RemoveDocument(doc);
+    delete doc;
+    return nullptr;
+  }
+  if (path ? !doc->OnOpenDocument(path) : (SetDefaultTitle(doc), !doc->OnNewDocument())) {
+    frame->DestroyWindow();
+    return nullptr;
+  }
+  if (path) doc->SetPathName(path);
+  InitialUpdateFrame(frame, doc, makeVisible);
+  return doc;
+}
+
+void CSingleDocTemplate::SetDefaultTitle(CDocument* doc) {
+  CString name;
+  if (!GetDocString(name, docName) || name.IsEmpty()) name = "Untitled";
+  doc->SetTitle(name);
+}

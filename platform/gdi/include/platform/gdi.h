@@ -37,6 +37,41 @@ struct BITMAP {
   void* bmBits;
 };
 
+// Device-independent bitmap headers, in the byte layout of BMP files.
+#pragma pack(push, 2)
+struct BITMAPFILEHEADER {
+  uint16_t bfType;  // "BM"
+  uint32_t bfSize;
+  uint16_t bfReserved1;
+  uint16_t bfReserved2;
+  uint32_t bfOffBits;
+};
+#pragma pack(pop)
+static_assert(sizeof(BITMAPFILEHEADER) == 14);
+struct BITMAPINFOHEADER {
+  uint32_t biSize;
+  int32_t biWidth;
+  int32_t biHeight;  // positive: rows bottom-up
+  uint16_t biPlanes;
+  uint16_t biBitCount;
+  uint32_t biCompression;
+  uint32_t biSizeImage;
+  int32_t biXPelsPerMeter;
+  int32_t biYPelsPerMeter;
+  uint32_t biClrUsed;
+  uint32_t biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+struct RGBQUAD {
+  uint8_t rgbBlue, rgbGreen, rgbRed, rgbReserved;
+};
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+constexpr uint32_t BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1;
+
 // GetObject of a bitmap fills a BITMAP and returns its size; 0 when the
 // handle is not a bitmap or size is too small.
 int GetObject(HGDIOBJ object, int size, void* out);

@@ -19,4 +19,10 @@ HBITMAP CreateSurfaceBitmap(int width, int height);
 // rows in bmBits are turned). A null image for a bad handle.
 QImage BitmapSurface(HBITMAP bitmap);
 
+// The pixels of a packed DIB (an uncompressed BITMAPINFOHEADER with its
+// colour table, and rows padded to 4 bytes) as an image, top row first
+// (Format_RGB32). 1, 4, 8, 16 (5-5-5), 24 and 32 bits; the bits must hold
+// every row the header describes. A null image for another format.
+QImage DibImage(const BITMAPINFO* info, const void* bits);
+
 }  // namespace platform

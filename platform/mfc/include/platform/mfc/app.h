@@ -16,15 +16,19 @@
 class CDocTemplate;
 class CDocument;
 class CFileDialog;
+class CDialog;
 
 namespace platform::mfc {
 
 struct ModalLoop {
-  enum Kind { Dialog, Menu, FileDialog, PropertySheet } kind;
+  enum Kind { Dialog, Menu, FileDialog, PropertySheet, PrintDialog } kind;
   CWnd* window = nullptr;  // the dialog, property sheet or the menu's owner
   CMenu* menu = nullptr;
   POINT point{0, 0};
   CFileDialog* fileDialog = nullptr;
+  // The print dialog (platform/print's CPrintDialog): the hook may set its
+  // page range and printer before it answers IDOK.
+  CDialog* printDialog = nullptr;
 };
 // The answer: the dialog's result, the chosen command (0 for none), IDOK or
 // IDCANCEL for a file dialog; nullopt runs the loop for real. A dialog

@@ -45,6 +45,15 @@ constexpr int WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 
               DEFAULT_GUI_FONT = 17, SYSTEM_FONT = 13, ANSI_VAR_FONT = 12;
 constexpr int LOGPIXELSX = 88, LOGPIXELSY = 90, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14,
               NUMCOLORS = 24;
+// Text alignment (SetTextAlign): the x given to TextOut is the left end,
+// the right end or the middle of the text.
+constexpr UINT TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_TOP = 0;
+// Device capabilities of printers: the whole paper and where the printable
+// area (HORZRES x VERTRES) starts on it, in device pixels.
+constexpr int PHYSICALWIDTH = 110, PHYSICALHEIGHT = 111, PHYSICALOFFSETX = 112, PHYSICALOFFSETY = 113,
+              RASTERCAPS = 38, SIZEPALETTE = 104;
+constexpr int RC_PALETTE = 0x0100;
+constexpr int BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4;
 constexpr UINT BDR_RAISEDOUTER = 0x1, BDR_SUNKENOUTER = 0x2, BDR_RAISEDINNER = 0x4, BDR_SUNKENINNER = 0x8,
                EDGE_RAISED = 0x5, EDGE_SUNKEN = 0xA, EDGE_ETCHED = 0x6, EDGE_BUMP = 0x9, BF_LEFT = 0x1,
                BF_TOP = 0x2, BF_RIGHT = 0x4, BF_BOTTOM = 0x8, BF_RECT = 0xF;
@@ -150,6 +159,31 @@ class CBitmap : public CGdiObject {
   BOOL DeleteObject() override;
 };
 
+struct PALETTEENTRY {
+  BYTE peRed, peGreen, peBlue, peFlags;
+};
+struct LOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+using HPALETTE = void*;
+
+// A logical palette: the entries it was made with. Drawing is true colour,
+// so selecting and realising a palette changes no pixel.
+class CPalette : public CGdiObject {
+  DECLARE_DYNAMIC(CPalette)
+ public:
+  CPalette() = default;
+  BOOL CreatePalette(const LOGPALETTE* palette);
+  // The 256 colours of a halftone palette (a 6 x 6 x 6 cube and greys).
+  BOOL CreateHalftonePalette(CDC* dc);
+  int GetEntryCount() const { return static_cast<int>(m_entries.size()); }
+  operator HPALETTE() const { return m_hObject; }
+  BOOL DeleteObject() override;
+  std::vector<PALETTEENTRY> m_entries;
+};
+
 class CRgn : public CGdiObject {
   DECLARE_DYNAMIC(CRgn)
  public:
@@ -230,6 +264,13 @@ class CDC : public CObject {
   // printer DC does (a 1-bit printer, 600 pixels per inch...).
   void SetDeviceCaps(int index, int value);
 
+  // Stretch modes are remembered; stretching always interpolates smoothly
+  // when the picture shrinks.
+  int SetStretchBltMode(int mode) { return std::exchange(stretchMode_, mode); }
+  int GetStretchBltMode() const { return stretchMode_; }
+  CPalette* SelectPalette(CPalette* palette, BOOL forceBackground);
+  UINT RealizePalette();
+
   int IntersectClipRect(int l, int t, int r, int b);
   int IntersectClipRect(const RECT* rect) { return IntersectClipRect(rect->left, rect->top, rect->right, rect->bottom); }
   int ExcludeClipRect(int l, int t, int r, int b);
@@ -304,6 +345,8 @@ class CDC : public CObject {
   int bkMode_ = OPAQUE;
   std::vector<std::pair<int, int>> deviceCaps_;
   int rop2_ = R2_COPYPEN;
+  int stretchMode_ = BLACKONWHITE;
+  CPalette* palette_ = nullptr;
   UINT textAlign_ = 0;
   CPoint origin_;
   CPoint pos_;
@@ -325,6 +368,16 @@ struct GRADIENT_RECT {
 constexpr ULONG GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1;
 BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
                   ULONG mode);
+// Draws a packed DIB (platform::DibImage) stretched onto the DC's
+// rectangle; the number of source rows drawn, 0 on failure. Only the
+// source copy raster operation is done.
+int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+// Reads `lines` rows from `start` (counted from the bottom for a bottom-up
+// header) of the bitmap into bits in the header's format: 24 or 32 bits
+// per pixel, rows padded to 4 bytes. With null bits only the header's
+// size fields are filled. The number of rows copied, 0 on failure.
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 
 struct PAINTSTRUCT {
   HDC hdc;

@@ -115,3 +115,19 @@ class CMultiDocTemplate : public CDocTemplate {
  private:
   CMenu m_menu;
 };
+
+// A template of one document at a time. Without a document class it only
+// makes frames (CreateNewFrame), as a frame of a view that has no document.
+class CSingleDocTemplate : public CDocTemplate {
+  DECLARE_DYNAMIC(CSingleDocTemplate)
+ public:
+  CSingleDocTemplate(UINT idResource, CRuntimeClass* docClass, CRuntimeClass* frameClass, CRuntimeClass* viewClass);
+  ~CSingleDocTemplate() override;
+  POSITION GetFirstDocPosition() const override;
+  CDocument* GetNextDoc(POSITION& pos) const override;
+  void AddDocument(CDocument* doc) override;
+  void RemoveDocument(CDocument* doc) override;
+  CDocument* OpenDocumentFile(const char* path, BOOL makeVisible = TRUE) override;
+  void SetDefaultTitle(CDocument* doc) override;
+  CDocument* m_pOnlyDoc = nullptr;
+};

@@ -1,0 +1,285 @@
+#include "platform/print.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/mfc/app.h"
+#include "platform/sjis.h"
+
+IMPLEMENT_DYNAMIC(CPrinterDC, CDC)
+IMPLEMENT_DYNAMIC(CPrintDialog, CDialog)
+
+namespace platform::print {
+
+// ---- the picture printer
+
+PicturePrinter::PicturePrinter(PageMetrics metrics, std::string name)
+    : metrics_(metrics), name_(std::move(name)) {}
+
+bool PicturePrinter::StartDoc(const std::string& name) {
+  if (failStep_ == AtStartDoc) return false;
+  pages.clear();
+  docName = name;
+  ended = aborted = false;
+  ++jobs;
+  return true;
+}
+
+bool PicturePrinter::StartPage() {
+  return !(failStep_ == AtStartPage && static_cast<int>(pages.size()) + 1 == failPage_);
+}
+
+bool PicturePrinter::EndPage(const QImage& page) {
+  if (failStep_ == AtEndPage && static_cast<int>(pages.size()) + 1 == failPage_) return false;
+  pages.push_back(page.copy());
+  return true;
+}
+
+bool PicturePrinter::EndDoc() {
+  if (failStep_ == AtEndDoc) return false;
+  ended = true;
+  return true;
+}
+
+void PicturePrinter::AbortDoc() { aborted = true; }
+
+// ---- printers of Qt
+
+namespace {
+// Pages are drawn no finer than this; a finer printer gets them scaled.
+constexpr int kMaxRasterDpi = 300;
+}  // namespace
+
+struct QtPrinter::Job {
+  QPainter painter;
+  bool firstPage = true;
+};
+
+QtPrinter::QtPrinter(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+QtPrinter::~QtPrinter() {
+  if (job_) AbortDoc();
+}
+
+std::shared_ptr<QtPrinter> QtPrinter::Pdf(const std::string& path, int dpi) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(QString::fromStdString(path));
+  printer->setResolution(dpi);
+  printer->setPageSize(QPageSize(QPageSize::A4));
+  printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  return std::make_shared<QtPrinter>(std::move(printer));
+}
+
+std::shared_ptr<QtPrinter> QtPrinter::System(const std::string& name) {
+  QPrinterInfo info = name.empty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(QString::fromStdString(name));
+  if (info.isNull()) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    return std::make_shared<QtPrinter>(std::move(printer));
+  }
+  return std::make_shared<QtPrinter>(std::make_unique<QPrinter>(info, QPrinter::HighResolution));
+}
+
+std::string QtPrinter::Name() const {
+  if (printer_->outputFormat() == QPrinter::PdfFormat) return printer_->outputFileName().toStdString();
+  return printer_->printerName().toStdString();
+}
+
+PageMetrics QtPrinter::Metrics() const {
+  PageMetrics m;
+  int dpi = std::min(printer_->resolution(), kMaxRasterDpi);
+  QRectF paper = printer_->paperRect(QPrinter::Inch);
+  QRectF page = printer_->pageRect(QPrinter::Inch);
+  auto px = [dpi](qreal inches) { return static_cast<int>(std::lround(inches * dpi)); };
+  m.dpiX = m.dpiY = dpi;
+  m.paperWidth = px(paper.width());
+  m.paperHeight = px(paper.height());
+  m.offsetX = px(page.left() - paper.left());
+  m.offsetY = px(page.top() - paper.top());
+  m.width = px(page.width());
+  m.height = px(page.height());
+  return m;
+}
+
+bool QtPrinter::StartDoc(const std::string& docName) {
+  if (job_) return false;
+  printer_->setDocName(platform::FromSjis(docName));
+  job_ = std::make_unique<Job>();
+  if (!job_->painter.begin(printer_.get())) {
+    job_.reset();
+    return false;
+  }
+  return true;
+}
+
+bool QtPrinter::EndPage(const QImage& page) {
+  if (!job_) return false;
+  if (!job_->firstPage && !printer_->newPage()) return false;
+  job_->firstPage = false;
+  // The painter's origin is the top left of the printable area.
+  QRectF area = printer_->pageRect(QPrinter::DevicePixel);
+  job_->painter.drawImage(QRectF(0, 0, area.width(), area.height()), page);
+  return true;
+}
+
+bool QtPrinter::EndDoc() {
+  if (!job_) return false;
+  bool ok = job_->painter.end();
+  job_.reset();
+  return ok;
+}
+
+void QtPrinter::AbortDoc() {
+  if (!job_) return;
+  printer_->abort();
+  job_->painter.end();
+  job_.reset();
+}
+
+namespace {
+std::shared_ptr<Printer>& Selected() {
+  static std::shared_ptr<Printer> printer;
+  return printer;
+}
+}  // namespace
+
+void SetDefaultPrinter(std::shared_ptr<Printer> printer) { Selected() = std::move(printer); }
+
+std::shared_ptr<Printer> DefaultPrinter() {
+  if (!Selected()) Selected() = QtPrinter::System();
+  return Selected();
+}
+
+}  // namespace platform::print
+
+// ---- the printer DC
+
+CPrinterDC::CPrinterDC(std::shared_ptr<platform::print::Printer> printer)
+    : printer_(std::move(printer)), metrics_(printer_ ? printer_->Metrics() : platform::print::PageMetrics{}) {
+  m_bPrinting = TRUE;
+  SetDeviceCaps(LOGPIXELSX, metrics_.dpiX);
+  SetDeviceCaps(LOGPIXELSY, metrics_.dpiY);
+  SetDeviceCaps(HORZRES, metrics_.width);
+  SetDeviceCaps(VERTRES, metrics_.height);
+  SetDeviceCaps(PHYSICALWIDTH, metrics_.paperWidth);
+  SetDeviceCaps(PHYSICALHEIGHT, metrics_.paperHeight);
+  SetDeviceCaps(PHYSICALOFFSETX, metrics_.offsetX);
+  SetDeviceCaps(PHYSICALOFFSETY, metrics_.offsetY);
+  ClearPage();
+}
+
+CPrinterDC::~CPrinterDC() {
+  if (inDoc_) AbortDoc();
+  End();
+}
+
+void CPrinterDC::ClearPage() {
+  End();
+  page_ = QImage(std::max(1, metrics_.width), std::max(1, metrics_.height), QImage::Format_RGB32);
+  page_.fill(Qt::white);
+  AttachImage(&page_);
+}
+
+int CPrinterDC::StartDoc(const DOCINFO* info) {
+  if (inDoc_ || !printer_) return SP_ERROR;
+  if (!printer_->StartDoc(info && info->lpszDocName ? info->lpszDocName : "")) return SP_ERROR;
+  inDoc_ = true;
+  return ++jobs_;
+}
+
+int CPrinterDC::StartPage() {
+  if (!inDoc_ || !printer_->StartPage()) return SP_ERROR;
+  ClearPage();
+  return 1;
+}
+
+int CPrinterDC::EndPage() {
+  End();
+  if (!inDoc_ || !printer_->EndPage(page_)) return SP_ERROR;
+  return 1;
+}
+
+int CPrinterDC::EndDoc() {
+  if (!inDoc_) return SP_ERROR;
+  inDoc_ = false;
+  return printer_->EndDoc() ? 1 : SP_ERROR;
+}
+
+int CPrinterDC::AbortDoc() {
+  if (!inDoc_) return SP_ERROR;
+  inDoc_ = false;
+  printer_->AbortDoc();
+  return 1;
+}
+
+CPrinterDC* CPrinterDC::FromHandle(HDC hdc) { return hdc ? dynamic_cast<CPrinterDC*>(CDC::FromHandle(hdc)) : nullptr; }
+
+// ---- the print dialog
+
+CPrintDialog::CPrintDialog(BOOL printSetupOnly, DWORD flags, CWnd* parent) : m_bPrintSetupOnly(printSetupOnly) {
+  m_pParentWnd = parent;
+  m_pd.lStructSize = sizeof(PRINTDLG);
+  m_pd.Flags = flags | (printSetupOnly ? PD_PRINTSETUP : 0);
+  m_pd.nCopies = 1;
+}
+
+CPrintDialog::~CPrintDialog() = default;
+
+INT_PTR CPrintDialog::DoModal() {
+  m_pd.hDC = nullptr;
+  dc_.reset();
+  if (!printer_) printer_ = platform::print::DefaultPrinter();
+  platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::PrintDialog, this, nullptr, {0, 0}, nullptr, this};
+  std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop);
+  INT_PTR result = answer ? *answer : (RunQtDialog() ? IDOK : IDCANCEL);
+  if (result != IDOK) return IDCANCEL;
+  if (!(m_pd.Flags & PD_PAGENUMS)) {
+    m_pd.nFromPage = m_pd.nMinPage;
+    m_pd.nToPage = m_pd.nMaxPage;
+  }
+  if (!m_pd.hDC && printer_) {
+    dc_ = std::make_unique<CPrinterDC>(printer_);
+    m_pd.hDC = dc_.get();
+  }
+  return IDOK;
+}
+
+bool CPrintDialog::RunQtDialog() {
+  auto qt = std::dynamic_pointer_cast<platform::print::QtPrinter>(printer_);
+  if (!qt) qt = platform::print::QtPrinter::System();
+  QPrintDialog dialog(&qt->Device());
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, !(m_pd.Flags & PD_NOSELECTION));
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, !(m_pd.Flags & PD_NOPAGENUMS));
+  dialog.setMinMax(m_pd.nMinPage, m_pd.nMaxPage);
+  if ((m_pd.Flags & PD_PAGENUMS) && m_pd.nFromPage && m_pd.nToPage) {
+    qt->Device().setFromTo(m_pd.nFromPage, m_pd.nToPage);
+    dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+  }
+  if (dialog.exec() != QDialog::Accepted) return false;
+  if (dialog.printRange() == QAbstractPrintDialog::PageRange) {
+    m_pd.Flags |= PD_PAGENUMS;
+    m_pd.nFromPage = static_cast<WORD>(qt->Device().fromPage());
+    m_pd.nToPage = static_cast<WORD>(qt->Device().toPage());
+  } else {
+    m_pd.Flags &= ~PD_PAGENUMS;
+  }
+  printer_ = qt;
+  return true;
+}
+
+// ---- the print information
+
+CPrintInfo::CPrintInfo() : m_pPD(new CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION)) {
+  SetMinPage(1);
+  SetMaxPage(0xFFFF);
+}
+
+CPrintInfo::~CPrintInfo() { delete m_pPD; }
