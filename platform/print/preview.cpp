@@ -101,6 +101,9 @@ BOOL CPrintView::DoPrintPreview(UINT toolBarId, CPrintView* printView, CRuntimeC
   }
   frame->RecalcLayout();
   preview->UpdateToolBar();
+  // The first page is drawn as the preview opens, not only when the
+  // screen gets round to painting it.
+  preview->PagePicture(preview->m_nCurrentPage);
   preview->Invalidate();
   preview->UpdateWindow();
   return TRUE;
@@ -109,7 +112,11 @@ BOOL CPrintView::DoPrintPreview(UINT toolBarId, CPrintView* printView, CRuntimeC
 void CPrintView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT, CPreviewView* view) {
   OnEndPrinting(dc, info);
   CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
-  if (view) view->DestroyWindow();
+  if (view) {
+    delete view->m_pPreviewState;
+    view->m_pPreviewState = nullptr;
+    view->DestroyWindow();
+  }
   SetDlgCtrlID(static_cast<int>(AFX_IDW_PANE_FIRST));
   ShowWindow(SW_SHOW);
   if (frame && ::IsWindow(frame->m_hWnd)) {

@@ -73,7 +73,9 @@ std::shared_ptr<QtPrinter> QtPrinter::Pdf(const std::string& path, int dpi) {
   printer->setOutputFileName(QString::fromStdString(path));
   printer->setResolution(dpi);
   printer->setPageSize(QPageSize(QPageSize::A4));
-  printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  // A quarter inch all round that is not printed, as on a paper printer:
+  // page layouts put their header and footer into the unprinted edge.
+  printer->setPageMargins(QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter);
   return std::make_shared<QtPrinter>(std::move(printer));
 }
 

@@ -124,7 +124,8 @@ TEST_F(PrintTest, PdfPagesReadBackAsPictures) {
   auto printer = platform::print::QtPrinter::Pdf(pdf, 100);
   CPrinterDC dc(printer);
   EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 100);
-  EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 827);  // A4 at 100 dpi
+  EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 827 - 50);  // A4 at 100 dpi, a quarter inch off each edge
+  EXPECT_EQ(dc.GetDeviceCaps(PHYSICALOFFSETX), 25);
   DOCINFO info{sizeof(DOCINFO), "Pdf", nullptr, nullptr, 0};
   ASSERT_GT(dc.StartDoc(&info), 0);
   ASSERT_GT(dc.StartPage(), 0);
@@ -137,7 +138,7 @@ TEST_F(PrintTest, PdfPagesReadBackAsPictures) {
   QImage page(dir.filePath("page.png"));
   ASSERT_FALSE(page.isNull());
   EXPECT_NEAR(page.width(), 827, 2);
-  QColor inside = page.pixelColor(250, 250), outside = page.pixelColor(50, 50);
+  QColor inside = page.pixelColor(275, 275), outside = page.pixelColor(50, 50);
   EXPECT_LT(inside.red(), 40);
   EXPECT_GT(inside.blue(), 200);
   EXPECT_GT(outside.red(), 240);

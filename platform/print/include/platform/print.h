@@ -84,7 +84,8 @@ class QtPrinter : public Printer {
  public:
   explicit QtPrinter(std::unique_ptr<QPrinter> printer);
   ~QtPrinter() override;
-  // A4 pages into the PDF file at path.
+  // A4 pages into the PDF file at path, a quarter inch of each edge not
+  // printed.
   static std::shared_ptr<QtPrinter> Pdf(const std::string& path, int dpi = 300);
   // The system's printer of that name (its default printer for an empty
   // name); without system printers, a PDF printer with no file yet.

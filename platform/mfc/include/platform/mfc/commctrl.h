@@ -144,6 +144,13 @@ class CListCtrl : public CWnd {
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   int InsertColumn(int col, const char* heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
   BOOL DeleteColumn(int col) { return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(col))); }
+  // The columns of the header.
+  int GetColumnCount() const {
+    LVCOLUMN c{LVCF_WIDTH, 0, 0, nullptr, 0, 0};
+    int n = 0;
+    while (GetColumn(n, &c)) ++n;
+    return n;
+  }
   int GetColumnWidth(int col) const { return static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(col))); }
   BOOL SetColumnWidth(int col, int cx) { return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(col), cx)); }
   int InsertItem(int item, const char* text);

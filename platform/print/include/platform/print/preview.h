@@ -51,7 +51,7 @@ class CPrintView : public CView {
   // or when the dialog is cancelled.
   BOOL DoPreparePrinting(CPrintInfo* info);
   // Starts a preview of printView in the application's main frame with a
-  // preview view of the class. FALSE when it cannot start (no frame, no
+  // preview view of the class; the preview owns the state from then on. FALSE when it cannot start (no frame, no
   // such tool bar); TRUE also when the preparation failed and the preview
   // closed at once.
   BOOL DoPrintPreview(UINT toolBarId, CPrintView* printView, CRuntimeClass* previewViewClass,
