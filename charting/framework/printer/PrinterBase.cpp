@@ -215,6 +215,14 @@ void CPrinterBase::Print() {
   else dc->AbortDoc();
 }
 
+int CPrinterBase::PrepareOnePage(CPrintInfo* info) {
+  info->SetMinPage(1);
+  info->SetMaxPage(1);
+  SetMinPage(1);
+  SetMaxPage(1);
+  return TRUE;
+}
+
 void CPrinterBase::PrintPageHeader(CDC* dc, CPrintInfo*) {
   CPrintData* data = GetPrintData();
   dc->SetTextAlign(TA_CENTER);

@@ -249,13 +249,7 @@ void CPrinterText::SetDataColumns(int labelColumn, int valueColumn) {
   GetPrintData()->m_nValueColumn = valueColumn;
 }
 
-int CPrinterText::DoPreparePrinting(CPrintInfo* info) {
-  info->SetMinPage(1);
-  info->SetMaxPage(1);
-  SetMinPage(1);
-  SetMaxPage(1);
-  return TRUE;
-}
+int CPrinterText::DoPreparePrinting(CPrintInfo* info) { return PrepareOnePage(info); }
 
 void CPrinterText::DoBeginPrinting(CDC* dc, CPrintInfo* info) {
   if (!m_pCreated->empty()) QN_PRINTER_RAISE(PRINTER_DYNAMIC_ELT, "OnPreparePrinting");

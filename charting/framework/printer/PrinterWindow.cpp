@@ -17,13 +17,7 @@ CPrinterWindow::~CPrinterWindow() {
   delete[] m_pBits;
 }
 
-int CPrinterWindow::DoPreparePrinting(CPrintInfo* info) {
-  info->SetMinPage(1);
-  info->SetMaxPage(1);
-  SetMinPage(1);
-  SetMaxPage(1);
-  return TRUE;
-}
+int CPrinterWindow::DoPreparePrinting(CPrintInfo* info) { return PrepareOnePage(info); }
 
 void CPrinterWindow::DoBeginPrinting(CDC* dc, CPrintInfo* info) {
   GetPrintData()->PreparePrinting(this, dc, info);

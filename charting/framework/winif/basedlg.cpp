@@ -7,6 +7,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/mfc/dc.h"
+#include "platform/mfc/doc.h"
 #include "platform/mfc/frame.h"
 #include "platform/mfc/rc.h"
 #include "platform/win.h"
@@ -232,6 +233,57 @@ void CQNBaseDlg::OnGetMinMaxInfo(MINMAXINFO* info) {
   Default();
   info->ptMinTrackSize.x = imp_->baseWidth;
   info->ptMinTrackSize.y = imp_->baseHeight;
+}
+
+// ---- printing
+
+CString CQNBaseDlg::PrintTitle() const {
+  if (imp_->createMode == 5) {
+    auto* view = dynamic_cast<CView*>(imp_->view);
+    return view && view->GetDocument() ? view->GetDocument()->GetTitle() : CString();
+  }
+  CString title;
+  if (CFrameWnd* frame = GetParentFrame()) frame->GetWindowText(title);
+  return title;
+}
+
+void CQNBaseDlg::DoFilePrint() {
+  if (!UsePrintService()) return;
+  imp_->printer->SetTitleDoc(PrintTitle());
+  imp_->printer->Print();
+}
+
+void CQNBaseDlg::DoFilePrintPreview() {
+  if (!UsePrintService()) return;
+  imp_->printer->SetTitleDoc(PrintTitle());
+  // The preview frame's resources are this library's.
+  AfxResourceModule scope(AfxModuleHandle("QNWinIF"));
+  imp_->printer->Preview();
+}
+
+BOOL CQNBaseDlg::DoPreparePrinting(CPrintInfo* info) { return imp_->printer->WindowPreparePrinting(info); }
+void CQNBaseDlg::DoBeginPrinting(CDC* dc, CPrintInfo* info) { imp_->printer->WindowBeginPrinting(dc, info); }
+void CQNBaseDlg::DoPrint(CDC* dc, CPrintInfo* info) { imp_->printer->WindowPrint(dc, info); }
+void CQNBaseDlg::DoEndPrinting(CDC* dc, CPrintInfo* info) { imp_->printer->WindowEndPrinting(dc, info); }
+
+namespace {
+void ShowPrintError(const QuorvNet::QNPrinter::CPrinterException& e) { AfxMessageBox(e.GetErrorMsg(), MB_OK | MB_ICONERROR); }
+}  // namespace
+
+void CQNBaseDlg::OnFilePrint() {
+  try {
+    DoFilePrint();
+  } catch (const QuorvNet::QNPrinter::CPrinterException& e) {
+    ShowPrintError(e);
+  }
+}
+
+void CQNBaseDlg::OnFilePrintPreview() {
+  try {
+    DoFilePrintPreview();
+  } catch (const QuorvNet::QNPrinter::CPrinterException& e) {
+    ShowPrintError(e);
+  }
 }
 
 void CQNBaseDlg::DoUpdateFilePrint(CCmdUI* ui) { ui->Enable(Visible() && UsePrintService()); }

@@ -4,12 +4,41 @@
 
 #include "QNBaseDlg.h"
 #include "QNLayoutCtrl.h"
+#include "QNPrinter.h"
 #include "QNWinIFManager.h"
+
+// A window printer that remembers its screen: its four job steps are the
+// screen's, whose defaults are this printer's own window steps.
+class CScreenPrinterWindow : public QuorvNet::QNPrinter::CPrinterWindow {
+ public:
+  // The preview frame's menu and icon (1087) are the framework library's.
+  static constexpr UINT kPageTemplate = 1087;
+  explicit CScreenPrinterWindow(CQNBaseDlg* screen) : CPrinterWindow(kPageTemplate), screen_(screen) {
+    SetWindow(screen);
+  }
+  BOOL WindowPreparePrinting(CPrintInfo* info) { return CPrinterWindow::DoPreparePrinting(info); }
+  void WindowBeginPrinting(CDC* dc, CPrintInfo* info) { CPrinterWindow::DoBeginPrinting(dc, info); }
+  void WindowPrint(CDC* dc, CPrintInfo* info) { CPrinterWindow::DoPrint(dc, info); }
+  void WindowEndPrinting(CDC* dc, CPrintInfo* info) { CPrinterWindow::DoEndPrinting(dc, info); }
+
+ protected:
+  int DoPreparePrinting(CPrintInfo* info) override { return screen_->DoPreparePrinting(info); }
+  void DoBeginPrinting(CDC* dc, CPrintInfo* info) override { screen_->DoBeginPrinting(dc, info); }
+  void DoPrint(CDC* dc, CPrintInfo* info) override { screen_->DoPrint(dc, info); }
+  void DoEndPrinting(CDC* dc, CPrintInfo* info) override { screen_->DoEndPrinting(dc, info); }
+
+ private:
+  CQNBaseDlg* screen_;
+};
 
 class CQNBaseDlgImp {
  public:
   explicit CQNBaseDlgImp(CQNBaseDlg* owner)
-      : screen(owner), current(10), baseline(10), layout(std::make_unique<CQNLayoutCtrlList>(owner)) {}
+      : screen(owner),
+        current(10),
+        baseline(10),
+        layout(std::make_unique<CQNLayoutCtrlList>(owner)),
+        printer(std::make_unique<CScreenPrinterWindow>(owner)) {}
   virtual ~CQNBaseDlgImp() {
     current.RemoveAll();
     // Every entry goes: a screen entered twice must not stay behind in the
@@ -53,4 +82,5 @@ class CQNBaseDlgImp {
   CWnd* messageTarget = nullptr;
   CWnd* host = nullptr;
   BOOL multiCreatable = TRUE;
+  std::unique_ptr<CScreenPrinterWindow> printer;  // the print service
 };

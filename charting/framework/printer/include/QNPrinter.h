@@ -177,6 +177,8 @@ class CPrinterBase : public IPrinter {
   virtual void DoPrint(CDC* dc, CPrintInfo* info) = 0;
   virtual void DoEndPrinting(CDC* dc, CPrintInfo* info) = 0;
 
+  // A job of the single page 1 (the printer's and the dialog's range).
+  int PrepareOnePage(CPrintInfo* info);
   void PrintPageHeader(CDC* dc, CPrintInfo* info);
   void PrintPageFooter(CDC* dc, CPrintInfo* info);
 

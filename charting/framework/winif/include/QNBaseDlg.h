@@ -17,6 +17,8 @@ class CQNBaseDlgImp;
 class CQNLayoutCtrlList;
 class CMenu;
 class CCmdUI;
+class CDC;
+class CPrintInfo;
 class CMultiDocTemplate;
 class CXTPControl;
 class CXTPControlButton;
@@ -119,10 +121,19 @@ class CQNBaseDlg : public CDialog {
   virtual BOOL IsNeedSymbolLinkButton_() { return TRUE; }
   virtual BOOL DoHelp_() { return FALSE; }
   virtual BOOL UsePrintService() { return TRUE; }
-  virtual void DoFilePrint() {}
+  // Print and preview through the screen's print service, titled from the
+  // view's document (mode 5) or the nearest parent frame; nothing when
+  // UsePrintService is FALSE. Errors reach the caller as CPrinterException.
+  virtual void DoFilePrint();
   virtual void DoUpdateFilePrint(CCmdUI* ui);
-  virtual void DoFilePrintPreview() {}
+  virtual void DoFilePrintPreview();
   virtual void DoUpdateFilePrintPreview(CCmdUI* ui);
+  // The print service's job steps; these defaults print an image of the
+  // screen's window on one page.
+  virtual BOOL DoPreparePrinting(CPrintInfo* info);
+  virtual void DoBeginPrinting(CDC* dc, CPrintInfo* info);
+  virtual void DoPrint(CDC* dc, CPrintInfo* info);
+  virtual void DoEndPrinting(CDC* dc, CPrintInfo* info);
   virtual void DoRefresh() {}
   virtual BOOL DoGetToolMenu(CMenu*) { return FALSE; }
   virtual BOOL DoGetToolMenu(CXTPControlButton*) { return FALSE; }
@@ -136,9 +147,10 @@ class CQNBaseDlg : public CDialog {
 
   void OnSize(UINT type, int cx, int cy);
   void OnGetMinMaxInfo(MINMAXINFO* info);
-  void OnFilePrint() { DoFilePrint(); }
+  // The print commands show a print error in a message box; none leaves them.
+  void OnFilePrint();
   void OnUpdateFilePrint(CCmdUI* ui) { DoUpdateFilePrint(ui); }
-  void OnFilePrintPreview() { DoFilePrintPreview(); }
+  void OnFilePrintPreview();
   void OnUpdateFilePrintPreview(CCmdUI* ui) { DoUpdateFilePrintPreview(ui); }
   LRESULT OnFrameActive(WPARAM wParam, LPARAM lParam);
   LRESULT OnClickScreenCopyButton(WPARAM wParam, LPARAM lParam);
@@ -162,5 +174,6 @@ class CQNBaseDlg : public CDialog {
   // minimised host is restored, any other host gets the focus.
   void ActivateHost();
   void SetDllName(const CString& name);
+  CString PrintTitle() const;
   std::unique_ptr<CQNBaseDlgImp> imp_;
 };
