@@ -450,6 +450,10 @@ void CFrameWnd::OnSize(UINT type, int, int) {
 }
 
 void CFrameWnd::OnClose() {
+  if (m_lpfnCloseProc) {
+    m_lpfnCloseProc(this);
+    return;
+  }
   CDocument* doc = GetActiveDocument();
   if (doc && !doc->CanCloseFrame(this)) return;
   if (AfxGetApp() && AfxGetApp()->m_pMainWnd == this && AfxGetApp()->m_pDocManager)

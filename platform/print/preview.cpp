@@ -51,6 +51,12 @@ BEGIN_MESSAGE_MAP(CPreviewBar, CWnd)
   ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
+// Closing the frame while it shows a preview closes the preview.
+void ClosePreviewOfFrame(CFrameWnd* frame) {
+  if (CWnd* pane = frame->GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST)))
+    pane->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+}
+
 }  // namespace
 
 // ---- the printing view
@@ -93,6 +99,7 @@ BOOL CPrintView::DoPrintPreview(UINT toolBarId, CPrintView* printView, CRuntimeC
     return FALSE;
   }
   OnPreviewBarMade(preview->GetToolBar());
+  frame->m_lpfnCloseProc = ClosePreviewOfFrame;
   ShowWindow(SW_HIDE);
   frame->SetActiveView(preview, FALSE);
   if (!preview->SetPrintView(printView)) {
@@ -120,6 +127,7 @@ void CPrintView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT, CPreviewVie
   SetDlgCtrlID(static_cast<int>(AFX_IDW_PANE_FIRST));
   ShowWindow(SW_SHOW);
   if (frame && ::IsWindow(frame->m_hWnd)) {
+    frame->m_lpfnCloseProc = nullptr;
     frame->SetActiveView(this, FALSE);
     frame->RecalcLayout();
   }

@@ -120,6 +120,12 @@ TEST_F(Preview, ShowsTheWindowsPageInAFrameOfItsOwn) {
   EXPECT_FALSE(FindColour(shown, qRgb(255, 0, 0), 30).isNull()) << "the page is on screen";
   Command(AFX_ID_PREVIEW_CLOSE);
   ExpectMainBack();
+  // Closing the preview frame itself ends the preview the same way.
+  printer.Preview();
+  ASSERT_NE(PreviewView(), nullptr);
+  AfxGetMainWnd()->SendMessage(WM_CLOSE);
+  QApplication::processEvents();
+  ExpectMainBack();
 }
 
 TEST_F(Preview, ToolBarCaptionsFollowTheResourceLanguage) {

@@ -84,6 +84,9 @@ class CFrameWnd : public CWnd {
   UINT m_nIDHelp = 0;
   BOOL m_bAutoMenuEnable = TRUE;
   CMenu m_menu;  // the frame's own menu (LoadFrame)
+  // Set while a mode such as a print preview owns the frame: closing the
+  // frame calls it instead of closing.
+  void (*m_lpfnCloseProc)(CFrameWnd* frame) = nullptr;
 
   DECLARE_MESSAGE_MAP()
  protected:
