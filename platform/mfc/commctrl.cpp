@@ -218,6 +218,10 @@ QWidget* MakeListView(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPe
   l->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
   l->setItemDelegate(new CustomDrawDelegate(h, l));
   l->state.ownerDraw = (style & LVS_OWNERDRAWFIXED) && (style & LVS_TYPEMASK) == LVS_REPORT;
+  if (style & LVS_NOSCROLL) {
+    l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
   // Selection changes the user makes are LVN_ITEMCHANGED.
   QObject::connect(l, &QTreeWidget::itemSelectionChanged, l, [h, l] {
     if (l->state.quiet) return;

@@ -9,6 +9,8 @@
 extern "C" {
 extern const unsigned char hvfeed_rc[];
 extern const size_t hvfeed_rc_size;
+extern const unsigned char hvfeed_userdialogs_rc[];
+extern const size_t hvfeed_userdialogs_rc_size;
 #define HVFEED_FACE(id)                              \
   extern const unsigned char hvfeed_button##id[]; \
   extern const size_t hvfeed_button##id##_size;
@@ -22,6 +24,7 @@ HVFEED_FACE(1008) HVFEED_FACE(9000) HVFEED_FACE(9001) HVFEED_FACE(9007) HVFEED_F
 // One object of it registers everything while it lives.
 struct FeedResourceRegistrations {
   platform::ResourceRegistration script{"hvfeed", "RC", 1, hvfeed_rc, hvfeed_rc_size};
+  platform::ResourceRegistration userDialogs{"hvfeed", "RC", 2, hvfeed_userdialogs_rc, hvfeed_userdialogs_rc_size};
   HVFEED_FACE_ENTRY(1003) HVFEED_FACE_ENTRY(1004) HVFEED_FACE_ENTRY(1005) HVFEED_FACE_ENTRY(1006)
   HVFEED_FACE_ENTRY(1007) HVFEED_FACE_ENTRY(1008) HVFEED_FACE_ENTRY(9000) HVFEED_FACE_ENTRY(9001)
   HVFEED_FACE_ENTRY(9007) HVFEED_FACE_ENTRY(9008)
