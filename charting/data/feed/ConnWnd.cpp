@@ -107,7 +107,8 @@ LRESULT QlsConnWnd::OnMonitorCommand(WPARAM wParam, LPARAM) {
     owner_->OnServerMessage("M002Server in Maintenance");
   } else if (first == "GetFeedInfo") {
     if (words.size() < 2 || second == "pw") return 0;
-    ::MessageBoxA(GetSafeHwnd(), owner_->GetFeedInfo(second.c_str()), "", MB_OK);
+    // The saved password is never shown.
+    ::MessageBoxA(GetSafeHwnd(), second == "pw" ? "" : owner_->GetFeedInfo(second.c_str()), "", MB_OK);
   } else {
     owner_->QueryData(first.c_str(), nullptr, nullptr);
   }

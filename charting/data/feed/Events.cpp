@@ -56,14 +56,7 @@ void QlsConn::DispatchEvent(int code, void* payload) {
   switch (code) {
     case 0: OnRealTimeRecord(static_cast<const char*>(payload)); break;
     case 2: OnSnapshotRecord(static_cast<const char*>(payload)); break;
-    case 4: {
-      // History replies: their reader is not part of this feed yet; the
-      // request ends as failed.
-      const std::string& reply = *static_cast<const std::string*>(payload);
-      long id = std::atol(reply.substr(0, 10).c_str());
-      if (QN2::QnTranHist* request = FindTranHist(static_cast<int>(id))) request->OnQryFailed();
-      break;
-    }
+    case 4: OnHistoryData(*static_cast<const std::string*>(payload)); break;
     case 5: OnMasterData(*static_cast<const std::string*>(payload)); break;
     case 6: OnLoginAccepted(*static_cast<const std::string*>(payload)); break;
     case 7:

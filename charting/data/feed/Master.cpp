@@ -153,14 +153,19 @@ void QlsConn::SetHistoryCalendar(long requester, const std::vector<std::string>&
 
 void QlsConn::ReloadMaster() {
   if (state != kStateConnected) return;
+  delete statusDialog;
+  statusDialog = nullptr;
+  BeginMasterReload("Reload Master");
+}
+
+void QlsConn::BeginMasterReload(const std::string& caption) {
   Record(2, "Reload Master");
   FShowTaskbarNotifier(notifierTitle, Message("MCMI_REFRESH_MASTER"), 3000);
   std::tm local{};
   char stamp[32] = "";
   if (::localtime_r(&serverTime, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
   master.SetLatestLoginTime(stamp);
-  delete statusDialog;
-  statusDialog = new StatusDlg("Reload Master", AfxGetMainWnd());
+  statusDialog = new StatusDlg(caption, AfxGetMainWnd());
   statusDialog->ShowStatus();
   RequestMasterTable("exchange");
 }

@@ -245,33 +245,6 @@ void QlsConn::DelSymbol(const char* name) {
   if (comm) comm->del_interest(code);
 }
 
-void QlsConn::QueryHistory(QN2::HistQueryRecord* query, bool) {
-  // History paging and its reply reader are not part of this feed yet:
-  // every request ends as failed.
-  if (!query) return;
-  if (QN2::QnTranHist* request = FindTranHist(query->id)) request->OnQryFailed();
-}
-
-const char* QlsConn::GetFeedInfo(const char* key) {
-  const std::string k = key ? key : "";
-  if (k == "uid") {
-    std::string saved = GetFeedSetting(kFeedUid);
-    infoAnswer_ = saved.empty() ? userId : saved;
-  } else if (k == "SMTPServer" || k == "CrashSendToAddr") {
-    infoAnswer_ = loginInfo[k];
-  } else if (k == "UserForumUrl") {
-    infoAnswer_ = loginInfo["FORMSV"] + loginInfo["USERFORUM"];
-  } else if (k == "pw") {
-    infoAnswer_.clear();  // never handed out here
-  } else {
-    const char* value = comm ? comm->get_login_result(k.c_str()) : nullptr;
-    infoAnswer_ = value ? value : "";
-  }
-  return infoAnswer_.c_str();
-}
-
-void QlsConn::QueryData(const char*, const char*, void*) {}
-
 void QlsConn::StopQuery() {
   if (comm) comm->request("StopQuery", {});
 }

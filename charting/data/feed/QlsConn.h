@@ -116,11 +116,29 @@ class QlsConn : public QnDvi::QnDataFeed {
   void OnMasterData(const std::string& reply);
   void SetHistoryCalendar(long requester, const std::vector<std::string>& rows);
   void ReloadMaster();
+  // Log line, pop-up, login stamp, a status window with the caption and the
+  // download from the first table.
+  void BeginMasterReload(const std::string& caption);
+  // "RefreshMaster": empties the master; when connected, downloads it again.
+  void RefreshMaster();
+  // "DisplayUserInfo": the user information dialog over the main window.
+  void ShowUserInfo();
   void OnServerMessage(const std::string& text);
   void QueryOncInformation();
   void HandleDisconnect();
   // The communication settings dialog and the changes it stores.
   void RunSetupFeeder();
+
+  // ---- history -------------------------------------------------------------------
+  void QueryHistoryData(const QN2::HistQueryRecord& request, int page, bool flag);
+  void OnHistoryData(const std::string& answer);
+  void DeliverHistory(QN2::QnTranHist& request);
+  std::vector<QN2::QnCandleData> histBars;
+  std::vector<QN2::QnTickData> histTicks;
+  std::vector<double> histExtras;
+  int histRowsWanted = 0;
+  int histPage = 0;
+  QN2::HistQueryRecord lastHistRequest;
 
   // ---- members -------------------------------------------------------------------
   std::unique_ptr<HVComm> comm;
@@ -174,6 +192,8 @@ class QlsConn : public QnDvi::QnDataFeed {
   void ShowBox(const std::string& text, const std::string& caption, unsigned type, HWND owner = nullptr);
 
   std::string infoAnswer_;
+  std::string histLetter_;  // data type letter and order of the last history answer
+  std::string histOrder_;
   std::string resolvedName_;
   // Protocol objects replaced while one of their calls was on the stack;
   // freed when the outermost event returns.

@@ -1,0 +1,92 @@
+// The feed's two generic operations: information texts by key and named
+// queries and commands (among them the user information and communication
+// settings dialogs and the master reload).
+#include "AesCipher.h"
+#include "QNLog.h"
+#include "QlsConn.h"
+#include "UserInfo.h"
+#include "platform/mfc/app.h"
+
+using namespace hvfeed;
+
+const char* QlsConn::GetFeedInfo(const char* key) {
+  const std::string k = key ? key : "";
+  std::string savedUid, savedPw;
+  ReadLoginSettings(savedUid, savedPw, loginInfo);
+  if (k == "uid") {
+    infoAnswer_ = savedUid.empty() ? userId : savedUid;
+  } else if (k == "pw") {
+    // Deciphered for the caller only; never logged.
+    try {
+      infoAnswer_ = DecryptWithBuiltInKey(savedPw.empty() ? savedPassword : savedPw);
+    } catch (const std::exception&) {
+      infoAnswer_.clear();
+    }
+  } else if (k == "usercode") {
+    return loginInfo["usercode"].c_str();
+  } else if (k == "SMTPServer" || k == "CrashSendToAddr") {
+    infoAnswer_ = loginInfo[k];
+  } else if (k == "UserForumUrl") {
+    infoAnswer_ = loginInfo["FORMSV"] + loginInfo["USERFORUM"];
+  } else {
+    const char* value = comm ? comm->get_login_result(k.c_str()) : nullptr;
+    infoAnswer_ = value ? value : "";
+  }
+  return infoAnswer_.c_str();
+}
+
+void QlsConn::QueryData(const char* name, const char* argument, void* result) {
+  const std::string n = name ? name : "";
+  const std::string arg = argument ? argument : "";
+  if (n == "GetSymbolCurrDate") {
+    if (result && argument) *static_cast<int*>(result) = static_cast<int>(master.GetSymbolCurrentDate(arg));
+  } else if (n == "ProcessComm") {
+    if (comm) comm->process_tasks();
+  } else if (n == "dlvm") {
+    if (!result || !argument) return;
+    auto* months = static_cast<std::vector<std::string>*>(result);
+    const std::string root = CodeOf(arg).substr(0, 6);
+    master.GetCurrentDeliveryMonths(root, master.GetSymbolCurrentDate(arg), *months);
+  } else if (n == "RefreshMaster") {
+    RefreshMaster();
+  } else if (n == "SetOhlcSymbolInfo") {
+    if (!result || !argument) return;
+    auto* info = static_cast<QN2::SymbolInfo*>(result);
+    master.FillSymbolInfo(arg, master.GetSymbolCurrentDate(arg), *info);
+    info->customerId = GetFeedInfo("uid");
+  } else if (n == "OptionStrikePrice") {
+    std::vector<std::string> parts = SplitText(arg, ',');
+    if (parts.size() != 2 || !comm) return;
+    try {
+      comm->query_stkprice(result, parts[0], parts[1]);
+    } catch (const std::exception& e) {
+      // Before a login the protocol object has no server to ask.
+      Log(Format("OptionStrikePrice: %s", e.what()));
+    }
+  } else if (n == "DisplayUserInfo") {
+    ShowUserInfo();
+  } else if (n == "SetupFeeder") {
+    RunSetupFeeder();
+  }
+}
+
+void QlsConn::RefreshMaster() {
+  if (statusDialog) return;
+  master.ClearControlFile();
+  master.ClearMasterTables();
+  if (state != kStateConnected) return;
+  BeginMasterReload(Message("MCMI_REFRESH_MASTER"));
+}
+
+void QlsConn::ShowUserInfo() {
+  const std::string uid = GetFeedInfo("uid");
+  const std::string level = GetFeedInfo("level");
+  const std::string server = GetFeedInfo("connserver");
+  ServiceRows services;
+  try {
+    services = MakeServiceRows(master);
+  } catch (const std::exception& e) {
+    Log(Format("DisplayUserInfo: %s", e.what()));
+  }
+  RunUserInfoDialog(logger.get(), AfxGetMainWnd(), MakeUserInfoRows(uid, level, server, loginTime), services);
+}
