@@ -547,18 +547,6 @@ void CQNChart::OnReserved(int) {}
 void CQNChart::DrawVolumeAtPrice(CDC*) {}
 void CQNChart::DrawVolumeCandleChart(CDC*, CQNOhlcProp*) {}
 void CQNChart::DrawVolumeBoxChart(CDC*, CQNOhlcProp*) {}
-void CQNChart::DrawPnf(CDC*, CQNOhlcProp*) {}
-void CQNChart::DrawKagi(CDC*, CQNOhlcProp*) {}
-void CQNChart::DrawRenko(CDC*, CQNOhlcProp*) {}
-void CQNChart::DrawNewPrice(CDC*, CQNOhlcProp*) {}
-void CQNChart::DrawSwing(CDC*, CQNOhlcProp*) {}
-void CQNChart::DrawLineChart(CDC*, CQNOhlcProp*) {}
-void CQNChart::DrawPnfOverlay(CDC*, CQNOhlcProp*) {}
-void CQNChart::DrawKagiOverlay(CDC*, CQNOhlcProp*) {}
-void CQNChart::DrawRenkoOverlay(CDC*, CQNOhlcProp*) {}
-void CQNChart::DrawNewPriceOverlay(CDC*, CQNOhlcProp*) {}
-void CQNChart::DrawSwingOverlay(CDC*, CQNOhlcProp*) {}
-void CQNChart::DrawLineChartOverlay(CDC*, CQNOhlcProp*) {}
 void CQNChart::DrawCounterClockwise(CDC*) {}
 void CQNChart::DrawCumulativeVolume(CDC*) {}
 void CQNChart::DrawCorrelationGraph(CDC*) {}

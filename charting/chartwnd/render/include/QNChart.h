@@ -255,6 +255,21 @@ class CQNChart : public CObject {
   BOOL GenerateCurveData(int period, int style);
   // The rectangle list of a marker or histogram line for this paint.
   std::vector<CRect> StartLineRects(int index, const CQNOhlcProp* series);
+  // The derived-style painters' view of the records for one paint and the
+  // steps they share.
+  struct DerivedView;
+  BOOL MakeDerivedView(DerivedView& view, BOOL derivedForm) const;
+  double DerivedX(const DerivedView& view, int record) const;
+  double TrendX(const CQNOhlcProp& series, const std::vector<double>& record) const;
+  int DerivedY(double value) const;
+  void FillTrendBand(CDC* dc, const DerivedView& view, int left, int right, COLORREF colour);
+  void DrawPnfMarks(CDC* dc, const std::vector<double>& record, int left, int right, double box, BOOL filledO,
+                    CPen* xPen, CPen* oPen, CRect& rect);
+  void DrawKagiLines(CDC* dc, CQNOhlcProp* series, BOOL derivedForm);
+  void DrawDerivedBoxes(CDC* dc, CQNOhlcProp* series, BOOL derivedForm, int style);
+  void DrawTurnPrice(CDC* dc, CQNOhlcProp* series, int x);
+  void DrawSwingLegs(CDC* dc, CQNOhlcProp* series, BOOL derivedForm);
+  void DrawLineChartTurns(CDC* dc, CQNOhlcProp* series, BOOL derivedForm);
 };
 
 // The fast mapping functions of the painters.

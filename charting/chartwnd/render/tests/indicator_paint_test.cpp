@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "PaintFixture.h"
+#include "SeriesPaintFixture.h"
 
 namespace {
 
@@ -16,12 +16,12 @@ constexpr COLORREF kGreen = RGB(0, 200, 0), kYellow = RGB(255, 255, 0), kCyan = 
                    kMagenta = RGB(255, 0, 255);
 constexpr double N = QN_NOVALUE;
 
-class IndicatorPaint : public PaintFixture {
+class IndicatorPaint : public SeriesPaintFixture {
  protected:
   // Twenty daily bars; an indicator chart over the price chart of the pane,
   // its y range one pixel per unit like the price chart's.
   void SetUp() override {
-    PaintFixture::SetUp();
+    SeriesPaintFixture::SetUp();
     std::vector<std::vector<double>> bars(20, {100, 101, 99, 100});
     Build(bars);
   }
@@ -64,16 +64,7 @@ class IndicatorPaint : public PaintFixture {
     return false;
   }
 
-  int Count(const CRect& rect, COLORREF colour) {
-    int n = 0;
-    for (int y = rect.top; y < rect.bottom; ++y)
-      for (int x = rect.left; x < rect.right; ++x) n += At(x, y) == colour;
-    return n;
-  }
 
-  void Picture(const char* name) {
-    if (const char* dir = std::getenv("CHART_TEST_PICTURES")) image_.save(QString(dir) + "/" + name);
-  }
 
   CQNChart* chart_ = nullptr;
 };

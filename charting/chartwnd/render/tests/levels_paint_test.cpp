@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "PaintFixture.h"
+#include "SeriesPaintFixture.h"
 #include "QNFont.h"
 
 namespace {
@@ -14,7 +14,7 @@ using namespace charttest;
 
 constexpr double N = QN_NOVALUE;
 
-class Levels : public PaintFixture {
+class Levels : public SeriesPaintFixture {
  protected:
   // Flat bars at 105 of the given period in one pane, one pixel per unit.
   void BuildFlat(QN2::PeriodType period) {
@@ -44,9 +44,6 @@ class Levels : public PaintFixture {
       for (int x = left; x < right; ++x)
         if (At(x, y) == colour) return y;
     return -1;
-  }
-  void Picture(const char* name) {
-    if (const char* dir = std::getenv("CHART_TEST_PICTURES")) image_.save(QString(dir) + "/" + name);
   }
 };
 
