@@ -544,10 +544,4 @@ void CQNChart::ClearSelection(BOOL keepTools) {
 int CQNChart::HitTestSignalMark(int, int) { return -1; }
 void CQNChart::DrawStrategySignals(CDC*) {}
 void CQNChart::OnReserved(int) {}
-void CQNChart::DrawVolumeAtPrice(CDC*) {}
-void CQNChart::DrawVolumeCandleChart(CDC*, CQNOhlcProp*) {}
-void CQNChart::DrawVolumeBoxChart(CDC*, CQNOhlcProp*) {}
-void CQNChart::DrawCounterClockwise(CDC*) {}
-void CQNChart::DrawCumulativeVolume(CDC*) {}
-void CQNChart::DrawCorrelationGraph(CDC*) {}
 BOOL CQNChart::HitTestRegion(int, POINT) { return FALSE; }

@@ -270,6 +270,8 @@ class CQNChart : public CObject {
   void DrawTurnPrice(CDC* dc, CQNOhlcProp* series, int x);
   void DrawSwingLegs(CDC* dc, CQNOhlcProp* series, BOOL derivedForm);
   void DrawLineChartTurns(CDC* dc, CQNOhlcProp* series, BOOL derivedForm);
+  void DrawVolumeCurve(CDC* dc, int style);
+  void DrawVolumeWidthBars(CDC* dc, CQNOhlcProp* series, BOOL candles);
 };
 
 // The fast mapping functions of the painters.
