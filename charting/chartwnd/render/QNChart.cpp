@@ -544,4 +544,3 @@ void CQNChart::ClearSelection(BOOL keepTools) {
 int CQNChart::HitTestSignalMark(int, int) { return -1; }
 void CQNChart::DrawStrategySignals(CDC*) {}
 void CQNChart::OnReserved(int) {}
-BOOL CQNChart::HitTestRegion(int, POINT) { return FALSE; }

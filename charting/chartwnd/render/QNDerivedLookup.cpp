@@ -71,3 +71,10 @@ int CQNChart::HitTestCurveVertex(int style, int x, int y) {
   }
   return -1;
 }
+
+BOOL CQNChart::HitTestRegion(int slot, POINT pt) {
+  const CQNOhlcProp* series = GetOhlcProp();
+  if (!series || !m_rgnFlow.GetSafeHandle() || !m_rgnFlow.PtInRegion(pt)) return FALSE;
+  m_nHitDataIndex = series->GetDataIndex(slot);
+  return TRUE;
+}

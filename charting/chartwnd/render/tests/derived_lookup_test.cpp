@@ -314,3 +314,22 @@ TEST_F(IchimokuTurns, FewerThanFiveLinesComputeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DerivedMode, FlowChartRegionHit) {
+  Build({10, 11, 12}, 7);
+  prop_->m_bMainChartOnly = FALSE;
+  Recalculate();
+  chart_->m_nHitDataIndex = 7;
+  EXPECT_FALSE(chart_->HitTestRegion(1, CPoint(50, 50))) << "no region yet";
+  EXPECT_EQ(chart_->m_nHitDataIndex, 7);
+  chart_->m_rgnFlow.CreateRectRgn(40, 40, 60, 60);
+  EXPECT_TRUE(chart_->HitTestRegion(1, CPoint(50, 50)));
+  EXPECT_EQ(chart_->m_nHitDataIndex, series_->GetDataIndex(1));
+  chart_->m_nHitDataIndex = 7;
+  EXPECT_FALSE(chart_->HitTestRegion(1, CPoint(70, 50)));
+  EXPECT_EQ(chart_->m_nHitDataIndex, 7);
+}
+
+}  // namespace
