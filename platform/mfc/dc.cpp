@@ -520,14 +520,15 @@ void CDC::ApplyPen(QPainter& p) const {
     pen.setCapStyle(Qt::FlatCap);
     p.setPen(pen);
   }
-  if (rop2_ == R2_XORPEN) p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  else if (rop2_ == R2_NOT) {
-    p.setCompositionMode(QPainter::RasterOp_NotDestination);
-  } else if (rop2_ == R2_NOTXORPEN) {
-    p.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-  } else {
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  }
+  ApplyRop(p);
+}
+
+void CDC::ApplyRop(QPainter& p) const {
+  QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+  if (rop2_ == R2_XORPEN) mode = QPainter::RasterOp_SourceXorDestination;
+  else if (rop2_ == R2_NOT) mode = QPainter::RasterOp_NotDestination;
+  else if (rop2_ == R2_NOTXORPEN) mode = QPainter::RasterOp_NotSourceXorDestination;
+  if (p.compositionMode() != mode) p.setCompositionMode(mode);
 }
 
 void CDC::ApplyBrush(QPainter& p) const {
@@ -559,12 +560,18 @@ CPoint CDC::MoveTo(int x, int y) { return std::exchange(pos_, CPoint(x, y)); }
 BOOL CDC::LineTo(int x, int y) {
   QPainter* p = Painter();
   if (p) {
-    ApplyPen(*p);
     const bool thin = pen_ && pen_->m_style != PS_NULL && pen_->m_width <= 1;
     const bool solid = !pen_ || pen_->m_style == PS_SOLID || pen_->m_style == PS_INSIDEFRAME;
+    const bool axis = pos_.x == x || pos_.y == y;
+    // One-pixel solid lines along an axis are filled rectangles: no pen to set up.
+    if (thin && solid && axis) {
+      ApplyRop(*p);
+    } else {
+      ApplyPen(*p);
+    }
     // The end point is not drawn, as the classic line rule says.
     if (pos_.x == x && pos_.y == y) {
-    } else if (thin && !(solid && (pos_.x == x || pos_.y == y))) {
+    } else if (thin && !(solid && axis)) {
       // One-pixel lines step by the classic rule, end pixel left out, with
       // GDI's dash pattern counted from the start point.
       const QList<qreal>& pattern = DashPattern(pen_->m_style);
@@ -604,9 +611,9 @@ BOOL CDC::LineTo(int x, int y) {
       p->setPen(pen);
       if (!points.isEmpty()) p->drawPoints(points.data(), static_cast<int>(points.size()));
     } else if (thin && pos_.y == y) {
-      p->fillRect(std::min(pos_.x, x + (x > pos_.x ? -1 : 1)), y, std::abs(x - pos_.x), 1, p->pen().color());
+      p->fillRect(std::min(pos_.x, x + (x > pos_.x ? -1 : 1)), y, std::abs(x - pos_.x), 1, Q(pen_->m_color));
     } else if (thin && pos_.x == x) {
-      p->fillRect(x, std::min(pos_.y, y + (y > pos_.y ? -1 : 1)), 1, std::abs(y - pos_.y), p->pen().color());
+      p->fillRect(x, std::min(pos_.y, y + (y > pos_.y ? -1 : 1)), 1, std::abs(y - pos_.y), Q(pen_->m_color));
     } else if (pos_.y == y) {
       p->drawLine(pos_.x, y, x + (x > pos_.x ? -1 : 1), y);
     } else if (pos_.x == x) {
@@ -881,7 +888,12 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
   if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
   if (format & DT_END_ELLIPSIS) s = fm.elidedText(s, Qt::ElideRight, r.width());
   if (format & DT_PATH_ELLIPSIS) s = fm.elidedText(s, Qt::ElideMiddle, r.width());
-  QRect bound = fm.boundingRect(r, flags, s);
+  const bool single = (format & DT_SINGLELINE) || !s.contains(u'\n');
+  // A single line that fits its rectangle needs neither its bounds nor a clip.
+  const int advance = single ? fm.horizontalAdvance(s) : 0;
+  const bool fits = single && advance <= r.width() && fm.height() <= r.height();
+  QRect bound;
+  if ((format & DT_CALCRECT) || bkMode_ == OPAQUE || !fits) bound = fm.boundingRect(r, flags, s);
   if (format & DT_CALCRECT) {
     rect->right = rect->left + bound.width();
     rect->bottom = rect->top + bound.height();
@@ -893,13 +905,14 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (bkMode_ == OPAQUE) p->fillRect(bound, Q(bkColor_));
   p->setPen(Q(textColor_));
-  if (!(format & DT_NOCLIP)) {
+  const bool clip = !(format & DT_NOCLIP) && !fits;
+  if (clip) {
     p->save();
     p->setClipRect(r, p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   }
   p->drawText(r, flags, s);
-  if (!(format & DT_NOCLIP)) p->restore();
-  return bound.height();
+  if (clip) p->restore();
+  return fits ? fm.height() : bound.height();
 }
 
 CSize CDC::GetTextExtent(const char* text, int count) const {

@@ -541,6 +541,4 @@ void CQNChart::ClearSelection(BOOL keepTools) {
 
 // ---- painting, hit tests and derived data: filled in by the painters ----
 
-int CQNChart::HitTestSignalMark(int, int) { return -1; }
-void CQNChart::DrawStrategySignals(CDC*) {}
 void CQNChart::OnReserved(int) {}

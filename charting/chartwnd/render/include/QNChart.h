@@ -24,6 +24,13 @@ class Indicator;
 class LineData;
 }
 
+// A strategy signal mark of the last paint: the signal's position in the
+// list drawn and the mark's rectangle.
+struct QNSignalMarkRect {
+  int m_nSignal = -1;
+  CRect m_rcMark;
+};
+
 // A line segment drawn by the bar painter.
 struct QNBarSegment {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -221,7 +228,7 @@ class CQNChart : public CObject {
   int m_nSelectedLine = -1;
   BOOL m_bSignalSelected = FALSE;
   int m_nPixelsPerMM = 0;
-  std::vector<CRect> m_aSignalMarkRect;
+  std::vector<QNSignalMarkRect> m_aSignalMarkRect;
   double m_dTurnPrice = QN_NOVALUE;
   int m_nTurnIndex = -1;
   std::vector<std::vector<CRect>> m_avrcBar;

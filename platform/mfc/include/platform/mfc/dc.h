@@ -327,6 +327,7 @@ class CDC : public CObject {
 
  protected:
   void ApplyPen(QPainter& p) const;
+  void ApplyRop(QPainter& p) const;
   void ApplyBrush(QPainter& p) const;
   template <typename Draw>
   BOOL FilledShape(Draw draw);
