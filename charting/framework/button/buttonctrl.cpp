@@ -11,6 +11,7 @@
 #include "buttonparts.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/styles.h"
+#include "platform/resource.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
 
@@ -96,6 +97,11 @@ CQNButtonCtrl::CQNButtonCtrl()
             reinterpret_cast<HICON>(VariantToHandle(Arg(p, 2))), reinterpret_cast<HICON>(VariantToHandle(Arg(p, 3))));
     return VARIANT();
   });
+  method(dispidSetIconToID, "SetIconToID", 5, [this](DISPPARAMS* p) {
+    SetIconToID(VariantToHandle(Arg(p, 0)), ArgLong(Arg(p, 1)), ArgLong(Arg(p, 2)), ArgLong(Arg(p, 3)),
+                ArgLong(Arg(p, 4)));
+    return VARIANT();
+  });
   method(dispidSetFlat, "SetFlat", 1, [this](DISPPARAMS* p) {
     SetFlat(ArgLong(Arg(p, 0)));
     return VARIANT();
@@ -165,6 +171,16 @@ void CQNButtonCtrl::SetIcon(HICON icon, LONG align, HICON down, HICON highlight)
   iconBox_.SetRect(x, y, x + 2 * xh, y + 2 * yh);
   iconDown_ = down ? down : icon_;
   iconHighlight_ = highlight ? highlight : icon_;
+}
+
+void CQNButtonCtrl::SetIconToID(OLE_HANDLE module, LONG icon, LONG align, LONG down, LONG highlight) {
+  const auto* name = reinterpret_cast<const char*>(module);
+  auto load = [name](LONG id) -> HICON {
+    if (!name || id == 0) return nullptr;
+    const platform::ResourceBytes bytes = platform::FindResource(name, "ICON", static_cast<int>(id));
+    return bytes.empty() ? nullptr : platform::LoadIconFromBytes(bytes.data, bytes.size);
+  };
+  SetIcon(load(icon), align, load(down), load(highlight));
 }
 
 void CQNButtonCtrl::DrawIcon(CDC& dc, HICON icon, int dx, int dy, bool disabled) const {

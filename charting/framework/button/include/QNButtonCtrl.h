@@ -58,6 +58,9 @@ class CQNButtonCtrl : public COleControl {
   // places them: 1 left of the caption, 2 right of it, else above it. A
   // null icon removes them all.
   void SetIcon(HICON icon, LONG align, HICON down, HICON highlight);
+  // The icons of the ids ("ICON" resources; 0 none) of the module, whose
+  // name the handle points to.
+  void SetIconToID(OLE_HANDLE module, LONG icon, LONG align, LONG down, LONG highlight);
 
   // ---- what tests and the page read ----
   int Kind() const { return kind_; }  // 0 push, 2 check box, 4 radio button

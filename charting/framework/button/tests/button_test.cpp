@@ -3,6 +3,7 @@
 // the keyboard, tooltips, and its drawing states in offscreen pictures.
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -19,6 +20,7 @@
 #include "QNButtonCtrl.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/styles.h"
+#include "platform/resource.h"
 #include "platform/win.h"
 #include "qntest/QtApplication.h"
 
@@ -433,6 +435,35 @@ TEST_F(Button, IconsArePlacedOwnedAndDrawnPerState) {
   EXPECT_EQ(button->DownIcon(), nullptr);
   EXPECT_FALSE(GetIconInfo(down, &info));
   EXPECT_EQ(Draw(button, 0).pixel(10, 14), Draw(button, 0).pixel(30, 14)) << "no icon drawn";
+}
+
+TEST_F(Button, IconsByResourceIdThroughTheDispatchTable) {
+  static const QByteArray png = [] {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(qRgb(120, 0, 120));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+  }();
+  platform::RegisterResource("IconTests", "ICON", 7, png.constData(), static_cast<std::size_t>(png.size()));
+  CQNButtonCtrl* button = Make(0, CRect(10, 10, 130, 42), "Ids");
+  static const char* const kModule = "IconTests";
+  VARIANT args[5];
+  args[4].vt = VT_I8;
+  args[4].llVal = reinterpret_cast<LONG_PTR>(kModule);
+  const LONG rest[] = {7, 1, 0, 99};  // icon, align, no down icon, a missing id
+  for (int i = 0; i < 4; ++i) {
+    args[3 - i].vt = VT_I4;
+    args[3 - i].lVal = rest[i];
+  }
+  DISPPARAMS params{args, 5};
+  ASSERT_EQ(button->Invoke(dispidSetIconToID, DISPATCH_METHOD, &params, nullptr), S_OK);
+  ASSERT_NE(button->Icon(), nullptr);
+  EXPECT_EQ(button->DownIcon(), button->Icon()) << "id 0: the main icon";
+  EXPECT_EQ(button->HighlightIcon(), button->Icon()) << "a missing id: the main icon";
+  EXPECT_EQ(Draw(button, 0).pixel(10, 14), qRgb(120, 0, 120));
 }
 
 }  // namespace
