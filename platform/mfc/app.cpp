@@ -1,4 +1,5 @@
 #include "platform/mfc/app.h"
+#include "platform/registry.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -11,6 +12,7 @@
 #include <set>
 
 #include "internal.h"
+#include "qtpeer.h"
 #include "platform/sjis.h"
 #include "platform/mfc/doc.h"
 #include "platform/mfc/frame.h"
@@ -138,7 +140,31 @@ CDocument* CWinApp::OpenDocumentFile(const char* path) {
   return m_pDocManager ? m_pDocManager->OpenDocumentFile(path) : nullptr;
 }
 
-void CWinApp::SetRegistryKey(const char* key) { m_pszRegistryKey = key; }
+void CWinApp::SetRegistryKey(const char* key) {
+  m_pszRegistryKey = key;
+  if (m_pszAppName) m_pszProfileName = m_pszAppName;
+  platform::SetApplicationProfile(key ? key : "", m_pszProfileName ? m_pszProfileName : "");
+}
+
+CString CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue) {
+  if (!section || !entry) return CString(defaultValue ? defaultValue : "");
+  return CString(platform::GetApplicationProfileString(section, entry, defaultValue ? defaultValue : "").c_str());
+}
+
+BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
+  if (!section || !entry || !value) return FALSE;
+  return platform::WriteApplicationProfileString(section, entry, value) ? TRUE : FALSE;
+}
+
+UINT CWinApp::GetProfileInt(const char* section, const char* entry, int defaultValue) {
+  if (!section || !entry) return static_cast<UINT>(defaultValue);
+  return platform::GetApplicationProfileInt(section, entry, defaultValue);
+}
+
+BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value) {
+  if (!section || !entry) return FALSE;
+  return platform::WriteApplicationProfileInt(section, entry, value) ? TRUE : FALSE;
+}
 
 void CWinApp::DoWaitCursor(int code) {
   if (code > 0) {
@@ -234,6 +260,11 @@ BOOL AfxRegisterClass(WNDCLASSA* cls) {
   WNDCLASSA existing{};
   if (::GetClassInfoA(cls->hInstance, cls->lpszClassName, &existing)) return TRUE;
   return ::RegisterClassA(cls) != 0;
+}
+
+BOOL AfxRegisterClassCopy(const char* base, const char* name) {
+  platform::mfc::RegisterLayerClasses();
+  return platform::mfc::RegisterClassCopy(base, name);
 }
 
 int GetSystemMetrics(int index) {

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include <map>
+#include <set>
 #include <mutex>
 #include <unordered_map>
 
@@ -505,6 +506,20 @@ void RegisterLayerClass(const char* name, WNDPROC proc, WidgetMaker maker) {
   cls.cbWndExtra = 32;
   ::RegisterClassA(&cls);
   if (maker) RegisterWidgetMaker(name, maker);
+}
+
+BOOL RegisterClassCopy(const char* base, const char* name) {
+  WNDCLASSA existing{};
+  if (!name || !*name) return FALSE;
+  if (::GetClassInfoA(nullptr, name, &existing)) return TRUE;
+  WNDCLASSA cls{};
+  if (!base || !::GetClassInfoA(nullptr, base, &cls)) return FALSE;
+  static auto* names = new std::set<std::string>;
+  cls.lpszClassName = names->insert(name).first->c_str();
+  if (!::RegisterClassA(&cls)) return FALSE;
+  auto it = Makers().find(Upper(base));
+  if (it != Makers().end()) RegisterWidgetMaker(name, it->second);
+  return TRUE;
 }
 
 void RegisterLayerClasses() {

@@ -112,6 +112,7 @@ using WidgetMaker = QWidget* (*)(HWND hwnd, const CREATESTRUCTA& cs, QWidget* pa
 void RegisterWidgetMaker(const char* className, WidgetMaker maker);
 // A class of the layer: its procedure and the widget its windows get (none: a plain one).
 void RegisterLayerClass(const char* name, WNDPROC proc, WidgetMaker maker);
+BOOL RegisterClassCopy(const char* base, const char* name);
 // The parent widget for a new window (the parent's client widget, or for a
 // pop-up its owner's top-level widget).
 QWidget* ParentWidgetFor(HWND parent, DWORD style);

@@ -1,4 +1,5 @@
 // Status bar, button, tab control and outlook bar.
+#include <QBitmap>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
@@ -70,7 +71,10 @@ BOOL CXTButton::SetBitmap(int cx, int cy, UINT bitmapId) {
   if (!button_) return FALSE;
   QImage image = BitmapResource(bitmapId);
   if (image.isNull()) return FALSE;
-  button_->setIcon(QIcon(QPixmap::fromImage(image.copy(0, 0, cx, cy))));
+  // Magenta is the faces' transparent colour, as in the toolbar bitmaps.
+  QPixmap face = QPixmap::fromImage(image.copy(0, 0, cx, cy));
+  face.setMask(QBitmap::fromImage(image.copy(0, 0, cx, cy).createMaskFromColor(qRgb(255, 0, 255), Qt::MaskOutColor)));
+  button_->setIcon(QIcon(face));
   button_->setIconSize(QSize(cx, cy));
   button_->update();
   return TRUE;

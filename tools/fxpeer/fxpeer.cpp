@@ -8,6 +8,8 @@
 //   send <message> <wParam> <lParam> <timeoutMs>   sends to the link window
 //     (the lParam of the last UM_LOGON) and prints
 //     "ANSWER <message> <answered 0/1> <result>"
+//   sendto <class> <message> <wParam> <lParam> <timeoutMs>   the same to the
+//     top-level window of that class (FindWindowA)
 //   block / unblock   stops / resumes serving its window (a hung client)
 //   quit
 // Numbers may be decimal or 0x-hexadecimal.
@@ -76,14 +78,16 @@ void ReadCommands(HWND self) {
       qntest::PrintLine("BLOCKED");
     } else if (cmd == "unblock") {
       g_block.Set(false);
-    } else if (cmd == "send") {
-      std::string m, w, l, t;
+    } else if (cmd == "send" || cmd == "sendto") {
+      std::string cls, m, w, l, t;
+      if (cmd == "sendto") in >> cls;
       in >> m >> w >> l >> t;
       HWND link;
       {
         std::lock_guard lock(g_state);
         link = g_link;
       }
+      if (cmd == "sendto") link = FindWindowA(cls.c_str(), nullptr);
       uintptr_t result = 0;
       LRESULT ok = SendMessageTimeout(link, static_cast<UINT>(Number(m)), Number(w), static_cast<LPARAM>(Number(l)),
                                       SMTO_NORMAL, static_cast<UINT>(Number(t)), &result);

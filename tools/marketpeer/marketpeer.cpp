@@ -15,6 +15,8 @@
 // With "tick-ms <n>" every watched symbol gets an "RTT" every n ms.
 // Sign-up requests ("/quorv.php", "/RegisterUser.php") answer "1" or "0";
 // accounts they make can log in like the configured one.
+// The login ("/login.php", flag 1 and the logout's flag 0) answers the text
+// of "login-reply" ("-" for an empty answer) with the status "login-status".
 // Switches (also "--<switch> <value>" on the command line): see Switches;
 // "--serverinfo <file>" writes a "ServerInfo.ini" naming hosts and ports.
 #include "marketpeer.h"
@@ -141,7 +143,7 @@ bool SetSwitch(const std::string& name, const std::string& value) {
   int n = std::atoi(value.c_str());
   if (name == "user") s.user = value;
   else if (name == "password") s.password = value;
-  else if (name == "login-reply") s.loginReply = value;
+  else if (name == "login-reply") s.loginReply = value == "-" ? "" : value;
   else if (name == "login-status") s.loginStatus = n;
   else if (name == "http-status") s.httpStatus = n;
   else if (name == "empty-body") s.emptyBody = n != 0;

@@ -25,11 +25,13 @@
 //   info <key> <value>              answer of GetFeedInfo(key)
 //   queryresult <text...>           answers the last "OptionStrikePrice"
 //   clearjournal
-// GetFeedInfo("TestFeed.Journal") gives every call the agent made, one a
+// The file that QN_TESTFEED_SCRIPT names, when set, is played when the feed
+// is initialised. GetFeedInfo("TestFeed.Journal") gives every call the agent made, one a
 // line; "TestFeed.ModuleJournal" the Initialize and Shutdown calls of every
 // feed object of the module, each with the object's serial number; QueryData("TestFeed.Self", "", &pointer) hands out the feed object
 // so that a driver can call back into the agent directly, as a feed does.
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -91,6 +93,14 @@ class TestFeed : public QnDvi::QnDataFeed {
     QnDataFeed::Initialize(agent);
     Log("Initialize");
     g_moduleJournal += "Initialize " + std::to_string(serial_) + "\n";
+    // A start script chosen by whoever starts the host program (what
+    // Connect answers, the symbols it knows).
+    if (const char* script = std::getenv("QN_TESTFEED_SCRIPT"); script && *script) {
+      std::ifstream in(script);
+      std::stringstream text;
+      text << in.rdbuf();
+      Play(text.str());
+    }
   }
   void Shutdown() override {
     Log("Shutdown");

@@ -1,9 +1,8 @@
 #pragma once
-// The application profile of the strategy-charting application, as the
-// window-class library keeps it: string values of the registry key
-// Software\Dravelle\OskavinPRO\<section> below HKEY_CURRENT_USER, value
-// <entry>. The agent reads
-// section "hvfeed", entry "cache": "off" switches the cache off.
+// The application profile of the strategy-charting application, the one
+// the window-class library keeps under the application's registry key
+// (platform/registry.h). The agent reads section "hvfeed", entry "cache":
+// "off" switches the cache off.
 #include <string>
 
 namespace QnAppProfile {

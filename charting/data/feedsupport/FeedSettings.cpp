@@ -1,6 +1,7 @@
-// The feed's settings: section "hvfeed" of the host application's profile.
+// The feed's settings: section "hvfeed" of the host application's profile
+// (the application's registry key).
 #include "FeedSupport.h"
-#include "platform/profile.h"
+#include "platform/registry.h"
 
 namespace {
 
@@ -14,9 +15,7 @@ constexpr const char* kKeys[kFeedSettingCount] = {
 
 std::string GetFeedSetting(int index) {
   if (index < 0 || index >= kFeedSettingCount) return {};
-  char buffer[2048] = {};
-  GetProfileStringA(kSection, kKeys[index], "", buffer, sizeof buffer);
-  std::string value = buffer;
+  std::string value = platform::GetApplicationProfileString(kSection, kKeys[index], "");
   if (value.empty() && index == kFeedLoginTimeout) return "20";
   if (value.empty() && index == kFeedSendPacketInterval) return "300";
   return value;
@@ -24,7 +23,7 @@ std::string GetFeedSetting(int index) {
 
 void SetFeedSetting(int index, const std::string& value) {
   if (index < 0 || index >= kFeedSettingCount) return;
-  WriteProfileStringA(kSection, kKeys[index], value.c_str());
+  platform::WriteApplicationProfileString(kSection, kKeys[index], value);
 }
 
 void ReadLoginSettings(std::string& userId, std::string& password, LoginInfoMap& info) {

@@ -35,3 +35,9 @@ void FStgAdd(std::string name);
 void FStgDelete(std::string name);
 // Non-zero: one more reason that forbids automatic ordering; 0: one less.
 void FCannotAutoOrder(int reason);
+
+namespace commlirk {
+// Appends "hh:mm:ss\t text" to "<home>\Log\yyyymmdd_start.txt" (the
+// day's start log); nothing when home is empty or the file cannot be opened.
+void WriteStartLog(const std::string& home, const std::string& text);
+}  // namespace commlirk

@@ -6,6 +6,7 @@
 #include "QNCacheManager.h"
 #include "QNDataManager.h"
 #include "QnAppProfile.h"
+#include "platform/registry.h"
 
 using namespace agenttest;
 
@@ -78,6 +79,8 @@ class HistoryTest : public AgentTest {
 
 TEST(HistoryCacheCheck, BarRulesPickTheRangeToDownload) {
   StoreHomes homes;
+  // The application names its profile key as the shell does.
+  platform::SetApplicationProfile("Dravelle", "OskavinPRO");
   EXPECT_EQ(QnAppProfile::GetProfileString("hvfeed", "cache", ""), "");
   CacheManager* cache = CacheManager::GetInstance();
   cache->StoreBars("ABC", QN2::Day, 1000, 5000, std::vector<QN2::QnCandleData>{Bar(1000, 1), Bar(5000, 2)});

@@ -1,8 +1,8 @@
-// The feed's settings in the host profile, section "hvfeed".
+// The feed's settings in the host application's profile, section "hvfeed".
 #include <gtest/gtest.h>
 
 #include "FeedSupport.h"
-#include "platform/profile.h"
+#include "platform/registry.h"
 
 // The cases share the profile of this test program, and CTest runs test
 // cases at once, so they run in order inside one test.
@@ -22,8 +22,13 @@ void ValuesRoundTripByIndex() {
   for (int i = 0; i < kFeedSettingCount; ++i) {
     SetFeedSetting(i, "v" + std::to_string(i));
     EXPECT_EQ(GetFeedSetting(i), "v" + std::to_string(i)) << i;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Dravelle\\OskavinPRO\\hvfeed", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     char buffer[64] = {};
-    GetProfileStringA("hvfeed", keys[i], "", buffer, sizeof buffer);
+    DWORD type = 0, size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, keys[i], nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size), ERROR_SUCCESS);
+    RegCloseKey(key);
     EXPECT_STREQ(buffer, ("v" + std::to_string(i)).c_str()) << keys[i];
   }
   SetFeedSetting(11, "x");
@@ -51,10 +56,13 @@ void LoginSettings() {
 
 }  // namespace
 
+void ClearSection() { RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Dravelle\\OskavinPRO\\hvfeed"); }
+
 TEST(Settings, ReadAndWrite) {
+  platform::SetApplicationProfile("Dravelle", "OskavinPRO");
   for (void (*run)() : {DefaultsWithoutTheSection, ValuesRoundTripByIndex, LoginSettings}) {
-    WriteProfileStringA("hvfeed", nullptr, nullptr);
+    ClearSection();
     run();
   }
-  WriteProfileStringA("hvfeed", nullptr, nullptr);
+  ClearSection();
 }

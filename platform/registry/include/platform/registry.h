@@ -149,3 +149,32 @@ using RegistryQueryHook = void (*)();
 void SetRegistryQueryHook(RegistryQueryHook hook);
 
 }  // namespace platform
+
+namespace platform {
+
+// The application profile, as the window-class library keeps it once the
+// application names its registry key: values of the key
+// HKEY_CURRENT_USER\Software\<company>\<application>\<section>. Until a key
+// is named, reads give the default and writes fail. One setting per
+// process, shared by every library that reads the profile.
+void SetApplicationProfile(const std::string& company, const std::string& application);
+// "Software\\<company>\\<application>", or "" while none is named.
+std::string ApplicationProfileKey();
+std::string GetApplicationProfileString(const std::string& section, const std::string& entry,
+                                        const std::string& defaultValue);
+bool WriteApplicationProfileString(const std::string& section, const std::string& entry, const std::string& value);
+// A DWORD value, or a string value read as a decimal number.
+UINT GetApplicationProfileInt(const std::string& section, const std::string& entry, int defaultValue);
+bool WriteApplicationProfileInt(const std::string& section, const std::string& entry, int value);
+
+// Imports a file of the registry editor's export format ("REGEDIT4" or
+// "Windows Registry Editor Version 5.00", ANSI or UTF-16 with its byte-order
+// mark) into the store: "[key]" creates a key, "[-key]" deletes it with its
+// subkeys, and "name"=... or @=... sets a value (a quoted string, dword:,
+// hex:, hex(2):, hex(7):, hex(b): data; "-" deletes the value); a line
+// ending in "\" goes on in the next. Only HKEY_CURRENT_USER and
+// HKEY_CLASSES_ROOT are written; lines the format does not know are
+// skipped. False when the file cannot be read or has no header line.
+bool ImportRegistryFile(const std::string& path);
+
+}  // namespace platform

@@ -101,7 +101,14 @@ class CWinApp : public CWinThread {
   POSITION GetFirstDocTemplatePosition() const;
   CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
   virtual CDocument* OpenDocumentFile(const char* path);
+  // Names the registry key of the application profile: the profile name
+  // becomes the application name, and the profile functions below read and
+  // write HKEY_CURRENT_USER\Software\<key>\<application>\<section>.
   void SetRegistryKey(const char* key);
+  CString GetProfileString(const char* section, const char* entry, const char* defaultValue = nullptr);
+  BOOL WriteProfileString(const char* section, const char* entry, const char* value);
+  UINT GetProfileInt(const char* section, const char* entry, int defaultValue);
+  BOOL WriteProfileInt(const char* section, const char* entry, int value);
 
   // nCode 1 begins, -1 ends, 0 restores the wait cursor.
   virtual void DoWaitCursor(int code);
@@ -135,6 +142,10 @@ void AfxWinInit();
 const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
                                 HICON icon = nullptr);
 BOOL AfxRegisterClass(WNDCLASSA* cls);
+// Registers `name` once as a copy of the layer's window class `base` (its
+// procedure, extra bytes and the widget its windows get); TRUE when the
+// class exists afterwards.
+BOOL AfxRegisterClassCopy(const char* base, const char* name);
 int GetSystemMetrics(int index);
 constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYCAPTION = 4,
               SM_CXBORDER = 5, SM_CYBORDER = 6, SM_CXDLGFRAME = 7, SM_CYDLGFRAME = 8, SM_CXICON = 11,

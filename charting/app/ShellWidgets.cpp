@@ -1,0 +1,78 @@
+// The shell's dockable bar and its flashing button.
+#include <QPushButton>
+
+#include "QNShellWidgets.h"
+#include "platform/mfc/app.h"
+
+CQNControlBar::CQNControlBar() { previousDockBar_ = GetDockBarId(); }
+
+void CQNControlBar::OnWindowPosChanging(int, int x, int y) {
+  previousDockBar_ = GetDockBarId();
+  x_ = x;
+  y_ = y;
+}
+
+void CQNControlBar::ToggleDocking() {
+  if (!IsWindow()) return;
+  if (IsFloating())
+    DockAt(previousDockBar_ == AFX_IDW_DOCKBAR_FLOAT || previousDockBar_ == 0 ? AFX_IDW_DOCKBAR_BOTTOM
+                                                                              : previousDockBar_);
+  else
+    Float();
+}
+
+void CQNTickerControlbar::ShowTicker(BOOL show) { Show(show); }
+
+// The theme's button face is the normal colour; the flash colour is the
+// theme's highlight, so that a flashing indicator stands out in any theme.
+CQNFlashButton::CQNFlashButton() {
+  QPushButton probe;
+  normal_ = probe.palette().color(QPalette::Button);
+  flash_ = probe.palette().color(QPalette::Highlight);
+  face_ = normal_;
+}
+
+CQNFlashButton::~CQNFlashButton() { StopFlash(); }
+
+BOOL CQNFlashButton::Create(std::string_view caption, QWidget* parent, UINT id) {
+  if (!CXTButton::Create(caption, parent, id)) return FALSE;
+  GetWidget()->setAutoFillBackground(true);
+  Paint();
+  return TRUE;
+}
+
+UINT CQNFlashButton::FlashPeriod() {
+  static const UINT period = GetCaretBlinkTime();
+  return period;
+}
+
+void CQNFlashButton::StartFlash() {
+  if (!GetWidget()) return;
+  if (!timer_) {
+    timer_ = new QTimer(GetWidget());
+    QObject::connect(timer_, &QTimer::timeout, GetWidget(), [this] { OnFlashTimer(); });
+  }
+  timer_->start(static_cast<int>(FlashPeriod()));
+}
+
+void CQNFlashButton::StopFlash() {
+  if (timer_) timer_->stop();
+  face_ = normal_;
+  Paint();
+}
+
+BOOL CQNFlashButton::IsFlashing() const { return timer_ && timer_->isActive(); }
+
+void CQNFlashButton::OnFlashTimer() {
+  face_ = face_ == normal_ ? flash_ : normal_;
+  Paint();
+}
+
+void CQNFlashButton::Paint() {
+  QPushButton* button = GetWidget();
+  if (!button) return;
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::Button, face_);
+  button->setPalette(palette);
+  button->update();
+}

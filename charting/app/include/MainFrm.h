@@ -1,0 +1,159 @@
+#pragma once
+// The main frame of the strategy-charting program: the master port to the
+// data agent with the feed plug-in, the command bars, status bar, shortcut
+// bar, ticker bar, workspace tabs and the two hidden manager screens; the
+// agent's notices, the link to the FX client and the closing path.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QNMainFrame.h"
+#include "QNOutBarCtrl.h"
+#include "QNShellWidgets.h"
+#include "QNStatusBar.h"
+#include "WorkspaceTabCtrl.h"
+#include "platform/mfc/menu.h"
+#include "platform/toolkit/docking.h"
+
+namespace QN2 {
+class QnPortWin;
+}
+class CQNBaseDlg;
+
+// Messages of the frame.
+constexpr UINT WM_QN_NOTICE = 0x8ADE;        // the port's notices: wParam code, lParam value
+constexpr UINT WM_QN_SYMBOLCOUNT = 0x8ADF;   // chart screens: the symbol count
+constexpr UINT WM_QN_AUTOORDER = 0x8AE2;     // answer: the auto-order flag
+constexpr UINT WM_QN_FX_SHUTDOWN = 0x2023;   // from the FX client; also the timer of the closing retry
+constexpr UINT WM_QN_FX_AUTOORDER = 0x2071;
+constexpr UINT kShortcutPane = 432;
+constexpr UINT kShortcutBarId = 442;
+constexpr UINT kTickerBarId = 433;
+
+// The feed plug-in the frame registers with the agent.
+inline constexpr const char* kFeedModule = "hvfeed.dll";
+
+class CMainFrame : public CQNMainFrame {
+  DECLARE_DYNAMIC(CMainFrame)
+
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
+                 CCreateContext* context = nullptr) override;
+  BOOL ShowWindowEX(int showCommand) override;
+  BOOL HasResourceID(UINT id) override;
+  CQNChildFrm* GetActiveChildWnd() override;
+
+  void SetLinkInfo(const CString& userId, const CString& sessionId, const CString& fxWindow);
+  void AddNoticeWindow(HWND window) { noticeWindows_.push_back(window); }
+  void RemoveNoticeWindow(HWND window);
+  CString GetUserCode();
+  CString GetUserId();
+  CString GetUserPassword();
+  CString GetForumUrl();
+  void EnsureWorkspace();
+  int OpenWorkspace(const CString&) { return 0; }
+  void ToggleEventManager();
+  void ToggleAlertManager();
+  void ToggleOnline();
+
+  // Parts the tests look at.
+  QN2::QnPortWin* Port() const { return port_.get(); }
+  CQNStatusBar& StatusBar() { return statusBar_; }
+  CQNOutBarCtrl& ShortcutBar() { return outBar_; }
+  CQNTickerControlbar& TickerBar() { return ticker_; }
+  CWorkspaceTabCtrl& WorkspaceTabs() { return tabs_; }
+  CXTPDockingPaneManager& PaneManager() { return panes_; }
+  CQNBaseDlg* EventManager() const { return eventManager_; }
+  CQNBaseDlg* AlertManager() const { return alertManager_; }
+  int ShutdownReason() const { return shutdownReason_; }
+  int AutoOrder() const { return autoOrder_; }
+  BOOL Shown() const { return shown_; }
+  const std::vector<HWND>& NoticeWindows() const { return noticeWindows_; }
+  // The strategy list for the FX client: the names of the strategy modules
+  // of the formula store, in order.
+  static std::list<std::string> StrategyList();
+  // The editor's records of verified formulas in `text` (at most the
+  // first 256 bytes count) handed to the link as additions and deletions.
+  static void ReadEditorRecords(const std::string& text);
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs);
+  void OnClose();
+  void OnDestroy();
+  void OnTimer(UINT_PTR id);
+  void OnSysCommand(UINT id, LPARAM lParam);
+  LRESULT OnNotice(WPARAM code, LPARAM value);
+  LRESULT OnSymbolCount(WPARAM count, LPARAM);
+  LRESULT OnAutoOrderQuery(WPARAM, LPARAM);
+  LRESULT OnFxShutdown(WPARAM wParam, LPARAM);
+  LRESULT OnFxAutoOrder(WPARAM wParam, LPARAM);
+  LRESULT OnCreateControl(WPARAM, LPARAM lParam);
+  LRESULT OnDockingPaneNotify(WPARAM code, LPARAM lParam);
+  LRESULT OnOutbarNotify(WPARAM code, LPARAM lParam);
+  LRESULT OnCallScreenWnd(WPARAM wParam, LPARAM);
+  LRESULT OnNotifyChangeSymbol(WPARAM wParam, LPARAM lParam);
+  LRESULT OnEditorVerified(WPARAM wParam, LPARAM lParam);
+  LRESULT OnTickerLayout(WPARAM, LPARAM);
+  LRESULT OnToggleTickerDocking(WPARAM, LPARAM);
+  LRESULT OnHideTicker(WPARAM, LPARAM);
+  LRESULT OnIsTickerDocking(WPARAM, LPARAM);
+  LRESULT OnIsTickerFloating(WPARAM, LPARAM);
+  void OnMenuScreen(UINT id);
+  void OnUpdateMenuScreen(CCmdUI* ui);
+  void OnToggleShortcutBar();
+  void OnUpdateShortcutBar(CCmdUI* ui);
+  void OnToggleTickerBar();
+  void OnUpdateTickerBar(CCmdUI* ui);
+  void OnToggleTitleBar();
+  void OnUpdateTitleBar(CCmdUI* ui);
+  void OnWorkOffline() { ToggleOnline(); }
+  void OnUpdateWorkOffline(CCmdUI* ui);
+  void OnAlertManager() { ToggleAlertManager(); }
+  void OnUpdateAlertManager(CCmdUI* ui);
+  void OnEventManager() { ToggleEventManager(); }
+  void OnUpdateEventManager(CCmdUI* ui);
+  void OnFeedCommand(UINT id);
+  void OnMdiCommand(UINT id);
+  void OnUpdateHasWindows(CCmdUI* ui);
+  void OnCloseAllWindows();
+  void OnRefresh();
+  void OnUpdateEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
+  void DoBeginEvent() override;
+  void DoEndEvent() override;
+  void DoBeginAlert() override;
+  void DoEndAlert() override;
+  void DoChildFramesTitleBarVisible(BOOL show) override;
+  BOOL DoModifyChildFrameMenu(CMenu* menu) override;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void FirstShow();
+  void SendConnectedToFx();
+  BOOL BusyBuildingData();
+  CQNBaseDlg* ActiveScreen();
+
+  std::unique_ptr<QN2::QnPortWin> port_;
+  CXTPDockingPaneManager panes_;
+  CQNOutBarCtrl outBar_;
+  CQNStatusBar statusBar_;
+  CQNTickerControlbar ticker_;
+  CWorkspaceTabCtrl tabs_;
+  BOOL locked_ = FALSE;
+  CString lockPassword_;
+  BOOL shown_ = FALSE;
+  CStartupOptions options_;
+  std::vector<HWND> noticeWindows_;
+  CMenu mainMenu_;
+  CQNBaseDlg* eventManager_ = nullptr;
+  CQNBaseDlg* alertManager_ = nullptr;
+  int shutdownReason_ = 0;
+  int autoOrder_ = 0;
+};
+
+// The FX client's main window, as the start argument named it.
+HWND FxWindow();

@@ -1,0 +1,61 @@
+#pragma once
+// Small window classes of the shell: the dockable bar the ticker bar
+// derives from, and the button of the status bar that can flash.
+#include <QColor>
+#include <QPointer>
+#include <QTimer>
+
+#include "platform/toolkit/sizingbar.h"
+#include "platform/toolkit/widgets.h"
+
+// A sizing control bar that remembers where its latest position change
+// came from.
+class CQNControlBar : public CSizingControlBarG {
+ public:
+  CQNControlBar();
+  // Switches between docked and floating; nothing when not docked in a frame.
+  void ToggleDocking();
+  int PreviousDockBarId() const { return previousDockBar_; }
+  int LastX() const { return x_; }
+  int LastY() const { return y_; }
+
+ protected:
+  void OnWindowPosChanging(int dockBarId, int x, int y) override;
+
+ private:
+  int previousDockBar_ = 0;
+  int x_ = 0;
+  int y_ = 0;
+};
+
+// The ticker bar of the main frame. The ticker rows are not built here: the
+// bar stands empty until the ticker screens exist.
+class CQNTickerControlbar : public CQNControlBar {
+ public:
+  void ShowTicker(BOOL show);
+};
+
+// A toolkit push button that flashes between two colours of its theme.
+class CQNFlashButton : public CXTButton {
+ public:
+  CQNFlashButton();
+  ~CQNFlashButton() override;
+  BOOL Create(std::string_view caption, QWidget* parent, UINT id);
+  void StartFlash();
+  void StopFlash();
+  BOOL IsFlashing() const;
+  QColor FaceColor() const { return face_; }
+  QColor NormalColor() const { return normal_; }
+  QColor FlashColor() const { return flash_; }
+  // The flash period, the caret blink time read once per process.
+  static UINT FlashPeriod();
+  // One step of timer 1024.
+  void OnFlashTimer();
+
+ private:
+  void Paint();
+  QColor normal_;
+  QColor flash_;
+  QColor face_;
+  QPointer<QTimer> timer_;
+};
