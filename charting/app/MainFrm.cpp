@@ -19,6 +19,7 @@
 #include "QnCommLirk.h"
 #include "QnCommonData.h"
 #include "platform/ipc.h"
+#include "platform/registry.h"
 #include "platform/mfc/app.h"
 #include "platform/window.h"
 #include "qnagent.h"
@@ -102,6 +103,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CQNMainFrame)
   ON_UPDATE_COMMAND_UI(33157, OnUpdateEventManager)
   ON_COMMAND_RANGE(33158, 33160, OnFeedCommand)
   ON_UPDATE_COMMAND_UI_RANGE(33158, 33160, OnUpdateEnabled)
+  ON_COMMAND(57665, OnAppExit)
   ON_COMMAND(33138, OnCloseAllWindows)
   ON_UPDATE_COMMAND_UI(33138, OnUpdateHasWindows)
   ON_COMMAND(33146, OnRefresh)
@@ -142,6 +144,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   if (CQNMainFrame::OnCreate(cs) == -1) return -1;
   if (!CQNMenuConfig::Instance()->Initialize()) return -1;
   COrvaneApp* app = OrvaneApp();
+  // Requests and notifications that carry pointers are taken only from
+  // this process.
+  for (UINT message : {g_callScreenWnd, g_notifyChangeSymbol, XTWM_OUTBAR_NOTIFY, WM_XTP_BEFORECREATECONTROL,
+                       XTPWM_DOCKINGPANE_NOTIFY})
+    platform::MarkMessageInProcessOnly(message);
+  platform::toolkit::SetRegistryRoot(platform::ApplicationProfileKey());
   port_ = std::make_unique<QN2::QnPortWin>(m_hWnd, 1);
   if (!port_->RegisterDataFeed(kFeedModule, 1)) return -1;
   if (!port_->Attach("")) return -1;
@@ -160,6 +168,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   CXTPMenuBar* menuBar = bars->SetMenu(LoadResourceString(236).GetString(), 100);
   if (!menuBar) return -1;
   menuBar->SetFlags(0x2000, 0);
+  // The New Window and Tools placeholders of the menu give way to the
+  // screens and tools of the menu configuration.
+  for (auto [placeholder, tools] : {std::pair{33103, 0}, std::pair{33155, 1}})
+    if (CXTPControl* control = menuBar->GetControls()->FindControl(xtpControlError, placeholder, FALSE, TRUE)) {
+      CQNMenuConfig::Instance()->AddScreenButtons(control, tools);
+      control->GetControls()->Remove(control);
+    }
   if (!mainMenu_.LoadMenu(100)) return -1;
   bars->GetCommandBarsOptions()->nWindowListMax = 9;
   if (CXTPImageManager* images = bars->GetImageManager(); images && images->IsAlphaIconsSupported())
@@ -204,9 +219,30 @@ void CMainFrame::FirstShow() {
     }
     if (GetCommandBars()) panes_.SetImageManager(GetCommandBars()->SharedImageManager());
   }
+  LoadFrameToolbars();
   if (outBar_.GetWidget()) outBar_.RebuildShortcuts();
   OnSymbolCount(0, 0);
   SetTimer(kTimerRestore, 1000);
+}
+
+// The frame's four toolbars, then the resource library's; the saved layout
+// of the bars is applied only when all of them were built.
+void CMainFrame::LoadFrameToolbars() {
+  CXTPCommandBars* bars = GetCommandBars();
+  CQNResourceManager* resources = QNResourceManager();
+  if (!bars) return;
+  std::vector<UINT> standardHidden{33013, 33006, 33114};
+  std::vector<UINT> helpHidden{33121};
+  CXTPToolBar* standard = resources->LoadToolbar(bars, 257, LoadResourceString(240), xtpBarTop, &standardHidden, TRUE);
+  CXTPToolBar* window = resources->LoadToolbar(bars, 262, LoadResourceString(242), xtpBarTop, nullptr, TRUE);
+  CXTPToolBar* view = resources->LoadToolbar(bars, 260, LoadResourceString(241), xtpBarTop, nullptr, TRUE);
+  CXTPToolBar* help = resources->LoadToolbar(bars, 268, LoadResourceString(243), xtpBarTop, &helpHidden, TRUE);
+  MainToolbar(standard);
+  WindowToolbar(window);
+  const BOOL all = standard && window && view && help && resources->LoadToolbars(bars, help, view);
+  if (!all) return;
+  LoadCommandBars(CommandBarsKey());
+  bars->RecalcFrameLayout();
 }
 
 BOOL CMainFrame::HasResourceID(UINT id) {
@@ -374,7 +410,21 @@ LRESULT CMainFrame::OnFxAutoOrder(WPARAM wParam, LPARAM) {
   return 1;
 }
 
-LRESULT CMainFrame::OnCreateControl(WPARAM, LPARAM) { return FALSE; }
+// The new-window, tools, recent-workspace and toolbar-list controls are
+// not built here: the toolkit makes plain buttons for them.
+LRESULT CMainFrame::OnCreateControl(WPARAM, LPARAM lParam) {
+  auto* create = reinterpret_cast<XTP_COMMANDBARS_CREATECONTROL*>(lParam);
+  if (!create) return FALSE;
+  switch (create->nID) {
+    case 33103:
+    case 33155:
+    case 57616:
+    case 59392:
+      return FALSE;
+    default:
+      return QNResourceManager()->CreateControl(create);
+  }
+}
 
 LRESULT CMainFrame::OnDockingPaneNotify(WPARAM code, LPARAM lParam) {
   if (code == XTP_DPN_SHOWWINDOW) {
@@ -611,6 +661,9 @@ void CMainFrame::OnMdiCommand(UINT id) {
 }
 
 void CMainFrame::OnUpdateHasWindows(CCmdUI* ui) { ui->Enable(tabs_.CurrentHasWindows()); }
+
+// The class library's exit command closes the main window.
+void CMainFrame::OnAppExit() { PostMessage(WM_CLOSE); }
 
 void CMainFrame::OnCloseAllWindows() {
   if (tabs_.m_hWnd) tabs_.CloseAllWindows();

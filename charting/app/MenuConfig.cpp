@@ -112,6 +112,8 @@ BOOL CQNMenuConfig::Initialize() {
 }
 
 BOOL CQNMenuConfig::Parse(const CString& text) {
+  groups_.clear();
+  records_.clear();
   if (!ParseRecords(text)) return FALSE;
   return ParseGroups(text);
 }

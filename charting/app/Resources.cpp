@@ -1,14 +1,21 @@
 // The program's own resources: menu 100, the string table, the document
-// template strings and the bitmaps of the status bar and the shortcut bar.
+// template strings, the frame's toolbars and the bitmaps of the status bar and
+// the shortcut bar.
 #include "platform/resource.h"
 
 extern "C" const unsigned char oskavinpro_rc[];
 extern "C" const size_t oskavinpro_rc_size;
 extern "C" const unsigned char bitmap_204[], bitmap_205[], bitmap_207[], bitmap_208[];
 extern "C" const size_t bitmap_204_size, bitmap_205_size, bitmap_207_size, bitmap_208_size;
+extern "C" const unsigned char bitmap_257[], bitmap_260[], bitmap_262[], bitmap_268[];
+extern "C" const size_t bitmap_257_size, bitmap_260_size, bitmap_262_size, bitmap_268_size;
 
 QN_REGISTER_RESOURCE("OskavinPRO", "RC", 1, oskavinpro_rc, oskavinpro_rc_size);
 QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 204, bitmap_204, bitmap_204_size);
 QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 205, bitmap_205, bitmap_205_size);
 QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 207, bitmap_207, bitmap_207_size);
 QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 208, bitmap_208, bitmap_208_size);
+QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 257, bitmap_257, bitmap_257_size);
+QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 260, bitmap_260, bitmap_260_size);
+QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 262, bitmap_262, bitmap_262_size);
+QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 268, bitmap_268, bitmap_268_size);

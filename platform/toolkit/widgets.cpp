@@ -73,7 +73,7 @@ BOOL CXTButton::SetBitmap(int cx, int cy, UINT bitmapId) {
   if (image.isNull()) return FALSE;
   // Magenta is the faces' transparent colour, as in the toolbar bitmaps.
   QPixmap face = QPixmap::fromImage(image.copy(0, 0, cx, cy));
-  face.setMask(QBitmap::fromImage(image.copy(0, 0, cx, cy).createMaskFromColor(qRgb(255, 0, 255), Qt::MaskOutColor)));
+  face.setMask(QBitmap::fromImage(image.copy(0, 0, cx, cy).createMaskFromColor(qRgb(255, 0, 255), Qt::MaskInColor)));
   button_->setIcon(QIcon(face));
   button_->setIconSize(QSize(cx, cy));
   button_->update();

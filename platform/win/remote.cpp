@@ -8,6 +8,7 @@
 #include "internal.h"
 #include "platform/path.h"
 
+#include <atomic>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -153,9 +154,11 @@ Reply Serve(const Request& req, const std::string& payload) {
       reply.ok = FindLocalWindow(h) != nullptr;
       break;
     case kPost:
+      if (platform::IsMessageInProcessOnly(req.msg)) break;
       reply.ok = LocalPost(h, req.msg, req.wParam, req.lParam);
       break;
     case kSend: {
+      if (platform::IsMessageInProcessOnly(req.msg)) break;
       std::vector<char> data(payload.begin(), payload.end());
       LRESULT r = 0;
       // For WM_COPYDATA the record code travels in lParam's place; the bytes
@@ -455,6 +458,24 @@ std::string WinRuntimeFolder() {
     return new std::string(path);
   }();
   return *folder;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+// One bit per message number; read on every message from another process.
+std::atomic<uint64_t> g_inProcessOnly[0x10000 / 64];
+}  // namespace
+
+void MarkMessageInProcessOnly(UINT msg) {
+  if (msg > 0xFFFF) return;
+  g_inProcessOnly[msg / 64].fetch_or(uint64_t{1} << (msg % 64), std::memory_order_relaxed);
+}
+
+bool IsMessageInProcessOnly(UINT msg) {
+  return msg <= 0xFFFF && (g_inProcessOnly[msg / 64].load(std::memory_order_relaxed) >> (msg % 64)) & 1;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // data agent with the feed plug-in, the command bars, status bar, shortcut
 // bar, ticker bar, workspace tabs and the two hidden manager screens; the
 // agent's notices, the link to the FX client and the closing path.
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +122,7 @@ class CMainFrame : public CQNMainFrame {
   void OnMdiCommand(UINT id);
   void OnUpdateHasWindows(CCmdUI* ui);
   void OnCloseAllWindows();
+  void OnAppExit();
   void OnRefresh();
   void OnUpdateEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
   void DoBeginEvent() override;
@@ -133,6 +135,7 @@ class CMainFrame : public CQNMainFrame {
 
  private:
   void FirstShow();
+  void LoadFrameToolbars();
   void SendConnectedToFx();
   BOOL BusyBuildingData();
   CQNBaseDlg* ActiveScreen();

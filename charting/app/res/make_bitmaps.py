@@ -48,3 +48,101 @@ bmp(f"{out}/offline.bmp", 11, 12, dot((200, 40, 40)))
 bmp(f"{out}/online.bmp", 11, 12, dot((40, 180, 60)))
 bmp(f"{out}/shortcuts32.bmp", 32 * 12, 32, strip(32))
 bmp(f"{out}/shortcuts16.bmp", 16 * 12, 16, strip(16))
+
+# ---- toolbar faces, 16 x 15 each, drawn from a few shapes
+
+W, H = 16, 15
+
+class Face:
+    def __init__(self):
+        self.p = [[MAGENTA] * W for _ in range(H)]
+    def put(self, x, y, c):
+        if 0 <= x < W and 0 <= y < H: self.p[y][x] = c
+    def rect(self, x0, y0, x1, y1, c, fill=None):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                edge = x in (x0, x1) or y in (y0, y1)
+                if edge: self.put(x, y, c)
+                elif fill: self.put(x, y, fill)
+    def line(self, x0, y0, x1, y1, c):
+        n = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(n + 1):
+            self.put(round(x0 + (x1 - x0) * i / n), round(y0 + (y1 - y0) * i / n), c)
+    def circle(self, cx, cy, r, c, fill=None):
+        for y in range(H):
+            for x in range(W):
+                d = math.hypot(x - cx, y - cy)
+                if abs(d - r) < 0.6: self.put(x, y, c)
+                elif fill and d < r: self.put(x, y, fill)
+
+K, WH, BL, YE, GR, RD, GY, DB = (0, 0, 0), (255, 255, 255), (40, 110, 200), (240, 200, 60), (40, 150, 60), (200, 50, 40), (128, 128, 128), (20, 50, 120)
+
+def window(f, x0=1, y0=2, x1=14, y1=13, title=BL):
+    f.rect(x0, y0, x1, y1, K, WH)
+    for x in range(x0 + 1, x1): f.put(x, y0 + 1, title)
+
+def face(name):
+    f = Face()
+    if name == "new":
+        f.rect(3, 1, 11, 13, K, WH); f.line(12, 6, 12, 12, GR); f.line(9, 9, 15, 9, GR)
+    elif name == "open":
+        f.rect(1, 4, 14, 12, K, YE); f.rect(1, 3, 6, 4, K, YE)
+    elif name == "save":
+        f.rect(2, 1, 13, 13, K, BL); f.rect(4, 1, 11, 5, K, WH); f.rect(5, 8, 10, 13, K, GY)
+    elif name == "picture":
+        f.rect(1, 2, 14, 12, K, WH); f.line(2, 11, 6, 6, GR); f.line(6, 6, 9, 9, GR); f.line(9, 9, 13, 4, GR); f.circle(11, 5, 1, YE, YE)
+    elif name == "full":
+        f.rect(1, 1, 14, 13, K, WH)
+        for (x, y, dx, dy) in ((2, 2, 1, 1), (13, 2, -1, 1), (2, 12, 1, -1), (13, 12, -1, -1)):
+            f.line(x, y, x + 3 * dx, y, RD); f.line(x, y, x, y + 3 * dy, RD)
+    elif name == "lock":
+        f.circle(7.5, 5, 3, K); f.rect(3, 6, 12, 13, K, YE); f.put(7, 9, K); f.put(8, 9, K); f.put(7, 10, K); f.put(8, 10, K)
+    elif name == "guide":
+        f.rect(2, 1, 13, 13, K, BL); f.rect(4, 3, 11, 6, WH, WH)
+    elif name == "html":
+        f.circle(7.5, 7, 6, DB, (120, 180, 240)); f.line(2, 7, 13, 7, DB); f.line(7, 1, 7, 13, DB)
+    elif name == "newwin":
+        window(f, 1, 1, 12, 11); f.line(12, 9, 12, 14, GR); f.line(10, 12, 15, 12, GR)
+    elif name == "dup":
+        window(f, 4, 1, 14, 9); window(f, 1, 5, 11, 13)
+    elif name == "cascade":
+        window(f, 1, 1, 10, 8); window(f, 3, 3, 12, 10); window(f, 5, 5, 14, 13)
+    elif name == "tileh":
+        window(f, 1, 1, 14, 6); window(f, 1, 8, 14, 13)
+    elif name == "tilev":
+        window(f, 1, 1, 7, 13); window(f, 8, 1, 14, 13)
+    elif name == "closeall":
+        window(f); f.line(4, 6, 11, 12, RD); f.line(11, 6, 4, 12, RD)
+    elif name == "shortcut":
+        f.rect(1, 1, 14, 13, K, WH); f.rect(2, 2, 5, 12, GY, (120, 140, 160))
+    elif name == "ticker":
+        f.rect(1, 4, 14, 10, K, K); f.line(3, 7, 5, 7, GR); f.line(7, 7, 9, 7, RD); f.line(11, 7, 13, 7, GR)
+    elif name == "alert":
+        f.line(7, 1, 1, 13, K); f.line(8, 1, 14, 13, K); f.line(1, 13, 14, 13, K)
+        for y in range(3, 13):
+            for x in range(W):
+                if f.p[y][x] == MAGENTA and 7.5 - (y - 1) * 0.5 < x < 7.5 + (y - 1) * 0.5: f.put(x, y, YE)
+        f.line(7, 5, 7, 9, K); f.line(8, 5, 8, 9, K); f.put(7, 11, K); f.put(8, 11, K)
+    elif name == "event":
+        f.rect(2, 1, 13, 13, K, WH)
+        for y in (4, 7, 10): f.line(4, y, 11, y, BL)
+    elif name == "master":
+        f.circle(7.5, 7, 5, GR); f.line(12, 4, 13, 8, GR); f.line(10, 6, 13, 8, GR)
+    elif name == "user":
+        f.circle(7.5, 4, 2.5, K, YE); f.rect(3, 8, 12, 13, K, BL)
+    elif name == "mail":
+        f.rect(1, 3, 14, 12, K, WH); f.line(1, 3, 7, 8, K); f.line(14, 3, 8, 8, K)
+    elif name == "help":
+        f.circle(7.5, 7, 6, DB, BL); f.line(6, 4, 9, 4, WH); f.line(10, 5, 10, 6, WH); f.line(8, 7, 9, 7, WH); f.put(8, 8, WH); f.put(8, 11, WH)
+    elif name == "forum":
+        f.rect(1, 2, 14, 10, K, (250, 240, 200)); f.line(4, 10, 3, 13, K); f.line(3, 13, 7, 10, K)
+    return f
+
+def toolbar(path, names):
+    faces = [face(n) for n in names]
+    bmp(path, W * len(faces), H, lambda x, y: faces[x // W].p[y][x % W])
+
+toolbar(f"{out}/toolbar257.bmp", ["new", "open", "save", "picture", "full", "lock", "guide", "html"])
+toolbar(f"{out}/toolbar262.bmp", ["newwin", "dup", "cascade", "tileh", "tilev", "closeall"])
+toolbar(f"{out}/toolbar260.bmp", ["shortcut", "ticker", "alert", "event", "master", "user", "mail"])
+toolbar(f"{out}/toolbar268.bmp", ["help", "forum"])

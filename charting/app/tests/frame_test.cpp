@@ -1,3 +1,367 @@
-// The main frame by content: bars, widgets, MDI client, notices, the FX link.
+// The main frame by content: its bars and widgets, the MDI client, the
+// agent's notices and their relay, the FX client link, the editor's records
+// and the screen launcher, driven by posted messages in one process.
+#include <QImage>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+
 #include <gtest/gtest.h>
-TEST(Frame, Placeholder) {}
+
+#include "MainFrm.h"
+#include "OrvaneApp.h"
+#include "QNChildFrm.h"
+#include "QNDocManager.h"
+#include "QNMenuConfig.h"
+#include "QNWinIF.h"
+#include "QnCommLirk.h"
+#include "QnCommonData.h"
+#include "ShellFixture.h"
+#include "platform/ipc.h"
+#include "platform/loader.h"
+#include "platform/mfc/rc.h"
+#include "platform/registry.h"
+#include "platform/sjis.h"
+#include "platform/win.h"
+#include "platform/win_qt.h"
+#include "platform/window.h"
+#include "qnagent.h"
+#include "qntest/PeerProcess.h"
+#include "qntest/QtApplication.h"
+
+using namespace shelltest;
+
+namespace {
+
+const auto* const g_application = qntest::InstallQtApplication();
+
+class TestApp : public COrvaneApp {
+ public:
+  using COrvaneApp::InitLibraries_;
+};
+
+CString Sjis(const char* utf8) { return CString(platform::Utf8ToSjis(utf8).c_str()); }
+
+// Pumps the thread's messages and Qt's events until the condition holds.
+template <typename Done>
+bool PumpUntil(Done done, std::chrono::milliseconds wait = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    platform::PumpThreadMessages();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// A window that counts the notices relayed to it.
+struct NoticeCounter {
+  NoticeCounter()
+      : window(CreateMessageWindow("NoticeCounter", "", [this](HWND, UINT msg, WPARAM w, LPARAM) -> LRESULT {
+          if (msg == WM_QN_NOTICE) codes.push_back(static_cast<int>(w));
+          return 0;
+        })) {}
+  ~NoticeCounter() { DestroyWindow(window); }
+  HWND window;
+  std::vector<int> codes;
+};
+
+class ShellFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = std::make_unique<Home>(std::string("frame_") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    if (!script.empty()) home->SetFeedScript(script);
+    ::setenv("QN_REGISTRY_FILE", (home->root / "registry").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home->root / "config").c_str(), 1);
+    if (!script.empty()) ::setenv("QN_TESTFEED_SCRIPT", (home->root / "feed.script").c_str(), 1);
+    platform::SetModuleFolder(home->bin().string());
+    AfxSetResourceHandle(AfxModuleHandle("OskavinPRO"));
+    app = std::make_unique<TestApp>();
+    pump = std::make_unique<platform::QtMessagePump>([this](int code) { app->OnQuit(code); });
+    ASSERT_TRUE(app->InitLibraries_());
+    FInitCommLirkZIZ();
+    app->SetRegistryKey("Dravelle");
+    app->m_pDocManager = new CQNDocManager;
+    frame = new CMainFrame;
+    app->m_pMainWnd = frame;
+    ASSERT_TRUE(frame->LoadFrame(100, WS_OVERLAPPEDWINDOW));
+    FSetLirkInfo("user0001", fxWindow, frame->m_hWnd);
+    ASSERT_TRUE(app->WaitForConnection());
+    frame->ShowWindowEX(SW_SHOWNORMAL);
+    frame->MoveWindow(0, 0, 1000, 700);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  }
+  void TearDown() override {
+    if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+    if (app) {
+      app->m_pMainWnd = nullptr;
+      app->ExitInstance();
+    }
+    pump.reset();
+    app.reset();
+    ::unsetenv("QN_REGISTRY_FILE");
+    ::unsetenv("QN_TESTFEED_SCRIPT");
+  }
+  QMainWindow* Widget() const { return qobject_cast<QMainWindow*>(frame->GetWidget()); }
+  std::string script;
+  std::string fxWindow = "0";
+  std::unique_ptr<Home> home;
+  std::unique_ptr<TestApp> app;
+  std::unique_ptr<platform::QtMessagePump> pump;
+  CMainFrame* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ShellFrame, BarsWidgetsAndTheMdiClientByContent) {
+  CXTPCommandBars* bars = frame->GetCommandBars();
+  ASSERT_NE(bars, nullptr);
+  CXTPMenuBar* menu = bars->GetMenuBar();
+  ASSERT_NE(menu, nullptr);
+  const char* const tops[] = {"ファイル", "表示", "ツール", "ウィンドウ", "ヘルプ"};
+  ASSERT_GE(menu->GetControls()->GetCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(menu->GetControls()->GetAt(i)->GetCaption(), Sjis(tops[i]).GetString()) << i;
+  EXPECT_EQ(menu->GetControls()->FindControl(xtpControlError, 33103, FALSE, TRUE), nullptr) << "placeholder replaced";
+  CXTPControl* chart = menu->GetControls()->FindControl(xtpControlError, 33001, FALSE, TRUE);
+  ASSERT_NE(chart, nullptr) << "the chart screen in the Window menu";
+  EXPECT_EQ(chart->GetCaption(), Sjis("チャート分析").GetString());
+  EXPECT_EQ(chart->GetTag(), 3100u);
+  EXPECT_NE(menu->GetControls()->FindControl(xtpControlError, 33009, FALSE, TRUE), nullptr) << "Kestrin among the tools";
+
+  for (UINT id : {257u, 260u, 262u, 268u}) EXPECT_NE(bars->GetToolBar(id), nullptr) << id;
+  EXPECT_EQ(frame->MainToolbar(), bars->GetToolBar(257));
+  EXPECT_EQ(frame->WindowToolbar(), bars->GetToolBar(262));
+  EXPECT_GT(bars->GetCount(), 8) << "the resource library's seven bars as well";
+  EXPECT_TRUE(frame->HasResourceID(257));
+  EXPECT_FALSE(frame->HasResourceID(262)) << "no window open";
+
+  CQNStatusBar& status = frame->StatusBar();
+  ASSERT_TRUE(status.IsWindow());
+  const UINT panes[] = {0, CQNStatusBar::kAlertPane, CQNStatusBar::kEventPane, CQNStatusBar::kOnlinePane,
+                        CQNStatusBar::kClockPane};
+  ASSERT_EQ(status.GetPaneCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(status.GetPane(i)->GetID(), panes[i]) << i;
+  EXPECT_EQ(status.AlertButton().GetWindowText(), Sjis("アラート").GetString());
+  EXPECT_EQ(status.EventButton().GetWindowText(), Sjis("イベント").GetString());
+  EXPECT_FALSE(status.FindPane(CQNStatusBar::kAlertPane)->GetCustomizationVisible());
+  EXPECT_FALSE(status.GetPaneText(4).empty()) << "the clock";
+  EXPECT_EQ(status.GetMinHeight(), std::max(status.PaneSize(3).cy, status.PaneSize(4).cy));
+  EXPECT_EQ(status.OnlineBitmap(), 205) << "the test feed connected";
+
+  CXTPDockingPane* pane = frame->PaneManager().FindPane(kShortcutPane);
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->GetTitle(), Sjis("ショートカットバー").GetString());
+  EXPECT_EQ(pane->GetChild(), frame->ShortcutBar().GetWidget());
+  CQNOutBarCtrl& shortcuts = frame->ShortcutBar();
+  ASSERT_EQ(shortcuts.GetFolderCount(), 2);
+  EXPECT_EQ(shortcuts.GetItemCount(0), 4);
+  EXPECT_EQ(shortcuts.GetItemCount(1), 1);
+
+  EXPECT_FALSE(frame->TickerBar().IsVisible());
+  EXPECT_TRUE(frame->TickerBar().IsHorzDocked());
+  ASSERT_NE(frame->EventManager(), nullptr);
+  ASSERT_NE(frame->AlertManager(), nullptr);
+  EXPECT_FALSE(frame->EventManager()->Visible());
+  EXPECT_EQ(CWnd::FromHandlePermanent(frame->m_hWndMDIClient), frame->WorkspaceTabs().Client());
+
+  // The picture of the frame as a user sees it.
+  const QImage picture = frame->GetWidget()->grab().toImage();
+  picture.save(QString::fromStdString((fs::path(QN_BIN_DIR).parent_path() / "OskavinPRO_frame.png").string()));
+  EXPECT_EQ(picture.width(), 1000);
+}
+
+TEST_F(ShellFrame, NoticesAreRelayedAndDecideTheStates) {
+  NoticeCounter twice, once;
+  frame->AddNoticeWindow(twice.window);
+  frame->AddNoticeWindow(once.window);
+  frame->AddNoticeWindow(twice.window);
+  frame->PostMessage(WM_QN_NOTICE, QN2::QNM_SERVER_TIME, 1700000000);
+  ASSERT_TRUE(PumpUntil([&] { return once.codes.size() == 1; }));
+  EXPECT_EQ(twice.codes, (std::vector<int>{5, 5}));
+  EXPECT_EQ(FnGetCommonData("OV_SYSTIME"), "1700000000");
+  frame->RemoveNoticeWindow(twice.window);
+  EXPECT_EQ(frame->NoticeWindows(), std::vector<HWND>{once.window});
+  for (int i = 0; i < 2; ++i) frame->PostMessage(WM_QN_NOTICE, QN2::QNM_DISCONNECTED, 0);
+  ASSERT_TRUE(PumpUntil([&] { return once.codes.size() == 3; }));
+  EXPECT_EQ(twice.codes.size(), 2u);
+  EXPECT_EQ(frame->StatusBar().OnlineBitmap(), 204);
+  EXPECT_TRUE(app->IsOffline());
+  EXPECT_FALSE(app->IsConnected());
+  frame->PostMessage(WM_QN_NOTICE, QN2::QNM_CONNECTED, 0);
+  ASSERT_TRUE(PumpUntil([&] { return app->IsConnected() != 0; }));
+  EXPECT_EQ(frame->StatusBar().OnlineBitmap(), 205);
+  EXPECT_EQ(frame->SendMessage(WM_QN_SYMBOLCOUNT, 3, 0), 1);
+  EXPECT_EQ(frame->SendMessage(WM_QN_AUTOORDER, 0, 0), 0);
+}
+
+TEST_F(ShellFrame, StatusBarClockAndButtons) {
+  CQNStatusBar& status = frame->StatusBar();
+  const long long now = QDateTime::currentSecsSinceEpoch();
+  status.SetServerTime(static_cast<int>(now + 90));
+  EXPECT_NEAR(status.ClockOffset(), 90, 2);
+  status.SetServerTime(0);
+  EXPECT_EQ(status.ClockOffset(), 0) << "back on local time";
+  EXPECT_STREQ(CQNStatusBar::ClockText(now), CString(status.GetPaneText(4).c_str())) << "the local time shows";
+  CQNFlashButton& alert = status.AlertButton();
+  alert.StartFlash();
+  EXPECT_TRUE(alert.IsFlashing());
+  alert.OnFlashTimer();
+  EXPECT_EQ(alert.FaceColor(), alert.FlashColor());
+  alert.StopFlash();
+  EXPECT_FALSE(alert.IsFlashing());
+  EXPECT_EQ(alert.FaceColor(), alert.NormalColor()) << "stopped while showing the flash colour";
+  // The alert button toggles the alert manager screen.
+  QTest::mouseClick(status.AlertButton().GetWidget(), Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&] { return frame->AlertManager()->Visible() != FALSE; }));
+  QTest::mouseClick(status.AlertButton().GetWidget(), Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&] { return frame->AlertManager()->Visible() == FALSE; }));
+}
+
+TEST_F(ShellFrame, MdiClientPlacesWindowsAndForwardsItsContextMenu) {
+  CMDIClientWnd* client = frame->WorkspaceTabs().Client();
+  ASSERT_NE(client, nullptr);
+  CWnd other;
+  ASSERT_TRUE(other.Create(nullptr, "other", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, 999));
+  EXPECT_TRUE(client->PlaceWindowAtWindow(&other));
+  CRect a, b;
+  client->GetWindowRect(&a);
+  other.GetWindowRect(&b);
+  EXPECT_EQ(a, b);
+  EXPECT_FALSE(client->PlaceWindowAtWindow(nullptr));
+  other.DestroyWindow();
+}
+
+TEST_F(ShellFrame, FxShutdownRequestClosesTheFrame) {
+  EXPECT_EQ(frame->SendMessage(WM_QN_FX_AUTOORDER, 1, 0), 1);
+  EXPECT_EQ(frame->AutoOrder(), 1);
+  EXPECT_EQ(frame->SendMessage(WM_QN_FX_SHUTDOWN, 1, 0), 1);
+  EXPECT_EQ(frame->ShutdownReason(), 2);
+  const HWND h = frame->m_hWnd;
+  ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(h); })) << "timer 0x2023 runs the closing path";
+  frame = nullptr;
+  EXPECT_NE(home->StartLog().find("Received UM_SHUTDOWN(doubleLogin)"), std::string::npos);
+}
+
+TEST_F(ShellFrame, CallScreenWndOpensThroughTheLauncherOrTheRegistry) {
+  CallScreenWndParam request;
+  request.dllName = "QNEventManager.DLL";
+  request.createMode = 4;
+  EXPECT_EQ(frame->SendMessage(qnwinif::CallScreenWndMessage(), reinterpret_cast<WPARAM>(&request), 0), 0)
+      << "flag 0 opens nothing";
+  request.multiCreatable = 1;
+  request.parent = frame;
+  auto* screen = reinterpret_cast<CQNBaseDlg*>(
+      frame->SendMessage(qnwinif::CallScreenWndMessage(), reinterpret_cast<WPARAM>(&request), 0));
+  ASSERT_NE(screen, nullptr);
+  EXPECT_NE(screen, frame->EventManager()) << "multi-creatable: a new screen";
+  screen->CloseWindow();
+  EXPECT_EQ(frame->SendMessage(qnwinif::CallScreenWndMessage(), 0, 0), 0);
+}
+
+namespace {
+
+class Launcher : public CQNMenuConfig {
+ public:
+  Launcher() = default;
+};
+
+}  // namespace
+
+TEST_F(ShellFrame, LauncherByTypeLetter) {
+  const fs::path marker = home->root / "started.txt";
+  WriteFile(home->bin() / "ECHOARGS.SH", "#!/bin/sh\necho \"$@\" > '" + marker.string() + "'\n");
+  fs::permissions(home->bin() / "ECHOARGS.SH", fs::perms::owner_all);
+  Launcher config;
+  ASSERT_TRUE(config.Parse("[GROUPMENUSTART]\r\n[GROUPMENUEND]\r\n[TOPMENUSTART]\r\n1000|0|Main|||||||||\r\n[TOPMENUEND]\r\n"
+                           "[SUBMENUSTART]\r\n"
+                           "10|0|Probe D|x|D|P|WinIFProbe.dll|DATA|M|||\r\n"
+                           "11|0|Probe S|x|S|P|WinIFProbe.dll||S|||\r\n"
+                           "12|0|Missing|x|D|P|Missing.dll||M|||\r\n"
+                           "13|0|Program|x|E|P|echoargs.sh||S|||\r\n"
+                           "14|0|Page|x|H|P|http://x||S|||\r\n"
+                           "15|0|Doc|x|W|P|CNoSuchDocument||S|||\r\n"
+                           "16|0|Lib|x|L|P|QNEventManager.dll||S|||\r\n"
+                           "9100|0|Editor|x|E|P|echoargs.sh||S|||\r\n"
+                           "[SUBMENUEND]\r\n"));
+  CMapStringToString map;
+  map.SetAt("INIT_DATA", "CALLER");
+  CQNBaseDlg* s1 = config.LaunchScreen(11, &map, SW_SHOWNORMAL);
+  ASSERT_NE(s1, nullptr);
+  EXPECT_STREQ(s1->GetParam("INIT_DATA"), "CALLER") << "the caller's map replaces";
+  EXPECT_EQ(s1->CreateMode(), 4);
+  EXPECT_EQ(config.LaunchScreen(11, nullptr, SW_SHOWNORMAL), s1) << "S opens one";
+  CQNBaseDlg* d1 = config.LaunchScreen(10, nullptr, SW_SHOWNORMAL);
+  ASSERT_NE(d1, nullptr);
+  EXPECT_STREQ(d1->TrCode(), "10");
+  EXPECT_STREQ(d1->GetParam("INIT_DATA"), "DATA");
+  EXPECT_STREQ(d1->GetParam("MENU_LABEL"), "Probe D");
+  EXPECT_EQ(d1->CreateMode(), 2);
+  CQNBaseDlg* d2 = config.LaunchScreen(10, nullptr, SW_SHOWNORMAL);
+  EXPECT_NE(d2, d1) << "D opens any number";
+  EXPECT_TRUE(frame->WorkspaceTabs().CurrentHasWindows());
+  for (int code : {12, 14, 15, 16, 1000, 4242}) EXPECT_EQ(config.LaunchScreen(code, nullptr, SW_SHOWNORMAL), nullptr) << code;
+  EXPECT_EQ(config.LaunchScreen(9100, nullptr, SW_SHOWNORMAL), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return fs::exists(marker) && !ReadFile(marker).empty(); }));
+  EXPECT_EQ(ReadFile(marker), "-Pelmorin -editor\n") << "separate arguments, no shell";
+  for (CQNBaseDlg* screen : {d1, d2, s1}) screen->CloseWindow();
+}
+
+namespace {
+
+class ShellFrameWithFx : public ShellFrame {
+ protected:
+  void SetUp() override {
+    fx = std::make_unique<qntest::PeerProcess>("fxpeer", std::chrono::seconds(20));
+    const std::string line = fx->NextLine();
+    ASSERT_EQ(line.rfind("HWND ", 0), 0u) << line;
+    fxWindow = line.substr(5);
+    ShellFrame::SetUp();
+  }
+  std::unique_ptr<qntest::PeerProcess> fx;
+};
+
+}  // namespace
+
+TEST_F(ShellFrameWithFx, EditorRecordsBecomeStrategyChanges) {
+  CMainFrame::ReadEditorRecords("msi|S1|1|x|msi|S2|2|x|uid|S3|1|x|msi|S4|0|x|");
+  auto hex = [](const std::string& s) {
+    std::string out;
+    for (unsigned char c : s + std::string(1, '\0')) {
+      char b[3];
+      std::snprintf(b, sizeof b, "%02x", c);
+      out += b;
+    }
+    return out;
+  };
+  EXPECT_TRUE(fx->Expect("COPYDATA 405 3 " + hex("S1")));
+  EXPECT_TRUE(fx->Expect("COPYDATA 406 3 " + hex("S2")));
+  EXPECT_TRUE(fx->Expect("COPYDATA 406 3 " + hex("S4"))) << "uid records send nothing";
+  // A record the 256-byte limit cuts is not read.
+  std::string text;
+  while (text.size() < 240) text += "msi|Strategy|1|x|";
+  text += "msi|CutStrategyName|1|x|";
+  CMainFrame::ReadEditorRecords(text);
+  CMainFrame::ReadEditorRecords("msi|After|1|x|");
+  for (std::string line = fx->NextLine(); !line.empty(); line = fx->NextLine()) {
+    EXPECT_EQ(line.find(hex("CutStrategyName").substr(0, 20)), std::string::npos) << line;
+    if (line == "COPYDATA 405 6 " + hex("After")) break;
+  }
+  // Through the shared memory and the registered message.
+  auto memory = platform::SharedMemory::Create("__ql2Editor_to_Orvane_Memory_File__", 40960);
+  ASSERT_NE(memory, nullptr);
+  void* view = memory->MapView();
+  std::strcpy(static_cast<char*>(view), "msi|Shared|1|x|");
+  memory->UnmapView(view);
+  frame->SendMessage(RegisterWindowMessageA("VERIFIED_LIST_FROM_SYSTEM_EDITOR"), 1, 0);
+  EXPECT_TRUE(fx->Expect("COPYDATA 405 7 " + hex("Shared")));
+}
+
+TEST_F(ShellFrameWithFx, ClosingTellsTheFxClient) {
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(::IsWindow(frame->m_hWnd));
+  frame = nullptr;
+  EXPECT_TRUE(fx->Expect("UM_SHUTDOWN 0 0"));
+}

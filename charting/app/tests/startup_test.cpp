@@ -176,6 +176,11 @@ TEST(ShellProgram, StartsLogsInAndClosesWhenTheFxClientAsks) {
   EXPECT_EQ(ReadFile(w.home.root / "user" / "chart" / "PastSymbol.ini"), "1");
   EXPECT_NE(w.home.WinIni().find("HWND=" + w.fxWindow), std::string::npos) << w.home.WinIni();
 
+  // A notification that carries a pointer is refused when another process sends it.
+  w.fx.Command("sendto Pelmorin_Mainframe_Window 0x273B 1 4660 5000");
+  EXPECT_EQ(w.fx.WaitFor("ANSWER 10043 "), "ANSWER 10043 0 0");
+  EXPECT_TRUE(w.app.Running());
+
   w.fx.Command("send 0x2023 0 0 5000");  // shutdown
   EXPECT_EQ(w.app.WaitExit(), 0);
   EXPECT_EQ(w.fx.WaitFor("UM_SHUTDOWN"), "UM_SHUTDOWN 0 0");

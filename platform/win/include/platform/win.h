@@ -142,6 +142,12 @@ int PumpThreadMessages(const std::function<void(int)>& onQuit = {});
 // wake-up must be followed by PumpThreadMessages.
 int ThreadQueueWakeFd();
 
+// Messages whose parameters point into the sender's memory: a post or a
+// send of one that comes from another process is refused (a send answers
+// 0 as to a dead window), as its pointers mean nothing in this process.
+void MarkMessageInProcessOnly(UINT msg);
+bool IsMessageInProcessOnly(UINT msg);
+
 // The per-user runtime folder of the cross-process link (created 0700).
 std::string WinRuntimeFolder();
 
