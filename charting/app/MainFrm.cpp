@@ -517,7 +517,19 @@ void CMainFrame::OnTimer(UINT_PTR id) {
   }
 }
 
-void CMainFrame::OnSysCommand(UINT id, LPARAM lParam) { Default(), (void)id, (void)lParam; }
+// A restore request (also from a second instance of the program) restores a
+// minimised frame and otherwise brings it forward.
+void CMainFrame::OnSysCommand(UINT id, LPARAM) {
+  if ((id & 0xFFF0) == SC_RESTORE) {
+    if (IsIconic())
+      ShowWindow(SW_RESTORE);
+    else
+      BringWindowToTop();
+    SetActiveWindow();
+    return;
+  }
+  Default();
+}
 
 // ---- closing
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/registry.h"
 #include "AesCipher.h"
 #include "FeedSupport.h"
 #include "HVComm.h"
@@ -68,6 +69,8 @@ struct MainWindow {
 class QryMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The feed's settings live in the host application's profile.
+    platform::SetApplicationProfile("Dravelle", "OskavinPRO");
     main_ = std::make_unique<MainWindow>();
     home_ = fs::temp_directory_path() /
             ("hvqrymgr_" + std::to_string(::getpid()) + "_" +
