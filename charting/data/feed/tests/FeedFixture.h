@@ -24,6 +24,7 @@
 #include "QNLog.h"
 #include "hvcomm/Clock.h"
 #include "platform/profile.h"
+#include "platform/registry.h"
 #include "platform/win.h"
 #include "qnagent.h"
 #include "qntest/MarketPeer.h"
@@ -90,6 +91,8 @@ struct DrivenTimers {
 class FeedTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The feed's settings live in the host application's profile.
+    platform::SetApplicationProfile("Dravelle", "OskavinPRO");
     home = (fs::temp_directory_path() / ("hvfeed_" + std::to_string(getpid()) + "_" + std::to_string(++serial_)))
                .string();
     fs::remove_all(home);
@@ -126,8 +129,8 @@ class FeedTest : public ::testing::Test {
 
   // A saved login that marketpeer accepts.
   void SaveDemoLogin() {
-    WriteProfileStringA("hvfeed", "uid", "user0001");
-    WriteProfileStringA("hvfeed", "passwd", EncryptWithBuiltInKey("pass0001").c_str());
+    platform::WriteApplicationProfileString("hvfeed", "uid", "user0001");
+    platform::WriteApplicationProfileString("hvfeed", "passwd", EncryptWithBuiltInKey("pass0001"));
   }
 
   // The agent with the feed registered on its master port.

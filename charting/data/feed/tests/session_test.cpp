@@ -54,7 +54,7 @@ class RefusalTest : public FeedTest {
  protected:
   void Refuse(const char* code, int answer) {
     SaveDemoLogin();
-    WriteProfileStringA("hvfeed", "autoReconnInterval", "30");
+    platform::WriteApplicationProfileString("hvfeed", "autoReconnInterval", "30");
     ASSERT_TRUE(peer->Set("refuse-login", code));
     StartAgent();
     boxAnswer = answer;
@@ -95,7 +95,7 @@ TEST_F(FeedTest, E3AnsweredYesLogsInAgainAtOnce) {
 
 TEST_F(FeedTest, OtherRefusalsAreRetriedRetryCountTimesThenCountedDown) {
   SaveDemoLogin();
-  WriteProfileStringA("hvfeed", "autoReconnInterval", "2");
+  platform::WriteApplicationProfileString("hvfeed", "autoReconnInterval", "2");
   ASSERT_TRUE(peer->Set("refuse-login", "E1"));
   StartAgent();
   Connect();
@@ -122,7 +122,7 @@ TEST_F(FeedTest, OtherRefusalsAreRetriedRetryCountTimesThenCountedDown) {
 }
 
 TEST_F(FeedTest, DoubleLoginNoticeThenDropAnnouncesItAndDoesNotReconnect) {
-  WriteProfileStringA("hvfeed", "autoReconnInterval", "30");
+  platform::WriteApplicationProfileString("hvfeed", "autoReconnInterval", "30");
   LogIn();
   peer->Command("notice E203 logged in elsewhere");
   ASSERT_TRUE(WaitLog("E203 logged in elsewhere"));
@@ -137,7 +137,7 @@ TEST_F(FeedTest, DoubleLoginNoticeThenDropAnnouncesItAndDoesNotReconnect) {
 }
 
 TEST_F(FeedTest, ALostConnectionStartsTheCountdown) {
-  WriteProfileStringA("hvfeed", "autoReconnInterval", "30");
+  platform::WriteApplicationProfileString("hvfeed", "autoReconnInterval", "30");
   LogIn();
   peer->Command("drop");
   ASSERT_TRUE(WaitNotice(QN2::QNM_DISCONNECTED)) << ConnLog();

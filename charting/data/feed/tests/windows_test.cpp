@@ -25,6 +25,7 @@
 #include "hvcomm/Clock.h"
 #include "platform/mfc/app.h"
 #include "platform/profile.h"
+#include "platform/registry.h"
 #include "platform/sjis.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,8 @@ class WindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AfxWinInit();
+    // The feed's settings live in the host application's profile.
+    platform::SetApplicationProfile("Dravelle", "OskavinPRO");
     // The host program's resources are the current ones, as in the application.
     AfxSetResourceHandle(AfxModuleHandle("hvfeed_window_tests"));
     hostResources = AfxGetResourceHandle();
@@ -206,7 +209,7 @@ TEST_F(WindowsTest, StatusWindowShowsOneLine) {
 
 TEST_F(WindowsTest, MonitorOpensOnlyForTheExactSetting) {
   for (const char* value : {"On", "on"}) {
-    WriteProfileStringA("hvfeed", "monitor", value);
+    platform::WriteApplicationProfileString("hvfeed", "monitor", value);
     QlsConn feed;
     QlsConnWnd wnd(&feed, nullptr);
     ASSERT_TRUE(wnd.CreateHidden());
@@ -293,8 +296,8 @@ TEST_F(WindowsTest, SettingsWriteOnlyWhatChanged) {
       {"only exact off is off", "", "off", {9015}, "", "on"},
   };
   for (const SettingsCase& c : cases) {
-    WriteProfileStringA("hvfeed", "autoReconnInterval", c.autoReconnect);
-    WriteProfileStringA("hvfeed", "cache", c.cache);
+    platform::WriteApplicationProfileString("hvfeed", "autoReconnInterval", c.autoReconnect);
+    platform::WriteApplicationProfileString("hvfeed", "cache", c.cache);
     std::ofstream(home + "/user/chart/PastSymbol.ini") << "-1\n";
     std::vector<int> checks;
     bool clearEnabled = false;
