@@ -174,6 +174,51 @@ int CQNToolBase::MoveDrawPoint(CPoint pt) {
   return HasNoTimeAxis(*this) ? MoveDrawPointForNoTimeAxis(pt) : MoveDrawPointForNormal(pt);
 }
 
+namespace qntool {
+
+void MoveBody(CQNToolBase& t, CPoint pt, bool noMagnetAlways) {
+  const int dx = pt.x - t.m_ptMoveStart.x, dy = pt.y - t.m_ptMoveStart.y;
+  const double vpp = ValuePerPixel(t, true);
+  const double start = t.m_dOldYStart - dy * vpp, end = t.m_dOldYEnd - dy * vpp;
+  const int count = t.m_pMainProp->GetDataCount(), period = CurrentPeriod(t);
+  CQNChartArea* area = t.m_pchartBase->m_pobjChartArea;
+  struct Side {
+    int old, x, under;
+    bool blocked;
+  };
+  auto side = [&](int which, int oldPeriod) {
+    Side s{OldSlot(t, which), INT_MIN, -1, false};
+    const int px = s.old == INT_MIN ? INT_MIN : PixelX(t, s.old);
+    s.x = px == INT_MIN ? INT_MIN : px + dx;
+    s.under = s.x == INT_MIN || !area ? -1 : area->GetXIndexWithPointForTool(s.x, 0, FALSE);
+    s.blocked = (s.under < 0 || s.under >= count || s.old < 0 || s.old >= count) && oldPeriod != period;
+    return s;
+  };
+  const Side a = side(kStart, t.m_nOldStartPosPeriodType), b = side(kEnd, t.m_nOldEndPosPeriodType);
+  if (a.blocked || b.blocked) {
+    t.ShiftYEndPoint(t.m_ptMoveStart.y - pt.y);
+    t.ShiftYStartPoint(t.m_ptMoveStart.y - pt.y);
+  } else {
+    auto place = [&](const Side& s, double oldValue, double value, BOOL useTime, BOOL useValue, BOOL noMagnet,
+                     void (CQNToolBase::*set)(CPoint, double, BOOL)) {
+      const int oy = PixelY(t, oldValue);
+      if (useTime) {
+        if (s.x == INT_MIN || oy == INT_MIN) return;
+        const int x = s.under == s.old ? PixelX(t, s.old) : s.x;
+        (t.*set)(CPoint(x, oy + dy), value, noMagnet);
+      } else if (useValue) {
+        (t.*set)(CPoint(INT_MIN, INT_MIN), value, FALSE);
+      }
+    };
+    const BOOL offStart = noMagnetAlways ? TRUE : t.m_bIsUseEndTime, offEnd = noMagnetAlways ? TRUE : t.m_bIsUseStartTime;
+    place(a, t.m_dOldYStart, start, t.m_bIsUseStartTime, t.m_bIsUseStartValue, offStart, &CQNToolBase::SetStartPoint);
+    place(b, t.m_dOldYEnd, end, t.m_bIsUseEndTime, t.m_bIsUseEndValue, offEnd, &CQNToolBase::SetEndPoint);
+    t.CorrectForMoveDrawPoint();
+  }
+}
+
+}  // namespace qntool
+
 int CQNToolBase::MoveDrawPointForNormal(CPoint pt) {
   if (!m_pchartBase || !m_pMainProp || Visible(*this) == 0 || m_nHitPart == 0) return 0;
   const int dx = pt.x - m_ptMoveStart.x, dy = pt.y - m_ptMoveStart.y;
@@ -199,42 +244,7 @@ int CQNToolBase::MoveDrawPointForNormal(CPoint pt) {
   } else if (part == C_TOOL_HIT_EXTRA) {
     grip(kExtra, &CQNToolBase::SetExtraPoint, false);
   } else if (part == C_TOOL_HIT_BODY || (part == C_TOOL_HIT_END && m_nToolType == 113)) {
-    const double vpp = ValuePerPixel(*this, true);
-    const double start = m_dOldYStart - dy * vpp, end = m_dOldYEnd - dy * vpp;
-    const int count = m_pMainProp->GetDataCount(), period = CurrentPeriod(*this);
-    CQNChartArea* area = m_pchartBase->m_pobjChartArea;
-    struct Side {
-      int old, x, under;
-      bool blocked;
-    };
-    auto side = [&](int which, int oldPeriod) {
-      Side s{OldSlot(*this, which), INT_MIN, -1, false};
-      const int px = s.old == INT_MIN ? INT_MIN : PixelX(*this, s.old);
-      s.x = px == INT_MIN ? INT_MIN : px + dx;
-      s.under = s.x == INT_MIN || !area ? -1 : area->GetXIndexWithPointForTool(s.x, 0, FALSE);
-      s.blocked = (s.under < 0 || s.under >= count || s.old < 0 || s.old >= count) && oldPeriod != period;
-      return s;
-    };
-    const Side a = side(kStart, m_nOldStartPosPeriodType), b = side(kEnd, m_nOldEndPosPeriodType);
-    if (a.blocked || b.blocked) {
-      ShiftYEndPoint(m_ptMoveStart.y - pt.y);
-      ShiftYStartPoint(m_ptMoveStart.y - pt.y);
-    } else {
-      auto place = [&](const Side& s, double oldValue, double value, BOOL useTime, BOOL useValue, BOOL noMagnet,
-                       void (CQNToolBase::*set)(CPoint, double, BOOL)) {
-        const int oy = PixelY(*this, oldValue);
-        if (useTime) {
-          if (s.x == INT_MIN || oy == INT_MIN) return;
-          const int x = s.under == s.old ? PixelX(*this, s.old) : s.x;
-          (this->*set)(CPoint(x, oy + dy), value, noMagnet);
-        } else if (useValue) {
-          (this->*set)(CPoint(INT_MIN, INT_MIN), value, FALSE);
-        }
-      };
-      place(a, m_dOldYStart, start, m_bIsUseStartTime, m_bIsUseStartValue, m_bIsUseEndTime, &CQNToolBase::SetStartPoint);
-      place(b, m_dOldYEnd, end, m_bIsUseEndTime, m_bIsUseEndValue, m_bIsUseStartTime, &CQNToolBase::SetEndPoint);
-      CorrectForMoveDrawPoint();
-    }
+    MoveBody(*this, pt, false);
   }
   return 0;
 }

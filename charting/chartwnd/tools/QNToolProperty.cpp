@@ -42,15 +42,6 @@ FontKeys FontKeysOf(int type) {
           "TRENDLINE_FONTISITALIC", "RENDLINE_FONTISUNDERLINE"};
 }
 
-void CopyDefaultFont(CQNToolBase& t) {
-  t.m_font.m_strFaceName = t.m_fontDefault.m_strFaceName;
-  t.m_font.m_nPointSize = t.m_fontDefault.m_nPointSize;
-  t.m_font.m_crColor = t.m_fontDefault.m_crColor;
-  t.m_font.m_bBold = t.m_fontDefault.m_bBold;
-  t.m_font.m_bItalic = t.m_fontDefault.m_bItalic;
-  t.m_font.m_bUnderline = t.m_fontDefault.m_bUnderline;
-}
-
 std::string Section(int type) {
   char text[64];
   std::snprintf(text, sizeof text, "%s%d", "SECTION_TRENDLINE", type);
@@ -460,3 +451,16 @@ void CQNToolBase::SetPropertyText(CString text) {
     }
   }
 }
+
+namespace qntool {
+
+void CopyDefaultFont(CQNToolBase& t) {
+  t.m_font.m_strFaceName = t.m_fontDefault.m_strFaceName;
+  t.m_font.m_nPointSize = t.m_fontDefault.m_nPointSize;
+  t.m_font.m_crColor = t.m_fontDefault.m_crColor;
+  t.m_font.m_bBold = t.m_fontDefault.m_bBold;
+  t.m_font.m_bItalic = t.m_fontDefault.m_bItalic;
+  t.m_font.m_bUnderline = t.m_fontDefault.m_bUnderline;
+}
+
+}  // namespace qntool

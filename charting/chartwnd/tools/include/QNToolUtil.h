@@ -72,6 +72,13 @@ BOOL SetAnchorSlot(CQNToolBase& tool, int which, int slot);
 // The shared size rule of two-anchor tools: the anchors lie on different
 // slots or have different values.
 BOOL SpansSlotsOrValues(CQNToolBase& tool);
+// The whole-tool step of a drag on a chart with a time axis: both anchors
+// follow the mouse from where the drag started, or only their values when
+// either leaves the data; then CorrectForMoveDrawPoint. The magnet is off
+// for an anchor whose partner uses its time, or always when asked.
+void MoveBody(CQNToolBase& tool, CPoint pt, bool noMagnetAlways);
+// Copies the default font of the kind field by field into the tool's font.
+void CopyDefaultFont(CQNToolBase& tool);
 // The time text of a slot in the period of the tool's series.
 CString TimeText(const CQNToolBase& tool, int slot);
 // A value text with its time text: "%s(%s)", or "%s" without a time text.

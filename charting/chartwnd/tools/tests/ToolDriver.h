@@ -14,6 +14,7 @@
 
 #include "../../render/tests/PaintFixture.h"
 #include "QNToolBase.h"
+#include "QNToolFibo.h"
 #include "QNToolLine.h"
 #include "QNToolShape.h"
 #include "QNToolText.h"
@@ -43,7 +44,7 @@ class SpyOwner : public CWnd {
   std::vector<std::pair<int, int>> alerts;
 };
 
-// The tools of this framework by type (the window's factory of the model
+// The drawing tools by type (the window's factory of the model
 // takes their place once it exists).
 inline CQNToolBase* MakeTool(int type, int param = -1) {
   CQNToolBase* tool = nullptr;
@@ -54,6 +55,7 @@ inline CQNToolBase* MakeTool(int type, int param = -1) {
     case 104: tool = new CQNToolLine(104); break;
     case 105: tool = new CQNToolRectangle; break;
     case 106: tool = new CQNToolText(106); break;
+    case 111: tool = new CQNToolFiboRetrace; break;
     case 116: tool = new CQNToolCircle; break;
     case 118: tool = new CQNToolVertLine; break;
     case 119: tool = new CQNToolLineExtension; break;

@@ -1,0 +1,53 @@
+#pragma once
+// The level-line tools: the level-line set shared by the Fibonacci and Gann
+// tools (its keys in the parameter map and the chart profile) and the
+// Fibonacci retracement.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "QNToolBase.h"
+
+namespace qntool {
+
+// The key of field `field` of level n (1-based): field 0 show flag, 1 rate,
+// 2 colour, 3 width, 4 style.
+std::string LevelKey(int field, int n);
+// Every key of a set of `count` levels in the set's order: the show flags,
+// then the rates, the colours, the widths and the styles.
+std::vector<std::string> LevelKeys(int count);
+// Writes / reads the first `count` levels to / from the parameter map. A
+// level the vector does not hold is skipped; a key missing from the map
+// reads as 0.
+void WriteLevels(const std::vector<QNRateLine>& levels, int count, std::map<std::string, std::string>& map);
+void ReadLevels(std::vector<QNRateLine>& levels, int count, std::map<std::string, std::string>& map);
+// Writes the map's texts of the level keys to a profile section; reads the
+// section back into the levels, keeping a value whose text is empty.
+void SaveLevels(const std::string& section, int count, std::map<std::string, std::string>& map);
+void InitLevels(const std::string& section, std::vector<QNRateLine>& levels, int count);
+// After a step of a whole-tool move: the end value keeps its distance from
+// the start value that the drag started with. Always TRUE.
+BOOL KeepValueDistance(CQNToolBase& tool);
+
+}  // namespace qntool
+
+class CQNToolFiboRetrace : public CQNToolBase {
+ public:
+  static constexpr int kLevels = 10;
+  explicit CQNToolFiboRetrace(int nToolType = 111);
+  ~CQNToolFiboRetrace() override;
+  void SetParamForProperty() override;
+  void LoadPropertyFromParam() override;
+  void SetLastPoint(CPoint pt) override;
+  int MoveDrawPoint(CPoint pt) override;
+  BOOL CorrectForMoveDrawPoint() override;
+  BOOL ReDraw(CDC* pDC, int nFlag) override;
+  void RestoreBackground(CDC* pDC, CBitmap* pBack) override;
+  int HitTest(CPoint pt) override;
+  void SaveProperty() override;
+  void InitProperty() override;
+
+  CRect m_rcStartData, m_rcEndData;
+  std::vector<CRect> m_vSegment;  // (x1, y1, x2, y2) of each line drawn last
+  int m_nComplete = 0;
+};
