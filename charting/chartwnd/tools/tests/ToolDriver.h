@@ -16,6 +16,7 @@
 #include "QNToolBase.h"
 #include "QNToolFibo.h"
 #include "QNToolLine.h"
+#include "QNToolRegression.h"
 #include "QNToolShape.h"
 #include "QNToolText.h"
 #include "platform/mfc/wnd.h"
@@ -63,10 +64,16 @@ inline CQNToolBase* MakeTool(int type, int param = -1) {
     case 123: tool = new CQNToolFreehandLine; break;
     case 124: tool = new CQNToolTriangle; break;
     case 125: tool = new CQNToolTriSection; break;
+    case 131: tool = new CQNToolLinearRegression; break;
+    case 132: tool = new CQNToolRaffChannel; break;
+    case 133: tool = new CQNToolStdDevChannel; break;
+    case 134: tool = new CQNToolStdErrChannel; break;
+    case 135: tool = new CQNToolTironeLevels; break;
+    case 136: tool = new CQNToolQuadrantLines; break;
     case 137: tool = new CQNToolTimeCycle; break;
     default: return nullptr;
   }
-  if (type == 101 || type == 103) tool->m_bIsShowPointData = TRUE;
+  if (type == 101 || type == 103 || type == 135 || type == 136) tool->m_bIsShowPointData = TRUE;
   if (type == 137) tool->m_bIsShowPointData = param == -5;
   if (type == 118) tool->m_nFigureType = param;
   return tool;
