@@ -75,13 +75,25 @@ void CQnView::OnSetFocus(CWnd*) {
 
 // Create mode 5: the screen library's template (made once per library),
 // a new invisible document, and the dialog as a child of its first view.
+namespace {
+
+// Whether the application still holds the template: the library's entry
+// outlives an application object that deleted its templates with itself.
+bool HeldByApplication(const CWinApp& app, const CDocTemplate* docTemplate) {
+  for (POSITION pos = app.m_pDocManager->GetFirstDocTemplatePosition(); pos;)
+    if (app.m_pDocManager->GetNextDocTemplate(pos) == docTemplate) return true;
+  return false;
+}
+
+}  // namespace
+
 BOOL CQNBaseDlg::CreateDocTemplateScreen() {
   CWinApp* app = AfxGetApp();
   if (!app || !app->m_pDocManager) return FALSE;
   CMultiDocTemplate* docTemplate = nullptr;
   CQNWinIFManager* manager = CQNWinIFManager::Instance();
   bool made = false;
-  if (!manager->IsLoadedDocTemplateDllName(imp_->dllName, docTemplate)) {
+  if (!manager->IsLoadedDocTemplateDllName(imp_->dllName, docTemplate) || !HeldByApplication(*app, docTemplate)) {
     docTemplate = InitDocTemplate();
     if (docTemplate) {
       manager->AddDllNameToDockTemplate(imp_->dllName, docTemplate);
