@@ -140,10 +140,9 @@ QWidget* MakeButton(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer
     case BS_GROUPBOX: {
       auto* g = MakeBridged<Bridged<QGroupBox>>(h, parent, peer);
       g->setAttribute(Qt::WA_TransparentForMouseEvents);
-      (*peer)->onText = [h, g, prefix = !(cs.style & SS_NOPREFIX)](const std::string& t) {
-        g->setTitle(WithoutPrefix(FromWindowBytes(h, t), true));
-        (void)prefix;
-      };
+      // The group box's title reads '&' as the mnemonic mark and "&&" as
+      // one '&', as the window text does: it takes the text as it is.
+      (*peer)->onText = [h, g](const std::string& t) { g->setTitle(FromWindowBytes(h, t)); };
       w = g;
       break;
     }

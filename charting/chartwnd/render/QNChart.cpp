@@ -99,6 +99,12 @@ std::string CQNChart::GetTitle() const {
   return title;
 }
 
+bool CQNChart::IsIchimokuChart() const {
+  if (!m_pIndicator) return false;
+  const std::string& title = m_pIndicator->GetTitle();
+  return title == LoadResString(61293) || (title.size() == 5 && strncasecmp(title.c_str(), "ILMOK", 5) == 0);
+}
+
 int CQNChart::GetDisplayDecimal() const {
   const CQNOhlcProp* series = GetOhlcProp();
   const int symbolDecimals =

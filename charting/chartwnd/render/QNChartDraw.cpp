@@ -55,7 +55,7 @@ void CQNChart::Draw(CDC* dc, int pass) {
         DrawPriceChart(dc, series);
       } else if (hasLines) {
         DrawIndicatorLines(dc, series, -1);
-        if (m_pIndicator->GetTitle() == LoadResString(61293)) DrawIchimokuTurns(dc);
+        if (IsIchimokuChart()) DrawIchimokuTurns(dc);
       }
       const CQNOhlcProp* base = m_pMainProp->GetOhlcProp(0);
       const int baseStyle = base ? base->m_nOHLCChartType : -1;

@@ -44,7 +44,7 @@ void CQNChart::GenerateChartData() {
       case 18: GenerateCounterClockwiseData(base->GetStepCount(18)); break;
       default: break;
     }
-  } else if (m_pIndicator && m_pIndicator->GetTitle() == LoadResString(61293)) {
+  } else if (IsIchimokuChart()) {
     CalcIchimokuTurns();
   }
   // The automatic trend-line tool of the price chart is made and

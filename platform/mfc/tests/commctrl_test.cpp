@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +101,18 @@ class CommonControlsTest : public ::testing::Test {
   std::unique_ptr<AfxResourceModule> scope_;
   ControlsDialog dlg_;
 };
+
+TEST_F(CommonControlsTest, GroupBoxTitleKeepsItsAmpersands) {
+  // Qt reads the title's '&' marks as the window text does: "&&" is one '&'
+  // and "&F" underlines F, so the title is the text unchanged.
+  CButton box;
+  ASSERT_TRUE(box.Create("< Shade && &Flat >", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, CRect(0, 0, 120, 40), &dlg_, 4001));
+  auto* group = qobject_cast<QGroupBox*>(box.GetWidget());
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->title(), QString("< Shade && &Flat >"));
+  box.SetWindowText("A && B");
+  EXPECT_EQ(group->title(), QString("A && B"));
+}
 
 TEST_F(CommonControlsTest, ListViewReportColumnsItemsSortingAndNotifications) {
   CListCtrl& list = dlg_.list;

@@ -101,6 +101,9 @@ class CQNChart : public CObject {
   // The series record of the indicator's price series; NULL when none.
   CQNOhlcProp* GetOhlcProp() const;
   int GetPriceStyle() const;
+  // The Ichimoku indicator: its title is text 61293, or the engine's own
+  // built-in Ichimoku formula "ILMOK" (whose title is its name).
+  bool IsIchimokuChart() const;
 
   // ---- colours and widths by key ----
   COLORREF GetOhlcColor(int key) const;

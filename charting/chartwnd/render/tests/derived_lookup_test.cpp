@@ -300,6 +300,15 @@ TEST_F(IchimokuTurns, PriceSetsSeedOnTheCloseAndChangeOnTheHigh) {
   EXPECT_TRUE(chart->m_mapTurn2.empty()) << "set 2 is off";
 }
 
+TEST_F(IchimokuTurns, TheEnginesBuiltInIchimokuIsAnIchimokuChart) {
+  // The engine's Ichimoku formula is titled by its name.
+  prop_->m_nProperty82 = 1;
+  const std::vector<double> base(8, 5.0);
+  CQNChart* chart = AddChart(area_, MakeIndicator("ILMOK", 0, {base, {N, 4, 6, 6, 4, 5, 5, 6}, base, base, base}));
+  chart->GenerateChartData();
+  EXPECT_EQ(chart->m_mapTurn2, (std::map<int, int>{{2, -1}, {4, 1}, {7, -1}}));
+}
+
 TEST_F(IchimokuTurns, FewerThanFiveLinesComputeNothing) {
   prop_->m_nProperty82 = 1;
   CQNChart* chart = Ichimoku({{1, 2}, {2, 1}, {1}, {1}});
