@@ -12,6 +12,7 @@
 #include "QlsConnWnd.h"
 #include "QNLog.h"
 #include "StatusDlg.h"
+#include "platform/path.h"
 
 namespace hvfeed {
 
@@ -85,6 +86,8 @@ QlsConn::~QlsConn() {
   delete loginDialog;
   loginDialog = nullptr;
 }
+
+std::string QlsConn::DataPath() const { return platform::NativePath(GetDataPath() ? GetDataPath() : ""); }
 
 void QlsConn::Log(const std::string& text) {
   if (logger) logger->Log(text.c_str());

@@ -172,7 +172,9 @@ class QlsConn : public QnDvi::QnDataFeed {
 
  private:
   void Log(const std::string& text);
-  std::string DataPath() const { return GetDataPath(); }
+  // The agent's data folder as a path of this system (the host hands it
+  // over in its Windows form).
+  std::string DataPath() const;
   std::string CodeOf(const std::string& name);
   void ReplaceComm();
   void ReleaseComm();
