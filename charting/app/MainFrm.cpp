@@ -136,7 +136,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL CMainFrame::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateContext* context) {
   if (!CQNMainFrame::LoadFrame(idResource, style, parent, context)) return FALSE;
-  FMergeAccelerator(m_hAccelTable, QNResourceManager()->LoadAccelators());
+  // The merge copies the resource library's keys: its table is ours to free.
+  HACCEL resourceKeys = QNResourceManager()->LoadAccelators();
+  FMergeAccelerator(m_hAccelTable, resourceKeys);
+  if (resourceKeys) DestroyAcceleratorTable(resourceKeys);
   return TRUE;
 }
 

@@ -163,8 +163,12 @@ std::optional<Layout> ReadHeaders(const uint8_t* begin, size_t size) {
 
 QImage platform::DibImage(const BITMAPINFO* info, const void* bits) {
   using namespace platform::gdi;
-  if (!info || !bits || info->bmiHeader.biSize != kInfoHeaderSize) return {};
-  const BITMAPINFOHEADER& h = info->bmiHeader;
+  if (!info || !bits) return {};
+  // The header may sit anywhere in a file's bytes (right after the 14-byte
+  // file header, say): it is read through a copy, never in place.
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, info, sizeof h);
+  if (h.biSize != kInfoHeaderSize) return {};
   uint32_t entries = h.biBitCount <= 8 ? (h.biClrUsed ? h.biClrUsed : uint32_t{1} << h.biBitCount) : 0;
   if (entries > 256) return {};
   if (h.biCompression != kRgb || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return {};

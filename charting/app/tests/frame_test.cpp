@@ -360,8 +360,10 @@ TEST_F(ShellFrameWithFx, EditorRecordsBecomeStrategyChanges) {
 }
 
 TEST_F(ShellFrameWithFx, ClosingTellsTheFxClient) {
+  // The frame deletes itself as its window goes: only its handle is asked.
+  HWND window = frame->m_hWnd;
   frame->SendMessage(WM_CLOSE);
-  EXPECT_FALSE(::IsWindow(frame->m_hWnd));
   frame = nullptr;
+  EXPECT_FALSE(::IsWindow(window));
   EXPECT_TRUE(fx->Expect("UM_SHUTDOWN 0 0"));
 }

@@ -25,6 +25,13 @@ using QuorvNet::QNImage::CQNImage;
 using QuorvNet::QNImage::CQNJpeg;
 using Bytes = std::vector<uint8_t>;
 
+// The file header's offset to the bits, read without assuming alignment.
+uint32_t OffsetToBits(const Bytes& file) {
+  BITMAPFILEHEADER fh{};
+  if (file.size() >= sizeof fh) std::memcpy(&fh, file.data(), sizeof fh);
+  return fh.bfOffBits;
+}
+
 // A BMP file: bits per pixel, size, colour table, and a function giving the
 // colour-table index or the blue, green, red (and 4th) bytes of each
 // picture pixel (x, y from the top).
@@ -79,7 +86,7 @@ class ImageTest : public ::testing::Test {
     EXPECT_TRUE(dib.SaveImage(path.c_str()));
     Bytes bytes = Read(path);
     return platform::DibImage(reinterpret_cast<const BITMAPINFO*>(bytes.data() + 14),
-                              bytes.data() + reinterpret_cast<const BITMAPFILEHEADER*>(bytes.data())->bfOffBits);
+                              bytes.data() + OffsetToBits(bytes));
   }
   QTemporaryDir dir_;
 };
@@ -102,9 +109,11 @@ TEST_F(ImageTest, CaptureSavesA24BitBmp) {
   std::string path = Path("capture.bmp");
   ASSERT_TRUE(image.SaveImage(path.c_str()));
   Bytes file = Read(path);
-  const auto* fh = reinterpret_cast<const BITMAPFILEHEADER*>(file.data());
-  EXPECT_EQ(fh->bfOffBits, 54u);
-  EXPECT_EQ(fh->bfSize, 54u + 16 * 3);
+  BITMAPFILEHEADER fh;
+  ASSERT_GE(file.size(), sizeof fh);
+  std::memcpy(&fh, file.data(), sizeof fh);
+  EXPECT_EQ(fh.bfOffBits, 54u);
+  EXPECT_EQ(fh.bfSize, 54u + 16 * 3);
   EXPECT_EQ(file.size(), 54u + 16 * 3);
   QImage picture = Picture(image);
   EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 0, 0));
