@@ -112,8 +112,9 @@ TEST_F(ImageTest, CaptureSavesA24BitBmp) {
   BITMAPFILEHEADER fh;
   ASSERT_GE(file.size(), sizeof fh);
   std::memcpy(&fh, file.data(), sizeof fh);
-  EXPECT_EQ(fh.bfOffBits, 54u);
-  EXPECT_EQ(fh.bfSize, 54u + 16 * 3);
+  // The header is packed: its fields are compared as values, not bound.
+  EXPECT_EQ(uint32_t{fh.bfOffBits}, 54u);
+  EXPECT_EQ(uint32_t{fh.bfSize}, 54u + 16 * 3);
   EXPECT_EQ(file.size(), 54u + 16 * 3);
   QImage picture = Picture(image);
   EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 0, 0));
