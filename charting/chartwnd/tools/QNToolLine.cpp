@@ -70,6 +70,15 @@ CRect LabelRect(CDC* dc, const CString& text, CPoint at, bool above) {
   return CRect(at.x + 4, at.y + 4, at.x + 4 + size.cx, at.y + 4 + size.cy);
 }
 
+// Hit test of a two-anchor line: its grips, then the drawn segment.
+int HitTestTwoPointLine(const CQNToolBase& tool, CPoint drawStart, CPoint drawEnd, CPoint pt) {
+  if (!tool.m_bIsDrawn || !InPlot(tool, pt)) return 0;
+  if (IsPointNear(pt.x, pt.y, tool.m_ptStart.x, tool.m_ptStart.y, 2)) return C_TOOL_HIT_START;
+  if (IsPointNear(pt.x, pt.y, tool.m_ptEnd.x, tool.m_ptEnd.y, 2)) return C_TOOL_HIT_END;
+  if (HitTestSegment(drawStart.x, drawStart.y, drawEnd.x, drawEnd.y, 2, pt)) return C_TOOL_HIT_BODY;
+  return 0;
+}
+
 }  // namespace
 
 // ---- trend line with alert ----
@@ -171,13 +180,7 @@ BOOL CQNToolLine::ReDraw(CDC* pDC, int nFlag) {
   return 1;
 }
 
-int CQNToolLine::HitTest(CPoint pt) {
-  if (!m_bIsDrawn || !InPlot(*this, pt)) return 0;
-  if (IsPointNear(pt.x, pt.y, m_ptStart.x, m_ptStart.y, 2)) return C_TOOL_HIT_START;
-  if (IsPointNear(pt.x, pt.y, m_ptEnd.x, m_ptEnd.y, 2)) return C_TOOL_HIT_END;
-  if (HitTestSegment(m_ptDrawStart.x, m_ptDrawStart.y, m_ptDrawEnd.x, m_ptDrawEnd.y, 2, pt)) return C_TOOL_HIT_BODY;
-  return 0;
-}
+int CQNToolLine::HitTest(CPoint pt) { return HitTestTwoPointLine(*this, m_ptDrawStart, m_ptDrawEnd, pt); }
 
 void CQNToolLine::RestoreBackground(CDC* pDC, CBitmap* pBack) {
   const CRect rects[] = {m_rcStartLabel, m_rcEndLabel};
@@ -303,13 +306,7 @@ BOOL CQNToolLineExtension::ReDraw(CDC* pDC, int nFlag) {
   return 1;
 }
 
-int CQNToolLineExtension::HitTest(CPoint pt) {
-  if (!m_bIsDrawn || !InPlot(*this, pt)) return 0;
-  if (IsPointNear(pt.x, pt.y, m_ptStart.x, m_ptStart.y, 2)) return C_TOOL_HIT_START;
-  if (IsPointNear(pt.x, pt.y, m_ptEnd.x, m_ptEnd.y, 2)) return C_TOOL_HIT_END;
-  if (HitTestSegment(m_ptDrawStart.x, m_ptDrawStart.y, m_ptDrawEnd.x, m_ptDrawEnd.y, 2, pt)) return C_TOOL_HIT_BODY;
-  return 0;
-}
+int CQNToolLineExtension::HitTest(CPoint pt) { return HitTestTwoPointLine(*this, m_ptDrawStart, m_ptDrawEnd, pt); }
 
 void CQNToolLineExtension::RestoreBackground(CDC* pDC, CBitmap* pBack) {
   const CRect rects[] = {m_rcStartLabel, m_rcEndLabel};
