@@ -154,6 +154,15 @@ void Home::SetServer(const std::string& hostAndPort) {
   WriteFile(root / "data" / "serverinfo.ini", "[FQDN]\r\nUPGRSV=" + hostAndPort + "\r\n");
 }
 
+void Home::UseRealFeed() {
+  const fs::path built(QN_BIN_DIR);
+  fs::remove(bin() / "hvfeed.so");
+  fs::create_symlink(built / "hvfeed.so", bin() / "hvfeed.so");
+  fs::create_directories(root / "master");
+  fs::copy_file(built.parent_path() / "master" / "zurerore_.db", root / "master" / "zurerore.db",
+                fs::copy_options::overwrite_existing);
+}
+
 void Home::SetFeedScript(const std::string& script) { WriteFile(root / "feed.script", script); }
 
 std::string Home::StartLog() const {

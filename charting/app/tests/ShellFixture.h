@@ -68,6 +68,9 @@ class Home {
   // The environment of the program and its peers.
   std::vector<std::string> Env() const;
   void SetServer(const std::string& hostAndPort);
+  // Puts the built feed plug-in in place of the test feed, with the symbol
+  // master seed of the build as the home's master.
+  void UseRealFeed();
   // The feed's start script (QN_TESTFEED_SCRIPT).
   void SetFeedScript(const std::string& script);
   std::string StartLog() const;

@@ -294,6 +294,42 @@ TEST(ShellProgram, FeedVerdictsDecideTheStart) {
   }
 }
 
+// The program with the real feed plug-in against the market-data service:
+// the service answers the program's login with the user's id, the feed logs
+// in under it with the password its login window saved, loads the master
+// and the program reports the logon to the FX client.
+TEST(ShellProgram, TheRealFeedLogsInUnderTheLoginReplyAndLoadsTheMaster) {
+  Home home("realfeed");
+  home.UseRealFeed();
+  qntest::MarketPeer market({"--serverinfo", (home.root / "data" / "serverinfo.ini").string()});
+  ASSERT_TRUE(market.started());
+  ASSERT_TRUE(market.Set("login-reply", "user0001"));
+  Child login;
+  ASSERT_TRUE(login.Start(QN_BIN_DIR "/feedlogin",
+                          {"Dravelle", "\x83\x8d\x83\x93\x83\x78\x83\x8b", "user0001"}, home.Env(), true));
+  login.Command("pass0001");
+  ASSERT_EQ(login.WaitExit(), 0) << "the saved login";
+
+  Child fx, app;
+  ASSERT_TRUE(fx.Start(QN_BIN_DIR "/fxpeer", {}, home.Env(), true));
+  const std::string hwnd = fx.WaitFor("HWND ");
+  ASSERT_NE(hwnd, "");
+  ASSERT_TRUE(app.Start((home.bin() / "OskavinPRO").string(), {hwnd.substr(5) + "|S0001|user0001|;;;"}, home.Env(),
+                        false));
+  EXPECT_EQ(market.WaitFor("GET /login.php"), "GET /login.php?gkey=QN1,user0001&ssid=S0001&flag=1");
+  EXPECT_NE(market.WaitFor("POST /version.php?gkey=CSI,"), "");
+  EXPECT_NE(market.WaitFor("POST /version.php?gkey=CPV,"), "");
+  EXPECT_NE(market.WaitFor("RT< CON "), "");
+  EXPECT_EQ(market.WaitFor("RT> CNR "), "RT> CNR OK") << "the user code names user0001 with its saved password";
+  EXPECT_NE(market.WaitFor("POST /query.php?gkey=GEL,"), "") << "the master refresh starts";
+  EXPECT_NE(market.WaitFor("POST /query.php?gkey=COI,"), "") << "and ends";
+  EXPECT_NE(fx.WaitFor("UM_LOGON 1 "), "");
+
+  fx.Command("send 0x2023 0 0 5000");  // shutdown
+  EXPECT_EQ(app.WaitExit(), 0);
+  EXPECT_NE(market.WaitFor("RT< DSC"), "") << "the feed logs out";
+}
+
 TEST(ShellProgram, ASecondInstanceEndsAndTheFirstStays) {
   Workstation w("twice");
   ASSERT_TRUE(w.StartPeers());

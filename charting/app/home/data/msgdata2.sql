@@ -1,4 +1,4 @@
--- Message texts of the shell by key (written UTF-8 here, stored in the
+-- Message texts of the shell and the feed plug-in by key (written UTF-8 here, stored in the
 -- Japanese code page by the build).
 create table message(key text, value text);
 insert into message values
@@ -8,4 +8,31 @@ insert into message values
   ('MSBU_ERROR_AUTOORDER', '自動発注中のため、この操作はできません。'),
   ('MMNE_MESSAGE_REGISTE_OCX', 'コントロールを登録できませんでした。'),
   ('MEDD_PROGRESS_TITLE', '処理中'),
-  ('MEDD_PROCESS_CANCELLED', '処理は取り消されました。');
+  ('MEDD_PROCESS_CANCELLED', '処理は取り消されました。'),
+  ('MCMI_LOGONSTAT_0', 'ログインしていません。'),
+  ('MCMI_LOGONSTAT_CHKSVRI', 'サーバー情報を確認しています...'),
+  ('MCMI_LOGONSTAT_CHKVER', 'プログラムのバージョンを確認しています...'),
+  ('MCMI_LOGONSTAT_CONN', 'サーバーに接続しています...'),
+  ('MCMI_LOGONSTAT_IDXMASTER', '銘柄マスターを準備しています...'),
+  ('MCMI_LOGONSTAT_UPDMASTER', '銘柄マスターを更新しています (%s)...'),
+  ('MCMI_CONNECTED', 'サーバーに接続しました。'),
+  ('MCMI_DISCONNECTED', 'サーバーとの接続が切れました。'),
+  ('MCMI_DOUBLELOGIN', '同じユーザーIDで別の場所からログインされたため、接続を終了しました。'),
+  ('MCMI_LOGIN_GOINGON', 'ログイン処理中です。しばらくお待ちください。'),
+  ('MCMI_OFFLINE_MODE', 'オフラインで起動しました。'),
+  ('MCMI_REFRESH_MASTER', '銘柄マスターを再読み込みしています。'),
+  ('MCMI_AUTO_RECONNECT', '%d秒後に再接続します...'),
+  ('MCMI_USERID', 'ユーザーID'),
+  ('MCMI_CONNSERVER', '接続サーバー'),
+  ('MCMI_CONNECT_TIME', 'ログイン時刻'),
+  ('MCME_IDPW_ERROR', 'ユーザーIDまたはパスワードが正しくありません。'),
+  ('MCME_IDPW_EMPTY', 'ユーザーIDとパスワードを入力してください。'),
+  ('MCME_SVRMSG_E9', 'サーバーがログインを受け付けませんでした。しばらくしてからもう一度ログインしてください。'),
+  ('MCME_NETWORK_ERROR', 'ネットワークエラーのため、サーバーに接続できませんでした。'),
+  ('MCME_QRYFAIL_ERROR', 'データの取得に失敗しました。'),
+  ('MCME_MAX_SYMBOL_COUNT_ERR', '同時に表示できる銘柄数の上限に達しました。'),
+  ('MCME_HISTDATA_QUERY', '履歴データを要求できませんでした。(%s)'),
+  ('MCME_HISTDATA_ERROR', '履歴データを処理できませんでした。(%s)'),
+  ('MCME_MASTERDATA_ERROR', '銘柄マスターを処理できませんでした。(%s)'),
+  ('MCME_PASTDATA_MSG_SHOW', '過去データの取得中にメッセージを表示する'),
+  ('MCMT_HVFEED_ERROR', 'データフィード');
