@@ -252,11 +252,7 @@ void CQNChart::DrawColorBands(CDC* dc, QN2::LineData& line, int first, int last,
       dc->LineTo(x, m_rectChart.bottom);
     } else {
       dc->SelectClipRgn(nullptr);
-      for (CQNChartArea* area : main.m_aptrArea)
-        if (area->m_rcInner.left <= x && x <= area->m_rcInner.right) {
-          dc->MoveTo(x, area->m_rcPlot.top);
-          dc->LineTo(x, area->m_rcPlot.bottom);
-        }
+      main.DrawVerticalLineInAreas(dc, x);
       dc->IntersectClipRect(&m_pobjChartArea->m_rcPlot);
     }
     dc->SelectObject(old);

@@ -353,6 +353,29 @@ TEST_F(IndicatorPaint, ColourBandsOnlyInTheBandPass) {
   EXPECT_NE(At(X(3), area_->m_rcPlot.top + 21), kRed);
 }
 
+TEST_F(IndicatorPaint, ColourBandRunMarkersDrawTheirLineInThisPaneOrInEveryPane) {
+  // A run whose last bar has width code 36 draws a line at the run's first
+  // bar through this chart; code 35 draws it through every pane.
+  CQNChartArea* lower = AddArea(CRect(0, 300, 400, 500));
+  for (const int code : {35, 36}) {
+    AddIndicator({std::vector<double>(20, 150)}, {30}, {kBlack});
+    Prop(0).kind = 4;
+    Line(0).ColorVector().assign(20, -1);
+    Line(0).WidthVector().assign(20, 255);
+    for (int i = 5; i <= 7; ++i) Line(0).ColorVector()[static_cast<size_t>(i)] = static_cast<int32_t>(kRed);
+    Line(0).WidthVector()[7] = static_cast<uint8_t>(code);
+    Ready();
+    Canvas(400, 500);
+    chart_->Draw(&dc_, 3);
+    const int y = (lower->m_rcPlot.top + lower->m_rcPlot.bottom) / 2;
+    ASSERT_GT(lower->m_rcPlot.Height(), 0);
+    EXPECT_EQ(At(X(5), y) == kRed, code == 35) << "code " << code;
+    EXPECT_NE(At(X(5) + 3, y), kRed) << "only the line at the run's first bar";
+    area_->m_aptrChart.pop_back();  // the next code gets a chart of its own
+    delete chart_;
+  }
+}
+
 TEST_F(IndicatorPaint, PassTable) {
   // Which result line is drawn in which pass: lines and markers in the
   // main pass, kind 4 only in the band pass, kind 3 never.
