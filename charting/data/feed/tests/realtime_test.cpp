@@ -163,6 +163,16 @@ TEST_F(RealTimeTest, SymbolsAreRegisteredOnceAndUnknownOnesRefused) {
   EXPECT_TRUE(Run([&] { return PeerSaw("RT< ADS 2 EURJPY,EURUSD") && PeerSaw("RT< GPS 2"); }));
 }
 
+// A pseudo contract (volume or open-interest series, month 900001/900002)
+// has no real-time records: it gets its snapshot and is not watched.
+TEST_F(RealTimeTest, PseudoSymbolsGetASnapshotButNoInterest) {
+  EXPECT_GE(port->AddInterest("NK225F50F"), 0);
+  EXPECT_GE(port->AddInterest("EURJPY"), 0);
+  EXPECT_EQ(master->GetSymbolCount(), 2);
+  ASSERT_TRUE(SendBatched());
+  EXPECT_TRUE(Run([&] { return PeerSaw("RT< ADS 1 EURJPY") && PeerSaw("RT< GPS 2 NK225F900001,EURJPY"); }));
+}
+
 }  // namespace
 
 namespace {
