@@ -206,4 +206,20 @@ TEST_F(FeedTest, MaintenanceNoticeM001LogsInAgainAfterTheRetryDelay) {
   EXPECT_EQ(timers.Find(1, 5000), nullptr) << "one shot";
 }
 
+TEST_F(FeedTest, MaintenanceNoticeM001WithoutRetriesEndsTheSession) {
+  // The server information allows no retries.
+  const std::string info = home + "/data/ServerInfo.ini";
+  std::string text = ReadFile(info);
+  const size_t at = text.find("RETRYCOUNT=3");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 12, "RETRYCOUNT=0");
+  std::ofstream(info, std::ios::binary | std::ios::trunc) << text;
+  LogIn();
+  peer->Command("notice M001Server Maintenance Soon");
+  ASSERT_TRUE(Run([&] { return Contains(StatusTexts(), "Retry to connect server #1"); })) << ConnLog();
+  EXPECT_EQ(timers.Find(1, 5000), nullptr) << "no retry timer";
+  EXPECT_FALSE(Contains(StatusTexts(), "<MCMI_LOGONSTAT_CONN>(1)"));
+  EXPECT_TRUE(Run([&] { return PeerSaw("RT CLOSED"); })) << "the old connection is dropped with its protocol object";
+}
+
 }  // namespace
