@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -140,7 +141,10 @@ std::string SnapshotBody(const std::string& symbol, int32_t price) {
 }
 
 std::string LoginReply(const std::string& result) {
-  const char* codes[] = {"USDJPY", "NK225F"};
+  // The roots whose current trading date the login tells: one FX root and
+  // the roots with contracts (the option series under their own code too).
+  const char* codes[] = {"USDJPY", "NK225F", "TOPIXF", "NK225C", "8K225C"};
+  constexpr int32_t kCodes = static_cast<int32_t>(std::size(codes));
   std::string body(sizeof(pk::LoginReplyHead) - sizeof(pk::PacketHeader), '\0');
   std::memcpy(body.data(), result.data(), std::min<size_t>(2, result.size()));
   body[2] = body[3] = ' ';
@@ -151,7 +155,7 @@ std::string LoginReply(const std::string& result) {
     maxSymbols = peer().sw.maxSymbols;
   }
   pk::WriteInt32(body.data() + 8, maxSymbols);  // max_symbol_num
-  int32_t count = result == "OK" ? 2 : 0;
+  int32_t count = result == "OK" ? kCodes : 0;
   pk::WriteInt32(body.data() + 12, count);
   for (int i = 0; i < count; ++i) {
     pk::SymbolDateEntry e{};

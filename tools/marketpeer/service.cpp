@@ -212,12 +212,18 @@ std::string DeliveryMonths(const std::string& since, std::time_t now) {
   std::vector<std::string> rows;
   for (const Root& r : kRoots) {
     if ((r.kind != 2 && r.kind != 4) || !Newer(r.stamp, since)) continue;
-    for (const std::string& month : DeliveryMonthsOn(now)) {
-      bool contract = month < "900000";
-      rows.push_back(Join({r.code, month, contract ? std::to_string(std::atoi(month.c_str()) - 100) + "11" : "20000101",
-                           contract ? month + "08" : "99991231", "1", "0", "0", "0", Stamp(r.stamp)},
-                          ','));
-    }
+    // An option root's series trade under the reference code with an "8"
+    // in front of its last five characters.
+    std::vector<std::string> codes = {r.code};
+    if (r.kind == 4) codes.push_back("8" + std::string(r.code).substr(1));
+    for (const std::string& code : codes)
+      for (const std::string& month : DeliveryMonthsOn(now)) {
+        bool contract = month < "900000";
+        if (code != r.code && !contract) continue;
+        rows.push_back(Join({code, month, contract ? std::to_string(std::atoi(month.c_str()) - 100) + "11" : "20000101",
+                             contract ? month + "08" : "99991231", "1", "0", "0", "0", Stamp(r.stamp)},
+                            ','));
+      }
   }
   return Table("DMI", rows, now);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "FeedFixture.h"
+#include "FeedSupport.h"
 #include "hvcomm/Packets.h"
 
 using namespace feedtest;
@@ -171,6 +172,31 @@ TEST_F(RealTimeTest, PseudoSymbolsGetASnapshotButNoInterest) {
   EXPECT_EQ(master->GetSymbolCount(), 2);
   ASSERT_TRUE(SendBatched());
   EXPECT_TRUE(Run([&] { return PeerSaw("RT< ADS 1 EURJPY") && PeerSaw("RT< GPS 2 NK225F900001,EURJPY"); }));
+}
+
+// Year digits and month letter of the option root's nearest contract.
+std::string NextContract(QN2::QnPortWin& port) {
+  std::vector<std::string> months;
+  port.QueryData("dlvm", "NK225C", &months);
+  if (months.empty() || months[0].size() != 6) return "";
+  return months[0].substr(2, 2) + std::string(1, MonthToFuturesLetter(months[0].substr(4, 2)));
+}
+
+// An option series is not watched: the feed asks the server for its
+// strike prices.
+TEST_F(RealTimeTest, OptionRootsAskTheirStrikePricesInsteadOfBeingWatched) {
+  peer->pending().clear();
+  const std::string option = "CNK225C" + NextContract(*master) + "500";
+  EXPECT_GE(port->AddInterest(option.c_str()), 0) << option;
+  EXPECT_TRUE(Run([&] { return PeerSaw("POST /query.php?gkey=GSI,"); }));
+  bool named = false;
+  for (const std::string& line : peer->pending())
+    named = named || (line.rfind("POST /query.php?gkey=GSI,", 0) == 0 && line.find(",8K225C,") != std::string::npos);
+  EXPECT_TRUE(named) << "the query names the option root";
+  SendBatched();
+  Run([] { return true; });
+  EXPECT_FALSE(PeerSaw("RT< ADS")) << "not watched";
+  EXPECT_EQ(master->GetSymbolCount(), 0);
 }
 
 }  // namespace

@@ -314,7 +314,7 @@ TEST_F(HVCommTest, LoginAcceptedStoresTheResultsOnlyWhereAbsent) {
   comm->set_id_pw("user0001", "pass0001");
   LogIn();
   const Event* accepted = receiver.Find(6);
-  EXPECT_EQ(accepted->payload.size(), 18u + 10u * 2);
+  EXPECT_EQ(accepted->payload.size(), 18u + 10u * 5) << "marketpeer tells five roots' dates";
   EXPECT_EQ(comm->get_max_symbol_num(), 100);
   EXPECT_STREQ(comm->get_login_result("max_contsym_num"), "7");
   EXPECT_STREQ(comm->get_login_result("connserver"), "127.0.0.1");
@@ -465,12 +465,12 @@ TEST_F(HVCommTest, WrongSizedRecordsAreLoggedAndUnknownCodesDropped) {
 }
 
 TEST_F(HVCommTest, PacketsSplitOnTheWireAreJoinedAgain) {
-  for (const char* at : {"1", "3", "4", "23", "24", "39"}) {
+  for (const char* at : {"1", "3", "4", "23", "24", "39", "67"}) {
     receiver.events.clear();
     ASSERT_TRUE(peer.Set("split-at", at));
     comm->set_id_pw("user0001", "pass0001");
     LogIn();
-    EXPECT_EQ(receiver.Find(6)->payload.size(), 38u) << at;
+    EXPECT_EQ(receiver.Find(6)->payload.size(), 18u + 10u * 5) << at;
     comm->logout();
     ASSERT_TRUE(Wait(7)) << at;
   }
