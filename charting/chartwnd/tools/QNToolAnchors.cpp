@@ -176,45 +176,58 @@ int CQNToolBase::MoveDrawPoint(CPoint pt) {
 
 namespace qntool {
 
-void MoveBody(CQNToolBase& t, CPoint pt, bool noMagnetAlways) {
+void MoveBody(CQNToolBase& t, CPoint pt, const std::vector<BodyAnchor>& anchors) {
   const int dx = pt.x - t.m_ptMoveStart.x, dy = pt.y - t.m_ptMoveStart.y;
   const double vpp = ValuePerPixel(t, true);
-  const double start = t.m_dOldYStart - dy * vpp, end = t.m_dOldYEnd - dy * vpp;
   const int count = t.m_pMainProp->GetDataCount(), period = CurrentPeriod(t);
   CQNChartArea* area = t.m_pchartBase->m_pobjChartArea;
   struct Side {
     int old, x, under;
     bool blocked;
   };
-  auto side = [&](int which, int oldPeriod) {
-    Side s{OldSlot(t, which), INT_MIN, -1, false};
+  std::vector<Side> sides;
+  bool blocked = false;
+  for (const BodyAnchor& b : anchors) {
+    const OldAnchor o = Old(t, b.which);
+    Side s{OldSlot(t, b.which), INT_MIN, -1, false};
     const int px = s.old == INT_MIN ? INT_MIN : PixelX(t, s.old);
     s.x = px == INT_MIN ? INT_MIN : px + dx;
     s.under = s.x == INT_MIN || !area ? -1 : area->GetXIndexWithPointForTool(s.x, 0, FALSE);
-    s.blocked = (s.under < 0 || s.under >= count || s.old < 0 || s.old >= count) && oldPeriod != period;
-    return s;
-  };
-  const Side a = side(kStart, t.m_nOldStartPosPeriodType), b = side(kEnd, t.m_nOldEndPosPeriodType);
-  if (a.blocked || b.blocked) {
-    t.ShiftYEndPoint(t.m_ptMoveStart.y - pt.y);
-    t.ShiftYStartPoint(t.m_ptMoveStart.y - pt.y);
-  } else {
-    auto place = [&](const Side& s, double oldValue, double value, BOOL useTime, BOOL useValue, BOOL noMagnet,
-                     void (CQNToolBase::*set)(CPoint, double, BOOL)) {
-      const int oy = PixelY(t, oldValue);
-      if (useTime) {
-        if (s.x == INT_MIN || oy == INT_MIN) return;
-        const int x = s.under == s.old ? PixelX(t, s.old) : s.x;
-        (t.*set)(CPoint(x, oy + dy), value, noMagnet);
-      } else if (useValue) {
-        (t.*set)(CPoint(INT_MIN, INT_MIN), value, FALSE);
-      }
-    };
-    const BOOL offStart = noMagnetAlways ? TRUE : t.m_bIsUseEndTime, offEnd = noMagnetAlways ? TRUE : t.m_bIsUseStartTime;
-    place(a, t.m_dOldYStart, start, t.m_bIsUseStartTime, t.m_bIsUseStartValue, offStart, &CQNToolBase::SetStartPoint);
-    place(b, t.m_dOldYEnd, end, t.m_bIsUseEndTime, t.m_bIsUseEndValue, offEnd, &CQNToolBase::SetEndPoint);
-    t.CorrectForMoveDrawPoint();
+    s.blocked = (s.under < 0 || s.under >= count || s.old < 0 || s.old >= count) && o.period != period;
+    blocked = blocked || s.blocked;
+    sides.push_back(s);
   }
+  using Set = void (CQNToolBase::*)(CPoint, double, BOOL);
+  using Shift = int (CQNToolBase::*)(int);
+  static const Set kSet[4] = {&CQNToolBase::SetStartPoint, &CQNToolBase::SetMidPoint, &CQNToolBase::SetExtraPoint,
+                              &CQNToolBase::SetEndPoint};
+  static const Shift kShift[4] = {&CQNToolBase::ShiftYStartPoint, &CQNToolBase::ShiftYMidPoint,
+                                  &CQNToolBase::ShiftYExtraPoint, &CQNToolBase::ShiftYEndPoint};
+  if (blocked) {
+    // Only vertically, the last anchor first.
+    for (size_t i = anchors.size(); i-- > 0;) (t.*kShift[anchors[i].which])(t.m_ptMoveStart.y - pt.y);
+    return;
+  }
+  for (size_t i = 0; i < anchors.size(); ++i) {
+    const int which = anchors[i].which;
+    const Side& s = sides[i];
+    const double oldValue = Old(t, which).value, value = oldValue - dy * vpp;
+    AnchorRef a = Anchor(t, which);
+    const int oy = PixelY(t, oldValue);
+    if (a.useTime) {
+      if (s.x == INT_MIN || oy == INT_MIN) continue;
+      const int x = s.under == s.old ? PixelX(t, s.old) : s.x;
+      (t.*kSet[which])(CPoint(x, oy + dy), value, anchors[i].noMagnet);
+    } else if (a.useValue) {
+      (t.*kSet[which])(CPoint(INT_MIN, INT_MIN), value, FALSE);
+    }
+  }
+  t.CorrectForMoveDrawPoint();
+}
+
+void MoveBody(CQNToolBase& t, CPoint pt, bool noMagnetAlways) {
+  const BOOL offStart = noMagnetAlways ? TRUE : t.m_bIsUseEndTime, offEnd = noMagnetAlways ? TRUE : t.m_bIsUseStartTime;
+  MoveBody(t, pt, {{kStart, offStart}, {kEnd, offEnd}});
 }
 
 }  // namespace qntool

@@ -5,6 +5,7 @@
 // pens, selection grips, value texts, tool fonts).
 #include <climits>
 #include <ctime>
+#include <vector>
 
 #include "QNFont.h"
 #include "QNToolBase.h"
@@ -77,6 +78,14 @@ BOOL SpansSlotsOrValues(CQNToolBase& tool);
 // either leaves the data; then CorrectForMoveDrawPoint. The magnet is off
 // for an anchor whose partner uses its time, or always when asked.
 void MoveBody(CQNToolBase& tool, CPoint pt, bool noMagnetAlways);
+// The same step for any anchors, each with its own magnet switch: every
+// anchor follows, or all only shift vertically (the last first) when one
+// leaves the data in another period.
+struct BodyAnchor {
+  int which;
+  BOOL noMagnet;
+};
+void MoveBody(CQNToolBase& tool, CPoint pt, const std::vector<BodyAnchor>& anchors);
 // Copies the default font of the kind field by field into the tool's font.
 void CopyDefaultFont(CQNToolBase& tool);
 // The time text of a slot in the period of the tool's series.

@@ -6,6 +6,7 @@
 // The window's owner is a spy window that answers the property request and
 // records the alert notices.
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "QNToolRegression.h"
 #include "QNToolShape.h"
 #include "QNToolText.h"
+#include "QNToolThreeClick.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win.h"
 
@@ -64,6 +66,7 @@ inline CQNToolBase* MakeTool(int type, int param = -1) {
     case 123: tool = new CQNToolFreehandLine; break;
     case 124: tool = new CQNToolTriangle; break;
     case 125: tool = new CQNToolTriSection; break;
+    case 130: tool = new CQNToolAndrewsPitchfork; break;
     case 131: tool = new CQNToolLinearRegression; break;
     case 132: tool = new CQNToolRaffChannel; break;
     case 133: tool = new CQNToolStdDevChannel; break;
@@ -318,6 +321,18 @@ class ToolFixture : public charttest::PaintFixture {
   }
   CQNToolBase* Drawn(int type, int s0, double v0, int s1, double v1) { return Place(Make(type), Pt(s0, v0), Pt(s1, v1)); }
   bool Ink(int x, int y) { return At(x, y) == kInk; }
+  // The test ink within one pixel of a point.
+  bool InkNear(int x, int y) {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        if (Ink(x + dx, y + dy)) return true;
+    return false;
+  }
+  // Saves the picture under its name in QN_TOOL_PICTURES (else the test's folder).
+  void SavePicture(const char* name) {
+    const char* dir = std::getenv("QN_TOOL_PICTURES");
+    image_.save(QString::fromStdString((dir ? std::string(dir) : dir_.string()) + "/" + name));
+  }
 
   // The pixel positions of slots and prices.
   int SlotX(int slot) const { return X(slot); }

@@ -205,8 +205,7 @@ TEST_F(FiboTools, Picture) {
   t->m_anRateParam[0] = 1;
   t->m_bIsSelected = FALSE;
   Repaint();
-  const char* dir = std::getenv("QN_TOOL_PICTURES");
-  image_.save(QString::fromStdString((dir ? std::string(dir) : dir_.string()) + "/fibo.png"));
+  SavePicture("fibo.png");
   EXPECT_FALSE(image_.isNull());
 }
 

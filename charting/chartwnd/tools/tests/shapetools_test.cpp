@@ -15,15 +15,7 @@ namespace {
 using charttest::kWhite;
 using tooltest::ToolFixture;
 
-class ShapeTools : public ToolFixture {
- protected:
-  bool InkNear(int x, int y) {
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy)
-        if (Ink(x + dx, y + dy)) return true;
-    return false;
-  }
-};
+class ShapeTools : public ToolFixture {};
 
 TEST_F(ShapeTools, RectangleOutlineFillLabelsAndHitBand) {
   CQNToolBase* t = Make(105);
