@@ -14,6 +14,7 @@
 #include "QNChartArea.h"
 #include "QNMainProp.h"
 #include "QNOhlcProp.h"
+#include "QNToolAutoLine.h"
 #include "QNToolBase.h"
 
 namespace {
@@ -47,10 +48,24 @@ void CQNChart::GenerateChartData() {
   } else if (IsIchimokuChart()) {
     CalcIchimokuTurns();
   }
-  // The automatic trend-line tool of the price chart is made and
-  // recalculated by the drawing-tool code; a chart whose setting is off
-  // gives its tool up here.
-  if (m_ptoolAuto && !(m_bPriceChart && m_pMainProp && m_pMainProp->m_bShowHighLowPoint)) {
+  // The price chart's own auto line labels the swings while the setting is
+  // on, with the counts of chart options 106 (before) and 105 (after); a
+  // chart whose setting is off gives its tool up.
+  if (m_bPriceChart && m_pMainProp && m_pMainProp->m_bShowHighLowPoint) {
+    if (!m_ptoolAuto && (m_ptoolAuto = CQNMainProp::CreateTool(140, -1)) != nullptr) {
+      m_ptoolAuto->m_nValueIndex = 3;
+      m_ptoolAuto->m_pMainProp = m_pMainProp;
+      if (m_pMainProp->m_vnColor.size() > 2) m_ptoolAuto->m_font.m_crColor = m_pMainProp->m_vnColor[2];
+      m_ptoolAuto->m_pchartBase = this;
+      m_ptoolAuto->m_nToolExtra = 0;
+    }
+    if (auto* autoLine = dynamic_cast<CQNToolAutoLine*>(m_ptoolAuto)) {
+      autoLine->m_nAutoConvPrevCnt = m_pMainProp->Option(106);
+      autoLine->m_nAutoConvNextCnt = m_pMainProp->Option(105);
+      autoLine->m_bIsLabelMode = TRUE;
+      autoLine->Recalculate();
+    }
+  } else if (m_ptoolAuto) {
     delete m_ptoolAuto;
     m_ptoolAuto = nullptr;
   }

@@ -192,6 +192,24 @@ BOOL DrawBlockArrowEx(CDC* dc, int x, int shaftLeft, int top, int shaftRight, in
   return dc->Polygon(p, 8);
 }
 
+BOOL DrawBalloon(CDC* dc, int x, const RECT& r, int t, CBrush* brush, int direction) {
+  if (!dc) return FALSE;
+  POINT p[8];
+  if (direction == 0) {
+    const int body = r.bottom - t;
+    p[0] = {r.left, r.top}, p[1] = {r.right, r.top}, p[2] = {r.right, body}, p[3] = {x + t, body};
+    p[4] = {x, r.bottom}, p[5] = {x - t, body}, p[6] = {r.left, body}, p[7] = {r.left, r.top};
+  } else {
+    const int body = r.top + t;
+    p[0] = {r.left, body}, p[1] = {x - t, body}, p[2] = {x, r.top}, p[3] = {x + t, body};
+    p[4] = {r.right, body}, p[5] = {r.right, r.bottom}, p[6] = {r.left, r.bottom}, p[7] = {r.left, body};
+  }
+  CBrush* previous = brush ? dc->SelectObject(brush) : nullptr;
+  const BOOL done = dc->Polygon(p, 8);
+  if (previous) dc->SelectObject(previous);
+  return done;
+}
+
 BOOL HitTestSegment(int x1, int y1, int x2, int y2, int size, POINT pt) {
   const int h = size / 2;
   if (CRect(x1 - h, y1 - h, x1 - h + size, y1 - h + size).PtInRect(pt)) return TRUE;

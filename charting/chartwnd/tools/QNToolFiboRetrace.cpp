@@ -197,9 +197,7 @@ int CQNToolFiboRetrace::HitTest(CPoint pt) {
   if (!m_bIsDrawn || !InPlot(*this, pt) || !m_nComplete || m_vSegment.empty()) return 0;
   if (IsPointNear(pt.x, pt.y, m_ptStart.x, m_ptStart.y, 2)) return C_TOOL_HIT_START;
   if (IsPointNear(pt.x, pt.y, m_ptEnd.x, m_ptEnd.y, 2)) return C_TOOL_HIT_END;
-  for (const CRect& s : m_vSegment)
-    if (HitTestSegment(s.left, s.top, s.right, s.bottom, 2, pt)) return C_TOOL_HIT_BODY;
-  return 0;
+  return HitsSegment(m_vSegment, pt) ? C_TOOL_HIT_BODY : 0;
 }
 
 void CQNToolFiboRetrace::SaveProperty() {
@@ -215,10 +213,7 @@ void CQNToolFiboRetrace::SaveProperty() {
 }
 
 void CQNToolFiboRetrace::InitProperty() {
-  auto number = [&](const char* key, auto& member) {
-    const std::string v = GetChartProfileString(kSection, key);
-    if (!v.empty()) member = static_cast<std::remove_reference_t<decltype(member)>>(std::atoi(v.c_str()));
-  };
+  auto number = [&](const char* key, auto& member) { ProfileNumber(kSection, key, member); };
   if (m_bIsUsePointData) number("TRENDLINE_ISSHOWPOINTDATA", m_bIsShowPointData);
   if (m_bIsUseDegree) number("TRENDLINE_ISSHOWDEGREE", m_bIsShowDegree);
   number("TRENDLINE_ISMAGNET", m_bIsMagnet);

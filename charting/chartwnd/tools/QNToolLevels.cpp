@@ -37,9 +37,10 @@ void SetField(QNRateLine& l, int field, const std::string& text) {
 
 // Calls f(field, level number) in the set's order.
 template <typename F>
-void EachKey(int count, F f) {
+void EachKey(int count, bool withRates, F f) {
   for (int field = 0; field < 5; ++field)
-    for (int n = 1; n <= count; ++n) f(field, n);
+    if (withRates || field != 1)
+      for (int n = 1; n <= count; ++n) f(field, n);
 }
 }  // namespace
 
@@ -49,31 +50,34 @@ std::string LevelKey(int field, int n) {
   return text;
 }
 
-std::vector<std::string> LevelKeys(int count) {
+std::vector<std::string> LevelKeys(int count, bool withRates) {
   std::vector<std::string> keys;
-  EachKey(count, [&](int field, int n) { keys.push_back(LevelKey(field, n)); });
+  EachKey(count, withRates, [&](int field, int n) { keys.push_back(LevelKey(field, n)); });
   return keys;
 }
 
-void WriteLevels(const std::vector<QNRateLine>& levels, int count, std::map<std::string, std::string>& map) {
-  EachKey(count, [&](int field, int n) {
+void WriteLevels(const std::vector<QNRateLine>& levels, int count, std::map<std::string, std::string>& map,
+                 bool withRates) {
+  EachKey(count, withRates, [&](int field, int n) {
     if (n <= static_cast<int>(levels.size())) map[LevelKey(field, n)] = FieldText(levels[static_cast<size_t>(n - 1)], field);
   });
 }
 
-void ReadLevels(std::vector<QNRateLine>& levels, int count, std::map<std::string, std::string>& map) {
-  EachKey(count, [&](int field, int n) {
+void ReadLevels(std::vector<QNRateLine>& levels, int count, std::map<std::string, std::string>& map,
+                bool withRates) {
+  EachKey(count, withRates, [&](int field, int n) {
     const std::string& text = map[LevelKey(field, n)];
     if (n <= static_cast<int>(levels.size())) SetField(levels[static_cast<size_t>(n - 1)], field, text);
   });
 }
 
-void SaveLevels(const std::string& section, int count, std::map<std::string, std::string>& map) {
-  for (const std::string& key : LevelKeys(count)) WriteChartProfileString(section, key, map[key]);
+void SaveLevels(const std::string& section, int count, std::map<std::string, std::string>& map,
+                bool withRates) {
+  for (const std::string& key : LevelKeys(count, withRates)) WriteChartProfileString(section, key, map[key]);
 }
 
-void InitLevels(const std::string& section, std::vector<QNRateLine>& levels, int count) {
-  EachKey(count, [&](int field, int n) {
+void InitLevels(const std::string& section, std::vector<QNRateLine>& levels, int count, bool withRates) {
+  EachKey(count, withRates, [&](int field, int n) {
     const std::string text = GetChartProfileString(section, LevelKey(field, n));
     if (!text.empty() && n <= static_cast<int>(levels.size())) SetField(levels[static_cast<size_t>(n - 1)], field, text);
   });

@@ -199,10 +199,7 @@ void CQNToolBase::InitProperty() {
   const std::string section = Section(m_nToolType);
   auto text = [&](const char* key) { return GetChartProfileString(section, key); };
   // A value is taken only when the profile holds a text for it.
-  auto number = [&](const char* key, auto& member) {
-    const std::string v = text(key);
-    if (!v.empty()) member = static_cast<std::remove_reference_t<decltype(member)>>(std::atoi(v.c_str()));
-  };
+  auto number = [&](const char* key, auto& member) { ProfileNumber(section, key, member); };
   if (StringFontKeys(m_nToolType)) {
     const std::string face = text("TRENDSTRING_FONTNAME");
     if (!face.empty()) m_fontDefault.m_strFaceName = face.c_str();

@@ -5,6 +5,7 @@
 #include "OHLCData.h"
 #include "QNChart.h"
 #include "QNChartArea.h"
+#include "QNDrawUtil.h"
 #include "QNMainProp.h"
 #include "QNOhlcProp.h"
 
@@ -172,6 +173,12 @@ BOOL GripsShown(CDC* dc, const CQNToolBase& t) {
 
 void DrawGrip(CDC* dc, const CQNToolBase& t, int x, int y) {
   if (GripsShown(dc, t)) dc->PatBlt(x - 3, y - 3, 6, 6, DSTINVERT);
+}
+
+BOOL HitsSegment(const std::vector<CRect>& segments, CPoint pt) {
+  for (const CRect& s : segments)
+    if (HitTestSegment(s.left, s.top, s.right, s.bottom, 2, pt)) return TRUE;
+  return FALSE;
 }
 
 CRect PlotRect(const CQNToolBase& t) {

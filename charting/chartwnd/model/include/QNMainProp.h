@@ -304,6 +304,13 @@ class CQNMainProp : public CQNChartProp {
   double GetHighestBetween(int first, int last) const;
   double GetLowestBetween(int first, int last) const;
 
+  // ---- drawing-tool factory (model/QNToolFactory.cpp) ----
+  // A new tool of the type with its default title, owned by the caller;
+  // NULL for an id that is no tool type. The extra value is the figure
+  // type of 118, 142 and 143 and, equal to -5, switches the point data on
+  // for 115, 137 and 301.
+  static CQNToolBase* CreateTool(int nToolType, int nExtra);
+
   // ---- fields, in declaration order ----
   time_t m_tSeparatorCutOff = INT_MAX;
   CWnd* m_pNotifyWnd = nullptr;

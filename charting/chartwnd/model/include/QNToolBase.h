@@ -262,7 +262,7 @@ class CQNToolBase : public CQNToolProp {
   std::vector<QNToolLine> m_vAlertLine;
   std::vector<QNToolPoint> m_vPoint;
   std::map<int, int> m_mapInterval;
-  std::vector<CRect> m_vAutoLine;
+  std::vector<std::vector<double>> m_vAutoLine;  // swing points of the auto line (140)
   BOOL m_bIsCopyable = TRUE;
   BOOL m_bIsCopy = FALSE;
   BOOL m_bIsSelected = FALSE;

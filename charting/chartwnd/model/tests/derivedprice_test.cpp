@@ -33,6 +33,9 @@ TEST_F(DerivedPrices, OneRecordPerStyle) {
       {14, 1, 100, 0, 3, 115, 100, 115},     {14, 0, 100, 0, 3, 110, 95, 95},
       {15, 0, 42, 0, 0, 42, 42, 42},         {17, 7, 1, 2, 3, 7, 7, 7},
       {5, 1, 100, 110, 3, QN_NOVALUE, QN_NOVALUE, QN_NOVALUE},
+      {13, 1, 100, 110, 0, 110, 100, 110},   {13, 0, 100, 110, 0, 110, 100, 100},
+      {10, 0, 100, 110, 0, 110, 100, 100},   {18, 0, 1, 2, 3, 0, 0, 0},
+      {14, 1, 100, 0, 1, 105, 100, 105},     {16, 1, 100, 110, 3, QN_NOVALUE, QN_NOVALUE, QN_NOVALUE},
   };
   for (const Case& c : cases) {
     Records(c.style, 5, {{c.dir, c.v3, c.v4, c.v5}});
@@ -66,6 +69,51 @@ TEST_F(DerivedPrices, Runs) {
   prop_->GetOhlcProp(0)->m_pOHLCData = nullptr;
   EXPECT_EQ(prop_->GetLowestBetween(0, -1), QN_MAXVALUE) << "no base price data";
   EXPECT_EQ(prop_->GetDerivedHighAt(0), QN_NOVALUE);
+}
+
+TEST_F(DerivedPrices, RunsPerStyle) {
+  // Three records (direction, value 3, value 4, value 5) and the extremes of
+  // the whole run and of the second and third record.
+  const std::vector<std::vector<double>> kagi = {{1, 100, 110, 0}, {0, 95, 108, 0}, {1, 97, 120, 0}};
+  const std::vector<std::vector<double>> single = {{0, 42, 0, 0}, {1, 40, 0, 0}, {0, 45, 0, 0}};
+  const std::vector<std::vector<double>> curve = {{7, 1, 2, 3}, {3, 1, 2, 3}, {9, 1, 2, 3}};
+  const std::vector<std::vector<double>> pnf = {{1, 100, 0, 3}, {0, 104, 0, 5}, {1, 96, 0, 2}};
+  struct Case {
+    int style;
+    double box;
+    const std::vector<std::vector<double>>* records;
+    double high, low, high12, low12;
+  } cases[] = {
+      {10, 5, &kagi, 120, 95, 120, 95},
+      {12, 5, &kagi, 120, 95, 120, 95},
+      {13, 5, &kagi, 120, 95, 120, 95},
+      {11, 5, &single, 50, 40, 50, 40},  // renko: the largest value 3 plus P
+      {14, 2, &pnf, 112, 96, 112, 96},   // falling column 104 + 2 x 4 and 104 - 2 = 102 > 96
+      {15, 5, &single, 45, 40, 45, 40},
+      {17, 5, &curve, 9, 3, 9, 3},
+      {18, 5, &curve, 9, 3, 9, 3},
+      {0, 5, &kagi, QN_NOVALUE, QN_MAXVALUE, QN_NOVALUE, QN_MAXVALUE},
+      {16, 5, &kagi, QN_NOVALUE, QN_MAXVALUE, QN_NOVALUE, QN_MAXVALUE},
+  };
+  for (const Case& c : cases) {
+    Records(c.style, c.box, *c.records);
+    EXPECT_DOUBLE_EQ(prop_->GetHighestBetween(0, -1), c.high) << c.style;
+    EXPECT_DOUBLE_EQ(prop_->GetLowestBetween(0, -1), c.low) << c.style;
+    EXPECT_DOUBLE_EQ(prop_->GetHighestBetween(0, 2), c.high) << c.style << ": 2 is the last record";
+    EXPECT_DOUBLE_EQ(prop_->GetHighestBetween(1, 2), c.high12) << c.style;
+    EXPECT_DOUBLE_EQ(prop_->GetLowestBetween(1, 2), c.low12) << c.style;
+    EXPECT_EQ(prop_->GetHighestBetween(0, 3), QN_NOVALUE) << c.style << ": last beyond the records";
+    EXPECT_EQ(prop_->GetLowestBetween(-2, -1), QN_MAXVALUE) << c.style;
+  }
+}
+
+TEST_F(DerivedPrices, ShortRecord) {
+  // A short point-and-figure record without its box count has no extent.
+  Records(14, 2, {});
+  prop_->m_vvDerivedData = {{0, 0, 1, 100}};
+  EXPECT_EQ(prop_->GetDerivedHighAt(0), QN_NOVALUE);
+  EXPECT_EQ(prop_->GetHighestBetween(0, -1), QN_NOVALUE);
+  EXPECT_EQ(prop_->GetLowestBetween(0, -1), QN_MAXVALUE);
 }
 
 }  // namespace

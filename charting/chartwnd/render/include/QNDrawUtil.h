@@ -30,6 +30,11 @@ BOOL FillArrowHead(CDC* dc, int x, int y, int size, BOOL leftward);
 BOOL DrawBlockArrow(CDC* dc, int x, int shaftLeft, int top, int shaftRight, int bottom, int unused, BOOL up);
 BOOL DrawBlockArrowEx(CDC* dc, int x, int shaftLeft, int top, int shaftRight, int bottom, int head, int unused,
                       BOOL up);
+// A label box with a triangular pointer of height and half-width t whose
+// tip is at x on the rectangle's bottom (direction 0, the body above it) or
+// top (direction 1): one closed polygon in the current pen, filled with the
+// brush.
+BOOL DrawBalloon(CDC* dc, int x, const RECT& rect, int t, CBrush* brush, int direction);
 // r / sqrt(2), truncated.
 int InscribedHalfSide(double r);
 // TRUE when the point lies in the grip square of either end or close to the

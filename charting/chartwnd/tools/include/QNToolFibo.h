@@ -14,17 +14,21 @@ namespace qntool {
 // 2 colour, 3 width, 4 style.
 std::string LevelKey(int field, int n);
 // Every key of a set of `count` levels in the set's order: the show flags,
-// then the rates, the colours, the widths and the styles.
-std::vector<std::string> LevelKeys(int count);
+// then the rates, the colours, the widths and the styles. A set with fixed
+// rates (`withRates` FALSE) has no rate keys.
+std::vector<std::string> LevelKeys(int count, bool withRates = true);
 // Writes / reads the first `count` levels to / from the parameter map. A
 // level the vector does not hold is skipped; a key missing from the map
 // reads as 0.
-void WriteLevels(const std::vector<QNRateLine>& levels, int count, std::map<std::string, std::string>& map);
-void ReadLevels(std::vector<QNRateLine>& levels, int count, std::map<std::string, std::string>& map);
+void WriteLevels(const std::vector<QNRateLine>& levels, int count, std::map<std::string, std::string>& map,
+                 bool withRates = true);
+void ReadLevels(std::vector<QNRateLine>& levels, int count, std::map<std::string, std::string>& map,
+                bool withRates = true);
 // Writes the map's texts of the level keys to a profile section; reads the
 // section back into the levels, keeping a value whose text is empty.
-void SaveLevels(const std::string& section, int count, std::map<std::string, std::string>& map);
-void InitLevels(const std::string& section, std::vector<QNRateLine>& levels, int count);
+void SaveLevels(const std::string& section, int count, std::map<std::string, std::string>& map,
+                bool withRates = true);
+void InitLevels(const std::string& section, std::vector<QNRateLine>& levels, int count, bool withRates = true);
 // After a step of a whole-tool move: the end value keeps its distance from
 // the start value that the drag started with. Always TRUE.
 BOOL KeepValueDistance(CQNToolBase& tool);

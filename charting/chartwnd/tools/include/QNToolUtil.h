@@ -4,9 +4,12 @@
 // margin, and the drawing conventions (line colour on two-colour devices,
 // pens, selection grips, value texts, tool fonts).
 #include <climits>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
+#include "QNChartUtil.h"
 #include "QNFont.h"
 #include "QNToolBase.h"
 #include "platform/mfc/cstring.h"
@@ -92,6 +95,17 @@ void CopyDefaultFont(CQNToolBase& tool);
 CString TimeText(const CQNToolBase& tool, int slot);
 // A value text with its time text: "%s(%s)", or "%s" without a time text.
 CString ValueTimeText(double value, int decimals, const CString& timeText);
+
+// The segment list of a tool's last drawing: TRUE when the point hits one
+// of the segments (x1, y1, x2, y2) within the grip size 2.
+BOOL HitsSegment(const std::vector<CRect>& segments, CPoint pt);
+// Takes the number a profile section holds for a key into a member; keeps
+// the member when the profile text is empty.
+template <typename T>
+void ProfileNumber(const std::string& section, const char* key, T& member) {
+  const std::string v = GetChartProfileString(section, key);
+  if (!v.empty()) member = static_cast<T>(std::atoi(v.c_str()));
+}
 
 // Drawing conventions.
 COLORREF LineColor(CDC* dc, COLORREF color);

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "../../render/tests/PaintFixture.h"
+#include "QNMainProp.h"
 #include "QNToolBase.h"
 #include "QNToolFibo.h"
+#include "QNToolGann.h"
 #include "QNToolLine.h"
 #include "QNToolRegression.h"
 #include "QNToolShape.h"
@@ -47,40 +49,9 @@ class SpyOwner : public CWnd {
   std::vector<std::pair<int, int>> alerts;
 };
 
-// The drawing tools by type (the window's factory of the model
-// takes their place once it exists).
-inline CQNToolBase* MakeTool(int type, int param = -1) {
-  CQNToolBase* tool = nullptr;
-  switch (type) {
-    case 101: tool = new CQNToolHorzLine; break;
-    case 102: tool = new CQNToolVertLine2; break;
-    case 103: tool = new CQNToolCrossLine; break;
-    case 104: tool = new CQNToolLine(104); break;
-    case 105: tool = new CQNToolRectangle; break;
-    case 106: tool = new CQNToolText(106); break;
-    case 111: tool = new CQNToolFiboRetrace; break;
-    case 116: tool = new CQNToolCircle; break;
-    case 118: tool = new CQNToolVertLine; break;
-    case 119: tool = new CQNToolLineExtension; break;
-    case 121: tool = new CQNToolGapLine; break;
-    case 123: tool = new CQNToolFreehandLine; break;
-    case 124: tool = new CQNToolTriangle; break;
-    case 125: tool = new CQNToolTriSection; break;
-    case 130: tool = new CQNToolAndrewsPitchfork; break;
-    case 131: tool = new CQNToolLinearRegression; break;
-    case 132: tool = new CQNToolRaffChannel; break;
-    case 133: tool = new CQNToolStdDevChannel; break;
-    case 134: tool = new CQNToolStdErrChannel; break;
-    case 135: tool = new CQNToolTironeLevels; break;
-    case 136: tool = new CQNToolQuadrantLines; break;
-    case 137: tool = new CQNToolTimeCycle; break;
-    default: return nullptr;
-  }
-  if (type == 101 || type == 103 || type == 135 || type == 136) tool->m_bIsShowPointData = TRUE;
-  if (type == 137) tool->m_bIsShowPointData = param == -5;
-  if (type == 118) tool->m_nFigureType = param;
-  return tool;
-}
+// The drawing tools by type, made by the model's factory as the window
+// makes them.
+inline CQNToolBase* MakeTool(int type, int param = -1) { return CQNMainProp::CreateTool(type, param); }
 
 class ToolFixture : public charttest::PaintFixture {
  protected:
