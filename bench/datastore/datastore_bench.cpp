@@ -87,6 +87,21 @@ void BM_ArchiveRead(benchmark::State& state) {
 }
 BENCHMARK(BM_ArchiveRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The series' own bar building alone, from candles already in memory.
+void BM_CandlesIntoSeries(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<QN2::QnCandleData> bars = Candles(n, kStart, 60);
+  for (auto _ : state) {
+    QN2::OHLCData series;
+    series.SetPeriodProperty(QN2::Minute, 1);
+    series.AddHistCandle(bars, QN2::Minute, 1);
+    if (series.GetALength() != n) state.SkipWithError("not every candle arrived");
+    benchmark::DoNotOptimize(series.GetALength());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_CandlesIntoSeries)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 void BM_CacheMergeIntoDayEntry(benchmark::State& state) {
   Home home;
   const int n = static_cast<int>(state.range(0));

@@ -222,6 +222,7 @@ void OHLCData::ChangeCandleData(const QnCandleData& candle, PeriodType period, i
 void OHLCData::AddHistCandle(const std::vector<QnCandleData>& candles, PeriodType period, int interval) {
   impl_->realStreamUpdated = false;
   CheckConversion(*impl_, period, interval);
+  impl_->Reserve(impl_->times.size() + candles.size());
   for (const QnCandleData& candle : candles) AddOneHistCandle(*impl_, candle, period, LONG_MAX);
   TrimHistory(*impl_);
 }
@@ -230,6 +231,7 @@ void OHLCData::AddHistCandle(const QnCandleData* candles, int count, PeriodType 
   if (count <= 0 || !candles) return;
   impl_->realStreamUpdated = false;
   CheckConversion(*impl_, period, interval);
+  impl_->Reserve(impl_->times.size() + static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) AddOneHistCandle(*impl_, candles[i], period, LONG_MAX);
 }
 

@@ -12,9 +12,36 @@ namespace {
 
 constexpr long kDay = 86400;
 
+// The local time of the last conversion, good until the end of its local
+// hour when the offset at that end is still the same: a long series of
+// intraday bars then needs two conversions an hour instead of one a bar.
+struct LocalHour {
+  long from = 0, to = 0;  // [from, to): same offset, same local hour
+  std::tm at{};           // the local time at `from`
+  const char* zone[2] = {nullptr, nullptr};
+  bool valid = false;
+};
+
 bool BreakDownLocal(long t, std::tm& tm) {
+  thread_local LocalHour hour;
+  const bool sameZone = hour.zone[0] == tzname[0] && hour.zone[1] == tzname[1];
+  if (hour.valid && sameZone && hour.from <= t && t < hour.to) {
+    tm = hour.at;
+    const long seconds = hour.at.tm_min * 60L + hour.at.tm_sec + (t - hour.from);
+    tm.tm_min = static_cast<int>(seconds / 60);
+    tm.tm_sec = static_cast<int>(seconds % 60);
+    return true;
+  }
   time_t tt = static_cast<time_t>(t);
-  return localtime_r(&tt, &tm) != nullptr;
+  if (localtime_r(&tt, &tm) == nullptr) return false;
+  hour.valid = false;
+  const long end = t + 3600 - (tm.tm_min * 60L + tm.tm_sec);
+  std::tm last{};
+  time_t lastSecond = static_cast<time_t>(end - 1);
+  if (tm.tm_sec < 60 && localtime_r(&lastSecond, &last) != nullptr && last.tm_gmtoff == tm.tm_gmtoff &&
+      last.tm_hour == tm.tm_hour && last.tm_mday == tm.tm_mday && last.tm_min == 59 && last.tm_sec == 59)
+    hour = {t, end, tm, {tzname[0], tzname[1]}, true};
+  return true;
 }
 
 // Seconds east of UTC of local standard time at t.

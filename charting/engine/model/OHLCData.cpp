@@ -63,6 +63,14 @@ void OHLCDataImpl::Resize(size_t n) {
   for (auto& v : prices) v.resize(n, NO_VALUE);
 }
 
+void OHLCDataImpl::Reserve(size_t n) {
+  // Never less than doubling, so that many small additions stay linear.
+  if (n <= times.capacity()) return;
+  n = std::max(n, 2 * times.capacity());
+  times.reserve(n);
+  for (auto& v : prices) v.reserve(n);
+}
+
 void OHLCDataImpl::Erase(size_t first, size_t last) {
   times.erase(times.begin() + first, times.begin() + last);
   for (auto& v : prices) v.erase(v.begin() + first, v.begin() + last);
@@ -91,7 +99,13 @@ void OHLCDataImpl::SetBar(size_t slot, long key, const QnCandleData& candle) {
 
 size_t OHLCDataImpl::OpenBar(long key, const QnCandleData& candle) {
   size_t slot = RealLength();
-  Resize(slot + 1 + barsToRight);
+  if (barsToRight == 0 && times.size() == slot) {
+    // The common case, a bar after the last one: no fill of the whole tail.
+    times.push_back(0);
+    for (auto& v : prices) v.push_back(NO_VALUE);
+  } else {
+    Resize(slot + 1 + barsToRight);
+  }
   futureKeysStale = true;
   SetBar(slot, key, candle);
   return slot;

@@ -22,6 +22,8 @@ class OHLCDataImpl {
 
   // Every vector to n slots: new times 0, new prices NO_VALUE.
   void Resize(size_t n);
+  // Room for n slots, so that a long run of new bars does not regrow.
+  void Reserve(size_t n);
   void Erase(size_t first, size_t last);
   // Keys of all slots after `slot`, stepped from its key.
   void StepKeysAfter(size_t slot);

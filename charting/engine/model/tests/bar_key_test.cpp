@@ -2,6 +2,8 @@
 // daylight ranges.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "BarTime.h"
 #include "TestClock.h"
 
@@ -155,6 +157,45 @@ TEST(BarKey, WallClockStartsOnDaylightSavingDays) {
   EXPECT_EQ(std::vector<long>(s.TimeVec().begin(), s.TimeVec().end()),
             (std::vector<long>{Utc(2026, 10, 24, 22), Utc(2026, 10, 25, 3)}));
   EXPECT_EQ(s.GetPrice(CLOSE, 0), 5);
+}
+
+// Minute keys and wall clocks read one after another through the nights of
+// a change (forwards and backwards, so that remembered local hours are
+// reused and left), against the C library's own conversion of each time:
+// hour-long and half-hour daylight-saving steps.
+TEST(BarKey, SuccessiveTimesThroughDaylightSavingChanges) {
+  struct Night {
+    const char* zone;
+    long from;
+  } nights[] = {
+      {"CET-1CEST,M3.5.0,M10.5.0/3", Utc(2026, 3, 28, 22)},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", Utc(2026, 10, 24, 22)},
+      {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", Utc(2026, 4, 4, 12)},
+      {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", Utc(2026, 10, 3, 12)},
+  };
+  SymbolInfo info;
+  for (const Night& n : nights) {
+    test::ZoneScope zone(n.zone);
+    for (const int direction : {1, -1}) {
+      for (long step = 0; step <= 6 * 3600 / 37; ++step) {
+        const long t = direction > 0 ? n.from + step * 37 : n.from + 6 * 3600 - step * 37;
+        std::tm tm{};
+        const time_t tt = static_cast<time_t>(t);
+        ASSERT_NE(localtime_r(&tt, &tm), nullptr);
+        int clock = 0;
+        ASSERT_TRUE(model::LocalClock(t, clock));
+        ASSERT_EQ(clock, tm.tm_hour * 10000 + tm.tm_min * 100 + tm.tm_sec) << n.zone << " " << t;
+        // A quarter-hour bar whose start shows on the clock at the same offset.
+        const long start = t - ((tm.tm_min % 15) * 60L + tm.tm_sec);
+        std::tm at{};
+        const time_t st = static_cast<time_t>(start);
+        ASSERT_NE(localtime_r(&st, &at), nullptr);
+        if (at.tm_gmtoff != tm.tm_gmtoff) continue;  // the change falls inside the bar
+        ASSERT_EQ(model::BarKey({info, 0}, t, Minute, 15, false, 0), start) << n.zone << " " << t;
+        ASSERT_EQ(model::BarKey({info, 0}, t, Minute, 1, false, 0), t - tm.tm_sec) << n.zone << " " << t;
+      }
+    }
+  }
 }
 
 struct StepCase {
