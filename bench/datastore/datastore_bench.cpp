@@ -56,6 +56,15 @@ struct Home {
   fs::path folder;
 };
 
+// A one-minute series built from the candles.
+void BuildSeries(benchmark::State& state, const std::vector<QN2::QnCandleData>& bars) {
+  QN2::OHLCData series;
+  series.SetPeriodProperty(QN2::Minute, 1);
+  series.AddHistCandle(bars, QN2::Minute, 1);
+  if (series.GetALength() != static_cast<int>(bars.size())) state.SkipWithError("not every candle arrived");
+  benchmark::DoNotOptimize(series.GetALength());
+}
+
 void BM_ArchiveIntoSeries(benchmark::State& state) {
   Home home;
   const int n = static_cast<int>(state.range(0));
@@ -63,11 +72,7 @@ void BM_ArchiveIntoSeries(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<QN2::QnCandleData> bars;
     CDataManager::Instance()->RetrieveBars("BENCH", QN2::Minute, 0, 0, 0, bars);
-    QN2::OHLCData series;
-    series.SetPeriodProperty(QN2::Minute, 1);
-    series.AddHistCandle(bars, QN2::Minute, 1);
-    if (series.GetALength() != n) state.SkipWithError("not every candle arrived");
-    benchmark::DoNotOptimize(series.GetALength());
+    BuildSeries(state, bars);
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -91,13 +96,7 @@ BENCHMARK(BM_ArchiveRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
 void BM_CandlesIntoSeries(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::vector<QN2::QnCandleData> bars = Candles(n, kStart, 60);
-  for (auto _ : state) {
-    QN2::OHLCData series;
-    series.SetPeriodProperty(QN2::Minute, 1);
-    series.AddHistCandle(bars, QN2::Minute, 1);
-    if (series.GetALength() != n) state.SkipWithError("not every candle arrived");
-    benchmark::DoNotOptimize(series.GetALength());
-  }
+  for (auto _ : state) BuildSeries(state, bars);
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_CandlesIntoSeries)->Arg(1000000)->Unit(benchmark::kMillisecond);
