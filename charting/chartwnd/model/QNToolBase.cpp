@@ -185,13 +185,17 @@ void CQNToolBase::BeginEdit() {}
 
 BOOL CQNToolBase::ShowProperty() { return RunPropertyWindow("0"); }
 
-BOOL CQNToolBase::RunPropertyWindow(const char* propType) {
+BOOL CQNToolBase::AskPropertyWindow(const char* propType) {
   if (!m_pMainProp || !m_pMainProp->m_pNotifyWnd) return FALSE;
   SetParamForProperty();
   m_pMainProp->m_mapParam["TRENDLINE_PROPTYPE"] = propType;
   if (m_nToolType == 102 || m_nToolType == 103) m_pMainProp->m_mapParam["TRENDLINE_ISUSEALLAREA"] = "1";
   static const UINT message = RegisterWindowMessageA("QNCHT_SHOWPROPWINDOW_NOTIFY");
-  if (m_pMainProp->m_pNotifyWnd->SendMessage(message, 0, 0) != 1) return FALSE;
+  return m_pMainProp->m_pNotifyWnd->SendMessage(message, 0, 0) == 1;
+}
+
+BOOL CQNToolBase::RunPropertyWindow(const char* propType) {
+  if (!AskPropertyWindow(propType)) return FALSE;
   LoadPropertyFromParam();
   SaveProperty();
   return TRUE;

@@ -8,6 +8,7 @@
 #include "QNToolBase.h"
 #include "QNToolFibo.h"
 #include "QNToolGann.h"
+#include "QNToolIchimoku.h"
 #include "QNToolLine.h"
 #include "QNToolRegression.h"
 #include "QNToolShape.h"
@@ -27,6 +28,7 @@ CQNToolBase* NewTool(int type) {
     case 111: return new (std::nothrow) CQNToolFiboRetrace(type);
     case 113: return new (std::nothrow) CQNToolGannLine(type);
     case 114: return new (std::nothrow) CQNToolGannFans(type);
+    case 115: return new (std::nothrow) CQNToolIchimokuTimeZone(type);
     case 116: return new (std::nothrow) CQNToolCircle(type);
     case 118: return new (std::nothrow) CQNToolVertLine(type);
     case 119: return new (std::nothrow) CQNToolLineExtension(type);
@@ -43,6 +45,9 @@ CQNToolBase* NewTool(int type) {
     case 136: return new (std::nothrow) CQNToolQuadrantLines(type);
     case 137: return new (std::nothrow) CQNToolTimeCycle(type);
     case 140: return new (std::nothrow) CQNToolAutoLine(type);
+    case 301: return new (std::nothrow) CQNToolTargetPrice(type);
+    case 302: return new (std::nothrow) CQNToolIchimokuBaseLine(type);
+    case 305: return new (std::nothrow) CQNToolNumberedPoints(type);
     default: return nullptr;
   }
 }

@@ -17,8 +17,6 @@
 #include "QNMainProp.h"
 #include "QNOhlcProp.h"
 #include "QNToolUtil.h"
-#include "platform/mfc/wnd.h"
-#include "platform/win.h"
 
 using namespace qntool;
 
@@ -109,12 +107,10 @@ void CQNToolAutoLine::Recalculate() {
 }
 
 BOOL CQNToolAutoLine::ShowProperty() {
-  if (!m_pMainProp || !m_pMainProp->m_pNotifyWnd) return FALSE;
-  SetParamForProperty();
+  // Accepted counts become the defaults of every new auto line; the style
+  // is not saved as the kind's default.
+  if (!AskPropertyWindow("4")) return FALSE;
   auto& m = m_pMainProp->m_mapParam;
-  m["TRENDLINE_PROPTYPE"] = "4";
-  static const UINT message = RegisterWindowMessageA("QNCHT_SHOWPROPWINDOW_NOTIFY");
-  if (m_pMainProp->m_pNotifyWnd->SendMessage(message, 0, 0) != 1) return FALSE;
   WriteChartProfileString(kSection, "TRENDLINE_AUTOCONVPREVCNT", m["TRENDLINE_AUTOCONVPREVCNT"]);
   WriteChartProfileString(kSection, "TRENDLINE_AUTOCONVNEXTCNT", m["TRENDLINE_AUTOCONVNEXTCNT"]);
   LoadPropertyFromParam();

@@ -43,7 +43,7 @@ BOOL KeepThreeValueDistances(CQNToolBase& t) {
   return TRUE;
 }
 
-void DrawClicks(CQNToolBase& t, CDC* dc, COLORREF color) {
+void DrawClicks(CQNToolBase& t, CDC* dc, COLORREF color, int arm) {
   ScopedText text(dc, color, true);
   for (size_t i = 0; i < t.m_vPoint.size(); ++i) {
     const QNToolPoint& p = t.m_vPoint[i];
@@ -52,9 +52,9 @@ void DrawClicks(CQNToolBase& t, CDC* dc, COLORREF color) {
     const int x = PixelX(t, slot), y = PixelY(t, p.m_dValue);
     if (x == INT_MIN || y == INT_MIN) continue;
     dc->MoveTo(x - 3, y);
-    dc->LineTo(x + 3, y);
+    dc->LineTo(x + arm, y);
     dc->MoveTo(x, y - 3);
-    dc->LineTo(x, y + 3);
+    dc->LineTo(x, y + arm);
     char number[16];
     std::snprintf(number, sizeof number, "%d", static_cast<int>(i + 1));
     dc->TextOut(x + 3, y + 3, number);

@@ -23,10 +23,17 @@ constexpr int C_TOOL_DRAW_NORMAL = 0, C_TOOL_DRAW_CREATE = 1, C_TOOL_DRAW_MOVE =
 constexpr int C_TOOL_HIT_NONE = 0, C_TOOL_HIT_START = 1, C_TOOL_HIT_MID = 2, C_TOOL_HIT_END = 3,
               C_TOOL_HIT_BODY = 4, C_TOOL_HIT_EXTRA = 8;
 
-// An interval record of the Ichimoku base-line tool.
+// An equal-value span of the Ichimoku base-line tool: its two bars (time,
+// tick index, bars-to-right offset and value) and whether it is projected
+// from the base point.
 struct QNIntervalRecord {
-  int m_nKey = 0;
-  int m_nValue = 0;
+  time_t m_tTimeA = -1;
+  int m_nTickIndexA = 0, m_nBTRightIndexA = 0;
+  double m_dValueA = 0.0;
+  time_t m_tTimeB = -1;
+  int m_nTickIndexB = 0, m_nBTRightIndexB = 0;
+  double m_dValueB = 0.0;
+  BOOL m_bShow = FALSE;
 };
 
 // A level line of the Fibonacci and Gann tools.
@@ -169,6 +176,9 @@ class CQNToolBase : public CQNToolProp {
   // set ("0" base, "1" text, ...), the owner asked; on OK the map is read
   // back and the kind's defaults saved.
   BOOL RunPropertyWindow(const char* propType);
+  // The first half of the round: the map filled and the owner asked; TRUE
+  // when it answered OK. FALSE without a notification window.
+  BOOL AskPropertyWindow(const char* propType);
 
   // ---- slots 5 to 53, after CObject's own ----
   virtual void SetParamForProperty();
@@ -261,7 +271,7 @@ class CQNToolBase : public CQNToolProp {
   BOOL m_bIsAlertOn = TRUE;
   std::vector<QNToolLine> m_vAlertLine;
   std::vector<QNToolPoint> m_vPoint;
-  std::map<int, int> m_mapInterval;
+  std::map<int, double> m_mapInterval;  // interval points of the Ichimoku base line: slot -> value
   std::vector<std::vector<double>> m_vAutoLine;  // swing points of the auto line (140)
   BOOL m_bIsCopyable = TRUE;
   BOOL m_bIsCopy = FALSE;

@@ -13,8 +13,9 @@ BOOL CompleteThreeClicks(CQNToolBase& tool);
 // After a whole-tool move: the second and end values keep their distance
 // from the start value that the drag started with. Always TRUE.
 BOOL KeepThreeValueDistances(CQNToolBase& tool);
-// Draws the numbered crosses of the collected clicks (the creating state).
-void DrawClicks(CQNToolBase& tool, CDC* dc, COLORREF color);
+// Draws the numbered crosses of the collected clicks (the creating state);
+// each LineTo of a cross arm ends `arm` pixels from the click.
+void DrawClicks(CQNToolBase& tool, CDC* dc, COLORREF color, int arm = 3);
 
 }  // namespace qntool
 

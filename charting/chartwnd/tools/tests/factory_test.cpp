@@ -11,6 +11,7 @@
 #include "QNToolAutoLine.h"
 #include "QNToolFibo.h"
 #include "QNToolGann.h"
+#include "QNToolIchimoku.h"
 #include "QNToolLine.h"
 #include "QNToolRegression.h"
 #include "QNToolShape.h"
@@ -38,6 +39,7 @@ const Kind kKinds[] = {
     {111, &typeid(CQNToolFiboRetrace), "フィボナッチリトレースメント", -1, false},
     {113, &typeid(CQNToolGannLine), "ギャンライン", -1, false},
     {114, &typeid(CQNToolGannFans), "ギャンファン", -1, false},
+    {115, &typeid(CQNToolIchimokuTimeZone), "一目時間帯", 5, false},
     {116, &typeid(CQNToolCircle), "circle", -1, false},
     {118, &typeid(CQNToolVertLine), "垂直線", -1, true},
     {119, &typeid(CQNToolLineExtension), "ラインの延長", -1, false},
@@ -54,12 +56,15 @@ const Kind kKinds[] = {
     {136, &typeid(CQNToolQuadrantLines), "クアドラントライン", 1, false},
     {137, &typeid(CQNToolTimeCycle), "タイムサイクル", 5, false},
     {140, &typeid(CQNToolAutoLine), "オートライン", -1, false},
+    {301, &typeid(CQNToolTargetPrice), "目標価格", 5, false},
+    {302, &typeid(CQNToolIchimokuBaseLine), "一目基準線", -1, false},
+    {305, &typeid(CQNToolNumberedPoints), "", -1, false},
 };
 
 // Catalogue types whose classes are still being built: neither in the table
 // nor held to NULL until they land.
-const std::set<int> kPending = {107, 108, 109, 110, 112, 115, 120, 122, 127,
-                                141, 142, 143, 301, 302, 305};
+const std::set<int> kPending = {107, 108, 109, 110, 112, 120, 122, 127,
+                                141, 142, 143};
 
 TEST(ToolFactory, EveryTypeHasItsClassTitleAndExtraValues) {
   for (const Kind& k : kKinds)
