@@ -55,6 +55,43 @@ function(qn_add_library name kind)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   endif()
   target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
+  if(kind STREQUAL "SHARED" OR kind STREQUAL "MODULE")
+    qn_version_note(${name})
+  endif()
+endfunction()
+
+# The version of every deliverable, carried in its version note.
+set(QN_PRODUCT_VERSION "1.0.0.1" CACHE STRING "Product and file version of the deliverables (four numbers)")
+set(QN_PRIVATE_BUILD "dev" CACHE STRING "Build name shown beside the version")
+set(QN_COMPANY "Dravelle")
+set(QN_PRODUCT_NAME "OskavinPRO")
+
+# qn_version_note(<target> [DESCRIPTION <text>]): the target (a program or
+# a shared library of the system) carries the version note its version
+# reader finds: version, company, product, description (the target's name
+# unless given) and build name.
+function(qn_version_note target)
+  cmake_parse_arguments(N "" "DESCRIPTION" "" ${ARGN})
+  set(QN_NOTE_TARGET ${target})
+  string(MAKE_C_IDENTIFIER ${target} QN_NOTE_SYMBOL)
+  set(QN_NOTE_DESCRIPTION ${target})
+  if(N_DESCRIPTION)
+    set(QN_NOTE_DESCRIPTION ${N_DESCRIPTION})
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set(QN_NOTE_FILETYPE 1)
+  else()
+    set(QN_NOTE_FILETYPE 2)
+  endif()
+  string(REPLACE "." ";" parts ${QN_PRODUCT_VERSION})
+  list(GET parts 0 V0)
+  list(GET parts 1 V1)
+  list(GET parts 2 V2)
+  list(GET parts 3 V3)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/version_note_${QN_NOTE_SYMBOL}.c)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/VersionNote.c.in ${out} @ONLY)
+  target_sources(${target} PRIVATE ${out})
 endfunction()
 
 # Every test program runs in a runtime folder of its own (build/rt/<program>),

@@ -3,11 +3,7 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <sstream>
-
+#include "ModuleVersion.h"
 #include "platform/resource.h"
 
 namespace {
@@ -43,45 +39,13 @@ std::string FeedString(UINT id) {
   return static_cast<const char*>(text);
 }
 
-CModuleVersion::CModuleVersion(const char* path) {
-  if (!path) return;
-  std::snprintf(path_, sizeof path_, "%s", path);
-  const std::string module = std::filesystem::path(path_).stem().string();
-  platform::ResourceBytes bytes = platform::FindResource(module, "VERSION", 1);
-  if (bytes.empty()) return;
-  std::istringstream in{std::string(bytes.view())};
-  bool product = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key == "ProductVersion") {
-      product = std::sscanf(value.c_str(), "%d.%d.%d.%d", &product_[0], &product_[1], &product_[2], &product_[3]) == 4;
-    } else if (key == "PrivateBuild") {
-      privateBuild_ = value;
-    }
-  }
-  valid_ = product;
-}
-
-int CModuleVersion::GetProductVersionString(char* buffer, int size) const {
-  if (!buffer || size <= 0) return 0;
-  std::memset(buffer, 0, static_cast<size_t>(size));
-  std::snprintf(buffer, static_cast<size_t>(size), "%d.%d.%d.%d", product_[0], product_[1], product_[2], product_[3]);
-  return 1;
-}
-
-int CModuleVersion::GetPrivateBuild(char* buffer, int size) const {
-  if (!buffer || size <= 0) return 0;
-  std::memset(buffer, 0, static_cast<size_t>(size));
-  std::strncpy(buffer, privateBuild_.c_str(), static_cast<size_t>(size - 1));
-  return 1;
-}
-
-void CModuleVersion::Release() {
-  valid_ = false;
-  privateBuild_.clear();
+std::pair<std::string, std::string> GetVersionTextOf(const char* path) {
+  CModuleVersion version(path);
+  if (!version.IsValid()) return {};
+  char product[520], build[520];
+  version.GetProductVersionString(product, sizeof product);
+  version.GetPrivateBuild(build, sizeof build);
+  return {product, build};
 }
 
 std::pair<std::string, std::string> GetHostVersionText() {
@@ -89,10 +53,5 @@ std::pair<std::string, std::string> GetHostVersionText() {
   ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (n <= 0) return {};
   path[n] = '\0';
-  CModuleVersion version(path);
-  if (!version.IsValid()) return {};
-  char product[520], build[520];
-  version.GetProductVersionString(product, sizeof product);
-  version.GetPrivateBuild(build, sizeof build);
-  return {product, build};
+  return GetVersionTextOf(path);
 }

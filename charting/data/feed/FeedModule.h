@@ -31,25 +31,8 @@ void RestoreSavedResources();
 // A text of the feed's string table, loaded without switching.
 std::string FeedString(UINT id);
 
-// The version record of a program: its "ProductVersion" (four numbers)
-// and "PrivateBuild" texts, compiled in as its resource "VERSION" 1
-// ("key=value" lines) under its file name.
-class CModuleVersion {
- public:
-  explicit CModuleVersion(const char* path);
-  ~CModuleVersion() { Release(); }
-  bool IsValid() const { return valid_; }
-  int GetProductVersionString(char* buffer, int size) const;
-  int GetPrivateBuild(char* buffer, int size) const;
-  void Release();
-
- private:
-  char path_[520] = {};
-  bool valid_ = false;
-  int product_[4] = {};
-  std::string privateBuild_;
-};
-
 // The running program's product version and private build (two empty
-// texts when it has no version record).
+// texts when it has no version note).
 std::pair<std::string, std::string> GetHostVersionText();
+// The same of a program or library file.
+std::pair<std::string, std::string> GetVersionTextOf(const char* path);

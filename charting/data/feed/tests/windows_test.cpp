@@ -328,16 +328,14 @@ TEST_F(WindowsTest, SettingsWriteOnlyWhatChanged) {
   }
 }
 
-TEST_F(WindowsTest, HostWithoutVersionRecordGivesEmptyTexts) {
+TEST_F(WindowsTest, VersionTextsComeFromTheProgramsVersionNote) {
+  // This test program carries no version note; the workstation program does.
   auto [product, build] = GetHostVersionText();
   EXPECT_EQ(product, "");
   EXPECT_EQ(build, "");
-  static const char kRecord[] = "ProductVersion=1.2.3.4\nPrivateBuild=demo build\n";
-  platform::RegisterResource("hvfeed_window_tests", "VERSION", 1, kRecord, sizeof kRecord - 1);
-  std::tie(product, build) = GetHostVersionText();
-  EXPECT_EQ(product, "1.2.3.4");
-  EXPECT_EQ(build, "demo build");
-  platform::UnregisterResource("hvfeed_window_tests", "VERSION", 1);
+  std::tie(product, build) = GetVersionTextOf(QN_BIN_DIR "/OskavinPRO");
+  EXPECT_EQ(product, QN_PRODUCT_VERSION);
+  EXPECT_EQ(build, QN_PRIVATE_BUILD);
 }
 
 }  // namespace
