@@ -26,6 +26,19 @@ const char* const kFanLabel[CQNToolGannFans::kLevels] = {"8 x 1", "4 x 1", "3 x 
 std::string Int(long long v) { return std::to_string(v); }
 int Trunc(double v) { return static_cast<int>(v); }
 
+// The far end of a fan line from (x0, y0) towards (xE, y). A slope from an
+// edited setting can put y beyond what an int holds (or make the line so
+// long that drawing it takes ages), so an end further than 65536 pixels
+// away vertically is pulled back along the line: the line keeps its
+// direction and still leaves every screen and page.
+CPoint FarEnd(int x0, int y0, int xE, double y) {
+  constexpr double kLimit = 65536;
+  const double dy = y - y0;
+  if (std::fabs(dy) <= kLimit) return CPoint(xE, Trunc(y));
+  const double f = kLimit / std::fabs(dy);
+  return CPoint(Trunc(x0 + (xE - x0) * f), Trunc(y0 + (dy > 0 ? kLimit : -kLimit)));
+}
+
 }  // namespace
 
 // ---- Gann fan ----
@@ -109,10 +122,10 @@ BOOL CQNToolGannFans::ReDraw(CDC* pDC, int nFlag) {
     pen.CreatePen(level.m_nStyle, m_pMainProp->GetPrintScaledValue(level.m_nWidth, pDC),
                   m_pMainProp->GetPrintColor(pDC, level.m_crColor));
     CPen* previous = pDC->SelectObject(&pen);
-    const int y2 = Trunc(y0 - w * level.m_dRate * k);
+    const CPoint end = FarEnd(x0, y0, xE, y0 - w * level.m_dRate * k);
     pDC->MoveTo(x0, y0);
-    pDC->LineTo(xE, y2);
-    m_vSegment.emplace_back(x0, y0, xE, y2);
+    pDC->LineTo(end.x, end.y);
+    m_vSegment.emplace_back(x0, y0, end.x, end.y);
     labels.push_back(LevelLabel(static_cast<int>(i)));
     pDC->SelectObject(previous);
   }

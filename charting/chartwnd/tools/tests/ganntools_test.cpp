@@ -146,6 +146,15 @@ TEST_F(GannTools, FanPlacementSideAndHiddenLevels) {
   EXPECT_TRUE(fan->m_bIsDrawn);
   price_->m_rectChart = saved;
   EXPECT_EQ(fan->ReDraw(&dc_, 1), 0) << "a flag draws nothing";
+  // Edited slopes: huge, negative, zero; every line still starts at the origin.
+  for (double perBar : {1e30, -1e30, -2.0, 1e-300}) {
+    fan->m_dCalcuParam = perBar;
+    fan->m_nCalcuIndex = 1;
+    Repaint();
+    ASSERT_EQ(fan->m_vSegment.size(), 8u) << perBar;
+    for (const CRect& g : fan->m_vSegment) EXPECT_EQ(g.TopLeft(), CPoint(SlotX(15), PriceY(150))) << perBar;
+  }
+  fan->m_dCalcuParam = 2;
   fan->m_dYEnd = QN_NOVALUE;
   EXPECT_EQ(fan->ReDraw(&dc_, 0), 0);
   EXPECT_FALSE(fan->m_bIsDrawn);
