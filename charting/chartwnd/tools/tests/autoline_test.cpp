@@ -176,7 +176,12 @@ TEST_F(AutoLineTools, TangentLines) {
        {{{0, 140}, {4, 100}}, {{12, 125}, {4, 100}, {16, 137.5}}, {{4, 100}, {16, 180}}},
        {-1, 16, 4}},
   };
+  // A reversed y axis gives the same lines in price terms.
+  for (bool reversed : {false, true})
   for (const Case& c : cases) {
+    price_->m_pIndicator->SetMiscProp("INDI_ISREVERSEYAXIS", reversed ? "1" : "0");
+    price_->LoadDisplayOptions();
+    ASSERT_EQ(PriceY(200) > PriceY(100), reversed);
     SetSwings(t, c.swings);
     Repaint();
     ASSERT_TRUE(t->m_bIsDrawn) << c.name;
@@ -187,9 +192,12 @@ TEST_F(AutoLineTools, TangentLines) {
       const int edge = c.edges[j];
       EXPECT_EQ(g.left, edge == -1 ? plot.left : edge == -2 ? plot.right : SlotX(edge)) << c.name << " line " << j;
       for (const Through& p : c.lines[j])
-        EXPECT_NEAR(YAt(g, SlotX(p.slot)), PriceY(p.value), 1.5) << c.name << " line " << j << " at " << p.slot;
+        EXPECT_NEAR(YAt(g, SlotX(p.slot)), PriceY(p.value), 1.5)
+            << c.name << (reversed ? " reversed" : "") << " line " << j << " at " << p.slot;
     }
   }
+  price_->m_pIndicator->SetMiscProp("INDI_ISREVERSEYAXIS", "0");
+  price_->LoadDisplayOptions();
   // One swing in view draws nothing.
   SetSwings(t, {{5, 1, 150}});
   EXPECT_EQ(t->ReDraw(&dc_, 0), 0);
