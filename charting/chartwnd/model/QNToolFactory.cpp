@@ -6,10 +6,12 @@
 #include "QNMainProp.h"
 #include "QNToolAutoLine.h"
 #include "QNToolBase.h"
+#include "QNToolFan.h"
 #include "QNToolFibo.h"
 #include "QNToolGann.h"
 #include "QNToolIchimoku.h"
 #include "QNToolLine.h"
+#include "QNToolMarks.h"
 #include "QNToolRegression.h"
 #include "QNToolShape.h"
 #include "QNToolText.h"
@@ -25,17 +27,25 @@ CQNToolBase* NewTool(int type) {
     case 104: return new (std::nothrow) CQNToolLine(type);
     case 105: return new (std::nothrow) CQNToolRectangle(type);
     case 106: return new (std::nothrow) CQNToolText(type);
+    case 107: return new (std::nothrow) CQNToolFans(type);
+    case 108: return new (std::nothrow) CQNToolArc(type);
+    case 109: return new (std::nothrow) CQNToolFiboFans(type);
+    case 110: return new (std::nothrow) CQNToolFiboArc(type);
     case 111: return new (std::nothrow) CQNToolFiboRetrace(type);
+    case 112: return new (std::nothrow) CQNToolFiboTimeZone(type);
     case 113: return new (std::nothrow) CQNToolGannLine(type);
     case 114: return new (std::nothrow) CQNToolGannFans(type);
     case 115: return new (std::nothrow) CQNToolIchimokuTimeZone(type);
     case 116: return new (std::nothrow) CQNToolCircle(type);
     case 118: return new (std::nothrow) CQNToolVertLine(type);
     case 119: return new (std::nothrow) CQNToolLineExtension(type);
+    case 120: return new (std::nothrow) CQNToolPriceLabel(type);
     case 121: return new (std::nothrow) CQNToolGapLine(type);
+    case 122: return new (std::nothrow) CQNToolFiboTarget(type);
     case 123: return new (std::nothrow) CQNToolFreehandLine(type);
     case 124: return new (std::nothrow) CQNToolTriangle(type);
     case 125: return new (std::nothrow) CQNToolTriSection(type);
+    case 127: return new (std::nothrow) CQNToolFiboFans2(type);
     case 130: return new (std::nothrow) CQNToolAndrewsPitchfork(type);
     case 131: return new (std::nothrow) CQNToolLinearRegression(type);
     case 132: return new (std::nothrow) CQNToolRaffChannel(type);
@@ -45,6 +55,9 @@ CQNToolBase* NewTool(int type) {
     case 136: return new (std::nothrow) CQNToolQuadrantLines(type);
     case 137: return new (std::nothrow) CQNToolTimeCycle(type);
     case 140: return new (std::nothrow) CQNToolAutoLine(type);
+    case 141: return new (std::nothrow) CQNToolElliottAutoLine(type);
+    case 142: return new (std::nothrow) CQNToolFigure(type);
+    case 143: return new (std::nothrow) CQNToolFigure2(type);
     case 301: return new (std::nothrow) CQNToolTargetPrice(type);
     case 302: return new (std::nothrow) CQNToolIchimokuBaseLine(type);
     case 305: return new (std::nothrow) CQNToolNumberedPoints(type);

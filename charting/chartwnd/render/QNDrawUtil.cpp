@@ -232,3 +232,12 @@ void DrawGradientRect(CDC* dc, int left, int top, int right, int bottom, COLORRE
   GRADIENT_RECT mesh{0, 1};
   GradientFill(dc->GetSafeHdc(), v, 2, &mesh, 1, GRADIENT_FILL_RECT_H);
 }
+
+BOOL IsPointInEllipse(const RECT& rect, POINT point) {
+  const long long a = (static_cast<long long>(rect.right) - rect.left) / 2 + 1;
+  const long long b = (static_cast<long long>(rect.bottom) - rect.top) / 2 + 1;
+  if (a == 0 || b == 0) return FALSE;
+  const double dx = static_cast<double>(point.x) - (static_cast<long long>(rect.left) + rect.right) / 2;
+  const double dy = static_cast<double>(point.y) - (static_cast<long long>(rect.top) + rect.bottom) / 2;
+  return dx * dx / static_cast<double>(a * a) + dy * dy / static_cast<double>(b * b) <= 1.0;
+}

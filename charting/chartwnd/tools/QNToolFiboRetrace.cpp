@@ -17,9 +17,6 @@ using namespace qntool;
 namespace {
 
 const char* const kSection = "SECTION_TRENDLINE_FIBORETRACE";
-constexpr COLORREF kLevelColor = RGB(255, 104, 32);
-
-std::string Int(long long v) { return std::to_string(v); }
 
 }  // namespace
 
@@ -28,55 +25,17 @@ CQNToolFiboRetrace::CQNToolFiboRetrace(int nToolType) : CQNToolBase(nToolType) {
   m_bIsUseStartTime = m_bIsUseEndTime = m_bIsUseStartValue = m_bIsUseEndValue = TRUE;
   m_bIsUsePointData = m_bIsUseLeftExtend = m_bIsUseRightExtend = m_bIsUseDegree = TRUE;
   m_bIsUseExtraTime = FALSE;
-  m_anRateParam[0] = 0;
-  m_anRateParam[4] = static_cast<int>(kLevelColor);
-  m_anRateParam[5] = 1;
-  m_anRateParam[6] = 0;
-  m_nLevelParam1 = 0;
-  m_nLevelParam2 = 1;
-  const double rates[kLevels] = {0.0, 100.0, 38.2, 50.0, 61.8, 123.8, 138.2, 150.0, 161.8, 223.8};
-  for (int i = 0; i < kLevels; ++i) m_vRateLine.push_back({i < 8 ? TRUE : FALSE, rates[i], kLevelColor, 1, 0});
+  SetDefaultLevels(*this);
 }
 
 CQNToolFiboRetrace::~CQNToolFiboRetrace() { m_vSegment.clear(); }
 
 void CQNToolFiboRetrace::SetParamForProperty() {
   CQNToolBase::SetParamForProperty();
-  if (!m_pMainProp) return;
-  auto& m = m_pMainProp->m_mapParam;
-  m["TRENDLINE_TOOLTYPE"] = Int(m_nToolType);
-  m["TRENDLINE_TITLE"] = m_strTitle.GetString();
-  m["TRENDLINE_SHOWBASELINE"] = Int(m_anRateParam[0]);
-  m["TRENDLINE_OUTLINECOLOR_FIBORET"] = Int(m_anRateParam[4]);
-  m["TRENDLINE_WIDTH"] = Int(m_anRateParam[5]);
-  m["TRENDLINE_STYLE"] = Int(m_anRateParam[6]);
-  m["TRENDLINE_ISMAGNET"] = Int(m_bIsMagnet);
-  m["TRENDLINE_ISSHOWPOINTDATA"] = Int(m_bIsShowPointData);
-  m["TRENDLINE_ISSHOWDEGREE"] = Int(m_bIsShowDegree);
-  m["TRENDLINE_SHOWPRICE"] = Int(m_nLevelParam1);
-  m["TRENDLINE_ALLIGNRIGHT"] = Int(m_nLevelParam2);
-  m["TRENDLINE_ISLEFTEXTEND"] = Int(m_bIsLeftExtend);
-  m["TRENDLINE_ISRIGHTEXTEND"] = Int(m_bIsRightExtend);
-  WriteLevels(m_vRateLine, kLevels, m);
+  WriteLevelToolParams(*this, kLevels);
 }
 
-void CQNToolFiboRetrace::LoadPropertyFromParam() {
-  if (!m_pMainProp) return;
-  auto& m = m_pMainProp->m_mapParam;
-  auto read = [&](const char* key) { return std::atoi(m[key].c_str()); };
-  m_bIsMagnet = read("TRENDLINE_ISMAGNET");
-  m_anRateParam[0] = read("TRENDLINE_SHOWBASELINE");
-  m_anRateParam[4] = read("TRENDLINE_OUTLINECOLOR_FIBORET");
-  m_anRateParam[5] = read("TRENDLINE_WIDTH");
-  m_anRateParam[6] = read("TRENDLINE_STYLE");
-  m_bIsShowDegree = read("TRENDLINE_ISSHOWDEGREE");
-  m_bIsShowPointData = read("TRENDLINE_ISSHOWPOINTDATA");
-  m_nLevelParam1 = read("TRENDLINE_SHOWPRICE");
-  m_nLevelParam2 = read("TRENDLINE_ALLIGNRIGHT");
-  m_bIsLeftExtend = read("TRENDLINE_ISLEFTEXTEND");
-  m_bIsRightExtend = read("TRENDLINE_ISRIGHTEXTEND");
-  ReadLevels(m_vRateLine, kLevels, m);
-}
+void CQNToolFiboRetrace::LoadPropertyFromParam() { ReadLevelToolParams(*this, kLevels); }
 
 void CQNToolFiboRetrace::SetLastPoint(CPoint) {}
 
@@ -116,8 +75,7 @@ BOOL CQNToolFiboRetrace::ReDraw(CDC* pDC, int nFlag) {
   }
   const int y1 = PixelY(*this, vS), y2 = PixelY(*this, vE);
   if (x1 == INT_MIN || x2 == INT_MIN || y1 == INT_MIN || y2 == INT_MIN) return 0;
-  if (m_vRateLine.size() > 0) m_vRateLine[0].m_dRate = 0.0;
-  if (m_vRateLine.size() > 1) m_vRateLine[1].m_dRate = 100.0;
+  ForceLevelEnds(m_vRateLine);
   m_bIsDrawn = TRUE;
 
   int xl = std::min(x1, x2), xr = std::max(x1, x2);
@@ -128,8 +86,7 @@ BOOL CQNToolFiboRetrace::ReDraw(CDC* pDC, int nFlag) {
   m_vSegment.clear();
   ScopedDCState state(pDC);
   CPen basePen;
-  basePen.CreatePen(m_anRateParam[6], m_pMainProp->GetPrintScaledValue(m_anRateParam[5], pDC),
-                    m_pMainProp->GetPrintColor(pDC, static_cast<COLORREF>(m_anRateParam[4])));
+  MakeBaseLinePen(basePen, *this, pDC);
   pDC->SelectObject(&basePen);
   if (m_anRateParam[0] || m_bIsSelected) {
     pDC->MoveTo(x1, y1);
@@ -154,34 +111,8 @@ BOOL CQNToolFiboRetrace::ReDraw(CDC* pDC, int nFlag) {
     anchorText(vE, tE, x2, y2, m_rcEndData);
   }
 
-  for (const QNRateLine& level : m_vRateLine) {
-    if (!level.m_bShow) continue;
-    CPen pen;
-    pen.CreatePen(level.m_nStyle, m_pMainProp->GetPrintScaledValue(level.m_nWidth, pDC),
-                  m_pMainProp->GetPrintColor(pDC, level.m_crColor));
-    CPen* previous = pDC->SelectObject(&pen);
-    const double v = vE - (vE - vS) * level.m_dRate / 100;
-    const int y = PixelY(*this, v);
-    m_vSegment.emplace_back(xl, y, xr, y);
-    pDC->MoveTo(xl + 1, y);
-    pDC->LineTo(xr, y);
-    pDC->SetTextColor(level.m_crColor);
-    if (m_nDrawType == C_TOOL_DRAW_NORMAL) {
-      CString text;
-      if (m_bIsShowDegree && m_nLevelParam1)
-        text.Format("%.2f%% (%s)", level.m_dRate, FormatDecimal(v, d).c_str());
-      else if (m_bIsShowDegree)
-        text.Format("%.2f%%", level.m_dRate);
-      else if (m_nLevelParam1)
-        text = FormatDecimal(v, d).c_str();
-      if (!text.IsEmpty()) {
-        const int cy = pDC->GetTextExtent(text).cy;
-        CRect rc(xl + 4, y + 4, xr - 4, y + 4 + cy);
-        pDC->DrawText(text, &rc, DT_SINGLELINE | DT_VCENTER | (m_nLevelParam2 ? DT_RIGHT : 0));
-      }
-    }
-    pDC->SelectObject(previous);
-  }
+  for (const QNRateLine& level : m_vRateLine)
+    if (level.m_bShow) DrawLevel(pDC, *this, level, vE - (vE - vS) * level.m_dRate / 100, xl, xr, d, m_vSegment);
   DrawGrip(pDC, *this, x1, y1);
   DrawGrip(pDC, *this, x2, y2);
   m_nComplete = 1;

@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "QNChart.h"
 #include "QNChartUtil.h"
+#include "QNMainProp.h"
 #include "QNToolFibo.h"
+#include "QNToolUtil.h"
+#include "platform/mfc/dc.h"
 
 namespace qntool {
 
@@ -86,6 +90,95 @@ void InitLevels(const std::string& section, std::vector<QNRateLine>& levels, int
 BOOL KeepValueDistance(CQNToolBase& t) {
   if (t.m_nHitPart == C_TOOL_HIT_BODY) t.m_dYEnd = t.m_dOldYEnd - t.m_dOldYStart + t.m_dYStart;
   return TRUE;
+}
+
+void SetDefaultLevels(CQNToolBase& t) {
+  constexpr COLORREF kLevelColor = RGB(255, 104, 32);
+  t.m_anRateParam[0] = 0;                             // no base line
+  t.m_anRateParam[4] = static_cast<int>(kLevelColor);  // base-line colour, width, style
+  t.m_anRateParam[5] = 1;
+  t.m_anRateParam[6] = 0;
+  t.m_nLevelParam1 = 0;  // no price texts
+  t.m_nLevelParam2 = 1;  // texts right-aligned
+  const double rates[10] = {0.0, 100.0, 38.2, 50.0, 61.8, 123.8, 138.2, 150.0, 161.8, 223.8};
+  t.m_vRateLine.clear();
+  for (int i = 0; i < 10; ++i) t.m_vRateLine.push_back({i < 8 ? TRUE : FALSE, rates[i], kLevelColor, 1, 0});
+}
+
+void WriteLevelToolParams(CQNToolBase& t, int count) {
+  if (!t.m_pMainProp) return;
+  auto& m = t.m_pMainProp->m_mapParam;
+  auto text = [](long long v) { return std::to_string(v); };
+  m["TRENDLINE_TOOLTYPE"] = text(t.m_nToolType);
+  m["TRENDLINE_TITLE"] = t.m_strTitle.GetString();
+  m["TRENDLINE_SHOWBASELINE"] = text(t.m_anRateParam[0]);
+  m["TRENDLINE_OUTLINECOLOR_FIBORET"] = text(t.m_anRateParam[4]);
+  m["TRENDLINE_WIDTH"] = text(t.m_anRateParam[5]);
+  m["TRENDLINE_STYLE"] = text(t.m_anRateParam[6]);
+  m["TRENDLINE_ISMAGNET"] = text(t.m_bIsMagnet);
+  m["TRENDLINE_ISSHOWPOINTDATA"] = text(t.m_bIsShowPointData);
+  m["TRENDLINE_ISSHOWDEGREE"] = text(t.m_bIsShowDegree);
+  m["TRENDLINE_SHOWPRICE"] = text(t.m_nLevelParam1);
+  m["TRENDLINE_ALLIGNRIGHT"] = text(t.m_nLevelParam2);
+  m["TRENDLINE_ISLEFTEXTEND"] = text(t.m_bIsLeftExtend);
+  m["TRENDLINE_ISRIGHTEXTEND"] = text(t.m_bIsRightExtend);
+  WriteLevels(t.m_vRateLine, count, m);
+}
+
+void ReadLevelToolParams(CQNToolBase& t, int count) {
+  if (!t.m_pMainProp) return;
+  auto& m = t.m_pMainProp->m_mapParam;
+  auto read = [&](const char* key) { return std::atoi(m[key].c_str()); };
+  t.m_bIsMagnet = read("TRENDLINE_ISMAGNET");
+  t.m_anRateParam[0] = read("TRENDLINE_SHOWBASELINE");
+  t.m_anRateParam[4] = read("TRENDLINE_OUTLINECOLOR_FIBORET");
+  t.m_anRateParam[5] = read("TRENDLINE_WIDTH");
+  t.m_anRateParam[6] = read("TRENDLINE_STYLE");
+  t.m_bIsShowDegree = read("TRENDLINE_ISSHOWDEGREE");
+  t.m_bIsShowPointData = read("TRENDLINE_ISSHOWPOINTDATA");
+  t.m_nLevelParam1 = read("TRENDLINE_SHOWPRICE");
+  t.m_nLevelParam2 = read("TRENDLINE_ALLIGNRIGHT");
+  t.m_bIsLeftExtend = read("TRENDLINE_ISLEFTEXTEND");
+  t.m_bIsRightExtend = read("TRENDLINE_ISRIGHTEXTEND");
+  ReadLevels(t.m_vRateLine, count, m);
+}
+
+void ForceLevelEnds(std::vector<QNRateLine>& levels) {
+  if (levels.size() > 0) levels[0].m_dRate = 0.0;
+  if (levels.size() > 1) levels[1].m_dRate = 100.0;
+}
+
+void MakeBaseLinePen(CPen& pen, const CQNToolBase& t, CDC* dc) {
+  pen.CreatePen(t.m_anRateParam[6], t.m_pMainProp->GetPrintScaledValue(t.m_anRateParam[5], dc),
+                t.m_pMainProp->GetPrintColor(dc, static_cast<COLORREF>(t.m_anRateParam[4])));
+}
+
+void DrawLevel(CDC* dc, CQNToolBase& t, const QNRateLine& level, double v, int xl, int xr, int decimals,
+               std::vector<CRect>& segments) {
+  CPen pen;
+  pen.CreatePen(level.m_nStyle, t.m_pMainProp->GetPrintScaledValue(level.m_nWidth, dc),
+                t.m_pMainProp->GetPrintColor(dc, level.m_crColor));
+  CPen* previous = dc->SelectObject(&pen);
+  const int y = PixelY(t, v);
+  segments.emplace_back(xl, y, xr, y);
+  dc->MoveTo(xl + 1, y);
+  dc->LineTo(xr, y);
+  dc->SetTextColor(level.m_crColor);
+  if (t.m_nDrawType == C_TOOL_DRAW_NORMAL) {
+    CString text;
+    if (t.m_bIsShowDegree && t.m_nLevelParam1)
+      text.Format("%.2f%% (%s)", level.m_dRate, FormatDecimal(v, decimals).c_str());
+    else if (t.m_bIsShowDegree)
+      text.Format("%.2f%%", level.m_dRate);
+    else if (t.m_nLevelParam1)
+      text = FormatDecimal(v, decimals).c_str();
+    if (!text.IsEmpty()) {
+      const int cy = dc->GetTextExtent(text).cy;
+      CRect rc(xl + 4, y + 4, xr - 4, y + 4 + cy);
+      dc->DrawText(text, &rc, DT_SINGLELINE | DT_VCENTER | (t.m_nLevelParam2 ? DT_RIGHT : 0));
+    }
+  }
+  dc->SelectObject(previous);
 }
 
 }  // namespace qntool

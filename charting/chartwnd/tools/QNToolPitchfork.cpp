@@ -1,9 +1,7 @@
 // The Andrews pitchfork: a median line from the leftmost of three clicked
 // points through the middle of the other two, and two parallel tines
-// through them, all to the right edge of the plot; and the completion of
-// three clicks shared by the three-click tools.
+// through them, all to the right edge of the plot.
 #include <algorithm>
-#include <cstdio>
 
 #include "QNChart.h"
 #include "QNChartArea.h"
@@ -14,63 +12,6 @@
 #include "QNToolUtil.h"
 
 using namespace qntool;
-
-namespace qntool {
-
-BOOL CompleteThreeClicks(CQNToolBase& t) {
-  if (t.m_vPoint.size() < 3) return FALSE;
-  int period = 7, interval = 1;
-  if (t.m_pMainProp) t.m_pMainProp->GetMaxPeriodOhlcProp(period, interval);
-  const int order[3] = {kStart, kMid, kEnd};
-  for (int i = 0; i < 3; ++i) {
-    AnchorRef a = Anchor(t, order[i]);
-    const QNToolPoint& p = t.m_vPoint[static_cast<size_t>(i)];
-    a.period = period;
-    a.time = p.m_tTime;
-    a.tick = p.m_nTickIndex;
-    a.right = p.m_nBTRightIndex;
-    a.value = p.m_dValue;
-  }
-  t.m_vPoint.clear();
-  return TRUE;
-}
-
-BOOL KeepThreeValueDistances(CQNToolBase& t) {
-  if (t.m_nHitPart == C_TOOL_HIT_BODY) {
-    t.m_dYEnd = t.m_dYStart + (t.m_dOldYEnd - t.m_dOldYStart);
-    t.m_dYMid = t.m_dYStart + (t.m_dOldYMid - t.m_dOldYStart);
-  }
-  return TRUE;
-}
-
-void DrawClicks(CQNToolBase& t, CDC* dc, COLORREF color, int arm) {
-  ScopedText text(dc, color, true);
-  for (size_t i = 0; i < t.m_vPoint.size(); ++i) {
-    const QNToolPoint& p = t.m_vPoint[i];
-    const int slot = Slot(t, p.m_tTime, t.m_nStartPosPeriodType, p.m_nTickIndex, p.m_nBTRightIndex);
-    if (slot == INT_MIN || slot < -1) continue;
-    const int x = PixelX(t, slot), y = PixelY(t, p.m_dValue);
-    if (x == INT_MIN || y == INT_MIN) continue;
-    dc->MoveTo(x - 3, y);
-    dc->LineTo(x + arm, y);
-    dc->MoveTo(x, y - 3);
-    dc->LineTo(x, y + arm);
-    char number[16];
-    std::snprintf(number, sizeof number, "%d", static_cast<int>(i + 1));
-    dc->TextOut(x + 3, y + 3, number);
-  }
-}
-
-}  // namespace qntool
-
-namespace {
-// Pixel of an anchor by its slot; INT_MIN x when it has none.
-CPoint AnchorPixel(CQNToolBase& t, int which) {
-  const int s = AnchorSlot(t, which);
-  return CPoint(s == INT_MIN ? INT_MIN : PixelX(t, s), PixelY(t, Anchor(t, which).value));
-}
-int Trunc(double v) { return v > INT_MIN && v < INT_MAX ? static_cast<int>(v) : INT_MIN; }
-}  // namespace
 
 CQNToolAndrewsPitchfork::CQNToolAndrewsPitchfork(int nToolType) : CQNToolBase(nToolType) {
   m_strTitle = LoadResString(61381).c_str();
@@ -106,7 +47,7 @@ BOOL CQNToolAndrewsPitchfork::ReDraw(CDC* pDC, int nFlag) {
     if (later(m_ptDraw[i], m_ptDraw[j])) std::swap(m_ptDraw[i], m_ptDraw[j]);
   const CPoint p0 = m_ptDraw[0], p1 = m_ptDraw[1], p2 = m_ptDraw[2];
   if (p0.x == p1.x && p1.x == p2.x) return 0;
-  const int mx = Trunc(p1.x + (p2.x - p1.x) / 2.0), my = Trunc(p1.y + (p2.y - p1.y) / 2.0);
+  const int mx = TruncPixel(p1.x + (p2.x - p1.x) / 2.0), my = TruncPixel(p1.y + (p2.y - p1.y) / 2.0);
   const double dx = static_cast<double>(mx) - p0.x;
   if (dx == 0) return 0;
   m_bIsDrawn = TRUE;
@@ -114,18 +55,18 @@ BOOL CQNToolAndrewsPitchfork::ReDraw(CDC* pDC, int nFlag) {
   const CRect plot = PlotRect(*this);
   const int R = plot.right;
   const double dyR = (my - p0.y) * (static_cast<double>(R) - p0.x) / dx;
-  m_ptLineEnd[0] = CPoint(R, Trunc(p0.y + dyR));
+  m_ptLineEnd[0] = CPoint(R, TruncPixel(p0.y + dyR));
   // A right edge on the pivot's x leaves the tines without a direction:
   // only the median is drawn.
   m_nLines = R == p0.x ? 1 : 3;
   if (m_nLines == 3) {
     const double k = dyR / (static_cast<double>(R) - p0.x);
-    m_ptLineEnd[1] = CPoint(R, Trunc(p1.y + k * (R - p1.x)));
-    m_ptLineEnd[2] = CPoint(R, Trunc(p2.y + k * (R - p2.x)));
+    m_ptLineEnd[1] = CPoint(R, TruncPixel(p1.y + k * (R - p1.x)));
+    m_ptLineEnd[2] = CPoint(R, TruncPixel(p2.y + k * (R - p2.x)));
   }
   for (int i = 0; i < 3; ++i) {
     m_ptLineStart[i] = m_ptDraw[i];
-    if (m_bIsLeftExtend) m_ptLineStart[i] = CPoint(plot.left, Trunc(m_ptDraw[i].y - (m_ptDraw[i].x - plot.left) * slope));
+    if (m_bIsLeftExtend) m_ptLineStart[i] = CPoint(plot.left, TruncPixel(m_ptDraw[i].y - (m_ptDraw[i].x - plot.left) * slope));
   }
   for (int i = 0; i < m_nLines; ++i) {
     pDC->MoveTo(m_ptLineStart[i].x, m_ptLineStart[i].y);
@@ -161,22 +102,4 @@ int CQNToolAndrewsPitchfork::HitTest(CPoint pt) {
   return 0;
 }
 
-int CQNToolAndrewsPitchfork::MoveDrawPoint(CPoint pt) {
-  if (!m_pchartBase || !m_pMainProp || Visible(*this) == 0 || m_nHitPart == 0) return 0;
-  const int dx = pt.x - m_ptMoveStart.x, dy = pt.y - m_ptMoveStart.y;
-  const int order[3] = {kStart, kMid, kEnd};
-  using Set = void (CQNToolBase::*)(CPoint, double, BOOL);
-  const Set setters[3] = {&CQNToolBase::SetStartPoint, &CQNToolBase::SetMidPoint, &CQNToolBase::SetEndPoint};
-  if (m_nHitPart >= 1 && m_nHitPart <= 3) {
-    const int which = order[m_nHitPart - 1];
-    const int s = OldSlot(*this, which), oy = PixelY(*this, Old(*this, which).value);
-    const int px = s == INT_MIN ? INT_MIN : PixelX(*this, s);
-    if (px == INT_MIN || oy == INT_MIN || px + dx < 0) return 0;
-    (this->*setters[m_nHitPart - 1])(CPoint(px + dx, oy + dy), QN_NOVALUE, FALSE);
-    return 0;
-  }
-  // The body: every anchor follows without the magnet (the time axis path
-  // always).
-  if (m_nHitPart == C_TOOL_HIT_BODY) MoveBody(*this, pt, {{kStart, TRUE}, {kMid, TRUE}, {kEnd, TRUE}});
-  return 0;
-}
+int CQNToolAndrewsPitchfork::MoveDrawPoint(CPoint pt) { return MoveThreeAnchors(*this, pt); }

@@ -82,18 +82,8 @@ BOOL CQNToolText::ReDraw(CDC* pDC, int nFlag) {
     DrawRectOutline(pDC, m_rcBox.left, m_rcBox.top, m_rcBox.right, m_rcBox.bottom);
   } else {
     CPen pen;
-    if (m_bIsOutline)
-      pen.CreatePen(m_nStyle, m_pMainProp->GetPrintLineWidth(m_nWidth, pDC, m_nStyle), m_crOutline);
-    else
-      pen.CreatePen(PS_NULL, 1, 0);
     CBrush brush;
-    pDC->SelectObject(&pen);
-    if (m_bIsBackground) {
-      brush.CreateSolidBrush(m_crIn);
-      pDC->SelectObject(&brush);
-    } else {
-      pDC->SelectStockObject(NULL_BRUSH);
-    }
+    SelectBoxPenBrush(pDC, *this, pen, brush, m_bIsBackground);
     pDC->Rectangle(&m_rcBox);
     DrawRectOutline(pDC, m_rcBox.left, m_rcBox.top, m_rcBox.right, m_rcBox.bottom);
     CRect inner = m_rcBox;

@@ -83,16 +83,14 @@ int OldSlot(const CQNToolBase& t, int which) {
   return Slot(t, a.time, a.period, a.tick, a.right);
 }
 
-namespace {
-int Truncate(double x) {
+int TruncPixel(double x) {
   if (!(x > INT_MIN && x < INT_MAX)) return INT_MIN;
   return static_cast<int>(x);
 }
-}  // namespace
 
 int PixelX(const CQNToolBase& t, int slot) {
   if (!t.m_pchartBase || !t.m_pMainProp || slot == INT_MIN) return INT_MIN;
-  return Truncate(t.m_pchartBase->GetXPosWithValue(slot, Visible(t)));
+  return TruncPixel(t.m_pchartBase->GetXPosWithValue(slot, Visible(t)));
 }
 
 int PixelXValue(const CQNToolBase& t, double xValue) {
@@ -102,6 +100,11 @@ int PixelXValue(const CQNToolBase& t, double xValue) {
 int PixelY(const CQNToolBase& t, double value) {
   if (!t.m_pchartBase) return INT_MIN;
   return t.m_pchartBase->GetYPosWithValue(value, t.m_pchartBase->m_dPercentBaseValue);
+}
+
+CPoint AnchorPixel(CQNToolBase& t, int which) {
+  const int s = AnchorSlot(t, which);
+  return CPoint(s == INT_MIN ? INT_MIN : PixelX(t, s), PixelY(t, Anchor(t, which).value));
 }
 
 int AnchorX(CQNToolBase& t, int which) {
@@ -165,6 +168,20 @@ void MakeToolPen(CPen& pen, const CQNToolBase& t, CDC* dc, COLORREF color) {
   const int width = t.m_pMainProp ? t.m_pMainProp->GetPrintLineWidth(t.m_nWidth, dc, t.m_nStyle) : t.m_nWidth;
   const COLORREF c = t.m_pMainProp ? t.m_pMainProp->GetPrintColor(dc, color) : color;
   pen.CreatePen(t.m_nStyle, width, c);
+}
+
+void SelectBoxPenBrush(CDC* dc, const CQNToolBase& t, CPen& pen, CBrush& brush, bool fill) {
+  if (t.m_bIsOutline && t.m_pMainProp)
+    pen.CreatePen(t.m_nStyle, t.m_pMainProp->GetPrintLineWidth(t.m_nWidth, dc, t.m_nStyle), t.m_crOutline);
+  else
+    pen.CreatePen(PS_NULL, 1, 0);
+  dc->SelectObject(&pen);
+  if (fill) {
+    brush.CreateSolidBrush(t.m_crIn);
+    dc->SelectObject(&brush);
+  } else {
+    dc->SelectStockObject(NULL_BRUSH);
+  }
 }
 
 BOOL GripsShown(CDC* dc, const CQNToolBase& t) {

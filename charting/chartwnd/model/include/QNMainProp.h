@@ -27,6 +27,7 @@ class CString;
 class COleDataObject;
 class CBitmap;
 class CWnd;
+class CImageList;
 class CQNChartArea;
 class CQNChart;
 class CQNToolBase;
@@ -406,6 +407,9 @@ class CQNMainProp : public CQNChartProp {
   // The automatic box size the derived records were last made with in
   // preview mode (chart option 502); the box painters and the y range use it.
   double m_dDerivedBoxSize = 0;
+  // The chart window's pictogram images (bitmap 6078); the image pictogram
+  // tool draws from it, nothing while it is NULL.
+  CImageList* m_pPictogramImages = nullptr;
 
  private:
   int BarWidthEntry(int index) const;

@@ -40,6 +40,9 @@ int InscribedHalfSide(double r);
 // TRUE when the point lies in the grip square of either end or close to the
 // segment (within 2 x size across, between its ends along it).
 BOOL HitTestSegment(int x1, int y1, int x2, int y2, int size, POINT point);
+// TRUE when the point lies in or on the ellipse centred in the rectangle with
+// semi-axes of half its width and height plus one; FALSE for a zero axis.
+BOOL IsPointInEllipse(const RECT& rect, POINT point);
 
 // A horizontal gradient from a lighter to a darker shade of the colour.
 void DrawGradientRect(CDC* dc, int left, int top, int right, int bottom, COLORREF color);

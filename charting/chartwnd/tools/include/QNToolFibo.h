@@ -8,6 +8,9 @@
 
 #include "QNToolBase.h"
 
+class CDC;
+class CPen;
+
 namespace qntool {
 
 // The key of field `field` of level n (1-based): field 0 show flag, 1 rate,
@@ -33,6 +36,21 @@ void InitLevels(const std::string& section, std::vector<QNRateLine>& levels, int
 // the start value that the drag started with. Always TRUE.
 BOOL KeepValueDistance(CQNToolBase& tool);
 
+// The tools that draw one line per level (retracement, target): the ten
+// default levels with the base-line settings, their tool keys and levels in
+// the parameter map, the forced ends (level 1 at 0 %, level 2 at 100 %),
+// the base-line pen and one level's line with its text.
+void SetDefaultLevels(CQNToolBase& tool);
+void WriteLevelToolParams(CQNToolBase& tool, int count);
+void ReadLevelToolParams(CQNToolBase& tool, int count);
+void ForceLevelEnds(std::vector<QNRateLine>& levels);
+void MakeBaseLinePen(CPen& pen, const CQNToolBase& tool, CDC* dc);
+// The level at value v from xl to xr: its pen, the line from xl + 1, the
+// segment, and while the tool is idle the percentage and/or price text
+// just below the line.
+void DrawLevel(CDC* dc, CQNToolBase& tool, const QNRateLine& level, double v, int xl, int xr, int decimals,
+               std::vector<CRect>& segments);
+
 }  // namespace qntool
 
 class CQNToolFiboRetrace : public CQNToolBase {
@@ -52,6 +70,27 @@ class CQNToolFiboRetrace : public CQNToolBase {
   void InitProperty() override;
 
   CRect m_rcStartData, m_rcEndData;
+  std::vector<CRect> m_vSegment;  // (x1, y1, x2, y2) of each line drawn last
+  int m_nComplete = 0;
+};
+
+class CQNToolFiboTarget : public CQNToolBase {
+ public:
+  static constexpr int kLevels = 10;
+  explicit CQNToolFiboTarget(int nToolType = 122);
+  ~CQNToolFiboTarget() override;
+  void SetParamForProperty() override;
+  void LoadPropertyFromParam() override;
+  int MoveDrawPoint(CPoint pt) override;
+  BOOL CorrectForMoveDrawPoint() override;
+  BOOL ReDraw(CDC* pDC, int nFlag) override;
+  void RestoreBackground(CDC* pDC, CBitmap* pBack) override;
+  int HitTest(CPoint pt) override;
+  BOOL CompleteDrawPoints() override;
+  void SaveProperty() override;
+  void InitProperty() override;
+
+  CRect m_rcPointData[3];         // the anchor texts of P1, P2, P3 drawn last
   std::vector<CRect> m_vSegment;  // (x1, y1, x2, y2) of each line drawn last
   int m_nComplete = 0;
 };

@@ -65,6 +65,9 @@ int PixelY(const CQNToolBase& tool, double value);
 // The pixel x of an anchor: its slot's pixel, or on a chart without a time
 // axis the pixel of its stored position.
 int AnchorX(CQNToolBase& tool, int which);
+// The pixel of an anchor through its slot on the time axis (x INT_MIN
+// without a slot).
+CPoint AnchorPixel(CQNToolBase& tool, int which);
 // (maximum - minimum) / height of the chart's rectangle, negated on a
 // reversed y axis when asked; 0 when the height is 0.
 double ValuePerPixel(const CQNToolBase& tool, bool honourReverse);
@@ -106,9 +109,15 @@ void ProfileNumber(const std::string& section, const char* key, T& member) {
   const std::string v = GetChartProfileString(section, key);
   if (!v.empty()) member = static_cast<T>(std::atoi(v.c_str()));
 }
+// A real pixel coordinate truncated toward zero; INT_MIN outside the int range.
+int TruncPixel(double v);
 
 // Drawing conventions.
 COLORREF LineColor(CDC* dc, COLORREF color);
+// The pen and brush of a text box: the outline pen when the box has its
+// outline (a null pen else), the solid inner colour when `fill` (the null
+// brush else); both selected.
+void SelectBoxPenBrush(CDC* dc, const CQNToolBase& tool, CPen& pen, CBrush& brush, bool fill);
 // A pen of the tool's style, width (print-scaled for solid pens) and colour.
 void MakeToolPen(CPen& pen, const CQNToolBase& tool, CDC* dc, COLORREF color);
 // Draws the 6 x 6 inverted grip centred on (x, y) when the DC does not

@@ -9,10 +9,12 @@
 #include "QNChartUtil.h"
 #include "QNMainProp.h"
 #include "QNToolAutoLine.h"
+#include "QNToolFan.h"
 #include "QNToolFibo.h"
 #include "QNToolGann.h"
 #include "QNToolIchimoku.h"
 #include "QNToolLine.h"
+#include "QNToolMarks.h"
 #include "QNToolRegression.h"
 #include "QNToolShape.h"
 #include "QNToolText.h"
@@ -59,12 +61,22 @@ const Kind kKinds[] = {
     {301, &typeid(CQNToolTargetPrice), "目標価格", 5, false},
     {302, &typeid(CQNToolIchimokuBaseLine), "一目基準線", -1, false},
     {305, &typeid(CQNToolNumberedPoints), "", -1, false},
+    {107, &typeid(CQNToolFans), "ファン", -1, false},
+    {108, &typeid(CQNToolArc), "アーク", -1, false},
+    {109, &typeid(CQNToolFiboFans), "フィボナッチファン", -1, false},
+    {110, &typeid(CQNToolFiboArc), "フィボナッチアーク", -1, false},
+    {112, &typeid(CQNToolFiboTimeZone), "フィボナッチタイムゾーン", -1, false},
+    {120, &typeid(CQNToolPriceLabel), "価格ラベル", -1, false},
+    {122, &typeid(CQNToolFiboTarget), "フィボナッチターゲット", -1, false},
+    {127, &typeid(CQNToolFiboFans2), "フィボナッチファン2", -1, false},
+    {141, &typeid(CQNToolElliottAutoLine), "エリオット波動", -1, false},
+    {142, &typeid(CQNToolFigure), "絵文字", -1, true},
+    {143, &typeid(CQNToolFigure2), "絵文字", -1, true},
 };
 
 // Catalogue types whose classes are still being built: neither in the table
 // nor held to NULL until they land.
-const std::set<int> kPending = {107, 108, 109, 110, 112, 120, 122, 127,
-                                141, 142, 143};
+const std::set<int> kPending = {};
 
 TEST(ToolFactory, EveryTypeHasItsClassTitleAndExtraValues) {
   for (const Kind& k : kKinds)
