@@ -159,3 +159,44 @@ TEST_F(MarkTools, Picture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A counter-clockwise curve in the derived-chart mode has no time axis.
+class NoTimeAxisTools : public tooltest::ToolFixture {
+ protected:
+  void SetUp() override {
+    ToolFixture::SetUp();
+    prop_->m_bMainChartOnly = TRUE;
+    prop_->GetOhlcProp(0)->m_nOHLCChartType = 17;
+    prop_->m_dXValueMin = 0, prop_->m_dXValueMax = 400;
+    ASSERT_TRUE(price_->IsValueXAxisCurve());
+  }
+};
+
+TEST_F(NoTimeAxisTools, WhatDrawsWithoutATimeAxis) {
+  struct Case {
+    int type;
+    bool drawn;
+  } cases[] = {{107, true}, {109, true}, {127, false}, {112, false}, {120, true}, {142, false}, {143, true}};
+  for (const Case& c : cases) {
+    CQNToolBase* t = Place(Make(c.type), CPoint(100, 120), CPoint(200, 180));
+    ASSERT_TRUE(t) << c.type;
+    EXPECT_EQ(t->ReDraw(&dc_, 0) != 0, c.drawn) << c.type;
+    if (!c.drawn) {
+      EXPECT_EQ(t->HitTest(CPoint(100, 120)), 0) << c.type;
+      EXPECT_EQ(t->HitTest(CPoint(150, 150)), 0) << c.type;
+    }
+    Delete(t);
+  }
+  // The three-click target draws nothing either.
+  CQNToolBase* target = Make(122);
+  for (CPoint p : {CPoint(100, 120), CPoint(150, 100), CPoint(200, 160)}) target->AddPoint(p);
+  ASSERT_TRUE(target->CompleteDrawPoints());
+  target->m_nDrawType = 0;
+  price_->AddTool(target);
+  EXPECT_EQ(target->ReDraw(&dc_, 0), 0);
+  EXPECT_EQ(target->HitTest(CPoint(100, 120)), 0);
+}
+
+}  // namespace
