@@ -294,6 +294,13 @@ class ToolFixture : public charttest::PaintFixture {
   }
   CQNToolBase* Drawn(int type, int s0, double v0, int s1, double v1) { return Place(Make(type), Pt(s0, v0), Pt(s1, v1)); }
   bool Ink(int x, int y) { return At(x, y) == kInk; }
+  // The main chart becomes a counter-clockwise curve in the derived-chart
+  // mode: a value x axis from 0 to 400, no time axis.
+  void UseValueXAxis() {
+    prop_->m_bMainChartOnly = TRUE;
+    prop_->GetOhlcProp(0)->m_nOHLCChartType = 17;
+    prop_->m_dXValueMin = 0, prop_->m_dXValueMax = 400;
+  }
   // The test ink within one pixel of a point.
   bool InkNear(int x, int y) {
     for (int dx = -1; dx <= 1; ++dx)

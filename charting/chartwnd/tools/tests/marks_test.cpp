@@ -167,9 +167,7 @@ class NoTimeAxisTools : public tooltest::ToolFixture {
  protected:
   void SetUp() override {
     ToolFixture::SetUp();
-    prop_->m_bMainChartOnly = TRUE;
-    prop_->GetOhlcProp(0)->m_nOHLCChartType = 17;
-    prop_->m_dXValueMin = 0, prop_->m_dXValueMax = 400;
+    UseValueXAxis();
     ASSERT_TRUE(price_->IsValueXAxisCurve());
   }
 };
