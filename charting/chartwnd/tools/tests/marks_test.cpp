@@ -198,3 +198,52 @@ TEST_F(NoTimeAxisTools, WhatDrawsWithoutATimeAxis) {
 }
 
 }  // namespace
+
+namespace {
+
+class SettingsOfTheTools : public tooltest::ToolFixture {};
+
+// Every tool of the family answers the settings text with its own settings
+// and comes back from it the same.
+TEST_F(SettingsOfTheTools, SettingsTextRoundTrip) {
+  for (int type : {107, 108, 109, 110, 112, 120, 122, 127, 130, 141, 142, 143}) {
+    CQNToolBase* t = Create(type);
+    ASSERT_TRUE(t) << type;
+    // The anchors the kind uses (its use flags) travel.
+    const double values[4] = {123.5, 140.25, 0, 160};
+    for (int k : {qntool::kStart, qntool::kMid, qntool::kEnd}) {
+      qntool::AnchorRef a = qntool::Anchor(*t, k);
+      a.time = 1267401600 + 86400 * k;
+      a.value = values[k];
+    }
+    t->m_nAlliotWaveType = 0;
+    t->m_nAlliot5UpType = 2;
+    t->m_nFigureType = 21;
+    t->m_nFigureSize = 3;
+    t->m_bIsLeftExtend = TRUE;
+    if (!t->m_vRateLine.empty()) t->m_vRateLine[3].m_dRate = 47.5;
+    CQNToolBase* back = tooltest::MakeTool(type);
+    back->SetPropertyText(t->GetPropertyText());
+    for (int k : {qntool::kStart, qntool::kMid, qntool::kEnd}) {
+      qntool::AnchorRef a = qntool::Anchor(*t, k), b = qntool::Anchor(*back, k);
+      if (a.useTime) {
+        EXPECT_EQ(b.time, a.time) << type << " anchor " << k;
+      }
+      if (a.useValue) {
+        EXPECT_DOUBLE_EQ(b.value, a.value) << type << " anchor " << k;
+      }
+    }
+    EXPECT_EQ(back->m_nAlliotWaveType, 0) << type;
+    EXPECT_EQ(back->m_nAlliot5UpType, 2) << type;
+    EXPECT_EQ(back->m_nFigureType, 21) << type;
+    EXPECT_EQ(back->m_nFigureSize, 3) << type;
+    EXPECT_EQ(back->m_bIsLeftExtend, TRUE) << type;
+    if (!t->m_vRateLine.empty()) {
+      EXPECT_DOUBLE_EQ(back->m_vRateLine[3].m_dRate, 47.5) << type;
+    }
+    delete t;
+    delete back;
+  }
+}
+
+}  // namespace
