@@ -74,10 +74,6 @@ const Kind kKinds[] = {
     {143, &typeid(CQNToolFigure2), "絵文字", -1, true},
 };
 
-// Catalogue types whose classes are still being built: neither in the table
-// nor held to NULL until they land.
-const std::set<int> kPending = {};
-
 TEST(ToolFactory, EveryTypeHasItsClassTitleAndExtraValues) {
   for (const Kind& k : kKinds)
     for (int extra : {-1, -5, 0, 7}) {
@@ -96,7 +92,7 @@ TEST(ToolFactory, EveryTypeHasItsClassTitleAndExtraValues) {
 }
 
 TEST(ToolFactory, OtherIdsGiveNull) {
-  std::set<int> known(kPending);
+  std::set<int> known;
   for (const Kind& k : kKinds) known.insert(k.type);
   for (int id = 95; id <= 315; ++id) {
     if (known.count(id)) continue;
