@@ -247,3 +247,38 @@ TEST_F(SettingsOfTheTools, SettingsTextRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+class WhileDragged : public tooltest::ToolFixture {};
+
+// While a drag draws them, the pictograms show only their rectangle and the
+// boxed Fibonacci fan only its lines.
+TEST_F(WhileDragged, OutlinesAndNoLabels) {
+  dc_.SetDeviceCaps(LOGPIXELSX, 96);
+  const CPoint at = Pt(10, 150);
+  for (int type : {142, 143}) {
+    CQNToolBase* t = Click(Make(type), at);
+    t->m_nFigureType = 8;
+    t->m_nDrawType = C_TOOL_DRAW_MOVE;
+    Repaint();
+    const CRect box = t->m_rcBox;
+    // 143 draws with the DC's pen, not the tool's.
+    EXPECT_NE(At(box.left, box.top + 1), RGB(255, 255, 255)) << type << " outline";
+    EXPECT_EQ(At(box.CenterPoint().x + 1, box.CenterPoint().y + 1), RGB(255, 255, 255)) << type << " nothing inside";
+    Delete(t);
+  }
+  CQNToolBase* fan = Drawn(127, 4, 130, 12, 170);
+  ASSERT_TRUE(fan);
+  fan->m_bIsShowPointData = TRUE;
+  Repaint();
+  const QImage idle = image_.copy();
+  fan->m_nDrawType = C_TOOL_DRAW_MOVE;
+  Repaint();
+  EXPECT_NE(image_, idle) << "the labels are left out";
+  fan->m_nDrawType = C_TOOL_DRAW_NORMAL;
+  Repaint();
+  EXPECT_EQ(image_, idle);
+}
+
+}  // namespace
