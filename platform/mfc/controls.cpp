@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextBlock>
 
 #include "internal.h"
@@ -276,6 +277,10 @@ QWidget* MakeEdit(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer**
     e->setReadOnly(style & ES_READONLY);
     e->setLineWrapMode((style & ES_AUTOHSCROLL) && !(style & WS_VSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     e->setTabChangesFocus(true);
+    // Scroll bars only with their styles, and a classic edit's narrow margin.
+    e->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    e->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    e->document()->setDocumentMargin(1);
     (*peer)->onText = [h, e](const std::string& t) {
       if (ToWindowBytes(h, e->toPlainText()) != t) e->setPlainText(FromWindowBytes(h, t));
     };
@@ -721,6 +726,20 @@ QWidget* MakeScrollBar(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetP
   return s;
 }
 
+// The bar's range as a window sees it (maximum and page kept beside Qt's
+// range, whose maximum is the last position: maximum - page + 1).
+int ScrollMax(const QScrollBar* s) {
+  QVariant max = s->property("qnMax");
+  return max.isValid() ? max.toInt() : s->maximum();
+}
+
+void ApplyScrollRange(QScrollBar* s) {
+  const int page = s->property("qnPage").toInt();
+  const int last = std::max(s->minimum(), ScrollMax(s) - (page > 0 ? page - 1 : 0));
+  s->setMaximum(last);
+  if (page > 0) s->setPageStep(page);
+}
+
 LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* s = WidgetOf<QScrollBar>(h);
   if (!s) return LayerDefault(h, msg, wp, lp);
@@ -732,11 +751,40 @@ LRESULT ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return old;
     }
     case SBM_GETPOS: return s->value();
-    case SBM_SETRANGE: s->setRange(static_cast<int>(wp), static_cast<int>(lp)); return 0;
+    case SBM_SETRANGE: {
+      QSignalBlocker block(s);
+      s->setProperty("qnMax", static_cast<int>(lp));
+      ApplyScrollRange(s);
+      s->setMinimum(static_cast<int>(wp));
+      ApplyScrollRange(s);
+      return 0;
+    }
     case SBM_GETRANGE:
       if (wp) *reinterpret_cast<int*>(wp) = s->minimum();
-      if (lp) *reinterpret_cast<int*>(lp) = s->maximum();
+      if (lp) *reinterpret_cast<int*>(lp) = ScrollMax(s);
       return 0;
+    case SBM_SETSCROLLINFO: {
+      auto* info = reinterpret_cast<const SCROLLINFO*>(lp);
+      if (!info) return FALSE;
+      QSignalBlocker block(s);
+      if (info->fMask & SIF_RANGE) {
+        s->setProperty("qnMax", info->nMax);
+        s->setMinimum(info->nMin);
+      }
+      if (info->fMask & SIF_PAGE) s->setProperty("qnPage", static_cast<int>(info->nPage));
+      ApplyScrollRange(s);
+      if (info->fMask & SIF_POS) s->setValue(info->nPos);
+      return s->value();
+    }
+    case SBM_GETSCROLLINFO: {
+      auto* info = reinterpret_cast<SCROLLINFO*>(lp);
+      if (!info) return FALSE;
+      if (info->fMask & SIF_RANGE) info->nMin = s->minimum(), info->nMax = ScrollMax(s);
+      if (info->fMask & SIF_PAGE) info->nPage = static_cast<UINT>(s->property("qnPage").toInt());
+      if (info->fMask & SIF_POS) info->nPos = s->value();
+      if (info->fMask & SIF_TRACKPOS) info->nTrackPos = s->sliderPosition();
+      return TRUE;
+    }
     default: return LayerDefault(h, msg, wp, lp);
   }
 }

@@ -58,6 +58,7 @@ CRuntimeClassRegistration::~CRuntimeClassRegistration() {
 
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CMemoryException, CException)
+IMPLEMENT_DYNAMIC(CResourceException, CException)
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
 
@@ -94,3 +95,4 @@ void AfxThrowFileException(int cause, LONG osError, const char* fileName) {
 void AfxThrowArchiveException(int cause, const char* fileName) { throw new CArchiveException(cause, fileName); }
 
 void AfxThrowMemoryException() { throw new CMemoryException; }
+void AfxThrowResourceException() { throw new CResourceException; }

@@ -322,12 +322,15 @@ bool WidgetPeer::Paint(QWidget* target) {
     t_translating = &t;
     LRESULT erased = 0;
     if (erase) {
-      CDC dc;
-      dc.AttachImage(&image);
       Translating te{h, WM_ERASEBKGND, false, t_translating};
-      t_translating = &te;
-      erased = ::SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
-      t_translating = te.outer;
+      {
+        // The handler's DC is done with the image before the default fill.
+        CDC dc;
+        dc.AttachImage(&image);
+        t_translating = &te;
+        erased = ::SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&dc), 0);
+        t_translating = te.outer;
+      }
       if (!erased || te.wantDefault) {
         QPainter p(&image);
         p.fillRect(invalid.boundingRect(), background.isValid() ? background : QColor(Qt::white));
@@ -390,6 +393,10 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
         }
         (void)up;
       }
+      // The window under an uncaptured mouse chooses the cursor first.
+      if (e->type() != QEvent::MouseButtonRelease && !CWnd::GetCapture())
+        ::SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(static_cast<WORD>(HTCLIENT), static_cast<WORD>(msg)));
+      if (!::IsWindow(h)) return true;
       if (!dispatch(msg, MouseFlags(me->buttons(), me->modifiers()), PackPoint(pos.x(), pos.y()), true)) {
         e->accept();
         return true;

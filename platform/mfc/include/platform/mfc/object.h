@@ -101,6 +101,10 @@ class CMemoryException : public CException {
   DECLARE_DYNAMIC(CMemoryException)
 };
 
+class CResourceException : public CException {
+  DECLARE_DYNAMIC(CResourceException)
+};
+
 class CFileException : public CException {
   DECLARE_DYNAMIC(CFileException)
  public:
@@ -140,3 +144,5 @@ class CArchiveException : public CException {
 [[noreturn]] void AfxThrowFileException(int cause, LONG osError = -1, const char* fileName = nullptr);
 [[noreturn]] void AfxThrowArchiveException(int cause, const char* fileName = nullptr);
 [[noreturn]] void AfxThrowMemoryException();
+// A window class, resource or other system object could not be made.
+[[noreturn]] void AfxThrowResourceException();

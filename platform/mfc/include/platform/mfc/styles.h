@@ -124,3 +124,6 @@ QN_VKEY_LIST(QN_DECLARE_STYLE)
 #endif
 constexpr int IDCLOSE = 8;
 constexpr int IDHELP = 9;
+
+// Window-class styles.
+constexpr UINT CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008;

@@ -1,0 +1,250 @@
+#include "QNNumEdit.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/mfc/app.h"
+#include "platform/win.h"
+
+namespace {
+
+constexpr UINT kBackspace = 8;
+
+const UINT g_numSpinChanged = RegisterWindowMessageA("NUMSPIN_CHANGED");
+const UINT g_otherWndKeyDown = RegisterWindowMessageA("QNCHARTWND_OTHERWND_KEYDOWN");
+
+}  // namespace
+
+UINT QNNumSpinChangedMessage() { return g_numSpinChanged; }
+UINT QNOtherWndKeyDownMessage() { return g_otherWndKeyDown; }
+
+IMPLEMENT_DYNAMIC(CQNNumEdit, CEdit)
+IMPLEMENT_DYNAMIC(CQNNumSpin, CSpinButtonCtrl)
+
+BEGIN_MESSAGE_MAP(CQNNumEdit, CEdit)
+  ON_WM_CHAR()
+  ON_WM_KILLFOCUS()
+  ON_REGISTERED_MESSAGE(g_otherWndKeyDown, OnOtherWndKeyDown)
+END_MESSAGE_MAP()
+
+void CQNNumEdit::GetRange(double& minimum, double& maximum) const {
+  minimum = m_dMinimum;
+  maximum = m_dMaximum;
+}
+
+void CQNNumEdit::SetRange(double minimum, double maximum) {
+  m_dMinimum = minimum;
+  m_dMaximum = maximum;
+}
+
+int CQNNumEdit::Validate(const CString& text) const {
+  const char* s = text.GetString();
+  if (std::strcmp(s, "-") == 0 || std::strcmp(s, ".") == 0) return 0;
+  char* end = nullptr;
+  std::strtod(s, &end);
+  if (end == s) return 2;
+  while (*end == ' ' || *end == '\t') ++end;
+  return *end ? 2 : 0;
+}
+
+int CQNNumEdit::ValidateText() const {
+  CString text;
+  if (m_hWnd) GetWindowText(text);
+  return Validate(text);
+}
+
+BOOL CQNNumEdit::SetValue(double value) {
+  if (value > m_dMaximum || value < m_dMinimum) return FALSE;
+  char format[16];
+  std::snprintf(format, sizeof format, "%%0.%df", static_cast<int>(m_dDecimals));
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  std::string text = buffer;
+  if (text.find('.') != std::string::npos) {
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+  }
+  if (m_hWnd) {
+    SetWindowText(text.c_str());
+    const int end = static_cast<int>(text.size());
+    SetSel(end, end);
+    SendMessage(EM_SCROLLCARET);
+  }
+  return TRUE;
+}
+
+double CQNNumEdit::GetValue() const {
+  if (ValidateText() != 0) return 0;
+  CString text;
+  if (m_hWnd) GetWindowText(text);
+  return std::strtod(text.GetString(), nullptr);
+}
+
+int CQNNumEdit::GetInt() const {
+  const double v = GetValue();
+  if (v >= 2147483647.0) return 2147483646;
+  if (v <= -2147483648.0) return -2147483647;
+  return static_cast<int>(v);
+}
+
+CString CQNNumEdit::GetFormat(double sample) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%g", sample);
+  int digits = 0;
+  if (const char* point = std::strchr(buffer, '.'))
+    for (const char* c = point + 1; *c >= '0' && *c <= '9'; ++c) ++digits;
+  if (digits > m_nFormatDecimals) m_nFormatDecimals = digits;
+  if (m_bFixedFormat) return CString("%f");
+  char format[16];
+  std::snprintf(format, sizeof format, "%%.%df", m_nFormatDecimals);
+  return CString(format);
+}
+
+void CQNNumEdit::Step(int delta) {
+  const double v = GetValue();
+  const int direction = delta > 0 ? 1 : delta < 0 ? -1 : 0;
+  char scientific[64];
+  std::snprintf(scientific, sizeof scientific, "%.9e", std::fabs(v));
+  const char* e = std::strchr(scientific, 'e');
+  const int exponent = e ? std::atoi(e + 1) : 0;
+  const double magnitude = std::pow(10.0, exponent);
+  const double smallest = 1.0 / std::pow(10.0, m_dDecimals);
+  double increment = magnitude;
+  if (direction < 0 && magnitude * 1.9 > v && magnitude > smallest)
+    increment = magnitude / 10;
+  else if (magnitude < smallest)
+    increment = smallest;
+  else if (direction > 0 && magnitude * 9.1 < v)
+    increment = magnitude * 10;
+  double next = v + direction * increment;
+  if (next < m_dMinimum) next = m_dMinimum;
+  if (next > m_dMaximum) next = m_dMaximum;
+  SetValue(next);
+}
+
+BOOL CQNNumEdit::Accepts(UINT ch) const {
+  const bool candidate = ch < 0x20 || (ch >= '0' && ch <= '9') || (ch == '-' && m_bAllowNegative) ||
+                         (ch == '.' && m_dDecimals > 0);
+  if (!candidate) return FALSE;
+  CString text;
+  GetWindowText(text);
+  const std::string t = text.GetString();
+  if (t.empty()) return TRUE;
+  int start = 0, end = 0;
+  GetSel(start, end);
+  const size_t point = t.find('.');
+  if (ch == '.' && (point != std::string::npos || start == 0)) return FALSE;
+  if (ch == '-' && (t.find('-') != std::string::npos || start > 0)) return FALSE;
+  if (ch != kBackspace && point != std::string::npos && start > static_cast<int>(point) + m_dDecimals) return FALSE;
+  return TRUE;
+}
+
+void CQNNumEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
+  if (Accepts(ch)) CEdit::OnChar(ch, repeat, flags);
+}
+
+void CQNNumEdit::OnKillFocus(CWnd* next) {
+  CEdit::OnKillFocus(next);
+  if (m_bShowMessages && ValidateText() != 0) {
+    MessageBox("Characters must be a number.");
+    return;
+  }
+  if (!m_bClampOnKillFocus) return;
+  const double v = GetValue();
+  if (v < m_dMinimum || v > m_dMaximum) {
+    if (m_bShowMessages) MessageBox("Given value is out of range.");
+    SetValue(v < m_dMinimum ? m_dMinimum : m_dMaximum);
+  }
+}
+
+void CQNNumEdit::NotifyParent() {
+  if (CWnd* parent = GetParent()) parent->SendMessage(QNNumSpinChangedMessage(), reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+
+LRESULT CQNNumEdit::OnOtherWndKeyDown(WPARAM key, LPARAM) {
+  const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
+  int start = 0, end = 0;
+  switch (key) {
+    case VK_UP:
+      Step(1);
+      NotifyParent();
+      break;
+    case VK_DOWN:
+      Step(-1);
+      NotifyParent();
+      break;
+    case VK_LEFT: {
+      GetSel(start, end);
+      const int caret = start > 0 ? start - 1 : 0;
+      // With Shift the far end stays where it is and the selection grows.
+      if (shift)
+        SetSel(end, caret);
+      else
+        SetSel(caret, caret);
+      break;
+    }
+    case VK_RIGHT: {
+      GetSel(start, end);
+      if (shift)
+        SetSel(start, end + 1);
+      else
+        SetSel(end + 1, end + 1);
+      break;
+    }
+    default: break;
+  }
+  return 0;
+}
+
+BEGIN_MESSAGE_MAP(CQNNumSpin, CSpinButtonCtrl)
+  ON_NOTIFY_REFLECT(UDN_DELTAPOS, OnDeltaPos)
+END_MESSAGE_MAP()
+
+CQNNumEdit* CQNNumSpin::NumericBuddy() const { return DYNAMIC_DOWNCAST(CQNNumEdit, GetBuddy()); }
+
+CWnd* CQNNumSpin::SetBuddy(CWnd* buddy) {
+  CWnd* previous = CSpinButtonCtrl::SetBuddy(buddy);
+  if (auto* edit = DYNAMIC_DOWNCAST(CQNNumEdit, buddy)) edit->SetValue(0);
+  return previous;
+}
+
+CWnd* CQNNumSpin::GetBuddy() const { return CSpinButtonCtrl::GetBuddy(); }
+
+void CQNNumSpin::GetRange(double& minimum, double& maximum) const {
+  minimum = maximum = 0;
+  if (CQNNumEdit* edit = NumericBuddy()) edit->GetRange(minimum, maximum);
+}
+
+void CQNNumSpin::SetRange(double minimum, double maximum) {
+  ResetPos();
+  if (CQNNumEdit* edit = NumericBuddy()) edit->SetRange(minimum, maximum);
+}
+
+void CQNNumSpin::ResetPos() {
+  SetRange32(0, 100);
+  CSpinButtonCtrl::SetPos(50);
+}
+
+double CQNNumSpin::GetPos() const {
+  CQNNumEdit* edit = NumericBuddy();
+  return edit ? edit->GetValue() : 0;
+}
+
+BOOL CQNNumSpin::SetPos(double value) {
+  CQNNumEdit* edit = NumericBuddy();
+  return edit ? edit->SetValue(value) : FALSE;
+}
+
+void CQNNumSpin::OnDeltaPos(NMHDR* header, LRESULT* result) {
+  auto* updown = reinterpret_cast<NMUPDOWN*>(header);
+  if (updown->iPos < 2 || updown->iPos > 98) CSpinButtonCtrl::SetPos(50);
+  if (CQNNumEdit* edit = NumericBuddy()) {
+    edit->Step(updown->iDelta);
+    if (CWnd* parent = GetParent())
+      parent->SendMessage(QNNumSpinChangedMessage(), reinterpret_cast<WPARAM>(edit->m_hWnd), 0);
+  }
+  *result = 0;
+}

@@ -1,0 +1,165 @@
+// The chart's tip window and its font descriptor.
+#include <gtest/gtest.h>
+
+#include "CtrlFixture.h"
+#include "QNFont.h"
+#include "QNMainProp.h"
+#include "QNToolTipWnd.h"
+
+namespace {
+
+class ToolTip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxWinInit();
+    ASSERT_TRUE(owner_.CreateEx(0, "STATIC", "owner", WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    font_.m_strFaceName = GetDefaultGuiFontName();
+    font_.m_nPointSize = 9;
+    tip_.SetFontRef(&font_);
+    ASSERT_TRUE(tip_.Create(&owner_));
+    SystemParametersInfo(SPI_GETWORKAREA, 0, &work_, 0);
+  }
+  void TearDown() override {
+    tip_.DestroyWindow();
+    owner_.DestroyWindow();
+  }
+  CRect Shown() const { return ctrltest::ScreenRect(tip_); }
+
+  CWnd owner_;
+  QNFontSetting font_;
+  CQNToolTipWnd tip_;
+  CRect work_;
+};
+
+TEST_F(ToolTip, OpensBelowTheCursorOrAboveAndRightAlignedAtTheEdges) {
+  tip_.m_strText = "Open 1,234.5\nClose 1,240.0";
+  tip_.MeasureText();
+  const CSize text = tip_.m_sizeText;
+  const int w = text.cx + 6, h = text.cy + 6;
+  const CRect reference(work_.right - 300, work_.top + 10, work_.right - 20, work_.bottom - 10);
+  struct Case {
+    const char* where;
+    int x, y;
+    CPoint corner;
+  } cases[] = {
+      {"middle", work_.left + 100, work_.top + 100, CPoint(work_.left + 100, work_.top + 132)},
+      {"bottom", work_.left + 100, work_.bottom - 10, CPoint(work_.left + 100, work_.bottom - 10 - text.cy - 32)},
+      {"right", work_.right - 5, work_.top + 100, CPoint(reference.right - w, work_.top + 132)},
+      {"bottom right", work_.right - 5, work_.bottom - 5, CPoint(reference.right - w, work_.bottom - 5 - text.cy - 32)},
+  };
+  for (const Case& c : cases) {
+    tip_.HideTip();
+    tip_.ShowTip("Open 1,234.5\nClose 1,240.0", c.x, c.y, 0.3, reference);
+    EXPECT_EQ(Shown(), CRect(c.corner, CSize(w, h))) << c.where;
+  }
+}
+
+TEST_F(ToolTip, ShowsAfterItsTimerAndASecondRequestKeepsTheTimer) {
+  tip_.ShowTip("first", 50, 50, 0.3, CRect(0, 0, 300, 200));
+  EXPECT_TRUE(tip_.IsTipPending());
+  EXPECT_FALSE(tip_.IsWindowVisible());
+  tip_.ShowTip("second, longer", 60, 50, 0.3, CRect(0, 0, 300, 200));
+  EXPECT_TRUE(tip_.IsTipPending()) << "the first timer still runs";
+  EXPECT_EQ(tip_.m_strText, "second, longer");
+  tip_.SendMessage(WM_TIMER, CQNToolTipWnd::kShowTimer);
+  EXPECT_TRUE(tip_.IsWindowVisible());
+  EXPECT_FALSE(tip_.IsTipPending());
+  // While it shows, a new text appears at once.
+  tip_.ShowTip("third", 60, 50, 0.3, CRect(0, 0, 300, 200));
+  EXPECT_FALSE(tip_.IsTipPending());
+  EXPECT_TRUE(tip_.IsWindowVisible());
+  const QImage picture = ctrltest::Picture(tip_);
+  ctrltest::Keep(picture, "tooltip");
+  EXPECT_EQ(ctrltest::Colour(picture, 0, 0), 0u) << "black border";
+  EXPECT_EQ(ctrltest::Colour(picture, 1, 1), 0xE1FFFFu) << "pale yellow inside";
+  int ink = 0;
+  for (int y = 3; y < picture.height() - 3; ++y)
+    for (int x = 3; x < picture.width() - 3; ++x) ink += ctrltest::Colour(picture, x, y) != 0xE1FFFFu;
+  EXPECT_GT(ink, 10) << "the text";
+}
+
+TEST_F(ToolTip, AnyInputReachingItHidesIt) {
+  for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_NCMOUSEMOVE, WM_NCLBUTTONDOWN,
+                       WM_NCRBUTTONDOWN, WM_KEYDOWN}) {
+    tip_.ShowTip("tip", 50, 50, 0, CRect(0, 0, 300, 200));
+    tip_.SendMessage(WM_TIMER, CQNToolTipWnd::kShowTimer);
+    ASSERT_TRUE(tip_.IsWindowVisible());
+    tip_.SendMessage(message, 0, 0);
+    EXPECT_FALSE(tip_.IsWindowVisible()) << message;
+  }
+  tip_.ShowTip("tip", 50, 50, 1, CRect(0, 0, 300, 200));
+  EXPECT_TRUE(tip_.HideTip());
+  EXPECT_FALSE(tip_.IsTipPending()) << "hiding stops the timer";
+}
+
+TEST_F(ToolTip, MeasuresTheWidestLineAndAllLineHeights) {
+  tip_.m_strText = "a";
+  tip_.MeasureText();
+  const CSize one = tip_.m_sizeText;
+  tip_.m_strText = "a\nwider line\na";
+  tip_.MeasureText();
+  EXPECT_GT(tip_.m_sizeText.cx, one.cx);
+  EXPECT_EQ(tip_.m_sizeText.cy, 3 * one.cy);
+  font_.m_nPointSize = 18;
+  tip_.MeasureText();
+  EXPECT_GT(tip_.m_sizeText.cy, 3 * one.cy) << "in the referenced font";
+}
+
+// ---- the font descriptor
+
+TEST(ChartFont, FreshDescriptionAndSetters) {
+  AfxWinInit();
+  CQNFont font;
+  EXPECT_EQ(font.m_logFont.lfHeight, 90);
+  EXPECT_EQ(font.m_logFont.lfWeight, 400);
+  EXPECT_EQ(font.m_logFont.lfQuality, 2);
+  EXPECT_EQ(font.m_logFont.lfPitchAndFamily, 18);
+  EXPECT_EQ(std::string(font.m_logFont.lfFaceName), GetDefaultGuiFontName());
+  EXPECT_NE(font.GetSafeHandle(), nullptr) << "made for the screen at once";
+  EXPECT_FALSE(font.SetBold(TRUE));
+  EXPECT_TRUE(font.SetBold(TRUE));
+  EXPECT_EQ(font.SetWeight(500), 700);
+  EXPECT_TRUE(font.SetBold(FALSE)) << "500 counts as bold";
+  EXPECT_FALSE(font.SetItalic(TRUE));
+  EXPECT_TRUE(font.SetItalic(FALSE));
+  const std::string longFace(40, 'F');
+  EXPECT_EQ(std::string(font.SetFaceName(longFace.c_str()).GetString()), GetDefaultGuiFontName());
+  EXPECT_EQ(std::string(font.m_logFont.lfFaceName), std::string(31, 'F')) << "31 characters kept";
+  font.SetFont("Serif", 12, RGB(1, 2, 3), TRUE, TRUE, TRUE);
+  EXPECT_EQ(font.m_logFont.lfHeight, 120);
+  EXPECT_EQ(font.m_logFont.lfWeight, 700);
+  EXPECT_EQ(font.m_crColor, RGB(1, 2, 3));
+  EXPECT_EQ(font.m_logFont.lfUnderline, 1);
+  font.SetPointSize(7);
+  EXPECT_EQ(font.m_logFont.lfHeight, 70) << "setters do not re-create the font";
+}
+
+TEST(ChartFont, SizesMapThroughTheDcAndPrintersTakeTheDefaultCharacterSet) {
+  AfxWinInit();
+  struct Case {
+    int points, dpi;
+    BOOL printing;
+    LONG height;
+    BYTE charset;
+  } cases[] = {{9, 96, FALSE, 12, SHIFTJIS_CHARSET},  {12, 96, FALSE, 16, SHIFTJIS_CHARSET},
+               {9, 600, TRUE, 75, DEFAULT_CHARSET},   {12, 300, TRUE, 50, DEFAULT_CHARSET},
+               {10, 120, FALSE, 17, SHIFTJIS_CHARSET}};
+  for (const Case& c : cases) {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SetDeviceCaps(LOGPIXELSY, c.dpi);
+    dc.m_bPrinting = c.printing;
+    CQNFont font;
+    font.SetPointSize(c.points);
+    ASSERT_TRUE(font.CreateFont(&dc));
+    LOGFONT made{};
+    ASSERT_TRUE(font.GetLogFont(&made));
+    EXPECT_EQ(made.lfHeight, -c.height) << c.points << " pt at " << c.dpi;
+    EXPECT_EQ(made.lfCharSet, c.charset);
+    // Text on the DC grows with the size the font was made for.
+    dc.SelectObject(&font);
+    EXPECT_NEAR(dc.GetTextExtent("Ag", 2).cy, c.height * 1.2, c.height * 0.5);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// Mouse cursors, the cursor position and the desktop work area.
+//
+// A cursor is a shape: the standard ones (IDC_ARROW, IDC_HAND ...) or a
+// module's cursor resource. SetCursor makes it the current cursor and shows
+// it over the widget the mouse is on. Windows get WM_SETCURSOR (wParam the
+// window, lParam HTCLIENT and the mouse message) before each mouse move or
+// button press that is not captured, so a window can choose its cursor.
+#include "platform/mfc/wnd.h"
+
+// Standard cursors, by their classic numbers.
+#define IDC_ARROW (reinterpret_cast<const char*>(uintptr_t{32512}))
+#define IDC_IBEAM (reinterpret_cast<const char*>(uintptr_t{32513}))
+#define IDC_WAIT (reinterpret_cast<const char*>(uintptr_t{32514}))
+#define IDC_CROSS (reinterpret_cast<const char*>(uintptr_t{32515}))
+#define IDC_SIZEWE (reinterpret_cast<const char*>(uintptr_t{32644}))
+#define IDC_SIZENS (reinterpret_cast<const char*>(uintptr_t{32645}))
+#define IDC_SIZEALL (reinterpret_cast<const char*>(uintptr_t{32646}))
+#define IDC_NO (reinterpret_cast<const char*>(uintptr_t{32648}))
+#define IDC_HAND (reinterpret_cast<const char*>(uintptr_t{32649}))
+
+// A resource name made from a number (a name pointer below 0x10000).
+#define MAKEINTRESOURCE(id) (reinterpret_cast<const char*>(static_cast<uintptr_t>(static_cast<WORD>(id))))
+
+// With a null instance a standard cursor; with a module its "CURSOR"
+// resource of that number (null when the module has none).
+HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+// Makes the cursor current; returns the previous one.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+// The mouse position in screen coordinates.
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
+
+// SPI_GETWORKAREA: the primary screen's area less task bars, into a RECT.
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+BOOL SystemParametersInfoA(UINT action, UINT param, void* value, UINT winIni);
+#define SystemParametersInfo SystemParametersInfoA
