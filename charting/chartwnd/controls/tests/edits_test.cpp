@@ -317,9 +317,14 @@ TEST_F(Picker, ClicksChooseAPictureAndCloseOnlyHides) {
   }
   EXPECT_EQ(picker.GetCellRect(6), CRect(27, 27, 54, 54));
   // Hover and focus loss.
+  picker.ShowWindow(SW_SHOWNA);
+  ctrltest::Picture(picker);  // the clicks' repaint is done
   picker.SendMessage(WM_MOUSEMOVE, 0, ctrltest::At(70, 10));
   EXPECT_EQ(picker.m_nHover, 2);
-  ctrltest::Keep(ctrltest::Picture(picker), "picker_hover");
+  const QImage hover = picker.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ctrltest::Keep(hover, "picker_hover");
+  EXPECT_EQ(ctrltest::Colour(hover, 54 + 3, 3), 0xE7EFF7u) << "the hover cell's fill";
+  EXPECT_EQ(ctrltest::Colour(hover, 54 + 2, 2), 0x7B1000u) << "and its outline";
   picker.SendMessage(WM_KILLFOCUS, 0, 0);
   EXPECT_EQ(picker.m_nHover, -1);
   // The close box hides it and tells the chart; the window stays.
