@@ -65,4 +65,9 @@ class CQNOhlcProp {
   std::map<int, int> m_mapStepCount;
   std::map<int, double> m_mapCalcuParam;
   int m_nToMinMax = 0;
+  // The host's integer tag on the series, and the series' cached title with
+  // its state (7: to be made again).
+  int m_nTag = 0;
+  std::string m_strCachedTitle;
+  int m_nTitleState = 7;
 };

@@ -8,15 +8,16 @@
 #include <fstream>
 
 #include "FileBarLoader.h"
+#include "QuorvChartWnd.h"
 #include "platform/loader.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ChartDouble : public CQuorvChartCtrl {
+class ChartDouble : public CQuorvChartWnd {
  public:
-  QN2::OHLCData* GetOHLCDataById(int id) override { return id == 0 ? &series : nullptr; }
+  QN2::OHLCData* GetOHLCData(int id) override { return id == 0 ? &series : nullptr; }
   QN2::OHLCData series;
 };
 

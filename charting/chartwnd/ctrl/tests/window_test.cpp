@@ -1,0 +1,140 @@
+// The chart window as a host creates, lays out, paints and deletes it.
+#include <QApplication>
+
+#include "CtrlFixture.h"
+#include "QNChartArea.h"
+#include "QNChartMessages.h"
+
+namespace ctrltest {
+namespace {
+
+TEST(Library, BaseFolderOfAModuleNameAndTheSettingsPaths) {
+  struct Case {
+    const char* module;
+    const char* folder;
+  } cases[] = {
+      {"C:\\app\\bin\\QuorvChartWnd.dll", "C:\\app\\bin"},
+      {"/opt/qn/lib/libQuorvChartWnd.so", "/opt/qn/lib"},
+      {"QuorvChartWnd.dll", "C:\\"},
+      {"", "C:\\"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(BaseFolderOfModule(c.module), c.folder) << c.module;
+  const CString saved = CQuorvChartCtrl::GetBasePath();
+  CQuorvChartCtrl::SetBasePath("D:\\app");
+  EXPECT_STREQ(CQuorvChartCtrl::GetBasePath(), "D:\\app");
+  EXPECT_EQ(GetChartDefaultIniPath(), "D:\\app\\data\\chart\\QNChartDef.ini");
+  EXPECT_EQ(GetChartUserIniPath(), "D:\\app\\user\\chart\\QNChartUser.ini");
+  CQuorvChartCtrl::SetBasePath(BaseFolderOfModule("QuorvChartWnd.dll"));
+  EXPECT_EQ(GetChartDefaultIniPath(), "C:\\\\data\\chart\\QNChartDef.ini");
+  CQuorvChartCtrl::SetBasePath(saved);
+}
+
+TEST(Library, TheLoadedLibraryStartsInItsOwnFolder) {
+  // Set at load from the module's own file name, until a host sets another.
+  const std::string base(CQuorvChartCtrl::GetBasePath());
+  EXPECT_NE(base.find("/"), std::string::npos) << base;
+}
+
+TEST_F(CtrlFixture, AChartWithoutParentHasNoWindowButWorks) {
+  chart_ = CreateQuorvChartWnd(nullptr);
+  ASSERT_NE(chart_, nullptr);
+  EXPECT_EQ(chart_->GetSafeHwnd(), nullptr);
+  QN2::OHLCData* data = chart_->GetIndiManager()->NewOHLCData();
+  chart_->SetOHLCData(data);
+  EXPECT_EQ(chart_->GetOHLCData(0), data);
+  chart_->Redraw(1);  // no window: nothing painted, nothing broken
+  chart_->SetZoomRate(2);
+}
+
+TEST_F(CtrlFixture, TheFactoryMakesAVisibleChildOfClassQuorvChartWithId100) {
+  MakeChart();
+  ASSERT_NE(chart_->GetSafeHwnd(), nullptr);
+  EXPECT_STREQ(chart_->GetClassName(), "QUORVCHART");
+  EXPECT_EQ(chart_->GetDlgCtrlID(), 100);
+  EXPECT_EQ(chart_->GetParent(), parent_.get());
+  EXPECT_TRUE(chart_->GetStyle() & WS_CHILD);
+  EXPECT_TRUE(chart_->GetStyle() & WS_TABSTOP);
+  EXPECT_TRUE(chart_->IsWindowVisible());
+  // A second chart shares the window class.
+  CQuorvChartCtrl* second = CreateQuorvChartWnd(parent_.get());
+  ASSERT_NE(second->GetSafeHwnd(), nullptr);
+  EXPECT_EQ(SharedChartState().nLiveCharts, 2);
+  second->DestroyWindow();
+  delete second;
+  EXPECT_EQ(SharedChartState().nLiveCharts, 1);
+}
+
+TEST_F(CtrlFixture, TheLayoutFillsTheClientAreaAboveTheBottomBar) {
+  MakeChart(200, 800, 500);
+  CQuorvChartWnd* wnd = Wnd();
+  struct Case {
+    int type;
+    bool shownChart;
+    int bar;
+  } cases[] = {{0, false, 16}, {1, false, 0}, {2, false, 0}, {2, true, 16}, {7, false, 0}};
+  for (const Case& c : cases) {
+    chart_->SetScrollBarType(c.type);
+    SharedChartState().pShownProp = c.shownChart ? &wnd->m_objProp : nullptr;
+    wnd->CalcuLayout(FALSE);
+    EXPECT_EQ(wnd->m_nBottomBarHeight, c.bar) << "type " << c.type;
+    EXPECT_EQ(wnd->m_objProp.m_rcChart, CRect(0, 0, 800, 500 - c.bar + 1)) << "type " << c.type;
+    EXPECT_EQ(wnd->BottomBar()->IsWindowVisible(), c.bar != 0) << "type " << c.type;
+  }
+  SharedChartState().pShownProp = nullptr;
+  chart_->SetScrollBarType(0);
+  wnd->CalcuLayout(FALSE);
+  CRect bar;
+  wnd->BottomBar()->GetWindowRect(&bar);
+  wnd->ScreenToClient(&bar);
+  EXPECT_EQ(bar, CRect(0, 484, 800, 500));
+  wnd->CalcuLayout(TRUE);
+  EXPECT_EQ(wnd->m_nBottomBarHeight, 0);
+}
+
+TEST_F(CtrlFixture, PanesAreStackedByTheirWeights) {
+  MakeChart(200, 800, 500);
+  // Price pane (weight 2) over the oscillator pane (weight 1).
+  ASSERT_EQ(chart_->GetAreaCount(), 2);
+  EXPECT_DOUBLE_EQ(chart_->GetAreaHeightRatio(0), 2.0);
+  EXPECT_DOUBLE_EQ(chart_->GetAreaHeightRatio(1), 1.0);
+  EXPECT_DOUBLE_EQ(chart_->GetAreaHeightRatio(2), -1);
+  CQuorvChartWnd* wnd = Wnd();
+  const CRect plot = wnd->m_objProp.m_rcChart;
+  CQNChartArea* top = wnd->m_objProp.m_aptrArea[0];
+  CQNChartArea* bottom = wnd->m_objProp.m_aptrArea[1];
+  EXPECT_EQ(top->m_rcArea.top, plot.top);
+  EXPECT_EQ(top->m_rcArea.bottom, plot.top + plot.Height() * 2 / 3);
+  EXPECT_EQ(bottom->m_rcArea.top, top->m_rcArea.bottom);
+  EXPECT_EQ(bottom->m_rcArea.bottom, plot.bottom);
+  EXPECT_FALSE(top->m_bDrawXAxis);
+  EXPECT_TRUE(bottom->m_bDrawXAxis);
+}
+
+TEST_F(CtrlFixture, TheHostDeletesTheChartThroughTheInterface) {
+  MakeChart();
+  const int live = SharedChartState().nLiveCharts;
+  chart_->DestroyWindow();
+  delete chart_;
+  chart_ = nullptr;
+  EXPECT_EQ(SharedChartState().nLiveCharts, live - 1);
+}
+
+TEST_F(CtrlFixture, ThePaintShowsTheChartFromTheBackBuffer) {
+  MakeChart(200, 800, 500);
+  QImage picture = Picture();
+  Keep(picture, "ctrl_chart.png");
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(Wnd()->PaintMode(), QN_PAINT_COPY);
+  ASSERT_NE(Wnd()->BackImage(), nullptr);
+  // Something other than the background is drawn inside the price pane.
+  const QColor background = picture.pixelColor(2, 2);
+  int other = 0;
+  CQNChartArea* price = Wnd()->m_objProp.m_aptrArea[0];
+  for (int x = price->m_rcPlot.left + 1; x < price->m_rcPlot.right - 1; x += 3)
+    for (int y = price->m_rcPlot.top + 1; y < price->m_rcPlot.bottom - 1; y += 3)
+      if (picture.pixelColor(x, y) != background) ++other;
+  EXPECT_GT(other, 100);
+}
+
+}  // namespace
+}  // namespace ctrltest
