@@ -31,6 +31,11 @@ CQNChart* ChartOfTitle(const CQNChartArea* area, const std::string& title) {
 
 CQNChart* CQuorvChartWnd::ChartOf(int nSeqId) const { return m_objProp.GetChartWithSeqId(nSeqId); }
 
+int CQuorvChartWnd::GetAreaChartCount(int areaIndex) {
+  if (areaIndex < 0 || areaIndex >= GetAreaCount()) return -1;
+  return m_objProp.m_aptrArea[static_cast<size_t>(areaIndex)]->GetChartCount();
+}
+
 int CQuorvChartWnd::GetAreaCount() { return static_cast<int>(m_objProp.m_aptrArea.size()); }
 
 double CQuorvChartWnd::GetAreaHeightRatio(int nIndex) {

@@ -4,8 +4,6 @@
 #include "QuorvChartWnd.h"
 #include "QNToolBase.h"
 
-void CQuorvChartWnd::SetNotifyWnd(CWnd*) {}
-CWnd* CQuorvChartWnd::GetNotifyWnd() { return nullptr; }
 void CQuorvChartWnd::SetChartColor(UINT, COLORREF) {}
 COLORREF CQuorvChartWnd::GetChartColor(UINT) { return 0; }
 void CQuorvChartWnd::SetChartSize(UINT, int) {}
@@ -72,7 +70,6 @@ CString CQuorvChartWnd::GetChartCtrlProperty(int) { return {}; }
 BOOL CQuorvChartWnd::SetChartCtrlProperty(CString, int) { return 0; }
 CString CQuorvChartWnd::GetOhlcChartProperty(int) { return {}; }
 int CQuorvChartWnd::SetOhlcChartProperty(CString, int, int) { return 0; }
-int CQuorvChartWnd::GetAreaChartCount(int) { return -1; }
 std::vector<int> CQuorvChartWnd::GetToolIds(int) { return {}; }
 CString CQuorvChartWnd::GetToolPropertyText(int) { return {}; }
 int CQuorvChartWnd::GetToolType(int) { return -1; }

@@ -494,6 +494,9 @@ LRESULT CQuorvChartWnd::OnChartWndClosed(WPARAM, LPARAM) {
   return 0;
 }
 
+void CQuorvChartWnd::SetNotifyWnd(CWnd* pWnd) { m_objProp.m_pNotifyWnd = pWnd; }
+CWnd* CQuorvChartWnd::GetNotifyWnd() { return m_objProp.m_pNotifyWnd; }
+
 // ---- the window's own operations
 
 void CQuorvChartWnd::ReservedOperation1() {}

@@ -8,11 +8,11 @@
 #include <list>
 #include <vector>
 
+#include "OHLCData.h"
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/wnd.h"
 
 namespace QN2 {
-class OHLCData;
 class Indicator;
 class Strategy;
 class IndiManager;

@@ -1,0 +1,152 @@
+// Live ticks into a chart control as a chart screen feeds them: 10,000
+// one-minute bars, a moving average over the price chart and an oscillator
+// pane, the window 1280 x 800 on the offscreen platform. Each tick goes
+// into the last bar (a new bar every 60 ticks) and is followed by
+// Redraw(2); paints are coalesced to one per 1/60 s at 1,000 ticks per
+// second (one paint per 17 ticks).
+// Counters: update_us = Redraw(2) with the tick, per tick; paint_ms = one
+// paint of the window, per frame. Goals: <= 100 us per update, <= 8 ms per
+// paint.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "ChartStore.h"
+#include "IndiManager.h"
+#include "Indicator.h"
+#include "OHLCData.h"
+#include "QuorvChartWnd.h"
+#include "platform/mfc/app.h"
+#include "platform/win.h"
+
+namespace {
+
+constexpr int kBars = 10000;
+constexpr int kTicksPerFrame = 17;
+
+struct LiveChart {
+  std::unique_ptr<charttest::ChartStore> store;
+  std::unique_ptr<CWnd> parent;
+  CQuorvChartCtrl* chart = nullptr;
+  QN2::OHLCData* data = nullptr;
+  QN2::Indicator* ma = nullptr;
+  QN2::Indicator* osc = nullptr;
+  time_t next = 0;
+  double price = 2500;
+
+  LiveChart() {
+    AfxWinInit();
+    setenv("TZ", "Asia/Tokyo", 1);
+    tzset();
+    store = std::make_unique<charttest::ChartStore>(std::filesystem::temp_directory_path() /
+                                                    ("chartctrl_bench_" + std::to_string(getpid())));
+    parent = std::make_unique<CWnd>();
+    parent->CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP, 0, 0, 1280, 800, nullptr, nullptr);
+    chart = CreateQuorvChartWnd(parent.get());
+    data = chart->GetIndiManager()->NewOHLCData();
+    data->SetId(0);
+    data->SetPeriodProperty(QN2::Minute, 1);
+    std::vector<QN2::QnCandleData> bars;
+    const time_t first = 1700000000 - 1700000000 % 60;
+    for (int i = 0; i < kBars; ++i) {
+      QN2::QnCandleData c{};
+      const double close = 2500 + 300 * std::sin(i / 170.0) + (i % 7) * 3;
+      c.time = static_cast<int32_t>(first + i * 60);
+      c.open = close - 2, c.close = close, c.high = close + 6, c.low = close - 7, c.volume = 100;
+      bars.push_back(c);
+    }
+    data->SetData(bars.data(), kBars);
+    next = first + static_cast<time_t>(kBars) * 60;
+    chart->SetOHLCData(data);
+    chart->AddIndicator(Make("OHLC", 1, 4), -1, -1, "", FALSE);
+    ma = Make("MA", 1, 1);
+    chart->AddIndicator(ma, -1, -1, "", FALSE);
+    osc = Make("RSI", 0, 1);
+    chart->AddIndicator(osc, -1, -1, "", FALSE);
+    Fill();
+    chart->Redraw(1);
+    chart->MoveWindow(0, 0, 1280, 800);
+    parent->ShowWindow(SW_SHOW);
+    chart->SetVisibleBarCount(400);
+    chart->Redraw(0);
+    chart->UpdateWindow();
+  }
+
+  ~LiveChart() {
+    chart->DestroyWindow();
+    delete chart;
+    parent->DestroyWindow();
+  }
+
+  QN2::Indicator* Make(const std::string& title, int region, int lines) {
+    QN2::Indicator* indicator = chart->GetIndiManager()->NewIndicator();
+    store->SetUp(*indicator, title);
+    indicator->SetOhlcId(0);
+    indicator->SetDrawRegion(region);
+    indicator->ResultLines().resize(static_cast<size_t>(lines));
+    return indicator;
+  }
+
+  // The indicator lines follow the price data (the price chart's lines are
+  // the series' own prices).
+  void Fill() {
+    QN2::Indicator* price = chart->GetIndicatorAt(0, 0);
+    for (unsigned k = 0; k < 4; ++k) price->ResultLines()[k].ResultVector() = data->PriceVec(k == 3 ? 0 : k + 1);
+    const std::vector<double>& close = data->PriceVec(0);
+    std::vector<double>& average = ma->ResultLines()[0].ResultVector();
+    std::vector<double>& wave = osc->ResultLines()[0].ResultVector();
+    average.resize(close.size(), -3.4e38);
+    wave.resize(close.size());
+    for (size_t i = 4; i < close.size(); ++i)
+      average[i] = (close[i] + close[i - 1] + close[i - 2] + close[i - 3] + close[i - 4]) / 5;
+    for (size_t i = 0; i < close.size(); ++i) wave[i] = 50 + 35 * std::sin(static_cast<double>(i) / 9.0);
+  }
+
+  // One tick one second after the last: a new bar every 60 ticks.
+  void Tick(int serial) {
+    price += (serial % 11 - 5) * 0.5;
+    QN2::QnTickData tick{};
+    tick.time = static_cast<int32_t>(next - 60 + serial % 60);
+    tick.price = price;
+    tick.volume = 1;
+    if (serial % 60 == 0) next += 60;
+    data->AddRealTick(tick, 0);
+    Fill();
+  }
+};
+
+void BM_LiveTicks(benchmark::State& state) {
+  LiveChart live;
+  using Clock = std::chrono::steady_clock;
+  double update = 0, paint = 0;
+  long ticks = 0, frames = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    live.Tick(static_cast<int>(ticks));
+    live.chart->Redraw(2);
+    const auto updated = Clock::now();
+    update += std::chrono::duration<double, std::micro>(updated - start).count();
+    ++ticks;
+    if (ticks % kTicksPerFrame == 0) {
+      // The frame as the screen shows it: the window's paint into its widget.
+      benchmark::DoNotOptimize(live.chart->GetWidget()->grab());
+      paint += std::chrono::duration<double, std::milli>(Clock::now() - updated).count();
+      ++frames;
+    }
+  }
+  state.counters["update_us"] = ticks ? update / ticks : 0;
+  state.counters["paint_ms"] = frames ? paint / frames : 0;
+  state.counters["bars"] = live.data->GetLength();
+}
+BENCHMARK(BM_LiveTicks)->Iterations(1020)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
