@@ -64,6 +64,8 @@ const LibraryEntry g_libraryEntry;
 // The shared image list of the tool bar (bitmap 14057), built by the
 // first factory call.
 CImageList* g_pSmallImages = nullptr;
+// The shared pictogram images (bitmap 6078), built by the first window.
+CImageList* g_pButtonImages = nullptr;
 
 }  // namespace
 
@@ -99,7 +101,7 @@ extern "C" CQuorvChartCtrl* CreateQuorvChartWnd(CWnd* pParent) {
     CBitmap bitmap;
     BITMAP info{};
     if (bitmap.LoadBitmap(14057) && bitmap.GetBitmap(&info)) {
-      g_pSmallImages->Create(16, info.bmHeight, ILC_COLOR24, std::max(1, info.bmWidth / 16), 0);
+      g_pSmallImages->Create(16, info.bmHeight, ILC_COLOR24 | ILC_MASK, std::max(1, info.bmWidth / 16), 0);
       g_pSmallImages->Add(&bitmap, RGB(255, 0, 255));
     }
   }
@@ -123,6 +125,7 @@ BEGIN_MESSAGE_MAP(CQuorvChartWnd, CQuorvChartCtrl)
   ON_WM_VSCROLL()
   ON_WM_MOUSEWHEEL()
   ON_WM_TIMER()
+  ON_COMMAND(617, OnAutoAxisButton)
   ON_REGISTERED_MESSAGE(QNCHT_REQRYFROMDATECTRL, OnRelayToNotify)
   ON_REGISTERED_MESSAGE(QNCHT_REQRYFROMDATECTRLDATE, OnRelayToNotify)
   ON_REGISTERED_MESSAGE(QNCHT_VIEWDATACNT_SAVE, OnRelayDataCount)
@@ -157,8 +160,7 @@ CQuorvChartWnd::~CQuorvChartWnd() {
   if (shared.pShownProp == &m_objProp) shared.pShownProp = nullptr;
   delete m_pFigureWnd;
   m_pFigureWnd = nullptr;
-  delete m_pBottomBar;
-  m_pBottomBar = nullptr;
+  delete m_pToolBar;
   m_pToolBar = nullptr;
   --shared.nLiveCharts;
   delete m_pNewTool;
@@ -181,25 +183,52 @@ LRESULT CQuorvChartWnd::Notify(UINT message, WPARAM wParam, LPARAM lParam) {
 
 int CQuorvChartWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
-  // The bottom bar: a strip along the lower edge that holds the scroll bar
-  // and the zoom slider.
-  if (!m_pBottomBar) {
-    m_pBottomBar = new CWnd;
-    if (!m_pBottomBar->CreateEx(0, AfxRegisterWndClass(0), nullptr, WS_CHILD, CRect(0, 0, 0, 0), this, 14042)) {
-      delete m_pBottomBar;
-      m_pBottomBar = nullptr;
-      return -1;
-    }
+  // The built-in tool bar along the lower edge holds the scroll bar, the
+  // zoom slider and the axis-update button.
+  if (!m_pToolBar) m_pToolBar = new CQNChartToolBar(this, &m_wndToolTip);
+  if (!m_pToolBar->GetSafeHwnd()) {
+    if (!m_pToolBar->Create(this)) return -1;
+    m_pToolBar->ShowWindow(SW_SHOWNOACTIVATE);
   }
   if (!m_wndScrollBar.GetSafeHwnd() &&
-      !m_wndScrollBar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 0, 0), m_pBottomBar, QN_CHART_SCROLLBAR_ID))
+      !m_wndScrollBar.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, CRect(0, 0, 0, 0), m_pToolBar, QN_CHART_SCROLLBAR_ID))
     return -1;
+  m_pToolBar->m_pScrollBar = &m_wndScrollBar;
   if (!m_wndSlider.GetSafeHwnd() &&
-      !m_wndSlider.Create(TBS_AUTOTICKS | WS_CHILD, CRect(0, 0, 90, 15), m_pBottomBar, QN_CHART_SLIDER_ID))
+      !m_wndSlider.Create(TBS_AUTOTICKS | WS_CHILD, CRect(0, 0, 90, 15), m_pToolBar, QN_CHART_SLIDER_ID))
     return -1;
+  if (!g_pButtonImages) {
+    g_pButtonImages = new CImageList;
+    CBitmap pictograms;
+    BITMAP info{};
+    if (pictograms.LoadBitmap(6078) && pictograms.GetBitmap(&info)) {
+      g_pButtonImages->Create(16, std::max(1, static_cast<int>(info.bmHeight)), ILC_COLOR24 | ILC_MASK,
+                              std::max(1, static_cast<int>(info.bmWidth) / 16), 1);
+      g_pButtonImages->Add(&pictograms, RGB(255, 0, 255));
+    }
+  }
+  m_objProp.m_pPictogramImages = g_pButtonImages;
+  m_pToolBar->SetImageSize(15, 16);
+  m_pToolBar->SetButtonSize(15, 16);
+  m_pToolBar->SetItemWidth(16, 16);
+  m_pToolBar->SetImageList(g_pSmallImages);
+  if (m_pToolBar->m_aItems.empty()) {
+    m_pToolBar->AddControl(100, "Scrollbar", &m_wndScrollBar, TRUE, TRUE);
+    m_pToolBar->AddControl(101, "Sliderbar", &m_wndSlider, FALSE, TRUE);
+    m_pToolBar->AddButton(617, CString(LoadResString(61390)), 6);
+  }
+  m_pToolBar->m_fnTipReference = [this] {
+    CRect plot = m_objProp.m_rcChart;
+    if (GetSafeHwnd()) ClientToScreen(&plot);
+    return plot;
+  };
   UpdateToolBarButtons();
   m_objProp.m_pChartWnd = this;
   UpdateScrollBars();
+  if (!m_wndToolTip.GetSafeHwnd()) {
+    m_wndToolTip.SetFontRef(&m_objProp.m_fontStatus);
+    m_wndToolTip.Create(this);
+  }
   return 0;
 }
 
@@ -209,15 +238,19 @@ void CQuorvChartWnd::OnDestroy() {
     KillTimer(QN_TIMER_RBUTTON);
     m_bRBtnTimer = FALSE;
   }
+  if (m_wndToolTip.GetSafeHwnd()) m_wndToolTip.DestroyWindow();
   if (m_pFigureWnd && m_pFigureWnd->GetSafeHwnd()) m_pFigureWnd->DestroyWindow();
-  if (m_pBottomBar && m_pBottomBar->GetSafeHwnd()) m_pBottomBar->DestroyWindow();
+  if (m_pToolBar && m_pToolBar->GetSafeHwnd()) m_pToolBar->DestroyWindow();
 }
 
 void CQuorvChartWnd::UpdateToolBarButtons() {
-  // The strip's buttons follow the zoom-box mode (606), the scroll/scale
-  // drag mode (610) and the automatic axis update (617); the strip shows
-  // no buttons yet.
+  if (!m_pToolBar) return;
+  m_pToolBar->SetButtonState(606, SharedChartState().nMouseMode == 201);
+  m_pToolBar->SetButtonState(610, m_objProp.Option(112) != 0);
+  m_pToolBar->SetButtonState(617, m_objProp.Option(113) != 0);
 }
+
+void CQuorvChartWnd::OnAutoAxisButton() { SetChartOption(113, m_objProp.Option(113) ? 0 : 1); }
 
 // ---- layout
 
@@ -229,18 +262,12 @@ void CQuorvChartWnd::CalcuLayout(BOOL bHideBar) {
   const BOOL shown = m_bScrollBarOn && !bHideBar &&
                      (type == 0 || (type == 2 && SharedChartState().pShownProp == &m_objProp));
   m_nBottomBarHeight = shown ? 16 : 0;
-  if (m_pBottomBar && m_pBottomBar->GetSafeHwnd()) {
-    if (shown) {
-      m_pBottomBar->SetWindowPos(nullptr, client.left, client.bottom - 16, client.Width(), 16,
-                                 SWP_NOACTIVATE | SWP_NOZORDER | SWP_SHOWWINDOW);
-      // The scroll bar takes the width the slider leaves.
-      CSliderCtrl* slider = &m_wndSlider;
-      const int sliderWidth = slider->IsWindowVisible() ? 90 : 0;
-      m_wndScrollBar.MoveWindow(0, 0, std::max(0, client.Width() - sliderWidth), 16);
-      if (sliderWidth) slider->MoveWindow(client.Width() - sliderWidth, 0, sliderWidth, 16);
-    } else {
-      m_pBottomBar->ShowWindow(SW_HIDE);
-    }
+  if (m_pToolBar && m_pToolBar->GetSafeHwnd()) {
+    if (shown)
+      m_pToolBar->SetWindowPos(nullptr, client.left, client.bottom - 16, client.Width(), 16,
+                               SWP_NOACTIVATE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    else
+      m_pToolBar->ShowWindow(SW_HIDE);
   }
   m_objProp.m_rcChart = CRect(client.left, client.top + m_nTopOffset, client.right,
                               client.bottom - m_nBottomBarHeight + 1);
@@ -431,9 +458,9 @@ void CQuorvChartWnd::OnPaint() {
 }
 
 BOOL CQuorvChartWnd::OnEraseBkgnd(CDC* dc) {
-  if (m_pBottomBar && m_pBottomBar->GetSafeHwnd() && m_pBottomBar->IsWindowVisible()) {
+  if (m_pToolBar && m_pToolBar->GetSafeHwnd() && m_pToolBar->IsWindowVisible()) {
     CRect bar;
-    m_pBottomBar->GetWindowRect(&bar);
+    m_pToolBar->GetWindowRect(&bar);
     ScreenToClient(&bar);
     dc->ExcludeClipRect(&bar);
   }

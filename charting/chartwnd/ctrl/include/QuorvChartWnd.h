@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "QNChartToolBar.h"
 #include "QNMainProp.h"
+#include "QNToolTipWnd.h"
 #include "QuorvChartCtrl.h"
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
@@ -41,7 +43,7 @@ QNSharedChartState& SharedChartState();
 // separator, "C:\\" when it has none.
 CString BaseFolderOfModule(const CString& moduleName);
 
-class CQuorvChartWnd : public CQuorvChartCtrl {
+class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   DECLARE_DYNCREATE(CQuorvChartWnd)
 
  public:
@@ -287,14 +289,15 @@ class CQuorvChartWnd : public CQuorvChartCtrl {
   // The scroll bar and slider in use (the host's when it set them).
   CScrollBar* ScrollBar();
   CSliderCtrl* Slider();
-  // The bottom bar's window (null before OnCreate).
-  CWnd* BottomBar() const { return m_pBottomBar; }
+  // The bottom bar, the built-in tool bar (null before OnCreate).
+  CQNChartToolBar* BottomBar() const { return m_pToolBar; }
   // The off-screen image (null before the first paint).
   CBitmap* BackImage() const { return m_objProp.m_pbmpBack; }
   int PaintMode() const { return m_nPaintMode; }
 
   // ---- members, in declaration order ----
   CQNMainProp m_objProp;
+  CQNToolTipWnd m_wndToolTip;
   void* m_pDropRecord = nullptr;
   BOOL m_bPickBar = FALSE;
   int m_nDragState = 0;
@@ -304,7 +307,7 @@ class CQuorvChartWnd : public CQuorvChartCtrl {
   BOOL m_bRBtnTimer = FALSE;
   BOOL m_bCornerHot = FALSE;
   CWnd* m_pFigureWnd = nullptr;
-  CWnd* m_pToolBar = nullptr;
+  CQNChartToolBar* m_pToolBar = nullptr;
   CScrollBar* m_pExtScrollBar = nullptr;
   CSliderCtrl* m_pExtSlider = nullptr;
   POINT m_ptRBtnDown{INT_MIN, INT_MIN};
@@ -382,5 +385,6 @@ class CQuorvChartWnd : public CQuorvChartCtrl {
   CQNOhlcProp* Record(int nOhlcId) const { return m_objProp.GetOhlcProp(nOhlcId); }
   // Sends a notification to the notify window; 0 without one.
   LRESULT Notify(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-  CWnd* m_pBottomBar = nullptr;
+  // Tool-bar button 617: the automatic update of both axes on or off.
+  void OnAutoAxisButton();
 };

@@ -4,6 +4,7 @@
 #include "CtrlFixture.h"
 #include "QNChartArea.h"
 #include "QNChartMessages.h"
+#include "QNChartToolBar.h"
 
 namespace ctrltest {
 namespace {
@@ -134,6 +135,48 @@ TEST_F(CtrlFixture, ThePaintShowsTheChartFromTheBackBuffer) {
     for (int y = price->m_rcPlot.top + 1; y < price->m_rcPlot.bottom - 1; y += 3)
       if (picture.pixelColor(x, y) != background) ++other;
   EXPECT_GT(other, 100);
+}
+
+}  // namespace
+}  // namespace ctrltest
+
+namespace ctrltest {
+namespace {
+
+TEST_F(CtrlFixture, TheToolBarKeepsItsButtonAtTheRightEndOnResize) {
+  MakeChart(100, 800, 500, false);
+  CQuorvChartWnd* wnd = Wnd();
+  CQNChartToolBar* bar = wnd->BottomBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->m_aItems.size(), 3u);
+  EXPECT_EQ(bar->m_aItems[0].m_nId, 100u);
+  EXPECT_EQ(bar->m_aItems[1].m_nId, 101u);
+  EXPECT_EQ(bar->m_aItems[2].m_nId, 617u);
+  for (int width : {800, 600, 420}) {
+    chart_->MoveWindow(0, 0, width, 500);
+    CRect strip;
+    bar->GetClientRect(&strip);
+    ASSERT_EQ(strip.Width(), width);
+    ASSERT_EQ(bar->m_aItemRects.size(), 3u);
+    const CRect& scroll = bar->m_aItemRects[0];
+    const CRect& slider = bar->m_aItemRects[1];
+    const CRect& button = bar->m_aItemRects[2];
+    EXPECT_EQ(button.right, width) << width;
+    EXPECT_EQ(slider.Width(), 90) << width;
+    EXPECT_EQ(slider.right, button.left) << width;
+    EXPECT_EQ(scroll.left, 0) << width;
+    EXPECT_EQ(scroll.right, slider.left) << width;
+  }
+  QImage picture = Picture();
+  Keep(picture, "ctrl_toolbar.png");
+  // The axis-update button follows option 113.
+  chart_->SetChartOption(112, 0);
+  wnd->m_objProp.m_mapOption[113] = 1;
+  wnd->UpdateToolBarButtons();
+  EXPECT_EQ(bar->FindItem(617)->m_nState, 3);
+  chart_->SendMessage(WM_COMMAND, 617, 0);
+  EXPECT_EQ(chart_->GetChartOption(113), 0);
+  EXPECT_EQ(bar->FindItem(617)->m_nState, 0);
 }
 
 }  // namespace
