@@ -854,12 +854,24 @@ BOOL CDC::TextOut(int x, int y, const char* text, int count) {
   QFontMetrics fm(font);
   p->setFont(font);
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // A font with an escapement writes along that angle (tenths of a degree,
+  // counter-clockwise) about the reference point.
+  const LONG escapement = font_ ? font_->m_log.lfEscapement : 0;
+  p->save();
+  if (escapement != 0) {
+    p->translate(x, y);
+    p->rotate(-escapement / 10.0);
+    p->translate(-x, -y);
+  }
   QRect box(x, y, fm.horizontalAdvance(s), fm.height());
   if ((textAlign_ & TA_CENTER) == TA_CENTER) box.moveLeft(x - box.width() / 2);
   else if (textAlign_ & TA_RIGHT) box.moveLeft(x - box.width());
+  if ((textAlign_ & TA_BASELINE) == TA_BASELINE) box.moveTop(y - fm.ascent());
+  else if (textAlign_ & TA_BOTTOM) box.moveTop(y - box.height());
   if (bkMode_ == OPAQUE) p->fillRect(box, Q(bkColor_));
   p->setPen(Q(textColor_));
   p->drawText(box.left(), box.top() + fm.ascent(), s);
+  p->restore();
   return TRUE;
 }
 

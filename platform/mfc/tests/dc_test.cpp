@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
+
+#include <cstdio>
 
 #include "platform/mfc/app.h"
 #include "platform/mfc/dc.h"
@@ -130,6 +133,57 @@ TEST(DcFonts, PointFontFollowsTheResolution) {
   large.CreatePointFont(90, "Sans", &printer);
   EXPECT_EQ(small.m_log.lfHeight, -12);
   EXPECT_EQ(large.m_log.lfHeight, -75);
+}
+
+
+// The box of the pixels that are not white.
+QRect Ink(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+TEST(DcText, BaselineAlignmentAndEscapementTurnTheText) {
+  struct Case {
+    const char* name;
+    int escapement;
+    UINT align;
+    bool taller;  // the ink is taller than wide
+    bool aboveY;  // no ink below the reference point
+  } cases[] = {
+      {"plain, top aligned", 0, TA_LEFT | TA_TOP, false, false},
+      {"baseline", 0, TA_CENTER | TA_BASELINE, false, true},
+      {"turned a quarter", 900, TA_CENTER | TA_BASELINE, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas canvas(120, 120);
+    CFont font;
+    LOGFONT lf{};
+    lf.lfHeight = -14;
+    lf.lfEscapement = lf.lfOrientation = c.escapement;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "Sans");
+    font.CreateFontIndirect(&lf);
+    canvas.dc.SelectObject(&font);
+    canvas.dc.SetBkMode(TRANSPARENT);
+    canvas.dc.SetTextAlign(c.align);
+    canvas.dc.TextOut(60, 60, "MMMMMMM", 7);
+    const QRect ink = Ink(canvas.image);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_EQ(ink.height() > ink.width(), c.taller) << ink.width() << "x" << ink.height();
+    if (c.aboveY) {
+      EXPECT_LE(ink.bottom(), 61);
+    }
+    if (!c.aboveY && c.escapement == 0) {
+      EXPECT_GE(ink.top(), 60);
+    }
+    // A quarter turn counter-clockwise writes upwards from the reference point.
+    if (c.escapement == 900) {
+      EXPECT_LE(ink.top(), 40);
+    }
+  }
 }
 
 }  // namespace

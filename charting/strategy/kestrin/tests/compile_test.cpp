@@ -1,6 +1,7 @@
 // Generated strategy sources go through the real formula compiler.
 #include <gtest/gtest.h>
 
+#include "KestrinCompile.h"
 #include "KestrinFixture.h"
 #include "QLCompiler.h"
 #include "StrategySections.h"
@@ -63,32 +64,11 @@ class CompileTest : public KestrinTest {
     KestrinTest::TearDown();
   }
 
-  // The compiler's complaint, or empty when the source compiles.
-  static std::string Compile(const std::string& source) {
-    std::string out;
-    try {
-      CQLCompiler::GetInstance()->Compile(source, out, "wizard", 3);
-    } catch (const Q2CompileException& e) {
-      std::string text = e.sErrorMsg;
-      for (const auto* r : e.vecErrorData)
-        text += "\n  " + std::to_string(r->nLine) + ":" + std::to_string(r->nColumn) + " " + r->sErrorMsg;
-      return text.empty() ? "failed" : text;
-    }
-    return {};
-  }
-
+  static std::string Compile(const std::string& source) { return kestrintest::CompileStrategy(source); }
   static std::unique_ptr<StrategyNode> Node(const IndexData& record, int section) {
-    auto node = std::make_unique<StrategyNode>();
-    node->FillFromIndex(record);
-    node->sectionIndex = section;
-    return node;
+    return kestrintest::SignalNode(record, section);
   }
-  static std::unique_ptr<StrategyNode> Group(int section) {
-    auto node = std::make_unique<StrategyNode>();
-    node->category = node->signalName = node->conditionParams = "AND";
-    node->sectionIndex = section;
-    return node;
-  }
+  static std::unique_ptr<StrategyNode> Group(int section) { return kestrintest::OperatorNode(section); }
   static bool IsManagement(const IndexData& r) { return r.category == "Money" || r.category == "Time"; }
 };
 

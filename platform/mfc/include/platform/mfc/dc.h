@@ -46,8 +46,9 @@ constexpr int WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 
 constexpr int LOGPIXELSX = 88, LOGPIXELSY = 90, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14,
               NUMCOLORS = 24;
 // Text alignment (SetTextAlign): the x given to TextOut is the left end,
-// the right end or the middle of the text.
-constexpr UINT TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_TOP = 0;
+// the right end or the middle of the text; the y its top, its bottom or
+// its baseline.
+constexpr UINT TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_TOP = 0, TA_BOTTOM = 8, TA_BASELINE = 24;
 // Device capabilities of printers: the whole paper and where the printable
 // area (HORZRES x VERTRES) starts on it, in device pixels.
 constexpr int PHYSICALWIDTH = 110, PHYSICALHEIGHT = 111, PHYSICALOFFSETX = 112, PHYSICALOFFSETY = 113,
