@@ -4,6 +4,7 @@
 // catalogue, a formula store of the test's own, the application object
 // with a test main frame that records what it is sent and answers the
 // automatic-ordering question, and the strategy document of the screen.
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,7 +44,8 @@ class TestMainFrame : public CWnd {
           block->UnmapView(view);
         }
       }
-      records.push_back(record);
+      // Broadcasts of the other cases' windows find this case's block unchanged.
+      if (!record.empty() && (records.empty() || records.back() != record)) records.push_back(record);
       return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
@@ -73,6 +75,10 @@ class WizardTest : public ScreenTest {
 
   void SetUp() override {
     ScreenTest::SetUp();
+    // The cases of this program run at once as processes of their own: each
+    // gets its own editor block.
+    static const std::string scope = std::getenv("QN_IPC_SCOPE") ? std::getenv("QN_IPC_SCOPE") : "";
+    ::setenv("QN_IPC_SCOPE", (scope + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name()).c_str(), 1);
     dir_ = fs::temp_directory_path() / ("kestrin_screen_" + std::to_string(getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);

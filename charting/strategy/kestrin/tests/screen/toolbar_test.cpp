@@ -189,6 +189,7 @@ TEST_F(ToolBarTest, SaveAsStoresUnderTheNewNameAndAsksAgainForAnExistingOne) {
   EXPECT_EQ(Selected(), "Second");
   EXPECT_STREQ(bar_->CurrentName().GetString(), "Second");
   Pump();
+  ASSERT_FALSE(frame_.records.empty());
   EXPECT_EQ(frame_.records.back(), "msi|Second|1||");
 }
 
@@ -205,6 +206,7 @@ TEST_F(ToolBarTest, DeleteRemovesTheStrategyEverywhereWithoutAQuestion) {
   EXPECT_TRUE(bar_->CurrentName().IsEmpty());
   EXPECT_FALSE(SaveEnabled());
   Pump();
+  ASSERT_FALSE(frame_.records.empty());
   EXPECT_EQ(frame_.records.back(), "msi|Gone|2||");
 }
 
@@ -212,7 +214,7 @@ TEST_F(ToolBarTest, AutomaticOrderingRefusesSaveSaveAsAndDelete) {
   Open();
   SaveAsNew("Kept");
   Pump();
-  const size_t records = frame_.records.size();
+  const std::vector<std::string> records = frame_.records;
   boxes_.clear();
   frame_.autoOrder = 1;
   const std::string before = Stored("Kept")[QN2::FD_PROTOTYPE];
@@ -229,7 +231,7 @@ TEST_F(ToolBarTest, AutomaticOrderingRefusesSaveSaveAsAndDelete) {
   EXPECT_TRUE(Stored("Other").empty());
   EXPECT_EQ(names_.size(), 1u);  // Save As asked no name
   Pump();
-  EXPECT_EQ(frame_.records.size(), records);
+  EXPECT_EQ(frame_.records, records);
 }
 
 TEST_F(ToolBarTest, ChangingTheListWithUnsavedEditsAsks) {
