@@ -28,25 +28,6 @@ namespace {
 
 const std::string kData = QN_HOME_DATA;
 
-// The functions the shipped templates and the generator's fixed fragments
-// call ("name=result, parameter types"), and the built-in words
-// ("name=call form, result, parameter types").
-const char* kFunctions =
-    "rsi=1, 1, 1\r\ncci=1, 1\r\npercentr=1, 1\r\nmomentum=1, 1, 1\r\navg=1, 1, 1\r\nxavg=1, 1, 1\r\n"
-    "rateofchange=1, 1, 1\r\nmacd=1, 1, 1, 1\r\nslowk=1, 1, 1\r\nslowd=1, 1, 1, 1\r\nfastk=1, 1\r\n"
-    "fastd=1, 1, 1\r\ntrix=1, 1, 1\r\nlinearregvalue=1, 1, 1, 1\r\ndmiplus=1, 1\r\ndmiminus=1, 1\r\n"
-    "psychological=1, 1, 1\r\nobv=1\r\nmoneyflow=1, 1\r\nswinghigh=1, 1, 1, 1, 1\r\nswinglow=1, 1, 1, 1, 1\r\n"
-    "swingindex=1, 1\r\nc_hammer=1, 1\r\nc_bullengulfing=1, 1\r\nc_morningstar=1, 1\r\nc_hangingman=1, 1\r\n"
-    "c_bearengulfing=1, 1\r\nc_eveningstar=1, 1\r\nc_doji=1, 1\r\ncountif=1, 5, 1\r\nhighest=1, 1, 1\r\n"
-    "lowest=1, 1, 1\r\nswinghighbar=1, 1, 1, 1, 1\r\nswinglowbar=1, 1, 1, 1, 1\r\nbollingerband=1, 1, 1, 1\r\n"
-    "keltnerchannel=1, 1, 1, 1\r\natr=1, 1\r\n";
-const char* kBuiltins =
-    "close=4, 1\r\nopen=4, 1\r\nhigh=4, 1\r\nlow=4, 1\r\nvolume=4, 1\r\nc=4, 1\r\no=4, 1\r\nh=4, 1\r\nl=4, 1\r\n"
-    "marketposition=7, 1, 1\r\nbarsfromentry=7, 1, 1\r\nsetstoplosslx=10, 9, 1\r\nsetstoplosssx=10, 9, 1\r\n"
-    "setstoplosspercentlx=10, 9, 1\r\nsetstoplosspercentsx=10, 9, 1\r\nsetprofittargetlx=10, 9, 1\r\n"
-    "setprofittargetsx=10, 9, 1\r\nsetprofittargetpercentlx=10, 9, 1\r\nsetprofittargetpercentsx=10, 9, 1\r\n"
-    "setexitoncloselx=10, 9\r\nsetexitonclosesx=10, 9\r\n";
-
 // Every "MWZT_FUNCTION_" key of the database.
 std::vector<std::string> TemplateKeys() {
   std::vector<std::string> keys;
@@ -268,8 +249,7 @@ class InstallCompileTest : public InstallTest {
     sqlite3_exec(db, "create table if not exists message(key text, value text)", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     init_qn2_compiler(folder_.c_str());
-    CQLCompiler::GetInstance()->SetFunctionInfo(kFunctions);
-    CQLCompiler::GetInstance()->SetBFunctionInfo(kBuiltins);
+    kestrintest::LoadShippedCatalogues();
   }
   void TearDown() override {
     shutdown_qn2_compiler();
