@@ -2,15 +2,20 @@
 // print tests of the formula runtime.
 //
 // Prints "HWND <handle>" first, then one line per copy-data block its
-// window gets: COPYDATA <code> <size> <bytes in hex> (answering 1).
+// window gets: COPYDATA <code> <size> <bytes in hex> (answering 1), and on
+// each broadcast VERIFIED_LIST_FROM_SYSTEM_EDITOR the record text at the
+// start of the editor shared memory: VERIFIED <text> (the text up to its
+// zero byte, empty when there is no block).
 // Reads commands on stdin, one per line:
 //   block / unblock   stops / resumes serving its window (a hung editor);
 //                     "BLOCKED" is printed once it has stopped
 //   quit
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <thread>
 
+#include "platform/ipc.h"
 #include "platform/win.h"
 #include "qntest/PeerConsole.h"
 
@@ -20,12 +25,31 @@ constexpr UINT kBlock = WM_USER + 100;
 
 qntest::BlockSwitch g_block;
 
+UINT VerifiedMessage() {
+  static const UINT message = RegisterWindowMessageA("VERIFIED_LIST_FROM_SYSTEM_EDITOR");
+  return message;
+}
+
+std::string EditorRecord() {
+  auto block = platform::SharedMemory::Open("__ql2Editor_to_Orvane_Memory_File__");
+  if (!block) return {};
+  const char* view = static_cast<const char*>(block->MapView());
+  if (!view) return {};
+  std::string text(view, strnlen(view, block->size()));
+  block->UnmapView(const_cast<char*>(view));
+  return text;
+}
+
 LRESULT EditorWindowProc(HWND, UINT msg, WPARAM, LPARAM l) {
   if (msg == WM_COPYDATA) {
     auto* block = reinterpret_cast<const COPYDATASTRUCT*>(l);
     qntest::PrintLine("COPYDATA " + std::to_string(block->dwData) + " " + std::to_string(block->cbData) + " " +
                       qntest::Hex(static_cast<const char*>(block->lpData), block->cbData));
     return 1;
+  }
+  if (msg != 0 && msg == VerifiedMessage()) {
+    qntest::PrintLine("VERIFIED " + EditorRecord());
+    return 0;
   }
   if (msg == kBlock) {
     qntest::PrintLine("BLOCKED");

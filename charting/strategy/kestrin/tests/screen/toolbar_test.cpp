@@ -2,6 +2,7 @@
 // Delete, New, list changes with unsaved edits, the last strategy restored,
 // automatic ordering on, names added by the main window, and what reaches
 // the main window (registration, the editor record and its broadcast).
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "WizardFixture.h"
 #include "platform/mfc/rc.h"
 #include "platform/profile.h"
+#include "qntest/PeerProcess.h"
 
 namespace {
 
@@ -364,6 +366,27 @@ TEST_F(ToolBarTest, LooksLikeAToolBar) {
   ::MoveWindow(bar_->m_hWnd, 0, 0, 700, 34, TRUE);
   Pump();
   Keep(bar_->GetWidget()->grab().toImage(), "toolbar.png");
+}
+
+// tools/editorpeer: another process that reads the block on the broadcast.
+class EditorPeer : public qntest::PeerProcess {
+ public:
+  EditorPeer() : PeerProcess("editorpeer", std::chrono::seconds(20)) { started_ = NextLine().rfind("HWND ", 0) == 0; }
+  bool Started() const { return started_; }
+
+ private:
+  bool started_ = false;
+};
+
+TEST_F(ToolBarTest, AnotherProcessReadsTheRecordOnTheBroadcast) {
+  EditorPeer peer;
+  ASSERT_TRUE(peer.Started());
+  Open();
+  SaveAsNew("Seen Elsewhere");
+  EXPECT_TRUE(peer.Expect("VERIFIED msi|Seen Elsewhere|1||"));
+  Click(CStrategyBarDlg::IDC_DELETE);
+  EXPECT_TRUE(peer.Expect("VERIFIED msi|Seen Elsewhere|2||"));
+  peer.Command("quit");
 }
 
 }  // namespace
