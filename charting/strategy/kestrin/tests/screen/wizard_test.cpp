@@ -16,6 +16,7 @@
 #include "StrategyDlg.h"
 #include "StrategyNameDlg.h"
 #include "WizardFixture.h"
+#include "platform/loader.h"
 #include "platform/mfc/rc.h"
 
 namespace {
@@ -270,6 +271,19 @@ TEST_F(WizardScreenTest, TheFrameworkOpensOneWizardThroughTheLibrary) {
   EXPECT_EQ(FCreateWndObject("Kestrin.dll", nullptr, 4, nullptr, 0, 5), first);
   first->CloseWindow();
   Pump();
+}
+
+// The wizard's own builds of the numeric edit and the label (and its
+// screens) stay inside the library: another library's classes of the same
+// names never bind to them.
+TEST(KestrinLibrary, ExportsTheEntryAndKeepsItsOwnClassesInside) {
+  platform::ModuleHandle module = platform::LoadModule("Kestrin.dll");
+  ASSERT_TRUE(module);
+  EXPECT_NE(platform::FindExport(module, "DlgDllLoad"), nullptr);
+  EXPECT_NE(platform::FindExport(module, "_ZN15SignalCatalogue8InstanceEv"), nullptr);  // the model is not hidden
+  for (const char* symbol : {"_ZTV10CQNNumEdit", "_ZTI10CQNNumEdit", "_ZN10CQNNumEdit9StepValueEi", "_ZTV6CLabel",
+                             "_ZTI6CLabel", "_ZTV8CMainDlg", "_ZTV15CStrategyBarDlg"})
+    EXPECT_EQ(platform::FindExport(module, symbol), nullptr) << symbol;
 }
 
 }  // namespace
