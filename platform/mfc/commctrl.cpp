@@ -35,6 +35,7 @@ namespace {
 constexpr int kData = Qt::UserRole + 1;
 constexpr int kState = Qt::UserRole + 2;
 constexpr int kImage = Qt::UserRole + 3;
+constexpr int kSelectedImage = Qt::UserRole + 4;
 
 QString Q(const char* s) { return FromSjis(s ? s : ""); }
 DWORD StyleOf(HWND h) { return static_cast<DWORD>(::GetWindowLongPtrA(h, GWL_STYLE)); }
@@ -525,6 +526,23 @@ QWidget* MakeTreeView(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPe
   return t;
 }
 
+// A tree item's icon: its image of the tree's image list, and its selected
+// image while it is selected. Nothing without a list or an image.
+void ApplyTreeIcon(QTreeWidget* t, QTreeWidgetItem* it) {
+  auto* list = static_cast<HIMAGELIST>(t->property("qnImageList").value<void*>());
+  const QVariant image = it->data(0, kImage), selected = it->data(0, kSelectedImage);
+  if (!list || !image.isValid()) {
+    it->setIcon(0, QIcon());
+    return;
+  }
+  QIcon icon;
+  const QImage normal = platform::ImageListImage(list, image.toInt());
+  if (!normal.isNull()) icon.addPixmap(QPixmap::fromImage(normal), QIcon::Normal);
+  const QImage chosen = platform::ImageListImage(list, selected.isValid() ? selected.toInt() : image.toInt());
+  if (!chosen.isNull()) icon.addPixmap(QPixmap::fromImage(chosen), QIcon::Selected);
+  it->setIcon(0, icon);
+}
+
 LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   QTreeWidget* t = TreeOf(h);
   if (!t) return LayerDefault(h, msg, wp, lp);
@@ -536,6 +554,9 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto* it = new QTreeWidgetItem;
       it->setText(0, (ins->item.mask & TVIF_TEXT) ? Q(ins->item.pszText) : QString());
       if (ins->item.mask & TVIF_PARAM) it->setData(0, kData, QVariant::fromValue<qlonglong>(ins->item.lParam));
+      if (ins->item.mask & TVIF_IMAGE) it->setData(0, kImage, ins->item.iImage);
+      if (ins->item.mask & TVIF_SELECTEDIMAGE) it->setData(0, kSelectedImage, ins->item.iSelectedImage);
+      ApplyTreeIcon(t, it);
       int count = parent ? parent->childCount() : t->topLevelItemCount();
       int at = count;
       if (ins->hInsertAfter == TVI_FIRST) {
@@ -626,7 +647,17 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         it->sortChildren(0, Qt::AscendingOrder);
       else t->sortItems(0, Qt::AscendingOrder);
       return TRUE;
-    case TVM_SETIMAGELIST: return 0;
+    case TVM_SETIMAGELIST: {
+      // The normal list gives the items their icons; state lists are not drawn.
+      if (wp != 0) return 0;
+      void* previous = t->property("qnImageList").value<void*>();
+      t->setProperty("qnImageList", QVariant::fromValue<void*>(reinterpret_cast<void*>(lp)));
+      int cx = 16, cy = 16;
+      if (lp) ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(lp), &cx, &cy);
+      t->setIconSize(QSize(cx, cy));
+      for (QTreeWidgetItemIterator i(t); *i; ++i) ApplyTreeIcon(t, *i);
+      return reinterpret_cast<LRESULT>(previous);
+    }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default: return LayerDefault(h, msg, wp, lp);
   }

@@ -6,12 +6,14 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTabBar>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include "mfc_test_support.h"
 #include "platform/mfc/clipboard.h"
+#include "platform/gdi_qt.h"
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/dialog.h"
 #include "platform/sjis.h"
@@ -229,6 +231,38 @@ TEST_F(CommonControlsTest, TreeTabsSpinSliderProgressAndDate) {
   EXPECT_EQ(date.GetTime(back), GDT_VALID);
   EXPECT_EQ(back.Format("%Y%m%d"), "20240315");
   mfctest::Keep(mfctest::Picture(dlg_.GetWidget()), "controls.png");
+}
+
+TEST_F(CommonControlsTest, TreeItemsShowTheirImagesAndTheSelectedImageWhenSelected) {
+  // Two 16-pixel images: red, then blue.
+  HBITMAP faces = platform::CreateSurfaceBitmap(32, 16);
+  QImage surface = platform::BitmapSurface(faces);
+  QPainter painter(&surface);
+  painter.fillRect(0, 0, 16, 16, QColor(255, 0, 0));
+  painter.fillRect(16, 0, 16, 16, QColor(0, 0, 255));
+  painter.end();
+  CBitmap bitmap;
+  bitmap.Attach(faces);
+  CImageList images;
+  ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24, 0, 2));
+  ASSERT_EQ(images.Add(&bitmap, CLR_NONE), 0);
+  CTreeCtrl& tree = dlg_.tree;
+  HTREEITEM early = tree.InsertItem("early", 0, 1, TVI_ROOT, TVI_LAST);  // before the list
+  tree.SetImageList(&images, 0);
+  HTREEITEM late = tree.InsertItem("late", 1, 0, TVI_ROOT, TVI_LAST);
+  auto* widget = qobject_cast<QTreeWidget*>(tree.GetWidget());
+  ASSERT_NE(widget, nullptr);
+  auto colour = [&](int row, QIcon::Mode mode) {
+    return widget->topLevelItem(row)->icon(0).pixmap(16, 16, mode).toImage().pixelColor(8, 8);
+  };
+  EXPECT_EQ(colour(0, QIcon::Normal), QColor(255, 0, 0));
+  EXPECT_EQ(colour(0, QIcon::Selected), QColor(0, 0, 255));
+  EXPECT_EQ(colour(1, QIcon::Normal), QColor(0, 0, 255));
+  EXPECT_EQ(colour(1, QIcon::Selected), QColor(255, 0, 0));
+  EXPECT_NE(early, late);
+  tree.SetImageList(nullptr, 0);
+  EXPECT_TRUE(widget->topLevelItem(0)->icon(0).isNull());
+  tree.DeleteAllItems();
 }
 
 TEST(Clipboard, TextBitmapsAndRegisteredFormats) {
