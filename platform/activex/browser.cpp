@@ -1,0 +1,391 @@
+// The web browser control on Qt WebEngine and its wrapper.
+#include <unistd.h>
+
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/activex/browser.h"
+#include "platform/print.h"
+#include "platform/sjis.h"
+
+// {8856F961-340A-11D0-A96B-00C04FD705A2}
+const CLSID CLSID_WebBrowser{0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
+// {332C4425-26CB-11D0-B483-00C04FD90119}
+const IID IID_IHTMLDocument2{0x332C4425, 0x26CB, 0x11D0, {0xB4, 0x83, 0x00, 0xC0, 0x4F, 0xD9, 0x01, 0x19}};
+
+namespace platform::activex {
+
+namespace {
+
+std::string& HomePage() {
+  static std::string url = "about:blank";
+  return url;
+}
+std::string& SearchPage() {
+  static std::string url = "about:blank";
+  return url;
+}
+
+// Text sizes 0..4 as zoom factors.
+constexpr double kZoom[] = {0.7, 0.85, 1.0, 1.2, 1.45};
+
+// Pages above this go through a file: a page given as text has a size limit.
+constexpr qsizetype kInlinePageLimit = 1 << 20;
+
+template <class Base>
+class RefCounted : public Base {
+ public:
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IDispatch) {
+      *object = static_cast<IDispatch*>(this);
+      this->AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    const ULONG n = --refs_;
+    if (n == 0) delete this;
+    return n;
+  }
+  HRESULT GetIDsOfNames(const char*, DISPID*) override { return DISP_E_MEMBERNOTFOUND; }
+  HRESULT Invoke(DISPID, WORD, DISPPARAMS*, VARIANT*) override { return DISP_E_MEMBERNOTFOUND; }
+
+ protected:
+  std::atomic<ULONG> refs_{1};
+};
+
+}  // namespace
+
+class BrowserControl;
+
+// The document of the control: writes whole pages.
+class BrowserDocument final : public RefCounted<IHTMLDocument2> {
+ public:
+  explicit BrowserDocument(BrowserControl* control) : control(control) {}
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    if (object && iid == IID_IHTMLDocument2) {
+      *object = static_cast<IHTMLDocument2*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return RefCounted<IHTMLDocument2>::QueryInterface(iid, object);
+  }
+  HRESULT write(const std::string& html) override;
+  HRESULT close() override { return control ? S_OK : E_FAIL; }
+  std::string Written() const override { return written; }
+  BrowserControl* control;
+  std::string written;
+};
+
+// The control's Application object: leads back to the control.
+class BrowserApplication final : public RefCounted<IDispatch> {
+ public:
+  explicit BrowserApplication(BrowserControl* control) : control(control) {}
+  BrowserControl* control;
+};
+
+class BrowserPage : public QWebEnginePage {
+ public:
+  BrowserPage(BrowserControl* control, QObject* parent) : QWebEnginePage(parent), control_(control) {}
+
+ protected:
+  QWebEnginePage* createWindow(WebWindowType type) override;
+
+ private:
+  BrowserControl* control_;
+};
+
+class BrowserControl : public QWidget {
+ public:
+  BrowserControl(QWidget* parent, CWebBrowser2* wrapper) : QWidget(parent), wrapper(wrapper) {
+    setObjectName("QNWebBrowser");
+    parent->installEventFilter(this);
+    setGeometry(parent->rect());
+    view = new QWebEngineView(this);
+    page = new BrowserPage(this, view);
+    view->setPage(page);
+    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    view->setGeometry(rect());
+    app = new BrowserApplication(this);
+    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) { Fire(102, url); });
+    connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& t) { Fire(113, t); });
+    connect(page, &QWebEnginePage::loadStarted, this, [this] { Fire(250, page->requestedUrl().toString()); });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool) { Loaded(); });
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl&) { CommandStates(); });
+  }
+  ~BrowserControl() override {
+    if (document) {
+      document->control = nullptr;
+      document->Release();
+    }
+    app->control = nullptr;
+    app->Release();
+    if (temp) temp->remove();
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+  }
+  void resizeEvent(QResizeEvent*) override { view->setGeometry(rect()); }
+
+  void Fire(LONG id, const QString& text, const QString& url = QString()) {
+    BrowserEvent e;
+    e.id = id;
+    e.text = platform::ToSjis(text);
+    e.url = platform::ToSjis(url.isEmpty() ? text : url);
+    if (wrapper) wrapper->OnBrowserEvent(e);
+  }
+  void CommandStates() {
+    const bool back = page->history()->canGoBack(), forward = page->history()->canGoForward();
+    for (auto [command, now, last] : {std::tuple{2L, back, &canBack}, {1L, forward, &canForward}}) {
+      if (now == *last) continue;
+      *last = now;
+      BrowserEvent e;
+      e.id = 105;
+      e.command = command;
+      e.enable = now ? TRUE : FALSE;
+      if (wrapper) wrapper->OnBrowserEvent(e);
+    }
+  }
+  void Loaded() {
+    if (!document) document = new BrowserDocument(this);
+    CommandStates();
+    const QString url = Location();
+    Fire(252, url);
+    Fire(259, url);
+  }
+  QString Location() const {
+    // A page written as text shows under its base; the address is the page's own.
+    return shownUrl.isEmpty() ? page->url().toString() : shownUrl;
+  }
+  void Go(const QString& url) {
+    shownUrl.clear();
+    view->setUrl(QUrl::fromUserInput(url));
+  }
+  void Write(const std::string& html) {
+    const QString text = platform::FromSjis(html);
+    static const QRegularExpression baseTag(R"(<base\s[^>]*href\s*=\s*["']([^"']+)["'])",
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto m = baseTag.match(text);
+    const QUrl base = m.hasMatch() ? QUrl(m.captured(1)) : QUrl("about:blank");
+    shownUrl = page->url().toString();
+    if (text.toUtf8().size() < kInlinePageLimit) {
+      page->setHtml(text, base);
+      return;
+    }
+    // A long page: from a private file (the <base> in it still applies).
+    temp = std::make_unique<QTemporaryFile>(QDir::tempPath() + "/qnpage-XXXXXX.htm");
+    if (!temp->open()) return;
+    temp->write(text.toUtf8());
+    temp->flush();
+    page->load(QUrl::fromLocalFile(temp->fileName()));
+  }
+  void SetZoom(LONG level) {
+    zoom = std::clamp<LONG>(level, 0, 4);
+    view->setZoomFactor(kZoom[zoom]);
+  }
+  void Print(bool preview, bool prompt);
+
+  CWebBrowser2* wrapper;
+  QWebEngineView* view;
+  BrowserPage* page;
+  BrowserDocument* document = nullptr;
+  BrowserApplication* app;
+  std::unique_ptr<QTemporaryFile> temp;
+  QString shownUrl;
+  LONG zoom = 2;
+  bool canBack = false, canForward = false;
+};
+
+HRESULT BrowserDocument::write(const std::string& html) {
+  if (!control) return E_FAIL;
+  written = html;
+  control->Write(html);
+  return S_OK;
+}
+
+QWebEnginePage* BrowserPage::createWindow(WebWindowType) {
+  IDispatch* target = nullptr;
+  BOOL cancel = FALSE;
+  BrowserEvent e;
+  e.id = 251;
+  e.ppDisp = &target;
+  e.cancel = &cancel;
+  if (control_->wrapper) control_->wrapper->OnBrowserEvent(e);
+  QWebEnginePage* page = nullptr;
+  if (!cancel && target)
+    if (CWebBrowser2* other = BrowserOfApplication(target))
+      if (BrowserControl* c = other->Control()) page = c->page;
+  if (target) target->Release();
+  return page;
+}
+
+void BrowserControl::Print(bool preview, bool prompt) {
+  std::shared_ptr<platform::print::Printer> printer = platform::print::DefaultPrinter();
+  CPrintDialog dialog(FALSE);
+  if (prompt && !preview) {
+    if (dialog.DoModal() != IDOK) return;
+    if (dialog.GetPrinter()) printer = dialog.GetPrinter();
+  }
+  if (!printer) return;
+  auto* qt = dynamic_cast<platform::print::QtPrinter*>(printer.get());
+  auto printOn = [this](QPrinter* p) {
+    QEventLoop wait;
+    connect(view, &QWebEngineView::printFinished, &wait, [&wait](bool) { wait.quit(); });
+    view->print(p);
+    wait.exec();
+  };
+  if (preview) {
+    QPrinter previewPrinter;
+    QPrintPreviewDialog dlg(&previewPrinter, this);
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, printOn);
+    dlg.exec();
+    return;
+  }
+  if (qt) {
+    printOn(&qt->Device());
+    return;
+  }
+  // A printer of pictures: the page as it shows, on one sheet.
+  CPrinterDC dc(printer);
+  DOCINFO info{};
+  info.cbSize = sizeof info;
+  info.lpszDocName = "Web page";
+  if (dc.StartDoc(&info) <= 0) return;
+  if (dc.StartPage() > 0) {
+    if (QPainter* p = dc.Painter()) {
+      const QImage shot = view->grab().toImage();
+      const QRect area(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+      p->drawImage(QRect(area.topLeft(), shot.size().scaled(area.size(), Qt::KeepAspectRatio)), shot);
+    }
+    dc.EndPage();
+  }
+  dc.EndDoc();
+}
+
+CWebBrowser2* BrowserOfApplication(IDispatch* application) {
+  auto* app = dynamic_cast<BrowserApplication*>(application);
+  return app && app->control ? app->control->wrapper : nullptr;
+}
+
+}  // namespace platform::activex
+
+using platform::activex::BrowserControl;
+
+IMPLEMENT_DYNCREATE(CWebBrowser2, CWnd)
+
+CWebBrowser2::~CWebBrowser2() {
+  if (BrowserControl* c = Control()) c->wrapper = nullptr;
+}
+
+BOOL CWebBrowser2::Create(const char* windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  // WebEngine's sandbox cannot run as root.
+  if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+  if (!CWnd::Create("AfxWnd", windowName, style, rect, parent, id)) return FALSE;
+  QWidget* w = GetWidget();
+  if (!w) {
+    DestroyWindow();
+    return FALSE;
+  }
+  auto* control = new BrowserControl(w, this);
+  control->show();
+  return TRUE;
+}
+
+BrowserControl* CWebBrowser2::Control() const {
+  QWidget* w = m_hWnd ? GetWidget() : nullptr;
+  return w ? static_cast<BrowserControl*>(w->findChild<QWidget*>("QNWebBrowser", Qt::FindDirectChildrenOnly))
+           : nullptr;
+}
+
+#define QN_BROWSER_OR(fallback) \
+  BrowserControl* c = Control(); \
+  if (!c) return fallback
+
+void CWebBrowser2::GoBack() { QN_BROWSER_OR(); c->view->back(); }
+void CWebBrowser2::GoForward() { QN_BROWSER_OR(); c->view->forward(); }
+void CWebBrowser2::GoHome() { QN_BROWSER_OR(); c->Go(QString::fromStdString(platform::activex::HomePage())); }
+void CWebBrowser2::GoSearch() { QN_BROWSER_OR(); c->Go(QString::fromStdString(platform::activex::SearchPage())); }
+void CWebBrowser2::Navigate(const char* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
+  QN_BROWSER_OR();
+  c->Go(platform::FromSjis(url ? url : ""));
+}
+void CWebBrowser2::Refresh() { QN_BROWSER_OR(); c->view->reload(); }
+void CWebBrowser2::Stop() { QN_BROWSER_OR(); c->view->stop(); }
+
+IDispatch* CWebBrowser2::GetApplication() const {
+  QN_BROWSER_OR(nullptr);
+  c->app->AddRef();
+  return c->app;
+}
+
+IDispatch* CWebBrowser2::GetDocument() const {
+  QN_BROWSER_OR(nullptr);
+  if (!c->document) return nullptr;
+  c->document->AddRef();
+  return static_cast<IHTMLDocument2*>(c->document);
+}
+
+CString CWebBrowser2::GetLocationURL() const {
+  QN_BROWSER_OR(CString());
+  return CString(platform::ToSjis(c->Location()));
+}
+
+void CWebBrowser2::Navigate2(VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
+  QN_BROWSER_OR();
+  if (!url || url->vt != VT_BSTR) return;
+  c->Go(platform::FromSjis(SjisFromBSTR(url->bstrVal)));
+}
+
+void CWebBrowser2::ExecWB(LONG command, LONG option, VARIANT* in, VARIANT* out) {
+  QN_BROWSER_OR();
+  if (command == OLECMDID_ZOOM) {
+    LONG level = 0;
+    if (in && SUCCEEDED(VariantToLong(*in, &level))) c->SetZoom(level);
+    if (out) {
+      VariantClear(out);
+      out->vt = VT_I4;
+      out->lVal = c->zoom;
+    }
+  } else if (command == OLECMDID_PRINT || command == OLECMDID_PRINTPREVIEW) {
+    c->Print(command == OLECMDID_PRINTPREVIEW, option == OLECMDEXECOPT_PROMPTUSER);
+  }
+}
+
+void CWebBrowser2::SetScriptsEnabled(BOOL on) {
+  QN_BROWSER_OR();
+  c->page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, on != 0);
+}
+
+void CWebBrowser2::OnBrowserEvent(BrowserEvent&) {}
+
+void CWebBrowser2::SetHomePage(const std::string& url) { platform::activex::HomePage() = url; }
+void CWebBrowser2::SetSearchPage(const std::string& url) { platform::activex::SearchPage() = url; }
+
+HRESULT QueryHtmlDocument(IDispatch* document, IHTMLDocument2** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!document) return E_POINTER;
+  void* p = nullptr;
+  const HRESULT hr = document->QueryInterface(IID_IHTMLDocument2, &p);
+  if (SUCCEEDED(hr)) *out = static_cast<IHTMLDocument2*>(p);
+  return hr;
+}

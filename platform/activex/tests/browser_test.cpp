@@ -1,0 +1,230 @@
+// The web browser control through CWebBrowser2: the blank start and a
+// whole page written into its document, zoom levels, history and command
+// states against the loopback web server, scripts off, new windows.
+#include <QCoreApplication>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/activex/browser.h"
+#include "platform/sjis.h"
+#include "qntest/PeerProcess.h"
+#include "qntest/QtApplication.h"
+
+namespace {
+
+// WebEngine wants shared GL contexts before the application exists.
+const bool g_shared = (QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts), true);
+const auto* const g_application = qntest::InstallQtApplication();
+
+constexpr int kWait = 60000;  // ms; a loaded machine can be slow to start WebEngine
+
+class Recorder : public CWebBrowser2 {
+ public:
+  void OnBrowserEvent(BrowserEvent& e) override {
+    events.push_back(e);
+    if (handler) handler(e);
+  }
+  int Count(LONG id) const {
+    int n = 0;
+    for (const auto& e : events) n += e.id == id;
+    return n;
+  }
+  std::vector<BrowserEvent> events;
+  std::function<void(BrowserEvent&)> handler;
+};
+
+VARIANT Url(const std::string& url) {
+  VARIANT v;
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocStringSjis(url);
+  return v;
+}
+
+QWebEngineView* ViewOf(CWebBrowser2& b) {
+  return b.GetWidget()->findChild<QWebEngineView*>();
+}
+
+std::string Html(CWebBrowser2& b) {
+  QString html;
+  bool done = false;
+  ViewOf(b)->page()->toHtml([&](const QString& h) {
+    html = h;
+    done = true;
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWait));
+  return html.toStdString();
+}
+
+class Browser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr));
+    ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 480), &host, 16016));
+    host.GetWidget()->show();
+  }
+  void TearDown() override {
+    browser.DestroyWindow();
+    host.DestroyWindow();
+  }
+  // Navigates and waits for the navigation to complete.
+  bool Go(const std::string& url) {
+    const int before = browser.Count(252);
+    VARIANT v = Url(url);
+    browser.Navigate2(&v, nullptr, nullptr, nullptr, nullptr);
+    VariantClear(&v);
+    return QTest::qWaitFor([&] { return browser.Count(252) > before; }, kWait);
+  }
+  CWnd host;
+  Recorder browser;
+};
+
+TEST_F(Browser, BlankStartThenAWholePageWrittenIntoTheDocument) {
+  EXPECT_EQ(browser.GetDocument(), nullptr);
+  IHTMLDocument2* none = reinterpret_cast<IHTMLDocument2*>(1);
+  EXPECT_EQ(QueryHtmlDocument(nullptr, &none), E_POINTER);
+  EXPECT_EQ(none, nullptr);
+  ASSERT_TRUE(Go("about:blank"));
+  IDispatch* doc = browser.GetDocument();
+  ASSERT_NE(doc, nullptr);
+  IHTMLDocument2* html = nullptr;
+  ASSERT_EQ(QueryHtmlDocument(doc, &html), S_OK);
+  ASSERT_NE(html, nullptr);
+  const std::string page = platform::Utf8ToSjis(
+      "<html><head><meta charset=\"Shift_JIS\"><base href=\"file:///tmp/Template/\"><title>t</title></head>"
+      "<body><p id=\"x\">損益 report</p></body></html>");
+  const int before = browser.Count(252);
+  html->close();
+  ASSERT_EQ(html->write(page), S_OK);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return browser.Count(252) > before; }, kWait));
+  EXPECT_EQ(html->Written(), page);
+  EXPECT_NE(Html(browser).find("損益 report"), std::string::npos);
+  EXPECT_EQ(ViewOf(browser)->page()->url().toString().toStdString(), "file:///tmp/Template/");
+  EXPECT_EQ(browser.GetLocationURL(), "about:blank");
+  html->Release();
+  doc->Release();
+  // The application object leads back to the browser.
+  IDispatch* app = browser.GetApplication();
+  EXPECT_EQ(platform::activex::BrowserOfApplication(app), &browser);
+  app->Release();
+}
+
+TEST_F(Browser, ZoomLevelsByCommand19) {
+  ASSERT_TRUE(Go("about:blank"));
+  VARIANT out;
+  browser.ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, &out);
+  EXPECT_EQ(out.vt, VT_I4);
+  EXPECT_EQ(out.lVal, 2);
+  struct Case {
+    LONG set, read;
+  };
+  double last = 0;
+  for (const Case& c : std::vector<Case>{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {9, 4}, {-3, 0}}) {
+    VARIANT in;
+    in.vt = VT_I4;
+    in.lVal = c.set;
+    browser.ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr);
+    browser.ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, nullptr, &out);
+    EXPECT_EQ(out.lVal, c.read) << c.set;
+    if (c.set >= 1 && c.set <= 4) {
+      EXPECT_GT(ViewOf(browser)->zoomFactor(), last);
+    }
+    last = ViewOf(browser)->zoomFactor();
+  }
+}
+
+class BrowserPeer : public Browser {
+ protected:
+  void SetUp() override {
+    Browser::SetUp();
+    const std::string line = peer.NextLine();
+    ASSERT_EQ(line.rfind("port ", 0), 0u) << line;
+    base = "http://127.0.0.1:" + line.substr(5);
+  }
+  qntest::PeerProcess peer{"webpeer", std::chrono::seconds(30)};
+  std::string base;
+};
+
+TEST_F(BrowserPeer, HistoryAndCommandStates) {
+  ASSERT_TRUE(Go(base + "/"));
+  EXPECT_EQ(browser.GetLocationURL(), base + "/");
+  EXPECT_EQ(browser.Count(105), 0);  // nothing to go back or forward to yet
+  ASSERT_TRUE(Go(base + "/second"));
+  auto lastState = [&](LONG command) {
+    int enable = -1;
+    for (const auto& e : browser.events)
+      if (e.id == 105 && e.command == command) enable = e.enable;
+    return enable;
+  };
+  EXPECT_EQ(lastState(2), 1);
+  int before = browser.Count(252);
+  browser.GoBack();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return browser.Count(252) > before; }, kWait));
+  EXPECT_EQ(browser.GetLocationURL(), base + "/");
+  EXPECT_EQ(lastState(2), 0);
+  EXPECT_EQ(lastState(1), 1);
+  before = browser.Count(252);
+  browser.GoForward();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return browser.Count(252) > before; }, kWait));
+  EXPECT_EQ(browser.GetLocationURL(), base + "/second");
+  bool titled = false;
+  for (const auto& e : browser.events) titled |= e.id == 113 && e.text == "Second";
+  EXPECT_TRUE(titled);
+}
+
+TEST_F(BrowserPeer, ScriptsOffLeaveThePageAsWritten) {
+  ASSERT_TRUE(Go(base + "/script"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ViewOf(browser)->title() == "scripted"; }, kWait));
+  browser.SetScriptsEnabled(FALSE);
+  ASSERT_TRUE(Go(base + "/script?again"));
+  EXPECT_EQ(ViewOf(browser)->title().toStdString(), "plain");
+}
+
+TEST_F(BrowserPeer, NewWindowOpensInTheBrowserTheHandlerNames) {
+  Recorder other;
+  ASSERT_TRUE(other.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 320, 240), &host, 16017));
+  browser.handler = [&](BrowserEvent& e) {
+    if (e.id == 251) {
+      *e.ppDisp = other.GetApplication();
+      *e.cancel = FALSE;
+    }
+  };
+  ASSERT_TRUE(Go(base + "/popup"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other.GetLocationURL() == (base + "/second").c_str(); }, kWait));
+  EXPECT_EQ(browser.Count(251), 1);
+  // A refused new window opens nowhere.
+  browser.handler = [&](BrowserEvent& e) {
+    if (e.id == 251) *e.cancel = TRUE;
+  };
+  ASSERT_TRUE(Go(base + "/popup?again"));
+  EXPECT_EQ(browser.Count(251), 2);
+  other.DestroyWindow();
+}
+
+TEST_F(BrowserPeer, LongPagesAndUnreachablePagesComplete) {
+  ASSERT_TRUE(Go(base + "/big"));
+  EXPECT_NE(Html(browser).find("line 39999 of a long page"), std::string::npos);
+  // A long page written as text still shows whole.
+  std::string text = "<html><body>";
+  for (int i = 0; i < 40000; ++i) text += "<p>written line " + std::to_string(i) + "</p>";
+  text += "</body></html>";
+  IDispatch* doc = browser.GetDocument();
+  IHTMLDocument2* html = nullptr;
+  ASSERT_EQ(QueryHtmlDocument(doc, &html), S_OK);
+  const int before = browser.Count(252);
+  html->write(text);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return browser.Count(252) > before; }, kWait));
+  EXPECT_NE(Html(browser).find("written line 39999"), std::string::npos);
+  html->Release();
+  doc->Release();
+  // Nobody listens on port 1: the navigation still completes.
+  EXPECT_TRUE(Go("http://127.0.0.1:1/"));
+}
+
+}  // namespace
