@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "dispatchobject.h"
 #include "platform/activex/browser.h"
 #include "platform/print.h"
 #include "platform/sjis.h"
@@ -46,38 +47,12 @@ constexpr double kZoom[] = {0.7, 0.85, 1.0, 1.2, 1.45};
 // Pages above this go through a file: a page given as text has a size limit.
 constexpr qsizetype kInlinePageLimit = 1 << 20;
 
-template <class Base>
-class RefCounted : public Base {
- public:
-  HRESULT QueryInterface(const IID& iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch) {
-      *object = static_cast<IDispatch*>(this);
-      this->AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
-  HRESULT GetIDsOfNames(const char*, DISPID*) override { return DISP_E_MEMBERNOTFOUND; }
-  HRESULT Invoke(DISPID, WORD, DISPPARAMS*, VARIANT*) override { return DISP_E_MEMBERNOTFOUND; }
-
- protected:
-  std::atomic<ULONG> refs_{1};
-};
-
 }  // namespace
 
 class BrowserControl;
 
 // The document of the control: writes whole pages.
-class BrowserDocument final : public RefCounted<IHTMLDocument2> {
+class BrowserDocument final : public DispatchObject<IHTMLDocument2> {
  public:
   explicit BrowserDocument(BrowserControl* control) : control(control) {}
   HRESULT QueryInterface(const IID& iid, void** object) override {
@@ -86,7 +61,7 @@ class BrowserDocument final : public RefCounted<IHTMLDocument2> {
       AddRef();
       return S_OK;
     }
-    return RefCounted<IHTMLDocument2>::QueryInterface(iid, object);
+    return DispatchObject<IHTMLDocument2>::QueryInterface(iid, object);
   }
   HRESULT write(const std::string& html) override;
   HRESULT close() override { return control ? S_OK : E_FAIL; }
@@ -96,7 +71,7 @@ class BrowserDocument final : public RefCounted<IHTMLDocument2> {
 };
 
 // The control's Application object: leads back to the control.
-class BrowserApplication final : public RefCounted<IDispatch> {
+class BrowserApplication final : public DispatchObject<IDispatch> {
  public:
   explicit BrowserApplication(BrowserControl* control) : control(control) {}
   BrowserControl* control;

@@ -1,7 +1,7 @@
 // The grid control's window wrapper and its font object.
 #include "platform/activex/spreadsheet.h"
 
-#include <atomic>
+#include "dispatchobject.h"
 
 using platform::activex::GridEvent;
 using platform::activex::GridFont;
@@ -55,26 +55,9 @@ std::string TextOf(const VARIANT& v) {
   return std::string();
 }
 
-class FontObject final : public IDispatch {
+class FontObject final : public platform::activex::DispatchObject<> {
  public:
   explicit FontObject(const GridFont& font) : font(font) {}
-  HRESULT QueryInterface(const IID& iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch) {
-      *object = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
-  HRESULT GetIDsOfNames(const char*, DISPID*) override { return DISP_E_MEMBERNOTFOUND; }
   HRESULT Invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) override {
     if (flags & DISPATCH_PROPERTYGET) {
       if (!result) return E_POINTER;
@@ -119,10 +102,6 @@ class FontObject final : public IDispatch {
     }
   }
   GridFont font;
-
- private:
-  ~FontObject() override = default;
-  std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace

@@ -65,9 +65,6 @@ class CQNWebBrowserDlg : public CQNBaseDlg {
   // The navigations completed since the last new-window request.
   static int NavigationCount();
 
-  // The URL history keeps this many entries.
-  static constexpr int kAddressListLimit = 50;
-
  protected:
   void OnSize(UINT type, int cx, int cy);
   BOOL OnEraseBkgnd(CDC*) { return TRUE; }
