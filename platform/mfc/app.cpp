@@ -6,7 +6,10 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QFont>
 #include <QUrl>
+#include <cstdio>
+#include <cstring>
 
 #include <mutex>
 #include <set>
@@ -292,11 +295,61 @@ int GetSystemMetrics(int index) {
     case SM_CYMENU: return 20;
     case SM_CXMIN: return 112;
     case SM_CYMIN: return 27;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return 2;
     default: return 0;
   }
 }
 
 UINT GetCaretBlinkTime() { return 530; }
+
+BOOL AfxPumpMessage() {
+  MSG msg;
+  if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    return TRUE;
+  }
+  if (msg.message == WM_QUIT) return FALSE;
+  if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+  return TRUE;
+}
+
+void platform::mfc::GetNonClientMetrics(NONCLIENTMETRICSA& out) {
+  NONCLIENTMETRICSA* metrics = &out;
+  const UINT size = metrics->cbSize;
+  std::memset(metrics, 0, sizeof *metrics);
+  metrics->cbSize = size;
+  metrics->iBorderWidth = 1;
+  metrics->iScrollWidth = metrics->iScrollHeight = GetSystemMetrics(SM_CXVSCROLL);
+  metrics->iCaptionHeight = metrics->iCaptionWidth = GetSystemMetrics(SM_CYCAPTION);
+  metrics->iSmCaptionHeight = metrics->iSmCaptionWidth = 17;
+  metrics->iMenuHeight = metrics->iMenuWidth = GetSystemMetrics(SM_CYMENU);
+  LOGFONT lf{};
+  QFont font = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::font() : QFont();
+  int pixels = font.pixelSize();
+  if (pixels <= 0) pixels = (font.pointSize() > 0 ? font.pointSize() : 9) * 96 / 72;
+  lf.lfHeight = -pixels;
+  lf.lfWeight = font.bold() ? FW_BOLD : FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", font.family().toUtf8().constData());
+  metrics->lfCaptionFont = metrics->lfSmCaptionFont = metrics->lfMenuFont = metrics->lfStatusFont =
+      metrics->lfMessageFont = lf;
+  metrics->lfCaptionFont.lfWeight = FW_BOLD;
+}
+
+int CException::ReportError(UINT type, UINT messageId) {
+  char text[512] = {};
+  if (!GetErrorMessage(text, sizeof text) || text[0] == 0) {
+    CString fallback;
+    if (messageId != 0) fallback.LoadString(messageId);
+    if (fallback.IsEmpty()) fallback = "An unknown error has occurred.";
+    return AfxMessageBox(fallback, type);
+  }
+  return AfxMessageBox(text, type);
+}
 
 namespace platform::mfc {
 namespace {

@@ -1,5 +1,7 @@
 #include "platform/mfc/cursor.h"
 
+#include "platform/mfc/app.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>
@@ -73,6 +75,10 @@ BOOL SetCursorPos(int x, int y) {
 }
 
 BOOL SystemParametersInfoA(UINT action, UINT, void* value, UINT) {
+  if (action == SPI_GETNONCLIENTMETRICS && value) {
+    platform::mfc::GetNonClientMetrics(*static_cast<NONCLIENTMETRICSA*>(value));
+    return TRUE;
+  }
   if (action != SPI_GETWORKAREA || !value) return FALSE;
   QRect g(0, 0, 1024, 768);
   if (QScreen* s = QGuiApplication::primaryScreen()) g = s->availableGeometry();

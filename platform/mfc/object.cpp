@@ -61,6 +61,9 @@ IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CResourceException, CException)
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
+IMPLEMENT_DYNAMIC(CSimpleException, CException)
+IMPLEMENT_DYNAMIC(CNotSupportedException, CSimpleException)
+IMPLEMENT_DYNAMIC(CInvalidArgException, CSimpleException)
 
 namespace {
 
@@ -75,6 +78,19 @@ BOOL CopyMessage(const std::string& text, char* buffer, UINT size) {
 BOOL CException::GetErrorMessage(char* buffer, UINT size, UINT*) const {
   return CopyMessage("An unknown error has occurred.", buffer, size);
 }
+
+CSimpleException::CSimpleException(const char* message) {
+  if (message) std::snprintf(m_szMessage, sizeof m_szMessage, "%s", message);
+}
+
+BOOL CSimpleException::GetErrorMessage(char* buffer, UINT size, UINT*) const {
+  if (m_szMessage[0] == 0) return CException::GetErrorMessage(buffer, size);
+  return CopyMessage(m_szMessage, buffer, size);
+}
+
+CNotSupportedException::CNotSupportedException() : CSimpleException("An unsupported operation was attempted.") {}
+
+CInvalidArgException::CInvalidArgException() : CSimpleException("An invalid argument was encountered.") {}
 
 CFileException::CFileException(int cause, LONG osError, const char* fileName)
     : m_cause(cause), m_lOsError(osError), m_strFileName(fileName ? fileName : "") {}
@@ -96,3 +112,7 @@ void AfxThrowArchiveException(int cause, const char* fileName) { throw new CArch
 
 void AfxThrowMemoryException() { throw new CMemoryException; }
 void AfxThrowResourceException() { throw new CResourceException; }
+
+void AfxThrowNotSupportedException() { throw new CNotSupportedException; }
+
+void AfxThrowInvalidArgException() { throw new CInvalidArgException; }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/mfc/dc.h"
 #include "platform/mfc/rc.h"
 #include "platform/mfc/wnd.h"
 
@@ -151,7 +152,32 @@ constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL =
               SM_CXBORDER = 5, SM_CYBORDER = 6, SM_CXDLGFRAME = 7, SM_CYDLGFRAME = 8, SM_CXICON = 11,
               SM_CYICON = 12, SM_CYMENU = 15, SM_CXFULLSCREEN = 16, SM_CYFULLSCREEN = 17, SM_CXMIN = 28,
               SM_CYMIN = 29, SM_CXFRAME = 32, SM_CYFRAME = 33, SM_CXSMICON = 49, SM_CYSMICON = 50,
-              SM_CXMAXIMIZED = 61, SM_CYMAXIMIZED = 62;
+              SM_CXEDGE = 45, SM_CYEDGE = 46, SM_CXMAXIMIZED = 61, SM_CYMAXIMIZED = 62;
 UINT GetCaretBlinkTime();
+
+// Removes the next message of the calling thread's queue and dispatches it
+// (after the PreTranslateMessage walk of its window); with nothing queued it
+// serves the waiting window-system input (mouse, keys, paints) once. FALSE
+// when the message was WM_QUIT, which is then consumed: a loop that stops on
+// it posts it again for the loop outside.
+BOOL AfxPumpMessage();
+
+// The system's metrics of window frames with their fonts, the answer of
+// SystemParametersInfoA (cursor.h) to SPI_GETNONCLIENTMETRICS: the fonts are
+// the desktop's.
+struct NONCLIENTMETRICSA {
+  UINT cbSize;
+  int iBorderWidth, iScrollWidth, iScrollHeight, iCaptionWidth, iCaptionHeight;
+  LOGFONT lfCaptionFont;
+  int iSmCaptionWidth, iSmCaptionHeight;
+  LOGFONT lfSmCaptionFont;
+  int iMenuWidth, iMenuHeight;
+  LOGFONT lfMenuFont, lfStatusFont, lfMessageFont;
+};
+using NONCLIENTMETRICS = NONCLIENTMETRICSA;
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
+namespace platform::mfc {
+void GetNonClientMetrics(NONCLIENTMETRICSA& out);
+}  // namespace platform::mfc
 // The high bit is set while the key is down (shift, control, alt as of the last input event).
 SHORT GetKeyState(int vk);

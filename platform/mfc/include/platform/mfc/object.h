@@ -95,6 +95,33 @@ class CException : public CObject {
  public:
   void Delete() { delete this; }
   virtual BOOL GetErrorMessage(char* buffer, UINT size, UINT* helpContext = nullptr) const;
+  // Shows the error text in a message box of the given type; when the
+  // exception has no text, the string resource messageId (when not 0)
+  // or a generic text. The answer of the box.
+  virtual int ReportError(UINT type = 0x10 /* MB_ICONERROR */, UINT messageId = 0);
+};
+
+// An exception whose text is fixed by its class (a copy of at most 127
+// bytes and the terminating zero).
+class CSimpleException : public CException {
+  DECLARE_DYNAMIC(CSimpleException)
+ public:
+  explicit CSimpleException(const char* message = nullptr);
+  BOOL GetErrorMessage(char* buffer, UINT size, UINT* helpContext = nullptr) const override;
+  char m_szMessage[128] = {};
+};
+
+// An operation the object does not offer (a read-only view asked to change).
+class CNotSupportedException : public CSimpleException {
+  DECLARE_DYNAMIC(CNotSupportedException)
+ public:
+  CNotSupportedException();
+};
+
+class CInvalidArgException : public CSimpleException {
+  DECLARE_DYNAMIC(CInvalidArgException)
+ public:
+  CInvalidArgException();
 };
 
 class CMemoryException : public CException {
@@ -146,3 +173,5 @@ class CArchiveException : public CException {
 [[noreturn]] void AfxThrowMemoryException();
 // A window class, resource or other system object could not be made.
 [[noreturn]] void AfxThrowResourceException();
+[[noreturn]] void AfxThrowNotSupportedException();
+[[noreturn]] void AfxThrowInvalidArgException();

@@ -1,0 +1,396 @@
+// The engine's headers come before the window layer's (its Strategy.h and
+// Qt's `signals` must not meet).
+#include "IndiManager.h"
+#include "OHLCData.h"
+#include "Strategy.h"
+#include "TradeProp.h"
+
+#include "ReportInput.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "QNLog.h"
+#include "ReportCompare.h"
+#include "ReportEnv.h"
+#include "ReportException.h"
+#include "ReportMessages.h"
+#include "platform/mfc/app.h"
+
+namespace {
+
+CString Message(const char* key) {
+  CString text;
+  GetReportEnv()->GetMessage(text, key);
+  return text;
+}
+
+}  // namespace
+
+// ---- time texts
+
+namespace {
+
+// The local calendar fields of a time. The report converts the same hours
+// over and over (every bar and fill of a trade), so the breakdown of one
+// hour is kept: offsets from UTC change only on hour boundaries. A time
+// zone set anew (tzset) makes a new breakdown.
+bool LocalFields(int32_t seconds, struct tm& out) {
+  struct Hour {
+    long long start = INT64_MIN;
+    long zone = 0;
+    const char* name = nullptr;
+    struct tm fields {};
+  };
+  static thread_local Hour cache;
+  const long long hour = (static_cast<long long>(seconds) - (((seconds % 3600) + 3600) % 3600));
+  if (cache.start != hour || cache.zone != ::timezone || cache.name != ::tzname[0]) {
+    const time_t t = static_cast<time_t>(hour);
+    if (!localtime_r(&t, &cache.fields)) {
+      cache.start = INT64_MIN;
+      return false;
+    }
+    cache.start = hour;
+    cache.zone = ::timezone;
+    cache.name = ::tzname[0];
+  }
+  out = cache.fields;
+  const int within = static_cast<int>(seconds - hour) + out.tm_min * 60 + out.tm_sec;
+  if (within < 3600) {
+    out.tm_min = within / 60;
+    out.tm_sec = within % 60;
+    return true;
+  }
+  // A zone whose hours do not start on the hour of UTC: the plain way.
+  const time_t t = seconds;
+  return localtime_r(&t, &out) != nullptr;
+}
+
+void Digits(char* out, int value, int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+bool ReadDigits(const char* text, int count, int& value) {
+  value = 0;
+  for (int i = 0; i < count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t ToTimeValue(const char* date, const char* time) {
+  if (!date || !time || std::strlen(date) < 8 || std::strlen(time) < 6) return -1;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  const bool plain = ReadDigits(date, 4, y) && ReadDigits(date + 4, 2, mo) && ReadDigits(date + 6, 2, d) &&
+                     ReadDigits(time, 2, h) && ReadDigits(time + 2, 2, mi) && ReadDigits(time + 4, 2, s) && h < 24 &&
+                     mi < 60 && s < 60;
+  if (!plain && (std::sscanf(date, "%4d%2d%2d", &y, &mo, &d) != 3 || std::sscanf(time, "%2d%2d%2d", &h, &mi, &s) != 3)) {
+    return -1;
+  }
+  // The local start of the hour, kept for the next call of the same hour.
+  struct Hour {
+    int y = -1, mo = -1, d = -1, h = -1;
+    long zone = 0;
+    const char* name = nullptr;
+    time_t start = -1;
+  };
+  static thread_local Hour cache;
+  time_t value;
+  if (plain && cache.y == y && cache.mo == mo && cache.d == d && cache.h == h && cache.zone == ::timezone &&
+      cache.name == ::tzname[0]) {
+    value = cache.start + mi * 60 + s;
+  } else {
+    struct tm t {};
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = plain ? 0 : mi;
+    t.tm_sec = plain ? 0 : s;
+    t.tm_isdst = -1;
+    value = std::mktime(&t);
+    if (plain && value != -1) {
+      cache = Hour{y, mo, d, h, ::timezone, ::tzname[0], value};
+      value += mi * 60 + s;
+    }
+  }
+  if (value < 0 || value > INT32_MAX) return -1;
+  return static_cast<int32_t>(value);
+}
+
+void TimeValueToTexts(int32_t seconds, char* date, char* time) {
+  struct tm t {};
+  if (!LocalFields(seconds, t)) t = {};
+  if (date) {
+    const int year = t.tm_year + 1900;
+    if (year < 0 || year > 9999) {
+      std::strftime(date, 9, "%Y%m%d", &t);
+    } else {
+      Digits(date, year, 4);
+      Digits(date + 4, t.tm_mon + 1, 2);
+      Digits(date + 6, t.tm_mday, 2);
+      date[8] = 0;
+    }
+  }
+  if (time) {
+    Digits(time, t.tm_hour, 2);
+    Digits(time + 2, t.tm_min, 2);
+    Digits(time + 4, t.tm_sec, 2);
+    time[6] = 0;
+  }
+}
+
+COleDateTime LocalDateTime(int32_t seconds) {
+  struct tm t {};
+  COleDateTime value;
+  if (!LocalFields(seconds, t)) {
+    value.SetStatus(COleDateTime::invalid);
+    return value;
+  }
+  value.SetDateTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  return value;
+}
+
+// ---- period texts
+
+namespace {
+
+const char* PeriodKey(int32_t periodType) {
+  switch (periodType) {
+    case QN2::Year: return rptmsg::kYear;
+    case QN2::Month: return rptmsg::kMonth;
+    case QN2::Week: return rptmsg::kWeek;
+    case QN2::Day: return rptmsg::kDay;
+    case QN2::Minute: return rptmsg::kMinute;
+    case QN2::Tick: return rptmsg::kTick;
+    case QN2::Second: return rptmsg::kSecond;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+BOOL FormatPeriodName(CString& out, int32_t periodType) {
+  const char* key = PeriodKey(periodType);
+  if (!key) {
+    out = "None";
+    return FALSE;
+  }
+  out = Message(key);
+  return TRUE;
+}
+
+void FormatPeriodText(CString& out, int32_t periodType, int32_t interval) {
+  out.Empty();
+  if (interval != 0) {
+    out.Format(GetIntegerFormat(), interval);
+    out += " ";
+  }
+  const char* key = PeriodKey(periodType);
+  if (!key) return;
+  // Months, weeks and days show their unit alone.
+  if (periodType == QN2::Month || periodType == QN2::Week || periodType == QN2::Day) {
+    out = Message(key);
+  } else {
+    out += Message(key);
+  }
+}
+
+// ---- the input
+
+CExecutionRecord::~CExecutionRecord() = default;
+
+CReportRun::CReportRun() = default;
+CReportRun::~CReportRun() = default;
+
+CReportInput::CReportInput(CWnd* parent, QN2::Strategy* strategy, const QN2::OHLCData* series, const CReportRun* run)
+    : parent_(parent), manager_(std::make_unique<QN2::IndiManager>()), run_(run) {
+  if (series) {
+    series_ = manager_->NewOHLCData();
+    *series_ = *series;
+  }
+  strategy_ = strategy;
+  if (!Init()) Clear();
+}
+
+CReportInput::~CReportInput() = default;
+
+bool CReportInput::Init() {
+  if (!series_ || !strategy_) return false;
+  symbolCode_ = series_->GetSymbolCode().c_str();
+  const std::string name = series_->GetSymbolName();
+  const std::string tail = name.size() >= 2 ? name.substr(name.size() - 2) : std::string();
+  const char* sideKey = tail == "_S" ? rptmsg::kAsk : tail == "_B" ? rptmsg::kBid : rptmsg::kMid;
+  symbolTitle_ = (name.size() >= 2 ? name.substr(0, name.size() - 2) : std::string()).c_str();
+  symbolTitle_ += " ";
+  symbolTitle_ += FGetIdMsg(sideKey).c_str();
+  strategyTitle_ = strategy_->GetTitle().c_str();
+
+  const QN2::TradeProp& prop = GetTradeProp();
+  initialCapital_ = prop.initialCapital;
+  riskFreeRate_ = prop.interestRate;
+  moneyDecimals_ = prop.decimalsProfit;
+  priceDecimals_ = prop.decimalsPrice;
+  percentDecimals_ = prop.decimalsValue;
+
+  periodType_ = series_->GetPeriodType();
+  if (periodType_ == QN2::NoPeriod) {
+    AfxMessageBox(Message(rptmsg::kNoPeriod), MB_OK);
+    return false;
+  }
+  interval_ = series_->GetInterval();
+  const int n = series_->GetALength();
+  const int w = prop.maxBarsBack;
+  warmUpBars_ = w;
+  barsAfterWarmUp_ = n < w ? 0 : n - w;
+  const std::vector<int32_t>& times = series_->TimeVec();
+  if (n > 0 && static_cast<std::size_t>(n) <= times.size()) {
+    firstDateTime_ = LocalDateTime(times[0]);
+    lastDateTime_ = LocalDateTime(times[n - 1]);
+    TimeValueToTexts(times[0], firstDate_, nullptr);
+    TimeValueToTexts(times[n - 1], lastDate_, nullptr);
+    if (w >= 0 && w < n) TimeValueToTexts(times[w], warmUpEndDate_, nullptr);
+  }
+  return true;
+}
+
+void CReportInput::Clear() {
+  series_ = nullptr;
+  strategy_ = nullptr;
+  interval_ = 0;
+  initialCapital_ = 0;
+  riskFreeRate_ = 0;
+  warmUpBars_ = 0;
+  barsAfterWarmUp_ = 0;
+  warmUpEndDate_[0] = 0;
+  reserved_ = 0;
+  periodType_ = QN2::NoPeriod;
+}
+
+BOOL CReportInput::GetPeriodName(CString& out) const { return FormatPeriodName(out, periodType_); }
+
+BOOL CReportInput::GetPeriodText(CString& out) const {
+  FormatPeriodText(out, periodType_, interval_);
+  return TRUE;
+}
+
+void CReportInput::GetStrategyTitle(CString& out) const {
+  out = strategy_ ? strategy_->GetTitle().c_str() : "";
+}
+
+double CReportInput::GetPointValue() const {
+  if (!series_) return 1.0;
+  const double value = series_->GetSymbolInfo().bigPointValue;
+  return value > 0 ? value : 1.0;
+}
+
+namespace {
+
+const QN2::TradeProp& DefaultTradeProp() {
+  static const QN2::TradeProp prop;
+  return prop;
+}
+
+template <typename T>
+const std::vector<T>& Empty() {
+  static const std::vector<T> none;
+  return none;
+}
+
+}  // namespace
+
+const std::vector<QN2::TradeLog>& CReportInput::GetTradeLogs() const {
+  if (run_) return run_->tradeLogs;
+  return strategy_ ? strategy_->GetTradeLogsForReport() : Empty<QN2::TradeLog>();
+}
+
+const std::vector<QN2::_QN_SYSTEM_SIGNAL>& CReportInput::GetSignals() const {
+  if (run_) return run_->systemSignals;
+  return strategy_ ? strategy_->GetSignals() : Empty<QN2::_QN_SYSTEM_SIGNAL>();
+}
+
+const std::vector<QN2::QnDetailedEquity>& CReportInput::GetEquities(ReportSide side) const {
+  if (run_) return run_->equities[side];
+  if (!strategy_) return Empty<QN2::QnDetailedEquity>();
+  return side == kSideLong    ? strategy_->GetBuyDetailedEquities()
+         : side == kSideShort ? strategy_->GetSellDetailedEquities()
+                              : strategy_->GetDetailedEquities();
+}
+
+int32_t CReportInput::GetMaxSharesHeld(ReportSide side) const {
+  if (run_) return run_->maxSharesHeld[side];
+  if (!strategy_) return 0;
+  return side == kSideLong    ? strategy_->GetMaxSharesHeldBuy()
+         : side == kSideShort ? strategy_->GetMaxSharesHeldSell()
+                              : strategy_->GetMaxSharesHeld();
+}
+
+const QN2::TradeProp& CReportInput::GetTradeProp() const {
+  if (run_) return run_->prop;
+  return strategy_ ? strategy_->GetTradeProp() : DefaultTradeProp();
+}
+
+BOOL CReportInput::HasSignals() const { return strategy_ && !GetSignals().empty(); }
+
+double CReportInput::GetMargin() const { return GetTradeProp().margin(); }
+double CReportInput::GetCommission() const { return GetTradeProp().commision(); }
+double CReportInput::GetSlippage() const { return GetTradeProp().slippage(); }
+BOOL CReportInput::IsCommissionPerUnit() const { return GetTradeProp().commissionUnit != 0; }
+BOOL CReportInput::IsSlippagePerUnit() const { return GetTradeProp().slippageUnit != 0; }
+
+double CReportInput::GetLastClose() const {
+  if (!series_) return 0.0;
+  const int n = series_->GetALength();
+  return n > 0 ? series_->GetPrice(QN2::CLOSE, n - 1) : 0.0;
+}
+
+int CReportInput::FillExecutions(CExecutionList& executions, int32_t priceDivisor) const {
+  if (!strategy_) return 0;
+  const std::vector<QN2::_QN_SYSTEM_SIGNAL>& signals = GetSignals();
+  const double divisor = priceDivisor != 0 ? priceDivisor : 1;
+  long long net = 0;
+  for (const QN2::_QN_SYSTEM_SIGNAL& signal : signals) {
+    int side = GetReportEnv()->GetSignalSide(static_cast<unsigned>(signal.orderType));
+    int32_t quantity = signal.shares;
+    if (side == 5) {
+      if (net == 0) continue;
+      side = net > 0 ? 2 : 1;
+      quantity = static_cast<int32_t>(net > 0 ? net : -net);
+      net = 0;
+    } else {
+      net += side == 2 ? -static_cast<long long>(quantity) : quantity;
+    }
+    try {
+      auto record = std::make_unique<CExecutionRecord>();
+      TimeValueToTexts(signal.barTime, record->date, record->time);
+      CopyText(record->date2, sizeof record->date2, record->date);
+      CopyText(record->time2, sizeof record->time2, record->time);
+      record->symbolCode = symbolCode_;
+      record->side = side;
+      record->price = signal.price / divisor;
+      record->quantity = record->quantity2 = quantity;
+      record->orderNumber = signal.seqNo;
+      record->signalText = signal.signalName.c_str();
+      record->orderName = signal.orderName.c_str();
+      record->execType = signal.execType;
+      record->fillPosition = signal.fillPosition;
+      executions.push_back(std::move(record));
+    } catch (const std::bad_alloc&) {
+      return -1;
+    }
+  }
+  return static_cast<int>(signals.size());
+}
+
+bool IsEmptyRun(QN2::Strategy* strategy, const QN2::OHLCData* series) {
+  return !strategy || !series || strategy->GetSignals().empty();
+}

@@ -1,0 +1,363 @@
+// The engine's headers come before the window layer's.
+#include "OHLCData.h"
+#include "Strategy.h"
+
+#include "ReportModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "ReportCompare.h"
+#include "ReportEnv.h"
+#include "ReportException.h"
+#include "ReportMessages.h"
+#include "ReportProgressWnd.h"
+#include "platform/mfc/app.h"
+
+namespace {
+
+CString Message(const char* key) {
+  CString text;
+  GetReportEnv()->GetMessage(text, key);
+  return text;
+}
+
+// Appends, turning an out-of-memory failure into false.
+template <class T>
+bool Append(COwnedList<T>& list, std::unique_ptr<T>& item) {
+  try {
+    list.push_back(std::move(item));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+// ---- records
+
+CTradeRecord::CTradeRecord() = default;
+CTradeRecord::~CTradeRecord() = default;
+CTradeSideStats::~CTradeSideStats() = default;
+
+CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledger) {
+  closed = log.exit.bar != -1 ? 1 : 0;
+  side = GetReportEnv()->GetSignalSide(static_cast<unsigned>(log.entry.orderType));
+  symbolCode = ledger.symbolCode;
+  quantity = log.entry.shares;
+  struct Part {
+    CString &name, &text;
+    int32_t& orderNumber;
+    char *date, *time;
+    COleDateTime& dateTime;
+    double& price;
+    int32_t &execType, &fillPosition;
+  };
+  auto fill = [](const Part& p, const QN2::_QN_SYSTEM_SIGNAL& order) {
+    p.name = order.orderName.c_str();
+    p.text = order.signalName.c_str();
+    p.orderNumber = order.seqNo;
+    TimeValueToTexts(order.barTime, p.date, p.time);
+    p.dateTime = LocalDateTime(order.barTime);
+    p.price = order.price;
+    p.execType = order.execType;
+    p.fillPosition = order.fillPosition;
+  };
+  fill({entryName, entryText, entryOrderNumber, entryDate, entryTime, entryDateTime, entryPrice, entryExecType,
+        entryFillPosition},
+       log.entry);
+  if (!closed) return;
+  fill({exitName, exitText, exitOrderNumber, exitDate, exitTime, exitDateTime, exitPrice, exitExecType,
+        exitFillPosition},
+       log.exit);
+  netProfit = log.profit;
+}
+
+// ---- ledger
+
+CPositionLedger::CPositionLedger(const CReportInput* in) : input(in) {
+  symbolCode = input->GetSymbolCode();
+  symbolTitle = input->GetSymbolTitle();
+  pointValue = input->GetPointValue();
+  try {
+    buckets = std::make_unique<CPeriodBucketBuilder>();
+    prices = std::make_unique<CReportPriceSource>(input);
+  } catch (const std::bad_alloc&) {
+    CString text = symbolCode + "(" + symbolTitle + ") " + Message(rptmsg::kLedgerFailed);
+    throw new CCreateException(text);
+  }
+  prices->GetLastCloseValue(lastClose);
+}
+
+CPositionLedger::~CPositionLedger() = default;
+
+int CPositionLedger::BuildBuckets(int kind, const char* from, const char* to, BOOL skipEarly) {
+  return buckets->Walk(kind, from, to, skipEarly, *this, *input);
+}
+
+// ---- model build
+
+CReportModel::CReportModel(CWnd* dialog, const CReportInput* input) : dialog_(dialog), input_(input) {
+  const bool ok = input_ && input_->IsValid() && CreateLedger() && CollectExecutions() >= 0 && BuildReport();
+  if (!ok) throw new CCreateException(Message(rptmsg::kBuildFailed));
+}
+
+CReportModel::~CReportModel() = default;
+
+void CReportModel::ShowError(const CString& text) const { AfxMessageBox(text, MB_OK | MB_ICONERROR); }
+
+BOOL CReportModel::CreateLedger() {
+  try {
+    ledger_ = std::make_unique<CPositionLedger>(input_);
+  } catch (CException* e) {
+    e->ReportError(MB_OK | MB_ICONERROR);
+    e->Delete();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int CReportModel::CollectExecutions() {
+  return input_->FillExecutions(ledger_->executions, ledger_->priceDivisor);
+}
+
+BOOL CReportModel::BuildReport() {
+  const int n = CollectTrades();
+  if (n < 0) return FALSE;
+  if (n == 0) return TRUE;
+  struct Kind {
+    BOOL (CReportModel::*build)();
+    const char* failed;
+  } kinds[] = {{&CReportModel::BuildDailyLists, rptmsg::kDailyFailed},
+               {&CReportModel::BuildWeeklyLists, rptmsg::kWeeklyFailed},
+               {&CReportModel::BuildMonthlyLists, rptmsg::kMonthlyFailed},
+               {&CReportModel::BuildAnnualLists, rptmsg::kAnnualFailed}};
+  for (const Kind& k : kinds) {
+    if (!(this->*k.build)()) {
+      ShowError(Message(k.failed));
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+int CReportModel::CollectTrades() {
+  trades_.clear();
+  const std::vector<QN2::TradeLog>& logs = input_->GetTradeLogs();
+  CString title = Message(rptmsg::kCollectingTrades);
+  title.Trim();
+  CReportProgressWnd progress(dialog_, title, FALSE);
+  progress.GoModal("Progress", FALSE);
+  progress.CenterWindow();
+  progress.SetRange(0, static_cast<int>(std::min<std::size_t>(logs.size(), INT32_MAX)), 1);
+  for (const QN2::TradeLog& log : logs) {
+    progress.StepIt();
+    progress.PumpMessages(TRUE);
+    if (progress.IsCancelled()) {
+      progress.DestroyWindow();
+      return -1;
+    }
+    std::unique_ptr<CTradeRecord> trade;
+    try {
+      trade = std::make_unique<CTradeRecord>(log, *ledger_);
+    } catch (const std::bad_alloc&) {
+      progress.DestroyWindow();
+      return -1;
+    }
+    const BOOL done = trade->closed ? CompleteClosedTrade(*trade, *ledger_) : CompleteOpenTrade(*trade, *ledger_);
+    if (!done || !Append(trades_, trade)) {
+      progress.DestroyWindow();
+      return -1;
+    }
+    if (ledger_->firstTradeIndex == -1) ledger_->firstTradeIndex = static_cast<int32_t>(trades_.size() - 1);
+  }
+  ComputeSideStats();
+  progress.DestroyWindow();
+  return static_cast<int>(trades_.size());
+}
+
+namespace {
+
+// The favourable and adverse excursion of a trade from its price range.
+void ApplyExcursions(CTradeRecord& t, const CPriceRange& range, double m, bool withDates) {
+  double favourable, adverse;
+  const CPriceRange* r = &range;
+  if (t.side == 1) {
+    favourable = r->high - t.entryPrice;
+    adverse = r->low - t.entryPrice;
+    if (withDates) {
+      CopyText(t.runUpDate, sizeof t.runUpDate, r->highDate);
+      CopyText(t.runUpTime, sizeof t.runUpTime, r->highTime);
+      CopyText(t.drawDownDate, sizeof t.drawDownDate, r->lowDate);
+      CopyText(t.drawDownTime, sizeof t.drawDownTime, r->lowTime);
+    }
+  } else {
+    favourable = t.entryPrice - r->low;
+    adverse = t.entryPrice - r->high;
+    if (withDates) {
+      CopyText(t.runUpDate, sizeof t.runUpDate, r->lowDate);
+      CopyText(t.runUpTime, sizeof t.runUpTime, r->lowTime);
+      CopyText(t.drawDownDate, sizeof t.drawDownDate, r->highDate);
+      CopyText(t.drawDownTime, sizeof t.drawDownTime, r->highTime);
+    }
+  }
+  t.runUp = favourable * m;
+  if (!(t.runUp > 0)) t.runUp = 0;
+  t.drawDown = adverse * m;
+  if (!(t.drawDown < 0)) t.drawDown = 0;
+}
+
+// The trade's entry as the first half of a price-range query.
+CTradeFills EntryFills(const CTradeRecord& t) {
+  CTradeFills fills;
+  CopyText(fills.entryDate, sizeof fills.entryDate, t.entryDate);
+  CopyText(fills.entryTime, sizeof fills.entryTime, t.entryTime);
+  fills.entryExecType = t.entryExecType;
+  fills.entryFillPosition = t.entryFillPosition;
+  fills.entryPrice = t.entryPrice;
+  return fills;
+}
+
+}  // namespace
+
+BOOL CReportModel::CompleteClosedTrade(CTradeRecord& t, CPositionLedger& ledger) {
+  const double m = t.quantity * ledger.pointValue;
+  // A trade without a price base (no quantity, point value or entry price)
+  // has no return.
+  const double base = std::fabs(m * t.entryPrice);
+  t.returnRatio = base != 0 ? t.netProfit / base : 0;
+  const CTradeRecord* p = trades_.empty() ? nullptr : trades_.back().get();
+  t.cumNetProfit = (p ? p->cumNetProfit : 0) + t.netProfit;
+  if (p) {
+    t.cumReturn = (p->cumReturn + 1) * (t.returnRatio + 1) - 1;
+    t.peakCumReturn = std::max(t.cumReturn, p->peakCumReturn);
+  } else {
+    t.cumReturn = t.peakCumReturn = t.returnRatio;
+  }
+  t.returnDrawdown = t.peakCumReturn + 1 != 0 ? (t.cumReturn + 1) / (t.peakCumReturn + 1) - 1 : 0;
+
+  CTradeFills fills = EntryFills(t);
+  CopyText(fills.exitDate, sizeof fills.exitDate, t.exitDate);
+  CopyText(fills.exitTime, sizeof fills.exitTime, t.exitTime);
+  fills.exitExecType = t.exitExecType;
+  fills.exitFillPosition = t.exitFillPosition;
+  fills.exitPrice = t.exitPrice;
+  CPriceRange range;
+  if (!ledger.prices->GetPriceRange(fills, range)) {
+    range.high = range.low = t.exitPrice;
+    CopyText(range.highDate, sizeof range.highDate, t.exitDate);
+    CopyText(range.highTime, sizeof range.highTime, t.exitTime);
+    CopyText(range.lowDate, sizeof range.lowDate, t.exitDate);
+    CopyText(range.lowTime, sizeof range.lowTime, t.exitTime);
+  }
+  ApplyExcursions(t, range, m, true);
+
+  // Exact compares: a trade without movement is fully efficient.
+  if (t.runUp == t.drawDown || range.high == range.low) {
+    t.entryEfficiency = t.exitEfficiency = t.totalEfficiency = 1.0;
+  } else {
+    const double width = range.high - range.low;
+    if (t.side == 1) {
+      t.entryEfficiency = (range.high - t.entryPrice) / width;
+      t.exitEfficiency = (t.exitPrice - range.low) / width;
+    } else {
+      t.entryEfficiency = (t.entryPrice - range.low) / width;
+      t.exitEfficiency = (range.high - t.exitPrice) / width;
+    }
+    t.totalEfficiency = t.entryEfficiency + t.exitEfficiency - 1;
+  }
+  t.barsHeld = ledger.prices->CountBars(t.entryDate, t.entryTime, t.exitDate, t.exitTime);
+  return TRUE;
+}
+
+BOOL CReportModel::CompleteOpenTrade(CTradeRecord& t, CPositionLedger& ledger) {
+  double fallback = 0;
+  if (!ledger.prices->GetPriceAt(3, t.entryDate, fallback)) fallback = 0;
+  const double m = t.quantity * ledger.pointValue;
+  const CTradeRecord* p = trades_.empty() ? nullptr : trades_.back().get();
+  t.cumNetProfit = (p ? p->cumNetProfit : 0) + t.netProfit;
+  CTradeFills fills = EntryFills(t);
+  CopyText(fills.exitDate, sizeof fills.exitDate, input_->GetLastDateText());
+  CopyText(fills.exitTime, sizeof fills.exitTime, "235900");
+  fills.exitExecType = 0;
+  fills.exitFillPosition = 7;
+  fills.exitPrice = input_->GetLastClose();
+  CPriceRange range;
+  if (!ledger.prices->GetPriceRange(fills, range)) range.high = range.low = fallback;
+  ApplyExcursions(t, range, m, false);
+  return TRUE;
+}
+
+void CReportModel::ComputeSideStats() {
+  struct Running {
+    int32_t wins = 0, losses = 0;
+    double closedEquity = 0, peak = 0;
+  };
+  Running all, sides[2];
+  all.closedEquity = all.peak = sides[0].closedEquity = sides[0].peak = sides[1].closedEquity = sides[1].peak =
+      input_->GetInitialCapital();
+  int32_t signedQuantity = 0;
+  longList_.clear();
+  shortList_.clear();
+  bool complete = true;
+  for (std::size_t i = 0; i < trades_.size(); ++i) {
+    CTradeRecord& t = *trades_[i];
+    const bool isLong = t.side == 1;
+    Running& side = sides[isLong ? 0 : 1];
+    signedQuantity += isLong ? t.quantity : -t.quantity;
+    t.runningQuantity = signedQuantity;
+    std::unique_ptr<CTradeSideStats> r;
+    try {
+      r = std::make_unique<CTradeSideStats>();
+    } catch (const std::bad_alloc&) {
+      complete = false;
+      break;
+    }
+    r->position = static_cast<int32_t>(i);
+    r->trade = &t;
+    // Break-even within the tolerance counts as a win.
+    if (DblGreaterEqual(t.netProfit, 0)) {
+      t.consecutiveWins = all.wins + 1;
+      t.consecutiveLosses = 0;
+      r->consecutiveWins = side.wins + 1;
+      r->consecutiveLosses = 0;
+    } else {
+      t.consecutiveLosses = all.losses + 1;
+      t.consecutiveWins = 0;
+      r->consecutiveLosses = side.losses + 1;
+      r->consecutiveWins = 0;
+    }
+    all.wins = t.consecutiveWins;
+    all.losses = t.consecutiveLosses;
+    side.wins = r->consecutiveWins;
+    side.losses = r->consecutiveLosses;
+    t.equity = input_->GetInitialCapital() + t.cumNetProfit;
+    t.depthBelowPeak = all.peak - (all.closedEquity + t.drawDown);
+    r->depthBelowPeak = side.peak - (side.closedEquity + t.drawDown);
+    for (Running* run : {&all, &side}) {
+      run->closedEquity += t.netProfit;
+      run->peak = std::max(run->peak, run->closedEquity);
+    }
+    if (!Append(isLong ? longList_ : shortList_, r)) {
+      complete = false;
+      break;
+    }
+  }
+  if (complete) ComputeEquityDrawdowns();
+}
+
+void CReportModel::ComputeEquityDrawdowns() {
+  for (ReportSide side : {kSideAll, kSideLong, kSideShort}) {
+    double peak = 0, result = 0;
+    for (const QN2::QnDetailedEquity& e : input_->GetEquities(side)) {
+      for (double v : e.equity) {
+        peak = std::max(peak, v);
+        result = std::min(result, v - peak);
+      }
+    }
+    equityDrawdown_[side] = result;
+  }
+}

@@ -1,0 +1,420 @@
+#include "OHLCData.h"
+
+#include "ReportModel.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "ReportCompare.h"
+#include "ReportEnv.h"
+#include "ReportMessages.h"
+#include "platform/mfc/app.h"
+
+namespace {
+
+CString Message(const char* key) {
+  CString text;
+  GetReportEnv()->GetMessage(text, key);
+  return text;
+}
+
+std::string DateText(const COleDateTime& d) { return std::string(d.Format("%Y%m%d")); }
+
+COleDateTime ParseDate(const char* text, bool& ok) {
+  COleDateTime d;
+  ok = text && GetReportEnv()->ParseDateTime(d, text, nullptr);
+  return d;
+}
+
+}  // namespace
+
+// ---- records
+
+CPeriodBucket::~CPeriodBucket() = default;
+CPeriodSummary::~CPeriodSummary() = default;
+CPeriodStats::~CPeriodStats() = default;
+CPeriodBucketBuilder::~CPeriodBucketBuilder() = default;
+
+void CPeriodStats::Add(const CPeriodStats& o) {
+  openAfterCosts += o.openAfterCosts;
+  closed += o.closed;
+  winTotal += o.winTotal;
+  lossTotal += o.lossTotal;
+  wins += o.wins;
+  losses += o.losses;
+  evens += o.evens;
+  openGain += o.openGain;
+  openLoss += o.openLoss;
+}
+
+void CPeriodStats::ToSummary(CPeriodSummary& row) const {
+  std::memcpy(row.label, label, sizeof row.label);
+  row.net = openAfterCosts + closed;
+  row.returnRatio = 0;
+  const double lossSum = lossTotal + openLoss;
+  row.profitFactor = lossSum != 0 ? (winTotal + openGain) / -lossSum : 0;
+  row.tradeCount = wins + losses;
+  row.winRatio = row.tradeCount != 0 ? static_cast<double>(wins) / row.tradeCount : 0;
+}
+
+// ---- the walk
+
+void CPeriodBucketBuilder::Clear() {
+  for (auto& list : buckets_) list.clear();
+  for (BOOL& b : built_) b = FALSE;
+}
+
+void CPeriodBucketBuilder::GetPeriodRange(int kind, const COleDateTime& date, COleDateTime& first,
+                                          COleDateTime& last) {
+  CReportEnv* env = GetReportEnv();
+  switch (kind) {
+    case kPeriodWeekly: env->GetWeekRange(date, first, last); break;
+    case kPeriodMonthly:
+    case kPeriodLastYear: env->GetMonthRange(date, first, last); break;
+    case kPeriodAnnual: env->GetYearRange(date, first, last); break;
+    default: first = last = date; break;
+  }
+}
+
+namespace {
+
+// The date after a period: with daily bars the date of the bar after the
+// period's last day, otherwise the next calendar day. False when a daily
+// series has no later bar: the walk ends there.
+bool NextDate(const CPositionLedger& ledger, const COleDateTime& last, COleDateTime& next) {
+  if (ledger.prices->GetPeriodType() == QN2::Day) {
+    const char* text = ledger.prices->GetNextBarDate(DateText(last).c_str());
+    bool ok = false;
+    if (text) next = ParseDate(text, ok);
+    return ok && next > last;
+  }
+  COleDateTimeSpan day;
+  GetReportEnv()->GetOneDay(day);
+  next = last + day;
+  return next.GetStatus() == COleDateTime::valid && next.GetYear() > 0;
+}
+
+}  // namespace
+
+void CPeriodBucketBuilder::StartPeriod(int kind, const COleDateTime& first, const CPositionLedger& ledger) {
+  (void)kind;
+  std::snprintf(label_, sizeof label_, "%s", DateText(first).c_str());
+  closedQuantity_ = 0;
+  closedPL_ = winTotal_ = lossTotal_ = 0;
+  wins_ = losses_ = evens_ = 0;
+  char before[9] = {};
+  double mark = 0;
+  if (!AddDaysToDateText(label_, -1, before) || !ledger.prices->GetPriceAt(3, before, mark)) mark = 0;
+  if (quantity_ > 0) markBasis_ = quantity_ * mark;
+}
+
+int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL skipEarly,
+                               const CPositionLedger& ledger, const CReportInput& input) {
+  const CExecutionList& executions = ledger.executions;
+  const int n = static_cast<int>(executions.size());
+  if (IsBuilt(kind)) return n;
+  bool okFrom = false, okTo = false;
+  COleDateTime cursor = ParseDate(from, okFrom);
+  const COleDateTime end = ParseDate(to, okTo);
+  bool more = okFrom && okTo;
+  const bool dailyBars = ledger.prices->GetPeriodType() == QN2::Day;
+  if (more && dailyBars && (cursor.GetDayOfWeek() == 1 || cursor.GetDayOfWeek() == 7)) {
+    const char* text = ledger.prices->GetNextBarDate(DateText(cursor).c_str());
+    if (text) cursor = ParseDate(text, more);
+    else more = false;
+  }
+  int i = 0;
+  if (more && skipEarly) {
+    const std::string start = DateText(cursor);
+    while (i < n && std::strcmp(executions[static_cast<std::size_t>(i)]->date, start.c_str()) < 0) ++i;
+  }
+  label_[0] = 0;
+  side_ = quantity_ = closedQuantity_ = wins_ = losses_ = evens_ = 0;
+  markBasis_ = closedPL_ = winTotal_ = lossTotal_ = commission_ = slippage_ = 0;
+
+  COleDateTime first, last;
+  bool walked = false;
+  while (more && cursor <= end && i < n) {
+    GetPeriodRange(kind, cursor, first, last);
+    StartPeriod(kind, first, ledger);
+    const std::string lastText = DateText(last);
+    while (i < n && std::strcmp(executions[static_cast<std::size_t>(i)]->date, lastText.c_str()) <= 0) {
+      ApplyExecution(*executions[static_cast<std::size_t>(i)], input);
+      ++i;
+    }
+    if (!ClosePeriod(kind, ledger, last)) return -1;
+    walked = true;
+    if (i < n) more = NextDate(ledger, last, cursor);
+  }
+  // Periods after the last execution still value the open position.
+  if (walked && more) {
+    more = NextDate(ledger, last, cursor);
+    while (more && cursor <= end && cursor != last) {
+      GetPeriodRange(kind, cursor, first, last);
+      StartPeriod(kind, first, ledger);
+      if (!ClosePeriod(kind, ledger, last)) return -1;
+      more = NextDate(ledger, last, cursor);
+    }
+  }
+  SetBuilt(kind);
+  return n;
+}
+
+void CPeriodBucketBuilder::ApplyExecution(const CExecutionRecord& e, const CReportInput& input) {
+  int32_t q = e.quantity;
+  commission_ += input.IsCommissionPerUnit() ? input.GetCommission() * q : input.GetCommission();
+  slippage_ += input.IsSlippagePerUnit() ? input.GetSlippage() * q : input.GetSlippage();
+  if (side_ == 0) side_ = e.side;
+  if (e.side != side_ && quantity_ > 0) {
+    const int32_t c = q < quantity_ ? q : quantity_;
+    q -= c;
+    const double average = markBasis_ / quantity_;
+    double pl = c * e.price - c * average;
+    if (side_ == 2) pl = -pl;
+    closedQuantity_ += c;
+    closedPL_ += pl;
+    quantity_ -= c;
+    markBasis_ -= c * average;
+    if (DblIsPositive(pl)) {
+      winTotal_ += pl;
+      ++wins_;
+    } else if (DblIsNegative(pl)) {
+      lossTotal_ += pl;
+      ++losses_;
+    } else {
+      ++evens_;
+    }
+  }
+  if (q > 0) {
+    if (e.side == side_) {
+      quantity_ += q;
+      markBasis_ += q * e.price;
+    } else {
+      side_ = e.side;
+      quantity_ = q;
+      markBasis_ = q * e.price;
+    }
+  }
+}
+
+BOOL CPeriodBucketBuilder::ClosePeriod(int kind, const CPositionLedger& ledger, const COleDateTime& last) {
+  std::unique_ptr<CPeriodBucket> fresh;
+  CPeriodBucket* bucket = nullptr;
+  try {
+    if (kind == kPeriodLastYear) {
+      if (buckets_[kPeriodLastYear].empty()) buckets_[kPeriodLastYear].push_back(std::make_unique<CPeriodBucket>());
+      bucket = buckets_[kPeriodLastYear].front().get();
+    } else {
+      fresh = std::make_unique<CPeriodBucket>();
+      bucket = fresh.get();
+    }
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+  std::memcpy(bucket->label, label_, sizeof bucket->label);
+  double close = 0;
+  if (quantity_ > 0 && !ledger.prices->GetPriceAt(3, DateText(last).c_str(), close)) close = 0;
+  const double pv = ledger.pointValue;
+  bucket->winTotal += winTotal_ * pv;
+  bucket->lossTotal += lossTotal_ * pv;
+  bucket->wins += wins_;
+  bucket->losses += losses_;
+  bucket->evens += evens_;
+  const double sign = side_ == 2 ? -1 : 1;
+  double open = 0, perUnit = 0;
+  if (quantity_ > 0) {
+    open = sign * (quantity_ * close - markBasis_);
+    perUnit = open / quantity_;
+    if (DblIsPositive(open)) bucket->openGain += open * pv;
+    if (DblIsNegative(open)) bucket->openLoss += open * pv;
+  }
+  bucket->openPerUnit += perUnit * pv;
+  bucket->closedPerUnit += (closedQuantity_ > 0 ? closedPL_ / closedQuantity_ : 0) * pv;
+  bucket->quantity += quantity_ + closedQuantity_;
+  bucket->openAfterCosts += sign * (quantity_ * close - markBasis_) * pv - commission_ - slippage_;
+  commission_ = slippage_ = 0;
+  bucket->closed += closedPL_ * pv;
+  if (kind != kPeriodLastYear) {
+    try {
+      buckets_[Slot(kind)].push_back(std::move(fresh));
+    } catch (const std::bad_alloc&) {
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+// ---- the model's period lists
+
+const char* CReportModel::GetPeriodName(int kind) {
+  switch (kind) {
+    case kPeriodWeekly: return "Weekly";
+    case kPeriodMonthly: return "Monthly";
+    case kPeriodAnnual: return "Annual";
+    default: return "Daily";
+  }
+}
+
+BOOL CReportModel::BuildPeriodStatsList(int kind) {
+  COwnedList<CPeriodStats>& list = stats_[Slot(kind)];
+  list.clear();
+  try {
+    for (const auto& b : ledger_->buckets->GetBucketList(kind)) {
+      auto s = std::make_unique<CPeriodStats>();
+      std::memcpy(s->label, b->label, sizeof s->label);
+      s->openAfterCosts = b->openAfterCosts;
+      s->closed = b->closed;
+      s->winTotal = b->winTotal;
+      s->lossTotal = b->lossTotal;
+      s->wins = b->wins;
+      s->losses = b->losses;
+      s->evens = b->evens;
+      s->openGain = b->openGain;
+      s->openLoss = b->openLoss;
+      list.push_back(std::move(s));
+    }
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CReportModel::BuildPeriod(int kind, const char* windowStart, const char* windowEnd) {
+  if (IsPeriodBuilt(kind)) return TRUE;
+  const char* from = input_->GetWarmUpEndDateText()[0] ? input_->GetWarmUpEndDateText() : input_->GetFirstDateText();
+  const char* to = input_->GetLastDateText();
+  int result = ledger_->BuildBuckets(kind, from, to, FALSE);
+  if (result >= 0 && kind == kPeriodAnnual) result = ledger_->BuildBuckets(kPeriodLastYear, windowStart, windowEnd, TRUE);
+  if (result < 0) {
+    ShowError(CString(GetPeriodName(kind)) + Message(rptmsg::kWalkFailed));
+    return FALSE;
+  }
+  if (!BuildPeriodStatsList(kind) || (kind == kPeriodAnnual && !BuildPeriodStatsList(kPeriodLastYear))) {
+    ShowError(Message(rptmsg::kStatsListFailed));
+    return FALSE;
+  }
+  SetPeriodBuilt(kind);
+  return TRUE;
+}
+
+void CReportModel::ApplyRunningCapital(const COwnedList<CPeriodSummary>& steps, COwnedList<CPeriodSummary>& rows) {
+  double capital = input_->GetInitialCapital();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i]->returnRatio = capital != 0 ? rows[i]->net / capital : 0;
+    if (i < steps.size()) capital += steps[i]->net;
+  }
+}
+
+void CReportModel::BuildRows(int kind, bool newestFirst) {
+  const COwnedList<CPeriodStats>& s = stats_[Slot(kind)];
+  COwnedList<CPeriodSummary>& a = summaries_[Slot(kind)];
+  COwnedList<CPeriodSummary>& b = cumulative_[Slot(kind)];
+  const std::size_t n = s.size();
+  a.clear();
+  b.clear();
+  a.reserve(n);
+  b.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    auto row = std::make_unique<CPeriodSummary>();
+    s[newestFirst ? n - 1 - i : i]->ToSummary(*row);
+    a.push_back(std::move(row));
+  }
+  ApplyRunningCapital(a, a);
+  // Row i sums the periods from the (i+1)-th newest to the newest.
+  CPeriodStats sum;
+  for (std::size_t i = 0; i < n; ++i) {
+    const CPeriodStats& period = *s[n - 1 - i];
+    sum.Add(period);
+    std::memcpy(sum.label, period.label, sizeof sum.label);
+    auto row = std::make_unique<CPeriodSummary>();
+    sum.ToSummary(*row);
+    b.push_back(std::move(row));
+  }
+  ApplyRunningCapital(a, b);
+}
+
+BOOL CReportModel::BuildDailyLists() {
+  if (!BuildPeriod(kPeriodDaily, nullptr, nullptr)) return FALSE;
+  BuildRows(kPeriodDaily, true);
+  return TRUE;
+}
+
+BOOL CReportModel::BuildWeeklyLists() {
+  if (!BuildPeriod(kPeriodWeekly, nullptr, nullptr)) return FALSE;
+  BuildRows(kPeriodWeekly, true);
+  return TRUE;
+}
+
+void CReportModel::BuildLogEquity() {
+  logEquity_.clear();
+  logEquityValid_ = true;
+  double x = 1000;
+  const COwnedList<CPeriodSummary>& rows = summaries_[kPeriodMonthly];
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    if (DblIsZero((*it)->net)) continue;
+    x += (*it)->net;
+    // A running value at or below 0 has no logarithm: the list stops there
+    // and the equity regression has no value.
+    if (!(x > 0)) {
+      logEquityValid_ = false;
+      break;
+    }
+    logEquity_.push_back(std::log10(x));
+  }
+}
+
+void CReportModel::SumCapitalByCalendarMonth(const COwnedList<CPeriodSummary>& monthly, double sums[12]) {
+  double capital = input_->GetInitialCapital();
+  for (const auto& row : monthly) {
+    COleDateTime d;
+    if (GetReportEnv()->ParseDateTime(d, row->label, nullptr)) sums[d.GetMonth() - 1] += capital;
+    capital += row->net;
+  }
+}
+
+BOOL CReportModel::BuildMonthlyLists() {
+  if (!BuildPeriod(kPeriodMonthly, nullptr, nullptr)) return FALSE;
+  BuildRows(kPeriodMonthly, false);
+  BuildLogEquity();
+  double sums[12] = {};
+  SumCapitalByCalendarMonth(summaries_[kPeriodMonthly], sums);
+  CPeriodStats months[12];
+  for (const auto& s : stats_[kPeriodMonthly]) {
+    COleDateTime d;
+    if (GetReportEnv()->ParseDateTime(d, s->label, nullptr)) months[d.GetMonth() - 1].Add(*s);
+  }
+  calendarMonths_.clear();
+  for (int m = 0; m < 12; ++m) {
+    auto row = std::make_unique<CPeriodSummary>();
+    months[m].ToSummary(*row);
+    if (sums[m] != 0) row->returnRatio = row->net / sums[m];
+    calendarMonths_.push_back(std::move(row));
+  }
+  return TRUE;
+}
+
+BOOL CReportModel::BuildAnnualLists() {
+  COleDateTime last;
+  if (!GetReportEnv()->ParseDateTime(last, input_->GetLastDateText(), nullptr)) return FALSE;
+  // One year back; a 29 February goes back to 28 February.
+  COleDateTime yearBefore;
+  const int day = last.GetMonth() == 2 && last.GetDay() == 29 ? 28 : last.GetDay();
+  if (yearBefore.SetDate(last.GetYear() - 1, last.GetMonth(), day) != 0) return FALSE;
+  COleDateTimeSpan oneDay;
+  GetReportEnv()->GetOneDay(oneDay);
+  const COleDateTime windowStart = yearBefore + oneDay;
+  const COleDateTime now = COleDateTime::GetCurrentTime();
+  const COleDateTime windowEnd = now < last ? now : last;
+  if (!BuildPeriod(kPeriodAnnual, DateText(windowStart).c_str(), DateText(windowEnd).c_str())) return FALSE;
+  BuildRows(kPeriodAnnual, true);
+  lastYear_.clear();
+  if (!stats_[kPeriodLastYear].empty()) {
+    auto row = std::make_unique<CPeriodSummary>();
+    stats_[kPeriodLastYear].front()->ToSummary(*row);
+    lastYear_.push_back(std::move(row));
+    ApplyRunningCapital(lastYear_, lastYear_);
+  }
+  return TRUE;
+}

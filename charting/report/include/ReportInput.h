@@ -1,0 +1,219 @@
+#pragma once
+// The report's snapshot of one strategy run (CReportInput: a private copy of
+// the price series, the symbol texts, the trade properties, the bar period
+// and the date range, and the executions made from the strategy's signals)
+// and the price questions asked of that private series (CReportPriceSource).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "SystemSignal.h"
+#include "TradeProp.h"
+#include "platform/mfc/cstring.h"
+#include "platform/mfc/oledatetime.h"
+
+class CWnd;
+
+namespace QN2 {
+class IndiManager;
+class OHLCData;
+class Strategy;
+struct QnDetailedEquity;
+}  // namespace QN2
+
+// Equity curves and position sizes by side: all trades, long, short.
+enum ReportSide { kSideAll = 0, kSideLong = 1, kSideShort = 2 };
+
+// Results of a run made without a strategy formula (logs and signals made
+// directly); when an input is given one, it reads the run from it instead
+// of from the strategy, which still names the run.
+struct CReportRun {
+  CReportRun();
+  ~CReportRun();
+  std::vector<QN2::TradeLog> tradeLogs;
+  std::vector<QN2::_QN_SYSTEM_SIGNAL> systemSignals;
+  std::vector<QN2::QnDetailedEquity> equities[3];  // by ReportSide
+  int32_t maxSharesHeld[3] = {0, 0, 0};            // by ReportSide
+  QN2::TradeProp prop;
+};
+
+// Where a trade's two fills lie, for the price-range query.
+struct CTradeFills {
+  char entryDate[9] = {};
+  char entryTime[7] = {};
+  int32_t entryExecType = 0;
+  int32_t entryFillPosition = 8;
+  double entryPrice = 0;
+  char exitDate[9] = {};
+  char exitTime[7] = {};
+  int32_t exitExecType = 0;
+  int32_t exitFillPosition = 8;
+  double exitPrice = 0;
+};
+
+// One execution made from one strategy signal.
+class CExecutionRecord {
+ public:
+  virtual ~CExecutionRecord();
+  CString symbolCode;
+  char date[9] = {};
+  char time[7] = {};
+  int32_t side = 0;  // 1 buy, 2 sell
+  double price = 0;
+  int32_t quantity = 0;
+  int32_t quantity2 = 0;
+  char date2[9] = {};
+  char time2[7] = {};
+  int32_t orderNumber = 0;
+  CString signalText;
+  CString orderName;
+  int32_t execType = 0;
+  int32_t fillPosition = 8;
+};
+using CExecutionList = std::vector<std::unique_ptr<CExecutionRecord>>;
+
+// The highest and lowest price while a trade was open, with the bar where
+// each was reached.
+struct CPriceRange {
+  double high = 0;
+  char highDate[9] = {};
+  char highTime[7] = {};
+  double low = 0;
+  char lowDate[9] = {};
+  char lowTime[7] = {};
+};
+
+class CReportInput {
+ public:
+  // Copies the series into a series of its own; an input that cannot be
+  // initialised is left invalid (no series, no strategy, period type 7).
+  CReportInput(CWnd* parent, QN2::Strategy* strategy, const QN2::OHLCData* series, const CReportRun* run = nullptr);
+  virtual ~CReportInput();
+  CReportInput(const CReportInput&) = delete;
+  CReportInput& operator=(const CReportInput&) = delete;
+
+  BOOL IsValid() const { return series_ && strategy_; }
+  void Clear();
+
+  CWnd* GetParent() const { return parent_; }
+  QN2::Strategy* GetStrategy() const { return strategy_; }
+  const QN2::OHLCData* GetSeries() const { return series_; }
+  BOOL GetPeriodName(CString& out) const;
+  BOOL GetPeriodText(CString& out) const;
+  void CopyStrategyTitle(CString& out) const { out = strategyTitle_; }
+  void GetStrategyTitle(CString& out) const;
+  const CString& GetSymbolCode() const { return symbolCode_; }
+  const CString& GetSymbolTitle() const { return symbolTitle_; }
+  int32_t GetMoneyDecimals() const { return moneyDecimals_; }
+  int32_t GetPriceDecimals() const { return priceDecimals_; }
+  int32_t GetPercentDecimals() const { return percentDecimals_; }
+  int32_t GetInterval() const { return interval_; }
+  double GetInitialCapital() const { return initialCapital_; }
+  double GetRiskFreeRate() const { return riskFreeRate_; }
+  int32_t GetWarmUpBars() const { return warmUpBars_; }
+  const char* GetFirstDateText() const { return firstDate_; }
+  const char* GetLastDateText() const { return lastDate_; }
+  const COleDateTime& GetFirstDateTime() const { return firstDateTime_; }
+  const COleDateTime& GetLastDateTime() const { return lastDateTime_; }
+  const char* GetWarmUpEndDateText() const { return warmUpEndDate_; }
+  int32_t GetPeriodType() const { return periodType_; }
+  int32_t GetBarsAfterWarmUp() const { return barsAfterWarmUp_; }
+
+  // The run: the strategy's last run, or the one given at construction.
+  const std::vector<QN2::TradeLog>& GetTradeLogs() const;
+  const std::vector<QN2::_QN_SYSTEM_SIGNAL>& GetSignals() const;
+  const std::vector<QN2::QnDetailedEquity>& GetEquities(ReportSide side) const;
+  int32_t GetMaxSharesHeld(ReportSide side) const;
+  const QN2::TradeProp& GetTradeProp() const;
+
+  double GetPointValue() const;
+  BOOL HasSignals() const;
+  double GetMargin() const;
+  double GetCommission() const;
+  double GetSlippage() const;
+  BOOL IsCommissionPerUnit() const;
+  BOOL IsSlippagePerUnit() const;
+  double GetLastClose() const;
+  // Turns the strategy's signals into executions (each price divided by the
+  // divisor); the number of signals walked, or -1 when appending failed.
+  int FillExecutions(CExecutionList& executions, int32_t priceDivisor) const;
+
+ private:
+  bool Init();
+
+  CWnd* parent_;
+  std::unique_ptr<QN2::IndiManager> manager_;
+  QN2::OHLCData* series_ = nullptr;
+  QN2::Strategy* strategy_ = nullptr;
+  const CReportRun* run_;
+  CString symbolCode_;
+  CString symbolTitle_;
+  int32_t moneyDecimals_ = 2;
+  int32_t priceDecimals_ = 2;
+  int32_t percentDecimals_ = 2;
+  int32_t interval_ = 0;
+  double initialCapital_ = 0;
+  double riskFreeRate_ = 0;
+  int32_t warmUpBars_ = 0;
+  int32_t reserved_ = 0;
+  char firstDate_[9] = {};
+  char lastDate_[9] = {};
+  COleDateTime firstDateTime_;
+  COleDateTime lastDateTime_;
+  char warmUpEndDate_[9] = {};
+  int32_t periodType_ = 7;
+  int32_t barsAfterWarmUp_ = 0;
+  CString strategyTitle_;
+};
+
+// True when strategy or series is missing or the strategy has no signals:
+// no report model is built.
+bool IsEmptyRun(QN2::Strategy* strategy, const QN2::OHLCData* series);
+
+// The period name and "interval unit" text of a period type.
+BOOL FormatPeriodName(CString& out, int32_t periodType);
+void FormatPeriodText(CString& out, int32_t periodType, int32_t interval);
+
+class CReportPriceSource {
+ public:
+  // Throws CCreateException (as a pointer) when the series has no real bar.
+  explicit CReportPriceSource(const CReportInput* input);
+  virtual ~CReportPriceSource();
+
+  int GetLastIndex() const;
+  // Bars count real bars from 0; an index outside them raises the vector's
+  // range error.
+  int32_t GetBarTime(int i) const;
+  double GetOpen(int i) const;
+  double GetHigh(int i) const;
+  double GetLow(int i) const;
+  double GetClose(int i) const;
+  // The last bar whose time is not after the moment, or -1.
+  int FindBar(const char* date, const char* time) const;
+  int FindBar(const COleDateTime& moment) const;
+  // kind 0 open, 1 high, 2 low, 3 close of the bar of a date; out is 0.0
+  // when nothing is found.
+  BOOL GetPriceAt(int kind, const char* date, double& out) const;
+  int CountBars(const char* date1, const char* time1, const char* date2, const char* time2) const;
+  BOOL GetLastBarTime(COleDateTime& out) const;
+  BOOL GetLastCloseValue(double& out) const;
+  // The date of the bar after the bar that holds the start of the date, in
+  // one buffer shared by all calls; null when the series has no later bar.
+  const char* GetNextBarDate(const char* date) const;
+  int32_t GetPeriodType() const;
+  // TRUE when both fills were placed on bars.
+  BOOL GetPriceRange(const CTradeFills& fills, CPriceRange& range) const;
+
+ private:
+  const QN2::OHLCData& Series() const;
+  const CReportInput* input_;
+};
+
+// Seconds since 1970 of a local date text and time text; -1 when the date
+// has fewer than 8 or the time fewer than 6 characters or they do not make
+// a time.
+int32_t ToTimeValue(const char* date, const char* time);
+// The local date text "%Y%m%d" and time text "%H%M%S" of seconds since 1970.
+void TimeValueToTexts(int32_t seconds, char* date, char* time);
+// The local date-time of seconds since 1970.
+COleDateTime LocalDateTime(int32_t seconds);

@@ -1,0 +1,190 @@
+// The progress window, driven by posted messages: caption percentages, the
+// Escape and cancel-button rules, the modal state of the main window, the
+// remembered position, and a picture of it.
+// The engine's headers come before Qt's.
+#include "ModelFixture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "ReportException.h"
+#include "ReportFixture.h"
+#include "ReportMessages.h"
+#include "ReportProgressWnd.h"
+#include "platform/mfc/app.h"
+#include "qntest/QtApplication.h"
+
+namespace {
+
+static const auto* const kApp = qntest::InstallQtApplication();
+
+class ProgressTest : public rpttest::ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    AfxWinInit();
+    app_ = std::make_unique<CWinApp>("Q2SystemRpt_tests");
+    app_->SetRegistryKey("Dravelle");
+    ASSERT_TRUE(main_.CreateEx(0, AfxRegisterWndClass(0), "main", WS_POPUP | WS_VISIBLE, 100, 100, 600, 400,
+                               nullptr, nullptr));
+    app_->m_pMainWnd = &main_;
+  }
+  void TearDown() override {
+    main_.DestroyWindow();
+    app_->m_pMainWnd = nullptr;
+    app_.reset();
+    ReportTest::TearDown();
+  }
+
+  static std::string Caption(CWnd& w) {
+    CString text;
+    w.GetWindowText(text);
+    return std::string(text);
+  }
+
+  std::unique_ptr<CWinApp> app_;
+  CWnd main_;
+};
+
+TEST_F(ProgressTest, CaptionCarriesThePercentageOfTheWholeRange) {
+  CReportProgressWnd wnd(nullptr, "Collecting");
+  ASSERT_TRUE(wnd.GetSafeHwnd());
+  EXPECT_EQ(Caption(wnd), "Collecting");
+  wnd.SetRange(0, 3, 1);
+  const char* want[] = {"Collecting [33%]", "Collecting [66%]", "Collecting [100%]"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(wnd.StepIt(), i) << "the bar's previous position";
+    EXPECT_EQ(Caption(wnd), want[i]);
+  }
+  EXPECT_EQ(wnd.Bar().GetPos(), 3);
+
+  CReportProgressWnd empty(nullptr, "Empty");
+  empty.SetRange(0, 0, 1);
+  empty.StepIt();
+  empty.StepIt();
+  EXPECT_EQ(Caption(empty), "Empty") << "0 % equals the initial last shown value";
+
+  CReportProgressWnd none;
+  EXPECT_EQ(none.SetPos(5), 0) << "without a window the stored position";
+  EXPECT_EQ(none.SetStep(4), 1);
+  EXPECT_EQ(none.GetTitle(), CString(rpttest::Text(rptmsg::kProgressTitle).c_str()));
+}
+
+TEST_F(ProgressTest, EscapeCancelsOnlyWhenTheCallerAsks) {
+  CReportProgressWnd wnd(nullptr, "Work");
+  wnd.PostMessage(WM_CHAR, VK_ESCAPE, 0);
+  wnd.PumpMessages(FALSE);
+  EXPECT_FALSE(wnd.IsCancelled());
+  wnd.PostMessage(WM_CHAR, 'a', 0);
+  wnd.PostMessage(WM_CHAR, VK_ESCAPE, 0);
+  wnd.PumpMessages(TRUE);
+  EXPECT_TRUE(wnd.IsCancelled());
+  EXPECT_FALSE(wnd.IsWindowVisible()) << "a cancelled window hides";
+  wnd.Clear();
+  EXPECT_FALSE(wnd.IsCancelled()) << "Clear resets the flag";
+}
+
+TEST_F(ProgressTest, ModalWindowDisablesTheMainWindowUntilDestroyed) {
+  CReportProgressWnd wnd(&main_, "Work");
+  ASSERT_TRUE(wnd.GoModal());
+  EXPECT_EQ(Caption(wnd), "Work") << "an existing window keeps its title";
+  EXPECT_FALSE(main_.IsWindowEnabled());
+  CRect button;
+  wnd.CancelButton().GetClientRect(&button);
+  // A release beside the button does nothing, one on it cancels.
+  wnd.CancelButton().PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(button.right + 20, 2));
+  wnd.PumpMessages(TRUE);
+  EXPECT_FALSE(wnd.IsCancelled());
+  wnd.CancelButton().PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  wnd.PumpMessages(FALSE);
+  EXPECT_TRUE(wnd.IsCancelled());
+  wnd.DestroyWindow();
+  EXPECT_TRUE(main_.IsWindowEnabled());
+  EXPECT_FALSE(wnd.GetSafeHwnd());
+}
+
+TEST_F(ProgressTest, AClickOnTheButtonAlwaysCancels) {
+  CReportProgressWnd wnd(nullptr, "Work");
+  QWidget* button = wnd.CancelButton().GetWidget();
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(wnd.IsCancelled());
+}
+
+TEST_F(ProgressTest, PositionIsRememberedAndAnOffScreenOneCentres) {
+  {
+    CReportProgressWnd wnd(nullptr, "Work");
+    wnd.SetWindowPos(nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
+  EXPECT_EQ(app_->GetProfileInt("Settings", "X", -1), 40u);
+  EXPECT_EQ(app_->GetProfileInt("Settings", "Y", -1), 50u);
+  {
+    CReportProgressWnd wnd(nullptr, "Work");
+    CRect rect;
+    wnd.GetWindowRect(&rect);
+    EXPECT_EQ(rect.left, 40);
+    EXPECT_EQ(rect.top, 50);
+  }
+  app_->WriteProfileInt("Settings", "X", GetSystemMetrics(SM_CXSCREEN) + 5);
+  CReportProgressWnd wnd(nullptr, "Work");
+  CRect placed, centred;
+  wnd.GetWindowRect(&placed);
+  wnd.CenterWindow();
+  wnd.GetWindowRect(&centred);
+  EXPECT_EQ(placed, centred);
+}
+
+TEST_F(ProgressTest, LooksLikeAProgressWindow) {
+  CReportProgressWnd wnd(nullptr, "Collecting trades");
+  wnd.SetRange(0, 10, 1);
+  for (int i = 0; i < 4; ++i) wnd.StepIt();
+  wnd.SetText("Trade %d of %d", 4, 10);
+  QApplication::processEvents();
+  QWidget* widget = wnd.GetWidget();
+  ASSERT_NE(widget, nullptr);
+  const QImage picture = widget->grab().toImage();
+  if (const char* folder = std::getenv("REPORT_TEST_PICTURES")) picture.save(QString(folder) + "/progress.png");
+  CRect client, bar, button, text;
+  wnd.GetClientRect(&client);
+  wnd.Bar().GetWindowRect(&bar);
+  wnd.CancelButton().GetWindowRect(&button);
+  wnd.TextLine().GetWindowRect(&text);
+  EXPECT_LT(bar.right, button.left) << "the bar ends left of the button";
+  EXPECT_LT(text.bottom, button.top) << "the text lines lie above the button";
+  EXPECT_GT(button.Height(), 10);
+  EXPECT_GE(client.Width(), 390);
+  CString label;
+  wnd.CancelButton().GetWindowText(label);
+  EXPECT_EQ(std::string(label), rpttest::Text(rptmsg::kProgressCancel));
+}
+
+TEST_F(ProgressTest, EscapeDuringTheBuildAbandonsTheReport) {
+  rpttest::HandRun h({{"20240108", "000000", 100, 104, 98, 102}, {"20240109", "000000", 102, 106, 101, 105}});
+  h.run.tradeLogs = {rpttest::Trade(0, 1, 100, "20240108", 0, 105, "20240109", 0, 5, 1),
+                     rpttest::Trade(0, 1, 100, "20240108", 0, 105, "20240109", 0, 5, 3)};
+  main_.PostMessage(WM_CHAR, VK_ESCAPE, 0);
+  try {
+    h.Build();
+    FAIL() << "built after Escape";
+  } catch (CCreateException* e) {
+    EXPECT_EQ(std::string(e->GetText()), rpttest::Text(rptmsg::kBuildFailed));
+    e->Delete();
+  }
+  EXPECT_TRUE(main_.IsWindowEnabled()) << "the main window is enabled again";
+  EXPECT_TRUE(boxes_.empty()) << "the catcher shows the text";
+  // Without a key the same run builds, and the main window ends enabled.
+  rpttest::HandRun again({{"20240108", "000000", 100, 104, 98, 102}, {"20240109", "000000", 102, 106, 101, 105}});
+  again.run.tradeLogs = h.run.tradeLogs;
+  EXPECT_EQ(again.Build()->GetTrades().size(), 2u);
+  EXPECT_TRUE(main_.IsWindowEnabled());
+}
+
+}  // namespace
