@@ -1,6 +1,7 @@
 // The calculators over sliding windows (RSI's up and down averages, the
 // stochastic and Williams %R ranges, the Bollinger bands' deviation, moving
-// highest and lowest, bars since the highest) over 10,000,000 bars for the
+// highest and lowest, bars since the highest, CCI, the linear-regression
+// slope and the mass index) over 10,000,000 bars for the
 // periods 14 and 200, each beside a plain rescan of every window: the
 // calculator's time should not grow with the period, the rescan's does.
 #include <benchmark/benchmark.h>
@@ -172,6 +173,47 @@ void RescanBarsSinceHighest(benchmark::State& state) {
 }
 
 
+// The slope of the last n values as a rescan: the weighted distances of
+// every window from its average.
+void RescanLinearRegressionSlope(benchmark::State& state) {
+  Bars();  // made before the timing starts
+  const Series& in = Closes();
+  const int n = static_cast<int>(state.range(0));
+  Series avg(kBars, 0.0), out(kBars, 0.0);
+  const double xm = (n + 1) / 2.0;
+  for (auto _ : state) {
+    QN2::QN2Func::SMA().Calc(in, avg, n, 0);
+    for (int i = n - 1; i < kBars; ++i) {
+      double sxx = 0.0;
+      double sxy = 0.0;
+      for (int j = 1; j <= n; ++j) {
+        sxx += (j - xm) * (j - xm);
+        sxy += (j - xm) * (in[i + j - n] - avg[i]);
+      }
+      out[i] = sxy / sxx;
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state);
+}
+
+// The mass index's sum of the last n ratios as a rescan.
+void RescanMassIndex(benchmark::State& state) {
+  Bars();  // made before the timing starts
+  const QN2::OHLCData& b = Bars();
+  const int n = static_cast<int>(state.range(0));
+  Series range(kBars), e1, e2, ratio(kBars, 0.0), out(kBars, 0.0);
+  for (auto _ : state) {
+    for (int i = 0; i < kBars; ++i) range[i] = b.GetPrice(QN2::OHLCData::HIGH, i) - b.GetPrice(QN2::OHLCData::LOW, i);
+    QN2::QN2Func::EMA().Calc(range, e1, 9, 0);
+    QN2::QN2Func::EMA().Calc(e1, e2, 9, 0);
+    for (int i = 16; i < kBars; ++i) ratio[i] = e2[i] == 0.0 ? 0.0 : e1[i] / e2[i];
+    for (int i = n + 15; i < kBars; ++i) out[i] = QN2::QN2Func::RangeSum(ratio, i - n + 1, i);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Finish(state);
+}
+
 }  // namespace
 
 #define QN_PERIODS(bench) bench->Arg(14)->Arg(200)->Unit(benchmark::kMillisecond)
@@ -208,3 +250,15 @@ QN_PERIODS(BENCHMARK_CAPTURE(Builtin, Directional, [](int n, Series& adx) {
   QN2::QN2Func::MinusDI().Calc(Bars(), minus, n);
   average.Calc(plus, minus, adx, n);
 }));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, CCI, [](int n, Series& out) {
+  static QN2::QN2Func::CCI cci;
+  cci.Calc(Bars(), out, n);
+}));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, LinearRegressionSlope,
+                             [](int n, Series& out) { QN2::QN2Func::LinearRegressionSlope().Calc(Closes(), out, n); }));
+QN_PERIODS(BENCHMARK(RescanLinearRegressionSlope));
+QN_PERIODS(BENCHMARK_CAPTURE(Builtin, MassIndex, [](int n, Series& out) {
+  static QN2::QN2Func::MassIndex mass;
+  mass.Calc(Bars(), out, n);
+}));
+QN_PERIODS(BENCHMARK(RescanMassIndex));

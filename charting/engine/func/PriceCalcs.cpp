@@ -1,6 +1,7 @@
 // Calculators that fill a result series from a price series.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "FuncCommon.h"
 #include "SlidingWindow.h"
@@ -178,7 +179,27 @@ void MassIndex::Calc(const OHLCData& series, Series& out, int n) {
   EMA().Calc(e1, e2, kPeriod, 0);
   SizeTo(ratio, size);
   for (int i = kWarmup; i < size; ++i) ratio[i] = e2[i] == 0.0 ? 0.0 : e1[i] / e2[i];
-  for (int i = n + kWarmup - 1; i < size; ++i) out[i] = RangeSum(ratio, i - n + 1, i);
+  // The sum of the last n ratios. A block sum rounds apart from the scan's
+  // left-to-right sum by at most 2 (n - 1) units of the sum of magnitudes;
+  // where that could reach 5e-13 of the sum (ratios of both signs, an exact
+  // zero, values beyond any price) the bar is summed as the scan does. A
+  // no-value mark in the window is the window's value, as in the scan.
+  constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
+  SlidingWindow<SumMagnitudeRule> window(n);
+  int marks = 0;
+  for (int i = kWarmup; i < size; ++i) {
+    const SumMagnitudeRule::Value w = window.Push(ratio[i], i);
+    if (ratio[i] == NO_VALUE) ++marks;
+    if (i - n >= kWarmup && ratio[i - n] == NO_VALUE) --marks;
+    if (i < n + kWarmup - 1) continue;
+    if (marks > 0) {
+      out[i] = NO_VALUE;
+    } else if (std::isfinite(w.magnitude) && (2.0 * n + 2) * kUnit * w.magnitude < 5e-13 * std::fabs(w.sum)) {
+      out[i] = w.sum;
+    } else {
+      out[i] = RangeSum(ratio, i - n + 1, i);
+    }
+  }
 }
 
 void OnBalanceVolume::Calc(const OHLCData& series, Series& out) {

@@ -134,14 +134,93 @@ void LinearRegressionSlope::Calc(const Series& in, Series& out, int p) {
   SMA().Calc(in, avg, p, 0);
   // The mean of 1 ... p, kept in double precision so the slope is exact.
   const double xm = static_cast<double>(p) * (p + 1) / 2 / p;
-  for (int i = p - 1; i < size; ++i) {
-    double sxx = 0.0;
+  double sxx = 0.0;
+  double weights = 0.0;  // of |j - xm|
+  for (int j = 1; j <= p; ++j) {
+    sxx += (j - xm) * (j - xm);
+    weights += std::fabs(j - xm);
+  }
+  // The window's weighted distances from its bar's average, summed as written.
+  auto scan = [&](int i) {
     double sxy = 0.0;
-    for (int j = 1; j <= p; ++j) {
-      sxx += (j - xm) * (j - xm);
-      sxy += (j - xm) * (in[i + j - p] - avg[i]);
+    for (int j = 1; j <= p; ++j) sxy += (j - xm) * (in[i + j - p] - avg[i]);
+    return sxy / sxx;
+  };
+  // A short window is summed faster as written.
+  constexpr int kShortWindow = 24;
+  if (p <= kShortWindow) {
+    for (int i = p - 1; i < size; ++i) out[i] = scan(i);
+    return;
+  }
+  // The weights j - xm add up to exactly 0, so the scan's sum is that of
+  // j * z minus xm times that of z, z being x less a shift c taken from the
+  // window: two running sums moved one bar at a time and gathered afresh
+  // every few bars with a new shift, beside the window's extremes. Both
+  // forms are given rigorous rounding bounds: the scan's is (p + 2) units
+  // of the weights' magnitudes times the largest distance from the
+  // average, the running sums' is counted as they move. Where the two
+  // together could reach 5e-13 of the sum (a flat window, an average that
+  // is not the window's, a missing value in the window) the bar is summed
+  // as written.
+  constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
+  const int reseed = std::max(16, p / 8);
+  SlidingWindow<HighestRule> highs(p);
+  SlidingWindow<LowestRule<false>> lows(p);
+  double shift = 0.0;
+  double sum = 0.0;       // of z
+  double weighted = 0.0;  // of j * z, j = 1 at the window's first bar
+  double sumSlack = 0.0;
+  double weightedSlack = 0.0;
+  int invalid = 0;
+  int steps = reseed;  // gather afresh at the first full window
+  for (int i = 0; i < size; ++i) {
+    const double x = in[i];
+    const double hi = highs.Push(x, i).v;
+    const double lo = lows.Push(x, i).v;
+    if (!IsValid(x)) ++invalid;
+    if (i >= p && !IsValid(in[i - p])) --invalid;
+    if (i < p - 1) continue;
+    if (invalid > 0) {
+      steps = reseed;
+      out[i] = scan(i);
+      continue;
     }
-    out[i] = sxx == 0.0 ? 0.0 : sxy / sxx;
+    // Each sum, product and difference rounds by at most a unit of its
+    // result: the slacks add those up, and carry the sum's slack into the
+    // weighted sum that takes the sum off.
+    if (steps >= reseed) {
+      shift = x;
+      sum = weighted = 0.0;
+      sumSlack = weightedSlack = 0.0;
+      for (int j = 1; j <= p; ++j) {
+        const double z = in[i + j - p] - shift;
+        const double jz = j * z;
+        sum += z;
+        weighted += jz;
+        sumSlack += std::fabs(sum);
+        weightedSlack += std::fabs(jz) + std::fabs(weighted);
+      }
+      sumSlack *= kUnit;
+      weightedSlack *= kUnit;
+      steps = 0;
+    } else {
+      const double z = x - shift;
+      const double gone = in[i - p] - shift;
+      const double pz = p * z;
+      const double less = weighted - sum;
+      weighted = less + pz;
+      weightedSlack += sumSlack + kUnit * (std::fabs(less) + std::fabs(pz) + std::fabs(weighted));
+      const double more = sum + z;
+      sum = more - gone;
+      sumSlack += kUnit * (std::fabs(more) + std::fabs(sum));
+      ++steps;
+    }
+    const double r = weighted - xm * sum;
+    const double m = avg[i];
+    const double slack = weightedSlack + xm * sumSlack + 2 * kUnit * (std::fabs(weighted) + xm * std::fabs(sum)) +
+                         kUnit * weights * std::max(hi - shift, shift - lo);
+    const double rounding = (p + 2) * kUnit * weights * std::max(hi - m, m - lo);
+    out[i] = 1.01 * (rounding + slack) < 5e-13 * std::fabs(r) ? r / sxx : scan(i);
   }
 }
 

@@ -72,6 +72,20 @@ struct SumRule {
   static double Join(double tail, double head) { return tail + head; }
 };
 
+// Sum of the window beside the sum of its magnitudes: any order of adding
+// n values rounds within (n - 1) units in the last place of the latter, so
+// the two tell whether a block sum and a scan can differ visibly.
+struct SumMagnitudeRule {
+  struct Value {
+    double sum = 0;
+    double magnitude = 0;
+  };
+  static Value Empty() { return {}; }
+  static Value Left(Value acc, double v, int) { return {acc.sum + v, acc.magnitude + std::fabs(v)}; }
+  static Value Right(Value acc, double v, int) { return {v + acc.sum, std::fabs(v) + acc.magnitude}; }
+  static Value Join(Value tail, Value head) { return {tail.sum + head.sum, tail.magnitude + head.magnitude}; }
+};
+
 // Highest value and its bar; ties keep the later bar. Values that compare
 // false with everything (NaN) never win, as in a scan with `>`.
 struct HighestRule {

@@ -168,6 +168,42 @@ Series RescanPercentPositive(const Series& ref, const Series& v, int n) {
   return out;
 }
 
+// The slope as a scan of every window: weighted distances from the
+// window's average.
+Series RescanSlope(const Series& in, int p) {
+  const int size = static_cast<int>(in.size());
+  Series out(size, 0.0);
+  if (p <= 1 || size < p - 1) return out;
+  Series avg(size, 0.0);
+  QN2Func::SMA().Calc(in, avg, p, 0);
+  const double xm = (p + 1) / 2.0;
+  for (int i = p - 1; i < size; ++i) {
+    double sxx = 0.0;
+    double sxy = 0.0;
+    for (int j = 1; j <= p; ++j) {
+      sxx += (j - xm) * (j - xm);
+      sxy += (j - xm) * (in[i + j - p] - avg[i]);
+    }
+    out[i] = sxy / sxx;
+  }
+  return out;
+}
+
+// The mass index as a scan: the sum of the last n ratios of the range's
+// single and double nine-bar averages.
+Series RescanMassIndex(const OHLCData& s, int n) {
+  const int size = s.GetLength();
+  Series out(size, 0.0);
+  if (n <= 0 || size < n + 16) return out;
+  Series range(size), e1, e2, ratio(size, 0.0);
+  for (int i = 0; i < size; ++i) range[i] = s.GetPrice(OHLCData::HIGH, i) - s.GetPrice(OHLCData::LOW, i);
+  QN2Func::EMA().Calc(range, e1, 9, 0);
+  QN2Func::EMA().Calc(e1, e2, 9, 0);
+  for (int i = 16; i < size; ++i) ratio[i] = e2[i] == 0.0 ? 0.0 : e1[i] / e2[i];
+  for (int i = n + 15; i < size; ++i) out[i] = QN2Func::RangeSum(ratio, i - n + 1, i);
+  return out;
+}
+
 // Typical price as the Bollinger bands take it.
 Series Typical(const OHLCData& s) {
   Series t;
@@ -183,6 +219,7 @@ struct Inputs {
   OHLCData bars;
   Series walk;      // a price-like series with missing values
   Series changes;   // signed values around 0 with missing values
+  Series complete;  // the walk with every missing value filled in
 };
 
 struct Case {
@@ -258,6 +295,18 @@ const Case kCases[] = {
        Series gotMid, gotLower;
        QN2Func::BollingerBands().Calc(in.bars, gotMid, got, gotLower, n, 2);
      }},
+    {"LinearRegressionSlope", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanSlope(in.walk, n);
+       QN2Func::LinearRegressionSlope().Calc(in.walk, got, n);
+     }},
+    {"LinearRegressionSlope of a complete walk", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanSlope(in.complete, n);
+       QN2Func::LinearRegressionSlope().Calc(in.complete, got, n);
+     }},
+    {"MassIndex", [](const Inputs& in, int n, Series& want, Series& got) {
+       want = RescanMassIndex(in.bars, n);
+       QN2Func::MassIndex().Calc(in.bars, got, n);
+     }},
     {"PercentPositive", [](const Inputs& in, int n, Series& want, Series& got) {
        want = RescanPercentPositive(in.walk, in.changes, n);
        QN2Func::PercentPositive().Calc(in.walk, in.changes, got, n);
@@ -272,6 +321,7 @@ TEST(SlidingWindowCalculators, MatchARescanOfEveryWindow) {
     uint32_t s = seed + 11;
     for (int i = 0; i < kBars; ++i) {
       in.changes.push_back(Next(s) % 33 == 0 ? NO_VALUE : 0.25 * (static_cast<int>(Next(s) % 9) - 4));
+      in.complete.push_back(in.walk[i] != NO_VALUE ? in.walk[i] : i > 0 ? in.complete.back() : 1000);
     }
     for (const Case& c : kCases) {
       for (int n : {1, 2, 14, 200}) {
@@ -280,6 +330,35 @@ TEST(SlidingWindowCalculators, MatchARescanOfEveryWindow) {
         ExpectSame(want, got, std::string(c.name) + " period " + std::to_string(n) + " seed " + std::to_string(seed));
       }
     }
+  }
+}
+
+// Series shorter than a window, as long as one and a bar longer, and a
+// long one whose running sums are moved over many thousand bars (the slope
+// gathers its sums afresh only now and then): the same values as a scan.
+TEST(SlidingWindowCalculators, MatchARescanAtWindowEdgesAndOnLongSeries) {
+  Series longWalk;
+  uint32_t seed = 5;
+  double x = 1.2345;
+  for (int i = 0; i < 30000; ++i) longWalk.push_back(x += 0.0001 * (static_cast<int>(Next(seed) % 9) - 4));
+  const std::vector<test::BarRow> rows = Bars(3);
+  for (int n : {1, 2, 3, 14, 200}) {
+    for (int length : {0, 1, n - 1, n, n + 1, n + 15, n + 16, n + 17, 2 * n + 40}) {
+      if (length < 0) continue;
+      const std::string what = " period " + std::to_string(n) + " length " + std::to_string(length);
+      const Series part(longWalk.begin(), longWalk.begin() + length);
+      Series got;
+      QN2Func::LinearRegressionSlope().Calc(part, got, n);
+      ExpectSame(RescanSlope(part, n), got, "slope" + what);
+      OHLCData bars;
+      test::FillSeries(bars, std::vector<test::BarRow>(rows.begin(), rows.begin() + length));
+      Series mass;
+      QN2Func::MassIndex().Calc(bars, mass, n);
+      ExpectSame(RescanMassIndex(bars, n), mass, "mass index" + what);
+    }
+    Series got;
+    QN2Func::LinearRegressionSlope().Calc(longWalk, got, n);
+    ExpectSame(RescanSlope(longWalk, n), got, "slope of a long walk period " + std::to_string(n));
   }
 }
 
