@@ -29,43 +29,59 @@ bool ReadAt(int fd, uint64_t offset, void* out, size_t size) {
 
 constexpr size_t kMaxNote = 1 << 16;  // a version note is small; larger sections are not ours
 
-// The description of the file's version note, empty when it has none.
-std::vector<uint8_t> ReadVersionNote(const char* path) {
-  std::vector<uint8_t> desc;
+// Finds the file's version note and moves its description to the start of
+// `out` (room for `room` bytes); returns its size, 0 when the file has none.
+// Uses neither the heap nor stdio, so that a crash handler can call it.
+size_t FindVersionNote(const char* path, uint8_t* out, size_t room) {
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return desc;
+  if (fd < 0) return 0;
+  size_t found = 0;
   Elf64_Ehdr eh{};
   if (ReadAt(fd, 0, &eh, sizeof eh) && std::memcmp(eh.e_ident, ELFMAG, SELFMAG) == 0 &&
       eh.e_ident[EI_CLASS] == ELFCLASS64 && eh.e_shentsize == sizeof(Elf64_Shdr) && eh.e_shnum > 0 &&
       eh.e_shnum < 4096) {
-    std::vector<Elf64_Shdr> sections(eh.e_shnum);
-    if (ReadAt(fd, eh.e_shoff, sections.data(), sections.size() * sizeof(Elf64_Shdr))) {
-      for (const Elf64_Shdr& sh : sections) {
-        if (sh.sh_size < 12 || sh.sh_size > kMaxNote || sh.sh_type == SHT_NOBITS) continue;
-        std::vector<uint8_t> bytes(sh.sh_size);
-        if (!ReadAt(fd, sh.sh_offset, bytes.data(), bytes.size())) continue;
-        // Walk the notes of the section: name size, description size, type.
-        size_t at = 0;
-        while (at + 12 <= bytes.size()) {
-          uint32_t nameSize, descSize, type;
-          std::memcpy(&nameSize, &bytes[at], 4);
-          std::memcpy(&descSize, &bytes[at + 4], 4);
-          std::memcpy(&type, &bytes[at + 8], 4);
-          const size_t nameAt = at + 12, descAt = nameAt + ((nameSize + 3u) & ~3u);
-          if (nameSize > bytes.size() || descSize > bytes.size() || descAt + descSize > bytes.size()) break;
-          if (type == qnversion::kNoteType && nameSize == sizeof qnversion::kNoteOwner &&
-              std::memcmp(&bytes[nameAt], qnversion::kNoteOwner, nameSize) == 0) {
-            desc.assign(bytes.begin() + static_cast<long>(descAt), bytes.begin() + static_cast<long>(descAt + descSize));
-            ::close(fd);
-            return desc;
-          }
-          at = descAt + ((descSize + 3u) & ~3u);
+    for (unsigned i = 0; i < eh.e_shnum && found == 0; ++i) {
+      Elf64_Shdr sh{};
+      if (!ReadAt(fd, eh.e_shoff + i * sizeof sh, &sh, sizeof sh)) break;
+      if (sh.sh_size < 12 || sh.sh_size > kMaxNote || sh.sh_size > room || sh.sh_type == SHT_NOBITS) continue;
+      const size_t size = sh.sh_size;
+      if (!ReadAt(fd, sh.sh_offset, out, size)) continue;
+      // Walk the notes of the section: name size, description size, type.
+      size_t at = 0;
+      while (at + 12 <= size) {
+        uint32_t nameSize, descSize, type;
+        std::memcpy(&nameSize, &out[at], 4);
+        std::memcpy(&descSize, &out[at + 4], 4);
+        std::memcpy(&type, &out[at + 8], 4);
+        const size_t nameAt = at + 12, descAt = nameAt + ((nameSize + 3u) & ~3u);
+        if (nameSize > size || descSize > size || descAt + descSize > size) break;
+        if (type == qnversion::kNoteType && nameSize == sizeof qnversion::kNoteOwner &&
+            std::memcmp(&out[nameAt], qnversion::kNoteOwner, nameSize) == 0) {
+          std::memmove(out, out + descAt, descSize);
+          found = descSize;
+          break;
         }
+        at = descAt + ((descSize + 3u) & ~3u);
       }
     }
   }
   ::close(fd);
-  return desc;
+  return found;
+}
+
+// Copies at most size - 1 characters and ends the text.
+void CopyBounded(char* out, size_t size, const char* text) {
+  size_t n = 0;
+  while (text[n] && n + 1 < size) {
+    out[n] = text[n];
+    ++n;
+  }
+  out[n] = '\0';
+}
+
+void PutHex4(char*& p, unsigned value) {
+  static const char kHex[] = "0123456789abcdef";
+  for (int shift = 12; shift >= 0; shift -= 4) *p++ = kHex[(value >> shift) & 0xF];
 }
 
 bool CopyText(const char* text, char* buffer, int size) {
@@ -87,24 +103,41 @@ bool FormatVersion(const uint16_t parts[4], char* buffer, int size) {
 }  // namespace
 
 CModuleVersion::CModuleVersion(const char* fileName) {
-  if (fileName) std::snprintf(m_szFileName, sizeof m_szFileName, "%s", fileName);
+  if (fileName) CopyBounded(m_szFileName, sizeof m_szFileName, fileName);
+  m_bValid = ReadVersionInfo();
+}
+
+CModuleVersion::CModuleVersion(const char* fileName, uint8_t* scratch, uint32_t scratchSize)
+    : m_pScratch(scratch), m_nScratchSize(scratch ? scratchSize : 0) {
+  if (fileName) CopyBounded(m_szFileName, sizeof m_szFileName, fileName);
   m_bValid = ReadVersionInfo();
 }
 
 void CModuleVersion::Release() {
-  std::free(m_pVersionInfo);
+  if (m_pVersionInfo != m_pScratch) std::free(m_pVersionInfo);
   m_pVersionInfo = nullptr;
   m_nVersionInfoSize = 0;
 }
 
 bool CModuleVersion::ReadVersionInfo() {
   if (!m_szFileName[0]) return false;
-  const std::vector<uint8_t> note = ReadVersionNote(m_szFileName);
-  if (note.empty()) return false;
-  m_pVersionInfo = static_cast<uint8_t*>(std::calloc(note.size() + 1, 1));
-  if (!m_pVersionInfo) return false;
-  std::memcpy(m_pVersionInfo, note.data(), note.size());
-  m_nVersionInfoSize = static_cast<uint32_t>(note.size());
+  if (m_pScratch) {
+    // The block is the caller's buffer, ended by one zero byte.
+    if (m_nScratchSize < 2) return false;
+    const size_t size = FindVersionNote(m_szFileName, m_pScratch, m_nScratchSize - 1u);
+    if (size == 0) return false;
+    m_pScratch[size] = 0;
+    m_pVersionInfo = m_pScratch;
+    m_nVersionInfoSize = static_cast<uint32_t>(size);
+  } else {
+    std::vector<uint8_t> scratch(kMaxNote);
+    const size_t size = FindVersionNote(m_szFileName, scratch.data(), scratch.size());
+    if (size == 0) return false;
+    m_pVersionInfo = static_cast<uint8_t*>(std::calloc(size + 1, 1));
+    if (!m_pVersionInfo) return false;
+    std::memcpy(m_pVersionInfo, scratch.data(), size);
+    m_nVersionInfoSize = static_cast<uint32_t>(size);
+  }
   qnversion::FixedInfo fixed{};
   if (!GetFixedInfo(fixed)) return false;
   m_wFileVersion[0] = static_cast<uint16_t>(fixed.fileVersionMS >> 16);
@@ -181,10 +214,16 @@ bool CModuleVersion::GetStringValue(const char* name, char* buffer) const {
   if (!QueryValue("\\VarFileInfo\\Translation", value, length) || length < sizeof(qnversion::Translation)) return false;
   qnversion::Translation first{};
   std::memcpy(&first, value, sizeof first);
+  // "\\StringFileInfo\\%04x%04x\\<name>", built without stdio.
   char path[600];
-  std::snprintf(path, sizeof path, "\\StringFileInfo\\%04x%04x\\%s", first.language, first.codePage, name);
+  char* p = path;
+  for (const char* s = "\\StringFileInfo\\"; *s;) *p++ = *s++;
+  PutHex4(p, first.language);
+  PutHex4(p, first.codePage);
+  *p++ = '\\';
+  CopyBounded(p, sizeof path - static_cast<size_t>(p - path), name);
   if (!QueryValue(path, value, length)) return false;
-  std::snprintf(buffer, 520, "%s", static_cast<const char*>(value));
+  CopyBounded(buffer, 520, static_cast<const char*>(value));
   return true;
 }
 

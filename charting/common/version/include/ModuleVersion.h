@@ -10,6 +10,11 @@
 class CModuleVersion {
  public:
   explicit CModuleVersion(const char* fileName);
+  // Reads without the heap, into the caller's scratch buffer (the version
+  // note and one extra zero byte must fit; kScratchSize always does): for
+  // a crash handler. The buffer must outlive the reader.
+  static constexpr uint32_t kScratchSize = (1u << 16) + 1;
+  CModuleVersion(const char* fileName, uint8_t* scratch, uint32_t scratchSize);
   ~CModuleVersion() { Release(); }
   CModuleVersion(const CModuleVersion&) = delete;
   CModuleVersion& operator=(const CModuleVersion&) = delete;
@@ -51,6 +56,8 @@ class CModuleVersion {
   char m_szPrivateBuild[520] = {};
   uint8_t* m_pVersionInfo = nullptr;
   uint32_t m_nVersionInfoSize = 0;
+  uint8_t* m_pScratch = nullptr;  // the caller's buffer of the no-heap read
+  uint32_t m_nScratchSize = 0;
   uint16_t m_wFileVersion[4] = {};
   uint16_t m_wProductVersion[4] = {};
   uint32_t m_dwFileFlags = 0;

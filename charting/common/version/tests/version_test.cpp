@@ -168,4 +168,29 @@ TEST(ModuleVersion, FilesWithoutANoteAreNotValid) {
   fs::remove(bare);
 }
 
+TEST(ModuleVersion, TheNoHeapReadGivesWhatTheHeapReadGives) {
+  const std::string own = WriteElf("version_scratch", 0x00010002, 0x00030004, {{0x0411, 0x03a4}},
+                                   {{"041103a4", {{"CompanyName", "Own"}, {"ProductName", "P"}}}});
+  static uint8_t scratch[CModuleVersion::kScratchSize];
+  for (const std::string& path : {std::string(QN_BIN_DIR "/libQNLog.so"), own, std::string("/no/such/file")}) {
+    CModuleVersion heap(path.c_str());
+    std::memset(scratch, 0xAB, sizeof scratch);
+    CModuleVersion fixed(path.c_str(), scratch, sizeof scratch);
+    EXPECT_EQ(fixed.IsValid(), heap.IsValid()) << path;
+    char a[64], b[64];
+    heap.GetFileVersionString(a, sizeof a);
+    fixed.GetFileVersionString(b, sizeof b);
+    EXPECT_STREQ(a, b) << path;
+    EXPECT_EQ(Text(&CModuleVersion::GetCompanyName, fixed), Text(&CModuleVersion::GetCompanyName, heap)) << path;
+    EXPECT_EQ(Text(&CModuleVersion::GetProductName, fixed), Text(&CModuleVersion::GetProductName, heap)) << path;
+    EXPECT_EQ(Text(&CModuleVersion::GetFileDescription, fixed), Text(&CModuleVersion::GetFileDescription, heap)) << path;
+    fixed.Release();  // must not free the caller's buffer
+  }
+  // A buffer too small for the note reads nothing.
+  uint8_t small[16];
+  CModuleVersion tooSmall(own.c_str(), small, sizeof small);
+  EXPECT_FALSE(tooSmall.IsValid());
+  fs::remove(own);
+}
+
 }  // namespace
