@@ -253,6 +253,14 @@ BOOL CArchive::IsBufferEmpty() const {
   return !file_ || file_->GetPosition() >= file_->GetLength();
 }
 
+ULONGLONG CArchive::GetBytesLeft() const {
+  if (!loading_) return 0;
+  ULONGLONG buffered = pos_ < size_ ? size_ - pos_ : 0;
+  if (!file_) return buffered;
+  ULONGLONG length = file_->GetLength(), at = file_->GetPosition();
+  return buffered + (length > at ? length - at : 0);
+}
+
 UINT CArchive::Read(void* buffer, UINT count) {
   if (!loading_) AfxThrowArchiveException(CArchiveException::writeOnly);
   char* out = static_cast<char*>(buffer);
@@ -345,6 +353,7 @@ CArchive& CArchive::operator>>(CString& s) {
   bool wide = n == 0xFFFFFFFE;
   if (wide) n = ReadCount();
   size_t bytes = static_cast<size_t>(n) * (wide ? 2 : 1);
+  if (bytes > GetBytesLeft()) AfxThrowArchiveException(CArchiveException::endOfFile);
   std::string raw(bytes, '\0');
   if (Read(raw.data(), static_cast<UINT>(bytes)) != bytes) AfxThrowArchiveException(CArchiveException::endOfFile);
   if (!wide) {

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -103,6 +104,22 @@ BOOL CFileException::GetErrorMessage(char* buffer, UINT size, UINT*) const {
 
 CArchiveException::CArchiveException(int cause, const char* fileName)
     : m_cause(cause), m_strFileName(fileName ? fileName : "") {}
+
+BOOL CArchiveException::GetErrorMessage(char* buffer, UINT size, UINT*) const {
+  static const char* const kTexts[] = {
+      "No error occurred.",
+      "An unknown error occurred while accessing the file.",
+      "An attempt was made to write to a file opened for reading.",
+      "An unexpected end of file was encountered.",
+      "An attempt was made to read from a file opened for writing.",
+      "The file has an invalid format.",
+      "The file holds an unexpected object.",
+      "The file holds an object with an unexpected schema.",
+  };
+  std::string text = m_cause >= 0 && m_cause < int(std::size(kTexts)) ? kTexts[m_cause] : kTexts[1];
+  if (!m_strFileName.empty()) text = m_strFileName + ": " + text;
+  return CopyMessage(text, buffer, size);
+}
 
 void AfxThrowFileException(int cause, LONG osError, const char* fileName) {
   throw new CFileException(cause, osError, fileName);

@@ -106,6 +106,34 @@ TEST_F(FileTest, ArchiveRoundTripAndEnd) {
   }
 }
 
+TEST_F(FileTest, AStringLongerThanWhatIsLeftThrowsBeforeAllocating) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"one-byte length", std::string("\x05" "abc", 4)},
+      {"32-bit length", std::string("\xFF\xFF\xFF\xF0\xFF\xFF\x7F" "ab", 9)},
+      {"wide 32-bit length", std::string("\xFF\xFE\xFF\xFF\xFF\xFF\xF0\xFF\xFF\x7F" "ab", 12)},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(Path("s.bin"), std::ios::binary) << c.bytes;
+    CFile f(Path("s.bin").c_str(), CFile::modeRead);
+    CArchive ar(&f, CArchive::load, 128);
+    EXPECT_EQ(ar.GetBytesLeft(), c.bytes.size()) << c.what;
+    CString s;
+    try {
+      ar >> s;
+      ADD_FAILURE() << c.what << ": a string past the end must throw";
+    } catch (CArchiveException* e) {
+      EXPECT_EQ(e->m_cause, CArchiveException::endOfFile) << c.what;
+      char text[128] = "";
+      EXPECT_TRUE(e->GetErrorMessage(text, sizeof text));
+      EXPECT_STREQ(text, "An unexpected end of file was encountered.") << c.what;
+      e->Delete();
+    }
+  }
+}
+
 TEST_F(FileTest, WideStringsReadAsShiftJis) {
   // 0xFF 0xFFFE marks UTF-16; then the character count and the characters.
   const std::string bytes("\xFF\xFE\xFF\x02\x41\x00\x42\x30", 8);  // "A" + hiragana a

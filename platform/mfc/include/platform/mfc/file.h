@@ -11,7 +11,8 @@
 // as one byte, then 0xFF + WORD below 0xFFFE, then 0xFF 0xFFFF + DWORD.
 // Reading also takes the UTF-16 form (0xFF 0xFFFE and a length of its own)
 // and turns it into Shift-JIS. Reading past the end throws
-// CArchiveException* (endOfFile).
+// CArchiveException* (endOfFile), also for a string whose stored length
+// runs past the end (checked before anything is allocated).
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -120,6 +121,9 @@ class CArchive {
   BOOL IsStoring() const { return !loading_; }
   // True when nothing more is left to read.
   BOOL IsBufferEmpty() const;
+  // Loading: the bytes still to be read (buffered and in the file), so
+  // that a reader can check a stored count or length before it allocates.
+  ULONGLONG GetBytesLeft() const;
   CFile* GetFile() const { return file_; }
   void Flush();
   void Close();

@@ -164,6 +164,8 @@ class CArchiveException : public CException {
  public:
   enum { none = 0, genericException, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema };
   explicit CArchiveException(int cause = none, const char* fileName = nullptr);
+  // A sentence naming the cause (and the file when known).
+  BOOL GetErrorMessage(char* buffer, UINT size, UINT* helpContext = nullptr) const override;
   int m_cause;
   std::string m_strFileName;
 };
