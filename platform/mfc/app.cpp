@@ -5,6 +5,8 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QFont>
 #include <QUrl>
@@ -63,6 +65,35 @@ BOOL FlashCaption(HWND hwnd, BOOL invert) {
 ScrollInfo& ScrollInfoOf(HWND hwnd, int bar) {
   static std::map<std::pair<HWND, int>, ScrollInfo> infos;
   return infos[{hwnd, bar}];
+}
+
+}  // namespace platform::mfc
+
+namespace platform::mfc {
+
+BOOL RunFilteredLoop(const std::function<bool()>& done, const std::function<bool(MSG*)>& filter) {
+  platform::ThreadMessageFilter previous = platform::SetThreadMessageFilter(filter);
+  bool quit = false;
+  int exitCode = 0;
+  {
+    // Posted messages and timers wake the wait as Qt's own events do.
+    QSocketNotifier wake(platform::ThreadQueueWakeFd(), QSocketNotifier::Read);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QEventLoop events;
+    while (!done()) {
+      int next = platform::PumpThreadMessages([&](int code) {
+        quit = true;
+        exitCode = code;
+      });
+      if (quit || done()) break;
+      if (next >= 0) timer.start(next);
+      events.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+  }
+  platform::SetThreadMessageFilter(std::move(previous));
+  if (quit) ::PostQuitMessage(exitCode);
+  return quit ? FALSE : TRUE;
 }
 
 }  // namespace platform::mfc

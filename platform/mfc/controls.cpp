@@ -12,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTextBlock>
@@ -270,6 +270,27 @@ struct EditState {
   bool modified = false;
 };
 
+// What a single-line edit lets the user type: digits only with ES_NUMBER,
+// and no more bytes than its limit (EM_LIMITTEXT). A keystroke that would
+// break either is refused whole; texts the program sets are not checked.
+class TypingValidator : public QValidator {
+ public:
+  TypingValidator(HWND h, bool digitsOnly, QLineEdit* edit) : QValidator(edit), h_(h), digits_(digitsOnly), edit_(edit) {}
+  State validate(QString& input, int&) const override {
+    if (digits_)
+      for (QChar c : input)
+        if (c < u'0' || c > u'9') return Invalid;
+    int limit = edit_->property("qnLimit").toInt();
+    if (limit > 0 && static_cast<int>(ToWindowBytes(h_, input).size()) > limit) return Invalid;
+    return Acceptable;
+  }
+
+ private:
+  HWND h_;
+  bool digits_;
+  QLineEdit* edit_;
+};
+
 QWidget* MakeEdit(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
   DWORD style = static_cast<DWORD>(cs.style);
   if (style & ES_MULTILINE) {
@@ -298,16 +319,12 @@ QWidget* MakeEdit(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer**
   e->setReadOnly(style & ES_READONLY);
   if (style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
   e->setAlignment((style & ES_RIGHT) ? Qt::AlignRight : (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
-  if (style & ES_NUMBER) e->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e));
+  e->setValidator(new TypingValidator(h, style & ES_NUMBER, e));
   e->setFrame(style & WS_BORDER);
   (*peer)->onText = [h, e](const std::string& t) {
     QString s = FromWindowBytes(h, t);
     if (e->text() != s) e->setText(s);
   };
-  QObject::connect(e, &QLineEdit::textEdited, e, [h, e](const QString& text) {
-    int limit = e->property("qnLimit").toInt();
-    if (limit > 0 && static_cast<int>(ToWindowBytes(h, text).size()) > limit) e->undo();
-  });
   QObject::connect(e, &QLineEdit::textChanged, e, [h, e, style](const QString& text) {
     if (style & ES_UPPERCASE && text != text.toUpper()) {
       e->setText(text.toUpper());
@@ -315,6 +332,9 @@ QWidget* MakeEdit(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer**
     }
     platform::NoteWindowText(h, ToWindowBytes(h, text));
     e->setProperty("qnModified", true);
+    // As the system's edit control: EN_UPDATE before the new text shows,
+    // then EN_CHANGE.
+    Notify(h, EN_UPDATE);
     Notify(h, EN_CHANGE);
   });
   return e;

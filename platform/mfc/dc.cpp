@@ -737,6 +737,21 @@ BOOL CDC::DrawEdge(RECT* rect, UINT edge, UINT) {
   return TRUE;
 }
 
+BOOL CDC::DrawFrameControl(RECT* rect, UINT type, UINT state) {
+  if (!rect || type != DFC_BUTTON || !(state & DFCS_BUTTONPUSH)) return FALSE;
+  CRect outer(*rect);
+  FillSolidRect(&outer, GetSysColor(COLOR_BTNFACE));
+  CRect inner(outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1);
+  if (state & DFCS_PUSHED) {
+    Draw3dRect(&outer, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    Draw3dRect(&inner, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DLIGHT));
+  } else {
+    Draw3dRect(&outer, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+    Draw3dRect(&inner, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_BTNSHADOW));
+  }
+  return TRUE;
+}
+
 void CDC::DrawFocusRect(const RECT* rect) {
   QPainter* p = Painter();
   if (!p || !rect) return;

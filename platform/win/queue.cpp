@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace winimpl {
 
@@ -799,6 +800,7 @@ int PumpThreadMessages(const std::function<void(int)>& onQuit) {
       if (onQuit) onQuit(static_cast<int>(m.wParam));
       continue;
     }
+    if (FilterThreadMessage(&m)) continue;
     DispatchMessage(&m);
   }
   std::optional<Clock::time_point> next;
@@ -815,5 +817,22 @@ int PumpThreadMessages(const std::function<void(int)>& onQuit) {
 }
 
 int ThreadQueueWakeFd() { return CurrentQueue()->wakeFd; }
+
+namespace {
+thread_local ThreadMessageFilter t_filter;
+thread_local bool t_filtering = false;
+}  // namespace
+
+ThreadMessageFilter SetThreadMessageFilter(ThreadMessageFilter filter) { return std::exchange(t_filter, std::move(filter)); }
+
+bool FilterThreadMessage(MSG* msg) {
+  // The filter may dispatch messages of its own; it is not asked about those.
+  if (!t_filter || t_filtering) return false;
+  ThreadMessageFilter filter = t_filter;  // the filter may replace itself
+  t_filtering = true;
+  bool taken = filter(msg);
+  t_filtering = false;
+  return taken;
+}
 
 }  // namespace platform

@@ -136,6 +136,17 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 // to onQuit (when given) instead of being dispatched.
 int PumpThreadMessages(const std::function<void(int)>& onQuit = {});
 
+// A filter of the calling thread's messages, for a control that runs a
+// message loop of its own (an in-place editor): PumpThreadMessages offers
+// it every posted message before dispatching it, and the window layer every
+// mouse and key input before its windows see it. The filter answers true
+// for a message it took (it is then not dispatched). Returns the previous
+// filter; an empty function removes it.
+using ThreadMessageFilter = std::function<bool(MSG* msg)>;
+ThreadMessageFilter SetThreadMessageFilter(ThreadMessageFilter filter);
+// Asks the calling thread's filter; false when there is none.
+bool FilterThreadMessage(MSG* msg);
+
 // A descriptor that becomes readable whenever something is queued for the
 // calling thread (for event loops that wait on descriptors). It is signalled
 // once and stays readable until PumpThreadMessages drains it, so every

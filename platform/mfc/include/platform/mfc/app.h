@@ -43,6 +43,15 @@ std::optional<INT_PTR> AskModalHook(ModalLoop& loop);
 using HelpHook = std::function<BOOL(const CString& file, UINT command, DWORD_PTR data)>;
 HelpHook SetHelpHook(HelpHook hook);
 
+// A message loop of the calling thread's own, for a control that keeps
+// the input to itself for a while (an in-place label editor): until `done`
+// answers true it serves posted and sent messages, timers and Qt's events
+// as the application's loop does, offering every posted message and every
+// mouse and key input to `filter` first (true: the filter took it; see
+// platform::SetThreadMessageFilter). A WM_QUIT ends the loop and is posted
+// again for the loops outside it; FALSE then, TRUE when `done` ended it.
+BOOL RunFilteredLoop(const std::function<bool()>& done, const std::function<bool(MSG*)>& filter);
+
 // The shell's verbs on a document or address (ShellExecuteA) go here; without
 // a hook "open" hands the target to the desktop's URL handler.
 using ShellHook = std::function<BOOL(const CString& verb, const CString& target, const CString& parameters)>;

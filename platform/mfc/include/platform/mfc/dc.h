@@ -58,6 +58,8 @@ constexpr int BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4
 constexpr UINT BDR_RAISEDOUTER = 0x1, BDR_SUNKENOUTER = 0x2, BDR_RAISEDINNER = 0x4, BDR_SUNKENINNER = 0x8,
                EDGE_RAISED = 0x5, EDGE_SUNKEN = 0xA, EDGE_ETCHED = 0x6, EDGE_BUMP = 0x9, BF_LEFT = 0x1,
                BF_TOP = 0x2, BF_RIGHT = 0x4, BF_BOTTOM = 0x8, BF_RECT = 0xF;
+// Frame controls (DrawFrameControl): push buttons.
+constexpr UINT DFC_BUTTON = 4, DFCS_BUTTONPUSH = 0x0010, DFCS_PUSHED = 0x0200;
 constexpr int FW_NORMAL = 400, FW_BOLD = 700;
 constexpr BYTE DEFAULT_CHARSET = 1, SHIFTJIS_CHARSET = 128, ANSI_CHARSET = 0;
 constexpr int RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5;
@@ -300,6 +302,9 @@ class CDC : public CObject {
   void Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight);
   void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
   BOOL DrawEdge(RECT* rect, UINT edge, UINT flags);
+  // A push button's face and its two-pixel raised border, or sunken with
+  // DFCS_PUSHED; FALSE for other kinds.
+  BOOL DrawFrameControl(RECT* rect, UINT type, UINT state);
   void DrawFocusRect(const RECT* rect);
   COLORREF SetPixel(int x, int y, COLORREF color);
   COLORREF SetPixel(POINT p, COLORREF color) { return SetPixel(p.x, p.y, color); }
