@@ -143,17 +143,47 @@ TEST_F(DialogTest, DataExchangeBothWaysAndValidation) {
   }
 }
 
+TEST_F(DialogTest, TypingPastTheLimitIsRefusedKeyByKey) {
+  OrderDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_ORDER));
+  dlg.ShowWindow(SW_SHOW);
+  auto* edit = static_cast<CEdit*>(dlg.GetDlgItem(IDC_SYMBOL));
+  struct Case {
+    const char* start;
+    const char* typed;
+    const char* result;
+  } cases[] = {{"", "abcdefgh", "abcde"}, {"abc", "xyz", "abcxy"}, {"abcde", "q", "abcde"}};
+  for (const Case& c : cases) {
+    edit->SetLimitText(5);
+    edit->SetWindowText(c.start);
+    edit->SetSel(-1, -1);
+    static_cast<QLineEdit*>(edit->GetWidget())->end(false);
+    QTest::keyClicks(edit->GetWidget(), c.typed);
+    CString text;
+    edit->GetWindowText(text);
+    EXPECT_EQ(text, c.result) << c.start << " + " << c.typed;
+  }
+  edit->SetWindowText("longer than five");
+  CString set;
+  edit->GetWindowText(set);
+  EXPECT_EQ(set, "longer than five") << "the program's own texts are not limited";
+}
+
 TEST_F(DialogTest, ControlsNotifyTheirParent) {
   OrderDialog dlg;
   ASSERT_TRUE(dlg.Create(IDD_ORDER));
   dlg.ShowWindow(SW_SHOW);
+  // The symbol is limited to 6 characters (DDV_MaxChars), so one is typed
+  // into a shorter text.
+  dlg.SetDlgItemText(IDC_SYMBOL, "USDJP");
+  static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_SYMBOL)->GetWidget())->end(false);
   dlg.events.clear();
   QTest::keyClicks(dlg.GetDlgItem(IDC_SYMBOL)->GetWidget(), "X");
   ASSERT_FALSE(dlg.events.empty());
   EXPECT_EQ(dlg.events.back(), "symbol changed");
   CString text;
   dlg.GetDlgItemText(IDC_SYMBOL, text);
-  EXPECT_EQ(text, "USDJPYX") << "the window text follows the typing";
+  EXPECT_EQ(text, "USDJPX") << "the window text follows the typing";
   QTest::mouseClick(dlg.GetDlgItem(IDC_CONFIRM)->GetWidget(), Qt::LeftButton);
   EXPECT_EQ(dlg.events.back(), "confirm clicked");
   EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CONFIRM), 0u) << "an auto check box toggles";
