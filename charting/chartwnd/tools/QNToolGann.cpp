@@ -112,8 +112,9 @@ BOOL CQNToolGannFans::ReDraw(CDC* pDC, int nFlag) {
   m_vSegment.clear();
 
   ScopedDCState state(pDC);
-  const double k = static_cast<double>(y0 - yr) / (xr - x0);
-  const double w = static_cast<double>(xE - x0);
+  // In doubles: a far reference point may lie near the ends of the int range.
+  const double k = (static_cast<double>(y0) - yr) / (static_cast<double>(xr) - x0);
+  const double w = static_cast<double>(xE) - x0;
   std::vector<const char*> labels;
   for (size_t i = 0; i < m_vRateLine.size(); ++i) {
     const QNRateLine& level = m_vRateLine[i];

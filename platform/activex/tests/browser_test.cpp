@@ -16,6 +16,7 @@
 #include "platform/sjis.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/QtApplication.h"
+#include "qntest/Sanitizers.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ std::string Html(CWebBrowser2& b) {
 class Browser : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (qntest::kUnderSanitizers) GTEST_SKIP() << "the web engine does not run under the sanitizers";
     ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr));
     ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 480), &host, 16016));
     host.GetWidget()->show();
@@ -143,6 +145,7 @@ class BrowserPeer : public Browser {
  protected:
   void SetUp() override {
     Browser::SetUp();
+    if (IsSkipped()) return;
     const std::string line = peer.NextLine();
     ASSERT_EQ(line.rfind("port ", 0), 0u) << line;
     base = "http://127.0.0.1:" + line.substr(5);

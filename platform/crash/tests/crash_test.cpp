@@ -15,6 +15,7 @@
 
 #include "QNCrash.h"
 #include "QNCrashDump.h"
+#include "qntest/Sanitizers.h"
 
 namespace {
 
@@ -352,6 +353,7 @@ Outcome RunCrashingChild(Crash kind) {
 }
 
 TEST(CrashChildren, EachCrashIsReportedOnceAndEndsByItsSignal) {
+  if (qntest::kUnderSanitizers) GTEST_SKIP() << "the sanitizers take the fault themselves";
   struct Case {
     Crash kind;
     int signal;
@@ -376,6 +378,7 @@ TEST(CrashChildren, EachCrashIsReportedOnceAndEndsByItsSignal) {
 }
 
 TEST(CrashChildren, TwoFaultingThreadsGiveOneReport) {
+  if (qntest::kUnderSanitizers) GTEST_SKIP() << "the sanitizers take the fault themselves";
   const Outcome out = RunCrashingChild(Crash::TwoThreads);
   EXPECT_TRUE(WIFSIGNALED(out.status) && WTERMSIG(out.status) == SIGSEGV) << out.status;
   EXPECT_EQ(out.report.rfind("11 0xc0000005 1 0 ", 0), 0u) << out.report;

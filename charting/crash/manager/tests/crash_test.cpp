@@ -15,6 +15,7 @@
 
 #include "QNCrashDump.h"
 #include "QNCrashManager.h"
+#include "qntest/Sanitizers.h"
 
 namespace fs = std::filesystem;
 
@@ -109,6 +110,7 @@ struct CrashRun {
 class CrashChild : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (qntest::kUnderSanitizers) GTEST_SKIP() << "the sanitizers take the fault themselves";
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = fs::temp_directory_path() / ("qncrash_" + std::to_string(::getpid()) + "_" + info->name());
     fs::remove_all(folder_);

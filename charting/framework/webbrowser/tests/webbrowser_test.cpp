@@ -24,6 +24,7 @@
 #include "platform/window.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/QtApplication.h"
+#include "qntest/Sanitizers.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ constexpr int kWait = 60000;
 class WebBrowserScreen : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (qntest::kUnderSanitizers) GTEST_SKIP() << "the web engine does not run under the sanitizers";
     const std::string line = peer.NextLine();
     ASSERT_EQ(line.rfind("port ", 0), 0u) << line;
     base = "http://127.0.0.1:" + line.substr(5);
@@ -52,6 +54,7 @@ class WebBrowserScreen : public ::testing::Test {
     CQNWinIFManager::Instance()->InitialWebSite(CString(base + "/"));
   }
   void TearDown() override {
+    if (qntest::kUnderSanitizers) return;
     for (POSITION pos = FGetWinIFList()->GetHeadPosition(); pos;) {
       auto* screen = static_cast<CQNBaseDlg*>(FGetWinIFList()->GetNext(pos));
       screen->CloseWindow();
