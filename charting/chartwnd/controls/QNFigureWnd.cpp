@@ -1,5 +1,6 @@
 #include "QNFigureWnd.h"
 
+#include "QNChartMessages.h"
 #include "QNChartUtil.h"
 #include "QNWndClass.h"
 #include "platform/mfc/app.h"
@@ -17,15 +18,10 @@ constexpr UINT kArrowCursor = 14016;  // the chart's plain arrow
 
 }  // namespace
 
-UINT QNFigureWndDrawMessage() {
-  static const UINT message = RegisterWindowMessageA("QNFIGUREWND_DRAW");
-  return message;
-}
+// The picker's notices are two of the chart library's registered messages.
+UINT QNFigureWndDrawMessage() { return QNFIGUREWND_DRAW; }
 
-UINT QNFigureWndCloseMessage() {
-  static const UINT message = RegisterWindowMessageA("QNFIGUREWND_CLOSE");
-  return message;
-}
+UINT QNFigureWndCloseMessage() { return QNFIGUREWND_CLOSE; }
 
 BEGIN_MESSAGE_MAP(CQNFigureWnd, CWnd)
   ON_WM_SIZE()

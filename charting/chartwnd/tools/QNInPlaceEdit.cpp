@@ -5,13 +5,12 @@
 #include <QCursor>
 #include <QWidget>
 
+#include "QNChartMessages.h"
 #include "platform/mfc/dc.h"
 #include "platform/win.h"
 
-UINT QNInPlaceEditKillFocusMessage() {
-  static const UINT message = RegisterWindowMessageA("QNINPLACEEDIT_KILLFOCUS");
-  return message;
-}
+// The edit's notice is one of the chart library's registered messages.
+UINT QNInPlaceEditKillFocusMessage() { return QNINPLACEEDIT_KILLFOCUS; }
 
 BEGIN_MESSAGE_MAP(CQNInPlaceEdit, CEdit)
   ON_WM_CHAR()
