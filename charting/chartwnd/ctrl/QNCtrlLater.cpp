@@ -4,25 +4,7 @@
 #include "QuorvChartWnd.h"
 #include "QNToolBase.h"
 
-void CQuorvChartWnd::SetChartColor(UINT, COLORREF) {}
-COLORREF CQuorvChartWnd::GetChartColor(UINT) { return 0; }
-void CQuorvChartWnd::SetChartSize(UINT, int) {}
-int CQuorvChartWnd::GetChartSize(UINT) { return 0; }
-void CQuorvChartWnd::SetChartLineStyle(UINT, int) {}
-int CQuorvChartWnd::GetChartLineStyle(UINT) { return 0; }
-void CQuorvChartWnd::SetDisplaySwitch(int, int) {}
-int CQuorvChartWnd::GetDisplaySwitch(int) { return 0; }
-void CQuorvChartWnd::SetMenuSwitch(int, int) {}
-void CQuorvChartWnd::AfterToolAlertCheck() {}
-void CQuorvChartWnd::CheckToolAlerts() {}
 int CQuorvChartWnd::AddOrderLine(CString) { return 0; }
-BOOL CQuorvChartWnd::RemoveOrderLine(int) { return 0; }
-BOOL CQuorvChartWnd::RemoveAllOrderLines() { return 0; }
-BOOL CQuorvChartWnd::ClearOrderLineRecords(int) { return 0; }
-std::vector<int> CQuorvChartWnd::GetOrderLineKeys() { return {}; }
-int CQuorvChartWnd::ShowOrderLineProperty(int) { return 0; }
-ToolAlertSetting CQuorvChartWnd::GetToolAlertSetting(int) { return {}; }
-QNToolLine CQuorvChartWnd::GetToolLineRecord(int, UINT) { return {}; }
 const BYTE* CQuorvChartWnd::GetOrderLineData(int) { return nullptr; }
 const BYTE* CQuorvChartWnd::GetOrderLinePoint(int, int) { return nullptr; }
 void CQuorvChartWnd::CallPropertyWnd(int) {}
@@ -60,16 +42,6 @@ void CQuorvChartWnd::UndoZoomRate() {}
 void CQuorvChartWnd::SetDelLimitIndicator(CString, int) {}
 std::list<CString> CQuorvChartWnd::GetDelLimitIndicatorList() { return {}; }
 BOOL CQuorvChartWnd::IsEnableMenu(int) { return 0; }
-int CQuorvChartWnd::GetOhlcChartColor(int, int) { return -1; }
-void CQuorvChartWnd::SetOhlcChartColor(int, int, int) {}
-int CQuorvChartWnd::GetOhlcChartWidth(int, int) { return -1; }
-void CQuorvChartWnd::SetOhlcChartWidth(int, int, int) {}
-int CQuorvChartWnd::GetBaseChartToMinMax(int) { return 0; }
-void CQuorvChartWnd::SetBaseChartToMinMax(int, int) {}
-CString CQuorvChartWnd::GetChartCtrlProperty(int) { return {}; }
-BOOL CQuorvChartWnd::SetChartCtrlProperty(CString, int) { return 0; }
-CString CQuorvChartWnd::GetOhlcChartProperty(int) { return {}; }
-int CQuorvChartWnd::SetOhlcChartProperty(CString, int, int) { return 0; }
 std::vector<int> CQuorvChartWnd::GetToolIds(int) { return {}; }
 CString CQuorvChartWnd::GetToolPropertyText(int) { return {}; }
 int CQuorvChartWnd::GetToolType(int) { return -1; }

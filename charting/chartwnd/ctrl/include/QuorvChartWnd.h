@@ -352,6 +352,16 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   // enabling condition.
   std::vector<std::array<std::string, 6>> m_vUserMenu;
 
+  // Display switches 20 (a window flag) and 22 (the window's own slider
+  // shown), and the context-menu switch map (entry 0: strategy-editing items).
+  int m_nDisplaySwitch20 = 1;
+  BOOL m_bSliderOn = FALSE;
+  std::map<int, int> m_mapMenuSwitch;
+
+  // ---- commands of the context menu, the tool bar and the host's items ----
+  // Runs a context-menu command (520-799); ids without an action do nothing.
+  void OnContextCommand(UINT id);
+
  protected:
   int OnCreate(LPCREATESTRUCT cs);
   void OnDestroy();
