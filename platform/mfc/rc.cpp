@@ -616,11 +616,13 @@ bool ParseResourceScript(std::string_view utf8, ModuleResources& into, std::stri
 
 std::shared_ptr<const ModuleResources> ResourcesOf(const char* module) {
   if (!module || !*module) return nullptr;
+  // A module's scripts are numbered from 1 by area; an area whose script is
+  // not registered (yet) leaves a gap that the others do not depend on.
+  constexpr int kMaxScripts = 64;
   std::vector<ResourceBytes> scripts;
-  for (int id = 1;; ++id) {
+  for (int id = 1; id <= kMaxScripts; ++id) {
     ResourceBytes b = FindResource(module, "RC", id);
-    if (b.empty()) break;
-    scripts.push_back(b);
+    if (!b.empty()) scripts.push_back(b);
   }
   if (scripts.empty()) return nullptr;
   std::vector<const unsigned char*> sources;

@@ -1,12 +1,19 @@
 #include "platform/sound.h"
 
 #include <QApplication>
+#include <QSoundEffect>
+#include <QUrl>
+#include <filesystem>
+#include <memory>
 #include <mutex>
+
+#include "platform/path.h"
 
 namespace {
 
 std::mutex g_mutex;
 platform::BeepHook g_hook;
+platform::SoundHook g_soundHook;
 
 }  // namespace
 
@@ -24,7 +31,43 @@ BOOL MessageBeep(UINT type) {
   return TRUE;
 }
 
+BOOL PlaySoundA(const char* sound, void*, DWORD flags) {
+  static std::unique_ptr<QSoundEffect> effect;
+  if (!sound) {
+    if (effect) effect->stop();
+    return TRUE;
+  }
+  const std::string file = platform::NativePath(sound);
+  platform::SoundHook hook;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    hook = g_soundHook;
+  }
+  std::error_code error;
+  const bool exists = std::filesystem::is_regular_file(file, error);
+  if (hook) {
+    hook(sound, flags);
+    return exists;
+  }
+  if (!exists) {
+    if (!(flags & SND_NODEFAULT)) MessageBeep(0xFFFFFFFF);
+    return FALSE;
+  }
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return FALSE;
+  effect = std::make_unique<QSoundEffect>();
+  effect->setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
+  effect->play();
+  return TRUE;
+}
+
 namespace platform {
+
+SoundHook SetSoundHook(SoundHook hook) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  SoundHook previous = std::move(g_soundHook);
+  g_soundHook = std::move(hook);
+  return previous;
+}
 
 BeepHook SetBeepHook(BeepHook hook) {
   std::lock_guard<std::mutex> lock(g_mutex);

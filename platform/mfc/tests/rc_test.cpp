@@ -137,3 +137,16 @@ TEST(ResourceScript, FaultsAreReportedWithTheirLine) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr unsigned char kThirdScript[] = "STRINGTABLE\nBEGIN\n  7001 \"third\"\nEND\n";
+QN_REGISTER_RESOURCE("mfc_gap_tests", "RC", 3, kThirdScript, sizeof(kThirdScript) - 1);
+
+TEST(ResourceScript, AModuleWhoseFirstScriptsAreNotRegisteredStillFindsTheLaterOnes) {
+  CString s;
+  EXPECT_TRUE(platform::mfc::FindString("mfc_gap_tests", 7001, s));
+  EXPECT_EQ(s, "third");
+}
+
+}  // namespace

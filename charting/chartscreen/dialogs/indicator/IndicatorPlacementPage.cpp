@@ -1,0 +1,134 @@
+// The placement page: pane, x axis as zero line, Y-scale type and user
+// range, and the decimals of the indicator's values.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "IndicatorCommon.h"
+#include "IndicatorPages.h"
+#include "Indicator.h"
+#include "OHLCData.h"
+#include "QNLog.h"
+#include "QuorvChartCtrl.h"
+#include "platform/mfc/rc.h"
+
+namespace {
+constexpr UINT kPricePane = 4574, kNewPane = 4575, kFitVisible = 4577, kFitAll = 4573, kUser = 4578, kUpper = 4152,
+               kUpperSpin = 4592, kLower = 4153, kLowerSpin = 4593, kXAxisZero = 378, kDecimalMode = 370,
+               kDecimals = 4154, kDecimalsSpin = 4594;
+
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CIndicatorPlacementPage, CIndicatorPageBase)
+  ON_BN_CLICKED(kFitAll, OnScaleType)
+  ON_BN_CLICKED(kFitVisible, OnScaleType)
+  ON_BN_CLICKED(kUser, OnScaleType)
+END_MESSAGE_MAP()
+
+CIndicatorPlacementPage::CIndicatorPlacementPage(CWnd* parent) : CIndicatorPageBase(IDD, parent) {}
+
+void CIndicatorPlacementPage::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Control(dx, kDecimalMode, m_comboDecimalMode);
+  DDX_Radio(dx, kPricePane, m_nPane);
+  DDX_Radio(dx, kFitVisible, m_nScaleType);
+  DDX_Check(dx, kXAxisZero, m_bXAxisZero);
+}
+
+BOOL CIndicatorPlacementPage::OnInitDialog() {
+  CDialog::OnInitDialog();
+  QN2::OHLCData* series =
+      m_pMainChart && m_pIndicator ? m_pMainChart->GetOHLCData(m_pIndicator->GetOhlcId()) : nullptr;
+  if (!series) return FALSE;
+  double lower = 0, upper = 0;
+  if (m_pEdited) {
+    lower = m_pMainChart->GetChartDataMin(m_pEdited->GetSeqId());
+    upper = m_pMainChart->GetChartDataMax(m_pEdited->GetSeqId());
+    if (inddlg::HasMisc(*m_pEdited, "INDI_YSCALEMINMAX_TYPE")) {
+      m_nScaleType = inddlg::MiscInt(*m_pEdited, "INDI_YSCALEMINMAX_TYPE");
+      if (m_nScaleType == 2) {
+        if (inddlg::HasMisc(*m_pEdited, "INDI_YSCALEMINMAX_USERMAXVALUE"))
+          upper = inddlg::MiscReal(*m_pEdited, "INDI_YSCALEMINMAX_USERMAXVALUE");
+        if (inddlg::HasMisc(*m_pEdited, "INDI_YSCALEMINMAX_USERMINVALUE"))
+          lower = inddlg::MiscReal(*m_pEdited, "INDI_YSCALEMINMAX_USERMINVALUE");
+      }
+    } else {
+      m_nScaleType = 0;
+    }
+  }
+  const int p = m_comboDecimalMode.AddString(inddlg::TableString(34324));
+  m_comboDecimalMode.SetItemData(p, 'P');
+  const int n = m_comboDecimalMode.AddString(inddlg::TableString(34325));
+  m_comboDecimalMode.SetItemData(n, 'N');
+  if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(kDecimalsSpin))) {
+    spin->SetBuddy(GetDlgItem(kDecimals));
+    spin->SetRange32(0, 7);
+  }
+  const std::string decimals = m_pIndicator->DisplayDecimal();
+  if (decimals.size() >= 2) {
+    inddlg::ComboSelectByData(m_comboDecimalMode, static_cast<DWORD_PTR>(static_cast<unsigned char>(decimals[0])));
+    const int count = std::clamp(std::atoi(decimals.c_str() + 1), 0, 7);
+    SetDlgItemText(kDecimals, inddlg::ValueText(count, 0));
+  }
+  const bool shared = m_nYScaleOption == 4;
+  for (UINT id : {kFitVisible, kFitAll, kUser})
+    if (CWnd* w = GetDlgItem(static_cast<int>(id))) w->EnableWindow(!shared);
+  m_nRangeDecimals = series->GetSymbolInfo().decimals;
+  UpdateRangeControls();
+  if (series->GetLength() > 0 && !shared) {
+    SetDlgItemText(kLower, inddlg::ValueText(lower, m_nRangeDecimals));
+    SetDlgItemText(kUpper, inddlg::ValueText(upper, m_nRangeDecimals));
+  }
+  m_nPane = m_pIndicator->DrawRegion() == 1 ? 0 : 2;
+  m_bXAxisZero = m_pIndicator->XAxisAsZero();
+  if (m_nScaleType == 2) m_bXAxisZero = 0;
+  if (CWnd* w = GetDlgItem(kXAxisZero)) w->EnableWindow(m_nScaleType != 2);
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CIndicatorPlacementPage::UpdateRangeControls() {
+  const bool on = m_nYScaleOption != 4 && m_nScaleType == 2;
+  for (UINT id : {kUpper, kUpperSpin, kLower, kLowerSpin})
+    if (CWnd* w = GetDlgItem(static_cast<int>(id))) w->EnableWindow(on);
+}
+
+void CIndicatorPlacementPage::OnScaleType() {
+  UpdateData(TRUE);
+  UpdateRangeControls();
+  if (m_nScaleType == 2) m_bXAxisZero = 0;
+  if (CWnd* w = GetDlgItem(kXAxisZero)) w->EnableWindow(m_nScaleType != 2);
+  UpdateData(FALSE);
+}
+
+int CIndicatorPlacementPage::ApplyPlacement() {
+  if (!m_pIndicator) return 1;
+  if (GetSafeHwnd()) UpdateData(TRUE);
+  m_pIndicator->SetDrawRegion(m_nPane == 0 ? 1 : 2);
+  m_pIndicator->SetXAxisAsZero(m_bXAxisZero);
+  if (m_nYScaleOption != 4) {
+    inddlg::SetMiscInt(*m_pIndicator, "INDI_YSCALEMINMAX_TYPE", m_nScaleType);
+    if (m_nScaleType == 2) {
+      CString lowText, highText;
+      GetDlgItemText(kLower, lowText);
+      GetDlgItemText(kUpper, highText);
+      const double lower = std::atof(lowText), upper = std::atof(highText);
+      if (!(upper > lower)) {
+        FShowIdMsg("", 48, "MCTW_YMINMAXUSER");
+        return 0;
+      }
+      inddlg::SetMiscReal(*m_pIndicator, "INDI_YSCALEMINMAX_USERMINVALUE", lower);
+      inddlg::SetMiscReal(*m_pIndicator, "INDI_YSCALEMINMAX_USERMAXVALUE", upper);
+    }
+  }
+  const int mode = m_comboDecimalMode.GetCurSel();
+  if (mode >= 0) {
+    CString count;
+    GetDlgItemText(kDecimals, count);
+    CString text;
+    text.Format("%c%0d", static_cast<char>(m_comboDecimalMode.GetItemData(mode)), std::atoi(count));
+    m_pIndicator->SetDisplayDecimal(text.GetString());
+  }
+  return 1;
+}

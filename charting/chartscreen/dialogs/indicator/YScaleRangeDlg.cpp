@@ -1,0 +1,106 @@
+// The Y-scale range dialog.
+#include "YScaleRangeDlg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "Indicator.h"
+#include "IndicatorCommon.h"
+#include "OHLCData.h"
+#include "QNLog.h"
+#include "QuorvChartCtrl.h"
+
+namespace {
+constexpr UINT kAuto = 4589, kUser = 4590, kMax = 4170, kMaxSpin = 4602, kMin = 4171, kMinSpin = 4603;
+constexpr int kDecimals = 2;
+
+QN2::Indicator* Edited(CQuorvChartCtrl* chart) {
+  if (!chart) return nullptr;
+  return chart->GetIndicator(std::atoi(chart->GetStringProperty("INDI_SEQUENCEID", 0)));
+}
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CYScaleRangeDlg, CDialog)
+  ON_BN_CLICKED(kAuto, OnModeClick)
+  ON_BN_CLICKED(kUser, OnModeClick)
+END_MESSAGE_MAP()
+
+CYScaleRangeDlg::CYScaleRangeDlg(CWnd* parent) : CDialog(IDD, parent) {}
+
+void CYScaleRangeDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Radio(dx, kAuto, m_nMode);
+}
+
+void CYScaleRangeDlg::EnableValues() {
+  for (UINT id : {kMax, kMaxSpin, kMin, kMinSpin})
+    if (CWnd* w = GetDlgItem(static_cast<int>(id))) w->EnableWindow(m_nMode == 1);
+}
+
+BOOL CYScaleRangeDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  QN2::Indicator* indicator = Edited(m_pChartCtrl);
+  if (!indicator) return FALSE;
+  const int seqId = indicator->GetSeqId();
+  int type = 0;
+  double userMin = indicator->GetMinimum(0, -1), userMax = indicator->GetMaximum(0, -1);
+  if (inddlg::HasMisc(*indicator, "INDI_YSCALEMINMAX_TYPE")) {
+    type = inddlg::MiscInt(*indicator, "INDI_YSCALEMINMAX_TYPE");
+    if (inddlg::HasMisc(*indicator, "INDI_YSCALEMINMAX_USERMAXVALUE"))
+      userMax = inddlg::MiscReal(*indicator, "INDI_YSCALEMINMAX_USERMAXVALUE");
+    if (inddlg::HasMisc(*indicator, "INDI_YSCALEMINMAX_USERMINVALUE"))
+      userMin = inddlg::MiscReal(*indicator, "INDI_YSCALEMINMAX_USERMINVALUE");
+  }
+  m_nMode = type == 2 ? 1 : 0;
+  EnableValues();
+  QN2::OHLCData* series = m_pChartCtrl->GetOHLCData(indicator->GetOhlcId());
+  if (!series) return FALSE;
+  const int option = m_pChartCtrl->GetScalePlacement(seqId);
+  const double bound =
+      10000 * std::max(std::fabs(indicator->GetMaximum(0, -1)), std::fabs(indicator->GetMinimum(0, -1)));
+  if (series->GetLength() > 0 && option != 4) {
+    const double low = type == 2 ? userMin : m_pChartCtrl->GetChartDataMin(seqId);
+    const double high = type == 2 ? userMax : m_pChartCtrl->GetChartDataMax(seqId);
+    SetDlgItemText(kMin, inddlg::ValueText(std::clamp(low, -bound, bound), kDecimals));
+    SetDlgItemText(kMax, inddlg::ValueText(std::clamp(high, -bound, bound), kDecimals));
+  }
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CYScaleRangeDlg::OnModeClick() {
+  UpdateData(TRUE);
+  EnableValues();
+}
+
+void CYScaleRangeDlg::OnOK() {
+  UpdateData(TRUE);
+  QN2::Indicator* indicator = Edited(m_pChartCtrl);
+  if (!indicator) return;
+  const std::string section = indicator->GetTitle();
+  if (m_nMode == 1) {
+    CString lowText, highText;
+    GetDlgItemText(kMin, lowText);
+    GetDlgItemText(kMax, highText);
+    const double low = std::atof(lowText), high = std::atof(highText);
+    // A minimum not below the maximum is refused, as the placement page refuses it.
+    if (!(high > low)) {
+      FShowIdMsg("", 48, "MCTW_YMINMAXUSER");
+      return;
+    }
+    indicator->SetMiscProp("INDI_YSCALEMINMAX_TYPE", "2");
+    inddlg::SetMiscReal(*indicator, "INDI_YSCALEMINMAX_USERMINVALUE", low);
+    inddlg::SetMiscReal(*indicator, "INDI_YSCALEMINMAX_USERMAXVALUE", high);
+    char text[64];
+    inddlg::WriteProfileInt(section.c_str(), "INDI_YMINMAX_TYPE", 2);
+    std::snprintf(text, sizeof(text), "%f", low);
+    inddlg::WriteProfileString(section.c_str(), "INDI_YMINMAX_USERMINVALUE", text);
+    std::snprintf(text, sizeof(text), "%f", high);
+    inddlg::WriteProfileString(section.c_str(), "INDI_YMINMAX_USERMAXVALUE", text);
+  } else {
+    indicator->SetMiscProp("INDI_YSCALEMINMAX_TYPE", "0");
+    inddlg::WriteProfileString(section.c_str(), "INDI_YMINMAX_TYPE", "");
+  }
+  EndDialog(IDOK);
+}

@@ -1,0 +1,23 @@
+-- Texts of the indicator dialogs of the chart screen.
+insert into message values
+  ('MCTT_DAT_SETUP', '表示設定'),
+  ('MCTT_VARIABLE', 'パラメーター'),
+  ('MCTT_YSCALEPROPERTY', 'スケール'),
+  ('MCTT_DAT_ALERT', 'アラート'),
+  ('MCTT_DAT_NAME', '名前'),
+  ('MCTT_DAT_DESC', '説明'),
+  ('MCTT_TYPE', '種類'),
+  ('MCTT_DAT_INDICATOR', '指標'),
+  ('MCTT_INDITYPE_SMARTPOINT', 'ポイント'),
+  ('MCTT_INDITYPE_SMARTTREND', 'トレンド'),
+  ('MCTT_INDITYPE_SMARTBAR', 'ペイントバー'),
+  ('MCTT_COLOR', '色'),
+  ('MCTT_PAINTCOLOR', '塗り色'),
+  ('MCTT_TABLABEL_INDICATOR', 'インジケータ'),
+  ('MCTT_INDINAME_OHLC', 'OHLC'),
+  ('MCTT_ILMOK', '一目均衡表'),
+  ('MCTT_COLORSELECTWND', 'その他の色...'),
+  ('MCTW_NOSELECTEDINDICATOR', 'インジケータを選択してください。'),
+  ('MCTW_YMINMAXUSER', '最大値には最小値より大きい値を入力してください。'),
+  ('MCTW_EXISTSAMEFILE', '同じ名前のファイルがすでにあります。'),
+  ('MCTW_ERRORBAR2RIGHT', '%s の %s を計算できませんでした。');
