@@ -1,0 +1,864 @@
+// DDE instances and conversations over platform/win messages.
+//
+// Client to server: WM_COPYDATA sends to the service window (connect,
+// wildcard connect, transactions, the fetch of rendered advise data).
+// Server to client: posted notices (advise data waiting, conversation
+// ended) and, while the client waits in a send of its own, WM_COPYDATA
+// answers to the client's instance window.
+#include "platform/dde.h"
+
+#include <strings.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/win.h"
+
+namespace {
+
+constexpr const char* kInstanceClass = "QNDdeInstance";
+constexpr const char* kServiceClass = "QNDdeService";
+
+// Operations carried in COPYDATASTRUCT::dwData.
+enum Op : uintptr_t {
+  kConnect = 0x51444501,
+  kWildConnect,
+  kTransact,
+  kFetch,
+  kReply,
+};
+
+constexpr DWORD kConnectTimeoutMs = 10000;
+constexpr UINT kTextFormat = 1;  // the clipboard's text format
+
+struct StringEntry {
+  std::string text;
+  int refs = 0;
+};
+
+struct DataEntry {
+  std::vector<BYTE> bytes;
+  HSZ item = nullptr;
+  UINT format = 0;
+  bool appOwned = false;
+  DWORD instance = 0;
+};
+
+struct AdviseLink {
+  std::string item;
+  UINT format = 0;
+  bool noData = false;
+  bool pending = false;
+  std::vector<BYTE> bytes;
+};
+
+struct Conversation {
+  uint32_t id = 0;
+  bool server = false;
+  HWND peer = nullptr;   // the partner's window: its instance window or its service window
+  uint32_t peerId = 0;   // the partner's number of this conversation
+  std::string service, topic;
+  std::vector<AdviseLink> links;  // server side
+  bool noticePosted = false;
+};
+
+struct Instance {
+  DWORD id = 0;
+  PFNCALLBACK callback = nullptr;
+  DWORD command = 0;
+  HWND window = nullptr;
+  UINT lastError = DMLERR_NO_ERROR;
+  uint32_t nextConv = 1;
+  std::map<std::string, StringEntry*> strings;
+  std::map<std::string, HWND> services;
+  std::map<uint32_t, std::unique_ptr<Conversation>> convs;
+  // The answer the instance waits for while it sends to a partner.
+  HWND awaiting = nullptr;
+  bool replied = false;
+  std::vector<BYTE> reply;
+  // The window a request from a partner came to; answers come from it.
+  HWND serving = nullptr;
+};
+
+std::mutex g_mutex;
+std::map<DWORD, std::unique_ptr<Instance>> g_instances;
+std::set<DataEntry*> g_data;
+// Live string handles of every instance: a freed or foreign value is never
+// read through.
+std::set<const StringEntry*> g_strings;
+std::atomic<DWORD> g_nextInstance{1};
+
+UINT AdviseNotice() {
+  static const UINT msg = RegisterWindowMessageA("QNDDE_ADVISE");
+  return msg;
+}
+UINT TerminateNotice() {
+  static const UINT msg = RegisterWindowMessageA("QNDDE_TERMINATE");
+  return msg;
+}
+
+Instance* FindInstance(DWORD id) {
+  std::lock_guard lock(g_mutex);
+  auto it = g_instances.find(id);
+  return it == g_instances.end() ? nullptr : it->second.get();
+}
+
+HCONV MakeConv(DWORD instance, uint32_t conv) {
+  return reinterpret_cast<HCONV>((uintptr_t{instance} << 32) | conv);
+}
+DWORD ConvInstance(HCONV conv) { return static_cast<DWORD>(reinterpret_cast<uintptr_t>(conv) >> 32); }
+uint32_t ConvId(HCONV conv) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(conv) & 0xFFFFFFFFu); }
+
+Conversation* FindConv(Instance* inst, uint32_t id) {
+  auto it = inst->convs.find(id);
+  return it == inst->convs.end() ? nullptr : it->second.get();
+}
+
+// The entry of a live handle, or null.
+const StringEntry* Entry(HSZ hsz) {
+  const auto* entry = reinterpret_cast<const StringEntry*>(hsz);
+  std::lock_guard lock(g_mutex);
+  return g_strings.count(entry) ? entry : nullptr;
+}
+std::string Text(HSZ hsz) {
+  const StringEntry* entry = Entry(hsz);
+  return entry ? entry->text : std::string();
+}
+
+HSZ Intern(Instance* inst, const std::string& text) {
+  StringEntry*& entry = inst->strings[text];
+  if (!entry) {
+    entry = new StringEntry{text, 0};
+    std::lock_guard lock(g_mutex);
+    g_strings.insert(entry);
+  }
+  ++entry->refs;
+  return reinterpret_cast<HSZ>(entry);
+}
+
+void DeleteEntry(StringEntry* entry) {
+  {
+    std::lock_guard lock(g_mutex);
+    g_strings.erase(entry);
+  }
+  delete entry;
+}
+
+// The instance's own entry of a handle, or the end of its table.
+std::map<std::string, StringEntry*>::iterator OwnEntry(Instance* inst, HSZ hsz) {
+  const StringEntry* entry = Entry(hsz);
+  if (!entry) return inst->strings.end();
+  auto it = inst->strings.find(entry->text);
+  return it != inst->strings.end() && it->second == entry ? it : inst->strings.end();
+}
+
+bool Release(Instance* inst, HSZ hsz) {
+  auto it = OwnEntry(inst, hsz);
+  if (it == inst->strings.end()) return false;
+  if (--it->second->refs <= 0) {
+    DeleteEntry(it->second);
+    inst->strings.erase(it);
+  }
+  return true;
+}
+
+// Handles that a callback receives for the duration of the call.
+class TempStrings {
+ public:
+  explicit TempStrings(Instance* inst) : inst_(inst) {}
+  ~TempStrings() {
+    for (HSZ h : held_) Release(inst_, h);
+  }
+  TempStrings(const TempStrings&) = delete;
+  TempStrings& operator=(const TempStrings&) = delete;
+  HSZ operator()(const std::string& text) {
+    HSZ h = Intern(inst_, text);
+    held_.push_back(h);
+    return h;
+  }
+
+ private:
+  Instance* inst_;
+  std::vector<HSZ> held_;
+};
+
+HDDEDATA NewData(DWORD instance, std::vector<BYTE> bytes, HSZ item, UINT format, bool appOwned) {
+  auto* entry = new DataEntry{std::move(bytes), item, format, appOwned, instance};
+  std::lock_guard lock(g_mutex);
+  g_data.insert(entry);
+  return reinterpret_cast<HDDEDATA>(entry);
+}
+
+DataEntry* FindData(HDDEDATA data) {
+  auto* entry = reinterpret_cast<DataEntry*>(data);
+  std::lock_guard lock(g_mutex);
+  return g_data.count(entry) ? entry : nullptr;
+}
+
+void FreeData(HDDEDATA data) {
+  auto* entry = reinterpret_cast<DataEntry*>(data);
+  {
+    std::lock_guard lock(g_mutex);
+    if (!g_data.erase(entry)) return;
+  }
+  delete entry;
+}
+
+// The bytes of a handle a callback returned; the handle is freed unless the
+// application owns it. A value that is not a data handle (a flag) gives none.
+bool TakeReturnedData(HDDEDATA data, std::vector<BYTE>* bytes) {
+  DataEntry* entry = FindData(data);
+  if (!entry) return false;
+  *bytes = entry->bytes;
+  if (!entry->appOwned) FreeData(data);
+  return true;
+}
+
+// Message bodies: 32-bit numbers and length-prefixed byte strings.
+class Writer {
+ public:
+  Writer& U32(uint32_t v) {
+    const auto* p = reinterpret_cast<const BYTE*>(&v);
+    bytes_.insert(bytes_.end(), p, p + sizeof v);
+    return *this;
+  }
+  Writer& U64(uint64_t v) {
+    const auto* p = reinterpret_cast<const BYTE*>(&v);
+    bytes_.insert(bytes_.end(), p, p + sizeof v);
+    return *this;
+  }
+  Writer& Bytes(const void* data, size_t size) {
+    U32(static_cast<uint32_t>(size));
+    const auto* p = static_cast<const BYTE*>(data);
+    if (size) bytes_.insert(bytes_.end(), p, p + size);
+    return *this;
+  }
+  Writer& Str(const std::string& s) { return Bytes(s.data(), s.size()); }
+  const std::vector<BYTE>& Body() const { return bytes_; }
+
+ private:
+  std::vector<BYTE> bytes_;
+};
+
+class Reader {
+ public:
+  Reader(const void* data, size_t size) : p_(static_cast<const BYTE*>(data)), left_(data ? size : 0) {}
+  uint32_t U32() {
+    uint32_t v = 0;
+    Take(&v, sizeof v);
+    return v;
+  }
+  uint64_t U64() {
+    uint64_t v = 0;
+    Take(&v, sizeof v);
+    return v;
+  }
+  std::vector<BYTE> Bytes() {
+    uint32_t n = U32();
+    if (!ok_ || n > left_) {
+      ok_ = false;
+      return {};
+    }
+    std::vector<BYTE> out(p_, p_ + n);
+    p_ += n;
+    left_ -= n;
+    return out;
+  }
+  std::string Str() {
+    std::vector<BYTE> b = Bytes();
+    return std::string(b.begin(), b.end());
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  void Take(void* out, size_t n) {
+    if (!ok_ || n > left_) {
+      ok_ = false;
+      return;
+    }
+    std::memcpy(out, p_, n);
+    p_ += n;
+    left_ -= n;
+  }
+  const BYTE* p_;
+  size_t left_;
+  bool ok_ = true;
+};
+
+void PutContext(Writer& w, const CONVCONTEXT* context) {
+  w.U32(context ? 1 : 0);
+  if (context) w.Bytes(context, sizeof *context);
+}
+
+bool GetContext(Reader& r, CONVCONTEXT* context) {
+  if (!r.U32()) return false;
+  std::vector<BYTE> b = r.Bytes();
+  if (b.size() != sizeof *context) return false;
+  std::memcpy(context, b.data(), sizeof *context);
+  return true;
+}
+
+// A send to a partner; the partner's answer (kReply) lands in inst->reply.
+bool Send(Instance* inst, HWND to, Op op, const Writer& w, DWORD timeoutMs, LRESULT* result) {
+  COPYDATASTRUCT cds{op, static_cast<DWORD>(w.Body().size()), const_cast<BYTE*>(w.Body().data())};
+  HWND previous = inst->awaiting;
+  inst->awaiting = to;
+  inst->replied = false;
+  inst->reply.clear();
+  uintptr_t r = 0;
+  bool ok;
+  if (GetWindowThreadId(to) == GetCurrentThreadId()) {
+    r = static_cast<uintptr_t>(SendMessage(to, WM_COPYDATA, reinterpret_cast<WPARAM>(inst->window),
+                                           reinterpret_cast<LPARAM>(&cds)));
+    ok = true;
+  } else {
+    ok = SendMessageTimeout(to, WM_COPYDATA, reinterpret_cast<WPARAM>(inst->window), reinterpret_cast<LPARAM>(&cds),
+                            SMTO_NORMAL, timeoutMs, &r) != 0;
+  }
+  inst->awaiting = previous;
+  *result = static_cast<LRESULT>(r);
+  return ok;
+}
+
+void Answer(Instance* inst, HWND to, const std::vector<BYTE>& bytes) {
+  COPYDATASTRUCT cds{kReply, static_cast<DWORD>(bytes.size()), const_cast<BYTE*>(bytes.data())};
+  HWND via = inst->serving ? inst->serving : inst->window;
+  SendMessage(to, WM_COPYDATA, reinterpret_cast<WPARAM>(via), reinterpret_cast<LPARAM>(&cds));
+}
+
+HDDEDATA Call(Instance* inst, UINT type, UINT format, HCONV conv, HSZ hsz1, HSZ hsz2, HDDEDATA data,
+              ULONG_PTR data1, ULONG_PTR data2) {
+  if (!inst->callback) return nullptr;
+  return inst->callback(type, format, conv, hsz1, hsz2, data, data1, data2);
+}
+
+// The conversation ends on this side: the callback hears of it (when the
+// partner ended it) and the partner is told (when this side ends it).
+void EndConversation(DWORD instanceId, uint32_t id, bool tellPartner, bool tellCallback) {
+  Instance* inst = FindInstance(instanceId);
+  if (!inst) return;
+  Conversation* conv = FindConv(inst, id);
+  if (!conv) return;
+  HWND peer = conv->peer;
+  uint32_t peerId = conv->peerId;
+  if (tellPartner && peer) PostMessage(peer, TerminateNotice(), peerId, 0);
+  if (tellCallback) Call(inst, XTYP_DISCONNECT, 0, MakeConv(instanceId, id), nullptr, nullptr, nullptr, 0, 0);
+  if ((inst = FindInstance(instanceId))) inst->convs.erase(id);
+}
+
+LRESULT OnConnect(Instance* inst, HWND from, Reader& r) {
+  std::string topic = r.Str(), service = r.Str();
+  uint32_t clientId = r.U32();
+  CONVCONTEXT context{};
+  bool hasContext = GetContext(r, &context);
+  if (!r.Ok() || (inst->command & APPCMD_CLIENTONLY)) return 0;
+  DWORD id = inst->id;
+  TempStrings hsz(inst);
+  HSZ hszTopic = hsz(topic), hszService = hsz(service);
+  HDDEDATA ok = Call(inst, XTYP_CONNECT, 0, nullptr, hszTopic, hszService, nullptr,
+                     hasContext ? reinterpret_cast<ULONG_PTR>(&context) : 0, 0);
+  if (!ok || !(inst = FindInstance(id))) return 0;
+  auto conv = std::make_unique<Conversation>();
+  conv->id = inst->nextConv++;
+  conv->server = true;
+  conv->peer = from;
+  conv->peerId = clientId;
+  conv->service = service;
+  conv->topic = topic;
+  uint32_t convId = conv->id;
+  inst->convs[convId] = std::move(conv);
+  Call(inst, XTYP_CONNECT_CONFIRM, 0, MakeConv(id, convId), hszTopic, hszService, nullptr, 0, 0);
+  return convId;
+}
+
+LRESULT OnWildConnect(Instance* inst, HWND from, Reader& r) {
+  std::string topic = r.Str(), service = r.Str();
+  CONVCONTEXT context{};
+  bool hasContext = GetContext(r, &context);
+  if (!r.Ok() || (inst->command & APPCMD_CLIENTONLY)) return 0;
+  DWORD id = inst->id;
+  TempStrings hsz(inst);
+  HDDEDATA data = Call(inst, XTYP_WILDCONNECT, 0, nullptr, topic.empty() ? nullptr : hsz(topic),
+                       service.empty() ? nullptr : hsz(service), nullptr,
+                       hasContext ? reinterpret_cast<ULONG_PTR>(&context) : 0, 0);
+  std::vector<BYTE> bytes;
+  if (!TakeReturnedData(data, &bytes) || !(inst = FindInstance(id))) return 0;
+  // The pairs travel as texts: the handles mean nothing to the client.
+  Writer w;
+  const size_t count = bytes.size() / sizeof(HSZPAIR);
+  for (size_t i = 0; i < count; ++i) {
+    HSZPAIR pair;
+    std::memcpy(&pair, bytes.data() + i * sizeof pair, sizeof pair);
+    if (!pair.hszSvc && !pair.hszTopic) break;
+    w.U32(1).Str(Text(pair.hszSvc)).Str(Text(pair.hszTopic));
+  }
+  w.U32(0);
+  Answer(inst, from, w.Body());
+  return 1;
+}
+
+LRESULT OnTransact(Instance* inst, HWND from, Reader& r) {
+  uint32_t convId = r.U32();
+  UINT type = r.U32(), format = r.U32();
+  std::string item = r.Str();
+  std::vector<BYTE> data = r.Bytes();
+  if (!r.Ok()) return 0;
+  Conversation* conv = FindConv(inst, convId);
+  // Only the conversation's own client may use it.
+  if (!conv || !conv->server || conv->peer != from) return 0;
+  DWORD id = inst->id;
+  TempStrings hsz(inst);
+  HSZ hszTopic = hsz(conv->topic), hszItem = item.empty() ? nullptr : hsz(item);
+  HCONV hconv = MakeConv(id, convId);
+  switch (type & ~(XTYPF_NODATA | XTYPF_ACKREQ)) {
+    case XTYP_REQUEST: {
+      HDDEDATA answer = Call(inst, XTYP_REQUEST, format, hconv, hszTopic, hszItem, nullptr, 0, 0);
+      std::vector<BYTE> bytes;
+      if (!TakeReturnedData(answer, &bytes) || !(inst = FindInstance(id))) return 0;
+      Answer(inst, from, bytes);
+      return 1;
+    }
+    case XTYP_ADVSTART: {
+      HDDEDATA ok = Call(inst, XTYP_ADVSTART, format, hconv, hszTopic, hszItem, nullptr, 0, 0);
+      if (!ok || !(inst = FindInstance(id)) || !(conv = FindConv(inst, convId))) return 0;
+      for (AdviseLink& link : conv->links)
+        if (link.item == item && link.format == format) {
+          link.noData = (type & XTYPF_NODATA) != 0;
+          return 1;
+        }
+      conv->links.push_back(AdviseLink{item, format, (type & XTYPF_NODATA) != 0, false, {}});
+      return 1;
+    }
+    case XTYP_ADVSTOP: {
+      bool had = false;
+      for (auto it = conv->links.begin(); it != conv->links.end(); ++it)
+        if (it->item == item && it->format == format) {
+          conv->links.erase(it);
+          had = true;
+          break;
+        }
+      if (had) Call(inst, XTYP_ADVSTOP, format, hconv, hszTopic, hszItem, nullptr, 0, 0);
+      return had ? 1 : 0;
+    }
+    case XTYP_POKE:
+    case XTYP_EXECUTE: {
+      bool poke = (type & ~(XTYPF_NODATA | XTYPF_ACKREQ)) == XTYP_POKE;
+      HDDEDATA handle = NewData(id, std::move(data), hszItem, poke ? format : 0, false);
+      HDDEDATA flags = Call(inst, poke ? XTYP_POKE : XTYP_EXECUTE, poke ? format : 0, hconv, hszTopic,
+                            poke ? hszItem : nullptr, handle, 0, 0);
+      FreeData(handle);
+      return static_cast<LRESULT>(reinterpret_cast<uintptr_t>(flags) & 0xFFFF);
+    }
+    default:
+      return 0;
+  }
+}
+
+// The client collects the data rendered for its advise links.
+LRESULT OnFetch(Instance* inst, HWND from, Reader& r) {
+  uint32_t convId = r.U32();
+  Conversation* conv = r.Ok() ? FindConv(inst, convId) : nullptr;
+  if (!conv || !conv->server || conv->peer != from) return 0;
+  conv->noticePosted = false;
+  Writer w;
+  uint32_t count = 0;
+  for (AdviseLink& link : conv->links) {
+    if (!link.pending) continue;
+    link.pending = false;
+    w.U32(1).Str(link.item).U32(link.format).Bytes(link.bytes.data(), link.bytes.size());
+    ++count;
+  }
+  w.U32(0);
+  Answer(inst, from, w.Body());
+  return count;
+}
+
+// A notice from the server: advise data waits for a conversation.
+void OnAdviseNotice(DWORD id, uint32_t convId) {
+  Instance* inst = FindInstance(id);
+  Conversation* conv = inst ? FindConv(inst, convId) : nullptr;
+  if (!conv || conv->server) return;
+  Writer w;
+  w.U32(conv->peerId);
+  LRESULT result = 0;
+  std::string topic = conv->topic;
+  if (!Send(inst, conv->peer, kFetch, w, kConnectTimeoutMs, &result) || !inst->replied) return;
+  std::vector<BYTE> body = inst->reply;
+  Reader r(body.data(), body.size());
+  TempStrings hsz(inst);
+  while (r.Ok() && r.U32()) {
+    std::string item = r.Str();
+    UINT format = r.U32();
+    std::vector<BYTE> bytes = r.Bytes();
+    if (!r.Ok() || !(inst = FindInstance(id)) || !FindConv(inst, convId)) return;
+    HSZ hszItem = hsz(item);
+    HDDEDATA data = NewData(id, std::move(bytes), hszItem, format, false);
+    Call(inst, XTYP_ADVDATA, format, MakeConv(id, convId), hsz(topic), hszItem, data, 0, 0);
+    FreeData(data);
+  }
+}
+
+LRESULT Serve(Instance* inst, HWND from, uintptr_t op, Reader& r);
+
+LRESULT InstanceProc(DWORD id, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Instance* inst = FindInstance(id);
+  if (!inst) return 0;
+  if (msg == AdviseNotice()) {
+    OnAdviseNotice(id, static_cast<uint32_t>(wParam));
+    return 0;
+  }
+  if (msg == TerminateNotice()) {
+    Conversation* conv = FindConv(inst, static_cast<uint32_t>(wParam));
+    if (conv) EndConversation(id, conv->id, false, true);
+    return 0;
+  }
+  if (msg != WM_COPYDATA || !lParam) return 0;
+  const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+  HWND from = reinterpret_cast<HWND>(wParam);
+  if (cds->dwData == kReply) {
+    // Only the partner this instance waits on may answer.
+    if (!inst->awaiting || from != inst->awaiting) return 0;
+    const auto* p = static_cast<const BYTE*>(cds->lpData);
+    inst->reply.assign(p, p + (p ? cds->cbData : 0));
+    inst->replied = true;
+    return 1;
+  }
+  Reader r(cds->lpData, cds->cbData);
+  HWND previous = inst->serving;
+  inst->serving = hwnd;
+  LRESULT result = Serve(inst, from, cds->dwData, r);
+  if ((inst = FindInstance(id))) inst->serving = previous;
+  return result;
+}
+
+LRESULT Serve(Instance* inst, HWND from, uintptr_t op, Reader& r) {
+  switch (op) {
+    case kConnect: return OnConnect(inst, from, r);
+    case kWildConnect: return OnWildConnect(inst, from, r);
+    case kTransact: return OnTransact(inst, from, r);
+    case kFetch: return OnFetch(inst, from, r);
+    default: return 0;
+  }
+}
+
+WndProc ProcOf(DWORD id) {
+  return [id](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return InstanceProc(id, hwnd, msg, wParam, lParam); };
+}
+
+}  // namespace
+
+UINT DdeInitializeA(DWORD* instance, PFNCALLBACK callback, DWORD command, DWORD) {
+  if (!instance) return DMLERR_INVALIDPARAMETER;
+  if (*instance) {
+    Instance* inst = FindInstance(*instance);
+    if (!inst) return DMLERR_INVALIDPARAMETER;
+    inst->callback = callback;
+    inst->command = command;
+    return DMLERR_NO_ERROR;
+  }
+  auto inst = std::make_unique<Instance>();
+  inst->id = g_nextInstance.fetch_add(1);
+  inst->callback = callback;
+  inst->command = command;
+  inst->window = CreateMessageWindow(kInstanceClass, "", ProcOf(inst->id));
+  if (!inst->window) return DMLERR_SYS_ERROR;
+  *instance = inst->id;
+  std::lock_guard lock(g_mutex);
+  g_instances[inst->id] = std::move(inst);
+  return DMLERR_NO_ERROR;
+}
+
+BOOL DdeUninitialize(DWORD instance) {
+  Instance* inst = FindInstance(instance);
+  if (!inst) return FALSE;
+  for (auto& [id, conv] : inst->convs)
+    if (conv->peer) PostMessage(conv->peer, TerminateNotice(), conv->peerId, 0);
+  inst->convs.clear();
+  for (auto& [name, window] : inst->services) DestroyWindow(window);
+  inst->services.clear();
+  DestroyWindow(inst->window);
+  for (auto& [text, entry] : inst->strings) DeleteEntry(entry);
+  std::unique_ptr<Instance> gone;
+  std::vector<DataEntry*> data;
+  {
+    std::lock_guard lock(g_mutex);
+    for (auto it = g_data.begin(); it != g_data.end();)
+      if ((*it)->instance == instance) {
+        data.push_back(*it);
+        it = g_data.erase(it);
+      } else {
+        ++it;
+      }
+    auto it = g_instances.find(instance);
+    gone = std::move(it->second);
+    g_instances.erase(it);
+  }
+  for (DataEntry* entry : data) delete entry;
+  return TRUE;
+}
+
+UINT DdeGetLastError(DWORD instance) {
+  Instance* inst = FindInstance(instance);
+  if (!inst) return DMLERR_INVALIDPARAMETER;
+  UINT error = inst->lastError;
+  inst->lastError = DMLERR_NO_ERROR;
+  return error;
+}
+
+HSZ DdeCreateStringHandleA(DWORD instance, const char* text, int) {
+  Instance* inst = FindInstance(instance);
+  if (!inst || !text) return nullptr;
+  return Intern(inst, text);
+}
+
+BOOL DdeFreeStringHandle(DWORD instance, HSZ hsz) {
+  Instance* inst = FindInstance(instance);
+  return inst && Release(inst, hsz) ? TRUE : FALSE;
+}
+
+BOOL DdeKeepStringHandle(DWORD instance, HSZ hsz) {
+  Instance* inst = FindInstance(instance);
+  if (!inst) return FALSE;
+  auto it = OwnEntry(inst, hsz);
+  if (it == inst->strings.end()) return FALSE;
+  ++it->second->refs;
+  return TRUE;
+}
+
+DWORD DdeQueryStringA(DWORD instance, HSZ hsz, char* buffer, DWORD max, int) {
+  const StringEntry* entry = Entry(hsz);
+  if (!FindInstance(instance) || !entry) return 0;
+  const std::string text = entry->text;
+  if (!buffer) return static_cast<DWORD>(text.size());
+  if (max == 0) return 0;
+  size_t n = std::min<size_t>(text.size(), max - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return static_cast<DWORD>(n);
+}
+
+int DdeCmpStringHandles(HSZ a, HSZ b) {
+  if (a == b) return 0;
+  int c = ::strcasecmp(Text(a).c_str(), Text(b).c_str());
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+HDDEDATA DdeCreateDataHandle(DWORD instance, const void* source, DWORD size, DWORD offset, HSZ item, UINT format,
+                             UINT command) {
+  if (!FindInstance(instance)) return nullptr;
+  std::vector<BYTE> bytes(offset + size);
+  if (source && size) std::memcpy(bytes.data() + offset, source, size);
+  return NewData(instance, std::move(bytes), item, format, (command & HDATA_APPOWNED) != 0);
+}
+
+HDDEDATA DdeAddData(HDDEDATA data, const void* source, DWORD size, DWORD offset) {
+  DataEntry* entry = FindData(data);
+  if (!entry) return nullptr;
+  if (entry->bytes.size() < size_t{offset} + size) entry->bytes.resize(size_t{offset} + size);
+  if (source && size) std::memcpy(entry->bytes.data() + offset, source, size);
+  return data;
+}
+
+DWORD DdeGetData(HDDEDATA data, void* destination, DWORD max, DWORD offset) {
+  DataEntry* entry = FindData(data);
+  if (!entry || offset > entry->bytes.size()) return 0;
+  size_t left = entry->bytes.size() - offset;
+  if (!destination) return static_cast<DWORD>(left);
+  size_t n = std::min<size_t>(left, max);
+  if (n) std::memcpy(destination, entry->bytes.data() + offset, n);
+  return static_cast<DWORD>(n);
+}
+
+BYTE* DdeAccessData(HDDEDATA data, DWORD* size) {
+  DataEntry* entry = FindData(data);
+  if (!entry) return nullptr;
+  if (size) *size = static_cast<DWORD>(entry->bytes.size());
+  return entry->bytes.data();
+}
+
+BOOL DdeUnaccessData(HDDEDATA data) { return FindData(data) ? TRUE : FALSE; }
+
+BOOL DdeFreeDataHandle(HDDEDATA data) {
+  if (!FindData(data)) return FALSE;
+  FreeData(data);
+  return TRUE;
+}
+
+HDDEDATA DdeNameService(DWORD instance, HSZ service, HSZ, UINT command) {
+  Instance* inst = FindInstance(instance);
+  if (!inst) return nullptr;
+  if (command & DNS_UNREGISTER) {
+    if (!service) {
+      for (auto& [name, window] : inst->services) DestroyWindow(window);
+      inst->services.clear();
+      return reinterpret_cast<HDDEDATA>(uintptr_t{1});
+    }
+    auto it = inst->services.find(Text(service));
+    if (it == inst->services.end()) return nullptr;
+    DestroyWindow(it->second);
+    inst->services.erase(it);
+    return reinterpret_cast<HDDEDATA>(uintptr_t{1});
+  }
+  if (!(command & DNS_REGISTER) || !service || Text(service).empty()) {
+    inst->lastError = DMLERR_INVALIDPARAMETER;
+    return nullptr;
+  }
+  HWND& window = inst->services[Text(service)];
+  if (!window) window = CreateMessageWindow(kServiceClass, Text(service).c_str(), ProcOf(instance));
+  if (!window) {
+    inst->services.erase(Text(service));
+    inst->lastError = DMLERR_SYS_ERROR;
+    return nullptr;
+  }
+  return reinterpret_cast<HDDEDATA>(uintptr_t{1});
+}
+
+BOOL DdePostAdvise(DWORD instance, HSZ topic, HSZ item) {
+  Instance* inst = FindInstance(instance);
+  if (!inst) return FALSE;
+  const std::string topicText = Text(topic), itemText = Text(item);
+  std::vector<uint32_t> ids;
+  for (auto& [id, conv] : inst->convs)
+    if (conv->server && ::strcasecmp(conv->topic.c_str(), topicText.c_str()) == 0) ids.push_back(id);
+  std::vector<uint32_t> gone;
+  for (uint32_t id : ids) {
+    Conversation* conv = (inst = FindInstance(instance)) ? FindConv(inst, id) : nullptr;
+    if (!conv) continue;
+    for (size_t i = 0; i < conv->links.size(); ++i) {
+      if (::strcasecmp(conv->links[i].item.c_str(), itemText.c_str()) != 0) continue;
+      UINT format = conv->links[i].format;
+      bool noData = conv->links[i].noData;
+      std::vector<BYTE> bytes;
+      if (!noData) {
+        HDDEDATA data = Call(inst, XTYP_ADVREQ, format, MakeConv(instance, id), topic, item, nullptr, 0, 0);
+        TakeReturnedData(data, &bytes);
+      }
+      if (!(inst = FindInstance(instance)) || !(conv = FindConv(inst, id)) || i >= conv->links.size()) break;
+      conv->links[i].pending = true;
+      conv->links[i].bytes = std::move(bytes);
+    }
+    if (!conv || conv->noticePosted) continue;
+    bool waiting = false;
+    for (const AdviseLink& link : conv->links) waiting = waiting || link.pending;
+    if (!waiting) continue;
+    if (PostMessage(conv->peer, AdviseNotice(), conv->peerId, 0))
+      conv->noticePosted = true;
+    else
+      gone.push_back(id);  // the client's window is gone
+  }
+  for (uint32_t id : gone) EndConversation(instance, id, false, true);
+  return TRUE;
+}
+
+HCONV DdeConnect(DWORD instance, HSZ service, HSZ topic, CONVCONTEXT* context) {
+  Instance* inst = FindInstance(instance);
+  if (!inst) return nullptr;
+  HWND server = FindWindowA(kServiceClass, Text(service).c_str());
+  if (!server || !service) {
+    inst->lastError = DMLERR_NO_CONV_ESTABLISHED;
+    return nullptr;
+  }
+  uint32_t id = inst->nextConv++;
+  Writer w;
+  w.Str(Text(topic)).Str(Text(service)).U32(id);
+  PutContext(w, context);
+  LRESULT serverId = 0;
+  if (!Send(inst, server, kConnect, w, kConnectTimeoutMs, &serverId) || !serverId) {
+    if ((inst = FindInstance(instance))) inst->lastError = DMLERR_NO_CONV_ESTABLISHED;
+    return nullptr;
+  }
+  if (!(inst = FindInstance(instance))) return nullptr;
+  auto conv = std::make_unique<Conversation>();
+  conv->id = id;
+  conv->peer = server;
+  conv->peerId = static_cast<uint32_t>(serverId);
+  conv->service = Text(service);
+  conv->topic = Text(topic);
+  inst->convs[id] = std::move(conv);
+  return MakeConv(instance, id);
+}
+
+BOOL DdeDisconnect(HCONV hconv) {
+  Instance* inst = FindInstance(ConvInstance(hconv));
+  if (!inst || !FindConv(inst, ConvId(hconv))) return FALSE;
+  EndConversation(inst->id, ConvId(hconv), true, false);
+  return TRUE;
+}
+
+HDDEDATA DdeClientTransaction(const void* data, DWORD size, HCONV hconv, HSZ item, UINT format, UINT type,
+                              DWORD timeout, DWORD* result) {
+  DWORD instance = ConvInstance(hconv);
+  Instance* inst = FindInstance(instance);
+  Conversation* conv = inst ? FindConv(inst, ConvId(hconv)) : nullptr;
+  if (result) *result = 0;
+  if (!conv || conv->server) {
+    if (inst) inst->lastError = DMLERR_NO_CONV_ESTABLISHED;
+    return nullptr;
+  }
+  if (timeout == TIMEOUT_ASYNC) {
+    inst->lastError = DMLERR_INVALIDPARAMETER;
+    return nullptr;
+  }
+  Writer w;
+  w.U32(conv->peerId).U32(type).U32(format).Str(Text(item)).Bytes(data, data ? size : 0);
+  LRESULT answer = 0;
+  if (!Send(inst, conv->peer, kTransact, w, timeout, &answer)) {
+    if ((inst = FindInstance(instance))) inst->lastError = DMLERR_SYS_ERROR;
+    return nullptr;
+  }
+  if (!(inst = FindInstance(instance))) return nullptr;
+  const UINT base = type & ~(XTYPF_NODATA | XTYPF_ACKREQ);
+  if (base == XTYP_REQUEST) {
+    if (!answer || !inst->replied) {
+      inst->lastError = DMLERR_NOTPROCESSED;
+      return nullptr;
+    }
+    return NewData(instance, inst->reply, item, format, false);
+  }
+  if (base == XTYP_POKE || base == XTYP_EXECUTE) {
+    if (result) *result = static_cast<DWORD>(answer);
+    if (!(answer & DDE_FACK)) {
+      inst->lastError = DMLERR_NOTPROCESSED;
+      return nullptr;
+    }
+    return reinterpret_cast<HDDEDATA>(uintptr_t{1});
+  }
+  if (!answer) inst->lastError = DMLERR_NOTPROCESSED;
+  return answer ? reinterpret_cast<HDDEDATA>(uintptr_t{1}) : nullptr;
+}
+
+HDDEDATA DdeWildConnect(DWORD instance, HSZ service, HSZ topic, CONVCONTEXT* context) {
+  Instance* inst = FindInstance(instance);
+  if (!inst) return nullptr;
+  HWND server = FindWindowA(kServiceClass, service ? Text(service).c_str() : nullptr);
+  if (!server) return nullptr;
+  Writer w;
+  w.Str(Text(topic)).Str(Text(service));
+  PutContext(w, context);
+  LRESULT ok = 0;
+  if (!Send(inst, server, kWildConnect, w, kConnectTimeoutMs, &ok) || !ok) return nullptr;
+  if (!(inst = FindInstance(instance)) || !inst->replied) return nullptr;
+  std::vector<BYTE> body = inst->reply;
+  Reader r(body.data(), body.size());
+  std::vector<HSZPAIR> pairs;
+  while (r.Ok() && r.U32()) {
+    std::string svc = r.Str(), top = r.Str();
+    if (!r.Ok()) break;
+    // The list's handles stay with the instance until it ends.
+    pairs.push_back({Intern(inst, svc), Intern(inst, top)});
+  }
+  pairs.push_back({nullptr, nullptr});
+  std::vector<BYTE> bytes(pairs.size() * sizeof(HSZPAIR));
+  std::memcpy(bytes.data(), pairs.data(), bytes.size());
+  return NewData(instance, std::move(bytes), nullptr, kTextFormat, false);
+}
+
+BOOL DdeImpersonateClient(HCONV conv) { return conv ? TRUE : FALSE; }
+BOOL RevertToSelf() { return TRUE; }

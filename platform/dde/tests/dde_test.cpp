@@ -1,0 +1,378 @@
+// DDE instances, conversations and advise links: server and client in one
+// thread, and a server here against the ddeclient program.
+#include "platform/dde.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/win.h"
+#include "qntest/PeerProcess.h"
+
+namespace {
+
+constexpr UINT kCfText = 1;  // the clipboard's text format
+
+struct Seen {
+  UINT type;
+  std::string topic, item, data;
+};
+
+// Each instance's callback goes to a std::function of the test.
+std::map<UINT, std::function<HDDEDATA(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR)>>* g_handlers;
+DWORD g_server = 0, g_client = 0;
+
+std::string Query(DWORD inst, HSZ hsz) {
+  char buffer[256] = {};
+  DdeQueryStringA(inst, hsz, buffer, sizeof buffer, CP_WINANSI);
+  return buffer;
+}
+
+std::string Bytes(HDDEDATA data) {
+  DWORD size = DdeGetData(data, nullptr, 0, 0);
+  std::string text(size, '\0');
+  DdeGetData(data, text.data(), size, 0);
+  if (size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
+  return text;
+}
+
+HDDEDATA Flag(uintptr_t v) { return reinterpret_cast<HDDEDATA>(v); }
+
+class DdeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_handlers = &handlers;
+    ASSERT_EQ(DdeInitializeA(&g_server, ServerCallback, APPCMD_FILTERINITS, 0), DMLERR_NO_ERROR);
+    ASSERT_EQ(DdeInitializeA(&g_client, ClientCallback, APPCMD_CLIENTONLY, 0), DMLERR_NO_ERROR);
+    service = DdeCreateStringHandleA(g_server, "KTDDE", CP_WINANSI);
+    ASSERT_TRUE(DdeNameService(g_server, service, nullptr, DNS_REGISTER));
+  }
+  void TearDown() override {
+    DdeUninitialize(g_client);
+    DdeUninitialize(g_server);
+    g_server = g_client = 0;
+    g_handlers = nullptr;
+  }
+
+  // The server accepts every topic, renders "value of <item>" and records
+  // what it hears; a test overrides single transaction types.
+  static HDDEDATA ServerCallback(UINT type, UINT format, HCONV conv, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR d1,
+                                 ULONG_PTR) {
+    if (g_handlers->count(type)) return (*g_handlers)[type](type, format, conv, hsz1, hsz2, data, d1);
+    switch (type) {
+      case XTYP_CONNECT:
+      case XTYP_ADVSTART:
+        return Flag(1);
+      default:
+        return nullptr;
+    }
+  }
+  static HDDEDATA ClientCallback(UINT type, UINT format, HCONV conv, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR d1,
+                                 ULONG_PTR) {
+    if (g_handlers->count(type | 0x10000)) return (*g_handlers)[type | 0x10000](type, format, conv, hsz1, hsz2, data, d1);
+    return nullptr;
+  }
+
+  HCONV Connect(const char* topicText) {
+    HSZ topic = DdeCreateStringHandleA(g_client, topicText, CP_WINANSI);
+    HSZ svc = DdeCreateStringHandleA(g_client, "KTDDE", CP_WINANSI);
+    HCONV conv = DdeConnect(g_client, svc, topic, nullptr);
+    DdeFreeStringHandle(g_client, topic);
+    DdeFreeStringHandle(g_client, svc);
+    return conv;
+  }
+  HDDEDATA Transact(HCONV conv, const char* itemText, UINT type, const std::string& data = "", DWORD* flags = nullptr) {
+    HSZ item = itemText ? DdeCreateStringHandleA(g_client, itemText, CP_WINANSI) : nullptr;
+    HDDEDATA r = DdeClientTransaction(data.empty() ? nullptr : data.c_str(),
+                                      data.empty() ? 0 : static_cast<DWORD>(data.size() + 1), conv, item, kCfText,
+                                      type, 5000, flags);
+    if (item) DdeFreeStringHandle(g_client, item);
+    return r;
+  }
+  void Advise(const char* topicText, const char* itemText) {
+    HSZ topic = DdeCreateStringHandleA(g_server, topicText, CP_WINANSI);
+    HSZ item = DdeCreateStringHandleA(g_server, itemText, CP_WINANSI);
+    DdePostAdvise(g_server, topic, item);
+    DdeFreeStringHandle(g_server, topic);
+    DdeFreeStringHandle(g_server, item);
+  }
+  void RecordClientData() {
+    handlers[XTYP_ADVDATA | 0x10000] = [this](UINT type, UINT, HCONV, HSZ t, HSZ i, HDDEDATA d, ULONG_PTR) {
+      seen.push_back({type, Query(g_client, t), Query(g_client, i), Bytes(d)});
+      return Flag(DDE_FACK);
+    };
+  }
+  void RenderValues() {
+    handlers[XTYP_ADVREQ] = [this](UINT, UINT format, HCONV, HSZ, HSZ i, HDDEDATA, ULONG_PTR) {
+      std::string text = value + Query(g_server, i);
+      return DdeCreateDataHandle(g_server, text.c_str(), static_cast<DWORD>(text.size() + 1), 0, i, format, 0);
+    };
+  }
+
+  std::map<UINT, std::function<HDDEDATA(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR)>> handlers;
+  std::vector<Seen> seen;
+  std::string value = "v-";
+  HSZ service = nullptr;
+};
+
+TEST_F(DdeTest, ConnectionsFollowTheServersAnswer) {
+  std::vector<std::string> confirmed;
+  handlers[XTYP_CONNECT] = [](UINT, UINT, HCONV, HSZ t, HSZ s, HDDEDATA, ULONG_PTR) {
+    return Flag(Query(g_server, t) != "NO" && Query(g_server, s) == "KTDDE");
+  };
+  handlers[XTYP_CONNECT_CONFIRM] = [&](UINT, UINT, HCONV, HSZ t, HSZ, HDDEDATA, ULONG_PTR) {
+    confirmed.push_back(Query(g_server, t));
+    return nullptr;
+  };
+  EXPECT_NE(Connect("7203"), nullptr);
+  EXPECT_EQ(Connect("NO"), nullptr);
+  HSZ other = DdeCreateStringHandleA(g_client, "OTHER", CP_WINANSI);
+  HSZ topic = DdeCreateStringHandleA(g_client, "7203", CP_WINANSI);
+  EXPECT_EQ(DdeConnect(g_client, other, topic, nullptr), nullptr) << "no such service";
+  EXPECT_EQ(DdeGetLastError(g_client), DMLERR_NO_CONV_ESTABLISHED);
+  EXPECT_EQ(confirmed, std::vector<std::string>{"7203"});
+}
+
+TEST_F(DdeTest, TheClientsContextReachesTheConnectCheck) {
+  std::vector<int> codePages;
+  handlers[XTYP_CONNECT] = [&](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR d1) {
+    codePages.push_back(d1 ? reinterpret_cast<CONVCONTEXT*>(d1)->iCodePage : -1);
+    return Flag(1);
+  };
+  HSZ topic = DdeCreateStringHandleA(g_client, "T", CP_WINANSI);
+  HSZ svc = DdeCreateStringHandleA(g_client, "KTDDE", CP_WINANSI);
+  CONVCONTEXT cc{sizeof(CONVCONTEXT), 0, 0, CP_WINANSI, 0, 0, {12, SecurityImpersonation, 0, 0, {}}};
+  EXPECT_NE(DdeConnect(g_client, svc, topic, &cc), nullptr);
+  EXPECT_NE(DdeConnect(g_client, svc, topic, nullptr), nullptr);
+  EXPECT_EQ(codePages, (std::vector<int>{CP_WINANSI, -1}));
+}
+
+TEST_F(DdeTest, AnAdviseDeliversTheRenderedDataWhenTheClientPumps) {
+  RecordClientData();
+  RenderValues();
+  HCONV conv = Connect("7203");
+  ASSERT_NE(conv, nullptr);
+  ASSERT_NE(Transact(conv, "Close", XTYP_ADVSTART), nullptr);
+  Advise("7203", "Close");
+  Advise("7203", "Volume");  // no link
+  Advise("6758", "Close");   // other topic
+  EXPECT_TRUE(seen.empty()) << "delivered only when the client pumps";
+  platform::PumpThreadMessages();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].topic, "7203");
+  EXPECT_EQ(seen[0].item, "Close");
+  EXPECT_EQ(seen[0].data, "v-Close");
+}
+
+TEST_F(DdeTest, AdvisesBeforeTheClientPumpsArriveOnceWithTheLatestData) {
+  RecordClientData();
+  RenderValues();
+  HCONV conv = Connect("7203");
+  ASSERT_NE(Transact(conv, "Close", XTYP_ADVSTART), nullptr);
+  ASSERT_NE(Transact(conv, "Bid", XTYP_ADVSTART), nullptr);
+  value = "1-";
+  Advise("7203", "Close");
+  value = "2-";
+  Advise("7203", "Close");
+  Advise("7203", "Bid");
+  platform::PumpThreadMessages();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].data, "2-Close");
+  EXPECT_EQ(seen[1].data, "2-Bid");
+  ASSERT_NE(Transact(conv, "Close", XTYP_ADVSTOP), nullptr);
+  EXPECT_EQ(Transact(conv, "Close", XTYP_ADVSTOP), nullptr) << "no link left";
+  seen.clear();
+  Advise("7203", "Close");
+  platform::PumpThreadMessages();
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(DdeTest, RefusedAdviseStartMakesNoLink) {
+  RecordClientData();
+  RenderValues();
+  handlers[XTYP_ADVSTART] = [](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR) { return Flag(0); };
+  HCONV conv = Connect("7203");
+  EXPECT_EQ(Transact(conv, "Close", XTYP_ADVSTART), nullptr);
+  Advise("7203", "Close");
+  platform::PumpThreadMessages();
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(DdeTest, TransactionsCarryTheServersAnswers) {
+  std::vector<std::string> got;
+  handlers[XTYP_REQUEST] = [](UINT, UINT format, HCONV, HSZ, HSZ i, HDDEDATA, ULONG_PTR) -> HDDEDATA {
+    if (Query(g_server, i) != "Close") return nullptr;
+    return DdeCreateDataHandle(g_server, "101.5", 6, 0, i, format, 0);
+  };
+  handlers[XTYP_POKE] = [&](UINT, UINT, HCONV, HSZ, HSZ i, HDDEDATA d, ULONG_PTR) {
+    got.push_back("poke " + Query(g_server, i) + "=" + Bytes(d));
+    return Flag(DDE_FACK);
+  };
+  handlers[XTYP_EXECUTE] = [&](UINT, UINT, HCONV, HSZ t, HSZ, HDDEDATA d, ULONG_PTR) {
+    got.push_back("exec " + Bytes(d));
+    return Flag(Query(g_server, t) == "System" ? DDE_FACK : 0);
+  };
+  HCONV conv = Connect("7203");
+  HDDEDATA data = Transact(conv, "Close", XTYP_REQUEST);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(Bytes(data), "101.5");
+  DdeFreeDataHandle(data);
+  EXPECT_EQ(Transact(conv, "Open", XTYP_REQUEST), nullptr);
+  DWORD flags = 0;
+  EXPECT_NE(Transact(conv, "Close", XTYP_POKE, "9", &flags), nullptr);
+  EXPECT_EQ(flags, DDE_FACK);
+  EXPECT_EQ(Transact(conv, nullptr, XTYP_EXECUTE, "[run]", &flags), nullptr) << "not on System";
+  EXPECT_EQ(flags, 0u);
+  HCONV system = Connect("System");
+  EXPECT_NE(Transact(system, nullptr, XTYP_EXECUTE, "[run]", &flags), nullptr);
+  EXPECT_EQ(got, (std::vector<std::string>{"poke Close=9", "exec [run]", "exec [run]"}));
+}
+
+TEST_F(DdeTest, EndingAConversationReachesThePartner) {
+  std::vector<std::string> ended;
+  handlers[XTYP_DISCONNECT] = [&](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR) {
+    ended.push_back("server");
+    return nullptr;
+  };
+  handlers[XTYP_DISCONNECT | 0x10000] = [&](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR) {
+    ended.push_back("client");
+    return nullptr;
+  };
+  HCONV first = Connect("A");
+  Connect("B");
+  EXPECT_TRUE(DdeDisconnect(first));
+  EXPECT_FALSE(DdeDisconnect(first)) << "already ended";
+  EXPECT_EQ(Transact(first, "x", XTYP_REQUEST), nullptr);
+  platform::PumpThreadMessages();
+  EXPECT_EQ(ended, std::vector<std::string>{"server"});
+  DdeUninitialize(g_server);
+  platform::PumpThreadMessages();
+  EXPECT_EQ(ended, (std::vector<std::string>{"server", "client"}));
+}
+
+TEST_F(DdeTest, AWildConnectionGivesThePairsInTheClientsHandles) {
+  handlers[XTYP_WILDCONNECT] = [](UINT, UINT, HCONV, HSZ topic, HSZ, HDDEDATA, ULONG_PTR) {
+    HSZ svc = DdeCreateStringHandleA(g_server, "KTDDE", CP_WINANSI);
+    std::vector<HSZPAIR> pairs;
+    for (const char* t : {"System", "7203"})
+      if (!topic || Query(g_server, topic) == t) pairs.push_back({svc, DdeCreateStringHandleA(g_server, t, CP_WINANSI)});
+    pairs.push_back({nullptr, nullptr});
+    return DdeCreateDataHandle(g_server, pairs.data(), static_cast<DWORD>(pairs.size() * sizeof(HSZPAIR)), 0,
+                               nullptr, kCfText, 0);
+  };
+  struct Case {
+    const char* topic;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {{nullptr, {"KTDDE System", "KTDDE 7203"}}, {"7203", {"KTDDE 7203"}}, {"none", {}}};
+  for (const Case& c : cases) {
+    HSZ svc = DdeCreateStringHandleA(g_client, "KTDDE", CP_WINANSI);
+    HSZ topic = c.topic ? DdeCreateStringHandleA(g_client, c.topic, CP_WINANSI) : nullptr;
+    HDDEDATA list = DdeWildConnect(g_client, svc, topic, nullptr);
+    ASSERT_NE(list, nullptr) << (c.topic ? c.topic : "all");
+    DWORD size = 0;
+    const auto* pairs = reinterpret_cast<const HSZPAIR*>(DdeAccessData(list, &size));
+    std::vector<std::string> got;
+    size_t i = 0;
+    for (; pairs[i].hszSvc || pairs[i].hszTopic; ++i)
+      got.push_back(Query(g_client, pairs[i].hszSvc) + " " + Query(g_client, pairs[i].hszTopic));
+    EXPECT_EQ((i + 1) * sizeof(HSZPAIR), size) << "ends with a pair of null handles";
+    EXPECT_EQ(got, c.expected) << (c.topic ? c.topic : "all");
+    DdeFreeDataHandle(list);
+  }
+}
+
+TEST_F(DdeTest, StringHandlesAreCountedPerInstance) {
+  HSZ a = DdeCreateStringHandleA(g_server, "Close", CP_WINANSI);
+  HSZ b = DdeCreateStringHandleA(g_server, "Close", CP_WINANSI);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(DdeCmpStringHandles(a, DdeCreateStringHandleA(g_client, "CLOSE", CP_WINANSI)), 0);
+  EXPECT_NE(DdeCmpStringHandles(a, DdeCreateStringHandleA(g_client, "Open", CP_WINANSI)), 0);
+  char small[4];
+  EXPECT_EQ(DdeQueryStringA(g_server, a, small, sizeof small, CP_WINANSI), 3u);
+  EXPECT_STREQ(small, "Clo");
+  EXPECT_EQ(DdeQueryStringA(g_server, a, nullptr, 0, CP_WINANSI), 5u);
+  EXPECT_TRUE(DdeFreeStringHandle(g_server, a));
+  EXPECT_TRUE(DdeFreeStringHandle(g_server, b));
+  EXPECT_FALSE(DdeFreeStringHandle(g_server, a)) << "freed twice";
+  EXPECT_FALSE(DdeFreeStringHandle(g_client, service)) << "another instance's handle";
+}
+
+TEST_F(DdeTest, DataHandlesHoldTheirBytes) {
+  HDDEDATA d = DdeCreateDataHandle(g_server, "abc", 3, 2, nullptr, kCfText, 0);
+  EXPECT_EQ(DdeGetData(d, nullptr, 0, 0), 5u);
+  char out[8] = {};
+  EXPECT_EQ(DdeGetData(d, out, sizeof out, 2), 3u);
+  EXPECT_STREQ(out, "abc");
+  EXPECT_EQ(DdeAddData(d, "XY", 2, 4), d);
+  DWORD size = 0;
+  BYTE* bytes = DdeAccessData(d, &size);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes) + 2, 4), "abXY");
+  EXPECT_TRUE(DdeFreeDataHandle(d));
+  EXPECT_FALSE(DdeFreeDataHandle(d));
+  EXPECT_EQ(DdeGetData(d, out, sizeof out, 0), 0u);
+}
+
+// The server pumps its own messages while it waits for the client's lines.
+bool PumpUntilReadable(int fd, qntest::PeerProcess::Clock::time_point deadline) {
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - qntest::PeerProcess::Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p[2] = {{fd, POLLIN, 0}, {platform::ThreadQueueWakeFd(), POLLIN, 0}};
+    if (::poll(p, 2, static_cast<int>(left.count())) <= 0) continue;
+    if (p[1].revents & POLLIN) platform::PumpThreadMessages();
+    if (p[0].revents & (POLLIN | POLLHUP)) return true;
+  }
+}
+
+TEST_F(DdeTest, AClientProgramFollowsItsAdviseLinks) {
+  RenderValues();
+  std::vector<std::string> topics;
+  handlers[XTYP_CONNECT_CONFIRM] = [&](UINT, UINT, HCONV, HSZ t, HSZ, HDDEDATA, ULONG_PTR) {
+    topics.push_back(Query(g_server, t));
+    return nullptr;
+  };
+  int disconnects = 0;
+  handlers[XTYP_DISCONNECT] = [&](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR) {
+    ++disconnects;
+    return nullptr;
+  };
+  qntest::PeerProcess peer("ddeclient", std::chrono::seconds(30), PumpUntilReadable);
+  ASSERT_TRUE(peer.Expect("ready"));
+  peer.Command("connect KTDDE 7203");
+  ASSERT_EQ(peer.NextLine(), "connected");
+  EXPECT_EQ(topics, std::vector<std::string>{"7203"});
+  peer.Command("advise Close");
+  ASSERT_EQ(peer.NextLine(), "advise ok");
+  value = "1234.50 ";
+  Advise("7203", "Close");
+  EXPECT_EQ(peer.NextLine(), "advise 7203 Close 1234.50 Close");
+  peer.Command("connect NOSUCH 7203");
+  EXPECT_EQ(peer.NextLine(), "refused");
+  // A client that dies ends its conversations at the server's next advise.
+  peer.Command("connect KTDDE 6758");
+  ASSERT_EQ(peer.NextLine(), "connected");
+  peer.Command("advise Bid");
+  ASSERT_EQ(peer.NextLine(), "advise ok");
+  peer.Kill();
+  Advise("6758", "Bid");
+  EXPECT_EQ(disconnects, 1);
+}
+
+TEST_F(DdeTest, AServerThatEndsTellsTheClientProgram) {
+  qntest::PeerProcess peer("ddeclient", std::chrono::seconds(30), PumpUntilReadable);
+  ASSERT_TRUE(peer.Expect("ready"));
+  peer.Command("connect KTDDE System");
+  ASSERT_EQ(peer.NextLine(), "connected");
+  peer.Command("execute [open]");
+  EXPECT_EQ(peer.NextLine(), "execute nack") << "the default callback acknowledges nothing";
+  DdeUninitialize(g_server);
+  EXPECT_EQ(peer.NextLine(), "ended");
+}
+
+}  // namespace
