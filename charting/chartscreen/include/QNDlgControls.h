@@ -1,7 +1,14 @@
 #pragma once
 // Owner-drawn controls shared by the chart module's settings dialogs: the
-// line-style and line-width combos and the splitter bar.
+// line-style, line-width and font-name combos, the captioned bevel line,
+// the check-box group frame, the splitter bar and the sortable list.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
+#include "platform/mfc/coll.h"
 
 // A combo whose items carry the chart's line-style codes as item data and
 // draw a miniature of the style.
@@ -70,4 +77,92 @@ class CSplitterBar : public CStatic {
   int m_nMinimum = 0, m_nMaximum = 0;
   int m_nStart = 0;
   bool m_bTrackerShown = false;
+};
+
+// The installed font families by name and character set; the enumeration
+// goes through a seam tests replace.
+class CFontNameCombo : public CComboBox {
+  DECLARE_DYNAMIC(CFontNameCombo)
+ public:
+  struct Face {
+    std::string name;
+    int charset;
+  };
+  using Enumerator = std::function<std::vector<Face>()>;
+  static Enumerator SetEnumerator(Enumerator enumerator);
+  static std::vector<Face> InstalledFaces();
+
+  void FillFonts(int allCharsets, int charset);
+  CString GetSelectedFont() const;
+  void DrawItem(LPDRAWITEMSTRUCT item);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+  CString m_strFaceName;  // selected after filling
+  int m_nCharset = 1;
+  int m_bAllCharsets = 0;
+
+ protected:
+  LRESULT OnFontChange(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+};
+
+// A separator line with an optional caption, drawn etched; "~" at the start
+// of a vertical line's caption turns the text the other way.
+class CQNBevelLine : public CStatic {
+  DECLARE_DYNAMIC(CQNBevelLine)
+ public:
+  BYTE m_bSunken = 1;
+  // Where the caption goes on the line (angle 0, 90 or 270); the caption
+  // comes back padded with the blanks of its alignment and without "~".
+  static CRect CaptionRect(const CRect& client, DWORD style, CString& caption, CSize (*measure)(const CString&, void*),
+                           void* context, int* angle);
+
+ protected:
+  void OnPaint();
+  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  LRESULT OnEnable(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+};
+
+// A group frame whose caption becomes a check box (id 310) that enables or
+// disables the controls inside the frame.
+class CCheckStatic : public CStatic {
+  DECLARE_DYNAMIC(CCheckStatic)
+ public:
+  static constexpr UINT kCheckId = 310;
+  void SetCheckValue(int state) { m_nCheck = state; }
+  BOOL CreateCheckButton(int collect);
+  void SetCheck(int state);
+  int GetCheck() const { return m_nCheck; }
+  CButton& CheckBox() { return m_wndCheck; }
+
+  CArray<int, int> m_aIds;          // explicit members; empty: the controls inside the frame
+  CArray<int, int> m_aCollectedIds;  // the tab order walked back from the frame
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void EnableMembers(int state);
+
+ private:
+  int m_nCheck = 1;
+  CButton m_wndCheck;
+  CRect m_rcFrame;
+};
+
+// A report list that sorts its rows by a column's texts when asked.
+class CSortListCtrl : public CListCtrl {
+  DECLARE_DYNAMIC(CSortListCtrl)
+ public:
+  // Records the column and direction and sorts the rows by that column.
+  virtual void SortColumn(int column, BOOL ascending);
+  int SortedColumn() const { return m_nSortedCol; }
+  BOOL SortAscending() const { return m_bAscending; }
+
+ protected:
+  void OnColumnClick(NMHDR* header, LRESULT* result);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  int m_nSortedCol = -1;
+  BOOL m_bAscending = TRUE;
 };
