@@ -13,13 +13,17 @@ namespace {
 
 constexpr UINT kBackspace = 8;
 
+#if !QN_NUMEDIT_PLAIN
 const UINT g_numSpinChanged = RegisterWindowMessageA("NUMSPIN_CHANGED");
 const UINT g_otherWndKeyDown = RegisterWindowMessageA("QNCHARTWND_OTHERWND_KEYDOWN");
+#endif
 
 }  // namespace
 
+#if !QN_NUMEDIT_PLAIN
 UINT QNNumSpinChangedMessage() { return g_numSpinChanged; }
 UINT QNOtherWndKeyDownMessage() { return g_otherWndKeyDown; }
+#endif
 
 IMPLEMENT_DYNAMIC(CQNNumEdit, CEdit)
 IMPLEMENT_DYNAMIC(CQNNumSpin, CSpinButtonCtrl)
@@ -27,7 +31,9 @@ IMPLEMENT_DYNAMIC(CQNNumSpin, CSpinButtonCtrl)
 BEGIN_MESSAGE_MAP(CQNNumEdit, CEdit)
   ON_WM_CHAR()
   ON_WM_KILLFOCUS()
+#if !QN_NUMEDIT_PLAIN
   ON_REGISTERED_MESSAGE(g_otherWndKeyDown, OnOtherWndKeyDown)
+#endif
 END_MESSAGE_MAP()
 
 void CQNNumEdit::GetRange(double& minimum, double& maximum) const {
@@ -148,18 +154,20 @@ void CQNNumEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
 
 void CQNNumEdit::OnKillFocus(CWnd* next) {
   CEdit::OnKillFocus(next);
-  if (m_bShowMessages && ValidateText() != 0) {
+  const bool messages = !QN_NUMEDIT_PLAIN && m_bShowMessages;
+  if (messages && ValidateText() != 0) {
     MessageBox("Characters must be a number.");
     return;
   }
   if (!m_bClampOnKillFocus) return;
   const double v = GetValue();
   if (v < m_dMinimum || v > m_dMaximum) {
-    if (m_bShowMessages) MessageBox("Given value is out of range.");
+    if (messages) MessageBox("Given value is out of range.");
     SetValue(v < m_dMinimum ? m_dMinimum : m_dMaximum);
   }
 }
 
+#if !QN_NUMEDIT_PLAIN
 void CQNNumEdit::NotifyParent() {
   if (CWnd* parent = GetParent()) parent->SendMessage(QNNumSpinChangedMessage(), reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
@@ -198,6 +206,7 @@ LRESULT CQNNumEdit::OnOtherWndKeyDown(WPARAM key, LPARAM) {
   }
   return 0;
 }
+#endif
 
 BEGIN_MESSAGE_MAP(CQNNumSpin, CSpinButtonCtrl)
   ON_NOTIFY_REFLECT(UDN_DELTAPOS, OnDeltaPos)
@@ -243,8 +252,10 @@ void CQNNumSpin::OnDeltaPos(NMHDR* header, LRESULT* result) {
   if (updown->iPos < 2 || updown->iPos > 98) CSpinButtonCtrl::SetPos(50);
   if (CQNNumEdit* edit = NumericBuddy()) {
     edit->Step(updown->iDelta);
+#if !QN_NUMEDIT_PLAIN
     if (CWnd* parent = GetParent())
       parent->SendMessage(QNNumSpinChangedMessage(), reinterpret_cast<WPARAM>(edit->m_hWnd), 0);
+#endif
   }
   *result = 0;
 }

@@ -8,6 +8,14 @@
 // and tells its parent of a step with "NUMSPIN_CHANGED" (wParam the edit's
 // window). Other libraries carry classes of these names; these stay
 // inside the chart library.
+//
+// The chart screen library builds the same source as its own plain numeric
+// edit and spin (QN_NUMEDIT_PLAIN set to 1 before this header, see
+// QCNumEdit.h there): no registered messages, no forwarded keys, and no
+// message box whatever the show-messages flag says.
+#ifndef QN_NUMEDIT_PLAIN
+#define QN_NUMEDIT_PLAIN 0
+#endif
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
 
@@ -45,12 +53,16 @@ class QN_CHART_HIDDEN CQNNumEdit : public CEdit {
  protected:
   void OnChar(UINT ch, UINT repeat, UINT flags);
   void OnKillFocus(CWnd* next);
+#if !QN_NUMEDIT_PLAIN
   LRESULT OnOtherWndKeyDown(WPARAM key, LPARAM);
+#endif
   DECLARE_MESSAGE_MAP()
 
  private:
   BOOL Accepts(UINT ch) const;
+#if !QN_NUMEDIT_PLAIN
   void NotifyParent();
+#endif
 };
 
 class QN_CHART_HIDDEN CQNNumSpin : public CSpinButtonCtrl {
@@ -74,6 +86,8 @@ class QN_CHART_HIDDEN CQNNumSpin : public CSpinButtonCtrl {
   CQNNumEdit* NumericBuddy() const;
 };
 
+#if !QN_NUMEDIT_PLAIN
 // The registered messages the numeric edit sends and answers.
 QN_CHART_HIDDEN UINT QNNumSpinChangedMessage();
 QN_CHART_HIDDEN UINT QNOtherWndKeyDownMessage();
+#endif
