@@ -12,14 +12,14 @@ BEGIN_MESSAGE_MAP(CMDIClientWnd, CWnd)
 END_MESSAGE_MAP()
 
 void CMDIClientWnd::CalcWindowRect(LPRECT rect, UINT adjustType) {
-  if (tabs_) tabs_->TakeTabRoom(rect);
+  if (tabs_) tabs_->AdjustLayout(rect);
   CWnd::CalcWindowRect(rect, adjustType);
 }
 
 void CMDIClientWnd::OnWindowPosChanged(WINDOWPOS* position) {
   Default();
   if (position && (position->flags & SWP_NOSIZE) && (position->flags & SWP_NOMOVE)) return;
-  if (tabs_) tabs_->PlaceCurrentWorkspace();
+  if (tabs_) tabs_->OnMdiAreaMoved();
 }
 
 void CMDIClientWnd::OnContextMenu(CWnd* window, CPoint point) {

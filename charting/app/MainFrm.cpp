@@ -254,7 +254,7 @@ BOOL CMainFrame::HasResourceID(UINT id) {
   return QNResourceManager()->IsToolsToolbar(id);
 }
 
-CQNChildFrm* CMainFrame::GetActiveChildWnd() { return tabs_.GetActiveChildFrame(); }
+CQNChildFrm* CMainFrame::GetActiveChildWnd() { return dynamic_cast<CQNChildFrm*>(tabs_.GetActiveChildFrame()); }
 
 void CMainFrame::SetLinkInfo(const CString&, const CString&, const CString& fxWindow) {
   uintptr_t value = 0;
@@ -494,7 +494,7 @@ void CMainFrame::OnTimer(UINT_PTR id) {
     case kTimerWorkspace:
       if (port_ && port_->GetStatusDlgPointer()) return;
       KillTimer(id);
-      if (tabs_.m_hWnd) tabs_.RestoreStartupWorkspace();
+      if (tabs_.m_hWnd) tabs_.RestoreOnStartup(options_);
       break;
     case kTimerChecker:
       KillTimer(id);
@@ -508,7 +508,7 @@ void CMainFrame::OnTimer(UINT_PTR id) {
       break;
     case kTimerRestore:
       KillTimer(id);
-      if (tabs_.m_hWnd) tabs_.RestoreStartupWorkspace();
+      if (tabs_.m_hWnd) tabs_.RestoreOnStartup(options_);
       break;
     case kTimerShutdown:
       if (!IsWindowEnabled()) return;
@@ -551,7 +551,7 @@ void CMainFrame::OnClose() {
     MessageBoxA(m_hWnd, LoadResourceString(251), GetApplicationTitle(), MB_OK | MB_ICONERROR);
     return;
   }
-  if (!tabs_.CloseAllWorkspaces(shown_ ? 1 : 0, shutdownReason_)) {
+  if (!tabs_.Detach(shutdownReason_, shown_ ? 1 : 0)) {
     // A forced close is tried again from the timer, never given up.
     if (shutdownReason_ && shown_) SetTimer(kTimerShutdown, 1000);
     return;
@@ -681,7 +681,7 @@ void CMainFrame::OnUpdateHasWindows(CCmdUI* ui) { ui->Enable(tabs_.CurrentHasWin
 void CMainFrame::OnAppExit() { PostMessage(WM_CLOSE); }
 
 void CMainFrame::OnCloseAllWindows() {
-  if (tabs_.m_hWnd) tabs_.CloseAllWindows();
+  if (tabs_.m_hWnd) tabs_.CloseCurrentWindows();
 }
 
 void CMainFrame::OnRefresh() {

@@ -69,11 +69,13 @@ CQNBaseDlg* CQNMenuConfig::LaunchScreen(int code, CMapStringToString* initMap, i
     int multi = 1;
     if (type == "V") {
       mode = 5;
-      if (frame) frame->EnsureWorkspace();
     } else if (type == "S") {
       mode = 4;
       multi = 0;
     }
+    // Screens in child frames open in the current workspace; the first
+    // one makes a default workspace.
+    if (mode != 4 && frame) frame->EnsureWorkspace();
     CQNBaseDlg* screen = FCreateWndObject(module, frame, mode, &map, multi, 0);
     if (!screen || !screen->m_hWnd) return screen;
     screen->SetMsgTargetWnd(frame);

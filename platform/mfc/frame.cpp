@@ -13,6 +13,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/doc.h"
+#include "platform/mdi.h"
 #include "platform/sjis.h"
 #include "qtpeer.h"
 
@@ -253,9 +254,38 @@ void Arrange(HWND client, UINT how, UINT flags) {
   }
 }
 
+// The frame object of the child that CMDIChildWnd::Create asks a client
+// to make through WM_MDICREATE, so that a client window that handles the
+// message (and passes it on) still makes it for that object.
+struct PendingMdiChild {
+  CWnd* wnd;
+  CCreateContext* context;
+  UINT id;
+};
+thread_local PendingMdiChild* g_pendingChild = nullptr;
+
+LRESULT CreateMdiChild(HWND client, const MDICREATESTRUCTA* cs) {
+  if (!cs) return 0;
+  const DWORD style = (cs->style | WS_CHILD) & ~WS_VISIBLE;
+  if (PendingMdiChild* pending = std::exchange(g_pendingChild, nullptr)) {
+    if (!pending->wnd->CreateEx(WS_EX_MDICHILD, cs->szClass, cs->szTitle, style, cs->x, cs->y, cs->cx, cs->cy, client,
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(pending->id)), pending->context))
+      return 0;
+    return reinterpret_cast<LRESULT>(pending->wnd->m_hWnd);
+  }
+  UINT id = AFX_IDM_FIRST_MDICHILD;
+  for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+    id = std::max(id, static_cast<UINT>(::GetDlgCtrlID(c)) + 1);
+  return reinterpret_cast<LRESULT>(::CreateWindowExA(WS_EX_MDICHILD, cs->szClass, cs->szTitle, style, cs->x, cs->y,
+                                                     cs->cx, cs->cy, client,
+                                                     reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr,
+                                                     reinterpret_cast<void*>(cs->lParam)));
+}
+
 LRESULT MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto& state = MdiStates()[h];
   switch (msg) {
+    case WM_MDICREATE: return CreateMdiChild(h, reinterpret_cast<const MDICREATESTRUCTA*>(lp));
     case WM_MDIACTIVATE: ActivateChild(h, reinterpret_cast<HWND>(wp)); return 0;
     case WM_MDIGETACTIVE:
       if (!::IsWindow(state.active)) state.active = nullptr;
@@ -656,9 +686,15 @@ BOOL CMDIChildWnd::Create(const char* className, const char* title, DWORD style,
   UINT id = AFX_IDM_FIRST_MDICHILD;
   for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) id = std::max(id, static_cast<UINT>(::GetDlgCtrlID(c)) + 1);
   bool visible = style & WS_VISIBLE;
-  if (!CreateEx(WS_EX_MDICHILD, className, title, (style | WS_CHILD) & ~WS_VISIBLE, r.left, r.top, r.Width(), r.Height(),
-                client, reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), context))
-    return FALSE;
+  // The client makes the child on WM_MDICREATE, so that a subclassed
+  // client sees every child made in it.
+  MDICREATESTRUCTA request{className, title, nullptr, r.left, r.top, r.Width(), r.Height(), style,
+                           reinterpret_cast<LPARAM>(context)};
+  platform::mfc::PendingMdiChild pending{this, context, id};
+  platform::mfc::g_pendingChild = &pending;
+  const HWND made = reinterpret_cast<HWND>(::SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&request)));
+  platform::mfc::g_pendingChild = nullptr;
+  if (!made || made != m_hWnd) return FALSE;
   if (visible) {
     ShowWindow(SW_SHOW);
     MDIActivate();

@@ -1,17 +1,25 @@
 #pragma once
-// The workspace tab bar as the shell uses it, and the start-up options.
-//
-// This build keeps one workspace: the frame's MDI client, subclassed with
-// the tabs' CMDIClientWnd. The tab strip takes no room and restoring or
-// saving workspaces does nothing, until the workspace screens exist.
+// The workspace tab bar along the bottom of the MDI area: one tab per open
+// workspace, each owning a workspace window (CWorkspaceMDIClient). Selecting
+// a tab makes its window the main frame's MDI client. The bar carries every
+// workspace operation of the shell's menus: new, open, save, save as, save
+// all, close, close all, the arrangements of the current workspace, the
+// title-bar switch, the symbol link between screens, the close of the main
+// window with its save prompts, and the restore at start-up.
 #include <memory>
+#include <vector>
 
 #include "MDIClientWnd.h"
+#include "StartupOptions.h"
+#include "platform/mfc/coll.h"
+#include "platform/mfc/cstring.h"
 #include "platform/mfc/wnd.h"
 
-class CMDIFrameWnd;
-class CQNChildFrm;
+class CMDIChildWnd;
+class CMainFrame;
 class CQNMainFrame;
+class CWorkspaceMDIClient;
+class CXTPTabCtrl;
 
 class CWorkspaceTabCtrl : public CWnd {
  public:
@@ -20,46 +28,80 @@ class CWorkspaceTabCtrl : public CWnd {
   CWorkspaceTabCtrl();
   ~CWorkspaceTabCtrl() override;
 
-  // The tabs' window (a hidden child of the frame) and their MDI client in
-  // place of the frame's.
+  // The tab window (a child of the frame) and the subclassed MDI area; 0
+  // when a step fails.
   BOOL Create(CQNMainFrame* frame);
-  // Closes every window of every workspace; the frame's own MDI client
-  // comes back. FALSE when the user cancelled (never here).
-  BOOL CloseAllWorkspaces(int shown, int mode);
-  void SelectDefaultTab() { hasWorkspace_ = TRUE; }
-  BOOL HasWorkspaces() const { return hasWorkspace_; }
+  // Closes every workspace (CloseAll) and gives the frame its MDI client
+  // back; 0 when the user cancelled.
+  BOOL Detach(int closeMode, BOOL hideAndSave);
+
+  CWorkspaceMDIClient* AddWorkspace(const CString& name);
+  void SelectDefaultTab();
+  void ActivateWorkspace(CWorkspaceMDIClient* workspace);
+  int RemoveWorkspace(CWorkspaceMDIClient* workspace);
+  void RemoveAll();
+  int FindByPath(const CString& path, BOOL select);
+  CWorkspaceMDIClient* OpenWorkspaceFile(const CString& path, BOOL show);
+  int OpenWorkspace(const CString& path);
+  int SaveWorkspace(CWorkspaceMDIClient* workspace, BOOL saveAs);
+  int SaveCurrent();
+  int SaveCurrentAs();
+  int SaveAll();
+  int CloseCurrent();
+  int CloseAll(int closeMode, BOOL hideAndSave);
+  void CloseCurrentWindows();
+  void TileCurrentHorizontally();
+  void TileCurrentVertically();
+  void SetTitleBarsVisible(BOOL visible);
+  void BroadcastSymbolChange(CWnd* source, const CString& symbol, LPARAM lParam);
+  CMDIChildWnd* GetActiveChildFrame() const;
+  BOOL HasWorkspaces() const { return !workspaces_.empty(); }
   BOOL CurrentHasWindows() const;
-  CQNChildFrm* GetActiveChildFrame() const;
-  void CloseAllWindows();
-  void TakeTabRoom(RECT*) const {}
-  void PlaceCurrentWorkspace() {}
-  void RestoreStartupWorkspace() {}
-  CMDIClientWnd* Client() const { return client_.get(); }
+  void GetPathList(CStringList& list) const;
+  void GetCurrentPath(CString& text) const;
+  // Cuts the tab strip from the rectangle offered to the MDI area.
+  void AdjustLayout(RECT* rect);
+  void OnMdiAreaMoved();
+  void BeginRename(int index);
+
+  // The start-up restore the options ask for; 1 when it ran to its end.
+  int RestoreOnStartup(CStartupOptions& options);
+  // Writes "WorkspaceState.Dat"; 1 on success.
+  int SaveState();
+
+  // For the workspace windows.
+  CMainFrame* MainFrame() const { return mainFrame_; }
+  CMDIClientWnd* Area() const { return area_.get(); }
+  void OnCaptionChanged(CWorkspaceMDIClient* workspace);
+
+  CWorkspaceMDIClient* Current() const { return current_; }
+  int GetCount() const { return static_cast<int>(workspaces_.size()); }
+  CWorkspaceMDIClient* GetWorkspace(int index) const;
+  int IndexOf(const CWorkspaceMDIClient* workspace) const;
+  int GetCurSel() const;
+  void SetCurSel(int index);
+  // The colour of the tab of the workspace with this serial (0x00BBGGRR).
+  static COLORREF TabColor(int serial);
+  BOOL Busy() const { return busy_; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  CQNMainFrame* frame_ = nullptr;
-  std::unique_ptr<CMDIClientWnd> client_;
-  BOOL hasWorkspace_ = TRUE;
+  void Reposition();
+  void OnSelected(int index);
+  CString StatePath() const;
+
+  CMainFrame* mainFrame_ = nullptr;
+  std::unique_ptr<CMDIClientWnd> area_;
+  CWorkspaceMDIClient* current_ = nullptr;
+  BOOL busy_ = FALSE;
+  std::vector<CWorkspaceMDIClient*> workspaces_;  // owned; tab order
+  std::unique_ptr<CXTPTabCtrl> tabs_;
+  bool selecting_ = false;
 };
 
-// The start-up options in section "Workspace" of the application profile,
-// read when made and written back when destroyed.
-class CStartupOptions {
- public:
-  CStartupOptions();
-  ~CStartupOptions();
-  int StartupOption() const { return startup_; }
-  void StartupOption(int option) { startup_ = option; }
-  BOOL ShowStartupDlg() const { return showDialog_; }
-  void ShowStartupDlg(BOOL show) { showDialog_ = show; }
-  BOOL ShowStatusBar() const { return statusBar_; }
-  void ShowStatusBar(BOOL show) { statusBar_ = show; }
-  BOOL ShowTitleBar() const { return titleBar_; }
-  void ShowTitleBar(BOOL show) { titleBar_ = show; }
-
- private:
-  int startup_ = 0;
-  BOOL showDialog_ = TRUE;
-  BOOL statusBar_ = TRUE;
-  BOOL titleBar_ = TRUE;
-};
+// The start-up dialog and the workspace save prompt of the shell, as the
+// workspace code runs them (dialog results IDOK/IDCANCEL and 1004-1008).
+int RunStartupDialog(CStartupOptions& options, CWnd* parent);
+int RunWorkspaceSaveDialog(const CString& name, int closeMode, BOOL allowAll, CWnd* parent);

@@ -165,7 +165,7 @@ TEST_F(ShellFrame, BarsWidgetsAndTheMdiClientByContent) {
   ASSERT_NE(frame->EventManager(), nullptr);
   ASSERT_NE(frame->AlertManager(), nullptr);
   EXPECT_FALSE(frame->EventManager()->Visible());
-  EXPECT_EQ(CWnd::FromHandlePermanent(frame->m_hWndMDIClient), frame->WorkspaceTabs().Client());
+  EXPECT_EQ(CWnd::FromHandlePermanent(frame->m_hWndMDIClient), frame->WorkspaceTabs().Area());
 
   // The picture of the frame as a user sees it.
   const QImage picture = frame->GetWidget()->grab().toImage();
@@ -221,7 +221,7 @@ TEST_F(ShellFrame, StatusBarClockAndButtons) {
 }
 
 TEST_F(ShellFrame, MdiClientPlacesWindowsAndForwardsItsContextMenu) {
-  CMDIClientWnd* client = frame->WorkspaceTabs().Client();
+  CMDIClientWnd* client = frame->WorkspaceTabs().Area();
   ASSERT_NE(client, nullptr);
   CWnd other;
   ASSERT_TRUE(other.Create(nullptr, "other", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), frame, 999));

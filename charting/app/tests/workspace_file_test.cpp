@@ -1,0 +1,231 @@
+// Workspace files, the tab state file and the profile-file reader, by their
+// bytes and by reading back.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "IniFile.h"
+#include "WorkspaceFile.h"
+#include "platform/win.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkspaceFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() /
+             ("qn_workspace_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder);
+    previous = platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT) {
+      boxes.push_back(text);
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    platform::SetMessageBoxHook(previous);
+    fs::remove_all(folder);
+  }
+  std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+  // A workspace file as the program writes it.
+  void Write(const fs::path& path, const CString& name, const std::vector<const WorkspaceWindowRecord*>& records,
+             RECT client) {
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+    CArchive ar(&file, CArchive::store);
+    WriteWorkspaceFile(ar, name, records, client);
+    ar.Close();
+    file.Close();
+  }
+  fs::path folder;
+  platform::MessageBoxHook previous;
+  std::vector<std::string> boxes;
+};
+
+TEST_F(WorkspaceFiles, RecordsReadBackAsWritten) {
+  WorkspaceWindowRecord chart, board;
+  chart.screenCode = "3100";
+  chart.workspaceData.SetAt("SYMBOL", "7203");
+  chart.workspaceData.SetAt("PERIOD", "D1");
+  chart.placement.showCmd = 1;
+  chart.placement.rcNormalPosition = RECT{10, 20, 410, 320};
+  board.screenCode = "2100";
+  board.placement.showCmd = 2;  // minimised
+  board.placement.ptMinPosition = POINT{0, 500};
+  const fs::path path = folder / "two.qws";
+  Write(path, "朝の相場", {&chart, &board}, RECT{0, 0, 1000, 600});
+
+  CWorkspaceFile file;
+  file.Read(path.c_str(), FALSE);
+  EXPECT_DOUBLE_EQ(file.version, 1.5);
+  EXPECT_STREQ(file.name, "朝の相場");
+  ASSERT_EQ(file.records.size(), 2u);
+  EXPECT_STREQ(file.records[0]->screenCode, "3100");
+  CString value;
+  EXPECT_TRUE(file.records[0]->workspaceData.Lookup("SYMBOL", value));
+  EXPECT_STREQ(value, "7203");
+  EXPECT_EQ(file.records[0]->placement.rcNormalPosition.right, 410);
+  EXPECT_EQ(file.records[0]->placement.flags & 1u, 0u);
+  EXPECT_EQ(file.records[1]->placement.flags & 1u, 1u) << "a minimised frame gets its icon position back";
+  EXPECT_EQ(file.records[1]->placement.ptMinPosition.y, 500);
+  EXPECT_EQ(file.clientRect.right, 1000);
+  EXPECT_EQ(file.clientRect.bottom, 600);
+  EXPECT_EQ(ValidateWorkspaceFile(path.c_str(), 1), 1);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(WorkspaceFiles, EncodingsOfTheArchive) {
+  // Version, reserved word, a 255-byte name, no records, the rectangle.
+  const fs::path path = folder / "long.qws";
+  Write(path, CString(std::string(255, 'a').c_str()), {}, RECT{1, 2, 3, 4});
+  const std::string bytes = Bytes(path);
+  ASSERT_EQ(bytes.size(), 4u + 4u + 3u + 255u + 4u + 16u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x03" "1.5", 4));
+  EXPECT_EQ(bytes.substr(8, 3), std::string("\xFF\xFF\x00", 3)) << "255 bytes take the long prefix";
+  EXPECT_EQ(bytes.substr(266, 4), std::string(4, '\0')) << "no records";
+
+  // Maps: a count of two bytes, then each key and value.
+  CFile file;
+  ASSERT_TRUE(file.Open((folder / "map").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+  {
+    CArchive ar(&file, CArchive::store);
+    CMapStringToString map;
+    map.SetAt("K", "V");
+    WriteStringMap(ar, map);
+    WriteArchiveCount(ar, 0x12345);
+  }
+  file.Close();
+  EXPECT_EQ(Bytes(folder / "map"), std::string("\x01\x00\x01K\x01V\xFF\xFF\x45\x23\x01\x00", 12));
+}
+
+TEST_F(WorkspaceFiles, ValidationOfHeaders) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int report;
+    int result;
+    size_t boxes;
+  } cases[] = {
+      {"current", std::string("\x03" "1.5\0\0\0\0", 8), 1, 1, 0},
+      {"old version", std::string("\x03" "1.0\0\0\0\0", 8), 1, 0, 1},
+      {"old version, quiet", std::string("\x03" "1.0\0\0\0\0", 8), 0, 0, 0},
+      {"no number", std::string("\x03" "abc\0\0\0\0", 8), 1, 0, 1},
+      {"cut short", std::string("\x03" "1.5\0", 5), 1, 0, 0},
+      {"empty", std::string(), 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    const fs::path path = folder / "case.qws";
+    WriteBytes(path, c.bytes);
+    EXPECT_EQ(ValidateWorkspaceFile(path.c_str(), c.report), c.result) << c.name;
+    EXPECT_EQ(boxes.size(), c.boxes) << c.name;
+  }
+  boxes.clear();
+  EXPECT_EQ(ValidateWorkspaceFile((folder / "missing.qws").c_str(), 0), 0);
+  EXPECT_EQ(boxes.size(), 1u) << "a file that cannot be opened is always said";
+
+  // An old file read directly has no client rectangle.
+  WriteBytes(folder / "old.qws", std::string("\x03" "1.0\0\0\0\0\x01w\0\0\0\0", 14));
+  CWorkspaceFile file;
+  file.Read((folder / "old.qws").c_str(), FALSE);
+  EXPECT_STREQ(file.name, "w");
+  EXPECT_EQ(file.clientRect.right, 0);
+}
+
+TEST_F(WorkspaceFiles, ADamagedBodyThrowsAndACountBeyondTheFileIsRefused) {
+  // A record count of a million in a file with nothing after it.
+  WriteBytes(folder / "bad.qws", std::string("\x03" "1.5\0\0\0\0\x01w\x40\x42\x0F\x00", 14));
+  CWorkspaceFile file;
+  EXPECT_THROW(file.Read((folder / "bad.qws").c_str(), FALSE), CArchiveException*);
+  // A map that claims more pairs than bytes are left.
+  WriteBytes(folder / "map.qws", std::string("\x03" "1.5\0\0\0\0\x01w\x01\0\0\0\x04" "3100\xFF\x7F", 21));
+  CWorkspaceFile other;
+  try {
+    other.Read((folder / "map.qws").c_str(), FALSE);
+    ADD_FAILURE() << "read a damaged map";
+  } catch (CException* e) {
+    e->Delete();
+  }
+}
+
+TEST_F(WorkspaceFiles, TheTabStateFile) {
+  const fs::path path = folder / "WorkspaceState.Dat";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int result;
+  } cases[] = {
+      {"usable", std::string("\x03" "1.0\x02\x00\x01" "a\x01" "b\x01" "b", 12), 1},
+      {"empty current", std::string("\x03" "1.0\x01\x00\x01" "a\x00", 9), 0},
+      {"no paths", std::string("\x03" "1.0\x00\x00\x01" "a", 8), 0},
+      {"other version", std::string("\x03" "1.1\x01\x00\x01" "a\x01" "a", 10), 0},
+      {"cut short", std::string("\x03" "1.0\x05\x00\x01" "a", 8), 0},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(path, c.bytes);
+    CWorkspaceState state(path.c_str());
+    EXPECT_EQ(state.LoadState(), c.result) << c.name;
+  }
+  CWorkspaceState missing((folder / "none.Dat").c_str());
+  EXPECT_EQ(missing.LoadState(), 0);
+}
+
+class IniFiles : public WorkspaceFiles {};
+
+TEST_F(IniFiles, ValuesOfAnyLengthAndKeyNames) {
+  const std::string longValue(700, 'x');
+  const fs::path path = folder / "t.ini";
+  WriteBytes(path, "[S]\r\na=1\r\n=2\r\nb\r\n c =3\r\nlong=" + longValue + "\r\n[Empty]\r\n[Blank]\r\n =x\r\nz=1\r\n");
+  CIniFile ini(path.c_str());
+  EXPECT_EQ(std::string(ini.GetString("S", "long", "").GetString()), longValue) << "longer than 511 bytes";
+  EXPECT_STREQ(ini.GetString("S", "none", "dflt"), "dflt");
+  EXPECT_STREQ(ini.GetString(nullptr, "a", "dflt"), "dflt");
+  CStringArray names;
+  ini.GetKeyNames("S", names);
+  ASSERT_EQ(names.GetSize(), 3);
+  EXPECT_STREQ(names[0], "a");
+  EXPECT_STREQ(names[1], "c");
+  EXPECT_STREQ(names[2], "long");
+  ini.GetKeyNames("Empty", names);
+  EXPECT_EQ(names.GetSize(), 0);
+  ini.GetKeyNames("Blank", names);
+  ASSERT_EQ(names.GetSize(), 1) << "an entry without a name is passed over";
+  EXPECT_STREQ(names[0], "z");
+  char small[4];
+  EXPECT_EQ(ini.GetKeyNames("S", small, sizeof small), 5) << "cut to the buffer";
+  EXPECT_EQ(std::string(small, 4), std::string("a\0c\0", 4));
+}
+
+TEST_F(IniFiles, TrimAndDoubleNullLists) {
+  struct Case {
+    const char* in;
+    const char* out;
+    int changed;
+  } cases[] = {{"  a b \t\r\n", "a b", 1}, {"ab", "ab", 0}, {" ", "", 1}, {"", "", 0}};
+  for (const Case& c : cases) {
+    std::string text = c.in;
+    EXPECT_EQ(CIniFile::TrimString(text.data()), c.changed) << c.in;
+    EXPECT_STREQ(text.c_str(), c.out);
+  }
+  EXPECT_EQ(CIniFile::TrimString(nullptr), 0);
+  const char list[] = "one\0two\0\0";
+  int seen = 0;
+  EXPECT_EQ(CIniFile::ParseDoubleNullList(list, [](const char*, void* n) { return ++*static_cast<int*>(n) < 2 ? 1 : 0; }, &seen), 0);
+  EXPECT_EQ(seen, 2);
+  seen = 0;
+  EXPECT_EQ(CIniFile::ParseDoubleNullList(list, [](const char*, void* n) { return ++*static_cast<int*>(n), 1; }, &seen), 1);
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(CIniFile::ParseDoubleNullList(nullptr, [](const char*, void*) { return 1; }, nullptr), 0);
+}
+
+}  // namespace
