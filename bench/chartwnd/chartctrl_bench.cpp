@@ -147,6 +147,38 @@ void BM_LiveTicks(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveTicks)->Iterations(1020)->Unit(benchmark::kMicrosecond);
 
+// Mouse moves over the chart with the data window shown: the cursor choice,
+// the hover work and the data window's rows for the bar under the mouse on
+// every move, the data line drawn over the copied image while the button is
+// held. Goal: <= 1 ms per move, the back buffer never rebuilt.
+// Counters: rebuilds = back-buffer rebuilds during the moves (must be 0).
+void BM_MouseMove(benchmark::State& state) {
+  LiveChart live;
+  auto* wnd = static_cast<CQuorvChartWnd*>(live.chart);
+  live.chart->SetChartOption(103, 4);
+  SharedChartState().bDataWindowShown = TRUE;
+  live.chart->ActivateChart(TRUE);
+  live.chart->UpdateWindow();
+  CBitmap* image = wnd->BackImage();
+  const CRect plot = wnd->m_objProp.m_rcChart;
+  const int y = plot.top + plot.Height() / 3;
+  live.chart->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(plot.left + 50, y));
+  int step = 0;
+  long rebuilds = 0;
+  for (auto _ : state) {
+    const int x = plot.left + 50 + step % std::max(1, plot.Width() - 200);
+    ++step;
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y + step % 40));
+    live.chart->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(live.chart->GetSafeHwnd()),
+                            MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    live.chart->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at);
+    if (wnd->BackImage() != image) ++rebuilds, image = wnd->BackImage();
+  }
+  live.chart->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(plot.left + 60, y));
+  state.counters["rebuilds"] = static_cast<double>(rebuilds);
+}
+BENCHMARK(BM_MouseMove)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

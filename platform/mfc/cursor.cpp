@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 #include <map>
@@ -15,6 +17,7 @@ namespace {
 
 struct Cursor {
   Qt::CursorShape shape;
+  QCursor image = QCursor();  // a module cursor drawn from its picture (shape Qt::BitmapCursor)
 };
 
 // The standard cursors and the module cursors made so far; handles live
@@ -24,9 +27,9 @@ HCURSOR g_current = nullptr;
 
 Cursor* Standard(uintptr_t id) {
   static std::map<uintptr_t, Cursor> table = {
-      {32512, {Qt::ArrowCursor}},   {32513, {Qt::IBeamCursor}},   {32514, {Qt::WaitCursor}},
-      {32515, {Qt::CrossCursor}},   {32644, {Qt::SizeHorCursor}}, {32645, {Qt::SizeVerCursor}},
-      {32646, {Qt::SizeAllCursor}}, {32648, {Qt::ForbiddenCursor}}, {32649, {Qt::PointingHandCursor}}};
+      {32512, {Qt::ArrowCursor, QCursor()}},   {32513, {Qt::IBeamCursor, QCursor()}},   {32514, {Qt::WaitCursor, QCursor()}},
+      {32515, {Qt::CrossCursor, QCursor()}},   {32644, {Qt::SizeHorCursor, QCursor()}}, {32645, {Qt::SizeVerCursor, QCursor()}},
+      {32646, {Qt::SizeAllCursor, QCursor()}}, {32648, {Qt::ForbiddenCursor, QCursor()}}, {32649, {Qt::PointingHandCursor, QCursor()}}};
   auto it = table.find(id);
   return it == table.end() ? nullptr : &it->second;
 }
@@ -39,9 +42,20 @@ HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
   std::lock_guard guard(g_lock);
   if (!instance) return Standard(id);
   if (platform::FindResource(instance, "CURSOR", static_cast<int>(id)).empty()) return nullptr;
-  // A module's cursor is shown as the arrow; its identity is the handle.
+  // A module's cursor whose bytes are a picture (PNG, BMP) is drawn from
+  // it, with its hot spot from the picture's texts "HotX" and "HotY";
+  // others are shown as the arrow. The identity is the handle.
   static std::map<std::pair<std::string, uintptr_t>, Cursor> made;
-  return &made.try_emplace({instance, id}, Cursor{Qt::ArrowCursor}).first->second;
+  auto [it, fresh] = made.try_emplace({instance, id}, Cursor{Qt::ArrowCursor, QCursor()});
+  if (fresh && qApp) {
+    const platform::ResourceBytes bytes = platform::FindResource(instance, "CURSOR", static_cast<int>(id));
+    QImage picture;
+    if (picture.loadFromData(bytes.data, static_cast<int>(bytes.size))) {
+      it->second.shape = Qt::BitmapCursor;
+      it->second.image = QCursor(QPixmap::fromImage(picture), picture.text("HotX").toInt(), picture.text("HotY").toInt());
+    }
+  }
+  return &it->second;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
@@ -52,7 +66,13 @@ HCURSOR SetCursor(HCURSOR cursor) {
     g_current = cursor;
   }
   if (qApp && cursor)
-    if (QWidget* w = QApplication::widgetAt(QCursor::pos())) w->setCursor(static_cast<Cursor*>(cursor)->shape);
+    if (QWidget* w = QApplication::widgetAt(QCursor::pos())) {
+      const Cursor* c = static_cast<Cursor*>(cursor);
+      if (c->shape == Qt::BitmapCursor)
+        w->setCursor(c->image);
+      else
+        w->setCursor(c->shape);
+    }
   return previous;
 }
 
@@ -71,6 +91,25 @@ BOOL GetCursorPos(POINT* point) {
 
 BOOL SetCursorPos(int x, int y) {
   QCursor::setPos(x, y);
+  return TRUE;
+}
+
+namespace {
+bool g_clipped = false;
+RECT g_clip{};
+}  // namespace
+
+BOOL ClipCursor(const RECT* rect) {
+  std::lock_guard guard(g_lock);
+  g_clipped = rect != nullptr;
+  if (rect) g_clip = *rect;
+  return TRUE;
+}
+
+BOOL GetClipCursor(RECT* rect) {
+  std::lock_guard guard(g_lock);
+  if (!g_clipped) return FALSE;
+  if (rect) *rect = g_clip;
   return TRUE;
 }
 

@@ -13,12 +13,14 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <mutex>
 #include <unordered_map>
 
 #include "internal.h"
+#include "platform/mfc/cursor.h"
 #include "platform/mfc/dc.h"
 #include "platform/sjis.h"
 #include "platform/win_qt.h"
@@ -381,6 +383,14 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
                     me->modifiers() & Qt::AltModifier);
       QPoint pos = me->position().toPoint();
       if (client && client != widget) pos = client->mapFrom(widget, pos);
+      // A confined mouse reports positions inside the confining rectangle.
+      if (RECT clip{}; GetClipCursor(&clip) && clip.right > clip.left && clip.bottom > clip.top) {
+        QWidget* area = client ? client : widget;
+        QPoint g = area->mapToGlobal(pos);
+        g.setX(std::clamp(g.x(), static_cast<int>(clip.left), static_cast<int>(clip.right) - 1));
+        g.setY(std::clamp(g.y(), static_cast<int>(clip.top), static_cast<int>(clip.bottom) - 1));
+        pos = area->mapFromGlobal(g);
+      }
       bool down = e->type() == QEvent::MouseButtonPress, dbl = e->type() == QEvent::MouseButtonDblClick;
       UINT msg = WM_MOUSEMOVE;
       if (e->type() != QEvent::MouseMove) {

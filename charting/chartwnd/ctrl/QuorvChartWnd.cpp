@@ -13,6 +13,7 @@
 #include "QNChartMessages.h"
 #include "QNChartUtil.h"
 #include "QNFont.h"
+#include "QNInfoWnd.h"
 #include "QNToolBase.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/dc.h"
@@ -126,6 +127,15 @@ BEGIN_MESSAGE_MAP(CQuorvChartWnd, CQuorvChartCtrl)
   ON_WM_MOUSEWHEEL()
   ON_WM_TIMER()
   ON_COMMAND(617, OnAutoAxisButton)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_SETCURSOR()
+  ON_WM_KEYUP()
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
+  ON_WM_MOUSEACTIVATE()
   ON_REGISTERED_MESSAGE(QNCHT_REQRYFROMDATECTRL, OnRelayToNotify)
   ON_REGISTERED_MESSAGE(QNCHT_REQRYFROMDATECTRLDATE, OnRelayToNotify)
   ON_REGISTERED_MESSAGE(QNCHT_VIEWDATACNT_SAVE, OnRelayDataCount)
@@ -153,6 +163,7 @@ CQuorvChartWnd::CQuorvChartWnd() {
   // OLE needs no start-up here: drag and drop and the clipboard are ready.
   m_objProp.m_pChartWnd = this;
   ++SharedChartState().nLiveCharts;
+  SharedChartState().vCharts.push_back(this);
 }
 
 CQuorvChartWnd::~CQuorvChartWnd() {
@@ -163,6 +174,11 @@ CQuorvChartWnd::~CQuorvChartWnd() {
   delete m_pToolBar;
   m_pToolBar = nullptr;
   --shared.nLiveCharts;
+  std::erase(shared.vCharts, this);
+  if (gpinfowndDataView) {
+    gpinfowndDataView->DetachMainProp(&m_objProp);
+    if (shared.vCharts.empty() && gpinfowndDataView->GetSafeHwnd()) gpinfowndDataView->ShowWindow(SW_HIDE);
+  }
   delete m_pNewTool;
   m_pNewTool = nullptr;
   if (m_hWnd) DestroyWindow();
@@ -183,6 +199,8 @@ LRESULT CQuorvChartWnd::Notify(UINT message, WPARAM wParam, LPARAM lParam) {
 
 int CQuorvChartWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
+  // The one data window of the process, made hidden by the first chart.
+  if (!EnsureDataWindow()) return -1;
   // The built-in tool bar along the lower edge holds the scroll bar, the
   // zoom slider and the axis-update button.
   if (!m_pToolBar) m_pToolBar = new CQNChartToolBar(this, &m_wndToolTip);
@@ -389,7 +407,10 @@ void CQuorvChartWnd::OnSize(UINT type, int cx, int cy) {
 }
 
 void CQuorvChartWnd::ActivateChart(BOOL bActive) {
-  if (bActive) SharedChartState().pShownProp = &m_objProp;
+  if (bActive) {
+    SharedChartState().pShownProp = &m_objProp;
+    if (gpinfowndDataView) gpinfowndDataView->ActiveMainProp(&m_objProp);
+  }
   if (!m_bScrollBarOn || m_objProp.m_nScrollBarType != 2 || !GetSafeHwnd()) return;
   CalcuLayout(!bActive);
   RecalcAreaLayout(nullptr);
@@ -487,13 +508,12 @@ LRESULT CQuorvChartWnd::OnFigureDraw(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CQuorvChartWnd::OnFigureClose(WPARAM, LPARAM) {
-  SetMouseMode(1, 0);
-  Notify(QNCHT_CHANGED_MOUSEMODE, 1, 0);
+  ReturnToNormalMode(TRUE);
   return 0;
 }
 
 LRESULT CQuorvChartWnd::OnInfoWndHitTest(WPARAM, LPARAM) {
-  SharedChartState().pShownProp = &m_objProp;
+  UpdateDataWindowAt(-1);
   return 0;
 }
 
@@ -510,14 +530,15 @@ LRESULT CQuorvChartWnd::OnMouseNormalByOtherChart(WPARAM, LPARAM) {
 
 LRESULT CQuorvChartWnd::OnInPlaceEditKillFocus(WPARAM, LPARAM) {
   if (m_pSelTool) m_pSelTool->EndEdit();
+  m_bTextEdit = FALSE;
+  Repaint();
   return 0;
 }
 
 LRESULT CQuorvChartWnd::OnChartWndClosed(WPARAM, LPARAM) {
-  if (m_objProp.Option(1) == 1) {
-    SetMouseMode(1, 0);
-    Notify(QNCHT_CHANGED_MOUSEMODE, 1, 0);
-  }
+  if (m_objProp.Option(1) == 1) ReturnToNormalMode(TRUE);
+  UpdateToolBarButtons();
+  Repaint();
   return 0;
 }
 

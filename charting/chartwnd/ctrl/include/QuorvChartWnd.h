@@ -15,6 +15,7 @@
 #include "QuorvChartCtrl.h"
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
+#include "platform/mfc/cursor.h"
 
 class CQNChart;
 class CQNChartArea;
@@ -31,13 +32,23 @@ constexpr UINT_PTR QN_TIMER_RBUTTON = 119, QN_TIMER_DATALINE = 1007;
 
 // State that every chart window of the process shares: the chart the data
 // window follows, the mouse mode and the data-line link flag.
+class CQuorvChartWnd;
 struct QNSharedChartState {
   CQNMainProp* pShownProp = nullptr;
   int nMouseMode = 1;
   BOOL bDataLineLink = FALSE;
   int nLiveCharts = 0;
+  // Every chart window of the process, in creation order.
+  std::vector<CQuorvChartWnd*> vCharts;
+  // The data window: its shown flag and the slot it shows.
+  BOOL bDataWindowShown = FALSE;
+  int nShownIndex = -1;
 };
 QNSharedChartState& SharedChartState();
+
+// The chart library's cursors (resources of the library) and their ids.
+const std::vector<UINT>& QNChartCursorIds();
+HCURSOR QNChartCursor(UINT id);
 
 // The base folder of a module file name: the text before its last path
 // separator, "C:\\" when it has none.
@@ -295,6 +306,53 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   CBitmap* BackImage() const { return m_objProp.m_pbmpBack; }
   int PaintMode() const { return m_nPaintMode; }
 
+  // ---- mouse, keyboard, cursors and tips ----
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // Draws the data line at a client point while it is dragged.
+  void ResetDataLine(int x, int y);
+  void ShowSignalTip(int nSignal, int x, int y, const CRect& rect);
+  void ShowChartTip(CQNChart* chart, int nLine, int x, int y, const CRect& rect);
+  void DrawDataLineLabels(CDC* dc, int x, int y, const QNDataLineInfo& info);
+  // Recalculates all data keeping the view's distance from the right end.
+  void OnQNChartWndRecalcuRedraw();
+  // The mouse mode back to 1 for every chart; `notify` tells the host.
+  void ReturnToNormalMode(BOOL bNotify);
+  // Sends QNCHT_ORDERLINE_MOVED for the moved order lines of the main chart.
+  void ReportMovedOrderLines();
+  // The zoom box made the view; `clamp` takes box edges beyond the plot as
+  // the first and last visible bar.
+  void CompleteZoomBox(BOOL bClamp);
+  // The cursor of an id of the library's cursor table.
+  HCURSOR Cursor(UINT id) const;
+  // Makes the shared data window show this chart at a slot (-1: the
+  // data line's or the last bar).
+  void UpdateDataWindowAt(int nIndex);
+  // Starts the drag of the pressed chart (drag state 2).
+  void BeginChartDrag(CPoint point);
+
+  // Mouse state between button down, move and up.
+  BOOL m_bZoomBox = FALSE;
+  CRect m_rcZoom{0, 0, 0, 0};
+  int m_nSplitterIndex = -1;
+  int m_nMovingArea = -1;
+  int m_nCornerArea = -1;
+  BOOL m_bLeftAxisDrag = FALSE;
+  BOOL m_bRightAxisDrag = FALSE;
+  int m_nAxisDragStartX = 0;
+  CPoint m_ptLastMouse{-1, -1};
+  CPoint m_ptMouseDown{-1, -1};
+  int m_nMouseDownIndex = -1;
+  double m_dSavedScaleFactor = 0;
+  CQNChartArea* m_pDragArea = nullptr;
+  CQNChartArea* m_pSelArea = nullptr;
+  double m_dGrabbedValue = 0;
+  int m_nDataWndIndex = -1;
+  BOOL m_bFocus = FALSE;
+  BOOL m_bTextEdit = FALSE;
+  BOOL m_bDataWndFeed = TRUE;
+  // The zoom history: (0, first visible bar, last visible bar) before each zoom box.
+  std::vector<std::array<double, 3>> m_vZoomHistory;
+
   // ---- members, in declaration order ----
   CQNMainProp m_objProp;
   CQNToolTipWnd m_wndToolTip;
@@ -381,6 +439,15 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   LRESULT OnFigureDraw(WPARAM wParam, LPARAM lParam);
   LRESULT OnFigureClose(WPARAM wParam, LPARAM lParam);
   LRESULT OnInPlaceEditKillFocus(WPARAM wParam, LPARAM lParam);
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, CPoint point);
+  void OnLButtonDblClk(UINT flags, CPoint point);
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  void OnKeyUp(UINT key, UINT repeat, UINT flags);
+  void OnSetFocus(CWnd* old);
+  void OnKillFocus(CWnd* next);
+  int OnMouseActivate(CWnd* top, UINT hitTest, UINT message);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -397,4 +464,17 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   LRESULT Notify(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   // Tool-bar button 617: the automatic update of both axes on or off.
   void OnAutoAxisButton();
+  // Mouse helpers (ctrl/QNChartMouse.cpp).
+  CQNToolBase* NewToolFor(int type, CQNChart* owner);
+  void PlaceGannStart(CQNToolBase* tool, CPoint point);
+  void ConfineCursor(const CRect& client);
+  void FreeCursor();
+  void NormalModeDown(CQNChartArea* area, UINT flags, CPoint point);
+  void NormalModeUp(CPoint point);
+  void ScrollScaleDrag(CPoint point);
+  void DrawDragLine(const CRect& line);
+  // Key helpers (ctrl/QNChartKeys.cpp): TRUE when the key was consumed.
+  BOOL HandleKeyDown(UINT key);
+  BOOL MoveSelectedToolsByKey(UINT key);
+  void AskAxisProperty(CQNChartArea* area, BOOL right);
 };

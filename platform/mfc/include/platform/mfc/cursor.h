@@ -32,6 +32,13 @@ HCURSOR GetCursor();
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 
+// Confines the mouse to a rectangle in screen coordinates (null frees it).
+// The pointer itself cannot be held here: the layer clamps the positions
+// of the mouse messages it delivers into the rectangle instead.
+BOOL ClipCursor(const RECT* rect);
+// The confining rectangle; FALSE while the mouse is free.
+BOOL GetClipCursor(RECT* rect);
+
 // SPI_GETWORKAREA: the primary screen's area less task bars, into a RECT.
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 BOOL SystemParametersInfoA(UINT action, UINT param, void* value, UINT winIni);
