@@ -1,0 +1,207 @@
+#include "SymbolListFiles.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "QNLog.h"
+#include "QNMaster.h"
+#include "QnCommonData.h"
+#include "platform/activex/spreadsheet.h"
+#include "platform/mfc/file.h"
+#include "platform/path.h"
+#include "platform/win.h"
+
+namespace symbollist {
+
+namespace {
+
+constexpr const char* kExtension = "usl";
+constexpr const char* kOldMark = "-Old";
+constexpr COLORREF kKnownColour = 0, kOldColour = 255;
+
+void ShowText(const CString& text) { FShowStrMsg("", MB_ICONINFORMATION, text.str(), ""); }
+
+void ShowKey(const char* key) {
+  const unsigned style = MB_ICONINFORMATION;
+  FShowIdMsg("", style, key);
+}
+
+// "<key's text><between>[<path>]"
+void ShowWithPath(const char* key, const char* between, const CString& path) {
+  CString text;
+  text.Format("%s%s[%s]", FGetIdMsg(key).c_str(), between, path.GetString());
+  ShowText(text);
+}
+
+// Writes the bytes to a new or emptied file.
+bool WriteFile(const CString& path, const std::string& bytes) {
+  CFile file;
+  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return false;
+  try {
+    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Close();
+  } catch (CFileException* e) {
+    e->Delete();
+    return false;
+  }
+  return true;
+}
+
+bool ReadFile(const CString& path, std::string* bytes) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead)) return false;
+  try {
+    char chunk[4096];
+    for (UINT n; (n = file.Read(chunk, sizeof chunk)) > 0;) bytes->append(chunk, n);
+  } catch (CFileException* e) {
+    e->Delete();
+    return false;
+  }
+  return true;
+}
+
+void PutText(CSpreadSheet& grid, LONG col, LONG row, const CString& text) {
+  VARIANT v;
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocStringSjis(text.str());
+  grid.SetText(col, row, v);
+  VariantClear(&v);
+}
+
+CString GetText(CSpreadSheet& grid, LONG col, LONG row) {
+  VARIANT v;
+  if (!grid.GetText(col, row, &v)) return CString();
+  CString text = v.vt == VT_BSTR ? CString(SjisFromBSTR(v.bstrVal)) : CString();
+  VariantClear(&v);
+  return text;
+}
+
+// A list name becomes one file name in the list folder: no separator, no
+// "..", and none of the characters that file names may not hold where the
+// lists were made (so such a name fails here as it did there). Shift-JIS
+// trail bytes are not characters of their own.
+bool UsableName(const CString& name) {
+  if (name.IsEmpty() || !platform::IsPlainName(name.str())) return false;
+  const std::string& bytes = name.str();
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      ++i;
+      continue;
+    }
+    if (std::string_view(":*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& native) { return ::access(native.c_str(), F_OK) == 0; }
+
+}  // namespace
+
+CString ListFolder() {
+  CString folder;
+  folder.Format("%s%s", FnGetCommonData(OVPATH_HOME).c_str(), "\\user\\");
+  return folder;
+}
+
+CString ListPath(const CString& name) {
+  CString path;
+  path.Format("%s%s%s.%s", FnGetCommonData(OVPATH_HOME).c_str(), "\\user\\", name.GetString(), kExtension);
+  return path;
+}
+
+std::vector<CString> ListNames() {
+  platform::MakeFolders(platform::NativePath(ListFolder().str()));
+  CString pattern;
+  pattern.Format("%s%s*.%s", FnGetCommonData(OVPATH_HOME).c_str(), "\\user\\", kExtension);
+  std::vector<CString> names;
+  CFileFind finder;
+  for (BOOL more = finder.FindFile(pattern); more;) {
+    more = finder.FindNextFile();
+    if (finder.IsDots() || finder.IsDirectory()) continue;
+    CString name = finder.GetFileName();
+    const int dot = name.Find('.');
+    names.push_back(dot < 0 ? name : name.Left(dot));
+  }
+  return names;
+}
+
+bool CreateListFile(const CString& name) {
+  const CString path = ListPath(name);
+  if (UsableName(name) && WriteFile(path, " ")) return true;
+  ShowWithPath("MMNI_FAIL_SAVEFILE", "\r\n", path);
+  return false;
+}
+
+bool LoadListFile(CSpreadSheet& grid, const CString& path) {
+  grid.SetMaxRows(0);
+  std::string bytes;
+  if (!ReadFile(path, &bytes)) {
+    ShowWithPath("MQTI_FAIL_FILELOAD", " \r\n", path);
+    return false;
+  }
+  LONG row = 1;
+  for (size_t start = 0; start < bytes.size();) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    CString code(bytes.substr(start, end - start));
+    start = end + 1;
+    code.TrimRight();
+    if (code.IsEmpty() || code[0] == ';') continue;
+    grid.SetMaxRows(row);
+    grid.SetCol(1);
+    grid.SetRow(row);
+    if (FIsExistSCode(code.str(), "")) {
+      PutText(grid, 1, row, code);
+      grid.SetForeColor(kKnownColour);
+    } else {
+      PutText(grid, 1, row, code + kOldMark);
+      grid.SetForeColor(kOldColour);
+    }
+    ++row;
+  }
+  return true;
+}
+
+bool SaveListFile(CSpreadSheet& grid, const CString& path) {
+  std::string bytes;
+  for (LONG row = 1; row <= grid.GetMaxRows(); ++row) {
+    bytes += GetText(grid, 1, row).str();
+    bytes += '\n';
+  }
+  if (WriteFile(path, bytes)) return true;
+  ShowKey("MMNI_FAIL_SAVEFILE");
+  return false;
+}
+
+bool RenameListFile(const CString& oldName, const CString& newName) {
+  // A rename never replaces another list's file; a new spelling of the same
+  // file (letter case only) is taken as spelled.
+  const std::string from = platform::NativePath(ListPath(oldName).str());
+  const std::string to = platform::NativePath(ListPath(newName).str());
+  if (!UsableName(newName) || !Exists(from) || (to != from && Exists(to))) {
+    ShowKey("MQTI_FAIL_RENAME");
+    return false;
+  }
+  const std::string spelled =
+      platform::JoinPath(platform::NativePath(ListFolder().str()), (newName + "." + kExtension).str());
+  if (::rename(from.c_str(), spelled.c_str()) == 0) return true;
+  ShowKey("MQTI_FAIL_RENAME");
+  return false;
+}
+
+bool DeleteListFile(const CString& name) {
+  try {
+    CFile::Remove(ListPath(name));
+    return true;
+  } catch (CFileException* e) {
+    e->Delete();
+  }
+  ShowKey("MQTI_FAIL_DELETEFILE");
+  return false;
+}
+
+}  // namespace symbollist
