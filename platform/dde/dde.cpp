@@ -343,14 +343,15 @@ HDDEDATA Call(Instance* inst, UINT type, UINT format, HCONV conv, HSZ hsz1, HSZ 
 // partner ended it) and the partner is told (when this side ends it).
 void EndConversation(DWORD instanceId, uint32_t id, bool tellPartner, bool tellCallback) {
   Instance* inst = FindInstance(instanceId);
-  if (!inst) return;
-  Conversation* conv = FindConv(inst, id);
+  Conversation* conv = inst ? FindConv(inst, id) : nullptr;
   if (!conv) return;
-  HWND peer = conv->peer;
-  uint32_t peerId = conv->peerId;
+  const HWND peer = conv->peer;
+  const uint32_t peerId = conv->peerId;
+  // Gone before the post, which serves what is sent while it waits.
+  inst->convs.erase(id);
   if (tellPartner && peer) PostMessage(peer, TerminateNotice(), peerId, 0);
-  if (tellCallback) Call(inst, XTYP_DISCONNECT, 0, MakeConv(instanceId, id), nullptr, nullptr, nullptr, 0, 0);
-  if ((inst = FindInstance(instanceId))) inst->convs.erase(id);
+  if (tellCallback && (inst = FindInstance(instanceId)))
+    Call(inst, XTYP_DISCONNECT, 0, MakeConv(instanceId, id), nullptr, nullptr, nullptr, 0, 0);
 }
 
 LRESULT OnConnect(Instance* inst, HWND from, Reader& r) {
@@ -576,31 +577,30 @@ UINT DdeInitializeA(DWORD* instance, PFNCALLBACK callback, DWORD command, DWORD)
 }
 
 BOOL DdeUninitialize(DWORD instance) {
-  Instance* inst = FindInstance(instance);
-  if (!inst) return FALSE;
-  for (auto& [id, conv] : inst->convs)
-    if (conv->peer) PostMessage(conv->peer, TerminateNotice(), conv->peerId, 0);
-  inst->convs.clear();
-  for (auto& [name, window] : inst->services) DestroyWindow(window);
-  inst->services.clear();
-  DestroyWindow(inst->window);
-  for (auto& [text, entry] : inst->strings) DeleteEntry(entry);
+  // The instance leaves the table first: a post below waits for its
+  // partner and serves what is sent meanwhile, which must find no instance.
   std::unique_ptr<Instance> gone;
   std::vector<DataEntry*> data;
   {
     std::lock_guard lock(g_mutex);
-    for (auto it = g_data.begin(); it != g_data.end();)
-      if ((*it)->instance == instance) {
-        data.push_back(*it);
-        it = g_data.erase(it);
-      } else {
-        ++it;
-      }
     auto it = g_instances.find(instance);
+    if (it == g_instances.end()) return FALSE;
     gone = std::move(it->second);
     g_instances.erase(it);
+    for (auto d = g_data.begin(); d != g_data.end();)
+      if ((*d)->instance == instance) {
+        data.push_back(*d);
+        d = g_data.erase(d);
+      } else {
+        ++d;
+      }
   }
   for (DataEntry* entry : data) delete entry;
+  for (auto& [id, conv] : gone->convs)
+    if (conv->peer) PostMessage(conv->peer, TerminateNotice(), conv->peerId, 0);
+  for (auto& [name, window] : gone->services) DestroyWindow(window);
+  DestroyWindow(gone->window);
+  for (auto& [text, entry] : gone->strings) DeleteEntry(entry);
   return TRUE;
 }
 
@@ -748,10 +748,11 @@ BOOL DdePostAdvise(DWORD instance, HSZ topic, HSZ item) {
     bool waiting = false;
     for (const AdviseLink& link : conv->links) waiting = waiting || link.pending;
     if (!waiting) continue;
-    if (PostMessage(conv->peer, AdviseNotice(), conv->peerId, 0))
-      conv->noticePosted = true;
-    else
-      gone.push_back(id);  // the client's window is gone
+    // Marked first: the client may fetch while the post waits for its answer.
+    conv->noticePosted = true;
+    const bool posted = PostMessage(conv->peer, AdviseNotice(), conv->peerId, 0);
+    if (!(inst = FindInstance(instance))) return TRUE;
+    if (!posted) gone.push_back(id);  // the client's window is gone
   }
   for (uint32_t id : gone) EndConversation(instance, id, false, true);
   return TRUE;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -27,6 +28,13 @@ struct Seen {
 std::map<UINT, std::function<HDDEDATA(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR)>>* g_handlers;
 DWORD g_server = 0, g_client = 0;
 
+// Each test runs in a process of its own, several at once with the same
+// runtime folder: the service name is this process's own.
+const std::string& Service() {
+  static const std::string name = "KTDDE-" + std::to_string(::getpid());
+  return name;
+}
+
 std::string Query(DWORD inst, HSZ hsz) {
   char buffer[256] = {};
   DdeQueryStringA(inst, hsz, buffer, sizeof buffer, CP_WINANSI);
@@ -49,7 +57,7 @@ class DdeTest : public ::testing::Test {
     g_handlers = &handlers;
     ASSERT_EQ(DdeInitializeA(&g_server, ServerCallback, APPCMD_FILTERINITS, 0), DMLERR_NO_ERROR);
     ASSERT_EQ(DdeInitializeA(&g_client, ClientCallback, APPCMD_CLIENTONLY, 0), DMLERR_NO_ERROR);
-    service = DdeCreateStringHandleA(g_server, "KTDDE", CP_WINANSI);
+    service = DdeCreateStringHandleA(g_server, Service().c_str(), CP_WINANSI);
     ASSERT_TRUE(DdeNameService(g_server, service, nullptr, DNS_REGISTER));
   }
   void TearDown() override {
@@ -80,7 +88,7 @@ class DdeTest : public ::testing::Test {
 
   HCONV Connect(const char* topicText) {
     HSZ topic = DdeCreateStringHandleA(g_client, topicText, CP_WINANSI);
-    HSZ svc = DdeCreateStringHandleA(g_client, "KTDDE", CP_WINANSI);
+    HSZ svc = DdeCreateStringHandleA(g_client, Service().c_str(), CP_WINANSI);
     HCONV conv = DdeConnect(g_client, svc, topic, nullptr);
     DdeFreeStringHandle(g_client, topic);
     DdeFreeStringHandle(g_client, svc);
@@ -123,7 +131,7 @@ class DdeTest : public ::testing::Test {
 TEST_F(DdeTest, ConnectionsFollowTheServersAnswer) {
   std::vector<std::string> confirmed;
   handlers[XTYP_CONNECT] = [](UINT, UINT, HCONV, HSZ t, HSZ s, HDDEDATA, ULONG_PTR) {
-    return Flag(Query(g_server, t) != "NO" && Query(g_server, s) == "KTDDE");
+    return Flag(Query(g_server, t) != "NO" && Query(g_server, s) == Service());
   };
   handlers[XTYP_CONNECT_CONFIRM] = [&](UINT, UINT, HCONV, HSZ t, HSZ, HDDEDATA, ULONG_PTR) {
     confirmed.push_back(Query(g_server, t));
@@ -145,7 +153,7 @@ TEST_F(DdeTest, TheClientsContextReachesTheConnectCheck) {
     return Flag(1);
   };
   HSZ topic = DdeCreateStringHandleA(g_client, "T", CP_WINANSI);
-  HSZ svc = DdeCreateStringHandleA(g_client, "KTDDE", CP_WINANSI);
+  HSZ svc = DdeCreateStringHandleA(g_client, Service().c_str(), CP_WINANSI);
   CONVCONTEXT cc{sizeof(CONVCONTEXT), 0, 0, CP_WINANSI, 0, 0, {12, SecurityImpersonation, 0, 0, {}}};
   EXPECT_NE(DdeConnect(g_client, svc, topic, &cc), nullptr);
   EXPECT_NE(DdeConnect(g_client, svc, topic, nullptr), nullptr);
@@ -257,7 +265,7 @@ TEST_F(DdeTest, EndingAConversationReachesThePartner) {
 
 TEST_F(DdeTest, AWildConnectionGivesThePairsInTheClientsHandles) {
   handlers[XTYP_WILDCONNECT] = [](UINT, UINT, HCONV, HSZ topic, HSZ, HDDEDATA, ULONG_PTR) {
-    HSZ svc = DdeCreateStringHandleA(g_server, "KTDDE", CP_WINANSI);
+    HSZ svc = DdeCreateStringHandleA(g_server, Service().c_str(), CP_WINANSI);
     std::vector<HSZPAIR> pairs;
     for (const char* t : {"System", "7203"})
       if (!topic || Query(g_server, topic) == t) pairs.push_back({svc, DdeCreateStringHandleA(g_server, t, CP_WINANSI)});
@@ -269,9 +277,10 @@ TEST_F(DdeTest, AWildConnectionGivesThePairsInTheClientsHandles) {
     const char* topic;
     std::vector<std::string> expected;
   };
-  const Case cases[] = {{nullptr, {"KTDDE System", "KTDDE 7203"}}, {"7203", {"KTDDE 7203"}}, {"none", {}}};
+  const std::string s = Service() + " ";
+  const Case cases[] = {{nullptr, {s + "System", s + "7203"}}, {"7203", {s + "7203"}}, {"none", {}}};
   for (const Case& c : cases) {
-    HSZ svc = DdeCreateStringHandleA(g_client, "KTDDE", CP_WINANSI);
+    HSZ svc = DdeCreateStringHandleA(g_client, Service().c_str(), CP_WINANSI);
     HSZ topic = c.topic ? DdeCreateStringHandleA(g_client, c.topic, CP_WINANSI) : nullptr;
     HDDEDATA list = DdeWildConnect(g_client, svc, topic, nullptr);
     ASSERT_NE(list, nullptr) << (c.topic ? c.topic : "all");
@@ -344,7 +353,7 @@ TEST_F(DdeTest, AClientProgramFollowsItsAdviseLinks) {
   };
   qntest::PeerProcess peer("ddeclient", std::chrono::seconds(30), PumpUntilReadable);
   ASSERT_TRUE(peer.Expect("ready"));
-  peer.Command("connect KTDDE 7203");
+  peer.Command("connect " + Service() + " 7203");
   ASSERT_EQ(peer.NextLine(), "connected");
   EXPECT_EQ(topics, std::vector<std::string>{"7203"});
   peer.Command("advise Close");
@@ -355,7 +364,7 @@ TEST_F(DdeTest, AClientProgramFollowsItsAdviseLinks) {
   peer.Command("connect NOSUCH 7203");
   EXPECT_EQ(peer.NextLine(), "refused");
   // A client that dies ends its conversations at the server's next advise.
-  peer.Command("connect KTDDE 6758");
+  peer.Command("connect " + Service() + " 6758");
   ASSERT_EQ(peer.NextLine(), "connected");
   peer.Command("advise Bid");
   ASSERT_EQ(peer.NextLine(), "advise ok");
@@ -367,7 +376,7 @@ TEST_F(DdeTest, AClientProgramFollowsItsAdviseLinks) {
 TEST_F(DdeTest, AServerThatEndsTellsTheClientProgram) {
   qntest::PeerProcess peer("ddeclient", std::chrono::seconds(30), PumpUntilReadable);
   ASSERT_TRUE(peer.Expect("ready"));
-  peer.Command("connect KTDDE System");
+  peer.Command("connect " + Service() + " System");
   ASSERT_EQ(peer.NextLine(), "connected");
   peer.Command("execute [open]");
   EXPECT_EQ(peer.NextLine(), "execute nack") << "the default callback acknowledges nothing";

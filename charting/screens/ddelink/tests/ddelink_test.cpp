@@ -364,7 +364,10 @@ TEST_F(DdeLinkTest, TheEndFreesEveryTopic) {
   FPokeDdeData("7203", "Last", "5");
   FDdeEnd();
   EXPECT_EQ(FGetDdeData("7203", "Last").str(), "");
-  EXPECT_EQ(Connect("7203"), nullptr) << "the service is unregistered";
+  // Other test processes may serve the name: a connection now must not
+  // reach this server.
+  Connect("7203");
+  EXPECT_EQ(FGetDdeData("7203", "Code").str(), "") << "the service is unregistered";
 }
 
 // With the feed of the test plug-in, refreshing registers the agent's
@@ -419,19 +422,32 @@ TEST_F(DdeLinkFeedTest, RefreshRegistersInterestInTheKnownTopics) {
 }
 
 // Loading the shared library starts the service with its hidden window;
-// unloading it ends the service and the conversations on it.
+// unloading it ends the service and the conversations on it. The library
+// has server tables of its own, read through its own export.
+int g_disconnects = 0;
+
+HDDEDATA CountingCallback(UINT type, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) {
+  if (type == XTYP_DISCONNECT) ++g_disconnects;
+  return nullptr;
+}
+
 TEST(DdeLinkLibrary, LoadingStartsTheServiceAndUnloadingEndsIt) {
   DWORD client = 0;
-  ASSERT_EQ(DdeInitializeA(&client, ClientCallback, APPCMD_CLIENTONLY, 0), DMLERR_NO_ERROR);
+  ASSERT_EQ(DdeInitializeA(&client, CountingCallback, APPCMD_CLIENTONLY, 0), DMLERR_NO_ERROR);
   HSZ service = DdeCreateStringHandleA(client, "KTDDE", CP_WINANSI);
   HSZ topic = DdeCreateStringHandleA(client, "7203", CP_WINANSI);
-  EXPECT_EQ(DdeConnect(client, service, topic, nullptr), nullptr);
   void* library = ::dlopen((std::string(QN_BIN_DIR) + "/libQNDDELink.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << ::dlerror();
+  using GetData = CString (*)(const CString&, const CString&);
+  auto libraryData = reinterpret_cast<GetData>(::dlsym(library, "_Z11FGetDdeDataRK7CStringS1_"));
+  ASSERT_NE(libraryData, nullptr);
   HCONV conv = DdeConnect(client, service, topic, nullptr);
-  EXPECT_NE(conv, nullptr);
+  ASSERT_NE(conv, nullptr) << "this process's service comes first";
+  EXPECT_EQ(libraryData("7203", "Co de").str(), "7203") << "the library's server confirmed the conversation";
+  g_disconnects = 0;
   ::dlclose(library);
-  EXPECT_EQ(DdeConnect(client, service, topic, nullptr), nullptr);
+  platform::PumpThreadMessages();
+  EXPECT_EQ(g_disconnects, 1) << "the conversation ends with the library";
   DdeUninitialize(client);
 }
 
