@@ -182,6 +182,7 @@ BOOL CQuorvChartWnd::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
   }
   if (!keep) ::SetCursor(Cursor(cursor));
   const int index = m_nDataWndIndex >= 0 ? m_nDataWndIndex : m_objProp.GetXIndexWithPoint(x, y, FALSE);
+  if (!m_objProp.m_bCursorInChart) m_objProp.m_nCursorXIndex = m_objProp.GetXIndexWithPoint(x, y, FALSE);
   if (index >= 0 && shared.bDataWindowShown) UpdateDataWindowAt(index);
   return TRUE;
 }
@@ -305,8 +306,8 @@ void CQuorvChartWnd::DrawDataLineLabels(CDC* dc, int x, int y, const QNDataLineI
   if (rightLabel) label(TRUE);
   if (timeLabel) {
     CQNChartArea* base = m_objProp.GetBaseArea();
-    const int axis = base ? base->m_rcArea.bottom - base->m_rcPlot.bottom : 0;
-    const CRect strip(chartRect.left, chartRect.bottom - axis - 5, chartRect.right, chartRect.bottom);
+    const CRect strip(chartRect.left, chartRect.bottom - m_objProp.m_nAxisTextHeight - 5, chartRect.right,
+                      chartRect.bottom);
     m_objProp.RestoreRectFromBitmap(dc, m_objProp.m_pbmpBack, strip);
     const int slot = base ? base->GetXIndexWithPoint(x, base->m_rcPlot.CenterPoint().y, TRUE) : -1;
     if (base && slot >= 0 && m_objProp.IsValidDataIndex(slot)) {

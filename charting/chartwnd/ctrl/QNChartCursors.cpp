@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "QuorvChartWnd.h"
@@ -220,4 +221,10 @@ const std::vector<UINT>& QNChartCursorIds() {
   return ids;
 }
 
-HCURSOR QNChartCursor(UINT id) { return LoadCursor("QuorvChartWnd", MAKEINTRESOURCE(id)); }
+HCURSOR QNChartCursor(UINT id) {
+  // Chosen on every mouse move: each cursor is looked up once.
+  static std::map<UINT, HCURSOR> loaded;
+  auto it = loaded.find(id);
+  if (it == loaded.end()) it = loaded.emplace(id, LoadCursor("QuorvChartWnd", MAKEINTRESOURCE(id))).first;
+  return it->second;
+}

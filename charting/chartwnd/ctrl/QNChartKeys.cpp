@@ -148,8 +148,9 @@ void CQuorvChartWnd::ResetDataLine(int x, int y) {
   if (!GetSafeHwnd()) return;
   CClientDC dc(this);
   dc.IntersectClipRect(&m_objProp.m_rcChart);
-  m_objProp.m_nDataLineXIndex = i;
   if (m_ptDataLine.x >= 0) m_objProp.DrawDataLine(&dc, m_ptDataLine.x, m_ptDataLine.y, TRUE);
+  m_objProp.m_nDataLineXIndex = i;
+  m_objProp.m_nCursorXIndex = i;
   const QNDataLineInfo info = m_objProp.DrawDataLine(&dc, x, y, FALSE);
   DrawDataLineLabels(&dc, x, y, info);
   m_ptDataLine = CPoint(x, y);

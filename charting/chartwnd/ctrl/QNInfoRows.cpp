@@ -3,6 +3,7 @@
 // lines at it and the price at the mouse, built for a normal chart or for
 // a chart in derived-chart mode, painted as a two-column list.
 #include <algorithm>
+#include <map>
 
 #include "Indicator.h"
 #include "OHLCData.h"
@@ -20,6 +21,15 @@
 namespace {
 
 bool Missing(double v) { return v <= -3.4e38 || v >= 3.4e38; }
+
+// The row labels, read from the string table once (rows are rebuilt on
+// every mouse move).
+const std::string& Label(UINT id) {
+  static std::map<UINT, std::string> texts;
+  auto it = texts.find(id);
+  if (it == texts.end()) it = texts.emplace(id, LoadResString(id)).first;
+  return it->second;
+}
 
 std::string Percent(const char* format, double value) {
   CString s;
@@ -118,7 +128,7 @@ void CQNInfoWnd::ChangeDataInfoview(int slot, int x, int y) {
         const double value = v[static_cast<size_t>(bar)];
         std::string text = FormatLargeNumber(value, decimals, TRUE);
         if (prop->m_bPercentChart && series->m_dPercentBase != 0) text += Change(value, series->m_dPercentBase, prop->m_dPercentScale);
-        AddRow(0, LoadResString(r.label), text, r.colour, r.fill);
+        AddRow(0, Label(r.label), text, r.colour, r.fill);
         priceRows = true;
       }
     }
@@ -173,7 +183,7 @@ void CQNInfoWnd::ChangeDataInfoview(int slot, int x, int y) {
   CQNOhlcProp* base = prop->GetOhlcProp(0);
   if (area && area->HasMainChart() && base && base->m_pOHLCData) {
     CQNChart* main = area->GetMainChart();
-    AddRow(0, LoadResString(61375), FormatLargeNumber(main->GetValueWithYPos(y), base->m_pOHLCData->GetSymbolInfo().decimals, TRUE),
+    AddRow(0, Label(61375), FormatLargeNumber(main->GetValueWithYPos(y), base->m_pOHLCData->GetSymbolInfo().decimals, TRUE),
            0x707070, TRUE);
   }
 }
@@ -192,28 +202,28 @@ void CQNInfoWnd::ChangeDataInfoviewMainChartOnly(int slot) {
   const int period = data->GetPeriodType();
   const bool intraday = period == 4 || period == 5 || period == 6;
   if (bar >= 0 && bar < data->GetLength()) {
-    AddRow(0, LoadResString(intraday ? 61218 : 61217),
+    AddRow(0, Label(intraday ? 61218 : 61217),
            prop->FormatTimeLabel(static_cast<time_t>(data->GetTime(bar)), period, data->GetInterval()), 0, FALSE);
     const int columns[] = {1, 2, 3, 0};
     for (int k = 0; k < 4; ++k) {
       const std::vector<double>& v = data->PriceVec(columns[k]);
-      if (bar < static_cast<int>(v.size())) AddRow(0, LoadResString(61116 + static_cast<UINT>(k)), FormatLargeNumber(v[static_cast<size_t>(bar)], decimals, TRUE), 0, FALSE);
+      if (bar < static_cast<int>(v.size())) AddRow(0, Label(61116 + static_cast<UINT>(k)), FormatLargeNumber(v[static_cast<size_t>(bar)], decimals, TRUE), 0, FALSE);
     }
   }
   auto element = [&](size_t i) { return i < record.size() ? record[i] : QN_NOVALUE; };
   const int style = base->m_nOHLCChartType;
   if (style == 10 || style == 12 || style == 13 || style == 14) {
-    AddRow(0, LoadResString(61364), FormatLargeNumber(element(4), decimals, TRUE), 0, FALSE);
-    AddRow(0, LoadResString(61365), FormatLargeNumber(element(3), decimals, TRUE), 0, FALSE);
+    AddRow(0, Label(61364), FormatLargeNumber(element(4), decimals, TRUE), 0, FALSE);
+    AddRow(0, Label(61365), FormatLargeNumber(element(3), decimals, TRUE), 0, FALSE);
   } else if (style == 11) {
-    AddRow(0, LoadResString(61364), FormatLargeNumber(element(3) + base->GetCalcuParam(11), decimals, TRUE), 0, FALSE);
-    AddRow(0, LoadResString(61365), FormatLargeNumber(element(3), decimals, TRUE), 0, FALSE);
+    AddRow(0, Label(61364), FormatLargeNumber(element(3) + base->GetCalcuParam(11), decimals, TRUE), 0, FALSE);
+    AddRow(0, Label(61365), FormatLargeNumber(element(3), decimals, TRUE), 0, FALSE);
   } else if (style == 17) {
-    AddRow(0, LoadResString(61361), FormatLargeNumber(element(2), decimals, TRUE), 0, FALSE);
-    AddRow(0, LoadResString(61363), FormatLargeNumber(element(3), 0, TRUE), 0, FALSE);
+    AddRow(0, Label(61361), FormatLargeNumber(element(2), decimals, TRUE), 0, FALSE);
+    AddRow(0, Label(61363), FormatLargeNumber(element(3), 0, TRUE), 0, FALSE);
   } else if (style == 18) {
-    AddRow(0, LoadResString(61361), FormatLargeNumber(element(2), decimals, TRUE), 0, FALSE);
-    AddRow(0, LoadResString(61362), FormatLargeNumber(element(3), 0, TRUE), 0, FALSE);
+    AddRow(0, Label(61361), FormatLargeNumber(element(2), decimals, TRUE), 0, FALSE);
+    AddRow(0, Label(61362), FormatLargeNumber(element(3), 0, TRUE), 0, FALSE);
   }
 }
 

@@ -470,8 +470,11 @@ void CQuorvChartWnd::OnPaint() {
   dc.BitBlt(copy.left, copy.top, copy.Width(), copy.Height(), &memory, copy.left, copy.top, SRCCOPY);
   memory.SelectObject(old);
   memory.DeleteDC();
-  if (m_objProp.IsDataLineShown() && m_ptDataLine.x >= 0)
-    m_objProp.DrawDataLine(&dc, m_ptDataLine.x, m_ptDataLine.y, FALSE);
+  if (m_objProp.IsDataLineShown() && m_ptDataLine.x >= 0) {
+    const QNDataLineInfo info = m_objProp.DrawDataLine(&dc, m_ptDataLine.x, m_ptDataLine.y, FALSE);
+    m_nLastLabelArea = -1;
+    DrawDataLineLabels(&dc, m_ptDataLine.x, m_ptDataLine.y, info);
+  }
   if (m_pNewTool && m_pNewTool->m_nToolType != 123) m_objProp.DrawToolClipped(&dc, m_pNewTool);
   if (m_bMovingTools) m_objProp.DrawSelectedToolsInverted(&dc);
   if (base) m_nLastBaseLength = base->GetLength();

@@ -20,6 +20,7 @@ namespace inputtest {
 class HostSpy : public CWnd {
  public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == 35554) return autoOrder;  // the main window's automatic-ordering answer
     if (message >= 0xC000) {
       seen.push_back({message, wParam, lParam});
       if (message == QNCHT_SHOWPROPWINDOW_NOTIFY) {
@@ -48,6 +49,7 @@ class HostSpy : public CWnd {
   };
   std::vector<Seen> seen;
   LRESULT answer = 1;
+  LRESULT autoOrder = 0;
   std::function<void()> onProperty;
 };
 

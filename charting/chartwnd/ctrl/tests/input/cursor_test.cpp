@@ -98,3 +98,34 @@ TEST_F(Hover, TheDataLineAndItsLabelsAsAUserSeesThem) {
 
 }  // namespace
 }  // namespace inputtest
+
+namespace inputtest {
+namespace {
+
+TEST_F(Hover, APriceTipListsThePricesAndALineStyleOnlyTheClose) {
+  Make();
+  CQNChart* main = Main();
+  main->m_nHitDataIndex = 120;
+  CQNOhlcProp* series = Wnd()->m_objProp.GetOhlcProp(0);
+  struct Case {
+    int style;
+    int lines;
+  } cases[] = {{0, 6}, {5, 3}};
+  const CRect screen(0, 0, 800, 500);
+  for (const Case& c : cases) {
+    series->m_nOHLCChartType = c.style;
+    Wnd()->ShowChartTip(main, 0, 300, 200, screen);
+    const std::string text(Wnd()->m_wndToolTip.m_strText);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), c.lines) << c.style << "\n" << text;
+    EXPECT_NE(text.find(LoadResString(61119) + " : "), std::string::npos) << c.style;
+    EXPECT_EQ(text.find(LoadResString(61116) + " : ") != std::string::npos, c.style == 0) << c.style;
+  }
+  series->m_nOHLCChartType = 0;
+  // The tip as it shows.
+  Wnd()->ShowChartTip(main, 0, 300, 200, screen);
+  Wnd()->m_wndToolTip.SendMessage(WM_TIMER, CQNToolTipWnd::kShowTimer, 0);
+  if (Wnd()->m_wndToolTip.IsWindowVisible()) Keep(Wnd()->m_wndToolTip.GetWidget()->grab().toImage(), "pricetip.png");
+}
+
+}  // namespace
+}  // namespace inputtest

@@ -1,9 +1,13 @@
 // Keys, the registered messages and the selection, mouse-mode, tool and
 // base-line operations of the chart control.
+// The engine header before Qt's (its "signals" member name).
+#include "Strategy.h"
+
 #include <QTest>
 
 #include "InputFixture.h"
 #include "QNToolBase.h"
+#include "platform/mfc/app.h"
 
 namespace inputtest {
 namespace {
@@ -67,6 +71,84 @@ TEST_F(Keys, DeleteRemovesTheSelectedToolOnce) {
   EXPECT_EQ(chart_->GetSelectedObject(&id), 0);
   EXPECT_TRUE(Key(VK_DELETE)) << "nothing selected: still consumed";
   EXPECT_EQ(ToolCount(), 1);
+}
+
+// A child of the chart that records the keys passed on to it.
+class KeyChild : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == QNCHARTWND_OTHERWND_KEYDOWN) keys.push_back(static_cast<UINT>(wParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<UINT> keys;
+};
+
+TEST_F(Keys, AKeyForAFocusedChildIsPassedOnToItAndNotConsumed) {
+  Make();
+  KeyChild child;
+  ASSERT_TRUE(child.CreateEx(0, AfxRegisterWndClass(0), "child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20,
+                             chart_->GetSafeHwnd(), nullptr));
+  const int before = chart_->GetCrntScrollPos();
+  MSG msg{child.GetSafeHwnd(), WM_KEYDOWN, VK_LEFT, 1};
+  EXPECT_FALSE(Wnd()->PreTranslateMessage(&msg));
+  platform::PumpThreadMessages();
+  EXPECT_EQ(child.keys, std::vector<UINT>{VK_LEFT});
+  EXPECT_EQ(chart_->GetCrntScrollPos(), before) << "the chart does not scroll";
+  child.DestroyWindow();
+}
+
+TEST_F(Keys, WithTheLinkFlagLeftAndRightMoveTheDataLineOneBar) {
+  Make();
+  SharedChartState().bDataLineLink = TRUE;
+  CQNMainProp& prop = Wnd()->m_objProp;
+  const int first = chart_->GetCrntScrollPos();
+  prop.m_nDataLineXIndex = first + 10;
+  EXPECT_TRUE(Key(VK_LEFT));
+  EXPECT_EQ(prop.m_nDataLineXIndex, first + 9);
+  EXPECT_TRUE(Key(VK_RIGHT));
+  EXPECT_TRUE(Key(VK_RIGHT));
+  EXPECT_EQ(prop.m_nDataLineXIndex, first + 11);
+  EXPECT_EQ(chart_->GetCrntScrollPos(), first) << "the view stays while the line is inside it";
+  chart_->SetCrntScrollPos(0);
+  prop.m_nDataLineXIndex = 0;
+  EXPECT_TRUE(Key(VK_LEFT));
+  EXPECT_EQ(prop.m_nDataLineXIndex, 0) << "at bar 0 nothing moves";
+  SharedChartState().bDataLineLink = FALSE;
+}
+
+TEST_F(Keys, DeleteAsksWhetherAutomaticOrderingIsOnBeforeRemovingTheStrategy) {
+  Make();
+  static CWinApp* app = AfxGetApp() ? nullptr : new CWinApp("input_tests");
+  (void)app;
+  CWnd* savedMain = AfxGetApp()->m_pMainWnd;
+  AfxGetApp()->m_pMainWnd = host_.get();
+  QN2::Strategy* strategy = chart_->GetIndiManager()->NewStrategy();
+  chart_->SetStrategy(strategy);
+  chart_->SetChartOption(14, 1);
+  int boxes = 0;
+  auto saved = platform::SetMessageBoxHook([&](HWND, const std::string&, const std::string&, UINT) {
+    ++boxes;
+    return IDOK;
+  });
+  struct Case {
+    LRESULT autoOrder;
+    bool kept;
+    bool message;
+    int removedNotices;
+  } cases[] = {{1, true, true, 0}, {0, false, false, 1}};
+  for (const Case& c : cases) {
+    host_->autoOrder = c.autoOrder;
+    host_->seen.clear();
+    boxes = 0;
+    Main()->m_bSignalSelected = TRUE;
+    EXPECT_EQ(chart_->GetSelectedObject(nullptr), c.kept || c.autoOrder == 0 ? 3 : 0);
+    EXPECT_TRUE(Key(VK_DELETE));
+    EXPECT_EQ(chart_->GetStrategy() != nullptr, c.kept) << c.autoOrder;
+    EXPECT_EQ(boxes > 0, c.message) << c.autoOrder;
+    EXPECT_EQ(host_->Count(QNCHT_SYSTEM_REMOVED), c.removedNotices) << c.autoOrder;
+  }
+  platform::SetMessageBoxHook(saved);
+  AfxGetApp()->m_pMainWnd = savedMain;
 }
 
 TEST_F(Operations, TheRegisteredMessagesOfTheWindow) {
