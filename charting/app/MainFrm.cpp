@@ -8,6 +8,7 @@
 #include <cstring>
 #include <list>
 
+#include "CommandBarControls.h"
 #include "FileManager.h"
 #include "OrvaneApp.h"
 #include "QN2Error.h"
@@ -112,6 +113,40 @@ BEGIN_MESSAGE_MAP(CMainFrame, CQNMainFrame)
   ON_UPDATE_COMMAND_UI_RANGE(33152, 33153, OnUpdateHasWindows)
   ON_COMMAND_RANGE(57649, 57650, OnMdiCommand)
   ON_UPDATE_COMMAND_UI_RANGE(57649, 57650, OnUpdateHasWindows)
+  ON_COMMAND(33114, OnScreenLock)
+  ON_UPDATE_COMMAND_UI(33114, OnUpdateEnabled)
+  ON_COMMAND(33133, OnScreenLock)
+  ON_UPDATE_COMMAND_UI(33133, OnUpdateEnabled)
+  ON_COMMAND(33132, OnFullScreen)
+  ON_UPDATE_COMMAND_UI(33132, OnUpdateEnabled)
+  ON_COMMAND(33106, OnDesktopPreference)
+  ON_UPDATE_COMMAND_UI(33106, OnUpdateEnabled)
+  ON_COMMAND(33161, OnMailAddress)
+  ON_UPDATE_COMMAND_UI(33161, OnUpdateEnabled)
+  ON_COMMAND(33113, OnDuplicate)
+  ON_UPDATE_COMMAND_UI(33113, OnUpdateHasActiveChild)
+  ON_COMMAND(33148, OnScreenHelp)
+  ON_UPDATE_COMMAND_UI(33148, OnUpdateScreenHelp)
+  ON_COMMAND(57670, OnHelpManual)
+  ON_UPDATE_COMMAND_UI(57670, OnUpdateEnabled)
+  ON_COMMAND(33121, OnUserForum)
+  ON_UPDATE_COMMAND_UI(33121, OnUpdateEnabled)
+  ON_COMMAND(33163, OnPrintWhole)
+  ON_UPDATE_COMMAND_UI(33163, OnUpdateEnabled)
+  ON_UPDATE_COMMAND_UI(57607, OnUpdateHasWindows)
+  ON_COMMAND(33104, OnNewWorkspace)
+  ON_UPDATE_COMMAND_UI(33104, OnUpdateEnabled)
+  ON_COMMAND(33105, OnOpenWorkspace)
+  ON_UPDATE_COMMAND_UI(33105, OnUpdateEnabled)
+  ON_UPDATE_COMMAND_UI_RANGE(33101, 33102, OnUpdateHasWorkspaces)
+  ON_UPDATE_COMMAND_UI_RANGE(33108, 33109, OnUpdateHasWorkspaces)
+  ON_UPDATE_COMMAND_UI(33112, OnUpdateHasWorkspaces)
+  ON_COMMAND(33103, OnNewWindow)
+  ON_UPDATE_COMMAND_UI(33103, OnUpdateNewWindow)
+  ON_COMMAND(33140, OnWindowList)
+  ON_UPDATE_COMMAND_UI(33140, OnUpdateHasWindows)
+  ON_COMMAND(33111, OnPictureSave)
+  ON_UPDATE_COMMAND_UI(33111, OnUpdatePictureSave)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -413,16 +448,23 @@ LRESULT CMainFrame::OnFxAutoOrder(WPARAM wParam, LPARAM) {
   return 1;
 }
 
-// The new-window, tools, recent-workspace and toolbar-list controls are
-// not built here: the toolkit makes plain buttons for them.
+// The new-window, tools and toolbar-list placeholders of the drop-downs; on
+// a toolbar those ids stay plain buttons of their commands. The recent
+// workspaces list is a plain button until the recent-file list exists.
 LRESULT CMainFrame::OnCreateControl(WPARAM, LPARAM lParam) {
   auto* create = reinterpret_cast<XTP_COMMANDBARS_CREATECONTROL*>(lParam);
   if (!create) return FALSE;
   switch (create->nID) {
     case 33103:
+      if (!create->bToolBar) create->pControl = new CQNControlNewWindowList;
+      return !create->bToolBar;
     case 33155:
-    case 57616:
+      if (!create->bToolBar) create->pControl = new CQNControlToolButtons;
+      return !create->bToolBar;
     case 59392:
+      if (!create->bToolBar) create->pControl = new CQNControlToolbarList;
+      return !create->bToolBar;
+    case 57616:
       return FALSE;
     default:
       return QNResourceManager()->CreateControl(create);
@@ -520,9 +562,11 @@ void CMainFrame::OnTimer(UINT_PTR id) {
   }
 }
 
-// A restore request (also from a second instance of the program) restores a
+// While the screen is locked a restore or maximise needs the password. A
+// restore request (also from a second instance of the program) restores a
 // minimised frame and otherwise brings it forward.
 void CMainFrame::OnSysCommand(UINT id, LPARAM) {
+  if (!PassLockedSysCommand(id)) return;
   if ((id & 0xFFF0) == SC_RESTORE) {
     if (IsIconic())
       ShowWindow(SW_RESTORE);

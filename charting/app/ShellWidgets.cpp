@@ -1,5 +1,8 @@
-// The shell's dockable bar and its flashing button.
+// The shell's dockable bar, its flashing button and the sortable list.
 #include <QPushButton>
+
+#include <map>
+#include <string>
 
 #include "QNShellWidgets.h"
 #include "platform/mfc/app.h"
@@ -75,4 +78,43 @@ void CQNFlashButton::Paint() {
   palette.setColor(QPalette::Button, face_);
   button->setPalette(palette);
   button->update();
+}
+
+// ---- sortable list
+
+BEGIN_MESSAGE_MAP(CQNSortListCtrl, CListCtrl)
+  ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
+END_MESSAGE_MAP()
+
+namespace {
+struct SortContext {
+  std::map<LPARAM, std::string> texts;
+  BOOL ascending;
+};
+
+int CompareRows(LPARAM a, LPARAM b, LPARAM data) {
+  const auto* context = reinterpret_cast<const SortContext*>(data);
+  const int order = context->texts.at(a).compare(context->texts.at(b));
+  const int sign = order < 0 ? -1 : order > 0 ? 1 : 0;
+  return context->ascending ? sign : -sign;
+}
+}  // namespace
+
+// The comparison sees item data only: the column's texts are looked up by
+// it, so item data must tell the rows apart.
+BOOL CQNSortListCtrl::SortList(int column, BOOL ascending) {
+  sortColumn_ = column;
+  ascending_ = ascending;
+  SortContext context{{}, ascending};
+  for (int row = 0; row < GetItemCount(); ++row)
+    context.texts[static_cast<LPARAM>(GetItemData(row))] = GetItemText(row, column).GetString();
+  if (context.texts.size() != static_cast<size_t>(GetItemCount())) return FALSE;
+  return SortItems(CompareRows, reinterpret_cast<DWORD_PTR>(&context));
+}
+
+void CQNSortListCtrl::OnColumnClick(NMHDR* notify, LRESULT* result) {
+  const auto* list = reinterpret_cast<const NMLISTVIEW*>(notify);
+  const int column = list ? list->iSubItem : 0;
+  SortList(column, column == sortColumn_ ? !ascending_ : TRUE);
+  if (result) *result = 0;
 }

@@ -146,6 +146,9 @@ INT_PTR CDialog::DoModal() {
   }
   bool ownerWasEnabled = owner && owner->m_hWnd && owner->IsWindowEnabled();
   if (ownerWasEnabled) owner->EnableWindow(FALSE);
+  // Qt disables a disabled widget's child windows as well: the dialog, a
+  // window of its owner's widget, takes input again.
+  if (QWidget* widget = GetWidget(); widget && widget->isWindow()) widget->setEnabled(true);
   if (!m_ended) ShowWindow(SW_SHOW);
   if (!m_ended) {
     platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::Dialog, this, nullptr, {0, 0}, nullptr};

@@ -61,6 +61,13 @@ class CMainFrame : public CQNMainFrame {
   void ToggleEventManager();
   void ToggleAlertManager();
   void ToggleOnline();
+  // The online manual's address (a profile setting) and opening a web
+  // address with the shell; FALSE for anything but http and https.
+  static CString GetManualUrl();
+  BOOL OpenWebAddress(const CString& address);
+  // Where the whole window's picture of width x height goes on a page of
+  // pageWidth x pageHeight device pixels; empty when nothing prints.
+  static CRect PrintTarget(int width, int height, int pageWidth, int pageHeight);
 
   // Parts the tests look at.
   QN2::QnPortWin* Port() const { return port_.get(); }
@@ -74,6 +81,9 @@ class CMainFrame : public CQNMainFrame {
   int ShutdownReason() const { return shutdownReason_; }
   int AutoOrder() const { return autoOrder_; }
   BOOL Shown() const { return shown_; }
+  BOOL Locked() const { return locked_; }
+  BOOL FullScreen() const { return fullScreen_; }
+  CStartupOptions& StartupOptions() { return options_; }
   const std::vector<HWND>& NoticeWindows() const { return noticeWindows_; }
   // The strategy list for the FX client: the names of the strategy modules
   // of the formula store, in order.
@@ -125,6 +135,25 @@ class CMainFrame : public CQNMainFrame {
   void OnAppExit();
   void OnRefresh();
   void OnUpdateEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
+  void OnScreenLock();
+  void OnFullScreen();
+  void OnDesktopPreference();
+  void OnMailAddress();
+  void OnDuplicate();
+  void OnUpdateHasActiveChild(CCmdUI* ui);
+  void OnUpdateHasWorkspaces(CCmdUI* ui);
+  void OnScreenHelp();
+  void OnUpdateScreenHelp(CCmdUI* ui);
+  void OnHelpManual();
+  void OnUserForum();
+  void OnPrintWhole();
+  void OnNewWorkspace() { tabs_.SelectDefaultTab(); }
+  void OnOpenWorkspace() { OpenWorkspace(""); }
+  void OnNewWindow();
+  void OnUpdateNewWindow(CCmdUI* ui);
+  void OnWindowList();
+  void OnPictureSave();
+  void OnUpdatePictureSave(CCmdUI* ui);
   void DoBeginEvent() override;
   void DoEndEvent() override;
   void DoBeginAlert() override;
@@ -139,6 +168,8 @@ class CMainFrame : public CQNMainFrame {
   void SendConnectedToFx();
   BOOL BusyBuildingData();
   CQNBaseDlg* ActiveScreen();
+  // FALSE: the system command is dropped (locked, and no password given).
+  BOOL PassLockedSysCommand(UINT id);
 
   std::unique_ptr<QN2::QnPortWin> port_;
   CXTPDockingPaneManager panes_;
@@ -148,6 +179,8 @@ class CMainFrame : public CQNMainFrame {
   CWorkspaceTabCtrl tabs_;
   BOOL locked_ = FALSE;
   CString lockPassword_;
+  BOOL fullScreen_ = FALSE;
+  WINDOWPLACEMENT savedPlacement_{};
   BOOL shown_ = FALSE;
   CStartupOptions options_;
   std::vector<HWND> noticeWindows_;

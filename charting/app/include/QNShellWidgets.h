@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/mfc/commctrl.h"
 #include "platform/toolkit/sizingbar.h"
 #include "platform/toolkit/widgets.h"
 
@@ -58,4 +59,22 @@ class CQNFlashButton : public CXTButton {
   QColor flash_;
   QColor face_;
   QPointer<QTimer> timer_;
+};
+
+// A list control whose rows sort by the text of a column; a click on a
+// column header sorts by it, ascending first, then the other way. Item
+// data stays with its row.
+class CQNSortListCtrl : public CListCtrl {
+ public:
+  BOOL SortList(int column, BOOL ascending);
+  int SortColumn() const { return sortColumn_; }
+  BOOL SortAscending() const { return ascending_; }
+
+ protected:
+  void OnColumnClick(NMHDR* notify, LRESULT* result);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  int sortColumn_ = -1;
+  BOOL ascending_ = TRUE;
 };

@@ -46,8 +46,23 @@ def strip(size):
 out = sys.argv[1]
 bmp(f"{out}/offline.bmp", 11, 12, dot((200, 40, 40)))
 bmp(f"{out}/online.bmp", 11, 12, dot((40, 180, 60)))
-bmp(f"{out}/shortcuts32.bmp", 32 * 12, 32, strip(32))
-bmp(f"{out}/shortcuts16.bmp", 16 * 12, 16, strip(16))
+bmp(f"{out}/shortcuts32.bmp", 32 * 14, 32, strip(32))
+bmp(f"{out}/shortcuts16.bmp", 16 * 14, 16, strip(16))
+
+# The view buttons of the new-window dialog: large icons, list, details.
+def view(kind):
+    def pixel(x, y):
+        ink, paper = (40, 60, 110), MAGENTA
+        if kind == "large":
+            return ink if (2 <= x <= 6 or 9 <= x <= 13) and (2 <= y <= 6 or 9 <= y <= 13) else paper
+        if kind == "list":
+            return ink if y in (3, 7, 11) and (2 <= x <= 3 or 5 <= x <= 13) else paper
+        return ink if (y in (3, 7, 11) and 2 <= x <= 13) or (x == 6 and 2 <= y <= 12) else paper
+    return pixel
+
+bmp(f"{out}/view_large.bmp", 16, 16, view("large"))
+bmp(f"{out}/view_list.bmp", 16, 16, view("list"))
+bmp(f"{out}/view_details.bmp", 16, 16, view("details"))
 
 # ---- toolbar faces, 16 x 15 each, drawn from a few shapes
 

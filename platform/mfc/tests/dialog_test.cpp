@@ -270,6 +270,26 @@ TEST_F(DialogTest, ModalLoopsAreAnsweredByTheHook) {
   EXPECT_EQ(wrongModule.DoModal(), -1);
 }
 
+TEST_F(DialogTest, AModalDialogOfAnOwnerTakesClicksWhileTheOwnerIsDisabled) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  bool ownerDisabled = false;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    auto* dlg = static_cast<CDialog*>(loop.window);
+    ownerDisabled = !owner.IsWindowEnabled() && !owner.GetWidget()->isEnabled();
+    EXPECT_TRUE(dlg->GetWidget()->isEnabled());
+    EXPECT_TRUE(dlg->GetDlgItem(IDOK)->GetWidget()->isEnabled());
+    QTest::mouseClick(dlg->GetDlgItem(IDOK)->GetWidget(), Qt::LeftButton);
+    return std::nullopt;  // the click ended it
+  });
+  OrderDialog dlg;
+  dlg.m_pParentWnd = &owner;
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_TRUE(ownerDisabled);
+  EXPECT_TRUE(owner.IsWindowEnabled()) << "enabled again afterwards";
+  owner.DestroyWindow();
+}
+
 TEST_F(DialogTest, UnknownControlClassesAreSkipped) {
   CWnd host;
   ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));

@@ -32,6 +32,8 @@ struct Probe : CQNBaseDlg {
     return new CMyMultiDocTemplate(AfxModuleHandle("WinIFProbe"), 200, RUNTIME_CLASS(CQNDocument),
                                    RUNTIME_CLASS(CQNChildFrm), RUNTIME_CLASS(CQnView));
   }
+  // The init map's "Strategy" = "1" makes it a chart that runs a strategy.
+  BOOL IsChartWithStrategy() override { return GetParam("Strategy") == "1" ? 1 : 0; }
   void OnSaveWorkspaceData() override {
     if (!g_record.saveValue.IsEmpty()) SetParam("Saved", g_record.saveValue);
   }

@@ -1,0 +1,106 @@
+// The frame's drop-down placeholders.
+#include "CommandBarControls.h"
+
+#include "QNChildFrm.h"
+#include "QNMainFrame.h"
+#include "QNMenuConfig.h"
+#include "QNToolBar.h"
+#include "QNWinIF.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/menu.h"
+
+IMPLEMENT_DYNCREATE(CQNToolbarToggleButton, CXTPControlButton)
+IMPLEMENT_DYNCREATE(CQNControlNewWindowList, CXTPControlButton)
+IMPLEMENT_DYNCREATE(CQNControlToolButtons, CXTPControlButton)
+IMPLEMENT_DYNCREATE(CQNControlToolbarList, CXTPControlButton)
+
+namespace {
+
+constexpr int kCustomizeCommand = 35001;
+
+template <typename Control>
+CXTPControl* CloneAs(const CXTPControl& from, BOOL recursive) {
+  auto* copy = new Control;
+  copy->Copy(&from, recursive);
+  return copy;
+}
+
+}  // namespace
+
+void CQNToolbarToggleButton::OnExecute() {
+  CXTPCommandBars* bars = GetCommandBars();
+  CXTPToolBar* bar = bars ? bars->GetAt(static_cast<int>(GetTag())) : nullptr;
+  if (!bar) return;
+  if (CXTPCommandBar* parent = GetParent()) parent->SetTrackingMode(FALSE);
+  bar->SetVisible(!bar->IsVisible());
+  // The list offers only toolbars the frame shows: what the user asked for
+  // is what shows.
+  if (auto* frameBar = dynamic_cast<CQNToolBar*>(bar)) frameBar->SetVisibleEx(TRUE);
+  bars->RecalcFrameLayout();
+}
+
+void CQNPlaceholderControl::OnCalcDynamicSize(DWORD) {
+  CXTPControls* controls = GetControls();
+  if (!controls) return;
+  // What the last opening added goes first, so nothing is listed twice.
+  for (int index = GetIndex() + 1; index < controls->GetCount();) controls->Remove(index);
+  if (!GetParent()) return;
+  SetHideFlag(xtpHideGeneric, TRUE);
+  AddListControls();
+}
+
+// ---- new window
+
+void CQNControlNewWindowList::AddListControls() {
+  if (GetCommandBars()) CQNMenuConfig::Instance()->AddScreenButtons(this, 0);
+}
+
+CXTPControl* CQNControlNewWindowList::Clone(BOOL recursive) const {
+  return CloneAs<CQNControlNewWindowList>(*this, recursive);
+}
+
+// ---- tools
+
+void CQNControlToolButtons::AddListControls() {
+  if (!GetCommandBars()) return;
+  CQNMenuConfig::Instance()->AddScreenButtons(this, 1);
+  CMenu transfer;
+  if (transfer.LoadMenu(270)) {
+    if (CMenu* items = transfer.GetSubMenu(0)) CQNWinIFManager::Instance()->LoadMenuA(this, items);
+    transfer.DestroyMenu();
+  }
+  CWnd* main = AfxGetMainWnd();
+  auto* frame = dynamic_cast<CMDIFrameWnd*>(main);
+  auto* child = frame ? dynamic_cast<CQNChildFrm*>(frame->MDIGetActive()) : nullptr;
+  if (CQNBaseDlg* screen = child ? child->GetScreen() : nullptr) screen->GetToolMenu(this);
+}
+
+// ---- toolbars
+
+void CQNControlToolbarList::AddListControls() {
+  CXTPCommandBars* bars = GetCommandBars();
+  if (!bars) return;
+  auto* frame = dynamic_cast<CQNMainFrame*>(AfxGetMainWnd());
+  CQNChildFrm* child = frame ? frame->GetActiveChildWnd() : nullptr;
+  CXTPControls* controls = GetControls();
+  for (int index = 0; index < bars->GetCount(); ++index) {
+    CXTPToolBar* bar = bars->GetAt(index);
+    if (!bar || bar->GetType() != xtpBarTypeNormal || !bar->IsCloseable()) continue;
+    // Only the toolbars the frame or the active child claims.
+    const UINT id = bar->GetBarID();
+    const bool claimed = (frame && frame->m_hWnd && frame->HasResourceID(id)) ||
+                         (child && child->m_hWnd && child->HasResourceID(id));
+    if (!claimed) continue;
+    CXTPControl* button = controls->Add(new CQNToolbarToggleButton, static_cast<int>(id));
+    button->SetTag(static_cast<DWORD_PTR>(index));
+    button->SetCaption(bar->GetTitle());
+    button->SetFlags(button->GetFlags() | xtpFlagManualUpdate);
+    button->SetChecked(bar->IsVisible());
+  }
+  if (bars->GetCount() > 0)
+    if (CXTPControl* customize = controls->Add(xtpControlButton, kCustomizeCommand)) customize->SetBeginGroup(TRUE);
+}
+
+CXTPControl* CQNControlToolbarList::Clone(BOOL recursive) const {
+  return CloneAs<CQNControlToolbarList>(*this, recursive);
+}

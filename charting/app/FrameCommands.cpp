@@ -1,0 +1,238 @@
+// The main frame's commands: screen lock, full screen, the preference and
+// mail dialogs, duplicating a screen, help addresses and printing the
+// whole window.
+#include "MainFrm.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "OrvaneApp.h"
+#include "QNChildFrm.h"
+#include "QNLog.h"
+#include "QNMenuConfig.h"
+#include "QNWinIF.h"
+#include "PictureSaveDlg.h"
+#include "ShellDialogs.h"
+#include "WindowDialogs.h"
+#include "platform/mfc/app.h"
+#include "platform/print.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr const char* kSettings = "Settings";
+constexpr const char* kManualEntry = "ManualUrl";
+constexpr const char* kDefaultManualUrl = "https://www.ronbel.jp/manual/index.html";
+
+bool IsWebAddress(const CString& address) {
+  CString lower = address;
+  lower.MakeLower();
+  return lower.Find("http://") == 0 || lower.Find("https://") == 0;
+}
+
+}  // namespace
+
+// ---- addresses
+
+CString CMainFrame::GetManualUrl() {
+  CWinApp* app = AfxGetApp();
+  return app ? app->GetProfileString(kSettings, kManualEntry, kDefaultManualUrl) : CString(kDefaultManualUrl);
+}
+
+BOOL CMainFrame::OpenWebAddress(const CString& address) {
+  // Only web addresses: the feed's and the profile's texts never start a
+  // program or open a local file.
+  if (address.IsEmpty() || !IsWebAddress(address)) return FALSE;
+  return ShellExecuteA(m_hWnd, "open", address, nullptr, nullptr, SW_SHOWNORMAL) > 32;
+}
+
+void CMainFrame::OnHelpManual() { OpenWebAddress(GetManualUrl()); }
+void CMainFrame::OnUserForum() { OpenWebAddress(GetForumUrl()); }
+
+// ---- screen lock
+
+void CMainFrame::OnScreenLock() {
+  CScreenLockDlg dialog(TRUE, nullptr);
+  if (dialog.DoModal() != IDOK) return;
+  locked_ = TRUE;
+  lockPassword_ = dialog.GetPassword();
+  ShowWindow(SW_MINIMIZE);
+}
+
+// While locked, a restore or maximise asks for the password first; the
+// request goes on only when the password was given.
+BOOL CMainFrame::PassLockedSysCommand(UINT id) {
+  if (!locked_ || (id != SC_MAXIMIZE && id != SC_RESTORE)) return TRUE;
+  CScreenLockDlg dialog(FALSE, nullptr);
+  dialog.SetPassword(lockPassword_);
+  if (dialog.DoModal() != IDOK) return FALSE;
+  locked_ = FALSE;
+  lockPassword_.Empty();
+  return TRUE;
+}
+
+// ---- full screen
+
+void CMainFrame::OnFullScreen() {
+  if (!fullScreen_) {
+    savedPlacement_ = WINDOWPLACEMENT{};
+    savedPlacement_.length = sizeof(WINDOWPLACEMENT);
+    GetWindowPlacement(&savedPlacement_);
+    savedPlacement_.length = sizeof(WINDOWPLACEMENT);
+    CRect desktop(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    ::AdjustWindowRectEx(&desktop, GetStyle(), TRUE, GetExStyle());
+    WINDOWPLACEMENT full = savedPlacement_;
+    full.showCmd = SW_SHOWNORMAL;
+    full.rcNormalPosition = desktop;
+    SetWindowPlacement(&full);
+    fullScreen_ = TRUE;
+    return;
+  }
+  fullScreen_ = FALSE;
+  SetWindowPlacement(&savedPlacement_);
+}
+
+// ---- preference and mail dialogs
+
+void CMainFrame::OnDesktopPreference() {
+  CDesktopPreferenceDlg dialog(&options_, nullptr);
+  dialog.DoModal();
+}
+
+void CMainFrame::OnMailAddress() {
+  CMailAddressDlg dialog(nullptr);
+  dialog.DoModal();
+}
+
+// ---- screens
+
+void CMainFrame::OnDuplicate() {
+  CQNBaseDlg* screen = ActiveScreen();
+  if (!screen) return;
+  if (screen->IsChartWithStrategy() == 1 && autoOrder_) {
+    MessageBoxA(m_hWnd, FGetIdMsg("MSBU_ERROR_AUTOORDER").c_str(), GetApplicationTitle(), MB_OK);
+    return;
+  }
+  screen->Clone();
+}
+
+void CMainFrame::OnUpdateHasActiveChild(CCmdUI* ui) { ui->Enable(GetActiveChildWnd() != nullptr); }
+
+void CMainFrame::OnUpdateHasWorkspaces(CCmdUI* ui) { ui->Enable(tabs_.HasWorkspaces()); }
+
+void CMainFrame::OnScreenHelp() {
+  if (CQNBaseDlg* screen = ActiveScreen()) screen->ShowHelp();
+}
+
+void CMainFrame::OnUpdateScreenHelp(CCmdUI* ui) {
+  CQNChildFrm* child = GetActiveChildWnd();
+  ui->Enable(child != nullptr);
+  CQNBaseDlg* screen = child ? child->GetScreen() : nullptr;
+  if (!screen) return;
+  CString label;
+  if (!CQNMenuConfig::Instance()->GetGroupItemField(std::atoi(screen->TrCode().GetString()), CQNMenuConfig::kGroupLabel,
+                                                    label) ||
+      label.IsEmpty())
+    return;
+  CString text;
+  text.Format("%s %s", label.GetString(), LoadResourceString(239).GetString());
+  ui->SetText(text);
+}
+
+void CMainFrame::OnNewWindow() {
+  CQNNewWindowDlg dialog(this);
+  if (dialog.DoModal() != IDOK || dialog.ChosenCode().IsEmpty()) return;
+  CQNMenuConfig::Instance()->LaunchScreen(std::atoi(dialog.ChosenCode().GetString()), nullptr, SW_SHOWNORMAL);
+}
+
+// In a plain menu the placeholder gives way to the group's screens.
+void CMainFrame::OnUpdateNewWindow(CCmdUI* ui) {
+  if (CMenu* menu = ui->m_pMenu) {
+    menu->DeleteMenu(33103, MF_BYCOMMAND);
+    CQNMenuConfig::Instance()->AppendItemsToMenu(menu, 0);
+    return;
+  }
+  ui->Enable(TRUE);
+}
+
+void CMainFrame::OnWindowList() {
+  CQNWindowList dialog(this);
+  dialog.DoModal();
+}
+
+void CMainFrame::OnPictureSave() {
+  CPictureSaveDlg dialog(this);
+  dialog.DoModal();
+}
+
+void CMainFrame::OnUpdatePictureSave(CCmdUI* ui) {
+  CQNChildFrm* child = GetActiveChildWnd();
+  ui->Enable(child && child->m_hWnd);
+}
+
+// ---- printing the whole window
+
+CRect CMainFrame::PrintTarget(int width, int height, int pageWidth, int pageHeight) {
+  if (width <= 0 || height <= 0 || pageWidth <= 100 || pageHeight <= 100) return CRect();
+  const int sx = pageWidth / width, sy = pageHeight / height;
+  if (sx == 0 || sy == 0) {
+    // The window is larger than the page: fitted into what lies right of
+    // and below (100, 100), its proportions kept.
+    const long long roomWidth = pageWidth - 100, roomHeight = pageHeight - 100;
+    if (roomWidth * height <= roomHeight * width)
+      return CRect(100, 100, 100 + static_cast<int>(roomWidth), 100 + static_cast<int>(height * roomWidth / width));
+    return CRect(100, 100, 100 + static_cast<int>(width * roomHeight / height), 100 + static_cast<int>(roomHeight));
+  }
+  if (sy > sx) return CRect(100, 100, 100 + (pageWidth - 100), 100 + (pageHeight / sy) * sx);
+  return CRect(100, 100, 100 + (pageWidth / sx) * sy, 100 + (pageHeight - 100));
+}
+
+void CMainFrame::OnPrintWhole() {
+  CRect client;
+  GetClientRect(&client);
+  const int w = client.Width(), h = client.Height();
+  if (w <= 0 || h <= 0) return;
+
+  // The client area's size copied from the window's device context, as a
+  // 24-bit bottom-up device-independent bitmap.
+  CWindowDC windowDc(this);
+  CDC memory;
+  CBitmap bitmap;
+  if (!memory.CreateCompatibleDC(&windowDc) || !bitmap.CreateCompatibleBitmap(&windowDc, w, h)) return;
+  CBitmap* previous = memory.SelectObject(&bitmap);
+  memory.BitBlt(0, 0, w, h, &windowDc, 0, 0, SRCCOPY);
+  if (previous) memory.SelectObject(previous);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  const int rowLength = ((w * 3) + 3) & ~3;
+  info.bmiHeader.biSizeImage = static_cast<uint32_t>(rowLength) * static_cast<uint32_t>(h);
+  std::vector<unsigned char> pixels(info.bmiHeader.biSizeImage);
+  if (GetDIBits(windowDc.GetSafeHdc(), static_cast<HBITMAP>(bitmap.GetSafeHandle()), 0, static_cast<UINT>(h),
+                pixels.data(), &info, DIB_RGB_COLORS) == 0)
+    return;
+
+  CPrintDialog dialog(FALSE, 0xC000C, this);
+  if (dialog.DoModal() != IDOK || !dialog.GetPrinterDC()) return;
+  CDC* printer = CDC::FromHandle(dialog.GetPrinterDC());
+  DOCINFO doc{};
+  doc.cbSize = sizeof(DOCINFO);
+  doc.lpszDocName = "Test Printjob";
+  CPrinterDC* job = CPrinterDC::FromHandle(dialog.GetPrinterDC());
+  if (!printer || !job) return;
+  if (job->StartDoc(&doc) <= 0) {
+    job->AbortDoc();
+    return;
+  }
+  job->StartPage();
+  const CRect target = PrintTarget(w, h, printer->GetDeviceCaps(HORZRES), printer->GetDeviceCaps(VERTRES));
+  if (!target.IsRectEmpty())
+    StretchDIBits(printer->GetSafeHdc(), target.left, target.top, target.Width(), target.Height(), 0, 0, w, h,
+                  pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  job->EndPage();
+  job->EndDoc();
+}

@@ -1,0 +1,42 @@
+// Window pictures and their BMP and JPEG files.
+#include "ScreenCapture.h"
+
+#include "QNImage.h"
+
+CScreenCapture* CScreenCapture::Instance() {
+  static CScreenCapture capture;
+  return &capture;
+}
+
+CGdiObject* CScreenCapture::CaptureWindow(CWnd* window, CDC* memory, CBitmap* bitmap, RECT* rect) {
+  if (!window || !window->m_hWnd || !memory || !bitmap || !rect) return nullptr;
+  window->GetWindowRect(rect);
+  const int width = rect->right - rect->left, height = rect->bottom - rect->top;
+  if (width <= 0 || height <= 0) return nullptr;
+  CWindowDC source(window);
+  if (!bitmap->CreateCompatibleBitmap(&source, width, height)) return nullptr;
+  if (!memory->GetSafeHdc() && !memory->CreateCompatibleDC(&source)) {
+    bitmap->DeleteObject();
+    return nullptr;
+  }
+  CGdiObject* previous = memory->SelectObject(bitmap);
+  memory->BitBlt(0, 0, width, height, &source, 0, 0, SRCCOPY);
+  return previous;
+}
+
+template <typename Image>
+int CScreenCapture::Save(CWnd* window, CBitmap* bitmap, const char* path) {
+  if (!window || !bitmap || !bitmap->GetSafeHandle() || !path) return 0;
+  CClientDC dc(window);
+  Image image;
+  if (!image.CreateFromBitmap(&dc, bitmap)) return 0;
+  return image.SaveImage(path) ? 1 : 0;
+}
+
+int CScreenCapture::SaveAsBmp(CWnd* window, CBitmap* bitmap, const char* path) {
+  return Save<QuorvNet::QNImage::CQNDib>(window, bitmap, path);
+}
+
+int CScreenCapture::SaveAsJpeg(CWnd* window, CBitmap* bitmap, const char* path) {
+  return Save<QuorvNet::QNImage::CQNJpeg>(window, bitmap, path);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The placeholders of the frame's drop-downs: each fills its list as the
+// drop-down is about to show (the screens to open, the tools, the
+// toolbars), after itself, removing what an earlier opening added.
+#include "platform/toolkit/commandbars.h"
+
+// A button whose tag is the index of a toolbar of the command bars; it
+// toggles that toolbar's visibility.
+class CQNToolbarToggleButton : public CXTPControlButton {
+  DECLARE_DYNCREATE(CQNToolbarToggleButton)
+
+ public:
+  void OnExecute() override;
+};
+
+// The shared rebuild: the placeholder hides itself and its list follows it.
+class CQNPlaceholderControl : public CXTPControlButton {
+ public:
+  void OnCalcDynamicSize(DWORD mode) override;
+
+ protected:
+  virtual void AddListControls() = 0;
+};
+
+class CQNControlNewWindowList : public CQNPlaceholderControl {
+  DECLARE_DYNCREATE(CQNControlNewWindowList)
+
+ public:
+  CXTPControl* Clone(BOOL recursive) const override;
+
+ protected:
+  void AddListControls() override;
+};
+
+class CQNControlToolButtons : public CQNPlaceholderControl {
+  DECLARE_DYNCREATE(CQNControlToolButtons)
+
+ protected:
+  void AddListControls() override;
+};
+
+class CQNControlToolbarList : public CQNPlaceholderControl {
+  DECLARE_DYNCREATE(CQNControlToolbarList)
+
+ public:
+  CXTPControl* Clone(BOOL recursive) const override;
+
+ protected:
+  void AddListControls() override;
+};
