@@ -632,6 +632,7 @@ namespace {
 class ShellCommandsWithWindows : public ShellCommands {
  protected:
   CQNBaseDlg* OpenProbe(const char* strategy = "0") {
+    frame->EnsureWorkspace();
     auto* map = new CMapStringToString;
     map->SetAt("Strategy", strategy);
     CQNBaseDlg* screen = FCreateWndObject("WinIFProbe.dll", frame, 2, map, 1, 0);
@@ -680,7 +681,7 @@ TEST_F(ShellCommandsWithWindows, UpdateRulesAndDuplicateWithAScreen) {
   Command(33113);
   PumpUntil([&] { return ChildCount() == withStrategy + 1; });
   EXPECT_EQ(ChildCount(), withStrategy + 1);
-  frame->WorkspaceTabs().CloseAllWindows();
+  frame->WorkspaceTabs().CloseCurrentWindows();
 }
 
 namespace {
@@ -788,7 +789,7 @@ TEST_F(ShellCommandsWithWindows, PictureExtensionsChooseTheFormat) {
               kStillOpen);
   }
   fs::permissions(folder / "locked", fs::perms::owner_all);
-  frame->WorkspaceTabs().CloseAllWindows();
+  frame->WorkspaceTabs().CloseCurrentWindows();
 }
 
 TEST_F(ShellCommandsWithWindows, PictureOfAMaximisedWindowIsItsScreen) {
@@ -807,7 +808,7 @@ TEST_F(ShellCommandsWithWindows, PictureOfAMaximisedWindowIsItsScreen) {
       Click(d, IDCANCEL);
     });
   }
-  frame->WorkspaceTabs().CloseAllWindows();
+  frame->WorkspaceTabs().CloseCurrentWindows();
 }
 
 TEST_F(ShellCommands, NewWindowListOrderSortingAndOkWithoutSelection) {
@@ -969,7 +970,7 @@ TEST_F(ShellCommandsWithWindows, WindowListButtonsTilingAndMinimiseBox) {
     Click(d, 400);
   });
   EXPECT_EQ(dialog.m_nModalResult, IDOK);
-  frame->WorkspaceTabs().CloseAllWindows();
+  frame->WorkspaceTabs().CloseCurrentWindows();
 }
 
 TEST_F(ShellCommands, DropDownsFromTheShippedConfigurationOpenedTwice) {
@@ -1067,5 +1068,5 @@ TEST_F(ShellCommandsWithWindows, ToolbarListByClaimedIds) {
   EXPECT_EQ(toggle->GetChecked(), !visible);
   toggle->OnExecute();
   EXPECT_EQ(standard->IsVisible(), visible) << "toggled back";
-  frame->WorkspaceTabs().CloseAllWindows();
+  frame->WorkspaceTabs().CloseCurrentWindows();
 }
