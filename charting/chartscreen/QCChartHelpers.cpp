@@ -1,0 +1,107 @@
+// The module's small helpers: settings files, period and range names,
+// tokens and the list-field escapes.
+#include "QCChartHelpers.h"
+
+#include <string>
+
+#include "QCChartDlg.h"
+#include "QNLog.h"
+#include "QnCommonData.h"
+#include "platform/path.h"
+#include "platform/profile.h"
+
+CString g_strDefIni;
+CString g_strUserIni;
+CString g_strPendingTitle;
+
+namespace qcchart {
+
+void AttachModule() {
+  SetChartProfileHome(CString(FnGetCommonData(OVPATH_HOME).c_str()));
+  g_strUserIni = ChartUserProfilePath();
+  g_strDefIni = ChartDefaultProfilePath();
+}
+
+CString Msg(const char* key) { return CString(FGetIdMsg(key).c_str()); }
+
+CString FormatMessageText(const char* key, const CString& first, const CString& second) {
+  return CString(qnlog::FillMessageText(FGetIdMsg(key), {qnlog::MessageArg(first.GetString()),
+                                                          qnlog::MessageArg(second.GetString())})
+                     .c_str());
+}
+
+CString FormatDataRangeTitle(int periodType, int rangeType, int count) {
+  static const char* const kBars[] = {"MQTT_PERIODTYPE_YER_BAR", "MQTT_PERIODTYPE_MON_BAR", "MQTT_PERIODTYPE_WEK_BAR",
+                                      "MQTT_PERIODTYPE_DAY_BAR", "MQTT_PERIODTYPE_MIN_BAR", "MQTT_PERIODTYPE_TIK_BAR",
+                                      "MQTT_PERIODTYPE_SEC_BAR"};
+  static const char* const kUnits[] = {"MCTT_DAT_DAYS", "MCTT_DAT_WEEKS", "MCTT_DAT_MONTHS", "MCTT_DAT_YEARS",
+                                       "MCTT_DAT_BARS"};
+  const CString bar = periodType >= 0 && periodType <= 6 ? Msg(kBars[periodType]) : CString();
+  const CString unit = rangeType >= 0 && rangeType <= 4 ? Msg(kUnits[rangeType]) : CString();
+  CString text;
+  text.Format("%s - %d %s", bar.GetString(), count, unit.GetString());
+  return text;
+}
+
+void GetDefaultDataRange(int periodType, int& rangeType, int& count) {
+  switch (periodType) {
+    case 0:
+    case 1: rangeType = 3, count = 30; break;
+    case 2: rangeType = 3, count = 10; break;
+    case 3: rangeType = 3, count = 3; break;
+    case 4: rangeType = 0, count = 3; break;
+    case 5: rangeType = 0, count = 1; break;
+    case 6: rangeType = 0, count = 2; break;
+    default: break;
+  }
+}
+
+HistoryWindow HistoryQueryWindow(int rangeType, long count, long end, long serverTime, int periodType) {
+  constexpr long kTickSecondFloor = 1209600;  // 14 days
+  const long reference = end != 0 ? end : serverTime;
+  HistoryWindow w{reference, 0};
+  switch (rangeType) {
+    case 0: w.start = reference - count * 86400; break;
+    case 1: w.start = reference - count * 604800; break;
+    case 2: w.start = reference - count * 2592000; break;
+    case 3: w.start = reference - count * 31536000; break;
+    case 4: w.bars = static_cast<int>(count); break;
+    case 5: w.start = count; break;
+    default: w.bars = 1000; break;
+  }
+  if (w.start < 0) w.start = 0;
+  if ((periodType == 5 || periodType == 6) && w.start < serverTime - kTickSecondFloor) w.start = serverTime - kTickSecondFloor;
+  return w;
+}
+
+CXTPControl* FindToolbarControl(UINT) {
+  // The chart boxes of the main frame's command bar are added with the
+  // command-bar issue of the chart screen; until then there is none.
+  return nullptr;
+}
+
+CString EscapeListField(const CString& text) {
+  CString out = text;
+  out.Replace("%", "%25");
+  out.Replace("|", "%7C");
+  out.Replace(",", "%2C");
+  return out;
+}
+
+CString UnescapeListField(const CString& text) {
+  if (text.Find('%') < 0) return text;
+  CString out;
+  const int n = text.GetLength();
+  for (int i = 0; i < n; ++i) {
+    if (text[i] == '%' && i + 2 < n) {
+      const CString code = text.Mid(i + 1, 2);
+      if (code.CompareNoCase("7C") == 0) { out += '|'; i += 2; continue; }
+      if (code.CompareNoCase("2C") == 0) { out += ','; i += 2; continue; }
+      if (code == "25") { out += '%'; i += 2; continue; }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace qcchart

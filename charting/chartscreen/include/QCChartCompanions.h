@@ -1,0 +1,67 @@
+#pragma once
+// What the chart screen needs of its neighbours before their own issues
+// land, each in the least form the screen relies on: the Ichimoku side
+// panel, the template reader and writer, the dialogs the screen opens and
+// the command-bar boxes. Each neighbour replaces its part here with its
+// own class.
+#include "IndiManager.h"
+#include "QuorvChartCtrl.h"
+#include "platform/mfc/dialog.h"
+
+class CQCChartDlg;
+
+// Side panel of an Ichimoku chart (dialog 1116).
+class CIchimokuPanel : public CDialog {
+ public:
+  enum { IDD = 1116 };
+  explicit CIchimokuPanel(CWnd* parent) : CDialog(IDD, parent) {}
+  void SetChart(CQuorvChartCtrl* chart) { m_pChart = chart; }
+  CQuorvChartCtrl* m_pChart = nullptr;
+};
+
+// The chart's indicators and strategy as template text, and back.
+class CChartTemplateIO {
+ public:
+  explicit CChartTemplateIO(CQCChartDlg* screen) : m_pScreen(screen) {}
+  CQuorvChartCtrl* m_pChartCtrl = nullptr;
+  // 0 when the file cannot be opened.
+  int ApplyTemplateFile(const CString& path, int flags);
+  void ApplyTemplateText(const CString& text);
+  CString BuildTemplateText();
+
+ private:
+  CQCChartDlg* m_pScreen;
+};
+
+namespace qcchart {
+
+// The first text of the default style file "QCChartDefStyle.csd"
+// (empty when there is none) and its indicator pairs applied to the base
+// price indicator.
+CString ReadDefaultStyleSettings();
+void ApplyDefaultStyleToIndicator(QN2::Indicator* indicator);
+
+// Command-bar chart boxes of the main frame.
+void DisableToolbarControl(UINT id);
+void UpdateChartBoxes(CQCChartDlg* screen);
+void SelectPeriodBoxEntry(const CString& caption);
+
+// Indicators and strategies by name; the strategy properties.
+QN2::Indicator* AddIndicatorByName(CQCChartDlg* screen, const CString& name, int moduleIndex);
+void ModifyStrategy(CQCChartDlg* screen);
+// Module-type code of an index: 1 "bid" ... 8 "lfn", else empty.
+CString ModuleTypeCode(int index);
+
+// Plays "<home>\data\sound\<name>.wav" asynchronously; a name that is not
+// one plain file name plays nothing.
+void PlayAlertSound(const CString& name);
+
+// Past-data-received dialog (1655): IDOK or IDCANCEL; `dontAsk` the state
+// of its check box.
+INT_PTR RunPastDataDialog(CWnd* parent, const CString& label, BOOL& dontAsk);
+// Symbol dialog of a series (1147): IDOK with the chosen code.
+INT_PTR RunSymbolDialog(CWnd* parent, CString& code);
+// Reads a file-data series again from its file (period -1: the file's).
+void ReloadFileSeries(CQCChartDlg* screen, QN2::OHLCData* series, int periodType, int interval);
+
+}  // namespace qcchart

@@ -1,0 +1,152 @@
+#pragma once
+// CQCChartDlg: the chart screen. One chart control, one data-agent port
+// bound to this window, the screen parameters that the window framework
+// keeps in workspaces, and the runs of the chart's strategy and indicators
+// when data arrives. Everything happens on the UI thread; the agent's
+// notices arrive as message 0x8ADE.
+//
+// Engine and chart headers come before any Qt header (the Qt `signals`
+// macro clashes with the engine's strategy header).
+#include <map>
+#include <string>
+#include <vector>
+
+#include "IndiManager.h"
+#include "Indicator.h"
+#include "OHLCData.h"
+#include "QNBaseDlg.h"
+#include "QuorvChartCtrl.h"
+#include "Strategy.h"
+
+namespace QN2 {
+class QnPortWin;
+}
+class CIchimokuPanel;
+class CPatternListPanel;
+
+// The registered messages of the screen module (same name, same number in
+// every library).
+extern const UINT ORVANE_RBUTTONMENU_SYMBOLPROPERTY;
+extern const UINT ORVANE_RBUTTONMENU_INDICATORPROPERTY;
+extern const UINT ORVANE_RBUTTONMENU_SYSTEMPROPERTY;
+extern const UINT ORVANE_RBUTTONMENU_CHARTTEMPLATE;
+extern const UINT ORVANE_RBUTTONMENU_APPLYCHARTTEMPLATE;
+extern const UINT ORVANE_RBUTTONMENU_SAVECHARTTEMPLATE;
+extern const UINT ORVANE_RBUTTONMENU_INSERTINDICATOR;
+extern const UINT ORVANE_RBUTTONMENU_INSERTSYMBOL;
+extern const UINT ORVANE_RBUTTONMENU_INSERTSYSTEM;
+extern const UINT ORVANE_RBUTTONMENU_CHARTSTYLE;
+extern const UINT WM_QCCHART_CLOSEWINDOW;
+extern const UINT QCCHART_DATARELOAD;
+extern const UINT RWM_OPTIMIZATION_SELECT_RESULT;
+
+// The main window's automatic-ordering question and the symbol count it
+// shows.
+constexpr UINT MSG_SYMBOL_COUNT = 0x8ADF;
+constexpr UINT MSG_AUTOORDER_STATE = 0x8AE2;
+
+// Module-wide data: the chart settings files and the title of the screen
+// made last (the document's first title change takes it).
+extern CString g_strDefIni;
+extern CString g_strUserIni;
+extern CString g_strPendingTitle;
+
+class CQCChartDlg : public CQNBaseDlg {
+  DECLARE_DYNAMIC(CQCChartDlg)
+
+ public:
+  enum { IDD = 1115 };
+  explicit CQCChartDlg(CWnd* parent = nullptr);
+  ~CQCChartDlg() override;
+
+  // Framework operations.
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override {}
+  BOOL IsChartWithStrategy() override;
+  BOOL CallFunction(int code, CString text, int value, UINT param, LPARAM lParam) override;
+  void OnSaveWorkspaceData() override;
+  void ListenChangeSymbol(CString code) override;
+  CMultiDocTemplate* InitDocTemplate() override;
+  BOOL DoHelp_() override;
+  void DoRefresh() override;
+
+  // Workspace parameters (restore; the save is OnSaveWorkspaceData).
+  BOOL RestoreChartFromParams();
+
+  // Binding and history queries.
+  int UnbindSeries(QN2::OHLCData* series, int handle);
+  int BindDroppedSeries(QN2::OHLCData* series);
+  int QueryHistory(QN2::OHLCData* series);
+  void RequeryAllSeries();
+  void ResetSeriesData(int seriesId);
+  int ChangeSymbol(CString code, CString name, int seriesId, int periodType, int interval, int noBoxUpdate);
+
+  // Runs of the strategy and the indicators, and their alerts.
+  void ExecuteFormulas(int bRealtime);
+  void RaiseIndicatorAlert(QN2::Indicator* indicator);
+  void RaiseStrategyAlerts(QN2::Strategy* strategy);
+
+  // Data arrival.
+  LRESULT OnAgentNotify(WPARAM code, LPARAM data);
+  void OnPastDataReceived();
+  static int ReadPastDataPromptSetting();
+  static void WritePastDataPromptSetting(int value);
+
+  // The symbol property window of the main series (1 when confirmed).
+  int ShowSymbolProperty(int seriesId);
+
+  CQuorvChartCtrl* Chart() const { return m_pChart; }
+  QN2::QnPortWin* Port() const { return m_pPort; }
+  QN2::OHLCData* MainSeries() const;
+
+  int m_bInitDone = 0;
+  long m_lServerTime = 0;
+  CQuorvChartCtrl* m_pChart = nullptr;
+  QN2::QnPortWin* m_pPort = nullptr;
+  CIchimokuPanel* m_pIchimokuPanel = nullptr;
+  CPatternListPanel* m_pPatternPanel = nullptr;
+  int m_nSavedOptionA = -1;
+  int m_nSavedOptionB = -1;
+  std::vector<int> m_PendingQueries;
+  int m_bSymbolChanged = 0;
+  std::vector<CString> m_PendingIndicators;
+  int m_nShowPropertyAfterAdd = 0;
+  std::map<int, int> m_OrderLineSignals;
+  int m_nAutoOrderBlocks = 0;
+  int m_nFirstResetOnebarWidth = -1;
+  int m_nQueryId = -1;
+  // Series ids whose outstanding query holds an automatic-order block; the
+  // query's arrival releases exactly the block it raised.
+  std::vector<int> m_BlockedQueries;
+
+ protected:
+  void OnDestroy();
+  void OnSize(UINT type, int cx, int cy);
+  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  LRESULT OnChartDataReload(WPARAM, LPARAM);
+  LRESULT OnCloseWindowMessage(WPARAM, LPARAM);
+  LRESULT OnZoomChanged(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void LayOutChildren(int cx, int cy);
+  void ApplyDefaultStyle();
+  void AddScreenMenuItems();
+  void AddAutoOrderBlock();
+  void DropAutoOrderBlock();
+  void ReleaseQueryBlock(int seriesId);
+  void ClearPendingQueries();
+  void RefreshReportAfterArrival();
+  void OnRealtimeValues(int handle);
+  void OnBarUpdate(QN2::OHLCData* series);
+  void OnHistoryArrived(QN2::OHLCData* series);
+  void OnFullReload();
+  void OnDisconnected();
+  void OnSymbolCleared(char* code);
+  void SetDefaultDataRange(QN2::OHLCData* series, bool withLabel, const CString& periodCount);
+  void SyncStrategyBeforeRun(QN2::Strategy* strategy, QN2::OHLCData* main);
+  CString ContextText(QN2::OHLCData* series);
+  void LogChartOpen();
+  bool LoadIchimokuIndicator();
+};

@@ -1,0 +1,56 @@
+#pragma once
+// Helpers of the chart screen itself, beside the module's shared ones
+// (ChartScreenUtil.h: profile, period names, tokens): its creation, data
+// ranges and history query windows, message texts and the list-field
+// escapes of its workspace parameters.
+#include "ChartScreenUtil.h"
+#include "platform/mfc/cstring.h"
+
+class CXTPControl;
+
+class CQNBaseDlg;
+class CWnd;
+class CMapStringToString;
+
+namespace qcchart {
+
+// What DlgDllLoad does: a new chart screen made in the create mode, null
+// when the framework cannot make it. The menu label becomes the title the
+// next chart document takes.
+CQNBaseDlg* CreateChartScreen(CWnd* parent, UINT mode, CMapStringToString* values, UINT extra);
+
+// Builds the settings files' paths (g_strUserIni, g_strDefIni and the
+// profile helpers') from the home folder (OVPATH_HOME); done when the
+// library is loaded.
+void AttachModule();
+
+// "%s - %d %s": bar name of the period, count and range unit.
+CString FormatDataRangeTitle(int periodType, int rangeType, int count);
+// The default data range of a period type (range type, count); other
+// types leave both as they are.
+void GetDefaultDataRange(int periodType, int& rangeType, int& count);
+
+// Start and bar count of a history query of a data range (range type,
+// count or start date, end date or 0) on a series of the period type: the
+// reference time is the end date, or the server time without one.
+struct HistoryWindow {
+  long start = 0;
+  int bars = 0;
+};
+HistoryWindow HistoryQueryWindow(int rangeType, long count, long end, long serverTime, int periodType);
+
+// The main frame's command-bar control with that id, or null.
+CXTPControl* FindToolbarControl(UINT id);
+
+// The message text of a key as a CString.
+CString Msg(const char* key);
+// The text of a key used as the format of two texts (the stored text is
+// never handed to printf).
+CString FormatMessageText(const char* key, const CString& first, const CString& second);
+
+// SYMBOL_INFOLIST text fields: "|", "," and "%" become %7C, %2C, %25, so
+// that any text survives; reading turns the three back.
+CString EscapeListField(const CString& text);
+CString UnescapeListField(const CString& text);
+
+}  // namespace qcchart
