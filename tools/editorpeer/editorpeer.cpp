@@ -1,7 +1,9 @@
 // editorpeer: plays the external formula editor's main window for the
 // print tests of the formula runtime.
 //
-// Prints "HWND <handle>" first, then one line per copy-data block its
+// Started with arguments (as the chart window starts a formula editor) it
+// first prints them: ARGS <count> then one "ARG <text>" line each. It
+// prints "HWND <handle>", then one line per copy-data block its
 // window gets: COPYDATA <code> <size> <bytes in hex> (answering 1), and on
 // each broadcast VERIFIED_LIST_FROM_SYSTEM_EDITOR the record text at the
 // start of the editor shared memory: VERIFIED <text> (the text up to its
@@ -75,7 +77,11 @@ void ReadCommands(HWND self) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    qntest::PrintLine("ARGS " + std::to_string(argc - 1));
+    for (int i = 1; i < argc; ++i) qntest::PrintLine(std::string("ARG ") + argv[i]);
+  }
   HWND self = CreateMessageWindow("__ql2Editor_Main_Window__", "editorpeer", EditorWindowProc);
   qntest::PrintLine("HWND " + std::to_string(reinterpret_cast<uintptr_t>(self)));
   std::thread commands(ReadCommands, self);

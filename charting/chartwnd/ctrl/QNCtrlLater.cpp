@@ -20,6 +20,5 @@ int CQuorvChartWnd::CopyToClipboard(int) { return 0; }
 int CQuorvChartWnd::ExportToFile(int, CString, int, int) { return 0; }
 void CQuorvChartWnd::SetDelLimitIndicator(CString, int) {}
 std::list<CString> CQuorvChartWnd::GetDelLimitIndicatorList() { return {}; }
-BOOL CQuorvChartWnd::IsEnableMenu(int) { return 0; }
 void CQuorvChartWnd::ShowChartStyleProperty(int) {}
 void CQuorvChartWnd::BeginChartDrag(CPoint) {}

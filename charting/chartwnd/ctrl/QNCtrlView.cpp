@@ -204,6 +204,7 @@ void CQuorvChartWnd::OnTimer(UINT_PTR id) {
   } else if (id == QN_TIMER_RBUTTON) {
     KillTimer(QN_TIMER_RBUTTON);
     m_bRBtnTimer = FALSE;
+    OnRButtonAction(m_ptRBtnUp.x, m_ptRBtnUp.y);
   }
   CWnd::OnTimer(id);
 }

@@ -419,6 +419,48 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   // ---- commands of the context menu, the tool bar and the host's items ----
   // Runs a context-menu command (520-799); ids without an action do nothing.
   void OnContextCommand(UINT id);
+  void OnToolBarCommand(UINT id);
+  void OnUserMenuCommand(UINT id);
+  void OnUpdateCommand(CCmdUI* ui);
+  void OnAreaChartCommand(UINT id);
+  void OnEditorCommand(UINT id);
+  // What a completed right click at a client point does.
+  void OnRButtonAction(int x, int y);
+  void BuildContextMenu(CQNChartArea* area, int x, int y);
+  CMenu* FindOrMakeSubMenu(const CString& caption, CMenu* menu);
+  // Starts the formula editor of a module type from the program folder;
+  // FALSE (after a message) when it cannot start, FALSE for other types.
+  BOOL LaunchFormulaEditor(const CString& formula, const CString& moduleType);
+  // The base series is drawn in a derived style.
+  BOOL IsDerivedMode() const;
+  // Takes a chart out of its pane; a pane left empty goes with its ratio.
+  void DetachChart(CQNChart* chart);
+  // Gives a chart of a pane a scale kind (4: over the chart at ownerIndex).
+  void ApplyPlacement(CQNChart* chart, CQNChartArea* area, int kind, int ownerIndex);
+  // Some chart of the pane uses each y axis.
+  void BalanceAxes(CQNChartArea* area);
+  // A chart's label in the scale dialog.
+  std::string OverlayLabel(CQNChart* chart);
+  void FillScaleDialog(class CQNScaleOptionDlg& dlg, CQNChartArea* area, CQNChart* except);
+  void RecalcAndRepaint();
+  // The bar under the last right click (-1 none).
+  int m_nMenuBarIndex = -1;
+  BOOL m_bTextEditing = FALSE;
+
+ private:
+  std::string ChartCaption(CQNChart* chart, UINT suffixId);
+  int RightClickBar(int x, int y);
+  void AppendPercentPopup(CMenu& menu, BOOL grey);
+  void AppendOrderPopup(CMenu& menu, CQNChartArea* area);
+  void AddHostMenuItems(CMenu& menu);
+  void ReorderSelectedChart(UINT id);
+  void RemoveStrategyByCommand();
+  void ShowScaleDialog();
+  void RefreshDataView();
+  CString DefaultSaveName();
+  void SaveWithDialog(int kind);
+
+ public:
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
@@ -448,6 +490,9 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   void OnSetFocus(CWnd* old);
   void OnKillFocus(CWnd* next);
   int OnMouseActivate(CWnd* top, UINT hitTest, UINT message);
+  void OnRButtonDown(UINT flags, CPoint point);
+  void OnRButtonUp(UINT flags, CPoint point);
+  void OnRButtonDblClk(UINT flags, CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:
