@@ -593,7 +593,7 @@ void CQuorvChartWnd::SaveWithDialog(int kind) {
   const CString path = dialog.GetPathName();
   if (!ExportToFile(bitmap ? 1 : 0, path, 0, 0)) {
     // Nothing is opened when the file could not be written.
-    ::MessageBoxA(GetSafeHwnd(), (path.str() + "\n" + Res(61387)).c_str(), nullptr, MB_OK | MB_ICONERROR);
+    ::MessageBoxA(GetSafeHwnd(), (path.str() + "\n" + Res(61950)).c_str(), nullptr, MB_OK | MB_ICONERROR);
     return;
   }
   ShellExecuteA(GetSafeHwnd(), nullptr, path.GetString(), nullptr, nullptr, SW_SHOWNORMAL);

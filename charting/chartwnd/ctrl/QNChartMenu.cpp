@@ -492,7 +492,7 @@ BOOL CQuorvChartWnd::LaunchFormulaEditor(const CString& formula, const CString& 
   const std::string path = platform::ModuleFolder() + "/" + program;
   struct stat info{};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(path.c_str(), X_OK) != 0) {
-    ::MessageBoxA(GetSafeHwnd(), (std::string(program) + ": " + Res(61393)).c_str(), nullptr, MB_OK | MB_ICONERROR);
+    ::MessageBoxA(GetSafeHwnd(), (std::string(program) + ": " + Res(61951)).c_str(), nullptr, MB_OK | MB_ICONERROR);
     return FALSE;
   }
   std::string name = formula.str();
@@ -500,7 +500,7 @@ BOOL CQuorvChartWnd::LaunchFormulaEditor(const CString& formula, const CString& 
                              const_cast<char*>("-editor"), name.data(), const_cast<char*>(type.c_str()), nullptr};
   pid_t child = 0;
   if (posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    ::MessageBoxA(GetSafeHwnd(), (std::string(program) + ": " + Res(61393)).c_str(), nullptr, MB_OK | MB_ICONERROR);
+    ::MessageBoxA(GetSafeHwnd(), (std::string(program) + ": " + Res(61951)).c_str(), nullptr, MB_OK | MB_ICONERROR);
     return FALSE;
   }
   // The editor runs on its own; its exit is collected so no zombie stays.

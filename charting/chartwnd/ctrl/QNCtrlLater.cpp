@@ -10,14 +10,6 @@ const BYTE* CQuorvChartWnd::GetOrderLinePoint(int, int) { return nullptr; }
 void CQuorvChartWnd::SaveYScaleTypes() {}
 void CQuorvChartWnd::CheckYScaleTypes() {}
 int CQuorvChartWnd::AddDraggedIndicator(QN2::Indicator*) { return 0; }
-void CQuorvChartWnd::SetPrintFlag(int) {}
-int CQuorvChartWnd::GetPrintFlag() { return 0; }
-void CQuorvChartWnd::SetPrintLandscape(int) {}
-int CQuorvChartWnd::GetPrintLandscape() { return 0; }
-void CQuorvChartWnd::DrawPrintPage(CDC*) {}
-void CQuorvChartWnd::PrintChart(int) {}
-int CQuorvChartWnd::CopyToClipboard(int) { return 0; }
-int CQuorvChartWnd::ExportToFile(int, CString, int, int) { return 0; }
 void CQuorvChartWnd::SetDelLimitIndicator(CString, int) {}
 std::list<CString> CQuorvChartWnd::GetDelLimitIndicatorList() { return {}; }
 void CQuorvChartWnd::ShowChartStyleProperty(int) {}

@@ -326,8 +326,10 @@ class Editors : public HostFixture {
   // printed up to its window line.
   std::vector<std::string> Launch(const char* formula, const char* type, BOOL* started) {
     int out[2], in[2];
-    EXPECT_EQ(pipe(out), 0);
-    EXPECT_EQ(pipe(in), 0);
+    // Close-on-exec ends: the editor holds only its own standard input and
+    // output, so it sees the end of its input and quits.
+    EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
     const int savedOut = dup(1), savedIn = dup(0);
     dup2(out[1], 1);
     dup2(in[0], 0);

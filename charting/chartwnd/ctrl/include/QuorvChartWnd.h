@@ -459,6 +459,17 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   void RefreshDataView();
   CString DefaultSaveName();
   void SaveWithDialog(int kind);
+  // ---- export and printing ----
+  // The chart drawn into a new bitmap of the chart rectangle's size (the
+  // caller owns it); null when the window has no size.
+  HBITMAP RenderPicture();
+  // FALSE, after message 61332, without a base series or bars in view.
+  BOOL HasPrintData();
+  std::string PrintTimeRange();
+  std::string PrintPeriodText();
+  // Lays the chart out in `area` of the DC, draws it and restores the window.
+  void DrawChartOnPage(CDC* dc, const CRect& area, BOOL snapWidth);
+  void DrawPrintHeader(CDC* dc, int headerStyle, int& header);
 
  public:
 

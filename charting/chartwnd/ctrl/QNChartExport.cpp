@@ -1,0 +1,89 @@
+// The chart's contents on the clipboard and in files: the bar data as text
+// (CSV), the picture as a bitmap.
+#include <cstdio>
+#include <string>
+
+#include "QNChart.h"
+#include "QNChartArea.h"
+#include "QNChartUtil.h"
+#include "QNDibFile.h"
+#include "QuorvChartWnd.h"
+#include "platform/path.h"
+#include "platform/gdi.h"
+#include "platform/mfc/clipboard.h"
+#include "platform/mfc/dc.h"
+
+HBITMAP CQuorvChartWnd::RenderPicture() {
+  CRect plot = m_objProp.m_rcChart;
+  if (plot.Width() <= 0 || plot.Height() <= 0) return nullptr;
+  CClientDC client(this);
+  CDC memory;
+  memory.CreateCompatibleDC(&client);
+  CBitmap picture;
+  if (!picture.CreateCompatibleBitmap(&client, plot.Width(), plot.Height() + m_nTopOffset)) return nullptr;
+  CBitmap* old = memory.SelectObject(&picture);
+  for (CQNChartArea* area : m_objProp.m_aptrArea)
+    for (CQNChart* chart : area->m_aptrChart) chart->LoadDisplayOptions();
+  m_objProp.DrawAll(&memory, FALSE);
+  m_objProp.DrawWatermark(&memory);
+  memory.SelectObject(old);
+  memory.DeleteDC();
+  return picture.Detach();
+}
+
+int CQuorvChartWnd::CopyToClipboard(int kind) {
+  if (kind != 0 && kind != 1) return 0;  // no metafile writer on this platform
+  if (!::OpenClipboard(GetSafeHwnd())) return 0;
+  ::EmptyClipboard();
+  if (kind == 0) {
+    const std::string text = m_objProp.GetDataText().str();
+    HGLOBAL block = GlobalAlloc(GHND, text.size() + 1);
+    if (block) {
+      std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+      GlobalUnlock(block);
+      if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+    }
+  } else if (HBITMAP picture = RenderPicture()) {
+    // The clipboard takes the bitmap over; readers ask for it as CF_DIB too.
+    if (!SetClipboardData(CF_BITMAP, picture)) ::DeleteObject(picture);
+  }
+  ::CloseClipboard();
+  Repaint();
+  return 1;
+}
+
+int CQuorvChartWnd::ExportToFile(int kind, CString path, int, int) {
+  const std::string native = platform::NativePath(path.str());
+  if (kind == 0) {
+    // Text mode: each line feed is written as CR LF.
+    std::FILE* file = std::fopen(native.c_str(), "wb");
+    if (!file) return 0;
+    std::string text = m_objProp.GetDataText().str(), out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+      if (c == '\n') out += '\r';
+      out += c;
+    }
+    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    return std::fclose(file) == 0 && written ? 1 : 0;
+  }
+  if (kind != 1) return 0;  // no metafile writer on this platform
+  HBITMAP picture = RenderPicture();
+  if (!picture) return 0;
+  HGLOBAL dib = CreateDibFromBitmap(picture, nullptr);
+  ::DeleteObject(picture);
+  if (!dib) return 0;
+  BOOL written = FALSE;
+  try {
+    CFile file;
+    if (file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
+      written = WriteDibFile(dib, file);
+      file.Close();
+    }
+  } catch (CException* e) {
+    e->Delete();
+    written = FALSE;
+  }
+  GlobalFree(dib);
+  return written ? 1 : 0;
+}
