@@ -116,7 +116,7 @@ CString CChartTemplateIO::BuildTemplateText() {
   QN2::Strategy* strategy = m_pChartCtrl->GetStrategy();
   for (size_t i = 0; i < list.size(); ++i) {
     QN2::Indicator* indicator = list[i];
-    if (indicator->GetTitle() == "OHLC" || indicator->GetIndicatorCls() == "lsi") continue;
+    if (indicator->GetIndicatorCls() == "lsi") continue;
     bool signal = false;
     if (strategy) {
       for (QN2::SySignal* s : strategy->GetSySignalList()) signal = signal || static_cast<void*>(s) == indicator;
