@@ -38,7 +38,8 @@ inline const char* const kMessages =
     " ('MCTT_SYMBOL_TVL', 'VOL_S'), ('MCTT_SYMBOL_TOI', 'OI'),"
     " ('MCTW_SYMPROP_EMPTYSYMBOL', 'no symbol'), ('MCTW_NOTFOUNDSYMBOL', 'unknown symbol'),"
     " ('MCTT_PASTDATA_TITLE', 'Past data'), ('MCTT_PASTDATA_RECEIV1', 'Past data arrived for'),"
-    " ('MCTT_PASTDATA_RECEIV2', 'The chart shows it.'), ('MCTT_PASTDATA_RECEIV4', 'Do not show again');";
+    " ('MCTT_PASTDATA_RECEIV2', 'The chart shows it.'), ('MCTT_PASTDATA_RECEIV4', 'Do not show again'),"
+    " ('MCTT_DAT_PERIOD_EDIT', 'Edit...');";
 
 // One home per program: the message database opens once per process.
 class HomeEnvironment : public ::testing::Environment {
