@@ -7,10 +7,5 @@
 int CQuorvChartWnd::AddOrderLine(CString) { return 0; }
 const BYTE* CQuorvChartWnd::GetOrderLineData(int) { return nullptr; }
 const BYTE* CQuorvChartWnd::GetOrderLinePoint(int, int) { return nullptr; }
-void CQuorvChartWnd::SaveYScaleTypes() {}
-void CQuorvChartWnd::CheckYScaleTypes() {}
 int CQuorvChartWnd::AddDraggedIndicator(QN2::Indicator*) { return 0; }
-void CQuorvChartWnd::SetDelLimitIndicator(CString, int) {}
-std::list<CString> CQuorvChartWnd::GetDelLimitIndicatorList() { return {}; }
-void CQuorvChartWnd::ShowChartStyleProperty(int) {}
 void CQuorvChartWnd::BeginChartDrag(CPoint) {}

@@ -518,3 +518,38 @@ TEST_F(Display, OrderLinesAreTheMainChartToolsWithAKeyAboveZero) {
 
 }  // namespace
 }  // namespace hosttest
+
+namespace hosttest {
+namespace {
+
+using Indicators = HostFixture;
+
+TEST_F(Indicators, DeleteProtectionByTitleAndTheYScaleCheck) {
+  MakeChart(40, 800, 500, true);
+  chart_->SetDelLimitIndicator("NoSuchTitle", 1);
+  EXPECT_TRUE(chart_->GetDelLimitIndicatorList().empty());
+  chart_->SetDelLimitIndicator("RSI", 1);
+  chart_->SetDelLimitIndicator("rsi", 1);  // exact titles only
+  EXPECT_EQ(chart_->GetDelLimitIndicatorList(), (std::list<CString>{"RSI"}));
+  EXPECT_EQ(chart_->GetStringProperty("GetDelLimitIndicator", chart_->GetIndicatorSeqId("RSI", 0)), "TRUE");
+  chart_->SetDelLimitIndicator("RSI", 0);
+  EXPECT_TRUE(chart_->GetDelLimitIndicatorList().empty());
+
+  CQNChart* main = Wnd()->m_objProp.GetMainChart();
+  struct Case {
+    const char* before;
+    const char* after;
+    bool flips;
+  } cases[] = {{"0", "1", false}, {"0", "2", true}, {"2", "0", true}, {"1", "2", false}};
+  for (const Case& c : cases) {
+    main->m_pIndicator->SetMiscProp("INDI_YSCALEMINMAX_TYPE", c.before);
+    chart_->SaveYScaleTypes();
+    main->m_pIndicator->SetMiscProp("INDI_YSCALEMINMAX_TYPE", c.after);
+    const int option = Wnd()->m_objProp.Option(113);
+    chart_->CheckYScaleTypes();
+    EXPECT_EQ(Wnd()->m_objProp.Option(113) != option, c.flips) << c.before << "->" << c.after;
+  }
+}
+
+}  // namespace
+}  // namespace hosttest

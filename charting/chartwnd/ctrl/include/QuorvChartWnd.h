@@ -445,6 +445,8 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   void RecalcAndRepaint();
   // The bar under the last right click (-1 none).
   int m_nMenuBarIndex = -1;
+  // The y-scale types of the price charts at the last SaveYScaleTypes, by series id.
+  std::map<int, int> m_mapSavedYScaleType;
   BOOL m_bTextEditing = FALSE;
 
  private:
