@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <map>
+#include <tuple>
 
 namespace platform::xlsx {
 
@@ -19,15 +20,48 @@ bool WriteWorkbook(const std::string& path, const std::vector<Sheet>& sheets, st
       lxw_workbook_free(book);  // nothing is written
       return fail("sheet name not allowed: " + s.name);
     }
-  std::map<std::pair<std::string, bool>, lxw_format*> formats;
+  // One format per distinct look.
+  std::map<std::string, lxw_format*> formats;
+  auto borderStyle = [](const Border& b) -> uint8_t {
+    return b.style == Border::Style::Thick ? LXW_BORDER_THICK : b.style == Border::Style::Thin ? LXW_BORDER_THIN
+                                                                                               : LXW_BORDER_NONE;
+  };
   auto formatFor = [&](const CellValue& v) -> lxw_format* {
-    if (v.numberFormat.empty() && !v.bold) return nullptr;
-    auto key = std::make_pair(v.numberFormat, v.bold);
+    std::string key = v.numberFormat + '\x1f' + (v.bold ? "b" : "") + '\x1f' + v.fontName + '\x1f' +
+                      std::to_string(v.fontSize) + '\x1f' + std::to_string(v.fontColour) + '\x1f' +
+                      std::to_string(v.fillColour) + '\x1f' + (v.centred ? "c" : "");
+    for (const Border* b : {&v.left, &v.top, &v.right, &v.bottom})
+      key += '\x1f' + std::to_string(static_cast<int>(b->style)) + ':' + std::to_string(b->colour);
+    const bool plain = v.numberFormat.empty() && !v.bold && v.fontName.empty() && v.fontSize <= 0 &&
+                       v.fontColour < 0 && v.fillColour < 0 && !v.centred && v.left.style == Border::Style::None &&
+                       v.top.style == Border::Style::None && v.right.style == Border::Style::None &&
+                       v.bottom.style == Border::Style::None;
+    if (plain) return nullptr;
     auto it = formats.find(key);
     if (it != formats.end()) return it->second;
     lxw_format* f = workbook_add_format(book);
     if (!v.numberFormat.empty()) format_set_num_format(f, v.numberFormat.c_str());
     if (v.bold) format_set_bold(f);
+    if (!v.fontName.empty()) format_set_font_name(f, v.fontName.c_str());
+    if (v.fontSize > 0) format_set_font_size(f, v.fontSize);
+    if (v.fontColour >= 0) format_set_font_color(f, static_cast<lxw_color_t>(v.fontColour));
+    if (v.fillColour >= 0) {
+      format_set_pattern(f, LXW_PATTERN_SOLID);
+      format_set_bg_color(f, static_cast<lxw_color_t>(v.fillColour));
+    }
+    if (v.centred) format_set_align(f, LXW_ALIGN_CENTER);
+    using SetSide = void (*)(lxw_format*, uint8_t);
+    using SetColour = void (*)(lxw_format*, lxw_color_t);
+    const std::tuple<const Border*, SetSide, SetColour> sides[] = {
+        {&v.left, format_set_left, format_set_left_color},
+        {&v.top, format_set_top, format_set_top_color},
+        {&v.right, format_set_right, format_set_right_color},
+        {&v.bottom, format_set_bottom, format_set_bottom_color}};
+    for (const auto& [border, side, colour] : sides) {
+      if (border->style == Border::Style::None) continue;
+      side(f, borderStyle(*border));
+      colour(f, border->colour);
+    }
     return formats[key] = f;
   };
   bool ok = true;
@@ -42,9 +76,16 @@ bool WriteWorkbook(const std::string& path, const std::vector<Sheet>& sheets, st
     for (const auto& [pos, v] : s.cells) {
       const auto row = static_cast<lxw_row_t>(pos.first);
       const auto col = static_cast<lxw_col_t>(pos.second);
-      const lxw_error e = v.kind == CellValue::Kind::Number
-                              ? worksheet_write_number(sheet, row, col, v.number, formatFor(v))
-                              : worksheet_write_string(sheet, row, col, v.text.c_str(), formatFor(v));
+      lxw_format* format = formatFor(v);
+      lxw_error e = LXW_NO_ERROR;
+      if (v.kind == CellValue::Kind::Number)
+        e = worksheet_write_number(sheet, row, col, v.number, format);
+      else if (v.kind == CellValue::Kind::Formula)
+        e = worksheet_write_formula(sheet, row, col, v.text.c_str(), format);
+      else if (v.text.empty() && format)
+        e = worksheet_write_blank(sheet, row, col, format);  // a formatted empty cell
+      else
+        e = worksheet_write_string(sheet, row, col, v.text.c_str(), format);
       if (e != LXW_NO_ERROR) ok = false;
     }
   }

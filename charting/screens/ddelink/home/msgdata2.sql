@@ -37,4 +37,7 @@ insert into message values
   ('MQTT_COL_ENG_2YCLOSE', 'Close 2 Days Ago'),
   ('MQTT_COL_ENG_3YCLOSE', 'Close 3 Days Ago'),
   ('MQTT_COL_ENG_4YCLOSE', 'Close 4 Days Ago'),
-  ('MQTT_COL_ENG_DATE', 'Date');
+  ('MQTT_COL_ENG_DATE', 'Date'),
+  ('MDET_EXCEL_BODY_FONT', 'ＭＳ Ｐゴシック'),
+  ('MDET_EXCEL_HEADER_FONT', 'ＭＳ Ｐゴシック'),
+  ('MDEI_FAIL_EXCEL', 'ワークブックを作成できませんでした。');

@@ -1,5 +1,6 @@
 #pragma once
 // Workbook files (.xlsx) on libxlsxwriter: sheets of texts and numbers.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -7,13 +8,27 @@
 
 namespace platform::xlsx {
 
+// A border line of a cell side: none, or a line style with its colour.
+struct Border {
+  enum class Style { None, Thin, Thick };
+  Style style = Style::None;
+  uint32_t colour = 0;  // 0xRRGGBB
+};
+
 struct CellValue {
-  enum class Kind { Text, Number };
+  // A formula is its text as written in a cell ("=..."), kept unevaluated.
+  enum class Kind { Text, Number, Formula };
   Kind kind = Kind::Text;
   std::string text;          // UTF-8
   double number = 0;
   std::string numberFormat;  // e.g. "#,##0.00", "0.00%"; empty: general
   bool bold = false;
+  std::string fontName;      // UTF-8; empty: the workbook's font
+  double fontSize = 0;       // points; 0: the workbook's size
+  int64_t fontColour = -1;   // 0xRRGGBB; -1: automatic
+  int64_t fillColour = -1;   // 0xRRGGBB; -1: none
+  bool centred = false;      // horizontal alignment
+  Border left, top, right, bottom;
 };
 
 struct Sheet {
