@@ -71,13 +71,18 @@ const char* const kMessages =
 class Home : public ::testing::Environment {
  public:
   void SetUp() override {
-    fs::path root = fs::temp_directory_path() / ("qnddelink_" + std::to_string(::getpid()));
+    root = fs::temp_directory_path() / ("qnddelink_" + std::to_string(::getpid()));
+    fs::remove_all(root);  // left by an earlier process of the same number
     fs::create_directories(root / "data");
     SqliteDb db;
     db.Open((root / "data" / "msgdata2.db").c_str());
     db.Exec(kMessages, -1);
     FnSetCommonData(OVPATH_HOME, root.string());
   }
+  void TearDown() override { fs::remove_all(root); }
+
+ private:
+  fs::path root;
 };
 [[maybe_unused]] const auto* const g_home = ::testing::AddGlobalTestEnvironment(new Home);
 

@@ -47,10 +47,11 @@ class Host : public CWnd {
 class SplitterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registry = fs::temp_directory_path() / ("qmsplitter_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove(registry);
-    ::setenv("QN_REGISTRY_FILE", registry.c_str(), 1);
+    folder = fs::temp_directory_path() / ("qmsplitter_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ::setenv("QN_REGISTRY_FILE", (folder / "registry").c_str(), 1);
     AfxWinInit();
     app = std::make_unique<CWinApp>("QMSelectSymbol_tests");
     app->SetRegistryKey("Dravelle");
@@ -63,7 +64,8 @@ class SplitterTest : public ::testing::Test {
     splitter.reset();
     host.DestroyWindow();
     app.reset();
-    fs::remove(registry);
+    fs::remove_all(folder);
+    fs::remove(folder.string() + ".lock");  // the registry store's lock sits beside its folder
   }
   void MakePanes() {
     first = std::make_unique<CButton>();
@@ -96,7 +98,7 @@ class SplitterTest : public ::testing::Test {
     splitter->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(toX, toY));
   }
 
-  fs::path registry;
+  fs::path folder;  // the registry store and its lock
   std::unique_ptr<CWinApp> app;
   Host host;
   std::unique_ptr<CButton> first, second;

@@ -37,7 +37,8 @@ namespace {
 class Messages : public ::testing::Environment {
  public:
   void SetUp() override {
-    fs::path folder = fs::temp_directory_path() / ("qmsymbollist_msg_" + std::to_string(::getpid()));
+    folder = fs::temp_directory_path() / ("qmsymbollist_msg_" + std::to_string(::getpid()));
+    fs::remove_all(folder);  // left by an earlier process of the same number
     fs::create_directories(folder);
     SqliteDb db;
     db.Open((folder / "msgdata2.db").c_str());
@@ -47,6 +48,10 @@ class Messages : public ::testing::Environment {
             -1);
     FInitMsgDb(folder.string());
   }
+  void TearDown() override { fs::remove_all(folder); }
+
+ private:
+  fs::path folder;
 };
 [[maybe_unused]] const auto* const kMessages = ::testing::AddGlobalTestEnvironment(new Messages);
 
