@@ -54,8 +54,18 @@ struct ScaledClose : QN2::Formula {
     const std::vector<double>& close = data.PriceVec(QN2::OHLCData::CLOSE);
     for (QN2::LineData& line : indicator.ResultLines()) {
       line.ResultVector() = close;
-      for (double& v : line.ResultVector()) v *= factor == 0 ? 1 : factor;
+      for (double& v : line.ResultVector())
+        if (v > -1e37) v *= factor == 0 ? 1 : factor;  // bars without a value stay so
     }
+  }
+};
+
+// The chart's price item: open, high, low and close of its series.
+struct PriceLines : QN2::Formula {
+  void ExecIndicator(QN2::Indicator& indicator, QN2::OHLCData& data) override {
+    const unsigned prices[] = {QN2::OHLCData::OPEN, QN2::OHLCData::HIGH, QN2::OHLCData::LOW, QN2::OHLCData::CLOSE};
+    std::vector<QN2::LineData>& lines = indicator.ResultLines();
+    for (size_t i = 0; i < lines.size() && i < 4; ++i) lines[i].ResultVector() = data.PriceVec(prices[i]);
   }
 };
 
@@ -67,6 +77,7 @@ struct FormulaSpec {
   std::string desc;
   bool failing = false;
   std::string verified = "1";
+  std::string cls = "lid";
 };
 
 inline std::vector<FormulaSpec> DefaultFormulas() {
@@ -82,7 +93,8 @@ inline std::vector<FormulaSpec> DefaultFormulas() {
       {"Engulfing", 0x200, "LINE_01=Eng,2,9,1,#0000ff\nDRAW_REGION=1", "", "pattern"},
       {"Broken", 0x200, "LINE_01=B,2,9,1,#0000ff\nDRAW_REGION=1", "", "pattern that fails", true},
       {"DRAFT", 0, "LINE_01=D,1,1,1,#000000", "PERIOD=3\r\n", "not verified", false, "0"},
-      {"OHLC", 0, "LINE_01=Open,1,1,1,#000000\nDRAW_REGION=1", "", "the price series", false, "0"},
+      {"OHLC", 0, "LINE_01=Open,1,1,1,#000000\nLINE_02=High,1,1,1,#000000\nLINE_03=Low,1,1,1,#000000\n"
+       "LINE_04=Close,1,1,1,#000000\nDRAW_REGION=1", "", "the price series", false, "1", "bid"},
   };
 }
 
@@ -145,10 +157,11 @@ class IndicatorDialogTest : public ::testing::Test {
   void MakeStore(const std::vector<FormulaSpec>& formulas) {
     store_ = std::make_unique<charttest::ChartStore>(home_ / "store");
     QN2::RegisterFormula("QL2Formula", "lid", [] { return static_cast<QN2::Formula*>(new ScaledClose); });
+    QN2::RegisterFormula("OHLC", "bid", [] { return static_cast<QN2::Formula*>(new PriceLines); });
     ScaledClose::failing.clear();
     for (const FormulaSpec& f : formulas) {
       if (f.failing) ScaledClose::failing.insert(f.id);
-      QN2::FileManager::GetInstance()->SaveFile({f.id, "lid", f.id, "", "", f.property, f.parameter, f.desc, "", "", "",
+      QN2::FileManager::GetInstance()->SaveFile({f.id, f.cls, f.id, "", "", f.property, f.parameter, f.desc, "", "", "",
                                                  f.verified, "0", std::to_string(f.attributes), ""});
     }
   }
@@ -174,14 +187,14 @@ class IndicatorDialogTest : public ::testing::Test {
     series_->SetSymbolCode("USDJPY");
     series_->SetSymbolName("USDJPY_S");
     chart_->SetOHLCData(series_);
-    AddIndicator("OHLC");
+    AddIndicator("OHLC", "bid");
     chart_->MoveWindow(0, 0, 800, 500);
   }
 
   // An indicator of the store added to the chart on the base series.
-  QN2::Indicator* AddIndicator(const std::string& id) {
+  QN2::Indicator* AddIndicator(const std::string& id, const char* cls = "lid") {
     QN2::Indicator* indicator = chart_->GetIndiManager()->NewIndicator();
-    indicator->Setup(id, "lid", false);
+    indicator->Setup(id, cls, false);
     indicator->SetOhlcId(0);
     try {
       indicator->ExecScript(*series_);

@@ -78,6 +78,18 @@ BOOL CIndicatorSettingDlg::OnInitDialog() {
     for (int number : {20, 21, 50, 51, 52}) m_pPreviewChart->SetDisplaySwitch(number, 0);
     m_pPreviewChart->SetShowMinMaxValue(0, 0);
 
+    // This chart control draws a series' candles from its price item, so the
+    // preview gets one as every chart does.
+    QN2::Indicator* price = m_pPreviewChart->GetIndiManager()->NewIndicator();
+    try {
+      price->Setup(inddlg::Text("MCTT_INDINAME_OHLC").GetString(), "bid", false);
+      price->ExecScript(*preview);
+      price->SetOhlcId(0);
+      m_pPreviewChart->AddIndicator(price, -1, -1, "", 0);
+    } catch (const std::exception&) {
+      m_pPreviewChart->GetIndiManager()->DelIndicator(price);
+    }
+
     working = m_pPreviewChart->GetIndiManager()->NewIndicator();
     try {
       working->SetPreviewMode(true);

@@ -46,6 +46,11 @@ TEST_F(SettingsDialogTest, TheWorkingCopyStartsAsTheChartIndicatorAndAlwaysFitsI
     EXPECT_EQ(d.m_pInputsPage->RowCount(), 3);
     EXPECT_EQ(std::string(d.m_pInputsPage->RowCaption(0)), "FAST");
     Keep(d, "settings_dialog.png");
+    for (int tab = 1; tab < 4; ++tab) {
+      d.m_tabCtrl.SetCurSel(tab);
+      d.ShowSelectedPage();
+      Keep(d, "settings_page" + std::to_string(tab) + ".png");
+    }
   });
   EXPECT_EQ(macd->GetMiscMap().at("INDI_YSCALEMINMAX_TYPE"), "1");
 }
