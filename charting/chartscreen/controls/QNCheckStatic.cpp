@@ -1,5 +1,6 @@
 // The check-box group frame.
 #include "QNDlgControls.h"
+#include "QNLog.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/dc.h"
 
@@ -22,7 +23,7 @@ BOOL CCheckStatic::CreateCheckButton(int collect) {
   const int width = extent.cx + 30;
   const CRect box(m_rcFrame.left + 10, m_rcFrame.top, m_rcFrame.left + width, m_rcFrame.top + height);
   if (!m_wndCheck.Create(caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX, box, this, kCheckId))
-    AfxMessageBox("Check Satic create Failed", MB_ICONERROR);
+    FShowStrMsg("", MB_ICONERROR, "Check Satic create Failed", "");
   m_wndCheck.SetFont(GetFont());
   if (collect) {
     CWnd* parent = GetParent();

@@ -110,6 +110,26 @@ TEST_F(ListDialogTest, TheSelectListLeavesOutThePriceSeriesAndPatternsAndShowsIc
   });
 }
 
+TEST_F(ListDialogTest, AClickOnTheListEnablesSettingsForOneRowAndDeleteForAny) {
+  AddIndicator("MACD");
+  AddIndicator("RSI");
+  CSelectIndicatorDlg dialog;
+  dialog.m_pChartCtrl = chart_;
+  Run<CSelectIndicatorDlg>(dialog, [&](CSelectIndicatorDlg& d) {
+    struct Case {
+      std::initializer_list<int> rows;
+      bool settings, remove;
+    };
+    for (const Case& c : {Case{{0, 1}, false, true}, Case{{1}, true, true}, Case{{}, false, false}}) {
+      Select(d.m_listIndicators, c.rows);
+      NMHDR header{d.m_listIndicators.GetSafeHwnd(), 4349, NM_CLICK};
+      d.SendMessage(WM_NOTIFY, 4349, reinterpret_cast<LPARAM>(&header));
+      EXPECT_EQ(d.GetDlgItem(4017)->IsWindowEnabled() != 0, c.settings);
+      EXPECT_EQ(d.GetDlgItem(4016)->IsWindowEnabled() != 0, c.remove);
+    }
+  });
+}
+
 TEST_F(ListDialogTest, DeletingRemovesTheUnprotectedRowsAndSelectsTheNewLastRow) {
   QN2::Indicator* macd = AddIndicator("MACD");
   QN2::Indicator* rsi = AddIndicator("RSI");

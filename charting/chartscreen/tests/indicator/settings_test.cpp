@@ -117,6 +117,38 @@ TEST_F(SettingsDialogTest, APatternIndicatorShowsOnlyTheFirstTwoTabsAndStillAppl
   EXPECT_EQ(doji->GetMiscMap().at("INDI_ALERT_ENABLE"), "0");
 }
 
+TEST_F(SettingsDialogTest, TheLastShownTabIsShownAgainNextTimeWhenTheIndicatorHasIt) {
+  QN2::Indicator* rsi = AddIndicator("RSI");
+  Open(rsi, [&](CIndicatorSettingDlg& d) {
+    EXPECT_EQ(d.m_tabCtrl.GetCurSel(), 0);
+    d.m_tabCtrl.SetCurSel(3);
+    NMHDR header{d.m_tabCtrl.GetSafeHwnd(), 4714, TCN_SELCHANGE};
+    d.SendMessage(WM_NOTIFY, 4714, reinterpret_cast<LPARAM>(&header));
+    EXPECT_TRUE(d.m_pAlertPage->IsWindowVisible());
+    EXPECT_FALSE(d.m_pLineStylePage->IsWindowVisible());
+  });
+  Open(rsi, [&](CIndicatorSettingDlg& d) {
+    EXPECT_EQ(d.m_tabCtrl.GetCurSel(), 3);
+    EXPECT_TRUE(d.m_pAlertPage->IsWindowVisible());
+  });
+  QN2::Indicator* doji = AddIndicator("Doji");
+  Open(doji, [&](CIndicatorSettingDlg& d) {
+    EXPECT_EQ(d.m_tabCtrl.GetCurSel(), 0);  // a pattern indicator has two tabs only
+    EXPECT_TRUE(d.m_pLineStylePage->IsWindowVisible());
+  });
+}
+
+TEST_F(SettingsDialogTest, OkDoesNothingWhenTheIndicatorsSeriesIsGoneFromTheChart) {
+  QN2::Indicator* rsi = AddIndicator("RSI");
+  const INT_PTR result = Open(rsi, [&](CIndicatorSettingDlg& d) {
+    rsi->SetOhlcId(7);
+    d.OnOK();
+    EXPECT_TRUE(boxes_.empty());
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(rsi->GetSeqId() > 0, true);
+}
+
 struct InputCase {
   const char* value;
   bool accepted;
