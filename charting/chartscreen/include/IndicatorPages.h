@@ -5,6 +5,7 @@
 // whole settings dialog.
 #include <vector>
 
+#include "QCNumEdit.h"
 #include "QNCrPicker.h"
 #include "QNDlgControls.h"
 #include "platform/mfc/commctrl.h"
@@ -102,7 +103,7 @@ class CIndicatorInputsPage : public CIndicatorPageBase {
 };
 
 // Pane, Y scale and decimals (1141).
-class CIndicatorPlacementPage : public CIndicatorPageBase {
+class QCCHART_LOCAL CIndicatorPlacementPage : public CIndicatorPageBase {
  public:
   static constexpr UINT IDD = 1141;
   explicit CIndicatorPlacementPage(CWnd* parent = nullptr);
@@ -110,8 +111,12 @@ class CIndicatorPlacementPage : public CIndicatorPageBase {
   BOOL OnInitDialog() override;
   int ApplyPlacement();
 
+  CQNNumSpin m_spinDecimals;
+  CQNNumEdit m_editDecimals;
   CComboBox m_comboDecimalMode;
   int m_nPane = 0;
+  CQNNumSpin m_spinLower, m_spinUpper;
+  CQNNumEdit m_editLower, m_editUpper;
   int m_nScaleType = 0;
   int m_bXAxisZero = 0;
   int m_nYScaleOption = -1;
@@ -119,10 +124,6 @@ class CIndicatorPlacementPage : public CIndicatorPageBase {
   QN2::Indicator* m_pIndicator = nullptr;
   CQuorvChartCtrl* m_pPreviewChart = nullptr;
   CQuorvChartCtrl* m_pMainChart = nullptr;
-
-  // The edits' decimals and values (the numeric edit of the module takes
-  // these over when it lands).
-  int m_nRangeDecimals = 2;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;

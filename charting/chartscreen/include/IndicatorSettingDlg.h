@@ -8,7 +8,7 @@
 
 class CQuorvChartCtrl;
 
-class CIndicatorSettingDlg : public CDialog {
+class QCCHART_LOCAL CIndicatorSettingDlg : public CDialog {
  public:
   static constexpr UINT IDD = 1139;
   explicit CIndicatorSettingDlg(CWnd* parent = nullptr);

@@ -40,6 +40,10 @@
 #include "platform/win.h"
 #include "qntest/QtApplication.h"
 
+// The dialogs under test stay inside the chart screen library (hidden), so
+// the fixtures and tests that hold them are hidden as well.
+#pragma GCC visibility push(hidden)
+
 namespace inddlgtest {
 
 namespace fs = std::filesystem;
@@ -245,3 +249,5 @@ class IndicatorDialogTest : public ::testing::Test {
 };
 
 }  // namespace inddlgtest
+
+#pragma GCC visibility pop

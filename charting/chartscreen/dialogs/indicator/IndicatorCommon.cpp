@@ -28,12 +28,6 @@ CString TableString(UINT id) {
   return text;
 }
 
-CString ValueText(double value, int decimals) {
-  CString text;
-  text.Format("%.*f", decimals, value);
-  return text;
-}
-
 std::vector<std::vector<std::string>> VerifiedIndicatorRows() {
   char clause[128];
   std::snprintf(clause, sizeof(clause), " where cls = '%s' and verified = '1' order by id asc", "lid");

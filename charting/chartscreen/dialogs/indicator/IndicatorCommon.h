@@ -20,8 +20,6 @@ constexpr int kAttrNotAddable = 0x400;
 CString Text(const char* key);
 // A string of the module's own string table.
 CString TableString(UINT id);
-// A number with that many fraction digits, as the numeric edits write it.
-CString ValueText(double value, int decimals);
 // The verified indicator formulas of the store, in id order (throws the
 // store's error).
 std::vector<std::vector<std::string>> VerifiedIndicatorRows();

@@ -30,8 +30,14 @@ CIndicatorPlacementPage::CIndicatorPlacementPage(CWnd* parent) : CIndicatorPageB
 
 void CIndicatorPlacementPage::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
+  DDX_Control(dx, kDecimalsSpin, m_spinDecimals);
+  DDX_Control(dx, kDecimals, m_editDecimals);
   DDX_Control(dx, kDecimalMode, m_comboDecimalMode);
   DDX_Radio(dx, kPricePane, m_nPane);
+  DDX_Control(dx, kLowerSpin, m_spinLower);
+  DDX_Control(dx, kUpperSpin, m_spinUpper);
+  DDX_Control(dx, kLower, m_editLower);
+  DDX_Control(dx, kUpper, m_editUpper);
   DDX_Radio(dx, kFitVisible, m_nScaleType);
   DDX_Check(dx, kXAxisZero, m_bXAxisZero);
 }
@@ -61,24 +67,33 @@ BOOL CIndicatorPlacementPage::OnInitDialog() {
   m_comboDecimalMode.SetItemData(p, 'P');
   const int n = m_comboDecimalMode.AddString(inddlg::TableString(34325));
   m_comboDecimalMode.SetItemData(n, 'N');
-  if (auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(kDecimalsSpin))) {
-    spin->SetBuddy(GetDlgItem(kDecimals));
-    spin->SetRange32(0, 7);
-  }
+  m_editDecimals.m_dDecimals = 0;
+  m_editDecimals.m_bAllowNegative = 1;
+  m_spinDecimals.SetBuddy(&m_editDecimals);
+  m_spinDecimals.SetRange(0, 7);
   const std::string decimals = m_pIndicator->DisplayDecimal();
   if (decimals.size() >= 2) {
     inddlg::ComboSelectByData(m_comboDecimalMode, static_cast<DWORD_PTR>(static_cast<unsigned char>(decimals[0])));
-    const int count = std::clamp(std::atoi(decimals.c_str() + 1), 0, 7);
-    SetDlgItemText(kDecimals, inddlg::ValueText(count, 0));
+    m_spinDecimals.SetPos(std::atoi(decimals.c_str() + 1));
   }
   const bool shared = m_nYScaleOption == 4;
   for (UINT id : {kFitVisible, kFitAll, kUser})
     if (CWnd* w = GetDlgItem(static_cast<int>(id))) w->EnableWindow(!shared);
-  m_nRangeDecimals = series->GetSymbolInfo().decimals;
   UpdateRangeControls();
+  for (CQNNumEdit* edit : {&m_editLower, &m_editUpper}) {
+    edit->m_dDecimals = series->GetSymbolInfo().decimals;
+    edit->m_bAllowNegative = 1;
+  }
+  m_spinLower.SetBuddy(&m_editLower);
+  m_spinUpper.SetBuddy(&m_editUpper);
   if (series->GetLength() > 0 && !shared) {
-    SetDlgItemText(kLower, inddlg::ValueText(lower, m_nRangeDecimals));
-    SetDlgItemText(kUpper, inddlg::ValueText(upper, m_nRangeDecimals));
+    m_spinLower.ResetPos();
+    m_spinLower.SetPos(lower);
+    m_spinUpper.ResetPos();
+    m_spinUpper.SetPos(upper);
+  } else {
+    m_editLower.SetWindowText("");
+    m_editUpper.SetWindowText("");
   }
   m_nPane = m_pIndicator->DrawRegion() == 1 ? 0 : 2;
   m_bXAxisZero = m_pIndicator->XAxisAsZero();
@@ -110,10 +125,7 @@ int CIndicatorPlacementPage::ApplyPlacement() {
   if (m_nYScaleOption != 4) {
     inddlg::SetMiscInt(*m_pIndicator, "INDI_YSCALEMINMAX_TYPE", m_nScaleType);
     if (m_nScaleType == 2) {
-      CString lowText, highText;
-      GetDlgItemText(kLower, lowText);
-      GetDlgItemText(kUpper, highText);
-      const double lower = std::atof(lowText), upper = std::atof(highText);
+      const double lower = m_editLower.GetValue(), upper = m_editUpper.GetValue();
       if (!(upper > lower)) {
         FShowIdMsg("", 48, "MCTW_YMINMAXUSER");
         return 0;
@@ -124,10 +136,8 @@ int CIndicatorPlacementPage::ApplyPlacement() {
   }
   const int mode = m_comboDecimalMode.GetCurSel();
   if (mode >= 0) {
-    CString count;
-    GetDlgItemText(kDecimals, count);
     CString text;
-    text.Format("%c%0d", static_cast<char>(m_comboDecimalMode.GetItemData(mode)), std::atoi(count));
+    text.Format("%c%0d", static_cast<char>(m_comboDecimalMode.GetItemData(mode)), m_editDecimals.GetInt());
     m_pIndicator->SetDisplayDecimal(text.GetString());
   }
   return 1;

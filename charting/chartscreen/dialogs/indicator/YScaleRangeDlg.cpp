@@ -31,6 +31,10 @@ CYScaleRangeDlg::CYScaleRangeDlg(CWnd* parent) : CDialog(IDD, parent) {}
 void CYScaleRangeDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   DDX_Radio(dx, kAuto, m_nMode);
+  DDX_Control(dx, kMaxSpin, m_spinMax);
+  DDX_Control(dx, kMax, m_editMax);
+  DDX_Control(dx, kMinSpin, m_spinMin);
+  DDX_Control(dx, kMin, m_editMin);
 }
 
 void CYScaleRangeDlg::EnableValues() {
@@ -57,13 +61,21 @@ BOOL CYScaleRangeDlg::OnInitDialog() {
   QN2::OHLCData* series = m_pChartCtrl->GetOHLCData(indicator->GetOhlcId());
   if (!series) return FALSE;
   const int option = m_pChartCtrl->GetScalePlacement(seqId);
+  for (CQNNumEdit* edit : {&m_editMax, &m_editMin}) {
+    edit->m_dDecimals = kDecimals;
+    edit->m_bAllowNegative = 1;
+  }
+  m_spinMax.SetBuddy(&m_editMax);
+  m_spinMin.SetBuddy(&m_editMin);
+  m_editMax.SetWindowText("");
+  m_editMin.SetWindowText("");
   const double bound =
       10000 * std::max(std::fabs(indicator->GetMaximum(0, -1)), std::fabs(indicator->GetMinimum(0, -1)));
   if (series->GetLength() > 0 && option != 4) {
-    const double low = type == 2 ? userMin : m_pChartCtrl->GetChartDataMin(seqId);
-    const double high = type == 2 ? userMax : m_pChartCtrl->GetChartDataMax(seqId);
-    SetDlgItemText(kMin, inddlg::ValueText(std::clamp(low, -bound, bound), kDecimals));
-    SetDlgItemText(kMax, inddlg::ValueText(std::clamp(high, -bound, bound), kDecimals));
+    m_spinMin.SetRange(-bound, bound);
+    m_spinMin.SetPos(type == 2 ? userMin : m_pChartCtrl->GetChartDataMin(seqId));
+    m_spinMax.SetRange(-bound, bound);
+    m_spinMax.SetPos(type == 2 ? userMax : m_pChartCtrl->GetChartDataMax(seqId));
   }
   UpdateData(FALSE);
   return TRUE;
@@ -80,10 +92,7 @@ void CYScaleRangeDlg::OnOK() {
   if (!indicator) return;
   const std::string section = indicator->GetTitle();
   if (m_nMode == 1) {
-    CString lowText, highText;
-    GetDlgItemText(kMin, lowText);
-    GetDlgItemText(kMax, highText);
-    const double low = std::atof(lowText), high = std::atof(highText);
+    const double low = m_editMin.GetValue(), high = m_editMax.GetValue();
     // A minimum not below the maximum is refused, as the placement page refuses it.
     if (!(high > low)) {
       FShowIdMsg("", 48, "MCTW_YMINMAXUSER");

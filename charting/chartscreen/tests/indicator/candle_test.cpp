@@ -6,6 +6,8 @@
 #include "platform/activex/browser.h"
 #include "platform/mfc/cursor.h"
 
+#pragma GCC visibility push(hidden)
+
 namespace {
 
 using inddlgtest::IndicatorDialogTest;

@@ -6,6 +6,8 @@
 #include "IndicatorSettingDlg.h"
 #include "platform/sjis.h"
 
+#pragma GCC visibility push(hidden)
+
 namespace {
 
 using inddlgtest::IndicatorDialogTest;

@@ -9,6 +9,8 @@
 #include "platform/profile.h"
 #include "platform/sjis.h"
 
+#pragma GCC visibility push(hidden)
+
 namespace {
 
 using inddlgtest::IndicatorDialogTest;

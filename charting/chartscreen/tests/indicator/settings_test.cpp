@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#pragma GCC visibility push(hidden)
+
 namespace {
 
 using inddlgtest::IndicatorDialogTest;

@@ -2,12 +2,24 @@
 // and the user profile, and the refused range.
 #include "IndicatorDialogFixture.h"
 #include "YScaleRangeDlg.h"
-#include "../../dialogs/indicator/IndicatorCommon.h"
 #include "platform/profile.h"
+
+#pragma GCC visibility push(hidden)
 
 namespace {
 
 using inddlgtest::IndicatorDialogTest;
+
+// A value the way the numeric edit writes it with 2 decimals: at most two
+// fraction digits, no trailing zeros.
+std::string TwoDecimals(double value) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "%.2f", value);
+  std::string s = text;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
 
 class YScaleRangeTest : public IndicatorDialogTest {
  protected:
@@ -41,8 +53,8 @@ TEST_F(YScaleRangeTest, WithoutAStoredTypeItOpensAutomaticWithTheScalesEndsInTwo
     EXPECT_EQ(d.m_nMode, 0);
     EXPECT_EQ(d.IsDlgButtonChecked(4589), 1u);
     EXPECT_FALSE(d.GetDlgItem(4170)->IsWindowEnabled());
-    EXPECT_EQ(Item(d, 4171), std::string(inddlg::ValueText(chart_->GetChartDataMin(rsi_->GetSeqId()), 2).GetString()));
-    EXPECT_EQ(Item(d, 4170), std::string(inddlg::ValueText(chart_->GetChartDataMax(rsi_->GetSeqId()), 2).GetString()));
+    EXPECT_EQ(Item(d, 4171), TwoDecimals(chart_->GetChartDataMin(rsi_->GetSeqId())));
+    EXPECT_EQ(Item(d, 4170), TwoDecimals(chart_->GetChartDataMax(rsi_->GetSeqId())));
     Keep(d, "yscale_range.png");
   });
 }
@@ -54,8 +66,8 @@ TEST_F(YScaleRangeTest, AStoredUserRangeIsShownEnabledAndOkStoresItInTheMapAndTh
   const INT_PTR result = Open([&](CYScaleRangeDlg& d) {
     EXPECT_EQ(d.m_nMode, 1);
     EXPECT_TRUE(d.GetDlgItem(4170)->IsWindowEnabled());
-    EXPECT_EQ(Item(d, 4171), "20.00");
-    EXPECT_EQ(Item(d, 4170), "80.00");
+    EXPECT_EQ(Item(d, 4171), "20");
+    EXPECT_EQ(Item(d, 4170), "80");
     d.SetDlgItemText(4171, "25.5");
     d.OnOK();
   });
