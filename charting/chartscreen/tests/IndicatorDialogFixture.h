@@ -32,6 +32,7 @@
 #include "QNLog.h"
 #include "QnCommonData.h"
 #include "QuorvChartCtrl.h"
+#include "QuorvChartWnd.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/mfc/dialog.h"
@@ -170,9 +171,11 @@ class IndicatorDialogTest : public ::testing::Test {
     }
   }
 
-  // A chart on 200 daily bars of "USDJPY_S" with the price series item.
-  void MakeChart() {
-    chart_ = CreateQuorvChartWnd(&host_);
+  // A chart on 200 daily bars of "USDJPY_S" with the price series item;
+  // `made` is a chart window of the test's own kind, not yet created.
+  void MakeChart(CQuorvChartWnd* made = nullptr) {
+    if (made) made->Create(&host_);
+    chart_ = made ? made : CreateQuorvChartWnd(&host_);
     ASSERT_NE(chart_, nullptr);
     series_ = chart_->GetIndiManager()->NewOHLCData();
     series_->SetId(0);

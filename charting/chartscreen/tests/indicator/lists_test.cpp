@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <list>
 
 #include "IndicatorDialogFixture.h"
 #include "IndicatorListDlgs.h"
@@ -151,6 +152,39 @@ TEST_F(ListDialogTest, DeletingRemovesTheUnprotectedRowsAndSelectsTheNewLastRow)
   EXPECT_NE(chart_->GetIndicator(macdId), nullptr);
   EXPECT_EQ(chart_->GetIndicator(rsiId), nullptr);
   EXPECT_EQ(chart_->GetIndicator(bolId), nullptr);
+}
+
+// A chart that marks its "RSI" as not deletable.
+class ProtectingChart : public CQuorvChartWnd {
+ public:
+  std::list<CString> GetDelLimitIndicatorList() override { return {"RSI"}; }
+};
+
+class ProtectedListTest : public IndicatorDialogTest {
+ protected:
+  void SetUp() override {
+    IndicatorDialogTest::SetUp();
+    MakeChart(new ProtectingChart);
+  }
+};
+
+TEST_F(ProtectedListTest, ProtectedIndicatorsSurviveDeleteSilentlyAndAllProtectedChangesNothing) {
+  AddIndicator("MACD");
+  QN2::Indicator* rsi = AddIndicator("RSI");
+  CSelectIndicatorDlg dialog;
+  dialog.m_pChartCtrl = chart_;
+  Run<CSelectIndicatorDlg>(dialog, [&](CSelectIndicatorDlg& d) {
+    Select(d.m_listIndicators, {1});
+    Click(&d, 4016);
+    EXPECT_EQ(Column(d.m_listIndicators, 0), (std::vector<std::string>{"MACD", "RSI"}));
+    EXPECT_EQ(Selected(d.m_listIndicators), std::vector<int>{1});
+    Select(d.m_listIndicators, {0, 1});
+    Click(&d, 4016);
+    EXPECT_EQ(Column(d.m_listIndicators, 0), std::vector<std::string>{"RSI"});
+    EXPECT_EQ(Selected(d.m_listIndicators), std::vector<int>{0});
+  });
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(chart_->GetIndicator(rsi->GetSeqId()), rsi);
 }
 
 TEST_F(ListDialogTest, AStoreErrorWhileListingShowsItsTextAndKeepsTheDialogUsable) {
