@@ -1,6 +1,9 @@
 // The owner-drawn line-style and line-width combos and the splitter bar.
 #include "QNDlgControls.h"
 
+#include <QRubberBand>
+#include <QWidget>
+
 #include <algorithm>
 #include <string>
 
@@ -327,8 +330,8 @@ void CSplitterBar::OnMouseMove(UINT, CPoint point) {
 
 void CSplitterBar::OnLButtonUp(UINT, CPoint) {
   if (m_bDragging) {
-    DrawTracker();
     m_bDragging = 0;
+    DrawTracker();
     CWnd* receiver = GetOwner() ? GetOwner() : GetParent();
     if (receiver && receiver->GetSafeHwnd()) {
       CPoint p(m_nTrackerX, m_nTrackerY);
@@ -352,7 +355,28 @@ void CSplitterBar::OnLButtonUp(UINT, CPoint) {
   ReleaseCapture();
 }
 
-// The tracker is a pair of lines drawn while dragging; this window layer
-// has no screen device context to draw them in the xor mode, so the bar
-// only keeps the tracker's position and the owner sees the result on release.
-void CSplitterBar::DrawTracker() { m_bTrackerShown = !m_bTrackerShown; }
+CSplitterBar::CSplitterBar() = default;
+CSplitterBar::~CSplitterBar() = default;
+
+// The tracker: a band over the parent at the tracker position, three pixels
+// across the bar's length (the pair of lines at -1 and +1 and the one
+// between); called before and after each move, it shows the band while
+// dragging and takes it away when the drag ends.
+void CSplitterBar::DrawTracker() {
+  CWnd* parent = GetParent();
+  if (!m_bDragging || !parent || !parent->GetWidget()) {
+    m_pTracker.reset();
+    return;
+  }
+  if (!m_pTracker) m_pTracker = std::make_unique<QRubberBand>(QRubberBand::Line, parent->GetWidget());
+  CRect bar;
+  GetWindowRect(&bar);
+  parent->ScreenToClient(&bar);
+  CPoint p(m_nTrackerX, m_nTrackerY);
+  parent->ScreenToClient(&p);
+  if (m_nOrientation == 1)
+    m_pTracker->setGeometry(p.x - 1, bar.top, 3, bar.Height());
+  else
+    m_pTracker->setGeometry(bar.left, p.y - 1, bar.Width(), 3);
+  m_pTracker->show();
+}

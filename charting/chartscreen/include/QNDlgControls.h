@@ -3,12 +3,15 @@
 // line-style, line-width and font-name combos, the captioned bevel line,
 // the check-box group frame, the splitter bar and the sortable list.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/coll.h"
+
+class QRubberBand;
 
 // A combo whose items carry the chart's line-style codes as item data and
 // draw a miniature of the style.
@@ -44,6 +47,8 @@ class CLineWidthCombo : public CComboBox {
 class CSplitterBar : public CStatic {
   DECLARE_DYNAMIC(CSplitterBar)
  public:
+  CSplitterBar();
+  ~CSplitterBar() override;
   static constexpr UINT kMovedCode = 1025;
   struct Notice {
     NMHDR header;
@@ -58,6 +63,8 @@ class CSplitterBar : public CStatic {
   int Minimum() const { return m_nMinimum; }
   int Maximum() const { return m_nMaximum; }
   bool IsDragging() const { return m_bDragging != 0; }
+  // The tracker's band over the parent while dragging (null otherwise).
+  QRubberBand* Tracker() const { return m_pTracker.get(); }
   // side 1: the window's right edge moves by +delta; side 2: its left edge by -delta.
   static void ChangeWidth(CWnd* window, int delta, int side);
 
@@ -71,12 +78,12 @@ class CSplitterBar : public CStatic {
 
  private:
   void DrawTracker();
+  std::unique_ptr<QRubberBand> m_pTracker;
   int m_bDragging = 0;
   int m_nOrientation = 1;
   int m_nTrackerX = 0, m_nTrackerY = 0;
   int m_nMinimum = 0, m_nMaximum = 0;
   int m_nStart = 0;
-  bool m_bTrackerShown = false;
 };
 
 // The installed font families by name and character set; the enumeration

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "../../chartwnd/tests/ChartStore.h"
+#include "ChartScreenUtil.h"
 #include "FileManager.h"
 #include "Formula.h"
 #include "IndiManager.h"
@@ -121,6 +122,7 @@ class IndicatorDialogTest : public ::testing::Test {
     fs::create_directories(home_ / "data" / "sound");
     fs::create_directories(home_ / "data" / "chart");
     FnSetCommonData("OVPATH_HOME", home_.string());
+    qcchart::SetChartProfileHome(CString(home_.string()));
     CQuorvChartCtrl::SetBasePath(CString(home_.string()));
     MakeStore(DefaultFormulas());
     previousBox_ = platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT type) {

@@ -7,6 +7,7 @@
 #include "FileManager.h"
 #include "IndiManager.h"
 #include "Indicator.h"
+#include "ChartScreenUtil.h"
 #include "IndicatorCommon.h"
 #include "OHLCData.h"
 #include "QN2Error.h"
@@ -92,7 +93,7 @@ CString CCandlePatternListDlg::ChartDescription() const {
   QN2::OHLCData* base = m_pChartCtrl ? m_pChartCtrl->GetOHLCData(0) : nullptr;
   CString text;
   text.Format("%s : %s(%s)", workspace.GetString(), base ? base->GetSymbolName().c_str() : "",
-              base ? inddlg::FormatPeriodName(base->GetPeriodType(), base->GetInterval()).GetString() : "");
+              base ? qcchart::FormatPeriodName(base->GetPeriodType(), base->GetInterval()).GetString() : "");
   return text;
 }
 
@@ -108,11 +109,10 @@ bool RunFailed(QN2::Indicator* indicator, QN2::OHLCData* series, const CString& 
     const std::string text =
         qnlog::FillMessageText(FGetIdMsg("MCTW_ERRORBAR2RIGHT"), {chart.GetString(), indicator->GetTitle()});
     FShowStrMsg("", 16, text, "");
-    FStrLog(0, "Indicator", "%s", inddlg::NewlinesToSpaces(text).c_str());
+    inddlg::LogIndicatorError(text);
     *shown = true;
   } catch (const std::exception& e) {
-    FStrLog(0, "Indicator", "%s",
-            inddlg::NewlinesToSpaces("[" + indicator->GetTitle() + "] " + e.what()).c_str());
+    inddlg::LogIndicatorError("[" + indicator->GetTitle() + "] " + e.what());
   }
   return true;
 }
@@ -127,7 +127,7 @@ void CCandlePatternListDlg::ApplyItem(const CString& name) {
   try {
     indicator->Setup(name.GetString(), "lid", false);
   } catch (const std::exception& e) {
-    FStrLog(0, "Indicator", "%s", inddlg::NewlinesToSpaces("[" + std::string(name) + "] " + e.what()).c_str());
+    inddlg::LogIndicatorError("[" + std::string(name) + "] " + e.what());
     manager->DelIndicator(indicator);
     return;
   }

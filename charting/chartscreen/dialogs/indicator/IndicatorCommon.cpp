@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QString>
 
+#include "ChartScreenUtil.h"
 #include "FileManager.h"
 #include "QNLog.h"
 #include "QnCommonData.h"
@@ -42,37 +43,9 @@ std::string SoundFolder() { return HomePath("data\\sound"); }
 
 std::string SoundFile(const std::string& title) { return HomePath("data\\sound\\" + title + ".wav"); }
 
-namespace {
-constexpr const char* kMissing = "ItemNotFounded";
 
-std::string UserProfile() { return HomePath("user\\chart\\QNChartUser.ini"); }
-std::string DefaultProfile() { return HomePath("data\\chart\\QNChartDef.ini"); }
 
-bool ReadFrom(const std::string& file, const char* section, const char* key, std::string& out) {
-  std::vector<char> buffer(4096);
-  GetPrivateProfileStringA(section, key, kMissing, buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
-  out = buffer.data();
-  return out != kMissing;
-}
-}  // namespace
 
-CString ProfileString(const char* section, const char* key) {
-  std::string value;
-  if (ReadFrom(UserProfile(), section, key, value) || ReadFrom(DefaultProfile(), section, key, value))
-    return CString(value.c_str());
-  return CString();
-}
-
-void WriteProfileString(const char* section, const char* key, const char* value) {
-  const std::string file = UserProfile();
-  std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
-  WritePrivateProfileStringA(section, key, value, file.c_str());
-}
-
-void WriteProfileInt(const char* section, const char* key, int value) {
-  WriteProfileString(section, key, std::to_string(value).c_str());
-}
 
 bool HasMisc(const QN2::Indicator& indicator, const char* key) { return indicator.GetMiscMap().count(key) != 0; }
 
@@ -96,58 +69,13 @@ void SetMiscReal(QN2::Indicator& indicator, const char* key, double value) {
   indicator.SetMiscProp(key, text);
 }
 
-void FillPreviewCandles(QN2::OHLCData& series) {
-  constexpr int kCount = 298;
-  std::vector<QN2::QnCandleData> bars(kCount);
-  tm start{};
-  start.tm_year = 2000 - 1900, start.tm_mon = 0, start.tm_mday = 3;
-  const time_t first = timegm(&start);
-  for (int i = 0; i < kCount; ++i) {
-    const double close = 100 + 10 * std::sin(i / 12.0);
-    const double open = 100 + 10 * std::sin((i - 1) / 12.0);
-    QN2::QnCandleData& c = bars[static_cast<size_t>(i)];
-    c.time = static_cast<int32_t>(first + static_cast<time_t>(i) * 86400);
-    c.open = open, c.close = close;
-    c.high = std::max(open, close) + 1.5;
-    c.low = std::min(open, close) - 1.5;
-    c.volume = 1000 + 200 * std::fabs(std::sin(i / 5.0));
-  }
-  series.SetData(bars.data(), kCount);
+
+
+
+void LogIndicatorError(const std::string& text) {
+  FStrLog(0, "Indicator", "%s", qcchart::NewlinesToSpaces(CString(text.c_str())).GetString());
 }
 
-int ComboSelectByData(CComboBox& combo, DWORD_PTR data) {
-  for (int i = 0; i < combo.GetCount(); ++i)
-    if (combo.GetItemData(i) == data) return combo.SetCurSel(i);
-  combo.SetCurSel(-1);
-  return -1;
-}
-
-CString FormatPeriodName(int periodType, int interval) {
-  const char* unit = "";
-  switch (periodType) {
-    case QN2::Year: unit = "年"; break;
-    case QN2::Month: unit = "月"; break;
-    case QN2::Week: unit = "週"; break;
-    case QN2::Day: unit = "日"; break;
-    case QN2::Minute: unit = "分"; break;
-    case QN2::Tick: unit = "ティック"; break;
-    case QN2::Second: unit = "秒"; break;
-    default: return CString();
-  }
-  CString text;
-  text.Format("%d-%s", interval, platform::Utf8ToSjis(unit).c_str());
-  return text;
-}
-
-std::string NewlinesToSpaces(std::string text) {
-  for (char& c : text)
-    if (c == '\n' || c == '\r') c = ' ';
-  return text;
-}
-
-bool IsBrokenLineType(int code) {
-  return code == 2 || code == 3 || code == 4 || code == 9 || code == 27 || code == 38;
-}
 
 bool ShellCopyFile(const std::string& source, const std::string& target) {
   std::error_code error;

@@ -1,7 +1,8 @@
 #pragma once
-// What the indicator dialogs share: texts by key, the home folder and its
-// paths, the user chart profile, the indicator property map, the sample
-// candles of the previews and the small combo and period helpers.
+// What the indicator dialogs share beyond the chart screen's helpers
+// (ChartScreenUtil.h): texts by key, the home folder's sound paths, the
+// indicator property map, the verified formulas of the store, the error log
+// and the shell's silent file operations.
 #include <string>
 #include <vector>
 
@@ -30,11 +31,6 @@ std::string HomePath(const std::string& relative);
 std::string SoundFile(const std::string& title);
 std::string SoundFolder();
 
-// The user chart profile "<home>\user\chart\QNChartUser.ini" over the
-// default one "<home>\data\chart\QNChartDef.ini"; writes go to the user file.
-CString ProfileString(const char* section, const char* key);
-void WriteProfileString(const char* section, const char* key, const char* value);
-void WriteProfileInt(const char* section, const char* key, int value);
 
 // The property map of an indicator: whether a key is present, its text and
 // its number (a text that does not start with a number reads 0).
@@ -45,15 +41,9 @@ double MiscReal(const QN2::Indicator& indicator, const char* key);
 void SetMiscInt(QN2::Indicator& indicator, const char* key, int value);
 void SetMiscReal(QN2::Indicator& indicator, const char* key, double value);
 
-// 298 daily candles of a sine wave for the preview charts.
-void FillPreviewCandles(QN2::OHLCData& series);
-// Selects the first entry whose item data is the value; none when absent.
-int ComboSelectByData(CComboBox& combo, DWORD_PTR data);
-// The interval of a series as the chart shows it ("1-日" etc.).
-CString FormatPeriodName(int periodType, int interval);
-std::string NewlinesToSpaces(std::string text);
-// Styles drawn broken: their width is always 1.
-bool IsBrokenLineType(int code);
+// An error of an indicator's calculation in the log: level 0, source
+// "Indicator", line feeds turned into blanks.
+void LogIndicatorError(const std::string& text);
 
 // The shell's silent file operations: a copy that replaces nothing, and a
 // deletion that moves the file to the desktop's trash. True on success.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "ChartScreenUtil.h"
 #include "IndicatorCommon.h"
 #include "IndicatorPages.h"
 #include "Indicator.h"
@@ -116,7 +117,7 @@ int CIndicatorInputsPage::ApplyInputs() {
   } catch (const std::exception&) {
     const std::string text = qnlog::FillMessageText(FGetIdMsg("MCTW_ERRORBAR2RIGHT"), {"", m_pIndicator->GetTitle()});
     FShowStrMsg("", 16, text, "");
-    FStrLog(0, "Indicator", "%s", inddlg::NewlinesToSpaces(text).c_str());
+    inddlg::LogIndicatorError(text);
     return 0;
   }
 }

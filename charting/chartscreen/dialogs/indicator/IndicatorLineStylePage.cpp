@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "ChartScreenUtil.h"
 #include "IndicatorCommon.h"
 #include "IndicatorPages.h"
 #include "Indicator.h"
@@ -119,12 +120,12 @@ BOOL CIndicatorLineStylePage::OnInitDialog() {
       const std::string bare = name.size() >= 2 ? name.substr(0, name.size() - 2) : std::string();
       CString entry;
       entry.Format("%d:%s %s - %s", n++, bare.c_str(), inddlg::Text(side).GetString(),
-                   inddlg::FormatPeriodName(series->GetPeriodType(), series->GetInterval()).GetString());
+                   qcchart::FormatPeriodName(series->GetPeriodType(), series->GetInterval()).GetString());
       const int index = m_comboSeries.AddString(entry);
       m_comboSeries.SetItemData(index, static_cast<DWORD_PTR>(series->GetId()));
     }
   }
-  inddlg::ComboSelectByData(m_comboSeries, static_cast<DWORD_PTR>(m_nSeriesId));
+  qcchart::ComboSelectByData(m_comboSeries.GetSafeHwnd(), static_cast<DWORD_PTR>(m_nSeriesId));
   FillLineList();
   return TRUE;
 }
@@ -227,7 +228,7 @@ void CIndicatorLineStylePage::UpdateLineControls() {
   const int count = static_cast<int>(lines.size());
   const bool pattern = (m_pIndicator->GetAttrSet() & inddlg::kAttrPattern) != 0;
   auto widthRow = [&](int style, int width, bool showNotEnable) {
-    const bool broken = inddlg::IsBrokenLineType(style);
+    const bool broken = qcchart::IsBrokenLineType(style);
     m_comboWidth.SetCurSel(broken ? 0 : std::max(0, width - 1));
     if (showNotEnable) {
       ShowItem(kWidthLabel, !broken);
@@ -246,7 +247,7 @@ void CIndicatorLineStylePage::UpdateLineControls() {
     FillStyleCombo(p.kind, p.bandRole, false);
     m_crFirst = static_cast<COLORREF>(p.color);
     m_comboStyle.SelectStyle(p.style);
-    if (inddlg::IsBrokenLineType(p.style) || pattern) {
+    if (qcchart::IsBrokenLineType(p.style) || pattern) {
       m_comboWidth.SetCurSel(0);
       ShowItem(kWidthLabel, false);
       ShowItem(kWidth, false);
@@ -354,7 +355,7 @@ void CIndicatorLineStylePage::ApplyLineStyle() {
       QN2::LineProperty& p = lines[static_cast<size_t>(i)].Property();
       p.color = static_cast<int32_t>(m_crFirst);
       p.style = style;
-      if (inddlg::IsBrokenLineType(style) || pattern) {
+      if (qcchart::IsBrokenLineType(style) || pattern) {
         m_comboWidth.SetCurSel(0);
         EnableItem(kWidth, false);
       } else {

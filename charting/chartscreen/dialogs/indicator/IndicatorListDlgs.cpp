@@ -10,6 +10,7 @@
 #include "FileManager.h"
 #include "IndiManager.h"
 #include "Indicator.h"
+#include "ChartScreenUtil.h"
 #include "IndicatorCommon.h"
 #include "QNLog.h"
 #include "QuorvChartCtrl.h"
@@ -150,7 +151,7 @@ BOOL CAddIndicatorDlg::OnInitDialog() {
   m_listFormulas.SetExtendedStyle(m_listFormulas.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   FillFormulaList();
   AfxSetResourceHandle(kept);
-  const CString prompt = inddlg::ProfileString(kSection, "CHARTMAIN_INDICATORADDPROMPT");
+  const CString prompt = qcchart::GetChartProfileString(kSection, "CHARTMAIN_INDICATORADDPROMPT");
   if (!prompt.IsEmpty()) m_bSettingsFirst = std::atoi(prompt);
 
   CRect window;
@@ -183,7 +184,7 @@ void CAddIndicatorDlg::FillFormulaList() {
   m_listFormulas.InsertColumn(0, inddlg::Text("MCTT_DAT_NAME"), LVCFMT_LEFT, 172);
   m_listFormulas.InsertColumn(1, inddlg::Text("MCTT_DAT_ALERT"), LVCFMT_LEFT, 50);
   m_listFormulas.InsertColumn(2, inddlg::Text("MCTT_DAT_DESC"), LVCFMT_LEFT, 2 * client.Width() - 444);
-  const std::string last = inddlg::ProfileString(kSection, "CHARTMAIN_LASTINDICATOR").GetString();
+  const std::string last = qcchart::GetChartProfileString(kSection, "CHARTMAIN_LASTINDICATOR").GetString();
   int target = -1;
   try {
     std::vector<QN2::FormulaRow> rows = inddlg::VerifiedIndicatorRows();
@@ -214,8 +215,8 @@ void CAddIndicatorDlg::OnOK() {
     return;
   }
   for (int row : rows) m_astrFormulaIds.push_back(m_listFormulas.GetItemText(row, 0));
-  inddlg::WriteProfileString(kSection, "CHARTMAIN_LASTINDICATOR", m_astrFormulaIds.back());
-  inddlg::WriteProfileInt(kSection, "CHARTMAIN_INDICATORADDPROMPT", m_bSettingsFirst);
+  qcchart::WriteChartProfileString(kSection, "CHARTMAIN_LASTINDICATOR", m_astrFormulaIds.back());
+  qcchart::WriteChartProfileInt(kSection, "CHARTMAIN_INDICATORADDPROMPT", m_bSettingsFirst);
   EndDialog(IDOK);
 }
 

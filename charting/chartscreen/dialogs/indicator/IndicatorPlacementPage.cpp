@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ChartScreenUtil.h"
 #include "IndicatorCommon.h"
 #include "IndicatorPages.h"
 #include "Indicator.h"
@@ -73,7 +74,7 @@ BOOL CIndicatorPlacementPage::OnInitDialog() {
   m_spinDecimals.SetRange(0, 7);
   const std::string decimals = m_pIndicator->DisplayDecimal();
   if (decimals.size() >= 2) {
-    inddlg::ComboSelectByData(m_comboDecimalMode, static_cast<DWORD_PTR>(static_cast<unsigned char>(decimals[0])));
+    qcchart::ComboSelectByData(m_comboDecimalMode.GetSafeHwnd(), static_cast<DWORD_PTR>(static_cast<unsigned char>(decimals[0])));
     m_spinDecimals.SetPos(std::atoi(decimals.c_str() + 1));
   }
   const bool shared = m_nYScaleOption == 4;

@@ -6,6 +6,7 @@
 
 #include "IndiManager.h"
 #include "Indicator.h"
+#include "ChartScreenUtil.h"
 #include "IndicatorCommon.h"
 #include "OHLCData.h"
 #include "QNLog.h"
@@ -67,7 +68,7 @@ BOOL CIndicatorSettingDlg::OnInitDialog() {
       if (QN2::OHLCData* source = m_pChartCtrl->GetOHLCData(edited->GetOhlcId())) preview->CopyLight(*source);
     preview->SetPeriodProperty(QN2::Day, 1);
     preview->SetBarToRight(100);
-    inddlg::FillPreviewCandles(*preview);
+    qcchart::FillPreviewCandles(preview);
 
     m_pPreviewChart->SetOHLCData(preview);
     m_pPreviewChart->SetNotifyWnd(this);
@@ -161,7 +162,7 @@ BOOL CIndicatorSettingDlg::OnInitDialog() {
   m_pAlertPage->Create(CIndicatorAlertPage::IDD, this);
 
   // The tab shown last time, when this indicator has it.
-  const CString stored = inddlg::ProfileString(kTabSection, kTabKey);
+  const CString stored = qcchart::GetChartProfileString(kTabSection, kTabKey);
   const int last = stored.IsEmpty() ? 0 : std::atoi(stored);
   m_tabCtrl.SetCurSel(last >= 0 && last < m_tabCtrl.GetItemCount() ? last : 0);
   ShowSelectedPage();
@@ -191,7 +192,7 @@ void CIndicatorSettingDlg::ShowSelectedPage() {
 
 void CIndicatorSettingDlg::OnTabChange(NMHDR*, LRESULT* result) {
   ShowSelectedPage();
-  inddlg::WriteProfileInt(kTabSection, kTabKey, m_tabCtrl.GetCurSel());
+  qcchart::WriteChartProfileInt(kTabSection, kTabKey, m_tabCtrl.GetCurSel());
   *result = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Indicator.h"
+#include "ChartScreenUtil.h"
 #include "IndicatorCommon.h"
 #include "OHLCData.h"
 #include "QNLog.h"
@@ -102,14 +103,14 @@ void CYScaleRangeDlg::OnOK() {
     inddlg::SetMiscReal(*indicator, "INDI_YSCALEMINMAX_USERMINVALUE", low);
     inddlg::SetMiscReal(*indicator, "INDI_YSCALEMINMAX_USERMAXVALUE", high);
     char text[64];
-    inddlg::WriteProfileInt(section.c_str(), "INDI_YMINMAX_TYPE", 2);
+    qcchart::WriteChartProfileInt(section.c_str(), "INDI_YMINMAX_TYPE", 2);
     std::snprintf(text, sizeof(text), "%f", low);
-    inddlg::WriteProfileString(section.c_str(), "INDI_YMINMAX_USERMINVALUE", text);
+    qcchart::WriteChartProfileString(section.c_str(), "INDI_YMINMAX_USERMINVALUE", text);
     std::snprintf(text, sizeof(text), "%f", high);
-    inddlg::WriteProfileString(section.c_str(), "INDI_YMINMAX_USERMAXVALUE", text);
+    qcchart::WriteChartProfileString(section.c_str(), "INDI_YMINMAX_USERMAXVALUE", text);
   } else {
     indicator->SetMiscProp("INDI_YSCALEMINMAX_TYPE", "0");
-    inddlg::WriteProfileString(section.c_str(), "INDI_YMINMAX_TYPE", "");
+    qcchart::WriteChartProfileString(section.c_str(), "INDI_YMINMAX_TYPE", "");
   }
   EndDialog(IDOK);
 }

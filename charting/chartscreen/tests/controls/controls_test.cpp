@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRubberBand>
 #include <QWidget>
 
 #include <cstdlib>
@@ -318,7 +319,10 @@ TEST_F(ControlsTest, ASplitterDraggedBeyondItsRangeStopsAtTheLimitAndReportsTheC
   bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 10));
   EXPECT_TRUE(bar.IsDragging());
   bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(250, 10));  // far right of the range
+  ASSERT_NE(bar.Tracker(), nullptr);
+  EXPECT_EQ(bar.Tracker()->geometry().center().x(), 150);
   bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(250, 10));
+  EXPECT_EQ(bar.Tracker(), nullptr);
   ASSERT_EQ(parent_.deltas.size(), 1u);
   EXPECT_EQ(parent_.deltas[0], 150 - start);
   bar.GetWindowRect(&rect);

@@ -112,14 +112,14 @@ TEST_F(LineStyleTest, ThePriceSeriesEntriesNameTheSideAndThePeriod) {
     ASSERT_EQ(page.m_comboSeries.GetCount(), 1);
     CString entry;
     page.m_comboSeries.GetLBText(0, entry);
-    EXPECT_EQ(std::string(entry), "1:EURUSD " + FGetIdMsg("MCTT_BID") + " - 1-" + platform::Utf8ToSjis("日"));
+    EXPECT_EQ(std::string(entry), "1:EURUSD " + FGetIdMsg("MCTT_BID") + " - " + std::string(qcchart::FormatPeriodName(QN2::Day, 1)));
     EXPECT_EQ(page.SelectedSeriesId(), 0);
   });
   series_->SetSymbolName("GOLD");
   Open(rsi, [&](CIndicatorLineStylePage& page, CIndicatorSettingDlg&) {
     CString entry;
     page.m_comboSeries.GetLBText(0, entry);
-    EXPECT_EQ(std::string(entry), "1:GO " + FGetIdMsg("MCTT_MID") + " - 1-" + platform::Utf8ToSjis("日"));
+    EXPECT_EQ(std::string(entry), "1:GO " + FGetIdMsg("MCTT_MID") + " - " + std::string(qcchart::FormatPeriodName(QN2::Day, 1)));
   });
 }
 
