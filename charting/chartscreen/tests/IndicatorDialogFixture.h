@@ -121,6 +121,7 @@ class IndicatorDialogTest : public ::testing::Test {
     fs::remove_all(home_);
     fs::create_directories(home_ / "data" / "sound");
     fs::create_directories(home_ / "data" / "chart");
+    fs::create_directories(home_ / "user");  // the installation has it; the chart folder below is made on writing
     FnSetCommonData("OVPATH_HOME", home_.string());
     qcchart::SetChartProfileHome(CString(home_.string()));
     CQuorvChartCtrl::SetBasePath(CString(home_.string()));
