@@ -257,10 +257,12 @@ int CQuorvChartWnd::OnCreate(LPCREATESTRUCT cs) {
     m_wndToolTip.SetFontRef(&m_objProp.m_fontStatus);
     m_wndToolTip.Create(this);
   }
+  m_dropTarget.Register(this);
   return 0;
 }
 
 void CQuorvChartWnd::OnDestroy() {
+  m_dropTarget.Revoke();
   CWnd::OnDestroy();
   if (m_bRBtnTimer) {
     KillTimer(QN_TIMER_RBUTTON);

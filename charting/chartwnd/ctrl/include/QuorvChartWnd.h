@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QNChartToolBar.h"
+#include "QNDropTarget.h"
 #include "QNMainProp.h"
 #include "QNToolTipWnd.h"
 #include "QuorvChartCtrl.h"
@@ -445,6 +446,10 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   void RecalcAndRepaint();
   // The bar under the last right click (-1 none).
   int m_nMenuBarIndex = -1;
+  // Drops: the decision for a data object at a client point, and the drop.
+  DROPEFFECT OnChartDragOver(COleDataObject* data, CPoint point);
+  BOOL OnChartDrop(COleDataObject* data, CPoint point);
+  CQNDropTarget m_dropTarget;
   // The y-scale types of the price charts at the last SaveYScaleTypes, by series id.
   std::map<int, int> m_mapSavedYScaleType;
   BOOL m_bTextEditing = FALSE;
