@@ -78,6 +78,11 @@ BOOL CWorkspaceTabCtrl::Create(CQNMainFrame* frame) {
   tabs_->GetWidget()->setExpanding(false);
   tabs_->GetWidget()->setAutoFillBackground(true);
   tabs_->SetSelChangeHandler([this](int index) { OnSelected(index); });
+  tabs_->SetDoubleClickHandler([this](int index) { BeginRename(index); });
+  tabs_->SetItemColorHandler([this](int index) -> std::optional<COLORREF> {
+    if (CWorkspaceMDIClient* w = GetWorkspace(index)) return TabColor(w->GetSerial());
+    return std::nullopt;
+  });
   if (!frame->SubclassMDIClientWnd(area_.get())) return FALSE;
   mainFrame_ = main;
   return TRUE;
@@ -405,17 +410,30 @@ void CWorkspaceTabCtrl::OnMdiAreaMoved() {
 }
 
 LRESULT CWorkspaceTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_LBUTTONDBLCLK && tabs_) {
-    const QPoint at(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-    BeginRename(tabs_->GetWidget()->tabAt(at));
+  if (message == WM_CONTEXTMENU && mainFrame_) {
+    // Its own menu on the tab strip; the workspace area's menu when a
+    // workspace window or the MDI area sends the message on.
+    const bool fromArea = reinterpret_cast<HWND>(wParam) != m_hWnd;
+    CMenu menu;
+    if (menu.LoadMenu(fromArea ? 232 : 274))
+      if (CMenu* popup = menu.GetSubMenu(0))
+        popup->TrackPopupMenu((fromArea ? TPM_LEFTBUTTON : TPM_RIGHTBUTTON),
+                              static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), mainFrame_);
+    return 0;
   }
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
+// The selected tab's caption in an edit box over it; Enter or leaving the
+// box renames the workspace, Escape gives it the caption it had.
 void CWorkspaceTabCtrl::BeginRename(int index) {
-  if (!tabs_ || index < 0 || index >= GetCount() || index != GetCurSel()) return;
-  // Renaming in place is done by the workspace's own Rename once the text
-  // is known; the in-place edit is the toolkit's business.
+  if (!tabs_ || index < 0 || index >= GetCount() || index != GetCurSel() || tabs_->IsEditing()) return;
+  CWorkspaceMDIClient* workspace = GetWorkspace(index);
+  const CString before = workspace->GetCaption();
+  tabs_->EditItem(index, 30, [this, workspace, before](std::optional<std::string> text) {
+    if (IndexOf(workspace) < 0) return;
+    workspace->Rename(text ? CString(text->c_str()) : before);
+  });
 }
 
 // ---- state and start-up

@@ -593,6 +593,15 @@ CMDIFrameWnd::CMDIFrameWnd() = default;
 
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT cs, CCreateContext*) { return CreateClient(cs, nullptr); }
 
+namespace {
+// The MDI client each frame made for itself: the one its layout places,
+// whichever client the frame addresses at the time.
+std::map<HWND, HWND>& FirstClients() {
+  static auto* clients = new std::map<HWND, HWND>;
+  return *clients;
+}
+}  // namespace
+
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*) {
   CRect client;
   GetClientRect(&client);
@@ -601,14 +610,22 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*) {
                                       0, 0, client.Width(), client.Height(), m_hWnd,
                                       reinterpret_cast<HMENU>(static_cast<uintptr_t>(AFX_IDW_PANE_FIRST)),
                                       AfxGetInstanceHandle(), nullptr);
+  if (m_hWndMDIClient) FirstClients()[m_hWnd] = m_hWndMDIClient;
   return m_hWndMDIClient != nullptr;
 }
 
+// The frame's own MDI client takes the client area; a window object that
+// subclasses it may keep room for itself (CalcWindowRect). Other clients
+// the frame addresses are placed by whoever made them.
 void CMDIFrameWnd::RecalcLayout(BOOL) {
   CRect client;
   GetClientRect(&client);
-  if (m_hWndMDIClient && ::IsWindow(m_hWndMDIClient))
-    ::SetWindowPos(m_hWndMDIClient, nullptr, 0, 0, client.Width(), client.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND area = m_hWndMDIClient;
+  if (auto it = FirstClients().find(m_hWnd); it != FirstClients().end() && ::IsWindow(it->second)) area = it->second;
+  if (!area || !::IsWindow(area)) return;
+  CRect rect(0, 0, client.Width(), client.Height());
+  if (CWnd* window = CWnd::FromHandlePermanent(area)) window->CalcWindowRect(&rect);
+  ::SetWindowPos(area, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* maximized) const {
@@ -725,7 +742,16 @@ void CMDIChildWnd::ActivateFrame(int show) {
   MDIActivate();
 }
 
-BOOL CMDIChildWnd::DestroyWindow() { return CFrameWnd::DestroyWindow(); }
+// As its MDI client destroys it (WM_MDIDESTROY), so that a client that
+// keeps a list of its children sees each one go.
+BOOL CMDIChildWnd::DestroyWindow() {
+  if (!m_hWnd) return FALSE;
+  const HWND self = m_hWnd;
+  const HWND client = ::GetParent(self);
+  if (!client || !::IsWindow(client)) return CFrameWnd::DestroyWindow();
+  ::SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(self), 0);
+  return !::IsWindow(self);
+}
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle) {
   CDocument* doc = GetActiveDocument();

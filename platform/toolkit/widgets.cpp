@@ -1,8 +1,14 @@
 // Status bar, button, tab control and outlook bar.
 #include <QBitmap>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPushButton>
@@ -236,17 +242,135 @@ void CXTPTabPaintManager::RefreshMetrics() {
   m_fntVerticalBold.setBold(true);
 }
 
+namespace {
+
+// A tab bar whose tabs may be filled with colours of their own.
+class ColorTabBar : public QTabBar {
+ public:
+  using QTabBar::QTabBar;
+  std::function<std::optional<COLORREF>(int)> color;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!color) {
+      QTabBar::paintEvent(event);
+      return;
+    }
+    QStylePainter painter(this);
+    for (int i = 0; i < count(); ++i) {
+      QStyleOptionTab option;
+      initStyleOption(&option, i);
+      const std::optional<COLORREF> fill = color(i);
+      if (!fill) {
+        painter.drawControl(QStyle::CE_TabBarTab, option);
+        continue;
+      }
+      const QColor base(GetRValue(*fill), GetGValue(*fill), GetBValue(*fill));
+      const QColor light = base.lighter(i == currentIndex() ? 140 : 115);
+      QLinearGradient gradient(option.rect.topLeft(), option.rect.bottomLeft());
+      const bool south = shape() == QTabBar::RoundedSouth || shape() == QTabBar::TriangularSouth;
+      gradient.setColorAt(south ? 1 : 0, i == currentIndex() ? light : base);
+      gradient.setColorAt(south ? 0 : 1, i == currentIndex() ? base : light.darker(105));
+      const QRect box = option.rect.adjusted(0, 0, -1, -1);
+      painter.fillRect(box, gradient);
+      painter.setPen(i == currentIndex() ? palette().color(QPalette::Dark) : palette().color(QPalette::Mid));
+      painter.drawRect(box);
+      painter.drawControl(QStyle::CE_TabBarTabLabel, option);
+    }
+  }
+};
+
+// Ends the in-place edit of a tab on Escape (nothing) or when it loses
+// the focus (its text).
+class TabEditFilter : public QObject {
+ public:
+  TabEditFilter(QLineEdit* edit, std::function<void(std::optional<std::string>)> finish)
+      : QObject(edit), edit_(edit), finish_(std::move(finish)) {}
+  void Finish(std::optional<std::string> text) {
+    if (done_) return;
+    done_ = true;
+    auto finish = std::move(finish_);
+    edit_->hide();
+    edit_->deleteLater();
+    if (finish) finish(std::move(text));
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Escape) {
+        Finish(std::nullopt);
+        return true;
+      }
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        Finish(platform::ToSjis(edit_->text()));
+        return true;
+      }
+    }
+    if (event->type() == QEvent::FocusOut) Finish(platform::ToSjis(edit_->text()));
+    return false;
+  }
+
+ private:
+  QLineEdit* edit_;
+  std::function<void(std::optional<std::string>)> finish_;
+  bool done_ = false;
+};
+
+}  // namespace
+
 CXTPTabCtrl::CXTPTabCtrl() = default;
 CXTPTabCtrl::~CXTPTabCtrl() { delete tabs_.data(); }
 
 BOOL CXTPTabCtrl::Create(QWidget* parent, UINT id) {
   if (tabs_) return FALSE;
   id_ = id;
-  tabs_ = new QTabBar(parent);
+  tabs_ = new ColorTabBar(parent);
   tabs_->setObjectName(QStringLiteral("TabCtrl%1").arg(id));
   QObject::connect(tabs_, &QTabBar::currentChanged, tabs_, [this](int index) {
     if (changed_) changed_(index);
   });
+  QObject::connect(tabs_, &QTabBar::tabBarDoubleClicked, tabs_, [this](int index) {
+    if (doubleClicked_) doubleClicked_(index);
+  });
+  return TRUE;
+}
+
+void CXTPTabCtrl::SetItemColorHandler(std::function<std::optional<COLORREF>(int index)> handler) {
+  if (auto* bar = dynamic_cast<ColorTabBar*>(tabs_.data())) {
+    bar->color = std::move(handler);
+    bar->update();
+  }
+}
+
+RECT CXTPTabCtrl::GetItemRect(int index) const {
+  if (!tabs_ || index < 0 || index >= tabs_->count()) return RECT{0, 0, 0, 0};
+  const QRect r = tabs_->tabRect(index);
+  return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+BOOL CXTPTabCtrl::EditItem(int index, int maxChars, std::function<void(std::optional<std::string> text)> done) {
+  if (!tabs_ || editing_ || index < 0 || index >= tabs_->count()) return FALSE;
+  editing_ = true;
+  auto* edit = new QLineEdit(tabs_);
+  edit->setObjectName(QStringLiteral("TabEdit"));
+  edit->setFont(tabs_->font());
+  edit->setMaxLength(maxChars);
+  edit->setText(tabs_->tabText(index));
+  QRect r = tabs_->tabRect(index).adjusted(2, 0, 0, 0);
+  const int textHeight = edit->sizeHint().height();
+  if (textHeight < r.height()) r.adjust(0, (r.height() - textHeight) / 2, 0, -(r.height() - textHeight) / 2);
+  edit->setGeometry(r);
+  auto* filter = new TabEditFilter(edit, [this, done = std::move(done)](std::optional<std::string> text) {
+    editing_ = false;
+    if (done) done(std::move(text));
+    if (tabs_) tabs_->update();
+  });
+  edit->installEventFilter(filter);
+  edit->show();
+  edit->selectAll();
+  edit->setFocus();
   return TRUE;
 }
 

@@ -4,6 +4,7 @@
 // the outlook (shortcut) bar.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 
 #include "platform/gdi.h"
 #include "platform/toolkit/base.h"
+#include "platform/window.h"
 
 class QLabel;
 class QListWidget;
@@ -168,11 +170,23 @@ class CXTPTabCtrl {
   DWORD_PTR GetItemData(int index) const;
   void SetSelChangeHandler(std::function<void(int index)> handler) { changed_ = std::move(handler); }
   void SetPaintManager(CXTPTabPaintManager* paint);  // adopted
+  // The colour a tab is filled with (0x00BBGGRR, a gradient towards white
+  // on the selected tab); without an answer the style paints the tab.
+  void SetItemColorHandler(std::function<std::optional<COLORREF>(int index)> handler);
+  void SetDoubleClickHandler(std::function<void(int index)> handler) { doubleClicked_ = std::move(handler); }
+  RECT GetItemRect(int index) const;
+  // An edit box over the tab with its text selected, at most maxChars long:
+  // Enter or leaving the box hands over the text, Escape hands over nothing.
+  // FALSE when an edit already runs or the index is not a tab.
+  BOOL EditItem(int index, int maxChars, std::function<void(std::optional<std::string> text)> done);
+  BOOL IsEditing() const { return editing_; }
 
  private:
   QPointer<QTabBar> tabs_;
   UINT id_ = 0;
   std::function<void(int)> changed_;
+  std::function<void(int)> doubleClicked_;
+  bool editing_ = false;
   std::unique_ptr<CXTPTabPaintManager> paint_;
 };
 using CXTPTabControl = CXTPTabCtrl;

@@ -1,0 +1,273 @@
+// Workspaces in the running main frame: tabs and their windows, screens
+// made in the current workspace, saving and loading, arrangements, renames,
+// the symbol link, the start-up options and the start-up restore.
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "FrameFixture.h"
+#include "QNChildFrm.h"
+#include "QNMenuConfig.h"
+#include "QNWinIF.h"
+#include "QNWinIFManager.h"
+#include "WorkspaceFile.h"
+#include "WorkspaceMDIClient.h"
+#include "WorkspaceTabCtrl.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/clipboard.h"
+
+using namespace shelltest;
+
+namespace {
+
+class Workspaces : public ShellFrame {
+ protected:
+  void SetUp() override {
+    ShellFrame::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(CQNMenuConfig::Instance()->Parse(
+        "[GROUPMENUSTART]\r\n[GROUPMENUEND]\r\n[TOPMENUSTART]\r\n1000|0|Main|||||||||\r\n[TOPMENUEND]\r\n"
+        "[SUBMENUSTART]\r\n10|0|Probe|x|D|P|WinIFProbe.dll||M|||\r\n[SUBMENUEND]\r\n"));
+    // The start-up restore runs when the test asks for it, not from the frame's timers.
+    frame->KillTimer(1);
+    frame->KillTimer(4);
+    previousHook = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (loop.kind == platform::mfc::ModalLoop::FileDialog && loop.fileDialog) {
+        if (fileAnswer.empty()) return IDCANCEL;
+        loop.fileDialog->SetPathName(fileAnswer.c_str());
+        return IDOK;
+      }
+      ++dialogs;
+      return dialogAnswer;
+    });
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook(previousHook);
+    ShellFrame::TearDown();
+  }
+  CWorkspaceTabCtrl& Tabs() { return frame->WorkspaceTabs(); }
+  CQNBaseDlg* Open() { return CQNMenuConfig::Instance()->LaunchScreen(10, nullptr, SW_SHOWNORMAL); }
+  // The title the frame shows for the current workspace.
+  std::string Title() { return frame->GetTitle().GetString(); }
+  std::string fileAnswer;
+  INT_PTR dialogAnswer = 1006;  // the save prompt's "no"
+  int dialogs = 0;
+  platform::mfc::ModalHook previousHook;
+};
+
+TEST_F(Workspaces, ScreensOpenInTheCurrentWorkspace) {
+  ASSERT_FALSE(Tabs().HasWorkspaces());
+  CQNBaseDlg* first = Open();
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(Tabs().HasWorkspaces()) << "the first screen makes a default workspace";
+  CWorkspaceMDIClient* one = Tabs().Current();
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(one->GetCaption(), Sjis("ワークスペース : ") + CString(std::to_string(one->GetSerial()).c_str()));
+  EXPECT_EQ(frame->m_hWndMDIClient, one->m_hWnd);
+  ASSERT_EQ(one->ChildFrames().size(), 1u);
+  EXPECT_TRUE(one->ContainsWindow(first->OwnerWindow()->m_hWnd));
+  EXPECT_TRUE(Tabs().CurrentHasWindows());
+  EXPECT_NE(Title().find(one->GetCaption().GetString()), std::string::npos) << platform::SjisToUtf8(Title());
+
+  Tabs().SelectDefaultTab();
+  CWorkspaceMDIClient* two = Tabs().Current();
+  ASSERT_NE(two, one);
+  EXPECT_EQ(two->GetSerial(), one->GetSerial() + 1);
+  EXPECT_FALSE(Tabs().CurrentHasWindows());
+  EXPECT_FALSE(one->IsWindowVisible()) << "only the current workspace shows";
+  CQNBaseDlg* second = Open();
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(two->ContainsWindow(second->OwnerWindow()->m_hWnd));
+  EXPECT_EQ(one->ChildFrames().size(), 1u);
+
+  // Back to the first tab: its screen is the active one again.
+  Tabs().SetCurSel(0);
+  EXPECT_EQ(Tabs().Current(), one);
+  EXPECT_EQ(frame->m_hWndMDIClient, one->m_hWnd);
+  EXPECT_TRUE(one->IsWindowVisible());
+  EXPECT_EQ(Tabs().GetActiveChildFrame(), first->OwnerWindow());
+
+  // A closed screen leaves its workspace's list.
+  first->OwnerWindow()->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(one->ChildFrames().empty());
+  // Closing a modified workspace asks first; "cancel" keeps it.
+  dialogAnswer = 1008;
+  EXPECT_EQ(Tabs().CloseCurrent(), 0);
+  EXPECT_EQ(Tabs().GetCount(), 2);
+  dialogAnswer = 1006;
+  EXPECT_EQ(Tabs().CloseCurrent(), 1);
+  EXPECT_EQ(Tabs().GetCount(), 1);
+  EXPECT_EQ(Tabs().Current(), two) << "the remaining tab becomes current";
+}
+
+TEST_F(Workspaces, SavedWorkspacesLoadTheirScreensBack) {
+  CQNBaseDlg* a = Open();
+  CQNBaseDlg* b = Open();
+  ASSERT_TRUE(a && b);
+  CWorkspaceMDIClient* w = Tabs().Current();
+  a->OwnerWindow()->MoveWindow(10, 20, 300, 200);
+  b->OwnerWindow()->MoveWindow(320, 40, 250, 180);
+  EXPECT_TRUE(w->IsModified());
+  const fs::path file = home->root / "user" / "morning.qws";
+  fs::create_directories(file.parent_path());
+  fileAnswer = file.string();
+  ASSERT_EQ(Tabs().SaveCurrent(), 1);
+  EXPECT_FALSE(w->IsModified());
+  EXPECT_EQ(std::string(w->GetPath().GetString()), file.string());
+  EXPECT_STREQ(w->GetName(), "morning") << "saved under a new name, the workspace takes the file's title";
+  EXPECT_EQ(std::string(RecentWorkspaceFile(0).GetString()), file.string());
+
+  ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
+  EXPECT_FALSE(Tabs().HasWorkspaces());
+  ASSERT_EQ(Tabs().OpenWorkspace(file.c_str()), 1);
+  ASSERT_EQ(Tabs().GetCount(), 1);
+  CWorkspaceMDIClient* loaded = Tabs().Current();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_STREQ(loaded->GetName(), "morning");
+  ASSERT_EQ(loaded->ChildFrames().size(), 2u);
+  CRect first;
+  CWnd::FromHandle(loaded->ChildFrames()[0])->GetWindowRect(&first);
+  loaded->ScreenToClient(&first);
+  EXPECT_EQ(first, CRect(10, 20, 310, 220));
+  // Opening it again selects the tab instead.
+  Tabs().SelectDefaultTab();
+  ASSERT_EQ(Tabs().OpenWorkspace(file.c_str()), 1);
+  EXPECT_EQ(Tabs().GetCount(), 2);
+  EXPECT_EQ(Tabs().Current(), loaded);
+  EXPECT_EQ(Tabs().OpenWorkspace((home->root / "none.qws").c_str()), 0);
+}
+
+TEST_F(Workspaces, TilingSplitsTheAreaEqually) {
+  for (int i = 0; i < 3; ++i) ASSERT_NE(Open(), nullptr);
+  CWorkspaceMDIClient* w = Tabs().Current();
+  CRect client;
+  w->GetClientRect(&client);
+  Tabs().TileCurrentVertically();
+  const float step = static_cast<float>(client.Width()) / 3;
+  for (size_t i = 0; i < 3; ++i) {
+    CRect r;
+    CWnd::FromHandle(w->ChildFrames()[i])->GetWindowRect(&r);
+    w->ScreenToClient(&r);
+    EXPECT_EQ(r.left, static_cast<int>(step * static_cast<float>(i) + 0.5f)) << i;
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.Width(), static_cast<int>(step + 0.5f));
+    EXPECT_EQ(r.Height(), client.Height());
+  }
+  Tabs().TileCurrentHorizontally();
+  CRect last;
+  CWnd::FromHandle(w->ChildFrames()[2])->GetWindowRect(&last);
+  w->ScreenToClient(&last);
+  EXPECT_EQ(last.left, 0);
+  EXPECT_EQ(last.Width(), client.Width());
+}
+
+TEST_F(Workspaces, RenamesAndTheSymbolLink) {
+  CQNBaseDlg* a = Open();
+  CQNBaseDlg* b = Open();
+  CWorkspaceMDIClient* w = Tabs().Current();
+  const CString before = w->GetCaption();
+  w->Rename("a/b");
+  EXPECT_EQ(w->GetCaption(), before) << "a name with a slash is refused";
+  w->Rename(Sjis("朝"));
+  EXPECT_EQ(w->GetCaption(), Sjis("朝"));
+  EXPECT_EQ(w->GetName(), Sjis("朝"));
+  EXPECT_EQ(dynamic_cast<CQNChildFrm*>(a->OwnerWindow())->WorkspaceTitle(), Sjis("朝"));
+  EXPECT_NE(Title().find(Sjis("朝").GetString()), std::string::npos);
+
+  Tabs().BroadcastSymbolChange(a, "7203", 5);
+  EXPECT_STREQ(b->LastChangedSymbol(), "7203");
+  EXPECT_STRNE(a->LastChangedSymbol(), "7203") << "the source is not told";
+}
+
+TEST_F(Workspaces, RenamingInPlaceAndTheTabStrip) {
+  ASSERT_NE(Open(), nullptr);
+  Tabs().SelectDefaultTab();
+  ASSERT_NE(Open(), nullptr);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  auto* bar = frame->GetWidget()->findChild<QTabBar*>(QStringLiteral("TabCtrl12320"));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->count(), 2);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(CWorkspaceTabCtrl::TabColor(1), CWorkspaceTabCtrl::TabColor(9)) << "eight colours in turn";
+  EXPECT_NE(CWorkspaceTabCtrl::TabColor(1), CWorkspaceTabCtrl::TabColor(2));
+  frame->GetWidget()->grab().toImage().save(
+      QString::fromStdString((fs::path(QN_BIN_DIR).parent_path() / "OskavinPRO_workspaces.png").string()));
+
+  // A double click on the current tab edits its caption in place.
+  CWorkspaceMDIClient* current = Tabs().Current();
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  auto* edit = bar->findChild<QLineEdit*>(QStringLiteral("TabEdit"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->maxLength(), 30);
+  edit->setText(QString::fromUtf8("夕方"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(current->GetName(), Sjis("夕方"));
+  EXPECT_EQ(platform::ToSjis(bar->tabText(1)), std::string(Sjis("夕方").GetString()));
+  // Escape gives the workspace the caption it had.
+  PumpUntil([] { return false; }, std::chrono::milliseconds(20));
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  edit = bar->findChild<QLineEdit*>(QStringLiteral("TabEdit"));
+  ASSERT_NE(edit, nullptr);
+  edit->setText(QStringLiteral("x:y"));
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_EQ(current->GetName(), Sjis("夕方"));
+}
+
+TEST_F(Workspaces, StartupRestoreOpensTheWorkspacesOfTheLastExit) {
+  ASSERT_NE(Open(), nullptr);
+  const fs::path one = home->root / "one.qws", two = home->root / "two.qws";
+  fileAnswer = one.string();
+  ASSERT_EQ(Tabs().SaveCurrent(), 1);
+  Tabs().SelectDefaultTab();
+  fileAnswer = two.string();
+  ASSERT_EQ(Tabs().SaveCurrent(), 1);
+  Tabs().SetCurSel(0);
+  ASSERT_EQ(Tabs().SaveState(), 1);
+  ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
+
+  CStartupOptions options;
+  options.showStartupDlg = 0;
+  options.startupOption = 2;
+  options.Save();
+  ASSERT_EQ(Tabs().RestoreOnStartup(options), 1);
+  ASSERT_EQ(Tabs().GetCount(), 2);
+  EXPECT_STREQ(Tabs().Current()->GetName(), "two") << "the last one opened is current";
+  EXPECT_EQ(Tabs().GetWorkspace(0)->ChildFrames().size(), 1u);
+
+  ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
+  options.startupOption = 1;
+  options.Save();
+  ASSERT_EQ(Tabs().RestoreOnStartup(options), 1);
+  ASSERT_EQ(Tabs().GetCount(), 1);
+  EXPECT_STREQ(Tabs().Current()->GetName(), "one") << "the workspace that was current";
+
+  ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
+  options.startupOption = 0;
+  options.Save();
+  ASSERT_EQ(Tabs().RestoreOnStartup(options), 1);
+  EXPECT_EQ(Tabs().GetCount(), 1);
+  EXPECT_TRUE(Tabs().Current()->ChildFrames().empty());
+}
+
+TEST_F(Workspaces, StartupOptionsLiveInTheirProfileSections) {
+  CWinApp* application = AfxGetApp();
+  {
+    CStartupOptions options;
+    EXPECT_EQ(options.startupOption, 0);
+    EXPECT_EQ(options.showStartupDlg, 1);
+    EXPECT_EQ(options.statusBar, 1);
+    EXPECT_EQ(options.titleBar, 1);
+    CQNWinIFManager::Instance()->TitleBarVisible(FALSE);
+    options.startupOption = 2;
+  }
+  EXPECT_EQ(application->GetProfileInt("Workspace", "StarupOption", -1), 2u);
+  EXPECT_EQ(application->GetProfileInt("ChildFrameWindow", "TitleBar", -1), 0u) << "the state the user left";
+  EXPECT_EQ(application->GetProfileInt("ControlBar", "StatusBar", -1), 1u);
+  CStartupOptions again;
+  EXPECT_EQ(again.titleBar, 0);
+  EXPECT_FALSE(CQNWinIFManager::Instance()->TitleBarVisible());
+}
+
+}  // namespace
