@@ -124,6 +124,14 @@ Home::Home(const std::string& name) {
   fs::create_directories(root / "rt");
   fs::permissions(root / "rt", fs::perms::owner_all);
   SetServer("127.0.0.1:1");
+  // A returning user who turned the start-up dialog off: the program opens a
+  // new workspace at start without asking.
+  Child profile;
+  if (!profile.Start(QN_BIN_DIR "/profileset",
+                     {"Dravelle", "\x83\x8d\x83\x93\x83\x78\x83\x8b", "Workspace", "ShowStartupDlg", "0"}, Env(),
+                     false) ||
+      profile.WaitExit() != 0)
+    ADD_FAILURE() << "the start-up choice was not saved";
 }
 
 Home::~Home() {

@@ -256,7 +256,7 @@ TEST_F(Workspaces, StartupOptionsLiveInTheirProfileSections) {
   {
     CStartupOptions options;
     EXPECT_EQ(options.startupOption, 0);
-    EXPECT_EQ(options.showStartupDlg, 1);
+    EXPECT_EQ(options.showStartupDlg, 0) << "as the test home saved it";
     EXPECT_EQ(options.statusBar, 1);
     EXPECT_EQ(options.titleBar, 1);
     CQNWinIFManager::Instance()->TitleBarVisible(FALSE);
