@@ -2,6 +2,7 @@
 // layout, tear-down and the framework operations it answers.
 #include "QCChartDlg.h"
 
+#include "CandlePatternDlgs.h"
 #include "QCChartCompanions.h"
 #include "QCChartHelpers.h"
 #include "QNChartMessages.h"
@@ -85,6 +86,11 @@ CQCChartDlg::~CQCChartDlg() {
   } catch (...) {
   }
   m_pIchimokuPanel = nullptr;
+  try {
+    if (m_pPatternPanel && m_pPatternPanel->GetSafeHwnd()) m_pPatternPanel->DestroyWindow();
+    delete m_pPatternPanel;
+  } catch (...) {
+  }
   m_pPatternPanel = nullptr;
   CSysReportManager::GetInstance()->UpdateReport(nullptr, nullptr);
 }
@@ -165,6 +171,12 @@ BOOL CQCChartDlg::OnInitDialog() {
       }
     }
   }
+  if (kind == "CANDLEPATTERN") {
+    m_pPatternPanel = new CCandlePatternListDlg(this);
+    m_pPatternPanel->m_pChartCtrl = m_pChart;
+    m_pPatternPanel->m_pScreen = this;
+    if (m_pPatternPanel->Create(CCandlePatternListDlg::IDD, this)) m_pPatternPanel->ShowWindow(SW_SHOW);
+  }
   LayOutChildren(client.Width(), client.Height());
   ResetSeriesData(-1);
   PostMessage(QCCHART_DATARELOAD, 0, 0);
@@ -207,12 +219,18 @@ void CQCChartDlg::LayOutChildren(int cx, int cy) {
   if (!m_pChart || !m_pChart->GetSafeHwnd()) return;
   int left = 0;
   CWnd* panel = nullptr;
-  if (m_pIchimokuPanel && m_pIchimokuPanel->GetSafeHwnd()) panel = m_pIchimokuPanel;
+  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  if (m_pIchimokuPanel && m_pIchimokuPanel->GetSafeHwnd()) {
+    panel = m_pIchimokuPanel;
+  } else if (m_pPatternPanel && m_pPatternPanel->GetSafeHwnd()) {
+    panel = m_pPatternPanel;
+    flags = SWP_NOZORDER;
+  }
   if (panel) {
     CRect own;
     panel->GetWindowRect(&own);
     left = own.Width();
-    panel->SetWindowPos(nullptr, 0, 0, left, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    panel->SetWindowPos(nullptr, 0, 0, left, cy, flags);
   }
   m_pChart->MoveWindow(left, 0, cx - left, cy, TRUE);
 }

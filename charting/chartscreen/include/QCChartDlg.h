@@ -22,7 +22,7 @@ namespace QN2 {
 class QnPortWin;
 }
 class CIchimokuPanel;
-class CPatternListPanel;
+class CCandlePatternListDlg;
 
 // The registered messages of the screen module (same name, same number in
 // every library).
@@ -105,7 +105,7 @@ class CQCChartDlg : public CQNBaseDlg {
   CQuorvChartCtrl* m_pChart = nullptr;
   QN2::QnPortWin* m_pPort = nullptr;
   CIchimokuPanel* m_pIchimokuPanel = nullptr;
-  CPatternListPanel* m_pPatternPanel = nullptr;
+  CCandlePatternListDlg* m_pPatternPanel = nullptr;
   int m_nSavedOptionA = -1;
   int m_nSavedOptionB = -1;
   std::vector<int> m_PendingQueries;

@@ -2,6 +2,8 @@
 // chart (base series, settings, menu items, style), a failed restore, the
 // bars arriving from the feed, and what closing releases.
 #include "ChartScreenFixture.h"
+#include "CandlePatternDlgs.h"
+#include "QCChartCompanions.h"
 #include "QNWinIFManager.h"
 
 #include <QImage>
@@ -159,6 +161,45 @@ TEST_F(Lifecycle, TheChartPaintsTheBarsThatArrived) {
       if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
     }
   EXPECT_GT(red, 50) << "rising candles are drawn in the built-in style's red";
+}
+
+}  // namespace
+
+namespace {
+
+class Panels : public Lifecycle {};
+
+TEST_F(Panels, IchimokuAndCandlePatternChartsPutTheirPanelLeftOfTheChart) {
+  struct Case {
+    const char* kind;
+    bool ichimoku, pattern;
+  } cases[] = {{"ILMOK", true, false}, {"CANDLEPATTERN", false, true}, {"OTHER", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    CQCChartDlg* screen = Open(1, {{"SYMBOL_CODE", "USDJPY"}, {"INIT_DATA", c.kind}});
+    ASSERT_NE(screen, nullptr) << "a failed Ichimoku set-up still opens the chart";
+    EXPECT_EQ(screen->m_pIchimokuPanel != nullptr, c.ichimoku);
+    EXPECT_EQ(screen->m_pPatternPanel != nullptr, c.pattern);
+    screen->MoveWindow(0, 0, 700, 400);
+    CRect client, chart;
+    screen->GetClientRect(&client);
+    screen->Chart()->GetWindowRect(&chart);
+    screen->ScreenToClient(&chart);
+    CWnd* panel = nullptr;
+    if (c.ichimoku) panel = screen->m_pIchimokuPanel;
+    if (c.pattern) panel = screen->m_pPatternPanel;
+    int left = 0;
+    if (panel && panel->GetSafeHwnd()) {
+      CRect own;
+      panel->GetWindowRect(&own);
+      left = own.Width();
+      EXPECT_GT(left, 0);
+    }
+    EXPECT_EQ(chart.left, left);
+    EXPECT_EQ(chart.Width(), client.Width() - left);
+    EXPECT_EQ(chart.Height(), client.Height());
+    CloseScreen(screen);
+  }
 }
 
 }  // namespace
