@@ -49,6 +49,11 @@ BOOL CMainFrame::OpenWebAddress(const CString& address) {
 void CMainFrame::OnHelpManual() { OpenWebAddress(GetManualUrl()); }
 void CMainFrame::OnUserForum() { OpenWebAddress(GetForumUrl()); }
 
+void CMainFrame::OnAbout() {
+  CAboutDlg dialog(this);
+  dialog.DoModal();
+}
+
 // ---- screen lock
 
 void CMainFrame::OnScreenLock() {

@@ -138,6 +138,16 @@ BEGIN_MESSAGE_MAP(CMainFrame, CQNMainFrame)
   ON_UPDATE_COMMAND_UI(33104, OnUpdateEnabled)
   ON_COMMAND(33105, OnOpenWorkspace)
   ON_UPDATE_COMMAND_UI(33105, OnUpdateEnabled)
+  ON_COMMAND(33101, OnCloseAllWorkspaces)
+  ON_COMMAND(33102, OnCloseWorkspace)
+  ON_COMMAND(33108, OnSaveAllWorkspaces)
+  ON_COMMAND(33109, OnSaveWorkspaceAs)
+  ON_COMMAND(33112, OnSaveWorkspace)
+  ON_COMMAND(33139, OnTileOneAboveTheOther)
+  ON_UPDATE_COMMAND_UI(33139, OnUpdateHasWindows)
+  ON_COMMAND(33141, OnTileSideBySide)
+  ON_UPDATE_COMMAND_UI(33141, OnUpdateHasWindows)
+  ON_COMMAND(57664, OnAbout)
   ON_UPDATE_COMMAND_UI_RANGE(33101, 33102, OnUpdateHasWorkspaces)
   ON_UPDATE_COMMAND_UI_RANGE(33108, 33109, OnUpdateHasWorkspaces)
   ON_UPDATE_COMMAND_UI(33112, OnUpdateHasWorkspaces)
@@ -371,6 +381,7 @@ void CMainFrame::SendConnectedToFx() {
   FSendConnect(1);
   FSetStrategyList(&names);
   FCannotAutoOrder(0);
+  onlineBlock_ = FALSE;
   SetTimer(kTimerFxWatch, 10000);
   statusBar_.SetOnline(1);
 }
@@ -672,7 +683,11 @@ void CMainFrame::ToggleOnline() {
       MessageBoxA(m_hWnd, FGetIdMsg("MSBU_ERROR_AUTOORDER").c_str(), GetApplicationTitle(), MB_OK);
       return;
     }
-    FCannotAutoOrder(1);
+    // One block of its own at a time: the connection's notice lifts one.
+    if (!onlineBlock_) {
+      FCannotAutoOrder(1);
+      onlineBlock_ = TRUE;
+    }
     port_->Reconnect(false);
     return;
   }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "MainFrm.h"
 #include "OrvaneApp.h"
 #include "QNLog.h"
 #include "QNUtility.h"
@@ -303,4 +304,26 @@ void CMailAddressDlg::OnConfirm() {
     return;
   }
   EndDialog(IDOK);
+}
+
+// ---- about
+
+BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
+  ON_WM_HELPINFO()
+END_MESSAGE_MAP()
+
+BOOL CAboutDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (COrvaneApp* app = OrvaneApp()) {
+    CString text;
+    text.Format("%s : %s", "Version", app->GetProductVersion().GetString());
+    SetDlgItemText(461, text);
+  }
+  if (CWnd* ok = GetDlgItem(IDOK)) ok->ShowWindow(SW_HIDE);
+  return TRUE;
+}
+
+BOOL CAboutDlg::OnHelpInfo(HELPINFO*) {
+  if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd())) frame->OpenWebAddress(CMainFrame::GetManualUrl());
+  return TRUE;
 }

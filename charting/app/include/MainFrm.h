@@ -57,7 +57,7 @@ class CMainFrame : public CQNMainFrame {
   CString GetUserPassword();
   CString GetForumUrl();
   void EnsureWorkspace();
-  int OpenWorkspace(const CString&) { return 0; }
+  int OpenWorkspace(const CString& path) { return tabs_.OpenWorkspace(path); }
   void ToggleEventManager();
   void ToggleAlertManager();
   void ToggleOnline();
@@ -83,6 +83,8 @@ class CMainFrame : public CQNMainFrame {
   BOOL Shown() const { return shown_; }
   BOOL Locked() const { return locked_; }
   BOOL FullScreen() const { return fullScreen_; }
+  // The online switch's own block of automatic ordering is outstanding.
+  BOOL OnlineBlockPending() const { return onlineBlock_; }
   CStartupOptions& StartupOptions() { return options_; }
   const std::vector<HWND>& NoticeWindows() const { return noticeWindows_; }
   // The strategy list for the FX client: the names of the strategy modules
@@ -148,6 +150,14 @@ class CMainFrame : public CQNMainFrame {
   void OnUserForum();
   void OnPrintWhole();
   void OnNewWorkspace() { tabs_.SelectDefaultTab(); }
+  void OnCloseAllWorkspaces() { tabs_.CloseAll(0, 0); }
+  void OnCloseWorkspace() { tabs_.CloseCurrent(); }
+  void OnSaveAllWorkspaces() { tabs_.SaveAll(); }
+  void OnSaveWorkspaceAs() { tabs_.SaveCurrentAs(); }
+  void OnSaveWorkspace() { tabs_.SaveCurrent(); }
+  void OnTileOneAboveTheOther() { tabs_.TileCurrentHorizontally(); }
+  void OnTileSideBySide() { tabs_.TileCurrentVertically(); }
+  void OnAbout();
   void OnOpenWorkspace() { OpenWorkspace(""); }
   void OnNewWindow();
   void OnUpdateNewWindow(CCmdUI* ui);
@@ -180,6 +190,7 @@ class CMainFrame : public CQNMainFrame {
   BOOL locked_ = FALSE;
   CString lockPassword_;
   BOOL fullScreen_ = FALSE;
+  BOOL onlineBlock_ = FALSE;
   WINDOWPLACEMENT savedPlacement_{};
   BOOL shown_ = FALSE;
   CStartupOptions options_;

@@ -134,3 +134,16 @@ class CMailAddressDlg : public CDialog {
   char m_buffer[kMaxAddress] = {};
   CString m_strAddress;
 };
+
+// The about dialog: the product version; F1 opens the online manual, Esc
+// or the close box ends it (its OK button is hidden).
+class CAboutDlg : public CDialog {
+ public:
+  static constexpr UINT IDD = 209;
+  explicit CAboutDlg(CWnd* parent = nullptr) : CDialog(IDD, parent) {}
+
+ protected:
+  BOOL OnInitDialog() override;
+  BOOL OnHelpInfo(HELPINFO*);
+  DECLARE_MESSAGE_MAP()
+};

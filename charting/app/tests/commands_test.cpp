@@ -25,6 +25,7 @@
 #include "WorkspaceTabCtrl.h"
 #include "platform/mfc/app.h"
 #include "platform/print.h"
+#include "qnagent.h"
 
 using namespace shelltest;
 
@@ -1069,4 +1070,78 @@ TEST_F(ShellCommandsWithWindows, ToolbarListByClaimedIds) {
   toggle->OnExecute();
   EXPECT_EQ(standard->IsVisible(), visible) << "toggled back";
   frame->WorkspaceTabs().CloseCurrentWindows();
+}
+
+TEST_F(ShellCommands, OnlineSwitchWithTheTestFeed) {
+  std::vector<UINT> styles;
+  int answer = IDNO;
+  platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT style) {
+    boxes.push_back(text);
+    styles.push_back(style);
+    return answer;
+  });
+  auto connected = [&] { return frame->Port() && frame->Port()->IsConnected(); };
+  ASSERT_TRUE(connected());
+  // Connected: asked with Yes and No (No the default); No keeps the line.
+  Command(33142);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], LoadResourceString(245).GetString());
+  EXPECT_EQ(styles[0], static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | 0x100));
+  EXPECT_TRUE(connected());
+  answer = IDYES;
+  Command(33142);
+  ASSERT_TRUE(PumpUntil([&] { return !connected(); }));
+  ASSERT_TRUE(::IsWindow(frame->m_hWnd));
+  EXPECT_EQ(UpdateOf(33142).text, FGetIdMsg("RAZU_MENUITEM_WORK_ONLINE"));
+  // Offline with automatic ordering on: refused, no reconnection, no block.
+  boxes.clear();
+  frame->SendMessage(WM_QN_FX_AUTOORDER, 1, 0);
+  Command(33142);
+  EXPECT_EQ(boxes, std::vector<std::string>{FGetIdMsg("MSBU_ERROR_AUTOORDER")});
+  EXPECT_FALSE(frame->OnlineBlockPending());
+  // Ordering off: one block however often the switch is used, lifted by the
+  // connection's notice.
+  frame->SendMessage(WM_QN_FX_AUTOORDER, 0, 0);
+  Command(33142);
+  EXPECT_TRUE(frame->OnlineBlockPending());
+  Command(33142);
+  EXPECT_TRUE(frame->OnlineBlockPending());
+  frame->SendMessage(WM_QN_NOTICE, QN2::QNM_CONNECTED, 0);
+  EXPECT_FALSE(frame->OnlineBlockPending());
+}
+
+TEST_F(ShellCommands, AboutDialogShowsTheVersion) {
+  CAboutDlg dialog(frame);
+  RunModal(dialog, [&](CDialog& d) {
+    EXPECT_EQ(Text(&d), Sjis("バージョン情報").GetString());
+    EXPECT_EQ(Text(d.GetDlgItem(461)), "Version : " + std::string(app->GetProductVersion().GetString()));
+    EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowVisible());
+    Press(d.GetDlgItem(461), Qt::Key_Escape);
+  });
+  EXPECT_EQ(dialog.m_nModalResult, IDCANCEL);
+}
+
+TEST_F(ShellCommands, ChildFrameMenusTakeTheMainMenusAndLoseCommandItems) {
+  CMenu child;
+  ASSERT_TRUE(child.CreateMenu());
+  CMenu own;
+  ASSERT_TRUE(own.CreatePopupMenu());
+  own.AppendMenu(MF_STRING, 40001, "Own item");
+  child.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(own.Detach()), "Chart");
+  child.AppendMenu(MF_STRING, 40002, "Command");
+  EXPECT_EQ(frame->ModifyChildFrameMenu(&child), 1);
+  std::vector<std::string> tops;
+  for (UINT i = 0; i < child.GetMenuItemCount(); ++i) {
+    CString text;
+    child.GetMenuString(i, text, MF_BYPOSITION);
+    tops.push_back(text.GetString());
+    EXPECT_NE(child.GetSubMenu(static_cast<int>(i)), nullptr) << i;
+  }
+  const std::vector<std::string> expected = {Sjis("ファイル").GetString(), Sjis("表示").GetString(), "Chart",
+                                             Sjis("ツール").GetString(), Sjis("ウィンドウ").GetString(),
+                                             Sjis("ヘルプ").GetString()};
+  EXPECT_EQ(tops, expected);
+  // The main menu's submenus are shared: taken out again before the child's menu goes.
+  for (int i = static_cast<int>(child.GetMenuItemCount()) - 1; i >= 0; --i)
+    if (i != 2) child.RemoveMenu(static_cast<UINT>(i), MF_BYPOSITION);
 }
