@@ -12,6 +12,7 @@
 #include "QNMenuConfig.h"
 #include "QNWinIF.h"
 #include "PictureSaveDlg.h"
+#include "ProgressWnd.h"
 #include "ShellDialogs.h"
 #include "WindowDialogs.h"
 #include "platform/mfc/app.h"
@@ -240,4 +241,50 @@ void CMainFrame::OnPrintWhole() {
                   pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
   job->EndPage();
   job->EndDoc();
+}
+
+// ---- strategy export and import progress
+
+void CMainFrame::OpenProgressWindow(int count, const char* format) {
+  progress_.reset();
+  auto window = std::make_unique<CProgressWnd>();
+  if (!window->Create(AfxGetMainWnd(), FGetIdMsg("MEDD_PROGRESS_TITLE").c_str(), TRUE)) return;
+  CRect frame, own;
+  GetWindowRect(&frame);
+  window->GetWindowRect(&own);
+  window->SetWindowPos(nullptr, frame.left + frame.Width() / 5, frame.top + own.Height() + 30, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER);
+  window->ShowWindow(SW_SHOW);
+  window->SetRange(0, count);
+  window->SetStep(1);
+  window->SetMessageText(format, count);
+  progress_ = std::move(window);
+}
+
+// The line a run reports is shown as it stands: a "%" in a strategy's name
+// is not read as a conversion.
+LRESULT CMainFrame::OnTransferProgress(WPARAM wParam, LPARAM lParam) {
+  if (wParam == 1) {
+    if (progress_ && progress_->m_hWnd && !progress_->Cancelled()) {
+      if (const auto* text = reinterpret_cast<const CString*>(lParam)) progress_->SetMessageText(text->GetString());
+      progress_->StepIt();
+      progress_->PeekAndPump(TRUE);
+      return 1;
+    }
+    const unsigned style = MB_OK;
+    FShowIdMsg("", style, "MEDD_PROCESS_CANCELLED");
+    return -1;
+  }
+  if (wParam == 2) progress_.reset();
+  return 1;
+}
+
+LRESULT CMainFrame::OnTransferTarget(WPARAM wParam, LPARAM) {
+  transferTarget_ = reinterpret_cast<HWND>(wParam);
+  return 1;
+}
+
+LRESULT CMainFrame::OnTransferNotice(WPARAM wParam, LPARAM lParam) {
+  if (!transferTarget_) return 0;
+  return ::SendMessage(transferTarget_, WM_QN_TRANSFER_NOTICE, wParam, lParam);
 }

@@ -11,6 +11,7 @@
 #include "CommandBarControls.h"
 #include "FileManager.h"
 #include "OrvaneApp.h"
+#include "ProgressWnd.h"
 #include "QN2Error.h"
 #include "QNChildFrm.h"
 #include "QNLog.h"
@@ -155,6 +156,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CQNMainFrame)
   ON_UPDATE_COMMAND_UI(33103, OnUpdateNewWindow)
   ON_COMMAND(33140, OnWindowList)
   ON_UPDATE_COMMAND_UI(33140, OnUpdateHasWindows)
+  ON_MESSAGE(WM_QN_TRANSFER_PROGRESS, OnTransferProgress)
+  ON_MESSAGE(WM_QN_TRANSFER_TARGET, OnTransferTarget)
+  ON_MESSAGE(WM_QN_TRANSFER_NOTICE, OnTransferNotice)
   ON_COMMAND(33111, OnPictureSave)
   ON_UPDATE_COMMAND_UI(33111, OnUpdatePictureSave)
 END_MESSAGE_MAP()
@@ -195,7 +199,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   // Requests and notifications that carry pointers are taken only from
   // this process.
   for (UINT message : {g_callScreenWnd, g_notifyChangeSymbol, XTWM_OUTBAR_NOTIFY, WM_XTP_BEFORECREATECONTROL,
-                       XTPWM_DOCKINGPANE_NOTIFY})
+                       XTPWM_DOCKINGPANE_NOTIFY, WM_QN_TRANSFER_PROGRESS, WM_QN_TRANSFER_NOTICE})
     platform::MarkMessageInProcessOnly(message);
   platform::toolkit::SetRegistryRoot(platform::ApplicationProfileKey());
   port_ = std::make_unique<QN2::QnPortWin>(m_hWnd, 1);
@@ -625,6 +629,7 @@ void CMainFrame::OnDestroy() {
   // The application's message loop ends with its main window.
   CWinApp* app = AfxGetApp();
   const bool mainWindow = app && app->m_pMainWnd == this;
+  progress_.reset();
   CQNMainFrame::OnDestroy();
   if (port_) port_->Disconnect();
   if (mainWindow) PostQuitMessage(0);

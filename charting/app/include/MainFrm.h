@@ -20,6 +20,7 @@ namespace QN2 {
 class QnPortWin;
 }
 class CQNBaseDlg;
+class CProgressWnd;
 
 // Messages of the frame.
 constexpr UINT WM_QN_NOTICE = 0x8ADE;        // the port's notices: wParam code, lParam value
@@ -27,6 +28,11 @@ constexpr UINT WM_QN_SYMBOLCOUNT = 0x8ADF;   // chart screens: the symbol count
 constexpr UINT WM_QN_AUTOORDER = 0x8AE2;     // answer: the auto-order flag
 constexpr UINT WM_QN_FX_SHUTDOWN = 0x2023;   // from the FX client; also the timer of the closing retry
 constexpr UINT WM_QN_FX_AUTOORDER = 0x2071;
+// From the strategy export and import: progress (wParam 1 with a CString*,
+// 2 at the end), the window told of added strategies, and the notice for it.
+constexpr UINT WM_QN_TRANSFER_PROGRESS = 0x2073;
+constexpr UINT WM_QN_TRANSFER_TARGET = 0x2074;
+constexpr UINT WM_QN_TRANSFER_NOTICE = 0x2075;
 constexpr UINT kShortcutPane = 432;
 constexpr UINT kShortcutBarId = 442;
 constexpr UINT kTickerBarId = 433;
@@ -85,6 +91,11 @@ class CMainFrame : public CQNMainFrame {
   BOOL FullScreen() const { return fullScreen_; }
   // The online switch's own block of automatic ordering is outstanding.
   BOOL OnlineBlockPending() const { return onlineBlock_; }
+  // The export or import progress window for `count` files with its first
+  // line; the one before goes first.
+  void OpenProgressWindow(int count, const char* format);
+  CProgressWnd* ProgressWindow() const { return progress_.get(); }
+  HWND TransferTarget() const { return transferTarget_; }
   CStartupOptions& StartupOptions() { return options_; }
   const std::vector<HWND>& NoticeWindows() const { return noticeWindows_; }
   // The strategy list for the FX client: the names of the strategy modules
@@ -162,6 +173,9 @@ class CMainFrame : public CQNMainFrame {
   void OnNewWindow();
   void OnUpdateNewWindow(CCmdUI* ui);
   void OnWindowList();
+  LRESULT OnTransferProgress(WPARAM wParam, LPARAM lParam);
+  LRESULT OnTransferTarget(WPARAM wParam, LPARAM);
+  LRESULT OnTransferNotice(WPARAM wParam, LPARAM lParam);
   void OnPictureSave();
   void OnUpdatePictureSave(CCmdUI* ui);
   void DoBeginEvent() override;
@@ -191,6 +205,8 @@ class CMainFrame : public CQNMainFrame {
   CString lockPassword_;
   BOOL fullScreen_ = FALSE;
   BOOL onlineBlock_ = FALSE;
+  std::unique_ptr<CProgressWnd> progress_;
+  HWND transferTarget_ = nullptr;
   WINDOWPLACEMENT savedPlacement_{};
   BOOL shown_ = FALSE;
   CStartupOptions options_;

@@ -16,6 +16,7 @@
 #include "QnCommonData.h"
 #include "CommandBarControls.h"
 #include "PictureSaveDlg.h"
+#include "ProgressWnd.h"
 #include "QNMenuConfig.h"
 #include "WindowDialogs.h"
 #include "QNChildFrm.h"
@@ -1144,4 +1145,57 @@ TEST_F(ShellCommands, ChildFrameMenusTakeTheMainMenusAndLoseCommandItems) {
   // The main menu's submenus are shared: taken out again before the child's menu goes.
   for (int i = static_cast<int>(child.GetMenuItemCount()) - 1; i >= 0; --i)
     if (i != 2) child.RemoveMenu(static_cast<UINT>(i), MF_BYPOSITION);
+}
+
+TEST_F(ShellCommands, ProgressMessagesAndTheTransferTarget) {
+  platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  // Without a progress window a progress line is refused.
+  CString line("Strategy 100%s");
+  EXPECT_EQ(frame->SendMessage(WM_QN_TRANSFER_PROGRESS, 1, reinterpret_cast<LPARAM>(&line)), -1);
+  EXPECT_EQ(boxes, std::vector<std::string>{FGetIdMsg("MEDD_PROCESS_CANCELLED")});
+  frame->OpenProgressWindow(3, "Import will process %d files.. ");
+  CProgressWnd* progress = frame->ProgressWindow();
+  ASSERT_NE(progress, nullptr);
+  EXPECT_STREQ(progress->GetMessageText(), "Import will process 3 files.. ");
+  EXPECT_EQ(Text(progress), FGetIdMsg("MEDD_PROGRESS_TITLE"));
+  CRect frameRect, own;
+  frame->GetWindowRect(&frameRect);
+  progress->GetWindowRect(&own);
+  EXPECT_EQ(own.left, frameRect.left + frameRect.Width() / 5);
+  EXPECT_EQ(own.top, frameRect.top + own.Height() + 30);
+  // Each line shows as it stands and steps the bar.
+  EXPECT_EQ(frame->SendMessage(WM_QN_TRANSFER_PROGRESS, 1, reinterpret_cast<LPARAM>(&line)), 1);
+  EXPECT_STREQ(progress->GetMessageText(), "Strategy 100%s");
+  EXPECT_EQ(progress->GetPos(), 1);
+  // After Cancel the next line answers -1 and says so.
+  boxes.clear();
+  Click(*progress, CProgressWnd::kCancelId);
+  EXPECT_TRUE(progress->Cancelled());
+  EXPECT_EQ(frame->SendMessage(WM_QN_TRANSFER_PROGRESS, 1, reinterpret_cast<LPARAM>(&line)), -1);
+  EXPECT_EQ(boxes, std::vector<std::string>{FGetIdMsg("MEDD_PROCESS_CANCELLED")});
+  EXPECT_EQ(progress->GetPos(), 1);
+  // The end removes the window; other values only answer 1.
+  EXPECT_EQ(frame->SendMessage(WM_QN_TRANSFER_PROGRESS, 2, 0), 1);
+  EXPECT_EQ(frame->ProgressWindow(), nullptr);
+  EXPECT_EQ(frame->SendMessage(WM_QN_TRANSFER_PROGRESS, 7, 0), 1);
+  // A registered target receives the notice with its parameters.
+  std::vector<std::pair<WPARAM, LPARAM>> received;
+  HWND target = CreateMessageWindow("TransferTarget", "", [&](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+    if (msg == WM_QN_TRANSFER_NOTICE) received.emplace_back(w, l);
+    return 5;
+  });
+  CString name("Added");
+  EXPECT_EQ(frame->SendMessage(WM_QN_TRANSFER_NOTICE, reinterpret_cast<WPARAM>(&name), 9), 0) << "no target yet";
+  frame->SendMessage(WM_QN_TRANSFER_TARGET, reinterpret_cast<WPARAM>(target), 0);
+  EXPECT_EQ(frame->TransferTarget(), target);
+  EXPECT_EQ(frame->SendMessage(WM_QN_TRANSFER_NOTICE, reinterpret_cast<WPARAM>(&name), 9), 5);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0], (std::pair<WPARAM, LPARAM>{reinterpret_cast<WPARAM>(&name), 9}));
+  frame->SendMessage(WM_QN_TRANSFER_TARGET, 0, 0);
+  EXPECT_EQ(frame->SendMessage(WM_QN_TRANSFER_NOTICE, reinterpret_cast<WPARAM>(&name), 9), 0);
+  EXPECT_EQ(received.size(), 1u);
+  DestroyWindow(target);
 }
