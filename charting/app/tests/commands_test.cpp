@@ -413,6 +413,38 @@ TEST_F(ShellDialogTest, MailAddressFileRoundTripAndBounds) {
   }
 }
 
+// Each dialog rendered as shown, for looking at; its controls lie inside it.
+TEST_F(ShellDialogTest, DialogsAsShown) {
+  CStartupOptions options;
+  CWorkspaceSaveDlg save("Workspace1", 0, TRUE);
+  COverwriteOrAddDlg overwrite("strategies.qex");
+  CScreenLockDlg lock(TRUE);
+  CDesktopPreferenceDlg preferences(&options);
+  CStartupDlg startup(&options);
+  CMailAddressDlg mail;
+  CAboutDlg about;
+  const std::pair<CDialog*, const char*> dialogs[] = {{&save, "save"},         {&overwrite, "overwrite"},
+                                                     {&lock, "lock"},         {&preferences, "preferences"},
+                                                     {&startup, "startup"},   {&mail, "mail"},
+                                                     {&about, "about"}};
+  for (auto [dialog, name] : dialogs) {
+    RunModal(*dialog, [&](CDialog& d) {
+      CRect client;
+      d.GetClientRect(&client);
+      for (CWnd* child = d.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        CRect r;
+        child->GetWindowRect(&r);
+        d.ScreenToClient(&r);
+        EXPECT_TRUE(client.PtInRect(r.TopLeft()) && r.right <= client.right && r.bottom <= client.bottom)
+            << name << " control " << child->GetDlgCtrlID();
+      }
+      d.GetWidget()->grab().save(QString::fromStdString(
+          (fs::path(QN_BIN_DIR).parent_path() / (std::string("OskavinPRO_dlg_") + name + ".png")).string()));
+      d.EndDialog(IDCANCEL);
+    });
+  }
+}
+
 TEST(ShellPrintTarget, ScalesIntoThePageWithoutDividingByZero) {
   struct Case {
     int w, h, pageW, pageH;
