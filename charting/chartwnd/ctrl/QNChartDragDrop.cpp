@@ -2,6 +2,7 @@
 // main property. The formats that carry pointers (symbols and charts) are
 // refused here: their blocks are trusted only from a drag this process
 // started and still runs, which the window does not start yet.
+#include "IndiManager.h"
 #include "QNChartMessages.h"
 #include "QNDropTarget.h"
 #include "QuorvChartWnd.h"
@@ -56,4 +57,14 @@ DROPEFFECT CQuorvChartWnd::OnChartDragOver(COleDataObject* data, CPoint) {
 BOOL CQuorvChartWnd::OnChartDrop(COleDataObject* data, CPoint) {
   if (!data || !data->GetGlobalData(CF_TEXT)) return FALSE;
   return m_objProp.OnDropText(data);
+}
+
+int CQuorvChartWnd::AddDraggedIndicator(QN2::Indicator* indicator) {
+  // Only a chart drop of this window sets the drag record the indicator is
+  // made for, and the window takes no chart drops yet: the request is
+  // refused and the indicator the host made for it is deleted, so that none
+  // stays in the manager without a chart.
+  m_pDropRecord = nullptr;
+  if (indicator) m_objProp.m_objIndiManager.DelIndicator(indicator);
+  return -1;
 }

@@ -7,5 +7,4 @@
 int CQuorvChartWnd::AddOrderLine(CString) { return 0; }
 const BYTE* CQuorvChartWnd::GetOrderLineData(int) { return nullptr; }
 const BYTE* CQuorvChartWnd::GetOrderLinePoint(int, int) { return nullptr; }
-int CQuorvChartWnd::AddDraggedIndicator(QN2::Indicator*) { return 0; }
 void CQuorvChartWnd::BeginChartDrag(CPoint) {}

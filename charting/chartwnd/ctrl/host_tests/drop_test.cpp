@@ -56,6 +56,17 @@ TEST_F(Drops, TextReachesTheHostAndPointerFormatsAreRefused) {
   EXPECT_TRUE(Wnd()->m_dropTarget.m_bRegistered);
 }
 
+TEST_F(Drops, ADraggedIndicatorWithoutAChartDropIsRefusedAndDeleted) {
+  MakeChart(30, 800, 500, false);
+  QN2::IndiManager* manager = chart_->GetIndiManager();
+  const size_t before = manager->GetIndicatorList().size();
+  QN2::Indicator* made = manager->NewIndicator();
+  ASSERT_EQ(manager->GetIndicatorList().size(), before + 1);
+  EXPECT_EQ(chart_->AddDraggedIndicator(made), -1);
+  EXPECT_EQ(manager->GetIndicatorList().size(), before);
+  EXPECT_EQ(chart_->AddDraggedIndicator(nullptr), -1);
+}
+
 TEST_F(Drops, OnlyAChartWindowCanBeRegistered) {
   std::vector<std::string> boxes;
   platform::MessageBoxHook old = platform::SetMessageBoxHook(
