@@ -2,6 +2,7 @@
 #include "QNCrPicker.h"
 
 #include <QColorDialog>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -347,12 +348,14 @@ void CColorPopup::OnMouseMove(UINT, CPoint point) {
   int row = -1, column = -1;
   if (m_bHasCustom && m_rcCustom.PtInRect(point)) {
     row = column = -2;
+    SetToolTip(nullptr);
   } else {
     if (m_bHasCustom) p.y -= m_rcCustom.Height();
     if (p.x < 0 || p.y < 0) return;
     row = p.y / m_nBoxSize;
     column = p.x / m_nBoxSize;
     if (row >= m_nNumRows || column >= m_nNumColumns) return;
+    SetToolTip(kSwatches[row * m_nNumColumns + column].name);
   }
   if (row != m_nCurrentRow || column != m_nCurrentCol) ChangeSelection(row, column);
 }
@@ -420,5 +423,11 @@ void CColorPopup::EndSelection(UINT message) {
 }
 
 BOOL CColorPopup::PreTranslateMessage(MSG* msg) { return CWnd::PreTranslateMessage(msg); }
+
+// The window layer has no tool-tip control: the popup's own tip names the
+// swatch under the mouse, which is what a tool per cell would show.
+void CColorPopup::SetToolTip(const char* name) {
+  if (QWidget* widget = GetWidget()) widget->setToolTip(name ? QString::fromLatin1(name) : QString());
+}
 
 void CColorPopup::PostNcDestroy() { delete this; }

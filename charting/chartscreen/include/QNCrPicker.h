@@ -83,6 +83,7 @@ class CColorPopup : public CWnd {
 
  private:
   void SetWindowSize();
+  void SetToolTip(const char* name);
   bool IsCustom(int row, int column) const { return row == -2 && column == -2; }
 
   int m_nNumColours = kColourCount;

@@ -174,12 +174,13 @@ TEST_F(ControlsTest, TheCustomCellAsksTheColourDialogAndACancelledDialogEndsSile
 TEST_F(ControlsTest, TheMouseHighlightsTheCellUnderItAndAReleaseOutsideCancels) {
   CColorPopup* popup = Open();
   CRect cell;
-  ASSERT_TRUE(popup->GetCellRect(1, 3, &cell));  // "DarkGreen"
+  ASSERT_TRUE(popup->GetCellRect(1, 3, &cell));  // "DarkMagenta"
   const CPoint centre = cell.CenterPoint();
   popup->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(centre.x, centre.y));
   EXPECT_EQ(popup->SelectedRow(), 1);
   EXPECT_EQ(popup->SelectedColumn(), 3);
   EXPECT_EQ(popup->CurrentColour(), CColorPopup::kSwatches[11].colour);
+  EXPECT_EQ(popup->GetWidget()->toolTip().toStdString(), "DarkMagenta");
   popup->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(-50, -50));
   EXPECT_EQ(picker_.GetColor(), kBlue);
   EXPECT_EQ(Messages(), (std::vector<UINT>{CPN_DROPDOWN, CPN_CLOSEUP, CPN_SELENDCANCEL}));
