@@ -61,6 +61,8 @@ ON_MESSAGE(QN2::QN_NOTICE_MESSAGE, OnAgentNotify)
 ON_REGISTERED_MESSAGE(QCCHART_DATARELOAD, OnChartDataReload)
 ON_REGISTERED_MESSAGE(WM_QCCHART_CLOSEWINDOW, OnCloseWindowMessage)
 ON_REGISTERED_MESSAGE(QNCHT_ZOOMCHANGED_NOTIFY, OnZoomChanged)
+ON_COMMAND_RANGE(qcchart::kFirstChartCommand, qcchart::kLastChartCommand, OnChartCommand)
+ON_UPDATE_COMMAND_UI_RANGE(qcchart::kFirstChartCommand, qcchart::kLastChartCommand, OnUpdateChartCommand)
 END_MESSAGE_MAP()
 
 CQCChartDlg::CQCChartDlg(CWnd* parent) : CQNBaseDlg(IDD, parent) {}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartCommands.h"
 #include "IndiManager.h"
 #include "Indicator.h"
 #include "OHLCData.h"
@@ -92,6 +93,12 @@ class CQCChartDlg : public CQNBaseDlg {
   void OnPastDataReceived();
   static int ReadPastDataPromptSetting();
   static void WritePastDataPromptSetting(int value);
+
+  // The chart commands 34078-34240 and their item states (ChartDlgCommands.cpp).
+  void OnChartCommand(UINT id);
+  void OnUpdateChartCommand(CCmdUI* ui);
+  // Which grids the grid command hid.
+  qcchart::GridMemory m_gridMemory;
 
   // The symbol property window of the main series (1 when confirmed).
   int ShowSymbolProperty(int seriesId);

@@ -1,0 +1,53 @@
+// The chart screen's command and update handlers for the ids 34078-34240:
+// what the chart control serves alone goes to ChartCommands; the screen
+// serves the data refresh, the symbol-link groups and the strategy wizard.
+#include "QCChartDlg.h"
+
+#include "QNWinIFManager.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/wnd.h"
+
+namespace {
+
+constexpr UINT kRefreshData = 34079;
+constexpr UINT kFirstLink = 34161, kLastLink = 34176;
+constexpr UINT kStrategyWizard = 34142;
+
+}  // namespace
+
+void CQCChartDlg::OnChartCommand(UINT id) {
+  if (!m_pChart) return;
+  if (qcchart::RunChartControlCommand(m_pChart, id, m_gridMemory)) return;
+  if (id >= kFirstLink && id <= kLastLink) {
+    CString group;
+    group.Format("%d", static_cast<int>(id - kFirstLink));
+    LinkButtonData(group);
+    return;
+  }
+  switch (id) {
+    case kRefreshData:
+      // Every series and result is cleared, then asked for again.
+      ResetSeriesData(-1);
+      m_pChart->Redraw(1);
+      RequeryAllSeries();
+      m_pChart->Redraw(1);
+      break;
+    case kStrategyWizard: {
+      CQNBaseDlg* wizard = FGetWndObject("Kestrin.DLL");
+      if (!wizard) wizard = FCreateWndObject("Kestrin.DLL", AfxGetMainWnd(), 4, nullptr, 0, 5);
+      if (wizard) wizard->ShowWnd(1);
+      break;
+    }
+    default: break;
+  }
+}
+
+void CQCChartDlg::OnUpdateChartCommand(CCmdUI* ui) {
+  if (!m_pChart || !ui) return;
+  if (qcchart::UpdateChartControlCommand(m_pChart, ui)) return;
+  if (ui->m_nID >= kFirstLink && ui->m_nID <= kLastLink) {
+    CString group;
+    group.Format("%d", static_cast<int>(ui->m_nID - kFirstLink));
+    ui->SetCheck(LinkButtonData() == group);
+  }
+}

@@ -1,0 +1,68 @@
+// A chart screen's command range: menu and tool-bar ids reach its chart
+// through window messages, and its items take their states from it.
+#include "ChartScreenFixture.h"
+
+namespace {
+
+using charttest::ChartScreenTest;
+using charttest::Pump;
+
+constexpr long kDay0 = 1766275200;  // 2026-12-21 09:00 in Tokyo
+
+class ScreenCommands : public ChartScreenTest {
+ protected:
+  void SetUp() override {
+    ChartScreenTest::SetUp();
+    AddSymbol("USDJPY", "USD/JPY_B");
+    Play("time " + std::to_string(kDay0 + 40 * 86400L));
+    screen_ = Open(1, {{"SYMBOL_CODE", "USDJPY"}});
+    ASSERT_NE(screen_, nullptr);
+    Pump();
+    Play("history last day" + DailyBars(kDay0, 30));
+  }
+  void Command(UINT id) {
+    screen_->SendMessage(WM_COMMAND, id, 0);
+    Pump();
+  }
+  CCmdUI State(UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(screen_, FALSE);
+    return ui;
+  }
+  CQCChartDlg* screen_ = nullptr;
+};
+
+TEST_F(ScreenCommands, MenuIdsReachTheChart) {
+  CQuorvChartCtrl* chart = screen_->Chart();
+  Command(34191);
+  EXPECT_EQ(chart->GetChartStyle(0), 10) << "カギ足";
+  EXPECT_EQ(State(34191).m_nCheck, 1);
+  EXPECT_FALSE(State(34110).m_bEnabled) << "no indicator on a non-time chart";
+  Command(34180);
+  EXPECT_EQ(chart->GetChartStyle(0), 0);
+  EXPECT_TRUE(State(34110).m_bEnabled);
+
+  chart->SetDisplaySwitch(36, 0);
+  chart->SetDisplaySwitch(35, 1);
+  Command(34151);
+  EXPECT_EQ(chart->GetDisplaySwitch(35), 0);
+  EXPECT_EQ(State(34151).m_nCheck, 0);
+  Command(34151);
+  EXPECT_EQ(chart->GetDisplaySwitch(35), 1) << "the screen remembers which grid was shown";
+  EXPECT_EQ(chart->GetDisplaySwitch(36), 0);
+
+  Command(34144);
+  EXPECT_EQ(chart->GetMouseMode(), 201);
+  Command(34144);
+  EXPECT_EQ(chart->GetMouseMode(), 1);
+}
+
+TEST_F(ScreenCommands, RefreshAsksForTheDataAgain) {
+  const size_t before = JournalLines("QueryHistory ").size();
+  Command(34079);
+  EXPECT_GT(JournalLines("QueryHistory ").size(), before) << Journal();
+  EXPECT_EQ(screen_->m_PendingQueries, std::vector<int>{0});
+}
+
+}  // namespace
