@@ -207,7 +207,16 @@ void WidgetPeer::PeerShow(int command) {
 }
 
 void WidgetPeer::PeerEnable(bool enable) {
-  if (widget) widget->setEnabled(enable);
+  if (!widget) return;
+  // Windows this one owns (pop-ups are Qt windows inside their owner's
+  // widget) keep their own state: disabling the owner of a modal dialog
+  // must leave the dialog usable.
+  QList<QWidget*> owned;
+  if (!enable)
+    for (QWidget* child : widget->findChildren<QWidget*>())
+      if (child->isWindow() && child->isEnabled()) owned.push_back(child);
+  widget->setEnabled(enable);
+  for (QWidget* child : owned) child->setEnabled(true);
 }
 
 void WidgetPeer::PeerText(const std::string& text) {

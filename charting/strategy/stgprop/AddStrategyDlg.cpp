@@ -74,14 +74,18 @@ BOOL CAddStrategyDlg::OnInitDialog() {
   place(m_tab, w - 5, h - 35);
   place(m_list, w - 10, h - 45);
   place(m_secondList, w - 10, h - 45);
+  int okLeft = w;
   for (int id : {IDOK, IDCANCEL}) {
     CWnd* button = GetDlgItem(id);
     if (!button) continue;
     CRect r;
     button->GetWindowRect(&r);
     const int x = id == IDOK ? w - 2 * r.Width() - 20 : w - r.Width() - 10;
+    if (id == IDOK) okLeft = x;
     button->SetWindowPos(nullptr, x, h - 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
+  // The note on automatic exits sits below the tab strip, beside the buttons.
+  if (CWnd* note = GetDlgItem(IDC_NOTE)) note->MoveWindow(5, h - 33, okLeft - 15, 31);
   InitListColumns(m_list);
   FillFormulaList(m_list, "msi");
   m_tab.InsertItem(0, stgprop::Msg("MSBU_MENUSYSTEM"));

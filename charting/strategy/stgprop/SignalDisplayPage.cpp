@@ -14,37 +14,6 @@
 #include "SystemSignal.h"
 #include "platform/mfc/dc.h"
 
-// ---- colour button
-
-BEGIN_MESSAGE_MAP(CSignalColorButton, CButton)
-  ON_CONTROL_REFLECT(BN_CLICKED, OnClicked)
-END_MESSAGE_MAP()
-
-void CSignalColorButton::SetColor(COLORREF colour) {
-  m_crColor = colour;
-  if (m_hWnd) Invalidate();
-}
-
-void CSignalColorButton::ChooseColor(COLORREF colour) {
-  const bool changed = colour != m_crColor;
-  SetColor(colour);
-  CWnd* parent = GetParent();
-  if (changed && parent) parent->SendMessage(kColorChangedMessage, colour, GetDlgCtrlID());
-}
-
-void CSignalColorButton::OnClicked() {}
-
-void CSignalColorButton::DrawItem(LPDRAWITEMSTRUCT item) {
-  CDC* dc = CDC::FromHandle(item->hDC);
-  CRect r(item->rcItem);
-  dc->FillSolidRect(&r, ::GetSysColor(COLOR_BTNFACE));
-  dc->DrawEdge(&r, (item->itemState & ODS_SELECTED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-  r.DeflateRect(4, 4);
-  dc->FillSolidRect(&r, IsWindowEnabled() ? m_crColor : ::GetSysColor(COLOR_BTNFACE));
-  CBrush frame(::GetSysColor(IsWindowEnabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-  dc->FrameRect(&r, &frame);
-}
-
 // ---- page
 
 BEGIN_MESSAGE_MAP(CSignalDisplayPage, CStgPropDialog)
@@ -56,7 +25,7 @@ BEGIN_MESSAGE_MAP(CSignalDisplayPage, CStgPropDialog)
   ON_CBN_SELCHANGE(CSignalDisplayPage::IDC_ARROW, OnDisplayChanged)
   ON_BN_CLICKED(CSignalDisplayPage::IDC_WIN_SHOW, OnDisplayChanged)
   ON_BN_CLICKED(CSignalDisplayPage::IDC_LOSS_SHOW, OnDisplayChanged)
-  ON_MESSAGE(kColorChangedMessage, OnColorChanged)
+  ON_MESSAGE(CPN_SELCHANGE, OnColorChanged)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -79,6 +48,7 @@ void CSignalDisplayPage::OnDestroy() {
     delete m_pPreviewChart;
     m_pPreviewChart = nullptr;
     m_pPreviewSignal = nullptr;
+    m_pPreviewStrategy = nullptr;
   }
   CStgPropDialog::OnDestroy();
 }
@@ -207,7 +177,7 @@ void CSignalDisplayPage::OnInitialFlagClicked() {
 }
 
 void CSignalDisplayPage::OnDisplayChanged() {
-  if (!m_pPreviewChart || !m_pPreviewChart->GetStrategy() || !m_pPreviewSignal) return;
+  if (!m_pPreviewChart || !m_pPreviewStrategy || !m_pPreviewSignal) return;
   StoreKindControls(SelectedKind());
   for (int k = 0; k < 4; ++k) m_pPreviewSignal->SetSignalProperty(static_cast<QN2::SIGNAL>(k), m_props[k]);
   m_pPreviewChart->Redraw(1);
@@ -306,6 +276,7 @@ void CSignalDisplayPage::BuildPreview() {
     m_pPreviewSignal = strategy->GetSySignal(m_pSignal->GetTitle().c_str());
     if (m_pPreviewSignal) *m_pPreviewSignal = *m_pSignal;
     m_pPreviewChart->SetStrategy(strategy);
+    m_pPreviewStrategy = strategy;
   } catch (const std::exception& error) {
     m_pPreviewSignal = nullptr;
     FShowStrMsg("", MB_ICONERROR, error.what(), "");
@@ -313,7 +284,7 @@ void CSignalDisplayPage::BuildPreview() {
 }
 
 void CSignalDisplayPage::BuildPreviewTrades() {
-  if (!m_pPreviewChart || !m_pPreviewChart->GetStrategy() || !m_pSignal) return;
+  if (!m_pPreviewChart || !m_pPreviewStrategy || !m_pSignal) return;
   const int kind = SelectedKind();
   const bool isLong = kind == QN2::SIG_BUYLONG || kind == QN2::SIG_EXITLONG;
   const int entryKind = isLong ? 0 : 2, exitKind = isLong ? 1 : 3;
@@ -340,8 +311,7 @@ void CSignalDisplayPage::BuildPreviewTrades() {
     signals.push_back(trade.exit);
     trades.push_back(trade);
   }
-  QN2::Strategy* strategy = m_pPreviewChart->GetStrategy();
-  strategy->SetSignalsPreview(signals);
-  strategy->SetTradeLogsPreview(trades);
+  m_pPreviewStrategy->SetSignalsPreview(signals);
+  m_pPreviewStrategy->SetTradeLogsPreview(trades);
   m_pPreviewChart->Redraw(1);
 }

@@ -1,8 +1,6 @@
 #include "StgPropShell.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 
 #include <mutex>
@@ -32,17 +30,6 @@ ShellHooks SetShellHooks(ShellHooks hooks) {
 }
 
 bool FileExists(const std::string& path) { return QFile::exists(Native(path)); }
-
-bool PlaySoundFile(const std::string& path) {
-  if (auto hooks = Hooks(); hooks.play) return hooks.play(path);
-  if (!FileExists(path)) return false;
-  // The desktop's sound player, in the background.
-  for (const char* player : {"paplay", "aplay"}) {
-    const QString program = QStandardPaths::findExecutable(player);
-    if (!program.isEmpty()) return QProcess::startDetached(program, {Native(path)});
-  }
-  return false;
-}
 
 bool CopyFileSilently(const std::string& from, const std::string& to) {
   if (auto hooks = Hooks(); hooks.copy) return hooks.copy(from, to);

@@ -12,6 +12,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/mfc/file.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -288,7 +289,7 @@ void CStrategyOptionDlg::OnSoundTest() {
   if (selected < 0) return;
   CString name;
   m_soundList.GetLBText(selected, name);
-  stgprop::PlaySoundFile(SoundPath(name).GetString());
+  ::PlaySoundA(SoundPath(name).GetString(), nullptr, SND_ASYNC | SND_FILENAME | SND_NODEFAULT);
 }
 
 void CStrategyOptionDlg::OnSoundAdd() {

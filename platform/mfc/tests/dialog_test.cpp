@@ -290,6 +290,33 @@ TEST_F(DialogTest, AModalDialogOfAnOwnerTakesClicksWhileTheOwnerIsDisabled) {
   owner.DestroyWindow();
 }
 
+TEST_F(DialogTest, AModalDialogStaysUsableWhileItsOwnerIsDisabled) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    auto* dlg = static_cast<CDialog*>(loop.window);
+    EXPECT_FALSE(owner.IsWindowEnabled());
+    EXPECT_FALSE(owner.GetWidget()->isEnabled());
+    EXPECT_TRUE(dlg->GetWidget()->isEnabled());
+    EXPECT_TRUE(dlg->GetDlgItem(IDOK)->GetWidget()->isEnabled());
+    dlg->GetDlgItem(IDOK)->SendMessage(BM_CLICK);  // reaches the dialog
+    return std::nullopt;
+  });
+  OrderDialog dlg;
+  dlg.m_pParentWnd = &owner;
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_TRUE(owner.GetWidget()->isEnabled()) << "enabled again afterwards";
+  // A window disabled on its own stays disabled through its owner's changes.
+  CWnd popup;
+  ASSERT_TRUE(popup.CreateEx(0, AfxRegisterWndClass(0), "popup", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, owner.m_hWnd, nullptr));
+  popup.EnableWindow(FALSE);
+  owner.EnableWindow(FALSE);
+  owner.EnableWindow(TRUE);
+  EXPECT_FALSE(popup.GetWidget()->isEnabled());
+  popup.DestroyWindow();
+  owner.DestroyWindow();
+}
+
 TEST_F(DialogTest, UnknownControlClassesAreSkipped) {
   CWnd host;
   ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));

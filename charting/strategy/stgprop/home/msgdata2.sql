@@ -16,10 +16,8 @@ insert into message values
   ('MSBU_PERCONTACT', '1枚あたり'),
   ('MSBU_SETTINGS', '表示設定'),
   ('MSBU_NONE', 'なし'),
-  ('MCTT_DAT_NAME', '入力値'),
   ('MSBM_NOSELSTR', '項目が選択されていません。'),
   ('MSBM_PERIODMAX', '分析の分数は %d 以下で指定してください。'),
   ('MSBM_SOUNDPATHLONG', 'サウンドファイルのパスが長すぎます（%d バイトまで）。'),
-  ('MCTW_EXISTSAMEFILE', '同じ名前のファイルがすでにあります。'),
   ('MEEM_ENTERNAME', '名前を入力してください。'),
   ('MEEM_EXIST', '「%s」はすでに存在します。');

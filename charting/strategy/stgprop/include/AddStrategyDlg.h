@@ -23,7 +23,7 @@ class STGPROP_LOCAL CSortableList : public CListCtrl {
 
 class STGPROP_LOCAL CAddStrategyDlg : public CStgPropDialog {
  public:
-  enum { IDD = 5021, IDC_TAB = 5107, IDC_LIST = 5110, IDC_SECOND_LIST = 5109 };
+  enum { IDD = 5021, IDC_TAB = 5107, IDC_LIST = 5110, IDC_SECOND_LIST = 5109, IDC_NOTE = 5108 };
   explicit CAddStrategyDlg(CWnd* parent);
 
   BOOL OnInitDialog() override;

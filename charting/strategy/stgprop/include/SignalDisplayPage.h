@@ -7,30 +7,13 @@
 #include <memory>
 
 #include "OHLCData.h"
+#include "QNCrPicker.h"
 #include "SignalCombos.h"
 #include "StgPropDialog.h"
 #include "SySignal.h"
 
 class CQuorvChartCtrl;
 
-// The colour buttons of the page: the colour they show, and the change
-// notice CPN_SELCHANGE (WM_USER + 1001, wParam the colour, lParam the id)
-// to the page when the user picked another.
-class STGPROP_LOCAL CSignalColorButton : public CButton {
- public:
-  void SetColor(COLORREF colour);
-  COLORREF GetColor() const { return m_crColor; }
-  // The user's choice: stores it and tells the parent when it changed.
-  void ChooseColor(COLORREF colour);
-  void DrawItem(LPDRAWITEMSTRUCT item) override;
-  COLORREF m_crColor = 0;
-
- protected:
-  void OnClicked();
-  DECLARE_MESSAGE_MAP()
-};
-
-inline constexpr UINT kColorChangedMessage = WM_USER + 1001;
 
 class STGPROP_LOCAL CSignalDisplayPage : public CStgPropDialog {
  public:
@@ -82,12 +65,14 @@ class STGPROP_LOCAL CSignalDisplayPage : public CStgPropDialog {
   CString m_astrKindTexts[4];
   CQuorvChartCtrl* m_pPreviewChart = nullptr;
   QN2::SySignal* m_pPreviewSignal = nullptr;
+  // The preview strategy given to the preview chart (its manager owns it).
+  QN2::Strategy* m_pPreviewStrategy = nullptr;
   QN2::SySignal* m_pSignal;
 
   CComboBox m_kindCombo;
   CSignalSymbolCombo m_arrowCombo, m_tickCombo;
   CLineSampleCombo m_winStyleCombo, m_lossStyleCombo;
-  CSignalColorButton m_arrowColor, m_tickColor, m_winColor, m_lossColor;
+  CQNCrPicker m_arrowColor, m_tickColor, m_winColor, m_lossColor;
 
  protected:
   void EnableTradeLineControls(BOOL enable);

@@ -143,8 +143,19 @@ class StgPropTest : public ::testing::Test {
              std::string parameter = "", std::string desc = "") {
     Store(Row{id, cls, verified, attrset, parameter, desc});
   }
+  // The display records of a signal formula: one per kind, with the defaults.
+  static std::string SignalRecords() {
+    std::string text;
+    for (int k = 0; k < 4; ++k) {
+      QN2::SignalProperty p;
+      p.Initialize(static_cast<QN2::SIGNAL>(k));
+      text += "SIGNAL_0" + std::to_string(k + 1) + "=" + p.SerializeProp() + "\n";
+    }
+    return text;
+  }
   void Store(const Row& r) {
-    std::string sql = "insert into files values('" + r.id + "', '" + r.cls + "', '" + r.id + "', '', '', '', '" +
+    std::string sql = "insert into files values('" + r.id + "', '" + r.cls + "', '" + r.id + "', '', '', '" +
+                      SignalRecords() + "', '" +
                       r.parameter + "', '" + r.desc + "', '', '', '', '" + r.verified + "', '', '" + r.attrset +
                       "', '')";
     Exec((dir_ / "usrdata2.db").string(), sql);
