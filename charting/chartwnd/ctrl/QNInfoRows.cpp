@@ -44,18 +44,6 @@ std::string Change(double value, double base, double offset) {
   return offset != 0 ? Percent("(%s)", offset + p) : Percent("(%s%%)", p);
 }
 
-// The Ichimoku line names shown by their message texts.
-std::string Translated(const std::string& name) {
-  static const std::pair<const char*, const char*> table[] = {
-      {"StandardLine", "MMST_STANDARD_LINE"},     {"TurningLine", "MMST_TURNING_LINE"},
-      {"Preceding1Span", "MMST_PRECEDING1_SPAN"}, {"Preceding2Span", "MMST_PRECEDING2_SPAN"},
-      {"DelaytedLine", "MMST_DELAYTED_LINE"},
-  };
-  for (const auto& [prefix, key] : table)
-    if (name.rfind(prefix, 0) == 0) return FGetIdMsg(key) + name.substr(std::char_traits<char>::length(prefix));
-  return name;
-}
-
 class FontScope {
  public:
   FontScope(CDC* dc, const CQNInfoWnd& w) : dc_(dc) {
@@ -76,6 +64,17 @@ class FontScope {
 };
 
 }  // namespace
+
+std::string CQNInfoWnd::PaintedName(const std::string& name) {
+  static const std::pair<const char*, const char*> table[] = {
+      {"StandardLine", "MMST_STANDARD_LINE"},     {"TurningLine", "MMST_TURNING_LINE"},
+      {"Preceding1Span", "MMST_PRECEDING1_SPAN"}, {"Preceding2Span", "MMST_PRECEDING2_SPAN"},
+      {"DelaytedLine", "MMST_DELAYTED_LINE"},
+  };
+  for (const auto& [prefix, key] : table)
+    if (name.rfind(prefix, 0) == 0) return FGetIdMsg(key) + name.substr(std::char_traits<char>::length(prefix));
+  return name;
+}
 
 void CQNInfoWnd::AddRow(int, const std::string& name, const std::string& value, COLORREF colour, BOOL fill) {
   m_vRows.push_back({name, value, colour, fill});
@@ -250,7 +249,7 @@ void CQNInfoWnd::DrawSimpleMode(CDC* dc, const CRect& rect) {
   int y = rect.top + 1;
   int lastSeparator = -1;
   for (const QNInfoRow& row : m_vRows) {
-    const std::string name = Translated(row.m_strName);
+    const std::string name = PaintedName(row.m_strName);
     if (row.m_strName.empty() && row.m_strValue.empty()) {
       if (m_bGridLine) {
         dc->MoveTo(rect.left, y + 2);

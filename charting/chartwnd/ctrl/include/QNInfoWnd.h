@@ -61,6 +61,9 @@ class CQNInfoWnd : public CWnd, public CQNChartToolBarOwner, public QNDataViewLi
   void DrawSimpleMode(CDC* dc, const CRect& rect);
   int CalcSimpleWidth();
   int CalcSimpleHeight();
+  // A row name as painted: the Ichimoku line names' beginnings replaced by
+  // their message texts (the stored rows keep the names).
+  static std::string PaintedName(const std::string& name);
   // The row height of the data window font.
   int RowHeight(CDC* dc);
 

@@ -9,6 +9,8 @@
 #include "QNInfoWnd.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
+#include "QNLog.h"
+#include <sqlite3.h>
 
 namespace inputtest {
 namespace {
@@ -289,6 +291,37 @@ TEST_F(Grid, TheFocusNoticesAndTheWheel) {
   }
   gpinfowndDataView->m_bFullMode = FALSE;
   EXPECT_GE(CQNGridCtrl::GetMouseScrollLines(), 0);
+}
+
+}  // namespace
+}  // namespace inputtest
+
+namespace inputtest {
+namespace {
+
+TEST_F(DataWindow, IchimokuLineNamesArePaintedWithTheirMessageTexts) {
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open((dir_ / "msgdata2.db").c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE message (key TEXT, value TEXT);"
+                 "INSERT INTO message VALUES ('MMST_STANDARD_LINE', 'Kijun'), ('MMST_TURNING_LINE', 'Tenkan'),"
+                 "('MMST_PRECEDING1_SPAN', 'SpanA'), ('MMST_PRECEDING2_SPAN', 'SpanB'), ('MMST_DELAYTED_LINE', 'Chikou');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  ASSERT_EQ(FInitMsgDb(dir_.string()), 1);
+  // The message database opens once per process (each test runs alone under CTest).
+  if (FGetIdMsg("MMST_TURNING_LINE") != "Tenkan") GTEST_SKIP() << "another message database was opened first";
+  struct Case {
+    const char* name;
+    const char* painted;
+  } cases[] = {
+      {"StandardLine", "Kijun"},          {"TurningLine(9)", "Tenkan(9)"}, {"Preceding1Span", "SpanA"},
+      {"Preceding2Span 52", "SpanB 52"},  {"DelaytedLine", "Chikou"},      {"standardLine", "standardLine"},
+      {"MyStandardLine", "MyStandardLine"}, {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CQNInfoWnd::PaintedName(c.name), c.painted) << c.name;
 }
 
 }  // namespace

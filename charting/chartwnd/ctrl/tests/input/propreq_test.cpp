@@ -121,3 +121,28 @@ TEST_F(Requests, ADoubleClickOnTheRightAxisAsksForItsOwnerChartsAxis) {
 
 }  // namespace
 }  // namespace inputtest
+
+namespace inputtest {
+namespace {
+
+TEST_F(Requests, ADoubleClickOnAToolAsksForItsPropertyWindow) {
+  Make();
+  const CRect plot = Area(0)->m_rcPlot;
+  chart_->SetMouseMode(104, 0);
+  const CPoint a(plot.left + 100, plot.top + 60), b(plot.left + 300, plot.top + 160);
+  Drag(a, b);
+  Picture();
+  host_->seen.clear();
+  const CPoint mid((a.x + b.x) / 2, (a.y + b.y) / 2);
+  chart_->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, At(mid));
+  EXPECT_EQ(host_->Count(QNCHT_SHOWPROPWINDOW_NOTIFY), 1);
+  EXPECT_STREQ(chart_->GetStringProperty("TRENDLINE_PROPTYPE", 0), "0");
+  // Options 501 and 502 silence the double click.
+  chart_->SetChartOption(502, 1);
+  chart_->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, At(mid));
+  EXPECT_EQ(host_->Count(QNCHT_SHOWPROPWINDOW_NOTIFY), 1);
+  chart_->SetChartOption(502, 0);
+}
+
+}  // namespace
+}  // namespace inputtest
