@@ -414,7 +414,7 @@ void CQNInfoWnd::OnSaveData() {
   if (!written) {
     CString message;
     message.Format("%s", path.GetString());
-    AfxMessageBox(CString((LoadResString(61399) + "\n" + std::string(message)).c_str()), MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(CString((LoadResString(61950) + "\n" + std::string(message)).c_str()), MB_OK | MB_ICONINFORMATION);
     return;
   }
   CString quoted;
