@@ -21,13 +21,18 @@ class CChartDocument : public CQNDocument {
   bool titled_ = false;
 };
 
+// The frame claims the chart tool bars 1151-1155, passes the main tool
+// bar's chart controls to its screen and asks before its close box closes a
+// chart that has started.
 class CChartChildFrm : public CQNChildFrm {
   DECLARE_DYNCREATE(CChartChildFrm)
 
  public:
   ~CChartChildFrm() override;
+  BOOL HasResourceID(UINT toolbarId) override;
 
  protected:
   CChartChildFrm() = default;
+  void OnSysCommand(UINT id, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 };

@@ -66,3 +66,62 @@ TEST_F(ScreenCommands, RefreshAsksForTheDataAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+using charttest::ChartScreenTest;
+using charttest::Pump;
+
+class ChartFrame : public ChartScreenTest {
+ protected:
+  void SetUp() override {
+    ChartScreenTest::SetUp();
+    AddSymbol("USDJPY", "USD/JPY_B");
+    Play("time " + std::to_string(kDay0 + 40 * 86400L));
+  }
+  // The document frame of a screen made in create mode 5.
+  CQNChildFrm* FrameOf(CQCChartDlg* screen) {
+    for (CWnd* w = screen ? screen->GetParent() : nullptr; w; w = w->GetParent())
+      if (auto* frame = dynamic_cast<CQNChildFrm*>(w)) return frame;
+    return nullptr;
+  }
+};
+
+TEST_F(ChartFrame, TheCloseBoxAsksAPlainCloseDoesNot) {
+  struct Case {
+    UINT message;
+    int answer;  // of the question; 0: no question expected
+    bool closes;
+  } cases[] = {{WM_SYSCOMMAND, IDNO, false}, {WM_SYSCOMMAND, IDYES, true}, {WM_CLOSE, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    CQCChartDlg* screen = Open(5, {{"SYMBOL_CODE", "USDJPY"}});
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->m_bInitDone, 1);
+    CQNChildFrm* frame = FrameOf(screen);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->HasResourceID(1151));
+    EXPECT_TRUE(frame->HasResourceID(1155));
+    EXPECT_FALSE(frame->HasResourceID(1150));
+    EXPECT_FALSE(frame->HasResourceID(1156));
+    const HWND frameWindow = frame->m_hWnd;
+    std::vector<std::string> asked;
+    const platform::MessageBoxHook previous =
+        platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT type) {
+          asked.push_back(text);
+          EXPECT_EQ(type & 0xFF, 0x24u);
+          return c.answer;
+        });
+    if (c.message == WM_SYSCOMMAND)
+      ::SendMessage(frameWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else
+      ::SendMessage(frameWindow, WM_CLOSE, 0, 0);
+    Pump();
+    platform::SetMessageBoxHook(previous);
+    EXPECT_EQ(asked.size(), c.answer ? 1u : 0u);
+    EXPECT_EQ(::IsWindow(frameWindow) != FALSE, !c.closes);
+    if (c.closes) screens_.erase(std::find(screens_.begin(), screens_.end(), screen));
+  }
+}
+
+}  // namespace

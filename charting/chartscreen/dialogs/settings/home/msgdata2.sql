@@ -41,4 +41,5 @@ insert into message values
   ('MCTT_PASTDATA_RECEIV1', '次の通貨ペアの過去データを受信しました。'),
   ('MCTT_PASTDATA_RECEIV2', '受信した過去データはチャートに反映されています。表示期間を変更すると、さらに古いデータを表示できます。'),
   ('MCTT_PASTDATA_RECEIV4', '今後このメッセージを表示しない'),
-  ('MCTT_DAT_PERIOD_EDIT', 'インターバルリストの編集...');
+  ('MCTT_DAT_PERIOD_EDIT', 'インターバルリストの編集...'),
+  ('MCTW_DELETECONFIRM', 'チャートを閉じますか？');
