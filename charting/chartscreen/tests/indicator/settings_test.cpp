@@ -210,6 +210,30 @@ TEST_F(SettingsDialogTest, ASharedScaleLeavesTheScaleTypeUnwrittenAndTheDecimals
   EXPECT_EQ(rsi->DisplayDecimal(), "N4");
 }
 
+struct DecimalCase {
+  const char* stored;
+  int selected;  // -1: no mode entry selected
+  const char* written;
+};
+
+class DecimalsTest : public SettingsDialogTest, public ::testing::WithParamInterface<DecimalCase> {};
+
+TEST_P(DecimalsTest, TheDecimalsTextChoosesTheModeAndOkWritesItBackOnlyWhenAModeIsChosen) {
+  QN2::Indicator* rsi = AddIndicator("RSI");
+  rsi->SetDisplayDecimal(GetParam().stored);
+  Open(rsi, [&](CIndicatorSettingDlg& d) {
+    CComboBox& mode = d.m_pPlacementPage->m_comboDecimalMode;
+    const int selected = mode.GetCurSel();
+    EXPECT_EQ(selected < 0 ? -1 : static_cast<int>(mode.GetItemData(selected)), GetParam().selected);
+    d.OnOK();
+  });
+  EXPECT_EQ(rsi->DisplayDecimal(), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decimals, DecimalsTest,
+                         ::testing::Values(DecimalCase{"P2", 'P', "P2"}, DecimalCase{"N4", 'N', "N4"},
+                                           DecimalCase{"N", -1, "N"}, DecimalCase{"", -1, ""}));
+
 struct AlertCase {
   const char* name;
   int enabled, sound, popup, hit;
