@@ -348,7 +348,7 @@ int CWorkspaceMDIClient::Load(const char* path) {
         record->workspaceData.GetNextAssoc(pos, key, value);
         data.SetAt(key, value);
       }
-      CQNBaseDlg* screen = CQNMenuConfig::Instance()->LaunchScreen(std::atoi(record->screenCode.GetString()), &data, 0);
+      CQNBaseDlg* screen = CQNMenuConfig::Instance()->LaunchScreen(std::atoi(record->screenCode.GetString()), &data, SW_SHOWNORMAL);
       if (screen)
         if (CWnd* owner = screen->OwnerWindow(); owner && DYNAMIC_DOWNCAST(CQNChildFrm, owner))
           owner->SetWindowPlacement(&record->placement);

@@ -155,8 +155,7 @@ CWorkspaceMDIClient* CWorkspaceTabCtrl::AddWorkspace(const CString& name) {
   }
   workspaces_.push_back(workspace);
   if (!name.IsEmpty()) workspace->Rename(name);
-  // The selection the toolkit made while the tab had no workspace yet.
-  if (tabs_->GetCurSel() == index && !current_) ActivateWorkspace(workspace);
+  // The new tab is not made current here: whoever added it selects it.
   Reposition();
   return workspace;
 }

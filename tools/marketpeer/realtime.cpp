@@ -93,6 +93,8 @@ void Send(Client& c, const std::string& bytes, const std::string& what) {
 
 int32_t ScaledPrice(const std::string& symbol, const std::string& given) {
   if (!given.empty()) return static_cast<int32_t>(std::atol(given.c_str()));
+  // Near the symbol's history, so that a chart's last bar and its quotes agree.
+  if (const int32_t root = RootScaledPrice(symbol)) return root;
   return static_cast<int32_t>(1000 + (symbol.empty() ? 0 : symbol[0]));
 }
 

@@ -374,6 +374,12 @@ std::string FromFile(const std::string& dir, const std::string& command, bool* f
 
 }  // namespace
 
+int32_t RootScaledPrice(const std::string& symbol) {
+  const Root* r = FindRoot(symbol);
+  if (!r || r->kind == 4) return 0;
+  return static_cast<int32_t>(std::lround(r->price * std::pow(10, r->decimals)));
+}
+
 std::string AnswerQuery(const std::string& gkey) {
   std::vector<std::string> f = Split(gkey, ',');
   std::time_t now = std::time(nullptr);
