@@ -3,7 +3,9 @@
 // serves the data refresh, the symbol-link groups and the strategy wizard.
 #include "QCChartDlg.h"
 
+#include "IndicatorListDlgs.h"
 #include "QNWinIFManager.h"
+#include "platform/mfc/rc.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/wnd.h"
 
@@ -12,6 +14,8 @@ namespace {
 constexpr UINT kRefreshData = 34079;
 constexpr UINT kFirstLink = 34161, kLastLink = 34176;
 constexpr UINT kStrategyWizard = 34142;
+constexpr UINT kSelectIndicator = 34133;
+constexpr UINT kPercentChart = 34115, kPercentFirstBar = 34116, kPercentLastBar = 34117;
 
 }  // namespace
 
@@ -30,6 +34,23 @@ void CQCChartDlg::OnChartCommand(UINT id) {
       ResetSeriesData(-1);
       m_pChart->Redraw(1);
       RequeryAllSeries();
+      m_pChart->Redraw(1);
+      break;
+    case kSelectIndicator: {
+      // Nothing follows the dialog.
+      AfxResourceModule scope("QCChart", 0);
+      CSelectIndicatorDlg dialog;
+      dialog.m_pChartCtrl = m_pChart;
+      dialog.DoModal();
+      break;
+    }
+    case kPercentChart:
+      m_pChart->SetPercentChart(!m_pChart->IsPercentChart());
+      m_pChart->Redraw(1);
+      break;
+    case kPercentFirstBar:
+    case kPercentLastBar:
+      m_pChart->SetPercentChartIndex(id == kPercentFirstBar ? -1 : -2);
       m_pChart->Redraw(1);
       break;
     case kStrategyWizard: {

@@ -58,6 +58,26 @@ TEST_F(ScreenCommands, MenuIdsReachTheChart) {
   EXPECT_EQ(chart->GetMouseMode(), 1);
 }
 
+TEST_F(ScreenCommands, PercentChartAndIndicatorSelection) {
+  CQuorvChartCtrl* chart = screen_->Chart();
+  ASSERT_FALSE(chart->IsPercentChart());
+  EXPECT_FALSE(State(34116).m_bEnabled);
+  Command(34115);
+  EXPECT_TRUE(chart->IsPercentChart());
+  EXPECT_TRUE(State(34116).m_bEnabled);
+  Command(34117);
+  EXPECT_EQ(chart->GetPercentChartIndex(), -2);
+  EXPECT_EQ(State(34117).m_nCheck, 1);
+  Command(34116);
+  EXPECT_EQ(chart->GetPercentChartIndex(), -1);
+  EXPECT_EQ(State(34116).m_nCheck, 1);
+  Command(34115);
+  EXPECT_FALSE(chart->IsPercentChart());
+  dialogs.clear();
+  Command(34133);
+  EXPECT_EQ(dialogs, std::vector<int>{1126}) << "the select-indicator dialog runs";
+}
+
 TEST_F(ScreenCommands, RefreshAsksForTheDataAgain) {
   const size_t before = JournalLines("QueryHistory ").size();
   Command(34079);
