@@ -80,6 +80,12 @@ BOOL CQNToolTipWnd::MeasureText() {
     width = std::max(width, line.empty() ? 0 : static_cast<int>(size.cx));
     height += size.cy;
   });
+  // The painted text takes the font's line spacing per line, which can be
+  // more than the sum of the lines' heights: the box holds what is painted.
+  CRect painted(0, 0, 0, 0);
+  dc.DrawText(m_strText, &painted, DT_LEFT | DT_CALCRECT);
+  width = std::max(width, static_cast<int>(painted.Width()));
+  height = std::max(height, static_cast<int>(painted.Height()));
   dc.SelectObject(previous);
   m_sizeText = CSize(width, height);
   return TRUE;

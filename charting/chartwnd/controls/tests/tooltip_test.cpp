@@ -5,6 +5,7 @@
 #include "QNFont.h"
 #include "QNMainProp.h"
 #include "QNToolTipWnd.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -160,6 +161,27 @@ TEST(ChartFont, SizesMapThroughTheDcAndPrintersTakeTheDefaultCharacterSet) {
     dc.SelectObject(&font);
     EXPECT_NEAR(dc.GetTextExtent("Ag", 2).cy, c.height * 1.2, c.height * 0.5);
   }
+}
+
+TEST_F(ToolTip, EveryLineOfALongTipIsInsideTheBox) {
+  // Japanese lines (drawn with the font's fallback for kana and kanji) and plain ones.
+  const CString text = CString(platform::Utf8ToSjis("日付 2026/12/25\n始値 1,234.5\n高値 1,250.0\n安値 1,220.0\n"
+                                                     "終値 1,240.0\n出来高 12,345").c_str());
+  tip_.ShowTip(text, 50, 50, 0.3, CRect(0, 0, 300, 200));
+  tip_.SendMessage(WM_TIMER, CQNToolTipWnd::kShowTimer);
+  const QImage picture = ctrltest::Picture(tip_);
+  ctrltest::Keep(picture, "tooltip_six_lines");
+  // Six bands of rows with ink, one per line, and nothing cut at the bottom edge.
+  int bands = 0;
+  bool inBand = false;
+  for (int y = 1; y < picture.height() - 1; ++y) {
+    bool ink = false;
+    for (int x = 3; x < picture.width() - 3 && !ink; ++x) ink = ctrltest::Colour(picture, x, y) != 0xE1FFFFu;
+    if (ink && !inBand) ++bands;
+    inBand = ink;
+  }
+  EXPECT_EQ(bands, 6) << "every line shows";
+  EXPECT_FALSE(inBand) << "the last line ends inside the box";
 }
 
 }  // namespace
