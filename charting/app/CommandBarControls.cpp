@@ -6,6 +6,7 @@
 #include "QNMenuConfig.h"
 #include "QNToolBar.h"
 #include "QNWinIF.h"
+#include "WorkspaceFile.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/menu.h"
 
@@ -13,6 +14,7 @@ IMPLEMENT_DYNCREATE(CQNToolbarToggleButton, CXTPControlButton)
 IMPLEMENT_DYNCREATE(CQNControlNewWindowList, CXTPControlButton)
 IMPLEMENT_DYNCREATE(CQNControlToolButtons, CXTPControlButton)
 IMPLEMENT_DYNCREATE(CQNControlToolbarList, CXTPControlButton)
+IMPLEMENT_DYNCREATE(CQNControlRecentWorkspaces, CXTPControlButton)
 
 namespace {
 
@@ -103,4 +105,24 @@ void CQNControlToolbarList::AddListControls() {
 
 CXTPControl* CQNControlToolbarList::Clone(BOOL recursive) const {
   return CloneAs<CQNControlToolbarList>(*this, recursive);
+}
+
+// ---- recent workspaces
+
+void CQNControlRecentWorkspaces::AddListControls() {
+  CXTPControls* controls = GetControls();
+  if (!controls) return;
+  int before = GetIndex() + 1;
+  for (int index = 0; index < 16; ++index) {
+    const CString path = RecentWorkspaceFile(index);
+    if (path.IsEmpty()) break;
+    CString caption;
+    caption.Format("&%d %s", index + 1, path.GetString());
+    CXTPControl* item = controls->Add(xtpControlButton, 57616 + index, {}, before++);
+    if (item) item->SetCaption(caption);
+  }
+}
+
+CXTPControl* CQNControlRecentWorkspaces::Clone(BOOL recursive) const {
+  return CloneAs<CQNControlRecentWorkspaces>(*this, recursive);
 }

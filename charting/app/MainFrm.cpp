@@ -20,6 +20,7 @@
 #include "QNWinIF.h"
 #include "QnCommLirk.h"
 #include "QnCommonData.h"
+#include "WorkspaceFile.h"
 #include "platform/ipc.h"
 #include "platform/registry.h"
 #include "platform/mfc/app.h"
@@ -90,6 +91,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CQNMainFrame)
   ON_REGISTERED_MESSAGE(g_isTickerDocking, OnIsTickerDocking)
   ON_REGISTERED_MESSAGE(g_isTickerFloating, OnIsTickerFloating)
   ON_COMMAND_RANGE(33000, 33029, OnMenuScreen)
+  ON_COMMAND_RANGE(57616, 57631, OnRecentWorkspace)
   ON_UPDATE_COMMAND_UI_RANGE(33000, 33029, OnUpdateMenuScreen)
   ON_COMMAND(33134, OnToggleShortcutBar)
   ON_UPDATE_COMMAND_UI(33134, OnUpdateShortcutBar)
@@ -465,7 +467,7 @@ LRESULT CMainFrame::OnFxAutoOrder(WPARAM wParam, LPARAM) {
 
 // The new-window, tools and toolbar-list placeholders of the drop-downs; on
 // a toolbar those ids stay plain buttons of their commands. The recent
-// workspaces list is a plain button until the recent-file list exists.
+// workspaces list shows the recent workspace files.
 LRESULT CMainFrame::OnCreateControl(WPARAM, LPARAM lParam) {
   auto* create = reinterpret_cast<XTP_COMMANDBARS_CREATECONTROL*>(lParam);
   if (!create) return FALSE;
@@ -480,7 +482,8 @@ LRESULT CMainFrame::OnCreateControl(WPARAM, LPARAM lParam) {
       if (!create->bToolBar) create->pControl = new CQNControlToolbarList;
       return !create->bToolBar;
     case 57616:
-      return FALSE;
+      if (!create->bToolBar) create->pControl = new CQNControlRecentWorkspaces;
+      return !create->bToolBar;
     default:
       return QNResourceManager()->CreateControl(create);
   }
@@ -640,6 +643,15 @@ void CMainFrame::OnDestroy() {
 CQNBaseDlg* CMainFrame::ActiveScreen() {
   CQNChildFrm* child = GetActiveChildWnd();
   return child ? child->GetScreen() : nullptr;
+}
+
+// A recent workspace opens (or its tab is selected); an entry whose file is
+// gone leaves the list.
+void CMainFrame::OnRecentWorkspace(UINT id) {
+  const int index = static_cast<int>(id) - 57616;
+  const CString path = RecentWorkspaceFile(index);
+  if (path.IsEmpty()) return;
+  if (!tabs_.OpenWorkspace(path)) RemoveRecentWorkspaceFile(index);
 }
 
 void CMainFrame::OnMenuScreen(UINT id) {

@@ -39,6 +39,17 @@ class CQNControlToolButtons : public CQNPlaceholderControl {
   void AddListControls() override;
 };
 
+// The recent workspace files, numbered, as commands 57616 and on.
+class CQNControlRecentWorkspaces : public CQNPlaceholderControl {
+  DECLARE_DYNCREATE(CQNControlRecentWorkspaces)
+
+ public:
+  CXTPControl* Clone(BOOL recursive) const override;
+
+ protected:
+  void AddListControls() override;
+};
+
 class CQNControlToolbarList : public CQNPlaceholderControl {
   DECLARE_DYNCREATE(CQNControlToolbarList)
 

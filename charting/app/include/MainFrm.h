@@ -128,6 +128,7 @@ class CMainFrame : public CQNMainFrame {
   LRESULT OnIsTickerDocking(WPARAM, LPARAM);
   LRESULT OnIsTickerFloating(WPARAM, LPARAM);
   void OnMenuScreen(UINT id);
+  void OnRecentWorkspace(UINT id);
   void OnUpdateMenuScreen(CCmdUI* ui);
   void OnToggleShortcutBar();
   void OnUpdateShortcutBar(CCmdUI* ui);

@@ -137,6 +137,17 @@ TEST_F(Workspaces, SavedWorkspacesLoadTheirScreensBack) {
   EXPECT_EQ(Tabs().GetCount(), 2);
   EXPECT_EQ(Tabs().Current(), loaded);
   EXPECT_EQ(Tabs().OpenWorkspace((home->root / "none.qws").c_str()), 0);
+
+  // The recent-file command opens it again; an entry whose file is gone leaves the list.
+  ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
+  frame->SendMessage(WM_COMMAND, 57616, 0);
+  ASSERT_EQ(Tabs().GetCount(), 1);
+  EXPECT_STREQ(Tabs().Current()->GetName(), "morning");
+  ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
+  fs::remove(file);
+  frame->SendMessage(WM_COMMAND, 57616, 0);
+  EXPECT_FALSE(Tabs().HasWorkspaces());
+  EXPECT_TRUE(RecentWorkspaceFile(0).IsEmpty());
 }
 
 TEST_F(Workspaces, TilingSplitsTheAreaEqually) {
