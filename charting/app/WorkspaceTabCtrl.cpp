@@ -79,6 +79,11 @@ BOOL CWorkspaceTabCtrl::Create(CQNMainFrame* frame) {
   tabs_->GetWidget()->setAutoFillBackground(true);
   tabs_->SetSelChangeHandler([this](int index) { OnSelected(index); });
   tabs_->SetDoubleClickHandler([this](int index) { BeginRename(index); });
+  // A right click on the strip is the tab window's own context menu.
+  tabs_->SetContextMenuHandler([this](POINT at) {
+    SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd),
+                static_cast<LPARAM>((at.x & 0xFFFF) | ((at.y & 0xFFFF) << 16)));
+  });
   tabs_->SetItemColorHandler([this](int index) -> std::optional<COLORREF> {
     if (CWorkspaceMDIClient* w = GetWorkspace(index)) return TabColor(w->GetSerial());
     return std::nullopt;

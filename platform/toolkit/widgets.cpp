@@ -344,6 +344,17 @@ void CXTPTabCtrl::SetItemColorHandler(std::function<std::optional<COLORREF>(int 
   }
 }
 
+void CXTPTabCtrl::SetContextMenuHandler(std::function<void(POINT screen)> handler) {
+  if (!tabs_) return;
+  tabs_->setContextMenuPolicy(handler ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+  QObject::disconnect(tabs_, &QWidget::customContextMenuRequested, nullptr, nullptr);
+  if (!handler) return;
+  QObject::connect(tabs_, &QWidget::customContextMenuRequested, tabs_, [this, handler](const QPoint& at) {
+    const QPoint global = tabs_->mapToGlobal(at);
+    handler(POINT{global.x(), global.y()});
+  });
+}
+
 RECT CXTPTabCtrl::GetItemRect(int index) const {
   if (!tabs_ || index < 0 || index >= tabs_->count()) return RECT{0, 0, 0, 0};
   const QRect r = tabs_->tabRect(index);

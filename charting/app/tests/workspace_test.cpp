@@ -1,6 +1,7 @@
 // Workspaces in the running main frame: tabs and their windows, screens
 // made in the current workspace, saving and loading, arrangements, renames,
 // the symbol link, the start-up options and the start-up restore.
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -39,6 +40,10 @@ class Workspaces : public ShellFrame {
         loop.fileDialog->SetPathName(fileAnswer.c_str());
         return IDOK;
       }
+      if (loop.kind == platform::mfc::ModalLoop::Menu) {
+        menus.push_back(loop.menu ? static_cast<int>(loop.menu->GetMenuItemCount()) : -1);
+        return 0;
+      }
       ++dialogs;
       return dialogAnswer;
     });
@@ -54,6 +59,7 @@ class Workspaces : public ShellFrame {
   std::string fileAnswer;
   INT_PTR dialogAnswer = 1006;  // the save prompt's "no"
   int dialogs = 0;
+  std::vector<int> menus;  // item counts of the menus tracked
   platform::mfc::ModalHook previousHook;
 };
 
@@ -205,6 +211,12 @@ TEST_F(Workspaces, RenamingInPlaceAndTheTabStrip) {
   EXPECT_NE(CWorkspaceTabCtrl::TabColor(1), CWorkspaceTabCtrl::TabColor(2));
   frame->GetWidget()->grab().toImage().save(
       QString::fromStdString((fs::path(QN_BIN_DIR).parent_path() / "OskavinPRO_workspaces.png").string()));
+
+  // A right click on the strip opens the tab menu; one in a workspace's empty area the area's menu.
+  QContextMenuEvent click(QContextMenuEvent::Mouse, bar->tabRect(0).center(), bar->mapToGlobal(bar->tabRect(0).center()));
+  QCoreApplication::sendEvent(bar, &click);
+  Tabs().Current()->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Tabs().Current()->m_hWnd), 0);
+  EXPECT_EQ(menus, (std::vector<int>{4, 14})) << "menu 274, then menu 232";
 
   // A double click on the current tab edits its caption in place.
   CWorkspaceMDIClient* current = Tabs().Current();

@@ -174,6 +174,8 @@ class CXTPTabCtrl {
   // on the selected tab); without an answer the style paints the tab.
   void SetItemColorHandler(std::function<std::optional<COLORREF>(int index)> handler);
   void SetDoubleClickHandler(std::function<void(int index)> handler) { doubleClicked_ = std::move(handler); }
+  // A right click on the strip (screen coordinates of the click).
+  void SetContextMenuHandler(std::function<void(POINT screen)> handler);
   RECT GetItemRect(int index) const;
   // An edit box over the tab with its text selected, at most maxChars long:
   // Enter or leaving the box hands over the text, Escape hands over nothing.
