@@ -373,6 +373,51 @@ void GetGradientShades(COLORREF color, COLORREF& first, COLORREF& second) {
 
 // ---- times ----
 
+namespace {
+// The local day last asked for: [start, end) in UTC with its fields at start.
+struct LocalDayCache {
+  time_t start = 0, end = 0;
+  tm first{};
+  long zone = 0;
+  const char* names[2] = {nullptr, nullptr};
+};
+}  // namespace
+
+tm ChartLocalTime(time_t t) {
+  thread_local LocalDayCache day;
+  if (day.end > day.start && t >= day.start && t < day.end && day.zone == timezone && day.names[0] == tzname[0] &&
+      day.names[1] == tzname[1]) {
+    tm out = day.first;
+    const long seconds = static_cast<long>(t - day.start);
+    out.tm_hour = static_cast<int>(seconds / 3600);
+    out.tm_min = static_cast<int>(seconds / 60 % 60);
+    out.tm_sec = static_cast<int>(seconds % 60);
+    return out;
+  }
+  tm out{};
+  localtime_r(&t, &out);
+  // The day is kept only when its start and its last second have the same
+  // offset and the start is local midnight.
+  const time_t start = t - (out.tm_hour * 3600 + out.tm_min * 60 + out.tm_sec);
+  tm first{}, last{};
+  localtime_r(&start, &first);
+  const time_t end = start + 86400;
+  const time_t lastSecond = end - 1;
+  localtime_r(&lastSecond, &last);
+  if (first.tm_hour == 0 && first.tm_min == 0 && first.tm_sec == 0 && first.tm_gmtoff == last.tm_gmtoff &&
+      last.tm_mday == first.tm_mday && last.tm_hour == 23 && last.tm_min == 59 && last.tm_sec == 59) {
+    day.start = start;
+    day.end = end;
+    day.first = first;
+    day.zone = timezone;
+    day.names[0] = tzname[0];
+    day.names[1] = tzname[1];
+  } else {
+    day.start = day.end = 0;
+  }
+  return out;
+}
+
 long LocalUtcOffset() {
   const time_t now = std::time(nullptr);
   tm local{}, utc{};

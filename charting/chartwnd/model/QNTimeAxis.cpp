@@ -6,17 +6,14 @@
 #include <set>
 
 #include "OHLCData.h"
+#include "QNChartUtil.h"
 #include "QNMainProp.h"
 
 namespace {
 
 constexpr time_t kWeek = 604800, kDay = 86400;
 
-tm Local(time_t t) {
-  tm out{};
-  localtime_r(&t, &out);
-  return out;
-}
+tm Local(time_t t) { return ChartLocalTime(t); }
 
 time_t MakeLocal(tm when) {
   when.tm_isdst = -1;

@@ -8,17 +8,14 @@
 
 #include "OHLCData.h"
 #include "QNChartArea.h"
+#include "QNChartUtil.h"
 #include "QNFont.h"
 #include "QNMainProp.h"
 #include "QNOhlcProp.h"
 
 namespace {
 
-tm LocalTm(time_t t) {
-  tm when{};
-  localtime_r(&t, &when);
-  return when;
-}
+tm LocalTm(time_t t) { return ChartLocalTime(t); }
 
 std::string Printf2(const char* format, int a, int b) {
   char text[64];

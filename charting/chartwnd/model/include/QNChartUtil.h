@@ -80,6 +80,11 @@ void GetGradientShades(COLORREF color, COLORREF& first, COLORREF& second);
 // periods year to day, the start of its minute for minutes, the time itself
 // otherwise; `localOffset` is seconds east of UTC.
 time_t NormaliseBarTime(time_t t, int periodType, long localOffset);
+// The local calendar fields of a time, as localtime_r gives them. A chart
+// asks bar after bar within the same days: a day whose UTC offset does not
+// change within it is answered from its start (per thread, dropped when
+// the time zone changes).
+tm ChartLocalTime(time_t t);
 // Seconds east of UTC now (mktime(localtime(now)) - mktime(gmtime(now))).
 long LocalUtcOffset();
 // The local time of a "YYYYMMDDhhmmss" text read by position; missing

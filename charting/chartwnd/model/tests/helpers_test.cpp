@@ -196,3 +196,54 @@ TEST(ChartText, StringTableIsShiftJis) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chart's local-time fields against the C library's, every 7 minutes
+// over days with and without an offset change, in zones with whole-hour and
+// half-hour changes, and after the zone itself changes.
+TEST(ChartLocalTime, AgreesWithTheLibraryAcrossOffsetChanges) {
+  const char* previous = std::getenv("TZ");
+  const std::string saved = previous ? previous : "";
+  struct Case {
+    const char* zone;
+    time_t from;  // three days are walked from here
+  } cases[] = {
+      {"America/New_York", 1710000000},    // 2024-03-10 change
+      {"Europe/London", 1729900000},       // 2024-10-27 change
+      {"Australia/Lord_Howe", 1712400000}, // 2024-04-07 half-hour change
+      {"Asia/Tokyo", 1700000000},
+  };
+  for (const Case& c : cases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    for (time_t t = c.from - 86400; t < c.from + 2 * 86400; t += 7 * 60 + 1) {
+      tm expected{};
+      localtime_r(&t, &expected);
+      const tm got = ChartLocalTime(t);
+      ASSERT_EQ(std::make_tuple(got.tm_year, got.tm_mon, got.tm_mday, got.tm_hour, got.tm_min, got.tm_sec,
+                                got.tm_wday, got.tm_yday, got.tm_isdst),
+                std::make_tuple(expected.tm_year, expected.tm_mon, expected.tm_mday, expected.tm_hour,
+                                expected.tm_min, expected.tm_sec, expected.tm_wday, expected.tm_yday,
+                                expected.tm_isdst))
+          << c.zone << " at " << t;
+    }
+  }
+  // The same moment asked again after the zone changed.
+  for (const char* zone : {"Asia/Tokyo", "America/New_York", "Asia/Tokyo"}) {
+    setenv("TZ", zone, 1);
+    tzset();
+    const time_t t = 1700000000;
+    tm expected{};
+    localtime_r(&t, &expected);
+    EXPECT_EQ(ChartLocalTime(t + 60).tm_hour, expected.tm_hour) << zone;
+  }
+  if (saved.empty()) {
+    unsetenv("TZ");
+  } else {
+    setenv("TZ", saved.c_str(), 1);
+  }
+  tzset();
+}
+
+}  // namespace
