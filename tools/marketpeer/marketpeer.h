@@ -72,8 +72,8 @@ std::string Join(const std::vector<std::string>& parts, char sep);
 int StartHttpService();
 // The body of a "?gkey=" query.
 std::string AnswerQuery(const std::string& gkey);
-// The starting price of the symbol's root in the root's scale (what its
-// history walks from), 0 for an unknown symbol or an option.
+// Today's daily close of the symbol's history in the root's scale, where its
+// real-time quotes start; 0 for an unknown symbol or an option.
 int32_t RootScaledPrice(const std::string& symbol);
 // The one-character answer of a sign-up request ("1" done, "0" refused),
 // from the raw query string of its target.

@@ -377,7 +377,14 @@ std::string FromFile(const std::string& dir, const std::string& command, bool* f
 int32_t RootScaledPrice(const std::string& symbol) {
   const Root* r = FindRoot(symbol);
   if (!r || r->kind == 4) return 0;
-  return static_cast<int32_t>(std::lround(r->price * std::pow(10, r->decimals)));
+  unsigned seed = 0;
+  {
+    std::lock_guard lock(peer().mutex);
+    seed = peer().sw.seed;
+  }
+  // Today's close of the daily history, so that a daily chart's last bar and its quotes agree.
+  const double price = WalkPrice(*r, seed, static_cast<long>(std::time(nullptr) / 86400));
+  return static_cast<int32_t>(std::lround(price * std::pow(10, r->decimals)));
 }
 
 std::string AnswerQuery(const std::string& gkey) {
