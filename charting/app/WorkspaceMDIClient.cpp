@@ -301,12 +301,7 @@ int CWorkspaceMDIClient::Save(const char* path) {
     if (!screen) continue;
     auto record = std::make_unique<WorkspaceWindowRecord>();
     record->screenCode = screen->TrCode();
-    const CMapStringToString& data = screen->GetWorkspaceData();
-    for (POSITION pos = data.GetStartPosition(); pos;) {
-      CString key, value;
-      data.GetNextAssoc(pos, key, value);
-      record->workspaceData.SetAt(key, value);
-    }
+    record->workspaceData = screen->GetWorkspaceData();
     record->placement.length = sizeof(WINDOWPLACEMENT);
     frame->GetWindowPlacement(&record->placement);
     records.push_back(record.get());
@@ -342,12 +337,7 @@ int CWorkspaceMDIClient::Load(const char* path) {
     childFrames_.clear();
     for (const auto& record : file.records) {
       if (record->screenCode.IsEmpty()) continue;
-      CMapStringToString data;
-      for (POSITION pos = record->workspaceData.GetStartPosition(); pos;) {
-        CString key, value;
-        record->workspaceData.GetNextAssoc(pos, key, value);
-        data.SetAt(key, value);
-      }
+      CMapStringToString data = record->workspaceData;
       CQNBaseDlg* screen = CQNMenuConfig::Instance()->LaunchScreen(std::atoi(record->screenCode.GetString()), &data, SW_SHOWNORMAL);
       if (screen)
         if (CWnd* owner = screen->OwnerWindow(); owner && DYNAMIC_DOWNCAST(CQNChildFrm, owner))

@@ -36,6 +36,12 @@ void ShowAutomaticOrderingMessage(CWnd* owner) {
                 MB_OK);
 }
 
+// Clears the tab bar's busy flag on every way out of an operation.
+struct BusyFlag {
+  BOOL& flag;
+  ~BusyFlag() { flag = FALSE; }
+};
+
 bool FileExists(const CString& path) { return !path.IsEmpty() && CFileFind().FindFile(path); }
 
 // A stored path whose folder moved with the installation, re-rooted under
@@ -256,10 +262,8 @@ CWorkspaceMDIClient* CWorkspaceTabCtrl::OpenWorkspaceFile(const CString& path, B
 
 int CWorkspaceTabCtrl::OpenWorkspace(const CString& path) {
   if (!path.IsEmpty() && !FileExists(path)) return 0;
-  struct Busy {
-    BOOL& flag;
-    ~Busy() { flag = FALSE; }
-  } busy{busy_ = TRUE};
+  busy_ = TRUE;
+  BusyFlag busy{busy_};
   if (AutomaticOrderingOn()) {
     ShowAutomaticOrderingMessage(this);
     return 1;
@@ -458,10 +462,7 @@ int CWorkspaceTabCtrl::RestoreOnStartup(CStartupOptions& options) {
   if (options.showStartupDlg && RunStartupDialog(options, this) != IDOK) return 0;
   CWorkspaceState state(StatePath());
   const BOOL loaded = state.LoadState() == 1;
-  struct Busy {
-    BOOL& flag;
-    ~Busy() { flag = FALSE; }
-  } busy{busy_};
+  BusyFlag busy{busy_};
   const int option = options.startupOption;
   if (option == 1 || option == 2) {
     busy_ = TRUE;

@@ -264,6 +264,14 @@ struct PendingMdiChild {
 };
 thread_local PendingMdiChild* g_pendingChild = nullptr;
 
+// The control id of the next child of an MDI client: past every id in use.
+UINT NextMdiChildId(HWND client) {
+  UINT id = AFX_IDM_FIRST_MDICHILD;
+  for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+    id = std::max(id, static_cast<UINT>(::GetDlgCtrlID(c)) + 1);
+  return id;
+}
+
 LRESULT CreateMdiChild(HWND client, const MDICREATESTRUCTA* cs) {
   if (!cs) return 0;
   const DWORD style = (cs->style | WS_CHILD) & ~WS_VISIBLE;
@@ -273,9 +281,7 @@ LRESULT CreateMdiChild(HWND client, const MDICREATESTRUCTA* cs) {
       return 0;
     return reinterpret_cast<LRESULT>(pending->wnd->m_hWnd);
   }
-  UINT id = AFX_IDM_FIRST_MDICHILD;
-  for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
-    id = std::max(id, static_cast<UINT>(::GetDlgCtrlID(c)) + 1);
+  const UINT id = NextMdiChildId(client);
   return reinterpret_cast<LRESULT>(::CreateWindowExA(WS_EX_MDICHILD, cs->szClass, cs->szTitle, style, cs->x, cs->y,
                                                      cs->cx, cs->cy, client,
                                                      reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr,
@@ -700,8 +706,7 @@ BOOL CMDIChildWnd::Create(const char* className, const char* title, DWORD style,
     int step = std::max(GetSystemMetrics(SM_CYCAPTION), 20) * (n % 8);
     r = CRect(step, step, step + std::max(160, area.Width() * 2 / 3), step + std::max(120, area.Height() * 2 / 3));
   }
-  UINT id = AFX_IDM_FIRST_MDICHILD;
-  for (HWND c = ::GetWindow(client, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) id = std::max(id, static_cast<UINT>(::GetDlgCtrlID(c)) + 1);
+  const UINT id = platform::mfc::NextMdiChildId(client);
   bool visible = style & WS_VISIBLE;
   // The client makes the child on WM_MDICREATE, so that a subclassed
   // client sees every child made in it.
