@@ -396,6 +396,12 @@ tm ChartLocalTime(time_t t) {
   }
   tm out{};
   localtime_r(&t, &out);
+  // A day is worth keeping only when the calls walk within days (minute
+  // bars); times a day or more apart (daily bars) take one look-up each.
+  thread_local time_t lastMiss = 0;
+  const bool walkingWithinDays = t - lastMiss < 86400 && lastMiss - t < 86400;
+  lastMiss = t;
+  if (!walkingWithinDays) return out;
   // The day is kept only when its start and its last second have the same
   // offset and the start is local midnight.
   const time_t start = t - (out.tm_hour * 3600 + out.tm_min * 60 + out.tm_sec);
