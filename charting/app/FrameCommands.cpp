@@ -13,6 +13,8 @@
 #include "QNWinIF.h"
 #include "PictureSaveDlg.h"
 #include "ProgressWnd.h"
+#include "StrategyExchange.h"
+#include "StrategyExchangeDlgs.h"
 #include "ShellDialogs.h"
 #include "WindowDialogs.h"
 #include "platform/mfc/app.h"
@@ -247,26 +249,67 @@ void CMainFrame::OnPrintWhole() {
 
 void CMainFrame::OpenProgressWindow(int count, const char* format) {
   progress_.reset();
-  auto window = std::make_unique<CProgressWnd>();
-  if (!window->Create(AfxGetMainWnd(), FGetIdMsg("MEDD_PROGRESS_TITLE").c_str(), TRUE)) return;
+  auto window = std::make_unique<CProgressWnd>(this, FGetIdMsg("MEDD_PROGRESS_TITLE").c_str(), TRUE);
+  if (!window->GetSafeHwnd()) return;
   CRect frame, own;
   GetWindowRect(&frame);
   window->GetWindowRect(&own);
   window->SetWindowPos(nullptr, frame.left + frame.Width() / 5, frame.top + own.Height() + 30, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER);
-  window->ShowWindow(SW_SHOW);
-  window->SetRange(0, count);
-  window->SetStep(1);
+  window->SetRange(0, count, 1);
   window->SetMessageText(format, count);
   progress_ = std::move(window);
 }
 
-// The line a run reports is shown as it stands: a "%" in a strategy's name
-// is not read as a conversion.
+// Export: the dialog collects the choice, then the run goes with the
+// progress window open.
+void CMainFrame::OnStrategyExport() {
+  CStrategyExportDlg dialog(this);
+  if (dialog.DoModal() != IDOK) return;
+  CStrategyTransfer& transfer = CStrategyTransfer::Instance();
+  const int count = static_cast<int>(transfer.GetNames().size());
+  if (count <= 0) return;
+  OpenProgressWindow(count, "Export will process %d files.. ");
+  transfer.Export(dialog.GetTargetPath().GetString());
+}
+
+// Import: one modeless dialog; a second command only shows it again.
+void CMainFrame::OnStrategyImport() {
+  if (!importDialog_) {
+    auto dialog = std::make_unique<CStrategyImportDlg>("", this);
+    if (!dialog->Create(CStrategyImportDlg::IDD, this)) return;
+    importDialog_ = std::move(dialog);
+  }
+  importDialog_->ShowWindow(SW_SHOW);
+}
+
+LRESULT CMainFrame::OnImportDone(WPARAM wParam, LPARAM) {
+  if (wParam == 1) {
+    CStrategyTransfer& transfer = CStrategyTransfer::Instance();
+    const int count = static_cast<int>(transfer.GetNames().size());
+    if (count < 1) return 0;
+    OpenProgressWindow(count, "Import will process %d files.. ");
+    transfer.Import();
+  }
+  if (importDialog_) {
+    importDialog_->DestroyWindow();
+    importDialog_.reset();
+  }
+  return 0;
+}
+
+// A run sends its line with every "%" doubled, as a format without
+// arguments; the line is shown as that format prints it ("%%" as "%"), and
+// any other "%" stands as it is instead of reading an argument that is not
+// there.
 LRESULT CMainFrame::OnTransferProgress(WPARAM wParam, LPARAM lParam) {
   if (wParam == 1) {
     if (progress_ && progress_->m_hWnd && !progress_->Cancelled()) {
-      if (const auto* text = reinterpret_cast<const CString*>(lParam)) progress_->SetMessageText(text->GetString());
+      if (const auto* text = reinterpret_cast<const CString*>(lParam)) {
+        CString shown = *text;
+        shown.Replace("%%", "%");
+        progress_->SetMessageText("%s", shown.GetString());
+      }
       progress_->StepIt();
       progress_->PeekAndPump(TRUE);
       return 1;

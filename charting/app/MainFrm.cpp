@@ -12,6 +12,7 @@
 #include "FileManager.h"
 #include "OrvaneApp.h"
 #include "ProgressWnd.h"
+#include "StrategyExchangeDlgs.h"
 #include "QN2Error.h"
 #include "QNChildFrm.h"
 #include "QNLog.h"
@@ -161,6 +162,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CQNMainFrame)
   ON_MESSAGE(WM_QN_TRANSFER_PROGRESS, OnTransferProgress)
   ON_MESSAGE(WM_QN_TRANSFER_TARGET, OnTransferTarget)
   ON_MESSAGE(WM_QN_TRANSFER_NOTICE, OnTransferNotice)
+  ON_COMMAND(33165, OnStrategyExport)
+  ON_COMMAND(33164, OnStrategyImport)
+  ON_MESSAGE(WM_QN_IMPORT_DONE, OnImportDone)
   ON_COMMAND(33111, OnPictureSave)
   ON_UPDATE_COMMAND_UI(33111, OnUpdatePictureSave)
 END_MESSAGE_MAP()
@@ -633,6 +637,7 @@ void CMainFrame::OnDestroy() {
   CWinApp* app = AfxGetApp();
   const bool mainWindow = app && app->m_pMainWnd == this;
   progress_.reset();
+  importDialog_.reset();
   CQNMainFrame::OnDestroy();
   if (port_) port_->Disconnect();
   if (mainWindow) PostQuitMessage(0);

@@ -5,7 +5,7 @@
 #include "QNBaseDlg.h"
 #include "QNChildFrm.h"
 #include "QNLog.h"
-#include "ScreenCapture.h"
+#include "PictureCapture.h"
 #include "platform/mfc/clipboard.h"
 
 // ---- preview
@@ -57,15 +57,15 @@ void CPictureSaveDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CPictureSaveDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_btnInformation.EnableWindow(FALSE);
-  CScreenCapture* capture = CScreenCapture::Instance();
+  CPictureCapture* capture = CPictureCapture::Instance();
   if (m_pMainFrame && m_pMainFrame->m_hWnd)
-    m_pOldWorkspace = capture->CaptureWindow(m_pMainFrame, &m_dcWorkspace, &m_bmpWorkspace, &m_rcWorkspace);
+    m_pOldWorkspace = capture->CaptureWindowBitmap(m_pMainFrame, &m_dcWorkspace, &m_bmpWorkspace, &m_rcWorkspace);
   if (m_pActiveWindow && m_pActiveWindow->m_hWnd) {
     CWnd* captured = m_pActiveWindow;
     // A maximised child frame gives the screen inside it, without its caption.
     if (auto* child = dynamic_cast<CQNChildFrm*>(m_pActiveWindow); child && child->IsZoomed() && child->GetScreen())
       captured = child->GetScreen();
-    m_pOldActive = capture->CaptureWindow(captured, &m_dcActive, &m_bmpActive, &m_rcActive);
+    m_pOldActive = capture->CaptureWindowBitmap(captured, &m_dcActive, &m_bmpActive, &m_rcActive);
   }
   m_radioActive.SetCheck(1);
   OnActiveWindow();
@@ -95,9 +95,9 @@ void CPictureSaveDlg::OnSaveAs() {
   CBitmap& picture = m_radioActive.GetCheck() ? m_bmpActive : m_bmpWorkspace;
   // A picture that was never taken writes no file.
   if (!picture.GetSafeHandle()) return;
-  CScreenCapture* capture = CScreenCapture::Instance();
-  const int saved = IsBmpExtension(files.GetFileExt()) ? capture->SaveAsBmp(this, &picture, path)
-                                                       : capture->SaveAsJpeg(this, &picture, path);
+  CPictureCapture* capture = CPictureCapture::Instance();
+  const int saved = IsBmpExtension(files.GetFileExt()) ? capture->SaveWindowAsBmp(this, &picture, path)
+                                                       : capture->SaveWindowAsJpeg(this, &picture, path);
   if (saved) EndDialog(IDOK);
 }
 

@@ -7,12 +7,13 @@ extern "C" const unsigned char oskavinpro_rc[];
 extern "C" const size_t oskavinpro_rc_size;
 extern "C" const unsigned char bitmap_204[], bitmap_205[], bitmap_207[], bitmap_208[];
 extern "C" const size_t bitmap_204_size, bitmap_205_size, bitmap_207_size, bitmap_208_size;
-extern "C" const unsigned char bitmap_201[], bitmap_202[], bitmap_203[];
-extern "C" const size_t bitmap_201_size, bitmap_202_size, bitmap_203_size;
+extern "C" const unsigned char bitmap_201[], bitmap_202[], bitmap_203[], bitmap_144[];
+extern "C" const size_t bitmap_201_size, bitmap_202_size, bitmap_203_size, bitmap_144_size;
 extern "C" const unsigned char bitmap_257[], bitmap_260[], bitmap_262[], bitmap_268[];
 extern "C" const size_t bitmap_257_size, bitmap_260_size, bitmap_262_size, bitmap_268_size;
 
 QN_REGISTER_RESOURCE("OskavinPRO", "RC", 1, oskavinpro_rc, oskavinpro_rc_size);
+QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 144, bitmap_144, bitmap_144_size);
 QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 201, bitmap_201, bitmap_201_size);
 QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 202, bitmap_202, bitmap_202_size);
 QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 203, bitmap_203, bitmap_203_size);

@@ -256,12 +256,17 @@ QWidget* MakeListView(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPe
   return l;
 }
 
+void ApplyTreeIcon(QTreeWidget* t, QTreeWidgetItem* it);
+
 void SetListItem(ListView* l, const LVITEM& item, QTreeWidgetItem* it) {
   bool quiet = l->state.quiet;
   l->state.quiet = true;
   if (item.mask & LVIF_TEXT) it->setText(item.iSubItem, Q(item.pszText));
   if (item.mask & LVIF_PARAM) it->setData(0, kData, QVariant::fromValue<qlonglong>(item.lParam));
-  if (item.mask & LVIF_IMAGE) it->setData(0, kImage, item.iImage);
+  if (item.mask & LVIF_IMAGE) {
+    it->setData(0, kImage, item.iImage);
+    ApplyTreeIcon(l, it);
+  }
   if (item.mask & LVIF_STATE) {
     if (item.stateMask & LVIS_SELECTED) it->setSelected(item.state & LVIS_SELECTED);
     if (item.stateMask & LVIS_FOCUSED && (item.state & LVIS_FOCUSED)) l->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
@@ -470,8 +475,13 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (lp) ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(lp), &cx, &cy);
       l->state.imageWidth = cx;
       l->state.imageHeight = cy;
+      // The small images stand before the first column's text of a row.
+      void* previous = l->property("qnImageList").value<void*>();
+      l->setProperty("qnImageList", QVariant::fromValue<void*>(reinterpret_cast<void*>(lp)));
+      if (cx > 0) l->setIconSize(QSize(cx, cy));
+      for (QTreeWidgetItemIterator i(l); *i; ++i) ApplyTreeIcon(l, *i);
       l->doItemsLayout();
-      return 0;
+      return reinterpret_cast<LRESULT>(previous);
     }
     case WM_USER + 0x7F00: return l->prepaintAnswer;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;

@@ -29,7 +29,8 @@ Cursor* Standard(uintptr_t id) {
   static std::map<uintptr_t, Cursor> table = {
       {32512, {Qt::ArrowCursor, QCursor()}},   {32513, {Qt::IBeamCursor, QCursor()}},   {32514, {Qt::WaitCursor, QCursor()}},
       {32515, {Qt::CrossCursor, QCursor()}},   {32644, {Qt::SizeHorCursor, QCursor()}}, {32645, {Qt::SizeVerCursor, QCursor()}},
-      {32646, {Qt::SizeAllCursor, QCursor()}}, {32648, {Qt::ForbiddenCursor, QCursor()}}, {32649, {Qt::PointingHandCursor, QCursor()}}};
+      {32646, {Qt::SizeAllCursor, QCursor()}}, {32648, {Qt::ForbiddenCursor, QCursor()}}, {32649, {Qt::PointingHandCursor, QCursor()}},
+      {32650, {Qt::BusyCursor, QCursor()}}};
   auto it = table.find(id);
   return it == table.end() ? nullptr : &it->second;
 }

@@ -21,6 +21,7 @@ class QnPortWin;
 }
 class CQNBaseDlg;
 class CProgressWnd;
+class CStrategyImportDlg;
 
 // Messages of the frame.
 constexpr UINT WM_QN_NOTICE = 0x8ADE;        // the port's notices: wParam code, lParam value
@@ -95,6 +96,7 @@ class CMainFrame : public CQNMainFrame {
   // line; the one before goes first.
   void OpenProgressWindow(int count, const char* format);
   CProgressWnd* ProgressWindow() const { return progress_.get(); }
+  CStrategyImportDlg* ImportDialog() const { return importDialog_.get(); }
   HWND TransferTarget() const { return transferTarget_; }
   CStartupOptions& StartupOptions() { return options_; }
   const std::vector<HWND>& NoticeWindows() const { return noticeWindows_; }
@@ -177,6 +179,9 @@ class CMainFrame : public CQNMainFrame {
   LRESULT OnTransferProgress(WPARAM wParam, LPARAM lParam);
   LRESULT OnTransferTarget(WPARAM wParam, LPARAM);
   LRESULT OnTransferNotice(WPARAM wParam, LPARAM lParam);
+  void OnStrategyExport();
+  void OnStrategyImport();
+  LRESULT OnImportDone(WPARAM wParam, LPARAM);
   void OnPictureSave();
   void OnUpdatePictureSave(CCmdUI* ui);
   void DoBeginEvent() override;
@@ -207,6 +212,7 @@ class CMainFrame : public CQNMainFrame {
   BOOL fullScreen_ = FALSE;
   BOOL onlineBlock_ = FALSE;
   std::unique_ptr<CProgressWnd> progress_;
+  std::unique_ptr<CStrategyImportDlg> importDialog_;
   HWND transferTarget_ = nullptr;
   WINDOWPLACEMENT savedPlacement_{};
   BOOL shown_ = FALSE;

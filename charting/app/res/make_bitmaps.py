@@ -161,3 +161,4 @@ toolbar(f"{out}/toolbar257.bmp", ["new", "open", "save", "picture", "full", "loc
 toolbar(f"{out}/toolbar262.bmp", ["newwin", "dup", "cascade", "tileh", "tilev", "closeall"])
 toolbar(f"{out}/toolbar260.bmp", ["shortcut", "ticker", "alert", "event", "master", "user", "mail"])
 toolbar(f"{out}/toolbar268.bmp", ["help", "forum"])
+bmp(f"{out}/strategy144.bmp", 16 * 3, 16, strip(16))

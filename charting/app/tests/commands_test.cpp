@@ -1,6 +1,8 @@
 // The main frame's commands and the shell's dialogs: prompts, screen lock,
 // preferences, mail address, full screen, printing the whole window and
 // the update rules, driven through the modal and message-box hooks.
+#include "FileManager.h"
+
 #include <QImage>
 #include <QTest>
 
@@ -17,6 +19,8 @@
 #include "CommandBarControls.h"
 #include "PictureSaveDlg.h"
 #include "ProgressWnd.h"
+#include "StrategyExchange.h"
+#include "StrategyExchangeDlgs.h"
 #include "QNMenuConfig.h"
 #include "WindowDialogs.h"
 #include "QNChildFrm.h"
@@ -1179,6 +1183,50 @@ TEST_F(ShellCommands, ChildFrameMenusTakeTheMainMenusAndLoseCommandItems) {
     if (i != 2) child.RemoveMenu(static_cast<UINT>(i), MF_BYPOSITION);
 }
 
+// The import command keeps one modeless dialog; its ending runs the import
+// with the progress window and removes the dialog. The export command runs
+// nothing when its dialog is cancelled.
+TEST_F(ShellCommands, StrategyImportAndExportCommands) {
+  platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  Command(33164);
+  CStrategyImportDlg* dialog = frame->ImportDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->IsWindowVisible());
+  Command(33164);
+  EXPECT_EQ(frame->ImportDialog(), dialog) << "a second command shows the same dialog";
+  frame->SendMessage(WM_QN_IMPORT_DONE, 2, 0);
+  EXPECT_EQ(frame->ImportDialog(), nullptr);
+
+  // A strategy file with one strategy, chosen in the dialog and imported.
+  const fs::path file = home->root / "exchange.dat";
+  CStrategyFileDb& catalogue = CStrategyFileDb::Instance();
+  ASSERT_EQ(catalogue.Open(file.string(), true), 1);
+  catalogue.InsertRow({"Imported by test", "msi", "t", "20261227", "", "", "", "", "", "", "", "1", "0", "0", ""});
+  catalogue.Close();
+  Command(33164);
+  ASSERT_NE(frame->ImportDialog(), nullptr);
+  frame->ImportDialog()->GetDlgItem(1042)->SetWindowText(file.c_str());
+  frame->ImportDialog()->SendMessage(WM_COMMAND, MAKEWPARAM(1046, BN_CLICKED), 0);
+  frame->ImportDialog()->SendMessage(WM_COMMAND, MAKEWPARAM(1044, BN_CLICKED), 0);
+  frame->ImportDialog()->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  PumpUntil([&] { return frame->ImportDialog() == nullptr; }, std::chrono::seconds(10));
+  EXPECT_EQ(frame->ImportDialog(), nullptr);
+  EXPECT_EQ(frame->ProgressWindow(), nullptr) << "closed at the end of the run";
+  EXPECT_EQ(boxes, std::vector<std::string>{FGetIdMsg("MEDD_IMPORT_ENDMSG")});
+  EXPECT_GE(QN2::FileManager::GetInstance()->GetFile("Imported by test", "msi", 0, true).size(), 15u);
+
+  // Export cancelled: nothing runs.
+  boxes.clear();
+  platform::mfc::SetModalHook([](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; });
+  CStrategyTransfer::Instance().SetNames({});
+  Command(33165);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(frame->ProgressWindow(), nullptr);
+}
+
 TEST_F(ShellCommands, ProgressMessagesAndTheTransferTarget) {
   platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT) {
     boxes.push_back(text);
@@ -1200,15 +1248,18 @@ TEST_F(ShellCommands, ProgressMessagesAndTheTransferTarget) {
   EXPECT_EQ(own.top, frameRect.top + own.Height() + 30);
   // Each line shows as it stands and steps the bar.
   EXPECT_EQ(frame->SendMessage(WM_QN_TRANSFER_PROGRESS, 1, reinterpret_cast<LPARAM>(&line)), 1);
-  EXPECT_STREQ(progress->GetMessageText(), "Strategy 100%s");
-  EXPECT_EQ(progress->GetPos(), 1);
+  EXPECT_STREQ(progress->GetMessageText(), "Strategy 100%s") << "a lone % reads no argument";
+  CString doubled("Strategy 100%% done");
+  EXPECT_EQ(frame->SendMessage(WM_QN_TRANSFER_PROGRESS, 1, reinterpret_cast<LPARAM>(&doubled)), 1);
+  EXPECT_STREQ(progress->GetMessageText(), "Strategy 100% done");
+  EXPECT_EQ(progress->GetPos(), 2);
   // After Cancel the next line answers -1 and says so.
   boxes.clear();
   Click(*progress, CProgressWnd::kCancelId);
   EXPECT_TRUE(progress->Cancelled());
   EXPECT_EQ(frame->SendMessage(WM_QN_TRANSFER_PROGRESS, 1, reinterpret_cast<LPARAM>(&line)), -1);
   EXPECT_EQ(boxes, std::vector<std::string>{FGetIdMsg("MEDD_PROCESS_CANCELLED")});
-  EXPECT_EQ(progress->GetPos(), 1);
+  EXPECT_EQ(progress->GetPos(), 2);
   // The end removes the window; other values only answer 1.
   EXPECT_EQ(frame->SendMessage(WM_QN_TRANSFER_PROGRESS, 2, 0), 1);
   EXPECT_EQ(frame->ProgressWindow(), nullptr);

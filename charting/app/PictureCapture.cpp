@@ -1,14 +1,14 @@
 // Window pictures and their BMP and JPEG files.
-#include "ScreenCapture.h"
+#include "PictureCapture.h"
 
 #include "QNImage.h"
 
-CScreenCapture* CScreenCapture::Instance() {
-  static CScreenCapture capture;
-  return &capture;
+CPictureCapture* CPictureCapture::Instance() {
+  static CProcessLocal<CPictureCapture> capture;
+  return capture.GetData();
 }
 
-CGdiObject* CScreenCapture::CaptureWindow(CWnd* window, CDC* memory, CBitmap* bitmap, RECT* rect) {
+CGdiObject* CPictureCapture::CaptureWindowBitmap(CWnd* window, CDC* memory, CBitmap* bitmap, RECT* rect) {
   if (!window || !window->m_hWnd || !memory || !bitmap || !rect) return nullptr;
   window->GetWindowRect(rect);
   const int width = rect->right - rect->left, height = rect->bottom - rect->top;
@@ -25,18 +25,18 @@ CGdiObject* CScreenCapture::CaptureWindow(CWnd* window, CDC* memory, CBitmap* bi
 }
 
 template <typename Image>
-int CScreenCapture::Save(CWnd* window, CBitmap* bitmap, const char* path) {
+int CPictureCapture::Save(CWnd* window, CBitmap* bitmap, const char* path) {
   if (!window || !bitmap || !bitmap->GetSafeHandle() || !path) return 0;
-  CClientDC dc(window);
+  CWindowDC dc(window);
   Image image;
   if (!image.CreateFromBitmap(&dc, bitmap)) return 0;
   return image.SaveImage(path) ? 1 : 0;
 }
 
-int CScreenCapture::SaveAsBmp(CWnd* window, CBitmap* bitmap, const char* path) {
+int CPictureCapture::SaveWindowAsBmp(CWnd* window, CBitmap* bitmap, const char* path) {
   return Save<QuorvNet::QNImage::CQNDib>(window, bitmap, path);
 }
 
-int CScreenCapture::SaveAsJpeg(CWnd* window, CBitmap* bitmap, const char* path) {
+int CPictureCapture::SaveWindowAsJpeg(CWnd* window, CBitmap* bitmap, const char* path) {
   return Save<QuorvNet::QNImage::CQNJpeg>(window, bitmap, path);
 }
