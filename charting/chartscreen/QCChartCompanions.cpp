@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "AddCurrencyPairDlg.h"
+#include "ChartSettingDlg.h"
 #include "QCChartDlg.h"
 #include "QCChartHelpers.h"
 #include "QNLog.h"
 #include "QNMaster.h"
 #include "QnCommonData.h"
+#include "QnPort.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/controls.h"
@@ -22,24 +24,7 @@
 
 namespace {
 
-constexpr UINT kSymbolDialog = 1147, kSymbolEdit = 1001;
 constexpr const char* kFieldEnd = "$$$";
-
-class CSymbolDlg : public CDialog {
- public:
-  CSymbolDlg(CWnd* parent, const CString& code) : CDialog(kSymbolDialog, parent), code(code) {}
-  BOOL OnInitDialog() override {
-    CDialog::OnInitDialog();
-    SetDlgItemText(kSymbolEdit, code);
-    return TRUE;
-  }
-  void OnOK() override {
-    GetDlgItemText(kSymbolEdit, code);
-    code.Trim();
-    CDialog::OnOK();
-  }
-  CString code;
-};
 
 }  // namespace
 
@@ -197,10 +182,14 @@ INT_PTR RunPastDataDialog(CWnd* parent, const CString& label, BOOL& dontAsk) {
 }
 
 INT_PTR RunSymbolDialog(CWnd* parent, CString& code) {
+  auto* screen = dynamic_cast<CQCChartDlg*>(parent);
+  if (!screen || !screen->Chart()) return IDCANCEL;
   AfxResourceModule scope("QCChart", 0);
-  CSymbolDlg dialog(parent, code);
+  CChartSettingDlg dialog(nullptr);
+  dialog.m_pChartCtrl = screen->Chart();
+  dialog.m_pPort = screen->Port();
   const INT_PTR result = dialog.DoModal();
-  if (result == IDOK) code = dialog.code;
+  if (result == IDOK) code = dialog.m_strSymbolCode;
   return result;
 }
 

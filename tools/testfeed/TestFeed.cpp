@@ -21,6 +21,9 @@
 //   master <code> <field> <value...> | refcodes <text...>
 //   userdata <code> <market code> <name> | attribute <code> <flag>
 //   session <code> <kind> [decimals] [minmove] | currdate <code> <t>
+//   sessions <code> <start>-<end>[,<start>-<end>...] [multiplier]
+//                                   trading sessions (HHMMSS) of the symbol
+//                                   information, with its price scale
 //   max <n>                         most symbols AddSymbol accepts
 //   info <key> <value>              answer of GetFeedInfo(key)
 //   queryresult <text...>           answers the last "OptionStrikePrice"
@@ -31,6 +34,7 @@
 // feed object of the module, each with the object's serial number; QueryData("TestFeed.Self", "", &pointer) hands out the feed object
 // so that a driver can call back into the agent directly, as a feed does.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -84,6 +88,8 @@ struct Symbol {
   std::string attribute;
   long currDate = 0;
   std::string userCode, userName;
+  std::vector<std::pair<int32_t, int32_t>> sessions;  // empty: not given
+  double multiplier = 1.0;
 };
 
 class TestFeed : public QnDvi::QnDataFeed {
@@ -252,6 +258,11 @@ void TestFeed::QueryData(const char* verb, const char* argument, void* target) {
     info->type = it->second.session;
     info->decimals = it->second.decimals;
     info->minMove = it->second.minMove;
+    if (!it->second.sessions.empty()) {
+      info->sessions = it->second.sessions;
+      info->priceScale = std::pow(10.0, it->second.decimals);
+      info->bigPointValue = it->second.multiplier;
+    }
     return;
   }
   if (v == "GetSymbolCurrDate" && target) {
@@ -367,6 +378,14 @@ bool TestFeed::PlaySetting(const std::vector<std::string>& w, const std::string&
     s.session = w[2];
     if (n > 3) s.decimals = static_cast<int>(Int(w[3]));
     if (n > 4) s.minMove = static_cast<int>(Int(w[4]));
+  } else if (c == "sessions" && n >= 3) {
+    Symbol& s = symbols_[w[1]];
+    s.sessions.clear();
+    for (const std::string& range : Split(w[2], ',')) {
+      const std::vector<std::string> ends = Split(range, '-');
+      if (ends.size() == 2) s.sessions.emplace_back(static_cast<int32_t>(Int(ends[0])), static_cast<int32_t>(Int(ends[1])));
+    }
+    if (n > 3) s.multiplier = Num(w[3]);
   } else if (c == "currdate" && n >= 3) {
     symbols_[w[1]].currDate = Int(w[2]);
   } else if (c == "max" && n >= 2) {

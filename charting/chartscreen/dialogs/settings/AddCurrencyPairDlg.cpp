@@ -1,6 +1,7 @@
 #include "AddCurrencyPairDlg.h"
 
 #include "ChartScreenUtil.h"
+#include "ChartSettingSeries.h"
 #include "QNLog.h"
 #include "QNMaster.h"
 #include "QnPort.h"
@@ -12,13 +13,6 @@ constexpr int IDC_NOTICE_TOP = 380, IDC_NOTICE_SYMBOL = 384, IDC_NOTICE_TEXT = 3
 constexpr const char* kSectionProperty = "SECTION_CHARTPROPERTY";
 constexpr const char* kSearchByName = "CHART_SEARCHBYNAME";
 constexpr UINT kExclamation = 0x30;
-
-// The side texts (string table) and the suffix each one adds to the pair.
-struct Side {
-  UINT text;
-  const char* suffix;
-};
-constexpr Side kSides[] = {{36017, "_S"}, {36018, "_B"}, {36019, "_M"}};
 
 // Replaces `ending` at the end of `text` by `by`; FALSE when it does not end so.
 BOOL ReplaceEnding(CString& text, const CString& ending, const char* by) {
@@ -49,27 +43,15 @@ BOOL CAddCurrencyPairDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   m_bSearchByName = qcchart::GetChartProfileString(kSectionProperty, kSearchByName) == "TRUE";
 
-  CString codes(FGetRefcodes());
-  while (!codes.IsEmpty()) {
-    CString part = qcchart::SplitFirstToken(codes, ",");
-    if (part.IsEmpty()) continue;
-    const CString pair = part.Left(part.GetLength() - 2 < 0 ? 0 : part.GetLength() - 2);
-    // The combo box's prefix search ignores case.
-    if (m_cbPair.FindString(-1, pair) < 0) m_cbPair.AddString(pair);
-  }
-  for (const Side& side : kSides) m_cbSide.AddString(qcchart::LoadResourceText(side.text));
+  qcchart::FillCurrencyPairs(m_cbPair, m_cbSide);
   UpdateData(FALSE);
   return TRUE;
 }
 
 void CAddCurrencyPairDlg::OnSelchange() {
-  const int pair = m_cbPair.GetCurSel();
-  if (pair < 0) return;
-  CString text;
-  m_cbPair.GetLBText(pair, text);
-  const int side = m_cbSide.GetCurSel();
-  text += side >= 0 && side < 3 ? kSides[side].suffix : "_M";
-  m_strCodeText = FGetSCodeWithName(text.str(), "");
+  const CString name = qcchart::CurrencyPairName(m_cbPair, m_cbSide);
+  if (name.IsEmpty()) return;
+  m_strCodeText = FGetSCodeWithName(name.str(), "");
   SetDlgItemText(IDC_CODE, m_strCodeText);
 }
 

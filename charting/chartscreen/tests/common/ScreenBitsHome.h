@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -44,12 +45,15 @@ inline const char* const kMessages =
 // One home per program: the message database opens once per process.
 class HomeEnvironment : public ::testing::Environment {
  public:
+  // `extraMessages`: further SQL a program's own texts need.
+  explicit HomeEnvironment(std::string extraMessages = {}) : extra_(std::move(extraMessages)) {}
   void SetUp() override {
     char pattern[] = "/tmp/qcchart-home-XXXXXX";
     home_ = mkdtemp(pattern);
     sqlite3* db = nullptr;
     sqlite3_open((home_ + "/msgdata2.db").c_str(), &db);
     sqlite3_exec(db, kMessages, nullptr, nullptr, nullptr);
+    if (!extra_.empty()) sqlite3_exec(db, extra_.c_str(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
     FInitMsgDb(home_);
     FnSetCommonData("OVPATH_HOME", home_);
@@ -58,11 +62,13 @@ class HomeEnvironment : public ::testing::Environment {
   static const std::string& Home() { return home_; }
 
  private:
+  std::string extra_;
   static inline std::string home_;
 };
 
-inline ::testing::Environment* InstallHome() {
-  static ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new HomeEnvironment);
+inline ::testing::Environment* InstallHome(const char* extraMessages = nullptr) {
+  static ::testing::Environment* const environment =
+      ::testing::AddGlobalTestEnvironment(new HomeEnvironment(extraMessages ? extraMessages : ""));
   return environment;
 }
 

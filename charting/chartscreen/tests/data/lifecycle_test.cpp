@@ -3,6 +3,10 @@
 // bars arriving from the feed, and what closing releases.
 #include "ChartScreenFixture.h"
 #include "CandlePatternDlgs.h"
+#pragma GCC visibility push(hidden)
+#include "ChartSettingDlg.h"
+#include "SymbolSettingPage.h"
+#pragma GCC visibility pop
 #include "QCChartCompanions.h"
 #include "QNWinIFManager.h"
 
@@ -121,9 +125,15 @@ TEST_F(Lifecycle, ANewChartWithoutSymbolAsksForOneAndClosesWhenCancelled) {
   screens_.clear();  // it closes itself
   Pump();
 
+  // The chart settings dialog: the code typed on its symbol page, the
+  // interval list's one item chosen.
+  WriteFile(home_ / "data" / "chart" / "IntervalList.dat", "d|1|6|M\n");
   answerModal = [](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
-    loop.window->SetDlgItemText(1001, "USDJPY");
-    loop.window->SendMessage(WM_COMMAND, IDOK, 0);
+    auto* settings = dynamic_cast<CChartSettingDlg*>(loop.window);
+    if (!settings || !settings->m_pSymbolPage) return IDCANCEL;
+    settings->m_pSymbolPage->SetDlgItemText(4167, "USDJPY");
+    settings->m_pSymbolPage->m_cbInterval.SetCurSel(0);
+    settings->SendMessage(WM_COMMAND, IDOK, 0);
     return std::nullopt;
   };
   CQCChartDlg* chosen = Open(2);
