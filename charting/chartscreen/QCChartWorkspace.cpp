@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ChartTemplateIO.h"
 #include "FileManager.h"
 #include "QCChartCompanions.h"
 #include "QCChartDlg.h"
@@ -138,9 +139,9 @@ BOOL CQCChartDlg::RestoreChartFromParams() {
       io.m_pChartCtrl = m_pChart;
       CString path;
       path.Format("%s\\user\\chart\\inditemplate\\%s.pit", home.c_str(), defaultTemplate.GetString());
-      if (!io.ApplyTemplateFile(path, 0)) {
+      if (!io.LoadTemplate(path, 0)) {
         path.Format("%s\\data\\chart\\%s.pit", home.c_str(), defaultTemplate.GetString());
-        io.ApplyTemplateFile(path, 0);
+        io.LoadTemplate(path, 0);
       }
     }
     if (m_pChart->GetSeriesTag(0)) {
@@ -191,7 +192,7 @@ BOOL CQCChartDlg::RestoreChartFromParams() {
   if (!templateText.IsEmpty()) {
     CChartTemplateIO io(this);
     io.m_pChartCtrl = m_pChart;
-    io.ApplyTemplateText(templateText);
+    io.FromTemplateText(templateText, 0);
   }
   const CString width = GetParam("WORKSPACE_ONEBARWIDTH");
   m_nFirstResetOnebarWidth = width.IsEmpty() ? 6 : atoi(width);
@@ -266,7 +267,7 @@ void CQCChartDlg::OnSaveWorkspaceData() {
   {
     CChartTemplateIO io(this);
     io.m_pChartCtrl = m_pChart;
-    SetParam("INDICATOR_TEMPLATE", io.BuildTemplateText());
+    SetParam("INDICATOR_TEMPLATE", io.ToTemplateText(0));
   }
   CString list;
   for (QN2::OHLCData* series : m_pChart->GetOHLCDataList("")) {

@@ -1,8 +1,7 @@
 #pragma once
 // What the chart screen needs of its neighbours before their own issues
 // land, each in the least form the screen relies on: the Ichimoku side
-// panel, the template reader and writer, the dialogs the screen opens and
-// the command-bar boxes. Each neighbour replaces its part here with its
+// panel, the dialogs the screen opens and the command-bar boxes. Each neighbour replaces its part here with its
 // own class.
 #include "IndiManager.h"
 #include "QuorvChartCtrl.h"
@@ -17,20 +16,6 @@ class CIchimokuPanel : public CDialog {
   explicit CIchimokuPanel(CWnd* parent) : CDialog(IDD, parent) {}
   void SetChart(CQuorvChartCtrl* chart) { m_pChart = chart; }
   CQuorvChartCtrl* m_pChart = nullptr;
-};
-
-// The chart's indicators and strategy as template text, and back.
-class CChartTemplateIO {
- public:
-  explicit CChartTemplateIO(CQCChartDlg* screen) : m_pScreen(screen) {}
-  CQuorvChartCtrl* m_pChartCtrl = nullptr;
-  // 0 when the file cannot be opened.
-  int ApplyTemplateFile(const CString& path, int flags);
-  void ApplyTemplateText(const CString& text);
-  CString BuildTemplateText();
-
- private:
-  CQCChartDlg* m_pScreen;
 };
 
 namespace qcchart {
