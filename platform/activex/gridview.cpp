@@ -665,8 +665,19 @@ void GridView::ShowCellAt(LONG col, LONG row, LONG position) {
 }
 
 void GridView::ClientArea(LONG* width, LONG* height) const {
-  *width = viewport()->width();
-  *height = viewport()->height();
+  if (isVisible()) {
+    *width = viewport()->width();
+    *height = viewport()->height();
+    return;
+  }
+  // A hidden view follows its window only when shown: its area is what the
+  // window's size leaves beside the frame and the headers.
+  const QWidget* outer = this;
+  while (outer->parentWidget() && !outer->parentWidget()->isWindow()) outer = outer->parentWidget();
+  const int rowHeader = verticalHeader()->isHidden() ? 0 : verticalHeader()->sizeHint().width();
+  const int colHeader = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height();
+  *width = std::max(0, outer->width() - 2 * frameWidth() - rowHeader);
+  *height = std::max(0, outer->height() - 2 * frameWidth() - colHeader);
 }
 
 void GridView::CellAt(LONG x, LONG y, LONG* col, LONG* row) const {

@@ -7,6 +7,7 @@
 
 #include "QNLog.h"
 #include "ReportMessages.h"
+#include "ReportPageMessages.h"
 #include "SqliteDb.h"
 #include "platform/win.h"
 #include "strevo2.h"
@@ -28,6 +29,9 @@ void OpenMessages() {
     db.Open(path.c_str());
     std::string sql = "create table message(key text, value text);";
     for (const char* key : rptmsg::kReportMessageKeys) sql += "insert into message values('" + std::string(key) + "', '" + Text(key) + "');";
+    for (const char* key : rptmsg::kReportPageMessageKeys) {
+      sql += "insert into message values('" + std::string(key) + "', '" + Text(key) + "');";
+    }
     db.Exec(sql.c_str(), -1);
     FInitMsgDb(dir.string());
     fs::remove_all(dir);

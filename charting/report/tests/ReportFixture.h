@@ -1,5 +1,5 @@
 #pragma once
-// What the report model tests share: the message texts of every report key
+// What the report tests share: the message texts of every report key
 // (each text "<key>#" so that texts differ and tests can name them), the
 // engine started on a data folder of the test's own with the formula
 // databases, recorded message boxes, a fixed time zone, and price series
