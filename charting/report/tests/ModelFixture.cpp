@@ -50,7 +50,9 @@ HandRun::HandRun(const std::vector<TimedBar>& bars, QN2::PeriodType period) : se
 }
 
 CReportInput& HandRun::Input() {
-  if (!input_) input_ = std::make_unique<CReportInput>(nullptr, manager.NewStrategy(), series, &run);
+  if (!input_) {
+    input_ = std::make_unique<CReportInput>(nullptr, strategy ? strategy : manager.NewStrategy(), series, &run);
+  }
   return *input_;
 }
 

@@ -30,6 +30,7 @@ class HandRun {
   CReportRun run;
   QN2::IndiManager manager;
   QN2::OHLCData* series;
+  QN2::Strategy* strategy = nullptr;  // the run's strategy; a new empty one when null
 
  private:
   std::unique_ptr<CReportInput> input_;
