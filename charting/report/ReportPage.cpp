@@ -317,11 +317,11 @@ void CReportPage::WriteTitleRows(const char* title, const char* subtitle) {
   SetCellText(2, 1, subtitle, 0);
 }
 
-void CReportPage::GetSymbolSubtitle(CString& out) const {
+void CReportPage::GetSymbolSubtitle(CString& out, bool html) const {
   CString label, period;
   model_->GetSymbolLabel(label, ":");
   input_->GetPeriodText(period);
-  out = EscapeHtml(label).c_str();
+  out = html ? CString(EscapeHtml(label)) : label;
   out += " - ";
   out += period;
 }

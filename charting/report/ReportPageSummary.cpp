@@ -122,7 +122,7 @@ int CReportPage::BuildSummaryPage() {
   engine.Reset();
   CString text;
   engine.SetValue("$REPORT_TITLE", Message("MSRD_TITLE_PAGE_PERFORMANCE_SUMMARY"));
-  GetSymbolSubtitle(text);
+  GetSymbolSubtitle(text, true);
   engine.SetValue("$TITLE_SUB_1", text);
   GetPeriodSubtitle(text);
   engine.SetValue("$TITLE_SUB_2", text);
@@ -185,7 +185,7 @@ int CReportPage::FillSummarySheet() {
   CString text;
   SetCellText(1, 1, Message("MSRD_TITLE_PAGE_PERFORMANCE_SUMMARY"), 0);
   AddRowStyle(0, 1);
-  GetSymbolSubtitle(text);
+  GetSymbolSubtitle(text, false);
   SetCellText(2, 1, text, 0);
   GetPeriodSubtitle(text);
   SetCellText(2, 4, text, 0);

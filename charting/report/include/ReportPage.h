@@ -126,8 +126,9 @@ class CReportPage {
   int BuildPeriodPage(const PeriodMember& member);
   int FillPeriodSheet(const PeriodMember& member);
 
-  // The summary, analysis and win/loss sub-titles.
-  void GetSymbolSubtitle(CString& out) const;
+  // The summary, analysis and win/loss sub-titles (the symbol texts
+  // escaped for a page, as they are for a sheet).
+  void GetSymbolSubtitle(CString& out, bool html) const;
   void GetPeriodSubtitle(CString& out) const;
 
   int redraw_ = 1;
