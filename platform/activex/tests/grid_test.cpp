@@ -559,6 +559,22 @@ TEST_F(Grid, CellGeometry) {
   EXPECT_GT(ch, 0);
 }
 
+TEST_F(Grid, AHiddenSheetsClientAreaFollowsItsWindow) {
+  // Never shown: the area comes from the window's size, also after a move.
+  LONG w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+  sheet.GetClientArea(&w1, &h1);
+  EXPECT_GT(w1, 500);
+  EXPECT_LT(w1, 620);
+  sheet.MoveWindow(0, 0, 320, 200);
+  sheet.GetClientArea(&w2, &h2);
+  EXPECT_EQ(w1 - w2, 300);
+  EXPECT_EQ(h1 - h2, 180);
+  // Shown, it is the laid-out viewport.
+  Show();
+  sheet.GetClientArea(&w2, &h2);
+  EXPECT_EQ(w2, View()->viewport()->width());
+}
+
 TEST(GridWrapper, WithoutAControlEveryOperationIsHarmless) {
   CSpreadSheet none;
   none.SetRow(1);
