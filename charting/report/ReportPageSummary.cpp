@@ -2,10 +2,10 @@
 // short trades.
 #include <cstdio>
 
+#include "ReportFigure.h"
 #include "ReportInput.h"
 #include "ReportModel.h"
 #include "ReportPage.h"
-#include "ReportTemplate.h"
 #include "platform/activex/spreadsheet.h"
 
 namespace {
@@ -108,6 +108,17 @@ const SummaryRow kRows[24] = {
 // The win ratio row shows the number 0 instead of the text.
 constexpr int kWinRatioRow = 8;
 
+// The figure of a table row for one side; the win ratio's 0 takes the
+// decimals given for it.
+CFigure FigureOf(int i, const CTradeStats& s, double margin, int money, int percent, int zeroDecimals) {
+  const SummaryRow& row = kRows[i];
+  const Figure f = row.value(s, margin);
+  if (!f.available) return i == kWinRatioRow ? CFigure::Num(0, zeroDecimals) : CFigure::NA();
+  const int decimals = row.decimals == Decimals::Money ? money : percent;
+  if (row.kind == Kind::Integer) return CFigure::Int(f.value);
+  return row.kind == Kind::Percent ? CFigure::Pct(f.value, decimals) : CFigure::Num(f.value, decimals);
+}
+
 // Columns: all trades, long, short.
 constexpr StatsSide kColumnSides[3] = {StatsAll, StatsLong, StatsShort};
 const char* const kValueKeys[3] = {"$VALUE_1", "$VALUE_2", "$VALUE_3"};
@@ -151,24 +162,13 @@ int CReportPage::BuildSummaryPage() {
   const double margin = input_->GetMargin();
   const CString na = Message("MSRD_REPORTMSG_0465");
   for (int i = 0; i < 24; ++i) {
-    const SummaryRow& row = kRows[i];
     engine.ClearRow();
-    engine.SetRowValue("$TITLE_1", Message(row.key));
-    const int decimals = row.decimals == Decimals::Money ? moneyDecimals_ : percentDecimals_;
+    engine.SetRowValue("$TITLE_1", Message(kRows[i].key));
     // All, short, long.
     for (int column : {0, 2, 1}) {
-      const Figure f = row.value(stats_.m_stats[kColumnSides[column]], margin);
-      if (!f.available && i == kWinRatioRow) {
-        engine.SetRowSignedNumber(kValueKeys[column], kColourKeys[column], 0, percentDecimals_);
-      } else if (!f.available) {
-        engine.SetRowValue(kValueKeys[column], na);
-      } else if (row.kind == Kind::Integer) {
-        engine.SetRowSignedInteger(kValueKeys[column], kColourKeys[column], static_cast<int32_t>(f.value));
-      } else if (row.kind == Kind::Percent) {
-        engine.SetRowSignedPercent(kValueKeys[column], kColourKeys[column], f.value, decimals);
-      } else {
-        engine.SetRowSignedNumber(kValueKeys[column], kColourKeys[column], f.value, decimals);
-      }
+      const CFigure f = FigureOf(i, stats_.m_stats[kColumnSides[column]], margin, moneyDecimals_, percentDecimals_,
+                                 percentDecimals_);
+      SetFigure(engine, true, kValueKeys[column], kColourKeys[column], f, na);
     }
     engine.EndRow();
   }
@@ -198,24 +198,11 @@ int CReportPage::FillSummarySheet() {
   const double margin = input_->GetMargin();
   const CString na = Message("MSRD_REPORTMSG_0465");
   for (int i = 0; i < 24; ++i) {
-    const SummaryRow& row = kRows[i];
     const long r = 7 + i;
-    SetCellText(r, 2, Message(row.key), 0);
-    const int decimals = row.decimals == Decimals::Money ? moneyDecimals_ : percentDecimals_;
+    SetCellText(r, 2, Message(kRows[i].key), 0);
     for (int column = 0; column < 3; ++column) {
-      const long c = 3 + column;
-      const Figure f = row.value(stats_.m_stats[kColumnSides[column]], margin);
-      if (!f.available && i == kWinRatioRow) {
-        SetNumberValue(r, c, 0, 2, 1);
-      } else if (!f.available) {
-        SetCellText(r, c, na, 0);
-      } else if (row.kind == Kind::Integer) {
-        SetIntegerValue(r, c, static_cast<int32_t>(f.value), 1);
-      } else if (row.kind == Kind::Percent) {
-        SetPercentValue(r, c, f.value, decimals, 1);
-      } else {
-        SetNumberValue(r, c, f.value, decimals, 1);
-      }
+      WriteFigure(*this, r, 3 + column,
+                  FigureOf(i, stats_.m_stats[kColumnSides[column]], margin, moneyDecimals_, percentDecimals_, 2), na);
     }
   }
   return 1;

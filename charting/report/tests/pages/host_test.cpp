@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -252,9 +254,19 @@ TEST_F(PageHost, PrintingGivesPagesWithHeaderAndFooter) {
   EXPECT_EQ(print.footer, "/rPage #/p");
   EXPECT_EQ(print.marginTop, 500);
   EXPECT_EQ(print.orientation, 1);
-  printer->pages.front().save(QString::fromStdString(Folder() + "/summary_print.png"));
+  const char* pictures = std::getenv("REPORT_TEST_PICTURES");
+  const std::string folder = pictures && *pictures ? pictures : Folder();
+  printer->pages.front().save(QString::fromStdString(folder + "/summary_print.png"));
   printer->FailAt(platform::print::PicturePrinter::AtEndPage, 1);
   EXPECT_FALSE(host.PrintSheet(handle)) << "a refusing printer is reported";
+  // A PDF file of the page.
+  const std::string path = Folder() + "/summary.pdf";
+  CPrinterDC pdf(platform::print::QtPrinter::Pdf(path, 150));
+  ASSERT_TRUE(host.PrintSheet(reinterpret_cast<LONG_PTR>(pdf.GetSafeHdc())));
+  std::ifstream in(path, std::ios::binary);
+  char head[5] = {};
+  in.read(head, 4);
+  EXPECT_STREQ(head, "%PDF");
 }
 
 }  // namespace

@@ -103,6 +103,8 @@ TEST_F(Pictures, EveryPageAsTheBrowserShowsIt) {
       {"MSRD_REPORTMSG_1003", CReportPage::kMonthlyHtml, "MSRD_REPORTMSG_0443", "page_monthly"},
       {"MSRD_REPORTMSG_1004", CReportPage::kWeeklyHtml, "MSRD_REPORTMSG_0446", "page_weekly"},
       {"MSRD_REPORTMSG_1010", CReportPage::kSettingsHtml, "MSRD_TITLE_PAGE_CONFIG", "page_settings"},
+      {"MSRD_REPORTMSG_1007", CReportPage::kAnalysisHtml, "MSRD_TITLE_PAGE_TOTAL_ANALYSIS", "page_analysis"},
+      {"MSRD_REPORTMSG_1008", CReportPage::kWinLossHtml, "MSRD_REPORTMSG_0543", "page_winloss"},
   };
   for (const auto& p : pages) {
     const int before = view_.completed;
