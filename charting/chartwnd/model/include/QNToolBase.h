@@ -97,7 +97,7 @@ class CQNToolProp : public CObject {
   CQNChart* m_pchartBase = nullptr;
   std::vector<QNIntervalRecord> m_vIntervalRecord;
   int m_nToolType = 0;
-  int m_nFigureType = 0;
+  int m_nFigureType = -1;  // none: the tool draws a line, not a figure
   CString m_strTitle;
   CString m_strText;
   BOOL m_bIsMagnet = TRUE;

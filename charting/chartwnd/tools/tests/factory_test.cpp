@@ -84,7 +84,7 @@ TEST(ToolFactory, EveryTypeHasItsClassTitleAndExtraValues) {
       EXPECT_EQ(std::string(t->m_strTitle), platform::Utf8ToSjis(k.title)) << k.type;
       const bool on = k.pointData == 1 || (k.pointData == 5 && extra == -5);
       EXPECT_EQ(t->m_bIsShowPointData != 0, on) << k.type << " extra " << extra;
-      EXPECT_EQ(t->m_nFigureType, k.figure ? extra : 0) << k.type << " extra " << extra;
+      EXPECT_EQ(t->m_nFigureType, k.figure ? extra : -1) << k.type << " extra " << extra;
       EXPECT_EQ(t->m_nToolID, 0) << "the caller gives the id";
       EXPECT_EQ(t->m_pchartBase, nullptr);
       delete t;

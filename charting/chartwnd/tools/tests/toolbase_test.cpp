@@ -343,7 +343,7 @@ TEST_F(ToolBase, SettingsTextRoundTrip) {
   t->SetStartValue(34, 150.25);
   const CString text = t->GetPropertyText();
   // Items in the fixed order, each ended by the separator.
-  EXPECT_EQ(std::string(text).rfind("0`$&1`$&1`$&104`$&2`$&0`$&3`$&note`$&4`$&", 0), 0u) << text;
+  EXPECT_EQ(std::string(text).rfind("0`$&1`$&1`$&104`$&2`$&-1`$&3`$&note`$&4`$&", 0), 0u) << text;
   EXPECT_NE(std::string(text).find("`$&156`$&`$&"), std::string::npos);
   EXPECT_EQ(std::string(text).find("`$&22`$&"), std::string::npos) << "no mid anchor";
 
