@@ -1,13 +1,9 @@
 // The alert page: the INDI_ALERT_* settings and the folder of alert sounds.
-#include <filesystem>
-
 #include "IndicatorCommon.h"
 #include "IndicatorPages.h"
 #include "Indicator.h"
 #include "QNLog.h"
-#include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
-#include "platform/sound.h"
 
 namespace {
 constexpr UINT kEnabled = 284, kSound = 4299, kSoundCombo = 4298, kAdd = 4296, kDelete = 4301, kTest = 4297,
@@ -39,11 +35,7 @@ void CIndicatorAlertPage::DoDataExchange(CDataExchange* dx) {
 
 BOOL CIndicatorAlertPage::OnInitDialog() {
   CDialog::OnInitDialog();
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(inddlg::SoundFolder(), error)) {
-    const std::filesystem::path& path = entry.path();
-    if (entry.is_regular_file(error) && path.extension() == ".wav") m_comboSound.AddString(path.stem().string().c_str());
-  }
+  inddlg::AddSoundTitles(m_comboSound);
   if (m_pIndicator) {
     const QN2::Indicator& w = *m_pIndicator;
     if (inddlg::HasMisc(w, "INDI_ALERT_ISAUDIO")) m_bSound = inddlg::MiscInt(w, "INDI_ALERT_ISAUDIO");
@@ -78,45 +70,16 @@ void CIndicatorAlertPage::OnCheck() {
 
 void CIndicatorAlertPage::OnTest() {
   UpdateData(TRUE);
-  const int index = m_comboSound.GetCurSel();
-  if (index >= 0) {
-    CString title;
-    m_comboSound.GetLBText(index, title);
-    PlaySoundA(inddlg::SoundFile(title.GetString()).c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
-  }
+  inddlg::PlaySelectedSound(m_comboSound);
   UpdateData(FALSE);
 }
 
 void CIndicatorAlertPage::OnAdd() {
-  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                     "Wave Files (*.wav)|*.wav|All Files (*.*)|*.*||", this);
-  if (dialog.DoModal() != IDOK) return;
-  const std::string source = dialog.GetPathName().GetString();
-  const std::string title = std::filesystem::path(source).stem().string();
-  const std::string target = inddlg::SoundFile(title);
-  std::error_code error;
-  if (std::filesystem::exists(target, error)) {
-    FShowIdMsg("", 48, "MCTW_EXISTSAMEFILE");
-    return;
-  }
-  BeginWaitCursor();
-  if (inddlg::ShellCopyFile(source, target)) m_comboSound.SetCurSel(m_comboSound.AddString(title.c_str()));
-  EndWaitCursor();
+  const int index = inddlg::AddSoundFile(this, m_comboSound, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+  if (index >= 0) m_comboSound.SetCurSel(index);
 }
 
-void CIndicatorAlertPage::OnDelete() {
-  const int index = m_comboSound.GetCurSel();
-  if (index < 0) return;
-  CString title;
-  m_comboSound.GetLBText(index, title);
-  if (title.IsEmpty()) return;
-  BeginWaitCursor();
-  if (inddlg::ShellDeleteFile(inddlg::SoundFile(title.GetString()))) {
-    m_comboSound.DeleteString(static_cast<UINT>(index));
-    m_comboSound.SetCurSel(-1);
-  }
-  EndWaitCursor();
-}
+void CIndicatorAlertPage::OnDelete() { inddlg::DeleteSelectedSound(this, m_comboSound); }
 
 int CIndicatorAlertPage::ApplyAlert() {
   if (!m_pIndicator) return 1;

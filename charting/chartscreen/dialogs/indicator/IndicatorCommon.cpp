@@ -18,6 +18,8 @@
 #include "platform/mfc/rc.h"
 #include "platform/profile.h"
 #include "platform/sjis.h"
+#include "platform/mfc/clipboard.h"
+#include "platform/sound.h"
 
 namespace inddlg {
 
@@ -86,6 +88,53 @@ bool ShellCopyFile(const std::string& source, const std::string& target) {
 bool ShellDeleteFile(const std::string& path) {
   QFile file(QString::fromStdString(path));
   return file.exists() && file.moveToTrash();
+}
+
+void AddSoundTitles(CComboBox& list) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(SoundFolder(), error)) {
+    const std::filesystem::path& path = entry.path();
+    if (entry.is_regular_file(error) && path.extension() == ".wav") list.AddString(path.stem().string().c_str());
+  }
+}
+
+void PlaySelectedSound(const CComboBox& list) {
+  const int index = list.GetCurSel();
+  if (index < 0) return;
+  CString title;
+  list.GetLBText(index, title);
+  PlaySoundA(SoundFile(title.GetString()).c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
+}
+
+int AddSoundFile(CWnd* owner, CComboBox& list, DWORD flags) {
+  CFileDialog dialog(TRUE, nullptr, nullptr, flags, "Wave Files (*.wav)|*.wav|All Files (*.*)|*.*||", owner);
+  if (dialog.DoModal() != IDOK) return -1;
+  const std::string source = dialog.GetPathName().GetString();
+  const std::string title = std::filesystem::path(source).stem().string();
+  const std::string target = SoundFile(title);
+  std::error_code error;
+  if (std::filesystem::exists(target, error)) {
+    FShowIdMsg("", 48, "MCTW_EXISTSAMEFILE");
+    return -1;
+  }
+  owner->BeginWaitCursor();
+  const int index = ShellCopyFile(source, target) ? list.AddString(title.c_str()) : -1;
+  owner->EndWaitCursor();
+  return index;
+}
+
+void DeleteSelectedSound(CWnd* owner, CComboBox& list) {
+  const int index = list.GetCurSel();
+  if (index < 0) return;
+  CString title;
+  list.GetLBText(index, title);
+  if (title.IsEmpty()) return;
+  owner->BeginWaitCursor();
+  if (ShellDeleteFile(SoundFile(title.GetString()))) {
+    list.DeleteString(static_cast<UINT>(index));
+    list.SetCurSel(-1);
+  }
+  owner->EndWaitCursor();
 }
 
 }  // namespace inddlg

@@ -50,4 +50,16 @@ void LogIndicatorError(const std::string& text);
 bool ShellCopyFile(const std::string& source, const std::string& target);
 bool ShellDeleteFile(const std::string& path);
 
+// The sound folder as the alert pages manage it. The titles of its wave
+// files go into the list (which sorts them); the selected title is played
+// (asynchronously, no default sound; nothing without a selection). Adding
+// asks for a file (Open File dialog with these flags) and copies it under
+// its title, refusing a title already there with MCTW_EXISTSAMEFILE: the
+// index of the title in the list, -1 when nothing was added. Deleting moves
+// the selected file to the trash and takes it out of the list.
+void AddSoundTitles(CComboBox& list);
+void PlaySelectedSound(const CComboBox& list);
+int AddSoundFile(CWnd* owner, CComboBox& list, DWORD flags);
+void DeleteSelectedSound(CWnd* owner, CComboBox& list);
+
 }  // namespace inddlg
