@@ -1,4 +1,5 @@
--- Texts of the drawing-tool, font, XY-axis and data-window dialogs of the chart screen.
+-- Texts of the drawing-tool dialogs of the chart screen (the font dialog's style
+-- names are the chart settings dialogs' MCTT_DAT_FONT_* texts).
 insert into message values
   ('MCTT_POSITION', '位置'),
   ('MCTT_LINEPROPERTY', 'ライン'),
@@ -6,8 +7,4 @@ insert into message values
   ('MCTT_INOUTPROPERTY', 'アウトライン / 塗りつぶし'),
   ('MCTT_DRAWALLEXTEND', '両方向に延長'),
   ('MCTT_MSG_GREATER', '%d 以上の値を入力してください。'),
-  ('MCTT_SIZE', 'サイズ'),
-  ('MCTT_DAT_FONT_REGULAR', '標準'),
-  ('MCTT_DAT_FONT_BOLD', '太字'),
-  ('MCTT_DAT_FONT_ITALIC', '斜体'),
-  ('MCTT_DAT_FONT_ITALICBOLD', '太字 斜体');
+  ('MCTT_SIZE', 'サイズ');
