@@ -24,28 +24,12 @@ int Unavailable(long today, long last, long first) {
   return (today != 0 && last != 0 && first != 0 && first <= today && today <= last) ? 0 : 1;
 }
 
-std::string ContractCode(const std::string& root, const std::string& deliveryMonth, int format, int ordinal) {
-  static const char kLetters[] = "FGHJKMNQUVXZ";
-  char out[512];
-  if (format == 0) {
-    const int month = atoi(deliveryMonth.substr(4, 2).c_str());
-    std::snprintf(out, sizeof out, "%s%s%c", root.c_str(), deliveryMonth.substr(2, 2).c_str(),
-                  month >= 1 && month <= 12 ? kLetters[month - 1] : '?');
-  } else {
-    std::snprintf(out, sizeof out, "%s:%d", root.c_str(), ordinal);
-  }
-  return out;
-}
-
 }  // namespace selectsymbol
 
 namespace {
 
-std::string TrimRight(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
-    text.pop_back();
-  return text;
-}
+using screens::MasterRows;
+using screens::TrimRight;
 
 bool StartsWithNoCase(const CString& entry, const CString& prefix) {
   return entry.GetLength() >= prefix.GetLength() &&
@@ -63,27 +47,6 @@ int FindPrefix(const CComboBox& combo, const CString& text) {
 }
 
 }  // namespace
-
-std::vector<std::vector<std::string>> CSelectSymbolDlg::MasterRows(const std::string& sql,
-                                                                   const std::vector<std::string>& values) {
-  std::vector<std::vector<std::string>> rows;
-  try {
-    SqliteDb db;
-    const std::string path = FnGetCommonData(OVPATH_HOME) + "\\master\\zurerore.db";
-    db.OpenExisting(path.c_str());
-    SqliteStatement statement(db.GetHandle(), sql.c_str());
-    for (size_t i = 0; i < values.size(); ++i) statement.Bind(static_cast<int>(i) + 1, values[i]);
-    while (statement.Step()) {
-      std::vector<std::string> row;
-      for (int c = 0; c < statement.ColumnCount(); ++c) row.push_back(statement.Text(c));
-      rows.push_back(std::move(row));
-    }
-  } catch (const QN2::QN2Error& error) {
-    AfxMessageBox(error.what(), MB_OK);
-    rows.clear();
-  }
-  return rows;
-}
 
 void CSelectSymbolDlg::LoadExchanges() {
   const auto rows = MasterRows(

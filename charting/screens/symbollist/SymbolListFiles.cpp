@@ -63,21 +63,6 @@ bool ReadFile(const CString& path, std::string* bytes) {
   return true;
 }
 
-void PutText(CSpreadSheet& grid, LONG col, LONG row, const CString& text) {
-  VARIANT v;
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocStringSjis(text.str());
-  grid.SetText(col, row, v);
-  VariantClear(&v);
-}
-
-CString GetText(CSpreadSheet& grid, LONG col, LONG row) {
-  VARIANT v;
-  if (!grid.GetText(col, row, &v)) return CString();
-  CString text = v.vt == VT_BSTR ? CString(SjisFromBSTR(v.bstrVal)) : CString();
-  VariantClear(&v);
-  return text;
-}
 
 // A list name becomes one file name in the list folder: no separator, no
 // "..", and none of the characters that file names may not hold where the
@@ -100,6 +85,22 @@ bool UsableName(const CString& name) {
 bool Exists(const std::string& native) { return ::access(native.c_str(), F_OK) == 0; }
 
 }  // namespace
+
+void PutCellText(CSpreadSheet& grid, LONG col, LONG row, const CString& text) {
+  VARIANT v;
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocStringSjis(text.str());
+  grid.SetText(col, row, v);
+  VariantClear(&v);
+}
+
+CString CellText(CSpreadSheet& grid, LONG col, LONG row) {
+  VARIANT v;
+  if (!grid.GetText(col, row, &v)) return CString();
+  CString text = v.vt == VT_BSTR ? CString(SjisFromBSTR(v.bstrVal)) : CString();
+  VariantClear(&v);
+  return text;
+}
 
 CString ListFolder() {
   CString folder;
@@ -155,10 +156,10 @@ bool LoadListFile(CSpreadSheet& grid, const CString& path) {
     grid.SetCol(1);
     grid.SetRow(row);
     if (FIsExistSCode(code.str(), "")) {
-      PutText(grid, 1, row, code);
+      PutCellText(grid, 1, row, code);
       grid.SetForeColor(kKnownColour);
     } else {
-      PutText(grid, 1, row, code + kOldMark);
+      PutCellText(grid, 1, row, code + kOldMark);
       grid.SetForeColor(kOldColour);
     }
     ++row;
@@ -169,7 +170,7 @@ bool LoadListFile(CSpreadSheet& grid, const CString& path) {
 bool SaveListFile(CSpreadSheet& grid, const CString& path) {
   std::string bytes;
   for (LONG row = 1; row <= grid.GetMaxRows(); ++row) {
-    bytes += GetText(grid, 1, row).str();
+    bytes += CellText(grid, 1, row).str();
     bytes += '\n';
   }
   if (WriteFile(path, bytes)) return true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MasterQueries.h"
 #include "PaneSplitter.h"
 #include "QNBaseDlg.h"
 #include "QNDlgControls.h"
@@ -31,7 +32,7 @@ int HeldWindowHeight(int value);
 // 0 when first <= today <= last and all three are non-zero, else 1.
 int Unavailable(long today, long last, long first);
 // The contract code of a delivery month for the format option.
-std::string ContractCode(const std::string& root, const std::string& deliveryMonth, int format, int ordinal);
+using screens::ContractCode;
 }  // namespace selectsymbol
 
 class CSelectSymbolDlg : public CQNBaseDlg {
@@ -128,9 +129,6 @@ class CSelectSymbolDlg : public CQNBaseDlg {
  private:
   CString Setting(const char* key, bool* present = nullptr) const;
   void WriteSetting(const char* key, const CString& value) const;
-  // Runs a statement on the master with the values bound in order; a
-  // failure shows its text and gives no rows.
-  std::vector<std::vector<std::string>> MasterRows(const std::string& sql, const std::vector<std::string>& values);
 };
 
 // Text of this library's string table.

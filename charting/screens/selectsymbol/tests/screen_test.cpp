@@ -26,6 +26,7 @@
 #include "platform/mfc/rc.h"
 #include "platform/profile.h"
 #include "platform/win.h"
+#include "qntest/MessageDatabase.h"
 #include "qntest/QtApplication.h"
 
 namespace fs = std::filesystem;
@@ -34,27 +35,10 @@ namespace {
 
 [[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
 
-class Messages : public ::testing::Environment {
- public:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("qmselect_msg_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    SqliteDb db;
-    db.Open((folder / "msgdata2.db").c_str());
-    db.Exec("CREATE TABLE message (key TEXT, value TEXT);"
-            "INSERT INTO message VALUES ('MCTT_ASK', 'ask'), ('MCTT_BID', 'bid'), ('MCTT_MID', 'mid'),"
-            "('MCTT_DAT_SYMBOL', 'code'), ('MCTT_DAT_SYMBOLNAME', 'name'), ('MCTT_SYMBOL_TOI', 'toi'),"
-            "('MCTT_SYMBOL_TVL', 'tvl'), ('MCTW_NOTFOUNDSYMBOL', 'not found');",
-            -1);
-    FInitMsgDb(folder.string());
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
- private:
-  fs::path folder;
-};
-[[maybe_unused]] const auto* const kMessages = ::testing::AddGlobalTestEnvironment(new Messages);
+[[maybe_unused]] const auto* const kMessages = qntest::AddMessageDatabase(
+    "qmselect", {{"MCTT_ASK", "ask"}, {"MCTT_BID", "bid"}, {"MCTT_MID", "mid"}, {"MCTT_DAT_SYMBOL", "code"},
+         {"MCTT_DAT_SYMBOLNAME", "name"}, {"MCTT_SYMBOL_TOI", "toi"}, {"MCTT_SYMBOL_TVL", "tvl"},
+         {"MCTW_NOTFOUNDSYMBOL", "not found"}});
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

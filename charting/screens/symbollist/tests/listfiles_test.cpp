@@ -24,6 +24,7 @@
 #include "platform/mfc/app.h"
 #include "platform/win.h"
 #include "qnagent.h"
+#include "qntest/MessageDatabase.h"
 #include "qntest/QtApplication.h"
 
 namespace fs = std::filesystem;
@@ -32,28 +33,11 @@ namespace {
 
 [[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
 
-// The message texts, one database for the whole program (the log library
-// opens its database once).
-class Messages : public ::testing::Environment {
- public:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("qmsymbollist_msg_" + std::to_string(::getpid()));
-    fs::remove_all(folder);  // left by an earlier process of the same number
-    fs::create_directories(folder);
-    SqliteDb db;
-    db.Open((folder / "msgdata2.db").c_str());
-    db.Exec("CREATE TABLE message (key TEXT, value TEXT);"
-            "INSERT INTO message VALUES ('MMNI_FAIL_SAVEFILE', 'save failed'), ('MQTI_FAIL_FILELOAD', 'load failed'),"
-            "('MQTI_FAIL_RENAME', 'rename failed'), ('MQTI_FAIL_DELETEFILE', 'delete failed');",
-            -1);
-    FInitMsgDb(folder.string());
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
- private:
-  fs::path folder;
-};
-[[maybe_unused]] const auto* const kMessages = ::testing::AddGlobalTestEnvironment(new Messages);
+[[maybe_unused]] const auto* const kMessages = qntest::AddMessageDatabase(
+    "qmsymbollist", {{"MMNI_FAIL_SAVEFILE", "save failed"},
+                     {"MQTI_FAIL_FILELOAD", "load failed"},
+                     {"MQTI_FAIL_RENAME", "rename failed"},
+                     {"MQTI_FAIL_DELETEFILE", "delete failed"}});
 
 class ListFilesTest : public ::testing::Test {
  protected:
