@@ -75,16 +75,25 @@ void CQNBevelLine::OnPaint() {
   CString caption;
   GetWindowText(caption);
   if (!caption.IsEmpty()) {
+    // The caption is measured in the font it is drawn in.
+    LOGFONT log{};
+    if (CFont* font = GetFont()) font->GetLogFont(&log);
+    CFont plain;
+    plain.CreateFontIndirect(&log);
+    dc.SelectObject(&plain);
     int angle = 0;
     const CRect text = CaptionRect(
-        client, GetStyle(), caption, [](const CString& s, void* c) { return static_cast<CDC*>(c)->GetTextExtent(s); },
+        client, GetStyle(), caption, [](const CString& s, void* c) {
+          // The drawing's own measure: kana and kanji take the fallback font's widths.
+          CRect r(0, 0, 0, 0);
+          static_cast<CDC*>(c)->DrawText(s, &r, DT_CALCRECT | DT_SINGLELINE);
+          return r.Size();
+        },
         &dc, &angle);
     dc.SaveDC();
     dc.IntersectClipRect(&text);
     dc.FillSolidRect(&text, GetSysColor(COLOR_BTNFACE));
     dc.SetBkMode(TRANSPARENT);
-    LOGFONT log{};
-    if (CFont* font = GetFont()) font->GetLogFont(&log);
     log.lfEscapement = log.lfOrientation = angle * 10;
     CFont turned;
     turned.CreateFontIndirect(&log);
