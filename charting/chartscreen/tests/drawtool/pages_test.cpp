@@ -304,6 +304,32 @@ TEST_F(PagesTest, TheFontPageSelectsSizesByPrefixAndKeepsWhatItCannotShow) {
   }
 }
 
+TEST_F(PagesTest, TheElliottPageShowsAndWritesTheWaveClassAndExtension) {
+  struct Case {
+    const char *wave, *extension;
+    int waveButton, extensionButton, chosenWave, chosenExtension;
+  } cases[] = {{"0", "0", 4129, 4126, 1, 2}, {"1", "2", 4125, 4127, 0, 1}, {"1", "1", 4125, 4128, 1, 0}};
+  const int waveIds[] = {4129, 4125}, extensionIds[] = {4126, 4128, 4127};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.wave) + c.extension);
+    SetParam("TRENDLINE_PROPTYPE", "3");
+    SetParam("TRENDLINE_ALLIOTWAVETYPE", c.wave);
+    SetParam("TRENDLINE_ALLIOT5UPTYPE", c.extension);
+    Open([&](CDrawPropMainDlg& d) {
+      CDrawPropElliottDlg* page = d.m_pElliottPage;
+      EXPECT_TRUE(page->IsDlgButtonChecked(c.waveButton));
+      EXPECT_TRUE(page->IsDlgButtonChecked(c.extensionButton));
+      // The groups' ids do not run in order: each button is set on its own.
+      for (int i = 0; i < 2; ++i) page->CheckDlgButton(waveIds[i], i == c.chosenWave ? BST_CHECKED : BST_UNCHECKED);
+      for (int i = 0; i < 3; ++i)
+        page->CheckDlgButton(extensionIds[i], i == c.chosenExtension ? BST_CHECKED : BST_UNCHECKED);
+      d.OnOK();
+    });
+    EXPECT_EQ(Param("TRENDLINE_ALLIOTWAVETYPE"), std::to_string(c.chosenWave));
+    EXPECT_EQ(Param("TRENDLINE_ALLIOT5UPTYPE"), std::to_string(c.chosenExtension));
+  }
+}
+
 // ---- alert page
 
 class AlertPageTest : public PagesTest {
@@ -415,6 +441,20 @@ TEST_F(AlertPageTest, SoundsAreTestedAddedWithoutClashesAndDeleted) {
     EXPECT_EQ(page->m_comboSound.GetCount(), 3);
   });
   EXPECT_EQ(std::ifstream(home_ / "data" / "sound" / "gong.wav").peek(), 'R');
+}
+
+TEST_F(AlertPageTest, WithoutASoundFolderTheListIsEmptyAndNoSoundIsStored) {
+  fs::remove_all(home_ / "data" / "sound");
+  SetParam("TRENDLINE_ALERTENABLE", "1");
+  SetParam("TRENDLINE_ALERTAUDIONOTIFY", "1");
+  SetParam("TRENDLINE_ALERTAUDIOFILE", "chime");
+  Open([&](CDrawPropMainDlg& d) {
+    EXPECT_EQ(d.m_pAlertPage->m_comboSound.GetCount(), 0);
+    EXPECT_TRUE(d.m_pAlertPage->IsDlgButtonChecked(362));
+    d.OnOK();
+  });
+  EXPECT_EQ(Param("TRENDLINE_ALERTAUDIONOTIFY"), "0");
+  EXPECT_EQ(Param("TRENDLINE_ALERTAUDIOFILE"), "chime");
 }
 
 }  // namespace
