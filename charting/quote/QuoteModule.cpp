@@ -16,17 +16,10 @@ QN_REGISTER_RESOURCE("QTQuote", "RC", 1, qtquote_rc, qtquote_rc_size);
 
 namespace {
 
-constexpr UINT kScreenDialog = 2002, kPageDialog = 2003, kDocTemplate = 2000;
-
 UINT RegisterInProcess(const char* name) {
   UINT message = RegisterWindowMessageA(name);
   platform::MarkMessageInProcessOnly(message);
   return message;
-}
-
-std::set<const CQuoteDlg*>& LivePages() {
-  static std::set<const CQuoteDlg*> pages;
-  return pages;
 }
 
 }  // namespace
@@ -69,67 +62,7 @@ void CQuoteChildFrame::OnBoardCommand(UINT id) {
   FShowStrMsg("", MB_ICONINFORMATION, FGetIdMsg("MQTT_TITLE_QUOTE") + " Can't find parent window", "");
 }
 
-// ---- the board screen
-
-IMPLEMENT_DYNAMIC(CQuoteContainDlg, CQNBaseDlg)
-BEGIN_MESSAGE_MAP(CQuoteContainDlg, CQNBaseDlg)
-ON_WM_SIZE()
-END_MESSAGE_MAP()
-
-CQuoteContainDlg::CQuoteContainDlg(CWnd* parent) : CQNBaseDlg(kScreenDialog, parent) {
-  SetFrmTitle(CString(FGetIdMsg("MQTT_TITLE_QUOTE")));
-}
-
-CQuoteContainDlg::~CQuoteContainDlg() = default;
-
-BOOL CQuoteContainDlg::OnInitDialog() {
-  CQNBaseDlg::OnInitDialog();
-  FillQuoteTextTable();
-  CRect client;
-  GetClientRect(&client);
-  m_pTabs = std::make_unique<CCustomTabCtrl>();
-  CRect strip(0, client.bottom - kTabStripHeight, client.right, client.bottom);
-  if (m_pTabs->Create(WS_CHILD | WS_VISIBLE, strip, this, kTabStripId)) {
-    m_pTabs->ModifyStyle(0, TSS_RENAMEABLE);
-  } else {
-    m_pTabs.reset();
-  }
-  return TRUE;
-}
-
-void CQuoteContainDlg::OnSize(UINT type, int cx, int cy) {
-  CQNBaseDlg::OnSize(type, cx, cy);
-  if (m_pTabs && m_pTabs->m_hWnd) m_pTabs->MoveWindow(0, cy - kTabStripHeight, cx, kTabStripHeight);
-}
-
-BOOL CQuoteContainDlg::CallFunction(int code, CString, int, UINT, LPARAM) {
-  if (code == 35005) return 1;
-  return 0;
-}
-
-CMultiDocTemplate* CQuoteContainDlg::InitDocTemplate() {
-  return new CMyMultiDocTemplate(QuoteModuleHandle(), kDocTemplate, RUNTIME_CLASS(CQuoteDocument),
-                                 RUNTIME_CLASS(CQuoteChildFrame), RUNTIME_CLASS(CQnView));
-}
-
 // ---- pages and their drop target
-
-IMPLEMENT_DYNAMIC(CQuoteDlg, CDialog)
-
-CQuoteDlg::CQuoteDlg(CWnd* parent) : CDialog(kPageDialog, parent) { LivePages().insert(this); }
-
-CQuoteDlg::~CQuoteDlg() {
-  m_dropTarget.Revoke();
-  LivePages().erase(this);
-}
-
-bool CQuoteDlg::IsLivePage(const CQuoteDlg* page) { return page && LivePages().count(page) != 0; }
-
-BOOL CQuoteDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
-  m_dropTarget.Register(this);
-  return TRUE;
-}
 
 DROPEFFECT CQuoteDlg::OnDragEnter(COleDataObject* data, DWORD, CPoint) {
   QuoteDragBlock block;

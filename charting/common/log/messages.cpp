@@ -34,7 +34,9 @@ SqliteDb& OpenDb(const std::string& path) {
 }
 
 SqliteDb& Db() {
-  if (g_db) return *g_db;
+  // A database that could not be opened (looked up before the home folder
+  // was known, or not there yet) is looked for again at the next lookup.
+  if (g_db && g_db->GetHandle()) return *g_db;
   return OpenDb(FnGetCommonData(OVPATH_HOME) + "\\data\\" + kMsgDbName);
 }
 

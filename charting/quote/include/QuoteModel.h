@@ -152,6 +152,7 @@ struct QuoteRowInfo {
   double quoteValue1 = 0.0;
   double quoteValue2 = 0.0;
   CString symbolType;
+  CString trendCode;  // runtime: "2" above the previous close, "4" below, "" equal or unknown
   std::vector<QuoteCellInfo> cells;
   double managerKey = 0.0;          // runtime; -1.0 = no manager yet
   QN2::OHLCData* series = nullptr;  // runtime, not owned

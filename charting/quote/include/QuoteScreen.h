@@ -3,12 +3,19 @@
 // screen, its pages' window class with their drop target, the document and
 // child frame of document-template boards, and the board's registered
 // window messages and drag format.
+#include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
+#include "IndiManager.h"
+#include "QnPort.h"
+#include "QuoteModel.h"
 #include "QNBaseDlg.h"
 #include "QNChildFrm.h"
 #include "QNDocTemplate.h"
 #include "platform/mfc/dialog.h"
+#include "platform/activex/spreadsheet.h"
 #include "platform/mfc/oledrop.h"
 
 class CCustomTabCtrl;
@@ -68,27 +75,170 @@ class CQNDropTarget : public COleDropTarget {
   BOOL m_bRegistered = FALSE;
 };
 
-// One board page (dialog 2003). Its grid and data come with the board
-// screen's pages; here it is the window class that drags and drops know.
+// Timers of the board and its pages go through this hook, so that tests
+// see which timers run and fire them themselves. Empty: the window's own.
+struct QuoteTimerHook {
+  std::function<void(CWnd* window, UINT_PTR id, UINT ms)> set;
+  std::function<void(CWnd* window, UINT_PTR id)> kill;
+};
+QuoteTimerHook SetQuoteTimerHook(QuoteTimerHook hook);
+void StartQuoteTimer(CWnd* window, UINT_PTR id, UINT ms);
+void StopQuoteTimer(CWnd* window, UINT_PTR id);
+
+class CQuoteContainDlg;
+
+// One board page (dialog 2003): a grid of symbols by rows and fields by
+// columns, fed by its own port of the data agent.
 class CQuoteDlg : public CDialog {
   DECLARE_DYNAMIC(CQuoteDlg)
 
  public:
   explicit CQuoteDlg(CWnd* parent = nullptr);
   ~CQuoteDlg() override;
+  using CDialog::Create;
+  // Creates the page from dialog 2003 as a child of its board.
+  BOOL Create(CQuoteContainDlg* board);
   BOOL OnInitDialog() override;
 
-  // DROPEFFECT_COPY for a symbol dragged from another live page.
+  // ---- life cycle
+  void OpenPage(const CString& name);
+  void ResetPage(int confirm);
+  void ResetToDefaultTemplate(int confirm);
+  LRESULT ApplyPageSettings(WPARAM settings, LPARAM rows);
+  // The board's commands; 0 while the page is loading.
+  int ExecuteCommand(int code, const CString& text, int value);
+  BOOL IsPageReady() const { return !loading && repliesReceived >= requestsSent; }
+  void SetPageName(const CString& name);
+
+  // ---- grid layout and cell formats
+  void BuildGrid();
+  void LayoutRows(int first, int last);
+  void ApplyFonts(int setHeights);
+  void ApplyColors(int first, int last);
+  void ApplyGridLines(int first, int last);
+  void ApplyFrozenColumns();
+  void ApplyTrendColors(int first, int last);
+  void ApplyCellFormat(int row, int cell);
+  LRESULT OnRefreshCell(WPARAM settings, LPARAM cell);
+  COLORREF ColumnForeColor(int column) const;
+  COLORREF ColumnBackColor(int column) const;
+  static COLORREF TrendColor(const QuotePageInfo& settings, const CString& code);
+  // The grid's cells as texts; a number value goes in as a number text, so
+  // the cell's format decides how it shows.
+  void PutText(LONG col, LONG row, const CString& text);
+  void PutValue(LONG col, LONG row, const QuoteCellValue& value);
+  CString CellText(LONG col, LONG row) const;
+  // The board's column-kind text at the index (the message texts without a board).
+  CString Kind(int index) const;
+
+  // ---- real-time updates
+  LRESULT OnAgentNotice(WPARAM code, LPARAM data);
+  void ReloadSymbols();
+  void OnAgentConnected();
+  void UpdateTradeCells(int handle, int code);
+  void UpdateQuoteCells(int handle, int code);
+  void SetCellByField(int row, const CString& field, const QuoteCellValue& value);
+  int FindColumnByKey(const CString& key) const;
+  int FindBasicColumn(const CString& field) const;
+  void SetRowSymbol(int gridRow, const CString& code, int invalid, int keep);
+  void OnHistoryDone(QN2::OHLCData* series);
+  void CheckCellAlert(int row, int cell, const CString& field);
+  void HighlightSymbolCell(int gridRow);
+  void RestoreSymbolCell(int gridRow);
+  void DoRefreshValues();
+
+  // ---- binding, previous closes and indicator cells
+  void BindRows(int first, int last, int rebuild);
+  void ReleaseRow(int index);
+  void ReleaseAllRows();
+  void RefreshSnapshot();
+  void RefreshSymbol(int handle);
+  void RefreshIndicators();
+  void OnSymbolReload(int handle);
+  void SetIndicatorNumber(int row, const CString& key, const CString& field, double value, COLORREF fore,
+                          COLORREF back);
+  void SetIndicatorText(int row, const CString& key, const CString& field, const CString& text, COLORREF fore,
+                        COLORREF back, int fontStyle);
+
+  // ---- row series and indicator columns
+  void BuildRowSeries(int row);
+  void ResetRowSeries(int row);
+  void RequestRowHistory(int row);
+  void CreateRowIndicators(int row);
+  void UpdateRowIndicators(int row);
+  void RemoveCellIndicator(int row, int cell);
+  CString TryIndicatorParams(int row, const CString& key, const CStringArray& names, const CStringArray& values);
+  void ApplyCellIndicator(int row, int cell, BOOL save, const CString& title);
+  BOOL IsInterestShared(int interestId) const;
+  static CString RemoveSpaces(CString text);
+  static CString GetPeriodTypeCaption(int periodType);
+  static long DateTextToTime(const CString& text);
+  QN2::IndiManager* RowManager(int row) const;
+  QN2::OHLCData* RowSeries(int row) const;
+
+  // ---- drags
   virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
   virtual DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
   virtual BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
   virtual void OnDragLeave() {}
   static bool IsLivePage(const CQuoteDlg* page);
 
+  // Members as the page keeps them.
+  CQuoteContainDlg* ownerBoard = nullptr;
+  int closing = 0;
+  std::vector<QuoteRowInfo> rows;
+  QuotePageInfo settings;
+  CString pendingPageText;
   CQNDropTarget m_dropTarget;
+  CSpreadSheet grid;
+  QN2::QnPortWin* port = nullptr;
+  int pageState1 = 0;
+  int headerVisible = 0;
+  int clipMode = -1;
+  int clickColumn = 0, clickRow = 0;
+  int requestsSent = 0, repliesReceived = 0;
+  int loading = 0;
+  CString pageFileName;
+  int realtimeFlag = 0;
+  int sortOrder = 1;
+  int maxTextLength = 20;
+  long attachTime = 0;
+  double nextRowKey = 0.0;
+  std::map<double, std::unique_ptr<QN2::IndiManager>> rowEngines;
+
+  static constexpr UINT kGridId = 106;
+  static constexpr UINT_PTR kSortTimer = 1000, kRefreshTimer = 9999;
+  static constexpr UINT kAgentNotice = 0x8ADE;
+
+ protected:
+  void OnSize(UINT type, int cx, int cy);
+  void OnDestroy();
+  void OnTimer(UINT_PTR id);
+  BOOL OnEraseBkgnd(CDC* dc);
+  void OnOK() override {}
+  void OnCancel() override;
+  void OnGridEvent(platform::activex::GridEvent& event);
+  void OnGridDblClick(int column, int row);
+  void Flash(int gridRow);
+  void PaintSymbolCell(int gridRow, size_t entry);
+  void StartTimer(UINT_PTR id, UINT ms);
+  void StopTimer(UINT_PTR id);
+  void SuspendRedraw(bool off);
+  void NoticesOn(bool on);
+  void RefreshPass(bool snapshot, int handle);
+  bool PreviousClosesNeeded() const;
+  void RequestDailySeries(int row);
+  bool RowHasEngine(int row) const;
+  bool RowHasIndicators(int row) const;
+  bool RowHistoryShort(int row) const;
+  void WriteDescriptiveCells(int row, const CString& name, const CString& symbolName, const CString& month,
+                             const CString& interval);
+  bool ShouldStopCreating() const;
+  DECLARE_MESSAGE_MAP()
 };
 
-// The board screen (dialog 2002): the page tab strip along its bottom.
+// The board screen (dialog 2002): up to four pages, their tab strip along
+// its bottom.
 class CQuoteContainDlg : public CQNBaseDlg {
   DECLARE_DYNAMIC(CQuoteContainDlg)
 
@@ -96,21 +246,72 @@ class CQuoteContainDlg : public CQNBaseDlg {
   explicit CQuoteContainDlg(CWnd* parent = nullptr);
   ~CQuoteContainDlg() override;
   BOOL OnInitDialog() override;
-  // 35005 opens a new page (1); other codes go to the active page (0 with none).
+  // 35005 opens a new page (1); other codes go to the current page (0 with none).
   BOOL CallFunction(int code, CString text, int value, UINT extra, LPARAM data) override;
+  void OnSaveWorkspaceData() override;
   CMultiDocTemplate* InitDocTemplate() override;
-  CCustomTabCtrl* TabStrip() const { return m_pTabs.get(); }
+  BOOL IsNeedSymbolLinkButton_() override { return FALSE; }
+  BOOL DoHelp_() override;
+  BOOL UsePrintService() override { return FALSE; }
+  void DoFilePrint() override;
+  void DoUpdateFilePrint(CCmdUI*) override {}
+  void DoFilePrintPreview() override;
+  void DoUpdateFilePrintPreview(CCmdUI*) override {}
+  void DoRefresh() override;
 
-  static constexpr UINT kTabStripId = 111;
+  CCustomTabCtrl* TabStrip() const { return m_pTabs.get(); }
+  CQuoteDlg* CurrentPage() const;
+  void SelectPage(int index);
+  void RenameCurrentTab(const CString& name);
+  int MeasureHeaderHeight(CSpreadSheet& pageGrid);
+  void AddNewPage();
+  void OpenPageInNewTab(const CString& name);
+  void RestoreTabs(const CString& text);
+  CString MakeNewPageName() const;
+  bool PageLimitCheck();
+  // The text of QUOTE_TAB_LIST for the pages as they are.
+  CString TabListText() const;
+
+  CStringArray columnKinds;
+  CSpreadSheet measureGrid;
+  std::vector<CQuoteDlg*> pages;
+  CString title;
+
+  static constexpr UINT kTabStripId = 111, kMeasureGridId = 21094;
   static constexpr int kTabStripHeight = 18;
+  static constexpr int kPageLimit = 4;
 
  protected:
   void OnSize(UINT type, int cx, int cy);
+  void OnContextMenu(CWnd* window, CPoint point);
+  void OnDestroy();
+  void OnTimer(UINT_PTR id);
+  BOOL OnEraseBkgnd(CDC* dc);
+  void OnTabSelect(NMHDR* header, LRESULT* result);
+  void OnTabLabelCommit(NMHDR* header, LRESULT* result);
+  void OnNewPage();
+  void OnOpenPage();
+  void OnRenamePage();
+  void OnDeletePage();
+  void OnSavePage();
+  void OnPageCommand(UINT id);
+  void OnUpdateRowData(CCmdUI* ui);
+  CQuoteDlg* CreatePage();
   DECLARE_MESSAGE_MAP()
 
  private:
   std::unique_ptr<CCustomTabCtrl> m_pTabs;
 };
+
+// The text of a page name or page record inside QUOTE_TAB_LIST, and back:
+// the list's two separators inside a text are escaped so that every text
+// comes back as it was.
+CString EscapeTabListText(const CString& text);
+// The local date of a time in seconds as "%04d%02d%02d".
+CString QuoteLocalDate(long time);
+// The message key of the board's column-kind list at the index; null past its end.
+const char* QuoteColumnKindKey(int index);
+CString UnescapeTabListText(const CString& text);
 
 class CQuoteDocument : public CQNDocument {
   DECLARE_DYNCREATE(CQuoteDocument)

@@ -32,9 +32,14 @@ class QuoteHome : public ::testing::Test {
     std::filesystem::remove_all(home_);
     std::filesystem::create_directories(home_ / "data");
     std::filesystem::create_directories(home_ / "user");
-    std::ifstream in(std::string(QN_SOURCE_DIR) + "/charting/app/home/data/msgdata2.sql");
+    // The shell's texts, then those of the board and its neighbours.
     std::stringstream sql;
-    sql << in.rdbuf();
+    for (const char* part : {"/charting/app/home/data/msgdata2.sql", "/charting/quote/home/msgdata2.sql",
+                             "/charting/chartscreen/dialogs/settings/home/msgdata2.sql",
+                             "/charting/screens/ddelink/home/msgdata2.sql"}) {
+      std::ifstream in(std::string(QN_SOURCE_DIR) + part);
+      sql << in.rdbuf() << "\n";
+    }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((home_ / "data" / "msgdata2.db").c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, platform::Utf8ToSjis(sql.str()).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);

@@ -10,6 +10,8 @@
 #include "dialogs/CustomTabCtrl.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
+#include "QnPort.h"
+#include "qnagent.h"
 #include "qntest/QtApplication.h"
 
 namespace {
@@ -25,6 +27,12 @@ class Module : public quotetest::QuoteHome {
     QuoteHome::SetUp();
     AfxWinInit();
     platform::SetModuleFolder(QN_BIN_DIR);
+    // Pages attach a port of the agent, which has the test feed.
+    std::filesystem::create_directories(home_ / "agent");
+    init_qn2_qnagent((home_ / "agent").c_str());
+    master = std::make_unique<QN2::QnPortWin>(nullptr, 1);
+    ASSERT_TRUE(master->RegisterDataFeed("testfeed.dll", 1));
+    ASSERT_TRUE(master->Attach(""));
     app = std::make_unique<CWinApp>("quote_tests");
     app->m_pDocManager = new CDocManager;
     CQNWinIFManager::Instance()->ProgrameName("OskavinPRO");
@@ -45,6 +53,8 @@ class Module : public quotetest::QuoteHome {
     main->DestroyWindow();
     app->m_pMainWnd = nullptr;
     app.reset();
+    master.reset();
+    shutdown_qn2_qnagent();
     QuoteHome::TearDown();
   }
   CQNBaseDlg* Open(UINT mode) {
@@ -55,6 +65,7 @@ class Module : public quotetest::QuoteHome {
 
   std::unique_ptr<CWinApp> app;
   CQNMainFrame* main = nullptr;
+  std::unique_ptr<QN2::QnPortWin> master;
   std::vector<CQNBaseDlg*> opened;
 };
 
@@ -74,7 +85,8 @@ TEST_F(Module, OpensInEveryCreateMode) {
     CWnd* host = screen->OwnerWindow();
     EXPECT_EQ(host ? std::string(host->GetRuntimeClass()->m_lpszClassName) : std::string(), c.host)
         << "mode " << c.mode;
-    EXPECT_EQ(screen->GetFrmTitle(), CString(quotetest::Sjis("マーケットスキャナ")));
+    // A board with a window shows its first page's name in the title.
+    EXPECT_EQ(screen->GetFrmTitle(), CString(quotetest::Sjis(c.window ? "[ページ0]" : "マーケットスキャナ")));
     if (!c.window) continue;
     auto* strip = static_cast<CQuoteContainDlg*>(screen)->TabStrip();
     ASSERT_NE(strip, nullptr) << "mode " << c.mode;
@@ -83,7 +95,7 @@ TEST_F(Module, OpensInEveryCreateMode) {
     EXPECT_EQ(QuoteTextTable().GetSize(), 67) << "the screen fills the text table";
   }
   EXPECT_EQ(opened[0]->CallFunction(35005, "", 0, 0, 0), 1) << "a new page";
-  EXPECT_EQ(opened[0]->CallFunction(35006, "", 0, 0, 0), 0) << "no page to take it";
+  EXPECT_EQ(opened[0]->CallFunction(35006, "", 0, 0, 0), 1) << "the board's first page takes it";
   EXPECT_NE(g_msgRefreshPage, 0u);
   EXPECT_EQ(g_msgRefreshPage, RegisterWindowMessageA("REFRESH_PAGE"));
   EXPECT_TRUE(platform::IsMessageInProcessOnly(g_msgRefreshCell)) << "it carries pointers";

@@ -360,6 +360,18 @@ TEST(MissingDatabase, Child) {
   if (mode == "table") {
     EXPECT_NE(boxes.shown.back().text.find("no such table: message"), std::string::npos);
   }
+  if (mode == "file") {
+    // The database that turns up later is found at the next lookup.
+    const fs::path late = Home::root / "late";
+    fs::create_directories(late / "data");
+    SqliteDb db;
+    db.Open((late / "data" / "msgdata2.db").c_str());
+    db.Exec("CREATE TABLE message (key TEXT, value TEXT); INSERT INTO message VALUES ('LATE', 'late text');", -1);
+    FnSetCommonData(OVPATH_HOME, late.string());
+    EXPECT_EQ(FGetIdMsg("LATE"), "late text");
+    fs::remove(late / "data" / "msgdata2.db");
+    EXPECT_EQ(FGetIdMsg("LATE"), "late text") << "an open database is kept";
+  }
   EXPECT_EQ(FShowIdMsg("Cap", MB_OK, "PLAIN"), 0xFFFFFFFFu) << mode;
   EXPECT_EQ(boxes.shown.back().text, "PLAIN is not found") << mode;
   FIdLog(0, "f", "PLAIN");  // no screen, no text: nothing happens
