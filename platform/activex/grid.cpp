@@ -110,6 +110,16 @@ void SpreadGrid::Changed() {
   if (view_) view_->Sync();
 }
 
+// A live board writes cell after cell; laying the whole view out again for
+// each of them would cost far more than the write.
+void SpreadGrid::ContentChanged() {
+  if (!redraw_) {
+    dirty_ = true;
+    return;
+  }
+  if (view_) view_->SyncContents();
+}
+
 void SpreadGrid::Reformat(Cell& cell) { cell.text = FormatCellValue(cell.format, cell.value); }
 
 void SpreadGrid::EditFormat(const std::function<void(CellFormat&)>& edit) {
@@ -151,7 +161,7 @@ void SpreadGrid::EditFormat(const std::function<void(CellFormat&)>& edit) {
       Reformat(cell);
     }
   }
-  Changed();
+  ContentChanged();
 }
 
 void SpreadGrid::EditFont(const std::function<void(GridFont&)>& edit) {
@@ -251,13 +261,13 @@ static void PutValue(Cell& cell, const std::string& text, bool parseNumbers) {
 
 void SpreadGrid::PutText(const std::string& text) {
   for (const auto& t : Targets()) PutValue(Touch(t.col, t.row), text, true);
-  Changed();
+  ContentChanged();
 }
 
 void SpreadGrid::SetText(LONG col, LONG row, const std::string& text) {
   if (!Valid(col, row)) return;
   PutValue(Touch(col, row), text, true);
-  Changed();
+  ContentChanged();
 }
 
 BOOL SpreadGrid::GetText(LONG col, LONG row, std::string* text) const {
@@ -280,7 +290,7 @@ std::string SpreadGrid::CellValue(LONG col, LONG row) const {
 
 void SpreadGrid::SetValue(const std::string& value) {
   for (const auto& t : Targets()) PutValue(Touch(t.col, t.row), value, false);
-  Changed();
+  ContentChanged();
 }
 
 BOOL SpreadGrid::GetFloat(LONG col, LONG row, double* value) const {
@@ -297,7 +307,7 @@ BOOL SpreadGrid::SetFloat(LONG col, LONG row, double value) {
   Cell& cell = Touch(col, row);
   cell.value = Shortest(value);
   Reformat(cell);
-  Changed();
+  ContentChanged();
   return TRUE;
 }
 

@@ -424,6 +424,14 @@ void GridView::Sync() {
   ShowSelection();
 }
 
+void GridView::SyncContents() {
+  syncing_ = true;
+  model_->Refresh();
+  viewport()->update();
+  frozen_->viewport()->update();
+  syncing_ = false;
+}
+
 void GridView::PlaceFrozen() {
   const LONG n = grid_->colsFrozen_;
   if (n <= 0) {

@@ -67,6 +67,9 @@ class GridView : public QTableView {
   GridView(SpreadGrid* grid, QWidget* parent);
   ~GridView() override;
   void Sync();
+  // Shows changed cell values and formats; the layout (sizes, spans, hidden
+  // and frozen columns, selection) is left as it is.
+  void SyncContents();
   void ShowActive();
   void ShowSelection();
   void ScrollToRow(LONG row);

@@ -77,7 +77,7 @@ std::string FGetIdMsg2(const std::string& key) {
 }
 
 int FInitMsgDb(const std::string& folder) {
-  if (!g_db) OpenDb(folder + "\\" + kMsgDbName);
+  if (!g_db || !g_db->GetHandle()) OpenDb(folder + "\\" + kMsgDbName);
   return 1;
 }
 

@@ -388,6 +388,7 @@ class SpreadGrid {
   void EditFont(const std::function<void(GridFont&)>& edit);
   void Reformat(Cell& cell);
   void Changed();          // the view shows the model again
+  void ContentChanged();   // the same after a change of cell values or formats alone
   void ShiftRows(LONG from, LONG by);
   void ShiftCols(LONG from, LONG by);
   void CropToSize();

@@ -1,0 +1,174 @@
+// Rows with their own series and indicators, compiled by the real compiler
+// from a formula store of the test: history answers create and compute the
+// indicator cells, parameter trials roll back, a closing page stops the
+// creation; and the previous closes from each row's daily answer.
+#include "BoardFixture.h"
+#include "CompiledData.h"
+#include "qntest/QtApplication.h"
+#include "strevo2.h"
+
+namespace {
+
+const auto* const g_application = qntest::InstallQtApplication();
+
+enum : int { kYClose = 9, kClose = 10, k2YClose = 32, k3YClose = 33 };
+
+// close + LEN on every bar, and close - LEN on a line shown as a column;
+// the middle line is not shown.
+compiledtest::StoredFormula Bands() {
+  compiledtest::StoredFormula f;
+  f.id = "Bands";
+  f.expr = "var LEN = $LEN$;\r\nplot1(close + LEN, \"Up\");\r\nplot2(close, \"Mid\");\r\nplot3(close - LEN, \"Dn\");\r\n";
+  f.parameter = "LEN=2\r\n";
+  f.property = "LINE_01=Up,1,1,1,#ff0000\nLINE_02=Mid,0,1,1,#00ff00\nLINE_03=Dn,1,1,1,#0000ff";
+  return f;
+}
+
+class Rows : public quotetest::BoardTest {
+ protected:
+  void SetUp() override {
+    BoardTest::SetUp();
+    std::filesystem::create_directories(home_ / "engine" / "log");
+    compiledtest::BuildFormulaDatabases(home_ / "engine");
+    init_qn2_strevo2((home_ / "engine").c_str());
+    compiledtest::StoreFormula(Bands());
+    AddSymbol("USDJPY", "USDJPY_B");
+    board = OpenBoard();
+    ASSERT_NE(board, nullptr);
+    page = board->pages.at(0);
+  }
+  void TearDown() override {
+    BoardTest::TearDown();
+    shutdown_qn2_strevo2();
+  }
+
+  // The code column, the close and the indicator's first column; the
+  // expansion makes the indicator's shown lines columns of their own.
+  void UseIndicatorColumns() {
+    for (QuoteRowInfo& row : page->rows) {
+      row.cells.clear();
+      row.cells.push_back(MakeDefaultColumn(1, page->Kind(5), page->Kind(0), page->Kind(5)));
+      row.cells.push_back(MakeDefaultColumn(2, page->Kind(kClose), page->Kind(0), page->Kind(kClose)));
+      row.cells.push_back(MakeDefaultColumn(3, "Up", page->Kind(2), "Bands"));
+      row.cells.push_back(MakeDefaultColumn(4, "Dn", page->Kind(2), "Bands"));
+    }
+    page->BuildGrid();
+    page->LayoutRows(-1, -1);
+  }
+
+  // Daily bars "t:o:h:l:c:v" ending on the day of `last`, closes 101, 102, ...
+  static std::string Days(int count, long last) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      const long t = last - (count - 1 - i) * 86400L;
+      const std::string c = std::to_string(101 + i);
+      text += " " + std::to_string(t) + ":" + c + ":" + c + ":" + c + ":" + c + ":10";
+    }
+    return text;
+  }
+
+  CQuoteContainDlg* board = nullptr;
+  CQuoteDlg* page = nullptr;
+};
+
+TEST_F(Rows, TheIndicatorHeaderSpansItsShownLines) {
+  UseIndicatorColumns();
+  EXPECT_EQ(page->headerVisible, 1);
+  LONG anchor = 0, anchorRow = 0, width = 0, height = 0;
+  page->grid.Grid()->GetCellSpan(3, -1000, &anchor, &anchorRow, &width, &height);
+  EXPECT_EQ(anchor, 3);
+  EXPECT_EQ(width, 2) << "Up and Dn, not Mid";
+  EXPECT_EQ(height, 1);
+  EXPECT_EQ(page->CellText(3, -999), CString("Up"));
+  EXPECT_EQ(page->CellText(4, -999), CString("Dn"));
+  EXPECT_EQ(page->CellText(3, -1000), CString("Bands"));
+  page->grid.Grid()->GetCellSpan(2, -1000, &anchor, &anchorRow, &width, &height);
+  EXPECT_EQ(height, 2) << "a basic column's header spans both rows";
+  EXPECT_GT(page->grid.GetRowHeight(-1000), 0);
+}
+
+TEST_F(Rows, HistoryAnswersCreateAndComputeTheIndicatorCells) {
+  UseIndicatorColumns();
+  SetSymbols(page, {"USDJPY"});
+  ASSERT_GE(page->rows[0].managerKey, 0.0);
+  FireTimer(page, CQuoteDlg::kRefreshTimer);
+  ASSERT_NE(page->rows[0].cells[2].indicator, nullptr) << "the first column of the run creates it";
+  EXPECT_EQ(page->rows[0].cells[3].indicator, nullptr) << "its next column finds it by the key";
+  EXPECT_EQ(page->RowManager(0)->GetIndicatorList().size(), 1u);
+  ASSERT_EQ(page->rows[0].cells[2].params.size(), 1u) << "the indicator's defaults are recorded";
+  EXPECT_EQ(page->rows[0].cells[2].params[0].value, CString("2"));
+  EXPECT_EQ(page->requestsSent, 1) << "short history: more is asked for";
+  EXPECT_EQ(page->repliesReceived, 0);
+  EXPECT_EQ(page->ExecuteCommand(100, "", 0), 0) << "not ready while history is awaited";
+  EXPECT_EQ(page->CellText(3, 1), CString("")) << "no real bar yet";
+
+  Play("history last day" + Days(40, kServerTime));
+  EXPECT_EQ(page->repliesReceived, 1);
+  EXPECT_EQ(page->ExecuteCommand(100, "", 0), 1);
+  EXPECT_EQ(page->CellText(3, 1), CString("142.00")) << "the latest close + 2";
+  EXPECT_EQ(page->CellText(4, 1), CString("138.00"));
+
+  // A parameter trial reports failures and computes with what it was given.
+  CStringArray names, values;
+  names.Add("LEN");
+  values.Add("5");
+  EXPECT_EQ(page->TryIndicatorParams(0, "Bands", names, values), CString());
+  EXPECT_EQ(page->TryIndicatorParams(0, "Nothing", names, values), CString()) << "no such column";
+  // The stored parameters are applied again: the trial rolls back.
+  page->ApplyCellIndicator(0, 2, FALSE, "Bands");
+  EXPECT_EQ(page->CellText(3, 1), CString("142.00"));
+  page->rows[0].cells[2].params[0].value = "10";
+  page->ApplyCellIndicator(0, 2, FALSE, "Bands");
+  EXPECT_EQ(page->CellText(3, 1), CString("150.00"));
+
+  page->RemoveCellIndicator(0, 2);
+  EXPECT_EQ(page->rows[0].cells[2].indicator, nullptr);
+  EXPECT_TRUE(page->RowManager(0)->GetIndicatorList().empty());
+}
+
+TEST_F(Rows, ClosingDuringCreationStopsBeforeTheNextCell) {
+  UseIndicatorColumns();
+  SetSymbols(page, {"USDJPY"});
+  // The page's close is queued: creation ends before it makes anything.
+  page->PostMessage(WM_CLOSE, 0, 0);
+  page->CreateRowIndicators(0);
+  EXPECT_EQ(page->rows[0].cells[2].indicator, nullptr);
+  quotetest::Pump();
+  page->closing = 1;
+  page->CreateRowIndicators(0);
+  EXPECT_EQ(page->rows[0].cells[2].indicator, nullptr);
+  page->closing = 0;
+}
+
+TEST_F(Rows, PreviousClosesComeFromTheDailyAnswer) {
+  SetColumns(page, {kYClose, kClose, k2YClose, k3YClose});
+  struct Case {
+    const char* what;
+    int bars;
+    long lastBar;
+    std::string yclose, close2, close3;
+  } cases[] = {
+      {"the last bar is today's", 5, kServerTime, "104.00", "103.00", "102.00"},
+      {"the last bar is yesterday's", 5, kServerTime - 86400, "105.00", "104.00", "103.00"},
+      {"two bars fill what they reach", 2, kServerTime, "101.00", "", ""},
+  };
+  Play("currdate USDJPY " + std::to_string(kServerTime));
+  for (const Case& c : cases) {
+    for (int r = 1; r <= 2; ++r)
+      for (int col = 2; col <= 5; ++col) page->PutText(col, r, "");
+    SetSymbols(page, {"USDJPY"});
+    ASSERT_NE(page->rows[0].series, nullptr) << "the 2- to 4-day columns need the daily series";
+    Play("history last day" + Days(c.bars, c.lastBar));
+    EXPECT_EQ(Cell(page, 1, kYClose), c.yclose) << c.what;
+    EXPECT_EQ(Cell(page, 1, k2YClose), c.close2) << c.what;
+    EXPECT_EQ(Cell(page, 1, k3YClose), c.close3) << c.what;
+  }
+}
+
+TEST_F(Rows, OnlyTheYesterdayColumnAsksForNoDailySeries) {
+  SetColumns(page, {kYClose, kClose});
+  SetSymbols(page, {"USDJPY"});
+  EXPECT_EQ(page->rows[0].series, nullptr);
+}
+
+}  // namespace
