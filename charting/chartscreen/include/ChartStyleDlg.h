@@ -16,7 +16,7 @@ class CChartPriceStylePage;
 
 namespace QN2 {
 class Indicator;
-}
+}  // namespace QN2
 
 class CChartStyleDlg : public CDialog {
  public:
@@ -44,11 +44,22 @@ class CChartStyleDlg : public CDialog {
   CListBox m_lbStyles;
   CTabCtrl m_tab;
 
+  // The preview's "OHLC" indicator, null when its set-up failed.
+  QN2::Indicator* m_pPreviewPrice = nullptr;
+
   // Paths of a style name's files and of the user default style file.
   static CString UserStylePath(const CString& name);
   static CString ShippedStylePath(const CString& name);
   static CString UserStyleFolder();
   static CString UserDefaultStylePath();
+
+  // Reads and writes a style file through the three pages, in their order.
+  void LoadStyle(const CString& path);
+  void SaveStyle(const CString& path);
+  // User styles, then shipped ones whose name is not listed yet (case
+  // ignored); item data 1 for a user style.
+  void FillStyleList();
+  void Apply();
 
  protected:
   BOOL OnInitDialog() override;
@@ -56,13 +67,15 @@ class CChartStyleDlg : public CDialog {
   void OnOK() override;
   void OnCancel() override;
   void OnTabChanged(NMHDR* header, LRESULT* result);
+  void OnStyleSelected();
+  void OnSaveStyle();
+  void OnSaveAsNewStyle();
+  void OnDeleteStyle();
+  void OnApplyButton();
   DECLARE_MESSAGE_MAP()
+
+ private:
+  void ShowSelectedPage();
+  // Writes the user default style file; FALSE when it cannot be made.
+  BOOL WriteDefaultStyleFile();
 };
-
-namespace qcchart {
-
-// The misc properties of an indicator as "key$$$value$$$" pairs in key
-// order (string 2 of the default style file); empty for no indicator.
-CString IndicatorPropertyPairs(QN2::Indicator* indicator);
-
-}  // namespace qcchart

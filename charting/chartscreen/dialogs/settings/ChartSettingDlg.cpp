@@ -68,25 +68,7 @@ BOOL CChartSettingDlg::OnInitDialog() {
 }
 
 void CChartSettingDlg::ShowSelectedPage() {
-  const int current = m_tab.GetCurSel();
-  if (current < 0) return;
-  CRect rect;
-  m_tab.GetWindowRect(&rect);
-  ScreenToClient(&rect);
-  rect.left += 2;
-  rect.top += 21;
-  rect.right -= 2;
-  rect.bottom -= 4;
-  CDialog* pages[] = {m_pSymbolPage, m_pChartTypePage, m_pSessionPage};
-  for (int i = 0; i < 3; ++i) {
-    if (!pages[i] || !pages[i]->m_hWnd) continue;
-    if (i == current) {
-      pages[i]->MoveWindow(&rect, TRUE);
-      pages[i]->ShowWindow(SW_SHOW);
-    } else {
-      pages[i]->ShowWindow(SW_HIDE);
-    }
-  }
+  const int current = qcchart::ShowTabPage(*this, m_tab, {m_pSymbolPage, m_pChartTypePage, m_pSessionPage});
   // The session tab describes the symbol chosen on the symbol page now.
   if (current == 2 && m_pSessionPage && m_pSymbolPage) {
     const std::string code = m_pSymbolPage->GetSelectedSymbolCode();

@@ -9,8 +9,12 @@
 #include "OHLCData.h"
 #include "QNLog.h"
 #include "QNMaster.h"
+#include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
 #include "platform/profile.h"
+#include "platform/sjis.h"
+
+#include <QFontDatabase>
 
 namespace qcchart {
 
@@ -112,6 +116,19 @@ CString StyleColour(COLORREF colour) {
   return text;
 }
 
+CString IndicatorPropertyPairs(const QN2::Indicator* indicator) {
+  CString pairs;
+  if (!indicator) return pairs;
+  for (const auto& [key, value] : indicator->GetMiscMap()) pairs += CString(key) + "$$$" + CString(value) + "$$$";
+  return pairs;
+}
+
+CString DefaultFontFace() {
+  const CString text(FGetIdMsg("MCTT_FONT_DEFAULT").c_str());
+  if (!text.IsEmpty()) return text;
+  return CString(platform::Utf8ToSjis(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString()));
+}
+
 CString StyleFlag(bool on) { return on ? "TRUE" : "FALSE"; }
 
 COLORREF ParseStyleColour(const CString& text) {
@@ -149,6 +166,35 @@ CString CurrencyPairName(const CComboBox& pairs, const CComboBox& sides) {
   pairs.GetLBText(pair, text);
   const int side = sides.GetCurSel();
   return text + (side == 0 ? "_S" : side == 1 ? "_B" : "_M");
+}
+
+}  // namespace qcchart
+
+namespace qcchart {
+
+int ShowTabPage(CWnd& host, const CTabCtrl& tab, std::initializer_list<CWnd*> pages) {
+  const int current = tab.GetCurSel();
+  if (current < 0) return current;
+  CRect rect;
+  tab.GetWindowRect(&rect);
+  host.ScreenToClient(&rect);
+  rect.left += 2;
+  rect.top += 21;
+  rect.right -= 2;
+  rect.bottom -= 4;
+  int i = 0;
+  for (CWnd* page : pages) {
+    if (page && page->m_hWnd) {
+      if (i == current) {
+        page->MoveWindow(&rect, TRUE);
+        page->ShowWindow(SW_SHOW);
+      } else {
+        page->ShowWindow(SW_HIDE);
+      }
+    }
+    ++i;
+  }
+  return current;
 }
 
 }  // namespace qcchart

@@ -2,6 +2,8 @@
 // The price indicator and series that the chart settings pages edit: the
 // indicator named by the chart's "INDI_SEQUENCEID" property, else the
 // chart's "OHLC" indicator, and the series of its OHLC id.
+#include <initializer_list>
+
 #include "IndiManager.h"
 #include "Indicator.h"
 #include "OHLCData.h"
@@ -49,6 +51,12 @@ CString StyleColour(COLORREF colour);
 CString StyleFlag(bool on);
 // Colour text read with "%x" (0 when it does not scan).
 COLORREF ParseStyleColour(const CString& text);
+// The misc properties of an indicator as "key$$$value$$$" pairs in key
+// order; empty for no indicator.
+CString IndicatorPropertyPairs(const QN2::Indicator* indicator);
+// The face a style's fonts take when it names none: the text of
+// "MCTT_FONT_DEFAULT", else the window system's default GUI font.
+CString DefaultFontFace();
 
 }  // namespace qcchart
 
@@ -62,5 +70,18 @@ void FillCurrencyPairs(CComboBox& pairs, CComboBox& sides);
 // The master name of the chosen pair and side ("_S" ask, "_B" bid, "_M"
 // mid or no side); empty without a pair.
 CString CurrencyPairName(const CComboBox& pairs, const CComboBox& sides);
+
+}  // namespace qcchart
+
+class CTabCtrl;
+
+namespace qcchart {
+
+// Moves the page of the tab control's current tab into the tab's page
+// area (its window rectangle less 2 left, 21 top, 2 right, 4 bottom, in
+// the host's client coordinates) and shows it; hides the other pages.
+// Pages that are null or have no window are left out. The current tab, or
+// -1 without one.
+int ShowTabPage(CWnd& host, const CTabCtrl& tab, std::initializer_list<CWnd*> pages);
 
 }  // namespace qcchart

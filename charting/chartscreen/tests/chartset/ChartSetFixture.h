@@ -33,7 +33,9 @@ inline const char* const kMessages =
     " ('MCTW_SYMBOLNODAILY', 'no daily'), ('MCTW_SYMBOLNOMINUTE', 'no minute'), ('MCTW_SYMBOLNOTICK', 'no tick'),"
     " ('MCTW_SYMBOLNOSECOND', 'no second'), ('MCFE_ERR_DATA_RANGE', 'bad range'), ('MCTW_YMINMAXUSER', 'bad scale'),"
     " ('MSBU_ERROR_AUTOORDER', 'auto order on'), ('MCTI_MSG_INPUTSTYLENAME', 'enter a style name'),"
-    " ('MCTT_DAT_NOAPPLY', 'none');";
+    " ('MCTT_DAT_NOAPPLY', 'none'), ('MCTW_EXISTSAMESTYLE', '%s exists'),"
+    " ('MCTW_NOSELECTSTYLEFORSAVE', 'no style to save'), ('MCTW_NOSELECTSTYLEDELETE', 'no style to delete'),"
+    " ('MCTQ_CONFIRMDELETESTYLE', 'delete the style?');";
 
 // The symbol master of the feed: names are pair and side.
 inline const char* const kMaster =
