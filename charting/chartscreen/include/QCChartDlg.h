@@ -103,6 +103,25 @@ class CQCChartDlg : public CQNBaseDlg {
   // The symbol property window of the main series (1 when confirmed).
   int ShowSymbolProperty(int seriesId);
 
+  // Indicator templates, the tool menu, printing and the indicator queue
+  // (ChartTemplateMenu.cpp).
+  BOOL DoGetPopupMenu(CXTPControlPopup* popup, UINT id) override;
+  BOOL DoGetToolMenu(CMenu* menu) override;
+  BOOL DoGetToolMenu(CXTPControlButton* button) override;
+  BOOL DoPreparePrinting(CPrintInfo* info) override;
+  void DoBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void DoPrint(CDC* dc, CPrintInfo* info) override;
+  void DoEndPrinting(CDC* dc, CPrintInfo* info) override;
+  // Timer 1000: adds the first pending indicator.
+  void OnTimer(UINT_PTR id);
+  int HasNonPriceIndicator();
+  // Replaces the chart's indicators and strategy by the user template.
+  void ApplyIndicatorTemplate(CString name);
+  // The template manager in add mode (the chosen templates are applied)
+  // or manage mode, and the save-template dialog.
+  void RunTemplateManager(BOOL addMode);
+  void SaveIndicatorTemplate();
+
   CQuorvChartCtrl* Chart() const { return m_pChart; }
   QN2::QnPortWin* Port() const { return m_pPort; }
   QN2::OHLCData* MainSeries() const;
