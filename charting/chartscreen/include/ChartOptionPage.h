@@ -50,6 +50,7 @@ class QCCHART_LOCAL CChartOptionPage : public CDialog {
   void OnCancel() override;
   void OnMarginChanged();
   void OnHiLoCountChanged();
+  void OnFontButton();
   LRESULT OnColorChanged(WPARAM colour, LPARAM id);
   DECLARE_MESSAGE_MAP()
 

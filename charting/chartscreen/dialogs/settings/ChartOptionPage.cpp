@@ -3,9 +3,11 @@
 
 #include <cstdlib>
 
+#include "ChartFontDlg.h"
 #include "ChartScreenUtil.h"
 #include "QNLog.h"
 #include "QuorvChartCtrl.h"
+#include "platform/mfc/rc.h"
 
 namespace {
 
@@ -73,6 +75,7 @@ BEGIN_MESSAGE_MAP(CChartOptionPage, CDialog)
   ON_EN_CHANGE(IDC_RIGHTMARGIN, OnMarginChanged)
   ON_EN_CHANGE(IDC_MARGIN, OnMarginChanged)
   ON_EN_CHANGE(IDC_HILO_COUNT, OnHiLoCountChanged)
+  ON_BN_CLICKED(IDC_FONT, OnFontButton)
 END_MESSAGE_MAP()
 
 CChartOptionPage::CChartOptionPage(CWnd* parent) : CDialog(IDD, parent) {}
@@ -242,6 +245,24 @@ void CChartOptionPage::OnHiLoCountChanged() {
   const int count = m_editHiLoCount.GetInt();
   m_pPreview->SetChartOption(106, count);
   m_pPreview->SetChartOption(105, count);
+}
+
+void CChartOptionPage::OnFontButton() {
+  if (!m_pPreview) return;
+  CChartFontDlg dialog(this);
+  dialog.m_strFontName = m_pPreview->GetHLPointFontName();
+  dialog.m_nSize = m_pPreview->GetChartSize(44);
+  dialog.m_nStyle = m_pPreview->GetHLPointFontStyle();
+  INT_PTR answer = IDCANCEL;
+  {
+    AfxResourceModule scope("QCChart", 0);
+    answer = dialog.DoModal();
+  }
+  if (answer != IDOK) return;
+  m_pPreview->SetChartSize(44, dialog.m_nSize);
+  m_pPreview->SetHLPointFontName(dialog.m_strFontName);
+  m_pPreview->SetHLPointFontStyle(dialog.m_nStyle);
+  m_pPreview->Redraw(1);
 }
 
 // ---- style files ----

@@ -345,7 +345,9 @@ void CSymbolSettingPage::OnPairChanged() {
 }
 
 void CSymbolSettingPage::OnSymbolTextChanged() {
-  if (!m_bInitialized) return;
+  // A file-data chart's field is read-only and its label holds the file's
+  // path: a code written by the file search looks nothing up.
+  if (!m_bInitialized || m_bFileData) return;
   UpdateData(TRUE);
   CString text = m_strSymbolText;
   text.Trim();

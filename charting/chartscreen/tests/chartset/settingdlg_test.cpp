@@ -363,3 +363,32 @@ TEST_F(SettingDlg, StoredRangeCountsAreLimited) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingDlg, AFileDataChartTakesTheCodeOfTheChosenFileAndIsNotChecked) {
+  chart_->SetSeriesTag(1, 0);
+  chart_->SetSeriesTagText(CString((home_ + "/old.csv").c_str()), 0);
+  WriteFile("user/chart/chartfiledata/new.csv", "#NAME=Sample\n#SYMBOLCODE=FILE01\n20240101,1,2,0.5,1.5,10\n");
+  const std::string chosen = home_ + "/user/chart/chartfiledata/new.csv";
+  const INT_PTR result = Open([&](CSymbolSettingPage& page) {
+    EXPECT_EQ(Text(&page, 231), home_ + "/old.csv") << "the label shows the file";
+    EXPECT_FALSE(page.GetDlgItem(4063)->IsWindowEnabled()) << "no interval or range for file data";
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (loop.kind != platform::mfc::ModalLoop::FileDialog) return std::nullopt;
+      loop.fileDialog->SetPathName(chosen.c_str());
+      return IDOK;
+    });
+    Click(page, 4047);
+    platform::mfc::SetModalHook(nullptr);
+    EXPECT_EQ(Text(&page, 4167), "FILE01");
+    EXPECT_EQ(Text(&page, 231), chosen);
+    Click(dlg_, IDOK);
+  });
+  ASSERT_EQ(result, IDOK) << (boxes_.empty() ? "" : boxes_[0]);
+  EXPECT_EQ(dlg_.m_strSymbolCode.str(), "FILE01");
+  EXPECT_EQ(dlg_.m_strFilePath.str(), chosen);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "ChartSetFixture.h"
 
 #pragma GCC visibility push(hidden)
+#include "ChartFontDlg.h"
 #include "ChartOptionPage.h"
 #include "ChartPriceStylePage.h"
 #include "ChartSetupPage.h"
@@ -403,6 +404,51 @@ TEST_F(StyleDlg, ThePriceStylePageUnifiesAndCarriesTheStyleToTheChart) {
   EXPECT_EQ(qcchart::GetChartProfileString("SECTION_BASECHART", "BASECHART_TRENDTYPE").str(), "12");
   EXPECT_EQ(Price()->GetMiscMap().at("INDI_OHLCCOLOR0"), std::to_string(RGB(200, 100, 0)));
   EXPECT_EQ(Price()->GetMiscMap().at("INDI_YSCALEMINMAX_TYPE"), "2") << "the chart keeps its y-scale mode";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StyleDlg, AnUnwritableDefaultStyleFileKeepsTheDialogOpenAndCancelRestores) {
+  const COLORREF before = chart_->GetChartColor(0);
+  std::filesystem::create_directories(home_ + "/user/chart/style/QCChartDefStyle.csd");  // a folder in its place
+  const INT_PTR result = Open([&] {
+    dlg_.m_pPreview->SetChartColor(0, RGB(4, 4, 4));
+    dlg_.m_pOptionPage->m_editRightMargin.SetValue(7);
+    dlg_.CheckDlgButton(4616, 1);
+    Click(dlg_, IDOK);
+    EXPECT_EQ(boxes_, (Items{"cannot save"}));
+    EXPECT_EQ(chart_->GetChartColor(0), RGB(4, 4, 4)) << "applied already";
+    Click(dlg_, IDCANCEL);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(chart_->GetChartColor(0), before);
+  EXPECT_EQ(data_->GetBarToRight(), 7) << "the right margins set by Apply stay";
+  EXPECT_EQ(qcchart::GetChartProfileString("SECTION_CHARTPROPERTY", "CHART_BARTORIGHT").str(), "7");
+}
+
+TEST_F(StyleDlg, TheLabelFontButtonRunsTheFontDialog) {
+  Open([&] {
+    CChartOptionPage& page = *dlg_.m_pOptionPage;
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      auto* font = dynamic_cast<CChartFontDlg*>(loop.window);
+      if (!font) return std::nullopt;
+      EXPECT_EQ(font->m_nSize, dlg_.m_pPreview->GetChartSize(44));
+      font->m_strFontName = "Serif";
+      font->m_nSize = 14;
+      font->m_nStyle = 3;
+      return IDOK;
+    });
+    page.CheckDlgButton(4068, 1);
+    Command(page, 4068, BN_CLICKED);
+    Click(page, 301);
+    platform::mfc::SetModalHook(nullptr);
+    EXPECT_EQ(dlg_.m_pPreview->GetHLPointFontName(), "Serif");
+    EXPECT_EQ(dlg_.m_pPreview->GetChartSize(44), 14);
+    EXPECT_EQ(dlg_.m_pPreview->GetHLPointFontStyle(), 3);
+    Click(dlg_, IDCANCEL);
+  });
 }
 
 }  // namespace
