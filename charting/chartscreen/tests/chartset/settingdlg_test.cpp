@@ -392,3 +392,29 @@ TEST_F(SettingDlg, AFileDataChartTakesTheCodeOfTheChosenFileAndIsNotChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SettingDlg, InNameModeTheFieldHoldsTheNameAndTheLabelTheCode) {
+  qcchart::WriteChartProfileString("SECTION_CHARTPROPERTY", "CHART_SEARCHBYNAME", "TRUE");
+  const INT_PTR result = Open([&](CSymbolSettingPage& page) {
+    EXPECT_EQ(Text(&page, 4167), "USDJPY_B");
+    EXPECT_EQ(Text(&page, 231), "1002");
+    EXPECT_EQ(page.GetSelectedSymbolCode(), "1002") << "the series' own name gives its code";
+    page.SetDlgItemText(4167, "EURUSD_B");
+    EXPECT_EQ(Text(&page, 231), "2002");
+    page.SetDlgItemText(4167, "NOSUCHPAIR");
+    EXPECT_EQ(Text(&page, 231), "") << "an unknown name empties the label";
+    Click(dlg_, IDOK);
+    EXPECT_EQ(boxes_, std::vector<std::string>{"unknown symbol"});
+    page.SetDlgItemText(4167, "EURUSD_B");
+    page.m_cbInterval.SelectString(-1, "DayBar - 6 months");
+    Click(dlg_, IDOK);
+  });
+  ASSERT_EQ(result, IDOK);
+  EXPECT_EQ(dlg_.m_strSymbolCode.str(), "2002");
+  EXPECT_EQ(dlg_.m_strSymbolName.str(), "EURUSD_B");
+  EXPECT_EQ(qcchart::GetChartProfileString("SECTION_CHARTPROPERTY", "CHART_SEARCHBYNAME").str(), "TRUE");
+}
+
+}  // namespace

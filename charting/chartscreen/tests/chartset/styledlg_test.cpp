@@ -452,3 +452,43 @@ TEST_F(StyleDlg, TheLabelFontButtonRunsTheFontDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StyleDlg, AStyleSavedAndLoadedAgainGivesThePagesTheirValuesBack) {
+  Open([&] {
+    CQuorvChartCtrl* p = dlg_.m_pPreview;
+    struct Value {
+      std::function<void(int)> set;
+      std::function<int()> get;
+      int saved, other;
+    } values[] = {
+        {[p](int v) { p->SetChartColor(0, static_cast<COLORREF>(v)); }, [p] { return static_cast<int>(p->GetChartColor(0)); },
+         0x123456, 0x10},
+        {[p](int v) { p->SetDisplaySwitch(36, v); }, [p] { return p->GetDisplaySwitch(36); }, 0, 1},
+        {[p](int v) { p->SetChartSize(42, v); }, [p] { return p->GetChartSize(42); }, 13, 9},
+        {[p](int v) { p->SetChartColor(6, static_cast<COLORREF>(v)); }, [p] { return static_cast<int>(p->GetChartColor(6)); },
+         0xabcdef, 0x20},
+        {[p](int v) { p->SetTimeSepShow(1, v); }, [p] { return p->GetTimeSepShow(1); }, 1, 0},
+        {[p](int v) { p->SetChartOption(12, v); }, [p] { return p->GetChartOption(12); }, 15, 3},
+        {[p](int v) { p->SetChartOption(106, v); }, [p] { return p->GetChartOption(106); }, 6, 2},
+        {[p](int v) { p->SetChartStyleOnly(v, 0); }, [p] { return p->GetChartStyle(0); }, 5, 0},
+    };
+    for (const Value& v : values) v.set(v.saved);
+    dlg_.m_pOptionPage->ReadFromChart();
+    dlg_.m_pPriceStylePage->LoadFromIndicator();
+    dlg_.m_pPreviewPrice->SetMiscProp("INDI_OHLCCOLOR30", "255");
+    dlg_.SaveStyle(CChartStyleDlg::UserStylePath("Round"));
+    for (const Value& v : values) v.set(v.other);
+    dlg_.m_pPreviewPrice->SetMiscProp("INDI_OHLCCOLOR30", "0");
+    dlg_.LoadStyle(CChartStyleDlg::UserStylePath("Round"));
+    int i = 0;
+    for (const Value& v : values) EXPECT_EQ(v.get(), v.saved) << "value " << i++;
+    EXPECT_EQ(dlg_.m_pPreviewPrice->GetMiscMap().at("INDI_OHLCCOLOR30"), "255");
+    EXPECT_EQ(Key("user/chart/style/Round.dcu", "SECTION_CHARTPROPERTY", "CHART_BACKCOLOR"), "123456");
+    EXPECT_EQ(Key("user/chart/style/Round.dcu", "SECTION_CHARTPROPERTY", "CHART_VERGRIDSHOW"), "FALSE");
+    Click(dlg_, IDCANCEL);
+  });
+}
+
+}  // namespace
