@@ -913,7 +913,15 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
     if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
   }
   if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
-  if (format & DT_END_ELLIPSIS) s = fm.elidedText(s, Qt::ElideRight, r.width());
+  // The ellipsis ends a line that is too wide; text that breaks at words
+  // wraps instead, and each line of a text of several lines is cut alone.
+  if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE)) {
+    s = fm.elidedText(s, Qt::ElideRight, r.width());
+  } else if ((format & DT_END_ELLIPSIS) && !(format & DT_WORDBREAK)) {
+    QStringList lines = s.split(u'\n');
+    for (QString& line : lines) line = fm.elidedText(line, Qt::ElideRight, r.width());
+    s = lines.join(u'\n');
+  }
   if (format & DT_PATH_ELLIPSIS) s = fm.elidedText(s, Qt::ElideMiddle, r.width());
   const bool single = (format & DT_SINGLELINE) || !s.contains(u'\n');
   // A single line that fits its rectangle needs neither its bounds nor a clip.

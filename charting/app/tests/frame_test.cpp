@@ -14,6 +14,7 @@
 #include "OrvaneApp.h"
 #include "QNChildFrm.h"
 #include "QNDocManager.h"
+#include "QNLog.h"
 #include "QNMenuConfig.h"
 #include "QNWinIF.h"
 #include "QnCommLirk.h"
@@ -22,6 +23,7 @@
 #include "ShellFixture.h"
 #include "platform/ipc.h"
 #include "platform/loader.h"
+#include "platform/mfc/commctrl.h"
 #include "platform/mfc/rc.h"
 #include "platform/registry.h"
 #include "platform/sjis.h"
@@ -152,6 +154,31 @@ TEST_F(ShellFrame, StatusBarClockAndButtons) {
   ASSERT_TRUE(PumpUntil([&] { return frame->AlertManager()->Visible() != FALSE; }));
   QTest::mouseClick(status.AlertButton().GetWidget(), Qt::LeftButton);
   ASSERT_TRUE(PumpUntil([&] { return frame->AlertManager()->Visible() == FALSE; }));
+}
+
+// The window menu's commands show and hide the monitoring screens; an
+// error logged meanwhile is listed by the event manager.
+TEST_F(ShellFrame, TheMonitoringScreensOpenFromTheMenu) {
+  struct Case {
+    UINT command;
+    CQNBaseDlg* screen;
+    const char* picture;
+  } cases[] = {{33157, frame->EventManager(), "OskavinPRO_event_manager.png"},
+               {33156, frame->AlertManager(), "OskavinPRO_alert_manager.png"}};
+  FStrLog(0, "frame_test", "shown by the event manager");
+  FIndiAlertEvent("crossed", "2026/12/27 10:30:00", "MACD", "EURJPY_B", "5min", "Work1", "Chart A", -1, 0);
+  for (const Case& c : cases) {
+    ASSERT_NE(c.screen, nullptr);
+    frame->SendMessage(WM_COMMAND, c.command);
+    ASSERT_TRUE(PumpUntil([&] { return c.screen->Visible() != FALSE; })) << c.command;
+    QWidget* host = c.screen->OwnerWindow()->GetWidget();
+    host->grab().toImage().save(QString::fromStdString((fs::path(QN_BIN_DIR).parent_path() / c.picture).string()));
+    auto* list = static_cast<CListCtrl*>(c.screen->GetDlgItem(c.command == 33157 ? 4004 : 4503));
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->GetItemCount(), 1) << c.command;
+    frame->SendMessage(WM_COMMAND, c.command);
+    ASSERT_TRUE(PumpUntil([&] { return c.screen->Visible() == FALSE; })) << c.command;
+  }
 }
 
 TEST_F(ShellFrame, MdiClientPlacesWindowsAndForwardsItsContextMenu) {

@@ -1,48 +1,68 @@
-// A manager screen of the log library: the event manager takes the log
-// records (CallFunction 10 with the record text), the alert manager the
-// alert records; each record's message shows as one line of its list.
-#include "QNWinIF.h"
-#include "platform/mfc/controls.h"
-#include "platform/mfc/rc.h"
-#include "platform/resource.h"
+#include "ManagerScreen.h"
 
-extern "C" const unsigned char manager_rc[];
-extern "C" const size_t manager_rc_size;
-QN_REGISTER_RESOURCE(QN_MANAGER_MODULE, "RC", 1, manager_rc, manager_rc_size);
+IMPLEMENT_DYNAMIC(CManagerScreen, CQNBaseDlg)
 
-namespace {
+BEGIN_MESSAGE_MAP(CManagerScreen, CQNBaseDlg)
+  ON_WM_SIZE()
+  ON_WM_ERASEBKGND()
+  ON_WM_SHOWWINDOW()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_RBUTTONDBLCLK()
+  ON_NOTIFY_RANGE(TCN_SELCHANGE, 0, 0xFFFF, OnTabChange)
+END_MESSAGE_MAP()
 
-constexpr UINT kList = 1001;
+void CManagerScreen::MakeFrame(UINT title, UINT toolBar) {
+  qnmanagers::SetHostTitle(*this, title);
+  qnmanagers::MakeToolBar(*this, toolBar_, toolBar);
+  pages_.Attach(&tab_);
+}
 
-class ManagerScreen : public CQNBaseDlg {
- public:
-  explicit ManagerScreen(CWnd* parent) : CQNBaseDlg(100, parent) {}
+void CManagerScreen::ToggleTopmost(UINT button) {
+  qnmanagers::ToggleTopmost(OwnerWindow() ? OwnerWindow() : GetParent(), toolBar_, button);
+}
 
-  BOOL OnInitDialog() override {
-    CQNBaseDlg::OnInitDialog();
-    AddLayoutCtrl(kList, 0, 0, 1, 1);
-    return TRUE;
-  }
+void CManagerScreen::OnSize(UINT type, int cx, int cy) {
+  CQNBaseDlg::OnSize(type, cx, cy);
+  if (!toolBar_.m_hWnd) return;
+  qnmanagers::LayOut(*this, toolBar_, tab_);
+  pages_.Place();
+}
 
-  BOOL CallFunction(int code, CString text, int, UINT, LPARAM) override {
-    if (code != 10) return FALSE;
-    // Fields end with "|^^|": kind, message, source, line, time.
-    const int first = text.Find("|^^|");
-    const int second = first < 0 ? -1 : text.Find("|^^|", first + 4);
-    CString message = first < 0 ? text : second < 0 ? text.Mid(first + 4) : text.Mid(first + 4, second - first - 4);
-    if (auto* list = static_cast<CListBox*>(GetDlgItem(kList))) list->AddString(message);
-    return TRUE;
-  }
-};
+BOOL CManagerScreen::OnEraseBkgnd(CDC*) { return TRUE; }
 
-}  // namespace
+void CManagerScreen::OnShowWindow(BOOL show, UINT status) {
+  CQNBaseDlg::OnShowWindow(show, status);
+  if (show) EndSignal();
+}
 
-extern "C" CQNBaseDlg* DlgDllLoad(CWnd* parent, UINT mode, CMapStringToString* values, UINT show) {
-  AfxResourceModule scope(QN_MANAGER_MODULE, 0);
-  auto* screen = new ManagerScreen(parent);
-  if (!screen->CreateWnd(mode, values, show)) {
-    delete screen;
-    return nullptr;
-  }
-  return screen;
+void CManagerScreen::OnLButtonDown(UINT flags, CPoint point) {
+  EndSignal();
+  CQNBaseDlg::OnLButtonDown(flags, point);
+}
+
+void CManagerScreen::OnLButtonDblClk(UINT flags, CPoint point) {
+  EndSignal();
+  CQNBaseDlg::OnLButtonDblClk(flags, point);
+}
+
+void CManagerScreen::OnRButtonDown(UINT flags, CPoint point) {
+  EndSignal();
+  CQNBaseDlg::OnRButtonDown(flags, point);
+}
+
+void CManagerScreen::OnRButtonDblClk(UINT flags, CPoint point) {
+  EndSignal();
+  CQNBaseDlg::OnRButtonDblClk(flags, point);
+}
+
+void CManagerScreen::OnListClick(NMHDR*, LRESULT* result) {
+  EndSignal();
+  if (result) *result = 0;
+}
+
+void CManagerScreen::OnTabChange(UINT, NMHDR*, LRESULT* result) {
+  pages_.Selected();
+  if (result) *result = 0;
 }
