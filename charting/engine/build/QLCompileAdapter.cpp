@@ -1,5 +1,7 @@
 #include "QLCompileAdapter.h"
 
+#include <mutex>
+
 #include "BuildHelpers.h"
 #include "QLCompiler.h"
 #include "QLTransManager.h"
@@ -7,9 +9,17 @@
 
 namespace {
 
-// The runtime's build manager: the compile adapter is called on the UI
-// thread only (the compiler it drives is one per process), so no lock.
+// The runtime's build manager. The compiler it drives is one per process;
+// formulas are translated on the UI thread, but the C name of a formula is
+// asked by every compile of a parameter set, which back-tests running at
+// once do on their own threads: every entry holds this lock (recursive, as
+// the entries end with DestroyCompilerInstance).
 CQLTransManager* g_manager = nullptr;
+
+std::recursive_mutex& AdapterLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
 
 CQLTransManager* Manager() {
   if (!g_manager) g_manager = new CQLTransManager;
@@ -21,12 +31,14 @@ std::string Text(const char* text) { return text ? text : ""; }
 }  // namespace
 
 void DestroyCompilerInstance() {
+  std::lock_guard<std::recursive_mutex> guard(AdapterLock());
   delete g_manager;
   g_manager = nullptr;
   CQLCompiler::GetInstance()->Destroy();
 }
 
 std::string CompileFormula(const char* id, const char* cls, const char* parameter) {
+  std::lock_guard<std::recursive_mutex> guard(AdapterLock());
   CQLTransManager* manager = Manager();
   manager->Build(Text(id), Text(cls), Text(parameter), 0);
   std::string result = manager->GetResult();
@@ -35,6 +47,7 @@ std::string CompileFormula(const char* id, const char* cls, const char* paramete
 }
 
 int PrecompileFormula(const char* id, const char* cls, const char* parameter, unsigned char writeBack) {
+  std::lock_guard<std::recursive_mutex> guard(AdapterLock());
   CQLTransManager* manager = Manager();
   manager->LoadCatalogues();
   QN2::FormulaRow row = QN2::ReadFormulaRow(Text(id), Text(cls));
@@ -47,6 +60,7 @@ int PrecompileFormula(const char* id, const char* cls, const char* parameter, un
 }
 
 std::string GetFormulaCName(const char* name) {
+  std::lock_guard<std::recursive_mutex> guard(AdapterLock());
   std::string cName = CQLCompiler::GetInstance()->GetCName(Text(name));
   DestroyCompilerInstance();
   return cName;

@@ -4,7 +4,8 @@
 // parameter values, the C name of a formula, and the release of the cached
 // build manager and the compiler. A call that returns normally leaves no
 // build manager and no compiler behind; one that throws (Q2CompileException,
-// Q2PrecompileException) leaves both until DestroyCompilerInstance.
+// Q2PrecompileException) leaves both until DestroyCompilerInstance. Every
+// entry holds the adapter's one lock (calls may come from several threads).
 #include <string>
 
 std::string CompileFormula(const char* id, const char* cls, const char* parameter);

@@ -1,0 +1,26 @@
+-- Message texts of the optimisation screen (written UTF-8 here, stored in
+-- the Japanese code page by the build, after the shell's texts).
+insert into message values
+  ('MSBT_SO_CAPTION', 'システム最適化'),
+  ('MSBT_SO_REPORT_CAPTION', 'システム最適化レポート'),
+  ('MSBU_SO_PARAM', 'パラメータ'),
+  ('MSBU_SO_CURVAL', '現在値'),
+  ('MSBU_SO_START', '開始値'),
+  ('MSBU_SO_END', '終了値'),
+  ('MSBU_SO_STEP', '増分'),
+  ('MSBM_SO_NOPARAM', '最適化できるパラメータがありません。'),
+  ('MSBM_SO_TOOMANY', '組み合わせの数が多すぎます。範囲または増分を変えてください。'),
+  ('MSBM_SO_CSVFAILED', 'ファイル %s に保存できませんでした。'),
+  ('MSBU_SO_PROGRESS', '全 %d 通り中 %d 通り目を計算しています...'),
+  ('MSBU_SO_NETPROFIT', '純損益'),
+  ('MSBU_SO_TRADES', '取引回数'),
+  ('MSBU_SO_AVGPROFIT', '平均利益'),
+  ('MSBU_SO_AVGLOSS', '平均損失'),
+  ('MSBU_SO_PROFITFACTOR', 'プロフィットファクター'),
+  ('MSBU_SO_MAE', '最大逆行幅'),
+  ('MSBU_SO_PERCENTPROFITABLE', '勝率'),
+  ('MSBU_SO_CONTPROFIT', '最大連勝数'),
+  ('MSBU_SO_CONTLOSS', '最大連敗数'),
+  ('MSBU_SO_GS_SURFACE', 'サーフェス'),
+  ('MSBU_SO_GS_WIREFRAME', 'ワイヤーフレーム'),
+  ('MSBU_SO_GS_DOT', 'ドット');

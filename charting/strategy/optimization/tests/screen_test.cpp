@@ -1,0 +1,228 @@
+// The screen as the chart screen drives it: "INIT" lists the numeric inputs
+// of the enabled signals, double-click copies the current value, Start runs
+// every combination (on this thread and on several workers, with equal
+// results), the progress text, stop, failing combinations, closing and a
+// new "INIT" during a run.
+#include "OptimizeFixture.h"
+#include "OptimizeProgressDlg.h"
+
+namespace {
+
+using namespace sysopttest;
+
+class ScreenTest : public OptimizeTest {};
+
+TEST_F(ScreenTest, InitListsTheNumericInputsOfTheEnabledSignals) {
+  Store("Mixed", "var x = 0;\r\n", "A=14\r\nB=-2.5\r\nC=close\r\nD=1.2.3\r\n");
+  Store("Edge", "var x = 0;\r\n", "E=.5\r\nF=+3\r\nG=\r\n");
+  Store("Pair", "var x = 0;\r\n", "H=1\r\nI=2\r\n");
+  Store("Off", "var x = 0;\r\n", "J=5\r\n");
+  QN2::Strategy* strategy = ChartStrategy({"Mixed", "Edge", "Pair", "Off"});
+  strategy->GetSySignal("Off")->SetOff(true);
+  CSysOptimizationDlg& screen = Open(strategy);
+  EXPECT_EQ(screen.ParamNames(), (std::vector<std::string>{"A", "B", "G", "H", "I"}));
+  EXPECT_EQ(screen.RowTitles(), (std::vector<std::string>{"Mixed", "", "Edge", "Pair", ""}));
+  CSpreadSheet& grid = screen.Grid();
+  ASSERT_EQ(grid.GetMaxRows(), 5);
+  const struct {
+    LONG row;
+    const char* title;
+    const char* name;
+    const char* value;
+  } rows[] = {{1, "Mixed", "A", "14"}, {2, " ", "B", "-2.5"}, {3, "Edge", "G", ""}, {4, "Pair", "H", "1"}, {5, " ", "I", "2"}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(Cell(grid, 0, r.row), r.title) << "row " << r.row;
+    EXPECT_EQ(Cell(grid, 1, r.row), r.name) << "row " << r.row;
+    for (LONG col = 2; col <= 4; ++col) EXPECT_EQ(Cell(grid, col, r.row), r.value) << "row " << r.row << " col " << col;
+    EXPECT_EQ(Cell(grid, 5, r.row), "1") << "row " << r.row;
+  }
+  EXPECT_EQ(grid.Grid()->CellText(1, platform::activex::kHeaderRow), Text("MSBU_SO_PARAM"));
+  EXPECT_EQ(grid.Grid()->CellText(5, platform::activex::kHeaderRow), Text("MSBU_SO_STEP"));
+  EXPECT_EQ(grid.GetActiveCol(), 3);
+  EXPECT_EQ(grid.GetActiveRow(), 1);
+  EXPECT_TRUE(boxes_.empty());
+  CString caption;
+  screen.OwnerWindow()->GetWindowText(caption);
+  EXPECT_EQ(std::string(caption.GetString()), Text("MSBT_SO_CAPTION") + " - Mixed, Edge, Pair()");
+}
+
+TEST_F(ScreenTest, NoParameterAtAllShowsTheMessage) {
+  Store("Plain", "var x = 0;\r\n", "");
+  Store("Words", "var x = 0;\r\n", "K=close\r\n");
+  const struct {
+    std::vector<std::string> ids;
+    bool disable;
+    bool message;
+  } cases[] = {{{"Plain"}, false, true}, {{"Words"}, true, true}, {{"Words"}, false, false}};
+  for (const auto& c : cases) {
+    boxes_.clear();
+    QN2::Strategy* strategy = ChartStrategy(c.ids);
+    if (c.disable) strategy->Disable();
+    CSysOptimizationDlg& screen = Open(strategy);
+    EXPECT_EQ(screen.Grid().GetMaxRows(), 0) << c.ids[0];
+    EXPECT_EQ(boxes_, c.message ? std::vector<std::string>{Text("MSBM_SO_NOPARAM")} : std::vector<std::string>{})
+        << c.ids[0] << (c.disable ? " disabled" : "");
+    if (c.message) {
+      EXPECT_EQ(captions_.back(), Text("MSBT_SO_CAPTION"));
+    }
+    CloseScreen();
+  }
+}
+
+TEST_F(ScreenTest, DoubleClickOnTheCurrentValueCopiesIt) {
+  CSysOptimizationDlg& screen = Open(Crossover(200));
+  screen.Grid().SetFloat(2, 2, 7.5);
+  platform::activex::GridEvent e;
+  e.id = platform::activex::kEvDblClick;
+  e.col = 3;
+  e.row = 2;
+  screen.OnGridEvent(e);
+  EXPECT_EQ(Cell(screen.Grid(), 3, 2), "4") << "another column copies nothing";
+  e.col = 2;
+  screen.OnGridEvent(e);
+  double start = 0, end = 0;
+  screen.Grid().GetFloat(3, 2, &start);
+  screen.Grid().GetFloat(4, 2, &end);
+  EXPECT_EQ(start, 7.5);
+  EXPECT_EQ(end, 7.5);
+}
+
+// Runs with rows LEN1 1..2 and LEN2 4..6 (six combinations) on `workers`.
+struct RunCase {
+  int workers;
+};
+
+class RunTest : public OptimizeTest {
+ protected:
+  CSysOptimizationDlg& Prepared(int workers, int bars = 3000) {
+    CSysOptimizationDlg& screen = Open(Crossover(bars));
+    screen.SetWorkerCount(workers);
+    SetRow(1, 1, 2, 1);
+    SetRow(2, 4, 6, 1);
+    return screen;
+  }
+  static std::vector<std::vector<std::string>> Values(const CSysOptimizationDlg& screen) {
+    std::vector<std::vector<std::string>> values;
+    for (const auto& r : screen.Results()) values.push_back(r.values);
+    return values;
+  }
+};
+
+TEST_F(RunTest, EveryCombinationInOdometerOrderWithTheProgressText) {
+  CSysOptimizationDlg& screen = Prepared(1);
+  screen.OnOK();
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+  const std::vector<std::vector<std::string>> expected = {{"1.00", "4.00"}, {"2.00", "4.00"}, {"1.00", "5.00"},
+                                                          {"2.00", "5.00"}, {"1.00", "6.00"}, {"2.00", "6.00"}};
+  EXPECT_EQ(Values(screen), expected);
+  EXPECT_EQ(screen.Steps(), (std::vector<double>{1, 1}));
+  EXPECT_EQ(screen.Varied(), (std::vector<bool>{true, true}));
+  ASSERT_NE(screen.Report(), nullptr);
+  EXPECT_TRUE(screen.Report()->IsWindowVisible());
+  EXPECT_GT(screen.Results()[0].trades, 10) << "the crossover trades";
+  EXPECT_NE(screen.Results()[0], screen.Results()[5]);
+}
+
+TEST_F(RunTest, ParallelResultsEqualTheOneThreadResults) {
+  std::vector<sysopt::OptimizeResult> alone;
+  {
+    CSysOptimizationDlg& screen = Prepared(1);
+    screen.OnOK();
+    alone = screen.Results();
+    CloseScreen();
+  }
+  ASSERT_EQ(alone.size(), 6u);
+  for (int workers : {2, 4, 8}) {
+    CSysOptimizationDlg& screen = Prepared(workers);
+    screen.OnOK();
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    ASSERT_EQ(screen.Results().size(), alone.size()) << workers << " workers";
+    for (std::size_t i = 0; i < alone.size(); ++i)
+      EXPECT_EQ(screen.Results()[i], alone[i]) << workers << " workers, combination " << i;
+    CloseScreen();
+  }
+}
+
+TEST_F(RunTest, StopDuringTheSeventhCombinationReportsSeven) {
+  CSysOptimizationDlg& screen = Open(Crossover(500));
+  screen.SetWorkerCount(1);
+  SetRow(1, 4, 5, 1);
+  SetRow(2, 4, 8, 1);
+  screen.SetRunObserver([&](int64_t k) {
+    if (k == 6) screen.RequestCancel();
+  });
+  screen.OnOK();
+  EXPECT_EQ(screen.Results().size(), 7u) << "the combination in progress completes";
+  EXPECT_EQ(screen.Report()->Grid().GetMaxRows(), 7);
+}
+
+TEST_F(RunTest, FailingCombinationsShowTheirMessagesInOrder) {
+  const RunCase cases[] = {{1}, {3}};
+  for (const auto& c : cases) {
+    boxes_.clear();
+    CSysOptimizationDlg& screen = Open(Crossover(300));
+    screen.SetWorkerCount(c.workers);
+    SetRow(1, 2, 4, 1);  // LEN1 3 throws
+    SetRow(2, 5, 6, 1);
+    screen.OnOK();
+    EXPECT_EQ(Values(screen), (std::vector<std::vector<std::string>>{
+                                  {"2.00", "5.00"}, {"4.00", "5.00"}, {"2.00", "6.00"}, {"4.00", "6.00"}}))
+        << c.workers << " workers";
+    ASSERT_EQ(boxes_.size(), 2u) << c.workers << " workers";
+    EXPECT_EQ(boxes_[0], "Not Existing Data");
+    CloseScreen();
+  }
+}
+
+TEST_F(RunTest, EveryCombinationFailingShowsNoReport) {
+  CSysOptimizationDlg& screen = Open(Crossover(300));
+  screen.SetWorkerCount(2);
+  SetRow(1, 3, 3, 1);
+  SetRow(2, 4, 6, 1);
+  screen.OnOK();
+  EXPECT_EQ(boxes_.size(), 3u);
+  EXPECT_TRUE(screen.Results().empty());
+  EXPECT_EQ(screen.Report(), nullptr);
+}
+
+TEST_F(RunTest, ClosingOrANewInitDuringARunStopsIt) {
+  for (int workers : {1, 3}) {
+    for (bool close : {true, false}) {
+      CSysOptimizationDlg& screen = Prepared(workers);
+      QN2::Strategy* strategy = screen.ChartStrategy();
+      int calls = 0;
+      screen.SetRunObserver([&](int64_t) {
+        if (++calls != 1) return;
+        if (close) {
+          screen.CloseWindow();
+        } else {
+          Init(strategy);
+        }
+      });
+      screen.OnOK();
+      Pump();
+      if (close) {
+        screen_ = nullptr;
+        continue;
+      }
+      EXPECT_FALSE(screen.Running());
+      EXPECT_TRUE(screen.Results().empty()) << "the new INIT cleared the results";
+      EXPECT_EQ(screen.Report(), nullptr);
+      screen.SetRunObserver({});
+      CloseScreen();
+    }
+  }
+}
+
+TEST_F(RunTest, CombinationsBeyondThirtyTwoBitsAreRefused) {
+  CSysOptimizationDlg& screen = Open(Crossover(100));
+  SetRow(1, 1, 70000, 1);
+  SetRow(2, 1, 70000, 1);
+  int calls = 0;
+  screen.SetRunObserver([&](int64_t) { ++calls; });
+  screen.OnOK();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(boxes_, std::vector<std::string>{Text("MSBM_SO_TOOMANY")});
+}
+
+}  // namespace
