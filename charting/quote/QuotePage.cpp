@@ -66,6 +66,7 @@ ON_WM_ERASEBKGND()
 ON_MESSAGE(CQuoteDlg::kAgentNotice, OnAgentNotice)
 ON_REGISTERED_MESSAGE(g_msgRefreshPage, ApplyPageSettings)
 ON_REGISTERED_MESSAGE(g_msgRefreshCell, OnRefreshCell)
+ON_COMMAND_RANGE(50, 150, ToggleSpanColumn)
 END_MESSAGE_MAP()
 
 CQuoteDlg::CQuoteDlg(CWnd* parent) : CDialog(kPageDialog, parent) {
@@ -221,9 +222,18 @@ LRESULT CQuoteDlg::ApplyPageSettings(WPARAM wParam, LPARAM lParam) {
 }
 
 int CQuoteDlg::ExecuteCommand(int code, const CString& text, int value) {
-  if (code == 100) return IsPageReady() ? 1 : 0;
+  if (code == 100) return IsPageReady() && CanSelectData() ? 1 : 0;
   if (!IsPageReady()) return 0;
   switch (code) {
+    case 35009:
+      OnSelectData();
+      break;
+    case 35013:
+      if (grid.m_hWnd) InsertRow(int(grid.GetActiveRow()));
+      break;
+    case 35019:
+      OnDeleteRows();
+      break;
     case 35014:
       SuspendRedraw(true);
       if (value == 1)

@@ -176,6 +176,16 @@ class CQuoteDlg : public CDialog {
   QN2::IndiManager* RowManager(int row) const;
   QN2::OHLCData* RowSeries(int row) const;
 
+  // ---- shape of the page and data selection
+  void InsertVector(int after, const CString& name, const CString& kind, const CString& caption);
+  void ResetColumnVector();
+  void ToggleSpanColumn(UINT id);
+  void InsertRow(int gridRow);
+  void DeleteRows(int firstGridRow, int count);
+  void OnDeleteRows();
+  BOOL CanSelectData() const;
+  void OnSelectData();
+
   // ---- drags
   virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
   virtual DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);

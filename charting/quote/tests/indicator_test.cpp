@@ -140,6 +140,36 @@ TEST_F(Rows, ClosingDuringCreationStopsBeforeTheNextCell) {
   page->closing = 0;
 }
 
+TEST_F(Rows, AnIndicatorColumnExpandsIntoItsShownLines) {
+  for (QuoteRowInfo& row : page->rows) {
+    row.cells.clear();
+    row.cells.push_back(MakeDefaultColumn(1, page->Kind(5), page->Kind(0), page->Kind(5)));
+    row.cells.push_back(MakeDefaultColumn(2, "", page->Kind(2), "Bands"));
+    row.cells.push_back(MakeDefaultColumn(3, page->Kind(kClose), page->Kind(0), page->Kind(kClose)));
+  }
+  page->ResetColumnVector();
+  for (const QuoteRowInfo& row : page->rows) {
+    ASSERT_EQ(row.cells.size(), 4u);
+    EXPECT_EQ(row.cells[1].caption, CString("Up"));
+    EXPECT_EQ(row.cells[2].caption, CString("Dn")) << "the hidden middle line gets no column";
+    EXPECT_EQ(row.cells[2].key, CString("Bands"));
+    EXPECT_EQ(row.cells[3].caption, page->Kind(kClose));
+    for (size_t c = 0; c < row.cells.size(); ++c) EXPECT_EQ(row.cells[c].columnNo, int(c + 1));
+  }
+  // The column menu of the span shows and hides its columns.
+  page->BuildGrid();
+  page->LayoutRows(-1, -1);
+  page->clickColumn = 2;
+  page->SendMessage(WM_COMMAND, 51, 0);
+  page->grid.SetCol(3);
+  EXPECT_TRUE(page->grid.GetColHidden());
+  EXPECT_EQ(page->rows[4].cells[2].visible, 0);
+  page->SendMessage(WM_COMMAND, 51, 0);
+  page->grid.SetCol(3);
+  EXPECT_FALSE(page->grid.GetColHidden());
+  EXPECT_EQ(page->rows[4].cells[2].visible, 1);
+}
+
 TEST_F(Rows, PreviousClosesComeFromTheDailyAnswer) {
   SetColumns(page, {kYClose, kClose, k2YClose, k3YClose});
   struct Case {

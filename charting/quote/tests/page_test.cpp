@@ -1,6 +1,8 @@
 // A live page: symbols bound to the agent, trades, snapshots and quotes in
 // the basic columns with trend colours and marks, the symbol flash, the
 // grid's layout and cell formats, and the look of a live page.
+#include <fstream>
+
 #include "BoardFixture.h"
 #include "qntest/QtApplication.h"
 
@@ -228,13 +230,17 @@ TEST_F(Page, CellFormatsTakeTheColumnsSettings) {
 }
 
 TEST_F(Page, ALivePageLooksLikeAQuoteBoard) {
-  AddSymbol("GBPJPY", "GBPJPY_M");
-  SetSymbols(page, {"USDJPY", "EURJPY", "GBPJPY", "", "LABEL"});
+  AddSymbol("EURUSD", "EURUSD_M");
+  SetSymbols(page, {"USDJPY", "EURJPY", "EURUSD", "", "LABEL"});
   Play("snapshot USDJPY 1798329600 100 101 99 100.5 1000 100\nsnapshot EURJPY 1798329600 160 161 159 160.5 1000 161\n"
-       "snapshot GBPJPY 1798329600 190 191 189 190.5 1000 190.5\n"
-       "trade USDJPY 1798330000 101 5\ntrade EURJPY 1798330000 159.5 5\ntrade GBPJPY 1798330000 190.5 5");
+       "snapshot EURUSD 1798329600 1.09 1.1 1.08 1.095 1000 1.095\n"
+       "trade USDJPY 1798330000 101 5\ntrade EURJPY 1798330000 159.5 5\ntrade EURUSD 1798330000 1.095 5");
   FireTimer(board, 0);
   SavePicture(board, "live_page.png");
+  // The page as a workspace keeps it, for a workspace of the running program.
+  board->OnSaveWorkspaceData();
+  std::ofstream list(QN_BIN_DIR "/../quote_png/live_tab_list.txt", std::ios::binary);
+  list << board->GetParam("QUOTE_TAB_LIST").str();
   EXPECT_EQ(page->grid.Grid()->ForeAt(page->FindBasicColumn(page->Kind(kClose)), 1),
             COLORREF(page->settings.colors[5].textColor));
   EXPECT_EQ(page->grid.Grid()->ForeAt(page->FindBasicColumn(page->Kind(kClose)), 2),
