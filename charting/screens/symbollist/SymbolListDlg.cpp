@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "CodeGrid.h"
 #include "MasterQueries.h"
 #include "QNLog.h"
 #include "QNMaster.h"
@@ -31,20 +32,6 @@ CString WindowText(CWnd* window) {
   CString text;
   if (window) window->GetWindowText(text);
   return text;
-}
-
-// The pieces of text before each separator, up to the first empty one.
-std::vector<CString> SplitCodes(const CString& text, char separator) {
-  std::vector<CString> pieces;
-  const std::string& bytes = text.str();
-  for (size_t start = 0; start < bytes.size();) {
-    size_t end = bytes.find(separator, start);
-    if (end == std::string::npos) end = bytes.size();
-    if (end == start) break;
-    pieces.emplace_back(bytes.substr(start, end - start));
-    start = end + 1;
-  }
-  return pieces;
 }
 
 }  // namespace
@@ -86,14 +73,7 @@ BOOL CSymbolListDlg::OnInitDialog() {
   SetWindowText(m_strTitle);
   CenterWindow();
   m_tree.DeleteAllItems();
-  // The grid takes the place the dialog keeps for it.
-  CRect place(0, 0, 100, 100);
-  if (CWnd* holder = GetDlgItem(IDC_GRID)) {
-    holder->GetWindowRect(&place);
-    ScreenToClient(&place);
-    holder->DestroyWindow();
-  }
-  m_grid.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, place, this, IDC_GRID);
+  screens::PlaceGrid(this, m_grid, IDC_GRID);
   m_grid.SetMaxCols(1);
   m_grid.SetMaxRows(0);
   m_grid.SetColWidth(1, 14);
@@ -195,13 +175,13 @@ void CSymbolListDlg::LoadSupportedSymbolList(const CString& name) {
     FGetValueListWithFilter(8, 6, refcode.str(), months, "");
     if (months.empty()) {
       m_grid.SetMaxRows(1);
-      symbollist::PutCellText(m_grid, 1, 1, symbol.c_str());
+      screens::PutCellText(m_grid, 1, 1, symbol.c_str());
       continue;
     }
     if (continuous != "0" && monthCodes) {
       const LONG row1 = m_grid.GetMaxRows() + 1;
       m_grid.SetMaxRows(row1);
-      symbollist::PutCellText(m_grid, 1, row1, symbol.c_str());
+      screens::PutCellText(m_grid, 1, row1, symbol.c_str());
     }
     LONG first = m_grid.GetMaxRows() + 1;
     m_grid.SetMaxRows(m_grid.GetMaxRows() + static_cast<LONG>(months.size()));
@@ -214,94 +194,33 @@ void CSymbolListDlg::LoadSupportedSymbolList(const CString& name) {
           screens::TrimRight(screens::ContractCode(symbol, entry, monthCodes ? 0 : 1, sequence));
       if (!monthCodes) ++sequence;
       if (code.empty()) continue;
-      symbollist::PutCellText(m_grid, 1, first++, code.c_str());
+      screens::PutCellText(m_grid, 1, first++, code.c_str());
     }
     m_grid.SetMaxRows(first - 1);
   }
 }
 
-void CSymbolListDlg::SelectRow(LONG row, LONG lastCol, bool toTop) {
-  m_grid.SetActiveCell(1, row);
-  m_grid.SetSelection(1, row, lastCol, row);
-  if (toTop) m_grid.SetTopRow(row);
-}
-
-void CSymbolListDlg::FocusCodeField(const CString& text) {
-  CEdit* field = static_cast<CEdit*>(GetDlgItem(IDC_CODE));
-  if (!field) return;
-  field->SetWindowText(text);
-  field->SetSel(0, -1);
-  field->SetFocus();
-}
-
 void CSymbolListDlg::OnAddCode() {
   if (!ListSelected()) return;
-  const CString typed = Trimmed(WindowText(GetDlgItem(IDC_CODE)));
-  if (typed.IsEmpty()) return;
-  CString code = typed;
-  if (!FIsExistSCode(typed.str(), "")) {
-    code = FGetSCodeWithName(typed.str(), "").c_str();
-    if (code.IsEmpty()) {
-      ShowKey("RAZU_INVALID_CODE");
-      if (auto* field = static_cast<CEdit*>(GetDlgItem(IDC_CODE))) {
-        field->SetSel(0, -1);
-        field->SetFocus();
-      }
-      return;
-    }
-  }
-  AppendCodes({code});
-  FocusCodeField(code);
-}
-
-void CSymbolListDlg::AppendCodes(const std::vector<CString>& codes) {
-  if (codes.empty()) return;
-  const LONG n = m_grid.GetMaxRows();
-  const LONG k = static_cast<LONG>(codes.size());
-  m_grid.SetMaxRows(n + k);
-  m_grid.InsertRows(n + 1, k);
-  for (LONG i = 0; i < k; ++i) symbollist::PutCellText(m_grid, 1, n + 1 + i, codes[static_cast<size_t>(i)]);
-  SelectRow(n + k, 1, true);
+  const CString code = screens::InputCode(this, IDC_CODE);
+  if (code.IsEmpty()) return;
+  screens::AppendGridRows(m_grid, {{code}});
+  screens::FocusField(this, IDC_CODE, code);
 }
 
 void CSymbolListDlg::OnSearch() {
   if (!ListSelected()) return;
-  CQNBaseDlg* picker = FCreateWndObject("QMSelectSymbol.DLL", this, 3, nullptr, 1, 5);
-  if (!picker) return;
-  picker->SetMsgTargetWnd(this);
-  std::vector<CString> codes;
-  if (picker->ShowModalDlg() == 1) codes = SplitCodes(picker->GetParam("PARAM_CODES_MULTISELECTED"), ',');
-  picker->CloseWindow();
-  AppendCodes(codes);
-  FocusCodeField("");
+  const auto codes = screens::PickCodes(this);
+  if (!codes) return;
+  std::vector<std::vector<CString>> rows;
+  for (const CString& code : *codes) rows.push_back({code});
+  screens::AppendGridRows(m_grid, rows);
+  screens::FocusField(this, IDC_CODE, "");
 }
 
-void CSymbolListDlg::OnMoveUp() {
-  const LONG r = m_grid.GetActiveRow();
-  if (r < 2) return;
-  m_grid.SwapRows(r, r, r - 1);
-  SelectRow(r - 1, 2, false);
-}
-
-void CSymbolListDlg::OnMoveDown() {
-  const LONG r = m_grid.GetActiveRow();
-  if (r < 1 || r >= m_grid.GetMaxRows()) return;
-  m_grid.SwapRows(r, r, r + 1);
-  SelectRow(r + 1, 2, false);
-}
-
-void CSymbolListDlg::OnRemoveCode() {
-  const LONG r = m_grid.GetActiveRow();
-  if (r < 1 || r > m_grid.GetMaxRows()) return;
-  m_grid.DeleteRows(r, 1);
-  m_grid.SetMaxRows(m_grid.GetMaxRows() - 1);
-  if (m_grid.GetMaxRows() < r) {
-    if (r < 2) return;
-    SelectRow(r - 1, 1, false);
-  } else {
-    SelectRow(r, 2, false);
-  }
-}
+void CSymbolListDlg::OnMoveUp() { screens::MoveActiveRowUp(m_grid); }
+void CSymbolListDlg::OnMoveDown() { screens::MoveActiveRowDown(m_grid); }
+void CSymbolListDlg::OnRemoveCode() { screens::DeleteActiveRow(m_grid, 1); }
 
 void CSymbolListDlg::OnNewList() {
   HTREEITEM selected = m_tree.GetSelectedItem();
@@ -349,7 +268,7 @@ void CSymbolListDlg::OnReturnCodes() {
   count.Format("%d", static_cast<int>(rows));
   SetParam("CODE_COUNT", count);
   CString list;
-  for (LONG row = 1; row <= rows; ++row) list += symbollist::CellText(m_grid, 1, row) + "|";
+  for (LONG row = 1; row <= rows; ++row) list += screens::CellText(m_grid, 1, row) + "|";
   SetParam("CODE_LIST", list);
   EndDialog(IDOK);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "CodeGrid.h"
 #include "QNLog.h"
 #include "QNMaster.h"
 #include "QnCommonData.h"
@@ -86,22 +87,6 @@ bool Exists(const std::string& native) { return ::access(native.c_str(), F_OK) =
 
 }  // namespace
 
-void PutCellText(CSpreadSheet& grid, LONG col, LONG row, const CString& text) {
-  VARIANT v;
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocStringSjis(text.str());
-  grid.SetText(col, row, v);
-  VariantClear(&v);
-}
-
-CString CellText(CSpreadSheet& grid, LONG col, LONG row) {
-  VARIANT v;
-  if (!grid.GetText(col, row, &v)) return CString();
-  CString text = v.vt == VT_BSTR ? CString(SjisFromBSTR(v.bstrVal)) : CString();
-  VariantClear(&v);
-  return text;
-}
-
 CString ListFolder() {
   CString folder;
   folder.Format("%s%s", FnGetCommonData(OVPATH_HOME).c_str(), "\\user\\");
@@ -156,10 +141,10 @@ bool LoadListFile(CSpreadSheet& grid, const CString& path) {
     grid.SetCol(1);
     grid.SetRow(row);
     if (FIsExistSCode(code.str(), "")) {
-      PutCellText(grid, 1, row, code);
+      screens::PutCellText(grid, 1, row, code);
       grid.SetForeColor(kKnownColour);
     } else {
-      PutCellText(grid, 1, row, code + kOldMark);
+      screens::PutCellText(grid, 1, row, code + kOldMark);
       grid.SetForeColor(kOldColour);
     }
     ++row;
@@ -170,7 +155,7 @@ bool LoadListFile(CSpreadSheet& grid, const CString& path) {
 bool SaveListFile(CSpreadSheet& grid, const CString& path) {
   std::string bytes;
   for (LONG row = 1; row <= grid.GetMaxRows(); ++row) {
-    bytes += CellText(grid, 1, row).str();
+    bytes += screens::CellText(grid, 1, row).str();
     bytes += '\n';
   }
   if (WriteFile(path, bytes)) return true;

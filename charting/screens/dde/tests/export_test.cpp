@@ -3,8 +3,9 @@
 #include "DDEExport.h"
 
 #include <gtest/gtest.h>
+
+#include "SheetXml.h"
 #include <unistd.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <string>
@@ -155,21 +156,6 @@ TEST(DdeExport, TheSheetStartsAtB2WithLabelsAndFormats) {
   EXPECT_EQ(At(vertical, "C3").numberFormat, "0.0000");
   EXPECT_EQ(At(vertical, "B2").bottom.style, Border::Style::Thick) << "each label cell's bottom";
   EXPECT_EQ(vertical.columnWidths, (std::map<int, double>{{1, 6}}));
-}
-
-// The sheet's XML in the written workbook.
-std::string SheetXml(const fs::path& path) {
-  int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
-  if (!archive) return "";
-  std::string xml;
-  if (zip_file_t* f = zip_fopen(archive, "xl/worksheets/sheet1.xml", 0)) {
-    char buffer[4096];
-    for (zip_int64_t n; (n = zip_fread(f, buffer, sizeof buffer)) > 0;) xml.append(buffer, static_cast<size_t>(n));
-    zip_fclose(f);
-  }
-  zip_close(archive);
-  return xml;
 }
 
 TEST(DdeExport, TheWorkbookHoldsTheLinkFormulas) {

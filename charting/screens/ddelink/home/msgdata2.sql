@@ -40,4 +40,8 @@ insert into message values
   ('MQTT_COL_ENG_DATE', 'Date'),
   ('MDET_EXCEL_BODY_FONT', 'ＭＳ Ｐゴシック'),
   ('MDET_EXCEL_HEADER_FONT', 'ＭＳ Ｐゴシック'),
-  ('MDEI_FAIL_EXCEL', 'ワークブックを作成できませんでした。');
+  ('MDEI_FAIL_EXCEL', 'ワークブックを作成できませんでした。'),
+  ('MDET_TITLE_DDE', 'DDEリンク'),
+  ('MDET_SELECT', '選択'),
+  ('MDET_ITEM', '項目'),
+  ('MDET_XLS_FILE', 'Excel ファイル (*.xlsx;*.xls)|*.xlsx;*.xls||');

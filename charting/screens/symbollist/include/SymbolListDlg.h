@@ -78,12 +78,6 @@ class CSymbolListDlg : public CQNBaseDlg {
   BOOL UsePrintService() override { return FALSE; }
   DECLARE_MESSAGE_MAP()
 
- private:
-  // Makes (1, row) the active cell, selects (1, row)-(lastCol, row) and,
-  // when asked, scrolls the row to the top.
-  void SelectRow(LONG row, LONG lastCol, bool toTop);
-  void AppendCodes(const std::vector<CString>& codes);
-  void FocusCodeField(const CString& text);
 };
 
 // "A new list": its name, not empty and not the name of another list in

@@ -8,15 +8,11 @@
 #include <vector>
 
 #include "platform/mfc/cstring.h"
-#include "platform/wintypes.h"
 
 class CSpreadSheet;
 
 namespace symbollist {
 
-// A cell's text (Shift-JIS bytes) written and read.
-void PutCellText(CSpreadSheet& grid, LONG col, LONG row, const CString& text);
-CString CellText(CSpreadSheet& grid, LONG col, LONG row);
 // "<home>\user\"
 CString ListFolder();
 // "<home>\user\<name>.usl"; the name is used as given.

@@ -23,6 +23,7 @@
 #include "QnPort.h"
 #include "SqliteDb.h"
 #include "SymbolListDlg.h"
+#include "CodeGrid.h"
 #include "SymbolListFiles.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/rc.h"
@@ -151,7 +152,7 @@ class SymbolListTest : public ::testing::Test {
   static Texts Codes(CSymbolListDlg& dlg) {
     Texts codes;
     for (LONG row = 1; row <= dlg.m_grid.GetMaxRows(); ++row)
-      codes.emplace_back(symbollist::CellText(dlg.m_grid, 1, row).GetString());
+      codes.emplace_back(screens::CellText(dlg.m_grid, 1, row).GetString());
     return codes;
   }
   static void Select(CSymbolListDlg& dlg, const char* text) { dlg.m_tree.SelectItem(Find(dlg.m_tree, text)); }
