@@ -492,3 +492,27 @@ TEST_F(StyleDlg, AStyleSavedAndLoadedAgainGivesThePagesTheirValuesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StyleDlg, OddPropertyTextsOfAStyleFileAddNothing) {
+  struct Case {
+    const char* text;
+    size_t added;
+  } cases[] = {{"", 0}, {"$$$", 0}, {"$$$$$$", 0}, {"INDI_X$$$", 1}, {"INDI_X$$$7$$$INDI_Y$$$8$$$", 2}};
+  Open([&] {
+    const size_t before = dlg_.m_pPreviewPrice->GetMiscMap().size();
+    size_t expected = before;
+    for (const Case& c : cases) {
+      WriteFile("data/style/Odd.dcu", std::string("[SECTION_BASECHART]\nOHLC_MISCPROP=") + c.text + "\n");
+      EXPECT_EQ(dlg_.m_pPriceStylePage->LoadStyle(CChartStyleDlg::ShippedStylePath("Odd")), 1);
+      expected = std::max(expected, before + c.added);
+      EXPECT_EQ(dlg_.m_pPreviewPrice->GetMiscMap().size(), expected) << "\"" << c.text << "\"";
+    }
+    EXPECT_EQ(dlg_.m_pPreviewPrice->GetMiscMap().at("INDI_Y"), "8");
+    EXPECT_EQ(dlg_.m_pPriceStylePage->LoadStyle(""), 0) << "an empty path";
+    Click(dlg_, IDCANCEL);
+  });
+}
+
+}  // namespace
