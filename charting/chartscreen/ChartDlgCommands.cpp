@@ -16,6 +16,8 @@ constexpr UINT kFirstLink = 34161, kLastLink = 34176;
 constexpr UINT kStrategyWizard = 34142;
 constexpr UINT kSelectIndicator = 34133;
 constexpr UINT kPercentChart = 34115, kPercentFirstBar = 34116, kPercentLastBar = 34117;
+constexpr UINT kInsertIndicators = 34110, kInsertPriceSeries = 34112, kInsertStrategy = 34119;
+constexpr UINT kPerformanceReport = 34124, kOptimization = 34125, kSaveTemplate = 34127;
 
 }  // namespace
 
@@ -44,15 +46,15 @@ void CQCChartDlg::OnChartCommand(UINT id) {
       dialog.DoModal();
       break;
     }
-    case kPercentChart:
-      m_pChart->SetPercentChart(!m_pChart->IsPercentChart());
-      m_pChart->Redraw(1);
-      break;
-    case kPercentFirstBar:
-    case kPercentLastBar:
-      m_pChart->SetPercentChartIndex(id == kPercentFirstBar ? -1 : -2);
-      m_pChart->Redraw(1);
-      break;
+    case kPercentChart: TogglePercentChart(); break;
+    case kPercentFirstBar: SetPercentBaseFirstBar(); break;
+    case kPercentLastBar: SetPercentBaseLastBar(); break;
+    case kInsertIndicators: InsertIndicators(); break;
+    case kInsertPriceSeries: InsertPriceSeries(); break;
+    case kInsertStrategy: InsertStrategy(); break;
+    case kPerformanceReport: ShowPerformanceReport(); break;
+    case kOptimization: ShowOptimization(1); break;
+    case kSaveTemplate: SaveIndicatorTemplate(); break;
     case kStrategyWizard: {
       CQNBaseDlg* wizard = FGetWndObject("Kestrin.DLL");
       if (!wizard) wizard = FCreateWndObject("Kestrin.DLL", AfxGetMainWnd(), 4, nullptr, 0, 5);

@@ -33,36 +33,6 @@ void UpdateChartBoxes(CQCChartDlg*) {}
 
 void SelectPeriodBoxEntry(const CString&) {}
 
-CString ModuleTypeCode(int index) {
-  static const char* const kCodes[] = {"bid", "fun", "uid", "usi", "ufn", "lid", "lsi", "lfn"};
-  return index >= 1 && index <= 8 ? CString(kCodes[index - 1]) : CString();
-}
-
-QN2::Indicator* AddIndicatorByName(CQCChartDlg* screen, const CString& name, int moduleIndex) {
-  CQuorvChartCtrl* chart = screen->Chart();
-  if (!chart) return nullptr;
-  QN2::IndiManager* manager = chart->GetIndiManager();
-  QN2::Indicator* indicator = manager->NewIndicator();
-  try {
-    indicator->Setup(name.GetString(), ModuleTypeCode(moduleIndex).GetString(), false);
-  } catch (const std::exception& e) {
-    CString text;
-    text.Format("[%s] %s", name.GetString(), e.what());
-    FStrLog(0, "Indicator", "%s", NewlinesToSpaces(text).GetString());
-    manager->DelIndicator(indicator);
-    return nullptr;
-  }
-  indicator->SetOhlcId(0);
-  chart->AddIndicator(indicator, -1, -1, "", 0);
-  screen->ExecuteFormulas(0);
-  return indicator;
-}
-
-void ModifyStrategy(CQCChartDlg*) {
-  // The strategy property library is opened by the strategy commands of
-  // the chart screen; nothing here yet.
-}
-
 void PlayAlertSound(const CString& name) {
   if (name.IsEmpty() || !platform::IsPlainName(name.GetString())) return;
   CString path;
@@ -101,16 +71,3 @@ void ReloadFileSeries(CQCChartDlg* screen, QN2::OHLCData* series, int periodType
 }
 
 }  // namespace qcchart
-
-int CQCChartDlg::ShowSymbolProperty(int seriesId) {
-  QN2::OHLCData* series = m_pChart ? m_pChart->GetOHLCData(seriesId) : nullptr;
-  if (!series) return 0;
-  CString code(series->GetSymbolCode().c_str());
-  if (code.IsEmpty()) code = qcchart::GetChartProfileString("SECTION_CHARTPROPERTY", "CHART_OHLCDATASYMBOL");
-  if (qcchart::RunSymbolDialog(this, code) != IDOK || code.IsEmpty()) return 2;
-  m_pChart->SetSymbolCode(code, series->GetPeriodType(), 0, seriesId);
-  series->SetSymbolCode(code.GetString());
-  const std::string name = FGetNameWithSCode(code.GetString(), "");
-  if (!name.empty()) series->SetSymbolName(name);
-  return 1;
-}

@@ -62,6 +62,22 @@ ON_MESSAGE(QN2::QN_NOTICE_MESSAGE, OnAgentNotify)
 ON_REGISTERED_MESSAGE(QCCHART_DATARELOAD, OnChartDataReload)
 ON_REGISTERED_MESSAGE(WM_QCCHART_CLOSEWINDOW, OnCloseWindowMessage)
 ON_REGISTERED_MESSAGE(QNCHT_ZOOMCHANGED_NOTIFY, OnZoomChanged)
+ON_WM_TIMER()
+ON_REGISTERED_MESSAGE(QNCHT_OHLCDATA_NEWAPPENDED, OnNewAppendedSeries)
+ON_REGISTERED_MESSAGE(QNCHT_CREATEandADDDRAGINDICATOR, OnCreateDragIndicator)
+ON_REGISTERED_MESSAGE(WM_QNCHT_OHLCDATA_DELETENOTIFY, OnSeriesDeleteNotify)
+ON_REGISTERED_MESSAGE(RWM_OPTIMIZATION_SELECT_RESULT, OnOptimizationSelectResult)
+ON_REGISTERED_MESSAGE(QNCHT_USERRMENU_CLICKED_NOTIFY, OnUserRMenuClicked)
+ON_REGISTERED_MESSAGE(QNCHT_SYSTEM_REMOVED, OnSystemRemoved)
+ON_REGISTERED_MESSAGE(QNCHT_INDICATOR_DELETENOTIFY, OnIndicatorDeleteNotify)
+ON_REGISTERED_MESSAGE(QNCHT_CANDLEPATTERN_SHOW, OnCandlePatternShow)
+ON_REGISTERED_MESSAGE(QNCHT_ILMOKEQUALVALUE_NOTIFY, OnIlmokEqualValue)
+ON_REGISTERED_MESSAGE(QNCHT_INDIPARAM_CHANGED, OnIndiParamChanged)
+ON_REGISTERED_MESSAGE(QNCHT_CHANGED_MOUSEMODE, OnChangedMouseMode)
+ON_REGISTERED_MESSAGE(QNCHT_ORDERLINE_SIGNALOCCURRED, OnOrderLineSignalOccurred)
+ON_REGISTERED_MESSAGE(QNCHT_TEXTDROPED_NOTIFY, OnTextDropped)
+ON_REGISTERED_MESSAGE(WM_QNCHT_DropedSymbols, OnDroppedSymbols)
+ON_REGISTERED_MESSAGE(QNCHT_SHOWPROPWINDOW_NOTIFY, OnShowPropWindow)
 ON_COMMAND_RANGE(qcchart::kFirstChartCommand, qcchart::kLastChartCommand, OnChartCommand)
 ON_UPDATE_COMMAND_UI_RANGE(qcchart::kFirstChartCommand, qcchart::kLastChartCommand, OnUpdateChartCommand)
 END_MESSAGE_MAP()
@@ -286,11 +302,11 @@ BOOL CQCChartDlg::CallFunction(int code, CString text, int value, UINT param, LP
       ChangeSymbol(text, "", -1, 7, 0, 0);
       break;
     case 7:
-      qcchart::AddIndicatorByName(this, text, value);
+      AddIndicatorByName(text, value);
       if (m_pChart) m_pChart->Redraw(1);
       break;
     case 8:
-      qcchart::ModifyStrategy(this);
+      ModifyStrategy();
       break;
     case 9:
       if (text == "PRINT" && m_pChart) m_pChart->PrintChart(0);

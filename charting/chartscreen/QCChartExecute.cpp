@@ -99,14 +99,10 @@ void CQCChartDlg::ExecuteFormulas(int bRealtime) {
       continue;
     } catch (const std::exception& e) {
       // Stays on the chart, without the results of the failed run.
-      CString text;
-      text.Format("[%s] %s", title.c_str(), e.what());
-      FStrLog(0, "Indicator", "%s", qcchart::NewlinesToSpaces(text).GetString());
+      qcchart::LogIndicatorFailure(title, e.what());
       indicator->ClearResult();
     } catch (...) {
-      CString text;
-      text.Format("[%s] %s", title.c_str(), "unknown error");
-      FStrLog(0, "Indicator", "%s", text.GetString());
+      qcchart::LogIndicatorFailure(title, "unknown error");
       indicator->ClearResult();
     }
     if (indicator->IsAlertOccurred()) {
@@ -117,19 +113,10 @@ void CQCChartDlg::ExecuteFormulas(int bRealtime) {
   if (block) DropAutoOrderBlock();
 }
 
-namespace {
-
-struct AlertContext {
-  std::string time, symbol, period, workspace, frame;
-};
-
-}  // namespace
-
-static AlertContext MakeAlertContext(CQCChartDlg* screen) {
-  AlertContext c;
-  QN2::OHLCData* main = screen->MainSeries();
-  if (main) {
-    const QN2::SymbolInfo& info = main->GetSymbolInfo();
+qcchart::AlertTexts qcchart::MakeAlertTexts(CQCChartDlg* screen, QN2::OHLCData* series) {
+  AlertTexts c;
+  if (series) {
+    const QN2::SymbolInfo& info = series->GetSymbolInfo();
     c.symbol = info.name;
     c.period = qcchart::FormatPeriodLabel(info.periodType, info.interval).GetString();
     time_t when = 0;
@@ -157,7 +144,7 @@ void CQCChartDlg::RaiseIndicatorAlert(QN2::Indicator* indicator) {
   if (MiscInt(indicator, "INDI_ALERT_ISVISUAL") != 0 && HasMisc(indicator, "INDI_ALERT_VISUALTYPE")) {
     visual = MiscInt(indicator, "INDI_ALERT_VISUALTYPE");
   }
-  const AlertContext c = MakeAlertContext(this);
+  const qcchart::AlertTexts c = qcchart::MakeAlertTexts(this, MainSeries());
   const char* message = indicator->GetAlertMessage();
   FIndiAlertEvent(message ? message : "", c.time, indicator->GetTitle(), c.symbol, c.period, c.workspace, c.frame,
                   visual, 0);
@@ -169,7 +156,7 @@ void CQCChartDlg::RaiseIndicatorAlert(QN2::Indicator* indicator) {
 
 void CQCChartDlg::RaiseStrategyAlerts(QN2::Strategy* strategy) {
   if (strategy->GetAlertMessages().empty()) return;
-  const AlertContext c = MakeAlertContext(this);
+  const qcchart::AlertTexts c = qcchart::MakeAlertTexts(this, MainSeries());
   const std::string title = strategy->GetTitle();
   for (const auto& alert : strategy->GetAlertMessages()) {
     FIndiAlertEvent("<" + alert.first + "> " + alert.second, c.time, title, c.symbol, c.period, c.workspace, c.frame,

@@ -24,6 +24,14 @@ void AttachModule() {
 
 CString Msg(const char* key) { return CString(FGetIdMsg(key).c_str()); }
 
+CString LogIndicatorFailure(const std::string& title, const char* what) {
+  CString text;
+  text.Format("[%s] %s", title.c_str(), what);
+  text = NewlinesToSpaces(text);
+  FStrLog(0, "Indicator", "%s", text.GetString());
+  return text;
+}
+
 CString FormatMessageText(const char* key, const CString& first, const CString& second) {
   return CString(qnlog::FillMessageText(FGetIdMsg(key), {qnlog::MessageArg(first.GetString()),
                                                           qnlog::MessageArg(second.GetString())})

@@ -28,12 +28,6 @@ void ProfileDataRange(int periodType, CString& type, CString& count) {
   count = GetChartProfileString(section, qcchart::DataRangeKeyForType(atoi(type)));
 }
 
-CString Doubled(const std::string& text) {
-  CString out(text.c_str());
-  out.Replace("%", "%%");
-  return out;
-}
-
 }  // namespace
 
 void CQCChartDlg::SetDefaultDataRange(QN2::OHLCData* series, bool withLabel, const CString& periodCount) {
@@ -114,10 +108,7 @@ BOOL CQCChartDlg::RestoreChartFromParams() {
       base->Setup(qcchart::Msg("MCTT_INDINAME_OHLC").GetString(), "bid", false);
       if (main) base->ExecScript(*main);
     } catch (const std::exception& e) {
-      CString text;
-      text.Format("[%s] %s", base->GetTitle().c_str(), e.what());
-      text = qcchart::NewlinesToSpaces(text);
-      FStrLog(0, "Indicator", "%s", text.GetString());
+      const CString text = qcchart::LogIndicatorFailure(base->GetTitle(), e.what());
       FShowStrMsg("", MB_ICONERROR, text.GetString(), "");
       manager->DelIndicator(base);
       base = nullptr;
@@ -183,7 +174,9 @@ BOOL CQCChartDlg::RestoreChartFromParams() {
         CString seq;
         seq.Format("%d", base ? base->GetSeqId() : -1);
         m_pChart->SetStringProperty("INDI_SEQUENCEID", 0, seq);
-        if (ShowSymbolProperty(0) != 1) return FALSE;
+        // The restore only applies the settings: its own reload queries.
+        int handled = 0;
+        if (ShowSymbolProperty(&handled, 0, this) != 1) return FALSE;
       }
     }
   }
@@ -196,34 +189,14 @@ BOOL CQCChartDlg::RestoreChartFromParams() {
   }
   const CString width = GetParam("WORKSPACE_ONEBARWIDTH");
   m_nFirstResetOnebarWidth = width.IsEmpty() ? 6 : atoi(width);
-  if (m_pChart->GetStrategy()) LogChartOpen();
+  if (m_pChart->GetStrategy()) LogStrategyRecords("Chart open");
   if (GetParam("INIT_DATA") == "ILMOK" && !m_pChart->FindIndicator("ILMOK", 0)) LoadIchimokuIndicator();
   return TRUE;
 }
 
-void CQCChartDlg::LogChartOpen() {
+void CQCChartDlg::LogStrategyRecords(const char* head) {
   QN2::Strategy* strategy = m_pChart->GetStrategy();
-  QN2::OHLCData* main = MainSeries();
-  const QN2::TradeProp prop = strategy->GetTradeProp();
-  CString text;
-  text.Format("Chart open(%d): %s, %s, Strategy:%s (maxbarsback:%d, bigpoint:%f, pyramid:%d, %d, size:%d) ",
-              static_cast<int>(reinterpret_cast<intptr_t>(this)), main ? main->GetSymbolName().c_str() : "",
-              m_pChart->GetSeriesLabel(0).GetString(), Doubled(strategy->GetTitle()).GetString(), prop.maxBarsBack,
-              prop.bigPointValue, prop.allowPyramiding, prop.maxEntries, prop.quantity);
-  const std::vector<QN2::Indicator*>& list = m_pChart->GetIndiManager()->GetIndicatorList();
-  for (size_t i = 1; i < list.size(); ++i) {
-    QN2::Indicator* indicator = list[i];
-    std::string title = indicator->GetTitle() == "ILMOK" ? "ICHIMOKU" : indicator->GetTitle();
-    std::string values;
-    for (const std::string& param : indicator->GetIndiParamNameList(1)) {
-      if (!values.empty()) values += ", ";
-      values += indicator->GetIndiParam(param, 1);
-    }
-    CString part;
-    part.Format("indicator: %s(%s), ", Doubled(title).GetString(), values.c_str());
-    text += part;
-  }
-  FStrLog(2, "Chart", "%s", text.GetString());
+  FStrLog(2, "Chart", "%s", StrategyRecordText(head, true).GetString());
   const std::string title = strategy->GetTitle();
   FStrLog(2, "Strategy", "name(%s) - %s", title.c_str(), QN2::FileManager::GetInstance()->GetProtoType(title).c_str());
 }
@@ -245,9 +218,7 @@ bool CQCChartDlg::LoadIchimokuIndicator() {
     manager->DelIndicator(ichimoku);
     return false;
   } catch (const std::exception& e) {
-    CString text;
-    text.Format("[%s] %s", ichimoku->GetTitle().c_str(), e.what());
-    FStrLog(0, "Indicator", "%s", qcchart::NewlinesToSpaces(text).GetString());
+    qcchart::LogIndicatorFailure(ichimoku->GetTitle(), e.what());
     manager->DelIndicator(ichimoku);
     return false;
   }

@@ -20,4 +20,10 @@ insert into message values
   ('MCTW_SYMBOLNODAILY', 'この通貨ペアには日足がありません。'),
   ('MCTW_SYMBOLNOMINUTE', 'この通貨ペアには分足がありません。'),
   ('MCTW_SYMBOLNOTICK', 'この通貨ペアにはティック足がありません。'),
-  ('MCTW_SYMBOLNOSECOND', 'この通貨ペアには秒足がありません。');
+  ('MCTW_SYMBOLNOSECOND', 'この通貨ペアには秒足がありません。'),
+  ('MCTT_INDIEXECERROR', 'インジケータ %s の実行中にエラーが発生しました。'),
+  ('MCTE_LOADFAILEDDLL', '%s を読み込めませんでした。'),
+  ('MCTE_NOTFOUNDFUNCTION', '関数 %s が見つかりません。'),
+  ('MCTT_SAMESYMBOL_EXIST', '同じ通貨ペアがすでにチャートにあります。'),
+  ('MCTW_FORBIDPROPERTYLOADING', 'データの取得中は設定を開けません。'),
+  ('MCTW_TEMPLATENOTOPENED', '指標テンプレート %s を開けませんでした。');

@@ -15,7 +15,14 @@ class CIchimokuPanel : public CDialog {
   enum { IDD = 1116 };
   explicit CIchimokuPanel(CWnd* parent) : CDialog(IDD, parent) {}
   void SetChart(CQuorvChartCtrl* chart) { m_pChart = chart; }
+  // The chart screen's notices: an equal value measured (bar count, flag),
+  // the chart's mouse mode, an indicator change (1 or 2). The stand-in
+  // keeps the last of each.
+  void OnIlmokEqualValueNotify(int value, int flag) { m_anLastNotice[0] = value, m_anLastNotice[1] = flag; }
+  void OnChartModeChanged(int toolType) { m_anLastNotice[2] = toolType; }
+  void OnIndicatorParamChanged(int kind) { m_anLastNotice[3] = kind; }
   CQuorvChartCtrl* m_pChart = nullptr;
+  int m_anLastNotice[4] = {-1, -1, -1, -1};
 };
 
 namespace qcchart {
@@ -30,12 +37,6 @@ void ApplyDefaultStyleToIndicator(QN2::Indicator* indicator);
 void DisableToolbarControl(UINT id);
 void UpdateChartBoxes(CQCChartDlg* screen);
 void SelectPeriodBoxEntry(const CString& caption);
-
-// Indicators and strategies by name; the strategy properties.
-QN2::Indicator* AddIndicatorByName(CQCChartDlg* screen, const CString& name, int moduleIndex);
-void ModifyStrategy(CQCChartDlg* screen);
-// Module-type code of an index: 1 "bid" ... 8 "lfn", else empty.
-CString ModuleTypeCode(int index);
 
 // Plays "<home>\data\sound\<name>.wav" asynchronously; a name that is not
 // one plain file name plays nothing.

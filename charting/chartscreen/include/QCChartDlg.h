@@ -7,6 +7,8 @@
 //
 // Engine and chart headers come before any Qt header (the Qt `signals`
 // macro clashes with the engine's strategy header).
+#include <cstdint>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -100,8 +102,53 @@ class CQCChartDlg : public CQNBaseDlg {
   // Which grids the grid command hid.
   qcchart::GridMemory m_gridMemory;
 
-  // The symbol property window of the main series (1 when confirmed).
-  int ShowSymbolProperty(int seriesId);
+  // Price series and indicators (QCChartSeries.cpp).
+  void InsertPriceSeries();
+  void InsertIndicators();
+  int AddIndicatorByName(CString name, int moduleTypeIndex);
+  void ApplyIndicatorTemplate(CString templateName);
+  void SaveIndicatorTemplate();
+  void TogglePercentChart();
+  void SetPercentBaseFirstBar();
+  void SetPercentBaseLastBar();
+  static void CopyIndicatorMiscProps(const QN2::Indicator* source, QN2::Indicator* target);
+  LRESULT OnNewAppendedSeries(WPARAM dataId, LPARAM);
+  LRESULT OnCreateDragIndicator(WPARAM, LPARAM);
+  LRESULT OnSeriesDeleteNotify(WPARAM dataId, LPARAM);
+  void OnTimer(UINT_PTR id);
+
+  // The strategy (QCChartStrategy.cpp).
+  void InsertStrategy();
+  void ModifyStrategy();
+  void ShowOptimization(int create);
+  LRESULT OnOptimizationSelectResult(WPARAM, LPARAM);
+  QN2::Strategy* ShowPerformanceReport();
+
+  // The screen's menu items and the chart's notices (QCChartNotify.cpp).
+  LRESULT OnUserRMenuClicked(WPARAM item, LPARAM);
+  LRESULT OnSystemRemoved(WPARAM name, LPARAM);
+  LRESULT OnIndicatorDeleteNotify(WPARAM title, LPARAM);
+  LRESULT OnCandlePatternShow(WPARAM name, LPARAM);
+  LRESULT OnIlmokEqualValue(WPARAM bars, LPARAM flag);
+  LRESULT OnIndiParamChanged(WPARAM kind, LPARAM);
+  LRESULT OnChangedMouseMode(WPARAM mode, LPARAM);
+  LRESULT OnOrderLineSignalOccurred(WPARAM toolId, LPARAM entry);
+  void ApplyChartTemplates();
+
+  // Drops (QCChartDrop.cpp).
+  LRESULT OnTextDropped(WPARAM text, LPARAM);
+  LRESULT OnDroppedSymbols(WPARAM codes, LPARAM seriesId);
+  BOOL IsSymbolInChart(const CString& code);
+
+  // Property windows (QCChartProperty.cpp). ShowSymbolProperty answers the
+  // chart settings dialog's result (1 OK, 2 cancel, 0 without a series);
+  // `handled` becomes 1 when it started a history query itself; non-null
+  // caller data applies the settings only.
+  LRESULT OnShowPropWindow(WPARAM, LPARAM);
+  int ShowSymbolProperty(int* handled, int mode, void* callerData);
+
+  // The screen's number in its log records.
+  int IdentityNumber() const { return static_cast<int>(reinterpret_cast<intptr_t>(this)); }
 
   // Indicator templates, the tool menu, printing and the indicator queue
   // (ChartTemplateMenu.cpp).
@@ -138,7 +185,8 @@ class CQCChartDlg : public CQNBaseDlg {
   int m_bSymbolChanged = 0;
   std::vector<CString> m_PendingIndicators;
   int m_nShowPropertyAfterAdd = 0;
-  std::map<int, int> m_OrderLineSignals;
+  static constexpr UINT_PTR kPendingIndicatorTimer = 1000;
+  std::map<int, time_t> m_OrderLineSignals;
   int m_nAutoOrderBlocks = 0;
   int m_nFirstResetOnebarWidth = -1;
   int m_nQueryId = -1;
@@ -173,6 +221,18 @@ class CQCChartDlg : public CQNBaseDlg {
   void SetDefaultDataRange(QN2::OHLCData* series, bool withLabel, const CString& periodCount);
   void SyncStrategyBeforeRun(QN2::Strategy* strategy, QN2::OHLCData* main);
   CString ContextText(QN2::OHLCData* series);
-  void LogChartOpen();
+  // The "<head>(id): ..." record under "Chart" and the strategy's
+  // "name(...) - prototype" record under "Strategy".
+  void LogStrategyRecords(const char* head);
+  // "<head>: symbol, label, Strategy:title (...) " with, when asked, one
+  // "indicator: title(values), " per indicator after the base one.
+  CString StrategyRecordText(const char* head, bool withIndicators);
+  // A price indicator ("MCTT_INDINAME_OHLC", "bid") run on the series, or
+  // null after a logged failure.
+  QN2::Indicator* NewPriceIndicator(QN2::OHLCData* series);
+  // Re-runs an indicator on the series of its OHLC id; failures logged.
+  void RerunIndicator(QN2::Indicator* indicator);
+  int RunIndicatorSettings();
+  int RunChartStyle();
   bool LoadIchimokuIndicator();
 };

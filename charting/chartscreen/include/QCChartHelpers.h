@@ -3,12 +3,18 @@
 // (ChartScreenUtil.h: profile, period names, tokens): its creation, data
 // ranges and history query windows, message texts and the list-field
 // escapes of its workspace parameters.
+#include <string>
+
 #include "ChartScreenUtil.h"
 #include "platform/mfc/cstring.h"
 
 class CXTPControl;
 
 class CQNBaseDlg;
+class CQCChartDlg;
+namespace QN2 {
+class OHLCData;
+}
 class CWnd;
 class CMapStringToString;
 
@@ -52,5 +58,17 @@ CString FormatMessageText(const char* key, const CString& first, const CString& 
 // that any text survives; reading turns the three back.
 CString EscapeListField(const CString& text);
 CString UnescapeListField(const CString& text);
+
+// Logs "[title] text" of a failed indicator run under "Indicator" at
+// level 0, line feeds as blanks; the logged text is returned.
+CString LogIndicatorFailure(const std::string& title, const char* what);
+
+// The texts of an alert raised on a series of the screen: the time of the
+// port's last quote of its symbol, its symbol name and period, and the
+// screen's workspace and frame titles.
+struct AlertTexts {
+  std::string time, symbol, period, workspace, frame;
+};
+AlertTexts MakeAlertTexts(CQCChartDlg* screen, QN2::OHLCData* series);
 
 }  // namespace qcchart
