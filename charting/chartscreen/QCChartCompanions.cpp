@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "AddCurrencyPairDlg.h"
-#include "ChartSettingDlg.h"
 #include "QCChartDlg.h"
 #include "QCChartHelpers.h"
 #include "QNLog.h"
@@ -46,18 +45,6 @@ INT_PTR RunPastDataDialog(CWnd* parent, const CString& label, BOOL& dontAsk) {
   dialog.m_strSymbolText = label;
   const INT_PTR result = dialog.DoModal();
   dontAsk = dialog.m_bCheck;
-  return result;
-}
-
-INT_PTR RunSymbolDialog(CWnd* parent, CString& code) {
-  auto* screen = dynamic_cast<CQCChartDlg*>(parent);
-  if (!screen || !screen->Chart()) return IDCANCEL;
-  AfxResourceModule scope("QCChart", 0);
-  CChartSettingDlg dialog(nullptr);
-  dialog.m_pChartCtrl = screen->Chart();
-  dialog.m_pPort = screen->Port();
-  const INT_PTR result = dialog.DoModal();
-  if (result == IDOK) code = dialog.m_strSymbolCode;
   return result;
 }
 

@@ -6,10 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "Indicator.h"
-#include "QCChartCompanions.h"
-#include "QCChartHelpers.h"
-#include "QNMaster.h"
+#include "ChartSettingDlg.h"
+#include "ChartStyleDlg.h"
+#include "TrendLineSetDlg.h"
 #include "QuorvChartCtrl.h"
 #include "YScaleRangeDlg.h"
 #include "platform/mfc/app.h"
@@ -38,34 +37,40 @@ INT_PTR RunToCome(UINT templateId, CWnd* parent) {
 
 namespace qcchart {
 
-INT_PTR RunChartSettingsDialog(CWnd* parent, int, CQuorvChartCtrl* chart, QN2::QnPort*, ChartSettingsResult& result) {
-  // The symbol of the series the chart's property map names (its price
-  // indicator, else the main series'), edited as a code.
-  if (!chart) return IDCANCEL;
-  QN2::Indicator* indicator = chart->GetIndicator(atoi(chart->GetStringProperty("INDI_SEQUENCEID", 0)));
-  if (!indicator) indicator = chart->FindIndicator("OHLC", 0);
-  QN2::OHLCData* series = chart->GetOHLCData(indicator ? indicator->GetOhlcId() : 0);
-  if (!series) return IDCANCEL;
-  const CString old(series->GetSymbolCode().c_str());
-  CString code = old;
-  if (code.IsEmpty()) code = GetChartProfileString("SECTION_CHARTPROPERTY", "CHART_OHLCDATASYMBOL");
-  if (RunSymbolDialog(parent, code) != IDOK || code.IsEmpty()) return IDCANCEL;
-  result.seriesId = series->GetId();
-  result.symbolChanged = code != old;
-  result.code = code;
-  const std::string name = FGetNameWithSCode(code.GetString(), "");
-  result.name = name.empty() ? CString(series->GetSymbolName().c_str()) : CString(name.c_str());
-  result.periodType = series->GetPeriodType();
-  result.interval = series->GetInterval();
-  result.filePath = chart->GetSeriesTagText(series->GetId());
-  return IDOK;
+INT_PTR RunChartSettingsDialog(CWnd* parent, int mode, CQuorvChartCtrl* chart, QN2::QnPort* port,
+                               ChartSettingsResult& result) {
+  AfxResourceModule scope("QCChart", 0);
+  CChartSettingDlg dialog(parent);
+  dialog.m_pChartCtrl = chart;
+  dialog.m_pPort = port;
+  dialog.m_nTabIndex = mode;
+  const INT_PTR answer = dialog.DoModal();
+  if (answer != IDOK) return answer;
+  result.seriesId = dialog.m_nOhlcId;
+  result.symbolChanged = dialog.m_bChanged;
+  result.code = dialog.m_strSymbolCode;
+  result.name = dialog.m_strSymbolName;
+  result.periodType = dialog.m_nPeriodIndex;
+  result.interval = dialog.m_nPeriodCount;
+  result.filePath = dialog.m_strFilePath;
+  return answer;
 }
 
-INT_PTR RunChartStyleDialog(CWnd* parent, CQuorvChartCtrl*) { return RunToCome(1113, parent); }
+INT_PTR RunChartStyleDialog(CWnd* parent, CQuorvChartCtrl* chart) {
+  AfxResourceModule scope("QCChart", 0);
+  CChartStyleDlg dialog(parent);
+  dialog.m_pChartCtrl = chart;
+  return dialog.DoModal();
+}
+
+INT_PTR RunTrendLineSettings(CWnd* parent, CQuorvChartCtrl* chart) {
+  AfxResourceModule scope("QCChart", 0);
+  CTrendLineSetupDlg dialog(parent);
+  dialog.m_pChartCtrl = chart;
+  return dialog.DoModal();
+}
 
 INT_PTR RunDataWindowSettings(CWnd* parent, CQuorvChartCtrl*) { return RunToCome(1625, parent); }
-
-INT_PTR RunTrendLineSettings(CWnd* parent, CQuorvChartCtrl*) { return RunToCome(1200, parent); }
 
 INT_PTR RunAxisSettings(CWnd* parent, CQuorvChartCtrl*) { return RunToCome(1110, parent); }
 

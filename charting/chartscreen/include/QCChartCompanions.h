@@ -45,9 +45,6 @@ void PlayAlertSound(const CString& name);
 // Past-data-received dialog (1655): IDOK or IDCANCEL; `dontAsk` the state
 // of its check box.
 INT_PTR RunPastDataDialog(CWnd* parent, const CString& label, BOOL& dontAsk);
-// The chart settings dialog (1147) of the screen `parent` on its chart:
-// IDOK with the chosen code.
-INT_PTR RunSymbolDialog(CWnd* parent, CString& code);
 // Reads a file-data series again from its file (period -1: the file's).
 void ReloadFileSeries(CQCChartDlg* screen, QN2::OHLCData* series, int periodType, int interval);
 

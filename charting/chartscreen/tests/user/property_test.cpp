@@ -1,7 +1,10 @@
 // Property windows the chart asks for, and the symbol property window.
-#include "IndicatorSettingDlg.h"
-#include "QCChartPropDialogs.h"
 #include "UserFixture.h"
+#pragma GCC visibility push(hidden)
+#include "ChartSettingDlg.h"
+#include "IndicatorSettingDlg.h"
+#include "SymbolSettingPage.h"
+#pragma GCC visibility pop
 
 namespace {
 
@@ -115,6 +118,8 @@ TEST_F(Properties, SymbolPropertyChangesMainAndOtherSeries) {
   std::vector<QN2::OHLCData*> list = chart->GetOHLCDataList("");
   ASSERT_EQ(list.size(), 2u);
   QN2::Strategy* strategy = GiveStrategy(screen);
+  WriteFile(home_ / "data" / "chart" / "IntervalList.dat", "d|1|6|M\n");
+  for (const char* code : {"BXXXXXXX", "EURUSD", "GBPJPY"}) AddSymbol(code, code);
   struct Case {
     const char* name;
     int series;           // whose price indicator is asked for
@@ -127,7 +132,7 @@ TEST_F(Properties, SymbolPropertyChangesMainAndOtherSeries) {
       {"cancelled", 0, nullptr, 2, 0, 0, 1},
       {"main series to a B code", 0, "BXXXXXXX", 1, 1, 1, 5},
       {"other series", 1, "GBPJPY", 1, 0, 1, 5},
-      {"same code", 0, "BXXXXXXX", 1, 0, 0, 5},
+      {"same code, another range", 0, "BXXXXXXX", 1, 0, 1, 5},
       {"main series to a short code", 0, "EURUSD", 1, 1, 1, 1},
   };
   for (const Case& c : cases) {
@@ -136,16 +141,20 @@ TEST_F(Properties, SymbolPropertyChangesMainAndOtherSeries) {
     CString seq;
     seq.Format("%d", chart->FindIndicator("OHLC", seriesId)->GetSeqId());
     chart->SetStringProperty("INDI_SEQUENCEID", 0, seq);
-    // The symbol dialog is ended by its own OK.
+    // The chart settings dialog: the code typed on its symbol page, the
+    // interval list's one item chosen, ended by its own OK.
     answerModal = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
-      if (!c.newCode) return IDCANCEL;
-      loop.window->SetDlgItemText(1001, c.newCode);
-      static_cast<CDialog*>(loop.window)->SendMessage(WM_COMMAND, IDOK, 0);
-      return IDOK;
+      auto* settings = dynamic_cast<CChartSettingDlg*>(loop.window);
+      if (!c.newCode || !settings || !settings->m_pSymbolPage) return IDCANCEL;
+      settings->m_pSymbolPage->SetDlgItemText(4167, c.newCode);
+      settings->m_pSymbolPage->m_cbInterval.SetCurSel(0);
+      settings->SendMessage(WM_COMMAND, IDOK, 0);
+      return IDCANCEL;  // only when its OK refused
     };
     screen->m_bSymbolChanged = 0;
     int handled = 0;
-    EXPECT_EQ(screen->ShowSymbolProperty(&handled, 0, nullptr), c.result);
+    boxes.clear();
+    EXPECT_EQ(screen->ShowSymbolProperty(&handled, 0, nullptr), c.result) << (boxes.empty() ? "" : boxes[0]);
     EXPECT_EQ(handled, c.handled);
     EXPECT_EQ(screen->m_bSymbolChanged, c.symbolChanged);
     EXPECT_EQ(strategy->GetTradeProp().quantity, c.quantity);
