@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CandlePatternDlgs.h"
+#include "ChartTemplateIO.h"
 #include "IndicatorListDlgs.h"
 #include "QCChartCompanions.h"
 #include "QCChartDlg.h"
@@ -68,7 +69,7 @@ void CQCChartDlg::ApplyChartTemplates() {
     BeginWaitCursor();
     CChartTemplateIO io(this);
     io.m_pChartCtrl = m_pChart;
-    io.ApplyTemplateFile(entry, 4);
+    io.LoadTemplate(entry, 4);
     EndWaitCursor();
   }
   ExecuteFormulas(0);

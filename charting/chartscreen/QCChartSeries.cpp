@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AddCurrencyPairDlg.h"
+#include "ChartTemplateIO.h"
 #include "IndicatorListDlgs.h"
 #include "Q2MsgBoxError.h"
 #include "QCChartCompanions.h"
@@ -218,7 +219,7 @@ void CQCChartDlg::ApplyIndicatorTemplate(CString templateName) {
   BeginWaitCursor();
   CChartTemplateIO io(this);
   io.m_pChartCtrl = m_pChart;
-  io.ApplyTemplateFile(path, 4);
+  io.LoadTemplate(path, 4);
   EndWaitCursor();
   m_pChart->Redraw(1);
 }

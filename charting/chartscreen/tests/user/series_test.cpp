@@ -3,7 +3,7 @@
 // chart.
 #include "AddCurrencyPairDlg.h"
 #include "IndicatorListDlgs.h"
-#include "QCChartCompanions.h"
+#include "ChartTemplateIO.h"
 #include "UserFixture.h"
 
 namespace {
@@ -229,11 +229,8 @@ TEST_F(Series, ATemplateReplacesIndicatorsAndStrategy) {
     // The template: the chart as it is now (Probe2 only).
     CChartTemplateIO io(screen);
     io.m_pChartCtrl = screen->Chart();
-    CFile file;
     fs::create_directories(home_ / "user/chart/inditemplate");
-    ASSERT_TRUE(file.Open((home_ / "user/chart/inditemplate/mine.pit").c_str(), CFile::modeCreate | CFile::modeWrite));
-    CArchive archive(&file, CArchive::store);
-    archive << io.BuildTemplateText();
+    ASSERT_TRUE(io.SaveTemplate((home_ / "user/chart/inditemplate/mine.pit").c_str(), 4));
   }
   screen->Chart()->RemoveIndicatorByTitle("bid", "Probe2", 0);
   GiveStrategy(screen);
