@@ -16,8 +16,10 @@
 #include "QNWinIFManager.h"
 #include "TemplateDlgs.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/file.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/rc.h"
+#include "platform/path.h"
 #include "platform/print.h"
 
 namespace {
@@ -73,6 +75,14 @@ CXTPControl* CQNControlIndiTmplButton::Clone(BOOL recursive) const {
 
 void CQCChartDlg::ApplyIndicatorTemplate(CString name) {
   if (!m_pChart) return;
+  // A template that cannot be read (or whose name is no plain file name)
+  // leaves the chart's indicators and strategy as they are, and says so.
+  CFile probe;
+  if (!platform::IsPlainName(name.GetString()) || !probe.Open(qcchart::UserTemplatePath(name), CFile::modeRead)) {
+    FShowIdMsg("", MB_ICONERROR, "MCTW_TEMPLATENOTOPENED", name.GetString());
+    return;
+  }
+  probe.Close();
   m_pChart->RemoveIndicator(-1);
   m_pChart->RemoveStrategy();
   WaitCursor wait;
@@ -177,8 +187,7 @@ void CQCChartDlg::OnTimer(UINT_PTR id) {
   WaitCursor wait;
   const CString name = m_PendingIndicators.front();
   m_PendingIndicators.erase(m_PendingIndicators.begin());
-  QN2::Indicator* added = qcchart::AddIndicatorByName(this, name, kQueueModule);
-  const int seq = added ? added->GetSeqId() : -1;
+  const int seq = AddIndicatorByName(name, kQueueModule);
   const int answer = m_nShowPropertyAfterAdd && seq >= 0 ? m_pChart->CallIndiPropertyWnd(seq) : 1;
   if (answer == 0) {
     // Cancelled: that indicator goes, the others wait for the next start.

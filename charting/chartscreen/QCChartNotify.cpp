@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "CandlePatternDlgs.h"
-#include "ChartTemplateIO.h"
 #include "IndicatorListDlgs.h"
 #include "QCChartCompanions.h"
 #include "QCChartDlg.h"
@@ -49,7 +48,7 @@ LRESULT CQCChartDlg::OnUserRMenuClicked(WPARAM item, LPARAM) {
   } else if (chosen == ORVANE_RBUTTONMENU_CHARTSTYLE) {
     m_pChart->CallPropertyWnd(0);
   } else if (chosen == ORVANE_RBUTTONMENU_APPLYCHARTTEMPLATE) {
-    ApplyChartTemplates();
+    RunTemplateManager(TRUE);
   } else if (chosen == ORVANE_RBUTTONMENU_SAVECHARTTEMPLATE) {
     SaveIndicatorTemplate();
   } else if (chosen == ORVANE_RBUTTONMENU_INSERTSYMBOL) {
@@ -60,20 +59,6 @@ LRESULT CQCChartDlg::OnUserRMenuClicked(WPARAM item, LPARAM) {
     InsertStrategy();
   }
   return 0;
-}
-
-void CQCChartDlg::ApplyChartTemplates() {
-  std::vector<CString> selected;
-  if (qcchart::RunTemplateManager(this, m_pChart, 1, selected) != IDOK) return;
-  for (const CString& entry : selected) {
-    BeginWaitCursor();
-    CChartTemplateIO io(this);
-    io.m_pChartCtrl = m_pChart;
-    io.LoadTemplate(entry, 4);
-    EndWaitCursor();
-  }
-  ExecuteFormulas(0);
-  m_pChart->Redraw(1);
 }
 
 LRESULT CQCChartDlg::OnSystemRemoved(WPARAM name, LPARAM) {

@@ -1,39 +1,18 @@
 // The chart module's dialogs as the chart screen runs them (see the
-// header). A dialog whose class is still to come is a CDialogToCome of its
-// template id: it answers through the modal hook and creates no window.
+// header).
 #include "QCChartPropDialogs.h"
-
-#include <cstdlib>
-#include <string>
 
 #include "ChartSettingDlg.h"
 #include "ChartStyleDlg.h"
+#include "DataWindowSetDlg.h"
+#include "DrawPropMainDlg.h"
 #include "TrendLineSetDlg.h"
+#include "XYAxisSetDlg.h"
 #include "QuorvChartCtrl.h"
 #include "YScaleRangeDlg.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/rc.h"
-
-namespace {
-
-class CDialogToCome : public CDialog {
- public:
-  CDialogToCome(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
-  INT_PTR DoModal() override {
-    platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::Dialog, this, nullptr, {0, 0}, nullptr};
-    std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop);
-    return answer ? *answer : IDCANCEL;
-  }
-};
-
-INT_PTR RunToCome(UINT templateId, CWnd* parent) {
-  AfxResourceModule scope("QCChart", 0);
-  CDialogToCome dialog(templateId, parent);
-  return dialog.DoModal();
-}
-
-}  // namespace
 
 namespace qcchart {
 
@@ -70,9 +49,19 @@ INT_PTR RunTrendLineSettings(CWnd* parent, CQuorvChartCtrl* chart) {
   return dialog.DoModal();
 }
 
-INT_PTR RunDataWindowSettings(CWnd* parent, CQuorvChartCtrl*) { return RunToCome(1625, parent); }
+INT_PTR RunDataWindowSettings(CWnd* parent, CQuorvChartCtrl* chart) {
+  AfxResourceModule scope("QCChart", 0);
+  CDataWindowSettingDlg dialog(parent);
+  dialog.m_pChartCtrl = chart;
+  return dialog.DoModal();
+}
 
-INT_PTR RunAxisSettings(CWnd* parent, CQuorvChartCtrl*) { return RunToCome(1110, parent); }
+INT_PTR RunAxisSettings(CWnd* parent, CQuorvChartCtrl* chart) {
+  AfxResourceModule scope("QCChart", 0);
+  CAxisSettingDlg dialog(parent);
+  dialog.m_pChartCtrl = chart;
+  return dialog.DoModal();
+}
 
 INT_PTR RunYMinMaxDialog(CWnd* parent, CQuorvChartCtrl* chart) {
   AfxResourceModule scope("QCChart", 0);
@@ -81,13 +70,6 @@ INT_PTR RunYMinMaxDialog(CWnd* parent, CQuorvChartCtrl* chart) {
   return dialog.DoModal();
 }
 
-INT_PTR RunDrawingToolDialog(CWnd* parent, CQuorvChartCtrl*, UINT templateId) { return RunToCome(templateId, parent); }
-
-INT_PTR RunTemplateManager(CWnd* parent, CQuorvChartCtrl*, int, std::vector<CString>& selected) {
-  selected.clear();
-  return RunToCome(1134, parent);
-}
-
-INT_PTR RunSaveTemplateDialog(CWnd* parent, CQuorvChartCtrl*) { return RunToCome(1132, parent); }
+INT_PTR RunDrawingToolDialog(CQuorvChartCtrl* chart) { return RunDrawToolPropertyDialog(chart); }
 
 }  // namespace qcchart

@@ -18,17 +18,6 @@
 
 namespace {
 
-// Drawing-tool dialogs by tool type; 0: no dialog.
-UINT DrawingToolTemplate(int toolType) {
-  switch (toolType) {
-    case 122:
-    case 111: return 1124;
-    case 114: return 1646;
-    case 143: return 0;
-    default: return 1123;
-  }
-}
-
 std::string InputValues(QN2::Indicator* indicator) {
   std::string values;
   for (const std::string& param : indicator->GetIndiParamNameList(1)) {
@@ -89,9 +78,9 @@ LRESULT CQCChartDlg::OnShowPropWindow(WPARAM, LPARAM) {
   }
   if (kind == "PROPTYPE_INDIPROPERTY") return RunIndicatorSettings();
   if (kind == "PROPTYPE_TRENDLINE") {
-    const UINT id = DrawingToolTemplate(atoi(m_pChart->GetStringProperty("TRENDLINE_TOOLTYPE", 0)));
-    if (id == 0) return 1;
-    const INT_PTR result = qcchart::RunDrawingToolDialog(this, m_pChart, id);
+    // The pictogram picker's tool has no dialog.
+    if (atoi(m_pChart->GetStringProperty("TRENDLINE_TOOLTYPE", 0)) == 143) return 1;
+    const INT_PTR result = qcchart::RunDrawingToolDialog(m_pChart);
     m_pChart->Redraw(1);
     return result;
   }

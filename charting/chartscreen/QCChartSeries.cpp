@@ -7,7 +7,6 @@
 #include <string>
 
 #include "AddCurrencyPairDlg.h"
-#include "ChartTemplateIO.h"
 #include "IndicatorListDlgs.h"
 #include "Q2MsgBoxError.h"
 #include "QCChartCompanions.h"
@@ -143,23 +142,8 @@ void CQCChartDlg::InsertIndicators() {
   }
   m_PendingIndicators = dialog.m_astrFormulaIds;
   m_nShowPropertyAfterAdd = dialog.m_bSettingsFirst;
-  SetTimer(kPendingIndicatorTimer, 300);
+  SetTimer(1000, 300, nullptr);
   if (m_pChart) m_pChart->Redraw(1);
-}
-
-void CQCChartDlg::OnTimer(UINT_PTR id) {
-  if (id != kPendingIndicatorTimer) {
-    CQNBaseDlg::OnTimer(id);
-    return;
-  }
-  KillTimer(kPendingIndicatorTimer);
-  if (m_PendingIndicators.empty()) return;
-  const CString name = m_PendingIndicators.front();
-  m_PendingIndicators.erase(m_PendingIndicators.begin());
-  const int seqId = AddIndicatorByName(name, 6);
-  if (m_pChart) m_pChart->Redraw(1);
-  if (seqId >= 0 && m_nShowPropertyAfterAdd && m_pChart) m_pChart->CallIndiPropertyWnd(seqId);
-  if (!m_PendingIndicators.empty()) SetTimer(kPendingIndicatorTimer, 300);
 }
 
 int CQCChartDlg::AddIndicatorByName(CString name, int moduleTypeIndex) {
@@ -197,36 +181,6 @@ int CQCChartDlg::AddIndicatorByName(CString name, int moduleTypeIndex) {
     return -1;
   }
   return m_pChart->AddIndicator(indicator, -1, -1, "", 0);
-}
-
-void CQCChartDlg::ApplyIndicatorTemplate(CString templateName) {
-  if (!m_pChart) return;
-  // A name that is not one plain file name opens nothing.
-  CString path;
-  const bool plain = platform::IsPlainName(templateName.GetString());
-  path.Format("%s\\user\\chart\\inditemplate\\%s.pit", FnGetCommonData(OVPATH_HOME).c_str(),
-              templateName.GetString());
-  CFile probe;
-  if (!plain || !probe.Open(path, CFile::modeRead)) {
-    // The chart keeps its indicators and strategy when the template
-    // cannot be read.
-    FShowIdMsg("", MB_ICONERROR, "MCTW_TEMPLATENOTOPENED", templateName.GetString());
-    return;
-  }
-  probe.Close();
-  m_pChart->RemoveIndicator(-1);
-  m_pChart->RemoveStrategy();
-  BeginWaitCursor();
-  CChartTemplateIO io(this);
-  io.m_pChartCtrl = m_pChart;
-  io.LoadTemplate(path, 4);
-  EndWaitCursor();
-  m_pChart->Redraw(1);
-}
-
-void CQCChartDlg::SaveIndicatorTemplate() {
-  if (!m_pChart) return;
-  qcchart::RunSaveTemplateDialog(this, m_pChart);
 }
 
 void CQCChartDlg::TogglePercentChart() {

@@ -106,8 +106,6 @@ class CQCChartDlg : public CQNBaseDlg {
   void InsertPriceSeries();
   void InsertIndicators();
   int AddIndicatorByName(CString name, int moduleTypeIndex);
-  void ApplyIndicatorTemplate(CString templateName);
-  void SaveIndicatorTemplate();
   void TogglePercentChart();
   void SetPercentBaseFirstBar();
   void SetPercentBaseLastBar();
@@ -115,7 +113,6 @@ class CQCChartDlg : public CQNBaseDlg {
   LRESULT OnNewAppendedSeries(WPARAM dataId, LPARAM);
   LRESULT OnCreateDragIndicator(WPARAM, LPARAM);
   LRESULT OnSeriesDeleteNotify(WPARAM dataId, LPARAM);
-  void OnTimer(UINT_PTR id);
 
   // The strategy (QCChartStrategy.cpp).
   void InsertStrategy();
@@ -133,7 +130,6 @@ class CQCChartDlg : public CQNBaseDlg {
   LRESULT OnIndiParamChanged(WPARAM kind, LPARAM);
   LRESULT OnChangedMouseMode(WPARAM mode, LPARAM);
   LRESULT OnOrderLineSignalOccurred(WPARAM toolId, LPARAM entry);
-  void ApplyChartTemplates();
 
   // Drops (QCChartDrop.cpp).
   LRESULT OnTextDropped(WPARAM text, LPARAM);
@@ -185,7 +181,6 @@ class CQCChartDlg : public CQNBaseDlg {
   int m_bSymbolChanged = 0;
   std::vector<CString> m_PendingIndicators;
   int m_nShowPropertyAfterAdd = 0;
-  static constexpr UINT_PTR kPendingIndicatorTimer = 1000;
   std::map<int, time_t> m_OrderLineSignals;
   int m_nAutoOrderBlocks = 0;
   int m_nFirstResetOnebarWidth = -1;

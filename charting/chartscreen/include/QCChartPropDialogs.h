@@ -2,12 +2,7 @@
 // The dialogs of the chart module that the chart screen opens from its
 // commands, menu items and property windows, one function each. Every
 // function makes the module's resources current, binds the dialog to the
-// chart and runs it modally; the answer is the dialog's result. The
-// dialogs' own areas (drawing tools, chart settings, templates) fill in
-// the functions that still run a dialog still to come: such a dialog
-// answers only through the modal hook, and IDCANCEL without one.
-#include <vector>
-
+// chart and runs it modally; the answer is the dialog's result.
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/wnd.h"
 
@@ -41,12 +36,7 @@ INT_PTR RunTrendLineSettings(CWnd* parent, CQuorvChartCtrl* chart);
 INT_PTR RunAxisSettings(CWnd* parent, CQuorvChartCtrl* chart);
 // Indicator maximum/minimum display 1204.
 INT_PTR RunYMinMaxDialog(CWnd* parent, CQuorvChartCtrl* chart);
-// The drawing-tool dialog of a template: 1124, 1646 or the tabbed 1123.
-INT_PTR RunDrawingToolDialog(CWnd* parent, CQuorvChartCtrl* chart, UINT templateId);
-// The indicator-template manager 1134 (flag 1: the add mode); after OK
-// `selected` holds the chosen template files in the dialog's order.
-INT_PTR RunTemplateManager(CWnd* parent, CQuorvChartCtrl* chart, int flag, std::vector<CString>& selected);
-// Save template 1132 (it saves by itself).
-INT_PTR RunSaveTemplateDialog(CWnd* parent, CQuorvChartCtrl* chart);
-
+// The drawing-tool dialog of the chart's "TRENDLINE_TOOLTYPE": 1124, 1646
+// or the tabbed 1123.
+INT_PTR RunDrawingToolDialog(CQuorvChartCtrl* chart);
 }  // namespace qcchart

@@ -122,13 +122,13 @@ TEST_F(TemplateMenu, ATemplateButtonReplacesTheIndicatorsAndItsCloneDoesNothing)
   CQCChartDlg* screen = OpenWithBars();
   ASSERT_NE(screen, nullptr);
   CQuorvChartCtrl* chart = screen->Chart();
-  ASSERT_NE(qcchart::AddIndicatorByName(screen, "Avg", 6), nullptr);
+  ASSERT_GT(screen->AddIndicatorByName("Avg", 6), 0);
   {
     CChartTemplateIO io(screen);
     io.m_pChartCtrl = chart;
     ASSERT_TRUE(io.SaveTemplate(qcchart::UserTemplatePath("Averages"), 4));
   }
-  ASSERT_NE(qcchart::AddIndicatorByName(screen, "Mom", 6), nullptr);
+  ASSERT_GT(screen->AddIndicatorByName("Mom", 6), 0);
   ASSERT_EQ(Titles(chart), (std::vector<std::string>{"Avg", "Mom"}));
 
   CQNControlIndiTmplButton button;
@@ -152,7 +152,7 @@ TEST_F(TemplateMenu, TheDefaultTemplateComesFromTheUserFolderThenTheSystemOne) {
   {
     CQCChartDlg* source = OpenWithBars();
     ASSERT_NE(source, nullptr);
-    ASSERT_NE(qcchart::AddIndicatorByName(source, "Band", 6), nullptr);
+    ASSERT_GT(source->AddIndicatorByName("Band", 6), 0);
     CChartTemplateIO io(source);
     io.m_pChartCtrl = source->Chart();
     ASSERT_TRUE(io.SaveTemplate(CString((home_ / "data" / "chart" / "Shipped.pit").c_str()), 4));
@@ -201,11 +201,15 @@ TEST_F(TemplateMenu, OnlyIndicatorsThatRanCountAsMoreThanThePrice) {
   CQCChartDlg* screen = OpenWithBars();
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->HasNonPriceIndicator(), 0);
-  QN2::Indicator* bad = qcchart::AddIndicatorByName(screen, "Bad", 6);
-  ASSERT_NE(bad, nullptr);
+  // An indicator whose runs fail stays on the chart, marked failed.
+  QN2::Indicator* bad = screen->Chart()->GetIndiManager()->NewIndicator();
+  bad->Setup("Bad", "lid", false);
+  bad->SetOhlcId(0);
+  screen->Chart()->AddIndicator(bad, -1, -1, "", 0);
+  screen->ExecuteFormulas(0);
   ASSERT_TRUE(bad->IsFailed());
   EXPECT_EQ(screen->HasNonPriceIndicator(), 0);
-  ASSERT_NE(qcchart::AddIndicatorByName(screen, "Avg", 6), nullptr);
+  ASSERT_GT(screen->AddIndicatorByName("Avg", 6), 0);
   EXPECT_EQ(screen->HasNonPriceIndicator(), 1);
 }
 

@@ -177,20 +177,20 @@ TEST_F(Series, ChosenIndicatorsWaitForTheTimerOneByOne) {
         return IDOK;
       }
       ++settingsDialogs;
-      return IDCANCEL;
+      return IDOK;
     };
     const size_t before = screen->Chart()->GetIndiManager()->GetIndicatorList().size();
     screen->InsertIndicators();
     EXPECT_EQ(screen->m_PendingIndicators.size(), 2u) << "queued, not added yet";
     EXPECT_EQ(screen->Chart()->GetIndiManager()->GetIndicatorList().size(), before);
-    screen->SendMessage(WM_TIMER, CQCChartDlg::kPendingIndicatorTimer, 0);
+    screen->SendMessage(WM_TIMER, 1000, 0);
     EXPECT_EQ(screen->m_PendingIndicators, std::vector<CString>{"Lid2"});
     EXPECT_NE(screen->Chart()->FindIndicator("Lid1", 0), nullptr);
-    screen->SendMessage(WM_TIMER, CQCChartDlg::kPendingIndicatorTimer, 0);
+    screen->SendMessage(WM_TIMER, 1000, 0);
     EXPECT_TRUE(screen->m_PendingIndicators.empty());
     EXPECT_NE(screen->Chart()->FindIndicator("Lid2", 0), nullptr);
     EXPECT_EQ(settingsDialogs, settingsFirst ? 2 : 0) << "the settings of each added indicator";
-    screen->SendMessage(WM_TIMER, CQCChartDlg::kPendingIndicatorTimer, 0);
+    screen->SendMessage(WM_TIMER, 1000, 0);
     EXPECT_EQ(screen->Chart()->GetIndiManager()->GetIndicatorList().size(), before + 2) << "an empty queue adds nothing";
     CloseScreen(screen);
   }
