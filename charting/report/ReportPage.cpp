@@ -272,6 +272,8 @@ void CReportPage::ResetSheet() {
 
 void CReportPage::ApplyRowStyles() {
   static const float kSizes[] = {24, 10, 16};
+  // Row height in points per point of font size (12.75 for 9 points).
+  constexpr double kRowHeightPerPoint = 12.75 / 9;
   for (const CSheetRowStyle& style : rowStyles_) {
     if (style.kind < 0 || style.kind > 2) continue;
     sheet_->SetBlockMode(TRUE);
@@ -284,6 +286,12 @@ void CReportPage::ApplyRowStyles() {
     const COLORREF text = style.kind == 1 ? RGB(0, 0, 255) : RGB(0, 0, 0);
     sheet_->SetForeColor(style.textColour == -1 ? text : static_cast<COLORREF>(style.textColour));
     sheet_->SetBackColor(style.backColour == -1 ? RGB(255, 255, 255) : static_cast<COLORREF>(style.backColour));
+    // The grid keeps a row's height when its font grows: the band's rows
+    // get the height their font needs.
+    for (int32_t row = style.firstRow; row <= style.lastRow; ++row) {
+      const double needed = kSizes[style.kind] * kRowHeightPerPoint;
+      if (sheet_->GetRowHeight(row) < needed) sheet_->SetRowHeight(row, needed);
+    }
   }
   sheet_->SetBlockMode(FALSE);
 }

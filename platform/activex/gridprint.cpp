@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <vector>
 
 #include "gridview.h"
 #include "platform/print.h"
@@ -268,19 +269,27 @@ BOOL SpreadGrid::PrintSheet() {
         f.setPixelSize(std::max(1, static_cast<int>(std::lround(gf.size * dpiY / 72.0))));
         return f;
       };
+      // A cell's fill and borders, then its text in `textRect` (the cell, or
+      // more when a left-aligned text runs on over empty cells).
+      auto drawText = [&](const QRect& textRect, LONG c, LONG r, const std::string& text, bool header) {
+        const CellFormat f = FormatAt(c, r);
+        p->setFont(fontFor(c, r));
+        p->setPen(ToQColor(opt(83) || header ? ForeAt(c, r) : 0));
+        const int a = header ? 2 : f.hAlign;
+        const Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        p->drawText(textRect.adjusted(4, 0, -4, 0), h | Qt::AlignVCenter | Qt::TextSingleLine, ToQString(text));
+      };
       auto drawCell = [&](const QRect& rect, LONG c, LONG r, const std::string& text, bool header) {
         p->fillRect(rect, opt(83) || header ? ToQColor(BackAt(c, r)) : QColor(Qt::white));
         if (header || opt(92)) {
           p->setPen(QPen(QColor(160, 160, 160), 0));
           p->drawRect(rect.adjusted(0, 0, -1, -1));
         }
+        if (header) {
+          drawText(rect, c, r, text, true);
+          return;
+        }
         const CellFormat f = FormatAt(c, r);
-        p->setFont(fontFor(c, r));
-        p->setPen(ToQColor(opt(83) || header ? ForeAt(c, r) : 0));
-        const int a = header ? 2 : f.hAlign;
-        const Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-        p->drawText(rect.adjusted(4, 0, -4, 0), h | Qt::AlignVCenter | Qt::TextSingleLine, ToQString(text));
-        if (header) return;
         const QLine edges[4] = {QLine(rect.topLeft(), rect.bottomLeft()), QLine(rect.topRight(), rect.bottomRight()),
                                 QLine(rect.topLeft(), rect.topRight()), QLine(rect.bottomLeft(), rect.bottomRight())};
         for (size_t side = 0; side < 4; ++side) {
@@ -307,6 +316,12 @@ BOOL SpreadGrid::PrintSheet() {
           drawCell(QRect(x, y, l.rowHeaderWidth, rowPx(r)), 0, r, t.empty() ? std::to_string(r) : t, true);
           x += l.rowHeaderWidth;
         }
+        struct Shown {
+          QRect rect;
+          LONG c;
+          bool spanned;
+        };
+        std::vector<Shown> cells;
         for (LONG c : band) {
           LONG ac, ar, nc, nr;
           const LONG state = GetCellSpan(c, r, &ac, &ar, &nc, &nr);
@@ -318,8 +333,23 @@ BOOL SpreadGrid::PrintSheet() {
             h = 0;
             for (LONG k = r; k < r + nr && k <= r2; ++k) h += rowPx(k);
           }
-          if (state != 2) drawCell(QRect(x, y, w, h), c, r, CellText(c, r), false);
+          if (state != 2) {
+            drawCell(QRect(x, y, w, h), c, r, CellText(c, r), false);
+            cells.push_back({QRect(x, y, w, h), c, state != 0});
+          }
           x += colPx(c);
+        }
+        // Texts over the fills: a left-aligned text runs on over the empty
+        // cells to its right, as a sheet shows it.
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+          const std::string text = CellText(cells[i].c, r);
+          if (text.empty()) continue;
+          QRect area = cells[i].rect;
+          if (!cells[i].spanned && FormatAt(cells[i].c, r).hAlign == 0) {
+            for (std::size_t k = i + 1; k < cells.size() && !cells[k].spanned && CellText(cells[k].c, r).empty(); ++k)
+              area.setRight(cells[k].rect.right());
+          }
+          drawText(area, cells[i].c, r, text, false);
         }
         y += rowPx(r);
       }

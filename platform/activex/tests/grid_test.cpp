@@ -724,6 +724,42 @@ TEST_F(Grid, PrintedPagesCarryHeaderFooterAndAllRows) {
   EXPECT_TRUE(printer->aborted);
 }
 
+TEST_F(Grid, PrintedTextRunsOnOverEmptyCellsToItsRight) {
+  sheet.SetMaxCols(3);
+  sheet.SetMaxRows(1);
+  for (LONG c = 1; c <= 3; ++c) sheet.SetColWidth(c, 4);
+  VARIANT t = Bstr(std::string(40, 'W').c_str());
+  sheet.SetText(1, 1, t);
+  VariantClear(&t);
+  sheet.SetPrintOption79(FALSE);
+  sheet.SetPrintOption80(FALSE);
+  platform::print::PageMetrics m;
+  m.dpiX = m.dpiY = 96;
+  m.paperWidth = m.width = 800;
+  m.paperHeight = m.height = 1100;
+  auto printer = std::make_shared<platform::print::PicturePrinter>(m);
+  CPrinterDC dc(printer);
+  sheet.SetPrintDC(reinterpret_cast<LONG_PTR>(dc.GetSafeHdc()));
+  // The rightmost ink of the printed page.
+  auto rightmost = [&] {
+    sheet.PrintSheet(nullptr);
+    int right = -1;
+    const QImage& page = printer->pages.front();
+    for (int y = 0; y < page.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+      for (int x = 0; x < page.width(); ++x)
+        if (qGray(line[x]) < 128) right = std::max(right, x);
+    }
+    return right;
+  };
+  const int over = rightmost();
+  VARIANT x = Bstr(".");
+  sheet.SetText(2, 1, x);  // column 2 holds a text now: column 1's text stops there
+  VariantClear(&x);
+  const int stopped = rightmost();
+  EXPECT_GT(over - stopped, 2 * 4 * 8 / 2) << over << " " << stopped;
+}
+
 TEST_F(Grid, PrintsToAPdfFile) {
   sheet.SetMaxCols(2);
   sheet.SetMaxRows(2);
