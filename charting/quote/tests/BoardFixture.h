@@ -20,6 +20,8 @@
 #include "QNMaster.h"
 #include "QNWinIF.h"
 #include "QuoteTestHome.h"
+#include "QNDDELink.h"
+#include "platform/dde.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
 #include "platform/win.h"
@@ -65,6 +67,8 @@ class BoardTest : public QuoteHome {
   }
 
   void TearDown() override {
+    if (ddeClient) DdeUninitialize(ddeClient);
+    ddeClient = 0;
     for (CQNBaseDlg* screen : std::vector<CQNBaseDlg*>(opened)) {
       screen->DestroyWindow();
       delete screen;
@@ -133,6 +137,21 @@ class BoardTest : public QuoteHome {
     return page->grid.Grid()->ForeAt(page->FindBasicColumn(page->Kind(kind)), gridRow);
   }
 
+  // A DDE client of this process holding the topic of a symbol, so that the
+  // server keeps what the pages push under it (FGetDdeData).
+  bool ConnectDde(const char* topic) {
+    if (!ddeClient &&
+        DdeInitializeA(&ddeClient, [](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) -> HDDEDATA {
+          return reinterpret_cast<HDDEDATA>(uintptr_t{DDE_FACK});
+        }, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR)
+      return false;
+    HSZ service = DdeCreateStringHandleA(ddeClient, "KTDDE", CP_WINANSI);
+    HSZ name = DdeCreateStringHandleA(ddeClient, topic, CP_WINANSI);
+    HCONV conversation = DdeConnect(ddeClient, service, name, nullptr);
+    Pump();
+    return conversation != nullptr;
+  }
+
   bool TimerRuns(CWnd* window, UINT_PTR id) const { return timers.count({window->m_hWnd, id}) != 0; }
   UINT TimerPeriod(CWnd* window, UINT_PTR id) const {
     auto it = timers.find({window->m_hWnd, id});
@@ -150,6 +169,7 @@ class BoardTest : public QuoteHome {
 
   std::unique_ptr<CWinApp> app;
   CQNMainFrame* main = nullptr;
+  DWORD ddeClient = 0;
   HWND masterWindow = nullptr;
   std::unique_ptr<QN2::QnPortWin> master;
   std::vector<CQNBaseDlg*> opened;

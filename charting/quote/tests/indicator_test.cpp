@@ -107,6 +107,10 @@ TEST_F(Rows, HistoryAnswersCreateAndComputeTheIndicatorCells) {
   EXPECT_EQ(page->ExecuteCommand(100, "", 0), 1);
   EXPECT_EQ(page->CellText(3, 1), CString("142.00")) << "the latest close + 2";
   EXPECT_EQ(page->CellText(4, 1), CString("138.00"));
+  ASSERT_TRUE(ConnectDde("USDJPY"));
+  page->UpdateRowIndicators(0);
+  EXPECT_EQ(FGetDdeData("USDJPY", "Bands.Up.31"), CString("142.00")) << "key, line, period type and count";
+  EXPECT_EQ(FGetDdeData("USDJPY", "Bands.Dn.31"), CString("138.00"));
 
   // A parameter trial reports failures and computes with what it was given.
   CStringArray names, values;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "BoardFixture.h"
+#include "qntest/OwnRuntimeFolder.h"
 #include "qntest/QtApplication.h"
 
 namespace {
@@ -136,6 +137,24 @@ TEST_F(Page, QuotesFillBidAndAskAndSnapshotsKeepTheMarks) {
   Play("snapshot EURJPY 1798330002 160 161 159 162 1000 160");
   EXPECT_EQ(Cell(page, 1, kTrend), "+") << "a snapshot adds no mark";
   EXPECT_EQ(Cell(page, 1, kClose), "162.00");
+}
+
+TEST_F(Page, WrittenValuesGoOutOverDde) {
+  SetColumns(page, {kClose, kNet, kRate, kTrend, kFilled, kAskPrice, kBidVol});
+  SetSymbols(page, {"USDJPY"});
+  ASSERT_TRUE(ConnectDde("USDJPY"));
+  Play("snapshot USDJPY 1798329600 100 101 99 100.5 1000 100");
+  Play("trade USDJPY 1798330001 102 5");
+  Play("field USDJPY int 4 12\nquote USDJPY 1798330002 101.9 102.1");
+  struct Case {
+    int kind;
+    const char* text;
+  } cases[] = {{kClose, "102.000000"}, {kNet, "  2.000000"}, {kRate, "    2.0000"}, {kTrend, "+"},
+               {kFilled, "09.06.41"}, {kAskPrice, "  102.1000"}, {kBidVol, "12"}};
+  for (const Case& c : cases) EXPECT_EQ(FGetDdeData("USDJPY", page->Kind(c.kind)), CString(c.text)) << c.kind;
+  // A snapshot pushes a blank for the trend's marks.
+  Play("snapshot USDJPY 1798330003 100 101 99 103 1000 100");
+  EXPECT_EQ(FGetDdeData("USDJPY", page->Kind(kTrend)), CString(" "));
 }
 
 TEST_F(Page, AnUpdatedRowFlashesItsSymbolCell) {
