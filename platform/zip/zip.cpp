@@ -176,6 +176,11 @@ bool ZipArchive::Open(const std::string& path, Mode mode) {
 void ZipArchive::SetPassword(const std::string& password) { password_ = password; }
 
 bool ZipArchive::AddEntry(const std::string& name, const void* data, size_t size, int level) {
+  return AddEntry(name, data, size, EntryOptions{level, false, 0});
+}
+
+bool ZipArchive::AddEntry(const std::string& name, const void* data, size_t size, const EntryOptions& options) {
+  const int level = options.level;
   if (!archive_ || mode_ != Mode::Create) return false;
   // libzip wants a non-null buffer even for an empty entry.
   static const char kEmpty = 0;
@@ -191,8 +196,13 @@ bool ZipArchive::AddEntry(const std::string& name, const void* data, size_t size
     return false;
   }
   const zip_uint32_t compression = level < 0 ? 0 : static_cast<zip_uint32_t>(level);
-  if (zip_set_file_compression(archive_, index, ZIP_CM_DEFLATE, compression) != 0) {
+  if (zip_set_file_compression(archive_, index, options.store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                               options.store ? 0 : compression) != 0) {
     Fail("zip_set_file_compression");
+    return false;
+  }
+  if (options.time != 0 && zip_file_set_mtime(archive_, static_cast<zip_uint64_t>(index), options.time, 0) != 0) {
+    Fail("zip_file_set_mtime");
     return false;
   }
   if (!password_.empty() &&

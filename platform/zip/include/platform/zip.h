@@ -10,6 +10,7 @@
 // or a short entry is a failed result, never an exception.
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,14 @@ class ZipArchive {
   // Adds an entry holding `size` bytes at `data` (not copied: the bytes
   // must stay until Close). Level -1 is the default compression.
   bool AddEntry(const std::string& name, const void* data, size_t size, int level = -1);
+  // The same with the entry's time (0: the time of writing) and, with
+  // `store`, no compression at all.
+  struct EntryOptions {
+    int level = -1;
+    bool store = false;
+    time_t time = 0;
+  };
+  bool AddEntry(const std::string& name, const void* data, size_t size, const EntryOptions& options);
   // Writes the archive (Create) and closes it; false when writing failed.
   bool Close();
 
