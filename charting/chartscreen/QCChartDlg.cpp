@@ -3,6 +3,7 @@
 #include "QCChartDlg.h"
 
 #include "CandlePatternDlgs.h"
+#include "IlmokPanelDlg.h"
 #include "QCChartCompanions.h"
 #include "QCChartHelpers.h"
 #include "QNChartMessages.h"
@@ -168,9 +169,10 @@ BOOL CQCChartDlg::OnInitDialog() {
   GetClientRect(&client);
   const CString kind = GetParam("INIT_DATA");
   if (kind == "ILMOK") {
-    m_pIchimokuPanel = new CIchimokuPanel(this);
-    m_pIchimokuPanel->SetChart(m_pChart);
-    if (m_pIchimokuPanel->Create(CIchimokuPanel::IDD, this)) {
+    m_pIchimokuPanel = new CIlmokPanelDlg(this);
+    m_pIchimokuPanel->m_pChartCtrl = m_pChart;
+    AfxResourceModule scope("QCChart", 0);
+    if (m_pIchimokuPanel->Create(CIlmokPanelDlg::IDD, this)) {
       m_pIchimokuPanel->ShowWindow(SW_SHOWNOACTIVATE);
     }
     if (QN2::Indicator* ichimoku = m_pChart->FindIndicator("ILMOK", 0)) {

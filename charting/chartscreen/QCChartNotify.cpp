@@ -8,6 +8,7 @@
 
 #include "CandlePatternDlgs.h"
 #include "IndicatorListDlgs.h"
+#include "IlmokPanelDlg.h"
 #include "QCChartCompanions.h"
 #include "QCChartDlg.h"
 #include "QCChartHelpers.h"

@@ -1,29 +1,13 @@
 #pragma once
 // What the chart screen needs of its neighbours before their own issues
-// land, each in the least form the screen relies on: the Ichimoku side
-// panel, the dialogs the screen opens and the command-bar boxes. Each neighbour replaces its part here with its
-// own class.
+// land, each in the least form the screen relies on: the dialogs the
+// screen opens and the command-bar boxes. Each neighbour replaces its
+// part here with its own class.
 #include "IndiManager.h"
 #include "QuorvChartCtrl.h"
 #include "platform/mfc/dialog.h"
 
 class CQCChartDlg;
-
-// Side panel of an Ichimoku chart (dialog 1116).
-class CIchimokuPanel : public CDialog {
- public:
-  enum { IDD = 1116 };
-  explicit CIchimokuPanel(CWnd* parent) : CDialog(IDD, parent) {}
-  void SetChart(CQuorvChartCtrl* chart) { m_pChart = chart; }
-  // The chart screen's notices: an equal value measured (bar count, flag),
-  // the chart's mouse mode, an indicator change (1 or 2). The stand-in
-  // keeps the last of each.
-  void OnIlmokEqualValueNotify(int value, int flag) { m_anLastNotice[0] = value, m_anLastNotice[1] = flag; }
-  void OnChartModeChanged(int toolType) { m_anLastNotice[2] = toolType; }
-  void OnIndicatorParamChanged(int kind) { m_anLastNotice[3] = kind; }
-  CQuorvChartCtrl* m_pChart = nullptr;
-  int m_anLastNotice[4] = {-1, -1, -1, -1};
-};
 
 namespace qcchart {
 

@@ -24,7 +24,7 @@
 namespace QN2 {
 class QnPortWin;
 }
-class CIchimokuPanel;
+class CIlmokPanelDlg;
 class CCandlePatternListDlg;
 
 // The registered messages of the screen module (same name, same number in
@@ -173,7 +173,7 @@ class CQCChartDlg : public CQNBaseDlg {
   long m_lServerTime = 0;
   CQuorvChartCtrl* m_pChart = nullptr;
   QN2::QnPortWin* m_pPort = nullptr;
-  CIchimokuPanel* m_pIchimokuPanel = nullptr;
+  CIlmokPanelDlg* m_pIchimokuPanel = nullptr;
   CCandlePatternListDlg* m_pPatternPanel = nullptr;
   int m_nSavedOptionA = -1;
   int m_nSavedOptionB = -1;

@@ -1,4 +1,4 @@
--- Texts of the indicator-template dialogs of the chart screen.
+-- Texts of the indicator-template dialogs and the Ichimoku panel of the chart screen.
 insert into message values
   ('MCTT_TYPE2', '種類'),
   ('MCTT_DAT_TYPE', '種類'),
@@ -10,4 +10,9 @@ insert into message values
   ('MCTW_EMPTYTEMPLATENAME', 'テンプレート名を入力してください。'),
   ('MCTW_BADTEMPLATENAME', 'テンプレート名に使えない文字が含まれています。'),
   ('MCTT_INDITEMPLATE_EXIST', 'テンプレート %s は既にあります。上書きしますか？'),
-  ('MCTW_TEMPLATESAVEFAILED', 'テンプレート %s を保存できませんでした。');
+  ('MCTW_TEMPLATESAVEFAILED', 'テンプレート %s を保存できませんでした。'),
+  ('MCTT_DAT_APPLYEQUALVALUE', '対等数値追加'),
+  ('MCTT_DAT_REMOVEEQUALVALUE', '対等数値終了'),
+  ('MCTI_TWOPOINT', 'チャート上で 2 点をクリックしてください。'),
+  ('MCTI_THREEPOINT', 'チャート上で 3 点をクリックしてください。'),
+  ('MCTI_MUSTILMOKHILOBASE', '先に高点低点と基準点を選択してください。');

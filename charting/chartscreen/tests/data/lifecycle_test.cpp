@@ -7,6 +7,7 @@
 #include "ChartSettingDlg.h"
 #include "SymbolSettingPage.h"
 #pragma GCC visibility pop
+#include "IlmokPanelDlg.h"
 #include "QCChartCompanions.h"
 #include "QNWinIFManager.h"
 

@@ -2,6 +2,7 @@
 // notices: removals, the candle-pattern page, the Ichimoku panel, line-tool
 // alerts.
 #include "CandlePatternDlgs.h"
+#include "IlmokPanelDlg.h"
 #include "QCChartCompanions.h"
 #include "SysReportManager.h"
 #include "UserFixture.h"
@@ -95,12 +96,21 @@ TEST_F(Notices, TheCandlePatternPageOpensOnlyForAPlainName) {
   EXPECT_TRUE(dialogs.empty());
 }
 
+// An Ichimoku panel that keeps the last of each notice it gets.
+struct RecordingPanel : CIlmokPanelDlg {
+  explicit RecordingPanel(CWnd* parent) : CIlmokPanelDlg(parent) {}
+  void OnIlmokEqualValueNotify(int value, int flag) override { m_anLastNotice[0] = value, m_anLastNotice[1] = flag; }
+  void OnChartModeChanged(int toolType) override { m_anLastNotice[2] = toolType; }
+  void OnIndicatorParamChanged(int kind) override { m_anLastNotice[3] = kind; }
+  int m_anLastNotice[4] = {-1, -1, -1, -1};
+};
+
 TEST_F(Notices, TheIchimokuPanelGetsItsThreeNotices) {
   CQCChartDlg* screen = OpenWithBars();
   ASSERT_NE(screen, nullptr);
   // Without a panel nothing happens.
   EXPECT_EQ(Notify(screen, "QNCHT_ILMOKEQUALVALUE_NOTIFY", 12, 1), 0);
-  CIchimokuPanel panel(screen);
+  RecordingPanel panel(screen);
   screen->m_pIchimokuPanel = &panel;
   Notify(screen, "QNCHT_ILMOKEQUALVALUE_NOTIFY", 12, 1);
   Notify(screen, "QNCHT_INDIPARAM_CHANGED", 2, 0);
