@@ -7,7 +7,16 @@
 //   execute <text>              -> "execute ack" | "execute nack"
 //   wild <service|-> <topic|->  -> "pair <service> <topic>" lines, then "end"
 //   disconnect                  -> "disconnected"
+//   formula <=service|topic!item>   a spreadsheet link formula (the quoted
+//                               form =service|'topic'!'item' too): its own
+//                               conversation with an advise link
+//                               -> "link <topic> <item> ok" | "link ... refused"
+//                                | "badformula <text>"
+//   workbook <path.xlsx>        every link formula of the workbook's first
+//                               sheet, as "formula" each, then "workbook <n>"
 //   quit
+// Arguments are taken as "formula" lines (or "workbook" lines for names
+// ending in ".xlsx") before standard input is read.
 // Data of an advise link is printed as "advise <topic> <item> <text>", the
 // end of the conversation by the server as "ended". "ready" comes first.
 #include <poll.h>
@@ -15,10 +24,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/dde.h"
+#include "qntest/WorkbookSheet.h"
 #include "platform/win.h"
 
 namespace {
@@ -27,6 +40,8 @@ constexpr UINT kCfText = 1;  // the clipboard's text format
 
 DWORD g_instance = 0;
 HCONV g_conv = nullptr;
+// The conversations of the link formulas, by service and topic.
+std::map<std::pair<std::string, std::string>, HCONV> g_links;
 constexpr DWORD kTimeoutMs = 10000;
 
 void Print(const std::string& line) {
@@ -58,6 +73,13 @@ HDDEDATA Callback(UINT type, UINT, HCONV conv, HSZ topic, HSZ item, HDDEDATA dat
     g_conv = nullptr;
     Print("ended");
   }
+  if (type == XTYP_DISCONNECT)
+    for (auto it = g_links.begin(); it != g_links.end(); ++it)
+      if (it->second == conv) {
+        Print("ended " + it->first.second);
+        g_links.erase(it);
+        break;
+      }
   return nullptr;
 }
 
@@ -75,6 +97,54 @@ class Hsz {
  private:
   HSZ h_;
 };
+
+// "'text'" without its quotes; other text as it stands.
+std::string Unquoted(const std::string& text) {
+  if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') return text.substr(1, text.size() - 2);
+  return text;
+}
+
+// A link formula: its own conversation with the topic and an advise link
+// on the item.
+void Link(const std::string& formula) {
+  const size_t bar = formula.find('|'), bang = formula.rfind('!');
+  if (formula.empty() || formula[0] != '=' || bar == std::string::npos || bang == std::string::npos || bang < bar) {
+    Print("badformula " + formula);
+    return;
+  }
+  const std::string service = formula.substr(1, bar - 1);
+  const std::string topic = Unquoted(formula.substr(bar + 1, bang - bar - 1));
+  const std::string item = Unquoted(formula.substr(bang + 1));
+  HCONV& conv = g_links[{service, topic}];
+  if (!conv) {
+    Hsz s(service), t(topic);
+    conv = DdeConnect(g_instance, s, t, nullptr);
+  }
+  Hsz i(item);
+  HDDEDATA ok = conv ? DdeClientTransaction(nullptr, 0, conv, i, kCfText, XTYP_ADVSTART, kTimeoutMs, nullptr) : nullptr;
+  if (!conv) g_links.erase({service, topic});
+  Print("link " + topic + " " + item + (ok ? " ok" : " refused"));
+}
+
+// The formulas of the workbook's first sheet: the text of each <f> element,
+// its XML escapes undone, with the "=" a cell formula starts with.
+std::vector<std::string> WorkbookFormulas(const std::string& path) {
+  std::vector<std::string> formulas;
+  const std::string xml = qntest::SheetXml(path);
+  static const std::pair<const char*, const char*> kEscapes[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (size_t at = 0; (at = xml.find("<f>", at)) != std::string::npos;) {
+    const size_t end = xml.find("</f>", at);
+    if (end == std::string::npos) break;
+    std::string text = xml.substr(at + 3, end - at - 3);
+    for (const auto& [from, to] : kEscapes)
+      for (size_t p = 0; (p = text.find(from, p)) != std::string::npos; p += std::strlen(to))
+        text.replace(p, std::strlen(from), to);
+    formulas.push_back(text.empty() || text[0] == '=' ? text : "=" + text);
+    at = end + 4;
+  }
+  return formulas;
+}
 
 bool Run(const std::string& line) {
   std::istringstream in(line);
@@ -117,6 +187,12 @@ bool Run(const std::string& line) {
       Print("pair " + Query(pairs[i].hszSvc) + " " + Query(pairs[i].hszTopic));
     if (list) DdeFreeDataHandle(list);
     Print("end");
+  } else if (verb == "formula") {
+    Link(b.empty() ? a : a + " " + b);
+  } else if (verb == "workbook") {
+    const std::vector<std::string> formulas = WorkbookFormulas(b.empty() ? a : a + " " + b);
+    for (const std::string& formula : formulas) Link(formula);
+    Print("workbook " + std::to_string(formulas.size()));
   } else if (verb == "disconnect") {
     DdeDisconnect(g_conv);
     g_conv = nullptr;
@@ -129,9 +205,14 @@ bool Run(const std::string& line) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   if (DdeInitializeA(&g_instance, Callback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) return 1;
   Print("ready");
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool workbook = arg.size() > 5 && arg.compare(arg.size() - 5, 5, ".xlsx") == 0;
+    Run((workbook ? "workbook " : "formula ") + arg);
+  }
   std::string pending;
   for (;;) {
     pollfd p[2] = {{0, POLLIN, 0}, {platform::ThreadQueueWakeFd(), POLLIN, 0}};

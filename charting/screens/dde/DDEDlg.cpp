@@ -1,8 +1,11 @@
 // The DDE link screen.
 #include "DDEDlg.h"
 
-#include <ctime>
-#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "CodeGrid.h"
 #include "DDEExport.h"
@@ -10,11 +13,9 @@
 #include "QNLog.h"
 #include "QNMaster.h"
 #include "QNWinIFManager.h"
-#include "QnCommonData.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/mfc/rc.h"
-#include "platform/path.h"
 
 namespace {
 
@@ -169,21 +170,23 @@ std::vector<CString> CDDEDlg::MarkedItems() {
   return items;
 }
 
-// "<home>\user\ddelink\DDELink_<date>_<time>[_n].xlsx": the spreadsheet
-// program opens the links from there and the user saves them where wanted.
+// A new file "DDELink-XXXXXX.xlsx" in the user's private temporary folder
+// ("<TMPDIR or /tmp>/qn-ddelink-<uid>", made with mode 0700; a folder of that
+// name that is not the user's own private one is not used). "" when no file
+// can be made.
 CString CDDEDlg::NewWorkbookPath() {
+  const char* base = std::getenv("TMPDIR");
   const std::string folder =
-      platform::NativePath(FnGetCommonData(OVPATH_HOME) + "\\user\\ddelink");
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
-  std::string path = platform::JoinPath(folder, std::string("DDELink_") + stamp + ".xlsx");
-  for (int n = 2; std::filesystem::exists(path, ignored); ++n)
-    path = platform::JoinPath(folder, std::string("DDELink_") + stamp + "_" + std::to_string(n) + ".xlsx");
+      std::string(base && *base ? base : "/tmp") + "/qn-ddelink-" + std::to_string(::getuid());
+  ::mkdir(folder.c_str(), 0700);
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+      (info.st_mode & 077) != 0)
+    return CString();
+  std::string path = folder + "/DDELink-XXXXXX.xlsx";
+  const int fd = ::mkstemps(path.data(), 5);
+  if (fd < 0) return CString();
+  ::close(fd);
   return path.c_str();
 }
 
@@ -202,7 +205,7 @@ void CDDEDlg::OnNewFile() {
                                            [](const CString& item) { return FGetEnglishItem(item); }, look);
   const CString path = NewWorkbookPath();
   std::string error;
-  if (!platform::xlsx::WriteWorkbook(path.str(), {sheet}, &error) ||
+  if (path.IsEmpty() || !platform::xlsx::WriteWorkbook(path.str(), {sheet}, &error) ||
       ShellExecuteA(GetSafeHwnd(), "open", path, nullptr, nullptr, SW_SHOWNORMAL) <= 32) {
     ShowKey("MDEI_FAIL_EXCEL");
   }

@@ -14,6 +14,7 @@
 
 #include "platform/win.h"
 #include "qntest/PeerProcess.h"
+#include "qntest/PumpUntilReadable.h"
 
 namespace {
 
@@ -328,16 +329,7 @@ TEST_F(DdeTest, DataHandlesHoldTheirBytes) {
 }
 
 // The server pumps its own messages while it waits for the client's lines.
-bool PumpUntilReadable(int fd, qntest::PeerProcess::Clock::time_point deadline) {
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - qntest::PeerProcess::Clock::now());
-    if (left.count() <= 0) return false;
-    pollfd p[2] = {{fd, POLLIN, 0}, {platform::ThreadQueueWakeFd(), POLLIN, 0}};
-    if (::poll(p, 2, static_cast<int>(left.count())) <= 0) continue;
-    if (p[1].revents & POLLIN) platform::PumpThreadMessages();
-    if (p[0].revents & (POLLIN | POLLHUP)) return true;
-  }
-}
+using qntest::PumpUntilReadable;
 
 TEST_F(DdeTest, AClientProgramFollowsItsAdviseLinks) {
   RenderValues();

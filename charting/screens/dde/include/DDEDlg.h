@@ -50,7 +50,8 @@ class CDDEDlg : public CQNBaseDlg {
   // workbook takes them.
   std::vector<CString> SymbolCodes();
   std::vector<CString> MarkedItems();
-  // Where "新規ファイル" writes its workbook (a new file each time).
+  // Where "新規ファイル" writes its workbook: a new file each time, in the
+  // user's private temporary folder.
   static CString NewWorkbookPath();
 
   CSpreadSheet m_gridItems;

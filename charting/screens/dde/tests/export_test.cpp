@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SheetXml.h"
+#include "qntest/WorkbookSheet.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -164,7 +164,7 @@ TEST(DdeExport, TheWorkbookHoldsTheLinkFormulas) {
   const auto sheet = ddeexport::BuildSheet(lists, ItemList(), true, true, English, {"Body", "Header"});
   std::string error;
   ASSERT_TRUE(platform::xlsx::WriteWorkbook(path.string(), {sheet}, &error)) << error;
-  const std::string xml = SheetXml(path);
+  const std::string xml = qntest::SheetXml(path.string());
   EXPECT_NE(xml.find("<f>KTDDE|7203!Code</f>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("r=\"B2\""), std::string::npos);
   fs::remove(path);

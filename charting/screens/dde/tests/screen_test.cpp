@@ -21,10 +21,12 @@
 #include "QNLog.h"
 #include "QnCommonData.h"
 #include "QnPort.h"
-#include "SheetXml.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/win.h"
+#include "qntest/PeerProcess.h"
+#include "qntest/PumpUntilReadable.h"
+#include "qntest/WorkbookSheet.h"
 #include "qntest/QtApplication.h"
 
 namespace fs = std::filesystem;
@@ -190,7 +192,7 @@ TEST_F(DdeScreenTest, NewFileWritesTheLinksAndOpensThem) {
     ASSERT_EQ(opened.size(), 1u);
     const std::string path = opened[0].substr(std::string("open ").size());
     EXPECT_NE(path.find("ddelink"), std::string::npos);
-    const std::string xml = SheetXml(path);
+    const std::string xml = qntest::SheetXml(path);
     const std::string english = FGetEnglishItem(dlg.MarkedItems()[0]).GetString();
     EXPECT_NE(xml.find("<f>KTDDE|EURJPY!" + english + "</f>"), std::string::npos) << xml;
     EXPECT_EQ(xml.find("UNKNOWN"), std::string::npos) << "a code the master lacks is left out";
@@ -203,6 +205,34 @@ TEST_F(DdeScreenTest, NewFileWritesTheLinksAndOpensThem) {
     EXPECT_NE(opened[1], opened[0]);
     EXPECT_EQ(shown, Texts{FGetIdMsg("MDEI_FAIL_EXCEL")});
   });
+}
+
+// The workbook's links, played by a DDE client program, follow the values
+// the server is given.
+TEST_F(DdeScreenTest, TheWorkbooksLinksShowTheServedValues) {
+  std::string path, english;
+  Run([&](CDDEDlg& dlg) {
+    Type(dlg, "EURJPY");
+    Click(dlg, CDDEDlg::IDC_ADD);
+    for (LONG row = 2; row <= dlg.m_gridItems.GetMaxRows(); ++row) dlg.OnItemGridClick(1, row);
+    english = FGetEnglishItem(dlg.MarkedItems()[0]).GetString();
+    Click(dlg, CDDEDlg::IDC_NEW_FILE);
+    ASSERT_EQ(opened.size(), 1u);
+    path = opened[0].substr(std::string("open ").size());
+  });
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::others_all, fs::perms::none);
+  qntest::PeerProcess client("ddeclient", std::chrono::seconds(30), qntest::PumpUntilReadable);
+  ASSERT_TRUE(client.Expect("ready"));
+  client.Command("workbook " + path);
+  EXPECT_EQ(client.NextLine(), "link EURJPY " + english + " ok");
+  EXPECT_EQ(client.NextLine(), "workbook 1");
+  FPokeDdeData("EURJPY", english.c_str(), "161.25");
+  EXPECT_EQ(client.NextLine(), "advise EURJPY " + english + " 161.25");
+  client.Command("formula =KTDDE|'EURJPY'!'" + english + "'");
+  EXPECT_EQ(client.NextLine(), "link EURJPY " + english + " ok") << "the quoted form";
+  client.Command("formula KTDDE EURJPY");
+  EXPECT_EQ(client.NextLine(), "badformula KTDDE EURJPY");
+  fs::remove(path);
 }
 
 TEST_F(DdeScreenTest, OpenFileAndExit) {

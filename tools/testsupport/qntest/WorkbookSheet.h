@@ -1,12 +1,14 @@
 #pragma once
 // The first sheet's XML of a workbook file, read with libzip ("" when the
-// file is no workbook).
+// file is no workbook). The test peers read the links of the workbooks the
+// program writes with it, and the tests the sheets' cells.
 #include <zip.h>
 
-#include <filesystem>
 #include <string>
 
-inline std::string SheetXml(const std::filesystem::path& path) {
+namespace qntest {
+
+inline std::string SheetXml(const std::string& path) {
   int error = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
   if (!archive) return "";
@@ -19,3 +21,5 @@ inline std::string SheetXml(const std::filesystem::path& path) {
   zip_close(archive);
   return xml;
 }
+
+}  // namespace qntest
