@@ -76,7 +76,12 @@ TEST_F(PropertyDialogTest, EachToolTypeOpensItsDialogWithTheTabsOfItsPropertyTyp
         EXPECT_EQ(std::string(text), FGetIdMsg(c.tabs[tab])) << tab;
         ASSERT_NE(main->PageOfTab(static_cast<int>(tab)), nullptr) << tab;
       }
-      Keep(d, "tool" + std::to_string(c.type) + ".png");
+      for (int tab = 0; tab < main->m_tabCtrl.GetItemCount(); ++tab) {
+        main->m_tabCtrl.SetCurSel(tab);
+        main->ShowSelectedPage();
+        EXPECT_TRUE(main->PageOfTab(tab)->IsWindowVisible()) << tab;
+        Keep(d, "tool" + std::to_string(c.type) + "_" + std::to_string(tab) + ".png");
+      }
     });
     EXPECT_EQ(opened, c.kind == Kind::None ? 0 : 1);
     Wnd()->DeleteToolsOfType(c.type);
