@@ -24,6 +24,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/win.h"
+#include "qntest/OwnRuntimeFolder.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/PumpUntilReadable.h"
 #include "qntest/WorkbookSheet.h"
