@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,18 +40,33 @@ void ShowWithPath(const char* key, const char* between, const CString& path) {
   ShowText(text);
 }
 
-// Writes the bytes to a new or emptied file.
+// Writes the bytes into a new file beside the list and moves it into the
+// list's place, so a failed write leaves the old list whole.
 bool WriteFile(const CString& path, const std::string& bytes) {
-  CFile file;
-  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return false;
-  try {
-    file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    file.Close();
-  } catch (CFileException* e) {
-    e->Delete();
-    return false;
+  const std::string target = platform::NativePath(path.str());
+  std::string temporary = target + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
+  bool written = true;
+  for (size_t done = 0; written && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) written = false;
+    else done += static_cast<size_t>(n);
   }
-  return true;
+  written = ::fsync(fd) == 0 && written;
+  written = ::close(fd) == 0 && written;
+  if (written) ::chmod(temporary.c_str(), 0644);
+  if (written && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
+}
+
+// A code without the display mark a loaded unknown code carries (a list
+// saved with the mark by an older program has it in the file).
+CString WithoutOldMark(CString code) {
+  const int mark = static_cast<int>(std::strlen(kOldMark));
+  if (code.GetLength() > mark && code.Right(mark) == kOldMark) code = code.Left(code.GetLength() - mark);
+  return code;
 }
 
 bool ReadFile(const CString& path, std::string* bytes) {
@@ -137,6 +155,7 @@ bool LoadListFile(CSpreadSheet& grid, const CString& path) {
     start = end + 1;
     code.TrimRight();
     if (code.IsEmpty() || code[0] == ';') continue;
+    code = WithoutOldMark(code);
     grid.SetMaxRows(row);
     grid.SetCol(1);
     grid.SetRow(row);
@@ -155,7 +174,7 @@ bool LoadListFile(CSpreadSheet& grid, const CString& path) {
 bool SaveListFile(CSpreadSheet& grid, const CString& path) {
   std::string bytes;
   for (LONG row = 1; row <= grid.GetMaxRows(); ++row) {
-    bytes += screens::CellText(grid, 1, row).str();
+    bytes += WithoutOldMark(screens::CellText(grid, 1, row)).str();
     bytes += '\n';
   }
   if (WriteFile(path, bytes)) return true;

@@ -142,7 +142,7 @@ TEST_F(ListFilesTest, ReadingSkipsCommentsAndBlankLinesAndMarksUnknownCodes) {
       {"comments and blanks", "; my list\n\n   \n7203  \t\n;6758\n", {"7203"}},
       {"leading blanks stay", "  7203\n", {"  7203-Old"}},
       {"unknown code", "9999\n7203\n", {"9999-Old", "7203"}},
-      {"marked before", "9999-Old\n", {"9999-Old-Old"}},
+      {"marked before", "9999-Old\n7203-Old\n", {"9999-Old", "7203"}},  // the mark is never doubled
   };
   for (const Case& c : cases) {
     Write("L", c.bytes);
@@ -161,7 +161,11 @@ TEST_F(ListFilesTest, SavingWritesEveryRowWithALineFeed) {
   Put(1, "7203");
   Put(3, "9999-Old");
   ASSERT_TRUE(symbollist::SaveListFile(grid, symbollist::ListPath("Out")));
-  EXPECT_EQ(Read("Out"), "7203\n\n9999-Old\n") << "an empty cell is an empty line, no carriage return";
+  EXPECT_EQ(Read("Out"), "7203\n\n9999\n") << "an empty cell is an empty line, no carriage return; the mark "
+                                              "is not saved";
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(File("Out").parent_path())) ++files;
+  EXPECT_EQ(files, 1u) << "the list is written beside it and moved in, leaving nothing else";
   grid.SetMaxRows(0);
   ASSERT_TRUE(symbollist::SaveListFile(grid, symbollist::ListPath("Out")));
   EXPECT_EQ(fs::file_size(File("Out")), 0u);
