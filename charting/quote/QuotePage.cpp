@@ -228,6 +228,9 @@ int CQuoteDlg::ExecuteCommand(int code, const CString& text, int value) {
     case 35009:
       OnSelectData();
       break;
+    case 35011:
+      EditColumnSettings();
+      break;
     case 35013:
       if (grid.m_hWnd) InsertRow(int(grid.GetActiveRow()));
       break;

@@ -10,6 +10,7 @@
 
 #include "QNLog.h"
 #include "QuoteModel.h"
+#include "dialogs/ColumnSelectDlg.h"
 #include "dialogs/DataSelectDlg.h"
 #include "platform/mfc/app.h"
 
@@ -194,4 +195,58 @@ void CQuoteDlg::OnSelectData() {
   if (grid.GetMaxCols() > 1) grid.ClearBlock(2, first, grid.GetMaxCols(), last, TRUE);
   BindRows(first, last, 1);
   SuspendRedraw(false);
+}
+
+void CQuoteDlg::EditColumnSettings() {
+  CColumnSelectDlg dialog(this);
+  dialog.rows = rows;
+  INT_PTR answer;
+  {
+    AfxResourceModule scope(QuoteModuleHandle());
+    answer = dialog.DoModal();
+  }
+  if (answer != IDOK || dialog.rows.empty()) return;
+  const std::vector<QuoteRowInfo> old = rows;
+  NoticesOn(false);
+  SuspendRedraw(true);
+  const CString indicator = Kind(2);
+  // Indicators whose column went away leave every row's engine.
+  CString previous;
+  for (size_t c = 0; !old.empty() && c < old[0].cells.size(); ++c) {
+    const QuoteCellInfo& cell = old[0].cells[c];
+    if (cell.kind != indicator || cell.key == previous) continue;
+    previous = cell.key;
+    bool kept = false;
+    for (const QuoteCellInfo& now : dialog.rows[0].cells) kept = kept || now.caption == cell.caption;
+    if (!kept)
+      for (size_t r = 0; r < rows.size(); ++r) RemoveCellIndicator(int(r), int(c));
+  }
+  rows = dialog.rows;
+  ResetColumnVector();
+  for (size_t i = 0; i < rows[0].cells.size(); ++i) {
+    grid.SetCol(LONG(i + 1));
+    grid.SetColHidden(FALSE);
+    if (rows[0].cells[i].kind != indicator || old.empty()) continue;
+    for (const QuoteCellInfo& was : old[0].cells)
+      if (was.key == rows[0].cells[i].key && was.caption == rows[0].cells[i].caption)
+        for (QuoteRowInfo& row : rows)
+          if (i < row.cells.size()) row.cells[i].visible = was.visible;
+  }
+  if (grid.GetMaxCols() > 1) grid.ClearBlock(2, 1, grid.GetMaxCols(), grid.GetMaxRows(), TRUE);
+  BuildGrid();
+  for (QuoteRowInfo& row : rows) {
+    if (row.invalidSymbol || row.symbol.IsEmpty() || !port || port->CheckSymbolType(row.symbol) != 4) continue;
+    const int key = port->GetSymbolKey(row.symbol);
+    for (QuoteCellInfo& cell : row.cells) cell.decimals = key >= 0 ? port->GetSFInt(key, 5) : 2;
+  }
+  const double headerHeight = grid.GetRowHeight(-1000);
+  LayoutRows(-1, -1);
+  grid.SetRowHeight(-1000, headerHeight);
+  for (size_t r = 0; r < rows.size(); ++r)
+    if (!rows[r].invalidSymbol) DescribeRow(int(r));
+  SuspendRedraw(false);
+  NoticesOn(true);
+  pageState1 = 1;
+  RefreshSnapshot();
+  pageState1 = 0;
 }

@@ -444,6 +444,16 @@ void CQuoteDlg::BuildRowSeries(int index) {
     if (minutes < 0) minutes += 24 * 60;
     info.sessions[0].second = (minutes / 60) * 10000 + (minutes % 60) * 100;
   }
+  DescribeRow(index);
+  row.symbolType = CString(FGetTypeWithSCode(row.symbol.str()).c_str());
+  row.quoteState1 = row.quoteState2 = 0;
+  ResetRowSeries(index);
+}
+
+void CQuoteDlg::DescribeRow(int index) {
+  if (index < 0 || index >= int(rows.size())) return;
+  const QuoteRowInfo& row = rows[size_t(index)];
+  const CString name = Master(row.symbol, 3);
   CString symbolName = name;
   if (symbolName.Right(2) == "_B")
     symbolName = ReplaceAll(symbolName, "_B", " " + CString(FGetIdMsg("MCTT_BID")));
@@ -458,9 +468,6 @@ void CQuoteDlg::BuildRowSeries(int index) {
   if (row.periodType > 3) interval.Format("%d %s", row.periodCount, caption.GetString());
   WriteDescriptiveCells(index, name, symbolName, month, interval);
   FPokeDdeData(row.symbol, Kind(7), interval);
-  row.symbolType = CString(FGetTypeWithSCode(row.symbol.str()).c_str());
-  row.quoteState1 = row.quoteState2 = 0;
-  ResetRowSeries(index);
 }
 
 void CQuoteDlg::ResetRowSeries(int index) {

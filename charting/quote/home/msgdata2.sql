@@ -20,4 +20,11 @@ insert into message values
   ('MQTT_PERIODTYPE_MIN', '分'),
   ('MQTT_PERIODTYPE_TICK', 'ティック'),
   ('MQTT_PERIODTYPE_SECOND', '秒'),
+  ('MQTT_COL_CAP_TITLE', '表示項目の設定'),
+  ('MQTT_DAT_AVAILABLE_COL', '選択可能な項目'),
+  ('MQTT_DAT_SELECTED_COL', '表示する項目'),
+  ('MQTI_SELECT_COLUMN', '項目を選択してください。'),
+  ('MQTI_INDICATOR_LIMITED', 'テクニカル指標は%d個まで表示できます。'),
+  ('MQTT_DAT_PRICE', '現在値'),
+  ('MQTT_COL_NODELETE', 'この項目は削除できません。'),
   ('MQTT_ERR_QUERY_HISTORY', 'データサーバーに接続していないため、データを取得できません。');

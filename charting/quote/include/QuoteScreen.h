@@ -163,6 +163,9 @@ class CQuoteDlg : public CDialog {
   // ---- row series and indicator columns
   void BuildRowSeries(int row);
   void ResetRowSeries(int row);
+  // The row's name, symbol name, delivery month and interval cells (and the
+  // interval over DDE).
+  void DescribeRow(int row);
   void RequestRowHistory(int row);
   void CreateRowIndicators(int row);
   void UpdateRowIndicators(int row);
@@ -183,6 +186,7 @@ class CQuoteDlg : public CDialog {
   void InsertRow(int gridRow);
   void DeleteRows(int firstGridRow, int count);
   void OnDeleteRows();
+  void EditColumnSettings();
   BOOL CanSelectData() const;
   void OnSelectData();
 

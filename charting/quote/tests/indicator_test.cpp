@@ -4,7 +4,10 @@
 // creation; and the previous closes from each row's daily answer.
 #include "BoardFixture.h"
 #include "CompiledData.h"
+#include "dialogs/ColumnSelectDlg.h"
 #include "qntest/QtApplication.h"
+
+#include <functional>
 #include "strevo2.h"
 
 namespace {
@@ -172,6 +175,119 @@ TEST_F(Rows, AnIndicatorColumnExpandsIntoItsShownLines) {
   page->grid.SetCol(3);
   EXPECT_FALSE(page->grid.GetColHidden());
   EXPECT_EQ(page->rows[4].cells[2].visible, 1);
+}
+
+// The column chooser on the page's rows, driven inside its modal loop.
+class Chooser : public Rows {
+ protected:
+  INT_PTR Run(const std::function<void(CColumnSelectDlg&)>& drive) {
+    auto previous = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      auto* dialog = dynamic_cast<CColumnSelectDlg*>(loop.window);
+      if (!dialog) return IDCANCEL;
+      drive(*dialog);
+      return IDCANCEL;
+    });
+    page->ExecuteCommand(35011, "", 0);
+    platform::mfc::SetModalHook(previous);
+    return 0;
+  }
+  static void Select(CListCtrl& list, std::vector<int> entries) {
+    for (int i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, 0, LVIS_SELECTED);
+    for (int i : entries) list.SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  }
+  static std::vector<std::string> Entries(CListCtrl& list) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.GetItemCount(); ++i) texts.push_back(list.GetItemText(i, 0).str());
+    return texts;
+  }
+  static std::vector<std::string> Keys(const QuoteRowInfo& row) {
+    std::vector<std::string> keys;
+    for (const QuoteCellInfo& cell : row.cells) keys.push_back(cell.key.str());
+    return keys;
+  }
+};
+
+TEST_F(Chooser, BasicColumnsGoBehindTheSelectedOneAndLeaveTheOffer) {
+  const std::vector<std::string> before = Keys(page->rows[0]);
+  Run([&](CColumnSelectDlg& d) {
+    EXPECT_EQ(Entries(d.selected).size(), before.size() - 1) << "the code column is not listed";
+    const std::vector<std::string> offered = Entries(d.available);
+    ASSERT_GE(offered.size(), 3u);
+    Select(d.selected, {1});
+    Select(d.available, {0, 1, 2});
+    d.Add();
+    const std::vector<std::string> keys = Keys(d.rows[0]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(keys[size_t(3 + i)], offered[size_t(i)]) << i;
+    for (const QuoteRowInfo& row : d.rows)
+      for (size_t c = 0; c < row.cells.size(); ++c) EXPECT_EQ(row.cells[c].columnNo, int(c + 1));
+    for (const std::string& name : Entries(d.available)) EXPECT_NE(name, offered[0]);
+    SavePicture(&d, "column_chooser.png");
+    // Up on the first entry and Down on the last change nothing.
+    const auto rows = d.rows;
+    Select(d.selected, {0});
+    d.Move(true);
+    Select(d.selected, {d.selected.GetItemCount() - 1});
+    d.Move(false);
+    EXPECT_EQ(d.rows, rows);
+    Select(d.selected, {0});
+    d.Move(false);
+    EXPECT_EQ(Keys(d.rows[0])[1], before[2]);
+    EXPECT_EQ(Keys(d.rows[0])[2], before[1]);
+    EXPECT_EQ(Keys(d.rows[0])[0], before[0]) << "the code column stays first";
+  });
+  EXPECT_EQ(Keys(page->rows[0]), before) << "cancel leaves the page";
+}
+
+TEST_F(Chooser, IndicatorsAreNumberedAndLimitedToTen) {
+  UseIndicatorColumns();
+  Run([&](CColumnSelectDlg& d) {
+    EXPECT_EQ(d.indicatorCount, 1) << "the indicator's line columns are one entry";
+    EXPECT_EQ(Entries(d.selected), (std::vector<std::string>{Keys(page->rows[0])[1], "Bands"}));
+    d.kindBox.SetCurSel(1);
+    d.FillAvailable(0);
+    ASSERT_EQ(Entries(d.available), std::vector<std::string>{"Bands"});
+    Select(d.available, {0});
+    Select(d.selected, {1});
+    d.Add();
+    EXPECT_EQ(Entries(d.selected), (std::vector<std::string>{Keys(page->rows[0])[1], "Bands:1", "Bands:2"}));
+    Select(d.selected, {1});
+    d.Remove();
+    EXPECT_EQ(Entries(d.selected).back(), "Bands") << "alone again: the plain name";
+    boxes.clear();
+    for (int i = 0; i < 10; ++i) {
+      Select(d.available, {0});
+      d.Add();
+    }
+    EXPECT_EQ(d.indicatorCount, 10);
+    EXPECT_EQ(boxes, std::vector<std::string>{quotetest::Sjis("テクニカル指標は10個まで表示できます。")});
+    Select(d.selected, {2});
+    d.Remove();
+    Select(d.available, {0});
+    d.Add();
+    EXPECT_EQ(d.indicatorCount, 10);
+  });
+}
+
+TEST_F(Chooser, OkGivesThePageItsNewColumns) {
+  UseIndicatorColumns();
+  auto previous = platform::mfc::SetModalHook([](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    auto* dialog = dynamic_cast<CColumnSelectDlg*>(loop.window);
+    if (!dialog) return IDCANCEL;
+    dialog->kindBox.SetCurSel(0);
+    dialog->FillAvailable(0);
+    dialog->available.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    dialog->Add();
+    dialog->EndDialog(IDOK);
+    return IDOK;
+  });
+  SetSymbols(page, {"USDJPY"});
+  page->ExecuteCommand(35011, "", 0);
+  platform::mfc::SetModalHook(previous);
+  ASSERT_EQ(page->rows[0].cells.size(), 5u) << "code, close, the new column and the indicator's two lines";
+  EXPECT_EQ(page->rows[0].cells[3].caption, CString("Up"));
+  EXPECT_EQ(page->rows[0].cells[4].caption, CString("Dn"));
+  EXPECT_EQ(page->grid.GetMaxCols(), 5);
+  EXPECT_EQ(page->CellText(1, 1), CString("USDJPY"));
 }
 
 TEST_F(Rows, PreviousClosesComeFromTheDailyAnswer) {
