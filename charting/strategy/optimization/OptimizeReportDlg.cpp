@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "OptimizeGraphDlg.h"
 #include "QNLog.h"
 #include "SysOptimizationDlg.h"
 #include "platform/mfc/clipboard.h"
+#include "platform/mfc/rc.h"
 
 namespace {
 
@@ -190,7 +192,11 @@ void COptimizeReportDlg::OnSaveCsv() {
   SaveCsvTo(dialog.GetPathName().GetString());
 }
 
-void COptimizeReportDlg::OnGraph() {}
+void COptimizeReportDlg::OnGraph() {
+  AfxResourceModule scope("QSysOptimization", 0);
+  COptimizeGraphDlg graph(m_grid, m_nParams, m_pScreen->Steps(), m_pScreen->Varied(), this);
+  graph.DoModal();
+}
 
 void COptimizeReportDlg::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);

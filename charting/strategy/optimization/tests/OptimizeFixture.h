@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "CompiledData.h"
+#include "CrossoverFormula.h"
 #include "OptimizeReportDlg.h"
 #include "QNLog.h"
 #include "SysOptimizationDlg.h"
@@ -38,21 +39,8 @@ namespace sysopttest {
 
 namespace fs = std::filesystem;
 
-// A crossover of two averages of the close, LEN1 and LEN2 bars long,
-// reversing at the next bar's open. LEN1 = 3 reads a series the chart does
-// not have, which throws.
-inline const char* const kCrossover =
-    "param LEN1 = $LEN1$;\r\n"
-    "param LEN2 = $LEN2$;\r\n"
-    "#int i; int n1 = (int)len1; int n2 = (int)len2; double f0 = 0, f1 = 0, s0 = 0, s1 = 0;\r\n"
-    "#if (n1 == 3) q2_barterm(env, 3);\r\n"
-    "#if (n1 < 1) n1 = 1;\r\n"
-    "#if (n2 < 1) n2 = 1;\r\n"
-    "#for (i = 0; i < n1; i++) { f0 += q2_close(env, 0, i); f1 += q2_close(env, 0, i + 1); }\r\n"
-    "#for (i = 0; i < n2; i++) { s0 += q2_close(env, 0, i); s1 += q2_close(env, 0, i + 1); }\r\n"
-    "#f0 /= n1; f1 /= n1; s0 /= n2; s1 /= n2;\r\n"
-    "#if (f0 > s0 && f1 <= s1) q2_order(env, Q2_BUYLONG, \"Up\", 0, Q2_SHARES_DEFAULT, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
-    "#if (f0 < s0 && f1 >= s1) q2_order(env, Q2_SELLSHORT, \"Dn\", 0, Q2_SHARES_DEFAULT, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n";
+// The crossover whose LEN1 = 3 throws.
+inline const std::string kCrossover = CrossoverFormula(true);
 
 // The chart screen's window: counts the applied-result notices.
 class ChartScreen : public CWnd {
