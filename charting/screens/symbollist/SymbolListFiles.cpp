@@ -126,9 +126,9 @@ std::vector<CString> ListNames() {
   for (BOOL more = finder.FindFile(pattern); more;) {
     more = finder.FindNextFile();
     if (finder.IsDots() || finder.IsDirectory()) continue;
-    CString name = finder.GetFileName();
-    const int dot = name.Find('.');
-    names.push_back(dot < 0 ? name : name.Left(dot));
+    const CString name = finder.GetFileName();
+    const int extension = static_cast<int>(std::strlen(kExtension)) + 1;
+    names.push_back(name.GetLength() > extension ? name.Left(name.GetLength() - extension) : name);
   }
   return names;
 }

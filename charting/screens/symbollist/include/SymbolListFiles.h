@@ -17,7 +17,7 @@ namespace symbollist {
 CString ListFolder();
 // "<home>\user\<name>.usl"; the name is used as given.
 CString ListPath(const CString& name);
-// The names of the list files (each file name up to its first "."), in the
+// The names of the list files (each file name less ".usl"), in the
 // order the folder gives them; the folder is made first.
 std::vector<CString> ListNames();
 // A new list: its file holds one space (an existing file is emptied).

@@ -173,13 +173,15 @@ TEST_F(ListFilesTest, SavingWritesEveryRowWithALineFeed) {
   EXPECT_EQ(grid.GetMaxRows(), 0);
 }
 
-TEST_F(ListFilesTest, ListingNamesEachFileUpToItsFirstPoint) {
+// A list's name is its file name less ".usl", so a name with a point opens
+// the file it came from.
+TEST_F(ListFilesTest, ListingNamesEachFileWithoutItsExtension) {
   Write("Favs", " ");
   Write("a.b", " ");
   Write("Other", " ");
   fs::create_directories(home / "user" / "folder.usl");
   std::ofstream(home / "user" / "notes.txt") << "x";
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Favs", "Other", "a"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Favs", "Other", "a.b"}));
   fs::remove_all(home / "user");
   EXPECT_TRUE(Names().empty());
   EXPECT_TRUE(fs::is_directory(home / "user")) << "the folder is made by the listing";
