@@ -17,6 +17,9 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/dialog.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace {
 
 constexpr const char* kPropertyLibrary = "QnStgProp.dll";
@@ -50,6 +53,10 @@ class PropertyLibrary {
   }
   void Unload() {
     entry_ = nullptr;
+    // The library's windows are deleted once control is back in an event
+    // loop; their deletion may run the library's code (event filters), so
+    // it happens before the library goes.
+    if (module_) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (module_) platform::FreeModule(module_);
     module_ = nullptr;
   }

@@ -53,7 +53,7 @@ class StrategyFormula : public QN2::Formula {
   QN2::TradeProp prop_;
 };
 
-enum class PropertyLibrary { StandIn, NoEntry, Missing };
+enum class PropertyLibrary { StandIn, NoEntry, Missing, Real };
 
 class UserTest : public charttest::ChartScreenTest {
  protected:
@@ -135,6 +135,8 @@ class UserTest : public charttest::ChartScreenTest {
     const fs::path bin = QN_BIN_DIR;
     if (kind == PropertyLibrary::StandIn) {
       fs::create_symlink(bin / "qcchart_user_standins" / "QnStgProp.so", modules_ / "QnStgProp.so");
+    } else if (kind == PropertyLibrary::Real) {
+      fs::create_symlink(bin / "QnStgProp.so", modules_ / "QnStgProp.so");
     } else if (kind == PropertyLibrary::NoEntry) {
       fs::create_symlink(bin / "qcchart_user_noentry" / "QnStgProp.so", modules_ / "QnStgProp.so");
     }

@@ -166,4 +166,21 @@ TEST_F(Strategies, ThePerformanceReportShowsTheChartsStrategy) {
   EXPECT_EQ(CSysReportManager::GetInstance()->GetCurrentSeries(), screen->MainSeries());
 }
 
+TEST_F(Strategies, TheRealPropertyLibraryGoesOnlyAfterItsWindows) {
+  // The library's dialog windows are deleted after the modal run; they must
+  // be gone before the library is unloaded, or their deletion runs code
+  // that is no longer loaded.
+  UsePropertyLibrary(PropertyLibrary::Real);
+  CQCChartDlg* screen = OpenWithBars();
+  ASSERT_NE(screen, nullptr);
+  GiveStrategy(screen);
+  for (INT_PTR answer : {IDCANCEL, IDOK}) {
+    Answer(answer);
+    screen->ModifyStrategy();
+    Pump();
+  }
+  EXPECT_EQ(dialogs, (std::vector<int>{5014, 5014})) << "the library's strategy settings";
+  EXPECT_NE(screen->Chart()->GetStrategy(), nullptr);
+}
+
 }  // namespace
