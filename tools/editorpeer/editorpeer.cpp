@@ -11,8 +11,17 @@
 // Reads commands on stdin, one per line:
 //   block / unblock   stops / resumes serving its window (a hung editor);
 //                     "BLOCKED" is printed once it has stopped
+//   publish <text>    writes the text as the change list at the start of
+//                     the zero-filled editor shared memory (40960 bytes,
+//                     kept until the next publish or quit) and broadcasts
+//                     VERIFIED_LIST_FROM_SYSTEM_EDITOR; prints "PUBLISHED"
 //   quit
+// Started with the only argument "--publisher" it plays just the editor's
+// publishing side: its window is of a class of its own, so that it does
+// not stand in for the editor's main window of other tests.
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -26,6 +35,7 @@ namespace {
 constexpr UINT kBlock = WM_USER + 100;
 
 qntest::BlockSwitch g_block;
+std::unique_ptr<platform::SharedMemory> g_published;
 
 UINT VerifiedMessage() {
   static const UINT message = RegisterWindowMessageA("VERIFIED_LIST_FROM_SYSTEM_EDITOR");
@@ -60,6 +70,22 @@ LRESULT EditorWindowProc(HWND, UINT msg, WPARAM, LPARAM l) {
   return 0;
 }
 
+void Publish(const std::string& text) {
+  constexpr size_t kSize = 40960;
+  g_published.reset();
+  g_published = platform::SharedMemory::Create("__ql2Editor_to_Orvane_Memory_File__", kSize);
+  char* view = g_published ? static_cast<char*>(g_published->MapView()) : nullptr;
+  if (!view) {
+    qntest::PrintLine("PUBLISH FAILED");
+    return;
+  }
+  std::memset(view, 0, g_published->size());
+  std::memcpy(view, text.data(), std::min(text.size(), g_published->size() - 1));
+  g_published->UnmapView(view);
+  PostMessage(HWND_BROADCAST, VerifiedMessage(), 1, 0);
+  qntest::PrintLine("PUBLISHED");
+}
+
 void ReadCommands(HWND self) {
   std::string line;
   while (std::getline(std::cin, line)) {
@@ -69,6 +95,8 @@ void ReadCommands(HWND self) {
       PostMessage(self, kBlock, 0, 0);
     } else if (line == "unblock") {
       g_block.Set(false);
+    } else if (line.rfind("publish ", 0) == 0) {
+      Publish(line.substr(8));
     }
   }
   g_block.Set(false);
@@ -82,11 +110,14 @@ int main(int argc, char** argv) {
     qntest::PrintLine("ARGS " + std::to_string(argc - 1));
     for (int i = 1; i < argc; ++i) qntest::PrintLine(std::string("ARG ") + argv[i]);
   }
-  HWND self = CreateMessageWindow("__ql2Editor_Main_Window__", "editorpeer", EditorWindowProc);
+  const bool publisher = argc == 2 && std::string(argv[1]) == "--publisher";
+  HWND self = CreateMessageWindow(publisher ? "editorpeer_publisher" : "__ql2Editor_Main_Window__", "editorpeer",
+                                  EditorWindowProc);
   qntest::PrintLine("HWND " + std::to_string(reinterpret_cast<uintptr_t>(self)));
   std::thread commands(ReadCommands, self);
   MSG m;
   while (GetMessage(&m, nullptr, 0, 0)) DispatchMessage(&m);
   commands.join();
+  g_published.reset();
   return 0;
 }

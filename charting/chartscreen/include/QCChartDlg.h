@@ -165,6 +165,13 @@ class CQCChartDlg : public CQNBaseDlg {
   void RunTemplateManager(BOOL addMode);
   void SaveIndicatorTemplate();
 
+  // The external formula editor (ChartEditorLink.cpp): its change list in
+  // the shared block, the broadcast that tells the chart to read it, and
+  // the editor's start (FALSE when it could not be started).
+  static CString ReadEditorList();
+  LRESULT OnEditorVerified(WPARAM, LPARAM);
+  BOOL StartFormulaEditor();
+
   CQuorvChartCtrl* Chart() const { return m_pChart; }
   QN2::QnPortWin* Port() const { return m_pPort; }
   QN2::OHLCData* MainSeries() const;

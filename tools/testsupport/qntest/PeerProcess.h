@@ -25,9 +25,10 @@ class PeerProcess {
   // on serving its own windows meanwhile passes one that pumps them.
   using Waiter = std::function<bool(int fd, Clock::time_point deadline)>;
 
-  explicit PeerProcess(const std::string& program, Clock::duration wait, Waiter waiter = {})
+  explicit PeerProcess(const std::string& program, Clock::duration wait, Waiter waiter = {},
+                       std::vector<std::string> args = {})
       : wait_(wait), waiter_(waiter ? std::move(waiter) : Waiter(PollReadable)) {
-    SpawnedPeer peer = SpawnPeer(program);
+    SpawnedPeer peer = SpawnPeer(program, std::move(args));
     pid_ = peer.pid;
     toPeer_ = peer.toPeer;
     fromPeer_ = peer.fromPeer;
