@@ -213,6 +213,20 @@ TEST_F(TemplateMenu, OnlyIndicatorsThatRanCountAsMoreThanThePrice) {
   EXPECT_EQ(screen->HasNonPriceIndicator(), 1);
 }
 
+TEST_F(TemplateMenu, TheToolMenuFillsFromItsResource) {
+  CQCChartDlg* screen = OpenWithBars();
+  ASSERT_NE(screen, nullptr);
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  ASSERT_TRUE(screen->GetToolMenu(&menu));
+  ASSERT_EQ(menu.GetMenuItemCount(), 5u);
+  const UINT ids[] = {0, 34124, 0, 34148, 34139};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(menu.GetMenuItemID(i), ids[i]) << i;
+  CString text;
+  menu.GetMenuString(34139, text, MF_BYCOMMAND);
+  EXPECT_EQ(text.str(), platform::Utf8ToSjis("時系列データのエクスポート"));
+}
+
 TEST_F(TemplateMenu, AChartPrintsOnOnePage) {
   CQCChartDlg* screen = OpenWithBars();
   ASSERT_NE(screen, nullptr);
