@@ -227,6 +227,16 @@ TEST_F(TemplateMenu, TheToolMenuFillsFromItsResource) {
   EXPECT_EQ(text.str(), platform::Utf8ToSjis("時系列データのエクスポート"));
 }
 
+TEST_F(TemplateMenu, TheAddTemplatesCommandOpensTheManagerInAddMode) {
+  CQCChartDlg* screen = OpenWithBars();
+  ASSERT_NE(screen, nullptr);
+  dialogs.clear();
+  screen->OnChartCommand(34229);
+  EXPECT_EQ(dialogs, (std::vector<int>{1134}));
+  // Without the editor program the start fails and nothing else happens.
+  EXPECT_FALSE(screen->StartFormulaEditor());
+}
+
 TEST_F(TemplateMenu, AChartPrintsOnOnePage) {
   CQCChartDlg* screen = OpenWithBars();
   ASSERT_NE(screen, nullptr);
