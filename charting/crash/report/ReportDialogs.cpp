@@ -1,5 +1,10 @@
 #include "ReportDialogs.h"
 
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QTreeWidget>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +12,7 @@
 #include <cstdio>
 
 #include "ModuleVersion.h"
+#include "platform/gdi_qt.h"
 #include "platform/mail.h"
 #include "platform/mfc/app.h"
 #include "platform/path.h"
@@ -82,6 +88,7 @@ IMPLEMENT_DYNAMIC(CDetails, CDialog)
 BEGIN_MESSAGE_MAP(CDetails, CDialog)
   ON_NOTIFY(NM_DBLCLK, 1011, OnDblClick)
   ON_NOTIFY(LVN_COLUMNCLICK, 1011, OnColumnClick)
+  ON_NOTIFY(LVN_ITEMCHANGED, 1011, OnItemChanged)
 END_MESSAGE_MAP()
 
 CDetails::CDetails(std::vector<std::unique_ptr<qncrashreport::ReportFile>>& files, CWnd* parent)
@@ -140,6 +147,7 @@ void CDetails::FillList() {
     list_.SetItemText(row, 4, file.sizeText.c_str());
     list_.SetCheck(row, file.send ? TRUE : FALSE);
   }
+  UpdateHeader();
 }
 
 BOOL CDetails::HeaderChecked() const {
@@ -152,6 +160,38 @@ BOOL CDetails::HeaderChecked() const {
 void CDetails::ToggleAll() {
   const BOOL check = !HeaderChecked();
   for (int row = 0; row < list_.GetItemCount(); ++row) list_.SetCheck(row, check);
+  UpdateHeader();
+}
+
+UINT CDetails::CheckboxClickedMessage() {
+  static const UINT message = RegisterWindowMessageA("WM_XLISTCTRL_CHECKBOX_CLICKED");
+  return message;
+}
+
+// Column 0 shows the box of all rows, the other columns the blank image.
+void CDetails::UpdateHeader() {
+  headerImage_ = HeaderChecked() ? 2 : 1;
+  auto* tree = qobject_cast<QTreeWidget*>(list_.GetWidget());
+  if (!tree) return;
+  CBitmap images;
+  if (!images.LoadBitmap(129)) return;
+  QImage strip = platform::BitmapImage(images).convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < strip.height(); ++y)
+    for (int x = 0; x < strip.width(); ++x)
+      if ((strip.pixel(x, y) & 0xFFFFFF) == 0xFF00FF) strip.setPixel(x, y, 0);
+  for (int column = 0; column < tree->columnCount(); ++column) {
+    const int image = column == 0 ? headerImage_ : 0;
+    tree->headerItem()->setIcon(column, QIcon(QPixmap::fromImage(strip.copy(image * 16, 0, 16, 16))));
+  }
+}
+
+void CDetails::OnItemChanged(NMHDR* header, LRESULT* result) {
+  const auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+  if ((change->uOldState ^ change->uNewState) & LVIS_STATEIMAGEMASK) {
+    SendMessage(CheckboxClickedMessage(), static_cast<WPARAM>(change->iItem), 0);
+    UpdateHeader();
+  }
+  *result = 0;
 }
 
 void CDetails::OnColumnClick(NMHDR* header, LRESULT* result) {

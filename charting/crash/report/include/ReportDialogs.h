@@ -46,6 +46,11 @@ class CDetails : public CDialog {
   // The header's box: all rows checked unless all are.
   void ToggleAll();
   BOOL HeaderChecked() const;
+  // The registered message a toggled box sends the dialog (wParam the
+  // row, lParam the column).
+  static UINT CheckboxClickedMessage();
+  // The header image of column 0: 1 unchecked box, 2 checked box.
+  int HeaderImage() const { return headerImage_; }
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
@@ -54,10 +59,13 @@ class CDetails : public CDialog {
   void OnCancel() override;
   void OnDblClick(NMHDR* header, LRESULT* result);
   void OnColumnClick(NMHDR* header, LRESULT* result);
+  void OnItemChanged(NMHDR* header, LRESULT* result);
   DECLARE_MESSAGE_MAP()
 
  private:
   void FillList();
+  void UpdateHeader();
+  int headerImage_ = 1;
   void KeepFlags();
   CXColorStatic banner_;
   CListCtrl list_;

@@ -221,10 +221,21 @@ TEST_F(DialogTest, TheContentsDialogListsShowsAndClearsFiles) {
         details.Viewer().GetWindowText(text);
         EXPECT_EQ(text, "") << "beside the rows: an empty viewer";
         details.GetWidget()->grab().toImage().save(QString(QN_BIN_DIR) + "/../crash_report_contents.png");
+        EXPECT_EQ(details.HeaderImage(), 2) << "the header's box is checked";
         details.ToggleAll();
         EXPECT_FALSE(list.GetCheck(0));
         EXPECT_FALSE(list.GetCheck(2));
+        EXPECT_EQ(details.HeaderImage(), 1);
         list.SetCheck(2, TRUE);
+        // A box the user toggles is reported to the dialog.
+        NMLISTVIEW change{};
+        change.hdr = NMHDR{list.m_hWnd, 1011, LVN_ITEMCHANGED};
+        change.iItem = 2;
+        change.uOldState = 1u << 12;
+        change.uNewState = 2u << 12;
+        change.uChanged = LVIF_STATE;
+        details.SendMessage(WM_NOTIFY, 1011, reinterpret_cast<LPARAM>(&change));
+        EXPECT_EQ(details.HeaderImage(), 1) << "not all boxes are checked";
       });
   ASSERT_EQ(report.Files().size(), 3u);
   EXPECT_EQ(report.Files()[0]->send, 0);
