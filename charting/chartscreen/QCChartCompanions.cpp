@@ -49,12 +49,7 @@ INT_PTR RunPastDataDialog(CWnd* parent, const CString& label, BOOL& dontAsk) {
 }
 
 void ReloadFileSeries(CQCChartDlg* screen, QN2::OHLCData* series, int periodType, int interval) {
-  using Loader = int (*)(CQuorvChartCtrl*, int, CString&, int, int);
-  static platform::ModuleHandle module = platform::LoadModule("FileBarLoader.dll");
-  auto load = module ? reinterpret_cast<Loader>(platform::FindExport(module, "RoadFileData")) : nullptr;
-  if (!load || !screen->Chart()) return;
-  CString path = screen->Chart()->GetSeriesTagText(series->GetId());
-  load(screen->Chart(), series->GetId(), path, periodType, interval);
+  screen->LoadSeriesFromFile(series, periodType, interval);
 }
 
 }  // namespace qcchart

@@ -171,6 +171,9 @@ class CQCChartDlg : public CQNBaseDlg {
   static CString ReadEditorList();
   LRESULT OnEditorVerified(WPARAM, LPARAM);
   BOOL StartFormulaEditor();
+  // (Re)loads a file series through the plug-in FileBarLoader (period -1:
+  // the file's); TRUE when the data was loaded (ChartFileData.cpp).
+  BOOL LoadSeriesFromFile(QN2::OHLCData* series, int periodType, int interval);
 
   CQuorvChartCtrl* Chart() const { return m_pChart; }
   QN2::QnPortWin* Port() const { return m_pPort; }

@@ -15,4 +15,8 @@ insert into message values
   ('MCTT_DAT_REMOVEEQUALVALUE', '対等数値終了'),
   ('MCTI_TWOPOINT', 'チャート上で 2 点をクリックしてください。'),
   ('MCTI_THREEPOINT', 'チャート上で 3 点をクリックしてください。'),
-  ('MCTI_MUSTILMOKHILOBASE', '先に高点低点と基準点を選択してください。');
+  ('MCTI_MUSTILMOKHILOBASE', '先に高点低点と基準点を選択してください。'),
+  ('MCTE_FILEDATAOPENFAIL', 'チャートデータファイルを開けません。'),
+  ('MCTE_FILEDATANOSETPERIOD', 'チャートデータファイルの足の種類が分かりません。'),
+  ('MCTE_FILEDATATIMEFORMATERR', 'チャートデータファイルの日時の形式が正しくありません。'),
+  ('MCTE_FILEDATADATAFORMATERR', 'チャートデータファイルのデータの形式が正しくありません。');

@@ -1,0 +1,98 @@
+// File series loaded through the FileBarLoader plug-in: each result code
+// with its message, a moved file picked again or not, the new bars.
+#include "ChartScreenFixture.h"
+#include "platform/mfc/clipboard.h"
+
+namespace {
+
+using charttest::ChartScreenTest;
+using charttest::Pump;
+
+constexpr long kDay0 = 1700006400;
+const char kBars[] =
+    "#PERIOD=DAY\n#SYMBOLCODE=ABC\n#SYMBOLNAME=Test\n"
+    "01/05/2024,000000,100,110,95,105,1000,0\n01/06/2024,000000,105,112,101,111,1200,0\n";
+
+class FileData : public ChartScreenTest {
+ protected:
+  void SetUp() override {
+    ChartScreenTest::SetUp();
+    AddSymbol("USDJPY", "USD/JPY_B");
+    Play("time " + std::to_string(kDay0 + 40 * 86400L));
+  }
+  // A screen with a second series marked as file data on `path`.
+  QN2::OHLCData* OpenWithFileSeries(const std::string& path) {
+    screen_ = Open(1, {{"SYMBOL_CODE", "USDJPY"}});
+    if (!screen_) return nullptr;
+    Pump();
+    Play("history last day" + DailyBars(kDay0, 30));
+    CQuorvChartCtrl* chart = screen_->Chart();
+    QN2::OHLCData* series = chart->GetIndiManager()->NewOHLCData();
+    series->SetId(chart->GetNextOHLCId());
+    series->SetPeriodProperty(QN2::Day, 1);
+    if (!chart->AddOHLCData(series)) return nullptr;
+    chart->SetSeriesTag(1, series->GetId());
+    chart->SetSeriesTagText(path.c_str(), series->GetId());
+    return series;
+  }
+  std::string File(const std::string& name, const std::string& text) {
+    const std::filesystem::path path = home_ / "user" / "chart" / "chartfiledata" / name;
+    WriteFile(path, text);
+    return path.string();
+  }
+  CQCChartDlg* screen_ = nullptr;
+};
+
+TEST_F(FileData, EachResultCodeShowsItsMessage) {
+  struct Row {
+    const char* name;
+    std::string text;
+    BOOL loaded;
+    const char* key;
+  };
+  const Row rows[] = {{"bars", kBars, TRUE, nullptr},
+                      {"no period", "#SYMBOLCODE=X\n", FALSE, "MCTE_FILEDATANOSETPERIOD"},
+                      {"bad date", "#PERIOD=DAY\n2024-01-05,000000,1,1,1,1,1,1\n", FALSE, "MCTE_FILEDATATIMEFORMATERR"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QN2::OHLCData* series = OpenWithFileSeries(File(std::string(row.name) + ".txt", row.text));
+    ASSERT_NE(series, nullptr);
+    boxes.clear();
+    EXPECT_EQ(screen_->LoadSeriesFromFile(series, -1, -1), row.loaded);
+    if (row.key) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0], FGetIdMsg(row.key));
+    } else {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(series->GetLastBarIndex() + 1, 2);
+      EXPECT_EQ(series->GetSymbolCode(), "ABC");
+    }
+    CloseScreen(screen_);
+  }
+}
+
+TEST_F(FileData, AMovedFileIsPickedAgainOrTheLoadEnds) {
+  const std::string moved = File("moved.txt", kBars);
+  for (bool pick : {true, false}) {
+    SCOPED_TRACE(pick);
+    QN2::OHLCData* series = OpenWithFileSeries((home_ / "gone.txt").string());
+    ASSERT_NE(series, nullptr);
+    answerModal = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (loop.kind != platform::mfc::ModalLoop::FileDialog) return IDOK;
+      if (!pick) return IDCANCEL;
+      loop.fileDialog->SetPathName(moved.c_str());
+      return IDOK;
+    };
+    boxes.clear();
+    EXPECT_EQ(screen_->LoadSeriesFromFile(series, -1, -1), pick ? TRUE : FALSE);
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("gone.txt"), std::string::npos) << "the old path is named";
+    EXPECT_EQ(boxes.size(), 1u) << "no result message after a pick or a cancel";
+    EXPECT_EQ(screen_->Chart()->GetSeriesTagText(series->GetId()).str(), pick ? moved : (home_ / "gone.txt").string());
+    EXPECT_EQ(series->GetLastBarIndex() == 1, pick) << "two bars only when picked";
+    answerModal = nullptr;
+    CloseScreen(screen_);
+  }
+}
+
+}  // namespace
