@@ -18,7 +18,7 @@ constexpr UINT kSelectIndicator = 34133;
 constexpr UINT kPercentChart = 34115, kPercentFirstBar = 34116, kPercentLastBar = 34117;
 constexpr UINT kInsertIndicators = 34110, kInsertPriceSeries = 34112, kInsertStrategy = 34119;
 constexpr UINT kPerformanceReport = 34124, kOptimization = 34125, kSaveTemplate = 34127;
-constexpr UINT kApplyTemplates = 34229, kFormulaEditor = 34143;
+constexpr UINT kApplyTemplates = 34229, kFormulaEditor = 34143, kImportDataFile = 34113;
 
 }  // namespace
 
@@ -58,6 +58,7 @@ void CQCChartDlg::OnChartCommand(UINT id) {
     case kSaveTemplate: SaveIndicatorTemplate(); break;
     case kApplyTemplates: RunTemplateManager(TRUE); break;
     case kFormulaEditor: StartFormulaEditor(); break;
+    case kImportDataFile: ImportChartDataFile(); break;
     case kStrategyWizard: {
       CQNBaseDlg* wizard = FGetWndObject("Kestrin.DLL");
       if (!wizard) wizard = FCreateWndObject("Kestrin.DLL", AfxGetMainWnd(), 4, nullptr, 0, 5);

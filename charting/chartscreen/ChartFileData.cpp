@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include "ChartScreenUtil.h"
+#include "ImportFileDlg.h"
+#include "IndiManager.h"
+#include "Indicator.h"
 #include "QCChartDlg.h"
 #include "QNLog.h"
 #include "QnCommonData.h"
@@ -15,7 +18,7 @@
 namespace {
 
 using RoadFileDataFunc = int (*)(CQuorvChartCtrl*, int, CString&, int, int);
-constexpr UINT kMovedFile = 61152, kNotFound = 61153, kMovedTo = 61154;
+constexpr UINT kNoTickOverlay = 61151, kMovedFile = 61152, kNotFound = 61153, kMovedTo = 61154;
 
 // The message key of a loader result (1-4); empty for any other code.
 const char* ResultKey(int code) {
@@ -24,7 +27,68 @@ const char* ResultKey(int code) {
   return code >= 1 && code <= 4 ? kKeys[code - 1] : nullptr;
 }
 
+CString DataFileFilter() {
+  CString filter;
+  filter.Format("%s(*.*) |*.*|", "Chart Data File");
+  return filter;
+}
+
+CString DataFileFolder() {
+  CString folder;
+  folder.Format("%s\\user\\chart\\chartfiledata", FnGetCommonData(OVPATH_HOME).c_str());
+  return folder;
+}
+
 }  // namespace
+
+void CQCChartDlg::ImportChartDataFile() {
+  if (!m_pChart) return;
+  CImportFileDlg dialog(TRUE, "*", "*.*", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, DataFileFilter());
+  dialog.m_strInitialDir = DataFileFolder();
+  {
+    AfxResourceModule scope("QCChart", 0);
+    if (dialog.DoModal() != IDOK) return;
+  }
+  QN2::OHLCData* base = m_pChart->GetOHLCData(0);
+  if (!base) return;
+  const CString path = dialog.GetPathName();
+  if (!dialog.m_bAddToChart) {
+    m_pChart->SetSeriesTagText(path, base->GetId());
+    LoadSeriesFromFile(base, -1, -1);
+    return;
+  }
+  if (base->GetPeriodType() == QN2::Tick) {
+    MessageBox(qcchart::LoadResourceText(kNoTickOverlay), "", MB_OK);
+    return;
+  }
+  QN2::IndiManager* manager = m_pChart->GetIndiManager();
+  const int id = m_pChart->GetNextOHLCId();
+  QN2::OHLCData* series = manager->NewOHLCData();
+  series->SetBarToRight(base->GetBarToRight());
+  series->SetPeriodProperty(base->GetPeriodType(), base->GetInterval());
+  series->SetId(id);
+  if (!m_pChart->AddOHLCData(series)) {
+    manager->DelOHLCData(series);
+    return;
+  }
+  m_pChart->SetSeriesTagText(path, id);
+  m_pChart->SetSeriesTag(1, id);
+  const double width = m_pChart->GetOneBarWidth();
+  if (!LoadSeriesFromFile(series, -1, -1)) {
+    m_pChart->RemoveOHLCData(id);
+    return;
+  }
+  if (QN2::Indicator* price = NewPriceIndicator(series)) {
+    price->SetOhlcId(id);
+    CopyIndicatorMiscProps(m_pChart->FindIndicator("OHLC", 0), price);
+    m_pChart->AddIndicator(price, -1, 5, "", 0);
+    const CString overlay = qcchart::GetChartProfileString("SECTION_BASECHART", "BASECHART_OVERLAYTYPE");
+    if (!overlay.IsEmpty()) m_pChart->SetChartStyleOnly(atoi(overlay), id);
+  }
+  // The bars keep the width they had before the file was added.
+  if (width > 0) m_pChart->SetOneBarWidth(width);
+  m_pChart->Redraw(1);
+}
 
 BOOL CQCChartDlg::LoadSeriesFromFile(QN2::OHLCData* series, int periodType, int interval) {
   if (!m_pChart || !series) return FALSE;
@@ -52,12 +116,9 @@ BOOL CQCChartDlg::LoadSeriesFromFile(QN2::OHLCData* series, int periodType, int 
     text.Format("%s\n%s\n[ %s ]", first.GetString(), qcchart::LoadResourceText(kMovedTo).GetString(), path.GetString());
     MessageBox(text, "", MB_OK);
     FStrLog(0, "File path missing", "%s", path.GetString());
-    CString filter, folder;
-    filter.Format("%s(*.*) |*.*|", "Chart Data File");
-    folder.Format("%s\\user\\chart\\chartfiledata", FnGetCommonData(OVPATH_HOME).c_str());
     CFileDialog dialog(TRUE, "txt", "*.*",
-                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, filter);
-    dialog.m_strInitialDir = folder;
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, DataFileFilter());
+    dialog.m_strInitialDir = DataFileFolder();
     // A cancelled re-pick ends the load.
     cancelled = dialog.DoModal() != IDOK;
     const CString picked = dialog.GetPathName();

@@ -174,6 +174,9 @@ class CQCChartDlg : public CQNBaseDlg {
   // (Re)loads a file series through the plug-in FileBarLoader (period -1:
   // the file's); TRUE when the data was loaded (ChartFileData.cpp).
   BOOL LoadSeriesFromFile(QN2::OHLCData* series, int periodType, int interval);
+  // Command 34113: a chart data file replaces the base series' data or is
+  // added as a further series.
+  void ImportChartDataFile();
 
   CQuorvChartCtrl* Chart() const { return m_pChart; }
   QN2::QnPortWin* Port() const { return m_pPort; }

@@ -1,6 +1,7 @@
 // File series loaded through the FileBarLoader plug-in: each result code
 // with its message, a moved file picked again or not, the new bars.
 #include "ChartScreenFixture.h"
+#include "ImportFileDlg.h"
 #include "platform/mfc/clipboard.h"
 
 namespace {
@@ -91,6 +92,42 @@ TEST_F(FileData, AMovedFileIsPickedAgainOrTheLoadEnds) {
     EXPECT_EQ(screen_->Chart()->GetSeriesTagText(series->GetId()).str(), pick ? moved : (home_ / "gone.txt").string());
     EXPECT_EQ(series->GetLastBarIndex() == 1, pick) << "two bars only when picked";
     answerModal = nullptr;
+    CloseScreen(screen_);
+  }
+}
+
+// The import command: replace the base series' data, or add the file as
+// a further series whose bars keep the chart's bar width.
+TEST_F(FileData, TheImportCommandReplacesOrAddsASeries) {
+  const std::string path = File("import.txt", kBars);
+  for (BOOL add : {FALSE, TRUE}) {
+    SCOPED_TRACE(add);
+    screen_ = Open(1, {{"SYMBOL_CODE", "USDJPY"}});
+    ASSERT_NE(screen_, nullptr);
+    Pump();
+    Play("history last day" + DailyBars(kDay0, 30));
+    CQuorvChartCtrl* chart = screen_->Chart();
+    const double width = chart->GetOneBarWidth();
+    answerModal = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      auto* dialog = dynamic_cast<CImportFileDlg*>(loop.fileDialog);
+      if (loop.kind != platform::mfc::ModalLoop::FileDialog || !dialog) return IDCANCEL;
+      EXPECT_FALSE(dialog->m_bAddToChart) << "replace is the start value";
+      if (add) dialog->OnAdd();
+      dialog->SetPathName(path.c_str());
+      return IDOK;
+    };
+    screen_->OnChartCommand(34113);
+    answerModal = nullptr;
+    const std::vector<QN2::OHLCData*> series = chart->GetOHLCDataList("");
+    ASSERT_EQ(series.size(), add ? 2u : 1u);
+    QN2::OHLCData* loaded = series.back();
+    EXPECT_EQ(loaded->GetSymbolCode(), "ABC");
+    EXPECT_EQ(chart->GetSeriesTagText(loaded->GetId()).str(), path);
+    EXPECT_EQ(chart->GetSeriesTag(loaded->GetId()), add ? 1 : 0) << "only an added series is marked";
+    if (add) {
+      EXPECT_NE(chart->FindIndicator("OHLC", loaded->GetId()), nullptr);
+      EXPECT_DOUBLE_EQ(chart->GetOneBarWidth(), width);
+    }
     CloseScreen(screen_);
   }
 }
