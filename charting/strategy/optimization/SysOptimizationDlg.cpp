@@ -282,11 +282,13 @@ bool CSysOptimizationDlg::RunAll(const sysopt::ValueLists& lists) {
   }
   progress.SetProgress(0, sysopt::ProgressText(Msg("MSBU_SO_PROGRESS"), sysopt::CombinationCount(lists), 1));
   m_bRunning = TRUE;
+  m_pProgress = &progress;
   const bool kept = m_nWorkers == 1 || (m_nWorkers <= 0 && std::thread::hardware_concurrency() <= 1)
                         ? RunHere(lists, progress)
                         : RunParallel(lists, progress);
   auto flag = alive.lock();
   if (!flag || !*flag) return false;  // the screen is gone: touch nothing of it
+  m_pProgress = nullptr;
   progress.Detach();
   if (progress.m_hWnd) progress.DestroyWindow();
   if (m_generation != generation) return false;

@@ -73,6 +73,8 @@ class CSysOptimizationDlg : public CQNBaseDlg {
   QN2::Strategy* WorkingStrategy() const { return m_pWorking; }
   QN2::Strategy* ChartStrategy() const { return m_pChartStrategy; }
   BOOL Running() const { return m_bRunning; }
+  // The progress dialog of the run in progress (null between runs).
+  COptimizeProgressDlg* Progress() const { return m_pProgress; }
   // Sets the cancel-requested flag (the progress dialog's stop).
   void RequestCancel() { m_bCancel = TRUE; }
   // Workers of a run; 1 runs on this thread. The default is one per core.
@@ -121,6 +123,7 @@ class CSysOptimizationDlg : public CQNBaseDlg {
   std::vector<double> m_steps;
   std::vector<bool> m_varied;
   std::unique_ptr<COptimizeReportDlg> m_pReport;
+  COptimizeProgressDlg* m_pProgress = nullptr;
   BOOL m_bRunning = FALSE;
   BOOL m_bCancel = FALSE;
   BOOL m_bNoResultYet = TRUE;

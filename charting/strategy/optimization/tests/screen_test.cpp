@@ -123,6 +123,24 @@ TEST_F(RunTest, EveryCombinationInOdometerOrderWithTheProgressText) {
   EXPECT_NE(screen.Results()[0], screen.Results()[5]);
 }
 
+TEST_F(RunTest, ProgressShowsTheTotalAndTheNextNumber) {
+  CSysOptimizationDlg& screen = Prepared(1, 300);
+  std::vector<std::string> texts;
+  std::vector<int> positions;
+  screen.SetRunObserver([&](int64_t) {
+    ASSERT_NE(screen.Progress(), nullptr);
+    texts.push_back(screen.Progress()->Text());
+    positions.push_back(screen.Progress()->Position());
+  });
+  screen.OnOK();
+  const std::string format = Text("MSBU_SO_PROGRESS");
+  std::vector<std::string> expected;
+  for (int k = 0; k < 6; ++k) expected.push_back(sysopt::ProgressText(format, 6, std::min(6, k + 2)));
+  EXPECT_EQ(texts, expected);
+  EXPECT_EQ(positions, (std::vector<int>{0, 16, 33, 50, 66, 83}));
+  EXPECT_EQ(screen.Progress(), nullptr) << "gone after the run";
+}
+
 TEST_F(RunTest, ParallelResultsEqualTheOneThreadResults) {
   std::vector<sysopt::OptimizeResult> alone;
   {
