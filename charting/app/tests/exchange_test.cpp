@@ -116,7 +116,14 @@ class MainWindow : public CWnd {
 
 class ExchangeTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { AfxWinInit(); }
+  // The editor's notice block has one fixed name, and CTest runs the cases
+  // as processes of their own at once: each process gets a scope of its own
+  // for its named blocks, so one case never reads another's notice.
+  static void SetUpTestSuite() {
+    const char* scope = std::getenv("QN_IPC_SCOPE");
+    ::setenv("QN_IPC_SCOPE", (std::string(scope ? scope : "exchange") + "-" + std::to_string(::getpid())).c_str(), 1);
+    AfxWinInit();
+  }
 
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("qnexchange_" + std::to_string(getpid()) + "_" +
