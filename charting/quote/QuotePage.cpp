@@ -299,5 +299,21 @@ BOOL CQuoteDlg::OnEraseBkgnd(CDC* dc) {
 void CQuoteDlg::OnCancel() { ShowWindow(SW_MINIMIZE); }
 
 void CQuoteDlg::OnGridEvent(platform::activex::GridEvent& event) {
-  if (event.id == platform::activex::kEvDblClick) OnGridDblClick(event.col, event.row);
+  namespace ax = platform::activex;
+  switch (event.id) {
+    case ax::kEvDblClick: OnGridDblClick(event.col, event.row); break;
+    case ax::kEvChange: OnSymbolCellChanged(event.col, event.row); break;
+    case ax::kEvKeyDown: OnGridKeyDown(event.keyCode, event.shift); break;
+    case ax::kEvClick: OnCellClick(event.col, event.row); break;
+    case ax::kEvRightClick: OnGridRightClick(event.col, event.row); break;
+    case ax::kEvLeaveCell:
+      CheckAppendRow(event.col, event.row);
+      OnCellClick(event.newCol, event.newRow);
+      break;
+    case ax::kEvTextTipFetch: OnTextTip(event); break;
+    case ax::kEvRowHeightChange: StoreRowHeights(); break;
+    case ax::kEvColWidthChange: StoreColumnWidths(); break;
+    case ax::kEvEditMode: OnEditModeChanged(event.col, event.row, event.mode); break;
+    default: break;
+  }
 }

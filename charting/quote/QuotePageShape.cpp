@@ -106,6 +106,14 @@ void CQuoteDlg::InsertRow(int r) {
 
 void CQuoteDlg::DeleteRows(int first, int count) {
   if (first < 1 || count < 1 || !grid.m_hWnd) return;
+  if (count >= int(grid.GetMaxRows()) && first == 1) {
+    // Deleting every row keeps the first one as an empty row.
+    SetRowSymbol(1, "", 1, 0);
+    grid.ClearBlock(1, 1, grid.GetMaxCols(), 1, TRUE);
+    if (count == 1) return;
+    first = 2;
+    --count;
+  }
   const int last = std::min(first + count - 1, int(rows.size()));
   for (int r = last; r >= first; --r) {
     ReleaseRow(r - 1);
@@ -119,6 +127,8 @@ void CQuoteDlg::DeleteRows(int first, int count) {
   grid.SetMaxRows(LONG(rows.size()));
   if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd && port)
     main->PostMessage(0x8ADF, WPARAM(port->GetSymbolCount()), 0);
+  grid.ClearSelection();
+  if (settings.autoBlankRow && !rows.empty() && !rows.back().invalidSymbol) InsertRow(int(rows.size()) + 1);
 }
 
 void CQuoteDlg::OnDeleteRows() {

@@ -130,14 +130,7 @@ void CQuoteDlg::ReloadSymbols() {
     upper.MakeUpper();
     row.invalidSymbol = port && port->IsValidActiveSymbol(upper) ? 0 : 1;
     if (row.invalidSymbol && !row.symbol.IsEmpty() && grid.m_hWnd && settings.colors.size() > 3) {
-      grid.SetBlockMode(TRUE);
-      grid.SetCol(1);
-      grid.SetRow(gridRow);
-      grid.SetCol2(grid.GetMaxCols());
-      grid.SetRow2(gridRow);
-      grid.SetForeColor(COLORREF(settings.colors[3].textColor));
-      grid.SetBackColor(COLORREF(settings.colors[3].backColor));
-      grid.SetBlockMode(FALSE);
+      ColorBlock(1, gridRow, grid.GetMaxCols(), gridRow, 3);
     }
   }
   BindRows(1, grid.m_hWnd ? int(grid.GetMaxRows()) : int(rows.size()), 1);
@@ -149,7 +142,7 @@ void CQuoteDlg::SetRowSymbol(int gridRow, const CString& code, int invalid, int 
   if (index < 0 || index >= int(rows.size())) return;
   ReleaseRow(index);
   QuoteRowInfo& row = rows[size_t(index)];
-  row.symbol = code;
+  row.symbol = CodeOfDisplay(code);
   row.invalidSymbol = invalid;
   for (size_t c = 1; c < row.cells.size(); ++c) {
     QuoteCellInfo& cell = row.cells[c];
@@ -158,6 +151,7 @@ void CQuoteDlg::SetRowSymbol(int gridRow, const CString& code, int invalid, int 
     PutText(LONG(c + 1), gridRow, "");
     ApplyCellFormat(index, int(c));
   }
+  LayoutTextRow(index);
 }
 
 void CQuoteDlg::OnAgentConnected() {

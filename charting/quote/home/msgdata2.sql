@@ -27,4 +27,5 @@ insert into message values
   ('MQTI_INDICATOR_LIMITED', 'テクニカル指標は%d個まで表示できます。'),
   ('MQTT_DAT_PRICE', '現在値'),
   ('MQTT_COL_NODELETE', 'この項目は削除できません。'),
+  ('MQTT_COL_NODELETE2', '現在値と前日終値の項目は削除できません。'),
   ('MQTT_ERR_QUERY_HISTORY', 'データサーバーに接続していないため、データを取得できません。');

@@ -190,6 +190,34 @@ class CQuoteDlg : public CDialog {
   BOOL CanSelectData() const;
   void OnSelectData();
 
+  // ---- editing and symbol entry
+  void OnSymbolCellChanged(int column, int row);
+  // Enters the text now in the row's symbol cell: a known code, a symbol
+  // name (its code) or a text row.
+  void EnterSymbolText(int gridRow);
+  // The same for a code from a pasted row list.
+  void EnterPastedSymbol(int gridRow, const CString& code);
+  void FinishSymbolEntry(int gridRow, const CString& entered, const CString& key, bool pasted);
+  // Spans and colours a text row, or removes the spans of another row.
+  void LayoutTextRow(int index);
+  // Deletes whole columns first..last (grid columns); refuses the close and
+  // previous-close columns; widens to whole indicator groups.
+  void DeleteColumns(int first, int last);
+  void CheckAppendRow(int column, int row);
+  void OnGridKeyDown(LONG& keyCode, LONG shift);
+  void OnCellClick(int column, int row);
+  void OnGridRightClick(int column, int row);
+  void OnTextTip(platform::activex::GridEvent& event);
+  void StoreRowHeights();
+  void StoreColumnWidths();
+  void OnEditModeChanged(int column, int row, int mode);
+  // A code as the symbol column shows it ("50F" as "TVL", "50G" as "TOI"), and back.
+  static CString DisplayCode(const CString& code);
+  static CString CodeOfDisplay(const CString& text);
+  // The block in the fore and back colours of the settings' colour entry.
+  void ColorBlock(LONG col, LONG row, LONG col2, LONG row2, size_t entry);
+  int gridEditing = 0;
+
   // ---- drags
   virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
   virtual DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);

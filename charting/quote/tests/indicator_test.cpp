@@ -321,4 +321,47 @@ TEST_F(Rows, OnlyTheYesterdayColumnAsksForNoDailySeries) {
   EXPECT_EQ(page->rows[0].series, nullptr);
 }
 
+// Pointing at any line column of an indicator shows its parameters; the
+// code and basic columns show none.
+TEST_F(Rows, IndicatorCellsTipTheirParameters) {
+  UseIndicatorColumns();
+  SetSymbols(page, {"USDJPY"});
+  FireTimer(page, CQuoteDlg::kRefreshTimer);
+  ASSERT_NE(page->rows[0].cells[2].indicator, nullptr);
+  struct Case {
+    LONG col, row;
+    const char* tip;
+  };
+  const Case cases[] = {{3, 1, "LEN[2]"}, {4, 1, "LEN[2]"}, {2, 1, ""}, {1, 1, ""}, {3, -999, ""}, {3, 2, ""}};
+  for (const Case& c : cases) {
+    platform::activex::GridEvent e;
+    e.id = platform::activex::kEvTextTipFetch;
+    e.col = c.col;
+    e.row = c.row;
+    e.tipWidth = 200;
+    page->grid.Grid()->Fire(e);
+    EXPECT_EQ(e.tipText, c.tip) << c.col << "," << c.row;
+    EXPECT_EQ(e.showTip != FALSE, *c.tip != 0) << c.col << "," << c.row;
+    if (*c.tip) {
+      EXPECT_EQ(e.multiLine, 2);
+      EXPECT_EQ(e.tipWidth, 100) << "halved";
+    }
+  }
+}
+
+// Deleting one line column of an indicator deletes its whole group and the
+// indicator behind it; the header row of indicator names goes with the last.
+TEST_F(Rows, DeletingALineColumnDeletesTheIndicatorGroup) {
+  UseIndicatorColumns();
+  SetSymbols(page, {"USDJPY"});
+  FireTimer(page, CQuoteDlg::kRefreshTimer);
+  ASSERT_EQ(page->RowManager(0)->GetIndicatorList().size(), 1u);
+  page->DeleteColumns(4, 4);
+  ASSERT_EQ(page->rows[0].cells.size(), 2u);
+  EXPECT_EQ(page->grid.GetMaxCols(), 2);
+  EXPECT_TRUE(page->RowManager(0)->GetIndicatorList().empty());
+  EXPECT_EQ(page->headerVisible, 0);
+  EXPECT_EQ(page->grid.GetRowHeight(-1000), 0);
+}
+
 }  // namespace
