@@ -67,6 +67,9 @@ ON_MESSAGE(CQuoteDlg::kAgentNotice, OnAgentNotice)
 ON_REGISTERED_MESSAGE(g_msgRefreshPage, ApplyPageSettings)
 ON_REGISTERED_MESSAGE(g_msgRefreshCell, OnRefreshCell)
 ON_COMMAND_RANGE(50, 150, ToggleSpanColumn)
+ON_REGISTERED_MESSAGE(g_msgSortGroup, OnSortGroupMessage)
+ON_COMMAND(35027, OnSavePageFile)
+ON_COMMAND(35028, OnDeletePageFile)
 END_MESSAGE_MAP()
 
 CQuoteDlg::CQuoteDlg(CWnd* parent) : CDialog(kPageDialog, parent) {
@@ -245,6 +248,18 @@ int CQuoteDlg::ExecuteCommand(int code, const CString& text, int value) {
         ResetPage(1);
       SuspendRedraw(false);
       break;
+    case 35036:
+      OnSavePageFile();
+      break;
+    case 35032:
+      OnDeletePageFile();
+      break;
+    case 35024:
+    case 35025:
+      SuspendRedraw(true);
+      ChangeTextSize(code == 35024 ? 1 : -1);
+      SuspendRedraw(false);
+      break;
     case 35020:
       if (!text.IsEmpty() && text != pageFileName) {
         if (grid.m_hWnd) grid.SetMaxRows(0);
@@ -263,13 +278,20 @@ void CQuoteDlg::DoRefreshValues() {
 }
 
 void CQuoteDlg::OnTimer(UINT_PTR id) {
+  if (closing) {
+    StopTimer(id);
+    return;
+  }
+  // The sort timer keeps running; the others fire once.
+  if (id == kSortTimer) {
+    SortGroups(0, sortOrder, 0);
+    return;
+  }
   StopTimer(id);
-  if (closing) return;
   if (id == kRefreshTimer) {
     RefreshIndicators();
     return;
   }
-  if (id == kSortTimer) return;
   // A row's flash has ended.
   RestoreSymbolCell(int(id));
 }
@@ -314,6 +336,9 @@ void CQuoteDlg::OnGridEvent(platform::activex::GridEvent& event) {
     case ax::kEvRowHeightChange: StoreRowHeights(); break;
     case ax::kEvColWidthChange: StoreColumnWidths(); break;
     case ax::kEvEditMode: OnEditModeChanged(event.col, event.row, event.mode); break;
+    case ax::kEvMouseUp:
+      if (event.button == 2) OnGridRightButtonUp(event.x, event.y);
+      break;
     default: break;
   }
 }

@@ -21,6 +21,18 @@
 class CCustomTabCtrl;
 class CQuoteDlg;
 
+// One item of a page's context menu: a command with its message-text key
+// (or its own text), or a sub-menu of children.
+struct QuoteMenuItem {
+  UINT id = 0;
+  const char* key = nullptr;
+  CString text;
+  bool separatorBefore = false;
+  bool grayed = false;
+  bool checked = false;
+  std::vector<QuoteMenuItem> children;
+};
+
 // Creates a board screen hosted as the create mode says (1 to 5); null
 // when the framework could not host it.
 extern "C" CQNBaseDlg* DlgDllLoad(CWnd* parent, UINT createMode, CMapStringToString* initMap, UINT showValue);
@@ -217,6 +229,24 @@ class CQuoteDlg : public CDialog {
   // The block in the fore and back colours of the settings' colour entry.
   void ColorBlock(LONG col, LONG row, LONG col2, LONG row2, size_t entry);
   int gridEditing = 0;
+
+  // ---- context menu, page commands and sorting
+  // The menu for a right click on the cell (-1: not on a cell) with the
+  // grid's selection as it is.
+  std::vector<QuoteMenuItem> ContextMenuItems(LONG column, LONG row) const;
+  void OnGridRightButtonUp(LONG x, LONG y);
+  void RenamePage(const CString& name);
+  // 1 when the page may be saved under the name.
+  int ConfirmPageName(const CString& name);
+  void OnSavePageFile();
+  void OnDeletePageFile();
+  // Fonts of cells and headers one point larger (step 1) or smaller (-1), within 7..72.
+  void ChangeTextSize(int step);
+  // Sorts each run of symbol rows by itself: by the column in the direction
+  // (1 ascending, 2 descending) when single, else by the automatic sort keys
+  // (-1 when that sort is off or the page is not ready).
+  int SortGroups(int column, int direction, int single);
+  LRESULT OnSortGroupMessage(WPARAM column, LPARAM);
 
   // ---- drags
   virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
