@@ -177,4 +177,20 @@ class BoardTest : public QuoteHome {
   QuoteTimerHook previousTimers_;
 };
 
+// A board with one page over three known symbols (one of them a "50F" code).
+class SymbolsPageTest : public BoardTest {
+ protected:
+  void SetUp() override {
+    BoardTest::SetUp();
+    AddSymbol("USDJPY", "USDJPY_B");
+    AddSymbol("EURJPY", "EURJPY_S");
+    AddSymbol("NK50F", "NK_TVL");
+    board = OpenBoard();
+    ASSERT_NE(board, nullptr);
+    page = board->pages.at(0);
+  }
+  CQuoteContainDlg* board = nullptr;
+  CQuoteDlg* page = nullptr;
+};
+
 }  // namespace quotetest

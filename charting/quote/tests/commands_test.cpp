@@ -10,16 +10,11 @@ const auto* const g_application = qntest::InstallQtApplication();
 
 enum : int { kYClose = 9, kClose = 10, kOpen = 11 };
 
-class Commands : public quotetest::BoardTest {
+class Commands : public quotetest::SymbolsPageTest {
  protected:
   void SetUp() override {
-    BoardTest::SetUp();
-    AddSymbol("USDJPY", "USDJPY_B");
-    AddSymbol("EURJPY", "EURJPY_S");
-    AddSymbol("NK50F", "NK_TVL");
-    board = OpenBoard();
-    ASSERT_NE(board, nullptr);
-    page = board->pages.at(0);
+    SymbolsPageTest::SetUp();
+    if (!page) return;
     SetColumns(page, {kYClose, kClose, kOpen});
   }
 
@@ -40,8 +35,6 @@ class Commands : public quotetest::BoardTest {
     return codes;
   }
 
-  CQuoteContainDlg* board = nullptr;
-  CQuoteDlg* page = nullptr;
 };
 
 TEST_F(Commands, TheContextMenuFollowsTheClickAndTheSelection) {

@@ -12,16 +12,11 @@ enum : int { kYClose = 9, kClose = 10, kOpen = 11, kHigh = 12 };
 
 constexpr LONG kEnter = 0x0D, kInsert = 0x2D, kDelete = 0x2E;
 
-class Edit : public quotetest::BoardTest {
+class Edit : public quotetest::SymbolsPageTest {
  protected:
   void SetUp() override {
-    BoardTest::SetUp();
-    AddSymbol("USDJPY", "USDJPY_B");
-    AddSymbol("EURJPY", "EURJPY_S");
-    AddSymbol("NK50F", "NK_TVL");
-    board = OpenBoard();
-    ASSERT_NE(board, nullptr);
-    page = board->pages.at(0);
+    SymbolsPageTest::SetUp();
+    if (!page) return;
     SetColumns(page, {kYClose, kClose, kOpen, kHigh});
     boxes.clear();
     previousBoxes_ = platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT) {
@@ -59,8 +54,6 @@ class Edit : public quotetest::BoardTest {
     return codes;
   }
 
-  CQuoteContainDlg* board = nullptr;
-  CQuoteDlg* page = nullptr;
   std::vector<std::string> boxes;
   platform::MessageBoxHook previousBoxes_;
 };
