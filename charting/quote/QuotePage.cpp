@@ -70,6 +70,12 @@ ON_COMMAND_RANGE(50, 150, ToggleSpanColumn)
 ON_REGISTERED_MESSAGE(g_msgSortGroup, OnSortGroupMessage)
 ON_COMMAND(35027, OnSavePageFile)
 ON_COMMAND(35028, OnDeletePageFile)
+ON_COMMAND(35029, OnCopyRows)
+ON_COMMAND(35031, OnPasteRows)
+ON_COMMAND(35037, OnCopyLinks)
+ON_COMMAND(35038, OnCopyLinksWithHeader)
+ON_COMMAND(35041, OnCopyCells)
+ON_COMMAND(35016, OnGridCopy)
 END_MESSAGE_MAP()
 
 CQuoteDlg::CQuoteDlg(CWnd* parent) : CDialog(kPageDialog, parent) {
@@ -247,6 +253,12 @@ int CQuoteDlg::ExecuteCommand(int code, const CString& text, int value) {
       else
         ResetPage(1);
       SuspendRedraw(false);
+      break;
+    case 35029:
+      OnCopyRows();
+      break;
+    case 35031:
+      OnPasteRows();
       break;
     case 35036:
       OnSavePageFile();

@@ -71,7 +71,8 @@ void CQuoteDlg::EnterPastedSymbol(int gridRow, const CString& code) {
   if (grid.GetMaxCols() > 1) grid.ClearBlock(2, gridRow, grid.GetMaxCols(), gridRow, TRUE);
   CString key = code;
   key.MakeUpper();
-  FinishSymbolEntry(gridRow, code, key, true);
+  // A code copied in its display form ("TVL"/"TOI") is the code again.
+  FinishSymbolEntry(gridRow, code, CodeOfDisplay(key), true);
 }
 
 void CQuoteDlg::FinishSymbolEntry(int gridRow, const CString& entered, const CString& key, bool pasted) {

@@ -248,6 +248,25 @@ class CQuoteDlg : public CDialog {
   int SortGroups(int column, int direction, int single);
   LRESULT OnSortGroupMessage(WPARAM column, LPARAM);
 
+  // ---- clipboard
+  // The selection's block: all rows or columns for -1; rows top down.
+  void SelectedBlock(LONG* firstCol, LONG* lastCol, LONG* firstRow, LONG* lastRow) const;
+  // The DDE item a link formula names for the grid column.
+  CString LinkItemName(int column) const;
+  // 0 symbol rows ("code|" each), 1 link formulas, 2 link formulas under a
+  // header line, 3 cell values (tab-separated rows).
+  CString BuildClipboardText(int format) const;
+  void PutTextOnClipboard(int format);
+  static int SplitClipboardRows(const CString& text, CStringArray& codes);
+  // Enters the codes from the grid row on, inserting rows the page lacks.
+  int PasteRows(const CStringArray& codes, int first);
+  void OnCopyRows();
+  void OnCopyLinks();
+  void OnCopyLinksWithHeader();
+  void OnCopyCells();
+  void OnGridCopy();
+  void OnPasteRows();
+
   // ---- drags
   virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
   virtual DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
