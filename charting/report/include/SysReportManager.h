@@ -1,31 +1,48 @@
 #pragma once
-// CSysReportManager: the process-wide owner of the performance report
-// window. It keeps the strategy and series the report shows; a refresh
-// reaches the report only once the window has been made (ShowReport).
+// CSysReportManager: the process-wide owner of the one performance report
+// dialog. GetInstance before every use: closing the report destroys the
+// singleton. ShowReport opens (creating the dialog when needed) and shows
+// the strategy's report on the series; UpdateReport refreshes an open
+// report and does nothing while no report dialog exists.
 namespace QN2 {
 class Strategy;
 class OHLCData;
 }  // namespace QN2
 
+class CQ2SystemRptDlg;
+
 class CSysReportManager {
  public:
   static CSysReportManager* GetInstance();
-  // Makes the report window when needed and shows the strategy's report
-  // on the series.
+  // Deletes the singleton (and with it the dialog); harmless when none.
+  static void DestroyInstance();
+  // DestroyInstance once the current message handler has returned (the
+  // dialog's close runs inside the dialog the manager deletes).
+  static void DestroyInstanceLater();
+  virtual ~CSysReportManager();
+  CSysReportManager(const CSysReportManager&) = delete;
+  CSysReportManager& operator=(const CSysReportManager&) = delete;
+
   void ShowReport(QN2::Strategy* strategy, QN2::OHLCData* series);
-  // Refreshes the report with the strategy and series (either may be
-  // null) when the manager is initialised; otherwise nothing.
   void UpdateReport(QN2::Strategy* strategy, QN2::OHLCData* series);
+  QN2::Strategy* GetCurrentSignal() const { return strategy_; }
   QN2::Strategy* GetCurrentStrategy() const { return strategy_; }
+  // The series of the last ShowReport or UpdateReport call.
   QN2::OHLCData* GetCurrentSeries() const { return series_; }
-  bool IsInitialized() const { return initialized_; }
-  // Refreshes done since start (the report pages count them).
+  // Refreshes handed to the dialog since start.
   int UpdateCount() const { return updates_; }
+  CQ2SystemRptDlg* GetDialog() const { return dialog_; }
+
+  static CSysReportManager* sm_pInstance;
 
  private:
   CSysReportManager() = default;
-  bool initialized_ = false;
+  bool Initialize();
+  bool IsInitialized() const;
+  void ShowReportImp(QN2::Strategy* strategy, QN2::OHLCData* series);
+
+  CQ2SystemRptDlg* dialog_ = nullptr;
   QN2::Strategy* strategy_ = nullptr;
   QN2::OHLCData* series_ = nullptr;
-  int updates_ = 0;
+  static int updates_;
 };

@@ -7,6 +7,7 @@
 
 #include "QNLog.h"
 #include "ReportMessages.h"
+#include "ReportDialogMessages.h"
 #include "ReportPageMessages.h"
 #include "SqliteDb.h"
 #include "platform/win.h"
@@ -30,6 +31,9 @@ void OpenMessages() {
     std::string sql = "create table message(key text, value text);";
     for (const char* key : rptmsg::kReportMessageKeys) sql += "insert into message values('" + std::string(key) + "', '" + Text(key) + "');";
     for (const char* key : rptmsg::kReportPageMessageKeys) {
+      sql += "insert into message values('" + std::string(key) + "', '" + Text(key) + "');";
+    }
+    for (const char* key : rptmsg::kReportDialogMessageKeys) {
       sql += "insert into message values('" + std::string(key) + "', '" + Text(key) + "');";
     }
     db.Exec(sql.c_str(), -1);

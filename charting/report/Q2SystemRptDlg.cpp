@@ -1,0 +1,552 @@
+// The report dialog: builds the four report objects for a run, keeps the
+// user's tab, page and graph choices across rebuilds and lays out the page
+// area under the tab strip.
+#include "OHLCData.h"
+#include "Strategy.h"
+
+#include "Q2SystemRptDlg.h"
+
+#include <cstdlib>
+
+#include "ReportEnv.h"
+#include "ReportException.h"
+#include "ReportInput.h"
+#include "ReportModel.h"
+#include "ReportPage.h"
+#include "SysReportManager.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/clipboard.h"
+#include "platform/mfc/rc.h"
+
+namespace {
+
+constexpr LONG kDocumentComplete = 259;
+// The bottom of the Z order as SetWindowPos takes it.
+const CWnd* const kBottom = reinterpret_cast<const CWnd*>(intptr_t{1});
+
+// The tabs: text key, image, entries of the graph list, list shown.
+struct TabEntry {
+  const char* key;
+  int image;
+  std::vector<const char*> entries;
+  bool listShown;
+};
+
+const std::vector<TabEntry>& TabTable() {
+  static const std::vector<TabEntry> tabs = {
+      {"MSRD_REPORTTAB_01", 0, {"MSRD_REPORTMSG_1006"}, false},
+      {"MSRD_REPORTTAB_02", 0, {"MSRD_REPORTMSG_1007", "MSRD_REPORTMSG_1008"}, true},
+      {"MSRD_REPORTTAB_03", 0, {"MSRD_REPORTMSG_1001"}, false},
+      {"MSRD_REPORTTAB_04",
+       0,
+       {"MSRD_REPORTMSG_1002", "MSRD_REPORTMSG_1003", "MSRD_REPORTMSG_1004", "MSRD_REPORTMSG_1005"},
+       true},
+      {"MSRD_REPORTTAB_05",
+       1,
+       {"MSRD_REPORTMSG_1122", "MSRD_REPORTMSG_1126", "MSRD_REPORTMSG_1123", "MSRD_REPORTMSG_1112",
+        "MSRD_REPORTMSG_1114", "MSRD_REPORTMSG_1115"},
+       true},
+      {"MSRD_REPORTTAB_06",
+       1,
+       {"MSRD_REPORTMSG_1101", "MSRD_REPORTMSG_1102", "MSRD_REPORTMSG_1103", "MSRD_REPORTMSG_1110",
+        "MSRD_REPORTMSG_1107", "MSRD_REPORTMSG_1106", "MSRD_REPORTMSG_1104", "MSRD_REPORTMSG_1105",
+        "MSRD_REPORTMSG_1108", "MSRD_REPORTMSG_1109"},
+       true},
+      {"MSRD_REPORTTAB_07", 2, {"MSRD_REPORTMSG_1010"}, false},
+  };
+  return tabs;
+}
+
+CString Message(const char* key) {
+  CString text;
+  GetReportEnv()->GetMessage(text, key);
+  return text;
+}
+
+// A text of the library's own string table in a message box.
+int ReportBox(UINT id, UINT type = MB_OK) {
+  CString text;
+  platform::mfc::FindString("Q2SystemRpt", id, text);
+  return AfxMessageBox(text, type);
+}
+
+// Trailing carriage returns and line feeds off.
+void TrimLineEnds(CString& text) { text.TrimRight("\r\n"); }
+
+}  // namespace
+
+void CReportBrowser::OnBrowserEvent(BrowserEvent& event) {
+  if (event.id == kDocumentComplete && onDocument) onDocument();
+}
+
+BEGIN_MESSAGE_MAP(CQ2SystemRptDlg, CDialog)
+  ON_WM_SIZE()
+  ON_NOTIFY(TCN_SELCHANGING, IDC_TAB, OnTabChanging)
+  ON_NOTIFY(TCN_SELCHANGE, IDC_TAB, OnTabChanged)
+  ON_CBN_SELCHANGE(IDC_GRAPHLIST, OnGraphListChanged)
+  ON_BN_CLICKED(IDC_MACHECK, OnMovingAverage)
+  ON_EN_KILLFOCUS(IDC_PERIOD, OnKillFocusPeriod)
+  ON_COMMAND(ID_REPORT_PRINT, OnPrint)
+  ON_COMMAND(ID_REPORT_SAVE, OnSave)
+  ON_COMMAND(ID_REPORT_SMALLER, OnTextSmaller)
+  ON_COMMAND(ID_REPORT_LARGER, OnTextLarger)
+  ON_COMMAND(ID_REPORT_REFRESH, RebuildReport)
+  ON_COMMAND(ID_REPORT_HELP, OnHelp)
+END_MESSAGE_MAP()
+
+CQ2SystemRptDlg::CQ2SystemRptDlg(CWnd* parent) : CDialog(IDD, parent) {
+  m_strPageName = Message("MSRD_REPORTMSG_1006");
+  m_strFontFace = Message("MSRD_REPORTFONT_DEF3");
+  m_nFontSize = std::atoi(Message("MSRD_REPORTFONT_DEF3_SIZE").GetString());
+}
+
+CQ2SystemRptDlg::~CQ2SystemRptDlg() {
+  m_browser.onDocument = nullptr;
+  // The page object refers to input and model: it goes first.
+  m_pPage.reset();
+  m_pModel.reset();
+  m_pInput.reset();
+  if (m_hWnd) DestroyWindow();
+}
+
+void CQ2SystemRptDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Control(dx, IDC_MACHECK, m_checkMovingAverage);
+  DDX_Control(dx, IDC_PERIOD, m_editPeriod);
+  DDX_Control(dx, IDC_PERIOD_LABEL, m_labelPeriod);
+  DDX_Control(dx, IDC_MACHECK_LABEL, m_labelCheck);
+  DDX_Control(dx, IDC_TAB, m_tab);
+  DDX_Control(dx, IDC_GRAPHLIST, m_graphList);
+}
+
+BOOL CQ2SystemRptDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  // The sheet and the browser take the places the template keeps for them.
+  auto placeOf = [this](int id) {
+    CRect r(0, 0, 10, 10);
+    if (CWnd* holder = GetDlgItem(id)) {
+      holder->GetWindowRect(&r);
+      ScreenToClient(&r);
+      holder->DestroyWindow();
+    }
+    return r;
+  };
+  m_sheet.Create("", WS_CHILD, placeOf(IDC_SHEET), this, IDC_SHEET);
+  m_browser.Create("", WS_CHILD | WS_VISIBLE, placeOf(IDC_BROWSER), this, IDC_BROWSER);
+  m_browser.SetScriptsEnabled(FALSE);
+  m_browser.onDocument = [this] {
+    if (!m_bViewPending) return;
+    m_bViewPending = false;
+    RefreshView();
+  };
+  m_editPeriod.SetWindowText("5");
+  m_checkMovingAverage.SetCheck(m_bMovingAverage ? BST_CHECKED : BST_UNCHECKED);
+  FillTabs();
+  FillGraphList();
+  m_browser.Navigate("about:blank", nullptr, nullptr, nullptr, nullptr);
+  ApplyTextSize(m_nTextSize);
+  ShowMovingAverageControls(false);
+  PostMessage(WM_SIZE);
+  return TRUE;
+}
+
+void CQ2SystemRptDlg::OnOK() {}
+
+void CQ2SystemRptDlg::OnCancel() {
+  // The manager owns this dialog: it ends after this handler has returned.
+  CSysReportManager::DestroyInstanceLater();
+}
+
+void CQ2SystemRptDlg::FillTabs() {
+  m_tab.DeleteAllItems();
+  for (int i = 0; i < kTabCount; ++i) {
+    const TabEntry& tab = TabTable()[i];
+    CString text = Message(tab.key);
+    TCITEM item{};
+    item.mask = TCIF_TEXT | TCIF_IMAGE | TCIF_PARAM;
+    item.pszText = text.GetBuffer();
+    item.iImage = tab.image;
+    item.lParam = 1;
+    m_tab.SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    text.ReleaseBuffer();
+  }
+  m_tab.SetCurSel(0);
+  m_tab.Invalidate();
+}
+
+BOOL CQ2SystemRptDlg::IsTabEnabled(int position) const {
+  if (position < 0 || position >= m_tab.GetItemCount()) return FALSE;
+  TCITEM item{};
+  item.mask = TCIF_PARAM;
+  if (!m_tab.GetItem(position, &item)) return FALSE;
+  return item.lParam != 0;
+}
+
+const char* CQ2SystemRptDlg::GetViewKind(int position) { return position == 4 || position == 5 ? "Chart" : "Sheet"; }
+
+void CQ2SystemRptDlg::SetReport(QN2::Strategy* strategy, QN2::OHLCData* series) {
+  m_bNoStrategy = strategy == nullptr;
+  if (BuildReport(strategy, series)) RefreshAll();
+}
+
+BOOL CQ2SystemRptDlg::BuildReport(QN2::Strategy* strategy, QN2::OHLCData* series) {
+  if (!series || series->GetALength() == 0) return FALSE;
+  return CreateReportObjects(strategy, series);
+}
+
+BOOL CQ2SystemRptDlg::CreateReportObjects(QN2::Strategy* strategy, QN2::OHLCData* series) {
+  if (!strategy) {
+    ReportBox(IDS_NO_TRADES);
+    return FALSE;
+  }
+  std::unique_ptr<CReportInput> input;
+  std::unique_ptr<CReportModel> model;
+  std::unique_ptr<CReportPage> page;
+  try {
+    input = std::make_unique<CReportInput>(this, strategy, series);
+    model = std::make_unique<CReportModel>(this, input.get());
+    page = std::make_unique<CReportPage>(this, input.get(), model.get(), &m_sheet, &m_browser);
+  } catch (CException* e) {
+    e->ReportError(MB_ICONERROR);
+    e->Delete();
+    PostMessage(WM_CLOSE);
+    return FALSE;
+  }
+  // Handed over together: the page object goes before the objects it uses.
+  m_pPage.reset();
+  m_pModel.reset();
+  m_pInput = std::move(input);
+  m_pModel = std::move(model);
+  m_pPage = std::move(page);
+  if (IsEmptyRun(strategy, series)) {
+    if (!m_pInput) return FALSE;
+    m_pPage.reset();
+    m_pModel.reset();
+    m_pInput->Clear();
+  }
+  return TRUE;
+}
+
+BOOL CQ2SystemRptDlg::HasReportData() const { return m_pInput && m_pInput->HasSignals(); }
+
+void CQ2SystemRptDlg::RefreshAll() {
+  RefreshView();
+  ApplyDataState();
+  UpdateCaption();
+}
+
+void CQ2SystemRptDlg::RebuildReport() {
+  if (m_bNoData || m_bNoStrategy || !m_pInput) return;
+  // The input owns its private series copy: the rebuild reads from it.
+  QN2::Strategy* strategy = m_pInput->GetStrategy();
+  QN2::OHLCData* series = const_cast<QN2::OHLCData*>(m_pInput->GetSeries());
+  if (BuildReport(strategy, series)) RefreshAll();
+}
+
+void CQ2SystemRptDlg::RefreshView() {
+  if (HasReportData()) {
+    ShowView(m_strViewKind, m_strPageName);
+  } else {
+    IDispatch* document = m_browser.GetDocument();
+    if (document) {
+      document->Release();
+      ShowEmptyReportPage(&m_browser);
+    } else {
+      m_bViewPending = true;
+    }
+  }
+}
+
+void CQ2SystemRptDlg::ApplyDataState() {
+  m_bNoData = !HasReportData();
+  if (!m_bNoData) {
+    m_tab.EnableWindow(TRUE);
+    FillGraphList();
+    SendMessage(WM_SIZE);
+  } else {
+    m_bGraphListShown = FALSE;
+    m_graphList.ShowWindow(SW_HIDE);
+    m_graphList.EnableWindow(FALSE);
+    ShowMovingAverageControls(false);
+    HideAllCharts();
+    m_browser.ShowWindow(SW_SHOW);
+    m_browser.EnableWindow(TRUE);
+    m_browser.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // top of the Z order
+    ShowView("Sheet", "");
+    m_tab.EnableWindow(FALSE);
+    Invalidate();
+  }
+  ShowWindow(SW_SHOW);
+}
+
+void CQ2SystemRptDlg::UpdateCaption() {
+  CString head = Message("MSRD_REPORTMSG_0094");
+  head.Trim();
+  TrimLineEnds(head);
+  CString caption = head;
+  if (HasReportData() && m_pModel) {
+    CString symbol, strategy;
+    m_pModel->GetSymbolTitle(symbol);
+    m_pInput->CopyStrategyTitle(strategy);
+    symbol.Trim();
+    strategy.Trim();
+    caption = head + "    " + symbol + "(" + strategy + ") - ";
+    if (m_pInput->GetInterval() != 0) {
+      CString period;
+      m_pInput->GetPeriodText(period);
+      period.Trim();
+      caption += period;
+    }
+    caption.Trim();
+    TrimLineEnds(caption);
+  } else if (!HasReportData() && m_pInput) {
+    CString symbol = m_pInput->GetSymbolTitle(), period;
+    m_pInput->GetPeriodText(period);
+    symbol.Trim();
+    period.Trim();
+    caption = head + "  " + symbol + "() - " + period;
+    TrimLineEnds(caption);
+  }
+  SetWindowText(caption);
+}
+
+void CQ2SystemRptDlg::ShowView(const CString& kind, const CString& name) {
+  ValidatePeriod();
+  m_bMovingAverage = m_checkMovingAverage.GetCheck() == BST_CHECKED;
+  HideAllCharts();
+  m_sheet.ShowWindow(SW_HIDE);
+  m_sheet.EnableWindow(FALSE);
+  if (kind == "Sheet") {
+    IDispatch* document = m_browser.GetDocument();
+    if (document) {
+      document->Release();
+      if (m_pPage) m_pPage->ShowPage(name);
+    } else if (m_pPage) {
+      m_bViewPending = true;
+    }
+  }
+  // The graphs draw on their own chart controls; without a graph object
+  // the chart view stays empty.
+  if (!name.IsEmpty()) {
+    m_strViewKind = kind;
+    m_strPageName = name;
+  }
+  LayoutControls();
+}
+
+CString CQ2SystemRptDlg::SelectedEntryText() const {
+  CString text;
+  const int index = m_graphList.GetCurSel();
+  if (index >= 0) m_graphList.GetLBText(index, text);
+  return text;
+}
+
+void CQ2SystemRptDlg::ShowSelection() {
+  if (m_bNoData || m_tab.GetCurSel() < 0 || m_graphList.GetCurSel() < 0) return;
+  const CString entry = SelectedEntryText();
+  ShowMovingAverageControls(entry == Message("MSRD_REPORTMSG_1122"));
+  m_strPageName = entry;
+  ShowView(GetViewKind(m_tab.GetCurSel()), entry);
+  m_nGraphChoice = m_graphList.GetCurSel();
+}
+
+void CQ2SystemRptDlg::ShowMovingAverageControls(bool show) {
+  const int command = show ? SW_SHOW : SW_HIDE;
+  m_editPeriod.ShowWindow(command);
+  m_checkMovingAverage.ShowWindow(command);
+  m_labelPeriod.ShowWindow(command);
+  m_labelCheck.ShowWindow(command);
+}
+
+void CQ2SystemRptDlg::FillGraphList() {
+  const int tab = m_tab.GetCurSel();
+  if (tab < 0 || tab >= kTabCount) return;
+  m_graphList.ResetContent();
+  for (const char* key : TabTable()[tab].entries) m_graphList.AddString(Message(key));
+  m_bGraphListShown = TabTable()[tab].listShown ? TRUE : FALSE;
+  m_graphList.ShowWindow(m_bGraphListShown ? SW_SHOW : SW_HIDE);
+  m_graphList.EnableWindow(m_bGraphListShown);
+  if (!RestoreTabChoice()) m_graphList.SetCurSel(0);
+}
+
+namespace {
+CString TabText(const CTabCtrl& tabs, int position) {
+  char buffer[513] = {};
+  TCITEM item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = buffer;
+  item.cchTextMax = 512;
+  if (!tabs.GetItem(position, &item)) return CString();
+  return CString(buffer);
+}
+}  // namespace
+
+void CQ2SystemRptDlg::SaveTabChoice() { m_choices[TabText(m_tab, m_nCurrentTab).GetString()] = m_nGraphChoice; }
+
+BOOL CQ2SystemRptDlg::RestoreTabChoice() {
+  const int tab = m_tab.GetCurSel();
+  if (tab < 0) return FALSE;
+  auto it = m_choices.find(TabText(m_tab, tab).GetString());
+  if (it == m_choices.end()) return FALSE;
+  m_graphList.SetCurSel(it->second);
+  m_nGraphChoice = it->second;
+  return TRUE;
+}
+
+void CQ2SystemRptDlg::ChooseTab(int position) {
+  // As a press on the tab strip: the change is asked, then made.
+  NMHDR header{m_tab.GetSafeHwnd(), static_cast<UINT_PTR>(IDC_TAB), TCN_SELCHANGING};
+  m_nPressedTab = position;
+  LRESULT refused = 0;
+  OnTabChanging(&header, &refused);
+  if (refused) return;
+  m_tab.SetCurSel(position);
+  header.code = TCN_SELCHANGE;
+  LRESULT ignored = 0;
+  OnTabChanged(&header, &ignored);
+}
+
+void CQ2SystemRptDlg::ChooseGraph(int index) {
+  m_graphList.SetCurSel(index);
+  OnGraphListChanged();
+}
+
+void CQ2SystemRptDlg::OnTabChanging(NMHDR*, LRESULT* result) {
+  *result = 0;
+  const int position = m_nPressedTab;
+  if (position < 0 || position > m_tab.GetItemCount()) return;
+  SaveTabChoice();
+  if (!IsTabEnabled(position)) {
+    m_tab.SetCurSel(m_nCurrentTab);
+    *result = 1;
+    return;
+  }
+  m_nCurrentTab = position;
+}
+
+void CQ2SystemRptDlg::OnTabChanged(NMHDR*, LRESULT* result) {
+  *result = 0;
+  if (m_bNoData || m_bNoStrategy) return;
+  FillGraphList();
+  PostMessage(WM_SIZE);
+  ShowSelection();
+}
+
+void CQ2SystemRptDlg::OnGraphListChanged() {
+  if (m_bNoData) return;
+  int index = m_graphList.GetCurSel();
+  if (index < 0) index = 0;
+  // Every entry is enabled in the plain list.
+  (void)index;
+  ShowSelection();
+  SaveTabChoice();
+}
+
+void CQ2SystemRptDlg::HideAllCharts() {}
+
+void CQ2SystemRptDlg::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  LayoutControls();
+}
+
+void CQ2SystemRptDlg::LayoutControls() {
+  if (!m_hWnd) return;
+  CRect w;
+  GetWindowRect(&w);
+  ScreenToClient(&w);
+  int y = 0;
+  const int toolBarHeight = 0;
+  if (m_tab.GetSafeHwnd()) {
+    CRect t;
+    m_tab.GetWindowRect(&t);
+    ScreenToClient(&t);
+    m_tab.SetWindowPos(kBottom, 0, 0, w.Width(), w.bottom - (w.top + toolBarHeight + 33),
+                       SWP_NOMOVE | SWP_NOACTIVATE);
+    y = w.top + toolBarHeight + 33 + 25;
+  }
+  if (m_bGraphListShown && m_graphList.GetSafeHwnd()) {
+    CRect g;
+    m_graphList.GetWindowRect(&g);
+    ScreenToClient(&g);
+    const int top = y + 3;
+    m_graphList.SetWindowPos(nullptr, g.left, top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    const int right = g.left + g.Width();
+    y = top + g.Height() + 5;
+    auto place = [this](CWnd& control, int x, int yy) {
+      if (control.GetSafeHwnd()) control.SetWindowPos(nullptr, x, yy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    place(m_labelPeriod, right + 35, top + 2);
+    place(m_editPeriod, right + 140, top);
+    place(m_labelCheck, right + 190, top + 2);
+    place(m_checkMovingAverage, right + 230, top + 2);
+  }
+  if (m_sheet.GetSafeHwnd()) {
+    CRect page(w.left, y, w.right - 4, w.bottom - 8);
+    if (m_pPage) m_pPage->SetPageRect(page);
+    if (m_strViewKind == "Chart" && !m_bNoData) page = CRect(page.left, page.top, page.left, page.top);
+    if (m_browser.GetSafeHwnd()) m_browser.MoveWindow(&page, TRUE);
+  }
+}
+
+void CQ2SystemRptDlg::ApplyTextSize(int size) {
+  VARIANT in;
+  VariantInit(&in);
+  in.vt = VT_I4;
+  in.lVal = size;
+  m_browser.ExecWB(OLECMDID_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &in, nullptr);
+}
+
+void CQ2SystemRptDlg::OnTextSmaller() {
+  if (m_nTextSize <= 0) return;
+  ApplyTextSize(--m_nTextSize);
+}
+
+void CQ2SystemRptDlg::OnTextLarger() {
+  if (m_nTextSize >= 4) return;
+  ApplyTextSize(++m_nTextSize);
+}
+
+BOOL CQ2SystemRptDlg::ValidatePeriod() {
+  if (!m_editPeriod.GetSafeHwnd()) return TRUE;
+  CString text;
+  m_editPeriod.GetWindowText(text);
+  const int value = std::atoi(text.GetString());
+  const int old = m_nPeriod < 1 ? 5 : m_nPeriod;
+  if (value >= 1 && value <= 100) {
+    m_nPeriod = value;
+    return TRUE;
+  }
+  ReportBox(IDS_PERIOD_RANGE);
+  CString shown;
+  shown.Format("%d", old);
+  m_editPeriod.SetWindowText(shown);
+  m_nPeriod = old;
+  return FALSE;
+}
+
+void CQ2SystemRptDlg::OnKillFocusPeriod() { ValidatePeriod(); }
+
+void CQ2SystemRptDlg::OnMovingAverage() {
+  ValidatePeriod();
+  m_bMovingAverage = m_checkMovingAverage.GetCheck() == BST_CHECKED;
+  if (SelectedEntryText() != Message("MSRD_REPORTMSG_1122")) return;
+  m_editPeriod.EnableWindow(m_bMovingAverage);
+  if (m_bMovingAverage) {
+    m_editPeriod.SetFocus();
+    m_editPeriod.SetSel(0, -1);
+  }
+}
+
+void CQ2SystemRptDlg::OnPrint() {
+  if (m_bNoData || m_bNoStrategy) return;
+}
+
+void CQ2SystemRptDlg::OnSave() {
+  if (m_bNoData || m_bNoStrategy || m_strPageName.IsEmpty()) return;
+  if (m_strViewKind != "Sheet" || !m_pPage) return;
+  CFileDialog dialog(FALSE, "xls", m_strPageName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Excel(*.xls)|*.xls||");
+  if (dialog.DoModal() != IDOK) return;
+  m_pPage->SaveSheet(dialog.GetPathName(), m_strPageName);
+}
+
+void CQ2SystemRptDlg::OnHelp() {}

@@ -1,0 +1,6 @@
+// The report library's dialog and texts, registered under its module name.
+#include "platform/resource.h"
+
+extern "C" const unsigned char q2systemrpt_rc[];
+extern "C" const size_t q2systemrpt_rc_size;
+QN_REGISTER_RESOURCE("Q2SystemRpt", "RC", 1, q2systemrpt_rc, q2systemrpt_rc_size);

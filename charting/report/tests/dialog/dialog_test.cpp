@@ -1,0 +1,377 @@
+// The report dialog and its manager on strategies back-tested by the
+// engine: the manager's life cycle, the first page, the tab and graph-list
+// choices, the moving-average period check, text size and closing.
+#include "IndiManager.h"
+#include "OHLCData.h"
+#include "Strategy.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CompiledData.h"
+#include "PageFixture.h"
+#include "Q2SystemRptDlg.h"
+#include "ReportFixture.h"
+#include "ReportPage.h"
+#include "SysReportManager.h"
+#include "platform/sjis.h"
+#include "qntest/Sanitizers.h"
+
+namespace {
+
+using rpttest::Text;
+
+constexpr int kWait = 60000;  // ms; a loaded machine can be slow to start the web engine
+
+class ReportDialog : public rpttest::ReportTest {
+ protected:
+  void SetUp() override {
+    if (qntest::kUnderSanitizers) GTEST_SKIP() << "the web engine does not run under the sanitizers";
+    rpttest::PageHome();
+    ReportTest::SetUp();
+    CSysReportManager::DestroyInstance();
+  }
+  void TearDown() override {
+    CSysReportManager::DestroyInstance();
+    ReportTest::TearDown();
+  }
+
+  // A crossover strategy run over `count` weekday bars (not run when
+  // `run` is false: the strategy then has no signals).
+  QN2::Strategy* Strategy(QN2::OHLCData*& series, int count = 400, bool run = true) {
+    QN2::Strategy* strategy = CompiledStrategy(manager_, "Crossover", compiledtest::kCrossoverFormula, 5);
+    series = manager_.NewOHLCData();
+    const std::vector<compiledtest::Bar> walk = compiledtest::RandomWalk(count, 20261227);
+    std::vector<std::string> dates;
+    COleDateTime day(2021, 1, 4, 0, 0, 0);
+    for (int i = 0; i < count; ++i) {
+      while (day.GetDayOfWeek() == 1 || day.GetDayOfWeek() == 7) day += COleDateTimeSpan(1, 0, 0, 0);
+      dates.push_back(std::string(day.Format("%Y%m%d")));
+      day += COleDateTimeSpan(1, 0, 0, 0);
+    }
+    std::vector<rpttest::TimedBar> bars;
+    for (int i = 0; i < count; ++i) {
+      bars.push_back({dates[i].c_str(), "000000", walk[i].open, walk[i].high, walk[i].low, walk[i].close});
+    }
+    FillBars(*series, bars);
+    series->UpdateMarketTime(series->GetTime(series->GetALength() - 1) + 3 * 86400);
+    if (run) strategy->ExecScript(*series);
+    return strategy;
+  }
+
+  static CQ2SystemRptDlg* Dialog() {
+    CSysReportManager* manager = CSysReportManager::sm_pInstance;
+    return manager ? manager->GetDialog() : nullptr;
+  }
+  // The text the browser was last given.
+  static std::string Written(CQ2SystemRptDlg& dialog) {
+    IDispatch* document = dialog.Browser().GetDocument();
+    if (!document) return {};
+    IHTMLDocument2* html = nullptr;
+    std::string text;
+    if (QueryHtmlDocument(document, &html) == S_OK && html) {
+      text = html->Written();
+      html->Release();
+    }
+    document->Release();
+    return text;
+  }
+  // Waits until the browser shows a page holding `what`.
+  static bool Shows(CQ2SystemRptDlg& dialog, const std::string& what) {
+    return QTest::qWaitFor([&] { return Written(dialog).find(what) != std::string::npos; }, kWait);
+  }
+  static bool Visible(CWnd& w) { return (w.GetStyle() & WS_VISIBLE) != 0; }
+  int Boxes(const std::string& text) const {
+    int n = 0;
+    for (const std::string& b : boxes_) n += b.find(text) != std::string::npos;
+    return n;
+  }
+
+  QN2::IndiManager manager_;
+};
+
+// The library's texts are Shift-JIS.
+const std::string kNoTrades = platform::Utf8ToSjis("パフォーマンスレポートを作成することができません。");
+const std::string kPeriodRange = platform::Utf8ToSjis("1 から 100 までの整数を入力してください。");
+
+TEST_F(ReportDialog, UpdateBeforeShowAndAfterCloseDoesNothing) {
+  QN2::OHLCData* series = nullptr;
+  QN2::Strategy* strategy = Strategy(series);
+  CSysReportManager::GetInstance()->UpdateReport(strategy, series);
+  EXPECT_EQ(CSysReportManager::GetInstance()->GetCurrentSignal(), nullptr);
+  EXPECT_EQ(Dialog(), nullptr);
+
+  CSysReportManager::GetInstance()->ShowReport(strategy, series);
+  ASSERT_NE(Dialog(), nullptr);
+  CSysReportManager::DestroyInstance();
+  CSysReportManager::DestroyInstance();  // twice is harmless
+  EXPECT_EQ(CSysReportManager::sm_pInstance, nullptr);
+  CSysReportManager::GetInstance()->UpdateReport(strategy, series);
+  EXPECT_EQ(Dialog(), nullptr);
+  EXPECT_EQ(CSysReportManager::GetInstance()->GetCurrentSignal(), nullptr);
+}
+
+TEST_F(ReportDialog, FirstShowOpensTheSummaryOnTheFirstTab) {
+  QN2::OHLCData* series = nullptr;
+  QN2::Strategy* strategy = Strategy(series);
+  CSysReportManager::GetInstance()->ShowReport(strategy, series);
+  CQ2SystemRptDlg* dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(CSysReportManager::GetInstance()->GetCurrentSignal(), strategy);
+  EXPECT_TRUE(Visible(*dialog));
+  EXPECT_FALSE(dialog->IsNoData());
+  EXPECT_EQ(dialog->Tabs().GetItemCount(), CQ2SystemRptDlg::kTabCount);
+  EXPECT_EQ(dialog->Tabs().GetCurSel(), 0);
+  EXPECT_EQ(std::string(dialog->GetViewKind()), "Sheet");
+  EXPECT_EQ(std::string(dialog->GetPageName()), Text("MSRD_REPORTMSG_1006"));
+  EXPECT_TRUE(Shows(*dialog, Text("MSRD_TITLE_PAGE_PERFORMANCE_SUMMARY")));
+  CString caption;
+  dialog->GetWindowText(caption);
+  EXPECT_EQ(std::string(caption).rfind(Text("MSRD_REPORTMSG_0094") + "    ", 0), 0u) << caption.GetString();
+  for (int i = 0; i < CQ2SystemRptDlg::kTabCount; ++i) EXPECT_TRUE(dialog->IsTabEnabled(i)) << i;
+  EXPECT_FALSE(dialog->IsTabEnabled(CQ2SystemRptDlg::kTabCount));
+
+  // A refresh after another run keeps the same page.
+  dialog->ChooseTab(2);
+  EXPECT_EQ(std::string(dialog->GetPageName()), Text("MSRD_REPORTMSG_1001"));
+  const int before = CSysReportManager::GetInstance()->UpdateCount();
+  CSysReportManager::GetInstance()->UpdateReport(strategy, series);
+  EXPECT_EQ(CSysReportManager::GetInstance()->UpdateCount(), before + 1);
+  EXPECT_EQ(Dialog(), dialog);
+  EXPECT_EQ(std::string(dialog->GetPageName()), Text("MSRD_REPORTMSG_1001"));
+  EXPECT_TRUE(Shows(*dialog, Text("MSRD_REPORTMSG_1233")));
+}
+
+TEST_F(ReportDialog, SeriesWithoutBarsKeepsTheDialogHiddenUntilARunWithData) {
+  QN2::OHLCData* series = nullptr;
+  QN2::Strategy* strategy = Strategy(series);
+  QN2::OHLCData* empty = manager_.NewOHLCData();
+  CSysReportManager::GetInstance()->ShowReport(strategy, empty);
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_FALSE(Visible(*Dialog()));
+  CSysReportManager::GetInstance()->UpdateReport(strategy, series);
+  EXPECT_TRUE(Visible(*Dialog()));
+}
+
+TEST_F(ReportDialog, NoStrategyAsksForTradesOrOnlyMarksTheReport) {
+  QN2::OHLCData* series = nullptr;
+  QN2::Strategy* strategy = Strategy(series);
+  CSysReportManager::GetInstance()->ShowReport(nullptr, series);
+  EXPECT_EQ(Boxes(kNoTrades), 1);
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_FALSE(Visible(*Dialog()));
+  CSysReportManager::GetInstance()->UpdateReport(strategy, series);
+  CQ2SystemRptDlg* dialog = Dialog();
+  ASSERT_TRUE(Visible(*dialog));
+  EXPECT_EQ(CSysReportManager::GetInstance()->GetCurrentSignal(), strategy);
+  // Neither strategy nor series: marked, pages left as they are, tabs
+  // changes do nothing.
+  CSysReportManager::GetInstance()->UpdateReport(nullptr, nullptr);
+  EXPECT_EQ(Boxes(kNoTrades), 1);
+  EXPECT_TRUE(dialog->IsNoStrategy());
+  EXPECT_EQ(CSysReportManager::GetInstance()->GetCurrentSignal(), nullptr);
+  dialog->ChooseTab(2);
+  EXPECT_EQ(std::string(dialog->GetPageName()), Text("MSRD_REPORTMSG_1006"));
+  // No strategy with bars: asked again.
+  CSysReportManager::GetInstance()->UpdateReport(nullptr, series);
+  EXPECT_EQ(Boxes(kNoTrades), 2);
+}
+
+TEST_F(ReportDialog, ARunWithoutSignalsShowsTheEmptyPageWithTheTabsDisabled) {
+  QN2::OHLCData* series = nullptr;
+  QN2::Strategy* strategy = Strategy(series, 200, false);
+  CSysReportManager::GetInstance()->ShowReport(strategy, series);
+  CQ2SystemRptDlg* dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(Visible(*dialog));
+  EXPECT_TRUE(dialog->IsNoData());
+  EXPECT_FALSE(dialog->Tabs().IsWindowEnabled());
+  EXPECT_FALSE(Visible(dialog->GraphList()));
+  EXPECT_TRUE(Shows(*dialog, Text("MSRD_REPORTMSG_EMPTY")));
+  CString caption;
+  dialog->GetWindowText(caption);
+  const std::string text(caption);
+  EXPECT_EQ(text.rfind(Text("MSRD_REPORTMSG_0094") + "  ", 0), 0u) << text;
+  EXPECT_NE(text.find("() - "), std::string::npos) << text;
+  // Refresh, save and print do nothing.
+  dialog->SendMessage(WM_COMMAND, CQ2SystemRptDlg::ID_REPORT_REFRESH);
+  EXPECT_TRUE(dialog->IsNoData());
+}
+
+TEST_F(ReportDialog, TabsAndGraphListKeepEachTabsChoice) {
+  QN2::OHLCData* series = nullptr;
+  QN2::Strategy* strategy = Strategy(series);
+  CSysReportManager::GetInstance()->ShowReport(strategy, series);
+  CQ2SystemRptDlg* dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  const struct {
+    int tab;
+    const char* kind;
+    int entries;
+    bool listShown;
+    const char* first;
+  } tabs[] = {
+      {0, "Sheet", 1, false, "MSRD_REPORTMSG_1006"}, {1, "Sheet", 2, true, "MSRD_REPORTMSG_1007"},
+      {2, "Sheet", 1, false, "MSRD_REPORTMSG_1001"}, {3, "Sheet", 4, true, "MSRD_REPORTMSG_1002"},
+      {4, "Chart", 6, true, "MSRD_REPORTMSG_1122"},  {5, "Chart", 10, true, "MSRD_REPORTMSG_1101"},
+      {6, "Sheet", 1, false, "MSRD_REPORTMSG_1010"},
+  };
+  for (const auto& t : tabs) {
+    dialog->ChooseTab(t.tab);
+    EXPECT_EQ(dialog->Tabs().GetCurSel(), t.tab);
+    EXPECT_EQ(std::string(dialog->GetViewKind()), t.kind) << t.tab;
+    EXPECT_EQ(dialog->GraphList().GetCount(), t.entries) << t.tab;
+    EXPECT_EQ(bool(dialog->IsGraphListShown()), t.listShown) << t.tab;
+    EXPECT_EQ(Visible(dialog->GraphList()), t.listShown) << t.tab;
+    EXPECT_EQ(std::string(dialog->GetPageName()), Text(t.first)) << t.tab;
+    EXPECT_EQ(Visible(dialog->PeriodEdit()), t.tab == 4) << "the period shows with the equity graph only";
+  }
+  EXPECT_STREQ(CQ2SystemRptDlg::GetViewKind(9), "Sheet");
+  // Another graph on tab 4 hides the period; tab 5's choice survives a visit
+  // to tab 0.
+  dialog->ChooseTab(4);
+  dialog->ChooseGraph(1);
+  EXPECT_FALSE(Visible(dialog->PeriodEdit()));
+  dialog->ChooseTab(5);
+  dialog->ChooseGraph(3);
+  EXPECT_EQ(std::string(dialog->GetPageName()), Text("MSRD_REPORTMSG_1110"));
+  dialog->ChooseTab(0);
+  dialog->ChooseTab(5);
+  EXPECT_EQ(dialog->GraphList().GetCurSel(), 3);
+  EXPECT_EQ(std::string(dialog->GetPageName()), Text("MSRD_REPORTMSG_1110"));
+  // In the chart view the browser has no size.
+  CRect browser;
+  dialog->Browser().GetWindowRect(&browser);
+  EXPECT_EQ(browser.Width(), 0);
+  dialog->ChooseTab(3);
+  dialog->ChooseGraph(2);
+  EXPECT_EQ(std::string(dialog->GetPageName()), Text("MSRD_REPORTMSG_1004"));
+  dialog->Browser().GetWindowRect(&browser);
+  EXPECT_GT(browser.Width(), 0);
+  EXPECT_TRUE(Shows(*dialog, Text("MSRD_REPORTMSG_0446")));
+}
+
+TEST_F(ReportDialog, PeriodOutsideOneToHundredIsRefused) {
+  QN2::OHLCData* series = nullptr;
+  QN2::Strategy* strategy = Strategy(series);
+  CSysReportManager::GetInstance()->ShowReport(strategy, series);
+  CQ2SystemRptDlg* dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->ChooseTab(4);
+  const struct {
+    const char* text;
+    int period;
+    bool refused;
+  } cases[] = {{"0", 5, true}, {"101", 5, true}, {"abc", 5, true}, {"20", 20, false},
+               {"100", 100, false}, {"", 100, true}, {"1", 1, false}};
+  for (const auto& c : cases) {
+    const int boxes = Boxes(kPeriodRange);
+    dialog->PeriodEdit().SetWindowText(c.text);
+    dialog->OnKillFocusPeriod();
+    EXPECT_EQ(dialog->GetPeriod(), c.period) << c.text;
+    EXPECT_EQ(Boxes(kPeriodRange), boxes + (c.refused ? 1 : 0)) << c.text;
+    CString shown;
+    dialog->PeriodEdit().GetWindowText(shown);
+    EXPECT_EQ(std::atoi(shown.GetString()), c.period) << c.text;
+  }
+  // The check box off disables the period.
+  dialog->MovingAverageBox().SetCheck(BST_UNCHECKED);
+  dialog->OnMovingAverage();
+  EXPECT_FALSE(dialog->PeriodEdit().IsWindowEnabled());
+  EXPECT_FALSE(dialog->GetMovingAverageCheck());
+}
+
+TEST_F(ReportDialog, TextSizeStepsBetweenNoughtAndFour) {
+  QN2::OHLCData* series = nullptr;
+  QN2::Strategy* strategy = Strategy(series);
+  CSysReportManager::GetInstance()->ShowReport(strategy, series);
+  CQ2SystemRptDlg* dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->GetTextSize(), 2);
+  const struct {
+    UINT command;
+    int size;
+  } steps[] = {{CQ2SystemRptDlg::ID_REPORT_LARGER, 3}, {CQ2SystemRptDlg::ID_REPORT_LARGER, 4},
+               {CQ2SystemRptDlg::ID_REPORT_LARGER, 4}, {CQ2SystemRptDlg::ID_REPORT_SMALLER, 3},
+               {CQ2SystemRptDlg::ID_REPORT_SMALLER, 2}, {CQ2SystemRptDlg::ID_REPORT_SMALLER, 1},
+               {CQ2SystemRptDlg::ID_REPORT_SMALLER, 0}, {CQ2SystemRptDlg::ID_REPORT_SMALLER, 0}};
+  for (const auto& s : steps) {
+    dialog->SendMessage(WM_COMMAND, s.command);
+    EXPECT_EQ(dialog->GetTextSize(), s.size);
+  }
+}
+
+TEST_F(ReportDialog, CloseEndsTheManagerAfterTheHandlerAndANewReportStartsAfresh) {
+  QN2::OHLCData* series = nullptr;
+  QN2::Strategy* strategy = Strategy(series);
+  CSysReportManager::GetInstance()->ShowReport(strategy, series);
+  CQ2SystemRptDlg* dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->SendMessage(WM_COMMAND, CQ2SystemRptDlg::ID_REPORT_LARGER);
+  dialog->ChooseTab(5);
+  dialog->ChooseGraph(2);
+  dialog->SendMessage(WM_COMMAND, IDCANCEL);
+  EXPECT_EQ(Dialog(), dialog) << "still there while the handler runs";
+  ASSERT_TRUE(QTest::qWaitFor([] { return CSysReportManager::sm_pInstance == nullptr; }, kWait));
+  CSysReportManager::GetInstance()->UpdateReport(strategy, series);
+  EXPECT_EQ(Dialog(), nullptr);
+  CSysReportManager::GetInstance()->ShowReport(strategy, series);
+  dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->GetTextSize(), 2);
+  EXPECT_EQ(dialog->GetPeriod(), 5);
+  EXPECT_TRUE(dialog->GetMovingAverageCheck());
+  dialog->ChooseTab(5);
+  EXPECT_EQ(dialog->GraphList().GetCurSel(), 0) << "no remembered choice";
+}
+
+TEST_F(ReportDialog, PictureOfTheSummary) {
+  QN2::OHLCData* series = nullptr;
+  QN2::Strategy* strategy = Strategy(series);
+  CSysReportManager::GetInstance()->ShowReport(strategy, series);
+  CQ2SystemRptDlg* dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->MoveWindow(0, 0, 900, 640);
+  const struct {
+    int tab;
+    const char* title;
+    const char* picture;
+  } views[] = {{0, "MSRD_TITLE_PAGE_PERFORMANCE_SUMMARY", "dialog_summary"},
+               {3, "MSRD_TITLE_PAGE_PERIODICAL_REPORT", "dialog_annual"}};
+  for (const auto& v : views) {
+    dialog->ChooseTab(v.tab);
+    ASSERT_TRUE(Shows(*dialog, Text(v.title))) << v.picture;
+    // The engine has laid out what it was given once its page answers.
+    QWebEngineView* view = dialog->Browser().GetWidget()->findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    const QString title = QString::fromStdString(Text(v.title));
+    bool shown = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          bool done = false;
+          view->page()->toPlainText([&](const QString& text) {
+            shown = text.contains(title);
+            done = true;
+          });
+          return QTest::qWaitFor([&] { return done; }, kWait) && shown;
+        },
+        kWait));
+    const char* folder = std::getenv("REPORT_TEST_PICTURES");
+    const std::string dir = folder && *folder ? folder : Folder();
+    const QImage picture = dialog->GetWidget()->grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(QString::fromStdString(dir + "/" + v.picture + ".png")));
+  }
+}
+
+}  // namespace
