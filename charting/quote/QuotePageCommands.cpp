@@ -80,19 +80,18 @@ void CQuoteDlg::OnGridRightButtonUp(LONG x, LONG y) {
   grid.Grid()->SetSelectBlockOptions(15);
   if (!IsPageReady()) return;
   const std::vector<QuoteMenuItem> items = ContextMenuItems(column, row);
-  // Pop-ups live as long as the menu that holds them.
-  std::vector<std::unique_ptr<CMenu>> popups;
+  // A pop-up belongs to the menu it is appended to, which destroys it.
   auto fill = [&](CMenu& menu, const std::vector<QuoteMenuItem>& list, auto& self) -> void {
     for (const QuoteMenuItem& item : list) {
       if (item.separatorBefore) menu.AppendMenu(MF_SEPARATOR);
       const CString text = item.key ? CString(FGetIdMsg(item.key)) : item.text;
       UINT flags = (item.grayed ? MF_GRAYED : 0) | (item.checked ? MF_CHECKED : 0);
       if (!item.children.empty()) {
-        popups.push_back(std::make_unique<CMenu>());
-        popups.back()->CreatePopupMenu();
-        CMenu& popup = *popups.back();
+        CMenu popup;
+        popup.CreatePopupMenu();
         self(popup, item.children, self);
         menu.AppendMenu(flags | MF_POPUP, UINT_PTR(popup.m_hMenu), text);
+        popup.Detach();
       } else {
         menu.AppendMenu(flags | MF_STRING, item.id, text);
       }

@@ -165,4 +165,33 @@ TEST_F(Commands, PagesAreSavedAndDeletedUnderTheirNames) {
   page->ExecuteCommand(35032, "", 0);  // no file: nothing happens
 }
 
+// The right button's release over the grid tracks the menu (its sub-menus
+// destroyed with it) and runs the chosen command; a loading page shows none.
+TEST_F(Commands, TheRightButtonTracksTheMenuAndRunsTheChoice) {
+  SetSymbols(page, {"USDJPY"});
+  LONG x = 0, y = 0, width = 0, height = 0;
+  ASSERT_TRUE(page->grid.Grid()->GetCellRect(1, 1, &x, &y, &width, &height));
+  page->grid.Grid()->SetSelection(1, 1, 1, 1);
+  int menus = 0;
+  auto previous = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    if (loop.kind != platform::mfc::ModalLoop::Menu) return std::nullopt;
+    ++menus;
+    return INT_PTR(35029);
+  });
+  platform::activex::GridEvent e;
+  e.id = platform::activex::kEvMouseUp;
+  e.button = 2;
+  e.x = x + width / 2;
+  e.y = y + height / 2;
+  page->grid.Grid()->Fire(e);
+  quotetest::Pump();
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(page->clipMode, 0) << "the chosen row copy ran";
+  page->loading = 1;
+  page->grid.Grid()->Fire(e);
+  EXPECT_EQ(menus, 1) << "no menu while the page loads";
+  page->loading = 0;
+  platform::mfc::SetModalHook(previous);
+}
+
 }  // namespace
