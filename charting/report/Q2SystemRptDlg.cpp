@@ -17,6 +17,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/mfc/rc.h"
+#include "platform/print.h"
 
 namespace {
 
@@ -539,6 +540,12 @@ void CQ2SystemRptDlg::OnMovingAverage() {
 
 void CQ2SystemRptDlg::OnPrint() {
   if (m_bNoData || m_bNoStrategy) return;
+  // The graphs print through their chart controls; the chart view has none yet.
+  if (m_strViewKind != "Sheet" || !m_pPage) return;
+  CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                      this);
+  if (dialog.DoModal() != IDOK || !dialog.GetPrinterDC()) return;
+  m_pPage->PrintSheet(reinterpret_cast<LONG_PTR>(dialog.GetPrinterDC()));
 }
 
 void CQ2SystemRptDlg::OnSave() {

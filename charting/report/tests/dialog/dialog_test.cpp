@@ -15,6 +15,8 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@
 #include "ReportFixture.h"
 #include "ReportPage.h"
 #include "SysReportManager.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/clipboard.h"
+#include "platform/print.h"
 #include "platform/sjis.h"
 #include "qntest/Sanitizers.h"
 
@@ -309,6 +314,51 @@ TEST_F(ReportDialog, TextSizeStepsBetweenNoughtAndFour) {
     dialog->SendMessage(WM_COMMAND, s.command);
     EXPECT_EQ(dialog->GetTextSize(), s.size);
   }
+}
+
+TEST_F(ReportDialog, SaveAndPrintTheShownPagesSheet) {
+  QN2::OHLCData* series = nullptr;
+  QN2::Strategy* strategy = Strategy(series);
+  CSysReportManager::GetInstance()->ShowReport(strategy, series);
+  CQ2SystemRptDlg* dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  platform::print::PageMetrics m;
+  m.dpiX = m.dpiY = 100;
+  m.paperWidth = m.width = 827;
+  m.paperHeight = m.height = 1169;
+  auto printer = std::make_shared<platform::print::PicturePrinter>(m);
+  const std::string path = Folder() + "/report.xls";
+  std::string suggested, filter;
+  bool answer = false;
+  ASSERT_TRUE(Shows(*dialog, Text("MSRD_TITLE_PAGE_PERFORMANCE_SUMMARY")));
+  auto previous = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    if (loop.kind == platform::mfc::ModalLoop::PrintDialog) {
+      static_cast<CPrintDialog*>(loop.printDialog)->SetPrinter(printer);
+      return answer ? IDOK : IDCANCEL;
+    }
+    if (loop.kind == platform::mfc::ModalLoop::FileDialog) {
+      suggested = loop.fileDialog->m_strFileName.GetString();
+      filter = loop.fileDialog->m_strFilter.GetString();
+      loop.fileDialog->SetPathName(path.c_str());
+      return answer ? IDOK : IDCANCEL;
+    }
+    return std::nullopt;
+  });
+  const struct {
+    bool ok;
+    bool printed;
+    bool saved;
+  } cases[] = {{false, false, false}, {true, true, true}};
+  for (const auto& c : cases) {
+    answer = c.ok;
+    dialog->SendMessage(WM_COMMAND, CQ2SystemRptDlg::ID_REPORT_PRINT);
+    EXPECT_EQ(!printer->pages.empty(), c.printed) << c.ok;
+    dialog->SendMessage(WM_COMMAND, CQ2SystemRptDlg::ID_REPORT_SAVE);
+    EXPECT_EQ(suggested, Text("MSRD_REPORTMSG_1006")) << "the page name is the file name";
+    EXPECT_EQ(filter, "Excel(*.xls)|*.xls||");
+    EXPECT_EQ(std::filesystem::exists(path), c.saved) << c.ok;
+  }
+  platform::mfc::SetModalHook(previous);
 }
 
 TEST_F(ReportDialog, CloseEndsTheManagerAfterTheHandlerAndANewReportStartsAfresh) {
