@@ -10,6 +10,7 @@
 #include "FileManager.h"
 #include "QNLog.h"
 #include "QuoteModel.h"
+#include "dialogs/PageSetDlg.h"
 
 namespace {
 
@@ -206,10 +207,8 @@ void CQuoteDlg::ApplyGridLines(int first, int last) {
   const COLORREF colour = COLORREF(settings.gridColor);
   grid.SetCellBorder(1, first, colCount, last, 0, colour, 0);
   SHORT type = 0;
-  if (settings.gridHorizontal) type += 8;
-  if (settings.gridVertical) type += 2;
-  LONG style = settings.gridFine ? settings.gridLineType + 10 : settings.gridLineType;
-  if (settings.gridLineType < 1 || settings.gridLineType > 5) style = 0;
+  LONG style = 0;
+  QuoteGridBorder(settings, &type, &style);
   grid.SetCellBorder(1, first, colCount, last, type, colour, style);
 }
 

@@ -237,6 +237,9 @@ int CQuoteDlg::ExecuteCommand(int code, const CString& text, int value) {
     case 35009:
       OnSelectData();
       break;
+    case 35006:
+      OpenPageSettings();
+      break;
     case 35011:
       EditColumnSettings();
       break;

@@ -29,3 +29,14 @@ insert into message values
   ('MQTT_COL_NODELETE', 'この項目は削除できません。'),
   ('MQTT_COL_NODELETE2', '現在値と前日終値の項目は削除できません。'),
   ('MQTT_ERR_QUERY_HISTORY', 'データサーバーに接続していないため、データを取得できません。');
+-- The page settings dialog.
+insert into message values
+  ('MQTT_PAG_CAP_TITLE', 'ページ設定'),
+  ('MQTT_PAG_CAP_GENERAL', '一般'),
+  ('MQTT_PAG_CAP_FONT', 'フォント'),
+  ('MQTT_PAG_CAP_COLOR', '色'),
+  ('MQTT_PAG_CAP_GRID', 'グリッドライン'),
+  ('MQTT_PAG_CAP_SORT', '並べ替え'),
+  ('MQTT_DAT_NOT_SORT', '(並べ替えなし)'),
+  ('MQTT_COL_BUYZONE', '買いゾーン'),
+  ('MQTT_COL_SELLZONE', '売りゾーン');

@@ -199,6 +199,7 @@ class CQuoteDlg : public CDialog {
   void DeleteRows(int firstGridRow, int count);
   void OnDeleteRows();
   void EditColumnSettings();
+  void OpenPageSettings();
   BOOL CanSelectData() const;
   void OnSelectData();
 
