@@ -240,6 +240,12 @@ int CQuoteDlg::ExecuteCommand(int code, const CString& text, int value) {
     case 35006:
       OpenPageSettings();
       break;
+    case 35015:
+      SaveAsTemplate();
+      break;
+    case 35017:
+      ApplyTemplate();
+      break;
     case 35011:
       EditColumnSettings();
       break;

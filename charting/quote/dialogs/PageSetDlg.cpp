@@ -30,11 +30,40 @@ constexpr TabEntry kTabs[5] = {{"MQTT_PAG_CAP_GENERAL", CPageSetGeneralPage::kTe
                                {"MQTT_PAG_CAP_GRID", CPageSetGridPage::kTemplate},
                                {"MQTT_PAG_CAP_SORT", CPageSetSortPage::kTemplate}};
 
-void PutText(CSpreadSheet& grid, LONG col, LONG row, const CString& text) {
-  if (auto* g = grid.Grid()) g->SetText(col, row, text.str());
-}
 
 }  // namespace
+
+void CreateSettingsPreview(CWnd* dialog, CSpreadSheet& preview, int placeId, int id, LONG rsiColumn) {
+  CRect place;
+  if (CWnd* holder = dialog->GetDlgItem(placeId)) {
+    holder->GetWindowRect(&place);
+    dialog->ScreenToClient(&place);
+  }
+  preview.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER, place, dialog, UINT(id));
+  preview.SetMaxCols(rsiColumn + 4);
+  preview.SetMaxRows(4);
+  CFontDispatch font = preview.GetFont();
+  font.SetCharset(128);
+  preview.SetFont(font);
+  preview.SetFontName(CString(FGetIdMsg("MQTT_DEFAULT_FONTNAME")));
+  const CString pair("USD/JPY ");
+  const struct {
+    LONG col, row;
+    CString text;
+  } samples[] = {{1, -1000, CString(FGetIdMsg("MQTT_COL_ENG_CODE"))},
+                 {2, -1000, CString(FGetIdMsg("MQTT_COL_CLOSE"))},
+                 {rsiColumn, -1000, CString("RSI")},
+                 {rsiColumn, -999, CString(FGetIdMsg("MQTT_COL_BUYZONE"))},
+                 {rsiColumn + 1, -999, CString(FGetIdMsg("MQTT_COL_SELLZONE"))},
+                 {rsiColumn + 2, -1000, CString(FGetIdMsg("MQTT_COL_NETCHANGE"))},
+                 {rsiColumn + 3, -1000, CString(FGetIdMsg("MQTT_COL_OPEN"))},
+                 {rsiColumn + 4, -1000, CString(FGetIdMsg("MQTT_COL_HIGH"))},
+                 {1, 1, pair + CString(FGetIdMsg("MCTT_BID"))},
+                 {1, 3, pair + CString(FGetIdMsg("MCTT_ASK"))},
+                 {1, 4, pair + CString(FGetIdMsg("MCTT_MID"))}};
+  if (auto* grid = preview.Grid())
+    for (const auto& sample : samples) grid->SetText(sample.col, sample.row, sample.text.str());
+}
 
 void QuoteGridBorder(const QuotePageInfo& page, SHORT* index, LONG* style) {
   *index = SHORT((page.gridHorizontal != 0 ? 8 : 0) + (page.gridVertical != 0 ? 2 : 0));
@@ -76,34 +105,7 @@ BOOL CPageSetDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CenterWindow();
   SetWindowText(m_caption);
-  CRect place;
-  if (CWnd* holder = GetDlgItem(kPreviewPlace)) {
-    holder->GetWindowRect(&place);
-    ScreenToClient(&place);
-  }
-  m_preview.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER, place, this, kPreview);
-  m_preview.SetMaxCols(8);
-  m_preview.SetMaxRows(4);
-  CFontDispatch font = m_preview.GetFont();
-  font.SetCharset(128);
-  m_preview.SetFont(font);
-  m_preview.SetFontName(CString(FGetIdMsg("MQTT_DEFAULT_FONTNAME")));
-  const CString pair("USD/JPY ");
-  const struct {
-    LONG col, row;
-    CString text;
-  } samples[] = {{1, -1000, CString(FGetIdMsg("MQTT_COL_ENG_CODE"))},
-                 {2, -1000, CString(FGetIdMsg("MQTT_COL_CLOSE"))},
-                 {4, -1000, CString("RSI")},
-                 {4, -999, CString(FGetIdMsg("MQTT_COL_BUYZONE"))},
-                 {5, -999, CString(FGetIdMsg("MQTT_COL_SELLZONE"))},
-                 {6, -1000, CString(FGetIdMsg("MQTT_COL_NETCHANGE"))},
-                 {7, -1000, CString(FGetIdMsg("MQTT_COL_OPEN"))},
-                 {8, -1000, CString(FGetIdMsg("MQTT_COL_HIGH"))},
-                 {1, 1, pair + CString(FGetIdMsg("MCTT_BID"))},
-                 {1, 3, pair + CString(FGetIdMsg("MCTT_ASK"))},
-                 {1, 4, pair + CString(FGetIdMsg("MCTT_MID"))}};
-  for (const auto& sample : samples) PutText(m_preview, sample.col, sample.row, sample.text);
+  CreateSettingsPreview(this, m_preview, kPreviewPlace, kPreview, 4);
   return CreateTabs();
 }
 

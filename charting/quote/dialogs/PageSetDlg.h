@@ -17,6 +17,10 @@
 extern QuotePageInfo g_workPageSet;
 extern std::vector<QuoteRowInfo> g_workRows;
 
+// Makes a settings dialog's preview grid over the placeholder control and
+// writes the sample quotes, the RSI columns from `rsiColumn` on.
+void CreateSettingsPreview(CWnd* dialog, CSpreadSheet& preview, int placeId, int id, LONG rsiColumn);
+
 // Border index and style of the grid lines a page's settings ask for: the
 // rule the board page and the preview share.
 void QuoteGridBorder(const QuotePageInfo& page, SHORT* index, LONG* style);

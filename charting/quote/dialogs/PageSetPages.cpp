@@ -1,4 +1,5 @@
 // The general and grid-line pages of the page settings dialog.
+#include <algorithm>
 #include <cstdlib>
 
 #include "PageSetDlg.h"
@@ -59,13 +60,16 @@ void CPageSetGeneralPage::OnNameChanged() {
   if (m_ready) GetDlgItem(kName)->GetWindowText(g_workPageSet.name);
 }
 
+// The display time is kept within the board's 1-60 seconds and the frozen
+// columns within the page's columns, whatever is typed.
 void CPageSetGeneralPage::OnSecondsChanged() {
-  if (m_ready) g_workPageSet.highlightSeconds = EditNumber(GetDlgItem(kSeconds));
+  if (m_ready) g_workPageSet.highlightSeconds = std::clamp(EditNumber(GetDlgItem(kSeconds)), 1, 60);
 }
 
 void CPageSetGeneralPage::OnFrozenChanged() {
   if (!m_ready) return;
-  g_workPageSet.frozenColumns = EditNumber(GetDlgItem(kFrozen));
+  const int columns = g_workRows.empty() ? 5 : int(g_workRows[0].cells.size());
+  g_workPageSet.frozenColumns = std::clamp(EditNumber(GetDlgItem(kFrozen)), 0, std::max(columns, 0));
   m_preview->SetColsFrozen(g_workPageSet.frozenColumns);
 }
 

@@ -39,4 +39,7 @@ insert into message values
   ('MQTT_PAG_CAP_SORT', '並べ替え'),
   ('MQTT_DAT_NOT_SORT', '(並べ替えなし)'),
   ('MQTT_COL_BUYZONE', '買いゾーン'),
-  ('MQTT_COL_SELLZONE', '売りゾーン');
+  ('MQTT_COL_SELLZONE', '売りゾーン'),
+  ('MEEM_WRONGNAME', '名前に次の文字は使えません: %s'),
+  ('MQTI_FAIL_SAVETEMPLATE', 'テンプレートを保存できませんでした。'),
+  ('MQTI_INPUT_NEWNAME', '新しい名前を入力してください。');

@@ -200,6 +200,8 @@ class CQuoteDlg : public CDialog {
   void OnDeleteRows();
   void EditColumnSettings();
   void OpenPageSettings();
+  void SaveAsTemplate();
+  void ApplyTemplate();
   BOOL CanSelectData() const;
   void OnSelectData();
 

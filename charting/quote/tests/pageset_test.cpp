@@ -3,6 +3,7 @@
 // "REFRESH_PAGE" applied by the page after OK.
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 #include "BoardFixture.h"
@@ -165,8 +166,23 @@ TEST_F(PageSettings, GeneralPageBounds) {
     static_cast<CSpinButtonCtrl*>(d.m_pages[0]->GetDlgItem(CPageSetGeneralPage::kSecondsSpin))->GetRange32(low, high);
     EXPECT_EQ(low, 1);
     EXPECT_EQ(high, 60);
-    Type(d.m_pages[0]->GetDlgItem(CPageSetGeneralPage::kFrozen), "2");
-    EXPECT_EQ(d.m_preview.Grid()->GetColsFrozen(), 2);
+    const int columns = int(page->rows[0].cells.size());
+    const struct {
+      int edit;
+      const char* typed;
+      int stored;
+    } cases[] = {{CPageSetGeneralPage::kFrozen, "2", 2},  {CPageSetGeneralPage::kFrozen, "9", std::min(9, columns - 1)},
+                 {CPageSetGeneralPage::kFrozen, "0", 0},  {CPageSetGeneralPage::kSeconds, "0", 1},
+                 {CPageSetGeneralPage::kSeconds, "99", 60}, {CPageSetGeneralPage::kSeconds, "", 1},
+                 {CPageSetGeneralPage::kSeconds, "15", 15}};
+    for (const auto& c : cases) {
+      Type(d.m_pages[0]->GetDlgItem(c.edit), c.typed);
+      const bool frozen = c.edit == CPageSetGeneralPage::kFrozen;
+      EXPECT_EQ(frozen ? g_workPageSet.frozenColumns : g_workPageSet.highlightSeconds, c.stored) << c.typed;
+      if (frozen) {
+        EXPECT_EQ(d.m_preview.Grid()->GetColsFrozen(), std::min<LONG>(c.stored, d.m_preview.GetMaxCols())) << c.typed;
+      }
+    }
     Cancel(d);
   });
 }
