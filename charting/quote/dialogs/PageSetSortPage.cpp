@@ -9,8 +9,8 @@
 namespace {
 
 // The direction buttons show an up arrow (ascending) or a down arrow.
-const char* const kUpArrow = "\xA2\xAC";    // up arrow in Shift-JIS
-const char* const kDownArrow = "\xA2\xAD";  // down arrow in Shift-JIS
+const char* const kUpArrow = "\x81\xAA";    // up arrow in Shift-JIS
+const char* const kDownArrow = "\x81\xAB";  // down arrow in Shift-JIS
 
 }  // namespace
 

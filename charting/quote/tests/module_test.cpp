@@ -40,8 +40,14 @@ class Module : public quotetest::QuoteHome {
     ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 600)));
     app->m_pMainWnd = main;
     main->ShowWindow(SW_SHOW);
+    // Commands that open a page's modal dialogs find them cancelled.
+    previousModal_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+      ++modalOpened;
+      return IDCANCEL;
+    });
   }
   void TearDown() override {
+    platform::mfc::SetModalHook(previousModal_);
     for (CQNBaseDlg* screen : std::vector<CQNBaseDlg*>(opened)) {
       if (screen->CreateMode() == 1) {
         screen->DestroyWindow();
@@ -67,6 +73,8 @@ class Module : public quotetest::QuoteHome {
   CQNMainFrame* main = nullptr;
   std::unique_ptr<QN2::QnPortWin> master;
   std::vector<CQNBaseDlg*> opened;
+  int modalOpened = 0;
+  platform::mfc::ModalHook previousModal_;
 };
 
 TEST_F(Module, OpensInEveryCreateMode) {
@@ -96,6 +104,7 @@ TEST_F(Module, OpensInEveryCreateMode) {
   }
   EXPECT_EQ(opened[0]->CallFunction(35005, "", 0, 0, 0), 1) << "a new page";
   EXPECT_EQ(opened[0]->CallFunction(35006, "", 0, 0, 0), 1) << "the board's first page takes it";
+  EXPECT_EQ(modalOpened, 1) << "the page settings dialog";
   EXPECT_NE(g_msgRefreshPage, 0u);
   EXPECT_EQ(g_msgRefreshPage, RegisterWindowMessageA("REFRESH_PAGE"));
   EXPECT_TRUE(platform::IsMessageInProcessOnly(g_msgRefreshCell)) << "it carries pointers";
