@@ -90,7 +90,7 @@ TEST_F(TemplateMenu, ThePopupHoldsAtMostFifteenTemplatesAndTheAddItem) {
   for (int files : {0, 3, 20}) {
     SCOPED_TRACE(files);
     for (; made < files; ++made) {
-      char name[8];
+      char name[16];
       std::snprintf(name, sizeof name, "T%02d", made);
       TemplateFile(name);
     }
@@ -105,7 +105,7 @@ TEST_F(TemplateMenu, ThePopupHoldsAtMostFifteenTemplatesAndTheAddItem) {
       ASSERT_NE(button, nullptr);
       EXPECT_EQ(button->GetID(), 34078);
       EXPECT_EQ(button->m_pOwner, screen);
-      char name[8];
+      char name[16];
       std::snprintf(name, sizeof name, "T%02d", i);
       EXPECT_EQ(button->GetCaption(), name);
     }
