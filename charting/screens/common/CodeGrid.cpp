@@ -49,6 +49,19 @@ std::vector<CString> SplitPieces(const CString& text, char separator) {
   return pieces;
 }
 
+bool FieldHasFocus(CWnd* dialog, int fieldId) {
+  CWnd* focus = CWnd::GetFocus();
+  CWnd* field = dialog->GetDlgItem(fieldId);
+  return focus && field && focus->GetSafeHwnd() == field->GetSafeHwnd();
+}
+
+void EnableWhenFilled(CWnd* dialog, int fieldId, int buttonId) {
+  CString text;
+  if (CWnd* field = dialog->GetDlgItem(fieldId)) field->GetWindowText(text);
+  text.TrimRight();
+  if (CWnd* button = dialog->GetDlgItem(buttonId)) button->EnableWindow(!text.IsEmpty());
+}
+
 void FocusField(CWnd* dialog, int fieldId, const CString& text) {
   auto* field = static_cast<CEdit*>(dialog->GetDlgItem(fieldId));
   if (!field) return;

@@ -143,12 +143,7 @@ void CDDEDlg::OnDeleteCode() { screens::DeleteActiveRow(m_gridSymbols, 2); }
 void CDDEDlg::OnMoveUp() { screens::MoveActiveRowUp(m_gridSymbols); }
 void CDDEDlg::OnMoveDown() { screens::MoveActiveRowDown(m_gridSymbols); }
 
-void CDDEDlg::OnChangeCodeEdit() {
-  CString text;
-  if (CWnd* field = GetDlgItem(IDC_CODE)) field->GetWindowText(text);
-  text.TrimRight();
-  if (CWnd* button = GetDlgItem(IDC_ADD)) button->EnableWindow(!text.IsEmpty());
-}
+void CDDEDlg::OnChangeCodeEdit() { screens::EnableWhenFilled(this, IDC_CODE, IDC_ADD); }
 
 void CDDEDlg::OnItemGridClick(LONG col, LONG row) {
   if (col != 1 || row < 1 || row > m_gridItems.GetMaxRows()) return;
@@ -218,9 +213,7 @@ void CDDEDlg::OnOpenFile() {
 }
 
 void CDDEDlg::OnOK() {
-  CWnd* focus = GetFocus();
-  CWnd* field = GetDlgItem(IDC_CODE);
-  if (focus && field && focus->GetSafeHwnd() == field->GetSafeHwnd()) OnAddCode();
+  if (screens::FieldHasFocus(this, IDC_CODE)) OnAddCode();
 }
 
 void CDDEDlg::OnCancel() { ShowWnd(FALSE); }

@@ -274,9 +274,7 @@ void CSymbolListDlg::OnReturnCodes() {
 }
 
 void CSymbolListDlg::OnOK() {
-  CWnd* focus = GetFocus();
-  CWnd* field = GetDlgItem(IDC_CODE);
-  if (focus && field && focus->GetSafeHwnd() == field->GetSafeHwnd()) OnAddCode();
+  if (screens::FieldHasFocus(this, IDC_CODE)) OnAddCode();
 }
 
 void CSymbolListDlg::OnCancel() { EndDialog(IDCANCEL); }
@@ -293,9 +291,7 @@ void CSymbolListDlg::OnHelpButton() {
   ShellExecuteA(GetSafeHwnd(), "open", app->GetManualPage(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void CSymbolListDlg::OnCodeChange() {
-  if (CWnd* button = GetDlgItem(IDC_ADD)) button->EnableWindow(!Trimmed(WindowText(GetDlgItem(IDC_CODE))).IsEmpty());
-}
+void CSymbolListDlg::OnCodeChange() { screens::EnableWhenFilled(this, IDC_CODE, IDC_ADD); }
 
 void CSymbolListDlg::OnTreeSelChanged(NMHDR*, LRESULT* result) {
   RefreshSelection();
@@ -327,9 +323,7 @@ BOOL CNewListDlg::OnInitDialog() {
 
 // Enter runs OK only from the name field (the dialog has no default button).
 void CNewListDlg::OnOK() {
-  CWnd* focus = GetFocus();
-  CWnd* field = GetDlgItem(IDC_NAME);
-  if (focus && field && focus->GetSafeHwnd() == field->GetSafeHwnd()) OnNewlistBnOk();
+  if (screens::FieldHasFocus(this, IDC_NAME)) OnNewlistBnOk();
 }
 
 void CNewListDlg::OnNewlistBnOk() {

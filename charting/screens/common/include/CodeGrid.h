@@ -33,6 +33,11 @@ CString InputCode(CWnd* dialog, int fieldId);
 // codes it answers with OK (none after Cancel), or nothing when it cannot
 // be opened.
 std::optional<std::vector<CString>> PickCodes(CQNBaseDlg* owner);
+// Whether the dialog's field has the focus (Enter there runs its Add).
+bool FieldHasFocus(CWnd* dialog, int fieldId);
+// Enables the button exactly while the field's text, right blanks removed,
+// is not empty.
+void EnableWhenFilled(CWnd* dialog, int fieldId, int buttonId);
 // Puts the text into the field, selects all of it and focuses it.
 void FocusField(CWnd* dialog, int fieldId, const CString& text);
 
