@@ -130,38 +130,16 @@ void CQuoteDlg::LayoutRows(int first, int last) {
 void CQuoteDlg::ApplyFonts(int setHeights) {
   if (!grid.m_hWnd) return;
   const LONG rowCount = grid.GetMaxRows(), colCount = grid.GetMaxCols();
-  auto applyFont = [this](const QuoteFontInfo& font) {
-    grid.SetFontName(font.faceName);
-    grid.SetFontSize(float(font.size));
-    grid.SetFontBold(font.bold);
-    grid.SetFontItalic(font.italic);
-    grid.SetFontStrikethru(font.strikeOut);
-    grid.SetFontUnderline(font.underline);
-  };
-  auto block = [this](LONG col, LONG row, LONG col2, LONG row2) {
-    grid.SetBlockMode(TRUE);
-    grid.SetCol(col);
-    grid.SetRow(row);
-    grid.SetCol2(col2);
-    grid.SetRow2(row2);
-  };
   double dataHeight = grid.GetRowHeight(1);
   double headerHeight = grid.GetRowHeight(-1000);
   for (size_t f = 0; f < settings.fonts.size() && f < 2; ++f) {
     const QuoteFontInfo& font = settings.fonts[f];
     if (f == 0) {
-      if (rowCount > 0 && colCount > 0) {
-        block(1, 1, colCount, rowCount);
-        applyFont(font);
-      }
-      grid.SetBlockMode(FALSE);
+      if (rowCount > 0 && colCount > 0) SetGridBlockFont(grid, font, 1, 1, colCount, rowCount);
       dataHeight = grid.GetMaxTextRowHeight(1) > 0 ? grid.GetMaxTextRowHeight(1) : grid.GetRowHeight(1);
     } else {
-      block(0, -1000, 0, rowCount);
-      applyFont(font);
-      block(0, -1000, colCount, -999);
-      applyFont(font);
-      grid.SetBlockMode(FALSE);
+      SetGridBlockFont(grid, font, 0, -1000, 0, rowCount);
+      SetGridBlockFont(grid, font, 0, -1000, colCount, -999);
       const int measured = ownerBoard ? ownerBoard->MeasureHeaderHeight(grid) : 0;
       headerHeight = measured >= 1 ? measured : grid.GetRowHeight(-1000);
     }
@@ -177,27 +155,11 @@ void CQuoteDlg::ApplyFonts(int setHeights) {
 void CQuoteDlg::ApplyColors(int first, int last) {
   if (!grid.m_hWnd || settings.colors.size() < 3 || last < first) return;
   const LONG colCount = grid.GetMaxCols();
-  grid.SetBlockMode(TRUE);
-  if (colCount >= 2) {
-    grid.SetCol(2);
-    grid.SetRow(first);
-    grid.SetCol2(colCount);
-    grid.SetRow2(last);
-    grid.SetForeColor(COLORREF(settings.colors[0].textColor));
-    grid.SetBackColor(COLORREF(settings.colors[0].backColor));
-  }
-  grid.SetBlockMode(FALSE);
+  if (colCount >= 2) SetGridBlockColours(grid, settings.colors[0], 2, first, colCount, last);
   grid.SetOption55(settings.colors[0].backColor);
   grid.SetShadowText(COLORREF(settings.colors[1].textColor));
   grid.SetShadowColor(COLORREF(settings.colors[1].backColor));
-  grid.SetBlockMode(TRUE);
-  grid.SetCol(1);
-  grid.SetRow(first);
-  grid.SetCol2(1);
-  grid.SetRow2(last);
-  grid.SetForeColor(COLORREF(settings.colors[2].textColor));
-  grid.SetBackColor(COLORREF(settings.colors[2].backColor));
-  grid.SetBlockMode(FALSE);
+  SetGridBlockColours(grid, settings.colors[2], 1, first, 1, last);
 }
 
 void CQuoteDlg::ApplyGridLines(int first, int last) {

@@ -13,6 +13,10 @@
 extern "C" const unsigned char qtquote_rc[];
 extern "C" const size_t qtquote_rc_size;
 QN_REGISTER_RESOURCE("QTQuote", "RC", 1, qtquote_rc, qtquote_rc_size);
+// The font name box's printer and TrueType glyphs.
+extern "C" const unsigned char qtquote_glyphs[];
+extern "C" const size_t qtquote_glyphs_size;
+QN_REGISTER_RESOURCE("QTQuote", "BITMAP", 2030, qtquote_glyphs, qtquote_glyphs_size);
 
 namespace {
 

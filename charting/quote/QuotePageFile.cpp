@@ -230,6 +230,10 @@ int CQuotePage::FindPages(int mode, const CString& kind, const CString& name, co
       // saved name must fail instead, as it does on the system's own disks.
       std::string from = platform::NativePath(finder->GetFilePath().str());
       std::string to = platform::NativePath((Folder() + newName + extension).str());
+      // A new name that differs only in letter case names this same file,
+      // which the path layer's folding would find; it gets the literal name.
+      if (newName != name && newName.CompareNoCase(name) == 0)
+        to = platform::JoinPath(platform::NativePath(Folder().str()), (newName + extension).str());
       result = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 1 : 0;
       if (!result) {
         CString text;

@@ -477,8 +477,29 @@ QStringList ComboItems(QComboBox* c) {
   return out;
 }
 
+// Tells the parent when the list drops down and when it closes up. The
+// close-up is posted: Qt closes the list before it takes the clicked item,
+// and the parent must see the new selection.
+class ComboWidget : public Bridged<QComboBox> {
+ public:
+  using Bridged::Bridged;
+  void showPopup() override {
+    if (peer && peer->alive) Notify(peer->hwnd, CBN_DROPDOWN);
+    Bridged::showPopup();
+  }
+  void hidePopup() override {
+    const bool shown = view() && view()->window()->isVisible();
+    Bridged::hidePopup();
+    if (!shown || !peer || !peer->alive) return;
+    HWND h = peer->hwnd;
+    if (HWND parent = ::GetParent(h))
+      ::PostMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(::GetDlgCtrlID(h)), static_cast<WORD>(CBN_CLOSEUP)),
+                    reinterpret_cast<LPARAM>(h));
+  }
+};
+
 QWidget* MakeCombo(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
-  auto* c = MakeBridged<Bridged<QComboBox>>(h, parent, peer);
+  auto* c = MakeBridged<ComboWidget>(h, parent, peer);
   DWORD type = static_cast<DWORD>(cs.style) & 3;
   c->setEditable(type != CBS_DROPDOWNLIST);
   c->setInsertPolicy(QComboBox::NoInsert);

@@ -11,22 +11,13 @@ std::vector<QuoteRowInfo> g_workRows;
 
 namespace {
 
-// The font and colour tabs: child pages of their templates that edit
-// nothing yet.
-class CPageSetPlainPage : public CDialog {
- public:
-  CPageSetPlainPage(UINT id, CWnd* parent) : CDialog(id, parent) {}
-  void OnOK() override {}
-  void OnCancel() override {}
-};
-
 struct TabEntry {
   const char* caption;
   UINT resource;
 };
 constexpr TabEntry kTabs[5] = {{"MQTT_PAG_CAP_GENERAL", CPageSetGeneralPage::kTemplate},
-                               {"MQTT_PAG_CAP_FONT", 2012},
-                               {"MQTT_PAG_CAP_COLOR", 2013},
+                               {"MQTT_PAG_CAP_FONT", CPageSetFontPage::kTemplate},
+                               {"MQTT_PAG_CAP_COLOR", CPageSetColorPage::kTemplate},
                                {"MQTT_PAG_CAP_GRID", CPageSetGridPage::kTemplate},
                                {"MQTT_PAG_CAP_SORT", CPageSetSortPage::kTemplate}};
 
@@ -117,14 +108,17 @@ BOOL CPageSetDlg::CreateTabs() {
       case 0:
         m_pages[i] = new CPageSetGeneralPage(&m_preview, &m_tab);
         break;
+      case 1:
+        m_pages[i] = new CPageSetFontPage(&m_preview, &m_tab);
+        break;
+      case 2:
+        m_pages[i] = new CPageSetColorPage(&m_preview, &m_tab);
+        break;
       case 3:
         m_pages[i] = new CPageSetGridPage(&m_preview, &m_tab);
         break;
-      case 4:
-        m_pages[i] = new CPageSetSortPage(&m_preview, &m_tab);
-        break;
       default:
-        m_pages[i] = new CPageSetPlainPage(kTabs[i].resource, &m_tab);
+        m_pages[i] = new CPageSetSortPage(&m_preview, &m_tab);
     }
     if (!m_pages[i]->Create(kTabs[i].resource, &m_tab)) {
       CString text;
@@ -173,6 +167,7 @@ void CPageSetDlg::SaveRecentPage() {
 }
 
 void CPageSetDlg::OnOK() {
+  if (auto* fonts = static_cast<CPageSetFontPage*>(m_pages[1]); fonts && fonts->m_hWnd) fonts->CommitTypedText();
   if (m_parent && m_parent->m_hWnd)
     m_parent->PostMessage(g_msgRefreshPage, reinterpret_cast<WPARAM>(&g_workPageSet),
                           reinterpret_cast<LPARAM>(&g_workRows));

@@ -21,6 +21,11 @@ extern std::vector<QuoteRowInfo> g_workRows;
 // writes the sample quotes, the RSI columns from `rsiColumn` on.
 void CreateSettingsPreview(CWnd* dialog, CSpreadSheet& preview, int placeId, int id, LONG rsiColumn);
 
+// Font or colours of one block of a grid (a page or a preview), in block mode.
+void SetGridBlockFont(CSpreadSheet& grid, const QuoteFontInfo& font, LONG col, LONG row, LONG col2, LONG row2);
+void SetGridBlockColours(CSpreadSheet& grid, const QuoteColorInfo& colours, LONG col, LONG row, LONG col2,
+                            LONG row2);
+
 // Border index and style of the grid lines a page's settings ask for: the
 // rule the board page and the preview share.
 void QuoteGridBorder(const QuotePageInfo& page, SHORT* index, LONG* style);
@@ -49,6 +54,72 @@ class CPageSetGeneralPage : public CDialog {
   int Check(int id) { return static_cast<CButton*>(GetDlgItem(id))->GetCheck(); }
   CSpreadSheet* m_preview;
   bool m_ready = false;
+};
+
+class CPageSetFontPage : public CDialog {
+ public:
+  CPageSetFontPage(CSpreadSheet* preview, CWnd* parent);
+  ~CPageSetFontPage() override;
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override {}
+  // Takes over what is typed into the three boxes when it names an item.
+  void CommitTypedText();
+  void ShowEntry();
+  void RefreshPreview();
+
+  static constexpr UINT kTemplate = 2012;
+  static constexpr int kEntries = 17209, kFace = 803, kStyle = 806, kSize = 807, kStrikeOut = 17198,
+                       kUnderline = 17199, kDefault = 23031;
+
+ protected:
+  void OnEntryChange() { ShowEntry(); }
+  void OnFaceChange();
+  void OnSizeChange();
+  void OnStyleChange();
+  void OnStrikeOut();
+  void OnUnderline();
+  void OnDefault();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  QuoteFontInfo* Selected();
+  CComboBox& Combo(int id) { return *static_cast<CComboBox*>(GetDlgItem(id)); }
+  static void ApplyStyle(QuoteFontInfo& font, int style);
+  CSpreadSheet* m_preview;
+  CComboBox* m_fontBox;  // owned: the board's own font name box
+};
+
+class CPageSetColorPage : public CDialog {
+ public:
+  CPageSetColorPage(CSpreadSheet* preview, CWnd* parent);
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override {}
+  void ShowEntry();
+  void RefreshPreview();
+
+  static constexpr UINT kTemplate = 2013;
+  static constexpr int kEntries = 23028, kTextColour = 23034, kBackColour = 23035, kBackLabel = 21051,
+                       kDefault = 23036;
+  static constexpr UINT kColourChanged = WM_USER + 1001;
+  static constexpr UINT_PTR kFlashTimer = 10000;
+
+  COLORREF m_textColor = 0, m_backColor = 0;
+  int m_flashRow = -1;
+
+ protected:
+  void OnEntryChange() { ShowEntry(); }
+  void OnDefault();
+  LRESULT OnColourChanged(WPARAM colour, LPARAM id);
+  void OnTimer(UINT_PTR id);
+  void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  QuoteColorInfo* Selected();
+  void ShowColours();
+  CSpreadSheet* m_preview;
 };
 
 class CPageSetGridPage : public CDialog {

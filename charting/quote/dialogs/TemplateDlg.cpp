@@ -191,27 +191,13 @@ void CTemplateApplyDlg::ApplyPreview(int first, int last) {
   if (last == -1) last = int(rows);
   m_preview.SetRowHeadersShow(m_page.rowNumbers);
   m_preview.SetColsFrozen(m_page.frozenColumns);
-  const auto applyFont = [&](const QuoteFontInfo& f, LONG col, LONG row, LONG col2, LONG row2) {
-    m_preview.SetBlockMode(TRUE);
-    m_preview.SetRow(row);
-    m_preview.SetRow2(row2);
-    m_preview.SetCol(col);
-    m_preview.SetCol2(col2);
-    m_preview.SetFontName(f.faceName);
-    m_preview.SetFontSize(float(f.size));
-    m_preview.SetFontBold(f.bold);
-    m_preview.SetFontItalic(f.italic);
-    m_preview.SetFontStrikethru(f.strikeOut);
-    m_preview.SetFontUnderline(f.underline);
-    m_preview.SetBlockMode(FALSE);
-  };
   if (!m_page.fonts.empty()) {
-    applyFont(m_page.fonts[0], 1, 1, cols, rows);
+    SetGridBlockFont(m_preview, m_page.fonts[0], 1, 1, cols, rows);
     m_preview.SetRowHeight(-1, double(long(m_preview.GetMaxTextRowHeight(1))));
   }
   if (m_page.fonts.size() > 1) {
-    applyFont(m_page.fonts[1], 0, 0, 0, rows);
-    applyFont(m_page.fonts[1], 0, 0, cols, 0);
+    SetGridBlockFont(m_preview, m_page.fonts[1], 0, 0, 0, rows);
+    SetGridBlockFont(m_preview, m_page.fonts[1], 0, 0, cols, 0);
     m_preview.SetRowHeight(0, double(long(m_preview.GetMaxTextRowHeight(0))));
   }
   SHORT index = 0;
@@ -220,22 +206,12 @@ void CTemplateApplyDlg::ApplyPreview(int first, int last) {
   const COLORREF lineColour = COLORREF(m_page.gridColor);
   m_preview.SetCellBorder(1, first, cols, last, 0, lineColour, 0);
   m_preview.SetCellBorder(1, first, cols, last, index, lineColour, style);
-  const auto colourBlock = [&](const QuoteColorInfo& c, LONG col, LONG col2) {
-    m_preview.SetBlockMode(TRUE);
-    m_preview.SetRow(first);
-    m_preview.SetRow2(last);
-    m_preview.SetCol(col);
-    m_preview.SetCol2(col2);
-    m_preview.SetForeColor(COLORREF(c.textColor));
-    m_preview.SetBackColor(COLORREF(c.backColor));
-    m_preview.SetBlockMode(FALSE);
-  };
-  if (!m_page.colors.empty()) colourBlock(m_page.colors[0], 2, cols);
+  if (!m_page.colors.empty()) SetGridBlockColours(m_preview, m_page.colors[0], 2, first, cols, last);
   if (m_page.colors.size() > 1) {
     m_preview.SetShadowText(COLORREF(m_page.colors[1].textColor));
     m_preview.SetShadowColor(COLORREF(m_page.colors[1].backColor));
   }
-  if (m_page.colors.size() > 2) colourBlock(m_page.colors[2], 1, 1);
+  if (m_page.colors.size() > 2) SetGridBlockColours(m_preview, m_page.colors[2], 1, first, 1, last);
   EndWaitCursor();
 }
 

@@ -54,6 +54,33 @@ TEST_F(Store, RenamesAndDeletes) {
   EXPECT_EQ(DeleteQuotePage("PAGE", "z"), 0);
 }
 
+TEST_F(Store, ARenameMayChangeOnlyTheLetterCase) {
+  const struct {
+    const char *from, *to;
+    int result;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"Alpha", "ALPHA", 1, {"ALPHA", "beta"}},
+      {"Alpha", "alpha", 1, {"alpha", "beta"}},
+      {"Alpha", "Beta", 0, {"Alpha", "beta"}},
+      {"Alpha", "Alpha", 0, {"Alpha", "beta"}},
+      {"beta", "BETA", 1, {"Alpha", "BETA"}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(User(""));
+    std::filesystem::create_directories(User(""));
+    WriteBytes(User("Alpha.tpl"), "alpha");
+    WriteBytes(User("beta.tpl"), "beta");
+    boxes.clear();
+    EXPECT_EQ(RenameQuotePage("TEMPLATE", c.from, c.to), c.result) << c.from << " " << c.to;
+    EXPECT_EQ(List("TEMPLATE"), c.listed) << c.from << " " << c.to;
+    EXPECT_EQ(boxes.size(), c.result ? 0u : 1u) << c.from << " " << c.to;
+    if (c.result) {
+      EXPECT_EQ(ReadBytes(User(std::string(c.to) + ".tpl")), std::string(c.from) == "Alpha" ? "alpha" : "beta");
+    }
+  }
+}
+
 TEST_F(Store, RefusesNamesThatWouldLeaveTheFolder) {
   std::filesystem::create_directories(home_ / "outside");
   QuotePageInfo page = MakeDefaultPageInfo();

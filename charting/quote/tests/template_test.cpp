@@ -1,30 +1,21 @@
 // The template dialogs on a live page: save with the default mark, apply
 // with its preview, rename and delete through the page store.
-#include <QTest>
-
 #include <functional>
 
-#include "BoardFixture.h"
+#include "PageSetFixture.h"
 #include "dialogs/TemplateDlg.h"
-#include "qntest/QtApplication.h"
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+using quotetest::kStillOpen;
 
-constexpr INT_PTR kStillOpen = -99;
-
-class Templates : public quotetest::BoardTest {
+// The board page of the settings dialogs' fixture; here every modal dialog
+// a command opens goes to one driving function.
+class Templates : public quotetest::PageSettings {
  protected:
-  void SetUp() override {
-    BoardTest::SetUp();
-    board = OpenBoard();
-    ASSERT_NE(board, nullptr);
-    page = board->pages.at(0);
-  }
   void TearDown() override {
     platform::mfc::SetModalHook(previous);
-    BoardTest::TearDown();
+    PageSettings::TearDown();
   }
   // Every modal dialog the command opens is driven by `drive`.
   void Drive(const std::function<void(CDialog&)>& drive) {
@@ -67,8 +58,6 @@ class Templates : public quotetest::BoardTest {
     });
     page->ExecuteCommand(35015, CString(), 0);
   }
-  CQuoteContainDlg* board = nullptr;
-  CQuoteDlg* page = nullptr;
   platform::mfc::ModalHook previous;
 };
 
@@ -156,6 +145,7 @@ TEST_F(Templates, RenameAndDeleteKeepTheResultAStoredName) {
       {"rename", "One", "a:b", {"One", "Two"}, "One"},     // a refused character
       {"rename", "One", "Uno", {"Two", "Uno"}, "Uno"},     // renamed: the current name follows
       {"delete", "Two", "", {"Uno"}, ""},                  // deleted: nothing to return
+      {"rename", "Uno", "UNO", {"UNO"}, "UNO"},            // a new letter case only
   };
   for (const auto& c : cases) {
     std::string result = "unset";

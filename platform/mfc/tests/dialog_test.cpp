@@ -48,6 +48,8 @@ class OrderDialog : public CDialog {
   void OnSymbolChange() { events.push_back("symbol changed"); }
   void OnConfirm() { events.push_back("confirm clicked"); }
   void OnKind() { events.push_back("kind changed"); }
+  void OnKindDropDown() { events.push_back("kind dropped down"); }
+  void OnKindCloseUp() { events.push_back("kind closed up"); }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -55,6 +57,8 @@ BEGIN_MESSAGE_MAP(OrderDialog, CDialog)
   ON_EN_CHANGE(IDC_SYMBOL, OnSymbolChange)
   ON_BN_CLICKED(IDC_CONFIRM, OnConfirm)
   ON_CBN_SELCHANGE(IDC_KIND, OnKind)
+  ON_CBN_DROPDOWN(IDC_KIND, OnKindDropDown)
+  ON_CBN_CLOSEUP(IDC_KIND, OnKindCloseUp)
 END_MESSAGE_MAP()
 
 class DialogTest : public ::testing::Test {
@@ -104,6 +108,28 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnits) {
   EXPECT_EQ(caption, platform::Utf8ToSjis("注文"));
   EXPECT_EQ(dlg.GetDlgItem(IDC_SYMBOL)->GetClassName(), "Edit");
   EXPECT_EQ(LOWORD(dlg.GetDefID()), IDOK);
+}
+
+// The parent hears of the list dropping down at once, and of its closing
+// up only after the pick the closing belongs to has been taken.
+TEST_F(DialogTest, AComboTellsItsParentWhenItsListDropsDownAndClosesUp) {
+  OrderDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_ORDER));
+  dlg.ShowWindow(SW_SHOW);
+  auto* combo = qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_KIND)->GetWidget());
+  ASSERT_NE(combo, nullptr);
+  dlg.events.clear();
+  combo->hidePopup();
+  platform::PumpThreadMessages();
+  EXPECT_TRUE(dlg.events.empty()) << "a list that is not shown does not close up";
+  combo->showPopup();
+  ASSERT_EQ(dlg.events, std::vector<std::string>{"kind dropped down"});
+  combo->hidePopup();
+  emit combo->activated(0);
+  EXPECT_EQ(dlg.events.back(), "kind changed");
+  platform::PumpThreadMessages();
+  EXPECT_EQ(dlg.events, (std::vector<std::string>{"kind dropped down", "kind changed", "kind closed up"}));
+  dlg.DestroyWindow();
 }
 
 TEST_F(DialogTest, DataExchangeBothWaysAndValidation) {
