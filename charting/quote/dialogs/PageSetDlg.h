@@ -93,6 +93,7 @@ class CPageSetFontPage : public CDialog {
 class CPageSetColorPage : public CDialog {
  public:
   CPageSetColorPage(CSpreadSheet* preview, CWnd* parent);
+  ~CPageSetColorPage() override;
   BOOL OnInitDialog() override;
   void OnOK() override {}
   void OnCancel() override {}
@@ -120,11 +121,13 @@ class CPageSetColorPage : public CDialog {
   QuoteColorInfo* Selected();
   void ShowColours();
   CSpreadSheet* m_preview;
+  CButton* m_pickers[2];  // owned: the board's colour buttons for text and background
 };
 
 class CPageSetGridPage : public CDialog {
  public:
   CPageSetGridPage(CSpreadSheet* preview, CWnd* parent);
+  ~CPageSetGridPage() override;
   BOOL OnInitDialog() override;
   void OnOK() override {}
   void OnCancel() override {}
@@ -146,7 +149,12 @@ class CPageSetGridPage : public CDialog {
  private:
   int Check(int id) { return static_cast<CButton*>(GetDlgItem(id))->GetCheck(); }
   CSpreadSheet* m_preview;
+  CComboBox* m_lineTypes;  // owned: the board's line-style list
+  CButton* m_colour;       // owned: the board's colour button
 };
+
+// Lets go of a control object a page subclassed and deletes it.
+void DeleteQuoteControl(CWnd* control);
 
 class CPageSetSortPage : public CDialog {
  public:

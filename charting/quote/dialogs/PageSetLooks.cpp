@@ -6,6 +6,7 @@
 
 #include "FontNameCombo.h"
 #include "PageSetDlg.h"
+#include "QuoteColourPicker.h"
 #include "QuoteScreen.h"
 #include "platform/sjis.h"
 
@@ -39,6 +40,11 @@ CString ItemText(CComboBox& box, int index) {
 }
 
 }  // namespace
+
+void DeleteQuoteControl(CWnd* control) {
+  if (control && control->m_hWnd) control->UnsubclassWindow();
+  delete control;
+}
 
 void SetGridBlockFont(CSpreadSheet& preview, const QuoteFontInfo& font, LONG col, LONG row, LONG col2, LONG row2) {
   preview.SetBlockMode(TRUE);
@@ -82,10 +88,7 @@ END_MESSAGE_MAP()
 CPageSetFontPage::CPageSetFontPage(CSpreadSheet* preview, CWnd* parent)
     : CDialog(kTemplate, parent), m_preview(preview), m_fontBox(new CFontNameCombo) {}
 
-CPageSetFontPage::~CPageSetFontPage() {
-  if (m_fontBox->m_hWnd) m_fontBox->UnsubclassWindow();
-  delete static_cast<CFontNameCombo*>(m_fontBox);
-}
+CPageSetFontPage::~CPageSetFontPage() { DeleteQuoteControl(m_fontBox); }
 
 BOOL CPageSetFontPage::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -202,10 +205,16 @@ ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CPageSetColorPage::CPageSetColorPage(CSpreadSheet* preview, CWnd* parent)
-    : CDialog(kTemplate, parent), m_preview(preview) {}
+    : CDialog(kTemplate, parent), m_preview(preview), m_pickers{new CQNCrPicker, new CQNCrPicker} {}
+
+CPageSetColorPage::~CPageSetColorPage() {
+  for (CButton* picker : m_pickers) DeleteQuoteControl(picker);
+}
 
 BOOL CPageSetColorPage::OnInitDialog() {
   CDialog::OnInitDialog();
+  m_pickers[0]->SubclassDlgItem(kTextColour, this);
+  m_pickers[1]->SubclassDlgItem(kBackColour, this);
   auto* entries = static_cast<CListBox*>(GetDlgItem(kEntries));
   for (const QuoteColorInfo& colours : g_workPageSet.colors) entries->AddString(colours.role);
   entries->SetCurSel(0);
@@ -218,8 +227,8 @@ BOOL CPageSetColorPage::OnInitDialog() {
 QuoteColorInfo* CPageSetColorPage::Selected() { return SelectedEntry(this, kEntries, g_workPageSet.colors); }
 
 void CPageSetColorPage::ShowColours() {
-  for (int id : {kTextColour, kBackColour})
-    if (CWnd* button = GetDlgItem(id)) button->Invalidate();
+  static_cast<CQNCrPicker*>(m_pickers[0])->SetColor(m_textColor);
+  static_cast<CQNCrPicker*>(m_pickers[1])->SetColor(m_backColor);
 }
 
 void CPageSetColorPage::ShowEntry() {

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "LineStyleCombo.h"
 #include "PageSetDlg.h"
+#include "QuoteColourPicker.h"
 
 namespace {
 
@@ -91,21 +93,26 @@ ON_MESSAGE(CPageSetGridPage::kColourChanged, OnColourChanged)
 END_MESSAGE_MAP()
 
 CPageSetGridPage::CPageSetGridPage(CSpreadSheet* preview, CWnd* parent)
-    : CDialog(kTemplate, parent), m_preview(preview) {}
+    : CDialog(kTemplate, parent), m_preview(preview), m_lineTypes(new CLineStyleCombo), m_colour(new CQNCrPicker) {}
+
+CPageSetGridPage::~CPageSetGridPage() {
+  DeleteQuoteControl(m_lineTypes);
+  DeleteQuoteControl(m_colour);
+}
 
 BOOL CPageSetGridPage::OnInitDialog() {
   CDialog::OnInitDialog();
-  auto* types = static_cast<CComboBox*>(GetDlgItem(kLineType));
+  auto* types = static_cast<CLineStyleCombo*>(m_lineTypes);
+  types->SubclassDlgItem(kLineType, this);
+  m_colour->SubclassDlgItem(kColour, this);
+  static_cast<CQNCrPicker*>(m_colour)->SetColor(COLORREF(g_workPageSet.gridColor));
   // Item data: the sample each type is drawn with (none for "Default").
   const struct {
     const char* text;
     int sample;
   } lineTypes[] = {{"Default", 0}, {"Line", 1}, {"Dash Line", 2}, {"Dot Line", 27}, {"Dash Dot Line", 3},
                    {"Dash Two Dash Line", 4}};
-  for (const auto& type : lineTypes) {
-    const int item = types->AddString(type.text);
-    if (type.sample) types->SetItemData(item, DWORD_PTR(type.sample));
-  }
+  for (const auto& type : lineTypes) types->AddItem(type.text, DWORD_PTR(type.sample));
   types->SetCurSel(g_workPageSet.gridLineType);
   ApplyGridLines();
   static_cast<CButton*>(GetDlgItem(kHorizontal))->SetCheck(g_workPageSet.gridHorizontal);

@@ -42,4 +42,5 @@ insert into message values
   ('MQTT_COL_SELLZONE', '売りゾーン'),
   ('MEEM_WRONGNAME', '名前に次の文字は使えません: %s'),
   ('MQTI_FAIL_SAVETEMPLATE', 'テンプレートを保存できませんでした。'),
-  ('MQTI_INPUT_NEWNAME', '新しい名前を入力してください。');
+  ('MQTI_INPUT_NEWNAME', '新しい名前を入力してください。'),
+  ('MQTT_PAG_CAP_COLORSELECTWND', 'その他の色...');
