@@ -13,6 +13,7 @@
 #include "QLCompileError.h"
 #include "QN2Error.h"
 #include "QNFormat.h"
+#include "platform/path.h"
 #include "platform/win.h"
 
 namespace QN2 {
@@ -58,8 +59,10 @@ void QL2Formula::OnSetupAsFunc(Indicator* owner) {
 void QL2Formula::BuildEnvironment(std::unique_ptr<Q2_IndEnv> fresh,
                                   const std::function<void(Q2_IndEnv&)>& build) {
   try {
+    // The data path is the program's Windows-style text (backslashes, any
+    // letter case): the work folder is made and written on its real path.
     const char* dataPath = FileManager::getDataPath();
-    fresh->SetWorkDir(std::string(dataPath ? dataPath : "") + "/tcc");
+    fresh->SetWorkDir(platform::NativePath(std::string(dataPath ? dataPath : "") + "\\tcc"));
     build(*fresh);
   } catch (...) {
     invalid = true;

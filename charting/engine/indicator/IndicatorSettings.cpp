@@ -41,8 +41,10 @@ void Indicator::SetIndiParam(const std::string& name, const std::string& value, 
       ClearResult();
     } else {
       // A signal has no formula of its own: a signal formula checks the
-      // value and is dropped again.
-      std::unique_ptr<Formula> probe(CreateFormula(this, GetTitle(), "lsi"));
+      // value and is dropped again. It reads the signal's own row, so a
+      // system strategy's signal ("msi") is checked as one.
+      const std::string probeType = GetIndicatorCls() == "msi" ? "msi" : "lsi";
+      std::unique_ptr<Formula> probe(CreateFormula(this, GetTitle(), probeType));
       impl_->formula = probe.get();
       struct Drop {
         IndicatorImpl* impl;

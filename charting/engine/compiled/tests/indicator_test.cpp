@@ -1,6 +1,9 @@
 // Compiled indicators run through Indicator over small daily series: the
 // stored formula is compiled by the real compiler, built by the runtime and
 // stepped bar by bar.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "QL2Formula.h"
 #include "QLCompileError.h"
 #include "QN2Error.h"
+#include "strevo2.h"
 
 namespace compiledtest {
 namespace {
@@ -68,6 +72,26 @@ TEST_F(CompiledIndicatorTest, StoredFormulaRunsBarByBar) {
   EXPECT_FALSE(ind.GetUsingIunderscorefxn());
   EXPECT_TRUE(WorkFiles().empty()) << "a successful build removes its files";
   EXPECT_TRUE(boxes_.empty());
+}
+
+// The program starts the engine on its home's Windows-style data path
+// (backslashes, letters in another case): the compile files still go to
+// the real data folder's "tcc".
+TEST_F(CompiledIndicatorTest, AWindowsStyleDataPathCompilesIntoTheRealFolder) {
+  std::string spelled = Folder();
+  std::replace(spelled.begin(), spelled.end(), '/', '\\');
+  const std::size_t leaf = spelled.rfind('\\') + 1;
+  std::transform(spelled.begin() + static_cast<long>(leaf), spelled.end(), spelled.begin() + static_cast<long>(leaf),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  ASSERT_NE(spelled.substr(leaf), Folder().substr(leaf));
+  shutdown_qn2_strevo2();
+  init_qn2_strevo2(spelled.c_str());
+  QN2::Indicator& ind = Make(SumUp());
+  FillCloses(data_, {10, 11, 12});
+  ind.ExecScript(data_);
+  EXPECT_FALSE(ind.IsFailed()) << (boxes_.empty() ? "" : boxes_.back());
+  EXPECT_EQ(Line0(), (Values{12, 13, 14})) << Text(Line0());
+  EXPECT_TRUE(std::filesystem::is_directory(Folder() + "/tcc"));
 }
 
 TEST_F(CompiledIndicatorTest, LookBackGrowsAndTheRunStartsAgain) {

@@ -296,6 +296,31 @@ TEST_F(IndicatorTest, SetIndiParamRebuildsAndPassesForeignErrors) {
   EXPECT_EQ(indicator.GetIndiParam("PERIOD", 0), "30");
 }
 
+// The temporary formula is made for the signal's own module type, so that
+// it reads the signal's row: a system strategy's signal ("msi") has no
+// "lsi" row.
+namespace {
+struct TypeRecordingSignal : CheckingFormula {
+  static inline std::string type;
+  void SetupSignal(QN2::Indicator*, const std::string&, const std::string& moduleType) override { type = moduleType; }
+};
+}  // namespace
+
+TEST_F(IndicatorTest, TheTemporarySignalFormulaIsOfTheSignalsModuleType) {
+  for (const std::string cls : {"lsi", "msi"}) {
+    QN2::RegisterFormula("QL2SiFormula", cls, [] { return static_cast<QN2::Formula*>(new TypeRecordingSignal); });
+    Store({"SIG_" + cls, cls, "", "N=5", "", ""});
+    TestSignal signal;
+    signal.Setup("SIG_" + cls, cls, false);
+    TypeRecordingSignal::type.clear();
+    CheckingFormula::setups = 0;
+    signal.SetIndiParam("N", "7", 0);
+    EXPECT_EQ(TypeRecordingSignal::type, cls);
+    EXPECT_EQ(CheckingFormula::setups, 1) << cls;
+    EXPECT_EQ(signal.GetIndiParam("N", 0), "7") << cls;
+  }
+}
+
 TEST_F(IndicatorTest, SignalParametersAreCheckedByATemporarySignalFormula) {
   Store({"SIG", "lsi", "", "N=5", "", ""});
   TestSignal signal;
