@@ -285,9 +285,7 @@ void CQuoteContainDlg::OnNewPage() {
 
 void CQuoteContainDlg::OnOpenPage() {
   if (!PageLimitCheck()) return;
-  // The page list dialog is the board's dialogs' part; without it the most
-  // recently saved page is the one offered.
-  const CString name = GetQuoteDatValue("RECENT_PAGE");
+  const CString name = AskPageToOpen();
   if (!name.IsEmpty()) OpenPageInNewTab(name);
 }
 
@@ -450,6 +448,11 @@ void CQuoteContainDlg::OnDestroy() {
 }
 
 BOOL CQuoteContainDlg::DoHelp_() {
+  OpenQuoteManual();
+  return 1;
+}
+
+void OpenQuoteManual() {
   // The manual's address is a setting of quote.dat; only a web address is
   // handed to the shell.
   CString address = GetQuoteDatValue("MANUAL_URL");
@@ -458,7 +461,6 @@ BOOL CQuoteContainDlg::DoHelp_() {
   scheme.MakeLower();
   if (scheme.Left(7) == "http://" || scheme == "https://")
     ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
-  return 1;
 }
 
 void CQuoteContainDlg::DoFilePrint() {

@@ -68,6 +68,10 @@ ON_REGISTERED_MESSAGE(g_msgRefreshPage, ApplyPageSettings)
 ON_REGISTERED_MESSAGE(g_msgRefreshCell, OnRefreshCell)
 ON_COMMAND_RANGE(50, 150, ToggleSpanColumn)
 ON_REGISTERED_MESSAGE(g_msgSortGroup, OnSortGroupMessage)
+ON_COMMAND(35005, OnNewPage)
+ON_COMMAND(35007, SelectSymbols)
+ON_COMMAND(35012, OpenChart)
+ON_COMMAND(35021, AddSymbolList)
 ON_COMMAND(35027, OnSavePageFile)
 ON_COMMAND(35028, OnDeletePageFile)
 ON_COMMAND(35029, OnCopyRows)
@@ -234,6 +238,18 @@ int CQuoteDlg::ExecuteCommand(int code, const CString& text, int value) {
   if (code == 100) return IsPageReady() && CanSelectData() ? 1 : 0;
   if (!IsPageReady()) return 0;
   switch (code) {
+    case 35005:
+      OnNewPage();
+      break;
+    case 35007:
+      SelectSymbols();
+      break;
+    case 35012:
+      OpenChart();
+      break;
+    case 35021:
+      AddSymbolList();
+      break;
     case 35009:
       OnSelectData();
       break;

@@ -112,18 +112,6 @@ void CQuoteDlg::RenamePage(const CString& name) {
   if (ownerBoard) ownerBoard->RenameCurrentTab(name);
 }
 
-int CQuoteDlg::ConfirmPageName(const CString& name) {
-  const CString format = FGetIdMsg("MQTT_DAT_NEW_PAGENAME");
-  for (int i = 0; i < 4; ++i) {
-    CString standard;
-    standard.Format(format, i);
-    // A page still under a default name needs a name of its own first,
-    // which only the new-page dialog gives.
-    if (name == standard) return 0;
-  }
-  return 1;
-}
-
 void CQuoteDlg::OnSavePageFile() {
   if (!ConfirmPageName(pageFileName)) return;
   SaveQuotePage("PAGE", pageFileName, settings, rows);

@@ -45,6 +45,11 @@ CString CQuoteDlg::CodeOfDisplay(const CString& text) {
   return swapped != text ? swapped : SwapEnding(text, "TOI", "50G", true);
 }
 
+CString CQuoteDlg::ChartCode(const CString& text) {
+  const CString swapped = SwapEnding(text, "TVL", "50F", false);
+  return swapped != text ? swapped : SwapEnding(text, "TOI", "50G", false);
+}
+
 void CQuoteDlg::OnSymbolCellChanged(int column, int row) {
   if (column != 1 || row < 1 || row > int(rows.size())) return;
   if (!IsPageReady()) {

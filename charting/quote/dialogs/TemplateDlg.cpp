@@ -1,6 +1,7 @@
 // The board page's engine headers come before the framework's Qt.
 #include "QuoteScreen.h"
 
+#include "PageListDlg.h"
 #include "PageSetDlg.h"
 #include "QNLog.h"
 #include "TemplateDlg.h"
@@ -17,22 +18,7 @@ bool HasRefusedCharacter(const CString& name) {
   return false;
 }
 
-// One centred column as wide as the list less 20 pixels; the names of the
-// stored templates, the first one selected.
-CStringArray FillNames(CListCtrl& list) {
-  CRect frame;
-  list.GetWindowRect(&frame);
-  list.DeleteAllItems();
-  list.DeleteColumn(0);
-  list.InsertColumn(0, " ", LVCFMT_CENTER, frame.Width() - 20);
-  CStringArray names;
-  ListQuotePages(kKind, names);
-  for (int i = 0; i < names.GetSize(); ++i) {
-    const int item = list.InsertItem(list.GetItemCount(), names[i]);
-    if (i == 0) list.SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  }
-  return names;
-}
+CStringArray FillNames(CListCtrl& list) { return FillStoredNames(list, kKind, LVCFMT_CENTER); }
 
 int Selected(const CListCtrl& list) { return list.GetNextItem(-1, LVNI_SELECTED); }
 

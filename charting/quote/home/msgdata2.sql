@@ -44,3 +44,11 @@ insert into message values
   ('MQTI_FAIL_SAVETEMPLATE', 'テンプレートを保存できませんでした。'),
   ('MQTI_INPUT_NEWNAME', '新しい名前を入力してください。'),
   ('MQTT_PAG_CAP_COLORSELECTWND', 'その他の色...');
+-- The page name and page list dialogs.
+insert into message values
+  ('MQTT_QTE_DLGTITLE_RENAME', 'ページ名変更'),
+  ('MQTI_INPUT_PORTFOLIO', 'ページ名を入力してください。'),
+  ('MQTI_EXIST_PORTFOLIO', '同じ名前のページが既にあります。'),
+  ('MQTT_DAT_SAVE', '保存'),
+  ('MQTT_DAT_OPEN', '開く'),
+  ('MQTI_INPUT_NAME', '名前を入力してください。');

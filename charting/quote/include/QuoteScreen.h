@@ -229,6 +229,9 @@ class CQuoteDlg : public CDialog {
   // A code as the symbol column shows it ("50F" as "TVL", "50G" as "TOI"), and back.
   static CString DisplayCode(const CString& code);
   static CString CodeOfDisplay(const CString& text);
+  // The code a chart opens for the text of a row's symbol cell: a final
+  // "TVL" becomes "50F", a final "TOI" "50G" (exact letters).
+  static CString ChartCode(const CString& text);
   // The block in the fore and back colours of the settings' colour entry.
   void ColorBlock(LONG col, LONG row, LONG col2, LONG row2, size_t entry);
   int gridEditing = 0;
@@ -239,8 +242,17 @@ class CQuoteDlg : public CDialog {
   std::vector<QuoteMenuItem> ContextMenuItems(LONG column, LONG row) const;
   void OnGridRightButtonUp(LONG x, LONG y);
   void RenamePage(const CString& name);
-  // 1 when the page may be saved under the name.
+  // 1 when the page may be saved under the name: a name of its own, or
+  // one given in the page name dialog for a page still under an automatic
+  // name (pageFileName then holds it); 0 when that dialog was cancelled.
   int ConfirmPageName(const CString& name);
+  // The page name dialog, then the default template under the new name.
+  void OnNewPage();
+  // The chart screen of the active row's symbol and period (35012).
+  void OpenChart();
+  // The symbol pickers' codes into the rows from the active one (35007, 35021).
+  void SelectSymbols();
+  void AddSymbolList();
   void OnSavePageFile();
   void OnDeletePageFile();
   // Fonts of cells and headers one point larger (step 1) or smaller (-1), within 7..72.
@@ -363,6 +375,8 @@ class CQuoteContainDlg : public CQNBaseDlg {
   void RestoreTabs(const CString& text);
   CString MakeNewPageName() const;
   bool PageLimitCheck();
+  // The saved page chosen in the page list; empty when it was cancelled.
+  CString AskPageToOpen();
   // The text of QUOTE_TAB_LIST for the pages as they are.
   CString TabListText() const;
 
@@ -406,6 +420,9 @@ CString QuoteLocalDate(long time);
 // The message key of the board's column-kind list at the index; null past its end.
 const char* QuoteColumnKindKey(int index);
 CString UnescapeTabListText(const CString& text);
+// The online manual in the default browser, when quote.dat holds a web
+// address for it ("MANUAL_URL").
+void OpenQuoteManual();
 
 class CQuoteDocument : public CQNDocument {
   DECLARE_DYNCREATE(CQuoteDocument)

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -175,6 +176,33 @@ class BoardTest : public QuoteHome {
   std::vector<CQNBaseDlg*> opened;
   std::map<std::pair<HWND, UINT_PTR>, UINT> timers;
   QuoteTimerHook previousTimers_;
+};
+
+// The answer of a dialog driven by DialogDriver that its driver left open.
+constexpr INT_PTR kDialogStillOpen = -99;
+
+// Hands every modal dialog opened while it lives to `drive`; a dialog the
+// driver does not end answers kDialogStillOpen. Other modal loops cancel.
+class DialogDriver {
+ public:
+  explicit DialogDriver(std::function<void(CDialog&)> drive)
+      : previous_(platform::mfc::SetModalHook([drive](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+          auto* dialog = dynamic_cast<CDialog*>(loop.window);
+          if (loop.kind != platform::mfc::ModalLoop::Dialog || !dialog) return IDCANCEL;
+          drive(*dialog);
+          return kDialogStillOpen;
+        })) {}
+  ~DialogDriver() { platform::mfc::SetModalHook(previous_); }
+  DialogDriver(const DialogDriver&) = delete;
+  DialogDriver& operator=(const DialogDriver&) = delete;
+
+  // A click of the dialog's button as the button itself reports it.
+  static void Click(CDialog& d, int id) {
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(d.GetDlgItem(id)->m_hWnd));
+  }
+
+ private:
+  platform::mfc::ModalHook previous_;
 };
 
 // A board with one page over three known symbols (one of them a "50F" code).

@@ -149,7 +149,14 @@ TEST_F(Commands, PagesAreSavedAndDeletedUnderTheirNames) {
   QuotePageInfo stored;
   std::vector<QuoteRowInfo> storedRows;
   page->SetPageName(page->settings.name);  // still its default name
+  int asked = 0;
+  auto previous = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+    ++asked;
+    return IDCANCEL;
+  });
   page->ExecuteCommand(35036, "", 0);
+  platform::mfc::SetModalHook(previous);
+  EXPECT_EQ(asked, 1) << "the page name is asked for";
   EXPECT_FALSE(LoadQuotePage("PAGE", page->pageFileName, stored, storedRows)) << "a default name is not saved";
 
   page->pageFileName = "Majors";
