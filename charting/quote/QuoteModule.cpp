@@ -68,17 +68,6 @@ void CQuoteChildFrame::OnBoardCommand(UINT id) {
 
 // ---- pages and their drop target
 
-DROPEFFECT CQuoteDlg::OnDragEnter(COleDataObject* data, DWORD, CPoint) {
-  QuoteDragBlock block;
-  return ReadQuoteDragBlock(data, this, &block) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-}
-
-DROPEFFECT CQuoteDlg::OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) {
-  return OnDragEnter(data, keyState, point);
-}
-
-BOOL CQuoteDlg::OnDrop(COleDataObject*, DROPEFFECT, CPoint) { return TRUE; }
-
 bool ReadQuoteDragBlock(COleDataObject* data, const CQuoteDlg* target, QuoteDragBlock* block) {
   if (!data) return false;
   HGLOBAL global = data->GetGlobalData(g_cfKeyData);

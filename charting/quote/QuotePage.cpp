@@ -70,8 +70,10 @@ ON_COMMAND_RANGE(50, 150, ToggleSpanColumn)
 ON_REGISTERED_MESSAGE(g_msgSortGroup, OnSortGroupMessage)
 ON_COMMAND(35005, OnNewPage)
 ON_COMMAND(35007, SelectSymbols)
+ON_COMMAND(35008, ExportToExcelFile)
 ON_COMMAND(35012, OpenChart)
 ON_COMMAND(35021, AddSymbolList)
+ON_COMMAND(35030, PrintPage)
 ON_COMMAND(35027, OnSavePageFile)
 ON_COMMAND(35028, OnDeletePageFile)
 ON_COMMAND(35029, OnCopyRows)
@@ -250,6 +252,12 @@ int CQuoteDlg::ExecuteCommand(int code, const CString& text, int value) {
     case 35021:
       AddSymbolList();
       break;
+    case 35008:
+      ExportToExcelFile();
+      break;
+    case 35030:
+      PrintPage();
+      break;
     case 35009:
       OnSelectData();
       break;
@@ -373,8 +381,11 @@ void CQuoteDlg::OnGridEvent(platform::activex::GridEvent& event) {
     case ax::kEvRowHeightChange: StoreRowHeights(); break;
     case ax::kEvColWidthChange: StoreColumnWidths(); break;
     case ax::kEvEditMode: OnEditModeChanged(event.col, event.row, event.mode); break;
+    case ax::kEvMouseDown: OnGridMouseDown(event.button, event.x, event.y); break;
+    case ax::kEvMouseMove: OnGridMouseMove(event.button, event.x, event.y); break;
     case ax::kEvMouseUp:
       if (event.button == 2) OnGridRightButtonUp(event.x, event.y);
+      if (event.button == 1) OnGridMouseLeftUp(event.x, event.y);
       break;
     default: break;
   }

@@ -78,7 +78,10 @@ void CQuoteDlg::OnGridRightButtonUp(LONG x, LONG y) {
   LONG column = -1, row = -1;
   grid.Grid()->GetCellFromScreenCoord(&column, &row, x, y);
   grid.Grid()->SetSelectBlockOptions(15);
-  if (!IsPageReady()) return;
+  if (!IsPageReady()) {
+    ResetDrag();
+    return;
+  }
   const std::vector<QuoteMenuItem> items = ContextMenuItems(column, row);
   // A pop-up belongs to the menu it is appended to, which destroys it.
   auto fill = [&](CMenu& menu, const std::vector<QuoteMenuItem>& list, auto& self) -> void {

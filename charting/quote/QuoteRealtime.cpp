@@ -375,9 +375,6 @@ void CQuoteDlg::UpdateQuoteCells(int handle, int code) {
   }
 }
 
-void CQuoteDlg::CheckCellAlert(int, int, const CString&) {
-  // Cell alerts belong to the board's alert handling; nothing is checked here.
-}
 
 void CQuoteDlg::SetCellByField(int row, const CString& field, const QuoteCellValue& value) {
   if (row < 0 || row >= int(rows.size())) return;

@@ -3,13 +3,16 @@
 // Header and footer texts take codes: /l /c /r align what follows left,
 // centred or right; /p is the page number; /n starts a new line; /fb1 /fb0
 // bold on/off, /fi1 /fi0 italic, /fu1 /fu0 underline, /fs<n> size step n
-// (9 points for 1, 3 more per step), /f0 back to the plain font. Settings
+// (9 points for 1, 3 more per step), /fz"<points>" a size in points (it
+// wins over the size step), /fn"<name>" a font face (empty: the plain
+// font), /fk1 /fk0 strike-out, /f0 back to the plain font. Settings
 // 79 and 80 print the column headers and the row headers; 92 prints the
 // grid lines. Rows run to the last row that holds a text; columns that do
 // not fit the page width go to further pages (down first, then across).
 #include <QPainter>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "gridview.h"
@@ -21,8 +24,10 @@ namespace {
 
 struct Segment {
   int align = 0;  // 0 left, 1 centre, 2 right
-  bool bold = false, italic = false, underline = false;
+  bool bold = false, italic = false, underline = false, strikeOut = false;
   int sizeStep = 1;
+  double points = 0;  // 0: by the size step
+  std::string face;   // empty: the plain font
   std::string text;
 };
 using Line = std::vector<Segment>;
@@ -59,10 +64,18 @@ std::vector<Line> ParseCodes(const std::string& codes, int page) {
         cur = Segment{};
         cur.align = align;
         i += 2;
-      } else if ((k == 'b' || k == 'i' || k == 'u') && i + 3 < codes.size()) {
+      } else if ((k == 'b' || k == 'i' || k == 'u' || k == 'k') && i + 3 < codes.size()) {
         const bool on = codes[i + 3] != '0';
-        (k == 'b' ? cur.bold : k == 'i' ? cur.italic : cur.underline) = on;
+        (k == 'b' ? cur.bold : k == 'i' ? cur.italic : k == 'u' ? cur.underline : cur.strikeOut) = on;
         i += 3;
+      } else if ((k == 'n' || k == 'z') && i + 3 < codes.size() && codes[i + 3] == '"') {
+        const size_t close = codes.find('"', i + 4);
+        const std::string value = codes.substr(i + 4, close == std::string::npos ? std::string::npos : close - i - 4);
+        if (k == 'n')
+          cur.face = value;
+        else
+          cur.points = std::clamp(std::atof(value.c_str()), 0.0, 400.0);
+        i = close == std::string::npos ? codes.size() : close;
       } else if (k == 's') {
         size_t j = i + 3;
         int n = 0;
@@ -81,8 +94,10 @@ std::vector<Line> ParseCodes(const std::string& codes, int page) {
 }
 
 QFont SegmentFont(const Segment& s, double dpi) {
-  QFont f("MS UI Gothic");
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround((9.0 + 3.0 * (s.sizeStep - 1)) * dpi / 72.0))));
+  QFont f(s.face.empty() ? QString("MS UI Gothic") : ToQString(s.face));
+  const double points = s.points > 0 ? s.points : 9.0 + 3.0 * (s.sizeStep - 1);
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(points * dpi / 72.0))));
+  f.setStrikeOut(s.strikeOut);
   f.setBold(s.bold);
   f.setItalic(s.italic);
   f.setUnderline(s.underline);

@@ -344,6 +344,11 @@ GridView::GridView(SpreadGrid* grid, QWidget* parent) : QTableView(parent), grid
   frozenHeader_->setMinimumSectionSize(1);
   frozen_->setStyleSheet("QTableView { border: none; }");
   frozen_->viewport()->installEventFilter(this);
+  for (QHeaderView* h : {static_cast<QHeaderView*>(header_), verticalHeader(), static_cast<QHeaderView*>(frozenHeader_),
+                         frozen_->verticalHeader()}) {
+    h->viewport()->installEventFilter(this);
+    h->viewport()->setMouseTracking(true);
+  }
   frozen_->hide();
   connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
   connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
@@ -563,7 +568,34 @@ void GridView::MouseEvent(QMouseEvent* e, LONG id) {
   grid_->Fire(ev);
 }
 
+bool GridView::HeaderMouseEvent(QWidget* header, QEvent* e) {
+  LONG id = 0;
+  switch (e->type()) {
+    case QEvent::MouseButtonPress: id = kEvMouseDown; break;
+    case QEvent::MouseMove: id = kEvMouseMove; break;
+    case QEvent::MouseButtonRelease: id = kEvMouseUp; break;
+    default: return false;
+  }
+  auto* me = static_cast<QMouseEvent*>(e);
+  GridEvent ev;
+  ev.id = id;
+  ev.button = ButtonCode(id == kEvMouseMove ? me->buttons() : me->button());
+  ev.shift = ShiftState();
+  const QPoint hp = header->mapTo(parentWidget(), me->position().toPoint());
+  ev.x = hp.x();
+  ev.y = hp.y();
+  grid_->Fire(ev);
+  return true;
+}
+
 bool GridView::eventFilter(QObject* watched, QEvent* e) {
+  if (frozen_)
+    for (QHeaderView* h : {static_cast<QHeaderView*>(header_), verticalHeader(),
+                           static_cast<QHeaderView*>(frozenHeader_), frozen_->verticalHeader()})
+      if (h && watched == h->viewport()) {
+        HeaderMouseEvent(h->viewport(), e);
+        return QTableView::eventFilter(watched, e);
+      }
   if (watched != viewport() && watched != frozen_->viewport()) return QTableView::eventFilter(watched, e);
   auto* vp = static_cast<QWidget*>(watched);
   auto cellOf = [&](const QPoint& p, LONG* col, LONG* row) {

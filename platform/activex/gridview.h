@@ -94,6 +94,9 @@ class GridView : public QTableView {
   void PlaceFrozen();
   QPoint ToHost(const QPoint& viewportPoint) const;
   void MouseEvent(QMouseEvent* e, LONG id);
+  // A press, move or release on a header (or the frozen view's): reported as
+  // the grid's mouse events at the point in the host's coordinates.
+  bool HeaderMouseEvent(QWidget* header, QEvent* e);
 
   SpreadGrid* grid_;
   GridModel* model_;

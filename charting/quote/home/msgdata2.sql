@@ -52,3 +52,16 @@ insert into message values
   ('MQTT_DAT_SAVE', '保存'),
   ('MQTT_DAT_OPEN', '開く'),
   ('MQTI_INPUT_NAME', '名前を入力してください。');
+-- Cell alerts and their mail.
+insert into message values
+  ('MQTT_ALERT_MS', 'アラート通知'),
+  ('MQTT_ALERT_UP', '上限'),
+  ('MQTT_ALERT_DOWN', '下限'),
+  ('MQTT_ALERT_TIME', '時刻'),
+  ('MQTT_ALERT_PAGE', 'ページ'),
+  ('MQTT_ALERT_VALUE', '値'),
+  ('MQTT_ERR_ALERT_MAIL_ADDRESS', 'アラートメールの送信先が設定されていません。');
+-- Export and printing of a page.
+insert into message values
+  ('MQTI_FAIL_EXPORT', 'ファイル「%s」に書き出せませんでした。'),
+  ('MQTI_FAIL_PRINT', '印刷できませんでした。');

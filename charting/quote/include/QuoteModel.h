@@ -94,6 +94,7 @@ struct QuoteAlertInfo {
   int downAlarm = 0;
   CString upWaveFile;
   CString downWaveFile;
+  int hasLastValue = 0;  // runtime: lastValue holds the value of a previous check
   friend bool operator==(const QuoteAlertInfo&, const QuoteAlertInfo&) = default;
 };
 

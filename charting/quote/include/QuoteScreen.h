@@ -154,7 +154,14 @@ class CQuoteDlg : public CDialog {
   int FindBasicColumn(const CString& field) const;
   void SetRowSymbol(int gridRow, const CString& code, int invalid, int keep);
   void OnHistoryDone(QN2::OHLCData* series);
+  // The alert check of a cell whose value was just written (0-based row
+  // and cell): colours and sound beyond a bound, a record and a mail when
+  // the bound was crossed.
   void CheckCellAlert(int row, int cell, const CString& field);
+  // The address of the user's MailAddress.ini into mailText; 1 with one.
+  int ReadAlertMailAddress();
+  CString mailText;
+  int pageState2 = 0;
   void HighlightSymbolCell(int gridRow);
   void RestoreSymbolCell(int gridRow);
   void DoRefreshValues();
@@ -250,6 +257,13 @@ class CQuoteDlg : public CDialog {
   void OnNewPage();
   // The chart screen of the active row's symbol and period (35012).
   void OpenChart();
+  // The page's cells into an Excel file the user names (35008); the page
+  // printed with its name as the header title (35030).
+  void ExportToExcelFile();
+  void PrintPage();
+  CString PrintHeaderText() const;
+  // The font of the print header (no operation sets it).
+  CString printText;
   // The symbol pickers' codes into the rows from the active one (35007, 35021).
   void SelectSymbols();
   void AddSymbolList();
@@ -282,12 +296,37 @@ class CQuoteDlg : public CDialog {
   void OnGridCopy();
   void OnPasteRows();
 
-  // ---- drags
+  // ---- header drags and symbol drops
+  // Left-button presses, moves and releases of the grid: a press on a
+  // selected block of whole columns (not starting at column 1) or whole
+  // rows arms a drag, leaving the block starts it, the release over another
+  // column or row header moves the block there.
+  void OnGridMouseDown(LONG button, LONG x, LONG y);
+  void OnGridMouseMove(LONG button, LONG x, LONG y);
+  void OnGridMouseLeftUp(LONG x, LONG y);
+  void ResetDrag();
+  // Moves `count` columns (rows) from `from` so that they end just before
+  // `to` when moving right (down), or start at `to` when moving left (up),
+  // in the grid and the model; 0 when nothing moves (no column moves into
+  // or before the symbol column).
+  int MoveColumns(int from, int to, int count);
+  int MoveRows(int from, int to, int count);
+  // The drag state: the dragged block's first column and row (-1: all),
+  // whether the pointer left the block, the mode (1 columns, 2 rows, -1
+  // none), the number of further columns or rows, the row whose symbol a
+  // press on the symbol column picked.
+  LONG dragStartColumn = -1, dragStartRow = -1;
+  int dragging = 0, dragMode = -1;
+  LONG dragExtent = 0, dragSymbolRow = -1;
   virtual DROPEFFECT OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
   virtual DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
   virtual BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
   virtual void OnDragLeave() {}
   static bool IsLivePage(const CQuoteDlg* page);
+  // The grid row (1..rows) under a point of the page; 0 off the rows.
+  LONG DropRow(CPoint point) const;
+  void CellAtPoint(LONG x, LONG y, LONG* col, LONG* row) const;
+  bool FirstSelection(LONG* col, LONG* row, LONG* col2, LONG* row2) const;
 
   // Members as the page keeps them.
   CQuoteContainDlg* ownerBoard = nullptr;

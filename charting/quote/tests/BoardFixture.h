@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "platform/dde.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/commctrl.h"
 #include "platform/win.h"
 #include "qnagent.h"
 
@@ -177,6 +179,23 @@ class BoardTest : public QuoteHome {
   std::map<std::pair<HWND, UINT_PTR>, UINT> timers;
   QuoteTimerHook previousTimers_;
 };
+
+// The texts of a list's first column, top down.
+inline std::vector<std::string> ListTexts(const CListCtrl& list) {
+  std::vector<std::string> names;
+  for (int i = 0; i < list.GetItemCount(); ++i) names.push_back(list.GetItemText(i, 0).str());
+  return names;
+}
+
+// The names the page store holds under a kind, sorted.
+inline std::vector<std::string> StoredNames(const char* kind) {
+  CStringArray names;
+  ListQuotePages(kind, names);
+  std::vector<std::string> out;
+  for (int i = 0; i < names.GetSize(); ++i) out.push_back(names[i].str());
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 // The answer of a dialog driven by DialogDriver that its driver left open.
 constexpr INT_PTR kDialogStillOpen = -99;

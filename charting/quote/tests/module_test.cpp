@@ -199,6 +199,11 @@ TEST_F(Pages, DragsAreTakenOnlyFromAnotherLivePage) {
   CQuoteDlg* target = NewPage();
   CQuoteDlg* source = NewPage();
   ASSERT_TRUE(target && source);
+  // Drops land on the target's rows only: a point on its first row.
+  target->OpenPage("");
+  LONG x = 0, y = 0, width = 0, height = 0;
+  ASSERT_TRUE(target->grid.Grid()->GetCellRect(2, 1, &x, &y, &width, &height));
+  const CPoint onRow(x + width / 2, y + height / 2);
   CString symbol("USDJPY|x");
   QuoteDragBlock fromSource{source, &symbol}, fromTarget{target, &symbol};
   auto* gone = new CQuoteDlg(main);
@@ -216,9 +221,9 @@ TEST_F(Pages, DragsAreTakenOnlyFromAnotherLivePage) {
       {"no key data", COleDataObject(), DROPEFFECT_NONE},
   };
   for (Case& c : cases) {
-    EXPECT_EQ(platform::mfc::DragOverWindow(target->m_hWnd, &c.data, 0, CPoint(5, 5), false), DROPEFFECT_NONE)
+    EXPECT_EQ(platform::mfc::DragOverWindow(target->m_hWnd, &c.data, 0, onRow, false), DROPEFFECT_NONE)
         << c.what << ": no drop without the drop";
-    EXPECT_EQ(platform::mfc::DragOverWindow(target->m_hWnd, &c.data, 0, CPoint(5, 5), true), c.effect) << c.what;
+    EXPECT_EQ(platform::mfc::DragOverWindow(target->m_hWnd, &c.data, 0, onRow, true), c.effect) << c.what;
   }
   EXPECT_EQ(target->m_dropTarget.OnDragScroll(target, MK_CONTROL, CPoint(1, 1)), DROPEFFECT_COPY);
   EXPECT_EQ(target->m_dropTarget.OnDragScroll(target, 0, CPoint(1, 1)), DROPEFFECT_MOVE);

@@ -42,19 +42,8 @@ class PageDialogs : public quotetest::BoardTest {
     for (int i = 0; i < list.GetItemCount(); ++i) list.SetItemState(i, i == index ? LVIS_SELECTED : 0, LVIS_SELECTED);
   }
   static int Selected(const CListCtrl& list) { return list.GetNextItem(-1, LVNI_SELECTED); }
-  static std::vector<std::string> Names(const CListCtrl& list) {
-    std::vector<std::string> names;
-    for (int i = 0; i < list.GetItemCount(); ++i) names.push_back(list.GetItemText(i, 0).str());
-    return names;
-  }
-  static std::vector<std::string> Stored() {
-    CStringArray names;
-    ListQuotePages("PAGE", names);
-    std::vector<std::string> out;
-    for (int i = 0; i < names.GetSize(); ++i) out.push_back(names[i].str());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  static std::vector<std::string> Names(const CListCtrl& list) { return quotetest::ListTexts(list); }
+  static std::vector<std::string> Stored() { return quotetest::StoredNames("PAGE"); }
   void StorePages(const std::vector<const char*>& names) {
     for (const char* name : names) ASSERT_TRUE(SaveQuotePage("PAGE", name, page->settings, page->rows)) << name;
   }

@@ -35,19 +35,8 @@ class Templates : public quotetest::PageSettings {
     NMHDR header{list.m_hWnd, UINT_PTR(list.GetDlgCtrlID()), NM_CLICK};
     d.SendMessage(WM_NOTIFY, WPARAM(header.idFrom), reinterpret_cast<LPARAM>(&header));
   }
-  static std::vector<std::string> Names(CListCtrl& list) {
-    std::vector<std::string> names;
-    for (int i = 0; i < list.GetItemCount(); ++i) names.push_back(list.GetItemText(i, 0).str());
-    return names;
-  }
-  static std::vector<std::string> Stored() {
-    CStringArray names;
-    ListQuotePages("TEMPLATE", names);
-    std::vector<std::string> out;
-    for (int i = 0; i < names.GetSize(); ++i) out.push_back(names[i].str());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
+  static std::vector<std::string> Names(const CListCtrl& list) { return quotetest::ListTexts(list); }
+  static std::vector<std::string> Stored() { return quotetest::StoredNames("TEMPLATE"); }
   // Saves the page as a template through the save dialog.
   void Save(const char* name, bool asDefault) {
     Drive([&](CDialog& d) {

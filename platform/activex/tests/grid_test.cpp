@@ -538,6 +538,40 @@ TEST_F(Grid, MouseAndKeysFireTheGridEvents) {
   EXPECT_TRUE(v->model()->flags(v->model()->index(0, 1)) & Qt::ItemIsEditable);
 }
 
+// Presses, moves and releases on the column and row headers reach the
+// sheet's mouse events at points that name those headers.
+TEST_F(Grid, HeaderMouseEventsNameTheirHeaders) {
+  sheet.SetMaxCols(6);
+  sheet.SetMaxRows(8);
+  Show();
+  QTableView* v = View();
+  QHeaderView* top = v->horizontalHeader();
+  QHeaderView* side = v->verticalHeader();
+  const struct {
+    QHeaderView* header;
+    int section;
+    LONG col, row;
+  } cases[] = {{top, 2, 3, 0}, {top, 5, 6, 0}, {side, 3, 0, 4}};
+  for (const auto& c : cases) {
+    events.clear();
+    const int at = c.header->sectionViewportPosition(c.section) + c.header->sectionSize(c.section) / 2;
+    const QPoint point = c.header == top ? QPoint(at, c.header->height() / 2) : QPoint(c.header->width() / 2, at);
+    QTest::mousePress(c.header->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseRelease(c.header->viewport(), Qt::LeftButton, {}, point);
+    std::vector<LONG> ids;
+    for (const GridEvent& e : events)
+      if (e.id == kEvMouseDown || e.id == kEvMouseUp) {
+        ids.push_back(e.id);
+        EXPECT_EQ(e.button, 1) << c.section;
+        LONG col = -2, row = -2;
+        sheet.GetCellFromScreenCoord(&col, &row, e.x, e.y);
+        EXPECT_EQ(col, c.col) << c.section;
+        EXPECT_EQ(row, c.row) << c.section;
+      }
+    EXPECT_EQ(ids, (std::vector<LONG>{kEvMouseDown, kEvMouseUp})) << c.section;
+  }
+}
+
 TEST_F(Grid, CellGeometry) {
   sheet.SetMaxCols(4);
   sheet.SetMaxRows(8);

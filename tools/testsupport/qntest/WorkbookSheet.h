@@ -8,12 +8,13 @@
 
 namespace qntest {
 
-inline std::string SheetXml(const std::string& path) {
+// One entry of the workbook's archive ("" when it is missing).
+inline std::string WorkbookEntry(const std::string& path, const char* entry) {
   int error = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
   if (!archive) return "";
   std::string xml;
-  if (zip_file_t* f = zip_fopen(archive, "xl/worksheets/sheet1.xml", 0)) {
+  if (zip_file_t* f = zip_fopen(archive, entry, 0)) {
     char buffer[4096];
     for (zip_int64_t n; (n = zip_fread(f, buffer, sizeof buffer)) > 0;) xml.append(buffer, static_cast<size_t>(n));
     zip_fclose(f);
@@ -21,5 +22,10 @@ inline std::string SheetXml(const std::string& path) {
   zip_close(archive);
   return xml;
 }
+
+inline std::string SheetXml(const std::string& path) { return WorkbookEntry(path, "xl/worksheets/sheet1.xml"); }
+
+// The texts of the cells live in the shared strings.
+inline std::string SharedStringsXml(const std::string& path) { return WorkbookEntry(path, "xl/sharedStrings.xml"); }
 
 }  // namespace qntest
