@@ -638,6 +638,8 @@ void CMainFrame::OnDestroy() {
   const bool mainWindow = app && app->m_pMainWnd == this;
   progress_.reset();
   importDialog_.reset();
+  // The ticker writes its files while its windows still stand.
+  ticker_.DestroyTicker();
   CQNMainFrame::OnDestroy();
   if (port_) port_->Disconnect();
   if (mainWindow) PostQuitMessage(0);

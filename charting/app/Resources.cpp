@@ -5,6 +5,8 @@
 
 extern "C" const unsigned char oskavinpro_rc[];
 extern "C" const size_t oskavinpro_rc_size;
+extern "C" const unsigned char ticker_rc[], bitmap_206[];
+extern "C" const size_t ticker_rc_size, bitmap_206_size;
 extern "C" const unsigned char bitmap_204[], bitmap_205[], bitmap_207[], bitmap_208[];
 extern "C" const size_t bitmap_204_size, bitmap_205_size, bitmap_207_size, bitmap_208_size;
 extern "C" const unsigned char bitmap_201[], bitmap_202[], bitmap_203[], bitmap_144[];
@@ -13,6 +15,8 @@ extern "C" const unsigned char bitmap_257[], bitmap_260[], bitmap_262[], bitmap_
 extern "C" const size_t bitmap_257_size, bitmap_260_size, bitmap_262_size, bitmap_268_size;
 
 QN_REGISTER_RESOURCE("OskavinPRO", "RC", 1, oskavinpro_rc, oskavinpro_rc_size);
+QN_REGISTER_RESOURCE("OskavinPRO", "RC", 46, ticker_rc, ticker_rc_size);
+QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 206, bitmap_206, bitmap_206_size);
 QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 144, bitmap_144, bitmap_144_size);
 QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 201, bitmap_201, bitmap_201_size);
 QN_REGISTER_RESOURCE("OskavinPRO", "BITMAP", 202, bitmap_202, bitmap_202_size);

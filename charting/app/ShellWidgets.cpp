@@ -24,8 +24,6 @@ void CQNControlBar::ToggleDocking() {
     Float();
 }
 
-void CQNTickerControlbar::ShowTicker(BOOL show) { Show(show); }
-
 // The theme's button face is the normal colour; the flash colour is the
 // theme's highlight, so that a flashing indicator stands out in any theme.
 CQNFlashButton::CQNFlashButton() {

@@ -116,6 +116,8 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* lf) {
   font_->setItalic(lf->lfItalic);
   font_->setUnderline(lf->lfUnderline);
   font_->setStrikeOut(lf->lfStrikeOut);
+  // NONANTIALIASED_QUALITY asks for glyphs without smoothed edges.
+  if (lf->lfQuality == 3) font_->setStyleStrategy(QFont::NoAntialias);
   m_hObject = this;
   return TRUE;
 }

@@ -3,6 +3,8 @@
 // data agent with the feed plug-in, the command bars, status bar, shortcut
 // bar, ticker bar, workspace tabs and the two hidden manager screens; the
 // agent's notices, the link to the FX client and the closing path.
+#include "TickerWindows.h"
+// The ticker's engine headers come before the frame's Qt.
 #include <list>
 #include <memory>
 #include <string>

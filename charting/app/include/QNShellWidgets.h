@@ -1,6 +1,6 @@
 #pragma once
 // Small window classes of the shell: the dockable bar the ticker bar
-// derives from, and the button of the status bar that can flash.
+// (TickerWindows.h) derives from, and the button of the status bar that can flash.
 #include <QColor>
 #include <QPointer>
 #include <QTimer>
@@ -27,13 +27,6 @@ class CQNControlBar : public CSizingControlBarG {
   int previousDockBar_ = 0;
   int x_ = 0;
   int y_ = 0;
-};
-
-// The ticker bar of the main frame. The ticker rows are not built here: the
-// bar stands empty until the ticker screens exist.
-class CQNTickerControlbar : public CQNControlBar {
- public:
-  void ShowTicker(BOOL show);
 };
 
 // A toolkit push button that flashes between two colours of its theme.

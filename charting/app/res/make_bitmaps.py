@@ -162,3 +162,18 @@ toolbar(f"{out}/toolbar262.bmp", ["newwin", "dup", "cascade", "tileh", "tilev", 
 toolbar(f"{out}/toolbar260.bmp", ["shortcut", "ticker", "alert", "event", "master", "user", "mail"])
 toolbar(f"{out}/toolbar268.bmp", ["help", "forum"])
 bmp(f"{out}/strategy144.bmp", 16 * 3, 16, strip(16))
+
+# The image combo box's font-type images (white is transparent): a "T" on
+# blue for a TrueType face, a grey "A" block for the other marked entries.
+def fonttype(x, y):
+    i, x = divmod(x, 12)
+    if i == 0:
+        if 1 <= x <= 10 and 1 <= y <= 10:
+            if (2 <= x <= 9 and 2 <= y <= 3) or (5 <= x <= 6 and 2 <= y <= 9): return (255, 255, 255)
+            return (0, 70, 170)
+        return (255, 255, 255)
+    if 2 <= x <= 9 and 2 <= y <= 9:
+        return (90, 90, 90) if (x in (2, 9) or y in (2, 6)) else (255, 255, 255)
+    return (255, 255, 255)
+
+bmp(f"{out}/fonttype206.bmp", 24, 12, fonttype)

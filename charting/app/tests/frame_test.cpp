@@ -111,6 +111,10 @@ TEST_F(ShellFrame, BarsWidgetsAndTheMdiClientByContent) {
 
 TEST_F(ShellFrame, NoticesAreRelayedAndDecideTheStates) {
   NoticeCounter twice, once;
+  // The ticker's two strips and its container are on the relay already.
+  std::vector<HWND> expected = frame->NoticeWindows();
+  EXPECT_EQ(expected.size(), 3u);
+  expected.push_back(once.window);
   frame->AddNoticeWindow(twice.window);
   frame->AddNoticeWindow(once.window);
   frame->AddNoticeWindow(twice.window);
@@ -119,7 +123,7 @@ TEST_F(ShellFrame, NoticesAreRelayedAndDecideTheStates) {
   EXPECT_EQ(twice.codes, (std::vector<int>{5, 5}));
   EXPECT_EQ(FnGetCommonData("OV_SYSTIME"), "1700000000");
   frame->RemoveNoticeWindow(twice.window);
-  EXPECT_EQ(frame->NoticeWindows(), std::vector<HWND>{once.window});
+  EXPECT_EQ(frame->NoticeWindows(), expected);
   for (int i = 0; i < 2; ++i) frame->PostMessage(WM_QN_NOTICE, QN2::QNM_DISCONNECTED, 0);
   ASSERT_TRUE(PumpUntil([&] { return once.codes.size() == 3; }));
   EXPECT_EQ(twice.codes.size(), 2u);
