@@ -264,6 +264,9 @@ int CQuoteDlg::ExecuteCommand(int code, const CString& text, int value) {
     case 35006:
       OpenPageSettings();
       break;
+    case 35010:
+      OpenCellSettings();
+      break;
     case 35015:
       SaveAsTemplate();
       break;

@@ -24,19 +24,23 @@ constexpr TabEntry kTabs[5] = {{"MQTT_PAG_CAP_GENERAL", CPageSetGeneralPage::kTe
 
 }  // namespace
 
-void CreateSettingsPreview(CWnd* dialog, CSpreadSheet& preview, int placeId, int id, LONG rsiColumn) {
+void CreatePreviewGrid(CWnd* dialog, CSpreadSheet& preview, int placeId, int id, LONG cols, LONG rows) {
   CRect place;
   if (CWnd* holder = dialog->GetDlgItem(placeId)) {
     holder->GetWindowRect(&place);
     dialog->ScreenToClient(&place);
   }
   preview.Create("", WS_CHILD | WS_VISIBLE | WS_BORDER, place, dialog, UINT(id));
-  preview.SetMaxCols(rsiColumn + 4);
-  preview.SetMaxRows(4);
+  preview.SetMaxCols(cols);
+  preview.SetMaxRows(rows);
   CFontDispatch font = preview.GetFont();
   font.SetCharset(128);
   preview.SetFont(font);
   preview.SetFontName(CString(FGetIdMsg("MQTT_DEFAULT_FONTNAME")));
+}
+
+void CreateSettingsPreview(CWnd* dialog, CSpreadSheet& preview, int placeId, int id, LONG rsiColumn) {
+  CreatePreviewGrid(dialog, preview, placeId, id, rsiColumn + 4, 4);
   const CString pair("USD/JPY ");
   const struct {
     LONG col, row;
@@ -73,13 +77,7 @@ CPageSetDlg::CPageSetDlg(CWnd* parent) : CDialog(kTemplate, parent), m_parent(pa
   m_caption = CString(FGetIdMsg("MQTT_PAG_CAP_TITLE"));
 }
 
-CPageSetDlg::~CPageSetDlg() {
-  for (CDialog*& page : m_pages) {
-    if (page && page->m_hWnd) page->DestroyWindow();
-    delete page;
-    page = nullptr;
-  }
-}
+CPageSetDlg::~CPageSetDlg() { DeleteTabPages(m_pages, 5); }
 
 BOOL CPageSetDlg::SetWorkData(const QuotePageInfo& page, const std::vector<QuoteRowInfo>& rows) {
   g_workPageSet = page;
@@ -128,30 +126,52 @@ BOOL CPageSetDlg::CreateTabs() {
     }
   }
   if (m_prevResources) AfxSetResourceHandle(m_prevResources);
-  const CString recent = GetQuoteDatValue("RECENT_PAGESET");
-  int index = recent.IsEmpty() ? 0 : std::atoi(recent);
-  if (index < 0 || index >= m_tab.GetItemCount()) index = 0;
-  m_tab.SetCurSel(index);
+  m_tab.SetCurSel(RecentTab("RECENT_PAGESET", m_tab.GetItemCount()));
   ShowSelectedPage();
   LayoutPages();
   return TRUE;
 }
 
-void CPageSetDlg::ShowSelectedPage() {
-  for (CDialog* page : m_pages)
-    if (page && page->m_hWnd) page->ShowWindow(SW_HIDE);
-  const int selected = m_tab.GetCurSel();
-  if (selected >= 0 && selected < 5 && m_pages[selected] && m_pages[selected]->m_hWnd)
-    m_pages[selected]->ShowWindow(SW_SHOW);
+void ShowTabPage(CTabCtrl& tab, CDialog* const* pages, int count) {
+  for (int i = 0; i < count; ++i)
+    if (pages[i] && pages[i]->m_hWnd) pages[i]->ShowWindow(SW_HIDE);
+  const int selected = tab.GetCurSel();
+  if (selected >= 0 && selected < count && pages[selected] && pages[selected]->m_hWnd)
+    pages[selected]->ShowWindow(SW_SHOW);
 }
 
-void CPageSetDlg::LayoutPages() {
-  if (!m_tab.m_hWnd) return;
+void LayoutTabPages(CTabCtrl& tab, CDialog* const* pages, int count) {
+  if (!tab.m_hWnd) return;
   CRect frame;
-  m_tab.GetWindowRect(&frame);
-  for (CDialog* page : m_pages)
-    if (page && page->m_hWnd) page->MoveWindow(2, 21, frame.Width() - 4, frame.Height() - 25, TRUE);
+  tab.GetWindowRect(&frame);
+  for (int i = 0; i < count; ++i)
+    if (pages[i] && pages[i]->m_hWnd) pages[i]->MoveWindow(2, 21, frame.Width() - 4, frame.Height() - 25, TRUE);
 }
+
+// Empty, no number (read as 0) or no tab's index: the first tab.
+int RecentTab(const char* key, int tabs) {
+  const CString recent = GetQuoteDatValue(key);
+  const int index = recent.IsEmpty() ? 0 : std::atoi(recent);
+  return index < 0 || index >= tabs ? 0 : index;
+}
+
+void SaveRecentTab(const char* key, CTabCtrl& tab) {
+  CString text;
+  text.Format("%d", tab.GetCurSel());
+  SetQuoteDatValue(key, text);
+}
+
+void DeleteTabPages(CDialog** pages, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (pages[i] && pages[i]->m_hWnd) pages[i]->DestroyWindow();
+    delete pages[i];
+    pages[i] = nullptr;
+  }
+}
+
+void CPageSetDlg::ShowSelectedPage() { ShowTabPage(m_tab, m_pages, 5); }
+
+void CPageSetDlg::LayoutPages() { LayoutTabPages(m_tab, m_pages, 5); }
 
 void CPageSetDlg::OnTabChanged(NMHDR*, LRESULT* result) {
   ShowSelectedPage();
@@ -160,11 +180,7 @@ void CPageSetDlg::OnTabChanged(NMHDR*, LRESULT* result) {
 
 void CPageSetDlg::OnSize(UINT type, int cx, int cy) { CDialog::OnSize(type, cx, cy); }
 
-void CPageSetDlg::SaveRecentPage() {
-  CString text;
-  text.Format("%d", m_tab.GetCurSel());
-  SetQuoteDatValue("RECENT_PAGESET", text);
-}
+void CPageSetDlg::SaveRecentPage() { SaveRecentTab("RECENT_PAGESET", m_tab); }
 
 void CPageSetDlg::OnOK() {
   if (auto* fonts = static_cast<CPageSetFontPage*>(m_pages[1]); fonts && fonts->m_hWnd) fonts->CommitTypedText();

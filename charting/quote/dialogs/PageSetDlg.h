@@ -17,14 +17,26 @@
 extern QuotePageInfo g_workPageSet;
 extern std::vector<QuoteRowInfo> g_workRows;
 
-// Makes a settings dialog's preview grid over the placeholder control and
-// writes the sample quotes, the RSI columns from `rsiColumn` on.
+// Makes a grid of a settings dialog over its placeholder control, with
+// the board's Japanese font.
+void CreatePreviewGrid(CWnd* dialog, CSpreadSheet& preview, int placeId, int id, LONG cols, LONG rows);
+// The page settings preview: the sample quotes, the RSI columns from
+// `rsiColumn` on.
 void CreateSettingsPreview(CWnd* dialog, CSpreadSheet& preview, int placeId, int id, LONG rsiColumn);
 
 // Font or colours of one block of a grid (a page or a preview), in block mode.
 void SetGridBlockFont(CSpreadSheet& grid, const QuoteFontInfo& font, LONG col, LONG row, LONG col2, LONG row2);
 void SetGridBlockColours(CSpreadSheet& grid, const QuoteColorInfo& colours, LONG col, LONG row, LONG col2,
                             LONG row2);
+
+// The tab pages of a settings dialog: the selected one shown, all placed
+// inside the tab control, the remembered tab (a quote.dat key) read and
+// written, the pages destroyed and deleted.
+void ShowTabPage(CTabCtrl& tab, CDialog* const* pages, int count);
+void LayoutTabPages(CTabCtrl& tab, CDialog* const* pages, int count);
+int RecentTab(const char* key, int tabs);
+void SaveRecentTab(const char* key, CTabCtrl& tab);
+void DeleteTabPages(CDialog** pages, int count);
 
 // Border index and style of the grid lines a page's settings ask for: the
 // rule the board page and the preview share.

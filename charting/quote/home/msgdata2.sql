@@ -65,3 +65,19 @@ insert into message values
 insert into message values
   ('MQTI_FAIL_EXPORT', 'ファイル「%s」に書き出せませんでした。'),
   ('MQTI_FAIL_PRINT', '印刷できませんでした。');
+-- The cell settings dialog.
+insert into message values
+  ('MQTT_CFM_CAP_TITLE', 'セル設定'),
+  ('MQTT_CFM_CAP_GENERAL', '一般'),
+  ('MQTT_CFM_CAP_ALERT', 'アラート'),
+  ('MQTT_CFM_CAP_STYLE', 'スタイル'),
+  ('MQTT_CELLTYPE_NUMBER', '数値'),
+  ('MQTT_CELLTYPE_TEXT', 'テキスト'),
+  ('MQTT_CELLTYPE_PERCENT', 'パーセント'),
+  ('MQTT_CELLTYPE_CURRENCY', '通貨'),
+  ('MQTT_CELLTYPE_DATE', '日付'),
+  ('MQTT_CELLTYPE_TIME', '時刻'),
+  ('MQTT_HALIGN_LEFT', '左揃え'),
+  ('MQTT_HALIGN_RIGHT', '右揃え'),
+  ('MQTT_HALIGN_CENTER', '中央揃え'),
+  ('MQTT_DAT_TEXT_COLUMN', 'テキスト');

@@ -207,6 +207,7 @@ class CQuoteDlg : public CDialog {
   void OnDeleteRows();
   void EditColumnSettings();
   void OpenPageSettings();
+  void OpenCellSettings();
   void SaveAsTemplate();
   void ApplyTemplate();
   BOOL CanSelectData() const;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/commctrl.h"
+#include "platform/mfc/dialog.h"
 #include "platform/win.h"
 #include "qnagent.h"
 
@@ -34,6 +36,27 @@ namespace quotetest {
 
 inline void Pump() {
   for (int round = 0; round < 50; ++round) platform::PumpThreadMessages();
+}
+
+// What a modal hook answers to leave a dialog's loop running.
+inline constexpr INT_PTR kStillOpen = -99;
+
+// Runs `command`; a dialog of class D it opens is handed to `drive` inside
+// its modal loop (which then goes on until the dialog ends), any other
+// modal loop is cancelled. True when a D ran.
+template <class D>
+bool DriveModal(const std::function<void()>& command, const std::function<void(D&)>& drive) {
+  bool ran = false;
+  auto previous = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    auto* dialog = dynamic_cast<D*>(loop.window);
+    if (loop.kind != platform::mfc::ModalLoop::Dialog || !dialog) return IDCANCEL;
+    ran = true;
+    drive(*dialog);
+    return kStillOpen;
+  });
+  command();
+  platform::mfc::SetModalHook(previous);
+  return ran;
 }
 
 class BoardTest : public QuoteHome {

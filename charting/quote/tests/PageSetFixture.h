@@ -13,8 +13,6 @@ namespace quotetest {
 
 inline const auto* const g_application = qntest::InstallQtApplication();
 
-inline constexpr INT_PTR kStillOpen = -99;
-
 class PageSettings : public BoardTest {
  protected:
   void SetUp() override {
@@ -25,17 +23,7 @@ class PageSettings : public BoardTest {
   }
   // Runs the page's settings command; `drive` acts inside the dialog's loop.
   void Run(const std::function<void(CPageSetDlg&)>& drive) {
-    bool ran = false;
-    auto previous = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
-      auto* dialog = dynamic_cast<CPageSetDlg*>(loop.window);
-      if (loop.kind != platform::mfc::ModalLoop::Dialog || !dialog) return IDCANCEL;
-      ran = true;
-      drive(*dialog);
-      return kStillOpen;
-    });
-    page->ExecuteCommand(35006, CString(), 0);
-    platform::mfc::SetModalHook(previous);
-    EXPECT_TRUE(ran);
+    EXPECT_TRUE(DriveModal<CPageSetDlg>([this] { page->ExecuteCommand(35006, CString(), 0); }, drive));
   }
   static void Click(CDialog* dialog, int id) {
     dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(dialog->GetDlgItem(id)->m_hWnd));

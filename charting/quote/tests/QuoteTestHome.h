@@ -36,6 +36,7 @@ class QuoteHome : public ::testing::Test {
     std::stringstream sql;
     for (const char* part : {"/charting/app/home/data/msgdata2.sql", "/charting/quote/home/msgdata2.sql",
                              "/charting/chartscreen/dialogs/settings/home/msgdata2.sql",
+                             "/charting/chartscreen/dialogs/indicator/home/msgdata2.sql",
                              "/charting/screens/ddelink/home/msgdata2.sql"}) {
       std::ifstream in(std::string(QN_SOURCE_DIR) + part);
       sql << in.rdbuf() << "\n";
