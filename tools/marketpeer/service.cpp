@@ -76,7 +76,7 @@ namespace {
 
 struct Root {
   const char* code;      // six-character reference code
-  const char* name;
+  const char* name;      // FX names end in their price side ("_M": mid)
   const char* exchange;
   int decimals;
   int kind;              // 1 FX, 2 futures, 3 spot, 4 option
@@ -88,9 +88,9 @@ struct Root {
 };
 
 const Root kRoots[] = {
-    {"USDJPY", "USD/JPY", "FX", 3, 1, 145.0, 20240105, 1},
-    {"EURJPY", "EUR/JPY", "FX", 3, 1, 158.0, 20240110, 3},
-    {"EURUSD", "EUR/USD", "FX", 5, 1, 1.09, 20240115, 3},
+    {"USDJPY", "USD/JPY_M", "FX", 3, 1, 145.0, 20240105, 1},
+    {"EURJPY", "EUR/JPY_M", "FX", 3, 1, 158.0, 20240110, 3},
+    {"EURUSD", "EUR/USD_M", "FX", 5, 1, 1.09, 20240115, 3},
     {"NK225F", "Nikkei 225 Futures", "OSE", 0, 2, 33000.0, 20240120, 2},
     {"TOPIXF", "TOPIX Futures", "OSE", 1, 2, 2400.0, 20240125, 2},
     {"S7203 ", "Spot 7203", "TSE", 0, 3, 2500.0, 20240201, 3},
