@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QValidator>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTextBlock>
 
@@ -477,12 +480,67 @@ QStringList ComboItems(QComboBox* c) {
   return out;
 }
 
+bool OwnerDrawnCombo(HWND h) { return (StyleOf(h) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+
+// One item of an owner-drawn combo, drawn by the combo's parent
+// (WM_DRAWITEM) on a picture of the item's size.
+void DrawComboItem(HWND h, QPainter* painter, const QRect& where, int item, UINT state) {
+  if (where.isEmpty()) return;
+  QImage image(where.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(QColor(GetRValue(::GetSysColor(COLOR_WINDOW)), GetGValue(::GetSysColor(COLOR_WINDOW)),
+                    GetBValue(::GetSysColor(COLOR_WINDOW))));
+  {
+    CDC dc;
+    dc.AttachImage(&image);
+    dc.SetBkColor(::GetSysColor(COLOR_WINDOW));
+    const UINT id = static_cast<UINT>(::GetDlgCtrlID(h));
+    DRAWITEMSTRUCT dis{ODT_COMBOBOX, id, static_cast<UINT>(item), ODA_DRAWENTIRE, state, h, &dc,
+                       RECT{0, 0, where.width(), where.height()},
+                       static_cast<ULONG_PTR>(::SendMessage(h, CB_GETITEMDATA, static_cast<WPARAM>(item), 0))};
+    ::SendMessage(::GetParent(h), WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&dis));
+    dc.AttachImage(nullptr);
+  }
+  painter->drawImage(where.topLeft(), image);
+}
+
+class OwnerDrawnComboItems : public QStyledItemDelegate {
+ public:
+  OwnerDrawnComboItems(HWND h, QObject* parent) : QStyledItemDelegate(parent), h_(h) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (!::IsWindow(h_)) return;
+    const bool lit = option.state & (QStyle::State_Selected | QStyle::State_MouseOver);
+    DrawComboItem(h_, painter, option.rect, index.row(), lit ? ODS_SELECTED : 0);
+  }
+
+ private:
+  HWND h_;
+};
+
 // Tells the parent when the list drops down and when it closes up. The
 // close-up is posted: Qt closes the list before it takes the clicked item,
-// and the parent must see the new selection.
+// and the parent must see the new selection. An owner-drawn drop-down list
+// has its parent draw the chosen item in the closed box too.
 class ComboWidget : public Bridged<QComboBox> {
  public:
   using Bridged::Bridged;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (!peer || !peer->alive || isEditable() || !OwnerDrawnCombo(peer->hwnd)) {
+      Bridged::paintEvent(e);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (currentIndex() >= 0) DrawComboItem(peer->hwnd, &painter, field, currentIndex(), hasFocus() ? ODS_FOCUS : 0);
+  }
+
+ public:
   void showPopup() override {
     if (peer && peer->alive) Notify(peer->hwnd, CBN_DROPDOWN);
     Bridged::showPopup();
@@ -502,6 +560,7 @@ QWidget* MakeCombo(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer*
   auto* c = MakeBridged<ComboWidget>(h, parent, peer);
   DWORD type = static_cast<DWORD>(cs.style) & 3;
   c->setEditable(type != CBS_DROPDOWNLIST);
+  if (cs.style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) c->setItemDelegate(new OwnerDrawnComboItems(h, c));
   c->setInsertPolicy(QComboBox::NoInsert);
   c->setMaximumHeight(std::max(20, c->sizeHint().height()));
   (*peer)->onText = [c](const std::string& t) {

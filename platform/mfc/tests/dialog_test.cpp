@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -129,6 +132,50 @@ TEST_F(DialogTest, AComboTellsItsParentWhenItsListDropsDownAndClosesUp) {
   EXPECT_EQ(dlg.events.back(), "kind changed");
   platform::PumpThreadMessages();
   EXPECT_EQ(dlg.events, (std::vector<std::string>{"kind dropped down", "kind changed", "kind closed up"}));
+  dlg.DestroyWindow();
+}
+
+// An owner-drawn combo has its parent draw the items of its list and the
+// chosen item in its closed box; each drawing gets the item's number.
+class DrawnCombo : public CComboBox {
+ public:
+  std::vector<UINT> drawn;
+  BOOL OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT*) override {
+    if (message != WM_DRAWITEM) return FALSE;
+    auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    drawn.push_back(item->itemID);
+    CDC::FromHandle(item->hDC)->FillSolidRect(&item->rcItem, item->itemID == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+    return TRUE;
+  }
+};
+
+TEST_F(DialogTest, AnOwnerDrawnComboHasItsItemsDrawnByItsParent) {
+  OrderDialog dlg;
+  ASSERT_TRUE(dlg.Create(IDD_ORDER));
+  dlg.ShowWindow(SW_SHOW);
+  DrawnCombo combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                           CRect(10, 10, 150, 34), &dlg, 500));
+  combo.AddString("first");
+  combo.AddString("second");
+  combo.SetCurSel(1);
+  QImage closed = combo.GetWidget()->grab().toImage();
+  ASSERT_FALSE(combo.drawn.empty());
+  EXPECT_EQ(combo.drawn.back(), 1u) << "the closed box shows the chosen item";
+  EXPECT_EQ(closed.pixelColor(closed.width() / 3, closed.height() / 2), QColor(255, 0, 0));
+  combo.drawn.clear();
+  auto* widget = qobject_cast<QComboBox*>(combo.GetWidget());
+  widget->showPopup();
+  widget->view()->grab();
+  EXPECT_EQ(std::count(combo.drawn.begin(), combo.drawn.end(), 0u), 1) << "each list item once";
+  EXPECT_EQ(std::count(combo.drawn.begin(), combo.drawn.end(), 1u), 1);
+  widget->hidePopup();
+  // A combo that is not owner-drawn draws its own items.
+  auto* plain = qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_KIND)->GetWidget());
+  combo.drawn.clear();
+  plain->grab();
+  EXPECT_TRUE(combo.drawn.empty());
+  combo.DestroyWindow();
   dlg.DestroyWindow();
 }
 
