@@ -157,6 +157,11 @@ void CQuorvChartWnd::SliderHScroll() {
 void CQuorvChartWnd::ReCalcuByAreaChanged(BOOL bUpdate) {
   CQNChartArea* base = m_objProp.GetBaseArea();
   if (!base) return;
+  // A window that was never zoomed has no one-bar width yet: its visible
+  // slots share the plot's width, as a zoom to the same count would give.
+  // Without it every slot stands at the plot's left edge and no bar shows.
+  if (!(m_objProp.m_dOneBarWidth > 0) && m_objProp.GetVisibleDataCount() > 0 && PlotWidth(base) > 0)
+    m_objProp.m_dOneBarWidth = static_cast<double>(PlotWidth(base)) / m_objProp.GetVisibleDataCount();
   const int c0 = m_objProp.m_dOneBarWidth > 0 ? static_cast<int>(PlotWidth(base) / m_objProp.m_dOneBarWidth) : 0;
   const int v = m_objProp.GetVisibleDataCount();
   const int d = m_objProp.GetDataCount();

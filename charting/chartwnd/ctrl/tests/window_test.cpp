@@ -181,3 +181,35 @@ TEST_F(CtrlFixture, TheToolBarKeepsItsButtonAtTheRightEndOnResize) {
 
 }  // namespace
 }  // namespace ctrltest
+
+namespace ctrltest {
+namespace {
+
+// A host that sizes the window without ever zooming (the strategy
+// property library's preview does so): the window gives one bar its share
+// of the plot, so the bars spread over the plot instead of all standing at
+// its left edge.
+TEST_F(CtrlFixture, AWindowNeverZoomedSpreadsItsBarsOverThePlotWhenSized) {
+  chart_ = CreateQuorvChartWnd(parent_.get());
+  ASSERT_NE(chart_, nullptr);
+  data_ = chart_->GetIndiManager()->NewOHLCData();
+  data_->SetId(0);
+  data_->SetPeriodProperty(QN2::Minute, 1);
+  std::vector<QN2::QnCandleData> list = MakeBars(68, Local(2023, 1, 4, 9), 60);
+  data_->SetData(list.data(), static_cast<int>(list.size()));
+  chart_->SetOHLCData(data_);
+  chart_->AddIndicator(Indicator("OHLC", 0, Prices()), -1, -1, "", FALSE);
+  chart_->MoveWindow(0, 0, 400, 150, TRUE);
+  chart_->Redraw(1);
+  const CQNMainProp& prop = Wnd()->m_objProp;
+  CQNChartArea* price = prop.m_aptrArea[0];
+  const double plot = price->m_rcPlot.right - price->m_rcPlot.left;
+  ASSERT_EQ(chart_->GetVisibleBarCount(), 68);
+  EXPECT_GT(prop.m_dOneBarWidth, 0);
+  EXPECT_NEAR(prop.m_dOneBarWidth * 68, plot, 68) << "one bar's share of " << plot << " pixels";
+  const double first = price->GetXPosWithIndex(0, 68), last = price->GetXPosWithIndex(67, 68);
+  EXPECT_GT(last - first, plot / 2) << first << " to " << last;
+}
+
+}  // namespace
+}  // namespace ctrltest

@@ -6,6 +6,7 @@
 #include "SignalSettingDlg.h"
 #include "StgPropModule.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 #include <cmath>
@@ -197,6 +198,12 @@ TEST_F(SignalTest, APreviewChartShowsTheSignalOverSineBarsWithTwoTrades) {
   ASSERT_NE(hostChart, nullptr);
   QN2::OHLCData* base = hostChart->GetIndiManager()->NewOHLCData();
   hostChart->SetOHLCData(base);
+  // The chart screen's look: black background, rising bars white with a red
+  // outline; the preview copies it.
+  hostChart->SetChartColor(0, RGB(0, 0, 0));
+  for (UINT entry : {20u, 23u, 26u}) hostChart->SetChartColor(entry, RGB(0, 0, 0));
+  for (UINT entry : {21u, 24u, 27u}) hostChart->SetChartColor(entry, RGB(255, 255, 255));
+  for (UINT entry : {22u, 25u, 28u}) hostChart->SetChartColor(entry, RGB(255, 0, 0));
   stgprop::State().chart = hostChart;
   CSignalSettingDlg dialog(&host_, S1());
   RunModal(dialog, [&](CDialog&) -> std::optional<INT_PTR> {
@@ -226,6 +233,21 @@ TEST_F(SignalTest, APreviewChartShowsTheSignalOverSineBarsWithTwoTrades) {
       EXPECT_EQ(trades[0].entry.signalName, "S1");
     }
     EXPECT_EQ(page.m_pPreviewChart->GetOHLCData(0)->GetLength(), 68);
+    // The candles are painted across the plot: columns with white bar
+    // pixels that are no full-height grid lines, and the red entry arrows.
+    const QImage chart = page.m_pPreviewChart->GetWidget()->grab().toImage();
+    int candleColumns = 0, redPixels = 0;
+    for (int x = 0; x < chart.width(); ++x) {
+      int white = 0;
+      for (int y = 0; y < chart.height(); ++y) {
+        const QRgb c = chart.pixel(x, y);
+        if (c == qRgb(255, 255, 255)) ++white;
+        if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60) ++redPixels;
+      }
+      if (white > 0 && white < chart.height() / 2) ++candleColumns;
+    }
+    EXPECT_GT(candleColumns, chart.width() / 2) << "of " << chart.width();
+    EXPECT_GT(redPixels, 20);
     Keep(dialog.GetWidget()->grab().toImage(), "signal_preview.png");
     return IDCANCEL;
   });
