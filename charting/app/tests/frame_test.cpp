@@ -332,3 +332,37 @@ TEST_F(ShellFrameWithFx, ClosingTellsTheFxClient) {
   EXPECT_FALSE(::IsWindow(window));
   EXPECT_TRUE(fx->Expect("UM_SHUTDOWN 0 0"));
 }
+
+namespace {
+class TickerFrame : public ShellFrame {
+ protected:
+  TickerFrame() {
+    script = "symbol USDJPY_B 1\nmaster USDJPY_B 2 USD/JPY\nmaster USDJPY_B 4 3\n"
+             "symbol EURJPY_S 1\nmaster EURJPY_S 2 EUR/JPY\nmaster EURJPY_S 4 3\n";
+  }
+};
+}  // namespace
+
+TEST_F(TickerFrame, TheTickerBarShowsItsTwoRowsAtTheFrameBottomAndHides) {
+  WriteFile(home->root / "data" / "Ticker" / "Default.Dat", "[Default Symbols]\r\nUSDJPY_B=a\r\nEURJPY_S=b\r\n");
+  CQNTickerControlbar& bar = frame->TickerBar();
+  CQNTickerContainer& container = bar.Container();
+  ASSERT_EQ(container.Rows().size(), 2u);
+  frame->SendMessage(WM_COMMAND, 33135, 0);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+  ASSERT_TRUE(bar.IsVisible());
+  frame->PostMessage(WM_QN_NOTICE, QN2::QNM_CONNECTED, 0);
+  ASSERT_TRUE(PumpUntil([&] { return container.SymbolDataLoaded() && container.Rows()[0]->Quote().Interests().size() == 2; }));
+  EXPECT_EQ(container.Rows()[1]->Quote().Symbols().front().code.str(), "EURJPY_S");
+  // Docked at the bottom of the frame, the full width, two rows high.
+  const QRect dock = bar.GetWidget()->geometry();
+  EXPECT_GT(dock.top(), frame->GetWidget()->height() / 2);
+  EXPECT_GE(dock.height(), container.CalcFixedLayout(TRUE, TRUE).cy);
+  EXPECT_GE(container.CalcFixedLayout(TRUE, TRUE).cy, 40);
+  const QImage picture = frame->GetWidget()->grab().toImage();
+  picture.save(QString::fromStdString((fs::path(QN_BIN_DIR).parent_path() / "OskavinPRO_frame_ticker.png").string()));
+  frame->SendMessage(WM_COMMAND, 33135, 0);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_FALSE(bar.IsVisible());
+  EXPECT_TRUE(container.Rows()[0]->Quote().Interests().empty());
+}
