@@ -471,3 +471,26 @@ TEST_F(TickerFontTest, AListEntryShowsItsFontTypeImageOnlyWithTheImageColumn) {
   EXPECT_GT(blue(with), 20);
   EXPECT_EQ(blue(without), 0);
 }
+
+TEST_F(TickerFontTest, AFaceThatDoesNotExistSelectsNothingAndKeepsTheFont) {
+  std::snprintf(format.Font(3).lfFaceName, sizeof format.Font(3).lfFaceName, "%s", "NoSuchFace");
+  format.Font(3).lfHeight = -20;
+  Run(format, [&](CQNTickerFormatDlg& sheet) {
+    auto* page = PageOf<CQNTickerFontPage>(sheet);
+    if (!page) return INT_PTR{IDCANCEL};
+    PickSlot(*page, 1);
+    EXPECT_EQ(page->CurrentSlot(), 3);
+    EXPECT_EQ(page->Faces().GetCurSel(), -1);
+    EXPECT_EQ(page->Sizes().GetCount(), 0);
+    EXPECT_EQ(page->Sizes().GetCurSel(), -1);
+    return INT_PTR{IDOK};
+  });
+  EXPECT_STREQ(format.Font(3).lfFaceName, "NoSuchFace");
+  EXPECT_EQ(format.Font(3).lfHeight, -20);
+  // A slot missing from the format is added as an all-zero font on OK.
+  format.fonts.erase(0);
+  Run(format, [](CQNTickerFormatDlg&) { return INT_PTR{IDOK}; });
+  ASSERT_EQ(format.fonts.count(0), 1u);
+  EXPECT_EQ(format.fonts[0].lfHeight, 0);
+  EXPECT_STREQ(format.fonts[0].lfFaceName, "");
+}
