@@ -6,6 +6,7 @@
 
 #include "IndicatorFixture.h"
 #include "dialogs/CellSetDlg.h"
+#include "platform/mfc/clipboard.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -226,6 +227,48 @@ TEST_F(CellSettings, AlertFieldsFollowTheControls) {
   });
   EXPECT_EQ(page->rows[0].cells[1].alert.upAlarm, 1) << "sent with the cell";
   EXPECT_EQ(page->rows[0].cells[1].alert.downBackColor, 0x0000FF);
+}
+
+TEST_F(CellSettings, TheSearchButtonsTakeAWaveFileFromTheFileDialog) {
+  for (QuoteRowInfo& row : page->rows) {
+    row.cells[1].cellType = 13;
+    row.cells[1].alert = QuoteAlertInfo();
+    row.cells[1].alert.enabled = 1;
+    row.cells[1].alert.upAlarm = row.cells[1].alert.downAlarm = 1;
+    row.cells[1].alert.downWaveFile = "/old/fall.wav";
+  }
+  const struct {
+    int button;
+    INT_PTR answer;
+    const char* up;
+    const char* down;
+  } cases[] = {{CCellSetAlertPage::kUpFind, IDOK, "/sounds/rise.wav", "/old/fall.wav"},
+               {CCellSetAlertPage::kDownFind, IDCANCEL, "", "/old/fall.wav"},
+               {CCellSetAlertPage::kDownFind, IDOK, "", "/sounds/rise.wav"}};
+  for (const auto& c : cases) {
+    Run(2, 1, 1, [&](CCellSetDlg& d) {
+      CDialog* alert = d.m_pages[1];
+      std::string filter;
+      DWORD flags = 0;
+      auto outer = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+        if (loop.kind != platform::mfc::ModalLoop::FileDialog) return IDCANCEL;
+        filter = loop.fileDialog->m_strFilter.str();
+        flags = loop.fileDialog->m_dwFlags;
+        loop.fileDialog->SetPathName("/sounds/rise.wav");
+        return c.answer;
+      });
+      ASSERT_TRUE(Enabled(alert, c.button));
+      Click(alert, c.button);
+      platform::mfc::SetModalHook(outer);
+      EXPECT_EQ(filter, "Wave Files (*.wav)|*.wav|All Files (*.*)|*.*||");
+      EXPECT_TRUE(flags & OFN_HIDEREADONLY);
+      EXPECT_EQ(g_workCell.alert.upWaveFile.str(), c.up) << c.button << " " << c.answer;
+      EXPECT_EQ(g_workCell.alert.downWaveFile.str(), c.down) << c.button << " " << c.answer;
+      EXPECT_EQ(Text(alert, CCellSetAlertPage::kUpWave).str(), c.up);
+      EXPECT_EQ(Text(alert, CCellSetAlertPage::kDownWave).str(), c.down);
+      Cancel(d);
+    });
+  }
 }
 
 TEST_F(CellSettings, DecimalsStayWithinZeroToFourteen) {
