@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "internal.h"
 #include "platform/gdi_qt.h"
 #include "platform/mfc/app.h"
 #include "platform/sjis.h"
@@ -184,6 +185,21 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   if (format == CF_BITMAP || format == CF_DIB) return mime->hasImage();
   return Board().names.count(format) && mime->hasFormat(MimeOf(format));
 }
+
+namespace platform::mfc {
+
+std::string RegisteredFormatName(UINT format) {
+  auto it = Board().names.find(format);
+  return it == Board().names.end() ? std::string() : it->second;
+}
+
+UINT RegisteredFormatOf(const std::string& name) {
+  for (const auto& [id, n] : Board().names)
+    if (n == name) return id;
+  return 0;
+}
+
+}  // namespace platform::mfc
 
 UINT RegisterClipboardFormatA(const char* name) {
   // Clipboard formats share the numbers of registered window messages.

@@ -1,8 +1,11 @@
 #pragma once
 // Helpers shared by the layer's sources.
+#include <string>
+
 #include "platform/mfc/wnd.h"
 
 class QAbstractSlider;
+class QEvent;
 
 namespace platform::mfc {
 
@@ -37,6 +40,13 @@ void RegisterCommonControls();
 // WM_HSCROLL/WM_VSCROLL to the parent for what the user does with a slider.
 void ForwardScrolling(HWND hwnd, QAbstractSlider* slider, bool vertical);
 void RegisterFrameClasses();
+// The name a clipboard format was registered with (empty when it was not),
+// and the format registered with a name (0 when none).
+std::string RegisteredFormatName(UINT format);
+UINT RegisteredFormatOf(const std::string& name);
+// A Qt drag event for a window (enter, move, leave, drop) at a client
+// point, handed to the window's drop target; false when it has none.
+bool DeliverDragEvent(HWND hwnd, QEvent* e, CPoint point);
 // The first line of a string resource of the current module (a frame title, a status prompt).
 CString FirstLine(UINT id);
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -77,6 +78,10 @@ UINT VirtualKey(const QKeyEvent* e) {
   }
 }
 
+LPARAM PackPoint(int x, int y) { return MAKELPARAM(static_cast<WORD>(x & 0xFFFF), static_cast<WORD>(y & 0xFFFF)); }
+
+}  // namespace
+
 WPARAM MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   WPARAM f = 0;
   if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
@@ -86,10 +91,6 @@ WPARAM MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   if (mods & Qt::ControlModifier) f |= MK_CONTROL;
   return f;
 }
-
-LPARAM PackPoint(int x, int y) { return MAKELPARAM(static_cast<WORD>(x & 0xFFFF), static_cast<WORD>(y & 0xFFFF)); }
-
-}  // namespace
 
 Translating* CurrentTranslation() { return t_translating; }
 
@@ -434,6 +435,18 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
       return qtDefault(e);
     }
     case QEvent::Leave: dispatch(WM_MOUSELEAVE, 0, 0, false); return qtDefault(e);
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop: {
+      QPoint pos;
+      if (e->type() != QEvent::DragLeave) {
+        pos = static_cast<QDropEvent*>(e)->position().toPoint();
+        if (client && client != widget) pos = client->mapFrom(widget, pos);
+      }
+      if (DeliverDragEvent(h, e, CPoint(pos.x(), pos.y()))) return true;
+      return qtDefault(e);
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       auto* ke = static_cast<QKeyEvent*>(e);

@@ -71,6 +71,9 @@ class WidgetPeer : public platform::WindowPeer {
 
 WidgetPeer* PeerOf(HWND hwnd);
 
+// The MK_* flags of mouse buttons and modifier keys.
+WPARAM MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+
 // The code page of a window's texts: the one given to the window or to the
 // nearest window above it, Shift-JIS when none was given. Every text that
 // crosses from a window to Qt and back converts with it.

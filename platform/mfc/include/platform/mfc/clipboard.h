@@ -36,9 +36,15 @@ class COleDataObject {
     return nullptr;
   }
   void SetGlobalData(UINT format, HGLOBAL block) { blocks_.emplace_back(format, block); }
+  BOOL IsDataAvailable(UINT format) const { return GetGlobalData(format) != nullptr; }
+  // TRUE when the object holds the data of the drag this process runs right
+  // now (oledrop.h); only such blocks may be trusted to hold pointers.
+  BOOL IsFromRunningDrag() const;
 
  private:
+  friend class DragDataAccess;
   std::vector<std::pair<UINT, HGLOBAL>> blocks_;
+  const void* dragSource_ = nullptr;  // the running drag's source it was made from
 };
 
 BOOL OpenClipboard(HWND owner);
