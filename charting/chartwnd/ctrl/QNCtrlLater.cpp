@@ -7,4 +7,3 @@
 int CQuorvChartWnd::AddOrderLine(CString) { return 0; }
 const BYTE* CQuorvChartWnd::GetOrderLineData(int) { return nullptr; }
 const BYTE* CQuorvChartWnd::GetOrderLinePoint(int, int) { return nullptr; }
-void CQuorvChartWnd::BeginChartDrag(CPoint) {}

@@ -21,33 +21,6 @@
 
 namespace {
 
-// The format of a chart dragged from one chart window to another.
-const UINT QUORVCHART_CLIPFORMAT = RegisterClipboardFormatA("QUORVCHART_CLIPFORMAT");
-
-// The block of a chart drag ("QUORVCHART_CLIPFORMAT"): the fields in their
-// fixed order, pointers at their native size.
-struct QNChartDragRecord {
-  int* pDragState;
-  int nArea;
-  int anUnused[2];
-  int nX;
-  int nY;
-  CWnd* pSourceWnd;
-  CQNOhlcProp* pOhlcProp;
-  QN2::Indicator* pIndicator;
-  int nOption400;
-  int nOption401;
-};
-static_assert(offsetof(QNChartDragRecord, pDragState) == 0);
-static_assert(offsetof(QNChartDragRecord, nArea) == 8);
-static_assert(offsetof(QNChartDragRecord, nX) == 20);
-static_assert(offsetof(QNChartDragRecord, nY) == 24);
-static_assert(offsetof(QNChartDragRecord, pSourceWnd) == 32);
-static_assert(offsetof(QNChartDragRecord, pOhlcProp) == 40);
-static_assert(offsetof(QNChartDragRecord, pIndicator) == 48);
-static_assert(offsetof(QNChartDragRecord, nOption400) == 56);
-static_assert(offsetof(QNChartDragRecord, nOption401) == 60);
-
 // The library's own module file name.
 CString ModuleFileName() {
   Dl_info info{};

@@ -447,8 +447,16 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   // The bar under the last right click (-1 none).
   int m_nMenuBarIndex = -1;
   // Drops: the decision for a data object at a client point, and the drop.
+  DROPEFFECT OnChartDragEnter(COleDataObject* data, CPoint point);
   DROPEFFECT OnChartDragOver(COleDataObject* data, CPoint point);
   BOOL OnChartDrop(COleDataObject* data, CPoint point);
+  // A chart drop (the chart drag record) at a client point; a chart of this
+  // window moved to the pane under a point; the view following a chart
+  // dragged over its own window; the chart showing an indicator.
+  BOOL DropChart(void* record, CPoint point);
+  BOOL MoveDraggedChart(QN2::Indicator* indicator, int startArea, CPoint point);
+  void ScrollWithDrag(CPoint point);
+  CQNChart* ChartOfIndicator(QN2::Indicator* indicator) const;
   CQNDropTarget m_dropTarget;
   // The y-scale types of the price charts at the last SaveYScaleTypes, by series id.
   std::map<int, int> m_mapSavedYScaleType;
