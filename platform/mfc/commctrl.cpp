@@ -2,7 +2,11 @@
 #include "platform/mfc/commctrl.h"
 
 #include <QDateTimeEdit>
+#include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -12,6 +16,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
 
 #include "internal.h"
 #include "platform/gdi_qt.h"
@@ -503,8 +510,85 @@ void FillTreeNotify(TVITEMA& out, QTreeWidgetItem* it) {
   out.state = it && it->isExpanded() ? TVIS_EXPANDED : 0;
 }
 
+bool TreeHolds(QTreeWidget* t, QTreeWidgetItem* it) {
+  if (!it) return false;
+  for (QTreeWidgetItemIterator i(t); *i; ++i)
+    if (*i == it) return true;
+  return false;
+}
+
+// The item drawn as the drop target, when it is still in the tree.
+QTreeWidgetItem* DropHilite(QTreeWidget* t) {
+  auto* it = static_cast<QTreeWidgetItem*>(t->property("qnDropHilite").value<void*>());
+  return TreeHolds(t, it) ? it : nullptr;
+}
+
+void SetDropHilite(QTreeWidget* t, QTreeWidgetItem* it) {
+  if (QTreeWidgetItem* old = DropHilite(t); old && old != it) {
+    old->setData(0, Qt::BackgroundRole, QVariant());
+    old->setData(0, Qt::ForegroundRole, QVariant());
+  }
+  if (!TreeHolds(t, it)) it = nullptr;
+  t->setProperty("qnDropHilite", QVariant::fromValue<void*>(it));
+  if (it) {
+    it->setBackground(0, t->palette().brush(QPalette::Active, QPalette::Highlight));
+    it->setForeground(0, t->palette().brush(QPalette::Active, QPalette::HighlightedText));
+  }
+}
+
+// An item's icon and text in the tree's client coordinates.
+QRect TreeItemRect(QTreeWidget* t, QTreeWidgetItem* it, bool textOnly) {
+  QRect row = t->visualItemRect(it);
+  if (row.isEmpty()) return {};
+  if (textOnly) {
+    const int icon = it->icon(0).isNull() ? 0 : t->iconSize().width() + 4;
+    row.setWidth(icon + t->fontMetrics().horizontalAdvance(it->text(0)) + 6);
+  }
+  return row.translated(t->viewport()->pos());
+}
+
+// Sends TVN_BEGINDRAG when the left button moves an item far enough.
+class TreeDragWatch : public QObject {
+ public:
+  TreeDragWatch(HWND h, QTreeWidget* t) : QObject(t), h_(h), t_(t) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress) {
+      auto* me = static_cast<QMouseEvent*>(e);
+      pressed_ = me->button() == Qt::LeftButton ? t_->itemAt(me->position().toPoint()) : nullptr;
+      at_ = me->position().toPoint();
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+      pressed_ = nullptr;
+    } else if (e->type() == QEvent::MouseMove && pressed_) {
+      auto* me = static_cast<QMouseEvent*>(e);
+      if ((me->buttons() & Qt::LeftButton) &&
+          (me->position().toPoint() - at_).manhattanLength() >= QApplication::startDragDistance()) {
+        QTreeWidgetItem* it = pressed_;
+        pressed_ = nullptr;
+        if (TreeHolds(t_, it)) {
+          NMTREEVIEW nm{};
+          FillTreeNotify(nm.itemNew, it);
+          const QPoint client = at_ + t_->viewport()->pos();
+          nm.ptDrag = POINT{client.x(), client.y()};
+          SendNotify(h_, &nm.hdr, TVN_BEGINDRAG);
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+ private:
+  HWND h_;
+  QTreeWidget* t_;
+  QTreeWidgetItem* pressed_ = nullptr;
+  QPoint at_;
+};
+
 QWidget* MakeTreeView(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
   auto* t = MakeBridged<Bridged<QTreeWidget>>(h, parent, peer);
+  t->viewport()->installEventFilter(new TreeDragWatch(h, t));
   DWORD style = static_cast<DWORD>(cs.style);
   t->setHeaderHidden(true);
   t->setColumnCount(1);
@@ -609,6 +693,7 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       switch (wp) {
         case TVGN_ROOT: return reinterpret_cast<LRESULT>(Handle(t->topLevelItem(0)));
         case TVGN_CARET: return reinterpret_cast<LRESULT>(Handle(t->currentItem()));
+        case TVGN_DROPHILITE: return reinterpret_cast<LRESULT>(Handle(DropHilite(t)));
         case TVGN_CHILD: return reinterpret_cast<LRESULT>(Handle(it ? it->child(0) : t->topLevelItem(0)));
         case TVGN_PARENT: return reinterpret_cast<LRESULT>(Handle(it ? it->parent() : nullptr));
         case TVGN_NEXT:
@@ -624,7 +709,77 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         default: return 0;
       }
     }
-    case TVM_SELECTITEM: t->setCurrentItem(Item(reinterpret_cast<HTREEITEM>(lp))); return TRUE;
+    case TVM_SELECTITEM:
+      if (wp == TVGN_DROPHILITE) {
+        SetDropHilite(t, Item(reinterpret_cast<HTREEITEM>(lp)));
+        return TRUE;
+      }
+      t->setCurrentItem(Item(reinterpret_cast<HTREEITEM>(lp)));
+      return TRUE;
+    case TVM_HITTEST: {
+      auto* info = reinterpret_cast<TVHITTESTINFO*>(lp);
+      if (!info) return 0;
+      const QPoint p(info->pt.x, info->pt.y);
+      UINT flags = 0;
+      if (p.y() < 0) flags |= TVHT_ABOVE;
+      else if (p.y() >= t->height()) flags |= TVHT_BELOW;
+      if (p.x() < 0) flags |= TVHT_TOLEFT;
+      else if (p.x() >= t->width()) flags |= TVHT_TORIGHT;
+      info->hItem = nullptr;
+      if (!flags) {
+        const QPoint v = p - t->viewport()->pos();
+        QTreeWidgetItem* it = t->viewport()->rect().contains(v) ? t->itemAt(v) : nullptr;
+        if (!it) {
+          flags = TVHT_NOWHERE;
+        } else {
+          info->hItem = Handle(it);
+          const QRect text = TreeItemRect(t, it, true);
+          const int icon = it->icon(0).isNull() ? 0 : t->iconSize().width() + 4;
+          if (p.x() < text.left()) flags = TVHT_ONITEMINDENT;
+          else if (p.x() >= text.right()) flags = TVHT_ONITEMRIGHT;
+          else flags = p.x() < text.left() + icon ? TVHT_ONITEMICON : TVHT_ONITEMLABEL;
+        }
+      }
+      info->flags = flags;
+      return reinterpret_cast<LRESULT>(info->hItem);
+    }
+    case TVM_GETITEMRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lp);
+      // The item comes in the rectangle's first bytes.
+      QTreeWidgetItem* it = nullptr;
+      if (rect) std::memcpy(&it, rect, sizeof it);
+      if (!TreeHolds(t, it)) return FALSE;
+      const QRect r = TreeItemRect(t, it, wp != 0);
+      if (r.isEmpty()) return FALSE;
+      *rect = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+      return TRUE;
+    }
+    case TVM_CREATEDRAGIMAGE: {
+      QTreeWidgetItem* it = Item(reinterpret_cast<HTREEITEM>(lp));
+      if (!TreeHolds(t, it)) return 0;
+      // The item's icon and text on the tree's background.
+      const QRect r = TreeItemRect(t, it, true);
+      const int width = std::max(r.width(), 8), height = std::max(r.height(), 8);
+      HBITMAP bitmap = platform::CreateSurfaceBitmap(width, height);
+      QImage surface = platform::BitmapSurface(bitmap);
+      {
+        QPainter painter(&surface);
+        painter.fillRect(0, 0, width, height, t->palette().color(QPalette::Base));
+        int x = 2;
+        if (!it->icon(0).isNull()) {
+          const QSize icon = t->iconSize();
+          painter.drawPixmap(x, (height - icon.height()) / 2, it->icon(0).pixmap(icon));
+          x += icon.width() + 4;
+        }
+        painter.setFont(t->font());
+        painter.setPen(t->palette().color(QPalette::Text));
+        painter.drawText(QRect(x, 0, width - x, height), Qt::AlignVCenter | Qt::AlignLeft, it->text(0));
+      }
+      HIMAGELIST list = ImageList_Create(width, height, ILC_COLOR32, 1, 1);
+      ImageList_AddMasked(list, bitmap, CLR_NONE);
+      ::DeleteObject(bitmap);
+      return reinterpret_cast<LRESULT>(list);
+    }
     case TVM_GETITEMA:
     case TVM_SETITEMA: {
       auto* item = reinterpret_cast<TVITEMA*>(lp);
@@ -645,7 +800,8 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (item->mask & TVIF_PARAM) item->lParam = it->data(0, kData).value<qlonglong>();
       if (item->mask & TVIF_STATE)
         item->state = ((it->isExpanded() ? TVIS_EXPANDED : 0) | (it->isSelected() ? TVIS_SELECTED : 0) |
-                       (it->font(0).bold() ? TVIS_BOLD : 0)) & item->stateMask;
+                       (it->font(0).bold() ? TVIS_BOLD : 0) | (DropHilite(t) == it ? TVIS_DROPHILITED : 0)) &
+                      item->stateMask;
       if (item->mask & TVIF_CHILDREN) item->cChildren = it->childCount() ? 1 : 0;
       return TRUE;
     }
@@ -1075,6 +1231,87 @@ BOOL CImageList::Draw(CDC* dc, int image, POINT at, UINT) {
   return TRUE;
 }
 
+// The drag image: a window of its own over everything, showing one image
+// with its hot spot at the point it is moved to.
+namespace {
+
+struct DragImage {
+  HIMAGELIST list = nullptr;
+  QImage image;
+  QPoint hotSpot;
+  QPoint origin;  // the screen point of the lock window's corner
+  QPoint topLeft;
+  QPointer<QLabel> shown;
+};
+DragImage g_dragImage;
+
+void PlaceDragImage(CPoint point) {
+  g_dragImage.topLeft = g_dragImage.origin + QPoint(point.x, point.y) - g_dragImage.hotSpot;
+  if (g_dragImage.shown) g_dragImage.shown->move(g_dragImage.topLeft);
+}
+
+}  // namespace
+
+BOOL CImageList::BeginDrag(int image, CPoint hotSpot) {
+  QImage picture = platform::ImageListImage(m_hImageList, image);
+  if (picture.isNull()) return FALSE;
+  CImageList::EndDrag();
+  g_dragImage.list = m_hImageList;
+  g_dragImage.image = picture;
+  g_dragImage.hotSpot = QPoint(hotSpot.x, hotSpot.y);
+  return TRUE;
+}
+
+BOOL CImageList::DragEnter(CWnd* lock, CPoint point) {
+  if (!g_dragImage.list) return FALSE;
+  g_dragImage.origin = QPoint();
+  if (lock && lock->GetSafeHwnd()) {
+    CRect window;
+    lock->GetWindowRect(&window);
+    g_dragImage.origin = QPoint(window.left, window.top);
+  }
+  if (!g_dragImage.shown) {
+    auto* label = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->setAttribute(Qt::WA_ShowWithoutActivating);
+    label->setWindowOpacity(0.7);
+    label->setPixmap(QPixmap::fromImage(g_dragImage.image));
+    label->resize(g_dragImage.image.size());
+    g_dragImage.shown = label;
+  }
+  PlaceDragImage(point);
+  g_dragImage.shown->show();
+  return TRUE;
+}
+
+BOOL CImageList::DragMove(CPoint point) {
+  if (!g_dragImage.list) return FALSE;
+  PlaceDragImage(point);
+  return TRUE;
+}
+
+BOOL CImageList::DragShowNolock(BOOL show) {
+  if (!g_dragImage.shown) return FALSE;
+  g_dragImage.shown->setVisible(show);
+  return TRUE;
+}
+
+BOOL CImageList::DragLeave(CWnd*) {
+  if (g_dragImage.shown) g_dragImage.shown->hide();
+  return g_dragImage.list != nullptr;
+}
+
+void CImageList::EndDrag() {
+  delete g_dragImage.shown.data();
+  g_dragImage = DragImage{};
+}
+
+HIMAGELIST CImageList::GetDragImage(POINT* topLeft, POINT* hotSpot) {
+  if (topLeft) *topLeft = POINT{g_dragImage.topLeft.x(), g_dragImage.topLeft.y()};
+  if (hotSpot) *hotSpot = POINT{g_dragImage.hotSpot.x(), g_dragImage.hotSpot.y()};
+  return g_dragImage.shown && g_dragImage.shown->isVisible() ? g_dragImage.list : nullptr;
+}
+
 // ---- wrappers
 
 namespace {
@@ -1221,6 +1458,20 @@ UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const {
 BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) {
   TVITEMA i{TVIF_STATE, item, state, mask, nullptr, 0, 0, 0, 0, 0};
   return static_cast<BOOL>(SendMessage(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&i)));
+}
+
+BOOL CTreeCtrl::GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const {
+  if (!rect) return FALSE;
+  std::memcpy(rect, &item, sizeof item);
+  return static_cast<BOOL>(SendMessage(TVM_GETITEMRECT, textOnly ? 1 : 0, reinterpret_cast<LPARAM>(rect)));
+}
+
+CImageList* CTreeCtrl::CreateDragImage(HTREEITEM item) {
+  auto list = reinterpret_cast<HIMAGELIST>(SendMessage(TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(item)));
+  if (!list) return nullptr;
+  auto* images = new CImageList;
+  images->Attach(list);
+  return images;
 }
 
 CImageList* CTreeCtrl::SetImageList(CImageList* list, int type) {

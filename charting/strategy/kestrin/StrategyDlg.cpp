@@ -9,6 +9,7 @@
 #include "QNLog.h"
 #include "SignalCatalogue.h"
 #include "StrategySections.h"
+#include "platform/mfc/cursor.h"
 
 using kestrin::Document;
 using kestrin::ModifiedFlag;
@@ -59,6 +60,11 @@ BEGIN_MESSAGE_MAP(CStrategyDlg, CDialog)
   ON_NOTIFY(NM_CLICK, CStrategyDlg::IDC_STRATEGY, OnSelchangedStrategy)
   ON_NOTIFY(NM_DBLCLK, CStrategyDlg::IDC_STRATEGY, OnDblclkStrategy)
   ON_NOTIFY(TVN_SELCHANGED, CStrategyDlg::IDC_MANAGEMENT, OnSelchangedManagement)
+  ON_NOTIFY(TVN_BEGINDRAG, CStrategyDlg::IDC_INDEX, OnBegindragIndex)
+  ON_NOTIFY(TVN_BEGINDRAG, CStrategyDlg::IDC_STRATEGY, OnBegindragStrategy)
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+  ON_MESSAGE(WM_CANCELMODE, OnCancelMode)
   ON_NOTIFY(NM_CLICK, CStrategyDlg::IDC_MANAGEMENT, OnSelchangedManagement)
   ON_BN_CLICKED(CStrategyDlg::IDC_ADD, OnAdd)
   ON_BN_CLICKED(CStrategyDlg::IDC_DELETE, OnDelete)
@@ -270,7 +276,7 @@ void CStrategyDlg::OnIndexSelected(HTREEITEM item) {
 }
 
 void CStrategyDlg::OnSelchangedIndex(NMHDR*, LRESULT* result) {
-  OnIndexSelected(m_treeIndex.GetSelectedItem());
+  if (!m_bDragIndex) OnIndexSelected(m_treeIndex.GetSelectedItem());
   if (result) *result = 0;
 }
 
@@ -282,7 +288,7 @@ void CStrategyDlg::OnDblclkIndex(NMHDR*, LRESULT* result) {
   if (result) *result = 0;
 }
 
-bool CStrategyDlg::AddSignal() {
+bool CStrategyDlg::AddSignal(bool dragging) {
   StrategySections* document = Document();
   if (!document || m_signal.empty()) return false;
   const bool entry = !IsExit(m_nSection);
@@ -292,6 +298,9 @@ bool CStrategyDlg::AddSignal() {
   }
   if (!entry && IsPosition(*m_scratch)) return false;
   const int section = m_nSection;
+  // A strategy without a name is made new first, which builds the trees
+  // again: a drop on them then lands in the new top-level group.
+  const bool hadDropTarget = dragging && DropTree() && DropTree()->GetDropHilightItem();
   CString name;
   if (m_pScreen) m_pScreen->GetStrategyName(name);
   if (name.IsEmpty()) return false;
@@ -302,14 +311,152 @@ bool CStrategyDlg::AddSignal() {
   auto node = std::make_unique<StrategyNode>();
   node->CopyFrom(*m_scratch);
   node->sectionIndex = m_nSection;
-  if (IsManagement(*node)) {
-    m_treeManagement.SelectItem(m_treeManagement.GetRootItem());
-    document->AppendNode(std::move(node), ManagementRoot(), &m_viewManagement);
+  const bool management = IsManagement(*node);
+  CTreeCtrl& tree = management ? m_treeManagement : m_treeStrategy;
+  SectionTreeView* view = management ? static_cast<SectionTreeView*>(&m_viewManagement) : &m_viewStrategy;
+  const int root = management ? ManagementRoot() : m_nSection;
+  if (management) tree.SelectItem(tree.GetRootItem());
+  if (dragging) {
+    HTREEITEM target = tree.GetDropHilightItem();
+    if (!target && hadDropTarget && !management) target = tree.GetRootItem();
+    if (!target) return false;
+    tree.SelectItem(target);
+    document->InsertNode(std::move(node), root, view);
   } else {
-    document->AppendNode(std::move(node), m_nSection, &m_viewStrategy);
+    document->AppendNode(std::move(node), root, view);
   }
   ModifiedFlag() = 1;
   return true;
+}
+
+// ---- drag and drop of signals
+
+void CStrategyDlg::OnBegindragIndex(NMHDR* hdr, LRESULT* result) {
+  if (result) *result = 0;
+  HTREEITEM item = reinterpret_cast<NMTREEVIEW*>(hdr)->itemNew.hItem;
+  if (!item) return;
+  if (item != m_treeIndex.GetSelectedItem()) m_treeIndex.SelectItem(item);
+  if (m_signal.empty()) return;
+  BeginDrag(m_treeIndex, item, CPoint(reinterpret_cast<NMTREEVIEW*>(hdr)->ptDrag), true);
+}
+
+void CStrategyDlg::OnBegindragStrategy(NMHDR* hdr, LRESULT* result) {
+  if (result) *result = 0;
+  HTREEITEM item = reinterpret_cast<NMTREEVIEW*>(hdr)->itemNew.hItem;
+  StrategySections* document = Document();
+  if (!item || !document) return;
+  if (item != m_treeStrategy.GetSelectedItem()) m_treeStrategy.SelectItem(item);
+  StrategyNode* node = document->roots[m_nSection].FindByItem(item);
+  if (!node || node->IsOperator()) return;
+  BeginDrag(m_treeStrategy, item, CPoint(reinterpret_cast<NMTREEVIEW*>(hdr)->ptDrag), false);
+}
+
+void CStrategyDlg::BeginDrag(CTreeCtrl& tree, HTREEITEM item, CPoint at, bool fromIndex) {
+  m_pDragImage.reset(tree.CreateDragImage(item));
+  if (!m_pDragImage) return;
+  // The image is held where the mouse took the item.
+  CRect rect;
+  tree.GetItemRect(item, &rect, TRUE);
+  m_pDragImage->BeginDrag(0, CPoint(at.x - rect.left, at.y - rect.top));
+  CPoint screen = at;
+  tree.ClientToScreen(&screen);
+  CImageList::DragEnter(nullptr, screen);
+  m_treeStrategy.SelectDropTarget(nullptr);
+  m_treeManagement.SelectDropTarget(nullptr);
+  SetFocus();
+  SetCapture();
+  m_hDragItem = item;
+  m_bNoDrop = true;
+  (fromIndex ? m_bDragIndex : m_bDragStrategy) = true;
+}
+
+// The tree a dragged signal may land in; null when none.
+CTreeCtrl* CStrategyDlg::DropTree() {
+  if (m_bDragStrategy) return &m_treeStrategy;
+  if (IsManagement(*m_scratch)) return &m_treeManagement;
+  if (IsPosition(*m_scratch) && IsExit(m_nSection)) return nullptr;
+  return &m_treeStrategy;
+}
+
+void CStrategyDlg::OnMouseMove(UINT flags, CPoint point) {
+  if (!m_bDragIndex && !m_bDragStrategy) {
+    CDialog::OnMouseMove(flags, point);
+    return;
+  }
+  CPoint screen = point;
+  ClientToScreen(&screen);
+  CImageList::DragMove(screen);
+  CImageList::DragShowNolock(FALSE);
+  HTREEITEM item = nullptr;
+  if (CTreeCtrl* tree = DropTree()) {
+    CPoint inTree = screen;
+    tree->ScreenToClient(&inTree);
+    item = tree->HitTest(inTree);
+    tree->SelectDropTarget(item);
+  }
+  m_bNoDrop = item == nullptr;
+  ::SetCursor(::LoadCursor(nullptr, m_bNoDrop ? IDC_NO : IDC_ARROW));
+  CImageList::DragShowNolock(TRUE);
+}
+
+void CStrategyDlg::OnLButtonUp(UINT flags, CPoint point) {
+  if (!m_bDragIndex && !m_bDragStrategy) {
+    CDialog::OnLButtonUp(flags, point);
+    return;
+  }
+  if (!m_bNoDrop) {
+    if (m_bDragIndex) AddSignal(true);
+    else MoveNode();
+  }
+  EndDrag();
+  Invalidate(TRUE);
+}
+
+LRESULT CStrategyDlg::OnCancelMode(WPARAM, LPARAM) {
+  if (m_bDragIndex || m_bDragStrategy) EndDrag();
+  return 0;
+}
+
+void CStrategyDlg::EndDrag() {
+  CImageList::DragLeave(nullptr);
+  CImageList::EndDrag();
+  m_pDragImage.reset();
+  m_treeStrategy.SelectDropTarget(nullptr);
+  m_treeManagement.SelectDropTarget(nullptr);
+  if (CWnd::GetCapture() == this) ::ReleaseCapture();
+  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+  m_bDragIndex = m_bDragStrategy = false;
+  m_hDragItem = nullptr;
+}
+
+void CStrategyDlg::MoveNode() {
+  StrategySections* document = Document();
+  HTREEITEM target = m_treeStrategy.GetDropHilightItem();
+  if (!document || !target || target == m_hDragItem) {
+    m_treeStrategy.SetFocus();
+    return;
+  }
+  StrategyNode& root = document->roots[m_nSection];
+  StrategyNode* dragged = root.FindByItem(m_hDragItem);
+  if (!dragged) {
+    kestrin::WizardBox(m_hWnd, Message("MWZM_FAILTODELETE"));
+    return;
+  }
+  auto copy = std::make_unique<StrategyNode>();
+  copy->CopyFrom(*dragged);
+  StrategyNode* moved = copy.get();
+  if (dragged->parent && dragged->parent != &root) {
+    if (m_pCurrent == dragged) m_pCurrent = nullptr;
+    dragged->parent->RemoveChild(dragged);
+  }
+  m_treeStrategy.SelectItem(target);
+  document->InsertNode(std::move(copy), m_nSection, &m_viewStrategy);
+  if (moved->treeItem) {
+    m_pCurrent = moved;
+    m_treeStrategy.SelectItem(static_cast<HTREEITEM>(moved->treeItem));
+  }
+  m_treeStrategy.SetFocus();
+  ModifiedFlag() = 1;
 }
 
 void CStrategyDlg::OnStrategySelected() {
@@ -334,7 +481,7 @@ void CStrategyDlg::OnStrategySelected() {
 }
 
 void CStrategyDlg::OnSelchangedStrategy(NMHDR*, LRESULT* result) {
-  OnStrategySelected();
+  if (!m_bDragStrategy) OnStrategySelected();
   if (result) *result = 0;
 }
 

@@ -60,7 +60,10 @@ class KESTRIN_LOCAL CStrategyDlg : public CDialog {
   void OnOK() override {}
   void OnCancel() override {}
 
-  bool AddSignal();
+  // `dragging`: the signal was dropped on the target tree's drop highlight.
+  bool AddSignal(bool dragging = false);
+  // Moves the signal dragged inside the strategy tree after the drop highlight.
+  void MoveNode();
   void DeleteNode();
   void InsertOperator(const char* op);
   void ToggleOperator();
@@ -91,6 +94,14 @@ class KESTRIN_LOCAL CStrategyDlg : public CDialog {
   void OnAnd() { InsertOperator("AND"); }
   void OnOr() { InsertOperator("OR"); }
   void OnToggle() { ToggleOperator(); }
+  void OnBegindragIndex(NMHDR* hdr, LRESULT* result);
+  void OnBegindragStrategy(NMHDR* hdr, LRESULT* result);
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, CPoint point);
+  LRESULT OnCancelMode(WPARAM, LPARAM);
+  // A drag is under way: from the available tree, inside the strategy tree.
+  bool DraggingFromIndex() const { return m_bDragIndex; }
+  bool DraggingInStrategy() const { return m_bDragStrategy; }
   LRESULT OnClearStrategy(WPARAM, LPARAM);
   LRESULT OnReshowStrategy(WPARAM, LPARAM);
 
@@ -109,6 +120,9 @@ class KESTRIN_LOCAL CStrategyDlg : public CDialog {
   void OnManagementSelected();
   void ShowNode(StrategyNode* node, bool scratch = false);
   void Enable(UINT id, bool on);
+  void BeginDrag(CTreeCtrl& tree, HTREEITEM item, CPoint at, bool fromIndex);
+  void EndDrag();
+  CTreeCtrl* DropTree();
 
   CMainDlg* m_pScreen;
   CWnd* m_pSettings;
@@ -125,4 +139,9 @@ class KESTRIN_LOCAL CStrategyDlg : public CDialog {
   bool m_bSuppressIndex = false;
   bool m_bClearing = false;
   bool m_bFirstFill = true;
+  // The drag of a signal: its image, its item and whether it may drop here.
+  bool m_bDragIndex = false, m_bDragStrategy = false;
+  std::unique_ptr<CImageList> m_pDragImage;
+  HTREEITEM m_hDragItem = nullptr;
+  bool m_bNoDrop = true;
 };

@@ -2,6 +2,10 @@
 // start, the selection page's commands and section rules, closing with
 // unsaved edits, a strategy built through the screen, stored and compiled,
 // and the library opened through the window framework.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <deque>
@@ -17,6 +21,7 @@
 #include "StrategyNameDlg.h"
 #include "WizardFixture.h"
 #include "platform/loader.h"
+#include "platform/mfc/cursor.h"
 #include "platform/mfc/rc.h"
 
 namespace {
@@ -99,6 +104,54 @@ class WizardScreenTest : public WizardTest {
   }
   static std::string Rsi() { return "RSI" + FGetIdMsg("MWZT_TREND").insert(0, "\x82\xCC"); }  // RSIのトレンド
 
+  // Drags: the user presses an item of a tree and moves it far enough for
+  // the tree to start a drag; then the page, which has the mouse, gets the
+  // moves and the release at page points.
+  void PressAndMove(CTreeCtrl& tree, HTREEITEM item) {
+    auto* view = qobject_cast<QTreeWidget*>(tree.GetWidget());
+    ASSERT_NE(view, nullptr);
+    CRect r;
+    ASSERT_TRUE(tree.GetItemRect(item, &r, TRUE));
+    pressed_ = view->viewport();
+    pressAt_ = pressed_->mapFrom(view, QPoint(r.left + 6, r.CenterPoint().y));
+    QTest::mousePress(pressed_, Qt::LeftButton, Qt::NoModifier, pressAt_);
+    const QPointF to = pressAt_ + QPoint(QApplication::startDragDistance() + 3, 0);
+    QMouseEvent move(QEvent::MouseMove, to, pressed_->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pressed_, &move);
+  }
+  CPoint OverItem(CTreeCtrl& tree, HTREEITEM item) {
+    CRect r;
+    tree.GetItemRect(item, &r, TRUE);
+    CPoint p(r.left + 4, r.CenterPoint().y);
+    tree.ClientToScreen(&p);
+    page_->ScreenToClient(&p);
+    return p;
+  }
+  CPoint BelowItems(CTreeCtrl& tree) {
+    CRect client;
+    tree.GetClientRect(&client);
+    CPoint p(client.left + 10, client.bottom - 4);
+    tree.ClientToScreen(&p);
+    page_->ScreenToClient(&p);
+    return p;
+  }
+  void MoveTo(CPoint p) { page_->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y)); }
+  void Release(CPoint p) {
+    page_->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    if (pressed_) QTest::mouseRelease(pressed_, Qt::LeftButton, Qt::NoModifier, pressAt_);
+    pressed_ = nullptr;
+  }
+  void DragTo(CTreeCtrl& from, HTREEITEM item, CTreeCtrl& onto, HTREEITEM target) {
+    PressAndMove(from, item);
+    const CPoint at = OverItem(onto, target);
+    MoveTo(at);
+    Release(at);
+  }
+  static bool NoDropCursor() { return ::GetCursor() == ::LoadCursor(nullptr, IDC_NO); }
+  HTREEITEM ItemOf(const StrategyNode& node) { return static_cast<HTREEITEM>(node.treeItem); }
+
+  QWidget* pressed_ = nullptr;
+  QPoint pressAt_;
   CMainDlg* screen_ = nullptr;
   CStrategyDlg* page_ = nullptr;
   std::deque<std::string> names_;
@@ -237,6 +290,123 @@ TEST_F(WizardScreenTest, ClosingWithUnsavedEditsAsks) {
   EXPECT_FALSE(::IsWindow(frame));
   screen_ = nullptr;  // the framework freed it with its window
   EXPECT_TRUE(Stored("Unsaved").empty());
+}
+
+TEST_F(WizardScreenTest, ASignalDroppedFromTheListLandsAtTheHighlightedItem) {
+  const std::string first = page_->ScratchNode().signalName;  // the category's first signal
+  names_ = {"Dragged"};
+  ChooseSignal(Rsi());
+  CTreeCtrl& index = page_->IndexTree();
+  CTreeCtrl& tree = page_->StrategyTree();
+  HTREEITEM group = tree.GetRootItem();
+  PressAndMove(index, index.GetSelectedItem());
+  ASSERT_TRUE(page_->DraggingFromIndex());
+  EXPECT_NE(CImageList::GetDragImage(nullptr, nullptr), nullptr);
+  EXPECT_EQ(CWnd::GetCapture(), page_);
+  // Over no item: no drop and the no-drop cursor.
+  MoveTo(BelowItems(tree));
+  EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
+  EXPECT_TRUE(NoDropCursor());
+  // Over the group: it is the drop target.
+  MoveTo(OverItem(tree, group));
+  EXPECT_EQ(tree.GetDropHilightItem(), group);
+  EXPECT_FALSE(NoDropCursor());
+  Keep(screen_->GetParent()->GetWidget()->grab().toImage(), "wizard_drag.png");
+  Release(OverItem(tree, group));
+  EXPECT_FALSE(page_->DraggingFromIndex());
+  EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
+  EXPECT_EQ(CImageList::GetDragImage(nullptr, nullptr), nullptr);
+  EXPECT_EQ(CWnd::GetCapture(), nullptr);
+  ASSERT_EQ(Doc().roots[0].Children().size(), 1u);
+  StrategyNode& top = *Doc().roots[0].Children()[0];
+  ASSERT_EQ(Names(top), (std::vector<std::string>{Rsi()}));
+  EXPECT_EQ(kestrin::ModifiedFlag(), 1);
+  // Dropped on a signal: right after it; on the group: its first member.
+  ChooseSignal(first);
+  DragTo(index, index.GetSelectedItem(), tree, ItemOf(*top.Children()[0]));
+  ASSERT_EQ(Names(top), (std::vector<std::string>{Rsi(), first}));
+  ChooseSignal(first);
+  DragTo(index, index.GetSelectedItem(), tree, tree.GetRootItem());  // the tree was built again for the new name
+  EXPECT_EQ(Names(top), (std::vector<std::string>{first, Rsi(), first}));
+  // Released over no item: nothing is added.
+  ChooseSignal(Rsi());
+  PressAndMove(index, index.GetSelectedItem());
+  MoveTo(BelowItems(tree));
+  Release(BelowItems(tree));
+  EXPECT_EQ(top.Children().size(), 3u);
+  // A category header is no signal and starts no drag.
+  PressAndMove(index, index.GetRootItem());
+  EXPECT_FALSE(page_->DraggingFromIndex());
+  Release(BelowItems(tree));
+  EXPECT_TRUE(names_.empty());
+}
+
+TEST_F(WizardScreenTest, SignalsMoveInsideTheStrategyTree) {
+  const std::string first = page_->ScratchNode().signalName;
+  names_ = {"Moves"};
+  ChooseSignal(Rsi());
+  Click(CStrategyDlg::IDC_ADD);
+  ChooseSignal(first);
+  Click(CStrategyDlg::IDC_ADD);
+  StrategyNode& top = *Doc().roots[0].Children()[0];
+  ASSERT_EQ(Names(top), (std::vector<std::string>{Rsi(), first}));
+  CTreeCtrl& tree = page_->StrategyTree();
+  kestrin::ModifiedFlag() = 0;
+  // The RSI dropped on the other signal goes after it.
+  DragTo(tree, ItemOf(*top.Children()[0]), tree, ItemOf(*top.Children()[1]));
+  EXPECT_FALSE(page_->DraggingInStrategy());
+  ASSERT_EQ(Names(top), (std::vector<std::string>{first, Rsi()}));
+  EXPECT_EQ(page_->CurrentNode(), top.Children()[1].get());
+  EXPECT_EQ(tree.GetSelectedItem(), ItemOf(*top.Children()[1]));
+  EXPECT_EQ(kestrin::ModifiedFlag(), 1);
+  // Onto the group: first member; onto itself: nothing moves.
+  DragTo(tree, ItemOf(*top.Children()[1]), tree, tree.GetRootItem());
+  EXPECT_EQ(Names(top), (std::vector<std::string>{Rsi(), first}));
+  kestrin::ModifiedFlag() = 0;
+  DragTo(tree, ItemOf(*top.Children()[0]), tree, ItemOf(*top.Children()[0]));
+  EXPECT_EQ(Names(top), (std::vector<std::string>{Rsi(), first}));
+  EXPECT_EQ(kestrin::ModifiedFlag(), 0);
+  // The top-level group is never dragged.
+  PressAndMove(tree, tree.GetRootItem());
+  EXPECT_FALSE(page_->DraggingInStrategy());
+  Release(BelowItems(tree));
+  // Cancel mode ends a drag without dropping.
+  PressAndMove(tree, ItemOf(*top.Children()[0]));
+  ASSERT_TRUE(page_->DraggingInStrategy());
+  MoveTo(OverItem(tree, ItemOf(*top.Children()[1])));
+  page_->SendMessage(WM_CANCELMODE);
+  EXPECT_FALSE(page_->DraggingInStrategy());
+  EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
+  Release(BelowItems(tree));
+  EXPECT_EQ(Names(top), (std::vector<std::string>{Rsi(), first}));
+}
+
+TEST_F(WizardScreenTest, ExitSectionsTakeDraggedManagementSignalsOnlyInTheirOwnTree) {
+  names_ = {"Exit drags"};
+  ChooseSection(1);
+  CTreeCtrl& index = page_->IndexTree();
+  CTreeCtrl& tree = page_->StrategyTree();
+  CTreeCtrl& management = page_->ManagementTree();
+  // A position signal finds no tree in an exit section.
+  ChooseCategory("MWZT_CATEGORY_POSITION_MANAGEMENT");
+  PressAndMove(index, index.GetSelectedItem());
+  ASSERT_TRUE(page_->DraggingFromIndex());
+  MoveTo(OverItem(tree, tree.GetRootItem()));
+  EXPECT_TRUE(NoDropCursor());
+  EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
+  Release(OverItem(tree, tree.GetRootItem()));
+  EXPECT_TRUE(Doc().roots[1].Children()[0]->Children().empty());
+  // A money management signal is dropped on the management tree's group.
+  ChooseCategory("MWZT_CATEGORY_MONEY_MANAGEMENT");
+  PressAndMove(index, index.GetSelectedItem());
+  MoveTo(OverItem(tree, tree.GetRootItem()));
+  EXPECT_TRUE(NoDropCursor());  // not the signal tree
+  MoveTo(OverItem(management, management.GetRootItem()));
+  EXPECT_EQ(management.GetDropHilightItem(), management.GetRootItem());
+  Release(OverItem(management, management.GetRootItem()));
+  ASSERT_EQ(Doc().roots[4].Children().size(), 1u);
+  EXPECT_EQ(Doc().roots[4].Children()[0]->Children().size(), 1u);
+  EXPECT_TRUE(Doc().roots[1].Children()[0]->Children().empty());
 }
 
 TEST_F(WizardScreenTest, AStrategyBuiltThroughTheScreenIsStoredAndCompiles) {

@@ -31,6 +31,22 @@ class CImageList : public CObject {
   HIMAGELIST Detach();
   // Paints image i at (x, y) with its mask.
   BOOL Draw(CDC* dc, int image, POINT at, UINT style);
+
+  // The drag image: one image of a list drawn over the screen while a
+  // window drags something with the mouse captured. BeginDrag takes image
+  // `image` held at `hotSpot`; DragEnter shows it with the hot spot at a
+  // point of `lock` (screen coordinates without a window), DragMove moves
+  // it there, DragShowNolock hides or shows it, DragLeave hides it and
+  // EndDrag ends the drag.
+  BOOL BeginDrag(int image, CPoint hotSpot);
+  static BOOL DragEnter(CWnd* lock, CPoint point);
+  static BOOL DragMove(CPoint point);
+  static BOOL DragShowNolock(BOOL show);
+  static BOOL DragLeave(CWnd* lock);
+  static void EndDrag();
+  // The list whose image is shown being dragged (null while none is shown),
+  // the image's top left corner on the screen and its hot spot.
+  static HIMAGELIST GetDragImage(POINT* topLeft, POINT* hotSpot);
 };
 
 // ---- list views
@@ -213,18 +229,30 @@ constexpr UINT TV_FIRST = 0x1100;
 constexpr UINT TVM_INSERTITEMA = TV_FIRST + 0, TVM_DELETEITEM = TV_FIRST + 1, TVM_EXPAND = TV_FIRST + 2,
                TVM_GETCOUNT = TV_FIRST + 5, TVM_SETIMAGELIST = TV_FIRST + 9, TVM_GETNEXTITEM = TV_FIRST + 10,
                TVM_SELECTITEM = TV_FIRST + 11, TVM_GETITEMA = TV_FIRST + 12, TVM_SETITEMA = TV_FIRST + 13,
-               TVM_ENSUREVISIBLE = TV_FIRST + 20, TVM_SORTCHILDREN = TV_FIRST + 19;
+               TVM_ENSUREVISIBLE = TV_FIRST + 20, TVM_SORTCHILDREN = TV_FIRST + 19, TVM_GETITEMRECT = TV_FIRST + 4,
+               TVM_HITTEST = TV_FIRST + 17, TVM_CREATEDRAGIMAGE = TV_FIRST + 18;
 constexpr UINT TVIF_TEXT = 0x1, TVIF_IMAGE = 0x2, TVIF_PARAM = 0x4, TVIF_STATE = 0x8, TVIF_SELECTEDIMAGE = 0x20,
                TVIF_CHILDREN = 0x40;
-constexpr UINT TVIS_SELECTED = 0x2, TVIS_EXPANDED = 0x20, TVIS_BOLD = 0x10, TVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT TVIS_SELECTED = 0x2, TVIS_DROPHILITED = 0x8, TVIS_EXPANDED = 0x20, TVIS_BOLD = 0x10,
+               TVIS_STATEIMAGEMASK = 0xF000;
 constexpr UINT TVGN_ROOT = 0x0, TVGN_NEXT = 0x1, TVGN_PREVIOUS = 0x2, TVGN_PARENT = 0x3, TVGN_CHILD = 0x4,
-               TVGN_CARET = 0x9;
+               TVGN_DROPHILITE = 0x8, TVGN_CARET = 0x9;
+// Where a point lies (TVM_HITTEST).
+constexpr UINT TVHT_NOWHERE = 0x1, TVHT_ONITEMICON = 0x2, TVHT_ONITEMLABEL = 0x4, TVHT_ONITEMINDENT = 0x8,
+               TVHT_ONITEMBUTTON = 0x10, TVHT_ONITEMRIGHT = 0x20, TVHT_ONITEM = 0x46, TVHT_ABOVE = 0x100,
+               TVHT_BELOW = 0x200, TVHT_TORIGHT = 0x400, TVHT_TOLEFT = 0x800;
+struct TVHITTESTINFO {
+  POINT pt;  // client coordinates of the tree
+  UINT flags;
+  HTREEITEM hItem;
+};
 constexpr UINT TVE_COLLAPSE = 0x1, TVE_EXPAND = 0x2, TVE_TOGGLE = 0x3;
 constexpr UINT TVN_FIRST = static_cast<UINT>(-400);
 constexpr UINT TVN_SELCHANGINGA = TVN_FIRST - 1, TVN_SELCHANGEDA = TVN_FIRST - 2, TVN_ITEMEXPANDINGA = TVN_FIRST - 5,
-               TVN_ITEMEXPANDEDA = TVN_FIRST - 6, TVN_DELETEITEMA = TVN_FIRST - 9;
+               TVN_ITEMEXPANDEDA = TVN_FIRST - 6, TVN_BEGINDRAGA = TVN_FIRST - 7, TVN_DELETEITEMA = TVN_FIRST - 9;
 constexpr UINT TVN_SELCHANGING = TVN_SELCHANGINGA, TVN_SELCHANGED = TVN_SELCHANGEDA,
-               TVN_ITEMEXPANDING = TVN_ITEMEXPANDINGA, TVN_ITEMEXPANDED = TVN_ITEMEXPANDEDA;
+               TVN_ITEMEXPANDING = TVN_ITEMEXPANDINGA, TVN_ITEMEXPANDED = TVN_ITEMEXPANDEDA,
+               TVN_BEGINDRAG = TVN_BEGINDRAGA;
 struct TVITEMA {
   UINT mask;
   HTREEITEM hItem;
@@ -287,6 +315,27 @@ class CTreeCtrl : public CWnd {
   BOOL EnsureVisible(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item))); }
   BOOL SortChildren(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(item))); }
   CImageList* SetImageList(CImageList* list, int type);
+
+  // The item at a client point (null when none); `flags` gets TVHT_*.
+  HTREEITEM HitTest(CPoint point, UINT* flags = nullptr) const {
+    TVHITTESTINFO info{{point.x, point.y}, 0, nullptr};
+    HTREEITEM item = HitTest(&info);
+    if (flags) *flags = info.flags;
+    return item;
+  }
+  HTREEITEM HitTest(TVHITTESTINFO* info) const {
+    return reinterpret_cast<HTREEITEM>(SendMessage(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
+  }
+  // The drop highlight: one item drawn as a drop target (null: none).
+  BOOL SelectDropTarget(HTREEITEM item) {
+    return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item)));
+  }
+  HTREEITEM GetDropHilightItem() const { return GetNextItem(nullptr, TVGN_DROPHILITE); }
+  // The item's rectangle in client coordinates (only its text with `textOnly`).
+  BOOL GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const;
+  // A new image list holding the item's picture (icon and text) to drag;
+  // the caller deletes it. Null for no item.
+  CImageList* CreateDragImage(HTREEITEM item);
 };
 
 // ---- tab controls
