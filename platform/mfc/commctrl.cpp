@@ -670,6 +670,12 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(Handle(it));
     }
     case TVM_DELETEITEM: {
+      // A drop highlight on the deleted item or below it goes with it.
+      if (QTreeWidgetItem* hilite = DropHilite(t)) {
+        bool gone = reinterpret_cast<HTREEITEM>(lp) == TVI_ROOT || !lp;
+        for (QTreeWidgetItem* up = hilite; up && !gone; up = up->parent()) gone = up == Item(reinterpret_cast<HTREEITEM>(lp));
+        if (gone) SetDropHilite(t, nullptr);
+      }
       quiet(true);
       if (reinterpret_cast<HTREEITEM>(lp) == TVI_ROOT || !lp) t->clear();
       else delete Item(reinterpret_cast<HTREEITEM>(lp));

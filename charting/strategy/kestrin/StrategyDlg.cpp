@@ -318,7 +318,7 @@ bool CStrategyDlg::AddSignal(bool dragging) {
   if (management) tree.SelectItem(tree.GetRootItem());
   if (dragging) {
     HTREEITEM target = tree.GetDropHilightItem();
-    if (!target && hadDropTarget && !management) target = tree.GetRootItem();
+    if (!target && hadDropTarget) target = tree.GetRootItem();
     if (!target) return false;
     tree.SelectItem(target);
     document->InsertNode(std::move(node), root, view);

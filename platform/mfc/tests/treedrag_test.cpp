@@ -116,6 +116,20 @@ TEST_F(TreeDragTest, OneDropHighlightDrawnAndKeptOffDeletedItems) {
   tree_.SelectDropTarget(second_);
   tree_.DeleteItem(second_);
   EXPECT_EQ(tree_.GetDropHilightItem(), nullptr);
+  // Also when its group goes, or everything: a new item made in its place is no drop target.
+  tree_.SelectDropTarget(first_);
+  tree_.DeleteItem(group_);
+  EXPECT_EQ(tree_.GetDropHilightItem(), nullptr);
+  for (int i = 0; i < 20; ++i) {
+    HTREEITEM item = tree_.InsertItem("again");
+    tree_.SelectDropTarget(item);
+    tree_.DeleteAllItems();
+    for (int k = 0; k < 3; ++k) tree_.InsertItem("new");
+    ASSERT_EQ(tree_.GetDropHilightItem(), nullptr) << i;
+    tree_.DeleteAllItems();
+  }
+  group_ = tree_.InsertItem("AND");
+  first_ = tree_.InsertItem("first signal", group_);
   tree_.SelectDropTarget(first_);  // no trace of the deleted item is touched
   EXPECT_EQ(tree_.GetDropHilightItem(), first_);
 }
