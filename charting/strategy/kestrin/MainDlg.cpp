@@ -1,6 +1,8 @@
 #include "MainDlg.h"
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include "KestrinState.h"
 #include "QLGenerator.h"
@@ -28,9 +30,46 @@ CMainDlg*& CurrentWizardScreen() {
   return screen;
 }
 
+namespace {
+
+// The frames whose closing their wizard asks about first, with the frame's
+// own procedure: the frame's close box closes the wizard as the wizard's
+// own close does (the unsaved-edits question first).
+std::map<HWND, std::pair<CMainDlg*, WNDPROC>>& HookedFrames() {
+  static std::map<HWND, std::pair<CMainDlg*, WNDPROC>> frames;
+  return frames;
+}
+
+LRESULT FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto it = HookedFrames().find(frame);
+  if (it == HookedFrames().end()) return ::DefWindowProcA(frame, message, wParam, lParam);
+  const auto [screen, old] = it->second;
+  if (message == WM_CLOSE && screen->GetSafeHwnd()) {
+    screen->SendMessage(WM_CLOSE);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) {
+    HookedFrames().erase(it);
+    ::SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+  }
+  return ::CallWindowProcA(old, frame, message, wParam, lParam);
+}
+
+void UnhookFrame(const CMainDlg* screen) {
+  for (auto it = HookedFrames().begin(); it != HookedFrames().end(); ++it)
+    if (it->second.first == screen) {
+      ::SetWindowLongPtrA(it->first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.second));
+      HookedFrames().erase(it);
+      return;
+    }
+}
+
+}  // namespace
+
 CMainDlg::CMainDlg(CWnd* parent) : CQNBaseDlg(IDD, parent) { kestrin::Caption() = FGetIdMsg("MWZT_CAPTION").c_str(); }
 
 CMainDlg::~CMainDlg() {
+  UnhookFrame(this);
   if (kestrin::Document() == &m_document) kestrin::Document() = nullptr;
   if (CurrentWizardScreen() == this) CurrentWizardScreen() = nullptr;
 }
@@ -41,6 +80,11 @@ BOOL CMainDlg::OnInitDialog() {
   if (frame) frame->SetWindowText(kestrin::Caption());
   ShowWindow(SW_HIDE);
   SetRedraw(FALSE);
+  if (frame && !HookedFrames().count(frame->m_hWnd)) {
+    auto old = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(frame->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
+    HookedFrames()[frame->m_hWnd] = {this, old};
+  }
   if (frame) {
     frame->CenterWindow();
     const platform::ResourceBytes icon = platform::FindResource("Kestrin", "ICON", 5);
@@ -124,6 +168,7 @@ BOOL CMainDlg::DestroyWindow() {
 }
 
 void CMainDlg::OnDestroy() {
+  UnhookFrame(this);
   CQNBaseDlg::OnDestroy();
   SignalCatalogue::Destroy();
 }

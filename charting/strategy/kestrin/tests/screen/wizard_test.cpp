@@ -409,6 +409,25 @@ TEST_F(WizardScreenTest, ExitSectionsTakeDraggedManagementSignalsOnlyInTheirOwnT
   EXPECT_TRUE(Doc().roots[1].Children()[0]->Children().empty());
 }
 
+TEST_F(WizardScreenTest, TheFramesCloseBoxAsksAboutUnsavedEditsToo) {
+  names_ = {"Boxed"};
+  ChooseSignal(Rsi());
+  Click(CStrategyDlg::IDC_ADD);
+  HWND frame = screen_->GetParent()->m_hWnd;
+  answer_ = IDCANCEL;
+  boxes_.clear();
+  ::SendMessage(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+  Pump();
+  EXPECT_TRUE(::IsWindow(frame));
+  EXPECT_EQ(boxes_, (std::vector<std::string>{qnlog::FillMessageText(Text("MWZM_SAVE"), {"\"Boxed\""})}));
+  answer_ = IDNO;
+  ::SendMessage(frame, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_FALSE(::IsWindow(frame));
+  screen_ = nullptr;
+  EXPECT_TRUE(Stored("Boxed").empty());
+}
+
 TEST_F(WizardScreenTest, AStrategyBuiltThroughTheScreenIsStoredAndCompiles) {
   names_ = {"Screen Built"};
   ChooseSignal(Rsi());
