@@ -1,5 +1,7 @@
 #include "KestrinLabel.h"
 
+#include "platform/mfc/cursor.h"
+
 #include <algorithm>
 
 #include "platform/mfc/app.h"
@@ -205,11 +207,12 @@ void CLabel::OnTimer(UINT_PTR id) {
   Redraw();
 }
 
-// The window layer has no cursor objects of its own: a label with a link
-// cursor reports the cursor as set, so the default one is not put back.
+// A label with a link cursor shows it and reports the message handled, so
+// the default cursor is not put back.
 BOOL CLabel::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
-  if (m_hCursor) return TRUE;
-  return CStatic::OnSetCursor(wnd, hitTest, message);
+  if (!m_hCursor) return CStatic::OnSetCursor(wnd, hitTest, message);
+  ::SetCursor(m_hCursor);
+  return TRUE;
 }
 
 void CLabel::OnLButtonDown(UINT flags, CPoint point) {

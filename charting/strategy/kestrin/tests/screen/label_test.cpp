@@ -9,6 +9,7 @@
 
 #include "KestrinLabel.h"
 #include "ScreenFixture.h"
+#include "platform/mfc/cursor.h"
 
 namespace {
 
@@ -224,6 +225,18 @@ TEST_F(LabelTest, ClicksNeedTheNotifyStyleAndThenOpenTheTextOrTellTheParent) {
   label_.SetLink(false, true);
   EXPECT_FALSE(label_.GetStyle() & SS_NOTIFY);
   platform::mfc::SetShellHook({});
+}
+
+TEST_F(LabelTest, ALinkCursorIsShownOverTheLabelAndTheMessageIsHandled) {
+  MakeLabel("link");
+  const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW), hand = LoadCursor(nullptr, IDC_HAND);
+  ::SetCursor(arrow);
+  const LPARAM move = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+  label_.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(label_.m_hWnd), move);
+  EXPECT_EQ(GetCursor(), arrow) << "no link cursor: the default handling";
+  label_.SetLinkCursor(hand);
+  EXPECT_TRUE(label_.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(label_.m_hWnd), move));
+  EXPECT_EQ(GetCursor(), hand);
 }
 
 }  // namespace
