@@ -32,6 +32,10 @@
 #include "platform/win.h"
 #include "qntest/CandleSeries.h"
 #include "strevo2.h"
+#include "QLGenerator.h"
+#include "SignalCatalogue.h"
+#include "StrategySections.h"
+#include "../../strategy/kestrin/tests/KestrinCompile.h"
 
 namespace {
 
@@ -170,8 +174,16 @@ class ShippedFormulas : public ::testing::Test {
 
 const std::vector<std::string> kIndicators = {"Bollinger", "EMA", "MACD", "RSI", "SMA", "Stochastic"};
 const std::vector<std::string> kStrategies = {"Breakout", "GoldenCross"};
-// The user functions the formula language's cross operators call.
-const std::vector<std::string> kFunctions = {"crossover", "crossunder"};
+// The user functions: the ones the formula language's cross operators call
+// (crossover, crossunder) and the ones the strategy wizard's formulas call.
+const std::vector<std::string> kFunctions = {
+    "atr",           "avg",          "bollingerband", "c", "c_bearengulfing", "c_bullengulfing", "c_doji",
+    "c_eveningstar", "c_hammer",     "c_hangingman",  "c_morningstar",   "cci",             "countif",
+    "crossover",     "crossunder",   "dmiminus",      "dmiplus",         "fastd",           "fastk",
+    "h",             "highest",      "keltnerchannel", "l",              "linearregvalue", "lowest",       "macd",            "momentum",
+    "moneyflow",     "o",            "obv",           "percentr",      "psychological",   "rateofchange",    "rsi",
+    "slowd",         "slowk",        "swinghigh",     "swinghighbar",    "swingindex",      "swinglow",
+    "swinglowbar",   "trix",         "xavg"};
 
 TEST_F(ShippedFormulas, TheInstallationShipsTheIndicatorsAndTheStrategies) {
   std::vector<std::string> indicators, strategies, functions;
@@ -309,6 +321,10 @@ const WordCase kWords[] = {
     {"setexitonclose", "setexitonclose;", true},
     {"setstoplosslx", "setstoplosslx(50);", true},
     {"setstoplosssx", "setstoplosssx(50);", true},
+    {"setstoplosspercentlx", "setstoplosspercentlx(2);", true},
+    {"setstoplosspercentsx", "setstoplosspercentsx(2);", true},
+    {"setprofittargetpercentlx", "setprofittargetpercentlx(5);", true},
+    {"setprofittargetpercentsx", "setprofittargetpercentsx(5);", true},
     {"setprofittargetlx", "setprofittargetlx(70);", true},
     {"setprofittargetsx", "setprofittargetsx(70);", true},
     {"setexitoncloselx", "setexitoncloselx;", true},
@@ -621,6 +637,444 @@ TEST_F(ShippedFormulas, StrategiesEnterAtThePlainCrossesAndBreakouts) {
     EXPECT_EQ(got, want);
     manager_.DelStrategy();
   }
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+// --- the user functions ----------------------------------------------------
+
+// Plain computations of the functions; `first` is the first bar the formula
+// runs on: functions that carry a value from bar to bar start there.
+struct Series {
+  const std::vector<Bar>& bars;
+  int first;
+  // Bars before the series read as not a number, so that a formula that
+  // runs before it has the bars it looks back on shows as a difference.
+  double o(int i) const { return i < 0 ? std::nan("") : bars[i].open; }
+  double h(int i) const { return i < 0 ? std::nan("") : bars[i].high; }
+  double l(int i) const { return i < 0 ? std::nan("") : bars[i].low; }
+  double c(int i) const { return i < 0 ? std::nan("") : bars[i].close; }
+  int size() const { return static_cast<int>(bars.size()); }
+};
+
+using Formula = std::function<double(const Series&, int)>;
+
+double Sum(int length, const std::function<double(int)>& value) {
+  double total = 0;
+  for (int k = 0; k < length; ++k) total += value(k);
+  return total;
+}
+double Mean(const Series&, int i, int length, const std::function<double(int)>& at) {
+  return Sum(length, [&](int k) { return at(i - k); }) / length;
+}
+double Top(int i, int length, const std::function<double(int)>& at) {
+  double top = at(i);
+  for (int k = 1; k < length; ++k) top = std::max(top, at(i - k));
+  return top;
+}
+double Bottom(int i, int length, const std::function<double(int)>& at) {
+  double bottom = at(i);
+  for (int k = 1; k < length; ++k) bottom = std::min(bottom, at(i - k));
+  return bottom;
+}
+double TrueRange(const Series& s, int i) { return std::max(s.h(i), s.c(i - 1)) - std::min(s.l(i), s.c(i - 1)); }
+
+// An exponential average of `at` seeded with its value on the first bar.
+Line ExponentialFrom(const Series& s, int length, const std::function<double(int)>& at) {
+  Line out(s.size(), kNone);
+  double e = at(s.first);
+  for (int i = s.first; i < s.size(); ++i) {
+    if (i > s.first) e = e + (at(i) - e) * 2 / (length + 1);
+    out[i] = e;
+  }
+  return out;
+}
+
+// Wilder's average from the first bar: the mean of the first length
+// values, then each new value weighs 1 / length.
+Line WilderFrom(const Series& s, int length, const std::function<double(int)>& at) {
+  Line out(s.size(), kNone);
+  double a = 0;
+  for (int i = s.first; i < s.size(); ++i) {
+    const int count = i - s.first + 1;
+    a = count <= length ? a + at(i) / length : (a * (length - 1) + at(i)) / length;
+    out[i] = a;
+  }
+  return out;
+}
+
+double FastK(const Series& s, int i, int length) {
+  const double top = Top(i, length, [&](int j) { return s.h(j); });
+  const double bottom = Bottom(i, length, [&](int j) { return s.l(j); });
+  return top > bottom ? 100 * (s.c(i) - bottom) / (top - bottom) : 50;
+}
+
+double Swing(const Series& s, int i, bool high, int instance, int strength, int length, bool bar) {
+  auto p = [&](int j) { return high ? s.h(j) : s.l(j); };
+  int found = 0;
+  for (int j = strength; j < length; ++j) {
+    bool pivot = true;
+    for (int k = 1; k <= strength; ++k) {
+      const double newer = p(i - j + k), older = p(i - j - k);
+      if (high ? (newer >= p(i - j) || older > p(i - j)) : (newer <= p(i - j) || older < p(i - j))) pivot = false;
+    }
+    if (pivot && ++found == instance) return bar ? j : p(i - j);
+  }
+  return -1;
+}
+
+double Regression(const Series& s, int i, int length, int ahead) {
+  double sx = 0, sy = 0, sxy = 0, sxx = 0;
+  for (int k = 0; k < length; ++k) {
+    sx += k;
+    sy += s.c(i - k);
+    sxy += k * s.c(i - k);
+    sxx += k * k;
+  }
+  const double slope = (length * sxy - sx * sy) / (length * sxx - sx * sx);
+  return (sy - slope * sx) / length - slope * ahead;
+}
+
+double Typical(const Series& s, int i) { return (s.h(i) + s.l(i) + s.c(i)) / 3; }
+
+struct FunctionCase {
+  const char* name;
+  std::string statement;  // sets x
+  // Whole lines for functions that carry values, else one value a bar.
+  std::function<Line(const Series&)> reference;
+  int settle;  // bars after the first that depend on values before it
+};
+
+Line Each(const Series& s, const Formula& f) {
+  Line out(s.size(), kNone);
+  for (int i = s.first; i < s.size(); ++i) out[i] = f(s, i);
+  return out;
+}
+std::function<Line(const Series&)> PerBar(Formula f) {
+  return [f](const Series& s) { return Each(s, f); };
+}
+double Flag(bool b) { return b ? 1 : 0; }
+
+TEST_F(ShippedFormulas, FunctionsGiveTheValuesOfAPlainComputation) {
+  const std::vector<Bar> bars = SwingingWalk(240);
+  auto closeAt = [](const Series& s) { return [&s](int j) { return s.c(j); }; };
+  const FunctionCase cases[] = {
+      {"avg", "x = avg(close, 10);", PerBar([](auto& s, int i) { return Mean(s, i, 10, [&](int j) { return s.c(j); }); }), 0},
+      {"c", "x = c;", PerBar([](auto& s, int i) { return s.c(i); }), 0},
+      {"o", "x = o;", PerBar([](auto& s, int i) { return s.o(i); }), 0},
+      {"h", "x = highest(h, 4);", PerBar([](auto& s, int i) { return Top(i, 4, [&](int j) { return s.h(j); }); }), 4},
+      {"l", "x = l - avg(l, 3);",
+       PerBar([](auto& s, int i) { return s.l(i) - Mean(s, i, 3, [&](int j) { return s.l(j); }); }), 3},
+      {"avg of the open", "x = avg(open, 3);", PerBar([](auto& s, int i) { return Mean(s, i, 3, [&](int j) { return s.o(j); }); }), 0},
+      {"xavg", "x = xavg(close, 10);", [&](auto& s) { return ExponentialFrom(s, 10, closeAt(s)); }, 0},
+      {"highest", "x = highest(high, 7);", PerBar([](auto& s, int i) { return Top(i, 7, [&](int j) { return s.h(j); }); }), 0},
+      {"highest of one bar", "x = highest(close, 1);", PerBar([](auto& s, int i) { return s.c(i); }), 0},
+      {"lowest", "x = lowest(low, 12);", PerBar([](auto& s, int i) { return Bottom(i, 12, [&](int j) { return s.l(j); }); }), 0},
+      {"rsi", "x = rsi(close, 14);",
+       [](auto& s) {
+         auto change = [&](int j) { return s.c(j) - s.c(j - 1); };
+         const Line gain = WilderFrom(s, 14, [&](int j) { return std::max(change(j), 0.0); });
+         const Line loss = WilderFrom(s, 14, [&](int j) { return std::max(-change(j), 0.0); });
+         Line out(s.size(), kNone);
+         for (int i = s.first; i < s.size(); ++i)
+           out[i] = i - s.first + 1 >= 14 && gain[i] + loss[i] > 0 ? 100 * gain[i] / (gain[i] + loss[i]) : 50;
+         return out;
+       },
+       0},
+      {"macd", "x = macd(close, 12, 26);",
+       [&](auto& s) {
+         const Line f = ExponentialFrom(s, 12, closeAt(s)), w = ExponentialFrom(s, 26, closeAt(s));
+         Line out(s.size(), kNone);
+         for (int i = s.first; i < s.size(); ++i) out[i] = f[i] - w[i];
+         return out;
+       },
+       0},
+      {"momentum", "x = momentum(close, 10);", PerBar([](auto& s, int i) { return s.c(i) - s.c(i - 10); }), 0},
+      {"rateofchange", "x = rateofchange(close, 12);",
+       PerBar([](auto& s, int i) { return 100 * (s.c(i) / s.c(i - 12) - 1); }), 0},
+      {"atr", "x = atr(10);", PerBar([](auto& s, int i) { return Sum(10, [&](int k) { return TrueRange(s, i - k); }) / 10; }), 0},
+      {"bollingerband", "x = bollingerband(close, 20, 2);",
+       PerBar([](auto& s, int i) {
+         const double m = Mean(s, i, 20, [&](int j) { return s.c(j); });
+         return m + 2 * std::sqrt(Sum(20, [&](int k) { return (s.c(i - k) - m) * (s.c(i - k) - m); }) / 20);
+       }),
+       0},
+      {"bollingerband lower", "x = bollingerband(close, 10, -1.5);",
+       PerBar([](auto& s, int i) {
+         const double m = Mean(s, i, 10, [&](int j) { return s.c(j); });
+         return m - 1.5 * std::sqrt(Sum(10, [&](int k) { return (s.c(i - k) - m) * (s.c(i - k) - m); }) / 10);
+       }),
+       0},
+      {"keltnerchannel", "x = keltnerchannel(close, 10, -2);",
+       PerBar([](auto& s, int i) {
+         return Mean(s, i, 10, [&](int j) { return s.c(j); }) - 2 * Sum(10, [&](int k) { return TrueRange(s, i - k); }) / 10;
+       }),
+       0},
+      {"countif", "x = countif(close > open, 5);",
+       PerBar([](auto& s, int i) { return Sum(5, [&](int k) { return Flag(s.c(i - k) > s.o(i - k)); }); }), 5},
+      {"fastk", "x = fastk(14);", PerBar([](auto& s, int i) { return FastK(s, i, 14); }), 0},
+      {"fastd", "x = fastd(14, 3);",
+       PerBar([](auto& s, int i) { return Sum(3, [&](int k) { return FastK(s, i - k, 14); }) / 3; }), 3},
+      {"slowk", "x = slowk(5, 3);", PerBar([](auto& s, int i) { return Sum(3, [&](int k) { return FastK(s, i - k, 5); }) / 3; }), 3},
+      {"slowd", "x = slowd(14, 3, 3);",
+       PerBar([](auto& s, int i) {
+         return Sum(3, [&](int m) { return Sum(3, [&](int k) { return FastK(s, i - m - k, 14); }) / 3; }) / 3;
+       }),
+       6},
+      {"percentr", "x = percentr(14);",
+       PerBar([](auto& s, int i) {
+         const double top = Top(i, 14, [&](int j) { return s.h(j); }), bottom = Bottom(i, 14, [&](int j) { return s.l(j); });
+         return top > bottom ? -100 * (top - s.c(i)) / (top - bottom) : -50;
+       }),
+       0},
+      {"cci", "x = cci(20);",
+       PerBar([](auto& s, int i) {
+         const double m = Mean(s, i, 20, [&](int j) { return Typical(s, j); });
+         const double d = Sum(20, [&](int k) { return std::fabs(Typical(s, i - k) - m); }) / 20;
+         return d > 0 ? (Typical(s, i) - m) / (0.015 * d) : 0;
+       }),
+       0},
+      {"trix", "x = trix(close, 15);",
+       [&](auto& s) {
+         const Line one = ExponentialFrom(s, 15, closeAt(s));
+         const Line two = ExponentialFrom(s, 15, [&](int j) { return one[j]; });
+         const Line three = ExponentialFrom(s, 15, [&](int j) { return two[j]; });
+         Line out(s.size(), kNone);
+         for (int i = s.first + 1; i < s.size(); ++i) out[i] = 100 * (three[i] / three[i - 1] - 1);
+         return out;
+       },
+       1},
+      {"linearregvalue", "x = linearregvalue(close, 20, 0);", PerBar([](auto& s, int i) { return Regression(s, i, 20, 0); }), 0},
+      {"linearregvalue ahead", "x = linearregvalue(close, 8, 3);", PerBar([](auto& s, int i) { return Regression(s, i, 8, 3); }), 0},
+      {"dmiplus", "x = dmiplus(14);",
+       [](auto& s) {
+         auto move = [&](int j) {
+           const double up = s.h(j) - s.h(j - 1), down = s.l(j - 1) - s.l(j);
+           return up < 0 || up <= down ? 0 : up;
+         };
+         const Line m = WilderFrom(s, 14, move), r = WilderFrom(s, 14, [&](int j) { return TrueRange(s, j); });
+         Line out(s.size(), kNone);
+         for (int i = s.first; i < s.size(); ++i) out[i] = r[i] > 0 ? 100 * m[i] / r[i] : 0;
+         return out;
+       },
+       0},
+      {"dmiminus", "x = dmiminus(7);",
+       [](auto& s) {
+         auto move = [&](int j) {
+           const double down = s.l(j - 1) - s.l(j), up = s.h(j) - s.h(j - 1);
+           return down < 0 || down <= up ? 0 : down;
+         };
+         const Line m = WilderFrom(s, 7, move), r = WilderFrom(s, 7, [&](int j) { return TrueRange(s, j); });
+         Line out(s.size(), kNone);
+         for (int i = s.first; i < s.size(); ++i) out[i] = r[i] > 0 ? 100 * m[i] / r[i] : 0;
+         return out;
+       },
+       0},
+      {"psychological", "x = psychological(12, 12);",
+       PerBar([](auto& s, int i) { return 100 * Sum(12, [&](int k) { return Flag(s.c(i - k) > s.c(i - k - 1)); }) / 12; }), 0},
+      {"obv", "x = obv;",
+       [](auto& s) {
+         Line out(s.size(), kNone);
+         double total = 0;
+         for (int i = s.first; i < s.size(); ++i) {
+           total += s.c(i) > s.c(i - 1) ? 100 : s.c(i) < s.c(i - 1) ? -100 : 0;
+           out[i] = total;
+         }
+         return out;
+       },
+       0},
+      {"moneyflow", "x = moneyflow(14);",
+       PerBar([](auto& s, int i) {
+         double up = 0, down = 0;
+         for (int k = 0; k < 14; ++k) {
+           const double t = Typical(s, i - k), before = Typical(s, i - k - 1);
+           if (t > before) up += t * 100;
+           if (t < before) down += t * 100;
+         }
+         return up + down > 0 ? 100 * up / (up + down) : 50;
+       }),
+       0},
+      {"swinghigh", "x = swinghigh(1, high, 3, 12);", PerBar([](auto& s, int i) { return Swing(s, i, true, 1, 3, 12, false); }), 0},
+      {"swinghigh second", "x = swinghigh(2, close, 2, 30);",
+       PerBar([](auto& s, int i) {
+         auto p = [&](int j) { return s.c(j); };
+         int found = 0;
+         for (int j = 2; j < 30; ++j) {
+           bool pivot = true;
+           for (int k = 1; k <= 2; ++k)
+             if (p(i - j + k) >= p(i - j) || p(i - j - k) > p(i - j)) pivot = false;
+           if (pivot && ++found == 2) return p(i - j);
+         }
+         return -1.0;
+       }),
+       0},
+      {"swinghighbar", "x = swinghighbar(1, high, 3, 12);", PerBar([](auto& s, int i) { return Swing(s, i, true, 1, 3, 12, true); }), 0},
+      {"swinglow", "x = swinglow(1, low, 2, 10);", PerBar([](auto& s, int i) { return Swing(s, i, false, 1, 2, 10, false); }), 0},
+      {"swinglowbar", "x = swinglowbar(1, low, 5, 6);", PerBar([](auto& s, int i) { return Swing(s, i, false, 1, 5, 6, true); }), 0},
+      {"swingindex", "x = swingindex(30);",
+       PerBar([](auto& s, int i) {
+         const double up = std::fabs(s.h(i) - s.c(i - 1)), down = std::fabs(s.l(i) - s.c(i - 1)), span = s.h(i) - s.l(i);
+         const double d = std::fabs(s.c(i - 1) - s.o(i - 1));
+         double r = span + 0.25 * d;
+         if (up >= down && up >= span) r = up - 0.5 * down + 0.25 * d;
+         if (down > up && down >= span) r = down - 0.5 * up + 0.25 * d;
+         if (r <= 0) return 0.0;
+         return 50 * (s.c(i) - s.c(i - 1) + 0.5 * (s.c(i) - s.o(i)) + 0.25 * (s.c(i - 1) - s.o(i - 1))) / r *
+                std::max(up, down) / 30;
+       }),
+       0},
+      {"c_doji", "x = 0; if c_doji(20) then x = 1; end",
+       PerBar([](auto& s, int i) { return Flag(s.h(i) > s.l(i) && std::fabs(s.c(i) - s.o(i)) <= (s.h(i) - s.l(i)) * 20 / 100); }), 0},
+      {"c_hammer", "x = 0; if c_hammer(5) then x = 1; end",
+       PerBar([](auto& s, int i) {
+         const double body = std::fabs(s.c(i) - s.o(i));
+         return Flag(s.h(i) > s.l(i) && std::min(s.o(i), s.c(i)) - s.l(i) >= 2 * body &&
+                     s.h(i) - std::max(s.o(i), s.c(i)) <= body && s.c(i) < Mean(s, i, 5, [&](int j) { return s.c(j); }));
+       }),
+       0},
+      {"c_hangingman", "x = 0; if c_hangingman(5) then x = 1; end",
+       PerBar([](auto& s, int i) {
+         const double body = std::fabs(s.c(i) - s.o(i));
+         return Flag(s.h(i) > s.l(i) && std::min(s.o(i), s.c(i)) - s.l(i) >= 2 * body &&
+                     s.h(i) - std::max(s.o(i), s.c(i)) <= body && s.c(i) > Mean(s, i, 5, [&](int j) { return s.c(j); }));
+       }),
+       0},
+      {"c_bullengulfing", "x = 0; if c_bullengulfing(5) then x = 1; end",
+       PerBar([](auto& s, int i) {
+         return Flag(s.c(i - 1) < s.o(i - 1) && s.c(i) > s.o(i) && s.o(i) <= s.c(i - 1) && s.c(i) >= s.o(i - 1) &&
+                     s.c(i - 1) < Mean(s, i - 1, 5, [&](int j) { return s.c(j); }));
+       }),
+       1},
+      {"c_bearengulfing", "x = 0; if c_bearengulfing(5) then x = 1; end",
+       PerBar([](auto& s, int i) {
+         return Flag(s.c(i - 1) > s.o(i - 1) && s.c(i) < s.o(i) && s.o(i) >= s.c(i - 1) && s.c(i) <= s.o(i - 1) &&
+                     s.c(i - 1) > Mean(s, i - 1, 5, [&](int j) { return s.c(j); }));
+       }),
+       1},
+      {"c_morningstar", "x = 0; if c_morningstar(5) then x = 1; end",
+       PerBar([](auto& s, int i) {
+         auto body = [&](int j) { return std::fabs(s.c(j) - s.o(j)); };
+         auto mean = [&](int j) { return Mean(s, j, 5, body); };
+         return Flag(s.c(i - 2) < s.o(i - 2) && body(i - 2) > mean(i - 2) && std::max(s.o(i - 1), s.c(i - 1)) < s.c(i - 2) &&
+                     body(i - 1) < mean(i - 1) && s.c(i) > s.o(i) && s.c(i) > (s.o(i - 2) + s.c(i - 2)) / 2);
+       }),
+       6},
+      {"c_eveningstar", "x = 0; if c_eveningstar(5) then x = 1; end",
+       PerBar([](auto& s, int i) {
+         auto body = [&](int j) { return std::fabs(s.c(j) - s.o(j)); };
+         auto mean = [&](int j) { return Mean(s, j, 5, body); };
+         return Flag(s.c(i - 2) > s.o(i - 2) && body(i - 2) > mean(i - 2) && std::min(s.o(i - 1), s.c(i - 1)) > s.c(i - 2) &&
+                     body(i - 1) < mean(i - 1) && s.c(i) < s.o(i) && s.c(i) < (s.o(i - 2) + s.c(i - 2)) / 2);
+       }),
+       6},
+  };
+  QN2::OHLCData data;
+  FillSeries(data, bars);
+  std::set<std::string> covered;
+  int n = 0;
+  for (const FunctionCase& t : cases) {
+    SCOPED_TRACE(t.name);
+    covered.insert(std::string(t.name).substr(0, std::string(t.name).find(' ')));
+    const std::string id = "Fn" + std::to_string(++n);
+    const std::string source = "var x = 0;\n" + t.statement + "\nplot1(x, \"X\");\n";
+    StoreIndicator(id, source);
+    CQLTransManager manager;
+    try {
+      manager.LoadCatalogues();
+      manager.Verify("lid", id, source, 0, 1);
+    } catch (const Q2CompileException& e) {
+      ADD_FAILURE() << "does not compile: " << CompileErrors(e);
+      continue;
+    }
+    CQLCompiler::GetInstance()->Destroy();
+    QN2::Indicator* indicator = manager_.NewIndicator();
+    indicator->Setup(id, "lid", false);
+    indicator->ExecScript(data);
+    ASSERT_FALSE(indicator->IsFailed());
+    const Line& got = indicator->Line(0).ResultVector();
+    ASSERT_EQ(got.size(), bars.size());
+    const int first = static_cast<int>(std::find_if(got.begin(), got.end(), [](double v) { return v != kNone; }) - got.begin());
+    ASSERT_LT(first, 100) << "the formula runs";
+    const Line want = t.reference(Series{bars, first});
+    Line compared(got.size(), kNone), expected(got.size(), kNone);
+    for (int i = first + t.settle; i < static_cast<int>(got.size()); ++i) {
+      compared[i] = got[i];
+      expected[i] = want[i];
+    }
+    const std::string diff = Differences(compared, expected);
+    EXPECT_TRUE(diff.empty()) << diff;
+  }
+  std::set<std::string> wanted(kFunctions.begin(), kFunctions.end());
+  wanted.erase("crossover");
+  wanted.erase("crossunder");
+  EXPECT_EQ(covered, wanted) << "every function has its case";
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+// --- strategies made by the wizard -----------------------------------------
+
+// The sections the wizard's selection page lets a signal go into.
+std::vector<int> WizardSections(const IndexData& record) {
+  if (record.category == FGetIdMsg("MWZT_CATEGORY_MONEY_MANAGEMENT") ||
+      record.category == FGetIdMsg("MWZT_CATEGORY_TIME_MANAGEMENT"))
+    return {StrategySections::kLXEXT, StrategySections::kSXEXT};
+  if (record.category == FGetIdMsg("MWZT_CATEGORY_POSITION_MANAGEMENT"))
+    return {StrategySections::kLE, StrategySections::kSE};
+  return {StrategySections::kLE, StrategySections::kLX, StrategySections::kSE, StrategySections::kSX};
+}
+
+// Each signal of the wizard's shipped catalogue, alone in each section that
+// may hold it, makes a strategy that verifies in the shipped databases (the
+// functions its formula calls are there) and runs over a price series.
+TEST_F(ShippedFormulas, AWizardStrategyOfEveryShippedSignalVerifiesAndRuns) {
+  SetKestrinFolder(std::string(QN_HOME_DATA) + "/active/");
+  SignalCatalogue::Destroy();
+  CQLGenerator::Destroy();
+  const std::vector<IndexData>& records = SignalCatalogue::Instance()->records;
+  ASSERT_GT(records.size(), 50u) << "the shipped catalogue";
+  QN2::OHLCData data;
+  FillSeries(data, SwingingWalk(160));
+  int n = 0;
+  for (const IndexData& record : records) {
+    for (int section : WizardSections(record)) {
+      SCOPED_TRACE(record.indicator1 + " / " + record.signalName + " in section " + std::to_string(section));
+      StrategySections doc;
+      doc.roots[section]
+          .AddChild(kestrintest::OperatorNode(section, section >= StrategySections::kLXEXT ? "OR" : "AND"))
+          ->AddChild(kestrintest::SignalNode(record, section));
+      const std::string source = doc.BuildSource();
+      ASSERT_FALSE(source.empty());
+      const std::string id = "Wizard" + std::to_string(++n);
+      CQLTransManager manager;
+      int attrset = 0;
+      try {
+        manager.LoadCatalogues();
+        manager.CheckCompile("msi", id, source, 1);
+        attrset = CQLCompiler::GetInstance()->GetAttrSet();
+      } catch (const Q2CompileException& e) {
+        ADD_FAILURE() << "does not verify: " << CompileErrors(e) << "\n" << source;
+        continue;
+      }
+      CQLCompiler::GetInstance()->Destroy();
+      QN2::FormulaRow row(QN2::kFormulaRowSize);
+      row[QN2::FD_ID] = row[QN2::FD_TITLE] = id;
+      row[QN2::FD_CLS] = "msi";
+      row[QN2::FD_VERIFIED] = "1";
+      row[QN2::FD_READONLY] = "0";
+      row[QN2::FD_ATTRSET] = std::to_string(attrset);
+      row[QN2::FD_EXPR] = source;
+      QN2::FileManager::GetInstance()->SaveFile(row);
+      try {
+        QN2::Strategy* strategy = manager_.NewStrategy();
+        strategy->Setup({id}, "msi");
+        strategy->ExecScript(data);
+        manager_.DelStrategy();
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "does not run: " << e.what() << "\n" << source;
+      }
+    }
+  }
+  SignalCatalogue::Destroy();
+  CQLGenerator::Destroy();
   EXPECT_TRUE(boxes_.empty()) << boxes_.front();
 }
 

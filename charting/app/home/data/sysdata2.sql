@@ -43,5 +43,8 @@ insert into bfunction values
   ('setstoploss', 'setstoploss=8, 9, 1, 1'), ('setprofittarget', 'setprofittarget=8, 9, 1, 1'),
   ('setexitonclose', 'setexitonclose=8, 9, 1'),
   ('setstoplosslx', 'setstoplosslx=10, 9, 1'), ('setstoplosssx', 'setstoplosssx=10, 9, 1'),
+  ('setstoplosspercentlx', 'setstoplosspercentlx=10, 9, 1'), ('setstoplosspercentsx', 'setstoplosspercentsx=10, 9, 1'),
+  ('setprofittargetpercentlx', 'setprofittargetpercentlx=10, 9, 1'),
+  ('setprofittargetpercentsx', 'setprofittargetpercentsx=10, 9, 1'),
   ('setprofittargetlx', 'setprofittargetlx=10, 9, 1'), ('setprofittargetsx', 'setprofittargetsx=10, 9, 1'),
   ('setexitoncloselx', 'setexitoncloselx=10, 9'), ('setexitonclosesx', 'setexitonclosesx=10, 9');
