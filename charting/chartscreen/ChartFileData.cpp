@@ -145,8 +145,10 @@ BOOL CQCChartDlg::LoadSeriesFromFile(QN2::OHLCData* series, int periodType, int 
   }
   platform::FreeModule(module);
   if (cancelled || code != 0) return FALSE;
-  // Everything is calculated again on the new bars.
+  // Everything is calculated again on the new bars; the tool bar shows the
+  // series as file data.
   ExecuteFormulas(0);
+  UpdateToolbarControls();
   m_pChart->Redraw(1);
   QN2::Strategy* strategy = m_pChart->GetStrategy();
   CSysReportManager* reports = CSysReportManager::GetInstance();

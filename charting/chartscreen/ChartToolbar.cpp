@@ -8,6 +8,7 @@
 #include "IntervalList.h"
 #include "QNLog.h"
 #include "QNMaster.h"
+#include "QCChartHelpers.h"
 #include "platform/toolkit/commandbars.h"
 
 namespace qcchart {
@@ -113,13 +114,21 @@ void ShowIntervalInCombo(CXTPControlComboBox* combo, const CString& periodString
   }
   if (!LoadIntervalList(combo, kUserIntervalList)) LoadIntervalList(combo, kDefaultIntervalList);
   if (periodString.IsEmpty()) return;
-  // The toolkit's combo has no insertion: the list is laid out again with
-  // the period string first.
-  std::vector<std::string> items{periodString.str()};
-  for (int i = 0; i < combo->GetCount(); ++i) items.push_back(combo->GetLBText(i));
-  combo->ResetContent();
-  for (const std::string& item : items) combo->AddString(item);
+  combo->InsertString(0, periodString.str());
   combo->SetCurSel(0);
+}
+
+void SetControlEnabled(CXTPControl* control, BOOL enabled) {
+  if (control && (control->GetEnabled() != FALSE) != (enabled != FALSE)) control->SetEnabled(enabled);
+}
+
+void DisableToolbarControl(UINT id) { SetControlEnabled(FindToolbarControl(id), FALSE); }
+
+void SelectPeriodBoxEntry(const CString& caption) {
+  CXTPControlComboBox* combo = GetIntervalCombo();
+  if (!combo) return;
+  const int index = FindComboItem(combo, caption);
+  combo->SetCurSel(index < 0 ? 0 : index);
 }
 
 void FillSymbolComboFromMaster(CXTPControlComboBox* combo) {

@@ -222,7 +222,7 @@ int CQCChartDlg::ChangeSymbol(CString code, CString name, int seriesId, int peri
   SetParam("PERIODTYPE", number);
   number.Format("%d", interval);
   SetParam("PERIODCOUNT", number);
-  if (noBoxUpdate == 0) qcchart::UpdateChartBoxes(this);
+  if (noBoxUpdate == 0) UpdateToolbarControls();
   ResetSeriesData(id);
   if (fileData) {
     qcchart::ReloadFileSeries(this, series, periodType, interval);

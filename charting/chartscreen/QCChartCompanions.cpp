@@ -23,15 +23,6 @@
 
 namespace qcchart {
 
-void DisableToolbarControl(UINT id) {
-  // No command bar of the chart screen yet: nothing to disable.
-  (void)FindToolbarControl(id);
-}
-
-void UpdateChartBoxes(CQCChartDlg*) {}
-
-void SelectPeriodBoxEntry(const CString&) {}
-
 void PlayAlertSound(const CString& name) {
   if (name.IsEmpty() || !platform::IsPlainName(name.GetString())) return;
   CString path;

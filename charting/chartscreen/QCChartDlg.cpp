@@ -4,6 +4,7 @@
 
 #include "CandlePatternDlgs.h"
 #include "IlmokPanelDlg.h"
+#include "ChartToolbar.h"
 #include "QCChartCompanions.h"
 #include "QCChartHelpers.h"
 #include "QNChartMessages.h"
@@ -317,7 +318,7 @@ BOOL CQCChartDlg::CallFunction(int code, CString text, int value, UINT param, LP
       if (!m_pChart) break;
       m_pChart->ActivateChart(param ? TRUE : FALSE);
       if (param) CSysReportManager::GetInstance()->UpdateReport(m_pChart->GetStrategy(), MainSeries());
-      qcchart::UpdateChartBoxes(this);
+      UpdateToolbarControls();
       break;
     default:
       break;

@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "ChartToolbar.h"
 #include "QCChartDlg.h"
 #include "QNLog.h"
 #include "QnCommonData.h"
+#include "platform/mfc/app.h"
 #include "platform/path.h"
 #include "platform/profile.h"
+#include "platform/toolkit/frame.h"
 
 CString g_strDefIni;
 CString g_strUserIni;
@@ -82,10 +85,19 @@ HistoryWindow HistoryQueryWindow(int rangeType, long count, long end, long serve
   return w;
 }
 
-CXTPControl* FindToolbarControl(UINT) {
-  // The chart boxes of the main frame's command bar are added with the
-  // command-bar issue of the chart screen; until then there is none.
-  return nullptr;
+CXTPControl* FindToolbarControl(UINT id) {
+  auto* main = dynamic_cast<CXTPMDIFrameWnd*>(AfxGetMainWnd());
+  CXTPCommandBars* bars = main ? main->GetCommandBars() : nullptr;
+  CXTPToolBar* bar = bars ? bars->GetToolBar(kChartToolbarId) : nullptr;
+  return bar ? bar->GetControls()->FindControl(static_cast<int>(id)) : nullptr;
+}
+
+CXTPControlComboBox* GetIntervalCombo() {
+  return dynamic_cast<CXTPControlComboBox*>(FindToolbarControl(kIntervalComboId));
+}
+CXTPControlComboBox* GetSymbolCombo() { return dynamic_cast<CXTPControlComboBox*>(FindToolbarControl(kSymbolComboId)); }
+CXTPControlComboBox* GetPriceSideCombo() {
+  return dynamic_cast<CXTPControlComboBox*>(FindToolbarControl(kPriceSideComboId));
 }
 
 CString EscapeListField(const CString& text) {

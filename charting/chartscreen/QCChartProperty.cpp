@@ -234,7 +234,7 @@ int CQCChartDlg::ShowSymbolProperty(int* handled, int mode, void* callerData) {
     SetParam("PERIODTYPE", number);
     number.Format("%d", edited->GetInterval());
     SetParam("PERIODCOUNT", number);
-    qcchart::UpdateChartBoxes(this);
+    UpdateToolbarControls();
   } else if (edited) {
     RerunIndicator(m_pChart->FindIndicator("OHLC", edit.seriesId));
     if (!callerData && width > 0) m_pChart->RepositionByOnebarWidth(width);

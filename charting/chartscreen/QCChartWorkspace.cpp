@@ -6,6 +6,7 @@
 
 #include "ChartTemplateIO.h"
 #include "FileManager.h"
+#include "ChartToolbar.h"
 #include "QCChartCompanions.h"
 #include "QCChartDlg.h"
 #include "QCChartHelpers.h"

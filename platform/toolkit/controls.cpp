@@ -168,12 +168,34 @@ void CXTPControlPopup::Copy(const CXTPControl* from, BOOL recursive) {
 
 int CXTPControlComboBox::AddString(std::string_view text) {
   items_.emplace_back(text);
+  itemData_.push_back(0);
   Changed();
   return GetCount() - 1;
 }
 
+int CXTPControlComboBox::InsertString(int index, std::string_view text) {
+  if (index < -1) return -1;
+  if (index == -1 || index > GetCount()) index = GetCount();
+  items_.insert(items_.begin() + index, std::string(text));
+  itemData_.insert(itemData_.begin() + index, 0);
+  if (current_ >= index) ++current_;
+  Changed();
+  return index;
+}
+
+DWORD_PTR CXTPControlComboBox::GetItemData(int index) const {
+  return index >= 0 && index < GetCount() ? itemData_[static_cast<size_t>(index)] : static_cast<DWORD_PTR>(-1);
+}
+
+int CXTPControlComboBox::SetItemData(int index, DWORD_PTR data) {
+  if (index < 0 || index >= GetCount()) return -1;
+  itemData_[static_cast<size_t>(index)] = data;
+  return 0;
+}
+
 void CXTPControlComboBox::ResetContent() {
   items_.clear();
+  itemData_.clear();
   current_ = -1;
   Changed();
 }
@@ -206,6 +228,7 @@ void CXTPControlComboBox::Copy(const CXTPControl* from, BOOL recursive) {
   auto* box = dynamic_cast<const CXTPControlComboBox*>(from);
   if (!box) return;
   items_ = box->items_;
+  itemData_ = box->itemData_;
   current_ = box->current_;
   editText_ = box->editText_;
   editable_ = box->editable_;

@@ -10,10 +10,13 @@
 #include "platform/mfc/coll.h"
 #include "platform/mfc/cstring.h"
 
+class CXTPControl;
 class CXTPControlComboBox;
 
 namespace qcchart {
 
+// The main window's tool bar that holds the three combos.
+constexpr UINT kChartToolbarId = 1151;
 constexpr UINT kIntervalComboId = 34129;
 constexpr UINT kSymbolComboId = 34140;
 constexpr UINT kPriceSideComboId = 35044;
@@ -35,6 +38,15 @@ void SetIntervalComboItems(CXTPControlComboBox* combo, const CStringArray& texts
 // Selects the item with the period string; one not in the list is put
 // first (after reloading the list) and selected.
 void ShowIntervalInCombo(CXTPControlComboBox* combo, const CString& periodString);
+
+// Enables or disables a control only when its state differs (the bar
+// shows the change).
+void SetControlEnabled(CXTPControl* control, BOOL enabled);
+// Disables the tool-bar control with that id, when there is one.
+void DisableToolbarControl(UINT id);
+// Selects the interval combo's item with that text, the first when none
+// has it.
+void SelectPeriodBoxEntry(const CString& caption);
 
 // Fills an empty symbol combo from the master's reference codes (the price
 // side cut off, each name once) and keeps the codes in the chart profile.

@@ -17,11 +17,6 @@ namespace qcchart {
 CString ReadDefaultStyleSettings();
 void ApplyDefaultStyleToIndicator(QN2::Indicator* indicator);
 
-// Command-bar chart boxes of the main frame.
-void DisableToolbarControl(UINT id);
-void UpdateChartBoxes(CQCChartDlg* screen);
-void SelectPeriodBoxEntry(const CString& caption);
-
 // Plays "<home>\data\sound\<name>.wav" asynchronously; a name that is not
 // one plain file name plays nothing.
 void PlayAlertSound(const CString& name);

@@ -178,6 +178,12 @@ class CQCChartDlg : public CQNBaseDlg {
   // added as a further series.
   void ImportChartDataFile();
 
+  // The main window's tool-bar combos (interval, symbol, price side):
+  // they show the base series of the active chart, and a change made in
+  // one of them changes that series (QCChartToolbar.cpp).
+  void UpdateToolbarControls();
+  void DoChangedControl(CXTPControl* control) override;
+
   CQuorvChartCtrl* Chart() const { return m_pChart; }
   QN2::QnPortWin* Port() const { return m_pPort; }
   QN2::OHLCData* MainSeries() const;

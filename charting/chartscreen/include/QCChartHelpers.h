@@ -9,6 +9,7 @@
 #include "platform/mfc/cstring.h"
 
 class CXTPControl;
+class CXTPControlComboBox;
 
 class CQNBaseDlg;
 class CQCChartDlg;
@@ -45,8 +46,13 @@ struct HistoryWindow {
 };
 HistoryWindow HistoryQueryWindow(int rangeType, long count, long end, long serverTime, int periodType);
 
-// The main frame's command-bar control with that id, or null.
+// The control with that id on tool bar 1151 of the application's main
+// window, or null when the window, its command bars, the bar or the
+// control is missing; and the bar's interval, symbol and price-side combos.
 CXTPControl* FindToolbarControl(UINT id);
+CXTPControlComboBox* GetIntervalCombo();
+CXTPControlComboBox* GetSymbolCombo();
+CXTPControlComboBox* GetPriceSideCombo();
 
 // The message text of a key as a CString.
 CString Msg(const char* key);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QListWidget>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -578,6 +580,72 @@ TEST_F(Toolkit, ClonedToolbarKeepsControlsAndIds) {
   EXPECT_TRUE(copy->GetControls()->GetAt(1)->GetBeginGroup());
 }
 
+
+// Entries put in anywhere keep their values beside them; the selection
+// stays on its entry; the shown box lists what the control holds.
+TEST_F(Toolkit, ComboEntriesInsertedAndTheirValues) {
+  using Items = std::vector<std::string>;
+  struct Case {
+    int index;
+    int placed;
+    Items after;
+    int selected;  // after selecting "B" first
+  };
+  const Case cases[] = {
+      {0, 0, {"X", "A", "B", "C"}, 2},  {1, 1, {"A", "X", "B", "C"}, 2}, {2, 2, {"A", "B", "X", "C"}, 1},
+      {3, 3, {"A", "B", "C", "X"}, 1},  {-1, 3, {"A", "B", "C", "X"}, 1}, {9, 3, {"A", "B", "C", "X"}, 1},
+      {-2, -1, {"A", "B", "C"}, 1},
+  };
+  for (const Case& c : cases) {
+    CXTPControlComboBox combo;
+    for (const char* text : {"A", "B", "C"}) combo.SetItemData(combo.AddString(text), text[0]);
+    combo.SetCurSel(1);
+    EXPECT_EQ(combo.InsertString(c.index, "X"), c.placed) << c.index;
+    Items items;
+    for (int i = 0; i < combo.GetCount(); ++i) items.push_back(combo.GetLBText(i));
+    EXPECT_EQ(items, c.after) << c.index;
+    EXPECT_EQ(combo.GetCurSel(), c.selected) << c.index;
+    EXPECT_EQ(combo.GetLBText(combo.GetCurSel()), "B") << c.index;
+    for (int i = 0; i < combo.GetCount(); ++i) {
+      const std::string& text = items[static_cast<size_t>(i)];
+      EXPECT_EQ(combo.GetItemData(i), text == "X" ? 0u : static_cast<DWORD_PTR>(text[0])) << c.index << " " << i;
+    }
+  }
+
+  CXTPControlComboBox combo;
+  EXPECT_EQ(combo.GetItemData(0), static_cast<DWORD_PTR>(-1)) << "no entry";
+  EXPECT_EQ(combo.SetItemData(0, 5), -1);
+  combo.AddString("A");
+  EXPECT_EQ(combo.SetItemData(1, 5), -1);
+  EXPECT_EQ(combo.SetItemData(-1, 5), -1);
+  EXPECT_EQ(combo.SetItemData(0, 7), 0);
+  std::unique_ptr<CXTPControl> copy(combo.Clone(TRUE));
+  EXPECT_EQ(static_cast<CXTPControlComboBox*>(copy.get())->GetItemData(0), 7u) << "a clone keeps the values";
+  combo.ResetContent();
+  combo.AddString("B");
+  EXPECT_EQ(combo.GetItemData(0), 0u) << "a new entry after a reset has no value";
+
+  // Shown on a bar, the box shows an inserted first entry.
+  owner.supply[101] = [] {
+    auto* box = new CXTPControlComboBox;
+    box->AddString("USDJPY");
+    return box;
+  };
+  CXTPToolBar* bar = bars.Add("Standard", xtpBarTop);
+  ASSERT_TRUE(bar->LoadToolBar(300));
+  frame.show();
+  auto* control = static_cast<CXTPControlComboBox*>(bar->GetControls()->FindControl(101));
+  ASSERT_NE(control, nullptr);
+  control->InsertString(0, "EURJPY");
+  control->SetCurSel(0);
+  QCoreApplication::processEvents();
+  auto* toolbar = static_cast<QToolBar*>(bar->GetWidget());
+  auto* box = qobject_cast<QComboBox*>(toolbar->widgetForAction(control->GetAction()));
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->count(), 2);
+  EXPECT_EQ(box->itemText(0), "EURJPY");
+  EXPECT_EQ(box->currentIndex(), 0);
+}
 // Without look-ups of its own the toolkit reads the layer's resource
 // scripts: toolbars, menus and string tables.
 TEST_F(Toolkit, ToolbarsMenusAndCaptionsFromResourceScripts) {

@@ -196,6 +196,14 @@ class CXTPControlComboBox : public CXTPControl {
  public:
   CXTPControlComboBox() : CXTPControl(xtpControlComboBox) {}
   int AddString(std::string_view text);
+  // Puts an entry before the one at the index (at the end for -1 or an
+  // index past the end); the index it got, -1 for an index below -1. The
+  // selection stays on the entry it was on.
+  int InsertString(int index, std::string_view text);
+  // A value kept with each entry (0 for a new one); CB_ERR (-1) from
+  // GetItemData and SetItemData for an index out of range.
+  DWORD_PTR GetItemData(int index) const;
+  int SetItemData(int index, DWORD_PTR data);
   void ResetContent();
   int GetCount() const { return static_cast<int>(items_.size()); }
   std::string GetLBText(int index) const;
@@ -226,6 +234,7 @@ class CXTPControlComboBox : public CXTPControl {
 
  private:
   std::vector<std::string> items_;
+  std::vector<DWORD_PTR> itemData_;  // beside items_, one per entry
   int current_ = -1;
   std::string editText_;
   BOOL editable_ = FALSE;

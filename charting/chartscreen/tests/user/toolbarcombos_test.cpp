@@ -1,0 +1,391 @@
+// The main window's chart combos on tool bar 1151 (the resource library's
+// own controls): they show the active chart, and a change made in them
+// changes the chart's base series, with the aliases, the refusals and the
+// rollback of a refused change.
+#include "UserFixture.h"
+#include "ChartScreenUtil.h"
+#include "ChartToolbar.h"
+#include "IntervalList.h"
+#include "QCChartHelpers.h"
+#include "QNResource.h"
+#include "platform/toolkit/frame.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace {
+
+using charttest::Pump;
+using usertest::UserTest;
+namespace fs = std::filesystem;
+
+// Items of the installation's interval list, in order; the editor's entry
+// follows them.
+enum Interval { kDays6Months, kMinutes5, kTicks100, kWeeks2Years, kEditor };
+
+class ToolbarCombos : public UserTest {
+ protected:
+  void SetUp() override {
+    UserTest::SetUp();
+    Play("refcodes USD/JPY_B,EUR/JPY_B,");
+    AddSymbol("USDJPYS", "USD/JPY_S");
+    AddSymbol("CHF_M", "CHF/JPY_M");
+    AddSymbol("NK50F", "Nikkei TVL_M");
+    AddSymbol("NK50G", "Nikkei TOI_M");
+    AddSymbol("NK2403_M", "Nikkei Mar_M");
+    AddSymbol("NK:1_M", "NKone_M");
+    // Names the master resolves to codes the feed knows by their alias,
+    // the root of a delivery-month name, and a pair without minute bars.
+    Play("master NKTVL 2 NikkeiT_M\nmaster NKTOI 2 NikkeiO_M\nmaster NK 2 Nikkei\n"
+         "symbol AUDJPY 1\nmaster AUDJPY 2 AUD/JPY_B\nmaster AUDJPY 17 1");
+    WriteFile(home_ / "data" / "chart" / "IntervalList.dat", "d|1|6|M\nM|5|3|D\nT|1|100|B\nw|1|2|Y\n");
+
+    CXTPCommandBars* bars = frame_->GetCommandBars();
+    ASSERT_NE(bars, nullptr);
+    bar_ = bars->Add("Chart", xtpBarTop);
+    bar_->SetBarID(qcchart::kChartToolbarId);
+    for (UINT id : {qcchart::kSymbolComboId, qcchart::kPriceSideComboId, qcchart::kIntervalComboId}) {
+      XTP_COMMANDBARS_CREATECONTROL create;
+      create.nID = static_cast<int>(id);
+      create.bToolBar = TRUE;
+      ASSERT_TRUE(QNResourceManager()->CreateControl(&create)) << id;
+      bar_->GetControls()->Add(create.pControl, static_cast<int>(id));
+    }
+    symbols_ = qcchart::GetSymbolCombo();
+    sides_ = qcchart::GetPriceSideCombo();
+    intervals_ = qcchart::GetIntervalCombo();
+    ASSERT_TRUE(symbols_ && sides_ && intervals_);
+    ASSERT_EQ(qcchart::LoadIntervalList(intervals_, qcchart::kDefaultIntervalList), 1);
+  }
+
+  // A screen on USDJPY with daily bars, its period string the list's
+  // first item, its combos showing it.
+  CQCChartDlg* OpenShown() {
+    CQCChartDlg* screen = OpenWithBars();
+    if (!screen) return nullptr;
+    screen->Chart()->SetSeriesLabel(Item(kDays6Months), 0);
+    screen->UpdateToolbarControls();
+    return screen;
+  }
+
+  CString Item(int index) const { return CString(intervals_->GetLBText(index)); }
+  CString Selected(const CXTPControlComboBox* combo) const {
+    return combo->GetCurSel() < 0 ? CString() : CString(combo->GetLBText(combo->GetCurSel()));
+  }
+  int SymbolItem(const char* pair, DWORD_PTR data = 0) {
+    int index = qcchart::FindComboItem(symbols_, pair);
+    if (index < 0) index = symbols_->AddString(pair);
+    symbols_->SetItemData(index, data);
+    return index;
+  }
+
+  // The user's choice in the three combos, then the execute of `via`.
+  void Choose(CQCChartDlg* screen, const char* pair, int side, const CString& interval,
+              UINT via = qcchart::kIntervalComboId) {
+    symbols_->SetCurSel(qcchart::FindComboItem(symbols_, pair));
+    sides_->SetCurSel(side);
+    intervals_->SetCurSel(qcchart::FindComboItem(intervals_, interval));
+    screen->DoChangedControl(bar_->GetControls()->FindControl(static_cast<int>(via)));
+  }
+
+  // What the change decides on, as the chart holds it.
+  struct State {
+    std::string code, name;
+    int periodType, interval, rangeType, rangeValue;
+    CString label;
+    bool operator==(const State&) const = default;
+  };
+  static State StateOf(CQCChartDlg* screen) {
+    QN2::OHLCData* base = screen->MainSeries();
+    CQuorvChartCtrl* chart = screen->Chart();
+    return {base->GetSymbolCode(),         base->GetSymbolName(),        static_cast<int>(base->GetPeriodType()),
+            base->GetInterval(),           chart->GetQueryRangeType(0),  chart->GetQueryRangeValue(0),
+            chart->GetSeriesLabel(0)};
+  }
+
+  // The history a new query of the base series asked for arrives.
+  void Arrive(CQCChartDlg* screen) {
+    if (screen->m_PendingQueries.empty()) return;
+    const bool minutes = screen->MainSeries()->GetPeriodType() == QN2::Minute;
+    Play(std::string("history last ") + (minutes ? "min" : "day") + DailyBars(usertest::kDay0, 20));
+  }
+
+  static std::string Text(const char* key) { return FGetIdMsg(key); }
+
+  CXTPToolBar* bar_ = nullptr;
+  CXTPControlComboBox* symbols_ = nullptr;
+  CXTPControlComboBox* sides_ = nullptr;
+  CXTPControlComboBox* intervals_ = nullptr;
+};
+
+TEST_F(ToolbarCombos, TheCombosShowTheBaseSeriesOfTheActiveChart) {
+  CQCChartDlg* screen = OpenShown();
+  ASSERT_NE(screen, nullptr);
+  const CString weeks = Item(kWeeks2Years);
+  EXPECT_EQ(symbols_->GetCount(), 2) << "the empty list is filled from the master's reference codes";
+  EXPECT_EQ(symbols_->GetLBText(0), "USD/JPY");
+  EXPECT_EQ(qcchart::GetChartProfileString("SECTION_CHARTMAIN", "CHARTMAIN_COMBOSYMBOLS"), "USD/JPY_B,EUR/JPY_B,");
+  EXPECT_EQ(Selected(symbols_), "USD/JPY");
+  EXPECT_EQ(sides_->GetCurSel(), 1) << "\"_B\": bid";
+  EXPECT_EQ(Selected(intervals_), Item(kDays6Months));
+  for (CXTPControl* control : {static_cast<CXTPControl*>(symbols_), static_cast<CXTPControl*>(sides_),
+                               static_cast<CXTPControl*>(intervals_)})
+    EXPECT_TRUE(control->GetEnabled()) << control->GetID() << ": the price side too, which starts disabled";
+
+  // The bar as the user sees it (written when QN_SCREEN_PNG names a folder).
+  frame_->ShowWindow(SW_SHOW);
+  frame_->GetCommandBars()->RecalcFrameLayout();
+  Pump();
+  const QImage picture = bar_->GetWidget()->grab().toImage();
+  EXPECT_GT(picture.width(), 200) << "the three combos side by side";
+  if (const char* folder = std::getenv("QN_SCREEN_PNG")) picture.save(QString(folder) + "/chart_toolbar.png");
+
+  // A period string that no list has is shown first, selected.
+  const int count = intervals_->GetCount();
+  screen->Chart()->SetSeriesLabel("3 Days - 9 Weeks", 0);
+  screen->UpdateToolbarControls();
+  EXPECT_EQ(intervals_->GetCount(), count + 1);
+  EXPECT_EQ(intervals_->GetLBText(0), "3 Days - 9 Weeks");
+  EXPECT_EQ(intervals_->GetCurSel(), 0);
+  EXPECT_EQ(intervals_->GetLBText(count), Text("MCTT_DAT_PERIOD_EDIT")) << "the editor's entry stays last";
+
+  // File data: all three off while that chart is active.
+  screen->Chart()->SetSeriesTag(1, 0);
+  screen->UpdateToolbarControls();
+  for (CXTPControl* control : {static_cast<CXTPControl*>(symbols_), static_cast<CXTPControl*>(sides_),
+                               static_cast<CXTPControl*>(intervals_)})
+    EXPECT_FALSE(control->GetEnabled()) << control->GetID();
+  screen->Chart()->SetSeriesTag(0, 0);
+
+  // Activation shows the chart activated last.
+  CQCChartDlg* other = Open(1, {{"SYMBOL_CODE", "EURJPY"}});
+  ASSERT_NE(other, nullptr);
+  Pump();
+  Arrive(other);
+  other->Chart()->SetSeriesLabel(weeks, 0);
+  other->CallFunction(11, "", 0, 1, 0);
+  EXPECT_EQ(Selected(symbols_), "EUR/JPY");
+  EXPECT_EQ(Selected(intervals_), weeks);
+  EXPECT_TRUE(symbols_->GetEnabled());
+  screen->CallFunction(11, "", 0, 1, 0);
+  EXPECT_EQ(Selected(symbols_), "USD/JPY");
+  EXPECT_EQ(Selected(intervals_), "3 Days - 9 Weeks");
+
+  // A symbol no list item has: no item selected.
+  screen->MainSeries()->SetSymbolName("GBP/USD_S");
+  screen->UpdateToolbarControls();
+  EXPECT_EQ(symbols_->GetCurSel(), -1);
+  EXPECT_EQ(sides_->GetCurSel(), 0);
+}
+
+TEST_F(ToolbarCombos, AChangeRebindsTheBaseSeriesOrIsRefusedWithNothingChanged) {
+  CQCChartDlg* screen = OpenShown();
+  ASSERT_NE(screen, nullptr);
+  CQuorvChartCtrl* chart = screen->Chart();
+  SymbolItem("GBP/CHF");
+  SymbolItem("AUD/JPY");
+  SymbolItem("CHF");
+  SymbolItem("NikkeiT");
+  SymbolItem("NikkeiO");
+  SymbolItem("NK:1");
+
+  struct Case {
+    const char* what;
+    const char* pair;
+    DWORD_PTR data;  // the pair item's market-index flag
+    int side;
+    int interval;
+    const char* box;  // message key, null for none
+    bool changes;
+    const char* code;
+    const char* name;
+    int periodType, count, rangeType, rangeValue;
+  };
+  const Case cases[] = {
+      {"the price side: ask", "USD/JPY", 0, 0, kDays6Months, nullptr, true, "USDJPYS", "USD/JPY_S", 3, 1, 2, 6},
+      {"another pair and period", "EUR/JPY", 0, 1, kMinutes5, nullptr, true, "EURJPY", "EUR/JPY_B", 4, 5, 0, 3},
+      {"a pair the port does not know", "GBP/CHF", 0, 1, kDays6Months, "MCTW_NOTFOUNDSYMBOL", false,
+       nullptr, nullptr, 0, 0, 0, 0},
+      {"no minute bars: refused and rolled back", "AUD/JPY", 0, 1, kMinutes5, "MCTW_SYMBOLNOMINUTE", false,
+       nullptr, nullptr, 0, 0, 0, 0},
+      {"a code the master knows", "CHF", 0, 2, kWeeks2Years, nullptr, true, "CHF_M", "CHF/JPY_M", 2, 1, 3, 2},
+      {"TVL is asked for as 50F", "NikkeiT", 0, 2, kDays6Months, nullptr, true, "NK50F", "NikkeiT_M", 3, 1, 2, 6},
+      {"TOI is asked for as 50G", "NikkeiO", 0, 2, kDays6Months, nullptr, true, "NK50G", "NikkeiO_M", 3, 1, 2, 6},
+      {"a delivery month read as a plain name", "Nikkei 2403", 0, 2, kDays6Months, "MCTW_NOTFOUNDSYMBOL", false,
+       nullptr, nullptr, 0, 0, 0, 0},
+      {"a delivery month of a market index", "Nikkei 2403", 1, 2, kDays6Months, nullptr, true, "NK2403_M",
+       "Nikkei 2403_M", 3, 1, 2, 6},
+      {"the same name and side: the period alone", "Nikkei 2403", 1, 2, kWeeks2Years, nullptr, true, "NK2403_M",
+       "Nikkei 2403_M", 2, 1, 3, 2},
+      {"a positional code", "NK:1", 0, 2, kDays6Months, nullptr, true, "NK:1_M", "NKone_M", 3, 1, 2, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const State before = StateOf(screen);
+    boxes.clear();
+    SymbolItem(c.pair, c.data);
+    Choose(screen, c.pair, c.side, Item(c.interval));
+    if (c.box) {
+      EXPECT_EQ(boxes, std::vector<std::string>{Text(c.box)});
+    } else {
+      EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0]);
+    }
+    const State after = StateOf(screen);
+    if (!c.changes) {
+      EXPECT_EQ(after, before) << "code " << after.code << ", label " << after.label.GetString();
+      EXPECT_TRUE(screen->m_PendingQueries.empty()) << "no query";
+      continue;
+    }
+    EXPECT_EQ(after.code, c.code);
+    EXPECT_EQ(after.name, c.name);
+    EXPECT_EQ(after.periodType, c.periodType);
+    EXPECT_EQ(after.interval, c.count);
+    EXPECT_EQ(after.rangeType, c.rangeType);
+    EXPECT_EQ(after.rangeValue, c.rangeValue);
+    EXPECT_EQ(after.label, Item(c.interval)) << "the chosen item is the period string";
+    EXPECT_EQ(screen->m_PendingQueries, std::vector<int>{0}) << "the new history is asked for";
+    Arrive(screen);
+  }
+
+  // A refused change shows the chart's own values again.
+  EXPECT_EQ(chart->GetSeriesLabel(0), Item(kDays6Months));
+  Choose(screen, "AUD/JPY", 1, Item(kMinutes5));
+  EXPECT_EQ(Selected(symbols_), "NKone") << "the pair the chart shows";
+  EXPECT_EQ(sides_->GetCurSel(), 2);
+  EXPECT_EQ(Selected(intervals_), Item(kDays6Months));
+  EXPECT_EQ(intervals_->GetEditText(), Item(kDays6Months).str());
+
+  // New pairs the master knows joined the list, a positional code's with
+  // its market-index flag, and the list was kept.
+  const int chf = qcchart::FindComboItem(symbols_, "CHF/JPY");
+  ASSERT_GE(chf, 0);
+  EXPECT_EQ(symbols_->GetItemData(chf), 0u);
+  const int positional = qcchart::FindComboItem(symbols_, "NKone");
+  ASSERT_GE(positional, 0);
+  EXPECT_EQ(symbols_->GetItemData(positional), 1u);
+  const CString kept = qcchart::GetChartProfileString("SECTION_CHARTMAIN", "CHARTMAIN_COMBOSYMBOLS");
+  EXPECT_EQ(kept.Left(16), "USD/JPY,EUR/JPY,");
+  EXPECT_GE(kept.Find("CHF/JPY,"), 0);
+  EXPECT_GE(kept.Find("NKone,"), 0);
+}
+
+TEST_F(ToolbarCombos, TheEditorEntryEditsTheListAndNeverTheData) {
+  CQCChartDlg* screen = OpenShown();
+  ASSERT_NE(screen, nullptr);
+  const State before = StateOf(screen);
+  struct Case {
+    INT_PTR answer;
+    size_t items;  // after the editor
+  } cases[] = {{IDCANCEL, 5}, {IDOK, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    dialogs.clear();
+    // The editor "saves" a user list of two entries.
+    answerModal = [this, &c](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+      if (c.answer == IDOK) WriteFile(home_ / "user" / "UserInterval.dat", "d|1|6|M\nw|1|2|Y\n");
+      return c.answer;
+    };
+    Choose(screen, "EUR/JPY", 1, Text("MCTT_DAT_PERIOD_EDIT").c_str());
+    EXPECT_EQ(dialogs, std::vector<int>{1631});
+    EXPECT_EQ(StateOf(screen), before) << "also with another pair chosen";
+    EXPECT_TRUE(screen->m_PendingQueries.empty());
+    EXPECT_EQ(static_cast<size_t>(intervals_->GetCount()), c.items);
+    EXPECT_EQ(Selected(intervals_), before.label) << "the chart's period stays selected";
+  }
+}
+
+TEST_F(ToolbarCombos, TickBarsAreRefusedOnAChartWithOverlaidSeries) {
+  CQCChartDlg* screen = OpenShown();
+  ASSERT_NE(screen, nullptr);
+  CQuorvChartCtrl* chart = screen->Chart();
+  QN2::OHLCData* overlay = chart->GetIndiManager()->NewOHLCData();
+  overlay->SetId(chart->GetNextOHLCId());
+  ASSERT_TRUE(chart->AddOHLCData(overlay));
+  const State before = StateOf(screen);
+  Choose(screen, "EUR/JPY", 1, Item(kTicks100));
+  EXPECT_EQ(boxes, std::vector<std::string>{Text("MCTW_NOAPPLYTICKOVERLAY")});
+  EXPECT_EQ(StateOf(screen), before);
+  EXPECT_EQ(Selected(symbols_), "USD/JPY") << "both combos show the previous values";
+  EXPECT_EQ(Selected(intervals_), Item(kDays6Months));
+
+  // Without the overlay the tick bars apply.
+  chart->RemoveOHLCData(overlay->GetId());
+  boxes.clear();
+  Choose(screen, "USD/JPY", 1, Item(kTicks100));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(screen->MainSeries()->GetPeriodType(), QN2::Tick);
+  EXPECT_EQ(chart->GetQueryRangeType(0), 4) << "bars";
+}
+
+TEST_F(ToolbarCombos, AStrategyChartChangesOnlyWhileNoOrdersGoOut) {
+  CQCChartDlg* screen = OpenShown();
+  ASSERT_NE(screen, nullptr);
+  QN2::Strategy* strategy = GiveStrategy(screen);
+  const State before = StateOf(screen);
+  frame_->autoOrder = 1;
+  Choose(screen, "EUR/JPY", 1, Item(kMinutes5));
+  EXPECT_EQ(boxes, std::vector<std::string>{Text("MSBU_ERROR_AUTOORDER")});
+  EXPECT_EQ(StateOf(screen), before);
+  EXPECT_EQ(Selected(symbols_), "USD/JPY") << "the combos show the chart again";
+  EXPECT_EQ(Selected(intervals_), Item(kDays6Months));
+
+  frame_->autoOrder = 0;
+  boxes.clear();
+  ClearLogs();
+  Choose(screen, "EUR/JPY", 1, Item(kWeeks2Years));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(screen->MainSeries()->GetSymbolCode(), "EURJPY");
+  CString record;
+  record.Format("Information|Chart|Change Symbol (%d:%s)- EUR/JPY_B, %s", screen->IdentityNumber(),
+                strategy->GetTitle().c_str(), Item(kWeeks2Years).GetString());
+  EXPECT_TRUE(Logged(record.str())) << record.GetString();
+}
+
+TEST_F(ToolbarCombos, AStartDateLoadsFromItsLocalMidnight) {
+  CQCChartDlg* screen = OpenShown();
+  ASSERT_NE(screen, nullptr);
+  const CString day = Item(kDays6Months).Left(Item(kDays6Months).Find(" - "));
+  const CString from = qcchart::LoadResourceText(34316);
+  std::tm midnight{};
+  midnight.tm_year = 2026 - 1900;
+  midnight.tm_mon = 11;
+  midnight.tm_mday = 1;
+  midnight.tm_isdst = -1;
+  const int start = static_cast<int>(std::mktime(&midnight));
+  struct Case {
+    const char* value;
+    int rangeType, rangeValue;
+  } cases[] = {{"20261201", 5, start}, {"2026120", 0, 2026120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    CString item;
+    item.Format("%s - %s %s", day.GetString(), c.value, from.GetString());
+    intervals_->InsertString(0, item.str());
+    Choose(screen, "USD/JPY", 1, item);
+    EXPECT_EQ(screen->Chart()->GetQueryRangeType(0), c.rangeType);
+    EXPECT_EQ(screen->Chart()->GetQueryRangeValue(0), c.rangeValue);
+    Arrive(screen);
+  }
+}
+
+TEST_F(ToolbarCombos, OtherControlsAndAMissingBarChangeNothing) {
+  CQCChartDlg* screen = OpenShown();
+  ASSERT_NE(screen, nullptr);
+  const State before = StateOf(screen);
+  symbols_->SetCurSel(qcchart::FindComboItem(symbols_, "EUR/JPY"));
+  CXTPControlComboBox stranger;
+  stranger.SetID(34130);
+  screen->DoChangedControl(&stranger);
+  screen->DoChangedControl(nullptr);
+  EXPECT_EQ(StateOf(screen), before);
+
+  frame_->GetCommandBars()->Remove(bar_);
+  EXPECT_EQ(qcchart::FindToolbarControl(qcchart::kSymbolComboId), nullptr);
+  CXTPControlComboBox loose;
+  loose.SetID(static_cast<int>(qcchart::kIntervalComboId));
+  screen->UpdateToolbarControls();
+  screen->DoChangedControl(&loose);
+  EXPECT_EQ(StateOf(screen), before);
+}
+
+}  // namespace
