@@ -19,6 +19,8 @@ constexpr UINT kPercentChart = 34115, kPercentFirstBar = 34116, kPercentLastBar 
 constexpr UINT kInsertIndicators = 34110, kInsertPriceSeries = 34112, kInsertStrategy = 34119;
 constexpr UINT kPerformanceReport = 34124, kOptimization = 34125, kSaveTemplate = 34127;
 constexpr UINT kApplyTemplates = 34229, kFormulaEditor = 34143, kImportDataFile = 34113;
+constexpr UINT kManageTemplates = 34126, kSymbolSettings = 34136, kChartSettings = 34131;
+constexpr UINT kExportData = 34139, kLineExtendMenu = 34177;
 
 }  // namespace
 
@@ -59,6 +61,11 @@ void CQCChartDlg::OnChartCommand(UINT id) {
     case kApplyTemplates: RunTemplateManager(TRUE); break;
     case kFormulaEditor: StartFormulaEditor(); break;
     case kImportDataFile: ImportChartDataFile(); break;
+    case kManageTemplates: RunTemplateManager(FALSE); break;
+    case kSymbolSettings: OpenChartSettingsPage(0); break;
+    case kChartSettings: OpenChartSettingsPage(1); break;
+    case kExportData: ExportChartData(); break;
+    case kLineExtendMenu: ShowLineExtendMenu(); break;
     case kStrategyWizard: {
       CQNBaseDlg* wizard = FGetWndObject("Kestrin.DLL");
       if (!wizard) wizard = FCreateWndObject("Kestrin.DLL", AfxGetMainWnd(), 4, nullptr, 0, 5);

@@ -31,14 +31,7 @@ LRESULT CQCChartDlg::OnUserRMenuClicked(WPARAM item, LPARAM) {
   if (!m_pChart) return 0;
   const UINT chosen = static_cast<UINT>(item);
   if (chosen == ORVANE_RBUTTONMENU_SYMBOLPROPERTY) {
-    QN2::Indicator* price = m_pChart->FindIndicator("OHLC", 0);
-    if (!price) return 0;
-    CString seq;
-    seq.Format("%d", price->GetSeqId());
-    m_pChart->SetStringProperty("INDI_SEQUENCEID", 0, seq);
-    int handled = 0;
-    ShowSymbolProperty(&handled, 0, nullptr);
-    m_pChart->Redraw(1);
+    OpenChartSettingsPage(0);
   } else if (chosen == ORVANE_RBUTTONMENU_INDICATORPROPERTY) {
     AfxResourceModule scope("QCChart", 0);
     CSelectIndicatorDlg dialog(this);

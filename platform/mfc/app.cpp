@@ -229,7 +229,12 @@ INT_PTR ShellExecuteA(HWND, const char* verb, const char* file, const char* para
   if (platform::mfc::g_shellHook) {
     done = platform::mfc::g_shellHook(v, target, params);
   } else if (v == "open" && !target.IsEmpty()) {
-    done = QDesktopServices::openUrl(QUrl::fromUserInput(platform::FromSjis(target.GetString())));
+    // A document named in double quotes (a path with blanks) is the one
+    // inside them, as the shell reads it.
+    CString document = target;
+    if (document.GetLength() >= 2 && document[0] == '"' && document[document.GetLength() - 1] == '"')
+      document = document.Mid(1, document.GetLength() - 2);
+    done = QDesktopServices::openUrl(QUrl::fromUserInput(platform::FromSjis(document.GetString())));
   }
   return done ? 33 : 2;  // 2: file not found
 }

@@ -184,6 +184,16 @@ class CQCChartDlg : public CQNBaseDlg {
   void UpdateToolbarControls();
   void DoChangedControl(CXTPControl* control) override;
 
+  // Commands on the screen and its chart (ChartScreenCommands.cpp): the
+  // chart settings on a page (0 symbol, 1 chart) for the base price
+  // indicator, the CSV export of the chart's data (the proposed file name
+  // is the symbol name with "/", "\" and ":" as "-") and the
+  // trendline-extension pop-up under its button of tool bar 1154.
+  void OpenChartSettingsPage(int page);
+  CString ExportFileName() const;
+  void ExportChartData();
+  void ShowLineExtendMenu();
+
   CQuorvChartCtrl* Chart() const { return m_pChart; }
   QN2::QnPortWin* Port() const { return m_pPort; }
   QN2::OHLCData* MainSeries() const;
