@@ -15,10 +15,12 @@
 #include "platform/mfc/rc.h"
 #include "platform/sjis.h"
 #include "platform/toolkit/commandbars.h"
+#include "platform/toolkit/frame.h"
 
 namespace {
 
 constexpr UINT kWmCommand = 0x0111;
+constexpr UINT kWmNotify = 0x004E;
 
 // Menu items become controls: pop-ups with their items, commands offered
 // to the owner first; a separator starts a group, grayed items are
@@ -281,7 +283,18 @@ BOOL CXTPCommandBars::NotifyCreateControl(XTP_COMMANDBARS_CREATECONTROL* create)
 }
 
 void CXTPCommandBars::OnExecute(CXTPControl* control) {
-  if (owner_ && control) SendMessage(owner_, kWmCommand, static_cast<WPARAM>(control->GetID() & 0xFFFF), 0);
+  if (!owner_ || !control) return;
+  const int id = control->GetID();
+  // A box tells the owner which control executed, for frames that map the
+  // notification (the frame routes it to its active child).
+  if (control->GetType() == xtpControlComboBox || control->GetType() == xtpControlEdit) {
+    XTP_NMCONTROL notice{};
+    notice.hdr.idFrom = static_cast<UINT_PTR>(id);
+    notice.hdr.code = XTP_CONTROL_EXECUTED;
+    notice.pControl = control;
+    SendMessage(owner_, kWmNotify, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&notice));
+  }
+  SendMessage(owner_, kWmCommand, static_cast<WPARAM>(id & 0xFFFF), 0);
 }
 
 CXTPPopupBar* CXTPCommandBars::GetToolbarsPopup() {

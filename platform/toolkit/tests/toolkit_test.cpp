@@ -29,12 +29,14 @@
 #include "platform/sjis.h"
 #include "platform/toolkit/commandbars.h"
 #include "platform/toolkit/docking.h"
+#include "platform/toolkit/frame.h"
 #include "platform/toolkit/widgets.h"
 #include "qntest/QtApplication.h"
 
 namespace {
 
 constexpr UINT kWmCommand = 0x0111;
+constexpr UINT kWmNotify = 0x004E;
 constexpr const char* kModule = "ToolkitTests";
 
 const auto* const g_application = qntest::InstallQtApplication();
@@ -85,6 +87,10 @@ struct Owner {
   Owner() {
     hwnd = CreateMessageWindow("ToolkitOwner", "", [this](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
       if (msg == kWmCommand) commands.push_back(UINT(w & 0xFFFF));
+      if (msg == kWmNotify) {
+        auto* notice = reinterpret_cast<XTP_NMCONTROL*>(l);
+        notices.push_back({notice->hdr.code, int(notice->hdr.idFrom), int(w), notice->pControl});
+      }
       if (msg == WM_XTP_BEFORECREATECONTROL) {
         auto* create = reinterpret_cast<XTP_COMMANDBARS_CREATECONTROL*>(l);
         auto it = supply.find(create->nID);
@@ -116,6 +122,13 @@ struct Owner {
   ~Owner() { DestroyWindow(hwnd); }
   HWND hwnd;
   std::vector<UINT> commands;
+  struct Notice {
+    UINT code;
+    int id, wParam;
+    CXTPControl* control;
+    bool operator==(const Notice&) const = default;
+  };
+  std::vector<Notice> notices;
   std::vector<int> paneNotices;
   std::vector<std::pair<int, int>> outbar;
   // Controls the owner supplies for ids (a null factory vetoes the id).
@@ -580,6 +593,33 @@ TEST_F(Toolkit, ClonedToolbarKeepsControlsAndIds) {
   EXPECT_TRUE(copy->GetControls()->GetAt(1)->GetBeginGroup());
 }
 
+
+// A combo or edit box tells the owner which control executed before its
+// command; a button sends the command alone.
+TEST_F(Toolkit, BoxesNotifyTheOwnerBeforeTheirCommand) {
+  owner.supply[101] = [] {
+    auto* combo = new CXTPControlComboBox;
+    combo->AddString("USDJPY");
+    combo->AddString("EURJPY");
+    return combo;
+  };
+  CXTPToolBar* bar = bars.Add("Standard", xtpBarTop);
+  ASSERT_TRUE(bar->LoadToolBar(300));
+  CXTPControl* edit = bar->GetControls()->Add(xtpControlEdit, 555);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  CXTPControl* combo = bar->GetControls()->FindControl(101);
+  auto* toolbar = static_cast<QToolBar*>(bar->GetWidget());
+  auto* box = qobject_cast<QComboBox*>(toolbar->widgetForAction(combo->GetAction()));
+  ASSERT_NE(box, nullptr);
+  emit box->activated(1);  // the user chose the second entry
+  bar->GetControls()->FindControl(100)->OnExecute();
+  edit->OnExecute();
+  using Notice = Owner::Notice;
+  EXPECT_EQ(owner.notices, (std::vector<Notice>{{100, 101, 101, combo}, {100, 555, 555, edit}}));
+  EXPECT_EQ(owner.commands, (std::vector<UINT>{101, 100, 555}));
+  EXPECT_EQ(static_cast<CXTPControlComboBox*>(combo)->GetCurSel(), 1);
+}
 
 // Entries put in anywhere keep their values beside them; the selection
 // stays on its entry; the shown box lists what the control holds.

@@ -368,6 +368,40 @@ TEST_F(ToolbarCombos, AStartDateLoadsFromItsLocalMidnight) {
   }
 }
 
+// The box's execute reaches the chart of the active document frame.
+TEST_F(ToolbarCombos, AChosenItemReachesTheActiveChartThroughItsFrame) {
+  CQCChartDlg* screen = Open(5, {{"SYMBOL_CODE", "USDJPY"}});
+  ASSERT_NE(screen, nullptr);
+  Pump();
+  Arrive(screen);
+  screen->Chart()->SetSeriesLabel(Item(kDays6Months), 0);
+  screen->UpdateToolbarControls();
+  CMDIChildWnd* child = nullptr;
+  for (CWnd* w = screen->GetParent(); w && !child; w = w->GetParent()) child = dynamic_cast<CMDIChildWnd*>(w);
+  ASSERT_NE(child, nullptr);
+  frame_->MDIActivate(child);
+  ASSERT_EQ(frame_->MDIGetActive(), child);
+  struct Case {
+    CXTPControlComboBox* box;  // the box the user used
+    const char* pair;
+    int interval;
+    const char* code;
+  } cases[] = {{symbols_, "EUR/JPY", kDays6Months, "EURJPY"},
+               {intervals_, "EUR/JPY", kWeeks2Years, "EURJPY"},
+               {sides_, "USD/JPY", kWeeks2Years, "USDJPY"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pair);
+    symbols_->SetCurSel(qcchart::FindComboItem(symbols_, c.pair));
+    sides_->SetCurSel(1);
+    intervals_->SetCurSel(c.interval);
+    c.box->OnExecute();
+    Pump();
+    EXPECT_EQ(screen->MainSeries()->GetSymbolCode(), c.code);
+    EXPECT_EQ(screen->Chart()->GetSeriesLabel(0), Item(c.interval));
+    Arrive(screen);
+  }
+}
+
 TEST_F(ToolbarCombos, OtherControlsAndAMissingBarChangeNothing) {
   CQCChartDlg* screen = OpenShown();
   ASSERT_NE(screen, nullptr);

@@ -8,7 +8,8 @@
 // out of the widget while it stays among the controls.
 //
 // Commands: executing a control calls CXTPCommandBars::OnExecute, which
-// sends WM_COMMAND (wParam the id) to the owner window. Update: before a
+// sends WM_COMMAND (wParam the id) to the owner window; a combo or edit box
+// sends the owner WM_NOTIFY XTP_CONTROL_EXECUTED (frame.h) first. Update: before a
 // pop-up shows and on UpdateCommandBars, every control without the
 // manual-update flag is handed to the update handler, which sets its
 // enabled and checked state (the frame binds it to its update-UI route).

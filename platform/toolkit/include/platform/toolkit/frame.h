@@ -10,7 +10,9 @@
 #include "platform/toolkit/commandbars.h"
 
 // The notification a command-bar control sends when it executes, for
-// frames that map it (edit boxes, combo boxes).
+// frames that map it (edit boxes, combo boxes): WM_NOTIFY with this code
+// and the control's id to the bars' owner, before its WM_COMMAND.
+constexpr UINT XTP_CONTROL_EXECUTED = 100;
 struct XTP_NMCONTROL {
   NMHDR hdr;
   CXTPControl* pControl;
