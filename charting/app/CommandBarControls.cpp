@@ -2,6 +2,7 @@
 #include "CommandBarControls.h"
 
 #include "QNChildFrm.h"
+#include "QNCustomizeSheet.h"
 #include "QNMainFrame.h"
 #include "QNMenuConfig.h"
 #include "QNToolBar.h"
@@ -34,11 +35,7 @@ void CQNToolbarToggleButton::OnExecute() {
   CXTPToolBar* bar = bars ? bars->GetAt(static_cast<int>(GetTag())) : nullptr;
   if (!bar) return;
   if (CXTPCommandBar* parent = GetParent()) parent->SetTrackingMode(FALSE);
-  bar->SetVisible(!bar->IsVisible());
-  // The list offers only toolbars the frame shows: what the user asked for
-  // is what shows.
-  if (auto* frameBar = dynamic_cast<CQNToolBar*>(bar)) frameBar->SetVisibleEx(TRUE);
-  bars->RecalcFrameLayout();
+  ShowFrameToolbar(bars, bar, !bar->IsVisible());
 }
 
 void CQNPlaceholderControl::OnCalcDynamicSize(DWORD) {
@@ -82,24 +79,20 @@ void CQNControlToolButtons::AddListControls() {
 void CQNControlToolbarList::AddListControls() {
   CXTPCommandBars* bars = GetCommandBars();
   if (!bars) return;
-  auto* frame = dynamic_cast<CQNMainFrame*>(AfxGetMainWnd());
-  CQNChildFrm* child = frame ? frame->GetActiveChildWnd() : nullptr;
   CXTPControls* controls = GetControls();
   for (int index = 0; index < bars->GetCount(); ++index) {
     CXTPToolBar* bar = bars->GetAt(index);
     if (!bar || bar->GetType() != xtpBarTypeNormal || !bar->IsCloseable()) continue;
     // Only the toolbars the frame or the active child claims.
     const UINT id = bar->GetBarID();
-    const bool claimed = (frame && frame->m_hWnd && frame->HasResourceID(id)) ||
-                         (child && child->m_hWnd && child->HasResourceID(id));
-    if (!claimed) continue;
+    if (!FrameClaimsToolbar(id)) continue;
     CXTPControl* button = controls->Add(new CQNToolbarToggleButton, static_cast<int>(id));
     button->SetTag(static_cast<DWORD_PTR>(index));
     button->SetCaption(bar->GetTitle());
     button->SetFlags(button->GetFlags() | xtpFlagManualUpdate);
     button->SetChecked(bar->IsVisible());
   }
-  if (bars->GetCount() > 0)
+  if (bars->IsCustomizeAvail() && bars->GetCount() > 0)
     if (CXTPControl* customize = controls->Add(xtpControlButton, kCustomizeCommand)) customize->SetBeginGroup(TRUE);
 }
 

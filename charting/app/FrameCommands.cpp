@@ -8,6 +8,7 @@
 
 #include "OrvaneApp.h"
 #include "QNChildFrm.h"
+#include "QNCustomizeSheet.h"
 #include "QNLog.h"
 #include "QNMenuConfig.h"
 #include "QNWinIF.h"
@@ -330,4 +331,53 @@ LRESULT CMainFrame::OnTransferTarget(WPARAM wParam, LPARAM) {
 LRESULT CMainFrame::OnTransferNotice(WPARAM wParam, LPARAM lParam) {
   if (!transferTarget_) return 0;
   return ::SendMessage(transferTarget_, WM_QN_TRANSFER_NOTICE, wParam, lParam);
+}
+
+// ---- customisation
+
+void CMainFrame::AddCustomizeCategories(CXTPCustomizeCategoryPage* page) {
+  if (!page) return;
+  CMenu* menu = &mainMenu_;
+  if (CQNChildFrm* child = GetActiveChildWnd(); child && child->m_hMenuShared) menu = CMenu::FromHandle(child->m_hMenuShared);
+  const UINT count = menu->GetMenuItemCount();
+  for (UINT pos = 0; pos < count; ++pos) {
+    CString text;
+    menu->GetMenuString(pos, text, MF_BYPOSITION);
+    if (text.IsEmpty()) continue;
+    CMenu* sub = menu->GetSubMenu(static_cast<int>(pos));
+    if (sub && sub->GetMenuItemID(0) == 33155) {
+      // The tools entry: the tool screens, import and export, and what the
+      // active screen adds.
+      CMenu tools;
+      tools.CreatePopupMenu();
+      CQNMenuConfig::Instance()->AppendItemsToMenu(&tools, 1);
+      CMenu transfer;
+      if (transfer.LoadMenu(270)) {
+        if (CMenu* items = transfer.GetSubMenu(0)) CQNWinIFManager::Instance()->LoadMenuA(&tools, items);
+        transfer.DestroyMenu();
+      }
+      if (CQNBaseDlg* screen = ActiveScreen()) screen->GetToolMenu(&tools);
+      page->AddCategory(text, &tools);
+      tools.DestroyMenu();
+      continue;
+    }
+    if (!page->AddCategory(text, sub)) break;
+  }
+}
+
+void CMainFrame::OnCustomize() {
+  CXTPCommandBars* bars = GetCommandBars();
+  if (!bars) return;
+  CQNCustomizeSheet sheet(bars, this);
+  sheet.ShowHelpButton(FALSE);
+  CQNCustomizeKeyboardPage keyboard;
+  AddCustomizeCategories(&keyboard);
+  sheet.AddPage(&keyboard);
+  CXTPCustomizeOptionsPage options;
+  sheet.AddPage(&options);
+  if (CXTPCustomizeCommandsPage* commands = sheet.GetCommandsPage()) {
+    AddCustomizeCategories(commands);
+    commands->InsertAllCommandsCategory();
+  }
+  sheet.DoModal();
 }

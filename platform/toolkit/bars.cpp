@@ -17,6 +17,7 @@
 namespace {
 
 constexpr const char* kNoNotify = "xtpNoNotify";
+constexpr const char* kBarsProperty = "xtpCommandBars";
 
 QIcon IconOf(const CXTPControl& control) {
   CXTPCommandBars* bars = control.GetCommandBars();
@@ -34,6 +35,27 @@ void ExecuteLater(QObject* context, CXTPControl* control, std::weak_ptr<int> lif
         if (!life.expired()) control->OnExecute();
       },
       Qt::QueuedConnection);
+}
+
+// Keeps the tool tips of toolbar buttons away while the bars' option says
+// so (the option is read when the tip would show).
+class TipGate : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return false;
+    for (QWidget* w = qobject_cast<QWidget*>(watched); w; w = w->parentWidget()) {
+      QVariant bars = w->property(kBarsProperty);
+      if (!bars.isValid()) continue;
+      auto* owner = static_cast<CXTPCommandBars*>(bars.value<void*>());
+      return owner && !owner->GetCommandBarsOptions()->bToolBarScreenTips;
+    }
+    return false;
+  }
+};
+
+QObject* TipFilter() {
+  static TipGate gate;
+  return &gate;
 }
 
 }  // namespace
@@ -105,6 +127,8 @@ void CXTPCommandBar::GetWindowRect(RECT* rect) const {
   *rect = RECT{at.x(), at.y(), at.x() + widget_->width(), at.y() + widget_->height()};
 }
 
+BOOL CXTPCommandBar::IsCustomizeMode() const { return commandBars_ && commandBars_->IsCustomizeMode(); }
+
 void CXTPCommandBar::OnUpdateCmdUI() {
   CXTPCommandBars* bars = GetCommandBars();
   if (!bars) return;
@@ -130,6 +154,7 @@ void CXTPCommandBar::RefreshBar() {
   if (!widget_ || rebuilding_) return;
   rebuilding_ = true;
   QWidget* widget = widget_;
+  widget->setProperty(kBarsProperty, QVariant::fromValue(static_cast<void*>(commandBars_)));
   for (QAction* action : widget->actions()) {
     widget->removeAction(action);
     if (action->parent() == widget) delete action;
@@ -179,6 +204,8 @@ void CXTPCommandBar::RefreshBar() {
     }
     if (!(menubar && dynamic_cast<CXTPControlPopup*>(control))) action->setIcon(IconOf(*control));
     if (!control->GetTooltip().empty()) action->setToolTip(platform::FromSjis(control->GetTooltip()));
+    if (toolbar)
+      if (QWidget* button = toolbar->widgetForAction(action)) button->installEventFilter(TipFilter());
     action->setEnabled(control->GetEnabled());
     action->setCheckable(control->GetChecked());
     action->setChecked(control->GetChecked());
@@ -253,7 +280,8 @@ CXTPToolBar::CXTPToolBar(XTPBarType type) : CXTPCommandBar(type, xtpBarTop) {}
 
 QWidget* CXTPToolBar::MakeWidget() {
   auto* bar = new QToolBar;
-  bar->setIconSize(QSize(iconWidth_, iconHeight_));
+  const int scale = commandBars_ && commandBars_->GetCommandBarsOptions()->bLargeIcons ? 2 : 1;
+  bar->setIconSize(QSize(iconWidth_ * scale, iconHeight_ * scale));
   bar->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(bar, &QToolBar::customContextMenuRequested, bar, [this, bar](const QPoint& at) {
     if (commandBars_) commandBars_->ContextMenu(bar->mapToGlobal(at));
@@ -264,7 +292,8 @@ QWidget* CXTPToolBar::MakeWidget() {
 void CXTPToolBar::SetIconSize(int cx, int cy) {
   iconWidth_ = cx;
   iconHeight_ = cy;
-  if (auto* bar = qobject_cast<QToolBar*>(widget_.data())) bar->setIconSize(QSize(cx, cy));
+  const int scale = commandBars_ && commandBars_->GetCommandBarsOptions()->bLargeIcons ? 2 : 1;
+  if (auto* bar = qobject_cast<QToolBar*>(widget_.data())) bar->setIconSize(QSize(cx * scale, cy * scale));
 }
 
 BOOL CXTPToolBar::SetButtons(const UINT* ids, int count) {
@@ -308,6 +337,20 @@ void CXTPToolBar::CreateOriginalControls() {
     const CXTPControl* control = controls_.GetAt(i);
     original_->Add(control->Clone(TRUE), control->GetID(), control->GetParameter());
   }
+}
+
+BOOL CXTPToolBar::ResetToOriginal() {
+  if (!original_) return FALSE;
+  rebuilding_ = true;
+  controls_.RemoveAll();
+  for (int i = 0; i < original_->GetCount(); ++i) {
+    const CXTPControl* control = original_->GetAt(i);
+    controls_.Add(control->Clone(TRUE), control->GetID(), control->GetParameter());
+  }
+  SetCommandBars(commandBars_);
+  rebuilding_ = false;
+  RefreshBar();
+  return TRUE;
 }
 
 void CXTPToolBar::CopyToolBar(const CXTPToolBar* from, BOOL recursive) {

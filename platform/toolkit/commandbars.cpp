@@ -90,6 +90,15 @@ class ToolbarToggle : public CXTPControlButton {
   }
 };
 
+// The bar and the bars of its pop-ups (which are otherwise prepared as they
+// drop down).
+void PrepareWithPopups(CXTPCommandBar* bar) {
+  bar->PrepareToShow();
+  for (int i = 0; i < bar->GetControls()->GetCount(); ++i)
+    if (auto* popup = dynamic_cast<CXTPControlPopup*>(bar->GetControls()->GetAt(i)))
+      PrepareWithPopups(popup->GetCommandBar());
+}
+
 }  // namespace
 
 // ---- CXTPImageManager ----
@@ -211,6 +220,55 @@ void CXTPCommandBars::Remove(CXTPToolBar* bar) {
   std::erase_if(bars_, [bar](const std::unique_ptr<CXTPToolBar>& b) { return b.get() == bar; });
 }
 
+CXTPToolBar* CXTPCommandBars::AddCustomBar(std::string_view title, UINT id) {
+  auto* bar = new CXTPToolBar;
+  bar->SetBarID(id);
+  bar->SetBuiltIn(FALSE);
+  Add(bar, title, xtpBarTop);
+  bar->SetVisible(TRUE);
+  RecalcFrameLayout();
+  return bar;
+}
+
+void CXTPCommandBars::SetCustomizeMode(BOOL customize) {
+  customize = customize ? TRUE : FALSE;
+  if (customizeMode_ == customize) return;
+  customizeMode_ = customize;
+  for (auto& bar : bars_) PrepareWithPopups(bar.get());
+}
+
+BOOL CXTPCommandBars::CustomizeDrop(CXTPControl* control, CXTPCommandBar* target, int before, BOOL copy) {
+  if (!customizeMode_ || !control || !target) return FALSE;
+  const DROPEFFECT effect = control->OnCustomizeDragOver(target, copy);
+  if (effect == DROPEFFECT_NONE) return FALSE;
+  CXTPControls* from = control->GetControls();
+  CXTPControls* into = target->GetControls();
+  int at = before;
+  CXTPControl* placed = nullptr;
+  if (from && !(effect & DROPEFFECT_COPY)) {
+    // Moved: the control itself goes, with its class and state.
+    const int old = from->IndexOf(control);
+    if (from == into && at > old) --at;
+    if (from == into && at == old) return TRUE;
+    placed = from->Detach(control);
+  } else {
+    placed = control->Clone(TRUE);
+  }
+  into->Add(placed, placed->GetID(), placed->GetParameter(), at, placed->IsTemporary());
+  return TRUE;
+}
+
+void CXTPCommandBars::ApplyOptions() {
+  for (auto& bar : bars_) {
+    if (auto* toolbar = qobject_cast<QToolBar*>(bar->PeekWidget())) {
+      const int scale = options_.bLargeIcons ? 2 : 1;
+      toolbar->setIconSize(QSize(bar->GetIconWidth() * scale, bar->GetIconHeight() * scale));
+    }
+    bar->RefreshBar();
+  }
+  RecalcFrameLayout();
+}
+
 void CXTPCommandBars::SetImageManager(std::shared_ptr<CXTPImageManager> images) {
   if (images) images_ = std::move(images);
 }
@@ -283,6 +341,8 @@ BOOL CXTPCommandBars::NotifyCreateControl(XTP_COMMANDBARS_CREATECONTROL* create)
 }
 
 void CXTPCommandBars::OnExecute(CXTPControl* control) {
+  // Customising moves controls about: a click does not run the command.
+  if (customizeMode_) return;
   if (!owner_ || !control) return;
   const int id = control->GetID();
   // A box tells the owner which control executed, for frames that map the

@@ -134,6 +134,11 @@ void CXTPControl::OnCalcDynamicSize(DWORD) {}
 
 QWidget* CXTPControl::CreateWidget(QWidget*) { return nullptr; }
 
+DROPEFFECT CXTPControl::OnCustomizeDragOver(CXTPCommandBar* target, BOOL copy) const {
+  if (!target || !target->IsCustomizable()) return DROPEFFECT_NONE;
+  return copy ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+}
+
 CXTPControl* CXTPControlButton::Clone(BOOL recursive) const {
   auto* copy = new CXTPControlButton;
   copy->Copy(this, recursive);
@@ -433,6 +438,16 @@ void CXTPControls::Remove(int index) {
   if (index < 0 || index >= GetCount()) return;
   controls_.erase(controls_.begin() + index);
   if (bar_) bar_->ControlChanged(nullptr);
+}
+
+CXTPControl* CXTPControls::Detach(CXTPControl* control) {
+  const int index = IndexOf(control);
+  if (index < 0) return nullptr;
+  CXTPControl* detached = controls_[static_cast<size_t>(index)].release();
+  controls_.erase(controls_.begin() + index);
+  detached->controls_ = nullptr;
+  if (bar_) bar_->ControlChanged(nullptr);
+  return detached;
 }
 
 void CXTPControls::RemoveAll() {

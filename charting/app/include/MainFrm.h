@@ -24,6 +24,7 @@ class QnPortWin;
 class CQNBaseDlg;
 class CProgressWnd;
 class CStrategyImportDlg;
+class CXTPCustomizeCategoryPage;
 
 // Messages of the frame.
 constexpr UINT WM_QN_NOTICE = 0x8ADE;        // the port's notices: wParam code, lParam value
@@ -77,6 +78,11 @@ class CMainFrame : public CQNMainFrame {
   // Where the whole window's picture of width x height goes on a page of
   // pageWidth x pageHeight device pixels; empty when nothing prints.
   static CRect PrintTarget(int width, int height, int pageWidth, int pageHeight);
+  // The command categories of the customisation pages: the top-level
+  // entries of the active child frame's menu (else the main menu), the
+  // tools entry with the tool screens, import, export and the active
+  // screen's tools.
+  void AddCustomizeCategories(CXTPCustomizeCategoryPage* page);
 
   // Parts the tests look at.
   QN2::QnPortWin* Port() const { return port_.get(); }
@@ -185,6 +191,7 @@ class CMainFrame : public CQNMainFrame {
   void OnStrategyImport();
   LRESULT OnImportDone(WPARAM wParam, LPARAM);
   void OnPictureSave();
+  void OnCustomize();
   void OnUpdatePictureSave(CCmdUI* ui);
   void DoBeginEvent() override;
   void DoEndEvent() override;

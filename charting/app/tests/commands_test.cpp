@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "QNLog.h"
 #include "QnCommonData.h"
 #include "CommandBarControls.h"
+#include "QNCustomizeSheet.h"
 #include "PictureSaveDlg.h"
 #include "ProgressWnd.h"
 #include "StrategyExchange.h"
@@ -1281,4 +1283,227 @@ TEST_F(ShellCommands, ProgressMessagesAndTheTransferTarget) {
   EXPECT_EQ(frame->SendMessage(WM_QN_TRANSFER_NOTICE, reinterpret_cast<WPARAM>(&name), 9), 0);
   EXPECT_EQ(received.size(), 1u);
   DestroyWindow(target);
+}
+
+namespace {
+
+// The customisation sheet of the frame, answered by `drive` inside its loop;
+// new-toolbar dialogs take the names in turn (none left: Cancel).
+class ShellCustomize : public ShellCommandsWithWindows {
+ protected:
+  void RunSheet(const std::function<void(CQNCustomizeSheet&)>& drive) {
+    platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT style) {
+      questions.emplace_back(text, style);
+      return answer;
+    });
+    platform::mfc::SetModalHook([&, this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (auto* named = dynamic_cast<CXTPNewToolbarDlg*>(loop.window)) {
+        if (!newToolbarPicture.empty()) {
+          named->GetWidget()->grab().save(QString::fromStdString(newToolbarPicture));
+          newToolbarPicture.clear();
+        }
+        if (names.empty()) return IDCANCEL;
+        named->SetDlgItemText(XTP_IDC_EDIT_TOOLBARNAME, names.front().c_str());
+        names.erase(names.begin());
+        Click(*named, IDOK);
+        return IDCANCEL;
+      }
+      auto* sheet = dynamic_cast<CQNCustomizeSheet*>(loop.window);
+      if (!sheet) return IDCANCEL;
+      ++sheets;
+      drive(*sheet);
+      return IDCANCEL;
+    });
+    Command(35001);
+    platform::mfc::SetModalHook({});
+  }
+  static std::vector<UINT> ListedIds(CXTPCustomizeToolbarsPage* page, CXTPCommandBars* bars) {
+    std::vector<UINT> ids;
+    for (int i = 0; i < page->List().GetItemCount(); ++i)
+      ids.push_back(bars->GetAt(static_cast<int>(page->List().GetItemData(i)))->GetBarID());
+    return ids;
+  }
+  static QTreeWidget* Tree(CXTPCustomizeToolbarsPage* page) {
+    return qobject_cast<QTreeWidget*>(page->List().GetWidget());
+  }
+  static int RowOf(CXTPCustomizeToolbarsPage* page, CXTPCommandBars* bars, UINT id) {
+    const std::vector<UINT> ids = ListedIds(page, bars);
+    auto it = std::find(ids.begin(), ids.end(), id);
+    return it == ids.end() ? -1 : static_cast<int>(it - ids.begin());
+  }
+  static void Select(CXTPCustomizeToolbarsPage* page, int row) {
+    Tree(page)->setCurrentItem(Tree(page)->topLevelItem(row));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(20));
+  }
+  // As the user clicks the row's check.
+  static void SetCheck(CXTPCustomizeToolbarsPage* page, int row, bool checked) {
+    Tree(page)->topLevelItem(row)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(20));
+  }
+  static std::vector<std::string> Titles(const CXTPCustomizeCategoryPage* page) {
+    std::vector<std::string> titles;
+    for (const auto& category : page->Categories()) titles.push_back(category.title);
+    return titles;
+  }
+  static void Picture(CWnd& window, const char* name) {
+    window.GetWidget()->grab().save(
+        QString::fromStdString((fs::path(QN_BIN_DIR).parent_path() / (std::string("OskavinPRO_customize_") + name + ".png")).string()));
+  }
+  std::vector<std::string> names;
+  std::vector<std::pair<std::string, UINT>> questions;
+  std::string newToolbarPicture;
+  int answer = IDOK;
+  int sheets = 0;
+};
+
+}  // namespace
+
+TEST_F(ShellCustomize, ToolbarsPageListsClaimedAndOwnToolbars) {
+  CXTPCommandBars* bars = frame->GetCommandBars();
+  EXPECT_TRUE(UpdateOf(35001).enabled);
+  CXTPToolBar* standard = bars->GetToolBar(257);
+  ASSERT_NE(standard, nullptr);
+  const int standardButtons = standard->GetControls()->GetCount();
+  RunSheet([&](CQNCustomizeSheet& sheet) {
+    EXPECT_TRUE(bars->IsCustomizeMode());
+    ASSERT_EQ(sheet.GetPageCount(), 4);
+    auto* page = dynamic_cast<CQNCustomizeToolbarsPage*>(sheet.GetPage(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(sheet.GetPage(0), sheet.GetOwnToolbarsPage());
+    EXPECT_NE(sheet.GetPage(1), sheet.GetOwnCommandsPage());
+    EXPECT_EQ(sheet.GetCommandsPage(), sheet.GetPage(1));
+    EXPECT_NE(dynamic_cast<CQNCustomizeKeyboardPage*>(sheet.GetPage(2)), nullptr);
+    EXPECT_NE(dynamic_cast<CXTPCustomizeOptionsPage*>(sheet.GetPage(3)), nullptr);
+    EXPECT_FALSE(sheet.GetDlgItem(XTP_IDC_SHEET_HELP)->IsWindowVisible());
+    // Without windows the Window toolbar is not claimed and not listed.
+    std::vector<UINT> ids = ListedIds(page, bars);
+    for (UINT id : ids) EXPECT_TRUE(FrameClaimsToolbar(id)) << id;
+    for (UINT id : {257u, 260u, 268u}) EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), 262u), ids.end());
+    Picture(sheet, "toolbars");
+
+    // A check hides and shows a toolbar the frame holds.
+    const int row = RowOf(page, bars, 257);
+    SetCheck(page, row, false);
+    EXPECT_FALSE(standard->IsVisible());
+    EXPECT_FALSE(page->List().GetCheck(RowOf(page, bars, 257)));
+    SetCheck(page, RowOf(page, bars, 257), true);
+    EXPECT_TRUE(standard->IsVisible());
+
+    // Built-in: Reset refreshes only, Delete does nothing.
+    Select(page, RowOf(page, bars, 257));
+    standard->GetControls()->Remove(0);
+    Click(*page, XTP_IDC_BUTTON_RESET);
+    EXPECT_EQ(standard->GetControls()->GetCount(), standardButtons - 1) << "reset changes nothing";
+    EXPECT_EQ(page->GetSelectedToolbar(), standard);
+    page->OnDeleteToolbar();
+    EXPECT_TRUE(questions.empty());
+    EXPECT_NE(bars->GetToolBar(257), nullptr);
+
+    // A toolbar of the user's is listed although no frame claims it.
+    newToolbarPicture = (fs::path(QN_BIN_DIR).parent_path() / "OskavinPRO_customize_newtoolbar.png").string();
+    names = {Sjis("私のツール").GetString()};
+    Click(*page, XTP_IDC_BUTTON_NEW);
+    CXTPToolBar* mine = bars->GetToolBar(XTP_ID_CUSTOM_TOOLBAR);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_FALSE(FrameClaimsToolbar(XTP_ID_CUSTOM_TOOLBAR));
+    ASSERT_GE(RowOf(page, bars, XTP_ID_CUSTOM_TOOLBAR), 0);
+    Select(page, RowOf(page, bars, XTP_ID_CUSTOM_TOOLBAR));
+    Click(*page, XTP_IDC_BUTTON_DELETE);
+    ASSERT_EQ(questions.size(), 1u);
+    CString expected;
+    expected.Format(platform::toolkit::ToolkitString(XTP_IDS_CONFIRM_DELETE).c_str(), Sjis("私のツール").GetString());
+    EXPECT_EQ(questions[0].first, expected.GetString());
+    EXPECT_EQ(questions[0].second, static_cast<UINT>(MB_ICONWARNING | MB_OKCANCEL));
+    EXPECT_EQ(bars->GetToolBar(XTP_ID_CUSTOM_TOOLBAR), nullptr);
+    EXPECT_EQ(RowOf(page, bars, XTP_ID_CUSTOM_TOOLBAR), -1);
+  });
+  EXPECT_EQ(sheets, 1);
+  EXPECT_FALSE(bars->IsCustomizeMode());
+  // With a window the Window toolbar is listed too.
+  ASSERT_NE(OpenProbe(), nullptr);
+  RunSheet([&](CQNCustomizeSheet& sheet) {
+    auto* page = dynamic_cast<CQNCustomizeToolbarsPage*>(sheet.GetPage(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_GE(RowOf(page, bars, 262), 0);
+  });
+  frame->WorkspaceTabs().CloseCurrentWindows();
+}
+
+TEST_F(ShellCustomize, CommandAndKeyboardCategoriesResetAllAndHelp) {
+  // A key for the screen lock, in place of the frame's table.
+  if (frame->m_hAccelTable) DestroyAcceleratorTable(frame->m_hAccelTable);
+  const ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'L', 33114}, {FVIRTKEY, VK_F12, 33114}};
+  frame->m_hAccelTable = CreateAcceleratorTableA(keys, 2);
+  std::vector<std::string> opened;
+  platform::mfc::SetShellHook([&](const CString& verb, const CString& target, const CString&) {
+    if (verb == "open") opened.push_back(target.GetString());
+    return TRUE;
+  });
+  CString label;
+  CQNMenuConfig::Instance()->GetGroupItemField(9200, CQNMenuConfig::kGroupLabel, label);
+  const std::vector<std::string> menus = {Sjis("ファイル").GetString(), Sjis("表示").GetString(), Sjis("ツール").GetString(),
+                                          Sjis("ウィンドウ").GetString(), Sjis("ヘルプ").GetString()};
+  RunSheet([&](CQNCustomizeSheet& sheet) {
+    auto* commands = sheet.GetCommandsPage();
+    auto* keyboard = dynamic_cast<CQNCustomizeKeyboardPage*>(sheet.GetPage(2));
+    ASSERT_NE(commands, nullptr);
+    ASSERT_NE(keyboard, nullptr);
+    std::vector<std::string> withAll = menus;
+    withAll.push_back(platform::toolkit::ToolkitString(XTP_IDS_ALL_COMMANDS));
+    EXPECT_EQ(Titles(commands), withAll);
+    EXPECT_EQ(Titles(keyboard), menus);
+    // The tools category: the tool screen, then Import and Export.
+    const auto& tools = commands->Categories()[2].commands;
+    ASSERT_GE(tools.size(), 3u);
+    EXPECT_EQ(tools[0].caption, label.GetString());
+    EXPECT_EQ(tools[1].id, 33164);
+    EXPECT_EQ(tools[2].id, 33165);
+    // The all-commands category holds each command once.
+    std::vector<int> all;
+    for (const auto& command : commands->Categories().back().commands) all.push_back(command.id);
+    std::vector<int> unique = all;
+    std::sort(unique.begin(), unique.end());
+    EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), 33114), all.end());
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    Picture(sheet, "commands");
+
+    // The keys of the screen lock (File), then Reset All: No keeps them,
+    // Yes leaves the frame without a table.
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    keyboard->SelectCategory(0);
+    int lock = -1;
+    for (int i = 0; i < keyboard->CommandList().GetCount(); ++i)
+      if (keyboard->CommandList().GetItemData(i) == 33114) lock = i;
+    ASSERT_GE(lock, 0);
+    keyboard->CommandList().SetCurSel(lock);
+    keyboard->RefreshKeys();
+    std::vector<std::string> shown;
+    for (int i = 0; i < keyboard->KeyList().GetCount(); ++i) {
+      CString text;
+      keyboard->KeyList().GetText(i, text);
+      shown.push_back(text.GetString());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Ctrl+L", "F12"}));
+    Picture(sheet, "keyboard");
+    answer = IDNO;
+    Click(*keyboard, XTP_IDC_BUTTON_RESETALL);
+    EXPECT_NE(frame->m_hAccelTable, nullptr);
+    EXPECT_EQ(keyboard->KeyList().GetCount(), 2);
+    answer = IDYES;
+    Click(*keyboard, XTP_IDC_BUTTON_RESETALL);
+    EXPECT_EQ(frame->m_hAccelTable, nullptr);
+    EXPECT_EQ(keyboard->KeyList().GetCount(), 0);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].first, platform::toolkit::ToolkitString(XTP_IDS_CONFIRM_KEYBOARD));
+    EXPECT_EQ(questions[0].second, static_cast<UINT>(MB_ICONWARNING | MB_YESNO));
+
+    ASSERT_TRUE(sheet.SetActivePage(3));
+    Picture(sheet, "options");
+    // F1: the online manual.
+    QTest::keyClick(keyboard->CommandList().GetWidget(), Qt::Key_F1);
+  });
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], CMainFrame::GetManualUrl().GetString());
 }

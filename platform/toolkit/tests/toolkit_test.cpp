@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <unistd.h>
 
@@ -27,7 +28,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/sjis.h"
+#include "platform/mfc/app.h"
 #include "platform/toolkit/commandbars.h"
+#include "platform/toolkit/customize.h"
 #include "platform/toolkit/docking.h"
 #include "platform/toolkit/frame.h"
 #include "platform/toolkit/widgets.h"
@@ -782,6 +785,327 @@ TEST_F(Toolkit, FramePicture) {
   EXPECT_EQ(picture.pixelColor(at * picture.devicePixelRatio()), QColor(Qt::red));
   CXTPCommandBars::SetMenuLoader({});
   ImageList_Destroy(large);
+}
+
+
+// ---- customisation ----
+
+// A control that may go only onto pop-up bars.
+class PopupOnly : public CXTPControlButton {
+ public:
+  DROPEFFECT OnCustomizeDragOver(CXTPCommandBar* target, BOOL copy) const override {
+    if (!target || target->GetType() != xtpBarTypePopup) return DROPEFFECT_NONE;
+    return CXTPControlButton::OnCustomizeDragOver(target, copy);
+  }
+};
+
+std::vector<int> IdsOf(const CXTPCommandBar* bar) {
+  std::vector<int> ids;
+  for (int i = 0; i < bar->GetControls()->GetCount(); ++i) ids.push_back(bar->GetControls()->GetAt(i)->GetID());
+  return ids;
+}
+
+TEST_F(Toolkit, CustomizeModeHoldsCommandsBackAndDropsAskTheControl) {
+  CXTPToolBar* standard = bars.Add("Standard", xtpBarTop);
+  ASSERT_TRUE(standard->LoadToolBar(300));
+  CXTPToolBar* help = bars.Add("Help", xtpBarTop);
+  ASSERT_TRUE(help->LoadToolBar(302, FALSE));
+  std::unique_ptr<CXTPPopupBar> popup(CXTPPopupBar::CreatePopupBar(&bars));
+  CXTPControl* open = standard->GetControls()->FindControl(100);
+  EXPECT_FALSE(bars.CustomizeDrop(open, help, 0, FALSE)) << "only in customise mode";
+
+  bars.SetCustomizeMode(TRUE);
+  EXPECT_TRUE(standard->IsCustomizeMode());
+  open->OnExecute();
+  EXPECT_TRUE(owner.commands.empty()) << "a click in customise mode runs nothing";
+
+  auto* only = static_cast<PopupOnly*>(help->GetControls()->Add(new PopupOnly, 700));
+  const struct {
+    const char* what;
+    std::function<CXTPControl*()> control;
+    CXTPCommandBar* target;
+    int before;
+    BOOL copy;
+    BOOL accepted;
+    std::vector<int> standard, help;
+  } cases[] = {
+      {"moved to another bar", [&] { return standard->GetControls()->FindControl(100); }, help, 0, FALSE, TRUE,
+       {101, 102}, {100, 103, 700}},
+      {"copied to the end", [&] { return help->GetControls()->FindControl(103); }, standard, -1, TRUE, TRUE,
+       {101, 102, 103}, {100, 103, 700}},
+      {"moved within its bar", [&] { return standard->GetControls()->FindControl(101); }, standard, 3, FALSE, TRUE,
+       {102, 103, 101}, {100, 103, 700}},
+      {"dropped where it is", [&] { return standard->GetControls()->FindControl(102); }, standard, 0, FALSE, TRUE,
+       {102, 103, 101}, {100, 103, 700}},
+      {"refused by the control", [&] { return static_cast<CXTPControl*>(only); }, standard, 0, FALSE, FALSE,
+       {102, 103, 101}, {100, 103, 700}},
+      {"no control", [] { return static_cast<CXTPControl*>(nullptr); }, standard, 0, FALSE, FALSE,
+       {102, 103, 101}, {100, 103, 700}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(bars.CustomizeDrop(c.control(), c.target, c.before, c.copy), c.accepted) << c.what;
+    EXPECT_EQ(IdsOf(standard), c.standard) << c.what;
+    EXPECT_EQ(IdsOf(help), c.help) << c.what;
+  }
+  EXPECT_TRUE(bars.CustomizeDrop(only, popup.get(), -1, FALSE)) << "a pop-up bar takes it";
+  EXPECT_EQ(IdsOf(popup.get()), std::vector<int>{700});
+  EXPECT_EQ(IdsOf(help), (std::vector<int>{100, 103}));
+  standard->EnableCustomization(FALSE);
+  EXPECT_FALSE(bars.CustomizeDrop(help->GetControls()->GetAt(0), standard, 0, TRUE)) << "a bar closed to customising";
+
+  bars.SetCustomizeMode(FALSE);
+  standard->GetControls()->FindControl(101)->OnExecute();
+  EXPECT_EQ(owner.commands, std::vector<UINT>{101});
+}
+
+class CustomizeSheet : public Toolkit {
+ protected:
+  void SetUp() override {
+    Toolkit::SetUp();
+    CXTPCommandBars::SetMenuLoader([](UINT, CXTPControls* into) {
+      into->Add(xtpControlPopup, 0)->SetCaption("&File");
+      return true;
+    });
+    bars.SetMenu("Menu", 100);
+    standard = bars.Add("Standard", xtpBarTop);
+    standard->LoadToolBar(300);
+    help = bars.Add("Help", xtpBarTop);
+    help->LoadToolBar(302, FALSE);
+    help->SetCloseable(FALSE);
+    frame.show();
+    platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT style) {
+      questions.push_back(text);
+      styles.push_back(style);
+      return answer;
+    });
+  }
+  void TearDown() override {
+    platform::SetMessageBoxHook({});
+    platform::mfc::SetModalHook({});
+    CXTPCommandBars::SetMenuLoader({});
+    Toolkit::TearDown();
+  }
+  // Runs the sheet; `drive` acts on it inside its modal loop, and
+  // `name` answers a new-toolbar dialog (empty: Cancel).
+  void Run(CXTPCustomizeSheet& sheet, const std::function<void(CXTPCustomizeSheet&)>& drive) {
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (auto* named = dynamic_cast<CXTPNewToolbarDlg*>(loop.window)) {
+        offered.push_back(named->m_strToolbar.GetString());
+        while (!names.empty() && named->IsWindowVisible()) {
+          named->SetDlgItemText(XTP_IDC_EDIT_TOOLBARNAME, names.front().c_str());
+          names.erase(names.begin());
+          ClickButton(named, IDOK);
+        }
+        return IDCANCEL;  // still open: cancelled
+      }
+      if (loop.window != &sheet) return IDCANCEL;
+      drive(sheet);
+      return IDCANCEL;
+    });
+    sheet.DoModal();
+  }
+  static void ClickButton(CWnd* dialog, int id) {
+    CWnd* button = dialog->GetDlgItem(id);
+    ASSERT_NE(button, nullptr) << id;
+    QTest::mouseClick(button->GetWidget(), Qt::LeftButton);
+  }
+  static void Pump() {
+    for (int i = 0; i < 5; ++i) {
+      platform::PumpThreadMessages();
+      QCoreApplication::processEvents();
+    }
+  }
+  // The rows of the toolbars page: title and check.
+  static std::vector<std::pair<std::string, BOOL>> Rows(CXTPCustomizeToolbarsPage* page) {
+    std::vector<std::pair<std::string, BOOL>> rows;
+    for (int i = 0; i < page->List().GetItemCount(); ++i)
+      rows.emplace_back(page->List().GetItemText(i, 0).GetString(), page->List().GetCheck(i));
+    return rows;
+  }
+  static QTreeWidget* Tree(CXTPCustomizeToolbarsPage* page) {
+    return qobject_cast<QTreeWidget*>(page->List().GetWidget());
+  }
+  static void Select(CXTPCustomizeToolbarsPage* page, int row) {
+    Tree(page)->setCurrentItem(Tree(page)->topLevelItem(row));
+    Pump();
+  }
+  // As the user clicks the row's check.
+  static void SetCheck(CXTPCustomizeToolbarsPage* page, int row, bool checked) {
+    Tree(page)->topLevelItem(row)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    Pump();
+  }
+  static BOOL Enabled(CWnd* page, int id) { return page->GetDlgItem(id)->IsWindowEnabled(); }
+  void SavePicture(CXTPCustomizeSheet& sheet, const char* name) {
+    QImage picture = sheet.GetWidget()->grab().toImage();
+    EXPECT_TRUE(picture.save(QString::fromStdString(std::string(QN_BIN_DIR) + "/toolkit_customize_" + name + ".png")));
+  }
+
+  CXTPToolBar* standard = nullptr;
+  CXTPToolBar* help = nullptr;
+  std::vector<std::string> names, offered, questions;
+  std::vector<UINT> styles;
+  int answer = IDOK;
+};
+
+TEST_F(CustomizeSheet, ToolbarsPageListsChecksAndManagesToolbars) {
+  CXTPCustomizeSheet sheet(&bars);
+  bool ran = false;
+  Run(sheet, [&](CXTPCustomizeSheet& s) {
+    ran = true;
+    EXPECT_TRUE(bars.IsCustomizeMode());
+    ASSERT_EQ(s.GetPageCount(), 2);
+    EXPECT_EQ(s.Tabs().GetItemCount(), 2);
+    CXTPCustomizeToolbarsPage* page = s.GetToolbarsPage();
+    ASSERT_EQ(page, s.GetPage(0));
+    EXPECT_EQ(s.GetCommandsPage(), s.GetPage(1));
+    using Rows = std::vector<std::pair<std::string, BOOL>>;
+    EXPECT_EQ(CustomizeSheet::Rows(page), (Rows{{"Menu", TRUE}, {"Standard", TRUE}, {"Help", TRUE}}));
+    SavePicture(s, "toolbars");
+
+    // Checks: a toolbar hides and shows; the menu bar and a bar that cannot
+    // close keep theirs.
+    SetCheck(page, 1, false);
+    EXPECT_FALSE(standard->IsVisible());
+    SetCheck(page, 1, true);
+    EXPECT_TRUE(standard->IsVisible());
+    SetCheck(page, 0, false);
+    SetCheck(page, 2, false);
+    EXPECT_EQ(CustomizeSheet::Rows(page), (Rows{{"Menu", TRUE}, {"Standard", TRUE}, {"Help", TRUE}}));
+    EXPECT_TRUE(bars.GetMenuBar()->IsVisible());
+    EXPECT_TRUE(help->IsVisible());
+
+    // Built-in bars: Reset only; Reset brings the original buttons back.
+    Select(page, 1);
+    EXPECT_FALSE(Enabled(page, XTP_IDC_BUTTON_RENAME));
+    EXPECT_FALSE(Enabled(page, XTP_IDC_BUTTON_DELETE));
+    EXPECT_TRUE(Enabled(page, XTP_IDC_BUTTON_RESET));
+    standard->GetControls()->Remove(0);
+    ClickButton(page, XTP_IDC_BUTTON_RESET);
+    EXPECT_EQ(IdsOf(standard), (std::vector<int>{100, 101, 102}));
+    ClickButton(page, XTP_IDC_BUTTON_DELETE);
+    EXPECT_TRUE(questions.empty()) << "a built-in toolbar is not deleted";
+    EXPECT_EQ(bars.GetCount(), 3);
+
+    // New: a cancelled dialog adds nothing; a blank name keeps the dialog;
+    // a name makes a toolbar of the user's with a free id.
+    ClickButton(page, XTP_IDC_BUTTON_NEW);
+    EXPECT_EQ(bars.GetCount(), 3);
+    names = {"   ", "Mine"};
+    ClickButton(page, XTP_IDC_BUTTON_NEW);
+    ASSERT_EQ(bars.GetCount(), 4);
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1], Utf8("ユーザー設定 1"));
+    CXTPToolBar* mine = bars.GetAt(3);
+    EXPECT_EQ(mine->GetTitle(), "Mine");
+    EXPECT_FALSE(mine->IsBuiltIn());
+    EXPECT_EQ(mine->GetBarID(), XTP_ID_CUSTOM_TOOLBAR);
+    EXPECT_EQ(CustomizeSheet::Rows(page).back(), (std::pair<std::string, BOOL>{"Mine", TRUE}));
+    names = {"Second"};
+    ClickButton(page, XTP_IDC_BUTTON_NEW);
+    ASSERT_EQ(bars.GetCount(), 5);
+    EXPECT_EQ(bars.GetAt(4)->GetBarID(), XTP_ID_CUSTOM_TOOLBAR + 1);
+
+    // A toolbar of the user's: renamed, then deleted after the question.
+    Select(page, 3);
+    EXPECT_TRUE(Enabled(page, XTP_IDC_BUTTON_RENAME));
+    EXPECT_TRUE(Enabled(page, XTP_IDC_BUTTON_DELETE));
+    EXPECT_FALSE(Enabled(page, XTP_IDC_BUTTON_RESET));
+    names = {"Renamed"};
+    ClickButton(page, XTP_IDC_BUTTON_RENAME);
+    EXPECT_EQ(mine->GetTitle(), "Renamed");
+    EXPECT_EQ(offered.back(), "Mine") << "the rename offers the title";
+    EXPECT_EQ(page->GetSelectedToolbar(), mine) << "the selection survives the refresh";
+    answer = IDCANCEL;
+    ClickButton(page, XTP_IDC_BUTTON_DELETE);
+    EXPECT_EQ(bars.GetCount(), 5);
+    answer = IDOK;
+    ClickButton(page, XTP_IDC_BUTTON_DELETE);
+    EXPECT_EQ(bars.GetCount(), 4);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0], Utf8("'Renamed' ツールバーを削除しますか?"));
+    EXPECT_EQ(styles[0], static_cast<UINT>(MB_ICONWARNING | MB_OKCANCEL));
+    EXPECT_EQ(CustomizeSheet::Rows(page).size(), 4u);
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(bars.IsCustomizeMode()) << "the mode ends with the sheet";
+}
+
+// Counts the help requests of the sheet.
+class HelpCountingSheet : public CXTPCustomizeSheet {
+ public:
+  using CXTPCustomizeSheet::CXTPCustomizeSheet;
+  void OnHelp() override { ++helps; }
+  int helps = 0;
+};
+
+TEST_F(CustomizeSheet, CommandsOptionsAndKeyboardPages) {
+  HelpCountingSheet sheet(&bars);
+  CXTPCustomizeOptionsPage options;
+  CXTPCustomizeKeyboardPage keyboard;
+  sheet.AddPage(&keyboard);
+  sheet.AddPage(&options);
+  CXTPCustomizeCommandsPage* commands = sheet.GetCommandsPage();
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_STRING, 600, "&Open\tCtrl+O");
+  menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+  menu.AppendMenu(MF_STRING, 601, "Save && close");
+  EXPECT_TRUE(commands->AddCategory("&File", &menu));
+  EXPECT_FALSE(commands->AddCategory("None", static_cast<CMenu*>(nullptr))) << "a missing menu is refused";
+  EXPECT_TRUE(commands->AddCategory("Standard", standard->GetControls()));
+  commands->InsertAllCommandsCategory();
+  ASSERT_EQ(commands->Categories().size(), 3u);
+  EXPECT_EQ(commands->Categories()[2].title, Utf8("すべてのコマンド"));
+  std::vector<int> all;
+  for (const auto& command : commands->Categories()[2].commands) all.push_back(command.id);
+  EXPECT_EQ(all, (std::vector<int>{600, 100, 102, 101, 601})) << "each once, by caption";
+  EXPECT_TRUE(keyboard.AddCategory("&File", &menu));
+  sheet.ShowHelpButton(FALSE);
+  Run(sheet, [&](CXTPCustomizeSheet& s) {
+    EXPECT_FALSE(s.GetDlgItem(XTP_IDC_SHEET_HELP)->IsWindowVisible());
+    ASSERT_EQ(s.GetPageCount(), 4);
+    ASSERT_TRUE(s.SetActivePage(1));
+    std::vector<std::string> categories, listed;
+    for (int i = 0; i < commands->CategoryList().GetCount(); ++i) {
+      CString text;
+      commands->CategoryList().GetText(i, text);
+      categories.push_back(text.GetString());
+    }
+    EXPECT_EQ(categories, (std::vector<std::string>{"File", "Standard", Utf8("すべてのコマンド")}));
+    for (int i = 0; i < commands->CommandList().GetCount(); ++i) {
+      CString text;
+      commands->CommandList().GetText(i, text);
+      listed.push_back(text.GetString());
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"Open", "Save & close"}));
+    SavePicture(s, "commands");
+
+    // Keyboard: without a frame there are no keys and nothing to reset.
+    ASSERT_TRUE(s.SetActivePage(2));
+    EXPECT_EQ(keyboard.CategoryBox().GetCount(), 1);
+    EXPECT_EQ(keyboard.CommandList().GetCount(), 2);
+    EXPECT_EQ(keyboard.KeyList().GetCount(), 0);
+    EXPECT_FALSE(Enabled(&keyboard, XTP_IDC_BUTTON_RESETALL));
+    SavePicture(s, "keyboard");
+
+    // Options: the checks show the bars' options and set them as clicked.
+    ASSERT_TRUE(s.SetActivePage(3));
+    EXPECT_EQ(options.IsDlgButtonChecked(XTP_IDC_CHECK_SCREENTIPS), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(options.IsDlgButtonChecked(XTP_IDC_CHECK_LARGEICONS), static_cast<UINT>(BST_UNCHECKED));
+    QTest::mouseClick(options.GetDlgItem(XTP_IDC_CHECK_LARGEICONS)->GetWidget(), Qt::LeftButton, {}, QPoint(6, 6));
+    QTest::mouseClick(options.GetDlgItem(XTP_IDC_CHECK_SCREENTIPS)->GetWidget(), Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_TRUE(bars.GetCommandBarsOptions()->bLargeIcons);
+    EXPECT_FALSE(bars.GetCommandBarsOptions()->bToolBarScreenTips);
+    EXPECT_EQ(static_cast<QToolBar*>(standard->GetWidget())->iconSize(), QSize(32, 32));
+    SavePicture(s, "options");
+    QTest::keyClick(options.GetDlgItem(XTP_IDC_CHECK_SCREENTIPS)->GetWidget(), Qt::Key_F1);
+  });
+  EXPECT_EQ(sheet.helps, 1) << "F1 asks for help";
+  EXPECT_EQ(static_cast<QToolBar*>(help->GetWidget())->iconSize(), QSize(32, 32));
+  bars.GetCommandBarsOptions()->bLargeIcons = FALSE;
+  bars.ApplyOptions();
+  EXPECT_EQ(static_cast<QToolBar*>(standard->GetWidget())->iconSize(), QSize(16, 16));
+  menu.DestroyMenu();
 }
 
 }  // namespace

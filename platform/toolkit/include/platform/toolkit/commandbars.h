@@ -27,6 +27,7 @@
 
 #include "platform/gdi.h"
 #include "platform/mfc/object.h"
+#include "platform/mfc/oledrop.h"
 #include "platform/toolkit/base.h"
 
 class QAction;
@@ -136,6 +137,10 @@ class CXTPControl : public CObject {
   // The widget of a control that is more than a button (edit, combo box,
   // label, custom); null for buttons and pop-ups.
   virtual QWidget* CreateWidget(QWidget* parent);
+  // Customise mode: the effect of dropping the control onto the bar
+  // (DROPEFFECT_NONE refuses it); by default a customisable bar takes a
+  // copy or the control itself.
+  virtual DROPEFFECT OnCustomizeDragOver(CXTPCommandBar* target, BOOL copy) const;
 
   // The action that shows it in its bar's widget (null while not shown).
   QAction* GetAction() const { return action_.data(); }
@@ -311,6 +316,9 @@ class CXTPControls {
   void Remove(CXTPControl* control);
   void Remove(int index);
   void RemoveAll();
+  // Takes the control out without deleting it: the caller owns it (null
+  // when it is not one of these).
+  CXTPControl* Detach(CXTPControl* control);
 
   CXTPCommandBar* GetParent() const { return bar_; }
   CXTPCommandBars* GetCommandBars() const;
@@ -350,6 +358,8 @@ class CXTPCommandBar : public CObject {
   DWORD GetFlags() const { return flags_; }
   void SetFlags(DWORD add, DWORD remove = 0) { flags_ = (flags_ | add) & ~remove; }
   BOOL IsTrackingMode() const { return tracking_; }
+  // Its command bars are in customise mode.
+  BOOL IsCustomizeMode() const;
   virtual void SetTrackingMode(BOOL tracking);
   CXTPCommandBars* GetCommandBars() const { return commandBars_; }
   // Also for the bars of its pop-up controls.
@@ -440,6 +450,9 @@ class CXTPToolBar : public CXTPCommandBar {
   BOOL SetButtons(const UINT* ids, int count);
   // Remembers the current controls as the bar's original ones (Reset).
   void CreateOriginalControls();
+  // Puts copies of the original controls in place of the current ones;
+  // FALSE (nothing changed) when the bar has none.
+  BOOL ResetToOriginal();
   const CXTPControls* GetOriginalControls() const { return original_.get(); }
   void SetIconSize(int cx, int cy);
   int GetIconWidth() const { return iconWidth_; }
@@ -545,6 +558,26 @@ class CXTPCommandBars : public CObject {
   CXTPToolBar* GetAt(int index) const;
   CXTPToolBar* GetToolBar(UINT id) const;
   void Remove(CXTPToolBar* bar);
+  // A toolbar of the user's (not built in) with the title and id, docked
+  // at the top and shown.
+  CXTPToolBar* AddCustomBar(std::string_view title, UINT id);
+
+  // Customise mode (while the customisation sheet runs): controls do not
+  // execute; every bar is prepared again as the mode changes, so that
+  // controls which build their lists show as themselves in the mode.
+  void SetCustomizeMode(BOOL customize);
+  BOOL IsCustomizeMode() const { return customizeMode_; }
+  // Whether the user may customise the bars (the customise command is
+  // offered); on by default.
+  void EnableCustomization(BOOL enable) { customizable_ = enable; }
+  BOOL IsCustomizeAvail() const { return customizable_; }
+  // In customise mode: drops the control onto the bar before the control
+  // of index `before` (-1: at the end), as a copy or moved there. FALSE,
+  // with nothing changed, outside customise mode, for a null control or
+  // bar, or when the control's drag-over test refuses the bar.
+  BOOL CustomizeDrop(CXTPControl* control, CXTPCommandBar* target, int before, BOOL copy);
+  // The options took new values: the bars show them.
+  void ApplyOptions();
 
   CXTPImageManager* GetImageManager() const { return images_.get(); }
   std::shared_ptr<CXTPImageManager> SharedImageManager() const { return images_; }
@@ -591,6 +624,8 @@ class CXTPCommandBars : public CObject {
   std::shared_ptr<CXTPImageManager> images_;
   CXTPCommandBarsOptions options_;
   UpdateHandler update_;
+  BOOL customizeMode_ = FALSE;
+  BOOL customizable_ = TRUE;
 };
 
 // Keeps which window a menu bar hooks (the frame's menu hook).
