@@ -44,8 +44,19 @@ void CQNPlaceholderControl::OnCalcDynamicSize(DWORD) {
   // What the last opening added goes first, so nothing is listed twice.
   for (int index = GetIndex() + 1; index < controls->GetCount();) controls->Remove(index);
   if (!GetParent()) return;
+  // Customising: the placeholder shows as itself, so that it can be moved.
+  if (GetParent()->IsCustomizeMode()) {
+    SetHideFlags(0);
+    return;
+  }
   SetHideFlag(xtpHideGeneric, TRUE);
   AddListControls();
+}
+
+DROPEFFECT CQNPlaceholderControl::OnCustomizeDragOver(CXTPCommandBar* target, BOOL copy) const {
+  // A list of entries belongs in a menu.
+  if (!target || target->GetType() != xtpBarTypePopup) return DROPEFFECT_NONE;
+  return CXTPControlButton::OnCustomizeDragOver(target, copy);
 }
 
 // ---- new window

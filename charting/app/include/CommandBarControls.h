@@ -13,10 +13,12 @@ class CQNToolbarToggleButton : public CXTPControlButton {
   void OnExecute() override;
 };
 
-// The shared rebuild: the placeholder hides itself and its list follows it.
+// The shared rebuild: the placeholder hides itself and its list follows it;
+// in customise mode it shows as itself, and it goes only into menus.
 class CQNPlaceholderControl : public CXTPControlButton {
  public:
   void OnCalcDynamicSize(DWORD mode) override;
+  DROPEFFECT OnCustomizeDragOver(CXTPCommandBar* target, BOOL copy) const override;
 
  protected:
   virtual void AddListControls() = 0;

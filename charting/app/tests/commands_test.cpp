@@ -1507,3 +1507,56 @@ TEST_F(ShellCustomize, CommandAndKeyboardCategoriesResetAllAndHelp) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], CMainFrame::GetManualUrl().GetString());
 }
+
+TEST_F(ShellCommands, DropDownsInCustomiseModeShowThemselvesAndGoOnlyIntoMenus) {
+  CXTPCommandBars* bars = frame->GetCommandBars();
+  CXTPToolBar* standard = bars->GetToolBar(257);
+  ASSERT_NE(standard, nullptr);
+  const struct {
+    UINT id;
+    CRuntimeClass* kind;
+    CRuntimeClass* copyKind;  // what a copy is
+  } cases[] = {
+      {33103, RUNTIME_CLASS(CQNControlNewWindowList), RUNTIME_CLASS(CQNControlNewWindowList)},
+      {33155, RUNTIME_CLASS(CQNControlToolButtons), RUNTIME_CLASS(CXTPControlButton)},
+      {59392, RUNTIME_CLASS(CQNControlToolbarList), RUNTIME_CLASS(CQNControlToolbarList)},
+  };
+  for (const auto& c : cases) {
+    std::unique_ptr<CXTPPopupBar> popup(CXTPPopupBar::CreatePopupBar(bars));
+    std::unique_ptr<CXTPPopupBar> other(CXTPPopupBar::CreatePopupBar(bars));
+    CXTPControl* placeholder = popup->GetControls()->AddFromId(static_cast<int>(c.id));
+    ASSERT_NE(placeholder, nullptr) << c.id;
+    ASSERT_TRUE(placeholder->IsKindOf(c.kind)) << c.id;
+    popup->PrepareToShow();
+    ASSERT_GT(popup->GetControls()->GetCount(), 1) << c.id << ": the list";
+    EXPECT_FALSE(placeholder->IsVisible());
+
+    bars->SetCustomizeMode(TRUE);
+    popup->PrepareToShow();
+    EXPECT_EQ(popup->GetControls()->GetCount(), 1) << c.id << ": the placeholder alone";
+    EXPECT_TRUE(placeholder->IsVisible()) << c.id;
+    EXPECT_EQ(placeholder->OnCustomizeDragOver(standard, FALSE), DROPEFFECT_NONE) << c.id;
+    EXPECT_EQ(placeholder->OnCustomizeDragOver(bars->GetMenuBar(), TRUE), DROPEFFECT_NONE) << c.id;
+    EXPECT_EQ(placeholder->OnCustomizeDragOver(other.get(), FALSE), DROPEFFECT_MOVE) << c.id;
+    const int buttons = standard->GetControls()->GetCount();
+    EXPECT_FALSE(bars->CustomizeDrop(placeholder, standard, 0, TRUE)) << c.id;
+    EXPECT_EQ(standard->GetControls()->GetCount(), buttons);
+    ASSERT_TRUE(bars->CustomizeDrop(placeholder, other.get(), -1, TRUE)) << c.id;
+    ASSERT_EQ(other->GetControls()->GetCount(), 1);
+    EXPECT_TRUE(other->GetControls()->GetAt(0)->IsKindOf(c.copyKind)) << c.id;
+    EXPECT_EQ(other->GetControls()->GetAt(0)->GetRuntimeClass(), c.copyKind) << c.id;
+    ASSERT_TRUE(bars->CustomizeDrop(placeholder, other.get(), 0, FALSE)) << c.id << ": moved";
+    EXPECT_EQ(popup->GetControls()->GetCount(), 0);
+    ASSERT_EQ(other->GetControls()->GetCount(), 2);
+    CXTPControl* moved = other->GetControls()->GetAt(0);
+    EXPECT_TRUE(moved->IsKindOf(c.kind)) << c.id;
+
+    // Out of the mode the moved placeholder lists again, once.
+    bars->SetCustomizeMode(FALSE);
+    other->GetControls()->Remove(1);
+    other->PrepareToShow();
+    other->PrepareToShow();
+    EXPECT_FALSE(moved->IsVisible());
+    EXPECT_GT(other->GetControls()->GetCount(), 1) << c.id;
+  }
+}
