@@ -15,11 +15,17 @@ IMPLEMENT_DYNCREATE(CQNToolbarToggleButton, CXTPControlButton)
 IMPLEMENT_DYNCREATE(CQNControlNewWindowList, CXTPControlButton)
 IMPLEMENT_DYNCREATE(CQNControlToolButtons, CXTPControlButton)
 IMPLEMENT_DYNCREATE(CQNControlToolbarList, CXTPControlButton)
-IMPLEMENT_DYNCREATE(CQNControlRecentWorkspaces, CXTPControlButton)
+IMPLEMENT_DYNCREATE(CQNControlRecentWorkspaceList, CXTPControlRecentFileList)
 
 namespace {
 
 constexpr int kCustomizeCommand = 35001;
+
+// A list of entries belongs in a menu: the drop effect of a placeholder.
+DROPEFFECT IntoMenusOnly(const CXTPControlButton& placeholder, CXTPCommandBar* target, BOOL copy) {
+  if (!target || target->GetType() != xtpBarTypePopup) return DROPEFFECT_NONE;
+  return placeholder.CXTPControlButton::OnCustomizeDragOver(target, copy);
+}
 
 template <typename Control>
 CXTPControl* CloneAs(const CXTPControl& from, BOOL recursive) {
@@ -54,9 +60,7 @@ void CQNPlaceholderControl::OnCalcDynamicSize(DWORD) {
 }
 
 DROPEFFECT CQNPlaceholderControl::OnCustomizeDragOver(CXTPCommandBar* target, BOOL copy) const {
-  // A list of entries belongs in a menu.
-  if (!target || target->GetType() != xtpBarTypePopup) return DROPEFFECT_NONE;
-  return CXTPControlButton::OnCustomizeDragOver(target, copy);
+  return IntoMenusOnly(*this, target, copy);
 }
 
 // ---- new window
@@ -113,20 +117,10 @@ CXTPControl* CQNControlToolbarList::Clone(BOOL recursive) const {
 
 // ---- recent workspaces
 
-void CQNControlRecentWorkspaces::AddListControls() {
-  CXTPControls* controls = GetControls();
-  if (!controls) return;
-  int before = GetIndex() + 1;
-  for (int index = 0; index < 16; ++index) {
-    const CString path = RecentWorkspaceFile(index);
-    if (path.IsEmpty()) break;
-    CString caption;
-    caption.Format("&%d %s", index + 1, path.GetString());
-    CXTPControl* item = controls->Add(xtpControlButton, 57616 + index, {}, before++);
-    if (item) item->SetCaption(caption);
-  }
+DROPEFFECT CQNControlRecentWorkspaceList::OnCustomizeDragOver(CXTPCommandBar* target, BOOL copy) const {
+  return IntoMenusOnly(*this, target, copy);
 }
 
-CXTPControl* CQNControlRecentWorkspaces::Clone(BOOL recursive) const {
-  return CloneAs<CQNControlRecentWorkspaces>(*this, recursive);
+CXTPControl* CQNControlRecentWorkspaceList::Clone(BOOL recursive) const {
+  return CloneAs<CQNControlRecentWorkspaceList>(*this, recursive);
 }

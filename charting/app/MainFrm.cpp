@@ -488,7 +488,7 @@ LRESULT CMainFrame::OnCreateControl(WPARAM, LPARAM lParam) {
       if (!create->bToolBar) create->pControl = new CQNControlToolbarList;
       return !create->bToolBar;
     case 57616:
-      if (!create->bToolBar) create->pControl = new CQNControlRecentWorkspaces;
+      if (!create->bToolBar) create->pControl = new CQNControlRecentWorkspaceList;
       return !create->bToolBar;
     default:
       return QNResourceManager()->CreateControl(create);

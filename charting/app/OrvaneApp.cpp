@@ -21,6 +21,7 @@
 #include "QNWinIF.h"
 #include "QnCommLirk.h"
 #include "QnCommonData.h"
+#include "WorkspaceFile.h"
 #include "platform/http.h"
 #include "platform/ipc.h"
 #include "platform/loader.h"
@@ -292,6 +293,10 @@ void COrvaneApp::RegisterFileType() {
 // read: nothing is loaded and its own texts stay.
 BOOL COrvaneApp::InitLocalizedResources() { return FALSE; }
 
+void COrvaneApp::AddToRecentFileList(const char* path) {
+  if (path && *path && ValidateWorkspaceFile(path, 0) == 1) CQNWinApp::AddToRecentFileList(path);
+}
+
 BOOL COrvaneApp::InitInstance() {
   bool existed = false;
   mutex_ = platform::NamedMutex::Create(kInstanceMutexName, &existed);
@@ -332,6 +337,7 @@ BOOL COrvaneApp::InitInstance() {
   WriteStartLog("Start OSPRO Login");
   ImportToolbarLayout();
   SetRegistryKey("Dravelle");
+  LoadStdProfileSettings(4);
   m_pDocManager = new CQNDocManager;
   RegisterFileType();
   auto* frame = new CMainFrame;

@@ -198,50 +198,24 @@ void WriteWorkspaceFile(CArchive& ar, const CString& name, const std::vector<con
 // ---- recent workspace files
 
 namespace {
-constexpr int kRecentFiles = 4;
-constexpr const char* kRecentSection = "Recent File List";
-
-std::vector<CString> ReadRecentFiles() {
-  std::vector<CString> files;
+CRecentFileList* RecentList() {
   CWinApp* app = AfxGetApp();
-  if (!app) return files;
-  for (int i = 1; i <= kRecentFiles; ++i) {
-    CString key;
-    key.Format("File%d", i);
-    CString path = app->GetProfileString(kRecentSection, key, "");
-    if (!path.IsEmpty()) files.push_back(path);
-  }
-  return files;
-}
-
-void WriteRecentFiles(const std::vector<CString>& files) {
-  CWinApp* app = AfxGetApp();
-  if (!app) return;
-  for (int i = 1; i <= kRecentFiles; ++i) {
-    CString key;
-    key.Format("File%d", i);
-    app->WriteProfileString(kRecentSection, key, static_cast<size_t>(i) <= files.size() ? files[static_cast<size_t>(i - 1)] : CString());
-  }
+  return app ? app->m_pRecentFileList : nullptr;
 }
 }  // namespace
 
 void AddWorkspaceToRecentFiles(const char* path) {
-  if (!path || !*path || ValidateWorkspaceFile(path, 0) != 1) return;
-  std::vector<CString> files = ReadRecentFiles();
-  std::erase_if(files, [&](const CString& f) { return f.CompareNoCase(path) == 0; });
-  files.insert(files.begin(), CString(path));
-  if (files.size() > kRecentFiles) files.resize(kRecentFiles);
-  WriteRecentFiles(files);
+  if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(path);
 }
 
 CString RecentWorkspaceFile(int index) {
-  const std::vector<CString> files = ReadRecentFiles();
-  return index >= 0 && static_cast<size_t>(index) < files.size() ? files[static_cast<size_t>(index)] : CString();
+  CRecentFileList* list = RecentList();
+  return list && index >= 0 && index < list->GetSize() ? (*list)[index] : CString();
 }
 
 void RemoveRecentWorkspaceFile(int index) {
-  std::vector<CString> files = ReadRecentFiles();
-  if (index < 0 || static_cast<size_t>(index) >= files.size()) return;
-  files.erase(files.begin() + index);
-  WriteRecentFiles(files);
+  CRecentFileList* list = RecentList();
+  if (!list || index < 0 || index >= list->GetSize()) return;
+  list->Remove(index);
+  list->WriteList();
 }

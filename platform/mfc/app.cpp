@@ -155,6 +155,7 @@ CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) {
 CWinApp::CWinApp(LibraryModule, const char* appName) : m_pszAppName(appName) { AfxWinInit(); }
 
 CWinApp::~CWinApp() {
+  delete m_pRecentFileList;
   delete m_pDocManager;
   if (g_app == this) g_app = nullptr;
 }
@@ -172,6 +173,20 @@ CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const { return m_pDocMa
 
 CDocument* CWinApp::OpenDocumentFile(const char* path) {
   return m_pDocManager ? m_pDocManager->OpenDocumentFile(path) : nullptr;
+}
+
+void CWinApp::LoadStdProfileSettings(UINT maxFiles) {
+  delete m_pRecentFileList;
+  m_pRecentFileList = nullptr;
+  if (maxFiles == 0) return;
+  m_pRecentFileList = new CRecentFileList(0, "Recent File List", "File%d", static_cast<int>(maxFiles));
+  m_pRecentFileList->ReadList();
+}
+
+void CWinApp::AddToRecentFileList(const char* path) {
+  if (!m_pRecentFileList || !path || !*path) return;
+  m_pRecentFileList->Add(path);
+  m_pRecentFileList->WriteList();
 }
 
 void CWinApp::SetRegistryKey(const char* key) {

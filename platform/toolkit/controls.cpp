@@ -6,9 +6,13 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <unistd.h>
+
 #include <algorithm>
 
+#include "platform/mfc/app.h"
 #include "platform/sjis.h"
+#include "platform/sjis_bytes.h"
 #include "platform/toolkit/commandbars.h"
 
 namespace {
@@ -454,4 +458,80 @@ void CXTPControls::RemoveAll() {
   if (controls_.empty()) return;
   controls_.clear();
   if (bar_) bar_->ControlChanged(nullptr);
+}
+
+// ---- CXTPControlRecentFileList ----
+
+IMPLEMENT_DYNCREATE(CXTPControlRecentFileList, CXTPControlButton)
+
+CRecentFileList* CXTPControlRecentFileList::GetRecentFileList() {
+  CWinApp* app = AfxGetApp();
+  return app ? app->m_pRecentFileList : nullptr;
+}
+
+namespace {
+
+// Every "&" doubled, so that a menu shows it; a double-byte character is
+// copied whole (its trail byte may look like one).
+std::string DoubleAmpersands(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (platform::IsSjisLeadByte(c) && p[1]) {
+      out += *p++;
+      out += *p;
+      continue;
+    }
+    if (c == '&') out += '&';
+    out += *p;
+  }
+  return out;
+}
+
+}  // namespace
+
+void CXTPControlRecentFileList::OnCalcDynamicSize(DWORD) {
+  CRecentFileList* list = GetRecentFileList();
+  CXTPControls* controls = GetControls();
+  if (!list || !controls) return;
+  const int first = GetFirstMruID();
+  for (int index = GetIndex() + 1; index < controls->GetCount();) {
+    const int id = controls->GetAt(index)->GetID();
+    if (id < first || id >= first + 16) break;
+    controls->Remove(index);
+  }
+  CXTPCommandBar* bar = GetParent();
+  if (!bar) return;
+  if (bar->IsCustomizeMode()) {
+    SetHideFlags(0);
+    SetEnabled(TRUE);
+    return;
+  }
+  if (list->GetSize() == 0 || (*list)[0].IsEmpty()) {
+    SetHideFlag(xtpHideGeneric, TRUE);
+    SetEnabled(FALSE);
+    return;
+  }
+  SetHideFlag(xtpHideGeneric, TRUE);
+  char folder[4096];
+  CString base = ::getcwd(folder, sizeof folder) ? folder : "";
+  base += "\\";
+  const int at = GetIndex();
+  for (int i = 0; i < list->GetSize() && i < 16; ++i) {
+    CString name;
+    if (!list->GetDisplayName(name, i, base, base.GetLength())) break;
+    CString caption;
+    caption.Format("&%d %s", static_cast<int>((static_cast<UINT>(i) + list->m_nStart + 1) % 10),
+                   DoubleAmpersands(name).c_str());
+    CXTPControl* entry = controls->Add(xtpControlButton, first + i, "", at + i + 1, TRUE);
+    entry->SetCaption(caption.GetString());
+    entry->SetFlags(entry->GetFlags() | xtpFlagManualUpdate);
+    if (i == 0 && at > 0) entry->SetBeginGroup(TRUE);
+  }
+}
+
+CXTPControl* CXTPControlRecentFileList::Clone(BOOL recursive) const {
+  auto* copy = new CXTPControlRecentFileList;
+  copy->Copy(this, recursive);
+  return copy;
 }

@@ -8,6 +8,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/rc.h"
 #include "platform/resource.h"
+#include "platform/sjis_bytes.h"
 
 extern "C" const unsigned char toolkit_rc[];
 extern "C" const size_t toolkit_rc_size;
@@ -26,7 +27,7 @@ std::string ListText(const std::string& caption) {
   for (size_t i = 0; i < caption.size(); ++i) {
     const auto c = static_cast<unsigned char>(caption[i]);
     if (c == '\t') break;
-    if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < caption.size()) {
+    if (platform::IsSjisLeadByte(c) && i + 1 < caption.size()) {
       out += caption[i];
       out += caption[++i];
       continue;

@@ -41,15 +41,14 @@ class CQNControlToolButtons : public CQNPlaceholderControl {
   void AddListControls() override;
 };
 
-// The recent workspace files, numbered, as commands 57616 and on.
-class CQNControlRecentWorkspaces : public CQNPlaceholderControl {
-  DECLARE_DYNCREATE(CQNControlRecentWorkspaces)
+// The recent workspace files, numbered, as commands 57616 and on (the
+// toolkit's list of the application's recent files); it goes only into menus.
+class CQNControlRecentWorkspaceList : public CXTPControlRecentFileList {
+  DECLARE_DYNCREATE(CQNControlRecentWorkspaceList)
 
  public:
+  DROPEFFECT OnCustomizeDragOver(CXTPCommandBar* target, BOOL copy) const override;
   CXTPControl* Clone(BOOL recursive) const override;
-
- protected:
-  void AddListControls() override;
 };
 
 class CQNControlToolbarList : public CQNPlaceholderControl {

@@ -77,6 +77,8 @@ class COrvaneApp : public CQNWinApp {
   // start-up wait).
   void OnQuit(int code);
   BOOL PreTranslateMessage(MSG* msg) override;
+  // Only a file the workspace code opens joins the recent workspaces.
+  void AddToRecentFileList(const char* path) override;
 
   void Logout();
   void SetConnected() { connected_ = 1, offline_ = 0; }

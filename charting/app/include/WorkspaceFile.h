@@ -81,9 +81,10 @@ class CWorkspaceState {
 void WriteWorkspaceFile(CArchive& ar, const CString& name, const std::vector<const WorkspaceWindowRecord*>& records,
                         const RECT& clientRect);
 
-// The application's four recent workspace files (profile section
-// "Recent File List", values "File1" to "File4", the newest first). A path
-// is added only when it is a workspace file of a version this program opens.
+// The application's recent workspace files (its recent-file list: profile
+// section "Recent File List", values "File1" to "File4", the newest first).
+// A path is added only when it is a workspace file of a version this program
+// opens (the application's AddToRecentFileList).
 void AddWorkspaceToRecentFiles(const char* path);
 CString RecentWorkspaceFile(int index);
 void RemoveRecentWorkspaceFile(int index);

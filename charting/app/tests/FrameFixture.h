@@ -58,6 +58,7 @@ class ShellFrame : public ::testing::Test {
     ASSERT_TRUE(app->InitLibraries_());
     FInitCommLirkZIZ();
     app->SetRegistryKey("Dravelle");
+    app->LoadStdProfileSettings(4);
     app->m_pDocManager = new CQNDocManager;
     frame = new CMainFrame;
     app->m_pMainWnd = frame;

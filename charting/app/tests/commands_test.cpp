@@ -1560,3 +1560,58 @@ TEST_F(ShellCommands, DropDownsInCustomiseModeShowThemselvesAndGoOnlyIntoMenus) 
     EXPECT_GT(other->GetControls()->GetCount(), 1) << c.id;
   }
 }
+
+TEST_F(ShellCommands, RecentWorkspaceListCaptionsAndCustomiseMode) {
+  CXTPCommandBars* bars = frame->GetCommandBars();
+  std::unique_ptr<CXTPPopupBar> popup(CXTPPopupBar::CreatePopupBar(bars));
+  std::unique_ptr<CXTPPopupBar> other(CXTPPopupBar::CreatePopupBar(bars));
+  CXTPControl* placeholder = popup->GetControls()->AddFromId(57616);
+  ASSERT_NE(placeholder, nullptr);
+  ASSERT_TRUE(placeholder->IsKindOf(RUNTIME_CLASS(CQNControlRecentWorkspaceList)));
+  ASSERT_NE(app->m_pRecentFileList, nullptr);
+  EXPECT_EQ(app->m_pRecentFileList->GetSize(), 4);
+  // Only a workspace file joins the list; an empty list shows nothing.
+  app->AddToRecentFileList((home->root / "none.qws").c_str());
+  EXPECT_TRUE((*app->m_pRecentFileList)[0].IsEmpty());
+  popup->PrepareToShow();
+  EXPECT_FALSE(placeholder->IsVisible());
+  EXPECT_EQ(popup->GetControls()->GetCount(), 1);
+
+  // A longer list than the application keeps: numbers 1 to 9, then 0, 1, 2;
+  // an ampersand of a name stays one.
+  CRecentFileList longer(0, "Recent File List", "File%d", 12);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 12; ++i) {
+    CString path;
+    path.Format("/data/R&D %02d.qws", i);
+    longer[i] = path;
+    CString caption;
+    caption.Format("&%d /data/R&&D %02d.qws", (i + 1) % 10, i);
+    expected.push_back(caption.GetString());
+  }
+  CRecentFileList* own = app->m_pRecentFileList;
+  app->m_pRecentFileList = &longer;
+  for (int opening = 0; opening < 2; ++opening) {
+    popup->PrepareToShow();
+    std::vector<std::string> captions;
+    for (int i = 1; i < popup->GetControls()->GetCount(); ++i) {
+      captions.push_back(popup->GetControls()->GetAt(i)->GetCaption());
+      EXPECT_EQ(popup->GetControls()->GetAt(i)->GetID(), 57616 + i - 1);
+    }
+    EXPECT_EQ(captions, expected) << "opening " << opening;
+  }
+  EXPECT_FALSE(placeholder->IsVisible());
+  EXPECT_FALSE(popup->GetControls()->GetAt(1)->GetBeginGroup()) << "the placeholder is first in its bar";
+
+  // Customise mode: the placeholder alone, only into menus, copied as itself.
+  bars->SetCustomizeMode(TRUE);
+  popup->PrepareToShow();
+  EXPECT_EQ(popup->GetControls()->GetCount(), 1);
+  EXPECT_TRUE(placeholder->IsVisible());
+  EXPECT_EQ(placeholder->OnCustomizeDragOver(bars->GetToolBar(257), FALSE), DROPEFFECT_NONE);
+  EXPECT_EQ(placeholder->OnCustomizeDragOver(other.get(), TRUE), DROPEFFECT_COPY);
+  ASSERT_TRUE(bars->CustomizeDrop(placeholder, other.get(), -1, TRUE));
+  EXPECT_EQ(other->GetControls()->GetAt(0)->GetRuntimeClass(), RUNTIME_CLASS(CQNControlRecentWorkspaceList));
+  bars->SetCustomizeMode(FALSE);
+  app->m_pRecentFileList = own;
+}

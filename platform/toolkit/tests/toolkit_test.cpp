@@ -1108,4 +1108,72 @@ TEST_F(CustomizeSheet, CommandsOptionsAndKeyboardPages) {
   menu.DestroyMenu();
 }
 
+
+// ---- the recent-file list control ----
+
+// Shows a list of the test's own.
+class TestRecentList : public CXTPControlRecentFileList {
+ public:
+  CRecentFileList* GetRecentFileList() override { return list; }
+  CRecentFileList* list = nullptr;
+};
+
+std::vector<std::string> VisibleCaptions(const CXTPCommandBar* bar) {
+  std::vector<std::string> captions;
+  for (int i = 0; i < bar->GetControls()->GetCount(); ++i)
+    if (bar->GetControls()->GetAt(i)->IsVisible()) captions.push_back(bar->GetControls()->GetAt(i)->GetCaption());
+  return captions;
+}
+
+TEST_F(Toolkit, RecentFileListNumbersEntriesAndRebuildsOnEveryOpening) {
+  char folder[4096];
+  ASSERT_NE(::getcwd(folder, sizeof folder), nullptr);
+  CRecentFileList files(0, "Recent File List", "File%d", 12);
+  const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j&k", "\x95\x5C", "l"};
+  for (int i = 0; i < 12; ++i) files[i] = (std::string(folder) + "/" + names[i] + ".qws").c_str();
+  std::unique_ptr<CXTPPopupBar> popup(CXTPPopupBar::CreatePopupBar(&bars));
+  popup->GetControls()->Add(xtpControlButton, 100)->SetCaption("Open");
+  auto* recent = static_cast<TestRecentList*>(popup->GetControls()->Add(new TestRecentList, 57616));
+  popup->GetControls()->Add(xtpControlButton, 101)->SetCaption("Save");
+  recent->list = &files;
+  const std::vector<std::string> expected = {"Open", "&1 a.qws", "&2 b.qws", "&3 c.qws", "&4 d.qws", "&5 e.qws",
+                                             "&6 f.qws", "&7 g.qws", "&8 h.qws", "&9 i.qws", "&0 j&&k.qws",
+                                             "&1 \x95\x5C.qws", "&2 l.qws", "Save"};
+  for (int opening = 0; opening < 2; ++opening) {
+    popup->PrepareToShow();
+    EXPECT_EQ(VisibleCaptions(popup.get()), expected) << "opening " << opening;
+  }
+  EXPECT_FALSE(recent->IsVisible());
+  CXTPControl* first = popup->GetControls()->GetAt(2);
+  EXPECT_EQ(first->GetID(), 57616);
+  EXPECT_TRUE(first->GetBeginGroup()) << "the list is not first in its bar";
+  EXPECT_TRUE(first->IsTemporary());
+  EXPECT_TRUE(first->GetFlags() & xtpFlagManualUpdate);
+  EXPECT_EQ(popup->GetControls()->GetAt(13)->GetID(), 57616 + 11);
+
+  // Fewer entries: the rest go; the command after the list stays.
+  files[3] = "";
+  popup->PrepareToShow();
+  EXPECT_EQ(VisibleCaptions(popup.get()), (std::vector<std::string>{"Open", "&1 a.qws", "&2 b.qws", "&3 c.qws", "Save"}));
+  // Customise mode: the control alone, shown and enabled.
+  bars.SetCustomizeMode(TRUE);
+  popup->PrepareToShow();
+  EXPECT_EQ(VisibleCaptions(popup.get()), (std::vector<std::string>{"Open", "", "Save"}));
+  EXPECT_TRUE(recent->GetEnabled());
+  bars.SetCustomizeMode(FALSE);
+  // An empty list hides and disables the control.
+  files[0] = "";
+  popup->PrepareToShow();
+  EXPECT_EQ(VisibleCaptions(popup.get()), (std::vector<std::string>{"Open", "Save"}));
+  EXPECT_FALSE(recent->GetEnabled());
+  // Without a list nothing happens at all, not even the removal.
+  popup->GetControls()->Add(xtpControlButton, 57617, {}, 2)->SetCaption("kept");
+  recent->list = nullptr;
+  popup->PrepareToShow();
+  EXPECT_EQ(popup->GetControls()->GetAt(2)->GetCaption(), "kept");
+  // A copy is a recent-file list too.
+  std::unique_ptr<CXTPControl> copy(recent->CXTPControlRecentFileList::Clone(FALSE));
+  EXPECT_TRUE(copy->IsKindOf(RUNTIME_CLASS(CXTPControlRecentFileList)));
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 // through the message-box hook of platform/win.h.
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/mfc/dc.h"
 #include "platform/mfc/rc.h"
@@ -87,6 +88,34 @@ class CDocManager {
   CPtrList m_templateList;
 };
 
+// The application's most recently used files, newest first: entries
+// "File1" ... (the entry format) of a profile section; an empty entry ends
+// the list. The list always has its size; unused entries are empty.
+class CRecentFileList {
+ public:
+  CRecentFileList(UINT start, const char* section, const char* entryFormat, int size);
+  virtual ~CRecentFileList() = default;
+  int GetSize() const { return static_cast<int>(m_arrNames.size()); }
+  CString& operator[](int index) { return m_arrNames[static_cast<size_t>(index)]; }
+  const CString& operator[](int index) const { return m_arrNames[static_cast<size_t>(index)]; }
+  // Puts the path first; the same path further down (compared without
+  // case) goes, and the oldest falls off a full list.
+  virtual void Add(const char* path);
+  virtual void Remove(int index);
+  virtual void ReadList();
+  virtual void WriteList();
+  // The entry as a menu shows it: a file directly in the folder of the
+  // first `currentDirLength` bytes of `currentDir` by its name alone (either
+  // slash separates), any other by its whole path. FALSE for an empty entry
+  // or an index out of range.
+  virtual BOOL GetDisplayName(CString& name, int index, const char* currentDir, int currentDirLength) const;
+
+  UINT m_nStart;  // the number of the first entry's command, counted from 0
+  CString m_strSectionName;
+  CString m_strEntryFormat;
+  std::vector<CString> m_arrNames;
+};
+
 class CWinApp : public CWinThread {
   DECLARE_DYNAMIC(CWinApp)
  public:
@@ -111,6 +140,13 @@ class CWinApp : public CWinThread {
   POSITION GetFirstDocTemplatePosition() const;
   CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
   virtual CDocument* OpenDocumentFile(const char* path);
+  // The recent-file list (section "Recent File List", entries "File%d")
+  // of `maxFiles` entries read from the profile; none for 0.
+  void LoadStdProfileSettings(UINT maxFiles = 4);
+  // Adds the path to the recent-file list (when there is one) and writes
+  // the list.
+  virtual void AddToRecentFileList(const char* path);
+  CRecentFileList* m_pRecentFileList = nullptr;
   // Names the registry key of the application profile: the profile name
   // becomes the application name, and the profile functions below read and
   // write HKEY_CURRENT_USER\Software\<key>\<application>\<section>.

@@ -196,6 +196,30 @@ class CXTPControlPopup : public CXTPControl {
   std::unique_ptr<CXTPPopupBar> popup_;
 };
 
+// The application's recent files (CRecentFileList of the window-class
+// layer) as commands from the first id on, built after the control as its
+// bar is about to show: the control itself stays hidden while it lists
+// entries, and shows as itself in customise mode.
+class CRecentFileList;
+class CXTPControlRecentFileList : public CXTPControlButton {
+  DECLARE_DYNCREATE(CXTPControlRecentFileList)
+
+ public:
+  // The list it shows: the application's (null when it has none).
+  virtual CRecentFileList* GetRecentFileList();
+  // The command of the first entry; entries have ids up to 16 after it.
+  virtual int GetFirstMruID() { return 57616; }
+  // With a list: the entries of the last opening go (those following the
+  // control whose ids are entries'); then, unless the control has no bar
+  // or the bar is in customise mode (the control shows, enabled), an empty
+  // list hides and disables the control, and otherwise each entry with a
+  // display name (relative to the current folder) follows as a temporary
+  // button "&n name" (n = entry + start + 1, modulo 10; "&" of the name
+  // doubled), after a group separator when the control is not first.
+  void OnCalcDynamicSize(DWORD mode) override;
+  CXTPControl* Clone(BOOL recursive) const override;
+};
+
 class CXTPControlComboBox : public CXTPControl {
   DECLARE_DYNCREATE(CXTPControlComboBox)
 
