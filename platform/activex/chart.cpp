@@ -3,12 +3,41 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
 namespace platform::activex {
 
 QImage PaintChart(const ChartControl& chart, int width, int height);
+QImage PaintFlatChart(const ChartControl& chart, int width, int height);
+bool IsFlatChart(const ChartControl& chart);
+
+namespace {
+// The picture at a size, then the after-draw event with the canvas on it.
+void PaintWithCanvas(const ChartControl& chart, QPainter& p, int width, int height) {
+  chart.SetSize(width, height);
+  p.drawImage(0, 0, IsFlatChart(chart) ? PaintFlatChart(chart, width, height) : PaintChart(chart, width, height));
+  auto& mutableChart = const_cast<ChartControl&>(chart);
+  QPainter* was = mutableChart.canvasPainter;
+  mutableChart.canvasPainter = &p;
+  chart.Fire({kChartAfterDraw, 0, 0, 0, 0});
+  mutableChart.canvasPainter = was;
+}
+
+LONG ButtonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return kChartLeftButton;
+    case Qt::RightButton: return kChartRightButton;
+    case Qt::MiddleButton: return kChartMiddleButton;
+    default: return 0;
+  }
+}
+
+LONG ShiftOf(Qt::KeyboardModifiers m) {
+  return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+}  // namespace
 
 namespace {
 
@@ -21,12 +50,27 @@ class ChartHost : public QWidget {
     setGeometry(parent->rect());
   }
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched == parentWidget() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    if (watched == parentWidget() && e->type() == QEvent::Resize) {
+      setGeometry(parentWidget()->rect());
+      control->SetSize(width(), height());
+    }
     return false;
   }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.drawImage(0, 0, PaintChart(*control, width(), height()));
+    PaintWithCanvas(*control, p, width(), height());
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    const QPoint at = e->position().toPoint();
+    control->Fire({kChartMouseDown, ButtonOf(e->button()), ShiftOf(e->modifiers()), at.x(), at.y()});
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const QPoint at = e->position().toPoint();
+    control->Fire({kChartMouseMove, 0, ShiftOf(e->modifiers()), at.x(), at.y()});
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    const QPoint at = e->position().toPoint();
+    control->Fire({kChartMouseUp, ButtonOf(e->button()), ShiftOf(e->modifiers()), at.x(), at.y()});
   }
   std::unique_ptr<ChartControl> control;
 };
@@ -42,6 +86,7 @@ ChartControl* ChartControl::Install(CWnd* wnd) {
   if (ChartControl* existing = Of(wnd)) return existing;
   auto* host = new ChartHost(w, std::make_unique<ChartControl>());
   host->control->view_ = host;
+  host->control->SetSize(host->width(), host->height());
   host->show();
   return host->control.get();
 }
@@ -85,7 +130,12 @@ void ChartControl::Repaint() {
   if (view_) view_->update();
 }
 
-QImage ChartControl::Render(int width, int height) const { return PaintChart(*this, width, height); }
+QImage ChartControl::Render(int width, int height) const {
+  QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+  QPainter p(&image);
+  PaintWithCanvas(*this, p, image.width(), image.height());
+  return image;
+}
 
 // ---- wrappers
 
@@ -181,12 +231,15 @@ LONG CTChartSeries::AddXY(double x, double y, const char* label, COLORREF colour
   ChartSeriesModel* s = Model();
   if (!s) return -1;
   s->points.push_back({x, y, 0, label ? label : "", colour});
+  const LONG added = static_cast<LONG>(s->points.size()) - 1;
+  control_->Recompute(index_);
   control_->Repaint();
-  return static_cast<LONG>(s->points.size()) - 1;
+  return added;
 }
 void CTChartSeries::Clear() {
   if (ChartSeriesModel* s = Model()) {
     s->points.clear();
+    control_->Recompute(index_);
     control_->Repaint();
   }
 }
@@ -246,6 +299,17 @@ void CTChart::SetNoteText(LONG item, const char* text) {
     c->Notes()[item] = text ? text : "";
     c->Repaint();
   }
+}
+
+void CTChart::SetLegendVisible(BOOL on) {
+  if (ChartControl* c = Control()) {
+    c->SetLegendVisible(on);
+    c->Repaint();
+  }
+}
+
+void CTChart::SetEventHandler(std::function<void(const platform::activex::ChartEvent&)> handler) {
+  if (ChartControl* c = Control()) c->onEvent = std::move(handler);
 }
 
 void CTChart::SetView3D(BOOL on) {

@@ -122,3 +122,317 @@ TEST_F(ChartTest, SurfacesWireFramesPointsAndContoursPaint) {
 }
 
 }  // namespace
+
+// ---- flat charts: lines, bars, areas and points on a plot of their own
+
+#include <QTest>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/mfc/app.h"
+#include "platform/mfc/clipboard.h"
+#include "platform/print.h"
+
+namespace {
+
+using namespace platform::activex;
+
+constexpr COLORREF kRed = 0x000000FF, kBlue = 0x00FF0000, kGreen = 0x0000C000;
+
+QColor Rgb(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// Pixels of a colour within a small distance of each channel.
+bool Near(QRgb pixel, const QColor& c, int tolerance = 12) {
+  const QColor p(pixel);
+  return std::abs(p.red() - c.red()) <= tolerance && std::abs(p.green() - c.green()) <= tolerance &&
+         std::abs(p.blue() - c.blue()) <= tolerance;
+}
+
+int Count(const QImage& image, const QColor& c, const QRect& area, int tolerance = 12) {
+  int n = 0;
+  const QRect r = area.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (Near(image.pixel(x, y), c, tolerance)) ++n;
+  return n;
+}
+
+class FlatChartTest : public ChartTest {
+ protected:
+  QImage Picture(const char* name) {
+    const QImage image = chart_.Control()->Render(400, 300);
+    if (const char* folder = std::getenv("CHART_TEST_PICTURES")) image.save(QString(folder) + "/" + name + ".png");
+    return image;
+  }
+  CTChartSeries S(LONG i) { return chart_.GetSeries(i); }
+  QPoint At(LONG series, double x, double y) {
+    return QPoint(S(series).CalcXPosValue(x), S(series).CalcYPosValue(y));
+  }
+};
+
+TEST_F(FlatChartTest, ValuesAndPixelsRoundTrip) {
+  chart_.AddSeries(kChartLine);
+  chart_.AddSeries(kChartLine);
+  for (int x = 0; x <= 10; ++x) S(0).AddXY(x, x * x - 20, "", kChartNoColour);
+  S(1).SetVerticalAxis(1);
+  for (int x = 0; x <= 10; ++x) S(1).AddXY(x, 1000 + x, "", kChartNoColour);
+  chart_.Control()->Render(400, 300);
+  const LONG left = chart_.GetAxis().GetLeft().GetPosition(), right = chart_.GetAxis().GetRight().GetPosition();
+  const LONG top = chart_.GetAxis().GetTop().GetPosition(), bottom = chart_.GetAxis().GetBottom().GetPosition();
+  EXPECT_LT(left, right);
+  EXPECT_LT(top, bottom);
+  EXPECT_LE(right, 400);
+  EXPECT_LE(bottom, 300);
+  for (double x : {0.0, 0.5, 3.0, 7.25, 10.0}) {
+    const LONG px = S(0).CalcXPosValue(x);
+    EXPECT_GE(px, left) << x;
+    EXPECT_LE(px, right) << x;
+    EXPECT_NEAR(S(0).XScreenToValue(px), x, 0.05) << x;
+  }
+  EXPECT_GT(S(0).CalcYPosValue(-20), S(0).CalcYPosValue(80)) << "larger values higher up";
+  for (double y : {-20.0, 0.0, 80.0}) {
+    EXPECT_GE(S(0).CalcYPosValue(y), top) << y;
+    EXPECT_LE(S(0).CalcYPosValue(y), bottom) << y;
+  }
+  // The right axis has a scale of its own.
+  EXPECT_GE(S(1).CalcYPosValue(1000), top);
+  EXPECT_LE(S(1).CalcYPosValue(1000), bottom);
+  EXPECT_GT(S(1).CalcYPosValue(1000), S(1).CalcYPosValue(1010));
+  // The mapping follows the size painted last.
+  chart_.Control()->Render(800, 300);
+  EXPECT_GT(chart_.GetAxis().GetRight().GetPosition(), right + 300);
+}
+
+TEST_F(FlatChartTest, PointsTakeTheSeriesColourUnlessTheyHaveTheirOwn) {
+  chart_.AddSeries(kChartPoint);
+  S(0).SetColor(kBlue);
+  S(0).SetPointer(kPointerSquare, 5, TRUE);
+  S(0).AddXY(1, 1, "", kChartNoColour);
+  S(0).AddXY(2, 2, "", kRed);
+  S(0).AddXY(3, 3, "", kChartNoColour);
+  const QImage image = Picture("flat_points");
+  const QPoint a = At(0, 1, 1), b = At(0, 2, 2), c = At(0, 3, 3);
+  EXPECT_TRUE(Near(image.pixel(a), Rgb(kBlue))) << "default colour: the series'";
+  EXPECT_TRUE(Near(image.pixel(b), Rgb(kRed))) << "a colour of its own";
+  EXPECT_TRUE(Near(image.pixel(c), Rgb(kBlue)));
+  // The pointer styles cover the centre and differ in shape.
+  struct Case {
+    LONG style;
+    QPoint inside, outside;  // offsets from the centre
+  } cases[] = {
+      {kPointerSquare, {4, 4}, {7, 7}},
+      {kPointerCircle, {0, 3}, {5, 5}},
+      {kPointerTriangle, {0, 4}, {0, -5}},
+      {kPointerDownTriangle, {0, -4}, {0, 5}},
+  };
+  for (const Case& k : cases) {
+    S(0).SetPointer(k.style, 5, TRUE);
+    const QImage shape = chart_.Control()->Render(400, 300);
+    EXPECT_TRUE(Near(shape.pixel(a), Rgb(kBlue))) << k.style;
+    EXPECT_TRUE(Near(shape.pixel(a + k.inside), Rgb(kBlue), 40)) << k.style;
+    EXPECT_FALSE(Near(shape.pixel(a + k.outside), Rgb(kBlue), 40)) << k.style;
+  }
+  // An inactive series paints nothing.
+  S(0).SetActive(FALSE);
+  EXPECT_EQ(Count(chart_.Control()->Render(400, 300), Rgb(kBlue), QRect(0, 0, 400, 300)), 0);
+}
+
+TEST_F(FlatChartTest, StackedBarsAndAreasFillFromTheZeroLine) {
+  chart_.AddSeries(kChartBar);
+  chart_.AddSeries(kChartBar);
+  S(0).SetBarStyle(TRUE, 90, TRUE, FALSE);
+  S(1).SetBarStyle(TRUE, 90, TRUE, FALSE);
+  S(0).SetColor(kBlue);
+  S(1).SetColor(kRed);
+  // Up bars in series 0, down bars in series 1, each row one bar of 0.
+  const double values[] = {3, -2, 5, -4};
+  for (int i = 0; i < 4; ++i) {
+    S(0).AddXY(i, values[i] > 0 ? values[i] : 0, "", values[i] > 0 ? kBlue : kRed);
+    S(1).AddXY(i, values[i] > 0 ? 0 : values[i], "", values[i] > 0 ? kBlue : kRed);
+  }
+  const QImage image = Picture("flat_bars");
+  const int zero = S(0).CalcYPosValue(0);
+  for (int i = 0; i < 4; ++i) {
+    const int x = S(0).CalcXPosValue(i);
+    const int end = S(0).CalcYPosValue(values[i]);
+    const QColor c = Rgb(values[i] > 0 ? kBlue : kRed);
+    const int mid = (zero + end) / 2;
+    EXPECT_TRUE(Near(image.pixel(x, mid), c)) << i;
+    EXPECT_FALSE(Near(image.pixel(x, values[i] > 0 ? end - 3 : end + 3), c)) << "beyond the bar's end " << i;
+  }
+  // 90 % of the category width: the bars almost touch.
+  const int gapX = (S(0).CalcXPosValue(0) + S(0).CalcXPosValue(1)) / 2;
+  EXPECT_FALSE(Near(image.pixel(gapX, S(0).CalcYPosValue(1)), Rgb(kBlue)));
+  EXPECT_TRUE(Near(image.pixel(gapX - 6, S(0).CalcYPosValue(1)), Rgb(kBlue)));
+
+  chart_.RemoveAllSeries();
+  chart_.AddSeries(kChartArea);
+  S(0).SetColor(kGreen);
+  S(0).AddXY(0, 0, "", kChartNoColour);
+  S(0).AddXY(1, -4, "", kChartNoColour);
+  S(0).AddXY(2, -2, "", kChartNoColour);
+  const QImage area = Picture("flat_area");
+  EXPECT_TRUE(Near(area.pixel(At(0, 1, -2)), Rgb(kGreen))) << "between the zero line and the point";
+  EXPECT_FALSE(Near(area.pixel(At(0, 1, 0.5)), Rgb(kGreen))) << "above the zero line";
+}
+
+TEST_F(FlatChartTest, LinesDrawWithTheirPenAndAHiddenPenDrawsNothing) {
+  chart_.AddSeries(kChartLine);
+  S(0).SetColor(kBlue);
+  S(0).SetLinePen(kRed, 3, TRUE);
+  S(0).AddXY(0, 0, "", kChartNoColour);
+  S(0).AddXY(10, 10, "", kChartNoColour);
+  const QPoint mid = At(0, 5, 5);
+  EXPECT_GT(Count(Picture("flat_line"), Rgb(kRed), QRect(mid - QPoint(3, 3), mid + QPoint(3, 3)), 40), 4);
+  S(0).SetLinePen(kRed, 3, FALSE);
+  EXPECT_EQ(Count(chart_.Control()->Render(400, 300), Rgb(kRed), QRect(0, 0, 400, 300), 40), 0);
+}
+
+TEST_F(FlatChartTest, TheLegendShowsOnlyWhenAskedAndOnlyItsSeries) {
+  chart_.AddSeries(kChartLine);
+  chart_.AddSeries(kChartLine);
+  S(0).SetColor(kBlue);
+  S(1).SetColor(kRed);
+  S(0).SetTitle("first");
+  S(1).SetTitle("second");
+  S(0).AddXY(0, 0, "", kChartNoColour);
+  S(1).AddXY(0, 1, "", kChartNoColour);
+  const QRect legendRow(0, 270, 400, 30);
+  EXPECT_EQ(Count(Picture("flat_no_legend"), Rgb(kRed), legendRow), 0) << "hidden by default";
+  chart_.SetLegendVisible(TRUE);
+  const QImage shown = Picture("flat_legend");
+  EXPECT_GT(Count(shown, Rgb(kBlue), legendRow), 50);
+  EXPECT_GT(Count(shown, Rgb(kRed), legendRow), 50);
+  S(1).SetShowInLegend(FALSE);
+  const QImage without = chart_.Control()->Render(400, 300);
+  EXPECT_GT(Count(without, Rgb(kBlue), legendRow), 50);
+  EXPECT_EQ(Count(without, Rgb(kRed), legendRow), 0) << "a series kept out of the legend";
+}
+
+TEST_F(FlatChartTest, TheCanvasDrawsOverEveryRepaintOnly) {
+  chart_.AddSeries(kChartLine);
+  S(0).AddXY(0, 0, "", kChartNoColour);
+  S(0).AddXY(1, 1, "", kChartNoColour);
+  int draws = 0;
+  chart_.SetEventHandler([&](const ChartEvent& e) {
+    if (e.id != kChartAfterDraw) return;
+    ++draws;
+    CTChartCanvas canvas = chart_.GetCanvas();
+    canvas.GetPen().SetColor(0x0000FF);
+    canvas.GetPen().SetWidth(2);
+    canvas.GetPen().SetStyle(0);
+    canvas.MoveTo(100, 20);
+    canvas.LineTo(100, 200);
+    canvas.GetPen().SetColor(0x00E0E0E0);
+    canvas.GetPen().SetWidth(1);
+    canvas.GetBrush().SetStyle(1);
+    canvas.GetBrush().SetColor(0x00F2F2FF);
+    canvas.Rectangle(200, 50, 300, 100);
+    canvas.GetFont().SetColor(0);
+    canvas.TextOut(205, 55, "Trade : 3");
+  });
+  const QImage image = Picture("flat_canvas");
+  EXPECT_EQ(draws, 1);
+  EXPECT_TRUE(Near(image.pixel(100, 120), QColor(255, 0, 0)));
+  EXPECT_TRUE(Near(image.pixel(250, 95), QColor(255, 242, 242), 2)) << "the box's fill";
+  EXPECT_GT(Count(image, QColor(0, 0, 0), QRect(205, 55, 90, 15), 60), 10) << "the text";
+  // Outside the after-draw event the canvas draws nowhere.
+  chart_.SetEventHandler(nullptr);
+  chart_.GetCanvas().MoveTo(10, 10);
+  chart_.GetCanvas().LineTo(390, 290);
+  EXPECT_FALSE(Near(chart_.Control()->Render(400, 300).pixel(100, 120), QColor(255, 0, 0)));
+}
+
+TEST_F(FlatChartTest, TheMovingAverageFollowsItsSourceAndItsUpdates) {
+  chart_.AddSeries(kChartLine);
+  chart_.AddSeries(kChartLine);
+  S(1).SetMovingAverageOf(0, 3);
+  CTChartFunction f = S(1).GetFunction();
+  f.BeginUpdate();
+  const double ys[] = {1, 2, 3, 4, 5, 9};
+  for (int i = 0; i < 6; ++i) S(0).AddXY(i, ys[i], "", kChartNoColour);
+  EXPECT_EQ(S(1).GetCount(), 0) << "held while updating";
+  f.EndUpdate();
+  ASSERT_EQ(S(1).GetCount(), 4);
+  const double expected[] = {2, 3, 4, 6};
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(S(1).GetValueList().GetValue(i), expected[i]) << i;
+  f.SetPeriod(5);
+  ASSERT_EQ(S(1).GetCount(), 2);
+  EXPECT_DOUBLE_EQ(S(1).GetValueList().GetValue(1), (2 + 3 + 4 + 5 + 9) / 5.0);
+  EXPECT_DOUBLE_EQ(f.GetPeriod(), 5);
+  f.SetPeriod(7);
+  EXPECT_EQ(S(1).GetCount(), 0) << "fewer points than the period";
+  f.SetPeriod(2);
+  S(0).Clear();
+  EXPECT_EQ(S(1).GetCount(), 0) << "a cleared source";
+  EXPECT_DOUBLE_EQ(S(1).GetValueList().GetValue(9), 0) << "outside the points";
+  f.EndUpdate();  // one too many: harmless
+  S(0).AddXY(0, 4, "", kChartNoColour);
+  S(0).AddXY(1, 6, "", kChartNoColour);
+  EXPECT_EQ(S(1).GetCount(), 1);
+}
+
+TEST_F(FlatChartTest, MouseEventsGoOutWithButtonAndPosition) {
+  std::vector<ChartEvent> events;
+  chart_.SetEventHandler([&](const ChartEvent& e) {
+    if (e.id != kChartAfterDraw) events.push_back(e);
+  });
+  QWidget* view = chart_.Control()->View();
+  QTest::mousePress(view, Qt::LeftButton, Qt::ShiftModifier, QPoint(50, 60));
+  QTest::mouseMove(view, QPoint(70, 80));
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(71, 81));
+  QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(5, 6));
+  ASSERT_GE(events.size(), 4u);
+  EXPECT_EQ(events.front().id, kChartMouseDown);
+  EXPECT_EQ(events.front().button, kChartLeftButton);
+  EXPECT_EQ(events.front().shift, 1);
+  EXPECT_EQ(events.front().x, 50);
+  EXPECT_EQ(events.front().y, 60);
+  EXPECT_EQ(events.back().id, kChartMouseDown);
+  EXPECT_EQ(events.back().button, kChartRightButton);
+  const ChartEvent& up = events[events.size() - 2];
+  EXPECT_EQ(up.id, kChartMouseUp);
+  EXPECT_EQ(up.button, kChartLeftButton);
+  EXPECT_EQ(up.x, 71);
+}
+
+TEST_F(FlatChartTest, PrintSendsOnePageTitledAndExportSavesThePicture) {
+  chart_.AddSeries(kChartBar);
+  S(0).SetColor(kBlue);
+  S(0).AddXY(0, 1, "", kChartNoColour);
+  chart_.GetHeader().GetText().SetItem(0, "Monthly");
+  platform::print::PageMetrics metrics;
+  metrics.width = 1000;
+  metrics.height = 1400;
+  auto printer = std::make_shared<platform::print::PicturePrinter>(metrics);
+  auto previous = platform::print::DefaultPrinter();
+  platform::print::SetDefaultPrinter(printer);
+  chart_.GetPrinter().SetTitle("Monthly");
+  chart_.GetPrinter().Print();
+  platform::print::SetDefaultPrinter(previous);
+  ASSERT_EQ(printer->pages.size(), 1u);
+  EXPECT_EQ(printer->docName, "Monthly");
+  EXPECT_TRUE(printer->ended);
+  EXPECT_GT(Count(printer->pages[0], Rgb(kBlue), printer->pages[0].rect()), 1000) << "the bar on the page";
+
+  QTemporaryDir dir;
+  for (const char* name : {"graph.png", "graph.bmp", "graph.jpg", ""}) {
+    const std::string path = *name ? (dir.path() + "/" + name).toStdString() : std::string();
+    auto old = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (loop.kind != platform::mfc::ModalLoop::FileDialog) return std::nullopt;
+      if (path.empty()) return IDCANCEL;
+      loop.fileDialog->SetPathName(path.c_str());
+      return IDOK;
+    });
+    chart_.GetExport().ShowExport();
+    platform::mfc::SetModalHook(old);
+    if (path.empty()) continue;
+    QImage saved(QString::fromStdString(path));
+    ASSERT_FALSE(saved.isNull()) << name;
+    EXPECT_EQ(saved.size(), QSize(400, 300)) << name;
+  }
+}
+
+}  // namespace

@@ -17,8 +17,19 @@
 // fixed oblique projection (x to the right, the value upward, depth up and
 // to the right): 13 a surface over the (x, z) grid of its points, filled or
 // as a wire frame, 17 a contour map of the same grid on the floor of the
-// box (or, with the 3-D view off, seen from above), 19 points. Other kinds
-// are kept with their points but not drawn yet.
+// box (or, with the 3-D view off, seen from above), 19 points. A chart
+// whose series are all two-dimensional is drawn on a flat plot (chart2d.cpp):
+// 0 lines, 1 bars (stacked, bar width in per cent, per-point colours,
+// gradient), 3 areas filled from the zero line, 4 points (square, circle,
+// triangle, downward triangle); 11 candles are kept but not drawn. The flat
+// plot has a left and a right value axis, a bottom axis with the point
+// labels, the header, the axis titles and an optional legend at the bottom.
+//
+// After each painting the control sends its after-draw event (1), during
+// which the canvas (CTChartCanvas) draws over the picture; mouse presses,
+// moves and releases on the control go out as events 19, 20 and 21.
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,12 +40,27 @@
 #include "platform/wintypes.h"
 
 class QImage;
+class QPainter;
 class QWidget;
 
 namespace platform::activex {
 
 constexpr COLORREF kChartNoColour = 0x20000000;
-enum ChartSeriesKind : LONG { kChartLine = 0, kChartSurface = 13, kChartContour = 17, kChartPoint3D = 19 };
+enum ChartSeriesKind : LONG {
+  kChartLine = 0,
+  kChartBar = 1,
+  kChartArea = 3,
+  kChartPoint = 4,
+  kChartCandle = 11,
+  kChartSurface = 13,
+  kChartContour = 17,
+  kChartPoint3D = 19
+};
+enum ChartPointerStyle : LONG { kPointerSquare = 0, kPointerCircle = 1, kPointerTriangle = 2, kPointerDownTriangle = 3 };
+// The control's events, by dispatch id.
+enum ChartEventId : LONG { kChartAfterDraw = 1, kChartMouseDown = 19, kChartMouseMove = 20, kChartMouseUp = 21 };
+// Mouse buttons of the mouse events.
+enum ChartMouseButton : LONG { kChartLeftButton = 1, kChartRightButton = 2, kChartMiddleButton = 4 };
 enum ChartAxisId : LONG { kAxisLeft = 1, kAxisRight = 2, kAxisTop = 3, kAxisBottom = 4, kAxisDepth = 5 };
 
 struct ChartPoint {
@@ -55,6 +81,35 @@ struct ChartAxisModel {
   ChartFontSpec titleFont;
   ChartFontSpec labelFont;
   std::map<LONG, LONG> titleOptions;  // the title's numbered settings, as put
+  BOOL gridVisible = TRUE;             // the grid lines of the axis's pen
+};
+
+struct ChartPenSpec {
+  COLORREF colour = 0;
+  LONG width = 1;
+  LONG style = 0;  // 0 solid, any other dashed
+  BOOL visible = TRUE;
+};
+
+struct ChartBrushSpec {
+  COLORREF colour = 0x00FFFFFF;
+  LONG style = 0;  // 1 fills with the colour, any other leaves the inside clear
+};
+
+// A series computed from another: the moving average of the source's y
+// values over `period` points, one point per source point from the
+// period's last on (x of that source point).
+struct ChartFunctionModel {
+  LONG source = -1;  // index of the source series; -1: no function
+  double period = 5;
+  int updating = 0;  // BeginUpdate depth: no recomputing meanwhile
+};
+
+struct ChartEvent {
+  LONG id = 0;
+  LONG button = 0;  // ChartMouseButton of down and up
+  LONG shift = 0;   // 1 shift, 2 control, 4 alt
+  LONG x = 0, y = 0;
 };
 
 struct ChartSeriesModel {
@@ -68,6 +123,30 @@ struct ChartSeriesModel {
   // Numbered settings of the series' three-dimensional part, as put
   // (313, 11, and 4 of its pointer object kept as 4004).
   std::map<LONG, LONG> options;
+  // Two-dimensional kinds.
+  LONG pointerStyle = kPointerSquare;
+  LONG pointerSize = 4;  // half the pointer's width in pixels
+  BOOL pointerVisible = FALSE;
+  ChartPenSpec linePen{kChartNoColour, 1, 0, TRUE};  // kChartNoColour: the series colour
+  BOOL showInLegend = TRUE;
+  BOOL stacked = FALSE;
+  LONG barWidthPercent = 70;
+  BOOL colorEach = FALSE;
+  BOOL gradient = FALSE;
+  ChartFunctionModel function;
+};
+
+// Where a flat chart puts its plot at a size, and its value ranges.
+struct ChartMapping {
+  int left = 0, top = 0, right = 0, bottom = 0;  // the plot area in client pixels
+  double xLo = 0, xHi = 1;                       // bottom axis
+  double yLo[2] = {0, 0}, yHi[2] = {1, 1};       // left (0) and right (1) axes
+  double xPad = 0;                               // pixels kept inside the plot at both ends
+  double yPad = 0;                               // the same at the top and bottom
+  int legendTop = 0;                             // the legend row (0: none)
+  double X(double v) const;
+  double Y(double v, int axis) const;
+  double XValue(double pixel) const;
 };
 
 class ChartControl {
@@ -106,8 +185,32 @@ class ChartControl {
   COLORREF GetBackColor() const { return back_; }
   void Repaint();
 
-  // The picture of the control at a size.
+  // The picture of the control at a size (the after-draw event included).
   QImage Render(int width, int height) const;
+
+  // Flat charts: the legend and the plot mapping at the size painted last.
+  void SetLegendVisible(BOOL on) { legendVisible_ = on; }
+  BOOL GetLegendVisible() const { return legendVisible_; }
+  ChartMapping Mapping() const;
+  ChartMapping MappingAt(int width, int height) const;
+  void SetSize(int width, int height) const { width_ = std::max(1, width), height_ = std::max(1, height); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Recomputes every series that is a function of `source` (all when -1).
+  void Recompute(LONG source = -1);
+
+  // Events: the handler gets after-draw and the mouse events.
+  std::function<void(const ChartEvent&)> onEvent;
+  void Fire(const ChartEvent& e) const;
+  // The canvas: state and the painter of the running after-draw event.
+  ChartPenSpec canvasPen;
+  ChartBrushSpec canvasBrush;
+  ChartFontSpec canvasFont;
+  LONG canvasOption16 = 0;
+  QPainter* canvasPainter = nullptr;
+  double canvasX = 0, canvasY = 0;
+  // Print job title of the printer object.
+  std::string printTitle;
 
  private:
   std::vector<ChartSeriesModel> series_;
@@ -118,6 +221,8 @@ class ChartControl {
   BOOL view3D_ = TRUE;
   COLORREF back_ = 0x00FFFFFF;
   QWidget* view_ = nullptr;
+  BOOL legendVisible_ = FALSE;
+  mutable int width_ = 400, height_ = 300;
 };
 
 // Sub-object wrappers: the control and what they address in it.
@@ -169,16 +274,123 @@ class CTChartAxisTitle {
   ChartAxisModel* axis_;
 };
 
+class CTChartPen {
+ public:
+  explicit CTChartPen(ChartPenSpec* pen = nullptr) : pen_(pen) {}
+  void SetColor(LONG colour);
+  void SetWidth(LONG width);
+  void SetStyle(LONG style);
+  void SetVisible(BOOL on);
+  BOOL GetVisible() const;
+
+ private:
+  ChartPenSpec* pen_;
+};
+
+class CTChartBrush {
+ public:
+  explicit CTChartBrush(ChartBrushSpec* brush = nullptr) : brush_(brush) {}
+  void SetColor(LONG colour);
+  void SetStyle(LONG style);
+
+ private:
+  ChartBrushSpec* brush_;
+};
+
+// The grid pen of an axis: only its visibility.
+class CTChartGridPen {
+ public:
+  explicit CTChartGridPen(ChartAxisModel* axis = nullptr) : axis_(axis) {}
+  void SetVisible(BOOL on);
+  BOOL GetVisible() const;
+
+ private:
+  ChartAxisModel* axis_;
+};
+
 class CTChartAxis {
  public:
-  explicit CTChartAxis(ChartAxisModel* axis = nullptr) : axis_(axis) {}
+  explicit CTChartAxis(ChartAxisModel* axis = nullptr, const ChartControl* control = nullptr, LONG id = 0)
+      : axis_(axis), control_(control), id_(id) {}
   void SetIncrement(double step);
   double GetIncrement() const;
   CTChartAxisTitle GetTitle() const { return CTChartAxisTitle(axis_); }
   CTChartFont GetLabelsFont() const { return CTChartFont(axis_ ? &axis_->labelFont : nullptr); }
+  CTChartGridPen GetGridPen() const { return CTChartGridPen(axis_); }
+  // Client pixels of the axis on a flat chart: x of the left and right
+  // axes, y of the top and bottom axes (the plot area's edges).
+  LONG GetPosition() const;
 
  private:
   ChartAxisModel* axis_;
+  const ChartControl* control_;
+  LONG id_;
+};
+
+// Drawing over the chart during its after-draw event (outside it nothing
+// is drawn). Coordinates are client pixels.
+class CTChartCanvas {
+ public:
+  explicit CTChartCanvas(ChartControl* control = nullptr) : control_(control) {}
+  CTChartPen GetPen() const { return CTChartPen(control_ ? &control_->canvasPen : nullptr); }
+  CTChartBrush GetBrush() const { return CTChartBrush(control_ ? &control_->canvasBrush : nullptr); }
+  CTChartFont GetFont() const { return CTChartFont(control_ ? &control_->canvasFont : nullptr); }
+  void SetOption16(LONG value);
+  void MoveTo(LONG x, LONG y);
+  void LineTo(LONG x, LONG y);
+  void Rectangle(LONG left, LONG top, LONG right, LONG bottom);
+  void TextOut(LONG x, LONG y, const char* text);
+
+ private:
+  ChartControl* control_;
+};
+
+class CTChartValueList {
+ public:
+  CTChartValueList(const ChartControl* control = nullptr, LONG index = -1) : control_(control), index_(index) {}
+  // The y value of a point; 0 outside the points.
+  double GetValue(LONG point) const;
+
+ private:
+  const ChartControl* control_;
+  LONG index_;
+};
+
+class CTChartFunction {
+ public:
+  CTChartFunction(ChartControl* control = nullptr, LONG index = -1) : control_(control), index_(index) {}
+  void SetPeriod(double period);
+  double GetPeriod() const;
+  void BeginUpdate();
+  void EndUpdate();
+
+ private:
+  ChartFunctionModel* Model() const;
+  ChartControl* control_;
+  LONG index_;
+};
+
+class CTChartPrinter {
+ public:
+  explicit CTChartPrinter(ChartControl* control = nullptr) : control_(control) {}
+  void SetTitle(const char* title);
+  // Prints the chart on one page of the application's printer
+  // (platform::print::DefaultPrinter), the job named by the title.
+  void Print();
+
+ private:
+  ChartControl* control_;
+};
+
+class CTChartExport {
+ public:
+  explicit CTChartExport(ChartControl* control = nullptr) : control_(control) {}
+  // Asks for a file (save-file dialog: PNG, BMP or JPEG) and saves the
+  // chart's picture in the format of the chosen name's extension.
+  void ShowExport();
+
+ private:
+  ChartControl* control_;
 };
 
 class CTChartAxes {
@@ -191,7 +403,7 @@ class CTChartAxes {
   CTChartAxis GetDepth() const { return Get(kAxisDepth); }
 
  private:
-  CTChartAxis Get(LONG id) const { return CTChartAxis(control_ ? &control_->Axis(id) : nullptr); }
+  CTChartAxis Get(LONG id) const { return CTChartAxis(control_ ? &control_->Axis(id) : nullptr, control_, id); }
   ChartControl* control_;
 };
 
@@ -225,6 +437,20 @@ class CTChartSeries {
   void SetVerticalAxis(LONG axis);
   LONG AddXY(double x, double y, const char* label, COLORREF colour);
   void Clear();
+  CTChartValueList GetValueList() const { return CTChartValueList(control_, index_); }
+  CTChartFunction GetFunction() const { return CTChartFunction(control_, index_); }
+  CString GetPointLabel(LONG point) const;
+  // Pixel mapping of the series' axes at the size painted last.
+  double XScreenToValue(LONG x) const;
+  LONG CalcXPosValue(double value) const;
+  LONG CalcYPosValue(double value) const;
+  // Design settings of the two-dimensional kinds.
+  void SetPointer(LONG style, LONG size, BOOL visible);
+  void SetLinePen(COLORREF colour, LONG width, BOOL visible);
+  void SetShowInLegend(BOOL on);
+  void SetBarStyle(BOOL stacked, LONG widthPercent, BOOL colorEach, BOOL gradient);
+  // Makes the series the moving average of series `source` over `period` points.
+  void SetMovingAverageOf(LONG source, double period);
   CTChart3DSeries GetAsSurface() const { return CTChart3DSeries(control_, index_); }
   CTChart3DSeries GetAsContour() const { return CTChart3DSeries(control_, index_); }
   CTChart3DSeries GetAsPoint3D() const { return CTChart3DSeries(control_, index_); }
@@ -253,6 +479,12 @@ class CTChart : public CWnd {
   LONG GetSeriesCount() const;
   platform::activex::CTChartTitles GetHeader() const;
   platform::activex::CTChartTitles GetFooter() const;
+  platform::activex::CTChartCanvas GetCanvas() const { return platform::activex::CTChartCanvas(Control()); }
+  platform::activex::CTChartPrinter GetPrinter() const { return platform::activex::CTChartPrinter(Control()); }
+  platform::activex::CTChartExport GetExport() const { return platform::activex::CTChartExport(Control()); }
+  void SetLegendVisible(BOOL on);
+  // The control's events go to the handler (see ChartEvent).
+  void SetEventHandler(std::function<void(const platform::activex::ChartEvent&)> handler);
   // Adds a series of a kind; its index.
   LONG AddSeries(LONG kind);
   void RemoveAllSeries();
