@@ -6,10 +6,13 @@
 
 #include "Q2SystemRptDlg.h"
 
+#include <QWidget>
+
 #include <cstdlib>
 
 #include "ReportEnv.h"
 #include "ReportException.h"
+#include "ReportGraphs.h"
 #include "ReportInput.h"
 #include "ReportModel.h"
 #include "ReportPage.h"
@@ -103,7 +106,8 @@ CQ2SystemRptDlg::CQ2SystemRptDlg(CWnd* parent) : CDialog(IDD, parent) {
 
 CQ2SystemRptDlg::~CQ2SystemRptDlg() {
   m_browser.onDocument = nullptr;
-  // The page object refers to input and model: it goes first.
+  // The page and graph objects refer to input and model: they go first.
+  m_pGraphs.reset();
   m_pPage.reset();
   m_pModel.reset();
   m_pInput.reset();
@@ -140,6 +144,7 @@ BOOL CQ2SystemRptDlg::OnInitDialog() {
     m_bViewPending = false;
     RefreshView();
   };
+  InitCharts();
   m_editPeriod.SetWindowText("5");
   m_checkMovingAverage.SetCheck(m_bMovingAverage ? BST_CHECKED : BST_UNCHECKED);
   FillTabs();
@@ -149,6 +154,40 @@ BOOL CQ2SystemRptDlg::OnInitDialog() {
   ShowMovingAverageControls(false);
   PostMessage(WM_SIZE);
   return TRUE;
+}
+
+void CQ2SystemRptDlg::InitCharts() {
+  for (int i = 0; i < CReportGraphs::kChartCount; ++i) {
+    const UINT id = CReportGraphs::kChartIds[i];
+    if (!m_charts[i].AttachDlgItem(id, this)) continue;
+    CReportGraphs::DesignChart(m_charts[i], id);
+    // The read-out follows the chart's events (the hidden 3078 has none).
+    if (id != 3078)
+      m_charts[i].SetEventHandler([this](const platform::activex::ChartEvent& e) {
+        if (m_pGraphs) m_pGraphs->OnChartEvent(e);
+      });
+  }
+  SetChartCharsets();
+  HideAllCharts();
+}
+
+CTChart* CQ2SystemRptDlg::Chart(UINT id) {
+  for (int i = 0; i < CReportGraphs::kChartCount; ++i)
+    if (CReportGraphs::kChartIds[i] == id) return &m_charts[i];
+  return nullptr;
+}
+
+void CQ2SystemRptDlg::SetChartCharsets() {
+  for (UINT id : {3082u, 1008u, 3075u, 3078u, 3073u, 3077u, 3072u, 3076u, 3080u, 3074u}) {
+    CTChart* chart = Chart(id);
+    if (!chart || !chart->Control()) continue;
+    chart->GetHeader().GetFont().SetCharset(m_nCharset);
+    chart->GetAxis().GetBottom().GetTitle().GetFont().SetCharset(m_nCharset);
+    chart->GetAxis().GetLeft().GetTitle().GetFont().SetCharset(m_nCharset);
+    chart->GetAxis().GetRight().GetTitle().GetFont().SetCharset(m_nCharset);
+    chart->GetCanvas().GetFont().SetCharset(m_nCharset);
+    chart->GetFooter().GetFont().SetCharset(m_nCharset);
+  }
 }
 
 void CQ2SystemRptDlg::OnOK() {}
@@ -203,24 +242,34 @@ BOOL CQ2SystemRptDlg::CreateReportObjects(QN2::Strategy* strategy, QN2::OHLCData
   std::unique_ptr<CReportInput> input;
   std::unique_ptr<CReportModel> model;
   std::unique_ptr<CReportPage> page;
+  std::unique_ptr<CReportGraphs> graphs;
   try {
     input = std::make_unique<CReportInput>(this, strategy, series);
     model = std::make_unique<CReportModel>(this, input.get());
     page = std::make_unique<CReportPage>(this, input.get(), model.get(), &m_sheet, &m_browser);
+    graphs = std::make_unique<CReportGraphs>(this, input.get(), model.get(), &m_strPageName, &m_strFontFace,
+                                             &m_nPeriod);
+    CTChart* charts[CReportGraphs::kChartCount];
+    for (int i = 0; i < CReportGraphs::kChartCount; ++i) charts[i] = &m_charts[i];
+    graphs->SetCharts(charts);
+    graphs->SetCharset(m_nCharset);
   } catch (CException* e) {
     e->ReportError(MB_ICONERROR);
     e->Delete();
     PostMessage(WM_CLOSE);
     return FALSE;
   }
-  // Handed over together: the page object goes before the objects it uses.
+  // Handed over together: page and graph objects go before the objects they use.
+  m_pGraphs.reset();
   m_pPage.reset();
   m_pModel.reset();
   m_pInput = std::move(input);
   m_pModel = std::move(model);
   m_pPage = std::move(page);
+  m_pGraphs = std::move(graphs);
   if (IsEmptyRun(strategy, series)) {
     if (!m_pInput) return FALSE;
+    m_pGraphs.reset();
     m_pPage.reset();
     m_pModel.reset();
     m_pInput->Clear();
@@ -326,8 +375,7 @@ void CQ2SystemRptDlg::ShowView(const CString& kind, const CString& name) {
       m_bViewPending = true;
     }
   }
-  // The graphs draw on their own chart controls; without a graph object
-  // the chart view stays empty.
+  if (kind == "Chart" && m_pGraphs) m_pGraphs->DrawGraph(name, m_bMovingAverage ? m_nPeriod : -1);
   if (!name.IsEmpty()) {
     m_strViewKind = kind;
     m_strPageName = name;
@@ -443,7 +491,10 @@ void CQ2SystemRptDlg::OnGraphListChanged() {
   SaveTabChoice();
 }
 
-void CQ2SystemRptDlg::HideAllCharts() {}
+void CQ2SystemRptDlg::HideAllCharts() {
+  for (UINT id : {3075u, 3078u, 3073u, 3072u, 3077u, 3076u, 3080u, 3074u, 1008u, 3082u})
+    if (CTChart* chart = Chart(id); chart && chart->GetSafeHwnd()) chart->ShowWindow(SW_HIDE);
+}
 
 void CQ2SystemRptDlg::OnSize(UINT type, int cx, int cy) {
   CDialog::OnSize(type, cx, cy);
@@ -472,7 +523,10 @@ void CQ2SystemRptDlg::LayoutControls() {
     const int top = y + 3;
     m_graphList.SetWindowPos(nullptr, g.left, top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     const int right = g.left + g.Width();
-    y = top + g.Height() + 5;
+    // The closed list's height: the window keeps the template's height with
+    // the drop-down part, the list shows only its selection field.
+    const QWidget* field = m_graphList.GetWidget();
+    y = top + (field ? field->height() : g.Height()) + 5;
     auto place = [this](CWnd& control, int x, int yy) {
       if (control.GetSafeHwnd()) control.SetWindowPos(nullptr, x, yy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     };
@@ -483,7 +537,10 @@ void CQ2SystemRptDlg::LayoutControls() {
   }
   if (m_sheet.GetSafeHwnd()) {
     CRect page(w.left, y, w.right - 4, w.bottom - 8);
-    if (m_pPage) m_pPage->SetPageRect(page);
+    if (m_pPage) {
+      m_pPage->SetPageRect(page);
+      if (m_pGraphs) m_pGraphs->MoveCharts(page);
+    }
     if (m_strViewKind == "Chart" && !m_bNoData) page = CRect(page.left, page.top, page.left, page.top);
     if (m_browser.GetSafeHwnd()) m_browser.MoveWindow(&page, TRUE);
   }
@@ -532,6 +589,7 @@ void CQ2SystemRptDlg::OnMovingAverage() {
   m_bMovingAverage = m_checkMovingAverage.GetCheck() == BST_CHECKED;
   if (SelectedEntryText() != Message("MSRD_REPORTMSG_1122")) return;
   m_editPeriod.EnableWindow(m_bMovingAverage);
+  if (m_pGraphs) m_pGraphs->DrawGraph(SelectedEntryText(), m_bMovingAverage ? m_nPeriod : -1);
   if (m_bMovingAverage) {
     m_editPeriod.SetFocus();
     m_editPeriod.SetSel(0, -1);
@@ -540,7 +598,10 @@ void CQ2SystemRptDlg::OnMovingAverage() {
 
 void CQ2SystemRptDlg::OnPrint() {
   if (m_bNoData || m_bNoStrategy) return;
-  // The graphs print through their chart controls; the chart view has none yet.
+  if (m_strViewKind == "Chart") {
+    if (m_pGraphs) m_pGraphs->PrintGraph();
+    return;
+  }
   if (m_strViewKind != "Sheet" || !m_pPage) return;
   CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
                       this);
@@ -550,6 +611,10 @@ void CQ2SystemRptDlg::OnPrint() {
 
 void CQ2SystemRptDlg::OnSave() {
   if (m_bNoData || m_bNoStrategy || m_strPageName.IsEmpty()) return;
+  if (m_strViewKind == "Chart") {
+    if (m_pGraphs) m_pGraphs->ExportGraph();
+    return;
+  }
   if (m_strViewKind != "Sheet" || !m_pPage) return;
   CFileDialog dialog(FALSE, "xls", m_strPageName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Excel(*.xls)|*.xls||");
   if (dialog.DoModal() != IDOK) return;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/activex/browser.h"
+#include "platform/activex/chart.h"
 #include "platform/activex/spreadsheet.h"
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
@@ -23,6 +24,7 @@ class OHLCData;
 class CReportInput;
 class CReportModel;
 class CReportPage;
+class CReportGraphs;
 
 // The report's browser: tells the dialog when a document has loaded, so a
 // page asked for before the first load is shown then.
@@ -81,6 +83,10 @@ class CQ2SystemRptDlg : public CDialog {
   CReportInput* GetInput() const { return m_pInput.get(); }
   CReportModel* GetModel() const { return m_pModel.get(); }
   CReportPage* GetPage() const { return m_pPage.get(); }
+  CReportGraphs* GetGraphs() const { return m_pGraphs.get(); }
+  // A chart control of the "Chart" view by its id (null for another id).
+  CTChart* Chart(UINT id);
+  SHORT GetCharset() const { return m_nCharset; }
   CTabCtrl& Tabs() { return m_tab; }
   CComboBox& GraphList() { return m_graphList; }
   CEdit& PeriodEdit() { return m_editPeriod; }
@@ -127,6 +133,8 @@ class CQ2SystemRptDlg : public CDialog {
   void SaveTabChoice();
   BOOL RestoreTabChoice();
   void ShowMovingAverageControls(bool show);
+  void InitCharts();
+  void SetChartCharsets();
   BOOL ValidatePeriod();
   CString SelectedEntryText() const;
 
@@ -143,6 +151,9 @@ class CQ2SystemRptDlg : public CDialog {
   std::unique_ptr<CReportInput> m_pInput;
   std::unique_ptr<CReportModel> m_pModel;
   std::unique_ptr<CReportPage> m_pPage;
+  std::unique_ptr<CReportGraphs> m_pGraphs;
+  CTChart m_charts[10];  // in the graph object's order
+  SHORT m_nCharset = 128;  // of the system's default GUI font (Japanese)
   CString m_strViewKind = "Sheet";
   CString m_strPageName;
   CString m_strFontFace;

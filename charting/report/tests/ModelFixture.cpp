@@ -30,6 +30,18 @@ QN2::_QN_SYSTEM_SIGNAL Fill(int kind, int shares, double price, const char* date
   return s;
 }
 
+std::vector<QN2::_QN_SYSTEM_SIGNAL> SignalsOf(const std::vector<QN2::TradeLog>& trades) {
+  std::vector<QN2::_QN_SYSTEM_SIGNAL> signals;
+  for (const QN2::TradeLog& t : trades) {
+    signals.push_back(t.entry);
+    if (t.exit.bar != -1) signals.push_back(t.exit);
+  }
+  std::stable_sort(signals.begin(), signals.end(), [](const auto& a, const auto& b) {
+    return a.barTime != b.barTime ? a.barTime < b.barTime : a.seqNo < b.seqNo;
+  });
+  return signals;
+}
+
 QN2::TradeLog Trade(int kind, int shares, double entry, const char* entryDate, int entryCode, double exit,
                     const char* exitDate, int exitCode, double profit, int seq) {
   QN2::TradeLog t;

@@ -20,6 +20,10 @@ QN2::_QN_SYSTEM_SIGNAL Fill(int kind, int shares, double price, const char* date
 QN2::TradeLog Trade(int kind, int shares, double entry, const char* entryDate, int entryCode, double exit,
                     const char* exitDate, int exitCode, double profit, int seq);
 
+// The order signals of a run's trades: each entry and each exit of a
+// closed trade, in time order.
+std::vector<QN2::_QN_SYSTEM_SIGNAL> SignalsOf(const std::vector<QN2::TradeLog>& trades);
+
 // A series, a strategy naming the run, the hand-made run and the input.
 class HandRun {
  public:

@@ -8,6 +8,7 @@
 #include "QNLog.h"
 #include "ReportMessages.h"
 #include "ReportDialogMessages.h"
+#include "ReportGraphMessages.h"
 #include "ReportPageMessages.h"
 #include "SqliteDb.h"
 #include "platform/win.h"
@@ -34,6 +35,9 @@ void OpenMessages() {
       sql += "insert into message values('" + std::string(key) + "', '" + Text(key) + "');";
     }
     for (const char* key : rptmsg::kReportDialogMessageKeys) {
+      sql += "insert into message values('" + std::string(key) + "', '" + Text(key) + "');";
+    }
+    for (const char* key : rptmsg::kReportGraphMessageKeys) {
       sql += "insert into message values('" + std::string(key) + "', '" + Text(key) + "');";
     }
     db.Exec(sql.c_str(), -1);

@@ -23,6 +23,7 @@
 #include "CompiledData.h"
 #include "PageFixture.h"
 #include "Q2SystemRptDlg.h"
+#include "ReportGraphs.h"
 #include "ReportFixture.h"
 #include "ReportPage.h"
 #include "SysReportManager.h"
@@ -359,6 +360,83 @@ TEST_F(ReportDialog, SaveAndPrintTheShownPagesSheet) {
     EXPECT_EQ(std::filesystem::exists(path), c.saved) << c.ok;
   }
   platform::mfc::SetModalHook(previous);
+}
+
+// The chart view: each graph of tabs 4 and 5 on its own control, filling
+// the page area with every other control hidden; the moving-average check
+// redraws graph 1122; print and save go to the chart control.
+TEST_F(ReportDialog, TheChartViewShowsEachGraphOnItsControl) {
+  QN2::OHLCData* series = nullptr;
+  QN2::Strategy* strategy = Strategy(series);
+  CSysReportManager::GetInstance()->ShowReport(strategy, series);
+  CQ2SystemRptDlg* dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->MoveWindow(0, 0, 900, 640);
+  const struct {
+    int tab, entry;
+    UINT chart;
+    const char* header;
+  } graphs[] = {{4, 0, 3077, "MSRD_REPORTMSG_1122"}, {4, 1, 3073, "MSRD_REPORTMSG_1126"},
+                {4, 2, 3082, "MSRD_REPORTMSG_1123"}, {4, 3, 1008, "MSRD_REPORTMSG_1112"},
+                {4, 4, 3075, "MSRD_REPORTMSG_1114"}, {4, 5, 3075, "MSRD_REPORTMSG_0359"},
+                {5, 0, 3072, "MSRD_REPORTMSG_0325"}, {5, 1, 3076, "MSRD_REPORTMSG_0330"},
+                {5, 2, 3080, "MSRD_REPORTMSG_0332"}, {5, 3, 3076, "MSRD_TITLE_PAGE_RUNUP"},
+                {5, 4, 3080, "MSRD_REPORTMSG_0433"}, {5, 5, 3072, "MSRD_TITLE_PAGE_TOTAL_TRADE_EFFICIENCY"},
+                {5, 6, 3074, "MSRD_REPORTMSG_0335"}, {5, 7, 3074, "MSRD_REPORTMSG_0338"},
+                {5, 8, 3072, "MSRD_REPORTMSG_0346"}, {5, 9, 3072, "MSRD_REPORTMSG_0350"}};
+  for (const auto& g : graphs) {
+    dialog->ChooseTab(g.tab);
+    dialog->ChooseGraph(g.entry);
+    CTChart* chart = dialog->Chart(g.chart);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(Visible(*chart)) << g.header;
+    EXPECT_EQ(std::string(chart->GetHeader().GetText().GetItem(0).GetString()), Text(g.header));
+    for (UINT other : CReportGraphs::kChartIds) {
+      if (other != g.chart) {
+        EXPECT_FALSE(Visible(*dialog->Chart(other))) << g.header << " hides " << other;
+      }
+    }
+    CRect r;
+    chart->GetWindowRect(&r);
+    EXPECT_GT(r.Width(), 600) << g.header;
+    EXPECT_GT(r.Height(), 350) << g.header;
+  }
+  EXPECT_GT(dialog->Chart(3072)->GetSeries(0).GetCount(), 0) << "the run's winners";
+  // The moving average follows the check box.
+  dialog->ChooseTab(4);
+  dialog->ChooseGraph(0);
+  CTChart& cumulative = *dialog->Chart(3077);
+  EXPECT_TRUE(cumulative.GetSeries(1).GetActive());
+  dialog->MovingAverageBox().SetCheck(BST_UNCHECKED);
+  dialog->OnMovingAverage();
+  EXPECT_FALSE(cumulative.GetSeries(1).GetActive());
+  dialog->MovingAverageBox().SetCheck(BST_CHECKED);
+  dialog->OnMovingAverage();
+  EXPECT_TRUE(cumulative.GetSeries(1).GetActive());
+  if (const char* folder = std::getenv("REPORT_TEST_PICTURES"))
+    dialog->GetWidget()->grab().save(QString(folder) + "/dialog_chart.png");
+  // The chart starts right under the graph list.
+  CRect list, chartRect;
+  dialog->GraphList().GetWindowRect(&list);
+  cumulative.GetWindowRect(&chartRect);
+  EXPECT_LT(chartRect.top - list.top, 60);
+  // Print and save in the chart view: the chart's own printer and export.
+  auto printer = std::make_shared<platform::print::PicturePrinter>();
+  auto previousPrinter = platform::print::DefaultPrinter();
+  platform::print::SetDefaultPrinter(printer);
+  const std::string path = Folder() + "/graph.png";
+  auto previous = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    if (loop.kind != platform::mfc::ModalLoop::FileDialog) return std::nullopt;
+    loop.fileDialog->SetPathName(path.c_str());
+    return IDOK;
+  });
+  dialog->SendMessage(WM_COMMAND, CQ2SystemRptDlg::ID_REPORT_PRINT);
+  dialog->SendMessage(WM_COMMAND, CQ2SystemRptDlg::ID_REPORT_SAVE);
+  platform::mfc::SetModalHook(previous);
+  platform::print::SetDefaultPrinter(previousPrinter);
+  EXPECT_EQ(printer->pages.size(), 1u);
+  EXPECT_EQ(printer->docName, Text("MSRD_REPORTMSG_1122"));
+  EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 TEST_F(ReportDialog, CloseEndsTheManagerAfterTheHandlerAndANewReportStartsAfresh) {

@@ -1,0 +1,54 @@
+#pragma once
+// The message keys of the report's graphs and their read-out (headers,
+// series titles, axis titles, read-out lines), listed so that a database
+// can be checked (or, in tests, made) to hold a text for each.
+
+namespace rptmsg {
+
+inline constexpr const char* kReportGraphMessageKeys[] = {
+    "MSRD_REPORTMSG_0093",
+    "MSRD_REPORTMSG_0321",
+    "MSRD_REPORTMSG_0325",
+    "MSRD_REPORTMSG_0326",
+    "MSRD_REPORTMSG_0327",
+    "MSRD_REPORTMSG_0329",
+    "MSRD_REPORTMSG_0330",
+    "MSRD_REPORTMSG_0332",
+    "MSRD_REPORTMSG_0334",
+    "MSRD_REPORTMSG_0335",
+    "MSRD_REPORTMSG_0337",
+    "MSRD_REPORTMSG_0338",
+    "MSRD_REPORTMSG_0341",
+    "MSRD_REPORTMSG_0343",
+    "MSRD_REPORTMSG_0344",
+    "MSRD_REPORTMSG_0345",
+    "MSRD_REPORTMSG_0346",
+    "MSRD_REPORTMSG_0347",
+    "MSRD_REPORTMSG_0348",
+    "MSRD_REPORTMSG_0349",
+    "MSRD_REPORTMSG_0350",
+    "MSRD_REPORTMSG_0352",
+    "MSRD_REPORTMSG_0357",
+    "MSRD_REPORTMSG_0359",
+    "MSRD_REPORTMSG_0361",
+    "MSRD_REPORTMSG_0363",
+    "MSRD_REPORTMSG_0365",
+    "MSRD_REPORTMSG_0371",
+    "MSRD_REPORTMSG_0377",
+    "MSRD_REPORTMSG_0378",
+    "MSRD_REPORTMSG_0379",
+    "MSRD_REPORTMSG_0380",
+    "MSRD_REPORTMSG_0381",
+    "MSRD_REPORTMSG_0382",
+    "MSRD_REPORTMSG_0385",
+    "MSRD_REPORTMSG_0401",
+    "MSRD_REPORTMSG_1232",
+    "MSRD_TITLE_PAGE_RUNUP",
+    "MSRD_TITLE_PAGE_TOTAL_TRADE_EFFICIENCY",
+    "MSRD_TITLE_XAXIS_TRADE_TIME_DAY",
+    "MSRD_TITLE_XAXIS_TRADE_TIME_MONTH",
+    "MSRD_TITLE_YAXIS_AVERAGE_WINLOSS",
+    "MSRD_TITLE_YAXIS_TRADE_LOSS",
+};
+
+}  // namespace rptmsg
