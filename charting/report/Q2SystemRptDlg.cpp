@@ -144,6 +144,7 @@ BOOL CQ2SystemRptDlg::OnInitDialog() {
     m_bViewPending = false;
     RefreshView();
   };
+  m_bToolBar = InitToolBar();
   InitCharts();
   m_editPeriod.SetWindowText("5");
   m_checkMovingAverage.SetCheck(m_bMovingAverage ? BST_CHECKED : BST_UNCHECKED);
@@ -154,6 +155,37 @@ BOOL CQ2SystemRptDlg::OnInitDialog() {
   ShowMovingAverageControls(false);
   PostMessage(WM_SIZE);
   return TRUE;
+}
+
+BOOL CQ2SystemRptDlg::InitToolBar() {
+  // Without its tool bar the dialog runs on; nothing is reported.
+  AfxResourceModule module("Q2SystemRpt", 0);
+  if (!m_toolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC,
+                        IDC_TOOLBAR))
+    return FALSE;
+  if (!m_toolBar.LoadToolBar(IDR_REPORT_TOOLBAR)) {
+    m_toolBar.DestroyWindow();
+    return FALSE;
+  }
+  for (int i = 0; i < m_toolBar.GetCount(); ++i) {
+    const UINT id = m_toolBar.GetItemID(i);
+    if (id != 0) m_toolBar.SetButtonTip(id, ToolTipText(id));
+  }
+  UpdateTextSizeButtons();
+  return TRUE;
+}
+
+CString CQ2SystemRptDlg::ToolTipText(UINT id) {
+  CString text;
+  if (id == 0 || !platform::mfc::FindString("Q2SystemRpt", id, text)) return CString();
+  const int lineFeed = text.Find('\n');
+  return lineFeed >= 0 ? text.Mid(lineFeed + 1) : text;
+}
+
+void CQ2SystemRptDlg::UpdateTextSizeButtons() {
+  if (!m_bToolBar && !m_toolBar.GetSafeHwnd()) return;
+  m_toolBar.EnableButton(ID_REPORT_SMALLER, m_nTextSize > 0);
+  m_toolBar.EnableButton(ID_REPORT_LARGER, m_nTextSize < 4);
 }
 
 void CQ2SystemRptDlg::InitCharts() {
@@ -507,7 +539,11 @@ void CQ2SystemRptDlg::LayoutControls() {
   GetWindowRect(&w);
   ScreenToClient(&w);
   int y = 0;
-  const int toolBarHeight = 0;
+  int toolBarHeight = 0;
+  if (m_bToolBar && m_toolBar.GetSafeHwnd()) {
+    toolBarHeight = m_toolBar.GetBarHeight();
+    m_toolBar.SetWindowPos(nullptr, 0, 0, w.Width(), toolBarHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (m_tab.GetSafeHwnd()) {
     CRect t;
     m_tab.GetWindowRect(&t);
@@ -557,11 +593,13 @@ void CQ2SystemRptDlg::ApplyTextSize(int size) {
 void CQ2SystemRptDlg::OnTextSmaller() {
   if (m_nTextSize <= 0) return;
   ApplyTextSize(--m_nTextSize);
+  UpdateTextSizeButtons();
 }
 
 void CQ2SystemRptDlg::OnTextLarger() {
   if (m_nTextSize >= 4) return;
   ApplyTextSize(++m_nTextSize);
+  UpdateTextSizeButtons();
 }
 
 BOOL CQ2SystemRptDlg::ValidatePeriod() {
@@ -621,4 +659,22 @@ void CQ2SystemRptDlg::OnSave() {
   m_pPage->SaveSheet(dialog.GetPathName(), m_strPageName);
 }
 
-void CQ2SystemRptDlg::OnHelp() {}
+namespace {
+CString g_manualAddress = "https://www.example.com/manual/report.html";
+
+// Only addresses of the web or of a file go to the shell.
+bool IsOpenableAddress(const CString& address) {
+  CString lower = address;
+  lower.MakeLower();
+  return lower.Find("http://") == 0 || lower.Find("https://") == 0 || lower.Find("file://") == 0;
+}
+}  // namespace
+
+void CQ2SystemRptDlg::SetManualAddress(const CString& address) { g_manualAddress = address; }
+
+CString CQ2SystemRptDlg::GetManualAddress() { return g_manualAddress; }
+
+void CQ2SystemRptDlg::OnHelp() {
+  if (m_tab.GetCurSel() < 0 || !IsOpenableAddress(g_manualAddress)) return;
+  ShellExecuteA(GetSafeHwnd(), "open", g_manualAddress, nullptr, nullptr, SW_SHOWNORMAL);
+}

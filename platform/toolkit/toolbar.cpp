@@ -108,6 +108,18 @@ BOOL CToolBar::IsButtonPressed(UINT id) const {
   return action && action->isChecked();
 }
 
+BOOL CToolBar::EnableButton(UINT id, BOOL enable) {
+  QAction* action = ActionOf(id);
+  if (!action) return FALSE;
+  action->setEnabled(enable != FALSE);
+  return TRUE;
+}
+
+BOOL CToolBar::IsButtonEnabled(UINT id) const {
+  QAction* action = ActionOf(id);
+  return action && action->isEnabled();
+}
+
 BOOL CToolBar::SetButtonTip(UINT id, const char* text) {
   QAction* action = ActionOf(id);
   if (!action) return FALSE;

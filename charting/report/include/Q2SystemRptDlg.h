@@ -15,6 +15,7 @@
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/dialog.h"
+#include "platform/toolkit/toolbar.h"
 
 namespace QN2 {
 class Strategy;
@@ -55,6 +56,8 @@ class CQ2SystemRptDlg : public CDialog {
     IDS_PERIOD_RANGE = 57671,
     IDS_NO_TRADES = 57672,
     IDI_REPORT = 1008,
+    IDR_REPORT_TOOLBAR = 1018,
+    IDC_TOOLBAR = 59392,
   };
   static constexpr int kTabCount = 7;
 
@@ -93,6 +96,15 @@ class CQ2SystemRptDlg : public CDialog {
   CButton& MovingAverageBox() { return m_checkMovingAverage; }
   CSpreadSheet& Sheet() { return m_sheet; }
   CReportBrowser& Browser() { return m_browser; }
+  CToolBar& ToolBar() { return m_toolBar; }
+  BOOL HasToolBar() const { return m_bToolBar; }
+  // The on-line manual's address (a setting); only http, https and file
+  // addresses are opened.
+  static void SetManualAddress(const CString& address);
+  static CString GetManualAddress();
+  // The tool-tip text of a control or tool-bar id: its string-table text,
+  // the part after the first line feed when it has one; empty for id 0.
+  static CString ToolTipText(UINT id);
 
   // Tab and list changes as the user makes them (position of the pressed
   // tab; index of the chosen entry).
@@ -134,6 +146,8 @@ class CQ2SystemRptDlg : public CDialog {
   BOOL RestoreTabChoice();
   void ShowMovingAverageControls(bool show);
   void InitCharts();
+  BOOL InitToolBar();
+  void UpdateTextSizeButtons();
   void SetChartCharsets();
   BOOL ValidatePeriod();
   CString SelectedEntryText() const;
@@ -144,6 +158,8 @@ class CQ2SystemRptDlg : public CDialog {
   CTabCtrl m_tab;
   CSpreadSheet m_sheet;
   CReportBrowser m_browser;
+  CToolBar m_toolBar;
+  BOOL m_bToolBar = FALSE;
   bool m_bViewPending = false;
   int m_nPeriod = 5;
   BOOL m_bMovingAverage = TRUE;

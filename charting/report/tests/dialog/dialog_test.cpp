@@ -317,6 +317,75 @@ TEST_F(ReportDialog, TextSizeStepsBetweenNoughtAndFour) {
   }
 }
 
+// The tool bar: its buttons in order with their tips, the text-size
+// buttons greyed at the ends of the range, clicks reaching the commands,
+// and help opening the manual's address only when it is a web or file one.
+TEST_F(ReportDialog, TheToolBarStepsTextSizeRefreshesAndOpensTheManual) {
+  QN2::OHLCData* series = nullptr;
+  QN2::Strategy* strategy = Strategy(series);
+  CSysReportManager::GetInstance()->ShowReport(strategy, series);
+  CQ2SystemRptDlg* dialog = Dialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->HasToolBar());
+  CToolBar& bar = dialog->ToolBar();
+  const UINT order[] = {38001, 38000, 0, 38004, 38003, 0, 38005, 57670};
+  ASSERT_EQ(bar.GetCount(), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bar.GetItemID(i), order[i]) << i;
+  EXPECT_EQ(std::string(bar.GetButtonTip(38003).GetString()), platform::Utf8ToSjis(" 小さめの文字"))
+      << "the part after the line feed";
+  EXPECT_EQ(std::string(bar.GetButtonTip(38000).GetString()), platform::Utf8ToSjis("印刷"));
+  EXPECT_TRUE(CQ2SystemRptDlg::ToolTipText(0).IsEmpty());
+  CRect barRect, tabRect;
+  bar.GetWindowRect(&barRect);
+  dialog->Tabs().GetWindowRect(&tabRect);
+  EXPECT_GT(barRect.Height(), 0);
+  EXPECT_LE(barRect.bottom, tabRect.top + 2) << "the tool bar above the tabs";
+
+  const struct {
+    UINT button;
+    int size;
+    bool smaller, larger;  // enabled after the click
+  } steps[] = {{38004, 3, true, true},  {38004, 4, true, false}, {38004, 4, true, false}, {38003, 3, true, true},
+               {38003, 2, true, true},  {38003, 1, true, true},  {38003, 0, false, true}, {38003, 0, false, true},
+               {38004, 1, true, true}};
+  for (const auto& s : steps) {
+    bar.ClickButton(s.button);
+    EXPECT_EQ(dialog->GetTextSize(), s.size) << s.button;
+    EXPECT_EQ(bool(bar.IsButtonEnabled(38003)), s.smaller) << s.size;
+    EXPECT_EQ(bool(bar.IsButtonEnabled(38004)), s.larger) << s.size;
+  }
+  // Refresh builds the report again: new model objects.
+  CReportModel* model = dialog->GetModel();
+  EXPECT_TRUE(bar.ClickButton(38005));
+  EXPECT_NE(dialog->GetModel(), model);
+
+  std::vector<std::string> opened;
+  platform::mfc::SetShellHook([&](const CString& verb, const CString& target, const CString&) {
+    opened.push_back(std::string(verb.GetString()) + " " + target.GetString());
+    return TRUE;
+  });
+  const CString standard = CQ2SystemRptDlg::GetManualAddress();
+  const struct {
+    const char* address;
+    bool opens;
+  } addresses[] = {{"https://manual.example/report.html", true}, {"HTTP://manual.example/", true},
+                   {"file:///opt/manual/report.html", true},      {"javascript:alert(1)", false},
+                   {"/bin/sh", false},                             {"", false}};
+  for (const auto& a : addresses) {
+    opened.clear();
+    CQ2SystemRptDlg::SetManualAddress(a.address);
+    bar.ClickButton(57670);
+    ASSERT_EQ(opened.size(), a.opens ? 1u : 0u) << a.address;
+    if (a.opens) {
+      EXPECT_EQ(opened[0], std::string("open ") + a.address);
+    }
+  }
+  CQ2SystemRptDlg::SetManualAddress(standard);
+  platform::mfc::SetShellHook(nullptr);
+  if (const char* folder = std::getenv("REPORT_TEST_PICTURES"))
+    dialog->GetWidget()->grab().save(QString(folder) + "/dialog_toolbar.png");
+}
+
 TEST_F(ReportDialog, SaveAndPrintTheShownPagesSheet) {
   QN2::OHLCData* series = nullptr;
   QN2::Strategy* strategy = Strategy(series);

@@ -42,6 +42,9 @@ class CToolBar : public CWnd {
   // Shown pressed (down) or released; FALSE for an unknown id.
   BOOL PressButton(UINT id, BOOL press = TRUE);
   BOOL IsButtonPressed(UINT id) const;
+  // Enabled or greyed (a greyed button takes no click); FALSE for an unknown id.
+  BOOL EnableButton(UINT id, BOOL enable = TRUE);
+  BOOL IsButtonEnabled(UINT id) const;
   BOOL SetButtonTip(UINT id, const char* text);
   CString GetButtonTip(UINT id) const;
   // The height the bar needs for its buttons.
