@@ -144,7 +144,9 @@ BOOL CQ2SystemRptDlg::OnInitDialog() {
     m_bViewPending = false;
     RefreshView();
   };
+  InitGraphList();
   m_bToolBar = InitToolBar();
+  m_tab.TakeOver();
   InitCharts();
   m_editPeriod.SetWindowText("5");
   m_checkMovingAverage.SetCheck(m_bMovingAverage ? BST_CHECKED : BST_UNCHECKED);
@@ -155,6 +157,13 @@ BOOL CQ2SystemRptDlg::OnInitDialog() {
   ShowMovingAverageControls(false);
   PostMessage(WM_SIZE);
   return TRUE;
+}
+
+void CQ2SystemRptDlg::InitGraphList() {
+  m_graphList.Attach(IDC_GRAPHLIST, this, FALSE, 160);
+  m_graphList.SetColor(RGB(0, 0, 0), CFilterComboBox::kText);
+  m_graphList.SetColor(RGB(196, 196, 196), CFilterComboBox::kDisabled);
+  m_graphList.SetDrawFont(m_strFontFace, m_nFontSize, FALSE, static_cast<BYTE>(m_nCharset));
 }
 
 BOOL CQ2SystemRptDlg::InitToolBar() {
@@ -442,8 +451,8 @@ void CQ2SystemRptDlg::ShowMovingAverageControls(bool show) {
 void CQ2SystemRptDlg::FillGraphList() {
   const int tab = m_tab.GetCurSel();
   if (tab < 0 || tab >= kTabCount) return;
-  m_graphList.ResetContent();
-  for (const char* key : TabTable()[tab].entries) m_graphList.AddString(Message(key));
+  m_graphList.RemoveAll();
+  for (const char* key : TabTable()[tab].entries) m_graphList.AddEntry(Message(key), 1);
   m_bGraphListShown = TabTable()[tab].listShown ? TRUE : FALSE;
   m_graphList.ShowWindow(m_bGraphListShown ? SW_SHOW : SW_HIDE);
   m_graphList.EnableWindow(m_bGraphListShown);
@@ -469,7 +478,7 @@ BOOL CQ2SystemRptDlg::RestoreTabChoice() {
   if (tab < 0) return FALSE;
   auto it = m_choices.find(TabText(m_tab, tab).GetString());
   if (it == m_choices.end()) return FALSE;
-  m_graphList.SetCurSel(it->second);
+  m_graphList.SetChoice(it->second);
   m_nGraphChoice = it->second;
   return TRUE;
 }
@@ -477,7 +486,7 @@ BOOL CQ2SystemRptDlg::RestoreTabChoice() {
 void CQ2SystemRptDlg::ChooseTab(int position) {
   // As a press on the tab strip: the change is asked, then made.
   NMHDR header{m_tab.GetSafeHwnd(), static_cast<UINT_PTR>(IDC_TAB), TCN_SELCHANGING};
-  m_nPressedTab = position;
+  m_tab.SetPressedTab(position);
   LRESULT refused = 0;
   OnTabChanging(&header, &refused);
   if (refused) return;
@@ -494,7 +503,7 @@ void CQ2SystemRptDlg::ChooseGraph(int index) {
 
 void CQ2SystemRptDlg::OnTabChanging(NMHDR*, LRESULT* result) {
   *result = 0;
-  const int position = m_nPressedTab;
+  const int position = m_tab.GetPressedTab();
   if (position < 0 || position > m_tab.GetItemCount()) return;
   SaveTabChoice();
   if (!IsTabEnabled(position)) {
@@ -517,9 +526,13 @@ void CQ2SystemRptDlg::OnGraphListChanged() {
   if (m_bNoData) return;
   int index = m_graphList.GetCurSel();
   if (index < 0) index = 0;
-  // Every entry is enabled in the plain list.
-  (void)index;
-  ShowSelection();
+  if (m_graphList.IsEntryEnabled(index)) {
+    ShowSelection();
+  } else {
+    // A disabled entry is not taken: the list goes back to the choice.
+    m_graphList.SetCurSel(m_nGraphChoice);
+    m_graphList.Invalidate();
+  }
   SaveTabChoice();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/mfc/controls.h"
 #include "platform/mfc/dialog.h"
 #include "platform/toolkit/toolbar.h"
+#include "ReportWidgets.h"
 
 namespace QN2 {
 class Strategy;
@@ -90,8 +91,8 @@ class CQ2SystemRptDlg : public CDialog {
   // A chart control of the "Chart" view by its id (null for another id).
   CTChart* Chart(UINT id);
   SHORT GetCharset() const { return m_nCharset; }
-  CTabCtrl& Tabs() { return m_tab; }
-  CComboBox& GraphList() { return m_graphList; }
+  CReportTabCtrl& Tabs() { return m_tab; }
+  CGraphComboBox& GraphList() { return m_graphList; }
   CEdit& PeriodEdit() { return m_editPeriod; }
   CButton& MovingAverageBox() { return m_checkMovingAverage; }
   CSpreadSheet& Sheet() { return m_sheet; }
@@ -146,6 +147,7 @@ class CQ2SystemRptDlg : public CDialog {
   BOOL RestoreTabChoice();
   void ShowMovingAverageControls(bool show);
   void InitCharts();
+  void InitGraphList();
   BOOL InitToolBar();
   void UpdateTextSizeButtons();
   void SetChartCharsets();
@@ -155,7 +157,7 @@ class CQ2SystemRptDlg : public CDialog {
   CButton m_checkMovingAverage;
   CEdit m_editPeriod;
   CStatic m_labelPeriod, m_labelCheck;
-  CTabCtrl m_tab;
+  CReportTabCtrl m_tab;
   CSpreadSheet m_sheet;
   CReportBrowser m_browser;
   CToolBar m_toolBar;
@@ -176,8 +178,7 @@ class CQ2SystemRptDlg : public CDialog {
   BOOL m_bNoData = FALSE;
   int m_nFontSize = 0;
   int m_nCurrentTab = 0;
-  int m_nPressedTab = -1;  // tab under the last press on the strip
-  CComboBox m_graphList;
+  CGraphComboBox m_graphList;
   BOOL m_bGraphListShown = FALSE;
   int m_nGraphChoice = 0;
   int m_nTextSize = 2;
