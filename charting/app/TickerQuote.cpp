@@ -2,6 +2,9 @@
 // interests, the symbol list and the drawing of the line.
 #include "TickerQuote.h"
 
+#include <QPoint>
+#include <QWidget>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -31,6 +34,19 @@ DWORD TickNow() {
 }
 
 const UINT g_initializeSymbols = TickerMessage("TickerQuote_InitializeSymbolsData");
+
+// A screen point in the strip's client coordinates. The ticker's rebar is a
+// window of its own placed inside the bar's dock, so the window tree knows
+// only its place in the dock: Qt's mapping gives the true screen position.
+CPoint ScreenToStrip(const CWnd* strip, POINT screen) {
+  if (QWidget* widget = strip->GetClientWidget() ? strip->GetClientWidget() : strip->GetWidget()) {
+    const QPoint p = widget->mapFromGlobal(QPoint(screen.x, screen.y));
+    return CPoint(p.x(), p.y());
+  }
+  CPoint p = screen;
+  strip->ScreenToClient(&p);
+  return p;
+}
 
 CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 
@@ -143,8 +159,7 @@ bool CQNTickerStatic::CursorInClient(CPoint& point) const {
   } else if (!GetCursorPos(&p)) {
     return false;
   }
-  point = p;
-  ScreenToClient(&point);
+  point = ScreenToStrip(this, p);
   return true;
 }
 
@@ -551,16 +566,14 @@ BOOL CQNTickerQuote::RemoveSymbol(const CString& code) {
 }
 
 CString CQNTickerQuote::GetSymbolAtPoint(POINT screenPoint) const {
-  CPoint p = screenPoint;
-  ScreenToClient(&p);
+  const CPoint p = ScreenToStrip(this, screenPoint);
   CRect client;
   GetClientRect(&client);
   return client.PtInRect(p) ? hotCode_ : CString();
 }
 
 CString CQNTickerQuote::GetHotSymbolLabel(POINT screenPoint) const {
-  CPoint p = screenPoint;
-  ScreenToClient(&p);
+  const CPoint p = ScreenToStrip(this, screenPoint);
   CRect client;
   GetClientRect(&client);
   return client.PtInRect(p) && !hotCode_.IsEmpty() ? GetSymbolLabel(hotCode_) : CString();

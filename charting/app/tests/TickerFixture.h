@@ -207,6 +207,12 @@ class TickerTest : public ::testing::Test {
     dc.AttachImage(nullptr);
     return image;
   }
+  // Where a point of a window's client area is on the screen, as Qt has it.
+  static CPoint ScreenPoint(CWnd& wnd, int x, int y) {
+    QWidget* widget = wnd.GetClientWidget() ? wnd.GetClientWidget() : wnd.GetWidget();
+    const QPoint p = widget->mapToGlobal(QPoint(x, y));
+    return CPoint(p.x(), p.y());
+  }
   static COLORREF Pixel(const QImage& image, int x, int y) {
     const QRgb p = image.pixel(x, y);
     return RGB(qRed(p), qGreen(p), qBlue(p));

@@ -359,6 +359,27 @@ TEST_F(TickerFrame, TheTickerBarShowsItsTwoRowsAtTheFrameBottomAndHides) {
   EXPECT_GT(dock.top(), frame->GetWidget()->height() / 2);
   EXPECT_GE(dock.height(), container.CalcFixedLayout(TRUE, TRUE).cy);
   EXPECT_GE(container.CalcFixedLayout(TRUE, TRUE).cy, 40);
+  // The mouse over the first item of a row, in the screen's coordinates as
+  // Qt has them (the rebar sits inside the bar's dock): the item is hot.
+  CQNTickerQuote& strip = container.Rows()[0]->Quote();
+  strip.SetScrollOffset(0);
+  const QPoint over = strip.GetWidget()->mapToGlobal(QPoint(30, 5));
+  TickerHooks hooks;
+  hooks.cursor = [&](POINT& p) {
+    p = POINT{over.x(), over.y()};
+    return true;
+  };
+  SetTickerHooks(&hooks);
+  QImage row(strip.GetWidget()->size(), QImage::Format_RGB32);
+  CDC dc;
+  dc.AttachImage(&row);
+  strip.Draw(&dc, FALSE);
+  dc.AttachImage(nullptr);
+  SetTickerHooks(nullptr);
+  EXPECT_EQ(strip.HotCode().str(), "USDJPY_B");
+  EXPECT_EQ(strip.GetSymbolAtPoint(POINT{over.x(), over.y()}).str(), "USDJPY_B");
+  EXPECT_EQ(strip.GetSymbolAtPoint(POINT{over.x(), over.y() - 40}).str(), "");
+  strip.SetScrollOffset(0);
   const QImage picture = frame->GetWidget()->grab().toImage();
   picture.save(QString::fromStdString((fs::path(QN_BIN_DIR).parent_path() / "OskavinPRO_frame_ticker.png").string()));
   frame->SendMessage(WM_COMMAND, 33135, 0);

@@ -37,8 +37,7 @@ class TickerMenuTest : public TickerTest {
   CPoint HotPoint() {
     CQNTickerQuote& strip = Row(0).Quote();
     strip.SetScrollOffset(0);
-    CPoint p(30, 5);
-    strip.ClientToScreen(&p);
+    const CPoint p = ScreenPoint(strip, 30, 5);
     cursor = POINT{p.x, p.y};
     Picture(strip);
     return p;
@@ -87,16 +86,14 @@ TEST_F(TickerMenuTest, TheDeleteItemNamesTheHotSymbolAndDeletesIt) {
 }
 
 TEST_F(TickerMenuTest, WithoutAHotSymbolTheItemKeepsItsTextAndDeletesNothing) {
-  CPoint p(5, 5);
-  Row(0).Quote().ClientToScreen(&p);
+  const CPoint p = ScreenPoint(Row(0).Quote(), 5, 5);
   OpenMenu(p, kTickerCmdDelete);
   EXPECT_EQ(Text(kTickerCmdDelete), Sjis("削除(&E)"));
   EXPECT_EQ(Codes(0).size(), 2u);
 }
 
 TEST_F(TickerMenuTest, TheDockingItemFollowsTheBarAndTheCommandsReachTheFrame) {
-  CPoint p(5, 5);
-  Row(0).Quote().ClientToScreen(&p);
+  const CPoint p = ScreenPoint(Row(0).Quote(), 5, 5);
   frame->docked = 1;
   frame->floating = 0;
   OpenMenu(p, kTickerCmdToggleDock);

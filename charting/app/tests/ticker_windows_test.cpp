@@ -256,8 +256,7 @@ TEST_F(TickerTest, TheStripsPictureShowsBackgroundTrianglesHoverAndCutCells) {
 
   // Hover: the item under the cursor gets the white frame and becomes hot.
   strip.SetScrollOffset(0);
-  CPoint inside(30, 5);
-  strip.ClientToScreen(&inside);
+  const CPoint inside = ScreenPoint(strip, 30, 5);
   cursor = POINT{inside.x, inside.y};
   image = Picture(strip);
   EXPECT_EQ(strip.HotCode().str(), "USDJPY_B");
@@ -265,8 +264,7 @@ TEST_F(TickerTest, TheStripsPictureShowsBackgroundTrianglesHoverAndCutCells) {
   EXPECT_EQ(Pixel(image, 0, image.height() - 1), kWhite);
   EXPECT_EQ(strip.GetSymbolAtPoint(inside).str(), "USDJPY_B");
   EXPECT_EQ(strip.GetHotSymbolLabel(inside).str(), strip.GetSymbolLabel("USDJPY_B").str());
-  CPoint outside(-10, 5);
-  strip.ClientToScreen(&outside);
+  const CPoint outside = ScreenPoint(strip, -10, 5);
   EXPECT_EQ(strip.GetSymbolAtPoint(outside).str(), "");
   image.save(QString::fromStdString((fs::path(QN_BIN_DIR).parent_path() / "ticker_strip_hover.png").string()));
   cursor.reset();
