@@ -468,7 +468,10 @@ void CQuoteContainDlg::DoFilePrint() {
 }
 
 void CQuoteContainDlg::DoFilePrintPreview() {
-  if (!CurrentPage()) FShowStrMsg("", MB_ICONINFORMATION, kNoPage, "");
+  if (CQuoteDlg* page = CurrentPage())
+    page->PreviewPage();
+  else
+    FShowStrMsg("", MB_ICONINFORMATION, kNoPage, "");
 }
 
 void CQuoteContainDlg::DoRefresh() {

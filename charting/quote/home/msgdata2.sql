@@ -81,3 +81,12 @@ insert into message values
   ('MQTT_HALIGN_RIGHT', '右揃え'),
   ('MQTT_HALIGN_CENTER', '中央揃え'),
   ('MQTT_DAT_TEXT_COLUMN', 'テキスト');
+-- The print preview and its setup.
+insert into message values
+  ('MQTT_TITLE_PREVIEW', '印刷プレビュー'),
+  ('MQTT_PREVIEW_NEXT', '次へ'),
+  ('MQTT_PREVIEW_PREVIOUS', '前へ'),
+  ('MQTT_PREVIEW_ZOOM', 'ズーム'),
+  ('MQTT_PREVIEW_SETUP', '設定'),
+  ('MQTT_PREVIEW_CLOSE', '閉じる'),
+  ('MQTT_MENU_PRINT', '印刷');

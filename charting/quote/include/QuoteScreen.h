@@ -263,6 +263,9 @@ class CQuoteDlg : public CDialog {
   void ExportToExcelFile();
   void PrintPage();
   CString PrintHeaderText() const;
+  // The board's print preview of the page, with the preview's margins and
+  // header (the board's print preview command).
+  void PreviewPage();
   // The font of the print header (no operation sets it).
   CString printText;
   // The symbol pickers' codes into the rows from the active one (35007, 35021).

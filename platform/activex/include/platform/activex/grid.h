@@ -350,6 +350,7 @@ class SpreadGrid {
   PrintSettings& Print() { return print_; }
   const PrintSettings& Print() const { return print_; }
   void SetPrintDC(LONG_PTR hdc) { printDC_ = hdc; }
+  LONG_PTR GetPrintDC() const { return printDC_; }
   BOOL PrintSheet();
   LONG GetPrintPageCount() const;
 
