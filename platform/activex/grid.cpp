@@ -181,6 +181,16 @@ void SpreadGrid::SetActiveCell(LONG col, LONG row) {
   if (view_) view_->ShowActive();
 }
 
+BOOL SpreadGrid::GetEditMode() const { return view_ && view_->Editing() ? TRUE : FALSE; }
+
+void SpreadGrid::SetEditMode(BOOL on) {
+  if (!view_) return;
+  if (on)
+    view_->BeginEdit();
+  else
+    view_->EndEdit();
+}
+
 void SpreadGrid::SetTopRow(LONG row) {
   if (view_ && row >= 1 && row <= maxRows_) view_->ScrollToRow(row);
 }

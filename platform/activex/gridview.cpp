@@ -528,6 +528,21 @@ void GridView::keyPressEvent(QKeyEvent* e) {
   QTableView::keyPressEvent(e);
 }
 
+void GridView::EndEdit() {
+  if (!Editing()) return;
+  const QRect cell = visualRect(currentIndex());
+  for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (editor->isVisible() && editor->geometry().intersects(cell)) {
+      commitData(editor);
+      closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+      return;
+    }
+}
+
+void GridView::BeginEdit() {
+  if (!Editing()) QTableView::edit(currentIndex());
+}
+
 bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   if (!QTableView::edit(index, trigger, event)) return false;
   if (state() == QAbstractItemView::EditingState) {

@@ -75,6 +75,10 @@ class GridView : public QTableView {
   void ScrollToRow(LONG row);
   LONG TopRow() const;
   void ShowCellAt(LONG col, LONG row, LONG position);
+  // Whether a cell's editor is open; ends it, keeping what was typed.
+  bool Editing() const { return state() == QAbstractItemView::EditingState; }
+  void EndEdit();
+  void BeginEdit();
   void ClientArea(LONG* width, LONG* height) const;
   void CellAt(LONG x, LONG y, LONG* col, LONG* row) const;
   bool CellRect(LONG col, LONG row, LONG* x, LONG* y, LONG* width, LONG* height) const;

@@ -277,6 +277,7 @@ void CQuoteDlg::PreviewPage() {
   grid.SetPrintMarginBottom(1080);
   grid.SetPrintHeader("/fz\"18\"/c" + pageFileName + "/n/n/f0");
   grid.SetPrintFooter("/rPage #/p");
+  if (grid.GetEditMode()) grid.SetEditMode(FALSE);
   CQuotePreviewDlg dialog(this);
   AfxResourceModule scope(QuoteModuleHandle());
   dialog.DoModal();

@@ -182,6 +182,18 @@ TEST_F(Preview, TheSetupWritesMarginsOrientationAndZoom) {
   }
 }
 
+// A cell being edited when the preview opens is taken out of edit mode,
+// keeping what was typed.
+TEST_F(Preview, AnOpenCellEditEndsFirst) {
+  FillPages(1);
+  page->grid.SetActiveCell(2, 1);
+  page->grid.SetEditMode(TRUE);
+  ASSERT_TRUE(page->grid.GetEditMode());
+  bool editing = true;
+  Run([&](CQuotePreviewDlg&) { editing = page->grid.GetEditMode() != FALSE; });
+  EXPECT_FALSE(editing);
+}
+
 TEST(PreviewText, MarginsShowInInchesWithFourDigits) {
   const struct {
     LONG twips;

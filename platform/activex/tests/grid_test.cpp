@@ -538,6 +538,30 @@ TEST_F(Grid, MouseAndKeysFireTheGridEvents) {
   EXPECT_TRUE(v->model()->flags(v->model()->index(0, 1)) & Qt::ItemIsEditable);
 }
 
+// The edit mode opens the active cell's editor and ends it keeping the text.
+TEST_F(Grid, EditModeOpensAndEndsTheActiveCellsEditor) {
+  sheet.SetMaxCols(3);
+  sheet.SetMaxRows(3);
+  Show();
+  EXPECT_FALSE(sheet.GetEditMode());
+  sheet.SetActiveCell(2, 2);
+  sheet.SetEditMode(TRUE);
+  ASSERT_TRUE(sheet.GetEditMode());
+  QTableView* v = View();
+  QLineEdit* editor = nullptr;
+  for (auto* e : v->viewport()->findChildren<QLineEdit*>())
+    if (e->isVisible()) editor = e;
+  ASSERT_NE(editor, nullptr);
+  editor->setText("typed");
+  events.clear();
+  sheet.SetEditMode(FALSE);
+  EXPECT_FALSE(sheet.GetEditMode());
+  EXPECT_EQ(TextOf(sheet, 2, 2), "typed");
+  EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const GridEvent& e) { return e.id == kEvEditMode; }), 1);
+  sheet.SetEditMode(FALSE);  // not editing: nothing
+  EXPECT_FALSE(sheet.GetEditMode());
+}
+
 // Presses, moves and releases on the column and row headers reach the
 // sheet's mouse events at points that name those headers.
 TEST_F(Grid, HeaderMouseEventsNameTheirHeaders) {

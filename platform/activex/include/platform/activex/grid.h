@@ -190,6 +190,10 @@ class SpreadGrid {
   LONG GetActiveCol() const { return activeCol_; }
   LONG GetActiveRow() const { return activeRow_; }
   void SetActiveCell(LONG col, LONG row);
+  // Whether the active cell is being edited; FALSE ends the edit keeping
+  // the typed text, TRUE opens the active cell's editor.
+  BOOL GetEditMode() const;
+  void SetEditMode(BOOL on);
   void SetTopRow(LONG row);
   LONG GetTopRow() const;
   void ShowCell(LONG col, LONG row, LONG position);

@@ -88,6 +88,8 @@ class CSpreadSheet : public CWnd {
   LONG GetActiveCol() const;
   LONG GetActiveRow() const;
   void SetActiveCell(LONG col, LONG row);
+  BOOL GetEditMode() const;
+  void SetEditMode(BOOL on);
   void SetTopRow(LONG row);
   void ShowCell(LONG col, LONG row, LONG position);
 
