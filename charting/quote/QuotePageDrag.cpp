@@ -5,6 +5,7 @@
 #include "QuoteScreen.h"
 // Engine headers (through QuoteScreen.h) come before the framework's Qt.
 #include <algorithm>
+#include <cstring>
 
 #include "QuoteModel.h"
 
@@ -48,6 +49,7 @@ void CQuoteDlg::OnGridMouseDown(LONG button, LONG x, LONG y) {
   if (col == 1 && row >= 1 && row <= LONG(rows.size()) && selected && c1 == 1 && r1 == row &&
       !rows[size_t(row - 1)].invalidSymbol) {
     dragSymbolRow = row;
+    DragSymbolOut();
     return;
   }
   // Only a header point starts a header drag: an ordinary cell, the corner
@@ -187,6 +189,22 @@ int CQuoteDlg::MoveRows(int from, int to, int count) {
   SuspendRedraw(false);
   NoticesOn(true);
   return 1;
+}
+
+void CQuoteDlg::DragSymbolOut() {
+  // The text lives on this frame for the whole drag loop, which is the only
+  // time a target may read it.
+  const CString text = CellText(1, dragSymbolRow) + "|";
+  const QuoteDragBlock block{this, &text};
+  HGLOBAL global = GlobalAlloc(GMEM_MOVEABLE, sizeof block);
+  if (!global) return;
+  if (void* bytes = GlobalLock(global)) {
+    std::memcpy(bytes, &block, sizeof block);
+    GlobalUnlock(global);
+  }
+  COleDataSource source;
+  source.CacheGlobalData(g_cfKeyData, global);
+  source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE);
 }
 
 LONG CQuoteDlg::DropRow(CPoint point) const {

@@ -309,6 +309,9 @@ class CQuoteDlg : public CDialog {
   void OnGridMouseMove(LONG button, LONG x, LONG y);
   void OnGridMouseLeftUp(LONG x, LONG y);
   void ResetDrag();
+  // The symbol of dragSymbolRow dragged to another page (the drag loop runs
+  // until the button is released).
+  void DragSymbolOut();
   // Moves `count` columns (rows) from `from` so that they end just before
   // `to` when moving right (down), or start at `to` when moving left (up),
   // in the grid and the model; 0 when nothing moves (no column moves into

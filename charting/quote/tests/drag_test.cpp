@@ -219,4 +219,32 @@ TEST_F(Drag, ASymbolDroppedFromAnotherPageIsEntered) {
   EXPECT_EQ(page->rows[0].symbol.str(), "EURJPY");
 }
 
+// A press on a selected symbol cell drags the symbol out; dropped on a row
+// of another page it is entered there, on its own page it is refused.
+TEST_F(Drag, ASymbolDraggedOutLandsOnAnotherPage) {
+  SetSymbols(page, {"USDJPY"});
+  board->AddNewPage();
+  quotetest::Pump();
+  CQuoteDlg* other = board->pages.at(1);
+  CQuoteDlg* source = page;
+  LONG x = 0, y = 0, width = 0, height = 0;
+  ASSERT_TRUE(other->grid.Grid()->GetCellRect(2, 4, &x, &y, &width, &height));
+  const CPoint otherRow4(x + width / 2, y + height / 2);
+  std::vector<DROPEFFECT> effects;
+  auto previousDrag = platform::mfc::SetDragHook([&] {
+    effects.push_back(platform::mfc::DragMoveTo(source->m_hWnd, Header(2, 3)));
+    effects.push_back(platform::mfc::DragMoveTo(other->m_hWnd, otherRow4));
+    effects.push_back(platform::mfc::DragDropHere());
+  });
+  page->grid.SetSelection(1, 1, 1, 1);
+  Mouse(ax::kEvMouseDown, 1, Header(1, 1));
+  quotetest::Pump();
+  platform::mfc::SetDragHook(previousDrag);
+  EXPECT_EQ(page->dragSymbolRow, 1);
+  EXPECT_EQ(effects, (std::vector<DROPEFFECT>{DROPEFFECT_NONE, DROPEFFECT_COPY, DROPEFFECT_COPY}))
+      << "refused over its own page, taken by the other";
+  EXPECT_EQ(other->rows.at(3).symbol.str(), "USDJPY");
+  EXPECT_EQ(page->rows.at(0).symbol.str(), "USDJPY") << "the source keeps its row";
+}
+
 }  // namespace
