@@ -352,6 +352,16 @@ void CWebBrowser2::SetScriptsEnabled(BOOL on) {
 
 void CWebBrowser2::OnBrowserEvent(BrowserEvent&) {}
 
+LRESULT CWebBrowser2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The window's widget, and the control in it, outlive the window until the
+  // event loop deletes them, and this object may be gone by then: the page's
+  // signals in between (a hidden view reports the link under the mouse as
+  // left) must not reach it.
+  if (message == WM_DESTROY)
+    if (BrowserControl* c = Control()) c->wrapper = nullptr;
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
 void CWebBrowser2::SetHomePage(const std::string& url) { platform::activex::HomePage() = url; }
 void CWebBrowser2::SetSearchPage(const std::string& url) { platform::activex::SearchPage() = url; }
 

@@ -2,6 +2,7 @@
 // whole page written into its document, zoom levels, history and command
 // states against the loopback web server, scripts off, new windows.
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -138,6 +139,33 @@ TEST_F(Browser, ZoomLevelsByCommand19) {
       EXPECT_GT(ViewOf(browser)->zoomFactor(), last);
     }
     last = ViewOf(browser)->zoomFactor();
+  }
+}
+
+// The window's widget, and the page in it, go only when the event loop gets
+// to them; the page's signals in between (hiding a view reports the hovered
+// link as left) reach no wrapper, since the wrapper may be gone already.
+TEST_F(Browser, NoEventReachesTheWrapperOnceItsWindowIsDestroyed) {
+  ASSERT_TRUE(Go("about:blank"));
+  for (const bool byParent : {false, true}) {
+    SCOPED_TRACE(byParent ? "the parent destroyed" : "the browser destroyed");
+    if (!browser.GetSafeHwnd()) {
+      if (!host.GetSafeHwnd()) {
+        ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr));
+      }
+      ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 480), &host, 16016));
+    }
+    QPointer<QWebEnginePage> page = ViewOf(browser)->page();
+    browser.events.clear();
+    if (byParent) host.DestroyWindow();
+    else browser.DestroyWindow();
+    EXPECT_EQ(browser.GetSafeHwnd(), nullptr);
+    ASSERT_FALSE(page.isNull());
+    Q_EMIT page->linkHovered("http://127.0.0.1/x");
+    Q_EMIT page->titleChanged("t");
+    Q_EMIT page->loadFinished(true);
+    EXPECT_TRUE(browser.events.empty()) << browser.events.front().id;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 

@@ -81,12 +81,16 @@ class CWebBrowser2 : public CWnd {
   // Pages run no scripts while off.
   void SetScriptsEnabled(BOOL on);
 
-  // The control's events; the default does nothing.
+  // The control's events; the default does nothing. None comes once the
+  // window is destroyed (the control itself goes later, with its widget).
   virtual void OnBrowserEvent(BrowserEvent& event);
 
   // Addresses the home and search pages go to (settings of the caller).
   static void SetHomePage(const std::string& url);
   static void SetSearchPage(const std::string& url);
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // Asks the document for its HTML interface: S_OK with *out set (the caller
