@@ -43,10 +43,7 @@ class MarketPeer {
   bool started() const { return pid_ > 0 && httpPort > 0 && rtPort > 0 && proxyPort > 0; }
   std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(httpPort); }
 
-  void Command(const std::string& line) {
-    std::string text = line + "\n";
-    if (::write(toPeer_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return;
-  }
+  void Command(const std::string& line) { WriteToPeer(toPeer_, line + "\n"); }
   // Sets a switch and waits until the peer has taken it.
   bool Set(const std::string& name, const std::string& value) {
     Command("set " + name + " " + value);

@@ -67,11 +67,8 @@ class PeerProcess {
       if (got == line) return true;
     return false;
   }
-  // False when the peer is gone.
-  bool Command(const std::string& line) {
-    std::string text = line + "\n";
-    return toPeer_ >= 0 && ::write(toPeer_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  }
+  // False when the peer is gone (also after it quit as asked).
+  bool Command(const std::string& line) { return WriteToPeer(toPeer_, line + "\n"); }
   // Ends the peer at once, as a crash would.
   void Kill() {
     if (pid_ <= 0) return;

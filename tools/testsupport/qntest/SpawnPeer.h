@@ -3,7 +3,10 @@
 // standard output and, when asked, one on its standard input, so that a
 // test can drive the peer by lines. Shared by every test program that runs
 // a second process.
+#include <errno.h>
+#include <signal.h>
 #include <spawn.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -53,6 +56,36 @@ inline SpawnedPeer SpawnPeer(const std::string& program, std::vector<std::string
   ::close(out[1]);
   peer.fromPeer = out[0];
   return peer;
+}
+
+// Writes the whole text to a peer's input; false when the peer is gone.
+// A peer that has ended (asked to quit, or crashed) leaves a pipe without a
+// reader, and a write to it would end this process by SIGPIPE: the signal is
+// held back for the write and a raised one taken away, so the caller sees a
+// failed write instead.
+inline bool WriteToPeer(int fd, const std::string& text) {
+  if (fd < 0) return false;
+  sigset_t sigpipe, before;
+  sigemptyset(&sigpipe);
+  sigaddset(&sigpipe, SIGPIPE);
+  sigset_t pending;
+  sigpending(&pending);
+  const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
+  pthread_sigmask(SIG_BLOCK, &sigpipe, &before);
+  bool ok = true;
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n > 0) done += static_cast<size_t>(n);
+    else if (n < 0 && errno == EINTR) continue;
+    else ok = false;
+  }
+  if (!ok && errno == EPIPE && !wasPending) {
+    const timespec none{0, 0};
+    while (sigtimedwait(&sigpipe, nullptr, &none) == -1 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return ok;
 }
 
 }  // namespace qntest

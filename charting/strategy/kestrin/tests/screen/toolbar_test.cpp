@@ -389,4 +389,17 @@ TEST_F(ToolBarTest, AnotherProcessReadsTheRecordOnTheBroadcast) {
   peer.Command("quit");
 }
 
+// A peer that quit as asked has left its input without a reader: the next
+// command (the peer's end asks again) fails instead of ending this process
+// by SIGPIPE.
+TEST_F(ToolBarTest, ACommandToAPeerThatHasQuitFailsWithoutEndingTheTest) {
+  EditorPeer peer;
+  ASSERT_TRUE(peer.Started());
+  ASSERT_TRUE(peer.Command("quit"));
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(peer.pid()), &info, WEXITED | WNOWAIT), 0);
+  EXPECT_FALSE(peer.Command("quit"));
+  EXPECT_FALSE(peer.Command(std::string(1 << 17, 'x')));
+}
+
 }  // namespace
