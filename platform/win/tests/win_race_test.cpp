@@ -76,23 +76,26 @@ TEST(PostRace, ManyPostersReachAnOwnerBlockedInGetMessageInTheirOrder) {
 TEST(PostRace, EveryPostWakesTheBlockedOwner) {
   // One message at a time: the owner is back in GetMessage (or about to
   // block) whenever the next post comes, so a lost wake-up hangs here.
+  // Each poster waits for its own message: a count of all would let one
+  // poster's wait end on another's message, and the final count be read
+  // while the last messages are still queued.
+  constexpr int kPosters = 3;
   constexpr int kRounds = 3000;
-  Tally handled;
-  WindowThread w([&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
-    if (m == WM_USER) handled.Add();
+  Tally handled[kPosters];
+  WindowThread w([&](HWND, UINT m, WPARAM poster, LPARAM) -> LRESULT {
+    if (m == WM_USER) handled[poster].Add();
     return 0;
   });
   std::vector<std::thread> posters;
-  for (int p = 0; p < 3; ++p)
-    posters.emplace_back([&] {
+  for (int p = 0; p < kPosters; ++p)
+    posters.emplace_back([&, p] {
       for (int i = 0; i < kRounds; ++i) {
-        long before = handled.Count();
-        ASSERT_TRUE(PostMessage(w.hwnd(), WM_USER, 0, 0));
-        ASSERT_TRUE(handled.WaitFor(before + 1)) << "round " << i;
+        ASSERT_TRUE(PostMessage(w.hwnd(), WM_USER, static_cast<WPARAM>(p), 0));
+        ASSERT_TRUE(handled[p].WaitFor(i + 1)) << "poster " << p << " round " << i;
       }
     });
   for (auto& t : posters) t.join();
-  EXPECT_EQ(handled.Count(), 3 * kRounds);
+  for (int p = 0; p < kPosters; ++p) EXPECT_EQ(handled[p].Count(), kRounds) << "poster " << p;
 }
 
 TEST(PostRace, OwnPostsKeepTheirPlaceAmongOtherThreadsPosts) {
