@@ -24,8 +24,8 @@ class EditorLink {
 
   bool IsConnected() const { return window_ != nullptr; }
   // The editor's answer; 0 when not connected, when the window is gone or
-  // when it did not answer in time.
-  LRESULT Send(const std::string& text);
+  // when it did not answer within `timeoutMs`.
+  LRESULT Send(const std::string& text, UINT timeoutMs = kSendTimeoutMs);
 
  private:
   HWND window_ = nullptr;

@@ -20,6 +20,8 @@ class EditorPeer : public qntest::PeerProcess {
   bool started_ = false;
 };
 
+constexpr UINT kAnswerWaitMs = 20000;  // as long as EditorPeer waits for a line
+
 std::string Hex(const std::string& text) {
   static const char digits[] = "0123456789abcdef";
   std::string out;
@@ -62,7 +64,9 @@ TEST_F(CapiTest, PrintReachesTheEditor) {
   EXPECT_EQ(QN2::EditorLink().Send("direct"), 0) << "no answer in time";
   peer.Command("unblock");
   EXPECT_TRUE(peer.Expect(Block("while hung")));
-  EXPECT_EQ(QN2::EditorLink().Send("answered"), 1);
+  // A live editor answers; how soon depends on the machine's load, so this
+  // send waits as long as the peer's lines may take.
+  EXPECT_EQ(QN2::EditorLink().Send("answered", kAnswerWaitMs), 1);
 }
 
 }  // namespace
