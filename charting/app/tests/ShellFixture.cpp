@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "qntest/SpawnPeer.h"
+
 #include <ctime>
 
 namespace shelltest {
@@ -9,6 +11,16 @@ std::string ReadFile(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+bool WaitForFileText(const fs::path& path, const std::string& text, std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    // A file just created may be empty yet: its text is what counts.
+    if (ReadFile(path) == text) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::usleep(20000);
+  }
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {
@@ -84,10 +96,7 @@ std::string Child::WaitFor(const std::string& prefix, std::chrono::milliseconds 
   }
 }
 
-bool Child::Command(const std::string& line) {
-  const std::string text = line + "\n";
-  return in_ >= 0 && ::write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-}
+bool Child::Command(const std::string& line) { return qntest::WriteToPeer(in_, line + "\n"); }
 
 int Child::WaitExit(std::chrono::milliseconds wait) {
   if (pid_ <= 0) return -1;

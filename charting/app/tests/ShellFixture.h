@@ -28,6 +28,10 @@ namespace fs = std::filesystem;
 
 std::string ReadFile(const fs::path& path);
 void WriteFile(const fs::path& path, const std::string& text);
+// Waits until the file holds exactly `text` (a program writes it when it
+// gets that far); false when it does not within the wait.
+bool WaitForFileText(const fs::path& path, const std::string& text,
+                     std::chrono::milliseconds wait = std::chrono::seconds(60));
 
 // A child process with its output read by lines.
 class Child {

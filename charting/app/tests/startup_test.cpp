@@ -172,8 +172,9 @@ TEST(ShellProgram, StartsLogsInAndClosesWhenTheFxClientAsks) {
   w.fx.Command("send 0x2024 0 0 5000");  // the FX client asks for the strategy list
   EXPECT_EQ(w.fx.WaitFor("COPYDATA 404"), "COPYDATA 404 21 427265616b6f75747c476f6c64656e43726f737300")
       << "Breakout|GoldenCross";
-  for (int i = 0; i < 100 && !fs::exists(w.home.root / "user" / "chart" / "PastSymbol.ini"); ++i) ::usleep(50000);
-  EXPECT_EQ(ReadFile(w.home.root / "user" / "chart" / "PastSymbol.ini"), "1");
+  // The switch is written once the frame is up, which can be after the answer above.
+  EXPECT_TRUE(WaitForFileText(w.home.root / "user" / "chart" / "PastSymbol.ini", "1"))
+      << ReadFile(w.home.root / "user" / "chart" / "PastSymbol.ini");
   EXPECT_NE(w.home.WinIni().find("HWND=" + w.fxWindow), std::string::npos) << w.home.WinIni();
 
   // A notification that carries a pointer is refused when another process sends it.
@@ -279,8 +280,7 @@ TEST(ShellProgram, FeedVerdictsDecideTheStart) {
     ASSERT_TRUE(w.StartPeers());
     ASSERT_TRUE(w.StartProgram(w.Argument()));
     if (c.starts) {
-      for (int i = 0; i < 200 && !fs::exists(w.home.root / "user" / "chart" / "PastSymbol.ini"); ++i) ::usleep(50000);
-      EXPECT_TRUE(fs::exists(w.home.root / "user" / "chart" / "PastSymbol.ini")) << c.name;
+      EXPECT_TRUE(WaitForFileText(w.home.root / "user" / "chart" / "PastSymbol.ini", "1")) << c.name;
       EXPECT_TRUE(w.app.Running()) << c.name;
       // Without a login the FX client has no link window: the frame is closed directly.
       w.fx.Command("sendto Pelmorin_Mainframe_Window 0x10 0 0 5000");
