@@ -7,15 +7,10 @@
 // the position over the whole range (not the position past the lower
 // bound), and it remembers where it stood under "Settings" "X"/"Y" of the
 // application profile.
-#include "platform/mfc/commctrl.h"
-#include "platform/mfc/controls.h"
-#include "platform/mfc/dc.h"
-#include "platform/mfc/wnd.h"
+#include "platform/mfc/progresswnd.h"
 
-class CReportProgressWnd : public CWnd {
+class CReportProgressWnd : public CProgressWndBase {
  public:
-  enum { kCancelId = 10, kTextId = 11, kBarId = 12 };
-
   CReportProgressWnd();
   CReportProgressWnd(CWnd* parent, const char* title, BOOL smooth = FALSE);
   ~CReportProgressWnd() override;
@@ -35,8 +30,6 @@ class CReportProgressWnd : public CWnd {
   // printf-style text of the text line, at most 511 characters.
   void SetText(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void Clear();
-  void Show();
-  void Hide();
   // Serves the messages waiting; Escape cancels when cancelOnEscape is set,
   // a left-button release on the cancel button cancels while modal.
   void PumpMessages(BOOL cancelOnEscape = TRUE);
@@ -44,39 +37,21 @@ class CReportProgressWnd : public CWnd {
   BOOL DestroyWindow() override;
   BOOL PreTranslateMessage(MSG* msg) override;
 
-  CStatic& TextLine() { return text_; }
-  CProgressCtrl& Bar() { return bar_; }
-  CButton& CancelButton() { return cancel_; }
-  const CString& GetTitle() const { return title_; }
-
  protected:
-  BOOL OnEraseBkgnd(CDC* dc);
   void OnCancel();
   void OnClose();
   DECLARE_MESSAGE_MAP()
 
  private:
-  void RecalcLayout(int lines, int width);
-  void SavePosition();
-  void RestorePosition();
-
-  CStatic text_;
-  CProgressCtrl bar_;
-  CButton cancel_;
-  CFont font_;
   BOOL cancelled_ = FALSE;
   BOOL modal_ = FALSE;
-  BOOL keepPosition_ = TRUE;
   BOOL escapeArmed_ = FALSE;
   int position_ = 0;
   int lastPercent_ = 0;
   int step_ = 1;
   int upper_ = 100;
   int lower_ = 0;
-  int lines_ = 4;
   unsigned pumpCalls_ = 0;
   int barPosition_ = 0;   // what the bar holds (or would hold) now
   int shownPercent_ = -1;  // the percentage the bar last showed
-  CString title_;
-  CString cancelLabel_;
 };

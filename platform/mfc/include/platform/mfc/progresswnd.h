@@ -1,0 +1,63 @@
+#pragma once
+// CProgressWndBase: what the small progress windows of long runs on the UI
+// thread share. A top-level window with a caption holds a message line (as
+// high as four lines of the message font), a progress bar and a Cancel
+// button right below it at the right, the bar filling the room to the
+// button's left. It shows without taking the activation and remembers where
+// it stood in the application profile ("Settings", "X"/"Y"); a kept place
+// off the screen (after a change of display) centres it over its owner.
+//
+// A subclass adds what its run needs: the range and how the caption shows
+// the percentage, pumping, cancelling, a modal mode.
+#include "platform/mfc/commctrl.h"
+#include "platform/mfc/controls.h"
+#include "platform/mfc/dc.h"
+#include "platform/mfc/wnd.h"
+
+class CProgressWndBase : public CWnd {
+ public:
+  static constexpr UINT kCancelId = 10, kTextId = 11, kBarId = 12;
+  // The width the layout starts from, and the first size of the window.
+  static constexpr int kWidth = 390, kHeight = 130;
+
+  ~CProgressWndBase() override;
+
+  // Shown without activation and drawn at once; nothing when shown already.
+  void Show();
+  void Hide();
+
+  CStatic& TextLine() { return text_; }
+  const CStatic& TextLine() const { return text_; }
+  CProgressCtrl& Bar() { return bar_; }
+  CButton& CancelButton() { return cancel_; }
+  // The caption without the percentage.
+  const CString& GetTitle() const { return title_; }
+
+ protected:
+  CProgressWndBase(const char* title, const char* cancelLabel);
+
+  // Makes the window with `exStyle` (owned by `owner`, the main window when
+  // null) and its three controls, lays them out and puts the window at its
+  // kept place (or centres it), hidden. A null title keeps the one given
+  // before. FALSE when the window or a control cannot be made.
+  BOOL CreateProgressWindow(CWnd* owner, const char* title, DWORD exStyle, BOOL smooth);
+  // Sizes the window to a message line of `lines` lines and `width` pixels.
+  void LayoutControls(int lines, int width);
+  void SavePlace();
+  void RestorePlace();
+  // The main window when it has a window, else null.
+  static CWnd* MainWindow();
+
+  BOOL OnEraseBkgnd(CDC* dc);
+  DECLARE_MESSAGE_MAP()
+
+  CStatic text_;
+  CProgressCtrl bar_;
+  CButton cancel_;
+  CFont font_;
+  CString title_;
+  CString cancelLabel_;
+  // The place is kept in the profile (read at creation, written by SavePlace).
+  BOOL keepPlace_ = TRUE;
+  int lines_ = 4;
+};
