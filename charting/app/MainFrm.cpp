@@ -530,9 +530,19 @@ LRESULT CMainFrame::OnCallScreenWnd(WPARAM wParam, LPARAM) {
       FCreateWndObject(request->dllName, request->parent, request->createMode, request->initMap, 1, 5));
 }
 
-// With one workspace the linked screens are the open ones; the link
-// groups come with the workspace screens.
-LRESULT CMainFrame::OnNotifyChangeSymbol(WPARAM, LPARAM) { return 1; }
+// A screen changed its symbol: the other screens of the current workspace
+// get it (each screen follows only its own link group). The sender must be
+// a live screen of the registry; anything else is not read.
+LRESULT CMainFrame::OnNotifyChangeSymbol(WPARAM wParam, LPARAM lParam) {
+  CObList* screens = FGetWinIFList();
+  for (POSITION pos = screens ? screens->GetHeadPosition() : nullptr; pos;) {
+    auto* source = dynamic_cast<CQNBaseDlg*>(screens->GetNext(pos));
+    if (!source || reinterpret_cast<WPARAM>(source) != wParam) continue;
+    tabs_.BroadcastSymbolChange(source, source->LastChangedSymbol(), lParam);
+    break;
+  }
+  return 1;
+}
 
 LRESULT CMainFrame::OnTickerLayout(WPARAM, LPARAM) {
   RecalcLayout();

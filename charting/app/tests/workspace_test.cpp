@@ -6,6 +6,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "FrameFixture.h"
@@ -16,6 +18,8 @@
 #include "WorkspaceFile.h"
 #include "WorkspaceMDIClient.h"
 #include "WorkspaceTabCtrl.h"
+#include "platform/loader.h"
+#include "probe.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 
@@ -196,6 +200,48 @@ TEST_F(Workspaces, RenamesAndTheSymbolLink) {
   Tabs().BroadcastSymbolChange(a, "7203", 5);
   EXPECT_STREQ(b->LastChangedSymbol(), "7203");
   EXPECT_STRNE(a->LastChangedSymbol(), "7203") << "the source is not told";
+}
+
+// A screen that changes its symbol tells the main window; the screens of
+// the current workspace in its group follow it, the listener too, those
+// of another group, unlinked ones and those of another workspace do not.
+TEST_F(Workspaces, ASymbolChangeReachesTheLinkedScreensOfTheCurrentWorkspace) {
+  platform::ModuleHandle module = platform::LoadModule("WinIFProbe.dll");
+  ASSERT_NE(module, nullptr);
+  ProbeRecord* record = reinterpret_cast<ProbeRecord* (*)()>(platform::FindExport(module, "WinIFProbeRecord"))();
+  const auto open = [this](const char* name, const char* group) {
+    CMapStringToString values;
+    values.SetAt("Name", name);
+    CQNBaseDlg* screen = CQNMenuConfig::Instance()->LaunchScreen(10, &values, SW_SHOWNORMAL);
+    if (screen) screen->LinkButtonData(group);
+    return screen;
+  };
+  CQNBaseDlg* elsewhere = open("elsewhere", "2");
+  Tabs().SelectDefaultTab();
+  CQNBaseDlg* sender = open("sender", "2");
+  CQNBaseDlg* same = open("same", "2");
+  CQNBaseDlg* other = open("other", "3");
+  CQNBaseDlg* listener = open("listener", "14");
+  CQNBaseDlg* unlinked = open("unlinked", "15");
+  ASSERT_TRUE(elsewhere && sender && same && other && listener && unlinked);
+  ASSERT_EQ(Tabs().Current()->ChildFrames().size(), 5u);
+
+  record->listened.clear();
+  sender->CallFunction(0, "notify 7203", 0, 0, 0);
+  PumpUntil([&] { return record->listened.size() >= 2; }, std::chrono::milliseconds(2000));
+  PumpUntil([] { return false; }, std::chrono::milliseconds(20));
+  std::vector<std::string> followed = record->listened;
+  std::sort(followed.begin(), followed.end());
+  EXPECT_EQ(followed, (std::vector<std::string>{"listener:7203", "same:7203"}));
+  for (CQNBaseDlg* told : {same, other, listener, unlinked})
+    EXPECT_STREQ(told->LastChangedSymbol(), "7203") << "every screen of the workspace keeps the symbol";
+  EXPECT_STRNE(elsewhere->LastChangedSymbol(), "7203");
+
+  // Only a live screen is read as the sender.
+  record->listened.clear();
+  EXPECT_EQ(frame->SendMessage(qnwinif::NotifyChangeSymbolMessage(), 12345, 2), 1);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(20));
+  EXPECT_TRUE(record->listened.empty());
 }
 
 TEST_F(Workspaces, RenamingInPlaceAndTheTabStrip) {

@@ -1,5 +1,6 @@
 // The screen base class.
 #include <memory>
+#include <string>
 
 #include "QNLayoutCtrl.h"
 #include "QNWinIF.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr UINT kIdFilePrint = 57607;
 constexpr UINT kIdFilePrintPreview = 57609;
 constexpr WPARAM kVkCancel = 0x03, kVkTab = 0x09, kVkEscape = 0x1B;
+// Symbol-link groups: 0-13 colours, 14 the listener, 15 not linked.
+constexpr int kLastColourGroup = 13, kListenerGroup = 14, kNotLinked = 15;
 
 // The module whose resources a screen's dialog comes from: its library's
 // name without the ".DLL" ending.
@@ -307,7 +310,34 @@ LRESULT CQNBaseDlg::OnClickHelpButton(WPARAM, LPARAM) {
   return 1;
 }
 
-LRESULT CQNBaseDlg::OnListenChangeSymbol(WPARAM, LPARAM) { return 0; }
+LRESULT CQNBaseDlg::OnListenChangeSymbol(WPARAM, LPARAM group) {
+  const int own = imp_->linkGroup;
+  if (own == kNotLinked || group < 0 || group > kLastColourGroup) return 0;
+  if (own != kListenerGroup && own != group) return 0;
+  ListenChangeSymbol(LastChangedSymbol());
+  return 1;
+}
+
+CString CQNBaseDlg::LinkButtonData() const {
+  CString text;
+  text.Format("%d", imp_->linkGroup);
+  return text;
+}
+
+void CQNBaseDlg::LinkButtonData(const CString& group) {
+  const std::string text = group.GetString();
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return;
+  const int value = std::stoi(text);
+  if (value <= kNotLinked) imp_->linkGroup = value;
+}
+
+void CQNBaseDlg::NotifyChangeSymbol(CString code) {
+  LastChangedSymbol(code);
+  const int group = imp_->linkGroup;
+  if (group < 0 || group > kLastColourGroup) return;
+  if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd())
+    main->SendMessage(qnwinif::NotifyChangeSymbolMessage(), reinterpret_cast<WPARAM>(this), group);
+}
 
 BOOL CQNBaseDlg::PreTranslateMessage(MSG* msg) {
   if (CWnd::PreTranslateMessage(msg)) return TRUE;

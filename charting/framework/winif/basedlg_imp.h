@@ -77,6 +77,7 @@ class CQNBaseDlgImp {
   int createMode = 2;
   CString trCode;
   CString lastChangedSymbol;
+  int linkGroup = 15;  // not linked
   CWnd* view = nullptr;
   CMultiDocTemplate* docTemplate = nullptr;
   CWnd* messageTarget = nullptr;

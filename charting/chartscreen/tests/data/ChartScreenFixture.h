@@ -29,6 +29,7 @@
 #include "QNDocTemplate.h"
 #include "QNMainFrame.h"
 #include "QNMaster.h"
+#include "QNWinIFManager.h"
 #include "QnCommonData.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
@@ -40,10 +41,22 @@ namespace charttest {
 
 namespace fs = std::filesystem;
 
-// The application's main window as the chart screen sees it.
+// The application's main window as the chart screen sees it. A symbol
+// change a screen tells it goes on to the test's other chart screens as the
+// shell's workspace passes it: the symbol stored, the sender's group posted.
 class TestMainFrame : public CQNMainFrame {
  public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == qnwinif::NotifyChangeSymbolMessage()) {
+      auto* sender = reinterpret_cast<CQNBaseDlg*>(wParam);
+      for (CQNBaseDlg* screen : screens ? *screens : std::vector<CQCChartDlg*>{}) {
+        if (screen == sender || !screen->m_hWnd) continue;
+        screen->LastChangedSymbol(sender->LastChangedSymbol());
+        screen->PostMessage(qnwinif::ListenChangeSymbolMessage(), 0, lParam);
+      }
+      ++symbolNotices;
+      return 1;
+    }
     if (message == MSG_AUTOORDER_STATE) {
       ++autoOrderQueries;
       return autoOrder;
@@ -57,6 +70,8 @@ class TestMainFrame : public CQNMainFrame {
   LRESULT autoOrder = 0;
   int autoOrderQueries = 0;
   std::vector<int> symbolCounts;
+  int symbolNotices = 0;
+  const std::vector<CQCChartDlg*>* screens = nullptr;  // the test's open chart screens
 };
 
 inline void Pump() {
@@ -103,6 +118,7 @@ class ChartScreenTest : public ::testing::Test {
     frame_ = new TestMainFrame;
     ASSERT_TRUE(frame_->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700)));
     app_->m_pMainWnd = frame_;
+    frame_->screens = &screens_;
     // Document-template screens need the application's document manager.
     app_->AddDocTemplate(
         new CMultiDocTemplate(1, RUNTIME_CLASS(CQNDocument), RUNTIME_CLASS(CQNChildFrm), RUNTIME_CLASS(CQnView)));

@@ -402,6 +402,69 @@ TEST_F(ToolbarCombos, AChosenItemReachesTheActiveChartThroughItsFrame) {
   }
 }
 
+// Two charts joined to one colour group follow each other's symbol; a
+// chart of another group does not, the listener follows every colour group
+// and tells nobody, and a chart taken out of its group stops following.
+TEST_F(ToolbarCombos, AChangeReachesTheChartsOfItsLinkGroupOnly) {
+  CQCChartDlg* red = OpenShown();
+  CQCChartDlg* alsoRed = OpenShown();
+  CQCChartDlg* blue = OpenShown();
+  CQCChartDlg* listener = OpenShown();
+  ASSERT_TRUE(red && alsoRed && blue && listener);
+  EXPECT_EQ(red->LinkButtonData(), "15") << "a new chart is not linked";
+  struct Join {
+    CQCChartDlg* screen;
+    UINT id;
+    const char* group;
+  } joins[] = {{red, 34168, "7"}, {alsoRed, 34168, "7"}, {blue, 34171, "10"}, {listener, 34175, "14"}};
+  for (const Join& j : joins) {
+    j.screen->OnChartCommand(j.id);
+    EXPECT_EQ(j.screen->LinkButtonData(), j.group);
+    for (UINT id = 34161; id <= 34176; ++id) {
+      CCmdUI ui;
+      ui.m_nID = id;
+      ui.DoUpdate(j.screen, FALSE);
+      EXPECT_EQ(ui.m_nCheck, id == j.id ? 1 : 0) << j.group << ": " << id << " marks the group the chart is in";
+    }
+  }
+  const auto codes = [&] {
+    std::vector<std::string> out;
+    for (CQCChartDlg* screen : {red, alsoRed, blue, listener}) out.push_back(screen->MainSeries()->GetSymbolCode());
+    return out;
+  };
+  // Every chart that asked for history gets it.
+  const auto settle = [&] {
+    for (int round = 0; round < 8; ++round)
+      for (CQCChartDlg* screen : {red, alsoRed, blue, listener}) Arrive(screen);
+    Pump();
+  };
+  // The user picks the pair in the bar while `screen` is the active chart.
+  const auto pick = [&](CQCChartDlg* screen, const char* pair) {
+    screen->UpdateToolbarControls();
+    Choose(screen, pair, 1, Item(kDays6Months), qcchart::kSymbolComboId);
+    Pump();
+  };
+
+  pick(red, "EUR/JPY");
+  EXPECT_EQ(frame_->symbolNotices, 1);
+  EXPECT_EQ(codes(), (std::vector<std::string>{"EURJPY", "EURJPY", "USDJPY", "EURJPY"}));
+  settle();
+
+  // The listener's own change stays its own.
+  pick(listener, "USD/JPY");
+  EXPECT_EQ(frame_->symbolNotices, 1);
+  EXPECT_EQ(codes(), (std::vector<std::string>{"EURJPY", "EURJPY", "USDJPY", "USDJPY"}));
+  settle();
+
+  // Out of the group, the second red chart keeps its symbol; the listener
+  // follows again.
+  alsoRed->OnChartCommand(34176);
+  EXPECT_EQ(alsoRed->LinkButtonData(), "15");
+  pick(red, "USD/JPY");
+  EXPECT_EQ(frame_->symbolNotices, 2);
+  EXPECT_EQ(codes(), (std::vector<std::string>{"USDJPY", "EURJPY", "USDJPY", "USDJPY"}));
+}
+
 TEST_F(ToolbarCombos, OtherControlsAndAMissingBarChangeNothing) {
   CQCChartDlg* screen = OpenShown();
   ASSERT_NE(screen, nullptr);

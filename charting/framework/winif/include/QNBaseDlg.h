@@ -82,8 +82,12 @@ class CQNBaseDlg : public CDialog {
   CString TrCode() const;
   void LastChangedSymbol(const CString& symbol);
   CString LastChangedSymbol() const;
-  CString LinkButtonData() const { return CString(); }
-  void LinkButtonData(const CString&) {}
+  // The symbol-link group as decimal text: "0"-"13" colour groups whose
+  // screens follow one another's symbol, "14" a listener that follows every
+  // colour group and tells none, "15" not linked (a new screen's group).
+  // Any other text leaves the group as it is.
+  CString LinkButtonData() const;
+  void LinkButtonData(const CString& group);
   void SetMsgTargetWnd(CWnd* target);
 
   void AddLayoutCtrl(UINT controlId, const float& left, const float& top, const float& right, const float& bottom);
@@ -141,7 +145,10 @@ class CQNBaseDlg : public CDialog {
   virtual BOOL Print() { return FALSE; }
 
  protected:
-  void NotifyChangeSymbol(CString) {}
+  // Keeps the code as the last changed symbol and, in a colour group,
+  // sends "WINIF_NotifyChangeSymbol" (this screen, its group) to the main
+  // window, which passes the code to the other screens.
+  void NotifyChangeSymbol(CString code);
   void EnablePopupMenu(BOOL) {}
   void DoDataExchange(CDataExchange*) override {}
 
@@ -156,6 +163,9 @@ class CQNBaseDlg : public CDialog {
   LRESULT OnClickScreenCopyButton(WPARAM wParam, LPARAM lParam);
   LRESULT OnClickPinButton(WPARAM wParam, LPARAM lParam);
   LRESULT OnClickHelpButton(WPARAM wParam, LPARAM lParam);
+  // "WINIF_ListenChangeSymbol" (0, group of the sender): ListenChangeSymbol
+  // with the last changed symbol when the group is this screen's or this
+  // screen is a listener; 1 then, else 0.
   LRESULT OnListenChangeSymbol(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 

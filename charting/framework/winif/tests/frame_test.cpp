@@ -1,13 +1,16 @@
 // Screens in MDI child frames of a main frame with command bars: toolbar
 // switching, the hidden caption and its strip, locked drawing, ratio
-// positioning, flashing, and a picture of it all.
+// positioning, flashing, symbol-link groups, and a picture of it all.
 #include <QImage>
 #include <QMainWindow>
 #include <QTest>
 #include <QToolBar>
 #include <QWidget>
 
+#include <cstdlib>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +27,27 @@ namespace {
 
 const auto* const g_application = qntest::InstallQtApplication();
 
-// The shell's frame claims toolbar 257; a screen's frame claims 300.
+// The shell's frame claims toolbar 257; a screen's frame claims 300. It
+// keeps the symbol changes screens tell it: the sender, its group and its
+// last changed symbol at that moment.
 class ShellFrame : public CQNMainFrame {
  public:
   BOOL HasResourceID(UINT id) override { return id == 257; }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == qnwinif::NotifyChangeSymbolMessage()) {
+      auto* sender = reinterpret_cast<CQNBaseDlg*>(wParam);
+      told.push_back({sender, lParam, sender->LastChangedSymbol().GetString()});
+      return 1;
+    }
+    return CQNMainFrame::WindowProc(message, wParam, lParam);
+  }
+  struct Told {
+    CQNBaseDlg* sender;
+    LPARAM group;
+    std::string symbol;
+    bool operator==(const Told&) const = default;
+  };
+  std::vector<Told> told;
 };
 class ScreenFrame : public CQNChildFrm {
  public:
@@ -77,8 +97,10 @@ class Frames : public ::testing::Test {
     app.reset();
     EXPECT_EQ(FGetWinIFList()->GetCount(), 0);
   }
-  CQNBaseDlg* Open() {
-    CQNBaseDlg* screen = FCreateWndObject("WinIFProbe.dll", main, 2, nullptr, 1, SW_SHOW);
+  CQNBaseDlg* Open(const char* name = nullptr) {
+    CMapStringToString values;
+    if (name) values.SetAt("Name", name);
+    CQNBaseDlg* screen = FCreateWndObject("WinIFProbe.dll", main, 2, name ? &values : nullptr, 1, SW_SHOW);
     if (screen) opened.push_back(screen);
     return screen;
   }
@@ -242,6 +264,63 @@ TEST_F(Frames, DocumentTemplateScreensShareTheirTemplate) {
   EXPECT_EQ(document->GetTitle(), "ProbeDoc - USDJPY");
   first->SetFrmTitle("EURJPY");
   EXPECT_EQ(document->GetTitle(), "ProbeDoc - EURJPY");
+}
+
+TEST_F(Frames, SymbolLinkGroupsAreTakenOnlyAsDecimalsUpToFifteen) {
+  CQNBaseDlg* screen = Open();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->LinkButtonData(), "15") << "a new screen is not linked";
+  struct Case {
+    const char* text;
+    const char* group;  // the group afterwards
+  } cases[] = {{"3", "3"},   {"0", "0"},  {"16", "0"}, {"-1", "0"}, {"x", "0"}, {"", "0"}, {"1 ", "0"},
+               {"013", "0"}, {"13", "13"}, {"14", "14"}, {"99", "14"}, {"15", "15"}, {"07", "7"}};
+  for (const Case& c : cases) {
+    screen->LinkButtonData(c.text);
+    EXPECT_EQ(screen->LinkButtonData(), c.group) << "'" << c.text << "'";
+  }
+}
+
+TEST_F(Frames, AColourGroupTellsTheMainWindowAndFollowsItsOwnGroup) {
+  CQNBaseDlg* screen = Open("a");
+  ASSERT_NE(screen, nullptr);
+  ProbeRecord* record = reinterpret_cast<ProbeRecord* (*)()>(platform::FindExport(module, "WinIFProbeRecord"))();
+  // A change is told only from a colour group; the listener and an
+  // unlinked screen keep it to themselves.
+  struct Tell {
+    const char* group;
+    bool told;
+  } tells[] = {{"0", true}, {"13", true}, {"14", false}, {"15", false}};
+  for (const Tell& t : tells) {
+    main->told.clear();
+    screen->LinkButtonData(t.group);
+    screen->CallFunction(0, CString("notify EURJPY") + t.group, 0, 0, 0);
+    const std::string symbol = std::string("EURJPY") + t.group;
+    EXPECT_EQ(screen->LastChangedSymbol(), symbol.c_str()) << t.group;
+    const std::vector<ShellFrame::Told> expected =
+        t.told ? std::vector<ShellFrame::Told>{{screen, std::atoi(t.group), symbol}} : std::vector<ShellFrame::Told>{};
+    EXPECT_EQ(main->told, expected) << t.group;
+  }
+  // A change told to the screen (the sender's group in lParam) is followed
+  // in the same group, by the listener from any colour group, and never by
+  // an unlinked screen or from a group out of range.
+  struct Listen {
+    const char* own;
+    LPARAM sender;
+    bool follows;
+  } listens[] = {{"4", 4, true},  {"4", 5, false},   {"0", 0, true},   {"14", 0, true},  {"14", 13, true},
+                 {"14", 14, false}, {"14", 15, false}, {"15", 15, false}, {"15", 4, false}, {"4", -1, false},
+                 {"4", 20, false}};
+  const UINT listen = qnwinif::ListenChangeSymbolMessage();
+  for (const Listen& l : listens) {
+    record->listened.clear();
+    screen->LinkButtonData(l.own);
+    screen->LastChangedSymbol("GBPJPY");
+    const LRESULT answer = screen->SendMessage(listen, 0, l.sender);
+    EXPECT_EQ(answer, l.follows ? 1 : 0) << l.own << " from " << l.sender;
+    EXPECT_EQ(record->listened, l.follows ? std::vector<std::string>{"a:GBPJPY"} : std::vector<std::string>{})
+        << l.own << " from " << l.sender;
+  }
 }
 
 TEST_F(Frames, Picture) {

@@ -1,5 +1,6 @@
 #pragma once
 // What the probe screen library records, read by the tests.
+#include <string>
 #include <vector>
 
 #include "QNWinIF.h"
@@ -13,4 +14,7 @@ struct ProbeRecord {
   std::vector<int> commands;
   int templatesMade = 0;  // IDOK / IDCANCEL the dialog received
   CString saveValue;  // what OnSaveWorkspaceData writes under "Saved"
+  // The symbols ListenChangeSymbol was given, each after the screen's
+  // parameter "Name".
+  std::vector<std::string> listened;
 };

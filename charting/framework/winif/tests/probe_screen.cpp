@@ -2,6 +2,7 @@
 // own resources) answers CallFunction with code + value and keeps what it
 // was asked; the init map "Fail" = "1" makes DlgDllLoad fail, "Throw" = "1"
 // makes it throw, "NoTemplate" = "1" asks for a dialog it does not have.
+// CallFunction with the text "notify CODE" tells the linked screens CODE.
 #include <stdexcept>
 
 #include "QNChildFrm.h"
@@ -25,6 +26,7 @@ struct Probe : CQNBaseDlg {
   BOOL CallFunction(int code, CString text, int value, UINT, LPARAM) override {
     g_record.calls.push_back(code);
     if (text == "close") CloseWindow();
+    if (text.Left(7) == "notify ") NotifyChangeSymbol(text.Mid(7));
     return code + value;
   }
   CMultiDocTemplate* InitDocTemplate() override {
@@ -34,6 +36,9 @@ struct Probe : CQNBaseDlg {
   }
   // The init map's "Strategy" = "1" makes it a chart that runs a strategy.
   BOOL IsChartWithStrategy() override { return GetParam("Strategy") == "1" ? 1 : 0; }
+  void ListenChangeSymbol(CString code) override {
+    g_record.listened.push_back(std::string(GetParam("Name").GetString()) + ":" + code.GetString());
+  }
   void OnSaveWorkspaceData() override {
     if (!g_record.saveValue.IsEmpty()) SetParam("Saved", g_record.saveValue);
   }
