@@ -312,6 +312,18 @@ LRESULT MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MDISETMENU: return reinterpret_cast<LRESULT>(std::exchange(state.menu, reinterpret_cast<HMENU>(wp)));
     case WM_MDIREFRESHMENU: return reinterpret_cast<LRESULT>(state.menu);
     case WM_PARENTNOTIFY: return 0;
+    case WM_SIZE: {
+      // A maximised child fills the client whatever size the client takes
+      // later (the frame's bars, panes and tab strip settle after it).
+      const LRESULT result = LayerDefault(h, msg, wp, lp);
+      RECT area;
+      ::GetClientRect(h, &area);
+      for (HWND c = ::GetWindow(h, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (::IsZoomed(c))
+          ::SetWindowPos(c, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+      return result;
+    }
     case WM_NCDESTROY: MdiStates().erase(h); return LayerDefault(h, msg, wp, lp);
     default: return LayerDefault(h, msg, wp, lp);
   }

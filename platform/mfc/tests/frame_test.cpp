@@ -171,6 +171,36 @@ TEST_F(FrameTest, MdiClientAndChildren) {
   EXPECT_EQ(main_->MDIGetActive(), a) << "the other child takes over";
 }
 
+// A maximised child covers the MDI client exactly, however the frame (and
+// so the client) is sized afterwards; a child that is not maximised keeps
+// its own size.
+TEST_F(FrameTest, AMaximisedChildFillsTheClientAfterEveryResize) {
+  CWnd* client = main_->GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST));
+  ASSERT_NE(client, nullptr);
+  ChartFrame* plain = NewChild("plain");
+  plain->SetWindowPos(nullptr, 10, 10, 200, 150, SWP_NOZORDER);
+  ChartFrame* big = NewChild("big");
+  big->MDIMaximize();
+  ASSERT_TRUE(big->IsZoomed());
+  struct Size {
+    int width, height;
+  } sizes[] = {{640, 480}, {1280, 720}, {400, 300}, {1920, 1040}, {1280, 720}};
+  for (const Size& size : sizes) {
+    main_->SetWindowPos(nullptr, 0, 0, size.width, size.height, SWP_NOZORDER | SWP_NOMOVE);
+    CRect area, child, other;
+    client->GetClientRect(&area);
+    big->GetWindowRect(&child);
+    client->ScreenToClient(&child);
+    EXPECT_EQ(child, area) << size.width << "x" << size.height << ": the child " << child.left << "," << child.top << " "
+                           << child.Width() << "x" << child.Height() << ", the client " << area.Width() << "x"
+                           << area.Height();
+    plain->GetWindowRect(&other);
+    EXPECT_EQ(other.Size(), CSize(200, 150)) << size.width << "x" << size.height;
+  }
+  big->MDIRestore();
+  EXPECT_FALSE(big->IsZoomed());
+}
+
 TEST_F(FrameTest, CommandsRouteThroughViewDocumentFrameAndUpdateHandlersDecide) {
   auto* tmpl = new CMultiDocTemplate(IDR_FRAME, RUNTIME_CLASS(ChartDoc), RUNTIME_CLASS(ChartFrame), RUNTIME_CLASS(ChartView));
   app_->AddDocTemplate(tmpl);
