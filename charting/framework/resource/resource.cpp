@@ -1,5 +1,6 @@
 #include "QNResource.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -73,6 +74,27 @@ void DockBeside(CXTPCommandBars* bars, CXTPToolBar* bar, CXTPToolBar* reference)
   bars->DockCommandBar(bar, &rect, position);
 }
 
+// Docks `bar` on a row of its own under every row of the top area, as a
+// bar newly docked at the top starts one: the bars loaded after it that
+// are docked beside it share that row, so the chart bars are not pushed
+// behind the end of the shell's row on a narrow frame.
+void DockOnRowOfItsOwn(CXTPCommandBars* bars, CXTPToolBar* bar) {
+  if (!bar || bar->GetPosition() != xtpBarTop) return;
+  bars->RecalcFrameLayout();
+  CRect rect;
+  bar->GetWindowRect(&rect);
+  LONG lowest = rect.bottom;
+  for (int i = 0; i < bars->GetCount(); ++i) {
+    CXTPToolBar* other = bars->GetAt(i);
+    if (!other || other == bar || other->GetPosition() != xtpBarTop) continue;
+    CRect r;
+    other->GetWindowRect(&r);
+    lowest = std::max(lowest, r.bottom);
+  }
+  rect.OffsetRect(0, lowest - rect.top);
+  bars->DockCommandBar(bar, &rect, xtpBarTop);
+}
+
 }  // namespace
 
 CQNResourceManager::~CQNResourceManager() = default;
@@ -106,6 +128,7 @@ BOOL CQNResourceManager::LoadToolbars(CXTPCommandBars* bars, CXTPToolBar* helpBa
   };
   std::vector<UINT> invisible;
   CXTPToolBar* settings = load(kSettingsToolbarId, kSettingsTitle, xtpBarTop, nullptr, TRUE);
+  DockOnRowOfItsOwn(bars, settings);
   CXTPToolBar* add = load(kAddToolbarId, kAddTitle, xtpBarTop, nullptr, TRUE);
   invisible = {34204, 34205, 34206, 34203, 34207, 34202};
   CXTPToolBar* style = load(kStyleToolbarId, kStyleTitle, xtpBarTop, &invisible, TRUE);

@@ -166,11 +166,29 @@ TEST_F(Toolbars, BarsDockBesideTheirReferences) {
   }
   EXPECT_TRUE(chainFound) << "style, view, tools, window and help bars follow the main toolbar: " << top.front();
   EXPECT_TRUE(addedFound) << "the add bar beside the settings bar, the quote-board bar beside it";
+  EXPECT_EQ(top, (std::vector<std::string>{chain, added})) << "the settings bar starts a row of its own";
   EXPECT_EQ(bars->GetToolBar(1154)->GetPosition(), xtpBarRight);
   EXPECT_EQ(Rows(Qt::RightToolBarArea), std::vector<std::string>{"1154"}) << "the drawing bar on the right";
 
   QImage picture = bars->GetFrame()->grab().toImage();
   picture.save(QString::fromStdString(testing::TempDir() + "resource_toolbars.png"));
+}
+
+// On a frame of two thirds of a 1280-pixel screen every bar of both rows
+// shows all of its buttons: none is cut short behind the row's end.
+TEST_F(Toolbars, OnANarrowFrameNoBarIsCutShort) {
+  frame->SetWindowPos(nullptr, 0, 0, 853, 600, SWP_NOZORDER | SWP_NOMOVE);
+  ShellBars();
+  ASSERT_TRUE(LoadAll());
+  frame->ShowWindow(SW_SHOW);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(bars->GetFrame()));
+  bars->RecalcFrameLayout();
+  ASSERT_EQ(Rows(Qt::TopToolBarArea).size(), 2u);
+  for (UINT id : {1151u, 1152u, 2000u, 1153u, 1155u}) {
+    QToolBar* bar = Widget(id);
+    EXPECT_GE(bar->width(), bar->sizeHint().width()) << id;
+    EXPECT_LE(bar->geometry().right(), bars->GetFrame()->width()) << id;
+  }
 }
 
 TEST_F(Toolbars, BesideAMainToolbarAtASideTheyFormOneColumn) {
