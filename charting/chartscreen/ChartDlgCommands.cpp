@@ -4,6 +4,7 @@
 #include "QCChartDlg.h"
 
 #include "IndicatorListDlgs.h"
+#include "QCChartHelpers.h"
 #include "QNWinIFManager.h"
 #include "platform/mfc/rc.h"
 #include "platform/mfc/app.h"
@@ -31,6 +32,7 @@ void CQCChartDlg::OnChartCommand(UINT id) {
     CString group;
     group.Format("%d", static_cast<int>(id - kFirstLink));
     LinkButtonData(group);
+    qcchart::ShowSymbolLinkGroup(LinkButtonData());
     return;
   }
   switch (id) {

@@ -7,8 +7,10 @@
 #include "ChartToolbar.h"
 #include "QCChartDlg.h"
 #include "QNLog.h"
+#include "QNResource.h"
 #include "QnCommonData.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/rc.h"
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/toolkit/frame.h"
@@ -90,6 +92,49 @@ CXTPControl* FindToolbarControl(UINT id) {
   CXTPCommandBars* bars = main ? main->GetCommandBars() : nullptr;
   CXTPToolBar* bar = bars ? bars->GetToolBar(kChartToolbarId) : nullptr;
   return bar ? bar->GetControls()->FindControl(static_cast<int>(id)) : nullptr;
+}
+
+namespace {
+
+constexpr UINT kFirstLink = 34161, kNotLinked = 34176;
+
+// The first line of a string of the resource library.
+CString LinkCaption(UINT id) {
+  CString text;
+  platform::mfc::FindString(kQNResourceModule, id, text);
+  const int cut = text.Find('\n');
+  return cut >= 0 ? text.Left(cut) : text;
+}
+
+}  // namespace
+
+void ShowSymbolLinkGroup(const CString& group) {
+  CXTPControl* button = FindToolbarControl(kNotLinked);
+  const std::string text = group.GetString();
+  if (!button || text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return;
+  const UINT id = kFirstLink + static_cast<UINT>(std::stoi(text));
+  if (id > kNotLinked) return;
+  const CString caption = LinkCaption(id);
+  if (button->GetCaption() != caption.GetString()) button->SetCaption(caption.GetString());
+}
+
+void AddSymbolLinkButton() {
+  auto* main = dynamic_cast<CXTPMDIFrameWnd*>(AfxGetMainWnd());
+  CXTPCommandBars* bars = main ? main->GetCommandBars() : nullptr;
+  CXTPToolBar* bar = bars ? bars->GetToolBar(kChartToolbarId) : nullptr;
+  if (!bar || bar->GetControls()->FindControl(static_cast<int>(kNotLinked))) return;
+  const auto caption = LinkCaption;
+  auto* popup = dynamic_cast<CXTPControlPopup*>(
+      bar->GetControls()->Add(xtpControlButtonPopup, static_cast<int>(kNotLinked)));
+  if (!popup) return;
+  popup->SetBeginGroup(TRUE);
+  popup->SetCaption(caption(kNotLinked).GetString());
+  popup->SetTooltip(caption(kNotLinked).GetString());
+  CXTPControls* items = popup->GetCommandBar()->GetControls();
+  for (UINT id = kFirstLink; id <= kNotLinked; ++id) {
+    CXTPControl* item = items->Add(xtpControlButton, static_cast<int>(id));
+    if (item) item->SetCaption(caption(id).GetString());
+  }
 }
 
 CXTPControlComboBox* GetIntervalCombo() {

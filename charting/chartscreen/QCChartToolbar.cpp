@@ -65,6 +65,8 @@ void SaveSymbolList(const CXTPControlComboBox* symbols) {
 }  // namespace
 
 void CQCChartDlg::UpdateToolbarControls() {
+  qcchart::AddSymbolLinkButton();
+  qcchart::ShowSymbolLinkGroup(LinkButtonData());
   QN2::OHLCData* base = MainSeries();
   CXTPControlComboBox* symbols = qcchart::GetSymbolCombo();
   CXTPControlComboBox* intervals = qcchart::GetIntervalCombo();

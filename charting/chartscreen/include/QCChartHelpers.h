@@ -53,6 +53,14 @@ CXTPControl* FindToolbarControl(UINT id);
 CXTPControlComboBox* GetIntervalCombo();
 CXTPControlComboBox* GetSymbolCombo();
 CXTPControlComboBox* GetPriceSideCombo();
+// Gives tool bar 1151 its symbol-link button, once: a drop-down of the
+// link groups 34161-34176 (captions the first lines of their strings), at
+// the bar's end. Nothing when the window, its command bars or the bar is
+// missing. The chosen group goes to the active chart like any chart command.
+void AddSymbolLinkButton();
+// The button's caption becomes the name of the group ("0"-"15"); nothing
+// when the button or the group is missing.
+void ShowSymbolLinkGroup(const CString& group);
 
 // The message text of a key as a CString.
 CString Msg(const char* key);

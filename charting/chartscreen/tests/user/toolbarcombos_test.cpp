@@ -8,6 +8,7 @@
 #include "IntervalList.h"
 #include "QCChartHelpers.h"
 #include "QNResource.h"
+#include "platform/sjis.h"
 #include "platform/toolkit/frame.h"
 
 #include <QImage>
@@ -463,6 +464,69 @@ TEST_F(ToolbarCombos, AChangeReachesTheChartsOfItsLinkGroupOnly) {
   pick(red, "USD/JPY");
   EXPECT_EQ(frame_->symbolNotices, 2);
   EXPECT_EQ(codes(), (std::vector<std::string>{"USDJPY", "EURJPY", "USDJPY", "USDJPY"}));
+}
+
+// The chart bar gets one drop-down of the sixteen link groups; a group
+// chosen there joins the active chart to it, and the drop-down marks the
+// active chart's group.
+TEST_F(ToolbarCombos, TheLinkButtonJoinsTheActiveChartToTheChosenGroup) {
+  CQCChartDlg* screen = Open(5, {{"SYMBOL_CODE", "USDJPY"}});
+  ASSERT_NE(screen, nullptr);
+  Pump();
+  Arrive(screen);
+  CMDIChildWnd* child = nullptr;
+  for (CWnd* w = screen->GetParent(); w && !child; w = w->GetParent()) child = dynamic_cast<CMDIChildWnd*>(w);
+  ASSERT_NE(child, nullptr);
+  frame_->MDIActivate(child);
+  screen->UpdateToolbarControls();
+  screen->UpdateToolbarControls();
+  int buttons = 0;
+  for (int i = 0; i < bar_->GetControls()->GetCount(); ++i) buttons += bar_->GetControls()->GetAt(i)->GetID() == 34176;
+  EXPECT_EQ(buttons, 1) << "one button, however often the bar is shown";
+  auto* button = dynamic_cast<CXTPControlPopup*>(bar_->GetControls()->FindControl(34176));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetCaption(), platform::Utf8ToSjis("リンクされてない"));
+  CXTPPopupBar* groups = button->GetCommandBar();
+  ASSERT_EQ(groups->GetControls()->GetCount(), 16);
+  struct Item {
+    int index;
+    UINT id;
+    const char* caption;
+  } items[] = {{0, 34161, "黒通貨ペアリンク"}, {7, 34168, "赤通貨ペアリンク"}, {14, 34175, "聴取者通貨ペアリンク"},
+               {15, 34176, "リンクされてない"}};
+  for (const Item& item : items) {
+    CXTPControl* control = groups->GetControls()->GetAt(item.index);
+    EXPECT_EQ(control->GetID(), static_cast<int>(item.id));
+    EXPECT_EQ(control->GetCaption(), platform::Utf8ToSjis(item.caption)) << item.id;
+  }
+
+  groups->GetControls()->FindControl(34168)->OnExecute();
+  Pump();
+  EXPECT_EQ(screen->LinkButtonData(), "7");
+  EXPECT_EQ(button->GetCaption(), platform::Utf8ToSjis("赤通貨ペアリンク")) << "the button names the chart's group";
+  groups->PrepareToShow();
+  for (int i = 0; i < groups->GetControls()->GetCount(); ++i) {
+    CXTPControl* control = groups->GetControls()->GetAt(i);
+    EXPECT_EQ(control->GetChecked() != FALSE, control->GetID() == 34168) << control->GetID();
+  }
+
+  // Another chart, not linked, shows its own group when it is activated.
+  CQCChartDlg* other = OpenShown();
+  ASSERT_NE(other, nullptr);
+  other->CallFunction(11, "", 0, 1, 0);
+  EXPECT_EQ(button->GetCaption(), platform::Utf8ToSjis("リンクされてない"));
+  screen->CallFunction(11, "", 0, 1, 0);
+  EXPECT_EQ(button->GetCaption(), platform::Utf8ToSjis("赤通貨ペアリンク"));
+
+  frame_->ShowWindow(SW_SHOW);
+  frame_->GetCommandBars()->RecalcFrameLayout();
+  Pump();
+  if (const char* folder = std::getenv("QN_SCREEN_PNG")) {
+    bar_->GetWidget()->grab().toImage().save(QString(folder) + "/chart_toolbar_link.png");
+    QWidget* menu = groups->GetWidget();
+    menu->adjustSize();
+    menu->grab().toImage().save(QString(folder) + "/chart_link_groups.png");
+  }
 }
 
 TEST_F(ToolbarCombos, OtherControlsAndAMissingBarChangeNothing) {
