@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "Indicator.h"
 #include "OHLCData.h"
@@ -26,6 +28,22 @@ bool BelowBar(int kind) { return kind == 0 || kind == 3 || (kind >= 200 && kind 
 double At(const std::vector<double>& v, int i) { return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<size_t>(i)] : QN_NOVALUE; }
 
 bool Known(int kind) { return (kind >= 0 && kind <= 10) || (kind >= 200 && kind <= 206); }
+
+// "name#bar": the key under which an order is drawn once.
+std::string OrderKey(const QN2::_QN_SYSTEM_SIGNAL& s) { return s.orderName + "#" + std::to_string(s.bar); }
+
+// The closing halves of reversals in the list. An entry order that meets an
+// open position of the other side first closes it: that exit keeps the
+// entry's name and bar, and the entry's own mark already shows the turn, so
+// the exit is not drawn (its record carries no flag of its own for it).
+// Keys "name#bar" with the kind of the exit a reversal leaves (a buy closes a
+// short, a sell short a long).
+std::set<std::pair<std::string, int>> ReversalExits(const std::vector<QN2::_QN_SYSTEM_SIGNAL>& orders) {
+  std::set<std::pair<std::string, int>> exits;
+  for (const QN2::_QN_SYSTEM_SIGNAL& s : orders)
+    if (s.orderType == 0 || s.orderType == 2) exits.emplace(OrderKey(s), s.orderType == 0 ? 3 : 1);
+  return exits;
+}
 
 }  // namespace
 
@@ -99,18 +117,17 @@ void CQNChart::DrawStrategySignals(CDC* dc) {
 
   const int u = m_nPixelsPerMM;
   int H = 0;
+  const std::set<std::pair<std::string, int>> reversalExits = ReversalExits(orders);
   for (size_t p = 0; p < orders.size(); ++p) {
     const QN2::_QN_SYSTEM_SIGNAL& s = orders[p];
     if (s.bar < base->m_nVisibleStart || s.bar > base->m_nVisibleEnd) continue;
     const int kind = s.orderType;
     std::string key;
     if (kind == 0 || kind == 2) {
-      char text[32];
-      std::snprintf(text, sizeof text, "#%d", s.bar);
-      key = s.orderName + text;
+      key = OrderKey(s);
       if (drawnKeys.count(key)) continue;
-    } else if (s.isEntry) {
-      // The record's last byte is its hidden flag for the other kinds.
+    } else if (s.isEntry || reversalExits.count({OrderKey(s), kind})) {
+      // Hidden: the record's last byte for the other kinds, or the exit of a reversal.
       continue;
     }
     if (!Known(kind)) continue;
