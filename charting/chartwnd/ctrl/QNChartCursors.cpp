@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "QuorvChartWnd.h"
@@ -221,10 +220,20 @@ const std::vector<UINT>& QNChartCursorIds() {
   return ids;
 }
 
+const std::vector<std::pair<UINT, HCURSOR>>& QNLoadChartCursors() {
+  // The order in which the first chart window loads them; 30980 and 30981
+  // are the split-bar cursors of the window library's splitters.
+  static constexpr UINT kOrder[] = {14016, 14059, 231,   710,   14034, 232,   708,   14017, 14018,
+                                    30981, 30980, 234,   14023, 14028, 14029, 14058, 14033, 14045};
+  std::vector<std::pair<UINT, HCURSOR>>& table = SharedChartState().vCursors;
+  if (table.empty())
+    for (UINT id : kOrder) table.emplace_back(id, LoadCursor("QuorvChartWnd", MAKEINTRESOURCE(id)));
+  return table;
+}
+
 HCURSOR QNChartCursor(UINT id) {
-  // Chosen on every mouse move: each cursor is looked up once.
-  static std::map<UINT, HCURSOR> loaded;
-  auto it = loaded.find(id);
-  if (it == loaded.end()) it = loaded.emplace(id, LoadCursor("QuorvChartWnd", MAKEINTRESOURCE(id))).first;
-  return it->second;
+  // Chosen on every mouse move: a look-up in the shared table.
+  for (const auto& [tableId, cursor] : QNLoadChartCursors())
+    if (tableId == id) return cursor;
+  return nullptr;
 }

@@ -13,6 +13,7 @@
 #include "QNChartArea.h"
 #include "QNChartMessages.h"
 #include "QNChartUtil.h"
+#include "QNFigureWnd.h"
 #include "QNInfoWnd.h"
 #include "QNToolBase.h"
 #include "QuorvChartWnd.h"

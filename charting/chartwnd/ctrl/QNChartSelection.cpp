@@ -12,6 +12,7 @@
 #include "QNChartArea.h"
 #include "QNChartMessages.h"
 #include "QNChartUtil.h"
+#include "QNFigureWnd.h"
 #include "QNToolBase.h"
 #include "QuorvChartWnd.h"
 #include "Strategy.h"
@@ -82,7 +83,8 @@ void CQuorvChartWnd::SetMouseMode(int nMode, int nValue) {
   CQNChart* main = m_objProp.GetMainChart();
   if (nMode == 143) {
     shared.nMouseMode = 143;
-    m_nFigureIndex = nValue;
+    // The picker chooses the pictogram the clicks place.
+    if (!ShowFigureWnd()) return;
   } else if (nMode == 400) {
     for (CQNChartArea* area : m_objProp.m_aptrArea)
       for (CQNChart* chart : area->m_aptrChart)

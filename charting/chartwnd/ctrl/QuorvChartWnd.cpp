@@ -13,6 +13,7 @@
 #include "QNChartMessages.h"
 #include "QNChartUtil.h"
 #include "QNFont.h"
+#include "QNFigureWnd.h"
 #include "QNInfoWnd.h"
 #include "QNToolBase.h"
 #include "platform/mfc/app.h"
@@ -184,6 +185,8 @@ int CQuorvChartWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   // The one data window of the process, made hidden by the first chart.
   if (!EnsureDataWindow()) return -1;
+  // The cursors every chart shares, loaded by the first one made.
+  QNLoadChartCursors();
   // The built-in tool bar along the lower edge holds the scroll bar, the
   // zoom slider and the axis-update button.
   if (!m_pToolBar) m_pToolBar = new CQNChartToolBar(this, &m_wndToolTip);
@@ -224,6 +227,8 @@ int CQuorvChartWnd::OnCreate(LPCREATESTRUCT cs) {
     return plot;
   };
   UpdateToolBarButtons();
+  // A picker made before the window gets its window now.
+  if (m_pFigureWnd && !m_pFigureWnd->GetSafeHwnd() && !CreateFigureWnd()) return -1;
   m_objProp.m_pChartWnd = this;
   UpdateScrollBars();
   if (!m_wndToolTip.GetSafeHwnd()) {
@@ -251,6 +256,34 @@ void CQuorvChartWnd::UpdateToolBarButtons() {
   m_pToolBar->SetButtonState(606, SharedChartState().nMouseMode == 201);
   m_pToolBar->SetButtonState(610, m_objProp.Option(112) != 0);
   m_pToolBar->SetButtonState(617, m_objProp.Option(113) != 0);
+}
+
+BOOL CQuorvChartWnd::CreateFigureWnd() {
+  if (!m_pFigureWnd) m_pFigureWnd = new CQNFigureWnd;
+  m_pFigureWnd->m_pImageList = g_pButtonImages;
+  if (m_pFigureWnd->GetSafeHwnd() || m_pFigureWnd->Create(this)) return TRUE;
+  delete m_pFigureWnd;
+  m_pFigureWnd = nullptr;
+  return FALSE;
+}
+
+BOOL CQuorvChartWnd::ShowFigureWnd() {
+  if (!GetSafeHwnd() || !CreateFigureWnd()) return FALSE;
+  m_nFigureIndex = m_pFigureWnd->m_nSelected;
+  // A client area of 5 x 6 cells; the picker's own size handler then fits
+  // it to its number of pictures.
+  CRect window, client, chart;
+  m_pFigureWnd->GetWindowRect(&window);
+  m_pFigureWnd->GetClientRect(&client);
+  const int width = 5 * CQNFigureWnd::kCell + window.Width() - client.Width();
+  const int height = 6 * CQNFigureWnd::kCell + window.Height() - client.Height();
+  m_pFigureWnd->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  m_pFigureWnd->GetWindowRect(&window);
+  GetWindowRect(&chart);
+  m_pFigureWnd->SetWindowPos(nullptr, chart.right - window.Width(), chart.top, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  m_pFigureWnd->m_bVisible = TRUE;
+  return TRUE;
 }
 
 void CQuorvChartWnd::OnAutoAxisButton() { SetChartOption(113, m_objProp.Option(113) ? 0 : 1); }

@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QNChartToolBar.h"
@@ -21,6 +22,7 @@
 class CQNChart;
 class CQNChartArea;
 class CQNToolBase;
+class CQNFigureWnd;
 
 // The paint modes of the main property: what the next paint rebuilds.
 constexpr int QN_PAINT_COPY = 0, QN_PAINT_REBUILD = 1, QN_PAINT_AREAS = 2, QN_PAINT_REBUILD_LATER = 4;
@@ -43,6 +45,8 @@ struct QNSharedChartState {
   std::vector<CQuorvChartWnd*> vCharts;
   // The data window: its shown flag and the slot it shows.
   BOOL bDataWindowShown = FALSE;
+  // The chart library's cursors by resource id, loaded by the first chart window.
+  std::vector<std::pair<UINT, HCURSOR>> vCursors;
   int nShownIndex = -1;
 };
 QNSharedChartState& SharedChartState();
@@ -50,6 +54,8 @@ QNSharedChartState& SharedChartState();
 // The chart library's cursors (resources of the library) and their ids.
 const std::vector<UINT>& QNChartCursorIds();
 HCURSOR QNChartCursor(UINT id);
+// The shared cursor table, filled in its fixed order when it is empty.
+const std::vector<std::pair<UINT, HCURSOR>>& QNLoadChartCursors();
 
 // The base folder of a module file name: the text before its last path
 // separator, "C:\\" when it has none.
@@ -318,6 +324,12 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   void OnQNChartWndRecalcuRedraw();
   // The mouse mode back to 1 for every chart; `notify` tells the host.
   void ReturnToNormalMode(BOOL bNotify);
+  // The picker's window, owned by the chart, with the shared pictogram list;
+  // on failure the picker object is deleted (FALSE).
+  BOOL CreateFigureWnd();
+  // Mode 143: the picker (made when missing) at the window's top-right
+  // corner with a client area of 5 x 6 cells, shown without activation.
+  BOOL ShowFigureWnd();
   // Sends QNCHT_ORDERLINE_MOVED for the moved order lines of the main chart.
   void ReportMovedOrderLines();
   // The zoom box made the view; `clamp` takes box edges beyond the plot as
@@ -365,7 +377,7 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   CSliderCtrl m_wndSlider;
   BOOL m_bRBtnTimer = FALSE;
   BOOL m_bCornerHot = FALSE;
-  CWnd* m_pFigureWnd = nullptr;
+  CQNFigureWnd* m_pFigureWnd = nullptr;
   CQNChartToolBar* m_pToolBar = nullptr;
   CScrollBar* m_pExtScrollBar = nullptr;
   CSliderCtrl* m_pExtSlider = nullptr;
