@@ -184,4 +184,54 @@ TEST_F(ToolTip, EveryLineOfALongTipIsInsideTheBox) {
   EXPECT_FALSE(inBand) << "the last line ends inside the box";
 }
 
+// Price tips of one to six lines, as the chart writes them (each line ends
+// in "\n", so the box keeps an empty line below the last): the box is the
+// measured block plus the margins, the block one line height per line (and
+// the empty one), and every painted line lies inside it.
+TEST_F(ToolTip, TipsOfOneToSixLinesHoldEveryLine) {
+  const char* lines[] = {"ローソク足", "日足 : 2026/12/25", "始値 : 1,234.5", "高値 : 1,250.0", "安値 : 1,220.0",
+                         "終値 : 1,240.0"};
+  tip_.m_strText = CString(platform::Utf8ToSjis("始値 : 1,234.5").c_str());
+  tip_.MeasureText();
+  const int line = tip_.m_sizeText.cy;
+  ASSERT_GT(line, 8);
+  for (int n = 1; n <= 6; ++n) {
+    for (bool ending : {false, true}) {
+      SCOPED_TRACE(std::to_string(n) + (ending ? " lines ending in a line break" : " lines"));
+      std::string text;
+      for (int i = 0; i < n; ++i) text += std::string(lines[i]) + (i + 1 < n || ending ? "\n" : "");
+      tip_.HideTip();
+      tip_.ShowTip(CString(platform::Utf8ToSjis(text).c_str()), 50, 50, 0.3, CRect(0, 0, 300, 200));
+      if (ending) {
+        // The empty line after the break takes the face's own line height.
+        EXPECT_GT(tip_.m_sizeText.cy, n * line);
+        EXPECT_LE(tip_.m_sizeText.cy, (n + 1) * line);
+      } else {
+        EXPECT_EQ(tip_.m_sizeText.cy, n * line);
+      }
+      EXPECT_EQ(Shown().Height(), tip_.m_sizeText.cy + 6);
+      EXPECT_EQ(Shown().Width(), tip_.m_sizeText.cx + 6);
+      tip_.SendMessage(WM_TIMER, CQNToolTipWnd::kShowTimer);
+      const QImage picture = ctrltest::Picture(tip_);
+      if (n == 6 && ending) ctrltest::Keep(picture, "tooltip_price");
+      // One band of inked rows per line; the last ends inside the frame and
+      // no text reaches the right edge.
+      int bands = 0, lastInk = -1;
+      bool inBand = false;
+      for (int y = 1; y < picture.height() - 1; ++y) {
+        bool ink = false;
+        for (int x = 1; x < picture.width() - 1 && !ink; ++x) ink = ctrltest::Colour(picture, x, y) != 0xE1FFFFu;
+        if (ink && !inBand) ++bands;
+        if (ink) lastInk = y;
+        inBand = ink;
+      }
+      EXPECT_EQ(bands, n);
+      EXPECT_LT(lastInk, picture.height() - 3) << "the last line is not cut";
+      int atRightEdge = 0;
+      for (int y = 1; y < picture.height() - 1; ++y) atRightEdge += ctrltest::Colour(picture, picture.width() - 2, y) != 0xE1FFFFu;
+      EXPECT_EQ(atRightEdge, 0) << "the widest line fits";
+    }
+  }
+}
+
 }  // namespace
