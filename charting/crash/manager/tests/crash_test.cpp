@@ -163,8 +163,10 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& prefix) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
 }
 
-// The log's sections in order, each found after the one before.
-void ExpectLogStructure(const std::string& log, const char* kind) {
+// The log's sections in order, each found after the one before. The stack
+// section starts with a full line when the word at the stack pointer could
+// be read (as the dump says), with the read failure otherwise.
+void ExpectLogStructure(const std::string& log, const char* kind, bool stackReadable = true) {
   const std::vector<std::string> lines = Lines(log);
   ASSERT_GT(lines.size(), 30u) << kind;
   EXPECT_EQ(log.find('\n'), log.find("\r\n") + 1) << "CR LF line ends";
@@ -204,10 +206,10 @@ void ExpectLogStructure(const std::string& log, const char* kind) {
   const size_t stack = log.find("\r\nStack:\r\n") + 10;
   const std::string first = log.substr(stack, log.find("\r\n", stack) - stack);
   EXPECT_EQ(first.rfind("0x", 0), 0u) << first;
-  if (std::strcmp(kind, "stack-overflow") == 0)  // the stack pointer is in the guard area
-    EXPECT_EQ(first.substr(first.find(": ") + 2), "Exception encountered during stack dump.");
+  if (!stackReadable)
+    EXPECT_EQ(first.substr(first.find(": ") + 2), "Exception encountered during stack dump.") << kind;
   else
-    EXPECT_EQ(first.size(), first.find(": ") + 2 + 4 * 9 + 16) << first;
+    EXPECT_EQ(first.size(), first.find(": ") + 2 + 4 * 9 + 16) << kind << ": " << first;
 }
 
 void ExpectDump(const std::string& dump, pid_t pid, int signal, uint32_t code) {
@@ -262,7 +264,23 @@ TEST_F(CrashChild, EachCrashLeavesBothFilesAndEndsByItsSignal) {
     const std::vector<std::string> lines = Lines(run.log);
     ASSERT_FALSE(lines.empty()) << c.kind;
     EXPECT_EQ(lines[0], c.heading) << c.kind;
-    ExpectLogStructure(run.log, c.kind);
+    qncrash::DumpHeader h{};
+    if (run.dump.size() >= sizeof h) std::memcpy(&h, run.dump.data(), sizeof h);
+    const bool stackReadable = h.stackSize > 0;
+    if (std::strcmp(c.kind, "stack-overflow") == 0) {
+      // The recursion runs into the end of the stack either with the stack
+      // pointer already in the guard area (a frame's store faults), or with
+      // it on the last word of the stack when a push faults (about one run
+      // in fifty): then the fault is the eight bytes right below it. Where
+      // the end falls in a frame depends on where the stack starts, which
+      // differs from run to run.
+      if (stackReadable) {
+        EXPECT_EQ(h.stackStart - h.address, 8u) << "a push below the last word of the stack";
+      }
+    } else {
+      EXPECT_TRUE(stackReadable) << c.kind;
+    }
+    ExpectLogStructure(run.log, c.kind, stackReadable);
     std::string access = c.access;
     if (std::strcmp(c.kind, "unmapped-read") == 0) {
       char address[32];
