@@ -203,6 +203,8 @@ void EnsureListener();
 void RegisterWindow(const Window& w);
 void UnregisterWindow(HWND h);
 bool IsWindow(HWND h);
+// The title of a window of another process, asked of that process.
+bool WindowText(HWND h, std::string* title);
 HWND FindWindow(const std::string& cls, const std::string& title);
 BOOL Post(HWND h, UINT msg, WPARAM w, LPARAM l);
 bool Send(HWND h, UINT msg, WPARAM w, LPARAM l, long timeoutMs, LRESULT* result);

@@ -1,10 +1,12 @@
 // Posted and sent messages between processes of one user.
 //
 // Every process that owns a window listens on "p<pid>.sock" in the per-user
-// runtime folder and describes each of its windows in a file "w<handle>"
-// (class, a line feed, title). A request is one connection: a fixed header,
-// an optional payload (the bytes of WM_COPYDATA), then a fixed reply. Both
-// ends check that the other runs as the same user.
+// runtime folder and lists each of its top-level windows in a file
+// "w<handle>" (the class and a line feed). A title is asked of the owning
+// process when another one looks for it, so a title change writes nothing.
+// A request is one connection: a fixed header, an optional payload (the
+// bytes of WM_COPYDATA), then a fixed reply, for a title followed by its
+// bytes. Both ends check that the other runs as the same user.
 #include "internal.h"
 #include "platform/path.h"
 
@@ -37,7 +39,7 @@ constexpr uint32_t kMaxPayload = 64u << 20;
 // A peer that connected must deliver its request within this time.
 constexpr long kRequestMs = 10000;
 
-enum Op : uint32_t { kIsWindow = 1, kPost = 3, kSend = 4 };
+enum Op : uint32_t { kIsWindow = 1, kPost = 3, kSend = 4, kGetText = 5 };
 
 struct Request {
   uint32_t magic;
@@ -53,7 +55,7 @@ struct Request {
 struct Reply {
   int32_t ok;
   int32_t pad;
-  int64_t result;
+  int64_t result;  // for kGetText the length of the title that follows
 };
 
 std::string SocketPath(int pid) { return platform::WinRuntimeFolder() + "/p" + std::to_string(pid) + ".sock"; }
@@ -130,7 +132,25 @@ int Connect(int pid) {
   return fd;
 }
 
-bool Call(HWND h, Request req, const std::string& payload, long timeoutMs, Reply* reply) {
+// Reads a payload of `length` bytes (at most kMaxPayload, checked by the
+// caller) into a buffer that grows only by what has arrived, so a header
+// that announces more than its sender delivers costs no more memory than
+// was sent.
+bool ReadPayload(int fd, uint32_t length, std::string& payload, Clock::time_point deadline) {
+  constexpr size_t kStep = 64 << 10;
+  while (payload.size() < length) {
+    size_t at = payload.size();
+    size_t step = std::min<size_t>(kStep, length - at);
+    payload.resize(at + step);
+    if (!Transfer(fd, payload.data() + at, step, false, deadline)) return false;
+  }
+  return true;
+}
+
+// One request to the process owning h. With `text`, a successful reply is
+// followed by that many bytes (at most kMaxPayload), read into it.
+bool Call(HWND h, Request req, const std::string& payload, long timeoutMs, Reply* reply,
+          std::string* text = nullptr) {
   if (platform::WinRuntimeFolder().empty()) return false;
   Clock::time_point deadline =
       timeoutMs < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -142,16 +162,33 @@ bool Call(HWND h, Request req, const std::string& payload, long timeoutMs, Reply
   bool ok = Transfer(fd, reinterpret_cast<char*>(&req), sizeof req, true, deadline) &&
             Transfer(fd, const_cast<char*>(payload.data()), payload.size(), true, deadline) &&
             ReadReply(fd, reply, deadline);
+  if (ok && text && reply->ok) {
+    ok = reply->result >= 0 && reply->result <= static_cast<int64_t>(kMaxPayload) &&
+         ReadPayload(fd, static_cast<uint32_t>(reply->result), *text, deadline);
+  }
   ::close(fd);
   return ok;
 }
 
-Reply Serve(const Request& req, const std::string& payload) {
+// The reply to a request; a title asked for goes into text.
+Reply Serve(const Request& req, const std::string& payload, std::string* text) {
   HWND h = MakeHandle(req.hwnd);
   Reply reply{0, 0, 0};
   switch (req.op) {
     case kIsWindow:
       reply.ok = FindLocalWindow(h) != nullptr;
+      break;
+    case kGetText:
+      // Read here, not by the window's thread: a busy owner still answers.
+      if (std::shared_ptr<Window> w = FindLocalWindow(h); w && w->findable) {
+        {
+          std::lock_guard lock(TreeLock());
+          *text = w->title;
+        }
+        if (text->size() > kMaxPayload) text->resize(kMaxPayload);
+        reply.ok = 1;
+        reply.result = static_cast<int64_t>(text->size());
+      }
       break;
     case kPost:
       if (platform::IsMessageInProcessOnly(req.msg)) break;
@@ -174,30 +211,17 @@ Reply Serve(const Request& req, const std::string& payload) {
   return reply;
 }
 
-// Reads a payload of `length` bytes (at most kMaxPayload, checked by the
-// caller) into a buffer that grows only by what has arrived, so a header
-// that announces more than its sender delivers costs no more memory than
-// was sent.
-bool ReadPayload(int fd, uint32_t length, std::string& payload, Clock::time_point deadline) {
-  constexpr size_t kStep = 64 << 10;
-  while (payload.size() < length) {
-    size_t at = payload.size();
-    size_t step = std::min<size_t>(kStep, length - at);
-    payload.resize(at + step);
-    if (!Transfer(fd, payload.data() + at, step, false, deadline)) return false;
-  }
-  return true;
-}
-
 void ServeConnection(int fd) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kRequestMs);
   Request req{};
   std::string payload;
   if (SameUser(fd) && Transfer(fd, reinterpret_cast<char*>(&req), sizeof req, false, deadline) &&
       req.magic == kMagic && req.length <= kMaxPayload && ReadPayload(fd, req.length, payload, deadline)) {
-    Reply reply = Serve(req, payload);
-    Transfer(fd, reinterpret_cast<char*>(&reply), sizeof reply, true,
-             Clock::now() + std::chrono::milliseconds(kRequestMs));
+    std::string text;
+    Reply reply = Serve(req, payload, &text);
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kRequestMs);
+    if (Transfer(fd, reinterpret_cast<char*>(&reply), sizeof reply, true, until) && !text.empty())
+      Transfer(fd, text.data(), text.size(), true, until);
   }
   ::close(fd);
 }
@@ -308,10 +332,10 @@ void AcceptLoop(int listenFd) {
 
 bool ProcessAlive(int pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
-// Lists the window files: handle, class, title.
+// Lists the window files: handle, class.
 struct Entry {
   HWND hwnd;
-  std::string cls, title;
+  std::string cls;
 };
 
 std::vector<Entry> ListWindows() {
@@ -338,9 +362,8 @@ std::vector<Entry> ListWindows() {
       continue;
     }
     std::ifstream in(folder + "/" + e->d_name, std::ios::binary);
-    Entry entry{h, {}, {}};
+    Entry entry{h, {}};
     std::getline(in, entry.cls);
-    std::getline(in, entry.title);
     all.push_back(entry);
   }
   ::closedir(dir);
@@ -377,7 +400,7 @@ void RegisterWindow(const Window& w) {
   std::string file = WindowFile(w.hwnd), tmp = file + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << w.className << '\n' << w.title << '\n';
+    out << w.className << '\n';
   }
   if (::rename(tmp.c_str(), file.c_str()) != 0) return;
   std::lock_guard lock(L().mutex);
@@ -399,10 +422,19 @@ bool IsWindow(HWND h) {
   return Call(h, req, {}, kRequestMs, &reply) && reply.ok;
 }
 
+bool WindowText(HWND h, std::string* title) {
+  Reply reply{};
+  Request req{};
+  req.op = kGetText;
+  title->clear();
+  return Call(h, req, {}, kRequestMs, &reply, title) && reply.ok;
+}
+
 HWND FindWindow(const std::string& cls, const std::string& title) {
+  std::string text;
   for (const Entry& e : ListWindows()) {
-    if (IsLocalHandle(e.hwnd)) continue;
-    if ((cls.empty() || e.cls == cls) && (title.empty() || e.title == title) && remote::IsWindow(e.hwnd)) return e.hwnd;
+    if (IsLocalHandle(e.hwnd) || (!cls.empty() && e.cls != cls)) continue;
+    if (title.empty() ? remote::IsWindow(e.hwnd) : WindowText(e.hwnd, &text) && text == title) return e.hwnd;
   }
   return nullptr;
 }

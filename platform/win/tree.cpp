@@ -930,12 +930,10 @@ void NoteWindowRect(HWND hwnd, const RECT& rect) {
 void NoteWindowText(HWND hwnd, const std::string& text) {
   std::shared_ptr<Window> w = FindLocalWindow(hwnd);
   if (!w) return;
-  {
-    std::lock_guard lock(TreeLock());
-    if (w->title == text) return;
-    w->title = text;
-  }
-  if (w->findable) remote::RegisterWindow(*w);  // other processes find it by its new text
+  // Other processes ask for the title when they look for it: nothing to
+  // write for them here.
+  std::lock_guard lock(TreeLock());
+  w->title = text;
 }
 
 void NoteFocus(HWND hwnd) { MoveFocus(hwnd, false); }

@@ -5,11 +5,13 @@
 //   WM_USER+2 (posted) posts WM_USER+3 with the same lParam to the window in wParam
 //   WM_USER+5 (sent)   answers the number of the registered message "QnWinTest.Registered"
 //   WM_USER+7 (sent)   sends WM_USER+8 to the window in wParam and answers its answer + 1
+//   WM_USER+9 (sent)   appends "-renamed" to its title
 //   "QnWinTest.Broadcast" (posted) posts WM_USER+3 with the same lParam to the window in wParam
 #include <cstdio>
 #include <string>
 
 #include "platform/win.h"
+#include "platform/window.h"
 
 int main(int argc, char** argv) {
   std::string title = argc > 1 ? argv[1] : "peer";
@@ -36,6 +38,12 @@ int main(int argc, char** argv) {
         return RegisterWindowMessageA("QnWinTest.Registered");
       case WM_USER + 7:
         return SendMessage(other, WM_USER + 8, 0, 0) + 1;
+      case WM_USER + 9: {
+        char text[256];
+        GetWindowTextA(h, text, sizeof text);
+        const std::string renamed = std::string(text) + "-renamed";
+        return DefWindowProcA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(renamed.c_str()));
+      }
       default:
         return 0;
     }

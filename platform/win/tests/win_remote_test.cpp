@@ -98,6 +98,20 @@ TEST(RemoteWindow, SendCarriesTheAnswerBack) {
   EXPECT_FALSE(PostMessage(unknown, WM_USER, 0, 0));
 }
 
+TEST(RemoteWindow, FindsThePeerByItsTitleOfNow) {
+  Peer peer;
+  ASSERT_NE(peer.hwnd(), nullptr);
+  const std::string renamed = peer.title() + "-renamed";
+  EXPECT_EQ(FindWindowA(nullptr, peer.title().c_str()), peer.hwnd());
+  EXPECT_EQ(FindWindowA("QnWinPeer", renamed.c_str()), nullptr);
+  ASSERT_NE(SendMessage(peer.hwnd(), WM_USER + 9, 0, 0), 0);
+  EXPECT_EQ(FindWindowA("QnWinPeer", renamed.c_str()), peer.hwnd()) << "found by the title it has now";
+  EXPECT_EQ(FindWindowA(nullptr, renamed.c_str()), peer.hwnd());
+  EXPECT_EQ(FindWindowA("QnWinPeer", peer.title().c_str()), nullptr) << "not by the one it had";
+  EXPECT_EQ(FindWindowA("OtherClass", renamed.c_str()), nullptr);
+  EXPECT_EQ(FindWindowA("QnWinPeer", nullptr), FindWindowA("QnWinPeer", ""));
+}
+
 TEST(RemoteWindow, RegisteredNumbersAgree) {
   Peer peer;
   ASSERT_NE(peer.hwnd(), nullptr);
