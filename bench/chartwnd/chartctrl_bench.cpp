@@ -4,8 +4,8 @@
 // into the last bar (a new bar every 60 ticks) and is followed by
 // Redraw(2); paints are coalesced to one per 1/60 s at 1,000 ticks per
 // second (one paint per 17 ticks).
-// Counters: update_us = Redraw(2) with the tick, per tick; paint_ms = one
-// paint of the window, per frame. Goals: <= 100 us per update, <= 8 ms per
+// Counters: update_us = Redraw(2) with the tick, per tick (redraw_us the
+// Redraw(2) alone); paint_ms = one paint of the window, per frame. Goals: <= 100 us per update, <= 8 ms per
 // paint.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -95,18 +96,26 @@ struct LiveChart {
   }
 
   // The indicator lines follow the price data (the price chart's lines are
-  // the series' own prices).
-  void Fill() {
+  // the series' own prices). From `from` on: a tick changes the last bar
+  // only (or adds one), and an indicator brought up to date after a tick
+  // recalculates only from there, as the engine's do.
+  void Fill(size_t from = 0) {
     QN2::Indicator* price = chart->GetIndicatorAt(0, 0);
-    for (unsigned k = 0; k < 4; ++k) price->ResultLines()[k].ResultVector() = data->PriceVec(k == 3 ? 0 : k + 1);
+    for (unsigned k = 0; k < 4; ++k) {
+      const std::vector<double>& source = data->PriceVec(k == 3 ? 0 : k + 1);
+      std::vector<double>& line = price->ResultLines()[k].ResultVector();
+      line.resize(source.size());
+      std::copy(source.begin() + static_cast<long>(std::min(from, source.size())), source.end(),
+                line.begin() + static_cast<long>(std::min(from, source.size())));
+    }
     const std::vector<double>& close = data->PriceVec(0);
     std::vector<double>& average = ma->ResultLines()[0].ResultVector();
     std::vector<double>& wave = osc->ResultLines()[0].ResultVector();
     average.resize(close.size(), -3.4e38);
     wave.resize(close.size());
-    for (size_t i = 4; i < close.size(); ++i)
+    for (size_t i = std::max<size_t>(4, from); i < close.size(); ++i)
       average[i] = (close[i] + close[i - 1] + close[i - 2] + close[i - 3] + close[i - 4]) / 5;
-    for (size_t i = 0; i < close.size(); ++i) wave[i] = 50 + 35 * std::sin(static_cast<double>(i) / 9.0);
+    for (size_t i = from; i < close.size(); ++i) wave[i] = 50 + 35 * std::sin(static_cast<double>(i) / 9.0);
   }
 
   // One tick one second after the last: a new bar every 60 ticks.
@@ -117,22 +126,25 @@ struct LiveChart {
     tick.price = price;
     tick.volume = 1;
     if (serial % 60 == 0) next += 60;
+    const size_t before = data->PriceVec(0).size();
     data->AddRealTick(tick, 0);
-    Fill();
+    Fill(before > 0 ? before - 1 : 0);
   }
 };
 
 void BM_LiveTicks(benchmark::State& state) {
   LiveChart live;
   using Clock = std::chrono::steady_clock;
-  double update = 0, paint = 0;
+  double update = 0, redraw = 0, paint = 0;
   long ticks = 0, frames = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     live.Tick(static_cast<int>(ticks));
+    const auto ticked = Clock::now();
     live.chart->Redraw(2);
     const auto updated = Clock::now();
     update += std::chrono::duration<double, std::micro>(updated - start).count();
+    redraw += std::chrono::duration<double, std::micro>(updated - ticked).count();
     ++ticks;
     if (ticks % kTicksPerFrame == 0) {
       // The frame as the screen shows it: the window's paint into its widget.
@@ -142,6 +154,7 @@ void BM_LiveTicks(benchmark::State& state) {
     }
   }
   state.counters["update_us"] = ticks ? update / ticks : 0;
+  state.counters["redraw_us"] = ticks ? redraw / ticks : 0;
   state.counters["paint_ms"] = frames ? paint / frames : 0;
   state.counters["bars"] = live.data->GetLength();
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -309,8 +310,18 @@ DWORD GetPrivateProfileSectionNamesA(char* out, DWORD size, const char* file) {
   return GetPrivateProfileStringA(nullptr, nullptr, nullptr, out, size, file);
 }
 
+namespace {
+std::atomic<unsigned long long> g_writesEnded{0};
+
+BOOL CountedWrite(const char* section, const char* key, const char* value, const char* file) {
+  const BOOL result = WriteProfile(section, key, value, file);
+  g_writesEnded.fetch_add(1, std::memory_order_release);
+  return result;
+}
+}  // namespace
+
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file) {
-  return WriteProfile(section, key, value, file);
+  return CountedWrite(section, key, value, file);
 }
 
 DWORD GetProfileStringA(const char* section, const char* key, const char* defaultValue, char* out, DWORD size) {
@@ -322,11 +333,13 @@ UINT GetProfileIntA(const char* section, const char* key, int defaultValue) {
 }
 
 BOOL WriteProfileStringA(const char* section, const char* key, const char* value) {
-  return WriteProfile(section, key, value, nullptr);
+  return CountedWrite(section, key, value, nullptr);
 }
 
 namespace platform {
 
 std::string WinIniPath() { return UserConfigFolder() + "/win.ini"; }
+
+unsigned long long ProfileWritesEnded() { return g_writesEnded.load(std::memory_order_acquire); }
 
 }  // namespace platform

@@ -63,4 +63,9 @@ namespace platform {
 // The user's win.ini: UserConfigFolder() + "/win.ini".
 std::string WinIniPath();
 
+// How many profile writes of this process have ended so far (counted when
+// each write call returns, whatever its result): a reader that keeps what
+// it read knows that this process changed no file since while it stays.
+unsigned long long ProfileWritesEnded();
+
 }  // namespace platform
