@@ -6,6 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <time.h>
+
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "QNColor.h"
 #include "platform/mfc/cstring.h"
@@ -73,10 +78,94 @@ const std::string& GetChartBasePath() { return IniPaths().base; }
 const std::string& GetChartDefaultIniPath() { return IniPaths().defaults; }
 const std::string& GetChartUserIniPath() { return IniPaths().user; }
 
+namespace {
+
+// What the two settings files answered, kept while neither of them changed:
+// a live chart asks for its settings at every recalculation, and finding a
+// missing file's folders by case costs a folder listing per level. A file
+// counts as unchanged while it is as absent or as present as it was, with
+// the same inode, size and modification and change times, and no profile
+// write of this process ended since. File times advance in steps of the
+// system's clock tick, so a file changed in the last second could change
+// again unseen: while one is that recent, every call reads the files.
+class ChartIniAnswers {
+ public:
+  std::string Get(const std::string& section, const std::string& key) {
+    std::lock_guard lock(mutex_);
+    const bool keep = Validate();
+    if (keep) {
+      const auto found = answers_.find({section, key});
+      if (found != answers_.end()) return found->second;
+    }
+    std::string value = ReadProfile(section, key, IniPaths().user);
+    if (value.empty()) value = ReadProfile(section, key, IniPaths().defaults);
+    if (keep) answers_.emplace(std::make_pair(section, key), value);
+    return value;
+  }
+
+ private:
+  struct Seen {
+    std::string native;  // the path the profile layer reads
+    bool present = false;
+    struct stat st {};
+  };
+
+  static bool SameFile(const Seen& seen) {
+    struct stat now {};
+    const bool present = ::stat(seen.native.c_str(), &now) == 0;
+    if (present != seen.present) return false;
+    if (!present) return true;
+    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return now.st_dev == seen.st.st_dev && now.st_ino == seen.st.st_ino && now.st_size == seen.st.st_size &&
+           same(now.st_mtim, seen.st.st_mtim) && same(now.st_ctim, seen.st.st_ctim);
+  }
+
+  static Seen Look(const std::string& path) {
+    Seen seen;
+    seen.native = platform::NativePath(path);
+    seen.present = ::stat(seen.native.c_str(), &seen.st) == 0;
+    return seen;
+  }
+
+  // Written within the last second or two (or in the future).
+  static bool Recent(const Seen& seen) {
+    if (!seen.present) return false;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return seen.st.st_mtim.tv_sec >= now.tv_sec - 1;
+  }
+
+  // Whether answers may be kept: every answer is forgotten when a file
+  // changed or the paths moved. The files are looked at before they are
+  // read again, so a change made during a read is seen by the next call.
+  bool Validate() {
+    const unsigned long long writes = platform::ProfileWritesEnded();
+    if (valid_ && writes == writes_ && userPath_ == IniPaths().user && defaultsPath_ == IniPaths().defaults &&
+        SameFile(user_) && SameFile(defaults_))
+      return true;
+    answers_.clear();
+    writes_ = writes;
+    userPath_ = IniPaths().user;
+    defaultsPath_ = IniPaths().defaults;
+    user_ = Look(userPath_);
+    defaults_ = Look(defaultsPath_);
+    valid_ = !Recent(user_) && !Recent(defaults_);
+    return valid_;
+  }
+
+  std::mutex mutex_;
+  bool valid_ = false;
+  unsigned long long writes_ = 0;
+  std::string userPath_, defaultsPath_;
+  Seen user_, defaults_;
+  std::map<std::pair<std::string, std::string>, std::string> answers_;
+};
+
+}  // namespace
+
 std::string GetChartProfileString(const std::string& section, const std::string& key) {
-  std::string value = ReadProfile(section, key, IniPaths().user);
-  if (value.empty()) value = ReadProfile(section, key, IniPaths().defaults);
-  return value;
+  static ChartIniAnswers* const answers = new ChartIniAnswers;  // used by windows torn down at exit
+  return answers->Get(section, key);
 }
 
 BOOL WriteChartProfileString(const std::string& section, const std::string& key, const std::string& value) {

@@ -289,9 +289,26 @@ void CQNMainProp::SetTickFlags(const CQNOhlcProp* finest) {
   if (intraday && m_bMinuteTimeSepShow && finest->m_pOHLCData)
     for (const auto& session : finest->m_pOHLCData->GetSymbolInfo().sessions) sessions.push_back(session.first);
 
-  tm prev = Local(m_vtXAxisTime[0]);
-  int prevWeek = type == 3 ? WeekKey(m_vtXAxisTime[0], prev) : 0;
-  for (size_t i = 1; i < m_vtXAxisTime.size(); ++i) {
+  // Flags of slots whose time and the time before are those of the last
+  // call are those it made.
+  TickFlagMemo& memo = m_tickFlagMemo;
+  size_t from = 1;
+  if (memo.type == type && memo.sessions == sessions && memo.zone == timezone && memo.names[0] == tzname[0] &&
+      memo.names[1] == tzname[1]) {
+    const size_t n = std::min({memo.times.size(), memo.flags.size(), m_vtXAxisTime.size()});
+    const size_t same =
+        static_cast<size_t>(std::mismatch(m_vtXAxisTime.begin(), m_vtXAxisTime.begin() + static_cast<long>(n),
+                                          memo.times.begin())
+                                .first -
+                            m_vtXAxisTime.begin());
+    if (same > 1) {
+      std::copy(memo.flags.begin() + 1, memo.flags.begin() + static_cast<long>(same), m_vnTickFlag.begin() + 1);
+      from = same;
+    }
+  }
+  tm prev = Local(m_vtXAxisTime[from - 1]);
+  int prevWeek = type == 3 ? WeekKey(m_vtXAxisTime[from - 1], prev) : 0;
+  for (size_t i = from; i < m_vtXAxisTime.size(); ++i) {
     const time_t t = m_vtXAxisTime[i];
     const tm cur = Local(t);
     int flag = 0;
@@ -345,6 +362,13 @@ void CQNMainProp::SetTickFlags(const CQNOhlcProp* finest) {
     m_vnTickFlag[i] = flag;
     prev = cur;
   }
+  memo.type = type;
+  memo.sessions = std::move(sessions);
+  memo.zone = timezone;
+  memo.names[0] = tzname[0];
+  memo.names[1] = tzname[1];
+  memo.times.assign(m_vtXAxisTime.begin(), m_vtXAxisTime.end());
+  memo.flags.assign(m_vnTickFlag.begin(), m_vnTickFlag.end());
 }
 
 BOOL CQNMainProp::CalcuVisibleSpan() {

@@ -423,6 +423,20 @@ class CQNMainProp : public CQNChartProp {
   void LayoutVolumeWidths(const CQNOhlcProp* base, int start, int visible, int slots);
   void LayoutLineChart(int start, int visible, int slots);
   void LayoutExpanded(int start, int visible, int slots);
+
+  // The axis times and flags of the last SetTickFlags with what else they
+  // were made from: a slot's flag depends only on its time and the slot's
+  // before it, so a new axis that begins with the same times keeps their
+  // flags and only the rest are made (a live tick changes the last slot).
+  struct TickFlagMemo {
+    int type = -1;
+    std::vector<int> sessions;
+    long zone = 0;
+    const char* names[2] = {nullptr, nullptr};
+    std::vector<time_t> times;
+    std::vector<int> flags;
+  };
+  TickFlagMemo m_tickFlagMemo;
 };
 
 // The earliest and latest axis times (local 1971-01-01 and 2035-01-01).

@@ -2,11 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <fstream>
+#include <functional>
 
 #include "ChartFixture.h"
 #include "QNChartUtil.h"
 #include "QNColor.h"
+#include "platform/profile.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -167,6 +173,15 @@ class ChartSettings : public ChartFixture {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
   }
+  // Dates the file's last write an hour back, as a settings file written
+  // long before is (answers from files just written are never kept).
+  void Age(const std::string& relative) {
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir_ / relative).c_str(), times, 0), 0);
+  }
 };
 
 TEST_F(ChartSettings, UserFirstThenDefaults) {
@@ -187,6 +202,44 @@ TEST_F(ChartSettings, WritesTheUserFileOnly) {
   std::string all((std::istreambuf_iterator<char>(def)), std::istreambuf_iterator<char>());
   EXPECT_EQ(all, "[A]\nK=def\n");
   EXPECT_TRUE(fs::exists(dir_ / "user/chart/QNChartUser.ini"));
+}
+
+// Answers are kept between calls; every kind of change to the files is
+// seen by the next call all the same.
+TEST_F(ChartSettings, EveryChangeOfTheFilesIsSeen) {
+  const std::string def = "data/chart/QNChartDef.ini", user = "user/chart/QNChartUser.ini";
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    const char* want;
+  } cases[] = {
+      {"rewritten in place, other size", [&] { Write(def, "[RSI]\nK=20\n"), Age(def); }, "20"},
+      {"rewritten in place, same size, written now", [&] { Write(def, "[RSI]\nK=30\n"); }, "30"},
+      {"new file moved over it", [&] {
+         Write("new.ini", "[RSI]\nK=44\n");
+         fs::rename(dir_ / "new.ini", dir_ / def);
+         Age(def);
+       }, "44"},
+      {"written by the profile layer", [&] { WritePrivateProfileStringA("RSI", "K", "55", (dir_ / def).c_str()); Age(def); }, "55"},
+      {"user file made", [&] { Write(user, "[RSI]\nK=66\n"), Age(user); }, "66"},
+      {"written through the chart", [&] { WriteChartProfileString("RSI", "K", "77"); Age(user); }, "77"},
+      {"user file removed", [&] { fs::remove(dir_ / user); }, "55"},
+      {"defaults removed", [&] { fs::remove(dir_ / def); }, ""},
+  };
+  Write(def, "[RSI]\nK=1\n");
+  Age(def);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    GetChartProfileString("RSI", "K");  // kept from here
+    c.apply();
+    EXPECT_EQ(GetChartProfileString("RSI", "K"), c.want);
+    EXPECT_EQ(GetChartProfileString("RSI", "K"), c.want) << "and kept";
+  }
+  const fs::path other = dir_ / "other";
+  fs::create_directories(other / "data/chart");
+  std::ofstream(other / def) << "[RSI]\nK=88\n";
+  SetChartBasePath(other.string());
+  EXPECT_EQ(GetChartProfileString("RSI", "K"), "88") << "another base folder";
 }
 
 TEST(ChartText, StringTableIsShiftJis) {

@@ -2,6 +2,9 @@
 // and the time texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "ChartFixture.h"
 #include "platform/sjis.h"
 
@@ -99,6 +102,67 @@ TEST_F(TimeAxis, SessionStartsOnIntradayAxes) {
   prop_->m_bMinuteTimeSepShow = 0;
   ASSERT_TRUE(prop_->GenerateXAxisTime());
   EXPECT_EQ(prop_->m_vnTickFlag[1], 0);
+}
+
+// The flags kept from the last axis for the slots it shares with the new
+// one are those a fresh build makes, whatever changed in between.
+TEST_F(TimeAxis, FlagsKeptFromTheLastAxisEqualAFreshBuild) {
+  QN2::OHLCData* data = AddSeries(Every(Local(2010, 3, 5, 14, 0), 1800, 40), QN2::Minute, 30);
+  QN2::SymbolInfo info;
+  info.sessions = {{90000, 113000}, {123000, 150000}};
+  info.periodType = QN2::Minute;
+  info.interval = 30;
+  data->SetSymbolInfo(info);
+  auto set = [&](std::vector<Bar> bars) {
+    std::vector<QN2::QnCandleData> candles;
+    for (const Bar& b : bars) {
+      QN2::QnCandleData c{};
+      c.time = static_cast<int32_t>(b.time);
+      c.open = b.open, c.high = b.high, c.low = b.low, c.close = b.close, c.volume = b.volume;
+      candles.push_back(c);
+    }
+    data->SetData(candles.data(), static_cast<int>(candles.size()));
+  };
+  auto fresh = [&] {
+    CQNMainProp other;
+    auto* record = new CQNOhlcProp;
+    record->m_pOHLCData = data;
+    other.m_mapOhlcProp[0] = record;
+    other.m_bMinuteTimeSepShow = prop_->m_bMinuteTimeSepShow;
+    other.m_nRightExtraDataCount = prop_->m_nRightExtraDataCount;
+    other.GenerateXAxisTime();
+    std::vector<int> flags = other.m_vnTickFlag;
+    record->m_pOHLCData = nullptr;  // the series stays the fixture's
+    return flags;
+  };
+  std::vector<Bar> bars = Every(Local(2010, 3, 5, 14, 0), 1800, 40);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"first build", [] {}},
+      {"same times, new prices", [&] { bars.back().close += 1, set(bars); }},
+      {"a bar added", [&] { bars.push_back({bars.back().time + 1800, 1, 1, 1, 1, 1}), set(bars); }},
+      {"a bar in the middle moved", [&] { bars[20].time += 60, set(bars); }},
+      {"the first bar moved", [&] { bars[0].time -= 86400, set(bars); }},
+      {"bars dropped at the end", [&] { bars.resize(30), set(bars); }},
+      {"slots after the data", [&] { prop_->m_nRightExtraDataCount = 5; }},
+      {"session marks off", [&] { prop_->m_bMinuteTimeSepShow = 0; }},
+      {"session marks on", [&] { prop_->m_bMinuteTimeSepShow = 1; }},
+      {"another time zone", [&] { setenv("TZ", "America/New_York", 1), tzset(); }},
+      {"the zone back", [&] { charttest::PinTimeZone(); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    ASSERT_TRUE(prop_->GenerateXAxisTime());
+    EXPECT_EQ(prop_->m_vnTickFlag, fresh());
+  }
+  EXPECT_NE(std::count_if(prop_->m_vnTickFlag.begin(), prop_->m_vnTickFlag.end(), [](int f) { return f & 0x10000000; }),
+            0)
+      << "sessions marked";
+  EXPECT_NE(std::count_if(prop_->m_vnTickFlag.begin(), prop_->m_vnTickFlag.end(), [](int f) { return f & 0x800; }), 0)
+      << "days marked";
 }
 
 TEST_F(TimeAxis, NoAxisWithoutBaseSeries) {
