@@ -817,9 +817,17 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, DWORD 
 BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, int sw, int sh, DWORD rop) {
   if (!source || !source->image_) return FALSE;
   source->End();
-  QImage from = source->SourceImage().copy(sx + source->origin_.x, sy + source->origin_.y, sw, sh);
+  const QRect part(sx + source->origin_.x, sy + source->origin_.y, sw, sh);
+  QImage whole = source->SourceImage();
   QPainter* p = Painter();
   if (!p) return FALSE;
+  // A part that lies inside another image, copied at its own size without
+  // scaling, is drawn straight from it; otherwise the part is copied out
+  // first (what lies outside the source reads as 0, and a blit within one
+  // image reads the picture as it was before).
+  const bool direct = sw == w && sh == h && whole.rect().contains(part) && p->transform().type() <= QTransform::TxTranslate &&
+                      !(image_ && image_->constBits() == whole.constBits());
+  QImage from = direct ? QImage() : whole.copy(part);
   switch (rop) {
     case SRCINVERT: p->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
     case SRCAND: p->setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
@@ -827,7 +835,10 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, in
     case NOTSRCCOPY: p->setCompositionMode(QPainter::RasterOp_NotSource); break;
     default: p->setCompositionMode(QPainter::CompositionMode_Source);
   }
-  p->drawImage(QRect(x, y, w, h), from);
+  if (direct)
+    p->drawImage(QRect(x, y, w, h), whole, part);
+  else
+    p->drawImage(QRect(x, y, w, h), from);
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   return TRUE;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 
 #include <cstdio>
@@ -25,6 +26,56 @@ struct Canvas {
 };
 
 constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = 0, kRed = RGB(255, 0, 0);
+
+// Blits give the picture of copying the source part out first and drawing
+// it: inside the source or past its edges, stretched or not, for each
+// raster operation, and within one picture.
+TEST(DcBlit, EqualsDrawingACopiedPart) {
+  struct Case {
+    int x, y, w, h, sx, sy, sw, sh;
+    DWORD rop;
+  } cases[] = {
+      {2, 3, 10, 8, 4, 5, 10, 8, SRCCOPY},     {0, 0, 20, 20, 0, 0, 20, 20, SRCCOPY},
+      {5, 5, 10, 10, 15, 15, 10, 10, SRCCOPY}, {5, 5, 10, 10, -4, -3, 10, 10, SRCCOPY},
+      {2, 3, 10, 8, 4, 5, 5, 4, SRCCOPY},      {2, 3, 10, 8, 4, 5, 10, 8, SRCINVERT},
+      {2, 3, 10, 8, 4, 5, 10, 8, SRCAND},      {2, 3, 10, 8, 4, 5, 10, 8, SRCPAINT},
+      {2, 3, 10, 8, 4, 5, 10, 8, NOTSRCCOPY},  {-3, -2, 10, 8, 4, 5, 10, 8, SRCCOPY},
+  };
+  auto modeOf = [](DWORD rop) {
+    switch (rop) {
+      case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
+      case SRCAND: return QPainter::RasterOp_SourceAndDestination;
+      case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
+      case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
+      default: return QPainter::CompositionMode_Source;
+    }
+  };
+  auto picture = [](QImage& image, int seed) {
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb((x * 13 + seed) % 256, (y * 29 + seed) % 256, (x * y + seed) % 256));
+  };
+  for (bool within : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (within ? "within one picture " : "") << c.x << "," << c.y << " " << c.w << "x"
+                                      << c.h << " from " << c.sx << "," << c.sy << " " << c.sw << "x" << c.sh << " rop "
+                                      << c.rop);
+      Canvas source(20, 20), target(24, 22);
+      picture(source.image, 7);
+      picture(target.image, 101);
+      Canvas& to = within ? source : target;
+      QImage want = to.image.copy();
+      {
+        const QImage part = source.image.copy(c.sx, c.sy, c.sw, c.sh);
+        QPainter q(&want);
+        q.setCompositionMode(modeOf(c.rop));
+        q.drawImage(QRect(c.x, c.y, c.w, c.h), part);
+      }
+      ASSERT_TRUE(to.dc.StretchBlt(c.x, c.y, c.w, c.h, &source.dc, c.sx, c.sy, c.sw, c.sh, c.rop));
+      to.dc.GetPixel(0, 0);  // ends the painting
+      EXPECT_EQ(to.image, want);
+    }
+  }
+}
 
 TEST(DcLines, EndPixelLeftOutInEveryDirection) {
   struct Case {
