@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "OHLCData.h"
 #include "QNChart.h"
@@ -309,29 +311,49 @@ void CQuorvChartWnd::CalcuLayout(BOOL bHideBar) {
                               client.bottom - m_nBottomBarHeight + 1);
 }
 
+namespace {
+
+// The extent of a text in a chart font on the DC.
+CSize Extent(CDC* dc, const QNFontSetting& setting, const std::string& text) {
+  CQNFont font;
+  font.SetFont(setting);
+  font.CreateFont(dc);
+  CFont* old = dc->SelectObject(&font);
+  const CSize size = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
+  dc->SelectObject(old);
+  return size;
+}
+
+// The same on a DC of the screen's resolution (the layout's probe DC): the
+// same font and text always measure the same, and a live chart lays itself
+// out at every update.
+CSize ProbeExtent(CDC* dc, const QNFontSetting& setting, const std::string& text) {
+  thread_local std::map<std::string, CSize> known;
+  std::string key = setting.m_strFaceName;
+  key += '\0';
+  key += std::to_string(setting.m_nPointSize) + (setting.m_bBold ? "b" : "") + (setting.m_bItalic ? "i" : "");
+  key += '\0';
+  key += text;
+  if (auto found = known.find(key); found != known.end()) return found->second;
+  const CSize size = Extent(dc, setting, text);
+  if (known.size() >= 64) known.clear();
+  known.emplace(std::move(key), size);
+  return size;
+}
+
+}  // namespace
+
 void CQuorvChartWnd::RecalcAreaLayout(CDC* pDC) {
   CDC probe;
-  CDC* dc = pDC ? pDC : &probe;
+  auto measure = [&](const QNFontSetting& setting, const std::string& text) {
+    return pDC ? Extent(pDC, setting, text) : ProbeExtent(&probe, setting, text);
+  };
   {
-    CQNFont axis;
-    axis.SetFont(m_objProp.m_fontAxis);
-    axis.CreateFont(dc);
-    CFont* old = dc->SelectObject(&axis);
-    const char* sample = m_objProp.Option(100) ? "-999,999*M" : "-999,999.";
-    const CSize size = dc->GetTextExtent(sample, static_cast<int>(strlen(sample)));
+    const CSize size = measure(m_objProp.m_fontAxis, m_objProp.Option(100) ? "-999,999*M" : "-999,999.");
     m_objProp.m_nYAxisLabelWidth = size.cx;
     m_objProp.m_nAxisTextHeight = size.cy;
-    dc->SelectObject(old);
   }
-  {
-    CQNFont status;
-    status.SetFont(m_objProp.m_fontStatus);
-    status.CreateFont(dc);
-    CFont* old = dc->SelectObject(&status);
-    const std::string text = LoadResString(61190);
-    m_objProp.m_nTitleLineHeight = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size())).cy;
-    dc->SelectObject(old);
-  }
+  m_objProp.m_nTitleLineHeight = measure(m_objProp.m_fontStatus, LoadResString(61190)).cy;
   std::vector<CQNChartArea*>& areas = m_objProp.m_aptrArea;
   const CRect plot = m_objProp.m_rcChart;
   if (areas.empty()) return;
