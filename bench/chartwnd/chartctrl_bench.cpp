@@ -153,6 +153,9 @@ void BM_LiveTicks(benchmark::State& state) {
       ++frames;
     }
   }
+  // The last frame as a picture, to look at, when CHARTCTRL_BENCH_PICTURE
+  // names a file.
+  if (const char* file = std::getenv("CHARTCTRL_BENCH_PICTURE")) live.chart->GetWidget()->grab().save(file);
   state.counters["update_us"] = ticks ? update / ticks : 0;
   state.counters["redraw_us"] = ticks ? redraw / ticks : 0;
   state.counters["paint_ms"] = frames ? paint / frames : 0;
