@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QSlider>
+#include <QStyleOptionTab>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QToolButton>
@@ -19,6 +20,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "internal.h"
 #include "platform/gdi_qt.h"
@@ -837,8 +841,65 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- tab controls
 
+// The image of each tab (-1: none) beside the text, from the control's
+// image list. An owner-drawn control (TCS_OWNERDRAWFIXED) paints the tab
+// shapes and has its parent draw each tab's face (WM_DRAWITEM, ODT_TAB)
+// on a picture of the tab.
+class TabBar : public Bridged<QTabBar> {
+ public:
+  using Bridged::Bridged;
+  HIMAGELIST images = nullptr;
+  std::vector<int> image;  // per tab
+
+  void ShowImage(int index) {
+    if (index < 0 || index >= count()) return;
+    const int i = static_cast<std::size_t>(index) < image.size() ? image[static_cast<std::size_t>(index)] : -1;
+    const QImage face = images && i >= 0 ? platform::ImageListImage(images, i) : QImage();
+    setTabIcon(index, face.isNull() ? QIcon() : QIcon(QPixmap::fromImage(face)));
+  }
+  void ShowImages() {
+    int cx = 16, cy = 16;
+    if (images) ImageList_GetIconSize(images, &cx, &cy);
+    setIconSize(QSize(cx, cy));
+    for (int i = 0; i < count(); ++i) ShowImage(i);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (!peer || !peer->alive || !(StyleOf(peer->hwnd) & TCS_OWNERDRAWFIXED)) {
+      Bridged::paintEvent(e);
+      return;
+    }
+    HWND h = peer->hwnd;
+    QPainter painter(this);
+    const UINT id = static_cast<UINT>(::GetDlgCtrlID(h));
+    for (int i = 0; i < count(); ++i) {
+      QStyleOptionTab option;
+      initStyleOption(&option, i);
+      option.text.clear();
+      option.icon = QIcon();
+      style()->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, this);
+      const QRect r = tabRect(i);
+      if (r.isEmpty()) continue;
+      QImage face(r.size(), QImage::Format_ARGB32_Premultiplied);
+      face.fill(Qt::transparent);
+      {
+        CDC dc;
+        dc.AttachImage(&face);
+        DRAWITEMSTRUCT dis{ODT_TAB, id, static_cast<UINT>(i), ODA_DRAWENTIRE,
+                           static_cast<UINT>(i == currentIndex() ? ODS_SELECTED : 0), h, &dc,
+                           RECT{0, 0, r.width(), r.height()}, static_cast<ULONG_PTR>(tabData(i).value<qlonglong>())};
+        ::SendMessage(::GetParent(h), WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&dis));
+        dc.AttachImage(nullptr);
+      }
+      if (!::IsWindow(h)) return;
+      painter.drawImage(r.topLeft(), face);
+    }
+  }
+};
+
 QWidget* MakeTab(HWND h, const CREATESTRUCTA&, QWidget* parent, WidgetPeer** peer) {
-  auto* tabs = MakeBridged<Bridged<QTabBar>>(h, parent, peer);
+  auto* tabs = MakeBridged<TabBar>(h, parent, peer);
   tabs->setDrawBase(true);
   tabs->setExpanding(false);
   QObject::connect(tabs, &QTabBar::tabBarClicked, tabs, [h, tabs](int index) {
@@ -868,7 +929,7 @@ QWidget* MakeTab(HWND h, const CREATESTRUCTA&, QWidget* parent, WidgetPeer** pee
 }
 
 LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* tabs = WidgetOf<QTabBar>(h);
+  auto* tabs = dynamic_cast<TabBar*>(WidgetOf<QTabBar>(h));
   if (!tabs) return LayerDefault(h, msg, wp, lp);
   int index = static_cast<int>(static_cast<intptr_t>(wp));
   auto quiet = [tabs](bool on) { tabs->setProperty("qnQuiet", on); };
@@ -878,6 +939,9 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       quiet(true);
       int at = tabs->insertTab(std::clamp(index, 0, tabs->count()), (item->mask & TCIF_TEXT) ? Q(item->pszText) : QString());
       if (item->mask & TCIF_PARAM) tabs->setTabData(at, QVariant::fromValue<qlonglong>(item->lParam));
+      tabs->image.insert(tabs->image.begin() + std::min<std::size_t>(static_cast<std::size_t>(at), tabs->image.size()),
+                         (item->mask & TCIF_IMAGE) ? item->iImage : -1);
+      tabs->ShowImage(at);
       tabs->setProperty("qnLast", tabs->currentIndex());
       quiet(false);
       return at;
@@ -886,11 +950,13 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (index < 0 || index >= tabs->count()) return FALSE;
       quiet(true);
       tabs->removeTab(index);
+      if (static_cast<std::size_t>(index) < tabs->image.size()) tabs->image.erase(tabs->image.begin() + index);
       quiet(false);
       return TRUE;
     case TCM_DELETEALLITEMS:
       quiet(true);
       while (tabs->count()) tabs->removeTab(0);
+      tabs->image.clear();
       quiet(false);
       return TRUE;
     case TCM_GETITEMCOUNT: return tabs->count();
@@ -911,10 +977,18 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (msg == TCM_SETITEMA) {
         if (item->mask & TCIF_TEXT) tabs->setTabText(index, Q(item->pszText));
         if (item->mask & TCIF_PARAM) tabs->setTabData(index, QVariant::fromValue<qlonglong>(item->lParam));
+        if (item->mask & TCIF_IMAGE) {
+          if (tabs->image.size() < static_cast<std::size_t>(tabs->count())) tabs->image.resize(tabs->count(), -1);
+          tabs->image[static_cast<std::size_t>(index)] = item->iImage;
+          tabs->ShowImage(index);
+        }
+        tabs->update();
         return TRUE;
       }
       if (item->mask & TCIF_TEXT) CopyText(tabs->tabText(index), item->pszText, item->cchTextMax);
       if (item->mask & TCIF_PARAM) item->lParam = tabs->tabData(index).value<qlonglong>();
+      if (item->mask & TCIF_IMAGE)
+        item->iImage = static_cast<std::size_t>(index) < tabs->image.size() ? tabs->image[static_cast<std::size_t>(index)] : -1;
       return TRUE;
     }
     case TCM_GETITEMRECT: {
@@ -930,7 +1004,13 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       else r->top += strip;
       return 0;
     }
-    case TCM_SETIMAGELIST: return 0;
+    case TCM_SETIMAGELIST: {
+      HIMAGELIST previous = tabs->images;
+      tabs->images = reinterpret_cast<HIMAGELIST>(lp);
+      tabs->ShowImages();
+      return reinterpret_cast<LRESULT>(previous);
+    }
+    case TCM_GETIMAGELIST: return reinterpret_cast<LRESULT>(tabs->images);
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     default: return LayerDefault(h, msg, wp, lp);
   }
@@ -1230,6 +1310,25 @@ BOOL CImageList::Attach(HIMAGELIST list) {
 
 HIMAGELIST CImageList::Detach() { return std::exchange(m_hImageList, nullptr); }
 
+CImageList* CImageList::FromHandle(HIMAGELIST list) {
+  // One wrapper per handle, kept for the thread; the wrappers let go of
+  // their lists before they go.
+  struct Wrappers {
+    std::map<HIMAGELIST, std::unique_ptr<CImageList>> byHandle;
+    ~Wrappers() {
+      for (auto& entry : byHandle) entry.second->Detach();
+    }
+  };
+  if (!list) return nullptr;
+  thread_local Wrappers wrappers;
+  std::unique_ptr<CImageList>& wrapper = wrappers.byHandle[list];
+  if (!wrapper) {
+    wrapper = std::make_unique<CImageList>();
+    wrapper->Attach(list);
+  }
+  return wrapper.get();
+}
+
 BOOL CImageList::Draw(CDC* dc, int image, POINT at, UINT) {
   QImage picture = platform::ImageListImage(m_hImageList, image);
   if (picture.isNull() || !dc || !dc->Painter()) return FALSE;
@@ -1496,8 +1595,12 @@ LONG CTabCtrl::InsertItem(int item, const char* text, int image) {
 }
 
 CImageList* CTabCtrl::SetImageList(CImageList* list) {
-  SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr));
-  return nullptr;
+  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
+      SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr))));
+}
+
+CImageList* CTabCtrl::GetImageList() const {
+  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TCM_GETIMAGELIST)));
 }
 
 DWORD CDateTimeCtrl::GetTime(CTime& time) const {

@@ -537,7 +537,8 @@ class ComboWidget : public Bridged<QComboBox> {
     option.currentIcon = QIcon();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    if (currentIndex() >= 0) DrawComboItem(peer->hwnd, &painter, field, currentIndex(), hasFocus() ? ODS_FOCUS : 0);
+    if (currentIndex() >= 0)
+      DrawComboItem(peer->hwnd, &painter, field, currentIndex(), ODS_COMBOBOXEDIT | (hasFocus() ? ODS_FOCUS : 0));
   }
 
  public:

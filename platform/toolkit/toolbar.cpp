@@ -1,17 +1,45 @@
 #include "platform/toolkit/toolbar.h"
 
 #include <QAction>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QToolBar>
+#include <QToolTip>
+
+#include <cstring>
+#include <functional>
 
 #include "platform/gdi_qt.h"
+#include "platform/mfc/commctrl.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/rc.h"
 #include "platform/sjis.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CWnd)
+
+namespace {
+// A button's tip event: a button without a tip of its own shows what the
+// bar's owner gives for its id.
+class OwnerTips : public QObject {
+ public:
+  OwnerTips(QObject* parent, std::function<CString(UINT)> ask) : QObject(parent), ask_(std::move(ask)) {}
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::ToolTip) return false;
+    auto* button = qobject_cast<QWidget*>(watched);
+    const UINT id = button ? button->property("qnCommand").toUInt() : 0;
+    if (!button || id == 0 || !button->toolTip().isEmpty()) return false;
+    const CString text = ask_(id);
+    if (text.IsEmpty()) return false;
+    QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), platform::FromSjis(text.GetString()), button);
+    return true;
+  }
+
+ private:
+  std::function<CString(UINT)> ask_;
+};
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CToolBar, CWnd)
   ON_WM_SIZE()
@@ -54,6 +82,7 @@ BOOL CToolBar::LoadToolBar(UINT id) {
   if (!bar_) return TRUE;
   bar_->clear();
   bar_->setIconSize(QSize(resource->width, resource->height));
+  auto* tips = new OwnerTips(bar_, [this](UINT command) { return AskOwnerTip(command); });
   int image = 0;
   for (UINT command : resource->commands) {
     if (command == 0) {
@@ -68,6 +97,10 @@ BOOL CToolBar::LoadToolBar(UINT id) {
     QObject::connect(action, &QAction::triggered, bar_, [this, command] {
       if (CWnd* owner = GetOwner() ? GetOwner() : GetParent()) owner->SendMessage(WM_COMMAND, command, 0);
     });
+    if (QWidget* button = bar_->widgetForAction(action)) {
+      button->setProperty("qnCommand", command);
+      button->installEventFilter(tips);
+    }
   }
   const int height = GetBarHeight();
   SetWindowPos(nullptr, 0, 0, 0, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -129,7 +162,23 @@ BOOL CToolBar::SetButtonTip(UINT id, const char* text) {
 
 CString CToolBar::GetButtonTip(UINT id) const {
   QAction* action = ActionOf(id);
-  return action ? CString(platform::ToSjis(action->toolTip()).c_str()) : CString();
+  if (!action) return CString();
+  const QString own = action->toolTip();
+  return own.isEmpty() ? AskOwnerTip(id) : CString(platform::ToSjis(own).c_str());
+}
+
+CString CToolBar::AskOwnerTip(UINT id) const {
+  CWnd* owner = GetOwner() ? GetOwner() : GetParent();
+  if (!(barStyle_ & CBRS_TOOLTIPS) || !owner || !m_hWnd) return CString();
+  TOOLTIPTEXTA request{};
+  request.hdr.hwndFrom = m_hWnd;
+  request.hdr.idFrom = id;
+  request.hdr.code = TTN_NEEDTEXTA;
+  request.lpszText = request.szText;
+  owner->SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&request));
+  const char* text = request.lpszText ? request.lpszText : request.szText;
+  if (text == request.szText) return CString(text, static_cast<int>(strnlen(text, sizeof request.szText)));
+  return CString(text);
 }
 
 int CToolBar::GetBarHeight() const { return bar_ ? bar_->sizeHint().height() : 0; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -263,6 +265,117 @@ TEST_F(CommonControlsTest, TreeItemsShowTheirImagesAndTheSelectedImageWhenSelect
   tree.SetImageList(nullptr, 0);
   EXPECT_TRUE(widget->topLevelItem(0)->icon(0).isNull());
   tree.DeleteAllItems();
+}
+
+// A tab control that draws its own tabs' faces from the WM_DRAWITEM its
+// parent reflects: green for the selected tab, yellow for the others.
+class TabFaces : public CTabCtrl {
+ public:
+  struct Face {
+    UINT type, id, item, state;
+    RECT rect;
+    ULONG_PTR data;
+  };
+  std::vector<Face> faces;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    if (message != WM_DRAWITEM) return CTabCtrl::OnChildNotify(message, wParam, lParam, result);
+    auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    faces.push_back({dis->CtlType, dis->CtlID, dis->itemID, dis->itemState, dis->rcItem, dis->itemData});
+    CDC::FromHandle(dis->hDC)->FillSolidRect(&dis->rcItem,
+                                             (dis->itemState & ODS_SELECTED) ? RGB(0, 160, 0) : RGB(255, 255, 0));
+    return TRUE;
+  }
+};
+
+// Tabs show image iImage of the control's list beside their text; the list
+// set before comes back; an owner-drawn control has its parent draw every
+// tab with the tab's item data.
+TEST_F(CommonControlsTest, TabsShowTheirImagesAndOwnerDrawnTabsAreDrawnByTheirParent) {
+  HBITMAP strip = platform::CreateSurfaceBitmap(32, 16);
+  QImage surface = platform::BitmapSurface(strip);
+  QPainter painter(&surface);
+  painter.fillRect(0, 0, 16, 16, QColor(255, 0, 255));  // see-through
+  painter.fillRect(4, 4, 8, 8, QColor(255, 0, 0));
+  painter.fillRect(16, 0, 16, 16, QColor(0, 0, 255));
+  painter.end();
+  CBitmap bitmap;
+  bitmap.Attach(strip);
+  CImageList images, others;
+  ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 2));
+  ASSERT_EQ(images.Add(&bitmap, RGB(255, 0, 255)), 0);
+  ASSERT_TRUE(others.Create(16, 16, ILC_COLOR24, 0, 1));
+
+  CTabCtrl& tabs = dlg_.tabs;
+  EXPECT_EQ(tabs.GetImageList(), nullptr);
+  tabs.InsertItem(0, "red", 0);
+  EXPECT_EQ(tabs.SetImageList(&images), nullptr);
+  tabs.InsertItem(1, "blue", 1);
+  tabs.InsertItem(2, "plain");
+  ASSERT_NE(tabs.GetImageList(), nullptr);
+  EXPECT_EQ(tabs.GetImageList()->GetSafeHandle(), images.GetSafeHandle());
+  auto* bar = qobject_cast<QTabBar*>(tabs.GetWidget());
+  ASSERT_NE(bar, nullptr);
+  const struct {
+    int tab, image;
+    QColor centre;  // of the icon; invalid: no icon
+  } cases[] = {{0, 0, QColor(255, 0, 0)}, {1, 1, QColor(0, 0, 255)}, {2, -1, QColor()}};
+  for (const auto& c : cases) {
+    TCITEM item{};
+    item.mask = TCIF_IMAGE;
+    ASSERT_TRUE(tabs.GetItem(c.tab, &item));
+    EXPECT_EQ(item.iImage, c.image) << c.tab;
+    const QIcon icon = bar->tabIcon(c.tab);
+    EXPECT_EQ(icon.isNull(), !c.centre.isValid()) << c.tab;
+    if (!c.centre.isValid()) continue;
+    const QImage face = icon.pixmap(16, 16).toImage();
+    EXPECT_EQ(face.pixelColor(8, 8), c.centre) << c.tab;
+    EXPECT_EQ(face.pixelColor(1, 1).alpha(), c.image == 0 ? 0 : 255) << "the mask colour is see-through";
+  }
+  // Another image for a tab; another list for the control.
+  TCITEM change{};
+  change.mask = TCIF_IMAGE;
+  change.iImage = 0;
+  ASSERT_TRUE(tabs.SetItem(1, &change));
+  EXPECT_EQ(bar->tabIcon(1).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(255, 0, 0));
+  CImageList* before = tabs.SetImageList(&others);
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->GetSafeHandle(), images.GetSafeHandle());
+  EXPECT_EQ(tabs.SetImageList(nullptr)->GetSafeHandle(), others.GetSafeHandle());
+  EXPECT_TRUE(bar->tabIcon(0).isNull());
+  tabs.DeleteAllItems();
+
+  TabFaces owner;
+  ASSERT_TRUE(owner.Create(WS_CHILD | WS_VISIBLE | TCS_OWNERDRAWFIXED, CRect(0, 0, 300, 30), &dlg_, 5001));
+  owner.SetImageList(&images);
+  for (int i = 0; i < 3; ++i) {
+    TCITEM item{};
+    char text[16];
+    std::snprintf(text, sizeof text, "tab %d", i);
+    item.mask = TCIF_TEXT | TCIF_IMAGE | TCIF_PARAM;
+    item.pszText = text;
+    item.iImage = i % 2;
+    item.lParam = 10 + i;
+    owner.SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+  }
+  owner.SetCurSel(1);
+  auto* ownerBar = qobject_cast<QTabBar*>(owner.GetWidget());
+  ASSERT_NE(ownerBar, nullptr);
+  owner.faces.clear();
+  const QImage picture = mfctest::Picture(ownerBar);
+  ASSERT_EQ(owner.faces.size(), 3u);
+  for (UINT i = 0; i < 3; ++i) {
+    const TabFaces::Face& f = owner.faces[i];
+    EXPECT_EQ(f.type, static_cast<UINT>(ODT_TAB));
+    EXPECT_EQ(f.id, 5001u);
+    EXPECT_EQ(f.item, i);
+    EXPECT_EQ(f.state, i == 1 ? static_cast<UINT>(ODS_SELECTED) : 0u);
+    EXPECT_EQ(f.data, 10u + i);
+    const QRect r = ownerBar->tabRect(static_cast<int>(i));
+    EXPECT_EQ(f.rect.right - f.rect.left, r.width());
+    EXPECT_EQ(picture.pixelColor(r.center()), i == 1 ? QColor(0, 160, 0) : QColor(255, 255, 0)) << i;
+  }
+  mfctest::Keep(picture, "owner_drawn_tabs.png");
+  owner.DestroyWindow();
 }
 
 TEST(Clipboard, TextBitmapsAndRegisteredFormats) {

@@ -139,11 +139,12 @@ TEST_F(DialogTest, AComboTellsItsParentWhenItsListDropsDownAndClosesUp) {
 // chosen item in its closed box; each drawing gets the item's number.
 class DrawnCombo : public CComboBox {
  public:
-  std::vector<UINT> drawn;
+  std::vector<UINT> drawn, states;
   BOOL OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT*) override {
     if (message != WM_DRAWITEM) return FALSE;
     auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
     drawn.push_back(item->itemID);
+    states.push_back(item->itemState);
     CDC::FromHandle(item->hDC)->FillSolidRect(&item->rcItem, item->itemID == 1 ? RGB(255, 0, 0) : RGB(0, 0, 255));
     return TRUE;
   }
@@ -162,13 +163,16 @@ TEST_F(DialogTest, AnOwnerDrawnComboHasItsItemsDrawnByItsParent) {
   QImage closed = combo.GetWidget()->grab().toImage();
   ASSERT_FALSE(combo.drawn.empty());
   EXPECT_EQ(combo.drawn.back(), 1u) << "the closed box shows the chosen item";
+  EXPECT_TRUE(combo.states.back() & ODS_COMBOBOXEDIT) << "drawn as the selection field";
   EXPECT_EQ(closed.pixelColor(closed.width() / 3, closed.height() / 2), QColor(255, 0, 0));
   combo.drawn.clear();
+  combo.states.clear();
   auto* widget = qobject_cast<QComboBox*>(combo.GetWidget());
   widget->showPopup();
   widget->view()->grab();
   EXPECT_EQ(std::count(combo.drawn.begin(), combo.drawn.end(), 0u), 1) << "each list item once";
   EXPECT_EQ(std::count(combo.drawn.begin(), combo.drawn.end(), 1u), 1);
+  for (UINT state : combo.states) EXPECT_FALSE(state & ODS_COMBOBOXEDIT) << "items of the list";
   widget->hidePopup();
   // A combo that is not owner-drawn draws its own items.
   auto* plain = qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_KIND)->GetWidget());

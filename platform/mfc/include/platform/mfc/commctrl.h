@@ -12,6 +12,8 @@
 
 // ---- image lists
 
+constexpr UINT ILD_NORMAL = 0x0000, ILD_TRANSPARENT = 0x0001;
+
 class CImageList : public CObject {
   DECLARE_DYNAMIC(CImageList)
  public:
@@ -29,6 +31,9 @@ class CImageList : public CObject {
   BOOL DeleteImageList();
   BOOL Attach(HIMAGELIST list);
   HIMAGELIST Detach();
+  // A wrapper of a list that some control holds (not owned: it never
+  // destroys the list); null for a null handle.
+  static CImageList* FromHandle(HIMAGELIST list);
   // Paints image i at (x, y) with its mask.
   BOOL Draw(CDC* dc, int image, POINT at, UINT style);
 
@@ -344,7 +349,8 @@ constexpr UINT TCM_FIRST = 0x1300;
 constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4, TCM_GETITEMA = TCM_FIRST + 5, TCM_SETITEMA = TCM_FIRST + 6,
                TCM_INSERTITEMA = TCM_FIRST + 7, TCM_DELETEITEM = TCM_FIRST + 8, TCM_DELETEALLITEMS = TCM_FIRST + 9,
                TCM_GETITEMRECT = TCM_FIRST + 10, TCM_GETCURSEL = TCM_FIRST + 11, TCM_SETCURSEL = TCM_FIRST + 12,
-               TCM_ADJUSTRECT = TCM_FIRST + 40, TCM_SETIMAGELIST = TCM_FIRST + 3;
+               TCM_ADJUSTRECT = TCM_FIRST + 40, TCM_SETIMAGELIST = TCM_FIRST + 3, TCM_GETIMAGELIST = TCM_FIRST + 2;
+constexpr UINT ODT_TAB = 101;
 constexpr UINT TCIF_TEXT = 0x1, TCIF_IMAGE = 0x2, TCIF_PARAM = 0x8;
 constexpr UINT TCN_FIRST = static_cast<UINT>(-550);
 constexpr UINT TCN_KEYDOWN = TCN_FIRST - 0, TCN_SELCHANGE = TCN_FIRST - 1, TCN_SELCHANGING = TCN_FIRST - 2;
@@ -381,8 +387,40 @@ class CTabCtrl : public CWnd {
   }
   // Window rectangle to display area (FALSE) or back (TRUE).
   void AdjustRect(BOOL larger, RECT* rect) { SendMessage(TCM_ADJUSTRECT, larger, reinterpret_cast<LPARAM>(rect)); }
+  // The tabs' images: each tab shows image iImage of the list beside its
+  // text. An owner-drawn control (TCS_OWNERDRAWFIXED) leaves each tab's
+  // face to its parent (WM_DRAWITEM, ODT_TAB, item data = the tab's lParam).
+  // Both return the list set before (null when none).
   CImageList* SetImageList(CImageList* list);
+  CImageList* GetImageList() const;
 };
+
+// ---- tool tips
+
+// A tool tip asks the window that owns its tool for the text: WM_NOTIFY with
+// TTN_NEEDTEXTA or TTN_NEEDTEXTW. hdr.idFrom is the tool's id, or the tool's
+// window handle when uFlags has TTF_IDISHWND. The answer goes into szText
+// (or lpszText pointing at a text that outlives the call).
+constexpr UINT TTN_FIRST = static_cast<UINT>(-520);
+constexpr UINT TTN_NEEDTEXTA = TTN_FIRST - 0, TTN_NEEDTEXTW = TTN_FIRST - 10;
+constexpr UINT TTF_IDISHWND = 0x0001;
+struct TOOLTIPTEXTA {
+  NMHDR hdr;
+  char* lpszText;
+  char szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+};
+struct TOOLTIPTEXTW {
+  NMHDR hdr;
+  char16_t* lpszText;
+  char16_t szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+};
+using TOOLTIPTEXT = TOOLTIPTEXTA;
 
 // ---- up-down, track bar, progress
 

@@ -3,7 +3,10 @@
 // library: a child window holding one row of buttons made from a toolbar
 // resource (its ids, button size and the bitmap of the same id cut into
 // button faces). A click sends WM_COMMAND with the button's id to the
-// owner; a button may be shown pressed; each button has a tool tip.
+// owner; a button may be shown pressed; each button has a tool tip: its
+// own (SetButtonTip), else, on a bar with CBRS_TOOLTIPS, the text the owner
+// gives when asked with WM_NOTIFY TTN_NEEDTEXTA (hdr.idFrom = the button's
+// id, hdr.hwndFrom = the bar) as the tip is about to show.
 #include <QPointer>
 #include <QToolBar>
 
@@ -46,6 +49,7 @@ class CToolBar : public CWnd {
   BOOL EnableButton(UINT id, BOOL enable = TRUE);
   BOOL IsButtonEnabled(UINT id) const;
   BOOL SetButtonTip(UINT id, const char* text);
+  // The tip the button shows: its own, else the owner's answer.
   CString GetButtonTip(UINT id) const;
   // The height the bar needs for its buttons.
   int GetBarHeight() const;
@@ -59,6 +63,7 @@ class CToolBar : public CWnd {
 
  private:
   QAction* ActionOf(UINT id) const;
+  CString AskOwnerTip(UINT id) const;
   QPointer<QToolBar> bar_;
   DWORD barStyle_ = 0;
 };
