@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QWidget>
 
 namespace platform::activex {
@@ -23,6 +24,14 @@ void PaintWithCanvas(const ChartControl& chart, QPainter& p, int width, int heig
   mutableChart.canvasPainter = &p;
   chart.Fire({kChartAfterDraw, 0, 0, 0, 0});
   mutableChart.canvasPainter = was;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (chart.ZoomRectangle(left, top, right, bottom)) {
+    p.save();
+    p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(left, top, right - left, bottom - top);
+    p.restore();
+  }
 }
 
 LONG ButtonOf(Qt::MouseButton b) {
@@ -62,14 +71,17 @@ class ChartHost : public QWidget {
   }
   void mousePressEvent(QMouseEvent* e) override {
     const QPoint at = e->position().toPoint();
+    control->ZoomPress(ButtonOf(e->button()), at.x(), at.y());
     control->Fire({kChartMouseDown, ButtonOf(e->button()), ShiftOf(e->modifiers()), at.x(), at.y()});
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     const QPoint at = e->position().toPoint();
+    control->ZoomMove(at.x(), at.y());
     control->Fire({kChartMouseMove, 0, ShiftOf(e->modifiers()), at.x(), at.y()});
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     const QPoint at = e->position().toPoint();
+    control->ZoomRelease(ButtonOf(e->button()), at.x(), at.y());
     control->Fire({kChartMouseUp, ButtonOf(e->button()), ShiftOf(e->modifiers()), at.x(), at.y()});
   }
   std::unique_ptr<ChartControl> control;
@@ -239,6 +251,7 @@ LONG CTChartSeries::AddXY(double x, double y, const char* label, COLORREF colour
 void CTChartSeries::Clear() {
   if (ChartSeriesModel* s = Model()) {
     s->points.clear();
+    control_->UndoZoom();
     control_->Recompute(index_);
     control_->Repaint();
   }
@@ -306,6 +319,14 @@ void CTChart::SetLegendVisible(BOOL on) {
     c->SetLegendVisible(on);
     c->Repaint();
   }
+}
+
+void CTChart::SetZoomButton(LONG button) {
+  if (ChartControl* c = Control()) c->SetZoomButton(button);
+}
+
+void CTChart::UndoZoom() {
+  if (ChartControl* c = Control()) c->UndoZoom();
 }
 
 void CTChart::SetEventHandler(std::function<void(const platform::activex::ChartEvent&)> handler) {

@@ -134,7 +134,79 @@ double ChartMapping::XValue(double pixel) const {
   return xLo + (pixel - left - xPad) / w * (xHi - xLo);
 }
 
+double ChartMapping::YValue(double pixel, int axis) const {
+  const int a = axis == 1 ? 1 : 0;
+  const double h = bottom - top - 2 * yPad;
+  if (!(h > 0) || !(yHi[a] > yLo[a])) return yLo[a];
+  return yLo[a] + (bottom - yPad - pixel) / h * (yHi[a] - yLo[a]);
+}
+
 ChartMapping ChartControl::Mapping() const { return MappingAt(width_, height_); }
+
+void ChartControl::UndoZoom() {
+  zoom_.on = false;
+  zoomDragging_ = false;
+  Repaint();
+}
+
+void ChartControl::ZoomPress(LONG button, int x, int y) {
+  if (zoomButton_ == 0 || button != zoomButton_) return;
+  zoomDragging_ = true;
+  zoomFromX_ = zoomToX_ = x;
+  zoomFromY_ = zoomToY_ = y;
+}
+
+void ChartControl::ZoomMove(int x, int y) {
+  if (!zoomDragging_) return;
+  zoomToX_ = x;
+  zoomToY_ = y;
+  Repaint();
+}
+
+void ChartControl::ZoomRelease(LONG button, int x, int y) {
+  if (!zoomDragging_ || button != zoomButton_) return;
+  zoomDragging_ = false;
+  zoomToX_ = x;
+  zoomToY_ = y;
+  const int dx = zoomToX_ - zoomFromX_, dy = zoomToY_ - zoomFromY_;
+  if (dx < 0 || dy < 0) {
+    // Toward the upper left: all the values again.
+    UndoZoom();
+    return;
+  }
+  // A click, or a line without height or width, zooms nothing.
+  if (dx < 2 || dy < 2 || !IsFlatChart(*this)) {
+    Repaint();
+    return;
+  }
+  const ChartMapping m = Mapping();
+  auto clampX = [&](int v) { return std::clamp(v, m.left, m.right); };
+  auto clampY = [&](int v) { return std::clamp(v, m.top, m.bottom); };
+  const int left = clampX(zoomFromX_), right = clampX(zoomToX_), top = clampY(zoomFromY_), bottom = clampY(zoomToY_);
+  if (right - left < 2 || bottom - top < 2) {
+    Repaint();
+    return;
+  }
+  Zoom z;
+  z.on = true;
+  z.xLo = m.XValue(left);
+  z.xHi = m.XValue(right);
+  for (int a = 0; a < 2; ++a) {
+    z.yLo[a] = m.YValue(bottom, a);
+    z.yHi[a] = m.YValue(top, a);
+  }
+  zoom_ = z;
+  Repaint();
+}
+
+bool ChartControl::ZoomRectangle(int& left, int& top, int& right, int& bottom) const {
+  if (!zoomDragging_) return false;
+  left = std::min(zoomFromX_, zoomToX_);
+  right = std::max(zoomFromX_, zoomToX_);
+  top = std::min(zoomFromY_, zoomToY_);
+  bottom = std::max(zoomFromY_, zoomToY_);
+  return right > left || bottom > top;
+}
 
 ChartMapping ChartControl::MappingAt(int width, int height) const {
   ChartMapping m;
@@ -197,6 +269,13 @@ ChartMapping ChartControl::MappingAt(int width, int height) const {
   }
   if (m.xHi - m.xLo < 1e-12) m.xLo -= 1, m.xHi += 1;
   for (int a = 0; a < 2; ++a) NiceRange(m.yLo[a], m.yHi[a], 6);
+  if (zoom_.on) {
+    // The zoomed ranges fill the plot edge to edge.
+    m.xLo = zoom_.xLo;
+    m.xHi = zoom_.xHi;
+    for (int a = 0; a < 2; ++a) m.yLo[a] = zoom_.yLo[a], m.yHi[a] = zoom_.yHi[a];
+    m.xPad = m.yPad = 0;
+  }
   return m;
 }
 
@@ -241,7 +320,7 @@ class FlatPainter {
     const double step = NiceStep(m_.yHi[a] - m_.yLo[a], 6);
     p_.setFont(FontOf(axis ? axis->labelFont : ChartFontSpec(), 8));
     const QFontMetrics fm(p_.font());
-    for (double v = m_.yLo[a]; v <= m_.yHi[a] + step * 1e-6; v += step) {
+    for (double v = std::ceil(m_.yLo[a] / step - 1e-9) * step; v <= m_.yHi[a] + step * 1e-6; v += step) {
       const int y = static_cast<int>(std::lround(m_.Y(v, a)));
       if (a == 0 && (!axis || axis->gridVisible)) {
         p_.setPen(QPen(QColor(224, 224, 224), 1));

@@ -398,6 +398,94 @@ TEST_F(FlatChartTest, MouseEventsGoOutWithButtonAndPosition) {
   EXPECT_EQ(up.x, 71);
 }
 
+// A drag with the zoom button toward the lower right shows only the values
+// inside its rectangle; a click or a drag with another button changes
+// nothing; a drag toward the upper left and an emptied series undo it.
+TEST_F(FlatChartTest, TheZoomButtonDragsARectangleThatZoomsAndDraggingBackUndoesIt) {
+  chart_.AddSeries(kChartLine);
+  chart_.AddSeries(kChartLine);
+  for (int x = 0; x <= 10; ++x) S(0).AddXY(x, 10 * x, "", kChartNoColour);
+  S(1).SetVerticalAxis(1);
+  for (int x = 0; x <= 10; ++x) S(1).AddXY(x, 1000 + x, "", kChartNoColour);
+  ChartControl& control = *chart_.Control();
+  QWidget* view = control.View();
+  ASSERT_NE(view, nullptr);
+  control.Render(view->width(), view->height());
+  const ChartMapping full = control.Mapping();
+  const QPoint from = At(0, 2, 60), to = At(0, 6, 20);  // top left, bottom right
+  const double rightLo = full.YValue(to.y(), 1), rightHi = full.YValue(from.y(), 1);
+
+  auto drag = [&](Qt::MouseButton button, QPoint a, QPoint b) {
+    QTest::mousePress(view, button, Qt::NoModifier, a);
+    QTest::mouseMove(view, (a + b) / 2);
+    QTest::mouseRelease(view, button, Qt::NoModifier, b);
+  };
+  // No zoom button yet: nothing zooms.
+  drag(Qt::RightButton, from, to);
+  EXPECT_FALSE(control.IsZoomed());
+
+  chart_.SetZoomButton(kChartRightButton);
+  std::vector<ChartEvent> events;
+  chart_.SetEventHandler([&](const ChartEvent& e) {
+    if (e.id != kChartAfterDraw) events.push_back(e);
+  });
+  drag(Qt::RightButton, from, to);
+  ASSERT_TRUE(control.IsZoomed());
+  if (const char* folder = std::getenv("CHART_TEST_PICTURES"))
+    control.Render(view->width(), view->height()).save(QString(folder) + "/zoom_in.png");
+  ChartMapping zoomed = control.Mapping();
+  const double pixel = (full.xHi - full.xLo) / (full.right - full.left);
+  EXPECT_NEAR(zoomed.xLo, 2, 2 * pixel);
+  EXPECT_NEAR(zoomed.xHi, 6, 2 * pixel);
+  EXPECT_NEAR(zoomed.yLo[0], 20, 1.5);
+  EXPECT_NEAR(zoomed.yHi[0], 60, 1.5);
+  EXPECT_NEAR(zoomed.yLo[1], rightLo, 1e-9) << "the right axis zooms the same rectangle";
+  EXPECT_NEAR(zoomed.yHi[1], rightHi, 1e-9);
+  EXPECT_EQ(S(0).CalcXPosValue(zoomed.xLo), zoomed.left) << "the values fill the plot";
+  EXPECT_EQ(S(0).CalcXPosValue(zoomed.xHi), zoomed.right);
+  // The events still go out with the right button.
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.front().id, kChartMouseDown);
+  EXPECT_EQ(events.front().button, kChartRightButton);
+  EXPECT_EQ(events.back().id, kChartMouseUp);
+
+  const struct {
+    const char* what;
+    Qt::MouseButton button;
+    QPoint a, b;
+    bool zoomedAfter;
+  } steps[] = {
+      {"a click", Qt::RightButton, QPoint(150, 120), QPoint(150, 120), true},
+      {"the left button", Qt::LeftButton, QPoint(100, 80), QPoint(200, 160), true},
+      {"toward the upper left", Qt::RightButton, QPoint(200, 160), QPoint(100, 80), false},
+  };
+  for (const auto& step : steps) {
+    const ChartMapping before = control.Mapping();
+    drag(step.button, step.a, step.b);
+    EXPECT_EQ(bool(control.IsZoomed()), step.zoomedAfter) << step.what;
+    if (step.zoomedAfter) {
+      EXPECT_EQ(control.Mapping().xLo, before.xLo) << step.what;
+      EXPECT_EQ(control.Mapping().yHi[0], before.yHi[0]) << step.what;
+    }
+  }
+  EXPECT_EQ(control.Mapping().xLo, full.xLo);
+  EXPECT_EQ(control.Mapping().yHi[0], full.yHi[0]);
+
+  // While the button is held the rectangle shows dotted; an emptied series
+  // undoes the zoom.
+  QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(120, 100));
+  QTest::mouseMove(view, QPoint(220, 170));
+  const QImage dragging = control.Render(view->width(), view->height());
+  int black = 0;
+  for (int x = 121; x < 220; ++x) black += QColor(dragging.pixel(x, 100)) == QColor(Qt::black);
+  EXPECT_GT(black, 20) << "the dotted top edge";
+  QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(220, 170));
+  EXPECT_TRUE(control.IsZoomed());
+  S(1).Clear();
+  EXPECT_FALSE(control.IsZoomed());
+  if (const char* folder = std::getenv("CHART_TEST_PICTURES")) dragging.save(QString(folder) + "/zoom_drag.png");
+}
+
 TEST_F(FlatChartTest, PrintSendsOnePageTitledAndExportSavesThePicture) {
   chart_.AddSeries(kChartBar);
   S(0).SetColor(kBlue);

@@ -28,6 +28,12 @@
 // After each painting the control sends its after-draw event (1), during
 // which the canvas (CTChartCanvas) draws over the picture; mouse presses,
 // moves and releases on the control go out as events 19, 20 and 21.
+//
+// Zoom (flat charts, when a zoom button is set): dragging with that button
+// draws a dotted rectangle; let go to the right of and below the press, the
+// axes show only the values inside it; let go to the left of or above the
+// press, the zoom is undone. Emptying a series undoes it too, so a graph
+// drawn afresh shows all its points.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -147,6 +153,7 @@ struct ChartMapping {
   double X(double v) const;
   double Y(double v, int axis) const;
   double XValue(double pixel) const;
+  double YValue(double pixel, int axis) const;
 };
 
 class ChartControl {
@@ -199,6 +206,19 @@ class ChartControl {
   // Recomputes every series that is a function of `source` (all when -1).
   void Recompute(LONG source = -1);
 
+  // Zoom: the button that draws the zoom rectangle (a ChartMouseButton; 0
+  // none, the start), whether the axes are zoomed, and undoing it.
+  void SetZoomButton(LONG button) { zoomButton_ = button; }
+  LONG GetZoomButton() const { return zoomButton_; }
+  BOOL IsZoomed() const { return zoom_.on ? TRUE : FALSE; }
+  void UndoZoom();
+  // The mouse on the control's view (client pixels): the zoom drag.
+  void ZoomPress(LONG button, int x, int y);
+  void ZoomMove(int x, int y);
+  void ZoomRelease(LONG button, int x, int y);
+  // The rectangle being dragged (empty when none), for painting.
+  bool ZoomRectangle(int& left, int& top, int& right, int& bottom) const;
+
   // Events: the handler gets after-draw and the mouse events.
   std::function<void(const ChartEvent&)> onEvent;
   void Fire(const ChartEvent& e) const;
@@ -223,6 +243,14 @@ class ChartControl {
   QWidget* view_ = nullptr;
   BOOL legendVisible_ = FALSE;
   mutable int width_ = 400, height_ = 300;
+  struct Zoom {
+    bool on = false;
+    double xLo = 0, xHi = 1;
+    double yLo[2] = {0, 0}, yHi[2] = {1, 1};
+  } zoom_;
+  LONG zoomButton_ = 0;
+  bool zoomDragging_ = false;
+  int zoomFromX_ = 0, zoomFromY_ = 0, zoomToX_ = 0, zoomToY_ = 0;
 };
 
 // Sub-object wrappers: the control and what they address in it.
@@ -483,6 +511,9 @@ class CTChart : public CWnd {
   platform::activex::CTChartPrinter GetPrinter() const { return platform::activex::CTChartPrinter(Control()); }
   platform::activex::CTChartExport GetExport() const { return platform::activex::CTChartExport(Control()); }
   void SetLegendVisible(BOOL on);
+  // The mouse button that zooms (0: none) and undoing a zoom.
+  void SetZoomButton(LONG button);
+  void UndoZoom();
   // The control's events go to the handler (see ChartEvent).
   void SetEventHandler(std::function<void(const platform::activex::ChartEvent&)> handler);
   // Adds a series of a kind; its index.
