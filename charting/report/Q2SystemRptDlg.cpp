@@ -6,9 +6,14 @@
 
 #include "Q2SystemRptDlg.h"
 
+#include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
 
 #include "ReportEnv.h"
 #include "ReportException.h"
@@ -21,6 +26,8 @@
 #include "platform/mfc/clipboard.h"
 #include "platform/mfc/rc.h"
 #include "platform/print.h"
+#include "platform/sjis.h"
+#include "platform/sjis_bytes.h"
 
 namespace {
 
@@ -76,6 +83,19 @@ int ReportBox(UINT id, UINT type = MB_OK) {
 
 // Trailing carriage returns and line feeds off.
 void TrimLineEnds(CString& text) { text.TrimRight("\r\n"); }
+
+// How many bytes of a Shift-JIS text fit into `room`: a double-byte
+// character is never cut in two.
+int FittingBytes(const CString& text, int room) {
+  const int length = text.GetLength();
+  int n = 0;
+  while (n < length) {
+    const int size = platform::IsSjisLeadByte(static_cast<unsigned char>(text[n])) && n + 1 < length ? 2 : 1;
+    if (n + size > room) break;
+    n += size;
+  }
+  return n;
+}
 
 }  // namespace
 
@@ -146,11 +166,10 @@ BOOL CQ2SystemRptDlg::OnInitDialog() {
   };
   InitGraphList();
   m_bToolBar = InitToolBar();
-  m_tab.TakeOver();
+  InitTabs();
   InitCharts();
   m_editPeriod.SetWindowText("5");
   m_checkMovingAverage.SetCheck(m_bMovingAverage ? BST_CHECKED : BST_UNCHECKED);
-  FillTabs();
   FillGraphList();
   m_browser.Navigate("about:blank", nullptr, nullptr, nullptr, nullptr);
   ApplyTextSize(m_nTextSize);
@@ -176,12 +195,62 @@ BOOL CQ2SystemRptDlg::InitToolBar() {
     m_toolBar.DestroyWindow();
     return FALSE;
   }
-  for (int i = 0; i < m_toolBar.GetCount(); ++i) {
-    const UINT id = m_toolBar.GetItemID(i);
-    if (id != 0) m_toolBar.SetButtonTip(id, ToolTipText(id));
-  }
+  // The buttons' tips are asked of this dialog (OnToolTipText).
   UpdateTextSizeButtons();
   return TRUE;
+}
+
+void CQ2SystemRptDlg::InitTabs() {
+  m_tab.TakeOver();
+  {
+    AfxResourceModule module("Q2SystemRpt", 0);
+    if (!m_tabImages.GetSafeHandle()) m_tabImages.Create(IDB_REPORT_TABS, 16, 1, RGB(255, 0, 255));
+  }
+  m_tab.SetImageList(&m_tabImages);
+  FillTabs();
+}
+
+BOOL CQ2SystemRptDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  if (header && (header->code == TTN_NEEDTEXTA || header->code == TTN_NEEDTEXTW)) return OnToolTipText(header, result);
+  return CDialog::OnNotify(wParam, lParam, result);
+}
+
+BOOL CQ2SystemRptDlg::OnToolTipText(NMHDR* request, LRESULT* result) {
+  const bool wide = request->code == TTN_NEEDTEXTW;
+  const UINT flags = wide ? reinterpret_cast<TOOLTIPTEXTW*>(request)->uFlags
+                          : reinterpret_cast<TOOLTIPTEXTA*>(request)->uFlags;
+  UINT id = static_cast<UINT>(request->idFrom);
+  if (flags & TTF_IDISHWND) id = static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(request->idFrom)));
+  const CString text = ToolTipText(id);
+  if (wide) {
+    // At most the answer's 80 places, the last one for the end mark.
+    auto* tip = reinterpret_cast<TOOLTIPTEXTW*>(request);
+    const std::u16string converted = QString(platform::FromSjis(text.GetString())).toStdU16String();
+    const std::size_t n = std::min(converted.size(), std::size(tip->szText) - 1);
+    std::copy_n(converted.begin(), n, tip->szText);
+    tip->szText[n] = 0;
+    tip->lpszText = tip->szText;
+  } else {
+    auto* tip = reinterpret_cast<TOOLTIPTEXTA*>(request);
+    const int n = FittingBytes(text, static_cast<int>(std::size(tip->szText)) - 1);
+    std::memcpy(tip->szText, text.GetString(), static_cast<std::size_t>(n));
+    tip->szText[n] = 0;
+    tip->lpszText = tip->szText;
+  }
+  *result = 0;
+  // The tip window comes to the top without taking the activation.
+  if (request->hwndFrom) ::SetWindowPos(request->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE);
+  return TRUE;
+}
+
+BOOL CQ2SystemRptDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+    if (m_editPeriod.GetSafeHwnd() && msg->hwnd == m_editPeriod.GetSafeHwnd()) OnMovingAverage();
+    return FALSE;
+  }
+  if (msg->message == WM_KEYDOWN && msg->wParam == 'F') return FALSE;
+  return CDialog::PreTranslateMessage(msg);
 }
 
 CString CQ2SystemRptDlg::ToolTipText(UINT id) {

@@ -125,6 +125,8 @@ void CReportGraphs::DesignChart(CTChart& chart, UINT id) {
     default: break;
   }
   chart.SetLegendVisible(legend);
+  // Every chart but the hidden candle chart zooms with the right button.
+  chart.SetZoomButton(id == 3078 ? 0 : kChartRightButton);
 }
 
 void CReportGraphs::SetCharts(CTChart* const charts[kChartCount]) {

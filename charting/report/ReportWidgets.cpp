@@ -4,8 +4,8 @@
 #include "platform/mfc/app.h"
 
 namespace {
-// Combo-box messages and the edit-field state of an owner-drawn item.
-constexpr UINT kGetItemHeight = 0x0154, kSetDroppedWidth = 0x0160, kComboBoxEdit = 0x1000;
+// Combo-box messages.
+constexpr UINT kGetItemHeight = 0x0154, kSetDroppedWidth = 0x0160;
 constexpr int kNormalWeight = 400, kSemiboldWeight = 600;
 
 void MakeFont(CFont& font, const char* face, int height, BOOL bold, BYTE charset) {
@@ -100,7 +100,7 @@ void CGraphComboBox::DrawItem(LPDRAWITEMSTRUCT item) {
       return;
     }
     selected();
-  } else if (action == ODA_DRAWENTIRE && (state & kComboBoxEdit)) {
+  } else if (action == ODA_DRAWENTIRE && (state & ODS_COMBOBOXEDIT)) {
     dc->FillSolidRect(&rect, GetSysColor(COLOR_WINDOW));
     text = m_colours[kText];
   } else if (action == ODA_FOCUS && (state & ODS_SELECTED) && (state & ODS_FOCUS)) {
@@ -177,6 +177,14 @@ void CReportTabCtrl::DrawItem(LPDRAWITEMSTRUCT item) {
     rect.top -= 1;
     rect.bottom += 1;
     dc->FillSolidRect(&rect, GetSysColor(COLOR_BTNSHADOW));
+  }
+  // The tab's image at the left, one blank in from the edge.
+  if (CImageList* images = GetImageList(); images && info.iImage >= 0) {
+    rect.left += dc->GetTextExtent(" ", 1).cx;
+    int cx = 0, cy = 0;
+    images->GetIconSize(&cx, &cy);
+    images->Draw(dc, info.iImage, rect.TopLeft(), ILD_TRANSPARENT);
+    rect.left += cx;
   }
   if (selected) {
     dc->SetTextColor(m_selectedText);

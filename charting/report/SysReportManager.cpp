@@ -82,3 +82,5 @@ void CSysReportManager::ShowReportImp(QN2::Strategy* strategy, QN2::OHLCData* se
   strategy_ = strategy;
   series_ = series;
 }
+
+void ReportModuleDetach() { CSysReportManager::DestroyInstance(); }

@@ -57,6 +57,7 @@ class CQ2SystemRptDlg : public CDialog {
     IDS_PERIOD_RANGE = 57671,
     IDS_NO_TRADES = 57672,
     IDI_REPORT = 1008,
+    IDB_REPORT_TABS = 1007,
     IDR_REPORT_TOOLBAR = 1018,
     IDC_TOOLBAR = 59392,
   };
@@ -70,6 +71,10 @@ class CQ2SystemRptDlg : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  // Enter never reaches the dialog's own key handling (no default button,
+  // no closing): from the period edit it applies the moving average. The F
+  // key is kept from it as well; everything else goes through it.
+  BOOL PreTranslateMessage(MSG* msg) override;
 
   // The parts other Parts and the tests reach.
   BOOL HasReportData() const;
@@ -106,6 +111,10 @@ class CQ2SystemRptDlg : public CDialog {
   // The tool-tip text of a control or tool-bar id: its string-table text,
   // the part after the first line feed when it has one; empty for id 0.
   static CString ToolTipText(UINT id);
+  // The answer to a tool tip's text request (TTN_NEEDTEXTA or W): the tool's
+  // id, or the control id of the tool's window, gives the text.
+  BOOL OnToolTipText(NMHDR* request, LRESULT* result);
+  CImageList& TabImages() { return m_tabImages; }
 
   // Tab and list changes as the user makes them (position of the pressed
   // tab; index of the chosen entry).
@@ -132,6 +141,7 @@ class CQ2SystemRptDlg : public CDialog {
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void OnSize(UINT type, int cx, int cy);
   void OnTabChanging(NMHDR* header, LRESULT* result);
   void OnTabChanged(NMHDR* header, LRESULT* result);
@@ -149,6 +159,7 @@ class CQ2SystemRptDlg : public CDialog {
   void InitCharts();
   void InitGraphList();
   BOOL InitToolBar();
+  void InitTabs();
   void UpdateTextSizeButtons();
   void SetChartCharsets();
   BOOL ValidatePeriod();
@@ -158,6 +169,7 @@ class CQ2SystemRptDlg : public CDialog {
   CEdit m_editPeriod;
   CStatic m_labelPeriod, m_labelCheck;
   CReportTabCtrl m_tab;
+  CImageList m_tabImages;
   CSpreadSheet m_sheet;
   CReportBrowser m_browser;
   CToolBar m_toolBar;

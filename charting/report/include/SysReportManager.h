@@ -46,3 +46,8 @@ class CSysReportManager {
   QN2::OHLCData* series_ = nullptr;
   static int updates_;
 };
+
+// The library's unload step (also at the end of the process): the open
+// report, its dialog window and the dialog go while the library's
+// resources are still registered; its resource registrations end after.
+void ReportModuleDetach();

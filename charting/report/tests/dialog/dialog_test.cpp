@@ -7,15 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QImage>
+#include <QAbstractItemView>
 #include <QTest>
+#include <QToolBar>
+#include <QToolTip>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +37,9 @@
 #include "SysReportManager.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
+#include "platform/mfc/commctrl.h"
 #include "platform/print.h"
+#include "platform/resource.h"
 #include "platform/sjis.h"
 #include "qntest/Sanitizers.h"
 
@@ -75,6 +85,13 @@ class ReportDialog : public rpttest::ReportTest {
     return strategy;
   }
 
+  // The report of a crossover run shown; its dialog.
+  CQ2SystemRptDlg* OpenReport() {
+    QN2::OHLCData* series = nullptr;
+    QN2::Strategy* strategy = Strategy(series);
+    CSysReportManager::GetInstance()->ShowReport(strategy, series);
+    return Dialog();
+  }
   static CQ2SystemRptDlg* Dialog() {
     CSysReportManager* manager = CSysReportManager::sm_pInstance;
     return manager ? manager->GetDialog() : nullptr;
@@ -384,6 +401,175 @@ TEST_F(ReportDialog, TheToolBarStepsTextSizeRefreshesAndOpensTheManual) {
   platform::mfc::SetShellHook(nullptr);
   if (const char* folder = std::getenv("REPORT_TEST_PICTURES"))
     dialog->GetWidget()->grab().save(QString(folder) + "/dialog_toolbar.png");
+}
+
+// Tool-tip text requests: the tool's id, or the control id of the tool's
+// window, gives its string-table text (the part after a line feed), in the
+// narrow and the wide form; the tool bar's buttons ask the dialog.
+TEST_F(ReportDialog, ToolTipRequestsAreAnsweredWithTheStringTexts) {
+  CQ2SystemRptDlg* dialog = OpenReport();
+  ASSERT_NE(dialog, nullptr);
+  CWnd refresh;  // a tool that is a window, with the refresh command's id
+  ASSERT_TRUE(refresh.Create("STATIC", "", WS_CHILD, CRect(0, 0, 4, 4), dialog, CQ2SystemRptDlg::ID_REPORT_REFRESH));
+  const struct {
+    bool wide;
+    UINT_PTR id;
+    bool byWindow;
+    const char* text;  // UTF-8
+  } cases[] = {{false, 38003, false, " 小さめの文字"}, {true, 38004, false, " 大きめの文字"},
+               {false, 38000, false, "印刷"},          {true, 57670, false, "ヘルプ"},
+               {false, 0, false, ""},                  {true, 0, false, ""},
+               {false, reinterpret_cast<UINT_PTR>(refresh.GetSafeHwnd()), true, "更新"},
+               {true, reinterpret_cast<UINT_PTR>(dialog->Tabs().GetSafeHwnd()), true, ""}};
+  for (const auto& c : cases) {
+    std::string got;
+    if (c.wide) {
+      TOOLTIPTEXTW tip{};
+      tip.hdr = {nullptr, c.id, TTN_NEEDTEXTW};
+      tip.uFlags = c.byWindow ? TTF_IDISHWND : 0;
+      std::fill(std::begin(tip.szText), std::end(tip.szText), u'x');
+      dialog->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+      ASSERT_NE(tip.lpszText, nullptr);
+      got = QString::fromStdU16String(std::u16string(tip.lpszText)).toStdString();
+    } else {
+      TOOLTIPTEXTA tip{};
+      tip.hdr = {nullptr, c.id, TTN_NEEDTEXTA};
+      tip.uFlags = c.byWindow ? TTF_IDISHWND : 0;
+      std::fill(std::begin(tip.szText), std::end(tip.szText), 'x');
+      dialog->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+      ASSERT_NE(tip.lpszText, nullptr);
+      got = platform::SjisToUtf8(tip.lpszText);
+    }
+    EXPECT_EQ(got, c.text) << c.id << (c.wide ? " wide" : " narrow");
+  }
+  refresh.DestroyWindow();
+
+  // The tool bar has no tips of its own: it asks as a tip is about to show.
+  CToolBar& bar = dialog->ToolBar();
+  EXPECT_EQ(std::string(bar.GetButtonTip(38001).GetString()), platform::Utf8ToSjis("保存"));
+  QWidget* button = nullptr;
+  for (QAction* action : bar.GetToolBarWidget()->actions())
+    if (action->data().toUInt() == 38003) button = bar.GetToolBarWidget()->widgetForAction(action);
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->toolTip().isEmpty());
+  QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
+  QCoreApplication::sendEvent(button, &help);
+  EXPECT_EQ(QToolTip::text().toStdString(), " 小さめの文字");
+  QToolTip::hideText();
+}
+
+// Enter never reaches the dialog's own key handling; from the period edit
+// it applies the period. The F key is kept from it too; other keys (Tab)
+// still move the focus through it. Posted keys go the same way.
+TEST_F(ReportDialog, EnterInThePeriodAppliesTheMovingAverageAndOtherKeysPassAsBefore) {
+  CQ2SystemRptDlg* dialog = OpenReport();
+  ASSERT_NE(dialog, nullptr);
+  dialog->ChooseTab(4);  // graph 1122 with the moving-average controls
+  ASSERT_TRUE(Visible(dialog->PeriodEdit()));
+  CTChart& cumulative = *dialog->Chart(3077);
+  const HWND edit = dialog->PeriodEdit().GetSafeHwnd(), tabs = dialog->Tabs().GetSafeHwnd();
+  const struct {
+    HWND from;
+    WPARAM key;
+    const char* typed;
+    BOOL taken;  // by the dialog's pre-translation
+    int period;  // afterwards
+  } cases[] = {{edit, VK_RETURN, "20", FALSE, 20}, {tabs, VK_RETURN, "30", FALSE, 20},
+               {edit, 'F', "40", FALSE, 20},       {edit, VK_TAB, "20", TRUE, 20},
+               {edit, VK_RETURN, "0", FALSE, 20}};
+  for (const auto& c : cases) {
+    boxes_.clear();
+    dialog->PeriodEdit().SetWindowText(c.typed);
+    MSG key{c.from, WM_KEYDOWN, c.key, 1};
+    EXPECT_EQ(dialog->PreTranslateMessage(&key), c.taken) << c.typed;
+    EXPECT_EQ(dialog->GetPeriod(), c.period) << c.typed;
+  }
+  EXPECT_EQ(Boxes(kPeriodRange), 1) << "0 is refused with its message";
+  EXPECT_DOUBLE_EQ(cumulative.GetSeries(1).GetFunction().GetPeriod(), 20);
+
+  // A posted Enter from the edit goes the same way through the message loop.
+  dialog->PeriodEdit().SetWindowText("12");
+  dialog->PeriodEdit().PostMessage(WM_KEYDOWN, VK_RETURN, 1);
+  MSG peek;
+  for (int i = 0; i < 100 && ::PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE); ++i) AfxPumpMessage();
+  EXPECT_EQ(dialog->GetPeriod(), 12);
+  EXPECT_DOUBLE_EQ(cumulative.GetSeries(1).GetFunction().GetPeriod(), 12);
+  EXPECT_EQ(Dialog(), dialog) << "Enter closes nothing";
+}
+
+// The tabs show their images (sheet pages, graphs, settings) beside their
+// texts, drawn by the tab strip's own drawing; the graph list draws its
+// items itself.
+TEST_F(ReportDialog, TabsShowTheirImagesAndTheGraphListDrawsItsItems) {
+  CQ2SystemRptDlg* dialog = OpenReport();
+  ASSERT_NE(dialog, nullptr);
+  dialog->MoveWindow(0, 0, 1500, 640);  // room for every tab of the test texts
+  CReportTabCtrl& tabs = dialog->Tabs();
+  EXPECT_EQ(dialog->TabImages().GetImageCount(), 3);
+  ASSERT_NE(tabs.GetImageList(), nullptr);
+  EXPECT_EQ(tabs.GetImageList()->GetSafeHandle(), dialog->TabImages().GetSafeHandle());
+  const int images[CQ2SystemRptDlg::kTabCount] = {0, 0, 0, 0, 1, 1, 2};
+  for (int i = 0; i < CQ2SystemRptDlg::kTabCount; ++i) {
+    TCITEM item{};
+    item.mask = TCIF_IMAGE;
+    ASSERT_TRUE(tabs.GetItem(i, &item));
+    EXPECT_EQ(item.iImage, images[i]) << i;
+  }
+  dialog->ChooseTab(4);
+  const QImage strip = tabs.GetWidget()->grab().toImage();
+  auto within = [&](int tab, const QColor& colour) {
+    CRect r;
+    tabs.GetItemRect(tab, &r);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < std::min<int>(r.left + 30, r.right); ++x)
+        if (strip.pixelColor(x, y) == colour) return true;
+    return false;
+  };
+  const QColor sheetHeader(40, 90, 170), orangeBar(255, 109, 0), tick(0, 150, 0);
+  const struct {
+    int tab;
+    QColor colour;
+  } faces[] = {{0, sheetHeader}, {3, sheetHeader}, {4, orangeBar}, {5, orangeBar}, {6, tick}};
+  for (const auto& f : faces) EXPECT_TRUE(within(f.tab, f.colour)) << "the image of tab " << f.tab;
+  EXPECT_FALSE(within(4, sheetHeader)) << "a graph tab shows the graph image";
+  bool magenta = false;
+  for (int y = 0; y < strip.height() && !magenta; ++y)
+    for (int x = 0; x < strip.width() && !magenta; ++x) magenta = strip.pixelColor(x, y) == QColor(255, 0, 255);
+  EXPECT_FALSE(magenta) << "the images' magenta is see-through";
+
+  // The graph list is owner-drawn: its closed field shows the chosen entry
+  // in the list's own text colour.
+  CGraphComboBox& list = dialog->GraphList();
+  EXPECT_TRUE(list.GetStyle() & CBS_OWNERDRAWFIXED);
+  list.SetColor(RGB(255, 0, 0), CFilterComboBox::kText);
+  const QImage field = list.GetWidget()->grab().toImage();
+  int red = 0;
+  for (int y = 0; y < field.height(); ++y)
+    for (int x = 0; x < field.width(); ++x) red += field.pixelColor(x, y) == QColor(255, 0, 0);
+  EXPECT_GT(red, 10) << "the entry's text drawn by the list";
+  list.SetColor(RGB(0, 0, 0), CFilterComboBox::kText);
+  if (const char* folder = std::getenv("REPORT_TEST_PICTURES")) {
+    dialog->GetWidget()->grab().save(QString(folder) + "/dialog_tabs.png");
+    auto* combo = qobject_cast<QComboBox*>(list.GetWidget());
+    ASSERT_NE(combo, nullptr);
+    combo->showPopup();
+    combo->view()->window()->grab().save(QString(folder) + "/dialog_graph_list.png");
+    combo->hidePopup();
+  }
+}
+
+// Unloading the library with the report open ends the report first: the
+// dialog window goes while the library's resources are still there.
+TEST_F(ReportDialog, UnloadingTheLibraryEndsAnOpenReportFirst) {
+  ASSERT_NE(OpenReport(), nullptr);
+  const HWND window = Dialog()->GetSafeHwnd();
+  ASSERT_TRUE(::IsWindow(window));
+  ReportModuleDetach();
+  EXPECT_FALSE(::IsWindow(window));
+  EXPECT_EQ(CSysReportManager::sm_pInstance, nullptr);
+  EXPECT_FALSE(platform::FindResource("Q2SystemRpt", "RC", 1).empty()) << "the registrations end after";
+  ReportModuleDetach();  // nothing open: harmless
+  EXPECT_EQ(CSysReportManager::sm_pInstance, nullptr);
 }
 
 TEST_F(ReportDialog, SaveAndPrintTheShownPagesSheet) {

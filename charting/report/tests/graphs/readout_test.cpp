@@ -131,6 +131,45 @@ TEST_F(ReportReadoutTest, OtherButtonsDoNothingAndDoNotEndTheReadout) {
   EXPECT_EQ(graphs_->GetCursorX(), -1);
 }
 
+// Every chart but the hidden candle chart zooms with the right button: a
+// right drag zooms the axes to its rectangle without starting a read-out,
+// the left-button read-out then reads the zoomed scale, dragging back and
+// drawing the graph again show all of it.
+TEST_F(ReportReadoutTest, TheRightButtonZoomsAndTheReadoutReadsTheZoomedScale) {
+  Build();
+  for (UINT id : CReportGraphs::kChartIds)
+    EXPECT_EQ(GraphFixture::Chart(id).Control()->GetZoomButton(), id == 3078 ? 0 : LONG{kChartRightButton}) << id;
+  Draw("MSRD_REPORTMSG_1101");
+  ChartControl& control = *Chart().Control();
+  const int top = Chart().GetAxis().GetTop().GetPosition(), bottom = Chart().GetAxis().GetBottom().GetPosition();
+  const QPoint from(At(1.5).x(), top + 5), to(At(3.5).x(), bottom - 5);
+  Press(from, Qt::RightButton);
+  QTest::mouseMove(View(), (from + to) / 2);
+  Release(to, Qt::RightButton);
+  ASSERT_TRUE(control.IsZoomed());
+  EXPECT_FALSE(graphs_->IsTracking()) << "the right button reads nothing";
+  EXPECT_TRUE(Lines().empty());
+  const ChartMapping zoomed = control.Mapping();
+  EXPECT_NEAR(zoomed.xLo, 1.5, 0.05);
+  EXPECT_NEAR(zoomed.xHi, 3.5, 0.05);
+  // The pixel of 2.2 on the zoomed scale: trade 2.
+  const QPoint point(zoomed.left + static_cast<int>(std::lround((2.2 - 1.5) / 2.0 * (zoomed.right - zoomed.left))),
+                     (top + bottom) / 2);
+  Press(point);
+  ASSERT_FALSE(Lines().empty());
+  EXPECT_EQ(Lines()[0], Number("MSRD_REPORTMSG_0363", 2));
+  Release(point);
+  // Dragged back toward the upper left: all of it again.
+  Press(to, Qt::RightButton);
+  Release(from, Qt::RightButton);
+  EXPECT_FALSE(control.IsZoomed());
+  Press(from, Qt::RightButton);
+  Release(to, Qt::RightButton);
+  ASSERT_TRUE(control.IsZoomed());
+  Draw("MSRD_REPORTMSG_1101");
+  EXPECT_FALSE(control.IsZoomed()) << "a graph drawn afresh shows all its points";
+}
+
 TEST_F(ReportReadoutTest, TheCrossHairAndTheBoxDrawOnTheCanvasAndFlipAtTheRight) {
   Build();
   Draw("MSRD_REPORTMSG_1101");
