@@ -480,6 +480,8 @@ QStringList ComboItems(QComboBox* c) {
   return out;
 }
 
+constexpr UINT kGetItemHeight = 0x0154;  // CB_GETITEMHEIGHT
+
 bool OwnerDrawnCombo(HWND h) { return (StyleOf(h) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
 
 // One item of an owner-drawn combo, drawn by the combo's parent
@@ -510,6 +512,13 @@ class OwnerDrawnComboItems : public QStyledItemDelegate {
     if (!::IsWindow(h_)) return;
     const bool lit = option.state & (QStyle::State_Selected | QStyle::State_MouseOver);
     DrawComboItem(h_, painter, option.rect, index.row(), lit ? ODS_SELECTED : 0);
+  }
+  // The list's items are as high as the combo was told (CB_SETITEMHEIGHT).
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QVariant height = parent() ? parent()->property("qnItemHeight") : QVariant();
+    if (height.isValid() && height.toInt() > 0) size.setHeight(height.toInt());
+    return size;
   }
 
  private:
@@ -657,6 +666,15 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (c->lineEdit()) c->lineEdit()->setSelection(static_cast<SHORT>(LOWORD(lp)), HIWORD(lp) - LOWORD(lp));
       return TRUE;
     case CB_SETITEMHEIGHT:
+      // The list items' height (the selection field, -1, keeps the widget's).
+      if (static_cast<int>(wp) < 0 || static_cast<int>(lp) <= 0) return 0;
+      c->setProperty("qnItemHeight", static_cast<int>(lp));
+      return 0;
+    case kGetItemHeight: {
+      if (static_cast<int>(wp) < 0) return c->height();
+      const QVariant height = c->property("qnItemHeight");
+      return height.isValid() ? height.toInt() : c->fontMetrics().height() + 2;
+    }
     case CB_SETEXTENDEDUI: return 0;
     case WM_SETFONT: ApplyFont(c, wp); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | (c->isEditable() ? DLGC_WANTCHARS | DLGC_HASSETSEL : 0);

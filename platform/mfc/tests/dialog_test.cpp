@@ -168,7 +168,13 @@ TEST_F(DialogTest, AnOwnerDrawnComboHasItsItemsDrawnByItsParent) {
   combo.drawn.clear();
   combo.states.clear();
   auto* widget = qobject_cast<QComboBox*>(combo.GetWidget());
+  // The list items are as high as the combo is told.
+  constexpr UINT kGetItemHeight = 0x0154;
+  EXPECT_GT(combo.SendMessage(kGetItemHeight, 0), 0);
+  combo.SetItemHeight(0, 23);
+  EXPECT_EQ(combo.SendMessage(kGetItemHeight, 0), 23);
   widget->showPopup();
+  EXPECT_EQ(widget->view()->visualRect(widget->model()->index(0, 0)).height(), 23);
   widget->view()->grab();
   EXPECT_EQ(std::count(combo.drawn.begin(), combo.drawn.end(), 0u), 1) << "each list item once";
   EXPECT_EQ(std::count(combo.drawn.begin(), combo.drawn.end(), 1u), 1);
