@@ -81,7 +81,9 @@ ON_COMMAND(35031, OnPasteRows)
 ON_COMMAND(35037, OnCopyLinks)
 ON_COMMAND(35038, OnCopyLinksWithHeader)
 ON_COMMAND(35041, OnCopyCells)
+ON_COMMAND(35039, OnGridCut)
 ON_COMMAND(35016, OnGridCopy)
+ON_COMMAND(35040, OnGridPaste)
 END_MESSAGE_MAP()
 
 CQuoteDlg::CQuoteDlg(CWnd* parent) : CDialog(kPageDialog, parent) {

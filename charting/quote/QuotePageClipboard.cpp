@@ -152,9 +152,21 @@ void CQuoteDlg::OnCopyCells() {
   PutTextOnClipboard(3);
 }
 
+// Cut, copy and paste of cells are the grid's own; a symbol cell they
+// change reaches the page as a typed entry through the grid's change event.
+void CQuoteDlg::OnGridCut() {
+  clipMode = -1;
+  if (grid.m_hWnd) grid.ClipboardCut();
+}
+
 void CQuoteDlg::OnGridCopy() {
   clipMode = -1;
   if (grid.m_hWnd) grid.ClipboardCopy();
+}
+
+void CQuoteDlg::OnGridPaste() {
+  clipMode = -1;
+  if (grid.m_hWnd) grid.ClipboardPaste();
 }
 
 void CQuoteDlg::OnPasteRows() {

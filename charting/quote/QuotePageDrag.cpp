@@ -6,13 +6,27 @@
 // Engine headers (through QuoteScreen.h) come before the framework's Qt.
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "QuoteModel.h"
+#include "platform/icon.h"
+#include "platform/resource.h"
 
 namespace {
 
 constexpr LONG kLeftButton = 1;
 constexpr SHORT kAllBlockSelections = 15;
+
+// The library's drag cursor icon of that number, made once for the process.
+HICON DragIcon(int id) {
+  static std::map<int, HICON> icons;
+  auto it = icons.find(id);
+  if (it == icons.end()) {
+    const platform::ResourceBytes bytes = platform::FindResource("QTQuote", "ICON", id);
+    it = icons.emplace(id, bytes.empty() ? nullptr : platform::LoadIconFromBytes(bytes.data, bytes.size)).first;
+  }
+  return it->second;
+}
 
 void SortCellsByColumn(std::vector<QuoteCellInfo>& cells) {
   std::stable_sort(cells.begin(), cells.end(),
@@ -32,7 +46,20 @@ bool CQuoteDlg::FirstSelection(LONG* col, LONG* row, LONG* col2, LONG* row2) con
   return g && g->GetSelectionCount() > 0 && g->GetSelection(0, col, row, col2, row2);
 }
 
+void CQuoteDlg::ShowDragCursor(int mode) {
+  auto* g = grid.Grid();
+  if (!g) return;
+  if (mode == -1) {
+    g->SetCursorStyle(platform::activex::kCursorStyleDefault);
+    return;
+  }
+  g->SetCursorType(0);
+  g->SetCursorIcon(DragIcon(mode == 1 ? kQuoteColumnDragIcon : kQuoteRowDragIcon));
+  g->SetCursorStyle(platform::activex::kCursorStyleUserDefined);
+}
+
 void CQuoteDlg::ResetDrag() {
+  ShowDragCursor(-1);
   dragging = 0;
   dragMode = -1;
   dragStartColumn = dragStartRow = -1;
@@ -75,13 +102,18 @@ void CQuoteDlg::OnGridMouseDown(LONG button, LONG x, LONG y) {
     mode = 2;
   }
   dragMode = -1;
-  if (mode == -1) return;
+  // A press on a header's resize edge (its cursor not the arrow) is the
+  // header's own.
+  if (mode == -1 || !grid.Grid()->IsArrowCursorAt(x, y)) return;
   grid.SetSelectBlockOptions(0);
   dragMode = mode;
+  ShowDragCursor(mode);
 }
 
 void CQuoteDlg::OnGridMouseMove(LONG button, LONG x, LONG y) {
   if (!(button & kLeftButton)) {
+    // The button went up outside the grid: no drag, and no drag cursor.
+    if (dragMode != -1) ShowDragCursor(-1);
     dragMode = -1;
     return;
   }
@@ -104,6 +136,7 @@ void CQuoteDlg::OnGridMouseMove(LONG button, LONG x, LONG y) {
 void CQuoteDlg::OnGridMouseLeftUp(LONG x, LONG y) {
   if (!grid.m_hWnd) return;
   grid.SetSelectBlockOptions(kAllBlockSelections);
+  ShowDragCursor(-1);
   if (!dragging) return;
   grid.ClearSelection();
   LONG col = -1, row = -1;

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/activex/grid.h"
 #include "platform/path.h"
@@ -80,20 +83,108 @@ BOOL SpreadGrid::ExportRangeToText(LONG col, LONG row, LONG col2, LONG row2, con
   return std::fclose(file.release()) == 0 ? TRUE : FALSE;
 }
 
+namespace {
+
+struct Range {
+  LONG c1, r1, c2, r2;
+};
+
+// The cells a selected block stands for (-1: all rows or all columns).
+Range BlockRange(const SelBlock& b, LONG maxCols, LONG maxRows) {
+  return {b.col == -1 ? 1 : b.col, b.row == -1 ? 1 : b.row, b.col2 == -1 || b.col == -1 ? maxCols : b.col2,
+          b.row2 == -1 || b.row == -1 ? maxRows : b.row2};
+}
+
+// Clipboard text as lines of cells: "\r\n" or "\n" end a line, "\t" ends
+// a cell; an empty last line is no line.
+std::vector<std::vector<std::string>> SplitPastedText(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> cells;
+    for (size_t from = 0;;) {
+      const size_t tab = line.find('\t', from);
+      cells.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+      if (tab == std::string::npos) break;
+      from = tab + 1;
+    }
+    lines.push_back(std::move(cells));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+BOOL SpreadGrid::AcceptsText(LONG col, LONG row) const {
+  if (col < 1 || row < 1 || col > maxCols_ || row > maxRows_) return FALSE;
+  const CellFormat f = FormatAt(col, row);
+  if ((protect_ && f.lock) || f.type == kTypeStatic || f.type == kTypeButton) return FALSE;
+  return GetCellSpan(col, row, nullptr, nullptr, nullptr, nullptr) == 2 ? FALSE : TRUE;
+}
+
 void SpreadGrid::ClipboardCopy() const {
   if (selection_.empty()) return;
-  const SelBlock& b = selection_.front();
-  const LONG c1 = b.col == -1 ? 1 : b.col, c2 = b.col2 == -1 || b.col == -1 ? maxCols_ : b.col2;
-  const LONG r1 = b.row == -1 ? 1 : b.row, r2 = b.row2 == -1 || b.row == -1 ? maxRows_ : b.row2;
+  const Range b = BlockRange(selection_.front(), maxCols_, maxRows_);
   std::string text;
-  for (LONG r = r1; r <= r2; ++r) {
-    for (LONG c = c1; c <= c2; ++c) {
-      if (c > c1) text += '\t';
+  for (LONG r = b.r1; r <= b.r2; ++r) {
+    for (LONG c = b.c1; c <= b.c2; ++c) {
+      if (c > b.c1) text += '\t';
       text += CellText(c, r);
     }
     text += "\r\n";
   }
   if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(FromSjis(text));
+}
+
+void SpreadGrid::PutUserTexts(const std::vector<std::pair<Target, std::string>>& texts) {
+  // All cells first, then the change notices in cell order, as though the
+  // user had typed each one: the owner sees the sheet as it now is.
+  std::vector<Target> changed;
+  for (const auto& [at, text] : texts) {
+    if (!AcceptsText(at.col, at.row) || CellValue(at.col, at.row) == text) continue;
+    SetText(at.col, at.row, text);
+    changed.push_back(at);
+  }
+  for (const Target& at : changed) {
+    GridEvent e;
+    e.id = kEvChange;
+    e.col = at.col;
+    e.row = at.row;
+    Fire(e);
+  }
+}
+
+void SpreadGrid::ClipboardCut() {
+  if (selection_.empty()) return;
+  ClipboardCopy();
+  const Range b = BlockRange(selection_.front(), maxCols_, maxRows_);
+  std::vector<std::pair<Target, std::string>> cleared;
+  for (LONG r = b.r1; r <= b.r2; ++r)
+    for (LONG c = b.c1; c <= b.c2; ++c) cleared.push_back({{c, r}, std::string()});
+  PutUserTexts(cleared);
+}
+
+void SpreadGrid::ClipboardPaste() {
+  auto* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return;
+  const std::string text = ToSjis(clipboard->text());
+  if (text.empty()) return;
+  Range into{activeCol_, activeRow_, maxCols_, maxRows_};
+  if (!selection_.empty()) {
+    const Range b = BlockRange(selection_.front(), maxCols_, maxRows_);
+    into = b.c1 == b.c2 && b.r1 == b.r2 ? Range{b.c1, b.r1, maxCols_, maxRows_} : b;
+  }
+  std::vector<std::pair<Target, std::string>> pasted;
+  const auto lines = SplitPastedText(text);
+  for (size_t i = 0; i < lines.size() && into.r1 + LONG(i) <= into.r2; ++i)
+    for (size_t k = 0; k < lines[i].size() && into.c1 + LONG(k) <= into.c2; ++k)
+      pasted.push_back({{into.c1 + LONG(k), into.r1 + LONG(i)}, lines[i][k]});
+  PutUserTexts(pasted);
 }
 
 }  // namespace platform::activex

@@ -1,5 +1,6 @@
 // The grid's view on QTableView.
 #include <QApplication>
+#include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,8 +9,10 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <vector>
 
 #include "gridview.h"
+#include "platform/icon.h"
 #include "platform/mfc/wnd.h"
 
 namespace platform::activex {
@@ -128,6 +131,21 @@ SpreadGrid* SpreadGrid::Of(const CWnd* wnd) {
 
 QWidget* SpreadGrid::View() const { return view_; }
 
+void SpreadGrid::SetCursorStyle(LONG style) {
+  cursorStyle_ = style;
+  if (view_) view_->ShowCursor();
+}
+
+void SpreadGrid::SetCursorIcon(void* icon) {
+  cursorIcon_ = icon;
+  if (view_) view_->ShowCursor();
+}
+
+BOOL SpreadGrid::IsArrowCursorAt(LONG x, LONG y) const {
+  if (!view_) return cursorStyle_ != kCursorStyleUserDefined || !cursorIcon_;
+  return view_->IsArrowAt(x, y) ? TRUE : FALSE;
+}
+
 // ---- model
 
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_->GetMaxRows(); }
@@ -167,10 +185,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  const LONG col = index.column() + 1, row = index.row() + 1;
-  const CellFormat fmt = grid_->FormatAt(col, row);
-  const bool locked = grid_->GetProtect() && fmt.lock;
-  if (!locked && fmt.type != kTypeStatic && fmt.type != kTypeButton) f |= Qt::ItemIsEditable;
+  if (grid_->AcceptsText(index.column() + 1, index.row() + 1)) f |= Qt::ItemIsEditable;
   return f;
 }
 
@@ -384,6 +399,34 @@ GridView::GridView(SpreadGrid* grid, QWidget* parent) : QTableView(parent), grid
   connect(verticalHeader(), &QHeaderView::sectionClicked, this, [=](int s) { headerClick(kEvClick, 0, s + 1); });
   connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this,
           [=](int s) { headerClick(kEvDblClick, 0, s + 1); });
+  ShowCursor();
+}
+
+void GridView::ShowCursor() {
+  const QImage picture = grid_->cursorStyle_ == kCursorStyleUserDefined && grid_->cursorIcon_
+                             ? platform::IconImage(grid_->cursorIcon_)
+                             : QImage();
+  // On the viewports: a header sets its resize cursor on itself, which its
+  // viewport shows through while the viewport has none of its own.
+  std::vector<QWidget*> areas = {viewport(), frozen_->viewport()};
+  for (QHeaderView* h : {static_cast<QHeaderView*>(header_), verticalHeader(),
+                         static_cast<QHeaderView*>(frozenHeader_), frozen_->verticalHeader()})
+    areas.push_back(h->viewport());
+  for (QWidget* w : areas) {
+    if (!picture.isNull())
+      w->setCursor(QCursor(QPixmap::fromImage(picture), picture.width() / 2, picture.height() / 2));
+    else if (grid_->cursorStyle_ == kCursorStyleArrow)
+      w->setCursor(Qt::ArrowCursor);
+    else
+      w->unsetCursor();
+  }
+}
+
+bool GridView::IsArrowAt(LONG x, LONG y) const {
+  const QWidget* host = parentWidget();
+  if (!host) return cursor().shape() == Qt::ArrowCursor;
+  const QWidget* w = host->childAt(QPoint(static_cast<int>(x), static_cast<int>(y)));
+  return (w ? w : host)->cursor().shape() == Qt::ArrowCursor;
 }
 
 GridView::~GridView() {

@@ -83,6 +83,9 @@ class GridView : public QTableView {
   void CellAt(LONG x, LONG y, LONG* col, LONG* row) const;
   bool CellRect(LONG col, LONG row, LONG* x, LONG* y, LONG* width, LONG* height) const;
   QTableView* Frozen() const { return frozen_; }
+  // Shows the grid's cursor style on the cells and headers.
+  void ShowCursor();
+  bool IsArrowAt(LONG x, LONG y) const;
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -465,6 +465,8 @@ BOOL CSpreadSheet::ExportRangeToText(LONG col, LONG row, LONG col2, LONG row2, c
   return g->ExportRangeToText(col, row, col2, row2, fileName ? fileName : "", colDelimiter ? colDelimiter : "");
 }
 void CSpreadSheet::ClipboardCopy() { QN_GRID_OR(); g->ClipboardCopy(); }
+void CSpreadSheet::ClipboardCut() { QN_GRID_OR(); g->ClipboardCut(); }
+void CSpreadSheet::ClipboardPaste() { QN_GRID_OR(); g->ClipboardPaste(); }
 void CSpreadSheet::Invoke467() {}
 void CSpreadSheet::Invoke468() {}
 

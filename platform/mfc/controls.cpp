@@ -23,6 +23,8 @@
 #include "internal.h"
 #include "platform/gdi_qt.h"
 #include "platform/mfc/dc.h"
+#include "platform/mfc/rc.h"
+#include "platform/resource.h"
 #include "platform/sjis.h"
 #include "qtpeer.h"
 
@@ -228,6 +230,23 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- statics
 
+// A picture static's text "#<number>" names a bitmap resource of the
+// current resource source, shown as the control is made (a template's
+// picture); any other text shows nothing.
+void ShowNamedBitmap(QLabel* label, const std::string& name) {
+  if (name.size() < 2 || name[0] != '#' || name.find_first_not_of("0123456789", 1) != std::string::npos ||
+      name.size() > 6)
+    return;
+  const HINSTANCE module = AfxGetResourceHandle();
+  const platform::ResourceBytes bytes =
+      platform::FindResource(module ? module : "", "BITMAP", std::stoi(name.substr(1)));
+  if (bytes.empty()) return;
+  if (HBITMAP bitmap = platform::LoadDIB(bytes.data, bytes.size)) {
+    label->setPixmap(QPixmap::fromImage(platform::BitmapImage(bitmap)));
+    DeleteObject(bitmap);
+  }
+}
+
 QWidget* MakeStatic(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
   DWORD type = static_cast<DWORD>(cs.style) & SS_TYPEMASK;
   auto* label = MakeBridged<Bridged<QLabel>>(h, parent, peer);
@@ -242,6 +261,7 @@ QWidget* MakeStatic(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer
   if (cs.style & SS_SUNKEN) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   bool prefix = !(cs.style & SS_NOPREFIX);
   (*peer)->onText = [h, label, prefix, type](const std::string& t) {
+    if (type == SS_BITMAP) ShowNamedBitmap(label, t);
     if (type == SS_ICON || type == SS_BITMAP) return;
     label->setText(WithoutPrefix(FromWindowBytes(h, t), prefix));
   };

@@ -25,11 +25,14 @@ ON_BN_CLICKED(CColumnSelectDlg::kUp, OnUpButton)
 ON_BN_CLICKED(CColumnSelectDlg::kDown, OnDownButton)
 ON_BN_CLICKED(CColumnSelectDlg::kOk, OnOkButton)
 ON_BN_CLICKED(CColumnSelectDlg::kCancel, OnCancelButton)
+ON_BN_CLICKED(CColumnSelectDlg::kHelp, OnHelp)
 ON_NOTIFY(NM_DBLCLK, CColumnSelectDlg::kAvailable, OnAvailableDblClk)
 ON_NOTIFY(NM_DBLCLK, CColumnSelectDlg::kSelected, OnSelectedDblClk)
 END_MESSAGE_MAP()
 
 CColumnSelectDlg::CColumnSelectDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
+
+void CColumnSelectDlg::OnHelp() { OpenQuoteManual(); }
 
 void CColumnSelectDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);

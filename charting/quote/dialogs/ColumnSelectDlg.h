@@ -18,7 +18,7 @@ class CColumnSelectDlg : public CDialog {
 
   static constexpr UINT kTemplate = 2005;
   static constexpr int kKindBox = 23026, kAvailable = 23027, kSelected = 23028, kAdd = 10, kRemove = 1015,
-                       kUp = 1016, kDown = 1037, kOk = 21008, kCancel = 21009;
+                       kUp = 1016, kDown = 1037, kOk = 21008, kCancel = 21009, kHelp = 35100;
   static constexpr int kIndicatorLimit = 10;
 
   void Add();
@@ -40,6 +40,7 @@ class CColumnSelectDlg : public CDialog {
   void OnSelectedDblClk(NMHDR*, LRESULT* result) { Remove(), *result = 0; }
   void OnUpButton() { Move(true); }
   void OnDownButton() { Move(false); }
+  void OnHelp();
   DECLARE_MESSAGE_MAP()
 
  private:

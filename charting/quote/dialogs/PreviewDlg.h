@@ -55,7 +55,7 @@ class CQuotePrintSetupDlg : public CDialog {
 
   static constexpr UINT kTemplate = 2045;
   static constexpr int kPortrait = 1010, kLandscape = 1011, kLeft = 1014, kRight = 1015, kTop = 1016, kBottom = 1017,
-                       kZoomList = 1018;
+                       kZoomList = 1018, kLandscapePicture = 1012, kPortraitPicture = 1013;
 
   CQuotePreviewDlg* m_owner;
 

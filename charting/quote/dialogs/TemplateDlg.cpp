@@ -40,6 +40,7 @@ IMPLEMENT_DYNAMIC(CTemplateSaveDlg, CDialog)
 BEGIN_MESSAGE_MAP(CTemplateSaveDlg, CDialog)
 ON_BN_CLICKED(CTemplateSaveDlg::kOkButton, OnOK)
 ON_BN_CLICKED(CTemplateSaveDlg::kCancelButton, OnCancel)
+ON_BN_CLICKED(CTemplateSaveDlg::kHelp, OnHelp)
 ON_NOTIFY(NM_CLICK, CTemplateSaveDlg::kList, OnListClick)
 ON_NOTIFY(NM_DBLCLK, CTemplateSaveDlg::kList, OnListDblClk)
 END_MESSAGE_MAP()
@@ -102,6 +103,8 @@ BOOL CTemplateSaveDlg::SaveTemplate() {
   return TRUE;
 }
 
+void CTemplateSaveDlg::OnHelp() { OpenQuoteManual(); }
+
 void CTemplateSaveDlg::OnOK() {
   if (SaveTemplate()) EndDialog(IDOK);
 }
@@ -114,6 +117,7 @@ ON_BN_CLICKED(CTemplateApplyDlg::kOkButton, OnOK)
 ON_BN_CLICKED(CTemplateApplyDlg::kCancelButton, OnCancel)
 ON_BN_CLICKED(CTemplateApplyDlg::kRename, OnRename)
 ON_BN_CLICKED(CTemplateApplyDlg::kDelete, OnDelete)
+ON_BN_CLICKED(CTemplateApplyDlg::kHelp, OnHelp)
 ON_NOTIFY(NM_CLICK, CTemplateApplyDlg::kList, OnListClick)
 ON_NOTIFY(NM_DBLCLK, CTemplateApplyDlg::kList, OnListDblClk)
 END_MESSAGE_MAP()
@@ -215,6 +219,8 @@ void CTemplateApplyDlg::OnListDblClk(NMHDR*, LRESULT* result) {
   OnOK();
 }
 
+void CTemplateApplyDlg::OnHelp() { OpenQuoteManual(); }
+
 void CTemplateApplyDlg::OnOK() {
   m_result.SetAt("TEMPLATE", m_current);
   EndDialog(IDOK);
@@ -246,6 +252,7 @@ void CTemplateApplyDlg::OnDelete() {
 
 BEGIN_MESSAGE_MAP(CTemplateRenameDlg, CDialog)
 ON_BN_CLICKED(CTemplateRenameDlg::kOkButton, OnOK)
+ON_BN_CLICKED(CTemplateRenameDlg::kHelp, OnHelp)
 END_MESSAGE_MAP()
 
 CTemplateRenameDlg::CTemplateRenameDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
@@ -256,6 +263,8 @@ BOOL CTemplateRenameDlg::OnInitDialog() {
   GetDlgItem(kOldName)->SetWindowText(m_oldName);
   return TRUE;
 }
+
+void CTemplateRenameDlg::OnHelp() { OpenQuoteManual(); }
 
 void CTemplateRenameDlg::OnOK() {
   GetDlgItem(kNewName)->GetWindowText(m_newName);

@@ -28,7 +28,8 @@ class CTemplateSaveDlg : public CDialog {
   BOOL SaveTemplate();
 
   static constexpr UINT kTemplate = 2006;
-  static constexpr int kName = 24000, kList = 21019, kDefault = 24002, kOkButton = 21017, kCancelButton = 21018;
+  static constexpr int kName = 24000, kList = 21019, kDefault = 24002, kOkButton = 21017, kCancelButton = 21018,
+                       kHelp = 1020;
 
   CListCtrl m_list;
   HINSTANCE m_prevResources = nullptr;
@@ -37,6 +38,7 @@ class CTemplateSaveDlg : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
   void OnListClick(NMHDR* header, LRESULT* result);
   void OnListDblClk(NMHDR* header, LRESULT* result);
+  void OnHelp();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -61,7 +63,7 @@ class CTemplateApplyDlg : public CDialog {
 
   static constexpr UINT kTemplate = 2007;
   static constexpr int kList = 1012, kRename = 7867, kDelete = 7810, kPreview = 106, kPreviewPlace = 21101,
-                       kOkButton = 21008, kCancelButton = 21009;
+                       kOkButton = 21008, kCancelButton = 21009, kHelp = 35100;
 
   CListCtrl m_list;
   CSpreadSheet m_preview;
@@ -74,6 +76,7 @@ class CTemplateApplyDlg : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
   void OnListClick(NMHDR* header, LRESULT* result);
   void OnListDblClk(NMHDR* header, LRESULT* result);
+  void OnHelp();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -88,11 +91,12 @@ class CTemplateRenameDlg : public CDialog {
   void OnOK() override;
 
   static constexpr UINT kTemplate = 2009;
-  static constexpr int kOldName = 7882, kNewName = 7883, kOkButton = 7886;
+  static constexpr int kOldName = 7882, kNewName = 7883, kOkButton = 7886, kHelp = 21020;
 
   CString m_oldName;
   CString m_newName;
 
  protected:
+  void OnHelp();
   DECLARE_MESSAGE_MAP()
 };

@@ -260,6 +260,11 @@ BOOL QuotePageFromText(const CString& pageName, QuotePageInfo& page, std::vector
 // "\\", "/", "..", nor any of the characters : * ? " < > |.
 bool IsStorableQuoteName(const CString& name);
 
+// The library's drawn pictures: the drag cursor icons of a page's column
+// and row header drags, and the sheets of the print setup dialog.
+constexpr int kQuoteColumnDragIcon = 2037, kQuoteRowDragIcon = 2038, kQuoteLandscapeSheet = 2046,
+              kQuotePortraitSheet = 2047;
+
 // Home folder + "\user\quote.dat", section "QUOTE".
 CString QuoteDatPath();
 CString GetDefaultTemplateName();
@@ -268,3 +273,6 @@ BOOL SetRecentPageName(const CString& name);
 // "RECENT_CELLSET" / "RECENT_PAGESET" and any other key of the section.
 CString GetQuoteDatValue(const char* key);
 BOOL SetQuoteDatValue(const char* key, const CString& value);
+// The online manual in the default browser, when quote.dat holds a web
+// address for it ("MANUAL_URL"); what the board's Help buttons open.
+void OpenQuoteManual();

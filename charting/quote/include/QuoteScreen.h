@@ -297,7 +297,9 @@ class CQuoteDlg : public CDialog {
   void OnCopyLinks();
   void OnCopyLinksWithHeader();
   void OnCopyCells();
+  void OnGridCut();
   void OnGridCopy();
+  void OnGridPaste();
   void OnPasteRows();
 
   // ---- header drags and symbol drops
@@ -309,6 +311,9 @@ class CQuoteDlg : public CDialog {
   void OnGridMouseMove(LONG button, LONG x, LONG y);
   void OnGridMouseLeftUp(LONG x, LONG y);
   void ResetDrag();
+  // The drag cursor of a mode (1 columns, 2 rows) as the grid's own; -1
+  // the grid's default cursor again.
+  void ShowDragCursor(int mode);
   // The symbol of dragSymbolRow dragged to another page (the drag loop runs
   // until the button is released).
   void DragSymbolOut();
@@ -466,9 +471,6 @@ CString QuoteLocalDate(long time);
 // The message key of the board's column-kind list at the index; null past its end.
 const char* QuoteColumnKindKey(int index);
 CString UnescapeTabListText(const CString& text);
-// The online manual in the default browser, when quote.dat holds a web
-// address for it ("MANUAL_URL").
-void OpenQuoteManual();
 
 class CQuoteDocument : public CQNDocument {
   DECLARE_DYNCREATE(CQuoteDocument)

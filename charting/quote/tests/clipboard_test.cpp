@@ -140,4 +140,38 @@ TEST_F(Clip, RowsPasteOnlyAfterThisPagesRowCopy) {
   EXPECT_EQ(page->rows[2].symbol, CString("EURJPY"));
 }
 
+TEST_F(Clip, GridCutAndPasteReachThePageAsTypedEntries) {
+  SetSymbols(page, {"USDJPY", "EURJPY", "", ""});
+  struct Case {
+    const char* what;
+    UINT command;
+    LONG c1, r1, c2, r2;
+    std::string clipboard;  // put before the command ("" for a cut)
+    std::vector<std::string> codes;
+    std::vector<int> textRows;  // invalidSymbol of rows 1..4
+  };
+  const std::vector<Case> cases = {
+      {"cut a symbol cell empties the row", 35039, 1, 2, 1, 2, "", {"USDJPY", "", "", ""}, {0, 1, 1, 1}},
+      {"paste codes and a text", 35040, 1, 2, 1, 2, "eurjpy\r\nHello\r\n", {"USDJPY", "EURJPY", "Hello", ""}, {0, 0, 1, 1}},
+      {"paste a shown form", 35040, 1, 4, 1, 4, "NKTVL", {"USDJPY", "EURJPY", "Hello", "NK50F"}, {0, 0, 1, 0}},
+      {"paste into a value column leaves the symbols", 35040, 2, 1, 2, 1, "123", {"USDJPY", "EURJPY", "Hello", "NK50F"},
+       {0, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    if (!c.clipboard.empty()) PutClipboardText(c.clipboard);
+    page->clipMode = 0;
+    page->grid.Grid()->SetSelection(c.c1, c.r1, c.c2, c.r2);
+    page->SendMessage(WM_COMMAND, c.command, 0);
+    std::vector<std::string> codes = Codes();
+    codes.resize(4);
+    EXPECT_EQ(codes, c.codes) << c.what;
+    std::vector<int> textRows;
+    for (size_t i = 0; i < 4; ++i) textRows.push_back(page->rows[i].invalidSymbol ? 1 : 0);
+    EXPECT_EQ(textRows, c.textRows) << c.what;
+    EXPECT_EQ(page->clipMode, -1) << c.what;
+  }
+  EXPECT_EQ(page->CellText(1, 4), CString("NKTVL"));
+  EXPECT_EQ(ClipboardText(), "123") << "a paste leaves the clipboard as it was";
+}
+
 }  // namespace

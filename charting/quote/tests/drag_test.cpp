@@ -1,10 +1,16 @@
 // Columns and rows moved by dragging their headers, in the grid and in the
 // page's rows together, and a symbol dropped from another page onto a row.
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QTest>
 
 #include <cstring>
 
 #include "BoardFixture.h"
+#include "platform/resource.h"
 #include "qntest/QtApplication.h"
 
 namespace {
@@ -185,6 +191,93 @@ TEST_F(Drag, ARowHeaderDragMovesTheSelectedRows) {
   LONG c1 = 0, r1 = 0, c2 = 0, r2 = 0;
   ASSERT_TRUE(page->grid.Grid()->GetSelection(0, &c1, &r1, &c2, &r2));
   EXPECT_EQ((std::vector<LONG>{c1, r1, c2, r2}), (std::vector<LONG>{-1, 4, -1, 5}));
+}
+
+// While a header drag is armed the grid shows the library's drag cursor,
+// icon 2037 for columns and 2038 for rows, over its cells and headers; the
+// button's release gives the default cursor back.
+TEST_F(Drag, AnArmedHeaderDragShowsItsCursor) {
+  SetSymbols(page, {"USDJPY", "EURJPY", "NK50F"});
+  auto* view = static_cast<QTableView*>(page->grid.Grid()->View());
+  ASSERT_NE(view, nullptr);
+  const std::vector<QWidget*> areas = {view->viewport(), view->horizontalHeader()->viewport(),
+                                       view->verticalHeader()->viewport()};
+  auto shown = [&](QWidget* w) { return w->cursor(); };
+  const struct {
+    const char* what;
+    LONG c1, r1, c2, r2;
+    CPoint press, over, release;
+    bool withButton;  // the release comes as a button up (else as a move without the button)
+    int icon;
+  } cases[] = {
+      {"columns", 3, -1, 3, -1, Header(3, -1000), Header(5, -1000), Header(5, -1000), true, kQuoteColumnDragIcon},
+      {"rows", -1, 2, -1, 3, Header(0, 2), Header(0, 5), Header(0, 5), true, kQuoteRowDragIcon},
+      {"released outside", 3, -1, 3, -1, Header(3, -1000), Header(5, -1000), Header(5, -1000), false,
+       kQuoteColumnDragIcon},
+  };
+  for (const auto& c : cases) {
+    Reset();
+    const platform::ResourceBytes bytes = platform::FindResource("QTQuote", "ICON", c.icon);
+    QImage icon;
+    ASSERT_TRUE(icon.loadFromData(bytes.data, int(bytes.size))) << c.icon;
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    QDir().mkpath(QN_BIN_DIR "/../quote_png");
+    icon.save(QString(QN_BIN_DIR "/../quote_png/drag_cursor_%1.png").arg(c.icon));
+    page->grid.SetSelection(c.c1, c.r1, c.c2, c.r2);
+    Mouse(ax::kEvMouseDown, 1, c.press);
+    ASSERT_NE(page->dragMode, -1) << c.what;
+    EXPECT_EQ(page->grid.Grid()->GetCursorStyle(), ax::kCursorStyleUserDefined) << c.what;
+    for (QWidget* w : areas) {
+      const QCursor cursor = shown(w);
+      ASSERT_EQ(cursor.shape(), Qt::BitmapCursor) << c.what;
+      EXPECT_EQ(cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32), icon.convertToFormat(QImage::Format_ARGB32))
+          << c.what;
+      EXPECT_EQ(cursor.hotSpot(), QPoint(16, 16)) << c.what;
+    }
+    EXPECT_FALSE(page->grid.Grid()->IsArrowCursorAt(c.press.x, c.press.y));
+    Mouse(ax::kEvMouseMove, 1, c.over);
+    EXPECT_EQ(shown(view->viewport()).shape(), Qt::BitmapCursor) << c.what << ": kept while dragging";
+    if (c.withButton)
+      Mouse(ax::kEvMouseUp, 1, c.release);
+    else
+      Mouse(ax::kEvMouseMove, 0, c.release);
+    quotetest::Pump();
+    EXPECT_EQ(page->grid.Grid()->GetCursorStyle(), ax::kCursorStyleDefault) << c.what;
+    for (QWidget* w : areas) EXPECT_EQ(shown(w).shape(), Qt::ArrowCursor) << c.what;
+    page->ResetDrag();
+  }
+}
+
+// A press where the header shows its resize cursor (a section's edge) is
+// the header's resizing, not a drag.
+TEST_F(Drag, APressOnAResizeEdgeArmsNoDrag) {
+  auto* g = page->grid.Grid();
+  QWidget* host = g->View()->parentWidget();
+  LONG x = 0, y = 0, width = 0, height = 0;
+  ASSERT_TRUE(g->GetCellRect(3, -1000, &x, &y, &width, &height));
+  const struct {
+    const char* what;
+    QPoint at;
+    bool armed;
+  } cases[] = {
+      {"the section's middle", QPoint(x + width / 2, y + height / 2), true},
+      {"the section's right edge", QPoint(x + width - 1, y + height / 2), false},
+  };
+  for (const auto& c : cases) {
+    QWidget* under = host->childAt(c.at);
+    ASSERT_NE(under, nullptr) << c.what;
+    // The pointer comes to the point first, as a user's does.
+    QMouseEvent hover(QEvent::MouseMove, QPointF(under->mapFrom(host, c.at)), QPointF(host->mapToGlobal(c.at)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(under, &hover);
+    EXPECT_EQ(g->IsArrowCursorAt(c.at.x(), c.at.y()) != 0, c.armed) << c.what;
+    page->grid.SetSelection(3, -1, 3, -1);
+    Mouse(ax::kEvMouseDown, 1, CPoint(c.at.x(), c.at.y()));
+    EXPECT_EQ(page->dragMode != -1, c.armed) << c.what;
+    EXPECT_EQ(g->GetCursorStyle(), c.armed ? ax::kCursorStyleUserDefined : ax::kCursorStyleDefault) << c.what;
+    Mouse(ax::kEvMouseUp, 1, CPoint(c.at.x(), c.at.y()));
+    page->ResetDrag();
+  }
 }
 
 // A symbol dragged from one page is entered into the row it is dropped on

@@ -7,7 +7,10 @@
 
 #include "BoardFixture.h"
 #include "dialogs/CustomTabCtrl.h"
+#include "dialogs/CellSetDlg.h"
+#include "dialogs/ColumnSelectDlg.h"
 #include "dialogs/PageListDlg.h"
+#include "dialogs/TemplateDlg.h"
 #include "qntest/QtApplication.h"
 
 namespace {
@@ -358,6 +361,88 @@ TEST_F(PageDialogs, ANewPageIsNamedInTheDialog) {
   EXPECT_EQ(page->pageFileName.str(), "Fresh");
   EXPECT_TRUE(page->rows.at(0).symbol.IsEmpty()) << "default rows";
   EXPECT_EQ(page->rows.size(), 10u);
+}
+
+// Every board dialog's Help button opens the manual's address from
+// quote.dat; only the page list shows its button.
+TEST_F(PageDialogs, HelpButtonsOpenTheManual) {
+  ASSERT_TRUE(SetQuoteDatValue("MANUAL_URL", "https://manual.example/quote"));
+  std::vector<std::string> opened;
+  auto shell = platform::mfc::SetShellHook([&](const CString& verb, const CString& target, const CString&) {
+    opened.push_back(verb.str() + " " + target.str());
+    return TRUE;
+  });
+  StorePages({"Majors"});
+  ASSERT_TRUE(SaveQuotePage("TEMPLATE", "Plain", page->settings, page->rows));
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    UINT dialog;  // the template of the dialog whose button is clicked
+    int help;
+    bool shown;
+  } cases[] = {
+      {"column chooser", [&] { page->ExecuteCommand(35011, "", 0); }, CColumnSelectDlg::kTemplate, CColumnSelectDlg::kHelp, false},
+      {"template save", [&] { page->ExecuteCommand(35015, "", 0); }, CTemplateSaveDlg::kTemplate, CTemplateSaveDlg::kHelp, false},
+      {"template apply", [&] { page->ExecuteCommand(35017, "", 0); }, CTemplateApplyDlg::kTemplate, CTemplateApplyDlg::kHelp,
+       false},
+      {"template rename", [&] { page->ExecuteCommand(35017, "", 0); }, CTemplateRenameDlg::kTemplate,
+       CTemplateRenameDlg::kHelp, false},
+      {"page list", [&] { board->SendMessage(WM_COMMAND, 35034, 0); }, CPageListDlg::kTemplate, CPageListDlg::kHelp, true},
+      {"cell settings", [&] { page->ExecuteCommand(35010, "", 0); }, CCellSetDlg::kTemplate, CCellSetDlg::kHelp, false},
+  };
+  for (const auto& c : cases) {
+    opened.clear();
+    int clicked = 0;
+    bool shown = !c.shown;
+    Drive([&](CDialog& d) {
+      if (UINT(d.m_nTemplateId) != c.dialog && c.dialog == CTemplateRenameDlg::kTemplate) {
+        Click(d, CTemplateApplyDlg::kRename);  // the rename dialog opens from the apply dialog
+        return;
+      }
+      ASSERT_EQ(UINT(d.m_nTemplateId), c.dialog) << c.what;
+      CWnd* help = d.GetDlgItem(c.help);
+      ASSERT_NE(help, nullptr) << c.what;
+      shown = (help->GetStyle() & WS_VISIBLE) != 0;
+      Click(d, c.help);
+      ++clicked;
+    });
+    page->grid.Grid()->SetSelection(2, 1, 2, 1);
+    c.open();
+    quotetest::Pump();
+    EXPECT_EQ(clicked, 1) << c.what;
+    EXPECT_EQ(shown, c.shown) << c.what;
+    EXPECT_EQ(opened, std::vector<std::string>{"open https://manual.example/quote"}) << c.what;
+  }
+  platform::mfc::SetShellHook(shell);
+}
+
+// Only a web address in quote.dat reaches the shell.
+TEST_F(PageDialogs, OnlyAWebAddressOpensAsTheManual) {
+  std::vector<std::string> opened;
+  auto shell = platform::mfc::SetShellHook([&](const CString&, const CString& target, const CString&) {
+    opened.push_back(target.str());
+    return TRUE;
+  });
+  const struct {
+    const char* stored;
+    const char* opened;  // null: nothing opens
+  } cases[] = {
+      {"https://manual.example/quote", "https://manual.example/quote"},
+      {"  http://manual.example/q \t", "http://manual.example/q"},
+      {"HTTPS://Manual.example", "HTTPS://Manual.example"},
+      {"", nullptr},
+      {"file:///etc/passwd", nullptr},
+      {"/usr/bin/xterm", nullptr},
+      {"javascript:alert(1)", nullptr},
+      {"httpx://manual.example", nullptr},
+  };
+  for (const auto& c : cases) {
+    opened.clear();
+    ASSERT_TRUE(SetQuoteDatValue("MANUAL_URL", c.stored));
+    OpenQuoteManual();
+    EXPECT_EQ(opened, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{}) << c.stored;
+  }
+  platform::mfc::SetShellHook(shell);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The board's print preview of a page: paging with Next and Previous, the
 // page counter, the zoom list, and the print setup written into the grid.
+#include <QLabel>
 #include <QTest>
 
 #include "BoardFixture.h"
 #include "dialogs/PreviewDlg.h"
+#include "platform/gdi.h"
+#include "platform/gdi_qt.h"
+#include "platform/resource.h"
 #include "qntest/QtApplication.h"
 
 namespace {
@@ -180,6 +184,48 @@ TEST_F(Preview, TheSetupWritesMarginsOrientationAndZoom) {
     EXPECT_EQ(QuotePreviewZoom(), c.zoom);
     page->grid.SetPrintOrientation(1);
   }
+}
+
+// The setup shows a portrait sheet beside "縦" and a landscape sheet
+// beside "横", the library's bitmaps 2047 and 2046.
+TEST_F(Preview, TheSetupShowsTheSheetOfEachOrientation) {
+  FillPages(1);
+  const struct {
+    int control, radio;
+    int bitmap;
+    bool tall;
+  } cases[] = {
+      {CQuotePrintSetupDlg::kPortraitPicture, CQuotePrintSetupDlg::kPortrait, kQuotePortraitSheet, true},
+      {CQuotePrintSetupDlg::kLandscapePicture, CQuotePrintSetupDlg::kLandscape, kQuoteLandscapeSheet, false},
+  };
+  int checked = 0;
+  Run([&](CQuotePreviewDlg& d) { Click(d, CQuotePreviewDlg::kSetup); },
+      [&](CQuotePrintSetupDlg& s) {
+        quotetest::BoardTest::SavePicture(&s, "print_setup_sheets.png");
+        for (const auto& c : cases) {
+          const platform::ResourceBytes bytes = platform::FindResource("QTQuote", "BITMAP", c.bitmap);
+          HBITMAP bitmap = platform::LoadDIB(bytes.data, bytes.size);
+          ASSERT_NE(bitmap, nullptr) << c.bitmap;
+          const QImage expected = platform::BitmapImage(bitmap).convertToFormat(QImage::Format_RGB32);
+          DeleteObject(bitmap);
+          EXPECT_EQ(expected.height() > expected.width(), c.tall) << c.bitmap;
+          auto* label = qobject_cast<QLabel*>(s.GetDlgItem(c.control)->GetWidget());
+          ASSERT_NE(label, nullptr) << c.control;
+          EXPECT_EQ(label->pixmap().toImage().convertToFormat(QImage::Format_RGB32), expected) << c.bitmap;
+          // On screen: the picture's pixels, whole, left of its radio button.
+          EXPECT_GE(label->width(), expected.width()) << c.bitmap;
+          EXPECT_GE(label->height(), expected.height()) << c.bitmap;
+          const QImage shot = s.GetWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+          const QRect place(label->mapTo(s.GetWidget(), QPoint(0, 0)), expected.size());
+          EXPECT_EQ(shot.copy(place), expected) << c.bitmap;
+          CRect picture, radio;
+          s.GetDlgItem(c.control)->GetWindowRect(&picture);
+          s.GetDlgItem(c.radio)->GetWindowRect(&radio);
+          EXPECT_LT(picture.right, radio.left + 1) << c.bitmap;
+          ++checked;
+        }
+      });
+  EXPECT_EQ(checked, 2);
 }
 
 // A cell being edited when the preview opens is taken out of edit mode,

@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -719,6 +720,133 @@ TEST_F(Grid, RangeExportsAsDelimitedText) {
   EXPECT_EQ(ss.str(), "12,13\r\n22,23\r\n");
   std::filesystem::remove(path);
   EXPECT_FALSE(sheet.ExportRangeToText(1, 1, 1, 1, "/nonexistent-folder/x.txt", "", ",", "", 1, ""));
+}
+
+// ---- clipboard
+
+// A 4x4 sheet whose cells hold their names ("c1r1" ...), with a static
+// text cell (3,1), a locked cell (2,3) and a span over (1,4)-(2,4).
+class GridClipboard : public Grid {
+ protected:
+  void SetUp() override {
+    Grid::SetUp();
+    g = sheet.Grid();
+    Fill();
+  }
+  void Fill() {
+    g->SetMaxRows(0);
+    g->SetMaxCols(4);
+    g->SetMaxRows(4);
+    g->SetProtect(TRUE);
+    for (LONG r = 1; r <= 4; ++r)
+      for (LONG c = 1; c <= 4; ++c) g->SetText(c, r, Name(c, r));
+    g->SetCol(3);
+    g->SetRow(1);
+    g->SetCellType(kTypeStatic);
+    g->SetCol(2);
+    g->SetRow(3);
+    g->SetLock(TRUE);
+    g->AddCellSpan(1, 4, 2, 1);
+    events.clear();
+  }
+  static std::string Name(LONG c, LONG r) { return "c" + std::to_string(c) + "r" + std::to_string(r); }
+  // The cells whose values are no longer their names, as "col,row=value".
+  std::vector<std::string> Changed() const {
+    std::vector<std::string> out;
+    for (LONG r = 1; r <= 4; ++r)
+      for (LONG c = 1; c <= 4; ++c)
+        if (g->CellValue(c, r) != Name(c, r)) out.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + g->CellValue(c, r));
+    return out;
+  }
+  std::vector<std::string> ChangeEvents() const {
+    std::vector<std::string> out;
+    for (const GridEvent& e : events)
+      if (e.id == kEvChange) out.push_back(std::to_string(e.col) + "," + std::to_string(e.row));
+    return out;
+  }
+  SpreadGrid* g = nullptr;
+};
+
+TEST_F(GridClipboard, PasteFillsFromTheSelectionIntoCellsThatTakeText) {
+  struct Case {
+    const char* what;
+    LONG c1, r1, c2, r2;  // c1 0: no selection, the active cell (3,2)
+    std::string text;
+    std::vector<std::string> changed;
+  };
+  const std::vector<Case> cases = {
+      {"one cell takes the whole block", 1, 1, 1, 1, "a\tb\r\nc\td\r\n", {"1,1=a", "2,1=b", "1,2=c", "2,2=d"}},
+      {"a larger block takes only its cells", 1, 1, 1, 2, "a\tb\r\nc\td\r\ne\r\n", {"1,1=a", "1,2=c"}},
+      {"the static cell keeps its text", 2, 1, 2, 1, "x\ty\tz", {"2,1=x", "4,1=z"}},
+      {"the sheet's edge ends the block", 4, 4, 4, 4, "p\tq\r\nr", {"4,4=p"}},
+      {"a locked cell keeps its text", 2, 3, 2, 3, "L", {}},
+      {"a covered cell of a span keeps its text", 1, 4, 1, 4, "m\tn", {"1,4=m"}},
+      {"lines may end in a bare line feed", 1, 1, 1, 1, "a\nb", {"1,1=a", "1,2=b"}},
+      {"an empty piece empties its cell", 1, 1, 1, 1, "\tb", {"1,1=", "2,1=b"}},
+      {"whole rows", -1, 2, -1, 2, "u\tv\r\nw", {"1,2=u", "2,2=v"}},
+      {"no selection: the active cell", 0, 0, 0, 0, "k\r\nl", {"3,2=k", "3,3=l"}},
+      {"the same text is no change", 1, 1, 1, 1, "c1r1\tB", {"2,1=B"}},
+      {"no text", 1, 1, 1, 1, "", {}},
+  };
+  for (const Case& c : cases) {
+    Fill();
+    if (c.c1 == 0) {
+      g->ClearSelection();
+      g->SetActiveCell(3, 2);
+    } else {
+      g->SetSelection(c.c1, c.r1, c.c2, c.r2);
+    }
+    events.clear();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(c.text));
+    sheet.ClipboardPaste();
+    EXPECT_EQ(Changed(), c.changed) << c.what;
+    std::vector<std::string> noticed;
+    for (const std::string& cell : c.changed) noticed.push_back(cell.substr(0, cell.find('=')));
+    EXPECT_EQ(ChangeEvents(), noticed) << c.what << ": one change event per changed cell";
+  }
+}
+
+TEST_F(GridClipboard, CutCopiesTheBlockAndEmptiesTheCellsThatTakeText) {
+  struct Case {
+    LONG c1, r1, c2, r2;
+    std::string copied;
+    std::vector<std::string> changed;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, 2, 1, "c1r1\tc2r1\r\n", {"1,1=", "2,1="}},
+      {2, 1, 3, 1, "c2r1\tc3r1\r\n", {"2,1="}},  // the static cell stays
+      {2, 2, 2, 3, "c2r2\r\nc2r3\r\n", {"2,2="}},  // the locked cell stays
+      {-1, 4, -1, 4, "c1r4\tc2r4\tc3r4\tc4r4\r\n", {"1,4=", "3,4=", "4,4="}},  // the covered cell stays
+  };
+  for (const Case& c : cases) {
+    Fill();
+    g->SetSelection(c.c1, c.r1, c.c2, c.r2);
+    events.clear();
+    sheet.ClipboardCut();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), c.copied) << c.c1 << "," << c.r1;
+    EXPECT_EQ(Changed(), c.changed) << c.c1 << "," << c.r1;
+    EXPECT_EQ(ChangeEvents().size(), c.changed.size());
+  }
+  Fill();
+  g->ClearSelection();
+  QGuiApplication::clipboard()->setText("kept");
+  sheet.ClipboardCut();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("kept")) << "no selection: nothing is cut";
+  EXPECT_TRUE(Changed().empty());
+}
+
+TEST_F(GridClipboard, TypingFollowsTheSameRule) {
+  auto* model = View()->model();
+  for (LONG r = 1; r <= 4; ++r)
+    for (LONG c = 1; c <= 4; ++c)
+      EXPECT_EQ((model->flags(model->index(int(r - 1), int(c - 1))) & Qt::ItemIsEditable) != 0, g->AcceptsText(c, r) != 0)
+          << c << "," << r;
+  EXPECT_FALSE(g->AcceptsText(3, 1));
+  EXPECT_FALSE(g->AcceptsText(2, 3));
+  g->SetProtect(FALSE);
+  EXPECT_TRUE(g->AcceptsText(2, 3)) << "locks hold only on a protected sheet";
+  EXPECT_FALSE(g->AcceptsText(0, 1));
+  EXPECT_FALSE(g->AcceptsText(1, 5));
 }
 
 // ---- printing

@@ -4,6 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +18,7 @@
 #include "platform/mfc/controls.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/dialog.h"
+#include "platform/resource.h"
 #include "platform/sjis.h"
 #include "test_resource.h"
 
@@ -408,6 +412,49 @@ TEST_F(DialogTest, UnknownControlClassesAreSkipped) {
   EXPECT_EQ(child.GetDlgItem(1099), nullptr);
   EXPECT_NE(child.GetDlgItem(IDC_NOTE), nullptr) << "the controls after it are made";
   EXPECT_EQ(child.GetParent(), &host);
+}
+
+// A picture static of a template shows the bitmap resource its text names.
+constexpr unsigned char kPictureScript[] =
+    "9 DIALOGEX 0, 0, 100, 60\nSTYLE WS_CHILD\nBEGIN\n"
+    "  CONTROL \"#7\", 11, \"Static\", SS_BITMAP, 0, 0, 20, 20\n"
+    "  CONTROL \"#8\", 12, \"Static\", SS_BITMAP, 20, 0, 20, 20\n"
+    "  CONTROL \"seven\", 13, \"Static\", SS_BITMAP, 40, 0, 20, 20\n"
+    "  CONTROL \"#7\", 14, \"Static\", SS_LEFT, 60, 0, 20, 20\n"
+    "END\n";
+QN_REGISTER_RESOURCE("mfc_picture_tests", "RC", 1, kPictureScript, sizeof(kPictureScript) - 1);
+
+TEST_F(DialogTest, PictureStaticsShowTheBitmapTheirTextNames) {
+  QImage picture(6, 4, QImage::Format_RGB32);
+  picture.fill(QColor(10, 20, 30));
+  picture.setPixel(1, 2, qRgb(250, 0, 0));
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "BMP"));
+  platform::RegisterResource("mfc_picture_tests", "BITMAP", 7, bmp.constData(), size_t(bmp.size()));
+  AfxResourceModule module("mfc_picture_tests", 0);
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
+  CDialog child(9, &host);
+  ASSERT_TRUE(child.Create(9, &host));
+  const struct {
+    int id;
+    bool shown;
+  } cases[] = {{11, true}, {12, false}, {13, false}, {14, false}};
+  for (const auto& c : cases) {
+    auto* label = qobject_cast<QLabel*>(child.GetDlgItem(c.id)->GetWidget());
+    ASSERT_NE(label, nullptr) << c.id;
+    const QPixmap shown = label->pixmap();
+    EXPECT_EQ(!shown.isNull(), c.shown) << c.id;
+    if (c.shown) {
+      EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_RGB32), picture) << c.id;
+    }
+  }
+  EXPECT_EQ(qobject_cast<QLabel*>(child.GetDlgItem(14)->GetWidget())->text(), QString("#7")) << "a text static shows its text";
+  child.DestroyWindow();
+  host.DestroyWindow();
+  platform::UnregisterResource("mfc_picture_tests", "BITMAP", 7);
 }
 
 }  // namespace

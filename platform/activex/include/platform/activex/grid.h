@@ -44,6 +44,8 @@ class CWnd;
 namespace platform::activex {
 
 constexpr long kHeaderRow = -1000, kHeaderRow2 = -999;
+// Mouse cursor styles (SetCursorStyle).
+constexpr long kCursorStyleUserDefined = 0, kCursorStyleDefault = 1, kCursorStyleArrow = 2;
 constexpr double kColUnitPixels = 8.0;
 
 enum CellType : long {
@@ -337,8 +339,22 @@ class SpreadGrid {
   BOOL GetCellRect(LONG col, LONG row, LONG* x, LONG* y, LONG* width, LONG* height) const;
   void GetClientArea(LONG* width, LONG* height) const;
   static void WidthToColUnits(LONG width, float* units);
-  void SetCursorStyle(LONG style) { cursorStyle_ = style; }
+  // The mouse cursor over the sheet's cells and headers: the user-defined
+  // style shows the picture of SetCursorIcon (an icon handle of
+  // platform/icon.h, its hot spot the centre); the default style the
+  // grid's own cursors (the arrow, and a header's resize cursor over its
+  // section edges); the arrow style the arrow alone. The cursor type (the
+  // part of the sheet a style is for) is kept; every style covers the
+  // whole sheet.
+  void SetCursorStyle(LONG style);
+  LONG GetCursorStyle() const { return cursorStyle_; }
   void SetCursorType(LONG type) { cursorType_ = type; }
+  void SetCursorIcon(void* icon);
+  void* GetCursorIcon() const { return cursorIcon_; }
+  // Whether the cursor the grid shows at a point (in its window's
+  // coordinates) is the standard arrow: not a resize cursor of a header,
+  // not the user-defined picture.
+  BOOL IsArrowCursorAt(LONG x, LONG y) const;
   void SetTextTipMode(LONG mode) { tipMode_ = mode; }
   LONG GetTextTipMode() const { return tipMode_; }
   void SetTextTipDelay(LONG delay) { tipDelay_ = delay; }
@@ -362,7 +378,23 @@ class SpreadGrid {
   BOOL ExportToExcel(const std::string& path, const std::string& sheetName);
   BOOL ExportRangeToText(LONG col, LONG row, LONG col2, LONG row2, const std::string& path,
                          const std::string& colDelimiter);
+  // Copy: the first selected block's shown texts as tab-separated lines
+  // ending in "\r\n" (all rows or columns for a -1 side).
   void ClipboardCopy() const;
+  // Cut: the copy, then the values of the block's cells that take text
+  // (AcceptsText) are cleared; formats stay.
+  void ClipboardCut();
+  // Paste: the clipboard's text, lines split at "\n" (a "\r" before it
+  // dropped, an empty last line ignored) and cells at "\t", written from the
+  // first cell of the first selected block (the active cell without a
+  // selection). A block of one cell takes the whole text as far as the
+  // sheet reaches; a larger block takes only what falls inside it. Cells
+  // that do not take text keep their values. No text: nothing changes.
+  void ClipboardPaste();
+  // Whether the user may put text into the cell (typing, cut, paste): not
+  // a locked cell of a protected sheet, not a static text or button cell,
+  // not a cell covered by another's span.
+  BOOL AcceptsText(LONG col, LONG row) const;
 
   // ---- settings kept for the caller (their meaning is the sheet's own)
   void SetOption(LONG id, LONG value) { options_[id] = value; }
@@ -394,6 +426,9 @@ class SpreadGrid {
   void Reformat(Cell& cell);
   void Changed();          // the view shows the model again
   void ContentChanged();   // the same after a change of cell values or formats alone
+  // Texts put as the user puts them (cut, paste): only into cells that
+  // take text, then one change event per cell whose value changed.
+  void PutUserTexts(const std::vector<std::pair<Target, std::string>>& texts);
   void ShiftRows(LONG from, LONG by);
   void ShiftCols(LONG from, LONG by);
   void CropToSize();
@@ -421,7 +456,8 @@ class SpreadGrid {
   COLORREF lockColor_ = 0, shadowColor_ = 0xC0C0C0, shadowText_ = 0;
   std::optional<std::array<COLORREF, 4>> rowPairs_;
   SHORT selectOptions_ = 15;
-  LONG cursorStyle_ = 0, cursorType_ = 0, tipMode_ = 0, tipDelay_ = 500;
+  LONG cursorStyle_ = kCursorStyleDefault, cursorType_ = 0, tipMode_ = 0, tipDelay_ = 500;
+  void* cursorIcon_ = nullptr;
   GridFont tipFont_;
   COLORREF tipBack_ = 0xE1FFFF, tipText_ = 0;
   double defaultColWidth_ = 9.0, defaultRowHeight_ = 12.75;

@@ -256,6 +256,8 @@ class CSpreadSheet : public CWnd {
   BOOL ExportRangeToText(LONG col, LONG row, LONG col2, LONG row2, const char* fileName, const char* second,
                          const char* colDelimiter, const char* fourth, LONG fifth, const char* sixth);
   void ClipboardCopy();
+  void ClipboardCut();
+  void ClipboardPaste();
   void Invoke467();
   void Invoke468();
 
