@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "ColourPickerDrawing.h"
 #include "QNLog.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/cursor.h"
@@ -90,31 +91,10 @@ void CQNCrPicker::SetWindowSize() {
 }
 
 void CQNCrPicker::DrawItem(LPDRAWITEMSTRUCT item) {
-  CDC* dc = CDC::FromHandle(item->hDC);
-  CRect rect = item->rcItem;
-  const BOOL enabled = IsWindowEnabled();
-  CRect arrow = m_rcArrow;
-  dc->FillSolidRect(&arrow, GetSysColor(COLOR_BTNFACE));
-  dc->DrawEdge(&arrow, EDGE_RAISED, BF_RECT);
-  const int cx = arrow.left + arrow.Width() / 2, cy = arrow.top + arrow.Height() / 2;
-  POINT triangle[3] = {{cx - 3, cy - 2}, {cx + 3, cy - 2}, {cx, cy + 1}};
-  CBrush brush;
-  brush.CreateSolidBrush(enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
-  CPen pen;
-  pen.CreatePen(enabled ? PS_SOLID : PS_NULL, 1, RGB(0, 0, 0));
-  CBrush* oldBrush = dc->SelectObject(&brush);
-  CPen* oldPen = dc->SelectObject(&pen);
-  dc->Polygon(triangle, 3);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
-  dc->DrawEdge(&rect, EDGE_SUNKEN, BF_RECT);
-  rect.DeflateRect(GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
-  rect.right -= m_rcArrow.Width();
-  dc->FillSolidRect(&rect, enabled ? m_crColour : GetSysColor(COLOR_BTNFACE));
-  if (item->itemState & ODS_FOCUS) {
-    rect.DeflateRect(1, 1);
-    dc->DrawFocusRect(&rect);
-  }
+  const int cx = m_rcArrow.left + m_rcArrow.Width() / 2, cy = m_rcArrow.top + m_rcArrow.Height() / 2;
+  const POINT triangle[3] = {{cx - 3, cy - 2}, {cx + 3, cy - 2}, {cx, cy + 1}};
+  DrawColourPickerFace(CDC::FromHandle(item->hDC), CRect(item->rcItem), m_rcArrow, triangle, m_crColour,
+                       IsWindowEnabled(), (item->itemState & ODS_FOCUS) != 0);
 }
 
 BOOL CQNCrPicker::OnClicked() {

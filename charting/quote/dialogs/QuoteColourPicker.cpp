@@ -7,6 +7,7 @@
 
 #include "QNLog.h"
 #include "platform/mfc/app.h"
+#include "ColourPickerDrawing.h"
 #include "platform/mfc/dc.h"
 
 namespace {
@@ -97,31 +98,12 @@ void CQNCrPicker::SetWindowSize() {
 }
 
 void CQNCrPicker::DrawItem(LPDRAWITEMSTRUCT item) {
-  CDC* dc = CDC::FromHandle(item->hDC);
   const BOOL enabled = !(item->itemState & ODS_DISABLED) && IsWindowEnabled();
-  CRect arrow = m_arrow;
-  dc->FillSolidRect(&arrow, GetSysColor(COLOR_BTNFACE));
-  dc->DrawEdge(&arrow, EDGE_RAISED, BF_RECT);
+  // The chart screen's picker face, with the triangle sized to the box.
   POINT triangle[3];
   QuotePickerTriangle(m_arrow, GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE), triangle);
-  CBrush brush;
-  brush.CreateSolidBrush(enabled ? RGB(0, 0, 0) : GetSysColor(COLOR_GRAYTEXT));
-  CPen pen;
-  pen.CreatePen(enabled ? PS_SOLID : PS_NULL, 1, RGB(0, 0, 0));
-  CBrush* oldBrush = dc->SelectObject(&brush);
-  CPen* oldPen = dc->SelectObject(&pen);
-  dc->Polygon(triangle, 3);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
-  CRect swatch = item->rcItem;
-  swatch.right = m_arrow.left;
-  dc->DrawEdge(&swatch, EDGE_SUNKEN, BF_RECT);
-  swatch.DeflateRect(GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
-  dc->FillSolidRect(&swatch, enabled ? m_colour : GetSysColor(COLOR_BTNFACE));
-  if (item->itemState & ODS_FOCUS) {
-    swatch.DeflateRect(1, 1);
-    dc->DrawFocusRect(&swatch);
-  }
+  DrawColourPickerFace(CDC::FromHandle(item->hDC), CRect(item->rcItem), m_arrow, triangle, m_colour, enabled,
+                       (item->itemState & ODS_FOCUS) != 0);
 }
 
 BOOL CQNCrPicker::OnClicked() {
