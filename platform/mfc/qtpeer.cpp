@@ -197,9 +197,9 @@ void WidgetPeer::PeerShow(int command) {
     widget->hide();
   } else if (widget->isWindow() && (command == SW_MAXIMIZE)) {
     widget->showMaximized();
-  } else if (widget->isWindow() && (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED)) {
+  } else if (widget->isWindow() && (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE)) {
     widget->showMinimized();
-  } else if (widget->isWindow() && command == SW_RESTORE) {
+  } else if (widget->isWindow() && (command == SW_RESTORE || command == SW_SHOWNORMAL)) {
     widget->showNormal();
   } else {
     widget->show();
@@ -321,6 +321,54 @@ void WidgetPeer::SyncGeometry() {
     ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&old), 2);
   if (now.left == old.left && now.top == old.top && now.right == old.right && now.bottom == old.bottom) return;
   platform::NoteWindowRect(hwnd, now);
+}
+
+namespace {
+
+enum class Shown { Normal, Minimized, Maximized };
+
+Shown ShownOf(Qt::WindowStates states) {
+  if (states & Qt::WindowMinimized) return Shown::Minimized;
+  if (states & Qt::WindowMaximized) return Shown::Maximized;
+  return Shown::Normal;
+}
+
+Shown TreeShown(HWND hwnd) {
+  if (::IsIconic(hwnd)) return Shown::Minimized;
+  if (::IsZoomed(hwnd)) return Shown::Maximized;
+  return Shown::Normal;
+}
+
+}  // namespace
+
+void WidgetPeer::ScheduleStateCheck() {
+  if (stateCheckPending || !widget) return;
+  stateCheckPending = true;
+  // Queued: the platform reports the states the tree set as window events
+  // of their own, and a quick minimise-restore arrives as two of them; only
+  // the state they settle on is compared.
+  QMetaObject::invokeMethod(widget, [this] {
+    stateCheckPending = false;
+    CheckWindowState();
+  }, Qt::QueuedConnection);
+}
+
+void WidgetPeer::CheckWindowState() {
+  if (!widget || !alive || !widget->isWindow() || (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)) return;
+  const Shown tree = TreeShown(hwnd), now = ShownOf(widget->windowState());
+  if (now == tree) return;
+  Qt::WindowStates back = widget->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+  if (tree == Shown::Minimized) back |= Qt::WindowMinimized;
+  if (tree == Shown::Maximized) back |= Qt::WindowMaximized;
+  applying = true;
+  widget->setWindowState(back);
+  applying = false;
+  // Out of minimised is a restore whatever state the window comes back to.
+  WPARAM command = now == Shown::Minimized   ? SC_MINIMIZE
+                   : tree == Shown::Minimized ? SC_RESTORE
+                   : now == Shown::Maximized  ? SC_MAXIMIZE
+                                              : SC_RESTORE;
+  ::PostMessage(hwnd, WM_SYSCOMMAND, command, 0);
 }
 
 bool WidgetPeer::Paint(QWidget* target) {
@@ -475,6 +523,11 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
         return true;
       }
       return qtDefault(e);
+    }
+    case QEvent::WindowStateChange: {
+      bool r = qtDefault(e);
+      if (!applying && widget && widget->isWindow()) ScheduleStateCheck();
+      return r;
     }
     case QEvent::FocusIn: {
       bool r = qtDefault(e);

@@ -53,6 +53,13 @@ class WidgetPeer : public platform::WindowPeer {
   void ShowBackBuffer();
   // Reports the widget's geometry to the tree when Qt changed it.
   void SyncGeometry();
+  // The window manager (or anyone but the tree) minimised, maximised or
+  // restored a top-level widget: once Qt's pending window events are in,
+  // a widget that differs from the tree's state is put back and the change
+  // is asked for as WM_SYSCOMMAND, so that the window's own handler
+  // decides (and may refuse) as for the system menu.
+  void ScheduleStateCheck();
+  void CheckWindowState();
 
   HWND hwnd;
   QPointer<QWidget> widget;
@@ -60,6 +67,7 @@ class WidgetPeer : public platform::WindowPeer {
   bool alive = true;
   bool applying = false;     // a change the tree asked for is being applied
   bool qtPaints = false;     // WM_PAINT reached the default: Qt paints
+  bool stateCheckPending = false;
   QRegion invalid;
   bool erase = true;
   QImage buffer;

@@ -562,6 +562,36 @@ TEST_F(ShellCommands, LockFlowByPostedSystemCommands) {
   }
 }
 
+// The window manager restoring or maximising the locked frame asks for the
+// password as the system menu does; refused, the frame stays minimised.
+TEST_F(ShellCommands, TheWindowManagersRestoreOfTheLockedFrameAsksForThePassword) {
+  AnswerLockDialogs({"secret"});
+  Command(33114);
+  ASSERT_TRUE(frame->Locked());
+  QWidget* window = frame->GetWidget();
+  ASSERT_TRUE(PumpUntil([&] { return frame->IsIconic() && window->isMinimized(); }));
+  for (Qt::WindowStates outside : {Qt::WindowStates(Qt::WindowNoState), Qt::WindowStates(Qt::WindowMaximized)}) {
+    lockDialogs = 0;
+    AnswerLockDialogs({});
+    window->setWindowState(outside);
+    ASSERT_TRUE(PumpUntil([&] { return lockDialogs == 1; })) << outside.toInt();
+    ASSERT_TRUE(PumpUntil([&] { return window->isMinimized(); })) << outside.toInt();
+    EXPECT_TRUE(frame->IsIconic());
+    EXPECT_TRUE(frame->Locked());
+  }
+  lockDialogs = 0;
+  AnswerLockDialogs({"secret"});
+  window->setWindowState(Qt::WindowNoState);
+  ASSERT_TRUE(PumpUntil([&] { return !frame->IsIconic() && !window->isMinimized(); }));
+  EXPECT_EQ(lockDialogs, 1);
+  EXPECT_FALSE(frame->Locked());
+  // Unlocked, the window manager's maximise is carried out without a question.
+  lockDialogs = 0;
+  window->setWindowState(Qt::WindowMaximized);
+  ASSERT_TRUE(PumpUntil([&] { return frame->IsZoomed() && window->isMaximized(); }));
+  EXPECT_EQ(lockDialogs, 0);
+}
+
 TEST_F(ShellCommands, FullScreenTwiceRestoresThePlacement) {
   frame->MoveWindow(30, 40, 900, 600);
   WINDOWPLACEMENT before{};

@@ -200,4 +200,119 @@ TEST_F(WindowTest, PaintedPixelsReadBackFromTheWidget) {
   EXPECT_EQ(info.bmWidth, 10);
 }
 
+// Records the system commands that reach the window; a refusing window
+// drops them, as a frame does while its screen is locked.
+class SysCommandProbe : public CWnd {
+ public:
+  std::vector<UINT> seen;
+  bool refuse = false;
+
+ protected:
+  void OnSysCommand(UINT id, LPARAM lParam) {
+    seen.push_back(id & 0xFFF0);
+    if (!refuse) CWnd::OnSysCommand(id, lParam);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SysCommandProbe, CWnd)
+  ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
+
+// Qt's events and the posted messages until the condition holds, a bounded
+// number of rounds.
+template <typename Done>
+bool Settle(Done done) {
+  for (int round = 0; round < 200; ++round) {
+    if (done()) return true;
+    QApplication::processEvents();
+    platform::PumpThreadMessages();
+  }
+  return done();
+}
+
+enum class Shown { Normal, Minimized, Maximized };
+
+const char* Name(Shown s) { return s == Shown::Minimized ? "minimised" : s == Shown::Maximized ? "maximised" : "normal"; }
+std::ostream& operator<<(std::ostream& out, Shown s) { return out << Name(s); }
+
+Shown TreeState(CWnd& w) { return w.IsIconic() ? Shown::Minimized : w.IsZoomed() ? Shown::Maximized : Shown::Normal; }
+
+Shown WidgetState(CWnd& w) {
+  return w.GetWidget()->isMinimized() ? Shown::Minimized : w.GetWidget()->isMaximized() ? Shown::Maximized : Shown::Normal;
+}
+
+int ShowCommandFor(Shown s) { return s == Shown::Minimized ? SW_MINIMIZE : s == Shown::Maximized ? SW_MAXIMIZE : SW_SHOWNORMAL; }
+
+struct OutsideChange {
+  Shown start;
+  Qt::WindowStates outside;  // what the window manager does to the widget
+  UINT command;              // the system command the window is asked
+  Shown carriedOut;          // the state once the default carried it out
+};
+
+TEST_F(WindowTest, TheWindowManagersStateChangesBecomeSystemCommandsTheWindowDecides) {
+  const OutsideChange cases[] = {
+      {Shown::Normal, Qt::WindowMaximized, SC_MAXIMIZE, Shown::Maximized},
+      {Shown::Normal, Qt::WindowMinimized, SC_MINIMIZE, Shown::Minimized},
+      {Shown::Minimized, Qt::WindowNoState, SC_RESTORE, Shown::Normal},
+      {Shown::Minimized, Qt::WindowMaximized, SC_RESTORE, Shown::Normal},
+      {Shown::Maximized, Qt::WindowNoState, SC_RESTORE, Shown::Normal},
+      {Shown::Maximized, Qt::WindowMinimized, SC_MINIMIZE, Shown::Minimized},
+  };
+  for (const OutsideChange& c : cases) {
+    for (bool refuse : {true, false}) {
+      SCOPED_TRACE(std::string("from ") + Name(c.start) + " to " + Name(c.carriedOut) + (refuse ? ", refused" : ", carried out"));
+      SysCommandProbe w;
+      ASSERT_TRUE(w.CreateEx(0, nullptr, "state", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200, nullptr, nullptr));
+      w.ShowWindow(SW_SHOW);
+      if (c.start != Shown::Normal) w.ShowWindow(ShowCommandFor(c.start));
+      ASSERT_TRUE(Settle([&] { return WidgetState(w) == c.start; }));
+      mfctest::Pump();
+      ASSERT_TRUE(w.seen.empty()) << "the window's own ShowWindow asks nothing";
+      w.refuse = refuse;
+      w.GetWidget()->setWindowState(c.outside);
+      ASSERT_TRUE(Settle([&] { return !w.seen.empty(); }));
+      const Shown expected = refuse ? c.start : c.carriedOut;
+      ASSERT_TRUE(Settle([&] { return WidgetState(w) == expected && TreeState(w) == expected; }))
+          << "widget " << Name(WidgetState(w)) << ", tree " << Name(TreeState(w));
+      mfctest::Pump();
+      EXPECT_EQ(w.seen, std::vector<UINT>{c.command}) << "asked once, no echo";
+      EXPECT_EQ(WidgetState(w), expected);
+      EXPECT_EQ(TreeState(w), expected);
+    }
+  }
+}
+
+TEST_F(WindowTest, ShowWindowStatesAskNoSystemCommandAndTheWidgetFollowsTheTree) {
+  const std::vector<std::vector<int>> sequences = {
+      {SW_MAXIMIZE},
+      {SW_MINIMIZE},
+      {SW_MINIMIZE, SW_RESTORE},
+      {SW_MAXIMIZE, SW_RESTORE},
+      {SW_MAXIMIZE, SW_MINIMIZE, SW_RESTORE},
+      {SW_MINIMIZE, SW_SHOWNORMAL},
+      {SW_MAXIMIZE, SW_SHOWNORMAL},
+      {SW_SHOWMINNOACTIVE, SW_MAXIMIZE},
+      {SW_MINIMIZE, SW_RESTORE, SW_MINIMIZE, SW_RESTORE},
+  };
+  for (bool pumpBetween : {false, true}) {
+    for (const auto& sequence : sequences) {
+      SCOPED_TRACE(::testing::PrintToString(sequence) + (pumpBetween ? " pumped between" : " at once"));
+      SysCommandProbe w;
+      ASSERT_TRUE(w.CreateEx(0, nullptr, "shown", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200, nullptr, nullptr));
+      w.ShowWindow(SW_SHOW);
+      mfctest::Pump();
+      for (int command : sequence) {
+        w.ShowWindow(command);
+        if (pumpBetween) mfctest::Pump();
+      }
+      mfctest::Pump();
+      mfctest::Pump();
+      EXPECT_TRUE(w.seen.empty());
+      EXPECT_EQ(WidgetState(w), TreeState(w)) << "widget " << Name(WidgetState(w)) << ", tree " << Name(TreeState(w));
+    }
+  }
+}
+
 }  // namespace
