@@ -9,12 +9,15 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
+#include <string>
 
 #include "platform/gdi_qt.h"
 #include "platform/mfc/rc.h"
 #include "platform/sjis.h"
 #include "platform/toolkit/commandbars.h"
+#include "platform/toolkit/customize.h"
 #include "platform/toolkit/frame.h"
 
 namespace {
@@ -379,14 +382,202 @@ void CXTPCommandBars::ContextMenu(const QPoint& at) {
 // The layout is the frame's Qt state (dock places and floating positions)
 // plus the visibility each bar was asked for, which the frame's own state
 // cannot tell apart from a bar hidden for the active window.
+namespace {
+
+// The toolbars of the user are kept beside the layout, one value per bar
+// ("UserBar0", ...; "UserBars" holds how many), each a record of the bar
+// and its controls by runtime class and command. Controls a list builds
+// as it opens (temporary ones) are not kept: the list builds them again.
+constexpr quint32 kUserBarMagic = 0x514E5542;  // "QNUB"
+constexpr quint32 kUserBarVersion = 1;
+constexpr quint32 kMaxSavedControls = 1000;
+constexpr int kMaxSavedDepth = 4;
+constexpr UINT kLastCustomBarId = 0xEFFF;
+
+struct SavedControl {
+  QByteArray className;
+  qint32 id = 0;
+  QByteArray caption, tooltip, parameter;
+  quint64 tag = 0;
+  qint32 iconId = 0;
+  bool beginGroup = false;
+  quint32 flags = 0;
+  quint32 hideFlags = 0;
+  std::vector<SavedControl> children;  // the controls of a pop-up's bar
+};
+
+struct SavedBar {
+  quint32 id = 0;
+  QByteArray title;
+  bool visible = true;
+  qint32 position = xtpBarTop;
+  std::vector<SavedControl> controls;
+};
+
+QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+std::string String(const QByteArray& b) { return std::string(b.constData(), static_cast<size_t>(b.size())); }
+
+void WriteControls(QDataStream& out, const CXTPControls* controls, int depth) {
+  std::vector<const CXTPControl*> kept;
+  for (int i = 0; controls && i < controls->GetCount(); ++i)
+    if (!controls->GetAt(i)->IsTemporary()) kept.push_back(controls->GetAt(i));
+  if (depth > kMaxSavedDepth) kept.clear();
+  out << quint32(kept.size());
+  for (const CXTPControl* c : kept) {
+    out << QByteArray(c->GetRuntimeClass()->m_lpszClassName) << qint32(c->GetID()) << Bytes(c->GetCaption())
+        << Bytes(c->GetTooltip()) << Bytes(c->GetParameter()) << quint64(c->GetTag()) << qint32(c->GetIconId())
+        << bool(c->GetBeginGroup()) << quint32(c->GetFlags()) << quint32(c->GetHideFlags() & xtpHideCustomize);
+    auto* popup = dynamic_cast<const CXTPControlPopup*>(c);
+    WriteControls(out, popup ? popup->GetCommandBar()->GetControls() : nullptr, depth + 1);
+  }
+}
+
+bool ReadControls(QDataStream& in, std::vector<SavedControl>* into, int depth) {
+  quint32 count = 0;
+  in >> count;
+  if (in.status() != QDataStream::Ok || count > kMaxSavedControls || (depth > kMaxSavedDepth && count)) return false;
+  for (quint32 i = 0; i < count; ++i) {
+    SavedControl c;
+    in >> c.className >> c.id >> c.caption >> c.tooltip >> c.parameter >> c.tag >> c.iconId >> c.beginGroup >>
+        c.flags >> c.hideFlags;
+    if (in.status() != QDataStream::Ok || c.className.isEmpty()) return false;
+    if (!ReadControls(in, &c.children, depth + 1)) return false;
+    into->push_back(std::move(c));
+  }
+  return true;
+}
+
+QByteArray WriteUserBar(const CXTPToolBar* bar) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_6_0);
+  out << kUserBarMagic << kUserBarVersion << quint32(bar->GetBarID()) << Bytes(bar->GetTitle())
+      << bool(bar->CXTPCommandBar::IsVisible()) << qint32(bar->GetPosition());
+  WriteControls(out, bar->GetControls(), 0);
+  return bytes;
+}
+
+// The record parsed whole; false (with the reason) when it is damaged.
+bool ReadUserBar(const QByteArray& bytes, SavedBar* bar, const char** why) {
+  QDataStream in(bytes);
+  in.setVersion(QDataStream::Qt_6_0);
+  quint32 magic = 0, version = 0;
+  in >> magic >> version;
+  if (in.status() != QDataStream::Ok || magic != kUserBarMagic || version != kUserBarVersion) {
+    *why = "not a toolbar record";
+    return false;
+  }
+  in >> bar->id >> bar->title >> bar->visible >> bar->position;
+  if (in.status() != QDataStream::Ok) {
+    *why = "cut short";
+    return false;
+  }
+  if (bar->id < XTP_ID_CUSTOM_TOOLBAR || bar->id > kLastCustomBarId) {
+    *why = "not a user toolbar's id";
+    return false;
+  }
+  if (bar->position < xtpBarTop || bar->position > xtpBarRight) bar->position = xtpBarTop;
+  if (!ReadControls(in, &bar->controls, 0) || !in.atEnd()) {
+    *why = "its controls are damaged";
+    return false;
+  }
+  return true;
+}
+
+void LogSkipped(std::string_view key, int index, const char* why) {
+  std::fprintf(stderr, "command bars %.*s: user toolbar record %d skipped: %s\n", static_cast<int>(key.size()),
+               key.data(), index, why);
+}
+
+// Makes the saved controls in the bar's list; a control of a class that is
+// not (or no longer) a control is left out.
+void BuildControls(const std::vector<SavedControl>& saved, CXTPControls* into, std::string_view key, int index) {
+  for (const SavedControl& s : saved) {
+    CRuntimeClass* cls = CRuntimeClass::FromName(s.className.constData());
+    if (!cls || !cls->IsDerivedFrom(RUNTIME_CLASS(CXTPControl)) || !cls->m_pfnCreateObject) {
+      LogSkipped(key, index, ("a control of unknown class " + String(s.className) + " left out").c_str());
+      continue;
+    }
+    auto* control = static_cast<CXTPControl*>(cls->CreateObject());
+    if (!control) continue;
+    control->SetCaption(String(s.caption));
+    control->SetTooltip(String(s.tooltip));
+    control->SetTag(static_cast<DWORD_PTR>(s.tag));
+    if (s.iconId != s.id) control->SetIconId(s.iconId);
+    control->SetBeginGroup(s.beginGroup);
+    control->SetFlags(s.flags);
+    control->SetHideFlags(s.hideFlags & xtpHideCustomize);
+    into->Add(control, s.id, String(s.parameter));
+    if (auto* popup = dynamic_cast<CXTPControlPopup*>(control))
+      BuildControls(s.children, popup->GetCommandBar()->GetControls(), key, index);
+  }
+}
+
+}  // namespace
+
 BOOL CXTPCommandBars::SaveBarState(std::string_view key) const {
   if (!frame_) return FALSE;
   QByteArray visibility;
   QDataStream out(&visibility, QIODevice::WriteOnly);
   for (const auto& bar : bars_) out << quint32(bar->GetBarID()) << bool(bar->CXTPCommandBar::IsVisible());
   QByteArray state = frame_->saveState();
-  return platform::toolkit::WriteLayoutValue(key, "State", state.toStdString()) &&
-         platform::toolkit::WriteLayoutValue(key, "Visible", visibility.toStdString());
+  bool written = platform::toolkit::WriteLayoutValue(key, "State", state.toStdString()) &&
+                 platform::toolkit::WriteLayoutValue(key, "Visible", visibility.toStdString());
+  quint32 users = 0;
+  for (const auto& bar : bars_) {
+    if (bar->IsBuiltIn() || bar.get() == menuBar_) continue;
+    written = written && platform::toolkit::WriteLayoutValue(key, "UserBar" + std::to_string(users),
+                                                             WriteUserBar(bar.get()).toStdString());
+    ++users;
+  }
+  QByteArray count;
+  QDataStream countOut(&count, QIODevice::WriteOnly);
+  countOut << users;
+  return written && platform::toolkit::WriteLayoutValue(key, "UserBars", count.toStdString());
+}
+
+void CXTPCommandBars::LoadUserBars(std::string_view key) {
+  std::string countBytes;
+  if (!platform::toolkit::ReadLayoutValue(key, "UserBars", &countBytes)) return;
+  QByteArray countData = QByteArray::fromStdString(countBytes);
+  QDataStream countIn(countData);
+  quint32 count = 0;
+  countIn >> count;
+  if (countIn.status() != QDataStream::Ok) {
+    LogSkipped(key, -1, "the count of user toolbars is damaged");
+    return;
+  }
+  count = std::min<quint32>(count, kLastCustomBarId - XTP_ID_CUSTOM_TOOLBAR + 1);
+  for (int index = 0; index < static_cast<int>(count); ++index) {
+    std::string bytes;
+    if (!platform::toolkit::ReadLayoutValue(key, "UserBar" + std::to_string(index), &bytes)) {
+      LogSkipped(key, index, "missing");
+      continue;
+    }
+    SavedBar saved;
+    const char* why = "";
+    if (!ReadUserBar(QByteArray::fromStdString(bytes), &saved, &why)) {
+      LogSkipped(key, index, why);
+      continue;
+    }
+    CXTPToolBar* bar = GetToolBar(saved.id);
+    if (bar && bar->IsBuiltIn()) {
+      LogSkipped(key, index, "its id is a built-in toolbar's");
+      continue;
+    }
+    if (!bar) {
+      bar = new CXTPToolBar;
+      bar->SetBarID(saved.id);
+      bar->SetBuiltIn(FALSE);
+      Add(bar, String(saved.title), static_cast<XTPBarPosition>(saved.position));
+    }
+    bar->SetTitle(String(saved.title));
+    bar->GetControls()->RemoveAll();
+    BuildControls(saved.controls, bar->GetControls(), key, index);
+    bar->SetCommandBars(this);
+    bar->RefreshBar();
+    bar->SetVisible(saved.visible);
+  }
 }
 
 BOOL CXTPCommandBars::LoadBarState(std::string_view key) {
@@ -395,6 +586,8 @@ BOOL CXTPCommandBars::LoadBarState(std::string_view key) {
   if (!platform::toolkit::ReadLayoutValue(key, "State", &state) ||
       !platform::toolkit::ReadLayoutValue(key, "Visible", &visibility))
     return FALSE;
+  // The user's toolbars exist before the layout places them.
+  LoadUserBars(key);
   if (!frame_->restoreState(QByteArray::fromStdString(state))) return FALSE;
   QByteArray bytes = QByteArray::fromStdString(visibility);
   QDataStream in(bytes);

@@ -1591,6 +1591,34 @@ TEST_F(ShellCommands, DropDownsInCustomiseModeShowThemselvesAndGoOnlyIntoMenus) 
   }
 }
 
+// A toolbar the user made, with a New Window drop-down in one of its
+// pop-ups, comes back from the saved bars with the frame's own control.
+TEST_F(ShellCommands, AUserToolbarComesBackWithItsDropDown) {
+  CXTPCommandBars* bars = frame->GetCommandBars();
+  CXTPToolBar* mine = bars->AddCustomBar("Mine", XTP_ID_CUSTOM_TOOLBAR);
+  auto* popup = static_cast<CXTPControlPopup*>(mine->GetControls()->Add(xtpControlPopup, 0));
+  popup->SetCaption("Screens");
+  ASSERT_NE(popup->GetCommandBar()->GetControls()->AddFromId(33103), nullptr);
+  const int before = bars->GetCount();
+  frame->SaveCommandBars("Test\\Bars");
+  bars->Remove(mine);
+  frame->LoadCommandBars("Test\\Bars");
+  ASSERT_EQ(bars->GetCount(), before);
+  CXTPToolBar* again = bars->GetToolBar(XTP_ID_CUSTOM_TOOLBAR);
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->IsBuiltIn());
+  EXPECT_EQ(again->GetTitle(), "Mine");
+  auto* popupAgain = dynamic_cast<CXTPControlPopup*>(again->GetControls()->GetAt(0));
+  ASSERT_NE(popupAgain, nullptr);
+  CXTPPopupBar* list = popupAgain->GetCommandBar();
+  ASSERT_EQ(list->GetControls()->GetCount(), 1);
+  EXPECT_EQ(list->GetControls()->GetAt(0)->GetRuntimeClass(), RUNTIME_CLASS(CQNControlNewWindowList));
+  list->PrepareToShow();
+  int listed = 0;
+  for (int i = 0; i < list->GetControls()->GetCount(); ++i) listed += list->GetControls()->GetAt(i)->IsVisible() ? 1 : 0;
+  EXPECT_EQ(listed, 4) << "it lists the four screens as it opens";
+}
+
 TEST_F(ShellCommands, RecentWorkspaceListCaptionsAndCustomiseMode) {
   CXTPCommandBars* bars = frame->GetCommandBars();
   std::unique_ptr<CXTPPopupBar> popup(CXTPPopupBar::CreatePopupBar(bars));

@@ -805,6 +805,146 @@ std::vector<int> IdsOf(const CXTPCommandBar* bar) {
   return ids;
 }
 
+// ---- the toolbars of the user across runs ----
+
+// A control of a class that cannot be made by name.
+class Unmakeable : public CXTPControlButton {
+  DECLARE_DYNAMIC(Unmakeable)
+};
+IMPLEMENT_DYNAMIC(Unmakeable, CXTPControlButton)
+
+constexpr const char* kBarsKey = "CommandBarsLayouts\\1.10\\CommandBars";
+
+// The next run of the program: a frame of its own with the built-in bar.
+struct NextRun {
+  NextRun() {
+    frame.resize(700, 420);
+    bars.AttachFrame(&frame, owner.hwnd);
+    bars.Add("Standard", xtpBarTop)->LoadToolBar(300);
+    frame.show();
+  }
+  // Loads the state; the error output it wrote.
+  std::string Load() {
+    testing::internal::CaptureStderr();
+    loaded = bars.LoadBarState(kBarsKey);
+    return testing::internal::GetCapturedStderr();
+  }
+  std::vector<UINT> UserBars() const {
+    std::vector<UINT> ids;
+    for (int i = 0; i < bars.GetCount(); ++i)
+      if (!bars.GetAt(i)->IsBuiltIn()) ids.push_back(bars.GetAt(i)->GetBarID());
+    return ids;
+  }
+  Owner owner;
+  QMainWindow frame;
+  CXTPCommandBars bars;
+  BOOL loaded = FALSE;
+};
+
+TEST_F(Toolkit, UserToolbarsAreKeptWithTheBarState) {
+  platform::toolkit::SetRegistryRoot("Software\\Tests\\Toolkit");
+  bars.Add("Standard", xtpBarTop)->LoadToolBar(300);
+  CXTPToolBar* mine = bars.AddCustomBar(Utf8("私のバー"), XTP_ID_CUSTOM_TOOLBAR);
+  mine->GetControls()->AddFromId(101);
+  auto* popup = static_cast<CXTPControlPopup*>(mine->GetControls()->Add(xtpControlPopup, 0));
+  popup->SetCaption("&More");
+  popup->GetCommandBar()->GetControls()->AddFromId(102)->SetBeginGroup(TRUE);
+  CXTPControl* recent = mine->GetControls()->Add(new CXTPControlRecentFileList, 57616);
+  recent->SetCaption("Recent");
+  recent->SetBeginGroup(TRUE);
+  recent->SetTag(7);
+  mine->GetControls()->Add(xtpControlButton, 57617, {}, -1, TRUE)->SetCaption("built as it opens");
+  mine->GetControls()->Add(new Unmakeable, 104)->SetCaption("gone");
+  CXTPToolBar* hidden = bars.AddCustomBar("Hidden", XTP_ID_CUSTOM_TOOLBAR + 1);
+  hidden->GetControls()->AddFromId(100);
+  hidden->SetVisible(FALSE);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  frame.addToolBar(Qt::LeftToolBarArea, static_cast<QToolBar*>(mine->GetWidget()));
+  ASSERT_TRUE(bars.SaveBarState(kBarsKey));
+
+  NextRun next;
+  const std::string log = next.Load();
+  ASSERT_TRUE(next.loaded);
+  EXPECT_NE(log.find("Unmakeable"), std::string::npos) << log;
+  EXPECT_EQ(next.UserBars(), (std::vector<UINT>{XTP_ID_CUSTOM_TOOLBAR, XTP_ID_CUSTOM_TOOLBAR + 1}));
+  CXTPToolBar* again = next.bars.GetToolBar(XTP_ID_CUSTOM_TOOLBAR);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetTitle(), Utf8("私のバー"));
+  EXPECT_TRUE(again->IsVisible());
+  EXPECT_EQ(next.frame.toolBarArea(static_cast<QToolBar*>(again->GetWidget())), Qt::LeftToolBarArea);
+  EXPECT_EQ(IdsOf(again), (std::vector<int>{101, 0, 57616})) << "no temporary control, none of an unknown class";
+  auto* popupAgain = dynamic_cast<CXTPControlPopup*>(again->GetControls()->GetAt(1));
+  ASSERT_NE(popupAgain, nullptr);
+  EXPECT_EQ(popupAgain->GetCaption(), "&More");
+  EXPECT_EQ(IdsOf(popupAgain->GetCommandBar()), std::vector<int>{102});
+  EXPECT_TRUE(popupAgain->GetCommandBar()->GetControls()->GetAt(0)->GetBeginGroup());
+  EXPECT_EQ(popupAgain->GetCommandBar()->GetCommandBars(), &next.bars);
+  CXTPControl* recentAgain = again->GetControls()->GetAt(2);
+  EXPECT_TRUE(recentAgain->IsKindOf(RUNTIME_CLASS(CXTPControlRecentFileList)));
+  EXPECT_EQ(recentAgain->GetCaption(), "Recent");
+  EXPECT_TRUE(recentAgain->GetBeginGroup());
+  EXPECT_EQ(recentAgain->GetTag(), 7u);
+  CXTPToolBar* hiddenAgain = next.bars.GetToolBar(XTP_ID_CUSTOM_TOOLBAR + 1);
+  ASSERT_NE(hiddenAgain, nullptr);
+  EXPECT_FALSE(hiddenAgain->IsVisible());
+  EXPECT_EQ(IdsOf(hiddenAgain), std::vector<int>{100});
+  // Loaded again: the same bars, not doubled.
+  next.Load();
+  EXPECT_EQ(next.bars.GetCount(), 3);
+  EXPECT_EQ(IdsOf(again), (std::vector<int>{101, 0, 57616}));
+}
+
+TEST_F(Toolkit, ADamagedUserToolbarRecordIsSkippedWithALogLine) {
+  platform::toolkit::SetRegistryRoot("Software\\Tests\\Toolkit");
+  bars.AddCustomBar("One", XTP_ID_CUSTOM_TOOLBAR)->GetControls()->AddFromId(100);
+  bars.AddCustomBar("Two", XTP_ID_CUSTOM_TOOLBAR + 1)->GetControls()->AddFromId(101);
+  bars.AddCustomBar("Far", 0xF100)->GetControls()->AddFromId(102);  // not a user toolbar's id
+  frame.show();
+  ASSERT_TRUE(bars.SaveBarState(kBarsKey));
+  std::string one;
+  ASSERT_TRUE(platform::toolkit::ReadLayoutValue(kBarsKey, "UserBar0", &one));
+  // magic, version, id, title (length and "One"), visible, position: the control count follows.
+  constexpr size_t kCountAt = 4 + 4 + 4 + 4 + 3 + 1 + 4;
+  ASSERT_GT(one.size(), kCountAt + 4);
+  auto write = [](const char* name, const std::string& bytes) {
+    ASSERT_TRUE(platform::toolkit::WriteLayoutValue(kBarsKey, name, bytes));
+  };
+  const UINT first = XTP_ID_CUSTOM_TOOLBAR, second = XTP_ID_CUSTOM_TOOLBAR + 1;
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    std::vector<UINT> loaded;
+    const char* logged;
+  } cases[] = {
+      {"as saved", [] {}, {first, second}, "record 2 skipped: not a user toolbar's id"},
+      {"not a record", [&] { write("UserBar0", "garbage"); }, {second}, "record 0 skipped: not a toolbar record"},
+      {"cut in its head", [&] { write("UserBar0", one.substr(0, 14)); }, {second}, "record 0 skipped: cut short"},
+      {"cut in its controls", [&] { write("UserBar0", one.substr(0, one.size() - 3)); }, {second},
+       "record 0 skipped: its controls are damaged"},
+      {"bytes after it", [&] { write("UserBar0", one + "xx"); }, {second}, "record 0 skipped: its controls are damaged"},
+      {"a control count past every bound",
+       [&] {
+         std::string bad = one;
+         bad.replace(kCountAt, 4, "\xFF\xFF\xFF\xFF");
+         write("UserBar0", bad);
+       },
+       {second}, "record 0 skipped: its controls are damaged"},
+      {"a record missing", [&] { write("UserBars", std::string("\0\0\0\4", 4)); }, {first, second},
+       "record 3 skipped: missing"},
+      {"the count damaged", [&] { write("UserBars", "x"); }, {}, "the count of user toolbars is damaged"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(bars.SaveBarState(kBarsKey)) << c.what;
+    c.damage();
+    NextRun next;
+    const std::string log = next.Load();
+    EXPECT_TRUE(next.loaded) << c.what << ": the layout still loads";
+    EXPECT_EQ(next.UserBars(), c.loaded) << c.what;
+    EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": " << log;
+  }
+}
+
 TEST_F(Toolkit, CustomizeModeHoldsCommandsBackAndDropsAskTheControl) {
   CXTPToolBar* standard = bars.Add("Standard", xtpBarTop);
   ASSERT_TRUE(standard->LoadToolBar(300));

@@ -635,11 +635,15 @@ class CXTPCommandBars : public CObject {
   void ContextMenu(const QPoint& at);
 
   // The layout (dock places, visibility, floating positions) under the
-  // application's registry key.
+  // application's registry key, with the toolbars of the user (title, id,
+  // visibility and controls by runtime class and command): loading makes
+  // them again before the layout places them. A damaged record of a user
+  // toolbar is skipped with a line on the error output.
   BOOL SaveBarState(std::string_view key) const;
   BOOL LoadBarState(std::string_view key);
 
  private:
+  void LoadUserBars(std::string_view key);
   void Place(CXTPToolBar* bar);
   QMainWindow* frame_ = nullptr;
   HWND owner_ = nullptr;
