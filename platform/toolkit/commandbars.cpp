@@ -155,6 +155,7 @@ IMPLEMENT_DYNCREATE(CXTPCommandBars, CObject)
 CXTPCommandBars::CXTPCommandBars() : images_(std::make_shared<CXTPImageManager>()) {}
 
 CXTPCommandBars::~CXTPCommandBars() {
+  drag_.reset();
   menuBar_ = nullptr;
   bars_.clear();
 }
@@ -237,6 +238,7 @@ void CXTPCommandBars::SetCustomizeMode(BOOL customize) {
   customize = customize ? TRUE : FALSE;
   if (customizeMode_ == customize) return;
   customizeMode_ = customize;
+  WatchCustomizeDrags(customize);
   for (auto& bar : bars_) PrepareWithPopups(bar.get());
 }
 

@@ -1,6 +1,9 @@
 // The customisation sheet, its pages and the new-toolbar dialog.
 #include "platform/toolkit/customize.h"
 
+#include <QAbstractItemView>
+#include <QMouseEvent>
+
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -327,8 +330,41 @@ void CXTPCustomizeCommandsPage::DoDataExchange(CDataExchange* dx) {
   DDX_Control(dx, XTP_IDC_LIST_COMMANDS, commandList_);
 }
 
+namespace {
+
+// Watches the presses on the commands list: a press on a command starts
+// its drag (the list selects it as well).
+class CommandPress : public QObject {
+ public:
+  explicit CommandPress(CXTPCustomizeCommandsPage* page) : page_(page) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress) return false;
+    auto* me = static_cast<QMouseEvent*>(event);
+    auto* view = qobject_cast<QAbstractItemView*>(page_->CommandList().GetWidget());
+    CXTPCommandBars* bars = page_->GetCommandBars();
+    if (me->button() != Qt::LeftButton || !view || watched != view->viewport() || !bars) return false;
+    const int row = view->indexAt(me->position().toPoint()).row();
+    if (row < 0) return false;
+    CString caption;
+    page_->CommandList().GetText(row, caption);
+    bars->BeginCustomizeDrag(static_cast<int>(page_->CommandList().GetItemData(row)), caption.GetString(),
+                             me->globalPosition().toPoint());
+    return false;
+  }
+
+ private:
+  CXTPCustomizeCommandsPage* page_;
+};
+
+}  // namespace
+
 void CXTPCustomizeCommandsPage::OnSetActive() {
   if (categoryList_.m_hWnd) SelectCategory(FillTitles(categoryList_));
+  auto* view = commandList_.m_hWnd ? qobject_cast<QAbstractItemView*>(commandList_.GetWidget()) : nullptr;
+  if (view && !pressWatch_) {
+    pressWatch_ = std::make_unique<CommandPress>(this);
+    view->viewport()->installEventFilter(pressWatch_.get());
+  }
 }
 
 void CXTPCustomizeCommandsPage::SelectCategory(int index) {

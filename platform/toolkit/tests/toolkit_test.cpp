@@ -1316,4 +1316,175 @@ TEST_F(Toolkit, RecentFileListNumbersEntriesAndRebuildsOnEveryOpening) {
   EXPECT_TRUE(copy->IsKindOf(RUNTIME_CLASS(CXTPControlRecentFileList)));
 }
 
+// ---- dragging in customise mode ----
+
+// The mouse as Qt delivers it: the pressed widget holds the mouse until the
+// release, so moves and the release go to it (with global positions).
+void SendMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = {}) {
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, QPointF(at), QPointF(to->mapToGlobal(at)), button, buttons, mods);
+  QApplication::sendEvent(to, &event);
+}
+
+class CustomizeDrags : public CustomizeSheet {
+ protected:
+  void SetUp() override {
+    CustomizeSheet::SetUp();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    bars.SetCustomizeMode(TRUE);
+    Pump();
+  }
+  void TearDown() override {
+    bars.SetCustomizeMode(FALSE);
+    CustomizeSheet::TearDown();
+  }
+  QWidget* Button(CXTPCommandBar* bar, int id) {
+    CXTPControl* control = bar->GetControls()->FindControl(id);
+    if (!control || !control->GetAction()) return nullptr;
+    return static_cast<QToolBar*>(bar->GetWidget())->widgetForAction(control->GetAction());
+  }
+  // Presses at a point of one widget, moves over a point of another (or of
+  // the frame) and releases there.
+  void Drag(QWidget* from, QPoint at, QWidget* over, QPoint to, Qt::KeyboardModifiers mods = {}, bool escape = false) {
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(over, nullptr);
+    const QPoint target = from->mapFromGlobal(over->mapToGlobal(to));
+    SendMouse(from, QEvent::MouseButtonPress, at, Qt::LeftButton, mods);
+    SendMouse(from, QEvent::MouseMove, (at + target) / 2, Qt::LeftButton, mods);
+    SendMouse(from, QEvent::MouseMove, target, Qt::LeftButton, mods);
+    if (escape) QTest::keyClick(from, Qt::Key_Escape);
+    SendMouse(from, QEvent::MouseButtonRelease, target, Qt::NoButton, mods);
+    Pump();
+  }
+  static QPoint Left(QWidget* w) { return QPoint(2, w->height() / 2); }
+  static QPoint Right(QWidget* w) { return QPoint(w->width() - 2, w->height() / 2); }
+};
+
+TEST_F(CustomizeDrags, ControlsMoveAndCopyBetweenBarsAndGoWhenDroppedOffThem) {
+  auto* only = static_cast<PopupOnly*>(help->GetControls()->Add(new PopupOnly, 700));
+  only->SetCaption("only");
+  Pump();
+  QWidget* central = new QWidget;
+  frame.setCentralWidget(central);
+  bars.RecalcFrameLayout();
+  Pump();
+  const struct {
+    const char* what;
+    std::function<void()> drag;
+    std::vector<int> standard, help;
+  } cases[] = {
+      {"moved onto another bar, before the control there",
+       [&] { Drag(Button(standard, 100), QPoint(5, 5), Button(help, 103), Left(Button(help, 103))); },
+       {101, 102}, {100, 103, 700}},
+      {"copied with Ctrl to the end of a bar",
+       [&] {
+         Drag(Button(help, 103), QPoint(5, 5), Button(standard, 102), Right(Button(standard, 102)), Qt::ControlModifier);
+       },
+       {101, 102, 103}, {100, 103, 700}},
+      {"moved within its bar",
+       [&] { Drag(Button(standard, 101), QPoint(5, 5), Button(standard, 103), Right(Button(standard, 103))); },
+       {102, 103, 101}, {100, 103, 700}},
+      {"dropped off every bar: deleted",
+       [&] { Drag(Button(standard, 103), QPoint(5, 5), central, central->rect().center()); },
+       {102, 101}, {100, 103, 700}},
+      {"a copy dropped off every bar goes nowhere",
+       [&] { Drag(Button(standard, 101), QPoint(5, 5), central, central->rect().center(), Qt::ControlModifier); },
+       {102, 101}, {100, 103, 700}},
+      {"Escape cancels",
+       [&] { Drag(Button(standard, 101), QPoint(5, 5), central, central->rect().center(), {}, true); },
+       {102, 101}, {100, 103, 700}},
+      {"a click is no drag",
+       [&] { Drag(Button(standard, 101), QPoint(5, 5), Button(standard, 101), QPoint(6, 5)); },
+       {102, 101}, {100, 103, 700}},
+      {"refused by the control",
+       [&] { Drag(Button(help, 700), QPoint(5, 5), Button(standard, 102), Left(Button(standard, 102))); },
+       {102, 101}, {100, 103, 700}},
+  };
+  for (const auto& c : cases) {
+    c.drag();
+    EXPECT_EQ(IdsOf(standard), c.standard) << c.what;
+    EXPECT_EQ(IdsOf(help), c.help) << c.what;
+  }
+  EXPECT_TRUE(owner.commands.empty()) << "nothing ran in customise mode";
+  EXPECT_FALSE(bars.IsCustomizeDragging());
+  // Into a pop-up: a click opens the menu's bar, and a control dragged
+  // onto it goes before the entry under the mouse.
+  auto* file = static_cast<CXTPControlPopup*>(bars.GetMenuBar()->GetControls()->GetAt(0));
+  file->GetCommandBar()->GetControls()->Add(xtpControlButton, 600)->SetCaption("Open");
+  auto* menubar = static_cast<QMenuBar*>(bars.GetMenuBar()->GetWidget());
+  const QPoint onFile = menubar->actionGeometry(file->GetAction()).center();
+  SendMouse(menubar, QEvent::MouseButtonPress, onFile, Qt::LeftButton);
+  SendMouse(menubar, QEvent::MouseButtonRelease, onFile, Qt::NoButton);
+  Pump();
+  QMenu* menu = file->GetCommandBar()->GetMenu();
+  ASSERT_TRUE(menu->isVisible());
+  CXTPControl* open = file->GetCommandBar()->GetControls()->FindControl(600);
+  const QRect openRect = menu->actionGeometry(open->GetAction());
+  Drag(Button(standard, 102), QPoint(5, 5), menu, QPoint(openRect.center().x(), openRect.top() + 1));
+  EXPECT_EQ(IdsOf(file->GetCommandBar()), (std::vector<int>{102, 600}));
+  EXPECT_EQ(IdsOf(standard), std::vector<int>{101});
+  QImage picture = frame.grab().toImage();
+  EXPECT_TRUE(picture.save(QString::fromStdString(std::string(QN_BIN_DIR) + "/toolkit_customize_drags.png")));
+  menu->hide();
+  // Out of customise mode a press is a click again.
+  bars.SetCustomizeMode(FALSE);
+  Pump();
+  QTest::mouseClick(Button(help, 103), Qt::LeftButton);
+  Pump();
+  EXPECT_EQ(owner.commands, std::vector<UINT>{103});
+}
+
+TEST_F(CustomizeDrags, CommandsDragFromTheCommandsPageOntoBars) {
+  CXTPCustomizeSheet sheet(&bars);
+  CXTPCustomizeCommandsPage* commands = sheet.GetCommandsPage();
+  ASSERT_TRUE(commands->AddCategory("Standard", standard->GetControls()));
+  // The owner makes its own control for 700, one that only menus take.
+  owner.supply[700] = [] { return new PopupOnly; };
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_STRING, 700, "Only in menus");
+  ASSERT_TRUE(commands->AddCategory("Menus", &menu));
+  Run(sheet, [&](CXTPCustomizeSheet& s) {
+    ASSERT_TRUE(s.SetActivePage(1));
+    Pump();
+    auto* list = qobject_cast<QListWidget*>(commands->CommandList().GetWidget());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 3);
+    auto drag = [&](int row, QWidget* over, QPoint at) {
+      const QRect item = list->visualItemRect(list->item(row));
+      Drag(list->viewport(), item.center(), over, at);
+    };
+    const int second = static_cast<int>(commands->CommandList().GetItemData(1));
+    drag(1, Button(help, 103), Left(Button(help, 103)));
+    EXPECT_EQ(IdsOf(help), (std::vector<int>{second, 103})) << "the command before the control under the mouse";
+    EXPECT_EQ(IdsOf(standard), (std::vector<int>{100, 101, 102})) << "a command is copied";
+    drag(0, s.GetWidget(), QPoint(s.GetWidget()->width() - 5, s.GetWidget()->height() - 5));
+    EXPECT_EQ(IdsOf(help), (std::vector<int>{second, 103})) << "dropped off every bar: nothing";
+    commands->SelectCategory(1);
+    Pump();
+    ASSERT_EQ(list->count(), 1);
+    drag(0, Button(help, 103), Right(Button(help, 103)));
+    EXPECT_EQ(IdsOf(help), (std::vector<int>{second, 103})) << "the owner's control refuses a toolbar";
+    SavePicture(s, "commands_drag");
+  });
+}
+
+// The frame is disabled while the modal sheet runs; the user's mouse
+// reaches the bars through the frame's window all the same.
+TEST_F(CustomizeDrags, TheMouseOfTheFramesWindowDragsWhileTheSheetDisablesIt) {
+  frame.setEnabled(false);
+  QWindow* window = frame.windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPoint from = Button(standard, 100)->mapTo(&frame, QPoint(5, 5));
+  const QPoint to = Button(help, 103)->mapTo(&frame, Left(Button(help, 103)));
+  QTest::mousePress(window, Qt::LeftButton, {}, from);
+  QTest::mouseMove(window, (from + to) / 2);
+  QTest::mouseMove(window, to);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+  Pump();
+  frame.setEnabled(true);
+  EXPECT_EQ(IdsOf(standard), (std::vector<int>{101, 102}));
+  EXPECT_EQ(IdsOf(help), (std::vector<int>{100, 103}));
+}
+
 }  // namespace

@@ -39,6 +39,7 @@ class QWidget;
 
 class CXTPCommandBar;
 class CXTPCommandBars;
+class CXTPCustomizeDrag;
 class CXTPControl;
 class CXTPControls;
 class CXTPPopupBar;
@@ -600,6 +601,27 @@ class CXTPCommandBars : public CObject {
   // with nothing changed, outside customise mode, for a null control or
   // bar, or when the control's drag-over test refuses the bar.
   BOOL CustomizeDrop(CXTPControl* control, CXTPCommandBar* target, int before, BOOL copy);
+  // In customise mode the mouse drags controls: a press on a control of a
+  // customisable bar and a move past the drag distance start it, and the
+  // release drops it onto the bar under the mouse, before the control
+  // there (CustomizeDrop; moved, or copied with Ctrl). A control dropped
+  // off every bar is deleted (a copy goes nowhere); Escape cancels; a
+  // click on a pop-up opens its bar, so that controls can go into it.
+  // The customisation sheet starts drags of commands (the second form):
+  // dropped onto a bar, a command becomes the control the bar makes for
+  // its id (CustomizeAddCommand). FALSE outside customise mode.
+  BOOL BeginCustomizeDrag(CXTPControl* control, const QPoint& global);
+  BOOL BeginCustomizeDrag(int command, std::string_view caption, const QPoint& global);
+  BOOL IsCustomizeDragging() const;
+  // The bar shown under the global point (pop-ups first; null when none)
+  // and the index of the control a drop there goes before (-1: the end).
+  CXTPCommandBar* HitTestCustomize(const QPoint& global, int* before) const;
+  // In customise mode: the control for the command id (offered to the
+  // owner first, as the bars make controls) put onto the bar before the
+  // index; null, with nothing added, when the bar or the control's
+  // drag-over test refuses it. A control without a caption gets the one
+  // given.
+  CXTPControl* CustomizeAddCommand(int command, std::string_view caption, CXTPCommandBar* target, int before);
   // The options took new values: the bars show them.
   void ApplyOptions();
 
@@ -643,6 +665,10 @@ class CXTPCommandBars : public CObject {
   BOOL LoadBarState(std::string_view key);
 
  private:
+  struct DragDeleter {
+    void operator()(CXTPCustomizeDrag* drag) const;
+  };
+  void WatchCustomizeDrags(BOOL watch);
   void LoadUserBars(std::string_view key);
   void Place(CXTPToolBar* bar);
   QMainWindow* frame_ = nullptr;
@@ -654,6 +680,7 @@ class CXTPCommandBars : public CObject {
   UpdateHandler update_;
   BOOL customizeMode_ = FALSE;
   BOOL customizable_ = TRUE;
+  std::unique_ptr<CXTPCustomizeDrag, DragDeleter> drag_;
 };
 
 // Keeps which window a menu bar hooks (the frame's menu hook).

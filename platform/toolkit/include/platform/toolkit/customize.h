@@ -10,6 +10,8 @@
 // a button or the list does. Every page is a child dialog of the sheet's
 // tab control; the sheet shows the page of the selected tab.
 #include <memory>
+
+#include <QObject>
 #include <string>
 #include <vector>
 
@@ -197,7 +199,8 @@ class CXTPCustomizeToolbarsPage : public CXTPPropertyPage {
   void OnResetCommand() { OnResetToolbar(); }
 };
 
-// Categories on the left, their commands on the right.
+// Categories on the left, their commands on the right; a press on a
+// command starts its drag onto the bars (CXTPCommandBars::BeginCustomizeDrag).
 class CXTPCustomizeCommandsPage : public CXTPCustomizeCategoryPage {
   DECLARE_DYNAMIC(CXTPCustomizeCommandsPage)
 
@@ -216,6 +219,7 @@ class CXTPCustomizeCommandsPage : public CXTPCustomizeCategoryPage {
 
   CListBox categoryList_;
   CListBox commandList_;
+  std::unique_ptr<QObject> pressWatch_;
 };
 
 // The keys of the frame's accelerator table by command: a category, its
