@@ -55,7 +55,8 @@ class DialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     AfxWinInit();
-    static const fs::path db = fs::temp_directory_path() / ("feed_dialogs_msg_" + std::to_string(::getpid()));
+    const fs::path db = MessageFolder();
+    fs::remove_all(db);  // left by an earlier process of the same number
     fs::create_directories(db);
     sqlite3* s = nullptr;
     sqlite3_open((db / "msgdata2.db").c_str(), &s);
@@ -76,6 +77,10 @@ class DialogTest : public ::testing::Test {
     }
     sqlite3_close(s);
     FInitMsgDb(db.string());
+  }
+  static void TearDownTestSuite() { fs::remove_all(MessageFolder()); }
+  static fs::path MessageFolder() {
+    return fs::temp_directory_path() / ("feed_dialogs_msg_" + std::to_string(::getpid()));
   }
   void SetUp() override {
     boxes_.clear();
