@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -9,10 +10,14 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "internal.h"
+#include "platform/emf.h"
 #include "platform/gdi_qt.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/dialog.h"
+#include "platform/mfc/rc.h"
 #include "platform/sjis.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CObject)
@@ -68,12 +73,20 @@ Clipboard& Board() {
 
 QClipboard* QtBoard() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr; }
 
+// Metafiles travel as the bytes of an EMF file.
+const QString kEmfMime = QStringLiteral("image/x-emf");
+
+void Release(UINT format, HANDLE data) {
+  if (format == CF_BITMAP) ::DeleteObject(data);
+  else if (format == CF_ENHMETAFILE) ::DeleteEnhMetaFile(static_cast<HENHMETAFILE>(data));
+  else GlobalFree(data);
+}
+
 void Forget(UINT format) {
   auto& owned = Board().owned;
   auto it = owned.find(format);
   if (it == owned.end()) return;
-  if (format == CF_BITMAP) ::DeleteObject(it->second);
-  else GlobalFree(it->second);
+  Release(format, it->second);
   owned.erase(it);
 }
 
@@ -121,7 +134,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
   // The other formats already there stay.
   if (const QMimeData* now = q->mimeData()) {
     for (const QString& f : now->formats())
-      if (f.startsWith("application/x-qn-")) mime->setData(f, now->data(f));
+      if (f.startsWith("application/x-qn-") || f == kEmfMime) mime->setData(f, now->data(f));
     if (now->hasText()) mime->setText(now->text());
     if (now->hasImage()) mime->setImageData(now->imageData());
   }
@@ -137,6 +150,15 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
       return nullptr;
     }
     mime->setImageData(image);
+  } else if (format == CF_ENHMETAFILE) {
+    auto* metafile = static_cast<HENHMETAFILE>(data);
+    QByteArray bytes(static_cast<qsizetype>(::GetEnhMetaFileBits(metafile, 0, nullptr)), '\0');
+    if (bytes.isEmpty()) {
+      delete mime;
+      return nullptr;
+    }
+    ::GetEnhMetaFileBits(metafile, static_cast<UINT>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data()));
+    mime->setData(kEmfMime, bytes);
   } else {
     std::string bytes(static_cast<const char*>(GlobalLock(data)), GlobalSize(data));
     GlobalUnlock(data);
@@ -162,6 +184,9 @@ HANDLE GetClipboardData(UINT format) {
     for (int y = 0; y < image.height(); ++y)
       std::memcpy(surface.scanLine(y), image.constScanLine(y), static_cast<size_t>(image.width()) * 4);
     made = b;
+  } else if (format == CF_ENHMETAFILE && mime->hasFormat(kEmfMime)) {
+    QByteArray bytes = mime->data(kEmfMime);
+    made = ::SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), reinterpret_cast<const BYTE*>(bytes.constData()));
   } else if (Board().names.count(format) && mime->hasFormat(MimeOf(format))) {
     QByteArray bytes = mime->data(MimeOf(format));
     made = BlockOf(std::string(bytes.constData(), static_cast<size_t>(bytes.size())), false);
@@ -169,10 +194,7 @@ HANDLE GetClipboardData(UINT format) {
   if (!made) return nullptr;
   // Read-back copies belong to the clipboard, as the data it hands out does.
   auto it = Board().owned.find(format);
-  if (it != Board().owned.end() && it->second != made) {
-    if (format == CF_BITMAP) ::DeleteObject(it->second);
-    else GlobalFree(it->second);
-  }
+  if (it != Board().owned.end() && it->second != made) Release(format, it->second);
   Board().owned[format] = made;
   return made;
 }
@@ -183,6 +205,7 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   if (!mime) return FALSE;
   if (format == CF_TEXT || format == CF_UNICODETEXT) return mime->hasText();
   if (format == CF_BITMAP || format == CF_DIB) return mime->hasImage();
+  if (format == CF_ENHMETAFILE) return mime->hasFormat(kEmfMime);
   return Board().names.count(format) && mime->hasFormat(MimeOf(format));
 }
 
@@ -215,10 +238,62 @@ CFileDialog::CFileDialog(BOOL open, const char* defaultExt, const char* fileName
     : m_bOpenFileDialog(open), m_strDefExt(defaultExt), m_strFileName(fileName), m_strFilter(filter),
       m_dwFlags(flags), m_pParentWnd(parent) {}
 
-INT_PTR CFileDialog::DoModal() {
-  m_paths.clear();
-  platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::FileDialog, m_pParentWnd, nullptr, {0, 0}, this};
-  if (std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop)) return *answer == IDOK && !m_paths.empty() ? IDOK : IDCANCEL;
+CFileDialog::~CFileDialog() = default;
+
+namespace {
+
+// The extra row of a file dialog: its controls' commands go to the dialog.
+class FileDialogRow : public CDialog {
+ public:
+  explicit FileDialogRow(CFileDialog* owner) : owner_(owner) {}
+  ~FileDialogRow() override {
+    if (m_hWnd) DestroyWindow();
+    if (holder_.m_hWnd) holder_.DestroyWindow();
+  }
+  // A child row needs a parent: a hidden window of its own holds it until
+  // a dialog shows it.
+  BOOL CreateRow(UINT id) {
+    if (!holder_.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr)) return FALSE;
+    return Create(id, &holder_);
+  }
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (owner_->OnRowCommand(LOWORD(wParam), HIWORD(wParam))) return TRUE;
+    return CWnd::OnCommand(wParam, lParam);
+  }
+  // Enter and Esc belong to the file dialog, not to its row.
+  void OnOK() override {}
+  void OnCancel() override {}
+
+ private:
+  CFileDialog* owner_;
+  CWnd holder_;
+};
+
+}  // namespace
+
+void CFileDialog::SetTemplate(UINT id, HINSTANCE module) {
+  m_nTemplateId = id;
+  m_hTemplateModule = module;
+  m_dwFlags |= OFN_ENABLETEMPLATE;
+}
+
+CWnd* CFileDialog::GetRow() const { return m_pRow.get(); }
+
+CWnd* CFileDialog::GetDlgItem(int id) const { return m_pRow ? m_pRow->GetDlgItem(id) : nullptr; }
+
+bool CFileDialog::MakeRow() {
+  m_pRow.reset();
+  if (!(m_dwFlags & OFN_ENABLETEMPLATE) || !m_nTemplateId) return false;
+  std::optional<AfxResourceModule> scope;
+  if (m_hTemplateModule) scope.emplace(m_hTemplateModule);
+  auto row = std::make_unique<FileDialogRow>(this);
+  if (!row->CreateRow(m_nTemplateId)) return false;
+  m_pRow = std::move(row);
+  OnInitRow();
+  return true;
+}
+
+std::unique_ptr<QFileDialog> CFileDialog::MakeQtDialog() {
   // "Text (*.txt)|*.txt||" becomes Qt's "Text (*.txt);;...".
   QStringList filters;
   QStringList parts = platform::FromSjis(m_strFilter.str()).split('|');
@@ -227,17 +302,46 @@ INT_PTR CFileDialog::DoModal() {
   QString start = platform::FromSjis(m_strInitialDir.str());
   if (!m_strFileName.IsEmpty()) start = start.isEmpty() ? platform::FromSjis(m_strFileName.str()) : start + "/" + platform::FromSjis(m_strFileName.str());
   QWidget* parent = m_pParentWnd ? m_pParentWnd->GetWidget() : nullptr;
-  QString caption = platform::FromSjis(m_strTitle.str());
-  QStringList chosen;
-  if (m_bOpenFileDialog && (m_dwFlags & OFN_ALLOWMULTISELECT))
-    chosen = QFileDialog::getOpenFileNames(parent, caption, start, filters.join(";;"));
-  else if (m_bOpenFileDialog)
-    chosen << QFileDialog::getOpenFileName(parent, caption, start, filters.join(";;"));
-  else
-    chosen << QFileDialog::getSaveFileName(parent, caption, start, filters.join(";;"));
-  for (const QString& path : chosen)
-    if (!path.isEmpty()) m_paths.push_back(CString(platform::ToSjis(path)));
-  return m_paths.empty() ? IDCANCEL : IDOK;
+  auto dialog = std::make_unique<QFileDialog>(parent, platform::FromSjis(m_strTitle.str()), start, filters.join(";;"));
+  dialog->setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog->setFileMode(!m_bOpenFileDialog                       ? QFileDialog::AnyFile
+                      : (m_dwFlags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
+                                                           : QFileDialog::ExistingFile);
+  if (QWidget* row = m_pRow ? m_pRow->GetWidget() : nullptr) {
+    // The row goes under the dialog's own controls, which only Qt's own
+    // dialog has.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+      row->setParent(dialog.get());
+      row->setMinimumSize(row->size());
+      grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());
+      row->show();
+    }
+  }
+  return dialog;
+}
+
+INT_PTR CFileDialog::DoModal() {
+  m_paths.clear();
+  MakeRow();
+  INT_PTR result = IDCANCEL;
+  platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::FileDialog, m_pParentWnd, nullptr, {0, 0}, this};
+  if (std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop)) {
+    result = *answer == IDOK && !m_paths.empty() ? IDOK : IDCANCEL;
+  } else {
+    std::unique_ptr<QFileDialog> dialog = MakeQtDialog();
+    if (dialog->exec() == QDialog::Accepted)
+      for (const QString& path : dialog->selectedFiles())
+        if (!path.isEmpty()) m_paths.push_back(CString(platform::ToSjis(path)));
+    // The row is the row window's own; it must not go with the Qt dialog.
+    if (QWidget* row = m_pRow ? m_pRow->GetWidget() : nullptr) {
+      row->hide();
+      row->setParent(nullptr);
+    }
+    result = m_paths.empty() ? IDCANCEL : IDOK;
+  }
+  m_pRow.reset();
+  return result;
 }
 
 CString CFileDialog::GetPathName() const {

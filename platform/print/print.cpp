@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/mfc/app.h"
 #include "platform/sjis.h"
@@ -22,6 +23,21 @@ namespace platform::print {
 
 PicturePrinter::PicturePrinter(PageMetrics metrics, std::string name)
     : metrics_(metrics), name_(std::move(name)) {}
+
+PageMetrics PicturePrinter::Metrics() const {
+  if (!landscape_) return metrics_;
+  PageMetrics m = metrics_;
+  std::swap(m.dpiX, m.dpiY);
+  std::swap(m.paperWidth, m.paperHeight);
+  std::swap(m.offsetX, m.offsetY);
+  std::swap(m.width, m.height);
+  return m;
+}
+
+bool PicturePrinter::SetLandscape(bool landscape) {
+  landscape_ = landscape;
+  return true;
+}
 
 bool PicturePrinter::StartDoc(const std::string& name) {
   if (failStep_ == AtStartDoc) return false;
@@ -146,6 +162,13 @@ void QtPrinter::AbortDoc() {
   job_.reset();
 }
 
+bool QtPrinter::SetLandscape(bool landscape) {
+  if (job_) return landscape == Landscape();
+  return printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+bool QtPrinter::Landscape() const { return printer_->pageLayout().orientation() == QPageLayout::Landscape; }
+
 namespace {
 std::shared_ptr<Printer>& Selected() {
   static std::shared_ptr<Printer> printer;
@@ -164,9 +187,13 @@ std::shared_ptr<Printer> DefaultPrinter() {
 
 // ---- the printer DC
 
-CPrinterDC::CPrinterDC(std::shared_ptr<platform::print::Printer> printer)
-    : printer_(std::move(printer)), metrics_(printer_ ? printer_->Metrics() : platform::print::PageMetrics{}) {
+CPrinterDC::CPrinterDC(std::shared_ptr<platform::print::Printer> printer) : printer_(std::move(printer)) {
   m_bPrinting = TRUE;
+  TakeMetrics();
+}
+
+void CPrinterDC::TakeMetrics() {
+  metrics_ = printer_ ? printer_->Metrics() : platform::print::PageMetrics{};
   SetDeviceCaps(LOGPIXELSX, metrics_.dpiX);
   SetDeviceCaps(LOGPIXELSY, metrics_.dpiY);
   SetDeviceCaps(HORZRES, metrics_.width);
@@ -176,6 +203,15 @@ CPrinterDC::CPrinterDC(std::shared_ptr<platform::print::Printer> printer)
   SetDeviceCaps(PHYSICALOFFSETX, metrics_.offsetX);
   SetDeviceCaps(PHYSICALOFFSETY, metrics_.offsetY);
   ClearPage();
+}
+
+BOOL CPrinterDC::ResetDC(const DEVMODE* mode) {
+  if (!mode || inPage_) return FALSE;
+  if (printer_ && (mode->dmFields & DM_ORIENTATION) &&
+      !printer_->SetLandscape(mode->dmOrientation == DMORIENT_LANDSCAPE))
+    return FALSE;
+  TakeMetrics();
+  return TRUE;
 }
 
 CPrinterDC::~CPrinterDC() {
@@ -200,11 +236,13 @@ int CPrinterDC::StartDoc(const DOCINFO* info) {
 int CPrinterDC::StartPage() {
   if (!inDoc_ || !printer_->StartPage()) return SP_ERROR;
   ClearPage();
+  inPage_ = true;
   return 1;
 }
 
 int CPrinterDC::EndPage() {
   End();
+  inPage_ = false;
   if (!inDoc_ || !printer_->EndPage(page_)) return SP_ERROR;
   return 1;
 }
@@ -218,6 +256,7 @@ int CPrinterDC::EndDoc() {
 int CPrinterDC::AbortDoc() {
   if (!inDoc_) return SP_ERROR;
   inDoc_ = false;
+  inPage_ = false;
   printer_->AbortDoc();
   return 1;
 }
@@ -235,10 +274,50 @@ CPrintDialog::CPrintDialog(BOOL printSetupOnly, DWORD flags, CWnd* parent) : m_b
 
 CPrintDialog::~CPrintDialog() = default;
 
+void CPrintDialog::MakeDevMode() {
+  if (!devMode_) devMode_ = std::make_unique<DEVMODE>();
+  *devMode_ = DEVMODE{};
+  if (printer_) {
+    std::snprintf(devMode_->dmDeviceName, sizeof devMode_->dmDeviceName, "%s", printer_->Name().c_str());
+    devMode_->dmFields = DM_ORIENTATION;
+    devMode_->dmOrientation = printer_->Landscape() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  }
+  m_pd.hDevMode = devMode_.get();
+}
+
+void CPrintDialog::MakeDC() {
+  if (m_pd.hDC || !printer_) return;
+  // The chosen printer prints as the device mode says.
+  if (devMode_ && (devMode_->dmFields & DM_ORIENTATION))
+    printer_->SetLandscape(devMode_->dmOrientation == DMORIENT_LANDSCAPE);
+  dc_ = std::make_unique<CPrinterDC>(printer_);
+  m_pd.hDC = dc_.get();
+}
+
+CString CPrintDialog::GetDeviceName() const {
+  return printer_ ? CString(printer_->Name()) : CString();
+}
+
+BOOL CPrintDialog::GetDefaults() {
+  m_pd.hDC = nullptr;
+  dc_.reset();
+  printer_ = platform::print::DefaultPrinter();
+  MakeDevMode();
+  if (!printer_) return FALSE;
+  MakeDC();
+  return TRUE;
+}
+
 INT_PTR CPrintDialog::DoModal() {
   m_pd.hDC = nullptr;
   dc_.reset();
   if (!printer_) printer_ = platform::print::DefaultPrinter();
+  MakeDevMode();
+  OnInitDialog();
+  // What the initialisation set shows in the dialog.
+  if (printer_ && (devMode_->dmFields & DM_ORIENTATION))
+    printer_->SetLandscape(devMode_->dmOrientation == DMORIENT_LANDSCAPE);
+  std::shared_ptr<platform::print::Printer> shown = printer_;
   platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::PrintDialog, this, nullptr, {0, 0}, nullptr, this};
   std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop);
   INT_PTR result = answer ? *answer : (RunQtDialog() ? IDOK : IDCANCEL);
@@ -247,10 +326,10 @@ INT_PTR CPrintDialog::DoModal() {
     m_pd.nFromPage = m_pd.nMinPage;
     m_pd.nToPage = m_pd.nMaxPage;
   }
-  if (!m_pd.hDC && printer_) {
-    dc_ = std::make_unique<CPrinterDC>(printer_);
-    m_pd.hDC = dc_.get();
-  }
+  // Another printer keeps the orientation chosen; its name is the new one.
+  if (printer_ != shown && printer_)
+    std::snprintf(devMode_->dmDeviceName, sizeof devMode_->dmDeviceName, "%s", printer_->Name().c_str());
+  MakeDC();
   return IDOK;
 }
 
@@ -266,6 +345,8 @@ bool CPrintDialog::RunQtDialog() {
     dialog.setPrintRange(QAbstractPrintDialog::PageRange);
   }
   if (dialog.exec() != QDialog::Accepted) return false;
+  devMode_->dmFields |= DM_ORIENTATION;
+  devMode_->dmOrientation = qt->Landscape() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   if (dialog.printRange() == QAbstractPrintDialog::PageRange) {
     m_pd.Flags |= PD_PAGENUMS;
     m_pd.nFromPage = static_cast<WORD>(qt->Device().fromPage());

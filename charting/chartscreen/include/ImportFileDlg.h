@@ -14,6 +14,9 @@ class CImportFileDlg : public CFileDialog {
   // The two choices of the dialog's row (373 replace, 374 add).
   void OnReplace() { m_bAddToChart = FALSE; }
   void OnAdd() { m_bAddToChart = TRUE; }
+  // The row starts on "replace"; a click on either radio sets the flag.
+  void OnInitRow() override;
+  BOOL OnRowCommand(UINT id, UINT code) override;
 
   // FALSE: replace the current data; TRUE: add to the current chart.
   BOOL m_bAddToChart = FALSE;

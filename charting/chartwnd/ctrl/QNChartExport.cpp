@@ -1,5 +1,5 @@
 // The chart's contents on the clipboard and in files: the bar data as text
-// (CSV), the picture as a bitmap.
+// (CSV), the picture as a bitmap or an enhanced metafile.
 #include <cstdio>
 #include <string>
 
@@ -12,6 +12,7 @@
 #include "platform/gdi.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/mfc/dc.h"
+#include "platform/mfc/metafile.h"
 
 HBITMAP CQuorvChartWnd::RenderPicture() {
   CRect plot = m_objProp.m_rcChart;
@@ -31,8 +32,20 @@ HBITMAP CQuorvChartWnd::RenderPicture() {
   return picture.Detach();
 }
 
+HENHMETAFILE__* CQuorvChartWnd::RenderMetafile(const char* path) {
+  CClientDC client(this);
+  CMetaFileDC metafile;
+  if (!metafile.CreateEnhanced(&client, path, nullptr, "Chart")) return nullptr;
+  metafile.SetBkMode(TRANSPARENT);
+  for (CQNChartArea* area : m_objProp.m_aptrArea)
+    for (CQNChart* chart : area->m_aptrChart) chart->LoadDisplayOptions();
+  m_objProp.DrawAll(&metafile, FALSE);
+  m_objProp.DrawWatermark(&metafile);
+  return metafile.CloseEnhanced();
+}
+
 int CQuorvChartWnd::CopyToClipboard(int kind) {
-  if (kind != 0 && kind != 1) return 0;  // no metafile writer on this platform
+  if (kind < 0 || kind > 2) return 0;
   if (!::OpenClipboard(GetSafeHwnd())) return 0;
   ::EmptyClipboard();
   if (kind == 0) {
@@ -43,6 +56,9 @@ int CQuorvChartWnd::CopyToClipboard(int kind) {
       GlobalUnlock(block);
       if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
     }
+  } else if (kind == 2) {
+    if (HENHMETAFILE metafile = RenderMetafile(nullptr))
+      if (!SetClipboardData(CF_ENHMETAFILE, metafile)) ::DeleteEnhMetaFile(metafile);
   } else if (HBITMAP picture = RenderPicture()) {
     // The clipboard takes the bitmap over; readers ask for it as CF_DIB too.
     if (!SetClipboardData(CF_BITMAP, picture)) ::DeleteObject(picture);
@@ -67,7 +83,14 @@ int CQuorvChartWnd::ExportToFile(int kind, CString path, int, int) {
     const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
     return std::fclose(file) == 0 && written ? 1 : 0;
   }
-  if (kind != 1) return 0;  // no metafile writer on this platform
+  if (kind == 2) {
+    // Closing the metafile writes the file; null when it cannot be written.
+    HENHMETAFILE metafile = RenderMetafile(path.GetString());
+    if (!metafile) return 0;
+    ::DeleteEnhMetaFile(metafile);
+    return 1;
+  }
+  if (kind != 1) return 0;
   HBITMAP picture = RenderPicture();
   if (!picture) return 0;
   HGLOBAL dib = CreateDibFromBitmap(picture, nullptr);

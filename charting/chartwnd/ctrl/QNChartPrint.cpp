@@ -10,6 +10,7 @@
 #include "QNChart.h"
 #include "QNChartArea.h"
 #include "QNChartUtil.h"
+#include "QNPrintDlg.h"
 #include "QuorvChartWnd.h"
 #include "platform/print.h"
 
@@ -154,13 +155,43 @@ void CQuorvChartWnd::DrawPrintHeader(CDC* dc, int headerStyle, int& header) {
   dc->SelectObject(old);
 }
 
+BOOL CQuorvChartWnd::ChoosePrinter(CQNPrintDlg& dialog) {
+  dialog.m_bLandscape = m_nPrintLandscape ? TRUE : FALSE;
+  if (!m_objProp.Option(600)) return dialog.DoModal() == IDOK;
+  // The chart's own print settings, preset with the window's.
+  CQNPrintSetupDlg setup(this);
+  setup.m_pPrintDlg = &dialog;
+  setup.m_nOrientation = m_nPrintLandscape ? 1 : 0;
+  setup.m_dTopMargin = m_adPageMargin[0];
+  setup.m_dBottomMargin = m_adPageMargin[1];
+  setup.m_dLeftMargin = m_adPageMargin[2];
+  setup.m_dRightMargin = m_adPageMargin[3];
+  {
+    CPrintDialog defaults(FALSE);
+    if (defaults.GetDefaults()) setup.m_strPrinterName = defaults.GetDeviceName();
+  }
+  if (setup.DoModal() != IDOK) return FALSE;
+  m_nPrintLandscape = setup.m_nOrientation;
+  m_adPageMargin[0] = setup.m_dTopMargin;
+  m_adPageMargin[1] = setup.m_dBottomMargin;
+  m_adPageMargin[2] = setup.m_dLeftMargin;
+  m_adPageMargin[3] = setup.m_dRightMargin;
+  // The printer picked in the settings, else the default one, turned as chosen.
+  if (!setup.m_bPrinterChosen) dialog.GetDefaults();
+  CPrinterDC* dc = CPrinterDC::FromHandle(dialog.GetPrinterDC());
+  if (DEVMODE* mode = dialog.GetDevMode(); dc && mode) {
+    mode->dmFields |= DM_ORIENTATION;
+    mode->dmOrientation = m_nPrintLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    dc->ResetDC(mode);
+  }
+  return TRUE;
+}
+
 void CQuorvChartWnd::PrintChart(int headerStyle) {
   if (!HasPrintData()) return;
-  // The chart's own print-setup dialog (option 600) is not built here: the
-  // print dialog serves both cases.
-  CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
-                      this);
-  if (dialog.DoModal() != IDOK) {
+  CQNPrintDlg dialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                     this);
+  if (!ChoosePrinter(dialog)) {
     Repaint();
     return;
   }

@@ -11,6 +11,7 @@
 #include "platform/gdi_qt.h"
 #include "platform/mfc/app.h"
 #include "platform/print.h"
+#include "qntest/PdfPage.h"
 
 namespace {
 
@@ -132,10 +133,7 @@ TEST_F(PrintTest, PdfPagesReadBackAsPictures) {
   dc.FillSolidRect(100, 200, 300, 100, RGB(0, 0, 255));
   ASSERT_GT(dc.EndPage(), 0);
   ASSERT_GT(dc.EndDoc(), 0);
-  QProcess render;
-  render.start("pdftoppm", {"-r", "100", "-png", "-singlefile", QString::fromStdString(pdf), dir.filePath("page")});
-  ASSERT_TRUE(render.waitForFinished(60000));
-  QImage page(dir.filePath("page.png"));
+  const QImage page = qntest::RenderPdfPage(pdf, 100);
   ASSERT_FALSE(page.isNull());
   EXPECT_NEAR(page.width(), 827, 2);
   QColor inside = page.pixelColor(275, 275), outside = page.pixelColor(50, 50);
@@ -207,6 +205,139 @@ TEST_F(PrintTest, DibBitsRoundTripThroughBitmapAndStretch) {
   EXPECT_EQ(dc.Page().pixel(11, 17), qRgb(255, 0, 0));
   EXPECT_EQ(dc.Page().pixel(20, 11), qRgb(128, 128, 128));
   EXPECT_EQ(dc.Page().pixel(23, 11), qRgb(255, 255, 255)) << "outside the target";
+}
+
+}  // namespace
+
+namespace {
+
+DEVMODE Mode(short orientation) {
+  DEVMODE mode{};
+  mode.dmFields = DM_ORIENTATION;
+  mode.dmOrientation = orientation;
+  return mode;
+}
+
+TEST_F(PrintTest, ADeviceModeTurnsThePage) {
+  auto printer = std::make_shared<PicturePrinter>(SmallPage());
+  CPrinterDC dc(printer);
+  struct Case {
+    short orientation;
+    int width, height, paperWidth, offsetX;
+  } cases[] = {{DMORIENT_LANDSCAPE, 1040, 800, 1100, 30}, {DMORIENT_LANDSCAPE, 1040, 800, 1100, 30},
+               {DMORIENT_PORTRAIT, 800, 1040, 850, 25}};
+  for (const Case& c : cases) {
+    const DEVMODE mode = Mode(c.orientation);
+    ASSERT_TRUE(dc.ResetDC(&mode));
+    EXPECT_EQ(printer->Landscape(), c.orientation == DMORIENT_LANDSCAPE);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), c.width) << c.orientation;
+    EXPECT_EQ(dc.GetDeviceCaps(VERTRES), c.height);
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALWIDTH), c.paperWidth);
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALOFFSETX), c.offsetX);
+    EXPECT_EQ(dc.Page().size(), QSize(c.width, c.height));
+  }
+  EXPECT_FALSE(dc.ResetDC(nullptr));
+  // Between pages only; the next page comes turned.
+  DOCINFO info{sizeof(DOCINFO), "Turned", nullptr, nullptr, 0};
+  ASSERT_GT(dc.StartDoc(&info), 0);
+  ASSERT_GT(dc.StartPage(), 0);
+  const DEVMODE landscape = Mode(DMORIENT_LANDSCAPE);
+  EXPECT_FALSE(dc.ResetDC(&landscape)) << "inside a page";
+  ASSERT_GT(dc.EndPage(), 0);
+  EXPECT_TRUE(dc.ResetDC(&landscape));
+  ASSERT_GT(dc.StartPage(), 0);
+  ASSERT_GT(dc.EndPage(), 0);
+  ASSERT_GT(dc.EndDoc(), 0);
+  ASSERT_EQ(printer->pages.size(), 2u);
+  EXPECT_EQ(printer->pages[0].size(), QSize(800, 1040));
+  EXPECT_EQ(printer->pages[1].size(), QSize(1040, 800));
+  // A device mode without the orientation field leaves it.
+  DEVMODE none{};
+  EXPECT_TRUE(dc.ResetDC(&none));
+  EXPECT_TRUE(printer->Landscape());
+}
+
+// A print dialog that presets the orientation while it initialises.
+class TurningDialog : public CPrintDialog {
+ public:
+  TurningDialog() : CPrintDialog(FALSE) {}
+  BOOL OnInitDialog() override {
+    CPrintDialog::OnInitDialog();
+    DEVMODE* mode = GetDevMode();
+    if (!mode) return FALSE;
+    mode->dmOrientation = m_bLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    return TRUE;
+  }
+  BOOL m_bLandscape = TRUE;
+};
+
+TEST_F(PrintTest, TheDialogsDeviceModeReachesThePrinterDc) {
+  auto printer = std::make_shared<PicturePrinter>(SmallPage(), "Office");
+  platform::print::SetDefaultPrinter(printer);
+  short seen = 0;
+  std::string name;
+  short choose = 0;  // 0: keep what the dialog shows
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    auto* dialog = static_cast<CPrintDialog*>(loop.printDialog);
+    seen = dialog->GetDevMode()->dmOrientation;
+    name = dialog->GetDevMode()->dmDeviceName;
+    if (choose) dialog->GetDevMode()->dmOrientation = choose;
+    return IDOK;
+  });
+  struct Case {
+    BOOL preset;
+    short choose, expectSeen;
+    int width;
+  } cases[] = {{TRUE, 0, DMORIENT_LANDSCAPE, 1040},
+               {FALSE, 0, DMORIENT_PORTRAIT, 800},
+               {TRUE, DMORIENT_PORTRAIT, DMORIENT_LANDSCAPE, 800},
+               {FALSE, DMORIENT_LANDSCAPE, DMORIENT_PORTRAIT, 1040}};
+  for (const Case& c : cases) {
+    TurningDialog dialog;
+    dialog.m_bLandscape = c.preset;
+    choose = c.choose;
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(seen, c.expectSeen) << c.preset << " " << c.choose;
+    EXPECT_EQ(name, "Office");
+    EXPECT_EQ(dialog.GetDeviceName(), "Office");
+    CPrinterDC* dc = CPrinterDC::FromHandle(dialog.GetPrinterDC());
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(dc->GetDeviceCaps(HORZRES), c.width);
+  }
+  // The defaults without a dialog: the default printer as it stands.
+  CPrintDialog defaults(FALSE);
+  EXPECT_EQ(defaults.GetDevMode(), nullptr);
+  ASSERT_TRUE(defaults.GetDefaults());
+  ASSERT_NE(defaults.GetDevMode(), nullptr);
+  EXPECT_EQ(defaults.GetDevMode()->dmOrientation, DMORIENT_LANDSCAPE);
+  ASSERT_NE(CPrinterDC::FromHandle(defaults.GetPrinterDC()), nullptr);
+  EXPECT_EQ(CPrinterDC::FromHandle(defaults.GetPrinterDC())->GetPrinter(), printer.get());
+  platform::print::SetDefaultPrinter(nullptr);
+}
+
+TEST_F(PrintTest, ALandscapePdfPageIsWiderThanHigh) {
+  QTemporaryDir dir;
+  std::string pdf = dir.filePath("turned.pdf").toStdString();
+  auto printer = platform::print::QtPrinter::Pdf(pdf, 100);
+  CPrinterDC dc(printer);
+  const DEVMODE landscape = Mode(DMORIENT_LANDSCAPE);
+  ASSERT_TRUE(dc.ResetDC(&landscape));
+  EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 1169 - 50);
+  EXPECT_EQ(dc.GetDeviceCaps(VERTRES), 827 - 50);
+  DOCINFO info{sizeof(DOCINFO), "Pdf", nullptr, nullptr, 0};
+  ASSERT_GT(dc.StartDoc(&info), 0);
+  const DEVMODE portrait = Mode(DMORIENT_PORTRAIT);
+  EXPECT_FALSE(dc.ResetDC(&portrait)) << "Qt's printer keeps its orientation through a job";
+  ASSERT_GT(dc.StartPage(), 0);
+  dc.FillSolidRect(900, 100, 100, 100, RGB(0, 0, 255));
+  ASSERT_GT(dc.EndPage(), 0);
+  ASSERT_GT(dc.EndDoc(), 0);
+  const QImage page = qntest::RenderPdfPage(pdf, 100);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_NEAR(page.width(), 1169, 2);
+  EXPECT_NEAR(page.height(), 827, 2);
+  EXPECT_GT(page.pixelColor(975, 175).blue(), 200);
+  EXPECT_LT(page.pixelColor(975, 175).red(), 40);
 }
 
 }  // namespace

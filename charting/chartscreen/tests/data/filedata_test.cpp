@@ -3,6 +3,9 @@
 #include "ChartScreenFixture.h"
 #include "ImportFileDlg.h"
 #include "platform/mfc/clipboard.h"
+#include "platform/sjis.h"
+
+#include "qntest/ClickControl.h"
 
 namespace {
 
@@ -128,6 +131,55 @@ TEST_F(FileData, TheImportCommandReplacesOrAddsASeries) {
       EXPECT_NE(chart->FindIndicator("OHLC", loaded->GetId()), nullptr);
       EXPECT_DOUBLE_EQ(chart->GetOneBarWidth(), width);
     }
+    CloseScreen(screen_);
+  }
+}
+
+// The dialog's row, clicked as a user clicks it: "replace" checked at the
+// start, the last click decides, the radios are not read back on OK.
+TEST_F(FileData, TheImportDialogsRowChoosesReplaceOrAdd) {
+  const std::string path = File("row.txt", kBars);
+  struct Case {
+    const char* name;
+    std::vector<int> clicks;
+    bool added;
+  } cases[] = {{"OK untouched", {}, false}, {"add", {374}, true}, {"add, then replace again", {374, 373}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen_ = Open(1, {{"SYMBOL_CODE", "USDJPY"}});
+    ASSERT_NE(screen_, nullptr);
+    Pump();
+    Play("history last day" + DailyBars(kDay0, 30));
+    std::string replaceText, addText;
+    bool replaceChecked = false, addChecked = true;
+    answerModal = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      auto* dialog = dynamic_cast<CImportFileDlg*>(loop.fileDialog);
+      if (loop.kind != platform::mfc::ModalLoop::FileDialog || !dialog) return IDCANCEL;
+      CWnd* replace = dialog->GetDlgItem(373);
+      CWnd* add = dialog->GetDlgItem(374);
+      if (!replace || !add) return IDCANCEL;
+      CString text;
+      replace->GetWindowText(text);
+      replaceText = text.str();
+      add->GetWindowText(text);
+      addText = text.str();
+      replaceChecked = dialog->GetRow()->IsDlgButtonChecked(373) != 0;
+      addChecked = dialog->GetRow()->IsDlgButtonChecked(374) != 0;
+      if (const char* folder = std::getenv("QN_CHART_PICTURES"); folder && c.clicks.empty())
+        dialog->GetRow()->GetWidget()->grab().save(QString::fromUtf8(folder) + "/import_row.png");
+      for (int id : c.clicks) qntest::ClickControl(dialog->GetDlgItem(id)->GetWidget());
+      dialog->SetPathName(path.c_str());
+      return IDOK;
+    };
+    screen_->OnChartCommand(34113);
+    answerModal = nullptr;
+    EXPECT_EQ(replaceText, platform::Utf8ToSjis("現在のデータと置換"));
+    EXPECT_EQ(addText, platform::Utf8ToSjis("現在のチャートに追加"));
+    EXPECT_TRUE(replaceChecked);
+    EXPECT_FALSE(addChecked);
+    const std::vector<QN2::OHLCData*> series = screen_->Chart()->GetOHLCDataList("");
+    ASSERT_EQ(series.size(), c.added ? 2u : 1u);
+    EXPECT_EQ(series.back()->GetSymbolCode(), "ABC");
     CloseScreen(screen_);
   }
 }

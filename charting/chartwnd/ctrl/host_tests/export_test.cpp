@@ -1,5 +1,6 @@
-// The chart's contents as text, bitmap and printed page: the CSV file's
-// line ends, the clipboard read back, the BMP read by Qt, a page on a
+// The chart's contents as text, bitmap, metafile and printed page: the CSV
+// file's line ends, the clipboard read back, the BMP read by Qt, the EMF
+// read by a reader of the format, a page on a
 // 300-dpi picture printer with both header layouts, the print job through
 // the print dialog, and the window as before afterwards.
 #include <QClipboard>
@@ -14,7 +15,9 @@
 #include "QNChart.h"
 #include "QNChartArea.h"
 #include "platform/mfc/clipboard.h"
+#include "platform/emf.h"
 #include "platform/print.h"
+#include "qntest/EmfFile.h"
 
 namespace hosttest {
 namespace {
@@ -80,7 +83,10 @@ TEST_F(Export, AFileThatCannotBeWrittenIsReportedAndTheSaveOpensNothing) {
   const auto path = dir_ / "no such folder" / "bars.csv";
   EXPECT_EQ(chart_->ExportToFile(0, CString(path.string()), 0, 0), 0);
   EXPECT_EQ(chart_->ExportToFile(1, CString(path.string()), 0, 0), 0);
-  EXPECT_EQ(chart_->ExportToFile(2, CString((dir_ / "chart.emf").string()), 0, 0), 0);  // no metafile writer
+  EXPECT_EQ(chart_->ExportToFile(2, CString((dir_ / "no such folder" / "chart.emf").string()), 0, 0), 0);
+  EXPECT_EQ(chart_->ExportToFile(2, CString(dir_.string()), 0, 0), 0);  // a folder
+  EXPECT_EQ(chart_->ExportToFile(3, CString((dir_ / "chart.x").string()), 0, 0), 0);  // no such kind
+  EXPECT_FALSE(ctrltest::fs::exists(dir_ / "chart.x"));
   // The save command: the chosen path cannot be written, so an error shows
   // and the shell opens nothing.
   std::vector<std::string> opened;
@@ -129,6 +135,49 @@ TEST_F(Export, TheBitmapFileAndTheClipboardBitmapShowTheChart) {
   EXPECT_TRUE(::IsClipboardFormatAvailable(CF_DIB));
   const QImage copied = QGuiApplication::clipboard()->image();
   EXPECT_EQ(copied.width(), rect.Width());
+}
+
+TEST_F(Export, TheMetafileFileAndTheClipboardMetafileHoldTheChart) {
+  MakeChart(80, 640, 400, true);
+  const QImage screen = Picture().convertToFormat(QImage::Format_RGB32);
+  const auto path = dir_ / "chart.emf";
+  ASSERT_EQ(chart_->ExportToFile(2, CString(path.string()), 0, 0), 1);
+  const qntest::EmfFile f = qntest::ReadEmf(ReadFile(path));
+  ASSERT_TRUE(f.ok) << f.problem;
+  EXPECT_EQ(f.fileSize, ctrltest::fs::file_size(path));
+  EXPECT_EQ(f.description, std::u16string(u"Chart\0\0", 7));
+  ASSERT_EQ(f.pictures.size(), 1u);
+  const qntest::EmfPicture& p = f.pictures[0];
+  // The picture is the chart where it lies in the window: the bounds are
+  // the drawn part of the client area, the pixels those on screen.
+  const CRect rect = Wnd()->m_objProp.m_rcChart;
+  EXPECT_EQ(f.bounds.left, p.x);
+  EXPECT_EQ(f.bounds.top, p.y);
+  EXPECT_EQ(f.bounds.right - f.bounds.left + 1, p.image.width());
+  EXPECT_EQ(f.bounds.bottom - f.bounds.top + 1, p.image.height());
+  EXPECT_LE(f.bounds.right, rect.right);
+  EXPECT_GE(p.image.width(), rect.Width() * 9 / 10);
+  EXPECT_GE(p.image.height(), rect.Height() * 9 / 10);
+  EXPECT_EQ(f.frame.right, (int64_t{f.bounds.right + 1} * 2540 + 48) / 96 - 1);
+  int same = 0, total = 0;
+  for (int y = 0; y < p.image.height(); y += 3)
+    for (int x = 0; x < p.image.width(); x += 3, ++total) same += p.image.pixel(x, y) == screen.pixel(p.x + x, p.y + y);
+  EXPECT_GT(same, total * 95 / 100);
+  Keep(p.image, "host_export_emf.png");
+  EXPECT_TRUE(State().rect == rect);
+
+  EXPECT_EQ(chart_->CopyToClipboard(2), 1);
+  EXPECT_TRUE(::IsClipboardFormatAvailable(CF_ENHMETAFILE));
+  ASSERT_TRUE(::OpenClipboard(nullptr));
+  HANDLE copied = ::GetClipboardData(CF_ENHMETAFILE);
+  ASSERT_NE(copied, nullptr);
+  std::string bytes(GetEnhMetaFileBits(static_cast<HENHMETAFILE>(copied), 0, nullptr), '\0');
+  GetEnhMetaFileBits(static_cast<HENHMETAFILE>(copied), static_cast<UINT>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data()));
+  ::CloseClipboard();
+  const qntest::EmfFile c = qntest::ReadEmf(bytes);
+  ASSERT_TRUE(c.ok) << c.problem;
+  ASSERT_EQ(c.pictures.size(), 1u);
+  EXPECT_EQ(c.pictures[0].image, p.image) << "the same picture as the file";
 }
 
 TEST_F(Export, APageOnAPicturePrinterWithBothHeaders) {

@@ -23,6 +23,8 @@ class CQNChart;
 class CQNChartArea;
 class CQNToolBase;
 class CQNFigureWnd;
+struct HENHMETAFILE__;
+class CQNPrintDlg;
 
 // The paint modes of the main property: what the next paint rebuilds.
 constexpr int QN_PAINT_COPY = 0, QN_PAINT_REBUILD = 1, QN_PAINT_AREAS = 2, QN_PAINT_REBUILD_LATER = 4;
@@ -490,6 +492,9 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   // The chart drawn into a new bitmap of the chart rectangle's size (the
   // caller owns it); null when the window has no size.
   HBITMAP RenderPicture();
+  // The chart drawn into an enhanced metafile, written to `path` when one
+  // is given (the caller deletes it); null when the file cannot be written.
+  HENHMETAFILE__* RenderMetafile(const char* path);
   // FALSE, after message 61332, without a base series or bars in view.
   BOOL HasPrintData();
   std::string PrintTimeRange();
@@ -497,6 +502,10 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   // Lays the chart out in `area` of the DC, draws it and restores the window.
   void DrawChartOnPage(CDC* dc, const CRect& area, BOOL snapWidth);
   void DrawPrintHeader(CDC* dc, int headerStyle, int& header);
+  // The printer for PrintChart: the print dialog, or with option 600 the
+  // print settings dialog (margins and orientation stored on OK); the DC is
+  // the dialog's. FALSE when cancelled.
+  BOOL ChoosePrinter(CQNPrintDlg& dialog);
 
  public:
 

@@ -10,10 +10,20 @@
 // system printer or a PDF file) and a picture printer that keeps the pages
 // as images (tests; the preview draws on the same kind of DC).
 //
-// CPrintDialog::DoModal asks the modal hook first (ModalLoop::PrintDialog
-// with the dialog): the hook may choose the printer (SetPrinter), set the
+// Printers print in portrait (their pages as they come) or landscape (the
+// page turned: width and height, resolutions and offsets swapped). A
+// device mode (DEVMODE) names a printer and its orientation: the print
+// dialog keeps one for its printer, and a printer DC takes another with
+// ResetDC between pages.
+//
+// CPrintDialog::DoModal makes the dialog's device mode from its printer,
+// runs OnInitDialog (where a derived dialog may preset the device mode),
+// then asks the modal hook (ModalLoop::PrintDialog with the dialog): the
+// hook may choose the printer (SetPrinter), change the device mode, set the
 // page range in m_pd and answer IDOK or IDCANCEL. Without a hook Qt's print
-// dialog runs. Everything runs on the user-interface thread.
+// dialog runs, showing and returning the orientation. After IDOK the
+// chosen printer prints in the device mode's orientation. Everything runs
+// on the user-interface thread.
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +56,11 @@ class Printer {
   virtual bool EndPage(const QImage& page) = 0;
   virtual bool EndDoc() = 0;
   virtual void AbortDoc() = 0;
+  // The orientation of the pages to come; false when the printer cannot
+  // turn them now (a printer of Qt inside a job). A printer that cannot turn its pages
+  // prints portrait only.
+  virtual bool SetLandscape(bool landscape) { return !landscape; }
+  virtual bool Landscape() const { return false; }
 };
 
 // Keeps the pages of its jobs as pictures; can be told to refuse a step.
@@ -54,7 +69,11 @@ class PicturePrinter : public Printer {
   enum Step { Never, AtStartDoc, AtStartPage, AtEndPage, AtEndDoc };
   explicit PicturePrinter(PageMetrics metrics = {}, std::string name = "Picture printer");
   std::string Name() const override { return name_; }
-  PageMetrics Metrics() const override { return metrics_; }
+  // The metrics given, or turned in landscape (also between the pages of
+  // a job).
+  PageMetrics Metrics() const override;
+  bool SetLandscape(bool landscape) override;
+  bool Landscape() const override { return landscape_; }
   bool StartDoc(const std::string& docName) override;
   bool StartPage() override;
   bool EndPage(const QImage& page) override;
@@ -74,6 +93,7 @@ class PicturePrinter : public Printer {
  private:
   PageMetrics metrics_;
   std::string name_;
+  bool landscape_ = false;
   Step failStep_ = Never;
   int failPage_ = 1;
 };
@@ -96,6 +116,8 @@ class QtPrinter : public Printer {
   bool EndPage(const QImage& page) override;
   bool EndDoc() override;
   void AbortDoc() override;
+  bool SetLandscape(bool landscape) override;
+  bool Landscape() const override;
   QPrinter& Device() { return *printer_; }
 
  private:
@@ -111,6 +133,15 @@ void SetDefaultPrinter(std::shared_ptr<Printer> printer);
 std::shared_ptr<Printer> DefaultPrinter();
 
 }  // namespace platform::print
+
+// A printer and how it prints (the fields the layer uses).
+constexpr short DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2;
+constexpr DWORD DM_ORIENTATION = 0x1;
+struct DEVMODE {
+  char dmDeviceName[32];  // the printer's name, cut to 31 bytes
+  DWORD dmFields;         // DM_ORIENTATION
+  short dmOrientation;    // DMORIENT_PORTRAIT or DMORIENT_LANDSCAPE
+};
 
 struct DOCINFO {
   int cbSize;
@@ -136,6 +167,10 @@ class CPrinterDC : public CDC {
   int AbortDoc();
   // A fresh white page to draw on without a job (a preview's page).
   void ClearPage();
+  // Prints the next pages in the device mode's orientation: the device
+  // capabilities and the page follow. FALSE inside a page or when the
+  // printer cannot turn its pages.
+  BOOL ResetDC(const DEVMODE* mode);
   QImage& Page() { return page_; }
   platform::print::Printer* GetPrinter() const { return printer_.get(); }
   // The printer DC behind a handle; null for any other DC.
@@ -146,7 +181,9 @@ class CPrinterDC : public CDC {
   platform::print::PageMetrics metrics_;
   QImage page_;
   bool inDoc_ = false;
+  bool inPage_ = false;
   int jobs_ = 0;
+  void TakeMetrics();
 };
 
 constexpr DWORD PD_ALLPAGES = 0x0, PD_SELECTION = 0x1, PD_PAGENUMS = 0x2, PD_NOSELECTION = 0x4,
@@ -174,6 +211,16 @@ class CPrintDialog : public CDialog {
   // IDOK or IDCANCEL. After IDOK m_pd.hDC is a DC of the chosen printer
   // (owned by the dialog); with no printer chosen it stays null.
   INT_PTR DoModal() override;
+  // Runs before the dialog shows; the dialog has no window of its own, so
+  // no data is exchanged. TRUE.
+  BOOL OnInitDialog() override { return TRUE; }
+  // The default printer with its device mode and, after TRUE, a DC of it
+  // in m_pd.hDC, without showing anything; FALSE without a printer.
+  BOOL GetDefaults();
+  // The device mode of the dialog's printer (owned by the dialog; null
+  // before DoModal or GetDefaults).
+  DEVMODE* GetDevMode() const { return static_cast<DEVMODE*>(m_pd.hDevMode); }
+  CString GetDeviceName() const;
   HDC GetPrinterDC() const { return m_pd.hDC; }
   int GetFromPage() const { return m_pd.nFromPage; }
   int GetToPage() const { return m_pd.nToPage; }
@@ -186,8 +233,11 @@ class CPrintDialog : public CDialog {
 
  private:
   bool RunQtDialog();
+  void MakeDevMode();
+  void MakeDC();
   std::shared_ptr<platform::print::Printer> printer_;
   std::unique_ptr<CPrinterDC> dc_;
+  std::unique_ptr<DEVMODE> devMode_;
 };
 
 // What a print job or a preview tells its drawing code.

@@ -2,14 +2,19 @@
 // The clipboard and common file dialogs.
 //
 // Clipboard: CF_TEXT (Shift-JIS text in global memory), CF_BITMAP (an
-// HBITMAP of platform/gdi; the clipboard takes it over) and formats
-// registered by name go to Qt's clipboard (text, image, and
+// HBITMAP of platform/gdi; the clipboard takes it over), CF_ENHMETAFILE (an
+// HENHMETAFILE of platform/emf.h, taken over too; "image/x-emf" bytes) and
+// formats registered by name go to Qt's clipboard (text, image, and
 // "application/x-qn-<name>" bytes). Open, empty, set, close as the classic
 // calls; a format is read back with GetClipboardData.
 //
 // CFileDialog::DoModal asks the modal hook (app.h) with the dialog; the
 // hook sets the chosen path (SetPathName) and answers IDOK or IDCANCEL.
-// Without a hook a Qt file dialog runs.
+// Without a hook a Qt file dialog runs. A file dialog may carry an extra
+// row of controls under its own (SetTemplate): a child dialog template
+// made while DoModal runs (the hook finds its controls with GetDlgItem);
+// the row's commands go to OnRowCommand.
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -59,7 +64,10 @@ UINT RegisterClipboardFormatA(const char* name);
 
 constexpr DWORD OFN_READONLY = 0x1, OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4, OFN_NOCHANGEDIR = 0x8,
                 OFN_ALLOWMULTISELECT = 0x200, OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000,
-                OFN_EXPLORER = 0x80000;
+                OFN_EXPLORER = 0x80000, OFN_ENABLEHOOK = 0x20, OFN_ENABLETEMPLATE = 0x40;
+
+class QFileDialog;
+class CDialog;
 
 class CFileDialog : public CObject {
   DECLARE_DYNAMIC(CFileDialog)
@@ -68,7 +76,26 @@ class CFileDialog : public CObject {
   explicit CFileDialog(BOOL open, const char* defaultExt = nullptr, const char* fileName = nullptr,
                        DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* filter = nullptr,
                        CWnd* parent = nullptr);
+  ~CFileDialog() override;
   virtual INT_PTR DoModal();
+  // The extra row: dialog template `id` of `module` (null: the resource
+  // module current when DoModal runs); sets OFN_ENABLETEMPLATE.
+  void SetTemplate(UINT id, HINSTANCE module = nullptr);
+  // The row while DoModal runs (null otherwise, or when its template is
+  // missing) and its controls.
+  CWnd* GetRow() const;
+  CWnd* GetDlgItem(int id) const;
+  // After the row's controls are made.
+  virtual void OnInitRow() {}
+  // A command (BN_CLICKED...) of a row control; TRUE when handled.
+  virtual BOOL OnRowCommand(UINT id, UINT code) {
+    (void)id;
+    (void)code;
+    return FALSE;
+  }
+  // The Qt dialog DoModal runs without a hook, the row under its own
+  // controls (built while the row exists; tests show it themselves).
+  std::unique_ptr<QFileDialog> MakeQtDialog();
   CString GetPathName() const;
   CString GetFileName() const;
   CString GetFileExt() const;
@@ -91,5 +118,9 @@ class CFileDialog : public CObject {
   int m_nFilterIndex = 1;
 
  private:
+  bool MakeRow();
   std::vector<CString> m_paths;
+  UINT m_nTemplateId = 0;
+  HINSTANCE m_hTemplateModule = nullptr;
+  std::unique_ptr<CDialog> m_pRow;
 };

@@ -1,0 +1,136 @@
+// A file dialog's extra row: made from its template while DoModal runs,
+// clicked through QTest from the hook and inside Qt's own file dialog, its
+// commands reaching the file dialog; gone afterwards; a missing template
+// leaves the dialog without a row.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+
+#include "platform/mfc/app.h"
+#include "platform/mfc/clipboard.h"
+#include "platform/mfc/controls.h"
+#include "platform/mfc/rc.h"
+#include "qntest/ClickControl.h"
+#include "test_resource.h"
+
+namespace {
+
+using platform::mfc::ModalLoop;
+
+// Records the row's commands; the first radio starts checked.
+class RowDialog : public CFileDialog {
+ public:
+  RowDialog() : CFileDialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "All (*.*)|*.*||") {
+    SetTemplate(IDD_FILEROW, AfxModuleHandle("mfc_tests"));
+  }
+  void OnInitRow() override {
+    ++inits;
+    GetRow()->CheckRadioButton(IDC_ROW_FIRST, IDC_ROW_SECOND, IDC_ROW_FIRST);
+  }
+  BOOL OnRowCommand(UINT id, UINT code) override {
+    if (code != BN_CLICKED) return FALSE;
+    clicked.push_back(id);
+    return TRUE;
+  }
+  int inits = 0;
+  std::vector<UINT> clicked;
+};
+
+void Click(CWnd* control) {
+  ASSERT_NE(control, nullptr);
+  qntest::ClickControl(control->GetWidget());
+}
+
+class FileRow : public ::testing::Test {
+ protected:
+  void SetUp() override { AfxWinInit(); }
+  void TearDown() override { platform::mfc::SetModalHook({}); }
+};
+
+TEST_F(FileRow, TheHookClicksTheRowsControls) {
+  struct Case {
+    std::vector<UINT> clicks;
+    UINT checked;
+  } cases[] = {{{}, IDC_ROW_FIRST}, {{IDC_ROW_SECOND}, IDC_ROW_SECOND}, {{IDC_ROW_SECOND, IDC_ROW_FIRST}, IDC_ROW_FIRST}};
+  for (const Case& c : cases) {
+    RowDialog dialog;
+    EXPECT_TRUE(dialog.m_dwFlags & OFN_ENABLETEMPLATE);
+    UINT checked = 0;
+    bool shownBefore = true;
+    platform::mfc::SetModalHook([&](ModalLoop& loop) -> std::optional<INT_PTR> {
+      EXPECT_EQ(loop.kind, ModalLoop::FileDialog);
+      EXPECT_EQ(loop.fileDialog, &dialog);
+      EXPECT_EQ(dialog.inits, 1) << "the row is made before the hook";
+      shownBefore = dialog.GetDlgItem(IDC_ROW_FIRST) && dialog.GetRow()->IsDlgButtonChecked(IDC_ROW_FIRST);
+      for (UINT id : c.clicks) Click(dialog.GetDlgItem(static_cast<int>(id)));
+      checked = static_cast<UINT>(dialog.GetRow()->GetCheckedRadioButton(IDC_ROW_FIRST, IDC_ROW_SECOND));
+      loop.fileDialog->SetPathName("/data/bars.txt");
+      return IDOK;
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(shownBefore);
+    EXPECT_EQ(dialog.clicked, c.clicks);
+    EXPECT_EQ(checked, c.checked);
+    EXPECT_EQ(dialog.GetRow(), nullptr) << "the row goes with the dialog";
+    EXPECT_EQ(dialog.GetDlgItem(IDC_ROW_FIRST), nullptr);
+    EXPECT_EQ(dialog.GetPathName(), "/data/bars.txt");
+  }
+}
+
+TEST_F(FileRow, NoTemplateOrAMissingOneMeansNoRow) {
+  struct Case {
+    const char* name;
+    UINT id;
+    const char* module;
+  } cases[] = {{"no template", 0, nullptr}, {"a missing template", 999, "mfc_tests"}, {"another module", IDD_FILEROW, "no_such_module"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFileDialog dialog(TRUE);
+    if (c.id) dialog.SetTemplate(c.id, AfxModuleHandle(c.module));
+    CWnd* row = reinterpret_cast<CWnd*>(1);
+    platform::mfc::SetModalHook([&](ModalLoop& loop) -> std::optional<INT_PTR> {
+      row = loop.fileDialog->GetRow();
+      loop.fileDialog->SetPathName("a.txt");
+      return IDOK;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(row, nullptr);
+  }
+}
+
+TEST_F(FileRow, QtsFileDialogShowsTheRowUnderItsControls) {
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("bars.txt").toStdString();
+  std::ofstream(file) << "x";
+  RowDialog dialog;
+  dialog.m_strInitialDir = CString(dir.path().toStdString());
+  platform::mfc::SetModalHook([](ModalLoop&) -> std::optional<INT_PTR> { return std::nullopt; });
+  bool found = false, rowInside = false;
+  QTimer::singleShot(0, [&] {
+    QFileDialog* qt = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) qt = d;
+    found = qt != nullptr;
+    if (!qt) return;
+    QWidget* row = dialog.GetRow() ? dialog.GetRow()->GetWidget() : nullptr;
+    rowInside = row && row->parentWidget() == qt && row->isVisible();
+    if (const char* folder = std::getenv("QN_CHART_PICTURES")) qt->grab().save(QString::fromUtf8(folder) + "/file_dialog_row.png");
+    Click(dialog.GetDlgItem(IDC_ROW_SECOND));
+    qt->selectFile(QString::fromStdString(file));
+    QMetaObject::invokeMethod(qt, "accept", Qt::DirectConnection);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(rowInside);
+  EXPECT_EQ(dialog.clicked, std::vector<UINT>{IDC_ROW_SECOND});
+  EXPECT_EQ(dialog.GetPathName().str(), file);
+  EXPECT_EQ(dialog.GetRow(), nullptr);
+}
+
+}  // namespace
