@@ -6,9 +6,11 @@
 namespace {
 
 // What the library does when it is loaded: the settings files' paths from
-// the home folder and the module's resources.
+// the home folder and the module's resources; when it is unloaded, nothing
+// of it stays reachable from the engine.
 struct ModuleAttach {
   ModuleAttach() { qcchart::AttachModule(); }
+  ~ModuleAttach() { qcchart::DetachModule(); }
 } g_attach;
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Q2_SigEnv.h"
 #include "ChartToolbar.h"
 #include "QCChartDlg.h"
 #include "QNLog.h"
@@ -13,6 +14,7 @@
 #include "platform/mfc/rc.h"
 #include "platform/path.h"
 #include "platform/profile.h"
+#include "platform/sound.h"
 #include "platform/toolkit/frame.h"
 
 CString g_strDefIni;
@@ -25,7 +27,14 @@ void AttachModule() {
   SetChartProfileHome(CString(FnGetCommonData(OVPATH_HOME).c_str()));
   g_strUserIni = ChartUserProfilePath();
   g_strDefIni = ChartDefaultProfilePath();
+  // Strategies run live in chart screens: their fills play the sound file
+  // of the strategy's trade properties, without a default sound in place of
+  // a file that cannot be played.
+  QN2::SetFillSoundPlayer(
+      [](const std::string& path) { PlaySoundA(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT); });
 }
+
+void DetachModule() { QN2::SetFillSoundPlayer({}); }
 
 CString Msg(const char* key) { return CString(FGetIdMsg(key).c_str()); }
 

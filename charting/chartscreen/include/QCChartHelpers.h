@@ -27,9 +27,11 @@ namespace qcchart {
 CQNBaseDlg* CreateChartScreen(CWnd* parent, UINT mode, CMapStringToString* values, UINT extra);
 
 // Builds the settings files' paths (g_strUserIni, g_strDefIni and the
-// profile helpers') from the home folder (OVPATH_HOME); done when the
-// library is loaded.
+// profile helpers') from the home folder (OVPATH_HOME) and gives the
+// engine the player of fill sounds; done when the library is loaded.
 void AttachModule();
+// Takes the player back from the engine; done when the library is unloaded.
+void DetachModule();
 
 // "%s - %d %s": bar name of the period, count and range unit.
 CString FormatDataRangeTitle(int periodType, int rangeType, int count);

@@ -63,6 +63,7 @@ std::unique_ptr<StrategyHost> MakeStrategyHost(Strategy& strategy);
 // player: no sound).
 using FillSoundPlayer = std::function<void(const std::string& path)>;
 void SetFillSoundPlayer(FillSoundPlayer player);
+FillSoundPlayer GetFillSoundPlayer();
 
 class Q2_SigEnv : public Q2_IndEnv {
  public:

@@ -56,6 +56,7 @@ bool ActsOn(const Q2_Order& order, int direction) {
 }  // namespace
 
 void SetFillSoundPlayer(FillSoundPlayer player) { SoundPlayer() = std::move(player); }
+FillSoundPlayer GetFillSoundPlayer() { return SoundPlayer(); }
 
 void Q2_SigEnv::RaiseOrderAlert(int kind, const Q2_Order& order) {
   if (!props_.alertOrder) return;

@@ -2,6 +2,7 @@
 // the automatic-order blocks of passes and queries, and the alerts.
 #include <stdexcept>
 
+#include "Q2_SigEnv.h"
 #include "ChartScreenFixture.h"
 #include "Formula.h"
 #include "Q2MsgBoxError.h"
@@ -243,6 +244,17 @@ TEST_F(Execute, SoundNamesThatAreNotPlainFileNamesPlayNothing) {
     screen->ExecuteFormulas(1);
   }
   EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(Execute, FillsOfLiveStrategiesPlayTheirSoundFileWithoutADefaultSound) {
+  const QN2::FillSoundPlayer player = QN2::GetFillSoundPlayer();
+  ASSERT_TRUE(player) << "the loaded screen library gives the engine its player";
+  player("C:\\home\\data\\sound\\fill.wav");
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0], "C:\\home\\data\\sound\\fill.wav|" + std::to_string(SND_FILENAME | SND_ASYNC | SND_NODEFAULT));
+  qcchart::DetachModule();
+  EXPECT_FALSE(QN2::GetFillSoundPlayer()) << "an unloaded library leaves no player behind";
+  qcchart::AttachModule();
 }
 
 TEST_F(Execute, AQueryOfTheMainSeriesOfAStrategyChartHoldsOneBlockUntilItArrives) {
