@@ -350,6 +350,8 @@ BOOL CXTPToolBar::ResetToOriginal() {
   SetCommandBars(commandBars_);
   rebuilding_ = false;
   RefreshBar();
+  customized_ = FALSE;
+  if (commandBars_) commandBars_->OnResetToOriginal();
   return TRUE;
 }
 

@@ -238,6 +238,7 @@ void CXTPCommandBars::SetCustomizeMode(BOOL customize) {
   customize = customize ? TRUE : FALSE;
   if (customizeMode_ == customize) return;
   customizeMode_ = customize;
+  if (customize) KeepOriginalControls();
   WatchCustomizeDrags(customize);
   for (auto& bar : bars_) PrepareWithPopups(bar.get());
 }
@@ -250,7 +251,8 @@ BOOL CXTPCommandBars::CustomizeDrop(CXTPControl* control, CXTPCommandBar* target
   CXTPControls* into = target->GetControls();
   int at = before;
   CXTPControl* placed = nullptr;
-  if (from && !(effect & DROPEFFECT_COPY)) {
+  const bool moved = from && !(effect & DROPEFFECT_COPY);
+  if (moved) {
     // Moved: the control itself goes, with its class and state.
     const int old = from->IndexOf(control);
     if (from == into && at > old) --at;
@@ -259,8 +261,36 @@ BOOL CXTPCommandBars::CustomizeDrop(CXTPControl* control, CXTPCommandBar* target
   } else {
     placed = control->Clone(TRUE);
   }
+  if (moved) NotifyCustomized(from->GetParent());
+  NotifyCustomized(target);
   into->Add(placed, placed->GetID(), placed->GetParameter(), at, placed->IsTemporary());
   return TRUE;
+}
+
+BOOL CXTPCommandBars::CustomizeRemove(CXTPControl* control) {
+  CXTPControls* from = control ? control->GetControls() : nullptr;
+  if (!customizeMode_ || !from) return FALSE;
+  NotifyCustomized(from->GetParent());
+  from->Remove(control);
+  return TRUE;
+}
+
+namespace {
+
+bool HoldsBar(const CXTPCommandBar* holder, const CXTPCommandBar* bar) {
+  if (holder == bar) return true;
+  for (int i = 0; i < holder->GetControls()->GetCount(); ++i)
+    if (auto* popup = dynamic_cast<const CXTPControlPopup*>(holder->GetControls()->GetAt(i)))
+      if (HoldsBar(popup->GetCommandBar(), bar)) return true;
+  return false;
+}
+
+}  // namespace
+
+void CXTPCommandBars::NotifyCustomized(const CXTPCommandBar* bar) {
+  if (!bar) return;
+  for (auto& toolbar : bars_)
+    if (HoldsBar(toolbar.get(), bar)) toolbar->SetCustomized(TRUE);
 }
 
 void CXTPCommandBars::ApplyOptions() {
@@ -388,13 +418,25 @@ namespace {
 
 // The toolbars of the user are kept beside the layout, one value per bar
 // ("UserBar0", ...; "UserBars" holds how many), each a record of the bar
-// and its controls by runtime class and command. Controls a list builds
-// as it opens (temporary ones) are not kept: the list builds them again.
+// and its controls by runtime class and command. The built-in bars the user
+// customised are kept the same way ("CustomizedBar0", ...; count
+// "CustomizedBars"). Controls a list builds as it opens (temporary ones) are
+// not kept: the list builds them again.
 constexpr quint32 kUserBarMagic = 0x514E5542;  // "QNUB"
 constexpr quint32 kUserBarVersion = 1;
 constexpr quint32 kMaxSavedControls = 1000;
 constexpr int kMaxSavedDepth = 4;
 constexpr UINT kLastCustomBarId = 0xEFFF;
+constexpr quint32 kMaxSavedBars = kLastCustomBarId - XTP_ID_CUSTOM_TOOLBAR + 1;
+
+// The two kinds of kept bars: their value names and how the log names them.
+struct RecordKind {
+  const char* count;
+  const char* value;
+  const char* logged;
+};
+constexpr RecordKind kUserBars{"UserBars", "UserBar", "user toolbar"};
+constexpr RecordKind kCustomizedBars{"CustomizedBars", "CustomizedBar", "customised toolbar"};
 
 struct SavedControl {
   QByteArray className;
@@ -449,7 +491,7 @@ bool ReadControls(QDataStream& in, std::vector<SavedControl>* into, int depth) {
   return true;
 }
 
-QByteArray WriteUserBar(const CXTPToolBar* bar) {
+QByteArray WriteBarRecord(const CXTPToolBar* bar) {
   QByteArray bytes;
   QDataStream out(&bytes, QIODevice::WriteOnly);
   out.setVersion(QDataStream::Qt_6_0);
@@ -460,7 +502,7 @@ QByteArray WriteUserBar(const CXTPToolBar* bar) {
 }
 
 // The record parsed whole; false (with the reason) when it is damaged.
-bool ReadUserBar(const QByteArray& bytes, SavedBar* bar, const char** why) {
+bool ReadBarRecord(const QByteArray& bytes, SavedBar* bar, const char** why) {
   QDataStream in(bytes);
   in.setVersion(QDataStream::Qt_6_0);
   quint32 magic = 0, version = 0;
@@ -474,10 +516,6 @@ bool ReadUserBar(const QByteArray& bytes, SavedBar* bar, const char** why) {
     *why = "cut short";
     return false;
   }
-  if (bar->id < XTP_ID_CUSTOM_TOOLBAR || bar->id > kLastCustomBarId) {
-    *why = "not a user toolbar's id";
-    return false;
-  }
   if (bar->position < xtpBarTop || bar->position > xtpBarRight) bar->position = xtpBarTop;
   if (!ReadControls(in, &bar->controls, 0) || !in.atEnd()) {
     *why = "its controls are damaged";
@@ -486,32 +524,104 @@ bool ReadUserBar(const QByteArray& bytes, SavedBar* bar, const char** why) {
   return true;
 }
 
-void LogSkipped(std::string_view key, int index, const char* why) {
-  std::fprintf(stderr, "command bars %.*s: user toolbar record %d skipped: %s\n", static_cast<int>(key.size()),
-               key.data(), index, why);
+void LogSkipped(std::string_view key, const RecordKind& kind, int index, const std::string& why) {
+  std::fprintf(stderr, "command bars %.*s: %s record %d skipped: %s\n", static_cast<int>(key.size()), key.data(),
+               kind.logged, index, why.c_str());
+}
+
+// The records of a kind as they are stored, each parsed (damaged ones
+// logged and left out), with their indexes.
+std::vector<std::pair<int, SavedBar>> ReadBarRecords(std::string_view key, const RecordKind& kind) {
+  std::vector<std::pair<int, SavedBar>> records;
+  std::string countBytes;
+  if (!platform::toolkit::ReadLayoutValue(key, kind.count, &countBytes)) return records;
+  QByteArray countData = QByteArray::fromStdString(countBytes);
+  QDataStream countIn(countData);
+  quint32 count = 0;
+  countIn >> count;
+  if (countIn.status() != QDataStream::Ok) {
+    LogSkipped(key, kind, -1, std::string("the count of ") + kind.logged + "s is damaged");
+    return records;
+  }
+  count = std::min(count, kMaxSavedBars);
+  for (int index = 0; index < static_cast<int>(count); ++index) {
+    std::string bytes;
+    if (!platform::toolkit::ReadLayoutValue(key, kind.value + std::to_string(index), &bytes)) {
+      LogSkipped(key, kind, index, "missing");
+      continue;
+    }
+    SavedBar saved;
+    const char* why = "";
+    if (!ReadBarRecord(QByteArray::fromStdString(bytes), &saved, &why)) {
+      LogSkipped(key, kind, index, why);
+      continue;
+    }
+    records.emplace_back(index, std::move(saved));
+  }
+  return records;
+}
+
+BOOL WriteBarRecords(std::string_view key, const RecordKind& kind, const std::vector<const CXTPToolBar*>& bars) {
+  bool written = true;
+  for (size_t i = 0; i < bars.size(); ++i)
+    written = written && platform::toolkit::WriteLayoutValue(key, kind.value + std::to_string(i),
+                                                             WriteBarRecord(bars[i]).toStdString());
+  QByteArray count;
+  QDataStream countOut(&count, QIODevice::WriteOnly);
+  countOut << quint32(bars.size());
+  return written && platform::toolkit::WriteLayoutValue(key, kind.count, count.toStdString()) ? TRUE : FALSE;
+}
+
+// The controls the application made, by runtime class and id: a saved
+// control of the same class and id is made as a copy of one of them, so
+// that it keeps what the record does not hold (a box's entries and width,
+// a custom control's widget).
+using ControlPool = std::map<std::pair<std::string, int>, const CXTPControl*>;
+
+void FillPool(const CXTPControls* controls, ControlPool* pool) {
+  for (int i = 0; i < controls->GetCount(); ++i) {
+    const CXTPControl* c = controls->GetAt(i);
+    if (c->IsTemporary()) continue;
+    pool->emplace(std::pair{std::string(c->GetRuntimeClass()->m_lpszClassName), c->GetID()}, c);
+    if (auto* popup = dynamic_cast<const CXTPControlPopup*>(c)) FillPool(popup->GetCommandBar()->GetControls(), pool);
+  }
+}
+
+CXTPControl* MakeSavedControl(const SavedControl& s, const ControlPool& pool) {
+  auto it = pool.find({String(s.className), s.id});
+  if (it != pool.end()) {
+    CXTPControl* copy = it->second->Clone(FALSE);
+    if (copy && std::string_view(copy->GetRuntimeClass()->m_lpszClassName) == String(s.className)) return copy;
+    delete copy;
+  }
+  CRuntimeClass* cls = CRuntimeClass::FromName(s.className.constData());
+  if (!cls || !cls->IsDerivedFrom(RUNTIME_CLASS(CXTPControl)) || !cls->m_pfnCreateObject) return nullptr;
+  return static_cast<CXTPControl*>(cls->CreateObject());
 }
 
 // Makes the saved controls in the bar's list; a control of a class that is
 // not (or no longer) a control is left out.
-void BuildControls(const std::vector<SavedControl>& saved, CXTPControls* into, std::string_view key, int index) {
+void BuildControls(const std::vector<SavedControl>& saved, CXTPControls* into, const ControlPool& pool,
+                   std::string_view key, const RecordKind& kind, int index) {
   for (const SavedControl& s : saved) {
-    CRuntimeClass* cls = CRuntimeClass::FromName(s.className.constData());
-    if (!cls || !cls->IsDerivedFrom(RUNTIME_CLASS(CXTPControl)) || !cls->m_pfnCreateObject) {
-      LogSkipped(key, index, ("a control of unknown class " + String(s.className) + " left out").c_str());
+    CXTPControl* control = MakeSavedControl(s, pool);
+    if (!control) {
+      LogSkipped(key, kind, index, "a control of unknown class " + String(s.className) + " left out");
       continue;
     }
-    auto* control = static_cast<CXTPControl*>(cls->CreateObject());
-    if (!control) continue;
     control->SetCaption(String(s.caption));
     control->SetTooltip(String(s.tooltip));
     control->SetTag(static_cast<DWORD_PTR>(s.tag));
-    if (s.iconId != s.id) control->SetIconId(s.iconId);
+    control->SetIconId(s.iconId != s.id ? s.iconId : 0);
     control->SetBeginGroup(s.beginGroup);
     control->SetFlags(s.flags);
     control->SetHideFlags(s.hideFlags & xtpHideCustomize);
-    into->Add(control, s.id, String(s.parameter));
-    if (auto* popup = dynamic_cast<CXTPControlPopup*>(control))
-      BuildControls(s.children, popup->GetCommandBar()->GetControls(), key, index);
+    control->SetParameter(String(s.parameter));
+    into->Add(control, s.id);
+    if (auto* popup = dynamic_cast<CXTPControlPopup*>(control)) {
+      popup->GetCommandBar()->GetControls()->RemoveAll();
+      BuildControls(s.children, popup->GetCommandBar()->GetControls(), pool, key, kind, index);
+    }
   }
 }
 
@@ -519,52 +629,39 @@ void BuildControls(const std::vector<SavedControl>& saved, CXTPControls* into, s
 
 BOOL CXTPCommandBars::SaveBarState(std::string_view key) const {
   if (!frame_) return FALSE;
+  stateKey_ = std::string(key);
   QByteArray visibility;
   QDataStream out(&visibility, QIODevice::WriteOnly);
   for (const auto& bar : bars_) out << quint32(bar->GetBarID()) << bool(bar->CXTPCommandBar::IsVisible());
   QByteArray state = frame_->saveState();
   bool written = platform::toolkit::WriteLayoutValue(key, "State", state.toStdString()) &&
                  platform::toolkit::WriteLayoutValue(key, "Visible", visibility.toStdString());
-  quint32 users = 0;
-  for (const auto& bar : bars_) {
-    if (bar->IsBuiltIn() || bar.get() == menuBar_) continue;
-    written = written && platform::toolkit::WriteLayoutValue(key, "UserBar" + std::to_string(users),
-                                                             WriteUserBar(bar.get()).toStdString());
-    ++users;
-  }
-  QByteArray count;
-  QDataStream countOut(&count, QIODevice::WriteOnly);
-  countOut << users;
-  return written && platform::toolkit::WriteLayoutValue(key, "UserBars", count.toStdString());
+  std::vector<const CXTPToolBar*> users;
+  for (const auto& bar : bars_)
+    if (!bar->IsBuiltIn() && bar.get() != menuBar_) users.push_back(bar.get());
+  written = WriteBarRecords(key, kUserBars, users) && written;
+  return WriteCustomizedBars(key) && written;
+}
+
+BOOL CXTPCommandBars::WriteCustomizedBars(std::string_view key) const {
+  std::vector<const CXTPToolBar*> customized;
+  for (const auto& bar : bars_)
+    if ((bar->IsBuiltIn() || bar.get() == menuBar_) && bar->IsCustomized()) customized.push_back(bar.get());
+  return WriteBarRecords(key, kCustomizedBars, customized);
 }
 
 void CXTPCommandBars::LoadUserBars(std::string_view key) {
-  std::string countBytes;
-  if (!platform::toolkit::ReadLayoutValue(key, "UserBars", &countBytes)) return;
-  QByteArray countData = QByteArray::fromStdString(countBytes);
-  QDataStream countIn(countData);
-  quint32 count = 0;
-  countIn >> count;
-  if (countIn.status() != QDataStream::Ok) {
-    LogSkipped(key, -1, "the count of user toolbars is damaged");
-    return;
-  }
-  count = std::min<quint32>(count, kLastCustomBarId - XTP_ID_CUSTOM_TOOLBAR + 1);
-  for (int index = 0; index < static_cast<int>(count); ++index) {
-    std::string bytes;
-    if (!platform::toolkit::ReadLayoutValue(key, "UserBar" + std::to_string(index), &bytes)) {
-      LogSkipped(key, index, "missing");
-      continue;
-    }
-    SavedBar saved;
-    const char* why = "";
-    if (!ReadUserBar(QByteArray::fromStdString(bytes), &saved, &why)) {
-      LogSkipped(key, index, why);
+  ControlPool pool;
+  for (const auto& bar : bars_)
+    if (bar->IsBuiltIn()) FillPool(bar->GetControls(), &pool);
+  for (auto& [index, saved] : ReadBarRecords(key, kUserBars)) {
+    if (saved.id < XTP_ID_CUSTOM_TOOLBAR || saved.id > kLastCustomBarId) {
+      LogSkipped(key, kUserBars, index, "not a user toolbar's id");
       continue;
     }
     CXTPToolBar* bar = GetToolBar(saved.id);
     if (bar && bar->IsBuiltIn()) {
-      LogSkipped(key, index, "its id is a built-in toolbar's");
+      LogSkipped(key, kUserBars, index, "its id is a built-in toolbar's");
       continue;
     }
     if (!bar) {
@@ -575,21 +672,66 @@ void CXTPCommandBars::LoadUserBars(std::string_view key) {
     }
     bar->SetTitle(String(saved.title));
     bar->GetControls()->RemoveAll();
-    BuildControls(saved.controls, bar->GetControls(), key, index);
+    BuildControls(saved.controls, bar->GetControls(), pool, key, kUserBars, index);
     bar->SetCommandBars(this);
     bar->RefreshBar();
     bar->SetVisible(saved.visible);
   }
 }
 
+void CXTPCommandBars::LoadCustomizedBars(std::string_view key) {
+  // Every new set is made before any bar gives up its controls: the pool
+  // points into them.
+  ControlPool pool;
+  for (const auto& bar : bars_)
+    if (bar->IsBuiltIn() || bar.get() == menuBar_) FillPool(bar->GetControls(), &pool);
+  std::vector<std::pair<CXTPToolBar*, std::unique_ptr<CXTPControls>>> sets;
+  for (auto& [index, saved] : ReadBarRecords(key, kCustomizedBars)) {
+    CXTPToolBar* bar = GetToolBar(saved.id);
+    if (!bar || (!bar->IsBuiltIn() && bar != menuBar_)) {
+      LogSkipped(key, kCustomizedBars, index, "no built-in toolbar has its id");
+      continue;
+    }
+    auto set = std::make_unique<CXTPControls>(nullptr);
+    BuildControls(saved.controls, set.get(), pool, key, kCustomizedBars, index);
+    sets.emplace_back(bar, std::move(set));
+  }
+  for (auto& [bar, set] : sets) {
+    bar->rebuilding_ = true;
+    bar->GetControls()->RemoveAll();
+    while (set->GetCount() > 0) {
+      CXTPControl* control = set->Detach(set->GetAt(0));
+      bar->GetControls()->Add(control, control->GetID(), control->GetParameter());
+    }
+    bar->SetCommandBars(this);
+    bar->rebuilding_ = false;
+    bar->SetCustomized(TRUE);
+    bar->RefreshBar();
+  }
+}
+
+void CXTPCommandBars::KeepOriginalControls() {
+  for (auto& bar : bars_)
+    if (bar->IsBuiltIn() && !bar->GetOriginalControls()) bar->CreateOriginalControls();
+}
+
+void CXTPCommandBars::OnResetToOriginal() {
+  // The stored change goes at once, not only with the next saved state.
+  if (!stateKey_.empty()) WriteCustomizedBars(stateKey_);
+}
+
 BOOL CXTPCommandBars::LoadBarState(std::string_view key) {
   if (!frame_) return FALSE;
+  // What the application made is what a reset brings back.
+  KeepOriginalControls();
+  stateKey_ = std::string(key);
   std::string state, visibility;
   if (!platform::toolkit::ReadLayoutValue(key, "State", &state) ||
       !platform::toolkit::ReadLayoutValue(key, "Visible", &visibility))
     return FALSE;
-  // The user's toolbars exist before the layout places them.
+  // The user's toolbars and changes exist before the layout places the bars.
   LoadUserBars(key);
+  LoadCustomizedBars(key);
   if (!frame_->restoreState(QByteArray::fromStdString(state))) return FALSE;
   QByteArray bytes = QByteArray::fromStdString(visibility);
   QDataStream in(bytes);

@@ -69,6 +69,9 @@ void CXTPControl::SetTooltip(std::string_view tooltip) {
 
 void CXTPControl::SetHideFlags(DWORD flags) {
   if (flags == hideFlags_) return;
+  // Hidden or shown again by the user's customisation: the bar is changed.
+  if ((flags ^ hideFlags_) & xtpHideCustomize)
+    if (CXTPCommandBars* bars = GetCommandBars(); bars && bars->IsCustomizeMode()) bars->NotifyCustomized(GetParent());
   hideFlags_ = flags;
   Changed();
 }

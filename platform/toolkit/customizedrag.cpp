@@ -196,7 +196,7 @@ class CXTPCustomizeDrag : public QObject {
           if (target)
             bars->CustomizeDrop(control, target, before, copy ? TRUE : FALSE);
           else if (!copy)
-            from->Remove(control);  // dragged off every bar: deleted
+            bars->CustomizeRemove(control);  // dragged off every bar: deleted
           bars->RecalcFrameLayout();
         },
         Qt::QueuedConnection);
@@ -271,6 +271,7 @@ CXTPControl* CXTPCommandBars::CustomizeAddCommand(int command, std::string_view 
     return nullptr;
   }
   if (control->GetCaption().empty()) control->SetCaption(caption);
+  NotifyCustomized(target);
   RecalcFrameLayout();
   return control;
 }

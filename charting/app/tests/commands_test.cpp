@@ -1619,6 +1619,52 @@ TEST_F(ShellCommands, AUserToolbarComesBackWithItsDropDown) {
   EXPECT_EQ(listed, 4) << "it lists the four screens as it opens";
 }
 
+// The user's changes to the frame's own toolbars come back in the next
+// frame, which makes its bars and loads the saved ones as it first shows; a
+// bar the user left alone stays as the frame makes it.
+TEST_F(ShellCommands, ChangesToTheFramesToolbarsComeBackInTheNextFrame) {
+  auto ids = [](const CXTPToolBar* bar) {
+    std::vector<int> list;
+    for (int i = 0; bar && i < bar->GetControls()->GetCount(); ++i)
+      list.push_back(bar->GetControls()->GetAt(i)->GetID());
+    return list;
+  };
+  CXTPCommandBars* bars = frame->GetCommandBars();
+  CXTPToolBar* standard = bars->GetToolBar(257);
+  CXTPToolBar* help = bars->GetToolBar(268);
+  CXTPToolBar* view = bars->GetToolBar(260);
+  ASSERT_TRUE(standard && help && view);
+  ASSERT_GE(standard->GetControls()->GetCount(), 3);
+  const std::vector<int> made = ids(standard), helpMade = ids(help), viewMade = ids(view);
+  bars->SetCustomizeMode(TRUE);
+  ASSERT_TRUE(bars->CustomizeDrop(standard->GetControls()->GetAt(0), standard, -1, FALSE));
+  ASSERT_TRUE(bars->CustomizeDrop(view->GetControls()->GetAt(0), standard, 1, TRUE));
+  ASSERT_TRUE(bars->CustomizeRemove(standard->GetControls()->GetAt(2)));
+  bars->SetCustomizeMode(FALSE);
+  const std::vector<int> changed = ids(standard);
+  ASSERT_NE(changed, made);
+  frame->SaveCommandBars("CommandBarsLayouts\\1.10\\CommandBars");
+
+  frame->DestroyWindow();  // the frame deletes itself as its window goes
+  frame = new CMainFrame;
+  app->m_pMainWnd = frame;
+  ASSERT_TRUE(frame->LoadFrame(100, WS_OVERLAPPEDWINDOW));
+  frame->ShowWindowEX(SW_SHOWNORMAL);
+  PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  bars = frame->GetCommandBars();
+  ASSERT_NE(bars->GetToolBar(257), nullptr);
+  EXPECT_EQ(ids(bars->GetToolBar(257)), changed) << "the same controls in the same order";
+  EXPECT_TRUE(bars->GetToolBar(257)->IsCustomized());
+  EXPECT_EQ(ids(bars->GetToolBar(260)), viewMade) << "a copy leaves its bar as the frame makes it";
+  EXPECT_FALSE(bars->GetToolBar(260)->IsCustomized());
+  EXPECT_EQ(ids(bars->GetToolBar(268)), helpMade);
+  // The frame's own controls of the bar: the ones it made for their ids.
+  for (int i = 0; i < bars->GetToolBar(257)->GetControls()->GetCount(); ++i)
+    EXPECT_EQ(bars->GetToolBar(257)->GetControls()->GetAt(i)->GetCommandBars(), bars) << i;
+  const fs::path picture = fs::path(QN_BIN_DIR).parent_path() / "OskavinPRO_customized_toolbar.png";
+  EXPECT_TRUE(Widget()->grab().save(QString::fromStdString(picture.string())));
+}
+
 TEST_F(ShellCommands, RecentWorkspaceListCaptionsAndCustomiseMode) {
   CXTPCommandBars* bars = frame->GetCommandBars();
   std::unique_ptr<CXTPPopupBar> popup(CXTPPopupBar::CreatePopupBar(bars));

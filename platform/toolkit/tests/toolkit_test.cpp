@@ -815,12 +815,20 @@ IMPLEMENT_DYNAMIC(Unmakeable, CXTPControlButton)
 
 constexpr const char* kBarsKey = "CommandBarsLayouts\\1.10\\CommandBars";
 
-// The next run of the program: a frame of its own with the built-in bar.
+// A value of the saved bar state written over (a damaged record).
+void Overwrite(const char* name, const std::string& bytes) {
+  ASSERT_TRUE(platform::toolkit::WriteLayoutValue(kBarsKey, name, bytes));
+}
+
+void MakeStandardBar(CXTPCommandBars& bars) { bars.Add("Standard", xtpBarTop)->LoadToolBar(300); }
+
+// The next run of the program: a frame of its own with the built-in bars
+// the application makes (by default the standard bar).
 struct NextRun {
-  NextRun() {
+  explicit NextRun(const std::function<void(CXTPCommandBars&)>& make = MakeStandardBar) {
     frame.resize(700, 420);
     bars.AttachFrame(&frame, owner.hwnd);
-    bars.Add("Standard", xtpBarTop)->LoadToolBar(300);
+    make(bars);
     frame.show();
   }
   // Loads the state; the error output it wrote.
@@ -907,9 +915,6 @@ TEST_F(Toolkit, ADamagedUserToolbarRecordIsSkippedWithALogLine) {
   // magic, version, id, title (length and "One"), visible, position: the control count follows.
   constexpr size_t kCountAt = 4 + 4 + 4 + 4 + 3 + 1 + 4;
   ASSERT_GT(one.size(), kCountAt + 4);
-  auto write = [](const char* name, const std::string& bytes) {
-    ASSERT_TRUE(platform::toolkit::WriteLayoutValue(kBarsKey, name, bytes));
-  };
   const UINT first = XTP_ID_CUSTOM_TOOLBAR, second = XTP_ID_CUSTOM_TOOLBAR + 1;
   const struct {
     const char* what;
@@ -918,21 +923,22 @@ TEST_F(Toolkit, ADamagedUserToolbarRecordIsSkippedWithALogLine) {
     const char* logged;
   } cases[] = {
       {"as saved", [] {}, {first, second}, "record 2 skipped: not a user toolbar's id"},
-      {"not a record", [&] { write("UserBar0", "garbage"); }, {second}, "record 0 skipped: not a toolbar record"},
-      {"cut in its head", [&] { write("UserBar0", one.substr(0, 14)); }, {second}, "record 0 skipped: cut short"},
-      {"cut in its controls", [&] { write("UserBar0", one.substr(0, one.size() - 3)); }, {second},
+      {"not a record", [&] { Overwrite("UserBar0", "garbage"); }, {second}, "record 0 skipped: not a toolbar record"},
+      {"cut in its head", [&] { Overwrite("UserBar0", one.substr(0, 14)); }, {second}, "record 0 skipped: cut short"},
+      {"cut in its controls", [&] { Overwrite("UserBar0", one.substr(0, one.size() - 3)); }, {second},
        "record 0 skipped: its controls are damaged"},
-      {"bytes after it", [&] { write("UserBar0", one + "xx"); }, {second}, "record 0 skipped: its controls are damaged"},
+      {"bytes after it", [&] { Overwrite("UserBar0", one + "xx"); }, {second},
+       "record 0 skipped: its controls are damaged"},
       {"a control count past every bound",
        [&] {
          std::string bad = one;
          bad.replace(kCountAt, 4, "\xFF\xFF\xFF\xFF");
-         write("UserBar0", bad);
+         Overwrite("UserBar0", bad);
        },
        {second}, "record 0 skipped: its controls are damaged"},
-      {"a record missing", [&] { write("UserBars", std::string("\0\0\0\4", 4)); }, {first, second},
+      {"a record missing", [&] { Overwrite("UserBars", std::string("\0\0\0\4", 4)); }, {first, second},
        "record 3 skipped: missing"},
-      {"the count damaged", [&] { write("UserBars", "x"); }, {}, "the count of user toolbars is damaged"},
+      {"the count damaged", [&] { Overwrite("UserBars", "x"); }, {}, "the count of user toolbars is damaged"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(bars.SaveBarState(kBarsKey)) << c.what;
@@ -941,6 +947,167 @@ TEST_F(Toolkit, ADamagedUserToolbarRecordIsSkippedWithALogLine) {
     const std::string log = next.Load();
     EXPECT_TRUE(next.loaded) << c.what << ": the layout still loads";
     EXPECT_EQ(next.UserBars(), c.loaded) << c.what;
+    EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": " << log;
+  }
+}
+
+// ---- the user's changes to the built-in bars across runs ----
+
+// The bars the application makes in every run: a menu with a File pop-up,
+// the standard bar (300: 100, group 101, 102) with a box the application
+// fills, and the help bar (302: 103).
+void MakeApplicationBars(CXTPCommandBars& bars) {
+  CXTPCommandBars::SetMenuLoader([](UINT, CXTPControls* into) {
+    auto* file = static_cast<CXTPControlPopup*>(into->Add(xtpControlPopup, 0));
+    file->SetCaption("&File");
+    file->GetCommandBar()->GetControls()->Add(xtpControlButton, 600)->SetCaption("Exit");
+    return true;
+  });
+  bars.SetMenu("Menu", 100);
+  CXTPToolBar* standard = bars.Add("Standard", xtpBarTop);
+  standard->LoadToolBar(300);
+  auto* box = static_cast<CXTPControlComboBox*>(standard->GetControls()->Add(xtpControlComboBox, 500));
+  box->AddString("one");
+  box->AddString("two");
+  box->SetWidth(140);
+  standard->CreateOriginalControls();
+  bars.Add("Help", xtpBarTop)->LoadToolBar(302, FALSE);
+}
+
+std::vector<int> FileIds(const CXTPCommandBars& bars) {
+  return IdsOf(static_cast<CXTPControlPopup*>(bars.GetMenuBar()->GetControls()->GetAt(0))->GetCommandBar());
+}
+
+TEST_F(Toolkit, ChangesToTheBuiltInBarsAreKeptAcrossRunsUntilReset) {
+  platform::toolkit::SetRegistryRoot("Software\\Tests\\Toolkit");
+  MakeApplicationBars(bars);
+  CXTPToolBar* standard = bars.GetToolBar(300);
+  CXTPToolBar* help = bars.GetToolBar(302);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  EXPECT_FALSE(bars.LoadBarState(kBarsKey)) << "the first run: nothing saved";
+  bars.SetCustomizeMode(TRUE);
+  auto* file = static_cast<CXTPControlPopup*>(bars.GetMenuBar()->GetControls()->GetAt(0));
+  ASSERT_TRUE(bars.CustomizeDrop(standard->GetControls()->FindControl(100), standard, -1, FALSE));  // moved
+  ASSERT_TRUE(bars.CustomizeDrop(help->GetControls()->FindControl(103), standard, 0, TRUE));        // copied
+  ASSERT_TRUE(bars.CustomizeDrop(standard->GetControls()->FindControl(101), file->GetCommandBar(), 0, FALSE));
+  ASSERT_TRUE(bars.CustomizeRemove(file->GetCommandBar()->GetControls()->FindControl(600)));
+  ASSERT_NE(bars.CustomizeAddCommand(104, "Extra", standard, 1), nullptr);
+  standard->GetControls()->FindControl(102)->SetHideFlag(xtpHideCustomize, TRUE);
+  bars.SetCustomizeMode(FALSE);
+  const std::vector<int> changed{103, 104, 102, 500, 100};
+  ASSERT_EQ(IdsOf(standard), changed);
+  ASSERT_EQ(FileIds(bars), std::vector<int>{101});
+  EXPECT_TRUE(standard->IsCustomized());
+  EXPECT_TRUE(bars.GetMenuBar()->IsCustomized()) << "changed inside its pop-up";
+  EXPECT_FALSE(help->IsCustomized()) << "a copy leaves its bar as it was";
+  ASSERT_TRUE(bars.SaveBarState(kBarsKey));
+
+  {
+    // The application's own help bar has grown since: a bar the user never
+    // changed stays as the application makes it.
+    NextRun next([](CXTPCommandBars& b) {
+      MakeApplicationBars(b);
+      b.GetToolBar(302)->GetControls()->AddFromId(100);
+    });
+    const std::string log = next.Load();
+    EXPECT_EQ(log.find("skipped"), std::string::npos) << log;
+    ASSERT_TRUE(next.loaded);
+    CXTPToolBar* again = next.bars.GetToolBar(300);
+    EXPECT_EQ(IdsOf(again), changed) << "the same controls in the same order";
+    EXPECT_TRUE(again->IsCustomized());
+    EXPECT_EQ(FileIds(next.bars), std::vector<int>{101});
+    EXPECT_EQ(IdsOf(next.bars.GetToolBar(302)), (std::vector<int>{103, 100}));
+    EXPECT_FALSE(next.bars.GetToolBar(302)->IsCustomized());
+    CXTPControls* controls = again->GetControls();
+    EXPECT_EQ(controls->GetAt(1)->GetCaption(), "Extra");
+    EXPECT_FALSE(controls->GetAt(2)->IsVisible()) << "hidden by the user";
+    EXPECT_EQ(controls->GetAt(2)->GetHideFlags(), xtpHideCustomize);
+    EXPECT_FALSE(controls->GetAt(4)->GetBeginGroup());
+    auto* box = dynamic_cast<CXTPControlComboBox*>(controls->GetAt(3));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetCount(), 2) << "the application's box, with its entries";
+    EXPECT_EQ(box->GetLBText(1), "two");
+    EXPECT_EQ(box->GetWidth(), 140);
+    EXPECT_EQ(box->GetCommandBars(), &next.bars);
+    auto* toolbar = static_cast<QToolBar*>(again->GetWidget());
+    EXPECT_EQ(toolbar->actions().size(), 4) << "the shown controls (102 hidden), no group line";
+    // Loaded again: nothing doubled.
+    next.Load();
+    EXPECT_EQ(IdsOf(again), changed);
+    EXPECT_EQ(FileIds(next.bars), std::vector<int>{101});
+    // Reset: the application's own controls, and the stored change goes.
+    ASSERT_TRUE(again->ResetToOriginal());
+    EXPECT_EQ(IdsOf(again), (std::vector<int>{100, 101, 102, 500}));
+    EXPECT_TRUE(again->GetControls()->GetAt(1)->GetBeginGroup());
+    EXPECT_FALSE(again->IsCustomized());
+    ASSERT_TRUE(next.bars.GetMenuBar()->ResetToOriginal()) << "the menu as the application made it";
+    EXPECT_EQ(FileIds(next.bars), std::vector<int>{600});
+  }
+  NextRun third(MakeApplicationBars);
+  const std::string log = third.Load();
+  EXPECT_EQ(log.find("skipped"), std::string::npos) << log;
+  EXPECT_EQ(IdsOf(third.bars.GetToolBar(300)), (std::vector<int>{100, 101, 102, 500})) << "the reset dropped it";
+  EXPECT_EQ(FileIds(third.bars), std::vector<int>{600});
+  CXTPCommandBars::SetMenuLoader({});
+}
+
+TEST_F(Toolkit, ADamagedRecordOfAChangedBarIsSkippedWithALogLine) {
+  platform::toolkit::SetRegistryRoot("Software\\Tests\\Toolkit");
+  CXTPToolBar* standard = bars.Add("Standard", xtpBarTop);
+  standard->LoadToolBar(300);
+  standard->GetControls()->Add(new Unmakeable, 104)->SetCaption("gone");
+  standard->CreateOriginalControls();
+  frame.show();
+  bars.SetCustomizeMode(TRUE);
+  ASSERT_TRUE(bars.CustomizeRemove(standard->GetControls()->FindControl(101)));
+  bars.SetCustomizeMode(FALSE);
+  ASSERT_TRUE(bars.SaveBarState(kBarsKey));
+  std::string record;
+  ASSERT_TRUE(platform::toolkit::ReadLayoutValue(kBarsKey, "CustomizedBar0", &record));
+  // magic, version, id, title (length and "Standard"), visible, position: the control count follows.
+  constexpr size_t kIdAt = 4 + 4, kCountAt = 4 + 4 + 4 + 4 + 8 + 1 + 4;
+  ASSERT_GT(record.size(), kCountAt + 4);
+  auto replaced = [&record](size_t at, const std::string& bytes) { return std::string(record).replace(at, 4, bytes); };
+  const std::vector<int> application{100, 101, 102}, kept{100, 102};
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    std::vector<int> loaded;
+    const char* logged;
+  } cases[] = {
+      {"as saved", [] {}, kept, "customised toolbar record 0 skipped: a control of unknown class Unmakeable left out"},
+      {"not a record", [&] { Overwrite("CustomizedBar0", "garbage"); }, application,
+       "customised toolbar record 0 skipped: not a toolbar record"},
+      {"cut in its head", [&] { Overwrite("CustomizedBar0", record.substr(0, 14)); }, application,
+       "customised toolbar record 0 skipped: cut short"},
+      {"cut in its controls", [&] { Overwrite("CustomizedBar0", record.substr(0, record.size() - 3)); },
+       application,
+       "customised toolbar record 0 skipped: its controls are damaged"},
+      {"bytes after it", [&] { Overwrite("CustomizedBar0", record + "xx"); }, application,
+       "customised toolbar record 0 skipped: its controls are damaged"},
+      {"a control count past every bound",
+       [&] { Overwrite("CustomizedBar0", replaced(kCountAt, "\xFF\xFF\xFF\xFF")); }, application,
+       "customised toolbar record 0 skipped: its controls are damaged"},
+      {"a bar the application does not make",
+       [&] { Overwrite("CustomizedBar0", replaced(kIdAt, std::string("\0\0\x09\x99", 4))); }, application,
+       "customised toolbar record 0 skipped: no built-in toolbar has its id"},
+      {"the id of a user's toolbar",
+       [&] { Overwrite("CustomizedBar0", replaced(kIdAt, std::string("\0\0\xE9\0", 4))); }, application,
+       "customised toolbar record 0 skipped: no built-in toolbar has its id"},
+      {"a record missing", [&] { Overwrite("CustomizedBars", std::string("\0\0\0\2", 4)); }, kept,
+       "customised toolbar record 1 skipped: missing"},
+      {"the count damaged", [&] { Overwrite("CustomizedBars", "x"); }, application,
+       "the count of customised toolbars is damaged"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(bars.SaveBarState(kBarsKey)) << c.what;
+    c.damage();
+    NextRun next;
+    const std::string log = next.Load();
+    EXPECT_TRUE(next.loaded) << c.what << ": the layout still loads";
+    EXPECT_EQ(IdsOf(next.bars.GetToolBar(300)), c.loaded) << c.what;
+    EXPECT_EQ(next.bars.GetToolBar(300)->IsCustomized(), c.loaded == kept ? TRUE : FALSE) << c.what;
     EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": " << log;
   }
 }

@@ -477,8 +477,15 @@ class CXTPToolBar : public CXTPCommandBar {
   void CreateOriginalControls();
   // Puts copies of the original controls in place of the current ones;
   // FALSE (nothing changed) when the bar has none.
+  // The application's own controls come back, and a stored change of the
+  // user's is dropped (the bar is no longer customised).
   BOOL ResetToOriginal();
   const CXTPControls* GetOriginalControls() const { return original_.get(); }
+  // The user changed the controls in customise mode (or LoadBarState put a
+  // stored change back): SaveBarState keeps the controls of such a built-in
+  // bar, and LoadBarState puts them in place of the application's.
+  BOOL IsCustomized() const { return customized_; }
+  void SetCustomized(BOOL customized) { customized_ = customized ? TRUE : FALSE; }
   void SetIconSize(int cx, int cy);
   int GetIconWidth() const { return iconWidth_; }
   int GetIconHeight() const { return iconHeight_; }
@@ -493,6 +500,7 @@ class CXTPToolBar : public CXTPCommandBar {
 
  private:
   std::unique_ptr<CXTPControls> original_;
+  BOOL customized_ = FALSE;
   int iconWidth_ = 16;
   int iconHeight_ = 16;
 };
@@ -622,6 +630,12 @@ class CXTPCommandBars : public CObject {
   // drag-over test refuses it. A control without a caption gets the one
   // given.
   CXTPControl* CustomizeAddCommand(int command, std::string_view caption, CXTPCommandBar* target, int before);
+  // In customise mode: deletes the control (dragged off every bar). FALSE
+  // outside the mode or for a control of no bar.
+  BOOL CustomizeRemove(CXTPControl* control);
+  // The user changed the bar's controls, or those of a pop-up inside it:
+  // the toolbar that holds it is customised (CXTPToolBar::IsCustomized).
+  void NotifyCustomized(const CXTPCommandBar* bar);
   // The options took new values: the bars show them.
   void ApplyOptions();
 
@@ -659,8 +673,13 @@ class CXTPCommandBars : public CObject {
   // The layout (dock places, visibility, floating positions) under the
   // application's registry key, with the toolbars of the user (title, id,
   // visibility and controls by runtime class and command): loading makes
-  // them again before the layout places them. A damaged record of a user
-  // toolbar is skipped with a line on the error output.
+  // them again before the layout places them. The controls of the built-in
+  // bars the user customised are kept in the same record form; loading,
+  // after the application made its bars, puts them in place of the
+  // application's (a control of the same class and id that the application
+  // made is copied, so that it keeps what a record cannot hold). A bar the
+  // user never changed stays as the application made it. A damaged record
+  // is skipped with a line on the error output.
   BOOL SaveBarState(std::string_view key) const;
   BOOL LoadBarState(std::string_view key);
 
@@ -668,8 +687,15 @@ class CXTPCommandBars : public CObject {
   struct DragDeleter {
     void operator()(CXTPCustomizeDrag* drag) const;
   };
+  friend class CXTPToolBar;
   void WatchCustomizeDrags(BOOL watch);
   void LoadUserBars(std::string_view key);
+  void LoadCustomizedBars(std::string_view key);
+  BOOL WriteCustomizedBars(std::string_view key) const;
+  // Bars without original controls remember the ones they have now, so
+  // that a reset can bring the application's set back.
+  void KeepOriginalControls();
+  void OnResetToOriginal();
   void Place(CXTPToolBar* bar);
   QMainWindow* frame_ = nullptr;
   HWND owner_ = nullptr;
@@ -681,6 +707,7 @@ class CXTPCommandBars : public CObject {
   BOOL customizeMode_ = FALSE;
   BOOL customizable_ = TRUE;
   std::unique_ptr<CXTPCustomizeDrag, DragDeleter> drag_;
+  mutable std::string stateKey_;  // where the bar state was last loaded or saved
 };
 
 // Keeps which window a menu bar hooks (the frame's menu hook).
