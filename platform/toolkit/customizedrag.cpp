@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QToolBar>
 #include <QWidget>
@@ -58,6 +59,50 @@ bool Vertical(QWidget* widget) {
   return qobject_cast<QMenu*>(widget) != nullptr;
 }
 
+// Where a dropped control goes in the bar's widget: a line before the
+// control of index `before`, or after the last shown one (-1) — across a
+// horizontal bar's controls, along a vertical bar's or a menu's. The start
+// of the bar when it shows no control.
+constexpr int kMarkerThickness = 2;
+
+QRect MarkerRect(CXTPCommandBar* bar, int before) {
+  QWidget* widget = bar->PeekWidget();
+  const bool vertical = Vertical(widget);
+  QRect at;
+  bool after = false;
+  for (int i = 0; i < bar->GetControls()->GetCount(); ++i) {
+    CXTPControl* control = bar->GetControls()->GetAt(i);
+    const QRect r = control->GetAction() ? ActionRect(widget, control->GetAction()) : QRect();
+    if (r.isEmpty()) continue;
+    at = r;
+    after = before < 0 || i < before;
+    if (!after) break;
+  }
+  const QRect inside = widget->rect();
+  if (at.isEmpty()) at = vertical ? QRect(inside.left(), inside.top() + 2, inside.width(), 0)
+                                  : QRect(inside.left() + 2, inside.top(), 0, inside.height());
+  QRect line = vertical ? QRect(at.left(), (after ? at.bottom() + 1 : at.top()) - kMarkerThickness / 2, at.width(),
+                                kMarkerThickness)
+                        : QRect((after ? at.right() + 1 : at.left()) - kMarkerThickness / 2, at.top(),
+                                kMarkerThickness, at.height());
+  // Kept inside the bar at its two ends.
+  if (vertical) line.moveTop(std::clamp(line.top(), inside.top(), inside.bottom() + 1 - kMarkerThickness));
+  else line.moveLeft(std::clamp(line.left(), inside.left(), inside.right() + 1 - kMarkerThickness));
+  return line;
+}
+
+// The line itself: painted black whatever the bar's palette or style.
+class InsertionMarker : public QWidget {
+ public:
+  explicit InsertionMarker(QWidget* bar) : QWidget(bar) {
+    setObjectName("customizeInsertionMarker");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0)); }
+};
+
 }  // namespace
 
 // The drag that runs from a press in customise mode to the release: it
@@ -82,6 +127,7 @@ class CXTPCustomizeDrag : public QObject {
 
   void Cancel() {
     if (dragging_) QApplication::restoreOverrideCursor();
+    HideMarker();
     pressed_ = dragging_ = false;
     control_ = nullptr;
     command_ = 0;
@@ -149,13 +195,26 @@ class CXTPCustomizeDrag : public QObject {
     return nullptr;
   }
 
-  DROPEFFECT EffectAt(const QPoint& global, bool copy) const {
-    int before = -1;
-    CXTPCommandBar* target = bars_->HitTestCustomize(global, &before);
+  DROPEFFECT EffectOn(CXTPCommandBar* target, bool copy) const {
     if (!target) return DROPEFFECT_NONE;
     if (control_) return control_->OnCustomizeDragOver(target, copy);
     return target->IsCustomizable() ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   }
+
+  // The insertion marker shows on the bar that would take the drop, where
+  // the control would go; nowhere else.
+  void ShowMarker(CXTPCommandBar* target, int before) {
+    QWidget* widget = target ? target->PeekWidget() : nullptr;
+    if (!widget) return HideMarker();
+    if (!marker_ || marker_->parentWidget() != widget) {
+      HideMarker();
+      marker_ = new InsertionMarker(widget);
+    }
+    marker_->setGeometry(MarkerRect(target, before));
+    marker_->raise();
+    marker_->show();
+  }
+  void HideMarker() { delete marker_.data(); }
 
   void Track(const QPoint& global) {
     if (!dragging_) {
@@ -164,7 +223,11 @@ class CXTPCustomizeDrag : public QObject {
       QApplication::setOverrideCursor(Qt::ForbiddenCursor);
     }
     const bool copy = command_ || (QApplication::keyboardModifiers() & Qt::ControlModifier);
-    const DROPEFFECT effect = EffectAt(global, copy);
+    int before = -1;
+    CXTPCommandBar* target = bars_->HitTestCustomize(global, &before);
+    const DROPEFFECT effect = EffectOn(target, copy);
+    if (effect == DROPEFFECT_NONE) HideMarker();
+    else ShowMarker(target, before);
     QApplication::changeOverrideCursor(effect & DROPEFFECT_COPY   ? Qt::DragCopyCursor
                                        : effect & DROPEFFECT_MOVE ? Qt::DragMoveCursor
                                                                   : Qt::ForbiddenCursor);
@@ -223,6 +286,7 @@ class CXTPCustomizeDrag : public QObject {
   QPoint start_;
   bool pressed_ = false;
   bool dragging_ = false;
+  QPointer<QWidget> marker_;
 };
 
 CXTPCommandBar* CXTPCommandBars::HitTestCustomize(const QPoint& global, int* before) const {

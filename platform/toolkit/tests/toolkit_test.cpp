@@ -1654,4 +1654,115 @@ TEST_F(CustomizeDrags, TheMouseOfTheFramesWindowDragsWhileTheSheetDisablesIt) {
   EXPECT_EQ(IdsOf(help), (std::vector<int>{100, 103}));
 }
 
+// The insertion marker while a control is dragged in customise mode: a
+// black line where the control would go, across a horizontal bar's
+// controls and along a vertical bar's or a menu's entries.
+TEST_F(CustomizeDrags, AnInsertionMarkerShowsWhereTheControlWouldGo) {
+  auto* only = static_cast<PopupOnly*>(help->GetControls()->Add(new PopupOnly, 700));
+  only->SetCaption("only");
+  QWidget* central = new QWidget;
+  frame.setCentralWidget(central);
+  auto* helpBar = static_cast<QToolBar*>(help->GetWidget());
+  frame.addToolBar(Qt::LeftToolBarArea, helpBar);
+  auto* file = static_cast<CXTPControlPopup*>(bars.GetMenuBar()->GetControls()->GetAt(0));
+  file->GetCommandBar()->GetControls()->Add(xtpControlButton, 600)->SetCaption("Open");
+  file->GetCommandBar()->GetControls()->Add(xtpControlButton, 601)->SetCaption("Close");
+  bars.RecalcFrameLayout();
+  Pump();
+  ASSERT_EQ(helpBar->orientation(), Qt::Vertical);
+  QMenu* menu = file->GetCommandBar()->GetMenu();
+  menu->popup(frame.mapToGlobal(QPoint(400, 200)));
+  Pump();
+  ASSERT_TRUE(menu->isVisible());
+  auto* standardBar = static_cast<QToolBar*>(standard->GetWidget());
+  auto entry = [&](int id) {
+    return menu->actionGeometry(file->GetCommandBar()->GetControls()->FindControl(id)->GetAction());
+  };
+
+  // Every pixel of the rectangle of the widget's picture is black.
+  auto black = [](QWidget* widget, QRect part) {
+    const QImage picture = widget->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    for (int y = part.top(); y <= part.bottom(); ++y)
+      for (int x = part.left(); x <= part.right(); ++x)
+        if (picture.pixelColor(QPointF(x * ratio, y * ratio).toPoint()) != QColor(Qt::black)) return false;
+    return !part.isEmpty();
+  };
+  // The marker's middle part: a column at x of a horizontal bar's control
+  // rectangle, a row at y of a vertical bar's or a menu's.
+  auto column = [](const QRect& r, int x) { return QRect(x, r.top() + 3, 1, r.height() - 6); };
+  auto row = [](const QRect& r, int y) { return QRect(r.left() + 3, y, r.width() - 6, 1); };
+
+  QWidget* source = Button(standard, 100);
+  ASSERT_NE(source, nullptr);
+  auto over = [&](QWidget* widget, QPoint at) {
+    SendMouse(source, QEvent::MouseMove, source->mapFromGlobal(widget->mapToGlobal(at)), Qt::LeftButton);
+    Pump();
+  };
+  const QRect b101 = Button(standard, 101)->geometry(), b102 = Button(standard, 102)->geometry();
+  const QRect b103 = Button(help, 103)->geometry();
+  ASSERT_FALSE(black(standardBar, column(b101, b101.left()))) << "no marker before the drag";
+  SendMouse(source, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+  const struct {
+    const char* what;
+    QWidget* widget;
+    QPoint at;
+    QWidget* shows;
+    QRect line;  // empty: no marker anywhere
+    const char* picture = nullptr;  // saved as it shows
+  } cases[] = {
+      {"before the control under the mouse", standardBar, QPoint(b101.left() + 3, b101.center().y()), standardBar,
+       column(b101, b101.left()), "marker"},
+      {"after the last control", standardBar, QPoint(b102.right() - 2, b102.center().y()), standardBar,
+       column(b102, b102.right())},
+      {"a vertical bar: across it", helpBar, QPoint(b103.center().x(), b103.top() + 3), helpBar, row(b103, b103.top()),
+       "marker_vertical"},
+      {"a menu: before the entry", menu, QPoint(entry(601).center().x(), entry(601).top() + 2), menu,
+       row(entry(601), entry(601).top()), "marker_menu"},
+      {"a menu: after its last entry", menu, QPoint(entry(601).center().x(), entry(601).bottom() - 1), menu,
+       row(entry(601), entry(601).bottom())},
+      {"off every bar: gone", central, central->rect().center(), nullptr, {}},
+      {"back on a bar", standardBar, QPoint(b101.left() + 3, b101.center().y()), standardBar,
+       column(b101, b101.left())},
+  };
+  for (const auto& c : cases) {
+    over(c.widget, c.at);
+    EXPECT_TRUE(bars.IsCustomizeDragging()) << c.what;
+    EXPECT_EQ(c.shows && black(c.shows, c.line), c.shows != nullptr) << c.what;
+    // Only one marker: the other places show none.
+    EXPECT_FALSE(c.shows != standardBar && black(standardBar, column(b101, b101.left()))) << c.what;
+    EXPECT_FALSE(c.shows != helpBar && black(helpBar, row(b103, b103.top()))) << c.what;
+    EXPECT_FALSE(c.shows != menu && black(menu, row(entry(601), entry(601).top()))) << c.what;
+    if (!c.picture) continue;
+    QWidget* shown = c.shows == menu ? static_cast<QWidget*>(menu) : &frame;
+    const std::string path = std::string(QN_BIN_DIR) + "/toolkit_customize_" + c.picture + ".png";
+    EXPECT_TRUE(shown->grab().save(QString::fromStdString(path))) << path;
+  }
+  // Escape ends the drag and takes the marker away.
+  QTest::keyClick(source, Qt::Key_Escape);
+  Pump();
+  EXPECT_FALSE(bars.IsCustomizeDragging());
+  EXPECT_FALSE(black(standardBar, column(b101, b101.left()))) << "Escape";
+  SendMouse(source, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+  Pump();
+  menu->hide();
+
+  // A bar that refuses the control shows none; the drop takes it away.
+  QWidget* refused = Button(help, 700);
+  const QPoint onStandard =
+      refused->mapFromGlobal(standardBar->mapToGlobal(QPoint(b101.left() + 3, b101.center().y())));
+  SendMouse(refused, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+  SendMouse(refused, QEvent::MouseMove, onStandard, Qt::LeftButton);
+  Pump();
+  EXPECT_TRUE(bars.IsCustomizeDragging());
+  EXPECT_FALSE(black(standardBar, column(b101, b101.left()))) << "refused";
+  SendMouse(refused, QEvent::MouseButtonRelease, onStandard, Qt::NoButton);
+  Pump();
+  Drag(Button(standard, 100), QPoint(5, 5), Button(standard, 102), Right(Button(standard, 102)));
+  EXPECT_EQ(IdsOf(standard), (std::vector<int>{101, 102, 100}));
+  const QRect last = Button(standard, 100)->geometry();
+  EXPECT_FALSE(black(standardBar, column(last, last.right()))) << "dropped";
+  EXPECT_FALSE(black(standardBar, column(last, last.left()))) << "dropped";
+}
+
 }  // namespace
