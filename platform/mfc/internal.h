@@ -33,6 +33,10 @@ bool KeyDown(int vk);
 void NoteModifiers(bool shift, bool control, bool alt);
 
 void RegisterControlClasses();
+// Mouse and key input on its way to a window, seen by the tool tips of the
+// window's nearest ancestor (or itself) that has them on
+// (CWnd::EnableToolTips); WM_MOUSELEAVE of the tip's window or child ends it.
+void RelayToolTipInput(const MSG& msg);
 // The default procedure of the layer's classes: DefWindowProcA, and for a
 // message made from a Qt event, Qt's own handling afterwards.
 LRESULT LayerDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -482,7 +482,10 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
       }
       return qtDefault(e);
     }
-    case QEvent::Leave: dispatch(WM_MOUSELEAVE, 0, 0, false); return qtDefault(e);
+    case QEvent::Leave:
+      RelayToolTipInput(MSG{h, WM_MOUSELEAVE, 0, 0});
+      dispatch(WM_MOUSELEAVE, 0, 0, false);
+      return qtDefault(e);
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::DragLeave:

@@ -367,6 +367,7 @@ BOOL CWnd::ReflectLastMsg(HWND child, LRESULT* result) {
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
+  platform::mfc::RelayToolTipInput(*msg);
   if (platform::FilterThreadMessage(msg)) return TRUE;
   for (HWND h = msg->hwnd; h; h = ::GetParent(h)) {
     if (CWnd* w = FromHandlePermanent(h); w && w->PreTranslateMessage(msg)) return TRUE;

@@ -170,15 +170,7 @@ CString CToolBar::GetButtonTip(UINT id) const {
 CString CToolBar::AskOwnerTip(UINT id) const {
   CWnd* owner = GetOwner() ? GetOwner() : GetParent();
   if (!(barStyle_ & CBRS_TOOLTIPS) || !owner || !m_hWnd) return CString();
-  TOOLTIPTEXTA request{};
-  request.hdr.hwndFrom = m_hWnd;
-  request.hdr.idFrom = id;
-  request.hdr.code = TTN_NEEDTEXTA;
-  request.lpszText = request.szText;
-  owner->SendMessage(WM_NOTIFY, id, reinterpret_cast<LPARAM>(&request));
-  const char* text = request.lpszText ? request.lpszText : request.szText;
-  if (text == request.szText) return CString(text, static_cast<int>(strnlen(text, sizeof request.szText)));
-  return CString(text);
+  return platform::mfc::AskToolTipText(owner->GetSafeHwnd(), m_hWnd, id, 0);
 }
 
 int CToolBar::GetBarHeight() const { return bar_ ? bar_->sizeHint().height() : 0; }

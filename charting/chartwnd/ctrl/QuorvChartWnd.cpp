@@ -233,6 +233,8 @@ int CQuorvChartWnd::OnCreate(LPCREATESTRUCT cs) {
   if (m_pFigureWnd && !m_pFigureWnd->GetSafeHwnd() && !CreateFigureWnd()) return -1;
   m_objProp.m_pChartWnd = this;
   UpdateScrollBars();
+  // The window-class library's tips for the child controls (the bottom bar).
+  EnableToolTips(TRUE);
   if (!m_wndToolTip.GetSafeHwnd()) {
     m_wndToolTip.SetFontRef(&m_objProp.m_fontStatus);
     m_wndToolTip.Create(this);

@@ -1,10 +1,18 @@
 // The chart window as a host creates, lays out, paints and deletes it.
 #include <QApplication>
+#include <QLabel>
+#include <QPainter>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "CtrlFixture.h"
 #include "QNChartArea.h"
 #include "QNChartMessages.h"
 #include "QNChartToolBar.h"
+#include "platform/mfc/commctrl.h"
 
 namespace ctrltest {
 namespace {
@@ -177,6 +185,80 @@ TEST_F(CtrlFixture, TheToolBarKeepsItsButtonAtTheRightEndOnResize) {
   chart_->SendMessage(WM_COMMAND, 617, 0);
   EXPECT_EQ(chart_->GetChartOption(113), 0);
   EXPECT_EQ(bar->FindItem(617)->m_nState, 0);
+}
+
+// The window's tips for its child controls are on: the mouse resting over
+// the bottom bar asks the chart for the bar's tip (the chart itself has no
+// text for it), and a text given shows near the mouse.
+struct TipRequests {
+  static inline WNDPROC previous = nullptr;
+  static inline std::vector<std::pair<UINT_PTR, UINT>> seen;  // idFrom, uFlags
+  static inline std::string answered;                          // what the chart left in the answer
+  static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CallWindowProcA(previous, hwnd, message, wParam, lParam);
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (message == WM_NOTIFY && header && header->code == TTN_NEEDTEXTA) {
+      auto* tip = reinterpret_cast<TOOLTIPTEXTA*>(header);
+      seen.emplace_back(header->idFrom, tip->uFlags);
+      answered = tip->lpszText ? tip->lpszText : "";
+      std::snprintf(tip->szText, sizeof tip->szText, "%s", "axis bar");
+      tip->lpszText = tip->szText;
+    }
+    return result;
+  }
+};
+
+TEST_F(CtrlFixture, TheBottomBarUnderTheMouseAsksTheChartForItsTip) {
+  MakeChart(100, 800, 500, false);
+  CQuorvChartWnd* wnd = Wnd();
+  EXPECT_TRUE(wnd->AreToolTipsEnabled());
+  CQNChartToolBar* bar = wnd->BottomBar();
+  ASSERT_NE(bar, nullptr);
+  CWnd* scroll = bar->GetDlgItem(59904);
+  ASSERT_NE(scroll, nullptr);
+  const UINT delay = platform::mfc::SetToolTipDelay(60000);
+  TipRequests::seen.clear();
+  TipRequests::previous = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(wnd->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TipRequests::Proc)));
+  const auto hover = [](CWnd* target, int x, int y) {
+    target->PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    MSG m;
+    while (::PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) AfxPumpMessage();
+  };
+  const auto shown = []() -> std::string {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "QnToolTip" && w->isVisible()) return qobject_cast<QLabel*>(w)->text().toStdString();
+    return {};
+  };
+
+  hover(scroll, 30, 5);  // the scroll bar lies on the bottom bar
+  EXPECT_TRUE(TipRequests::seen.empty());
+  ASSERT_TRUE(platform::mfc::FireToolTipTimer());
+  ASSERT_EQ(TipRequests::seen.size(), 1u);
+  EXPECT_EQ(TipRequests::seen[0].first, reinterpret_cast<UINT_PTR>(bar->GetSafeHwnd())) << "the chart's own child";
+  EXPECT_TRUE(TipRequests::seen[0].second & TTF_IDISHWND);
+  EXPECT_EQ(TipRequests::answered, "") << "the chart answers no tip of its own";
+  EXPECT_EQ(shown(), "axis bar");
+  for (QWidget* tip : QApplication::topLevelWidgets()) {
+    if (tip->objectName() != "QnToolTip" || !tip->isVisible()) continue;
+    // The tip shows under the pointer, below the window's lower edge here.
+    const QImage chart = Picture();
+    QImage scene(chart.width(), chart.height() + 40, QImage::Format_RGB32);
+    scene.fill(Qt::white);
+    QPainter paint(&scene);
+    paint.drawImage(0, 0, chart);
+    paint.drawImage(tip->geometry().topLeft() - wnd->GetWidget()->mapToGlobal(QPoint(0, 0)), tip->grab().toImage());
+    paint.end();
+    Keep(scene, "ctrl_bar_tip.png");
+  }
+
+  hover(wnd, 400, 200);  // over the plot: no child, no tip
+  EXPECT_EQ(shown(), "");
+  EXPECT_FALSE(platform::mfc::FireToolTipTimer());
+  EXPECT_EQ(TipRequests::seen.size(), 1u);
+
+  SetWindowLongPtrA(wnd->GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TipRequests::previous));
+  platform::mfc::SetToolTipDelay(delay);
 }
 
 }  // namespace

@@ -422,6 +422,21 @@ struct TOOLTIPTEXTW {
 };
 using TOOLTIPTEXT = TOOLTIPTEXTA;
 
+namespace platform::mfc {
+// Asks `owner` for a tool's tip: WM_NOTIFY (wParam = id) carrying a
+// TOOLTIPTEXTA with TTN_NEEDTEXTA, hdr.hwndFrom = from, hdr.idFrom = id
+// and uFlags = flags, lpszText pointing at szText. The answer is szText,
+// or the text the owner pointed lpszText at; empty without an owner.
+CString AskToolTipText(HWND owner, HWND from, UINT_PTR id, UINT flags);
+// How long the mouse rests over a child of a window with tool tips
+// (CWnd::EnableToolTips) before its tip is asked for; returns the delay
+// set before (500 ms at first).
+UINT SetToolTipDelay(UINT ms);
+// Runs out the delay of the tip waiting to show, as its timer would:
+// FALSE when none is waiting.
+BOOL FireToolTipTimer();
+}  // namespace platform::mfc
+
 // ---- up-down, track bar, progress
 
 constexpr UINT UDM_SETRANGE = WM_USER + 101, UDM_GETRANGE = WM_USER + 102, UDM_SETPOS = WM_USER + 103,

@@ -481,6 +481,14 @@ class CWnd : public CCmdTarget {
   void ShowScrollBar(UINT bar, BOOL show = TRUE);
 
   int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK);
+  // Tool tips of the window's child controls. While they are on, the mouse
+  // resting over a visible child of the window (input that goes through
+  // the message pre-translation) asks this window for the child's tip
+  // with WM_NOTIFY TTN_NEEDTEXTA (hdr.idFrom = the child's handle, uFlags
+  // TTF_IDISHWND) and a non-empty answer shows near the mouse; a click, a
+  // key or the mouse leaving the child hides it. FALSE without a window.
+  BOOL EnableToolTips(BOOL enable = TRUE);
+  BOOL AreToolTipsEnabled() const { return m_toolTips; }
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
   virtual void DoDataExchange(class CDataExchange* dx);
 
@@ -558,6 +566,9 @@ class CWnd : public CCmdTarget {
   CFont* m_pFont = nullptr;
   CMenu* m_pMenu = nullptr;
   bool m_temporary = false;  // made by FromHandle
+
+ private:
+  bool m_toolTips = false;   // EnableToolTips
 };
 
 constexpr UINT WPF_SETMINPOSITION = 0x0001;
