@@ -137,6 +137,10 @@ void AddSymbolLinkButton() {
       bar->GetControls()->Add(xtpControlButtonPopup, static_cast<int>(kNotLinked)));
   if (!popup) return;
   popup->SetBeginGroup(TRUE);
+  // The button shares its id with the "not linked" item, whose check is the
+  // items' business: the bars' update leaves the button itself alone, so it
+  // looks pressed only while its menu is open.
+  popup->SetFlags(popup->GetFlags() | xtpFlagManualUpdate);
   popup->SetCaption(caption(kNotLinked).GetString());
   popup->SetTooltip(caption(kNotLinked).GetString());
   CXTPControls* items = popup->GetCommandBar()->GetControls();

@@ -11,8 +11,13 @@
 #include "platform/sjis.h"
 #include "platform/toolkit/frame.h"
 
+#include <QAction>
 #include <QImage>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
+
+#include <cstdlib>
 
 namespace {
 
@@ -112,6 +117,20 @@ class ToolbarCombos : public UserTest {
   }
 
   static std::string Text(const char* key) { return FGetIdMsg(key); }
+
+  // A screen on USDJPY in its own frame, its history in, its frame the
+  // active one; null when any of it fails.
+  CQCChartDlg* OpenActive() {
+    CQCChartDlg* screen = Open(5, {{"SYMBOL_CODE", "USDJPY"}});
+    if (!screen) return nullptr;
+    Pump();
+    Arrive(screen);
+    CMDIChildWnd* child = nullptr;
+    for (CWnd* w = screen->GetParent(); w && !child; w = w->GetParent()) child = dynamic_cast<CMDIChildWnd*>(w);
+    if (!child) return nullptr;
+    frame_->MDIActivate(child);
+    return frame_->MDIGetActive() == child ? screen : nullptr;
+  }
 
   CXTPToolBar* bar_ = nullptr;
   CXTPControlComboBox* symbols_ = nullptr;
@@ -470,14 +489,8 @@ TEST_F(ToolbarCombos, AChangeReachesTheChartsOfItsLinkGroupOnly) {
 // chosen there joins the active chart to it, and the drop-down marks the
 // active chart's group.
 TEST_F(ToolbarCombos, TheLinkButtonJoinsTheActiveChartToTheChosenGroup) {
-  CQCChartDlg* screen = Open(5, {{"SYMBOL_CODE", "USDJPY"}});
+  CQCChartDlg* screen = OpenActive();
   ASSERT_NE(screen, nullptr);
-  Pump();
-  Arrive(screen);
-  CMDIChildWnd* child = nullptr;
-  for (CWnd* w = screen->GetParent(); w && !child; w = w->GetParent()) child = dynamic_cast<CMDIChildWnd*>(w);
-  ASSERT_NE(child, nullptr);
-  frame_->MDIActivate(child);
   screen->UpdateToolbarControls();
   screen->UpdateToolbarControls();
   int buttons = 0;
@@ -526,6 +539,92 @@ TEST_F(ToolbarCombos, TheLinkButtonJoinsTheActiveChartToTheChosenGroup) {
     QWidget* menu = groups->GetWidget();
     menu->adjustSize();
     menu->grab().toImage().save(QString(folder) + "/chart_link_groups.png");
+  }
+}
+
+// A chart restored from its workspace record names its period in the
+// period box once it is activated: a record with the period parameters a
+// chart screen keeps for its symbol (the start-up workspace of the run is
+// one) gets the caption of its default range, inserted before the list; a
+// saved series list brings its own caption back; a record with the code
+// alone has no period text, and nothing is selected.
+TEST_F(ToolbarCombos, AChartRestoredFromItsWorkspaceShowsItsPeriodInTheBox) {
+  const int listed = intervals_->GetCount();
+  const std::string weeks = Item(kWeeks2Years).str();
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> record;
+    std::string shown;  // UTF-8
+    int items;          // in the box afterwards
+  } cases[] = {
+      {"code with period type and count", {{"SYMBOL_CODE", "EURJPY"}, {"PERIODTYPE", "3"}, {"PERIODCOUNT", "1"}},
+       "日足 - 3 年", listed + 1},
+      {"minute bars", {{"SYMBOL_CODE", "EURJPY"}, {"PERIODTYPE", "4"}, {"PERIODCOUNT", "5"}}, "分足 - 3 日", listed + 1},
+      {"a saved series list", {{"SYMBOL_INFOLIST", "0|EURJPY|EUR/JPY_B|2|1|3|2|26|0|" + weeks + "|,"}},
+       platform::SjisToUtf8(weeks), listed},
+      {"the code alone", {{"SYMBOL_CODE", "EURJPY"}}, "", listed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(qcchart::LoadIntervalList(intervals_, qcchart::kDefaultIntervalList), 1);
+    intervals_->SetCurSel(-1);
+    CQCChartDlg* screen = Open(1, c.record);
+    ASSERT_NE(screen, nullptr);
+    Pump();
+    screen->CallFunction(11, "", 0, 1, 0);  // the frame's activation
+    EXPECT_EQ(platform::SjisToUtf8(Selected(intervals_).str()), c.shown);
+    EXPECT_EQ(intervals_->GetCurSel() < 0, c.shown.empty());
+    EXPECT_EQ(intervals_->GetCount(), c.items);
+    EXPECT_EQ(intervals_->GetLBText(intervals_->GetCount() - 1), Text("MCTT_DAT_PERIOD_EDIT"));
+    CloseScreen(screen);
+  }
+}
+
+// The link groups' drop-down shows the chart's group in its caption and
+// in its items' checks; the button itself looks pressed only while its
+// menu is open, never because command 34176 (not linked) is checked.
+TEST_F(ToolbarCombos, TheLinkButtonIsNotPressedForAChartThatIsNotLinked) {
+  CQCChartDlg* screen = OpenActive();
+  ASSERT_NE(screen, nullptr);
+  screen->UpdateToolbarControls();
+  frame_->ShowWindow(SW_SHOW);
+  frame_->GetCommandBars()->RecalcFrameLayout();
+  Pump();
+  auto* button = dynamic_cast<CXTPControlPopup*>(bar_->GetControls()->FindControl(34176));
+  ASSERT_NE(button, nullptr);
+  auto* toolbar = qobject_cast<QToolBar*>(bar_->GetWidget());
+  ASSERT_NE(toolbar, nullptr);
+  const auto face = [&]() -> QToolButton* {
+    for (QAction* action : toolbar->actions())
+      if (action->data().toInt() == 34176) return qobject_cast<QToolButton*>(toolbar->widgetForAction(action));
+    return nullptr;
+  };
+  CXTPPopupBar* groups = button->GetCommandBar();
+  for (const char* group : {"15", "7", "15"}) {
+    SCOPED_TRACE(group);
+    screen->LinkButtonData(group);
+    frame_->GetCommandBars()->UpdateCommandBars();  // the bars' idle update
+    Pump();
+    EXPECT_FALSE(button->GetChecked());
+    ASSERT_NE(face(), nullptr);
+    EXPECT_FALSE(face()->isChecked());
+    EXPECT_FALSE(face()->isDown());
+    // Pressed and released faces differ; this one is the released face.
+    const QImage shown = face()->grab().toImage();
+    face()->setDown(true);
+    const QImage pressed = face()->grab().toImage();
+    face()->setDown(false);
+    EXPECT_NE(shown, pressed);
+    EXPECT_EQ(face()->grab().toImage(), shown);
+    groups->PrepareToShow();
+    const UINT checked = 34161 + static_cast<UINT>(std::atoi(group));
+    for (int i = 0; i < groups->GetControls()->GetCount(); ++i) {
+      CXTPControl* item = groups->GetControls()->GetAt(i);
+      EXPECT_EQ(item->GetChecked() != FALSE, static_cast<UINT>(item->GetID()) == checked) << item->GetID();
+    }
+  }
+  if (const char* folder = std::getenv("QN_SCREEN_PNG")) {
+    bar_->GetWidget()->grab().toImage().save(QString(folder) + "/chart_toolbar_unlinked.png");
   }
 }
 
