@@ -146,9 +146,12 @@ TEST_F(Preview, TheSetupWritesMarginsOrientationAndZoom) {
       {"1.2345", "abc", "12345678901", "000000001.5", true, 12, {1777, 0, 2147483647, 1440}},
       {"0.5", "0.75", "0.5", "", false, -1, {720, 1080, 720, 0}},  // a typed zoom: no choice
   };
+  bool pictured = false;
   for (const auto& c : cases) {
     std::vector<std::string> shown;
     bool portraitShown = false;
+    int zoomShown = -2;
+    const int zoomBefore = QuotePreviewZoom();
     LONG orientation = 0;
     Run(
         [&](CQuotePreviewDlg& d) {
@@ -166,17 +169,21 @@ TEST_F(Preview, TheSetupWritesMarginsOrientationAndZoom) {
             shown.push_back(text.str());
           }
           portraitShown = static_cast<CButton*>(s.GetDlgItem(CQuotePrintSetupDlg::kPortrait))->GetCheck() != 0;
+          zoomShown = static_cast<CComboBox*>(s.GetDlgItem(CQuotePrintSetupDlg::kZoomList))->GetCurSel();
+          // The dialog as it opens, before the case's own entries.
+          if (!pictured) quotetest::BoardTest::SavePicture(&s, "print_setup.png");
+          pictured = true;
           s.GetDlgItem(CQuotePrintSetupDlg::kLeft)->SetWindowText(c.left);
           s.GetDlgItem(CQuotePrintSetupDlg::kTop)->SetWindowText(c.top);
           s.GetDlgItem(CQuotePrintSetupDlg::kRight)->SetWindowText(c.right);
           s.GetDlgItem(CQuotePrintSetupDlg::kBottom)->SetWindowText(c.bottom);
           if (c.landscape) s.OnLandscape();
           static_cast<CComboBox*>(s.GetDlgItem(CQuotePrintSetupDlg::kZoomList))->SetCurSel(c.zoom);
-          quotetest::BoardTest::SavePicture(&s, "print_setup.png");
           s.OnOK();
         });
     EXPECT_EQ(shown, (std::vector<std::string>{"0.5", "0.75", "0.5", "0.75"})) << "the preview's margins";
     EXPECT_TRUE(portraitShown);
+    EXPECT_EQ(zoomShown, zoomBefore) << "the zoom chosen last";
     EXPECT_EQ(orientation, c.landscape ? 2 : 1);
     const LONG got[] = {page->grid.GetPrintMarginLeft(), page->grid.GetPrintMarginTop(),
                         page->grid.GetPrintMarginRight(), page->grid.GetPrintMarginBottom()};
