@@ -17,7 +17,9 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 include(GoogleTest)
 
 # Slow builds stay out of everyone's edit-compile loop; scripts/test turns
-# both on.
+# both on. A build with QN_SANITIZE has the fuzz programs anyway, made from
+# its sanitized libraries; QN_FUZZ adds them to a build without it, where
+# they compile their sources a second time with the sanitizers.
 option(QN_FUZZ "Build the sanitizer-built fuzz programs and run them as tests" OFF)
 option(QN_CHECKED_CONTAINERS "Bounds-checked standard containers (_GLIBCXX_ASSERTIONS) everywhere" OFF)
 if(QN_CHECKED_CONTAINERS)
@@ -98,6 +100,11 @@ endfunction()
 # set up before its first test (tools/testsupport/qntest/TestRuntime.cpp).
 add_library(qntest_runtime OBJECT ${CMAKE_SOURCE_DIR}/tools/testsupport/qntest/TestRuntime.cpp)
 target_compile_definitions(qntest_runtime PRIVATE QN_TEST_RUNTIME_ROOT="${CMAKE_BINARY_DIR}/rt")
+# The sanitizer options of the test programs of a sanitizer build, compiled
+# once for all of them.
+if(QN_SANITIZE)
+  add_library(qntest_asan_options OBJECT ${CMAKE_SOURCE_DIR}/tools/testsupport/asan_options.c)
+endif()
 
 # qn_add_tests(<name> SOURCES ... LIBS ...)
 # A GoogleTest program run under CTest. Qt code runs on the offscreen
@@ -112,7 +119,7 @@ function(qn_add_tests name)
                              QN_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/testsupport)
   if(QN_SANITIZE)
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tools/testsupport/asan_options.c)
+    target_link_libraries(${name} PRIVATE qntest_asan_options)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
