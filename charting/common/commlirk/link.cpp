@@ -29,11 +29,11 @@ enum Command : UINT {
   kStrategyAdd = 105,
 };
 
-// A record to an FX client that stopped answering fails after this time.
-constexpr UINT kSendTimeoutMs = 5000;
-// How long unloading waits for the commands still queued before it gives
+// A record to an FX client that stopped answering fails after sendMs;
+// unloading waits closeMs for the commands still queued before it gives
 // them up as failed (a stopped or hung FX client).
-constexpr auto kCloseWait = std::chrono::seconds(3);
+std::atomic<unsigned> g_sendTimeoutMs{commlirk::TimeOuts{}.sendMs};
+std::atomic<unsigned> g_closeWaitMs{commlirk::TimeOuts{}.closeMs};
 
 // A command between its queueing and its log line.
 struct Pending {
@@ -113,7 +113,7 @@ std::string SendRecord(uintptr_t code, const std::string& text, const std::strin
   if (!IsWindow(fx)) return "Lirk ZIZ IsWindow error";
   COPYDATASTRUCT cds{code, static_cast<DWORD>(text.size() + 1), const_cast<char*>(text.c_str())};
   uintptr_t result = 0;
-  bool sent = SendMessageTimeout(fx, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, kSendTimeoutMs,
+  bool sent = SendMessageTimeout(fx, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL, g_sendTimeoutMs,
                                  &result) != 0;
   return Outcome(logLine, sent);
 }
@@ -219,12 +219,13 @@ void UiLoop(std::promise<void>* made) {
 LinkEnd::~LinkEnd() {
   // Unloading: the sender delivers what it had queued and ends, then the
   // link window's thread. An FX client that is stopped or hung holds this
-  // for kCloseWait at most: the commands left are logged as failed here,
+  // for its close wait at most: the commands left are logged as failed here,
   // and the sender, left to finish its send, logs nothing more.
   if (g_link.sender.joinable()) {
     PostThreadMessage(g_link.senderId, WM_QUIT, 0, 0);
     std::unique_lock lock(g_link.pendingMutex);
-    if (g_link.senderEnded.wait_for(lock, kCloseWait, [] { return g_link.senderDone; })) {
+    auto closeWait = std::chrono::milliseconds(g_closeWaitMs.load());
+    if (g_link.senderEnded.wait_for(lock, closeWait, [] { return g_link.senderDone; })) {
       lock.unlock();
       g_link.sender.join();
     } else {
@@ -292,4 +293,9 @@ void FCannotAutoOrder(int reason) {
   int32_t count = g_link.blocking;
   while (count > 0 && !g_link.blocking.compare_exchange_weak(count, count - 1)) {
   }
+}
+
+void commlirk::SetTimeOuts(const TimeOuts& timeOuts) {
+  g_sendTimeoutMs = timeOuts.sendMs;
+  g_closeWaitMs = timeOuts.closeMs;
 }

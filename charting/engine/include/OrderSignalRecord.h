@@ -105,5 +105,8 @@ constexpr unsigned kForwardTimeoutMs = 30000;
 // How long a forwarder's end waits for the records still queued before it
 // gives them up as failed (a stopped or hung FX window).
 constexpr unsigned kForwardCloseMs = 3000;
+// Sets the close wait of the forwarders ended from now on; tests of a
+// window that does not answer shorten it.
+void SetForwardCloseWait(unsigned ms);
 
 }  // namespace QN2

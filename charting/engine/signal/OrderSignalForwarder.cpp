@@ -1,6 +1,7 @@
 // The order-signal forwarder and its sender thread.
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -26,6 +27,8 @@ namespace {
 
 constexpr UINT kDeliverMessage = 1000;
 constexpr UINT kEndMessage = 2000;
+
+std::atomic<unsigned> g_forwardCloseMs{kForwardCloseMs};
 
 // The FX window and the log folder, written by forwarder constructors on
 // the formula thread and read by every sender thread.
@@ -190,7 +193,7 @@ OrderSignalForwarder::~OrderSignalForwarder() {
   if (!sender_ || !sender_->thread.joinable()) return;
   // Every record posted before the end message is delivered first, but a
   // stopped or hung FX window (each send waits up to its time-out) holds
-  // the end for kForwardCloseMs at most: the records left are logged as
+  // the end for the close wait at most: the records left are logged as
   // failed here and the thread, left to finish its send, logs nothing more.
   Outstanding& outstanding = *sender_->outstanding;
   if (!PostThreadMessage(senderThreadId_, kEndMessage, 0, 0)) {
@@ -198,7 +201,8 @@ OrderSignalForwarder::~OrderSignalForwarder() {
     return;
   }
   std::unique_lock<std::mutex> lock(outstanding.lock);
-  if (outstanding.ended.wait_for(lock, std::chrono::milliseconds(kForwardCloseMs), [&] { return outstanding.done; })) {
+  auto closeWait = std::chrono::milliseconds(g_forwardCloseMs.load());
+  if (outstanding.ended.wait_for(lock, closeWait, [&] { return outstanding.done; })) {
     lock.unlock();
     sender_->thread.join();
     return;
@@ -209,6 +213,8 @@ OrderSignalForwarder::~OrderSignalForwarder() {
   lock.unlock();
   sender_->thread.detach();
 }
+
+void SetForwardCloseWait(unsigned ms) { g_forwardCloseMs = ms; }
 
 void OrderSignalForwarder::SetSymbolCode(const char* code) {
   if (code) CopyText(symbolCode_, code);

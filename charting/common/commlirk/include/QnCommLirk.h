@@ -40,4 +40,13 @@ namespace commlirk {
 // Appends "hh:mm:ss\t text" to "<home>\Log\yyyymmdd_start.txt" (the
 // day's start log); nothing when home is empty or the file cannot be opened.
 void WriteStartLog(const std::string& home, const std::string& text);
+
+// How long a record to an FX client that does not answer may take, and how
+// long unloading waits for the commands still queued before it gives them
+// up as failed. Tests of such a client shorten them.
+struct TimeOuts {
+  unsigned sendMs = 5000;
+  unsigned closeMs = 3000;
+};
+void SetTimeOuts(const TimeOuts& timeOuts);
 }  // namespace commlirk

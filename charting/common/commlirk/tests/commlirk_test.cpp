@@ -126,31 +126,31 @@ class LinkWorld : public ::testing::Environment {
 const auto* const g_world = ::testing::AddGlobalTestEnvironment(new LinkWorld);
 
 // The texts of the start log's lines (after "hh:mm:ss\t ").
-std::vector<std::string> LogTexts() {
+std::vector<std::string> LogTexts(const fs::path& home = LinkWorld::home) {
   std::time_t now = std::time(nullptr);
   std::tm t{};
   localtime_r(&now, &t);
   char name[64];
   std::snprintf(name, sizeof name, "%04d%02d%02d_start.txt", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-  std::ifstream in(LinkWorld::home / "Log" / name);
+  std::ifstream in(home / "Log" / name);
   std::vector<std::string> texts;
   for (std::string line; std::getline(in, line);)
     if (line.size() > 10 && line.substr(8, 2) == "\t ") texts.push_back(line.substr(10));
   return texts;
 }
 
-size_t LogCount(const std::string& text) {
-  auto texts = LogTexts();
+size_t LogCount(const std::string& text, const fs::path& home = LinkWorld::home) {
+  auto texts = LogTexts(home);
   return static_cast<size_t>(std::count(texts.begin(), texts.end(), text));
 }
 
 // Waits until the start log holds `count` lines with this text.
-bool WaitForLog(const std::string& text, size_t count) {
+bool WaitForLog(const std::string& text, size_t count, const fs::path& home = LinkWorld::home) {
   int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  ::inotify_add_watch(fd, (LinkWorld::home / "Log").c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE);
+  ::inotify_add_watch(fd, (home / "Log").c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE);
   Clock::time_point deadline = Clock::now() + kWait;
   bool found = false;
-  while (!(found = LogCount(text) >= count) && WaitReadable(fd, deadline)) {
+  while (!(found = LogCount(text, home) >= count) && WaitReadable(fd, deadline)) {
     char events[4096];
     while (::read(fd, events, sizeof events) > 0) {
     }
@@ -331,8 +331,19 @@ TEST_F(Link, AGoneOrUnsetFxWindowIsLoggedAndItsMessagesFail) {
   EXPECT_EQ(peer.NextLine(), Copydata(LIRK_STGDELETE, "476f6e653000"));
 }
 
+// Shortens the link's time-outs for one case and puts the defaults back.
+class ShortTimeOuts {
+ public:
+  explicit ShortTimeOuts(const commlirk::TimeOuts& timeOuts) { commlirk::SetTimeOuts(timeOuts); }
+  ~ShortTimeOuts() { commlirk::SetTimeOuts({}); }
+  ShortTimeOuts(const ShortTimeOuts&) = delete;
+  ShortTimeOuts& operator=(const ShortTimeOuts&) = delete;
+};
+
 TEST_F(Link, AHungPeerMakesTheRecordFailWithinItsTimeOut) {
   auto& peer = *LinkWorld::peer;
+  // Every send to the blocked peer runs out, however short its time-out.
+  ShortTimeOuts shorter({.sendMs = 200});
   peer.Command("block");
   ASSERT_EQ(peer.NextLine(), "BLOCKED");
   FStgDelete("H");
@@ -353,10 +364,17 @@ TEST(LinkExit, Child) {
     // Four time-outs of a client that does not answer take far longer.
     ::alarm(20);
     FnSetCommonData(OVPATH_HOME, ChildHome());
+    // Each send outlasts the close wait, so the end gives the rest up.
+    commlirk::SetTimeOuts({.closeMs = 200});
   }
   FInitCommLirkZIZ();
   FSetLirkInfo("user01", ChildFxWindow(), nullptr);
   FSendShutdown();
+  // A hung window's listener still takes the posted message: it is
+  // delivered before the end begins, whatever the load.
+  if (ChildHome() && std::getenv("QNLIRK_TEST_WINDOW_HUNG")) {
+    EXPECT_TRUE(WaitForLog("Send UM_SHUTDOWN to LirkZIZ", 1, ChildHome()));
+  }
   FStgAdd("Exit");
   if (!ChildHome()) return;
   for (const char* name : {"B", "C", "D"}) FStgAdd(name);
@@ -364,11 +382,12 @@ TEST(LinkExit, Child) {
 }
 
 // Runs LinkExit.Child against the window; its wait status.
-int RunExitChild(const std::string& hwnd, const std::string& home = {}) {
+int RunExitChild(const std::string& hwnd, const std::string& home = {}, bool hung = false) {
   pid_t pid = ::fork();
   if (pid == 0) {
     ::setenv("QNLIRK_TEST_FX_WINDOW", hwnd.c_str(), 1);
     if (!home.empty()) ::setenv("QNLIRK_TEST_HOME", home.c_str(), 1);
+    if (hung) ::setenv("QNLIRK_TEST_WINDOW_HUNG", "1", 1);
     ::execl("/proc/self/exe", "QnCommLirk_tests", "--gtest_filter=LinkExit.Child", nullptr);
     ::_exit(127);
   }
@@ -415,7 +434,7 @@ TEST(LinkExit, AClientThatDoesNotAnswerIsGivenUp) {
     } else {
       peer.Command("block");
     }
-    int status = RunExitChild(peer.hwnd(), home.string());
+    int status = RunExitChild(peer.hwnd(), home.string(), !c.stopped);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << c.name << ": " << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "exit") << " " << status;
     if (c.stopped) {

@@ -244,6 +244,9 @@ TEST_F(ForwardTest, AWindowThatDoesNotAnswerHoldsTheEndOnlyAFewSeconds) {
     if (stopped) ::kill(peer.Pid(), SIGSTOP);
     qntest::ChildEnd end = qntest::RunLimited({}, [&] {
       ::alarm(20);
+      // No send to this window can succeed: the end gives up the records
+      // after whatever close wait.
+      SetForwardCloseWait(200);
       std::promise<HWND> made;
       std::thread hung;
       std::string handle = peer.Handle();
