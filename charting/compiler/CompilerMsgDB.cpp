@@ -31,6 +31,7 @@ void CompilerMsgDB::Open(const std::string& path) {
 
 std::string CompilerMsgDB::GetMessage(const std::string& key) {
   if (!m_db) throw MSGDBError("db was not inited");
+  if (auto known = m_texts.find(key); known != m_texts.end()) return known->second;
   static const char* const kQuery = "select value from message where key=?";
   m_vecResult.clear();
   sqlite3_stmt* stmt = nullptr;
@@ -53,7 +54,7 @@ std::string CompilerMsgDB::GetMessage(const std::string& key) {
     throw MSGDBError(text);
   }
   sqlite3_finalize(stmt);
-  return m_vecResult.empty() ? key : m_vecResult.front();
+  return m_texts.emplace(key, m_vecResult.empty() ? key : m_vecResult.front()).first->second;
 }
 
 void SetCompilerMsgFolder(const char* folder) { g_strFolder = folder ? folder : ""; }

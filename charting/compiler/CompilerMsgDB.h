@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace QLC {
@@ -22,6 +23,9 @@ class CompilerMsgDB {
  private:
   sqlite3* m_db = nullptr;
   std::vector<std::string> m_vecResult;
+  // The texts read so far: the file is open read-only, and a source with
+  // an error on every line asks for the same few keys many times.
+  std::unordered_map<std::string, std::string> m_texts;
 };
 
 // The process-wide database, opened on first use; a failed open keeps no

@@ -220,6 +220,25 @@ TEST_F(CompileTest, MissingKeyGivesTheKey) {
                 "missing keys");
 }
 
+// Each record of a repeated error gets its own text, whether the key is in
+// the database or missing, the same as the first time it was asked for.
+TEST_F(CompileTest, RepeatedErrorsGetTheTextOfEachRecord) {
+  auto e = compileFails("x = 1;\r\nx = 2;\r\ny = 3;\r\nx = 4;", 2);
+  ASSERT_TRUE(e);
+  expectRecords(*e, {{"x", 1, 1, "undefined variable(x)", 1}, {"x", 2, 1, "undefined variable(x)", 1},
+                     {"y", 3, 1, "undefined variable(y)", 1}, {"x", 4, 1, "undefined variable(x)", 1}},
+                "stored key");
+  shutdown_qn2_compiler();
+  qltest::WriteMessageDb(folder_, {{"MCPE_ERRSTR_TYPEMISMATCH", "%s/%s"}});
+  init_qn2_compiler(folder_.c_str());
+  compiler_ = CQLCompiler::GetInstance();
+  e = compileFails("x = 1;\r\ny = 2;\r\nx = 3;", 2);
+  ASSERT_TRUE(e);
+  expectRecords(*e, {{"x", 1, 1, "MCPE_ERRSTR_UNDEFINEDVAR(x)", 1}, {"y", 2, 1, "MCPE_ERRSTR_UNDEFINEDVAR(y)", 1},
+                     {"x", 3, 1, "MCPE_ERRSTR_UNDEFINEDVAR(x)", 1}},
+                "missing key");
+}
+
 TEST_F(CompileTest, DatabaseWithoutTableReportsTheQuery) {
   std::filesystem::remove(folder_ + "/compiler_msg2.db");
   sqlite3* db = nullptr;
