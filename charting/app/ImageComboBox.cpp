@@ -23,6 +23,27 @@ BOOL CImageComboEdit::OnEditChange() {
 
 CImageComboList::CImageComboList() { LoadImages(images); }
 
+BOOL CImageComboList::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_DRAWITEM) {
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    return TRUE;
+  }
+  return CListBox::OnChildNotify(message, wParam, lParam, result);
+}
+
+void CImageComboList::DrawItem(LPDRAWITEMSTRUCT item) {
+  if (!item) return;
+  CDC* dc = CDC::FromHandle(item->hDC);
+  if (item->itemID == static_cast<UINT>(-1)) {
+    if ((item->itemState & ODS_FOCUS) && dc) dc->DrawFocusRect(&item->rcItem);
+    return;
+  }
+  CString text;
+  GetText(static_cast<int>(item->itemID), text);
+  DrawImageComboEntry(dc, item->rcItem, text, item->itemData, flags, (item->itemState & ODS_SELECTED) != 0,
+                      (item->itemState & ODS_FOCUS) != 0, &images);
+}
+
 void DrawImageComboEntry(CDC* dc, const RECT& rect, const CString& text, DWORD_PTR data, int flags, BOOL selected,
                          BOOL focus, CImageList* images) {
   if (!dc) return;
@@ -47,7 +68,6 @@ void DrawImageComboEntry(CDC* dc, const RECT& rect, const CString& text, DWORD_P
 
 BEGIN_MESSAGE_MAP(CImageComboBox, CComboBox)
   ON_REGISTERED_MESSAGE(g_editChanged, OnEditChanged)
-  ON_CONTROL_REFLECT_EX(CBN_EDITCHANGE, OnOwnEditChange)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -69,6 +89,7 @@ bool CImageComboBox::SubclassChildren() {
   if (child && child != this && child->m_hWnd != edit) {
     if (!list_.SubclassWindow(child->m_hWnd)) return false;
     attached = true;
+    PassHeightsToList();
   }
   return attached;
 }
@@ -77,12 +98,24 @@ void CImageComboBox::SetItemHeights(int height, int itemHeight, int mask) {
   SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), LOWORD(height));
   itemHeight_ = itemHeight;
   mask_ = mask;
-  list_.itemHeight = itemHeight;
+  PassHeightsToList();
+}
+
+void CImageComboBox::PassHeightsToList() {
+  list_.itemHeight = itemHeight_;
+  list_.flags = mask_;
+  if (list_.m_hWnd && itemHeight_ > 0) list_.SetItemHeight(0, static_cast<UINT>(itemHeight_));
 }
 
 void CImageComboBox::SelectTypedEntry() {
   CString text;
-  GetWindowText(text);
+  if (edit_.m_hWnd) edit_.GetWindowText(text);
+  else GetWindowText(text);
+  if (list_.m_hWnd) {
+    const int found = list_.FindStringExact(-1, text);
+    if (found >= 0) list_.SetCurSel(found);
+    return;
+  }
   const int found = FindStringExact(-1, text);
   if (found >= 0) SetCurSel(found);
 }
@@ -90,13 +123,6 @@ void CImageComboBox::SelectTypedEntry() {
 LRESULT CImageComboBox::OnEditChanged(WPARAM, LPARAM) {
   SelectTypedEntry();
   return 0;
-}
-
-// The platform's combo box has its edit inside: its own edit change
-// notification stands in for the companion's, and the owner sees it too.
-BOOL CImageComboBox::OnOwnEditChange() {
-  if (!edit_.m_hWnd) PostMessage(g_editChanged, 0, 0);
-  return FALSE;
 }
 
 void CImageComboBox::OnDestroy() {

@@ -19,6 +19,8 @@ int MulDivRounded(int a, int b, int c) {
   return static_cast<int>((product + half) / c);
 }
 
+constexpr UINT kGetItemHeight = 0x0154;  // CB_GETITEMHEIGHT
+
 const int kStandardSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
 // The completed styles: (italic, weight, text key).
@@ -158,10 +160,13 @@ int CQNTickerFontPage::Enumerated(const ENUMLOGFONTEXA* font, const NEWTEXTMETRI
   }
 }
 
+// The style box's selection-field height (-1) or list-item height (0).
+int CQNTickerFontPage::StyleItemHeight(int index) const {
+  return static_cast<int>(styles_.SendMessage(kGetItemHeight, static_cast<WPARAM>(index)));
+}
+
 void CQNTickerFontPage::FillFaces() {
-  CRect field;
-  styles_.GetWindowRect(&field);
-  faces_.SetItemHeights(field.Height(), field.Height(), kFontTypeMask);
+  faces_.SetItemHeights(StyleItemHeight(-1), StyleItemHeight(0), kFontTypeMask);
   Enumerate("", 0);
 }
 

@@ -281,6 +281,11 @@ void WidgetPeer::PeerDestroyed() {
     return;
   }
   QWidget* w = widget;
+  if (adopted) {
+    // Its owner's widget keeps it and deletes it; the peer goes with it.
+    QObject::connect(w, &QObject::destroyed, [self = this] { delete self; });
+    return;
+  }
   w->hide();
   // The widget may be inside one of its own events: it goes later, and
   // this peer with it.

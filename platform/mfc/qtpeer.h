@@ -68,6 +68,9 @@ class WidgetPeer : public platform::WindowPeer {
   bool applying = false;     // a change the tree asked for is being applied
   bool qtPaints = false;     // WM_PAINT reached the default: Qt paints
   bool stateCheckPending = false;
+  // The widget belongs to another window's widget (a combo box's edit and
+  // list): destroying the window leaves the widget to its owner.
+  bool adopted = false;
   QRegion invalid;
   bool erase = true;
   QImage buffer;
@@ -132,6 +135,19 @@ template <class W>
 W* MakeBridged(HWND hwnd, QWidget* parent, WidgetPeer** peerOut) {
   auto* w = new W(parent);
   auto* peer = new WidgetPeer(hwnd, w);
+  w->peer = peer;
+  *peerOut = peer;
+  return w;
+}
+// Made by a maker for a widget that already exists inside another window's
+// widget (`pending`, taken and cleared), else a new one as MakeBridged.
+template <class W>
+W* AdoptOrMakeBridged(W*& pending, HWND hwnd, QWidget* parent, WidgetPeer** peerOut) {
+  W* w = pending;
+  pending = nullptr;
+  if (!w) return MakeBridged<W>(hwnd, parent, peerOut);
+  auto* peer = new WidgetPeer(hwnd, w);
+  peer->adopted = true;
   w->peer = peer;
   *peerOut = peer;
   return w;

@@ -519,9 +519,13 @@ CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const {
   if (all.empty()) return nullptr;
   size_t n = all.size();
   size_t at = n;
-  if (control)
+  // A control inside one of the children (a combo box's edit) stands
+  // where that child stands.
+  HWND from = control ? control->m_hWnd : nullptr;
+  while (from && ::GetParent(from) != m_hWnd) from = ::GetParent(from);
+  if (from)
     for (size_t i = 0; i < n; ++i)
-      if (all[i] == control->m_hWnd) at = i;
+      if (all[i] == from) at = i;
   for (size_t step = 1; step <= n; ++step) {
     size_t i = at == n ? (previous ? n - step : step - 1) : (previous ? (at + n - step) % n : (at + step) % n);
     if (Tabbable(all[i])) return FromHandle(all[i]);

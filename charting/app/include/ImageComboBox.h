@@ -18,6 +18,10 @@ class CImageComboEdit : public CEdit {
 class CImageComboList : public CListBox {
  public:
   CImageComboList();
+  // Draws an entry as DrawImageComboEntry does, with its text and data
+  // (the owner-drawn list's WM_DRAWITEM, reflected by the combo box).
+  void DrawItem(LPDRAWITEMSTRUCT item);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   int flags = 0;  // bit 4: the image column
   int itemHeight = 0;
   CImageList images;
@@ -34,20 +38,25 @@ class CImageComboBox : public CComboBox {
   // Attaches the companions to the live edit (child 1001) and list
   // children; false when neither could be attached or one failed.
   bool SubclassChildren();
+  // Sets the selection field's height and records the list's item height
+  // and the font-type mask; the list takes both (its rows that high, the
+  // image column when the mask has the TrueType bit 4).
   void SetItemHeights(int height, int itemHeight, int mask);
   int ItemHeight() const { return itemHeight_; }
   int FontTypeMask() const { return mask_; }
   CImageComboEdit& Edit() { return edit_; }
   CImageComboList& List() { return list_; }
-  // Selects the entry equal to the edit text (ignoring case), if any.
+  // Makes the list entry equal to the edit text (ignoring case), if any,
+  // the list's current selection.
   void SelectTypedEntry();
 
   DECLARE_MESSAGE_MAP()
   LRESULT OnEditChanged(WPARAM, LPARAM);
-  BOOL OnOwnEditChange();
   void OnDestroy();
 
  private:
+  void PassHeightsToList();
+
   CImageComboEdit edit_;
   CImageComboList list_;
   CImageList images_;

@@ -156,6 +156,7 @@ class CQNTickerFontPage : public CQNTickerFormatPage {
   CListBox& Slots() { return slots_; }
   CImageComboBox& Faces() { return faces_; }
   CComboBox& Styles() { return styles_; }
+  int StyleItemHeight(int index) const;
   CComboBox& Sizes() { return sizes_; }
   const LOGFONT& Edited() const { return edited_; }
   int CurrentSlot() const { return current_; }

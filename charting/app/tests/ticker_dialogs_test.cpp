@@ -3,6 +3,10 @@
 #include "TickerDialogs.h"
 #include "TickerFixture.h"
 
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
 using namespace tickertest;
 
 namespace {
@@ -446,6 +450,107 @@ TEST_F(TickerFontTest, TypingAWholeFaceNameSelectsIt) {
       Pump();
     }
     EXPECT_EQ(page->Faces().GetCurSel(), 1);  // the exact name, case aside
+    return INT_PTR{IDCANCEL};
+  });
+}
+
+namespace {
+
+// The face box's list as the user sees it, and how many pixels of an
+// image's own colour lie in the image column of a row.
+QListView* FaceListView(CQNTickerFontPage& page) {
+  CWnd* list = CWnd::FromHandle(page.Faces().List().m_hWnd);
+  return list ? qobject_cast<QListView*>(list->GetWidget()) : nullptr;
+}
+int ImagePixels(const QImage& picture, const QRect& row, QColor colour) {
+  int n = 0;
+  for (int x = row.left() + 3; x < row.left() + 15; ++x)
+    for (int y = row.top() + 1; y < row.top() + 13 && y <= row.bottom(); ++y) n += picture.pixelColor(x, y) == colour;
+  return n;
+}
+const QColor kTrueTypeBlue(0, 70, 170), kOtherGrey(90, 90, 90);
+
+}  // namespace
+
+TEST_F(TickerFontTest, TheFaceBoxTakesOverItsEditAndList) {
+  Run(format, [&](CQNTickerFormatDlg& sheet) {
+    auto* page = PageOf<CQNTickerFontPage>(sheet);
+    EXPECT_TRUE(page);
+    if (!page) return INT_PTR{IDCANCEL};
+    CImageComboBox& faces = page->Faces();
+    EXPECT_EQ(faces.Edit().m_hWnd, ::GetDlgItem(faces.m_hWnd, 1001));
+    EXPECT_TRUE(faces.Edit().m_hWnd);
+    EXPECT_TRUE(faces.List().m_hWnd);
+    EXPECT_EQ(CWnd::FromHandlePermanent(faces.List().m_hWnd), &faces.List());
+    // The list takes the mask as its flags and the style box's heights.
+    EXPECT_EQ(faces.List().flags, CQNTickerFontPage::kFontTypeMask);
+    EXPECT_EQ(faces.List().itemHeight, page->StyleItemHeight(0));
+    EXPECT_EQ(faces.List().GetItemHeight(0), page->StyleItemHeight(0));
+    constexpr UINT kGetItemHeight = 0x0154;
+    EXPECT_EQ(faces.SendMessage(kGetItemHeight, static_cast<WPARAM>(-1)), page->StyleItemHeight(-1))
+        << "both selection fields equally high";
+    EXPECT_EQ(faces.List().GetCount(), faces.GetCount());
+    return INT_PTR{IDCANCEL};
+  });
+}
+
+TEST_F(TickerFontTest, KeysTypedIntoTheFaceBoxSelectOnlyAWholeName) {
+  Run(format, [&](CQNTickerFormatDlg& sheet) {
+    auto* page = PageOf<CQNTickerFontPage>(sheet);
+    if (!page) return INT_PTR{IDCANCEL};
+    CImageComboBox& faces = page->Faces();
+    auto* edit = qobject_cast<QLineEdit*>(faces.Edit().GetWidget());
+    EXPECT_TRUE(edit);
+    if (!edit) return INT_PTR{IDCANCEL};
+    EXPECT_EQ(faces.GetCurSel(), 0);
+    edit->clear();
+    QTest::keyClicks(edit, "Fake");
+    Pump();
+    EXPECT_EQ(faces.GetCurSel(), 0) << "a prefix changes nothing";
+    QTest::keyClicks(edit, "serif");
+    Pump();
+    EXPECT_EQ(faces.GetCurSel(), 1) << "the whole name, case aside";
+    CString typed;
+    faces.Edit().GetWindowText(typed);
+    EXPECT_STREQ(typed.GetString(), "Fakeserif") << "the typed text stays";
+    return INT_PTR{IDCANCEL};
+  });
+}
+
+TEST_F(TickerFontTest, TheFaceListDrawsEachEntrysFontTypeImage) {
+  Run(format, [&](CQNTickerFormatDlg& sheet) {
+    auto* page = PageOf<CQNTickerFontPage>(sheet);
+    if (!page) return INT_PTR{IDCANCEL};
+    CImageComboBox& faces = page->Faces();
+    // Beside the enumerated TrueType faces: one with bit 0x10000, one with no type bit.
+    faces.SetItemData(faces.AddString("FakeOther"), 0x10000);
+    faces.SetItemData(faces.AddString("FakePlain"), 0);
+    SelectTab(sheet, 1);
+    Pump();
+    QListView* view = FaceListView(*page);
+    EXPECT_TRUE(view);
+    if (!view) return INT_PTR{IDCANCEL};
+    const QImage picture = view->viewport()->grab().toImage();
+    struct Row {
+      const char* face;
+      int blue, grey;  // pixels expected: > 0 or 0
+    };
+    for (const Row& row : {Row{"FakeSans", 1, 0}, Row{"FakeSerif", 1, 0}, Row{"FakeOther", 0, 1},
+                           Row{"FakePlain", 0, 0}}) {
+      SCOPED_TRACE(row.face);
+      const int at = FindIndex(faces, row.face);
+      EXPECT_GE(at, 0);
+      const QRect rect = view->visualRect(view->model()->index(at, 0));
+      EXPECT_EQ(rect.height(), page->StyleItemHeight(0));
+      EXPECT_EQ(ImagePixels(picture, rect, kTrueTypeBlue) > 20, row.blue > 0);
+      EXPECT_EQ(ImagePixels(picture, rect, kOtherGrey) > 10, row.grey > 0);
+    }
+    // The selected entry is drawn lit, its image over the highlight.
+    const QRect chosen = view->visualRect(view->model()->index(faces.GetCurSel(), 0));
+    const COLORREF lit = GetSysColor(COLOR_HIGHLIGHT);
+    EXPECT_EQ(picture.pixelColor(chosen.right() - 2, chosen.center().y()),
+              QColor(GetRValue(lit), GetGValue(lit), GetBValue(lit)));
+    Save(sheet, "ticker_sheet_font_images.png");
     return INT_PTR{IDCANCEL};
   });
 }
