@@ -81,6 +81,22 @@ struct Q2_Order {
   _QN_SYSTEM_SIGNAL ToSignal() const;
 };
 
+// What the position queries of formula code read of a position: a closed
+// position is kept as this record alone, without its orders.
+struct Q2_PositionSummary {
+  int32_t direction = 0;
+  int32_t maxContracts = 0;
+  int32_t entryCount = 0;
+  int32_t firstEntryBar = -1;  // of the first entry; meaningful when entryCount > 0
+  double firstEntryPrice = 0;
+  bool hasExit = false;
+  int32_t lastExitBar = -1;  // of the last exit; meaningful when hasExit
+  double lastExitPrice = 0;
+  double maxPositionProfit = 0;
+  double maxPositionLoss = 0;
+  double positionProfit = 0;
+};
+
 class Q2_Position {
  public:
   // The trade properties and the serial counter belong to the environment.
@@ -102,6 +118,10 @@ class Q2_Position {
   bool HasOpenEntryNamed(const Q2_Order& order) const;
   // Entries that still hold contracts.
   std::vector<const Q2_Order*> OpenEntries() const;
+  Q2_PositionSummary Summary() const;
+  // Flat again with the point value, no orders; the lists keep their room,
+  // so the next position of the run allocates nothing.
+  void Clear(double newPointValue);
 
   const TradeProp& Props() const { return *props_; }
 

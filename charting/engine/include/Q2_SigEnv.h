@@ -123,12 +123,12 @@ class Q2_SigEnv : public Q2_IndEnv {
   double ExitPrice(int n) const;
   int MarketPosition(int n) const { return PositionAgo(n).direction; }
   int MaxContracts(int n) const { return PositionAgo(n).maxContracts; }
-  int MaxEntries(int n) const { return static_cast<int>(PositionAgo(n).entries.size()); }
+  int MaxEntries(int n) const { return PositionAgo(n).entryCount; }
   double MaxPositionLoss(int n) const { return PositionAgo(n).maxPositionLoss; }
   double MaxPositionProfit(int n) const { return PositionAgo(n).maxPositionProfit; }
   double OpenPositionProfit() const { return position_.positionProfit; }
   double PositionProfit(int n) const { return PositionAgo(n).positionProfit; }
-  const Q2_Position& PositionAgo(int n) const;
+  Q2_PositionSummary PositionAgo(int n) const;
 
   // Performance queries over the closed trades.
   double AvgBarsLosTrade() const;
@@ -168,7 +168,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   struct RunBuffers {
     std::vector<TradeLog> trades;
     std::vector<TradeLog> view;
-    std::vector<Q2_Position> closed;
+    std::vector<Q2_PositionSummary> closed;
     std::vector<double> drawdown;
   };
   RunBuffers ReleaseRunBuffers();
@@ -177,7 +177,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   // State the fill engine works on (read by tests and the report).
   const std::vector<Q2_Order>& PendingOrders() const { return pending_; }
   const Q2_Position& CurrentPosition() const { return position_; }
-  const std::vector<Q2_Position>& ClosedPositions() const { return closed_; }
+  const std::vector<Q2_PositionSummary>& ClosedPositions() const { return closed_; }
   const BuiltInStopSet& BuiltInStops() const { return stops_; }
   double TickSize() const { return tickSize_; }
   int PathStage() const { return pathStage_; }
@@ -204,9 +204,10 @@ class Q2_SigEnv : public Q2_IndEnv {
   // Writes the detailed equity of the current stage with the position's
   // open profit already at hand.
   void WriteDetailedEquity(double openProfit);
+  // The same for `count` stages from `firstStage` on, one open profit each.
+  void WriteDetailedEquityStages(const double* openProfits, int firstStage, int count);
   void ReplacePosition();
   void AfterFill(const Q2_Order& order);
-  Q2_Position NewPosition();
   bool HighFirst(double open, double high, double low) const;
   // The four points of the current bar's path; true when the high comes first.
   bool BarPath(double (&path)[4]) const;
@@ -238,7 +239,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   std::vector<Q2_Order> pending_;
   int32_t serial_ = 0;
   Q2_Position position_;
-  std::vector<Q2_Position> closed_;
+  std::vector<Q2_PositionSummary> closed_;
   std::vector<TradeLog> trades_;
   double closedNet_ = 0;   // net profit of the closed trades
   double closedLong_ = 0;  // the part of it from long entries
@@ -250,6 +251,13 @@ class Q2_SigEnv : public Q2_IndEnv {
   OrderSignalForwarder forwarder_;
   bool liveUpdate_ = false;
   int pathStage_ = 0;
+  // The last point of the bar path processed outside the live state: its
+  // bar, the price and the serial counter after it. The close stage of
+  // that bar at the same price with no fill since writes the same detailed
+  // equity again and leaves it out.
+  int pathEndBar_ = -1;
+  double pathEndPrice_ = 0;
+  int32_t pathEndSerial_ = 0;
   // Work lists of the fill engine, kept from call to call so that a bar
   // allocates nothing once they have grown.
   std::vector<Q2_Order> taken_;

@@ -74,6 +74,12 @@ void Q2_SigEnv::ProcessPendingOrders(int kind, double price, bool recordEquity) 
   const bool atClose = kind == Q2_EXEC_ON_CLOSE;
   for (Q2_Order& o : taken) o.fillPoint = atClose ? Q2_FILL_CLOSE : Q2_FILL_OPEN;
   pathStage_ = atClose ? 3 : 0;
+  // The bar's path ended at this close and nothing filled since: its
+  // last stage holds this very equity already.
+  if (atClose && taken.empty() && pathEndBar_ == currentBar_ && pathEndSerial_ == serial_ &&
+      pathEndPrice_ == price && !liveUpdate_) {
+    return;
+  }
   FillOrders(position_, taken, price, recordEquity && !liveUpdate_, false);
 }
 
@@ -147,13 +153,28 @@ bool Q2_SigEnv::BarPath(double (&path)[4]) const {
 void Q2_SigEnv::ProcessBarPath() {
   double path[4];
   bool highFirst = BarPath(path);
-  for (int p = 0; p < 4; ++p) {
-    pathStage_ = p;
-    if (p == 0) {
-      ProcessOrdersAtPrice(path[0], Q2_FILL_OPEN, NO_VALUE);
-    } else {
-      ProcessOrdersAtPrice(path[p], PathPointCode(4, p, highFirst), path[p - 1]);
+  if (pending_.empty() && (position_.direction == 0 || stops_.Settings().empty())) {
+    // Nothing can fill anywhere on the path (the common case between
+    // signals): the position is valued at the four points in turn, and
+    // the bar's detailed equity is written once for all of them.
+    double open[4];
+    for (int p = 0; p < 4; ++p) open[p] = position_.MarkToMarket(path[p]);
+    pathStage_ = 3;
+    if (!liveUpdate_) WriteDetailedEquityStages(open, 0, 4);
+  } else {
+    for (int p = 0; p < 4; ++p) {
+      pathStage_ = p;
+      if (p == 0) {
+        ProcessOrdersAtPrice(path[0], Q2_FILL_OPEN, NO_VALUE);
+      } else {
+        ProcessOrdersAtPrice(path[p], PathPointCode(4, p, highFirst), path[p - 1]);
+      }
     }
+  }
+  if (!liveUpdate_) {
+    pathEndBar_ = currentBar_;
+    pathEndPrice_ = path[3];
+    pathEndSerial_ = serial_;
   }
 }
 
@@ -281,8 +302,8 @@ bool Q2_SigEnv::FillExit(Q2_Position& position, Q2_Order& order) {
 }
 
 void Q2_SigEnv::ReplacePosition() {
-  closed_.push_back(std::move(position_));
-  position_ = NewPosition();
+  closed_.push_back(position_.Summary());
+  position_.Clear(UsablePointValue(symbol_.bigPointValue));
 }
 
 void Q2_SigEnv::AfterFill(const Q2_Order& order) {
@@ -342,7 +363,9 @@ void Q2_SigEnv::RecordDetailedEquity(double price) {
   WriteDetailedEquity(position_.OpenProfitAt(price));
 }
 
-void Q2_SigEnv::WriteDetailedEquity(double open) {
+void Q2_SigEnv::WriteDetailedEquity(double open) { WriteDetailedEquityStages(&open, pathStage_, 1); }
+
+void Q2_SigEnv::WriteDetailedEquityStages(const double* openProfits, int firstStage, int count) {
   if (currentBar_ < 0) return;
   std::size_t i = static_cast<std::size_t>(currentBar_);
   resultsZero_ = false;
@@ -354,15 +377,19 @@ void Q2_SigEnv::WriteDetailedEquity(double open) {
   if (sell.size() < i + 1) sell.resize(i + 1);
   if (!viewsBound_) Data0();  // no series: the error of the unviewed read
   int32_t time = static_cast<int32_t>(SeriesTime(0, currentBar_));
-  double total = closedNet_, longPart = closedLong_, shortPart = closedNet_ - closedLong_;
-  total += open;
-  if (position_.direction > 0) longPart += open;
-  if (position_.direction < 0) shortPart += open;
-  int s = std::clamp(pathStage_, 0, 3);
+  const double shortClosed = closedNet_ - closedLong_;
   for (auto* rec : {&all[i], &buy[i], &sell[i]}) rec->barTime = time;
-  all[i].equity[s] = total;
-  buy[i].equity[s] = longPart;
-  sell[i].equity[s] = shortPart;
+  for (int k = 0; k < count; ++k) {
+    const double open = openProfits[k];
+    double total = closedNet_, longPart = closedLong_, shortPart = shortClosed;
+    total += open;
+    if (position_.direction > 0) longPart += open;
+    if (position_.direction < 0) shortPart += open;
+    const int s = std::clamp(firstStage + k, 0, 3);
+    all[i].equity[s] = total;
+    buy[i].equity[s] = longPart;
+    sell[i].equity[s] = shortPart;
+  }
 }
 
 void Q2_SigEnv::FillOnBarPath() {

@@ -156,4 +156,33 @@ std::vector<const Q2_Order*> Q2_Position::OpenEntries() const {
   return open;
 }
 
+Q2_PositionSummary Q2_Position::Summary() const {
+  Q2_PositionSummary s;
+  s.direction = direction;
+  s.maxContracts = maxContracts;
+  s.entryCount = static_cast<int32_t>(entries.size());
+  if (!entries.empty()) {
+    s.firstEntryBar = entries.front().barIndex;
+    s.firstEntryPrice = entries.front().price;
+  }
+  s.hasExit = !exits.empty();
+  if (s.hasExit) {
+    s.lastExitBar = exits.back().barIndex;
+    s.lastExitPrice = exits.back().price;
+  }
+  s.maxPositionProfit = maxPositionProfit;
+  s.maxPositionLoss = maxPositionLoss;
+  s.positionProfit = positionProfit;
+  return s;
+}
+
+void Q2_Position::Clear(double newPointValue) {
+  direction = 0;
+  maxPositionProfit = maxPositionLoss = positionProfit = 0;
+  maxContracts = 0;
+  entries.clear();
+  exits.clear();
+  pointValue = newPointValue;
+}
+
 }  // namespace QN2

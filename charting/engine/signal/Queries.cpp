@@ -17,53 +17,50 @@ int Length(const TradeLog& t) { return t.exit.bar - t.entry.bar + 1; }
 
 // A position further back than the run's closed positions, or a negative
 // count, reads as an empty position.
-const Q2_Position& Q2_SigEnv::PositionAgo(int n) const {
-  static const TradeProp noProps;
-  static int32_t noSerial = 0;
-  static const Q2_Position empty(noProps, noSerial);
-  if (n == 0) return position_;
-  if (n < 0 || static_cast<std::size_t>(n) > closed_.size()) return empty;
+Q2_PositionSummary Q2_SigEnv::PositionAgo(int n) const {
+  if (n == 0) return position_.Summary();
+  if (n < 0 || static_cast<std::size_t>(n) > closed_.size()) return Q2_PositionSummary();
   return closed_[closed_.size() - static_cast<std::size_t>(n)];
 }
 
 int Q2_SigEnv::BarsFromEntry(int n) const {
-  const Q2_Position& p = PositionAgo(n);
-  return p.entries.empty() ? 0 : currentBar_ - p.entries.front().barIndex;
+  const Q2_PositionSummary p = PositionAgo(n);
+  return p.entryCount == 0 ? 0 : currentBar_ - p.firstEntryBar;
 }
 
 int Q2_SigEnv::BarsFromExit(int n) const {
-  const Q2_Position& p = PositionAgo(n);
-  return p.exits.empty() ? 0 : currentBar_ - p.exits.back().barIndex;
+  const Q2_PositionSummary p = PositionAgo(n);
+  return p.hasExit ? currentBar_ - p.lastExitBar : 0;
 }
 
 double Q2_SigEnv::EntryPrice(int n) const {
-  const Q2_Position& p = PositionAgo(n);
-  return p.entries.empty() ? 0.0 : p.entries.front().price;
+  const Q2_PositionSummary p = PositionAgo(n);
+  return p.entryCount == 0 ? 0.0 : p.firstEntryPrice;
 }
 
 double Q2_SigEnv::ExitPrice(int n) const {
-  const Q2_Position& p = PositionAgo(n);
-  return p.exits.empty() ? 0.0 : p.exits.back().price;
+  const Q2_PositionSummary p = PositionAgo(n);
+  return p.hasExit ? p.lastExitPrice : 0.0;
 }
 
 int Q2_SigEnv::EntryDate(int n) const {
-  const Q2_Position& p = PositionAgo(n);
-  return p.entries.empty() ? 0 : LocalDateValue(Data0().GetTime(p.entries.front().barIndex));
+  const Q2_PositionSummary p = PositionAgo(n);
+  return p.entryCount == 0 ? 0 : LocalDateValue(Data0().GetTime(p.firstEntryBar));
 }
 
 int Q2_SigEnv::EntryTime(int n) const {
-  const Q2_Position& p = PositionAgo(n);
-  return p.entries.empty() ? 0 : LocalTimeValue(Data0().GetTime(p.entries.front().barIndex));
+  const Q2_PositionSummary p = PositionAgo(n);
+  return p.entryCount == 0 ? 0 : LocalTimeValue(Data0().GetTime(p.firstEntryBar));
 }
 
 int Q2_SigEnv::ExitDate(int n) const {
-  const Q2_Position& p = PositionAgo(n);
-  return p.exits.empty() ? 0 : LocalDateValue(Data0().GetTime(p.exits.back().barIndex));
+  const Q2_PositionSummary p = PositionAgo(n);
+  return p.hasExit ? LocalDateValue(Data0().GetTime(p.lastExitBar)) : 0;
 }
 
 int Q2_SigEnv::ExitTime(int n) const {
-  const Q2_Position& p = PositionAgo(n);
-  return p.exits.empty() ? 0 : LocalTimeValue(Data0().GetTime(p.exits.back().barIndex));
+  const Q2_PositionSummary p = PositionAgo(n);
+  return p.hasExit ? LocalTimeValue(Data0().GetTime(p.lastExitBar)) : 0;
 }
 
 template <typename Pred>
@@ -131,7 +128,7 @@ int Q2_SigEnv::MaxConsecWinners() const {
 
 int Q2_SigEnv::GetMaxSharesHeld(int type) const {
   int largest = 0;
-  for (const Q2_Position& p : closed_) {
+  for (const Q2_PositionSummary& p : closed_) {
     if (type == 1 && p.direction < 0) continue;
     if (type == 2 && p.direction > 0) continue;
     largest = std::max(largest, p.maxContracts);

@@ -40,10 +40,6 @@ OHLCData& Q2_SigEnv::Data0() const {
   return *data;
 }
 
-Q2_Position Q2_SigEnv::NewPosition() {
-  return Q2_Position(props_, serial_, UsablePointValue(symbol_.bigPointValue));
-}
-
 void Q2_SigEnv::BuildSignals(bool load) {
   sources_.clear();
   modules_.clear();
@@ -101,7 +97,8 @@ void Q2_SigEnv::ResetRunState() {
   orderNameCounts_.clear();
   serial_ = 0;
   pathStage_ = 0;
-  position_ = NewPosition();
+  position_.Clear(UsablePointValue(symbol_.bigPointValue));
+  pathEndBar_ = -1;
   std::size_t bars = static_cast<std::size_t>(std::max(0, data.GetLength()));
   // The warm-up bars reset the run on every bar without writing results:
   // vectors still zero from the last reset need no second fill.
