@@ -103,7 +103,7 @@ class Q2_IndEnv {
   int GetBarCount() const { return currentBar_ + 1; }
   int GetCurrentBar() const { return currentBar_; }
   int GetCurrentBarNumber() const { return currentBar_ - maxBarsBack_ + 1; }
-  double GetPrice(int priceId, int agoN);
+  double GetPrice(int priceId, int agoN) { return GetDataPrice(priceId, 0, agoN); }
   inline double GetDataPrice(int priceId, int n, int agoN);
   double GetPriceAt(int priceId, int n, int bar);
   int GetDataCompression(int n) const;

@@ -3,7 +3,8 @@
 //
 // A Q2_Order is placed by formula code for one bar; when it fills, a copy
 // becomes an entry of the Q2_Position or, matched against the entries, one
-// exit copy per entry it exits. Every fill takes the next number of the
+// exit copy per entry it exits (of which the position keeps the last one's
+// bar and price). Every fill takes the next number of the
 // run's serial counter. A trade record (TradeLog) pairs an entry with one
 // exit copy and carries the profit of that pair.
 #include <cstdint>
@@ -79,6 +80,8 @@ struct Q2_Order {
 
   void Reset() { *this = Q2_Order(); }
   _QN_SYSTEM_SIGNAL ToSignal() const;
+  // The same into a record that may hold an earlier signal.
+  void WriteSignal(_QN_SYSTEM_SIGNAL& s) const;
 };
 
 // What the position queries of formula code read of a position: a closed
@@ -110,7 +113,9 @@ class Q2_Position {
   // Exits the matching entries, appends one trade record per entry exited
   // and leaves in `exit` the contracts it exited in all.
   bool ApplyExit(Q2_Order& exit, std::vector<TradeLog>& trades);
-  TradeLog MakeTradeRecord(const Q2_Order& entry, const Q2_Order& exitCopy) const;
+  // The trade record of an entry and one exit copy, written over every
+  // field of `record`.
+  void WriteTradeRecord(const Q2_Order& entry, const Q2_Order& exitCopy, TradeLog& record) const;
   double ComputeProfit(double entryPrice, double exitPrice, int32_t shares, int direction,
                        double& grossProfit) const;
   int32_t CurrentContracts() const;
@@ -131,7 +136,11 @@ class Q2_Position {
   double positionProfit = 0;
   int32_t maxContracts = 0;
   std::vector<Q2_Order> entries;
-  std::vector<Q2_Order> exits;
+  // Whether an exit has met the position, and the last exit copy's bar and
+  // price.
+  bool hasExit = false;
+  int32_t lastExitBar = -1;
+  double lastExitPrice = 0;
   double pointValue = 1.0;
 
  private:

@@ -13,6 +13,7 @@
 #include <functional>
 #include <utility>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -147,15 +148,21 @@ class Q2_SigEnv : public Q2_IndEnv {
   int NumWinTrades() const;
   int TotalBarsLosTrades() const;
   int TotalBarsWinTrades() const;
-  int TotalTrades() const { return static_cast<int>(trades_.size()); }
+  int TotalTrades() const { return static_cast<int>(closedTrades_); }
   double PercentProfit() const;
 
   // End of a run and results.
   void CollectTexts() { host_->CollectTexts(); }
   void ReportActiveOrders();
-  const std::vector<TradeLog>& GetTradeRecords() const { return trades_; }
+  // The closed trades, in the order of their exits.
+  std::span<const TradeLog> GetTradeRecords() const { return {trades_.data(), closedTrades_}; }
   std::vector<TradeLog> GetOpenTradeRecords() const;
   static void BuildSystemSignals(const std::vector<TradeLog>& trades, std::vector<_QN_SYSTEM_SIGNAL>& out);
+  // The closed trades and a record of each entry still open, ordered by
+  // entry serial number. In that order already (no pyramided entry exited
+  // out of turn), the view is the list of the closed trades itself with the
+  // open entries' records after them: nothing is copied. The view stays
+  // as it is until the next fill that closes a trade.
   const std::vector<TradeLog>& BuildTradeLogView();
   // The report reads the same records as the trade-log view: it gets that
   // view, built afresh.
@@ -240,14 +247,18 @@ class Q2_SigEnv : public Q2_IndEnv {
   int32_t serial_ = 0;
   Q2_Position position_;
   std::vector<Q2_PositionSummary> closed_;
+  // The closed trades (the first closedTrades_ records), then the open
+  // entries' records the last trade-log view appended.
   std::vector<TradeLog> trades_;
+  std::size_t closedTrades_ = 0;
+  std::vector<TradeLog> newTrades_;  // of one exit while open records follow the trades
   double closedNet_ = 0;   // net profit of the closed trades
   double closedLong_ = 0;  // the part of it from long entries
   std::vector<double> intradayDrawdown_;
   BuiltInStopSet stops_;
   double tickSize_ = 1.0;
   std::string signalName_;
-  std::vector<TradeLog> tradeLogView_;
+  std::vector<TradeLog> tradeLogView_;  // the view when it has to be sorted
   OrderSignalForwarder forwarder_;
   bool liveUpdate_ = false;
   int pathStage_ = 0;

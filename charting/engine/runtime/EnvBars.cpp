@@ -76,8 +76,6 @@ void Q2_IndEnv::RunBar() {
   }
 }
 
-double Q2_IndEnv::GetPrice(int priceId, int agoN) { return GetDataPrice(priceId, 0, agoN); }
-
 void Q2_IndEnv::BindPriceViews() {
   for (int n = 0; n < 10; ++n) {
     PriceView& view = views_[n];

@@ -290,9 +290,20 @@ bool Q2_SigEnv::FillExit(Q2_Position& position, Q2_Order& order) {
   order.barIndex = currentBar_;
   order.barTime = static_cast<int32_t>(Data0().GetTime(currentBar_));
   order.reversal = IsEntryType(order.type);
-  std::size_t before = trades_.size();
-  if (!position.ApplyExit(order, trades_)) return false;
-  for (std::size_t i = before; i < trades_.size(); ++i) {
+  const std::size_t before = closedTrades_;
+  if (trades_.size() == closedTrades_) {
+    if (!position.ApplyExit(order, trades_)) return false;
+  } else {
+    // The last view's open records follow the trades: they go only when
+    // this exit closes something.
+    newTrades_.clear();
+    if (!position.ApplyExit(order, newTrades_)) return false;
+    trades_.erase(trades_.begin() + static_cast<std::ptrdiff_t>(closedTrades_), trades_.end());
+    for (TradeLog& t : newTrades_) trades_.push_back(std::move(t));
+    newTrades_.clear();
+  }
+  closedTrades_ = trades_.size();
+  for (std::size_t i = before; i < closedTrades_; ++i) {
     closedNet_ += trades_[i].profit;
     if (trades_[i].entry.orderType == Q2_ORDER_BUYLONG) closedLong_ += trades_[i].profit;
   }
@@ -352,7 +363,11 @@ void Q2_SigEnv::BuiltinExitOrders(const Q2_Position& position, std::vector<Q2_Or
 void Q2_SigEnv::RecordIntradayDrawdown() {
   if (currentBar_ < 0) return;
   std::size_t i = static_cast<std::size_t>(currentBar_);
-  intradayDrawdown_.resize(i + 1, 0.0);
+  if (intradayDrawdown_.size() == i) {
+    intradayDrawdown_.push_back(0.0);  // the next bar: no general resize
+  } else {
+    intradayDrawdown_.resize(i + 1, 0.0);
+  }
   bool open = position_.direction != 0 && position_.CurrentContracts() != 0;
   double before = i > 0 ? intradayDrawdown_[i - 1] : 0.0;
   intradayDrawdown_[i] = open ? std::min(before, position_.maxPositionLoss) : 0.0;
@@ -376,19 +391,20 @@ void Q2_SigEnv::WriteDetailedEquityStages(const double* openProfits, int firstSt
   if (buy.size() < i + 1) buy.resize(i + 1);
   if (sell.size() < i + 1) sell.resize(i + 1);
   if (!viewsBound_) Data0();  // no series: the error of the unviewed read
-  int32_t time = static_cast<int32_t>(SeriesTime(0, currentBar_));
-  const double shortClosed = closedNet_ - closedLong_;
-  for (auto* rec : {&all[i], &buy[i], &sell[i]}) rec->barTime = time;
+  const int32_t time = static_cast<int32_t>(SeriesTime(0, currentBar_));
+  // Read once: the records' writes could otherwise reach these members.
+  const double closed = closedNet_, longClosed = closedLong_, shortClosed = closedNet_ - closedLong_;
+  const int32_t direction = position_.direction;
+  QnDetailedEquity& a = all[i];
+  QnDetailedEquity& b = buy[i];
+  QnDetailedEquity& c = sell[i];
+  a.barTime = b.barTime = c.barTime = time;
   for (int k = 0; k < count; ++k) {
     const double open = openProfits[k];
-    double total = closedNet_, longPart = closedLong_, shortPart = shortClosed;
-    total += open;
-    if (position_.direction > 0) longPart += open;
-    if (position_.direction < 0) shortPart += open;
     const int s = std::clamp(firstStage + k, 0, 3);
-    all[i].equity[s] = total;
-    buy[i].equity[s] = longPart;
-    sell[i].equity[s] = shortPart;
+    a.equity[s] = closed + open;
+    b.equity[s] = direction > 0 ? longClosed + open : longClosed;
+    c.equity[s] = direction < 0 ? shortClosed + open : shortClosed;
   }
 }
 

@@ -9,6 +9,11 @@ namespace QN2 {
 
 _QN_SYSTEM_SIGNAL Q2_Order::ToSignal() const {
   _QN_SYSTEM_SIGNAL s;
+  WriteSignal(s);
+  return s;
+}
+
+void Q2_Order::WriteSignal(_QN_SYSTEM_SIGNAL& s) const {
   s.bar = barIndex;
   s.orderName = name;
   s.price = price;
@@ -20,7 +25,6 @@ _QN_SYSTEM_SIGNAL Q2_Order::ToSignal() const {
   s.fillPosition = fillPoint;
   s.seqNo = serial;
   s.isEntry = type == Q2_ORDER_BUYLONG || type == Q2_ORDER_SELLSHORT;
-  return s;
 }
 
 int ExitMarks::Get(const std::string& name) const {
@@ -94,9 +98,14 @@ bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
     }
     e.openContracts -= q;
     x.serial = (*serialCounter_)++;
-    exits.push_back(x);
-    exits.back().shares = q;
-    trades.push_back(MakeTradeRecord(e, exits.back()));
+    // The exit copy differs from the order only in its contracts.
+    const int32_t shares = x.shares;
+    x.shares = q;
+    WriteTradeRecord(e, x, trades.emplace_back());
+    x.shares = shares;
+    hasExit = true;
+    lastExitBar = x.barIndex;
+    lastExitPrice = x.price;
     exited += q;
     result = true;
   }
@@ -105,14 +114,12 @@ bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
   return result;
 }
 
-TradeLog Q2_Position::MakeTradeRecord(const Q2_Order& entry, const Q2_Order& exitCopy) const {
-  TradeLog t;
-  t.entry = entry.ToSignal();
+void Q2_Position::WriteTradeRecord(const Q2_Order& entry, const Q2_Order& exitCopy, TradeLog& t) const {
+  entry.WriteSignal(t.entry);
   t.entry.shares = exitCopy.shares;
-  t.exit = exitCopy.ToSignal();
+  exitCopy.WriteSignal(t.exit);
   t.profit = ComputeProfit(t.entry.price, t.exit.price, exitCopy.shares,
                            entry.type == Q2_ORDER_BUYLONG ? 1 : -1, t.grossProfit);
-  return t;
 }
 
 double Q2_Position::ComputeProfit(double entryPrice, double exitPrice, int32_t shares, int direction,
@@ -165,11 +172,9 @@ Q2_PositionSummary Q2_Position::Summary() const {
     s.firstEntryBar = entries.front().barIndex;
     s.firstEntryPrice = entries.front().price;
   }
-  s.hasExit = !exits.empty();
-  if (s.hasExit) {
-    s.lastExitBar = exits.back().barIndex;
-    s.lastExitPrice = exits.back().price;
-  }
+  s.hasExit = hasExit;
+  s.lastExitBar = lastExitBar;
+  s.lastExitPrice = lastExitPrice;
   s.maxPositionProfit = maxPositionProfit;
   s.maxPositionLoss = maxPositionLoss;
   s.positionProfit = positionProfit;
@@ -181,7 +186,9 @@ void Q2_Position::Clear(double newPointValue) {
   maxPositionProfit = maxPositionLoss = positionProfit = 0;
   maxContracts = 0;
   entries.clear();
-  exits.clear();
+  hasExit = false;
+  lastExitBar = -1;
+  lastExitPrice = 0;
   pointValue = newPointValue;
 }
 

@@ -66,7 +66,7 @@ int Q2_SigEnv::ExitTime(int n) const {
 template <typename Pred>
 std::vector<const TradeLog*> Q2_SigEnv::TradesWhere(Pred pred) const {
   std::vector<const TradeLog*> out;
-  for (const TradeLog& t : trades_) {
+  for (const TradeLog& t : GetTradeRecords()) {
     if (pred(t)) out.push_back(&t);
   }
   return out;
@@ -110,7 +110,7 @@ double Q2_SigEnv::LargestWinTrade() const {
 
 int Q2_SigEnv::MaxConsecLosers() const {
   int run = 0, longest = 0;
-  for (const TradeLog& t : trades_) {
+  for (const TradeLog& t : GetTradeRecords()) {
     run = Losing(t) ? run + 1 : 0;
     longest = std::max(longest, run);
   }
@@ -119,7 +119,7 @@ int Q2_SigEnv::MaxConsecLosers() const {
 
 int Q2_SigEnv::MaxConsecWinners() const {
   int run = 0, longest = 0;
-  for (const TradeLog& t : trades_) {
+  for (const TradeLog& t : GetTradeRecords()) {
     run = Losing(t) ? 0 : run + 1;
     longest = std::max(longest, run);
   }
@@ -159,7 +159,7 @@ int Q2_SigEnv::TotalBarsWinTrades() const {
 }
 
 double Q2_SigEnv::PercentProfit() const {
-  return trades_.empty() ? 0.0 : static_cast<double>(NumWinTrades()) / TotalTrades() * 100;
+  return closedTrades_ == 0 ? 0.0 : static_cast<double>(NumWinTrades()) / TotalTrades() * 100;
 }
 
 }  // namespace QN2

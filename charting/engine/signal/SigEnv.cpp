@@ -90,6 +90,7 @@ void Q2_SigEnv::ResetRunState() {
   liveUpdate_ = false;
   tradeLogView_.clear();
   trades_.clear();
+  closedTrades_ = 0;
   closedNet_ = closedLong_ = 0;
   pending_.clear();
   closed_.clear();
@@ -217,18 +218,20 @@ TradeLog OpenTradeRecord(const Q2_Order& entry) {
 }  // namespace
 
 const std::vector<TradeLog>& Q2_SigEnv::BuildTradeLogView() {
-  std::vector<TradeLog>& view = tradeLogView_;
-  const std::vector<const Q2_Order*> open = position_.OpenEntries();
-  view.clear();
-  view.reserve(trades_.size() + open.size());
-  view.insert(view.end(), trades_.begin(), trades_.end());
-  for (const Q2_Order* e : open) view.push_back(OpenTradeRecord(*e));
+  // The open entries' records of the last view make way for today's.
+  trades_.erase(trades_.begin() + static_cast<std::ptrdiff_t>(closedTrades_), trades_.end());
+  for (const Q2_Order* e : position_.OpenEntries()) trades_.push_back(OpenTradeRecord(*e));
   // Ordered by the entry's serial number; the trades of one entry keep the
   // order of their exits. Without pyramided entries that exit out of turn
   // the records are in that order already.
   auto bySerial = [](const TradeLog& a, const TradeLog& b) { return a.entry.seqNo < b.entry.seqNo; };
-  if (!std::is_sorted(view.begin(), view.end(), bySerial)) std::stable_sort(view.begin(), view.end(), bySerial);
-  return view;
+  if (std::is_sorted(trades_.begin(), trades_.end(), bySerial)) {
+    tradeLogView_.clear();
+    return trades_;
+  }
+  tradeLogView_.assign(trades_.begin(), trades_.end());
+  std::stable_sort(tradeLogView_.begin(), tradeLogView_.end(), bySerial);
+  return tradeLogView_;
 }
 
 const std::vector<TradeLog>& Q2_SigEnv::BuildReportTradeLogView() { return BuildTradeLogView(); }
@@ -263,6 +266,7 @@ Q2_SigEnv::RunBuffers Q2_SigEnv::ReleaseRunBuffers() {
   buffers.closed.clear();
   buffers.drawdown.clear();
   trades_.clear();
+  closedTrades_ = 0;
   tradeLogView_.clear();
   closed_.clear();
   intradayDrawdown_.clear();

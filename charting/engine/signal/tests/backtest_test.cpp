@@ -134,7 +134,8 @@ TEST_F(BackTestTest, EightBarsOfACompiledStrategy) {
   EXPECT_EQ(view[2].exit.bar, -1);
   EXPECT_EQ(view[2].entry.bar, 6);
   std::vector<_QN_SYSTEM_SIGNAL> signals;
-  std::vector<TradeLog> all = env_->GetTradeRecords();
+  const auto closed = env_->GetTradeRecords();
+  std::vector<TradeLog> all(closed.begin(), closed.end());
   for (const TradeLog& t : env_->GetOpenTradeRecords()) all.push_back(t);
   Q2_SigEnv::BuildSystemSignals(all, signals);
   ASSERT_EQ(signals.size(), 5u);

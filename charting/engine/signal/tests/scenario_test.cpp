@@ -150,5 +150,51 @@ TEST_F(ScenarioTest, TradeLogViewKeepsTheExitOrderOfOneEntry) {
   EXPECT_EQ(view[kExits].exit.bar, -1);
 }
 
+// Views built between fills, as the live updates build them: an exit that
+// closes nothing leaves the view as it was; one that closes a trade lists
+// it before the entries still open, and the closed trades never hold the
+// open entries' records.
+TEST_F(ScenarioTest, TradeLogViewsBetweenFills) {
+  props_.allowPyramiding = 1;
+  Start(std::vector<Bar>(4, Bar{100, 101, 99, 100}));
+  Order(Q2_ORDER_BUYLONG, "A", 3, 0);
+  Order(Q2_ORDER_BUYLONG, "B", 2, 0);
+  env_->ProcessPendingOrders(0, 100);
+  struct Step {
+    const char* exit;
+    const char* entry;  // the entry the exit names
+    int shares;
+    std::size_t trades;
+    std::vector<std::pair<const char*, int>> view;  // entry name, shares; open records last
+  };
+  const Step steps[] = {
+      {nullptr, nullptr, 0, 0, {{"A", 3}, {"B", 2}}},
+      {"X", "Z", -1, 0, {{"A", 3}, {"B", 2}}},           // no entry "Z": nothing closes
+      {"Y", "A", -1, 1, {{"A", 3}, {"B", 2}}},           // A closes in full
+      {"W", "B", 1, 2, {{"A", 3}, {"B", 1}, {"B", 1}}},  // B in part: a trade, then B's open rest
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.exit ? step.exit : "no exit");
+    if (step.exit) {
+      env_->NextBar(0);
+      env_->RunBar();
+      Order(Q2_ORDER_EXITLONG, step.exit, step.shares, 0, 0, 0, step.entry);
+      env_->ProcessPendingOrders(0, 100);
+    }
+    ASSERT_EQ(env_->GetTradeRecords().size(), step.trades);
+    EXPECT_EQ(env_->TotalTrades(), static_cast<int>(step.trades));
+    for (const TradeLog& t : env_->GetTradeRecords()) EXPECT_NE(t.exit.bar, -1);
+    const auto& view = env_->BuildTradeLogView();
+    ASSERT_EQ(view.size(), step.view.size());
+    for (std::size_t i = 0; i < view.size(); ++i) {
+      EXPECT_EQ(view[i].entry.orderName, step.view[i].first) << i;
+      EXPECT_EQ(view[i].entry.shares, step.view[i].second) << i;
+      EXPECT_EQ(view[i].exit.bar == -1, i >= step.trades) << i;
+    }
+    EXPECT_EQ(&env_->BuildTradeLogView(), &view) << "built again: the same list";
+    EXPECT_EQ(env_->BuildTradeLogView().size(), view.size()) << "built again: nothing added twice";
+  }
+}
+
 }  // namespace
 }  // namespace signal_test
