@@ -399,13 +399,17 @@ void Q2_SigEnv::WriteDetailedEquityStages(const double* openProfits, int firstSt
   QnDetailedEquity& b = buy[i];
   QnDetailedEquity& c = sell[i];
   a.barTime = b.barTime = c.barTime = time;
-  for (int k = 0; k < count; ++k) {
-    const double open = openProfits[k];
-    const int s = std::clamp(firstStage + k, 0, 3);
+  auto write = [&](int s, double open) {
     a.equity[s] = closed + open;
     b.equity[s] = direction > 0 ? longClosed + open : longClosed;
     c.equity[s] = direction < 0 ? shortClosed + open : shortClosed;
+  };
+  if (firstStage == 0 && count == 4) {
+    // The whole path of a bar: the stages are the points.
+    for (int s = 0; s < 4; ++s) write(s, openProfits[s]);
+    return;
   }
+  for (int k = 0; k < count; ++k) write(std::clamp(firstStage + k, 0, 3), openProfits[k]);
 }
 
 void Q2_SigEnv::FillOnBarPath() {
