@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "platform/gdi_qt.h"
 #include "platform/mfc/rc.h"
@@ -58,6 +60,31 @@ QString DisplayText(const char* text, int count, bool prefix) {
     out += s[i];
   }
   return out;
+}
+
+// The width and height of a text in a font, kept by font and text: the
+// same font and text always measure the same, and charts measure their
+// labels again at every paint.
+struct Measured {
+  int advance, height;
+};
+Measured Measure(const CFont* font, const QString& text) {
+  thread_local std::unordered_map<std::string, Measured> known;
+  const QFont& qfont = font ? font->Font() : DefaultFont();
+  std::string key;
+  if (&qfont == &DefaultFont()) {
+    key = 'D';
+  } else {
+    key = 'F';
+    key.append(reinterpret_cast<const char*>(&font->m_log), sizeof(LOGFONT));
+  }
+  key.append(reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * sizeof(char16_t));
+  if (auto found = known.find(key); found != known.end()) return found->second;
+  const QFontMetrics fm(qfont);
+  const Measured measured{fm.horizontalAdvance(text), fm.height()};
+  if (known.size() >= 4096) known.clear();
+  known.emplace(std::move(key), measured);
+  return measured;
 }
 
 }  // namespace
@@ -304,13 +331,90 @@ void CDC::Begin() {
   if (painter_ || !image_ || image_->isNull()) return;
   painter_ = std::make_unique<QPainter>(image_);
   painter_->translate(origin_.x, origin_.y);
+  directKnown_ = false;
 }
 
 void CDC::End() { painter_.reset(); }
 
-QPainter* CDC::Painter() {
+QPainter* CDC::Active() {
   Begin();
   return painter_.get();
+}
+
+QPainter* CDC::Painter() {
+  Begin();
+  directKnown_ = false;
+  return painter_.get();
+}
+
+bool CDC::Direct(DirectTarget& target) {
+  if (!directPixels_ || !painter_ || !image_) return false;
+  if (!directKnown_) {
+    // Read once after each change of the painter's transform or clip (or
+    // after code outside has had the painter): the clip is kept in device
+    // pixels, read in the painter's present coordinates and shifted back by
+    // its present transform.
+    directKnown_ = true;
+    directUsable_ = false;
+    const QImage::Format format = image_->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return false;
+    QPainter& p = *painter_;
+    if (image_->devicePixelRatio() != 1.0 || p.opacity() != 1.0 || p.testRenderHint(QPainter::Antialiasing)) return false;
+    const QTransform& t = p.worldTransform();
+    if (t.type() > QTransform::TxTranslate) return false;
+    const double dx = t.dx(), dy = t.dy();
+    if (dx != std::floor(dx) || dy != std::floor(dy)) return false;
+    direct_.dx = static_cast<int>(dx);
+    direct_.dy = static_cast<int>(dy);
+    QRect bounds = image_->rect();
+    if (p.hasClipping()) {
+      const QRegion region = p.clipRegion();
+      if (region.rectCount() > 1) return false;
+      bounds &= region.boundingRect().translated(direct_.dx, direct_.dy);
+    }
+    direct_.left = bounds.left();
+    direct_.top = bounds.top();
+    direct_.right = bounds.left() + bounds.width();
+    direct_.bottom = bounds.top() + bounds.height();
+    // The painter holds the image unshared while it paints: its pixels stay where they are.
+    direct_.bits = image_->bits();
+    direct_.stride = image_->bytesPerLine();
+    directUsable_ = true;
+  }
+  if (!directUsable_) return false;
+  target = direct_;
+  return true;
+}
+
+namespace {
+constexpr int kDirectRowLimit = 32;
+}
+
+bool CDC::FillDirect(int x, int y, int w, int h, COLORREF color) {
+  DirectTarget d;
+  if (!Direct(d)) return false;
+  // The painter's own normalisation: a negative width or height fills the
+  // pixels before x or y.
+  int x1 = x + d.dx, x2 = x1 + w, y1 = y + d.dy, y2 = y1 + h;
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  x1 = std::max(x1, d.left);
+  x2 = std::min(x2, d.right);
+  y1 = std::max(y1, d.top);
+  y2 = std::min(y2, d.bottom);
+  // Long rows are filled faster by the painter's own row fill.
+  if (x2 - x1 > kDirectRowLimit) return false;
+  // What the composition mode would be after the painter's fill.
+  painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (x1 >= x2 || y1 >= y2) return true;
+  const QRgb pixel = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+  unsigned char* row = d.bits + d.stride * y1;
+  if (x2 - x1 == 1) {
+    for (int y = y1; y < y2; ++y, row += d.stride) reinterpret_cast<QRgb*>(row)[x1] = pixel;
+    return true;
+  }
+  for (int y = y1; y < y2; ++y, row += d.stride) std::fill_n(reinterpret_cast<QRgb*>(row) + x1, x2 - x1, pixel);
+  return true;
 }
 
 BOOL CDC::CreateCompatibleDC(CDC*) {
@@ -328,7 +432,7 @@ BOOL CDC::DeleteDC() {
 
 int CDC::SaveDC() {
   saved_.push_back(Saved{pen_, brush_, font_, textColor_, bkColor_, bkMode_, rop2_, origin_});
-  if (QPainter* p = Painter()) p->save();
+  if (QPainter* p = Active()) p->save();
   return static_cast<int>(saved_.size());
 }
 
@@ -346,6 +450,7 @@ BOOL CDC::RestoreDC(int saved) {
     rop2_ = s.rop2;
     origin_ = s.origin;
     saved_.pop_back();
+    directKnown_ = false;
     if (painter_) painter_->restore();
   }
   return TRUE;
@@ -415,6 +520,7 @@ UINT CDC::SetTextAlign(UINT flags) { return std::exchange(textAlign_, flags); }
 CPoint CDC::SetViewportOrg(int x, int y) {
   CPoint old = origin_;
   origin_ = CPoint(x, y);
+  directKnown_ = false;
   if (painter_) painter_->translate(x - old.x, y - old.y);
   return old;
 }
@@ -464,12 +570,14 @@ int CDC::GetDeviceCaps(int index) const {
 }
 
 int CDC::IntersectClipRect(int l, int t, int r, int b) {
-  if (QPainter* p = Painter()) p->setClipRect(QR(l, t, r, b), p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  directKnown_ = false;
+  if (QPainter* p = Active()) p->setClipRect(QR(l, t, r, b), p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   return SIMPLEREGION;
 }
 
 int CDC::ExcludeClipRect(int l, int t, int r, int b) {
-  QPainter* p = Painter();
+  directKnown_ = false;
+  QPainter* p = Active();
   if (!p) return RGN_ERROR;
   QRegion current = p->hasClipping() ? p->clipRegion() : QRegion(QRect(-origin_.x, -origin_.y, image_->width(), image_->height()));
   p->setClipRegion(current - QRegion(QR(l, t, r, b)));
@@ -477,7 +585,8 @@ int CDC::ExcludeClipRect(int l, int t, int r, int b) {
 }
 
 int CDC::SelectClipRgn(CRgn* region) {
-  QPainter* p = Painter();
+  directKnown_ = false;
+  QPainter* p = Active();
   if (!p) return RGN_ERROR;
   if (!region) p->setClipping(false);
   else p->setClipRegion(region->m_impl->region.translated(-origin_.x, -origin_.y));
@@ -549,7 +658,7 @@ void CDC::ApplyBrush(QPainter& p) const {
 
 template <typename Draw>
 BOOL CDC::FilledShape(Draw draw) {
-  QPainter* p = Painter();
+  QPainter* p = Active();
   if (!p) return FALSE;
   ApplyBrush(*p);
   ApplyPen(*p);
@@ -560,13 +669,17 @@ BOOL CDC::FilledShape(Draw draw) {
 CPoint CDC::MoveTo(int x, int y) { return std::exchange(pos_, CPoint(x, y)); }
 
 BOOL CDC::LineTo(int x, int y) {
-  QPainter* p = Painter();
+  QPainter* p = Active();
   if (p) {
     const bool thin = pen_ && pen_->m_style != PS_NULL && pen_->m_width <= 1;
     const bool solid = !pen_ || pen_->m_style == PS_SOLID || pen_->m_style == PS_INSIDEFRAME;
     const bool axis = pos_.x == x || pos_.y == y;
-    // One-pixel solid lines along an axis are filled rectangles: no pen to set up.
-    if (thin && solid && axis) {
+    // One-pixel solid lines along an axis are filled rectangles, and other
+    // one-pixel lines written straight into the pixels are points: no pen
+    // to set up.
+    DirectTarget direct{};
+    const bool writes = thin && rop2_ == R2_COPYPEN && Direct(direct);
+    if ((thin && solid && axis) || writes) {
       ApplyRop(*p);
     } else {
       ApplyPen(*p);
@@ -608,14 +721,25 @@ BOOL CDC::LineTo(int x, int y) {
           cy += sy;
         }
       }
-      QPen pen = p->pen();
-      pen.setStyle(Qt::SolidLine);
-      p->setPen(pen);
-      if (!points.isEmpty()) p->drawPoints(points.data(), static_cast<int>(points.size()));
+      if (writes) {
+        const QRgb pixel = qRgb(GetRValue(pen_->m_color), GetGValue(pen_->m_color), GetBValue(pen_->m_color));
+        for (const QPoint& point : points) {
+          const int px = point.x() + direct.dx, py = point.y() + direct.dy;
+          if (px >= direct.left && px < direct.right && py >= direct.top && py < direct.bottom)
+            reinterpret_cast<QRgb*>(direct.bits + direct.stride * py)[px] = pixel;
+        }
+      } else {
+        QPen pen = p->pen();
+        pen.setStyle(Qt::SolidLine);
+        p->setPen(pen);
+        if (!points.isEmpty()) p->drawPoints(points.data(), static_cast<int>(points.size()));
+      }
     } else if (thin && pos_.y == y) {
-      p->fillRect(std::min(pos_.x, x + (x > pos_.x ? -1 : 1)), y, std::abs(x - pos_.x), 1, Q(pen_->m_color));
+      const int left = std::min(pos_.x, x + (x > pos_.x ? -1 : 1)), width = std::abs(x - pos_.x);
+      if (!(writes && FillDirect(left, y, width, 1, pen_->m_color))) p->fillRect(left, y, width, 1, Q(pen_->m_color));
     } else if (thin && pos_.x == x) {
-      p->fillRect(x, std::min(pos_.y, y + (y > pos_.y ? -1 : 1)), 1, std::abs(y - pos_.y), Q(pen_->m_color));
+      const int top = std::min(pos_.y, y + (y > pos_.y ? -1 : 1)), height = std::abs(y - pos_.y);
+      if (!(writes && FillDirect(x, top, 1, height, pen_->m_color))) p->fillRect(x, top, 1, height, Q(pen_->m_color));
     } else if (pos_.y == y) {
       p->drawLine(pos_.x, y, x + (x > pos_.x ? -1 : 1), y);
     } else if (pos_.x == x) {
@@ -674,7 +798,7 @@ BOOL CDC::Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
 }
 
 BOOL CDC::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
-  QPainter* p = Painter();
+  QPainter* p = Active();
   if (!p) return FALSE;
   QRect rect = QR(l, t, r, b);
   int a1 = Angle16(rect, x1, y1), span = Span16(rect, a1, x2, y2);
@@ -684,8 +808,11 @@ BOOL CDC::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
 }
 
 void CDC::FillRect(const RECT* rect, CBrush* brush) {
-  QPainter* p = Painter();
+  QPainter* p = Active();
   if (!p || !rect) return;
+  if (brush && !brush->m_null && brush->m_hatch < 0 &&
+      FillDirect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, brush->m_color))
+    return;
   CBrush* saved = brush_;
   brush_ = brush;
   ApplyBrush(*p);
@@ -699,11 +826,12 @@ void CDC::FillSolidRect(const RECT* rect, COLORREF color) {
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
-  QPainter* p = Painter();
+  QPainter* p = Active();
   if (!p) return;
+  bkColor_ = color;
+  if (FillDirect(x, y, cx, cy, color)) return;
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   p->fillRect(x, y, cx, cy, Q(color));
-  bkColor_ = color;
 }
 
 void CDC::FrameRect(const RECT* rect, CBrush* brush) {
@@ -713,7 +841,7 @@ void CDC::FrameRect(const RECT* rect, CBrush* brush) {
 }
 
 void CDC::InvertRect(const RECT* rect) {
-  QPainter* p = Painter();
+  QPainter* p = Active();
   if (!p || !rect) return;
   p->setCompositionMode(QPainter::RasterOp_NotDestination);
   p->fillRect(QR(rect->left, rect->top, rect->right, rect->bottom), Qt::black);
@@ -755,7 +883,7 @@ BOOL CDC::DrawFrameControl(RECT* rect, UINT type, UINT state) {
 }
 
 void CDC::DrawFocusRect(const RECT* rect) {
-  QPainter* p = Painter();
+  QPainter* p = Active();
   if (!p || !rect) return;
   QPen pen(Qt::white);
   pen.setStyle(Qt::DotLine);
@@ -783,7 +911,7 @@ COLORREF CDC::GetPixel(int x, int y) const {
 }
 
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
-  QPainter* p = Painter();
+  QPainter* p = Active();
   if (!p) return FALSE;
   QRect r(x, y, w, h);
   r = r.normalized();
@@ -819,7 +947,7 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, in
   source->End();
   const QRect part(sx + source->origin_.x, sy + source->origin_.y, sw, sh);
   QImage whole = source->SourceImage();
-  QPainter* p = Painter();
+  QPainter* p = Active();
   if (!p) return FALSE;
   // A part that lies inside another image, copied at its own size without
   // scaling, is drawn straight from it; otherwise the part is copied out
@@ -844,7 +972,7 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, in
 }
 
 BOOL CDC::FillRgn(CRgn* region, CBrush* brush) {
-  QPainter* p = Painter();
+  QPainter* p = Active();
   if (!p || !region) return FALSE;
   CBrush* saved = brush_;
   brush_ = brush;
@@ -856,7 +984,7 @@ BOOL CDC::FillRgn(CRgn* region, CBrush* brush) {
 }
 
 BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int w, int h) {
-  QPainter* p = Painter();
+  QPainter* p = Active();
   if (!p || !region || !brush) return FALSE;
   // The frame is what of the region lies within w pixels across or h
   // pixels down of its outside.
@@ -875,7 +1003,7 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int w, int h) {
 BOOL CDC::PaintRgn(CRgn* region) { return region ? FillRgn(region, brush_ ? brush_ : nullptr) : FALSE; }
 
 BOOL CDC::TextOut(int x, int y, const char* text, int count) {
-  QPainter* p = Painter();
+  QPainter* p = Active();
   if (!p) return FALSE;
   const QFont& font = font_ ? font_->Font() : DefaultFont();
   QString s = DisplayText(text, count, false);
@@ -938,7 +1066,7 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
   if (format & DT_PATH_ELLIPSIS) s = fm.elidedText(s, Qt::ElideMiddle, r.width());
   const bool single = (format & DT_SINGLELINE) || !s.contains(u'\n');
   // A single line that fits its rectangle needs neither its bounds nor a clip.
-  const int advance = single ? fm.horizontalAdvance(s) : 0;
+  const int advance = single ? Measure(font_, s).advance : 0;
   const bool fits = single && advance <= r.width() && fm.height() <= r.height();
   QRect bound;
   if ((format & DT_CALCRECT) || bkMode_ == OPAQUE || !fits) bound = fm.boundingRect(r, flags, s);
@@ -947,7 +1075,7 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
     rect->bottom = rect->top + bound.height();
     return bound.height();
   }
-  QPainter* p = Painter();
+  QPainter* p = Active();
   if (!p) return 0;
   p->setFont(font);
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -964,9 +1092,8 @@ int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
 }
 
 CSize CDC::GetTextExtent(const char* text, int count) const {
-  QFontMetrics fm(font_ ? font_->Font() : DefaultFont());
-  QString s = DisplayText(text, count, false);
-  return CSize(fm.horizontalAdvance(s), fm.height());
+  const Measured measured = Measure(font_, DisplayText(text, count, false));
+  return CSize(measured.advance, measured.height);
 }
 
 BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {

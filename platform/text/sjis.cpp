@@ -52,6 +52,10 @@ std::string Convert(const char* to, const char* from, std::string_view in,
 }  // namespace
 
 QString FromSjis(std::string_view bytes) {
+  // Bytes below 0x80 are the same characters in Shift-JIS (CP932): most
+  // texts (numbers, dates, axis labels) need no conversion.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   return QString::fromUtf8(SjisToUtf8(bytes));
 }
 

@@ -4,11 +4,14 @@
 // the DC's resolution.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "platform/mfc/app.h"
 #include "platform/mfc/dc.h"
@@ -26,6 +29,18 @@ struct Canvas {
 };
 
 constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = 0, kRed = RGB(255, 0, 0);
+
+// Where two pictures of one size first differ ("" when they are the same).
+std::string FirstDifference(const QImage& got, const QImage& want) {
+  for (int y = 0; y < want.height(); ++y)
+    for (int x = 0; x < want.width(); ++x)
+      if (got.pixel(x, y) != want.pixel(x, y)) {
+        char text[80];
+        std::snprintf(text, sizeof text, "%d,%d: %08x, not %08x", x, y, got.pixel(x, y), want.pixel(x, y));
+        return text;
+      }
+  return "";
+}
 
 // Blits give the picture of copying the source part out first and drawing
 // it: inside the source or past its edges, stretched or not, for each
@@ -239,3 +254,154 @@ TEST(DcText, BaselineAlignmentAndEscapementTurnTheText) {
 
 }  // namespace
 
+
+// One-pixel lines and solid fills written straight into the pixels give
+// the picture QPainter gives: each drawing, on each kind of image, shifted
+// origin and clip (one rectangle, several, set through the painter itself,
+// restored), compared with the same drawing done with direct pixels off.
+TEST(DcDirectPixels, SamePictureAsThePainter) {
+  using Draw = void (*)(CDC&);
+  struct Drawing {
+    const char* name;
+    Draw draw;
+  };
+  static CPen red(PS_SOLID, 1, kRed), blue(PS_SOLID, 0, RGB(0, 0, 255)), dashed(PS_DASHDOT, 1, RGB(0, 128, 0)),
+      wide(PS_SOLID, 3, RGB(128, 0, 128));
+  static CBrush solid(RGB(10, 20, 30)), hatched(HS_CROSS, RGB(200, 0, 0)), hollow;
+  hollow.CreateSolidBrush(0);
+  hollow.m_null = true;
+  static const auto lines = [](CDC& dc, CPen* pen) {
+    dc.SelectObject(pen);
+    const POINT ends[][2] = {{{2, 3}, {30, 3}},   {{30, 6}, {2, 6}},    {{4, 1}, {4, 35}},    {{8, 35}, {8, 0}},
+                             {{-5, -4}, {45, 41}}, {{44, 2}, {-3, 38}},  {{1, 30}, {39, 22}},  {{20, 20}, {20, 20}},
+                             {{35, -10}, {35, 50}}, {{-10, 12}, {50, 12}}, {{10, 39}, {13, 2}}};
+    for (const auto& e : ends) {
+      dc.MoveTo(e[0].x, e[0].y);
+      dc.LineTo(e[1].x, e[1].y);
+    }
+    const POINT zigzag[] = {{0, 20}, {5, 10}, {6, 10}, {7, 25}, {7, 26}, {15, 26}, {16, 5}, {39, 6}};
+    dc.Polyline(zigzag, 8);
+  };
+  const Drawing drawings[] = {
+      {"solid fills",
+       [](CDC& dc) {
+         dc.FillSolidRect(3, 4, 10, 7, RGB(1, 2, 3));
+         dc.FillSolidRect(20, 20, -6, -5, RGB(100, 2, 3));
+         dc.FillSolidRect(30, 2, 0, 9, RGB(0, 0, 0));
+         dc.FillSolidRect(-5, 30, 60, 20, RGB(9, 99, 199));
+         const RECT r{5, 12, 25, 18}, back{25, 30, 12, 22};
+         dc.FillSolidRect(&r, RGB(250, 250, 0));
+         dc.FillRect(&back, &solid);
+       }},
+      {"brushes",
+       [](CDC& dc) {
+         const RECT a{1, 1, 20, 20}, b{15, 15, 39, 39};
+         dc.FillRect(&a, &hatched);
+         dc.FillRect(&b, &hollow);
+         dc.FillRect(&b, nullptr);
+         dc.Draw3dRect(4, 5, 20, 12, RGB(255, 0, 255), RGB(0, 255, 255));
+       }},
+      {"one-pixel lines", [](CDC& dc) { lines(dc, &red); }},
+      {"zero-width lines", [](CDC& dc) { lines(dc, &blue); }},
+      {"dashed lines", [](CDC& dc) { lines(dc, &dashed); }},
+      {"wide lines", [](CDC& dc) { lines(dc, &wide); }},
+      {"inverted lines",
+       [](CDC& dc) {
+         dc.SetROP2(R2_NOT);
+         lines(dc, &red);
+         dc.SetROP2(R2_COPYPEN);
+         dc.FillSolidRect(10, 10, 5, 5, kRed);
+       }},
+  };
+  using Setup = void (*)(CDC&);
+  struct State {
+    const char* name;
+    Setup setup;
+  };
+  const State states[] = {
+      {"plain", [](CDC&) {}},
+      {"shifted origin", [](CDC& dc) { dc.SetViewportOrg(3, -2); }},
+      {"clip rectangle", [](CDC& dc) { dc.IntersectClipRect(6, 4, 31, 29); }},
+      {"two clips then shift",
+       [](CDC& dc) {
+         dc.IntersectClipRect(2, 2, 30, 30);
+         dc.IntersectClipRect(10, 0, 40, 20);
+         dc.SetViewportOrg(-4, 5);
+       }},
+      {"clip of two rectangles", [](CDC& dc) { dc.ExcludeClipRect(10, 10, 20, 40); }},
+      {"empty clip", [](CDC& dc) { dc.IntersectClipRect(50, 50, 60, 60); }},
+      {"clip restored",
+       [](CDC& dc) {
+         const int saved = dc.SaveDC();
+         dc.IntersectClipRect(0, 0, 8, 8);
+         dc.RestoreDC(saved);
+       }},
+      {"clip set through the painter",
+       [](CDC& dc) {
+         dc.FillSolidRect(0, 0, 1, 1, kBlack);  // the DC has read its clip once
+         dc.Painter()->setClipRect(QRect(5, 7, 20, 15));
+       }},
+      {"region clip",
+       [](CDC& dc) {
+         CRgn region;
+         region.CreateRectRgn(12, 3, 33, 36);
+         dc.SelectClipRgn(&region);
+       }},
+  };
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    for (const State& state : states) {
+      for (const Drawing& drawing : drawings) {
+        SCOPED_TRACE(testing::Message() << drawing.name << ", " << state.name << ", format " << format);
+        QImage pictures[2];
+        for (int direct = 0; direct < 2; ++direct) {
+          AfxWinInit();
+          QImage image(40, 40, format);
+          image.fill(qRgb(240, 230, 220));
+          {
+            CDC dc;
+            dc.AttachImage(&image);
+            dc.SetDirectPixels(direct == 1);
+            state.setup(dc);
+            drawing.draw(dc);
+          }
+          pictures[direct] = image;
+        }
+        EXPECT_EQ(FirstDifference(pictures[1], pictures[0]), "");
+      }
+    }
+  }
+}
+
+// Text extents are those of the font selected now: the same text measured
+// again after the font object was made anew at another size, in another
+// face or weight, or with no font of its own.
+TEST(DcText, ExtentsFollowTheSelectedFont) {
+  struct Case {
+    const char* face;
+    LONG height, weight;
+  } cases[] = {{"Sans", -12, FW_NORMAL}, {"Sans", -20, FW_NORMAL}, {"Sans", -20, FW_BOLD}, {"Serif", -20, FW_BOLD},
+               {"Sans", -12, FW_NORMAL}};
+  Canvas canvas;
+  CFont font;
+  for (const char* text : {"09:30", "12/31 23:59", "W"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << text << " in " << c.face << " " << c.height << " " << c.weight);
+      LOGFONT lf{};
+      lf.lfHeight = c.height;
+      lf.lfWeight = c.weight;
+      std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", c.face);
+      font.CreateFontIndirect(&lf);
+      canvas.dc.SelectObject(&font);
+      const QFontMetrics fm(font.Font());
+      for (int again = 0; again < 2; ++again) {
+        const CSize size = canvas.dc.GetTextExtent(text, static_cast<int>(std::strlen(text)));
+        EXPECT_EQ(size.cx, fm.horizontalAdvance(QString::fromLatin1(text)));
+        EXPECT_EQ(size.cy, fm.height());
+      }
+    }
+    CDC plain;
+    const QFontMetrics fm(CFont().Font());
+    EXPECT_EQ(plain.GetTextExtent(text, static_cast<int>(std::strlen(text))).cx,
+              fm.horizontalAdvance(QString::fromLatin1(text)));
+  }
+}

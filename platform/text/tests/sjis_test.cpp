@@ -20,6 +20,18 @@ TEST(Sjis, BadBytesNeverFail) {
   for (const Case& c : cases) EXPECT_EQ(platform::FromSjis(c.in), c.out);
 }
 
+// Texts of bytes below 0x80 (taken without conversion) read as the
+// converter reads them, alone and next to a Japanese character.
+TEST(Sjis, SevenBitBytesReadAsTheConverterReadsThem) {
+  std::string all;
+  for (int c = 0; c < 0x80; ++c) all += static_cast<char>(c);
+  for (const std::string& text : {all, std::string("09:30"), std::string("a\\b~c"), all + "\x83\x8D"}) {
+    SCOPED_TRACE(text.size());
+    EXPECT_EQ(platform::FromSjis(text), QString::fromUtf8(platform::SjisToUtf8(text)));
+  }
+  EXPECT_EQ(platform::FromSjis("a\\b~c"), QString::fromUtf8("a\\b~c"));
+}
+
 TEST(Sjis, UnmappableCharacterBecomesQuestionMark) {
   EXPECT_EQ(platform::ToSjis(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), "a?b");
 }

@@ -227,7 +227,19 @@ class CDC : public CObject {
   // Draws on the image (not owned); a DC without one measures only.
   void AttachImage(QImage* image);
   QImage* Image() const { return image_; }
-  QPainter* Painter();  // null when there is nothing to draw on
+  // Null when there is nothing to draw on. Code that draws with the painter
+  // itself may change its clip: the DC reads it again afterwards.
+  QPainter* Painter();
+  // One-pixel solid lines and solid fills are written straight into a
+  // 32-bit image's pixels where QPainter would give the same pixels (no
+  // opacity, antialiasing or transform beyond a whole-pixel shift, a clip of
+  // at most one rectangle). On by default; off, everything is drawn through
+  // QPainter (tests compare the two pictures).
+  void SetDirectPixels(BOOL on) {
+    directPixels_ = on != FALSE;
+    directKnown_ = false;
+  }
+  BOOL GetDirectPixels() const { return directPixels_; }
 
   BOOL CreateCompatibleDC(CDC* dc);
   BOOL DeleteDC();
@@ -339,6 +351,20 @@ class CDC : public CObject {
   BOOL FilledShape(Draw draw);
   void Begin();
   void End();
+  // The painter for drawing done here (leaves the known clip alone).
+  QPainter* Active();
+  // Where the pixels can be written directly (see SetDirectPixels): the
+  // painter's whole-pixel shift and the device rectangle drawing is clipped to.
+  struct DirectTarget {
+    unsigned char* bits;
+    long long stride;
+    int dx, dy;
+    int left, top, right, bottom;  // device pixels, right and bottom excluded
+  };
+  bool Direct(DirectTarget& target);
+  // QPainter::fillRect(x, y, w, h) of an opaque colour; false when it has to
+  // go through the painter.
+  bool FillDirect(int x, int y, int w, int h, COLORREF color);
   QImage* image_ = nullptr;
   std::unique_ptr<QPainter> painter_;
   std::unique_ptr<QImage> own_;  // a memory DC's 1x1 image before a bitmap is selected
@@ -360,6 +386,12 @@ class CDC : public CObject {
   struct Saved;
   std::vector<Saved> saved_;
   std::unique_ptr<CRgn> clip_;
+  bool directPixels_ = true;
+  // What Direct found, read when first needed after a change of the
+  // painter's transform or clip; unusable when the clip is not one
+  // rectangle or the painter does more than shift whole pixels.
+  bool directKnown_ = false, directUsable_ = false;
+  DirectTarget direct_{};
 };
 
 // Gradient fills of rectangles: each mesh entry names the vertex at the
