@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/gdi_qt.h"
@@ -458,6 +459,10 @@ BOOL CDC::RestoreDC(int saved) {
 
 CGdiObject* CDC::SelectObject(CGdiObject* object) {
   if (!object) return nullptr;
+  // Plain pens and brushes, selected for nearly every line drawn, without a cast search.
+  const std::type_info& type = typeid(*object);
+  if (type == typeid(CPen)) return std::exchange(pen_, static_cast<CPen*>(object));
+  if (type == typeid(CBrush)) return std::exchange(brush_, static_cast<CBrush*>(object));
   if (auto* pen = dynamic_cast<CPen*>(object)) return std::exchange(pen_, pen);
   if (auto* brush = dynamic_cast<CBrush*>(object)) return std::exchange(brush_, brush);
   if (auto* font = dynamic_cast<CFont*>(object)) return std::exchange(font_, font);
@@ -677,8 +682,9 @@ BOOL CDC::LineTo(int x, int y) {
     // One-pixel solid lines along an axis are filled rectangles, and other
     // one-pixel lines written straight into the pixels are points: no pen
     // to set up.
+    const bool canWrite = thin && rop2_ == R2_COPYPEN;
     DirectTarget direct{};
-    const bool writes = thin && rop2_ == R2_COPYPEN && Direct(direct);
+    const bool writes = canWrite && !(solid && axis) && Direct(direct);
     if ((thin && solid && axis) || writes) {
       ApplyRop(*p);
     } else {
@@ -692,6 +698,7 @@ BOOL CDC::LineTo(int x, int y) {
       const QList<qreal>& pattern = DashPattern(pen_->m_style);
       int period = 0;
       for (qreal d : pattern) period += static_cast<int>(d);
+      const QRgb pixel = qRgb(GetRValue(pen_->m_color), GetGValue(pen_->m_color), GetBValue(pen_->m_color));
       QVarLengthArray<QPoint, 256> points;
       const int dx = std::abs(x - pos_.x), dy = -std::abs(y - pos_.y);
       const int sx = pos_.x < x ? 1 : -1, sy = pos_.y < y ? 1 : -1;
@@ -709,7 +716,14 @@ BOOL CDC::LineTo(int x, int y) {
             k -= len;
           }
         }
-        if (on) points.append(QPoint(cx, cy));
+        if (!on) {
+        } else if (writes) {
+          const int px = cx + direct.dx, py = cy + direct.dy;
+          if (px >= direct.left && px < direct.right && py >= direct.top && py < direct.bottom)
+            reinterpret_cast<QRgb*>(direct.bits + direct.stride * py)[px] = pixel;
+        } else {
+          points.append(QPoint(cx, cy));
+        }
         ++n;
         const int e2 = 2 * err;
         if (e2 >= dy) {
@@ -721,14 +735,7 @@ BOOL CDC::LineTo(int x, int y) {
           cy += sy;
         }
       }
-      if (writes) {
-        const QRgb pixel = qRgb(GetRValue(pen_->m_color), GetGValue(pen_->m_color), GetBValue(pen_->m_color));
-        for (const QPoint& point : points) {
-          const int px = point.x() + direct.dx, py = point.y() + direct.dy;
-          if (px >= direct.left && px < direct.right && py >= direct.top && py < direct.bottom)
-            reinterpret_cast<QRgb*>(direct.bits + direct.stride * py)[px] = pixel;
-        }
-      } else {
+      if (!writes) {
         QPen pen = p->pen();
         pen.setStyle(Qt::SolidLine);
         p->setPen(pen);
@@ -736,10 +743,10 @@ BOOL CDC::LineTo(int x, int y) {
       }
     } else if (thin && pos_.y == y) {
       const int left = std::min(pos_.x, x + (x > pos_.x ? -1 : 1)), width = std::abs(x - pos_.x);
-      if (!(writes && FillDirect(left, y, width, 1, pen_->m_color))) p->fillRect(left, y, width, 1, Q(pen_->m_color));
+      if (!(canWrite && FillDirect(left, y, width, 1, pen_->m_color))) p->fillRect(left, y, width, 1, Q(pen_->m_color));
     } else if (thin && pos_.x == x) {
       const int top = std::min(pos_.y, y + (y > pos_.y ? -1 : 1)), height = std::abs(y - pos_.y);
-      if (!(writes && FillDirect(x, top, 1, height, pen_->m_color))) p->fillRect(x, top, 1, height, Q(pen_->m_color));
+      if (!(canWrite && FillDirect(x, top, 1, height, pen_->m_color))) p->fillRect(x, top, 1, height, Q(pen_->m_color));
     } else if (pos_.y == y) {
       p->drawLine(pos_.x, y, x + (x > pos_.x ? -1 : 1), y);
     } else if (pos_.x == x) {
