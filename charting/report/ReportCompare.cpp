@@ -46,6 +46,41 @@ bool SplitDateText(const char* text, int& y, int& m, int& d) {
 
 }  // namespace
 
+namespace {
+
+// Two digits at the text into the value; false at a non-digit, which the
+// text's end is, so nothing after it is read.
+bool TwoDigits(const char* text, int& value) {
+  const unsigned high = static_cast<unsigned char>(text[0]) - '0';
+  if (high > 9) return false;
+  const unsigned low = static_cast<unsigned char>(text[1]) - '0';
+  if (low > 9) return false;
+  value = static_cast<int>(high * 10 + low);
+  return true;
+}
+
+}  // namespace
+
+bool ReadPlainDateTime(const char* date, const char* time, int fields[6]) {
+  int century = 0, year = 0;
+  if (!date || !TwoDigits(date, century) || !TwoDigits(date + 2, year) || !TwoDigits(date + 4, fields[1]) ||
+      !TwoDigits(date + 6, fields[2]) || date[8] != 0) {
+    return false;
+  }
+  fields[0] = century * 100 + year;
+  if (!time) {
+    fields[3] = fields[4] = fields[5] = 0;
+    return true;
+  }
+  return TwoDigits(time, fields[3]) && TwoDigits(time + 2, fields[4]) && TwoDigits(time + 4, fields[5]) &&
+         time[6] == 0;
+}
+
+bool IsValidDateTime(const int f[6]) {
+  return f[0] >= 100 && f[0] <= 9999 && f[1] >= 1 && f[1] <= 12 && f[2] >= 1 && f[2] <= DaysInMonth(f[1], f[0]) &&
+         f[3] >= 0 && f[3] <= 23 && f[4] >= 0 && f[4] <= 59 && f[5] >= 0 && f[5] <= 59;
+}
+
 bool IsValidDateText(const char* text) {
   int y, m, d;
   if (!SplitDateText(text, y, m, d)) return false;

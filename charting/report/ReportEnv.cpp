@@ -63,26 +63,14 @@ CReportEnv::~CReportEnv() = default;
 
 BOOL CReportEnv::ParseDateTime(COleDateTime& out, const char* date, const char* time) {
   if (!date) return FALSE;
-  int year, month, day, hour = 0, minute = 0, second = 0;
   // The usual texts, all digits, need no conversion by parts.
-  auto digits = [](const char* text, std::size_t from, std::size_t count, int& value) {
-    value = 0;
-    for (std::size_t i = from; i < from + count; ++i) {
-      if (text[i] < '0' || text[i] > '9') return false;
-      value = value * 10 + (text[i] - '0');
-    }
-    return true;
-  };
-  const std::size_t timeLength = time ? std::strlen(time) : 0;
-  if (std::strlen(date) == 8 && digits(date, 0, 4, year) && digits(date, 4, 2, month) && digits(date, 6, 2, day) &&
-      (!time || (timeLength == 6 && digits(time, 0, 2, hour) && digits(time, 2, 2, minute) &&
-                 digits(time, 4, 2, second)))) {
+  if (int f[6]; ReadPlainDateTime(date, time, f)) {
     COleDateTime value;
-    if (value.SetDateTime(year, month, day, hour, minute, second) != 0) return FALSE;
+    if (value.SetDateTime(f[0], f[1], f[2], f[3], f[4], f[5]) != 0) return FALSE;
     out = value;
     return TRUE;
   }
-  hour = minute = second = 0;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   try {
     auto part = [](const char* text, std::size_t from, std::size_t count) {
       char piece[8] = {};

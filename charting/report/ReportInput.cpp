@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <new>
 
 #include "QNLog.h"
@@ -34,31 +35,55 @@ CString Message(const char* key) {
 
 namespace {
 
-// The local calendar fields of a time. The report converts the same hours
-// over and over (every bar and fill of a trade), so the breakdown of one
-// hour is kept: offsets from UTC change only on hour boundaries. A time
-// zone set anew (tzset) makes a new breakdown.
-bool LocalFields(int32_t seconds, struct tm& out) {
-  struct Hour {
-    long long start = INT64_MIN;
-    long zone = 0;
-    const char* name = nullptr;
-    struct tm fields {};
-  };
-  static thread_local Hour cache;
+void Digits(char* out, int value, int count);
+
+// The local breakdown of the UTC hour that holds a time. The report converts
+// the same hours over and over (every bar and fill of a trade), so the
+// breakdown of one hour is kept, with its date text and hour digits: offsets
+// from UTC change only on hour boundaries. A time zone set anew (tzset)
+// makes a new breakdown.
+struct HourFields {
+  long long start = INT64_MIN;
+  long zone = 0;
+  const char* name = nullptr;
+  struct tm fields {};
+  int base = 0;  // minutes and seconds of the hour's start, in seconds
+  bool fourDigitYear = false;
+  char date[9] = {};
+  char hour[2] = {};
+};
+
+const HourFields* HourOf(int32_t seconds) {
+  static thread_local HourFields cache;
   const long long hour = (static_cast<long long>(seconds) - (((seconds % 3600) + 3600) % 3600));
   if (cache.start != hour || cache.zone != ::timezone || cache.name != ::tzname[0]) {
     const time_t t = static_cast<time_t>(hour);
     if (!localtime_r(&t, &cache.fields)) {
       cache.start = INT64_MIN;
-      return false;
+      return nullptr;
     }
     cache.start = hour;
     cache.zone = ::timezone;
     cache.name = ::tzname[0];
+    cache.base = cache.fields.tm_min * 60 + cache.fields.tm_sec;
+    const int year = cache.fields.tm_year + 1900;
+    cache.fourDigitYear = year >= 0 && year <= 9999;
+    if (cache.fourDigitYear) {
+      Digits(cache.date, year, 4);
+      Digits(cache.date + 4, cache.fields.tm_mon + 1, 2);
+      Digits(cache.date + 6, cache.fields.tm_mday, 2);
+      Digits(cache.hour, cache.fields.tm_hour, 2);
+    }
   }
-  out = cache.fields;
-  const int within = static_cast<int>(seconds - hour) + out.tm_min * 60 + out.tm_sec;
+  return &cache;
+}
+
+// The local calendar fields of a time.
+bool LocalFields(int32_t seconds, struct tm& out) {
+  const HourFields* h = HourOf(seconds);
+  if (!h) return false;
+  out = h->fields;
+  const int within = static_cast<int>(seconds - h->start) + h->base;
   if (within < 3600) {
     out.tm_min = within / 60;
     out.tm_sec = within % 60;
@@ -76,6 +101,15 @@ void Digits(char* out, int value, int count) {
   }
 }
 
+// True when the text has at least `count` characters.
+bool HasLength(const char* text, int count) {
+  if (!text) return false;
+  for (int i = 0; i < count; ++i) {
+    if (!text[i]) return false;
+  }
+  return true;
+}
+
 bool ReadDigits(const char* text, int count, int& value) {
   value = 0;
   for (int i = 0; i < count; ++i) {
@@ -88,46 +122,71 @@ bool ReadDigits(const char* text, int count, int& value) {
 }  // namespace
 
 int32_t ToTimeValue(const char* date, const char* time) {
-  if (!date || !time || std::strlen(date) < 8 || std::strlen(time) < 6) return -1;
+  if (!HasLength(date, 8) || !HasLength(time, 6)) return -1;
+  // The local start of the hour, kept for the next call of the same hour
+  // with the date text and hour digits it was made from.
+  struct Hour {
+    char key[10] = {};
+    bool set = false;
+    long zone = 0;
+    const char* name = nullptr;
+    time_t start = -1;
+  };
+  static thread_local Hour cache;
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  if (cache.set && std::memcmp(date, cache.key, 8) == 0 && time[0] == cache.key[8] && time[1] == cache.key[9] &&
+      cache.zone == ::timezone && cache.name == ::tzname[0] && ReadDigits(time + 2, 2, mi) &&
+      ReadDigits(time + 4, 2, s) && mi < 60 && s < 60) {
+    const time_t value = cache.start + mi * 60 + s;
+    if (value < 0 || value > INT32_MAX) return -1;
+    return static_cast<int32_t>(value);
+  }
   const bool plain = ReadDigits(date, 4, y) && ReadDigits(date + 4, 2, mo) && ReadDigits(date + 6, 2, d) &&
                      ReadDigits(time, 2, h) && ReadDigits(time + 2, 2, mi) && ReadDigits(time + 4, 2, s) && h < 24 &&
                      mi < 60 && s < 60;
   if (!plain && (std::sscanf(date, "%4d%2d%2d", &y, &mo, &d) != 3 || std::sscanf(time, "%2d%2d%2d", &h, &mi, &s) != 3)) {
     return -1;
   }
-  // The local start of the hour, kept for the next call of the same hour.
-  struct Hour {
-    int y = -1, mo = -1, d = -1, h = -1;
-    long zone = 0;
-    const char* name = nullptr;
-    time_t start = -1;
-  };
-  static thread_local Hour cache;
-  time_t value;
-  if (plain && cache.y == y && cache.mo == mo && cache.d == d && cache.h == h && cache.zone == ::timezone &&
-      cache.name == ::tzname[0]) {
-    value = cache.start + mi * 60 + s;
-  } else {
-    struct tm t {};
-    t.tm_year = y - 1900;
-    t.tm_mon = mo - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_min = plain ? 0 : mi;
-    t.tm_sec = plain ? 0 : s;
-    t.tm_isdst = -1;
-    value = std::mktime(&t);
-    if (plain && value != -1) {
-      cache = Hour{y, mo, d, h, ::timezone, ::tzname[0], value};
-      value += mi * 60 + s;
-    }
+  struct tm t {};
+  t.tm_year = y - 1900;
+  t.tm_mon = mo - 1;
+  t.tm_mday = d;
+  t.tm_hour = h;
+  t.tm_min = plain ? 0 : mi;
+  t.tm_sec = plain ? 0 : s;
+  t.tm_isdst = -1;
+  time_t value = std::mktime(&t);
+  if (plain && value != -1) {
+    std::memcpy(cache.key, date, 8);
+    cache.key[8] = time[0];
+    cache.key[9] = time[1];
+    cache.set = true;
+    cache.zone = ::timezone;
+    cache.name = ::tzname[0];
+    cache.start = value;
+    value += mi * 60 + s;
   }
   if (value < 0 || value > INT32_MAX) return -1;
   return static_cast<int32_t>(value);
 }
 
 void TimeValueToTexts(int32_t seconds, char* date, char* time) {
+  // Within a kept hour the texts are the hour's date and hour digits with
+  // the minutes and seconds of the time.
+  if (const HourFields* h = HourOf(seconds); h && h->fourDigitYear) {
+    const int within = static_cast<int>(seconds - h->start) + h->base;
+    if (within < 3600) {
+      if (date) std::memcpy(date, h->date, sizeof h->date);
+      if (time) {
+        time[0] = h->hour[0];
+        time[1] = h->hour[1];
+        Digits(time + 2, within / 60, 2);
+        Digits(time + 4, within % 60, 2);
+        time[6] = 0;
+      }
+      return;
+    }
+  }
   struct tm t {};
   if (!LocalFields(seconds, t)) t = {};
   if (date) {
@@ -358,6 +417,11 @@ int CReportInput::FillExecutions(CExecutionList& executions, int32_t priceDiviso
   const std::vector<QN2::_QN_SYSTEM_SIGNAL>& signals = GetSignals();
   const double divisor = priceDivisor != 0 ? priceDivisor : 1;
   long long net = 0;
+  // Room for all at once; without it the records still go in one by one.
+  try {
+    executions.reserve(executions.size() + signals.size());
+  } catch (const std::exception&) {
+  }
   for (const QN2::_QN_SYSTEM_SIGNAL& signal : signals) {
     int side = GetReportEnv()->GetSignalSide(static_cast<unsigned>(signal.orderType));
     int32_t quantity = signal.shares;

@@ -1,4 +1,5 @@
 #include "OHLCData.h"
+#include "TradeProp.h"
 
 #include "ReportModel.h"
 
@@ -164,8 +165,9 @@ int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL 
 
 void CPeriodBucketBuilder::ApplyExecution(const CExecutionRecord& e, const CReportInput& input) {
   int32_t q = e.quantity;
-  commission_ += input.IsCommissionPerUnit() ? input.GetCommission() * q : input.GetCommission();
-  slippage_ += input.IsSlippagePerUnit() ? input.GetSlippage() * q : input.GetSlippage();
+  const QN2::TradeProp& prop = input.GetTradeProp();
+  commission_ += prop.commissionUnit != 0 ? prop.commision() * q : prop.commision();
+  slippage_ += prop.slippageUnit != 0 ? prop.slippage() * q : prop.slippage();
   if (side_ == 0) side_ = e.side;
   if (e.side != side_ && quantity_ > 0) {
     const int32_t c = q < quantity_ ? q : quantity_;

@@ -39,6 +39,14 @@ struct Bar {
   }
 };
 
+// Whether the report reads the texts as a date-time; all-digit texts are
+// checked without making the value.
+bool Parses(const char* date, const char* time) {
+  if (int f[6]; ReadPlainDateTime(date, time, f)) return IsValidDateTime(f);
+  COleDateTime unused;
+  return GetReportEnv()->ParseDateTime(unused, date, time) != FALSE;
+}
+
 void Stamp(char* date, char* time, int32_t barTime) { TimeValueToTexts(barTime, date, time); }
 
 char g_nextBarDate[9];
@@ -73,11 +81,34 @@ double CReportPriceSource::GetClose(int i) const {
 }
 
 int CReportPriceSource::FindBar(const char* date, const char* time) const {
+  if (GetLastIndex() < 0) return -1;
+  return FindBarAt(ToTimeValue(date, time));
+}
+
+int CReportPriceSource::FindBarAt(int32_t target) const {
   int hi = GetLastIndex();
-  if (hi < 0) return -1;
-  const int32_t target = ToTimeValue(date, time);
-  if (target < 0) return -1;
+  if (hi < 0 || target < 0) return -1;
   const std::vector<int32_t>& times = Series().TimeVec();
+  if (orderedLast_ != hi) {
+    ordered_ = true;
+    for (int i = 0; i < hi && ordered_; ++i) ordered_ = times[static_cast<std::size_t>(i)] < times[static_cast<std::size_t>(i) + 1];
+    orderedLast_ = hi;
+    hint_ = -1;
+  }
+  if (ordered_) {
+    // Rising times: the bar is the one before the first later time.
+    for (const int i : {hint_, hint_ + 1}) {
+      if (i >= 0 && i <= hi && times[static_cast<std::size_t>(i)] <= target &&
+          (i == hi || times[static_cast<std::size_t>(i) + 1] > target)) {
+        hint_ = i;
+        return i;
+      }
+    }
+    const auto later = std::upper_bound(times.begin(), times.begin() + hi + 1, target);
+    const int i = static_cast<int>(later - times.begin()) - 1;
+    if (i >= 0) hint_ = i;
+    return i;
+  }
   int lo = 0, result = -1;
   while (lo <= hi) {
     const int mid = lo + (hi - lo) / 2;
@@ -156,21 +187,32 @@ const char* CReportPriceSource::GetNextBarDate(const char* date) const {
 int32_t CReportPriceSource::GetPeriodType() const { return Series().GetPeriodType(); }
 
 BOOL CReportPriceSource::GetPriceRange(const CTradeFills& fills, CPriceRange& range) const {
-  CReportEnv* env = GetReportEnv();
-  COleDateTime entryMoment, exitMoment;
-  if (!env->ParseDateTime(entryMoment, fills.entryDate, fills.entryTime) ||
-      !env->ParseDateTime(exitMoment, fills.exitDate, fills.exitTime)) {
-    return FALSE;
-  }
-  const int e = FindBar(fills.entryDate, fills.entryTime);
-  const int x = FindBar(fills.exitDate, fills.exitTime);
+  if (!Parses(fills.entryDate, fills.entryTime) || !Parses(fills.exitDate, fills.exitTime)) return FALSE;
+  const int32_t entryTime = ToTimeValue(fills.entryDate, fills.entryTime);
+  const int32_t exitTime = ToTimeValue(fills.exitDate, fills.exitTime);
+  const int e = FindBarAt(entryTime);
+  const int x = FindBarAt(exitTime);
   if (e < 0 || x < 0) return FALSE;
   auto barAt = [&](int i) { return Bar{GetOpen(i), GetHigh(i), GetLow(i), GetClose(i)}; };
+  // The bar times of the high and the low; their texts are written once, at
+  // the end, from the last bar that set each.
+  struct Mark {
+    bool set = false;
+    int32_t time = 0;
+    void At(int32_t t) {
+      set = true;
+      time = t;
+    }
+  } highAt, lowAt;
+  auto stamp = [&] {
+    if (highAt.set) Stamp(range.highDate, range.highTime, highAt.time);
+    if (lowAt.set) Stamp(range.lowDate, range.lowTime, lowAt.time);
+  };
   auto setBoth = [&](int i, double high, double low) {
     range.high = high;
     range.low = low;
-    Stamp(range.highDate, range.highTime, GetBarTime(i));
-    Stamp(range.lowDate, range.lowTime, GetBarTime(i));
+    highAt.At(GetBarTime(i));
+    lowAt.At(GetBarTime(i));
   };
   const double pe = fills.entryPrice, px = fills.exitPrice;
 
@@ -214,11 +256,10 @@ BOOL CReportPriceSource::GetPriceRange(const CTradeFills& fills, CPriceRange& ra
       }
     }
     setBoth(e, high, low);
+    stamp();
     return TRUE;
   }
 
-  const int32_t entryTime = ToTimeValue(fills.entryDate, fills.entryTime);
-  const int32_t exitTime = ToTimeValue(fills.exitDate, fills.exitTime);
   for (int i = e; i <= x; ++i) {
     const int32_t t = GetBarTime(i);
     if (t > exitTime) break;
@@ -254,24 +295,25 @@ BOOL CReportPriceSource::GetPriceRange(const CTradeFills& fills, CPriceRange& ra
       }
       if (any && DblGreater(high, range.high)) {
         range.high = high;
-        Stamp(range.highDate, range.highTime, t);
+        highAt.At(t);
       }
       if (any && DblLess(low, range.low)) {
         range.low = low;
-        Stamp(range.lowDate, range.lowTime, t);
+        lowAt.At(t);
       }
     } else if (DblIsZero(range.high) || DblIsZero(range.low)) {
       setBoth(i, b.high, b.low);
     } else {
       if (DblGreater(b.high, range.high)) {
         range.high = b.high;
-        Stamp(range.highDate, range.highTime, t);
+        highAt.At(t);
       }
       if (DblLess(b.low, range.low)) {
         range.low = b.low;
-        Stamp(range.lowDate, range.lowTime, t);
+        lowAt.At(t);
       }
     }
   }
+  stamp();
   return TRUE;
 }

@@ -37,6 +37,12 @@ bool IsLeapYear(int year);
 int DaysInMonth(int month, int year);
 // Exactly eight characters of a real date (year above 0).
 bool IsValidDateText(const char* text);
+// The fields (year, month, day, hour, minute, second) of an all-digit date
+// text of 8 characters and time text of 6 (a null time is 00:00:00); false
+// for any other texts. A date-time of such texts is valid when its year is
+// 100 to 9999 and every field is in its calendar range.
+bool ReadPlainDateTime(const char* date, const char* time, int fields[6]);
+bool IsValidDateTime(const int fields[6]);
 // Writes the date `days` later (earlier when negative) into out (9 bytes);
 // FALSE, with out untouched, unless the text is a valid date.
 bool AddDaysToDateText(const char* text, int days, char* out);

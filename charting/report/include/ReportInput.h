@@ -191,6 +191,8 @@ class CReportPriceSource {
   // The last bar whose time is not after the moment, or -1.
   int FindBar(const char* date, const char* time) const;
   int FindBar(const COleDateTime& moment) const;
+  // The same for seconds since 1970 (-1 for a negative time).
+  int FindBarAt(int32_t time) const;
   // kind 0 open, 1 high, 2 low, 3 close of the bar of a date; out is 0.0
   // when nothing is found.
   BOOL GetPriceAt(int kind, const char* date, double& out) const;
@@ -207,6 +209,13 @@ class CReportPriceSource {
  private:
   const QN2::OHLCData& Series() const;
   const CReportInput* input_;
+  // Look-ups mostly walk forward through the series: the bar of the last
+  // answer and the one after it are tried before a binary search, where
+  // the bar times rise strictly (checked once for the bars up to
+  // orderedLast_).
+  mutable int hint_ = -1;
+  mutable int orderedLast_ = -2;
+  mutable bool ordered_ = false;
 };
 
 // Seconds since 1970 of a local date text and time text; -1 when the date
