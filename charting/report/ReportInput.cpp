@@ -19,6 +19,7 @@
 #include "ReportEnv.h"
 #include "ReportException.h"
 #include "ReportMessages.h"
+#include "ReportRecordPool.h"
 #include "platform/mfc/app.h"
 
 namespace {
@@ -102,13 +103,7 @@ void Digits(char* out, int value, int count) {
 }
 
 // True when the text has at least `count` characters.
-bool HasLength(const char* text, int count) {
-  if (!text) return false;
-  for (int i = 0; i < count; ++i) {
-    if (!text[i]) return false;
-  }
-  return true;
-}
+bool HasLength(const char* text, std::size_t count) { return text && strnlen(text, count) == count; }
 
 bool ReadDigits(const char* text, int count, int& value) {
   value = 0;
@@ -267,6 +262,10 @@ void FormatPeriodText(CString& out, int32_t periodType, int32_t interval) {
 // ---- the input
 
 CExecutionRecord::~CExecutionRecord() = default;
+void* CExecutionRecord::operator new(std::size_t size) { return RecordPoolOf<CExecutionRecord>().Allocate(size); }
+void CExecutionRecord::operator delete(void* record, std::size_t size) {
+  RecordPoolOf<CExecutionRecord>().Free(record, size);
+}
 
 CReportRun::CReportRun() = default;
 CReportRun::~CReportRun() = default;

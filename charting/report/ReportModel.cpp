@@ -14,6 +14,7 @@
 #include "ReportException.h"
 #include "ReportMessages.h"
 #include "ReportProgressWnd.h"
+#include "ReportRecordPool.h"
 #include "platform/mfc/app.h"
 
 namespace {
@@ -42,6 +43,12 @@ bool Append(COwnedList<T>& list, std::unique_ptr<T>& item) {
 CTradeRecord::CTradeRecord() = default;
 CTradeRecord::~CTradeRecord() = default;
 CTradeSideStats::~CTradeSideStats() = default;
+void* CTradeRecord::operator new(std::size_t size) { return RecordPoolOf<CTradeRecord>().Allocate(size); }
+void CTradeRecord::operator delete(void* record, std::size_t size) { RecordPoolOf<CTradeRecord>().Free(record, size); }
+void* CTradeSideStats::operator new(std::size_t size) { return RecordPoolOf<CTradeSideStats>().Allocate(size); }
+void CTradeSideStats::operator delete(void* record, std::size_t size) {
+  RecordPoolOf<CTradeSideStats>().Free(record, size);
+}
 
 CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledger) {
   closed = log.exit.bar != -1 ? 1 : 0;
@@ -246,7 +253,9 @@ BOOL CReportModel::CompleteClosedTrade(CTradeRecord& t, CPositionLedger& ledger)
   fills.exitFillPosition = t.exitFillPosition;
   fills.exitPrice = t.exitPrice;
   CPriceRange range;
-  if (!ledger.prices->GetPriceRange(fills, range)) {
+  int entryBar = -1, exitBar = -1;
+  const BOOL ranged = ledger.prices->GetPriceRange(fills, range, entryBar, exitBar);
+  if (!ranged) {
     range.high = range.low = t.exitPrice;
     CopyText(range.highDate, sizeof range.highDate, t.exitDate);
     CopyText(range.highTime, sizeof range.highTime, t.exitTime);
@@ -269,7 +278,9 @@ BOOL CReportModel::CompleteClosedTrade(CTradeRecord& t, CPositionLedger& ledger)
     }
     t.totalEfficiency = t.entryEfficiency + t.exitEfficiency - 1;
   }
-  t.barsHeld = ledger.prices->CountBars(t.entryDate, t.entryTime, t.exitDate, t.exitTime);
+  // The range found both fills' bars from the same texts.
+  t.barsHeld = ranged ? exitBar - entryBar + 1
+                      : ledger.prices->CountBars(t.entryDate, t.entryTime, t.exitDate, t.exitTime);
   return TRUE;
 }
 

@@ -187,12 +187,20 @@ const char* CReportPriceSource::GetNextBarDate(const char* date) const {
 int32_t CReportPriceSource::GetPeriodType() const { return Series().GetPeriodType(); }
 
 BOOL CReportPriceSource::GetPriceRange(const CTradeFills& fills, CPriceRange& range) const {
+  int entryBar, exitBar;
+  return GetPriceRange(fills, range, entryBar, exitBar);
+}
+
+BOOL CReportPriceSource::GetPriceRange(const CTradeFills& fills, CPriceRange& range, int& entryBar,
+                                       int& exitBar) const {
   if (!Parses(fills.entryDate, fills.entryTime) || !Parses(fills.exitDate, fills.exitTime)) return FALSE;
   const int32_t entryTime = ToTimeValue(fills.entryDate, fills.entryTime);
   const int32_t exitTime = ToTimeValue(fills.exitDate, fills.exitTime);
   const int e = FindBarAt(entryTime);
   const int x = FindBarAt(exitTime);
   if (e < 0 || x < 0) return FALSE;
+  entryBar = e;
+  exitBar = x;
   auto barAt = [&](int i) { return Bar{GetOpen(i), GetHigh(i), GetLow(i), GetClose(i)}; };
   // The bar times of the high and the low; their texts are written once, at
   // the end, from the last bar that set each.

@@ -3,6 +3,7 @@
 // the price series, the symbol texts, the trade properties, the bar period
 // and the date range, and the executions made from the strategy's signals)
 // and the price questions asked of that private series (CReportPriceSource).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,6 +56,9 @@ struct CTradeFills {
 class CExecutionRecord {
  public:
   virtual ~CExecutionRecord();
+  // From the records' own pool (ReportRecordPool.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* record, std::size_t size);
   CString symbolCode;
   char date[9] = {};
   char time[7] = {};
@@ -205,6 +209,8 @@ class CReportPriceSource {
   int32_t GetPeriodType() const;
   // TRUE when both fills were placed on bars.
   BOOL GetPriceRange(const CTradeFills& fills, CPriceRange& range) const;
+  // The same, with the bars of the two fills when it succeeds.
+  BOOL GetPriceRange(const CTradeFills& fills, CPriceRange& range, int& entryBar, int& exitBar) const;
 
  private:
   const QN2::OHLCData& Series() const;

@@ -8,6 +8,7 @@
 // lists. Afterwards the model is read-only: pages read it through the
 // queries and the list views below, whose change operations throw
 // CNotSupportedException.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,6 +32,9 @@ class CTradeRecord {
   CTradeRecord();
   CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledger);
   virtual ~CTradeRecord();
+  // From the records' own pool (ReportRecordPool.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* record, std::size_t size);
 
   BYTE closed = 0;
   int32_t side = 0;  // 1 long, 2 short
@@ -81,6 +85,8 @@ class CTradeRecord {
 class CTradeSideStats {
  public:
   virtual ~CTradeSideStats();
+  static void* operator new(std::size_t size);
+  static void operator delete(void* record, std::size_t size);
   CTradeRecord* trade = nullptr;
   int32_t position = -1;  // in the trade list
   int32_t consecutiveWins = 0;

@@ -1,0 +1,97 @@
+#pragma once
+// Storage for the report's records of one kind (executions, trades, side
+// records): a report of many trades makes and frees them by the hundred
+// thousand, each on its own, and the general heap's cost per record was a
+// good part of a model build. The pool hands out slots of one size from
+// blocks it takes from the heap, takes freed slots back for the next record
+// and gives its blocks back when its last record is freed. Records of a
+// larger (derived) class go to the heap as usual.
+#include <cstddef>
+#include <mutex>
+#include <new>
+#include <vector>
+
+class CRecordPool {
+ public:
+  explicit CRecordPool(std::size_t size) : size_(RoundUp(size)) {}
+  CRecordPool(const CRecordPool&) = delete;
+  CRecordPool& operator=(const CRecordPool&) = delete;
+
+  // Throws std::bad_alloc like operator new.
+  void* Allocate(std::size_t size) {
+    if (size > size_) return ::operator new(size);
+    std::lock_guard<std::mutex> lock(mutex_);
+    void* slot = free_;
+    if (slot) {
+      free_ = *static_cast<void**>(slot);
+    } else {
+      if (next_ == end_) Grow();
+      slot = next_;
+      next_ += size_;
+    }
+    ++live_;
+    return slot;
+  }
+
+  void Free(void* slot, std::size_t size) {
+    if (!slot) return;
+    if (size > size_) {
+      ::operator delete(slot);
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    *static_cast<void**>(slot) = free_;
+    free_ = slot;
+    if (--live_ == 0) Release();
+  }
+
+  // Records now made from the pool (for tests).
+  std::size_t Live() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return live_;
+  }
+  std::size_t Blocks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return blocks_.size();
+  }
+
+ private:
+  static constexpr std::size_t kSlotsPerBlock = 1024;
+
+  static std::size_t RoundUp(std::size_t size) {
+    const std::size_t align = alignof(std::max_align_t);
+    const std::size_t atLeast = size < sizeof(void*) ? sizeof(void*) : size;
+    return (atLeast + align - 1) / align * align;
+  }
+
+  void Grow() {
+    blocks_.reserve(blocks_.size() + 1);
+    char* block = static_cast<char*>(::operator new(size_ * kSlotsPerBlock));
+    blocks_.push_back(block);
+    next_ = block;
+    end_ = block + size_ * kSlotsPerBlock;
+  }
+
+  void Release() {
+    for (char* block : blocks_) ::operator delete(block);
+    blocks_.clear();
+    free_ = nullptr;
+    next_ = end_ = nullptr;
+  }
+
+  const std::size_t size_;
+  std::mutex mutex_;
+  void* free_ = nullptr;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  std::size_t live_ = 0;
+  std::vector<char*> blocks_;
+};
+
+// The pool of a record class; made on first use and never destroyed, so
+// that records freed late in the program's exit still find it.
+template <class T>
+CRecordPool& RecordPoolOf() {
+  static CRecordPool* pool = new CRecordPool(sizeof(T));
+  return *pool;
+}

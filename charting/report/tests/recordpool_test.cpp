@@ -1,0 +1,87 @@
+// The pool that the report's executions, trades and side records come
+// from: slots are reused, blocks go back when the last record is freed,
+// and a model build leaves nothing behind.
+#include "ModelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ReportRecordPool.h"
+
+namespace {
+
+using rpttest::Fill;
+using rpttest::HandRun;
+using rpttest::kWeek;
+using rpttest::ReportTest;
+using rpttest::Trade;
+
+struct Record {
+  double values[5];
+};
+
+TEST(ReportRecordPool, SlotsAreReusedAndBlocksGoBackWithTheLastRecord) {
+  CRecordPool pool(sizeof(Record));
+  std::vector<void*> slots;
+  for (int i = 0; i < 2500; ++i) slots.push_back(pool.Allocate(sizeof(Record)));
+  EXPECT_EQ(pool.Live(), 2500u);
+  EXPECT_EQ(pool.Blocks(), 3u) << "1024 slots a block";
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    for (std::size_t j = i + 1; j < slots.size(); ++j) ASSERT_NE(slots[i], slots[j]);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(slots[i]) % alignof(std::max_align_t), 0u);
+  }
+  // Freed slots serve the next records before a block is added.
+  for (int i = 0; i < 1000; ++i) {
+    pool.Free(slots.back(), sizeof(Record));
+    slots.pop_back();
+  }
+  for (int i = 0; i < 1600; ++i) slots.push_back(pool.Allocate(sizeof(Record)));
+  EXPECT_EQ(pool.Live(), 3100u);
+  EXPECT_EQ(pool.Blocks(), 4u);
+  // A larger record (of a derived class) is the heap's.
+  void* large = pool.Allocate(sizeof(Record) + 64);
+  EXPECT_EQ(pool.Live(), 3100u);
+  pool.Free(large, sizeof(Record) + 64);
+  pool.Free(nullptr, sizeof(Record));
+  for (void* slot : slots) pool.Free(slot, sizeof(Record));
+  EXPECT_EQ(pool.Live(), 0u);
+  EXPECT_EQ(pool.Blocks(), 0u);
+  // And it starts again.
+  void* again = pool.Allocate(sizeof(Record));
+  EXPECT_EQ(pool.Blocks(), 1u);
+  pool.Free(again, sizeof(Record));
+  EXPECT_EQ(pool.Blocks(), 0u);
+}
+
+TEST_F(ReportTest, AModelsRecordsComeFromThePoolsAndGoBackWithIt) {
+  CRecordPool& executions = RecordPoolOf<CExecutionRecord>();
+  CRecordPool& trades = RecordPoolOf<CTradeRecord>();
+  CRecordPool& sides = RecordPoolOf<CTradeSideStats>();
+  const std::size_t before[3] = {executions.Live(), trades.Live(), sides.Live()};
+  {
+    HandRun h(kWeek);
+    h.run.tradeLogs = {Trade(0, 2, 100, "20240108", 0, 105, "20240110", 0, 10, 1),
+                       Trade(2, 1, 105, "20240110", 0, 0, nullptr, 0, 0, 3)};
+    h.run.systemSignals = {Fill(0, 2, 100, "20240108", 0, 1), Fill(1, 2, 105, "20240110", 0, 2),
+                           Fill(2, 1, 105, "20240110", 0, 3)};
+    auto model = h.Build();
+    EXPECT_EQ(executions.Live() - before[0], 3u);
+    EXPECT_EQ(trades.Live() - before[1], 2u);
+    EXPECT_EQ(sides.Live() - before[2], 2u);
+    auto copy = std::make_unique<CTradeRecord>(*model->GetTrades()[0]);
+    EXPECT_EQ(trades.Live() - before[1], 3u);
+    EXPECT_EQ(copy->netProfit, 10);
+  }
+  EXPECT_EQ(executions.Live(), before[0]);
+  EXPECT_EQ(trades.Live(), before[1]);
+  EXPECT_EQ(sides.Live(), before[2]);
+  if (before[0] + before[1] + before[2] == 0) {
+    EXPECT_EQ(executions.Blocks() + trades.Blocks() + sides.Blocks(), 0u) << "blocks go back with the last record";
+  }
+}
+
+}  // namespace
