@@ -6,9 +6,10 @@
 // blocks it takes from the heap, takes freed slots back for the next record
 // and gives its blocks back when its last record is freed. Records of a
 // larger (derived) class go to the heap as usual.
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 class CRecordPool {
@@ -20,7 +21,7 @@ class CRecordPool {
   // Throws std::bad_alloc like operator new.
   void* Allocate(std::size_t size) {
     if (size > size_) return ::operator new(size);
-    std::lock_guard<std::mutex> lock(mutex_);
+    Lock lock(busy_);
     void* slot = free_;
     if (slot) {
       free_ = *static_cast<void**>(slot);
@@ -39,7 +40,7 @@ class CRecordPool {
       ::operator delete(slot);
       return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    Lock lock(busy_);
     *static_cast<void**>(slot) = free_;
     free_ = slot;
     if (--live_ == 0) Release();
@@ -47,11 +48,11 @@ class CRecordPool {
 
   // Records now made from the pool (for tests).
   std::size_t Live() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Lock lock(busy_);
     return live_;
   }
   std::size_t Blocks() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Lock lock(busy_);
     return blocks_.size();
   }
 
@@ -79,8 +80,23 @@ class CRecordPool {
     next_ = end_ = nullptr;
   }
 
+  // Held for a few instructions only (a slot taken or given back, a block
+  // added), so a waiting thread spins.
+  class Lock {
+   public:
+    explicit Lock(std::atomic_flag& flag) : flag_(flag) {
+      while (flag_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    ~Lock() { flag_.clear(std::memory_order_release); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+   private:
+    std::atomic_flag& flag_;
+  };
+
   const std::size_t size_;
-  std::mutex mutex_;
+  std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
   void* free_ = nullptr;
   char* next_ = nullptr;
   char* end_ = nullptr;
