@@ -580,6 +580,9 @@ class Parser {
 struct Cached {
   std::vector<const unsigned char*> sources;  // what they were parsed from
   std::shared_ptr<const ModuleResources> resources;
+  // The registry's change count when the sources were looked up: while it
+  // is the same they have not changed.
+  std::uint64_t changes = 0;
 };
 
 std::mutex g_lock;
@@ -616,6 +619,15 @@ bool ParseResourceScript(std::string_view utf8, ModuleResources& into, std::stri
 
 std::shared_ptr<const ModuleResources> ResourcesOf(const char* module) {
   if (!module || !*module) return nullptr;
+  // Read before the look-ups, so a registration made meanwhile is seen by
+  // the next call.
+  const std::uint64_t changes = ResourceChangeCount();
+  {
+    std::lock_guard guard(g_lock);
+    auto found = Cache().find(Upper(module));
+    if (found != Cache().end() && found->second.resources && found->second.changes == changes)
+      return found->second.resources;
+  }
   // A module's scripts are numbered from 1 by area; an area whose script is
   // not registered (yet) leaves a gap that the others do not depend on.
   constexpr int kMaxScripts = 64;
@@ -629,7 +641,10 @@ std::shared_ptr<const ModuleResources> ResourcesOf(const char* module) {
   for (auto& b : scripts) sources.push_back(b.data);
   std::lock_guard guard(g_lock);
   Cached& cached = Cache()[Upper(module)];
-  if (cached.resources && cached.sources == sources) return cached.resources;
+  if (cached.resources && cached.sources == sources) {
+    cached.changes = changes;
+    return cached.resources;
+  }
   auto parsed = std::make_shared<ModuleResources>();
   for (size_t i = 0; i < scripts.size(); ++i) {
     std::string error;
@@ -638,7 +653,7 @@ std::shared_ptr<const ModuleResources> ResourcesOf(const char* module) {
   }
   // Templates handed out earlier stay valid: old parses are kept.
   if (cached.resources) Retired().push_back(cached.resources);
-  cached = Cached{std::move(sources), parsed};
+  cached = Cached{std::move(sources), parsed, changes};
   return parsed;
 }
 

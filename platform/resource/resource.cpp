@@ -1,6 +1,7 @@
 #include "platform/resource.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -34,6 +35,8 @@ Key MakeKey(std::string_view module, std::string_view type, int id) {
   return {Upper(module), Upper(type), id};
 }
 
+std::atomic<std::uint64_t> g_changes{0};
+
 }  // namespace
 
 void RegisterResource(std::string_view module, std::string_view type, int id, const void* data,
@@ -41,13 +44,17 @@ void RegisterResource(std::string_view module, std::string_view type, int id, co
   Table& table = TheTable();
   std::lock_guard<std::mutex> guard(table.lock);
   table.entries[MakeKey(module, type, id)] = {static_cast<const unsigned char*>(data), size};
+  ++g_changes;
 }
 
 void UnregisterResource(std::string_view module, std::string_view type, int id) {
   Table& table = TheTable();
   std::lock_guard<std::mutex> guard(table.lock);
   table.entries.erase(MakeKey(module, type, id));
+  ++g_changes;
 }
+
+std::uint64_t ResourceChangeCount() { return g_changes.load(); }
 
 ResourceBytes FindResource(std::string_view module, std::string_view type, int id) {
   Table& table = TheTable();

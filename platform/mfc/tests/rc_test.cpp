@@ -1,5 +1,9 @@
 #include "platform/mfc/rc.h"
 
+#include <cstdint>
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "platform/mfc/styles.h"
@@ -147,6 +151,51 @@ TEST(ResourceScript, AModuleWhoseFirstScriptsAreNotRegisteredStillFindsTheLaterO
   CString s;
   EXPECT_TRUE(platform::mfc::FindString("mfc_gap_tests", 7001, s));
   EXPECT_EQ(s, "third");
+}
+
+}  // namespace
+
+namespace {
+
+constexpr unsigned char kOneScript[] = "STRINGTABLE\nBEGIN\n  1 \"one\"\nEND\n";
+constexpr unsigned char kTwoScript[] = "STRINGTABLE\nBEGIN\n  1 \"two\"\nEND\n";
+constexpr unsigned char kOtherScript[] = "STRINGTABLE\nBEGIN\n  2 \"other\"\nEND\n";
+
+// The parsed scripts of a module are kept between look-ups; every change of
+// the registry after one is seen by the next.
+TEST(ResourceScript, EveryRegistrationChangeIsSeenByTheNextLookUp) {
+  const char* module = "mfc_change_tests";
+  auto text = [&](UINT id) {
+    CString s;
+    return platform::mfc::FindString(module, id, s) ? std::string(s) : std::string("(none)");
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    const char* one;
+    const char* two;
+  } steps[] = {
+      {"nothing registered", [] {}, "(none)", "(none)"},
+      {"first script", [&] { platform::RegisterResource(module, "RC", 1, kOneScript, sizeof kOneScript - 1); }, "one",
+       "(none)"},
+      {"asked again", [] {}, "one", "(none)"},
+      {"first script replaced",
+       [&] { platform::RegisterResource(module, "rc", 1, kTwoScript, sizeof kTwoScript - 1); }, "two", "(none)"},
+      {"second script added",
+       [&] { platform::RegisterResource(module, "RC", 2, kOtherScript, sizeof kOtherScript - 1); }, "two", "other"},
+      {"first script removed", [&] { platform::UnregisterResource(module, "RC", 1); }, "(none)", "other"},
+      {"another module's change", [] { platform::UnregisterResource("mfc_no_such_module", "RC", 1); }, "(none)",
+       "other"},
+      {"all removed", [&] { platform::UnregisterResource(module, "RC", 2); }, "(none)", "(none)"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const std::uint64_t before = platform::ResourceChangeCount();
+    step.change();
+    EXPECT_GE(platform::ResourceChangeCount(), before);
+    EXPECT_EQ(text(1), step.one);
+    EXPECT_EQ(text(2), step.two);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,26 @@ TEST(ResourceTest, ReplacementAndRemoval) {
     EXPECT_EQ(platform::FindResource("Scoped", "T", 2).view(), "first");
   }
   EXPECT_TRUE(platform::FindResource("Scoped", "T", 2).empty());
+}
+
+TEST(ResourceTest, EveryRegistrationAndRemovalRaisesTheChangeCount) {
+  static const char bytes[] = "x";
+  std::uint64_t last = platform::ResourceChangeCount();
+  auto raised = [&] {
+    const std::uint64_t now = platform::ResourceChangeCount();
+    const bool up = now > last;
+    last = now;
+    return up;
+  };
+  EXPECT_FALSE(raised()) << "a look-up changes nothing";
+  platform::RegisterResource("Count", "T", 1, bytes, 1);
+  EXPECT_TRUE(raised());
+  EXPECT_FALSE(platform::FindResource("Count", "T", 1).empty());
+  EXPECT_FALSE(raised());
+  platform::RegisterResource("Count", "T", 1, bytes, 1);
+  EXPECT_TRUE(raised()) << "a replacement";
+  platform::UnregisterResource("Count", "T", 1);
+  EXPECT_TRUE(raised());
 }
 
 }  // namespace

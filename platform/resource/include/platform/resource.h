@@ -6,6 +6,7 @@
 // loaded, through a QN_REGISTER_RESOURCE line in one of its sources. Lookups
 // name the module, so two libraries may use the same type and id.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ void UnregisterResource(std::string_view module, std::string_view type, int id);
 
 // The bytes of the resource, or empty ones.
 ResourceBytes FindResource(std::string_view module, std::string_view type, int id);
+
+// A count that every registration and removal raises: while it stays the
+// same, every look-up answers as it did before.
+std::uint64_t ResourceChangeCount();
 
 // Registers at load time and unregisters at unload time.
 class ResourceRegistration {
