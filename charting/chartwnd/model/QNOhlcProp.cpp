@@ -65,6 +65,7 @@ void CQNOhlcProp::ResetCalc() {
   m_vnUpDown.clear();
   m_vnSlotToData.clear();
   m_vnDataToSlot.clear();
+  m_bSlotsAscending = false;
 }
 
 COLORREF CQNOhlcProp::GetColor(int key) const {

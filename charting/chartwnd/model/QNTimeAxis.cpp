@@ -83,6 +83,17 @@ int WeekKey(time_t t, const tm& local) {
 
 int ClockKey(const tm& local) { return local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec; }
 
+// How many leading entries two lists share, compared a block at a time.
+template <typename T>
+size_t CommonPrefix(const std::vector<T>& a, const std::vector<T>& b) {
+  const size_t n = std::min(a.size(), b.size());
+  constexpr size_t kBlock = 512;
+  size_t i = 0;
+  while (i + kBlock <= n && std::memcmp(a.data() + i, b.data() + i, kBlock * sizeof(T)) == 0) i += kBlock;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
 }  // namespace
 
 time_t QNAxisTimeMin() {
@@ -203,109 +214,175 @@ BOOL CQNMainProp::GenerateXAxisTime(int) {
     for (size_t i = 0; i < bars; ++i) record.m_vnDataToSlot[i] = static_cast<int>(i);
     record.m_vnSlotToData.resize(slots);
     for (size_t i = 0; i < slots; ++i) record.m_vnSlotToData[i] = static_cast<int>(i);
+    record.m_bSlotsAscending = true;
   };
+  // The axis of the base series' own times (0: made from several series or
+  // derived records).
+  const int ownPath = m_bMainChartOnly && baseStyle == 16                                           ? 1
+                      : !m_bMainChartOnly && (baseData.GetPeriodType() == 5 || m_mapOhlcProp.size() == 1) ? 2
+                                                                                                       : 0;
 
-  m_vtXAxisTime.clear();
-  if (m_bMainChartOnly && baseStyle == 16) {
-    const auto& times = baseData.TimeVec();
-    m_vtXAxisTime.assign(times.begin(), times.end());
-    identity(*base, m_vtXAxisTime.size(), m_vtXAxisTime.size());
-  } else if (m_bMainChartOnly) {
-    for (const std::vector<double>& record : m_vvDerivedData)
-      m_vtXAxisTime.push_back(record.empty() ? 0 : static_cast<time_t>(record[0]));
-    identity(*base, m_vtXAxisTime.size(), m_vtXAxisTime.size());
+  // Slots whose flags stay as they are: those of the leading slots of the
+  // last axis that the new one has unchanged.
+  size_t kept = 0;
+  if (!UpdateOwnAxis(*base, ownPath, axisType, axisInterval, kept)) {
+    std::vector<time_t> previous;
+    previous.swap(m_vtXAxisTime);
+    if (ownPath != 0) {
+      const auto& times = baseData.TimeVec();
+      m_vtXAxisTime.assign(times.begin(), times.end());
+      identity(*base, m_vtXAxisTime.size(), m_vtXAxisTime.size());
+    } else if (m_bMainChartOnly) {
+      for (const std::vector<double>& record : m_vvDerivedData)
+        m_vtXAxisTime.push_back(record.empty() ? 0 : static_cast<time_t>(record[0]));
+      identity(*base, m_vtXAxisTime.size(), m_vtXAxisTime.size());
+      if (!m_vtXAxisTime.empty())
+        for (int i = 0; i < baseData.GetBarToRight(); ++i)
+          m_vtXAxisTime.push_back(NextAxisTime(axisType, axisInterval, m_vtXAxisTime.back()));
+    } else {
+      // Several series: every bar's slot key, each normalised by its own
+      // series' period, merged in time order.
+      const long offset = LocalUtcOffset();
+      std::vector<time_t> keys;
+      for (const auto& [id, record] : m_mapOhlcProp) {
+        if (!record->m_pOHLCData) continue;
+        const int type = record->m_pOHLCData->GetPeriodType();
+        for (int32_t t : record->m_pOHLCData->TimeVec()) keys.push_back(NormaliseBarTime(t, type, offset));
+      }
+      std::sort(keys.begin(), keys.end());
+      keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+      m_vtXAxisTime = keys;
+      for (const auto& [id, record] : m_mapOhlcProp) {
+        record->m_vnSlotToData.assign(keys.size(), -1);
+        record->m_bSlotsAscending = true;
+        if (!record->m_pOHLCData) {
+          record->m_vnDataToSlot.clear();
+          continue;
+        }
+        const auto& times = record->m_pOHLCData->TimeVec();
+        const int type = record->m_pOHLCData->GetPeriodType();
+        record->m_vnDataToSlot.assign(times.size(), -1);
+        size_t slot = 0;
+        int before = 0;
+        for (size_t bar = 0; bar < times.size(); ++bar) {
+          const time_t key = NormaliseBarTime(times[bar], type, offset);
+          // Bars ascend, so the slot search moves forward only; a bar out of
+          // order is found from the start.
+          if (slot >= keys.size() || keys[slot] > key) slot = 0;
+          slot = static_cast<size_t>(std::lower_bound(keys.begin() + static_cast<long>(slot), keys.end(), key) -
+                                     keys.begin());
+          if (slot >= keys.size()) {
+            record->m_bSlotsAscending = false;
+            continue;
+          }
+          record->m_vnDataToSlot[bar] = static_cast<int>(slot);
+          record->m_vnSlotToData[slot] = static_cast<int>(bar);
+          if (static_cast<int>(slot) < before) record->m_bSlotsAscending = false;
+          before = static_cast<int>(slot);
+        }
+      }
+    }
     if (!m_vtXAxisTime.empty())
-      for (int i = 0; i < baseData.GetBarToRight(); ++i)
+      for (int i = 0; i < m_nRightExtraDataCount; ++i)
         m_vtXAxisTime.push_back(NextAxisTime(axisType, axisInterval, m_vtXAxisTime.back()));
-  } else if (baseData.GetPeriodType() == 5 || m_mapOhlcProp.size() == 1) {
-    const auto& times = baseData.TimeVec();
-    m_vtXAxisTime.assign(times.begin(), times.end());
-    identity(*base, m_vtXAxisTime.size(), m_vtXAxisTime.size());
+
+    const int slots = static_cast<int>(m_vtXAxisTime.size());
+    if (!m_bMainChartOnly && slots > 0 && slots < m_nMinXAxisCount) {
+      m_nLeftPadCount = m_nMinXAxisCount - slots;
+      std::vector<time_t> pad(static_cast<size_t>(m_nLeftPadCount));
+      time_t t = m_vtXAxisTime.front();
+      for (int i = m_nLeftPadCount - 1; i >= 0; --i) pad[static_cast<size_t>(i)] = t = PrevAxisTime(axisType, axisInterval, t);
+      m_vtXAxisTime.insert(m_vtXAxisTime.begin(), pad.begin(), pad.end());
+      for (auto& [id, record] : m_mapOhlcProp) {
+        for (int& slot : record->m_vnDataToSlot)
+          if (slot >= 0) slot += m_nLeftPadCount;
+        record->m_vnSlotToData.insert(record->m_vnSlotToData.begin(), static_cast<size_t>(m_nLeftPadCount), -1);
+      }
+    }
+    // The flags were made for the last axis: those of its leading slots
+    // that the new axis has unchanged stay.
+    if (m_vnTickFlag.size() == previous.size()) kept = CommonPrefix(previous, m_vtXAxisTime);
+    RememberOwnAxis(base, m_nLeftPadCount == 0 ? ownPath : 0, axisType, axisInterval);
+  }
+
+  if (!m_vtXAxisTime.empty() && m_vtXAxisTime.front() >= 0) {
+    SetTickFlags(finest, kept);
   } else {
-    // Several series: every bar's slot key, each normalised by its own
-    // series' period, merged in time order.
-    const long offset = LocalUtcOffset();
-    std::vector<time_t> keys;
-    for (const auto& [id, record] : m_mapOhlcProp) {
-      if (!record->m_pOHLCData) continue;
-      const int type = record->m_pOHLCData->GetPeriodType();
-      for (int32_t t : record->m_pOHLCData->TimeVec()) keys.push_back(NormaliseBarTime(t, type, offset));
-    }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    m_vtXAxisTime = keys;
-    for (const auto& [id, record] : m_mapOhlcProp) {
-      record->m_vnSlotToData.assign(keys.size(), -1);
-      if (!record->m_pOHLCData) {
-        record->m_vnDataToSlot.clear();
-        continue;
-      }
-      const auto& times = record->m_pOHLCData->TimeVec();
-      const int type = record->m_pOHLCData->GetPeriodType();
-      record->m_vnDataToSlot.assign(times.size(), -1);
-      size_t slot = 0;
-      for (size_t bar = 0; bar < times.size(); ++bar) {
-        const time_t key = NormaliseBarTime(times[bar], type, offset);
-        // Bars ascend, so the slot search moves forward only; a bar out of
-        // order is found from the start.
-        if (slot >= keys.size() || keys[slot] > key) slot = 0;
-        slot = static_cast<size_t>(std::lower_bound(keys.begin() + static_cast<long>(slot), keys.end(), key) -
-                                   keys.begin());
-        if (slot >= keys.size()) continue;
-        record->m_vnDataToSlot[bar] = static_cast<int>(slot);
-        record->m_vnSlotToData[slot] = static_cast<int>(bar);
-      }
-    }
+    m_vnTickFlag.assign(m_vtXAxisTime.size(), 0);
+    m_tickFlagMemo.type = -1;
   }
-
-  if (!m_vtXAxisTime.empty())
-    for (int i = 0; i < m_nRightExtraDataCount; ++i)
-      m_vtXAxisTime.push_back(NextAxisTime(axisType, axisInterval, m_vtXAxisTime.back()));
-
-  const int slots = static_cast<int>(m_vtXAxisTime.size());
-  if (!m_bMainChartOnly && slots > 0 && slots < m_nMinXAxisCount) {
-    m_nLeftPadCount = m_nMinXAxisCount - slots;
-    std::vector<time_t> pad(static_cast<size_t>(m_nLeftPadCount));
-    time_t t = m_vtXAxisTime.front();
-    for (int i = m_nLeftPadCount - 1; i >= 0; --i) pad[static_cast<size_t>(i)] = t = PrevAxisTime(axisType, axisInterval, t);
-    m_vtXAxisTime.insert(m_vtXAxisTime.begin(), pad.begin(), pad.end());
-    for (auto& [id, record] : m_mapOhlcProp) {
-      for (int& slot : record->m_vnDataToSlot)
-        if (slot >= 0) slot += m_nLeftPadCount;
-      record->m_vnSlotToData.insert(record->m_vnSlotToData.begin(), static_cast<size_t>(m_nLeftPadCount), -1);
-    }
-  }
-
-  m_vnTickFlag.assign(m_vtXAxisTime.size(), 0);
-  if (!m_vtXAxisTime.empty() && m_vtXAxisTime.front() >= 0) SetTickFlags(finest);
   return TRUE;
 }
 
-void CQNMainProp::SetTickFlags(const CQNOhlcProp* finest) {
+// A live tick changes the last bar or adds one: an axis of the base
+// series' own times made with the same settings keeps the slots of the
+// bars whose times are unchanged; the rest and the slots after the data
+// are made again. FALSE when the axis must be built whole.
+BOOL CQNMainProp::UpdateOwnAxis(CQNOhlcProp& base, int path, int axisType, int axisInterval, size_t& kept) {
+  OwnAxisMemo& memo = m_ownAxisMemo;
+  const QN2::OHLCData& data = *base.m_pOHLCData;
+  const std::vector<int32_t>& times = data.TimeVec();
+  const size_t bars = times.size();
+  if (path == 0 || memo.path != path || memo.record != &base || memo.data != &data || memo.type != axisType ||
+      memo.interval != axisInterval || memo.rightExtra != m_nRightExtraDataCount || bars == 0 ||
+      m_vtXAxisTime.size() != memo.slotCount || base.m_vnDataToSlot.size() != memo.times.size() ||
+      base.m_vnSlotToData.size() != memo.times.size() || !base.m_bSlotsAscending)
+    return FALSE;
+  const size_t slots = bars + static_cast<size_t>(std::max(0, m_nRightExtraDataCount));
+  if (!m_bMainChartOnly && slots < static_cast<size_t>(std::max(0, m_nMinXAxisCount))) return FALSE;  // padded in front
+  const size_t same = CommonPrefix(memo.times, times);
+  const long from = static_cast<long>(same);
+  m_vtXAxisTime.resize(same);
+  m_vtXAxisTime.insert(m_vtXAxisTime.end(), times.begin() + from, times.end());
+  for (std::vector<int>* map : {&base.m_vnDataToSlot, &base.m_vnSlotToData}) {
+    map->resize(bars);
+    for (size_t i = same; i < bars; ++i) (*map)[i] = static_cast<int>(i);
+  }
+  for (int i = 0; i < m_nRightExtraDataCount; ++i)
+    m_vtXAxisTime.push_back(NextAxisTime(axisType, axisInterval, m_vtXAxisTime.back()));
+  memo.times.resize(same);
+  memo.times.insert(memo.times.end(), times.begin() + from, times.end());
+  memo.slotCount = m_vtXAxisTime.size();
+  kept = std::min(same, m_vnTickFlag.size());
+  return TRUE;
+}
+
+void CQNMainProp::RememberOwnAxis(const CQNOhlcProp* base, int path, int axisType, int axisInterval) {
+  OwnAxisMemo& memo = m_ownAxisMemo;
+  memo.path = path;
+  memo.times.clear();
+  if (path == 0) return;
+  memo.record = base;
+  memo.data = base->m_pOHLCData;
+  memo.type = axisType;
+  memo.interval = axisInterval;
+  memo.rightExtra = m_nRightExtraDataCount;
+  memo.slotCount = m_vtXAxisTime.size();
+  const auto& times = base->m_pOHLCData->TimeVec();
+  memo.times.assign(times.begin(), times.end());
+}
+
+void CQNMainProp::SetTickFlags(const CQNOhlcProp* finest, size_t kept) {
   const int type = m_nXAxisPeriodType;
-  if (type == 0) return;
+  if (type == 0) {
+    m_vnTickFlag.assign(m_vtXAxisTime.size(), 0);
+    m_tickFlagMemo.type = -1;
+    return;
+  }
   std::vector<int> sessions;
   const bool intraday = type == 4 || type == 5 || type == 6;
   if (intraday && m_bMinuteTimeSepShow && finest->m_pOHLCData)
     for (const auto& session : finest->m_pOHLCData->GetSymbolInfo().sessions) sessions.push_back(session.first);
 
-  // Flags of slots whose time and the time before are those of the last
-  // call are those it made.
+  // The kept flags hold only while they were made the same way.
   TickFlagMemo& memo = m_tickFlagMemo;
-  size_t from = 1;
-  if (memo.type == type && memo.sessions == sessions && memo.zone == timezone && memo.names[0] == tzname[0] &&
-      memo.names[1] == tzname[1]) {
-    const size_t n = std::min({memo.times.size(), memo.flags.size(), m_vtXAxisTime.size()});
-    const size_t same =
-        static_cast<size_t>(std::mismatch(m_vtXAxisTime.begin(), m_vtXAxisTime.begin() + static_cast<long>(n),
-                                          memo.times.begin())
-                                .first -
-                            m_vtXAxisTime.begin());
-    if (same > 1) {
-      std::copy(memo.flags.begin() + 1, memo.flags.begin() + static_cast<long>(same), m_vnTickFlag.begin() + 1);
-      from = same;
-    }
-  }
+  if (memo.type != type || memo.sessions != sessions || memo.zone != timezone || memo.names[0] != tzname[0] ||
+      memo.names[1] != tzname[1])
+    kept = 0;
+  kept = std::min({kept, m_vnTickFlag.size(), m_vtXAxisTime.size()});
+  m_vnTickFlag.resize(m_vtXAxisTime.size());
+  m_vnTickFlag[0] = 0;
+  const size_t from = std::max<size_t>(kept, 1);
   tm prev = Local(m_vtXAxisTime[from - 1]);
   int prevWeek = type == 3 ? WeekKey(m_vtXAxisTime[from - 1], prev) : 0;
   for (size_t i = from; i < m_vtXAxisTime.size(); ++i) {
@@ -367,8 +444,6 @@ void CQNMainProp::SetTickFlags(const CQNOhlcProp* finest) {
   memo.zone = timezone;
   memo.names[0] = tzname[0];
   memo.names[1] = tzname[1];
-  memo.times.assign(m_vtXAxisTime.begin(), m_vtXAxisTime.end());
-  memo.flags.assign(m_vnTickFlag.begin(), m_vnTickFlag.end());
 }
 
 BOOL CQNMainProp::CalcuVisibleSpan() {
@@ -396,11 +471,20 @@ BOOL CQNMainProp::CalcuVisibleSpan() {
     const int last = std::min(end, slots - 1);
     const std::vector<int>& toSlot = record->m_vnDataToSlot;
     int first = -1, final = -1;
-    for (size_t bar = 0; bar < toSlot.size(); ++bar) {
-      const int slot = toSlot[bar];
-      if (first < 0 && slot >= start) first = static_cast<int>(bar);
-      if (slot >= 0 && slot <= last) final = static_cast<int>(bar);
-      if (slot > last) break;
+    if (record->m_bSlotsAscending) {
+      // The first bar at or after the start and the last one up to the
+      // last visible slot, as the walk below finds them.
+      const auto from = std::lower_bound(toSlot.begin(), toSlot.end(), start);
+      const auto to = std::upper_bound(toSlot.begin(), toSlot.end(), last);
+      if (from != toSlot.end()) first = static_cast<int>(from - toSlot.begin());
+      if (to != toSlot.begin()) final = static_cast<int>(to - toSlot.begin()) - 1;
+    } else {
+      for (size_t bar = 0; bar < toSlot.size(); ++bar) {
+        const int slot = toSlot[bar];
+        if (first < 0 && slot >= start) first = static_cast<int>(bar);
+        if (slot >= 0 && slot <= last) final = static_cast<int>(bar);
+        if (slot > last) break;
+      }
     }
     record->m_nVisibleStart = final < 0 ? -1 : first;
     record->m_nVisibleEnd = final;

@@ -32,13 +32,14 @@ void CQNMainProp::RecalcuXAxis(int) {
   const int visible = GetVisibleDataCount();
   const CQNOhlcProp* base = GetOhlcProp(0);
   if (visible == 0 || !base) return;
-  m_vnXPos.clear();
-  m_vnXPosEx.clear();
   const int start = m_nStartXIndex;
   const int slots = GetDataCount();
   const int style = base->m_nOHLCChartType;
   if (m_bMainChartOnly && style >= 16 && style <= 18) {
     // Value x axes lay out no slots.
+    m_vnXPos.clear();
+    m_vnXPosEx.clear();
+    m_nPositionsFrom = m_nPositionsTo = 0;
   } else if (m_bMainChartOnly && style == 15) {
     LayoutLineChart(start, visible, slots);
   } else if (style == 8 || style == 9) {
@@ -49,12 +50,40 @@ void CQNMainProp::RecalcuXAxis(int) {
   if (!m_bMainChartOnly || style == 16) RecalcuUpDown();
 }
 
+// Both position lists as `slots` zeros: only the slots the last layout
+// gave positions are cleared again (a live tick moves a few hundred visible
+// slots of a long axis).
+void CQNMainProp::ResetSlotPositions(int slots) {
+  const size_t n = static_cast<size_t>(std::max(slots, 0));
+  if (m_nPositionsTo < 0 || m_vnXPos.size() != m_vnXPosEx.size()) {
+    m_vnXPos.assign(n, 0.0);
+    m_vnXPosEx.assign(n, 0.0);
+  } else {
+    const size_t size = m_vnXPos.size();
+    const size_t from = std::min(size, static_cast<size_t>(std::max(m_nPositionsFrom, 0)));
+    const size_t to = std::min(size, static_cast<size_t>(m_nPositionsTo));
+    if (from < to) {
+      std::fill(m_vnXPos.begin() + static_cast<long>(from), m_vnXPos.begin() + static_cast<long>(to), 0.0);
+      std::fill(m_vnXPosEx.begin() + static_cast<long>(from), m_vnXPosEx.begin() + static_cast<long>(to), 0.0);
+    }
+    m_vnXPos.resize(n, 0.0);
+    m_vnXPosEx.resize(n, 0.0);
+  }
+  m_nPositionsFrom = m_nPositionsTo = 0;
+}
+
+// The slots [from, to) are about to get positions.
+void CQNMainProp::MarkSlotPositions(int from, int to) {
+  m_nPositionsFrom = std::max(from, 0);
+  m_nPositionsTo = std::max(to, m_nPositionsFrom);
+}
+
 void CQNMainProp::LayoutLineChart(int start, int visible, int slots) {
-  m_vnXPos.assign(static_cast<size_t>(slots), 0.0);
-  m_vnXPosEx.assign(static_cast<size_t>(slots), 0.0);
+  ResetSlotPositions(slots);
   const int records = static_cast<int>(m_vvDerivedData.size());
   const int last = std::min({start + visible - 1, records - 1, slots - 1});
   if (records == 0 || start > last || start < 0) return;
+  MarkSlotPositions(start, slots);
   auto width = [&](int i) {
     const std::vector<double>& record = m_vvDerivedData[static_cast<size_t>(i)];
     return record.size() > 4 && record[4] != QN_NOVALUE ? record[4] : 0.0;
@@ -79,9 +108,9 @@ void CQNMainProp::LayoutVolumeWidths(const CQNOhlcProp* base, int start, int vis
   const int first = base->m_nVisibleStart, last = base->m_nVisibleEnd;
   const QN2::OHLCData* data = base->m_pOHLCData;
   const double unit = 1.0 / visible;
-  m_vnXPos.assign(static_cast<size_t>(slots), 0.0);
-  m_vnXPosEx.assign(static_cast<size_t>(slots), 0.0);
+  ResetSlotPositions(slots);
   const int end = std::min(start + visible, slots);
+  MarkSlotPositions(start, end);
   double sum = 0;
   int valid = 0;
   const std::vector<double>* volume = data ? &data->PriceVec(4) : nullptr;
@@ -127,8 +156,8 @@ void CQNMainProp::LayoutVolumeWidths(const CQNOhlcProp* base, int start, int vis
 }
 
 void CQNMainProp::LayoutExpanded(int start, int visible, int slots) {
-  m_vnXPos.assign(static_cast<size_t>(slots), 0.0);
-  m_vnXPosEx.assign(static_cast<size_t>(slots), 0.0);
+  ResetSlotPositions(slots);
+  MarkSlotPositions(start, std::min(start + visible, slots));
   const int extra = Option(108), factor = Option(109);
   const int expandedFrom = extra > 0 && factor > 1 ? slots - extra : 0;
   const int lastVisible = start + visible - 1;

@@ -10,6 +10,7 @@
 // nothing is locked. Operations report absence by value (NULL, -1,
 // INT_MIN, -3.4e38, FALSE or ""), never by exceptions.
 #include <climits>
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <string>
@@ -417,26 +418,44 @@ class CQNMainProp : public CQNChartProp {
   int AxisInterval() const;
   BOOL SlotMatchesTime(time_t t, int slot) const;
   time_t ConvertToAxisPeriod(time_t t, int periodType) const;
-  void SetTickFlags(const CQNOhlcProp* finest);
+  void SetTickFlags(const CQNOhlcProp* finest, size_t kept);
+  BOOL UpdateOwnAxis(CQNOhlcProp& base, int path, int axisType, int axisInterval, size_t& kept);
+  void RememberOwnAxis(const CQNOhlcProp* base, int path, int axisType, int axisInterval);
+  void ResetSlotPositions(int slots);
+  void MarkSlotPositions(int from, int to);
   std::string UnitSuffix(int periodType) const;
   BOOL ResolvePeriod(int& periodType, int& interval) const;
   void LayoutVolumeWidths(const CQNOhlcProp* base, int start, int visible, int slots);
   void LayoutLineChart(int start, int visible, int slots);
   void LayoutExpanded(int start, int visible, int slots);
 
-  // The axis times and flags of the last SetTickFlags with what else they
-  // were made from: a slot's flag depends only on its time and the slot's
-  // before it, so a new axis that begins with the same times keeps their
-  // flags and only the rest are made (a live tick changes the last slot).
+  // What the flags in m_vnTickFlag were made with (type -1: nothing): a
+  // slot's flag depends only on its time and the slot's before it, so a new
+  // axis that begins with the same times keeps their flags and only the
+  // rest are made (a live tick changes the last slot).
   struct TickFlagMemo {
     int type = -1;
     std::vector<int> sessions;
     long zone = 0;
     const char* names[2] = {nullptr, nullptr};
-    std::vector<time_t> times;
-    std::vector<int> flags;
   };
   TickFlagMemo m_tickFlagMemo;
+  // An axis that is the base series' own times (path 1: the main chart
+  // alone in style 16, path 2: one series or ticks) with what it was made
+  // from: the next build with the same settings keeps the slots of the
+  // leading bars whose times are unchanged and makes only the rest.
+  struct OwnAxisMemo {
+    int path = 0;  // 0: none kept
+    const CQNOhlcProp* record = nullptr;
+    const QN2::OHLCData* data = nullptr;
+    int type = -1, interval = 0, rightExtra = 0;
+    size_t slotCount = 0;
+    std::vector<int32_t> times;
+  };
+  OwnAxisMemo m_ownAxisMemo;
+  // The slots [from, to) that the last layout gave positions; every other
+  // entry of m_vnXPos and m_vnXPosEx is 0 (to < 0: not known).
+  int m_nPositionsFrom = 0, m_nPositionsTo = -1;
 };
 
 // The earliest and latest axis times (local 1971-01-01 and 2035-01-01).

@@ -55,6 +55,10 @@ class CQNOhlcProp {
   int m_nLowestIndex = -1;
   BOOL m_bCentreOnLast = 0;
   std::vector<int> m_vnDataToSlot;
+  // True while every bar of m_vnDataToSlot has a slot and the slots never
+  // fall from one bar to the next (the visible span is then found by
+  // bisection); the axis build sets it with the lists.
+  bool m_bSlotsAscending = false;
   QN2::OHLCData* m_pOHLCData = nullptr;
   int m_nSavedStyle = 0;
   std::string m_strParamSymbol;

@@ -328,3 +328,208 @@ TEST_F(TimeAxis, SlotTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The state an update of the axis leaves: slots, flags, the series' slot
+// lists, visible spans and slot positions.
+struct AxisState {
+  std::vector<time_t> times;
+  std::vector<int> flags;
+  int pad = 0, count = 0;
+  std::vector<std::vector<int>> toSlot, toData;
+  std::vector<std::pair<int, int>> spans;
+  std::vector<double> positions, widths;
+};
+
+AxisState StateOf(const CQNMainProp& prop) {
+  AxisState s;
+  s.times = prop.m_vtXAxisTime;
+  s.flags = prop.m_vnTickFlag;
+  s.pad = prop.m_nLeftPadCount;
+  s.count = prop.GetDataCount();
+  for (const auto& [id, record] : prop.m_mapOhlcProp) {
+    s.toSlot.push_back(record->m_vnDataToSlot);
+    s.toData.push_back(record->m_vnSlotToData);
+    s.spans.emplace_back(record->m_nVisibleStart, record->m_nVisibleEnd);
+  }
+  s.positions = prop.m_vnXPos;
+  s.widths = prop.m_vnXPosEx;
+  return s;
+}
+
+void ExpectSameState(const AxisState& got, const AxisState& want) {
+  EXPECT_EQ(got.times, want.times);
+  EXPECT_EQ(got.flags, want.flags);
+  EXPECT_EQ(got.pad, want.pad);
+  EXPECT_EQ(got.count, want.count);
+  EXPECT_EQ(got.toSlot, want.toSlot);
+  EXPECT_EQ(got.toData, want.toData);
+  EXPECT_EQ(got.spans, want.spans);
+  EXPECT_EQ(got.positions, want.positions);
+  EXPECT_EQ(got.widths, want.widths);
+}
+
+// The visible span of a series by walking its bars from the first.
+std::pair<int, int> WalkedSpan(const CQNMainProp& prop, const CQNOhlcProp& record) {
+  const int start = prop.m_nStartXIndex, slotCount = static_cast<int>(prop.m_vtXAxisTime.size());
+  if (start >= slotCount) return {-1, -1};
+  const int last = std::min(start + prop.GetVisibleDataCount() - 1, slotCount - 1);
+  int first = -1, final = -1;
+  for (size_t bar = 0; bar < record.m_vnDataToSlot.size(); ++bar) {
+    const int slot = record.m_vnDataToSlot[bar];
+    if (first < 0 && slot >= start) first = static_cast<int>(bar);
+    if (slot >= 0 && slot <= last) final = static_cast<int>(bar);
+    if (slot > last) break;
+  }
+  return {final < 0 ? -1 : first, final};
+}
+
+struct LiveCase {
+  const char* name;
+  const char* zone;
+  int first[5];  // local year, month, day, hour, minute of the first bar
+  QN2::PeriodType period;
+  int interval;
+  int bars;
+  int tickStep;  // seconds from one tick to the next
+  int ticks;
+  int rightExtra, minSlots;
+  bool sessions;
+  int start;  // first visible slot (-1: the view ends at the last bar)
+  double zoom;
+  bool secondSeries;
+};
+
+class LiveAxis : public TimeAxis, public ::testing::WithParamInterface<LiveCase> {};
+
+// An axis brought up to date after every tick (the last bar changed, a bar
+// added, the view moved) is exactly the axis a fresh model builds from the
+// same bars and settings.
+TEST_P(LiveAxis, EveryUpdateEqualsAFreshBuild) {
+  const LiveCase& c = GetParam();
+  setenv("TZ", c.zone, 1);
+  tzset();
+  tm when{};
+  when.tm_year = c.first[0] - 1900, when.tm_mon = c.first[1] - 1, when.tm_mday = c.first[2];
+  when.tm_hour = c.first[3], when.tm_min = c.first[4], when.tm_isdst = -1;
+  const time_t first = std::mktime(&when);
+  const time_t step = c.period == QN2::Day ? 86400 : 60L * c.interval;
+  QN2::OHLCData* data = prop_->m_objIndiManager.NewOHLCData();
+  data->SetPeriodProperty(c.period, c.interval);
+  QN2::SymbolInfo info;
+  info.sessions = {{90000, 113000}, {123000, 150000}};
+  info.periodType = c.period;
+  info.interval = c.interval;
+  data->SetSymbolInfo(info);
+  std::vector<QN2::QnCandleData> candles;
+  for (int i = 0; i < c.bars; ++i) {
+    QN2::QnCandleData bar{};
+    bar.time = static_cast<int32_t>(first + step * i);
+    bar.open = bar.high = bar.low = bar.close = 100 + i % 9, bar.volume = 10;
+    candles.push_back(bar);
+  }
+  data->SetData(candles.data(), c.bars);
+  auto* record = new CQNOhlcProp;
+  record->m_pOHLCData = data;
+  prop_->m_mapOhlcProp[data->GetId()] = record;
+  QN2::OHLCData* daily = nullptr;
+  if (c.secondSeries) daily = AddSeries(Days(first - 20 * 86400, std::vector<double>(40, 5.0)));
+  prop_->m_nRightExtraDataCount = c.rightExtra;
+  prop_->m_nMinXAxisCount = c.minSlots;
+  prop_->m_bMinuteTimeSepShow = c.sessions;
+  prop_->m_fZoomRate = c.zoom;
+
+  auto view = [&](CQNMainProp& prop) {
+    const int visible = static_cast<int>(prop.GetDataCount() / c.zoom + 0.5);
+    prop.m_nStartXIndex = c.start >= 0 ? c.start : std::max(0, prop.GetDataCount() - visible);
+  };
+  auto update = [&](CQNMainProp& prop, int flag) {
+    ASSERT_TRUE(prop.GenerateXAxisTime(flag));
+    view(prop);
+    prop.CalcuVisibleSpan();
+    prop.RecalcuXAxis(flag);
+  };
+  auto fresh = [&] {
+    CQNMainProp other;
+    for (const auto& [id, mine] : prop_->m_mapOhlcProp) {
+      auto* copy = new CQNOhlcProp;
+      copy->m_pOHLCData = mine->m_pOHLCData;
+      other.m_mapOhlcProp[id] = copy;
+    }
+    other.m_nRightExtraDataCount = c.rightExtra;
+    other.m_nMinXAxisCount = c.minSlots;
+    other.m_bMinuteTimeSepShow = c.sessions;
+    other.m_fZoomRate = c.zoom;
+    update(other, 0);
+    AxisState state = StateOf(other);
+    for (auto& [id, copy] : other.m_mapOhlcProp) copy->m_pOHLCData = nullptr;  // the series stay the fixture's
+    return state;
+  };
+
+  update(*prop_, 0);
+  double price = 100;
+  for (int i = 0; i <= c.ticks; ++i) {
+    SCOPED_TRACE(::testing::Message() << "tick " << i);
+    if (i > 0) {
+      QN2::QnTickData tick{};
+      tick.time = static_cast<int32_t>(first + step * (c.bars - 1) + static_cast<time_t>(c.tickStep) * i);
+      tick.tradeDate = c.period == QN2::Day ? tick.time : 0;
+      tick.price = price += (i % 5 - 2) * 0.5;
+      tick.volume = 1;
+      data->AddRealTick(tick, 0);
+    }
+    if (i == c.ticks / 2 && c.ticks > 0 && c.period != QN2::Day) {
+      // Once along the way the series changes in the middle, as a merged
+      // history answer does.
+      std::vector<QN2::QnCandleData> again(candles);
+      for (size_t k = again.size() / 2; k < again.size(); ++k) again[k].time += 30;
+      std::vector<QN2::QnCandleData> now;
+      const auto& times = data->TimeVec();
+      for (int k = 0; k < data->GetALength(); ++k) {
+        QN2::QnCandleData bar{};
+        bar.time = static_cast<int32_t>(k < static_cast<int>(again.size()) ? again[static_cast<size_t>(k)].time
+                                                                          : times[static_cast<size_t>(k)]);
+        bar.open = bar.high = bar.low = bar.close = data->PriceVec(0)[static_cast<size_t>(k)], bar.volume = 1;
+        now.push_back(bar);
+      }
+      data->SetData(now.data(), static_cast<int>(now.size()));
+      candles = now;
+    }
+    update(*prop_, i > 0 ? 1 : 0);
+    const AxisState got = StateOf(*prop_);
+    ExpectSameState(got, fresh());
+    size_t n = 0;
+    for (const auto& [id, mine] : prop_->m_mapOhlcProp) {
+      EXPECT_EQ(got.spans[n], WalkedSpan(*prop_, *mine)) << "series " << id;
+      ++n;
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(data->GetALength(), c.bars) << "bars were added";
+  (void)daily;
+  charttest::PinTimeZone();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, LiveAxis,
+    ::testing::Values(
+        // name, zone, first bar, period, interval, bars, tick step, ticks, right extra, min slots, sessions,
+        // start, zoom, second series
+        LiveCase{"MinuteBarsOverMidnight", "Asia/Tokyo", {2010, 3, 4, 22, 0}, QN2::Minute, 1, 110, 20, 90, 0, 0, true,
+                 -1, 4, false},
+        LiveCase{"DaysOverAWeekAndAMonth", "Asia/Tokyo", {2010, 3, 1, 0, 0}, QN2::Day, 1, 60, 86400, 12, 0, 0, false,
+                 -1, 2, false},
+        LiveCase{"HoursOverTheSpringDaylightChange", "America/New_York", {2010, 3, 12, 0, 0}, QN2::Minute, 60, 48,
+                 1200, 30, 0, 0, true, -1, 1.5, false},
+        LiveCase{"HoursOverTheAutumnDaylightChange", "Europe/London", {2010, 10, 29, 0, 0}, QN2::Minute, 60, 48, 1200,
+                 30, 3, 0, true, -1, 1, false},
+        LiveCase{"ScrolledBackWithSlotsAfterTheData", "Asia/Tokyo", {2010, 3, 4, 9, 0}, QN2::Minute, 5, 300, 100, 60,
+                 6, 0, true, 40, 3, false},
+        LiveCase{"PaddedInFront", "Asia/Tokyo", {2010, 3, 4, 9, 0}, QN2::Minute, 1, 20, 30, 40, 2, 60, false, -1, 1,
+                 false},
+        LiveCase{"WithASecondSeries", "Asia/Tokyo", {2010, 3, 4, 9, 0}, QN2::Minute, 60, 30, 1800, 20, 0, 0, false, -1,
+                 1, true}),
+    [](const ::testing::TestParamInfo<LiveCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
