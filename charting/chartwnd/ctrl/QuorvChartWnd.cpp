@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "QNInfoWnd.h"
 #include "QNToolBase.h"
 #include "platform/mfc/app.h"
+#include "platform/gdi_qt.h"
 #include "platform/mfc/dc.h"
 #include "platform/window.h"
 
@@ -484,13 +486,27 @@ void CQuorvChartWnd::OnPaint() {
   if (!m_objProp.m_pbmpBack) m_nPaintMode = QN_PAINT_REBUILD;
   CBitmap* old = nullptr;
   if (m_nPaintMode == QN_PAINT_REBUILD) {
+    const int width = std::max(1, copy.Width()), height = std::max(1, copy.Height() + m_nTopOffset);
+    // A back buffer of the same size keeps its pixels' storage, made black
+    // again as a new one is: a live chart rebuilds it at every frame.
+    HBITMAP kept = nullptr;
     if (m_objProp.m_pbmpBack) {
+      BITMAP info{};
+      if (m_objProp.m_pbmpBack->GetBitmap(&info) && info.bmWidth == width && info.bmHeight == height)
+        kept = m_objProp.m_pbmpBack->Detach();
       m_objProp.m_pbmpBack->DeleteObject();
       delete m_objProp.m_pbmpBack;
     }
     m_objProp.m_pbmpBack = new CBitmap;
-    m_objProp.m_pbmpBack->CreateCompatibleBitmap(&dc, std::max(1, copy.Width()),
-                                                 std::max(1, copy.Height() + m_nTopOffset));
+    BITMAP bits{};
+    // (The surface has its rows top first, as a new one.)
+    if (kept && !platform::BitmapSurface(kept).isNull() && ::GetObject(kept, sizeof bits, &bits) && bits.bmBits) {
+      std::memset(bits.bmBits, 0, static_cast<size_t>(bits.bmWidthBytes) * static_cast<size_t>(bits.bmHeight));
+      m_objProp.m_pbmpBack->Attach(kept);
+    } else {
+      if (kept) ::DeleteObject(kept);
+      m_objProp.m_pbmpBack->CreateCompatibleBitmap(&dc, width, height);
+    }
     old = memory.SelectObject(m_objProp.m_pbmpBack);
     m_objProp.DrawAll(&memory, FALSE);
     m_objProp.DrawWatermark(&memory);

@@ -12,6 +12,7 @@
 #include "QNChartArea.h"
 #include "QNChartMessages.h"
 #include "QNChartToolBar.h"
+#include "platform/gdi_qt.h"
 #include "platform/mfc/commctrl.h"
 
 namespace ctrltest {
@@ -143,6 +144,36 @@ TEST_F(CtrlFixture, ThePaintShowsTheChartFromTheBackBuffer) {
     for (int y = price->m_rcPlot.top + 1; y < price->m_rcPlot.bottom - 1; y += 3)
       if (picture.pixelColor(x, y) != background) ++other;
   EXPECT_GT(other, 100);
+}
+
+// A rebuild at the same size paints into the back buffer of the frame
+// before: its pixels are the ones a new buffer gets, nothing of that frame
+// stays; a new size gets a new buffer.
+TEST_F(CtrlFixture, ARebuildIntoTheKeptBackBufferPaintsWhatANewOneGets) {
+  MakeChart(200, 800, 500);
+  CQuorvChartWnd* wnd = Wnd();
+  auto back = [&] {
+    Picture();  // the paint
+    return wnd->BackImage() ? platform::BitmapImage(*wnd->BackImage()) : QImage();
+  };
+  const QImage first = back();
+  ASSERT_FALSE(first.isNull());
+  const HBITMAP buffer = *wnd->BackImage();
+  wnd->m_objProp.m_strWatermark = "WATERMARK";
+  wnd->Repaint();
+  EXPECT_NE(back(), first) << "the mark is painted";
+  wnd->m_objProp.m_strWatermark.clear();
+  wnd->Repaint();
+  EXPECT_EQ(back(), first);
+  EXPECT_EQ(static_cast<HBITMAP>(*wnd->BackImage()), buffer) << "the buffer was kept";
+  chart_->MoveWindow(0, 0, 700, 450);
+  chart_->Redraw(1);
+  const QImage smaller = back();
+  EXPECT_EQ(smaller.width(), wnd->m_objProp.m_rcChart.Width());
+  EXPECT_LT(smaller.height(), first.height());
+  chart_->MoveWindow(0, 0, 800, 500);
+  chart_->Redraw(1);
+  EXPECT_EQ(back(), first) << "back at the first size";
 }
 
 }  // namespace
