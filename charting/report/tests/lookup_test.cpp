@@ -103,7 +103,7 @@ Local LibraryTexts(int32_t seconds) {
   return {date, time};
 }
 
-long OffsetAt(int32_t seconds) {
+long OffsetAt(int64_t seconds) {
   const time_t t = seconds;
   struct tm fields {};
   localtime_r(&t, &fields);
@@ -136,7 +136,7 @@ TEST_F(ReportTest, TimeTextsAgreeWithTheCLibraryInEveryZone) {
         EXPECT_EQ(dateOnly, want.date) << zone << " " << t;
         // A local time that the clock shows once reads back to the same
         // second.
-        if (OffsetAt(t - 3600) == OffsetAt(t) && OffsetAt(t + 3600) == OffsetAt(t)) {
+        if (OffsetAt(int64_t{t} - 3600) == OffsetAt(t) && OffsetAt(int64_t{t} + 3600) == OffsetAt(t)) {
           EXPECT_EQ(ToTimeValue(want.date.c_str(), want.time.c_str()), t) << zone << " " << want.date << want.time;
         }
         const COleDateTime local = LocalDateTime(t);
