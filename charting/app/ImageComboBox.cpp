@@ -23,14 +23,6 @@ BOOL CImageComboEdit::OnEditChange() {
 
 CImageComboList::CImageComboList() { LoadImages(images); }
 
-BOOL CImageComboList::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == WM_DRAWITEM) {
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    return TRUE;
-  }
-  return CListBox::OnChildNotify(message, wParam, lParam, result);
-}
-
 void CImageComboList::DrawItem(LPDRAWITEMSTRUCT item) {
   if (!item) return;
   CDC* dc = CDC::FromHandle(item->hDC);

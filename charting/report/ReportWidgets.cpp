@@ -71,14 +71,6 @@ void CGraphComboBox::SetDrawFont(const char* face, int height, BOOL bold, BYTE c
   MakeFont(m_font, face, height, bold, charset);
 }
 
-BOOL CGraphComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == WM_DRAWITEM) {
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    return TRUE;
-  }
-  return CComboBox::OnChildNotify(message, wParam, lParam, result);
-}
-
 void CGraphComboBox::DrawItem(LPDRAWITEMSTRUCT item) {
   const int index = static_cast<int>(item->itemID);
   if (index < 0 || index >= static_cast<int>(m_entries.size())) return;
@@ -142,14 +134,6 @@ void CReportTabCtrl::PressAt(CPoint point) {
 void CReportTabCtrl::OnLButtonDown(UINT flags, CPoint point) {
   PressAt(point);
   CTabCtrl::OnLButtonDown(flags, point);
-}
-
-BOOL CReportTabCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == WM_DRAWITEM) {
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    return TRUE;
-  }
-  return CTabCtrl::OnChildNotify(message, wParam, lParam, result);
 }
 
 void CReportTabCtrl::DrawItem(LPDRAWITEMSTRUCT item) {

@@ -1603,6 +1603,13 @@ CImageList* CTabCtrl::GetImageList() const {
   return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TCM_GETIMAGELIST)));
 }
 
+void CTabCtrl::DrawItem(LPDRAWITEMSTRUCT) { platform::mfc::LeaveDrawItemToParent(); }
+
+BOOL CTabCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_DRAWITEM && platform::mfc::ReflectDrawItem(*this, lParam, result)) return TRUE;
+  return CWnd::OnChildNotify(message, wParam, lParam, result);
+}
+
 DWORD CDateTimeCtrl::GetTime(CTime& time) const {
   SYSTEMTIME st{};
   DWORD r = GetTime(&st);

@@ -1299,6 +1299,21 @@ BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
   return CWnd::OnChildNotify(message, wParam, lParam, result);
 }
 
+namespace platform::mfc {
+
+namespace {
+// Set by the layer's own DrawItem during a reflected WM_DRAWITEM.
+thread_local bool t_drawItemLeft = false;
+}  // namespace
+
+void LeaveDrawItemToParent() { t_drawItemLeft = true; }
+
+ReflectedDrawCall::ReflectedDrawCall() : outer_(t_drawItemLeft) { t_drawItemLeft = false; }
+ReflectedDrawCall::~ReflectedDrawCall() { t_drawItemLeft = outer_; }
+bool ReflectedDrawCall::Drawn() const { return !t_drawItemLeft; }
+
+}  // namespace platform::mfc
+
 BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("Edit", nullptr, style, rect, parent, id);
 }
@@ -1322,6 +1337,20 @@ void CComboBox::GetLBText(int index, CString& text) const {
   }
   SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.GetBufferSetLength(n)));
   text.ReleaseBuffer(n);
+}
+
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT) { platform::mfc::LeaveDrawItemToParent(); }
+
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_DRAWITEM && platform::mfc::ReflectDrawItem(*this, lParam, result)) return TRUE;
+  return CWnd::OnChildNotify(message, wParam, lParam, result);
+}
+
+void CListBox::DrawItem(LPDRAWITEMSTRUCT) { platform::mfc::LeaveDrawItemToParent(); }
+
+BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_DRAWITEM && platform::mfc::ReflectDrawItem(*this, lParam, result)) return TRUE;
+  return CWnd::OnChildNotify(message, wParam, lParam, result);
 }
 
 BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {

@@ -2,6 +2,7 @@
 // Helpers shared by the layer's sources.
 #include <string>
 
+#include "platform/mfc/controls.h"
 #include "platform/mfc/wnd.h"
 
 class QAbstractSlider;
@@ -53,5 +54,35 @@ UINT RegisteredFormatOf(const std::string& name);
 bool DeliverDragEvent(HWND hwnd, QEvent* e, CPoint point);
 // The first line of a string resource of the current module (a frame title, a status prompt).
 CString FirstLine(UINT id);
+
+// A WM_DRAWITEM reflected to a combo, list or tab control: the control's
+// virtual DrawItem runs; the layer's own DrawItem of those classes marks
+// the item as left to the parent, so it goes on to the parent as before.
+// TRUE when a class of the control's own drew the item.
+template <class Control>
+BOOL ReflectDrawItem(Control& control, LPARAM lParam, LRESULT* result);
+// The mark of the layer's own DrawItem.
+void LeaveDrawItemToParent();
+
+class ReflectedDrawCall {
+ public:
+  ReflectedDrawCall();
+  ~ReflectedDrawCall();
+  ReflectedDrawCall(const ReflectedDrawCall&) = delete;
+  ReflectedDrawCall& operator=(const ReflectedDrawCall&) = delete;
+  bool Drawn() const;
+
+ private:
+  bool outer_;
+};
+
+template <class Control>
+BOOL ReflectDrawItem(Control& control, LPARAM lParam, LRESULT* result) {
+  ReflectedDrawCall call;
+  control.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  if (!call.Drawn()) return FALSE;
+  if (result) *result = TRUE;
+  return TRUE;
+}
 
 }  // namespace platform::mfc

@@ -20,8 +20,7 @@ class CImageComboList : public CListBox {
   CImageComboList();
   // Draws an entry as DrawImageComboEntry does, with its text and data
   // (the owner-drawn list's WM_DRAWITEM, reflected by the combo box).
-  void DrawItem(LPDRAWITEMSTRUCT item);
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
   int flags = 0;  // bit 4: the image column
   int itemHeight = 0;
   CImageList images;

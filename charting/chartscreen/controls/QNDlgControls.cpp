@@ -52,14 +52,6 @@ int CLineStyleCombo::GetSelectedData() const {
   return index < 0 ? -1 : static_cast<int>(GetItemData(index));
 }
 
-BOOL CLineStyleCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == WM_DRAWITEM) {
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    return TRUE;
-  }
-  return CComboBox::OnChildNotify(message, wParam, lParam, result);
-}
-
 void CLineStyleCombo::DrawSample(CDC* dc, int code, const CRect& sample) {
   const int l = sample.left, t = sample.top, r = sample.right, b = sample.bottom;
   const int mx = l + (r - l) / 2, my = t + (b - t) / 2;
@@ -191,14 +183,6 @@ void CLineWidthCombo::PreSubclassWindow() {
   // width; the owner drawing below draws the line.
   for (int i = 1; i <= 5; ++i) AddString(std::to_string(i).c_str());
   SetCurSel(0);
-}
-
-BOOL CLineWidthCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == WM_DRAWITEM) {
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    return TRUE;
-  }
-  return CComboBox::OnChildNotify(message, wParam, lParam, result);
 }
 
 void CLineWidthCombo::DrawItem(LPDRAWITEMSTRUCT item) {

@@ -68,14 +68,6 @@ LRESULT CFontNameCombo::OnFontChange(WPARAM, LPARAM) {
   return 0;
 }
 
-BOOL CFontNameCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == WM_DRAWITEM) {
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    return TRUE;
-  }
-  return CComboBox::OnChildNotify(message, wParam, lParam, result);
-}
-
 void CFontNameCombo::DrawItem(LPDRAWITEMSTRUCT item) {
   if (static_cast<int>(item->itemID) < 0 || static_cast<int>(item->itemID) >= GetCount()) return;
   CDC* dc = CDC::FromHandle(item->hDC);

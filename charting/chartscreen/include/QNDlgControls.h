@@ -24,10 +24,9 @@ class CLineStyleCombo : public CComboBox {
   void SelectStyle(int code);
   // Item data of the selection, -1 when nothing is selected.
   int GetSelectedData() const;
-  void DrawItem(LPDRAWITEMSTRUCT item);
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
   // Draws the miniature of a style code into the sample rectangle.
   static void DrawSample(CDC* dc, int code, const CRect& sample);
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
   int m_bShowText = 0;
   int m_bShowSample = 1;
@@ -38,8 +37,7 @@ class CLineWidthCombo : public CComboBox {
   DECLARE_DYNAMIC(CLineWidthCombo)
  public:
   void PreSubclassWindow() override;
-  void DrawItem(LPDRAWITEMSTRUCT item);
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
 };
 
 // A thin bar the user drags to resize the windows beside it; it tells its
@@ -101,8 +99,7 @@ class CFontNameCombo : public CComboBox {
 
   void FillFonts(int allCharsets, int charset);
   CString GetSelectedFont() const;
-  void DrawItem(LPDRAWITEMSTRUCT item);
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
 
   CString m_strFaceName;  // selected after filling
   int m_nCharset = 1;

@@ -115,14 +115,6 @@ const FontNameItem* CFontNameCombo::Find(const CString& name) const {
   return it == m_fonts.end() ? nullptr : it->second.get();
 }
 
-BOOL CFontNameCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == WM_DRAWITEM) {
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    return TRUE;
-  }
-  return CComboBox::OnChildNotify(message, wParam, lParam, result);
-}
-
 void CFontNameCombo::DrawItem(LPDRAWITEMSTRUCT item) {
   const int index = int(item->itemID);
   if (index < 0 || index >= GetCount()) return;

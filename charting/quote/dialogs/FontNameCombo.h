@@ -31,8 +31,7 @@ class QUOTE_LOCAL CFontNameCombo : public CComboBox {
 
   // Empties the list and the recent block and lists the faces again.
   void FillFontList();
-  void DrawItem(LPDRAWITEMSTRUCT item);
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
 
  protected:
   int OnCreate(LPCREATESTRUCT create);

@@ -11,14 +11,6 @@ int CLineStyleCombo::AddItem(const char* text, DWORD_PTR data) {
   return index;
 }
 
-BOOL CLineStyleCombo::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message == WM_DRAWITEM) {
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    return TRUE;
-  }
-  return CComboBox::OnChildNotify(message, wParam, lParam, result);
-}
-
 void CLineStyleCombo::DrawItem(LPDRAWITEMSTRUCT item) {
   const int index = int(item->itemID);
   if (index < 0 || index >= GetCount()) return;

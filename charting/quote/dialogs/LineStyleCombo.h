@@ -15,8 +15,7 @@ class QUOTE_LOCAL CLineStyleCombo : public CComboBox {
 
  public:
   int AddItem(const char* text, DWORD_PTR data);
-  void DrawItem(LPDRAWITEMSTRUCT item);
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
 
   BOOL m_showText = FALSE;
 };

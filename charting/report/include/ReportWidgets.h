@@ -51,8 +51,7 @@ class CGraphComboBox : public CFilterComboBox {
   int GetChoice() const;
   void SetChoice(int index);
   void SetDrawFont(const char* face, int height, BOOL bold, BYTE charset);
-  void DrawItem(LPDRAWITEMSTRUCT item);
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
 };
 
 class CReportTabCtrl : public CTabCtrl {
@@ -70,8 +69,7 @@ class CReportTabCtrl : public CTabCtrl {
   void PressAt(CPoint point);
   // The tab under a client point, -1 when none.
   int HitTab(CPoint point) const;
-  void DrawItem(LPDRAWITEMSTRUCT item);
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
 
   COLORREF m_selectedText = RGB(0, 0, 255);
   COLORREF m_normalText = RGB(50, 50, 50);

@@ -14,7 +14,7 @@ class STGPROP_LOCAL CPictureCombo : public CComboBox {
  public:
   // Paints the closed box and the drop-down's rows through DrawItem.
   void AttachPainter();
-  virtual void DrawItem(LPDRAWITEMSTRUCT item) = 0;
+  void DrawItem(LPDRAWITEMSTRUCT item) override = 0;
   int AddItem(DWORD_PTR data, const char* text);
   int GetSelectedData() const;
   // Fills, focus and brush of every item; returns the rectangle to draw in.

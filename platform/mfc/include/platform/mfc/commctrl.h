@@ -393,6 +393,10 @@ class CTabCtrl : public CWnd {
   // Both return the list set before (null when none).
   CImageList* SetImageList(CImageList* list);
   CImageList* GetImageList() const;
+  // An owner-drawn control whose class overrides DrawItem draws the faces
+  // there (reflected WM_DRAWITEM); with this one the parent draws them.
+  virtual void DrawItem(LPDRAWITEMSTRUCT item);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
 // ---- tool tips

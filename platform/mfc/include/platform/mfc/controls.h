@@ -158,6 +158,10 @@ class CComboBox : public CWnd {
   BOOL LimitText(int max) { return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(max))); }
   int SetItemHeight(int index, UINT height) { return static_cast<int>(SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(index), height)); }
   int SetExtendedUI(BOOL extended = TRUE) { return static_cast<int>(SendMessage(CB_SETEXTENDEDUI, extended)); }
+  // An owner-drawn combo whose class overrides DrawItem draws its items
+  // there (reflected WM_DRAWITEM); with this one the parent draws them.
+  virtual void DrawItem(LPDRAWITEMSTRUCT item);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
 class CListBox : public CWnd {
@@ -201,6 +205,11 @@ class CListBox : public CWnd {
   }
   int GetItemHeight(int index) const { return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(index))); }
   int SetItemHeight(int index, UINT height) { return static_cast<int>(SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(index), height)); }
+  // An owner-drawn list (a simple combo's list) whose class overrides
+  // DrawItem draws its items there (reflected WM_DRAWITEM); with this one
+  // the WM_DRAWITEM goes on as before.
+  virtual void DrawItem(LPDRAWITEMSTRUCT item);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 };
 
 class CScrollBar : public CWnd {
