@@ -1,4 +1,4 @@
-// The layer's message pump, frame metrics and simple exceptions.
+// The layer's message pump, frame metrics, simple exceptions and the wait cursor.
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/cursor.h"
 #include "platform/mfc/object.h"
+#include "platform/mfc/waitcursor.h"
 #include "platform/win.h"
 
 namespace {
@@ -34,6 +35,27 @@ TEST(LayerPump, AfxPumpMessageServesOneQueuedMessageAndStopsAtQuit) {
   MSG msg;
   EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "the quit message is consumed";
   DestroyWindow(window);
+}
+
+TEST(LayerWaitCursor, NestedObjectsKeepTheWaitCursorUntilTheLastGoes) {
+  AfxWinInit();
+  if (!AfxGetApp()) {
+    CWaitCursor noApplication;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "nothing without an application";
+  }
+  CWinApp app("wait_cursor_tests");
+  auto shape = [] { return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor; };
+  {
+    CWaitCursor outer;
+    EXPECT_EQ(shape(), Qt::WaitCursor);
+    {
+      CWaitCursor inner;
+      inner.Restore();
+      EXPECT_EQ(shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(shape(), Qt::WaitCursor) << "the outer object still holds it";
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(LayerMetrics, MessageFontOfTheFrameMetrics) {
