@@ -19,6 +19,7 @@
 #include "platform/mfc/file.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/rc.h"
+#include "platform/mfc/waitcursor.h"
 #include "platform/path.h"
 #include "platform/print.h"
 
@@ -32,18 +33,6 @@ constexpr UINT kToolMenu = 1155;
 constexpr size_t kMaxTemplateButtons = 15;
 // Module type of the indicators the queue adds.
 constexpr int kQueueModule = 6;
-
-class WaitCursor {
- public:
-  WaitCursor() {
-    if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
-  }
-  ~WaitCursor() {
-    if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(-1);
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 bool IsPriceTitle(const std::string& title) {
   static const std::string kPrice = "ohlc";
@@ -85,7 +74,7 @@ void CQCChartDlg::ApplyIndicatorTemplate(CString name) {
   probe.Close();
   m_pChart->RemoveIndicator(-1);
   m_pChart->RemoveStrategy();
-  WaitCursor wait;
+  CWaitCursor wait;
   CChartTemplateIO io(this);
   io.m_pChartCtrl = m_pChart;
   io.LoadTemplate(qcchart::UserTemplatePath(name), kTemplateScopeIndicators);
@@ -100,7 +89,7 @@ void CQCChartDlg::RunTemplateManager(BOOL addMode) {
   dialog.m_bAddMode = addMode;
   if (dialog.DoModal() != IDOK || !addMode) return;
   for (const CString& path : dialog.m_astrChosenFiles) {
-    WaitCursor wait;
+    CWaitCursor wait;
     CChartTemplateIO io(this);
     io.m_pChartCtrl = m_pChart;
     io.LoadTemplate(path, kTemplateScopeIndicators);
@@ -184,7 +173,7 @@ void CQCChartDlg::OnTimer(UINT_PTR id) {
   }
   KillTimer(kQueueTimer);
   if (m_PendingIndicators.empty() || !m_pChart) return;
-  WaitCursor wait;
+  CWaitCursor wait;
   const CString name = m_PendingIndicators.front();
   m_PendingIndicators.erase(m_PendingIndicators.begin());
   const int seq = AddIndicatorByName(name, kQueueModule);

@@ -15,6 +15,7 @@
 #include "Strategy.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/file.h"
+#include "platform/mfc/waitcursor.h"
 
 namespace {
 
@@ -23,19 +24,6 @@ constexpr const char* kFieldEnd = "$$$";
 bool AppliesChartWide(int scope) { return scope >= 0 && scope <= 2; }
 bool AppliesIndicators(int scope) { return scope != 2; }
 bool AppliesTrendLines(int scope) { return scope == 0 || scope == 3; }
-
-// The wait cursor for the life of the object.
-class WaitCursor {
- public:
-  WaitCursor() {
-    if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
-  }
-  ~WaitCursor() {
-    if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(-1);
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 int Lookup(std::map<int, int>& seriesMap, int templateId) {
   auto [it, added] = seriesMap.try_emplace(templateId, 0);
@@ -111,7 +99,7 @@ BOOL CChartTemplateIO::ApplyToChart(int scope) {
   if (AppliesIndicators(scope)) {
     for (const TemplateEntry& top : table) {
       if (top.parentId != "0") continue;
-      WaitCursor wait;
+      CWaitCursor wait;
       if (top.key == "AREA_SPLITTERPOS") ApplyAreaEntry(atof(top.value), top.id, seriesMap, scope);
     }
   }

@@ -23,15 +23,9 @@ CBusyCounter& CBusyCounter::Instance() {
   return counter;
 }
 
-CBusyCursor::CBusyCursor() {
-  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
-  CBusyCounter::Instance().Increment();
-}
+CBusyCursor::CBusyCursor() { CBusyCounter::Instance().Increment(); }
 
-CBusyCursor::~CBusyCursor() {
-  CBusyCounter::Instance().Decrement();
-  if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(-1);
-}
+CBusyCursor::~CBusyCursor() { CBusyCounter::Instance().Decrement(); }
 
 bool IsBusy() { return CBusyCounter::Instance().IsBusy(); }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "StgPropModule.h"
+#include "platform/mfc/waitcursor.h"
 
 class STGPROP_LOCAL CBusyCounter {
  public:
@@ -25,6 +26,9 @@ class STGPROP_LOCAL CBusyCursor {
   virtual ~CBusyCursor();
   CBusyCursor(const CBusyCursor&) = delete;
   CBusyCursor& operator=(const CBusyCursor&) = delete;
+
+ private:
+  CWaitCursor wait_;  // made before the count rises, gone after it falls
 };
 
 STGPROP_LOCAL bool IsBusy();
