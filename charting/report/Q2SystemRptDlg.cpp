@@ -68,11 +68,7 @@ const std::vector<TabEntry>& TabTable() {
   return tabs;
 }
 
-CString Message(const char* key) {
-  CString text;
-  GetReportEnv()->GetMessage(text, key);
-  return text;
-}
+using rptmsg::Message;
 
 // A text of the library's own string table in a message box.
 int ReportBox(UINT id, UINT type = MB_OK) {

@@ -204,6 +204,12 @@ CReportEnv* GetReportEnv() {
   return env.get();
 }
 
+CString rptmsg::Message(const char* key) {
+  CString text;
+  if (key) GetReportEnv()->GetMessage(text, key);
+  return text;
+}
+
 int SetTimeOfDay(COleDateTime& value, int hour, int minute, int second) {
   return value.SetDateTime(1899, 12, 30, hour, minute, second);
 }

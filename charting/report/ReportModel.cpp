@@ -19,11 +19,7 @@
 
 namespace {
 
-CString Message(const char* key) {
-  CString text;
-  GetReportEnv()->GetMessage(text, key);
-  return text;
-}
+using rptmsg::Message;
 
 // Appends, turning an out-of-memory failure into false.
 template <class T>

@@ -11,27 +11,11 @@
 #include "platform/activex/spreadsheet.h"
 #include "platform/gdi.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/waitcursor.h"
 
 namespace {
 
-CString Message(const char* key) {
-  CString text;
-  GetReportEnv()->GetMessage(text, key);
-  return text;
-}
-
-// The application's wait cursor while a page is built.
-class WaitCursor {
- public:
-  WaitCursor() {
-    if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
-  }
-  ~WaitCursor() {
-    if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(-1);
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using rptmsg::Message;
 
 struct PageEntry {
   const char* key;
@@ -88,7 +72,7 @@ CReportPage::CReportPage(CWnd* dialog, CReportInput* input, CReportModel* model,
 CReportPage::~CReportPage() = default;
 
 int CReportPage::ShowPage(const char* name) {
-  WaitCursor wait;
+  CWaitCursor wait;
   int result = 0;
   if (const PageEntry* page = FindPage(name)) {
     templateName_ = page->file;
@@ -99,7 +83,7 @@ int CReportPage::ShowPage(const char* name) {
 }
 
 int CReportPage::BuildSheet(const char* name) {
-  WaitCursor wait;
+  CWaitCursor wait;
   ResetSheet();
   rowStyles_.clear();
   int result = 0;
@@ -336,6 +320,26 @@ void CReportPage::GetSymbolSubtitle(CString& out, bool html) const {
 
 void CReportPage::GetPeriodSubtitle(CString& out) const {
   FormatPeriodSubtitle(out, input_->GetFirstDateTime(), input_->GetLastDateTime());
+}
+
+void CReportPage::SetPageTitles(CReportTemplate& engine, const CString& title) const {
+  CString text;
+  engine.SetValue("$REPORT_TITLE", title);
+  GetSymbolSubtitle(text, true);
+  engine.SetValue("$TITLE_SUB_1", text);
+  GetPeriodSubtitle(text);
+  engine.SetValue("$TITLE_SUB_2", text);
+}
+
+void CReportPage::WriteSheetTitles(const CString& title, const CString& section) {
+  CString text;
+  GetSymbolSubtitle(text, false);
+  WriteTitleRows(title, text);
+  GetPeriodSubtitle(text);
+  SetCellText(2, 4, text, 0);
+  AddRowStyle(1, 2);
+  SetCellText(4, 1, section, 0);
+  AddRowStyle(2, 4);
 }
 
 void SetNumberCell(CSpreadSheet* sheet, long row, long col, const char* text, int decimals, long align) {

@@ -15,11 +15,7 @@
 
 namespace {
 
-CString Message(const char* key) {
-  CString text;
-  GetReportEnv()->GetMessage(text, key);
-  return text;
-}
+using rptmsg::Message;
 
 double Round2(double v) {
   char text[400];
@@ -290,12 +286,7 @@ int CReportPage::BuildAnalysisPage() {
   stats_.Compute();
   CReportTemplate engine;
   engine.Reset();
-  CString text;
-  engine.SetValue("$REPORT_TITLE", Message("MSRD_TITLE_PAGE_TOTAL_ANALYSIS"));
-  GetSymbolSubtitle(text, true);
-  engine.SetValue("$TITLE_SUB_1", text);
-  GetPeriodSubtitle(text);
-  engine.SetValue("$TITLE_SUB_2", text);
+  SetPageTitles(engine, Message("MSRD_TITLE_PAGE_TOTAL_ANALYSIS"));
   for (const auto& colour : kRowTitleColours) engine.SetValue(colour[0], colour[1]);
   for (const auto& title : kTitles) engine.SetValue(title[0], Message(title[1]));
   const CString na = Message("MSRD_REPORTMSG_0465");

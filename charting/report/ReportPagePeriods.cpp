@@ -12,11 +12,7 @@
 
 namespace {
 
-CString Message(const char* key) {
-  CString text;
-  GetReportEnv()->GetMessage(text, key);
-  return text;
-}
+using rptmsg::Message;
 
 // One row of a table: its label, the date cell of the sheet (empty: the
 // label is a text cell there) and the figures.

@@ -16,11 +16,7 @@
 
 namespace {
 
-CString Message(const char* key) {
-  CString text;
-  GetReportEnv()->GetMessage(text, key);
-  return text;
-}
+using rptmsg::Message;
 
 CString Decimal(double value, int decimals) {
   CString text;

@@ -10,11 +10,7 @@
 
 namespace {
 
-CString Message(const char* key) {
-  CString text;
-  GetReportEnv()->GetMessage(text, key);
-  return text;
-}
+using rptmsg::Message;
 
 enum class Kind { Number, Integer, Percent };
 enum class Decimals { Money, Percent };
@@ -131,12 +127,7 @@ int CReportPage::BuildSummaryPage() {
   if (!stats_.Compute()) return 0;
   CReportTemplate engine;
   engine.Reset();
-  CString text;
-  engine.SetValue("$REPORT_TITLE", Message("MSRD_TITLE_PAGE_PERFORMANCE_SUMMARY"));
-  GetSymbolSubtitle(text, true);
-  engine.SetValue("$TITLE_SUB_1", text);
-  GetPeriodSubtitle(text);
-  engine.SetValue("$TITLE_SUB_2", text);
+  SetPageTitles(engine, Message("MSRD_TITLE_PAGE_PERFORMANCE_SUMMARY"));
   // The legend lines with their colours and images; the template sees the
   // last pair.
   static const struct {
@@ -182,16 +173,7 @@ int CReportPage::FillSummarySheet() {
   if (!stats_.Compute()) return 0;
   static const double kWidths[] = {1, 13, 9, 9, 9, 1};
   BeginSheet(kWidths, 6, TRUE, 40, 6);
-  CString text;
-  SetCellText(1, 1, Message("MSRD_TITLE_PAGE_PERFORMANCE_SUMMARY"), 0);
-  AddRowStyle(0, 1);
-  GetSymbolSubtitle(text, false);
-  SetCellText(2, 1, text, 0);
-  GetPeriodSubtitle(text);
-  SetCellText(2, 4, text, 0);
-  AddRowStyle(1, 2);
-  SetCellText(4, 1, Message("MSRD_REPORTMSG_0614"), 0);
-  AddRowStyle(2, 4);
+  WriteSheetTitles(Message("MSRD_TITLE_PAGE_PERFORMANCE_SUMMARY"), Message("MSRD_REPORTMSG_0614"));
   SetCellText(6, 3, Message("MSRD_REPORTMSG_0627"), 0);
   SetCellText(6, 4, Message("MSRD_REPORTMSG_0628"), 0);
   SetCellText(6, 5, Message("MSRD_REPORTMSG_0629"), 0);

@@ -20,11 +20,7 @@ const char* const kTitleKeys[2][10] = {
 
 const double kWidths[] = {3, 5, 5, 4, 5, 8, 8, 8, 5, 4};
 
-CString Message(const char* key) {
-  CString text;
-  if (key) GetReportEnv()->GetMessage(text, key);
-  return text;
-}
+using rptmsg::Message;
 
 void Titles(CString titles[2][10]) {
   for (int r = 0; r < 2; ++r) {

@@ -12,11 +12,7 @@
 
 namespace {
 
-CString Message(const char* key) {
-  CString text;
-  GetReportEnv()->GetMessage(text, key);
-  return text;
-}
+using rptmsg::Message;
 
 // The figures of the page, the same in both views.
 struct WinLoss {
@@ -104,7 +100,6 @@ int CReportPage::BuildWinLossPage() {
   const CString na = Message("MSRD_REPORTMSG_0465");
   CReportTemplate engine;
   engine.Reset();
-  CString text;
   auto title = [&](const char* placeholder, const char* key) { engine.SetValue(placeholder, Message(key)); };
   auto value = [&](const char* placeholder, const char* colour, const CFigure& figure) {
     SetFigure(engine, false, placeholder, colour, figure, na);
@@ -123,11 +118,7 @@ int CReportPage::BuildWinLossPage() {
     }
     engine.EndLoop();
   };
-  title("$REPORT_TITLE", "MSRD_REPORTMSG_0543");
-  GetSymbolSubtitle(text, true);
-  engine.SetValue("$TITLE_SUB_1", text);
-  GetPeriodSubtitle(text);
-  engine.SetValue("$TITLE_SUB_2", text);
+  SetPageTitles(engine, Message("MSRD_REPORTMSG_0543"));
   engine.SetValue("$$COLOR_ROWTITLE_1", "black");
   title("$REPORT_ROWTITLE_1", "MSRD_REPORTMSG_0631");
   title("$TITLE_20", "MSRD_REPORTMSG_0613");
@@ -207,16 +198,7 @@ int CReportPage::FillWinLossSheet() {
   // The sheet grows when the run tables need more rows.
   BeginSheet(kWidths, 6, TRUE,
              std::max<long>(s.m_nMaxConsecutiveWins + s.m_nMaxConsecutiveLosses + 29, 25 + wins + losses), 6);
-  CString text;
-  SetCellText(1, 1, Message("MSRD_REPORTMSG_0543"), 0);
-  AddRowStyle(0, 1);
-  GetSymbolSubtitle(text, false);
-  SetCellText(2, 1, text, 0);
-  GetPeriodSubtitle(text);
-  SetCellText(2, 4, text, 0);
-  AddRowStyle(1, 2);
-  SetCellText(4, 1, Message("MSRD_REPORTMSG_0631"), 0);
-  AddRowStyle(2, 4);
+  WriteSheetTitles(Message("MSRD_REPORTMSG_0543"), Message("MSRD_REPORTMSG_0631"));
   SetCellText(5, 3, Message("MSRD_REPORTMSG_0616"), 0);
   SetCellText(5, 4, Message("MSRD_REPORTMSG_0617"), 0);
   const struct {

@@ -15,11 +15,7 @@
 
 namespace {
 
-CString Message(const char* key) {
-  CString text;
-  GetReportEnv()->GetMessage(text, key);
-  return text;
-}
+using rptmsg::Message;
 
 std::string DateText(const COleDateTime& d) { return std::string(d.Format("%Y%m%d")); }
 

@@ -11,11 +11,7 @@ namespace {
 
 constexpr unsigned kInputEvery = 64;
 
-CString Message(const char* key) {
-  CString text;
-  GetReportEnv()->GetMessage(text, key);
-  return text;
-}
+using rptmsg::Message;
 
 }  // namespace
 

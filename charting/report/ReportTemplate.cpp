@@ -25,11 +25,7 @@ bool IsNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
 }
 
-CString Message(const char* key) {
-  CString text;
-  GetReportEnv()->GetMessage(text, key);
-  return text;
-}
+using rptmsg::Message;
 
 // The language of the system's locale as a language identifier.
 unsigned SystemDefaultLanguageId() {

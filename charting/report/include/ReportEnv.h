@@ -51,6 +51,11 @@ class CReportEnv {
 // The process's report services, made on first use.
 CReportEnv* GetReportEnv();
 
+namespace rptmsg {
+// The text of a message key from the report services (empty for no key).
+CString Message(const char* key);
+}  // namespace rptmsg
+
 // Sets the value to that time of day on the zero day 1899-12-30; the
 // setting's status (0 valid).
 int SetTimeOfDay(COleDateTime& value, int hour, int minute, int second);

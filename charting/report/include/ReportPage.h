@@ -130,6 +130,11 @@ class CReportPage {
   // escaped for a page, as they are for a sheet).
   void GetSymbolSubtitle(CString& out, bool html) const;
   void GetPeriodSubtitle(CString& out) const;
+  // The head of those pages: the title and both sub-titles.
+  void SetPageTitles(CReportTemplate& engine, const CString& title) const;
+  // The head of the summary and win/loss sheets: the title (row 1), both
+  // sub-titles (row 2) and the section title (row 4) with their row styles.
+  void WriteSheetTitles(const CString& title, const CString& section);
 
   int redraw_ = 1;
   CString currentPage_;
