@@ -283,9 +283,7 @@ void CQNChart::DrawNewPrice(CDC* dc, CQNOhlcProp* series) {
   // Reversal dates beside the lines, skipped where they would overlap.
   {
     CQNFont font;
-    font.SetFaceName(main.m_fontStatus.m_strFaceName.c_str());
-    font.SetPointSize(main.m_fontStatus.m_nPointSize);
-    font.CreateFont(dc);
+    qnpaint::MakeStatusFont(font, main, dc);
     CFont* oldFont = dc->SelectObject(&font);
     const COLORREF oldText = dc->GetTextColor();
     const BOOL showUnit = main.m_bShowPeriodUnit;
@@ -347,9 +345,7 @@ void CQNChart::DrawTurnPrice(CDC* dc, CQNOhlcProp* series, int x) {
   CQNMainProp& main = *m_pMainProp;
   const Rows& rows = main.m_vvDerivedData;
   CQNFont font;
-  font.SetFaceName(main.m_fontStatus.m_strFaceName.c_str());
-  font.SetPointSize(main.m_fontStatus.m_nPointSize);
-  font.CreateFont(dc);
+  qnpaint::MakeStatusFont(font, main, dc);
   CFont* oldFont = dc->SelectObject(&font);
   CPen pen(PS_DOT, 1, main.GetPrintColor(dc, GetOhlcColor(130)));
   CPen* oldPen = dc->SelectObject(&pen);

@@ -10,6 +10,7 @@
 #include "QNFont.h"
 #include "QNMainProp.h"
 #include "QNOhlcProp.h"
+#include "QNPainterKit.h"
 
 namespace {
 
@@ -108,9 +109,7 @@ void CQNChart::DrawDerivedStyleTitle(CDC* dc, CRect&) {
   dc->IntersectClipRect(&area.m_rcInner);
   const COLORREF oldText = dc->GetTextColor();
   CQNFont font;
-  font.SetFaceName(main.m_fontStatus.m_strFaceName.c_str());
-  font.SetPointSize(main.m_fontStatus.m_nPointSize);
-  font.CreateFont(dc);
+  qnpaint::MakeStatusFont(font, main, dc);
   CFont* oldFont = dc->SelectObject(&font);
 
   CRect box = area.m_rcInner;

@@ -13,6 +13,7 @@
 #include "QNFont.h"
 #include "QNMainProp.h"
 #include "QNOhlcProp.h"
+#include "QNPainterKit.h"
 
 namespace {
 
@@ -103,9 +104,7 @@ void CQNChart::DrawIchimokuTurns(CDC* dc) {
   CBrush* oldBrush = dc->GetCurrentBrush();
   const COLORREF oldText = dc->GetTextColor();
   CQNFont font;
-  font.SetFaceName(main.m_fontStatus.m_strFaceName.c_str());
-  font.SetPointSize(main.m_fontStatus.m_nPointSize);
-  font.CreateFont(dc);
+  qnpaint::MakeStatusFont(font, main, dc);
   CFont* oldFont = dc->SelectObject(&font);
   TEXTMETRIC metrics{};
   dc->GetTextMetrics(&metrics);

@@ -135,9 +135,7 @@ void CQNChart::DrawIndicatorLines(CDC* dc, CQNOhlcProp* series, int pass) {
   std::vector<QN2::LineData>& bases = m_pIndicator->BaseLines();
   if (bases.empty()) return;
   CQNFont font;
-  font.SetFaceName(main.m_fontStatus.m_strFaceName.c_str());
-  font.SetPointSize(main.m_fontStatus.m_nPointSize);
-  font.CreateFont(dc);
+  qnpaint::MakeStatusFont(font, main, dc);
   CFont* oldFont = dc->SelectObject(&font);
   const int decimals = GetDisplayDecimal();
   for (QN2::LineData& base : bases) {

@@ -11,10 +11,18 @@
 #include "OHLCData.h"
 #include "QNChart.h"
 #include "QNChartArea.h"
+#include "QNFont.h"
 #include "QNMainProp.h"
 #include "QNOhlcProp.h"
 
 namespace qnpaint {
+
+// The chart's status font (its face and point size), made for the DC.
+inline void MakeStatusFont(CQNFont& font, const CQNMainProp& main, CDC* dc) {
+  font.SetFaceName(main.m_fontStatus.m_strFaceName.c_str());
+  font.SetPointSize(main.m_fontStatus.m_nPointSize);
+  font.CreateFont(dc);
+}
 
 // What every painter needs for one paint: the span, the two mappings and
 // the prices.

@@ -13,6 +13,7 @@
 #include "QNFont.h"
 #include "QNMainProp.h"
 #include "QNOhlcProp.h"
+#include "QNPainterKit.h"
 
 namespace {
 
@@ -39,12 +40,6 @@ std::string LevelLabel(UINT name, double value, int decimals) {
   return text;
 }
 
-void SelectStatusFont(CQNFont& font, const CQNMainProp& main, CDC* dc) {
-  font.SetFaceName(main.m_fontStatus.m_strFaceName.c_str());
-  font.SetPointSize(main.m_fontStatus.m_nPointSize);
-  font.CreateFont(dc);
-}
-
 }  // namespace
 
 // ---- intraday reference lines ----
@@ -65,7 +60,7 @@ void CQNChart::DrawPriceReferenceLines(CDC* dc) {
   CPen* oldPen = dc->GetCurrentPen();
   const COLORREF oldText = dc->GetTextColor();
   CQNFont font;
-  SelectStatusFont(font, main, dc);
+  qnpaint::MakeStatusFont(font, main, dc);
   CFont* oldFont = dc->SelectObject(&font);
   auto line = [&](double value, UINT name, COLORREF colour, bool left) {
     const int y = GetYPosWithValue(value, m_dPercentBaseValue);
@@ -112,7 +107,7 @@ void CQNChart::DrawValueLabels(CDC* dc) {
   const QN2::OHLCData& data = *series->m_pOHLCData;
   const int decimals = data.GetSymbolInfo().decimals;
   CQNFont font;
-  SelectStatusFont(font, main, dc);
+  qnpaint::MakeStatusFont(font, main, dc);
   CFont* oldFont = dc->SelectObject(&font);
   const COLORREF oldText = dc->GetTextColor();
   const int right = m_pobjChartArea->m_rcInner.right;

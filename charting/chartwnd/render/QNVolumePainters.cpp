@@ -25,12 +25,6 @@ using qnpaint::MakeFrame;
 using qnpaint::StartRects;
 using qnpaint::Tools;
 
-void SetStatusFont(CQNFont& font, const CQNMainProp& main, CDC* dc) {
-  font.SetFaceName(main.m_fontStatus.m_strFaceName.c_str());
-  font.SetPointSize(main.m_fontStatus.m_nPointSize);
-  font.CreateFont(dc);
-}
-
 }  // namespace
 
 // ---- volume/price curves ----
@@ -69,7 +63,7 @@ void CQNChart::DrawVolumeCurve(CDC* dc, int style) {
   dc->SelectObject(pen.get());
   dc->SelectObject(brush.get());
   CQNFont font;
-  SetStatusFont(font, main, dc);
+  qnpaint::MakeStatusFont(font, main, dc);
   CFont* oldFont = dc->SelectObject(&font);
 
   const std::vector<double>& start = rows[static_cast<size_t>(n - 1)];
@@ -268,7 +262,7 @@ void CQNChart::DrawVolumeAtPrice(CDC* dc) {
   CBrush* oldBrush = dc->GetCurrentBrush();
   CBrush brush(GetOhlcColor(80));
   CQNFont font;
-  SetStatusFont(font, main, dc);
+  qnpaint::MakeStatusFont(font, main, dc);
   CFont* oldFont = dc->SelectObject(&font);
   const bool filled = GetOhlcWidth(80) > 0;
   const COLORREF foreground = main.m_vnColor.size() > 1 ? main.m_vnColor[1] : 0;
