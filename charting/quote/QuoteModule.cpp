@@ -3,6 +3,7 @@
 #include <set>
 
 #include "QNLog.h"
+#include "QNScreenEntry.h"
 #include "QuoteModel.h"
 #include "QuoteScreen.h"
 #include "dialogs/CustomTabCtrl.h"
@@ -37,12 +38,7 @@ const UINT g_cfKeyData = RegisterClipboardFormatA("ORVANE_CLIPFORMAT_KEYDATA");
 HINSTANCE QuoteModuleHandle() { return AfxModuleHandle("QTQuote"); }
 
 extern "C" CQNBaseDlg* DlgDllLoad(CWnd* parent, UINT createMode, CMapStringToString* initMap, UINT showValue) {
-  auto* screen = new CQuoteContainDlg(parent);
-  if (!screen->CreateWnd(createMode, initMap, showValue, "Market Scanner")) {
-    delete screen;
-    return nullptr;
-  }
-  return screen;
+  return CreateScreen(new CQuoteContainDlg(parent), createMode, initMap, showValue, "Market Scanner");
 }
 
 // ---- document and frame

@@ -3,6 +3,7 @@
 
 #include "QNDocTemplate.h"
 #include "QNMainFrame.h"
+#include "QNScreenEntry.h"
 #include "QNWebBrowserDlg.h"
 #include "QNWinIF.h"
 #include "QNWinIFManager.h"
@@ -318,10 +319,5 @@ BOOL CQNWebBrowserDlg::PreTranslateMessage(MSG* msg) {
 // ---- the library entry
 
 extern "C" CQNBaseDlg* DlgDllLoad(CWnd* parent, UINT createMode, CMapStringToString* initMap, UINT showCommand) {
-  auto* screen = new CQNWebBrowserDlg(parent);
-  if (!screen->CreateWnd(createMode, initMap, showCommand, "WebBrowser")) {
-    delete screen;
-    return nullptr;
-  }
-  return screen;
+  return CreateScreen(new CQNWebBrowserDlg(parent), createMode, initMap, showCommand, "WebBrowser");
 }

@@ -1,16 +1,11 @@
 // The DDE link library's entry: the window framework creates the screen
 // through it (the initial map and the extra value are not read).
 #include "DDEDlg.h"
+#include "QNScreenEntry.h"
 #include "platform/mfc/rc.h"
 
 extern "C" __attribute__((visibility("default"))) CQNBaseDlg* DlgDllLoad(CWnd* parent, UINT mode,
                                                                           CMapStringToString* values, UINT) {
   AfxResourceModule scope("QNDDE", 0);
-  auto* screen = new CDDEDlg(parent);
-  if (!screen->CreateWnd(mode, values, 0, CString())) {
-    if (screen->m_hWnd) screen->DestroyWindow();
-    delete screen;
-    return nullptr;
-  }
-  return screen;
+  return CreateScreen(new CDDEDlg(parent), mode, values, 0);
 }

@@ -1,6 +1,7 @@
 // The wizard library's entry: the window framework creates the wizard
 // screen through it.
 #include "MainDlg.h"
+#include "QNScreenEntry.h"
 #include "platform/mfc/rc.h"
 
 extern "C" __attribute__((visibility("default"))) CQNBaseDlg* DlgDllLoad(CWnd* parent, UINT mode,
@@ -9,11 +10,7 @@ extern "C" __attribute__((visibility("default"))) CQNBaseDlg* DlgDllLoad(CWnd* p
   CurrentWizardScreen() = nullptr;
   auto* screen = new CMainDlg(parent);
   CurrentWizardScreen() = screen;
-  if (!screen->CreateWnd(mode, values, show)) {
-    if (screen->m_hWnd) screen->DestroyWindow();
-    delete screen;
-    return nullptr;
-  }
+  if (!CreateScreen(screen, mode, values, show)) return nullptr;
   if (CWnd* frame = screen->GetParent()) frame->DrawMenuBar();
   return screen;
 }

@@ -7,6 +7,7 @@
 
 #include "QNChildFrm.h"
 #include "QNDocTemplate.h"
+#include "QNScreenEntry.h"
 #include "QNWinIF.h"
 #include "platform/resource.h"
 #include "probe.h"
@@ -62,9 +63,9 @@ extern "C" CQNBaseDlg* DlgDllLoad(CWnd* parent, UINT mode, CMapStringToString* v
   }
   CString noTemplate;
   bool missing = values && values->Lookup("NoTemplate", noTemplate) && noTemplate == "1";
-  auto* screen = new Probe(missing ? 999 : 100, parent);
+  CQNBaseDlg* screen = CreateScreen(new Probe(missing ? 999 : 100, parent), mode, values, show);
   CString fail;
-  if (!screen->CreateWnd(mode, values, show) || (values && values->Lookup("Fail", fail) && fail == "1")) {
+  if (screen && values && values->Lookup("Fail", fail) && fail == "1") {
     delete screen;
     return nullptr;
   }

@@ -10,9 +10,11 @@
 #include "QNDocTemplate.h"
 #include "QNLayoutCtrl.h"
 #include "QNMainFrame.h"
+#include "QNScreenEntry.h"
 #include "QNWinIF.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/rc.h"
 #include "probe_session.h"
 #include "qntest/QtApplication.h"
 
@@ -95,6 +97,27 @@ TEST_F(Screens, CreateModes) {
   std::erase(opened, modal);
   EXPECT_TRUE(modal->CloseWindow());
   EXPECT_EQ(FGetWinIFList()->GetCount(), 2);
+}
+
+// A screen whose dialog its library lacks: no window is made in any host,
+// the screen is deleted and the library's entry answers null.
+struct Doomed : CQNBaseDlg {
+  explicit Doomed(bool* gone, CWnd* parent) : CQNBaseDlg(999, parent), gone_(gone) {}
+  ~Doomed() override { *gone_ = true; }
+  bool* gone_;
+};
+
+TEST_F(Screens, AScreenWhoseWindowCannotBeMadeIsDeletedByItsEntry) {
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
+  for (UINT mode : {1u, 2u, 4u}) {
+    SCOPED_TRACE(mode);
+    bool gone = false;
+    AfxResourceModule scope("WinIFProbe", 0);
+    EXPECT_EQ(CreateScreen(new Doomed(&gone, &parent), mode, nullptr, SW_SHOW), nullptr);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(FGetWinIFList()->GetCount(), 0);
+  }
+  parent.DestroyWindow();
 }
 
 TEST_F(Screens, PopupHostSizesShowsAndLimits) {
