@@ -1,22 +1,10 @@
 #!/usr/bin/env python3
 # Writes the program's bitmaps (24-bit BMP, magenta is transparent): the
 # online/offline faces of the status bar and the shortcut bar's icon strips.
-import math, struct, sys
+import math, os, sys
 
-MAGENTA = (255, 0, 255)
-
-def bmp(path, w, h, pixel):
-    row = (w * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(h - 1, -1, -1):
-        line = bytearray()
-        for x in range(w):
-            r, g, b = pixel(x, y)
-            line += bytes((b, g, r))
-        data += line + b"\0" * (row - len(line))
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    open(path, "wb").write(header + info + data)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../framework/resource/res"))
+from facekit import MAGENTA, K, WH, BL, YE, GR, RD, GY, DB, Face, bmp, window, write_strip
 
 def dot(color):
     def pixel(x, y):
@@ -67,34 +55,6 @@ bmp(f"{out}/view_details.bmp", 16, 16, view("details"))
 # ---- toolbar faces, 16 x 15 each, drawn from a few shapes
 
 W, H = 16, 15
-
-class Face:
-    def __init__(self):
-        self.p = [[MAGENTA] * W for _ in range(H)]
-    def put(self, x, y, c):
-        if 0 <= x < W and 0 <= y < H: self.p[y][x] = c
-    def rect(self, x0, y0, x1, y1, c, fill=None):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                edge = x in (x0, x1) or y in (y0, y1)
-                if edge: self.put(x, y, c)
-                elif fill: self.put(x, y, fill)
-    def line(self, x0, y0, x1, y1, c):
-        n = max(abs(x1 - x0), abs(y1 - y0), 1)
-        for i in range(n + 1):
-            self.put(round(x0 + (x1 - x0) * i / n), round(y0 + (y1 - y0) * i / n), c)
-    def circle(self, cx, cy, r, c, fill=None):
-        for y in range(H):
-            for x in range(W):
-                d = math.hypot(x - cx, y - cy)
-                if abs(d - r) < 0.6: self.put(x, y, c)
-                elif fill and d < r: self.put(x, y, fill)
-
-K, WH, BL, YE, GR, RD, GY, DB = (0, 0, 0), (255, 255, 255), (40, 110, 200), (240, 200, 60), (40, 150, 60), (200, 50, 40), (128, 128, 128), (20, 50, 120)
-
-def window(f, x0=1, y0=2, x1=14, y1=13, title=BL):
-    f.rect(x0, y0, x1, y1, K, WH)
-    for x in range(x0 + 1, x1): f.put(x, y0 + 1, title)
 
 def face(name):
     f = Face()
@@ -154,8 +114,7 @@ def face(name):
     return f
 
 def toolbar(path, names):
-    faces = [face(n) for n in names]
-    bmp(path, W * len(faces), H, lambda x, y: faces[x // W].p[y][x % W])
+    write_strip(path, [face(n) for n in names])
 
 toolbar(f"{out}/toolbar257.bmp", ["new", "open", "save", "picture", "full", "lock", "guide", "html"])
 toolbar(f"{out}/toolbar262.bmp", ["newwin", "dup", "cascade", "tileh", "tilev", "closeall"])

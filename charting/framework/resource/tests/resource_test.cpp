@@ -2,6 +2,8 @@
 // resources with their faces, and command texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -262,6 +264,44 @@ TEST(QNResource, ToolbarsHaveTheirButtonsAndFaces) {
     EXPECT_EQ(face.data[28], 24) << b.id;  // bits per pixel of the file
     ::DeleteObject(bitmap);
   }
+}
+
+// A button is told from its neighbours by what its face shows, not by its
+// hue alone: no two faces of the library's bars may be one drawing in other
+// colours. A face's drawing is where it is transparent (magenta) and which of
+// its pixels share a colour.
+TEST(QNResource, EachToolbarFaceHasADrawingOfItsOwn) {
+  std::map<std::vector<int>, std::pair<int, int>> drawings;  // drawing -> bar, button
+  for (int id : {1151, 1152, 1153, 1154, 1155, 2000, 3003}) {
+    platform::ResourceBytes file = platform::FindResource(kQNResourceModule, "BITMAP", id);
+    ASSERT_GE(file.size, 54u) << id;
+    auto le32 = [&](size_t at) {
+      return static_cast<int>(static_cast<uint32_t>(file.data[at]) | static_cast<uint32_t>(file.data[at + 1]) << 8 |
+                              static_cast<uint32_t>(file.data[at + 2]) << 16 |
+                              static_cast<uint32_t>(file.data[at + 3]) << 24);
+    };
+    const int offset = le32(10), width = le32(18), height = le32(22);
+    ASSERT_EQ(height, 16) << id;
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    ASSERT_GE(file.size, static_cast<size_t>(offset) + stride * 16) << id;
+    for (int button = 0; button < width / 16; ++button) {
+      std::vector<int> drawing;
+      std::map<uint32_t, int> colours;  // colour -> its number in order of first use
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+          const unsigned char* p = file.data + offset + static_cast<size_t>(15 - y) * stride +
+                                   static_cast<size_t>(button * 16 + x) * 3;
+          const uint32_t bgr = p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
+          drawing.push_back(bgr == 0xFF00FF ? -1 : colours.emplace(bgr, static_cast<int>(colours.size())).first->second);
+        }
+      EXPECT_GT(std::count(drawing.begin(), drawing.end(), -1), 0) << id << " button " << button << ": no ground";
+      EXPECT_LT(std::count(drawing.begin(), drawing.end(), -1), 256) << id << " button " << button << ": empty";
+      auto [at, added] = drawings.emplace(drawing, std::pair{id, button});
+      EXPECT_TRUE(added) << id << " button " << button << " is drawn as " << at->second.first << " button "
+                         << at->second.second;
+    }
+  }
+  EXPECT_EQ(drawings.size(), 95u);
 }
 
 TEST(QNResource, CommandTextsAndTitles) {
