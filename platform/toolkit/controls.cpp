@@ -283,7 +283,11 @@ void FillBox(QComboBox* box, const std::vector<std::string>& items, int current,
   box->clear();
   for (const std::string& item : items) box->addItem(platform::FromSjis(item));
   box->setCurrentIndex(current);
-  if (editable) box->setEditText(platform::FromSjis(edit));
+  if (!editable) return;
+  box->setEditText(platform::FromSjis(edit));
+  // A text put in by the program shows from its start, as an edit field
+  // does, however little of it fits; Qt's field would show its end.
+  if (QLineEdit* field = box->lineEdit()) field->home(false);
 }
 
 }  // namespace

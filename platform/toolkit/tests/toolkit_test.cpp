@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -689,6 +690,39 @@ TEST_F(Toolkit, ComboEntriesInsertedAndTheirValues) {
   EXPECT_EQ(box->itemText(0), "EURJPY");
   EXPECT_EQ(box->currentIndex(), 0);
 }
+// An editable box too narrow for the text the program puts in shows the
+// text's start (the interval box's "ティック足 - 1000 本" read "ィック足 - 1000 本").
+TEST_F(Toolkit, AnEditableBoxShowsTheStartOfItsText) {
+  const std::string text = platform::Utf8ToSjis("ティック足 - 1000 本 (とても長い周期の名前)");
+  owner.supply[101] = [text] {
+    auto* box = new CXTPControlComboBox;
+    box->SetDropDownListStyle(TRUE);
+    box->SetWidth(60);
+    box->AddString(text);
+    box->SetCurSel(0);
+    return box;
+  };
+  CXTPToolBar* bar = bars.Add("Standard", xtpBarTop);
+  ASSERT_TRUE(bar->LoadToolBar(300));
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  auto* control = static_cast<CXTPControlComboBox*>(bar->GetControls()->FindControl(101));
+  ASSERT_NE(control, nullptr);
+  auto* toolbar = static_cast<QToolBar*>(bar->GetWidget());
+  auto field = [&] {
+    auto* box = qobject_cast<QComboBox*>(toolbar->widgetForAction(control->GetAction()));
+    return box ? box->lineEdit() : nullptr;
+  };
+  ASSERT_NE(field(), nullptr);
+  EXPECT_EQ(field()->text(), platform::FromSjis(text));
+  EXPECT_EQ(field()->cursorPosition(), 0) << "the box is made with its entry";
+  control->SetEditText(text + "!");
+  QCoreApplication::processEvents();
+  ASSERT_NE(field(), nullptr);
+  EXPECT_EQ(field()->text(), platform::FromSjis(text + "!"));
+  EXPECT_EQ(field()->cursorPosition(), 0) << "the program changes the text";
+}
+
 // Without look-ups of its own the toolkit reads the layer's resource
 // scripts: toolbars, menus and string tables.
 TEST_F(Toolkit, ToolbarsMenusAndCaptionsFromResourceScripts) {
