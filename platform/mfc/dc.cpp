@@ -138,7 +138,10 @@ CFont::~CFont() = default;
 BOOL CFont::CreateFontIndirect(const LOGFONT* lf) {
   if (!lf) return FALSE;
   m_log = *lf;
-  font_ = std::make_unique<QFont>(platform::FromSjis(lf->lfFaceName));
+  // No face name asks for the default face: a QFont of an empty family
+  // would be any face at all (on this desktop a mathematical serif).
+  font_ = std::make_unique<QFont>();
+  if (lf->lfFaceName[0]) font_->setFamily(platform::FromSjis(lf->lfFaceName));
   font_->setPixelSize(std::max<LONG>(1, lf->lfHeight < 0 ? -lf->lfHeight : lf->lfHeight ? lf->lfHeight : 12));
   font_->setWeight(lf->lfWeight >= FW_BOLD ? QFont::Bold : QFont::Normal);
   font_->setItalic(lf->lfItalic);

@@ -4,6 +4,8 @@
 // the DC's resolution.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -201,6 +203,22 @@ TEST(DcFonts, PointFontFollowsTheResolution) {
   EXPECT_EQ(large.m_log.lfHeight, -75);
 }
 
+
+// A font made without a face name (as from the stock GUI font's empty
+// description) is drawn in the desktop's default face.
+TEST(DcFonts, AnEmptyFaceNameGivesTheDefaultFace) {
+  AfxWinInit();
+  const QString fallback = QFontInfo(QFont()).family();
+  CFont pointFont, fromLog, named;
+  pointFont.CreatePointFont(100, "");
+  LOGFONT lf{};
+  lf.lfHeight = -13;
+  fromLog.CreateFontIndirect(&lf);
+  named.CreatePointFont(100, "Sans");
+  for (const CFont* font : {&pointFont, &fromLog}) EXPECT_EQ(QFontInfo(font->Font()).family(), fallback);
+  EXPECT_EQ(QFontInfo(fromLog.Font()).pixelSize(), 13);
+  EXPECT_EQ(QFontInfo(named.Font()).family(), QFontInfo(QFont("Sans")).family());
+}
 
 // The box of the pixels that are not white.
 QRect Ink(const QImage& image) {
