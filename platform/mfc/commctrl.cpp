@@ -865,6 +865,17 @@ class TabBar : public Bridged<QTabBar> {
   }
 
  protected:
+  // Qt gives the scroll arrows of a row of tabs too long for the control
+  // the whole height of the bar. A tab control is often taller than its
+  // row (its pages lie below the tabs, other controls over them), so the
+  // arrows go back into the row, at the row's height.
+  void tabLayoutChange() override {
+    Bridged::tabLayoutChange();
+    if (count() == 0) return;
+    const int row = tabRect(0).bottom() + 1;
+    for (QToolButton* arrow : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+      if (arrow->height() > row) arrow->setGeometry(arrow->x(), 0, arrow->width(), row);
+  }
   void paintEvent(QPaintEvent* e) override {
     if (!peer || !peer->alive || !(StyleOf(peer->hwnd) & TCS_OWNERDRAWFIXED)) {
       Bridged::paintEvent(e);

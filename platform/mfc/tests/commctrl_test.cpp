@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -233,6 +234,35 @@ TEST_F(CommonControlsTest, TreeTabsSpinSliderProgressAndDate) {
   EXPECT_EQ(date.GetTime(back), GDT_VALID);
   EXPECT_EQ(back.Format("%Y%m%d"), "20240315");
   mfctest::Keep(mfctest::Picture(dlg_.GetWidget()), "controls.png");
+}
+
+// A tab control taller than its row of tabs, with more tabs than fit its
+// width, keeps its scroll arrows in the row of tabs: they used to stand the
+// control's whole height, as blank strips beside the controls over its page.
+TEST_F(CommonControlsTest, ScrollArrowsOfATallTabControlStayInTheRowOfTabs) {
+  CTabCtrl& tabs = dlg_.tabs;
+  for (int i = 0; i < 8; ++i) tabs.InsertItem(i, ("Entry signals " + std::to_string(i)).c_str());
+  tabs.MoveWindow(0, 0, 220, 160);
+  auto* bar = qobject_cast<QTabBar*>(tabs.GetWidget());
+  ASSERT_NE(bar, nullptr);
+  QCoreApplication::processEvents();
+  const int row = bar->tabRect(0).bottom() + 1;
+  ASSERT_LT(row, bar->height());
+  int shown = 0;
+  for (QToolButton* arrow : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+    if (!arrow->isVisible()) continue;
+    ++shown;
+    EXPECT_EQ(arrow->y(), 0);
+    EXPECT_LE(arrow->height(), row) << "the arrow stands " << arrow->height() << " pixels tall";
+  }
+  EXPECT_EQ(shown, 2) << "both arrows are shown";
+  tabs.SetCurSel(7);  // moving along the row lays the tabs out again
+  QCoreApplication::processEvents();
+  for (QToolButton* arrow : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+    if (arrow->isVisible()) {
+      EXPECT_LE(arrow->height(), row);
+    }
+  }
 }
 
 TEST_F(CommonControlsTest, TreeItemsShowTheirImagesAndTheSelectedImageWhenSelected) {
