@@ -391,8 +391,24 @@ bool CDC::Direct(DirectTarget& target) {
 }
 
 namespace {
-constexpr int kDirectRowLimit = 32;
+
+// Sets `count` pixels from `to` on. Long rows are written with the
+// processor's string store, which writes whole cache lines without reading
+// them first (the back buffer is far larger than the caches, so what is
+// read would be thrown away); short ones pixel by pixel.
+void FillPixels(QRgb* to, int count, QRgb pixel) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (count > 32) {
+    void* at = to;
+    size_t n = static_cast<size_t>(count);
+    asm volatile("rep stosl" : "+D"(at), "+c"(n) : "a"(pixel) : "memory");
+    return;
+  }
+#endif
+  std::fill_n(to, count, pixel);
 }
+
+}  // namespace
 
 bool CDC::FillDirect(int x, int y, int w, int h, COLORREF color) {
   DirectTarget d;
@@ -406,18 +422,24 @@ bool CDC::FillDirect(int x, int y, int w, int h, COLORREF color) {
   x2 = std::min(x2, d.right);
   y1 = std::max(y1, d.top);
   y2 = std::min(y2, d.bottom);
-  // Long rows are filled faster by the painter's own row fill.
-  if (x2 - x1 > kDirectRowLimit) return false;
   // What the composition mode would be after the painter's fill.
   painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (x1 >= x2 || y1 >= y2) return true;
   const QRgb pixel = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
   unsigned char* row = d.bits + d.stride * y1;
   if (x2 - x1 == 1) {
-    for (int y = y1; y < y2; ++y, row += d.stride) reinterpret_cast<QRgb*>(row)[x1] = pixel;
+    // A column touches a new cache line on every row: the lines a few rows
+    // down are asked for ahead, so that the misses overlap.
+    constexpr int kAhead = 8;
+    int y = y1;
+    for (; y + kAhead < y2; ++y, row += d.stride) {
+      __builtin_prefetch(row + d.stride * kAhead + static_cast<long long>(x1) * 4, 1);
+      reinterpret_cast<QRgb*>(row)[x1] = pixel;
+    }
+    for (; y < y2; ++y, row += d.stride) reinterpret_cast<QRgb*>(row)[x1] = pixel;
     return true;
   }
-  for (int y = y1; y < y2; ++y, row += d.stride) std::fill_n(reinterpret_cast<QRgb*>(row) + x1, x2 - x1, pixel);
+  for (int y = y1; y < y2; ++y, row += d.stride) FillPixels(reinterpret_cast<QRgb*>(row) + x1, x2 - x1, pixel);
   return true;
 }
 
