@@ -52,6 +52,11 @@ struct HourFields {
 
 const HourFields* HourOf(int32_t seconds) {
   static thread_local HourFields cache;
+  // Most calls fall in the kept hour: checked without a division.
+  if (cache.start != INT64_MIN && seconds >= cache.start && seconds - cache.start < 3600 && cache.zone == ::timezone &&
+      cache.name == ::tzname[0]) {
+    return &cache;
+  }
   const long long hour = (static_cast<long long>(seconds) - (((seconds % 3600) + 3600) % 3600));
   if (cache.start != hour || cache.zone != ::timezone || cache.name != ::tzname[0]) {
     const time_t t = static_cast<time_t>(hour);
@@ -75,27 +80,17 @@ const HourFields* HourOf(int32_t seconds) {
   return &cache;
 }
 
-// The local calendar fields of a time.
-bool LocalFields(int32_t seconds, struct tm& out) {
-  const HourFields* h = HourOf(seconds);
-  if (!h) return false;
-  out = h->fields;
-  const int within = static_cast<int>(seconds - h->start) + h->base;
-  if (within < 3600) {
-    out.tm_min = within / 60;
-    out.tm_sec = within % 60;
-    return true;
-  }
-  // A zone whose hours do not start on the hour of UTC: the plain way.
-  const time_t t = seconds;
-  return localtime_r(&t, &out) != nullptr;
-}
-
 void Digits(char* out, int value, int count) {
   for (int i = count - 1; i >= 0; --i) {
     out[i] = static_cast<char>('0' + value % 10);
     value /= 10;
   }
+}
+
+// The two digits of 0 to 99.
+void TwoDigitsOf(char* out, int value) {
+  out[0] = static_cast<char>('0' + value / 10);
+  out[1] = static_cast<char>('0' + value % 10);
 }
 
 // True when the text has at least `count` characters.
@@ -112,74 +107,120 @@ bool ReadDigits(const char* text, int count, int& value) {
 
 }  // namespace
 
-int32_t ToTimeValue(const char* date, const char* time) {
-  if (!HasLength(date, 8) || !HasLength(time, 6)) return -1;
-  // The local start of the hour, kept for the next call of the same hour
-  // with the date text and hour digits it was made from.
+namespace {
+
+// The local start of an hour, kept for the next call of the same hour.
+bool HourStart(int y, int mo, int d, int h, time_t& start) {
   struct Hour {
-    char key[10] = {};
+    int key[4] = {};
     bool set = false;
     long zone = 0;
     const char* name = nullptr;
     time_t start = -1;
   };
   static thread_local Hour cache;
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  if (cache.set && std::memcmp(date, cache.key, 8) == 0 && time[0] == cache.key[8] && time[1] == cache.key[9] &&
-      cache.zone == ::timezone && cache.name == ::tzname[0] && ReadDigits(time + 2, 2, mi) &&
-      ReadDigits(time + 4, 2, s) && mi < 60 && s < 60) {
-    const time_t value = cache.start + mi * 60 + s;
-    if (value < 0 || value > INT32_MAX) return -1;
-    return static_cast<int32_t>(value);
-  }
-  const bool plain = ReadDigits(date, 4, y) && ReadDigits(date + 4, 2, mo) && ReadDigits(date + 6, 2, d) &&
-                     ReadDigits(time, 2, h) && ReadDigits(time + 2, 2, mi) && ReadDigits(time + 4, 2, s) && h < 24 &&
-                     mi < 60 && s < 60;
-  if (!plain && (std::sscanf(date, "%4d%2d%2d", &y, &mo, &d) != 3 || std::sscanf(time, "%2d%2d%2d", &h, &mi, &s) != 3)) {
-    return -1;
+  if (cache.set && cache.key[0] == y && cache.key[1] == mo && cache.key[2] == d && cache.key[3] == h &&
+      cache.zone == ::timezone && cache.name == ::tzname[0]) {
+    start = cache.start;
+    return true;
   }
   struct tm t {};
   t.tm_year = y - 1900;
   t.tm_mon = mo - 1;
   t.tm_mday = d;
   t.tm_hour = h;
-  t.tm_min = plain ? 0 : mi;
-  t.tm_sec = plain ? 0 : s;
   t.tm_isdst = -1;
-  time_t value = std::mktime(&t);
-  if (plain && value != -1) {
-    std::memcpy(cache.key, date, 8);
-    cache.key[8] = time[0];
-    cache.key[9] = time[1];
-    cache.set = true;
-    cache.zone = ::timezone;
-    cache.name = ::tzname[0];
-    cache.start = value;
-    value += mi * 60 + s;
-  }
+  const time_t value = std::mktime(&t);
+  if (value == -1) return false;
+  cache = {{y, mo, d, h}, true, ::timezone, ::tzname[0], value};
+  start = value;
+  return true;
+}
+
+int32_t InTimeRange(time_t value) {
   if (value < 0 || value > INT32_MAX) return -1;
   return static_cast<int32_t>(value);
 }
 
-void TimeValueToTexts(int32_t seconds, char* date, char* time) {
-  // Within a kept hour the texts are the hour's date and hour digits with
-  // the minutes and seconds of the time.
-  if (const HourFields* h = HourOf(seconds); h && h->fourDigitYear) {
-    const int within = static_cast<int>(seconds - h->start) + h->base;
-    if (within < 3600) {
+}  // namespace
+
+namespace {
+
+int32_t FullTimeValue(const int f[6]) {
+  struct tm t {};
+  t.tm_year = f[0] - 1900;
+  t.tm_mon = f[1] - 1;
+  t.tm_mday = f[2];
+  t.tm_hour = f[3];
+  t.tm_min = f[4];
+  t.tm_sec = f[5];
+  t.tm_isdst = -1;
+  return InTimeRange(std::mktime(&t));
+}
+
+}  // namespace
+
+int32_t PlainTimeValue(const int f[6]) {
+  // Hours, minutes and seconds within their ranges: the minutes and seconds
+  // are added to the start of the hour.
+  if (f[3] < 24 && f[4] < 60 && f[5] < 60) {
+    time_t start = -1;
+    if (!HourStart(f[0], f[1], f[2], f[3], start)) return -1;
+    return InTimeRange(start + f[4] * 60 + f[5]);
+  }
+  return FullTimeValue(f);
+}
+
+int32_t ToTimeValue(const char* date, const char* time) {
+  if (!HasLength(date, 8) || !HasLength(time, 6)) return -1;
+  int f[6] = {};
+  if (ReadDigits(date, 4, f[0]) && ReadDigits(date + 4, 2, f[1]) && ReadDigits(date + 6, 2, f[2]) &&
+      ReadDigits(time, 2, f[3]) && ReadDigits(time + 2, 2, f[4]) && ReadDigits(time + 4, 2, f[5])) {
+    return PlainTimeValue(f);
+  }
+  if (std::sscanf(date, "%4d%2d%2d", &f[0], &f[1], &f[2]) != 3 || std::sscanf(time, "%2d%2d%2d", &f[3], &f[4], &f[5]) != 3) {
+    return -1;
+  }
+  return FullTimeValue(f);
+}
+
+namespace {
+
+// The texts and the date-time of a time from one look at its kept hour;
+// each output may be null.
+void LocalTexts(int32_t seconds, char* date, char* time, COleDateTime* value) {
+  const HourFields* h = HourOf(seconds);
+  const int within = h ? static_cast<int>(seconds - h->start) + h->base : 0;
+  struct tm t {};
+  bool ok = false;
+  if (h && within < 3600) {
+    // Within a kept hour the texts are the hour's date and hour digits with
+    // the minutes and seconds of the time.
+    if (h->fourDigitYear) {
       if (date) std::memcpy(date, h->date, sizeof h->date);
       if (time) {
         time[0] = h->hour[0];
         time[1] = h->hour[1];
-        Digits(time + 2, within / 60, 2);
-        Digits(time + 4, within % 60, 2);
+        TwoDigitsOf(time + 2, within / 60);
+        TwoDigitsOf(time + 4, within % 60);
         time[6] = 0;
+      }
+      if (value) {
+        const struct tm& f = h->fields;
+        value->SetDateTime(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour, within / 60, within % 60);
       }
       return;
     }
+    t = h->fields;
+    t.tm_min = within / 60;
+    t.tm_sec = within % 60;
+    ok = true;
+  } else if (h) {
+    // A zone whose hours do not start on the hour of UTC: the plain way.
+    const time_t plain = seconds;
+    ok = localtime_r(&plain, &t) != nullptr;
   }
-  struct tm t {};
-  if (!LocalFields(seconds, t)) t = {};
+  if (!ok) t = {};
   if (date) {
     const int year = t.tm_year + 1900;
     if (year < 0 || year > 9999) {
@@ -197,16 +238,24 @@ void TimeValueToTexts(int32_t seconds, char* date, char* time) {
     Digits(time + 4, t.tm_sec, 2);
     time[6] = 0;
   }
+  if (value) {
+    if (ok) value->SetDateTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    else value->SetStatus(COleDateTime::invalid);
+  }
+}
+
+}  // namespace
+
+void TimeValueToTexts(int32_t seconds, char* date, char* time) { LocalTexts(seconds, date, time, nullptr); }
+
+void TimeValueToTextsAndDateTime(int32_t seconds, char* date, char* time, COleDateTime& value) {
+  value = COleDateTime();
+  LocalTexts(seconds, date, time, &value);
 }
 
 COleDateTime LocalDateTime(int32_t seconds) {
-  struct tm t {};
   COleDateTime value;
-  if (!LocalFields(seconds, t)) {
-    value.SetStatus(COleDateTime::invalid);
-    return value;
-  }
-  value.SetDateTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  LocalTexts(seconds, nullptr, nullptr, &value);
   return value;
 }
 

@@ -63,8 +63,7 @@ CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledg
     p.name = order.orderName.c_str();
     p.text = order.signalName.c_str();
     p.orderNumber = order.seqNo;
-    TimeValueToTexts(order.barTime, p.date, p.time);
-    p.dateTime = LocalDateTime(order.barTime);
+    TimeValueToTextsAndDateTime(order.barTime, p.date, p.time, p.dateTime);
     p.price = order.price;
     p.execType = order.execType;
     p.fillPosition = order.fillPosition;
@@ -157,9 +156,7 @@ int CReportModel::CollectTrades() {
   progress.CenterWindow();
   progress.SetRange(0, static_cast<int>(std::min<std::size_t>(logs.size(), INT32_MAX)), 1);
   for (const QN2::TradeLog& log : logs) {
-    progress.StepIt();
-    progress.PumpMessages(TRUE);
-    if (progress.IsCancelled()) {
+    if (progress.StepAndPump(TRUE)) {
       progress.DestroyWindow();
       return -1;
     }

@@ -131,6 +131,7 @@ int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL 
   side_ = quantity_ = closedQuantity_ = wins_ = losses_ = evens_ = 0;
   markBasis_ = closedPL_ = winTotal_ = lossTotal_ = commission_ = slippage_ = 0;
 
+  const QN2::TradeProp& prop = input.GetTradeProp();
   COleDateTime first, last;
   bool walked = false;
   while (more && cursor <= end && i < n) {
@@ -138,7 +139,7 @@ int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL 
     StartPeriod(kind, first, ledger);
     const std::string lastText = DateText(last);
     while (i < n && std::strcmp(executions[static_cast<std::size_t>(i)]->date, lastText.c_str()) <= 0) {
-      ApplyExecution(*executions[static_cast<std::size_t>(i)], input);
+      Apply(*executions[static_cast<std::size_t>(i)], prop);
       ++i;
     }
     if (!ClosePeriod(kind, ledger, last)) return -1;
@@ -160,8 +161,11 @@ int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL 
 }
 
 void CPeriodBucketBuilder::ApplyExecution(const CExecutionRecord& e, const CReportInput& input) {
+  Apply(e, input.GetTradeProp());
+}
+
+void CPeriodBucketBuilder::Apply(const CExecutionRecord& e, const QN2::TradeProp& prop) {
   int32_t q = e.quantity;
-  const QN2::TradeProp& prop = input.GetTradeProp();
   commission_ += prop.commissionUnit != 0 ? prop.commision() * q : prop.commision();
   slippage_ += prop.slippageUnit != 0 ? prop.slippage() * q : prop.slippage();
   if (side_ == 0) side_ = e.side;

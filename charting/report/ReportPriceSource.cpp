@@ -39,12 +39,19 @@ struct Bar {
   }
 };
 
-// Whether the report reads the texts as a date-time; all-digit texts are
-// checked without making the value.
-bool Parses(const char* date, const char* time) {
-  if (int f[6]; ReadPlainDateTime(date, time, f)) return IsValidDateTime(f);
+// Whether the report reads the texts as a date-time, with their time as
+// seconds since 1970 when it does; all-digit texts are read once, without
+// making the date-time.
+bool ReadFill(const char* date, const char* time, int32_t& seconds) {
+  if (int f[6]; ReadPlainDateTime(date, time, f)) {
+    if (!IsValidDateTime(f)) return false;
+    seconds = PlainTimeValue(f);
+    return true;
+  }
   COleDateTime unused;
-  return GetReportEnv()->ParseDateTime(unused, date, time) != FALSE;
+  if (!GetReportEnv()->ParseDateTime(unused, date, time)) return false;
+  seconds = ToTimeValue(date, time);
+  return true;
 }
 
 void Stamp(char* date, char* time, int32_t barTime) { TimeValueToTexts(barTime, date, time); }
@@ -193,15 +200,30 @@ BOOL CReportPriceSource::GetPriceRange(const CTradeFills& fills, CPriceRange& ra
 
 BOOL CReportPriceSource::GetPriceRange(const CTradeFills& fills, CPriceRange& range, int& entryBar,
                                        int& exitBar) const {
-  if (!Parses(fills.entryDate, fills.entryTime) || !Parses(fills.exitDate, fills.exitTime)) return FALSE;
-  const int32_t entryTime = ToTimeValue(fills.entryDate, fills.entryTime);
-  const int32_t exitTime = ToTimeValue(fills.exitDate, fills.exitTime);
+  int32_t entryTime = -1, exitTime = -1;
+  if (!ReadFill(fills.entryDate, fills.entryTime, entryTime) || !ReadFill(fills.exitDate, fills.exitTime, exitTime)) {
+    return FALSE;
+  }
   const int e = FindBarAt(entryTime);
   const int x = FindBarAt(exitTime);
   if (e < 0 || x < 0) return FALSE;
   entryBar = e;
   exitBar = x;
-  auto barAt = [&](int i) { return Bar{GetOpen(i), GetHigh(i), GetLow(i), GetClose(i)}; };
+  // The bars read straight from the series where every vector holds them;
+  // otherwise through the checked reads, which raise the range error.
+  const QN2::OHLCData& series = Series();
+  const std::vector<int32_t>& times = series.TimeVec();
+  const std::vector<double>* prices[] = {&series.PriceVec(QN2::OPEN), &series.PriceVec(QN2::HIGH),
+                                         &series.PriceVec(QN2::LOW), &series.PriceVec(QN2::CLOSE)};
+  const std::size_t needed = static_cast<std::size_t>(std::max(e, x)) + 1;
+  bool direct = times.size() >= needed;
+  for (const std::vector<double>* v : prices) direct = direct && v->size() >= needed;
+  auto barAt = [&](int i) {
+    if (!direct) return Bar{GetOpen(i), GetHigh(i), GetLow(i), GetClose(i)};
+    const std::size_t k = static_cast<std::size_t>(i);
+    return Bar{(*prices[0])[k], (*prices[1])[k], (*prices[2])[k], (*prices[3])[k]};
+  };
+  auto timeAt = [&](int i) { return direct ? times[static_cast<std::size_t>(i)] : GetBarTime(i); };
   // The bar times of the high and the low; their texts are written once, at
   // the end, from the last bar that set each.
   struct Mark {
@@ -219,8 +241,8 @@ BOOL CReportPriceSource::GetPriceRange(const CTradeFills& fills, CPriceRange& ra
   auto setBoth = [&](int i, double high, double low) {
     range.high = high;
     range.low = low;
-    highAt.At(GetBarTime(i));
-    lowAt.At(GetBarTime(i));
+    highAt.At(timeAt(i));
+    lowAt.At(timeAt(i));
   };
   const double pe = fills.entryPrice, px = fills.exitPrice;
 
@@ -269,7 +291,7 @@ BOOL CReportPriceSource::GetPriceRange(const CTradeFills& fills, CPriceRange& ra
   }
 
   for (int i = e; i <= x; ++i) {
-    const int32_t t = GetBarTime(i);
+    const int32_t t = timeAt(i);
     if (t > exitTime) break;
     if (t < entryTime) continue;
     const Bar b = barAt(i);

@@ -46,6 +46,8 @@ BOOL CReportProgressWnd::GoModal(const char* title, BOOL smooth) {
 
 void CReportProgressWnd::SetRange(int lower, int upper, int step) {
   shownPercent_ = -1;
+  stepsSincePump_ = 0;
+  pumpedInRange_ = false;
   if (GetSafeHwnd()) {
     bar_.SetRange32(lower, upper);
     bar_.SetStep(step);
@@ -57,7 +59,6 @@ void CReportProgressWnd::SetRange(int lower, int upper, int step) {
 
 int CReportProgressWnd::SetPos(int position) {
   if (!GetSafeHwnd()) return position_;
-  Show();
   position_ = position;
   const int percent =
       lower_ < upper_ ? static_cast<int>(static_cast<long long>(position) * 100 / (static_cast<long long>(upper_) - lower_))
@@ -69,10 +70,11 @@ int CReportProgressWnd::SetPos(int position) {
     caption.Format("%s [%d%%]", title_.GetString(), percent);
     SetWindowText(caption);
   }
-  // The bar is told when its picture can change: at a new percentage and at
-  // the ends of the range (a long run steps far more often than a bar has
-  // pixels).
+  // The window is shown and the bar told when its picture can change: at a
+  // new percentage and at the ends of the range (a long run steps far more
+  // often than a bar has pixels).
   if (percent != shownPercent_ || position <= lower_ || position >= upper_) {
+    Show();
     shownPercent_ = percent;
     bar_.SetPos(position);
   }
@@ -83,6 +85,16 @@ int CReportProgressWnd::SetPos(int position) {
 int CReportProgressWnd::OffsetPos(int delta) { return SetPos(position_ + delta); }
 
 int CReportProgressWnd::StepIt() { return SetPos(position_ + step_); }
+
+BOOL CReportProgressWnd::StepAndPump(BOOL cancelOnEscape) {
+  StepIt();
+  if (!pumpedInRange_ || ++stepsSincePump_ >= kStepsPerPump || position_ >= upper_) {
+    pumpedInRange_ = true;
+    stepsSincePump_ = 0;
+    PumpMessages(cancelOnEscape);
+  }
+  return cancelled_;
+}
 
 int CReportProgressWnd::SetStep(int step) {
   const int old = step_;

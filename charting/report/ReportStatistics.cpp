@@ -19,6 +19,17 @@ void AddBars(int& sum, int& trades, int barsHeld) {
   ++trades;
 }
 
+// The date-time of a fill's texts. A record keeps the value made with its
+// texts from the same local time (both invalid or both the same fields), so
+// a valid one is read without parsing the texts again.
+bool FillDateTime(COleDateTime& out, const COleDateTime& kept, const char* date, const char* time) {
+  if (kept.GetStatus() == COleDateTime::valid) {
+    out = kept;
+    return true;
+  }
+  return GetReportEnv()->ParseDateTime(out, date, time) != FALSE;
+}
+
 double Spread(double sumOfSquares, int count) {
   return count == 1 ? 0 : count > 1 ? std::sqrt(sumOfSquares / (count - 1)) : 0;
 }
@@ -234,7 +245,8 @@ int CReportStatistics::Compute() {
     m_dRunUpStdDev += square(t.runUp - meanRunUp);
     m_dDrawDownStdDev += square(t.drawDown - meanDrawDown);
     COleDateTime entry, exit;
-    if (env->ParseDateTime(entry, t.entryDate, t.entryTime) && env->ParseDateTime(exit, t.exitDate, t.exitTime)) {
+    if (FillDateTime(entry, t.entryDateTime, t.entryDate, t.entryTime) &&
+        FillDateTime(exit, t.exitDateTime, t.exitDate, t.exitTime)) {
       m_dTotalHoldMinutes += ToWholeMinutes((exit - entry).GetTotalDays());
     }
   }

@@ -228,7 +228,12 @@ class CReportPriceSource {
 // has fewer than 8 or the time fewer than 6 characters or they do not make
 // a time.
 int32_t ToTimeValue(const char* date, const char* time);
+// The same for the fields (year, month, day, hour, minute, second) read from
+// all-digit texts of 8 and 6 characters.
+int32_t PlainTimeValue(const int fields[6]);
 // The local date text "%Y%m%d" and time text "%H%M%S" of seconds since 1970.
 void TimeValueToTexts(int32_t seconds, char* date, char* time);
 // The local date-time of seconds since 1970.
 COleDateTime LocalDateTime(int32_t seconds);
+// TimeValueToTexts and LocalDateTime of one time at once.
+void TimeValueToTextsAndDateTime(int32_t seconds, char* date, char* time, COleDateTime& value);

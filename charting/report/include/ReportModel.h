@@ -46,14 +46,14 @@ class CTradeRecord {
   int32_t entryOrderNumber = -1;
   char entryDate[9] = {};
   char entryTime[7] = {};
-  COleDateTime entryDateTime;
+  COleDateTime entryDateTime;  // what entryDate and entryTime read as
   double entryPrice = 0;
   int32_t entryExecType = 0;
   int32_t entryFillPosition = 0;
   int32_t exitOrderNumber = -1;
   char exitDate[9] = {};
   char exitTime[7] = {};
-  COleDateTime exitDateTime;
+  COleDateTime exitDateTime;  // what exitDate and exitTime read as
   double exitPrice = 0;
   int32_t exitExecType = 0;
   int32_t exitFillPosition = 0;
@@ -165,6 +165,8 @@ class CPeriodBucketBuilder {
  private:
   static int Slot(int kind) { return kind >= 0 && kind < kPeriodKinds ? kind : 0; }
   void StartPeriod(int kind, const COleDateTime& first, const CPositionLedger& ledger);
+  // ApplyExecution with the run's trade properties read once per walk.
+  void Apply(const CExecutionRecord& e, const QN2::TradeProp& prop);
 
   COwnedList<CPeriodBucket> buckets_[kPeriodKinds];
   BOOL built_[kPeriodKinds] = {};

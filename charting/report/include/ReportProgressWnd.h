@@ -33,6 +33,13 @@ class CReportProgressWnd : public CProgressWndBase {
   // Serves the messages waiting; Escape cancels when cancelOnEscape is set,
   // a left-button release on the cancel button cancels while modal.
   void PumpMessages(BOOL cancelOnEscape = TRUE);
+  // One step of a long run: steps the bar and serves the messages on the
+  // first step of the range, on every kStepsPerPump-th step and on the last
+  // one, so that Escape or Cancel take effect within kStepsPerPump steps
+  // while a step of the work stays far cheaper than a round of the pump.
+  // TRUE when the run is cancelled.
+  static constexpr int kStepsPerPump = 16;
+  BOOL StepAndPump(BOOL cancelOnEscape = TRUE);
   BOOL IsCancelled() const { return cancelled_; }
   BOOL DestroyWindow() override;
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -52,6 +59,8 @@ class CReportProgressWnd : public CProgressWndBase {
   int upper_ = 100;
   int lower_ = 0;
   unsigned pumpCalls_ = 0;
+  unsigned stepsSincePump_ = 0;  // steps of StepAndPump since its last pump
+  bool pumpedInRange_ = false;   // StepAndPump has pumped since SetRange
   int barPosition_ = 0;   // what the bar holds (or would hold) now
   int shownPercent_ = -1;  // the percentage the bar last showed
 };

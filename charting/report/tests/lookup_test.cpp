@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ReportCompare.h"
+#include "ReportEnv.h"
 #include "ReportFixture.h"
 #include "ReportInput.h"
 
@@ -141,6 +142,26 @@ TEST_F(ReportTest, TimeTextsAgreeWithTheCLibraryInEveryZone) {
         }
         const COleDateTime local = LocalDateTime(t);
         EXPECT_EQ(std::string(local.Format("%Y%m%d%H%M%S")), want.date + want.time) << zone << " " << t;
+        // Texts and date-time at once: the same texts, the same value, and
+        // the value is what the texts read as (the statistics read a
+        // record's kept value instead of its texts).
+        char bothDate[9] = {}, bothTime[7] = {};
+        COleDateTime both(12345.5);
+        TimeValueToTextsAndDateTime(t, bothDate, bothTime, both);
+        EXPECT_STREQ(bothDate, date) << zone << " " << t;
+        EXPECT_STREQ(bothTime, time) << zone << " " << t;
+        EXPECT_EQ(both.GetStatus(), local.GetStatus()) << zone << " " << t;
+        EXPECT_EQ(static_cast<double>(both), static_cast<double>(local)) << zone << " " << t;
+        COleDateTime parsed;
+        EXPECT_EQ(GetReportEnv()->ParseDateTime(parsed, date, time) != FALSE, local.GetStatus() == COleDateTime::valid)
+            << zone << " " << t;
+        if (local.GetStatus() == COleDateTime::valid) {
+          EXPECT_EQ(static_cast<double>(parsed), static_cast<double>(local)) << zone << " " << t;
+        }
+        // The fields of all-digit texts give the texts' time.
+        int fields[6] = {};
+        ASSERT_TRUE(ReadPlainDateTime(date, time, fields)) << zone << " " << t;
+        EXPECT_EQ(PlainTimeValue(fields), ToTimeValue(date, time)) << zone << " " << date << time;
       }
     }
   }
@@ -152,6 +173,13 @@ TEST_F(ReportTest, TimeTextsAgreeWithTheCLibraryInEveryZone) {
   ::tzset();
   EXPECT_EQ(ToTimeValue("20240101", "000000"), kStart);
   EXPECT_EQ(ToTimeValue("20240101", "006000"), ToTimeValue("20240101", "010000")) << "minutes carry as the C library's";
+  // Fields past their ranges carry the same way; texts with blanks or signs
+  // are read by parts.
+  const int carried[6] = {2024, 1, 1, 0, 60, 0}, hours[6] = {2024, 1, 1, 24, 0, 0};
+  EXPECT_EQ(PlainTimeValue(carried), kStart + 3600);
+  EXPECT_EQ(PlainTimeValue(hours), kStart + 86400);
+  EXPECT_EQ(ToTimeValue("2024 1 1", "000000"), kStart);
+  EXPECT_EQ(ToTimeValue("20240101", " 1 000"), kStart + 3600);
 }
 
 TEST(ReportPlainDateTimes, AllDigitTextsAndTheirCalendarRanges) {

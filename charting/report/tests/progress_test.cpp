@@ -92,6 +92,39 @@ TEST_F(ProgressTest, EscapeCancelsOnlyWhenTheCallerAsks) {
   EXPECT_FALSE(wnd.IsCancelled()) << "Clear resets the flag";
 }
 
+// A long run pumps only every few steps: a key queued before any step stops
+// it within that many steps, one before the last step at the last step, and
+// without a key every step runs and the caption reaches 100 %.
+TEST_F(ProgressTest, StepsOfALongRunServeQueuedKeysWithinABoundedNumberOfSteps) {
+  constexpr int kRange = 1000;
+  constexpr int kEvery = CReportProgressWnd::kStepsPerPump;
+  const int queuedBefore[] = {0, 1, kEvery - 1, kEvery, kEvery + 1, 500, kRange - kEvery, kRange - 2, kRange - 1};
+  for (const int before : queuedBefore) {
+    CReportProgressWnd wnd(nullptr, "Long");
+    wnd.SetRange(0, kRange, 1);
+    int stoppedAt = -1;
+    for (int step = 0; step < kRange && stoppedAt < 0; ++step) {
+      if (step == before) wnd.PostMessage(WM_CHAR, VK_ESCAPE, 0);
+      if (wnd.StepAndPump(TRUE)) stoppedAt = step;
+    }
+    ASSERT_GE(stoppedAt, before) << "key queued before step " << before;
+    EXPECT_LT(stoppedAt - before, kEvery) << "key queued before step " << before;
+    EXPECT_TRUE(wnd.IsCancelled());
+  }
+  CReportProgressWnd wnd(nullptr, "Long");
+  wnd.SetRange(0, kRange, 1);
+  wnd.PostMessage(WM_CHAR, VK_ESCAPE, 0);
+  for (int step = 0; step < kRange; ++step) ASSERT_FALSE(wnd.StepAndPump(FALSE)) << "Escape not asked for";
+  EXPECT_EQ(Caption(wnd), "Long [100%]");
+  EXPECT_EQ(wnd.Bar().GetPos(), kRange);
+  EXPECT_TRUE(wnd.IsWindowVisible());
+  // A new range pumps again on its first step.
+  wnd.SetRange(0, kRange, 1);
+  wnd.SetPos(0);
+  wnd.PostMessage(WM_CHAR, VK_ESCAPE, 0);
+  EXPECT_TRUE(wnd.StepAndPump(TRUE));
+}
+
 TEST_F(ProgressTest, ModalWindowDisablesTheMainWindowUntilDestroyed) {
   CReportProgressWnd wnd(&main_, "Work");
   ASSERT_TRUE(wnd.GoModal());

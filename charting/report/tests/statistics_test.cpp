@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "ReportEnv.h"
 #include "ReportStatistics.h"
 
 namespace {
@@ -182,6 +189,60 @@ TEST_F(ReportTest, OpenHoldingRunsFromTheOldestTrailingOpenTrade) {
   EXPECT_EQ(s.m_dOpenHoldMinutes, 4 * 1440 + 930);
   EXPECT_EQ(s.m_stats[StatsLong].m_dOpenProfit, 7);
   EXPECT_EQ(s.m_stats[StatsShort].m_dOpenProfit, -8);
+}
+
+// Holding times come from the date-times the trade records keep; they must
+// be what the records' texts read as, over minute trades of every length,
+// across days, on both sides and with open trades among them.
+TEST_F(ReportTest, HoldingMinutesAreThoseOfTheTradesTexts) {
+  std::deque<std::string> texts;
+  std::vector<TimedBar> bars;
+  for (int day = 0; day < 3; ++day) {
+    for (int minute = 0; minute < 24 * 60; minute += 7) {
+      char date[9], time[7];
+      std::snprintf(date, sizeof date, "202403%02d", 11 + day);
+      std::snprintf(time, sizeof time, "%02d%02d%02d", minute / 60, minute % 60, 0);
+      texts.emplace_back(date);
+      const char* d = texts.back().c_str();
+      texts.emplace_back(time);
+      bars.push_back({d, texts.back().c_str(), 100, 101, 99, 100.5});
+    }
+  }
+  HandRun h(bars, QN2::Minute);
+  std::mt19937 random(47);
+  const std::vector<int32_t>& times = h.series->TimeVec();
+  int seq = 0;
+  for (std::size_t i = 0; i + 1 < times.size(); i += 1 + random() % 5) {
+    const std::size_t exit = std::min(times.size() - 1, i + random() % 300);
+    QN2::TradeLog t;
+    t.entry = Fill(i % 3 == 0 ? 2 : 0, 1 + static_cast<int>(random() % 3), 100, "20240311", 8, seq++);
+    t.entry.barTime = times[i];
+    if (random() % 9 == 0) {
+      t.exit.bar = -1;
+    } else {
+      t.exit = Fill(t.entry.orderType == 0 ? 1 : 3, t.entry.shares, 100.5, "20240311", 7, seq++);
+      t.exit.barTime = times[exit];
+      t.profit = static_cast<double>(random() % 21) - 10;
+    }
+    h.run.tradeLogs.push_back(t);
+  }
+  h.run.systemSignals = rpttest::SignalsOf(h.run.tradeLogs);
+  auto model = h.Build();
+  CReportStatistics s(&h.Input(), model.get());
+  s.Compute();
+  double want = 0;
+  int closed = 0;
+  for (const auto& t : model->GetTrades()) {
+    if (!t->closed) continue;
+    ++closed;
+    COleDateTime entry, exit;
+    ASSERT_TRUE(GetReportEnv()->ParseDateTime(entry, t->entryDate, t->entryTime));
+    ASSERT_TRUE(GetReportEnv()->ParseDateTime(exit, t->exitDate, t->exitTime));
+    want += ToWholeMinutes((exit - entry).GetTotalDays());
+  }
+  ASSERT_GT(closed, 100);
+  EXPECT_GT(want, 0);
+  EXPECT_EQ(s.m_dTotalHoldMinutes, want);
 }
 
 }  // namespace
