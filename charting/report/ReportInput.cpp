@@ -487,8 +487,8 @@ int CReportInput::FillExecutions(CExecutionList& executions, int32_t priceDiviso
       record->price = signal.price / divisor;
       record->quantity = record->quantity2 = quantity;
       record->orderNumber = signal.seqNo;
-      record->signalText = signal.signalName.c_str();
-      record->orderName = signal.orderName.c_str();
+      SetRecordText(record->signalText, signal.signalName);
+      SetRecordText(record->orderName, signal.orderName);
       record->execType = signal.execType;
       record->fillPosition = signal.fillPosition;
       executions.push_back(std::move(record));

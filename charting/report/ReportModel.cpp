@@ -60,8 +60,8 @@ CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledg
     int32_t &execType, &fillPosition;
   };
   auto fill = [](const Part& p, const QN2::_QN_SYSTEM_SIGNAL& order) {
-    p.name = order.orderName.c_str();
-    p.text = order.signalName.c_str();
+    SetRecordText(p.name, order.orderName);
+    SetRecordText(p.text, order.signalName);
     p.orderNumber = order.seqNo;
     TimeValueToTextsAndDateTime(order.barTime, p.date, p.time, p.dateTime);
     p.price = order.price;

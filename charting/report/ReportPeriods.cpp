@@ -3,7 +3,9 @@
 
 #include "ReportModel.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -24,6 +26,44 @@ COleDateTime ParseDate(const char* text, bool& ok) {
   ok = text && GetReportEnv()->ParseDateTime(d, text, nullptr);
   return d;
 }
+
+// A date text of the walk compared with the date fields of executions as
+// strcmp compares them. Two texts of exactly eight characters compare as
+// their eight bytes read from the left, as one number.
+class DateBound {
+ public:
+  explicit DateBound(const std::string& text) : text_(text) {
+    plain_ = text_.size() == 8 && text_.find('\0') == std::string::npos;
+    if (plain_) key_ = Key(text_.data());
+  }
+  // strcmp(date, text) of a 9-byte date field.
+  int Compare(const char (&date)[9]) const {
+    if (plain_ && date[8] == 0) {
+      uint64_t raw;
+      std::memcpy(&raw, date, 8);
+      if (!HasZeroByte(raw)) {
+        const uint64_t key = Ordered(raw);
+        return key < key_ ? -1 : key > key_ ? 1 : 0;
+      }
+    }
+    return std::strcmp(date, text_.c_str());
+  }
+
+ private:
+  static bool HasZeroByte(uint64_t v) { return ((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0; }
+  static uint64_t Ordered(uint64_t raw) {
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(raw);
+    return raw;
+  }
+  static uint64_t Key(const char* text) {
+    uint64_t raw;
+    std::memcpy(&raw, text, 8);
+    return Ordered(raw);
+  }
+  std::string text_;
+  bool plain_ = false;
+  uint64_t key_ = 0;
+};
 
 }  // namespace
 
@@ -124,8 +164,8 @@ int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL 
   }
   int i = 0;
   if (more && skipEarly) {
-    const std::string start = DateText(cursor);
-    while (i < n && std::strcmp(executions[static_cast<std::size_t>(i)]->date, start.c_str()) < 0) ++i;
+    const DateBound start(DateText(cursor));
+    while (i < n && start.Compare(executions[static_cast<std::size_t>(i)]->date) < 0) ++i;
   }
   label_[0] = 0;
   side_ = quantity_ = closedQuantity_ = wins_ = losses_ = evens_ = 0;
@@ -137,8 +177,8 @@ int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL 
   while (more && cursor <= end && i < n) {
     GetPeriodRange(kind, cursor, first, last);
     StartPeriod(kind, first, ledger);
-    const std::string lastText = DateText(last);
-    while (i < n && std::strcmp(executions[static_cast<std::size_t>(i)]->date, lastText.c_str()) <= 0) {
+    const DateBound lastDay(DateText(last));
+    while (i < n && lastDay.Compare(executions[static_cast<std::size_t>(i)]->date) <= 0) {
       Apply(*executions[static_cast<std::size_t>(i)], prop);
       ++i;
     }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "SystemSignal.h"
@@ -51,6 +52,12 @@ struct CTradeFills {
   int32_t exitFillPosition = 8;
   double exitPrice = 0;
 };
+
+// Sets a new record's text to a name, read to its first zero byte; an empty
+// name leaves the empty text as it is.
+inline void SetRecordText(CString& text, const std::string& name) {
+  if (!name.empty()) text = name.c_str();
+}
 
 // One execution made from one strategy signal.
 class CExecutionRecord {

@@ -172,6 +172,15 @@ TEST_F(ReportTest, SignalsBecomeExecutionsAndCloseAllFlattens) {
     EXPECT_EQ(std::string(e.signalText), "text" + std::to_string(want[i].order));
     EXPECT_EQ(std::string(e.symbolCode), "TEST");
   }
+  // Names are read to their first zero byte; empty ones stay empty.
+  run.systemSignals = {Signal(0, 1, 101, "20240312", 2)};
+  run.systemSignals[0].orderName.clear();
+  run.systemSignals[0].signalName = std::string("te\0xt", 5);
+  CExecutionList named;
+  ASSERT_EQ(input.FillExecutions(named, 1), 1);
+  EXPECT_TRUE(named[0]->orderName.IsEmpty());
+  EXPECT_EQ(std::string(named[0]->signalText), "te");
+  EXPECT_EQ(named[0]->signalText.GetLength(), 2);
 }
 
 TEST_F(ReportTest, PriceSourceFindsBarsAndPricesOfDates) {
