@@ -7,6 +7,7 @@
 
 #include "ReportInput.h"
 
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -87,10 +88,17 @@ void Digits(char* out, int value, int count) {
   }
 }
 
-// The two digits of 0 to 99.
+// The two digits of 0 to 99, from a table.
 void TwoDigitsOf(char* out, int value) {
-  out[0] = static_cast<char>('0' + value / 10);
-  out[1] = static_cast<char>('0' + value % 10);
+  static constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+      pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+      pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+  }();
+  std::memcpy(out, &kPairs[static_cast<std::size_t>(2 * value)], 2);
 }
 
 // True when the text has at least `count` characters.
@@ -186,31 +194,13 @@ int32_t ToTimeValue(const char* date, const char* time) {
 
 namespace {
 
-// The texts and the date-time of a time from one look at its kept hour;
-// each output may be null.
-void LocalTexts(int32_t seconds, char* date, char* time, COleDateTime* value) {
-  const HourFields* h = HourOf(seconds);
-  const int within = h ? static_cast<int>(seconds - h->start) + h->base : 0;
+// Texts and date-time of a time outside a kept hour of four-digit years,
+// from its local calendar fields.
+[[gnu::noinline]] void FieldTexts(int32_t seconds, const HourFields* h, int within, char* date, char* time,
+                                  COleDateTime* value) {
   struct tm t {};
   bool ok = false;
   if (h && within < 3600) {
-    // Within a kept hour the texts are the hour's date and hour digits with
-    // the minutes and seconds of the time.
-    if (h->fourDigitYear) {
-      if (date) std::memcpy(date, h->date, sizeof h->date);
-      if (time) {
-        time[0] = h->hour[0];
-        time[1] = h->hour[1];
-        TwoDigitsOf(time + 2, within / 60);
-        TwoDigitsOf(time + 4, within % 60);
-        time[6] = 0;
-      }
-      if (value) {
-        const struct tm& f = h->fields;
-        value->SetDateTime(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour, within / 60, within % 60);
-      }
-      return;
-    }
     t = h->fields;
     t.tm_min = within / 60;
     t.tm_sec = within % 60;
@@ -241,6 +231,32 @@ void LocalTexts(int32_t seconds, char* date, char* time, COleDateTime* value) {
   if (value) {
     if (ok) value->SetDateTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     else value->SetStatus(COleDateTime::invalid);
+  }
+}
+
+// The texts and the date-time of a time from one look at its kept hour;
+// each output may be null.
+void LocalTexts(int32_t seconds, char* date, char* time, COleDateTime* value) {
+  const HourFields* h = HourOf(seconds);
+  const int within = h ? static_cast<int>(seconds - h->start) + h->base : 0;
+  if (!h || within >= 3600 || !h->fourDigitYear) {
+    FieldTexts(seconds, h, within, date, time, value);
+    return;
+  }
+  // Within a kept hour the texts are the hour's date and hour digits with
+  // the minutes and seconds of the time.
+  const int minute = within / 60, second = within % 60;
+  if (date) std::memcpy(date, h->date, sizeof h->date);
+  if (time) {
+    time[0] = h->hour[0];
+    time[1] = h->hour[1];
+    TwoDigitsOf(time + 2, minute);
+    TwoDigitsOf(time + 4, second);
+    time[6] = 0;
+  }
+  if (value) {
+    const struct tm& f = h->fields;
+    value->SetDateTime(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour, minute, second);
   }
 }
 

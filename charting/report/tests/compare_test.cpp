@@ -102,4 +102,24 @@ TEST(ReportCompare, Variances) {
   EXPECT_DOUBLE_EQ(VarianceAround({1, 2, 3}, &mean), 7);
 }
 
+TEST(ReportCompare, TextsAreCopiedIntoFieldsCutToFitAndTerminated) {
+  struct Case {
+    const char* text;
+    std::size_t size;
+    const char* want;
+  } cases[] = {{"20240311", 9, "20240311"}, {"2024", 9, "2024"},    {"202403111", 9, "20240311"},
+               {"", 9, ""},                 {nullptr, 9, ""},        {"120000", 1, ""},
+               {"120000", 7, "120000"},     {"1200001", 7, "120000"}};
+  for (const Case& c : cases) {
+    char field[12];
+    std::memset(field, 'x', sizeof field);
+    CopyText(field, c.size, c.text);
+    EXPECT_STREQ(field, c.want) << (c.text ? c.text : "null") << " into " << c.size;
+    EXPECT_EQ(field[c.size], 'x') << "nothing written past the field";
+  }
+  char untouched[2] = {'a', 0};
+  CopyText(untouched, 0, "b");
+  EXPECT_STREQ(untouched, "a") << "a field of no bytes is left alone";
+}
+
 }  // namespace
