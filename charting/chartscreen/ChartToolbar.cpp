@@ -161,7 +161,7 @@ int RangeTypeOfUnit(const CString& unit, CString& value) {
   if (unit == FGetIdMsg("MCTT_DAT_WEEKS").c_str()) return 1;
   if (unit == FGetIdMsg("MCTT_DAT_BARS").c_str()) return 4;
   std::time_t when = 0;
-  if (unit == LoadResourceText(34316) && StartDate(value, when)) {
+  if (unit == LoadResourceText(kStartDateWordId) && StartDate(value, when)) {
     value.Format("%ld", static_cast<long>(when));
     return 5;
   }

@@ -2,6 +2,7 @@
 // tokens and the list-field escapes.
 #include "QCChartHelpers.h"
 
+#include <ctime>
 #include <string>
 
 #include "Q2_SigEnv.h"
@@ -11,6 +12,7 @@
 #include "QNResource.h"
 #include "QnCommonData.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/file.h"
 #include "platform/mfc/rc.h"
 #include "platform/path.h"
 #include "platform/profile.h"
@@ -52,16 +54,45 @@ CString FormatMessageText(const char* key, const CString& first, const CString& 
                      .c_str());
 }
 
-CString FormatDataRangeTitle(int periodType, int rangeType, int count) {
+namespace {
+
+// Bar name of a period type 0-6 (years to seconds); empty for others.
+CString BarNameOfType(int periodType) {
   static const char* const kBars[] = {"MQTT_PERIODTYPE_YER_BAR", "MQTT_PERIODTYPE_MON_BAR", "MQTT_PERIODTYPE_WEK_BAR",
                                       "MQTT_PERIODTYPE_DAY_BAR", "MQTT_PERIODTYPE_MIN_BAR", "MQTT_PERIODTYPE_TIK_BAR",
                                       "MQTT_PERIODTYPE_SEC_BAR"};
+  return periodType >= 0 && periodType <= 6 ? Msg(kBars[periodType]) : CString();
+}
+
+// Unit name of a range type 0-4 (days to bars); empty for others.
+CString RangeUnitOfType(int rangeType) {
   static const char* const kUnits[] = {"MCTT_DAT_DAYS", "MCTT_DAT_WEEKS", "MCTT_DAT_MONTHS", "MCTT_DAT_YEARS",
                                        "MCTT_DAT_BARS"};
-  const CString bar = periodType >= 0 && periodType <= 6 ? Msg(kBars[periodType]) : CString();
-  const CString unit = rangeType >= 0 && rangeType <= 4 ? Msg(kUnits[rangeType]) : CString();
+  return rangeType >= 0 && rangeType <= 4 ? Msg(kUnits[rangeType]) : CString();
+}
+
+}  // namespace
+
+CString FormatDataRangeTitle(int periodType, int rangeType, int count) {
   CString text;
-  text.Format("%s - %d %s", bar.GetString(), count, unit.GetString());
+  text.Format("%s - %d %s", BarNameOfType(periodType).GetString(), count, RangeUnitOfType(rangeType).GetString());
+  return text;
+}
+
+CString FormatPeriodBoxText(int periodType, int interval, int rangeType, long rangeValue) {
+  const CString bar = BarNameOfType(periodType);
+  CString period = bar;
+  if (periodType > 3 || interval != 1) period.Format("%d %s", interval, bar.GetString());
+  CString range;
+  if (rangeType == 5) {
+    const CTime from(static_cast<std::time_t>(rangeValue));
+    range.Format("%04d/%02d/%02d %s", from.GetYear(), from.GetMonth(), from.GetDay(),
+                 LoadResourceText(kStartDateWordId).GetString());
+  } else {
+    range.Format("%ld %s", rangeValue, RangeUnitOfType(rangeType).GetString());
+  }
+  CString text;
+  text.Format("%s - %s", period.GetString(), range.GetString());
   return text;
 }
 

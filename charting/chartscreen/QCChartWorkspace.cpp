@@ -29,6 +29,19 @@ void ProfileDataRange(int periodType, CString& type, CString& count) {
   count = GetChartProfileString(section, qcchart::DataRangeKeyForType(atoi(type)));
 }
 
+// A record without the period text of the main series (one written before
+// the chart kept it, or whose range came from the settings files) names the
+// chart's own period and range instead, as the period box lists them: the
+// box then shows the chart's period, not its list's first entry.
+void NameUnnamedPeriod(CQuorvChartCtrl* chart, QN2::OHLCData* series) {
+  if (!series) return;
+  const int id = series->GetId();
+  if (!chart->GetSeriesLabel(id).IsEmpty() || chart->GetSeriesTag(id)) return;
+  chart->SetSeriesLabel(qcchart::FormatPeriodBoxText(series->GetPeriodType(), series->GetInterval(),
+                                                     chart->GetQueryRangeType(id), chart->GetQueryRangeValue(id)),
+                        id);
+}
+
 }  // namespace
 
 void CQCChartDlg::SetDefaultDataRange(QN2::OHLCData* series, bool withLabel, const CString& periodCount) {
@@ -102,6 +115,7 @@ BOOL CQCChartDlg::RestoreChartFromParams() {
       if (n >= 9) m_pChart->SetQueryEndTime(static_cast<time_t>(atol(f[8])), id);
       if (n >= 10) m_pChart->SetSeriesLabel(f[9], id);
     }
+    NameUnnamedPeriod(m_pChart, MainSeries());
     qcchart::SelectPeriodBoxEntry(m_pChart->GetSeriesLabel(0));
   } else {
     QN2::Indicator* base = manager->NewIndicator();
@@ -179,6 +193,7 @@ BOOL CQCChartDlg::RestoreChartFromParams() {
         int handled = 0;
         if (ShowSymbolProperty(&handled, 0, this) != 1) return FALSE;
       }
+      NameUnnamedPeriod(m_pChart, main);
     }
   }
 

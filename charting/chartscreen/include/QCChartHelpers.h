@@ -35,6 +35,14 @@ void DetachModule();
 
 // "%s - %d %s": bar name of the period, count and range unit.
 CString FormatDataRangeTitle(int periodType, int rangeType, int count);
+// String 34316, the word after a start date in a period text ("from").
+constexpr UINT kStartDateWordId = 34316;
+// A period and data range as the period box's entries name them: "<bar
+// name> - <count> <unit>", the interval in front of the bar name of
+// minute, tick and second bars and of any other bar of more than one
+// period ("5 <minute bars> - 3 <days>"); with range type 5 the value is
+// the start time, named "YYYY/MM/DD <from>".
+CString FormatPeriodBoxText(int periodType, int interval, int rangeType, long rangeValue);
 // The default data range of a period type (range type, count); other
 // types leave both as they are.
 void GetDefaultDataRange(int periodType, int& rangeType, int& count);

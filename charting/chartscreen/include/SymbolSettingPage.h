@@ -117,7 +117,6 @@ class QCCHART_LOCAL CSymbolSettingPage : public CDialog {
   void SelectIntervalItem(const CString& text);
   void ReloadIntervalList();
   void FillPairLists();
-  CString StartDateText();
   // Set while the page writes its own range fields: their change notices
   // then leave the interval text alone.
   BOOL m_bWritingFields = FALSE;

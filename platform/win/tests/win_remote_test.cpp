@@ -1,5 +1,11 @@
 // Cross-process tests of the window layer against win_test_peer.
 #include "platform/win.h"
+// Every case's peer is a "QnWinPeer" window, and CTest runs the cases as
+// processes of their own at once: in the program's shared runtime folder a
+// look-up of the first window of the class (or a broadcast) met the peers of
+// the other cases as they came and went. Each process of the program keeps
+// its windows in a folder of its own.
+#include "qntest/OwnRuntimeFolder.h"
 #include "qntest/SpawnPeer.h"
 #include "raw_wire.h"
 

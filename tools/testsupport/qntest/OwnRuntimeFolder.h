@@ -1,8 +1,9 @@
 #pragma once
 // A runtime folder of the test process's own, for programs whose cases
-// serve one fixed DDE service name (the DDE server's "KTDDE"): CTest runs
-// each case as a process of its own at once, and in the program's shared
-// runtime folder a case's connection could reach another case's server.
+// serve one fixed DDE service name (the DDE server's "KTDDE") or look up
+// windows by a class all their peers share: CTest runs each case as a
+// process of its own at once, and in the program's shared runtime folder a
+// case's connection or look-up could reach another case's window.
 // Include it in one source file of the program; g_ownRuntime is the folder
 // ("" when the program runs outside the test isolation).
 #include <sys/stat.h>

@@ -39,7 +39,7 @@ constexpr int IDC_CHARTTYPE_VALUE = 4384;
 
 constexpr const char* kSectionProperty = "SECTION_CHARTPROPERTY";
 constexpr UINT kInformation = 0x40, kWarning = 0x30, kError = 0x10;
-constexpr UINT kFromText = 34316;
+constexpr UINT kFromText = qcchart::kStartDateWordId;
 // Scale mode of a chart that shares another chart's scale.
 constexpr int kSharedScale = 4;
 constexpr double kLargestFloat = 3.4028234663852886e+38;
@@ -525,34 +525,13 @@ void CSymbolSettingPage::ApplyIntervalToRange() {
   UpdateData(FALSE);
 }
 
-CString CSymbolSettingPage::StartDateText() {
-  const CTime t(TimeOf(m_dtFrom));
-  CString text;
-  text.Format("%04d/%02d/%02d", t.GetYear(), t.GetMonth(), t.GetDay());
-  return text;
-}
-
 void CSymbolSettingPage::SyncIntervalText() {
-  const int nameIndex = PeriodNameIndex(m_nSelPeriodIndex);
-  if (nameIndex < 0) return;
-  const CString name = m_arrPeriodNames[nameIndex];
-  const bool counted = m_nSelPeriodIndex > 3;
-  CString text;
-  if (m_nRangeType >= 0 && m_nRangeType < 5) {
-    const int value = RangeEdit(m_nRangeType)->GetInt();
-    const CString& unit = m_arrSpanUnitNames[m_nRangeType];
-    if (counted)
-      text.Format("%d %s - %d %s", m_nSelPeriodCount, name.GetString(), value, unit.GetString());
-    else
-      text.Format("%s - %d %s", name.GetString(), value, unit.GetString());
-  } else {
-    const CString from = qcchart::LoadResourceText(kFromText);
-    if (counted)
-      text.Format("%d %s - %s %s", m_nSelPeriodCount, name.GetString(), StartDateText().GetString(),
-                  from.GetString());
-    else
-      text.Format("%s - %s %s", name.GetString(), StartDateText().GetString(), from.GetString());
-  }
+  if (PeriodNameIndex(m_nSelPeriodIndex) < 0) return;
+  // Only minute, second and tick bars name their interval here.
+  const int interval = m_nSelPeriodIndex > 3 ? m_nSelPeriodCount : 1;
+  const bool counted = m_nRangeType >= 0 && m_nRangeType < 5;
+  const CString text = qcchart::FormatPeriodBoxText(m_nSelPeriodIndex, interval, counted ? m_nRangeType : 5,
+                                                    counted ? RangeEdit(m_nRangeType)->GetInt() : TimeOf(m_dtFrom));
   if (qcchart::ComboSelectString(m_cbInterval.m_hWnd, 0, text) >= 0) return;
   ReloadIntervalList();
   m_cbInterval.InsertString(0, text);

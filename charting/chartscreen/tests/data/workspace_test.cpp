@@ -1,6 +1,7 @@
 // Workspace parameters: what a saved chart screen writes and how a screen
 // opened with them rebuilds itself.
 #include "ChartScreenFixture.h"
+#include "QCChartHelpers.h"
 
 namespace {
 
@@ -89,17 +90,19 @@ TEST_F(Workspace, ShortAndOddRecordsRestoreWhatTheyHold) {
     const char* code;
     int period, interval, rangeType, rangeCount, barsRight;
     long end;
-    const char* label;
+    const char* label;  // null: the chart's own period, as the period box names it
     int fileTag;
   } cases[] = {
-      {"seven fields leave bars to the right, end and caption alone", "0|USDJPY|USD/JPY_B|3|1|3|2|,", 0, "USDJPY", 3,
-       1, 3, 2, 26, 0, "", 0},
+      {"seven fields leave bars to the right and end alone, and name the own period", "0|USDJPY|USD/JPY_B|3|1|3|2|,", 0,
+       "USDJPY", 3, 1, 3, 2, 26, 0, nullptr, 0},
       {"all eleven fields", "0|EURJPY|x|4|15|0|4|7|1700000000|cap|,", 0, "EURJPY", 4, 15, 0, 4, 7, 1700000000, "cap",
        0},
-      {"the 00F code of a 900001 name becomes 50F", "0|AB00F|n900001|3|1|3|1|,", 0, "AB50F", 3, 1, 3, 1, 26, 0, "", 0},
-      {"without the name mark the code stays", "0|AB00F|other|3|1|3|1|,", 0, "AB00F", 3, 1, 3, 1, 26, 0, "", 0},
-      {"the 00G code of a 900002 name becomes 50G", "0|CD00G|900002|3|1|3|1|,", 0, "CD50G", 3, 1, 3, 1, 26, 0, "", 0},
-      {"malformed numbers read as 0", "0|USDJPY|y|x|1|q|z|,", 0, "USDJPY", 0, 1, 0, 0, 26, 0, "", 0},
+      {"the 00F code of a 900001 name becomes 50F", "0|AB00F|n900001|3|1|3|1|,", 0, "AB50F", 3, 1, 3, 1, 26, 0, nullptr,
+       0},
+      {"without the name mark the code stays", "0|AB00F|other|3|1|3|1|,", 0, "AB00F", 3, 1, 3, 1, 26, 0, nullptr, 0},
+      {"the 00G code of a 900002 name becomes 50G", "0|CD00G|900002|3|1|3|1|,", 0, "CD50G", 3, 1, 3, 1, 26, 0, nullptr,
+       0},
+      {"malformed numbers read as 0", "0|USDJPY|y|x|1|q|z|,", 0, "USDJPY", 0, 1, 0, 0, 26, 0, nullptr, 0},
       {"a file-data record", "0|F1|name|3|1|3|2|0|0|file cap|/no/such/file.csv|,", 0, "F1", 3, 1, 3, 2, 0, 0,
        "file cap", 1},
   };
@@ -117,7 +120,9 @@ TEST_F(Workspace, ShortAndOddRecordsRestoreWhatTheyHold) {
     EXPECT_EQ(chart->GetQueryRangeValue(c.id), c.rangeCount);
     EXPECT_EQ(series->GetBarToRight(), c.barsRight);
     EXPECT_EQ(chart->GetQueryEndTime(c.id), c.end);
-    EXPECT_EQ(chart->GetSeriesLabel(c.id), c.label);
+    const CString label =
+        c.label ? CString(c.label) : qcchart::FormatPeriodBoxText(c.period, c.interval, c.rangeType, c.rangeCount);
+    EXPECT_EQ(chart->GetSeriesLabel(c.id), label);
     EXPECT_EQ(chart->GetSeriesTag(c.id), c.fileTag);
     CloseScreen(screen);
   }

@@ -3,6 +3,7 @@
 #pragma GCC visibility push(hidden)
 #include "ChartSettingDlg.h"
 #include "IndicatorSettingDlg.h"
+#include "QCChartHelpers.h"
 #include "SymbolSettingPage.h"
 #pragma GCC visibility pop
 
@@ -147,7 +148,10 @@ TEST_F(Properties, SymbolPropertyChangesMainAndOtherSeries) {
       auto* settings = dynamic_cast<CChartSettingDlg*>(loop.window);
       if (!c.newCode || !settings || !settings->m_pSymbolPage) return IDCANCEL;
       settings->m_pSymbolPage->SetDlgItemText(4167, c.newCode);
-      settings->m_pSymbolPage->m_cbInterval.SetCurSel(0);
+      // The list's item, after the chart's own period the box names first.
+      EXPECT_GE(qcchart::ComboSelectString(settings->m_pSymbolPage->m_cbInterval.m_hWnd, 0,
+                                           qcchart::FormatPeriodBoxText(3, 1, 2, 6)),
+                0);
       settings->SendMessage(WM_COMMAND, IDOK, 0);
       return IDCANCEL;  // only when its OK refused
     };

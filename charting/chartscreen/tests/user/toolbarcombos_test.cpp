@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -546,11 +547,20 @@ TEST_F(ToolbarCombos, TheLinkButtonJoinsTheActiveChartToTheChosenGroup) {
 // period box once it is activated: a record with the period parameters a
 // chart screen keeps for its symbol (the start-up workspace of the run is
 // one) gets the caption of its default range, inserted before the list; a
-// saved series list brings its own caption back; a record with the code
-// alone has no period text, and nothing is selected.
+// saved series list brings its own caption back. A record without the
+// period text (the code alone, or a series list saved before the chart kept
+// one) names the chart's own period and range as the list names them: an
+// entry of the list is selected, any other text inserted before it.
 TEST_F(ToolbarCombos, AChartRestoredFromItsWorkspaceShowsItsPeriodInTheBox) {
   const int listed = intervals_->GetCount();
   const std::string weeks = Item(kWeeks2Years).str();
+  std::tm day{};
+  day.tm_year = 2024 - 1900;
+  day.tm_mon = 0;
+  day.tm_mday = 15;
+  day.tm_isdst = -1;
+  const std::string from = std::to_string(static_cast<long long>(std::mktime(&day)));
+  const std::string fromText = platform::SjisToUtf8(qcchart::LoadResourceText(qcchart::kStartDateWordId).str());
   const struct {
     const char* name;
     std::vector<std::pair<std::string, std::string>> record;
@@ -562,7 +572,16 @@ TEST_F(ToolbarCombos, AChartRestoredFromItsWorkspaceShowsItsPeriodInTheBox) {
       {"minute bars", {{"SYMBOL_CODE", "EURJPY"}, {"PERIODTYPE", "4"}, {"PERIODCOUNT", "5"}}, "分足 - 3 日", listed + 1},
       {"a saved series list", {{"SYMBOL_INFOLIST", "0|EURJPY|EUR/JPY_B|2|1|3|2|26|0|" + weeks + "|,"}},
        platform::SjisToUtf8(weeks), listed},
-      {"the code alone", {{"SYMBOL_CODE", "EURJPY"}}, "", listed},
+      {"the code alone", {{"SYMBOL_CODE", "EURJPY"}}, "日足 - 3 年", listed + 1},
+      {"a series list without its period text", {{"SYMBOL_INFOLIST", "0|EURJPY|EUR/JPY_B|3|1|3|3|26|0||,"}},
+       "日足 - 3 年", listed + 1},
+      {"five-minute bars without the text, an entry of the list",
+       {{"SYMBOL_INFOLIST", "0|EURJPY|EUR/JPY_B|4|5|0|3|26|0||,"}}, platform::SjisToUtf8(Item(kMinutes5).str()),
+       listed},
+      {"a record of period fields alone", {{"SYMBOL_INFOLIST", "0|EURJPY|EUR/JPY_B|3|1,"}}, "日足 - 3 年",
+       listed + 1},
+      {"a start date", {{"SYMBOL_INFOLIST", "0|EURJPY|EUR/JPY_B|3|1|5|" + from + "|26|0||,"}},
+       "日足 - 2024/01/15 " + fromText, listed + 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -573,7 +592,7 @@ TEST_F(ToolbarCombos, AChartRestoredFromItsWorkspaceShowsItsPeriodInTheBox) {
     Pump();
     screen->CallFunction(11, "", 0, 1, 0);  // the frame's activation
     EXPECT_EQ(platform::SjisToUtf8(Selected(intervals_).str()), c.shown);
-    EXPECT_EQ(intervals_->GetCurSel() < 0, c.shown.empty());
+    EXPECT_EQ(platform::SjisToUtf8(screen->Chart()->GetSeriesLabel(0).str()), c.shown) << "kept with the chart";
     EXPECT_EQ(intervals_->GetCount(), c.items);
     EXPECT_EQ(intervals_->GetLBText(intervals_->GetCount() - 1), Text("MCTT_DAT_PERIOD_EDIT"));
     CloseScreen(screen);
