@@ -160,6 +160,50 @@ TEST_F(Workspaces, SavedWorkspacesLoadTheirScreensBack) {
   EXPECT_TRUE(RecentWorkspaceFile(0).IsEmpty());
 }
 
+// Each window of a saved workspace comes back shown as it was: in its
+// place, maximised over the workspace (its place kept for the restore), or
+// minimised; the last one opened is the active window.
+TEST_F(Workspaces, EachWindowComesBackShownAsItWasSaved) {
+  const struct {
+    const char* name;
+    int show;
+  } cases[] = {{"normal", SW_SHOWNORMAL}, {"maximised", SW_MAXIMIZE}, {"minimised", SW_MINIMIZE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CQNBaseDlg* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    screen->OwnerWindow()->MoveWindow(10, 20, 300, 200);
+    screen->OwnerWindow()->ShowWindow(c.show);
+    const fs::path file = home->root / "user" / (std::string(c.name) + ".qws");
+    fs::create_directories(file.parent_path());
+    fileAnswer = file.string();
+    ASSERT_EQ(Tabs().SaveCurrent(), 1);
+    ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
+
+    ASSERT_EQ(Tabs().OpenWorkspace(file.c_str()), 1);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    CWorkspaceMDIClient* loaded = Tabs().Current();
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->ChildFrames().size(), 1u);
+    CWnd* child = CWnd::FromHandle(loaded->ChildFrames()[0]);
+    EXPECT_EQ(child->IsZoomed() != FALSE, c.show == SW_MAXIMIZE);
+    EXPECT_EQ(child->IsIconic() != FALSE, c.show == SW_MINIMIZE);
+    EXPECT_TRUE(child->IsWindowVisible());
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ASSERT_TRUE(child->GetWindowPlacement(&placement));
+    EXPECT_EQ(CRect(placement.rcNormalPosition), CRect(10, 20, 310, 220));
+    if (c.show == SW_MAXIMIZE) {
+      CRect area, shown;
+      loaded->GetClientRect(&area);
+      child->GetWindowRect(&shown);
+      loaded->ScreenToClient(&shown);
+      EXPECT_EQ(shown, area) << "fills the workspace";
+    }
+    ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
+  }
+}
+
 TEST_F(Workspaces, TilingSplitsTheAreaEqually) {
   for (int i = 0; i < 3; ++i) ASSERT_NE(Open(), nullptr);
   CWorkspaceMDIClient* w = Tabs().Current();
