@@ -71,6 +71,12 @@ class ShellFrame : public ::testing::Test {
   }
   void TearDown() override {
     if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+    // The main window's end posts the quit of the application's loop: it is
+    // taken here, as the program's loop would take it, or the next test's
+    // application would read it as its own quit before its frame is up.
+    MSG quit;
+    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     if (app) {
       app->m_pMainWnd = nullptr;
       app->ExitInstance();
