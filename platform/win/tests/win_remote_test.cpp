@@ -285,7 +285,8 @@ TEST(RemoteWindow, RefusesPeersOfOtherUsers) {
   // Another user cannot enter the private folder; a second name of our
   // socket in an open folder lets it reach the listener itself.
   std::string folder = platform::WinRuntimeFolder();
-  std::string open = folder + "-peercheck-" + std::to_string(::getpid());
+  // Beside the process's runtime folder (whose own folders are private too).
+  std::string open = folder.substr(0, folder.rfind('/')) + "-peercheck-" + std::to_string(::getpid());
   std::string alias = open + "/s";
   ASSERT_EQ(::mkdir(open.c_str(), 0755), 0);
   ASSERT_EQ(::link((folder + "/p" + std::to_string(::getpid()) + ".sock").c_str(), alias.c_str()), 0);
