@@ -429,14 +429,20 @@ bool CDC::FillDirect(int x, int y, int w, int h, COLORREF color) {
   unsigned char* row = d.bits + d.stride * y1;
   if (x2 - x1 == 1) {
     // A column touches a new cache line on every row: the lines a few rows
-    // down are asked for ahead, so that the misses overlap.
-    constexpr int kAhead = 8;
+    // down are asked for ahead, so that the misses overlap. A short column
+    // is mostly one of a run of bars drawn side by side: the lines right of
+    // it are asked for too, for the bars that follow.
+    constexpr int kAhead = 8, kShortColumn = 32;
     int y = y1;
     for (; y + kAhead < y2; ++y, row += d.stride) {
       __builtin_prefetch(row + d.stride * kAhead + static_cast<long long>(x1) * 4, 1);
       reinterpret_cast<QRgb*>(row)[x1] = pixel;
     }
     for (; y < y2; ++y, row += d.stride) reinterpret_cast<QRgb*>(row)[x1] = pixel;
+    if (y2 - y1 <= kShortColumn && x1 + 16 < d.right) {
+      row = d.bits + d.stride * y1 + static_cast<long long>(x1 + 16) * 4;
+      for (y = y1; y < y2; ++y, row += d.stride) __builtin_prefetch(row, 1);
+    }
     return true;
   }
   for (int y = y1; y < y2; ++y, row += d.stride) FillPixels(reinterpret_cast<QRgb*>(row) + x1, x2 - x1, pixel);
