@@ -127,6 +127,8 @@ QWidget* MakeMdiClient(HWND h, const CREATESTRUCTA&, QWidget* parent, WidgetPeer
   auto* area = MakeBridged<MdiArea>(h, parent, peer);
   area->setBackground(QColor(171, 171, 171));
   area->setActivationOrder(QMdiArea::StackingOrder);
+  // Activating a child changes no child's maximised state: the tree decides.
+  area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   QObject::connect(area, &QMdiArea::subWindowActivated, area, [h](QMdiSubWindow* sub) {
     auto& state = MdiStates()[h];
     if (state.switching || !sub) return;

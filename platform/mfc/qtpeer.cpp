@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -193,13 +194,17 @@ void WidgetPeer::PeerMove(const RECT& r) {
 void WidgetPeer::PeerShow(int command) {
   if (!widget) return;
   applying = true;
+  // An MDI child is maximised and restored as its MDI area shows it: while
+  // maximised it has no frame of its own, its buttons go to the frame's menu
+  // bar, and the restore brings its frame back.
+  const bool mdiChild = qobject_cast<QMdiSubWindow*>(widget.data()) != nullptr;
   if (command == SW_HIDE) {
     widget->hide();
-  } else if (widget->isWindow() && (command == SW_MAXIMIZE)) {
+  } else if ((widget->isWindow() || mdiChild) && (command == SW_MAXIMIZE)) {
     widget->showMaximized();
   } else if (widget->isWindow() && (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE)) {
     widget->showMinimized();
-  } else if (widget->isWindow() && (command == SW_RESTORE || command == SW_SHOWNORMAL)) {
+  } else if ((widget->isWindow() || mdiChild) && (command == SW_RESTORE || command == SW_SHOWNORMAL)) {
     widget->showNormal();
   } else {
     widget->show();
@@ -316,6 +321,12 @@ void WidgetPeer::ShowBackBuffer() {
 
 void WidgetPeer::SyncGeometry() {
   if (!widget || applying || !alive) return;
+  // An MDI child that Qt maximised or restored on its own gets the tree's
+  // state back (CheckWindowState) before the system command changes it:
+  // the place it has meanwhile is not the window's.
+  if (qobject_cast<QMdiSubWindow*>(widget.data()) &&
+      ((widget->windowState() & Qt::WindowMaximized) != 0) != (::IsZoomed(hwnd) != FALSE))
+    return;
   QRect g = widget->geometry();
   if (widget->isWindow()) g = widget->frameGeometry().isValid() ? QRect(widget->pos(), widget->size()) : g;
   RECT now{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
@@ -359,7 +370,21 @@ void WidgetPeer::ScheduleStateCheck() {
 }
 
 void WidgetPeer::CheckWindowState() {
-  if (!widget || !alive || !widget->isWindow() || (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)) return;
+  if (!widget || !alive) return;
+  if (qobject_cast<QMdiSubWindow*>(widget.data())) {
+    // An MDI child's own buttons (on its frame, or in the menu bar while it
+    // is maximised) maximise and restore it in Qt: the state goes back to
+    // the tree's, which the system command then changes, as the user's.
+    const bool now = widget->windowState() & Qt::WindowMaximized, tree = ::IsZoomed(hwnd);
+    if (now == tree) return;
+    applying = true;
+    widget->setWindowState(tree ? widget->windowState() | Qt::WindowMaximized
+                                : widget->windowState() & ~Qt::WindowMaximized);
+    applying = false;
+    ::PostMessage(hwnd, WM_SYSCOMMAND, now ? SC_MAXIMIZE : SC_RESTORE, 0);
+    return;
+  }
+  if (!widget->isWindow() || (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD)) return;
   const Shown tree = TreeShown(hwnd), now = ShownOf(widget->windowState());
   if (now == tree) return;
   Qt::WindowStates back = widget->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
@@ -534,7 +559,8 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
     }
     case QEvent::WindowStateChange: {
       bool r = qtDefault(e);
-      if (!applying && widget && widget->isWindow()) ScheduleStateCheck();
+      if (!applying && widget && (widget->isWindow() || qobject_cast<QMdiSubWindow*>(widget.data())))
+        ScheduleStateCheck();
       return r;
     }
     case QEvent::FocusIn: {

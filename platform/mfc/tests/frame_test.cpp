@@ -52,8 +52,13 @@ class ChartFrame : public CMDIChildWnd {
  public:
   std::vector<std::string> activations;
   std::vector<std::string> moves;
+  std::vector<UINT> commands;  // system commands received
 
  protected:
+  void OnSysCommand(UINT id, LPARAM lParam) {
+    commands.push_back(id & 0xFFF0);
+    CMDIChildWnd::OnSysCommand(id, lParam);
+  }
   void OnEnterSizeMove() { moves.push_back("enter"); }
   void OnExitSizeMove() {
     CRect r;
@@ -72,6 +77,7 @@ BEGIN_MESSAGE_MAP(ChartFrame, CMDIChildWnd)
   ON_WM_MDIACTIVATE()
   ON_WM_ENTERSIZEMOVE()
   ON_WM_EXITSIZEMOVE()
+  ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
 
 class MainFrame : public CMDIFrameWnd {
@@ -199,6 +205,69 @@ TEST_F(FrameTest, AMaximisedChildFillsTheClientAfterEveryResize) {
   }
   big->MDIRestore();
   EXPECT_FALSE(big->IsZoomed());
+}
+
+// A maximised child is shown as its MDI area maximises it: without a
+// frame of its own, its client the whole MDI client; the restore brings the
+// frame and the place back. The user's buttons on the child (its frame's,
+// or the menu bar's while it is maximised) change it through the system
+// command, as the program would.
+TEST_F(FrameTest, AMaximisedChildHasNoFrameOfItsOwnAndItsButtonsGoThroughTheSystemCommand) {
+  CWnd* client = main_->GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST));
+  ASSERT_NE(client, nullptr);
+  ChartFrame* child = NewChild("maximised");
+  child->SetWindowPos(nullptr, 10, 10, 300, 200, SWP_NOZORDER);
+  auto* sub = qobject_cast<QMdiSubWindow*>(child->GetWidget());
+  ASSERT_NE(sub, nullptr);
+  const auto clientSize = [&] {
+    CRect r;
+    child->GetClientRect(&r);
+    return r.Size();
+  };
+  CRect area;
+  client->GetClientRect(&area);
+  const CSize framed = clientSize();
+  EXPECT_LT(framed.cy, 200) << "a caption and a frame around the client";
+
+  child->MDIMaximize();
+  mfctest::Pump();
+  EXPECT_TRUE(child->IsZoomed());
+  EXPECT_TRUE(sub->isMaximized());
+  EXPECT_EQ(clientSize(), area.Size()) << "no caption or frame of its own";
+  mfctest::Keep(mfctest::Picture(main_->GetWidget()), "mdi_maximised.png");
+  child->MDIRestore();
+  mfctest::Pump();
+  EXPECT_FALSE(child->IsZoomed());
+  EXPECT_FALSE(sub->isMaximized());
+  CRect placed;
+  child->GetWindowRect(&placed);
+  client->ScreenToClient(&placed);
+  EXPECT_EQ(placed, CRect(10, 10, 310, 210));
+  EXPECT_EQ(clientSize(), framed);
+  EXPECT_TRUE(child->commands.empty()) << "the program's own changes are no system commands";
+
+  const struct {
+    const char* name;
+    bool maximise;
+  } presses[] = {{"maximise", true}, {"restore", false}, {"maximise again", true}};
+  for (const auto& press : presses) {
+    SCOPED_TRACE(press.name);
+    child->commands.clear();
+    if (press.maximise)
+      sub->showMaximized();
+    else
+      sub->showNormal();
+    for (int i = 0; i < 100 && child->commands.empty(); ++i) mfctest::Pump();
+    mfctest::Pump();
+    EXPECT_EQ(child->commands, (std::vector<UINT>{press.maximise ? static_cast<UINT>(SC_MAXIMIZE)
+                                                                : static_cast<UINT>(SC_RESTORE)}));
+    EXPECT_EQ(child->IsZoomed() != FALSE, press.maximise);
+    EXPECT_EQ(sub->isMaximized(), press.maximise);
+    EXPECT_EQ(clientSize(), press.maximise ? area.Size() : framed);
+    child->GetWindowRect(&placed);
+    client->ScreenToClient(&placed);
+    EXPECT_EQ(placed, press.maximise ? area : CRect(10, 10, 310, 210)) << "back in its own place";
+  }
 }
 
 TEST_F(FrameTest, CommandsRouteThroughViewDocumentFrameAndUpdateHandlersDecide) {
