@@ -24,6 +24,8 @@
 
 #include "OHLCData.h"
 
+struct Q2_ModuleView;
+
 namespace QN2 {
 
 class OHLCData;
@@ -211,6 +213,17 @@ class Q2_IndEnv {
     }
     return const_cast<double*>(views_[n].prices[priceId]);
   }
+  // What a compiled module reads straight from memory during its next
+  // call: the current bar's numbers and the first series' price vectors
+  // while the views are taken (the vectors are left as they are when the
+  // view was filled under the same ViewCount). Gives how many bars back
+  // from the current one (inclusive) the vectors may be read: within the
+  // look-back limit, not before the first bar, 0 on a bar that is not a
+  // real one.
+  int FillModuleView(Q2_ModuleView& view, bool sameViews) const;
+  // Counts the takings and droppings of the views: the vectors seen under
+  // one count, and every bar in them, stay as they are.
+  unsigned ViewCount() const { return viewCount_; }
   // The time of a bar of series n as OHLCData::GetTime gives it.
   long SeriesTime(int n, int bar) const {
     if (viewsBound_ && static_cast<unsigned>(n) < 10 && views_[n].length >= 0) {
@@ -249,6 +262,7 @@ class Q2_IndEnv {
   };
   PriceView views_[10];
   bool viewsBound_ = false;
+  unsigned viewCount_ = 0;
   int currentBar_ = -1;
   int maxBarsBack_ = 0;
   int ringPos_ = -1;

@@ -2,7 +2,10 @@
 
 #include <libtcc.h>
 
+#include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <utility>
 
 #include "CapiTable.h"
@@ -10,9 +13,20 @@
 #include "Q2_IndEnv.h"
 #include "QN2Error.h"
 #include "QNFormat.h"
+#include "q2_capi.h"
 
 namespace QN2 {
 namespace {
+
+// The missing-value mark as bits.
+constexpr uint64_t kNoValueBits = std::bit_cast<uint64_t>(NO_VALUE);
+
+// The view of a module outside its calls: nothing is read directly. Only
+// ever read.
+Q2_ModuleView* ClosedView() {
+  static Q2_ModuleView closed = {};
+  return &closed;
+}
 
 // The compiler's own messages never reach the user; only result codes do.
 void IgnoreCompilerMessage(void*, const char*) {}
@@ -25,7 +39,17 @@ CompiledModule::CompiledModule(Q2_IndEnv* env, std::string formulaName, std::str
       cFile_(std::move(cFile)),
       cls_(std::move(cls)),
       workDir_(std::move(workDir)),
-      env_(env) {}
+      env_(env),
+      view_(std::make_unique<Q2_ModuleView>()) {
+  Q2_ModuleView& view = *view_;
+  std::fill(std::begin(view.at), std::end(view.at), nullptr);
+  std::fill(std::begin(view.clean), std::end(view.clean), 0);
+  std::fill(std::begin(view.vec), std::end(view.vec), nullptr);
+  view.bar = -1;
+  view.maxbarsback = 0;
+  view.ser_index = -1;
+  view.currentbar = 0;
+}
 
 CompiledModule::~CompiledModule() { ReleaseCode(); }
 
@@ -67,6 +91,15 @@ void CompiledModule::Compile() {
   }
   code_->RegisterUnwindInfo();
 
+  // The module reads prices and the bar's numbers through its view: the
+  // closed one outside its calls.
+  viewSlot_ = static_cast<Q2_ModuleView**>(tcc_get_symbol(state_, "_view"));
+  if (!viewSlot_) {
+    ReleaseCode();
+    throw QN2Error("tcc linking error(cannot find entry:_view): result=%d", -1);
+  }
+  *viewSlot_ = ClosedView();
+
   init_ = reinterpret_cast<InitEntry>(FindEntry(state_, "init"));
   call_ = reinterpret_cast<CallEntry>(FindEntry(state_, "call"));
   // The code lives in the module's own block, so the state can go.
@@ -88,7 +121,49 @@ void CompiledModule::Init() { self_ = init_(env_); }
 
 void CompiledModule::Call() {
   if (!self_) Init();
+  FillView();
+  // Closed again also when the call ends by an exception (a value that
+  // does not exist on this bar, a fatal error).
+  struct Closed {
+    Q2_ModuleView** slot;
+    ~Closed() { *slot = ClosedView(); }
+  } closed{viewSlot_};
+  *viewSlot_ = view_.get();
   call_(env_, self_);
+}
+
+void CompiledModule::FillView() {
+  Q2_ModuleView& view = *view_;
+  const unsigned viewCount = env_->ViewCount();
+  const bool sameViews = viewCount == viewCount_ && filledOnce_;
+  const int reach = env_->FillModuleView(view, sameViews);
+  viewCount_ = viewCount;
+  filledOnce_ = true;
+  if (reach <= 0) {
+    lastBar_ = -2;
+    std::fill(std::begin(view.clean), std::end(view.clean), 0);
+    return;
+  }
+  if (sameViews && view.bar == lastBar_ + 1) {
+    // Under the same taking of the views the bars behind are the ones seen
+    // before: each clean reach grows by the new bar. The mark is found by
+    // its bits (the same test as == for a value that is neither 0 nor NaN).
+#pragma GCC unroll 6
+    for (int id = 0; id < 6; ++id) {
+      const int grown = std::min(view.clean[id] + 1, reach);
+      view.clean[id] = std::bit_cast<uint64_t>(*view.at[id]) == kNoValueBits ? 0 : grown;
+    }
+  } else {
+    // Else the bars are looked at again, as far back as kCleanScan.
+    const int scan = std::min(reach, kCleanScan);
+    for (int id = 0; id < 6; ++id) {
+      const double* at = view.at[id];
+      int clean = 0;
+      while (clean < scan && at[-clean] != NO_VALUE) ++clean;
+      view.clean[id] = clean;
+    }
+  }
+  lastBar_ = view.bar;
 }
 
 void CompiledModule::ReleaseCode() {
@@ -100,6 +175,7 @@ void CompiledModule::ReleaseCode() {
   code_ = nullptr;
   init_ = nullptr;
   call_ = nullptr;
+  viewSlot_ = nullptr;
 }
 
 }  // namespace QN2

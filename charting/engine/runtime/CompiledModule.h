@@ -1,9 +1,11 @@
 #pragma once
 // One formula module compiled and linked in memory by the embedded C
 // compiler against the registered q2_* callbacks.
+#include <memory>
 #include <string>
 
 struct TCCState;
+struct Q2_ModuleView;
 
 namespace QN2 {
 
@@ -37,8 +39,16 @@ class CompiledModule {
                                const std::string& suffix);
   const std::string& GetCFile() const { return cFile_; }
   void* GetModuleObject() const { return self_; }
+  // What the module reads straight from memory during a call; outside its
+  // calls the module reads a closed view (no direct reads).
+  const Q2_ModuleView& View() const { return *view_; }
+  // The view the module's code reads now.
+  const Q2_ModuleView* ViewInUse() const { return viewSlot_ ? *viewSlot_ : nullptr; }
 
  private:
+  // The view of the environment's current bar, filled for one call.
+  void FillView();
+
   std::string formulaName_;
   std::string cFile_;
   std::string cls_;
@@ -49,6 +59,15 @@ class CompiledModule {
   Q2_IndEnv* env_;
   TCCState* state_ = nullptr;
   CodeBlock* code_ = nullptr;
+  std::unique_ptr<Q2_ModuleView> view_;
+  // The module's own pointer to the view it reads.
+  Q2_ModuleView** viewSlot_ = nullptr;
+  // The bar of the last call with a view (-2: none) and the taking of the
+  // views its clean reaches were seen under.
+  static constexpr int kCleanScan = 64;
+  int lastBar_ = -2;
+  unsigned viewCount_ = 0;
+  bool filledOnce_ = false;
 };
 
 }  // namespace QN2

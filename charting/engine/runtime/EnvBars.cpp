@@ -1,5 +1,6 @@
 // The bar loop, prices, series ring buffers, module objects, the look-back
 // restart and the release of run state.
+#include <algorithm>
 #include <cstdlib>
 
 #include "CompiledModule.h"
@@ -7,6 +8,7 @@
 #include "OHLCData.h"
 #include "Q2_IndEnv.h"
 #include "QN2Error.h"
+#include "q2_capi.h"
 
 namespace QN2 {
 double Q2_IndEnv::GetStrategyAvgEntryPrice() const {
@@ -76,6 +78,24 @@ void Q2_IndEnv::RunBar() {
   }
 }
 
+int Q2_IndEnv::FillModuleView(Q2_ModuleView& view, bool sameViews) const {
+  view.bar = currentBar_;
+  view.maxbarsback = maxBarsBack_;
+  view.ser_index = ringPos_;
+  view.currentbar = currentBar_ - maxBarsBack_ + 1;
+  const PriceView& first = views_[0];
+  const bool viewed = viewsBound_ && first.length >= 0;
+  const double* const* prices = first.prices;
+  if (!sameViews) {
+#pragma GCC unroll 6
+    for (int id = 0; id < kViewPrices; ++id) view.vec[id] = viewed ? const_cast<double*>(prices[id]) : nullptr;
+  }
+  if (!viewed || currentBar_ < 0 || currentBar_ >= first.length) return 0;
+#pragma GCC unroll 6
+  for (int id = 0; id < kViewPrices; ++id) view.at[id] = prices[id] + currentBar_;
+  return std::min(currentBar_, maxBarsBack_) + 1;
+}
+
 void Q2_IndEnv::BindPriceViews() {
   for (int n = 0; n < 10; ++n) {
     PriceView& view = views_[n];
@@ -88,11 +108,13 @@ void Q2_IndEnv::BindPriceViews() {
     view.timeCount = data->GetLength();
   }
   viewsBound_ = true;
+  ++viewCount_;
 }
 
 void Q2_IndEnv::DropPriceViews() {
   for (PriceView& view : views_) view.length = -1;
   viewsBound_ = false;
+  ++viewCount_;
 }
 
 double Q2_IndEnv::GetPriceAt(int priceId, int n, int bar) {

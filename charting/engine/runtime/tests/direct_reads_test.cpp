@@ -1,0 +1,153 @@
+// Prices read by compiled code straight from the module's view give what
+// q2_price gives: the same values, the same missing-value marks read as 0,
+// the same ends of a bar before the first bar, the same look-back restarts
+// and the same answers ahead of the current bar, past the last bar, on
+// other data numbers and on unbound ones.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "RuntimeFixture.h"
+#include "q2_capi.h"
+
+namespace runtime_test {
+namespace {
+
+// A module that reports "<bar * 1000 + value>" of one expression per bar.
+// With `callback` every price macro of the expression is asked of q2_price.
+std::string ReadingModule(const std::string& name, const std::string& expression, bool callback) {
+  std::string text;
+  if (callback) text += "#undef Q2_PRICE_READ\r\n#define Q2_PRICE_READ(e, t, d, n) q2_price(e, t, d, n)\r\n";
+  text += "typedef struct st_iVar_" + name + "\r\n{\r\n    int dummy;\r\n} IVar_" + name + ";\r\n";
+  text += "typedef struct st_lid_" + name + "\r\n{\r\n    IVar_" + name + " v, v1;\r\n} Lid_" + name + ";\r\n";
+  text += "Lid_" + name + "* lid_" + name + "_init(Q2_IndEnv* env)\r\n{\r\n    ALLOC_LID(" + name +
+          ");\r\n    _bar_idx = 1;\r\n    return self;\r\n}\r\n";
+  text += "void lid_" + name + "_call(Q2_IndEnv* env, Lid_" + name + "* self)\r\n{\r\n    LID_ENTRY(" + name +
+          ");\r\n    q2_numtostr(env, q2_bar_idx(env, 0) * 1000 + (" + expression + "), 4);\r\n    LID_EXIT(" +
+          name + ");\r\n}\r\n";
+  return text;
+}
+
+struct Outcome {
+  std::vector<std::string> reports;
+  int maxBarsBack = 0;
+};
+
+// The reports made between two marks.
+std::vector<std::string> ReportsAfter(TestEnv& env, int mark) {
+  const int end = env.str_new("end");
+  std::vector<std::string> reports;
+  for (int id = mark + 1; id < end; ++id) reports.push_back(env.str_get(id).text);
+  return reports;
+}
+
+class DirectReadTest : public RuntimeTest {
+ protected:
+  // Runs the module over the bars like the indicator formula object, data 1
+  // a shorter series, data 3 unbound.
+  Outcome Run(TestEnv& env, const std::string& name) {
+    QN2::OHLCData first;
+    QN2::OHLCData second;
+    FillSeries(first, {10, 11, QN2::NO_VALUE, 13, 14, QN2::NO_VALUE, 16, 17, 18});
+    FillSeries(second, {50, 51, 52, 53});
+    env.set_data(0, &first);
+    env.set_data(1, &second);
+    env.AddModule(name, "lid", "");
+    const int mark = env.str_new("mark");
+    while (env.NextBar(0)) {
+      env.RunBar();
+      if (env.NeedsRestart()) env.Restart(env.GetRequestedMaxBarsBack());
+    }
+    Outcome outcome;
+    outcome.reports = ReportsAfter(env, mark);
+    outcome.maxBarsBack = env.GetMaxBarsBack();
+    env.set_data(0, nullptr);
+    env.set_data(1, nullptr);
+    return outcome;
+  }
+};
+
+TEST_F(DirectReadTest, PricesAnswerAsTheCallback) {
+  struct Case {
+    const char* expression;
+    const char* callback;  // null: the expression with every price macro asked of q2_price
+  } cases[] = {
+      {"q2_c(env, 0, 0)", nullptr},
+      {"q2_close(env, 0, 1) + q2_open(env, 0, 1)", nullptr},
+      {"q2_h(env, 0, 2) - q2_l(env, 0, 2)", nullptr},
+      {"q2_v(env, 0, 0) + q2_i(env, 0, 0)", nullptr},
+      {"q2_high(env, 0, 0) + q2_low(env, 0, 0) + q2_volume(env, 0, 0) + q2_openint(env, 0, 0)", nullptr},
+      {"q2_c(env, 0, 4)", nullptr},                               // before the first bar, then a restart
+      {"q2_c(env, 0, 3) + q2_c(env, 0, 7)", nullptr},             // two restarts
+      {"q2_c(env, 0, -1)", nullptr},                              // ahead, then past the last bar
+      {"q2_c(env, 1, 0) + q2_c(env, 1, 1)", nullptr},             // a shorter second series
+      {"q2_c(env, 3, 0)", nullptr},                               // nothing bound
+      {"q2_c(env, 0, q2_bar_idx(env, 0) % 3)", nullptr},          // an offset computed per bar
+      {"q2_c(env, 0, (int)q2_c(env, 0, 0) % 2)", nullptr},        // a read inside the offset
+      {"q2_c(env, (int)q2_c(env, 0, 0) % 2, 1)", nullptr},        // a read inside the data number
+      // the price arguments of functions
+      {"_price_n(Q2_HIGH, 1) + _price_n(Q2_NUM, 5)", "q2_price(env, Q2_HIGH, 0, 1) + 5"},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    const std::string name = "case" + std::to_string(i++);
+    const char* expression = c.expression;
+    Formulas()[name + "d"] = ReadingModule(name + "d", expression, false);
+    Formulas()[name + "c"] = ReadingModule(name + "c", c.callback ? c.callback : expression, true);
+    TestEnv direct;
+    TestEnv callback;
+    direct.SetWorkDir(dir_.string());
+    callback.SetWorkDir(dir_.string());
+    const Outcome read = Run(direct, name + "d");
+    const Outcome asked = Run(callback, name + "c");
+    EXPECT_EQ(read.reports, asked.reports) << expression;
+    EXPECT_EQ(read.maxBarsBack, asked.maxBarsBack) << expression;
+    EXPECT_FALSE(asked.reports.empty()) << expression;
+  }
+}
+
+// The module reads the view of the current bar during a call and a closed
+// view, through which nothing is read directly, outside one. A price's clean reach is the look-back limit plus the
+// current bar, shortened on the first bars and ending before a missing
+// value; bar after bar under one taking of the views it grows from the bar
+// before, else the bars are looked at again: both give the same reaches.
+TEST_F(DirectReadTest, ModuleViewDuringAndOutsideACall) {
+  Formulas()["reach"] = ReadingModule(
+      "reach", "_view->clean[Q2_CLOSE] * 100 + _view->clean[Q2_HIGH] * 10 + _view->maxbarsback", false);
+  const Outcome outcome = Run(env_, "reach");
+  // No offset is read: the limit stays 0 and every bar reaches only itself,
+  // bars 2 and 5 (every price missing) not at all.
+  std::vector<std::string> expected;
+  for (int bar = 0; bar < 9; ++bar) {
+    expected.push_back(std::to_string(bar * 1000 + (bar == 2 || bar == 5 ? 0 : 110)) + ".0000");
+  }
+  EXPECT_EQ(outcome.reports, expected);
+
+  env_.Restart(3);
+  const Q2_ModuleView* closed = env_.Module(0).ViewInUse();
+  ASSERT_NE(closed, nullptr);
+  EXPECT_NE(closed, &env_.Module(0).View());
+  for (int price : {Q2_CLOSE, Q2_OPEN, Q2_HIGH, Q2_LOW, Q2_VOL, Q2_OPENINT}) EXPECT_EQ(closed->clean[price], 0) << price;
+
+  QN2::OHLCData data;
+  FillSeries(data, {1, 2, QN2::NO_VALUE, 4, 5, 6, 7, 8});
+  env_.set_data(0, &data);
+  auto reaches = [this](bool oneTaking) {
+    env_.Restart(3);
+    const int mark = env_.str_new("mark");
+    {
+      std::optional<QN2::Q2_IndEnv::PriceViewScope> views;
+      if (oneTaking) views.emplace(env_);
+      while (env_.NextBar(0)) env_.RunBar();
+    }
+    std::vector<int> clean;
+    for (const std::string& report : ReportsAfter(env_, mark)) clean.push_back(std::stoi(report) % 1000 - 3);
+    return clean;
+  };
+  const std::vector<int> closeAndHigh = {110, 220, 0, 110, 220, 330, 440, 440};
+  EXPECT_EQ(reaches(false), closeAndHigh);
+  EXPECT_EQ(reaches(true), closeAndHigh);
+}
+
+}  // namespace
+}  // namespace runtime_test
