@@ -38,6 +38,10 @@ Q2_SigEnv& QL2SiFormula::SigEnv() const { return *static_cast<Q2_SigEnv*>(env); 
 void QL2SiFormula::DropEnvironment() {
   tradeLogs = nullptr;
   reportTradeLogs = nullptr;
+  // The signals go with the trade log they were made of; the list keeps
+  // its room for the next run's.
+  systemSignals.clear();
+  signalsMade = false;
   QL2Formula::DropEnvironment();
 }
 
@@ -276,13 +280,19 @@ void QL2SiFormula::PublishTradeLogs(bool force) {
   publishedTrades = trades;
   publishedEntries = entries;
   publishedContracts = contracts;
-  Finish();
+  signalsMade = false;
 }
 
 // The system signals of the closed trades and of the entries still open.
 // The trade-log view holds exactly those records; the signals are ordered
-// by fill number whatever the order of the records.
-void QL2SiFormula::Finish() { Q2_SigEnv::BuildSystemSignals(*tradeLogs, systemSignals); }
+// by fill number whatever the order of the records. Between two
+// publications the view does not change, so signals made later from it
+// are the ones the publication would have made.
+const std::vector<_QN_SYSTEM_SIGNAL>& QL2SiFormula::GetSystemSignals() {
+  if (!signalsMade && tradeLogs) Q2_SigEnv::BuildSystemSignals(*tradeLogs, systemSignals);
+  signalsMade = true;
+  return systemSignals;
+}
 
 Formula* NewQL2SiFormula() { return new (std::nothrow) QL2SiFormula; }
 

@@ -169,14 +169,13 @@ class Q2_SigEnv : public Q2_IndEnv {
   const std::vector<TradeLog>& BuildReportTradeLogView();
 
   // The large lists of a run (trade records, the trade-log view, closed
-  // positions, intraday drawdowns), emptied with their room kept: the next
+  // positions), emptied with their room kept: the next
   // environment of the same strategy, built for a new parameter set, takes
   // them over instead of growing its own from nothing.
   struct RunBuffers {
     std::vector<TradeLog> trades;
     std::vector<TradeLog> view;
     std::vector<Q2_PositionSummary> closed;
-    std::vector<double> drawdown;
   };
   RunBuffers ReleaseRunBuffers();
   void AdoptRunBuffers(RunBuffers buffers);
@@ -254,7 +253,13 @@ class Q2_SigEnv : public Q2_IndEnv {
   std::vector<TradeLog> newTrades_;  // of one exit while open records follow the trades
   double closedNet_ = 0;   // net profit of the closed trades
   double closedLong_ = 0;  // the part of it from long entries
-  std::vector<double> intradayDrawdown_;
+  // The intraday drawdown of the last bar recorded and of the bar before
+  // it: a bar's value grows from the one before, and formula code reads
+  // that of the current bar. A run goes forward bar by bar and starts
+  // again from the first bar, so no other bar's value is ever read.
+  int drawdownBar_ = -1;
+  double drawdown_ = 0;
+  double drawdownBefore_ = 0;
   BuiltInStopSet stops_;
   double tickSize_ = 1.0;
   std::string signalName_;

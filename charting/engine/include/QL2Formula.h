@@ -81,7 +81,12 @@ class QL2SiFormula : public QL2Formula, public StrategyRunResults {
   void ExecStrategy(Strategy& strategy, OHLCData& data) override;
   TradeProp& GetTradeProp() override { return tradeProp; }
   void SetTradeProp(const TradeProp& prop) override { tradeProp = prop; }
-  const std::vector<_QN_SYSTEM_SIGNAL>& GetSystemSignals() override { return systemSignals; }
+  // The system signals of the trade log as last published, made when first
+  // asked for after a run: a run nobody reads them of (an optimisation
+  // step) keeps no second form of its trades. Without an environment
+  // (after ClearResult or SetupParams) there are none, as there is no
+  // trade log.
+  const std::vector<_QN_SYSTEM_SIGNAL>& GetSystemSignals() override;
   // The trade log of the last run: closed trades and the entries still
   // open, by entry order.
   const std::vector<TradeLog>& GetTradeLogs() override;
@@ -115,10 +120,10 @@ class QL2SiFormula : public QL2Formula, public StrategyRunResults {
   // only when a fill changed the trades or the open position since the last
   // time, so that a tick without a fill copies nothing.
   void PublishTradeLogs(bool force);
-  void Finish();
 
   TradeProp tradeProp;
   std::vector<_QN_SYSTEM_SIGNAL> systemSignals;
+  bool signalsMade = false;  // systemSignals hold the published trade log's signals
   bool closeStageDone = false;
   bool dataBound = false;
   SessionTime lastMarketTime = InSession;

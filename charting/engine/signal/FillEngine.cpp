@@ -362,15 +362,19 @@ void Q2_SigEnv::BuiltinExitOrders(const Q2_Position& position, std::vector<Q2_Or
 
 void Q2_SigEnv::RecordIntradayDrawdown() {
   if (currentBar_ < 0) return;
-  std::size_t i = static_cast<std::size_t>(currentBar_);
-  if (intradayDrawdown_.size() == i) {
-    intradayDrawdown_.push_back(0.0);  // the next bar: no general resize
-  } else {
-    intradayDrawdown_.resize(i + 1, 0.0);
+  const int i = currentBar_;
+  // The same bar again (a live update) grows from the same bar before; the
+  // next bar from this one; any other bar from nothing.
+  double before = 0;
+  if (i == drawdownBar_) {
+    before = drawdownBefore_;
+  } else if (i == drawdownBar_ + 1) {
+    before = drawdown_;
   }
   bool open = position_.direction != 0 && position_.CurrentContracts() != 0;
-  double before = i > 0 ? intradayDrawdown_[i - 1] : 0.0;
-  intradayDrawdown_[i] = open ? std::min(before, position_.maxPositionLoss) : 0.0;
+  drawdownBefore_ = before;
+  drawdown_ = open ? std::min(before, position_.maxPositionLoss) : 0.0;
+  drawdownBar_ = i;
 }
 
 void Q2_SigEnv::RecordDetailedEquity(double price) {

@@ -137,8 +137,9 @@ int Q2_SigEnv::GetMaxSharesHeld(int type) const {
 }
 
 double Q2_SigEnv::MaxIntradayDrawdown() const {
-  if (currentBar_ < 0 || static_cast<std::size_t>(currentBar_) >= intradayDrawdown_.size()) return 0.0;
-  return intradayDrawdown_[static_cast<std::size_t>(currentBar_)];
+  if (currentBar_ < 0) return 0.0;
+  if (currentBar_ == drawdownBar_) return drawdown_;
+  return currentBar_ == drawdownBar_ - 1 ? drawdownBefore_ : 0.0;
 }
 
 double Q2_SigEnv::NetProfit() const { return closedNet_; }

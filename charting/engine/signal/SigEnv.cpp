@@ -105,7 +105,6 @@ void Q2_SigEnv::ResetRunState() {
   // vectors still zero from the last reset need no second fill.
   if (resultsZero_ && results_.avgEntryPrice->size() == bars && results_.detailed->size() == bars) return;
   resultsZero_ = true;
-  intradayDrawdown_.reserve(bars);
   results_.avgEntryPrice->assign(bars, 0.0);
   results_.closedEquity->assign(bars, 0.0);
   results_.openEquity->assign(bars, 0.0);
@@ -260,31 +259,27 @@ void Q2_SigEnv::BuildSystemSignals(const std::vector<TradeLog>& trades, std::vec
 }
 
 Q2_SigEnv::RunBuffers Q2_SigEnv::ReleaseRunBuffers() {
-  RunBuffers buffers{std::move(trades_), std::move(tradeLogView_), std::move(closed_), std::move(intradayDrawdown_)};
+  RunBuffers buffers{std::move(trades_), std::move(tradeLogView_), std::move(closed_)};
   buffers.trades.clear();
   buffers.view.clear();
   buffers.closed.clear();
-  buffers.drawdown.clear();
   trades_.clear();
   closedTrades_ = 0;
   tradeLogView_.clear();
   closed_.clear();
-  intradayDrawdown_.clear();
   closedNet_ = closedLong_ = 0;
   return buffers;
 }
 
 void Q2_SigEnv::AdoptRunBuffers(RunBuffers buffers) {
   // Only an environment that has run nothing yet takes them.
-  if (!trades_.empty() || !closed_.empty() || !intradayDrawdown_.empty()) return;
+  if (!trades_.empty() || !closed_.empty() || currentBar_ >= 0) return;
   trades_ = std::move(buffers.trades);
   tradeLogView_ = std::move(buffers.view);
   closed_ = std::move(buffers.closed);
-  intradayDrawdown_ = std::move(buffers.drawdown);
   trades_.clear();
   tradeLogView_.clear();
   closed_.clear();
-  intradayDrawdown_.clear();
 }
 
 // The full calculation as the strategy formula object runs it.

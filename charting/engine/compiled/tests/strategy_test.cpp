@@ -401,6 +401,50 @@ TEST_F(CompiledStrategyTest, ParameterSetsRebuildWithoutTheCompiler) {
   }
 }
 
+// The system signals are made from the trade log as last published,
+// whenever they are first asked for: asked or not after one update, they
+// are those of the trades of the latest; without an environment there are
+// none, as there is no trade log.
+TEST_F(CompiledStrategyTest, SystemSignalsAreThoseOfTheLatestTradeLog) {
+  Make({Live(0)}, 1);
+  FillSeries(*data_, kBars);
+  for (bool askEachTime : {true, false}) {
+    SCOPED_TRACE(askEachTime);
+    strategy_->ClearResult();
+    data_ = manager_.NewOHLCData();
+    FillSeries(*data_, kBars);
+    strategy_->ExecScript(*data_);
+    if (askEachTime) {
+      EXPECT_TRUE(strategy_->GetSignals().empty());
+    }
+    Tick(5, 2, 13.8);
+    strategy_->ExecScript(*data_);
+    if (askEachTime) {
+      EXPECT_TRUE(strategy_->GetSignals().empty());
+    }
+    Tick(6, 1, 14.2);
+    strategy_->ExecScript(*data_);
+    const auto& signals = strategy_->GetSignals();
+    ASSERT_EQ(signals.size(), 1u);
+    EXPECT_EQ(signals[0].orderName, "S");
+    EXPECT_EQ(signals[0].bar, 6);
+    EXPECT_EQ(signals[0].price, 14.2);
+    EXPECT_EQ(&strategy_->GetSignals(), &signals) << "asked again: the same list";
+    Tick(6, 3, 14.4);
+    strategy_->ExecScript(*data_);
+    EXPECT_EQ(strategy_->GetSignals().size(), 1u) << "a tick without a fill";
+  }
+  strategy_->SetupParams({});
+  EXPECT_TRUE(strategy_->GetTradeLogs().empty());
+  EXPECT_TRUE(strategy_->GetSignals().empty());
+  strategy_->ExecScript(*data_);
+  ASSERT_EQ(strategy_->GetTradeLogs().size(), 1u);
+  ASSERT_EQ(strategy_->GetSignals().size(), 1u);
+  EXPECT_EQ(strategy_->GetSignals()[0].seqNo, strategy_->GetTradeLogs()[0].entry.seqNo);
+  strategy_->ClearResult();
+  EXPECT_TRUE(strategy_->GetSignals().empty());
+}
+
 TEST(CompiledSignalFormula, WithoutAnEnvironmentThereAreNoResults) {
   QN2::QL2SiFormula formula;
   formula.SetupSignal(nullptr, "Any", "lsi");

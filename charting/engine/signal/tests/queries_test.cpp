@@ -95,6 +95,40 @@ TEST_F(QueriesTest, PositionsAgo) {
   EXPECT_EQ(env_->GetMaxSharesHeld(2), 0) << "the current position is not included";
 }
 
+TEST_F(QueriesTest, IntradayDrawdownGrowsOverTheBarsOfAPositionAndStartsAgainWithTheNext) {
+  // Bought at the close of bar 0 and sold at the close of bar 3 (100 each
+  // time), bought again at the close of bar 4. Paths are high first.
+  Start({{100, 101, 99, 100},
+         {100, 101, 96, 98},
+         {98, 99, 95, 99},
+         {99, 103, 94, 100},
+         {100, 101, 99, 100},
+         {100, 101, 98, 100},
+         {100, 102, 99, 101}},
+        0);
+  struct Step {
+    int order;  // placed on the close, Q2_ORDER_NONE for none
+    double drawdown;
+  };
+  const Step steps[] = {{Q2_ORDER_BUYLONG, 0},  {Q2_ORDER_NONE, -4}, {Q2_ORDER_NONE, -5},
+                        {Q2_ORDER_EXITLONG, -6}, {Q2_ORDER_BUYLONG, 0}, {Q2_ORDER_NONE, -2},
+                        {Q2_ORDER_NONE, -2}};
+  for (int bar = 0; bar < 7; ++bar) {
+    SCOPED_TRACE(bar);
+    if (bar > 0) env_->NextBar(0);
+    env_->ProcessPendingOrders(Q2_EXEC_AT_MARKET, data_.GetPrice(OHLCData::OPEN, bar), false);
+    env_->ProcessBarPath();
+    env_->RunBar();
+    EXPECT_DOUBLE_EQ(env_->MaxIntradayDrawdown(), steps[bar].drawdown);
+    EXPECT_DOUBLE_EQ(q2_maxintradaydd(env_.get()), steps[bar].drawdown);
+    env_->RunBar();  // the same bar again, as a live update runs it
+    EXPECT_DOUBLE_EQ(env_->MaxIntradayDrawdown(), steps[bar].drawdown);
+    if (steps[bar].order != Q2_ORDER_NONE) Order(steps[bar].order, "O", steps[bar].order == Q2_ORDER_BUYLONG ? 1 : -1, 0);
+    env_->ProcessPendingOrders(Q2_EXEC_ON_CLOSE, data_.GetPrice(OHLCData::CLOSE, bar));
+  }
+  EXPECT_EQ(env_->TotalTrades(), 1);
+}
+
 TEST_F(QueriesTest, BarsBackToTheBarOfANamedOpenEntry) {
   Start({{100, 101, 99, 100}, {100, 101, 99, 100}, {100, 101, 99, 100}, {100, 101, 99, 100}, {100, 101, 99, 100}}, 1);
   Order(Q2_ORDER_BUYLONG, "A", 1, 0);
