@@ -48,12 +48,10 @@ class BenchHost : public StrategyHost {
   std::vector<double>& OpenEquity() override { return openEq; }
   std::vector<int32_t>& CurrentContracts() override { return contracts; }
   std::vector<int32_t>& MarketPosition() override { return market; }
-  std::vector<QnDetailedEquity>& DetailedEquities() override { return all; }
-  std::vector<QnDetailedEquity>& BuyDetailedEquities() override { return buy; }
-  std::vector<QnDetailedEquity>& SellDetailedEquities() override { return sell; }
+  DetailedEquityStore& DetailedEquities() override { return equities; }
   std::vector<double> avg, closedEq, openEq;
   std::vector<int32_t> contracts, market;
-  std::vector<QnDetailedEquity> all, buy, sell;
+  DetailedEquityStore equities;
 };
 
 // A random walk of one-minute bars around 100 with tick 0.01.

@@ -437,9 +437,9 @@ const std::vector<QN2::_QN_SYSTEM_SIGNAL>& CReportInput::GetSignals() const {
   return strategy_ ? strategy_->GetSignals() : Empty<QN2::_QN_SYSTEM_SIGNAL>();
 }
 
-const std::vector<QN2::QnDetailedEquity>& CReportInput::GetEquities(ReportSide side) const {
-  if (run_) return run_->equities[side];
-  if (!strategy_) return Empty<QN2::QnDetailedEquity>();
+QN2::DetailedEquityView CReportInput::GetEquities(ReportSide side) const {
+  if (run_) return QN2::DetailedEquityView(run_->equities[side]);
+  if (!strategy_) return {};
   return side == kSideLong    ? strategy_->GetBuyDetailedEquities()
          : side == kSideShort ? strategy_->GetSellDetailedEquities()
                               : strategy_->GetDetailedEquities();

@@ -52,9 +52,7 @@ class StrategyHost {
   virtual std::vector<double>& OpenEquity() = 0;
   virtual std::vector<int32_t>& CurrentContracts() = 0;
   virtual std::vector<int32_t>& MarketPosition() = 0;
-  virtual std::vector<QnDetailedEquity>& DetailedEquities() = 0;
-  virtual std::vector<QnDetailedEquity>& BuyDetailedEquities() = 0;
-  virtual std::vector<QnDetailedEquity>& SellDetailedEquities() = 0;
+  virtual DetailedEquityStore& DetailedEquities() = 0;
 };
 
 // The host of a Strategy of the indicator model.
@@ -230,9 +228,7 @@ class Q2_SigEnv : public Q2_IndEnv {
     std::vector<double>* openEquity;
     std::vector<int32_t>* currentContracts;
     std::vector<int32_t>* marketPosition;
-    std::vector<QnDetailedEquity>* detailed;
-    std::vector<QnDetailedEquity>* buyDetailed;
-    std::vector<QnDetailedEquity>* sellDetailed;
+    DetailedEquityStore* detailed;
   };
   static ResultVectors LookUpResults(StrategyHost& host);
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "DetailedEquity.h"
 #include "Formula.h"
 #include "SySignal.h"
 #include "SystemSignal.h"
@@ -25,13 +26,6 @@ namespace QN2 {
 class IndiManager;
 class Indicator;
 class OHLCData;
-
-// Equity of one bar along its price path: open, first extreme, second
-// extreme, close.
-struct QnDetailedEquity {
-  int32_t barTime = 0;
-  double equity[4] = {0, 0, 0, 0};
-};
 
 // What a strategy formula offers beyond the formula base class: the trade
 // log prepared for the report and the largest position sizes of the run
@@ -93,12 +87,12 @@ class Strategy {
   std::vector<double>& OpenEquity() { return openEquity_; }
   std::vector<int32_t>& CurrentContracts() { return currentContracts_; }
   std::vector<int32_t>& MarketPosition() { return marketPosition_; }
-  const std::vector<QnDetailedEquity>& GetDetailedEquities() const { return detailedEquities_; }
-  const std::vector<QnDetailedEquity>& GetBuyDetailedEquities() const { return buyDetailedEquities_; }
-  const std::vector<QnDetailedEquity>& GetSellDetailedEquities() const { return sellDetailedEquities_; }
-  std::vector<QnDetailedEquity>& DetailedEquities() { return detailedEquities_; }
-  std::vector<QnDetailedEquity>& BuyDetailedEquities() { return buyDetailedEquities_; }
-  std::vector<QnDetailedEquity>& SellDetailedEquities() { return sellDetailedEquities_; }
+  // The detailed equity of all trades, of the long and of the short trades,
+  // one record per bar; the views read the strategy's store as it is.
+  DetailedEquityView GetDetailedEquities() const { return {detailedEquities_, kEquityAll}; }
+  DetailedEquityView GetBuyDetailedEquities() const { return {detailedEquities_, kEquityLong}; }
+  DetailedEquityView GetSellDetailedEquities() const { return {detailedEquities_, kEquityShort}; }
+  DetailedEquityStore& DetailedEquities() { return detailedEquities_; }
   const std::vector<_QN_SYSTEM_SIGNAL>& GetSignalsPreview() const { return signalsPreview_; }
   const std::vector<TradeLog>& GetTradeLogsPreview() const { return tradeLogsPreview_; }
   void SetSignalsPreview(const std::vector<_QN_SYSTEM_SIGNAL>& signals);
@@ -139,9 +133,7 @@ class Strategy {
   std::vector<double> openEquity_;
   std::vector<int32_t> currentContracts_;
   std::vector<int32_t> marketPosition_;
-  std::vector<QnDetailedEquity> detailedEquities_;
-  std::vector<QnDetailedEquity> buyDetailedEquities_;
-  std::vector<QnDetailedEquity> sellDetailedEquities_;
+  DetailedEquityStore detailedEquities_;
   bool tradePropChanged_ = false;
   AlertList alertMessages_;
   Indicator* tempIndiForText_ = nullptr;

@@ -388,32 +388,23 @@ void Q2_SigEnv::WriteDetailedEquityStages(const double* openProfits, int firstSt
   if (currentBar_ < 0) return;
   std::size_t i = static_cast<std::size_t>(currentBar_);
   resultsZero_ = false;
-  auto& all = *results_.detailed;
-  auto& buy = *results_.buyDetailed;
-  auto& sell = *results_.sellDetailed;
-  if (all.size() < i + 1) all.resize(i + 1);
-  if (buy.size() < i + 1) buy.resize(i + 1);
-  if (sell.size() < i + 1) sell.resize(i + 1);
+  DetailedEquityStore& equities = *results_.detailed;
+  equities.GrowTo(i + 1);
   if (!viewsBound_) Data0();  // no series: the error of the unviewed read
   const int32_t time = static_cast<int32_t>(SeriesTime(0, currentBar_));
-  // Read once: the records' writes could otherwise reach these members.
-  const double closed = closedNet_, longClosed = closedLong_, shortClosed = closedNet_ - closedLong_;
+  // The store makes each side's equity from the closed profits, the
+  // direction and the open profit when it is read.
+  const double closed = closedNet_, longClosed = closedLong_;
   const int32_t direction = position_.direction;
-  QnDetailedEquity& a = all[i];
-  QnDetailedEquity& b = buy[i];
-  QnDetailedEquity& c = sell[i];
-  a.barTime = b.barTime = c.barTime = time;
-  auto write = [&](int s, double open) {
-    a.equity[s] = closed + open;
-    b.equity[s] = direction > 0 ? longClosed + open : longClosed;
-    c.equity[s] = direction < 0 ? shortClosed + open : shortClosed;
-  };
   if (firstStage == 0 && count == 4) {
     // The whole path of a bar: the stages are the points.
-    for (int s = 0; s < 4; ++s) write(s, openProfits[s]);
+    const double opens[4] = {openProfits[0], openProfits[1], openProfits[2], openProfits[3]};
+    equities.WriteBar(i, time, opens, closed, longClosed, direction);
     return;
   }
-  for (int k = 0; k < count; ++k) write(std::clamp(firstStage + k, 0, 3), openProfits[k]);
+  for (int k = 0; k < count; ++k) {
+    equities.Write(i, time, std::clamp(firstStage + k, 0, 3), closed, longClosed, direction, openProfits[k]);
+  }
 }
 
 void Q2_SigEnv::FillOnBarPath() {

@@ -29,9 +29,8 @@ Q2_SigEnv::Q2_SigEnv(std::unique_ptr<StrategyHost> host, TradeProp& props)
 Q2_SigEnv::~Q2_SigEnv() = default;
 
 Q2_SigEnv::ResultVectors Q2_SigEnv::LookUpResults(StrategyHost& host) {
-  return {&host.AvgEntryPrice(),    &host.ClosedEquity(),        &host.OpenEquity(),
-          &host.CurrentContracts(), &host.MarketPosition(),      &host.DetailedEquities(),
-          &host.BuyDetailedEquities(), &host.SellDetailedEquities()};
+  return {&host.AvgEntryPrice(),    &host.ClosedEquity(),   &host.OpenEquity(),
+          &host.CurrentContracts(), &host.MarketPosition(), &host.DetailedEquities()};
 }
 
 OHLCData& Q2_SigEnv::Data0() const {
@@ -110,9 +109,7 @@ void Q2_SigEnv::ResetRunState() {
   results_.openEquity->assign(bars, 0.0);
   results_.currentContracts->assign(bars, 0);
   results_.marketPosition->assign(bars, 0);
-  results_.detailed->assign(bars, QnDetailedEquity());
-  results_.buyDetailed->assign(bars, QnDetailedEquity());
-  results_.sellDetailed->assign(bars, QnDetailedEquity());
+  results_.detailed->Assign(bars);
 }
 
 void Q2_SigEnv::RunBar() {

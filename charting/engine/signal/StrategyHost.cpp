@@ -46,9 +46,7 @@ class ModelStrategyHost : public StrategyHost {
   std::vector<double>& OpenEquity() override { return s_.OpenEquity(); }
   std::vector<int32_t>& CurrentContracts() override { return s_.CurrentContracts(); }
   std::vector<int32_t>& MarketPosition() override { return s_.MarketPosition(); }
-  std::vector<QnDetailedEquity>& DetailedEquities() override { return s_.DetailedEquities(); }
-  std::vector<QnDetailedEquity>& BuyDetailedEquities() override { return s_.BuyDetailedEquities(); }
-  std::vector<QnDetailedEquity>& SellDetailedEquities() override { return s_.SellDetailedEquities(); }
+  DetailedEquityStore& DetailedEquities() override { return s_.DetailedEquities(); }
 
  private:
   Strategy& s_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DetailedEquity.h"
 #include "SystemSignal.h"
 #include "TradeProp.h"
 #include "platform/mfc/cstring.h"
@@ -20,7 +21,6 @@ namespace QN2 {
 class IndiManager;
 class OHLCData;
 class Strategy;
-struct QnDetailedEquity;
 }  // namespace QN2
 
 // Equity curves and position sizes by side: all trades, long, short.
@@ -133,7 +133,7 @@ class CReportInput {
   // The run: the strategy's last run, or the one given at construction.
   const std::vector<QN2::TradeLog>& GetTradeLogs() const;
   const std::vector<QN2::_QN_SYSTEM_SIGNAL>& GetSignals() const;
-  const std::vector<QN2::QnDetailedEquity>& GetEquities(ReportSide side) const;
+  QN2::DetailedEquityView GetEquities(ReportSide side) const;
   int32_t GetMaxSharesHeld(ReportSide side) const;
   const QN2::TradeProp& GetTradeProp() const;
 

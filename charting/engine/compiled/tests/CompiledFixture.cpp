@@ -101,9 +101,9 @@ std::vector<std::string> RunResults(QN2::Strategy& strategy, const QN2::OHLCData
            std::to_string(strategy.MarketPosition()[i]);
   });
   for (const auto& [name, equities] :
-       {std::pair{"detailed", &strategy.GetDetailedEquities()}, std::pair{"buy", &strategy.GetBuyDetailedEquities()},
-        std::pair{"sell", &strategy.GetSellDetailedEquities()}}) {
-    AddBlocks(lines, name, equities->size(), 100000, [&](std::size_t i) { return EquityText((*equities)[i]); });
+       {std::pair{"detailed", strategy.GetDetailedEquities()}, std::pair{"buy", strategy.GetBuyDetailedEquities()},
+        std::pair{"sell", strategy.GetSellDetailedEquities()}}) {
+    AddBlocks(lines, name, equities.size(), 100000, [&](std::size_t i) { return EquityText(equities[i]); });
   }
   lines.push_back("maxshares " + std::to_string(strategy.GetMaxSharesHeld()) + " " +
                   std::to_string(strategy.GetMaxSharesHeldBuy()) + " " +

@@ -38,16 +38,16 @@ class FakeHost : public QN2::StrategyHost {
   std::vector<double>& OpenEquity() override { return openEq; }
   std::vector<int32_t>& CurrentContracts() override { return contracts; }
   std::vector<int32_t>& MarketPosition() override { return market; }
-  std::vector<QN2::QnDetailedEquity>& DetailedEquities() override { return all; }
-  std::vector<QN2::QnDetailedEquity>& BuyDetailedEquities() override { return buy; }
-  std::vector<QN2::QnDetailedEquity>& SellDetailedEquities() override { return sell; }
+  QN2::DetailedEquityStore& DetailedEquities() override { return equities; }
 
   std::vector<QN2::SignalSource> signals;
   std::set<std::pair<std::string, int>> blocked;
   std::vector<std::pair<std::string, std::string>> alerts;
   std::vector<double> avg, closedEq, openEq;
   std::vector<int32_t> contracts, market;
-  std::vector<QN2::QnDetailedEquity> all, buy, sell;
+  QN2::DetailedEquityStore equities;
+  QN2::DetailedEquityView all{equities, QN2::kEquityAll}, buy{equities, QN2::kEquityLong},
+      sell{equities, QN2::kEquityShort};
 };
 
 struct Bar {

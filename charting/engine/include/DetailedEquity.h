@@ -1,0 +1,123 @@
+#pragma once
+// The detailed equity of a strategy run: for every bar the equity at the
+// four stages of its price path (open, first extreme, second extreme,
+// close), of all trades, of the long trades and of the short trades.
+//
+// The three sides differ only in which closed profit they start from and
+// whether the open position counts, so the run keeps one compact record
+// per bar (the open profit and position direction of each stage, and
+// where the closed profits of each stage stand in a list of the closed
+// profits the run went through) and each side's records are made from it
+// when read, with the very additions the run would have stored: a
+// 1,000,000-bar run keeps about 45 MB instead of 120 MB.
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+namespace QN2 {
+
+// Equity of one bar along its price path: open, first extreme, second
+// extreme, close.
+struct QnDetailedEquity {
+  int32_t barTime = 0;
+  double equity[4] = {0, 0, 0, 0};
+};
+
+// The sides of the detailed equity.
+enum DetailedEquitySide : int { kEquityAll = 0, kEquityLong = 1, kEquityShort = 2 };
+
+class DetailedEquityStore {
+ public:
+  std::size_t size() const { return bars_.size(); }
+  bool empty() const { return bars_.empty(); }
+  // `bars` records with nothing written: time and every equity 0.
+  void Assign(std::size_t bars);
+  // Grows to `bars` records; the new ones hold nothing written.
+  void GrowTo(std::size_t bars);
+  // Writes one stage (0-3) of a bar that exists: the bar's time, the
+  // closed profit of all trades and of the long trades, the position's
+  // direction and its open profit.
+  void Write(std::size_t bar, int32_t time, int stage, double closed, double longClosed, int32_t direction,
+             double open);
+  // The same for all four stages at once, one open profit each: a bar path
+  // on which nothing filled.
+  void WriteBar(std::size_t bar, int32_t time, const double (&opens)[4], double closed, double longClosed,
+                int32_t direction);
+  // The bar's record of one side as the run wrote it.
+  QnDetailedEquity Record(std::size_t bar, int side) const;
+
+ private:
+  struct Sums {
+    double closed;
+    double longClosed;
+  };
+  struct Bar {
+    double open[4];
+    int32_t time;
+    uint32_t firstSums;     // index of the first written stage's sums
+    uint16_t sumsOffsets;   // 4 bits per stage: its sums' index after firstSums
+    uint8_t written;        // bit per stage
+    uint8_t directions;     // 2 bits per stage: 0 flat, 1 long, 2 short
+  };
+  static_assert(sizeof(Bar) == 48, "compact bar record");
+  uint32_t SumsIndex(double closed, double longClosed);
+  // Enters the sums of the bar's written stages `others` again at the end
+  // of the list, then the last sums; the offset of the last.
+  uint32_t Reenter(Bar& b, unsigned others);
+
+  std::vector<Bar> bars_;
+  std::vector<Sums> sums_;
+};
+
+// One side of a run's detailed equity, or records held elsewhere, read as
+// a list of QnDetailedEquity records (made on reading, so taken by value).
+class DetailedEquityView {
+ public:
+  // No records.
+  DetailedEquityView() = default;
+  // Records of a list that outlives the view.
+  explicit DetailedEquityView(const std::vector<QnDetailedEquity>& records) : records_(&records) {}
+  // A side of a store that outlives the view; it reads what the store
+  // holds at the time of each read.
+  DetailedEquityView(const DetailedEquityStore& store, int side) : store_(&store), side_(side) {}
+
+  std::size_t size() const { return store_ ? store_->size() : records_ ? records_->size() : 0; }
+  bool empty() const { return size() == 0; }
+  QnDetailedEquity operator[](std::size_t i) const { return store_ ? store_->Record(i, side_) : (*records_)[i]; }
+
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = QnDetailedEquity;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = QnDetailedEquity;
+    const_iterator() = default;
+    const_iterator(const DetailedEquityView* view, std::size_t i) : view_(view), i_(i) {}
+    QnDetailedEquity operator*() const { return (*view_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++i_;
+      return before;
+    }
+    bool operator==(const const_iterator& other) const { return i_ == other.i_; }
+
+   private:
+    const DetailedEquityView* view_ = nullptr;
+    std::size_t i_ = 0;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+ private:
+  const std::vector<QnDetailedEquity>* records_ = nullptr;
+  const DetailedEquityStore* store_ = nullptr;
+  int side_ = kEquityAll;
+};
+
+}  // namespace QN2
