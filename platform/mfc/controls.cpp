@@ -20,8 +20,11 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTextBlock>
+#include <QTextLayout>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "internal.h"
 #include "platform/gdi_qt.h"
@@ -250,9 +253,61 @@ void ShowNamedBitmap(QLabel* label, const std::string& name) {
   }
 }
 
+// A text static that wraps its text puts its lines one height of its own
+// font apart, as the templates' sizes expect (a static 16 units tall holds
+// two lines). Qt's label spaces each line by the tallest face on it, and the
+// face that draws the Japanese glyphs here is far taller than the dialog's
+// face: a two-line note showed one line and a half.
+class StaticText : public Bridged<QLabel> {
+ public:
+  using Bridged::Bridged;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (peer && peer->alive && peer->Paint(this)) return;
+    if (!wordWrap() || text().isEmpty() || !pixmap().isNull()) {
+      QLabel::paintEvent(e);
+      return;
+    }
+    QPainter p(this);
+    drawFrame(&p);
+    const QRect area = contentsRect();
+    const QFontMetrics metrics(font());
+    const int step = std::max(1, metrics.height());
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WordWrap);
+    // Each paragraph of the text is laid out on its own; its lines are
+    // placed on baselines one step apart.
+    struct Placed {
+      std::unique_ptr<QTextLayout> layout;
+      int lines = 0;
+    };
+    std::vector<Placed> paragraphs;
+    int total = 0;
+    for (QString paragraph : text().split(u'\n')) {
+      if (paragraph.endsWith(u'\r')) paragraph.chop(1);
+      Placed placed{std::make_unique<QTextLayout>(paragraph, font()), 0};
+      placed.layout->setTextOption(option);
+      placed.layout->beginLayout();
+      for (QTextLine line = placed.layout->createLine(); line.isValid(); line = placed.layout->createLine()) {
+        line.setLineWidth(area.width());
+        line.setPosition(QPointF(0, (total + placed.lines) * step + metrics.ascent() - line.ascent()));
+        ++placed.lines;
+      }
+      placed.layout->endLayout();
+      total += std::max(1, placed.lines);
+      paragraphs.push_back(std::move(placed));
+    }
+    int top = area.top();
+    if (alignment() & Qt::AlignVCenter) top += (area.height() - total * step) / 2;
+    p.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
+    for (const Placed& placed : paragraphs) placed.layout->draw(&p, QPointF(area.left(), top));
+  }
+};
+
 QWidget* MakeStatic(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
   DWORD type = static_cast<DWORD>(cs.style) & SS_TYPEMASK;
-  auto* label = MakeBridged<Bridged<QLabel>>(h, parent, peer);
+  auto* label = MakeBridged<StaticText>(h, parent, peer);
   label->setTextFormat(Qt::PlainText);
   Qt::Alignment align = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
   align |= (cs.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;

@@ -4,7 +4,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QIcon>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include <unistd.h>
 
@@ -254,6 +257,8 @@ namespace {
 
 // A combo box that lets its control refill the entries as the list opens.
 class DropDownBox : public QComboBox {
+  static constexpr int kFrame = 2;  // the box's frame, in pixels
+
  public:
   DropDownBox(CXTPControlComboBox* control, std::weak_ptr<int> life, QWidget* parent)
       : QComboBox(parent), control_(control), life_(std::move(life)) {}
@@ -263,6 +268,30 @@ class DropDownBox : public QComboBox {
   }
 
  protected:
+  // A closed list box shows its entry from just inside its frame up to the
+  // drop button, as a bar's combo does: the style's own field keeps a
+  // margin on either side that cut the last letter of an entry made to fit
+  // the box ("仲値(MID)" in the price-side box of 80 pixels).
+  void paintEvent(QPaintEvent* event) override {
+    if (isEditable()) {
+      QComboBox::paintEvent(event);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QString text = option.currentText;
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    const int left = option.rect.left() + kFrame + 1;
+    const QRect room(left, field.top(), std::max(0, arrow.left() - left), field.height());
+    painter.setPen(option.palette.color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+  }
+
   // Enter in the edit field reached the field first (its returnPressed
   // executes); the box would hand it to the field a second time.
   void keyPressEvent(QKeyEvent* event) override {

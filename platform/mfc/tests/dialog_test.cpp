@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -8,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -455,6 +459,78 @@ TEST_F(DialogTest, PictureStaticsShowTheBitmapTheirTextNames) {
   child.DestroyWindow();
   host.DestroyWindow();
   platform::UnregisterResource("mfc_picture_tests", "BITMAP", 7);
+}
+
+// Rows of a picture that hold ink (pixels darker than the background), as
+// runs: first row and count.
+std::vector<std::pair<int, int>> InkRuns(const QImage& image) {
+  std::vector<std::pair<int, int>> runs;
+  for (int y = 0; y < image.height(); ++y) {
+    bool ink = false;
+    for (int x = 0; x < image.width() && !ink; ++x) ink = qGray(image.pixel(x, y)) < 128;
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().first + runs.back().second == y)
+      ++runs.back().second;
+    else
+      runs.emplace_back(y, 1);
+  }
+  return runs;
+}
+
+// A text static holds as many lines as its height holds heights of its
+// font, however tall the face that draws its Japanese glyphs: each line's
+// ink lies whole inside its own step, at the side the style asks.
+TEST_F(DialogTest, TextStaticsPutTheirLinesOneFontHeightApart) {
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr));
+  CFont font;
+  font.CreatePointFont(90, "MS UI Gothic");
+  const int step = QFontMetrics(font.Font()).height();
+  const struct Case {
+    const char* name;
+    DWORD style;
+    const char* text;  // UTF-8
+    int lines;
+    bool narrow;  // room for two glyphs a line
+  } cases[] = {
+      {"three paragraphs, left", SS_LEFT, "\xE5\x86\x85\n\xE5\x86\x85\n\xE5\x86\x85", 3, false},
+      {"one paragraph wrapped into three lines, right", SS_RIGHT,
+       "\xE5\x86\x85\xE5\x86\x85\xE5\x86\x85\xE5\x86\x85\xE5\x86\x85\xE5\x86\x85", 3, true},
+      {"a line break of two bytes, centred", SS_CENTER, "\xE5\x86\x85\r\n\xE5\x86\x85", 2, false},
+  };
+  const int glyph = QFontMetrics(font.Font()).horizontalAdvance(QString::fromUtf8("\xE5\x86\x85"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int width = c.narrow ? 3 * glyph - 1 : 200;
+    CStatic text;
+    ASSERT_TRUE(text.Create(platform::Utf8ToSjis(c.text).c_str(), WS_CHILD | WS_VISIBLE | c.style,
+                            CRect(10, 10, 10 + width, 10 + c.lines * step), &host));
+    text.SetFont(&font, FALSE);
+    mfctest::Pump();
+    const QImage picture = mfctest::Picture(text.GetWidget());
+    const std::vector<std::pair<int, int>> runs = InkRuns(picture);
+    ASSERT_EQ(runs.size(), static_cast<size_t>(c.lines));
+    for (int line = 0; line < c.lines; ++line) {
+      SCOPED_TRACE(line);
+      EXPECT_GE(runs[static_cast<size_t>(line)].first, line * step);
+      EXPECT_LE(runs[static_cast<size_t>(line)].first + runs[static_cast<size_t>(line)].second, (line + 1) * step);
+      EXPECT_EQ(runs[static_cast<size_t>(line)].second, runs[0].second) << "a whole glyph";
+    }
+    // The ink's side follows the style.
+    int left = picture.width(), right = -1;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (qGray(picture.pixel(x, y)) < 128) left = std::min(left, x), right = std::max(right, x);
+    if (c.style == SS_LEFT) {
+      EXPECT_LT(left, 4);
+    } else if (c.style == SS_CENTER) {
+      EXPECT_LE(std::abs(left - (picture.width() - 1 - right)), 2);
+    } else {
+      EXPECT_GT(right, picture.width() - 5);
+    }
+    text.DestroyWindow();
+  }
+  host.DestroyWindow();
 }
 
 }  // namespace

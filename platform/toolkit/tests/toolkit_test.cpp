@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -19,11 +21,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -169,6 +173,18 @@ class Toolkit : public ::testing::Test {
     unsetenv("QN_REGISTRY_FILE");
     std::filesystem::remove(registry);
     std::filesystem::remove(registry.string() + ".lock");
+  }
+
+  // The bar's control of the id becomes a combo box with one entry, chosen.
+  void SupplyBox(UINT id, BOOL editable, int width, const std::string& entry) {
+    owner.supply[id] = [editable, width, entry] {
+      auto* box = new CXTPControlComboBox;
+      box->SetDropDownListStyle(editable);
+      box->SetWidth(width);
+      box->AddString(entry);
+      box->SetCurSel(0);
+      return box;
+    };
   }
 
   QToolButton* ButtonOf(CXTPToolBar* bar, int id) {
@@ -694,14 +710,7 @@ TEST_F(Toolkit, ComboEntriesInsertedAndTheirValues) {
 // text's start (the interval box's "ティック足 - 1000 本" read "ィック足 - 1000 本").
 TEST_F(Toolkit, AnEditableBoxShowsTheStartOfItsText) {
   const std::string text = platform::Utf8ToSjis("ティック足 - 1000 本 (とても長い周期の名前)");
-  owner.supply[101] = [text] {
-    auto* box = new CXTPControlComboBox;
-    box->SetDropDownListStyle(TRUE);
-    box->SetWidth(60);
-    box->AddString(text);
-    box->SetCurSel(0);
-    return box;
-  };
+  SupplyBox(101, TRUE, 60, text);
   CXTPToolBar* bar = bars.Add("Standard", xtpBarTop);
   ASSERT_TRUE(bar->LoadToolBar(300));
   frame.show();
@@ -721,6 +730,42 @@ TEST_F(Toolkit, AnEditableBoxShowsTheStartOfItsText) {
   ASSERT_NE(field(), nullptr);
   EXPECT_EQ(field()->text(), platform::FromSjis(text + "!"));
   EXPECT_EQ(field()->cursorPosition(), 0) << "the program changes the text";
+}
+
+// A list box just wide enough for its entry shows the entry whole: its
+// text reaches as far right as in a box with room to spare ("仲値(MID)"
+// lost its ")" in the price-side box of 80 pixels).
+TEST_F(Toolkit, AListBoxShowsAnEntryThatFitsBesideItsDropButton) {
+  const std::string entry = platform::Utf8ToSjis("仲値(MID)");
+  SupplyBox(101, FALSE, 80, entry);
+  SupplyBox(102, FALSE, 200, entry);
+  CXTPToolBar* bar = bars.Add("Standard", xtpBarTop);
+  ASSERT_TRUE(bar->LoadToolBar(300));
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  auto* toolbar = static_cast<QToolBar*>(bar->GetWidget());
+  // The columns of the box's picture, left of its drop button, that hold ink.
+  auto inkColumns = [&](int id) {
+    auto* box = qobject_cast<QComboBox*>(toolbar->widgetForAction(bar->GetControls()->FindControl(id)->GetAction()));
+    EXPECT_NE(box, nullptr);
+    if (!box) return std::pair(0, 0);
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    const int arrow = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box).left();
+    const QImage picture = box->grab().toImage();
+    int first = picture.width(), last = -1;
+    for (int x = 3; x < arrow; ++x)
+      for (int y = 3; y < picture.height() - 3; ++y)
+        if (qGray(picture.pixel(x, y)) < 100) {
+          first = std::min(first, x);
+          last = std::max(last, x);
+        }
+    return std::pair(first, last);
+  };
+  const std::pair<int, int> narrow = inkColumns(101), wide = inkColumns(102);
+  EXPECT_GT(wide.second, wide.first);
+  EXPECT_EQ(narrow, wide);
 }
 
 // Without look-ups of its own the toolkit reads the layer's resource

@@ -1,8 +1,10 @@
 // The template manager, name and save dialogs in a home folder of the
 // test's own: lists, the default template, delete, rename, copy, save.
+#include <QFontMetrics>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ChartTemplateIO.h"
@@ -21,6 +23,18 @@ std::vector<std::string> Column(const CListCtrl& list, int column) {
   std::vector<std::string> texts;
   for (int i = 0; i < list.GetItemCount(); ++i) texts.push_back(list.GetItemText(i, column).GetString());
   return texts;
+}
+
+// The widest text of a list's column does not fit its column: how many
+// pixels it lacks (0 when every text fits, with the item's margins).
+int LackingPixels(const CListCtrl& list, int column) {
+  const QFontMetrics metrics(list.GetWidget()->font());
+  int lacking = 0;
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    const int needed = metrics.horizontalAdvance(platform::FromSjis(list.GetItemText(i, column).GetString())) + 12;
+    lacking = std::max(lacking, needed - list.GetColumnWidth(column));
+  }
+  return lacking;
 }
 
 std::vector<std::string> Entries(const CComboBox& box) {
@@ -118,10 +132,12 @@ TEST_F(TemplateDialogTest, TheManagerListsUserTemplatesAndOffersSystemOnesAsDefa
   RunManager(dialog, [&](CTemplateManagerDlg& d) {
     EXPECT_EQ(Column(d.m_listTemplates, 0), (std::vector<std::string>{"Osc", "Trend"}));
     EXPECT_EQ(d.m_listTemplates.GetItemText(0, 1).GetLength(), 19);  // "yyyy/mm/dd hh:mm:ss"
+    EXPECT_EQ(LackingPixels(d.m_listTemplates, 1), 0) << "the time stamps show whole";
     EXPECT_EQ(Entries(d.m_comboDefault), (std::vector<std::string>{FGetIdMsg("MCTT_DAT_NOAPPLY"), "Basic", "Osc", "Trend"}));
     EXPECT_EQ(d.m_comboDefault.GetCurSel(), 0);
     EXPECT_EQ(Column(d.m_listContents, 0), (std::vector<std::string>{"RSI"}));
     EXPECT_EQ(Column(d.m_listContents, 1), (std::vector<std::string>{FGetIdMsg("MCTT_TABLABEL_INDICATOR")}));
+    EXPECT_EQ(LackingPixels(d.m_listContents, 1), 0) << "the kinds show whole";
     EXPECT_TRUE(d.GetDlgItem(4020)->IsWindowVisible());
     ClickRow(d.m_listTemplates, 1);
     EXPECT_EQ(Column(d.m_listContents, 0), (std::vector<std::string>{"bollinger", "Doji", "RSI"}));
@@ -272,6 +288,8 @@ TEST_F(TemplateDialogTest, TheSaveDialogWritesTheCheckedItemsAndRefusesBadNames)
   const INT_PTR result = Run<CSaveTemplateDlg>(dialog, [&](CSaveTemplateDlg& d) {
     EXPECT_EQ(Column(d.m_listContents, 0), (std::vector<std::string>{"RSI", "bollinger"}));
     EXPECT_TRUE(d.m_listContents.GetCheck(0) && d.m_listContents.GetCheck(1));
+    for (const CListCtrl* list : {&d.m_listContents, &d.m_listExisting})
+      EXPECT_EQ(LackingPixels(*list, 1), 0) << "kinds and time stamps show whole";
     EXPECT_FALSE(d.GetDlgItem(IDOK)->IsWindowEnabled());
     ClickRow(d.m_listExisting, 0);
     CString memo;
