@@ -377,7 +377,22 @@ bool CacheManager::GetCacheInfo(const char* symbol, QN2::PeriodType period, Cach
   info.symbol = symbol ? symbol : "";
   info.period = period;
   if (!m_pImpl->Usable(symbol, period)) return false;
-  return m_pImpl->LookUp(info.symbol, period, info.starttime, info);
+  const int32_t key = info.starttime;
+  if (!m_pImpl->LookUp(info.symbol, period, key, info)) return false;
+  if (FileExists(m_pImpl->FilePath(info.symbol, period, key))) return true;
+  // A row whose file is gone holds nothing: it goes, and the caller hears of
+  // no entry, so the whole range is fetched again instead of only what lies
+  // after the lost records.
+  try {
+    SqliteStatement(m_pImpl->Db(), "delete from CacheInfo where symbol = ? and period = ?")
+        .Bind(1, info.symbol)
+        .Bind(2, PeriodKey(period, key))
+        .Run();
+  } catch (const std::exception&) {
+  }
+  info.starttime = key;
+  info.endtime = info.count = info.cachetime = 0;
+  return false;
 }
 
 void CacheManager::GetCacheSetting(CacheSetting& setting) {

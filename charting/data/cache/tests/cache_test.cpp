@@ -349,6 +349,39 @@ TEST_F(CacheTest, MissingAndShortFilesDropTheirEntry) {
   EXPECT_EQ(Get("C", QN2::Day, d, d), (Ints{d}));
 }
 
+// The question the data agent asks before a download: an entry whose file
+// was lost (a cleaned folder) is no entry, so the whole range is fetched
+// again rather than only what follows the lost records.
+TEST_F(CacheTest, AnEntryWhoseFileIsGoneIsReportedAsNone) {
+  const int32_t d = Noon(2024, 3, 5);
+  Cache().StoreBars("A", QN2::Day, d, d + 9 * kDay, Bars(d, 10, kDay));
+  Cache().StoreBars("A", QN2::Tick, d, d + 5, Ticks(d, 6));
+  Cache().StoreBars("A", QN2::Tick, d + kDay, d + kDay + 1, Ticks(d + kDay, 2));
+  fs::remove(CacheFolder() / "A_DAY.dat");
+  fs::remove(CacheFolder() / "A_T20240305.dat");
+  struct Case {
+    QN2::PeriodType period;
+    int32_t day;
+    bool held;
+  } cases[] = {{QN2::Day, 0, false}, {QN2::Tick, d, false}, {QN2::Second, d, false}, {QN2::Tick, d + kDay, true}};
+  for (const Case& c : cases) {
+    CacheInfo info;
+    info.starttime = c.day;
+    EXPECT_EQ(Cache().GetCacheInfo("A", c.period, info), c.held) << c.period << " " << c.day;
+    if (!c.held) {
+      EXPECT_EQ(info.starttime, c.day);
+      EXPECT_EQ(info.endtime, 0);
+      EXPECT_EQ(info.count, 0);
+      EXPECT_EQ(info.cachetime, 0);
+    }
+  }
+  // Only the lost entries' rows went; the other day of ticks is whole.
+  const auto rows = Sql("select period from CacheInfo order by period");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], "T20240306");
+  EXPECT_EQ(Info("A", QN2::Tick, d + kDay).count, 2);
+}
+
 TEST_F(CacheTest, AFailedRowInsertLeavesTheOldEntryWhole) {
   const int32_t d = Noon(2024, 3, 5);
   Cache().StoreBars("A", QN2::Day, d, d + 9 * kDay, Bars(d, 10, kDay));
