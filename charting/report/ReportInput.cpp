@@ -113,10 +113,6 @@ bool ReadDigits(const char* text, int count, int& value) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The local start of an hour, kept for the next call of the same hour.
 bool HourStart(int y, int mo, int d, int h, time_t& start) {
   struct Hour {
@@ -149,10 +145,6 @@ int32_t InTimeRange(time_t value) {
   if (value < 0 || value > INT32_MAX) return -1;
   return static_cast<int32_t>(value);
 }
-
-}  // namespace
-
-namespace {
 
 int32_t FullTimeValue(const int f[6]) {
   struct tm t {};

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "CapiTable.h"
@@ -149,14 +150,14 @@ void CompiledModule::FillView() {
     // before: each clean reach grows by the new bar. The mark is found by
     // its bits (the same test as == for a value that is neither 0 nor NaN).
 #pragma GCC unroll 6
-    for (int id = 0; id < 6; ++id) {
+    for (int id = 0; id < static_cast<int>(std::size(view.clean)); ++id) {
       const int grown = std::min(view.clean[id] + 1, reach);
       view.clean[id] = std::bit_cast<uint64_t>(*view.at[id]) == kNoValueBits ? 0 : grown;
     }
   } else {
     // Else the bars are looked at again, as far back as kCleanScan.
     const int scan = std::min(reach, kCleanScan);
-    for (int id = 0; id < 6; ++id) {
+    for (int id = 0; id < static_cast<int>(std::size(view.clean)); ++id) {
       const double* at = view.at[id];
       int clean = 0;
       while (clean < scan && at[-clean] != NO_VALUE) ++clean;
