@@ -121,8 +121,7 @@ void QL2SiFormula::FullRun(Strategy& strategy, OHLCData& data, int skip) {
     while (e.NextBar(0)) {
       const int bar = e.GetCurrentBar();
       if (bar > skip) {
-        e.ProcessPendingOrders(OHLCData::OPEN, e.GetPrice(OHLCData::OPEN, 0), false);
-        e.ProcessBarPath();
+        e.OpenBarStages(e.GetPrice(OHLCData::OPEN, 0));
         if (e.IsAtLastBar(0)) {
           // The still-open last bar is taken up by the real-time updates.
           if (!data.IsLastBarCompleted()) break;
@@ -139,8 +138,7 @@ void QL2SiFormula::FullRun(Strategy& strategy, OHLCData& data, int skip) {
         e.ResetRunState();
         continue;
       }
-      e.ProcessPendingOrders(OHLCData::CLOSE, e.GetPrice(OHLCData::CLOSE, 0));
-      e.RecordBarEquity();
+      e.CloseBarStages(e.GetPrice(OHLCData::CLOSE, 0));
     }
   }
   e.RecordBarEquity();

@@ -34,7 +34,9 @@ class DetailedEquityStore {
   // `bars` records with nothing written: time and every equity 0.
   void Assign(std::size_t bars);
   // Grows to `bars` records; the new ones hold nothing written.
-  void GrowTo(std::size_t bars);
+  void GrowTo(std::size_t bars) {
+    if (bars_.size() < bars) Grow(bars);
+  }
   // Writes one stage (0-3) of a bar that exists: the bar's time, the
   // closed profit of all trades and of the long trades, the position's
   // direction and its open profit.
@@ -61,6 +63,7 @@ class DetailedEquityStore {
     uint8_t directions;     // 2 bits per stage: 0 flat, 1 long, 2 short
   };
   static_assert(sizeof(Bar) == 48, "compact bar record");
+  void Grow(std::size_t bars);
   uint32_t SumsIndex(double closed, double longClosed);
   // Enters the sums of the bar's written stages `others` again at the end
   // of the list, then the last sums; the offset of the last.

@@ -105,10 +105,13 @@ class Q2_Position {
   // The trade properties and the serial counter belong to the environment.
   Q2_Position(const TradeProp& props, int32_t& serialCounter, double pointValue = 1.0);
 
-  // Both run at every point of every bar of a back-test: inline.
+  // These run at every point of every bar of a back-test: inline.
   inline double MarkToMarket(double price);
   // The open profit at the price, without marking the position.
   inline double OpenProfitAt(double price) const;
+  // MarkToMarket at the four prices in turn, with one pass over the
+  // entries; the open profit at each into `profits`.
+  inline void MarkToMarketPath(const double (&prices)[4], double (&profits)[4]);
   void AddEntry(Q2_Order order);
   // Exits the matching entries, appends one trade record per entry exited
   // and leaves in `exit` the contracts it exited in all.
@@ -118,8 +121,8 @@ class Q2_Position {
   void WriteTradeRecord(const Q2_Order& entry, const Q2_Order& exitCopy, TradeLog& record) const;
   double ComputeProfit(double entryPrice, double exitPrice, int32_t shares, int direction,
                        double& grossProfit) const;
-  int32_t CurrentContracts() const;
-  double AvgEntryPrice() const;
+  inline int32_t CurrentContracts() const;
+  inline double AvgEntryPrice() const;
   bool HasOpenEntryNamed(const Q2_Order& order) const;
   // Entries that still hold contracts.
   std::vector<const Q2_Order*> OpenEntries() const;
@@ -168,6 +171,46 @@ inline double Q2_Position::MarkToMarket(double price) {
   }
   positionProfit = profit;
   return profit;
+}
+
+inline void Q2_Position::MarkToMarketPath(const double (&prices)[4], double (&profits)[4]) {
+  // Each price's sum takes the entries' terms in the same order as
+  // OpenProfitAt, so every profit is the same to the bit.
+  double sums[4] = {0, 0, 0, 0};
+  bool open = false;
+  for (const Q2_Order& e : entries) {
+    if (e.openContracts == 0) continue;
+    open = true;
+    for (int p = 0; p < 4; ++p) sums[p] += (prices[p] - e.price) * e.openContracts * pointValue;
+  }
+  for (int p = 0; p < 4; ++p) {
+    const double profit = open ? sums[p] * direction : 0;
+    if (profit - maxPositionProfit > kPriceTolerance) {
+      maxPositionProfit = profit;
+    } else if (maxPositionLoss - profit > kPriceTolerance) {
+      maxPositionLoss = profit;
+    }
+    profits[p] = profit;
+  }
+  positionProfit = profits[3];
+}
+
+inline int32_t Q2_Position::CurrentContracts() const {
+  int32_t n = 0;
+  for (const Q2_Order& e : entries) n += e.openContracts;
+  return n;
+}
+
+inline double Q2_Position::AvgEntryPrice() const {
+  if (entries.empty()) return 0;
+  if (entries.size() == 1) return entries.front().price;
+  double sum = 0;
+  int32_t contracts = 0;
+  for (const Q2_Order& e : entries) {
+    sum += e.openContracts * e.price;
+    contracts += e.openContracts;
+  }
+  return contracts == 0 ? 0 : sum / contracts;
 }
 
 // The symbol's point value when it is positive, else 1.0.

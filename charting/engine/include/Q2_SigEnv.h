@@ -86,6 +86,12 @@ class Q2_SigEnv : public Q2_IndEnv {
   // open) writes again right after.
   void ProcessPendingOrders(int kind, double price, bool recordEquity = true);
   void ProcessBarPath();
+  // A full run's stages of a bar before its modules run (the orders at
+  // the open, then the bar's path) and after them (the orders at the
+  // close, then the bar's results). A bar with nothing pending and no
+  // built-in exit to evaluate takes a short way to the same results.
+  void OpenBarStages(double open);
+  void CloseBarStages(double close);
   void ProcessOrdersAtPrice(double price, int point, double previous);
   void FillOnBarPath();
   void ProcessCloseOrders(int kind, double price);
@@ -204,6 +210,10 @@ class Q2_SigEnv : public Q2_IndEnv {
   void BuiltinExitOrders(const Q2_Position& position, std::vector<Q2_Order>& out) const;
   static bool RuleApplies(const BuiltInStop& stop, int direction);
   void RecordIntradayDrawdown();
+  // No order pending and no built-in exit for an open position.
+  bool NothingToFill() const;
+  // The bar's path when NothingToFill: valuations and the equity record.
+  void IdleBarPath(const double (&path)[4]);
   void RecordDetailedEquity(double price);
   // Writes the detailed equity of the current stage with the position's
   // open profit already at hand.

@@ -1,7 +1,7 @@
 // The compact detailed equity of a run and its records by side.
 #include "DetailedEquity.h"
 
-#include <cstring>
+#include <bit>
 
 namespace QN2 {
 
@@ -10,16 +10,14 @@ void DetailedEquityStore::Assign(std::size_t bars) {
   sums_.clear();
 }
 
-void DetailedEquityStore::GrowTo(std::size_t bars) {
-  if (bars_.size() < bars) bars_.resize(bars, Bar{});
-}
+void DetailedEquityStore::Grow(std::size_t bars) { bars_.resize(bars, Bar{}); }
 
 // The index of these closed profits in the list: the last entry when they
 // are the same to the bit (they change only when a trade closes), else a
 // new one.
 uint32_t DetailedEquityStore::SumsIndex(double closed, double longClosed) {
-  if (sums_.empty() || std::memcmp(&sums_.back().closed, &closed, sizeof closed) != 0 ||
-      std::memcmp(&sums_.back().longClosed, &longClosed, sizeof longClosed) != 0) {
+  if (sums_.empty() || std::bit_cast<uint64_t>(sums_.back().closed) != std::bit_cast<uint64_t>(closed) ||
+      std::bit_cast<uint64_t>(sums_.back().longClosed) != std::bit_cast<uint64_t>(longClosed)) {
     sums_.push_back({closed, longClosed});
   }
   return static_cast<uint32_t>(sums_.size() - 1);

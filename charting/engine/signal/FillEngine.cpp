@@ -138,10 +138,20 @@ bool Q2_SigEnv::HighFirst(double open, double high, double low) const {
 }
 
 bool Q2_SigEnv::BarPath(double (&path)[4]) const {
-  Data0();
   const int i = currentBar_;
-  double open = SeriesPrice(0, OHLCData::OPEN, i), high = SeriesPrice(0, OHLCData::HIGH, i);
-  double low = SeriesPrice(0, OHLCData::LOW, i), close = SeriesPrice(0, OHLCData::CLOSE, i);
+  double open, high, low, close;
+  const PriceView& view = views_[0];
+  if (viewsBound_ && data_[0] && i >= 0 && i < view.length) {
+    // A real bar of the viewed series: straight from its vectors.
+    open = view.prices[OHLCData::OPEN][i];
+    high = view.prices[OHLCData::HIGH][i];
+    low = view.prices[OHLCData::LOW][i];
+    close = view.prices[OHLCData::CLOSE][i];
+  } else {
+    Data0();
+    open = SeriesPrice(0, OHLCData::OPEN, i), high = SeriesPrice(0, OHLCData::HIGH, i);
+    low = SeriesPrice(0, OHLCData::LOW, i), close = SeriesPrice(0, OHLCData::CLOSE, i);
+  }
   bool highFirst = HighFirst(open, high, low);
   path[0] = open;
   path[1] = highFirst ? high : low;
@@ -150,25 +160,70 @@ bool Q2_SigEnv::BarPath(double (&path)[4]) const {
   return highFirst;
 }
 
+bool Q2_SigEnv::NothingToFill() const {
+  return pending_.empty() && (position_.direction == 0 || stops_.Settings().empty());
+}
+
+void Q2_SigEnv::OpenBarStages(double open) {
+  if (!NothingToFill()) {
+    ProcessPendingOrders(Q2_EXEC_AT_MARKET, open, false);
+    ProcessBarPath();
+    return;
+  }
+  // With nothing pending the market stage only values the position at the
+  // open; the path's first point values it again at the same price, which
+  // changes nothing, unless the two prices differ.
+  double path[4];
+  BarPath(path);
+  if (!(open == path[0])) position_.MarkToMarket(open);
+  IdleBarPath(path);
+}
+
+void Q2_SigEnv::IdleBarPath(const double (&path)[4]) {
+  // Nothing can fill anywhere on the path (the common case between
+  // signals): the position is valued at the four points in turn, and the
+  // bar's detailed equity is written once for all of them.
+  double open[4];
+  position_.MarkToMarketPath(path, open);
+  pathStage_ = 3;
+  if (!liveUpdate_) {
+    WriteDetailedEquityStages(open, 0, 4);
+    pathEndBar_ = currentBar_;
+    pathEndPrice_ = path[3];
+    pathEndSerial_ = serial_;
+  }
+}
+
+void Q2_SigEnv::CloseBarStages(double close) {
+  // The path ended at this close with nothing filled since, no order fills
+  // at the close and no built-in exit is set: the close stage would value
+  // the position at the price it was last valued at and write the equity
+  // its last stage holds already.
+  const bool idle = !liveUpdate_ && stops_.Settings().empty() && pathEndBar_ == currentBar_ &&
+                    pathEndSerial_ == serial_ && pathEndPrice_ == close &&
+                    std::none_of(pending_.begin(), pending_.end(),
+                                 [](const Q2_Order& o) { return o.execKind == Q2_EXEC_ON_CLOSE; });
+  if (idle) {
+    pathStage_ = 3;
+  } else {
+    ProcessPendingOrders(Q2_EXEC_ON_CLOSE, close);
+  }
+  RecordBarEquity();
+}
+
 void Q2_SigEnv::ProcessBarPath() {
   double path[4];
   bool highFirst = BarPath(path);
-  if (pending_.empty() && (position_.direction == 0 || stops_.Settings().empty())) {
-    // Nothing can fill anywhere on the path (the common case between
-    // signals): the position is valued at the four points in turn, and
-    // the bar's detailed equity is written once for all of them.
-    double open[4];
-    for (int p = 0; p < 4; ++p) open[p] = position_.MarkToMarket(path[p]);
-    pathStage_ = 3;
-    if (!liveUpdate_) WriteDetailedEquityStages(open, 0, 4);
-  } else {
-    for (int p = 0; p < 4; ++p) {
-      pathStage_ = p;
-      if (p == 0) {
-        ProcessOrdersAtPrice(path[0], Q2_FILL_OPEN, NO_VALUE);
-      } else {
-        ProcessOrdersAtPrice(path[p], PathPointCode(4, p, highFirst), path[p - 1]);
-      }
+  if (NothingToFill()) {
+    IdleBarPath(path);
+    return;
+  }
+  for (int p = 0; p < 4; ++p) {
+    pathStage_ = p;
+    if (p == 0) {
+      ProcessOrdersAtPrice(path[0], Q2_FILL_OPEN, NO_VALUE);
+    } else {
+      ProcessOrdersAtPrice(path[p], PathPointCode(4, p, highFirst), path[p - 1]);
     }
   }
   if (!liveUpdate_) {

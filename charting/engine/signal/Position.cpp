@@ -130,24 +130,6 @@ double Q2_Position::ComputeProfit(double entryPrice, double exitPrice, int32_t s
   return grossProfit - (commission + slippage) * 2;
 }
 
-int32_t Q2_Position::CurrentContracts() const {
-  int32_t n = 0;
-  for (const Q2_Order& e : entries) n += e.openContracts;
-  return n;
-}
-
-double Q2_Position::AvgEntryPrice() const {
-  if (entries.empty()) return 0;
-  if (entries.size() == 1) return entries.front().price;
-  double sum = 0;
-  int32_t contracts = 0;
-  for (const Q2_Order& e : entries) {
-    sum += e.openContracts * e.price;
-    contracts += e.openContracts;
-  }
-  return contracts == 0 ? 0 : sum / contracts;
-}
-
 bool Q2_Position::HasOpenEntryNamed(const Q2_Order& order) const {
   for (const Q2_Order& e : entries) {
     if (e.openContracts != 0 && e.name == order.name) return true;

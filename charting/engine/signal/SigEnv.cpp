@@ -193,7 +193,7 @@ void Q2_SigEnv::RecordBarEquity() {
       market.size() < i + 1) {
     return;
   }
-  double closedSum = NetProfit();
+  const double closedSum = closedNet_;
   avg[i] = position_.AvgEntryPrice();
   closedEq[i] = closedSum;
   openEq[i] = closedSum + position_.positionProfit;
@@ -290,8 +290,7 @@ void Q2_SigEnv::RunFullCalculation(OHLCData& series) {
   while (NextBar(0)) {
     const int i = currentBar_;
     if (i > m) {
-      ProcessPendingOrders(Q2_EXEC_AT_MARKET, series.GetPrice(OHLCData::OPEN, i), false);
-      ProcessBarPath();
+      OpenBarStages(series.GetPrice(OHLCData::OPEN, i));
       if (IsAtLastBar(0) && !series.IsLastBarCompleted()) break;
     }
     try {
@@ -307,8 +306,7 @@ void Q2_SigEnv::RunFullCalculation(OHLCData& series) {
       ResetRunState();
       continue;
     }
-    ProcessPendingOrders(Q2_EXEC_ON_CLOSE, series.GetPrice(OHLCData::CLOSE, i));
-    RecordBarEquity();
+    CloseBarStages(series.GetPrice(OHLCData::CLOSE, i));
   }
   RecordBarEquity();
   CollectTexts();
