@@ -80,8 +80,9 @@ struct Q2_Order {
 
   void Reset() { *this = Q2_Order(); }
   _QN_SYSTEM_SIGNAL ToSignal() const;
-  // The same into a record that may hold an earlier signal.
-  void WriteSignal(_QN_SYSTEM_SIGNAL& s) const;
+  // The same into a record that may hold an earlier signal, the names
+  // looked up through the writer's cache.
+  void WriteSignal(_QN_SYSTEM_SIGNAL& s, RecordNameCache& names) const;
 };
 
 // What the position queries of formula code read of a position: a closed
@@ -149,6 +150,8 @@ class Q2_Position {
  private:
   const TradeProp* props_;
   int32_t* serialCounter_;
+  // The names of the trade records this position writes.
+  mutable RecordNameCache names_;
 };
 
 inline double Q2_Position::OpenProfitAt(double price) const {

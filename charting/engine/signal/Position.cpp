@@ -9,18 +9,19 @@ namespace QN2 {
 
 _QN_SYSTEM_SIGNAL Q2_Order::ToSignal() const {
   _QN_SYSTEM_SIGNAL s;
-  WriteSignal(s);
+  RecordNameCache names;
+  WriteSignal(s, names);
   return s;
 }
 
-void Q2_Order::WriteSignal(_QN_SYSTEM_SIGNAL& s) const {
+void Q2_Order::WriteSignal(_QN_SYSTEM_SIGNAL& s, RecordNameCache& names) const {
   s.bar = barIndex;
-  s.orderName = name;
+  s.orderName = names.Get(name);
   s.price = price;
   s.orderType = type;
   s.barTime = barTime;
   s.shares = shares;
-  s.signalName = signalName;
+  s.signalName = names.Get(signalName);
   s.execType = execKind;
   s.fillPosition = fillPoint;
   s.seqNo = serial;
@@ -115,9 +116,9 @@ bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
 }
 
 void Q2_Position::WriteTradeRecord(const Q2_Order& entry, const Q2_Order& exitCopy, TradeLog& t) const {
-  entry.WriteSignal(t.entry);
+  entry.WriteSignal(t.entry, names_);
   t.entry.shares = exitCopy.shares;
-  exitCopy.WriteSignal(t.exit);
+  exitCopy.WriteSignal(t.exit, names_);
   t.profit = ComputeProfit(t.entry.price, t.exit.price, exitCopy.shares,
                            entry.type == Q2_ORDER_BUYLONG ? 1 : -1, t.grossProfit);
 }

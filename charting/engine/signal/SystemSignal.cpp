@@ -1,0 +1,52 @@
+// The names of run records: one immutable copy of each text per process.
+#include "SystemSignal.h"
+
+#include <mutex>
+#include <ostream>
+#include <unordered_set>
+
+namespace QN2 {
+
+namespace {
+
+struct NamePool {
+  std::mutex mutex;
+  std::unordered_set<std::string> names;  // nodes never move: their texts are the names
+};
+
+// Never destroyed: records in static storage may still read their names
+// while the process ends.
+NamePool& Pool() {
+  static NamePool* const pool = new NamePool;
+  return *pool;
+}
+
+}  // namespace
+
+const std::string* RecordName::Intern(std::string_view text) {
+  if (text.empty()) return nullptr;
+  NamePool& pool = Pool();
+  std::string key(text);
+  const std::lock_guard<std::mutex> lock(pool.mutex);
+  return &*pool.names.insert(std::move(key)).first;
+}
+
+const std::string& RecordName::Empty() {
+  static const std::string* const empty = new std::string;
+  return *empty;
+}
+
+std::ostream& operator<<(std::ostream& out, const RecordName& name) { return out << name.str(); }
+
+RecordName RecordNameCache::Get(const std::string& text) {
+  if (text.empty()) return RecordName();
+  for (const std::string* name : names_) {
+    if (name != nullptr && *name == text) return RecordName(name);
+  }
+  const std::string* name = RecordName::Intern(text);
+  names_[next_] = name;
+  next_ = (next_ + 1) % kSize;
+  return RecordName(name);
+}
+
+}  // namespace QN2
