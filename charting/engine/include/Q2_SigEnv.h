@@ -221,6 +221,9 @@ class Q2_SigEnv : public Q2_IndEnv {
   // The same for `count` stages from `firstStage` on, one open profit each.
   void WriteDetailedEquityStages(const double* openProfits, int firstStage, int count);
   void ReplacePosition();
+  // Room for `more` records in one of the run's growing lists.
+  template <typename Record>
+  void MakeRoomForRun(std::vector<Record>& list, std::size_t more) const;
   void AfterFill(const Q2_Order& order);
   bool HighFirst(double open, double high, double low) const;
   // The four points of the current bar's path; true when the high comes first.

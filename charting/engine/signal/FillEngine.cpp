@@ -24,6 +24,25 @@ bool Triggered(const Q2_Order& order, double price) {
 
 bool IsEntryType(int type) { return type == Q2_ORDER_BUYLONG || type == Q2_ORDER_SELLSHORT; }
 
+// Makes room for `more` records in a list that grows as a full run goes
+// over its bars. Once the run has gone through a sixty-fourth of them, the
+// rate so far tells how many records the whole run makes: the list gets
+// room for that many (an eighth more) in one step, instead of doubling
+// again and again, each time copying every record and leaving the old
+// block behind in the heap. Pages of the room not yet written take no
+// memory. Before that, and in the live state, the list doubles.
+template <typename Record>
+void MakeRoom(std::vector<Record>& list, std::size_t more, std::size_t barsDone, std::size_t barsTotal) {
+  const std::size_t needed = list.size() + more;
+  if (needed <= list.capacity()) return;
+  std::size_t room = std::max(needed, 2 * list.capacity());
+  if (barsDone < barsTotal && barsDone >= barsTotal / 64 && barsDone > 0) {
+    const std::size_t whole = needed * barsTotal / barsDone;
+    room = std::max(room, whole + whole / 8);
+  }
+  list.reserve(room);
+}
+
 // Takes the first order of the type out of the list.
 bool TakeFirst(std::vector<Q2_Order>& list, int type, Q2_Order& out) {
   auto it = std::find_if(list.begin(), list.end(), [type](const Q2_Order& o) { return o.type == type; });
@@ -347,6 +366,8 @@ bool Q2_SigEnv::FillExit(Q2_Position& position, Q2_Order& order) {
   order.reversal = IsEntryType(order.type);
   const std::size_t before = closedTrades_;
   if (trades_.size() == closedTrades_) {
+    // An exit makes at most one trade record per entry.
+    MakeRoomForRun(trades_, position.entries.size());
     if (!position.ApplyExit(order, trades_)) return false;
   } else {
     // The last view's open records follow the trades: they go only when
@@ -354,6 +375,7 @@ bool Q2_SigEnv::FillExit(Q2_Position& position, Q2_Order& order) {
     newTrades_.clear();
     if (!position.ApplyExit(order, newTrades_)) return false;
     trades_.erase(trades_.begin() + static_cast<std::ptrdiff_t>(closedTrades_), trades_.end());
+    MakeRoomForRun(trades_, newTrades_.size());
     for (TradeLog& t : newTrades_) trades_.push_back(std::move(t));
     newTrades_.clear();
   }
@@ -368,8 +390,15 @@ bool Q2_SigEnv::FillExit(Q2_Position& position, Q2_Order& order) {
 }
 
 void Q2_SigEnv::ReplacePosition() {
+  MakeRoomForRun(closed_, 1);
   closed_.push_back(position_.Summary());
   position_.Clear(UsablePointValue(symbol_.bigPointValue));
+}
+
+template <typename Record>
+void Q2_SigEnv::MakeRoomForRun(std::vector<Record>& list, std::size_t more) const {
+  const std::size_t bars = liveUpdate_ ? 0 : static_cast<std::size_t>(Data0().GetLength());
+  MakeRoom(list, more, static_cast<std::size_t>(currentBar_ + 1), bars);
 }
 
 void Q2_SigEnv::AfterFill(const Q2_Order& order) {
