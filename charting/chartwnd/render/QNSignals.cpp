@@ -213,7 +213,7 @@ void CQNChart::DrawStrategySignals(CDC* dc) {
 
   for (const QN2::TradeLog& trade : trades) {
     if (trade.entry.bar < 0 || trade.exit.bar < 0) continue;
-    const auto sig = static_cast<QN2::SIGNAL>(std::clamp(trade.entry.orderType, 0, 3));
+    const auto sig = static_cast<QN2::SIGNAL>(std::clamp<int>(trade.entry.orderType, 0, 3));
     const QN2::_TRADE_LINE line = strategy.GetTradeLineProp(trade.entry.signalName, sig, trade.profit >= 0);
     if (!line.show) continue;
     const int style = ToPenStyle(line.style);

@@ -101,6 +101,54 @@ struct Q2_PositionSummary {
   double positionProfit = 0;
 };
 
+// A closed position as a run keeps it, one per position it closed: the
+// summary in 56 bytes instead of 64, made back the same to the bit. The
+// direction (-1, 0, 1) and the exit mark share one word with the entry
+// count, which stays far below 2^29 (every entry is an order held in memory).
+class ClosedPosition {
+ public:
+  explicit ClosedPosition(const Q2_PositionSummary& s)
+      : maxContracts_(s.maxContracts),
+        firstEntryBar_(s.firstEntryBar),
+        lastExitBar_(s.lastExitBar),
+        code_(static_cast<uint32_t>(s.entryCount) << 3 | (s.hasExit ? 4u : 0u) |
+              static_cast<uint32_t>(s.direction + 1)),
+        firstEntryPrice_(s.firstEntryPrice),
+        lastExitPrice_(s.lastExitPrice),
+        maxPositionProfit_(s.maxPositionProfit),
+        maxPositionLoss_(s.maxPositionLoss),
+        positionProfit_(s.positionProfit) {}
+  Q2_PositionSummary Summary() const {
+    Q2_PositionSummary s;
+    s.direction = Direction();
+    s.maxContracts = maxContracts_;
+    s.entryCount = static_cast<int32_t>(code_ >> 3);
+    s.firstEntryBar = firstEntryBar_;
+    s.firstEntryPrice = firstEntryPrice_;
+    s.hasExit = (code_ & 4u) != 0;
+    s.lastExitBar = lastExitBar_;
+    s.lastExitPrice = lastExitPrice_;
+    s.maxPositionProfit = maxPositionProfit_;
+    s.maxPositionLoss = maxPositionLoss_;
+    s.positionProfit = positionProfit_;
+    return s;
+  }
+  int32_t Direction() const { return static_cast<int32_t>(code_ & 3u) - 1; }
+  int32_t MaxContracts() const { return maxContracts_; }
+
+ private:
+  int32_t maxContracts_;
+  int32_t firstEntryBar_;
+  int32_t lastExitBar_;
+  uint32_t code_;  // entry count << 3 | exit mark << 2 | direction + 1
+  double firstEntryPrice_;
+  double lastExitPrice_;
+  double maxPositionProfit_;
+  double maxPositionLoss_;
+  double positionProfit_;
+};
+static_assert(sizeof(ClosedPosition) == 56, "compact closed position");
+
 class Q2_Position {
  public:
   // The trade properties and the serial counter belong to the environment.

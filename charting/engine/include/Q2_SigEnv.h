@@ -179,7 +179,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   struct RunBuffers {
     std::vector<TradeLog> trades;
     std::vector<TradeLog> view;
-    std::vector<Q2_PositionSummary> closed;
+    std::vector<ClosedPosition> closed;
   };
   RunBuffers ReleaseRunBuffers();
   void AdoptRunBuffers(RunBuffers buffers);
@@ -187,7 +187,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   // State the fill engine works on (read by tests and the report).
   const std::vector<Q2_Order>& PendingOrders() const { return pending_; }
   const Q2_Position& CurrentPosition() const { return position_; }
-  const std::vector<Q2_PositionSummary>& ClosedPositions() const { return closed_; }
+  const std::vector<ClosedPosition>& ClosedPositions() const { return closed_; }
   const BuiltInStopSet& BuiltInStops() const { return stops_; }
   double TickSize() const { return tickSize_; }
   int PathStage() const { return pathStage_; }
@@ -254,7 +254,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   std::vector<Q2_Order> pending_;
   int32_t serial_ = 0;
   Q2_Position position_;
-  std::vector<Q2_PositionSummary> closed_;
+  std::vector<ClosedPosition> closed_;
   // The closed trades (the first closedTrades_ records), then the open
   // entries' records the last trade-log view appended.
   std::vector<TradeLog> trades_;

@@ -7,7 +7,7 @@
 // holds each name as a RecordName: a pointer to the one immutable copy of
 // that text, kept for the life of the process. Records stay plain values
 // (copied, stored and compared freely, by any thread), a trade takes
-// 128 bytes instead of about 250, and writing one allocates nothing.
+// 112 bytes instead of about 250, and writing one allocates nothing.
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -68,19 +68,19 @@ class RecordNameCache {
 };
 
 struct _QN_SYSTEM_SIGNAL {
-  int32_t bar = -1;       // bar number of the fill; -1 when the record holds none
-  int32_t orderType = 0;  // Q2_BUYLONG 0, Q2_EXITLONG 1, Q2_SELLSHORT 2, Q2_EXITSHORT 3
+  int32_t bar = -1;  // bar number of the fill; -1 when the record holds none
+  int32_t barTime = 0;
   RecordName orderName;
   double price = 0;
-  int32_t barTime = 0;
   int32_t shares = 0;
-  RecordName signalName;
-  int32_t execType = 0;      // 0 this close, 1 next bar market, 2 higher, 3 lower
-  int32_t fillPosition = 0;  // 0 open, 1-6 legs of the bar's path, 7 close, 8 stated price
   int32_t seqNo = 0;
+  RecordName signalName;
+  int16_t orderType = 0;     // Q2_BUYLONG 0, Q2_EXITLONG 1, Q2_SELLSHORT 2, Q2_EXITSHORT 3
+  int16_t execType = 0;      // 0 this close, 1 next bar market, 2 higher, 3 lower
+  int16_t fillPosition = 0;  // 0 open, 1-6 legs of the bar's path, 7 close, 8 stated price
   bool isEntry = false;
 };
-static_assert(sizeof(_QN_SYSTEM_SIGNAL) == 56, "compact fill record");
+static_assert(sizeof(_QN_SYSTEM_SIGNAL) == 48, "compact fill record");
 
 struct TradeLog {
   _QN_SYSTEM_SIGNAL entry;  // its shares is the quantity this trade closes
@@ -88,6 +88,6 @@ struct TradeLog {
   double profit = 0;        // gross profit less twice commission and slippage
   double grossProfit = 0;
 };
-static_assert(sizeof(TradeLog) == 128, "compact trade record");
+static_assert(sizeof(TradeLog) == 112, "compact trade record");
 
 }  // namespace QN2

@@ -391,7 +391,7 @@ bool Q2_SigEnv::FillExit(Q2_Position& position, Q2_Order& order) {
 
 void Q2_SigEnv::ReplacePosition() {
   MakeRoomForRun(closed_, 1);
-  closed_.push_back(position_.Summary());
+  closed_.emplace_back(position_.Summary());
   position_.Clear(UsablePointValue(symbol_.bigPointValue));
 }
 

@@ -18,12 +18,13 @@ void Q2_Order::WriteSignal(_QN_SYSTEM_SIGNAL& s, RecordNameCache& names) const {
   s.bar = barIndex;
   s.orderName = names.Get(name);
   s.price = price;
-  s.orderType = type;
+  // Order types, execution kinds and fill points are small codes.
+  s.orderType = static_cast<int16_t>(type);
   s.barTime = barTime;
   s.shares = shares;
   s.signalName = names.Get(signalName);
-  s.execType = execKind;
-  s.fillPosition = fillPoint;
+  s.execType = static_cast<int16_t>(execKind);
+  s.fillPosition = static_cast<int16_t>(fillPoint);
   s.seqNo = serial;
   s.isEntry = type == Q2_ORDER_BUYLONG || type == Q2_ORDER_SELLSHORT;
 }

@@ -20,7 +20,7 @@ int Length(const TradeLog& t) { return t.exit.bar - t.entry.bar + 1; }
 Q2_PositionSummary Q2_SigEnv::PositionAgo(int n) const {
   if (n == 0) return position_.Summary();
   if (n < 0 || static_cast<std::size_t>(n) > closed_.size()) return Q2_PositionSummary();
-  return closed_[closed_.size() - static_cast<std::size_t>(n)];
+  return closed_[closed_.size() - static_cast<std::size_t>(n)].Summary();
 }
 
 int Q2_SigEnv::BarsFromEntry(int n) const {
@@ -128,10 +128,10 @@ int Q2_SigEnv::MaxConsecWinners() const {
 
 int Q2_SigEnv::GetMaxSharesHeld(int type) const {
   int largest = 0;
-  for (const Q2_PositionSummary& p : closed_) {
-    if (type == 1 && p.direction < 0) continue;
-    if (type == 2 && p.direction > 0) continue;
-    largest = std::max(largest, p.maxContracts);
+  for (const ClosedPosition& p : closed_) {
+    if (type == 1 && p.Direction() < 0) continue;
+    if (type == 2 && p.Direction() > 0) continue;
+    largest = std::max(largest, p.MaxContracts());
   }
   return largest;
 }

@@ -1,4 +1,8 @@
 // Positions: exits matched to entries, share totals, reversals, profits.
+#include <bit>
+#include <cstdint>
+#include <utility>
+
 #include "SignalFixture.h"
 
 namespace signal_test {
@@ -153,6 +157,54 @@ TEST_F(PositionTest, AFullyExitedSingleEntryKeepsItsPrice) {
   std::vector<TradeLog> trades;
   position_.ApplyExit(x, trades);
   EXPECT_DOUBLE_EQ(position_.AvgEntryPrice(), 100.5);
+}
+
+// A closed position kept by the run reads back as the summary it was made
+// from, to the bit.
+TEST(ClosedPositionTest, KeepsTheSummaryAsItWas) {
+  struct Case {
+    const char* label;
+    int32_t direction, entryCount;
+    bool hasExit;
+  };
+  const Case cases[] = {
+      {"long, one entry", 1, 1, true},
+      {"short, pyramided", -1, 7, true},
+      {"flat, nothing", 0, 0, false},
+      {"many entries", 1, (1 << 28) + 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Q2_PositionSummary s;
+    s.direction = c.direction;
+    s.maxContracts = 123456;
+    s.entryCount = c.entryCount;
+    s.firstEntryBar = 999999;
+    s.firstEntryPrice = 101.25;
+    s.hasExit = c.hasExit;
+    s.lastExitBar = c.hasExit ? 1000001 : -1;
+    s.lastExitPrice = 0.1 + 0.2;
+    s.maxPositionProfit = 1e300;
+    s.maxPositionLoss = -0.0;
+    s.positionProfit = -12.5;
+    const ClosedPosition kept(s);
+    const Q2_PositionSummary back = kept.Summary();
+    EXPECT_EQ(kept.Direction(), c.direction);
+    EXPECT_EQ(kept.MaxContracts(), s.maxContracts);
+    EXPECT_EQ(back.direction, s.direction);
+    EXPECT_EQ(back.maxContracts, s.maxContracts);
+    EXPECT_EQ(back.entryCount, s.entryCount);
+    EXPECT_EQ(back.firstEntryBar, s.firstEntryBar);
+    EXPECT_EQ(back.hasExit, s.hasExit);
+    EXPECT_EQ(back.lastExitBar, s.lastExitBar);
+    for (auto [got, want] : {std::pair{back.firstEntryPrice, s.firstEntryPrice},
+                             std::pair{back.lastExitPrice, s.lastExitPrice},
+                             std::pair{back.maxPositionProfit, s.maxPositionProfit},
+                             std::pair{back.maxPositionLoss, s.maxPositionLoss},
+                             std::pair{back.positionProfit, s.positionProfit}}) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want));
+    }
+  }
 }
 
 }  // namespace
