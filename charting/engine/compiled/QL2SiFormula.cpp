@@ -118,11 +118,12 @@ void QL2SiFormula::FullRun(Strategy& strategy, OHLCData& data, int skip) {
   {
     // The series stays as it is until the loop ends.
     Q2_IndEnv::PriceViewScope views(e);
+    const int lastBar = data.GetALength() - 1;
     while (e.NextBar(0)) {
       const int bar = e.GetCurrentBar();
       if (bar > skip) {
         e.OpenBarStages(e.GetPrice(OHLCData::OPEN, 0));
-        if (e.IsAtLastBar(0)) {
+        if (bar == lastBar) {
           // The still-open last bar is taken up by the real-time updates.
           if (!data.IsLastBarCompleted()) break;
           if (e.GetNextBarFlag()) closeStageDone = true;

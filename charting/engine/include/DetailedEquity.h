@@ -10,6 +10,7 @@
 // profits the run went through) and each side's records are made from it
 // when read, with the very additions the run would have stored: a
 // 1,000,000-bar run keeps about 45 MB instead of 120 MB.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -43,9 +44,9 @@ class DetailedEquityStore {
   void Write(std::size_t bar, int32_t time, int stage, double closed, double longClosed, int32_t direction,
              double open);
   // The same for all four stages at once, one open profit each: a bar path
-  // on which nothing filled.
-  void WriteBar(std::size_t bar, int32_t time, const double (&opens)[4], double closed, double longClosed,
-                int32_t direction);
+  // on which nothing filled. It runs on most bars of a back-test: inline.
+  inline void WriteBar(std::size_t bar, int32_t time, const double (&opens)[4], double closed, double longClosed,
+                       int32_t direction);
   // The bar's record of one side as the run wrote it.
   QnDetailedEquity Record(std::size_t bar, int side) const;
 
@@ -64,7 +65,17 @@ class DetailedEquityStore {
   };
   static_assert(sizeof(Bar) == 48, "compact bar record");
   void Grow(std::size_t bars);
-  uint32_t SumsIndex(double closed, double longClosed);
+  // The index of these closed profits in the list: the last entry when
+  // they are the same to the bit (they change only when a trade closes),
+  // else a new one.
+  uint32_t SumsIndex(double closed, double longClosed) {
+    if (!sums_.empty() && std::bit_cast<uint64_t>(sums_.back().closed) == std::bit_cast<uint64_t>(closed) &&
+        std::bit_cast<uint64_t>(sums_.back().longClosed) == std::bit_cast<uint64_t>(longClosed)) {
+      return static_cast<uint32_t>(sums_.size() - 1);
+    }
+    return AddSums(closed, longClosed);
+  }
+  uint32_t AddSums(double closed, double longClosed);
   // Enters the sums of the bar's written stages `others` again at the end
   // of the list, then the last sums; the offset of the last.
   uint32_t Reenter(Bar& b, unsigned others);
@@ -72,6 +83,20 @@ class DetailedEquityStore {
   std::vector<Bar> bars_;
   std::vector<Sums> sums_;
 };
+
+inline void DetailedEquityStore::WriteBar(std::size_t bar, int32_t time, const double (&opens)[4], double closed,
+                                          double longClosed, int32_t direction) {
+  // Every stage written with the same sums: what four writes leave.
+  const uint32_t sums = SumsIndex(closed, longClosed);
+  const unsigned code = direction > 0 ? 1u : direction < 0 ? 2u : 0u;
+  Bar& b = bars_[bar];
+  for (unsigned s = 0; s < 4; ++s) b.open[s] = opens[s];
+  b.time = time;
+  b.firstSums = sums;
+  b.sumsOffsets = 0;
+  b.written = 15;
+  b.directions = static_cast<uint8_t>(code * 0x55u);
+}
 
 // One side of a run's detailed equity, or records held elsewhere, read as
 // a list of QnDetailedEquity records (made on reading, so taken by value).

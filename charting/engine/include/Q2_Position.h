@@ -234,15 +234,20 @@ inline void Q2_Position::MarkToMarketPath(const double (&prices)[4], double (&pr
     open = true;
     for (int p = 0; p < 4; ++p) sums[p] += (prices[p] - e.price) * e.openContracts * pointValue;
   }
+  // The extremes in locals: the stores to `profits` cannot alias them.
+  const double side = direction;
+  double highest = maxPositionProfit, lowest = maxPositionLoss;
   for (int p = 0; p < 4; ++p) {
-    const double profit = open ? sums[p] * direction : 0;
-    if (profit - maxPositionProfit > kPriceTolerance) {
-      maxPositionProfit = profit;
-    } else if (maxPositionLoss - profit > kPriceTolerance) {
-      maxPositionLoss = profit;
+    const double profit = open ? sums[p] * side : 0;
+    if (profit - highest > kPriceTolerance) {
+      highest = profit;
+    } else if (lowest - profit > kPriceTolerance) {
+      lowest = profit;
     }
     profits[p] = profit;
   }
+  maxPositionProfit = highest;
+  maxPositionLoss = lowest;
   positionProfit = profits[3];
 }
 

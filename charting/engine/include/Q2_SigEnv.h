@@ -209,25 +209,30 @@ class Q2_SigEnv : public Q2_IndEnv {
   void SizeEntryOrder(Q2_Order& order) const;
   void BuiltinExitOrders(const Q2_Position& position, std::vector<Q2_Order>& out) const;
   static bool RuleApplies(const BuiltInStop& stop, int direction);
-  void RecordIntradayDrawdown();
+  // The steps of a bar marked inline run on nearly every bar of a
+  // back-test and are defined in the one file that calls them, so that a
+  // bar makes few calls.
+  inline void RecordIntradayDrawdown();
   // No order pending and no built-in exit for an open position.
-  bool NothingToFill() const;
+  inline bool NothingToFill() const;
   // The bar's path when NothingToFill: valuations and the equity record.
-  void IdleBarPath(const double (&path)[4]);
+  inline void IdleBarPath(const double (&path)[4]);
   void RecordDetailedEquity(double price);
   // Writes the detailed equity of the current stage with the position's
   // open profit already at hand.
   void WriteDetailedEquity(double openProfit);
-  // The same for `count` stages from `firstStage` on, one open profit each.
-  void WriteDetailedEquityStages(const double* openProfits, int firstStage, int count);
+  // The same for all four stages of the bar, one open profit each.
+  inline void WriteBarDetailedEquity(const double (&openProfits)[4]);
+  // The current bar's index in the detailed equity, which is grown to
+  // hold it, and its time; false before the first bar.
+  inline bool DetailedEquityBar(std::size_t& bar, int32_t& time);
   void ReplacePosition();
   // Room for `more` records in one of the run's growing lists.
   template <typename Record>
   void MakeRoomForRun(std::vector<Record>& list, std::size_t more) const;
   void AfterFill(const Q2_Order& order);
-  bool HighFirst(double open, double high, double low) const;
   // The four points of the current bar's path; true when the high comes first.
-  bool BarPath(double (&path)[4]) const;
+  inline bool BarPath(double (&path)[4]) const;
   void AddStop(int kind, int side, double first, double second);
   OHLCData& Data0() const;
   template <typename Pred>
@@ -290,6 +295,9 @@ class Q2_SigEnv : public Q2_IndEnv {
   std::vector<std::pair<std::string, double>> ownPrices_;
   SymbolInfo symbol_;
   std::vector<std::string> moduleTitles_;
+  // The module whose title signalName_ holds.
+  static constexpr std::size_t kNoModule = static_cast<std::size_t>(-1);
+  std::size_t namedModule_ = kNoModule;
   bool resultsZero_ = false;  // the per-bar vectors hold nothing since the last reset
 };
 

@@ -1,8 +1,6 @@
 // The compact detailed equity of a run and its records by side.
 #include "DetailedEquity.h"
 
-#include <bit>
-
 namespace QN2 {
 
 void DetailedEquityStore::Assign(std::size_t bars) {
@@ -12,14 +10,8 @@ void DetailedEquityStore::Assign(std::size_t bars) {
 
 void DetailedEquityStore::Grow(std::size_t bars) { bars_.resize(bars, Bar{}); }
 
-// The index of these closed profits in the list: the last entry when they
-// are the same to the bit (they change only when a trade closes), else a
-// new one.
-uint32_t DetailedEquityStore::SumsIndex(double closed, double longClosed) {
-  if (sums_.empty() || std::bit_cast<uint64_t>(sums_.back().closed) != std::bit_cast<uint64_t>(closed) ||
-      std::bit_cast<uint64_t>(sums_.back().longClosed) != std::bit_cast<uint64_t>(longClosed)) {
-    sums_.push_back({closed, longClosed});
-  }
+uint32_t DetailedEquityStore::AddSums(double closed, double longClosed) {
+  sums_.push_back({closed, longClosed});
   return static_cast<uint32_t>(sums_.size() - 1);
 }
 
@@ -72,19 +64,6 @@ void DetailedEquityStore::Write(std::size_t bar, int32_t time, int stage, double
   b.written = static_cast<uint8_t>(b.written | (1u << s));
   const unsigned code = direction > 0 ? 1u : direction < 0 ? 2u : 0u;
   b.directions = static_cast<uint8_t>((b.directions & ~(3u << (2 * s))) | (code << (2 * s)));
-}
-
-void DetailedEquityStore::WriteBar(std::size_t bar, int32_t time, const double (&opens)[4], double closed,
-                                   double longClosed, int32_t direction) {
-  // Every stage written with the same sums: what four writes leave.
-  Bar& b = bars_[bar];
-  b.firstSums = SumsIndex(closed, longClosed);
-  b.sumsOffsets = 0;
-  b.written = 15;
-  const unsigned code = direction > 0 ? 1u : direction < 0 ? 2u : 0u;
-  b.directions = static_cast<uint8_t>(code * 0x55u);
-  for (unsigned s = 0; s < 4; ++s) b.open[s] = opens[s];
-  b.time = time;
 }
 
 QnDetailedEquity DetailedEquityStore::Record(std::size_t bar, int side) const {

@@ -69,6 +69,14 @@ void SplitPending(std::vector<Q2_Order>& pending, std::vector<Q2_Order>& taken, 
   pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
 }
 
+// Whether the bar's path goes to the high first: unless the low is nearer
+// to the open by more than the tolerance.
+bool HighFirst(double open, double high, double low) {
+  double toLow = open - low;
+  double toHigh = high - open;
+  return !(std::fabs(toLow - toHigh) > kPriceTolerance && toLow < toHigh);
+}
+
 }  // namespace
 
 void Q2_SigEnv::ProcessPendingOrders(int kind, double price, bool recordEquity) {
@@ -150,12 +158,6 @@ void Q2_SigEnv::ProcessOrdersAtPrice(double price, int point, double previous) {
   }
 }
 
-bool Q2_SigEnv::HighFirst(double open, double high, double low) const {
-  double toLow = open - low;
-  double toHigh = high - open;
-  return !(std::fabs(toLow - toHigh) > kPriceTolerance && toLow < toHigh);
-}
-
 bool Q2_SigEnv::BarPath(double (&path)[4]) const {
   const int i = currentBar_;
   double open, high, low, close;
@@ -206,7 +208,7 @@ void Q2_SigEnv::IdleBarPath(const double (&path)[4]) {
   position_.MarkToMarketPath(path, open);
   pathStage_ = 3;
   if (!liveUpdate_) {
-    WriteDetailedEquityStages(open, 0, 4);
+    WriteBarDetailedEquity(open);
     pathEndBar_ = currentBar_;
     pathEndPrice_ = path[3];
     pathEndSerial_ = serial_;
@@ -444,51 +446,36 @@ void Q2_SigEnv::BuiltinExitOrders(const Q2_Position& position, std::vector<Q2_Or
   }
 }
 
-void Q2_SigEnv::RecordIntradayDrawdown() {
-  if (currentBar_ < 0) return;
-  const int i = currentBar_;
-  // The same bar again (a live update) grows from the same bar before; the
-  // next bar from this one; any other bar from nothing.
-  double before = 0;
-  if (i == drawdownBar_) {
-    before = drawdownBefore_;
-  } else if (i == drawdownBar_ + 1) {
-    before = drawdown_;
-  }
-  bool open = position_.direction != 0 && position_.CurrentContracts() != 0;
-  drawdownBefore_ = before;
-  drawdown_ = open ? std::min(before, position_.maxPositionLoss) : 0.0;
-  drawdownBar_ = i;
-}
-
 void Q2_SigEnv::RecordDetailedEquity(double price) {
   if (currentBar_ < 0) return;
   WriteDetailedEquity(position_.OpenProfitAt(price));
 }
 
-void Q2_SigEnv::WriteDetailedEquity(double open) { WriteDetailedEquityStages(&open, pathStage_, 1); }
-
-void Q2_SigEnv::WriteDetailedEquityStages(const double* openProfits, int firstStage, int count) {
-  if (currentBar_ < 0) return;
-  std::size_t i = static_cast<std::size_t>(currentBar_);
+bool Q2_SigEnv::DetailedEquityBar(std::size_t& bar, int32_t& time) {
+  if (currentBar_ < 0) return false;
+  bar = static_cast<std::size_t>(currentBar_);
   resultsZero_ = false;
-  DetailedEquityStore& equities = *results_.detailed;
-  equities.GrowTo(i + 1);
+  results_.detailed->GrowTo(bar + 1);
   if (!viewsBound_) Data0();  // no series: the error of the unviewed read
-  const int32_t time = static_cast<int32_t>(SeriesTime(0, currentBar_));
-  // The store makes each side's equity from the closed profits, the
-  // direction and the open profit when it is read.
-  const double closed = closedNet_, longClosed = closedLong_;
-  const int32_t direction = position_.direction;
-  if (firstStage == 0 && count == 4) {
-    // The whole path of a bar: the stages are the points.
-    const double opens[4] = {openProfits[0], openProfits[1], openProfits[2], openProfits[3]};
-    equities.WriteBar(i, time, opens, closed, longClosed, direction);
-    return;
-  }
-  for (int k = 0; k < count; ++k) {
-    equities.Write(i, time, std::clamp(firstStage + k, 0, 3), closed, longClosed, direction, openProfits[k]);
-  }
+  time = static_cast<int32_t>(SeriesTime(0, currentBar_));
+  return true;
+}
+
+// The store makes each side's equity from the closed profits, the
+// direction and the open profit when it is read.
+void Q2_SigEnv::WriteDetailedEquity(double open) {
+  std::size_t bar;
+  int32_t time;
+  if (!DetailedEquityBar(bar, time)) return;
+  results_.detailed->Write(bar, time, std::clamp(pathStage_, 0, 3), closedNet_, closedLong_, position_.direction,
+                           open);
+}
+
+void Q2_SigEnv::WriteBarDetailedEquity(const double (&opens)[4]) {
+  std::size_t bar;
+  int32_t time;
+  if (!DetailedEquityBar(bar, time)) return;
+  results_.detailed->WriteBar(bar, time, opens, closedNet_, closedLong_, position_.direction);
 }
 
 void Q2_SigEnv::FillOnBarPath() {

@@ -43,6 +43,7 @@ void Q2_SigEnv::BuildSignals(bool load) {
   sources_.clear();
   modules_.clear();
   moduleTitles_.clear();
+  namedModule_ = kNoModule;
   if (!load) return;
   for (const SignalSource& s : host_->Signals()) {
     if (s.off || !s.verified) continue;
@@ -76,6 +77,7 @@ void Q2_SigEnv::setup_params(const std::vector<std::string>& texts, const std::v
     sources_.push_back(text);
     modules_.emplace_back(CompileModule(s.title, s.cls, text));
     moduleTitles_.push_back(s.title);
+    namedModule_ = kNoModule;
     ++p;
   }
 }
@@ -112,6 +114,23 @@ void Q2_SigEnv::ResetRunState() {
   results_.detailed->Assign(bars);
 }
 
+void Q2_SigEnv::RecordIntradayDrawdown() {
+  if (currentBar_ < 0) return;
+  const int i = currentBar_;
+  // The same bar again (a live update) grows from the same bar before; the
+  // next bar from this one; any other bar from nothing.
+  double before = 0;
+  if (i == drawdownBar_) {
+    before = drawdownBefore_;
+  } else if (i == drawdownBar_ + 1) {
+    before = drawdown_;
+  }
+  bool open = position_.direction != 0 && position_.CurrentContracts() != 0;
+  drawdownBefore_ = before;
+  drawdown_ = open ? std::min(before, position_.maxPositionLoss) : 0.0;
+  drawdownBar_ = i;
+}
+
 void Q2_SigEnv::RunBar() {
   orderNameCounts_.clear();
   stops_.Clear();
@@ -119,9 +138,11 @@ void Q2_SigEnv::RunBar() {
   RecordIntradayDrawdown();
   PriceViewScope views(*this);
   for (std::size_t i = 0; i < modules_.size(); ++i) {
-    // Mostly the title of the bar before: no copy then.
-    const std::string& title = i < moduleTitles_.size() ? moduleTitles_[i] : kNoTitle;
-    if (signalName_ != title) signalName_ = title;
+    // Mostly the module of the bar before: its title is in place then.
+    if (namedModule_ != i) {
+      signalName_ = i < moduleTitles_.size() ? moduleTitles_[i] : kNoTitle;
+      namedModule_ = i;
+    }
     modules_[i]->Call();
   }
 }
