@@ -118,6 +118,7 @@ void QL2SiFormula::FullRun(Strategy& strategy, OHLCData& data, int skip) {
   {
     // The series stays as it is until the loop ends.
     Q2_IndEnv::PriceViewScope views(e);
+    Q2_SigEnv::HeldResultsScope held(e);
     const int lastBar = data.GetALength() - 1;
     while (e.NextBar(0)) {
       const int bar = e.GetCurrentBar();

@@ -96,6 +96,24 @@ class Q2_SigEnv : public Q2_IndEnv {
   void FillOnBarPath();
   void ProcessCloseOrders(int kind, double price);
   void RecordBarEquity();
+  // While one lives, the close stages of a full run's loop hold back the
+  // per-bar results that change only with a fill (average entry price,
+  // closed equity, contracts, market position) and write each stretch of
+  // equal values when it ends; it writes the last one when the loop ends,
+  // also by an exception. The open equity is written on every bar.
+  class HeldResultsScope {
+   public:
+    explicit HeldResultsScope(Q2_SigEnv& env) : env_(env) { env_.holding_ = true; }
+    ~HeldResultsScope() {
+      env_.holding_ = false;
+      env_.FlushHeldResults();
+    }
+    HeldResultsScope(const HeldResultsScope&) = delete;
+    HeldResultsScope& operator=(const HeldResultsScope&) = delete;
+
+   private:
+    Q2_SigEnv& env_;
+  };
   static int PathPointCode(int count, int i, bool highFirst);
   double IntrabarFillPrice(int kind, double orderPrice, double price) const;
 
@@ -226,6 +244,11 @@ class Q2_SigEnv : public Q2_IndEnv {
   // The current bar's index in the detailed equity, which is grown to
   // hold it, and its time; false before the first bar.
   inline bool DetailedEquityBar(std::size_t& bar, int32_t& time);
+  // The close stage's results of the current bar, held back as
+  // HeldResultsScope tells.
+  void HoldBarEquity();
+  // Writes the held stretch out.
+  void FlushHeldResults() noexcept;
   void ReplacePosition();
   // Room for `more` records in one of the run's growing lists.
   template <typename Record>
@@ -299,6 +322,21 @@ class Q2_SigEnv : public Q2_IndEnv {
   static constexpr std::size_t kNoModule = static_cast<std::size_t>(-1);
   std::size_t namedModule_ = kNoModule;
   bool resultsZero_ = false;  // the per-bar vectors hold nothing since the last reset
+  // The held stretch: bars `from` to `to` take these values, those of the
+  // fill serial number `serial` (the values change only with a fill);
+  // `limit` is the bar count every per-bar vector reached when it began.
+  struct HeldResults {
+    int from = -1;  // -1: none
+    int to = -1;
+    int32_t serial = 0;
+    std::size_t limit = 0;
+    double avgEntryPrice = 0;
+    double closedEquity = 0;
+    int32_t contracts = 0;
+    int32_t marketPosition = 0;
+  };
+  HeldResults held_;
+  bool holding_ = false;
 };
 
 }  // namespace QN2

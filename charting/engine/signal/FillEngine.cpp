@@ -229,7 +229,11 @@ void Q2_SigEnv::CloseBarStages(double close) {
   } else {
     ProcessPendingOrders(Q2_EXEC_ON_CLOSE, close);
   }
-  RecordBarEquity();
+  if (holding_ && !liveUpdate_) {
+    HoldBarEquity();
+  } else {
+    RecordBarEquity();
+  }
 }
 
 void Q2_SigEnv::ProcessBarPath() {

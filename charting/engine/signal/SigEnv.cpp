@@ -84,6 +84,7 @@ void Q2_SigEnv::setup_params(const std::vector<std::string>& texts, const std::v
 
 void Q2_SigEnv::ResetRunState() {
   OHLCData& data = Data0();
+  held_.from = -1;  // the vectors start again from nothing
   symbol_ = data.GetSymbolInfo();
   double tick = symbol_.minMove != 0 ? symbol_.minMove : 1.0;
   for (int i = 0; i < symbol_.decimals; ++i) tick /= 10;
@@ -195,6 +196,7 @@ double Q2_SigEnv::Margin() const { return props_.margin(); }
 double Q2_SigEnv::Slippage() const { return props_.slippage(); }
 
 void Q2_SigEnv::RecordBarEquity() {
+  FlushHeldResults();
   if (currentBar_ < 0) return;
   std::size_t i = static_cast<std::size_t>(currentBar_);
   auto& avg = *results_.avgEntryPrice;
@@ -220,6 +222,54 @@ void Q2_SigEnv::RecordBarEquity() {
   openEq[i] = closedSum + position_.positionProfit;
   contracts[i] = position_.CurrentContracts();
   market[i] = position_.direction;
+}
+
+void Q2_SigEnv::HoldBarEquity() {
+  if (currentBar_ < 0) return;
+  const int i = currentBar_;
+  resultsZero_ = false;
+  if (held_.from >= 0 && (held_.serial != serial_ || held_.to + 1 != i)) FlushHeldResults();
+  if (held_.from < 0) {
+    const ResultVectors& r = results_;
+    held_.from = i;
+    held_.to = i - 1;
+    held_.serial = serial_;
+    held_.limit = std::min({r.avgEntryPrice->size(), r.closedEquity->size(), r.openEquity->size(),
+                            r.currentContracts->size(), r.marketPosition->size()});
+    held_.avgEntryPrice = position_.AvgEntryPrice();
+    held_.closedEquity = closedNet_;
+    held_.contracts = position_.CurrentContracts();
+    held_.marketPosition = position_.direction;
+  }
+  // A bar past the end of a vector writes nothing, as in RecordBarEquity.
+  std::vector<double>& openEq = *results_.openEquity;
+  const std::size_t bar = static_cast<std::size_t>(i);
+  if (bar >= held_.limit || bar >= openEq.size()) return;
+  openEq[bar] = closedNet_ + position_.positionProfit;
+  held_.to = i;
+}
+
+namespace {
+
+template <typename T>
+void FillStretch(std::vector<T>& values, std::size_t from, std::size_t to, T value) {
+  const std::size_t end = std::min(values.size(), to + 1);
+  if (from < end) std::fill(values.begin() + static_cast<std::ptrdiff_t>(from),
+                            values.begin() + static_cast<std::ptrdiff_t>(end), value);
+}
+
+}  // namespace
+
+void Q2_SigEnv::FlushHeldResults() noexcept {
+  if (held_.from < 0) return;
+  if (held_.to >= held_.from) {
+    const std::size_t from = static_cast<std::size_t>(held_.from), to = static_cast<std::size_t>(held_.to);
+    FillStretch(*results_.avgEntryPrice, from, to, held_.avgEntryPrice);
+    FillStretch(*results_.closedEquity, from, to, held_.closedEquity);
+    FillStretch(*results_.currentContracts, from, to, held_.contracts);
+    FillStretch(*results_.marketPosition, from, to, held_.marketPosition);
+  }
+  held_.from = -1;
 }
 
 namespace {
@@ -308,6 +358,7 @@ void Q2_SigEnv::RunFullCalculation(OHLCData& series) {
   ResetRunState();
   const int m = props_.maxBarsBack;
   PriceViewScope views(*this);  // the series stays as it is until the loop ends
+  HeldResultsScope held(*this);
   while (NextBar(0)) {
     const int i = currentBar_;
     if (i > m) {
