@@ -256,6 +256,21 @@ void LocalTexts(int32_t seconds, char* date, char* time, COleDateTime* value) {
 
 void TimeValueToTexts(int32_t seconds, char* date, char* time) { LocalTexts(seconds, date, time, nullptr); }
 
+bool PlainLocalFields(int32_t seconds, int f[6]) {
+  // The kept hour's fields are what LocalTexts writes there.
+  const HourFields* h = HourOf(seconds);
+  if (!h || !h->fourDigitYear) return false;
+  const int within = static_cast<int>(seconds - h->start) + h->base;
+  if (within >= 3600) return false;
+  f[0] = h->fields.tm_year + 1900;
+  f[1] = h->fields.tm_mon + 1;
+  f[2] = h->fields.tm_mday;
+  f[3] = h->fields.tm_hour;
+  f[4] = within / 60;
+  f[5] = within % 60;
+  return true;
+}
+
 void TimeValueToTextsAndDateTime(int32_t seconds, char* date, char* time, COleDateTime& value) {
   value = COleDateTime();
   LocalTexts(seconds, date, time, &value);
@@ -487,9 +502,9 @@ int CReportInput::FillExecutions(CExecutionList& executions, int32_t priceDiviso
     }
     try {
       auto record = std::make_unique<CExecutionRecord>();
-      TimeValueToTexts(signal.barTime, record->date, record->time);
-      CopyText(record->date2, sizeof record->date2, record->date);
-      CopyText(record->time2, sizeof record->time2, record->time);
+      record->moment = signal.barTime;
+      for (CDateText* date : {&record->date, &record->date2}) date->Set(signal.barTime);
+      for (CTimeText* time : {&record->time, &record->time2}) time->Set(signal.barTime);
       record->symbolCode = symbolCode_;
       record->side = side;
       record->price = signal.price / divisor;

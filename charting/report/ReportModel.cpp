@@ -54,7 +54,9 @@ CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledg
   struct Part {
     CString &name, &text;
     int32_t& orderNumber;
-    char *date, *time;
+    int32_t& moment;
+    CDateText& date;
+    CTimeText& time;
     COleDateTime& dateTime;
     double& price;
     int32_t &execType, &fillPosition;
@@ -63,16 +65,19 @@ CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledg
     SetRecordText(p.name, order.orderName);
     SetRecordText(p.text, order.signalName);
     p.orderNumber = order.seqNo;
-    TimeValueToTextsAndDateTime(order.barTime, p.date, p.time, p.dateTime);
+    p.moment = order.barTime;
+    p.date.Set(order.barTime);
+    p.time.Set(order.barTime);
+    p.dateTime = LocalDateTime(order.barTime);
     p.price = order.price;
     p.execType = order.execType;
     p.fillPosition = order.fillPosition;
   };
-  fill({entryName, entryText, entryOrderNumber, entryDate, entryTime, entryDateTime, entryPrice, entryExecType,
-        entryFillPosition},
+  fill({entryName, entryText, entryOrderNumber, entryMoment, entryDate, entryTime, entryDateTime, entryPrice,
+        entryExecType, entryFillPosition},
        log.entry);
   if (!closed) return;
-  fill({exitName, exitText, exitOrderNumber, exitDate, exitTime, exitDateTime, exitPrice, exitExecType,
+  fill({exitName, exitText, exitOrderNumber, exitMoment, exitDate, exitTime, exitDateTime, exitPrice, exitExecType,
         exitFillPosition},
        log.exit);
   netProfit = log.profit;
@@ -189,19 +194,19 @@ void ApplyExcursions(CTradeRecord& t, const CPriceRange& range, double m, bool w
     favourable = r->high - t.entryPrice;
     adverse = r->low - t.entryPrice;
     if (withDates) {
-      CopyText(t.runUpDate, sizeof t.runUpDate, r->highDate);
-      CopyText(t.runUpTime, sizeof t.runUpTime, r->highTime);
-      CopyText(t.drawDownDate, sizeof t.drawDownDate, r->lowDate);
-      CopyText(t.drawDownTime, sizeof t.drawDownTime, r->lowTime);
+      t.runUpDate = r->highDate;
+      t.runUpTime = r->highTime;
+      t.drawDownDate = r->lowDate;
+      t.drawDownTime = r->lowTime;
     }
   } else {
     favourable = t.entryPrice - r->low;
     adverse = t.entryPrice - r->high;
     if (withDates) {
-      CopyText(t.runUpDate, sizeof t.runUpDate, r->lowDate);
-      CopyText(t.runUpTime, sizeof t.runUpTime, r->lowTime);
-      CopyText(t.drawDownDate, sizeof t.drawDownDate, r->highDate);
-      CopyText(t.drawDownTime, sizeof t.drawDownTime, r->highTime);
+      t.runUpDate = r->lowDate;
+      t.runUpTime = r->lowTime;
+      t.drawDownDate = r->highDate;
+      t.drawDownTime = r->highTime;
     }
   }
   t.runUp = favourable * m;
@@ -210,11 +215,14 @@ void ApplyExcursions(CTradeRecord& t, const CPriceRange& range, double m, bool w
   if (!(t.drawDown < 0)) t.drawDown = 0;
 }
 
-// The trade's entry as the first half of a price-range query.
-CTradeFills EntryFills(const CTradeRecord& t) {
+// The trade's entry as the first half of a price-range query (its place
+// in the bar; the texts only when asked for).
+CTradeFills EntryFills(const CTradeRecord& t, bool withTexts) {
   CTradeFills fills;
-  CopyText(fills.entryDate, sizeof fills.entryDate, t.entryDate);
-  CopyText(fills.entryTime, sizeof fills.entryTime, t.entryTime);
+  if (withTexts) {
+    CopyText(fills.entryDate, sizeof fills.entryDate, t.entryDate);
+    CopyText(fills.entryTime, sizeof fills.entryTime, t.entryTime);
+  }
   fills.entryExecType = t.entryExecType;
   fills.entryFillPosition = t.entryFillPosition;
   fills.entryPrice = t.entryPrice;
@@ -239,21 +247,17 @@ BOOL CReportModel::CompleteClosedTrade(CTradeRecord& t, CPositionLedger& ledger)
   }
   t.returnDrawdown = t.peakCumReturn + 1 != 0 ? (t.cumReturn + 1) / (t.peakCumReturn + 1) - 1 : 0;
 
-  CTradeFills fills = EntryFills(t);
-  CopyText(fills.exitDate, sizeof fills.exitDate, t.exitDate);
-  CopyText(fills.exitTime, sizeof fills.exitTime, t.exitTime);
+  CTradeFills fills = EntryFills(t, false);
   fills.exitExecType = t.exitExecType;
   fills.exitFillPosition = t.exitFillPosition;
   fills.exitPrice = t.exitPrice;
   CPriceRange range;
   int entryBar = -1, exitBar = -1;
-  const BOOL ranged = ledger.prices->GetPriceRange(fills, range, entryBar, exitBar);
+  const BOOL ranged = ledger.prices->GetPriceRangeAt(t.entryMoment, t.exitMoment, fills, range, entryBar, exitBar);
   if (!ranged) {
     range.high = range.low = t.exitPrice;
-    CopyText(range.highDate, sizeof range.highDate, t.exitDate);
-    CopyText(range.highTime, sizeof range.highTime, t.exitTime);
-    CopyText(range.lowDate, sizeof range.lowDate, t.exitDate);
-    CopyText(range.lowTime, sizeof range.lowTime, t.exitTime);
+    range.highDate = range.lowDate = t.exitDate;
+    range.highTime = range.lowTime = t.exitTime;
   }
   ApplyExcursions(t, range, m, true);
 
@@ -283,7 +287,7 @@ BOOL CReportModel::CompleteOpenTrade(CTradeRecord& t, CPositionLedger& ledger) {
   const double m = t.quantity * ledger.pointValue;
   const CTradeRecord* p = trades_.empty() ? nullptr : trades_.back().get();
   t.cumNetProfit = (p ? p->cumNetProfit : 0) + t.netProfit;
-  CTradeFills fills = EntryFills(t);
+  CTradeFills fills = EntryFills(t, true);
   CopyText(fills.exitDate, sizeof fills.exitDate, input_->GetLastDateText());
   CopyText(fills.exitTime, sizeof fills.exitTime, "235900");
   fills.exitExecType = 0;

@@ -36,8 +36,9 @@ class DateBound {
     plain_ = text_.size() == 8 && text_.find('\0') == std::string::npos;
     if (plain_) key_ = Key(text_.data());
   }
-  // strcmp(date, text) of a 9-byte date field.
-  int Compare(const char (&date)[9]) const {
+  // strcmp(date, text) of a date field (9 bytes).
+  int Compare(const CDateText& field) const {
+    const char* date = field.c_str();
     if (plain_ && date[8] == 0) {
       uint64_t raw;
       std::memcpy(&raw, date, 8);

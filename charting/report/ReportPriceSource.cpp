@@ -54,7 +54,22 @@ bool ReadFill(const char* date, const char* time, int32_t& seconds) {
   return true;
 }
 
-void Stamp(char* date, char* time, int32_t barTime) { TimeValueToTexts(barTime, date, time); }
+// ReadFill of the local texts of a moment, mostly without writing them.
+bool ReadMoment(int32_t moment, int32_t& seconds) {
+  if (int f[6]; PlainLocalFields(moment, f)) {
+    if (!IsValidDateTime(f)) return false;
+    seconds = PlainTimeValue(f);
+    return true;
+  }
+  char date[9], time[7];
+  TimeValueToTexts(moment, date, time);
+  return ReadFill(date, time, seconds);
+}
+
+void Stamp(CDateText& date, CTimeText& time, int32_t barTime) {
+  date.Set(barTime);
+  time.Set(barTime);
+}
 
 char g_nextBarDate[9];
 
@@ -204,6 +219,18 @@ BOOL CReportPriceSource::GetPriceRange(const CTradeFills& fills, CPriceRange& ra
   if (!ReadFill(fills.entryDate, fills.entryTime, entryTime) || !ReadFill(fills.exitDate, fills.exitTime, exitTime)) {
     return FALSE;
   }
+  return RangeBetween(entryTime, exitTime, fills, range, entryBar, exitBar);
+}
+
+BOOL CReportPriceSource::GetPriceRangeAt(int32_t entryMoment, int32_t exitMoment, const CTradeFills& fills,
+                                         CPriceRange& range, int& entryBar, int& exitBar) const {
+  int32_t entryTime = -1, exitTime = -1;
+  if (!ReadMoment(entryMoment, entryTime) || !ReadMoment(exitMoment, exitTime)) return FALSE;
+  return RangeBetween(entryTime, exitTime, fills, range, entryBar, exitBar);
+}
+
+BOOL CReportPriceSource::RangeBetween(int32_t entryTime, int32_t exitTime, const CTradeFills& fills,
+                                      CPriceRange& range, int& entryBar, int& exitBar) const {
   const int e = FindBarAt(entryTime);
   const int x = FindBarAt(exitTime);
   if (e < 0 || x < 0) return FALSE;

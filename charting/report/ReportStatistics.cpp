@@ -21,8 +21,8 @@ void AddBars(int& sum, int& trades, int barsHeld) {
 
 // The date-time of a fill's texts. A record keeps the value made with its
 // texts from the same local time (both invalid or both the same fields), so
-// a valid one is read without parsing the texts again.
-bool FillDateTime(COleDateTime& out, const COleDateTime& kept, const char* date, const char* time) {
+// a valid one is read without the texts (which are not even written).
+bool FillDateTime(COleDateTime& out, const COleDateTime& kept, const CDateText& date, const CTimeText& time) {
   if (kept.GetStatus() == COleDateTime::valid) {
     out = kept;
     return true;

@@ -53,6 +53,44 @@ struct CTradeFills {
   double exitPrice = 0;
 };
 
+// The local date text "%Y%m%d" and time text "%H%M%S" of seconds since 1970
+// (either output may be null).
+void TimeValueToTexts(int32_t seconds, char* date, char* time);
+
+// The local date text (Size 9) or time text (Size 7) of a moment in seconds
+// since 1970, written the first time it is read: a report keeps the moments
+// of its records by the hundred thousand and shows few of their texts.
+// Empty (reads as "") until it is given a moment. The first read writes the
+// text, so one thread at a time reads a record.
+template <std::size_t Size>
+class CMomentText {
+  static_assert(Size == 9 || Size == 7, "a date text of 8 or a time text of 6 characters");
+
+ public:
+  void Set(int32_t seconds) {
+    seconds_ = seconds;
+    pending_ = true;
+    text_[0] = 0;
+  }
+  const char* c_str() const {
+    if (pending_) Write();
+    return text_;
+  }
+  operator const char*() const { return c_str(); }
+
+ private:
+  void Write() const {
+    if constexpr (Size == 9) TimeValueToTexts(seconds_, text_, nullptr);
+    else TimeValueToTexts(seconds_, nullptr, text_);
+    pending_ = false;
+  }
+  int32_t seconds_ = 0;
+  mutable bool pending_ = false;
+  mutable char text_[Size] = {};
+};
+using CDateText = CMomentText<9>;
+using CTimeText = CMomentText<7>;
+
 // Sets a new record's text to a name, read to its first zero byte; an empty
 // name leaves the empty text as it is.
 inline void SetRecordText(CString& text, const std::string& name) {
@@ -67,14 +105,15 @@ class CExecutionRecord {
   static void* operator new(std::size_t size);
   static void operator delete(void* record, std::size_t size);
   CString symbolCode;
-  char date[9] = {};
-  char time[7] = {};
+  int32_t moment = 0;  // the signal's bar time, seconds since 1970
+  CDateText date;
+  CTimeText time;
   int32_t side = 0;  // 1 buy, 2 sell
   double price = 0;
   int32_t quantity = 0;
   int32_t quantity2 = 0;
-  char date2[9] = {};
-  char time2[7] = {};
+  CDateText date2;
+  CTimeText time2;
   int32_t orderNumber = 0;
   CString signalText;
   CString orderName;
@@ -87,11 +126,11 @@ using CExecutionList = std::vector<std::unique_ptr<CExecutionRecord>>;
 // each was reached.
 struct CPriceRange {
   double high = 0;
-  char highDate[9] = {};
-  char highTime[7] = {};
+  CDateText highDate;
+  CTimeText highTime;
   double low = 0;
-  char lowDate[9] = {};
-  char lowTime[7] = {};
+  CDateText lowDate;
+  CTimeText lowTime;
 };
 
 class CReportInput {
@@ -218,9 +257,17 @@ class CReportPriceSource {
   BOOL GetPriceRange(const CTradeFills& fills, CPriceRange& range) const;
   // The same, with the bars of the two fills when it succeeds.
   BOOL GetPriceRange(const CTradeFills& fills, CPriceRange& range, int& entryBar, int& exitBar) const;
+  // The same for fills at moments (seconds since 1970) whose local texts
+  // the fills' texts would be: the moments stand for the texts, which are
+  // not read.
+  BOOL GetPriceRangeAt(int32_t entryMoment, int32_t exitMoment, const CTradeFills& fills, CPriceRange& range,
+                       int& entryBar, int& exitBar) const;
 
  private:
   const QN2::OHLCData& Series() const;
+  // The range between two fills at the times their texts read as.
+  BOOL RangeBetween(int32_t entryTime, int32_t exitTime, const CTradeFills& fills, CPriceRange& range, int& entryBar,
+                    int& exitBar) const;
   const CReportInput* input_;
   // Look-ups mostly walk forward through the series: the bar of the last
   // answer and the one after it are tried before a binary search, where
@@ -238,8 +285,11 @@ int32_t ToTimeValue(const char* date, const char* time);
 // The same for the fields (year, month, day, hour, minute, second) read from
 // all-digit texts of 8 and 6 characters.
 int32_t PlainTimeValue(const int fields[6]);
-// The local date text "%Y%m%d" and time text "%H%M%S" of seconds since 1970.
-void TimeValueToTexts(int32_t seconds, char* date, char* time);
+// The fields (year, month, day, hour, minute, second) that the texts of
+// TimeValueToTexts read as, found without writing them; false when the
+// texts must be written and read (a year of other than four digits, a zone
+// whose hours do not start on the hour of UTC, a time localtime refuses).
+bool PlainLocalFields(int32_t seconds, int fields[6]);
 // The local date-time of seconds since 1970.
 COleDateTime LocalDateTime(int32_t seconds);
 // TimeValueToTexts and LocalDateTime of one time at once.

@@ -44,15 +44,17 @@ class CTradeRecord {
   CString exitText;
   CString exitName;
   int32_t entryOrderNumber = -1;
-  char entryDate[9] = {};
-  char entryTime[7] = {};
+  int32_t entryMoment = 0;  // the bar time, seconds since 1970
+  CDateText entryDate;
+  CTimeText entryTime;
   COleDateTime entryDateTime;  // what entryDate and entryTime read as
   double entryPrice = 0;
   int32_t entryExecType = 0;
   int32_t entryFillPosition = 0;
   int32_t exitOrderNumber = -1;
-  char exitDate[9] = {};
-  char exitTime[7] = {};
+  int32_t exitMoment = 0;  // the bar time, seconds since 1970
+  CDateText exitDate;
+  CTimeText exitTime;
   COleDateTime exitDateTime;  // what exitDate and exitTime read as
   double exitPrice = 0;
   int32_t exitExecType = 0;
@@ -66,11 +68,11 @@ class CTradeRecord {
   double peakCumReturn = 0;
   double returnDrawdown = 0;
   double runUp = 0;
-  char runUpDate[9] = {};
-  char runUpTime[7] = {};
+  CDateText runUpDate;
+  CTimeText runUpTime;
   double drawDown = 0;
-  char drawDownDate[9] = {};
-  char drawDownTime[7] = {};
+  CDateText drawDownDate;
+  CTimeText drawDownTime;
   double entryEfficiency = 0;
   double exitEfficiency = 0;
   double totalEfficiency = 0;
