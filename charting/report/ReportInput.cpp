@@ -49,15 +49,18 @@ struct HourFields {
   bool fourDigitYear = false;
   char date[9] = {};
   char hour[2] = {};
+  // The start of the local hour that PlainTimeValue adds minutes and
+  // seconds to (HourStart), asked by the first read-back in the kept hour.
+  bool readStartKept = false;
+  bool readStartFound = false;
+  time_t readStart = -1;
 };
 
-const HourFields* HourOf(int32_t seconds) {
-  static thread_local HourFields cache;
-  // Most calls fall in the kept hour: checked without a division.
-  if (cache.start != INT64_MIN && seconds >= cache.start && seconds - cache.start < 3600 && cache.zone == ::timezone &&
-      cache.name == ::tzname[0]) {
-    return &cache;
-  }
+thread_local HourFields g_keptHour;
+
+// HourOf for a time outside the kept hour.
+[[gnu::noinline]] const HourFields* NewHourOf(int32_t seconds) {
+  HourFields& cache = g_keptHour;
   const long long hour = (static_cast<long long>(seconds) - (((seconds % 3600) + 3600) % 3600));
   if (cache.start != hour || cache.zone != ::timezone || cache.name != ::tzname[0]) {
     const time_t t = static_cast<time_t>(hour);
@@ -66,6 +69,7 @@ const HourFields* HourOf(int32_t seconds) {
       return nullptr;
     }
     cache.start = hour;
+    cache.readStartKept = false;
     cache.zone = ::timezone;
     cache.name = ::tzname[0];
     cache.base = cache.fields.tm_min * 60 + cache.fields.tm_sec;
@@ -79,6 +83,16 @@ const HourFields* HourOf(int32_t seconds) {
     }
   }
   return &cache;
+}
+
+inline const HourFields* HourOf(int32_t seconds) {
+  const HourFields& cache = g_keptHour;
+  // Most calls fall in the kept hour: checked without a division.
+  if (cache.start != INT64_MIN && seconds >= cache.start && seconds - cache.start < 3600 && cache.zone == ::timezone &&
+      cache.name == ::tzname[0]) {
+    return &cache;
+  }
+  return NewHourOf(seconds);
 }
 
 void Digits(char* out, int value, int count) {
@@ -256,19 +270,24 @@ void LocalTexts(int32_t seconds, char* date, char* time, COleDateTime* value) {
 
 void TimeValueToTexts(int32_t seconds, char* date, char* time) { LocalTexts(seconds, date, time, nullptr); }
 
-bool PlainLocalFields(int32_t seconds, int f[6]) {
-  // The kept hour's fields are what LocalTexts writes there.
-  const HourFields* h = HourOf(seconds);
-  if (!h || !h->fourDigitYear) return false;
+int ReadBackPlainTime(int32_t seconds, int32_t& value) {
+  // The kept hour's fields are what LocalTexts writes there: real calendar
+  // fields of a four-digit year, minutes and seconds below 60, so the texts
+  // make a valid date-time when the year is 100 or later, and read back as
+  // the start of their hour with the minutes and seconds added.
+  if (!HourOf(seconds)) return -1;
+  HourFields* h = &g_keptHour;
+  if (!h->fourDigitYear) return -1;
   const int within = static_cast<int>(seconds - h->start) + h->base;
-  if (within >= 3600) return false;
-  f[0] = h->fields.tm_year + 1900;
-  f[1] = h->fields.tm_mon + 1;
-  f[2] = h->fields.tm_mday;
-  f[3] = h->fields.tm_hour;
-  f[4] = within / 60;
-  f[5] = within % 60;
-  return true;
+  if (within >= 3600) return -1;
+  const struct tm& f = h->fields;
+  if (f.tm_year + 1900 < 100) return 0;
+  if (!h->readStartKept) {
+    h->readStartFound = HourStart(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour, h->readStart);
+    h->readStartKept = true;
+  }
+  value = h->readStartFound ? InTimeRange(h->readStart + within) : -1;
+  return 1;
 }
 
 void TimeValueToTextsAndDateTime(int32_t seconds, char* date, char* time, COleDateTime& value) {

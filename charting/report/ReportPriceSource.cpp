@@ -56,11 +56,7 @@ bool ReadFill(const char* date, const char* time, int32_t& seconds) {
 
 // ReadFill of the local texts of a moment, mostly without writing them.
 bool ReadMoment(int32_t moment, int32_t& seconds) {
-  if (int f[6]; PlainLocalFields(moment, f)) {
-    if (!IsValidDateTime(f)) return false;
-    seconds = PlainTimeValue(f);
-    return true;
-  }
+  if (const int read = ReadBackPlainTime(moment, seconds); read >= 0) return read == 1;
   char date[9], time[7];
   TimeValueToTexts(moment, date, time);
   return ReadFill(date, time, seconds);

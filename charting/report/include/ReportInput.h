@@ -285,11 +285,12 @@ int32_t ToTimeValue(const char* date, const char* time);
 // The same for the fields (year, month, day, hour, minute, second) read from
 // all-digit texts of 8 and 6 characters.
 int32_t PlainTimeValue(const int fields[6]);
-// The fields (year, month, day, hour, minute, second) that the texts of
-// TimeValueToTexts read as, found without writing them; false when the
-// texts must be written and read (a year of other than four digits, a zone
-// whose hours do not start on the hour of UTC, a time localtime refuses).
-bool PlainLocalFields(int32_t seconds, int fields[6]);
+// What the texts of TimeValueToTexts for a moment read back as, found
+// without writing them: 1 with the seconds PlainTimeValue gives for their
+// fields, 0 when they do not make a valid date-time (IsValidDateTime), -1
+// when the texts must be written and read (a year of other than four
+// digits, a time whose local hour is not kept, a time localtime refuses).
+int ReadBackPlainTime(int32_t seconds, int32_t& value);
 // The local date-time of seconds since 1970.
 COleDateTime LocalDateTime(int32_t seconds);
 // TimeValueToTexts and LocalDateTime of one time at once.

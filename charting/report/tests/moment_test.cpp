@@ -24,11 +24,11 @@ using rpttest::ReportTest;
 
 constexpr int32_t kStart = 1704067200;  // 2024-01-01 00:00 UTC
 
-// Times around clock changes of 2024 in the zones below, the first second,
-// a year of three digits (negative times are refused by the read-back) and
-// the last minute of 32-bit time.
+// Times around clock changes of 2024 in the zones below, around the first
+// second (whose local hour may start before it) and the last minute of
+// 32-bit time.
 std::vector<int32_t> Moments() {
-  std::vector<int32_t> times = {0, -1, -60'000'000, INT32_MAX - 59, INT32_MAX};
+  std::vector<int32_t> times = {0, -1, 100, 1799, -60'000'000, INT32_MAX - 59, INT32_MAX};
   for (int32_t c : {1710054000, 1730613600, 1712415600, 1728142200, kStart}) {
     for (int32_t d = -3 * 3600; d <= 3 * 3600; d += 450) times.push_back(c + d);
     for (int32_t d : {-1, 1, 1799, 1801, 3599, 3601}) times.push_back(c + d);
@@ -56,10 +56,17 @@ TEST_F(ReportTest, MomentTextsAndTheirFieldsAreThoseOfTheTextsWrittenAtOnce) {
       EXPECT_STREQ(lazyDate, date) << zone << " " << t;
       EXPECT_STREQ(lazyTime, time) << zone << " " << t;
       EXPECT_STREQ(copied, date) << zone << " " << t;
-      int fields[6] = {}, read[6] = {};
-      if (PlainLocalFields(t, fields)) {
-        ASSERT_TRUE(ReadPlainDateTime(date, time, read)) << zone << " " << t;
-        for (int k = 0; k < 6; ++k) EXPECT_EQ(fields[k], read[k]) << zone << " " << t << " field " << k;
+      // Read back in two orders: the second time from the kept hour.
+      for (int pass = 0; pass < 2; ++pass) {
+        int32_t value = -2;
+        const int read = ReadBackPlainTime(t, value);
+        int fields[6] = {};
+        if (read < 0) continue;
+        ASSERT_TRUE(ReadPlainDateTime(date, time, fields)) << zone << " " << t;
+        EXPECT_EQ(read == 1, IsValidDateTime(fields)) << zone << " " << t;
+        if (read == 1) {
+          EXPECT_EQ(value, PlainTimeValue(fields)) << zone << " " << t;
+        }
       }
     }
   }
