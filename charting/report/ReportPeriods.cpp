@@ -27,46 +27,58 @@ COleDateTime ParseDate(const char* text, bool& ok) {
   return d;
 }
 
+bool HasZeroByte(uint64_t v) { return ((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0; }
+
+// Eight bytes of a text read from the left as one number: two texts of
+// exactly eight characters compare as strcmp compares them.
+uint64_t OrderedKey(const char* text) {
+  uint64_t raw;
+  std::memcpy(&raw, text, 8);
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(raw);
+  return raw;
+}
+
 // A date text of the walk compared with the date fields of executions as
-// strcmp compares them. Two texts of exactly eight characters compare as
-// their eight bytes read from the left, as one number.
+// strcmp compares them.
 class DateBound {
  public:
   explicit DateBound(const std::string& text) : text_(text) {
     plain_ = text_.size() == 8 && text_.find('\0') == std::string::npos;
-    if (plain_) key_ = Key(text_.data());
+    if (plain_) key_ = OrderedKey(text_.data());
   }
-  // strcmp(date, text) of a date field (9 bytes).
-  int Compare(const CDateText& field) const {
-    const char* date = field.c_str();
-    if (plain_ && date[8] == 0) {
-      uint64_t raw;
-      std::memcpy(&raw, date, 8);
-      if (!HasZeroByte(raw)) {
-        const uint64_t key = Ordered(raw);
-        return key < key_ ? -1 : key > key_ ? 1 : 0;
-      }
-    }
-    return std::strcmp(date, text_.c_str());
+  // strcmp(date, text) of the step's execution.
+  int Compare(const CExecutionStep& step) const {
+    if (plain_ && step.plainDay) return step.dayKey < key_ ? -1 : step.dayKey > key_ ? 1 : 0;
+    return std::strcmp(step.record->date, text_.c_str());
   }
 
  private:
-  static bool HasZeroByte(uint64_t v) { return ((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0; }
-  static uint64_t Ordered(uint64_t raw) {
-    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(raw);
-    return raw;
-  }
-  static uint64_t Key(const char* text) {
-    uint64_t raw;
-    std::memcpy(&raw, text, 8);
-    return Ordered(raw);
-  }
   std::string text_;
   bool plain_ = false;
   uint64_t key_ = 0;
 };
 
 }  // namespace
+
+CExecutionStep::CExecutionStep(const CExecutionRecord& e)
+    : side(e.side), quantity(e.quantity), price(e.price), record(&e) {
+  // A date field holds 9 bytes.
+  const char* date = e.date;
+  uint64_t raw;
+  std::memcpy(&raw, date, 8);
+  plainDay = date[8] == 0 && !HasZeroByte(raw);
+  if (plainDay) dayKey = OrderedKey(date);
+}
+
+const std::vector<CExecutionStep>& CPositionLedger::GetSteps() const {
+  // Executions are only ever added, in time order.
+  if (steps_.size() != executions.size()) {
+    steps_.clear();
+    steps_.reserve(executions.size());
+    for (const auto& e : executions) steps_.emplace_back(*e);
+  }
+  return steps_;
+}
 
 // ---- records
 
@@ -148,64 +160,7 @@ void CPeriodBucketBuilder::StartPeriod(int kind, const COleDateTime& first, cons
   if (quantity_ > 0) markBasis_ = quantity_ * mark;
 }
 
-int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL skipEarly,
-                               const CPositionLedger& ledger, const CReportInput& input) {
-  const CExecutionList& executions = ledger.executions;
-  const int n = static_cast<int>(executions.size());
-  if (IsBuilt(kind)) return n;
-  bool okFrom = false, okTo = false;
-  COleDateTime cursor = ParseDate(from, okFrom);
-  const COleDateTime end = ParseDate(to, okTo);
-  bool more = okFrom && okTo;
-  const bool dailyBars = ledger.prices->GetPeriodType() == QN2::Day;
-  if (more && dailyBars && (cursor.GetDayOfWeek() == 1 || cursor.GetDayOfWeek() == 7)) {
-    const char* text = ledger.prices->GetNextBarDate(DateText(cursor).c_str());
-    if (text) cursor = ParseDate(text, more);
-    else more = false;
-  }
-  int i = 0;
-  if (more && skipEarly) {
-    const DateBound start(DateText(cursor));
-    while (i < n && start.Compare(executions[static_cast<std::size_t>(i)]->date) < 0) ++i;
-  }
-  label_[0] = 0;
-  side_ = quantity_ = closedQuantity_ = wins_ = losses_ = evens_ = 0;
-  markBasis_ = closedPL_ = winTotal_ = lossTotal_ = commission_ = slippage_ = 0;
-
-  const QN2::TradeProp& prop = input.GetTradeProp();
-  COleDateTime first, last;
-  bool walked = false;
-  while (more && cursor <= end && i < n) {
-    GetPeriodRange(kind, cursor, first, last);
-    StartPeriod(kind, first, ledger);
-    const DateBound lastDay(DateText(last));
-    while (i < n && lastDay.Compare(executions[static_cast<std::size_t>(i)]->date) <= 0) {
-      Apply(*executions[static_cast<std::size_t>(i)], prop);
-      ++i;
-    }
-    if (!ClosePeriod(kind, ledger, last)) return -1;
-    walked = true;
-    if (i < n) more = NextDate(ledger, last, cursor);
-  }
-  // Periods after the last execution still value the open position.
-  if (walked && more) {
-    more = NextDate(ledger, last, cursor);
-    while (more && cursor <= end && cursor != last) {
-      GetPeriodRange(kind, cursor, first, last);
-      StartPeriod(kind, first, ledger);
-      if (!ClosePeriod(kind, ledger, last)) return -1;
-      more = NextDate(ledger, last, cursor);
-    }
-  }
-  SetBuilt(kind);
-  return n;
-}
-
-void CPeriodBucketBuilder::ApplyExecution(const CExecutionRecord& e, const CReportInput& input) {
-  Apply(e, input.GetTradeProp());
-}
-
-void CPeriodBucketBuilder::Apply(const CExecutionRecord& e, const QN2::TradeProp& prop) {
+[[gnu::always_inline]] inline void CPeriodBucketBuilder::Apply(const CExecutionStep& e, const QN2::TradeProp& prop) {
   int32_t q = e.quantity;
   commission_ += prop.commissionUnit != 0 ? prop.commision() * q : prop.commision();
   slippage_ += prop.slippageUnit != 0 ? prop.slippage() * q : prop.slippage();
@@ -240,6 +195,69 @@ void CPeriodBucketBuilder::Apply(const CExecutionRecord& e, const QN2::TradeProp
       markBasis_ = q * e.price;
     }
   }
+}
+
+int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL skipEarly,
+                               const CPositionLedger& ledger, const CReportInput& input) {
+  if (IsBuilt(kind)) return static_cast<int>(ledger.executions.size());
+  const std::vector<CExecutionStep>* steps = nullptr;
+  try {
+    steps = &ledger.GetSteps();
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  const std::vector<CExecutionStep>& executions = *steps;
+  const int n = static_cast<int>(executions.size());
+  bool okFrom = false, okTo = false;
+  COleDateTime cursor = ParseDate(from, okFrom);
+  const COleDateTime end = ParseDate(to, okTo);
+  bool more = okFrom && okTo;
+  const bool dailyBars = ledger.prices->GetPeriodType() == QN2::Day;
+  if (more && dailyBars && (cursor.GetDayOfWeek() == 1 || cursor.GetDayOfWeek() == 7)) {
+    const char* text = ledger.prices->GetNextBarDate(DateText(cursor).c_str());
+    if (text) cursor = ParseDate(text, more);
+    else more = false;
+  }
+  int i = 0;
+  if (more && skipEarly) {
+    const DateBound start(DateText(cursor));
+    while (i < n && start.Compare(executions[static_cast<std::size_t>(i)]) < 0) ++i;
+  }
+  label_[0] = 0;
+  side_ = quantity_ = closedQuantity_ = wins_ = losses_ = evens_ = 0;
+  markBasis_ = closedPL_ = winTotal_ = lossTotal_ = commission_ = slippage_ = 0;
+
+  const QN2::TradeProp& prop = input.GetTradeProp();
+  COleDateTime first, last;
+  bool walked = false;
+  while (more && cursor <= end && i < n) {
+    GetPeriodRange(kind, cursor, first, last);
+    StartPeriod(kind, first, ledger);
+    const DateBound lastDay(DateText(last));
+    while (i < n && lastDay.Compare(executions[static_cast<std::size_t>(i)]) <= 0) {
+      Apply(executions[static_cast<std::size_t>(i)], prop);
+      ++i;
+    }
+    if (!ClosePeriod(kind, ledger, last)) return -1;
+    walked = true;
+    if (i < n) more = NextDate(ledger, last, cursor);
+  }
+  // Periods after the last execution still value the open position.
+  if (walked && more) {
+    more = NextDate(ledger, last, cursor);
+    while (more && cursor <= end && cursor != last) {
+      GetPeriodRange(kind, cursor, first, last);
+      StartPeriod(kind, first, ledger);
+      if (!ClosePeriod(kind, ledger, last)) return -1;
+      more = NextDate(ledger, last, cursor);
+    }
+  }
+  SetBuilt(kind);
+  return n;
+}
+
+void CPeriodBucketBuilder::ApplyExecution(const CExecutionRecord& e, const CReportInput& input) {
+  Apply(CExecutionStep(e), input.GetTradeProp());
 }
 
 BOOL CPeriodBucketBuilder::ClosePeriod(int kind, const CPositionLedger& ledger, const COleDateTime& last) {

@@ -34,6 +34,37 @@ double Spread(double sumOfSquares, int count) {
   return count == 1 ? 0 : count > 1 ? std::sqrt(sumOfSquares / (count - 1)) : 0;
 }
 
+// One trade of a side's list into the side's figures.
+void AddSideTrade(CTradeStats& s, const CTradeSideStats& e, const CPositionLedger* ledger) {
+  const CTradeRecord& t = *e.trade;
+  if (DblLess(t.drawDown, s.m_dMaxAdverseExcursion) && t.closed) {
+    s.m_nMaxAdverseTrade = e.position;
+    CopyText(s.m_szMaxAdverseDate, sizeof s.m_szMaxAdverseDate, t.drawDownDate);
+    CopyText(s.m_szMaxAdverseTime, sizeof s.m_szMaxAdverseTime, t.drawDownTime);
+    s.m_dMaxAdverseExcursion = t.drawDown;
+  }
+  if (!t.closed) {
+    if (ledger) {
+      const double sign = t.side == 2 ? -1 : 1;
+      s.m_dOpenProfit += sign * (ledger->lastClose - t.entryPrice) * t.quantity * ledger->pointValue;
+    }
+    return;
+  }
+  const double p = t.netProfit;
+  if (DblIsPositive(p)) s.m_dGrossProfit += p;
+  if (DblGreaterEqual(p, 0)) s.m_nWinCount += 1;
+  if (DblIsPositive(p)) s.m_dLargestWin = std::max(s.m_dLargestWin, p);
+  s.m_nMaxConsecutiveWins = std::max(s.m_nMaxConsecutiveWins, e.consecutiveWins);
+  if (DblGreaterEqual(p, 0)) AddBars(s.m_nWinBars, s.m_nWinBarsTrades, t.barsHeld);
+  if (DblIsNegative(p)) {
+    s.m_dGrossLoss += p;
+    s.m_nLossCount += 1;
+    s.m_dLargestLoss = std::min(s.m_dLargestLoss, p);
+  }
+  s.m_nMaxConsecutiveLosses = std::max(s.m_nMaxConsecutiveLosses, e.consecutiveLosses);
+  if (DblIsNegative(p)) AddBars(s.m_nLossBars, s.m_nLossBarsTrades, t.barsHeld);
+}
+
 }  // namespace
 
 int GetTradeDirection(const CTradeRecord& trade) { return DblGreaterEqual(trade.netProfit, 0) ? 1 : -1; }
@@ -98,50 +129,6 @@ int CReportStatistics::Compute() {
   const COleDateTime reportEnd = m_pInput->GetLastDateTime() + sessionEnd;
   const CPositionLedger* ledger = m_pModel->GetLedger();
 
-  // Side passes: long, then short.
-  struct SidePass {
-    StatsSide index;
-    const COwnedList<CTradeSideStats>* list;
-    ReportSide side;
-  } passes[] = {{StatsLong, &m_pModel->GetLongList(), kSideLong}, {StatsShort, &m_pModel->GetShortList(), kSideShort}};
-  for (const SidePass& pass : passes) {
-    CTradeStats& s = m_stats[pass.index];
-    for (const auto& e : *pass.list) {
-      const CTradeRecord& t = *e->trade;
-      if (DblLess(t.drawDown, s.m_dMaxAdverseExcursion) && t.closed) {
-        s.m_nMaxAdverseTrade = e->position;
-        CopyText(s.m_szMaxAdverseDate, sizeof s.m_szMaxAdverseDate, t.drawDownDate);
-        CopyText(s.m_szMaxAdverseTime, sizeof s.m_szMaxAdverseTime, t.drawDownTime);
-        s.m_dMaxAdverseExcursion = t.drawDown;
-      }
-      if (!t.closed) {
-        if (ledger) {
-          const double sign = t.side == 2 ? -1 : 1;
-          s.m_dOpenProfit += sign * (ledger->lastClose - t.entryPrice) * t.quantity * ledger->pointValue;
-        }
-        continue;
-      }
-      const double p = t.netProfit;
-      if (DblIsPositive(p)) s.m_dGrossProfit += p;
-      if (DblGreaterEqual(p, 0)) s.m_nWinCount += 1;
-      if (DblIsPositive(p)) s.m_dLargestWin = std::max(s.m_dLargestWin, p);
-      s.m_nMaxConsecutiveWins = std::max(s.m_nMaxConsecutiveWins, e->consecutiveWins);
-      if (DblGreaterEqual(p, 0)) AddBars(s.m_nWinBars, s.m_nWinBarsTrades, t.barsHeld);
-      if (DblIsNegative(p)) {
-        s.m_dGrossLoss += p;
-        s.m_nLossCount += 1;
-        s.m_dLargestLoss = std::min(s.m_dLargestLoss, p);
-      }
-      s.m_nMaxConsecutiveLosses = std::max(s.m_nMaxConsecutiveLosses, e->consecutiveLosses);
-      if (DblIsNegative(p)) AddBars(s.m_nLossBars, s.m_nLossBarsTrades, t.barsHeld);
-    }
-    s.m_nTradeCount = s.m_nWinCount + s.m_nLossCount;
-    if (s.m_nWinCount != 0) s.m_dAverageWin = s.m_dGrossProfit / s.m_nWinCount;
-    if (s.m_nLossCount != 0) s.m_dAverageLoss = s.m_dGrossLoss / s.m_nLossCount;
-    s.m_dMaxEquityDrawdown = m_pModel->GetEquityDrawdown(pass.side);
-    s.m_nMaxSharesHeld = m_pInput->GetMaxSharesHeld(pass.side);
-  }
-
   // All trades, with the winning and losing runs.
   const COwnedList<CTradeRecord>& trades = m_pModel->GetTrades();
   const int n = static_cast<int>(trades.size());
@@ -155,8 +142,22 @@ int CReportStatistics::Compute() {
   m_nMaxRunUpTrade = -1;
   m_szMaxRunUpDate[0] = m_szMaxRunUpTime[0] = 0;
   double largestRunUp = 0;
+  // The side lists hold their side's trades in trade order: each side record
+  // is taken with its trade, so one pass reads every trade for all three.
+  struct SidePass {
+    StatsSide index;
+    const COwnedList<CTradeSideStats>* list;
+    ReportSide side;
+    std::size_t next = 0;
+  } passes[] = {{StatsLong, &m_pModel->GetLongList(), kSideLong}, {StatsShort, &m_pModel->GetShortList(), kSideShort}};
   for (int i = 0; i < n; ++i) {
     const CTradeRecord& t = *trades[static_cast<std::size_t>(i)];
+    for (SidePass& pass : passes) {
+      const COwnedList<CTradeSideStats>& list = *pass.list;
+      if (pass.next < list.size() && list[pass.next]->trade == &t) {
+        AddSideTrade(m_stats[pass.index], *list[pass.next++], ledger);
+      }
+    }
     if (DblGreater(t.runUp, largestRunUp) && t.closed) {
       m_nMaxRunUpTrade = i;
       CopyText(m_szMaxRunUpDate, sizeof m_szMaxRunUpDate, t.runUpDate);
@@ -197,6 +198,20 @@ int CReportStatistics::Compute() {
       current.m_dEndingProfit = 0;
       AddRun(current, true);
     }
+  }
+
+  for (SidePass& pass : passes) {
+    CTradeStats& s = m_stats[pass.index];
+    // A list out of the trades' order: its side read on its own.
+    if (pass.next != pass.list->size()) {
+      s = CTradeStats();
+      for (const auto& e : *pass.list) AddSideTrade(s, *e, ledger);
+    }
+    s.m_nTradeCount = s.m_nWinCount + s.m_nLossCount;
+    if (s.m_nWinCount != 0) s.m_dAverageWin = s.m_dGrossProfit / s.m_nWinCount;
+    if (s.m_nLossCount != 0) s.m_dAverageLoss = s.m_dGrossLoss / s.m_nLossCount;
+    s.m_dMaxEquityDrawdown = m_pModel->GetEquityDrawdown(pass.side);
+    s.m_nMaxSharesHeld = m_pInput->GetMaxSharesHeld(pass.side);
   }
 
   // All-trades figures from the sides.

@@ -36,51 +36,53 @@ class CTradeRecord {
   static void* operator new(std::size_t size);
   static void operator delete(void* record, std::size_t size);
 
+  // The figures that the statistics and the side records read of every
+  // trade come first, close together; texts and names after them.
   BYTE closed = 0;
   int32_t side = 0;  // 1 long, 2 short
+  int32_t quantity = 0;
+  int32_t runningQuantity = 0;
+  int32_t barsHeld = 0;
+  int32_t consecutiveWins = 0;
+  int32_t consecutiveLosses = 0;
+  double entryPrice = 0;
+  double exitPrice = 0;
+  double netProfit = 0;
+  double runUp = 0;
+  double drawDown = 0;
+  double entryEfficiency = 0;
+  double exitEfficiency = 0;
+  double totalEfficiency = 0;
+  COleDateTime entryDateTime;  // what entryDate and entryTime read as
+  COleDateTime exitDateTime;   // what exitDate and exitTime read as
+  double cumNetProfit = 0;
+  double equity = 0;
+  double depthBelowPeak = 0;
+  double returnRatio = 0;
+  double cumReturn = 0;
+  double peakCumReturn = 0;
+  double returnDrawdown = 0;
+  int32_t entryMoment = 0;  // the bar time, seconds since 1970
+  int32_t exitMoment = 0;
+  int32_t entryOrderNumber = -1;
+  int32_t exitOrderNumber = -1;
+  int32_t entryExecType = 0;
+  int32_t entryFillPosition = 0;
+  int32_t exitExecType = 0;
+  int32_t exitFillPosition = 0;
+  CDateText entryDate;
+  CTimeText entryTime;
+  CDateText exitDate;
+  CTimeText exitTime;
+  CDateText runUpDate;
+  CTimeText runUpTime;
+  CDateText drawDownDate;
+  CTimeText drawDownTime;
   CString symbolCode;
   CString entryText;
   CString entryName;
   CString exitText;
   CString exitName;
-  int32_t entryOrderNumber = -1;
-  int32_t entryMoment = 0;  // the bar time, seconds since 1970
-  CDateText entryDate;
-  CTimeText entryTime;
-  COleDateTime entryDateTime;  // what entryDate and entryTime read as
-  double entryPrice = 0;
-  int32_t entryExecType = 0;
-  int32_t entryFillPosition = 0;
-  int32_t exitOrderNumber = -1;
-  int32_t exitMoment = 0;  // the bar time, seconds since 1970
-  CDateText exitDate;
-  CTimeText exitTime;
-  COleDateTime exitDateTime;  // what exitDate and exitTime read as
-  double exitPrice = 0;
-  int32_t exitExecType = 0;
-  int32_t exitFillPosition = 0;
-  int32_t quantity = 0;
-  int32_t runningQuantity = 0;
-  double netProfit = 0;
-  double returnRatio = 0;
-  double cumNetProfit = 0;
-  double cumReturn = 0;
-  double peakCumReturn = 0;
-  double returnDrawdown = 0;
-  double runUp = 0;
-  CDateText runUpDate;
-  CTimeText runUpTime;
-  double drawDown = 0;
-  CDateText drawDownDate;
-  CTimeText drawDownTime;
-  double entryEfficiency = 0;
-  double exitEfficiency = 0;
-  double totalEfficiency = 0;
-  int32_t barsHeld = 0;
-  int32_t consecutiveWins = 0;
-  int32_t consecutiveLosses = 0;
-  double equity = 0;
-  double depthBelowPeak = 0;
 };
 
 // A trade as one of its side's trades, with the side's running figures.
@@ -147,6 +149,20 @@ class CPeriodStats {
 template <class T>
 using COwnedList = std::vector<std::unique_ptr<T>>;
 
+// What a period walk reads of one execution, kept in one array for all the
+// walks over a ledger's executions.
+struct CExecutionStep {
+  explicit CExecutionStep(const CExecutionRecord& e);
+  // The date text's eight bytes as one number ordered as the texts compare,
+  // when the text has exactly eight characters (plainDay).
+  uint64_t dayKey = 0;
+  bool plainDay = false;
+  int32_t side = 0;
+  int32_t quantity = 0;
+  double price = 0;
+  const CExecutionRecord* record = nullptr;
+};
+
 // Walks the executions in time order per period kind, keeps the open
 // position and writes one bucket at the end of every calendar period, the
 // open position valued at the period's close.
@@ -167,8 +183,9 @@ class CPeriodBucketBuilder {
  private:
   static int Slot(int kind) { return kind >= 0 && kind < kPeriodKinds ? kind : 0; }
   void StartPeriod(int kind, const COleDateTime& first, const CPositionLedger& ledger);
-  // ApplyExecution with the run's trade properties read once per walk.
-  void Apply(const CExecutionRecord& e, const QN2::TradeProp& prop);
+  // ApplyExecution with the run's trade properties read once per walk
+  // (defined where the walk is, inlined into its loop).
+  inline void Apply(const CExecutionStep& e, const QN2::TradeProp& prop);
 
   COwnedList<CPeriodBucket> buckets_[kPeriodKinds];
   BOOL built_[kPeriodKinds] = {};
@@ -193,6 +210,10 @@ class CPositionLedger {
   explicit CPositionLedger(const CReportInput* input);
   virtual ~CPositionLedger();
   int BuildBuckets(int kind, const char* from, const char* to, BOOL skipEarly);
+  // The walks' steps of the executions, made when first asked for and again
+  // when the number of executions changed (they are only ever added).
+  // Throws std::bad_alloc.
+  const std::vector<CExecutionStep>& GetSteps() const;
 
   CString symbolCode;
   CString symbolTitle;
@@ -204,6 +225,9 @@ class CPositionLedger {
   std::unique_ptr<CPeriodBucketBuilder> buckets;
   std::unique_ptr<CReportPriceSource> prices;
   const CReportInput* input = nullptr;
+
+ private:
+  mutable std::vector<CExecutionStep> steps_;
 };
 
 class CReportModel {
