@@ -50,6 +50,7 @@ CompiledModule::CompiledModule(Q2_IndEnv* env, std::string formulaName, std::str
   view.maxbarsback = 0;
   view.ser_index = -1;
   view.currentbar = 0;
+  view.funcs = 0;
 }
 
 CompiledModule::~CompiledModule() { ReleaseCode(); }
@@ -94,7 +95,8 @@ void CompiledModule::Compile() {
 
   // The module reads prices and the bar's numbers through its view: the
   // closed one outside its calls.
-  viewSlot_ = static_cast<Q2_ModuleView**>(tcc_get_symbol(state_, "_view"));
+  auto* const* slot = static_cast<Q2_ModuleView** const*>(tcc_get_symbol(state_, "_view_slot"));
+  viewSlot_ = slot ? *slot : nullptr;
   if (!viewSlot_) {
     ReleaseCode();
     throw QN2Error("tcc linking error(cannot find entry:_view): result=%d", -1);

@@ -83,6 +83,7 @@ int Q2_IndEnv::FillModuleView(Q2_ModuleView& view, bool sameViews) const {
   view.maxbarsback = maxBarsBack_;
   view.ser_index = ringPos_;
   view.currentbar = currentBar_ - maxBarsBack_ + 1;
+  view.funcs = funObjects_.empty() ? 0 : 1;
   const PriceView& first = views_[0];
   const bool viewed = viewsBound_ && first.length >= 0;
   const double* const* prices = first.prices;
