@@ -57,6 +57,22 @@ std::string CQLParserBase::makeVarStruct() {
   return ReindentSource("typedef struct st_" + lowerFirst(vt) + "\r\n{\r\n" + members + "\r\n} " + vt + ";\r\n\r\n");
 }
 
+// How the module's entry and exit copy its variables structure: member by
+// member, since the embedded C compiler copies a whole structure through a
+// call of memmove. A structure with arrays or many members is copied
+// whole; one without variables holds nothing to copy.
+std::string CQLParserBase::makeVarCopy() const {
+  constexpr size_t kMostCopiedMembers = 16;
+  std::string copy;
+  bool whole = m_vecVarName.size() > kMostCopiedMembers;
+  for (size_t i = 0; i < m_vecVarName.size() && !whole; ++i) {
+    whole = QLC::isArrayType(m_vecVarType[i]);
+    copy += " (d)." + m_vecVarName[i] + " = (s)." + m_vecVarName[i] + ";";
+  }
+  std::string definition = whole ? " Q2_VAR_ASSIGN" : "(d, s) {" + copy + " }";
+  return "#undef Q2_VAR_COPY\r\n#define Q2_VAR_COPY" + definition + "\r\n\r\n";
+}
+
 std::string CQLParserBase::makeStateStruct() {
   std::string st = stateTypeName();
   m_strStateStructName = st;
@@ -208,6 +224,7 @@ std::string CQLParserBase::mappedNameComments() const {
 
 std::string CQLParserBase::moduleText() {
   std::string out = makeVarStruct();
+  out += makeVarCopy();
   out += makeStateStruct();
   out += makeAssignFunc();
   out += makeInitFunc();

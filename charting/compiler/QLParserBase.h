@@ -174,6 +174,7 @@ class CQLParserBase : public antlr::LLkParser {
   // The C module text: the six pieces in their order.
   std::string moduleText();
   std::string makeVarStruct();
+  std::string makeVarCopy() const;
   std::string makeStateStruct();
   std::string makeAssignFunc();
   std::string makeInitFunc();

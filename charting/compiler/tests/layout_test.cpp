@@ -61,6 +61,7 @@ TEST_F(Layout, WorkedIndicatorExample) {
   p().m_mapPlot[1] = plot;
   std::string expected = lines({
       {0, "typedef struct st_iVar_sample"}, {0, "{"}, {1, "Number x;"}, {1, ""}, {0, "} IVar_sample;"}, {0, ""},
+      {0, "#undef Q2_VAR_COPY"}, {0, "#define Q2_VAR_COPY(d, s) { (d).x = (s).x; }"}, {0, ""},
       {0, "typedef struct st_lid_sample"}, {0, "{"}, {1, ""}, {1, ""}, {1, "IVar_sample v, v1;"},
       {1, "NumSeries\ts_x;"}, {1, ""}, {1, ""}, {0, "} Lid_sample;"}, {0, ""},
       {0, "void lid_sample_assign(Q2_IndEnv* env, IVar_sample* x, IVar_sample* y)"}, {0, "{"}, {1, ""},
@@ -97,7 +98,13 @@ TEST_F(Layout, Variants) {
     std::vector<std::string> absent;
   };
   const Case cases[] = {
-      {"no variables", 2, [](Layout&) {}, {"{\r\n    int dummy;\r\n    \r\n} IVar_m;"}, {}},
+      {"no variables", 2, [](Layout&) {},
+       {"{\r\n    int dummy;\r\n    \r\n} IVar_m;", "#undef Q2_VAR_COPY\r\n#define Q2_VAR_COPY(d, s) { }\r\n"}, {}},
+      {"many variables copied whole", 2,
+       [](Layout& l) {
+         for (int i = 0; i < 17; ++i) l.var("x" + std::to_string(i), 1, "0");
+       },
+       {"#undef Q2_VAR_COPY\r\n#define Q2_VAR_COPY Q2_VAR_ASSIGN\r\n"}, {"(d).x0"}},
       {"function string result", 1, [](Layout& l) { l.p().setReturnType(3); },
        {"LFN_HEADER;\r\n    NumSeries s_ret;\r\n", "String lfn_m_call(LFN_PARAM_HDR(m) )", "ALLOC_LFN(m);",
         "ALLOC_NUM_SER(s_ret);", "LFN_ENTRY(m);", "LFN_EXIT(m);", "Exit:"},
@@ -135,7 +142,9 @@ TEST_F(Layout, Variants) {
          rec->vecDims = {"9"};
          l.p().m_mapArray["a"] = rec;
        },
-       {"Number a[(9+1)];", "int  __a_size\t=\t(9+1);", "VAR_ARRAY_INIT(a, 0, __a_size);"}, {}},
+       {"Number a[(9+1)];", "int  __a_size\t=\t(9+1);", "VAR_ARRAY_INIT(a, 0, __a_size);",
+        "#define Q2_VAR_COPY Q2_VAR_ASSIGN\r\n"},
+       {}},
       {"instances in byte order", 2,
        [](Layout& l) {
          l.p().m_mapFuncInstance = {{"fn2", "g"}, {"fn10", "h"}};
@@ -156,7 +165,7 @@ TEST_F(Layout, Variants) {
        },
        {"String s = q2_str_new(env, \"\");", "/*PARAM:S*/ q2_str_assign(env, s,  q2_str_new(env, \"a\") );",
         "q2_str_decref(env, x->t);", "q2_str_addref(env, x->t);", "VAR_STR_INIT(t, q2_str_new(env, \"\"));",
-        "q2_str_assign(env, v.t, q2_str_new(env, \"b\"));"},
+        "q2_str_assign(env, v.t, q2_str_new(env, \"b\"));", "#define Q2_VAR_COPY(d, s) { (d).t = (s).t; }\r\n"},
        {}},
       {"loop counters", 2, [](Layout& l) { l.p().m_vecLoopCounter = {"i", "j"}; }, {"int i, j;"}, {}},
       {"mapped names", 2, [](Layout& l) { l.p().getWideNameAlias("\x88\xA4"); },

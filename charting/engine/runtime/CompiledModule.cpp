@@ -22,13 +22,6 @@ namespace {
 // The missing-value mark as bits.
 constexpr uint64_t kNoValueBits = std::bit_cast<uint64_t>(NO_VALUE);
 
-// The view of a module outside its calls: nothing is read directly. Only
-// ever read.
-Q2_ModuleView* ClosedView() {
-  static Q2_ModuleView closed = {};
-  return &closed;
-}
-
 // The compiler's own messages never reach the user; only result codes do.
 void IgnoreCompilerMessage(void*, const char*) {}
 
@@ -41,7 +34,8 @@ CompiledModule::CompiledModule(Q2_IndEnv* env, std::string formulaName, std::str
       cls_(std::move(cls)),
       workDir_(std::move(workDir)),
       env_(env),
-      view_(std::make_unique<Q2_ModuleView>()) {
+      view_(std::make_unique<Q2_ModuleView>()),
+      closed_(std::make_unique<Q2_ModuleView>()) {
   Q2_ModuleView& view = *view_;
   std::fill(std::begin(view.at), std::end(view.at), nullptr);
   std::fill(std::begin(view.clean), std::end(view.clean), 0);
@@ -51,6 +45,7 @@ CompiledModule::CompiledModule(Q2_IndEnv* env, std::string formulaName, std::str
   view.ser_index = -1;
   view.currentbar = 0;
   view.funcs = 0;
+  view.asked = 0;
 }
 
 CompiledModule::~CompiledModule() { ReleaseCode(); }
@@ -101,7 +96,7 @@ void CompiledModule::Compile() {
     ReleaseCode();
     throw QN2Error("tcc linking error(cannot find entry:_view): result=%d", -1);
   }
-  *viewSlot_ = ClosedView();
+  *viewSlot_ = closed_.get();
 
   init_ = reinterpret_cast<InitEntry>(FindEntry(state_, "init"));
   call_ = reinterpret_cast<CallEntry>(FindEntry(state_, "call"));
@@ -129,8 +124,9 @@ void CompiledModule::Call() {
   // does not exist on this bar, a fatal error).
   struct Closed {
     Q2_ModuleView** slot;
-    ~Closed() { *slot = ClosedView(); }
-  } closed{viewSlot_};
+    Q2_ModuleView* closed;
+    ~Closed() { *slot = closed; }
+  } closed{viewSlot_, closed_.get()};
   *viewSlot_ = view_.get();
   call_(env_, self_);
 }
@@ -147,22 +143,35 @@ void CompiledModule::FillView() {
     std::fill(std::begin(view.clean), std::end(view.clean), 0);
     return;
   }
-  if (sameViews && view.bar == lastBar_ + 1) {
+  // Only the prices the module asked for are followed (pointed at the bar,
+  // their clean reach worked out); the others keep a clean reach of 0 and
+  // are read through the callback.
+  static_assert(std::size(Q2_ModuleView{}.clean) == kPrices);
+  const int asked = view.asked & ((1 << kPrices) - 1);
+  if (sameViews && asked == followedAsked_ && view.bar == lastBar_ + 1) {
     // Under the same taking of the views the bars behind are the ones seen
     // before: each clean reach grows by the new bar. The mark is found by
     // its bits (the same test as == for a value that is neither 0 nor NaN).
-#pragma GCC unroll 6
-    for (int id = 0; id < static_cast<int>(std::size(view.clean)); ++id) {
+    for (int i = 0; i < followedCount_; ++i) {
+      const int id = followed_[i];
+      const double* at = view.vec[id] + view.bar;
+      view.at[id] = at;
       const int grown = std::min(view.clean[id] + 1, reach);
-      view.clean[id] = std::bit_cast<uint64_t>(*view.at[id]) == kNoValueBits ? 0 : grown;
+      view.clean[id] = std::bit_cast<uint64_t>(*at) == kNoValueBits ? 0 : grown;
     }
   } else {
     // Else the bars are looked at again, as far back as kCleanScan.
     const int scan = std::min(reach, kCleanScan);
-    for (int id = 0; id < static_cast<int>(std::size(view.clean)); ++id) {
-      const double* at = view.at[id];
+    followedAsked_ = asked;
+    followedCount_ = 0;
+    for (int id = 0; id < kPrices; ++id) {
       int clean = 0;
-      while (clean < scan && at[-clean] != NO_VALUE) ++clean;
+      if (asked & (1 << id)) {
+        const double* at = view.vec[id] + view.bar;
+        view.at[id] = at;
+        while (clean < scan && at[-clean] != NO_VALUE) ++clean;
+        followed_[followedCount_++] = id;
+      }
       view.clean[id] = clean;
     }
   }

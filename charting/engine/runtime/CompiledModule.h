@@ -60,12 +60,20 @@ class CompiledModule {
   TCCState* state_ = nullptr;
   CodeBlock* code_ = nullptr;
   std::unique_ptr<Q2_ModuleView> view_;
+  // What the module reads outside its calls: no clean reach, so nothing is
+  // read directly. Its own, as reads through it mark the prices asked for.
+  std::unique_ptr<Q2_ModuleView> closed_;
   // The module's own pointer to the view it reads.
   Q2_ModuleView** viewSlot_ = nullptr;
   // The bar of the last call with a view (-2: none) and the taking of the
   // views its clean reaches were seen under.
   static constexpr int kCleanScan = 64;
   int lastBar_ = -2;
+  // The asked prices whose clean reaches are followed, and their ids.
+  static constexpr int kPrices = 6;
+  int followedAsked_ = 0;
+  int followed_[kPrices] = {};
+  int followedCount_ = 0;
   unsigned viewCount_ = 0;
   bool filledOnce_ = false;
 };

@@ -92,8 +92,6 @@ int Q2_IndEnv::FillModuleView(Q2_ModuleView& view, bool sameViews) const {
     for (int id = 0; id < kViewPrices; ++id) view.vec[id] = viewed ? const_cast<double*>(prices[id]) : nullptr;
   }
   if (!viewed || currentBar_ < 0 || currentBar_ >= first.length) return 0;
-#pragma GCC unroll 6
-  for (int id = 0; id < kViewPrices; ++id) view.at[id] = prices[id] + currentBar_;
   return std::min(currentBar_, maxBarsBack_) + 1;
 }
 

@@ -107,19 +107,27 @@ TEST_F(DirectReadTest, PricesAnswerAsTheCallback) {
 }
 
 // The module reads the view of the current bar during a call and a closed
-// view, through which nothing is read directly, outside one. A price's clean reach is the look-back limit plus the
-// current bar, shortened on the first bars and ending before a missing
-// value; bar after bar under one taking of the views it grows from the bar
-// before, else the bars are looked at again: both give the same reaches.
+// view, through which nothing is read directly, outside one. A price's clean
+// reach is the look-back limit plus the current bar, shortened on the first
+// bars and ending before a missing value; bar after bar under one taking of
+// the views it grows from the bar before, else the bars are looked at again:
+// both give the same reaches. Only prices the module asked the callback for
+// have a reach, from the bar after the first such read on.
 TEST_F(DirectReadTest, ModuleViewDuringAndOutsideACall) {
-  Formulas()["reach"] = ReadingModule(
-      "reach", "_view->clean[Q2_CLOSE] * 100 + _view->clean[Q2_HIGH] * 10 + _view->maxbarsback", false);
+  // A read of the bar ahead is always asked of the callback: close and high
+  // are asked for on every bar, open never.
+  Formulas()["reach"] = ReadingModule("reach",
+                                      "_view->clean[Q2_CLOSE] * 100 + _view->clean[Q2_HIGH] * 10 + "
+                                      "_view->clean[Q2_OPEN] + _view->maxbarsback + "
+                                      "0 * (q2_c(env, 0, -1) + q2_h(env, 0, -1))",
+                                      false);
   const Outcome outcome = Run(env_, "reach");
-  // No offset is read: the limit stays 0 and every bar reaches only itself,
-  // bars 2 and 5 (every price missing) not at all.
+  // No offset behind is read: the limit stays 0 and every bar from the
+  // second reaches only itself, bars 2 and 5 (every price missing) not at
+  // all; on the first bar nothing was asked for yet.
   std::vector<std::string> expected;
   for (int bar = 0; bar < 9; ++bar) {
-    expected.push_back(std::to_string(bar * 1000 + (bar == 2 || bar == 5 ? 0 : 110)) + ".0000");
+    expected.push_back(std::to_string(bar * 1000 + (bar == 0 || bar == 2 || bar == 5 ? 0 : 110)) + ".0000");
   }
   EXPECT_EQ(outcome.reports, expected);
 
