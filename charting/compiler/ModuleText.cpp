@@ -67,9 +67,11 @@ std::string CQLParserBase::makeVarCopy() const {
   bool whole = m_vecVarName.size() > kMostCopiedMembers;
   for (size_t i = 0; i < m_vecVarName.size() && !whole; ++i) {
     whole = QLC::isArrayType(m_vecVarType[i]);
-    copy += " (d)." + m_vecVarName[i] + " = (s)." + m_vecVarName[i] + ";";
+    copy += " (__dst)." + m_vecVarName[i] + " = (__src)." + m_vecVarName[i] + ";";
   }
-  std::string definition = whole ? " Q2_VAR_ASSIGN" : "(d, s) {" + copy + " }";
+  // Parameter names no variable can have: a member named like a parameter
+  // would be replaced by the argument.
+  std::string definition = whole ? " Q2_VAR_ASSIGN" : "(__dst, __src) {" + copy + " }";
   return "#undef Q2_VAR_COPY\r\n#define Q2_VAR_COPY" + definition + "\r\n\r\n";
 }
 

@@ -61,7 +61,7 @@ TEST_F(Layout, WorkedIndicatorExample) {
   p().m_mapPlot[1] = plot;
   std::string expected = lines({
       {0, "typedef struct st_iVar_sample"}, {0, "{"}, {1, "Number x;"}, {1, ""}, {0, "} IVar_sample;"}, {0, ""},
-      {0, "#undef Q2_VAR_COPY"}, {0, "#define Q2_VAR_COPY(d, s) { (d).x = (s).x; }"}, {0, ""},
+      {0, "#undef Q2_VAR_COPY"}, {0, "#define Q2_VAR_COPY(__dst, __src) { (__dst).x = (__src).x; }"}, {0, ""},
       {0, "typedef struct st_lid_sample"}, {0, "{"}, {1, ""}, {1, ""}, {1, "IVar_sample v, v1;"},
       {1, "NumSeries\ts_x;"}, {1, ""}, {1, ""}, {0, "} Lid_sample;"}, {0, ""},
       {0, "void lid_sample_assign(Q2_IndEnv* env, IVar_sample* x, IVar_sample* y)"}, {0, "{"}, {1, ""},
@@ -99,12 +99,18 @@ TEST_F(Layout, Variants) {
   };
   const Case cases[] = {
       {"no variables", 2, [](Layout&) {},
-       {"{\r\n    int dummy;\r\n    \r\n} IVar_m;", "#undef Q2_VAR_COPY\r\n#define Q2_VAR_COPY(d, s) { }\r\n"}, {}},
+       {"{\r\n    int dummy;\r\n    \r\n} IVar_m;", "#undef Q2_VAR_COPY\r\n#define Q2_VAR_COPY(__dst, __src) { }\r\n"}, {}},
+      {"variables named like letters", 2,
+       [](Layout& l) {
+         l.var("d", 1, "0");
+         l.var("s", 5, "Q2_FALSE");
+       },
+       {"#define Q2_VAR_COPY(__dst, __src) { (__dst).d = (__src).d; (__dst).s = (__src).s; }\r\n"}, {}},
       {"many variables copied whole", 2,
        [](Layout& l) {
          for (int i = 0; i < 17; ++i) l.var("x" + std::to_string(i), 1, "0");
        },
-       {"#undef Q2_VAR_COPY\r\n#define Q2_VAR_COPY Q2_VAR_ASSIGN\r\n"}, {"(d).x0"}},
+       {"#undef Q2_VAR_COPY\r\n#define Q2_VAR_COPY Q2_VAR_ASSIGN\r\n"}, {"(__dst).x0"}},
       {"function string result", 1, [](Layout& l) { l.p().setReturnType(3); },
        {"LFN_HEADER;\r\n    NumSeries s_ret;\r\n", "String lfn_m_call(LFN_PARAM_HDR(m) )", "ALLOC_LFN(m);",
         "ALLOC_NUM_SER(s_ret);", "LFN_ENTRY(m);", "LFN_EXIT(m);", "Exit:"},
@@ -165,7 +171,7 @@ TEST_F(Layout, Variants) {
        },
        {"String s = q2_str_new(env, \"\");", "/*PARAM:S*/ q2_str_assign(env, s,  q2_str_new(env, \"a\") );",
         "q2_str_decref(env, x->t);", "q2_str_addref(env, x->t);", "VAR_STR_INIT(t, q2_str_new(env, \"\"));",
-        "q2_str_assign(env, v.t, q2_str_new(env, \"b\"));", "#define Q2_VAR_COPY(d, s) { (d).t = (s).t; }\r\n"},
+        "q2_str_assign(env, v.t, q2_str_new(env, \"b\"));", "#define Q2_VAR_COPY(__dst, __src) { (__dst).t = (__src).t; }\r\n"},
        {}},
       {"loop counters", 2, [](Layout& l) { l.p().m_vecLoopCounter = {"i", "j"}; }, {"int i, j;"}, {}},
       {"mapped names", 2, [](Layout& l) { l.p().getWideNameAlias("\x88\xA4"); },

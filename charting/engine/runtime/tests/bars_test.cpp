@@ -109,6 +109,40 @@ TEST_F(RuntimeTest, RingPositionsAndSeriesReads) {
   EXPECT_FALSE(env_.NeedsRestart());
 }
 
+// Series reads of compiled code with constant offsets (the slot worked out
+// in place) and computed ones (asked of _ser_n), int or Number, find the
+// slots q2_get_ser finds, across the ring's wrap and the restart an offset
+// past the limit asks for. The module reports "<bar * 1000 + mismatches>".
+TEST_F(RuntimeTest, SeriesOffsetsInCompiledCodeReadTheRing) {
+  Formulas()["lags"] =
+      "typedef struct st_iVar_lags\r\n{\r\n    int dummy;\r\n} IVar_lags;\r\n"
+      "typedef struct st_lid_lags\r\n{\r\n    IVar_lags v, v1;\r\n    NumSeries\ts_c;\r\n} Lid_lags;\r\n"
+      "Lid_lags* lid_lags_init(Q2_IndEnv* env)\r\n{\r\n    ALLOC_LID(lags);\r\n"
+      "    ALLOC_NUM_SER(s_c);\r\n    _bar_idx = 1;\r\n    return self;\r\n}\r\n"
+      "void lid_lags_call(Q2_IndEnv* env, Lid_lags* self)\r\n{\r\n    int k = q2_bar_idx(env, 0) * 0;\r\n"
+      "    LID_ENTRY(lags);\r\n    V(s_c) = q2_c(env, 0, 0);\r\n"
+      "    q2_numtostr(env, q2_bar_idx(env, 0) * 1000 +\r\n"
+      "        (VNF(s_c, 1) != q2_get_ser(env, self->s_c, 1)) + (VNF(s_c, 2) != q2_get_ser(env, self->s_c, 2)) +\r\n"
+      "        (VNF(s_c, 4) != q2_get_ser(env, self->s_c, 4)) + (VNF(s_c, k + 2) != q2_get_ser(env, self->s_c, 2)) +\r\n"
+      "        (VNF(s_c, k) != q2_get_ser(env, self->s_c, 0)) + (VNF(s_c, 0) != q2_get_ser(env, self->s_c, 0)) +\r\n"
+      "        (VNF(s_c, 3.0) != q2_get_ser(env, self->s_c, 3)) + (VNF(s_c, k + 1.0) != q2_get_ser(env, self->s_c, 1)), 0);\r\n"
+      "    LID_EXIT(lags);\r\n}\r\n";
+  env_.AddModule("lags", "lid", "");
+  QN2::OHLCData data;
+  FillSeries(data, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  env_.set_data(0, &data);
+  const int mark = env_.str_new("mark");
+  RunAll(env_);
+  EXPECT_EQ(env_.GetMaxBarsBack(), 4);
+  const int end = env_.str_new("end");
+  // Bar 0 under limit 0, where the six reads past the limit read slot 0
+  // and q2_get_ser answers 0; then every bar again under limit 4 (a ring
+  // of 5).
+  std::vector<std::string> expected = {"6"};
+  for (int bar = 0; bar < 12; ++bar) expected.push_back(std::to_string(bar * 1000));
+  EXPECT_EQ(Reports(env_, mark + 1, end), expected);
+}
+
 TEST_F(RuntimeTest, SeriesBeforeTheFirstBar) {
   // A module's initialisation runs before the first bar: its series have
   // one slot, and reads and writes stay inside it.

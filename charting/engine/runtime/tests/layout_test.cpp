@@ -16,7 +16,7 @@ std::string Lines(std::initializer_list<std::pair<int, const char*>> lines) {
 // The plot list line is left out: plots are served by their own family.
 const std::string kSample = Lines({
     {0, "typedef struct st_iVar_sample"}, {0, "{"}, {1, "Number x;"}, {1, ""}, {0, "} IVar_sample;"},
-    {0, ""}, {0, "#undef Q2_VAR_COPY"}, {0, "#define Q2_VAR_COPY(d, s) { (d).x = (s).x; }"}, {0, ""},
+    {0, ""}, {0, "#undef Q2_VAR_COPY"}, {0, "#define Q2_VAR_COPY(__dst, __src) { (__dst).x = (__src).x; }"}, {0, ""},
     {0, "typedef struct st_lid_sample"}, {0, "{"}, {1, ""}, {1, ""}, {1, "IVar_sample v, v1;"},
     {1, "NumSeries\ts_x;"}, {1, ""}, {1, ""}, {0, "} Lid_sample;"}, {0, ""},
     {0, "void lid_sample_assign(Q2_IndEnv* env, IVar_sample* x, IVar_sample* y)"}, {0, "{"}, {1, ""},
