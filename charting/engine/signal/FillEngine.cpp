@@ -403,6 +403,7 @@ void Q2_SigEnv::ReplacePosition() {
 
 template <typename Record>
 void Q2_SigEnv::MakeRoomForRun(std::vector<Record>& list, std::size_t more) const {
+  if (list.size() + more <= list.capacity()) return;
   const std::size_t bars = liveUpdate_ ? 0 : static_cast<std::size_t>(Data0().GetLength());
   MakeRoom(list, more, static_cast<std::size_t>(currentBar_ + 1), bars);
 }

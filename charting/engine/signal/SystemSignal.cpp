@@ -38,10 +38,29 @@ const std::string& RecordName::Empty() {
 
 std::ostream& operator<<(std::ostream& out, const RecordName& name) { return out << name.str(); }
 
+namespace {
+
+// Names are a few bytes long: a plain loop beats a call into the library.
+bool SameText(const std::string& a, const std::string& b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (x[i] != y[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 RecordName RecordNameCache::Get(const std::string& text) {
   if (text.empty()) return RecordName();
+  // The slots fill in turn and are never emptied: the first empty one ends
+  // the names held.
   for (const std::string* name : names_) {
-    if (name != nullptr && *name == text) return RecordName(name);
+    if (name == nullptr) break;
+    if (SameText(*name, text)) return RecordName(name);
   }
   const std::string* name = RecordName::Intern(text);
   names_[next_] = name;
