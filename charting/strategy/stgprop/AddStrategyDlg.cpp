@@ -50,6 +50,22 @@ void CSortableList::SortByColumn(int column, bool ascending) {
 
 // ---- dialog
 
+namespace {
+
+// The height a text control's text takes, broken into lines at `width`.
+int TextHeight(CWnd& text, int width) {
+  CString shown;
+  text.GetWindowText(shown);
+  CClientDC dc(&text);
+  CFont* previous = dc.SelectObject(text.GetFont());
+  CRect r(0, 0, width, 0);
+  dc.DrawText(shown, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  if (previous) dc.SelectObject(previous);
+  return r.Height();
+}
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CAddStrategyDlg, CStgPropDialog)
 END_MESSAGE_MAP()
 
@@ -71,9 +87,6 @@ BOOL CAddStrategyDlg::OnInitDialog() {
     ScreenToClient(&r);
     control.MoveWindow(r.left, r.top, right - r.left, bottom - r.top);
   };
-  place(m_tab, w - 5, h - 35);
-  place(m_list, w - 10, h - 45);
-  place(m_secondList, w - 10, h - 45);
   int okLeft = w;
   for (int id : {IDOK, IDCANCEL}) {
     CWnd* button = GetDlgItem(id);
@@ -84,8 +97,17 @@ BOOL CAddStrategyDlg::OnInitDialog() {
     if (id == IDOK) okLeft = x;
     button->SetWindowPos(nullptr, x, h - 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
-  // The note on automatic exits sits below the tab strip, beside the buttons.
-  if (CWnd* note = GetDlgItem(IDC_NOTE)) note->MoveWindow(5, h - 33, okLeft - 15, 31);
+  // The note on automatic exits sits below the tab strip, beside the buttons,
+  // in two lines' room; where its text wraps into more lines at that width
+  // (wide glyphs of the face that draws it), the tab strip and the lists end
+  // higher by the room the note lacks.
+  CWnd* note = GetDlgItem(IDC_NOTE);
+  const int noteWidth = okLeft - 15, noteRoom = 31;
+  const int lift = note ? std::max(0, TextHeight(*note, noteWidth) - noteRoom) : 0;
+  if (note) note->MoveWindow(5, h - 33 - lift, noteWidth, noteRoom + lift);
+  place(m_tab, w - 5, h - 35 - lift);
+  place(m_list, w - 10, h - 45 - lift);
+  place(m_secondList, w - 10, h - 45 - lift);
   InitListColumns(m_list);
   FillFormulaList(m_list, "msi");
   m_tab.InsertItem(0, stgprop::Msg("MSBU_MENUSYSTEM"));

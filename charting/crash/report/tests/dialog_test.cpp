@@ -22,6 +22,7 @@
 #include "platform/registry.h"
 #include "platform/sjis.h"
 #include "platform/win.h"
+#include "qntest/LayoutFaults.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/QtApplication.h"
 
@@ -137,6 +138,7 @@ TEST_F(DialogTest, WithoutIniTheReportCannotBeSentAndSaysWhereTheArchiveIs) {
     EXPECT_EQ(Utf8(banner), "OskavinPROに問題が生じたのでプログラムを終了します。ご迷惑をおかけします。\n");
     EXPECT_EQ(dialog.FilesAdded(), 2) << "the two crash files";
     dialog.GetWidget()->grab().toImage().save(QString(QN_BIN_DIR) + "/../crash_report.png");
+    for (const std::string& fault : qntest::LayoutFaults(dialog)) ADD_FAILURE() << fault;
     dialog.SendMessage(WM_KEYDOWN, VK_ESCAPE);
     dialog.SendMessage(WM_COMMAND, IDCANCEL);
     EXPECT_TRUE(dialog.IsWindowVisible()) << "Escape does nothing";
@@ -221,6 +223,7 @@ TEST_F(DialogTest, TheContentsDialogListsShowsAndClearsFiles) {
         details.Viewer().GetWindowText(text);
         EXPECT_EQ(text, "") << "beside the rows: an empty viewer";
         details.GetWidget()->grab().toImage().save(QString(QN_BIN_DIR) + "/../crash_report_contents.png");
+        for (const std::string& fault : qntest::LayoutFaults(details)) ADD_FAILURE() << fault;
         EXPECT_EQ(details.HeaderImage(), 2) << "the header's box is checked";
         details.ToggleAll();
         EXPECT_FALSE(list.GetCheck(0));

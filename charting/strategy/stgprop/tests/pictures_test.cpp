@@ -6,6 +6,7 @@
 #include "SignalSettingDlg.h"
 #include "StrategyOptionDlg.h"
 #include "StrategySettingDlg.h"
+#include "qntest/LayoutFaults.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -61,8 +62,7 @@ TEST_F(PicturesTest, AddStrategyOptionsSignalSettingsAndName) {
     CAddStrategyDlg dialog(&host_);
     RunModal(dialog, [&](CDialog&) -> std::optional<INT_PTR> {
       Keep(Grab(dialog), "add_strategy.png");
-      CRect client;
-      dialog.GetClientRect(&client);
+      for (const std::string& fault : qntest::LayoutFaults(dialog)) ADD_FAILURE() << fault;
       EXPECT_EQ(dialog.m_list.GetItemCount(), 2);
       EXPECT_EQ(dialog.m_list.GetItemText(0, 0), "Ab");
       return IDCANCEL;

@@ -23,6 +23,7 @@
 #include "platform/loader.h"
 #include "platform/mfc/cursor.h"
 #include "platform/mfc/rc.h"
+#include "qntest/LayoutFaults.h"
 
 namespace {
 
@@ -188,6 +189,8 @@ TEST_F(WizardScreenTest, OpensWithThePagesStackedAndTheFirstCategoryShown) {
   // The first signal of the first category is selected and shown.
   EXPECT_EQ(Title(), page_->ScratchNode().signalName);
   EXPECT_TRUE(Enabled(CStrategyDlg::IDC_ADD));
+  // Every control of the three pages shows whole at the screen's own size.
+  for (const std::string& fault : qntest::LayoutFaults(*screen_)) ADD_FAILURE() << fault;
   ::MoveWindow(frame->m_hWnd, 0, 0, 820, 560, TRUE);
   Pump();
   Keep(frame->GetWidget()->grab().toImage(), "wizard.png");

@@ -1,0 +1,118 @@
+#pragma once
+// What a user sees as a fault of a laid-out window, found by walking its
+// visible child windows: a control that reaches past the client area of the
+// window it sits on (it shows cut), and a text that does not fit its control
+// (a wrapping static whose lines, one height of its font apart, need more
+// height than the static has; a static of one line or a push button whose
+// text is wider than the control). Each fault is one line naming the control
+// by its id and text.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTextLayout>
+
+#include <string>
+#include <vector>
+
+#include "platform/mfc/wnd.h"
+
+namespace qntest {
+
+namespace layout_faults {
+
+inline QWidget* WidgetOf(HWND control) {
+  CWnd* window = CWnd::FromHandle(control);
+  return window ? window->GetWidget() : nullptr;
+}
+
+inline QString TextOf(QWidget* widget) {
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+  return {};
+}
+
+inline std::string Name(HWND control) {
+  return "control " + std::to_string(::GetDlgCtrlID(control)) + " \"" + TextOf(WidgetOf(control)).toStdString() + "\"";
+}
+
+// The lines a wrapping static draws its text in: each paragraph on its own,
+// at least one line each.
+inline int WrappedLines(const QString& text, const QFont& font, int width) {
+  int lines = 0;
+  for (QString paragraph : text.split(u'\n')) {
+    if (paragraph.endsWith(u'\r')) paragraph.chop(1);
+    QTextLayout layout(paragraph, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int count = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      ++count;
+    }
+    layout.endLayout();
+    lines += std::max(1, count);
+  }
+  return lines;
+}
+
+inline void TextFaults(HWND control, std::vector<std::string>& faults) {
+  QWidget* widget = WidgetOf(control);
+  if (!widget) return;
+  if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty() && label->pixmap().isNull()) {
+    const QFontMetrics metrics(label->font());
+    const QRect area = label->contentsRect();
+    if (!label->wordWrap()) {
+      if (metrics.horizontalAdvance(label->text()) > area.width())
+        faults.push_back(Name(control) + " is wider than its " + std::to_string(area.width()) + " pixels");
+      return;
+    }
+    const int lines = WrappedLines(label->text(), label->font(), area.width());
+    if (lines * std::max(1, metrics.height()) > area.height())
+      faults.push_back(Name(control) + " needs " + std::to_string(lines) + " lines, its " +
+                       std::to_string(area.height()) + " pixels hold " +
+                       std::to_string(area.height() / std::max(1, metrics.height())));
+    return;
+  }
+  auto* button = qobject_cast<QAbstractButton*>(widget);
+  if (!button || qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget) || button->text().isEmpty())
+    return;
+  // A push button keeps a few pixels of its edge around the text.
+  const int room = button->width() - 4;
+  const QString shown = QString(button->text()).remove(u'&');
+  if (QFontMetrics(button->font()).horizontalAdvance(shown) > room)
+    faults.push_back(Name(control) + " is wider than its button");
+}
+
+inline void Walk(HWND parent, std::vector<std::string>& faults) {
+  RECT client{};
+  ::GetClientRect(parent, &client);
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(child)) continue;
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    ::MapWindowPoints(nullptr, parent, corners, 2);
+    if (corners[0].x < client.left || corners[0].y < client.top || corners[1].x > client.right ||
+        corners[1].y > client.bottom)
+      faults.push_back(Name(child) + " at (" + std::to_string(corners[0].x) + ", " + std::to_string(corners[0].y) +
+                       ", " + std::to_string(corners[1].x) + ", " + std::to_string(corners[1].y) +
+                       ") leaves its parent's client area (" + std::to_string(client.right) + " x " +
+                       std::to_string(client.bottom) + ")");
+    TextFaults(child, faults);
+    Walk(child, faults);
+  }
+}
+
+}  // namespace layout_faults
+
+inline std::vector<std::string> LayoutFaults(CWnd& window) {
+  std::vector<std::string> faults;
+  layout_faults::Walk(window.m_hWnd, faults);
+  return faults;
+}
+
+}  // namespace qntest
