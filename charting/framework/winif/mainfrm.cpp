@@ -8,12 +8,26 @@
 #include "QNWinIF.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/cursor.h"
 
 IMPLEMENT_DYNAMIC(CQNMainFrame, CXTPMDIFrameWnd)
 
 namespace {
 constexpr UINT kWmKeyFirst = 0x0100, kWmKeyLast = 0x0109;
 constexpr WPARAM kVkReturn = 0x0D, kVkTab = 0x09, kVkEscape = 0x1B;
+
+// Nothing saved yet (a first start): the frame opens centred on the work
+// area and takes nine tenths of its width and height, as a workstation's
+// main window is expected to open. The default size of a new window (two
+// thirds of the screen) leaves the command bars too short, and they fold
+// their buttons into their overflow.
+void PlaceOnFirstStart(CWnd& frame) {
+  RECT work{};
+  if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0) || work.right <= work.left || work.bottom <= work.top) return;
+  const int areaWidth = work.right - work.left, areaHeight = work.bottom - work.top;
+  const int width = areaWidth * 9 / 10, height = areaHeight * 9 / 10;
+  frame.MoveWindow(work.left + (areaWidth - width) / 2, work.top + (areaHeight - height) / 2, width, height);
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CQNMainFrame, CXTPMDIFrameWnd)
@@ -47,7 +61,7 @@ int CQNMainFrame::OnCreate(LPCREATESTRUCT cs) {
 
 BOOL CQNMainFrame::ShowWindowEX(int) {
   CXTPWindowPos position;
-  position.LoadWindowPos(GetWidget());
+  if (!position.LoadWindowPos(GetWidget())) PlaceOnFirstStart(*this);
   return ShowWindow(position.ShowCommand());
 }
 

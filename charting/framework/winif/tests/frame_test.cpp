@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -20,6 +21,7 @@
 #include "QNWinIF.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/cursor.h"
 #include "probe.h"
 #include "qntest/QtApplication.h"
 
@@ -321,6 +323,46 @@ TEST_F(Frames, AColourGroupTellsTheMainWindowAndFollowsItsOwnGroup) {
     EXPECT_EQ(record->listened, l.follows ? std::vector<std::string>{"a:GBPJPY"} : std::vector<std::string>{})
         << l.own << " from " << l.sender;
   }
+}
+
+// The frame's placement: a first start (nothing saved) opens centred on the
+// work area over most of it; a saved placement comes back as it was saved.
+TEST_F(Frames, FirstShowTakesMostOfTheWorkAreaAndASavedPlacementComesBack) {
+  const std::string store = std::string(QN_BIN_DIR) + "/winif_placement_registry";
+  std::remove(store.c_str());
+  ::setenv("QN_REGISTRY_FILE", store.c_str(), 1);
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+  auto showFrame = [](CRect* placed) {
+    auto* frame = new CQNMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault));
+    frame->ShowWindowEX(SW_SHOWNORMAL);
+    // Where the user sees it: a saved placement is put on the frame's widget.
+    const QRect shown = frame->GetWidget()->geometry();
+    *placed = CRect(shown.left(), shown.top(), shown.left() + shown.width(), shown.top() + shown.height());
+    frame->DestroyWindow();
+  };
+  CRect first;
+  showFrame(&first);
+  EXPECT_GE(first.Width(), (work.right - work.left) * 4 / 5);
+  EXPECT_GE(first.Height(), (work.bottom - work.top) * 4 / 5);
+  EXPECT_TRUE(CRect(work).PtInRect(first.TopLeft()) && first.right <= work.right && first.bottom <= work.bottom)
+      << "within the work area";
+  EXPECT_LE(std::abs((first.left - work.left) - (work.right - first.right)), 1) << "centred across";
+  EXPECT_LE(std::abs((first.top - work.top) - (work.bottom - first.bottom)), 1) << "centred down";
+
+  {
+    auto* frame = new CQNMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(30, 40, 530, 440)));
+    EXPECT_TRUE(CXTPWindowPos().SaveWindowPos(frame->GetWidget()));
+    frame->DestroyWindow();
+  }
+  CRect again;
+  showFrame(&again);
+  EXPECT_EQ((std::vector<LONG>{again.left, again.top, again.right, again.bottom}), (std::vector<LONG>{30, 40, 530, 440}))
+      << "the saved placement, not the first start's";
+  ::unsetenv("QN_REGISTRY_FILE");
+  std::remove(store.c_str());
 }
 
 TEST_F(Frames, Picture) {
