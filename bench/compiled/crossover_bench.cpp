@@ -108,7 +108,10 @@ void BM_ReleaseAndRebuildEnvironment(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ReleaseAndRebuildEnvironment)->Unit(benchmark::kMillisecond);
+// A fixed count of iterations: each one runs a whole back-test outside the
+// timed part, which the library's own choice (by timed time alone) would
+// repeat thousands of times now that the timed part takes a few milliseconds.
+BENCHMARK(BM_ReleaseAndRebuildEnvironment)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The crossover as a plain loop: the same trades, entered and reversed at
 // the next bar's open.
