@@ -30,6 +30,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/win.h"
+#include "qntest/OwnIpcScope.h"
 
 namespace {
 
@@ -120,8 +121,7 @@ class ExchangeTest : public ::testing::Test {
   // as processes of their own at once: each process gets a scope of its own
   // for its named blocks, so one case never reads another's notice.
   static void SetUpTestSuite() {
-    const char* scope = std::getenv("QN_IPC_SCOPE");
-    ::setenv("QN_IPC_SCOPE", (std::string(scope ? scope : "exchange") + "-" + std::to_string(::getpid())).c_str(), 1);
+    qntest::UseOwnIpcScope();
     AfxWinInit();
   }
 

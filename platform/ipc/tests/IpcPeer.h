@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "qntest/OwnIpcScope.h"
 #include "qntest/SpawnPeer.h"
 
 namespace ipctest {
@@ -57,11 +58,5 @@ class Peer {
   int stdout_ = -1;
   int status_ = -1;
 };
-
-// A scope of its own for this test process, so parallel runs never meet.
-inline void UseProcessScope() {
-  std::string scope = "t" + std::to_string(::getpid());
-  ::setenv("QN_IPC_SCOPE", scope.c_str(), 1);
-}
 
 }  // namespace ipctest

@@ -13,7 +13,7 @@ namespace {
 
 class IpcTest : public ::testing::Test {
  protected:
-  void SetUp() override { ipctest::UseProcessScope(); }
+  void SetUp() override { qntest::UseOwnIpcScope(); }
 
   static std::string Text(platform::SharedMemory& shm) {
     auto* view = static_cast<char*>(shm.MapView());

@@ -6,6 +6,7 @@
 
 #include "ChartScreenFixture.h"
 #include "QL2Formula.h"
+#include "qntest/OwnIpcScope.h"
 #include "qntest/PeerProcess.h"
 
 // Qt after the engine headers (its "signals" macro).
@@ -52,6 +53,14 @@ class EditorPublisher : public qntest::PeerProcess {
 
 class EditorLink : public ChartScreenTest {
  protected:
+  // The editor's change list has one fixed block name, and CTest runs the
+  // cases as processes of their own at once: each process (and the
+  // publisher it starts) gets a scope of its own for its named blocks, so
+  // one case never reads the list another case published.
+  static void SetUpTestSuite() {
+    qntest::UseOwnIpcScope();
+    ChartScreenTest::SetUpTestSuite();
+  }
   void SetUp() override {
     ChartScreenTest::SetUp();
     QN2::RegisterFormula("QL2Formula", "lid", [] { return static_cast<QN2::Formula*>(new CloseLine); });

@@ -31,7 +31,7 @@ void OpenMessages() {
 
 void BuildTest::SetUp() {
   storetest::StoreTest::SetUp();
-  ipctest::UseProcessScope();
+  qntest::UseOwnIpcScope();
   OpenMessages();
   scripted::Reset();
   Build("sysdata2.db",

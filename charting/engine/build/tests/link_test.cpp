@@ -13,7 +13,7 @@ const char kArea[] = "__ql2Editor_to_Orvane_Memory_File__";
 
 class EditorLinkTest : public ::testing::Test {
  protected:
-  void SetUp() override { ipctest::UseProcessScope(); }
+  void SetUp() override { qntest::UseOwnIpcScope(); }
 
   // The area as this process sees it through a handle of its own: its size,
   // the text at its start and the number of non-zero bytes after the text.
