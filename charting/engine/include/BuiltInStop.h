@@ -30,7 +30,7 @@ struct BuiltInStop {
   int32_t active = 1;
   double firstAmount = 0;   // floor of percent trailing and break-even
   double secondAmount = 0;  // amount, or the percentage of percent trailing
-  std::string signalName;
+  RecordName signalName;
 };
 
 class BuiltInStopSet {
@@ -38,7 +38,7 @@ class BuiltInStopSet {
   explicit BuiltInStopSet(const Q2_Position* position) : position_(position) {}
 
   // A kind of 6 or more is ignored.
-  void Add(int32_t kind, int32_t side, const std::string& signalName, double firstAmount,
+  void Add(int32_t kind, int32_t side, const RecordName& signalName, double firstAmount,
            double secondAmount);
   void Clear() { settings_.clear(); }
   const std::vector<BuiltInStop>& Settings() const { return settings_; }
@@ -56,7 +56,7 @@ class BuiltInStopSet {
   bool EvalStopLoss(const BuiltInStop& stop, Q2_Order& order) const;
   bool EvalBreakEven(const BuiltInStop& stop, Q2_Order& order) const;
   bool EvalExitOnClose(const BuiltInStop& stop, Q2_Order& order, const OHLCData& data, int bar) const;
-  static void FillStopOrder(Q2_Order& order, const std::string& name, double price, int32_t execKind);
+  void FillStopOrder(Q2_Order& order, const std::string& name, double price, int32_t execKind) const;
 
  private:
   double Scaled(double amount) const;
@@ -66,6 +66,8 @@ class BuiltInStopSet {
   const Q2_Position* position_;
   int32_t perContract_ = 0;
   std::vector<BuiltInStop> settings_;
+  // The names of the orders a fired setting fills, without the process-wide lock.
+  mutable RecordNameCache names_;
 };
 
 }  // namespace QN2

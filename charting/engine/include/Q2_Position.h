@@ -51,21 +51,24 @@ constexpr double kPriceTolerance = 1.4901161193847656e-08;
 class ExitMarks {
  public:
   // The mark of the name; absent counts as 0.
-  int Get(const std::string& name) const;
-  void Set(const std::string& name, int mark);
+  int Get(const RecordName& name) const;
+  void Set(const RecordName& name, int mark);
   bool empty() const { return firstMark_ < 0; }
 
  private:
-  std::string firstName_;
+  RecordName firstName_;
   int firstMark_ = -1;  // -1: no name yet
-  std::vector<std::pair<std::string, int>> more_;
+  std::vector<std::pair<RecordName, int>> more_;
 };
 
+// Its names are RecordNames, given when the order is placed: an order is
+// copied and moved several times on its way to a fill, and each copy of a
+// name is a pointer copy; the trade records take the same names.
 struct Q2_Order {
   int32_t barIndex = -1;
   int32_t barTime = -1;
-  std::string name;
-  std::string entryName;  // for an exit: the entry it is meant for; "" every entry
+  RecordName name;
+  RecordName entryName;  // for an exit: the entry it is meant for; "" every entry
   int32_t type = Q2_ORDER_NONE;
   int32_t execKind = Q2_EXEC_NONE;
   int32_t fillPoint = Q2_FILL_LIVE;
@@ -74,15 +77,14 @@ struct Q2_Order {
   int32_t openContracts = -1;
   bool shareTotal = false;
   ExitMarks exitedBy;  // names of the exits that met this entry
-  std::string signalName;
+  RecordName signalName;
   int32_t serial = 0;
   bool reversal = false;
 
   void Reset() { *this = Q2_Order(); }
   _QN_SYSTEM_SIGNAL ToSignal() const;
-  // The same into a record that may hold an earlier signal, the names
-  // looked up through the writer's cache.
-  void WriteSignal(_QN_SYSTEM_SIGNAL& s, RecordNameCache& names) const;
+  // The same into a record that may hold an earlier signal.
+  void WriteSignal(_QN_SYSTEM_SIGNAL& s) const;
 };
 
 // What the position queries of formula code read of a position: a closed
@@ -161,7 +163,7 @@ class Q2_Position {
   // MarkToMarket at the four prices in turn, with one pass over the
   // entries; the open profit at each into `profits`.
   inline void MarkToMarketPath(const double (&prices)[4], double (&profits)[4]);
-  void AddEntry(Q2_Order order);
+  void AddEntry(const Q2_Order& order);
   // Exits the matching entries, appends one trade record per entry exited
   // and leaves in `exit` the contracts it exited in all.
   bool ApplyExit(Q2_Order& exit, std::vector<TradeLog>& trades);
@@ -198,8 +200,6 @@ class Q2_Position {
  private:
   const TradeProp* props_;
   int32_t* serialCounter_;
-  // The names of the trade records this position writes.
-  mutable RecordNameCache names_;
 };
 
 inline double Q2_Position::OpenProfitAt(double price) const {

@@ -128,7 +128,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   void SetExitOnClose(int side);
   void SetStopPosition() { stops_.SetPerContract(0); }
   void SetStopContract() { stops_.SetPerContract(1); }
-  const std::string& GetStrategyName() const { return signalName_; }
+  const std::string& GetStrategyName() const { return signalName_.str(); }
   double Commission() const;
   double Margin() const;
   double Slippage() const;
@@ -258,8 +258,18 @@ class Q2_SigEnv : public Q2_IndEnv {
   inline bool BarPath(double (&path)[4]) const;
   void AddStop(int kind, int side, double first, double second);
   OHLCData& Data0() const;
-  template <typename Pred>
-  std::vector<const TradeLog*> TradesWhere(Pred pred) const;
+  // What the performance queries read of the closed trades, added up as
+  // each trade closes: a query costs the same on the last bar as on the
+  // first.
+  struct TradeTally {
+    int64_t wins = 0, losses = 0, notLosing = 0;
+    double grossProfit = 0, grossLoss = 0;
+    double largestWin = 0, largestLoss = 0;
+    int64_t winBars = 0, lossBars = 0;
+    double notLosingBars = 0;  // also of the break-even trades
+    int64_t winRun = 0, lossRun = 0, longestWinRun = 0, longestLossRun = 0;
+    void Add(const TradeLog& t);
+  };
 
   // The strategy's per-bar vectors, looked up once: the host hands out the
   // same vectors for its whole life.
@@ -277,7 +287,9 @@ class Q2_SigEnv : public Q2_IndEnv {
   ResultVectors results_;
   // Order names of the current bar and how often each was placed; a bar
   // places few orders, so a list kept from bar to bar serves as the map.
-  std::vector<std::pair<std::string, int>> orderNameCounts_;
+  std::vector<std::pair<RecordName, int>> orderNameCounts_;
+  // The names of the orders placed, without the process-wide lock.
+  RecordNameCache orderNames_;
   TradeProp& props_;
   std::vector<Q2_Order> pending_;
   int32_t serial_ = 0;
@@ -290,6 +302,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   std::vector<TradeLog> newTrades_;  // of one exit while open records follow the trades
   double closedNet_ = 0;   // net profit of the closed trades
   double closedLong_ = 0;  // the part of it from long entries
+  TradeTally tally_;
   // The intraday drawdown of the last bar recorded and of the bar before
   // it: a bar's value grows from the one before, and formula code reads
   // that of the current bar. A run goes forward bar by bar and starts
@@ -299,7 +312,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   double drawdownBefore_ = 0;
   BuiltInStopSet stops_;
   double tickSize_ = 1.0;
-  std::string signalName_;
+  RecordName signalName_;
   std::vector<TradeLog> tradeLogView_;  // the view when it has to be sorted
   OrderSignalForwarder forwarder_;
   bool liveUpdate_ = false;
@@ -315,9 +328,9 @@ class Q2_SigEnv : public Q2_IndEnv {
   // allocates nothing once they have grown.
   std::vector<Q2_Order> taken_;
   std::vector<Q2_Order> builtins_;
-  std::vector<std::pair<std::string, double>> ownPrices_;
+  std::vector<std::pair<RecordName, double>> ownPrices_;
   SymbolInfo symbol_;
-  std::vector<std::string> moduleTitles_;
+  std::vector<RecordName> moduleTitles_;
   // The module whose title signalName_ holds.
   static constexpr std::size_t kNoModule = static_cast<std::size_t>(-1);
   std::size_t namedModule_ = kNoModule;

@@ -59,7 +59,7 @@ class RecordName {
 // lock: a run writes the same few names into every record it makes.
 class RecordNameCache {
  public:
-  RecordName Get(const std::string& text);
+  RecordName Get(std::string_view text);
 
  private:
   static constexpr int kSize = 8;

@@ -31,7 +31,7 @@ std::string ActiveOrderMessage(const Q2_Order& order, int direction, int decimal
     price = FormatString(FormatString("@%%.%df", decimals).c_str(), order.price);
   }
   std::string exec = GetExecutionText(order);
-  const std::string nameHead = MessageHead(order.name), signalHead = MessageHead(order.signalName);
+  const std::string nameHead = MessageHead(order.name.str()), signalHead = MessageHead(order.signalName.str());
   const char* name = nameHead.c_str();
   const char* signal = signalHead.c_str();
   if (direction > 0 && order.type == Q2_ORDER_SELLSHORT) {
@@ -69,7 +69,7 @@ void Q2_SigEnv::RaiseOrderAlert(int kind, const Q2_Order& order) {
       break;
     case 2:
       message = FormatString(FormatString("%%s (%%s - %%s) @%%.%df #%%d", decimals).c_str(),
-                             MessageHead(order.signalName).c_str(), MessageHead(order.name).c_str(),
+                             MessageHead(order.signalName.str()).c_str(), MessageHead(order.name.str()).c_str(),
                              GetOrderTypeText(order.type),
                              order.price, order.shares);
       break;

@@ -24,7 +24,7 @@ std::pair<int, int> DayAndMonth(long time) {
 
 }  // namespace
 
-void BuiltInStopSet::Add(int32_t kind, int32_t side, const std::string& signalName, double firstAmount,
+void BuiltInStopSet::Add(int32_t kind, int32_t side, const RecordName& signalName, double firstAmount,
                          double secondAmount) {
   if (kind < 0 || kind > STOP_EXIT_ON_CLOSE) return;
   settings_.push_back(BuiltInStop{kind, side, 1, firstAmount, secondAmount, signalName});
@@ -46,8 +46,9 @@ int32_t BuiltInStopSet::ExitKind(bool stopSide) const {
   return stopSide == longPosition ? Q2_EXEC_OR_LOWER : Q2_EXEC_OR_HIGHER;
 }
 
-void BuiltInStopSet::FillStopOrder(Q2_Order& order, const std::string& name, double price, int32_t execKind) {
-  order.name = name;
+void BuiltInStopSet::FillStopOrder(Q2_Order& order, const std::string& name, double price,
+                                   int32_t execKind) const {
+  order.name = names_.Get(name);
   order.execKind = execKind;
   order.price = price;
   order.type = Q2_ORDER_BUILTIN;

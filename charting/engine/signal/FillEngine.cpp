@@ -3,6 +3,7 @@
 // which order, and how they change the position.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "OHLCData.h"
@@ -53,13 +54,24 @@ bool TakeFirst(std::vector<Q2_Order>& list, int type, Q2_Order& out) {
 }
 
 // Moves the orders that `take` picks from `pending` to the end of `taken`;
-// the others stay, in their order.
+// the others stay, in their order. When it picks them all (the orders of
+// one stage, as at the open after a bar of market orders) and `taken` is
+// empty, the two lists trade places instead.
 template <typename Take>
 void SplitPending(std::vector<Q2_Order>& pending, std::vector<Q2_Order>& taken, Take take) {
+  std::size_t first = 0;
+  while (first < pending.size() && take(pending[first])) ++first;
+  if (first == pending.size() && taken.empty()) {
+    taken.swap(pending);
+    return;
+  }
+  taken.insert(taken.end(), std::make_move_iterator(pending.begin()),
+               std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(first)));
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < pending.size(); ++i) {
+  for (std::size_t i = first; i < pending.size(); ++i) {
     Q2_Order& o = pending[i];
-    if (take(o)) {
+    // The first order past `first` stays: it was asked already.
+    if (i != first && take(o)) {
       taken.push_back(std::move(o));
     } else {
       if (kept != i) pending[kept] = std::move(o);
@@ -135,7 +147,7 @@ void Q2_SigEnv::ProcessOrdersAtPrice(double price, int point, double previous) {
   }
   // An order that cannot fill here (an exit while flat) goes back with its
   // own price, not with the price it would have filled at.
-  std::vector<std::pair<std::string, double>>& ownPrices = ownPrices_;
+  std::vector<std::pair<RecordName, double>>& ownPrices = ownPrices_;
   ownPrices.clear();
   for (Q2_Order& o : taken) {
     ownPrices.emplace_back(o.name, o.price);
@@ -352,7 +364,7 @@ bool Q2_SigEnv::FillEntry(Q2_Position& position, Q2_Order& order) {
   if (order.shares <= 0) return false;
   order.barIndex = currentBar_;
   order.barTime = static_cast<int32_t>(Data0().GetTime(currentBar_));
-  position.AddEntry(std::move(order));
+  position.AddEntry(order);
   if (liveUpdate_) AfterFill(position.entries.back());
   return true;
 }
@@ -389,6 +401,7 @@ bool Q2_SigEnv::FillExit(Q2_Position& position, Q2_Order& order) {
   for (std::size_t i = before; i < closedTrades_; ++i) {
     closedNet_ += trades_[i].profit;
     if (trades_[i].entry.orderType == Q2_ORDER_BUYLONG) closedLong_ += trades_[i].profit;
+    tally_.Add(trades_[i]);
   }
   if (liveUpdate_) AfterFill(order);
   if (position.CurrentContracts() == 0) ReplacePosition();

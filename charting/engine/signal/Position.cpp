@@ -9,27 +9,26 @@ namespace QN2 {
 
 _QN_SYSTEM_SIGNAL Q2_Order::ToSignal() const {
   _QN_SYSTEM_SIGNAL s;
-  RecordNameCache names;
-  WriteSignal(s, names);
+  WriteSignal(s);
   return s;
 }
 
-void Q2_Order::WriteSignal(_QN_SYSTEM_SIGNAL& s, RecordNameCache& names) const {
+void Q2_Order::WriteSignal(_QN_SYSTEM_SIGNAL& s) const {
   s.bar = barIndex;
-  s.orderName = names.Get(name);
+  s.orderName = name;
   s.price = price;
   // Order types, execution kinds and fill points are small codes.
   s.orderType = static_cast<int16_t>(type);
   s.barTime = barTime;
   s.shares = shares;
-  s.signalName = names.Get(signalName);
+  s.signalName = signalName;
   s.execType = static_cast<int16_t>(execKind);
   s.fillPosition = static_cast<int16_t>(fillPoint);
   s.seqNo = serial;
   s.isEntry = type == Q2_ORDER_BUYLONG || type == Q2_ORDER_SELLSHORT;
 }
 
-int ExitMarks::Get(const std::string& name) const {
+int ExitMarks::Get(const RecordName& name) const {
   if (firstMark_ < 0) return 0;
   if (firstName_ == name) return firstMark_;
   for (const auto& [other, mark] : more_) {
@@ -38,7 +37,7 @@ int ExitMarks::Get(const std::string& name) const {
   return 0;
 }
 
-void ExitMarks::Set(const std::string& name, int mark) {
+void ExitMarks::Set(const RecordName& name, int mark) {
   if (firstMark_ < 0 || firstName_ == name) {
     firstName_ = name;
     firstMark_ = mark;
@@ -61,9 +60,9 @@ double UsablePointValue(double symbolPointValue) {
 Q2_Position::Q2_Position(const TradeProp& props, int32_t& serialCounter, double pointValue)
     : pointValue(pointValue), props_(&props), serialCounter_(&serialCounter) {}
 
-void Q2_Position::AddEntry(Q2_Order order) {
+void Q2_Position::AddEntry(const Q2_Order& order) {
   direction = order.type == Q2_ORDER_BUYLONG ? 1 : -1;
-  entries.push_back(std::move(order));
+  entries.push_back(order);
   Q2_Order& e = entries.back();
   e.openContracts = e.shares;
   e.serial = (*serialCounter_)++;
@@ -117,9 +116,9 @@ bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
 }
 
 void Q2_Position::WriteTradeRecord(const Q2_Order& entry, const Q2_Order& exitCopy, TradeLog& t) const {
-  entry.WriteSignal(t.entry, names_);
+  entry.WriteSignal(t.entry);
   t.entry.shares = exitCopy.shares;
-  exitCopy.WriteSignal(t.exit, names_);
+  exitCopy.WriteSignal(t.exit);
   t.profit = ComputeProfit(t.entry.price, t.exit.price, exitCopy.shares,
                            entry.type == Q2_ORDER_BUYLONG ? 1 : -1, t.grossProfit);
 }

@@ -1,4 +1,5 @@
 // Position and performance queries of formula code; they change nothing.
+#include <algorithm>
 #include <cmath>
 
 #include "CapiCommon.h"
@@ -63,68 +64,45 @@ int Q2_SigEnv::ExitTime(int n) const {
   return p.hasExit ? LocalTimeValue(Data0().GetTime(p.lastExitBar)) : 0;
 }
 
-template <typename Pred>
-std::vector<const TradeLog*> Q2_SigEnv::TradesWhere(Pred pred) const {
-  std::vector<const TradeLog*> out;
-  for (const TradeLog& t : GetTradeRecords()) {
-    if (pred(t)) out.push_back(&t);
+// Each sum takes the trades' terms in the order of the trades, as a scan
+// of the list would, so every figure is the same to the bit.
+void Q2_SigEnv::TradeTally::Add(const TradeLog& t) {
+  const bool losing = Losing(t);
+  if (Winning(t)) {
+    ++wins;
+    grossProfit += t.profit;
+    largestWin = std::max(largestWin, t.profit);
+    winBars += Length(t);
   }
-  return out;
+  if (losing) {
+    ++losses;
+    grossLoss += t.profit;
+    largestLoss = std::min(largestLoss, t.profit);
+    lossBars += Length(t);
+  } else {
+    ++notLosing;
+    notLosingBars += Length(t);
+  }
+  winRun = losing ? 0 : winRun + 1;
+  lossRun = losing ? lossRun + 1 : 0;
+  longestWinRun = std::max(longestWinRun, winRun);
+  longestLossRun = std::max(longestLossRun, lossRun);
 }
 
 double Q2_SigEnv::AvgBarsLosTrade() const {
-  auto losers = TradesWhere(Losing);
-  return losers.empty() ? 0.0 : static_cast<double>(TotalBarsLosTrades()) / losers.size();
+  return tally_.losses == 0 ? 0.0 : static_cast<double>(TotalBarsLosTrades()) / tally_.losses;
 }
 
 double Q2_SigEnv::AvgBarsWinTrade() const {
-  auto others = TradesWhere([](const TradeLog& t) { return !Losing(t); });
-  double bars = 0;
-  for (const TradeLog* t : others) bars += Length(*t);
-  return others.empty() ? 0.0 : bars / others.size();
+  return tally_.notLosing == 0 ? 0.0 : tally_.notLosingBars / tally_.notLosing;
 }
 
-double Q2_SigEnv::GrossLoss() const {
-  double sum = 0;
-  for (const TradeLog* t : TradesWhere(Losing)) sum += t->profit;
-  return sum;
-}
-
-double Q2_SigEnv::GrossProfit() const {
-  double sum = 0;
-  for (const TradeLog* t : TradesWhere(Winning)) sum += t->profit;
-  return sum;
-}
-
-double Q2_SigEnv::LargestLosTrade() const {
-  double lowest = 0;
-  for (const TradeLog* t : TradesWhere(Losing)) lowest = std::min(lowest, t->profit);
-  return lowest;
-}
-
-double Q2_SigEnv::LargestWinTrade() const {
-  double highest = 0;
-  for (const TradeLog* t : TradesWhere(Winning)) highest = std::max(highest, t->profit);
-  return highest;
-}
-
-int Q2_SigEnv::MaxConsecLosers() const {
-  int run = 0, longest = 0;
-  for (const TradeLog& t : GetTradeRecords()) {
-    run = Losing(t) ? run + 1 : 0;
-    longest = std::max(longest, run);
-  }
-  return longest;
-}
-
-int Q2_SigEnv::MaxConsecWinners() const {
-  int run = 0, longest = 0;
-  for (const TradeLog& t : GetTradeRecords()) {
-    run = Losing(t) ? 0 : run + 1;
-    longest = std::max(longest, run);
-  }
-  return longest;
-}
+double Q2_SigEnv::GrossLoss() const { return tally_.grossLoss; }
+double Q2_SigEnv::GrossProfit() const { return tally_.grossProfit; }
+double Q2_SigEnv::LargestLosTrade() const { return tally_.largestLoss; }
+double Q2_SigEnv::LargestWinTrade() const { return tally_.largestWin; }
+int Q2_SigEnv::MaxConsecLosers() const { return static_cast<int>(tally_.longestLossRun); }
+int Q2_SigEnv::MaxConsecWinners() const { return static_cast<int>(tally_.longestWinRun); }
 
 int Q2_SigEnv::GetMaxSharesHeld(int type) const {
   int largest = 0;
@@ -144,20 +122,11 @@ double Q2_SigEnv::MaxIntradayDrawdown() const {
 
 double Q2_SigEnv::NetProfit() const { return closedNet_; }
 
-int Q2_SigEnv::NumLosTrades() const { return static_cast<int>(TradesWhere(Losing).size()); }
-int Q2_SigEnv::NumWinTrades() const { return static_cast<int>(TradesWhere(Winning).size()); }
-
-int Q2_SigEnv::TotalBarsLosTrades() const {
-  int bars = 0;
-  for (const TradeLog* t : TradesWhere(Losing)) bars += Length(*t);
-  return bars;
-}
-
-int Q2_SigEnv::TotalBarsWinTrades() const {
-  int bars = 0;
-  for (const TradeLog* t : TradesWhere(Winning)) bars += Length(*t);
-  return bars;
-}
+int Q2_SigEnv::NumLosTrades() const { return static_cast<int>(tally_.losses); }
+int Q2_SigEnv::NumWinTrades() const { return static_cast<int>(tally_.wins); }
+// Bar counts wrap as an int would.
+int Q2_SigEnv::TotalBarsLosTrades() const { return static_cast<int>(tally_.lossBars); }
+int Q2_SigEnv::TotalBarsWinTrades() const { return static_cast<int>(tally_.winBars); }
 
 double Q2_SigEnv::PercentProfit() const {
   return closedTrades_ == 0 ? 0.0 : static_cast<double>(NumWinTrades()) / TotalTrades() * 100;

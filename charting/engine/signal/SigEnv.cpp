@@ -12,10 +12,6 @@
 
 namespace QN2 {
 
-namespace {
-const std::string kNoTitle;
-}  // namespace
-
 Q2_SigEnv::Q2_SigEnv(Strategy& strategy, TradeProp& props) : Q2_SigEnv(MakeStrategyHost(strategy), props) {}
 
 Q2_SigEnv::Q2_SigEnv(std::unique_ptr<StrategyHost> host, TradeProp& props)
@@ -94,6 +90,7 @@ void Q2_SigEnv::ResetRunState() {
   trades_.clear();
   closedTrades_ = 0;
   closedNet_ = closedLong_ = 0;
+  tally_ = TradeTally();
   pending_.clear();
   closed_.clear();
   stops_.Clear();
@@ -141,7 +138,7 @@ void Q2_SigEnv::RunBar() {
   for (std::size_t i = 0; i < modules_.size(); ++i) {
     // Mostly the module of the bar before: its title is in place then.
     if (namedModule_ != i) {
-      signalName_ = i < moduleTitles_.size() ? moduleTitles_[i] : kNoTitle;
+      signalName_ = i < moduleTitles_.size() ? moduleTitles_[i] : RecordName();
       namedModule_ = i;
     }
     modules_[i]->Call();
@@ -151,31 +148,33 @@ void Q2_SigEnv::RunBar() {
 void Q2_SigEnv::PlaceOrder(int type, const char* orderName, const char* entryName, int shares, int shareTotal,
                            int exeTime, double price, int stopLimit) {
   if (!host_->SignalMayPlace(signalName_, type)) return;
-  Q2_Order order;
+  if (shares == 0) return;
+  // The names are looked up once here; every copy of the order on its way
+  // to a fill, and every record of the fill, shares them.
+  RecordName name = orderNames_.Get(orderName ? orderName : GetOrderTypeText(type));
+  auto counted = std::find_if(orderNameCounts_.begin(), orderNameCounts_.end(),
+                              [&name](const auto& entry) { return entry.first == name; });
+  if (counted == orderNameCounts_.end()) {
+    orderNameCounts_.emplace_back(name, 1);
+  } else {
+    name = orderNames_.Get(name.str() + "#" + std::to_string(counted->second));
+    ++counted->second;
+  }
+  Q2_Order& order = pending_.emplace_back();
   order.barIndex = currentBar_;
   order.type = type;
-  order.name = orderName ? orderName : GetOrderTypeText(type);
-  order.entryName = entryName ? entryName : "";
+  order.name = name;
+  if (entryName) order.entryName = orderNames_.Get(entryName);
   order.execKind = ToExecutionKind(exeTime, stopLimit);
   order.price = price;
-  if (shares == 0) return;
   order.shares = shares;
   if (shares == -1) {
     bool entry = type == Q2_ORDER_BUYLONG || type == Q2_ORDER_SELLSHORT;
     order.shares = entry && props_.sizeMode == 0 ? props_.quantity * props_.tradeUnit : -1;
   }
   order.shareTotal = shareTotal != 0;
-  auto counted = std::find_if(orderNameCounts_.begin(), orderNameCounts_.end(),
-                              [&order](const auto& entry) { return entry.first == order.name; });
-  if (counted == orderNameCounts_.end()) {
-    orderNameCounts_.emplace_back(order.name, 1);
-  } else {
-    order.name += "#" + std::to_string(counted->second);
-    ++counted->second;
-  }
   order.signalName = signalName_;
-  pending_.push_back(std::move(order));
-  if (liveUpdate_) RaiseOrderAlert(0, pending_.back());
+  if (liveUpdate_) RaiseOrderAlert(0, order);
 }
 
 void Q2_SigEnv::AddStop(int kind, int side, double first, double second) {
@@ -336,6 +335,7 @@ Q2_SigEnv::RunBuffers Q2_SigEnv::ReleaseRunBuffers() {
   tradeLogView_.clear();
   closed_.clear();
   closedNet_ = closedLong_ = 0;
+  tally_ = TradeTally();
   return buffers;
 }
 

@@ -41,7 +41,7 @@ std::ostream& operator<<(std::ostream& out, const RecordName& name) { return out
 namespace {
 
 // Names are a few bytes long: a plain loop beats a call into the library.
-bool SameText(const std::string& a, const std::string& b) {
+bool SameText(std::string_view a, std::string_view b) {
   const std::size_t n = a.size();
   if (n != b.size()) return false;
   const char* x = a.data();
@@ -54,7 +54,7 @@ bool SameText(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-RecordName RecordNameCache::Get(const std::string& text) {
+RecordName RecordNameCache::Get(std::string_view text) {
   if (text.empty()) return RecordName();
   // The slots fill in turn and are never emptied: the first empty one ends
   // the names held.

@@ -61,6 +61,39 @@ TEST_F(QueriesTest, PerformanceOverTheTrades) {
   EXPECT_DOUBLE_EQ(q2_percentprofit(env_.get()), 50);
 }
 
+// The figures are of the run's own trades: a run started again (as the
+// next parameter set of an optimisation does) counts from nothing.
+TEST_F(QueriesTest, PerformanceStartsAgainWithTheRun) {
+  Start({{100, 101, 99, 100}, {100, 103, 99, 102}, {100, 101, 99, 100}, {100, 101, 96, 97}, {100, 101, 99, 100}},
+        0);
+  Trade(0, 1);  // win +2
+  Trade(2, 3);  // loss -3
+  env_->ResetRunState();
+  Trade(4, 4);  // break-even: not a winner, not a loser
+
+  struct Case {
+    const char* query;
+    double value, expected;
+  };
+  for (const Case& c : {Case{"TotalTrades", double(env_->TotalTrades()), 1},
+                        Case{"NumWinTrades", double(env_->NumWinTrades()), 0},
+                        Case{"NumLosTrades", double(env_->NumLosTrades()), 0},
+                        Case{"GrossProfit", env_->GrossProfit(), 0},
+                        Case{"GrossLoss", env_->GrossLoss(), 0},
+                        Case{"NetProfit", env_->NetProfit(), 0},
+                        Case{"LargestWinTrade", env_->LargestWinTrade(), 0},
+                        Case{"LargestLosTrade", env_->LargestLosTrade(), 0},
+                        Case{"TotalBarsWinTrades", double(env_->TotalBarsWinTrades()), 0},
+                        Case{"TotalBarsLosTrades", double(env_->TotalBarsLosTrades()), 0},
+                        Case{"AvgBarsWinTrade", env_->AvgBarsWinTrade(), 1},
+                        Case{"AvgBarsLosTrade", env_->AvgBarsLosTrade(), 0},
+                        Case{"MaxConsecWinners", double(env_->MaxConsecWinners()), 1},
+                        Case{"MaxConsecLosers", double(env_->MaxConsecLosers()), 0},
+                        Case{"PercentProfit", env_->PercentProfit(), 0}}) {
+    EXPECT_DOUBLE_EQ(c.value, c.expected) << c.query;
+  }
+}
+
 TEST_F(QueriesTest, PositionsAgo) {
   Start({{100, 101, 99, 100}, {100, 103, 99, 102}, {100, 101, 99, 101}, {100, 101, 99, 100}}, 0);
   Trade(0, 1);
