@@ -76,12 +76,27 @@ class DetailedEquityStore {
     return AddSums(closed, longClosed);
   }
   uint32_t AddSums(double closed, double longClosed);
+  // Makes `bar` and the records before it no longer left over: those from
+  // the first left over on are cleared, `bar` itself too unless the caller
+  // writes every field of it.
+  void Claim(std::size_t bar, bool whole) {
+    if (bar < fresh_) return;
+    const std::size_t end = whole ? bar : bar + 1;
+    if (end > fresh_) ClearLeftOver(end);
+    fresh_ = bar + 1;
+  }
+  // Clears the records from the first left over to `end` (exclusive).
+  void ClearLeftOver(std::size_t end);
   // Enters the sums of the bar's written stages `others` again at the end
   // of the list, then the last sums; the offset of the last.
   uint32_t Reenter(Bar& b, unsigned others);
 
   std::vector<Bar> bars_;
   std::vector<Sums> sums_;
+  // The records from this one on are left over from an earlier run and
+  // read as nothing written: a run writes its bars in order, each cleared
+  // just before it is first written, instead of all at the run's start.
+  std::size_t fresh_ = 0;
 };
 
 inline void DetailedEquityStore::WriteBar(std::size_t bar, int32_t time, const double (&opens)[4], double closed,
@@ -89,6 +104,7 @@ inline void DetailedEquityStore::WriteBar(std::size_t bar, int32_t time, const d
   // Every stage written with the same sums: what four writes leave.
   const uint32_t sums = SumsIndex(closed, longClosed);
   const unsigned code = direction > 0 ? 1u : direction < 0 ? 2u : 0u;
+  Claim(bar, true);
   Bar& b = bars_[bar];
   for (unsigned s = 0; s < 4; ++s) b.open[s] = opens[s];
   b.time = time;

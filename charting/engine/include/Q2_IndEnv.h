@@ -98,8 +98,10 @@ class Q2_IndEnv {
 
   // Bar loop and prices; n is a data number 0 .. 9.
   void set_data(int n, OHLCData* data);
-  OHLCData* GetData(int n) const;
-  bool NextBar(int n);
+  OHLCData* GetData(int n) const { return (n < 0 || n > 9) ? nullptr : data_[n]; }
+  // To the next bar of series n, if it has one; the series ring buffers
+  // carry their values over into the new bar's slot.
+  inline bool NextBar(int n);
   bool IsLastBar(int n) const;
   bool IsAtLastBar(int n) const;
   int GetBarCount() const { return currentBar_ + 1; }
@@ -220,7 +222,8 @@ class Q2_IndEnv {
   // from the current one (inclusive) the vectors may be read: within the
   // look-back limit, not before the first bar, 0 on a bar that is not a
   // real one.
-  int FillModuleView(Q2_ModuleView& view, bool sameViews) const;
+  // Inline in its one caller, the module's call.
+  inline int FillModuleView(Q2_ModuleView& view, bool sameViews) const;
   // Counts the takings and droppings of the views: the vectors seen under
   // one count, and every bar in them, stay as they are.
   unsigned ViewCount() const { return viewCount_; }
@@ -297,6 +300,26 @@ inline double Q2_IndEnv::GetDataPrice(int priceId, int n, int agoN) {
   if (bar >= view.length) return 0;
   const double value = view.prices[priceId][bar];
   return value == NO_VALUE ? 0 : value;
+}
+
+inline bool Q2_IndEnv::NextBar(int n) {
+  OHLCData* data = GetData(n);
+  if (!data) return false;
+  // While the views are taken the series keeps the length they saw.
+  const int length = viewsBound_ && views_[n].length >= 0 ? views_[n].length : data->GetALength();
+  if (currentBar_ + 1 >= length) return false;
+  ++currentBar_;
+  int next = ringPos_ + 1 > maxBarsBack_ ? 0 : ringPos_ + 1;
+  if (ringPos_ >= 0) {
+    for (auto& series : numSeries_) series[next] = series[ringPos_];
+    for (auto& series : boolSeries_) series[next] = series[ringPos_];
+    for (auto& series : strSeries_) {
+      if (series[next] != 0) DropReference(series[next]);
+      series[next] = series[ringPos_];
+    }
+  }
+  ringPos_ = next;
+  return true;
 }
 
 inline double Q2_IndEnv::GetSeriesValue(const double* series, int agoN) {

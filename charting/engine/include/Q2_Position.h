@@ -7,6 +7,7 @@
 // bar and price). Every fill takes the next number of the
 // run's serial counter. A trade record (TradeLog) pairs an entry with one
 // exit copy and carries the profit of that pair.
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <string>
@@ -226,29 +227,44 @@ inline double Q2_Position::MarkToMarket(double price) {
 
 inline void Q2_Position::MarkToMarketPath(const double (&prices)[4], double (&profits)[4]) {
   // Each price's sum takes the entries' terms in the same order as
-  // OpenProfitAt, so every profit is the same to the bit.
-  double sums[4] = {0, 0, 0, 0};
+  // OpenProfitAt, so every profit is the same to the bit. The four sums
+  // and profits are locals of their own, kept in registers.
+  const double p0 = prices[0], p1 = prices[1], p2 = prices[2], p3 = prices[3];
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
   bool open = false;
   for (const Q2_Order& e : entries) {
     if (e.openContracts == 0) continue;
     open = true;
-    for (int p = 0; p < 4; ++p) sums[p] += (prices[p] - e.price) * e.openContracts * pointValue;
+    const double price = e.price, contracts = e.openContracts, point = pointValue;
+    s0 += (p0 - price) * contracts * point;
+    s1 += (p1 - price) * contracts * point;
+    s2 += (p2 - price) * contracts * point;
+    s3 += (p3 - price) * contracts * point;
   }
-  // The extremes in locals: the stores to `profits` cannot alias them.
-  const double side = direction;
+  double v[4] = {0, 0, 0, 0};
+  if (open) {
+    const double side = direction;
+    v[0] = s0 * side, v[1] = s1 * side, v[2] = s2 * side, v[3] = s3 * side;
+  }
+  profits[0] = v[0], profits[1] = v[1], profits[2] = v[2], profits[3] = v[3];
+  positionProfit = v[3];
+  // Mostly no point passes an extreme by more than the tolerance: then the
+  // extremes the points are compared with in turn never change. The highest
+  // and lowest of the four tell so at once (a subtraction keeps the order of
+  // what it subtracts from); a missing value sends them the long way.
   double highest = maxPositionProfit, lowest = maxPositionLoss;
+  const double top = std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
+  const double bottom = std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+  if (top - highest <= kPriceTolerance && lowest - bottom <= kPriceTolerance) return;
   for (int p = 0; p < 4; ++p) {
-    const double profit = open ? sums[p] * side : 0;
-    if (profit - highest > kPriceTolerance) {
-      highest = profit;
-    } else if (lowest - profit > kPriceTolerance) {
-      lowest = profit;
+    if (v[p] - highest > kPriceTolerance) {
+      highest = v[p];
+    } else if (lowest - v[p] > kPriceTolerance) {
+      lowest = v[p];
     }
-    profits[p] = profit;
   }
   maxPositionProfit = highest;
   maxPositionLoss = lowest;
-  positionProfit = profits[3];
 }
 
 inline int32_t Q2_Position::CurrentContracts() const {

@@ -234,19 +234,19 @@ class Q2_SigEnv : public Q2_IndEnv {
   // No order pending and no built-in exit for an open position.
   inline bool NothingToFill() const;
   // The bar's path when NothingToFill: valuations and the equity record.
-  inline void IdleBarPath(const double (&path)[4]);
+  [[gnu::always_inline]] inline void IdleBarPath(const double (&path)[4]);
   void RecordDetailedEquity(double price);
   // Writes the detailed equity of the current stage with the position's
   // open profit already at hand.
   void WriteDetailedEquity(double openProfit);
   // The same for all four stages of the bar, one open profit each.
-  inline void WriteBarDetailedEquity(const double (&openProfits)[4]);
+  [[gnu::always_inline]] inline void WriteBarDetailedEquity(const double (&openProfits)[4]);
   // The current bar's index in the detailed equity, which is grown to
   // hold it, and its time; false before the first bar.
   inline bool DetailedEquityBar(std::size_t& bar, int32_t& time);
-  // The close stage's results of the current bar, held back as
-  // HeldResultsScope tells.
-  void HoldBarEquity();
+  // Writes the held stretch out and begins one at the current bar, with
+  // the values of the position now; false before the first bar.
+  bool BeginHeldStretch();
   // Writes the held stretch out.
   void FlushHeldResults() noexcept;
   void ReplacePosition();
@@ -255,7 +255,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   void MakeRoomForRun(std::vector<Record>& list, std::size_t more) const;
   void AfterFill(const Q2_Order& order);
   // The four points of the current bar's path; true when the high comes first.
-  inline bool BarPath(double (&path)[4]) const;
+  [[gnu::always_inline]] inline bool BarPath(double (&path)[4]) const;
   void AddStop(int kind, int side, double first, double second);
   OHLCData& Data0() const;
   // What the performance queries read of the closed trades, added up as

@@ -131,6 +131,24 @@ void CompiledModule::Call() {
   call_(env_, self_);
 }
 
+// Defined here, its one caller, to be inlined into it.
+inline int Q2_IndEnv::FillModuleView(Q2_ModuleView& view, bool sameViews) const {
+  view.bar = currentBar_;
+  view.maxbarsback = maxBarsBack_;
+  view.ser_index = ringPos_;
+  view.currentbar = currentBar_ - maxBarsBack_ + 1;
+  view.funcs = funObjects_.empty() ? 0 : 1;
+  const PriceView& first = views_[0];
+  const bool viewed = viewsBound_ && first.length >= 0;
+  const double* const* prices = first.prices;
+  if (!sameViews) {
+#pragma GCC unroll 6
+    for (int id = 0; id < kViewPrices; ++id) view.vec[id] = viewed ? const_cast<double*>(prices[id]) : nullptr;
+  }
+  if (!viewed || currentBar_ < 0 || currentBar_ >= first.length) return 0;
+  return std::min(currentBar_, maxBarsBack_) + 1;
+}
+
 void CompiledModule::FillView() {
   Q2_ModuleView& view = *view_;
   const unsigned viewCount = env_->ViewCount();

@@ -36,26 +36,6 @@ void Q2_IndEnv::set_data(int n, OHLCData* data) {
   data_[n] = data;
 }
 
-OHLCData* Q2_IndEnv::GetData(int n) const { return (n < 0 || n > 9) ? nullptr : data_[n]; }
-
-bool Q2_IndEnv::NextBar(int n) {
-  OHLCData* data = GetData(n);
-  if (!data) return false;
-  if (currentBar_ + 1 >= data->GetALength()) return false;
-  ++currentBar_;
-  int next = ringPos_ + 1 > maxBarsBack_ ? 0 : ringPos_ + 1;
-  if (ringPos_ >= 0) {
-    for (auto& series : numSeries_) series[next] = series[ringPos_];
-    for (auto& series : boolSeries_) series[next] = series[ringPos_];
-    for (auto& series : strSeries_) {
-      if (series[next] != 0) DropReference(series[next]);
-      series[next] = series[ringPos_];
-    }
-  }
-  ringPos_ = next;
-  return true;
-}
-
 bool Q2_IndEnv::IsLastBar(int n) const {
   OHLCData* data = GetData(n);
   return data && currentBar_ + 1 >= data->GetALength();
@@ -76,23 +56,6 @@ void Q2_IndEnv::RunBar() {
       // the value does not exist on this bar: only this module's bar ends
     }
   }
-}
-
-int Q2_IndEnv::FillModuleView(Q2_ModuleView& view, bool sameViews) const {
-  view.bar = currentBar_;
-  view.maxbarsback = maxBarsBack_;
-  view.ser_index = ringPos_;
-  view.currentbar = currentBar_ - maxBarsBack_ + 1;
-  view.funcs = funObjects_.empty() ? 0 : 1;
-  const PriceView& first = views_[0];
-  const bool viewed = viewsBound_ && first.length >= 0;
-  const double* const* prices = first.prices;
-  if (!sameViews) {
-#pragma GCC unroll 6
-    for (int id = 0; id < kViewPrices; ++id) view.vec[id] = viewed ? const_cast<double*>(prices[id]) : nullptr;
-  }
-  if (!viewed || currentBar_ < 0 || currentBar_ >= first.length) return 0;
-  return std::min(currentBar_, maxBarsBack_) + 1;
 }
 
 void Q2_IndEnv::BindPriceViews() {

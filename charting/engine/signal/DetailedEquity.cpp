@@ -1,11 +1,19 @@
 // The compact detailed equity of a run and its records by side.
 #include "DetailedEquity.h"
 
+#include <algorithm>
+
 namespace QN2 {
 
 void DetailedEquityStore::Assign(std::size_t bars) {
-  bars_.assign(bars, Bar{});
+  // The records kept are left over: cleared when first written.
+  bars_.resize(bars);
+  fresh_ = 0;
   sums_.clear();
+}
+
+void DetailedEquityStore::ClearLeftOver(std::size_t end) {
+  std::fill(bars_.data() + fresh_, bars_.data() + end, Bar{});
 }
 
 void DetailedEquityStore::Grow(std::size_t bars) { bars_.resize(bars, Bar{}); }
@@ -45,6 +53,7 @@ uint32_t DetailedEquityStore::Reenter(Bar& b, unsigned others) {
 
 void DetailedEquityStore::Write(std::size_t bar, int32_t time, int stage, double closed, double longClosed,
                                 int32_t direction, double open) {
+  Claim(bar, false);
   Bar& b = bars_[bar];
   const unsigned s = static_cast<unsigned>(stage);
   const uint32_t index = SumsIndex(closed, longClosed);
@@ -67,8 +76,9 @@ void DetailedEquityStore::Write(std::size_t bar, int32_t time, int stage, double
 }
 
 QnDetailedEquity DetailedEquityStore::Record(std::size_t bar, int side) const {
-  const Bar& b = bars_[bar];
   QnDetailedEquity e;
+  if (bar >= fresh_) return e;
+  const Bar& b = bars_[bar];
   e.barTime = b.time;
   for (unsigned s = 0; s < 4; ++s) {
     if (!(b.written & (1u << s))) continue;

@@ -234,18 +234,27 @@ void Q2_SigEnv::CloseBarStages(double close) {
   // its last stage holds already.
   const bool idle = !liveUpdate_ && stops_.Settings().empty() && pathEndBar_ == currentBar_ &&
                     pathEndSerial_ == serial_ && pathEndPrice_ == close &&
-                    std::none_of(pending_.begin(), pending_.end(),
-                                 [](const Q2_Order& o) { return o.execKind == Q2_EXEC_ON_CLOSE; });
+                    (pending_.empty() || std::none_of(pending_.begin(), pending_.end(), [](const Q2_Order& o) {
+                       return o.execKind == Q2_EXEC_ON_CLOSE;
+                     }));
   if (idle) {
     pathStage_ = 3;
   } else {
     ProcessPendingOrders(Q2_EXEC_ON_CLOSE, close);
   }
-  if (holding_ && !liveUpdate_) {
-    HoldBarEquity();
-  } else {
+  if (!holding_ || liveUpdate_) {
     RecordBarEquity();
+    return;
   }
+  // Mostly the next bar of the stretch held already.
+  if (!(held_.from >= 0 && held_.serial == serial_ && held_.to + 1 == currentBar_) && !BeginHeldStretch()) return;
+  resultsZero_ = false;
+  // A bar past the end of a vector writes nothing, as in RecordBarEquity.
+  std::vector<double>& openEq = *results_.openEquity;
+  const std::size_t bar = static_cast<std::size_t>(currentBar_);
+  if (bar >= held_.limit || bar >= openEq.size()) return;
+  openEq[bar] = closedNet_ + position_.positionProfit;
+  held_.to = currentBar_;
 }
 
 void Q2_SigEnv::ProcessBarPath() {

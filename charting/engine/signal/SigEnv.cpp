@@ -1,6 +1,7 @@
 // The signal run environment: building, run state, the per-bar call, the
 // placing of orders, per-bar results and the trade-log views.
 #include <algorithm>
+#include <cstring>
 
 #include "CompiledModule.h"
 #include "OHLCData.h"
@@ -223,29 +224,21 @@ void Q2_SigEnv::RecordBarEquity() {
   market[i] = position_.direction;
 }
 
-void Q2_SigEnv::HoldBarEquity() {
-  if (currentBar_ < 0) return;
+bool Q2_SigEnv::BeginHeldStretch() {
+  if (currentBar_ < 0) return false;
   const int i = currentBar_;
-  resultsZero_ = false;
-  if (held_.from >= 0 && (held_.serial != serial_ || held_.to + 1 != i)) FlushHeldResults();
-  if (held_.from < 0) {
-    const ResultVectors& r = results_;
-    held_.from = i;
-    held_.to = i - 1;
-    held_.serial = serial_;
-    held_.limit = std::min({r.avgEntryPrice->size(), r.closedEquity->size(), r.openEquity->size(),
-                            r.currentContracts->size(), r.marketPosition->size()});
-    held_.avgEntryPrice = position_.AvgEntryPrice();
-    held_.closedEquity = closedNet_;
-    held_.contracts = position_.CurrentContracts();
-    held_.marketPosition = position_.direction;
-  }
-  // A bar past the end of a vector writes nothing, as in RecordBarEquity.
-  std::vector<double>& openEq = *results_.openEquity;
-  const std::size_t bar = static_cast<std::size_t>(i);
-  if (bar >= held_.limit || bar >= openEq.size()) return;
-  openEq[bar] = closedNet_ + position_.positionProfit;
-  held_.to = i;
+  FlushHeldResults();
+  const ResultVectors& r = results_;
+  held_.from = i;
+  held_.to = i - 1;
+  held_.serial = serial_;
+  held_.limit = std::min({r.avgEntryPrice->size(), r.closedEquity->size(), r.openEquity->size(),
+                          r.currentContracts->size(), r.marketPosition->size()});
+  held_.avgEntryPrice = position_.AvgEntryPrice();
+  held_.closedEquity = closedNet_;
+  held_.contracts = position_.CurrentContracts();
+  held_.marketPosition = position_.direction;
+  return true;
 }
 
 namespace {
@@ -253,8 +246,17 @@ namespace {
 template <typename T>
 void FillStretch(std::vector<T>& values, std::size_t from, std::size_t to, T value) {
   const std::size_t end = std::min(values.size(), to + 1);
-  if (from < end) std::fill(values.begin() + static_cast<std::ptrdiff_t>(from),
-                            values.begin() + static_cast<std::ptrdiff_t>(end), value);
+  if (from >= end) return;
+  // The value once, then the part filled so far copied after itself: a
+  // few block copies instead of a store per bar.
+  T* first = values.data() + from;
+  const std::size_t count = end - from;
+  first[0] = value;
+  for (std::size_t done = 1; done < count;) {
+    const std::size_t more = std::min(done, count - done);
+    std::memcpy(first + done, first, more * sizeof(T));
+    done += more;
+  }
 }
 
 }  // namespace

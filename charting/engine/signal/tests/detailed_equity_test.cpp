@@ -2,7 +2,7 @@
 // the plain way: every record of every side the same to the bit, over
 // random runs of writes (stages written again, whole bars at once, closed
 // profits that change within a bar, many times within one bar, flat and
-// both directions).
+// both directions), also runs one after another over the same store.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,12 +70,15 @@ TEST(DetailedEquityStore, RecordsOfEverySideAreThoseWrittenThePlainWay) {
     int writesPerBar;   // at most; a bar may be left out
     double closeRate;   // chance that a write follows a closed trade
     bool backStages;    // stages written again in any order (live ticks)
+    int runs;           // runs one after the other over the same store
   };
   const Case cases[] = {
-      {"a back-test: four stages, a close now and then", 2000, 6, 0.05, false},
-      {"every write after a close", 300, 8, 1.0, false},
-      {"live ticks: any stage again, closes on most", 200, 60, 0.7, true},
-      {"nothing closed", 500, 5, 0.0, true},
+      {"a back-test: four stages, a close now and then", 2000, 6, 0.05, false, 1},
+      {"every write after a close", 300, 8, 1.0, false, 1},
+      {"live ticks: any stage again, closes on most", 200, 60, 0.7, true, 1},
+      {"nothing closed", 500, 5, 0.0, true, 1},
+      {"runs over the records of the runs before", 400, 6, 0.3, false, 4},
+      {"live ticks over the records of a run before", 150, 20, 0.7, true, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,39 +87,43 @@ TEST(DetailedEquityStore, RecordsOfEverySideAreThoseWrittenThePlainWay) {
     std::uniform_real_distribution<double> chance(0.0, 1.0);
     DetailedEquityStore store;
     PlainEquities plain;
-    store.Assign(static_cast<std::size_t>(c.bars));
-    plain.Assign(static_cast<std::size_t>(c.bars));
-    double closed = 0, longClosed = 0;
-    for (int bar = 0; bar < c.bars; ++bar) {
-      if (chance(random) < 0.1) continue;  // a bar nothing was written for
-      const int32_t time = 1262304000 + 60 * bar;
-      if (!c.backStages && chance(random) < 0.3) {
-        // A whole path written at once, maybe over stages written before.
-        const int32_t direction = static_cast<int32_t>(random() % 3u) - 1;
-        double opens[4];
-        for (double& open : opens) open = direction == 0 ? 0.0 : money(random);
-        store.WriteBar(static_cast<std::size_t>(bar), time, opens, closed, longClosed, direction);
-        for (int stage = 0; stage < 4; ++stage) {
-          plain.Write(static_cast<std::size_t>(bar), time, stage, closed, longClosed, direction, opens[stage]);
+    for (int run = 0; run < c.runs; ++run) {
+      // Each run after the first over fewer bars of the store, or more.
+      const int bars = c.bars - 37 * run + (run % 2) * 61;
+      store.Assign(static_cast<std::size_t>(bars));
+      plain.Assign(static_cast<std::size_t>(bars));
+      double closed = 0, longClosed = 0;
+      for (int bar = 0; bar < bars; ++bar) {
+        if (chance(random) < 0.1) continue;  // a bar nothing was written for
+        const int32_t time = 1262304000 + 60 * bar;
+        if (!c.backStages && chance(random) < 0.3) {
+          // A whole path written at once, maybe over stages written before.
+          const int32_t direction = static_cast<int32_t>(random() % 3u) - 1;
+          double opens[4];
+          for (double& open : opens) open = direction == 0 ? 0.0 : money(random);
+          store.WriteBar(static_cast<std::size_t>(bar), time, opens, closed, longClosed, direction);
+          for (int stage = 0; stage < 4; ++stage) {
+            plain.Write(static_cast<std::size_t>(bar), time, stage, closed, longClosed, direction, opens[stage]);
+          }
+          if (chance(random) < 0.5) continue;
         }
-        if (chance(random) < 0.5) continue;
-      }
-      const int writes = 1 + static_cast<int>(random() % static_cast<unsigned>(c.writesPerBar));
-      for (int w = 0; w < writes; ++w) {
-        if (chance(random) < c.closeRate) {
-          const double profit = money(random);
-          closed += profit;
-          if (chance(random) < 0.5) longClosed += profit;
-          if (chance(random) < 0.05) closed = longClosed = -0.0;  // a sum of exactly minus zero
+        const int writes = 1 + static_cast<int>(random() % static_cast<unsigned>(c.writesPerBar));
+        for (int w = 0; w < writes; ++w) {
+          if (chance(random) < c.closeRate) {
+            const double profit = money(random);
+            closed += profit;
+            if (chance(random) < 0.5) longClosed += profit;
+            if (chance(random) < 0.05) closed = longClosed = -0.0;  // a sum of exactly minus zero
+          }
+          const int stage = c.backStages ? static_cast<int>(random() % 4u) : std::min(3, w);
+          const int32_t direction = static_cast<int32_t>(random() % 3u) - 1;
+          const double open = direction == 0 ? 0.0 : money(random);
+          store.Write(static_cast<std::size_t>(bar), time, stage, closed, longClosed, direction, open);
+          plain.Write(static_cast<std::size_t>(bar), time, stage, closed, longClosed, direction, open);
         }
-        const int stage = c.backStages ? static_cast<int>(random() % 4u) : std::min(3, w);
-        const int32_t direction = static_cast<int32_t>(random() % 3u) - 1;
-        const double open = direction == 0 ? 0.0 : money(random);
-        store.Write(static_cast<std::size_t>(bar), time, stage, closed, longClosed, direction, open);
-        plain.Write(static_cast<std::size_t>(bar), time, stage, closed, longClosed, direction, open);
       }
+      ExpectSame(plain, store);
     }
-    ExpectSame(plain, store);
   }
 }
 
