@@ -8,6 +8,7 @@
 // run's serial counter. A trade record (TradeLog) pairs an entry with one
 // exit copy and carries the profit of that pair.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <string>
@@ -52,8 +53,10 @@ constexpr double kPriceTolerance = 1.4901161193847656e-08;
 class ExitMarks {
  public:
   // The mark of the name; absent counts as 0.
-  int Get(const RecordName& name) const;
-  void Set(const RecordName& name, int mark);
+  // Asked and set once for every entry an exit meets; defined where the
+  // exits are applied.
+  inline int Get(const RecordName& name) const;
+  inline void Set(const RecordName& name, int mark);
   bool empty() const { return firstMark_ < 0; }
 
  private:
@@ -178,10 +181,11 @@ class Q2_Position {
   bool HasOpenEntryNamed(const Q2_Order& order) const;
   // Entries that still hold contracts.
   std::vector<const Q2_Order*> OpenEntries() const;
-  Q2_PositionSummary Summary() const;
+  // Both run once for every position a run closes: inline.
+  inline Q2_PositionSummary Summary() const;
   // Flat again with the point value, no orders; the lists keep their room,
   // so the next position of the run allocates nothing.
-  void Clear(double newPointValue);
+  inline void Clear(double newPointValue);
 
   const TradeProp& Props() const { return *props_; }
 
@@ -285,7 +289,39 @@ inline double Q2_Position::AvgEntryPrice() const {
   return contracts == 0 ? 0 : sum / contracts;
 }
 
+inline Q2_PositionSummary Q2_Position::Summary() const {
+  Q2_PositionSummary s;
+  s.direction = direction;
+  s.maxContracts = maxContracts;
+  s.entryCount = static_cast<int32_t>(entries.size());
+  if (!entries.empty()) {
+    s.firstEntryBar = entries.front().barIndex;
+    s.firstEntryPrice = entries.front().price;
+  }
+  s.hasExit = hasExit;
+  s.lastExitBar = lastExitBar;
+  s.lastExitPrice = lastExitPrice;
+  s.maxPositionProfit = maxPositionProfit;
+  s.maxPositionLoss = maxPositionLoss;
+  s.positionProfit = positionProfit;
+  return s;
+}
+
+inline void Q2_Position::Clear(double newPointValue) {
+  direction = 0;
+  maxPositionProfit = maxPositionLoss = positionProfit = 0;
+  maxContracts = 0;
+  entries.clear();
+  hasExit = false;
+  lastExitBar = -1;
+  lastExitPrice = 0;
+  pointValue = newPointValue;
+}
+
 // The symbol's point value when it is positive, else 1.0.
-double UsablePointValue(double symbolPointValue);
+inline double UsablePointValue(double symbolPointValue) {
+  if (std::fabs(symbolPointValue) <= kPriceTolerance || symbolPointValue < 0) return 1.0;
+  return symbolPointValue;
+}
 
 }  // namespace QN2

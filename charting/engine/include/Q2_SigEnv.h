@@ -223,8 +223,11 @@ class Q2_SigEnv : public Q2_IndEnv {
   bool FillPass(Q2_Position& position, std::vector<Q2_Order>& list, bool quiet);
   bool FillEntry(Q2_Position& position, Q2_Order& order);
   bool FillExit(Q2_Position& position, Q2_Order& order);
-  static bool ExitApplies(int type, int direction);
-  void SizeEntryOrder(Q2_Order& order) const;
+  // The small steps of every fill, defined in the one file that fills.
+  static inline bool ExitApplies(int type, int direction);
+  inline void SizeEntryOrder(Q2_Order& order) const;
+  // The time of the current bar, as a fill records it.
+  inline int32_t FillBarTime() const;
   void BuiltinExitOrders(const Q2_Position& position, std::vector<Q2_Order>& out) const;
   static bool RuleApplies(const BuiltInStop& stop, int direction);
   // The steps of a bar marked inline run on nearly every bar of a

@@ -44,13 +44,9 @@ void MakeRoom(std::vector<Record>& list, std::size_t more, std::size_t barsDone,
   list.reserve(room);
 }
 
-// Takes the first order of the type out of the list.
-bool TakeFirst(std::vector<Q2_Order>& list, int type, Q2_Order& out) {
-  auto it = std::find_if(list.begin(), list.end(), [type](const Q2_Order& o) { return o.type == type; });
-  if (it == list.end()) return false;
-  out = std::move(*it);
-  list.erase(it);
-  return true;
+// The first order of the type in the list, or its end.
+std::vector<Q2_Order>::iterator FirstOfType(std::vector<Q2_Order>& list, int type) {
+  return std::find_if(list.begin(), list.end(), [type](const Q2_Order& o) { return o.type == type; });
 }
 
 // Moves the orders that `take` picks from `pending` to the end of `taken`;
@@ -317,14 +313,16 @@ void Q2_SigEnv::FillOrders(Q2_Position& position, std::vector<Q2_Order>& list, d
   WriteDetailedEquity(serial_ == serialBefore ? position_.positionProfit : position_.OpenProfitAt(price));
 }
 
-// One pass over the triggered orders; true when it filled something.
+// One pass over the triggered orders; true when it filled something. An
+// entry order is filled where it lies and leaves the list, filled or not.
 bool Q2_SigEnv::FillPass(Q2_Position& position, std::vector<Q2_Order>& list, bool quiet) {
   bool filled = false;
-  Q2_Order order;
   if (position.direction == 0) {
     for (int type : {Q2_ORDER_BUYLONG, Q2_ORDER_SELLSHORT}) {
-      if (!TakeFirst(list, type, order)) continue;
-      bool accepted = FillEntry(position_, order);
+      auto it = FirstOfType(list, type);
+      if (it == list.end()) continue;
+      bool accepted = FillEntry(position_, *it);
+      list.erase(it);
       PlayFillSound(quiet || !accepted);
       if (accepted) return true;
     }
@@ -332,13 +330,16 @@ bool Q2_SigEnv::FillPass(Q2_Position& position, std::vector<Q2_Order>& list, boo
   }
   bool entered = false;
   for (int type : {Q2_ORDER_BUYLONG, Q2_ORDER_SELLSHORT}) {
-    if (!TakeFirst(list, type, order)) continue;
+    auto it = FirstOfType(list, type);
+    if (it == list.end()) continue;
+    Q2_Order& order = *it;
     bool exited = false;
     if (ExitApplies(order.type, position_.direction)) {
       Q2_Order exitCopy = order;
       exited = FillExit(position_, exitCopy);
     }
     bool accepted = FillEntry(position_, order);
+    list.erase(it);
     PlayFillSound(quiet || !(exited || accepted));
     if (accepted) entered = filled = true;
   }
@@ -359,6 +360,13 @@ bool Q2_SigEnv::FillPass(Q2_Position& position, std::vector<Q2_Order>& list, boo
   return filled;
 }
 
+int32_t Q2_SigEnv::FillBarTime() const {
+  // The series' view holds the same times; without one, the series itself
+  // (and the error of a missing series).
+  if (viewsBound_ && views_[0].length >= 0) return static_cast<int32_t>(SeriesTime(0, currentBar_));
+  return static_cast<int32_t>(Data0().GetTime(currentBar_));
+}
+
 bool Q2_SigEnv::FillEntry(Q2_Position& position, Q2_Order& order) {
   if (props_.allowPyramiding) {
     if (static_cast<int>(position.entries.size()) >= props_.maxEntries) return false;
@@ -372,7 +380,7 @@ bool Q2_SigEnv::FillEntry(Q2_Position& position, Q2_Order& order) {
   // neither flat nor closable.
   if (order.shares <= 0) return false;
   order.barIndex = currentBar_;
-  order.barTime = static_cast<int32_t>(Data0().GetTime(currentBar_));
+  order.barTime = FillBarTime();
   position.AddEntry(order);
   if (liveUpdate_) AfterFill(position.entries.back());
   return true;
@@ -389,7 +397,7 @@ bool Q2_SigEnv::FillExit(Q2_Position& position, Q2_Order& order) {
   if (!ExitApplies(order.type, position.direction)) return false;
   SizeEntryOrder(order);
   order.barIndex = currentBar_;
-  order.barTime = static_cast<int32_t>(Data0().GetTime(currentBar_));
+  order.barTime = FillBarTime();
   order.reversal = IsEntryType(order.type);
   const std::size_t before = closedTrades_;
   if (trades_.size() == closedTrades_) {

@@ -7,28 +7,55 @@
 
 namespace QN2 {
 
+namespace {
+
+// The library is built position-independent, so a call to one of its own
+// exported functions goes through the symbol table and is never inlined:
+// the steps of a trade record, made for every trade, live here once and
+// the exported functions call them.
+
+void WriteFill(const Q2_Order& o, _QN_SYSTEM_SIGNAL& s) {
+  s.bar = o.barIndex;
+  s.orderName = o.name;
+  s.price = o.price;
+  // Order types, execution kinds and fill points are small codes.
+  s.orderType = static_cast<int16_t>(o.type);
+  s.barTime = o.barTime;
+  s.shares = o.shares;
+  s.signalName = o.signalName;
+  s.execType = static_cast<int16_t>(o.execKind);
+  s.fillPosition = static_cast<int16_t>(o.fillPoint);
+  s.seqNo = o.serial;
+  s.isEntry = o.type == Q2_ORDER_BUYLONG || o.type == Q2_ORDER_SELLSHORT;
+}
+
+double Profit(const TradeProp& props, double pointValue, double entryPrice, double exitPrice, int32_t shares,
+              int direction, double& grossProfit) {
+  grossProfit = direction * (exitPrice - entryPrice) * shares * pointValue;
+  double commission = props.commissionUnit == 1 ? props.commission * shares : props.commission;
+  double slippage = props.slippageUnit == 1 ? props.slippageAmount * shares : props.slippageAmount;
+  return grossProfit - (commission + slippage) * 2;
+}
+
+void WriteTrade(const Q2_Position& position, const Q2_Order& entry, const Q2_Order& exitCopy, TradeLog& t) {
+  WriteFill(entry, t.entry);
+  t.entry.shares = exitCopy.shares;
+  WriteFill(exitCopy, t.exit);
+  t.profit = Profit(position.Props(), position.pointValue, t.entry.price, t.exit.price, exitCopy.shares,
+                    entry.type == Q2_ORDER_BUYLONG ? 1 : -1, t.grossProfit);
+}
+
+}  // namespace
+
 _QN_SYSTEM_SIGNAL Q2_Order::ToSignal() const {
   _QN_SYSTEM_SIGNAL s;
-  WriteSignal(s);
+  WriteFill(*this, s);
   return s;
 }
 
-void Q2_Order::WriteSignal(_QN_SYSTEM_SIGNAL& s) const {
-  s.bar = barIndex;
-  s.orderName = name;
-  s.price = price;
-  // Order types, execution kinds and fill points are small codes.
-  s.orderType = static_cast<int16_t>(type);
-  s.barTime = barTime;
-  s.shares = shares;
-  s.signalName = signalName;
-  s.execType = static_cast<int16_t>(execKind);
-  s.fillPosition = static_cast<int16_t>(fillPoint);
-  s.seqNo = serial;
-  s.isEntry = type == Q2_ORDER_BUYLONG || type == Q2_ORDER_SELLSHORT;
-}
+void Q2_Order::WriteSignal(_QN_SYSTEM_SIGNAL& s) const { WriteFill(*this, s); }
 
-int ExitMarks::Get(const RecordName& name) const {
+inline int ExitMarks::Get(const RecordName& name) const {
   if (firstMark_ < 0) return 0;
   if (firstName_ == name) return firstMark_;
   for (const auto& [other, mark] : more_) {
@@ -37,7 +64,7 @@ int ExitMarks::Get(const RecordName& name) const {
   return 0;
 }
 
-void ExitMarks::Set(const RecordName& name, int mark) {
+inline void ExitMarks::Set(const RecordName& name, int mark) {
   if (firstMark_ < 0 || firstName_ == name) {
     firstName_ = name;
     firstMark_ = mark;
@@ -50,11 +77,6 @@ void ExitMarks::Set(const RecordName& name, int mark) {
     }
   }
   more_.emplace_back(name, mark);
-}
-
-double UsablePointValue(double symbolPointValue) {
-  if (std::fabs(symbolPointValue) <= kPriceTolerance || symbolPointValue < 0) return 1.0;
-  return symbolPointValue;
 }
 
 Q2_Position::Q2_Position(const TradeProp& props, int32_t& serialCounter, double pointValue)
@@ -102,7 +124,7 @@ bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
     // The exit copy differs from the order only in its contracts.
     const int32_t shares = x.shares;
     x.shares = q;
-    WriteTradeRecord(e, x, trades.emplace_back());
+    WriteTrade(*this, e, x, trades.emplace_back());
     x.shares = shares;
     hasExit = true;
     lastExitBar = x.barIndex;
@@ -116,19 +138,12 @@ bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
 }
 
 void Q2_Position::WriteTradeRecord(const Q2_Order& entry, const Q2_Order& exitCopy, TradeLog& t) const {
-  entry.WriteSignal(t.entry);
-  t.entry.shares = exitCopy.shares;
-  exitCopy.WriteSignal(t.exit);
-  t.profit = ComputeProfit(t.entry.price, t.exit.price, exitCopy.shares,
-                           entry.type == Q2_ORDER_BUYLONG ? 1 : -1, t.grossProfit);
+  WriteTrade(*this, entry, exitCopy, t);
 }
 
 double Q2_Position::ComputeProfit(double entryPrice, double exitPrice, int32_t shares, int direction,
                                   double& grossProfit) const {
-  grossProfit = direction * (exitPrice - entryPrice) * shares * pointValue;
-  double commission = props_->commissionUnit == 1 ? props_->commission * shares : props_->commission;
-  double slippage = props_->slippageUnit == 1 ? props_->slippageAmount * shares : props_->slippageAmount;
-  return grossProfit - (commission + slippage) * 2;
+  return Profit(*props_, pointValue, entryPrice, exitPrice, shares, direction, grossProfit);
 }
 
 bool Q2_Position::HasOpenEntryNamed(const Q2_Order& order) const {
@@ -144,35 +159,6 @@ std::vector<const Q2_Order*> Q2_Position::OpenEntries() const {
     if (e.openContracts != 0) open.push_back(&e);
   }
   return open;
-}
-
-Q2_PositionSummary Q2_Position::Summary() const {
-  Q2_PositionSummary s;
-  s.direction = direction;
-  s.maxContracts = maxContracts;
-  s.entryCount = static_cast<int32_t>(entries.size());
-  if (!entries.empty()) {
-    s.firstEntryBar = entries.front().barIndex;
-    s.firstEntryPrice = entries.front().price;
-  }
-  s.hasExit = hasExit;
-  s.lastExitBar = lastExitBar;
-  s.lastExitPrice = lastExitPrice;
-  s.maxPositionProfit = maxPositionProfit;
-  s.maxPositionLoss = maxPositionLoss;
-  s.positionProfit = positionProfit;
-  return s;
-}
-
-void Q2_Position::Clear(double newPointValue) {
-  direction = 0;
-  maxPositionProfit = maxPositionLoss = positionProfit = 0;
-  maxContracts = 0;
-  entries.clear();
-  hasExit = false;
-  lastExitBar = -1;
-  lastExitPrice = 0;
-  pointValue = newPointValue;
 }
 
 }  // namespace QN2

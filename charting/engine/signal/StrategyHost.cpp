@@ -28,9 +28,13 @@ class ModelStrategyHost : public StrategyHost {
     return out;
   }
 
+  // Asked for every order placed: the first signal of the title, found
+  // without making a string of it.
   bool SignalMayPlace(const std::string& title, int type) override {
-    SySignal* signal = s_.GetSySignal(title.c_str());
-    return !signal || signal->GetSigCheck(static_cast<SIGNAL>(type));
+    for (const SySignal* signal : s_.GetSySignalList()) {
+      if (signal->GetTitle() == title) return signal->GetSigCheck(static_cast<SIGNAL>(type));
+    }
+    return true;
   }
 
   void SetAlert(const std::string& title, const std::string& message) override { s_.SetAlert(title, message); }
