@@ -63,6 +63,9 @@ class ExitMarks {
   RecordName firstName_;
   int firstMark_ = -1;  // -1: no name yet
   std::vector<std::pair<RecordName, int>> more_;
+
+  // Set for a name past the first.
+  void SetFurther(const RecordName& name, int mark);
 };
 
 // Its names are RecordNames, given when the order is placed: an order is
@@ -167,7 +170,8 @@ class Q2_Position {
   // MarkToMarket at the four prices in turn, with one pass over the
   // entries; the open profit at each into `profits`.
   inline void MarkToMarketPath(const double (&prices)[4], double (&profits)[4]);
-  void AddEntry(const Q2_Order& order);
+  // Runs for every entry filled: inline.
+  inline void AddEntry(const Q2_Order& order);
   // Exits the matching entries, appends one trade record per entry exited
   // and leaves in `exit` the contracts it exited in all.
   bool ApplyExit(Q2_Order& exit, std::vector<TradeLog>& trades);
@@ -287,6 +291,15 @@ inline double Q2_Position::AvgEntryPrice() const {
     contracts += e.openContracts;
   }
   return contracts == 0 ? 0 : sum / contracts;
+}
+
+inline void Q2_Position::AddEntry(const Q2_Order& order) {
+  direction = order.type == Q2_ORDER_BUYLONG ? 1 : -1;
+  entries.push_back(order);
+  Q2_Order& e = entries.back();
+  e.openContracts = e.shares;
+  e.serial = (*serialCounter_)++;
+  maxContracts = std::max(maxContracts, CurrentContracts());
 }
 
 inline Q2_PositionSummary Q2_Position::Summary() const {

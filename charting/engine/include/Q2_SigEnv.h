@@ -255,7 +255,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   void ReplacePosition();
   // Room for `more` records in one of the run's growing lists.
   template <typename Record>
-  void MakeRoomForRun(std::vector<Record>& list, std::size_t more) const;
+  inline void MakeRoomForRun(std::vector<Record>& list, std::size_t more) const;
   void AfterFill(const Q2_Order& order);
   // The four points of the current bar's path; true when the high comes first.
   [[gnu::always_inline]] inline bool BarPath(double (&path)[4]) const;

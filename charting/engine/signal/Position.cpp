@@ -70,6 +70,10 @@ inline void ExitMarks::Set(const RecordName& name, int mark) {
     firstMark_ = mark;
     return;
   }
+  SetFurther(name, mark);
+}
+
+void ExitMarks::SetFurther(const RecordName& name, int mark) {
   for (auto& [other, value] : more_) {
     if (other == name) {
       value = mark;
@@ -81,15 +85,6 @@ inline void ExitMarks::Set(const RecordName& name, int mark) {
 
 Q2_Position::Q2_Position(const TradeProp& props, int32_t& serialCounter, double pointValue)
     : pointValue(pointValue), props_(&props), serialCounter_(&serialCounter) {}
-
-void Q2_Position::AddEntry(const Q2_Order& order) {
-  direction = order.type == Q2_ORDER_BUYLONG ? 1 : -1;
-  entries.push_back(order);
-  Q2_Order& e = entries.back();
-  e.openContracts = e.shares;
-  e.serial = (*serialCounter_)++;
-  maxContracts = std::max(maxContracts, CurrentContracts());
-}
 
 bool Q2_Position::ApplyExit(Q2_Order& x, std::vector<TradeLog>& trades) {
   // A share total of "all" exits every matching entry in full.
