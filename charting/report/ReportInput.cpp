@@ -13,7 +13,11 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <iterator>
+#include <mutex>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
 #include "QNLog.h"
 #include "ReportCompare.h"
@@ -346,6 +350,62 @@ void FormatPeriodText(CString& out, int32_t periodType, int32_t interval) {
   }
 }
 
+// ---- record texts
+
+namespace {
+
+// Every text shared so far, by its characters; never freed, so that records
+// freed late in the program's exit still read theirs.
+struct SharedTexts {
+  std::mutex lock;
+  std::unordered_map<std::string_view, const CString*> byText;  // the keys view the shared copies
+};
+
+SharedTexts& AllSharedTexts() {
+  static SharedTexts* texts = new SharedTexts;
+  return *texts;
+}
+
+bool SameText(const CString& shared, const char* text, std::size_t length) {
+  return static_cast<std::size_t>(shared.GetLength()) == length && std::memcmp(shared.GetString(), text, length) == 0;
+}
+
+}  // namespace
+
+const CString& CRecordText::Empty() {
+  static const CString* empty = new CString;
+  return *empty;
+}
+
+const CString* CRecordText::Share(const char* text) {
+  // The last texts this thread shared, found without the lock: a run writes
+  // the same few names into every record.
+  struct Recent {
+    const CString* texts[4] = {};
+    unsigned next = 0;
+  };
+  static thread_local Recent recent;
+  const std::size_t length = std::strlen(text);
+  for (const CString* shared : recent.texts) {
+    if (shared && SameText(*shared, text, length)) return shared;
+  }
+  SharedTexts& all = AllSharedTexts();
+  const CString* shared = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(all.lock);
+    const auto found = all.byText.find(std::string_view(text, length));
+    if (found != all.byText.end()) {
+      shared = found->second;
+    } else {
+      auto copy = std::make_unique<CString>(text);
+      all.byText.emplace(std::string_view(copy->GetString(), length), copy.get());
+      shared = copy.release();
+    }
+  }
+  recent.texts[recent.next++ % std::size(recent.texts)] = shared;
+  return shared;
+}
+
 // ---- the input
 
 CExecutionRecord::~CExecutionRecord() = default;
@@ -503,6 +563,8 @@ int CReportInput::FillExecutions(CExecutionList& executions, int32_t priceDiviso
   const std::vector<QN2::_QN_SYSTEM_SIGNAL>& signals = GetSignals();
   const double divisor = priceDivisor != 0 ? priceDivisor : 1;
   long long net = 0;
+  CRecordText symbolCode;
+  symbolCode.Set(symbolCode_);
   // Room for all at once; without it the records still go in one by one.
   try {
     executions.reserve(executions.size() + signals.size());
@@ -524,13 +586,13 @@ int CReportInput::FillExecutions(CExecutionList& executions, int32_t priceDiviso
       record->moment = signal.barTime;
       for (CDateText* date : {&record->date, &record->date2}) date->Set(signal.barTime);
       for (CTimeText* time : {&record->time, &record->time2}) time->Set(signal.barTime);
-      record->symbolCode = symbolCode_;
+      record->symbolCode = symbolCode;
       record->side = side;
       record->price = signal.price / divisor;
       record->quantity = record->quantity2 = quantity;
       record->orderNumber = signal.seqNo;
-      SetRecordText(record->signalText, signal.signalName);
-      SetRecordText(record->orderName, signal.orderName);
+      record->signalText.Set(signal.signalName);
+      record->orderName.Set(signal.orderName);
       record->execType = signal.execType;
       record->fillPosition = signal.fillPosition;
       executions.push_back(std::move(record));

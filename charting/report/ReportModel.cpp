@@ -49,10 +49,10 @@ void CTradeSideStats::operator delete(void* record, std::size_t size) {
 CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledger) {
   closed = log.exit.bar != -1 ? 1 : 0;
   side = GetReportEnv()->GetSignalSide(static_cast<unsigned>(log.entry.orderType));
-  symbolCode = ledger.symbolCode;
+  symbolCode.Set(ledger.symbolCode);
   quantity = log.entry.shares;
   struct Part {
-    CString &name, &text;
+    CRecordText &name, &text;
     int32_t& orderNumber;
     int32_t& moment;
     CDateText& date;
@@ -62,8 +62,8 @@ CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledg
     int32_t &execType, &fillPosition;
   };
   auto fill = [](const Part& p, const QN2::_QN_SYSTEM_SIGNAL& order) {
-    SetRecordText(p.name, order.orderName);
-    SetRecordText(p.text, order.signalName);
+    p.name.Set(order.orderName);
+    p.text.Set(order.signalName);
     p.orderNumber = order.seqNo;
     p.moment = order.barTime;
     p.date.Set(order.barTime);

@@ -62,8 +62,10 @@ class DateBound {
 
 CExecutionStep::CExecutionStep(const CExecutionRecord& e)
     : side(e.side), quantity(e.quantity), price(e.price), record(&e) {
-  // A date field holds 9 bytes.
-  const char* date = e.date;
+  // A date field holds 9 bytes; read without keeping its text in the record
+  // (a walk reads every execution, a page few).
+  char date[9];
+  e.date.CopyTo(date);
   uint64_t raw;
   std::memcpy(&raw, date, 8);
   plainDay = date[8] == 0 && !HasZeroByte(raw);

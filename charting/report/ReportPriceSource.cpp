@@ -79,24 +79,26 @@ CReportPriceSource::CReportPriceSource(const CReportInput* input) : input_(input
                 noBars);
     throw new CCreateException(text);
   }
+  const QN2::OHLCData& series = Series();
+  times_ = &series.TimeVec();
+  open_ = &series.PriceVec(QN2::OPEN);
+  high_ = &series.PriceVec(QN2::HIGH);
+  low_ = &series.PriceVec(QN2::LOW);
+  close_ = &series.PriceVec(QN2::CLOSE);
+  lastIndex_ = std::min<int>(series.GetALength(), static_cast<int>(times_->size())) - 1;
 }
 
 CReportPriceSource::~CReportPriceSource() = default;
 
 const QN2::OHLCData& CReportPriceSource::Series() const { return *input_->GetSeries(); }
 
-int CReportPriceSource::GetLastIndex() const {
-  const int n = std::min<int>(Series().GetALength(), static_cast<int>(Series().TimeVec().size()));
-  return n - 1;
-}
+int CReportPriceSource::GetLastIndex() const { return lastIndex_; }
 
-int32_t CReportPriceSource::GetBarTime(int i) const { return Series().TimeVec().at(static_cast<std::size_t>(i)); }
-double CReportPriceSource::GetOpen(int i) const { return Series().PriceVec(QN2::OPEN).at(static_cast<std::size_t>(i)); }
-double CReportPriceSource::GetHigh(int i) const { return Series().PriceVec(QN2::HIGH).at(static_cast<std::size_t>(i)); }
-double CReportPriceSource::GetLow(int i) const { return Series().PriceVec(QN2::LOW).at(static_cast<std::size_t>(i)); }
-double CReportPriceSource::GetClose(int i) const {
-  return Series().PriceVec(QN2::CLOSE).at(static_cast<std::size_t>(i));
-}
+int32_t CReportPriceSource::GetBarTime(int i) const { return times_->at(static_cast<std::size_t>(i)); }
+double CReportPriceSource::GetOpen(int i) const { return open_->at(static_cast<std::size_t>(i)); }
+double CReportPriceSource::GetHigh(int i) const { return high_->at(static_cast<std::size_t>(i)); }
+double CReportPriceSource::GetLow(int i) const { return low_->at(static_cast<std::size_t>(i)); }
+double CReportPriceSource::GetClose(int i) const { return close_->at(static_cast<std::size_t>(i)); }
 
 int CReportPriceSource::FindBar(const char* date, const char* time) const {
   if (GetLastIndex() < 0) return -1;
@@ -104,9 +106,9 @@ int CReportPriceSource::FindBar(const char* date, const char* time) const {
 }
 
 int CReportPriceSource::FindBarAt(int32_t target) const {
-  int hi = GetLastIndex();
+  int hi = lastIndex_;
   if (hi < 0 || target < 0) return -1;
-  const std::vector<int32_t>& times = Series().TimeVec();
+  const std::vector<int32_t>& times = *times_;
   if (orderedLast_ != hi) {
     ordered_ = true;
     for (int i = 0; i < hi && ordered_; ++i) ordered_ = times[static_cast<std::size_t>(i)] < times[static_cast<std::size_t>(i) + 1];
@@ -192,7 +194,7 @@ const char* CReportPriceSource::GetNextBarDate(const char* date) const {
   const int i = FindBar(date, "000000");
   // The series' bar times run on to its future slots; past them, and where a
   // slot holds no later time, there is no next bar.
-  const std::vector<int32_t>& times = Series().TimeVec();
+  const std::vector<int32_t>& times = *times_;
   const std::size_t next = static_cast<std::size_t>(i + 1);
   if (next >= times.size()) return nullptr;
   if (i >= 0 && times[next] <= times[static_cast<std::size_t>(i)]) return nullptr;
@@ -234,10 +236,8 @@ BOOL CReportPriceSource::RangeBetween(int32_t entryTime, int32_t exitTime, const
   exitBar = x;
   // The bars read straight from the series where every vector holds them;
   // otherwise through the checked reads, which raise the range error.
-  const QN2::OHLCData& series = Series();
-  const std::vector<int32_t>& times = series.TimeVec();
-  const std::vector<double>* prices[] = {&series.PriceVec(QN2::OPEN), &series.PriceVec(QN2::HIGH),
-                                         &series.PriceVec(QN2::LOW), &series.PriceVec(QN2::CLOSE)};
+  const std::vector<int32_t>& times = *times_;
+  const std::vector<double>* prices[] = {open_, high_, low_, close_};
   const std::size_t needed = static_cast<std::size_t>(std::max(e, x)) + 1;
   bool direct = times.size() >= needed;
   for (const std::vector<double>* v : prices) direct = direct && v->size() >= needed;

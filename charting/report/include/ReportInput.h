@@ -5,6 +5,7 @@
 // and the price questions asked of that private series (CReportPriceSource).
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,11 +78,19 @@ class CMomentText {
     return text_;
   }
   operator const char*() const { return c_str(); }
+  // The text into out (Size bytes), not kept when it is not written yet.
+  void CopyTo(char* out) const {
+    if (pending_) WriteTo(out);
+    else std::memcpy(out, text_, Size);
+  }
 
  private:
+  void WriteTo(char* out) const {
+    if constexpr (Size == 9) TimeValueToTexts(seconds_, out, nullptr);
+    else TimeValueToTexts(seconds_, nullptr, out);
+  }
   void Write() const {
-    if constexpr (Size == 9) TimeValueToTexts(seconds_, text_, nullptr);
-    else TimeValueToTexts(seconds_, nullptr, text_);
+    WriteTo(text_);
     pending_ = false;
   }
   int32_t seconds_ = 0;
@@ -91,11 +100,33 @@ class CMomentText {
 using CDateText = CMomentText<9>;
 using CTimeText = CMomentText<7>;
 
-// Sets a new record's text to a name, read to its first zero byte; an empty
-// name leaves the empty text as it is.
-inline void SetRecordText(CString& text, const std::string& name) {
-  if (!name.empty()) text = name.c_str();
-}
+// A record's name or text (symbol code, order and signal names), read as a
+// CString. A report keeps its records by the hundred thousand with the same
+// few names: each holds the one shared copy of its text (kept for the life
+// of the process) instead of a string of its own, which made the records
+// large and their making and freeing slow. Empty until it is set.
+class CRecordText {
+ public:
+  // The text read to its first zero byte; an empty text leaves it empty.
+  void Set(const std::string& text) {
+    if (!text.empty()) text_ = Share(text.c_str());
+  }
+  void Set(const CString& text) {
+    if (!text.IsEmpty()) text_ = Share(text.GetString());
+  }
+  const CString& str() const { return *text_; }
+  operator const CString&() const { return *text_; }
+  operator const char*() const { return text_->GetString(); }
+  const char* GetString() const { return text_->GetString(); }
+  int GetLength() const { return text_->GetLength(); }
+  bool IsEmpty() const { return text_->IsEmpty(); }
+
+ private:
+  // The shared copy of a text; throws std::bad_alloc.
+  static const CString* Share(const char* text);
+  static const CString& Empty();
+  const CString* text_ = &Empty();
+};
 
 // One execution made from one strategy signal.
 class CExecutionRecord {
@@ -104,7 +135,7 @@ class CExecutionRecord {
   // From the records' own pool (ReportRecordPool.h).
   static void* operator new(std::size_t size);
   static void operator delete(void* record, std::size_t size);
-  CString symbolCode;
+  CRecordText symbolCode;
   int32_t moment = 0;  // the signal's bar time, seconds since 1970
   CDateText date;
   CTimeText time;
@@ -115,8 +146,8 @@ class CExecutionRecord {
   CDateText date2;
   CTimeText time2;
   int32_t orderNumber = 0;
-  CString signalText;
-  CString orderName;
+  CRecordText signalText;
+  CRecordText orderName;
   int32_t execType = 0;
   int32_t fillPosition = 8;
 };
@@ -269,6 +300,14 @@ class CReportPriceSource {
   BOOL RangeBetween(int32_t entryTime, int32_t exitTime, const CTradeFills& fills, CPriceRange& range, int& entryBar,
                     int& exitBar) const;
   const CReportInput* input_;
+  // The input's series is its own copy, not changed once made: its vectors
+  // and its number of real bars are read once.
+  const std::vector<int32_t>* times_ = nullptr;
+  const std::vector<double>* open_ = nullptr;
+  const std::vector<double>* high_ = nullptr;
+  const std::vector<double>* low_ = nullptr;
+  const std::vector<double>* close_ = nullptr;
+  int lastIndex_ = -1;
   // Look-ups mostly walk forward through the series: the bar of the last
   // answer and the one after it are tried before a binary search, where
   // the bar times rise strictly (checked once for the bars up to

@@ -78,11 +78,11 @@ class CTradeRecord {
   CTimeText runUpTime;
   CDateText drawDownDate;
   CTimeText drawDownTime;
-  CString symbolCode;
-  CString entryText;
-  CString entryName;
-  CString exitText;
-  CString exitName;
+  CRecordText symbolCode;
+  CRecordText entryText;
+  CRecordText entryName;
+  CRecordText exitText;
+  CRecordText exitName;
 };
 
 // A trade as one of its side's trades, with the side's running figures.

@@ -171,6 +171,8 @@ TEST_F(ReportTest, SignalsBecomeExecutionsAndCloseAllFlattens) {
     EXPECT_EQ(std::string(e.orderName), "order" + std::to_string(want[i].order));
     EXPECT_EQ(std::string(e.signalText), "text" + std::to_string(want[i].order));
     EXPECT_EQ(std::string(e.symbolCode), "TEST");
+    // The records of one name read the one copy of its text.
+    EXPECT_EQ(e.symbolCode.GetString(), executions[0]->symbolCode.GetString());
   }
   // Names are read to their first zero byte; empty ones stay empty.
   run.systemSignals = {Signal(0, 1, 101, "20240312", 2)};
