@@ -27,6 +27,11 @@ COleDateTime ParseDate(const char* text, bool& ok) {
   return d;
 }
 
+// The value when the condition holds, else +0.0, without a branch.
+double OnlyIf(bool condition, double value) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(value) & (uint64_t{0} - static_cast<uint64_t>(condition)));
+}
+
 bool HasZeroByte(uint64_t v) { return ((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0; }
 
 // Eight bytes of a text read from the left as one number: two texts of
@@ -153,48 +158,53 @@ bool NextDate(const CPositionLedger& ledger, const COleDateTime& last, COleDateT
 void CPeriodBucketBuilder::StartPeriod(int kind, const COleDateTime& first, const CPositionLedger& ledger) {
   (void)kind;
   std::snprintf(label_, sizeof label_, "%s", DateText(first).c_str());
-  closedQuantity_ = 0;
-  closedPL_ = winTotal_ = lossTotal_ = 0;
-  wins_ = losses_ = evens_ = 0;
+  CWalkPosition& p = position_;
+  p.closedQuantity = 0;
+  p.closedPL = p.winTotal = p.lossTotal = 0;
+  p.wins = p.losses = p.evens = 0;
   char before[9] = {};
   double mark = 0;
   if (!AddDaysToDateText(label_, -1, before) || !ledger.prices->GetPriceAt(3, before, mark)) mark = 0;
-  if (quantity_ > 0) markBasis_ = quantity_ * mark;
+  if (p.quantity > 0) p.markBasis = p.quantity * mark;
 }
 
-[[gnu::always_inline]] inline void CPeriodBucketBuilder::Apply(const CExecutionStep& e, const QN2::TradeProp& prop) {
+[[gnu::always_inline]] inline void CWalkPosition::Apply(const CExecutionStep& e, const QN2::TradeProp& prop) {
   int32_t q = e.quantity;
-  commission_ += prop.commissionUnit != 0 ? prop.commision() * q : prop.commision();
-  slippage_ += prop.slippageUnit != 0 ? prop.slippage() * q : prop.slippage();
-  if (side_ == 0) side_ = e.side;
-  if (e.side != side_ && quantity_ > 0) {
-    const int32_t c = q < quantity_ ? q : quantity_;
+  commission += prop.commissionUnit != 0 ? prop.commision() * q : prop.commision();
+  slippage += prop.slippageUnit != 0 ? prop.slippage() * q : prop.slippage();
+  if (side == 0) side = e.side;
+  if (e.side != side && quantity > 0) {
+    const int32_t c = q < quantity ? q : quantity;
     q -= c;
-    const double average = markBasis_ / quantity_;
+    const double average = markBasis / quantity;
     double pl = c * e.price - c * average;
-    if (side_ == 2) pl = -pl;
-    closedQuantity_ += c;
-    closedPL_ += pl;
-    quantity_ -= c;
-    markBasis_ -= c * average;
-    if (DblIsPositive(pl)) {
-      winTotal_ += pl;
-      ++wins_;
-    } else if (DblIsNegative(pl)) {
-      lossTotal_ += pl;
-      ++losses_;
-    } else {
-      ++evens_;
-    }
+    if (side == 2) pl = -pl;
+    closedQuantity += c;
+    closedPL += pl;
+    quantity -= c;
+    markBasis -= c * average;
+    // Counted without a branch, as the sign of a closed part's result
+    // follows no pattern: a win or loss beyond the tolerance (DblIsPositive,
+    // DblIsNegative), else even. Adding +0.0 leaves either total as it is
+    // (neither is ever -0.0: they start at 0 and take only results beyond
+    // the tolerance).
+    const bool even = DblIsZero(pl);
+    const bool win = !even & (pl > 0);
+    const bool loss = !even & (pl < 0);
+    winTotal += OnlyIf(win, pl);
+    lossTotal += OnlyIf(loss, pl);
+    wins += win;
+    losses += loss;
+    evens += !win & !loss;
   }
   if (q > 0) {
-    if (e.side == side_) {
-      quantity_ += q;
-      markBasis_ += q * e.price;
+    if (e.side == side) {
+      quantity += q;
+      markBasis += q * e.price;
     } else {
-      side_ = e.side;
-      quantity_ = q;
-      markBasis_ = q * e.price;
+      side = e.side;
+      quantity = q;
+      markBasis = q * e.price;
     }
   }
 }
@@ -226,8 +236,7 @@ int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL 
     while (i < n && start.Compare(executions[static_cast<std::size_t>(i)]) < 0) ++i;
   }
   label_[0] = 0;
-  side_ = quantity_ = closedQuantity_ = wins_ = losses_ = evens_ = 0;
-  markBasis_ = closedPL_ = winTotal_ = lossTotal_ = commission_ = slippage_ = 0;
+  position_ = CWalkPosition();
 
   const QN2::TradeProp& prop = input.GetTradeProp();
   COleDateTime first, last;
@@ -236,10 +245,14 @@ int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL 
     GetPeriodRange(kind, cursor, first, last);
     StartPeriod(kind, first, ledger);
     const DateBound lastDay(DateText(last));
+    // The period's executions applied to a copy in locals, which the
+    // compiler keeps in registers, then kept for the period's close.
+    CWalkPosition p = position_;
     while (i < n && lastDay.Compare(executions[static_cast<std::size_t>(i)]) <= 0) {
-      Apply(executions[static_cast<std::size_t>(i)], prop);
+      p.Apply(executions[static_cast<std::size_t>(i)], prop);
       ++i;
     }
+    position_ = p;
     if (!ClosePeriod(kind, ledger, last)) return -1;
     walked = true;
     if (i < n) more = NextDate(ledger, last, cursor);
@@ -259,7 +272,7 @@ int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL 
 }
 
 void CPeriodBucketBuilder::ApplyExecution(const CExecutionRecord& e, const CReportInput& input) {
-  Apply(CExecutionStep(e), input.GetTradeProp());
+  position_.Apply(CExecutionStep(e), input.GetTradeProp());
 }
 
 BOOL CPeriodBucketBuilder::ClosePeriod(int kind, const CPositionLedger& ledger, const COleDateTime& last) {
@@ -277,28 +290,29 @@ BOOL CPeriodBucketBuilder::ClosePeriod(int kind, const CPositionLedger& ledger, 
     return FALSE;
   }
   std::memcpy(bucket->label, label_, sizeof bucket->label);
+  CWalkPosition& p = position_;
   double close = 0;
-  if (quantity_ > 0 && !ledger.prices->GetPriceAt(3, DateText(last).c_str(), close)) close = 0;
+  if (p.quantity > 0 && !ledger.prices->GetPriceAt(3, DateText(last).c_str(), close)) close = 0;
   const double pv = ledger.pointValue;
-  bucket->winTotal += winTotal_ * pv;
-  bucket->lossTotal += lossTotal_ * pv;
-  bucket->wins += wins_;
-  bucket->losses += losses_;
-  bucket->evens += evens_;
-  const double sign = side_ == 2 ? -1 : 1;
+  bucket->winTotal += p.winTotal * pv;
+  bucket->lossTotal += p.lossTotal * pv;
+  bucket->wins += p.wins;
+  bucket->losses += p.losses;
+  bucket->evens += p.evens;
+  const double sign = p.side == 2 ? -1 : 1;
   double open = 0, perUnit = 0;
-  if (quantity_ > 0) {
-    open = sign * (quantity_ * close - markBasis_);
-    perUnit = open / quantity_;
+  if (p.quantity > 0) {
+    open = sign * (p.quantity * close - p.markBasis);
+    perUnit = open / p.quantity;
     if (DblIsPositive(open)) bucket->openGain += open * pv;
     if (DblIsNegative(open)) bucket->openLoss += open * pv;
   }
   bucket->openPerUnit += perUnit * pv;
-  bucket->closedPerUnit += (closedQuantity_ > 0 ? closedPL_ / closedQuantity_ : 0) * pv;
-  bucket->quantity += quantity_ + closedQuantity_;
-  bucket->openAfterCosts += sign * (quantity_ * close - markBasis_) * pv - commission_ - slippage_;
-  commission_ = slippage_ = 0;
-  bucket->closed += closedPL_ * pv;
+  bucket->closedPerUnit += (p.closedQuantity > 0 ? p.closedPL / p.closedQuantity : 0) * pv;
+  bucket->quantity += p.quantity + p.closedQuantity;
+  bucket->openAfterCosts += sign * (p.quantity * close - p.markBasis) * pv - p.commission - p.slippage;
+  p.commission = p.slippage = 0;
+  bucket->closed += p.closedPL * pv;
   if (kind != kPeriodLastYear) {
     try {
       buckets_[Slot(kind)].push_back(std::move(fresh));

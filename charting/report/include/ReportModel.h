@@ -163,6 +163,27 @@ struct CExecutionStep {
   const CExecutionRecord* record = nullptr;
 };
 
+// The open position of a period walk with the figures of its current
+// period.
+struct CWalkPosition {
+  // One execution: its costs, the part that closes the open position and
+  // the rest, which opens or adds to it (defined where the walk is, inlined
+  // into its loop).
+  inline void Apply(const CExecutionStep& e, const QN2::TradeProp& prop);
+  int32_t side = 0;
+  int32_t quantity = 0;
+  double markBasis = 0;
+  int32_t closedQuantity = 0;
+  double closedPL = 0;
+  double winTotal = 0;
+  double lossTotal = 0;
+  int32_t wins = 0;
+  int32_t losses = 0;
+  int32_t evens = 0;
+  double commission = 0;
+  double slippage = 0;
+};
+
 // Walks the executions in time order per period kind, keeps the open
 // position and writes one bucket at the end of every calendar period, the
 // open position valued at the period's close.
@@ -183,25 +204,11 @@ class CPeriodBucketBuilder {
  private:
   static int Slot(int kind) { return kind >= 0 && kind < kPeriodKinds ? kind : 0; }
   void StartPeriod(int kind, const COleDateTime& first, const CPositionLedger& ledger);
-  // ApplyExecution with the run's trade properties read once per walk
-  // (defined where the walk is, inlined into its loop).
-  inline void Apply(const CExecutionStep& e, const QN2::TradeProp& prop);
 
   COwnedList<CPeriodBucket> buckets_[kPeriodKinds];
   BOOL built_[kPeriodKinds] = {};
   char label_[9] = {};
-  int32_t side_ = 0;
-  int32_t quantity_ = 0;
-  double markBasis_ = 0;
-  int32_t closedQuantity_ = 0;
-  double closedPL_ = 0;
-  double winTotal_ = 0;
-  double lossTotal_ = 0;
-  int32_t wins_ = 0;
-  int32_t losses_ = 0;
-  int32_t evens_ = 0;
-  double commission_ = 0;
-  double slippage_ = 0;
+  CWalkPosition position_;
 };
 
 class CPositionLedger {
