@@ -111,6 +111,9 @@ class CRecordText {
   void Set(const std::string& text) {
     if (!text.empty()) text_ = Share(text.c_str());
   }
+  void Set(const QN2::RecordName& name) {
+    if (!name.empty()) text_ = Share(name.c_str());
+  }
   void Set(const CString& text) {
     if (!text.IsEmpty()) text_ = Share(text.GetString());
   }
