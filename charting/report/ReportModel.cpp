@@ -312,6 +312,7 @@ void CReportModel::ComputeSideStats() {
   shortList_.clear();
   bool complete = true;
   for (std::size_t i = 0; i < trades_.size(); ++i) {
+    if (i + kRecordsAhead < trades_.size()) PrefetchRecord(*trades_[i + kRecordsAhead], &CTradeRecord::depthBelowPeak);
     CTradeRecord& t = *trades_[i];
     const bool isLong = t.side == 1;
     Running& side = sides[isLong ? 0 : 1];

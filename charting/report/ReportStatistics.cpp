@@ -8,6 +8,7 @@
 #include "ReportCompare.h"
 #include "ReportEnv.h"
 #include "ReportModel.h"
+#include "ReportRecordPool.h"
 
 namespace {
 
@@ -151,6 +152,9 @@ int CReportStatistics::Compute() {
     std::size_t next = 0;
   } passes[] = {{StatsLong, &m_pModel->GetLongList(), kSideLong}, {StatsShort, &m_pModel->GetShortList(), kSideShort}};
   for (int i = 0; i < n; ++i) {
+    if (static_cast<std::size_t>(i) + kRecordsAhead < trades.size()) {
+      PrefetchRecord(*trades[static_cast<std::size_t>(i) + kRecordsAhead], &CTradeRecord::totalEfficiency);
+    }
     const CTradeRecord& t = *trades[static_cast<std::size_t>(i)];
     for (SidePass& pass : passes) {
       const COwnedList<CTradeSideStats>& list = *pass.list;
@@ -247,8 +251,9 @@ int CReportStatistics::Compute() {
   m_dRunUpStdDev = m_dDrawDownStdDev = 0;
   m_dTotalHoldMinutes = m_dOpenHoldMinutes = 0;
   auto square = [](double x) { return x * x; };
-  for (const auto& tp : trades) {
-    const CTradeRecord& t = *tp;
+  for (std::size_t i = 0; i < trades.size(); ++i) {
+    if (i + kRecordsAhead < trades.size()) PrefetchRecord(*trades[i + kRecordsAhead], &CTradeRecord::exitDateTime);
+    const CTradeRecord& t = *trades[i];
     if (!t.closed) continue;
     const double p = t.netProfit;
     m_dProfitStdDev += square(p - m_dAverageProfit);

@@ -104,6 +104,20 @@ class CRecordPool {
   std::vector<char*> blocks_;
 };
 
+// Passes over a list of records read them from memory one after the other,
+// each in a pool slot some hundred bytes wide: the records this many places
+// ahead in the list are asked for while the current one is read.
+inline constexpr std::size_t kRecordsAhead = 8;
+
+// Asks for the cache lines of a record from its start to the end of one of
+// its fields (the fields a pass reads lie at the record's front).
+template <class Record, class Field>
+inline void PrefetchRecord(const Record& record, Field Record::*last) {
+  const char* begin = reinterpret_cast<const char*>(&record);
+  const char* end = reinterpret_cast<const char*>(&(record.*last) + 1);
+  for (const char* line = begin; line < end; line += 64) __builtin_prefetch(line);
+}
+
 // The pool of a record class; made on first use and never destroyed, so
 // that records freed late in the program's exit still find it.
 template <class T>
