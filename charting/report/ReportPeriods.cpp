@@ -209,6 +209,25 @@ void CPeriodBucketBuilder::StartPeriod(int kind, const COleDateTime& first, cons
   }
 }
 
+namespace {
+
+// Applies the executions from i on whose dates are not after the period's
+// last day; the index of the first one left. Out of line, so that the
+// position's figures stay in registers over the loop.
+[[gnu::noinline]] int ApplyPeriod(CWalkPosition& position, const std::vector<CExecutionStep>& executions, int i,
+                                  const DateBound& lastDay, const QN2::TradeProp& prop) {
+  const int n = static_cast<int>(executions.size());
+  CWalkPosition p = position;
+  while (i < n && lastDay.Compare(executions[static_cast<std::size_t>(i)]) <= 0) {
+    p.Apply(executions[static_cast<std::size_t>(i)], prop);
+    ++i;
+  }
+  position = p;
+  return i;
+}
+
+}  // namespace
+
 int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL skipEarly,
                                const CPositionLedger& ledger, const CReportInput& input) {
   if (IsBuilt(kind)) return static_cast<int>(ledger.executions.size());
@@ -244,15 +263,7 @@ int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL 
   while (more && cursor <= end && i < n) {
     GetPeriodRange(kind, cursor, first, last);
     StartPeriod(kind, first, ledger);
-    const DateBound lastDay(DateText(last));
-    // The period's executions applied to a copy in locals, which the
-    // compiler keeps in registers, then kept for the period's close.
-    CWalkPosition p = position_;
-    while (i < n && lastDay.Compare(executions[static_cast<std::size_t>(i)]) <= 0) {
-      p.Apply(executions[static_cast<std::size_t>(i)], prop);
-      ++i;
-    }
-    position_ = p;
+    i = ApplyPeriod(position_, executions, i, DateBound(DateText(last)), prop);
     if (!ClosePeriod(kind, ledger, last)) return -1;
     walked = true;
     if (i < n) more = NextDate(ledger, last, cursor);

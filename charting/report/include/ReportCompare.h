@@ -4,6 +4,7 @@
 // of shown values and two variance formulas: what every computation of the
 // performance report shares. Wins, losses, zeros and extremes are decided
 // with these compares; code that compares exactly says so.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,8 +13,10 @@
 // are equal.
 extern const double g_dblTolerance;
 
+// The distance as |a - b| (b - a is exactly -(a - b)), found without a
+// branch: a sign that follows no pattern costs a mispredicted jump.
 inline bool DblNear(double a, double b, double tolerance = g_dblTolerance) {
-  return (a > b ? a - b : b - a) < tolerance;
+  return std::fabs(a - b) < tolerance;
 }
 inline bool DblLess(double a, double b, double tolerance = g_dblTolerance) { return !DblNear(a, b, tolerance) && a < b; }
 inline bool DblLessEqual(double a, double b, double tolerance = g_dblTolerance) {
