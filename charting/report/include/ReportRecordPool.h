@@ -8,6 +8,7 @@
 // larger (derived) class go to the heap as usual.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <thread>
 #include <vector>
@@ -113,9 +114,10 @@ inline constexpr std::size_t kRecordsAhead = 8;
 // its fields (the fields a pass reads lie at the record's front).
 template <class Record, class Field>
 inline void PrefetchRecord(const Record& record, Field Record::*last) {
-  const char* begin = reinterpret_cast<const char*>(&record);
-  const char* end = reinterpret_cast<const char*>(&(record.*last) + 1);
-  for (const char* line = begin; line < end; line += 64) __builtin_prefetch(line);
+  constexpr std::uintptr_t kLine = 64;
+  const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(&record) & ~(kLine - 1);
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(&(record.*last) + 1);
+  for (std::uintptr_t line = begin; line < end; line += kLine) __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 // The pool of a record class; made on first use and never destroyed, so
