@@ -29,6 +29,14 @@ TEST(ReportCompare, ComparesDecideWithinTheTolerance) {
       {"positive 1e-7", DblIsPositive(1e-7), true},
       {"negative -1e-9", DblIsNegative(-1e-9), false},
       {"near exactly the tolerance apart", DblNear(0, g_dblTolerance), false},
+      {"near either way round", DblNear(-3e-9, 2e-9) && DblNear(2e-9, -3e-9), true},
+      {"near far apart either way round", DblNear(-1, 1) || DblNear(1, -1), false},
+      {"zero -0.0", DblIsZero(-0.0), true},
+      {"not a number is near nothing", DblNear(std::nan(""), 0) || DblNear(0, std::nan("")), false},
+      {"not a number is neither sign", DblIsPositive(std::nan("")) || DblIsNegative(std::nan("")), false},
+      {"infinities are not near themselves", DblNear(INFINITY, INFINITY), false},
+      {"minus infinity is negative", DblIsNegative(-INFINITY), true},
+      {"infinity is positive", DblIsPositive(INFINITY), true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
