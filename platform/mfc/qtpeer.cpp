@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "internal.h"
@@ -193,6 +194,8 @@ void WidgetPeer::PeerMove(const RECT& r) {
 
 void WidgetPeer::PeerShow(int command) {
   if (!widget) return;
+  const std::optional<QRect> placed =
+      command != SW_HIDE && widget->isWindow() && !widget->isVisible() ? std::optional(widget->geometry()) : std::nullopt;
   applying = true;
   // An MDI child is maximised and restored as its MDI area shows it: while
   // maximised it has no frame of its own, its buttons go to the frame's menu
@@ -210,6 +213,12 @@ void WidgetPeer::PeerShow(int command) {
     widget->show();
   }
   applying = false;
+  // A hidden window's widget may have been placed directly (a saved
+  // placement put back before the first show); the moves Qt delivers on
+  // showing come while the tree's change is applied. The tree takes the
+  // place the widget was given, as a move of the tree would have put it
+  // there. A maximised or minimised window keeps the tree's own rectangles.
+  if (placed && alive && !(widget->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) NotePlace(*placed);
 }
 
 void WidgetPeer::PeerEnable(bool enable) {
@@ -329,6 +338,10 @@ void WidgetPeer::SyncGeometry() {
     return;
   QRect g = widget->geometry();
   if (widget->isWindow()) g = widget->frameGeometry().isValid() ? QRect(widget->pos(), widget->size()) : g;
+  NotePlace(g);
+}
+
+void WidgetPeer::NotePlace(const QRect& g) {
   RECT now{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
   RECT old{};
   ::GetWindowRect(hwnd, &old);

@@ -53,6 +53,8 @@ class WidgetPeer : public platform::WindowPeer {
   void ShowBackBuffer();
   // Reports the widget's geometry to the tree when Qt changed it.
   void SyncGeometry();
+  // Tells the tree the window lies at `place` (its parent's coordinates).
+  void NotePlace(const QRect& place);
   // The window manager (or anyone but the tree) minimised, maximised or
   // restored a top-level widget: once Qt's pending window events are in,
   // a widget that differs from the tree's state is put back and the change

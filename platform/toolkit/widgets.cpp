@@ -1,4 +1,5 @@
 // Status bar, button, tab control and outlook bar.
+#include <QAbstractItemDelegate>
 #include <QBitmap>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QStyleOptionTab>
+#include <QStyleOptionViewItem>
 #include <QStylePainter>
 #include <QMainWindow>
 #include <QPixmap>
@@ -16,6 +18,8 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/gdi_qt.h"
 #include "platform/sjis.h"
@@ -26,16 +30,35 @@ namespace {
 constexpr UINT kWmCommand = 0x0111;
 
 // The items of the open folder: one column of large icons, each centred
-// under its folder button whatever the bar's width.
+// under its folder button whatever the bar's width. A label wider than the
+// bar wraps onto more lines under its icon; every cell is as high as the
+// tallest label needs (at least an icon and one line).
 class ItemList : public QListWidget {
  public:
-  using QListWidget::QListWidget;
+  explicit ItemList(QWidget* parent) : QListWidget(parent) { setWordWrap(true); }
+
+  // Cells as wide as the bar, as high as the labels wrapped at that width need.
+  void FitCells() {
+    const int width = viewport()->width();
+    setGridSize(QSize(width, kMinimumCell));
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int height = kMinimumCell;
+    for (int row = 0; row < count(); ++row)
+      height = std::max(height, itemDelegate()->sizeHint(option, indexFromItem(item(row))).height() + kCellGap);
+    if (height != kMinimumCell) setGridSize(QSize(width, height));
+  }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
-    setGridSize(QSize(viewport()->width(), 60));
+    FitCells();
     QListWidget::resizeEvent(event);
   }
+
+ private:
+  static constexpr int kMinimumCell = 60;
+  // Room between one label's last line and the next icon.
+  static constexpr int kCellGap = 8;
 };
 
 QImage BitmapResource(UINT id) {
@@ -548,6 +571,7 @@ void CXTOutBarCtrl::Rebuild() {
       if (!icon.isNull()) row->setIcon(QIcon(QPixmap::fromImage(icon)));
       row->setTextAlignment(Qt::AlignHCenter);
     }
+    list->FitCells();
     QObject::connect(list, &QListWidget::itemClicked, widget_, [this, list](QListWidgetItem* row) {
       int index = list->row(row);
       QMetaObject::invokeMethod(widget_, [this, index] { ClickItem(index); }, Qt::QueuedConnection);

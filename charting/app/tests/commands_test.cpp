@@ -33,6 +33,7 @@
 #include "platform/mfc/app.h"
 #include "platform/print.h"
 #include "qnagent.h"
+#include "qntest/LayoutFaults.h"
 
 using namespace shelltest;
 
@@ -444,6 +445,7 @@ TEST_F(ShellDialogTest, DialogsAsShown) {
         EXPECT_TRUE(client.PtInRect(r.TopLeft()) && r.right <= client.right && r.bottom <= client.bottom)
             << name << " control " << child->GetDlgCtrlID();
       }
+      for (const std::string& fault : qntest::LayoutFaults(d)) ADD_FAILURE() << name << ": " << fault;
       d.GetWidget()->grab().save(QString::fromStdString(
           (fs::path(QN_BIN_DIR).parent_path() / (std::string("OskavinPRO_dlg_") + name + ".png")).string()));
       d.EndDialog(IDCANCEL);

@@ -40,6 +40,7 @@
 #include "platform/mfc/rc.h"
 #include "platform/sound.h"
 #include "platform/win.h"
+#include "qntest/LayoutFaults.h"
 #include "qntest/QtApplication.h"
 
 // The dialogs under test stay inside the chart screen library (hidden), so
@@ -226,7 +227,10 @@ class IndicatorDialogTest : public ::testing::Test {
     return result;
   }
 
+  // The window pictured shows its controls whole; its picture is written
+  // when INDDLG_TEST_PICTURES names a folder.
   static void Keep(CWnd& window, const std::string& name) {
+    for (const std::string& fault : qntest::LayoutFaults(window)) ADD_FAILURE() << name << ": " << fault;
     if (const char* folder = std::getenv("INDDLG_TEST_PICTURES")) {
       QImage image = window.GetWidget()->grab().toImage();
       image.save(QString::fromStdString(std::string(folder) + "/" + name));

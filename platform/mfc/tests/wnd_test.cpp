@@ -93,6 +93,29 @@ TEST_F(WindowTest, ResizeBySendMessageAndByQtReachTheSameHandler) {
   EXPECT_EQ(CWnd::FromHandle(w.m_hWnd), &w);
 }
 
+// A hidden window whose widget is placed directly (as a saved placement is
+// put back before the first show) is, once shown, where its widget is: the
+// tree's rectangle and the window's size handler follow the widget.
+TEST_F(WindowTest, AWidgetPlacedWhileHiddenIsTheWindowsPlaceOnceShown) {
+  for (int command : {SW_SHOW, SW_SHOWNORMAL, SW_RESTORE, SW_SHOWNA}) {
+    SCOPED_TRACE("show command " + std::to_string(command));
+    Recorder w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "placed", WS_OVERLAPPEDWINDOW, 10, 20, 200, 100, nullptr, nullptr));
+    w.GetWidget()->setGeometry(60, 70, 320, 240);
+    w.ShowWindow(command);
+    mfctest::Pump();
+    const QRect shown = w.GetWidget()->geometry();
+    CRect r;
+    w.GetWindowRect(&r);
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.Width(), r.Height()}),
+              (std::vector<LONG>{shown.left(), shown.top(), shown.width(), shown.height()}));
+    EXPECT_EQ(r.Width(), 320);
+    EXPECT_EQ(r.Height(), 240);
+    EXPECT_EQ(w.width, 320) << "the window heard of its size";
+    EXPECT_EQ(w.height, 240);
+  }
+}
+
 TEST_F(WindowTest, MouseKeysAndTimersBecomeMessages) {
   Recorder w;
   ASSERT_TRUE(w.CreateEx(0, nullptr, "keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));

@@ -547,12 +547,18 @@ TEST_F(Toolkit, StatusBarPanesAndTheirButtons) {
   EXPECT_EQ(owner.commands, (std::vector<UINT>{33032}));
 }
 
-TEST_F(Toolkit, OutlookBarFoldersItemsAndClicks) {
+// The outlook bar's large icons: the 32-pixel images of bitmap 207.
+HIMAGELIST LargeIcons() {
   HIMAGELIST large = ImageList_Create(32, 32, ILC_COLOR24 | ILC_MASK, 2, 0);
-  platform::ResourceBytes bitmapBytes = platform::toolkit::FindChainResource(platform::toolkit::kBitmapType, 207);
-  HBITMAP bitmap = platform::LoadDIB(bitmapBytes.data, bitmapBytes.size);
+  platform::ResourceBytes bytes = platform::toolkit::FindChainResource(platform::toolkit::kBitmapType, 207);
+  HBITMAP bitmap = platform::LoadDIB(bytes.data, bytes.size);
   ImageList_AddMasked(large, bitmap, RGB(255, 0, 255));
   DeleteObject(bitmap);
+  return large;
+}
+
+TEST_F(Toolkit, OutlookBarFoldersItemsAndClicks) {
+  HIMAGELIST large = LargeIcons();
 
   CXTOutBarCtrl outbar;
   ASSERT_TRUE(outbar.Create(0x340, nullptr, 442, owner.hwnd));
@@ -582,6 +588,46 @@ TEST_F(Toolkit, OutlookBarFoldersItemsAndClicks) {
   outbar.RemoveFolder(tools);
   EXPECT_EQ(outbar.GetFolderCount(), 1);
   EXPECT_EQ(outbar.GetSelFolder(), 0);
+  ImageList_Destroy(large);
+}
+
+// A label wider than the bar wraps under its icon instead of ending in an
+// ellipsis: every cell holds its icon and its label's wrapped lines, the
+// cells lie one under the other within the bar.
+TEST_F(Toolkit, OutlookBarLabelsWrapWithinTheBar) {
+  HIMAGELIST large = LargeIcons();
+  struct Case {
+    std::vector<const char*> labels;
+  } cases[] = {
+      {{"チャート分析", "一目チャート"}},
+      {{"チャート分析", "ローソク足パターン", "マーケットスキャナー"}},
+      {{"Chart", "Strategy performance report"}},
+  };
+  for (const Case& c : cases) {
+    CXTOutBarCtrl outbar;
+    ASSERT_TRUE(outbar.Create(0x340, nullptr, 442, owner.hwnd));
+    outbar.SetImageList(large, OBS_XT_LARGEICON);
+    const int folder = outbar.AddFolder(Utf8("ツール"), 0);
+    for (const char* label : c.labels) outbar.InsertItem(folder, -1, Utf8(label), 0, 0);
+    outbar.GetWidget()->resize(100, 400);
+    outbar.GetWidget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(outbar.GetWidget()));
+    auto* list = outbar.GetWidget()->findChild<QListWidget*>("Items");
+    ASSERT_NE(list, nullptr);
+    const QFontMetrics metrics(list->font());
+    int bottom = 0;
+    for (int row = 0; row < list->count(); ++row) {
+      const QString text = list->item(row)->text();
+      const QRect cell = list->visualItemRect(list->item(row));
+      const QRect label = metrics.boundingRect(QRect(0, 0, cell.width() - 6, 1000),
+                                               Qt::AlignHCenter | Qt::TextWordWrap, text);
+      EXPECT_LE(label.width(), cell.width()) << text.toStdString();
+      EXPECT_GE(cell.height(), list->iconSize().height() + label.height()) << text.toStdString();
+      EXPECT_LE(cell.right(), list->viewport()->width()) << text.toStdString();
+      EXPECT_GE(cell.top(), bottom) << text.toStdString() << " overlaps the cell above";
+      bottom = cell.bottom() + 1;
+    }
+  }
   ImageList_Destroy(large);
 }
 
@@ -831,11 +877,7 @@ TEST_F(Toolkit, FramePicture) {
   panes.InstallDockingPanes(&frame, nullptr);
   CXTOutBarCtrl outbar;
   outbar.Create(0x340, &frame, 442, owner.hwnd);
-  HIMAGELIST large = ImageList_Create(32, 32, ILC_COLOR24 | ILC_MASK, 2, 0);
-  platform::ResourceBytes bytes = platform::toolkit::FindChainResource(platform::toolkit::kBitmapType, 207);
-  HBITMAP bitmap = platform::LoadDIB(bytes.data, bytes.size);
-  ImageList_AddMasked(large, bitmap, RGB(255, 0, 255));
-  DeleteObject(bitmap);
+  HIMAGELIST large = LargeIcons();
   outbar.SetImageList(large, OBS_XT_LARGEICON);
   int folder = outbar.AddFolder(Utf8("チャート"), 0);
   outbar.InsertItem(folder, 0, Utf8("チャート"), 0, 0);

@@ -1,5 +1,6 @@
 // The candle-pattern list page: every verified pattern formula with a
 // check box that adds it to the chart's base series or removes it again.
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -285,7 +286,11 @@ void CCandlePatternListDlg::Layout(int delta) {
     m_wndSplitter.GetWindowRect(&bar);
     ScreenToClient(&bar);
     GetClientRect(&client);
-    m_wndSplitter.MoveWindow(bar.left, 0, bar.Width(), client.Height());
+    // Where it is, unless that reaches past the page's right edge (the
+    // template's dialog units can round it a few pixels beyond the room
+    // left for it): then at that edge.
+    const int left = std::min(static_cast<int>(bar.left), static_cast<int>(client.right - bar.Width()));
+    m_wndSplitter.MoveWindow(left, 0, bar.Width(), client.Height());
   }
   Invalidate();
   if (CWnd* parent = GetParent()) parent->PostMessage(WM_SIZE, SIZE_RESTORED, 0);

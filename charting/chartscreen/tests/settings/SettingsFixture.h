@@ -2,6 +2,8 @@
 // Modal settings dialogs run through the modal hook: the test's body drives
 // the open dialog with window messages and the run ends with the dialog's
 // own result, or kStillOpen when the body left it open.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -14,6 +16,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/dialog.h"
 #include "platform/win.h"
+#include "qntest/LayoutFaults.h"
 
 namespace screenbits {
 
@@ -58,9 +61,11 @@ class DialogFixture : public ProfileFixture {
   }
   static void Click(CWnd& dialog, int id) { Command(dialog, id, BN_CLICKED); }
 
-  // Writes the picture when QN_SCREEN_PNG names a folder (for looking at it).
+  // Writes the picture when QN_SCREEN_PNG names a folder (for looking at it);
+  // the screen pictured shows its controls whole.
   static void Keep(CWnd& wnd, const char* name) {
     QApplication::processEvents();
+    for (const std::string& fault : qntest::LayoutFaults(wnd)) ADD_FAILURE() << name << ": " << fault;
     if (const char* dir = std::getenv("QN_SCREEN_PNG"))
       wnd.GetWidget()->grab().toImage().save(QString(dir) + "/" + name + ".png");
   }

@@ -340,6 +340,10 @@ TEST_F(Frames, FirstShowTakesMostOfTheWorkAreaAndASavedPlacementComesBack) {
     // Where the user sees it: a saved placement is put on the frame's widget.
     const QRect shown = frame->GetWidget()->geometry();
     *placed = CRect(shown.left(), shown.top(), shown.left() + shown.width(), shown.top() + shown.height());
+    // And where the program finds it.
+    CRect asked;
+    frame->GetWindowRect(&asked);
+    EXPECT_EQ(asked, *placed) << "the window's rectangle is the shown one";
     frame->DestroyWindow();
   };
   CRect first;

@@ -38,6 +38,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/mfc/commctrl.h"
+#include "qntest/LayoutFaults.h"
 #include "platform/print.h"
 #include "platform/resource.h"
 #include "platform/sjis.h"
@@ -399,6 +400,7 @@ TEST_F(ReportDialog, TheToolBarStepsTextSizeRefreshesAndOpensTheManual) {
   }
   CQ2SystemRptDlg::SetManualAddress(standard);
   platform::mfc::SetShellHook(nullptr);
+  for (const std::string& fault : qntest::LayoutFaults(*dialog)) ADD_FAILURE() << fault;
   if (const char* folder = std::getenv("REPORT_TEST_PICTURES"))
     dialog->GetWidget()->grab().save(QString(folder) + "/dialog_toolbar.png");
 }
@@ -668,6 +670,7 @@ TEST_F(ReportDialog, TheChartViewShowsEachGraphOnItsControl) {
   dialog->MovingAverageBox().SetCheck(BST_CHECKED);
   dialog->OnMovingAverage();
   EXPECT_TRUE(cumulative.GetSeries(1).GetActive());
+  for (const std::string& fault : qntest::LayoutFaults(*dialog)) ADD_FAILURE() << fault;
   if (const char* folder = std::getenv("REPORT_TEST_PICTURES"))
     dialog->GetWidget()->grab().save(QString(folder) + "/dialog_chart.png");
   // The chart starts right under the graph list.
