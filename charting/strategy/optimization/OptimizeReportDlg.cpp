@@ -118,9 +118,13 @@ void COptimizeReportDlg::BuildHeader() {
     const LONG col = P + k;
     const std::string header = FGetIdMsg(kFigures[k - 1].key);
     grid->SetText(col, kHeaderRow, header);
-    // Wide enough for the header (two bytes a character in the Japanese
-    // code page).
-    m_grid.SetColWidth(col, std::max(9.0, static_cast<double>(header.size()) / 2 + 3));
+    // Wide enough for the header as the grid draws it (a wide character
+    // takes about as much room as two narrow ones, two bytes in the
+    // Japanese code page), with a unit of room beside it.
+    m_grid.SetCol(col);
+    m_grid.SetRow(kHeaderRow);
+    const double measured = m_grid.GetCellTextWidth() + 1;
+    m_grid.SetColWidth(col, std::max({9.0, static_cast<double>(header.size()) / 2 + 3, measured}));
     m_grid.AddCellSpan(col, kHeaderRow, 1, 2);
     m_grid.SetCol(col);
     m_grid.SetRow(-1);

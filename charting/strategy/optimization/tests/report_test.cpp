@@ -62,6 +62,9 @@ TEST_F(ReportTest, HeadersGroupTheParametersAndHideTheIndex) {
     EXPECT_EQ(grid.Grid()->GetCellSpan(4 + k, kHeaderRow, nullptr, nullptr, nullptr, &rows), 1) << keys[k];
     EXPECT_EQ(rows, 2) << keys[k] << " spans both header rows";
     EXPECT_EQ(grid.Grid()->FormatAt(4 + k, 1).numberDecimals, decimals[k]) << keys[k];
+    grid.SetCol(4 + k);
+    grid.SetRow(kHeaderRow);
+    EXPECT_GE(grid.GetColWidth(4 + k), grid.GetCellTextWidth()) << keys[k] << ": the header fits its column";
   }
   EXPECT_TRUE(grid.Grid()->IsColumnHidden(13));
   // The title longer than its one name: the excess widens the column.
