@@ -85,6 +85,13 @@ TEST_F(DirectReadTest, PricesAnswerAsTheCallback) {
       {"q2_c(env, 0, q2_bar_idx(env, 0) % 3)", nullptr},          // an offset computed per bar
       {"q2_c(env, 0, (int)q2_c(env, 0, 0) % 2)", nullptr},        // a read inside the offset
       {"q2_c(env, (int)q2_c(env, 0, 0) % 2, 1)", nullptr},        // a read inside the data number
+      {"q2_c(env, 0, q2_bar_idx(env, 0) % 4 - 1)", nullptr},      // computed offsets ahead and back
+      {"q2_o(env, 0, q2_bar_idx(env, 0) * 0.75)", nullptr},       // a Number offset, taken as an int
+      {"q2_c(env, 0, (int)q2_h(env, 0, q2_bar_idx(env, 0) % 2) % 3)", nullptr},  // a computed read inside one
+      {"({ static int k; q2_l(env, 0, k++ % 3) * 10 + k; })", nullptr},          // the offset evaluated once
+      // sums over offsets counted in a loop, as averages are written in C lines
+      {"({ int i; double s = 0; for (i = 0; i < 4; i++) s += q2_c(env, 0, i) * 10 + q2_v(env, 0, i + 1); s; })",
+       nullptr},
       // the price arguments of functions
       {"_price_n(Q2_HIGH, 1) + _price_n(Q2_NUM, 5)", "q2_price(env, Q2_HIGH, 0, 1) + 5"},
   };
