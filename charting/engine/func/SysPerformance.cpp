@@ -29,10 +29,33 @@ struct BarPrices {
   double open, high, low, close;
 };
 
-BarPrices PricesOf(const OHLCData& series, int bar) {
-  return {series.GetPrice(OPEN, bar), series.GetPrice(HIGH, bar), series.GetPrice(LOW, bar),
-          series.GetPrice(CLOSE, bar)};
-}
+// The prices of a series' real bars as GetPrice reads them (0 outside
+// them), with the vectors and the length looked up once for a whole walk.
+class BarReader {
+ public:
+  explicit BarReader(const OHLCData& series)
+      : open_(series.PriceVec(OPEN).data()),
+        high_(series.PriceVec(HIGH).data()),
+        low_(series.PriceVec(LOW).data()),
+        close_(series.PriceVec(CLOSE).data()),
+        bars_(series.GetALength()) {}
+
+  BarPrices At(int bar) const {
+    if (!Real(bar)) return {0.0, 0.0, 0.0, 0.0};
+    return {open_[bar], high_[bar], low_[bar], close_[bar]};
+  }
+  double Low(int bar) const { return Real(bar) ? low_[bar] : 0.0; }
+  double High(int bar) const { return Real(bar) ? high_[bar] : 0.0; }
+
+ private:
+  bool Real(int bar) const { return bar >= 0 && bar < bars_; }
+
+  const double* open_;
+  const double* high_;
+  const double* low_;
+  const double* close_;
+  int bars_;
+};
 
 // A bar goes open, low, high, close only when its open lies clearly nearer the low.
 bool IsLowFirst(const BarPrices& b) {
@@ -215,6 +238,7 @@ void SysPerformance::MakePerformanceReport(const OHLCData& series, const TradePr
   const double lastClose = series.GetPrice(CLOSE, bars - 1);
   double running = 0.0;
   double closedProfit = 0.0;
+  trades.reserve(log.size());
   for (const TradeLog& t : log) {
     const _QN_SYSTEM_SIGNAL& e = t.entry;
     const double money = e.shares * bigPointValue;
@@ -275,24 +299,23 @@ void SysPerformance::MakePerformanceReport(const OHLCData& series, const TradePr
 
 double SysPerformance::GetMinMax(const OHLCData& series, const _QN_SYSTEM_SIGNAL& entry,
                                  const _QN_SYSTEM_SIGNAL& exit, bool wantLow) {
+  const BarReader reader(series);
   if (entry.bar == exit.bar) {
-    const BarPrices b = PricesOf(series, entry.bar);
-    const bool lowFirst = IsLowFirst(b);
-    return Extreme(SamePart(b, entry, exit, lowFirst), b, {entry.price, exit.price}, wantLow);
+    const BarPrices b = reader.At(entry.bar);
+    return Extreme(SamePart(b, entry, exit, IsLowFirst(b)), b, {entry.price, exit.price}, wantLow);
   }
   // An exit recorded before its entry spans no bar: the position never moved.
-  double result = entry.price;
-  for (int i = entry.bar; i <= exit.bar; ++i) {
-    const BarPrices b = PricesOf(series, i);
-    const bool lowFirst = IsLowFirst(b);
-    if (i == entry.bar) {
-      result = Extreme(StartOf(b, entry, lowFirst), b, {entry.price}, wantLow);
-      continue;
-    }
-    double v = wantLow ? b.low : b.high;
-    if (i == exit.bar) v = Extreme(EndOf(b, exit, lowFirst), b, {exit.price}, wantLow);
+  if (entry.bar > exit.bar) return entry.price;
+  const BarPrices first = reader.At(entry.bar);
+  double result = Extreme(StartOf(first, entry, IsLowFirst(first)), first, {entry.price}, wantLow);
+  // The bars in between are held whole: only their low (or high) counts.
+  for (int i = entry.bar + 1; i < exit.bar; ++i) {
+    const double v = wantLow ? reader.Low(i) : reader.High(i);
     if (wantLow ? Below(v, result) : Above(v, result)) result = v;
   }
+  const BarPrices last = reader.At(exit.bar);
+  const double v = Extreme(EndOf(last, exit, IsLowFirst(last)), last, {exit.price}, wantLow);
+  if (wantLow ? Below(v, result) : Above(v, result)) result = v;
   return result;
 }
 

@@ -269,6 +269,9 @@ TEST(PerformancePath, MinMaxOverBars) {
       // Leg 4 does not exist on a high-first bar: the whole bar stands in, not -1.0.
       {"fill off the path", Fill(0, 9, 0, 4), Fill(0, 11, 1, 7), true, 8},
       {"exit before entry", Fill(2, 13, 0, 0), Fill(1, 12, 1, 0), true, 13},
+      // Bars past the last one read as 0, as their prices do.
+      {"long past the last bar", Fill(1, 11, 0, 0), Fill(4, 12, 1, 7), true, 0},
+      {"short past the last bar", Fill(1, 11, 2, 0), Fill(4, 12, 3, 7), false, 15},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(c.want, perf.GetMinMax(s, c.entry, c.exit, c.wantLow)) << c.name;
 }
