@@ -205,7 +205,11 @@ std::string CQLParserBase::makeVarSeriesStore() {
 
 std::string CQLParserBase::makeShouldCallList() {
   bool module = m_nKind != 1;
-  std::string text = module ? "EXIT1:\r\nq2_set_should_call_mode(env);\r\n" : "";
+  // The mode is set only around the function instances' set calls; a
+  // module without any only leaves it cleared, as the pair would.
+  std::string text = !module ? ""
+                     : m_mapFuncInstance.empty() ? "EXIT1:\r\n"
+                                                 : "EXIT1:\r\nq2_set_should_call_mode(env);\r\n";
   for (auto& [instance, function] : m_mapFuncInstance) {
     auto rec = m_mapCallRec.find(instance);
     std::string extra = rec == m_mapCallRec.end() || rec->second->sFurtherArgs.empty()

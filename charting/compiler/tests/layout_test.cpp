@@ -72,14 +72,13 @@ TEST_F(Layout, WorkedIndicatorExample) {
       {0, "void lid_sample_call(Q2_IndEnv* env, Lid_sample* self)"}, {0, "{"}, {1, "Number length;"}, {1, ""},
       {1, "LID_ENTRY(sample);"}, {1, ""}, {1, "/*PARAM:Length*/ length = 10;"}, {1, "if (CURRENTBAR == 1)"},
       {1, "{"}, {2, "v.x = 0;"}, {2, ""}, {1, "}"}, {1, "//--->"}, {1, ""}, {1, "//<---"}, {1, ""}, {1, ""},
-      {1, "V(s_x) = v.x;"}, {1, ""}, {1, "EXIT1:"}, {1, "q2_set_should_call_mode(env);"},
-      {1, "q2_reset_should_call_mode(env);"}, {1, ""}, {1, ""}, {1, "LID_EXIT(sample);"}, {0, "}"}, {0, ""},
+      {1, "V(s_x) = v.x;"}, {1, ""}, {1, "EXIT1:"}, {1, "q2_reset_should_call_mode(env);"}, {1, ""}, {1, ""},
+      {1, "LID_EXIT(sample);"}, {0, "}"}, {0, ""},
       {0, "void lid_sample_set(Q2_IndEnv* env, Lid_sample* self)"}, {0, "{"}, {1, "Number length;"}, {1, ""},
       {1, "LID_ENTRY(sample);"}, {1, ""}, {1, "/*PARAM:Length*/ length = 10;"},
       {1, "if(CURRENTBAR < 1) goto EXIT1;"}, {1, ""}, {1, "if (CURRENTBAR == 1)"}, {1, "{"}, {2, "v.x = 0;"},
       {2, ""}, {1, "}"}, {1, ""}, {1, "V(s_x) = v.x;"}, {1, ""}, {1, "EXIT1:"},
-      {1, "q2_set_should_call_mode(env);"}, {1, "q2_reset_should_call_mode(env);"}, {1, ""}, {1, ""},
-      {1, "LID_EXIT(sample);"}, {0, "}"}, {0, ""},
+      {1, "q2_reset_should_call_mode(env);"}, {1, ""}, {1, ""}, {1, "LID_EXIT(sample);"}, {0, "}"}, {0, ""},
   });
   std::string text = p().moduleText();
   EXPECT_EQ(text, expected);
@@ -158,7 +157,8 @@ TEST_F(Layout, Variants) {
        },
        {"Lfn_h *fn10;\r\n    Lfn_g *fn2;", "LFN_INIT(fn10, h, 0);\r\n    LFN_INIT(fn2, g, 5);",
         "IF_SHOULD_CALL(fn10)\r\n    lfn_h_set(env, S(fn10), 0 );",
-        "IF_SHOULD_CALL(fn2)\r\n    lfn_g_set(env, S(fn2), 0 , x);"},
+        "IF_SHOULD_CALL(fn2)\r\n    lfn_g_set(env, S(fn2), 0 , x);",
+        "EXIT1:\r\n    q2_set_should_call_mode(env);\r\n    IF_SHOULD_CALL(fn10)"},
        {}},
       {"signal next bar", 3, [](Layout& l) { l.p().m_nNextBarCount = 1; },
        {"q2_set_nextbar_flag(env);\r\n    LSI_EXIT(m);", "LSI_ENTRY(m);", "ALLOC_LSI(m);", "void lsi_m_call(Q2_IndEnv* env, Lsi_m* self)"},

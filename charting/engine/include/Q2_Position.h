@@ -169,7 +169,7 @@ class Q2_Position {
   inline double OpenProfitAt(double price) const;
   // MarkToMarket at the four prices in turn, with one pass over the
   // entries; the open profit at each into `profits`.
-  inline void MarkToMarketPath(const double (&prices)[4], double (&profits)[4]);
+  [[gnu::always_inline]] inline void MarkToMarketPath(const double (&prices)[4], double (&profits)[4]);
   // Runs for every entry filled: inline.
   inline void AddEntry(const Q2_Order& order);
   // Exits the matching entries, appends one trade record per entry exited
@@ -249,26 +249,26 @@ inline void Q2_Position::MarkToMarketPath(const double (&prices)[4], double (&pr
     s2 += (p2 - price) * contracts * point;
     s3 += (p3 - price) * contracts * point;
   }
-  double v[4] = {0, 0, 0, 0};
+  double v0 = 0, v1 = 0, v2 = 0, v3 = 0;
   if (open) {
     const double side = direction;
-    v[0] = s0 * side, v[1] = s1 * side, v[2] = s2 * side, v[3] = s3 * side;
+    v0 = s0 * side, v1 = s1 * side, v2 = s2 * side, v3 = s3 * side;
   }
-  profits[0] = v[0], profits[1] = v[1], profits[2] = v[2], profits[3] = v[3];
-  positionProfit = v[3];
+  profits[0] = v0, profits[1] = v1, profits[2] = v2, profits[3] = v3;
+  positionProfit = v3;
   // Mostly no point passes an extreme by more than the tolerance: then the
   // extremes the points are compared with in turn never change. The highest
   // and lowest of the four tell so at once (a subtraction keeps the order of
   // what it subtracts from); a missing value sends them the long way.
   double highest = maxPositionProfit, lowest = maxPositionLoss;
-  const double top = std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
-  const double bottom = std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+  const double top = std::max(std::max(v0, v1), std::max(v2, v3));
+  const double bottom = std::min(std::min(v0, v1), std::min(v2, v3));
   if (top - highest <= kPriceTolerance && lowest - bottom <= kPriceTolerance) return;
-  for (int p = 0; p < 4; ++p) {
-    if (v[p] - highest > kPriceTolerance) {
-      highest = v[p];
-    } else if (lowest - v[p] > kPriceTolerance) {
-      lowest = v[p];
+  for (const double value : {v0, v1, v2, v3}) {
+    if (value - highest > kPriceTolerance) {
+      highest = value;
+    } else if (lowest - value > kPriceTolerance) {
+      lowest = value;
     }
   }
   maxPositionProfit = highest;

@@ -46,6 +46,8 @@ CompiledModule::CompiledModule(Q2_IndEnv* env, std::string formulaName, std::str
   view.currentbar = 0;
   view.funcs = 0;
   view.asked = 0;
+  // Read outside a call: no bar of its own, the callbacks answer.
+  closed_->bar = -1;
 }
 
 CompiledModule::~CompiledModule() { ReleaseCode(); }

@@ -1,7 +1,6 @@
 // The signal run environment: building, run state, the per-bar call, the
 // placing of orders, per-bar results and the trade-log views.
 #include <algorithm>
-#include <cstring>
 
 #include "CompiledModule.h"
 #include "OHLCData.h"
@@ -247,16 +246,11 @@ template <typename T>
 void FillStretch(std::vector<T>& values, std::size_t from, std::size_t to, T value) {
   const std::size_t end = std::min(values.size(), to + 1);
   if (from >= end) return;
-  // The value once, then the part filled so far copied after itself: a
-  // few block copies instead of a store per bar.
-  T* first = values.data() + from;
-  const std::size_t count = end - from;
-  first[0] = value;
-  for (std::size_t done = 1; done < count;) {
-    const std::size_t more = std::min(done, count - done);
-    std::memcpy(first + done, first, more * sizeof(T));
-    done += more;
-  }
+  // Four bars a step, which the compiler stores as wide words.
+  T* at = values.data() + from;
+  T* const last = values.data() + end;
+  for (; last - at >= 4; at += 4) at[0] = at[1] = at[2] = at[3] = value;
+  for (; at != last; ++at) *at = value;
 }
 
 }  // namespace

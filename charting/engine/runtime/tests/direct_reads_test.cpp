@@ -143,6 +143,7 @@ TEST_F(DirectReadTest, ModuleViewDuringAndOutsideACall) {
   ASSERT_NE(closed, nullptr);
   EXPECT_NE(closed, &env_.Module(0).View());
   for (int price : {Q2_CLOSE, Q2_OPEN, Q2_HIGH, Q2_LOW, Q2_VOL, Q2_OPENINT}) EXPECT_EQ(closed->clean[price], 0) << price;
+  EXPECT_EQ(closed->bar, -1);  // the bar index is asked of the callback
 
   QN2::OHLCData data;
   FillSeries(data, {1, 2, QN2::NO_VALUE, 4, 5, 6, 7, 8});
