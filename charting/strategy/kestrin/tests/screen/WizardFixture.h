@@ -18,6 +18,7 @@
 #include "StrategySections.h"
 #include "platform/ipc.h"
 #include "platform/mfc/app.h"
+#include "qntest/OwnIpcScope.h"
 
 namespace kestrintest {
 
@@ -77,8 +78,7 @@ class WizardTest : public ScreenTest {
     ScreenTest::SetUp();
     // The cases of this program run at once as processes of their own: each
     // gets its own editor block.
-    static const std::string scope = std::getenv("QN_IPC_SCOPE") ? std::getenv("QN_IPC_SCOPE") : "";
-    ::setenv("QN_IPC_SCOPE", (scope + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name()).c_str(), 1);
+    qntest::UseOwnIpcScope(::testing::UnitTest::GetInstance()->current_test_info()->name());
     dir_ = fs::temp_directory_path() / ("kestrin_screen_" + std::to_string(getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
