@@ -221,9 +221,13 @@ class Q2_IndEnv {
   // view was filled under the same ViewCount). Gives how many bars back
   // from the current one (inclusive) the vectors may be read: within the
   // look-back limit, not before the first bar, 0 on a bar that is not a
-  // real one.
+  // real one; and in `length` the bars the views show (0 while not taken).
   // Inline in its one caller, the module's call.
-  inline int FillModuleView(Q2_ModuleView& view, bool sameViews) const;
+  inline int FillModuleView(Q2_ModuleView& view, bool sameViews, int& length) const;
+  bool HasFunctionObjects() const { return !funObjects_.empty(); }
+  // Points a module's view at what the module writes in the environment
+  // (the should-call mode). Inline in the module's call.
+  inline void LinkModuleView(Q2_ModuleView& view);
   // Counts the takings and droppings of the views: the vectors seen under
   // one count, and every bar in them, stay as they are.
   unsigned ViewCount() const { return viewCount_; }

@@ -34,18 +34,7 @@ CompiledModule::CompiledModule(Q2_IndEnv* env, std::string formulaName, std::str
       cls_(std::move(cls)),
       workDir_(std::move(workDir)),
       env_(env),
-      view_(std::make_unique<Q2_ModuleView>()),
       closed_(std::make_unique<Q2_ModuleView>()) {
-  Q2_ModuleView& view = *view_;
-  std::fill(std::begin(view.at), std::end(view.at), nullptr);
-  std::fill(std::begin(view.clean), std::end(view.clean), 0);
-  std::fill(std::begin(view.vec), std::end(view.vec), nullptr);
-  view.bar = -1;
-  view.maxbarsback = 0;
-  view.ser_index = -1;
-  view.currentbar = 0;
-  view.funcs = 0;
-  view.asked = 0;
   // Read outside a call: no bar of its own, the callbacks answer.
   closed_->bar = -1;
 }
@@ -90,14 +79,20 @@ void CompiledModule::Compile() {
   }
   code_->RegisterUnwindInfo();
 
-  // The module reads prices and the bar's numbers through its view: the
-  // closed one outside its calls.
+  // The module reads prices and the bar's numbers from its own view, which
+  // is closed outside its calls; through its view pointer it reads its own
+  // view during a call and the closed one outside.
   auto* const* slot = static_cast<Q2_ModuleView** const*>(tcc_get_symbol(state_, "_view_slot"));
+  auto* const* own = static_cast<Q2_ModuleView* const*>(tcc_get_symbol(state_, "_own_view_at"));
   viewSlot_ = slot ? *slot : nullptr;
-  if (!viewSlot_) {
+  view_ = own ? *own : nullptr;
+  if (!viewSlot_ || !view_) {
     ReleaseCode();
     throw QN2Error("tcc linking error(cannot find entry:_view): result=%d", -1);
   }
+  view_->bar = -1;
+  env_->LinkModuleView(*view_);
+  env_->LinkModuleView(*closed_);
   *viewSlot_ = closed_.get();
 
   init_ = reinterpret_cast<InitEntry>(FindEntry(state_, "init"));
@@ -119,22 +114,10 @@ void* CompiledModule::FindEntry(TCCState* state, const char* suffix) {
 
 void CompiledModule::Init() { self_ = init_(env_); }
 
-void CompiledModule::Call() {
-  if (!self_) Init();
-  FillView();
-  // Closed again also when the call ends by an exception (a value that
-  // does not exist on this bar, a fatal error).
-  struct Closed {
-    Q2_ModuleView** slot;
-    Q2_ModuleView* closed;
-    ~Closed() { *slot = closed; }
-  } closed{viewSlot_, closed_.get()};
-  *viewSlot_ = view_.get();
-  call_(env_, self_);
-}
+// Defined here, the module's call, to be inlined into it.
+inline void Q2_IndEnv::LinkModuleView(Q2_ModuleView& view) { view.should_call = &shouldCall_; }
 
-// Defined here, its one caller, to be inlined into it.
-inline int Q2_IndEnv::FillModuleView(Q2_ModuleView& view, bool sameViews) const {
+inline int Q2_IndEnv::FillModuleView(Q2_ModuleView& view, bool sameViews, int& length) const {
   view.bar = currentBar_;
   view.maxbarsback = maxBarsBack_;
   view.ser_index = ringPos_;
@@ -142,6 +125,7 @@ inline int Q2_IndEnv::FillModuleView(Q2_ModuleView& view, bool sameViews) const 
   view.funcs = funObjects_.empty() ? 0 : 1;
   const PriceView& first = views_[0];
   const bool viewed = viewsBound_ && first.length >= 0;
+  length = viewed ? first.length : 0;
   const double* const* prices = first.prices;
   if (!sameViews) {
 #pragma GCC unroll 6
@@ -155,12 +139,12 @@ void CompiledModule::FillView() {
   Q2_ModuleView& view = *view_;
   const unsigned viewCount = env_->ViewCount();
   const bool sameViews = viewCount == viewCount_ && filledOnce_;
-  const int reach = env_->FillModuleView(view, sameViews);
+  const int reach = env_->FillModuleView(view, sameViews, length_);
   viewCount_ = viewCount;
   filledOnce_ = true;
   if (reach <= 0) {
-    lastBar_ = -2;
-    std::fill(std::begin(view.clean), std::end(view.clean), 0);
+    // The view is closed between calls: every clean reach is 0 already.
+    nextBar_ = -2;
     return;
   }
   // Only the prices the module asked for are followed (pointed at the bar,
@@ -168,17 +152,8 @@ void CompiledModule::FillView() {
   // are read through the callback.
   static_assert(std::size(Q2_ModuleView{}.clean) == kPrices);
   const int asked = view.asked & ((1 << kPrices) - 1);
-  if (sameViews && asked == followedAsked_ && view.bar == lastBar_ + 1) {
-    // Under the same taking of the views the bars behind are the ones seen
-    // before: each clean reach grows by the new bar. The mark is found by
-    // its bits (the same test as == for a value that is neither 0 nor NaN).
-    for (int i = 0; i < followedCount_; ++i) {
-      const int id = followed_[i];
-      const double* at = view.vec[id] + view.bar;
-      view.at[id] = at;
-      const int grown = std::min(view.clean[id] + 1, reach);
-      view.clean[id] = std::bit_cast<uint64_t>(*at) == kNoValueBits ? 0 : grown;
-    }
+  if (sameViews && asked == followedAsked_ && view.bar == nextBar_) {
+    FollowNextBar(view, reach);
   } else {
     // Else the bars are looked at again, as far back as kCleanScan.
     const int scan = std::min(reach, kCleanScan);
@@ -192,10 +167,60 @@ void CompiledModule::FillView() {
         while (clean < scan && at[-clean] != NO_VALUE) ++clean;
         followed_[followedCount_++] = id;
       }
+      clean_[id] = clean;
       view.clean[id] = clean;
     }
   }
-  lastBar_ = view.bar;
+  nextBar_ = view.bar + 1;
+}
+
+// Under the same taking of the views the bars behind are the ones seen
+// before: each clean reach grows by the new bar. The mark is found by its
+// bits (the same test as == for a value that is neither 0 nor NaN).
+inline void CompiledModule::FollowNextBar(Q2_ModuleView& view, int reach) {
+  for (int i = 0; i < followedCount_; ++i) {
+    const int id = followed_[i];
+    const double* at = view.vec[id] + view.bar;
+    view.at[id] = at;
+    const int grown = std::min(clean_[id] + 1, reach);
+    clean_[id] = std::bit_cast<uint64_t>(*at) == kNoValueBits ? 0 : grown;
+    view.clean[id] = clean_[id];
+  }
+}
+
+void CompiledModule::Call() {
+  if (!self_) Init();
+  // Mostly the bar after the last call's, under the same taking of the
+  // views, look-back limit and asked prices: only the bar's numbers and
+  // the followed prices move on (the price vectors stay).
+  Q2_ModuleView& view = *view_;
+  const Q2_IndEnv& env = *env_;
+  const int bar = env.GetCurrentBar();
+  const int limit = env.GetMaxBarsBack();
+  if (bar == nextBar_ && bar < length_ && limit == view.maxbarsback && env.ViewCount() == viewCount_ &&
+      (view.asked & ((1 << kPrices) - 1)) == followedAsked_) {
+    view.bar = bar;
+    view.ser_index = env.GetSeriesIndex();
+    view.currentbar = bar - limit + 1;
+    view.funcs = env.HasFunctionObjects() ? 1 : 0;
+    FollowNextBar(view, std::min(bar, limit) + 1);
+    nextBar_ = bar + 1;
+  } else {
+    FillView();
+  }
+  // Closed again also when the call ends by an exception (a value that
+  // does not exist on this bar, a fatal error).
+  struct Closed {
+    CompiledModule& module;
+    ~Closed() {
+      *module.viewSlot_ = module.closed_.get();
+      Q2_ModuleView& view = *module.view_;
+      std::fill(std::begin(view.clean), std::end(view.clean), 0);
+      view.bar = -1;
+    }
+  } closed{*this};
+  *viewSlot_ = view_;
+  call_(env_, self_);
 }
 
 void CompiledModule::ReleaseCode() {
@@ -208,6 +233,7 @@ void CompiledModule::ReleaseCode() {
   init_ = nullptr;
   call_ = nullptr;
   viewSlot_ = nullptr;
+  view_ = nullptr;
 }
 
 }  // namespace QN2

@@ -39,8 +39,8 @@ class CompiledModule {
                                const std::string& suffix);
   const std::string& GetCFile() const { return cFile_; }
   void* GetModuleObject() const { return self_; }
-  // What the module reads straight from memory during a call; outside its
-  // calls the module reads a closed view (no direct reads).
+  // What the module reads straight from memory during a call: its own view,
+  // in its code, closed (no direct reads) outside its calls. Once compiled.
   const Q2_ModuleView& View() const { return *view_; }
   // The view the module's code reads now.
   const Q2_ModuleView* ViewInUse() const { return viewSlot_ ? *viewSlot_ : nullptr; }
@@ -48,6 +48,9 @@ class CompiledModule {
  private:
   // The view of the environment's current bar, filled for one call.
   void FillView();
+  // The followed prices' pointers and clean reaches on the bar after the
+  // last call's.
+  void FollowNextBar(Q2_ModuleView& view, int reach);
 
   std::string formulaName_;
   std::string cFile_;
@@ -59,20 +62,25 @@ class CompiledModule {
   Q2_IndEnv* env_;
   TCCState* state_ = nullptr;
   CodeBlock* code_ = nullptr;
-  std::unique_ptr<Q2_ModuleView> view_;
+  // The module's own view, filled for each call.
+  Q2_ModuleView* view_ = nullptr;
   // What the module reads outside its calls: no clean reach, so nothing is
   // read directly. Its own, as reads through it mark the prices asked for.
   std::unique_ptr<Q2_ModuleView> closed_;
   // The module's own pointer to the view it reads.
   Q2_ModuleView** viewSlot_ = nullptr;
-  // The bar of the last call with a view (-2: none) and the taking of the
-  // views its clean reaches were seen under.
+  // The bar after the last call with a view (-2: none), the taking of the
+  // views its clean reaches were seen under and the bars those views show.
   static constexpr int kCleanScan = 64;
-  int lastBar_ = -2;
+  int nextBar_ = -2;
+  int length_ = 0;
   // The asked prices whose clean reaches are followed, and their ids.
   static constexpr int kPrices = 6;
   int followedAsked_ = 0;
   int followed_[kPrices] = {};
+  // The clean reach of each followed price (by id) at the last call: the
+  // view's own are cleared after each call.
+  int clean_[kPrices] = {};
   int followedCount_ = 0;
   unsigned viewCount_ = 0;
   bool filledOnce_ = false;

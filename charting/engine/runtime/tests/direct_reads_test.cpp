@@ -94,6 +94,9 @@ TEST_F(DirectReadTest, PricesAnswerAsTheCallback) {
        nullptr},
       // the price arguments of functions
       {"_price_n(Q2_HIGH, 1) + _price_n(Q2_NUM, 5)", "q2_price(env, Q2_HIGH, 0, 1) + 5"},
+      // the price vectors of data 0, marks and all
+      {"_close_vec[q2_bar_idx(env, 0)] + _low_vec[q2_bar_idx(env, 0)] * 2",
+       "q2_close_vec(env, 0)[q2_bar_idx(env, 0)] + q2_low_vec(env, 0)[q2_bar_idx(env, 0)] * 2"},
   };
   int i = 0;
   for (const Case& c : cases) {
