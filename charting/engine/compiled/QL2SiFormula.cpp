@@ -112,13 +112,13 @@ void QL2SiFormula::CloseStage() {
 void QL2SiFormula::FullRun(Strategy& strategy, OHLCData& data, int skip) {
   Q2_SigEnv& e = SigEnv();
   e.set_data(0, &data);
-  e.ResetRunState();
-  dataBound = true;
-  e.SetLiveUpdate(false);
   {
+    Q2_SigEnv::HeldResultsScope held(e);
+    e.ResetRunState();
+    dataBound = true;
+    e.SetLiveUpdate(false);
     // The series stays as it is until the loop ends.
     Q2_IndEnv::PriceViewScope views(e);
-    Q2_SigEnv::HeldResultsScope held(e);
     const int lastBar = data.GetALength() - 1;
     while (e.NextBar(0)) {
       const int bar = e.GetCurrentBar();

@@ -101,12 +101,22 @@ class Q2_SigEnv : public Q2_IndEnv {
   // closed equity, contracts, market position) and write each stretch of
   // equal values when it ends; it writes the last one when the loop ends,
   // also by an exception. The open equity is written on every bar.
+  //
+  // A reset within it leaves the per-bar vectors as they are instead of
+  // clearing them: the loop writes every bar from its first close stage on,
+  // so when it ends only the bars it left out of the earlier values are
+  // cleared. Nothing reads the vectors while the loop runs (the modules'
+  // strategy values come through a text indicator on no chart).
   class HeldResultsScope {
    public:
-    explicit HeldResultsScope(Q2_SigEnv& env) : env_(env) { env_.holding_ = true; }
+    explicit HeldResultsScope(Q2_SigEnv& env) : env_(env) {
+      env_.holding_ = true;
+      env_.lazyResults_ = true;
+    }
     ~HeldResultsScope() {
       env_.holding_ = false;
       env_.FlushHeldResults();
+      env_.ClearResultsLeftOver();
     }
     HeldResultsScope(const HeldResultsScope&) = delete;
     HeldResultsScope& operator=(const HeldResultsScope&) = delete;
@@ -252,6 +262,13 @@ class Q2_SigEnv : public Q2_IndEnv {
   bool BeginHeldStretch();
   // Writes the held stretch out.
   void FlushHeldResults() noexcept;
+  // Bars `from` to `to` (exclusive) of the per-bar vectors hold this run's
+  // values; a bar left between them and those written before is cleared.
+  void NoteResultsWritten(std::size_t from, std::size_t to) noexcept;
+  // Clears bars `from` to `to` (exclusive) of the per-bar vectors.
+  void ClearResults(std::size_t from, std::size_t to) noexcept;
+  // Clears the left-over bars the run did not write and ends the laziness.
+  void ClearResultsLeftOver() noexcept;
   void ReplacePosition();
   // Room for `more` records in one of the run's growing lists.
   template <typename Record>
@@ -353,6 +370,12 @@ class Q2_SigEnv : public Q2_IndEnv {
   };
   HeldResults held_;
   bool holding_ = false;
+  // Within a HeldResultsScope: bars [leftFrom_, leftTo_) of the per-bar
+  // vectors still hold values of before the last reset, and this run has
+  // written bars [writtenFrom_, writtenTo_) (none while equal).
+  bool lazyResults_ = false;
+  std::size_t leftFrom_ = 0, leftTo_ = 0;
+  std::size_t writtenFrom_ = 0, writtenTo_ = 0;
 };
 
 }  // namespace QN2

@@ -104,12 +104,72 @@ void Q2_SigEnv::ResetRunState() {
   // vectors still zero from the last reset need no second fill.
   if (resultsZero_ && results_.avgEntryPrice->size() == bars && results_.detailed->size() == bars) return;
   resultsZero_ = true;
-  results_.avgEntryPrice->assign(bars, 0.0);
-  results_.closedEquity->assign(bars, 0.0);
-  results_.openEquity->assign(bars, 0.0);
-  results_.currentContracts->assign(bars, 0);
-  results_.marketPosition->assign(bars, 0);
   results_.detailed->Assign(bars);
+  writtenFrom_ = writtenTo_ = 0;
+  if (!lazyResults_) {
+    leftFrom_ = leftTo_ = 0;
+    results_.avgEntryPrice->assign(bars, 0.0);
+    results_.closedEquity->assign(bars, 0.0);
+    results_.openEquity->assign(bars, 0.0);
+    results_.currentContracts->assign(bars, 0);
+    results_.marketPosition->assign(bars, 0);
+    return;
+  }
+  // Any bar kept may hold an earlier value: the loop's end clears those it
+  // does not write. Bars added are zero.
+  const ResultVectors& r = results_;
+  leftFrom_ = 0;
+  leftTo_ = std::min(bars, std::max({r.avgEntryPrice->size(), r.closedEquity->size(), r.openEquity->size(),
+                                     r.currentContracts->size(), r.marketPosition->size()}));
+  r.avgEntryPrice->resize(bars);
+  r.closedEquity->resize(bars);
+  r.openEquity->resize(bars);
+  r.currentContracts->resize(bars);
+  r.marketPosition->resize(bars);
+}
+
+namespace {
+
+template <typename T>
+void ClearBars(std::vector<T>& values, std::size_t from, std::size_t to) {
+  to = std::min(to, values.size());
+  if (from < to) std::fill(values.data() + from, values.data() + to, T{});
+}
+
+}  // namespace
+
+void Q2_SigEnv::ClearResults(std::size_t from, std::size_t to) noexcept {
+  ClearBars(*results_.avgEntryPrice, from, to);
+  ClearBars(*results_.closedEquity, from, to);
+  ClearBars(*results_.openEquity, from, to);
+  ClearBars(*results_.currentContracts, from, to);
+  ClearBars(*results_.marketPosition, from, to);
+}
+
+void Q2_SigEnv::NoteResultsWritten(std::size_t from, std::size_t to) noexcept {
+  if (!lazyResults_ || from >= to) return;
+  if (writtenFrom_ == writtenTo_) {
+    writtenFrom_ = from;
+    writtenTo_ = to;
+    return;
+  }
+  // The written bars stay one stretch: a gap between them is cleared now.
+  const std::size_t left = std::max(leftFrom_, writtenTo_), right = std::min(leftTo_, writtenFrom_);
+  if (from > writtenTo_) ClearResults(left, std::min(from, leftTo_));
+  if (to < writtenFrom_) ClearResults(std::max(to, leftFrom_), right);
+  writtenFrom_ = std::min(writtenFrom_, from);
+  writtenTo_ = std::max(writtenTo_, to);
+}
+
+void Q2_SigEnv::ClearResultsLeftOver() noexcept {
+  if (writtenFrom_ == writtenTo_) {
+    ClearResults(leftFrom_, leftTo_);
+  } else {
+    ClearResults(leftFrom_, std::min(leftTo_, writtenFrom_));
+    ClearResults(std::max(leftFrom_, writtenTo_), leftTo_);
+  }
+  lazyResults_ = false;
+  leftFrom_ = leftTo_ = writtenFrom_ = writtenTo_ = 0;
 }
 
 void Q2_SigEnv::RecordIntradayDrawdown() {
@@ -215,6 +275,7 @@ void Q2_SigEnv::RecordBarEquity() {
       market.size() < i + 1) {
     return;
   }
+  NoteResultsWritten(i, i + 1);
   const double closedSum = closedNet_;
   avg[i] = position_.AvgEntryPrice();
   closedEq[i] = closedSum;
@@ -263,6 +324,7 @@ void Q2_SigEnv::FlushHeldResults() noexcept {
     FillStretch(*results_.closedEquity, from, to, held_.closedEquity);
     FillStretch(*results_.currentContracts, from, to, held_.contracts);
     FillStretch(*results_.marketPosition, from, to, held_.marketPosition);
+    NoteResultsWritten(from, to + 1);
   }
   held_.from = -1;
 }
@@ -351,10 +413,10 @@ void Q2_SigEnv::RunFullCalculation(OHLCData& series) {
   // A calculation after an earlier one starts again from the first bar.
   if (currentBar_ >= 0) Restart(maxBarsBack_);
   set_data(0, &series);
+  HeldResultsScope held(*this);
   ResetRunState();
   const int m = props_.maxBarsBack;
   PriceViewScope views(*this);  // the series stays as it is until the loop ends
-  HeldResultsScope held(*this);
   while (NextBar(0)) {
     const int i = currentBar_;
     if (i > m) {

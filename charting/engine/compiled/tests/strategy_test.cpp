@@ -61,16 +61,17 @@ class CompiledStrategyTest : public CompiledTest {
     data_ = manager_.NewOHLCData();
   }
   // Stores the signals and sets the strategy up on them.
-  void Make(const std::vector<StoredFormula>& signals, int barsToSkip) {
+  void Make(const std::vector<StoredFormula>& signals, int barsToSkip) { Make(*strategy_, signals, barsToSkip); }
+  void Make(QN2::Strategy& strategy, const std::vector<StoredFormula>& signals, int barsToSkip) {
     std::vector<std::string> ids;
     for (const StoredFormula& f : signals) {
       Store(f);
       ids.push_back(f.id);
     }
-    strategy_->Setup(ids, "lsi");
-    QN2::TradeProp prop = strategy_->GetTradeProp();
+    strategy.Setup(ids, "lsi");
+    QN2::TradeProp prop = strategy.GetTradeProp();
     prop.maxBarsBack = barsToSkip;
-    strategy_->SetTradeProp(prop);
+    strategy.SetTradeProp(prop);
   }
   // One real-time trade on the bar's trading day.
   void Tick(int bar, int hour, double price) {
@@ -126,6 +127,62 @@ TEST_F(CompiledStrategyTest, BackTestStagesAndWarmUpBars) {
     EXPECT_EQ(strategy_->GetMaxSharesHeld(), c.exitBar < 0 ? 0 : 1);
     EXPECT_EQ(strategy_->GetMaxSharesHeldBuy(), c.exitBar < 0 ? 0 : 1);
     EXPECT_EQ(strategy_->GetMaxSharesHeldSell(), 0);
+  }
+}
+
+// A strategy's per-bar results after a run are those of a strategy that
+// never ran before, whatever its earlier run wrote: the run clears the bars
+// it leaves out (warm-up bars, bars past a shorter series) and those it
+// wrote before a restart on a longer look-back.
+TEST_F(CompiledStrategyTest, ARunLeavesNothingOfAnEarlierRun) {
+  struct Case {
+    const char* name;
+    int barsToSkip;
+    int readBack;  // bars back read from bar 4 on; past the look-back the run restarts there
+    std::size_t bars;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"the same run again", 0, 0, 6, true},
+      {"a longer warm-up", 3, 0, 6, true},
+      {"a restart on a longer look-back", 1, 3, 6, true},
+      {"the open last bar", 2, 0, 6, false},
+      {"a shorter series", 2, 0, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    strategy_ = manager_.NewStrategy();
+    data_ = manager_.NewOHLCData();
+    // The earlier run holds a position from the first bar's close on.
+    Make({Stage(0)}, 0);
+    FillSeries(*data_, kBars);
+    CompleteLastBar(*data_);
+    strategy_->ExecScript(*data_);
+    ASSERT_EQ(strategy_->MarketPosition(), (Positions{1, 1, 1, 1, 1, 0}));
+
+    const StoredFormula back = Signal("Back",
+                                      "var READBACK = $READBACK$, seen = 0;\r\n"
+                                      "#if (q2_bar_idx(env, 0) >= 4 && v.readback > 0) "
+                                      "v.seen = q2_close(env, 0, (int)v.readback);\r\n",
+                                      "READBACK=" + std::to_string(c.readBack) + "\r\n");
+    const std::vector<Bar> bars(kBars.begin(), kBars.begin() + static_cast<std::ptrdiff_t>(c.bars));
+    auto runOn = [&](QN2::IndiManager& manager, QN2::Strategy& strategy) {
+      Make(strategy, {Stage(1), back}, c.barsToSkip);
+      QN2::OHLCData& data = *manager.NewOHLCData();
+      FillSeries(data, bars);
+      if (c.complete) CompleteLastBar(data);
+      strategy.ExecScript(data);
+    };
+    runOn(manager_, *strategy_);
+    QN2::IndiManager freshManager;
+    QN2::Strategy& fresh = *freshManager.NewStrategy();
+    runOn(freshManager, fresh);
+    EXPECT_EQ(strategy_->AvgEntryPrice(), fresh.AvgEntryPrice()) << Text(strategy_->AvgEntryPrice());
+    EXPECT_EQ(strategy_->ClosedEquity(), fresh.ClosedEquity()) << Text(strategy_->ClosedEquity());
+    EXPECT_EQ(strategy_->OpenEquity(), fresh.OpenEquity()) << Text(strategy_->OpenEquity());
+    EXPECT_EQ(strategy_->CurrentContracts(), fresh.CurrentContracts());
+    EXPECT_EQ(strategy_->MarketPosition(), fresh.MarketPosition());
+    EXPECT_EQ(fresh.MarketPosition().size(), c.bars);
   }
 }
 
