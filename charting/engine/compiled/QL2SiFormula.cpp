@@ -117,31 +117,7 @@ void QL2SiFormula::FullRun(Strategy& strategy, OHLCData& data, int skip) {
     e.ResetRunState();
     dataBound = true;
     e.SetLiveUpdate(false);
-    // The series stays as it is until the loop ends.
-    Q2_IndEnv::PriceViewScope views(e);
-    const int lastBar = data.GetALength() - 1;
-    while (e.NextBar(0)) {
-      const int bar = e.GetCurrentBar();
-      if (bar > skip) {
-        e.OpenBarStages(e.GetPrice(OHLCData::OPEN, 0));
-        if (bar == lastBar) {
-          // The still-open last bar is taken up by the real-time updates.
-          if (!data.IsLastBarCompleted()) break;
-          if (e.GetNextBarFlag()) closeStageDone = true;
-        }
-      }
-      RunBarGuarded();
-      if (GrowLookBack()) {
-        e.ResetRunState();
-        continue;
-      }
-      if (bar < skip) {
-        // Nothing placed during the warm-up bars survives them.
-        e.ResetRunState();
-        continue;
-      }
-      e.CloseBarStages(e.GetPrice(OHLCData::CLOSE, 0));
-    }
+    if (e.RunFullBars(skip, true)) closeStageDone = true;
   }
   e.RecordBarEquity();
   PublishTradeLogs(true);

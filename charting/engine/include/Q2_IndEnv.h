@@ -102,6 +102,8 @@ class Q2_IndEnv {
   // To the next bar of series n, if it has one; the series ring buffers
   // carry their values over into the new bar's slot.
   inline bool NextBar(int n);
+  // The same, known to have a next bar.
+  [[gnu::always_inline]] inline void AdvanceBar();
   bool IsLastBar(int n) const;
   bool IsAtLastBar(int n) const;
   int GetBarCount() const { return currentBar_ + 1; }
@@ -312,6 +314,11 @@ inline bool Q2_IndEnv::NextBar(int n) {
   // While the views are taken the series keeps the length they saw.
   const int length = viewsBound_ && views_[n].length >= 0 ? views_[n].length : data->GetALength();
   if (currentBar_ + 1 >= length) return false;
+  AdvanceBar();
+  return true;
+}
+
+inline void Q2_IndEnv::AdvanceBar() {
   ++currentBar_;
   int next = ringPos_ + 1 > maxBarsBack_ ? 0 : ringPos_ + 1;
   if (ringPos_ >= 0) {
@@ -323,7 +330,6 @@ inline bool Q2_IndEnv::NextBar(int n) {
     }
   }
   ringPos_ = next;
-  return true;
 }
 
 inline double Q2_IndEnv::GetSeriesValue(const double* series, int agoN) {

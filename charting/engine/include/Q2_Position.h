@@ -240,14 +240,20 @@ inline void Q2_Position::MarkToMarketPath(const double (&prices)[4], double (&pr
   const double p0 = prices[0], p1 = prices[1], p2 = prices[2], p3 = prices[3];
   double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
   bool open = false;
-  for (const Q2_Order& e : entries) {
-    if (e.openContracts == 0) continue;
+  auto add = [&](const Q2_Order& e) {
+    if (e.openContracts == 0) return;
     open = true;
     const double price = e.price, contracts = e.openContracts, point = pointValue;
     s0 += (p0 - price) * contracts * point;
     s1 += (p1 - price) * contracts * point;
     s2 += (p2 - price) * contracts * point;
     s3 += (p3 - price) * contracts * point;
+  };
+  // Mostly a position of one entry.
+  if (entries.size() == 1) {
+    add(entries.front());
+  } else {
+    for (const Q2_Order& e : entries) add(e);
   }
   double v0 = 0, v1 = 0, v2 = 0, v3 = 0;
   if (open) {
@@ -276,6 +282,8 @@ inline void Q2_Position::MarkToMarketPath(const double (&prices)[4], double (&pr
 }
 
 inline int32_t Q2_Position::CurrentContracts() const {
+  // Mostly a position of one entry, or none.
+  if (entries.size() == 1) return entries.front().openContracts;
   int32_t n = 0;
   for (const Q2_Order& e : entries) n += e.openContracts;
   return n;

@@ -78,6 +78,14 @@ class Q2_SigEnv : public Q2_IndEnv {
   bool IsLiveUpdate() const { return liveUpdate_; }
   // The full calculation over the series bound as data 0 (live flag off).
   void RunFullCalculation(OHLCData& series);
+  // The bar loop of a full run over data 0, within a HeldResultsScope and
+  // after a reset: no order is processed on the bars up to `skip`, and the
+  // bars before it are warm-up bars; the loop stops before the modules of
+  // a last bar that is not complete. The open and close prices are read
+  // from the series, with its missing values as 0 when `noValueAsZero`
+  // (as the formula's price reads give them). True when the loop reached
+  // a complete last bar past `skip` with the next-bar flag set.
+  bool RunFullBars(int skip, bool noValueAsZero);
 
   // Per bar.
   void RunBar() override;
@@ -86,12 +94,6 @@ class Q2_SigEnv : public Q2_IndEnv {
   // open) writes again right after.
   void ProcessPendingOrders(int kind, double price, bool recordEquity = true);
   void ProcessBarPath();
-  // A full run's stages of a bar before its modules run (the orders at
-  // the open, then the bar's path) and after them (the orders at the
-  // close, then the bar's results). A bar with nothing pending and no
-  // built-in exit to evaluate takes a short way to the same results.
-  void OpenBarStages(double open);
-  void CloseBarStages(double close);
   void ProcessOrdersAtPrice(double price, int point, double previous);
   void FillOnBarPath();
   void ProcessCloseOrders(int kind, double price);
@@ -244,16 +246,30 @@ class Q2_SigEnv : public Q2_IndEnv {
   // back-test and are defined in the one file that calls them, so that a
   // bar makes few calls.
   inline void RecordIntradayDrawdown();
+  // The modules' calls of the current bar, with the views taken.
+  [[gnu::always_inline]] inline void RunModules();
+  // A full run's stages of a bar before its modules run (the orders at
+  // the open, then the bar's path) and after them (the orders at the
+  // close, then the bar's results). A bar with nothing pending and no
+  // built-in exit to evaluate takes a short way to the same results: the
+  // open stages then give true. `path` holds the bar's path, `time` its time.
+  [[gnu::always_inline]] inline bool OpenBarStages(double open, const double (&path)[4], int32_t time);
+  void CloseBarStages(double close);
+  // The close stage of a bar whose path and modules left nothing to fill
+  // (no order, no built-in exit, no fill since the path ended at `close`):
+  // only the bar's results.
+  [[gnu::always_inline]] inline void IdleCloseStage();
+  // The bar's per-bar results after its close stage.
+  [[gnu::always_inline]] inline void RecordBarResults();
   // No order pending and no built-in exit for an open position.
   inline bool NothingToFill() const;
-  // The bar's path when NothingToFill: valuations and the equity record.
-  [[gnu::always_inline]] inline void IdleBarPath(const double (&path)[4]);
+  // The bar's path when NothingToFill: valuations and the equity record of
+  // the bar, which has that time.
+  [[gnu::always_inline]] inline void IdleBarPath(const double (&path)[4], int32_t time);
   void RecordDetailedEquity(double price);
   // Writes the detailed equity of the current stage with the position's
   // open profit already at hand.
   void WriteDetailedEquity(double openProfit);
-  // The same for all four stages of the bar, one open profit each.
-  [[gnu::always_inline]] inline void WriteBarDetailedEquity(const double (&openProfits)[4]);
   // The current bar's index in the detailed equity, which is grown to
   // hold it, and its time; false before the first bar.
   inline bool DetailedEquityBar(std::size_t& bar, int32_t& time);

@@ -1,11 +1,13 @@
 // The order fill engine: which pending orders execute at the open, along
 // the bar's path, at a live price and at the close, at which price and in
-// which order, and how they change the position.
+// which order, and how they change the position; and the bar loop of a
+// full run that drives it.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
 
+#include "CompiledModule.h"
 #include "OHLCData.h"
 #include "Q2_SigEnv.h"
 #include "TradeProp.h"
@@ -83,6 +85,16 @@ bool HighFirst(double open, double high, double low) {
   double toLow = open - low;
   double toHigh = high - open;
   return !(std::fabs(toLow - toHigh) > kPriceTolerance && toLow < toHigh);
+}
+
+// The four points of a bar's path; true when the high comes first.
+bool PathOf(double open, double high, double low, double close, double (&path)[4]) {
+  const bool highFirst = HighFirst(open, high, low);
+  path[0] = open;
+  path[1] = highFirst ? high : low;
+  path[2] = highFirst ? low : high;
+  path[3] = close;
+  return highFirst;
 }
 
 }  // namespace
@@ -181,46 +193,44 @@ bool Q2_SigEnv::BarPath(double (&path)[4]) const {
     open = SeriesPrice(0, OHLCData::OPEN, i), high = SeriesPrice(0, OHLCData::HIGH, i);
     low = SeriesPrice(0, OHLCData::LOW, i), close = SeriesPrice(0, OHLCData::CLOSE, i);
   }
-  bool highFirst = HighFirst(open, high, low);
-  path[0] = open;
-  path[1] = highFirst ? high : low;
-  path[2] = highFirst ? low : high;
-  path[3] = close;
-  return highFirst;
+  return PathOf(open, high, low, close, path);
 }
 
 bool Q2_SigEnv::NothingToFill() const {
   return pending_.empty() && (position_.direction == 0 || stops_.Settings().empty());
 }
 
-void Q2_SigEnv::OpenBarStages(double open) {
+bool Q2_SigEnv::OpenBarStages(double open, const double (&path)[4], int32_t time) {
   if (!NothingToFill()) {
     ProcessPendingOrders(Q2_EXEC_AT_MARKET, open, false);
     ProcessBarPath();
-    return;
+    return false;
   }
   // With nothing pending the market stage only values the position at the
   // open; the path's first point values it again at the same price, which
   // changes nothing, unless the two prices differ.
-  double path[4];
-  BarPath(path);
   if (!(open == path[0])) position_.MarkToMarket(open);
-  IdleBarPath(path);
+  IdleBarPath(path, time);
+  return true;
 }
 
-void Q2_SigEnv::IdleBarPath(const double (&path)[4]) {
+void Q2_SigEnv::IdleBarPath(const double (&path)[4], int32_t time) {
   // Nothing can fill anywhere on the path (the common case between
   // signals): the position is valued at the four points in turn, and the
   // bar's detailed equity is written once for all of them.
   double open[4];
   position_.MarkToMarketPath(path, open);
   pathStage_ = 3;
-  if (!liveUpdate_) {
-    WriteBarDetailedEquity(open);
-    pathEndBar_ = currentBar_;
-    pathEndPrice_ = path[3];
-    pathEndSerial_ = serial_;
+  if (liveUpdate_) return;
+  if (currentBar_ >= 0) {
+    const std::size_t bar = static_cast<std::size_t>(currentBar_);
+    resultsZero_ = false;
+    results_.detailed->GrowTo(bar + 1);
+    results_.detailed->WriteBar(bar, time, open, closedNet_, closedLong_, position_.direction);
   }
+  pathEndBar_ = currentBar_;
+  pathEndPrice_ = path[3];
+  pathEndSerial_ = serial_;
 }
 
 void Q2_SigEnv::CloseBarStages(double close) {
@@ -234,10 +244,19 @@ void Q2_SigEnv::CloseBarStages(double close) {
                        return o.execKind == Q2_EXEC_ON_CLOSE;
                      }));
   if (idle) {
-    pathStage_ = 3;
-  } else {
-    ProcessPendingOrders(Q2_EXEC_ON_CLOSE, close);
+    IdleCloseStage();
+    return;
   }
+  ProcessPendingOrders(Q2_EXEC_ON_CLOSE, close);
+  RecordBarResults();
+}
+
+void Q2_SigEnv::IdleCloseStage() {
+  pathStage_ = 3;
+  RecordBarResults();
+}
+
+void Q2_SigEnv::RecordBarResults() {
   if (!holding_ || liveUpdate_) {
     RecordBarEquity();
     return;
@@ -257,7 +276,7 @@ void Q2_SigEnv::ProcessBarPath() {
   double path[4];
   bool highFirst = BarPath(path);
   if (NothingToFill()) {
-    IdleBarPath(path);
+    IdleBarPath(path, static_cast<int32_t>(SeriesTime(0, currentBar_)));
     return;
   }
   for (int p = 0; p < 4; ++p) {
@@ -273,6 +292,100 @@ void Q2_SigEnv::ProcessBarPath() {
     pathEndPrice_ = path[3];
     pathEndSerial_ = serial_;
   }
+}
+
+void Q2_SigEnv::RecordIntradayDrawdown() {
+  if (currentBar_ < 0) return;
+  const int i = currentBar_;
+  // The same bar again (a live update) grows from the same bar before; the
+  // next bar from this one; any other bar from nothing.
+  double before = 0;
+  if (i == drawdownBar_) {
+    before = drawdownBefore_;
+  } else if (i == drawdownBar_ + 1) {
+    before = drawdown_;
+  }
+  bool open = position_.direction != 0 && position_.CurrentContracts() != 0;
+  drawdownBefore_ = before;
+  drawdown_ = open ? std::min(before, position_.maxPositionLoss) : 0.0;
+  drawdownBar_ = i;
+}
+
+void Q2_SigEnv::RunModules() {
+  orderNameCounts_.clear();
+  stops_.Clear();
+  pending_.clear();
+  RecordIntradayDrawdown();
+  for (std::size_t i = 0; i < modules_.size(); ++i) {
+    // Mostly the module of the bar before: its title is in place then.
+    if (namedModule_ != i) {
+      signalName_ = i < moduleTitles_.size() ? moduleTitles_[i] : RecordName();
+      namedModule_ = i;
+    }
+    modules_[i]->Call();
+  }
+}
+
+void Q2_SigEnv::RunBar() {
+  PriceViewScope views(*this);
+  RunModules();
+}
+
+bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
+  OHLCData& series = Data0();
+  PriceViewScope views(*this);  // the series stays as it is until the loop ends
+  // Every bar of the loop is a real one of the viewed series: its prices
+  // and time straight from the vectors.
+  const PriceView& view = views_[0];
+  const int length = view.length, lastBar = length - 1, timeCount = view.timeCount;
+  const double* const opens = view.prices[OHLCData::OPEN];
+  const double* const highs = view.prices[OHLCData::HIGH];
+  const double* const lows = view.prices[OHLCData::LOW];
+  const double* const closes = view.prices[OHLCData::CLOSE];
+  const int32_t* const times = view.times;
+  bool lastBarClosed = false;
+  while (currentBar_ + 1 < length) {
+    AdvanceBar();
+    const int bar = currentBar_;
+    double path[4] = {};
+    bool idle = false;
+    if (bar > skip) {
+      double open = opens[bar];
+      if (open == NO_VALUE && noValueAsZero) open = 0;
+      PathOf(opens[bar], highs[bar], lows[bar], closes[bar], path);
+      idle = OpenBarStages(open, path, bar < timeCount ? times[bar] : 0);
+      if (bar == lastBar) {
+        // The still-open last bar is taken up by the real-time updates.
+        if (!series.IsLastBarCompleted()) break;
+        if (nextBarFlag_) lastBarClosed = true;
+      }
+    }
+    try {
+      RunModules();
+    } catch (const InvalidValueError&) {
+      // the value does not exist on this bar: the bar keeps what was written
+    }
+    if (NeedsRestart()) {
+      Restart(GetRequestedMaxBarsBack());
+      ResetRunState();
+      continue;
+    }
+    if (bar < skip) {
+      // Nothing placed during the warm-up bars survives them.
+      ResetRunState();
+      continue;
+    }
+    double close = closes[bar];
+    if (close == NO_VALUE && noValueAsZero) close = 0;
+    // The modules placed nothing on a bar whose path filled nothing: the
+    // close stage would value the position again at the path's last price.
+    if (idle && pending_.empty() && stops_.Settings().empty() && pathEndSerial_ == serial_ && close == path[3]) {
+      IdleCloseStage();
+    } else {
+      CloseBarStages(close);
+    }
+  }
+  return lastBarClosed;
 }
 
 int Q2_SigEnv::PathPointCode(int, int i, bool highFirst) {
@@ -504,13 +617,6 @@ void Q2_SigEnv::WriteDetailedEquity(double open) {
   if (!DetailedEquityBar(bar, time)) return;
   results_.detailed->Write(bar, time, std::clamp(pathStage_, 0, 3), closedNet_, closedLong_, position_.direction,
                            open);
-}
-
-void Q2_SigEnv::WriteBarDetailedEquity(const double (&opens)[4]) {
-  std::size_t bar;
-  int32_t time;
-  if (!DetailedEquityBar(bar, time)) return;
-  results_.detailed->WriteBar(bar, time, opens, closedNet_, closedLong_, position_.direction);
 }
 
 void Q2_SigEnv::FillOnBarPath() {

@@ -172,39 +172,6 @@ void Q2_SigEnv::ClearResultsLeftOver() noexcept {
   leftFrom_ = leftTo_ = writtenFrom_ = writtenTo_ = 0;
 }
 
-void Q2_SigEnv::RecordIntradayDrawdown() {
-  if (currentBar_ < 0) return;
-  const int i = currentBar_;
-  // The same bar again (a live update) grows from the same bar before; the
-  // next bar from this one; any other bar from nothing.
-  double before = 0;
-  if (i == drawdownBar_) {
-    before = drawdownBefore_;
-  } else if (i == drawdownBar_ + 1) {
-    before = drawdown_;
-  }
-  bool open = position_.direction != 0 && position_.CurrentContracts() != 0;
-  drawdownBefore_ = before;
-  drawdown_ = open ? std::min(before, position_.maxPositionLoss) : 0.0;
-  drawdownBar_ = i;
-}
-
-void Q2_SigEnv::RunBar() {
-  orderNameCounts_.clear();
-  stops_.Clear();
-  pending_.clear();
-  RecordIntradayDrawdown();
-  PriceViewScope views(*this);
-  for (std::size_t i = 0; i < modules_.size(); ++i) {
-    // Mostly the module of the bar before: its title is in place then.
-    if (namedModule_ != i) {
-      signalName_ = i < moduleTitles_.size() ? moduleTitles_[i] : RecordName();
-      namedModule_ = i;
-    }
-    modules_[i]->Call();
-  }
-}
-
 void Q2_SigEnv::PlaceOrder(int type, const char* orderName, const char* entryName, int shares, int shareTotal,
                            int exeTime, double price, int stopLimit) {
   if (!host_->SignalMayPlace(signalName_, type)) return;
@@ -415,29 +382,7 @@ void Q2_SigEnv::RunFullCalculation(OHLCData& series) {
   set_data(0, &series);
   HeldResultsScope held(*this);
   ResetRunState();
-  const int m = props_.maxBarsBack;
-  PriceViewScope views(*this);  // the series stays as it is until the loop ends
-  while (NextBar(0)) {
-    const int i = currentBar_;
-    if (i > m) {
-      OpenBarStages(series.GetPrice(OHLCData::OPEN, i));
-      if (IsAtLastBar(0) && !series.IsLastBarCompleted()) break;
-    }
-    try {
-      RunBar();
-    } catch (const InvalidValueError&) {
-    }
-    if (NeedsRestart()) {
-      Restart(GetRequestedMaxBarsBack());
-      ResetRunState();
-      continue;
-    }
-    if (i < m) {
-      ResetRunState();
-      continue;
-    }
-    CloseBarStages(series.GetPrice(OHLCData::CLOSE, i));
-  }
+  RunFullBars(props_.maxBarsBack, false);
   RecordBarEquity();
   CollectTexts();
   ReportActiveOrders();
