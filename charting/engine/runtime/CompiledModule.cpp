@@ -25,6 +25,15 @@ constexpr uint64_t kNoValueBits = std::bit_cast<uint64_t>(NO_VALUE);
 // The compiler's own messages never reach the user; only result codes do.
 void IgnoreCompilerMessage(void*, const char*) {}
 
+// The ring slots of the series a few bars back, as the module works them
+// out. Out of the call's line: most modules never ask for them.
+[[gnu::noinline]] void FollowRing(Q2_ModuleView& view) {
+  const int position = view.ser_index;
+  const int slots = view.maxbarsback + 1;
+  for (int n = 1; n <= Q2_RING_SLOTS; ++n) view.ring[n - 1] = position - n + (position < n ? slots : 0);
+  view.ring_reach = std::min(view.maxbarsback, Q2_RING_SLOTS);
+}
+
 }  // namespace
 
 CompiledModule::CompiledModule(Q2_IndEnv* env, std::string formulaName, std::string cls,
@@ -158,14 +167,12 @@ void CompiledModule::FillView() {
     // Else the bars are looked at again, as far back as kCleanScan.
     const int scan = std::min(reach, kCleanScan);
     followedAsked_ = asked;
-    followedCount_ = 0;
     for (int id = 0; id < kPrices; ++id) {
       int clean = 0;
       if (asked & (1 << id)) {
         const double* at = view.vec[id] + view.bar;
         view.at[id] = at;
         while (clean < scan && at[-clean] != NO_VALUE) ++clean;
-        followed_[followedCount_++] = id;
       }
       clean_[id] = clean;
       view.clean[id] = clean;
@@ -175,12 +182,13 @@ void CompiledModule::FillView() {
 }
 
 // Under the same taking of the views the bars behind are the ones seen
-// before: each clean reach grows by the new bar. The mark is found by its
-// bits (the same test as == for a value that is neither 0 nor NaN).
+// before: each followed price moves on by one bar and its clean reach grows
+// by it. The mark is found by its bits (the same test as == for a value
+// that is neither 0 nor NaN).
 inline void CompiledModule::FollowNextBar(Q2_ModuleView& view, int reach) {
-  for (int i = 0; i < followedCount_; ++i) {
-    const int id = followed_[i];
-    const double* at = view.vec[id] + view.bar;
+  for (unsigned ids = static_cast<unsigned>(followedAsked_); ids != 0; ids &= ids - 1) {
+    const int id = std::countr_zero(ids);
+    const double* at = view.at[id] + 1;
     view.at[id] = at;
     const int grown = std::min(clean_[id] + 1, reach);
     clean_[id] = std::bit_cast<uint64_t>(*at) == kNoValueBits ? 0 : grown;
@@ -208,6 +216,7 @@ void CompiledModule::Call() {
   } else {
     FillView();
   }
+  if (view.asked & Q2_ASKED_RING) FollowRing(view);
   // Closed again also when the call ends by an exception (a value that
   // does not exist on this bar, a fatal error).
   struct Closed {

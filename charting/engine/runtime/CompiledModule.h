@@ -74,14 +74,12 @@ class CompiledModule {
   static constexpr int kCleanScan = 64;
   int nextBar_ = -2;
   int length_ = 0;
-  // The asked prices whose clean reaches are followed, and their ids.
+  // The asked prices whose clean reaches are followed.
   static constexpr int kPrices = 6;
   int followedAsked_ = 0;
-  int followed_[kPrices] = {};
   // The clean reach of each followed price (by id) at the last call: the
   // view's own are cleared after each call.
   int clean_[kPrices] = {};
-  int followedCount_ = 0;
   unsigned viewCount_ = 0;
   bool filledOnce_ = false;
 };
