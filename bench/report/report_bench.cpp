@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <memory>
@@ -79,8 +80,17 @@ struct Run {
   }
 };
 
+// Page faults of the process so far: memory that a build takes anew from
+// the kernel (after the heap gave it back) costs a fault per page.
+long PageFaults() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
 void BM_ModelAndStatistics(benchmark::State& state) {
   static Run run;
+  const long faults = PageFaults();
   for (auto _ : state) {
     CReportModel model(nullptr, run.input.get());
     CReportStatistics stats(run.input.get(), &model);
@@ -88,6 +98,8 @@ void BM_ModelAndStatistics(benchmark::State& state) {
     benchmark::DoNotOptimize(stats.m_dAverageProfit);
   }
   state.SetItemsProcessed(state.iterations() * kTrades);
+  state.counters["faults"] =
+      benchmark::Counter(static_cast<double>(PageFaults() - faults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ModelAndStatistics)->Unit(benchmark::kMillisecond);
 

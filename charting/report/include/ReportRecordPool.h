@@ -3,9 +3,13 @@
 // records): a report of many trades makes and frees them by the hundred
 // thousand, each on its own, and the general heap's cost per record was a
 // good part of a model build. The pool hands out slots of one size from
-// blocks it takes from the heap, takes freed slots back for the next record
-// and gives its blocks back when its last record is freed. Records of a
-// larger (derived) class go to the heap as usual.
+// blocks it takes from the heap and takes freed slots back for the next
+// record. When its last record is freed, the emptied blocks are kept for the
+// next model, as many as the model just freed used (at most kKeptBytes of
+// them), and the rest go back to the heap: a report built again finds its
+// memory ready instead of asking the heap (and the kernel, once the heap has
+// given the freed blocks back) for it anew. Records of a larger (derived)
+// class go to the heap as usual.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +19,10 @@
 
 class CRecordPool {
  public:
-  explicit CRecordPool(std::size_t size) : size_(RoundUp(size)) {}
+  static constexpr std::size_t kSlotsPerBlock = 1024;
+  static constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
+  explicit CRecordPool(std::size_t size, std::size_t keptBytes = kKeptBytes)
+      : size_(RoundUp(size)), mostKept_(keptBytes / (size_ * kSlotsPerBlock)) {}
   CRecordPool(const CRecordPool&) = delete;
   CRecordPool& operator=(const CRecordPool&) = delete;
 
@@ -52,30 +59,56 @@ class CRecordPool {
     Lock lock(busy_);
     return live_;
   }
+  // Blocks that slots are now handed out from, and emptied blocks kept.
   std::size_t Blocks() {
     Lock lock(busy_);
     return blocks_.size();
   }
+  std::size_t Kept() {
+    Lock lock(busy_);
+    return kept_.size();
+  }
 
  private:
-  static constexpr std::size_t kSlotsPerBlock = 1024;
-
   static std::size_t RoundUp(std::size_t size) {
     const std::size_t align = alignof(std::max_align_t);
     const std::size_t atLeast = size < sizeof(void*) ? sizeof(void*) : size;
     return (atLeast + align - 1) / align * align;
   }
 
-  void Grow() {
+  [[gnu::noinline]] void Grow() {
     blocks_.reserve(blocks_.size() + 1);
-    char* block = static_cast<char*>(::operator new(size_ * kSlotsPerBlock));
+    // Release keeps at most as many blocks as are in use: it never asks the
+    // heap for room.
+    kept_.reserve(blocks_.size() + 1);
+    char* block;
+    if (!kept_.empty()) {
+      block = kept_.back();
+      kept_.pop_back();
+    } else {
+      block = static_cast<char*>(::operator new(size_ * kSlotsPerBlock));
+    }
     blocks_.push_back(block);
     next_ = block;
     end_ = block + size_ * kSlotsPerBlock;
   }
 
-  void Release() {
-    for (char* block : blocks_) ::operator delete(block);
+  // Out of line: Free stays small enough to be inlined into every record
+  // class's operator delete.
+  [[gnu::noinline]] void Release() {
+    const std::size_t keep = blocks_.size() < mostKept_ ? blocks_.size() : mostKept_;
+    // Blocks kept before and not taken by this model go first.
+    while (kept_.size() > keep) {
+      ::operator delete(kept_.back());
+      kept_.pop_back();
+    }
+    for (char* block : blocks_) {
+      if (kept_.size() < keep) {
+        kept_.push_back(block);
+      } else {
+        ::operator delete(block);
+      }
+    }
     blocks_.clear();
     free_ = nullptr;
     next_ = end_ = nullptr;
@@ -97,12 +130,14 @@ class CRecordPool {
   };
 
   const std::size_t size_;
+  const std::size_t mostKept_;  // blocks
   std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
   void* free_ = nullptr;
   char* next_ = nullptr;
   char* end_ = nullptr;
   std::size_t live_ = 0;
   std::vector<char*> blocks_;
+  std::vector<char*> kept_;
 };
 
 // Passes over a list of records read them from memory one after the other,

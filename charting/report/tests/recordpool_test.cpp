@@ -1,6 +1,7 @@
 // The pool that the report's executions, trades and side records come
-// from: slots are reused, blocks go back when the last record is freed,
-// and a model build leaves nothing behind.
+// from: slots are reused, emptied blocks are kept for the next model (as
+// many as the last one used, within a bound) and the rest go back, and a
+// model build leaves no record behind.
 #include "ModelFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,9 @@ using rpttest::ReportTest;
 using rpttest::Trade;
 
 struct Record {
-  double values[5];
+  double values[6];
 };
+static_assert(sizeof(Record) % alignof(std::max_align_t) == 0, "a slot is one record wide");
 
 TEST(ReportRecordPool, SlotsAreReusedAndBlocksGoBackWithTheLastRecord) {
   CRecordPool pool(sizeof(Record));
@@ -50,11 +52,39 @@ TEST(ReportRecordPool, SlotsAreReusedAndBlocksGoBackWithTheLastRecord) {
   for (void* slot : slots) pool.Free(slot, sizeof(Record));
   EXPECT_EQ(pool.Live(), 0u);
   EXPECT_EQ(pool.Blocks(), 0u);
-  // And it starts again.
+  EXPECT_EQ(pool.Kept(), 4u) << "emptied blocks kept for the next records";
+  // And it starts again in a kept block; a smaller use keeps only its own.
   void* again = pool.Allocate(sizeof(Record));
   EXPECT_EQ(pool.Blocks(), 1u);
+  EXPECT_EQ(pool.Kept(), 3u);
   pool.Free(again, sizeof(Record));
   EXPECT_EQ(pool.Blocks(), 0u);
+  EXPECT_EQ(pool.Kept(), 1u);
+}
+
+TEST(ReportRecordPool, KeptBlocksAreBoundedAndServeTheNextRecordsFirst) {
+  const std::size_t block = 1024 * sizeof(Record);
+  struct Case {
+    std::size_t keptBytes, used, kept;
+  } cases[] = {{0, 3, 0}, {block - 1, 3, 0}, {block, 3, 1}, {2 * block, 3, 2}, {10 * block, 3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keptBytes);
+    CRecordPool pool(sizeof(Record), c.keptBytes);
+    std::vector<void*> slots;
+    for (std::size_t i = 0; i < c.used * 1024; ++i) slots.push_back(pool.Allocate(sizeof(Record)));
+    ASSERT_EQ(pool.Blocks(), c.used);
+    for (void* slot : slots) pool.Free(slot, sizeof(Record));
+    slots.clear();
+    EXPECT_EQ(pool.Kept(), c.kept);
+    // The next records take the kept blocks before the heap is asked.
+    slots.push_back(pool.Allocate(sizeof(Record)));
+    EXPECT_EQ(pool.Kept(), c.kept == 0 ? 0 : c.kept - 1);
+    while (slots.size() < c.used * 1024) slots.push_back(pool.Allocate(sizeof(Record)));
+    EXPECT_EQ(pool.Blocks(), c.used);
+    EXPECT_EQ(pool.Kept(), 0u);
+    for (void* slot : slots) pool.Free(slot, sizeof(Record));
+    EXPECT_EQ(pool.Kept(), c.kept);
+  }
 }
 
 TEST_F(ReportTest, AModelsRecordsComeFromThePoolsAndGoBackWithIt) {
@@ -80,7 +110,8 @@ TEST_F(ReportTest, AModelsRecordsComeFromThePoolsAndGoBackWithIt) {
   EXPECT_EQ(trades.Live(), before[1]);
   EXPECT_EQ(sides.Live(), before[2]);
   if (before[0] + before[1] + before[2] == 0) {
-    EXPECT_EQ(executions.Blocks() + trades.Blocks() + sides.Blocks(), 0u) << "blocks go back with the last record";
+    EXPECT_EQ(executions.Blocks() + trades.Blocks() + sides.Blocks(), 0u) << "no block in use after the last record";
+    EXPECT_EQ(executions.Kept() + trades.Kept() + sides.Kept(), 3u) << "the model's one block each is kept";
   }
 }
 
