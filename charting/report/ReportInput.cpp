@@ -53,6 +53,9 @@ struct HourFields {
   bool fourDigitYear = false;
   char date[9] = {};
   char hour[2] = {};
+  // The hour's date at midnight as a date-time (invalid for a year before
+  // 100): the date-times of the hour's seconds add their time of day to it.
+  COleDateTime day;
   // The start of the local hour that PlainTimeValue adds minutes and
   // seconds to (HourStart), asked by the first read-back in the kept hour.
   bool readStartKept = false;
@@ -84,6 +87,8 @@ thread_local HourFields g_keptHour;
       Digits(cache.date + 4, cache.fields.tm_mon + 1, 2);
       Digits(cache.date + 6, cache.fields.tm_mday, 2);
       Digits(cache.hour, cache.fields.tm_hour, 2);
+      cache.day = COleDateTime();
+      cache.day.SetDate(year, cache.fields.tm_mon + 1, cache.fields.tm_mday);
     }
   }
   return &cache;
@@ -265,8 +270,16 @@ void LocalTexts(int32_t seconds, char* date, char* time, COleDateTime* value) {
     time[6] = 0;
   }
   if (value) {
-    const struct tm& f = h->fields;
-    value->SetDateTime(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour, minute, second);
+    // What SetDateTime makes of the hour's fields and this minute and
+    // second (all within their ranges: only the date can be refused), from
+    // the day kept with the hour.
+    if (h->day.GetStatus() == COleDateTime::valid) {
+      const double days = static_cast<double>(h->day);
+      const double fraction = (h->fields.tm_hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+      *value = COleDateTime(days >= 0 ? days + fraction : days - fraction);
+    } else {
+      value->SetStatus(COleDateTime::invalid);
+    }
   }
 }
 

@@ -46,6 +46,21 @@ void CTradeSideStats::operator delete(void* record, std::size_t size) {
   RecordPoolOf<CTradeSideStats>().Free(record, size);
 }
 
+namespace {
+
+// The date-time of a fill: the one made with its texts from the same local
+// time (both invalid or both the same fields) when valid, else what its
+// texts parse to.
+bool FillDateTime(COleDateTime& out, const COleDateTime& made, const CDateText& date, const CTimeText& time) {
+  if (made.GetStatus() == COleDateTime::valid) {
+    out = made;
+    return true;
+  }
+  return GetReportEnv()->ParseDateTime(out, date, time) != FALSE;
+}
+
+}  // namespace
+
 CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledger) {
   closed = log.exit.bar != -1 ? 1 : 0;
   side = GetReportEnv()->GetSignalSide(static_cast<unsigned>(log.entry.orderType));
@@ -57,7 +72,6 @@ CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledg
     int32_t& moment;
     CDateText& date;
     CTimeText& time;
-    COleDateTime& dateTime;
     double& price;
     int32_t &execType, &fillPosition;
   };
@@ -68,19 +82,23 @@ CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledg
     p.moment = order.barTime;
     p.date.Set(order.barTime);
     p.time.Set(order.barTime);
-    p.dateTime = LocalDateTime(order.barTime);
     p.price = order.price;
     p.execType = order.execType;
     p.fillPosition = order.fillPosition;
   };
-  fill({entryName, entryText, entryOrderNumber, entryMoment, entryDate, entryTime, entryDateTime, entryPrice,
-        entryExecType, entryFillPosition},
+  fill({entryName, entryText, entryOrderNumber, entryMoment, entryDate, entryTime, entryPrice, entryExecType,
+        entryFillPosition},
        log.entry);
   if (!closed) return;
-  fill({exitName, exitText, exitOrderNumber, exitMoment, exitDate, exitTime, exitDateTime, exitPrice, exitExecType,
+  fill({exitName, exitText, exitOrderNumber, exitMoment, exitDate, exitTime, exitPrice, exitExecType,
         exitFillPosition},
        log.exit);
   netProfit = log.profit;
+  COleDateTime entry, exit;
+  if (FillDateTime(entry, LocalDateTime(entryMoment), entryDate, entryTime) &&
+      FillDateTime(exit, LocalDateTime(exitMoment), exitDate, exitTime)) {
+    holdMinutes = ToWholeMinutes((exit - entry).GetTotalDays());
+  }
 }
 
 // ---- ledger
@@ -151,6 +169,21 @@ BOOL CReportModel::BuildReport() {
   return TRUE;
 }
 
+// The running figures of the whole list and of each side, as far as the
+// trades taken so far.
+struct CReportModel::SideRunning {
+  struct Running {
+    int32_t wins = 0, losses = 0;
+    double closedEquity = 0, peak = 0;
+  };
+  explicit SideRunning(double capital) : initialCapital(capital) {
+    for (Running* run : {&all, &sides[0], &sides[1]}) run->closedEquity = run->peak = capital;
+  }
+  double initialCapital;
+  Running all, sides[2];
+  int32_t signedQuantity = 0;
+};
+
 int CReportModel::CollectTrades() {
   trades_.clear();
   const std::vector<QN2::TradeLog>& logs = input_->GetTradeLogs();
@@ -160,6 +193,13 @@ int CReportModel::CollectTrades() {
   progress.GoModal("Progress", FALSE);
   progress.CenterWindow();
   progress.SetRange(0, static_cast<int>(std::min<std::size_t>(logs.size(), INT32_MAX)), 1);
+  // Each trade's side record is made with it (the figures of ComputeSideStats,
+  // while the trade is at hand); after a side record that could not be made,
+  // the later trades have none and the equity falls are not read.
+  longList_.clear();
+  shortList_.clear();
+  SideRunning running(input_->GetInitialCapital());
+  bool sides = true;
   for (const QN2::TradeLog& log : logs) {
     if (progress.StepAndPump(TRUE)) {
       progress.DestroyWindow();
@@ -178,8 +218,9 @@ int CReportModel::CollectTrades() {
       return -1;
     }
     if (ledger_->firstTradeIndex == -1) ledger_->firstTradeIndex = static_cast<int32_t>(trades_.size() - 1);
+    if (sides) sides = AddSideRecord(*trades_.back(), trades_.size() - 1, running) != FALSE;
   }
-  ComputeSideStats();
+  if (sides) ComputeEquityDrawdowns();
   progress.DestroyWindow();
   return static_cast<int>(trades_.size());
 }
@@ -299,63 +340,55 @@ BOOL CReportModel::CompleteOpenTrade(CTradeRecord& t, CPositionLedger& ledger) {
   return TRUE;
 }
 
+BOOL CReportModel::AddSideRecord(CTradeRecord& t, std::size_t position, SideRunning& running) {
+  const bool isLong = t.side == 1;
+  SideRunning::Running& all = running.all;
+  SideRunning::Running& side = running.sides[isLong ? 0 : 1];
+  running.signedQuantity += isLong ? t.quantity : -t.quantity;
+  t.runningQuantity = running.signedQuantity;
+  std::unique_ptr<CTradeSideStats> r;
+  try {
+    r = std::make_unique<CTradeSideStats>();
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+  r->position = static_cast<int32_t>(position);
+  r->trade = &t;
+  // Break-even within the tolerance counts as a win.
+  if (DblGreaterEqual(t.netProfit, 0)) {
+    t.consecutiveWins = all.wins + 1;
+    t.consecutiveLosses = 0;
+    r->consecutiveWins = side.wins + 1;
+    r->consecutiveLosses = 0;
+  } else {
+    t.consecutiveLosses = all.losses + 1;
+    t.consecutiveWins = 0;
+    r->consecutiveLosses = side.losses + 1;
+    r->consecutiveWins = 0;
+  }
+  all.wins = t.consecutiveWins;
+  all.losses = t.consecutiveLosses;
+  side.wins = r->consecutiveWins;
+  side.losses = r->consecutiveLosses;
+  t.equity = running.initialCapital + t.cumNetProfit;
+  t.depthBelowPeak = all.peak - (all.closedEquity + t.drawDown);
+  r->depthBelowPeak = side.peak - (side.closedEquity + t.drawDown);
+  for (SideRunning::Running* run : {&all, &side}) {
+    run->closedEquity += t.netProfit;
+    run->peak = std::max(run->peak, run->closedEquity);
+  }
+  return Append(isLong ? longList_ : shortList_, r) ? TRUE : FALSE;
+}
+
 void CReportModel::ComputeSideStats() {
-  struct Running {
-    int32_t wins = 0, losses = 0;
-    double closedEquity = 0, peak = 0;
-  };
-  Running all, sides[2];
-  all.closedEquity = all.peak = sides[0].closedEquity = sides[0].peak = sides[1].closedEquity = sides[1].peak =
-      input_->GetInitialCapital();
-  int32_t signedQuantity = 0;
+  SideRunning running(input_->GetInitialCapital());
   longList_.clear();
   shortList_.clear();
-  bool complete = true;
   for (std::size_t i = 0; i < trades_.size(); ++i) {
     if (i + kRecordsAhead < trades_.size()) PrefetchRecord(*trades_[i + kRecordsAhead], &CTradeRecord::depthBelowPeak);
-    CTradeRecord& t = *trades_[i];
-    const bool isLong = t.side == 1;
-    Running& side = sides[isLong ? 0 : 1];
-    signedQuantity += isLong ? t.quantity : -t.quantity;
-    t.runningQuantity = signedQuantity;
-    std::unique_ptr<CTradeSideStats> r;
-    try {
-      r = std::make_unique<CTradeSideStats>();
-    } catch (const std::bad_alloc&) {
-      complete = false;
-      break;
-    }
-    r->position = static_cast<int32_t>(i);
-    r->trade = &t;
-    // Break-even within the tolerance counts as a win.
-    if (DblGreaterEqual(t.netProfit, 0)) {
-      t.consecutiveWins = all.wins + 1;
-      t.consecutiveLosses = 0;
-      r->consecutiveWins = side.wins + 1;
-      r->consecutiveLosses = 0;
-    } else {
-      t.consecutiveLosses = all.losses + 1;
-      t.consecutiveWins = 0;
-      r->consecutiveLosses = side.losses + 1;
-      r->consecutiveWins = 0;
-    }
-    all.wins = t.consecutiveWins;
-    all.losses = t.consecutiveLosses;
-    side.wins = r->consecutiveWins;
-    side.losses = r->consecutiveLosses;
-    t.equity = input_->GetInitialCapital() + t.cumNetProfit;
-    t.depthBelowPeak = all.peak - (all.closedEquity + t.drawDown);
-    r->depthBelowPeak = side.peak - (side.closedEquity + t.drawDown);
-    for (Running* run : {&all, &side}) {
-      run->closedEquity += t.netProfit;
-      run->peak = std::max(run->peak, run->closedEquity);
-    }
-    if (!Append(isLong ? longList_ : shortList_, r)) {
-      complete = false;
-      break;
-    }
+    if (!AddSideRecord(*trades_[i], i, running)) return;
   }
-  if (complete) ComputeEquityDrawdowns();
+  ComputeEquityDrawdowns();
 }
 
 void CReportModel::ComputeEquityDrawdowns() {

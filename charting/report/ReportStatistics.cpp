@@ -20,17 +20,6 @@ void AddBars(int& sum, int& trades, int barsHeld) {
   ++trades;
 }
 
-// The date-time of a fill's texts. A record keeps the value made with its
-// texts from the same local time (both invalid or both the same fields), so
-// a valid one is read without the texts (which are not even written).
-bool FillDateTime(COleDateTime& out, const COleDateTime& kept, const CDateText& date, const CTimeText& time) {
-  if (kept.GetStatus() == COleDateTime::valid) {
-    out = kept;
-    return true;
-  }
-  return GetReportEnv()->ParseDateTime(out, date, time) != FALSE;
-}
-
 double Spread(double sumOfSquares, int count) {
   return count == 1 ? 0 : count > 1 ? std::sqrt(sumOfSquares / (count - 1)) : 0;
 }
@@ -252,7 +241,7 @@ int CReportStatistics::Compute() {
   m_dTotalHoldMinutes = m_dOpenHoldMinutes = 0;
   auto square = [](double x) { return x * x; };
   for (std::size_t i = 0; i < trades.size(); ++i) {
-    if (i + kRecordsAhead < trades.size()) PrefetchRecord(*trades[i + kRecordsAhead], &CTradeRecord::exitDateTime);
+    if (i + kRecordsAhead < trades.size()) PrefetchRecord(*trades[i + kRecordsAhead], &CTradeRecord::holdMinutes);
     const CTradeRecord& t = *trades[i];
     if (!t.closed) continue;
     const double p = t.netProfit;
@@ -264,11 +253,9 @@ int CReportStatistics::Compute() {
     m_dExitEfficiencyStdDev += square(t.exitEfficiency - meanExit);
     m_dRunUpStdDev += square(t.runUp - meanRunUp);
     m_dDrawDownStdDev += square(t.drawDown - meanDrawDown);
-    COleDateTime entry, exit;
-    if (FillDateTime(entry, t.entryDateTime, t.entryDate, t.entryTime) &&
-        FillDateTime(exit, t.exitDateTime, t.exitDate, t.exitTime)) {
-      m_dTotalHoldMinutes += ToWholeMinutes((exit - entry).GetTotalDays());
-    }
+    // A trade whose hold could not be read adds +0.0, which leaves the sum
+    // (never -0.0) as it is.
+    m_dTotalHoldMinutes += t.holdMinutes;
   }
   COleDateTime openEntry;
   if (m_pModel->GetOpenRunEntryTime(openEntry)) m_dOpenHoldMinutes = ToWholeMinutes((reportEnd - openEntry).GetTotalDays());

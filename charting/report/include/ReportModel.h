@@ -53,8 +53,9 @@ class CTradeRecord {
   double entryEfficiency = 0;
   double exitEfficiency = 0;
   double totalEfficiency = 0;
-  COleDateTime entryDateTime;  // what entryDate and entryTime read as
-  COleDateTime exitDateTime;   // what exitDate and exitTime read as
+  // Whole minutes from the entry's date and time to the exit's (0 when
+  // either cannot be read), as the statistics sum them.
+  double holdMinutes = 0;
   double cumNetProfit = 0;
   double equity = 0;
   double depthBelowPeak = 0;
@@ -248,7 +249,9 @@ class CReportModel {
 
   virtual int CollectExecutions();
   // The number of trades, or -1 when cancelled or failed.
+  // The trade list with each trade's side record.
   virtual int CollectTrades();
+  // The side records and running figures of the trade list made anew.
   virtual void ComputeSideStats();
   virtual BOOL CompleteClosedTrade(CTradeRecord& trade, CPositionLedger& ledger);
   virtual BOOL CompleteOpenTrade(CTradeRecord& trade, CPositionLedger& ledger);
@@ -320,8 +323,12 @@ class CReportModel {
 
  private:
   static int Slot(int kind) { return kind >= 0 && kind < kPeriodKinds ? kind : 0; }
+  struct SideRunning;
   BOOL CreateLedger();
   BOOL BuildReport();
+  // A trade's side record and running figures, after those of the trades
+  // before it; FALSE when the record could not be made.
+  BOOL AddSideRecord(CTradeRecord& trade, std::size_t position, SideRunning& running);
   void ComputeEquityDrawdowns();
   void BuildRows(int kind, bool newestFirst);
   void BuildLogEquity();
