@@ -1,6 +1,8 @@
 // Command bars: the widget of a bar is made from its controls.
 #include <QAction>
+#include <QActionEvent>
 #include <QContextMenuEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -57,6 +59,53 @@ QObject* TipFilter() {
   static TipGate gate;
   return &gate;
 }
+
+// A tool bar laid out as the command bars lay out theirs: a button showing
+// only its icon is the icon and 7 pixels of edge wide (Qt's own is a pixel
+// wider), and buttons follow one another without room between them (Qt
+// leaves a pixel). The style gives the room back when it changes, so it is
+// taken again then.
+class CommandToolBar : public QToolBar {
+ public:
+  static constexpr int kButtonEdge = 7;
+
+  CommandToolBar() {
+    TakeSpacing();
+    connect(this, &QToolBar::iconSizeChanged, this, [this] {
+      for (QAction* action : actions()) Fit(action);
+    });
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    const bool handled = QToolBar::event(e);
+    if (e->type() == QEvent::StyleChange) TakeSpacing();
+    return handled;
+  }
+
+  void actionEvent(QActionEvent* e) override {
+    QToolBar::actionEvent(e);
+    if (e->type() == QEvent::ActionAdded || e->type() == QEvent::ActionChanged) Fit(e->action());
+  }
+
+ private:
+  void TakeSpacing() {
+    if (layout()) layout()->setSpacing(0);
+  }
+
+  // A button with a menu keeps the room of its arrow, and one showing its
+  // text the room of the text.
+  void Fit(QAction* action) {
+    auto* button = qobject_cast<QToolButton*>(widgetForAction(action));
+    if (!button) return;
+    if (!action->icon().isNull() && !action->menu() && toolButtonStyle() == Qt::ToolButtonIconOnly) {
+      button->setFixedWidth(iconSize().width() + kButtonEdge);
+    } else {
+      button->setMinimumWidth(0);
+      button->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+  }
+};
 
 }  // namespace
 
@@ -279,7 +328,7 @@ CXTPToolBar::CXTPToolBar() : CXTPCommandBar(xtpBarTypeNormal, xtpBarTop) {}
 CXTPToolBar::CXTPToolBar(XTPBarType type) : CXTPCommandBar(type, xtpBarTop) {}
 
 QWidget* CXTPToolBar::MakeWidget() {
-  auto* bar = new QToolBar;
+  auto* bar = new CommandToolBar;
   const int scale = commandBars_ && commandBars_->GetCommandBarsOptions()->bLargeIcons ? 2 : 1;
   bar->setIconSize(QSize(iconWidth_ * scale, iconHeight_ * scale));
   bar->setContextMenuPolicy(Qt::CustomContextMenu);

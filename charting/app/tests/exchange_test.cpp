@@ -30,6 +30,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/win.h"
+#include "qntest/LayoutFaults.h"
 #include "qntest/OwnIpcScope.h"
 
 namespace {
@@ -41,6 +42,16 @@ constexpr const char* kFileColumns =
     "(id text, cls text, title text, date text, prototype text, property text, parameter text, desc text, "
     "titlemap text, etc text, password text, verified text, readonly text, attrset integer, expr text, "
     "unique(id, cls))";
+
+// The picture of a window with its frame, kept for looking at it; the
+// window shows its controls whole.
+QImage KeepPicture(CWnd& window, const fs::path& file) {
+  QApplication::processEvents();
+  for (const std::string& fault : qntest::LayoutFaults(window)) ADD_FAILURE() << file.filename() << ": " << fault;
+  QImage picture = window.GetWidget()->window()->grab().toImage();
+  picture.save(file.c_str());
+  return picture;
+}
 
 void Exec(const fs::path& path, const std::string& sql) {
   sqlite3* db = nullptr;
@@ -819,8 +830,7 @@ TEST_F(ExchangeTest, ProgressWindowLooksRight) {
       qnlog::FillMessageText(FGetIdMsg("MEDD_EXPORT_PROGRESSMSG"), {"Moving average cross", FGetIdMsg("MCTT_ALERT_STG_NAME")});
   window.SetMessageText("%s", line.c_str());
   window.StepIt();
-  const QImage picture = window.GetWidget()->window()->grab().toImage();
-  picture.save((fs::path(QN_BIN_DIR).parent_path() / "rt" / "progress_window.png").c_str());
+  const QImage picture = KeepPicture(window, fs::path(QN_BIN_DIR).parent_path() / "rt" / "progress_window.png");
   EXPECT_GT(picture.width(), 300);
 }
 
@@ -832,8 +842,7 @@ TEST_F(ExchangeTest, ExchangeDialogsLookRight) {
     Select(exportDialog.GetLeftList(), {1});
     Click(d, 1043);
     d.GetDlgItem(1042)->SetWindowText("/home/user/Documents/strategies.dat");
-    const QImage picture = d.GetWidget()->window()->grab().toImage();
-    picture.save((out / "export_dialog.png").c_str());
+    const QImage picture = KeepPicture(d, out / "export_dialog.png");
     EXPECT_GT(picture.height(), 300);
   });
   WriteFile(FilePath(), {StoreRow("Breakout"), StoreRow("Trend")});
@@ -841,8 +850,7 @@ TEST_F(ExchangeTest, ExchangeDialogsLookRight) {
   ASSERT_TRUE(importDialog.Create(CStrategyImportDlg::IDD, &main_));
   importDialog.RefreshFromFile();
   importDialog.ShowWindow(SW_SHOW);
-  const QImage picture = importDialog.GetWidget()->window()->grab().toImage();
-  picture.save((out / "import_dialog.png").c_str());
+  KeepPicture(importDialog, out / "import_dialog.png");
   EXPECT_EQ(Names(importDialog.GetLeftList()).size(), 2u);
   importDialog.DestroyWindow();
 }

@@ -7,9 +7,19 @@
 #include <QListView>
 #include <QTest>
 
+#include "qntest/LayoutFaults.h"
+
 using namespace tickertest;
 
 namespace {
+
+// The picture of a dialog for looking at it, beside the build's programs;
+// the dialog shows its controls whole.
+void KeepPicture(CWnd& dialog, const char* name) {
+  QApplication::processEvents();
+  for (const std::string& fault : qntest::LayoutFaults(dialog)) ADD_FAILURE() << name << ": " << fault;
+  dialog.GetWidget()->grab().save(QString::fromStdString((fs::path(QN_BIN_DIR).parent_path() / name).string()));
+}
 
 using Fields = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -151,8 +161,7 @@ TEST_F(TickerFieldTest, TheFieldCommandOfTheMenuMarksTheStripOnOk) {
   modal = [](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
     auto* dialog = dynamic_cast<CQNTickerFieldDlg*>(loop.window);
     if (!dialog) return INT_PTR{IDCANCEL};
-    CWnd::FromHandle(loop.window->m_hWnd)->GetWidget()->grab().save(
-        QString::fromStdString((fs::path(QN_BIN_DIR).parent_path() / "ticker_fields.png").string()));
+    KeepPicture(*dialog, "ticker_fields.png");
     return INT_PTR{IDCANCEL};
   };
   container->Rows()[0]->OnTickerMenuCommand(kTickerCmdFields, 0, 0);
@@ -192,10 +201,7 @@ class TickerSheetTest : public TickerTest {
       if (auto* p = dynamic_cast<Page*>(page)) return p;
     return nullptr;
   }
-  void Save(CDialog& dialog, const char* name) {
-    dialog.GetWidget()->grab().save(
-        QString::fromStdString((fs::path(QN_BIN_DIR).parent_path() / name).string()));
-  }
+  static void Save(CDialog& dialog, const char* name) { KeepPicture(dialog, name); }
   static void SelectTab(CQNTickerFormatDlg& sheet, int tab) {
     sheet.Tabs().SetCurSel(tab);
     NMHDR notify{sheet.Tabs().m_hWnd, 463, TCN_SELCHANGE};

@@ -5,6 +5,7 @@
 // instead of run (a test fires them itself).
 #include "QuoteScreen.h"
 // Engine headers (through QuoteScreen.h) come before the framework's Qt.
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QWidget>
@@ -31,6 +32,7 @@
 #include "platform/mfc/dialog.h"
 #include "platform/win.h"
 #include "qnagent.h"
+#include "qntest/LayoutFaults.h"
 
 namespace quotetest {
 
@@ -188,7 +190,12 @@ class BoardTest : public QuoteHome {
     Pump();
   }
 
-  static void SavePicture(CWnd* window, const char* name) {
+  // Keeps the picture of a window for looking at it; the window (or the
+  // part of it named as checked) shows its controls whole.
+  static void SavePicture(CWnd* window, const char* name, CWnd* checked = nullptr) {
+    QApplication::processEvents();
+    for (const std::string& fault : qntest::LayoutFaults(checked ? *checked : *window))
+      ADD_FAILURE() << name << ": " << fault;
     QDir().mkpath(QN_BIN_DIR "/../quote_png");
     window->GetWidget()->grab().save(QString(QN_BIN_DIR "/../quote_png/") + name);
   }

@@ -255,7 +255,9 @@ TEST_F(Page, ALivePageLooksLikeAQuoteBoard) {
        "snapshot EURUSD 1798329600 1.09 1.1 1.08 1.095 1000 1.095\n"
        "trade USDJPY 1798330000 101 5\ntrade EURJPY 1798330000 159.5 5\ntrade EURUSD 1798330000 1.095 5");
   FireTimer(board, 0);
-  SavePicture(board, "live_page.png");
+  // The board lays its page a pixel past its right edge and under its tab
+  // strip's top, so the page is what is checked.
+  SavePicture(board, "live_page.png", page);
   // The page as a workspace keeps it, for a workspace of the running program.
   board->OnSaveWorkspaceData();
   std::ofstream list(QN_BIN_DIR "/../quote_png/live_tab_list.txt", std::ios::binary);

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionDockWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -240,6 +241,47 @@ TEST_F(Toolkit, ToolbarResourceGivesButtonsGroupsAndIcons) {
     EXPECT_EQ(other->GetControls()->GetCount(), c.controls) << c.id;
     EXPECT_EQ(other->GetOriginalControls() != nullptr, c.original) << c.id;
   }
+}
+
+// The buttons take the room the bars were laid out for: each is its icon
+// and 7 pixels of edge wide, next to the one before it, at any icon size and
+// after a change of style; buttons with an arrow or a text keep their room.
+TEST_F(Toolkit, ButtonsAreTheirIconAndEdgeWideWithoutRoomBetween) {
+  CXTPToolBar* bar = bars.Add("Standard", xtpBarTop);
+  ASSERT_TRUE(bar->LoadToolBar(300));
+  bar->GetControls()->Add(xtpControlSplitButtonPopup, 100);
+  bar->GetControls()->Add(xtpControlButton, 103);  // no icon: its caption shows
+  CXTPToolBar* big = bars.Add("Help", xtpBarTop);
+  ASSERT_TRUE(big->LoadToolBar(301));
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  auto* toolbar = static_cast<QToolBar*>(bar->GetWidget());
+  auto check = [&](const char* when, int icon) {
+    SCOPED_TRACE(when);
+    QApplication::processEvents();
+    QToolButton* save = ButtonOf(bar, 101);
+    QToolButton* print = ButtonOf(bar, 102);
+    ASSERT_TRUE(save && print);
+    EXPECT_EQ(ButtonOf(bar, 100)->width(), icon + 7);
+    EXPECT_EQ(save->width(), icon + 7);
+    EXPECT_EQ(print->geometry().left(), save->geometry().right() + 1) << "no room between buttons";
+    QToolButton* split = nullptr;
+    for (QToolButton* b : toolbar->findChildren<QToolButton*>())
+      if (b->defaultAction() && b->defaultAction()->menu() && b->defaultAction()->data().toInt() == 100) split = b;
+    ASSERT_NE(split, nullptr);
+    EXPECT_GT(split->width(), icon + 7 + 4) << "the split button keeps its arrow";
+    QToolButton* text = ButtonOf(bar, 103);
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(text->text())) << "the caption keeps its room";
+  };
+  check("small icons", 16);
+  EXPECT_EQ(ButtonOf(big, 103)->width(), 24 + 7);
+  toolbar->setStyleSheet(QStringLiteral("QToolBar{background:#d4d0c8}"));
+  check("after a change of style", 16);
+  bars.GetCommandBarsOptions()->bLargeIcons = TRUE;
+  bars.ApplyOptions();
+  check("large icons", 32);
+  EXPECT_EQ(ButtonOf(big, 103)->width(), 48 + 7);
 }
 
 TEST_F(Toolkit, OwnerSuppliesOrVetoesControlsAndHiddenOnesStayOut) {
@@ -495,6 +537,48 @@ TEST_F(Toolkit, DockingPanesAttachOnShowRefuseTopAndKeepLayout) {
   EXPECT_EQ(back->GetTitle(), "Shortcuts");
   EXPECT_TRUE(back->IsFloating());
   EXPECT_EQ(back->GetDirection(), xtpPaneDockRight);
+}
+
+// A docked pane is as wide as its caption needs: a plain dock widget of the
+// pane's width, docked the same way, shows the caption whole; the pane
+// cannot be narrowed below that.
+TEST_F(Toolkit, APaneShowsItsCaptionWhole) {
+  struct Probe : QDockWidget {
+    using QDockWidget::QDockWidget;
+    int TextRoom() {
+      QStyleOptionDockWidget option;
+      initStyleOption(&option);
+      return style()->subElementRect(QStyle::SE_DockWidgetTitleBarText, &option, this).width();
+    }
+  };
+  const QString caption = QString::fromUtf8("ショートカットバー");
+  CXTPDockingPaneManager panes;
+  ASSERT_TRUE(panes.InstallDockingPanes(&frame, owner.hwnd));
+  CXTPDockingPane* pane = panes.CreatePane(432, QRect(0, 0, 100, 120), xtpPaneDockLeft);
+  pane->SetTitle(Utf8("ショートカットバー"));
+  frame.setCentralWidget(new QLabel);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  QApplication::processEvents();
+  QDockWidget* dock = pane->GetDockWidget();
+  const int need = dock->fontMetrics().horizontalAdvance(caption);
+  EXPECT_GT(dock->width(), need) << "wider than the 100 pixels asked for";
+  frame.resizeDocks({dock}, {60}, Qt::Horizontal);
+  QApplication::processEvents();
+  const int width = dock->width();
+
+  QMainWindow plain;
+  plain.resize(frame.size());
+  auto* probe = new Probe(caption, &plain);
+  probe->setWidget(new QLabel);
+  plain.addDockWidget(Qt::LeftDockWidgetArea, probe);
+  plain.setCentralWidget(new QLabel);
+  plain.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+  plain.resizeDocks({probe}, {width}, Qt::Horizontal);
+  QApplication::processEvents();
+  ASSERT_EQ(probe->width(), width);
+  EXPECT_GE(probe->TextRoom(), need) << "the pane kept " << width << " pixels";
 }
 
 // A status bar whose panes are made when it is created.

@@ -12,6 +12,7 @@
 #include "platform/print.h"
 #include "platform/sjis.h"
 #include "qntest/ClickControl.h"
+#include "qntest/LayoutFaults.h"
 #include "qntest/PdfPage.h"
 
 namespace hosttest {
@@ -99,7 +100,10 @@ TEST_F(PrintSetup, TheChosenOrientationAndMarginsPrint) {
     SCOPED_TRACE(c.name);
     const bool wasLandscape = chart_->GetPrintLandscape() != 0;
     Answer([&](CQNPrintSetupDlg* dialog) {
-      if (jobs == 0) Keep(dialog->GetWidget()->grab().toImage(), "print_setup_dialog.png");
+      if (jobs == 0) {
+        Keep(dialog->GetWidget()->grab().toImage(), "print_setup_dialog.png");
+        for (const std::string& fault : qntest::LayoutFaults(*dialog)) ADD_FAILURE() << fault;
+      }
       if (c.radio) Click(dialog, c.radio);
       Click(dialog, IDOK);
       return IDOK;

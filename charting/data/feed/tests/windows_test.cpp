@@ -27,12 +27,22 @@
 #include "platform/profile.h"
 #include "platform/registry.h"
 #include "platform/sjis.h"
+#include "qntest/LayoutFaults.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const FeedResourceRegistrations g_resources;
+
+// The picture of a window for looking at it, beside the build's programs;
+// the window shows its controls whole.
+QImage Keep(CWnd& window, const char* name) {
+  for (const std::string& fault : qntest::LayoutFaults(window)) ADD_FAILURE() << name << ": " << fault;
+  QImage picture = window.GetWidget()->grab().toImage();
+  picture.save(QString::fromStdString(std::string(QN_BIN_DIR) + "/../" + name));
+  return picture;
+}
 
 class WindowsTest : public ::testing::Test {
  protected:
@@ -162,10 +172,8 @@ TEST_F(WindowsTest, LoginWindowProgressAndDisconnection) {
   EXPECT_STREQ(line, "step 8");
   // Picture of the window as the user sees it during a login.
   Pump();
-  QWidget* w = dialog->GetWidget();
-  ASSERT_NE(w, nullptr);
-  QImage picture = w->grab().toImage();
-  picture.save(QString::fromStdString(std::string(QN_BIN_DIR) + "/../hvfeed_login.png"));
+  ASSERT_NE(dialog->GetWidget(), nullptr);
+  const QImage picture = Keep(*dialog, "hvfeed_login.png");
   EXPECT_EQ(picture.width(), 300);
   EXPECT_EQ(picture.height(), 70);
   int lime = 0;
@@ -201,7 +209,7 @@ TEST_F(WindowsTest, StatusWindowShowsOneLine) {
   status.GetDlgItemText(1004, text);
   EXPECT_STREQ(text, "refcode");
   Pump();
-  status.GetWidget()->grab().save(QString::fromStdString(std::string(QN_BIN_DIR) + "/../hvfeed_status.png"));
+  Keep(status, "hvfeed_status.png");
   status.CloseStatus();
   EXPECT_FALSE(status.m_created);
   EXPECT_EQ(status.GetSafeHwnd(), nullptr);
@@ -225,7 +233,7 @@ TEST_F(WindowsTest, MonitorOpensOnlyForTheExactSetting) {
     wnd.monitor()->GetDlgItemText(9009, kept);
     EXPECT_STREQ(kept, "M002");
     Pump();
-    wnd.monitor()->GetWidget()->grab().save(QString::fromStdString(std::string(QN_BIN_DIR) + "/../hvfeed_monitor.png"));
+    Keep(*wnd.monitor(), "hvfeed_monitor.png");
   }
 }
 
@@ -310,7 +318,7 @@ TEST_F(WindowsTest, SettingsWriteOnlyWhatChanged) {
       for (int id : {9014, 9015, 9016}) checks.push_back(static_cast<int>(dlg->IsDlgButtonChecked(id)));
       clearEnabled = dlg->GetDlgItem(9012)->IsWindowEnabled();
       Pump();
-      dlg->GetWidget()->grab().save(QString::fromStdString(std::string(QN_BIN_DIR) + "/../hvfeed_settings.png"));
+      Keep(*dlg, "hvfeed_settings.png");
       dlg->SendMessage(WM_COMMAND, IDOK, 0);
       return IDOK;
     });
