@@ -24,6 +24,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/win.h"
+#include "qntest/LayoutFaults.h"
 #include "qntest/OwnRuntimeFolder.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/PumpUntilReadable.h"
@@ -262,6 +263,7 @@ TEST_F(DdeScreenTest, TheScreenLooksRight) {
     Click(dlg, CDDEDlg::IDC_ADD);
     dlg.OnItemGridClick(1, 3);
     platform::PumpThreadMessages();
+    for (const std::string& fault : qntest::LayoutFaults(dlg)) ADD_FAILURE() << fault;
     const QImage picture = dlg.GetWidget()->window()->grab().toImage();
     picture.save((fs::path(QN_BIN_DIR).parent_path() / "rt" / "dde_link_screen.png").c_str());
     EXPECT_GT(picture.width(), 300);

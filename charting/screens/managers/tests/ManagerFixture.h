@@ -27,6 +27,7 @@
 #include "platform/mfc/clipboard.h"
 #include "platform/mfc/rc.h"
 #include "platform/sjis.h"
+#include "qntest/LayoutFaults.h"
 #include "qntest/QtApplication.h"
 
 namespace managertest {
@@ -150,8 +151,11 @@ class ScreenTest : public ::testing::Test {
     });
   }
   static std::string Utf8(const CString& sjis) { return platform::FromSjis(sjis.GetString()).toStdString(); }
-  static void SavePicture(QWidget* widget, const std::string& name) {
-    widget->grab().toImage().save(QString::fromStdString(std::string(QN_BIN_DIR) + "/../" + name));
+  // Keeps the picture of a window for looking at it; the window shows its
+  // controls whole.
+  static void SavePicture(CWnd& window, const std::string& name) {
+    for (const std::string& fault : qntest::LayoutFaults(window)) ADD_FAILURE() << name << ": " << fault;
+    window.GetWidget()->grab().toImage().save(QString::fromStdString(std::string(QN_BIN_DIR) + "/../" + name));
   }
 
   fs::path home;

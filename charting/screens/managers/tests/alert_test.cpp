@@ -300,7 +300,7 @@ TEST_F(AlertTest, PagesColumnsAndPicture) {
   EXPECT_GE(page.top, bar.bottom);
   EXPECT_TRUE(screen->PageList(0).IsWindowVisible());
   EXPECT_FALSE(screen->PageList(1).IsWindowVisible());
-  SavePicture(frame, "alert_manager.png");
+  SavePicture(*screen->OwnerWindow(), "alert_manager.png");
 
   Alert(0, kIndicatorRecord, 0);
   QApplication::processEvents();
@@ -308,7 +308,7 @@ TEST_F(AlertTest, PagesColumnsAndPicture) {
   const CRect area = screen->Popup()->MessageArea();
   EXPECT_EQ(popup.pixelColor(area.left + 3, area.bottom - 3), QColor(250, 250, 220)) << "the message area's fill";
   EXPECT_EQ(popup.pixelColor(area.left, area.top + 3), QColor(128, 128, 128)) << "its frame";
-  SavePicture(screen->Popup()->GetWidget(), "alert_popup.png");
+  SavePicture(*screen->Popup(), "alert_popup.png");
 }
 
 TEST_F(AlertTest, IndicatorAlertsOfTheLogLibraryReachTheScreen) {

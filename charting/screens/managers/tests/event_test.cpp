@@ -158,7 +158,7 @@ TEST_F(EventTest, ScreenTitleToolBarAndPicture) {
   screen->List().GetWindowRect(&list);
   screen->OwnerWindow()->ScreenToClient(&list);
   EXPECT_GT(list.Height(), 150) << "the list fills the page";
-  SavePicture(screen->OwnerWindow()->GetWidget(), "event_manager.png");
+  SavePicture(*screen->OwnerWindow(), "event_manager.png");
   EXPECT_FALSE(picture.isNull());
 }
 

@@ -28,6 +28,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/rc.h"
 #include "platform/win.h"
+#include "qntest/LayoutFaults.h"
 #include "qntest/MessageDatabase.h"
 #include "qntest/QtApplication.h"
 
@@ -419,6 +420,7 @@ TEST_F(SymbolListTest, TheScreenLooksRight) {
     dlg.m_tree.Expand(Find(dlg.m_tree, "Yen"), TVE_EXPAND);
     Select(dlg, "Alpha");
     dlg.ShowWindow(SW_SHOW);
+    for (const std::string& fault : qntest::LayoutFaults(dlg)) ADD_FAILURE() << fault;
     const QImage picture = dlg.GetWidget()->window()->grab().toImage();
     picture.save((fs::path(QN_BIN_DIR).parent_path() / "rt" / "symbol_list_screen.png").c_str());
     EXPECT_GT(picture.width(), 300);
