@@ -3,6 +3,7 @@
 // the strategy's system signals.
 #include <new>
 
+#include "CompiledModule.h"
 #include "IndiManager.h"
 #include "Indicator.h"
 #include "Q2_SigEnv.h"
@@ -63,9 +64,11 @@ const std::vector<TradeLog>& QL2SiFormula::GetTradeLogsForReport() {
 int32_t QL2SiFormula::GetMaxSharesHeld(int32_t side) { return env ? SigEnv().GetMaxSharesHeld(side) : 0; }
 
 void QL2SiFormula::BuildSignalEnvironment(Strategy& strategy, bool compile,
-                                          const std::vector<std::string>* sources, const ParamSets* paramSets) {
+                                          const std::vector<std::string>* sources, const ParamSets* paramSets,
+                                          std::vector<std::unique_ptr<CompiledModule>> spares) {
   BuildEnvironment(std::make_unique<Q2_SigEnv>(strategy, tradeProp), [&](Q2_IndEnv& fresh) {
     Q2_SigEnv& sig = static_cast<Q2_SigEnv&>(fresh);
+    sig.AdoptSpareModules(std::move(spares));
     sig.BuildSignals(compile);
     if (sources && paramSets) sig.setup_params(*sources, *paramSets);
   });
@@ -78,14 +81,17 @@ void QL2SiFormula::SetupParams(Strategy* strategy, const ParamSets& paramSets) {
   const std::vector<std::string> sources = env->GetSources();
   tradeLogs = reportTradeLogs = nullptr;  // they live in the lists handed over
   Q2_SigEnv::RunBuffers spare = SigEnv().ReleaseRunBuffers();
+  // The modules of these values serve the new ones where only the values
+  // of parameters differ.
+  std::vector<std::unique_ptr<CompiledModule>> modules = env->ReleaseModules();
   DropEnvironment();
-  BuildSignalEnvironment(*strategy, false, &sources, &paramSets);
+  BuildSignalEnvironment(*strategy, false, &sources, &paramSets, std::move(modules));
   if (env) SigEnv().AdoptRunBuffers(std::move(spare));
 }
 
 void QL2SiFormula::ExecStrategy(Strategy& strategy, OHLCData& data) {
   if (invalid) throw QN2Error("Signal invalid");
-  if (!env) BuildSignalEnvironment(strategy, true, nullptr, nullptr);
+  if (!env) BuildSignalEnvironment(strategy, true, nullptr, nullptr, {});
   // No order is processed on the bars up to this index.
   const int skip = strategy.GetTradeProp().maxBarsBack;
   if (env->GetBarCount() <= 0) {

@@ -31,6 +31,7 @@ namespace QN2 {
 class OHLCData;
 class Indicator;
 class CompiledModule;
+struct ParamSlots;
 
 // A value that does not exist on the current bar. RunBar swallows it for the
 // module that raised it; it carries no message.
@@ -89,8 +90,16 @@ class Q2_IndEnv {
   void AddModule(const std::string& name, const std::string& cls, const std::string& parameter);
   // Writes the compile files, compiles one module and removes the files
   // again, also when compiling fails. The caller owns the result.
+  // A module that an earlier build left (AdoptSpareModules) and whose code
+  // reads its parameter values from slots serves any source of the same
+  // shape: no compile and no compile files then.
   CompiledModule* CompileModule(const std::string& name, const std::string& cls,
                                 const std::string& source);
+  // The modules leave with their code (the environment calls none of them
+  // after this); a later environment of the formula takes them up as
+  // spares, so that building it with new parameter values needs no compile.
+  std::vector<std::unique_ptr<CompiledModule>> ReleaseModules();
+  void AdoptSpareModules(std::vector<std::unique_ptr<CompiledModule>> spares);
   void setup_params(int index, const std::string& name, const std::string& cls,
                     const ParamPairs& pairs);
   const std::vector<std::string>& GetSources() const { return sources_; }
@@ -244,6 +253,11 @@ class Q2_IndEnv {
   }
 
  protected:
+  // The compile file of a formula in the work folder.
+  std::string CompileFileName(const std::string& name, const std::string& cls) const;
+  // The spare that knows the shape of these slots, taken out of the spares.
+  std::unique_ptr<CompiledModule> TakeSpareModule(const std::string& name, const std::string& cls,
+                                                  const ParamSlots& slots);
   void BindPriceViews();
   void DropPriceViews();
   void FreeRunObjects();
@@ -278,6 +292,7 @@ class Q2_IndEnv {
   int maxBarsBackNeed_ = 0;
   std::vector<std::string> sources_;
   std::vector<std::unique_ptr<CompiledModule>> modules_;
+  std::vector<std::unique_ptr<CompiledModule>> spareModules_;
   int nextStringId_ = 1;
   std::map<int, std::shared_ptr<StringRecord>> strings_;
   std::vector<int> plotNumbers_;

@@ -30,6 +30,7 @@
 
 namespace QN2 {
 
+class CompiledModule;
 class Q2_IndEnv;
 class Q2_SigEnv;
 
@@ -106,8 +107,9 @@ class QL2SiFormula : public QL2Formula, public StrategyRunResults {
 
  private:
   Q2_SigEnv& SigEnv() const;
+  // `spares`: modules of an environment before, for the build to take up.
   void BuildSignalEnvironment(Strategy& strategy, bool compile, const std::vector<std::string>* sources,
-                              const ParamSets* paramSets);
+                              const ParamSets* paramSets, std::vector<std::unique_ptr<CompiledModule>> spares);
   void FullRun(Strategy& strategy, OHLCData& data, int skip);
   void Update(OHLCData& data, int skip);
   void EStep(OHLCData& data, int skip);

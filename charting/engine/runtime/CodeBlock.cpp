@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -81,6 +82,22 @@ void CodeBlock::RegisterUnwindInfo() {
   ehFrame_ = FramePointerUnwindTable(reinterpret_cast<uintptr_t>(memory_), size_);
   __register_frame(ehFrame_.data());
   registered_ = true;
+}
+
+void CodeBlock::KeepImage(std::size_t used) {
+  const auto* bytes = static_cast<const unsigned char*>(memory_);
+  image_.assign(bytes, bytes + std::min(used, size_));
+}
+
+void CodeBlock::RestoreImage() {
+  // Compared in pieces of a cache line: the statics of a module are a few
+  // bytes among its code.
+  constexpr std::size_t kPiece = 64;
+  auto* bytes = static_cast<unsigned char*>(memory_);
+  for (std::size_t at = 0; at < image_.size(); at += kPiece) {
+    const std::size_t n = std::min(kPiece, image_.size() - at);
+    if (std::memcmp(bytes + at, image_.data() + at, n) != 0) std::memcpy(bytes + at, image_.data() + at, n);
+  }
 }
 
 }  // namespace QN2

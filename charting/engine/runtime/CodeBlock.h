@@ -25,11 +25,18 @@ class CodeBlock {
   std::size_t size() const { return size_; }
   // Enters the unwind table of the block; undone by the destructor.
   void RegisterUnwindInfo();
+  // Keeps a copy of the first `used` bytes as they are now (the module as
+  // linked, before any of its code ran).
+  void KeepImage(std::size_t used);
+  // Puts the bytes kept back where they differ: only data that ran since
+  // is written, never a code page.
+  void RestoreImage();
 
  private:
   void* memory_ = nullptr;
   std::size_t size_ = 0;
   std::vector<unsigned char> ehFrame_;
+  std::vector<unsigned char> image_;
   bool registered_ = false;
 };
 

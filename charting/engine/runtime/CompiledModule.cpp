@@ -11,6 +11,7 @@
 
 #include "CapiTable.h"
 #include "CodeBlock.h"
+#include "ParamSlots.h"
 #include "Q2_IndEnv.h"
 #include "QN2Error.h"
 #include "QNFormat.h"
@@ -58,6 +59,47 @@ std::string CompiledModule::EntryName(const std::string& cls, const std::string&
 }
 
 void CompiledModule::Compile() {
+  Link();
+  Init();
+}
+
+bool CompiledModule::CompileShape(ParamSlots slots) {
+  paramValues_ = std::move(slots.values);
+  shape_ = std::move(slots.shape);
+  try {
+    Link();
+  } catch (const QN2Error&) {
+    ReleaseCode();
+    paramValues_.clear();
+    return false;
+  }
+  Init();
+  return true;
+}
+
+bool CompiledModule::Knows(const std::string& name, const std::string& cls, const ParamSlots& slots) const {
+  if (shape_.empty() || shape_ != slots.shape || formulaName_ != name || cls_ != cls) return false;
+  return !ReadsSlots() || paramValues_.size() == slots.values.size();
+}
+
+void CompiledModule::TakeCode(CompiledModule& spare, const std::vector<double>& values) {
+  ReleaseCode();
+  std::swap(code_, spare.code_);
+  init_ = spare.init_;
+  call_ = spare.call_;
+  viewSlot_ = spare.viewSlot_;
+  view_ = spare.view_;
+  // The vector's storage moves with it: the address in the code holds.
+  paramValues_ = std::move(spare.paramValues_);
+  shape_ = std::move(spare.shape_);
+  spare.ReleaseCode();
+  code_->RestoreImage();
+  std::copy(values.begin(), values.end(), paramValues_.begin());
+  OpenViews();
+  Init();
+}
+
+void CompiledModule::Link() {
   state_ = tcc_new();
   if (!state_) throw QN2Error("tcc_add_file:%s result=%d", MessageHead(cFile_).c_str(), -1);
   tcc_set_error_func(state_, this, IgnoreCompilerMessage);
@@ -66,6 +108,11 @@ void CompiledModule::Compile() {
   tcc_set_options(state_, "-nostdlib");
   tcc_set_output_type(state_, TCC_OUTPUT_MEMORY);
   tcc_define_symbol(state_, "_Q2_LINK", "");
+  if (!paramValues_.empty()) {
+    const auto address = reinterpret_cast<uintptr_t>(paramValues_.data());
+    tcc_define_symbol(state_, kSlotName,
+                      FormatString("((const double*)0x%llx)", static_cast<unsigned long long>(address)).c_str());
+  }
 
   int result = tcc_add_file(state_, cFile_.c_str());
   if (result != 0) {
@@ -78,8 +125,9 @@ void CompiledModule::Compile() {
   tcc_add_file(state_, (workDir_ + "/libtcc.bin").c_str());
 
   result = tcc_relocate(state_, nullptr);
+  const std::size_t used = result >= 0 ? static_cast<std::size_t>(result) : 0;
   if (result >= 0) {
-    code_ = new CodeBlock(static_cast<std::size_t>(result));
+    code_ = new CodeBlock(used);
     result = tcc_relocate(state_, code_->data());
   }
   if (result < 0) {
@@ -87,6 +135,8 @@ void CompiledModule::Compile() {
     throw QN2Error("tcc linking error: result=%d", result);
   }
   code_->RegisterUnwindInfo();
+  // The module's statics as linked, for a later set of slot values.
+  if (!paramValues_.empty()) code_->KeepImage(used);
 
   // The module reads prices and the bar's numbers from its own view, which
   // is closed outside its calls; through its view pointer it reads its own
@@ -99,17 +149,20 @@ void CompiledModule::Compile() {
     ReleaseCode();
     throw QN2Error("tcc linking error(cannot find entry:_view): result=%d", -1);
   }
-  view_->bar = -1;
-  env_->LinkModuleView(*view_);
-  env_->LinkModuleView(*closed_);
-  *viewSlot_ = closed_.get();
+  OpenViews();
 
   init_ = reinterpret_cast<InitEntry>(FindEntry(state_, "init"));
   call_ = reinterpret_cast<CallEntry>(FindEntry(state_, "call"));
   // The code lives in the module's own block, so the state can go.
   tcc_delete(state_);
   state_ = nullptr;
-  Init();
+}
+
+void CompiledModule::OpenViews() {
+  view_->bar = -1;
+  env_->LinkModuleView(*view_);
+  env_->LinkModuleView(*closed_);
+  *viewSlot_ = closed_.get();
 }
 
 void* CompiledModule::FindEntry(TCCState* state, const char* suffix) {

@@ -3,6 +3,7 @@
 // compiler against the registered q2_* callbacks.
 #include <memory>
 #include <string>
+#include <vector>
 
 struct TCCState;
 struct Q2_ModuleView;
@@ -11,6 +12,7 @@ namespace QN2 {
 
 class Q2_IndEnv;
 class CodeBlock;
+struct ParamSlots;
 
 class CompiledModule {
  public:
@@ -26,6 +28,21 @@ class CompiledModule {
   // Compiles, links, finds both entries, keeps the code and runs Init once.
   // Throws QN2Error with the build message on failure.
   void Compile();
+  // Compiles the C file written with the slots' shape, so that the code
+  // can serve later values too (TakeCode). False, with nothing built, when
+  // the shape does not build: the caller compiles the literal source then.
+  bool CompileShape(ParamSlots slots);
+  // The shape of a source whose literal form this module was compiled from
+  // after the shape failed to build: later builds of it go the same way.
+  void NoteShapeFailed(std::string shape) { shape_ = std::move(shape); }
+  // True when a build of this source (its slots' shape) needs no compile:
+  // this module's code reads the slots of that shape, or the shape failed.
+  bool Knows(const std::string& name, const std::string& cls, const ParamSlots& slots) const;
+  bool ReadsSlots() const { return code_ && !paramValues_.empty(); }
+  // Takes over the code of `spare`, a module that reads the slots of the
+  // same shape, as a fresh build would be: its data as linked, these
+  // values in the slots, then Init.
+  void TakeCode(CompiledModule& spare, const std::vector<double>& values);
   void* FindEntry(TCCState* state, const char* suffix);
   void Init();
   // Runs Init first when the environment has freed the module object.
@@ -51,6 +68,10 @@ class CompiledModule {
   // The followed prices' pointers and clean reaches on the bar after the
   // last call's.
   void FollowNextBar(Q2_ModuleView& view, int reach);
+  // Compile without Init.
+  void Link();
+  // Its own view closed, the closed one in use: as after linking.
+  void OpenViews();
 
   std::string formulaName_;
   std::string cFile_;
@@ -62,6 +83,10 @@ class CompiledModule {
   Q2_IndEnv* env_;
   TCCState* state_ = nullptr;
   CodeBlock* code_ = nullptr;
+  // The parameter values the code reads (its slots; the code holds their
+  // address) and the shape of the source.
+  std::vector<double> paramValues_;
+  std::string shape_;
   // The module's own view, filled for each call.
   Q2_ModuleView* view_ = nullptr;
   // What the module reads outside its calls: no clean reach, so nothing is

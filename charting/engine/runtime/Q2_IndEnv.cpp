@@ -13,6 +13,7 @@
 #include "CompiledModule.h"
 #include "EngineResources.h"
 #include "IndicatorAccess.h"
+#include "ParamSlots.h"
 #include "QN2DebugLog.h"
 #include "QN2Error.h"
 #include "QNFormat.h"
@@ -148,8 +149,32 @@ void Q2_IndEnv::AddModule(const std::string& name, const std::string& cls,
   modules_.push_back(std::move(module));
 }
 
+std::string Q2_IndEnv::CompileFileName(const std::string& name, const std::string& cls) const {
+  const FormulaTranslator& translator = GetFormulaTranslator();
+  std::string cName = translator.cname ? translator.cname(name) : name;
+  return FormatString("%s/%s_%s.c", workDir_.c_str(), cls.c_str(), cName.c_str());
+}
+
+std::unique_ptr<CompiledModule> Q2_IndEnv::TakeSpareModule(const std::string& name, const std::string& cls,
+                                                           const ParamSlots& slots) {
+  for (auto it = spareModules_.begin(); it != spareModules_.end(); ++it) {
+    if (!*it || !(*it)->Knows(name, cls, slots)) continue;
+    std::unique_ptr<CompiledModule> spare = std::move(*it);
+    spareModules_.erase(it);
+    return spare;
+  }
+  return nullptr;
+}
+
 CompiledModule* Q2_IndEnv::CompileModule(const std::string& name, const std::string& cls,
                                          const std::string& source) {
+  ParamSlots slots = TakeParamSlots(source);
+  std::unique_ptr<CompiledModule> spare = slots.shape.empty() ? nullptr : TakeSpareModule(name, cls, slots);
+  if (spare && spare->ReadsSlots()) {
+    auto module = std::make_unique<CompiledModule>(this, name, cls, workDir_, CompileFileName(name, cls));
+    module->TakeCode(*spare, slots.values);
+    return module.release();
+  }
   // The embedded compiler keeps state of its own, and the compile files of
   // a formula have one name in the folder: back-tests that run at once on
   // several threads compile one after the other.
@@ -157,9 +182,7 @@ CompiledModule* Q2_IndEnv::CompileModule(const std::string& name, const std::str
   std::lock_guard<std::mutex> lock(compiling);
   const std::string& header = GetCApiHeaderText();
   const std::string& runtimeObject = GetTccRuntimeObject();
-  const FormulaTranslator& translator = GetFormulaTranslator();
-  std::string cName = translator.cname ? translator.cname(name) : name;
-  std::string cFile = FormatString("%s/%s_%s.c", workDir_.c_str(), cls.c_str(), cName.c_str());
+  std::string cFile = CompileFileName(name, cls);
   std::string headerFile = FormatString("%s/q2_capi.h", workDir_.c_str());
   std::string objectFile = FormatString("%s/libtcc.bin", workDir_.c_str());
 
@@ -170,10 +193,32 @@ CompiledModule* Q2_IndEnv::CompileModule(const std::string& name, const std::str
                                      : std::vector<std::string>{});
   WriteCompileFile(headerFile, header, folderIsPrivate);
   WriteCompileFile(objectFile, runtimeObject, folderIsPrivate);
-  WriteCompileFile(cFile, source, folderIsPrivate);
   auto module = std::make_unique<CompiledModule>(this, name, cls, workDir_, cFile);
+  if (spare) {
+    // The shape failed to build before: straight to the literal source.
+    module->NoteShapeFailed(std::move(slots.shape));
+  } else if (!slots.shape.empty()) {
+    std::string shape = slots.shape;
+    WriteCompileFile(cFile, shape, folderIsPrivate);
+    if (module->CompileShape(std::move(slots))) return module.release();
+    module->NoteShapeFailed(std::move(shape));
+  }
+  WriteCompileFile(cFile, source, folderIsPrivate);
   module->Compile();
   return module.release();
+}
+
+std::vector<std::unique_ptr<CompiledModule>> Q2_IndEnv::ReleaseModules() {
+  std::vector<std::unique_ptr<CompiledModule>> released = std::move(modules_);
+  modules_.clear();
+  for (auto& module : released) {
+    if (module) module->ForgetObject();
+  }
+  return released;
+}
+
+void Q2_IndEnv::AdoptSpareModules(std::vector<std::unique_ptr<CompiledModule>> spares) {
+  spareModules_ = std::move(spares);
 }
 
 void Q2_IndEnv::setup_params(int index, const std::string& name, const std::string& cls,
@@ -202,8 +247,10 @@ void Q2_IndEnv::setup_params(int index, const std::string& name, const std::stri
   // rebuild fail, the slot stays empty and is skipped by the run.
   std::size_t slot = static_cast<std::size_t>(index);
   if (modules_.size() <= slot) modules_.resize(slot + 1);
-  modules_[slot].reset();
+  // The module of the old values may serve the new ones.
+  spareModules_.push_back(std::move(modules_[slot]));
   modules_[slot].reset(CompileModule(name, cls, source));
+  spareModules_.clear();
 }
 
 }  // namespace QN2

@@ -76,6 +76,7 @@ void Q2_SigEnv::setup_params(const std::vector<std::string>& texts, const std::v
     namedModule_ = kNoModule;
     ++p;
   }
+  spareModules_.clear();
 }
 
 void Q2_SigEnv::ResetRunState() {

@@ -2,6 +2,7 @@
 // parameter sets: each strategy, with its own series and environment, on a
 // thread of its own gives what it gives when the sets run one after the
 // other.
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "CompiledFixture.h"
 #include "IndiManager.h"
 #include "Strategy.h"
+#include "SySignal.h"
 #include "TradeProp.h"
 
 namespace compiledtest {
@@ -29,16 +31,22 @@ const char* const kMomentumFormula =
     "#q2_setstoploss(env, 2 + n, 0);\r\n"
     "#q2_setprofittarget(env, 1 + n, 0);\r\n";
 
-class ParallelBackTest : public CompiledTest {};
+class ParallelBackTest : public CompiledTest {
+ protected:
+  // Stores a signal formula whose one parameter LEN is 1.
+  void StoreSignal(const std::string& id, const char* expr) {
+    StoredFormula f;
+    f.id = id;
+    f.cls = "lsi";
+    f.expr = expr;
+    f.parameter = "LEN=1\r\n";
+    Store(f);
+  }
+};
 
 TEST_F(ParallelBackTest, EightParameterSetsOnEightThreadsMatchOneAfterTheOther) {
   StoreStopTexts();
-  StoredFormula f;
-  f.id = "Momentum";
-  f.cls = "lsi";
-  f.expr = kMomentumFormula;
-  f.parameter = "LEN=1\r\n";
-  Store(f);
+  StoreSignal("Momentum", kMomentumFormula);
   QN2::TradeProp props;
   props.allowPyramiding = 1;
   props.maxEntries = 2;
@@ -82,6 +90,50 @@ TEST_F(ParallelBackTest, EightParameterSetsOnEightThreadsMatchOneAfterTheOther) 
   for (int k = 0; k < kThreads; ++k) {
     EXPECT_EQ(runs[k].together, runs[k].alone) << "parameter set LEN=" << k + 1;
   }
+}
+
+// Counts its calls in a static of its own and trades on the counts: a
+// module whose static went on from an earlier run trades differently.
+const char* const kCountingFormula =
+    "param LEN = $LEN$;\r\n"
+    "#static int calls = 0; int n = (int)len;\r\n"
+    "#calls++;\r\n"
+    "#if (calls % (n + 2) == 0 && q2_close(env, 0, 0) > q2_close(env, 0, n)) "
+    "q2_order(env, Q2_BUYLONG, \"Up\", 0, 1, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+    "#if (calls % (2 * n + 3) == 0) q2_order(env, Q2_SELLSHORT, \"Dn\", 0, 1, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n";
+
+TEST_F(ParallelBackTest, ParameterSetsOneAfterAnotherMatchFreshBuilds) {
+  StoreSignal("Counting", kCountingFormula);
+  const std::vector<std::string> values = {"3", "1.00", "4.5", "2", "3"};
+  QN2::IndiManager manager;
+  QN2::OHLCData* data = manager.NewOHLCData();
+  FillMinuteSeries(*data, 3000, 7);
+  // Each value built afresh, as the first set of an optimisation is: the
+  // value goes onto the input and the strategy compiles.
+  std::vector<std::vector<std::string>> fresh;
+  for (const std::string& value : values) {
+    QN2::Strategy* strategy = manager.NewStrategy();
+    strategy->Setup({"Counting"}, "lsi");
+    strategy->GetSySignalList().at(0)->SetIndiParam("LEN", value, 1);
+    strategy->ExecScript(*data);
+    fresh.push_back(RunResults(*strategy, *data));
+  }
+  ASSERT_NE(fresh[0], fresh[1]) << "the parameter changes the trades";
+
+  QN2::Strategy* strategy = manager.NewStrategy();
+  strategy->Setup({"Counting"}, "lsi");
+  strategy->ExecScript(*data);
+  // From here on no compile file can be written: the sets that follow
+  // build without compiling.
+  for (const char* name : {"q2_capi.h", "libtcc.bin"}) {
+    std::filesystem::create_directories(std::filesystem::path(Folder()) / "tcc" / name / "keep");
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    strategy->SetupParams({{{"LEN", values[i]}}});
+    strategy->ExecScript(*data);
+    EXPECT_EQ(RunResults(*strategy, *data), fresh[i]) << "LEN=" << values[i] << " after the sets before it";
+  }
+  ASSERT_TRUE(boxes_.empty()) << boxes_[0];
 }
 
 }  // namespace
