@@ -107,6 +107,16 @@ TEST_F(ShellFrame, BarsWidgetsAndTheMdiClientByContent) {
   const QImage picture = frame->GetWidget()->grab().toImage();
   picture.save(QString::fromStdString((fs::path(QN_BIN_DIR).parent_path() / "OskavinPRO_frame.png").string()));
   EXPECT_EQ(picture.width(), 1000);
+  // The rows of bars across the top show every button of their bars: none
+  // folds its last ones behind the bar's extension button.
+  int rowBars = 0;
+  for (QToolBar* toolbar : frame->GetWidget()->findChildren<QToolBar*>()) {
+    if (!toolbar->isVisible() || toolbar->orientation() != Qt::Horizontal) continue;
+    ++rowBars;
+    auto* folded = toolbar->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+    EXPECT_TRUE(!folded || !folded->isVisible()) << toolbar->windowTitle().toStdString();
+  }
+  EXPECT_GE(rowBars, 4);
 }
 
 TEST_F(ShellFrame, NoticesAreRelayedAndDecideTheStates) {
