@@ -235,19 +235,19 @@ inline double Q2_Position::MarkToMarket(double price) {
 
 inline void Q2_Position::MarkToMarketPath(const double (&prices)[4], double (&profits)[4]) {
   // Each price's sum takes the entries' terms in the same order as
-  // OpenProfitAt, so every profit is the same to the bit. The four sums
-  // and profits are locals of their own, kept in registers.
-  const double p0 = prices[0], p1 = prices[1], p2 = prices[2], p3 = prices[3];
-  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  // OpenProfitAt, so every profit is the same to the bit. The points go in
+  // pairs, the first and third and the second and fourth, two lanes of one
+  // register each: every lane does the very operations of one point.
+  using Pair = double __attribute__((vector_size(16)));
+  const Pair first = {prices[0], prices[2]}, second = {prices[1], prices[3]};
+  Pair sumsFirst = {0, 0}, sumsSecond = {0, 0};
   bool open = false;
   auto add = [&](const Q2_Order& e) {
     if (e.openContracts == 0) return;
     open = true;
     const double price = e.price, contracts = e.openContracts, point = pointValue;
-    s0 += (p0 - price) * contracts * point;
-    s1 += (p1 - price) * contracts * point;
-    s2 += (p2 - price) * contracts * point;
-    s3 += (p3 - price) * contracts * point;
+    sumsFirst += (first - price) * contracts * point;
+    sumsSecond += (second - price) * contracts * point;
   };
   // Mostly a position of one entry.
   if (entries.size() == 1) {
@@ -255,20 +255,25 @@ inline void Q2_Position::MarkToMarketPath(const double (&prices)[4], double (&pr
   } else {
     for (const Q2_Order& e : entries) add(e);
   }
-  double v0 = 0, v1 = 0, v2 = 0, v3 = 0;
+  Pair a = {0, 0}, b = {0, 0};  // the profits at points 0 and 2, 1 and 3
   if (open) {
     const double side = direction;
-    v0 = s0 * side, v1 = s1 * side, v2 = s2 * side, v3 = s3 * side;
+    a = sumsFirst * side;
+    b = sumsSecond * side;
   }
+  const double v0 = a[0], v1 = b[0], v2 = a[1], v3 = b[1];
   profits[0] = v0, profits[1] = v1, profits[2] = v2, profits[3] = v3;
   positionProfit = v3;
   // Mostly no point passes an extreme by more than the tolerance: then the
   // extremes the points are compared with in turn never change. The highest
   // and lowest of the four tell so at once (a subtraction keeps the order of
-  // what it subtracts from); a missing value sends them the long way.
+  // what it subtracts from); a missing value sends them the long way. Lane
+  // by lane, std::max(v0, v1) and std::max(v2, v3), then the higher of the
+  // two as std::max takes it; the same for the lowest.
   double highest = maxPositionProfit, lowest = maxPositionLoss;
-  const double top = std::max(std::max(v0, v1), std::max(v2, v3));
-  const double bottom = std::min(std::min(v0, v1), std::min(v2, v3));
+  const Pair higher = a < b ? b : a, lower = b < a ? b : a;
+  const double top = std::max(higher[0], higher[1]);
+  const double bottom = std::min(lower[0], lower[1]);
   if (top - highest <= kPriceTolerance && lowest - bottom <= kPriceTolerance) return;
   for (const double value : {v0, v1, v2, v3}) {
     if (value - highest > kPriceTolerance) {

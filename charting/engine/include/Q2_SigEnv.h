@@ -264,7 +264,7 @@ class Q2_SigEnv : public Q2_IndEnv {
   // No order pending and no built-in exit for an open position.
   inline bool NothingToFill() const;
   // The bar's path when NothingToFill: valuations and the equity record of
-  // the bar, which has that time.
+  // the bar, which has that time and which the detailed equity holds.
   [[gnu::always_inline]] inline void IdleBarPath(const double (&path)[4], int32_t time);
   void RecordDetailedEquity(double price);
   // Writes the detailed equity of the current stage with the position's

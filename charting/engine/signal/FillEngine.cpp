@@ -225,7 +225,6 @@ void Q2_SigEnv::IdleBarPath(const double (&path)[4], int32_t time) {
   if (currentBar_ >= 0) {
     const std::size_t bar = static_cast<std::size_t>(currentBar_);
     resultsZero_ = false;
-    results_.detailed->GrowTo(bar + 1);
     results_.detailed->WriteBar(bar, time, open, closedNet_, closedLong_, position_.direction);
   }
   pathEndBar_ = currentBar_;
@@ -265,10 +264,11 @@ void Q2_SigEnv::RecordBarResults() {
   if (!(held_.from >= 0 && held_.serial == serial_ && held_.to + 1 == currentBar_) && !BeginHeldStretch()) return;
   resultsZero_ = false;
   // A bar past the end of a vector writes nothing, as in RecordBarEquity.
-  std::vector<double>& openEq = *results_.openEquity;
+  // The vectors keep their sizes while a stretch is held (a reset drops
+  // it): the limit tells.
   const std::size_t bar = static_cast<std::size_t>(currentBar_);
-  if (bar >= held_.limit || bar >= openEq.size()) return;
-  openEq[bar] = closedNet_ + position_.positionProfit;
+  if (bar >= held_.limit) return;
+  (*results_.openEquity)[bar] = closedNet_ + position_.positionProfit;
   held_.to = currentBar_;
 }
 
@@ -276,6 +276,7 @@ void Q2_SigEnv::ProcessBarPath() {
   double path[4];
   bool highFirst = BarPath(path);
   if (NothingToFill()) {
+    if (currentBar_ >= 0) results_.detailed->GrowTo(static_cast<std::size_t>(currentBar_) + 1);
     IdleBarPath(path, static_cast<int32_t>(SeriesTime(0, currentBar_)));
     return;
   }
@@ -316,7 +317,8 @@ void Q2_SigEnv::RunModules() {
   stops_.Clear();
   pending_.clear();
   RecordIntradayDrawdown();
-  for (std::size_t i = 0; i < modules_.size(); ++i) {
+  const std::size_t count = modules_.size();
+  for (std::size_t i = 0; i < count; ++i) {
     // Mostly the module of the bar before: its title is in place then.
     if (namedModule_ != i) {
       signalName_ = i < moduleTitles_.size() ? moduleTitles_[i] : RecordName();
@@ -343,6 +345,9 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
   const double* const lows = view.prices[OHLCData::LOW];
   const double* const closes = view.prices[OHLCData::CLOSE];
   const int32_t* const times = view.times;
+  // The detailed equity holds every bar of the loop (a reset makes it as
+  // long as the series, which is no shorter than its real bars).
+  results_.detailed->GrowTo(static_cast<std::size_t>(length));
   bool lastBarClosed = false;
   while (currentBar_ + 1 < length) {
     AdvanceBar();
