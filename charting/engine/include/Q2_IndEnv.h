@@ -236,8 +236,8 @@ class Q2_IndEnv {
   // Inline in its one caller, the module's call.
   inline int FillModuleView(Q2_ModuleView& view, bool sameViews, int& length) const;
   bool HasFunctionObjects() const { return !funObjects_.empty(); }
-  // Points a module's view at what the module writes in the environment
-  // (the should-call mode). Inline in the module's call.
+  // Points a module's view at the environment and at what the module
+  // writes in it (the should-call mode). Inline in the module's call.
   inline void LinkModuleView(Q2_ModuleView& view);
   // Counts the takings and droppings of the views: the vectors seen under
   // one count, and every bar in them, stay as they are.

@@ -177,7 +177,10 @@ void* CompiledModule::FindEntry(TCCState* state, const char* suffix) {
 void CompiledModule::Init() { self_ = init_(env_); }
 
 // Defined here, the module's call, to be inlined into it.
-inline void Q2_IndEnv::LinkModuleView(Q2_ModuleView& view) { view.should_call = &shouldCall_; }
+inline void Q2_IndEnv::LinkModuleView(Q2_ModuleView& view) {
+  view.should_call = &shouldCall_;
+  view.env = this;
+}
 
 inline int Q2_IndEnv::FillModuleView(Q2_ModuleView& view, bool sameViews, int& length) const {
   view.bar = currentBar_;
