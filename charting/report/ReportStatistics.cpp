@@ -20,6 +20,20 @@ void AddBars(int& sum, int& trades, int barsHeld) {
   ++trades;
 }
 
+// What the spread pass reads of a closed trade, kept together while the
+// first pass reads the trade: the second pass then reads a compact list
+// instead of every record again.
+struct SpreadRow {
+  double profit, totalEfficiency, entryEfficiency, exitEfficiency, runUp, drawDown, holdMinutes;
+};
+
+// The rows' room, kept for the next statistics of the thread (a fresh
+// block this large would be new pages from the kernel each time).
+std::vector<SpreadRow>& SpreadRows() {
+  static thread_local std::vector<SpreadRow> rows;
+  return rows;
+}
+
 double Spread(double sumOfSquares, int count) {
   return count == 1 ? 0 : count > 1 ? std::sqrt(sumOfSquares / (count - 1)) : 0;
 }
@@ -132,6 +146,9 @@ int CReportStatistics::Compute() {
   m_nMaxRunUpTrade = -1;
   m_szMaxRunUpDate[0] = m_szMaxRunUpTime[0] = 0;
   double largestRunUp = 0;
+  std::vector<SpreadRow>& rows = SpreadRows();
+  rows.clear();
+  rows.reserve(trades.size());
   // The side lists hold their side's trades in trade order: each side record
   // is taken with its trade, so one pass reads every trade for all three.
   struct SidePass {
@@ -142,7 +159,7 @@ int CReportStatistics::Compute() {
   } passes[] = {{StatsLong, &m_pModel->GetLongList(), kSideLong}, {StatsShort, &m_pModel->GetShortList(), kSideShort}};
   for (int i = 0; i < n; ++i) {
     if (static_cast<std::size_t>(i) + kRecordsAhead < trades.size()) {
-      PrefetchRecord(*trades[static_cast<std::size_t>(i) + kRecordsAhead], &CTradeRecord::totalEfficiency);
+      PrefetchRecord(*trades[static_cast<std::size_t>(i) + kRecordsAhead], &CTradeRecord::holdMinutes);
     }
     const CTradeRecord& t = *trades[static_cast<std::size_t>(i)];
     for (SidePass& pass : passes) {
@@ -161,6 +178,7 @@ int CReportStatistics::Compute() {
     m_dDrawDownSum += t.drawDown;
     if (t.closed) {
       const double p = t.netProfit;
+      rows.push_back({p, t.totalEfficiency, t.entryEfficiency, t.exitEfficiency, t.runUp, t.drawDown, t.holdMinutes});
       if (DblIsPositive(p)) a.m_dLargestWin = std::max(a.m_dLargestWin, p);
       a.m_nMaxConsecutiveWins = std::max(a.m_nMaxConsecutiveWins, t.consecutiveWins);
       if (DblGreaterEqual(p, 0)) AddBars(a.m_nWinBars, a.m_nWinBarsTrades, t.barsHeld);
@@ -240,11 +258,8 @@ int CReportStatistics::Compute() {
   m_dRunUpStdDev = m_dDrawDownStdDev = 0;
   m_dTotalHoldMinutes = m_dOpenHoldMinutes = 0;
   auto square = [](double x) { return x * x; };
-  for (std::size_t i = 0; i < trades.size(); ++i) {
-    if (i + kRecordsAhead < trades.size()) PrefetchRecord(*trades[i + kRecordsAhead], &CTradeRecord::holdMinutes);
-    const CTradeRecord& t = *trades[i];
-    if (!t.closed) continue;
-    const double p = t.netProfit;
+  for (const SpreadRow& t : rows) {
+    const double p = t.profit;
     m_dProfitStdDev += square(p - m_dAverageProfit);
     if (DblGreaterEqual(p, 0)) m_dWinStdDev += square(p - a.m_dAverageWin);
     else m_dLossStdDev += square(p - a.m_dAverageLoss);
