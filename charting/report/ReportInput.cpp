@@ -385,11 +385,6 @@ bool SameText(const CString& shared, const char* text, std::size_t length) {
 
 }  // namespace
 
-const CString& CRecordText::Empty() {
-  static const CString* empty = new CString;
-  return *empty;
-}
-
 const CString* CRecordText::Share(const char* text) {
   // The last texts this thread shared, found without the lock: a run writes
   // the same few names into every record.

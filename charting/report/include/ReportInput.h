@@ -127,7 +127,13 @@ class CRecordText {
  private:
   // The shared copy of a text; throws std::bad_alloc.
   static const CString* Share(const char* text);
-  static const CString& Empty();
+  // Inline: every record text starts as it, by the million in a large
+  // report. Never freed, so that records freed late in the program's exit
+  // still read it.
+  static const CString& Empty() {
+    static const CString* empty = new CString;
+    return *empty;
+  }
   const CString* text_ = &Empty();
 };
 

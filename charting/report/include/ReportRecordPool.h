@@ -157,8 +157,10 @@ inline void PrefetchRecord(const Record& record, Field Record::*last) {
 
 // The pool of a record class; made on first use and never destroyed, so
 // that records freed late in the program's exit still find it.
+// Inlined into the record classes' operator new and delete (the check that
+// it is made is then a load and a branch).
 template <class T>
-CRecordPool& RecordPoolOf() {
+[[gnu::always_inline]] inline CRecordPool& RecordPoolOf() {
   static CRecordPool* pool = new CRecordPool(sizeof(T));
   return *pool;
 }
