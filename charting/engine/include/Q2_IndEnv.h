@@ -271,6 +271,9 @@ class Q2_IndEnv {
   std::vector<std::unique_ptr<double[]>> numSeries_;
   std::vector<std::unique_ptr<int[]>> boolSeries_;
   std::vector<std::unique_ptr<int[]>> strSeries_;
+  // One of the three lists above holds a series: a module without any
+  // skips their copy loops on each bar.
+  bool anySeries_ = false;
   std::vector<void*> indObjects_;
   std::vector<void*> funObjects_;
   OHLCData* data_[10] = {};
@@ -336,7 +339,7 @@ inline bool Q2_IndEnv::NextBar(int n) {
 inline void Q2_IndEnv::AdvanceBar() {
   ++currentBar_;
   int next = ringPos_ + 1 > maxBarsBack_ ? 0 : ringPos_ + 1;
-  if (ringPos_ >= 0) {
+  if (anySeries_ && ringPos_ >= 0) {
     for (auto& series : numSeries_) series[next] = series[ringPos_];
     for (auto& series : boolSeries_) series[next] = series[ringPos_];
     for (auto& series : strSeries_) {

@@ -104,16 +104,19 @@ int Q2_IndEnv::GetDataCompression(int n) const {
 }
 
 double* Q2_IndEnv::NewNumSeries() {
+  anySeries_ = true;
   numSeries_.push_back(std::make_unique<double[]>(static_cast<std::size_t>(maxBarsBack_) + 1));
   return numSeries_.back().get();
 }
 
 int* Q2_IndEnv::NewStrSeries() {
+  anySeries_ = true;
   strSeries_.push_back(std::make_unique<int[]>(static_cast<std::size_t>(maxBarsBack_) + 1));
   return strSeries_.back().get();
 }
 
 int* Q2_IndEnv::NewBoolSeries() {
+  anySeries_ = true;
   boolSeries_.push_back(std::make_unique<int[]>(static_cast<std::size_t>(maxBarsBack_) + 1));
   return boolSeries_.back().get();
 }
@@ -167,6 +170,7 @@ void Q2_IndEnv::FreeRunObjects() {
     }
   }
   strSeries_.clear();
+  anySeries_ = false;
 }
 
 void Q2_IndEnv::Restart(int maxBarsBack) {
