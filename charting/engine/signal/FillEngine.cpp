@@ -298,13 +298,13 @@ void Q2_SigEnv::ProcessBarPath() {
 void Q2_SigEnv::RecordIntradayDrawdown() {
   if (currentBar_ < 0) return;
   const int i = currentBar_;
-  // The same bar again (a live update) grows from the same bar before; the
-  // next bar from this one; any other bar from nothing.
+  // The next bar (mostly) grows from this one; the same bar again (a live
+  // update) from the same bar before; any other bar from nothing.
   double before = 0;
-  if (i == drawdownBar_) {
-    before = drawdownBefore_;
-  } else if (i == drawdownBar_ + 1) {
+  if (i == drawdownBar_ + 1) {
     before = drawdown_;
+  } else if (i == drawdownBar_) {
+    before = drawdownBefore_;
   }
   bool open = position_.direction != 0 && position_.CurrentContracts() != 0;
   drawdownBefore_ = before;
