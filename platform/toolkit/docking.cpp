@@ -3,10 +3,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QDockWidget>
-#include <QEvent>
 #include <QMainWindow>
-#include <QStyle>
-#include <QStyleOptionDockWidget>
 
 #include "platform/sjis.h"
 #include "platform/toolkit/docking.h"
@@ -39,34 +36,6 @@ XTPDockingPaneDirection DirectionOf(int area) {
       return xtpPaneDockLeft;
   }
 }
-
-// A pane is never narrower than its caption: the caption's text shows whole
-// beside the pane's buttons. What the title bar keeps beside its text (the
-// buttons, margins and frame) is read from the laid-out bar, so the least
-// width is taken anew when the pane is resized or its title changes.
-class CaptionDock : public QDockWidget {
- public:
-  using QDockWidget::QDockWidget;
-
- protected:
-  bool event(QEvent* e) override {
-    const bool handled = QDockWidget::event(e);
-    if (e->type() == QEvent::Resize || e->type() == QEvent::WindowTitleChange || e->type() == QEvent::FontChange)
-      FitCaption();
-    return handled;
-  }
-
- private:
-  void FitCaption() {
-    if (windowTitle().isEmpty() || titleBarWidget()) return;
-    QStyleOptionDockWidget option;
-    initStyleOption(&option);
-    const QRect text = style()->subElementRect(QStyle::SE_DockWidgetTitleBarText, &option, this);
-    if (text.width() <= 0) return;  // not laid out yet
-    const int least = fontMetrics().horizontalAdvance(windowTitle()) + (width() - text.width());
-    if (least != minimumWidth()) setMinimumWidth(least);
-  }
-};
 
 }  // namespace
 
@@ -105,7 +74,7 @@ CXTPDockingPane* CXTPDockingPaneManager::CreatePane(UINT id, const QRect& rect, 
   if (!frame_) return nullptr;
   auto pane = std::make_unique<CXTPDockingPane>();
   pane->id_ = id;
-  auto* dock = new CaptionDock(frame_);
+  auto* dock = new QDockWidget(frame_);
   dock->setObjectName(QStringLiteral("DockingPane%1").arg(id));
   dock->resize(rect.size());
   pane->dock_ = dock;

@@ -13,7 +13,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QStyleOptionDockWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -539,46 +538,21 @@ TEST_F(Toolkit, DockingPanesAttachOnShowRefuseTopAndKeepLayout) {
   EXPECT_EQ(back->GetDirection(), xtpPaneDockRight);
 }
 
-// A docked pane is as wide as its caption needs: a plain dock widget of the
-// pane's width, docked the same way, shows the caption whole; the pane
-// cannot be narrowed below that.
-TEST_F(Toolkit, APaneShowsItsCaptionWhole) {
-  struct Probe : QDockWidget {
-    using QDockWidget::QDockWidget;
-    int TextRoom() {
-      QStyleOptionDockWidget option;
-      initStyleOption(&option);
-      return style()->subElementRect(QStyle::SE_DockWidgetTitleBarText, &option, this).width();
-    }
-  };
-  const QString caption = QString::fromUtf8("ショートカットバー");
+// A docked pane opens at the width it was made with, even when its caption
+// needs more: the caption is shortened, the pane is not widened.
+TEST_F(Toolkit, APaneOpensAtItsWidthWhateverItsCaption) {
   CXTPDockingPaneManager panes;
   ASSERT_TRUE(panes.InstallDockingPanes(&frame, owner.hwnd));
   CXTPDockingPane* pane = panes.CreatePane(432, QRect(0, 0, 100, 120), xtpPaneDockLeft);
+  ASSERT_NE(pane, nullptr);
   pane->SetTitle(Utf8("ショートカットバー"));
   frame.setCentralWidget(new QLabel);
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   QApplication::processEvents();
   QDockWidget* dock = pane->GetDockWidget();
-  const int need = dock->fontMetrics().horizontalAdvance(caption);
-  EXPECT_GT(dock->width(), need) << "wider than the 100 pixels asked for";
-  frame.resizeDocks({dock}, {60}, Qt::Horizontal);
-  QApplication::processEvents();
-  const int width = dock->width();
-
-  QMainWindow plain;
-  plain.resize(frame.size());
-  auto* probe = new Probe(caption, &plain);
-  probe->setWidget(new QLabel);
-  plain.addDockWidget(Qt::LeftDockWidgetArea, probe);
-  plain.setCentralWidget(new QLabel);
-  plain.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
-  plain.resizeDocks({probe}, {width}, Qt::Horizontal);
-  QApplication::processEvents();
-  ASSERT_EQ(probe->width(), width);
-  EXPECT_GE(probe->TextRoom(), need) << "the pane kept " << width << " pixels";
+  ASSERT_GT(dock->fontMetrics().horizontalAdvance(QString::fromUtf8("ショートカットバー")), 60);
+  EXPECT_EQ(dock->width(), 100);
 }
 
 // A status bar whose panes are made when it is created.
