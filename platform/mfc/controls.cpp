@@ -632,27 +632,71 @@ class ComboListView : public Bridged<QListView> {
 
 thread_local ComboListView* t_adoptList = nullptr;
 
-// The rows of a simple combo's list: as high as the combo was told.
+// What a combo's list rows have beside its font's height (a list box's
+// rows are its font's height).
+constexpr int kComboItemExtra = 2;
+
+// The height of every row of a list: what the program set on `w`
+// (LB_SETITEMHEIGHT, CB_SETITEMHEIGHT), else its font's height and `extra`.
+// One height for all rows: Qt would make a row of Japanese text, drawn in a
+// fallback font, higher than a row of Latin text.
+int ItemHeightOf(const QWidget* w, int extra) {
+  const QVariant set = w->property("qnItemHeight");
+  return set.isValid() && set.toInt() > 0 ? set.toInt() : QFontMetrics(w->font()).height() + extra;
+}
+
+// The rows of a list box, or of a simple combo's list: as high as the list
+// (or combo) `source` says.
 class SizedListItems : public QStyledItemDelegate {
  public:
-  SizedListItems(QWidget* combo, QObject* parent) : QStyledItemDelegate(parent), combo_(combo) {}
+  SizedListItems(QWidget* source, int extra, QObject* parent)
+      : QStyledItemDelegate(parent), source_(source), extra_(extra) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    const QVariant height = combo_ ? combo_->property("qnItemHeight") : QVariant();
-    if (height.isValid() && height.toInt() > 0) size.setHeight(height.toInt());
+    if (source_) size.setHeight(ItemHeightOf(source_, extra_));
     return size;
   }
 
  private:
-  QPointer<QWidget> combo_;
+  QPointer<QWidget> source_;
+  int extra_;
 };
+
+// The height nearest to `height`, not above it, at which a list with
+// `frame` pixels of edge and rows `row` high shows only whole rows; the
+// height itself when not one row fits.
+int WholeRowsHeight(int height, int frame, int row) {
+  const int rows = row > 0 ? (height - frame) / row : 0;
+  return rows >= 1 ? frame + rows * row : height;
+}
+
+// The height at which a list (or simple combo, its list below a field
+// `field` high) `w` shows whole rows, for a size change to `pos`. The
+// height asked for is kept, so that rows fitted anew (another font, another
+// row height) fit into it, not into the last fitted height.
+int FittedHeight(QWidget* w, const WINDOWPOS& pos, int field, int frame, int row) {
+  w->setProperty("qnAskedHeight", pos.cy);
+  const int top = std::min(pos.cy, field);
+  return top + WholeRowsHeight(pos.cy - top, frame, row);
+}
+
+// Sizes a list (or simple combo) anew at the height last asked for, for its
+// WM_WINDOWPOSCHANGING to fit it to its rows.
+void Refit(HWND h, const QWidget* w) {
+  RECT r{};
+  ::GetWindowRect(h, &r);
+  const QVariant asked = w->property("qnAskedHeight");
+  ::SetWindowPos(h, nullptr, 0, 0, r.right - r.left, asked.isValid() ? asked.toInt() : r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // The items of an owner-drawn simple combo's list, drawn through the list
 // window: its WM_DRAWITEM goes to the combo, whose default passes it on to
 // the combo's parent as the combo's own item.
 class OwnerDrawnListItems : public SizedListItems {
  public:
-  OwnerDrawnListItems(HWND list, QWidget* combo, QObject* parent) : SizedListItems(combo, parent), h_(list) {}
+  OwnerDrawnListItems(HWND list, QWidget* combo, QObject* parent)
+      : SizedListItems(combo, kComboItemExtra, parent), h_(list) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (!::IsWindow(h_)) return;
     const UINT state = ((option.state & QStyle::State_Selected) ? ODS_SELECTED : 0) |
@@ -806,7 +850,7 @@ QWidget* MakeCombo(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer*
     c->list->setSelectionMode(QAbstractItemView::SingleSelection);
     c->list->setUniformItemSizes(true);
     c->list->setFocusPolicy(Qt::NoFocus);
-    c->list->setItemDelegate(new SizedListItems(c, c->list));
+    c->list->setItemDelegate(new SizedListItems(c, kComboItemExtra, c->list));
     // A click in the list chooses the item, as the user's choice.
     QObject::connect(c->list->selectionModel(), &QItemSelectionModel::currentChanged, c,
                      [h, c](const QModelIndex& now, const QModelIndex&) {
@@ -880,8 +924,21 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (!c) return LayerDefault(h, msg, wp, lp);
   auto* combo = dynamic_cast<ComboWidget*>(c);
   switch (msg) {
-    case WM_CREATE:
+    case WM_CREATE: {
       if (combo) MakeComboChildren(h, combo);
+      const LRESULT created = LayerDefault(h, msg, wp, lp);
+      if (combo && combo->simple) Refit(h, c);
+      return created;
+    }
+    case WM_WINDOWPOSCHANGING:
+      // A simple combo shows whole rows in its list unless its style says
+      // otherwise: its height shrinks to them.
+      if (auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+          pos && !(pos->flags & SWP_NOSIZE) && combo && combo->simple && combo->list &&
+          !(StyleOf(h) & CBS_NOINTEGRALHEIGHT)) {
+        pos->cy = FittedHeight(c, *pos, combo->FieldHeight(), 2 * combo->list->frameWidth(),
+                               ItemHeightOf(c, kComboItemExtra));
+      }
       return LayerDefault(h, msg, wp, lp);
     case WM_COMMAND:
       // The edit's focus is the combo's.
@@ -998,22 +1055,28 @@ LRESULT ComboMessage(HWND h, QComboBox* c, UINT msg, WPARAM wp, LPARAM lp) {
         if (auto* combo = dynamic_cast<ComboWidget*>(c); combo && combo->simple) {
           combo->fieldHeight = static_cast<int>(lp);
           combo->PlaceChildren();
+          Refit(h, c);
         }
         return 0;
       }
       c->setProperty("qnItemHeight", static_cast<int>(lp));
-      if (auto* combo = dynamic_cast<ComboWidget*>(c); combo && combo->list) combo->list->doItemsLayout();
+      if (auto* combo = dynamic_cast<ComboWidget*>(c); combo && combo->list) {
+        combo->list->doItemsLayout();
+        Refit(h, c);
+      }
       return 0;
     case kGetItemHeight: {
       if (static_cast<int>(wp) < 0) {
         auto* combo = dynamic_cast<ComboWidget*>(c);
         return combo && combo->simple ? std::min(c->height(), combo->FieldHeight()) : c->height();
       }
-      const QVariant height = c->property("qnItemHeight");
-      return height.isValid() ? height.toInt() : c->fontMetrics().height() + 2;
+      return ItemHeightOf(c, kComboItemExtra);
     }
     case CB_SETEXTENDEDUI: return 0;
-    case WM_SETFONT: ApplyFont(c, wp); return 0;
+    case WM_SETFONT:
+      ApplyFont(c, wp);
+      if (auto* combo = dynamic_cast<ComboWidget*>(c); combo && combo->simple) Refit(h, c);
+      return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | (c->isEditable() ? DLGC_WANTCHARS | DLGC_HASSETSEL : 0);
     default: return LayerDefault(h, msg, wp, lp);
   }
@@ -1095,6 +1158,10 @@ QWidget* MakeList(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer**
                       : (style & LBS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
                                                   : QAbstractItemView::SingleSelection);
   l->setFrameStyle((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+  // Rows one height, from the list's font; no horizontal scroll bar unless
+  // the style asks for one.
+  l->setItemDelegate(new SizedListItems(l, 0, l));
+  if (!(style & WS_HSCROLL)) l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QObject::connect(l, &QListWidget::itemSelectionChanged, l, [h, l] {
     if (l->property("qnProgram").toBool()) return;
     if (StyleOf(h) & LBS_NOTIFY) Notify(h, LBN_SELCHANGE);
@@ -1200,9 +1267,30 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       *reinterpret_cast<RECT*>(lp) = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
       return 0;
     }
-    case LB_GETITEMHEIGHT: return l->count() ? l->visualItemRect(l->item(0)).height() : l->fontMetrics().height();
-    case LB_SETITEMHEIGHT: return 0;
-    case WM_SETFONT: ApplyFont(l, wp); return 0;
+    case LB_GETITEMHEIGHT: return ItemHeightOf(l, 0);
+    case LB_SETITEMHEIGHT:
+      if (static_cast<int>(lp) <= 0 || static_cast<int>(lp) > 255) return LB_ERR;
+      l->setProperty("qnItemHeight", static_cast<int>(lp));
+      l->doItemsLayout();
+      Refit(h, l);
+      return 0;
+    case WM_SETFONT:
+      ApplyFont(l, wp);
+      l->doItemsLayout();
+      Refit(h, l);
+      return 0;
+    case WM_CREATE: {
+      const LRESULT created = LayerDefault(h, msg, wp, lp);
+      Refit(h, l);
+      return created;
+    }
+    case WM_WINDOWPOSCHANGING:
+      // A list box shows whole rows unless its style says otherwise: its
+      // height shrinks to them.
+      if (auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+          pos && !(pos->flags & SWP_NOSIZE) && !(StyleOf(h) & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)))
+        pos->cy = FittedHeight(l, *pos, 0, 2 * l->frameWidth(), ItemHeightOf(l, 0));
+      return LayerDefault(h, msg, wp, lp);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default: return LayerDefault(h, msg, wp, lp);
   }

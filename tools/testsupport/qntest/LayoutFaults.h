@@ -4,9 +4,13 @@
 // window it sits on (it shows cut), and a text that does not fit its control
 // (a wrapping static whose lines, one height of its font apart, need more
 // height than the static has; a static of one line or a push button whose
-// text is wider than the control). Each fault is one line naming the control
-// by its id and text.
+// text is wider than the control), and a list box (or a simple combo's list)
+// that shows a part row at its bottom where its style asks for whole rows.
+// Each fault is one line naming the control by its id and text.
+#include <strings.h>
+
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -16,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mfc/controls.h"
 #include "platform/mfc/wnd.h"
 
 namespace qntest {
@@ -87,6 +92,28 @@ inline void TextFaults(HWND control, std::vector<std::string>& faults) {
     faults.push_back(Name(control) + " is wider than its button");
 }
 
+// A list box without LBS_NOINTEGRALHEIGHT, or the list of a simple combo
+// without CBS_NOINTEGRALHEIGHT, whose rows do not fill its inside exactly.
+inline void RowFaults(HWND control, std::vector<std::string>& faults) {
+  char name[32] = {};
+  ::GetClassNameA(control, name, sizeof name);
+  const auto styleOf = [](HWND h) { return static_cast<DWORD>(::GetWindowLongPtrA(h, GWL_STYLE)); };
+  bool whole;
+  if (::strcasecmp(name, "ListBox") == 0)
+    whole = !(styleOf(control) & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE));
+  else if (::strcasecmp(name, "ComboLBox") == 0)
+    whole = !(styleOf(::GetParent(control)) & CBS_NOINTEGRALHEIGHT);
+  else
+    return;
+  auto* view = qobject_cast<QAbstractScrollArea*>(WidgetOf(control));
+  const int row = static_cast<int>(::SendMessage(control, LB_GETITEMHEIGHT, 0, 0));
+  if (!whole || !view || row <= 0) return;
+  const int inside = view->viewport()->height();
+  if (inside % row != 0)
+    faults.push_back(Name(control) + " shows a part row: " + std::to_string(inside) + " pixels for rows " +
+                     std::to_string(row) + " high");
+}
+
 inline void Walk(HWND parent, std::vector<std::string>& faults) {
   RECT client{};
   ::GetClientRect(parent, &client);
@@ -103,6 +130,7 @@ inline void Walk(HWND parent, std::vector<std::string>& faults) {
                        ") leaves its parent's client area (" + std::to_string(client.right) + " x " +
                        std::to_string(client.bottom) + ")");
     TextFaults(child, faults);
+    RowFaults(child, faults);
     Walk(child, faults);
   }
 }
