@@ -840,7 +840,13 @@ QWidget* MakeCombo(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer*
   c->setEditable(type != CBS_DROPDOWNLIST);
   // The edit becomes a window of its own when the combo is created.
   if (c->isEditable()) c->setLineEdit(new Bridged<QLineEdit>(c));
-  if (cs.style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) c->setItemDelegate(new OwnerDrawnComboItems(h, c));
+  if (cs.style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))
+    c->setItemDelegate(new OwnerDrawnComboItems(h, c));
+  else if (type == CBS_DROPDOWN)
+    // The dropped list of an editable combo shows rows of one height, so
+    // that it shows whole rows wherever it is scrolled to (a drop-down
+    // list's rows are the style's menu rows, all of one height already).
+    c->setItemDelegate(new SizedListItems(c, kComboItemExtra, c));
   c->setInsertPolicy(QComboBox::NoInsert);
   if (c->simple) {
     c->lineEdit()->installEventFilter(new KeepEditPlaced(c));

@@ -1,14 +1,16 @@
-// The rows of list boxes and simple combos' lists: one height for every row,
-// from the list's font or as the program sets it, and a list that shows only
-// whole rows unless its style says otherwise (its height shrinks to them at
-// creation, on a size change, a font change and a new row height).
+// The rows of list boxes and combos' lists: one height for every row, from
+// the list's font or as the program sets it, and a list that shows only
+// whole rows unless its style says otherwise (a list box's or simple
+// combo's height shrinks to them at creation, on a size change, a font
+// change and a new row height).
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QListView>
-
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/mfc/controls.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
+#include "platform/sjis.h"
 #include "qntest/LayoutFaults.h"
 
 namespace {
@@ -45,8 +48,8 @@ class ListRowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     AfxWinInit();
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "list host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 360, 320, nullptr,
-                              nullptr));
+    ASSERT_TRUE(
+        host.CreateEx(0, nullptr, "list host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 360, 320, nullptr, nullptr));
   }
   void TearDown() override {
     host.DestroyWindow();
@@ -79,10 +82,10 @@ TEST_F(ListRowsTest, AListBoxShowsWholeRowsOfOneHeightUnlessItsStyleSaysOtherwis
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CListBox list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | c.style, CRect(10, 10, 150, 10 + c.height),
-                            &host, kListId));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | c.style,
+                            CRect(10, 10, 150, 10 + c.height), &host, kListId));
     for (const char* item : {"Alpha", "日本語の行", "Gamma", "銘柄", "Epsilon", "Zeta", "Eta", "Theta", "Iota"})
-      list.AddString(item);
+      list.AddString(platform::Utf8ToSjis(item).c_str());
     if (c.font) list.SetFont(&large);
     if (c.itemHeight) {
       EXPECT_EQ(list.SetItemHeight(0, static_cast<UINT>(c.itemHeight)), 0);
@@ -117,7 +120,8 @@ TEST_F(ListRowsTest, ASimpleCombosListShowsWholeRowsUnlessItsStyleSaysOtherwise)
     CComboBox combo;
     ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_SIMPLE | CBS_HASSTRINGS | style,
                              CRect(10, 10, 150, 113), &host, kListId));
-    for (const char* item : {"Alpha", "日本語の行", "Gamma", "銘柄", "Epsilon", "Zeta", "Eta"}) combo.AddString(item);
+    for (const char* item : {"Alpha", "日本語の行", "Gamma", "銘柄", "Epsilon", "Zeta", "Eta"})
+      combo.AddString(platform::Utf8ToSjis(item).c_str());
     mfctest::Pump();
     HWND list = ::GetDlgItem(combo.m_hWnd, 1000);
     ASSERT_TRUE(list);
@@ -148,8 +152,8 @@ TEST_F(ListRowsTest, ASimpleCombosListShowsWholeRowsUnlessItsStyleSaysOtherwise)
 
 TEST_F(ListRowsTest, TheLayoutCheckSeesAListShowingAPartRowWhereItsStyleAsksForWholeRows) {
   CListBox list;
-  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, CRect(10, 10, 150, 100),
-                          &host, kListId));
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+                          CRect(10, 10, 150, 100), &host, kListId));
   list.AddString("Alpha");
   const int row = list.GetItemHeight(0);
   const int frame = Height(list.m_hWnd) - Inside(list.m_hWnd);
@@ -157,7 +161,8 @@ TEST_F(ListRowsTest, TheLayoutCheckSeesAListShowingAPartRowWhereItsStyleAsksForW
   mfctest::Pump();
   EXPECT_TRUE(qntest::LayoutFaults(host).empty()) << "its style lets it show a part row";
   // Without the style bit the same list is a fault.
-  ::SetWindowLongPtrA(list.m_hWnd, GWL_STYLE, ::GetWindowLongPtrA(list.m_hWnd, GWL_STYLE) & ~LONG_PTR{LBS_NOINTEGRALHEIGHT});
+  ::SetWindowLongPtrA(list.m_hWnd, GWL_STYLE,
+                      ::GetWindowLongPtrA(list.m_hWnd, GWL_STYLE) & ~LONG_PTR{LBS_NOINTEGRALHEIGHT});
   const std::vector<std::string> faults = qntest::LayoutFaults(host);
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_NE(faults[0].find("control 431"), std::string::npos) << faults[0];
@@ -167,6 +172,44 @@ TEST_F(ListRowsTest, TheLayoutCheckSeesAListShowingAPartRowWhereItsStyleAsksForW
   mfctest::Pump();
   EXPECT_TRUE(qntest::LayoutFaults(host).empty());
   list.DestroyWindow();
+}
+
+TEST_F(ListRowsTest, ADroppedListShowsWholeRowsOfOneHeightWhereverItIsScrolledTo) {
+  struct Case {
+    const char* name;
+    DWORD type;
+    bool itemHeight;  // rows as high as the combo's items (CB_GETITEMHEIGHT)
+  };
+  const Case cases[] = {{"editable", CBS_DROPDOWN, true},
+                        {"drop-down list (the style's menu rows)", CBS_DROPDOWNLIST, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_HASSTRINGS | c.type, CRect(10, 10, 150, 113),
+                             &host, kListId));
+    for (const char* item : {"Alpha", "日本語の行", "Gamma", "銘柄", "Epsilon", "Zeta", "Eta", "日足", "週足", "Kappa",
+                             "Lambda", "月足", "Nu", "Xi", "年足"})
+      combo.AddString(platform::Utf8ToSjis(item).c_str());
+    combo.SetCurSel(3);
+    auto* box = qobject_cast<QComboBox*>(combo.GetWidget());
+    ASSERT_TRUE(box);
+    box->showPopup();
+    mfctest::Pump();
+    QAbstractItemView* view = box->view();
+    const int row = view->visualRect(view->model()->index(0, 0)).height();
+    if (c.itemHeight) {
+      EXPECT_EQ(row, combo.SendMessage(kGetItemHeight, 0));
+    }
+    for (int item = 1; item < box->count(); ++item)
+      EXPECT_EQ(view->visualRect(view->model()->index(item, 0)).height(), row) << "item " << item;
+    for (const bool bottom : {false, true}) {
+      if (bottom) view->scrollToBottom();
+      mfctest::Pump();
+      EXPECT_EQ(view->viewport()->height() % row, 0) << (bottom ? "scrolled to the bottom" : "dropped");
+    }
+    box->hidePopup();
+    combo.DestroyWindow();
+  }
 }
 
 }  // namespace
