@@ -1074,6 +1074,26 @@ void SpinStep(HWND h, int direction) {
   ::SendMessage(::GetParent(h), scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s.pos)), reinterpret_cast<LPARAM>(h));
 }
 
+// An up-down aligned to its buddy (UDS_ALIGNRIGHT, UDS_ALIGNLEFT) stands in
+// the buddy's place at its right (left) edge, as high as the buddy: the
+// buddy narrows by the up-down's width. Templates place the up-down beside
+// its buddy, and the two share the buddy's room once the buddy is set.
+void AlignToBuddy(HWND h, HWND buddy) {
+  const DWORD style = StyleOf(h);
+  HWND parent = ::GetParent(h);
+  if (!buddy || !(style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)) || ::GetParent(buddy) != parent) return;
+  RECT b{}, own{};
+  ::GetWindowRect(buddy, &b);
+  ::GetWindowRect(h, &own);
+  ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&b), 2);
+  const int width = std::min<int>(own.right - own.left, b.right - b.left);
+  const int height = b.bottom - b.top;
+  const int kept = b.right - b.left - width;  // the buddy's new width
+  const bool right = style & UDS_ALIGNRIGHT;
+  ::MoveWindow(buddy, right ? b.left : b.left + width, b.top, kept, height, TRUE);
+  ::MoveWindow(h, right ? b.left + kept : b.left, b.top, width, height, TRUE);
+}
+
 QWidget* MakeSpin(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
   auto* spin = MakeBridged<Spin>(h, parent, peer);
   auto* layout = (cs.style & UDS_HORZ) ? static_cast<QBoxLayout*>(new QHBoxLayout(spin)) : new QVBoxLayout(spin);
@@ -1102,7 +1122,10 @@ LRESULT SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       // The previous sibling exists only once this window is linked in.
-      if (StyleOf(h) & UDS_AUTOBUDDY) s.buddy = ::GetWindow(h, GW_HWNDPREV);
+      if (StyleOf(h) & UDS_AUTOBUDDY) {
+        s.buddy = ::GetWindow(h, GW_HWNDPREV);
+        AlignToBuddy(h, s.buddy);
+      }
       return LayerDefault(h, msg, wp, lp);
     case UDM_SETRANGE:
       s.upper = static_cast<SHORT>(LOWORD(lp));
@@ -1127,7 +1150,11 @@ LRESULT SpinProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case UDM_GETPOS:
     case UDM_GETPOS32: return s.pos;
-    case UDM_SETBUDDY: return reinterpret_cast<LRESULT>(std::exchange(s.buddy, reinterpret_cast<HWND>(wp)));
+    case UDM_SETBUDDY: {
+      HWND previous = std::exchange(s.buddy, reinterpret_cast<HWND>(wp));
+      if (s.buddy != previous) AlignToBuddy(h, s.buddy);
+      return reinterpret_cast<LRESULT>(previous);
+    }
     case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(s.buddy);
     case WM_KEYDOWN:
       if (wp == VK_UP || wp == VK_RIGHT) SpinStep(h, 1);

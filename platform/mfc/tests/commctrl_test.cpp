@@ -236,6 +236,59 @@ TEST_F(CommonControlsTest, TreeTabsSpinSliderProgressAndDate) {
   mfctest::Keep(mfctest::Picture(dlg_.GetWidget()), "controls.png");
 }
 
+// An up-down aligned to its buddy stands inside the buddy's place, at its
+// right or left edge and as high as the buddy; the buddy narrows by the
+// up-down's width. Without an alignment both keep their places.
+TEST_F(CommonControlsTest, AnAlignedUpDownSharesItsBuddysPlace) {
+  const auto placeOf = [this](CWnd& w) {
+    CRect r;
+    w.GetWindowRect(&r);
+    dlg_.ScreenToClient(&r);
+    return r;
+  };
+  // From the template: the up-down placed beside its buddy moved into the
+  // buddy's place (the template's 40 units), at its right.
+  CRect placed(155, 95, 195, 107);
+  dlg_.MapDialogRect(&placed);
+  const CRect edit = placeOf(*dlg_.GetDlgItem(IDC_COUNT)), spin = placeOf(dlg_.spin);
+  EXPECT_EQ(edit.left, placed.left);
+  EXPECT_EQ(spin.left, edit.right);
+  EXPECT_EQ(spin.right, placed.right);
+  EXPECT_EQ(spin.Height(), placed.Height());
+  struct Case {
+    const char* name;
+    DWORD align;
+  };
+  const Case cases[] = {{"right", UDS_ALIGNRIGHT}, {"left", UDS_ALIGNLEFT}, {"none", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CRect place(10, 150, 70, 166), beside(70, 140, 84, 170);
+    CEdit buddy;
+    ASSERT_TRUE(buddy.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, place, &dlg_, 4101));
+    CSpinButtonCtrl updown;
+    ASSERT_TRUE(updown.Create(WS_CHILD | WS_VISIBLE | c.align, beside, &dlg_, 4102));
+    updown.SetBuddy(&buddy);
+    updown.SetBuddy(&buddy);  // the same buddy again moves nothing more
+    const CRect b = placeOf(buddy), u = placeOf(updown);
+    if (!c.align) {
+      EXPECT_EQ(b, place);
+      EXPECT_EQ(u, beside);
+    } else {
+      EXPECT_EQ(u.Width(), beside.Width());
+      EXPECT_EQ(b.Width(), place.Width() - beside.Width());
+      EXPECT_EQ(u.top, place.top);
+      EXPECT_EQ(u.Height(), place.Height());
+      EXPECT_EQ(b.Height(), place.Height());
+      const CRect first = c.align == UDS_ALIGNRIGHT ? b : u, second = c.align == UDS_ALIGNRIGHT ? u : b;
+      EXPECT_EQ(first.left, place.left);
+      EXPECT_EQ(second.left, first.right);
+      EXPECT_EQ(second.right, place.right);
+    }
+    updown.DestroyWindow();
+    buddy.DestroyWindow();
+  }
+}
+
 // A tab control taller than its row of tabs, with more tabs than fit its
 // width, keeps its scroll arrows in the row of tabs: they used to stand the
 // control's whole height, as blank strips beside the controls over its page.

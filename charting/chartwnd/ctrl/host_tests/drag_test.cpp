@@ -19,6 +19,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/oledrop.h"
+#include "qntest/LayoutFaults.h"
 
 namespace hosttest {
 namespace {
@@ -162,6 +163,11 @@ class Drags : public HostFixture {
       dialogCaption_ = caption.str();
       dialogLabels_ = dlg->m_aLabels.size();
       if (answer != IDOK) return answer;
+      if (row >= 0) {
+        // With charts listed to overlay: the dialog shows them whole.
+        Keep(dlg->GetWidget()->grab().toImage(), "scale_option_dialog.png");
+        for (const std::string& fault : qntest::LayoutFaults(*dlg)) ADD_FAILURE() << fault;
+      }
       constexpr int radios[5] = {548, 551, 553, 554, 561};
       dlg->CheckRadioButton(548, 561, radios[placement]);
       if (row >= 0) static_cast<CListBox*>(dlg->GetDlgItem(711))->SetCurSel(row);
