@@ -249,6 +249,16 @@ namespace {
   }
 }
 
+// The value of the date-time of a minute and second within a kept hour
+// whose day is valid: what SetDateTime makes of the hour's fields and this
+// minute and second (all within their ranges: only the date can be
+// refused), from the day kept with the hour.
+double KeptHourDays(const HourFields& h, int minute, int second) {
+  const double days = static_cast<double>(h.day);
+  const double fraction = (h.fields.tm_hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+  return days >= 0 ? days + fraction : days - fraction;
+}
+
 // The texts and the date-time of a time from one look at its kept hour;
 // each output may be null.
 void LocalTexts(int32_t seconds, char* date, char* time, COleDateTime* value) {
@@ -270,22 +280,29 @@ void LocalTexts(int32_t seconds, char* date, char* time, COleDateTime* value) {
     time[6] = 0;
   }
   if (value) {
-    // What SetDateTime makes of the hour's fields and this minute and
-    // second (all within their ranges: only the date can be refused), from
-    // the day kept with the hour.
-    if (h->day.GetStatus() == COleDateTime::valid) {
-      const double days = static_cast<double>(h->day);
-      const double fraction = (h->fields.tm_hour * 3600.0 + minute * 60.0 + second) / 86400.0;
-      *value = COleDateTime(days >= 0 ? days + fraction : days - fraction);
-    } else {
-      value->SetStatus(COleDateTime::invalid);
-    }
+    if (h->day.GetStatus() == COleDateTime::valid) *value = COleDateTime(KeptHourDays(*h, minute, second));
+    else value->SetStatus(COleDateTime::invalid);
   }
 }
 
 }  // namespace
 
 void TimeValueToTexts(int32_t seconds, char* date, char* time) { LocalTexts(seconds, date, time, nullptr); }
+
+void DateTextSpan(int32_t seconds, char* date, int64_t& from, int64_t& to) {
+  const HourFields* h = HourOf(seconds);
+  // LocalTexts writes the kept hour's date for every time of the hour whose
+  // minutes and seconds stay within it.
+  if (h && h->fourDigitYear && static_cast<int>(seconds - h->start) + h->base < 3600) {
+    std::memcpy(date, h->date, sizeof h->date);
+    from = h->start;
+    to = h->start + 3600 - h->base;
+    return;
+  }
+  LocalTexts(seconds, date, nullptr, nullptr);
+  from = seconds;
+  to = static_cast<int64_t>(seconds) + 1;
+}
 
 int ReadBackPlainTime(int32_t seconds, int32_t& value) {
   // The kept hour's fields are what LocalTexts writes there: real calendar
@@ -316,6 +333,22 @@ COleDateTime LocalDateTime(int32_t seconds) {
   COleDateTime value;
   LocalTexts(seconds, nullptr, nullptr, &value);
   return value;
+}
+
+bool LocalDays(int32_t seconds, double& days) {
+  const HourFields* h = HourOf(seconds);
+  if (h && h->fourDigitYear) {
+    const int within = static_cast<int>(seconds - h->start) + h->base;
+    if (within < 3600) {
+      if (h->day.GetStatus() != COleDateTime::valid) return false;
+      days = KeptHourDays(*h, within / 60, within % 60);
+      return true;
+    }
+  }
+  const COleDateTime value = LocalDateTime(seconds);
+  if (value.GetStatus() != COleDateTime::valid) return false;
+  days = static_cast<double>(value);
+  return true;
 }
 
 // ---- period texts
@@ -578,6 +611,7 @@ int CReportInput::FillExecutions(CExecutionList& executions, int32_t priceDiviso
     executions.reserve(executions.size() + signals.size());
   } catch (const std::exception&) {
   }
+  CRecordPool::Hold hold(RecordPoolOf<CExecutionRecord>());
   for (const QN2::_QN_SYSTEM_SIGNAL& signal : signals) {
     int side = GetReportEnv()->GetSignalSide(static_cast<unsigned>(signal.orderType));
     int32_t quantity = signal.shares;

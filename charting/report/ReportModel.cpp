@@ -61,10 +61,9 @@ bool FillDateTime(COleDateTime& out, const COleDateTime& made, const CDateText& 
 
 }  // namespace
 
-CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledger) {
+CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CRecordText& symbol) : symbolCode(symbol) {
   closed = log.exit.bar != -1 ? 1 : 0;
   side = GetReportEnv()->GetSignalSide(static_cast<unsigned>(log.entry.orderType));
-  symbolCode.Set(ledger.symbolCode);
   quantity = log.entry.shares;
   struct Part {
     CRecordText &name, &text;
@@ -94,6 +93,12 @@ CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledg
         exitFillPosition},
        log.exit);
   netProfit = log.profit;
+  // Mostly both moments have a valid local date-time, read as its value.
+  double entryDays = 0, exitDays = 0;
+  if (LocalDays(entryMoment, entryDays) && LocalDays(exitMoment, exitDays)) {
+    holdMinutes = ToWholeMinutes((COleDateTime(exitDays) - COleDateTime(entryDays)).GetTotalDays());
+    return;
+  }
   COleDateTime entry, exit;
   if (FillDateTime(entry, LocalDateTime(entryMoment), entryDate, entryTime) &&
       FillDateTime(exit, LocalDateTime(exitMoment), exitDate, exitTime)) {
@@ -117,7 +122,10 @@ CPositionLedger::CPositionLedger(const CReportInput* in) : input(in) {
   prices->GetLastCloseValue(lastClose);
 }
 
-CPositionLedger::~CPositionLedger() = default;
+CPositionLedger::~CPositionLedger() {
+  CRecordPool::Hold hold(RecordPoolOf<CExecutionRecord>());
+  executions.clear();
+}
 
 int CPositionLedger::BuildBuckets(int kind, const char* from, const char* to, BOOL skipEarly) {
   return buckets->Walk(kind, from, to, skipEarly, *this, *input);
@@ -130,7 +138,13 @@ CReportModel::CReportModel(CWnd* dialog, const CReportInput* input) : dialog_(di
   if (!ok) throw new CCreateException(Message(rptmsg::kBuildFailed));
 }
 
-CReportModel::~CReportModel() = default;
+CReportModel::~CReportModel() {
+  CRecordPool::Hold trades(RecordPoolOf<CTradeRecord>());
+  CRecordPool::Hold sides(RecordPoolOf<CTradeSideStats>());
+  longList_.clear();
+  shortList_.clear();
+  trades_.clear();
+}
 
 void CReportModel::ShowError(const CString& text) const { AfxMessageBox(text, MB_OK | MB_ICONERROR); }
 
@@ -200,6 +214,13 @@ int CReportModel::CollectTrades() {
   shortList_.clear();
   SideRunning running(input_->GetInitialCapital());
   bool sides = true;
+  CRecordText symbol;
+  try {
+    symbol.Set(ledger_->symbolCode);
+  } catch (const std::bad_alloc&) {
+    progress.DestroyWindow();
+    return -1;
+  }
   for (const QN2::TradeLog& log : logs) {
     if (progress.StepAndPump(TRUE)) {
       progress.DestroyWindow();
@@ -207,7 +228,7 @@ int CReportModel::CollectTrades() {
     }
     std::unique_ptr<CTradeRecord> trade;
     try {
-      trade = std::make_unique<CTradeRecord>(log, *ledger_);
+      trade = std::make_unique<CTradeRecord>(log, symbol);
     } catch (const std::bad_alloc&) {
       progress.DestroyWindow();
       return -1;

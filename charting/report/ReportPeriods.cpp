@@ -65,12 +65,8 @@ class DateBound {
 
 }  // namespace
 
-CExecutionStep::CExecutionStep(const CExecutionRecord& e)
+CExecutionStep::CExecutionStep(const CExecutionRecord& e, const char* date)
     : side(e.side), quantity(e.quantity), price(e.price), record(&e) {
-  // A date field holds 9 bytes; read without keeping its text in the record
-  // (a walk reads every execution, a page few).
-  char date[9];
-  e.date.CopyTo(date);
   uint64_t raw;
   std::memcpy(&raw, date, 8);
   plainDay = date[8] == 0 && !HasZeroByte(raw);
@@ -82,7 +78,22 @@ const std::vector<CExecutionStep>& CPositionLedger::GetSteps() const {
   if (steps_.size() != executions.size()) {
     steps_.clear();
     steps_.reserve(executions.size());
-    for (const auto& e : executions) steps_.emplace_back(*e);
+    // The date texts are read without keeping them in the records (a walk
+    // reads every execution, a page few); one not written yet is its
+    // moment's, the same for the moments of one span.
+    char date[9] = {};
+    int64_t from = 1, to = 0;
+    for (const auto& e : executions) {
+      int32_t moment = 0;
+      if (!e->date.PendingMoment(moment)) {
+        char kept[9];
+        e->date.CopyTo(kept);
+        steps_.emplace_back(*e, kept);
+        continue;
+      }
+      if (moment < from || moment >= to) DateTextSpan(moment, date, from, to);
+      steps_.emplace_back(*e, date);
+    }
   }
   return steps_;
 }
@@ -283,7 +294,9 @@ int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL 
 }
 
 void CPeriodBucketBuilder::ApplyExecution(const CExecutionRecord& e, const CReportInput& input) {
-  position_.Apply(CExecutionStep(e), input.GetTradeProp());
+  char date[9];
+  e.date.CopyTo(date);
+  position_.Apply(CExecutionStep(e, date), input.GetTradeProp());
 }
 
 BOOL CPeriodBucketBuilder::ClosePeriod(int kind, const CPositionLedger& ledger, const COleDateTime& last) {

@@ -11,13 +11,11 @@
 #include "ReportException.h"
 #include "ReportMessages.h"
 
-namespace {
-
 // Where in a bar a fill lies: 0 open; 1 open up to the high, 2 high down
 // to the low, 3 low up to the close (the high-first path); 4 open down to
 // the low, 5 low up to the high, 6 high down to the close (the low-first
 // path); 7 close; 8 not given.
-struct Bar {
+struct CReportPriceSource::Bar {
   double open, high, low, close;
   bool LowFirst() const {
     const double toLow = open > low ? open - low : low - open;
@@ -38,6 +36,8 @@ struct Bar {
     return 8;
   }
 };
+
+namespace {
 
 // Whether the report reads the texts as a date-time, with their time as
 // seconds since 1970 when it does; all-digit texts are read once, without
@@ -86,6 +86,9 @@ CReportPriceSource::CReportPriceSource(const CReportInput* input) : input_(input
   low_ = &series.PriceVec(QN2::LOW);
   close_ = &series.PriceVec(QN2::CLOSE);
   lastIndex_ = std::min<int>(series.GetALength(), static_cast<int>(times_->size())) - 1;
+  std::size_t held = times_->size();
+  for (const std::vector<double>* v : {open_, high_, low_, close_}) held = std::min(held, v->size());
+  heldBars_ = held;
 }
 
 CReportPriceSource::~CReportPriceSource() = default;
@@ -99,6 +102,10 @@ double CReportPriceSource::GetOpen(int i) const { return open_->at(static_cast<s
 double CReportPriceSource::GetHigh(int i) const { return high_->at(static_cast<std::size_t>(i)); }
 double CReportPriceSource::GetLow(int i) const { return low_->at(static_cast<std::size_t>(i)); }
 double CReportPriceSource::GetClose(int i) const { return close_->at(static_cast<std::size_t>(i)); }
+
+CReportPriceSource::Bar CReportPriceSource::CheckedBar(int i) const {
+  return Bar{GetOpen(i), GetHigh(i), GetLow(i), GetClose(i)};
+}
 
 int CReportPriceSource::FindBar(const char* date, const char* time) const {
   if (GetLastIndex() < 0) return -1;
@@ -237,14 +244,11 @@ BOOL CReportPriceSource::RangeBetween(int32_t entryTime, int32_t exitTime, const
   // The bars read straight from the series where every vector holds them;
   // otherwise through the checked reads, which raise the range error.
   const std::vector<int32_t>& times = *times_;
-  const std::vector<double>* prices[] = {open_, high_, low_, close_};
-  const std::size_t needed = static_cast<std::size_t>(std::max(e, x)) + 1;
-  bool direct = times.size() >= needed;
-  for (const std::vector<double>* v : prices) direct = direct && v->size() >= needed;
+  const bool direct = static_cast<std::size_t>(std::max(e, x)) < heldBars_;
   auto barAt = [&](int i) {
-    if (!direct) return Bar{GetOpen(i), GetHigh(i), GetLow(i), GetClose(i)};
+    if (!direct) return CheckedBar(i);
     const std::size_t k = static_cast<std::size_t>(i);
-    return Bar{(*prices[0])[k], (*prices[1])[k], (*prices[2])[k], (*prices[3])[k]};
+    return Bar{(*open_)[k], (*high_)[k], (*low_)[k], (*close_)[k]};
   };
   auto timeAt = [&](int i) { return direct ? times[static_cast<std::size_t>(i)] : GetBarTime(i); };
   // The bar times of the high and the low; their texts are written once, at

@@ -83,6 +83,12 @@ class CMomentText {
     if (pending_) WriteTo(out);
     else std::memcpy(out, text_, Size);
   }
+  // True, with the moment, while the text is not written yet: it is then
+  // the text of the moment as TimeValueToTexts writes it now.
+  bool PendingMoment(int32_t& seconds) const {
+    seconds = seconds_;
+    return pending_;
+  }
 
  private:
   void WriteTo(char* out) const {
@@ -304,7 +310,12 @@ class CReportPriceSource {
                        int& entryBar, int& exitBar) const;
 
  private:
+  struct Bar;
   const QN2::OHLCData& Series() const;
+  // A bar through the checked reads, which raise the range error (out of
+  // line: the range reads the bars straight from the vectors that hold
+  // them).
+  [[gnu::noinline]] Bar CheckedBar(int i) const;
   // The range between two fills at the times their texts read as.
   BOOL RangeBetween(int32_t entryTime, int32_t exitTime, const CTradeFills& fills, CPriceRange& range, int& entryBar,
                     int& exitBar) const;
@@ -317,6 +328,8 @@ class CReportPriceSource {
   const std::vector<double>* low_ = nullptr;
   const std::vector<double>* close_ = nullptr;
   int lastIndex_ = -1;
+  // The number of bars that every one of the vectors holds.
+  std::size_t heldBars_ = 0;
   // Look-ups mostly walk forward through the series: the bar of the last
   // answer and the one after it are tried before a binary search, where
   // the bar times rise strictly (checked once for the bars up to
@@ -341,5 +354,11 @@ int32_t PlainTimeValue(const int fields[6]);
 int ReadBackPlainTime(int32_t seconds, int32_t& value);
 // The local date-time of seconds since 1970.
 COleDateTime LocalDateTime(int32_t seconds);
+// The value of that date-time when it is valid (false when it is not).
+bool LocalDays(int32_t seconds, double& days);
+// The local date text of a moment (as TimeValueToTexts writes it), with the
+// moments [from, to) around it whose date text is known to be the same (at
+// least the moment itself) while the time zone stays as it is.
+void DateTextSpan(int32_t seconds, char* date, int64_t& from, int64_t& to);
 // TimeValueToTexts and LocalDateTime of one time at once.
 void TimeValueToTextsAndDateTime(int32_t seconds, char* date, char* time, COleDateTime& value);

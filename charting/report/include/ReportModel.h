@@ -30,7 +30,9 @@ inline constexpr int kPeriodKinds = 5;
 class CTradeRecord {
  public:
   CTradeRecord();
-  CTradeRecord(const QN2::TradeLog& log, const CPositionLedger& ledger);
+  // A trade of the log, of the symbol whose shared code text is given (one
+  // for all the trades of a ledger).
+  CTradeRecord(const QN2::TradeLog& log, const CRecordText& symbol);
   virtual ~CTradeRecord();
   // From the records' own pool (ReportRecordPool.h).
   static void* operator new(std::size_t size);
@@ -153,7 +155,8 @@ using COwnedList = std::vector<std::unique_ptr<T>>;
 // What a period walk reads of one execution, kept in one array for all the
 // walks over a ledger's executions.
 struct CExecutionStep {
-  explicit CExecutionStep(const CExecutionRecord& e);
+  // From the execution and its date text (9 bytes).
+  CExecutionStep(const CExecutionRecord& e, const char* date);
   // The date text's eight bytes as one number ordered as the texts compare,
   // when the text has exactly eight characters (plainDay).
   uint64_t dayKey = 0;

@@ -9,7 +9,8 @@
 // them), and the rest go back to the heap: a report built again finds its
 // memory ready instead of asking the heap (and the kernel, once the heap has
 // given the freed blocks back) for it anew. Records of a larger (derived)
-// class go to the heap as usual.
+// class go to the heap as usual. A loop that makes or frees many records
+// holds the pool (CRecordPool::Hold) instead of taking its lock for each.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -26,10 +27,32 @@ class CRecordPool {
   CRecordPool(const CRecordPool&) = delete;
   CRecordPool& operator=(const CRecordPool&) = delete;
 
+  // Holds the pool for the calling thread while it lives: the thread's
+  // records are made and freed without the lock, other threads wait.
+  // Holds within a hold of the same thread add nothing.
+  class Hold {
+   public:
+    explicit Hold(CRecordPool& pool) : pool_(pool.HeldHere() ? nullptr : &pool) {
+      if (!pool_) return;
+      Lock::Take(pool_->busy_);
+      pool_->holder_.store(&ThreadMark(), std::memory_order_relaxed);
+    }
+    ~Hold() {
+      if (!pool_) return;
+      pool_->holder_.store(nullptr, std::memory_order_relaxed);
+      pool_->busy_.clear(std::memory_order_release);
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    CRecordPool* pool_;
+  };
+
   // Throws std::bad_alloc like operator new.
   void* Allocate(std::size_t size) {
     if (size > size_) return ::operator new(size);
-    Lock lock(busy_);
+    Lock lock(*this);
     void* slot = free_;
     if (slot) {
       free_ = *static_cast<void**>(slot);
@@ -48,7 +71,7 @@ class CRecordPool {
       ::operator delete(slot);
       return;
     }
-    Lock lock(busy_);
+    Lock lock(*this);
     *static_cast<void**>(slot) = free_;
     free_ = slot;
     if (--live_ == 0) Release();
@@ -56,16 +79,16 @@ class CRecordPool {
 
   // Records now made from the pool (for tests).
   std::size_t Live() {
-    Lock lock(busy_);
+    Lock lock(*this);
     return live_;
   }
   // Blocks that slots are now handed out from, and emptied blocks kept.
   std::size_t Blocks() {
-    Lock lock(busy_);
+    Lock lock(*this);
     return blocks_.size();
   }
   std::size_t Kept() {
-    Lock lock(busy_);
+    Lock lock(*this);
     return kept_.size();
   }
 
@@ -114,24 +137,40 @@ class CRecordPool {
     next_ = end_ = nullptr;
   }
 
+  // One address for each thread while it runs.
+  static const char& ThreadMark() {
+    static thread_local const char mark = 0;
+    return mark;
+  }
+  // Whether the calling thread holds the pool: only that thread stores its
+  // own mark, so another thread never reads its own there.
+  bool HeldHere() const { return holder_.load(std::memory_order_relaxed) == &ThreadMark(); }
+
   // Held for a few instructions only (a slot taken or given back, a block
-  // added), so a waiting thread spins.
+  // added), so a waiting thread spins; not taken by the thread that holds
+  // the pool.
   class Lock {
    public:
-    explicit Lock(std::atomic_flag& flag) : flag_(flag) {
-      while (flag_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    explicit Lock(CRecordPool& pool) : flag_(pool.HeldHere() ? nullptr : &pool.busy_) {
+      if (flag_) Take(*flag_);
     }
-    ~Lock() { flag_.clear(std::memory_order_release); }
+    ~Lock() {
+      if (flag_) flag_->clear(std::memory_order_release);
+    }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
+    static void Take(std::atomic_flag& flag) {
+      while (flag.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
 
    private:
-    std::atomic_flag& flag_;
+    std::atomic_flag* flag_;
   };
 
   const std::size_t size_;
   const std::size_t mostKept_;  // blocks
   std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
+  std::atomic<const char*> holder_{nullptr};
   void* free_ = nullptr;
   char* next_ = nullptr;
   char* end_ = nullptr;

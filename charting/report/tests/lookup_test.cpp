@@ -94,7 +94,7 @@ TEST_F(ReportTest, BarLookUpsGiveTheSameBarInEveryOrderOfQuestions) {
 struct Local {
   std::string date, time;
 };
-Local LibraryTexts(int32_t seconds) {
+Local LibraryTexts(int64_t seconds) {
   const time_t t = seconds;
   struct tm fields {};
   localtime_r(&t, &fields);
@@ -135,6 +135,15 @@ TEST_F(ReportTest, TimeTextsAgreeWithTheCLibraryInEveryZone) {
         char dateOnly[9] = {};
         TimeValueToTexts(t, dateOnly, nullptr);
         EXPECT_EQ(dateOnly, want.date) << zone << " " << t;
+        // The span of moments that share the date text holds the moment, and
+        // its first and last moments show that date.
+        char spanDate[9] = {};
+        int64_t from = 0, to = 0;
+        DateTextSpan(t, spanDate, from, to);
+        EXPECT_EQ(spanDate, want.date) << zone << " " << t;
+        EXPECT_TRUE(from <= t && t < to) << zone << " " << t << " " << from << " " << to;
+        EXPECT_EQ(LibraryTexts(from).date, want.date) << zone << " " << t << " " << from;
+        EXPECT_EQ(LibraryTexts(to - 1).date, want.date) << zone << " " << t << " " << to;
         // A local time that the clock shows once reads back to the same
         // second.
         if (OffsetAt(int64_t{t} - 3600) == OffsetAt(t) && OffsetAt(int64_t{t} + 3600) == OffsetAt(t)) {
@@ -142,6 +151,11 @@ TEST_F(ReportTest, TimeTextsAgreeWithTheCLibraryInEveryZone) {
         }
         const COleDateTime local = LocalDateTime(t);
         EXPECT_EQ(std::string(local.Format("%Y%m%d%H%M%S")), want.date + want.time) << zone << " " << t;
+        double days = -1;
+        EXPECT_EQ(LocalDays(t, days), local.GetStatus() == COleDateTime::valid) << zone << " " << t;
+        if (local.GetStatus() == COleDateTime::valid) {
+          EXPECT_EQ(days, static_cast<double>(local)) << zone << " " << t;
+        }
         // Texts and date-time at once: the same texts, the same value, and
         // the value is what the texts read as (the statistics read a
         // record's kept value instead of its texts).

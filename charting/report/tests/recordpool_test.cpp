@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "ReportRecordPool.h"
@@ -60,6 +62,33 @@ TEST(ReportRecordPool, SlotsAreReusedAndBlocksGoBackWithTheLastRecord) {
   pool.Free(again, sizeof(Record));
   EXPECT_EQ(pool.Blocks(), 0u);
   EXPECT_EQ(pool.Kept(), 1u);
+}
+
+TEST(ReportRecordPool, AHoldingThreadMakesAndFreesWhileOtherThreadsWait) {
+  CRecordPool pool(sizeof(Record));
+  std::atomic<bool> otherDone{false};
+  std::thread other;
+  {
+    CRecordPool::Hold hold(pool);
+    CRecordPool::Hold again(pool);  // a hold within a hold of the same thread
+    std::vector<void*> slots;
+    for (int i = 0; i < 1500; ++i) slots.push_back(pool.Allocate(sizeof(Record)));
+    EXPECT_EQ(pool.Live(), 1500u);
+    EXPECT_EQ(pool.Blocks(), 2u);
+    other = std::thread([&] {
+      void* slot = pool.Allocate(sizeof(Record));
+      pool.Free(slot, sizeof(Record));
+      otherDone = true;
+    });
+    for (void* slot : slots) pool.Free(slot, sizeof(Record));
+    EXPECT_EQ(pool.Live(), 0u);
+    EXPECT_EQ(pool.Kept(), 2u);
+    EXPECT_FALSE(otherDone) << "the other thread's record waits for the hold";
+  }
+  other.join();
+  EXPECT_TRUE(otherDone);
+  EXPECT_EQ(pool.Live(), 0u);
+  EXPECT_EQ(pool.Kept(), 1u) << "the other thread's record took a kept block, which stays";
 }
 
 TEST(ReportRecordPool, KeptBlocksAreBoundedAndServeTheNextRecordsFirst) {
