@@ -13,8 +13,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
+
+#include "DoublePair.h"
 
 namespace QN2 {
 
@@ -47,6 +50,19 @@ class DetailedEquityStore {
   // on which nothing filled. It runs on most bars of a back-test: inline.
   inline void WriteBar(std::size_t bar, int32_t time, const double (&opens)[4], double closed, double longClosed,
                        int32_t direction);
+  // What the four stages of such a bar hold besides their open profits:
+  // where its closed profits stand in the list (entered if new) and the
+  // stages' code. It stays the same from bar to bar while no trade closes
+  // and the position keeps its direction.
+  struct WholeBarCode {
+    uint32_t firstSums;
+    uint32_t stages;
+  };
+  inline WholeBarCode EnterWholeBar(double closed, double longClosed, int32_t direction);
+  // WriteBar with the code at hand; the open profits in the pairs the bar
+  // path is valued in: stages 0 and 2 in `opens02`, 1 and 3 in `opens13`.
+  [[gnu::always_inline]] inline void WriteWholeBar(std::size_t bar, int32_t time, DoublePair opens02,
+                                                   DoublePair opens13, WholeBarCode code);
   // The bar's record of one side as the run wrote it.
   QnDetailedEquity Record(std::size_t bar, int side) const;
 
@@ -58,12 +74,19 @@ class DetailedEquityStore {
   struct Bar {
     double open[4];
     int32_t time;
-    uint32_t firstSums;     // index of the first written stage's sums
-    uint16_t sumsOffsets;   // 4 bits per stage: its sums' index after firstSums
-    uint8_t written;        // bit per stage
-    uint8_t directions;     // 2 bits per stage: 0 flat, 1 long, 2 short
+    uint32_t firstSums;  // index of the first written stage's sums
+    // Per stage: its sums' index after firstSums (4 bits from bit 0), whether
+    // it is written (a bit from bit 16) and its direction (2 bits from bit 24:
+    // 0 flat, 1 long, 2 short). One word, so that a whole bar's stages are
+    // one store.
+    uint32_t stages;
   };
   static_assert(sizeof(Bar) == 48, "compact bar record");
+  static constexpr unsigned kWrittenShift = 16, kDirectionShift = 24;
+  static unsigned SumsOffset(uint32_t stages, unsigned s) { return (stages >> (4 * s)) & 15u; }
+  static unsigned Written(uint32_t stages) { return (stages >> kWrittenShift) & 15u; }
+  static unsigned DirectionCode(uint32_t stages, unsigned s) { return (stages >> (kDirectionShift + 2 * s)) & 3u; }
+  static unsigned DirectionCode(int32_t direction) { return direction > 0 ? 1u : direction < 0 ? 2u : 0u; }
   void Grow(std::size_t bars);
   // The index of these closed profits in the list: the last entry when
   // they are the same to the bit (they change only when a trade closes),
@@ -99,19 +122,28 @@ class DetailedEquityStore {
   std::size_t fresh_ = 0;
 };
 
-inline void DetailedEquityStore::WriteBar(std::size_t bar, int32_t time, const double (&opens)[4], double closed,
-                                          double longClosed, int32_t direction) {
+inline DetailedEquityStore::WholeBarCode DetailedEquityStore::EnterWholeBar(double closed, double longClosed,
+                                                                           int32_t direction) {
   // Every stage written with the same sums: what four writes leave.
-  const uint32_t sums = SumsIndex(closed, longClosed);
-  const unsigned code = direction > 0 ? 1u : direction < 0 ? 2u : 0u;
+  return {SumsIndex(closed, longClosed), 15u << kWrittenShift | (DirectionCode(direction) * 0x55u) << kDirectionShift};
+}
+
+inline void DetailedEquityStore::WriteWholeBar(std::size_t bar, int32_t time, DoublePair opens02, DoublePair opens13,
+                                               WholeBarCode code) {
   Claim(bar, true);
   Bar& b = bars_[bar];
-  for (unsigned s = 0; s < 4; ++s) b.open[s] = opens[s];
+  const DoublePair opens01 = {opens02[0], opens13[0]}, opens23 = {opens02[1], opens13[1]};
+  std::memcpy(b.open, &opens01, sizeof opens01);
+  std::memcpy(b.open + 2, &opens23, sizeof opens23);
   b.time = time;
-  b.firstSums = sums;
-  b.sumsOffsets = 0;
-  b.written = 15;
-  b.directions = static_cast<uint8_t>(code * 0x55u);
+  b.firstSums = code.firstSums;
+  b.stages = code.stages;
+}
+
+inline void DetailedEquityStore::WriteBar(std::size_t bar, int32_t time, const double (&opens)[4], double closed,
+                                          double longClosed, int32_t direction) {
+  const WholeBarCode code = EnterWholeBar(closed, longClosed, direction);
+  WriteWholeBar(bar, time, DoublePair{opens[0], opens[2]}, DoublePair{opens[1], opens[3]}, code);
 }
 
 // One side of a run's detailed equity, or records held elsewhere, read as

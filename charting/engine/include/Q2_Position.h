@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "DoublePair.h"
 #include "SystemSignal.h"
 
 namespace QN2 {
@@ -167,9 +168,23 @@ class Q2_Position {
   inline double MarkToMarket(double price);
   // The open profit at the price, without marking the position.
   inline double OpenProfitAt(double price) const;
-  // MarkToMarket at the four prices in turn, with one pass over the
-  // entries; the open profit at each into `profits`.
-  [[gnu::always_inline]] inline void MarkToMarketPath(const double (&prices)[4], double (&profits)[4]);
+  // MarkToMarket at the four points of a bar's path in turn, with one pass
+  // over the entries. The points and their open profits go in pairs: the
+  // first and third in `first` and `a`, the second and fourth in `second`
+  // and `b`.
+  [[gnu::always_inline]] inline void MarkToMarketPath(DoublePair first, DoublePair second, DoublePair& a,
+                                                      DoublePair& b);
+  // What MarkToMarketPath reads of a position of one entry or none, taken
+  // once for as many bars as the position stays as it is.
+  struct PathTerms {
+    bool open = false;  // an entry that holds contracts
+    // Each in both lanes.
+    DoublePair price = {0, 0}, contracts = {0, 0}, point = {0, 0}, side = {0, 0};
+  };
+  inline PathTerms OneEntryTerms() const;
+  // MarkToMarketPath of such a position, through its terms.
+  [[gnu::always_inline]] inline void MarkToMarketPath(const PathTerms& terms, DoublePair first, DoublePair second,
+                                                      DoublePair& a, DoublePair& b);
   // Runs for every entry filled: inline.
   inline void AddEntry(const Q2_Order& order);
   // Exits the matching entries, appends one trade record per entry exited
@@ -207,6 +222,10 @@ class Q2_Position {
   double pointValue = 1.0;
 
  private:
+  // The path's open profits taken in turn, in the pairs of MarkToMarketPath:
+  // the last one's as the position's, the extremes of them all.
+  [[gnu::always_inline]] inline void TakePathProfits(DoublePair a, DoublePair b);
+
   const TradeProp* props_;
   int32_t* serialCounter_;
 };
@@ -233,48 +252,77 @@ inline double Q2_Position::MarkToMarket(double price) {
   return profit;
 }
 
-inline void Q2_Position::MarkToMarketPath(const double (&prices)[4], double (&profits)[4]) {
+inline Q2_Position::PathTerms Q2_Position::OneEntryTerms() const {
+  PathTerms t;
+  if (entries.size() != 1 || entries.front().openContracts == 0) return t;
+  const Q2_Order& e = entries.front();
+  const double contracts = e.openContracts, side = direction;
+  t.open = true;
+  t.price = DoublePair{e.price, e.price};
+  t.contracts = DoublePair{contracts, contracts};
+  t.point = DoublePair{pointValue, pointValue};
+  t.side = DoublePair{side, side};
+  return t;
+}
+
+inline void Q2_Position::MarkToMarketPath(const PathTerms& t, DoublePair first, DoublePair second, DoublePair& a,
+                                          DoublePair& b) {
+  // The operations of the one entry's term and the side in MarkToMarketPath
+  // below, on the sums it starts from.
+  a = b = DoublePair{0, 0};
+  if (t.open) {
+    DoublePair sumsFirst = {0, 0}, sumsSecond = {0, 0};
+    sumsFirst += (first - t.price) * t.contracts * t.point;
+    sumsSecond += (second - t.price) * t.contracts * t.point;
+    a = sumsFirst * t.side;
+    b = sumsSecond * t.side;
+  }
+  TakePathProfits(a, b);
+}
+
+inline void Q2_Position::MarkToMarketPath(DoublePair first, DoublePair second, DoublePair& a, DoublePair& b) {
   // Each price's sum takes the entries' terms in the same order as
   // OpenProfitAt, so every profit is the same to the bit. The points go in
   // pairs, the first and third and the second and fourth, two lanes of one
   // register each: every lane does the very operations of one point.
-  using Pair = double __attribute__((vector_size(16)));
-  const Pair first = {prices[0], prices[2]}, second = {prices[1], prices[3]};
-  Pair sumsFirst = {0, 0}, sumsSecond = {0, 0};
+  // Mostly a position of one entry.
+  if (entries.size() <= 1) {
+    MarkToMarketPath(OneEntryTerms(), first, second, a, b);
+    return;
+  }
+  DoublePair sumsFirst = {0, 0}, sumsSecond = {0, 0};
   bool open = false;
-  auto add = [&](const Q2_Order& e) {
-    if (e.openContracts == 0) return;
+  for (const Q2_Order& e : entries) {
+    if (e.openContracts == 0) continue;
     open = true;
     const double price = e.price, contracts = e.openContracts, point = pointValue;
     sumsFirst += (first - price) * contracts * point;
     sumsSecond += (second - price) * contracts * point;
-  };
-  // Mostly a position of one entry.
-  if (entries.size() == 1) {
-    add(entries.front());
-  } else {
-    for (const Q2_Order& e : entries) add(e);
   }
-  Pair a = {0, 0}, b = {0, 0};  // the profits at points 0 and 2, 1 and 3
+  a = b = DoublePair{0, 0};
   if (open) {
     const double side = direction;
     a = sumsFirst * side;
     b = sumsSecond * side;
   }
+  TakePathProfits(a, b);
+}
+
+inline void Q2_Position::TakePathProfits(DoublePair a, DoublePair b) {
   const double v0 = a[0], v1 = b[0], v2 = a[1], v3 = b[1];
-  profits[0] = v0, profits[1] = v1, profits[2] = v2, profits[3] = v3;
   positionProfit = v3;
   // Mostly no point passes an extreme by more than the tolerance: then the
   // extremes the points are compared with in turn never change. The highest
   // and lowest of the four tell so at once (a subtraction keeps the order of
   // what it subtracts from); a missing value sends them the long way. Lane
-  // by lane, std::max(v0, v1) and std::max(v2, v3), then the higher of the
-  // two as std::max takes it; the same for the lowest.
+  // by lane, std::max(v0, v1) and std::max(v2, v3) (as std::max takes it),
+  // each against the extreme; the same for the lowest.
   double highest = maxPositionProfit, lowest = maxPositionLoss;
-  const Pair higher = a < b ? b : a, lower = b < a ? b : a;
-  const double top = std::max(higher[0], higher[1]);
-  const double bottom = std::min(lower[0], lower[1]);
-  if (top - highest <= kPriceTolerance && lowest - bottom <= kPriceTolerance) return;
+  const DoublePair higher = a < b ? b : a, lower = b < a ? b : a;
+  const DoublePair highests = {highest, highest}, lowests = {lowest, lowest};
+  const DoublePair tolerance = {kPriceTolerance, kPriceTolerance};
+  const auto within = (higher - highests <= tolerance) & (lowests - lower <= tolerance);
+  if (within[0] && within[1]) return;
   for (const double value : {v0, v1, v2, v3}) {
     if (value - highest > kPriceTolerance) {
       highest = value;

@@ -246,8 +246,29 @@ class Q2_SigEnv : public Q2_IndEnv {
   // back-test and are defined in the one file that calls them, so that a
   // bar makes few calls.
   inline void RecordIntradayDrawdown();
+  // The same with whether the position holds contracts at hand.
+  inline void RecordIntradayDrawdown(bool open);
   // The modules' calls of the current bar, with the views taken.
   [[gnu::always_inline]] inline void RunModules();
+  // The calls alone, after the bar's lists are emptied and its drawdown
+  // recorded.
+  [[gnu::always_inline]] inline void CallModules();
+  // What the bars of a full run's held stretch read that stays the same
+  // over it (see RunFullBars): bars before `end` may be held bars.
+  struct HeldBars {
+    int end = -1;
+    Q2_Position::PathTerms terms;
+    DetailedEquityStore::WholeBarCode code{};
+    double* openEquity = nullptr;
+    bool drawdownOpen = false;
+  };
+  // After a bar that closed idle: when its results went into the held
+  // stretch and the position has at most one entry, takes what the held
+  // bars after it read and gives the end of their bars; else -1.
+  int BeginHeldBars(HeldBars& held, int lastBar, int timeCount);
+  // A held bar's path (IdleBarPath) and its close stage (IdleCloseStage).
+  [[gnu::always_inline]] inline void HeldBarPath(const HeldBars& held, const double (&path)[4], int32_t time);
+  [[gnu::always_inline]] inline void CloseHeldBar(const HeldBars& held);
   // A full run's stages of a bar before its modules run (the orders at
   // the open, then the bar's path) and after them (the orders at the
   // close, then the bar's results). A bar with nothing pending and no
@@ -386,6 +407,9 @@ class Q2_SigEnv : public Q2_IndEnv {
   };
   HeldResults held_;
   bool holding_ = false;
+  // An order or a built-in exit was placed since the held bars began
+  // (BeginHeldBars clears it).
+  bool placed_ = false;
   // Within a HeldResultsScope: bars [leftFrom_, leftTo_) of the per-bar
   // vectors still hold values of before the last reset, and this run has
   // written bars [writtenFrom_, writtenTo_) (none while equal).

@@ -25,8 +25,10 @@ uint32_t DetailedEquityStore::AddSums(double closed, double longClosed) {
 
 namespace {
 
-uint16_t WithNibble(uint16_t nibbles, unsigned at, uint32_t value) {
-  return static_cast<uint16_t>((nibbles & ~(15u << (4 * at))) | (value << (4 * at)));
+// `stages` with the `width` bits at `at` replaced by `value`.
+uint32_t WithBits(uint32_t stages, unsigned at, unsigned width, uint32_t value) {
+  const uint32_t mask = ((1u << width) - 1u) << at;
+  return (stages & ~mask) | (value << at);
 }
 
 }  // namespace
@@ -37,17 +39,17 @@ uint32_t DetailedEquityStore::Reenter(Bar& b, unsigned others) {
   // stage's, so that all of them lie within reach.
   const Sums current = sums_.back();
   const uint32_t first = static_cast<uint32_t>(sums_.size());
-  uint16_t offsets = 0;
+  uint32_t stages = b.stages;
   uint32_t next = 0;
   for (unsigned t = 0; t < 4; ++t) {
     if (!(others & (1u << t))) continue;
-    const Sums again = sums_[b.firstSums + ((b.sumsOffsets >> (4 * t)) & 15u)];
+    const Sums again = sums_[b.firstSums + SumsOffset(b.stages, t)];
     sums_.push_back(again);
-    offsets = WithNibble(offsets, t, next++);
+    stages = WithBits(stages, 4 * t, 4, next++);
   }
   sums_.push_back(current);
   b.firstSums = first;
-  b.sumsOffsets = offsets;
+  b.stages = stages;
   return next;
 }
 
@@ -57,22 +59,22 @@ void DetailedEquityStore::Write(std::size_t bar, int32_t time, int stage, double
   Bar& b = bars_[bar];
   const unsigned s = static_cast<unsigned>(stage);
   const uint32_t index = SumsIndex(closed, longClosed);
-  const unsigned others = b.written & ~(1u << s);
+  const unsigned others = Written(b.stages) & ~(1u << s);
   uint32_t offset = 0;
   if (others == 0) {
     b.firstSums = index;
-    b.sumsOffsets = 0;
+    b.stages &= ~0xffffu;  // every offset from the new first sums
   } else if (index - b.firstSums <= 15) {
     offset = index - b.firstSums;
   } else {
     offset = Reenter(b, others);
   }
-  b.sumsOffsets = WithNibble(b.sumsOffsets, s, offset);
+  uint32_t stages = WithBits(b.stages, 4 * s, 4, offset);
+  stages |= 1u << (kWrittenShift + s);
+  stages = WithBits(stages, kDirectionShift + 2 * s, 2, DirectionCode(direction));
   b.open[s] = open;
   b.time = time;
-  b.written = static_cast<uint8_t>(b.written | (1u << s));
-  const unsigned code = direction > 0 ? 1u : direction < 0 ? 2u : 0u;
-  b.directions = static_cast<uint8_t>((b.directions & ~(3u << (2 * s))) | (code << (2 * s)));
+  b.stages = stages;
 }
 
 QnDetailedEquity DetailedEquityStore::Record(std::size_t bar, int side) const {
@@ -81,9 +83,9 @@ QnDetailedEquity DetailedEquityStore::Record(std::size_t bar, int side) const {
   const Bar& b = bars_[bar];
   e.barTime = b.time;
   for (unsigned s = 0; s < 4; ++s) {
-    if (!(b.written & (1u << s))) continue;
-    const Sums& sums = sums_[b.firstSums + ((b.sumsOffsets >> (4 * s)) & 15u)];
-    const unsigned direction = (b.directions >> (2 * s)) & 3u;
+    if (!(Written(b.stages) & (1u << s))) continue;
+    const Sums& sums = sums_[b.firstSums + SumsOffset(b.stages, s)];
+    const unsigned direction = DirectionCode(b.stages, s);
     const double open = b.open[s];
     // The additions the run made when it wrote the stage.
     if (side == kEquityLong) {

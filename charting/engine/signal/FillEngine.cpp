@@ -218,14 +218,15 @@ void Q2_SigEnv::IdleBarPath(const double (&path)[4], int32_t time) {
   // Nothing can fill anywhere on the path (the common case between
   // signals): the position is valued at the four points in turn, and the
   // bar's detailed equity is written once for all of them.
-  double open[4];
-  position_.MarkToMarketPath(path, open);
+  DoublePair a, b;
+  position_.MarkToMarketPath(DoublePair{path[0], path[2]}, DoublePair{path[1], path[3]}, a, b);
   pathStage_ = 3;
   if (liveUpdate_) return;
   if (currentBar_ >= 0) {
     const std::size_t bar = static_cast<std::size_t>(currentBar_);
     resultsZero_ = false;
-    results_.detailed->WriteBar(bar, time, open, closedNet_, closedLong_, position_.direction);
+    DetailedEquityStore& store = *results_.detailed;
+    store.WriteWholeBar(bar, time, a, b, store.EnterWholeBar(closedNet_, closedLong_, position_.direction));
   }
   pathEndBar_ = currentBar_;
   pathEndPrice_ = path[3];
@@ -296,6 +297,10 @@ void Q2_SigEnv::ProcessBarPath() {
 }
 
 void Q2_SigEnv::RecordIntradayDrawdown() {
+  RecordIntradayDrawdown(position_.direction != 0 && position_.CurrentContracts() != 0);
+}
+
+void Q2_SigEnv::RecordIntradayDrawdown(bool open) {
   if (currentBar_ < 0) return;
   const int i = currentBar_;
   // The next bar (mostly) grows from this one; the same bar again (a live
@@ -306,7 +311,6 @@ void Q2_SigEnv::RecordIntradayDrawdown() {
   } else if (i == drawdownBar_) {
     before = drawdownBefore_;
   }
-  bool open = position_.direction != 0 && position_.CurrentContracts() != 0;
   drawdownBefore_ = before;
   drawdown_ = open ? std::min(before, position_.maxPositionLoss) : 0.0;
   drawdownBar_ = i;
@@ -317,6 +321,10 @@ void Q2_SigEnv::RunModules() {
   stops_.Clear();
   pending_.clear();
   RecordIntradayDrawdown();
+  CallModules();
+}
+
+void Q2_SigEnv::CallModules() {
   const std::size_t count = modules_.size();
   for (std::size_t i = 0; i < count; ++i) {
     // Mostly the module of the bar before: its title is in place then.
@@ -331,6 +339,42 @@ void Q2_SigEnv::RunModules() {
 void Q2_SigEnv::RunBar() {
   PriceViewScope views(*this);
   RunModules();
+}
+
+int Q2_SigEnv::BeginHeldBars(HeldBars& held, int lastBar, int timeCount) {
+  // The bar's results went into the held stretch, and so will those of the
+  // bars after it that close the same way.
+  const int bar = currentBar_;
+  if (!holding_ || liveUpdate_ || bar < 0 || held_.from < 0 || held_.to != bar || held_.serial != serial_ ||
+      drawdownBar_ != bar || position_.entries.size() > 1) {
+    return -1;
+  }
+  // The bar's modules placed nothing (the close stage found nothing pending
+  // and no built-in exit), so they left the order names uncounted.
+  placed_ = false;
+  held.terms = position_.OneEntryTerms();
+  DetailedEquityStore& store = *results_.detailed;
+  held.code = store.EnterWholeBar(closedNet_, closedLong_, position_.direction);
+  held.openEquity = results_.openEquity->data();
+  held.drawdownOpen = position_.direction != 0 && position_.CurrentContracts() != 0;
+  // Not the last bar, which may be incomplete; every bar within the vectors
+  // and the series' times.
+  const std::size_t end = std::min({static_cast<std::size_t>(lastBar), held_.limit, store.size(),
+                                    static_cast<std::size_t>(std::max(0, timeCount))});
+  return static_cast<int>(end);
+}
+
+void Q2_SigEnv::HeldBarPath(const HeldBars& held, const double (&path)[4], int32_t time) {
+  // IdleBarPath with the position's terms and the bar's equity code at hand.
+  DoublePair a, b;
+  position_.MarkToMarketPath(held.terms, DoublePair{path[0], path[2]}, DoublePair{path[1], path[3]}, a, b);
+  results_.detailed->WriteWholeBar(static_cast<std::size_t>(currentBar_), time, a, b, held.code);
+}
+
+void Q2_SigEnv::CloseHeldBar(const HeldBars& held) {
+  // RecordBarResults of the next bar of the stretch.
+  held.openEquity[currentBar_] = closedNet_ + position_.positionProfit;
+  held_.to = currentBar_;
 }
 
 bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
@@ -348,29 +392,52 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
   // The detailed equity holds every bar of the loop (a reset makes it as
   // long as the series, which is no shorter than its real bars).
   results_.detailed->GrowTo(static_cast<std::size_t>(length));
+  // After a bar that closed idle with its results held, the bars up to
+  // `held.end` are held bars while each of them closes the same way: what
+  // their steps would find (nothing pending, no built-in exit, no fill, the
+  // same position and closed profits, the results' stretch going on) is
+  // known, and what they read of it is taken once.
+  HeldBars held;
   bool lastBarClosed = false;
   while (currentBar_ + 1 < length) {
     AdvanceBar();
     const int bar = currentBar_;
     double path[4] = {};
     bool idle = false;
-    if (bar > skip) {
-      double open = opens[bar];
-      if (open == NO_VALUE && noValueAsZero) open = 0;
-      PathOf(opens[bar], highs[bar], lows[bar], closes[bar], path);
-      idle = OpenBarStages(open, path, bar < timeCount ? times[bar] : 0);
-      if (bar == lastBar) {
-        // The still-open last bar is taken up by the real-time updates.
-        if (!series.IsLastBarCompleted()) break;
-        if (nextBarFlag_) lastBarClosed = true;
+    // A missing price (which the formula may read as 0) or one that is no
+    // number takes the bar the long way: its open would value the position
+    // apart from the path, its close would not be the path's last price.
+    const double open = opens[bar], close = closes[bar];
+    const bool heldBar = bar < held.end && open > NO_VALUE && close > NO_VALUE;
+    if (heldBar) {
+      PathOf(open, highs[bar], lows[bar], close, path);
+      HeldBarPath(held, path, times[bar]);
+    } else {
+      held.end = -1;
+      if (bar > skip) {
+        const double marketOpen = open == NO_VALUE && noValueAsZero ? 0 : open;
+        PathOf(open, highs[bar], lows[bar], close, path);
+        idle = OpenBarStages(marketOpen, path, bar < timeCount ? times[bar] : 0);
+        if (bar == lastBar) {
+          // The still-open last bar is taken up by the real-time updates.
+          if (!series.IsLastBarCompleted()) break;
+          if (nextBarFlag_) lastBarClosed = true;
+        }
       }
     }
     try {
-      RunModules();
+      if (heldBar) {
+        // The lists RunModules empties are empty.
+        RecordIntradayDrawdown(held.drawdownOpen);
+        CallModules();
+      } else {
+        RunModules();
+      }
     } catch (const InvalidValueError&) {
       // the value does not exist on this bar: the bar keeps what was written
     }
     if (NeedsRestart()) {
+      held.end = -1;
       Restart(GetRequestedMaxBarsBack());
       ResetRunState();
       continue;
@@ -380,14 +447,28 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
       ResetRunState();
       continue;
     }
-    double close = closes[bar];
-    if (close == NO_VALUE && noValueAsZero) close = 0;
+    if (heldBar) {
+      if (!placed_) {
+        CloseHeldBar(held);
+        continue;
+      }
+      // The modules placed an order or a built-in exit: the bar goes on as
+      // an idle bar whose path ended at its close.
+      held.end = -1;
+      idle = true;
+      pathEndBar_ = bar;
+      pathEndPrice_ = path[3];
+      pathEndSerial_ = serial_;
+    }
+    const double marketClose = close == NO_VALUE && noValueAsZero ? 0 : close;
     // The modules placed nothing on a bar whose path filled nothing: the
     // close stage would value the position again at the path's last price.
-    if (idle && pending_.empty() && stops_.Settings().empty() && pathEndSerial_ == serial_ && close == path[3]) {
+    if (idle && pending_.empty() && stops_.Settings().empty() && pathEndSerial_ == serial_ &&
+        marketClose == path[3]) {
       IdleCloseStage();
+      held.end = BeginHeldBars(held, lastBar, timeCount);
     } else {
-      CloseBarStages(close);
+      CloseBarStages(marketClose);
     }
   }
   return lastBarClosed;

@@ -177,6 +177,7 @@ void Q2_SigEnv::PlaceOrder(int type, const char* orderName, const char* entryNam
                            int exeTime, double price, int stopLimit) {
   if (!host_->SignalMayPlace(signalName_, type)) return;
   if (shares == 0) return;
+  placed_ = true;
   // The names are looked up once here; every copy of the order on its way
   // to a fill, and every record of the fill, shares them.
   RecordName name = orderNames_.Get(orderName ? orderName : GetOrderTypeText(type));
@@ -206,6 +207,7 @@ void Q2_SigEnv::PlaceOrder(int type, const char* orderName, const char* entryNam
 }
 
 void Q2_SigEnv::AddStop(int kind, int side, double first, double second) {
+  placed_ = true;
   stops_.Add(kind, side, signalName_, first, second);
 }
 

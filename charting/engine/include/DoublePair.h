@@ -1,0 +1,10 @@
+#pragma once
+// Two doubles in one SSE2 register. The bar path's four points are valued
+// two at a time as the lanes of such pairs, each lane doing the very
+// operations of one point, so the values are the same to the bit as one
+// at a time.
+namespace QN2 {
+
+using DoublePair = double __attribute__((vector_size(16)));
+
+}  // namespace QN2
