@@ -186,6 +186,91 @@ TEST_F(CompiledStrategyTest, ARunLeavesNothingOfAnEarlierRun) {
   }
 }
 
+// Bars on which the position is only valued again (nothing pending, no
+// built-in exit, nothing filling) go a short way through a full run. A
+// second signal's buy stop far above every price, placed on every bar,
+// never fills but sends each bar the long way: the results must be the
+// same either way, whatever makes a bar leave the short way.
+TEST_F(CompiledStrategyTest, BarsThatOnlyValueThePositionGiveTheResultsOfTheLongWay) {
+  const std::string reverse =
+      "#if (bar % 40 == 0 && (bar / 40) % 2) q2_order(env, Q2_BUYLONG, \"L\", 0, Q2_SHARES_DEFAULT, 0, "
+      "Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+      "#if (bar % 40 == 0 && !((bar / 40) % 2)) q2_order(env, Q2_SELLSHORT, \"S\", 0, 2, 0, Q2_NEXTBAR_AT_MARKET, "
+      "0, 0);\r\n";
+  struct Case {
+    const char* name;
+    std::string lines;  // C lines after `bar` is set
+    bool pyramiding;
+    std::vector<int> missing;  // bars whose open and close are missing
+  };
+  const Case cases[] = {
+      {"long and short stretches", reverse, false, {}},
+      {"flat stretches between trades",
+       "#if (bar % 60 == 0) q2_order(env, Q2_BUYLONG, \"L\", 0, 1, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+       "#if (bar % 60 == 25) q2_order(env, Q2_EXITLONG, \"X\", 0, Q2_SHARES_DEFAULT, 0, Q2_THISBAR_ON_CLOSE, 0, 0);"
+       "\r\n",
+       false,
+       {}},
+      {"a built-in exit that never fires, set on some bars",
+       reverse + "#if (bar % 7 == 3) q2_setstoploss(env, 1e6, 0);\r\n",
+       false,
+       {}},
+      {"two entries held",
+       "#if (bar % 50 == 0 || bar % 50 == 10) q2_order(env, Q2_BUYLONG, bar % 50 ? \"B\" : \"A\", 0, 1, 0, "
+       "Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+       "#if (bar % 50 == 40) q2_order(env, Q2_EXITLONG, \"X\", 0, Q2_SHARES_DEFAULT, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);"
+       "\r\n",
+       true,
+       {}},
+      {"missing prices within a stretch", reverse, false, {95, 96, 130, 171, 172, 173, 600}},
+      {"a longer look-back asked within a stretch", reverse + "#if (bar == 700) v.seen = q2_close(env, 0, 60);\r\n",
+       false, {}},
+      {"orders on the position's figures read on each bar",
+       reverse +
+           "#if (q2_marketposition(env, 0) > 0 && (q2_maxintradaydd(env) < -15 || q2_openpositionprofit(env) > 12 "
+           "|| q2_maxpositionloss(env, 0) < -9)) q2_order(env, Q2_EXITLONG, \"XL\", 0, Q2_SHARES_DEFAULT, 0, "
+           "Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n"
+           "#if (q2_marketposition(env, 0) < 0 && q2_maxpositionprofit(env, 0) > 10) q2_order(env, Q2_EXITSHORT, "
+           "\"XS\", 0, Q2_SHARES_DEFAULT, 0, Q2_THISBAR_ON_CLOSE, 0, 0);\r\n",
+       false,
+       {}},
+  };
+  const std::vector<Bar> walk = RandomWalk(1500, 11);
+  const StoredFormula never = Signal(
+      "Never", "#q2_order(env, Q2_BUYLONG, \"N\", 0, 1, 0, Q2_NEXTBAR_AT_PRICE, 1e9, Q2_STOPLIMIT_HIGHER);\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Bar> bars = walk;
+    for (int bar : c.missing) {
+      Bar& b = bars[static_cast<std::size_t>(bar)];
+      b.open = b.close = NO_VALUE;
+    }
+    const StoredFormula held = Signal("Held", "var seen = 0;\r\n#int bar = q2_bar_idx(env, 0);\r\n" + c.lines);
+    auto run = [&](bool longWay) {
+      QN2::IndiManager manager;
+      QN2::Strategy& strategy = *manager.NewStrategy();
+      if (longWay) {
+        Make(strategy, {held, never}, 10);
+      } else {
+        Make(strategy, {held}, 10);
+      }
+      QN2::TradeProp prop = strategy.GetTradeProp();
+      prop.allowPyramiding = c.pyramiding ? 1 : 0;
+      strategy.SetTradeProp(prop);
+      QN2::OHLCData& data = *manager.NewOHLCData();
+      FillSeries(data, bars);
+      CompleteLastBar(data);
+      strategy.ExecScript(data);
+      EXPECT_TRUE(boxes_.empty()) << boxes_[0];
+      return RunResults(strategy, data);
+    };
+    const std::vector<std::string> shortWay = run(false), longWay = run(true);
+    ASSERT_EQ(shortWay.size(), longWay.size());
+    EXPECT_NE(shortWay[0], "pairs") << "no trade";
+    for (std::size_t i = 0; i < shortWay.size(); ++i) EXPECT_EQ(shortWay[i], longWay[i]) << "line " << i + 1;
+  }
+}
+
 TEST_F(CompiledStrategyTest, TwoSignalsTradeTogether) {
   const StoredFormula buy = Signal(
       "Buy", "#if (q2_bar_idx(env, 0) == 1) q2_order(env, Q2_BUYLONG, \"In\", 0, 2, 0, Q2_NEXTBAR_AT_MARKET, 0, 0);\r\n");
