@@ -123,13 +123,16 @@ int CReportPriceSource::FindBarAt(int32_t target) const {
     hint_ = -1;
   }
   if (ordered_) {
-    // Rising times: the bar is the one before the first later time.
-    for (const int i : {hint_, hint_ + 1}) {
-      if (i >= 0 && i <= hi && times[static_cast<std::size_t>(i)] <= target &&
-          (i == hi || times[static_cast<std::size_t>(i) + 1] > target)) {
-        hint_ = i;
-        return i;
-      }
+    // Rising times: the bar is the one before the first later time. The
+    // hint (-1 or a bar) and the bar after it are tried first; when the
+    // hint's time is later than the target, so are the times after it.
+    const auto at = [&](int i) { return times[static_cast<std::size_t>(i)]; };
+    const int h = hint_;
+    if (h >= 0 && at(h) <= target) {
+      if (h == hi || at(h + 1) > target) return h;
+      if (h + 1 == hi || at(h + 2) > target) return hint_ = h + 1;
+    } else if (h < 0 && at(0) <= target && (hi == 0 || at(1) > target)) {
+      return hint_ = 0;
     }
     const auto later = std::upper_bound(times.begin(), times.begin() + hi + 1, target);
     const int i = static_cast<int>(later - times.begin()) - 1;
