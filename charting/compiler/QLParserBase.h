@@ -338,6 +338,9 @@ class CQLParserBase : public antlr::LLkParser {
   LfnParams lfnParams();
   std::string makeLfnFunc(bool call);
   std::string makeIndFunc(bool call);
+  // The body of a module's call as the C text runs it: one copy, or a
+  // copy reading its literal offsets unchecked and the body as it is.
+  static std::string bodyCopies(const std::string& body);
   std::string makeArraySizes();
   std::string makeVarInits();
   std::string makeIntLocals();

@@ -174,6 +174,56 @@ TEST_F(Layout, Variants) {
         "q2_str_assign(env, v.t, q2_str_new(env, \"b\"));", "#define Q2_VAR_COPY(__dst, __src) { (__dst).t = (__src).t; }\r\n"},
        {}},
       {"loop counters", 2, [](Layout& l) { l.p().m_vecLoopCounter = {"i", "j"}; }, {"int i, j;"}, {}},
+      // Reads at literal offsets: a copy reading them unchecked, entered
+      // when the view's reaches cover them, then the body as it is.
+      {"clean copy of the prices read", 3,
+       [](Layout& l) { l.p().m_strBody = "v.x = q2_close(env, 0, 0) + q2_close(env, 0, 3) * q2_h(env, 0, 1);\r\n"; },
+       {"//--->\r\n    \r\n"
+        "    if (_own_view.clean[Q2_CLOSE] >= 4 && _own_view.clean[Q2_HIGH] >= 2)\r\n    {\r\n"
+        "        enum { _q2_clean_close = 4, _q2_clean_high = 2, _q2_clean_bar = 1 };\r\n"
+        "        v.x = q2_close(env, 0, 0) + q2_close(env, 0, 3) * q2_h(env, 0, 1);\r\n    }\r\n"
+        "    else\r\n    {\r\n"
+        "        v.x = q2_close(env, 0, 0) + q2_close(env, 0, 3) * q2_h(env, 0, 1);\r\n    }\r\n    //<---"},
+       {}},
+      {"clean copy of the series read", 2,
+       [](Layout& l) { l.p().m_strBody = "v.x = VNL(x, 2) + VNF(s_t, 1) + VNL(x, 7) + q2_low(env, 0, 63);\r\n"; },
+       {"if (_own_view.clean[Q2_LOW] >= 64 && _own_view.ring_reach >= 2)",
+        "enum { _q2_clean_low = 64, _q2_clean_series = 2, _q2_clean_bar = 1 };"},
+       {}},
+      // Reads the view does not serve unchecked: other data, computed or far
+      // offsets, a series beyond the ring slots, names that are not reads.
+      {"no clean copy of other reads", 2,
+       [](Layout& l) {
+         l.p().m_strBody = "v.x = q2_close(env, 1, 2) + q2_close(env, 0, i) + q2_close(env, 0, 1 + 1) + "
+                           "q2_open(env, 0, 64) + VNL(x, 5) + VNL(x, i) + xq2_close(env, 0, 1) + q2_closed(env, 0, 1);\r\n";
+       },
+       {"//--->\r\n    \r\n    v.x = q2_close(env, 1, 2)"}, {"_own_view.clean["}},
+      // What two copies could not share: the body stays one.
+      {"no clean copy of a static", 2,
+       [](Layout& l) { l.p().m_strBody = "{ static int n; v.x = q2_close(env, 0, 1) + n++; }\r\n"; }, {},
+       {"_own_view.clean["}},
+      {"no clean copy of a preprocessor line", 2,
+       [](Layout& l) { l.p().m_strBody = "  #define N 1\r\nv.x = q2_close(env, 0, N);\r\nv.x = q2_c(env, 0, 1);\r\n"; },
+       {}, {"_own_view.clean["}},
+      {"no clean copy of a label", 2,
+       [](Layout& l) { l.p().m_strBody = "v.x = q2_close(env, 0, 1);\r\nif (v.x > 0) goto done;\r\nv.x = 0;\r\ndone: ;\r\n"; },
+       {}, {"_own_view.clean["}},
+      {"no clean copy of a label after else", 2,
+       [](Layout& l) { l.p().m_strBody = "if (q2_c(env, 0, 1) > 0) v.x = 1; else\r\n again : v.x = 2;\r\n"; }, {},
+       {"_own_view.clean["}},
+      {"clean copy beside cases and conditionals", 2,
+       [](Layout& l) {
+         l.p().m_strBody = "switch ((int)q2_c(env, 0, 1)) { case 1: v.x = 1; break; default: v.x = v.y ? a : b; }\r\n";
+       },
+       {"enum { _q2_clean_close = 2, _q2_clean_bar = 1 };"}, {}},
+      {"no clean copy of a line number", 2,
+       [](Layout& l) { l.p().m_strBody = "v.x = q2_close(env, 0, 1) + __LINE__;\r\n"; }, {}, {"_own_view.clean["}},
+      {"no clean copy in a function", 1,
+       [](Layout& l) {
+         l.p().setReturnType(1);
+         l.p().m_strBody = "v.x = q2_close(env, 0, 1);\r\n";
+       },
+       {"v.x = q2_close(env, 0, 1);"}, {"_own_view.clean["}},
       {"mapped names", 2, [](Layout& l) { l.p().getWideNameAlias("\x88\xA4"); },
        {"// \x88\xA4 --> _qn_han_01\r\nvoid lid_m_call", "// \x88\xA4 --> _qn_han_01\r\nvoid lid_m_set"}, {}},
   };

@@ -28,6 +28,21 @@ std::string ReadingModule(const std::string& name, const std::string& expression
   return text;
 }
 
+// The module above with its body in two copies, as the compiler writes a
+// body that reads literal offsets: the first, reading within `reaches`
+// unchecked, entered when `guard` holds, reports its value negated, so that
+// the bars it ran on show.
+std::string TwoCopyModule(const std::string& name, const std::string& expression, const std::string& guard,
+                          const std::string& reaches) {
+  std::string text = ReadingModule(name, "0", false);
+  const std::string report = "q2_numtostr(env, q2_bar_idx(env, 0) * 1000 + (0), 4);";
+  const std::string value = "q2_bar_idx(env, 0) * 1000 + (" + expression + ")";
+  const std::string copies = "if (" + guard + ")\r\n    {\r\n        enum { " + reaches +
+                             " };\r\n        q2_numtostr(env, -(" + value + "), 4);\r\n    }\r\n" +
+                             "    else\r\n    {\r\n        q2_numtostr(env, " + value + ", 4);\r\n    }";
+  return text.replace(text.find(report), report.size(), copies);
+}
+
 struct Outcome {
   std::vector<std::string> reports;
   int maxBarsBack = 0;
@@ -113,6 +128,49 @@ TEST_F(DirectReadTest, PricesAnswerAsTheCallback) {
     EXPECT_EQ(read.reports, asked.reports) << expression;
     EXPECT_EQ(read.maxBarsBack, asked.maxBarsBack) << expression;
     EXPECT_FALSE(asked.reports.empty()) << expression;
+  }
+}
+
+// The copy reading without checks runs only on bars whose clean reaches
+// cover its offsets (never at a missing value, on the first bars or before
+// a restart widened the look-back limit) and a constant offset beyond its
+// reach stays checked in it: every report is the callback's.
+TEST_F(DirectReadTest, TheUncheckedCopyRunsOnlyWithinTheReach) {
+  // Closes 10, 11, -, 13, 14, -, 16, 17, 18.
+  struct Case {
+    const char* expression;
+    const char* guard;
+    const char* reaches;
+    std::vector<int> uncheckedBars;
+  } cases[] = {
+      {"q2_c(env, 0, 0) + q2_c(env, 0, 1) * 10", "_own_view.clean[Q2_CLOSE] >= 2", "_q2_clean_close = 2, _q2_clean_bar = 1",
+       {1, 4, 7, 8}},
+      {"q2_c(env, 0, 2)", "_own_view.clean[Q2_CLOSE] >= 3", "_q2_clean_close = 3, _q2_clean_bar = 1", {8}},
+      {"q2_h(env, 0, 1) + q2_c(env, 0, 0)", "_own_view.clean[Q2_HIGH] >= 2 && _own_view.clean[Q2_CLOSE] >= 1",
+       "_q2_clean_high = 2, _q2_clean_close = 1, _q2_clean_bar = 1", {1, 4, 7, 8}},
+      {"q2_c(env, 0, 0) + q2_c(env, 0, 3) * 10", "_own_view.clean[Q2_CLOSE] >= 1", "_q2_clean_close = 1, _q2_clean_bar = 1",
+       {3, 4, 6, 7, 8}},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    const std::string name = "copies" + std::to_string(i++);
+    Formulas()[name + "d"] = TwoCopyModule(name + "d", c.expression, c.guard, c.reaches);
+    Formulas()[name + "c"] = ReadingModule(name + "c", c.expression, true);
+    TestEnv direct;
+    TestEnv callback;
+    direct.SetWorkDir(dir_.string());
+    callback.SetWorkDir(dir_.string());
+    Outcome read = Run(direct, name + "d");
+    const Outcome asked = Run(callback, name + "c");
+    std::vector<int> uncheckedBars;
+    for (std::string& report : read.reports) {
+      if (report.front() != '-') continue;
+      report.erase(0, 1);
+      uncheckedBars.push_back(std::stoi(report) / 1000);
+    }
+    EXPECT_EQ(read.reports, asked.reports) << c.expression;
+    EXPECT_EQ(read.maxBarsBack, asked.maxBarsBack) << c.expression;
+    EXPECT_EQ(uncheckedBars, c.uncheckedBars) << c.expression;
   }
 }
 
