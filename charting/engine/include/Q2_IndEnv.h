@@ -235,9 +235,9 @@ class Q2_IndEnv {
   // real one; and in `length` the bars the views show (0 while not taken).
   // Inline in its one caller, the module's call.
   inline int FillModuleView(Q2_ModuleView& view, bool sameViews, int& length) const;
-  bool HasFunctionObjects() const { return !funObjects_.empty(); }
-  // Points a module's view at the environment and at what the module
-  // writes in it (the should-call mode). Inline in the module's call.
+  // Points a module's view at the environment, at what the module writes
+  // in it (the should-call mode) and at its mark of function objects.
+  // Inline in the module's call.
   inline void LinkModuleView(Q2_ModuleView& view);
   // Counts the takings and droppings of the views: the vectors seen under
   // one count, and every bar in them, stay as they are.
@@ -301,6 +301,9 @@ class Q2_IndEnv {
   std::vector<int> plotNumbers_;
   std::string printBuffer_;
   unsigned char shouldCall_ = 0;
+  // Nonzero while the run has function objects: the modules read it at
+  // their entry, through their views.
+  unsigned char functionObjects_ = 0;
   unsigned char nextBarFlag_ = 0;
   unsigned char strategyValuesFlag_ = 0;
   std::map<std::string, std::unique_ptr<std::ofstream>> openFiles_;

@@ -179,6 +179,7 @@ void CompiledModule::Init() { self_ = init_(env_); }
 // Defined here, the module's call, to be inlined into it.
 inline void Q2_IndEnv::LinkModuleView(Q2_ModuleView& view) {
   view.should_call = &shouldCall_;
+  view.funcs = &functionObjects_;
   view.env = this;
 }
 
@@ -187,7 +188,6 @@ inline int Q2_IndEnv::FillModuleView(Q2_ModuleView& view, bool sameViews, int& l
   view.maxbarsback = maxBarsBack_;
   view.ser_index = ringPos_;
   view.currentbar = currentBar_ - maxBarsBack_ + 1;
-  view.funcs = funObjects_.empty() ? 0 : 1;
   const PriceView& first = views_[0];
   const bool viewed = viewsBound_ && first.length >= 0;
   length = viewed ? first.length : 0;
@@ -266,7 +266,6 @@ void CompiledModule::Call() {
     view.bar = bar;
     view.ser_index = env.GetSeriesIndex();
     view.currentbar = bar - limit + 1;
-    view.funcs = env.HasFunctionObjects() ? 1 : 0;
     FollowNextBar(view, std::min(bar, limit) + 1);
     nextBar_ = bar + 1;
   } else {

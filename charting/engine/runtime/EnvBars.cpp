@@ -146,6 +146,7 @@ char* Q2_IndEnv::fun_new(std::size_t size) {
   void* block = std::calloc(1, size < sizeof(int) ? sizeof(int) : size);
   if (!block) throw QN2Error("fun_new failed");
   funObjects_.push_back(block);
+  functionObjects_ = 1;
   return static_cast<char*>(block);
 }
 
@@ -161,6 +162,7 @@ void Q2_IndEnv::FreeRunObjects() {
   for (void* block : funObjects_) std::free(block);
   for (void* block : indObjects_) std::free(block);
   funObjects_.clear();
+  functionObjects_ = 0;
   indObjects_.clear();
   numSeries_.clear();
   boolSeries_.clear();
