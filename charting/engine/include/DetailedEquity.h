@@ -86,7 +86,10 @@ class DetailedEquityStore {
   static unsigned SumsOffset(uint32_t stages, unsigned s) { return (stages >> (4 * s)) & 15u; }
   static unsigned Written(uint32_t stages) { return (stages >> kWrittenShift) & 15u; }
   static unsigned DirectionCode(uint32_t stages, unsigned s) { return (stages >> (kDirectionShift + 2 * s)) & 3u; }
-  static unsigned DirectionCode(int32_t direction) { return direction > 0 ? 1u : direction < 0 ? 2u : 0u; }
+  // Without a branch: a run's positions change side often.
+  static unsigned DirectionCode(int32_t direction) {
+    return static_cast<unsigned>(direction > 0) | static_cast<unsigned>(direction < 0) << 1;
+  }
   void Grow(std::size_t bars);
   // The index of these closed profits in the list: the last entry when
   // they are the same to the bit (they change only when a trade closes),

@@ -246,8 +246,9 @@ class Q2_SigEnv : public Q2_IndEnv {
   // back-test and are defined in the one file that calls them, so that a
   // bar makes few calls.
   inline void RecordIntradayDrawdown();
-  // The same with whether the position holds contracts at hand.
-  inline void RecordIntradayDrawdown(bool open);
+  // The same from the drawdown of the bar before, with whether the
+  // position holds contracts at hand.
+  inline void RecordIntradayDrawdown(double before, bool open);
   // The modules' calls of the current bar, with the views taken.
   [[gnu::always_inline]] inline void RunModules();
   // The calls alone, after the bar's lists are emptied and its drawdown

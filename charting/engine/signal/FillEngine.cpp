@@ -297,10 +297,6 @@ void Q2_SigEnv::ProcessBarPath() {
 }
 
 void Q2_SigEnv::RecordIntradayDrawdown() {
-  RecordIntradayDrawdown(position_.direction != 0 && position_.CurrentContracts() != 0);
-}
-
-void Q2_SigEnv::RecordIntradayDrawdown(bool open) {
   if (currentBar_ < 0) return;
   const int i = currentBar_;
   // The next bar (mostly) grows from this one; the same bar again (a live
@@ -311,9 +307,13 @@ void Q2_SigEnv::RecordIntradayDrawdown(bool open) {
   } else if (i == drawdownBar_) {
     before = drawdownBefore_;
   }
+  RecordIntradayDrawdown(before, position_.direction != 0 && position_.CurrentContracts() != 0);
+}
+
+void Q2_SigEnv::RecordIntradayDrawdown(double before, bool open) {
   drawdownBefore_ = before;
   drawdown_ = open ? std::min(before, position_.maxPositionLoss) : 0.0;
-  drawdownBar_ = i;
+  drawdownBar_ = currentBar_;
 }
 
 void Q2_SigEnv::RunModules() {
@@ -412,6 +412,11 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
     if (heldBar) {
       PathOf(open, highs[bar], lows[bar], close, path);
       HeldBarPath(held, path, times[bar]);
+      // As IdleBarPath leaves them, for a bar that goes on the long way.
+      idle = true;
+      pathEndBar_ = bar;
+      pathEndPrice_ = path[3];
+      pathEndSerial_ = serial_;
     } else {
       held.end = -1;
       if (bar > skip) {
@@ -427,8 +432,9 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
     }
     try {
       if (heldBar) {
-        // The lists RunModules empties are empty.
-        RecordIntradayDrawdown(held.drawdownOpen);
+        // The lists RunModules empties are empty; the bar is the next one
+        // after the drawdown's bar.
+        RecordIntradayDrawdown(drawdown_, held.drawdownOpen);
         CallModules();
       } else {
         RunModules();
@@ -447,19 +453,14 @@ bool Q2_SigEnv::RunFullBars(int skip, bool noValueAsZero) {
       ResetRunState();
       continue;
     }
-    if (heldBar) {
-      if (!placed_) {
-        CloseHeldBar(held);
-        continue;
-      }
-      // The modules placed an order or a built-in exit: the bar goes on as
-      // an idle bar whose path ended at its close.
-      held.end = -1;
-      idle = true;
-      pathEndBar_ = bar;
-      pathEndPrice_ = path[3];
-      pathEndSerial_ = serial_;
+    // One test of both (a held bar mostly closes as one).
+    if (heldBar & !placed_) {
+      CloseHeldBar(held);
+      continue;
     }
+    // Any held bar whose modules placed an order or a built-in exit goes on
+    // as an idle bar.
+    held.end = -1;
     const double marketClose = close == NO_VALUE && noValueAsZero ? 0 : close;
     // The modules placed nothing on a bar whose path filled nothing: the
     // close stage would value the position again at the path's last price.
