@@ -20,6 +20,7 @@
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/dialog.h"
 #include "platform/sjis.h"
+#include "qntest/LayoutFaults.h"
 #include "test_resource.h"
 
 namespace {
@@ -287,6 +288,34 @@ TEST_F(CommonControlsTest, AnAlignedUpDownSharesItsBuddysPlace) {
     updown.DestroyWindow();
     buddy.DestroyWindow();
   }
+}
+
+// The layout check sees an up-down lying over a button beside it; the
+// template's up-down in its buddy's place, and an up-down touching the
+// button, it lets be.
+TEST_F(CommonControlsTest, TheLayoutCheckSeesControlsLyingOverEachOther) {
+  const auto overlaps = [this] {
+    std::vector<std::string> found;
+    for (const std::string& fault : qntest::LayoutFaults(dlg_))
+      if (fault.find(" overlaps ") != std::string::npos) found.push_back(fault);
+    return found;
+  };
+  ASSERT_TRUE(overlaps().empty()) << overlaps().front();
+  CEdit buddy;
+  ASSERT_TRUE(buddy.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 150, 60, 166), &dlg_, 4101));
+  CSpinButtonCtrl updown;
+  ASSERT_TRUE(updown.Create(WS_CHILD | WS_VISIBLE, CRect(60, 150, 74, 166), &dlg_, 4102));
+  CButton button;
+  ASSERT_TRUE(button.Create("Font", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(68, 148, 130, 170), &dlg_, 4103));
+  std::vector<std::string> found = overlaps();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(found[0].find("control 4103"), std::string::npos) << found[0];
+  EXPECT_NE(found[0].find("control 4102"), std::string::npos) << found[0];
+  button.MoveWindow(74, 148, 56, 22);
+  EXPECT_TRUE(overlaps().empty()) << "touching is not lying over";
+  button.DestroyWindow();
+  updown.DestroyWindow();
+  buddy.DestroyWindow();
 }
 
 // A tab control taller than its row of tabs, with more tabs than fit its

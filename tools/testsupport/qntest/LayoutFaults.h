@@ -4,9 +4,10 @@
 // window it sits on (it shows cut), and a text that does not fit its control
 // (a wrapping static whose lines, one height of its font apart, need more
 // height than the static has; a static of one line or a push button whose
-// text is wider than the control), and a list box (or a simple combo's list)
-// that shows a part row at its bottom where its style asks for whole rows.
-// Each fault is one line naming the control by its id and text.
+// text is wider than the control), a list box (or a simple combo's list)
+// that shows a part row at its bottom where its style asks for whole rows,
+// and controls the user works with lying over each other. Each fault is one
+// line naming the control by its id and text.
 #include <strings.h>
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QTextLayout>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/mfc/controls.h"
@@ -114,7 +116,34 @@ inline void RowFaults(HWND control, std::vector<std::string>& faults) {
                      std::to_string(row) + " high");
 }
 
+// A control the user works with: a push button, check box or radio button
+// (not a group box), an edit, a combo box, a list box or an up-down.
+inline bool Worked(HWND h) {
+  char name[32] = {};
+  ::GetClassNameA(h, name, sizeof name);
+  if (::strcasecmp(name, "Button") == 0)
+    return (static_cast<DWORD>(::GetWindowLongPtrA(h, GWL_STYLE)) & BS_TYPEMASK) != BS_GROUPBOX;
+  return ::strcasecmp(name, "Edit") == 0 || ::strcasecmp(name, "ComboBox") == 0 || ::strcasecmp(name, "ListBox") == 0 ||
+         ::strcasecmp(name, "msctls_updown32") == 0;
+}
+
+// Two visible controls of one parent that the user works with, one over a
+// part of the other (controls that touch do not overlap).
+inline void OverlapFaults(HWND parent, std::vector<std::string>& faults) {
+  std::vector<std::pair<HWND, RECT>> shown;
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(child) || !Worked(child)) continue;
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    for (const auto& [other, o] : shown)
+      if (r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom)
+        faults.push_back(Name(child) + " overlaps " + Name(other));
+    shown.emplace_back(child, r);
+  }
+}
+
 inline void Walk(HWND parent, std::vector<std::string>& faults) {
+  OverlapFaults(parent, faults);
   RECT client{};
   ::GetClientRect(parent, &client);
   for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
