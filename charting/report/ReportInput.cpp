@@ -626,12 +626,12 @@ int CReportInput::FillExecutions(CExecutionList& executions, int32_t priceDiviso
     try {
       auto record = std::make_unique<CExecutionRecord>();
       record->moment = signal.barTime;
-      for (CDateText* date : {&record->date, &record->date2}) date->Set(signal.barTime);
-      for (CTimeText* time : {&record->time, &record->time2}) time->Set(signal.barTime);
+      record->date.Set(signal.barTime);
+      record->time.Set(signal.barTime);
       record->symbolCode = symbolCode;
       record->side = side;
       record->price = signal.price / divisor;
-      record->quantity = record->quantity2 = quantity;
+      record->quantity = quantity;
       record->orderNumber = signal.seqNo;
       record->signalText.Set(signal.signalName);
       record->orderName.Set(signal.orderName);

@@ -69,38 +69,48 @@ class CMomentText {
 
  public:
   void Set(int32_t seconds) {
-    seconds_ = seconds;
-    pending_ = true;
-    text_[0] = 0;
+    std::memcpy(text_, &seconds, sizeof seconds);
+    text_[kMark] = kPending;
   }
   const char* c_str() const {
-    if (pending_) Write();
+    if (Pending()) Write();
     return text_;
   }
   operator const char*() const { return c_str(); }
   // The text into out (Size bytes), not kept when it is not written yet.
   void CopyTo(char* out) const {
-    if (pending_) WriteTo(out);
+    if (Pending()) WriteTo(Seconds(), out);
     else std::memcpy(out, text_, Size);
   }
   // True, with the moment, while the text is not written yet: it is then
   // the text of the moment as TimeValueToTexts writes it now.
   bool PendingMoment(int32_t& seconds) const {
-    seconds = seconds_;
-    return pending_;
+    if (!Pending()) return false;
+    seconds = Seconds();
+    return true;
   }
 
  private:
-  void WriteTo(char* out) const {
-    if constexpr (Size == 9) TimeValueToTexts(seconds_, out, nullptr);
-    else TimeValueToTexts(seconds_, nullptr, out);
+  // The record keeps the texts by the hundred thousand, so the moment
+  // waits in the text's own bytes until the text is written: its last
+  // byte, zero in every written (and in the empty) text, marks it.
+  static constexpr std::size_t kMark = Size - 1;
+  static constexpr char kPending = 1;
+  bool Pending() const { return text_[kMark] == kPending; }
+  int32_t Seconds() const {
+    int32_t seconds;
+    std::memcpy(&seconds, text_, sizeof seconds);
+    return seconds;
+  }
+  static void WriteTo(int32_t seconds, char* out) {
+    if constexpr (Size == 9) TimeValueToTexts(seconds, out, nullptr);
+    else TimeValueToTexts(seconds, nullptr, out);
   }
   void Write() const {
-    WriteTo(text_);
-    pending_ = false;
+    const int32_t seconds = Seconds();
+    std::memset(text_, 0, Size);
+    WriteTo(seconds, text_);
   }
-  int32_t seconds_ = 0;
-  mutable bool pending_ = false;
   mutable char text_[Size] = {};
 };
 using CDateText = CMomentText<9>;
@@ -157,14 +167,15 @@ class CExecutionRecord {
   int32_t side = 0;  // 1 buy, 2 sell
   double price = 0;
   int32_t quantity = 0;
-  int32_t quantity2 = 0;
-  CDateText date2;
-  CTimeText time2;
   int32_t orderNumber = 0;
   CRecordText signalText;
   CRecordText orderName;
   int32_t execType = 0;
   int32_t fillPosition = 8;
+  // The second quantity, date and time are those of the execution itself.
+  int32_t quantity2() const { return quantity; }
+  const CDateText& date2() const { return date; }
+  const CTimeText& time2() const { return time; }
 };
 using CExecutionList = std::vector<std::unique_ptr<CExecutionRecord>>;
 

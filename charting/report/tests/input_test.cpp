@@ -162,11 +162,11 @@ TEST_F(ReportTest, SignalsBecomeExecutionsAndCloseAllFlattens) {
     SCOPED_TRACE("execution " + std::to_string(i));
     EXPECT_EQ(e.side, want[i].side);
     EXPECT_EQ(e.quantity, want[i].quantity);
-    EXPECT_EQ(e.quantity2, want[i].quantity);
+    EXPECT_EQ(e.quantity2(), want[i].quantity);
     EXPECT_EQ(e.price, want[i].price);
     EXPECT_STREQ(e.date, want[i].date);
     EXPECT_STREQ(e.time, "000000");
-    EXPECT_STREQ(e.date2, want[i].date);
+    EXPECT_STREQ(e.date2(), want[i].date);
     EXPECT_EQ(e.orderNumber, want[i].order);
     EXPECT_EQ(std::string(e.orderName), "order" + std::to_string(want[i].order));
     EXPECT_EQ(std::string(e.signalText), "text" + std::to_string(want[i].order));

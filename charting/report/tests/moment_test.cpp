@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,28 @@ TEST_F(ReportTest, MomentTextsAndTheirFieldsAreThoseOfTheTextsWrittenAtOnce) {
       lazyDate.Set(t);
       lazyTime.Set(t);
       const CDateText copied = lazyDate;  // copied before it is written
+      // Not written yet: the moment and the text it will be.
+      int32_t pending = 0;
+      char copy[9] = {};
+      EXPECT_TRUE(lazyDate.PendingMoment(pending)) << zone << " " << t;
+      EXPECT_EQ(pending, t) << zone;
+      lazyDate.CopyTo(copy);
+      EXPECT_STREQ(copy, date) << zone << " " << t;
       EXPECT_STREQ(lazyDate, date) << zone << " " << t;
       EXPECT_STREQ(lazyTime, time) << zone << " " << t;
       EXPECT_STREQ(copied, date) << zone << " " << t;
+      // Written: no moment waits, the copy is the text.
+      EXPECT_FALSE(lazyDate.PendingMoment(pending)) << zone << " " << t;
+      std::fill(std::begin(copy), std::end(copy), 'x');
+      lazyDate.CopyTo(copy);
+      EXPECT_STREQ(copy, date) << zone << " " << t;
+      // Written texts given another moment read as that moment's texts.
+      char otherDate[9] = {}, otherTime[7] = {};
+      TimeValueToTexts(kStart, otherDate, otherTime);
+      lazyDate.Set(kStart);
+      lazyTime.Set(kStart);
+      EXPECT_STREQ(lazyDate, otherDate) << zone << " " << t;
+      EXPECT_STREQ(lazyTime, otherTime) << zone << " " << t;
       // Read back in two orders: the second time from the kept hour.
       for (int pass = 0; pass < 2; ++pass) {
         int32_t value = -2;
