@@ -71,12 +71,14 @@ int CReportProgressWnd::SetPos(int position) {
     SetWindowText(caption);
   }
   // The window is shown and the bar told when its picture can change: at a
-  // new percentage and at the ends of the range (a long run steps far more
-  // often than a bar has pixels).
-  if (percent != shownPercent_ || position <= lower_ || position >= upper_) {
+  // new percentage (a long run steps far more often than a bar has pixels),
+  // at most once a frame, and always at the first step of a range and at its
+  // ends.
+  const bool end = position <= lower_ || position >= upper_;
+  if (percent != shownPercent_ || end) {
     Show();
+    ShowBarPosition(position, end || shownPercent_ < 0);
     shownPercent_ = percent;
-    bar_.SetPos(position);
   }
   barPosition_ = position;
   return previous;

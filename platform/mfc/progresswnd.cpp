@@ -95,6 +95,14 @@ void CProgressWndBase::Show() {
   RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
+BOOL CProgressWndBase::ShowBarPosition(int position, BOOL now) {
+  const auto at = Now();
+  if (!now && at - barShownAt_ < kBarFrame) return FALSE;
+  barShownAt_ = at;
+  bar_.SetPos(position);
+  return TRUE;
+}
+
 void CProgressWndBase::Hide() {
   if (!GetSafeHwnd() || !(GetStyle() & WS_VISIBLE)) return;
   ShowWindow(SW_HIDE);

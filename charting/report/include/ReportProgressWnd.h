@@ -62,5 +62,5 @@ class CReportProgressWnd : public CProgressWndBase {
   unsigned stepsSincePump_ = 0;  // steps of StepAndPump since its last pump
   bool pumpedInRange_ = false;   // StepAndPump has pumped since SetRange
   int barPosition_ = 0;   // what the bar holds (or would hold) now
-  int shownPercent_ = -1;  // the percentage the bar last showed
+  int shownPercent_ = -1;  // the percentage last shown or passed over in a frame
 };

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -123,6 +124,51 @@ TEST_F(ProgressTest, StepsOfALongRunServeQueuedKeysWithinABoundedNumberOfSteps) 
   wnd.SetPos(0);
   wnd.PostMessage(WM_CHAR, VK_ESCAPE, 0);
   EXPECT_TRUE(wnd.StepAndPump(TRUE));
+}
+
+// A window whose clock stands still until the test moves it on.
+class FrozenClockWnd : public CReportProgressWnd {
+ public:
+  using CReportProgressWnd::CReportProgressWnd;
+  std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+
+ protected:
+  std::chrono::steady_clock::time_point Now() const override { return now; }
+};
+
+// The bar takes a new percentage at most once a frame, but always the first
+// step of a range and its ends; the caption follows every percentage.
+TEST_F(ProgressTest, TheBarFollowsALongRunAtMostOnceAFrame) {
+  FrozenClockWnd wnd(nullptr, "Frames");
+  auto stepTo = [&](int position) {
+    while (wnd.StepIt() < position - 1) {
+    }
+  };
+  for (const bool fromStart : {false, true}) {
+    SCOPED_TRACE(fromStart ? "second range, set to its start" : "first range");
+    wnd.SetRange(0, 1000, 1);
+    if (fromStart) {
+      wnd.SetPos(0);
+      EXPECT_EQ(wnd.Bar().GetPos(), 0) << "the start shows at once";
+    }
+    wnd.now += CReportProgressWnd::kBarFrame / 2;
+    wnd.StepIt();
+    EXPECT_EQ(wnd.Bar().GetPos(), fromStart ? 0 : 1) << "the first step of a range shows at once";
+    stepTo(500);
+    EXPECT_EQ(Caption(wnd), "Frames [50%]");
+    EXPECT_EQ(wnd.Bar().GetPos(), fromStart ? 0 : 1) << "no frame has passed";
+    wnd.now += CReportProgressWnd::kBarFrame;
+    stepTo(501);
+    EXPECT_EQ(wnd.Bar().GetPos(), fromStart ? 0 : 1) << "501 is still 50 %, passed over already";
+    stepTo(510);
+    EXPECT_EQ(wnd.Bar().GetPos(), 510) << "the next percentage after a frame";
+    wnd.now += CReportProgressWnd::kBarFrame / 2;
+    stepTo(999);
+    EXPECT_EQ(wnd.Bar().GetPos(), 510) << "half a frame since 510";
+    stepTo(1000);
+    EXPECT_EQ(wnd.Bar().GetPos(), 1000) << "the end shows at once";
+    EXPECT_EQ(Caption(wnd), "Frames [100%]");
+  }
 }
 
 TEST_F(ProgressTest, ModalWindowDisablesTheMainWindowUntilDestroyed) {

@@ -9,6 +9,8 @@
 //
 // A subclass adds what its run needs: the range and how the caption shows
 // the percentage, pumping, cancelling, a modal mode.
+#include <chrono>
+
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/dc.h"
@@ -19,6 +21,9 @@ class CProgressWndBase : public CWnd {
   static constexpr UINT kCancelId = 10, kTextId = 11, kBarId = 12;
   // The width the layout starts from, and the first size of the window.
   static constexpr int kWidth = 390, kHeight = 130;
+  // The shortest time between two moves of the bar that ShowBarPosition
+  // makes: about a frame of a 60 Hz display.
+  static constexpr std::chrono::milliseconds kBarFrame{16};
 
   ~CProgressWndBase() override;
 
@@ -47,6 +52,13 @@ class CProgressWndBase : public CWnd {
   void RestorePlace();
   // The main window when it has a window, else null.
   static CWnd* MainWindow();
+  // Tells the bar `position` when `now` is set or when a frame of the
+  // display has passed since the bar was last told this way. A change of
+  // the bar's picture paints at once, and a long run moves it far more often
+  // than a screen shows frames; TRUE when the bar was told.
+  BOOL ShowBarPosition(int position, BOOL now);
+  // The clock the frames are counted on.
+  virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
 
   BOOL OnEraseBkgnd(CDC* dc);
   DECLARE_MESSAGE_MAP()
@@ -60,4 +72,7 @@ class CProgressWndBase : public CWnd {
   // The place is kept in the profile (read at creation, written by SavePlace).
   BOOL keepPlace_ = TRUE;
   int lines_ = 4;
+
+ private:
+  std::chrono::steady_clock::time_point barShownAt_{};
 };
