@@ -1,6 +1,8 @@
 #include "ReportProgressWnd.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 #include "ReportEnv.h"
@@ -46,6 +48,7 @@ BOOL CReportProgressWnd::GoModal(const char* title, BOOL smooth) {
 
 void CReportProgressWnd::SetRange(int lower, int upper, int step) {
   shownPercent_ = -1;
+  percentFrom_ = percentTo_ = 0;
   stepsSincePump_ = 0;
   pumpedInRange_ = false;
   if (GetSafeHwnd()) {
@@ -60,9 +63,7 @@ void CReportProgressWnd::SetRange(int lower, int upper, int step) {
 int CReportProgressWnd::SetPos(int position) {
   if (!GetSafeHwnd()) return position_;
   position_ = position;
-  const int percent =
-      lower_ < upper_ ? static_cast<int>(static_cast<long long>(position) * 100 / (static_cast<long long>(upper_) - lower_))
-                      : 0;
+  const int percent = PercentAt(position);
   const int previous = barPosition_;
   if (percent != lastPercent_) {
     lastPercent_ = percent;
@@ -82,6 +83,24 @@ int CReportProgressWnd::SetPos(int position) {
   }
   barPosition_ = position;
   return previous;
+}
+
+// The positions of one percentage make a run [percentFrom_, percentTo_):
+// a step inside it needs no division.
+int CReportProgressWnd::PercentAt(int position) {
+  if (position >= percentFrom_ && position < percentTo_) return lastPercent_;
+  if (lower_ >= upper_) return 0;
+  const long long span = static_cast<long long>(upper_) - lower_;
+  const long long percent = static_cast<long long>(position) * 100 / span;
+  if (position >= 0) {
+    // percent = floor(position * 100 / span) for the positions from
+    // ceil(percent * span / 100) up to the next one's.
+    percentFrom_ = static_cast<int>(std::min<long long>((percent * span + 99) / 100, INT32_MAX));
+    percentTo_ = static_cast<int>(std::min<long long>(((percent + 1) * span + 99) / 100, INT32_MAX));
+  } else {
+    percentFrom_ = percentTo_ = 0;
+  }
+  return static_cast<int>(percent);
 }
 
 int CReportProgressWnd::OffsetPos(int delta) { return SetPos(position_ + delta); }

@@ -50,6 +50,11 @@ class CReportProgressWnd : public CProgressWndBase {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The percentage of the whole range at `position` (0 for an empty range);
+  // it must also be what lastPercent_ holds for positions in the run kept.
+  int PercentAt(int position);
+
+ private:
   BOOL cancelled_ = FALSE;
   BOOL modal_ = FALSE;
   BOOL escapeArmed_ = FALSE;
@@ -62,5 +67,6 @@ class CReportProgressWnd : public CProgressWndBase {
   unsigned stepsSincePump_ = 0;  // steps of StepAndPump since its last pump
   bool pumpedInRange_ = false;   // StepAndPump has pumped since SetRange
   int barPosition_ = 0;   // what the bar holds (or would hold) now
+  int percentFrom_ = 0, percentTo_ = 0;  // the run of positions of lastPercent_
   int shownPercent_ = -1;  // the percentage last shown or passed over in a frame
 };

@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ReportException.h"
 #include "ReportFixture.h"
@@ -77,6 +79,32 @@ TEST_F(ProgressTest, CaptionCarriesThePercentageOfTheWholeRange) {
   EXPECT_EQ(none.SetPos(5), 0) << "without a window the stored position";
   EXPECT_EQ(none.SetStep(4), 1);
   EXPECT_EQ(none.GetTitle(), CString(rpttest::Text(rptmsg::kProgressTitle).c_str()));
+}
+
+// Positions set in any order (forward, back, below zero, near the ends of
+// wide ranges) show the percentage of their own position over the range.
+TEST_F(ProgressTest, CaptionPercentageFollowsPositionsInAnyOrder) {
+  struct Case {
+    int lower, upper;
+    std::vector<int> positions;
+  };
+  const Case cases[] = {
+      {0, 7, {1, 2, 3, 4, 5, 6, 7, 3, 0, 6}},
+      {5, 1000, {5, 6, 999, 1000, 10, 9, 995, 994}},
+      {-10, 10, {-10, -5, -1, 0, 1, -1, 10, 0, -1, 0}},
+      {0, 300, {2, 3, 5, 6, 299, 300, 4, 2}},
+      {0, INT32_MAX, {0, 21474836, 21474837, 42949672, 42949673, INT32_MAX - 1, INT32_MAX, 21474836}},
+  };
+  for (const Case& c : cases) {
+    CReportProgressWnd wnd(nullptr, "P");
+    wnd.SetRange(c.lower, c.upper, 1);
+    for (const int position : c.positions) {
+      wnd.SetPos(position);
+      const long long percent = static_cast<long long>(position) * 100 / (static_cast<long long>(c.upper) - c.lower);
+      const std::string want = percent == 0 && Caption(wnd) == "P" ? "P" : "P [" + std::to_string(percent) + "%]";
+      EXPECT_EQ(Caption(wnd), want) << c.lower << ".." << c.upper << " at " << position;
+    }
+  }
 }
 
 TEST_F(ProgressTest, EscapeCancelsOnlyWhenTheCallerAsks) {
