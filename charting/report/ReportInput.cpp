@@ -449,7 +449,6 @@ const CString* CRecordText::Share(const char* text) {
 
 // ---- the input
 
-CExecutionRecord::~CExecutionRecord() = default;
 void* CExecutionRecord::operator new(std::size_t size) { return RecordPoolOf<CExecutionRecord>().Allocate(size); }
 void CExecutionRecord::operator delete(void* record, std::size_t size) {
   RecordPoolOf<CExecutionRecord>().Free(record, size);

@@ -37,8 +37,6 @@ bool Append(COwnedList<T>& list, std::unique_ptr<T>& item) {
 // ---- records
 
 CTradeRecord::CTradeRecord() = default;
-CTradeRecord::~CTradeRecord() = default;
-CTradeSideStats::~CTradeSideStats() = default;
 void* CTradeRecord::operator new(std::size_t size) { return RecordPoolOf<CTradeRecord>().Allocate(size); }
 void CTradeRecord::operator delete(void* record, std::size_t size) { RecordPoolOf<CTradeRecord>().Free(record, size); }
 void* CTradeSideStats::operator new(std::size_t size) { return RecordPoolOf<CTradeSideStats>().Allocate(size); }
@@ -122,10 +120,7 @@ CPositionLedger::CPositionLedger(const CReportInput* in) : input(in) {
   prices->GetLastCloseValue(lastClose);
 }
 
-CPositionLedger::~CPositionLedger() {
-  CRecordPool::Hold hold(RecordPoolOf<CExecutionRecord>());
-  executions.clear();
-}
+CPositionLedger::~CPositionLedger() { FreeRecords<CExecutionRecord>(executions); }
 
 int CPositionLedger::BuildBuckets(int kind, const char* from, const char* to, BOOL skipEarly) {
   return buckets->Walk(kind, from, to, skipEarly, *this, *input);
@@ -139,11 +134,9 @@ CReportModel::CReportModel(CWnd* dialog, const CReportInput* input) : dialog_(di
 }
 
 CReportModel::~CReportModel() {
-  CRecordPool::Hold trades(RecordPoolOf<CTradeRecord>());
-  CRecordPool::Hold sides(RecordPoolOf<CTradeSideStats>());
-  longList_.clear();
-  shortList_.clear();
-  trades_.clear();
+  // The side records point at the trades: they go first.
+  FreeRecords<CTradeSideStats>(longList_, shortList_);
+  FreeRecords<CTradeRecord>(trades_);
 }
 
 void CReportModel::ShowError(const CString& text) const { AfxMessageBox(text, MB_OK | MB_ICONERROR); }

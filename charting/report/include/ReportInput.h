@@ -153,10 +153,10 @@ class CRecordText {
   const CString* text_ = &Empty();
 };
 
-// One execution made from one strategy signal.
-class CExecutionRecord {
+// One execution made from one strategy signal (final and without
+// destructor work, as the other records).
+class CExecutionRecord final {
  public:
-  virtual ~CExecutionRecord();
   // From the records' own pool (ReportRecordPool.h).
   static void* operator new(std::size_t size);
   static void operator delete(void* record, std::size_t size);

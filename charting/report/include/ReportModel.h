@@ -26,14 +26,15 @@ class CPositionLedger;
 enum PeriodKind { kPeriodDaily = 0, kPeriodWeekly = 1, kPeriodMonthly = 2, kPeriodAnnual = 3, kPeriodLastYear = 4 };
 inline constexpr int kPeriodKinds = 5;
 
-// One trade of the trade list.
-class CTradeRecord {
+// One trade of the trade list. Like every record class it is final and
+// needs no destructor work, so that a model frees its records by the pool
+// block (FreeRecords).
+class CTradeRecord final {
  public:
   CTradeRecord();
   // A trade of the log, of the symbol whose shared code text is given (one
   // for all the trades of a ledger).
   CTradeRecord(const QN2::TradeLog& log, const CRecordText& symbol);
-  virtual ~CTradeRecord();
   // From the records' own pool (ReportRecordPool.h).
   static void* operator new(std::size_t size);
   static void operator delete(void* record, std::size_t size);
@@ -89,9 +90,8 @@ class CTradeRecord {
 };
 
 // A trade as one of its side's trades, with the side's running figures.
-class CTradeSideStats {
+class CTradeSideStats final {
  public:
-  virtual ~CTradeSideStats();
   static void* operator new(std::size_t size);
   static void operator delete(void* record, std::size_t size);
   CTradeRecord* trade = nullptr;

@@ -11,11 +11,14 @@
 // given the freed blocks back) for it anew. Records of a larger (derived)
 // class go to the heap as usual. A loop that makes or frees many records
 // holds the pool (CRecordPool::Hold) instead of taking its lock for each.
+// A model that frees all the records of a pool gives their blocks back whole
+// (FreeRecords) instead of each slot on its own.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 class CRecordPool {
@@ -75,6 +78,18 @@ class CRecordPool {
     *static_cast<void**>(slot) = free_;
     free_ = slot;
     if (--live_ == 0) Release();
+  }
+
+  // Frees that many records at once when they are all the records made from
+  // the pool (of its own size): their slots are not threaded back one by
+  // one, the blocks go back whole. False, and nothing freed, when other
+  // records live (or there is none).
+  bool FreeAll(std::size_t count) {
+    Lock lock(*this);
+    if (count == 0 || count != live_) return false;
+    live_ = 0;
+    Release();
+    return true;
   }
 
   // Records now made from the pool (for tests).
@@ -202,4 +217,26 @@ template <class T>
 [[gnu::always_inline]] inline CRecordPool& RecordPoolOf() {
   static CRecordPool* pool = new CRecordPool(sizeof(T));
   return *pool;
+}
+
+// Empties lists of owned records of one class (vectors of unique_ptr<T>).
+// When they hold every record of the class's pool, the records' blocks go
+// back at once: a final class made in the pool's slots whose records need
+// no destructor work is freed without reading a record.
+template <class T, class... Lists>
+void FreeRecords(Lists&... lists) {
+  static_assert(std::is_final_v<T> && std::is_trivially_destructible_v<T>,
+                "every record is a slot of the pool and ends without destructor work");
+  CRecordPool& pool = RecordPoolOf<T>();
+  CRecordPool::Hold hold(pool);
+  std::size_t count = 0;
+  for (const auto* list : {&lists...}) {
+    for (const auto& record : *list) count += record != nullptr;
+  }
+  if (pool.FreeAll(count)) {
+    for (auto* list : {&lists...}) {
+      for (auto& record : *list) static_cast<void>(record.release());
+    }
+  }
+  (lists.clear(), ...);
 }

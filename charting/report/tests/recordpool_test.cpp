@@ -116,6 +116,54 @@ TEST(ReportRecordPool, KeptBlocksAreBoundedAndServeTheNextRecordsFirst) {
   }
 }
 
+TEST(ReportRecordPool, AllRecordsGoBackAtOnceOnlyWhenNoOtherLives) {
+  struct Case {
+    std::size_t made, freed;
+    bool all;
+  } cases[] = {{0, 0, false}, {3, 3, true}, {3, 2, false}, {3, 4, false}, {1500, 1500, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.made << " made, " << c.freed << " freed");
+    CRecordPool pool(sizeof(Record));
+    std::vector<void*> slots;
+    for (std::size_t i = 0; i < c.made; ++i) slots.push_back(pool.Allocate(sizeof(Record)));
+    const std::size_t blocks = pool.Blocks();
+    EXPECT_EQ(pool.FreeAll(c.freed), c.all);
+    if (c.all) {
+      EXPECT_EQ(pool.Live(), 0u);
+      EXPECT_EQ(pool.Blocks(), 0u);
+      EXPECT_EQ(pool.Kept(), blocks) << "the blocks are kept as after freeing each record";
+      continue;
+    }
+    EXPECT_EQ(pool.Live(), c.made) << "nothing freed";
+    for (void* slot : slots) pool.Free(slot, sizeof(Record));
+    EXPECT_EQ(pool.Live(), 0u);
+  }
+}
+
+// A record class of its own pool, as the model's are.
+struct PoolRecord final {
+  static void* operator new(std::size_t size) { return RecordPoolOf<PoolRecord>().Allocate(size); }
+  static void operator delete(void* record, std::size_t size) { RecordPoolOf<PoolRecord>().Free(record, size); }
+  double value = 0;
+};
+
+TEST(ReportRecordPool, ListsOfRecordsAreEmptiedWhetherOrNotOtherRecordsLive) {
+  CRecordPool& pool = RecordPoolOf<PoolRecord>();
+  for (const bool otherLives : {false, true}) {
+    SCOPED_TRACE(otherLives ? "another record lives" : "the lists hold every record");
+    std::vector<std::unique_ptr<PoolRecord>> first, second;
+    for (int i = 0; i < 1100; ++i) (i % 3 ? first : second).push_back(std::make_unique<PoolRecord>());
+    first.push_back(nullptr);
+    auto other = otherLives ? std::make_unique<PoolRecord>() : nullptr;
+    FreeRecords<PoolRecord>(first, second);
+    EXPECT_TRUE(first.empty() && second.empty());
+    EXPECT_EQ(pool.Live(), otherLives ? 1u : 0u);
+    other.reset();
+    EXPECT_EQ(pool.Live(), 0u);
+    EXPECT_EQ(pool.Blocks(), 0u);
+  }
+}
+
 TEST_F(ReportTest, AModelsRecordsComeFromThePoolsAndGoBackWithIt) {
   CRecordPool& executions = RecordPoolOf<CExecutionRecord>();
   CRecordPool& trades = RecordPoolOf<CTradeRecord>();
