@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <exception>
 #include <iterator>
 #include <mutex>
 #include <new>
@@ -605,11 +604,7 @@ int CReportInput::FillExecutions(CExecutionList& executions, int32_t priceDiviso
   long long net = 0;
   CRecordText symbolCode;
   symbolCode.Set(symbolCode_);
-  // Room for all at once; without it the records still go in one by one.
-  try {
-    executions.reserve(executions.size() + signals.size());
-  } catch (const std::exception&) {
-  }
+  ReserveRoom(executions, signals.size());
   CRecordPool::Hold hold(RecordPoolOf<CExecutionRecord>());
   for (const QN2::_QN_SYSTEM_SIGNAL& signal : signals) {
     int side = GetReportEnv()->GetSignalSide(static_cast<unsigned>(signal.orderType));

@@ -57,6 +57,14 @@ bool FillDateTime(COleDateTime& out, const COleDateTime& made, const CDateText& 
   return GetReportEnv()->ParseDateTime(out, date, time) != FALSE;
 }
 
+// The days from one date-time value to another as their date-times subtract
+// them: a value from day 0 on is its own linear day (its whole days and its
+// fraction add up to it exactly), so only earlier ones are converted.
+double DaysBetween(double from, double to) {
+  if (from >= 0 && to >= 0) return to - from;
+  return (COleDateTime(to) - COleDateTime(from)).GetTotalDays();
+}
+
 }  // namespace
 
 CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CRecordText& symbol) : symbolCode(symbol) {
@@ -94,7 +102,7 @@ CTradeRecord::CTradeRecord(const QN2::TradeLog& log, const CRecordText& symbol) 
   // Mostly both moments have a valid local date-time, read as its value.
   double entryDays = 0, exitDays = 0;
   if (LocalDays(entryMoment, entryDays) && LocalDays(exitMoment, exitDays)) {
-    holdMinutes = ToWholeMinutes((COleDateTime(exitDays) - COleDateTime(entryDays)).GetTotalDays());
+    holdMinutes = ToWholeMinutes(DaysBetween(entryDays, exitDays));
     return;
   }
   COleDateTime entry, exit;
@@ -208,6 +216,7 @@ int CReportModel::CollectTrades() {
   SideRunning running(input_->GetInitialCapital());
   bool sides = true;
   CRecordText symbol;
+  ReserveRoom(trades_, logs.size());
   try {
     symbol.Set(ledger_->symbolCode);
   } catch (const std::bad_alloc&) {

@@ -133,24 +133,25 @@ class CRecordText {
   void Set(const CString& text) {
     if (!text.IsEmpty()) text_ = Share(text.GetString());
   }
-  const CString& str() const { return *text_; }
-  operator const CString&() const { return *text_; }
-  operator const char*() const { return text_->GetString(); }
-  const char* GetString() const { return text_->GetString(); }
-  int GetLength() const { return text_->GetLength(); }
-  bool IsEmpty() const { return text_->IsEmpty(); }
+  const CString& str() const { return text_ ? *text_ : Empty(); }
+  operator const CString&() const { return str(); }
+  operator const char*() const { return GetString(); }
+  const char* GetString() const { return str().GetString(); }
+  int GetLength() const { return str().GetLength(); }
+  bool IsEmpty() const { return !text_ || text_->IsEmpty(); }
 
  private:
   // The shared copy of a text; throws std::bad_alloc.
   static const CString* Share(const char* text);
-  // Inline: every record text starts as it, by the million in a large
-  // report. Never freed, so that records freed late in the program's exit
-  // still read it.
+  // Never freed, so that records freed late in the program's exit still
+  // read it.
   static const CString& Empty() {
     static const CString* empty = new CString;
     return *empty;
   }
-  const CString* text_ = &Empty();
+  // Null while empty: every record text starts so, by the million in a
+  // large report, and few are read.
+  const CString* text_ = nullptr;
 };
 
 // One execution made from one strategy signal (final and without

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <new>
 #include <thread>
 #include <type_traits>
@@ -217,6 +218,16 @@ template <class T>
 [[gnu::always_inline]] inline CRecordPool& RecordPoolOf() {
   static CRecordPool* pool = new CRecordPool(sizeof(T));
   return *pool;
+}
+
+// Room in a list for that many more records at once; without it the
+// records still go in one by one.
+template <class List>
+void ReserveRoom(List& list, std::size_t more) {
+  try {
+    list.reserve(list.size() + more);
+  } catch (const std::exception&) {
+  }
 }
 
 // Empties lists of owned records of one class (vectors of unique_ptr<T>).
