@@ -606,8 +606,9 @@ int CReportInput::FillExecutions(CExecutionList& executions, int32_t priceDiviso
   symbolCode.Set(symbolCode_);
   ReserveRoom(executions, signals.size());
   CRecordPool::Hold hold(RecordPoolOf<CExecutionRecord>());
+  CReportEnv* env = GetReportEnv();
   for (const QN2::_QN_SYSTEM_SIGNAL& signal : signals) {
-    int side = GetReportEnv()->GetSignalSide(static_cast<unsigned>(signal.orderType));
+    int side = env->GetSignalSide(static_cast<unsigned>(signal.orderType));
     int32_t quantity = signal.shares;
     if (side == 5) {
       if (net == 0) continue;
@@ -618,7 +619,8 @@ int CReportInput::FillExecutions(CExecutionList& executions, int32_t priceDiviso
       net += side == 2 ? -static_cast<long long>(quantity) : quantity;
     }
     try {
-      auto record = std::make_unique<CExecutionRecord>();
+      // Every field has its initial value: the record is not cleared first.
+      std::unique_ptr<CExecutionRecord> record(new CExecutionRecord);
       record->moment = signal.barTime;
       record->date.Set(signal.barTime);
       record->time.Set(signal.barTime);
