@@ -52,10 +52,14 @@ class DateBound {
     if (plain_) key_ = OrderedKey(text_.data());
   }
   // strcmp(date, text) of the step's execution.
-  int Compare(const CExecutionStep& step) const {
+  int Compare(const CExecutionStep& step, const CStepTrail& trail) const {
     if (plain_ && step.plainDay) return step.dayKey < key_ ? -1 : step.dayKey > key_ ? 1 : 0;
-    return std::strcmp(step.record->date, text_.c_str());
+    return std::strcmp(trail.record->date, text_.c_str());
   }
+  // Whether steps of plain dates compare by their keys, and the key they
+  // are compared with.
+  bool Plain() const { return plain_; }
+  uint64_t Key() const { return key_; }
 
  private:
   std::string text_;
@@ -63,36 +67,144 @@ class DateBound {
   uint64_t key_ = 0;
 };
 
-}  // namespace
+// The part of one execution that closes the open position.
+struct ClosedPart {
+  bool closes = false;
+  int32_t quantity = 0;
+  double result = 0;
+};
 
-CExecutionStep::CExecutionStep(const CExecutionRecord& e, const char* date)
-    : side(e.side), quantity(e.quantity), price(e.price), record(&e) {
-  uint64_t raw;
-  std::memcpy(&raw, date, 8);
-  plainDay = date[8] == 0 && !HasZeroByte(raw);
-  if (plainDay) dayKey = OrderedKey(date);
+// Moves the position by one execution, without its costs: the part that
+// closes the open position, then the rest, which opens or adds to it. The
+// walks and the ledger's own walk move through this one piece of code, so
+// that the same position gives the same figures.
+[[gnu::always_inline]] inline ClosedPart Move(CWalkPosition& p, int32_t side, int32_t quantity, double price) {
+  ClosedPart part;
+  int32_t q = quantity;
+  if (p.side == 0) p.side = side;
+  if (side != p.side && p.quantity > 0) {
+    const int32_t c = q < p.quantity ? q : p.quantity;
+    q -= c;
+    const double average = p.markBasis / p.quantity;
+    double pl = c * price - c * average;
+    if (p.side == 2) pl = -pl;
+    p.quantity -= c;
+    p.markBasis -= c * average;
+    part = {true, c, pl};
+  }
+  if (q > 0) {
+    if (side == p.side) {
+      p.quantity += q;
+      p.markBasis += q * price;
+    } else {
+      p.side = side;
+      p.quantity = q;
+      p.markBasis = q * price;
+    }
+  }
+  return part;
 }
 
-const std::vector<CExecutionStep>& CPositionLedger::GetSteps() const {
+// A closed part's result is a win or loss beyond the tolerance
+// (DblIsPositive, DblIsNegative), else even.
+void Classify(const ClosedPart& part, CExecutionStep& step) {
+  const double pl = part.result;
+  const bool even = DblIsZero(pl);
+  step.win = !even & (pl > 0);
+  step.loss = !even & (pl < 0);
+  step.even = !step.win & !step.loss;
+}
+
+// Counts a closed part into the period's figures; a step that closes
+// nothing adds zeros. Without a branch, as the sign of a closed part's
+// result follows no pattern. Adding +0.0 leaves a total as it is (none is
+// ever -0.0: they start at 0 and take only results beyond the tolerance, or
+// +0.0, or the sum of the results).
+[[gnu::always_inline]] inline void Count(CWalkPosition& p, const CExecutionStep& step) {
+  const double pl = step.closedResult;
+  p.closedQuantity += step.closedQuantity;
+  p.closedPL += pl;
+  p.winTotal += OnlyIf(step.win, pl);
+  p.lossTotal += OnlyIf(step.loss, pl);
+  p.wins += step.win;
+  p.losses += step.loss;
+  p.evens += step.even;
+}
+
+// The commission and slippage of one execution, per trade or per unit.
+struct Costs {
+  explicit Costs(const QN2::TradeProp& prop)
+      : commission(prop.commision()),
+        slippage(prop.slippage()),
+        commissionPerUnit(prop.commissionUnit != 0),
+        slippagePerUnit(prop.slippageUnit != 0) {}
+  // A cost per trade is the same times one.
+  [[gnu::always_inline]] void Add(CWalkPosition& p, int32_t q) const {
+    p.commission += commission * (commissionPerUnit ? q : 1);
+    p.slippage += slippage * (slippagePerUnit ? q : 1);
+  }
+  double commission;
+  double slippage;
+  bool commissionPerUnit;
+  bool slippagePerUnit;
+};
+
+// One execution the whole way: its costs, its move and its closed part.
+[[gnu::always_inline]] inline void Apply(CWalkPosition& p, const CExecutionRecord& e, const Costs& costs) {
+  costs.Add(p, e.quantity);
+  const ClosedPart part = Move(p, e.side, e.quantity, e.price);
+  if (!part.closes) return;
+  CExecutionStep closed;
+  closed.closedQuantity = part.quantity;
+  closed.closedResult = part.result;
+  Classify(part, closed);
+  Count(p, closed);
+}
+
+CExecutionStep DayStep(const char* date) {
+  CExecutionStep step;
+  uint64_t raw;
+  std::memcpy(&raw, date, 8);
+  step.plainDay = date[8] == 0 && !HasZeroByte(raw);
+  step.dayKey = step.plainDay ? OrderedKey(date) : UINT64_MAX;
+  return step;
+}
+
+}  // namespace
+
+const CWalkSteps& CPositionLedger::GetSteps() const {
   // Executions are only ever added, in time order.
-  if (steps_.size() != executions.size()) {
-    steps_.clear();
-    steps_.reserve(executions.size());
+  if (steps_.steps.size() != executions.size()) {
+    steps_.steps.clear();
+    steps_.trail.clear();
+    steps_.steps.reserve(executions.size());
+    steps_.trail.reserve(executions.size());
     // The date texts are read without keeping them in the records (a walk
     // reads every execution, a page few); one not written yet is its
     // moment's, the same for the moments of one span.
     char date[9] = {};
     int64_t from = 1, to = 0;
+    CWalkPosition own;
     for (const auto& e : executions) {
       int32_t moment = 0;
+      const char* day = date;
+      char kept[9];
       if (!e->date.PendingMoment(moment)) {
-        char kept[9];
         e->date.CopyTo(kept);
-        steps_.emplace_back(*e, kept);
-        continue;
+        day = kept;
+      } else if (moment < from || moment >= to) {
+        DateTextSpan(moment, date, from, to);
       }
-      if (moment < from || moment >= to) DateTextSpan(moment, date, from, to);
-      steps_.emplace_back(*e, date);
+      CExecutionStep step = DayStep(day);
+      step.quantity = e->quantity;
+      const ClosedPart part = Move(own, e->side, e->quantity, e->price);
+      if (part.closes) {
+        step.closedQuantity = part.quantity;
+        step.closedResult = part.result;
+        Classify(part, step);
+      }
+      steps_.steps.push_back(step);
+      steps_.trail.push_back({e.get(), own.markBasis, own.side, own.quantity});
     }
   }
   return steps_;
@@ -179,59 +291,70 @@ void CPeriodBucketBuilder::StartPeriod(int kind, const COleDateTime& first, cons
   if (p.quantity > 0) p.markBasis = p.quantity * mark;
 }
 
-[[gnu::always_inline]] inline void CWalkPosition::Apply(const CExecutionStep& e, const QN2::TradeProp& prop) {
-  int32_t q = e.quantity;
-  commission += prop.commissionUnit != 0 ? prop.commision() * q : prop.commision();
-  slippage += prop.slippageUnit != 0 ? prop.slippage() * q : prop.slippage();
-  if (side == 0) side = e.side;
-  if (e.side != side && quantity > 0) {
-    const int32_t c = q < quantity ? q : quantity;
-    q -= c;
-    const double average = markBasis / quantity;
-    double pl = c * e.price - c * average;
-    if (side == 2) pl = -pl;
-    closedQuantity += c;
-    closedPL += pl;
-    quantity -= c;
-    markBasis -= c * average;
-    // Counted without a branch, as the sign of a closed part's result
-    // follows no pattern: a win or loss beyond the tolerance (DblIsPositive,
-    // DblIsNegative), else even. Adding +0.0 leaves either total as it is
-    // (neither is ever -0.0: they start at 0 and take only results beyond
-    // the tolerance).
-    const bool even = DblIsZero(pl);
-    const bool win = !even & (pl > 0);
-    const bool loss = !even & (pl < 0);
-    winTotal += OnlyIf(win, pl);
-    lossTotal += OnlyIf(loss, pl);
-    wins += win;
-    losses += loss;
-    evens += !win & !loss;
-  }
-  if (q > 0) {
-    if (e.side == side) {
-      quantity += q;
-      markBasis += q * e.price;
-    } else {
-      side = e.side;
-      quantity = q;
-      markBasis = q * e.price;
-    }
-  }
-}
-
 namespace {
 
-// Applies the executions from i on whose dates are not after the period's
-// last day; the index of the first one left. Out of line, so that the
-// position's figures stay in registers over the loop.
-[[gnu::noinline]] int ApplyPeriod(CWalkPosition& position, const std::vector<CExecutionStep>& executions, int i,
-                                  const DateBound& lastDay, const QN2::TradeProp& prop) {
-  const int n = static_cast<int>(executions.size());
+// The own walk's position before step i: the start of a walk before the
+// first one.
+bool FollowsOwnWalk(const CWalkPosition& p, const CWalkSteps& walk, int i) {
+  static const CStepTrail start;
+  const CStepTrail& t = i > 0 ? walk.trail[static_cast<std::size_t>(i - 1)] : start;
+  return p.side == t.side && p.quantity == t.quantity &&
+         std::bit_cast<uint64_t>(p.markBasis) == std::bit_cast<uint64_t>(t.markBasis);
+}
+
+// Whether step i is within the period that ends on the bound's day.
+[[gnu::noinline]] bool InPeriod(const CWalkSteps& walk, int i, const DateBound& lastDay) {
+  const auto at = static_cast<std::size_t>(i);
+  return i < static_cast<int>(walk.steps.size()) && lastDay.Compare(walk.steps[at], walk.trail[at]) <= 0;
+}
+
+// Counts steps from i on while their keys are not after the last day's;
+// the index of the first one left (a step of a date that is not plain has
+// the highest key and stops the run).
+[[gnu::always_inline]] inline int CountPlainRun(CWalkPosition& position, const CExecutionStep* steps, int i, int n,
+                                                uint64_t lastKey, const Costs& periodCosts) {
+  const Costs costs = periodCosts;
   CWalkPosition p = position;
-  while (i < n && lastDay.Compare(executions[static_cast<std::size_t>(i)]) <= 0) {
-    p.Apply(executions[static_cast<std::size_t>(i)], prop);
+  while (i < n && steps[i].dayKey <= lastKey) {
+    costs.Add(p, steps[i].quantity);
+    Count(p, steps[i]);
     ++i;
+  }
+  position = p;
+  return i;
+}
+
+// Applies the executions from i on whose dates are not after the period's
+// last day; the index of the first one left. While the position is not the
+// own walk's (a period start valued it anew, or the walk started later) the
+// executions are applied the whole way; from where it is the same again,
+// bit for bit, every step's closed part is the own walk's, and the position
+// after the last one is the trail's. Out of line, so that the position's
+// figures stay in registers over the loop.
+[[gnu::noinline]] int ApplyPeriod(CWalkPosition& position, const CWalkSteps& walk, int i, const DateBound& lastDay,
+                                  const Costs& costs) {
+  const int n = static_cast<int>(walk.steps.size());
+  CWalkPosition p = position;
+  while (!FollowsOwnWalk(p, walk, i) && InPeriod(walk, i, lastDay)) {
+    Apply(p, *walk.trail[static_cast<std::size_t>(i)].record, costs);
+    ++i;
+  }
+  const int from = i;
+  const CExecutionStep* steps = walk.steps.data();
+  for (;;) {
+    // A plain last day of the highest key would take the steps that are
+    // not plain into the run.
+    if (lastDay.Plain() && lastDay.Key() != UINT64_MAX) i = CountPlainRun(p, steps, i, n, lastDay.Key(), costs);
+    if (!InPeriod(walk, i, lastDay)) break;
+    costs.Add(p, steps[i].quantity);
+    Count(p, steps[i]);
+    ++i;
+  }
+  if (i > from) {
+    const CStepTrail& t = walk.trail[static_cast<std::size_t>(i - 1)];
+    p.side = t.side;
+    p.quantity = t.quantity;
+    p.markBasis = t.markBasis;
   }
   position = p;
   return i;
@@ -242,14 +365,14 @@ namespace {
 int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL skipEarly,
                                const CPositionLedger& ledger, const CReportInput& input) {
   if (IsBuilt(kind)) return static_cast<int>(ledger.executions.size());
-  const std::vector<CExecutionStep>* steps = nullptr;
+  const CWalkSteps* walk = nullptr;
   try {
-    steps = &ledger.GetSteps();
+    walk = &ledger.GetSteps();
   } catch (const std::bad_alloc&) {
     return -1;
   }
-  const std::vector<CExecutionStep>& executions = *steps;
-  const int n = static_cast<int>(executions.size());
+  const std::vector<CExecutionStep>& steps = walk->steps;
+  const int n = static_cast<int>(steps.size());
   bool okFrom = false, okTo = false;
   COleDateTime cursor = ParseDate(from, okFrom);
   const COleDateTime end = ParseDate(to, okTo);
@@ -263,18 +386,18 @@ int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL 
   int i = 0;
   if (more && skipEarly) {
     const DateBound start(DateText(cursor));
-    while (i < n && start.Compare(executions[static_cast<std::size_t>(i)]) < 0) ++i;
+    while (i < n && start.Compare(steps[static_cast<std::size_t>(i)], walk->trail[static_cast<std::size_t>(i)]) < 0) ++i;
   }
   label_[0] = 0;
   position_ = CWalkPosition();
 
-  const QN2::TradeProp& prop = input.GetTradeProp();
+  const Costs costs(input.GetTradeProp());
   COleDateTime first, last;
   bool walked = false;
   while (more && cursor <= end && i < n) {
     GetPeriodRange(kind, cursor, first, last);
     StartPeriod(kind, first, ledger);
-    i = ApplyPeriod(position_, executions, i, DateBound(DateText(last)), prop);
+    i = ApplyPeriod(position_, *walk, i, DateBound(DateText(last)), costs);
     if (!ClosePeriod(kind, ledger, last)) return -1;
     walked = true;
     if (i < n) more = NextDate(ledger, last, cursor);
@@ -294,9 +417,7 @@ int CPeriodBucketBuilder::Walk(int kind, const char* from, const char* to, BOOL 
 }
 
 void CPeriodBucketBuilder::ApplyExecution(const CExecutionRecord& e, const CReportInput& input) {
-  char date[9];
-  e.date.CopyTo(date);
-  position_.Apply(CExecutionStep(e, date), input.GetTradeProp());
+  Apply(position_, e, Costs(input.GetTradeProp()));
 }
 
 BOOL CPeriodBucketBuilder::ClosePeriod(int kind, const CPositionLedger& ledger, const COleDateTime& last) {

@@ -153,27 +153,46 @@ template <class T>
 using COwnedList = std::vector<std::unique_ptr<T>>;
 
 // What a period walk reads of one execution, kept in one array for all the
-// walks over a ledger's executions.
+// walks over a ledger's executions. Besides the execution's date and
+// quantity, a step holds the part it closes of the position that the
+// ledger's own walk (one through all executions, without periods) has when
+// it comes there: a period walk whose position is that one takes the part
+// from the step instead of working it out again.
 struct CExecutionStep {
-  // From the execution and its date text (9 bytes).
-  CExecutionStep(const CExecutionRecord& e, const char* date);
   // The date text's eight bytes as one number ordered as the texts compare,
-  // when the text has exactly eight characters (plainDay).
+  // when the text has exactly eight characters (plainDay), else the highest
+  // number.
   uint64_t dayKey = 0;
+  double closedResult = 0;  // 0 when the execution closes nothing
+  int32_t quantity = 0;
+  int32_t closedQuantity = 0;
   bool plainDay = false;
+  // The closed part's kind (none of them when nothing closes).
+  bool win = false;
+  bool loss = false;
+  bool even = false;
+};
+
+// The position of the ledger's own walk after one step, with the step's
+// execution.
+struct CStepTrail {
+  const CExecutionRecord* record = nullptr;
+  double markBasis = 0;
   int32_t side = 0;
   int32_t quantity = 0;
-  double price = 0;
-  const CExecutionRecord* record = nullptr;
+};
+
+// The steps of a ledger's executions and, index for index, the own walk's
+// trail: the steps are read by every walk, the trail where a walk's
+// position is not the own walk's and at the ends of periods.
+struct CWalkSteps {
+  std::vector<CExecutionStep> steps;
+  std::vector<CStepTrail> trail;
 };
 
 // The open position of a period walk with the figures of its current
 // period.
 struct CWalkPosition {
-  // One execution: its costs, the part that closes the open position and
-  // the rest, which opens or adds to it (defined where the walk is, inlined
-  // into its loop).
-  inline void Apply(const CExecutionStep& e, const QN2::TradeProp& prop);
   int32_t side = 0;
   int32_t quantity = 0;
   double markBasis = 0;
@@ -224,7 +243,7 @@ class CPositionLedger {
   // The walks' steps of the executions, made when first asked for and again
   // when the number of executions changed (they are only ever added).
   // Throws std::bad_alloc.
-  const std::vector<CExecutionStep>& GetSteps() const;
+  const CWalkSteps& GetSteps() const;
 
   CString symbolCode;
   CString symbolTitle;
@@ -238,7 +257,7 @@ class CPositionLedger {
   const CReportInput* input = nullptr;
 
  private:
-  mutable std::vector<CExecutionStep> steps_;
+  mutable CWalkSteps steps_;
 };
 
 class CReportModel {

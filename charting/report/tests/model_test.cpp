@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ReportCompare.h"
 #include "ReportException.h"
@@ -357,6 +358,67 @@ TEST_F(PeriodTest, ViewsReadAndRefuseChanges) {
   std::unique_ptr<CModelListView> none(emptyModel->GetDailySummaries());
   std::unique_ptr<CModelListIterator> nothing(none->CreateIterator());
   EXPECT_FALSE(nothing->MoveNext());
+}
+
+// A long 3 bought on Monday 2024-01-01 (closing at 110) is sold 1 at 104
+// and 2 at 101 on Tuesday; a long 1 bought at 100 on Wednesday is sold at
+// 105 on Thursday. A day's walk values Tuesday's sales against Monday's
+// close, a week's against the price paid; a walk that starts on Tuesday
+// sells short instead.
+TEST_F(ReportTest, PeriodFiguresFollowThePositionEachWalkHolds) {
+  HandRun h(Weekdays("20240101", 5, {{"20240101", 110}}));
+  h.run.systemSignals = {Fill(0, 3, 100, "20240101", 8, 1), Fill(1, 1, 104, "20240102", 8, 2),
+                         Fill(1, 2, 101, "20240102", 8, 3), Fill(0, 1, 100, "20240103", 8, 4),
+                         Fill(1, 1, 105, "20240104", 8, 5)};
+  h.run.tradeLogs = {Trade(0, 3, 100, "20240101", 0, 102, "20240102", 0, 6, 1),
+                     Trade(0, 1, 100, "20240103", 0, 105, "20240104", 0, 5, 4)};
+  auto model = h.Build();
+  CPeriodBucketBuilder later;
+  ASSERT_EQ(later.Walk(kPeriodDaily, "20240102", "20240105", TRUE, *model->GetLedger(), h.Input()), 5);
+  struct Row {
+    const char* label;
+    double closed, openGain;
+    int wins, losses, evens;
+  };
+  struct Case {
+    const char* name;
+    std::vector<const CPeriodBucket*> got;
+    std::vector<Row> want;
+  };
+  const auto bucketsOf = [](const COwnedList<CPeriodBucket>& list) {
+    std::vector<const CPeriodBucket*> out;
+    for (const auto& b : list) out.push_back(b.get());
+    return out;
+  };
+  const Case cases[] = {
+      {"daily",
+       bucketsOf(model->GetLedger()->buckets->GetBucketList(kPeriodDaily)),
+       {{"20240101", 0, 30, 0, 0, 0},
+        {"20240102", -24, 0, 0, 2, 0},
+        {"20240103", 0, 0, 0, 0, 0},
+        {"20240104", 5, 0, 1, 0, 0},
+        {"20240105", 0, 0, 0, 0, 0}}},
+      {"weekly", bucketsOf(model->GetLedger()->buckets->GetBucketList(kPeriodWeekly)), {{"20231231", 11, 0, 3, 0, 0}}},
+      {"from Tuesday",
+       bucketsOf(later.GetBucketList(kPeriodDaily)),
+       {{"20240102", 0, 6, 0, 0, 0},
+        {"20240103", 0, 0, 0, 0, 1},
+        {"20240104", 0, 5, 0, 0, 0},
+        {"20240105", 0, 0, 0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.got.size(), c.want.size()) << c.name;
+    for (std::size_t i = 0; i < c.want.size(); ++i) {
+      const CPeriodBucket& b = *c.got[i];
+      const Row& w = c.want[i];
+      EXPECT_STREQ(b.label, w.label) << c.name << " " << i;
+      EXPECT_EQ(b.closed, w.closed) << c.name << " " << w.label;
+      EXPECT_EQ(b.openGain, w.openGain) << c.name << " " << w.label;
+      EXPECT_EQ(b.wins, w.wins) << c.name << " " << w.label;
+      EXPECT_EQ(b.losses, w.losses) << c.name << " " << w.label;
+      EXPECT_EQ(b.evens, w.evens) << c.name << " " << w.label;
+    }
+  }
 }
 
 TEST_F(ReportTest, LastTwelveMonthsStayEmptyWhenEveryExecutionIsOlder) {
