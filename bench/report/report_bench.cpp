@@ -103,6 +103,19 @@ void BM_ModelAndStatistics(benchmark::State& state) {
 }
 BENCHMARK(BM_ModelAndStatistics)->Unit(benchmark::kMillisecond);
 
+// The statistics alone, over one model of the run.
+void BM_Statistics(benchmark::State& state) {
+  static Run run;
+  static CReportModel model(nullptr, run.input.get());
+  for (auto _ : state) {
+    CReportStatistics stats(run.input.get(), &model);
+    stats.Compute();
+    benchmark::DoNotOptimize(stats.m_dAverageProfit);
+  }
+  state.SetItemsProcessed(state.iterations() * kTrades);
+}
+BENCHMARK(BM_Statistics)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

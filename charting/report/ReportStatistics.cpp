@@ -1,7 +1,9 @@
 #include "ReportStatistics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -12,35 +14,66 @@
 
 namespace {
 
-// Bars held of a trade whose entry or exit bar was not found (-1) stay out
-// of the bar sums.
-void AddBars(int& sum, int& trades, int barsHeld) {
-  if (barsHeld < 0) return;
-  sum += barsHeld;
-  ++trades;
-}
-
 // What the spread pass reads of a closed trade, kept together while the
 // first pass reads the trade: the second pass then reads a compact list
 // instead of every record again.
 struct SpreadRow {
-  double profit, totalEfficiency, entryEfficiency, exitEfficiency, runUp, drawDown, holdMinutes;
+  double profit, totalEfficiency, entryEfficiency, exitEfficiency, runUp, drawDown;
 };
 
 // The rows' room, kept for the next statistics of the thread (a fresh
-// block this large would be new pages from the kernel each time).
-std::vector<SpreadRow>& SpreadRows() {
+// block this large would be new pages from the kernel each time). It only
+// grows, so the rows of a build are written without a check per trade.
+SpreadRow* SpreadRows(std::size_t count) {
   static thread_local std::vector<SpreadRow> rows;
-  return rows;
+  if (rows.size() < count) rows.resize(count);
+  return rows.data();
 }
 
 double Spread(double sumOfSquares, int count) {
   return count == 1 ? 0 : count > 1 ? std::sqrt(sumOfSquares / (count - 1)) : 0;
 }
 
-// One trade of a side's list into the side's figures.
-void AddSideTrade(CTradeStats& s, const CTradeSideStats& e, const CPositionLedger* ledger) {
-  const CTradeRecord& t = *e.trade;
+// The value when the condition holds, else +0.0, without a branch: the
+// signs of profits follow no pattern, so a jump on them is mispredicted
+// half the time. Adding +0.0 leaves a sum that never holds -0.0 as it is.
+inline double OnlyIf(bool condition, double value) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(value) & (uint64_t{0} - static_cast<uint64_t>(condition)));
+}
+
+// How a closed trade's profit counts: a win is 0 or more within the
+// tolerance (DblGreaterEqual(p, 0)), a loss below 0 beyond it
+// (DblIsNegative), a gain, what the gross profit sums, above 0 beyond it
+// (DblIsPositive). Each is one compare with a bound of the tolerance band
+// around 0; a NaN profit is none of them.
+struct ProfitKind {
+  explicit ProfitKind(double p) : gain(p >= g_dblTolerance), win(p > -g_dblTolerance), loss(p <= -g_dblTolerance) {}
+  bool gain, win, loss;
+};
+
+// The figures that a closed trade adds alike to its side's figures and to
+// the all-trades figures: the largest win, the longest runs (as the list
+// counts them) and the bars held. A largest win starts at 0 and only
+// grows, so the +0.0 of a trade that is no gain leaves it.
+[[gnu::always_inline]] inline void AddClosedShape(CTradeStats& s, double p, ProfitKind k, int32_t wins, int32_t losses,
+                                                  int32_t barsHeld) {
+  s.m_dLargestWin = std::max(s.m_dLargestWin, OnlyIf(k.gain, p));
+  s.m_nMaxConsecutiveWins = std::max(s.m_nMaxConsecutiveWins, wins);
+  s.m_nMaxConsecutiveLosses = std::max(s.m_nMaxConsecutiveLosses, losses);
+  // Bars held of a trade whose entry or exit bar was not found (-1) stay
+  // out of the bar sums.
+  const bool found = barsHeld >= 0;
+  const bool winBars = found && k.win, lossBars = found && k.loss;
+  s.m_nWinBars += winBars ? barsHeld : 0;
+  s.m_nWinBarsTrades += winBars;
+  s.m_nLossBars += lossBars ? barsHeld : 0;
+  s.m_nLossBarsTrades += lossBars;
+}
+
+// One trade of a side's list, of the given profit kind, into the side's
+// figures.
+[[gnu::always_inline]] inline void AddSideTrade(CTradeStats& s, const CTradeSideStats& e, const CTradeRecord& t,
+                                                ProfitKind k, const CPositionLedger* ledger) {
   if (DblLess(t.drawDown, s.m_dMaxAdverseExcursion) && t.closed) {
     s.m_nMaxAdverseTrade = e.position;
     CopyText(s.m_szMaxAdverseDate, sizeof s.m_szMaxAdverseDate, t.drawDownDate);
@@ -55,44 +88,48 @@ void AddSideTrade(CTradeStats& s, const CTradeSideStats& e, const CPositionLedge
     return;
   }
   const double p = t.netProfit;
-  if (DblIsPositive(p)) s.m_dGrossProfit += p;
-  if (DblGreaterEqual(p, 0)) s.m_nWinCount += 1;
-  if (DblIsPositive(p)) s.m_dLargestWin = std::max(s.m_dLargestWin, p);
-  s.m_nMaxConsecutiveWins = std::max(s.m_nMaxConsecutiveWins, e.consecutiveWins);
-  if (DblGreaterEqual(p, 0)) AddBars(s.m_nWinBars, s.m_nWinBarsTrades, t.barsHeld);
-  if (DblIsNegative(p)) {
-    s.m_dGrossLoss += p;
-    s.m_nLossCount += 1;
-    s.m_dLargestLoss = std::min(s.m_dLargestLoss, p);
-  }
-  s.m_nMaxConsecutiveLosses = std::max(s.m_nMaxConsecutiveLosses, e.consecutiveLosses);
-  if (DblIsNegative(p)) AddBars(s.m_nLossBars, s.m_nLossBarsTrades, t.barsHeld);
+  s.m_dGrossProfit += OnlyIf(k.gain, p);
+  s.m_nWinCount += k.win;
+  // A largest loss starts at 0 and only falls: the +0.0 of a trade that
+  // is no loss leaves it, as it leaves the gross loss.
+  s.m_dGrossLoss += OnlyIf(k.loss, p);
+  s.m_nLossCount += k.loss;
+  s.m_dLargestLoss = std::min(s.m_dLargestLoss, OnlyIf(k.loss, p));
+  AddClosedShape(s, p, k, e.consecutiveWins, e.consecutiveLosses, t.barsHeld);
 }
+
+// A run started by a closed trade of the given direction and profit; an
+// even profit starts it with no length.
+void StartRun(CTradeRun& run, int direction, double p) {
+  run.m_nDirection = direction;
+  if (DblIsZero(p)) {
+    run.m_nLength = 0;
+    run.m_dTotal = 0;
+  } else {
+    run.m_nLength = 1;
+    run.m_dTotal = p;
+  }
+  run.m_nRunCount = 1;
+  run.m_dEndingProfit = 0;
+  run.m_nCompletedCount = 1;
+}
+
+void GrowRun(CTradeRun& run, double p) {
+  // Exact: only a profit of exactly 0.0 leaves the run unchanged.
+  if (p == 0.0) return;
+  ++run.m_nLength;
+  run.m_dTotal += p;
+}
+
+int DirectionOf(ProfitKind k) { return k.win ? 1 : -1; }
 
 }  // namespace
 
-int GetTradeDirection(const CTradeRecord& trade) { return DblGreaterEqual(trade.netProfit, 0) ? 1 : -1; }
+int GetTradeDirection(const CTradeRecord& trade) { return DirectionOf(ProfitKind(trade.netProfit)); }
 
-void CTradeRun::Start(const CTradeRecord& trade) {
-  m_nDirection = GetTradeDirection(trade);
-  if (DblIsZero(trade.netProfit)) {
-    m_nLength = 0;
-    m_dTotal = 0;
-  } else {
-    m_nLength = 1;
-    m_dTotal = trade.netProfit;
-  }
-  m_nRunCount = 1;
-  m_dEndingProfit = 0;
-  m_nCompletedCount = 1;
-}
+void CTradeRun::Start(const CTradeRecord& trade) { StartRun(*this, GetTradeDirection(trade), trade.netProfit); }
 
-void CTradeRun::AddTrade(const CTradeRecord& trade) {
-  // Exact: only a profit of exactly 0.0 leaves the run unchanged.
-  if (trade.netProfit == 0.0) return;
-  ++m_nLength;
-  m_dTotal += trade.netProfit;
-}
+void CTradeRun::AddTrade(const CTradeRecord& trade) { GrowRun(*this, trade.netProfit); }
 
 void CReportStatistics::AddRun(const CTradeRun& run, bool isLast) {
   std::vector<CTradeRun>* table = nullptr;
@@ -138,7 +175,6 @@ int CReportStatistics::Compute() {
   const int n = static_cast<int>(trades.size());
   CTradeStats& a = m_stats[StatsAll];
   m_dLargestWinRun = m_dLargestLossRun = 0;
-  m_dRunUpSum = m_dDrawDownSum = m_dTotalEfficiencySum = m_dEntryEfficiencySum = m_dExitEfficiencySum = 0;
   m_winRuns.clear();
   m_lossRuns.clear();
   CTradeRun current;
@@ -146,11 +182,17 @@ int CReportStatistics::Compute() {
   m_nMaxRunUpTrade = -1;
   m_szMaxRunUpDate[0] = m_szMaxRunUpTime[0] = 0;
   double largestRunUp = 0;
-  std::vector<SpreadRow>& rows = SpreadRows();
-  rows.clear();
-  rows.reserve(trades.size());
+  // The sums are kept in locals (in registers: a member could be any of
+  // the doubles written in the loop) and each takes its trades in order.
+  double runUpSum = 0, drawDownSum = 0, totalEfficiencySum = 0, entryEfficiencySum = 0, exitEfficiencySum = 0;
+  double holdMinutes = 0;
+  SpreadRow* const rows = SpreadRows(trades.size());
+  std::size_t closedRows = 0;
   // The side lists hold their side's trades in trade order: each side record
   // is taken with its trade, so one pass reads every trade for all three.
+  // A trade is looked for only in the list of its side (a long trade, side
+  // 1, in the long list, any other in the short list); a list that is then
+  // not read to its end is read again on its own below.
   struct SidePass {
     StatsSide index;
     const COwnedList<CTradeSideStats>* list;
@@ -162,11 +204,15 @@ int CReportStatistics::Compute() {
       PrefetchRecord(*trades[static_cast<std::size_t>(i) + kRecordsAhead], &CTradeRecord::holdMinutes);
     }
     const CTradeRecord& t = *trades[static_cast<std::size_t>(i)];
-    for (SidePass& pass : passes) {
-      const COwnedList<CTradeSideStats>& list = *pass.list;
-      if (pass.next < list.size() && list[pass.next]->trade == &t) {
-        AddSideTrade(m_stats[pass.index], *list[pass.next++], ledger);
+    const double p = t.netProfit;
+    const ProfitKind k(p);
+    SidePass& pass = passes[t.side == 1 ? 0 : 1];
+    const COwnedList<CTradeSideStats>& list = *pass.list;
+    if (pass.next < list.size() && list[pass.next]->trade == &t) {
+      if (pass.next + kRecordsAhead < list.size()) {
+        PrefetchRecord(*list[pass.next + kRecordsAhead], &CTradeSideStats::consecutiveLosses);
       }
+      AddSideTrade(m_stats[pass.index], *list[pass.next++], t, k, ledger);
     }
     if (DblGreater(t.runUp, largestRunUp) && t.closed) {
       m_nMaxRunUpTrade = i;
@@ -174,35 +220,34 @@ int CReportStatistics::Compute() {
       CopyText(m_szMaxRunUpTime, sizeof m_szMaxRunUpTime, t.runUpTime);
       largestRunUp = t.runUp;
     }
-    m_dRunUpSum += t.runUp;
-    m_dDrawDownSum += t.drawDown;
+    runUpSum += t.runUp;
+    drawDownSum += t.drawDown;
     if (t.closed) {
-      const double p = t.netProfit;
-      rows.push_back({p, t.totalEfficiency, t.entryEfficiency, t.exitEfficiency, t.runUp, t.drawDown, t.holdMinutes});
-      if (DblIsPositive(p)) a.m_dLargestWin = std::max(a.m_dLargestWin, p);
-      a.m_nMaxConsecutiveWins = std::max(a.m_nMaxConsecutiveWins, t.consecutiveWins);
-      if (DblGreaterEqual(p, 0)) AddBars(a.m_nWinBars, a.m_nWinBarsTrades, t.barsHeld);
-      a.m_nMaxConsecutiveLosses = std::max(a.m_nMaxConsecutiveLosses, t.consecutiveLosses);
-      if (DblIsNegative(p)) AddBars(a.m_nLossBars, a.m_nLossBarsTrades, t.barsHeld);
-      m_dTotalEfficiencySum += t.totalEfficiency;
-      m_dEntryEfficiencySum += t.entryEfficiency;
-      m_dExitEfficiencySum += t.exitEfficiency;
-      const int d = GetTradeDirection(t);
-      if (current.m_nDirection == 0) {
-        current.Start(t);
-      } else if (current.m_nDirection == d) {
-        current.AddTrade(t);
+      rows[closedRows++] = {p, t.totalEfficiency, t.entryEfficiency, t.exitEfficiency, t.runUp, t.drawDown};
+      AddClosedShape(a, p, k, t.consecutiveWins, t.consecutiveLosses, t.barsHeld);
+      totalEfficiencySum += t.totalEfficiency;
+      entryEfficiencySum += t.entryEfficiency;
+      exitEfficiencySum += t.exitEfficiency;
+      // A trade whose hold could not be read adds +0.0, which leaves the
+      // sum (never -0.0) as it is.
+      holdMinutes += t.holdMinutes;
+      const int d = DirectionOf(k);
+      if (current.m_nDirection == d) {
+        GrowRun(current, p);
       } else {
-        current.m_dEndingProfit = p;
-        // A run ended by an even trade takes the first profit after it of
-        // the same direction.
-        for (int j = i + 1; DblIsZero(current.m_dEndingProfit) && j < n; ++j) {
-          const CTradeRecord& u = *trades[static_cast<std::size_t>(j)];
-          if (DblIsZero(u.exitPrice) || GetTradeDirection(u) != d) break;
-          current.m_dEndingProfit = u.netProfit;
+        // The trade ends the current run, if any, and starts the next.
+        if (current.m_nDirection != 0) {
+          current.m_dEndingProfit = p;
+          // A run ended by an even trade takes the first profit after it of
+          // the same direction.
+          for (int j = i + 1; DblIsZero(current.m_dEndingProfit) && j < n; ++j) {
+            const CTradeRecord& u = *trades[static_cast<std::size_t>(j)];
+            if (DblIsZero(u.exitPrice) || GetTradeDirection(u) != d) break;
+            current.m_dEndingProfit = u.netProfit;
+          }
+          AddRun(current, false);
         }
-        AddRun(current, false);
-        current.Start(t);
+        StartRun(current, d, p);
       }
     }
     if (i + 1 >= n) {
@@ -210,13 +255,19 @@ int CReportStatistics::Compute() {
       AddRun(current, true);
     }
   }
+  m_dRunUpSum = runUpSum;
+  m_dDrawDownSum = drawDownSum;
+  m_dTotalEfficiencySum = totalEfficiencySum;
+  m_dEntryEfficiencySum = entryEfficiencySum;
+  m_dExitEfficiencySum = exitEfficiencySum;
+  m_dTotalHoldMinutes = holdMinutes;
 
   for (SidePass& pass : passes) {
     CTradeStats& s = m_stats[pass.index];
     // A list out of the trades' order: its side read on its own.
     if (pass.next != pass.list->size()) {
       s = CTradeStats();
-      for (const auto& e : *pass.list) AddSideTrade(s, *e, ledger);
+      for (const auto& e : *pass.list) AddSideTrade(s, *e, *e->trade, ProfitKind(e->trade->netProfit), ledger);
     }
     s.m_nTradeCount = s.m_nWinCount + s.m_nLossCount;
     if (s.m_nWinCount != 0) s.m_dAverageWin = s.m_dGrossProfit / s.m_nWinCount;
@@ -253,31 +304,32 @@ int CReportStatistics::Compute() {
   const double meanExit = closedCount > 0 ? m_dExitEfficiencySum / closedCount : 0;
   const double meanRunUp = n > 0 ? m_dRunUpSum / n : 0;
   const double meanDrawDown = n > 0 ? m_dDrawDownSum / n : 0;
-  m_dProfitStdDev = m_dWinStdDev = m_dLossStdDev = 0;
-  m_dTotalEfficiencyStdDev = m_dEntryEfficiencyStdDev = m_dExitEfficiencyStdDev = 0;
-  m_dRunUpStdDev = m_dDrawDownStdDev = 0;
-  m_dTotalHoldMinutes = m_dOpenHoldMinutes = 0;
+  enum { kProfit, kTotalEfficiency, kEntryEfficiency, kExitEfficiency, kRunUp, kDrawDown, kSpreads };
+  double squares[kSpreads] = {};
+  double winSquares = 0, lossSquares = 0;
+  m_dOpenHoldMinutes = 0;
   auto square = [](double x) { return x * x; };
-  for (const SpreadRow& t : rows) {
-    const double p = t.profit;
-    m_dProfitStdDev += square(p - m_dAverageProfit);
-    if (DblGreaterEqual(p, 0)) m_dWinStdDev += square(p - a.m_dAverageWin);
-    else m_dLossStdDev += square(p - a.m_dAverageLoss);
-    m_dTotalEfficiencyStdDev += square(t.totalEfficiency - meanTotal);
-    m_dEntryEfficiencyStdDev += square(t.entryEfficiency - meanEntry);
-    m_dExitEfficiencyStdDev += square(t.exitEfficiency - meanExit);
-    m_dRunUpStdDev += square(t.runUp - meanRunUp);
-    m_dDrawDownStdDev += square(t.drawDown - meanDrawDown);
-    // A trade whose hold could not be read adds +0.0, which leaves the sum
-    // (never -0.0) as it is.
-    m_dTotalHoldMinutes += t.holdMinutes;
+  for (const SpreadRow* t = rows; t != rows + closedRows; ++t) {
+    const double p = t->profit;
+    squares[kProfit] += square(p - m_dAverageProfit);
+    // Squares are never -0.0; a NaN profit is no win and goes to the
+    // losses' sum.
+    const bool win = ProfitKind(p).win;
+    winSquares += OnlyIf(win, square(p - a.m_dAverageWin));
+    lossSquares += OnlyIf(!win, square(p - a.m_dAverageLoss));
+    squares[kTotalEfficiency] += square(t->totalEfficiency - meanTotal);
+    squares[kEntryEfficiency] += square(t->entryEfficiency - meanEntry);
+    squares[kExitEfficiency] += square(t->exitEfficiency - meanExit);
+    squares[kRunUp] += square(t->runUp - meanRunUp);
+    squares[kDrawDown] += square(t->drawDown - meanDrawDown);
   }
+  m_dWinStdDev = winSquares;
+  m_dLossStdDev = lossSquares;
   COleDateTime openEntry;
   if (m_pModel->GetOpenRunEntryTime(openEntry)) m_dOpenHoldMinutes = ToWholeMinutes((reportEnd - openEntry).GetTotalDays());
-  for (double* spread : {&m_dProfitStdDev, &m_dTotalEfficiencyStdDev, &m_dEntryEfficiencyStdDev,
-                         &m_dExitEfficiencyStdDev, &m_dRunUpStdDev, &m_dDrawDownStdDev}) {
-    *spread = Spread(*spread, closedCount);
-  }
+  double* const spreads[kSpreads] = {&m_dProfitStdDev,         &m_dTotalEfficiencyStdDev, &m_dEntryEfficiencyStdDev,
+                                     &m_dExitEfficiencyStdDev, &m_dRunUpStdDev,            &m_dDrawDownStdDev};
+  for (int i = 0; i < kSpreads; ++i) *spreads[i] = Spread(squares[i], closedCount);
   const COleDateTime reportStart = m_pInput->GetFirstDateTime() + sessionStart;
   m_dTestMinutes = ToWholeMinutes((reportEnd - reportStart).GetTotalDays());
   // With one trade of the kind the spread keeps its plain sum of squares.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ReportCompare.h"
 #include "ReportEnv.h"
 #include "ReportStatistics.h"
 
@@ -162,6 +163,55 @@ TEST_F(ReportTest, StatisticsOfARunWithoutTrades) {
   EXPECT_EQ(s.m_dOpenHoldMinutes, 0);
   EXPECT_EQ(s.m_dProfitStdDev, 0);
   EXPECT_EQ(s.m_dTestMinutes, 7 * 1440 + 390);
+}
+
+// Profits at and just inside the bounds of the tolerance, zeros of either
+// sign and NaN count as the compares of ReportCompare.h say: a win is 0 or
+// more within the tolerance, a loss and a gain lie beyond it.
+TEST_F(ReportTest, ProfitsAtTheToleranceCountAsTheComparesSay) {
+  const double tol = g_dblTolerance;
+  const struct {
+    const char* name;
+    std::vector<double> profits;
+  } cases[] = {
+      {"exactly the tolerance is a gain, minus it a loss", {tol, -tol, 4, -tol, tol}},
+      {"just inside the tolerance is even", {std::nextafter(tol, 0.0), std::nextafter(-tol, 0.0), -2, 1e-12}},
+      {"zeros of either sign are even", {-0.0, 0.0, -0.0, 3}},
+      {"a NaN profit is neither a win nor a loss", {3, NAN, -1, NAN}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandRun h(kWeek);
+    int seq = 1;
+    for (double p : c.profits) {
+      h.run.tradeLogs.push_back(Trade(0, 1, 100, "20240108", 0, 100, "20240109", 8, p, seq));
+      seq += 2;
+    }
+    auto model = h.Build();
+    CReportStatistics s(&h.Input(), model.get());
+    s.Compute();
+    int wins = 0, losses = 0;
+    double gain = 0, loss = 0, largestWin = 0, largestLoss = 0;
+    for (double p : c.profits) {
+      wins += DblGreaterEqual(p, 0);
+      losses += DblIsNegative(p);
+      if (DblIsPositive(p)) gain += p, largestWin = std::max(largestWin, p);
+      if (DblIsNegative(p)) loss += p, largestLoss = std::min(largestLoss, p);
+    }
+    for (StatsSide side : {StatsAll, StatsLong}) {
+      const CTradeStats& st = s.m_stats[side];
+      SCOPED_TRACE(side == StatsAll ? "all trades" : "long trades");
+      EXPECT_EQ(st.m_nWinCount, wins);
+      EXPECT_EQ(st.m_nLossCount, losses);
+      EXPECT_EQ(st.m_nWinBarsTrades, wins);
+      EXPECT_EQ(st.m_nLossBarsTrades, losses);
+      EXPECT_EQ(st.m_dGrossProfit, gain);
+      EXPECT_FALSE(std::signbit(st.m_dGrossProfit));
+      EXPECT_EQ(st.m_dGrossLoss, loss);
+      EXPECT_EQ(st.m_dLargestWin, largestWin);
+      EXPECT_EQ(st.m_dLargestLoss, largestLoss);
+    }
+  }
 }
 
 TEST_F(ReportTest, TradesWithoutBarsStayOutOfTheBarSums) {
