@@ -105,30 +105,28 @@ struct ClosedPart {
   return part;
 }
 
-// A closed part's result is a win or loss beyond the tolerance
+// The kind of a closed part's result: a win or loss beyond the tolerance
 // (DblIsPositive, DblIsNegative), else even.
-void Classify(const ClosedPart& part, CExecutionStep& step) {
-  const double pl = part.result;
-  const bool even = DblIsZero(pl);
-  step.win = !even & (pl > 0);
-  step.loss = !even & (pl < 0);
-  step.even = !step.win & !step.loss;
-}
+struct ResultKind {
+  explicit ResultKind(double pl) {
+    const bool zero = DblIsZero(pl);
+    win = !zero & (pl > 0);
+    loss = !zero & (pl < 0);
+  }
+  bool win;
+  bool loss;
+  bool Even() const { return !win & !loss; }
+};
 
-// Counts a closed part into the period's figures; a step that closes
+// Adds a step's closed result to the period's totals; a step that closes
 // nothing adds zeros. Without a branch, as the sign of a closed part's
 // result follows no pattern. Adding +0.0 leaves a total as it is (none is
 // ever -0.0: they start at 0 and take only results beyond the tolerance, or
 // +0.0, or the sum of the results).
-[[gnu::always_inline]] inline void Count(CWalkPosition& p, const CExecutionStep& step) {
-  const double pl = step.closedResult;
-  p.closedQuantity += step.closedQuantity;
+[[gnu::always_inline]] inline void AddResult(CWalkPosition& p, double pl, bool win, bool loss) {
   p.closedPL += pl;
-  p.winTotal += OnlyIf(step.win, pl);
-  p.lossTotal += OnlyIf(step.loss, pl);
-  p.wins += step.win;
-  p.losses += step.loss;
-  p.evens += step.even;
+  p.winTotal += OnlyIf(win, pl);
+  p.lossTotal += OnlyIf(loss, pl);
 }
 
 // The commission and slippage of one execution, per trade or per unit.
@@ -137,7 +135,10 @@ struct Costs {
       : commission(prop.commision()),
         slippage(prop.slippage()),
         commissionPerUnit(prop.commissionUnit != 0),
-        slippagePerUnit(prop.slippageUnit != 0) {}
+        slippagePerUnit(prop.slippageUnit != 0),
+        // Zero costs (of either sign) leave the totals at the +0.0 they
+        // start from, so they need not be added.
+        none(commission == 0 && slippage == 0) {}
   // A cost per trade is the same times one.
   [[gnu::always_inline]] void Add(CWalkPosition& p, int32_t q) const {
     p.commission += commission * (commissionPerUnit ? q : 1);
@@ -147,6 +148,7 @@ struct Costs {
   double slippage;
   bool commissionPerUnit;
   bool slippagePerUnit;
+  bool none;
 };
 
 // One execution the whole way: its costs, its move and its closed part.
@@ -154,11 +156,12 @@ struct Costs {
   costs.Add(p, e.quantity);
   const ClosedPart part = Move(p, e.side, e.quantity, e.price);
   if (!part.closes) return;
-  CExecutionStep closed;
-  closed.closedQuantity = part.quantity;
-  closed.closedResult = part.result;
-  Classify(part, closed);
-  Count(p, closed);
+  const ResultKind kind(part.result);
+  p.closedQuantity += part.quantity;
+  AddResult(p, part.result, kind.win, kind.loss);
+  p.wins += kind.win;
+  p.losses += kind.loss;
+  p.evens += kind.Even();
 }
 
 CExecutionStep DayStep(const char* date) {
@@ -197,14 +200,24 @@ const CWalkSteps& CPositionLedger::GetSteps() const {
       }
       CExecutionStep step = DayStep(day);
       step.quantity = e->quantity;
+      CStepTrail trail = steps_.trail.empty() ? CStepTrail() : steps_.trail.back();
       const ClosedPart part = Move(own, e->side, e->quantity, e->price);
       if (part.closes) {
-        step.closedQuantity = part.quantity;
+        const ResultKind kind(part.result);
         step.closedResult = part.result;
-        Classify(part, step);
+        step.win = kind.win;
+        step.loss = kind.loss;
+        trail.closedQuantities += part.quantity;
+        trail.wins += kind.win;
+        trail.losses += kind.loss;
+        trail.evens += kind.Even();
       }
+      trail.record = e.get();
+      trail.markBasis = own.markBasis;
+      trail.side = own.side;
+      trail.quantity = own.quantity;
       steps_.steps.push_back(step);
-      steps_.trail.push_back({e.get(), own.markBasis, own.side, own.quantity});
+      steps_.trail.push_back(trail);
     }
   }
   return steps_;
@@ -293,11 +306,15 @@ void CPeriodBucketBuilder::StartPeriod(int kind, const COleDateTime& first, cons
 
 namespace {
 
-// The own walk's position before step i: the start of a walk before the
+// The own walk's trail before step i: the start of a walk before the
 // first one.
-bool FollowsOwnWalk(const CWalkPosition& p, const CWalkSteps& walk, int i) {
+const CStepTrail& TrailBefore(const CWalkSteps& walk, int i) {
   static const CStepTrail start;
-  const CStepTrail& t = i > 0 ? walk.trail[static_cast<std::size_t>(i - 1)] : start;
+  return i > 0 ? walk.trail[static_cast<std::size_t>(i - 1)] : start;
+}
+
+bool FollowsOwnWalk(const CWalkPosition& p, const CWalkSteps& walk, int i) {
+  const CStepTrail& t = TrailBefore(walk, i);
   return p.side == t.side && p.quantity == t.quantity &&
          std::bit_cast<uint64_t>(p.markBasis) == std::bit_cast<uint64_t>(t.markBasis);
 }
@@ -308,16 +325,18 @@ bool FollowsOwnWalk(const CWalkPosition& p, const CWalkSteps& walk, int i) {
   return i < static_cast<int>(walk.steps.size()) && lastDay.Compare(walk.steps[at], walk.trail[at]) <= 0;
 }
 
-// Counts steps from i on while their keys are not after the last day's;
-// the index of the first one left (a step of a date that is not plain has
-// the highest key and stops the run).
-[[gnu::always_inline]] inline int CountPlainRun(CWalkPosition& position, const CExecutionStep* steps, int i, int n,
-                                                uint64_t lastKey, const Costs& periodCosts) {
+// Adds the results (and costs, unless there are none) of the steps from i
+// on while their keys are not after the last day's; the index of the first
+// one left (a step of a date that is not plain has the highest key and
+// stops the run).
+template <bool kCosts>
+[[gnu::always_inline]] inline int AddPlainRun(CWalkPosition& position, const CExecutionStep* steps, int i, int n,
+                                              uint64_t lastKey, const Costs& periodCosts) {
   const Costs costs = periodCosts;
   CWalkPosition p = position;
   while (i < n && steps[i].dayKey <= lastKey) {
-    costs.Add(p, steps[i].quantity);
-    Count(p, steps[i]);
+    if constexpr (kCosts) costs.Add(p, steps[i].quantity);
+    AddResult(p, steps[i].closedResult, steps[i].win, steps[i].loss);
     ++i;
   }
   position = p;
@@ -341,17 +360,27 @@ bool FollowsOwnWalk(const CWalkPosition& p, const CWalkSteps& walk, int i) {
   }
   const int from = i;
   const CExecutionStep* steps = walk.steps.data();
+  // A plain last day of the highest key would take the steps that are not
+  // plain into the run.
+  const bool plainRuns = lastDay.Plain() && lastDay.Key() != UINT64_MAX;
   for (;;) {
-    // A plain last day of the highest key would take the steps that are
-    // not plain into the run.
-    if (lastDay.Plain() && lastDay.Key() != UINT64_MAX) i = CountPlainRun(p, steps, i, n, lastDay.Key(), costs);
+    if (plainRuns) {
+      i = costs.none ? AddPlainRun<false>(p, steps, i, n, lastDay.Key(), costs)
+                     : AddPlainRun<true>(p, steps, i, n, lastDay.Key(), costs);
+    }
     if (!InPeriod(walk, i, lastDay)) break;
     costs.Add(p, steps[i].quantity);
-    Count(p, steps[i]);
+    AddResult(p, steps[i].closedResult, steps[i].win, steps[i].loss);
     ++i;
   }
   if (i > from) {
+    // The counts of the run are those the trail gained over it.
+    const CStepTrail& before = TrailBefore(walk, from);
     const CStepTrail& t = walk.trail[static_cast<std::size_t>(i - 1)];
+    p.closedQuantity += static_cast<int32_t>(t.closedQuantities - before.closedQuantities);
+    p.wins += t.wins - before.wins;
+    p.losses += t.losses - before.losses;
+    p.evens += t.evens - before.evens;
     p.side = t.side;
     p.quantity = t.quantity;
     p.markBasis = t.markBasis;

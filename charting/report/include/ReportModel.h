@@ -154,10 +154,10 @@ using COwnedList = std::vector<std::unique_ptr<T>>;
 
 // What a period walk reads of one execution, kept in one array for all the
 // walks over a ledger's executions. Besides the execution's date and
-// quantity, a step holds the part it closes of the position that the
-// ledger's own walk (one through all executions, without periods) has when
-// it comes there: a period walk whose position is that one takes the part
-// from the step instead of working it out again.
+// quantity, a step holds the result of the part it closes of the position
+// that the ledger's own walk (one through all executions, without periods)
+// has when it comes there: a period walk whose position is that one takes
+// the result from the step instead of working it out again.
 struct CExecutionStep {
   // The date text's eight bytes as one number ordered as the texts compare,
   // when the text has exactly eight characters (plainDay), else the highest
@@ -165,21 +165,26 @@ struct CExecutionStep {
   uint64_t dayKey = 0;
   double closedResult = 0;  // 0 when the execution closes nothing
   int32_t quantity = 0;
-  int32_t closedQuantity = 0;
   bool plainDay = false;
-  // The closed part's kind (none of them when nothing closes).
+  // The closed part's kind, a win or a loss (neither when it is even or
+  // when nothing closes).
   bool win = false;
   bool loss = false;
-  bool even = false;
 };
 
 // The position of the ledger's own walk after one step, with the step's
-// execution.
+// execution, and the closed quantities and kinds counted from the first
+// step through this one (the counts of a run of steps are the difference
+// of two).
 struct CStepTrail {
   const CExecutionRecord* record = nullptr;
   double markBasis = 0;
   int32_t side = 0;
   int32_t quantity = 0;
+  int64_t closedQuantities = 0;
+  int32_t wins = 0;
+  int32_t losses = 0;
+  int32_t evens = 0;
 };
 
 // The steps of a ledger's executions and, index for index, the own walk's
