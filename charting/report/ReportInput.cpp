@@ -96,7 +96,9 @@ thread_local HourFields g_keptHour;
 inline const HourFields* HourOf(int32_t seconds) {
   const HourFields& cache = g_keptHour;
   // Most calls fall in the kept hour: checked without a division.
-  if (cache.start != INT64_MIN && seconds >= cache.start && seconds - cache.start < 3600 && cache.zone == ::timezone &&
+  // One unsigned compare: a time before the start (or no hour kept, whose
+  // start is the lowest number) gives a difference beyond the hour.
+  if (static_cast<uint64_t>(seconds) - static_cast<uint64_t>(cache.start) < 3600 && cache.zone == ::timezone &&
       cache.name == ::tzname[0]) {
     return &cache;
   }
@@ -248,13 +250,15 @@ namespace {
   }
 }
 
-// The value of the date-time of a minute and second within a kept hour
-// whose day is valid: what SetDateTime makes of the hour's fields and this
-// minute and second (all within their ranges: only the date can be
-// refused), from the day kept with the hour.
-double KeptHourDays(const HourFields& h, int minute, int second) {
+// The value of the date-time of a time `within` seconds (minutes and
+// seconds, below 3600) into a kept hour whose day is valid: what
+// SetDateTime makes of the hour's fields and this minute and second (all
+// within their ranges: only the date can be refused), from the day kept
+// with the hour. The seconds of the day are summed as integers: the sum
+// of hours, minutes and seconds in doubles is the same whole number.
+double KeptHourDays(const HourFields& h, int within) {
   const double days = static_cast<double>(h.day);
-  const double fraction = (h.fields.tm_hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+  const double fraction = static_cast<double>(h.fields.tm_hour * 3600 + within) / 86400.0;
   return days >= 0 ? days + fraction : days - fraction;
 }
 
@@ -279,7 +283,7 @@ void LocalTexts(int32_t seconds, char* date, char* time, COleDateTime* value) {
     time[6] = 0;
   }
   if (value) {
-    if (h->day.GetStatus() == COleDateTime::valid) *value = COleDateTime(KeptHourDays(*h, minute, second));
+    if (h->day.GetStatus() == COleDateTime::valid) *value = COleDateTime(KeptHourDays(*h, within));
     else value->SetStatus(COleDateTime::invalid);
   }
 }
@@ -340,7 +344,7 @@ bool LocalDays(int32_t seconds, double& days) {
     const int within = static_cast<int>(seconds - h->start) + h->base;
     if (within < 3600) {
       if (h->day.GetStatus() != COleDateTime::valid) return false;
-      days = KeptHourDays(*h, within / 60, within % 60);
+      days = KeptHourDays(*h, within);
       return true;
     }
   }
