@@ -187,20 +187,25 @@ const CWalkSteps& CPositionLedger::GetSteps() const {
     // moment's, the same for the moments of one span.
     char date[9] = {};
     int64_t from = 1, to = 0;
+    CExecutionStep spanDay = DayStep(date);
     CWalkPosition own;
+    CStepTrail trail;
     for (const auto& e : executions) {
       int32_t moment = 0;
-      const char* day = date;
-      char kept[9];
+      CExecutionStep step;
       if (!e->date.PendingMoment(moment)) {
+        char kept[9];
         e->date.CopyTo(kept);
-        day = kept;
-      } else if (moment < from || moment >= to) {
-        DateTextSpan(moment, date, from, to);
+        step = DayStep(kept);
+      } else {
+        // The moments of one span share its date text and key.
+        if (moment < from || moment >= to) {
+          DateTextSpan(moment, date, from, to);
+          spanDay = DayStep(date);
+        }
+        step = spanDay;
       }
-      CExecutionStep step = DayStep(day);
       step.quantity = e->quantity;
-      CStepTrail trail = steps_.trail.empty() ? CStepTrail() : steps_.trail.back();
       const ClosedPart part = Move(own, e->side, e->quantity, e->price);
       if (part.closes) {
         const ResultKind kind(part.result);
