@@ -26,8 +26,11 @@ class CRecordPool {
  public:
   static constexpr std::size_t kSlotsPerBlock = 1024;
   static constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
-  explicit CRecordPool(std::size_t size, std::size_t keptBytes = kKeptBytes)
-      : size_(RoundUp(size)), mostKept_(keptBytes / (size_ * kSlotsPerBlock)) {}
+  // Slots of the size rounded up to the alignment (a power of two, at least
+  // that of a pointer, which a free slot holds).
+  explicit CRecordPool(std::size_t size, std::size_t keptBytes = kKeptBytes,
+                       std::size_t align = alignof(std::max_align_t))
+      : size_(RoundUp(size, align)), mostKept_(keptBytes / (size_ * kSlotsPerBlock)) {}
   CRecordPool(const CRecordPool&) = delete;
   CRecordPool& operator=(const CRecordPool&) = delete;
 
@@ -109,8 +112,8 @@ class CRecordPool {
   }
 
  private:
-  static std::size_t RoundUp(std::size_t size) {
-    const std::size_t align = alignof(std::max_align_t);
+  static std::size_t RoundUp(std::size_t size, std::size_t align) {
+    if (align < alignof(void*)) align = alignof(void*);
     const std::size_t atLeast = size < sizeof(void*) ? sizeof(void*) : size;
     return (atLeast + align - 1) / align * align;
   }
@@ -211,12 +214,15 @@ inline void PrefetchRecord(const Record& record, Field Record::*last) {
 }
 
 // The pool of a record class; made on first use and never destroyed, so
-// that records freed late in the program's exit still find it.
+// that records freed late in the program's exit still find it. Its slots
+// are as wide as the class's alignment asks (the blocks are aligned for
+// any object): records read by the hundred thousand in passes over a list
+// take no more memory than their size.
 // Inlined into the record classes' operator new and delete (the check that
 // it is made is then a load and a branch).
 template <class T>
 [[gnu::always_inline]] inline CRecordPool& RecordPoolOf() {
-  static CRecordPool* pool = new CRecordPool(sizeof(T));
+  static CRecordPool* pool = new CRecordPool(sizeof(T), CRecordPool::kKeptBytes, alignof(T));
   return *pool;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,22 @@ TEST(ReportRecordPool, SlotsAreReusedAndBlocksGoBackWithTheLastRecord) {
   pool.Free(again, sizeof(Record));
   EXPECT_EQ(pool.Blocks(), 0u);
   EXPECT_EQ(pool.Kept(), 1u);
+}
+
+TEST(ReportRecordPool, SlotsAreAsWideAsTheAlignmentAsks) {
+  struct Case {
+    std::size_t size, align, width;
+  } cases[] = {{24, 8, 24}, {20, 8, 24}, {24, 16, 32}, {4, 4, 8}, {72, 8, 72}, {296, 8, 296}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << " bytes aligned to " << c.align);
+    CRecordPool pool(c.size, CRecordPool::kKeptBytes, c.align);
+    char* first = static_cast<char*>(pool.Allocate(c.size));
+    char* second = static_cast<char*>(pool.Allocate(c.size));
+    EXPECT_EQ(static_cast<std::size_t>(second - first), c.width) << "slots one after the other in a block";
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second) % std::max<std::size_t>(c.align, alignof(void*)), 0u);
+    pool.Free(first, c.size);
+    pool.Free(second, c.size);
+  }
 }
 
 TEST(ReportRecordPool, AHoldingThreadMakesAndFreesWhileOtherThreadsWait) {
