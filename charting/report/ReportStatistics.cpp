@@ -131,14 +131,19 @@ void CTradeRun::Start(const CTradeRecord& trade) { StartRun(*this, GetTradeDirec
 
 void CTradeRun::AddTrade(const CTradeRecord& trade) { GrowRun(*this, trade.netProfit); }
 
-void CReportStatistics::AddRun(const CTradeRun& run, bool isLast) {
+namespace {
+
+// A finished run into its direction's run-length table and largest run;
+// inlined into the trade loop, where about every second closed trade ends
+// a run.
+[[gnu::always_inline]] inline void AddRunTo(CReportStatistics& stats, const CTradeRun& run, bool isLast) {
   std::vector<CTradeRun>* table = nullptr;
   if (run.m_nDirection == 1) {
-    table = &m_winRuns;
-    if (!(run.m_dTotal < m_dLargestWinRun)) m_dLargestWinRun = run.m_dTotal;
+    table = &stats.m_winRuns;
+    if (!(run.m_dTotal < stats.m_dLargestWinRun)) stats.m_dLargestWinRun = run.m_dTotal;
   } else if (run.m_nDirection == -1) {
-    table = &m_lossRuns;
-    if (!(run.m_dTotal > m_dLargestLossRun)) m_dLargestLossRun = run.m_dTotal;
+    table = &stats.m_lossRuns;
+    if (!(run.m_dTotal > stats.m_dLargestLossRun)) stats.m_dLargestLossRun = run.m_dTotal;
   } else {
     return;
   }
@@ -159,6 +164,10 @@ void CReportStatistics::AddRun(const CTradeRun& run, bool isLast) {
   slot.m_dEndingProfit += run.m_dEndingProfit;
   slot.m_nCompletedCount = isLast ? slot.m_nRunCount - 1 : slot.m_nRunCount;
 }
+
+}  // namespace
+
+void CReportStatistics::AddRun(const CTradeRun& run, bool isLast) { AddRunTo(*this, run, isLast); }
 
 int CReportStatistics::Compute() {
   if (m_bComputed) return 1;
@@ -245,7 +254,7 @@ int CReportStatistics::Compute() {
             if (DblIsZero(u.exitPrice) || GetTradeDirection(u) != d) break;
             current.m_dEndingProfit = u.netProfit;
           }
-          AddRun(current, false);
+          AddRunTo(*this, current, false);
         }
         StartRun(current, d, p);
       }
@@ -328,7 +337,7 @@ int CReportStatistics::Compute() {
   COleDateTime openEntry;
   if (m_pModel->GetOpenRunEntryTime(openEntry)) m_dOpenHoldMinutes = ToWholeMinutes((reportEnd - openEntry).GetTotalDays());
   double* const spreads[kSpreads] = {&m_dProfitStdDev,         &m_dTotalEfficiencyStdDev, &m_dEntryEfficiencyStdDev,
-                                     &m_dExitEfficiencyStdDev, &m_dRunUpStdDev,            &m_dDrawDownStdDev};
+                                     &m_dExitEfficiencyStdDev, &m_dRunUpStdDev,           &m_dDrawDownStdDev};
   for (int i = 0; i < kSpreads; ++i) *spreads[i] = Spread(squares[i], closedCount);
   const COleDateTime reportStart = m_pInput->GetFirstDateTime() + sessionStart;
   m_dTestMinutes = ToWholeMinutes((reportEnd - reportStart).GetTotalDays());
