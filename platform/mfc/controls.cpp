@@ -1,6 +1,7 @@
 // The standard controls: widgets, class procedures and notifications.
 #include "platform/mfc/controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,11 +12,15 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
@@ -70,7 +75,11 @@ LRESULT CopyOut(const std::string& text, LPARAM buffer, size_t room = std::strin
   return static_cast<LRESULT>(n);
 }
 
-QString WithoutPrefix(const QString& s, bool prefix) {
+// The text shown for one with mnemonic marks: "&&" shows one '&', a single
+// '&' shows nothing and marks the next character, whose place goes to
+// `mnemonic` (-1: none).
+QString WithoutPrefix(const QString& s, bool prefix, int* mnemonic = nullptr) {
+  if (mnemonic) *mnemonic = -1;
   if (!prefix) return s;
   QString out;
   for (qsizetype i = 0; i < s.size(); ++i) {
@@ -79,6 +88,8 @@ QString WithoutPrefix(const QString& s, bool prefix) {
       ++i;
     } else if (s[i] != u'&') {
       out += s[i];
+    } else if (mnemonic && *mnemonic < 0 && i + 1 < s.size()) {
+      *mnemonic = static_cast<int>(out.size());
     }
   }
   return out;
@@ -112,6 +123,116 @@ class OwnerDrawButton : public Bridged<QPushButton> {
 };
 
 
+// Buttons measure as the templates' sizes expect. A check box's or radio
+// button's mark is 13 pixels square with its text 3 pixels after it, as on
+// Windows; the application style's larger mark and gap put a text that
+// fills its box past the box's right edge. A push button too low for a line
+// of its font inside its frame (a template's 8-unit button is one font
+// height) shows its label over the whole button, the frame under it, as
+// Windows draws it, instead of in the frame's inside.
+class ButtonStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorWidth:
+      case PM_ExclusiveIndicatorHeight: return 13;
+      // The style counts a check box's gap from the mark's last pixel and a
+      // radio button's from the pixel after it.
+      case PM_CheckBoxLabelSpacing: return 4;
+      case PM_RadioButtonLabelSpacing: return 3;
+      default: return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+  QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override {
+    QRect r = QProxyStyle::subElementRect(element, option, widget);
+    if (element == SE_PushButtonContents && option && r.height() < option->fontMetrics.height()) {
+      r.setTop(option->rect.top());
+      r.setBottom(option->rect.bottom());
+    }
+    return r;
+  }
+};
+
+// One style for the buttons of the application, owned by it.
+QStyle* TheButtonStyle() {
+  static QPointer<ButtonStyle> style;
+  if (!style) {
+    style = new ButtonStyle;
+    style->setParent(qApp);
+  }
+  return style;
+}
+
+// A push button whose label the style places over the whole button (see
+// ButtonStyle) draws its bevel, then its text on one line of its own font
+// centred in the button, as Windows centres the font's cell; the
+// application style would centre the taller line the Japanese face makes
+// and clip it to the frame's inside.
+class PushButton : public Bridged<QPushButton> {
+ public:
+  using Bridged::Bridged;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (peer && peer->alive && peer->Paint(this)) return;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    // The inside of the frame is always lower than the button: a label as
+    // high as the button is one the style placed over the frame.
+    const QRect label = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    if (label.height() < height() || !option.icon.isNull()) {
+      QPushButton::paintEvent(e);
+      return;
+    }
+    QStylePainter painter(this);
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    DrawLabel(painter, label);
+    if (option.state & QStyle::State_HasFocus) {
+      QStyleOptionFocusRect focus;
+      focus.QStyleOption::operator=(option);
+      focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+      painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+  }
+
+ private:
+  // The text without its mnemonic marks, the mnemonic underlined where the
+  // style shows mnemonics.
+  void DrawLabel(QPainter& painter, const QRect& area) const {
+    int mnemonic = -1;
+    QTextLayout layout(WithoutPrefix(text(), true, &mnemonic), font());
+    if (mnemonic >= 0 && style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this)) {
+      QTextLayout::FormatRange underline;
+      underline.start = mnemonic;
+      underline.length = 1;
+      underline.format.setFontUnderline(true);
+      layout.setFormats({underline});
+    }
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return;
+    const QFontMetrics metrics(font());
+    const qreal left = area.left() + (area.width() - line.naturalTextWidth()) / 2;
+    const int baseline = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+    painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::ButtonText));
+    layout.draw(&painter, QPointF(left, baseline - line.ascent()));
+  }
+};
+
+// A check box or radio button takes a click anywhere in its window, as on
+// Windows; the style's own takes it only on the mark and the text's extent.
+template <class Base>
+class MarkButton : public Bridged<Base> {
+ public:
+  using Bridged<Base>::Bridged;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 void UncheckGroup(HWND h) {
   // The other auto radio buttons of the group lose their check.
   HWND parent = ::GetParent(h);
@@ -137,14 +258,14 @@ QWidget* MakeButton(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer
     case BS_AUTOCHECKBOX:
     case BS_3STATE:
     case BS_AUTO3STATE: {
-      auto* c = MakeBridged<Bridged<QCheckBox>>(h, parent, peer);
+      auto* c = MakeBridged<MarkButton<QCheckBox>>(h, parent, peer);
       c->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
       button = c;
       break;
     }
     case BS_RADIOBUTTON:
     case BS_AUTORADIOBUTTON: {
-      auto* r = MakeBridged<Bridged<QRadioButton>>(h, parent, peer);
+      auto* r = MakeBridged<MarkButton<QRadioButton>>(h, parent, peer);
       r->setAutoExclusive(false);
       button = r;
       break;
@@ -160,13 +281,14 @@ QWidget* MakeButton(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer
     }
     case BS_OWNERDRAW: button = MakeBridged<OwnerDrawButton>(h, parent, peer); break;
     default: {
-      auto* p = MakeBridged<Bridged<QPushButton>>(h, parent, peer);
+      auto* p = MakeBridged<PushButton>(h, parent, peer);
       p->setAutoDefault(false);
       p->setDefault(type == BS_DEFPUSHBUTTON);
       button = p;
     }
   }
   if (button) {
+    button->setStyle(TheButtonStyle());
     button->setFocusPolicy((cs.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     (*peer)->onText = [h, button](const std::string& t) {
       QString s = FromWindowBytes(h, t);

@@ -4,10 +4,12 @@
 // window it sits on (it shows cut), and a text that does not fit its control
 // (a wrapping static whose lines, one height of its font apart, need more
 // height than the static has; a static of one line or a push button whose
-// text is wider than the control), a list box (or a simple combo's list)
-// that shows a part row at its bottom where its style asks for whole rows,
-// and controls the user works with lying over each other. Each fault is one
-// line naming the control by its id and text.
+// text is wider than the control; a check box or radio button whose lines
+// need more width or height than it has beside its mark; a push button
+// lower than its text where its style draws the label), a list box (or a
+// simple combo's list) that shows a part row at its bottom where its style
+// asks for whole rows, and controls the user works with lying over each
+// other. Each fault is one line naming the control by its id and text.
 #include <strings.h>
 
 #include <QAbstractButton>
@@ -16,6 +18,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextLayout>
 
 #include <string>
@@ -66,6 +70,17 @@ inline int WrappedLines(const QString& text, const QFont& font, int width) {
   return lines;
 }
 
+// A button's text as drawn: "&&" shows one '&', a single '&' marks the
+// mnemonic and shows nothing.
+inline QString Shown(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != u'&') out += text[i];
+    else if (i + 1 < text.size() && text[i + 1] == u'&') out += text[++i];
+  }
+  return out;
+}
+
 inline void TextFaults(HWND control, std::vector<std::string>& faults) {
   QWidget* widget = WidgetOf(control);
   if (!widget) return;
@@ -85,13 +100,39 @@ inline void TextFaults(HWND control, std::vector<std::string>& faults) {
     return;
   }
   auto* button = qobject_cast<QAbstractButton*>(widget);
-  if (!button || qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget) || button->text().isEmpty())
+  if (!button || button->text().isEmpty()) return;
+  const QFontMetrics metrics(button->font());
+  const QString shown = Shown(button->text());
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  const bool check = qobject_cast<QCheckBox*>(widget), radio = qobject_cast<QRadioButton*>(widget);
+  if (check || radio) {
+    // The text beside the mark, each of its lines whole.
+    const QRect area = button->style()->subElementRect(
+        check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, button);
+    const QStringList lines = shown.split(u'\n');
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (widest > area.width())
+      faults.push_back(Name(control) + " needs " + std::to_string(widest) + " pixels beside its mark, it has " +
+                       std::to_string(area.width()));
+    if (static_cast<int>(lines.size()) * metrics.height() > area.height())
+      faults.push_back(Name(control) + " needs " + std::to_string(lines.size()) + " lines, its " +
+                       std::to_string(area.height()) + " pixels hold " +
+                       std::to_string(area.height() / std::max(1, metrics.height())));
     return;
-  // A push button keeps a few pixels of its edge around the text.
-  const int room = button->width() - 4;
-  const QString shown = QString(button->text()).remove(u'&');
-  if (QFontMetrics(button->font()).horizontalAdvance(shown) > room)
+  }
+  // A push button keeps a few pixels of its edge around the text, and needs
+  // one line of its font where its style draws the label.
+  if (metrics.horizontalAdvance(shown) > button->width() - 4)
     faults.push_back(Name(control) + " is wider than its button");
+  // An owner-drawn button draws its text itself.
+  if ((static_cast<DWORD>(::GetWindowLongPtrA(control, GWL_STYLE)) & BS_TYPEMASK) == BS_OWNERDRAW) return;
+  const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+  if (metrics.height() > inside.height())
+    faults.push_back(Name(control) + " is cut: its text is " + std::to_string(metrics.height()) +
+                     " pixels high, the button shows " + std::to_string(inside.height()));
 }
 
 // A list box without LBS_NOINTEGRALHEIGHT, or the list of a simple combo

@@ -10,6 +10,7 @@
 #include "StrategyNode.h"
 #include "WizardFixture.h"
 #include "platform/mfc/rc.h"
+#include "qntest/LayoutFaults.h"
 
 namespace {
 
@@ -264,16 +265,20 @@ TEST_F(SettingsTest, InitialValuesAreSavedAndTheInstalledOnesComeBack) {
   EXPECT_EQ(ItemText(page, 21101), "14");
 }
 
+// Each page pictured shows its controls whole.
 TEST_F(SettingsTest, LooksAsTheTemplatesSay) {
+  const auto look = [this](const char* name) {
+    Pump();
+    for (const std::string& fault : qntest::LayoutFaults(*host)) ADD_FAILURE() << name << ": " << fault;
+    Keep(host->GetWidget()->grab().toImage(), name);
+  };
   auto node = Find(kMovingAverage, "MWZT_CROSS");
   Show(node.get());
   ::MoveWindow(host->m_hWnd, 0, 0, 800, 220, TRUE);
-  Pump();
-  Keep(host->GetWidget()->grab().toImage(), "settings_cross.png");
+  look("settings_cross.png");
   auto trend = Find(kOsc, "MWZT_TREND");
   Show(trend.get());
-  Pump();
-  Keep(host->GetWidget()->grab().toImage(), "settings_trend.png");
+  look("settings_trend.png");
 }
 
 }  // namespace
