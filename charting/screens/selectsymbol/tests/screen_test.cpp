@@ -26,6 +26,7 @@
 #include "platform/mfc/rc.h"
 #include "platform/profile.h"
 #include "platform/win.h"
+#include "qntest/LayoutFaults.h"
 #include "qntest/MessageDatabase.h"
 #include "qntest/QtApplication.h"
 
@@ -324,6 +325,7 @@ TEST_F(PickerTest, LooksLikeAPairPicker) {
   Run([&](CSelectSymbolDlg& dlg) {
     dlg.m_wndPairs.SetCurSel(1);
     dlg.m_wndSides.SetCurSel(1);
+    for (const std::string& fault : qntest::LayoutFaults(dlg)) ADD_FAILURE() << fault;
     image = dlg.GetWidget()->grab().toImage();
     dlg.SendMessage(WM_COMMAND, IDCANCEL);
   });
