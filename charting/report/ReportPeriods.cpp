@@ -27,11 +27,6 @@ COleDateTime ParseDate(const char* text, bool& ok) {
   return d;
 }
 
-// The value when the condition holds, else +0.0, without a branch.
-double OnlyIf(bool condition, double value) {
-  return std::bit_cast<double>(std::bit_cast<uint64_t>(value) & (uint64_t{0} - static_cast<uint64_t>(condition)));
-}
-
 bool HasZeroByte(uint64_t v) { return ((v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL) != 0; }
 
 // Eight bytes of a text read from the left as one number: two texts of

@@ -1,7 +1,6 @@
 #include "ReportStatistics.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -32,13 +31,6 @@ SpreadRow* SpreadRows(std::size_t count) {
 
 double Spread(double sumOfSquares, int count) {
   return count == 1 ? 0 : count > 1 ? std::sqrt(sumOfSquares / (count - 1)) : 0;
-}
-
-// The value when the condition holds, else +0.0, without a branch: the
-// signs of profits follow no pattern, so a jump on them is mispredicted
-// half the time. Adding +0.0 leaves a sum that never holds -0.0 as it is.
-inline double OnlyIf(bool condition, double value) {
-  return std::bit_cast<double>(std::bit_cast<uint64_t>(value) & (uint64_t{0} - static_cast<uint64_t>(condition)));
 }
 
 // How a closed trade's profit counts: a win is 0 or more within the

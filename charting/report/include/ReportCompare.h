@@ -4,6 +4,7 @@
 // of shown values and two variance formulas: what every computation of the
 // performance report shares. Wins, losses, zeros and extremes are decided
 // with these compares; code that compares exactly says so.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,6 +32,13 @@ inline bool DblGreaterEqual(double a, double b, double tolerance = g_dblToleranc
 inline bool DblIsZero(double a, double tolerance = g_dblTolerance) { return DblNear(a, 0.0, tolerance); }
 inline bool DblIsPositive(double a, double tolerance = g_dblTolerance) { return DblGreater(a, 0.0, tolerance); }
 inline bool DblIsNegative(double a, double tolerance = g_dblTolerance) { return DblLess(a, 0.0, tolerance); }
+
+// The value when the condition holds, else +0.0, without a branch: the
+// signs of profits follow no pattern, so a jump on them is mispredicted
+// half the time. Adding +0.0 leaves a sum that never holds -0.0 as it is.
+inline double OnlyIf(bool condition, double value) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(value) & (uint64_t{0} - static_cast<uint64_t>(condition)));
+}
 
 // The decimal value of the text; throws CInvalidArgException (as a pointer)
 // unless every character is a digit, a blank or '-'.
