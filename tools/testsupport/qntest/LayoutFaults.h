@@ -168,12 +168,17 @@ inline bool Worked(HWND h) {
          ::strcasecmp(name, "msctls_updown32") == 0;
 }
 
+// A visible child window. A window of its own that the parent owns (a
+// dialog it opened) is placed on the screen, not in the parent; a walk of
+// its own looks at it.
+inline bool ShownInside(HWND h) { return ::IsWindowVisible(h) && (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD); }
+
 // Two visible controls of one parent that the user works with, one over a
 // part of the other (controls that touch do not overlap).
 inline void OverlapFaults(HWND parent, std::vector<std::string>& faults) {
   std::vector<std::pair<HWND, RECT>> shown;
   for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    if (!::IsWindowVisible(child) || !Worked(child)) continue;
+    if (!ShownInside(child) || !Worked(child)) continue;
     RECT r{};
     ::GetWindowRect(child, &r);
     for (const auto& [other, o] : shown)
@@ -188,7 +193,7 @@ inline void Walk(HWND parent, std::vector<std::string>& faults) {
   RECT client{};
   ::GetClientRect(parent, &client);
   for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    if (!::IsWindowVisible(child)) continue;
+    if (!ShownInside(child)) continue;
     RECT r{};
     ::GetWindowRect(child, &r);
     POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};

@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "qntest/LayoutFaults.h"
+
 namespace {
 
 using namespace sysopttest;
@@ -187,6 +189,8 @@ TEST_F(ReportTest, PicturesOfTheScreenAndTheReport) {
   for (int y = 0; y < cells.height(); y += 3)
     for (int x = 0; x < cells.width(); x += 3) colours.insert(cells.pixel(x, y));
   EXPECT_GT(colours.size(), 2u);
+  for (const std::string& fault : qntest::LayoutFaults(*screen.OwnerWindow())) ADD_FAILURE() << fault;
+  for (const std::string& fault : qntest::LayoutFaults(Report())) ADD_FAILURE() << fault;
   Keep(frame, "screen.png");
   Keep(report, "report.png");
 }
