@@ -13,6 +13,7 @@
 #include "QNButtonPropPage.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/rc.h"
+#include "qntest/LayoutFaults.h"
 #include "qntest/QtApplication.h"
 
 namespace {
@@ -119,6 +120,7 @@ TEST_F(Page, ChangesReachThePreviewAndTheControl) {
   host.ShowWindow(SW_SHOW);
   page->ShowWindow(SW_SHOW);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(host.GetWidget()));
+  for (const std::string& fault : qntest::LayoutFaults(host)) ADD_FAILURE() << fault;
   host.GetWidget()->grab().toImage().save(QString::fromStdString(testing::TempDir() + "button_page.png"));
 }
 
