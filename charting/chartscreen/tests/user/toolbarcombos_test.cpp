@@ -10,6 +10,7 @@
 #include "QNResource.h"
 #include "platform/sjis.h"
 #include "platform/toolkit/frame.h"
+#include "qntest/LayoutFaults.h"
 
 #include <QAction>
 #include <QImage>
@@ -160,6 +161,7 @@ TEST_F(ToolbarCombos, TheCombosShowTheBaseSeriesOfTheActiveChart) {
   const QImage picture = bar_->GetWidget()->grab().toImage();
   EXPECT_GT(picture.width(), 200) << "the three combos side by side";
   if (const char* folder = std::getenv("QN_SCREEN_PNG")) picture.save(QString(folder) + "/chart_toolbar.png");
+  for (const std::string& fault : qntest::LayoutFaults(*frame_)) ADD_FAILURE() << fault;
 
   // A period string that no list has is shown first, selected.
   const int count = intervals_->GetCount();
