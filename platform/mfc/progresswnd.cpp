@@ -15,6 +15,7 @@ const char* const kAppStartingCursor = reinterpret_cast<const char*>(uintptr_t{3
 
 BEGIN_MESSAGE_MAP(CProgressWndBase, CWnd)
   ON_WM_ERASEBKGND()
+  ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CProgressWndBase::CProgressWndBase(const char* title, const char* cancelLabel)
@@ -97,10 +98,32 @@ void CProgressWndBase::Show() {
 
 BOOL CProgressWndBase::ShowBarPosition(int position, BOOL now) {
   const auto at = Now();
-  if (!now && at - barShownAt_ < kBarFrame) return FALSE;
+  const auto since = at - barShownAt_;
+  if (!now && since < kBarFrame) {
+    barPending_ = position;
+    if (!barTimer_) {
+      const auto rest = std::chrono::ceil<std::chrono::milliseconds>(kBarFrame - since);
+      barTimer_ = SetTimer(kBarTimerId, static_cast<UINT>(rest.count())) != 0;
+    }
+    return FALSE;
+  }
+  TellBar(position, at);
+  return TRUE;
+}
+
+void CProgressWndBase::TellBar(int position, std::chrono::steady_clock::time_point at) {
+  if (barTimer_) {
+    KillTimer(kBarTimerId);
+    barTimer_ = false;
+  }
   barShownAt_ = at;
   bar_.SetPos(position);
-  return TRUE;
+}
+
+void CProgressWndBase::OnTimer(UINT_PTR id) {
+  if (id != kBarTimerId) return;
+  KillTimer(kBarTimerId);
+  if (barTimer_) TellBar(barPending_, Now());
 }
 
 void CProgressWndBase::Hide() {

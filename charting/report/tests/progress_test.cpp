@@ -199,6 +199,33 @@ TEST_F(ProgressTest, TheBarFollowsALongRunAtMostOnceAFrame) {
   }
 }
 
+// A position passed over within a frame is told at the frame's end (the
+// window's timer), so the bar does not stay behind when the steps stop.
+TEST_F(ProgressTest, APositionPassedOverIsShownAtTheEndOfTheFrame) {
+  FrozenClockWnd wnd(nullptr, "Frames");
+  wnd.SetRange(0, 10, 1);
+  for (int i = 0; i < 4; ++i) wnd.StepIt();
+  EXPECT_EQ(wnd.Bar().GetPos(), 1) << "only the first step within the frame";
+  wnd.SendMessage(WM_TIMER, CReportProgressWnd::kBarTimerId, 0);
+  EXPECT_EQ(wnd.Bar().GetPos(), 4) << "the frame's end";
+  wnd.StepIt();
+  EXPECT_EQ(wnd.Bar().GetPos(), 4) << "a frame starts at the timer's tell";
+  wnd.now += CReportProgressWnd::kBarFrame;
+  wnd.StepIt();
+  EXPECT_EQ(wnd.Bar().GetPos(), 6) << "after a frame at once";
+  wnd.SetPos(3);
+  EXPECT_EQ(wnd.Bar().GetPos(), 6);
+  wnd.SetPos(6);
+  wnd.SendMessage(WM_TIMER, CReportProgressWnd::kBarTimerId, 0);
+  EXPECT_EQ(wnd.Bar().GetPos(), 6) << "the last position passed over, 6";
+  wnd.SetPos(2);
+  wnd.now += CReportProgressWnd::kBarFrame;
+  wnd.SetPos(7);
+  EXPECT_EQ(wnd.Bar().GetPos(), 7);
+  wnd.SendMessage(WM_TIMER, CReportProgressWnd::kBarTimerId, 0);
+  EXPECT_EQ(wnd.Bar().GetPos(), 7) << "nothing waits once the bar was told";
+}
+
 TEST_F(ProgressTest, ModalWindowDisablesTheMainWindowUntilDestroyed) {
   CReportProgressWnd wnd(&main_, "Work");
   ASSERT_TRUE(wnd.GoModal());
@@ -254,6 +281,8 @@ TEST_F(ProgressTest, LooksLikeAProgressWindow) {
   wnd.SetRange(0, 10, 1);
   for (int i = 0; i < 4; ++i) wnd.StepIt();
   wnd.SetText("Trade %d of %d", 4, 10);
+  // The bar as it stands once the frame of the quick steps has ended.
+  wnd.SendMessage(WM_TIMER, CReportProgressWnd::kBarTimerId, 0);
   QApplication::processEvents();
   QWidget* widget = wnd.GetWidget();
   ASSERT_NE(widget, nullptr);

@@ -24,6 +24,8 @@ class CProgressWndBase : public CWnd {
   // The shortest time between two moves of the bar that ShowBarPosition
   // makes: about a frame of a 60 Hz display.
   static constexpr std::chrono::milliseconds kBarFrame{16};
+  // The window's timer that tells the bar a position passed over.
+  static constexpr UINT_PTR kBarTimerId = 0x5042;
 
   ~CProgressWndBase() override;
 
@@ -55,12 +57,15 @@ class CProgressWndBase : public CWnd {
   // Tells the bar `position` when `now` is set or when a frame of the
   // display has passed since the bar was last told this way. A change of
   // the bar's picture paints at once, and a long run moves it far more often
-  // than a screen shows frames; TRUE when the bar was told.
+  // than a screen shows frames; TRUE when the bar was told. A position not
+  // told is told at the end of the frame (a timer of the window), so that
+  // the bar does not stay behind when the steps stop.
   BOOL ShowBarPosition(int position, BOOL now);
   // The clock the frames are counted on.
   virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
 
   BOOL OnEraseBkgnd(CDC* dc);
+  void OnTimer(UINT_PTR id);
   DECLARE_MESSAGE_MAP()
 
   CStatic text_;
@@ -74,5 +79,8 @@ class CProgressWndBase : public CWnd {
   int lines_ = 4;
 
  private:
+  void TellBar(int position, std::chrono::steady_clock::time_point at);
   std::chrono::steady_clock::time_point barShownAt_{};
+  int barPending_ = 0;
+  bool barTimer_ = false;  // a position waits for the end of the frame
 };
