@@ -1,0 +1,235 @@
+// Edit controls (class "Edit"): single-line and multi-line edits, what
+// they let the user type, and the CEdit wrapper.
+#include <QApplication>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QValidator>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "controlhelpers.h"
+#include "internal.h"
+#include "platform/gdi_qt.h"
+#include "platform/mfc/dc.h"
+#include "platform/mfc/rc.h"
+#include "platform/resource.h"
+#include "platform/sjis.h"
+#include "qtpeer.h"
+
+IMPLEMENT_DYNAMIC(CEdit, CWnd)
+
+namespace platform::mfc {
+
+namespace {
+
+struct EditState {
+  bool modified = false;
+};
+
+// What a single-line edit lets the user type: digits only with ES_NUMBER,
+// and no more bytes than its limit (EM_LIMITTEXT). A keystroke that would
+// break either is refused whole; texts the program sets are not checked.
+class TypingValidator : public QValidator {
+ public:
+  TypingValidator(HWND h, bool digitsOnly, QLineEdit* edit) : QValidator(edit), h_(h), digits_(digitsOnly), edit_(edit) {}
+  State validate(QString& input, int&) const override {
+    if (digits_)
+      for (QChar c : input)
+        if (c < u'0' || c > u'9') return Invalid;
+    int limit = edit_->property("qnLimit").toInt();
+    if (limit > 0 && static_cast<int>(ToWindowBytes(h_, input).size()) > limit) return Invalid;
+    return Acceptable;
+  }
+
+ private:
+  HWND h_;
+  bool digits_;
+  QLineEdit* edit_;
+};
+
+}  // namespace
+
+QWidget* MakeEdit(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
+  DWORD style = static_cast<DWORD>(cs.style);
+  if (style & ES_MULTILINE) {
+    auto* e = MakeBridged<Bridged<QPlainTextEdit>>(h, parent, peer);
+    e->setReadOnly(style & ES_READONLY);
+    e->setLineWrapMode((style & ES_AUTOHSCROLL) && !(style & WS_VSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    e->setTabChangesFocus(true);
+    // Scroll bars only with their styles, and a classic edit's narrow margin.
+    e->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    e->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    e->document()->setDocumentMargin(1);
+    (*peer)->onText = [h, e](const std::string& t) {
+      if (ToWindowBytes(h, e->toPlainText()) != t) e->setPlainText(FromWindowBytes(h, t));
+    };
+    QObject::connect(e, &QPlainTextEdit::textChanged, e, [h, e] {
+      std::string now = ToWindowBytes(h, e->toPlainText());
+      char probe[2];
+      (void)probe;
+      platform::NoteWindowText(h, now);
+      e->setProperty("qnModified", true);
+      Notify(h, EN_CHANGE);
+    });
+    return e;
+  }
+  auto* e = AdoptOrMakeBridged(t_adoptEdit, h, parent, peer);
+  e->setReadOnly(style & ES_READONLY);
+  if (style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
+  e->setAlignment((style & ES_RIGHT) ? Qt::AlignRight : (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
+  e->setValidator(new TypingValidator(h, style & ES_NUMBER, e));
+  e->setFrame(style & WS_BORDER);
+  (*peer)->onText = [h, e](const std::string& t) {
+    QString s = FromWindowBytes(h, t);
+    if (e->text() != s) e->setText(s);
+  };
+  QObject::connect(e, &QLineEdit::textChanged, e, [h, e, style](const QString& text) {
+    if (style & ES_UPPERCASE && text != text.toUpper()) {
+      e->setText(text.toUpper());
+      return;
+    }
+    platform::NoteWindowText(h, ToWindowBytes(h, text));
+    e->setProperty("qnModified", true);
+    // As the system's edit control: EN_UPDATE before the new text shows,
+    // then EN_CHANGE.
+    Notify(h, EN_UPDATE);
+    Notify(h, EN_CHANGE);
+  });
+  return e;
+}
+
+LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* line = WidgetOf<QLineEdit>(h);
+  auto* multi = WidgetOf<QPlainTextEdit>(h);
+  QWidget* w = line ? static_cast<QWidget*>(line) : multi;
+  switch (msg) {
+    case EM_SETSEL: {
+      int start = static_cast<int>(wp), end = static_cast<int>(lp);
+      if (line) {
+        int len = static_cast<int>(line->text().size());
+        if (start < 0) {
+          line->deselect();
+          return 0;
+        }
+        if (end < 0 || end > len) end = len;
+        line->setSelection(start, end - start);
+      } else if (multi) {
+        QTextCursor c = multi->textCursor();
+        int len = static_cast<int>(multi->toPlainText().size());
+        c.setPosition(std::clamp(start, 0, len));
+        c.setPosition(end < 0 ? len : std::clamp(end, 0, len), QTextCursor::KeepAnchor);
+        multi->setTextCursor(c);
+      }
+      return 0;
+    }
+    case EM_GETSEL: {
+      int start = 0, end = 0;
+      if (line) {
+        start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+        end = line->hasSelectedText() ? start + static_cast<int>(line->selectedText().size()) : start;
+      } else if (multi) {
+        start = multi->textCursor().selectionStart();
+        end = multi->textCursor().selectionEnd();
+      }
+      if (wp) *reinterpret_cast<DWORD*>(wp) = static_cast<DWORD>(start);
+      if (lp) *reinterpret_cast<DWORD*>(lp) = static_cast<DWORD>(end);
+      return MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
+    }
+    case EM_REPLACESEL:
+      if (line) line->insert(Q(lp));
+      else if (multi) multi->insertPlainText(Q(lp));
+      return 0;
+    case EM_LIMITTEXT:
+      // The limit holds for typing, not for texts the program sets.
+      if (w) w->setProperty("qnLimit", wp ? static_cast<int>(wp) : 0);
+      return 0;
+    case EM_GETLIMITTEXT: {
+      int limit = w ? w->property("qnLimit").toInt() : 0;
+      return limit ? limit : 0x7FFFFFFE;
+    }
+    case EM_SETREADONLY:
+      if (line) line->setReadOnly(wp);
+      if (multi) multi->setReadOnly(wp);
+      ::SetWindowLongPtrA(h, GWL_STYLE, wp ? (StyleOf(h) | ES_READONLY) : (StyleOf(h) & ~ES_READONLY));
+      return TRUE;
+    case EM_GETMODIFY: return w && w->property("qnModified").toBool();
+    case EM_SETMODIFY:
+      if (w) w->setProperty("qnModified", wp != 0);
+      return 0;
+    case EM_SETPASSWORDCHAR:
+      if (line) line->setEchoMode(wp ? QLineEdit::Password : QLineEdit::Normal);
+      return 0;
+    case EM_GETLINECOUNT: return multi ? multi->document()->blockCount() : 1;
+    case EM_SCROLLCARET:
+      if (multi) multi->ensureCursorVisible();
+      return TRUE;
+    case EM_SETMARGINS:
+      if (line) line->setTextMargins(LOWORD(lp), 0, HIWORD(lp), 0);
+      return 0;
+    case WM_CUT:
+      if (line) line->cut();
+      if (multi) multi->cut();
+      return 0;
+    case WM_COPY:
+      if (line) line->copy();
+      if (multi) multi->copy();
+      return 0;
+    case WM_PASTE:
+      if (line) line->paste();
+      if (multi) multi->paste();
+      return 0;
+    case WM_CLEAR:
+      if (line) line->del();
+      if (multi) multi->textCursor().removeSelectedText();
+      return 0;
+    case WM_UNDO:
+      if (line) line->undo();
+      if (multi) multi->undo();
+      return TRUE;
+    case WM_SETFONT: ApplyFont(w, wp); return 0;
+    case WM_SETFOCUS:
+      Notify(h, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      Notify(h, EN_KILLFOCUS);
+      return 0;
+    case WM_GETDLGCODE: {
+      UINT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      auto* m = reinterpret_cast<const MSG*>(lp);
+      if (multi && m && m->message == WM_KEYDOWN) {
+        // A multi-line edit keeps Esc, and Enter when it wants returns.
+        if (m->wParam == VK_ESCAPE || m->wParam == VK_CANCEL) code |= DLGC_WANTMESSAGE;
+        if (m->wParam == VK_RETURN && (StyleOf(h) & ES_WANTRETURN)) code |= DLGC_WANTMESSAGE;
+      }
+      return code;
+    }
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
+namespace {
+
+// ---- combo boxes and list boxes
+
+}  // namespace
+
+}  // namespace platform::mfc
+
+BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("Edit", nullptr, style, rect, parent, id);
+}
+
+void CEdit::GetSel(int& start, int& end) const {
+  DWORD s = 0, e = 0;
+  SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+  start = static_cast<int>(s);
+  end = static_cast<int>(e);
+}
