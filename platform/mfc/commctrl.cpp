@@ -43,6 +43,8 @@ IMPLEMENT_DYNAMIC(CDateTimeCtrl, CWnd)
 namespace platform::mfc {
 namespace {
 
+// ---- tab controls
+
 // The image of each tab (-1: none) beside the text, from the control's
 // image list. An owner-drawn control (TCS_OWNERDRAWFIXED) paints the tab
 // shapes and has its parent draw each tab's face (WM_DRAWITEM, ODT_TAB)

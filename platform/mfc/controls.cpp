@@ -21,6 +21,8 @@ IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 
 namespace platform::mfc {
 
+// ---- scroll bars
+
 void ForwardScrolling(HWND h, QAbstractSlider* s, bool vertical) {
   // The scroll-bar and track-bar codes are the same numbers.
   QObject::connect(s, &QAbstractSlider::actionTriggered, s, [h, s, vertical](int action) {
