@@ -1,0 +1,174 @@
+// Bitmaps on a device context: pattern and block transfers,
+// device-independent bitmaps, and gradient fills.
+#include "platform/mfc/dc.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "platform/gdi_qt.h"
+#include "platform/mfc/rc.h"
+#include "platform/mfc/wnd.h"
+#include "platform/resource.h"
+#include "platform/sjis.h"
+#include "dchelpers.h"
+#include "qtpeer.h"
+
+using namespace platform::mfc::drawing;
+
+BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
+  QPainter* p = Active();
+  if (!p) return FALSE;
+  QRect r(x, y, w, h);
+  r = r.normalized();
+  switch (rop) {
+    case PATINVERT:
+      p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      ApplyBrush(*p);
+      p->fillRect(r, p->brush());
+      break;
+    case DSTINVERT:
+      p->setCompositionMode(QPainter::RasterOp_NotDestination);
+      p->fillRect(r, Qt::black);
+      break;
+    case BLACKNESS: p->fillRect(r, Qt::black); break;
+    case WHITENESS: p->fillRect(r, Qt::white); break;
+    default:
+      ApplyBrush(*p);
+      p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p->fillRect(r, p->brush());
+  }
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  return TRUE;
+}
+
+BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, DWORD rop) {
+  if (!source || !source->image_ || rop == PATINVERT || rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS)
+    return PatBlt(x, y, w, h, rop);
+  return StretchBlt(x, y, w, h, source, sx, sy, w, h, rop);
+}
+
+BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, int sw, int sh, DWORD rop) {
+  if (!source || !source->image_) return FALSE;
+  source->End();
+  const QRect part(sx + source->origin_.x, sy + source->origin_.y, sw, sh);
+  QImage whole = source->SourceImage();
+  QPainter* p = Active();
+  if (!p) return FALSE;
+  // A part that lies inside another image, copied at its own size without
+  // scaling, is drawn straight from it; otherwise the part is copied out
+  // first (what lies outside the source reads as 0, and a blit within one
+  // image reads the picture as it was before).
+  const bool direct = sw == w && sh == h && whole.rect().contains(part) && p->transform().type() <= QTransform::TxTranslate &&
+                      !(image_ && image_->constBits() == whole.constBits());
+  QImage from = direct ? QImage() : whole.copy(part);
+  switch (rop) {
+    case SRCINVERT: p->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case SRCAND: p->setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
+    case SRCPAINT: p->setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
+    case NOTSRCCOPY: p->setCompositionMode(QPainter::RasterOp_NotSource); break;
+    default: p->setCompositionMode(QPainter::CompositionMode_Source);
+  }
+  if (direct)
+    p->drawImage(QRect(x, y, w, h), whole, part);
+  else
+    p->drawImage(QRect(x, y, w, h), from);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  return TRUE;
+}
+
+// ---- device-independent bitmaps
+
+int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT, DWORD) {
+  CDC* dc = CDC::FromHandle(hdc);
+  QImage picture = platform::DibImage(info, bits);
+  if (!dc || picture.isNull() || srcWidth <= 0 || srcHeight <= 0) return 0;
+  QPainter* p = dc->Painter();
+  if (!p) return 0;
+  // Source y counts from the bottom row of the picture, as DIB rows do.
+  int top = info->bmiHeader.biHeight > 0 ? picture.height() - ySrc - srcHeight : ySrc;
+  QImage part = picture.copy(xSrc, top, srcWidth, srcHeight);
+  bool shrinks = destWidth < srcWidth || destHeight < srcHeight;
+  if (shrinks) part = part.scaled(std::abs(destWidth), std::abs(destHeight), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->drawImage(QRect(xDest, yDest, destWidth, destHeight), part);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  return srcHeight;
+}
+
+int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT) {
+  QImage surface = platform::BitmapImage(bitmap);
+  if (surface.isNull() || !info) return 0;
+  BITMAPINFOHEADER& h = info->bmiHeader;
+  if (h.biBitCount != 24 && h.biBitCount != 32) return 0;
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  if (!bits) {
+    h.biWidth = surface.width();
+    h.biHeight = surface.height();
+    h.biPlanes = 1;
+    h.biSizeImage = static_cast<uint32_t>((surface.width() * h.biBitCount + 31) / 32 * 4 * surface.height());
+    return surface.height();
+  }
+  const int width = std::min<int>(h.biWidth, surface.width());
+  const int rows = std::abs(h.biHeight);
+  const size_t stride = (static_cast<size_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+  const int bytesPerPixel = h.biBitCount / 8;
+  int copied = 0;
+  for (UINT line = start; line < start + lines && static_cast<int>(line) < rows; ++line) {
+    // Row `line` of the DIB: from the bottom when bottom-up.
+    int y = h.biHeight > 0 ? rows - 1 - static_cast<int>(line) : static_cast<int>(line);
+    if (y >= surface.height()) continue;
+    auto* out = static_cast<uint8_t*>(bits) + (line - start) * stride;
+    const auto* in = reinterpret_cast<const QRgb*>(surface.constScanLine(y));
+    for (int x = 0; x < width; ++x) {
+      out[x * bytesPerPixel] = static_cast<uint8_t>(qBlue(in[x]));
+      out[x * bytesPerPixel + 1] = static_cast<uint8_t>(qGreen(in[x]));
+      out[x * bytesPerPixel + 2] = static_cast<uint8_t>(qRed(in[x]));
+      if (bytesPerPixel == 4) out[x * 4 + 3] = 0;
+    }
+    ++copied;
+  }
+  return copied;
+}
+
+// ---- gradients
+
+BOOL GradientFill(HDC hdc, const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount,
+                  ULONG mode) {
+  CDC* dc = CDC::FromHandle(hdc);
+  if (!dc || !vertices || !mesh || (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V)) return FALSE;
+  QPainter* p = dc->Painter();
+  if (!p) return FALSE;
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
+  for (ULONG m = 0; m < meshCount; ++m) {
+    if (rects[m].UpperLeft >= vertexCount || rects[m].LowerRight >= vertexCount) return FALSE;
+    const TRIVERTEX& a = vertices[rects[m].UpperLeft];
+    const TRIVERTEX& b = vertices[rects[m].LowerRight];
+    const int l = std::min(a.x, b.x), r = std::max(a.x, b.x), t = std::min(a.y, b.y), bt = std::max(a.y, b.y);
+    const bool horizontal = mode == GRADIENT_FILL_RECT_H;
+    const int steps = horizontal ? r - l : bt - t;
+    // One band per pixel column (or row), colours stepping from the first
+    // vertex's to the second's.
+    for (int i = 0; i < steps; ++i) {
+      const double f = steps > 1 ? static_cast<double>(i) / (steps - 1) : 0.0;
+      auto mix = [f](USHORT from, USHORT to) { return static_cast<int>((from + (to - from) * f) / 256.0); };
+      const QColor c(std::clamp(mix(a.Red, b.Red), 0, 255), std::clamp(mix(a.Green, b.Green), 0, 255),
+                     std::clamp(mix(a.Blue, b.Blue), 0, 255));
+      if (horizontal) p->fillRect(l + i, t, 1, bt - t, c);
+      else p->fillRect(l, t + i, r - l, 1, c);
+    }
+  }
+  return TRUE;
+}

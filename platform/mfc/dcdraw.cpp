@@ -1,0 +1,370 @@
+// Drawing on a device context: pens and brushes applied, lines, shapes,
+// rectangles, pixels and regions.
+#include "platform/mfc/dc.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "platform/gdi_qt.h"
+#include "platform/mfc/rc.h"
+#include "platform/mfc/wnd.h"
+#include "platform/resource.h"
+#include "platform/sjis.h"
+#include "dchelpers.h"
+#include "qtpeer.h"
+
+using namespace platform::mfc::drawing;
+
+namespace {
+
+// GDI's cosmetic dash patterns, in pixels (on, off, ...).
+const QList<qreal>& DashPattern(int style) {
+  static const QList<qreal> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3}, alternate{1, 1},
+      solid;
+  switch (style) {
+    case PS_DASH: return dash;
+    case PS_DOT: return dot;
+    case PS_DASHDOT: return dashDot;
+    case PS_DASHDOTDOT: return dashDotDot;
+    case PS_ALTERNATE: return alternate;
+    default: return solid;
+  }
+}
+
+}  // namespace
+
+void CDC::ApplyPen(QPainter& p) const {
+  if (!pen_ || pen_->m_style == PS_NULL) {
+    p.setPen(pen_ ? Qt::NoPen : QPen(Qt::black));
+  } else {
+    QPen pen(Q(pen_->m_color));
+    const int width = std::max(1, pen_->m_width);
+    pen.setWidth(width);
+    const QList<qreal>& pattern = DashPattern(pen_->m_style);
+    // Wider pens draw solid, as GDI's geometric pens made by CreatePen do.
+    if (width == 1 && !pattern.isEmpty()) pen.setDashPattern(pattern);
+    pen.setCapStyle(Qt::FlatCap);
+    p.setPen(pen);
+  }
+  ApplyRop(p);
+}
+
+void CDC::ApplyRop(QPainter& p) const {
+  QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+  if (rop2_ == R2_XORPEN) mode = QPainter::RasterOp_SourceXorDestination;
+  else if (rop2_ == R2_NOT) mode = QPainter::RasterOp_NotDestination;
+  else if (rop2_ == R2_NOTXORPEN) mode = QPainter::RasterOp_NotSourceXorDestination;
+  if (p.compositionMode() != mode) p.setCompositionMode(mode);
+}
+
+void CDC::ApplyBrush(QPainter& p) const {
+  if (!brush_) {
+    p.setBrush(Qt::white);
+  } else if (brush_->m_null) {
+    p.setBrush(Qt::NoBrush);
+  } else if (brush_->m_hatch >= 0) {
+    static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                             Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    p.setBrush(QBrush(Q(brush_->m_color), hatches[std::clamp(brush_->m_hatch, 0, 5)]));
+  } else {
+    p.setBrush(Q(brush_->m_color));
+  }
+}
+
+template <typename Draw>
+BOOL CDC::FilledShape(Draw draw) {
+  QPainter* p = Active();
+  if (!p) return FALSE;
+  ApplyBrush(*p);
+  ApplyPen(*p);
+  draw(*p);
+  return TRUE;
+}
+
+CPoint CDC::MoveTo(int x, int y) { return std::exchange(pos_, CPoint(x, y)); }
+
+BOOL CDC::LineTo(int x, int y) {
+  QPainter* p = Active();
+  if (p) {
+    const bool thin = pen_ && pen_->m_style != PS_NULL && pen_->m_width <= 1;
+    const bool solid = !pen_ || pen_->m_style == PS_SOLID || pen_->m_style == PS_INSIDEFRAME;
+    const bool axis = pos_.x == x || pos_.y == y;
+    // One-pixel solid lines along an axis are filled rectangles, and other
+    // one-pixel lines written straight into the pixels are points: no pen
+    // to set up.
+    const bool canWrite = thin && rop2_ == R2_COPYPEN;
+    DirectTarget direct{};
+    const bool writes = canWrite && !(solid && axis) && Direct(direct);
+    if ((thin && solid && axis) || writes) {
+      ApplyRop(*p);
+    } else {
+      ApplyPen(*p);
+    }
+    // The end point is not drawn, as the classic line rule says.
+    if (pos_.x == x && pos_.y == y) {
+    } else if (thin && !(solid && axis)) {
+      // One-pixel lines step by the classic rule, end pixel left out, with
+      // GDI's dash pattern counted from the start point.
+      const QList<qreal>& pattern = DashPattern(pen_->m_style);
+      int period = 0;
+      for (qreal d : pattern) period += static_cast<int>(d);
+      const QRgb pixel = qRgb(GetRValue(pen_->m_color), GetGValue(pen_->m_color), GetBValue(pen_->m_color));
+      QVarLengthArray<QPoint, 256> points;
+      const int dx = std::abs(x - pos_.x), dy = -std::abs(y - pos_.y);
+      const int sx = pos_.x < x ? 1 : -1, sy = pos_.y < y ? 1 : -1;
+      int err = dx + dy, cx = pos_.x, cy = pos_.y, n = 0;
+      while (cx != x || cy != y) {
+        bool on = true;
+        if (period > 0) {
+          int k = n % period;
+          for (qsizetype i = 0; i < pattern.size(); ++i) {
+            const int len = static_cast<int>(pattern[i]);
+            if (k < len) {
+              on = i % 2 == 0;
+              break;
+            }
+            k -= len;
+          }
+        }
+        if (!on) {
+        } else if (writes) {
+          const int px = cx + direct.dx, py = cy + direct.dy;
+          if (px >= direct.left && px < direct.right && py >= direct.top && py < direct.bottom)
+            reinterpret_cast<QRgb*>(direct.bits + direct.stride * py)[px] = pixel;
+        } else {
+          points.append(QPoint(cx, cy));
+        }
+        ++n;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+          err += dy;
+          cx += sx;
+        }
+        if (e2 <= dx) {
+          err += dx;
+          cy += sy;
+        }
+      }
+      if (!writes) {
+        QPen pen = p->pen();
+        pen.setStyle(Qt::SolidLine);
+        p->setPen(pen);
+        if (!points.isEmpty()) p->drawPoints(points.data(), static_cast<int>(points.size()));
+      }
+    } else if (thin && pos_.y == y) {
+      const int left = std::min(pos_.x, x + (x > pos_.x ? -1 : 1)), width = std::abs(x - pos_.x);
+      if (!(canWrite && FillDirect(left, y, width, 1, pen_->m_color))) p->fillRect(left, y, width, 1, Q(pen_->m_color));
+    } else if (thin && pos_.x == x) {
+      const int top = std::min(pos_.y, y + (y > pos_.y ? -1 : 1)), height = std::abs(y - pos_.y);
+      if (!(canWrite && FillDirect(x, top, 1, height, pen_->m_color))) p->fillRect(x, top, 1, height, Q(pen_->m_color));
+    } else if (pos_.y == y) {
+      p->drawLine(pos_.x, y, x + (x > pos_.x ? -1 : 1), y);
+    } else if (pos_.x == x) {
+      p->drawLine(x, pos_.y, x, y + (y > pos_.y ? -1 : 1));
+    } else {
+      p->drawLine(pos_.x, pos_.y, x, y);
+    }
+  }
+  pos_ = CPoint(x, y);
+  return p != nullptr;
+}
+
+BOOL CDC::Polyline(const POINT* points, int count) {
+  if (count < 2) return FALSE;
+  MoveTo(points[0].x, points[0].y);
+  for (int i = 1; i < count; ++i) LineTo(points[i].x, points[i].y);
+  return TRUE;
+}
+
+BOOL CDC::Polygon(const POINT* points, int count) {
+  if (count < 2) return FALSE;
+  QPolygon poly;
+  for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
+  return FilledShape([&](QPainter& p) { p.drawPolygon(poly); });
+}
+
+BOOL CDC::Rectangle(int l, int t, int r, int b) {
+  return FilledShape([&](QPainter& p) { p.drawRect(l, t, r - l - 1, b - t - 1); });
+}
+
+BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h) {
+  return FilledShape([&](QPainter& p) { p.drawRoundedRect(QRect(l, t, r - l - 1, b - t - 1), w / 2.0, h / 2.0); });
+}
+
+BOOL CDC::Ellipse(int l, int t, int r, int b) {
+  return FilledShape([&](QPainter& p) { p.drawEllipse(QRect(l, t, r - l - 1, b - t - 1)); });
+}
+
+namespace {
+int Angle16(const QRect& r, int x, int y) {
+  QPointF c = QRectF(r).center();
+  double a = std::atan2(-(y - c.y()), x - c.x()) * 180.0 / M_PI;
+  return static_cast<int>(a * 16);
+}
+// Counter-clockwise from a1 to the radial of (x, y), in 1/16 degrees.
+int Span16(const QRect& r, int a1, int x, int y) {
+  int span = Angle16(r, x, y) - a1;
+  return span <= 0 ? span + 360 * 16 : span;
+}
+}  // namespace
+
+BOOL CDC::Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+  QRect rect = QR(l, t, r, b);
+  int a1 = Angle16(rect, x1, y1), span = Span16(rect, a1, x2, y2);
+  return FilledShape([&](QPainter& p) { p.drawPie(rect, a1, span); });
+}
+
+BOOL CDC::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+  QPainter* p = Active();
+  if (!p) return FALSE;
+  QRect rect = QR(l, t, r, b);
+  int a1 = Angle16(rect, x1, y1), span = Span16(rect, a1, x2, y2);
+  ApplyPen(*p);
+  p->drawArc(rect, a1, span);
+  return TRUE;
+}
+
+void CDC::FillRect(const RECT* rect, CBrush* brush) {
+  QPainter* p = Active();
+  if (!p || !rect) return;
+  if (brush && !brush->m_null && brush->m_hatch < 0 &&
+      FillDirect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, brush->m_color))
+    return;
+  CBrush* saved = brush_;
+  brush_ = brush;
+  ApplyBrush(*p);
+  brush_ = saved;
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->fillRect(QR(rect->left, rect->top, rect->right, rect->bottom), p->brush());
+}
+
+void CDC::FillSolidRect(const RECT* rect, COLORREF color) {
+  if (rect) FillSolidRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, color);
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
+  QPainter* p = Active();
+  if (!p) return;
+  bkColor_ = color;
+  if (FillDirect(x, y, cx, cy, color)) return;
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->fillRect(x, y, cx, cy, Q(color));
+}
+
+void CDC::FrameRect(const RECT* rect, CBrush* brush) {
+  if (!rect || !brush) return;
+  COLORREF c = brush->m_color;
+  Draw3dRect(rect, c, c);
+}
+
+void CDC::InvertRect(const RECT* rect) {
+  QPainter* p = Active();
+  if (!p || !rect) return;
+  p->setCompositionMode(QPainter::RasterOp_NotDestination);
+  p->fillRect(QR(rect->left, rect->top, rect->right, rect->bottom), Qt::black);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void CDC::Draw3dRect(const RECT* rect, COLORREF topLeft, COLORREF bottomRight) {
+  if (rect) Draw3dRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, topLeft, bottomRight);
+}
+
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight) {
+  FillSolidRect(x, y, cx - 1, 1, topLeft);
+  FillSolidRect(x, y, 1, cy - 1, topLeft);
+  FillSolidRect(x + cx, y, -1, cy, bottomRight);
+  FillSolidRect(x, y + cy, cx, -1, bottomRight);
+}
+
+BOOL CDC::DrawEdge(RECT* rect, UINT edge, UINT) {
+  if (!rect) return FALSE;
+  bool sunken = edge & (BDR_SUNKENOUTER | BDR_SUNKENINNER);
+  COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
+  Draw3dRect(rect, sunken ? dark : light, sunken ? light : dark);
+  return TRUE;
+}
+
+BOOL CDC::DrawFrameControl(RECT* rect, UINT type, UINT state) {
+  if (!rect || type != DFC_BUTTON || !(state & DFCS_BUTTONPUSH)) return FALSE;
+  CRect outer(*rect);
+  FillSolidRect(&outer, GetSysColor(COLOR_BTNFACE));
+  CRect inner(outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1);
+  if (state & DFCS_PUSHED) {
+    Draw3dRect(&outer, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+    Draw3dRect(&inner, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DLIGHT));
+  } else {
+    Draw3dRect(&outer, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+    Draw3dRect(&inner, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_BTNSHADOW));
+  }
+  return TRUE;
+}
+
+void CDC::DrawFocusRect(const RECT* rect) {
+  QPainter* p = Active();
+  if (!p || !rect) return;
+  QPen pen(Qt::white);
+  pen.setStyle(Qt::DotLine);
+  p->setPen(pen);
+  p->setBrush(Qt::NoBrush);
+  p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p->drawRect(rect->left, rect->top, rect->right - rect->left - 1, rect->bottom - rect->top - 1);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF color) {
+  if (!image_) return CLR_NONE;
+  End();
+  int px = x + origin_.x, py = y + origin_.y;
+  if (!image_->valid(px, py)) return CLR_NONE;
+  image_->setPixel(px, py, Q(color).rgb());
+  return color;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const {
+  int px = x + origin_.x, py = y + origin_.y;
+  if (!image_ || !image_->valid(px, py)) return CLR_NONE;
+  if (painter_) const_cast<CDC*>(this)->End();
+  return C(image_->pixel(px, py));
+}
+
+BOOL CDC::FillRgn(CRgn* region, CBrush* brush) {
+  QPainter* p = Active();
+  if (!p || !region) return FALSE;
+  CBrush* saved = brush_;
+  brush_ = brush;
+  ApplyBrush(*p);
+  brush_ = saved;
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  for (const QRect& r : region->m_impl->region) p->fillRect(r, p->brush());
+  return TRUE;
+}
+
+BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int w, int h) {
+  QPainter* p = Active();
+  if (!p || !region || !brush) return FALSE;
+  // The frame is what of the region lies within w pixels across or h
+  // pixels down of its outside.
+  const QRegion& r = region->m_impl->region;
+  const int fw = std::max(1, w), fh = std::max(1, h);
+  const QRegion inner = r & r.translated(fw, 0) & r.translated(-fw, 0) & r.translated(0, fh) & r.translated(0, -fh);
+  CBrush* saved = brush_;
+  brush_ = brush;
+  ApplyBrush(*p);
+  brush_ = saved;
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  for (const QRect& q : r - inner) p->fillRect(q, p->brush());
+  return TRUE;
+}
+
+BOOL CDC::PaintRgn(CRgn* region) { return region ? FillRgn(region, brush_ ? brush_ : nullptr) : FALSE; }

@@ -1,0 +1,172 @@
+// Text on a device context: drawn, laid out in a rectangle, and measured.
+#include "platform/mfc/dc.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+
+#include "platform/gdi_qt.h"
+#include "platform/mfc/rc.h"
+#include "platform/mfc/wnd.h"
+#include "platform/resource.h"
+#include "platform/sjis.h"
+#include "dchelpers.h"
+#include "qtpeer.h"
+
+using namespace platform::mfc::drawing;
+
+namespace {
+
+// Display text: '&' marks the next character as a mnemonic and is not drawn.
+QString DisplayText(const char* text, int count, bool prefix) {
+  if (!text) return {};
+  std::string bytes(text, count < 0 ? std::strlen(text) : static_cast<size_t>(count));
+  QString s = platform::FromSjis(bytes);
+  if (!prefix) return s;
+  QString out;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] == u'&' && i + 1 < s.size()) ++i;
+    else if (s[i] == u'&') continue;
+    out += s[i];
+  }
+  return out;
+}
+
+// The width and height of a text in a font, kept by font and text: the
+// same font and text always measure the same, and charts measure their
+// labels again at every paint.
+struct Measured {
+  int advance, height;
+};
+Measured Measure(const CFont* font, const QString& text) {
+  thread_local std::unordered_map<std::string, Measured> known;
+  const QFont& qfont = font ? font->Font() : DefaultFont();
+  std::string key;
+  if (&qfont == &DefaultFont()) {
+    key = 'D';
+  } else {
+    key = 'F';
+    key.append(reinterpret_cast<const char*>(&font->m_log), sizeof(LOGFONT));
+  }
+  key.append(reinterpret_cast<const char*>(text.utf16()), static_cast<size_t>(text.size()) * sizeof(char16_t));
+  if (auto found = known.find(key); found != known.end()) return found->second;
+  const QFontMetrics fm(qfont);
+  const Measured measured{fm.horizontalAdvance(text), fm.height()};
+  if (known.size() >= 4096) known.clear();
+  known.emplace(std::move(key), measured);
+  return measured;
+}
+
+}  // namespace
+
+BOOL CDC::TextOut(int x, int y, const char* text, int count) {
+  QPainter* p = Active();
+  if (!p) return FALSE;
+  const QFont& font = font_ ? font_->Font() : DefaultFont();
+  QString s = DisplayText(text, count, false);
+  QFontMetrics fm(font);
+  p->setFont(font);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  // A font with an escapement writes along that angle (tenths of a degree,
+  // counter-clockwise) about the reference point.
+  const LONG escapement = font_ ? font_->m_log.lfEscapement : 0;
+  p->save();
+  if (escapement != 0) {
+    p->translate(x, y);
+    p->rotate(-escapement / 10.0);
+    p->translate(-x, -y);
+  }
+  QRect box(x, y, fm.horizontalAdvance(s), fm.height());
+  if ((textAlign_ & TA_CENTER) == TA_CENTER) box.moveLeft(x - box.width() / 2);
+  else if (textAlign_ & TA_RIGHT) box.moveLeft(x - box.width());
+  if ((textAlign_ & TA_BASELINE) == TA_BASELINE) box.moveTop(y - fm.ascent());
+  else if (textAlign_ & TA_BOTTOM) box.moveTop(y - box.height());
+  if (bkMode_ == OPAQUE) p->fillRect(box, Q(bkColor_));
+  p->setPen(Q(textColor_));
+  p->drawText(box.left(), box.top() + fm.ascent(), s);
+  p->restore();
+  return TRUE;
+}
+
+BOOL CDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, UINT count, int*) {
+  if (rect && (options & 2 /* ETO_OPAQUE */)) FillSolidRect(rect, bkColor_);
+  int mode = bkMode_;
+  if (rect && (options & 2)) bkMode_ = TRANSPARENT;
+  BOOL ok = TextOut(x, y, text, static_cast<int>(count));
+  bkMode_ = mode;
+  return ok;
+}
+
+int CDC::DrawText(const char* text, int count, RECT* rect, UINT format) {
+  if (!rect) return 0;
+  const QFont& font = font_ ? font_->Font() : DefaultFont();
+  QFontMetrics fm(font);
+  QString s = DisplayText(text, count, !(format & DT_NOPREFIX));
+  QRect r = QR(rect->left, rect->top, rect->right, rect->bottom);
+  int flags = (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+  if (format & DT_SINGLELINE) {
+    flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+  } else {
+    flags |= Qt::AlignTop;
+    if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+  }
+  if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+  // The ellipsis ends a line that is too wide; text that breaks at words
+  // wraps instead, and each line of a text of several lines is cut alone.
+  if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE)) {
+    s = fm.elidedText(s, Qt::ElideRight, r.width());
+  } else if ((format & DT_END_ELLIPSIS) && !(format & DT_WORDBREAK)) {
+    QStringList lines = s.split(u'\n');
+    for (QString& line : lines) line = fm.elidedText(line, Qt::ElideRight, r.width());
+    s = lines.join(u'\n');
+  }
+  if (format & DT_PATH_ELLIPSIS) s = fm.elidedText(s, Qt::ElideMiddle, r.width());
+  const bool single = (format & DT_SINGLELINE) || !s.contains(u'\n');
+  // A single line that fits its rectangle needs neither its bounds nor a clip.
+  const int advance = single ? Measure(font_, s).advance : 0;
+  const bool fits = single && advance <= r.width() && fm.height() <= r.height();
+  QRect bound;
+  if ((format & DT_CALCRECT) || bkMode_ == OPAQUE || !fits) bound = fm.boundingRect(r, flags, s);
+  if (format & DT_CALCRECT) {
+    rect->right = rect->left + bound.width();
+    rect->bottom = rect->top + bound.height();
+    return bound.height();
+  }
+  QPainter* p = Active();
+  if (!p) return 0;
+  p->setFont(font);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (bkMode_ == OPAQUE) p->fillRect(bound, Q(bkColor_));
+  p->setPen(Q(textColor_));
+  const bool clip = !(format & DT_NOCLIP) && !fits;
+  if (clip) {
+    p->save();
+    p->setClipRect(r, p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+  }
+  p->drawText(r, flags, s);
+  if (clip) p->restore();
+  return fits ? fm.height() : bound.height();
+}
+
+CSize CDC::GetTextExtent(const char* text, int count) const {
+  const Measured measured = Measure(font_, DisplayText(text, count, false));
+  return CSize(measured.advance, measured.height);
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
+  if (!tm) return FALSE;
+  QFontMetrics fm(font_ ? font_->Font() : DefaultFont());
+  *tm = TEXTMETRIC{fm.height(), fm.ascent(), fm.descent(), fm.leading(), 0, fm.averageCharWidth(), fm.maxWidth(),
+                   font_ && font_->m_log.lfWeight ? font_->m_log.lfWeight : FW_NORMAL};
+  return TRUE;
+}
