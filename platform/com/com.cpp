@@ -140,15 +140,6 @@ std::vector<COleObjectFactory*>& Factories() {
   return factories;
 }
 
-bool WriteDefault(const std::string& path, const std::string& value) {
-  platform::RegistryKey key;
-  if (RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
-    return false;
-  return RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                        static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
-}
-
 std::string ReadDefault(const std::string& path) {
   platform::RegistryKey key;
   if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
@@ -163,19 +154,44 @@ bool Exists(const std::string& path) {
   return RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
 }
 
-// Removes the key and its subkeys; true when it is gone.
-bool DeleteTree(const std::string& path) {
+}  // namespace
+
+bool SetClassesRootValue(const std::string& path, const char* valueName, const std::string& value) {
+  // Servers register on every start: a value that is already in place is
+  // not written again, since each write rewrites and syncs the whole store.
+  {
+    platform::RegistryKey existing;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &existing) == ERROR_SUCCESS) {
+      std::string stored(value.size() + 2, '\0');
+      DWORD size = static_cast<DWORD>(stored.size()), type = 0;
+      if (RegQueryValueExA(existing, valueName, nullptr, &type, reinterpret_cast<BYTE*>(stored.data()), &size) ==
+              ERROR_SUCCESS &&
+          type == REG_SZ && size == value.size() + 1 && stored.compare(0, value.size(), value) == 0)
+        return true;
+    }
+  }
+  platform::RegistryKey key;
+  if (RegCreateKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
+    return false;
+  return RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                        static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+}
+
+bool DeleteClassesRootTree(const std::string& path) {
   for (;;) {
     platform::RegistryKey key;
     if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return true;
     char name[256];
     DWORD size = sizeof name;
     if (RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    if (!DeleteTree(path + "\\" + std::string(name, size))) return false;
+    if (!DeleteClassesRootTree(path + "\\" + std::string(name, size))) return false;
   }
   return RegDeleteKeyA(HKEY_CLASSES_ROOT, path.c_str()) == ERROR_SUCCESS;
 }
 
+namespace {
+bool WriteDefault(const std::string& path, const std::string& value) { return SetClassesRootValue(path, nullptr, value); }
 }  // namespace
 
 COleObjectFactory::COleObjectFactory(const CLSID& clsid, std::string progId, std::string typeName, std::string module,
@@ -196,8 +212,8 @@ COleObjectFactory* COleObjectFactory::Find(const CLSID& clsid) {
 BOOL COleObjectFactory::UpdateRegistry(BOOL registering) {
   const std::string clsidKey = "CLSID\\" + StringFromGUID(clsid_);
   if (!registering) {
-    const bool progGone = progId_.empty() || DeleteTree(progId_);
-    return DeleteTree(clsidKey) && progGone;
+    const bool progGone = progId_.empty() || DeleteClassesRootTree(progId_);
+    return DeleteClassesRootTree(clsidKey) && progGone;
   }
   bool ok = WriteDefault(clsidKey, typeName_) && WriteDefault(clsidKey + "\\InprocServer32", module_);
   if (!progId_.empty())
@@ -257,12 +273,12 @@ HRESULT UnRegisterTypeLib(const GUID& libId, WORD major, WORD minor) {
   std::snprintf(version, sizeof version, "%x.%x", major, minor);
   const std::string lib = "TypeLib\\" + StringFromGUID(libId);
   if (!Exists(lib + "\\" + version)) return E_FAIL;
-  if (!DeleteTree(lib + "\\" + version)) return E_FAIL;
+  if (!DeleteClassesRootTree(lib + "\\" + version)) return E_FAIL;
   platform::RegistryKey key;
   char name[64];
   DWORD size = sizeof name;
   if (RegOpenKeyExA(HKEY_CLASSES_ROOT, lib.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS &&
       RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-    DeleteTree(lib);
+    DeleteClassesRootTree(lib);
   return S_OK;
 }

@@ -258,7 +258,9 @@ void CComXML::handleQuoted(const char* at) {
     ++column_;
     return;
   }
-  if (c == '\\' && !(at > start_ && at[-1] == '\\')) {
+  // A backslash that another one escaped is consumed with it, so a run of
+  // escaped backslashes reads back as written: "\\\\" is two.
+  if (c == '\\') {
     char escaped = 0;
     switch (at[1]) {
       case '"':

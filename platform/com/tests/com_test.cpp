@@ -79,6 +79,35 @@ class Factory : public ::testing::Test {
   std::filesystem::path store;
 };
 
+// Named values and whole subtrees of the table, as servers with entries
+// of their own write them; a value already in place is left untouched.
+TEST_F(Factory, ServersWriteAndRemoveTheirOwnEntries) {
+  auto read = [](const char* path, const char* name) -> std::string {
+    platform::RegistryKey key;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return "<no key>";
+    char value[64];
+    DWORD size = sizeof value, type = 0;
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS)
+      return "<no value>";
+    return std::string(value, size ? size - 1 : 0);
+  };
+  ASSERT_TRUE(SetClassesRootValue("Srv\\A\\B", "ThreadingModel", "Apartment"));
+  ASSERT_TRUE(SetClassesRootValue("Srv\\A", nullptr, "first"));
+  EXPECT_EQ(read("Srv\\A\\B", "ThreadingModel"), "Apartment");
+  EXPECT_EQ(read("Srv\\A", nullptr), "first");
+  const auto written = std::filesystem::last_write_time(store);
+  ASSERT_TRUE(SetClassesRootValue("Srv\\A", nullptr, "first"));
+  EXPECT_EQ(std::filesystem::last_write_time(store), written) << "an equal value is not written again";
+  ASSERT_TRUE(SetClassesRootValue("Srv\\A", nullptr, "firs"));
+  EXPECT_EQ(read("Srv\\A", nullptr), "firs") << "a prefix of the old value is a new value";
+  ASSERT_TRUE(SetClassesRootValue("Srv\\Keep", nullptr, "kept"));
+  EXPECT_TRUE(DeleteClassesRootTree("Srv\\A"));
+  EXPECT_EQ(read("Srv\\A\\B", "ThreadingModel"), "<no key>");
+  EXPECT_EQ(read("Srv\\A", nullptr), "<no key>");
+  EXPECT_EQ(read("Srv\\Keep", nullptr), "kept");
+  EXPECT_TRUE(DeleteClassesRootTree("Srv\\Never")) << "a key that never was is gone";
+}
+
 TEST_F(Factory, ClassesAreMadeOnlyWhenInTheTable) {
   COleObjectFactory factory(kClass, "Test.Thing.1", "Test Thing", "Test.OCX", [] { return new Thing; });
   void* made = nullptr;

@@ -102,7 +102,10 @@ TEST(ComXML, EscapesInsideQuotes) {
       // Shift-JIS "表" ends in 0x5C: the trail byte is no escape, and the
       // quote after it closes the value.
       {"<a v=\"\x95\x5C\"/>", "\x95\x5C"},
-      {"<a v=\"\x95\x5C\\t\"/>", "\x95\x5C\\t"},
+      {"<a v=\"\x95\x5C\\t\"/>", "\x95\x5C\t"},
+      // Escaped backslashes in a row and before a quote.
+      {R"(<a v="\\\\"/>)", "\\\\"},
+      {R"(<a v="\\\"x"/>)", "\\\"x"},
   };
   for (const auto& c : cases) {
     CComXML xml;

@@ -151,6 +151,14 @@ class COleObjectFactory : public IClassFactory {
   Creator create_;
 };
 
+// Keys of the factory table for modules whose classes carry more than
+// UpdateRegistry writes: a value of the key at `path` below
+// HKEY_CLASSES_ROOT (null or "" names the default value; missing keys on
+// the path are made), and removal of a key with all its subkeys (true when
+// it is gone, also when it never was).
+bool SetClassesRootValue(const std::string& path, const char* valueName, const std::string& value);
+bool DeleteClassesRootTree(const std::string& path);
+
 // The class of the ProgID in the factory table; false when absent.
 bool CLSIDFromProgID(const char* progId, CLSID* clsid);
 // REGDB_E_CLASSNOTREG when the class is not in the factory table,

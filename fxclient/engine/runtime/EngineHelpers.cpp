@@ -1,0 +1,68 @@
+#include "EngineHelpers.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/loader.h"
+#include "zb_eng/IUXMngCfg.h"
+#include "zb_eng/UXEngine.h"
+
+namespace ux {
+
+namespace {
+
+TraceFunction g_trace = nullptr;
+
+}  // namespace
+
+IUXMngCfg* ConfigManager() {
+  // The manager is one object per process: asked for once, then kept.
+  static IUXMngCfg* cached = nullptr;
+  if (!cached)
+    CoCreateInstance(CLSID_UXMngCfg, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngCfg, reinterpret_cast<void**>(&cached));
+  if (cached) cached->AddRef();
+  return cached;
+}
+
+std::string GetModulePath() { return platform::ModuleFolder() + "\\"; }
+
+int GetCfgInt(const char* section, const char* key, int defaultValue) {
+  IUXMngCfg* manager = ConfigManager();
+  if (!manager) return defaultValue;
+  LONG value = defaultValue;
+  manager->GetCfgValue(const_cast<char*>(section), const_cast<char*>(key), &value);
+  manager->Release();
+  return value;
+}
+
+std::string GetCfgString(const char* section, const char* key, const char* defaultValue) {
+  IUXMngCfg* manager = ConfigManager();
+  if (!manager) return defaultValue;
+  BSTR value = nullptr;
+  std::string text = defaultValue;
+  if (manager->GetCfgString(const_cast<char*>(section), const_cast<char*>(key), &value) == S_OK) {
+    text = SjisFromBSTR(value);
+    SysFreeString(value);
+  }
+  manager->Release();
+  return text;
+}
+
+std::string ResolveStrCode(const std::string& text) {
+  if (text.size() < 3 || text.front() != '$' || text.back() != '$') return text;
+  return GetCfgString("STR_CODE", text.substr(1, text.size() - 2).c_str(), "");
+}
+
+std::string GetLastErrorText() { return errno ? std::strerror(errno) : ""; }
+
+void BindTraceFunction(TraceFunction trace) { g_trace = trace; }
+
+void LogLine(int level, const char* file, const char* function, int line, const char* format, ...) {
+  if (!g_trace) return;
+  va_list args;
+  va_start(args, format);
+  g_trace(level, file, function, line, format, args);
+  va_end(args);
+}
+
+}  // namespace ux

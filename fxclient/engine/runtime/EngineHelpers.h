@@ -1,0 +1,46 @@
+#pragma once
+// Plain helpers every part of the engine uses: the managers, the program
+// folder, configuration shortcuts, text keys and the engine's log lines.
+#include <cstdarg>
+#include <string>
+
+#include "platform/com/com.h"
+
+struct IUXMngCfg;
+
+namespace ux {
+
+// The configuration manager of the process (added reference), null when it
+// cannot be made.
+IUXMngCfg* ConfigManager();
+
+// The program folder with a closing backslash, as the file names of the
+// configuration are joined to it.
+std::string GetModulePath();
+
+// Section/key shortcuts over the configuration manager; the default stays
+// when the key is not found or there is no manager.
+int GetCfgInt(const char* section, const char* key, int defaultValue);
+std::string GetCfgString(const char* section, const char* key, const char* defaultValue);
+// A text "$KEY$" becomes the STR_CODE value of KEY ("" when absent);
+// anything else is returned as it is.
+std::string ResolveStrCode(const std::string& text);
+
+// The calling thread's last system error as text, "" when there is none.
+std::string GetLastErrorText();
+
+// Log lines: level 0 debug, 1 trace, 2 warning, 3 error. They go to the
+// trace function the data-server library binds; until one is bound they
+// are dropped.
+using TraceFunction = int (*)(int level, const char* file, const char* function, int line, const char* format,
+                              va_list args);
+void BindTraceFunction(TraceFunction trace);
+void LogLine(int level, const char* file, const char* function, int line, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+
+}  // namespace ux
+
+#define LogDebug(...) ux::LogLine(0, __FILE__, __func__, __LINE__, __VA_ARGS__)
+#define LogTrace(...) ux::LogLine(1, __FILE__, __func__, __LINE__, __VA_ARGS__)
+#define LogWarning(...) ux::LogLine(2, __FILE__, __func__, __LINE__, __VA_ARGS__)
+#define LogError(...) ux::LogLine(3, __FILE__, __func__, __LINE__, __VA_ARGS__)

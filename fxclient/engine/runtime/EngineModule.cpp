@@ -1,0 +1,234 @@
+// The module object of the engine library: its class table, the class
+// factories (one kept object per manager class), the registration entries
+// and the write-back of the user configuration when the library unloads.
+#include <dlfcn.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "EngineHelpers.h"
+#include "EngineObject.h"
+#include "MngCfg.h"
+#include "zb_eng/UXEngine.h"
+
+namespace ux {
+
+namespace {
+
+std::atomic<LONG> g_locks{0};
+
+enum class Kind { Manager, Control };
+
+using Creator = HRESULT (*)(IUnknown** object);
+
+struct ClassEntry {
+  const char* name;
+  CLSID clsid;
+  int script;
+  Kind kind;
+  int bitmap;
+  Creator create;  // null while the class is not part of this build
+};
+
+// The classes in registration order; a class gets its creator here when
+// its implementation joins the library.
+Creator CreatorOf(const CLSID& clsid) {
+  if (clsid == CLSID_UXMngCfg) return &CUXMngCfg::Create;
+  return nullptr;
+}
+
+const std::vector<ClassEntry>& ClassTable() {
+#define UX_CLASS_ENTRY(name, guid, script, kind, bitmap) \
+  ClassEntry{#name, CLSID_##name, script, Kind::kind, bitmap, CreatorOf(CLSID_##name)},
+  static const std::vector<ClassEntry> table{UX_CLASS_TABLE(UX_CLASS_ENTRY)};
+#undef UX_CLASS_ENTRY
+  return table;
+}
+
+// The library's own file, the "%MODULE%" of the registration entries.
+std::string ModuleFile() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&ModuleFile), &info) || !info.dli_fname) return {};
+  return info.dli_fname;
+}
+
+// Class factory of one class. A manager is made once, on the first
+// request, and every later request is answered from it, also with the
+// failure of that first creation.
+class ClassFactory : public COleObjectFactory {
+ public:
+  explicit ClassFactory(const ClassEntry& entry)
+      : COleObjectFactory(entry.clsid, std::string("UXE.") + entry.name + ".1", std::string(entry.name) + " Class",
+                          ModuleFile(), nullptr),
+        entry_(entry) {}
+  ~ClassFactory() override {
+    if (kept_) kept_->Release();
+  }
+
+  HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    if (!entry_.create) return CLASS_E_CLASSNOTAVAILABLE;
+    if (entry_.kind != Kind::Manager) {
+      IUnknown* made = nullptr;
+      const HRESULT hr = entry_.create(&made);
+      if (FAILED(hr) || !made) return FAILED(hr) ? hr : E_OUTOFMEMORY;
+      const HRESULT query = made->QueryInterface(iid, object);
+      made->Release();
+      return query;
+    }
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (!tried_) {
+        tried_ = true;
+        created_ = entry_.create(&kept_);
+        if (SUCCEEDED(created_) && !kept_) created_ = E_OUTOFMEMORY;
+      }
+    }
+    if (FAILED(created_)) return created_;
+    return kept_->QueryInterface(iid, object);
+  }
+  HRESULT LockServer(BOOL lock) override {
+    lock ? LockModule() : UnlockModule();
+    return S_OK;
+  }
+
+  // The kept manager, when it was made.
+  IUnknown* Kept() const { return kept_; }
+
+ private:
+  const ClassEntry& entry_;
+  std::mutex lock_;
+  bool tried_ = false;
+  HRESULT created_ = S_OK;
+  IUnknown* kept_ = nullptr;
+};
+
+HRESULT RegisterAppId(bool registering) {
+  const std::string appId = "AppID\\" + StringFromGUID(APPID_UXE);
+  if (!registering) {
+    // The AppID key itself stays: other servers' entries live below it.
+    return DeleteClassesRootTree(appId) && DeleteClassesRootTree("AppID\\UXE.DLL") ? S_OK : SELFREG_E_CLASS;
+  }
+  return SetClassesRootValue(appId, nullptr, "UXE") &&
+                 SetClassesRootValue("AppID\\UXE.DLL", "AppID", StringFromGUID(APPID_UXE))
+             ? S_OK
+             : SELFREG_E_CLASS;
+}
+
+HRESULT RegisterClass(const ClassEntry& entry, bool registering, const std::string& module) {
+  const std::string clsid = StringFromGUID(entry.clsid);
+  const std::string key = "CLSID\\" + clsid;
+  const std::string progId = std::string("UXE.") + entry.name;
+  const std::string versioned = progId + ".1";
+  if (!registering)
+    return DeleteClassesRootTree(key) && DeleteClassesRootTree(versioned) && DeleteClassesRootTree(progId)
+               ? S_OK
+               : SELFREG_E_CLASS;
+  const std::string description = std::string(entry.name) + " Class";
+  bool ok = SetClassesRootValue(versioned, nullptr, description) &&
+            SetClassesRootValue(versioned + "\\CLSID", nullptr, clsid) &&
+            SetClassesRootValue(progId, nullptr, description) &&
+            SetClassesRootValue(progId + "\\CLSID", nullptr, clsid) &&
+            SetClassesRootValue(progId + "\\CurVer", nullptr, versioned) &&
+            SetClassesRootValue(key, nullptr, description) && SetClassesRootValue(key, "AppID", StringFromGUID(APPID_UXE)) &&
+            SetClassesRootValue(key + "\\ProgID", nullptr, versioned) &&
+            SetClassesRootValue(key + "\\VersionIndependentProgID", nullptr, progId) &&
+            SetClassesRootValue(key + "\\Programmable", nullptr, "") &&
+            SetClassesRootValue(key + "\\InprocServer32", nullptr, module) &&
+            SetClassesRootValue(key + "\\InprocServer32", "ThreadingModel", "Apartment") &&
+            SetClassesRootValue(key + "\\TypeLib", nullptr, StringFromGUID(LIBID_UXELib));
+  if (ok && entry.kind == Kind::Control) {
+    // OLEMISC_RECOMPOSEONRESIZE | CANTLINKINSIDE | INSIDEOUT | ACTIVATEWHENVISIBLE | SETCLIENTSITEFIRST
+    ok = SetClassesRootValue(key + "\\Control", nullptr, "") &&
+         SetClassesRootValue(key + "\\ToolboxBitmap32", nullptr, module + ", " + std::to_string(entry.bitmap)) &&
+         SetClassesRootValue(key + "\\MiscStatus", nullptr, "0") &&
+         SetClassesRootValue(key + "\\MiscStatus\\1", nullptr, "131473") &&
+         SetClassesRootValue(key + "\\Version", nullptr, "1.0");
+  }
+  return ok ? S_OK : SELFREG_E_CLASS;
+}
+
+// One per process, made when the library loads. When it unloads, the user
+// configuration is written back: the configuration manager is asked for
+// (and so made and loaded, when nobody asked before).
+class EngineModule {
+ public:
+  EngineModule() {
+    for (const ClassEntry& entry : ClassTable()) factories_.push_back(std::make_unique<ClassFactory>(entry));
+  }
+  ~EngineModule() {
+    if (ClassFactory* factory = Find(CLSID_UXMngCfg)) {
+      IUXMngCfg* config = nullptr;
+      if (SUCCEEDED(factory->CreateInstance(nullptr, IID_IUXMngCfg, reinterpret_cast<void**>(&config)))) {
+        config->WriteConfig();
+        config->Release();
+      }
+    }
+  }
+
+  ClassFactory* Find(const CLSID& clsid) {
+    for (auto& factory : factories_)
+      if (factory->GetClassID() == clsid) return factory.get();
+    return nullptr;
+  }
+
+ private:
+  std::vector<std::unique_ptr<ClassFactory>> factories_;
+};
+
+EngineModule& Module() {
+  static EngineModule module;
+  return module;
+}
+
+// Made at load, so the class factories are in the process before the first
+// CoCreateInstance.
+[[maybe_unused]] EngineModule& g_loaded = Module();
+
+}  // namespace
+
+void LockModule() { ++g_locks; }
+void UnlockModule() { --g_locks; }
+LONG ModuleLockCount() { return g_locks.load(); }
+
+}  // namespace ux
+
+extern "C" {
+
+HRESULT DllRegisterServer() {
+  const std::string module = ux::ModuleFile();
+  HRESULT hr = ux::RegisterAppId(true);
+  for (const auto& entry : ux::ClassTable()) {
+    if (FAILED(hr)) return hr;
+    hr = ux::RegisterClass(entry, true, module);
+  }
+  if (FAILED(hr)) return hr;
+  return SUCCEEDED(RegisterTypeLib(LIBID_UXELib, 1, 0, "UXELib", module)) ? S_OK : SELFREG_E_TYPELIB;
+}
+
+HRESULT DllUnregisterServer() {
+  const std::string module = ux::ModuleFile();
+  HRESULT hr = S_OK;
+  for (const auto& entry : ux::ClassTable()) {
+    hr = ux::RegisterClass(entry, false, module);
+    if (FAILED(hr)) return hr;
+  }
+  UnRegisterTypeLib(LIBID_UXELib, 1, 0);
+  return ux::RegisterAppId(false);
+}
+
+HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  ux::ClassFactory* factory = ux::Module().Find(clsid);
+  if (!factory) return CLASS_E_CLASSNOTAVAILABLE;
+  return factory->QueryInterface(iid, object);
+}
+
+HRESULT DllCanUnloadNow() { return ux::ModuleLockCount() == 0 ? S_OK : S_FALSE; }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Reference counting of the engine's objects: each live object holds a lock
+// on the module, so DllCanUnloadNow answers S_FALSE while one exists.
+#include <atomic>
+
+#include "platform/com/com.h"
+
+namespace ux {
+
+void LockModule();
+void UnlockModule();
+LONG ModuleLockCount();
+
+// Base of an engine object that implements the interfaces Ifaces...; the
+// first one is its primary interface, the one IUnknown answers with.
+template <class Primary>
+class EngineObject : public Primary {
+ public:
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  EngineObject() { LockModule(); }
+  ~EngineObject() override { UnlockModule(); }
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+}  // namespace ux

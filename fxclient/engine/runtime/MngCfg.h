@@ -1,0 +1,51 @@
+#pragma once
+// The configuration manager (UXMngCfg): the system list from system.ini and
+// syscfg.cfg, the user list from usrcfg.cfg and every change made since.
+#include <string>
+#include <vector>
+
+#include "EngineObject.h"
+#include "zb_eng/IUXMngCfg.h"
+
+class CComNode;
+
+class CUXMngCfg : public ux::EngineObject<IUXMngCfg> {
+ public:
+  // A new manager that has read the three files.
+  static HRESULT Create(IUnknown** object);
+
+  HRESULT QueryInterface(const IID& iid, void** object) override;
+  UX_IMPLEMENT_DISPATCH(IUXMngCfg)
+
+  HRESULT Load() override;
+  HRESULT LoadUsrCfg() override { return S_OK; }
+  HRESULT UnLoad() override;
+  HRESULT GetCfgValue(char* szSec, char* szKey, LONG* pVal) override;
+  HRESULT GetCfgString(char* szSec, char* szKey, BSTR* szVal) override;
+  HRESULT SetCfgValue(char* szSec, char* szKey, LONG nVal) override;
+  HRESULT SetCfgString(char* szSec, char* szKey, char* szVal) override;
+  HRESULT WriteConfig() override;
+  HRESULT DeleteSection(char* szSec) override;
+
+  struct Item {
+    std::string key, value;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Item> items;
+  };
+  using List = std::vector<Section>;
+
+  // The user list in the file's format.
+  static std::string Format(const List& list);
+
+ private:
+  CUXMngCfg() = default;
+  // The value of section/key by the lookup rule, null when not found.
+  const std::string* Find(const char* section, const char* key) const;
+  void Merge(const char* path, List* list);
+  Item* UserItem(const char* section, const char* key);
+
+  List system_, user_;
+  bool enciphered_ = false;
+};
