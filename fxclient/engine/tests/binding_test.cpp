@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "EngineHelpers.h"
+#include "EventBinding.h"
+#include "platform/loader.h"
+#include "zb_eng/UXKeywords.h"
+
+namespace {
+
+TEST(Keywords, FlagExpressionsAndSingleWords) {
+  struct Case {
+    const char* text;
+    const ux::Keyword* table;
+    int32_t want;
+  } flags[] = {
+      {"ncs_left | NCS_VCENTER", ux::kStyleKeywords, 0x11000},
+      {"NCS_LEFT|NoSuchWord", ux::kStyleKeywords, 0x1000},
+      {"BD_LEFT  |  BD_TOP", ux::kBorderKeywords, 3},
+      {" BD_ALL|BD_RNDALL ", ux::kBorderKeywords, 255},
+      {"NST_VISIBLE|NST_TABSTOP|nst_export", ux::kStateKeywords, 0x822},
+      {"NCE_IMGLEFT|NCE_OWNERDRAW", ux::kStyleExKeywords, 0x200200},
+      {"EXP_INPUT|EXP_DRAGOUT", ux::kExportKeywords, 9},
+      {"", ux::kStyleKeywords, 0},
+      {"|||", ux::kStyleKeywords, 0},
+  };
+  for (const auto& c : flags) {
+    int32_t value = 0;
+    ux::ParseFlagNames(c.text, &value, c.table);
+    EXPECT_EQ(value, c.want) << c.text;
+  }
+  int32_t kept = 0x4;
+  ux::ParseFlagNames("BD_LEFT", &kept, ux::kBorderKeywords);
+  EXPECT_EQ(kept, 0x5) << "bits already set stay";
+  ux::ParseFlagNames("BD_LEFT", nullptr, ux::kBorderKeywords);
+
+  struct Word {
+    const char* name;
+    const ux::Keyword* table;
+    int32_t want;
+  } words[] = {
+      {"String", ux::kDataTypeKeywords, 107}, {"user10", ux::kDataTypeKeywords, 117},
+      {"TRUE", ux::kTruthKeywords, 1},        {"yes", ux::kTruthKeywords, 0},
+      {"idcancel", ux::kDialogResultKeywords, 2}, {"IDNO", ux::kDialogResultKeywords, 7},
+      {"END_", ux::kStyleKeywords, 0},        {nullptr, ux::kStyleKeywords, 0},
+  };
+  for (const auto& w : words) EXPECT_EQ(ux::LookupKeyword(w.name, w.table), w.want) << (w.name ? w.name : "null");
+}
+
+TEST(Keywords, TablesKeepTheirOrderAndEndMarker) {
+  const ux::Keyword* tables[] = {ux::kBorderKeywords, ux::kStyleKeywords,  ux::kStyleExKeywords,
+                                 ux::kStateKeywords,  ux::kExportKeywords, ux::kDialogResultKeywords,
+                                 ux::kDataTypeKeywords, ux::kTruthKeywords};
+  const int sizes[] = {10, 25, 23, 19, 4, 7, 17, 2};
+  for (int t = 0; t < 8; ++t) {
+    int n = 0;
+    while (tables[t][n].value >= 0) ++n;
+    EXPECT_EQ(n, sizes[t]) << "table " << t;
+    EXPECT_STREQ(tables[t][n].name, "END_");
+  }
+  EXPECT_STREQ(ux::kStyleKeywords[8].name, "NCS_LEFT");
+  EXPECT_STREQ(ux::kStyleKeywords[14].name, "NCS_VSCROLL");
+  EXPECT_EQ(NST_LOCKEVENT, 0x1000);
+}
+
+// Handler lists against the test plug-in in the program folder.
+class Handlers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = platform::ModuleFolder();
+    platform::SetModuleFolder(QN_BIN_DIR);
+    plugin_ = platform::LoadModule("fxtesthandlers.dll");
+    ASSERT_NE(plugin_, nullptr) << platform::LastLoadError();
+    calls_ = reinterpret_cast<const char* (*)()>(platform::FindExport(plugin_, "FxTestHandlerCalls"));
+    reinterpret_cast<void (*)()>(platform::FindExport(plugin_, "FxTestHandlerReset"))();
+    Lines().clear();
+    ux::BindTraceFunction(&Capture);
+  }
+  void TearDown() override {
+    ux::BindTraceFunction(nullptr);
+    ux::BindBuiltInActions(nullptr, nullptr);
+    platform::SetModuleFolder(previous_);
+  }
+  // Fires `dispid` with the sender and the extra arguments.
+  int Fire(const ux::EventBindings& store, intptr_t sender, std::vector<intptr_t> extra = {}) {
+    std::vector<VARIANT> args(extra.size() + 1);
+    std::vector<intptr_t> ordered{sender};
+    ordered.insert(ordered.end(), extra.begin(), extra.end());
+    for (size_t i = 0; i < ordered.size(); ++i) {
+      VARIANT& v = args[ordered.size() - 1 - i];
+      v.vt = VT_I8;
+      v.llVal = ordered[i];
+    }
+    DISPPARAMS params{args.data(), static_cast<UINT>(args.size())};
+    return store.DispatchHandlers(reinterpret_cast<IUnknown*>(sender), -600, &params);
+  }
+  static std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+  static int Capture(int level, const char*, const char*, int, const char* format, va_list args) {
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, args);
+    Lines().push_back(std::to_string(level) + " " + line);
+    return 1;
+  }
+
+  std::string previous_;
+  platform::ModuleHandle plugin_ = nullptr;
+  const char* (*calls_)() = nullptr;
+};
+
+TEST_F(Handlers, ListsRunInOrderAndGiveTheLastResult) {
+  struct Case {
+    const char* list;
+    bool bound;
+    int result;
+    const char* calls;
+  } cases[] = {
+      {"fxtesthandlers::OnFirst;fxtesthandlers::OnSecond", true, 22, "OnFirst(77);OnSecond(77);"},
+      {" FxTestHandlers :: OnSecond ; ; fxtesthandlers::OnFirst ", true, 11, "OnSecond(77);OnFirst(77);"},
+      {"fxtesthandlers:OnFirst", true, 11, "OnFirst(77);"},
+      {"fxtesthandlers::OnFirst;script::anything", true, 11, "OnFirst(77);"},
+      {"script::anything", true, 0, ""},
+      {"fxtesthandlers::Missing", false, 0, ""},
+      {"nosuchmodule::OnFirst", false, 0, ""},
+      {"fxtesthandlers::", false, 0, ""},
+      {"::OnFirst", false, 0, ""},
+      {"", false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    reinterpret_cast<void (*)()>(platform::FindExport(plugin_, "FxTestHandlerReset"))();
+    ux::EventBindings store;
+    EXPECT_EQ(store.BindEventAttribute("OnClick", c.list), S_OK) << c.list;
+    EXPECT_EQ(store.Find(-600) != nullptr, c.bound) << c.list;
+    EXPECT_EQ(Fire(store, 77), c.result) << c.list;
+    EXPECT_STREQ(calls_(), c.calls) << c.list;
+  }
+}
+
+TEST_F(Handlers, MissingModulesAndExportsAreLoggedAsWarnings) {
+  ux::EventBindings store;
+  store.BindEventAttribute("onclick", "nosuchmodule::OnFirst;fxtesthandlers::Missing");
+  ASSERT_EQ(Lines().size(), 2u);
+  EXPECT_EQ(Lines()[0].rfind("2 handler module not found. (nosuchmodule.dll)", 0), 0u) << Lines()[0];
+  EXPECT_EQ(Lines()[1], "2 handler function not found. (fxtesthandlers::Missing)");
+}
+
+TEST_F(Handlers, ArgumentsArriveInDeclaredOrder) {
+  ux::EventBindings store;
+  store.BindEventAttribute("onclick", "fxtesthandlers::OnMouse");
+  EXPECT_EQ(Fire(store, 9, {1, 4, 120, 35}), 5);
+  EXPECT_STREQ(calls_(), "OnMouse(9,1,4,120,35);");
+}
+
+TEST_F(Handlers, BindingsOfOneEventAppend) {
+  ux::EventBindings store;
+  store.BindEventAttribute("onclick", "fxtesthandlers::OnFirst");
+  store.BindEvent(-600, "fxtesthandlers::OnSecond");
+  EXPECT_EQ(Fire(store, 3), 22);
+  EXPECT_STREQ(calls_(), "OnFirst(3);OnSecond(3);");
+}
+
+TEST_F(Handlers, EventAttributeNames) {
+  struct Case {
+    const char* name;
+    HRESULT hr;
+    DISPID dispid;
+  } cases[] = {
+      {"onclick", S_OK, -600},      {"ONCLICK", S_OK, -600},       {"onKeyUp", S_OK, -604},
+      {"onmouseleave", S_OK, 1121}, {"onsavecontent", S_OK, 1143}, {"onclicks", S_FALSE, 0},
+      {"width", S_FALSE, 0},        {nullptr, S_FALSE, 0},
+  };
+  for (const auto& c : cases) {
+    ux::EventBindings store;
+    EXPECT_EQ(store.BindEventAttribute(c.name, "script::x"), c.hr) << (c.name ? c.name : "null");
+    if (c.hr == S_OK) {
+      EXPECT_NE(store.Find(c.dispid), nullptr) << c.name;
+    }
+  }
+}
+
+TEST_F(Handlers, BuiltInKindsReachTheirActions) {
+  static std::string done;
+  done.clear();
+  ux::BindBuiltInActions([](IUnknown*, const std::string& path) { done += "open " + path + ";"; },
+                         [](IUnknown*, const std::string& name) { done += "popup " + name + ";"; });
+  ux::EventBindings store;
+  store.BindEventAttribute("onclick", "FILE::scr\\order.zsx;Popup::menu1;fxtesthandlers::OnFirst");
+  EXPECT_EQ(Fire(store, 1), 11);
+  EXPECT_EQ(done, "open " + ux::GetModulePath() + "scr\\order.zsx;popup menu1;");
+  struct Kind {
+    const char* module;
+    int kind;
+  } kinds[] = {{"file", 200}, {"FILE", 200}, {"script", 300}, {"popup", 400}, {"files", 100}, {"", 100}};
+  for (const auto& k : kinds) EXPECT_EQ(ux::HandlerKindOf(k.module), k.kind) << k.module;
+}
+
+}  // namespace

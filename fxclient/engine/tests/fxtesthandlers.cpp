@@ -1,0 +1,50 @@
+// Screen handlers for the engine's tests: each records its call (name and
+// arguments) and answers a result of its own, so a test sees which ran, in
+// which order, with which sender.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string& Calls() {
+  static std::string calls;
+  return calls;
+}
+
+void Record(const char* name, std::initializer_list<intptr_t> args) {
+  Calls() += name;
+  Calls() += '(';
+  bool first = true;
+  for (intptr_t a : args) {
+    if (!first) Calls() += ',';
+    Calls() += std::to_string(a);
+    first = false;
+  }
+  Calls() += ");";
+}
+
+}  // namespace
+
+extern "C" {
+
+// The calls since the last reset, as "Name(arg,arg);Name(arg);".
+const char* FxTestHandlerCalls() { return Calls().c_str(); }
+void FxTestHandlerReset() { Calls().clear(); }
+
+int OnFirst(intptr_t sender) {
+  Record("OnFirst", {sender});
+  return 11;
+}
+
+int OnSecond(intptr_t sender) {
+  Record("OnSecond", {sender});
+  return 22;
+}
+
+int OnMouse(intptr_t sender, intptr_t button, intptr_t shift, intptr_t x, intptr_t y) {
+  Record("OnMouse", {sender, button, shift, x, y});
+  return 5;
+}
+
+}
