@@ -36,14 +36,17 @@ class CUXMngCfg : public ux::EngineObject<IUXMngCfg> {
   };
   using List = std::vector<Section>;
 
-  // The user list in the file's format.
+  // Adds the sections of a configuration file to `list` by the merge rule:
+  // a repeated section takes the new keys, a repeated key keeps the first
+  // value.
+  static void Merge(const char* path, List* list);
+  // The list in the file's format.
   static std::string Format(const List& list);
 
  private:
   CUXMngCfg() = default;
   // The value of section/key by the lookup rule, null when not found.
   const std::string* Find(const char* section, const char* key) const;
-  void Merge(const char* path, List* list);
   Item* UserItem(const char* section, const char* key);
 
   List system_, user_;
