@@ -12,6 +12,7 @@
 #include "EngineHelpers.h"
 #include "EngineObject.h"
 #include "MngCfg.h"
+#include "MngGDI.h"
 #include "zb_eng/UXEngine.h"
 
 namespace ux {
@@ -37,6 +38,7 @@ struct ClassEntry {
 // its implementation joins the library.
 Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXMngCfg) return &CUXMngCfg::Create;
+  if (clsid == CLSID_UXMngGDI) return &CUXMngGDI::Create;
   return nullptr;
 }
 

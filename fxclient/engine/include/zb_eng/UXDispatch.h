@@ -41,9 +41,66 @@ constexpr GUID MakeGuid(const char (&text)[39]) {
   return g;
 }
 
-// One argument of a dispatch call, held while the call runs.
+// One argument of a dispatch call, held while the call runs. Engine
+// pointers (records, handles, controls) travel as pointer-sized numbers
+// (VT_I8): a pointer argument is read from one, and a pointer to a pointer
+// is an out argument given back as one.
 template <class T>
 struct DispArg;
+
+template <class T>
+struct DispArg<T*> {
+  static constexpr bool kIn = true;
+  T* value = nullptr;
+  bool Read(const VARIANT& v) {
+    value = reinterpret_cast<T*>(VariantToHandle(v));
+    return v.vt == VT_I8 || v.vt == VT_I4 || v.vt == VT_EMPTY;
+  }
+  T* Get() { return value; }
+  void Write(VARIANT*) {}
+};
+
+template <class T>
+struct DispArg<T**> {
+  static constexpr bool kIn = false;
+  T* value = nullptr;
+  bool Read(const VARIANT&) { return true; }
+  T** Get() { return &value; }
+  void Write(VARIANT* result) {
+    if (!result) return;
+    VariantClear(result);
+    result->vt = VT_I8;
+    result->llVal = reinterpret_cast<LONGLONG>(value);
+  }
+};
+
+template <>
+struct DispArg<LONG_PTR*> {
+  static constexpr bool kIn = false;
+  LONG_PTR value = 0;
+  bool Read(const VARIANT&) { return true; }
+  LONG_PTR* Get() { return &value; }
+  void Write(VARIANT* result) {
+    if (!result) return;
+    VariantClear(result);
+    result->vt = VT_I8;
+    result->llVal = value;
+  }
+};
+
+template <>
+struct DispArg<VARIANT_BOOL> {
+  static constexpr bool kIn = true;
+  VARIANT_BOOL value = VARIANT_FALSE;
+  bool Read(const VARIANT& v) {
+    LONG n = 0;
+    if (FAILED(VariantToLong(v, &n))) return false;
+    value = n ? VARIANT_TRUE : VARIANT_FALSE;
+    return true;
+  }
+  VARIANT_BOOL Get() { return value; }
+  void Write(VARIANT*) {}
+};
 
 // Byte strings travel as BSTRs; an empty argument stands for null.
 template <>
