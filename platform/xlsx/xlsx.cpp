@@ -2,10 +2,19 @@
 
 #include <xlsxwriter.h>
 
+#include <cctype>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace platform::xlsx {
+
+namespace {
+
+// The library reads 0 as "no colour given"; black has a value of its own.
+lxw_color_t Colour(uint32_t rgb) { return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : static_cast<lxw_color_t>(rgb); }
+
+}  // namespace
 
 bool WriteWorkbook(const std::string& path, const std::vector<Sheet>& sheets, std::string* error) {
   auto fail = [error](const std::string& why) {
@@ -15,11 +24,17 @@ bool WriteWorkbook(const std::string& path, const std::vector<Sheet>& sheets, st
   if (sheets.empty()) return fail("no sheet");
   lxw_workbook* book = workbook_new(path.c_str());
   if (!book) return fail("cannot make a workbook at " + path);
-  for (const Sheet& s : sheets)
-    if (workbook_validate_sheet_name(book, s.name.c_str()) != LXW_NO_ERROR) {
-      lxw_workbook_free(book);  // nothing is written
+  // A name the spreadsheet program refuses, or one given twice (names match
+  // without regard to case), fails before anything is written.
+  std::set<std::string> names;
+  for (const Sheet& s : sheets) {
+    std::string folded = s.name;
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (workbook_validate_sheet_name(book, s.name.c_str()) != LXW_NO_ERROR || !names.insert(folded).second) {
+      lxw_workbook_free(book);
       return fail("sheet name not allowed: " + s.name);
     }
+  }
   // One format per distinct look.
   std::map<std::string, lxw_format*> formats;
   auto borderStyle = [](const Border& b) -> uint8_t {
@@ -44,10 +59,10 @@ bool WriteWorkbook(const std::string& path, const std::vector<Sheet>& sheets, st
     if (v.bold) format_set_bold(f);
     if (!v.fontName.empty()) format_set_font_name(f, v.fontName.c_str());
     if (v.fontSize > 0) format_set_font_size(f, v.fontSize);
-    if (v.fontColour >= 0) format_set_font_color(f, static_cast<lxw_color_t>(v.fontColour));
+    if (v.fontColour >= 0) format_set_font_color(f, Colour(static_cast<uint32_t>(v.fontColour)));
     if (v.fillColour >= 0) {
       format_set_pattern(f, LXW_PATTERN_SOLID);
-      format_set_bg_color(f, static_cast<lxw_color_t>(v.fillColour));
+      format_set_bg_color(f, Colour(static_cast<uint32_t>(v.fillColour)));
     }
     if (v.centred) format_set_align(f, LXW_ALIGN_CENTER);
     using SetSide = void (*)(lxw_format*, uint8_t);
@@ -60,7 +75,7 @@ bool WriteWorkbook(const std::string& path, const std::vector<Sheet>& sheets, st
     for (const auto& [border, side, colour] : sides) {
       if (border->style == Border::Style::None) continue;
       side(f, borderStyle(*border));
-      colour(f, border->colour);
+      colour(f, Colour(border->colour));
     }
     return formats[key] = f;
   };
