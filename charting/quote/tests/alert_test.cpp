@@ -11,13 +11,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../common/log/tests/recorded_call.h"
 #include "BoardFixture.h"
 #include "dialogs/MailSender.h"
 #include "platform/loader.h"
 #include "platform/profile.h"
 #include "platform/sjis.h"
 #include "platform/sound.h"
+#include "qntest/ManagerScreens.h"
 #include "qntest/MailParts.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/QtApplication.h"
@@ -28,11 +28,8 @@ const auto* const g_application = qntest::InstallQtApplication();
 
 enum : int { kClose = 10 };
 
-std::vector<RecordedCall>& AlertRecords() {
-  platform::ModuleHandle m = platform::LoadModule("QNAlertManager.dll");
-  auto calls = reinterpret_cast<std::vector<RecordedCall>* (*)()>(platform::FindExport(m, "RecordedCalls"));
-  return *calls();
-}
+// The cell alerts the alert-manager screen shows on its market-scan page.
+std::vector<std::string> AlertRecords() { return qntest::AlertRecords(qntest::kMarketScanAlerts); }
 
 class Alerts : public quotetest::SymbolsPageTest {
  protected:
@@ -59,13 +56,10 @@ class Alerts : public quotetest::SymbolsPageTest {
     a.upWaveFile = "up.wav";
     a.downWaveFile = "down.wav";
     previousSound = platform::SetSoundHook([this](const std::string& file, DWORD) { sounds.push_back(file); });
-    // The recording alert screen stands in for the alert manager.
-    platform::SetModuleFolder(QN_BIN_DIR "/qnlog_tests");
-    AlertRecords().clear();
+    qntest::ClearAlerts();
   }
   void TearDown() override {
     WaitForAlertMails();
-    platform::SetModuleFolder(QN_BIN_DIR);
     platform::SetSoundHook(previousSound);
     peer.reset();
     SymbolsPageTest::TearDown();
@@ -80,8 +74,8 @@ class Alerts : public quotetest::SymbolsPageTest {
   std::vector<std::string> Sides() {
     const std::string up = FGetIdMsg("MQTT_ALERT_UP");
     std::vector<std::string> sides;
-    for (const RecordedCall& call : AlertRecords())
-      sides.push_back(call.text.find("|^^|" + up + "|^^|") != std::string::npos ? "U" : "D");
+    for (const std::string& record : AlertRecords())
+      sides.push_back(record.find("|^^|" + up + "|^^|") != std::string::npos ? "U" : "D");
     return sides;
   }
   void Address(const std::string& bytes) { WriteBytes(User("MailAddress.ini"), bytes); }
@@ -145,7 +139,7 @@ TEST_F(Alerts, BoundsRaiseOneRecordPerCrossing) {
   Check("89");
   EXPECT_EQ(Sides(), (std::vector<std::string>{"U", "U", "D", "D"})) << "down again";
   // The record: page, symbol, time, side and value in their places.
-  const std::string& record = AlertRecords().at(0).text;
+  const std::string record = AlertRecords().at(0);
   EXPECT_EQ(record.rfind("|^^|" + page->settings.name.str() + "|^^||^^|USDJPY|^^|", 0), 0u) << record;
   EXPECT_NE(record.find("|^^|" + FGetIdMsg("MQTT_ALERT_UP") + "|^^|100.000001|^^|"), std::string::npos) << record;
 }
@@ -164,6 +158,8 @@ TEST_F(Alerts, CellsThatAreNoAlertNumbersAreNotChecked) {
   Cell().alert.enabled = 0;
   Check("150");
   EXPECT_TRUE(AlertRecords().empty());
+  EXPECT_TRUE(qntest::AlertRecords(qntest::kIndicatorAlerts).empty());
+  EXPECT_TRUE(qntest::AlertRecords(qntest::kStrategyAlerts).empty());
   EXPECT_TRUE(sounds.empty());
 }
 

@@ -9,7 +9,7 @@
 #include "QN2Error.h"
 #include "QnCommLirk.h"
 #include "platform/sound.h"
-#include "recorded_call.h"
+#include "qntest/ManagerScreens.h"
 
 namespace {
 
@@ -118,19 +118,17 @@ class Execute : public ChartScreenTest {
     return screen;
   }
 
-  // Runs `action` with the stand-in alert-manager screen as the one the
-  // alerts reach, and returns the calls it recorded.
-  std::vector<RecordedCall> WithAlertManager(const std::function<void()>& action) {
-    const std::string folder = std::string(QN_BIN_DIR) + "/qnlog_tests";
-    platform::SetModuleFolder(folder);
-    platform::ModuleHandle module = platform::LoadModule("QNAlertManager.dll");
-    std::vector<RecordedCall>* calls =
-        module ? reinterpret_cast<std::vector<RecordedCall>* (*)()>(platform::FindExport(module, "RecordedCalls"))()
-               : nullptr;
-    if (calls) calls->clear();
+  // What the alert-manager screen shows of the alerts `action` raises.
+  struct Alerts {
+    std::vector<std::string> indicator, strategy;
+    size_t popups = 0;
+  };
+  Alerts WithAlertManager(const std::function<void()>& action) {
+    qntest::ClearAlerts();
+    qntest::HideAlertWindows();
     action();
-    platform::SetModuleFolder(QN_BIN_DIR);
-    return calls ? *calls : std::vector<RecordedCall>{};
+    return {qntest::AlertRecords(qntest::kIndicatorAlerts), qntest::AlertRecords(qntest::kStrategyAlerts),
+            qntest::AlertWindows("CAlertPopupDlg").size()};
   }
 
   QN2::Indicator* probe = nullptr;
@@ -214,18 +212,17 @@ TEST_F(Execute, IndicatorAlertsAreRaisedOnlyInTheRealtimePassAndOneShotAlertsDis
   probe->SetMiscProp("INDI_ALERT_ISAUDIO", "1");
   probe->SetMiscProp("INDI_ALERT_AUDIOFILE", "chime");
   g_indicatorAct = Act::Alert;
-  const std::vector<RecordedCall> calls = WithAlertManager([&] {
+  const Alerts alerts = WithAlertManager([&] {
     screen->ExecuteFormulas(0);
     EXPECT_TRUE(sounds.empty()) << "full pass: cleared, not raised";
     EXPECT_FALSE(probe->IsAlertOccurred());
     screen->ExecuteFormulas(1);
   });
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].code, 10);
-  EXPECT_EQ(calls[0].value, static_cast<unsigned>(-1)) << "no visual display: -1";
-  EXPECT_EQ(calls[0].extra, 0) << "an indicator alert";
-  EXPECT_NE(calls[0].text.find("level crossed|^^|"), std::string::npos) << calls[0].text;
-  EXPECT_NE(calls[0].text.find("USD/JPY_B|^^|"), std::string::npos) << calls[0].text;
+  ASSERT_EQ(alerts.indicator.size(), 1u) << "an indicator alert";
+  EXPECT_TRUE(alerts.strategy.empty());
+  EXPECT_EQ(alerts.popups, 0u) << "no visual display";
+  EXPECT_NE(alerts.indicator[0].find("level crossed|^^|"), std::string::npos) << alerts.indicator[0];
+  EXPECT_NE(alerts.indicator[0].find("USD/JPY_B|^^|"), std::string::npos) << alerts.indicator[0];
   ASSERT_EQ(sounds.size(), 1u);
   EXPECT_NE(sounds[0].find("data\\sound\\chime.wav|"), std::string::npos) << sounds[0];
   EXPECT_EQ(probe->GetMiscMap().at("INDI_ALERT_ENABLE"), "0") << "one shot";
@@ -307,21 +304,22 @@ TEST_F(Execute, StrategyAlertsReachTheAlertManagerInBothPasses) {
   CQCChartDlg* screen = OpenWithBars(true);
   ASSERT_NE(screen, nullptr);
   g_strategyAct = Act::Alert;
-  const std::vector<RecordedCall> calls = WithAlertManager([&] {
+  const Alerts alerts = WithAlertManager([&] {
     screen->ExecuteFormulas(0);
     screen->ExecuteFormulas(1);
   });
-  ASSERT_EQ(calls.size(), 4u) << "two alerts in each pass";
-  EXPECT_NE(calls[0].text.find("<Up> crossed up|^^|"), std::string::npos) << calls[0].text;
-  EXPECT_NE(calls[1].text.find("<Dn> crossed down|^^|"), std::string::npos) << calls[1].text;
-  EXPECT_EQ(calls[0].extra, 2) << "a strategy alert";
-  EXPECT_EQ(calls[0].value, static_cast<unsigned>(-1));
+  const std::vector<std::string>& records = alerts.strategy;
+  ASSERT_EQ(records.size(), 4u) << "two strategy alerts in each pass";
+  EXPECT_TRUE(alerts.indicator.empty());
+  EXPECT_EQ(alerts.popups, 0u);
+  EXPECT_NE(records[0].find("<Up> crossed up|^^|"), std::string::npos) << records[0];
+  EXPECT_NE(records[1].find("<Dn> crossed down|^^|"), std::string::npos) << records[1];
   const auto timeOf = [](const std::string& text) {
     size_t at = 0;
     for (int field = 0; field < 5; ++field) at = text.find("|^^|", at) + 4;
     return text.substr(at, text.find("|^^|", at) - at);
   };
-  EXPECT_EQ(timeOf(calls[0].text), timeOf(calls[1].text)) << "one time text for the alerts of a run";
+  EXPECT_EQ(timeOf(records[0]), timeOf(records[1])) << "one time text for the alerts of a run";
   EXPECT_TRUE(screen->Chart()->GetStrategy()->GetAlertMessages().empty()) << "cleared after they were raised";
 }
 

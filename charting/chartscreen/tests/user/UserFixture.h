@@ -18,7 +18,7 @@
 #include "QN2Error.h"
 #include "QNWinIFManager.h"
 #include "data/ChartScreenFixture.h"
-#include "recorded_call.h"
+#include "qntest/ManagerScreens.h"
 
 namespace usertest {
 
@@ -94,11 +94,6 @@ class UserTest : public charttest::ChartScreenTest {
       if (entry.path().extension() != ".so" || name == "QnStgProp.so" || name == "QSysOptimization.so") continue;
       fs::create_symlink(entry.path(), modules_ / name);
     }
-    for (const char* screen : {"QNEventManager.so", "QNAlertManager.so"}) {
-      std::error_code ignored;
-      fs::remove(modules_ / screen, ignored);
-      fs::create_symlink(bin / "qnlog_tests" / screen, modules_ / screen);
-    }
     fs::create_symlink(bin / "qcchart_user_standins" / "QSysOptimization.so", modules_ / "QSysOptimization.so");
     UsePropertyLibrary(PropertyLibrary::StandIn);
     platform::SetModuleFolder(modules_.string());
@@ -106,11 +101,7 @@ class UserTest : public charttest::ChartScreenTest {
     ::unsetenv("QCCHART_STANDIN_SIGNALS");
 
     events_ = FCreateWndObject("QNEventManager.DLL", frame_, 4, nullptr, 0, SW_HIDE);
-    platform::ModuleHandle module = platform::LoadModule("QNEventManager.dll");
-    eventCalls_ = module ? reinterpret_cast<std::vector<RecordedCall>* (*)()>(
-                               platform::FindExport(module, "RecordedCalls"))()
-                         : nullptr;
-    if (eventCalls_) eventCalls_->clear();
+    ClearLogs();
     platform::ModuleHandle optimisation = platform::LoadModule("QSysOptimization.dll");
     optimisationCalls_ = optimisation ? reinterpret_cast<OptimizationCallsFn>(
                                             platform::FindExport(optimisation, "OptimizationCalls"))()
@@ -162,18 +153,11 @@ class UserTest : public charttest::ChartScreenTest {
     return strategy;
   }
 
-  // "<level>|<source>|<text>" of each log record since the last clear.
+  // "<level>|<source>|<text>" of each log record the event screen shows
+  // since the last clear.
   std::vector<std::string> Logs() {
     std::vector<std::string> lines;
-    if (!eventCalls_) return lines;
-    for (const RecordedCall& call : *eventCalls_) {
-      std::vector<std::string> parts;
-      std::string text = call.text;
-      for (size_t at; (at = text.find("|^^|")) != std::string::npos; text.erase(0, at + 4)) {
-        parts.push_back(text.substr(0, at));
-      }
-      if (parts.size() >= 3) lines.push_back(parts[0] + "|" + parts[2] + "|" + parts[1]);
-    }
+    for (const qntest::Row& row : qntest::Rows(qntest::EventList())) lines.push_back(row[2] + "|" + row[1] + "|" + row[3]);
     return lines;
   }
   bool Logged(const std::string& line) {
@@ -181,9 +165,7 @@ class UserTest : public charttest::ChartScreenTest {
       if (l == line) return true;
     return false;
   }
-  void ClearLogs() {
-    if (eventCalls_) eventCalls_->clear();
-  }
+  void ClearLogs() { qntest::ClearRows(qntest::EventList()); }
   std::string StandInLog() {
     std::ifstream in(home_ / "standin.log");
     std::stringstream text;
@@ -205,7 +187,6 @@ class UserTest : public charttest::ChartScreenTest {
 
   fs::path modules_;
   CQNBaseDlg* events_ = nullptr;
-  std::vector<RecordedCall>* eventCalls_ = nullptr;
   std::vector<OptimizationCall>* optimisationCalls_ = nullptr;
   ChooseOptimizationResultFn chooseResult_ = nullptr;
 };

@@ -155,19 +155,15 @@ TEST_F(Notices, LineAlertsAreRaisedOncePerSignalUnlessEverySignalIsAsked) {
     const int tool = AddAlertTool(screen, c.everySignal, c.visualOn, c.visualKind, c.sound);
     ASSERT_EQ(tool, 7);
     sounds.clear();
-    platform::ModuleHandle module = platform::LoadModule("QNAlertManager.dll");
-    ASSERT_NE(module, nullptr);
-    auto* calls = reinterpret_cast<std::vector<RecordedCall>* (*)()>(platform::FindExport(module, "RecordedCalls"))();
-    calls->clear();
+    qntest::ClearAlerts();
+    qntest::HideAlertWindows();
     Notify(screen, "QNCHT_ORDERLINE_SIGNALOCCURRED", tool, 0);
     Notify(screen, "QNCHT_ORDERLINE_SIGNALOCCURRED", tool, 0);
-    size_t alerts = 0;
-    for (const RecordedCall& call : *calls) {
-      if (call.code != 10) continue;
-      ++alerts;
-      EXPECT_EQ(static_cast<int>(call.value), c.kind);
-    }
-    EXPECT_EQ(alerts, c.alerts);
+    EXPECT_EQ(qntest::AlertRecords(qntest::kIndicatorAlerts).size(), c.alerts);
+    EXPECT_TRUE(qntest::AlertRecords(qntest::kStrategyAlerts).empty());
+    // Kind 0 opens the alert pop-up, 1 the notifier; others show the row only.
+    EXPECT_EQ(qntest::AlertWindows("CAlertPopupDlg").size(), c.kind == 0 && c.alerts ? 1u : 0u);
+    EXPECT_EQ(qntest::AlertWindows("CTaskbarNotifier").size(), c.kind == 1 && c.alerts ? 1u : 0u);
     EXPECT_EQ(sounds.size(), c.sounds);
     if (!sounds.empty()) {
       EXPECT_EQ(sounds[0], home_.string() + "\\data\\sound\\ding.wav");

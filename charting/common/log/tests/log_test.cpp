@@ -5,34 +5,25 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <vector>
 
+#include "QNMainFrame.h"
 #include "QNWinIF.h"
 #include "QnCommonData.h"
 #include "SqliteDb.h"
-#include "platform/loader.h"
+#include "platform/mfc/app.h"
 #include "platform/win.h"
-#include "recorded_call.h"
+#include "qntest/ManagerScreens.h"
+#include "qntest/QtApplication.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Call = RecordedCall;
-
-// The calls recorded by a stand-in screen library.
-std::vector<Call>& Calls(const char* screen) {
-  platform::ModuleHandle m = platform::LoadModule(screen);
-  auto calls = reinterpret_cast<std::vector<Call>* (*)()>(platform::FindExport(m, "RecordedCalls"));
-  return *calls();
-}
-
-int Loads(const char* screen) {
-  platform::ModuleHandle m = platform::LoadModule(screen);
-  return reinterpret_cast<int (*)()>(platform::FindExport(m, "RecordedLoads"))();
-}
+const auto* const g_application = qntest::InstallQtApplication();
 
 // Set in the child processes of MissingDatabase.GivesEmptyTexts: "file"
 // (no home folder, so no database) or "table" (a database without the
@@ -47,6 +38,7 @@ class Home : public ::testing::Environment {
   void SetUp() override {
     root = fs::temp_directory_path() / ("qnlog_" + std::to_string(::getpid()));
     fs::create_directories(root / "data");
+    fs::create_directories(root / "log");  // the screens' daily files
     FnSetCommonData(OV_PGM_NAME, "OskavinPRO");
     if (MissingDatabaseRun()) {  // no home folder at all
       SqliteDb db;
@@ -98,21 +90,65 @@ struct Boxes {
   platform::MessageBoxHook previous;
 };
 
+// The main frame of the records tests: it counts the event signals the
+// event screen gives for Error records.
+class SignalFrame : public CQNMainFrame {
+ public:
+  int events = 0;
+
+ protected:
+  void DoBeginEvent() override { ++events; }
+};
+
+// The records reach the event-manager and alert-manager screens of the
+// program; the tests read what those screens show.
 class Records : public ::testing::Test {
  protected:
   void SetUp() override {
     if (MissingDatabaseRun()) GTEST_SKIP();
-    if (!FGetWndObject("QNEventManager.dll")) {
-      ASSERT_NE(FCreateWndObject("QNEventManager.dll", nullptr, 4, nullptr, 0, 0), nullptr);
+    app = std::make_unique<CWinApp>("QNLog_tests");
+    frame = new SignalFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 600)));
+    app->m_pMainWnd = frame;
+    if (!FGetWndObject(qntest::kEventScreen)) {
+      ASSERT_NE(FCreateWndObject(qntest::kEventScreen, nullptr, 4, nullptr, 0, 0), nullptr);
     }
-    Calls("QNEventManager.dll").clear();
+    qntest::ClearRows(qntest::EventList());
   }
-  const Call& Last() { return Calls("QNEventManager.dll").back(); }
+  void TearDown() override {
+    if (!app) return;
+    for (const char* screen : {qntest::kEventScreen, qntest::kAlertScreen})
+      if (CQNBaseDlg* window = FGetWndObject(screen)) window->CloseWindow();
+    frame->DestroyWindow();
+    app->m_pMainWnd = nullptr;
+    app.reset();
+  }
+  std::string Last() {
+    const std::vector<std::string> records = qntest::EventRecords();
+    return records.empty() ? std::string() : records.back();
+  }
   // The record with its time field (or elapsed seconds) replaced by <t>.
   static std::string Masked(const std::string& record) {
     static const std::regex time(R"(\|\^\^\|(\d\d/\d\d \d\d:\d\d:\d\d|\d+\.\d{10})\|\^\^\|$)");
     return std::regex_replace(record, time, "|^^|<t>|^^|");
   }
+  // The fields of the last line of the event screen's newest day file.
+  static std::vector<std::string> LastFileLine() {
+    fs::path newest;
+    for (const auto& entry : fs::directory_iterator(Home::root / "log"))
+      if (entry.path().filename().string().find("_logfile.txt") != std::string::npos && entry.path() > newest)
+        newest = entry.path();
+    std::ifstream in(newest, std::ios::binary);
+    std::string line, last;
+    while (std::getline(in, line))
+      if (!line.empty()) last = line;
+    if (!last.empty() && last.back() == '\r') last.pop_back();
+    std::vector<std::string> fields;
+    for (size_t at; (at = last.find('|')) != std::string::npos; last.erase(0, at + 1)) fields.push_back(last.substr(0, at));
+    return fields;
+  }
+  std::unique_ptr<CWinApp> app;
+  SignalFrame* frame = nullptr;
 };
 
 TEST_F(Records, EveryEntryPointBuildsItsRecord) {
@@ -126,7 +162,9 @@ TEST_F(Records, EveryEntryPointBuildsItsRecord) {
       {"FStrLog level 0", [] { FStrLog(0, "a.cpp", "x %d", 5); }, "Error|^^|x 5|^^|a.cpp|^^||^^|<t>|^^|", 0},
       {"FStrLog level 1", [] { FStrLog(1, "a.cpp", "w"); }, "Warning|^^|w|^^|a.cpp|^^||^^|<t>|^^|", 1},
       {"FStrLog level 2", [] { FStrLog(2, "a.cpp", "i"); }, "Information|^^|i|^^|a.cpp|^^||^^|<t>|^^|", 2},
-      {"FStrLog no level", [] { FStrLog("b.cpp", "m %s", "|^^|"); }, "InforMation|^^|m |^^||^^|b.cpp|^^||^^|<t>|^^|", 2},
+      // The separator inside a message ends its field: the screen shows the
+      // fields that follow it one place on.
+      {"FStrLog no level", [] { FStrLog("b.cpp", "m %s", "|^^|"); }, "InforMation|^^|m |^^||^^|b.cpp|^^||^^|", 2},
       {"FStrLog null file", [] { FStrLog(1, nullptr, "n"); }, "Warning|^^|n|^^||^^||^^|<t>|^^|", 1},
       {"FStrLog2 level", [] { FStrLog2(1, "s"); }, "Warning|^^|s|^^||^^|0|^^|<t>|^^|", 1},
       {"FStrLog2 stored", [] { FSetFileNameAndLine("chart", 42); FStrLog2("t"); },
@@ -146,14 +184,13 @@ TEST_F(Records, EveryEntryPointBuildsItsRecord) {
       {"FEndTime2", [] { FEndTime2("e2"); }, "EndTime|^^|e2|^^||^^|0|^^|<t>|^^|", 2},
   };
   for (const Case& c : cases) {
-    size_t before = Calls("QNEventManager.dll").size();
+    size_t before = qntest::EventRecords().size();
+    const int eventsBefore = frame->events;
     c.call();
-    ASSERT_GT(Calls("QNEventManager.dll").size(), before) << c.name;
-    EXPECT_EQ(Masked(Last().text), c.want) << c.name;
-    EXPECT_EQ(Last().code, 10) << c.name;
-    EXPECT_EQ(Last().kind, 1) << c.name;
-    EXPECT_EQ(Last().value, 0u) << c.name;
-    EXPECT_EQ(Last().extra, c.level) << c.name;
+    ASSERT_GT(qntest::EventRecords().size(), before) << c.name;
+    EXPECT_EQ(Masked(Last()), c.want) << c.name;
+    // Only Error records make the main frame signal.
+    EXPECT_EQ(frame->events - eventsBefore, c.level == 0 ? 1 : 0) << c.name;
   }
 }
 
@@ -178,14 +215,23 @@ TEST_F(Records, LongRecordsAreCutWhereTheEntryPointCuts) {
   };
   for (const Case& c : cases) {
     c.call();
-    const std::string& text = Last().text;
+    // The screen's list shows the start of a long message; its day's file
+    // keeps the record whole: time|file|kind|message|line|.
+    const std::vector<std::string> line = LastFileLine();
+    ASSERT_EQ(line.size(), 5u) << c.name;
+    const std::string& message = line[3];
     if (c.cut) {
-      EXPECT_EQ(text.size(), 7168u) << c.name;
+      // The record is cut at 7168 bytes, inside the message: the fields
+      // after it are gone.
+      EXPECT_EQ(line[2].size() + 4 + message.size(), 7168u) << c.name;
+      EXPECT_EQ(line[1], "") << c.name;
+      EXPECT_EQ(line[0], "") << c.name;
     } else {
-      EXPECT_GT(text.size(), 10000u) << c.name;
-      EXPECT_EQ(text.substr(text.size() - 4), "|^^|") << c.name;
+      EXPECT_EQ(message, big) << c.name;
+      EXPECT_EQ(line[1], "f") << c.name;
+      EXPECT_FALSE(line[0].empty()) << c.name << ": the time follows the message";
     }
-    EXPECT_EQ(text.find(big.substr(0, 7000)), text.find('x')) << c.name;
+    EXPECT_EQ(message.substr(0, 7000), big.substr(0, 7000)) << c.name;
   }
 }
 
@@ -193,7 +239,7 @@ TEST_F(Records, ElapsedTimeIsMeasuredBetweenStartAndEnd) {
   FStartTime("t.cpp", "begin");
   FEndTime("t.cpp", "end");
   std::smatch m;
-  const std::string text = Last().text;
+  const std::string text = Last();
   ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(\|\^\^\|(\d+\.\d{10})\|\^\^\|$)"))) << text;
   double seconds = std::stod(m[1]);
   EXPECT_GE(seconds, 0.0);
@@ -201,44 +247,58 @@ TEST_F(Records, ElapsedTimeIsMeasuredBetweenStartAndEnd) {
 }
 
 TEST_F(Records, WithoutTheEventScreenRecordsAreDropped) {
-  delete FGetWndObject("QNEventManager.dll");
-  ASSERT_EQ(FGetWndObject("QNEventManager.dll"), nullptr);
+  FGetWndObject(qntest::kEventScreen)->CloseWindow();
+  ASSERT_EQ(FGetWndObject(qntest::kEventScreen), nullptr);
   FStrLog(0, "f", "lost");
   FStartTime("f", "lost");
   FEndTime2("lost");
   EXPECT_EQ(FShowTaskbarNotifier("T", "M", 3000), -1);
   FHideTaskbarNotifier(-1);
-  EXPECT_TRUE(Calls("QNEventManager.dll").empty());
+  EXPECT_EQ(frame->events, 0);
+  EXPECT_EQ(FGetWndObject(qntest::kEventScreen), nullptr) << "no screen is made for a record";
 }
 
-TEST_F(Records, NotifierIsShownAndHiddenThroughTheEventScreen) {
+TEST_F(Records, NotifierRequestsAreAnsweredByTheEventScreen) {
+  // The event screen takes the requests and shows no record for them.
   EXPECT_EQ(FShowTaskbarNotifier("Title", "Text", 5000), 1);
-  EXPECT_EQ(Last().text, "Title|^^|Text|^^|");
-  EXPECT_EQ(Last().kind, 2);
-  EXPECT_EQ(Last().value, 5000u);
-  EXPECT_EQ(Last().extra, 0);
   FHideTaskbarNotifier(-1);
-  EXPECT_EQ(Last().text, "");
-  EXPECT_EQ(Last().kind, 3);
-  EXPECT_EQ(Last().value, 0xFFFFFFFFu);
+  EXPECT_TRUE(qntest::EventRecords().empty());
+  EXPECT_EQ(frame->events, 0);
 }
 
 TEST_F(Records, AlertsGoToOneAlertScreenThatCannotBeClosed) {
-  auto& alerts = Calls("QNAlertManager.dll");
-  alerts.clear();
+  ASSERT_EQ(FGetWndObject(qntest::kAlertScreen), nullptr);
   FIndiAlertEvent("crossed", "2026/12/26 10:00:00", "MACD", "USDJPY", "5min", "ws", "frame", 0, 0);
-  FIndiAlertEvent("again", "t", "S", "EURJPY", "1day", "ws", "frame", -1, 2);
-  ASSERT_EQ(alerts.size(), 2u);
-  EXPECT_EQ(Loads("QNAlertManager.dll"), 1) << "created once";
-  CQNBaseDlg* screen = FGetWndObject("QNAlertManager.dll");
-  ASSERT_NE(screen, nullptr);
+  CQNBaseDlg* screen = FGetWndObject(qntest::kAlertScreen);
+  ASSERT_NE(screen, nullptr) << "made by the first alert";
   EXPECT_EQ(screen->Closable(), 0);
-  EXPECT_EQ(alerts[0].text, "ws|^^|frame|^^|USDJPY|^^|5min|^^|MACD|^^|2026/12/26 10:00:00|^^|crossed|^^|");
-  EXPECT_EQ(alerts[0].kind, 0);
-  EXPECT_EQ(alerts[0].value, 0u);
-  EXPECT_EQ(alerts[0].extra, 0);
-  EXPECT_EQ(alerts[1].value, 0xFFFFFFFFu);
-  EXPECT_EQ(alerts[1].extra, 2);
+  FIndiAlertEvent("again", "t", "S", "EURJPY", "1day", "ws", "frame", -1, 2);
+  FIndiAlertEvent("scan", "t2", "RSI", "GBPJPY", "1min", "ws2", "frame2", 1, 1);
+  EXPECT_EQ(FGetWndObject(qntest::kAlertScreen), screen) << "one screen for every alert";
+  EXPECT_EQ(qntest::AlertRecords(qntest::kIndicatorAlerts),
+            std::vector<std::string>{"ws|^^|frame|^^|USDJPY|^^|5min|^^|MACD|^^|2026/12/26 10:00:00|^^|crossed|^^|"});
+  EXPECT_EQ(qntest::AlertRecords(qntest::kStrategyAlerts),
+            std::vector<std::string>{"ws|^^|frame|^^|EURJPY|^^|1day|^^|S|^^|t|^^|again|^^|"});
+  EXPECT_EQ(qntest::AlertRecords(qntest::kMarketScanAlerts),
+            std::vector<std::string>{"ws2|^^|frame2|^^||^^|1min|^^|RSI|^^|t2|^^|scan|^^|"});
+  // Display 0 of an indicator alert is the pop-up; other pages show none.
+  EXPECT_EQ(qntest::AlertWindows("CAlertPopupDlg").size(), 1u);
+  EXPECT_TRUE(qntest::AlertWindows("CTaskbarNotifier").empty());
+}
+
+TEST_F(Records, IndicatorAlertsShowWhatTheirDisplayAsks) {
+  struct Case {
+    int display;
+    size_t popups, notifiers;
+  } cases[] = {{0, 1, 0}, {1, 0, 1}, {2, 0, 0}, {-1, 0, 0}};
+  for (const Case& c : cases) {
+    qntest::HideAlertWindows();
+    qntest::ClearAlerts();
+    FIndiAlertEvent("m", "t", "T", "USDJPY_B", "1min", "w", "f", c.display, 0);
+    EXPECT_EQ(qntest::AlertRecords(qntest::kIndicatorAlerts).size(), 1u) << c.display;
+    EXPECT_EQ(qntest::AlertWindows("CAlertPopupDlg").size(), c.popups) << c.display;
+    EXPECT_EQ(qntest::AlertWindows("CTaskbarNotifier").size(), c.notifiers) << c.display;
+  }
 }
 
 class Messages : public ::testing::Test {
