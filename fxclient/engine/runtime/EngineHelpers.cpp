@@ -6,6 +6,7 @@
 #include "platform/loader.h"
 #include "zb_eng/IUXMngCfg.h"
 #include "zb_eng/UXEngine.h"
+#include "zb_eng/UXGdi.h"
 
 namespace ux {
 
@@ -15,14 +16,28 @@ TraceFunction g_trace = nullptr;
 
 }  // namespace
 
-IUXMngCfg* ConfigManager() {
-  // The manager is one object per process: asked for once, then kept.
-  static IUXMngCfg* cached = nullptr;
-  if (!cached)
-    CoCreateInstance(CLSID_UXMngCfg, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngCfg, reinterpret_cast<void**>(&cached));
-  if (cached) cached->AddRef();
-  return cached;
+namespace {
+
+IUXMngGDI* g_gdi = nullptr;
+
+// A manager is one object per process: asked for until it is had, then kept.
+template <class I>
+I* Manager(I** cached, const CLSID& clsid, const IID& iid) {
+  if (!*cached) CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(cached));
+  if (*cached) (*cached)->AddRef();
+  return *cached;
 }
+
+}  // namespace
+
+IUXMngCfg* ConfigManager() {
+  static IUXMngCfg* cached = nullptr;
+  return Manager(&cached, CLSID_UXMngCfg, IID_IUXMngCfg);
+}
+
+IUXMngGDI* GdiManager() { return Manager(&g_gdi, CLSID_UXMngGDI, IID_IUXMngGDI); }
+
+IUXMngGDI* GdiManagerIfMade() { return g_gdi; }
 
 std::string GetModulePath() { return platform::ModuleFolder() + "\\"; }
 

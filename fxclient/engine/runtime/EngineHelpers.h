@@ -7,12 +7,17 @@
 #include "platform/com/com.h"
 
 struct IUXMngCfg;
+struct IUXMngGDI;
 
 namespace ux {
 
-// The configuration manager of the process (added reference), null when it
-// cannot be made.
+// The managers of the process (added reference), made on first use and
+// then kept; null when one cannot be made.
 IUXMngCfg* ConfigManager();
+IUXMngGDI* GdiManager();
+// The GDI manager when something has made it already (no reference
+// added): controls repaint with it but do not make it.
+IUXMngGDI* GdiManagerIfMade();
 
 // The program folder with a closing backslash, as the file names of the
 // configuration are joined to it.

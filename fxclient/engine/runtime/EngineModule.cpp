@@ -13,6 +13,7 @@
 #include "EngineObject.h"
 #include "MngCfg.h"
 #include "MngGDI.h"
+#include "Controls.h"
 #include "zb_eng/UXEngine.h"
 
 namespace ux {
@@ -39,6 +40,8 @@ struct ClassEntry {
 Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXMngCfg) return &CUXMngCfg::Create;
   if (clsid == CLSID_UXMngGDI) return &CUXMngGDI::Create;
+  if (clsid == CLSID_UXCtlCell) return &CUXCtlCell::Create;
+  if (clsid == CLSID_UXCtlButton) return &CUXCtlButton::Create;
   return nullptr;
 }
 

@@ -247,7 +247,7 @@ bool BaseIdOfName(const char* name, DISPID* id) {
     TABLE(UX_DECLARE_MEMBER)                                                                              \
     static HRESULT DispatchInvoke(Iface* self, DISPID dispid, WORD flags, DISPPARAMS* dispParams,         \
                                   VARIANT* result) {                                                      \
-      using Self = Iface;                                                                                 \
+      using Self [[maybe_unused]] = Iface;                                                                \
       TABLE(UX_INVOKE_MEMBER)                                                                             \
       return ux::BaseInvoke<Base>(self, dispid, flags, dispParams, result);                               \
     }                                                                                                     \

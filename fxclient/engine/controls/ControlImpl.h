@@ -1,0 +1,477 @@
+#pragma once
+// The shared implementation of IUXControl that every engine control is
+// built on: its texts and properties, the three bit words (state, style,
+// extended style) with their side effects, loading from its screen
+// element, creation, its GDI state and the firing of its events to the
+// handlers its event attributes bound.
+//
+// A control class derives from CUXControlImpl<its interface> and overrides
+// LoadParam (its own attributes after the common ones), OnLoadComplete (its
+// child elements) or the drawing. Containment, sites and gateways come
+// with the container classes; until a control is placed in one it has no
+// parent and its name lookups find nothing.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EngineHelpers.h"
+#include "EngineObject.h"
+#include "EventBinding.h"
+#include "platform/sjis_bytes.h"
+#include "zb_eng/IUXControl.h"
+#include "zb_eng/UXKeywords.h"
+#include "zb_utl/ComXML.h"
+
+namespace ux {
+
+// An owned BSTR member: null until set, copied in and out.
+class OwnedText {
+ public:
+  OwnedText() = default;
+  OwnedText(const OwnedText&) = delete;
+  OwnedText& operator=(const OwnedText&) = delete;
+  ~OwnedText() { SysFreeString(text_); }
+  void Set(BSTR text) {
+    BSTR copy = text ? SysAllocStringLen(text, SysStringLen(text)) : nullptr;
+    SysFreeString(text_);
+    text_ = copy;
+  }
+  HRESULT CopyTo(BSTR* out) const {
+    if (!out) return E_POINTER;
+    *out = text_ ? SysAllocStringLen(text_, SysStringLen(text_)) : nullptr;
+    return S_OK;
+  }
+  BSTR Get() const { return text_; }
+  std::string Sjis() const { return SjisFromBSTR(text_); }
+
+ private:
+  BSTR text_ = nullptr;
+};
+
+// Event DISPIDs the base fires.
+enum : DISPID {
+  kEventClick = -600,
+  kEventCreate = 1101,
+  kEventDestroy = 1102,
+  kEventUpdateValue = 1112,
+  kEventUpdateText = 1113,
+  kEventExtraData = 1114,
+  kEventMouseEnter = 1120,
+  kEventMouseLeave = 1121,
+};
+
+// The value of an attribute after "$KEY$" substitution.
+inline std::string AttributeValue(const char* value) { return ResolveStrCode(value ? value : ""); }
+
+}  // namespace ux
+
+template <class Iface>
+class CUXControlImpl : public ux::EngineObject<Iface> {
+ public:
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IUXControl || iid == InterfaceId())
+      *object = static_cast<Iface*>(this);
+    if (!*object) return E_NOINTERFACE;
+    this->AddRef();
+    return S_OK;
+  }
+  UX_IMPLEMENT_DISPATCH(Iface)
+
+  // ---- properties ----
+  HRESULT get_Text(BSTR* pVal) override { return text_.CopyTo(pVal); }
+  HRESULT put_Text(BSTR value) override {
+    if (styleEx_ & NCE_ANIMATE) {
+      const std::string now = SjisFromBSTR(value);
+      if (!now.empty() && (!text_.Get() || text_.Sjis() != now)) RunAnimate(VARIANT_TRUE);
+    }
+    text_.Set(value);
+    if ((styleEx_ & (NCE_SIGNTEXT | NCE_SIGNMARK)) && SysStringLen(text_.Get()) == 0) Modify_State(0, NST_SGNEVEN);
+    BSTR stored = text_.Get();
+    Fire(ux::kEventUpdateText, {reinterpret_cast<intptr_t>(&stored)});
+    Repaint();
+    return S_OK;
+  }
+  HRESULT get_Value(BSTR* pVal) override { return value_.CopyTo(pVal); }
+  HRESULT put_Value(BSTR value) override {
+    value_.Set(value);
+    BSTR stored = value_.Get();
+    Fire(ux::kEventUpdateValue, {reinterpret_cast<intptr_t>(&stored)});
+    return S_OK;
+  }
+  HRESULT get_Tooltip(BSTR* pVal) override { return tooltip_.CopyTo(pVal); }
+  HRESULT put_Tooltip(BSTR value) override {
+    tooltip_.Set(value);
+    return S_OK;
+  }
+  HRESULT get_GDI(BSTR* pVal) override { return gdi_.CopyTo(pVal); }
+  HRESULT put_GDI(BSTR value) override {
+    gdi_.Set(value);
+    gdiStyle_ = nullptr;
+    if (IUXMngGDI* manager = ux::GdiManager()) {
+      if (gdi_.Get()) manager->GetGDIStyle(gdi_.Get(), &gdiStyle_);
+      manager->Release();
+    }
+    UpdateGDIState();
+    return S_OK;
+  }
+  HRESULT get_Style(LONG* pVal) override { return Word(style_, pVal); }
+  HRESULT put_Style(LONG value) override {
+    style_ = value;
+    return S_OK;
+  }
+  HRESULT get_OutFormat(BSTR* pVal) override { return outFormat_.CopyTo(pVal); }
+  HRESULT put_OutFormat(BSTR value) override {
+    outFormat_.Set(value);
+    return S_OK;
+  }
+  HRESULT get_DataSource(BSTR* pVal) override { return dataSource_.CopyTo(pVal); }
+  HRESULT put_DataSource(BSTR value) override {
+    dataSource_.Set(value);
+    return S_OK;
+  }
+  HRESULT get_DataIdx(BSTR* pVal) override { return dataIdx_.CopyTo(pVal); }
+  HRESULT put_DataIdx(BSTR value) override {
+    dataIdx_.Set(value);
+    return S_OK;
+  }
+  HRESULT get_UsrData(void** pVal) override {
+    if (!pVal) return E_POINTER;
+    *pVal = userData_;
+    return S_OK;
+  }
+  HRESULT put_UsrData(void* value) override {
+    userData_ = value;
+    return S_OK;
+  }
+  HRESULT get_Param(BSTR* pVal) override { return param_.CopyTo(pVal); }
+  HRESULT put_Param(BSTR value) override {
+    param_.Set(value);
+    return S_OK;
+  }
+  HRESULT get_ExtraData(BSTR* pVal) override { return extraData_.CopyTo(pVal); }
+  HRESULT put_ExtraData(BSTR value) override {
+    extraData_.Set(value);
+    BSTR stored = extraData_.Get();
+    Fire(ux::kEventExtraData, {reinterpret_cast<intptr_t>(&stored)});
+    return S_OK;
+  }
+  HRESULT get_ImageObject(void** pVal) override {
+    if (!pVal) return E_POINTER;
+    *pVal = image_;
+    return S_OK;
+  }
+  HRESULT put_ImageObject(void* value) override {
+    delete image_;
+    image_ = nullptr;
+    if (const auto* from = static_cast<const st_gdi_image*>(value)) {
+      image_ = new st_gdi_image;
+      image_->flags = from->flags;
+      image_->handle = from->handle;
+    }
+    return S_OK;
+  }
+  HRESULT get_HashData(LONG nKey, LONG* pVal) override {
+    if (!pVal) return E_POINTER;
+    for (const auto& [key, value] : hash_) {
+      if (key != nKey) continue;
+      *pVal = value;
+      return S_OK;
+    }
+    return S_FALSE;
+  }
+  HRESULT put_HashData(LONG nKey, LONG value) override {
+    for (auto& pair : hash_) {
+      if (pair.first != nKey) continue;
+      pair.second = value;
+      return S_OK;
+    }
+    hash_.emplace_back(nKey, value);
+    return S_OK;
+  }
+
+  // ---- loading and creation ----
+  HRESULT LoadXml(CComNode* pVoid, LONG bCallCmplate) override {
+    if (pVoid) {
+      const auto* params = pVoid->getParamArr();
+      for (int i = 0; i < params->getSize(); ++i) {
+        const std::string value = ux::AttributeValue((*params)[i].val());
+        std::string key = std::string((*params)[i].key()).substr(0, 254);
+        // Through the interface, so a class's own attributes are taken too.
+        static_cast<IUXControl*>(this)->LoadParam(key.data(), const_cast<char*>(value.c_str()), pVoid);
+      }
+    }
+    if (bCallCmplate) OnLoadComplete(pVoid);
+    return S_OK;
+  }
+  HRESULT LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) override;
+  HRESULT OnCreate() override {
+    if (state_ & NST_CREATED) return S_FALSE;
+    UpdateGDIState();
+    Modify_State(0, NST_CREATED);
+    Fire(ux::kEventCreate, {});
+    return S_OK;
+  }
+
+  HRESULT OnUpdateScroll(LONG, LONG) override { return S_OK; }
+  HRESULT OnModifyCtrl(LONG, LONG, LONG) override { return S_OK; }
+  HRESULT OnSysNotify(LONG, LONG, LONG) override { return S_OK; }
+
+  // ---- bit words ----
+  HRESULT Modify_State(LONG nRemove, LONG nAdd) override {
+    LONG mask = 0;
+    if (nAdd & 0x7C0) mask |= 0x7C0;
+    if (nAdd & 0xC0000) mask |= 0xC0000;
+    state_ = nAdd | (state_ & ~mask & ~nRemove);
+    if (nAdd & 0x2000) RunAnimate(VARIANT_FALSE);
+    if ((nAdd | nRemove) & 0x7DD) UpdateGDIState();
+    return S_OK;
+  }
+  HRESULT Modify_Style(LONG nRemove, LONG nAdd) override {
+    static constexpr LONG kGroups[] = {0x1 | 0x4 | 0x20, 0x2 | 0x8 | 0x10, 0x1000 | 0x4000 | 0x20000,
+                                       0x2000 | 0x8000 | 0x10000};
+    LONG cleared = 0;
+    for (LONG group : kGroups)
+      if (nAdd & group) cleared |= group;
+    style_ = nAdd | (style_ & ~nRemove & ~cleared);
+    return S_OK;
+  }
+  HRESULT Modify_StyleEx(LONG nRemove, LONG nAdd) override {
+    styleEx_ = nAdd | (styleEx_ & ~nRemove);
+    return S_OK;
+  }
+  HRESULT IsState(LONG nflg) override { return (state_ & nflg) ? S_OK : S_FALSE; }
+  HRESULT IsStyle(LONG nflg) override { return (style_ & nflg) ? S_OK : S_FALSE; }
+  HRESULT IsStyleEx(LONG nflg) override { return (styleEx_ & nflg) ? S_OK : S_FALSE; }
+  HRESULT LockEvent(VARIANT_BOOL bLock) override {
+    return bLock ? Modify_State(0, NST_LOCKEVENT) : Modify_State(NST_LOCKEVENT, 0);
+  }
+
+  // ---- hierarchy and names: the container classes answer these ----
+  HRESULT GetParentCtrl(IUXControl** punk) override {
+    if (!punk) return E_POINTER;
+    *punk = nullptr;
+    return E_NOINTERFACE;
+  }
+  HRESULT GetGateCtrl(IUXGateWay** pgat) override {
+    if (!pgat) return E_POINTER;
+    *pgat = nullptr;
+    return S_FALSE;
+  }
+  HRESULT GetCtrl(BSTR, IUnknown** ppctl) override {
+    if (!ppctl) return E_POINTER;
+    *ppctl = nullptr;
+    return S_FALSE;
+  }
+  HRESULT SubQuery(BSTR, IUnknown** ppunk) override {
+    if (ppunk) *ppunk = nullptr;
+    return S_FALSE;
+  }
+  HRESULT GetCtrlEx(BSTR, IUnknown** ppctl, IUnknown** ppsub) override {
+    if (!ppctl) return E_POINTER;
+    *ppctl = nullptr;
+    if (ppsub) *ppsub = nullptr;
+    return E_FAIL;
+  }
+
+  // ---- geometry, scrolling ----
+  HRESULT CalcScrollBar() override { return S_OK; }
+  HRESULT GetScrollBar(LONG, IUXCtlScrollBar** ppScr) override {
+    if (ppScr) *ppScr = nullptr;
+    return S_FALSE;
+  }
+  HRESULT Move(LONG left, LONG top, LONG width, LONG height, RECT*) override {
+    rect_ = RECT{left, top, left + width, top + height};
+    return S_OK;
+  }
+  HRESULT PreTranslateMsg(MSG*) override { return S_FALSE; }
+  HRESULT UpdateAniTimer() override { return S_OK; }
+  HRESULT GetCtrlRect(RECT* prc) override {
+    if (!prc) return E_POINTER;
+    *prc = rect_;
+    return S_OK;
+  }
+  HRESULT ShowControl(VARIANT_BOOL bShow) override {
+    return bShow ? Modify_State(0, NST_VISIBLE) : Modify_State(NST_VISIBLE, 0);
+  }
+  HRESULT EnableControl(VARIANT_BOOL bEnable) override {
+    return bEnable ? Modify_State(NST_DISABLE, 0) : Modify_State(0, NST_DISABLE);
+  }
+  HRESULT LoadImage(BSTR bsImg, LONG cx, LONG cy) override {
+    LoadImageObject(SjisFromBSTR(bsImg), cx, cy);
+    return S_OK;
+  }
+  HRESULT GetScrollPos(LONG, LONG* pPos) override {
+    if (pPos) *pPos = 0;
+    return S_OK;
+  }
+  HRESULT SetScrollPos(LONG, LONG) override { return S_OK; }
+  HRESULT GetChildCtlsRect(RECT* prc) override {
+    if (prc) *prc = RECT{};
+    return S_OK;
+  }
+
+  // ---- drawing state ----
+  HRESULT GetCurGDIStyle(st_gdi_style** ppstyle) override {
+    if (!ppstyle) return S_FALSE;
+    *ppstyle = gdiStyle_;
+    return S_OK;
+  }
+  HRESULT GetCurGDIState(st_gdi_state** ppstate) override {
+    if (!ppstate) return S_FALSE;
+    *ppstate = gdiState_;
+    return S_OK;
+  }
+  HRESULT RunAnimate(VARIANT_BOOL) override { return S_OK; }
+
+  // Fires `dispid` with the sender first and then `args`: nothing while
+  // the control's events are locked; the last library handler's result.
+  int Fire(DISPID dispid, std::initializer_list<intptr_t> args) {
+    if (state_ & NST_LOCKEVENT) return 0;
+    std::vector<intptr_t> ordered{reinterpret_cast<intptr_t>(static_cast<IUXControl*>(this))};
+    ordered.insert(ordered.end(), args.begin(), args.end());
+    std::vector<VARIANT> packed(ordered.size());
+    for (size_t i = 0; i < ordered.size(); ++i) {
+      VARIANT& v = packed[ordered.size() - 1 - i];
+      v.vt = VT_I8;
+      v.llVal = ordered[i];
+    }
+    DISPPARAMS params{packed.data(), static_cast<UINT>(packed.size())};
+    return events_.DispatchHandlers(static_cast<IUXControl*>(this), dispid, &params);
+  }
+
+  LONG State() const { return state_; }
+  LONG StyleWord() const { return style_; }
+  LONG StyleExWord() const { return styleEx_; }
+  const RECT& Margins() const { return margins_; }
+
+ protected:
+  CUXControlImpl() = default;
+  ~CUXControlImpl() override { delete image_; }
+
+  static const IID& InterfaceId();
+  // Child elements of the control's element; nothing in the base.
+  virtual HRESULT OnLoadComplete(CComNode*) { return S_OK; }
+  // Asks the host to redraw the control; the host classes answer it.
+  virtual void Repaint() {}
+
+  void UpdateGDIState() {
+    gdiState_ = nullptr;
+    if (state_ & NST_NODRAW) return;
+    if (IUXMngGDI* manager = ux::GdiManagerIfMade())
+      manager->GetGDIState(style_, styleEx_, state_, static_cast<IUXControl*>(this), &gdiState_);
+    if (state_ & NST_CREATED) Repaint();
+  }
+
+  void LoadImageObject(const std::string& name, LONG cx, LONG cy) {
+    if (image_ && platform::SameNameIgnoringCase(name, imageName_) && cx == imageSize_[0] && cy == imageSize_[1])
+      return;
+    delete image_;
+    image_ = nullptr;
+    IUXMngGDI* manager = ux::GdiManager();
+    if (!manager) return;
+    LONG flags = 0;
+    LONG_PTR handle = 0;
+    if (manager->GetImage(const_cast<char*>(name.c_str()), cx, cy, &flags, &handle) == S_OK) {
+      image_ = new st_gdi_image;
+      image_->handle = handle;
+      image_->flags = (styleEx_ & 0xFE00) | flags;
+      styleEx_ |= flags & 0xFE00;
+      imageName_ = name;
+      imageSize_[0] = cx;
+      imageSize_[1] = cy;
+    }
+    manager->Release();
+  }
+
+  ux::EventBindings events_;
+  ux::OwnedText text_, value_, tooltip_, dataSource_, outFormat_, param_, dataIdx_, extraData_, gdi_;
+  st_gdi_style* gdiStyle_ = nullptr;
+  st_gdi_state* gdiState_ = nullptr;
+  st_gdi_image* image_ = nullptr;
+  std::string imageName_;
+  LONG imageSize_[2] = {0, 0};
+  LONG state_ = NST_VISIBLE;
+  LONG style_ = NCS_VCENTER | NCS_HCENTER;
+  LONG styleEx_ = 0;
+  RECT margins_{};
+  RECT rect_{};
+  void* userData_ = nullptr;
+  std::string sortIdx_;
+  std::vector<std::pair<LONG, LONG>> hash_;
+
+ private:
+  static HRESULT Word(LONG word, LONG* out) {
+    if (!out) return E_POINTER;
+    *out = word;
+    return S_OK;
+  }
+};
+
+// The common attributes of every control; anything else is offered to the
+// event bindings.
+template <class Iface>
+HRESULT CUXControlImpl<Iface>::LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) {
+  if (!pszKey) return S_FALSE;
+  std::string key(pszKey);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const char* value = pszVal ? pszVal : "";
+  auto text = [&](HRESULT (CUXControlImpl::*put)(BSTR)) {
+    BSTR wide = pszVal ? SysAllocStringSjis(pszVal) : nullptr;
+    (this->*put)(wide);
+    SysFreeString(wide);
+    return S_OK;
+  };
+  auto flags = [&](const ux::Keyword* table) {
+    int32_t bits = 0;
+    ux::ParseFlagNames(value, &bits, table);
+    return bits;
+  };
+  if (key == "text") return text(&CUXControlImpl::put_Text);
+  if (key == "value") return text(&CUXControlImpl::put_Value);
+  if (key == "gdi") return text(&CUXControlImpl::put_GDI);
+  if (key == "data-idx") return text(&CUXControlImpl::put_DataIdx);
+  if (key == "param") return text(&CUXControlImpl::put_Param);
+  if (key == "extra-data") return text(&CUXControlImpl::put_ExtraData);
+  if (key == "format") return text(&CUXControlImpl::put_OutFormat);
+  if (key == "tooltip") return text(&CUXControlImpl::put_Tooltip);
+  if (key == "data-source") return text(&CUXControlImpl::put_DataSource);
+  if (key == "left-margin") return margins_.left = std::atoi(value), S_OK;
+  if (key == "top-margin") return margins_.top = std::atoi(value), S_OK;
+  if (key == "right-margin") return margins_.right = std::atoi(value), S_OK;
+  if (key == "bottom-margin") return margins_.bottom = std::atoi(value), S_OK;
+  if (key == "style") return Modify_Style(0, flags(ux::kStyleKeywords));
+  if (key == "state") return Modify_State(0, flags(ux::kStateKeywords));
+  if (key == "style-ext") {
+    Modify_StyleEx(0, flags(ux::kStyleExKeywords));
+    if (image_) image_->flags = styleEx_ & 0xFE00;
+    return S_OK;
+  }
+  if (key == "sort-idx") {
+    sortIdx_ = value;
+    sortIdx_.erase(0, sortIdx_.find_first_not_of(" \t"));
+    sortIdx_.erase(sortIdx_.find_last_not_of(" \t") + 1);
+    if (!sortIdx_.empty()) Modify_StyleEx(0, NCE_SORT);
+    return S_OK;
+  }
+  if (key == "user-data") {
+    userData_ = reinterpret_cast<void*>(static_cast<intptr_t>(std::atoi(value)));
+    return S_OK;
+  }
+  if (key == "image") {
+    LONG size[2] = {0, 0};
+    if (pVoid) {
+      const std::string iconSize = pVoid->getParam("icon-size")();
+      const size_t comma = iconSize.find(',');
+      size[0] = std::atoi(iconSize.substr(0, comma).c_str());
+      size[1] = comma == std::string::npos ? 0 : std::atoi(iconSize.substr(comma + 1).c_str());
+    }
+    LoadImageObject(value, size[0], size[1]);
+    return S_OK;
+  }
+  return events_.BindEventAttribute(pszKey, pszVal);
+}

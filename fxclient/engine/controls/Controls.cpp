@@ -1,0 +1,78 @@
+#include "Controls.h"
+
+template <>
+const IID& CUXControlImpl<IUXCtlCell>::InterfaceId() {
+  return IID_IUXCtlCell;
+}
+template <>
+const IID& CUXControlImpl<IUXCtlButton>::InterfaceId() {
+  return IID_IUXCtlButton;
+}
+
+namespace {
+
+void SetGdi(IUXControl* control, const char* name) {
+  BSTR text = SysAllocStringSjis(name);
+  control->put_GDI(text);
+  SysFreeString(text);
+}
+
+}  // namespace
+
+HRESULT CUXCtlCell::Create(IUnknown** object) {
+  if (!object) return E_POINTER;
+  auto* cell = new CUXCtlCell;
+  cell->Modify_Style(0, NCS_LEFT);
+  SetGdi(cell, "cell");
+  *object = static_cast<IUXCtlCell*>(cell);
+  return S_OK;
+}
+
+HRESULT CUXCtlCell::put_Text(BSTR value) {
+  // One string for both: the value first, then the text from it.
+  value_.Set(value);
+  BSTR stored = value_.Get();
+  Fire(ux::kEventUpdateValue, {reinterpret_cast<intptr_t>(&stored)});
+  return CUXControlImpl<IUXCtlCell>::put_Text(value_.Get());
+}
+
+HRESULT CUXCtlButton::Create(IUnknown** object) {
+  if (!object) return E_POINTER;
+  auto* button = new CUXCtlButton;
+  SetGdi(button, "button");
+  button->Modify_StyleEx(0, NCE_PUSHLIKE);
+  *object = static_cast<IUXCtlButton*>(button);
+  return S_OK;
+}
+
+HRESULT CUXCtlButton::LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) {
+  if (CUXControlImpl<IUXCtlButton>::LoadParam(pszKey, pszVal, pVoid) == S_OK) return S_FALSE;
+  if (!pszKey) return S_FALSE;
+  const std::string key = pszKey;
+  if (platform::SameNameIgnoringCase(key, "command-id")) {
+    int32_t id = 0;
+    ux::ParseFlagNames(pszVal, &id, ux::kDialogResultKeywords);
+    commandId_ = id;
+    return S_OK;
+  }
+  if (platform::SameNameIgnoringCase(key, "input-ctl")) {
+    inputCtl_ = platform::SameNameIgnoringCase(pszVal ? pszVal : "", "true");
+    return S_OK;
+  }
+  return S_FALSE;
+}
+
+HRESULT CUXCtlButton::PreTranslateMsg(MSG* pmsg) {
+  constexpr WPARAM kReturn = 0x0D;
+  if (pmsg && pmsg->message == 0x0101 /*WM_KEYUP*/ && pmsg->wParam == kReturn && (styleEx_ & NCE_DEFBTN)) {
+    OnClicked();
+    return S_OK;
+  }
+  return CUXControlImpl<IUXCtlButton>::PreTranslateMsg(pmsg);
+}
+
+void CUXCtlButton::OnClicked() {
+  Fire(ux::kEventClick, {});
+  // Ending the enclosing dialog needs the gateway chain of the container
+  // classes; a button outside any dialog clicks only.
+}
