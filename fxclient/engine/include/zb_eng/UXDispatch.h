@@ -89,6 +89,20 @@ struct DispArg<LONG_PTR*> {
 };
 
 template <>
+struct DispArg<VARIANT_BOOL*> {
+  static constexpr bool kIn = false;
+  VARIANT_BOOL value = VARIANT_FALSE;
+  bool Read(const VARIANT&) { return true; }
+  VARIANT_BOOL* Get() { return &value; }
+  void Write(VARIANT* result) {
+    if (!result) return;
+    VariantClear(result);
+    result->vt = VT_BOOL;
+    result->boolVal = value;
+  }
+};
+
+template <>
 struct DispArg<VARIANT_BOOL> {
   static constexpr bool kIn = true;
   VARIANT_BOOL value = VARIANT_FALSE;
