@@ -19,18 +19,43 @@ struct Item {
   UINT flags = 0;
   UINT id = 0;
   CString text;
-  MenuData* popup = nullptr;  // owned when the item is a pop-up
+  MenuData* popup = nullptr;  // held by the item when the item is a pop-up
 };
+// A pop-up may stand in more than one menu (a frame puts the main menu's
+// pop-ups into each document menu): it lives while a menu holds it in an
+// item or a CMenu holds its handle, and goes with the last of them, so
+// destroying the menus in either order frees each pop-up once.
 struct MenuData {
   std::vector<Item> items;
   bool popup = false;
   UINT defaultItem = static_cast<UINT>(-1);
-  ~MenuData() {
-    for (Item& i : items) delete i.popup;
-  }
+  int parents = 0;     // the items that hold it
+  bool held = false;   // a CMenu holds its handle (made, loaded or attached)
+  ~MenuData();
 };
 
 MenuData* D(HMENU m) { return static_cast<MenuData*>(m); }
+
+std::map<HMENU, std::unique_ptr<CMenu>>& Temporaries() {
+  static auto* temps = new std::map<HMENU, std::unique_ptr<CMenu>>;
+  return *temps;
+}
+
+void FreeIfUnheld(MenuData* menu) {
+  if (menu && menu->parents <= 0 && !menu->held) delete menu;
+}
+
+// An item lets go of its pop-up.
+void ReleasePopup(MenuData* popup) {
+  if (!popup) return;
+  --popup->parents;
+  FreeIfUnheld(popup);
+}
+
+MenuData::~MenuData() {
+  Temporaries().erase(this);
+  for (Item& i : items) ReleasePopup(std::exchange(i.popup, nullptr));
+}
 
 // The index of the item by position or command (searching pop-ups); its menu in *owner.
 int Locate(MenuData* menu, UINT idOrPos, UINT flags, MenuData** owner) {
@@ -61,15 +86,13 @@ MenuData* Build(const std::vector<platform::mfc::MenuTemplateItem>& items, bool 
     it.flags = t.flags;
     it.id = t.id;
     it.text = t.text;
-    if (t.flags & MF_POPUP) it.popup = Build(t.children, true);
+    if (t.flags & MF_POPUP) {
+      it.popup = Build(t.children, true);
+      it.popup->parents = 1;
+    }
     m->items.push_back(std::move(it));
   }
   return m;
-}
-
-std::map<HMENU, std::unique_ptr<CMenu>>& Temporaries() {
-  static auto* temps = new std::map<HMENU, std::unique_ptr<CMenu>>;
-  return *temps;
 }
 
 Item MakeItem(UINT flags, UINT_PTR idOrPopup, const char* text) {
@@ -77,6 +100,7 @@ Item MakeItem(UINT flags, UINT_PTR idOrPopup, const char* text) {
   it.flags = flags & ~MF_BYPOSITION;
   if (flags & MF_POPUP) {
     it.popup = D(reinterpret_cast<HMENU>(idOrPopup));
+    if (it.popup) ++it.popup->parents;
     it.id = static_cast<UINT>(-1);
   } else {
     it.id = static_cast<UINT>(idOrPopup);
@@ -129,10 +153,14 @@ BOOL CMenu::Attach(HMENU menu) {
   if (m_hMenu || !menu) return FALSE;
   m_hMenu = menu;
   owned_ = true;
+  D(menu)->held = true;
   return TRUE;
 }
 
+// The handle goes on to whoever takes it (a menu it is put into, or a
+// window); a detached menu that nothing takes stays until destroyed.
 HMENU CMenu::Detach() {
+  if (owned_ && m_hMenu) D(m_hMenu)->held = false;
   owned_ = false;
   return std::exchange(m_hMenu, nullptr);
 }
@@ -140,6 +168,7 @@ HMENU CMenu::Detach() {
 BOOL CMenu::CreateMenu() {
   if (m_hMenu) return FALSE;
   m_hMenu = new MenuData;
+  D(m_hMenu)->held = true;
   owned_ = true;
   return TRUE;
 }
@@ -155,16 +184,20 @@ BOOL CMenu::LoadMenu(UINT id) {
   const auto* t = platform::mfc::FindMenuTemplate(AfxGetResourceHandle(), static_cast<int>(id));
   if (!t) return FALSE;
   m_hMenu = Build(*t, false);
+  D(m_hMenu)->held = true;
   owned_ = true;
   return TRUE;
 }
 
+// A menu that still stands in another menu's item stays for that menu; it
+// goes when the last one lets go. This object may be a temporary of
+// FromHandle, which freeing the menu deletes: nothing of it is used after.
 BOOL CMenu::DestroyMenu() {
   if (!m_hMenu) return FALSE;
-  Temporaries().erase(m_hMenu);
-  delete D(m_hMenu);
-  m_hMenu = nullptr;
+  MenuData* menu = D(std::exchange(m_hMenu, nullptr));
   owned_ = false;
+  menu->held = false;
+  FreeIfUnheld(menu);
   return TRUE;
 }
 
@@ -225,8 +258,11 @@ BOOL CMenu::ModifyMenu(UINT pos, UINT flags, UINT_PTR idOrPopup, const char* tex
   if (i < 0) return FALSE;
   Item& it = owner->items[static_cast<size_t>(i)];
   Item made = MakeItem(flags, idOrPopup, text);
-  if (!(flags & MF_POPUP)) made.popup = std::exchange(it.popup, nullptr);
-  if (made.popup && made.popup != it.popup) delete it.popup;
+  if (!(flags & MF_POPUP)) {
+    made.popup = std::exchange(it.popup, nullptr);
+  } else {
+    ReleasePopup(std::exchange(it.popup, nullptr));
+  }
   it = made;
   return TRUE;
 }
@@ -235,7 +271,9 @@ BOOL CMenu::RemoveMenu(UINT pos, UINT flags) {
   MenuData* owner = nullptr;
   int i = Locate(D(m_hMenu), pos, flags, &owner);
   if (i < 0) return FALSE;
-  owner->items.erase(owner->items.begin() + i);  // a pop-up is not destroyed
+  // A pop-up is not destroyed: the caller keeps its handle.
+  if (MenuData* popup = owner->items[static_cast<size_t>(i)].popup) --popup->parents;
+  owner->items.erase(owner->items.begin() + i);
   return TRUE;
 }
 
@@ -243,8 +281,9 @@ BOOL CMenu::DeleteMenu(UINT pos, UINT flags) {
   MenuData* owner = nullptr;
   int i = Locate(D(m_hMenu), pos, flags, &owner);
   if (i < 0) return FALSE;
-  delete owner->items[static_cast<size_t>(i)].popup;
+  MenuData* popup = owner->items[static_cast<size_t>(i)].popup;
   owner->items.erase(owner->items.begin() + i);
+  ReleasePopup(popup);
   return TRUE;
 }
 
