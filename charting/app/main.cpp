@@ -7,6 +7,9 @@
 #include "platform/win_qt.h"
 
 int main(int argc, char** argv) {
+  // The report and browser screens host web views, whose GL contexts must be
+  // shared from before the application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qt(argc, argv);
   AfxSetResourceHandle(AfxModuleHandle("OskavinPRO"));
   COrvaneApp app;
