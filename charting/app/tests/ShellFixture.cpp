@@ -147,7 +147,7 @@ Home::~Home() {
   if (!::testing::Test::HasFailure()) fs::remove_all(root);
 }
 
-std::vector<std::string> Home::Env() const {
+std::vector<std::string> HomeEnv(const fs::path& root, const fs::path& runtime, const std::string& scope) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -157,16 +157,19 @@ std::vector<std::string> Home::Env() const {
       continue;
     env.push_back(entry);
   }
-  env.push_back("XDG_RUNTIME_DIR=" + (root / "rt").string());
+  env.push_back("XDG_RUNTIME_DIR=" + runtime.string());
   env.push_back("XDG_CONFIG_HOME=" + (root / "config").string());
   env.push_back("QN_REGISTRY_FILE=" + (root / "registry").string());
-  env.push_back("QN_IPC_SCOPE=shell-" + root.filename().string());
+  env.push_back("QN_IPC_SCOPE=" + scope);
+  return env;
+}
+std::vector<std::string> Home::Env() const {
+  std::vector<std::string> env = HomeEnv(root, root / "rt", "shell-" + root.filename().string());
   env.push_back("QT_QPA_PLATFORM=offscreen");
   if (fs::exists(root / "feed.script")) env.push_back("QN_TESTFEED_SCRIPT=" + (root / "feed.script").string());
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   return env;
 }
-
 void Home::SetServer(const std::string& hostAndPort) {
   WriteFile(root / "data" / "serverinfo.ini", "[FQDN]\r\nUPGRSV=" + hostAndPort + "\r\n");
 }

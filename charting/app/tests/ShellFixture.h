@@ -63,6 +63,11 @@ class Child {
   size_t read_ = 0;
 };
 
+// The environment of a program of the home at `root` and of its peers: this
+// process's, with the home's configuration folder and registry, the window
+// runtime folder `runtime` and the IPC scope `scope` in place of its own.
+std::vector<std::string> HomeEnv(const fs::path& root, const fs::path& runtime, const std::string& scope);
+
 class Home {
  public:
   explicit Home(const std::string& name);

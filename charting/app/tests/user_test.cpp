@@ -1,0 +1,297 @@
+// The program as a user runs it: the real OskavinPRO started as scripts/run
+// starts it (its home laid out by scripts/home, the FX client's window,
+// the market-data service with live ticks, the real feed), on the offscreen
+// platform and on a virtual X screen, driven from outside by the command
+// ids of its menus, tool bars and shortcut bar, posted to the main frame as
+// WM_COMMAND. A run passes when the program ends with 0 after the user's
+// quit, no crash report or dump was written and no message box went
+// unshown to standard error. On the X screen a picture of each step is kept
+// in build/screens/user/ for a person to look at.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ShellFixture.h"
+#include "platform/win.h"
+#include "platform/window.h"
+#include "qntest/MarketPeer.h"
+#include "qntest/Sanitizers.h"
+
+using namespace shelltest;
+
+namespace {
+
+const fs::path kBuild = fs::path(QN_BIN_DIR).parent_path();
+constexpr const char* kFrameClass = "Pelmorin_Mainframe_Window";
+constexpr UINT kFxAutoOrder = 0x2071;    // the FX client's auto-order switch (posted)
+constexpr UINT kAutoOrderState = 0x8AE2;  // the frame's answer: the switch as last set
+constexpr auto kWait = std::chrono::seconds(60);
+constexpr int kSaveNone = 415;  // the exit question's "none saved" button
+
+// The window runtime folder this test process and every program it starts
+// share, so that it finds the program's windows and posts to them. Set
+// before the first window call and kept for the whole test program.
+const fs::path& Runtime() {
+  static const fs::path folder = [] {
+    const fs::path path = kBuild / "rt" / ("user_" + std::to_string(::getpid()));
+    fs::create_directories(path);
+    fs::permissions(path, fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+    ::setenv("QN_IPC_SCOPE", ("user-" + std::to_string(::getpid())).c_str(), 1);
+    return path;
+  }();
+  return folder;
+}
+
+bool Exists(const char* program) {
+  for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"})
+    if (::access((std::string(dir) + "/" + program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// One run of the program from its start to its quit.
+class UserSession {
+ public:
+  UserSession(const std::string& name, bool xscreen)
+      : name_(name), xscreen_(xscreen), root_(kBuild / "rt" / "userhomes" / (name + "_" + std::to_string(::getpid()))) {
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    pictures_ = kBuild / "screens" / "user" / name;
+    fs::remove_all(pictures_);
+    fs::create_directories(pictures_);
+  }
+  ~UserSession() {
+    if (market_) market_->Command("quit");
+    if (!::testing::Test::HasFailure()) fs::remove_all(root_);
+  }
+
+  std::vector<std::string> Env() const {
+    std::vector<std::string> env = HomeEnv(root_, Runtime(), std::getenv("QN_IPC_SCOPE"));
+    // The test itself runs on the offscreen platform; the program on the X
+    // screen takes the platform of its display.
+    std::erase_if(env, [](const std::string& e) { return e.rfind("QT_QPA_PLATFORM=", 0) == 0; });
+    if (!xscreen_) env.push_back("QT_QPA_PLATFORM=offscreen");
+    return env;
+  }
+  fs::path Home() const { return root_ / "home"; }
+
+  // The home, the peers and the program, up to its logon and main frame.
+  void Start() {
+    Child home;
+    ASSERT_TRUE(home.Start(QN_SOURCE_DIR "/scripts/home", {kBuild.string(), Home().string(), "hvfeed"}, Env(), false));
+    ASSERT_EQ(home.WaitExit(kWait), 0) << "scripts/home";
+    market_ = std::make_unique<qntest::MarketPeer>(
+        std::vector<std::string>{"--serverinfo", (Home() / "data" / "serverinfo.ini").string()});
+    ASSERT_TRUE(market_->started());
+    ASSERT_TRUE(market_->Set("login-reply", "user0001"));
+    ASSERT_TRUE(market_->Set("tick-ms", "250"));
+    ASSERT_TRUE(fx_.Start(QN_BIN_DIR "/fxpeer", {}, Env(), true));
+    const std::string hwnd = fx_.WaitFor("HWND ");
+    ASSERT_NE(hwnd, "");
+    const std::string program = (Home() / "bin" / "OskavinPRO").string();
+    const std::string argument = hwnd.substr(5) + "|S0001|user0001|;;;";
+    const int err = ::open((root_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(err, 0);
+    bool started;
+    if (xscreen_) {
+      // The display xvfb-run chose is written where the pictures find it.
+      started = app_.Start("/usr/bin/xvfb-run",
+                           {"-a", "-f", (root_ / "xauth").string(), "-s", "-screen 0 1280x900x24", "/bin/sh", "-c",
+                            "printf %s \"$DISPLAY\" >\"$0.display\"; exec \"$@\"", (root_ / "x").string(), program,
+                            argument},
+                           Env(), false, {{2, err}});
+    } else {
+      started = app_.Start(program, {argument}, Env(), false, {{2, err}});
+    }
+    ::close(err);
+    ASSERT_TRUE(started);
+    ASSERT_NE(fx_.WaitFor("UM_LOGON 1 ", kWait), "") << "the program logged on";
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (!(frame_ = FindWindowA(kFrameClass, nullptr)) && std::chrono::steady_clock::now() < deadline)
+      ::usleep(20000);
+    ASSERT_NE(frame_, nullptr) << "the main frame";
+    ASSERT_TRUE(Settle()) << "the frame serves its messages";
+    // The workspace of the last exit is restored once the feed is connected:
+    // its chart asks for its history.
+    ASSERT_NE(market_->WaitFor("POST /query.php?gkey=GHD,"), "") << "the restored chart";
+    ASSERT_TRUE(Settle());
+  }
+
+  // A command of a menu, tool bar or shortcut bar, as a click posts it.
+  bool Command(UINT id) {
+    if (!PostMessage(frame_, WM_COMMAND, id, 0)) return false;
+    return Settle();
+  }
+
+  // Waits until the frame has taken every message posted before: the FX
+  // client's auto-order switch, posted behind them and read back, is set
+  // only then; it is put back off the same way.
+  bool Settle() {
+    for (uintptr_t mark : {uintptr_t{++marks_ % 2 ? 7u : 9u}, uintptr_t{0}}) {
+      if (!PostMessage(frame_, kFxAutoOrder, mark, 0)) return false;
+      const auto deadline = std::chrono::steady_clock::now() + kWait;
+      for (;;) {
+        uintptr_t state = 1;
+        if (SendMessageTimeout(frame_, kAutoOrderState, 0, 0, SMTO_NORMAL, 5000, &state) && state == mark) break;
+        if (!IsWindow(frame_) || std::chrono::steady_clock::now() >= deadline) return false;
+        ::usleep(10000);
+      }
+    }
+    return true;
+  }
+
+  // The top-level dialogs of the program now shown ("#32770"): each such
+  // window has its file "w<handle>" naming its class in the window runtime
+  // folder.
+  std::set<uintptr_t> Dialogs() const {
+    std::set<uintptr_t> dialogs;
+    for (const auto& entry : fs::directory_iterator(platform::WinRuntimeFolder())) {
+      const std::string file = entry.path().filename().string();
+      if (file.size() < 2 || file[0] != 'w' || file.find('.') != std::string::npos) continue;
+      if (ReadFile(entry.path()) != "#32770\n") continue;
+      const uintptr_t handle = std::stoull(file.substr(1));
+      if (IsWindow(reinterpret_cast<HWND>(handle))) dialogs.insert(handle);
+    }
+    return dialogs;
+  }
+
+  // A command that opens a modal dialog: the dialog that came with it is
+  // answered with the button `answer`, once it has been pictured.
+  bool CommandAnswered(UINT id, int answer, const std::string& step) {
+    const std::set<uintptr_t> before = Dialogs();
+    if (!Command(id)) return false;
+    std::vector<uintptr_t> added;
+    for (uintptr_t d : Dialogs())
+      if (!before.count(d)) added.push_back(d);
+    if (added.size() != 1) {
+      ADD_FAILURE() << step << ": " << added.size() << " dialogs came with the command";
+      return false;
+    }
+    Picture(step);
+    return PostMessage(reinterpret_cast<HWND>(added.front()), WM_COMMAND, static_cast<WPARAM>(answer), 0) && Settle();
+  }
+
+  // A picture of the whole screen (on the X screen only).
+  void Picture(const std::string& step) {
+    if (!xscreen_) return;
+    const std::string display = ReadFile(root_ / "x.display");
+    ASSERT_FALSE(display.empty()) << step;
+    const fs::path file = pictures_ / (std::to_string(++pictureCount_) + "_" + step + ".png");
+    Child import;
+    std::vector<std::string> env = Env();
+    env.push_back("DISPLAY=" + display);
+    env.push_back("XAUTHORITY=" + (root_ / "xauth").string());
+    ASSERT_TRUE(import.Start("/usr/bin/import", {"-window", "root", file.string()}, env, false)) << step;
+    EXPECT_EQ(import.WaitExit(kWait), 0) << step;
+    EXPECT_TRUE(fs::exists(file)) << step;
+  }
+
+  // Quits through File > Exit and checks how the program ended.
+  void Quit() {
+    const std::set<uintptr_t> before = Dialogs();
+    ASSERT_TRUE(PostMessage(frame_, WM_COMMAND, 57665, 0));
+    // A workspace changed since it was saved is asked about: not saved.
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (app_.Running() && std::chrono::steady_clock::now() < deadline) {
+      for (uintptr_t d : Dialogs()) {
+        if (before.count(d)) continue;
+        Picture("exit_question");
+        PostMessage(reinterpret_cast<HWND>(d), WM_COMMAND, kSaveNone, 0);
+      }
+      ::usleep(20000);
+    }
+    const int code = app_.WaitExit(kWait);
+    if (code == -1) Picture("quit_waits");  // what keeps the program from ending
+    EXPECT_EQ(code, 0) << name_ << ": the exit code\n" << StandardError();
+    EXPECT_NE(fx_.WaitFor("UM_SHUTDOWN", kWait), "") << name_;
+    // No crash report or dump in the home, and no message box shown only
+    // on standard error ("[caption] text").
+    for (const auto& entry : fs::recursive_directory_iterator(Home())) {
+      const std::string file = entry.path().filename().string();
+      EXPECT_EQ(file.find(".dmp"), std::string::npos) << name_ << ": " << entry.path();
+      EXPECT_EQ(file.find("crash"), std::string::npos) << name_ << ": " << entry.path();
+    }
+    const std::regex box(R"(^\[[^\]\n]*\] )", std::regex::multiline);
+    EXPECT_FALSE(std::regex_search(StandardError(), box)) << name_ << ": message boxes on standard error\n"
+                                                          << StandardError();
+  }
+
+  std::string StandardError() const { return ReadFile(root_ / "stderr.txt"); }
+
+ private:
+  std::string name_;
+  bool xscreen_;
+  fs::path root_, pictures_;
+  std::unique_ptr<qntest::MarketPeer> market_;
+  Child fx_, app_;
+  HWND frame_ = nullptr;
+  unsigned marks_ = 0;
+  int pictureCount_ = 0;
+};
+
+struct Display {
+  const char* name;
+  bool xscreen;
+};
+
+class UserPath : public ::testing::TestWithParam<Display> {};
+
+}  // namespace
+
+// The screens a menu, tool bar or shortcut bar opens, each opened, looked
+// at and closed, then again; a chart window duplicated; the workspace saved;
+// the quit.
+TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  user.Picture("start");
+  // Each screen a menu, tool bar or shortcut bar names; a modal one is
+  // answered with the button given (the dialog is pictured first).
+  struct Step {
+    const char* name;
+    UINT command;
+    int answer;  // 0 for a screen that is not modal
+  };
+  const Step steps[] = {
+      {"new_chart", 33001, IDCANCEL},
+      {"ichimoku_chart", 33002, IDCANCEL},
+      {"candle_pattern_chart", 33003, IDCANCEL},
+      {"duplicate_chart", 33113, 0},
+      {"quote_board", 33004, 0},
+      {"strategy_wizard", 33009, 0},
+      {"alert_manager", 33156, 0},
+      {"event_manager", 33157, 0},
+      {"close_all", 33138, 0},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Step& s : steps) {
+      const std::string step = std::string(s.name) + "_" + std::to_string(round);
+      if (s.answer) {
+        ASSERT_TRUE(user.CommandAnswered(s.command, s.answer, step)) << step;
+      } else {
+        ASSERT_TRUE(user.Command(s.command)) << step;
+      }
+      user.Picture(step);
+    }
+  }
+  ASSERT_TRUE(user.Command(33112)) << "save the workspace";
+  user.Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, UserPath,
+                         ::testing::Values(Display{"offscreen", false}, Display{"xscreen", true}),
+                         [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.name); });
