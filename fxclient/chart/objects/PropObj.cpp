@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "GuiFont.h"
 #include "SaveText.h"
 #include "XmlPack.h"
 #include "platform/mfc/dc.h"
@@ -38,9 +39,7 @@ void _ST_FONTSTYLE::SetFont(const LOGFONT* from) {
   if (from) {
     lf = *from;
   } else {
-    CFont gui;
-    gui.GetLogFont(&lf);
-    lf.lfCharSet = DEFAULT_CHARSET;
+    lf = kvc::DefaultGuiLogFont();
   }
   auto* made = new CFont;
   if (!made->CreateFontIndirect(&lf)) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "PathRules.h"
 #include "platform/loader.h"
 #include "platform/path.h"
 
@@ -27,22 +28,6 @@ const char* ErrorText(int code) {
     default:
       return "[ syntex error ]";
   }
-}
-
-// An import names a file below the program's folder: no absolute path, no
-// drive and no ".." component, so a file read from outside cannot make the
-// parser read anything elsewhere.
-bool IsImportPathInside(const std::string& path) {
-  if (path.empty() || path[0] == '/' || path[0] == '\\') return false;
-  if (path.size() >= 2 && path[1] == ':') return false;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find_first_of("/\\", start);
-    if (end == std::string::npos) end = path.size();
-    if (path.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
-  }
-  return true;
 }
 
 }  // namespace
@@ -497,7 +482,7 @@ void CXmlPack::LoadLib(CXmlNode* node) {
   m_pCurrent = nullptr;
   m_strPendingName = name;
   std::string text;
-  if (!IsImportPathInside(path) || !LoadFile(GetModuleFilePath() + path, text)) return;
+  if (!kvc::IsPathInside(path) || !LoadFile(GetModuleFilePath() + path, text)) return;
   if (SpliceBuffer(m_nCursor, text, m_nCursor + 1)) m_nCursor = -1;
 }
 

@@ -251,3 +251,23 @@ TEST(PropSeries, AssignmentKeepsOrMakesTheAxisRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FontStyle, DefaultFontAndCopies) {
+  _ST_FONTSTYLE style;
+  EXPECT_EQ(style.font, nullptr);
+  EXPECT_EQ(style.clr, 255u);
+  style.SetFont(nullptr);
+  ASSERT_NE(style.font, nullptr) << "the default GUI font";
+  _ST_FONTSTYLE copy = style;
+  ASSERT_NE(copy.font, nullptr);
+  EXPECT_NE(copy.font, style.font) << "each record owns its font";
+  LOGFONT a{}, b{};
+  style.font->GetLogFont(&a);
+  copy.font->GetLogFont(&b);
+  EXPECT_EQ(a.lfHeight, b.lfHeight);
+  EXPECT_EQ(b.lfCharSet, DEFAULT_CHARSET);
+}
+
+}  // namespace
