@@ -21,6 +21,8 @@
 #include "EventBinding.h"
 #include "platform/sjis_bytes.h"
 #include "zb_eng/IUXControl.h"
+#include "zb_eng/IUXWindow.h"
+#include "platform/window.h"
 #include "zb_eng/UXKeywords.h"
 #include "zb_utl/ComXML.h"
 
@@ -65,11 +67,107 @@ enum : DISPID {
 // The value of an attribute after "$KEY$" substitution.
 inline std::string AttributeValue(const char* value) { return ResolveStrCode(value ? value : ""); }
 
+// The engine side of a control inside its screen: its place in the tree
+// of containers, its drawing and its share of the mouse input that the
+// host window routes. Children are held with one reference each and know
+// their container by a plain pointer; the container lives longer.
+class ControlNode {
+ public:
+  struct Child {
+    std::string name;
+    ControlNode* node;
+  };
+  virtual ~ControlNode() = default;
+  virtual IUXControl* Control() = 0;
+
+  ControlNode* Container() const { return container_; }
+  const std::vector<Child>& Children() const { return children_; }
+  // Takes a reference of `child`, which is placed at `rect` in this
+  // control's coordinates.
+  void AddChild(ControlNode* child, const std::string& name, const RECT& rect) {
+    child->Control()->AddRef();
+    child->container_ = this;
+    child->Control()->Move(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr);
+    children_.push_back(Child{name, child});
+  }
+  void ReleaseChildren() {
+    std::vector<Child> children;
+    children.swap(children_);
+    for (Child& c : children) {
+      c.node->ReleaseChildren();
+      c.node->container_ = nullptr;
+      c.node->Control()->Release();
+    }
+  }
+
+  // The control's rectangle in the client coordinates of its host window.
+  RECT HostRect() {
+    RECT r{};
+    Control()->GetCtrlRect(&r);
+    for (ControlNode* up = container_; up && up->container_; up = up->container_) {
+      RECT outer{};
+      up->Control()->GetCtrlRect(&outer);
+      r.left += outer.left, r.right += outer.left, r.top += outer.top, r.bottom += outer.top;
+    }
+    return r;
+  }
+  // The window that draws this control: its own, or its outermost container's.
+  virtual HWND HostWindow() { return container_ ? container_->HostWindow() : nullptr; }
+
+  // Draws the control and then its children, in the order they were added.
+  virtual void DrawTree(HDC dc) {
+    if (Control()->IsState(NST_VISIBLE) != S_OK) return;
+    RECT r = HostRect();
+    DrawSelf(dc, r);
+    for (const Child& c : children_) c.node->DrawTree(dc);
+  }
+  virtual void DrawSelf(HDC dc, const RECT& rect) = 0;
+
+  // The innermost visible control under a point of the host window, this
+  // one or a child; null outside.
+  ControlNode* HitTest(POINT p) {
+    if (Control()->IsState(NST_VISIBLE) != S_OK) return nullptr;
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it)
+      if (ControlNode* hit = it->node->HitTest(p)) return hit;
+    const RECT r = HostRect();
+    const bool inside = p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+    return inside && container_ ? this : nullptr;
+  }
+  // The mouse input of the host: enter and leave, press and release; a
+  // release over the control that was pressed clicks it.
+  virtual void OnMouseEnter(POINT) {}
+  virtual void OnMouseLeave(POINT) {}
+  virtual void OnButtonDown(POINT) {}
+  virtual void OnButtonUp(POINT, bool click) { (void)click; }
+
+  // The control of this name in the scope of the gateway this node is or
+  // belongs to: children and their children, but not the inside of a
+  // nested gateway.
+  ControlNode* FindInScope(const std::string& name) {
+    for (const Child& c : children_) {
+      if (platform::SameNameIgnoringCase(c.name, name)) return c.node;
+      if (c.node->IsGateway()) continue;
+      if (ControlNode* found = c.node->FindInScope(name)) return found;
+    }
+    return nullptr;
+  }
+  virtual bool IsGateway() const { return false; }
+
+ private:
+  ControlNode* container_ = nullptr;
+  std::vector<Child> children_;
+};
+
+// The engine node of a control, null for a foreign one.
+inline ControlNode* NodeOf(IUnknown* control) { return dynamic_cast<ControlNode*>(control); }
+
 }  // namespace ux
 
 template <class Iface>
-class CUXControlImpl : public ux::EngineObject<Iface> {
+class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
  public:
+  IUXControl* Control() override { return static_cast<IUXControl*>(this); }
+
   HRESULT QueryInterface(const IID& iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
@@ -212,6 +310,8 @@ class CUXControlImpl : public ux::EngineObject<Iface> {
     if (state_ & NST_CREATED) return S_FALSE;
     UpdateGDIState();
     Modify_State(0, NST_CREATED);
+    // The children first: a whole subtree is created depth-first.
+    for (const Child& c : Children()) c.node->Control()->OnCreate();
     Fire(ux::kEventCreate, {});
     return S_OK;
   }
@@ -250,31 +350,46 @@ class CUXControlImpl : public ux::EngineObject<Iface> {
     return bLock ? Modify_State(0, NST_LOCKEVENT) : Modify_State(NST_LOCKEVENT, 0);
   }
 
-  // ---- hierarchy and names: the container classes answer these ----
+  // ---- hierarchy and names ----
   HRESULT GetParentCtrl(IUXControl** punk) override {
     if (!punk) return E_POINTER;
     *punk = nullptr;
-    return E_NOINTERFACE;
+    if (!Container()) return E_NOINTERFACE;
+    *punk = Container()->Control();
+    (*punk)->AddRef();
+    return S_OK;
   }
   HRESULT GetGateCtrl(IUXGateWay** pgat) override {
     if (!pgat) return E_POINTER;
     *pgat = nullptr;
+    for (ux::ControlNode* up = Container(); up; up = up->Container())
+      if (up->Control()->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(pgat)) == S_OK) return S_OK;
     return S_FALSE;
   }
-  HRESULT GetCtrl(BSTR, IUnknown** ppctl) override {
+  HRESULT GetCtrl(BSTR bsName, IUnknown** ppctl) override {
     if (!ppctl) return E_POINTER;
-    *ppctl = nullptr;
-    return S_FALSE;
+    IUnknown* sub = nullptr;
+    const HRESULT hr = Lookup(bsName, ppctl, &sub);
+    if (hr != S_OK) return S_FALSE;
+    if (sub) {
+      (*ppctl)->Release();
+      *ppctl = sub;
+    }
+    return S_OK;
   }
   HRESULT SubQuery(BSTR, IUnknown** ppunk) override {
     if (ppunk) *ppunk = nullptr;
     return S_FALSE;
   }
-  HRESULT GetCtrlEx(BSTR, IUnknown** ppctl, IUnknown** ppsub) override {
+  HRESULT GetCtrlEx(BSTR bsName, IUnknown** ppctl, IUnknown** ppsub) override {
     if (!ppctl) return E_POINTER;
-    *ppctl = nullptr;
-    if (ppsub) *ppsub = nullptr;
-    return E_FAIL;
+    IUnknown* sub = nullptr;
+    const HRESULT hr = Lookup(bsName, ppctl, &sub);
+    if (ppsub)
+      *ppsub = sub;
+    else if (sub)
+      sub->Release();
+    return hr;
   }
 
   // ---- geometry, scrolling ----
@@ -333,14 +448,7 @@ class CUXControlImpl : public ux::EngineObject<Iface> {
     if (state_ & NST_LOCKEVENT) return 0;
     std::vector<intptr_t> ordered{reinterpret_cast<intptr_t>(static_cast<IUXControl*>(this))};
     ordered.insert(ordered.end(), args.begin(), args.end());
-    std::vector<VARIANT> packed(ordered.size());
-    for (size_t i = 0; i < ordered.size(); ++i) {
-      VARIANT& v = packed[ordered.size() - 1 - i];
-      v.vt = VT_I8;
-      v.llVal = ordered[i];
-    }
-    DISPPARAMS params{packed.data(), static_cast<UINT>(packed.size())};
-    return events_.DispatchHandlers(static_cast<IUXControl*>(this), dispid, &params);
+    return events_.Fire(static_cast<IUXControl*>(this), dispid, ordered);
   }
 
   LONG State() const { return state_; }
@@ -350,13 +458,85 @@ class CUXControlImpl : public ux::EngineObject<Iface> {
 
  protected:
   CUXControlImpl() = default;
-  ~CUXControlImpl() override { delete image_; }
+  ~CUXControlImpl() override {
+    ReleaseChildren();
+    delete image_;
+  }
 
   static const IID& InterfaceId();
   // Child elements of the control's element; nothing in the base.
   virtual HRESULT OnLoadComplete(CComNode*) { return S_OK; }
-  // Asks the host to redraw the control; the host classes answer it.
-  virtual void Repaint() {}
+  // Asks the host window to redraw.
+  virtual void Repaint() {
+    if (HWND host = HostWindow()) InvalidateRect(host, nullptr, FALSE);
+  }
+
+  // The named control of this control's gateway ("name" or "name[sub]");
+  // E_FAIL when there is no gateway or no such control, S_FALSE when the
+  // sub-part is not found.
+  HRESULT Lookup(BSTR bsName, IUnknown** ppctl, IUnknown** ppsub) {
+    *ppctl = nullptr;
+    *ppsub = nullptr;
+    if (!bsName) return E_FAIL;
+    const std::string full = SjisFromBSTR(bsName);
+    const size_t open = full.find('[');
+    std::string name = full.substr(0, open);
+    name.erase(0, name.find_first_not_of(" \t"));
+    name.erase(name.find_last_not_of(" \t") + 1);
+    ux::ControlNode* scope = this;
+    while (scope && !(scope != this && scope->IsGateway())) scope = scope->Container();
+    if (!scope) return E_FAIL;
+    ux::ControlNode* found = scope->FindInScope(name);
+    if (!found) return E_FAIL;
+    *ppctl = found->Control();
+    (*ppctl)->AddRef();
+    if (open == std::string::npos) return S_OK;
+    std::string sub;
+    for (char c : full.substr(open + 1))
+      if (c != ' ' && c != '\t') sub += c;
+    if (sub.empty()) return S_OK;
+    BSTR wide = SysAllocStringSjis(sub);
+    const HRESULT hr = found->Control()->SubQuery(wide, ppsub);
+    SysFreeString(wide);
+    return hr == S_OK ? S_OK : S_FALSE;
+  }
+
+  // The common drawing: background, border and content of the state.
+  void DrawSelf(HDC dc, const RECT& rect) override {
+    if ((state_ & NST_NODRAW) || !gdiState_) return;
+    IUXMngGDI* gdi = ux::GdiManagerIfMade();
+    if (!gdi) return;
+    RECT r = rect;
+    gdi->DrawBkgnd(dc, &r, gdiState_, style_, styleEx_, state_);
+    gdi->DrawBorder(dc, &r, gdiState_, style_, styleEx_, state_);
+    r = RECT{rect.left + margins_.left, rect.top + margins_.top, rect.right - margins_.right,
+             rect.bottom - margins_.bottom};
+    gdi->DrawContent(dc, &r, gdiState_, style_, styleEx_, state_, text_.Get(), image_);
+  }
+
+  // Hover and press look, and the events of the mouse.
+  void OnMouseEnter(POINT p) override {
+    if (state_ & NST_DISABLE) return;
+    Modify_State(0, NST_MUSOVER);
+    Fire(ux::kEventMouseEnter, {0, 0, p.x, p.y});
+  }
+  void OnMouseLeave(POINT p) override {
+    Modify_State(NST_MUSOVER | NST_MUSDOWN, 0);
+    Fire(ux::kEventMouseLeave, {0, 0, p.x, p.y});
+  }
+  void OnButtonDown(POINT p) override {
+    if (state_ & NST_DISABLE) return;
+    Modify_State(0, NST_MUSDOWN);
+    Fire(1105, {1, 0, p.x, p.y});
+  }
+  void OnButtonUp(POINT p, bool click) override {
+    if (state_ & NST_DISABLE) return;
+    Modify_State(NST_MUSDOWN, 0);
+    Fire(1107, {1, 0, p.x, p.y});
+    if (click) OnClickedCommon();
+  }
+  // The click of every control: OnClick; the button adds its command.
+  virtual void OnClickedCommon() { Fire(ux::kEventClick, {}); }
 
   void UpdateGDIState() {
     gdiState_ = nullptr;

@@ -73,6 +73,21 @@ HRESULT CUXCtlButton::PreTranslateMsg(MSG* pmsg) {
 
 void CUXCtlButton::OnClicked() {
   Fire(ux::kEventClick, {});
-  // Ending the enclosing dialog needs the gateway chain of the container
-  // classes; a button outside any dialog clicks only.
+  if (commandId_ < 1 || (styleEx_ & NCE_DLGALIVE)) return;
+  // The nearest dialog frame up the chain of gateways ends with the command.
+  IUXGateWay* gate = nullptr;
+  GetGateCtrl(&gate);
+  while (gate) {
+    IUXWndDialog* dialog = nullptr;
+    if (gate->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK) {
+      dialog->EndDialogEx(commandId_);
+      dialog->Release();
+      gate->Release();
+      return;
+    }
+    IUXGateWay* up = nullptr;
+    gate->GetGateCtrl(&up);
+    gate->Release();
+    gate = up;
+  }
 }

@@ -24,6 +24,7 @@ class CUXCtlButton : public CUXControlImpl<IUXCtlButton> {
   // The click action: the common click (OnClick), then the dialog is ended
   // with the command id unless NCE_DLGALIVE keeps it.
   void OnClicked();
+  void OnClickedCommon() override { OnClicked(); }
   LONG CommandId() const { return commandId_; }
   bool InputCtl() const { return inputCtl_; }
 

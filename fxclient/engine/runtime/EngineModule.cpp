@@ -12,7 +12,9 @@
 #include "EngineHelpers.h"
 #include "EngineObject.h"
 #include "MngCfg.h"
+#include "MngFrame.h"
 #include "MngGDI.h"
+#include "WndDialog.h"
 #include "Controls.h"
 #include "zb_eng/UXEngine.h"
 
@@ -40,6 +42,8 @@ struct ClassEntry {
 Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXMngCfg) return &CUXMngCfg::Create;
   if (clsid == CLSID_UXMngGDI) return &CUXMngGDI::Create;
+  if (clsid == CLSID_UXMngFrame) return &CUXMngFrame::Create;
+  if (clsid == CLSID_UXWndDialog) return &CUXWndDialog::Create;
   if (clsid == CLSID_UXCtlCell) return &CUXCtlCell::Create;
   if (clsid == CLSID_UXCtlButton) return &CUXCtlButton::Create;
   return nullptr;

@@ -31,4 +31,16 @@ class EngineObject : public Primary {
   std::atomic<ULONG> refs_{1};
 };
 
+// QueryInterface of an object whose only interfaces are IUnknown, IDispatch
+// and its own dual interface `own` (the managers).
+template <class I>
+HRESULT QueryDual(I* self, const IID& own, const IID& iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (iid != IID_IUnknown && iid != IID_IDispatch && iid != own) return E_NOINTERFACE;
+  *object = self;
+  self->AddRef();
+  return S_OK;
+}
+
 }  // namespace ux

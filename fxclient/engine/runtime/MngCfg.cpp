@@ -52,12 +52,7 @@ HRESULT CUXMngCfg::Create(IUnknown** object) {
 }
 
 HRESULT CUXMngCfg::QueryInterface(const IID& iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IUXMngCfg) *object = static_cast<IUXMngCfg*>(this);
-  if (!*object) return E_NOINTERFACE;
-  AddRef();
-  return S_OK;
+  return ux::QueryDual(static_cast<IUXMngCfg*>(this), IID_IUXMngCfg, iid, object);
 }
 
 HRESULT CUXMngCfg::Load() {

@@ -269,12 +269,7 @@ CUXMngGDI::~CUXMngGDI() {
 }
 
 HRESULT CUXMngGDI::QueryInterface(const IID& iid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IUXMngGDI) *object = static_cast<IUXMngGDI*>(this);
-  if (!*object) return E_NOINTERFACE;
-  AddRef();
-  return S_OK;
+  return ux::QueryDual(static_cast<IUXMngGDI*>(this), IID_IUXMngGDI, iid, object);
 }
 
 HRESULT CUXMngGDI::Load(BSTR bstrPath) {

@@ -87,16 +87,8 @@ class Handlers : public ::testing::Test {
   }
   // Fires `dispid` with the sender and the extra arguments.
   int Fire(const ux::EventBindings& store, intptr_t sender, std::vector<intptr_t> extra = {}) {
-    std::vector<VARIANT> args(extra.size() + 1);
-    std::vector<intptr_t> ordered{sender};
-    ordered.insert(ordered.end(), extra.begin(), extra.end());
-    for (size_t i = 0; i < ordered.size(); ++i) {
-      VARIANT& v = args[ordered.size() - 1 - i];
-      v.vt = VT_I8;
-      v.llVal = ordered[i];
-    }
-    DISPPARAMS params{args.data(), static_cast<UINT>(args.size())};
-    return store.DispatchHandlers(reinterpret_cast<IUnknown*>(sender), -600, &params);
+    extra.insert(extra.begin(), sender);
+    return store.Fire(reinterpret_cast<IUnknown*>(sender), -600, extra);
   }
   static std::vector<std::string>& Lines() {
     static std::vector<std::string> lines;

@@ -42,6 +42,15 @@ int OnSecond(intptr_t sender) {
   return 22;
 }
 
+// The frame manager's pre-create hook: cancels screens whose path holds
+// "cancel".
+int OnPreCreate(intptr_t manager, intptr_t path, intptr_t clsid) {
+  (void)manager, (void)clsid;
+  const std::string text = reinterpret_cast<const char*>(path);
+  Calls() += "OnPreCreate(" + text.substr(text.find_last_of("\\/") + 1) + ");";
+  return text.find("cancel") != std::string::npos ? 1 : 0;
+}
+
 int OnMouse(intptr_t sender, intptr_t button, intptr_t shift, intptr_t x, intptr_t y) {
   Record("OnMouse", {sender, button, shift, x, y});
   return 5;

@@ -1,0 +1,267 @@
+#include "WndDialog.h"
+
+#include <QEventLoop>
+#include <QWidget>
+
+#include "platform/mfc/app.h"
+#include "platform/mfc/dc.h"
+#include "platform/mfc/wnd.h"
+
+template <>
+const IID& CUXControlImpl<IUXWndDialog>::InterfaceId() {
+  return IID_IUXWndDialog;
+}
+
+// The dialog's window: paint and input go to the dialog object.
+class CUXWndDialog::HostWnd : public CWnd {
+ public:
+  explicit HostWnd(CUXWndDialog* dialog) : dialog_(dialog) {}
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_PAINT:
+        Paint();
+        return 0;
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+        dialog_->RouteMouse(message, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+        return 0;
+      case WM_MOUSELEAVE:
+        dialog_->RouteMouse(message, POINT{-1, -1});
+        return 0;
+      case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) {
+          dialog_->EndDialogEx(IDCANCEL);
+          return 0;
+        }
+        break;
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) {
+          dialog_->EndDialogEx(IDCANCEL);
+          return 0;
+        }
+        break;
+      case WM_CLOSE:
+        dialog_->EndDialogEx(IDCANCEL);
+        return 0;
+      default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  // Drawn into a bitmap first, then copied, so nothing flickers.
+  void Paint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    if (client.IsRectEmpty()) return;
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(&client, RGB(255, 255, 255));
+    dialog_->DrawTree(&memory);
+    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+  }
+
+  CUXWndDialog* dialog_;
+};
+
+HRESULT CUXWndDialog::Create(IUnknown** object) {
+  if (!object) return E_POINTER;
+  auto* dialog = new CUXWndDialog;
+  BSTR gdi = SysAllocStringSjis("dialog");
+  dialog->put_GDI(gdi);
+  SysFreeString(gdi);
+  *object = static_cast<IUXWndDialog*>(dialog);
+  return S_OK;
+}
+
+CUXWndDialog::~CUXWndDialog() {
+  if (wnd_ && wnd_->m_hWnd) wnd_->DestroyWindow();
+  Fire(ux::kEventDestroy, {});
+  LogTrace("Unload screen (path:%s)", filePath_.Sjis().c_str());
+  Fire(1104, {});
+  ReleaseChildren();
+}
+
+HRESULT CUXWndDialog::QueryInterface(const IID& iid, void** object) {
+  if (!object) return E_POINTER;
+  if (iid == IID_IUXWindow || iid == IID_IUXGateWay || iid == IID_IUXFrameBase) {
+    *object = static_cast<IUXWndDialog*>(this);
+    AddRef();
+    return S_OK;
+  }
+  return CUXControlImpl<IUXWndDialog>::QueryInterface(iid, object);
+}
+
+HRESULT CUXWndDialog::LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) {
+  if (CUXControlImpl<IUXWndDialog>::LoadParam(pszKey, pszVal, pVoid) == S_OK) return S_FALSE;
+  if (!pszKey) return S_FALSE;
+  const std::string key = pszKey;
+  const std::string value = pszVal ? pszVal : "";
+  const char* limits[4] = {"max-width", "max-height", "min-width", "min-height"};
+  for (int i = 0; i < 4; ++i) {
+    if (!platform::SameNameIgnoringCase(key, limits[i])) continue;
+    limits_[i] = std::atoi(value.c_str());
+    return S_OK;
+  }
+  if (platform::SameNameIgnoringCase(key, "exclude-scr")) {
+    excluded_ = platform::SameNameIgnoringCase(value, "true");
+    return S_OK;
+  }
+  if (platform::SameNameIgnoringCase(key, "modeless")) {
+    modal_ = platform::SameNameIgnoringCase(value, "true") ? 0 : 1;
+    return S_OK;
+  }
+  if (platform::SameNameIgnoringCase(key, "blend")) return put_AlphaBlend(std::atoi(value.c_str()));
+  if (platform::SameNameIgnoringCase(key, "drop-shadow"))
+    return put_DropShadow(platform::SameNameIgnoringCase(value, "true") ? VARIANT_TRUE : VARIANT_FALSE);
+  return S_FALSE;
+}
+
+// The gate's own lookup: a name outside its scope is no interface of it.
+HRESULT CUXWndDialog::GetCtrl(BSTR bsName, IUnknown** ppctl) {
+  if (!ppctl) return E_POINTER;
+  *ppctl = nullptr;
+  const HRESULT hr = GetChildCtrl(bsName, ppctl);
+  return hr == S_OK ? S_OK : E_NOINTERFACE;
+}
+
+HRESULT CUXWndDialog::GetChildCtrl(BSTR bsName, IUnknown** ppctl) {
+  if (!ppctl) return E_POINTER;
+  *ppctl = nullptr;
+  if (!bsName) return S_FALSE;
+  ux::ControlNode* found = FindInScope(SjisFromBSTR(bsName));
+  if (!found) return S_FALSE;
+  *ppctl = found->Control();
+  (*ppctl)->AddRef();
+  return S_OK;
+}
+
+HRESULT CUXWndDialog::put_AlphaBlend(LONG value) {
+  alpha_ = value;
+  return S_OK;
+}
+
+HRESULT CUXWndDialog::get_DropShadow(VARIANT_BOOL* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = dropShadow_;
+  return S_OK;
+}
+
+HRESULT CUXWndDialog::put_DropShadow(VARIANT_BOOL value) {
+  dropShadow_ = value;
+  return S_OK;
+}
+
+HRESULT CUXWndDialog::put_Import(BSTR value) {
+  import_.Set(value);
+  return S_OK;
+}
+
+HRESULT CUXWndDialog::RegistUICtrl(IUXControl*, LONG* pnidx) {
+  if (pnidx) *pnidx = 0;
+  return S_OK;
+}
+
+HRESULT CUXWndDialog::QueryGroupSave(VARIANT_BOOL* psave) {
+  if (psave) *psave = excluded_ ? VARIANT_FALSE : VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT CUXWndDialog::CreateFrame(LONG nLeft, LONG nTop, LONG nWdith, LONG nHeight) {
+  rect_ = RECT{nLeft, nTop, nLeft + nWdith, nTop + nHeight};
+  auto wnd = std::make_unique<HostWnd>(this);
+  // Created hidden; the frame manager shows it when the screen is loaded.
+  if (!wnd->CreateEx(0, nullptr, "", WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, nLeft, nTop, nWdith,
+                     nHeight, nullptr, nullptr))
+    return S_FALSE;
+  wnd_ = std::move(wnd);
+  AddRef();  // the window's reference
+  selfRef_ = true;
+  return S_OK;
+}
+
+HWND CUXWndDialog::HostWindow() { return wnd_ ? wnd_->m_hWnd : nullptr; }
+
+void CUXWndDialog::DrawTree(HDC dc) {
+  RECT client{0, 0, rect_.right - rect_.left, rect_.bottom - rect_.top};
+  DrawSelf(dc, client);
+  for (const Child& c : Children()) c.node->DrawTree(dc);
+}
+
+void CUXWndDialog::RouteMouse(UINT message, POINT p) {
+  ux::ControlNode* hit = message == WM_MOUSELEAVE ? nullptr : HitTest(p);
+  if (hit != hover_) {
+    // One leave per exit, one enter per return; leaving cancels a press.
+    if (hover_) hover_->OnMouseLeave(p);
+    hover_ = hit;
+    if (hover_) hover_->OnMouseEnter(p);
+  }
+  if (message == WM_LBUTTONDOWN && hit) {
+    pressed_ = hit;
+    hit->OnButtonDown(p);
+  } else if (message == WM_LBUTTONUP && pressed_) {
+    ux::ControlNode* pressed = pressed_;
+    pressed_ = nullptr;
+    pressed->OnButtonUp(p, pressed == hit);
+  }
+}
+
+void CUXWndDialog::GiveBackSelf() {
+  if (!selfRef_) return;
+  selfRef_ = false;
+  Release();
+}
+
+HRESULT CUXWndDialog::DoModal(LONG* nRtn) {
+  modalLoop_ = 1;
+  result_ = -1;
+  if (!wnd_ || !wnd_->m_hWnd) {
+    if (nRtn) *nRtn = -1;
+    return S_OK;
+  }
+  modal_ = 1;
+  AddRef();  // the dialog lives through its own loop
+  HWND owner = ::GetParent(wnd_->m_hWnd);
+  const bool disableOwner = owner && IsWindowEnabled(owner);
+  if (disableOwner) EnableWindow(owner, FALSE);
+  platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::Dialog, wnd_.get(), nullptr, {0, 0}, nullptr, nullptr};
+  if (std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop); answer && modalLoop_)
+    EndDialogEx(static_cast<LONG>(*answer));
+  QEventLoop events;
+  while (modalLoop_ && wnd_ && wnd_->m_hWnd && IsWindow(wnd_->m_hWnd)) events.processEvents(QEventLoop::WaitForMoreEvents);
+  if (disableOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
+  if (nRtn) *nRtn = result_;
+  GiveBackSelf();
+  Release();
+  return S_OK;
+}
+
+HRESULT CUXWndDialog::IsModal(LONG* bRtn) {
+  if (bRtn) *bRtn = modal_;
+  return S_OK;
+}
+
+HRESULT CUXWndDialog::EndDialogEx(LONG nId) {
+  const bool window = wnd_ && wnd_->m_hWnd;
+  if (modal_) {
+    result_ = nId;
+    modalLoop_ = 0;
+    if (window) wnd_->ShowWindow(SW_HIDE);
+    return window ? S_OK : S_FALSE;
+  }
+  if (!window) return S_FALSE;
+  wnd_->DestroyWindow();
+  GiveBackSelf();
+  return S_OK;
+}

@@ -1,0 +1,264 @@
+#include "MngFrame.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "ControlImpl.h"
+#include "EngineHelpers.h"
+#include "TagTable.h"
+#include "zb_eng/UXEngine.h"
+#include "zb_utl/ComXML.h"
+
+namespace {
+
+// The hooks the configuration binds to the manager's own events.
+struct Hook {
+  const char* key;
+  DISPID dispid;
+};
+constexpr Hook kHooks[] = {{"MngFrm_RegistFrame", 1200},
+                           {"MngFrm_RemoveFrame", 1201},
+                           {"MngFrm_ActiveFrame", 1202},
+                           {"MngFrm_PreCreateFrame", 1203}};
+constexpr DISPID kPreCreateFrame = 1203;
+
+// Returned by LoadLib when a hook cancelled the load.
+constexpr HRESULT kLoadCancelled = 17;
+
+// An element's integer attribute after "$KEY$" substitution.
+LONG Number(CComNode* element, const char* key) {
+  return std::atoi(ux::AttributeValue(element->getParam(key)()).c_str());
+}
+
+// Creates an engine object (or a registered foreign class) by CLSID.
+IUnknown* CreateEngineObject(const CLSID& clsid) {
+  if (clsid == CLSID{}) return nullptr;
+  IUnknown* object = nullptr;
+  CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object));
+  return object;
+}
+
+}  // namespace
+
+HRESULT CUXMngFrame::Create(IUnknown** object) {
+  if (!object) return E_POINTER;
+  auto* manager = new CUXMngFrame;
+  for (const Hook& hook : kHooks) {
+    const std::string list = ux::GetCfgString("HandlerPtr", hook.key, "");
+    if (!list.empty()) manager->hooks_.BindEvent(hook.dispid, list.c_str());
+  }
+  *object = static_cast<IUXMngFrame*>(manager);
+  return S_OK;
+}
+
+HRESULT CUXMngFrame::QueryInterface(const IID& iid, void** object) {
+  return ux::QueryDual(static_cast<IUXMngFrame*>(this), IID_IUXMngFrame, iid, object);
+}
+
+int CUXMngFrame::FireHook(DISPID dispid, std::initializer_list<intptr_t> args) {
+  std::vector<intptr_t> ordered{reinterpret_cast<intptr_t>(static_cast<IUXMngFrame*>(this))};
+  ordered.insert(ordered.end(), args.begin(), args.end());
+  return hooks_.Fire(static_cast<IUXMngFrame*>(this), dispid, ordered);
+}
+
+HRESULT CUXMngFrame::get_MDIFrame(VARIANT_BOOL* pVal) {
+  if (pVal) *pVal = VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT CUXMngFrame::get_VirScreen(LONG* pVirtNo) {
+  if (pVirtNo) *pVirtNo = virtualScreen_;
+  return S_OK;
+}
+
+HRESULT CUXMngFrame::put_VirScreen(LONG value) {
+  virtualScreen_ = value;
+  return S_OK;
+}
+
+HRESULT CUXMngFrame::get_MsgRouteType(LONG* pVirtNo) {
+  if (pVirtNo) *pVirtNo = 0;
+  return S_OK;
+}
+
+HRESULT CUXMngFrame::GetMainFrame(HWND* phwnd, IUXControl** ppctl) {
+  if (phwnd) *phwnd = nullptr;
+  if (ppctl) *ppctl = nullptr;
+  return S_FALSE;
+}
+
+HRESULT CUXMngFrame::GetActiveWnd(HWND* hwnd) {
+  if (hwnd) *hwnd = nullptr;
+  return S_FALSE;
+}
+
+HRESULT CUXMngFrame::GetActiveView(IViewObject** ppView) {
+  if (ppView) *ppView = nullptr;
+  return S_FALSE;
+}
+
+HRESULT CUXMngFrame::GetCLSID(char* szCtl, GUID* pcls) {
+  if (pcls) *pcls = ux::ClassOfTag(szCtl);
+  return S_OK;
+}
+
+CLSID CUXMngFrame::ElementClass(CComNode* element) {
+  if (element->getTagName().compNoCase("embed") == 0) {
+    CLSID clsid{};
+    const CComStr progId = element->getParam("progid");
+    if (!progId.isEmpty() && !CLSIDFromProgID(progId(), &clsid)) LogError("unknown embed progid. (%s)", progId());
+    return clsid;
+  }
+  return ux::ClassOfTag(element->getTagName()());
+}
+
+HRESULT CUXMngFrame::LoadLib(BSTR bstrPath, IUnknown* pOuter, IStorage*, char*, char*, IUnknown** ppObj) {
+  if (ppObj) *ppObj = nullptr;
+  const std::string path = SjisFromBSTR(bstrPath);
+  LogTrace(" - Load Lib. (path:%s)", path.c_str());
+  CComXML xml;
+  if (xml.loadXML(path.c_str()) != 1) {
+    LogError(" - xml loading fail.(path:%s)", path.c_str());
+    return S_FALSE;
+  }
+  CComNode* first = xml.getRoot();
+  if (!first) return S_OK;
+  CLSID clsid = ElementClass(first);
+  if (FireHook(kPreCreateFrame, {reinterpret_cast<intptr_t>(path.c_str()), reinterpret_cast<intptr_t>(&clsid)})) {
+    LogTrace(" - Load cancel.");
+    return kLoadCancelled;
+  }
+  IUnknown* object = nullptr;
+  if (LoadElements(first, pOuter, &object) != S_OK) {
+    if (object) object->Release();
+    return S_FALSE;
+  }
+  if (object) {
+    IUXGateWay* gate = nullptr;
+    if (object->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) == S_OK) {
+      gate->put_FilePath(bstrPath);
+      gate->Release();
+    }
+    // An imported part is created with the screen that imports it.
+    IUXControl* control = nullptr;
+    if (importDepth_ == 0 && object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control)) == S_OK) {
+      control->OnCreate();
+      control->Release();
+    }
+  }
+  if (ppObj)
+    *ppObj = object;
+  else if (object)
+    object->Release();
+  return S_OK;
+}
+
+HRESULT CUXMngFrame::LoadLibEx(CComNode* pVoid, IUXContainer* pOuter, IStorage*, IUXControl** ppObj) {
+  if (ppObj) *ppObj = nullptr;
+  IUnknown* first = nullptr;
+  const HRESULT hr = LoadElements(pVoid, reinterpret_cast<IUnknown*>(pOuter), &first);
+  if (first && ppObj) first->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(ppObj));
+  if (first) first->Release();
+  return hr;
+}
+
+HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnknown** first) {
+  ux::ControlNode* parent = container ? ux::NodeOf(container) : nullptr;
+  for (; element; element = element->getNextNode()) {
+    const CLSID clsid = ElementClass(element);
+    IUnknown* made = nullptr;
+    if (clsid == CLSID{}) {
+      if (element->getTagName().compNoCase("import") != 0 || !parent) continue;
+      const std::string path = ux::GetModulePath() + ux::AttributeValue(element->getParam("path")());
+      const std::string name = ux::AttributeValue(element->getParam("name")());
+      ++importDepth_;
+      BSTR wide = SysAllocStringSjis(path);
+      const HRESULT hr = LoadLib(wide, container, nullptr, nullptr, nullptr, &made);
+      SysFreeString(wide);
+      --importDepth_;
+      if (hr != S_OK) return S_FALSE;
+      if (!made) continue;
+      IUXControl* control = nullptr;
+      if (made->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control)) == S_OK) {
+        control->LoadXml(element, 0);
+        RECT r{};
+        control->GetCtrlRect(&r);
+        const bool moved = !element->getParam("left").isEmpty() || !element->getParam("top").isEmpty() ||
+                           !element->getParam("width").isEmpty() || !element->getParam("height").isEmpty();
+        auto value = [&](const char* key, LONG current) {
+          return element->getParam(key).isEmpty() ? current : Number(element, key);
+        };
+        if (moved)
+          control->Move(value("left", r.left), value("top", r.top), value("width", r.right - r.left),
+                        value("height", r.bottom - r.top), nullptr);
+        control->Release();
+      }
+    } else {
+      const LONG left = Number(element, "left"), top = Number(element, "top");
+      const LONG width = Number(element, "width"), height = Number(element, "height");
+      const std::string name = ux::AttributeValue(element->getParam("name")());
+      made = CreateEngineObject(clsid);
+      if (!made) return S_FALSE;
+      ux::ControlNode* node = ux::NodeOf(made);
+      if (!parent) {
+        IUXWindow* window = nullptr;
+        if (made->QueryInterface(IID_IUXWindow, reinterpret_cast<void**>(&window)) == S_OK) {
+          const HRESULT created = window->CreateFrame(left, top, width, height);
+          window->Release();
+          if (created != S_OK) {
+            LogError("create frame window fail.");
+            made->Release();
+            return S_FALSE;
+          }
+        }
+      } else if (node) {
+        parent->AddChild(node, name, RECT{left, top, left + width, top + height});
+      } else {
+        made->Release();
+        return S_FALSE;
+      }
+      IUXControl* control = nullptr;
+      if (made->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control)) == S_OK) {
+        control->LoadXml(element, 1);
+        control->Release();
+      }
+      if (LoadElements(element->getChildNode(), node ? made : nullptr, nullptr) != S_OK) {
+        if (first && !*first) *first = made;
+        else made->Release();
+        return S_FALSE;
+      }
+    }
+    if (first && !*first)
+      *first = made;
+    else if (made)
+      made->Release();
+  }
+  return S_OK;
+}
+
+HRESULT CUXMngFrame::CreateFrame(IUXControl*, BSTR strPath, IUnknown** ppun) {
+  const std::string path = SjisFromBSTR(strPath);
+  LogTrace("Load screen start. (path:%s)", path.c_str());
+  IUnknown* object = nullptr;
+  const HRESULT loaded = LoadLib(strPath, nullptr, nullptr, nullptr, nullptr, &object);
+  HRESULT result = S_FALSE;
+  if (loaded == S_OK && object) {
+    IUXGateWay* gate = nullptr;
+    if (object->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) == S_OK) {
+      gate->put_Virtual(virtualScreen_);
+      gate->Release();
+    }
+    if (ux::ControlNode* node = ux::NodeOf(object); node && node->HostWindow()) {
+      ShowWindow(node->HostWindow(), SW_SHOW);
+      SetFocus(node->HostWindow());
+      result = S_OK;
+      LogTrace("Load screen ok. (path:%s)", path.c_str());
+    }
+  }
+  if (result != S_OK) LogError("create frame failed. (path:%s)", path.c_str());
+  if (ppun)
+    *ppun = object;
+  else if (object)
+    object->Release();
+  return result;
+}

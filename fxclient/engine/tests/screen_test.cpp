@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include <filesystem>
+#include <string>
+
+#include "EngineFixture.h"
+#include "EngineHelpers.h"
+#include "MngFrame.h"
+#include "WndDialog.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/wnd.h"
+#include "platform/sjis.h"
+#include "qntest/QtApplication.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/UXEngine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[maybe_unused]] auto* const g_store = ::testing::AddGlobalTestEnvironment(new uxtest::RegistryStore);
+[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+
+constexpr const char* kSpine = R"screen(<dialog name="spine" left="40" top="40" width="320" height="140">
+  <cell name="caption" left="12" top="12" width="296" height="26" text="USD/JPY 成行 買い注文"/>
+  <cell name="price" left="12" top="46" width="140" height="26" style="NCS_RIGHT" text="151.234"/>
+  <cell name="lots" left="168" top="46" width="140" height="26" text="$LOTS$"/>
+  <button name="plain" left="12" top="92" width="90" height="30" text="標準" onclick="fxtesthandlers::OnFirst"/>
+  <button name="hover" left="114" top="92" width="90" height="30" text="Hover"/>
+  <button name="order" left="216" top="92" width="90" height="30" text="注文" command-id="IDOK"
+          onclick="fxtesthandlers::OnSecond"/>
+  <unknown><button name="skipped"/></unknown>
+</dialog>)screen";
+
+// One program folder for the whole program: the installation's files, the
+// test handlers beside them, and the screens of these tests.
+class ScreenFolder : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    folder_ = std::make_unique<uxtest::ProgramFolder>("screens");
+    const fs::path root = folder_->Root();
+    fs::copy(QN_FX_HOME, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(QN_BIN_DIR) / "libfxtesthandlers.so", root / "libfxtesthandlers.so");
+    folder_->Write("usr/usrcfg.cfg",
+                   "<section name=\"STR_CODE\"><item key=\"LOTS\" value=\"10 Lot\"/></section>\n"
+                   "<section name=\"HandlerPtr\"><item key=\"MngFrm_PreCreateFrame\" "
+                   "value=\"fxtesthandlers::OnPreCreate\"/></section>\n");
+    folder_->Write("scr/spine.zsx", platform::Utf8ToSjis(kSpine));
+    folder_->Write("scr/cancel.zsx", "<dialog width=\"10\" height=\"10\"/>");
+    folder_->Write("scr/damaged.zsx", "<dialog width=\"10\"><cell>");
+    folder_->Write("scr/empty.zsx", "<!-- nothing -->");
+    folder_->Write("scr/part.zsx", "<cell name=\"inner\" left=\"1\" top=\"2\" width=\"30\" height=\"20\" text=\"part\"/>");
+    folder_->Write("scr/importer.zsx",
+                   "<dialog width=\"200\" height=\"100\"><import path=\"scr\\part.zsx\" name=\"imported\" left=\"50\"/>"
+                   "</dialog>\n<import path=\"scr\\part.zsx\"/>");
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+  }
+  void TearDown() override { folder_.reset(); }
+
+ private:
+  std::unique_ptr<uxtest::ProgramFolder> folder_;
+};
+[[maybe_unused]] auto* const g_folder = ::testing::AddGlobalTestEnvironment(new ScreenFolder);
+
+class Screens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                               reinterpret_cast<void**>(&frames_)),
+              S_OK);
+    handlers_ = platform::LoadModule("fxtesthandlers.dll");
+    ASSERT_NE(handlers_, nullptr) << platform::LastLoadError();
+    Handler<void (*)()>("FxTestHandlerReset")();
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook(nullptr);
+    if (frames_) frames_->Release();
+  }
+  template <class F>
+  F Handler(const char* name) {
+    return reinterpret_cast<F>(platform::FindExport(handlers_, name));
+  }
+  std::string Calls() { return Handler<const char* (*)()>("FxTestHandlerCalls")(); }
+
+  // Opens a screen of the program folder; the dialog or null.
+  CUXWndDialog* Open(const char* file, HRESULT* result = nullptr) {
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + file);
+    IUnknown* object = nullptr;
+    const HRESULT hr = frames_->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    if (result) *result = hr;
+    IUXWndDialog* dialog = nullptr;
+    if (object) object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+    if (object) object->Release();
+    return static_cast<CUXWndDialog*>(dialog);
+  }
+  static IUXControl* Find(IUXControl* scope, const char* name) {
+    BSTR text = SysAllocStringSjis(name);
+    IUnknown* found = nullptr;
+    scope->GetCtrl(text, &found);
+    SysFreeString(text);
+    IUXControl* control = nullptr;
+    if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (found) found->Release();
+    return control;
+  }
+  static QWidget* Widget(CUXWndDialog* dialog) { return CWnd::FromHandle(dialog->HostWindow())->GetWidget(); }
+  static QPoint Centre(IUXControl* control) {
+    RECT r{};
+    control->GetCtrlRect(&r);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  // A pointer move over the widget, as the window system delivers it.
+  static void Hover(QWidget* widget, QPoint p) {
+    QMouseEvent move(QEvent::MouseMove, p, widget->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+  }
+  static std::string Text(IUXControl* control) {
+    BSTR text = nullptr;
+    control->get_Text(&text);
+    std::string out = platform::SjisToUtf8(SjisFromBSTR(text));
+    SysFreeString(text);
+    return out;
+  }
+
+  IUXMngFrame* frames_ = nullptr;
+  platform::ModuleHandle handlers_ = nullptr;
+};
+
+TEST_F(Screens, LoadingCases) {
+  struct Case {
+    const char* file;
+    HRESULT createFrame;
+    bool dialog;
+  } cases[] = {
+      {"scr\\spine.zsx", S_OK, true},   {"scr\\missing.zsx", S_FALSE, false}, {"scr\\damaged.zsx", S_FALSE, false},
+      {"scr\\cancel.zsx", S_FALSE, false}, {"scr\\empty.zsx", S_FALSE, false},
+  };
+  for (const auto& c : cases) {
+    HRESULT hr = E_FAIL;
+    CUXWndDialog* dialog = Open(c.file, &hr);
+    EXPECT_EQ(hr, c.createFrame) << c.file;
+    EXPECT_EQ(dialog != nullptr, c.dialog) << c.file;
+    if (dialog) dialog->Release();
+  }
+  // LoadLib tells a cancelled load apart.
+  BSTR cancel = SysAllocStringSjis(ux::GetModulePath() + "scr\\cancel.zsx");
+  IUnknown* none = nullptr;
+  EXPECT_EQ(frames_->LoadLib(cancel, nullptr, nullptr, nullptr, nullptr, &none), 17);
+  EXPECT_EQ(none, nullptr);
+  SysFreeString(cancel);
+  EXPECT_NE(Calls().find("OnPreCreate(cancel.zsx);"), std::string::npos) << Calls();
+}
+
+TEST_F(Screens, ADialogBuildsItsControlsInItsScope) {
+  CUXWndDialog* dialog = Open("scr\\spine.zsx");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(IsWindowVisible(dialog->HostWindow()));
+  EXPECT_EQ(dialog->IsState(NST_CREATED), S_OK);
+  EXPECT_EQ(dialog->Children().size(), 6u) << "the unknown element and its child are skipped";
+  IUXControl* lots = Find(dialog, "LOTS");
+  ASSERT_NE(lots, nullptr);
+  EXPECT_EQ(Text(lots), "10 Lot") << "$KEY$ texts come from STR_CODE";
+  EXPECT_EQ(lots->IsState(NST_CREATED), S_OK) << "children are created with their screen";
+  IUXControl* price = Find(lots, "price");
+  ASSERT_NE(price, nullptr) << "a control finds its siblings through its gate";
+  RECT r{};
+  price->GetCtrlRect(&r);
+  EXPECT_EQ(r.left, 12);
+  EXPECT_EQ(r.right, 152);
+  EXPECT_EQ(Find(dialog, "skipped"), nullptr);
+  IUnknown* missing = nullptr;
+  BSTR name = SysAllocStringSjis("nothing");
+  EXPECT_EQ(dialog->GetCtrl(name, &missing), E_NOINTERFACE) << "the gate's own lookup";
+  EXPECT_EQ(lots->GetCtrl(name, &missing), S_FALSE) << "a control's lookup";
+  SysFreeString(name);
+  LONG modal = 0;
+  dialog->IsModal(&modal);
+  EXPECT_EQ(modal, 1);
+  lots->Release();
+  price->Release();
+  dialog->EndDialogEx(IDCANCEL);
+  dialog->Release();
+}
+
+TEST_F(Screens, ImportsInsertAnotherScreenAndAreSkippedAtTopLevel) {
+  CUXWndDialog* dialog = Open("scr\\importer.zsx");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->Children().size(), 1u);
+  EXPECT_EQ(dialog->Children()[0].name, "inner");
+  RECT r{};
+  dialog->Children()[0].node->Control()->GetCtrlRect(&r);
+  EXPECT_EQ(r.left, 50) << "only the left edge given moves";
+  EXPECT_EQ(r.top, 2);
+  EXPECT_EQ(r.right - r.left, 30) << "the size is kept";
+  dialog->Release();
+}
+
+TEST_F(Screens, AClickReachesTheHandlerWithItsSender) {
+  CUXWndDialog* dialog = Open("scr\\spine.zsx");
+  ASSERT_NE(dialog, nullptr);
+  IUXControl* plain = Find(dialog, "plain");
+  ASSERT_NE(plain, nullptr);
+  Handler<void (*)()>("FxTestHandlerReset")();
+  QWidget* widget = Widget(dialog);
+  Hover(widget, Centre(plain));
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, Centre(plain));
+  EXPECT_EQ(Calls(), "OnFirst(" + std::to_string(reinterpret_cast<intptr_t>(plain)) + ");");
+  plain->Release();
+  dialog->EndDialogEx(IDCANCEL);
+  dialog->Release();
+}
+
+TEST_F(Screens, ModalResults) {
+  struct Case {
+    const char* name;
+    std::function<void(CUXWndDialog*)> act;
+    LONG result;
+    const char* calls;
+  } cases[] = {
+      {"EndDialogEx", [](CUXWndDialog* d) { d->EndDialogEx(IDYES); }, IDYES, ""},
+      {"Esc", [](CUXWndDialog* d) { QTest::keyClick(Widget(d), Qt::Key_Escape); }, IDCANCEL, ""},
+      {"command button",
+       [](CUXWndDialog* d) {
+         IUXControl* order = Find(d, "order");
+         QTest::mouseClick(Widget(d), Qt::LeftButton, Qt::NoModifier, Centre(order));
+         order->Release();
+       },
+       IDOK, "OnSecond"},
+      {"window gone", [](CUXWndDialog* d) { DestroyWindow(d->HostWindow()); }, -1, ""},
+  };
+  for (const auto& c : cases) {
+    CUXWndDialog* dialog = Open("scr\\spine.zsx");
+    ASSERT_NE(dialog, nullptr) << c.name;
+    Handler<void (*)()>("FxTestHandlerReset")();
+    bool asked = false;
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+      asked = true;
+      c.act(dialog);
+      return std::nullopt;
+    });
+    LONG result = 0;
+    EXPECT_EQ(dialog->DoModal(&result), S_OK) << c.name;
+    EXPECT_TRUE(asked) << c.name;
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(Calls().rfind(c.calls, 0), 0u) << c.name << ": " << Calls();
+    dialog->Release();
+  }
+}
+
+// The spine dialog with a hovered and a pressed button: the picture to look at.
+TEST_F(Screens, TheSpinePicture) {
+  CUXWndDialog* dialog = Open("scr\\spine.zsx");
+  ASSERT_NE(dialog, nullptr);
+  IUXControl* hover = Find(dialog, "hover");
+  IUXControl* order = Find(dialog, "order");
+  QWidget* widget = Widget(dialog);
+  Hover(widget, Centre(hover));
+  EXPECT_EQ(hover->IsState(NST_MUSOVER), S_OK);
+  Hover(widget, Centre(order));
+  EXPECT_EQ(hover->IsState(NST_MUSOVER), S_FALSE) << "leaving takes the hover look away";
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, Centre(order));
+  EXPECT_EQ(order->IsState(NST_MUSDOWN), S_OK);
+  // The hover look shown beside the pressed one.
+  hover->Modify_State(0, NST_MUSOVER);
+  QImage picture = widget->grab().toImage();
+  QDir().mkpath(QString(QN_BIN_DIR) + "/../screens");
+  picture.save(QString(QN_BIN_DIR) + "/../screens/zb_eng_spine.png");
+  const QPoint pressed = Centre(order) + QPoint(-30, -8);
+  EXPECT_LT(QColor(picture.pixel(pressed)).lightness(), 110) << "the pressed face is dark";
+  EXPECT_GT(QColor(picture.pixel(Centre(hover) + QPoint(-30, -8))).lightness(), 150) << "the hover face is light";
+  int ink = 0;
+  for (int x = 14; x < 300; ++x)
+    for (int y = 16; y < 36; ++y) ink += QColor(picture.pixel(x, y)).lightness() < 100;
+  EXPECT_GT(ink, 30) << "the caption cell's text is drawn";
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, Centre(order));
+  hover->Release();
+  order->Release();
+  dialog->Release();
+}
+
+}  // namespace
