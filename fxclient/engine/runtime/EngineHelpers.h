@@ -19,6 +19,11 @@ IUXMngGDI* GdiManager();
 // added): controls repaint with it but do not make it.
 IUXMngGDI* GdiManagerIfMade();
 
+// A new object of an engine class, made inside the library without the
+// class table; any other class (a foreign control) through CoCreateInstance.
+// Null for the null CLSID or when nothing can make it.
+IUnknown* CreateEngineObject(const CLSID& clsid);
+
 // The program folder with a closing backslash, as the file names of the
 // configuration are joined to it.
 std::string GetModulePath();

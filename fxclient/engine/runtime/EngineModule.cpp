@@ -201,6 +201,18 @@ EngineModule& Module() {
 
 }  // namespace
 
+IUnknown* CreateEngineObject(const CLSID& clsid) {
+  if (clsid == CLSID{}) return nullptr;
+  IUnknown* object = nullptr;
+  for (const ClassEntry& entry : ClassTable()) {
+    if (entry.clsid != clsid || entry.kind != Kind::Control || !entry.create) continue;
+    if (SUCCEEDED(entry.create(&object)) && object) return object;
+    break;
+  }
+  CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object));
+  return object;
+}
+
 void LockModule() { ++g_locks; }
 void UnlockModule() { --g_locks; }
 LONG ModuleLockCount() { return g_locks.load(); }

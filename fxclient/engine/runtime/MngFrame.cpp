@@ -30,13 +30,6 @@ LONG Number(CComNode* element, const char* key) {
   return std::atoi(ux::AttributeValue(element->getParam(key)()).c_str());
 }
 
-// Creates an engine object (or a registered foreign class) by CLSID.
-IUnknown* CreateEngineObject(const CLSID& clsid) {
-  if (clsid == CLSID{}) return nullptr;
-  IUnknown* object = nullptr;
-  CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object));
-  return object;
-}
 
 }  // namespace
 
@@ -197,7 +190,7 @@ HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnkno
       const LONG left = Number(element, "left"), top = Number(element, "top");
       const LONG width = Number(element, "width"), height = Number(element, "height");
       const std::string name = ux::AttributeValue(element->getParam("name")());
-      made = CreateEngineObject(clsid);
+      made = ux::CreateEngineObject(clsid);
       if (!made) return S_FALSE;
       ux::ControlNode* node = ux::NodeOf(made);
       if (!parent) {
