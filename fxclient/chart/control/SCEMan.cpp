@@ -1,8 +1,16 @@
 #include "SCEMan.h"
 
-#include <cstdlib>
+#include <strings.h>
 
+#include <cstdlib>
+#include <memory>
+
+#include "ObjKinds.h"
+#include "PathRules.h"
 #include "SFService.h"
+#include "SaveText.h"
+#include "XmlPack.h"
+#include "platform/loader.h"
 
 namespace {
 
@@ -46,13 +54,177 @@ CSCEMan::CSCEMan() : m_mapDecode(10) {
   for (const DecodeWord& d : kDecodeWords) m_mapDecode.SetAt(d.word, d.value);
 }
 
-CSCEMan::~CSCEMan() = default;
+CSCEMan::~CSCEMan() {
+  for (INT_PTR i = 0; i < m_arrUnit.GetSize(); ++i) delete m_arrUnit[i];
+  for (auto& map : m_mapById) {
+    for (POSITION pos = map.GetStartPosition(); pos;) {
+      int id = 0;
+      _ST_SCE_SERIES* entry = nullptr;
+      map.GetNextAssoc(pos, id, entry);
+      delete entry;
+    }
+  }
+}
 
 int CSCEMan::GetDecodeInfo(const char* word, int& value) const {
   int found = 0;
   if (!word || !m_mapDecode.Lookup(word, found)) return 0;
   value = found;
   return 1;
+}
+
+int CSCEMan::DecodeValue(const std::string& text, int* out) const {
+  if (!out) return 0;
+  if (text.size() > 1 && text[0] == '_') return GetDecodeInfo(text.c_str(), *out);
+  GetTransData(*out, text);
+  return 1;
+}
+
+int CSCEMan::Load(const std::string& base, const std::string& definition, const std::string& engineDir) {
+  m_strBase = base.c_str();
+  m_strEngineDir = engineDir.c_str();
+  CXmlPack pack;
+  pack.LoadXML(base + definition);
+  CXmlNode* root = pack.GetRoot();
+  if (!root) return 0;
+  for (CXmlNode* data = root->GetChildNode(); data; data = data->GetNextNode()) {
+    if (::strcasecmp(data->GetTagName().c_str(), "DATA") != 0) continue;
+    int key = -1;
+    DecodeValue(data->GetParam("key"), &key);
+    if (key != 1) continue;  // only _FIX units are served
+    auto unit = std::make_unique<CSCEFixUnit>(this);
+    unit->m_nKey = key;
+    unit->m_strDll = data->GetParam("dll").c_str();
+    unit->m_hModule = platform::LoadModule(unit->m_strDll.GetString());
+    if (!unit->m_hModule) continue;
+    unit->m_strExec = data->GetParam("f_exec").c_str();
+    unit->m_pfnCreate = reinterpret_cast<SCECreateFn>(platform::FindExport(unit->m_hModule, unit->m_strExec.GetString()));
+    if (!unit->m_pfnCreate) continue;
+    const std::string extra = data->GetParam("extra");
+    if (!kvc::IsPathInside(extra) || !unit->Load(base + engineDir + extra)) continue;
+    CSCEUnit* kept = unit.release();
+    m_arrUnit.Add(kept);
+    static_cast<CSCEFixUnit*>(kept)->ParseSeries(static_cast<CSCEFixUnit*>(kept)->m_pPack->GetRoot()->GetChildNode());
+  }
+  return 1;
+}
+
+int CSCEMan::LoadEx(const std::string& base, const std::string& definition, const std::string& engineDir,
+                    const std::string& usfDir, const std::string& usfExt) {
+  if (m_bLoaded) return 1;
+  m_strUSFDir = usfDir.c_str();
+  m_strUSFExt = usfExt.c_str();
+  m_bLoaded = Load(base, definition, engineDir);
+  return m_bLoaded;
+}
+
+bool CSCEMan::Register(int kind, _ST_SCE_SERIES* entry) {
+  if (kind < 0 || kind >= kKinds || !entry) return false;
+  _ST_SCE_SERIES* existing = nullptr;
+  if (m_mapById[kind].Lookup(entry->nExtraId, existing)) return false;
+  m_mapById[kind].SetAt(entry->nExtraId, entry);
+  return true;
+}
+
+const _ST_SCE_SERIES* CSCEMan::Find(int kind, int id) const {
+  if (kind < 0 || kind >= kKinds || id < 0x10001) return nullptr;
+  _ST_SCE_SERIES* entry = nullptr;
+  if (!m_mapById[kind].Lookup(id, entry) || !entry || !entry->pUnit || !entry->pUnit->m_pfnCreate) return nullptr;
+  return entry;
+}
+
+int CSCEMan::FindUserStyle(CXmlPack* pack, int kind, int id, CXmlNode** out) const {
+  if (!pack || !out) return 0;
+  std::string key;
+  if (!EC_GetUSFInfo(kind, id, &key)) return 0;
+  if (!pack->LoadXML(std::string(m_strUSFDir.GetString()) + key + m_strUSFExt.GetString())) return 0;
+  CXmlNode* root = pack->GetRoot();
+  if (!root || ::strcasecmp(root->GetTagName().c_str(), "SERIES") != 0) return 0;
+  int type = -1, extraId = -1;
+  DecodeValue(root->GetParam("type"), &type);
+  DecodeValue(root->GetParam("extra-id"), &extraId);
+  if (type != kind || extraId != id) return 0;
+  *out = root;
+  return 1;
+}
+
+CDrawObj* CSCEMan::Create(int kind, int id, CXmlNode* node, const _ST_SCE_SERIES* entry) {
+  // An engine's failure must not leave through the chart's exported calls.
+  try {
+    return entry->pUnit->m_pfnCreate(kind, id, entry->strName.GetString(), node, &m_mapDecode);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+CDrawObj* CSCEMan::CreateSeries(int kind, int id, const char*) {
+  const _ST_SCE_SERIES* entry = Find(kind, id);
+  if (!entry) return nullptr;
+  // The user's style is read for this call only: engines keep no pointer
+  // into it.
+  CXmlPack userStyle;
+  CXmlNode* node = nullptr;
+  if (!FindUserStyle(&userStyle, kind, id, &node)) node = entry->pNode;
+  return Create(kind, id, node, entry);
+}
+
+CDrawObj* CSCEMan::CreateSeriesEx(int kind, int id, const char*, CXmlNode* node) {
+  const _ST_SCE_SERIES* entry = Find(kind, id);
+  if (!entry) return nullptr;
+  return Create(kind, id, node ? node : entry->pNode, entry);
+}
+
+int CSCEMan::GetSeriesList(int kind, CArray<_ST_VALUE_INFO>* list) const {
+  if (!list || kind < 0 || kind >= kKinds) return 0;
+  for (POSITION pos = m_mapById[kind].GetStartPosition(); pos;) {
+    int id = 0;
+    _ST_SCE_SERIES* entry = nullptr;
+    m_mapById[kind].GetNextAssoc(pos, id, entry);
+    _ST_VALUE_INFO info;
+    info.nCenter = kind;
+    info.nHalf = id;
+    info.nSpare = entry->nGroupId;
+    info.strText = entry->strName;
+    list->Add(info);
+  }
+  return 1;
+}
+
+int CSCEMan::SaveUserStyle(const std::string& key, const std::string& text) {
+  // The key names one file in the user-style folder, nothing elsewhere.
+  if (!kvc::IsPathInside(key)) return 0;
+  const std::string folder = m_strUSFDir.GetString();
+  return WriteFileEx(folder.c_str(), (folder + key + m_strUSFExt.GetString()).c_str(), text, 0);
+}
+
+// ---- units ----
+
+CSCEUnit::~CSCEUnit() {
+  if (m_hModule) platform::FreeModule(m_hModule);
+}
+
+CSCEFixUnit::CSCEFixUnit(CSCEMan* man) : CSCEUnit(man), m_pPack(new CXmlPack) {}
+
+CSCEFixUnit::~CSCEFixUnit() { delete m_pPack; }
+
+int CSCEFixUnit::Load(const std::string& path) {
+  if (!m_pPack->LoadXML(path)) return 0;
+  return m_pPack->GetRoot() && m_pPack->GetRoot()->GetChildNode() ? 1 : 0;
+}
+
+void CSCEFixUnit::ParseSeries(CXmlNode* first) {
+  for (CXmlNode* node = first; node; node = node->GetNextNode()) {
+    if (node->GetTagName() != "SERIES") continue;
+    auto entry = std::make_unique<_ST_SCE_SERIES>();
+    entry->pUnit = this;
+    entry->pNode = node;
+    GetTransData(entry->nExtraId, node->GetParam("extra-id"));
+    GetTransData(entry->nGroupId, node->GetParam("group-id"));
+    int kind = -1;
+    if (entry->nExtraId < 0 || !m_pMan->GetDecodeInfo(node->GetParam("type").c_str(), kind)) continue;
+    entry->strName = node->GetParam("name").c_str();
+    if (m_pMan->Register(kind, entry.get())) entry.release();
+  }
 }
 
 CSCEMan* GetSCEMan() {
@@ -69,16 +241,24 @@ void ReleaseSCEMan() {
 }
 
 namespace {
-// The library's own reference, taken on the first lookup.
-CSCEMan* g_pDecodeMan = nullptr;
+
+// The library's own reference, taken on its first use.
+CSCEMan* g_pLibraryMan = nullptr;
+
+CSCEMan* LibraryMan() {
+  if (!g_pLibraryMan) g_pLibraryMan = GetSCEMan();
+  return g_pLibraryMan;
+}
+
 }  // namespace
 
 int SF_GetDecodeInfo(const char* word, int& value) {
   if (!word) return 0;
-  if (word[0] == '_' && word[1] != '\0') {
-    if (!g_pDecodeMan) g_pDecodeMan = GetSCEMan();
-    return g_pDecodeMan->GetDecodeInfo(word, value);
-  }
+  if (word[0] == '_' && word[1] != '\0') return LibraryMan()->GetDecodeInfo(word, value);
   value = std::atoi(word);
   return 1;
+}
+
+void SF_SetUSFData(const char* key, const char* text) {
+  if (key && text) LibraryMan()->SaveUserStyle(key, text);
 }

@@ -140,6 +140,8 @@ int EC_GetUSFInfo(int type, int extraId, std::string* key) {
   return 1;
 }
 
+void EC_SetUSFData(const std::string& text, const std::string& key) { SF_SetUSFData(key.c_str(), text.c_str()); }
+
 int EC_GetCommaStr(const char* number, std::string& out) {
   const std::string text = number ? number : "";
   size_t pos = 0;

@@ -14,3 +14,7 @@ int SF_GetDecodeInfo(const char* word, int& value);
 // "disp" for the id, else 0 with the caller's default kept. No message file
 // is read yet, so every id keeps its default.
 int SF_GetMsg(const char* id, std::string& text);
+
+// Stores a user default series style under its key ("T%02dE0x%08x") in the
+// user-style folder of the engine manager.
+void SF_SetUSFData(const char* key, const char* text);

@@ -83,6 +83,8 @@ int EC_GetPriceType(std::string word);
 int EC_GetPricePosition(std::string word);
 // "T%02dE0x%08x" for a series kind 0-6: 1, else 0 and key unchanged.
 int EC_GetUSFInfo(int type, int extraId, std::string* key);
+// Stores the text as the user default style under the key.
+void EC_SetUSFData(const std::string& text, const std::string& key);
 // Thousands separators in the integer part; always 1.
 int EC_GetCommaStr(const char* number, std::string& out);
 // SF_GetMsg: `text` points at the caller's std::string default.
