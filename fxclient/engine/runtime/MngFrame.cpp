@@ -33,9 +33,40 @@ LONG Number(CComNode* element, const char* key) {
 
 }  // namespace
 
+namespace {
+
+// "file" handlers: the screen opens for the sender; a modal dialog runs its
+// loop before the handler list goes on.
+void OpenScreen(IUnknown* sender, const std::string& path) {
+  IUXMngFrame* frames = nullptr;
+  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                       reinterpret_cast<void**>(&frames)) != S_OK)
+    return;
+  IUXControl* control = nullptr;
+  if (sender) sender->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+  BSTR wide = SysAllocStringSjis(path);
+  IUnknown* screen = nullptr;
+  if (frames->CreateFrame(control, wide, &screen) == S_OK && screen) {
+    IUXWndDialog* dialog = nullptr;
+    LONG modal = 0;
+    if (screen->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog)) == S_OK) {
+      dialog->IsModal(&modal);
+      if (modal) dialog->DoModal(nullptr);
+      dialog->Release();
+    }
+  }
+  if (screen) screen->Release();
+  SysFreeString(wide);
+  if (control) control->Release();
+  frames->Release();
+}
+
+}  // namespace
+
 HRESULT CUXMngFrame::Create(IUnknown** object) {
   if (!object) return E_POINTER;
   auto* manager = new CUXMngFrame;
+  ux::BindBuiltInActions(&OpenScreen, nullptr);
   for (const Hook& hook : kHooks) {
     const std::string list = ux::GetCfgString("HandlerPtr", hook.key, "");
     if (!list.empty()) manager->hooks_.BindEvent(hook.dispid, list.c_str());

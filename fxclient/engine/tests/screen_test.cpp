@@ -52,6 +52,13 @@ class ScreenFolder : public ::testing::Environment {
                    "<section name=\"HandlerPtr\"><item key=\"MngFrm_PreCreateFrame\" "
                    "value=\"fxtesthandlers::OnPreCreate\"/></section>\n");
     folder_->Write("scr/spine.zsx", platform::Utf8ToSjis(kSpine));
+    folder_->Write("scr/opener.zsx",
+                   "<dialog width=\"200\" height=\"80\"><button name=\"open\" left=\"10\" top=\"10\" width=\"80\" "
+                   "height=\"24\" onclick=\"file::scr\\child.zsx;fxtesthandlers::OnSecond\"/>"
+                   "<cell name=\"track\" left=\"100\" top=\"10\" width=\"80\" height=\"24\" "
+                   "onmouseenter=\"fxtesthandlers::OnMouse\" onmouseleave=\"fxtesthandlers::OnMouse\" "
+                   "onlbtndown=\"fxtesthandlers::OnMouse\"/></dialog>");
+    folder_->Write("scr/child.zsx", "<dialog width=\"100\" height=\"60\" oncreate=\"fxtesthandlers::OnFirst\"/>");
     folder_->Write("scr/cancel.zsx", "<dialog width=\"10\" height=\"10\"/>");
     folder_->Write("scr/damaged.zsx", "<dialog width=\"10\"><cell>");
     folder_->Write("scr/empty.zsx", "<!-- nothing -->");
@@ -252,6 +259,47 @@ TEST_F(Screens, ModalResults) {
     EXPECT_EQ(Calls().rfind(c.calls, 0), 0u) << c.name << ": " << Calls();
     dialog->Release();
   }
+}
+
+// A "file" handler opens its screen; a modal one runs before the list goes on.
+TEST_F(Screens, FileHandlersOpenModalScreens) {
+  CUXWndDialog* dialog = Open("scr\\opener.zsx");
+  ASSERT_NE(dialog, nullptr);
+  IUXControl* open = Find(dialog, "open");
+  int modals = 0;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+    ++modals;
+    EXPECT_NE(Calls().find("OnFirst("), std::string::npos) << "the child screen was created: " << Calls();
+    EXPECT_EQ(Calls().find("OnSecond("), std::string::npos) << "the list waits for the dialog";
+    return IDOK;
+  });
+  Handler<void (*)()>("FxTestHandlerReset")();
+  QTest::mouseClick(Widget(dialog), Qt::LeftButton, Qt::NoModifier, Centre(open));
+  EXPECT_EQ(modals, 1);
+  EXPECT_NE(Calls().find("OnSecond("), std::string::npos) << Calls();
+  open->Release();
+  dialog->Release();
+}
+
+// Leaving gives one leave, coming back one enter, each press one press.
+TEST_F(Screens, MouseEventsOncePerCrossingAndPress) {
+  CUXWndDialog* dialog = Open("scr\\opener.zsx");
+  ASSERT_NE(dialog, nullptr);
+  IUXControl* track = Find(dialog, "track");
+  const std::string sender = std::to_string(reinterpret_cast<intptr_t>(track));
+  QWidget* widget = Widget(dialog);
+  Handler<void (*)()>("FxTestHandlerReset")();
+  const QPoint in = Centre(track), in2 = in + QPoint(5, 0), out(195, 70);
+  for (QPoint p : {in, in2, out, out, in}) Hover(widget, p);
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, in);
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, in);
+  const std::string calls = Calls();
+  int count = 0;
+  for (size_t at = calls.find("OnMouse("); at != std::string::npos; at = calls.find("OnMouse(", at + 1)) ++count;
+  EXPECT_EQ(count, 4) << calls;
+  EXPECT_NE(calls.find("OnMouse(" + sender + ",1,0,"), std::string::npos) << "the press carries the left button";
+  track->Release();
+  dialog->Release();
 }
 
 // The spine dialog with a hovered and a pressed button: the picture to look at.
