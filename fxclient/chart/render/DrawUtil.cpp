@@ -9,6 +9,7 @@
 #include "MemDC.h"
 #include "SaveText.h"
 #include "platform/mfc/alphablend.h"
+#include "platform/mfc/icondraw.h"
 
 namespace {
 
@@ -475,6 +476,48 @@ void LDUF_DrawGuideLine(CDC* dc, const CRect& rect, CFont* font, CPoint pt, cons
   dc->MoveTo(pt.x, pt.y);
   dc->LineTo(elbowX, elbowY);
   dc->LineTo(right ? box.right : box.left, elbowY);
+}
+
+namespace {
+
+// The first mark stands at the bottom-left corner plus 3; each mark moves
+// the point on by its size and a gap, and a full row starts a new one above.
+CPoint OepStart(const CRect& rect, int size, CPoint pt) {
+  return pt == CPoint(0, 0) ? CPoint(rect.left + 3, rect.bottom - size - 3) : pt;
+}
+
+void OepAdvance(const CRect& rect, int size, CPoint& pt) {
+  pt.x += size + 3;
+  if (pt.x + size + 5 > rect.right) pt = CPoint(rect.left + 3, pt.y - size - 3);
+}
+
+}  // namespace
+
+void LDUF_DrawOepIcon(CDC* dc, const CRect& rect, DWORD colour, int size, int kind, CPoint& pt) {
+  if (!dc || (kind != 5 && kind != 6)) return;
+  pt = OepStart(rect, size, pt);
+  Selection keep(dc);
+  CPen pen(PS_SOLID, 1, colour);
+  CBrush brush(colour);
+  dc->SelectObject(&pen);
+  dc->SelectObject(&brush);
+  const CRect mark(pt.x, pt.y, pt.x + size, pt.y + size);
+  if (kind == 5)
+    alphadraw::DrawRect(dc, rect, mark, 0, 1, 40);
+  else
+    alphadraw::DrawEllipse(dc, rect, mark, 0, 1, 40);
+  OepAdvance(rect, size, pt);
+}
+
+void LDUF_DrawOepIconEx(CDC* dc, const CRect& rect, DWORD colour, int size, int kind, void* icon, CPoint& pt) {
+  if (!icon) {
+    LDUF_DrawOepIcon(dc, rect, colour, size, kind, pt);
+    return;
+  }
+  if (!dc) return;
+  pt = OepStart(rect, size, pt);
+  DrawIconEx(*dc, pt.x, pt.y, icon, size, size, 0, nullptr, DI_NORMAL | DI_COMPAT);
+  OepAdvance(rect, size, pt);
 }
 
 namespace alphadraw {

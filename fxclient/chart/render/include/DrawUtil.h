@@ -70,6 +70,13 @@ void LDUF_DrawExtra(CDC* dc, const CRect& rect, CFont* font, CPoint pt, const st
 void LDUF_DrawGuideLine(CDC* dc, const CRect& rect, CFont* font, CPoint pt, const std::string& text, int state,
                         int reverse, int upper, DWORD background);
 
+// A translucent order-entry mark (kind 5 a square, 6 a circle) at the
+// running point, which then moves on; a full row wraps upwards. Other
+// kinds draw nothing and leave the point.
+void LDUF_DrawOepIcon(CDC* dc, const CRect& rect, DWORD colour, int size, int kind, CPoint& pt);
+// The icon at the running point, or the mark without an icon.
+void LDUF_DrawOepIconEx(CDC* dc, const CRect& rect, DWORD colour, int size, int kind, void* icon, CPoint& pt);
+
 namespace alphadraw {
 
 // Each channel (1 - |ratio|) x colour 2 + |ratio| x colour 1.

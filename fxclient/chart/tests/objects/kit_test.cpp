@@ -13,6 +13,7 @@
 #include "DrawUtil.h"
 #include "MemDC.h"
 #include "StubDrawObj.h"
+#include "platform/icon.h"
 #include "qntest/QtApplication.h"
 
 namespace {
@@ -269,6 +270,25 @@ TEST(KitDC, EveryHelperRestoresTheDC) {
   }
 }
 
+TEST(KitMarks, OrderEntryMarksRunAndWrap) {
+  Canvas c(100, 60);
+  const CRect strip(10, 10, 60, 50);
+  CPoint pt(0, 0);
+  LDUF_DrawOepIcon(&c.dc, strip, kRed, 7, 5, pt);
+  EXPECT_EQ(pt, CPoint(23, 40)) << "started at (13, 40), moved on by 7 + 3";
+  EXPECT_TRUE(Near(c.At(16, 43), RGB(255, 153, 153), 3)) << "40 % red over white";
+  CPoint kept(5, 5);
+  LDUF_DrawOepIcon(&c.dc, strip, kRed, 7, 4, kept);
+  EXPECT_EQ(kept, CPoint(5, 5)) << "kind 4 draws nothing";
+  LDUF_DrawOepIcon(&c.dc, strip, kRed, 7, 6, pt);  // to 33
+  LDUF_DrawOepIcon(&c.dc, strip, kRed, 7, 6, pt);  // to 43
+  LDUF_DrawOepIcon(&c.dc, strip, kRed, 7, 6, pt);  // 53 + 7 + 5 > 60: a new row
+  EXPECT_EQ(pt, CPoint(13, 30));
+  CPoint iconPt(0, 0);
+  LDUF_DrawOepIconEx(&c.dc, strip, kRed, 7, 5, nullptr, iconPt);
+  EXPECT_EQ(iconPt, CPoint(23, 40)) << "without an icon, the mark";
+}
+
 TEST(KitMarks, PolygonListsEmptyAndGuideWithoutText) {
   Canvas c(60, 60);
   CArray<CPoint, CPoint> a, b;
@@ -329,6 +349,16 @@ TEST(KitPictures, Marks) {
   LDUF_DrawGuideLine(&c.dc, CRect(0, 0, 360, 140), &font, CPoint(240, 70), "1.23456", 0, 0, 0, kWhite);
   LDUF_DrawGuideLine(&c.dc, CRect(0, 0, 360, 140), &font, CPoint(240, 70), "1.23400", 0, 1, 0, kWhite);
   LDUF_DrawExtra(&c.dc, CRect(), &font, CPoint(60, 125), "High 1.2500", kBlue, 1);
+  // Order-entry marks in a strip at the bottom right: squares, circles and
+  // icons, wrapping into a second row.
+  const CRect strip(150, 95, 260, 135);
+  CPoint running(0, 0);
+  for (int i = 0; i < 6; ++i) LDUF_DrawOepIcon(&c.dc, strip, i % 2 ? kRed : kGreen, 9, 5 + i % 2, running);
+  QImage picture(12, 12, QImage::Format_ARGB32);
+  picture.fill(QColor(0, 0, 255, 255));
+  HICON icon = platform::CreateIconFromImage(picture);
+  for (int i = 0; i < 4; ++i) LDUF_DrawOepIconEx(&c.dc, strip, kBlack, 9, 5, icon, running);
+  DestroyIcon(icon);
   c.Keep("kit-marks.png");
   EXPECT_EQ(c.At(20, 20), 0x404040u) << "square marker";
 }
