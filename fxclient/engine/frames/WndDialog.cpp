@@ -6,6 +6,8 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
+#include "platform/com/enumunknown.h"
+#include "zb_eng/IUXMngFrame.h"
 
 template <>
 const IID& CUXControlImpl<IUXWndDialog>::InterfaceId() {
@@ -48,6 +50,13 @@ class CUXWndDialog::HostWnd : public CWnd {
       case WM_CLOSE:
         dialog_->EndDialogEx(IDCANCEL);
         return 0;
+      case WM_DESTROY:
+        // However the window goes, the frame leaves the frame manager.
+        if (IUXMngFrame* frames = ux::FrameManager()) {
+          frames->RemoveFrmBase(m_hWnd);
+          frames->Release();
+        }
+        break;
       default:
         break;
     }
@@ -85,8 +94,18 @@ HRESULT CUXWndDialog::Create(IUnknown** object) {
   return S_OK;
 }
 
-CUXWndDialog::~CUXWndDialog() {
+HRESULT CUXWndDialog::ActiveObject::GetWindow(HWND* window) {
+  if (!window) return E_POINTER;
+  *window = dialog_->HostWindow();
+  return *window ? S_OK : E_FAIL;
+}
+
+void CUXWndDialog::DestroyHost() {
   if (wnd_ && wnd_->m_hWnd) wnd_->DestroyWindow();
+}
+
+CUXWndDialog::~CUXWndDialog() {
+  DestroyHost();
   Fire(ux::kEventDestroy, {});
   LogTrace("Unload screen (path:%s)", filePath_.Sjis().c_str());
   Fire(1104, {});
@@ -95,6 +114,11 @@ CUXWndDialog::~CUXWndDialog() {
 
 HRESULT CUXWndDialog::QueryInterface(const IID& iid, void** object) {
   if (!object) return E_POINTER;
+  if (iid == IID_IOleInPlaceActiveObject || iid == IID_IOleWindow) {
+    *object = static_cast<IOleInPlaceActiveObject*>(&active_);
+    AddRef();
+    return S_OK;
+  }
   if (iid == IID_IUXWindow || iid == IID_IUXGateWay || iid == IID_IUXFrameBase) {
     *object = static_cast<IUXWndDialog*>(this);
     AddRef();
@@ -188,6 +212,10 @@ HRESULT CUXWndDialog::CreateFrame(LONG nLeft, LONG nTop, LONG nWdith, LONG nHeig
   wnd_ = std::move(wnd);
   AddRef();  // the window's reference
   selfRef_ = true;
+  if (IUXMngFrame* frames = ux::FrameManager()) {
+    frames->RegistFrmBase(wnd_->m_hWnd, static_cast<IUXFrameBase*>(this));
+    frames->Release();
+  }
   return S_OK;
 }
 
@@ -235,11 +263,31 @@ HRESULT CUXWndDialog::DoModal(LONG* nRtn) {
   HWND owner = ::GetParent(wnd_->m_hWnd);
   const bool disableOwner = owner && IsWindowEnabled(owner);
   if (disableOwner) EnableWindow(owner, FALSE);
+  // Every other frame takes no input while the dialog runs.
+  std::vector<HWND> disabled;
+  IUXMngFrame* frames = ux::FrameManager();
+  IEnumUnknown* bases = nullptr;
+  if (frames && frames->GetFrameBaseEnum(&bases) == S_OK) {
+    IUnknown* base = nullptr;
+    while (bases->Next(1, &base, nullptr) == S_OK) {
+      ux::ControlNode* node = ux::NodeOf(base);
+      HWND window = node ? node->HostWindow() : nullptr;
+      if (window && window != wnd_->m_hWnd && IsWindowEnabled(window)) {
+        EnableWindow(window, FALSE);
+        disabled.push_back(window);
+      }
+      base->Release();
+    }
+    bases->Release();
+  }
   platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::Dialog, wnd_.get(), nullptr, {0, 0}, nullptr, nullptr};
   if (std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop); answer && modalLoop_)
     EndDialogEx(static_cast<LONG>(*answer));
   QEventLoop events;
   while (modalLoop_ && wnd_ && wnd_->m_hWnd && IsWindow(wnd_->m_hWnd)) events.processEvents(QEventLoop::WaitForMoreEvents);
+  for (HWND window : disabled)
+    if (IsWindow(window)) EnableWindow(window, TRUE);
+  if (frames) frames->Release();
   if (disableOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
   if (nRtn) *nRtn = result_;
   GiveBackSelf();
@@ -261,7 +309,7 @@ HRESULT CUXWndDialog::EndDialogEx(LONG nId) {
     return window ? S_OK : S_FALSE;
   }
   if (!window) return S_FALSE;
-  wnd_->DestroyWindow();
+  DestroyHost();
   GiveBackSelf();
   return S_OK;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ControlImpl.h"
+#include "platform/com/activeobject.h"
 #include "zb_eng/IUXWindow.h"
 
 class CUXWndDialog : public CUXControlImpl<IUXWndDialog> {
@@ -88,7 +89,25 @@ class CUXWndDialog : public CUXControlImpl<IUXWndDialog> {
 
  private:
   class HostWnd;
+  // The dialog as the active object of its frame: messages of the loop.
+  class ActiveObject : public IOleInPlaceActiveObject {
+   public:
+    explicit ActiveObject(CUXWndDialog* dialog) : dialog_(dialog) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override { return dialog_->QueryInterface(iid, object); }
+    ULONG AddRef() override { return dialog_->AddRef(); }
+    ULONG Release() override { return dialog_->Release(); }
+    HRESULT GetWindow(HWND* window) override;
+    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT TranslateAccelerator(MSG* message) override { return dialog_->PreTranslateMsg(message); }
+    HRESULT OnFrameWindowActivate(BOOL) override { return S_OK; }
+    HRESULT OnDocWindowActivate(BOOL) override { return S_OK; }
+    HRESULT EnableModeless(BOOL) override { return S_OK; }
+
+   private:
+    CUXWndDialog* dialog_;
+  };
   CUXWndDialog() = default;
+  void DestroyHost();
   ~CUXWndDialog() override;
   static HRESULT Get(LONG value, LONG* out) {
     if (!out) return E_POINTER;
@@ -102,6 +121,7 @@ class CUXWndDialog : public CUXControlImpl<IUXWndDialog> {
   void GiveBackSelf();
 
   std::unique_ptr<HostWnd> wnd_;
+  ActiveObject active_{this};
   ux::OwnedText import_, filePath_, msgGroup_;
   LONG alpha_ = 255;
   VARIANT_BOOL dropShadow_ = VARIANT_FALSE;

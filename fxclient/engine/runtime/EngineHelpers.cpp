@@ -6,6 +6,7 @@
 #include "platform/loader.h"
 #include "zb_eng/IUXMngCfg.h"
 #include "zb_eng/UXEngine.h"
+#include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXGdi.h"
 
 namespace ux {
@@ -36,6 +37,11 @@ IUXMngCfg* ConfigManager() {
 }
 
 IUXMngGDI* GdiManager() { return Manager(&g_gdi, CLSID_UXMngGDI, IID_IUXMngGDI); }
+
+IUXMngFrame* FrameManager() {
+  static IUXMngFrame* cached = nullptr;
+  return Manager(&cached, CLSID_UXMngFrame, IID_IUXMngFrame);
+}
 
 IUXMngGDI* GdiManagerIfMade() { return g_gdi; }
 

@@ -8,6 +8,7 @@
 
 struct IUXMngCfg;
 struct IUXMngGDI;
+struct IUXMngFrame;
 
 namespace ux {
 
@@ -15,6 +16,7 @@ namespace ux {
 // then kept; null when one cannot be made.
 IUXMngCfg* ConfigManager();
 IUXMngGDI* GdiManager();
+IUXMngFrame* FrameManager();
 // The GDI manager when something has made it already (no reference
 // added): controls repaint with it but do not make it.
 IUXMngGDI* GdiManagerIfMade();

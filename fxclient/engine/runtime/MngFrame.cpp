@@ -1,5 +1,6 @@
 #include "MngFrame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -105,20 +106,147 @@ HRESULT CUXMngFrame::get_MsgRouteType(LONG* pVirtNo) {
   return S_OK;
 }
 
+HRESULT CUXMngFrame::SetMainFrame(HWND hwnd, IOleInPlaceActiveObject* pObj) {
+  mainWindow_ = hwnd;
+  mainObject_ = pObj;
+  return S_OK;
+}
+
 HRESULT CUXMngFrame::GetMainFrame(HWND* phwnd, IUXControl** ppctl) {
-  if (phwnd) *phwnd = nullptr;
-  if (ppctl) *ppctl = nullptr;
-  return S_FALSE;
+  if (phwnd) *phwnd = mainWindow_;
+  if (ppctl) {
+    *ppctl = nullptr;
+    if (mainObject_) mainObject_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(ppctl));
+  }
+  return S_OK;
+}
+
+CUXMngFrame::FrameEntry* CUXMngFrame::FindFrame(HWND hwnd) {
+  for (FrameEntry& entry : frames_)
+    if (entry.hwnd == hwnd) return &entry;
+  return nullptr;
+}
+
+HRESULT CUXMngFrame::RegistFrame(HWND hwnd, IOleInPlaceActiveObject* pObj) {
+  if (FindFrame(hwnd)) return S_OK;
+  frames_.push_back(FrameEntry{hwnd, counter_++, pObj});
+  FireHook(1200, {reinterpret_cast<intptr_t>(hwnd), reinterpret_cast<intptr_t>(pObj)});
+  return S_OK;
+}
+
+HRESULT CUXMngFrame::RemoveFrame(HWND hwnd) {
+  if (FrameEntry* entry = FindFrame(hwnd)) {
+    FireHook(1201, {reinterpret_cast<intptr_t>(hwnd), reinterpret_cast<intptr_t>(entry->object)});
+    std::erase_if(frames_, [&](const FrameEntry& e) { return e.hwnd == hwnd; });
+  }
+  if (hwnd && hwnd == activeWindow_) ActiveFrame(nullptr);
+  return S_OK;
+}
+
+HRESULT CUXMngFrame::ActiveFrame(HWND hwnd) {
+  activeWindow_ = hwnd;
+  if (hwnd) {
+    char text[256] = {};
+    GetWindowTextA(hwnd, text, sizeof text);
+    LogDebug("(MNG) Active frame (%s)", text);
+  }
+  FrameEntry* entry = FindFrame(hwnd);
+  if (!entry) return S_FALSE;
+  const FrameEntry moved = *entry;
+  std::erase_if(frames_, [&](const FrameEntry& e) { return e.hwnd == hwnd; });
+  frames_.push_back(moved);
+  FireHook(1202, {reinterpret_cast<intptr_t>(hwnd), reinterpret_cast<intptr_t>(moved.object)});
+  return S_OK;
 }
 
 HRESULT CUXMngFrame::GetActiveWnd(HWND* hwnd) {
-  if (hwnd) *hwnd = nullptr;
-  return S_FALSE;
+  if (hwnd) *hwnd = activeWindow_;
+  return S_OK;
 }
 
 HRESULT CUXMngFrame::GetActiveView(IViewObject** ppView) {
   if (ppView) *ppView = nullptr;
   return S_FALSE;
+}
+
+HRESULT CUXMngFrame::GetFrameEnum(LONG nVirtNo, LONG nSortFlag, IEnumUnknown** ppenum, IUXFrameBase** ppActFrm) {
+  std::vector<std::pair<LONG, IUXGateWay*>> selected;
+  for (const FrameEntry& entry : frames_) {
+    IUXGateWay* gate = nullptr;
+    if (!entry.object || entry.object->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK) continue;
+    LONG screen = 0;
+    gate->get_Virtual(&screen);
+    if (nVirtNo >= 0 && screen != nVirtNo) {
+      gate->Release();
+      continue;
+    }
+    selected.emplace_back(entry.sequence, gate);
+  }
+  if (ppActFrm) {
+    *ppActFrm = nullptr;
+    if (!selected.empty())
+      selected.back().second->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(ppActFrm));
+  }
+  // 101 lists them in the order they were made, anything else in the
+  // order they were activated.
+  if (nSortFlag == 101)
+    std::stable_sort(selected.begin(), selected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<IUnknown*> gates;
+  for (auto& [sequence, gate] : selected) gates.push_back(gate);
+  HRESULT hr = S_FALSE;
+  if (ppenum) {
+    *ppenum = nullptr;
+    if (!gates.empty()) {
+      *ppenum = CreateEnumUnknown(gates);
+      hr = S_OK;
+    }
+  }
+  for (IUnknown* gate : gates) gate->Release();
+  return hr;
+}
+
+HRESULT CUXMngFrame::RegistFrmBase(HWND hwnd, IUXFrameBase* pObj) {
+  frameBases_.emplace(hwnd, pObj);
+  return S_OK;
+}
+
+HRESULT CUXMngFrame::RemoveFrmBase(HWND hwnd) {
+  frameBases_.erase(hwnd);
+  return S_OK;
+}
+
+HRESULT CUXMngFrame::GetFrameBaseEnum(IEnumUnknown** ppenum) {
+  if (!ppenum) return S_FALSE;
+  *ppenum = nullptr;
+  if (frameBases_.empty()) return S_FALSE;
+  std::vector<IUnknown*> bases;
+  for (auto& [hwnd, base] : frameBases_) bases.push_back(base);
+  *ppenum = CreateEnumUnknown(bases);
+  return S_OK;
+}
+
+HRESULT CUXMngFrame::TranslateAccelerator(MSG* pmsg) {
+  if (!pmsg) return S_FALSE;
+  const UINT m = pmsg->message;
+  // Keys, activation and button input only: moves are never offered.
+  const bool offered = (m >= 0x100 && m <= 0x109) || m == 0x1C || m == 0x86 || (m >= 0x201 && m <= 0x20D);
+  if (!offered) return S_FALSE;
+  if (FrameEntry* active = FindFrame(activeWindow_); active && active->object &&
+                                                     active->object->TranslateAccelerator(pmsg) == S_OK)
+    return S_OK;
+  if (pmsg->hwnd && (GetWindowLong(pmsg->hwnd, GWL_STYLE) & 0x80)) return S_FALSE;
+  if (mainObject_ && mainObject_->TranslateAccelerator(pmsg) == S_OK) return S_OK;
+  return S_FALSE;
+}
+
+HRESULT CUXMngFrame::SendSysNotify(LONG nflag, LONG wParam, LONG lParam) {
+  const std::map<HWND, IUXFrameBase*> bases = frameBases_;
+  for (auto& [hwnd, base] : bases) {
+    base->OnSysNotify(nflag, wParam, lParam);
+    InvalidateRect(hwnd, nullptr, TRUE);
+  }
+  if (mainWindow_) InvalidateRect(mainWindow_, nullptr, FALSE);
+  return S_OK;
 }
 
 HRESULT CUXMngFrame::GetCLSID(char* szCtl, GUID* pcls) {

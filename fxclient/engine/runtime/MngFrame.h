@@ -1,12 +1,17 @@
 #pragma once
 // The frame manager (UXMngFrame): screen files become frames and controls
 // here (CreateFrame, LoadLib, LoadLibEx), with the hooks the configuration
-// names in HandlerPtr. The frame registry, activation, screen groups and
-// virtual screens are not part of this build and answer E_NOTIMPL.
+// names in HandlerPtr, and keeps the registry of open frames in the order
+// they were activated. Screen groups and virtual-screen clearing are not
+// part of this build and answer E_NOTIMPL.
+#include <map>
 #include <string>
+#include <vector>
 
 #include "EngineObject.h"
 #include "EventBinding.h"
+#include "platform/com/activeobject.h"
+#include "platform/com/enumunknown.h"
 #include "zb_eng/IUXMngFrame.h"
 
 class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
@@ -26,23 +31,23 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
                   IUnknown** ppObj) override;
   HRESULT LoadLibEx(CComNode* pVoid, IUXContainer* pOuter, IStorage* pStorage, IUXControl** ppObj) override;
   HRESULT CreateFrame(IUXControl* pParent, BSTR strPath, IUnknown** ppun) override;
-  HRESULT SetMainFrame(HWND, IOleInPlaceActiveObject*) override { return E_NOTIMPL; }
+  HRESULT SetMainFrame(HWND hwnd, IOleInPlaceActiveObject* pObj) override;
   HRESULT GetMainFrame(HWND* phwnd, IUXControl** ppctl) override;
   HRESULT GetCLSID(char* szCtl, GUID* pcls) override;
-  HRESULT RegistFrame(HWND, IOleInPlaceActiveObject*) override { return E_NOTIMPL; }
-  HRESULT RemoveFrame(HWND) override { return E_NOTIMPL; }
-  HRESULT ActiveFrame(HWND) override { return E_NOTIMPL; }
-  HRESULT TranslateAccelerator(MSG*) override { return S_FALSE; }
+  HRESULT RegistFrame(HWND hwnd, IOleInPlaceActiveObject* pObj) override;
+  HRESULT RemoveFrame(HWND hwnd) override;
+  HRESULT ActiveFrame(HWND hwnd) override;
+  HRESULT TranslateAccelerator(MSG* pmsg) override;
   HRESULT LoadScrGroup(BSTR) override { return E_NOTIMPL; }
   HRESULT SaveScrGroup(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT DoModalDlg() override { return E_NOTIMPL; }
+  HRESULT DoModalDlg() override { return S_OK; }
   HRESULT GetActiveWnd(HWND* hwnd) override;
   HRESULT GetActiveView(IViewObject** ppView) override;
-  HRESULT GetFrameEnum(LONG, LONG, IEnumUnknown**, IUXFrameBase**) override { return E_NOTIMPL; }
-  HRESULT RegistFrmBase(HWND, IUXFrameBase*) override { return E_NOTIMPL; }
-  HRESULT RemoveFrmBase(HWND) override { return E_NOTIMPL; }
-  HRESULT GetFrameBaseEnum(IEnumUnknown**) override { return E_NOTIMPL; }
-  HRESULT SendSysNotify(LONG, LONG, LONG) override { return S_OK; }
+  HRESULT GetFrameEnum(LONG nVirtNo, LONG nSortFlag, IEnumUnknown** ppenum, IUXFrameBase** ppActFrm) override;
+  HRESULT RegistFrmBase(HWND hwnd, IUXFrameBase* pObj) override;
+  HRESULT RemoveFrmBase(HWND hwnd) override;
+  HRESULT GetFrameBaseEnum(IEnumUnknown** ppenum) override;
+  HRESULT SendSysNotify(LONG nflag, LONG wParam, LONG lParam) override;
   HRESULT SendExportMsg(IUXGateWay*, void*) override { return E_NOTIMPL; }
   HRESULT ClearScreen(LONG) override { return E_NOTIMPL; }
 
@@ -56,7 +61,20 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   // Fires a hook (1200-1203) with the manager first; its result.
   int FireHook(DISPID dispid, std::initializer_list<intptr_t> args);
 
+  struct FrameEntry {
+    HWND hwnd;
+    LONG sequence;
+    IOleInPlaceActiveObject* object;  // not referenced: frames remove themselves
+  };
+  FrameEntry* FindFrame(HWND hwnd);
+
   ux::EventBindings hooks_;
   int importDepth_ = 0;
-  LONG virtualScreen_ = 0;
+  LONG virtualScreen_ = 1;
+  LONG counter_ = 0;
+  HWND mainWindow_ = nullptr;
+  IOleInPlaceActiveObject* mainObject_ = nullptr;
+  HWND activeWindow_ = nullptr;
+  std::vector<FrameEntry> frames_;  // least recently activated first
+  std::map<HWND, IUXFrameBase*> frameBases_;
 };

@@ -51,6 +51,13 @@ int OnPreCreate(intptr_t manager, intptr_t path, intptr_t clsid) {
   return text.find("cancel") != std::string::npos ? 1 : 0;
 }
 
+// The frame manager's registry hooks: the window they are told about.
+int OnHook(intptr_t manager, intptr_t window, intptr_t frame) {
+  (void)manager, (void)frame;
+  Record("OnHook", {window});
+  return 0;
+}
+
 int OnMouse(intptr_t sender, intptr_t button, intptr_t shift, intptr_t x, intptr_t y) {
   Record("OnMouse", {sender, button, shift, x, y});
   return 5;

@@ -13,6 +13,8 @@
 #include "EngineHelpers.h"
 #include "MngFrame.h"
 #include "WndDialog.h"
+#include "platform/com/activeobject.h"
+#include "platform/com/enumunknown.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
@@ -50,7 +52,10 @@ class ScreenFolder : public ::testing::Environment {
     folder_->Write("usr/usrcfg.cfg",
                    "<section name=\"STR_CODE\"><item key=\"LOTS\" value=\"10 Lot\"/></section>\n"
                    "<section name=\"HandlerPtr\"><item key=\"MngFrm_PreCreateFrame\" "
-                   "value=\"fxtesthandlers::OnPreCreate\"/></section>\n");
+                   "value=\"fxtesthandlers::OnPreCreate\"/>"
+                   "<item key=\"MngFrm_RegistFrame\" value=\"fxtesthandlers::OnHook\"/>"
+                   "<item key=\"MngFrm_RemoveFrame\" value=\"fxtesthandlers::OnHook\"/>"
+                   "<item key=\"MngFrm_ActiveFrame\" value=\"fxtesthandlers::OnHook\"/></section>\n");
     folder_->Write("scr/spine.zsx", platform::Utf8ToSjis(kSpine));
     folder_->Write("scr/opener.zsx",
                    "<dialog width=\"200\" height=\"80\"><button name=\"open\" left=\"10\" top=\"10\" width=\"80\" "
@@ -300,6 +305,70 @@ TEST_F(Screens, MouseEventsOncePerCrossingAndPress) {
   EXPECT_NE(calls.find("OnMouse(" + sender + ",1,0,"), std::string::npos) << "the press carries the left button";
   track->Release();
   dialog->Release();
+}
+
+// Frames register in creation order and move to the end when activated.
+TEST_F(Screens, FramesRegisterActivateAndEnumerate) {
+  CUXWndDialog* d[3] = {Open("scr\\spine.zsx"), Open("scr\\spine.zsx"), Open("scr\\spine.zsx")};
+  Handler<void (*)()>("FxTestHandlerReset")();
+  for (CUXWndDialog* dialog : d) {
+    ASSERT_NE(dialog, nullptr);
+    IOleInPlaceActiveObject* active = nullptr;
+    ASSERT_EQ(dialog->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active)), S_OK);
+    frames_->RegistFrame(dialog->HostWindow(), active);
+    active->Release();
+  }
+  EXPECT_EQ(frames_->ActiveFrame(d[0]->HostWindow()), S_OK);
+  auto order = [&](LONG sort) {
+    std::vector<IUnknown*> got;
+    IEnumUnknown* list = nullptr;
+    IUXFrameBase* last = nullptr;
+    EXPECT_EQ(frames_->GetFrameEnum(-1, sort, &list, &last), S_OK);
+    IUnknown* one = nullptr;
+    while (list && list->Next(1, &one, nullptr) == S_OK) {
+      got.push_back(one);
+      one->Release();
+    }
+    if (list) list->Release();
+    EXPECT_EQ(static_cast<IUnknown*>(last), static_cast<IUnknown*>(static_cast<IUXWndDialog*>(d[0])));
+    if (last) last->Release();
+    return got;
+  };
+  auto gate = [](CUXWndDialog* dialog) { return static_cast<IUnknown*>(static_cast<IUXWndDialog*>(dialog)); };
+  EXPECT_EQ(order(100), (std::vector<IUnknown*>{gate(d[1]), gate(d[2]), gate(d[0])})) << "activation order";
+  EXPECT_EQ(order(101), (std::vector<IUnknown*>{gate(d[0]), gate(d[1]), gate(d[2])})) << "creation order";
+  // Moves are never offered; keys go to the active frame.
+  MSG move{};
+  move.hwnd = d[0]->HostWindow();
+  move.message = WM_MOUSEMOVE;
+  EXPECT_EQ(frames_->TranslateAccelerator(&move), S_FALSE);
+  // A modal dialog disables every other frame while it runs.
+  bool othersDisabled = false;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+    othersDisabled = !IsWindowEnabled(d[0]->HostWindow()) && !IsWindowEnabled(d[1]->HostWindow());
+    return IDOK;
+  });
+  LONG result = 0;
+  d[2]->DoModal(&result);
+  EXPECT_TRUE(othersDisabled);
+  EXPECT_TRUE(IsWindowEnabled(d[0]->HostWindow())) << "and enables them again";
+  EXPECT_EQ(result, IDOK);
+  const HWND first = d[0]->HostWindow();
+  frames_->RemoveFrame(first);
+  HWND active = reinterpret_cast<HWND>(1);
+  frames_->GetActiveWnd(&active);
+  EXPECT_EQ(active, nullptr) << "removing the active frame leaves none active";
+  for (CUXWndDialog* dialog : d) {
+    frames_->RemoveFrame(dialog->HostWindow());
+    dialog->Release();
+  }
+  // Hooks: three registrations, one activation, three removals (the first
+  // frame was removed before).
+  const std::string calls = Calls();
+  int hooks = 0;
+  for (size_t at = calls.find("OnHook("); at != std::string::npos; at = calls.find("OnHook(", at + 1)) ++hooks;
+  EXPECT_EQ(hooks, 7) << calls;
+  EXPECT_EQ(calls.rfind("OnHook(" + std::to_string(reinterpret_cast<intptr_t>(first)), 0), 0u) << calls;
 }
 
 // The spine dialog with a hovered and a pressed button: the picture to look at.
