@@ -12,8 +12,6 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
-#include <memory>
-#include <optional>
 #include <vector>
 
 #include "controlhelpers.h"
@@ -51,7 +49,6 @@ class OwnerDrawButton : public Bridged<QPushButton> {
     p.drawImage(0, 0, image);
   }
 };
-
 
 // Buttons measure as the templates' sizes expect. A check box's or radio
 // button's mark is 13 pixels square with its text 3 pixels after it, as on

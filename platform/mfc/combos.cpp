@@ -1,7 +1,6 @@
 // Combo boxes (class "ComboBox"): drop-down, drop-down list and simple
 // combos, their edit and list child windows ("ComboLBox"), owner-drawn
 // items, and the CComboBox wrapper.
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -10,9 +9,7 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
-#include <memory>
 #include <optional>
-#include <vector>
 
 #include "listitems.h"
 #include "controlhelpers.h"
@@ -36,7 +33,6 @@ namespace {
 // the combo's items. Both can be subclassed: their messages (keys, paint,
 // an owner-drawn list's WM_DRAWITEM, which goes to the combo) reach the
 // subclass first.
-
 
 QStringList ComboItems(QComboBox* c) {
   QStringList out;
@@ -111,8 +107,6 @@ thread_local ComboListView* t_adoptList = nullptr;
 // What a combo's list rows have beside its font's height (a list box's
 // rows are its font's height).
 constexpr int kComboItemExtra = 2;
-
-
 
 // The items of an owner-drawn simple combo's list, drawn through the list
 // window: its WM_DRAWITEM goes to the combo, whose default passes it on to

@@ -4,26 +4,16 @@
 #include "platform/mfc/commctrl.h"
 
 #include <QDateTimeEdit>
-#include <QApplication>
-#include <QHeaderView>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QSlider>
 #include <QStyleOptionTab>
-#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstring>
-#include <map>
-#include <memory>
 #include <vector>
 
 #include "commctrlhelpers.h"

@@ -4,10 +4,6 @@
 
 #include <QScrollBar>
 
-#include <memory>
-#include <optional>
-#include <vector>
-
 #include "controlhelpers.h"
 #include "internal.h"
 #include "platform/gdi_qt.h"

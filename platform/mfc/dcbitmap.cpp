@@ -2,19 +2,11 @@
 // device-independent bitmaps, and gradient fills.
 #include "platform/mfc/dc.h"
 
-#include <QFont>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRegion>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
-#include <string>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "platform/gdi_qt.h"
 #include "platform/mfc/rc.h"

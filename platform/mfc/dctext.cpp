@@ -3,16 +3,9 @@
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QImage>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRegion>
-#include <QVarLengthArray>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
-#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/gdi_qt.h"

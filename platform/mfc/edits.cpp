@@ -1,19 +1,8 @@
 // Edit controls (class "Edit"): single-line and multi-line edits, what
 // they let the user type, and the CEdit wrapper.
-#include <QApplication>
-#include <QIntValidator>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QValidator>
-
-#include <memory>
-#include <optional>
-#include <vector>
 
 #include "controlhelpers.h"
 #include "internal.h"

@@ -3,18 +3,11 @@
 #include "platform/mfc/dc.h"
 
 #include <QFont>
-#include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
-#include <QVarLengthArray>
 
 #include <algorithm>
-#include <cmath>
-#include <string>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "platform/gdi_qt.h"
 #include "platform/mfc/rc.h"

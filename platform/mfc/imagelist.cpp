@@ -1,6 +1,5 @@
 // Image lists: the wrapper of the images kept by the drawing layer, and
 // the image dragged over windows.
-#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>

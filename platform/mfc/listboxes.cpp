@@ -1,12 +1,6 @@
 // List boxes (class "ListBox"): single and multiple selection, sorted
 // and owner-drawn lists, and the CListBox wrapper.
 #include <QListWidget>
-#include <QPainter>
-#include <QScrollBar>
-
-#include <memory>
-#include <optional>
-#include <vector>
 
 #include "listitems.h"
 #include "controlhelpers.h"

@@ -1,7 +1,6 @@
 // List views (SysListView32): report rows on a tree widget, owner-drawn
 // and custom-drawn rows, and the CListCtrl wrapper.
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>

@@ -3,10 +3,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
-#include <QTextDocument>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "controlhelpers.h"

@@ -3,10 +3,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QIODevice>
-#include <QLayout>
 #include <QMainWindow>
-#include <QMenuBar>
-#include <QToolBar>
 
 #include <algorithm>
 #include <cstdio>

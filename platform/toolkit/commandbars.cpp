@@ -10,7 +10,6 @@
 #include <QToolBar>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <string>
 
