@@ -19,6 +19,7 @@
 #include "EngineHelpers.h"
 #include "EngineObject.h"
 #include "EventBinding.h"
+#include "EventSource.h"
 #include "platform/sjis_bytes.h"
 #include "zb_eng/IUXControl.h"
 #include "zb_eng/IUXWindow.h"
@@ -173,6 +174,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     *object = nullptr;
     if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IUXControl || iid == InterfaceId())
       *object = static_cast<Iface*>(this);
+    if (iid == IID_IConnectionPointContainer) *object = static_cast<IConnectionPointContainer*>(&source_);
     if (!*object) return E_NOINTERFACE;
     this->AddRef();
     return S_OK;
@@ -448,7 +450,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     if (state_ & NST_LOCKEVENT) return 0;
     std::vector<intptr_t> ordered{reinterpret_cast<intptr_t>(static_cast<IUXControl*>(this))};
     ordered.insert(ordered.end(), args.begin(), args.end());
-    return events_.Fire(static_cast<IUXControl*>(this), dispid, ordered);
+    return source_.Fire(events_, static_cast<IUXControl*>(this), dispid, ordered);
   }
 
   LONG State() const { return state_; }
@@ -568,6 +570,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   }
 
   ux::EventBindings events_;
+  ux::EventSource source_{static_cast<Iface*>(this)};
   ux::OwnedText text_, value_, tooltip_, dataSource_, outFormat_, param_, dataIdx_, extraData_, gdi_;
   st_gdi_style* gdiStyle_ = nullptr;
   st_gdi_state* gdiState_ = nullptr;

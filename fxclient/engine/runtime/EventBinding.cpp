@@ -208,16 +208,4 @@ int EventBindings::DispatchHandlers(IUnknown* sender, DISPID dispid, const DISPP
   return result;
 }
 
-int EventBindings::Fire(IUnknown* sender, DISPID dispid, const std::vector<intptr_t>& args) const {
-  if (!Find(dispid)) return 0;
-  std::vector<VARIANT> packed(args.size());
-  for (size_t i = 0; i < args.size(); ++i) {
-    VARIANT& v = packed[args.size() - 1 - i];
-    v.vt = VT_I8;
-    v.llVal = args[i];
-  }
-  DISPPARAMS params{packed.data(), static_cast<UINT>(packed.size())};
-  return DispatchHandlers(sender, dispid, &params);
-}
-
 }  // namespace ux

@@ -56,9 +56,6 @@ class EventBindings {
   // Runs the handlers of `dispid` in order; the last library handler's
   // result, 0 when none ran.
   int DispatchHandlers(IUnknown* sender, DISPID dispid, const DISPPARAMS* args) const;
-  // The same with the event's arguments in declared order (the sender's
-  // interface, or a hook's manager, first), packed as pointer-sized values.
-  int Fire(IUnknown* sender, DISPID dispid, const std::vector<intptr_t>& args) const;
   const EventBinding* Find(DISPID dispid) const;
 
  private:

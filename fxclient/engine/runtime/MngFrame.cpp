@@ -77,13 +77,18 @@ HRESULT CUXMngFrame::Create(IUnknown** object) {
 }
 
 HRESULT CUXMngFrame::QueryInterface(const IID& iid, void** object) {
+  if (object && iid == IID_IConnectionPointContainer) {
+    *object = static_cast<IConnectionPointContainer*>(&source_);
+    AddRef();
+    return S_OK;
+  }
   return ux::QueryDual(static_cast<IUXMngFrame*>(this), IID_IUXMngFrame, iid, object);
 }
 
 int CUXMngFrame::FireHook(DISPID dispid, std::initializer_list<intptr_t> args) {
   std::vector<intptr_t> ordered{reinterpret_cast<intptr_t>(static_cast<IUXMngFrame*>(this))};
   ordered.insert(ordered.end(), args.begin(), args.end());
-  return hooks_.Fire(static_cast<IUXMngFrame*>(this), dispid, ordered);
+  return source_.Fire(hooks_, static_cast<IUXMngFrame*>(this), dispid, ordered);
 }
 
 HRESULT CUXMngFrame::get_MDIFrame(VARIANT_BOOL* pVal) {

@@ -10,6 +10,7 @@
 
 #include "EngineObject.h"
 #include "EventBinding.h"
+#include "EventSource.h"
 #include "platform/com/activeobject.h"
 #include "platform/com/enumunknown.h"
 #include "zb_eng/IUXMngFrame.h"
@@ -69,6 +70,7 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   FrameEntry* FindFrame(HWND hwnd);
 
   ux::EventBindings hooks_;
+  ux::EventSource source_{static_cast<IUXMngFrame*>(this)};
   int importDepth_ = 0;
   LONG virtualScreen_ = 1;
   LONG counter_ = 0;

@@ -88,7 +88,13 @@ class Handlers : public ::testing::Test {
   // Fires `dispid` with the sender and the extra arguments.
   int Fire(const ux::EventBindings& store, intptr_t sender, std::vector<intptr_t> extra = {}) {
     extra.insert(extra.begin(), sender);
-    return store.Fire(reinterpret_cast<IUnknown*>(sender), -600, extra);
+    std::vector<VARIANT> args(extra.size());
+    for (size_t i = 0; i < extra.size(); ++i) {
+      args[extra.size() - 1 - i].vt = VT_I8;
+      args[extra.size() - 1 - i].llVal = extra[i];
+    }
+    DISPPARAMS params{args.data(), static_cast<UINT>(args.size())};
+    return store.DispatchHandlers(reinterpret_cast<IUnknown*>(sender), -600, &params);
   }
   static std::vector<std::string>& Lines() {
     static std::vector<std::string> lines;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "Controls.h"
+#include "platform/com/connpoint.h"
 #include "EngineFixture.h"
 #include "platform/loader.h"
 #include "zb_eng/UXEngine.h"
@@ -240,6 +243,63 @@ TEST(Controls, StateChangesPickTheirDrawingState) {
   b->Release();
   gdi->Release();
   platform::SetModuleFolder(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// A sink of the control events: it sees each event before the handlers.
+struct EventSink : IDispatch {
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    if (iid != DIID__IUXControlEvents && iid != IID_IDispatch && iid != IID_IUnknown) return E_NOINTERFACE;
+    *object = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override { return --refs; }
+  HRESULT GetIDsOfNames(const char*, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID id, WORD, DISPPARAMS* params, VARIANT*) override {
+    seen.push_back({id, params->cArgs, VariantToHandle(params->rgvarg[params->cArgs - 1]), handlerCalls()});
+    return S_OK;
+  }
+  struct Seen {
+    DISPID id;
+    UINT args;
+    intptr_t sender;
+    std::string handlersSoFar;
+  };
+  std::vector<Seen> seen;
+  std::function<std::string()> handlerCalls;
+  ULONG refs = 1;
+};
+
+TEST_F(ControlEvents, SinksHearEventsBeforeTheHandlers) {
+  auto* b = Load<CUXCtlButton>(&CUXCtlButton::Create, R"(<button onclick="fxtesthandlers::OnFirst"/>)");
+  IConnectionPointContainer* container = nullptr;
+  ASSERT_EQ(b->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
+  IConnectionPoint* point = nullptr;
+  ASSERT_EQ(container->FindConnectionPoint(DIID__IUXControlEvents, &point), S_OK);
+  EventSink sink;
+  sink.handlerCalls = [&] { return Calls(); };
+  DWORD cookie = 0;
+  ASSERT_EQ(point->Advise(&sink, &cookie), S_OK);
+  EXPECT_EQ(cookie, 1u);
+  b->OnClicked();
+  ASSERT_EQ(sink.seen.size(), 1u);
+  EXPECT_EQ(sink.seen[0].id, -600);
+  EXPECT_EQ(sink.seen[0].args, 1u) << "OnClick carries the sender alone";
+  EXPECT_EQ(sink.seen[0].sender, reinterpret_cast<intptr_t>(static_cast<IUXControl*>(b)));
+  EXPECT_EQ(sink.seen[0].handlersSoFar, "") << "the sink runs first";
+  EXPECT_NE(Calls(), "");
+  b->LockEvent(VARIANT_TRUE);
+  b->OnClicked();
+  EXPECT_EQ(sink.seen.size(), 1u) << "locked events reach no sink";
+  EXPECT_EQ(point->Unadvise(cookie), S_OK);
+  point->Release();
+  container->Release();
+  b->Release();
 }
 
 }  // namespace

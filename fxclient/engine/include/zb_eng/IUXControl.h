@@ -13,6 +13,9 @@ struct IUXGateWay;
 struct IUXCtlScrollBar;
 
 inline constexpr IID IID_IUXControl = ux::MakeGuid("{0F231B06-8AAE-49E7-BFE8-531A738092A1}");
+// The events every engine object fires to its connected sinks, by DISPID
+// with pointer-sized arguments, the sender first.
+inline constexpr IID DIID__IUXControlEvents = ux::MakeGuid("{0485D181-A8DB-4516-A5B0-C6970B7F814E}");
 
 #define UX_TABLE_IUXControl(M) \
   M(100, GET, Text, (BSTR* pVal)) \

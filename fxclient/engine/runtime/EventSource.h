@@ -1,0 +1,56 @@
+#pragma once
+// The event side of an engine object: its one connection point, for
+// _IUXControlEvents, and the firing that reaches first every connected
+// sink and then the handlers its screen bound.
+#include <cstdint>
+#include <vector>
+
+#include "EventBinding.h"
+#include "platform/com/connpoint.h"
+#include "zb_eng/IUXControl.h"
+
+namespace ux {
+
+class EventSource : public IConnectionPointContainer {
+ public:
+  explicit EventSource(IUnknown* owner) : owner_(owner), point_(this, DIID__IUXControlEvents) {}
+
+  HRESULT QueryInterface(const IID& iid, void** object) override { return owner_->QueryInterface(iid, object); }
+  ULONG AddRef() override { return owner_->AddRef(); }
+  ULONG Release() override { return owner_->Release(); }
+  HRESULT EnumConnectionPoints(IEnumUnknown** points) override {
+    if (!points) return E_POINTER;
+    *points = CreateEnumUnknown({static_cast<IConnectionPoint*>(&point_)});
+    return S_OK;
+  }
+  HRESULT FindConnectionPoint(const IID& iid, IConnectionPoint** point) override {
+    if (!point) return E_POINTER;
+    *point = nullptr;
+    if (iid != DIID__IUXControlEvents) return CONNECT_E_NOCONNECTION;
+    *point = &point_;
+    point_.AddRef();
+    return S_OK;
+  }
+
+  // Fires `dispid` with `args` (the sender, or a hook's manager, first) to
+  // the sinks and then to `handlers`; the handlers' result.
+  int Fire(const EventBindings& handlers, IUnknown* sender, DISPID dispid, const std::vector<intptr_t>& args) {
+    std::vector<VARIANT> packed(args.size());
+    for (size_t i = 0; i < args.size(); ++i) {
+      VARIANT& v = packed[args.size() - 1 - i];
+      v.vt = VT_I8;
+      v.llVal = args[i];
+    }
+    DISPPARAMS params{packed.data(), static_cast<UINT>(packed.size())};
+    // No reference is taken here: objects fire their "ondestroy" while they
+    // are being destroyed.
+    point_.InvokeSinks(dispid, &params);
+    return handlers.DispatchHandlers(sender, dispid, &params);
+  }
+
+ private:
+  IUnknown* owner_;
+  CConnectionPoint point_;
+};
+
+}  // namespace ux
