@@ -14,6 +14,19 @@ pkg_check_modules(COMMONCPP REQUIRED IMPORTED_TARGET commoncpp)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# libUEMF makes and reads the records of EMF files; emf2svg renders an EMF
+# file as SVG, the tests' reader of the metafiles the tree writes. Debian
+# ships neither with a pkg-config file.
+find_path(UEMF_INCLUDE_DIR uemf.h REQUIRED)
+find_library(UEMF_LIBRARY uemf REQUIRED)
+add_library(UEMF::uemf UNKNOWN IMPORTED)
+set_target_properties(UEMF::uemf PROPERTIES IMPORTED_LOCATION ${UEMF_LIBRARY}
+                      INTERFACE_INCLUDE_DIRECTORIES ${UEMF_INCLUDE_DIR})
+find_path(EMF2SVG_INCLUDE_DIR emf2svg.h REQUIRED)
+find_library(EMF2SVG_LIBRARY emf2svg REQUIRED)
+add_library(EMF2SVG::emf2svg UNKNOWN IMPORTED)
+set_target_properties(EMF2SVG::emf2svg PROPERTIES IMPORTED_LOCATION ${EMF2SVG_LIBRARY}
+                      INTERFACE_INCLUDE_DIRECTORIES ${EMF2SVG_INCLUDE_DIR})
 include(GoogleTest)
 
 # Slow builds stay out of everyone's edit-compile loop; scripts/test turns
@@ -98,6 +111,10 @@ endfunction()
 
 # Every test program runs in a runtime folder of its own (build/rt/<program>),
 # set up before its first test (tools/testsupport/qntest/TestRuntime.cpp).
+# The tests' reader of EMF files (qntest/EmfFile.h).
+add_library(qntest_emf INTERFACE)
+target_link_libraries(qntest_emf INTERFACE UEMF::uemf EMF2SVG::emf2svg Qt6::Gui)
+
 add_library(qntest_runtime OBJECT ${CMAKE_SOURCE_DIR}/tools/testsupport/qntest/TestRuntime.cpp)
 target_compile_definitions(qntest_runtime PRIVATE QN_TEST_RUNTIME_ROOT="${CMAKE_BINARY_DIR}/rt")
 # The sanitizer options of the test programs of a sanitizer build, compiled

@@ -1,9 +1,12 @@
 // The metafile writer: a raster picture as the three records of an EMF
-// file, and the handles that hold such files.
+// file, made by libUEMF, and the handles that hold such files.
 #include "platform/emf.h"
+
+#include <uemf.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "internal.h"
@@ -16,42 +19,24 @@ struct Metafile : Object {
   std::vector<uint8_t> bytes;
 };
 
-class Writer {
- public:
-  void U16(uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  }
-  void U32(uint32_t v) {
-    U16(v & 0xFFFF);
-    U16(v >> 16);
-  }
-  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-  void Rect(const RECTL& r) {
-    I32(r.left);
-    I32(r.top);
-    I32(r.right);
-    I32(r.bottom);
-  }
-  void Pad() {
-    while (out.size() % 4) out.push_back(0);
-  }
-  void PatchU32(size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-  }
-  std::vector<uint8_t> out;
-};
-
 uint32_t ReadU32(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24; }
 
 // 0.01 mm of `pixels` at `dpi`.
 int32_t Hundredths(int64_t pixels, int dpi) { return static_cast<int32_t>((pixels * 2540 + dpi / 2) / dpi); }
 
 constexpr uint32_t kHeaderSize = sizeof(ENHMETAHEADER);
-constexpr uint32_t kStretchSize = 80;  // EMR_STRETCHDIBITS before its bitmap
-constexpr uint32_t kInfoSize = 40;     // BITMAPINFOHEADER
-constexpr uint32_t kEofSize = 20;
-constexpr uint32_t kSrcCopy = 0x00CC0020;
+
+U_RECTL Rectl(const RECTL& r) { return U_RECTL{r.left, r.top, r.right, r.bottom}; }
+
+// Moves a record the library made (its own allocation) onto the end of
+// the file; false when the library could not make it.
+bool Append(std::vector<uint8_t>& file, char* record) {
+  if (!record) return false;
+  const uint32_t size = reinterpret_cast<const U_EMR*>(record)->nSize;
+  file.insert(file.end(), record, record + size);
+  std::free(record);
+  return true;
+}
 
 }  // namespace
 }  // namespace platform::gdi
@@ -70,85 +55,57 @@ std::vector<uint8_t> platform::EncodeRasterEmf(const EmfRaster& picture) {
   const int deviceH = std::max(picture.deviceHeight, bounds.bottom + 1);
   std::u16string description = picture.description;
   if (!description.empty()) description.append(2, u'\0');
-  const uint32_t rowBytes = (static_cast<uint32_t>(picture.width) * 3 + 3) & ~3u;
-  const uint32_t bitsSize = rowBytes * static_cast<uint32_t>(picture.height);
-
-  Writer w;
-  // The header; its sizes are filled in at the end.
-  w.U32(EMR_HEADER);
-  w.U32(0);  // nSize
-  w.Rect(bounds);
-  w.Rect(frame);
-  w.U32(ENHMETA_SIGNATURE);
-  w.U32(0x00010000);
-  const size_t bytesAt = w.out.size();
-  w.U32(0);  // nBytes
-  w.U32(3);  // header, bitmap, end
-  w.U16(1);  // no objects: only the reserved entry 0
-  w.U16(0);
-  w.U32(static_cast<uint32_t>(description.size()));
-  w.U32(description.empty() ? 0 : kHeaderSize);
-  w.U32(0);  // no palette
-  w.I32(deviceW);
-  w.I32(deviceH);
   const int32_t mmW = (deviceW * 254 + dpiX * 5) / (dpiX * 10), mmH = (deviceH * 254 + dpiY * 5) / (dpiY * 10);
-  w.I32(mmW);
-  w.I32(mmH);
-  w.U32(0);  // no pixel format
-  w.U32(0);
-  w.U32(0);  // no OpenGL records
-  w.I32(mmW * 1000);
-  w.I32(mmH * 1000);
-  for (char16_t c : description) w.U16(c);
-  w.Pad();
-  w.PatchU32(4, static_cast<uint32_t>(w.out.size()));
 
-  // The picture, bottom row first, 24 bits a pixel.
-  w.U32(EMR_STRETCHDIBITS);
-  w.U32(kStretchSize + kInfoSize + bitsSize);
-  w.Rect(bounds);
-  w.I32(picture.left);
-  w.I32(picture.top);
-  w.I32(0);  // source x, y, width, height
-  w.I32(0);
-  w.I32(picture.width);
-  w.I32(picture.height);
-  w.U32(kStretchSize);  // the bitmap header right after the record's fields
-  w.U32(kInfoSize);
-  w.U32(kStretchSize + kInfoSize);
-  w.U32(bitsSize);
-  w.U32(0);  // DIB_RGB_COLORS
-  w.U32(kSrcCopy);
-  w.I32(picture.width);
-  w.I32(picture.height);
-  w.U32(kInfoSize);
-  w.I32(picture.width);
-  w.I32(picture.height);
-  w.U16(1);
-  w.U16(24);
-  w.U32(0);  // BI_RGB
-  w.U32(bitsSize);
-  w.I32(dpiX * 10000 / 254);  // pixels per metre
-  w.I32(dpiY * 10000 / 254);
-  w.U32(0);
-  w.U32(0);
-  for (int y = picture.height - 1; y >= 0; --y) {
+  std::vector<uint8_t> file;
+  std::vector<uint16_t> text(description.begin(), description.end());
+  if (!Append(file, U_EMRHEADER_set(Rectl(bounds), Rectl(frame), nullptr, static_cast<U_CBSTR>(text.size()),
+                                    text.empty() ? nullptr : text.data(), sizel_set(deviceW, deviceH),
+                                    sizel_set(mmW, mmH), 0)))
+    return {};
+
+  // The picture as a 24-bit bitmap, bottom row first. The library takes
+  // the pixels as red, green, blue and alpha bytes.
+  std::vector<char> rgba(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4);
+  for (int y = 0; y < picture.height; ++y) {
     const uint8_t* row = picture.pixels + static_cast<size_t>(y) * static_cast<size_t>(picture.stride);
+    char* out = rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(picture.width) * 4;
     for (int x = 0; x < picture.width; ++x) {
-      w.out.push_back(row[4 * x]);
-      w.out.push_back(row[4 * x + 1]);
-      w.out.push_back(row[4 * x + 2]);
+      out[4 * x] = static_cast<char>(row[4 * x + 2]);
+      out[4 * x + 1] = static_cast<char>(row[4 * x + 1]);
+      out[4 * x + 2] = static_cast<char>(row[4 * x]);
+      out[4 * x + 3] = 0;
     }
-    w.Pad();
   }
+  char* bits = nullptr;
+  uint32_t bitsSize = 0;
+  PU_RGBQUAD colours = nullptr;
+  int colourCount = 0;
+  if (RGBA_to_DIB(&bits, &bitsSize, &colours, &colourCount, rgba.data(), picture.width, picture.height,
+                  picture.width * 4, U_BCBM_COLOR24, U_CT_NO, U_ROW_ORDER_INVERT) != 0)
+    return {};
+  const U_BITMAPINFOHEADER info = bitmapinfoheader_set(picture.width, picture.height, 1, U_BCBM_COLOR24, U_BI_RGB,
+                                                       bitsSize, dpiX * 10000 / 254, dpiY * 10000 / 254, 0, 0);
+  PU_BITMAPINFO bitmap = bitmapinfo_set(info, nullptr);
+  const bool drawn = Append(
+      file, U_EMRSTRETCHDIBITS_set(Rectl(bounds), point32_set(picture.left, picture.top),
+                                   point32_set(picture.width, picture.height), point32_set(0, 0),
+                                   point32_set(picture.width, picture.height), U_DIB_RGB_COLORS, U_SRCCOPY, bitmap,
+                                   bitsSize, bits));
+  std::free(bitmap);
+  std::free(bits);
+  std::free(colours);
+  EMFTRACK track{};
+  if (!drawn || !Append(file, U_EMREOF_set(0, nullptr, &track))) return {};
 
-  w.U32(EMR_EOF);
-  w.U32(kEofSize);
-  w.U32(0);   // no palette entries
-  w.U32(16);  // where they would start
-  w.U32(kEofSize);
-  w.PatchU32(bytesAt, static_cast<uint32_t>(w.out.size()));
-  return std::move(w.out);
+  // What the library's file writer fills in when it closes a file: the
+  // header's byte and record counts and the object table's size (the
+  // reserved entry 0 only: the picture uses no objects).
+  auto* header = reinterpret_cast<U_EMRHEADER*>(file.data());
+  header->nBytes = static_cast<uint32_t>(file.size());
+  header->nRecords = 3;
+  header->nHandles = 1;
+  return file;
 }
 
 HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* bytes) {

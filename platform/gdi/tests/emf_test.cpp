@@ -113,6 +113,9 @@ TEST(Emf, TheHeaderRecordsAndPixelsReadBack) {
     EXPECT_EQ(p.rop, 0x00CC0020u);
     EXPECT_EQ(p.usage, 0u);
     ASSERT_FALSE(p.image.isNull());
+    if (c.width > 1 && c.height > 1) {
+      EXPECT_EQ(p.shown, QRectF(c.left, c.top, c.width, c.height)) << "where a viewer shows the picture";
+    }
     ASSERT_EQ(p.image.size(), QSize(c.width, c.height));
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) ASSERT_EQ(p.image.pixel(x, y), raster.Expected(x, y)) << x << "," << y;

@@ -1,11 +1,21 @@
 #pragma once
-// A reader of EMF files for tests, written from the format's record layout
-// and independent of the writer: the header's fields, the records walked by
-// their sizes, and the pixels of each stretched bitmap (24 or 32 bits,
-// bottom-up or top-down) as an image placed where the record puts it.
+// A reader of EMF files for tests, independent of the writer: libUEMF's
+// record layouts give the header's fields and the records walked by their
+// sizes (each checked by libUEMF's own record check), and emf2svg renders
+// the file as SVG, whose images are the pixels of the stretched bitmaps as
+// a viewer shows them (top row first), placed where the records put them.
+#include <QByteArray>
 #include <QImage>
+#include <QRectF>
+
+#include <emf2svg.h>
+#include <uemf.h>
+#include <uemf_safe.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,11 +33,15 @@ struct EmfPicture {
   EmfRect bounds;  // of the record, device pixels
   int32_t x = 0, y = 0, width = 0, height = 0;  // destination
   uint32_t rop = 0, usage = 0;
-  QImage image;  // top row first; null when the bitmap was not readable
+  QImage image;  // top row first, as the SVG rendering shows it; null when it shows none
+  // Where the rendering places it. emf2svg scales by the header's bounds
+  // read as exclusive, so a picture one pixel wide or high has no place
+  // (NaN) there.
+  QRectF shown;
 };
 
 struct EmfFile {
-  bool ok = false;      // a header record with the signature, records that fill the file
+  bool ok = false;      // a header record with the signature, records that fill the file, an SVG rendering
   std::string problem;  // why not
   uint32_t headerSize = 0, fileSize = 0, recordCount = 0, version = 0, signature = 0;
   uint16_t handles = 0;
@@ -36,83 +50,130 @@ struct EmfFile {
   std::u16string description;  // terminating zeros included
   std::vector<EmfRecord> records;
   std::vector<EmfPicture> pictures;
+  std::string svg;  // the file rendered by emf2svg
 };
 
 namespace emfdetail {
-inline uint32_t U32(const std::string& b, size_t at) {
-  if (at + 4 > b.size()) return 0;
-  return uint32_t{static_cast<uint8_t>(b[at])} | uint32_t{static_cast<uint8_t>(b[at + 1])} << 8 |
-         uint32_t{static_cast<uint8_t>(b[at + 2])} << 16 | uint32_t{static_cast<uint8_t>(b[at + 3])} << 24;
+
+inline EmfRect Rect(const U_RECTL& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// The file as SVG ("" when emf2svg cannot render it).
+inline std::string Svg(const std::string& bytes) {
+  generatorOptions options{};
+  char name[] = "svg";
+  options.nameSpace = name;
+  options.svgDelimiter = true;
+  std::string copy = bytes;  // the renderer takes a mutable buffer
+  char* out = nullptr;
+  size_t length = 0;
+  const int rendered = emf2svg(copy.data(), copy.size(), &out, &length, &options);
+  std::string svg = rendered == 1 && out ? std::string(out, length) : std::string();
+  std::free(out);
+  return svg;
 }
-inline int32_t I32(const std::string& b, size_t at) { return static_cast<int32_t>(U32(b, at)); }
-inline EmfRect Rect(const std::string& b, size_t at) { return {I32(b, at), I32(b, at + 4), I32(b, at + 8), I32(b, at + 12)}; }
+
+// The pictures of the SVG's image elements with their places, in the
+// order of the file.
+struct SvgImage {
+  QImage image;
+  QRectF place;
+};
+
+inline std::vector<SvgImage> SvgImages(const std::string& svg) {
+  std::vector<SvgImage> images;
+  static const std::regex image(
+      R"re(<image width="([^"]*)" height="([^"]*)" x="([^"]*)" y="([^"]*)" xlink:href="data:image/png;base64,([^"]*)")re");
+  for (std::sregex_iterator it(svg.begin(), svg.end(), image), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    QImage picture;
+    picture.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(m[5].str())), "PNG");
+    const auto number = [&m](int at) { return std::strtod(m[at].str().c_str(), nullptr); };
+    images.push_back({picture.isNull() ? picture : picture.convertToFormat(QImage::Format_RGB32),
+                      QRectF(number(3), number(4), number(1), number(2))});
+  }
+  return images;
+}
+
 }  // namespace emfdetail
 
 inline EmfFile ReadEmf(const std::string& b) {
   using namespace emfdetail;
   EmfFile f;
-  if (b.size() < 88 || U32(b, 0) != 1) {
+  // Files shorter than the whole header record still show the fields they
+  // have; the rest reads as zero.
+  U_EMRHEADER header{};
+  if (b.size() < 88) {
     f.problem = "no header record";
     return f;
   }
-  f.headerSize = U32(b, 4);
-  f.bounds = Rect(b, 8);
-  f.frame = Rect(b, 24);
-  f.signature = U32(b, 40);
-  f.version = U32(b, 44);
-  f.fileSize = U32(b, 48);
-  f.recordCount = U32(b, 52);
-  f.handles = static_cast<uint16_t>(U32(b, 56) & 0xFFFF);
-  const uint32_t nDescription = U32(b, 60), offDescription = U32(b, 64);
-  f.deviceW = I32(b, 72);
-  f.deviceH = I32(b, 76);
-  f.millimetresW = I32(b, 80);
-  f.millimetresH = I32(b, 84);
-  for (uint32_t i = 0; i < nDescription && offDescription + 2 * i + 1 < b.size(); ++i)
-    f.description += static_cast<char16_t>(static_cast<uint8_t>(b[offDescription + 2 * i]) |
-                                           static_cast<uint8_t>(b[offDescription + 2 * i + 1]) << 8);
+  std::memcpy(&header, b.data(), std::min(b.size(), sizeof header));
+  if (header.emr.iType != U_EMR_HEADER) {
+    f.problem = "no header record";
+    return f;
+  }
+  f.headerSize = header.emr.nSize;
+  f.bounds = Rect(header.rclBounds);
+  f.frame = Rect(header.rclFrame);
+  f.signature = header.dSignature;
+  f.version = header.nVersion;
+  f.fileSize = header.nBytes;
+  f.recordCount = header.nRecords;
+  f.handles = header.nHandles;
+  f.deviceW = header.szlDevice.cx;
+  f.deviceH = header.szlDevice.cy;
+  f.millimetresW = header.szlMillimeters.cx;
+  f.millimetresH = header.szlMillimeters.cy;
+  for (uint32_t i = 0; i < header.nDescription && header.offDescription + 2 * i + 1 < b.size(); ++i)
+    f.description += static_cast<char16_t>(static_cast<uint8_t>(b[header.offDescription + 2 * i]) |
+                                           static_cast<uint8_t>(b[header.offDescription + 2 * i + 1]) << 8);
+  // Each record on a four-byte boundary, as libUEMF reads them.
+  std::vector<uint32_t> words((b.size() + 3) / 4);
+  std::memcpy(words.data(), b.data(), b.size());
+  const char* const start = reinterpret_cast<const char*>(words.data());
+  const char* const limit = start + b.size();
   size_t at = 0;
   while (at < b.size()) {
-    EmfRecord r{U32(b, at), U32(b, at + 4), static_cast<uint32_t>(at)};
-    if (r.size < 8 || r.size % 4 || at + r.size > b.size()) {
+    const char* record = start + at;
+    const auto* emr = reinterpret_cast<const U_EMR*>(record);
+    const uint32_t size = b.size() - at < 8 ? 0 : emr->nSize, type = b.size() - at < 8 ? 0 : emr->iType;
+    if (size < 8 || size % 4 || size > static_cast<size_t>(limit - record) || !U_emf_record_safe(record)) {
       f.problem = "record " + std::to_string(f.records.size()) + " does not fit";
       return f;
     }
-    f.records.push_back(r);
-    if (r.type == 81) {  // EMR_STRETCHDIBITS
+    f.records.push_back({type, size, static_cast<uint32_t>(at)});
+    if (type == U_EMR_STRETCHDIBITS) {
+      const auto* stretch = reinterpret_cast<const U_EMRSTRETCHDIBITS*>(record);
       EmfPicture p;
-      p.bounds = Rect(b, at + 8);
-      p.x = I32(b, at + 24);
-      p.y = I32(b, at + 28);
-      const uint32_t offBmi = U32(b, at + 48), offBits = U32(b, at + 56), cbBits = U32(b, at + 60);
-      p.usage = U32(b, at + 64);
-      p.rop = U32(b, at + 68);
-      p.width = I32(b, at + 72);
-      p.height = I32(b, at + 76);
-      const size_t bmi = at + offBmi, bits = at + offBits;
-      const int32_t w = I32(b, bmi + 4), h = I32(b, bmi + 8);
-      const uint32_t bpp = U32(b, bmi + 12) >> 16, compression = U32(b, bmi + 16);
-      const int rows = h < 0 ? -h : h;
-      const size_t stride = (static_cast<size_t>(w) * bpp / 8 + 3) & ~size_t{3};
-      if (w > 0 && rows > 0 && (bpp == 24 || bpp == 32) && compression == 0 && cbBits >= stride * rows &&
-          bits + stride * rows <= at + r.size) {
-        p.image = QImage(w, rows, QImage::Format_RGB32);
-        for (int y = 0; y < rows; ++y) {
-          const size_t row = bits + stride * static_cast<size_t>(h < 0 ? y : rows - 1 - y);
-          for (int x = 0; x < w; ++x) {
-            const size_t px = row + static_cast<size_t>(x) * bpp / 8;
-            p.image.setPixel(x, y, qRgb(static_cast<uint8_t>(b[px + 2]), static_cast<uint8_t>(b[px + 1]),
-                                        static_cast<uint8_t>(b[px])));
-          }
-        }
-      }
+      p.bounds = Rect(stretch->rclBounds);
+      p.x = stretch->Dest.x;
+      p.y = stretch->Dest.y;
+      p.width = stretch->cDest.x;
+      p.height = stretch->cDest.y;
+      p.usage = stretch->iUsageSrc;
+      p.rop = stretch->dwRop;
       f.pictures.push_back(p);
     }
-    at += r.size;
+    at += size;
   }
-  if (f.signature != 0x464D4520) f.problem = "no signature";
-  else if (f.records.empty() || f.records.back().type != 14) f.problem = "no end record";
-  else f.ok = true;
+  if (f.signature != U_ENHMETA_SIGNATURE) {
+    f.problem = "no signature";
+    return f;
+  }
+  if (f.records.empty() || f.records.back().type != U_EMR_EOF) {
+    f.problem = "no end record";
+    return f;
+  }
+  f.svg = Svg(b);
+  if (f.svg.empty()) {
+    f.problem = "emf2svg cannot render it";
+    return f;
+  }
+  const std::vector<SvgImage> images = SvgImages(f.svg);
+  for (size_t i = 0; i < f.pictures.size() && i < images.size(); ++i) {
+    f.pictures[i].image = images[i].image;
+    f.pictures[i].shown = images[i].place;
+  }
+  f.ok = true;
   return f;
 }
 
