@@ -328,8 +328,18 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     if (nAdd & 0x7C0) mask |= 0x7C0;
     if (nAdd & 0xC0000) mask |= 0xC0000;
     state_ = nAdd | (state_ & ~mask & ~nRemove);
+    // Tab stops join and leave the tab order of their gateway.
+    if ((nAdd | nRemove) & NST_TABSTOP) {
+      IUXGateWay* gate = nullptr;
+      if (GetGateCtrl(&gate) == S_OK && gate) {
+        if (nAdd & NST_TABSTOP) gate->RegistUICtrl(static_cast<IUXControl*>(this), &uiIndex_);
+        if (nRemove & NST_TABSTOP) gate->RemoveUICtrl(static_cast<IUXControl*>(this));
+        gate->Release();
+      }
+    }
     if (nAdd & 0x2000) RunAnimate(VARIANT_FALSE);
     if ((nAdd | nRemove) & 0x7DD) UpdateGDIState();
+    if (((nAdd | nRemove) & NST_VISIBLE) && (state_ & NST_CREATED)) Repaint();
     return S_OK;
   }
   HRESULT Modify_Style(LONG nRemove, LONG nAdd) override {
@@ -583,6 +593,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   RECT margins_{};
   RECT rect_{};
   void* userData_ = nullptr;
+  LONG uiIndex_ = 0;
   std::string sortIdx_;
   std::vector<std::pair<LONG, LONG>> hash_;
 

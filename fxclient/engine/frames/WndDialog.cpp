@@ -1,6 +1,7 @@
 #include "WndDialog.h"
 
 #include <QEventLoop>
+#include <algorithm>
 #include <QWidget>
 
 #include "platform/mfc/app.h"
@@ -36,11 +37,19 @@ class CUXWndDialog::HostWnd : public CWnd {
         dialog_->RouteMouse(message, POINT{-1, -1});
         return 0;
       case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) {
+      case WM_KEYUP: {
+        if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
           dialog_->EndDialogEx(IDCANCEL);
           return 0;
         }
+        MSG key{};
+        key.hwnd = m_hWnd;
+        key.message = message;
+        key.wParam = wParam;
+        key.lParam = lParam;
+        if (dialog_->PreTranslateMsg(&key) == S_OK) return 0;
         break;
+      }
       case WM_COMMAND:
         if (LOWORD(wParam) == IDCANCEL) {
           dialog_->EndDialogEx(IDCANCEL);
@@ -192,9 +201,52 @@ HRESULT CUXWndDialog::put_Import(BSTR value) {
   return S_OK;
 }
 
-HRESULT CUXWndDialog::RegistUICtrl(IUXControl*, LONG* pnidx) {
-  if (pnidx) *pnidx = 0;
+HRESULT CUXWndDialog::RegistUICtrl(IUXControl* pObj, LONG* pnidx) {
+  if (!pObj || std::find(tabList_.begin(), tabList_.end(), pObj) != tabList_.end()) return S_OK;
+  tabList_.push_back(pObj);
+  if (pnidx) *pnidx = static_cast<LONG>(tabList_.size());
   return S_OK;
+}
+
+HRESULT CUXWndDialog::RemoveUICtrl(IUXControl* pObj) {
+  std::erase(tabList_, pObj);
+  if (focused_ == pObj) focused_ = nullptr;
+  return S_OK;
+}
+
+// 200: a control of this dialog took the focus; Tab goes on after it.
+HRESULT CUXWndDialog::UpdateUICtrl(LONG nflag, IUXControl* pObj) {
+  if (nflag != 200) return S_OK;
+  const auto at = std::find(tabList_.begin(), tabList_.end(), pObj);
+  nextTab_ = at == tabList_.end() ? 0 : static_cast<size_t>(at - tabList_.begin()) + 1;
+  focused_ = pObj;
+  return S_OK;
+}
+
+// The next visible, enabled tab stop takes the focus; with a non-zero
+// start the search wraps around once.
+HRESULT CUXWndDialog::QueryFocus(LONG nstart) {
+  while (nextTab_ < tabList_.size()) {
+    IUXControl* candidate = tabList_[nextTab_++];
+    if (!candidate || candidate->IsState(NST_VISIBLE) != S_OK || candidate->IsState(NST_DISABLE) == S_OK) continue;
+    if (HostWindow() && !IsWindowVisible(HostWindow())) continue;
+    focused_ = candidate;
+    return S_OK;
+  }
+  nextTab_ = 0;
+  focused_ = nullptr;
+  return nstart ? QueryFocus(0) : S_FALSE;
+}
+
+// Tab (without the left Ctrl key) moves the focus; other keys go to the
+// children in their order (Enter released on a default button clicks it).
+HRESULT CUXWndDialog::PreTranslateMsg(MSG* pmsg) {
+  if (!pmsg) return S_FALSE;
+  if (pmsg->message == WM_KEYDOWN && pmsg->wParam == VK_TAB && !(GetKeyState(VK_LCONTROL) & 0x8000))
+    return QueryFocus(1);
+  for (const Child& c : Children())
+    if (c.node->Control()->PreTranslateMsg(pmsg) == S_OK) return S_OK;
+  return S_FALSE;
 }
 
 HRESULT CUXWndDialog::QueryGroupSave(VARIANT_BOOL* psave) {

@@ -5,6 +5,7 @@
 // for Esc). It is the gateway of its screen: names resolve in its scope.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ControlImpl.h"
 #include "platform/com/activeobject.h"
@@ -48,10 +49,13 @@ class CUXWndDialog : public CUXControlImpl<IUXWndDialog> {
   HRESULT RemoveChildGate(IUXGateWay*) override { return S_OK; }
   HRESULT UpdateExportData(IUXControl*) override { return S_OK; }
   HRESULT SendExportMsg(LONG, void*, IUXGateWay*) override { return E_NOTIMPL; }
-  HRESULT RegistUICtrl(IUXControl*, LONG* pnidx) override;
-  HRESULT RemoveUICtrl(IUXControl*) override { return S_OK; }
-  HRESULT UpdateUICtrl(LONG, IUXControl*) override { return S_OK; }
-  HRESULT QueryFocus(LONG) override { return S_FALSE; }
+  HRESULT RegistUICtrl(IUXControl* pObj, LONG* pnidx) override;
+  HRESULT RemoveUICtrl(IUXControl* pObj) override;
+  HRESULT UpdateUICtrl(LONG nflag, IUXControl* pObj) override;
+  HRESULT QueryFocus(LONG nstart) override;
+  HRESULT PreTranslateMsg(MSG* pmsg) override;
+  // The control that holds the focus in this dialog, null for none.
+  IUXControl* FocusedControl() const { return focused_; }
   HRESULT MakeDragData(void*) override { return E_NOTIMPL; }
   HRESULT GetParentGate(IUXGateWay** pgate) override { return GetGateCtrl(pgate); }
   HRESULT SendDropMsg(void*, IUXGateWay*, IUXControl*, IUXControl*) override { return E_NOTIMPL; }
@@ -134,4 +138,7 @@ class CUXWndDialog : public CUXControlImpl<IUXWndDialog> {
   bool selfRef_ = false;
   ux::ControlNode* hover_ = nullptr;
   ux::ControlNode* pressed_ = nullptr;
+  std::vector<IUXControl*> tabList_;  // the tab order; controls leave it before they go
+  size_t nextTab_ = 0;
+  IUXControl* focused_ = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "EngineHelpers.h"
@@ -64,6 +65,15 @@ class ScreenFolder : public ::testing::Environment {
                    "onmouseenter=\"fxtesthandlers::OnMouse\" onmouseleave=\"fxtesthandlers::OnMouse\" "
                    "onlbtndown=\"fxtesthandlers::OnMouse\"/></dialog>");
     folder_->Write("scr/child.zsx", "<dialog width=\"100\" height=\"60\" oncreate=\"fxtesthandlers::OnFirst\"/>");
+    folder_->Write("scr/tabs.zsx",
+                   "<dialog width=\"300\" height=\"60\">"
+                   "<button name=\"first\" left=\"0\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\"/>"
+                   "<cell name=\"plain\" left=\"50\" top=\"0\" width=\"50\" height=\"20\"/>"
+                   "<button name=\"off\" left=\"100\" top=\"0\" width=\"50\" height=\"20\" "
+                   "state=\"NST_TABSTOP|NST_DISABLE\"/>"
+                   "<cell name=\"second\" left=\"150\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\"/>"
+                   "<button name=\"ok\" left=\"200\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\" "
+                   "style-ext=\"NCE_DEFBTN\" command-id=\"IDOK\"/></dialog>");
     folder_->Write("scr/cancel.zsx", "<dialog width=\"10\" height=\"10\"/>");
     folder_->Write("scr/damaged.zsx", "<dialog width=\"10\"><cell>");
     folder_->Write("scr/empty.zsx", "<!-- nothing -->");
@@ -369,6 +379,34 @@ TEST_F(Screens, FramesRegisterActivateAndEnumerate) {
   for (size_t at = calls.find("OnHook("); at != std::string::npos; at = calls.find("OnHook(", at + 1)) ++hooks;
   EXPECT_EQ(hooks, 7) << calls;
   EXPECT_EQ(calls.rfind("OnHook(" + std::to_string(reinterpret_cast<intptr_t>(first)), 0), 0u) << calls;
+}
+
+// Tab follows the order in which the controls became tab stops, skips the
+// disabled one and wraps; Enter released ends the dialog through the
+// default button.
+TEST_F(Screens, TabFollowsTheTabOrder) {
+  CUXWndDialog* dialog = Open("scr\\tabs.zsx");
+  ASSERT_NE(dialog, nullptr);
+  QWidget* widget = Widget(dialog);
+  auto focusName = [&]() -> std::string {
+    for (const auto& c : dialog->Children())
+      if (c.node->Control() == dialog->FocusedControl()) return c.name;
+    return "<none>";
+  };
+  std::vector<std::string> seen;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(widget, Qt::Key_Tab);
+    seen.push_back(focusName());
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"first", "second", "ok", "first"}));
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+    QTest::keyClick(widget, Qt::Key_Return);
+    return std::nullopt;
+  });
+  LONG result = 0;
+  dialog->DoModal(&result);
+  EXPECT_EQ(result, IDOK);
+  dialog->Release();
 }
 
 // The spine dialog with a hovered and a pressed button: the picture to look at.
