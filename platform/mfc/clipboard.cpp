@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QPointer>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QImage>
@@ -330,13 +331,21 @@ INT_PTR CFileDialog::DoModal() {
     result = *answer == IDOK && !m_paths.empty() ? IDOK : IDCANCEL;
   } else {
     std::unique_ptr<QFileDialog> dialog = MakeQtDialog();
-    if (dialog->exec() == QDialog::Accepted)
-      for (const QString& path : dialog->selectedFiles())
-        if (!path.isEmpty()) m_paths.push_back(CString(platform::ToSjis(path)));
-    // The row is the row window's own; it must not go with the Qt dialog.
-    if (QWidget* row = m_pRow ? m_pRow->GetWidget() : nullptr) {
-      row->hide();
-      row->setParent(nullptr);
+    // A parent window destroyed while the dialog runs (the program quits
+    // from inside its loop) takes the Qt dialog with it: nothing was chosen.
+    QPointer<QFileDialog> alive(dialog.get());
+    const int chosen = dialog->exec();
+    if (!alive) {
+      (void)dialog.release();
+    } else {
+      if (chosen == QDialog::Accepted)
+        for (const QString& path : dialog->selectedFiles())
+          if (!path.isEmpty()) m_paths.push_back(CString(platform::ToSjis(path)));
+      // The row is the row window's own; it must not go with the Qt dialog.
+      if (QWidget* row = m_pRow ? m_pRow->GetWidget() : nullptr) {
+        row->hide();
+        row->setParent(nullptr);
+      }
     }
     result = m_paths.empty() ? IDCANCEL : IDOK;
   }

@@ -133,4 +133,27 @@ TEST_F(FileRow, QtsFileDialogShowsTheRowUnderItsControls) {
   EXPECT_EQ(dialog.GetRow(), nullptr);
 }
 
+// The program may quit from inside the dialog's loop (a posted command, the
+// FX client's shutdown): the parent window goes, Qt deletes the dialog with
+// it, and DoModal answers as cancelled instead of deleting it again.
+TEST_F(FileRow, AParentDestroyedWhileQtsDialogRunsEndsItCancelled) {
+  for (const bool withRow : {false, true}) {
+    SCOPED_TRACE(withRow ? "with a row" : "without a row");
+    auto parent = std::make_unique<CWnd>();
+    ASSERT_TRUE(parent->CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    std::unique_ptr<CFileDialog> dialog = withRow ? std::make_unique<RowDialog>() : std::make_unique<CFileDialog>(TRUE);
+    dialog->m_pParentWnd = parent.get();
+    platform::mfc::SetModalHook([](ModalLoop&) -> std::optional<INT_PTR> { return std::nullopt; });
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) shown = true;
+      parent->DestroyWindow();
+    });
+    EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dialog->GetPathName(), "");
+  }
+}
+
 }  // namespace
