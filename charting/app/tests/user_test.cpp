@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -178,7 +179,7 @@ class UserSession {
       ADD_FAILURE() << step << ": " << added.size() << " dialogs came with the command";
       return false;
     }
-    Picture(step);
+    Picture(step + "_dialog");
     return PostMessage(reinterpret_cast<HWND>(added.front()), WM_COMMAND, static_cast<WPARAM>(answer), 0) && Settle();
   }
 
@@ -215,14 +216,16 @@ class UserSession {
     if (code == -1) Picture("quit_waits");  // what keeps the program from ending
     EXPECT_EQ(code, 0) << name_ << ": the exit code\n" << StandardError();
     EXPECT_NE(fx_.WaitFor("UM_SHUTDOWN", kWait), "") << name_;
-    // No crash report or dump in the home, and no message box shown only
-    // on standard error ("[caption] text").
+    // No crash report or dump in the home (the crash handler writes them
+    // into "CrashDumps" beside the program), and no message box shown only
+    // on standard error ("[caption] text"; the web engine's own log lines
+    // start "[pid:thread:").
     for (const auto& entry : fs::recursive_directory_iterator(Home())) {
-      const std::string file = entry.path().filename().string();
-      EXPECT_EQ(file.find(".dmp"), std::string::npos) << name_ << ": " << entry.path();
-      EXPECT_EQ(file.find("crash"), std::string::npos) << name_ << ": " << entry.path();
+      std::string file = entry.path().filename().string();
+      for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_FALSE(file == "crashdumps" || file.ends_with(".dmp")) << name_ << ": " << entry.path();
     }
-    const std::regex box(R"(^\[[^\]\n]*\] )", std::regex::multiline);
+    const std::regex box(R"(^\[(?!\d+:\d+:)[^\]\n]*\] )", std::regex::multiline);
     EXPECT_FALSE(std::regex_search(StandardError(), box)) << name_ << ": message boxes on standard error\n"
                                                           << StandardError();
   }
@@ -267,14 +270,48 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
     int answer;  // 0 for a screen that is not modal
   };
   const Step steps[] = {
+      // The shortcut bar and the new-window list; a new chart's settings
+      // dialog is cancelled, which closes the chart again.
       {"new_chart", 33001, IDCANCEL},
       {"ichimoku_chart", 33002, IDCANCEL},
       {"candle_pattern_chart", 33003, IDCANCEL},
       {"duplicate_chart", 33113, 0},
       {"quote_board", 33004, 0},
       {"strategy_wizard", 33009, 0},
+      {"new_window_list", 33103, IDCANCEL},
+      // Tool bars: the alert and event screens, the feed's user information.
       {"alert_manager", 33156, 0},
       {"event_manager", 33157, 0},
+      {"feed_user_info", 33160, IDCANCEL},
+      {"mail_address", 33161, IDCANCEL},
+      {"picture_save", 33111, IDCANCEL},
+      {"screen_help", 33148, 0},
+      // The menus: settings, strategy exchange, windows, bars, about.
+      {"communication", 33159, IDCANCEL},
+      {"desktop", 33106, IDCANCEL},
+      {"strategy_import", 33164, IDCANCEL},
+      {"strategy_export", 33165, IDCANCEL},
+      {"tools", 33155, 0},
+      {"window_list", 33140, IDCANCEL},
+      {"cascade", 57650, 0},
+      {"tile_above", 33139, 0},
+      {"tile_beside", 33141, 0},
+      {"tile_wide", 33152, 0},
+      {"tile_high", 33153, 0},
+      {"arrange_icons", 57649, 0},
+      {"shortcut_bar_off", 33134, 0},
+      {"shortcut_bar_on", 33134, 0},
+      {"ticker_bar_off", 33135, 0},
+      {"ticker_bar_on", 33135, 0},
+      {"title_bar_off", 33136, 0},
+      {"title_bar_on", 33136, 0},
+      {"refresh", 33146, 0},
+      {"about", 57664, IDCANCEL},
+      {"screen_lock", 33114, IDCANCEL},
+      // Entries that open nothing (their screens or programs are not part
+      // of this installation).
+      {"itayose", 33005, 0},
+      {"system_editor", 33007, 0},
       {"close_all", 33138, 0},
   };
   for (int round = 0; round < 2; ++round) {
@@ -286,6 +323,14 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
         ASSERT_TRUE(user.Command(s.command)) << step;
       }
       user.Picture(step);
+    }
+  }
+  // The web browser screens (the online guide, the HTML viewer): the web
+  // engine's own process does not run under the sanitizers.
+  if (!qntest::kUnderSanitizers) {
+    for (const Step& s : {Step{"online_guide", 33013, 0}, Step{"html_viewer", 33006, 0}}) {
+      ASSERT_TRUE(user.Command(s.command)) << s.name;
+      user.Picture(s.name);
     }
   }
   ASSERT_TRUE(user.Command(33112)) << "save the workspace";
