@@ -16,6 +16,7 @@
 #include "platform/activex/spreadsheet.h"
 #include "platform/mfc/file.h"
 #include "platform/path.h"
+#include "platform/sjis_bytes.h"
 #include "platform/win.h"
 
 namespace symbollist {
@@ -92,7 +93,7 @@ bool UsableName(const CString& name) {
   const std::string& bytes = name.str();
   for (size_t i = 0; i < bytes.size(); ++i) {
     const auto c = static_cast<unsigned char>(bytes[i]);
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+    if (platform::IsSjisLeadByte(c)) {
       ++i;
       continue;
     }

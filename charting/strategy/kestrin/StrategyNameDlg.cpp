@@ -5,17 +5,13 @@
 #include <cstring>
 #include <string>
 
+#include "QLSjis.h"
 #include "platform/mfc/rc.h"
+#include "platform/sjis_bytes.h"
 
 BEGIN_MESSAGE_MAP(CStrategyNameDlg, CDialog)
   ON_EN_CHANGE(CStrategyNameDlg::IDC_NAME, OnChangeName)
 END_MESSAGE_MAP()
-
-namespace {
-
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-}  // namespace
 
 void CStrategyNameDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -37,7 +33,7 @@ int CStrategyNameDlg::CutPosition(const CString& text, int limit) {
   const std::string s = text.GetString();
   const int length = static_cast<int>(s.size());
   for (int p = 0; p < length;) {
-    if (IsLeadByte(static_cast<unsigned char>(s[p]))) {
+    if (platform::IsSjisLeadByte(static_cast<unsigned char>(s[p]))) {
       if (p + 2 >= limit) return p + 2;
       p += 2;
     } else {
@@ -101,9 +97,9 @@ int IsValidStrategyName(const CString& given) {
     if (b >= 0x80) continue;
     if (std::isalnum(b) || b == '_' || b == ' ') continue;
     if (i > 0) {
-      const unsigned char before = static_cast<unsigned char>(name[i - 1]);
-      const bool lead = (before >= 0x81 && before <= 0x9F) || (before >= 0xE0 && before <= 0xEF);
-      if (lead && ((b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC))) continue;
+      // The name becomes a formula name: the second byte of a character is
+      // judged by the formula language's narrower lead-byte range.
+      if (::IsSjisLeadByte(static_cast<unsigned char>(name[i - 1])) && IsSjisTrailByte(b)) continue;
     }
     if (b != 0 && std::strchr(kNameSymbols, b)) continue;
     return 0;

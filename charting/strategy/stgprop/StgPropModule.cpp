@@ -6,6 +6,7 @@
 #include "SignalNameDlg.h"
 #include "StrategySettingDlg.h"
 #include "platform/mfc/dialog.h"
+#include "platform/sjis_bytes.h"
 
 namespace stgprop {
 
@@ -34,16 +35,10 @@ void RestoreSavedResources() {
   if (HINSTANCE saved = State().savedResource) AfxSetResourceHandle(saved);
 }
 
-namespace {
-
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-}  // namespace
-
 int CutAtCharacter(const char* text, int length, int room) {
   int p = 0;
   while (p < length) {
-    const int width = IsLeadByte(static_cast<unsigned char>(text[p])) && p + 1 < length ? 2 : 1;
+    const int width = platform::IsSjisLeadByte(static_cast<unsigned char>(text[p])) && p + 1 < length ? 2 : 1;
     if (p + width > room) break;
     p += width;
   }

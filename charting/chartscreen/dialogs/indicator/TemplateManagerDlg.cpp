@@ -17,6 +17,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/file.h"
 #include "platform/path.h"
+#include "platform/sjis_bytes.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ bool IsUsableTemplateName(const CString& name) {
   // characters are checked against the forbidden set.
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+    if (platform::IsSjisLeadByte(c)) {
       ++i;
       continue;
     }

@@ -1,6 +1,7 @@
 #include "NewStyleNameDlg.h"
 
 #include "QNLog.h"
+#include "platform/sjis_bytes.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ BOOL CNewStyleNameDlg::IsValidStyleName(const CString& name) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     if (c < 0x20 || c == 0x7F) return FALSE;
     // A Shift-JIS lead byte takes the next byte with it (which may be a backslash).
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+    if (platform::IsSjisLeadByte(c)) {
       ++i;
       continue;
     }
