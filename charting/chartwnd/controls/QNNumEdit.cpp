@@ -6,21 +6,18 @@
 #include <cstring>
 #include <string>
 
+#include "QNNumEditRules.h"
 #include "platform/mfc/app.h"
 #include "platform/win.h"
 
+#if !QN_NUMEDIT_PLAIN
 namespace {
 
-constexpr UINT kBackspace = 8;
-
-#if !QN_NUMEDIT_PLAIN
 const UINT g_numSpinChanged = RegisterWindowMessageA("NUMSPIN_CHANGED");
 const UINT g_otherWndKeyDown = RegisterWindowMessageA("QNCHARTWND_OTHERWND_KEYDOWN");
-#endif
 
 }  // namespace
 
-#if !QN_NUMEDIT_PLAIN
 UINT QNNumSpinChangedMessage() { return g_numSpinChanged; }
 UINT QNOtherWndKeyDownMessage() { return g_otherWndKeyDown; }
 #endif
@@ -47,13 +44,8 @@ void CQNNumEdit::SetRange(double minimum, double maximum) {
 }
 
 int CQNNumEdit::Validate(const CString& text) const {
-  const char* s = text.GetString();
-  if (std::strcmp(s, "-") == 0 || std::strcmp(s, ".") == 0) return 0;
-  char* end = nullptr;
-  std::strtod(s, &end);
-  if (end == s) return 2;
-  while (*end == ' ' || *end == '\t') ++end;
-  return *end ? 2 : 0;
+  if (text == "-" || text == ".") return 0;
+  return FNumEditReadNumber(text.GetString(), " \t") ? 0 : 2;
 }
 
 int CQNNumEdit::ValidateText() const {
@@ -64,15 +56,7 @@ int CQNNumEdit::ValidateText() const {
 
 BOOL CQNNumEdit::SetValue(double value) {
   if (value > m_dMaximum || value < m_dMinimum) return FALSE;
-  char format[16];
-  std::snprintf(format, sizeof format, "%%0.%df", static_cast<int>(m_dDecimals));
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  std::string text = buffer;
-  if (text.find('.') != std::string::npos) {
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-  }
+  const std::string text = FNumEditWriteValue(value, m_dDecimals);
   if (m_hWnd) {
     SetWindowText(text.c_str());
     const int end = static_cast<int>(text.size());
@@ -89,12 +73,7 @@ double CQNNumEdit::GetValue() const {
   return std::strtod(text.GetString(), nullptr);
 }
 
-int CQNNumEdit::GetInt() const {
-  const double v = GetValue();
-  if (v >= 2147483647.0) return 2147483646;
-  if (v <= -2147483648.0) return -2147483647;
-  return static_cast<int>(v);
-}
+int CQNNumEdit::GetInt() const { return FNumEditToInt(GetValue()); }
 
 CString CQNNumEdit::GetFormat(double sample) {
   char buffer[64];
@@ -112,11 +91,7 @@ CString CQNNumEdit::GetFormat(double sample) {
 void CQNNumEdit::Step(int delta) {
   const double v = GetValue();
   const int direction = delta > 0 ? 1 : delta < 0 ? -1 : 0;
-  char scientific[64];
-  std::snprintf(scientific, sizeof scientific, "%.9e", std::fabs(v));
-  const char* e = std::strchr(scientific, 'e');
-  const int exponent = e ? std::atoi(e + 1) : 0;
-  const double magnitude = std::pow(10.0, exponent);
+  const double magnitude = FNumEditLeadingWeight(v);
   const double smallest = 1.0 / std::pow(10.0, m_dDecimals);
   double increment = magnitude;
   if (direction < 0 && magnitude * 1.9 > v && magnitude > smallest)
@@ -132,20 +107,11 @@ void CQNNumEdit::Step(int delta) {
 }
 
 BOOL CQNNumEdit::Accepts(UINT ch) const {
-  const bool candidate = ch < 0x20 || (ch >= '0' && ch <= '9') || (ch == '-' && m_bAllowNegative) ||
-                         (ch == '.' && m_dDecimals > 0);
-  if (!candidate) return FALSE;
   CString text;
   GetWindowText(text);
-  const std::string t = text.GetString();
-  if (t.empty()) return TRUE;
   int start = 0, end = 0;
   GetSel(start, end);
-  const size_t point = t.find('.');
-  if (ch == '.' && (point != std::string::npos || start == 0)) return FALSE;
-  if (ch == '-' && (t.find('-') != std::string::npos || start > 0)) return FALSE;
-  if (ch != kBackspace && point != std::string::npos && start > static_cast<int>(point) + m_dDecimals) return FALSE;
-  return TRUE;
+  return FNumEditAcceptsChar(ch, text.str(), start, m_bAllowNegative, m_dDecimals);
 }
 
 void CQNNumEdit::OnChar(UINT ch, UINT repeat, UINT flags) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "QNNumEditRules.h"
 #include "platform/win.h"
 
 IMPLEMENT_DYNAMIC(CQNNumEdit, CEdit)
@@ -15,13 +16,8 @@ ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 int CQNNumEdit::IsValid(const CString& text) const {
-  const char* s = text.GetString();
-  if (std::strcmp(s, "-") == 0 || std::strcmp(s, ".") == 0) return 0;
-  char* end = nullptr;
-  std::strtod(s, &end);
-  if (end == s) return 2;
-  while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
-  return *end ? 2 : 0;
+  if (text == "-" || text == ".") return 0;
+  return FNumEditReadNumber(text.GetString(), " \t\r\n") ? 0 : 2;
 }
 
 int CQNNumEdit::IsValid() const {
@@ -39,13 +35,8 @@ double CQNNumEdit::GetValue() const {
 
 bool CQNNumEdit::SetValue(double value) {
   if (value > maximum_ || value < minimum_) return false;
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%f", value);
-  std::string text = buffer;
-  if (text.find('.') != std::string::npos) {
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-  }
+  // Always six decimals ("%f"), trimmed.
+  const std::string text = FNumEditWriteValue(value, 6);
   if (m_hWnd) {
     SetWindowText(text.c_str());
     const int end = static_cast<int>(text.size());

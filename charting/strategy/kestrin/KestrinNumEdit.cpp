@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "QNLog.h"
+#include "QNNumEditRules.h"
 #include "platform/sound.h"
 
 IMPLEMENT_DYNAMIC(CQNNumEdit, CEdit)
@@ -21,9 +20,6 @@ BEGIN_MESSAGE_MAP(CQNNumEdit, CEdit)
 END_MESSAGE_MAP()
 
 namespace {
-
-// Typing and leaving the field act on a limit only beyond this distance.
-const double kTolerance = std::sqrt(std::numeric_limits<double>::epsilon());
 
 // The decimal number at the start of the text (blanks before it); the
 // length read, 0 when there is none.
@@ -49,13 +45,6 @@ size_t ReadNumber(const std::string& text, double& value) {
   }
   value = std::strtod(text.substr(start, i - start).c_str(), nullptr);
   return i;
-}
-
-std::string Trimmed(const CString& text) {
-  std::string s = text.GetString();
-  const size_t first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 }  // namespace
@@ -93,12 +82,7 @@ int CQNNumEdit::Validate() {
 }
 
 void CQNNumEdit::WriteValue(double value) {
-  char format[16], shown[400];
-  std::snprintf(format, sizeof format, "%%0.%df", static_cast<int>(m_dDecimals));
-  std::snprintf(shown, sizeof shown, format, value);
-  CString text(shown);
-  TrimZeros(text);
-  SetWindowText(text);
+  SetWindowText(FNumEditWriteValue(value, m_dDecimals).c_str());
   SetSel(-1, 0);
   SendMessage(EM_SCROLLCARET);
 }
@@ -118,12 +102,7 @@ double CQNNumEdit::GetValue() {
   return value;
 }
 
-int CQNNumEdit::GetValueInt() {
-  const double value = GetValue();
-  if (value >= 2147483647.0) return 2147483646;
-  if (value <= -2147483648.0) return -2147483647;
-  return static_cast<int>(value);
-}
+int CQNNumEdit::GetValueInt() { return FNumEditToInt(GetValue()); }
 
 CString CQNNumEdit::GetDisplayFormat(double value) {
   char shown[64];
@@ -139,15 +118,8 @@ CString CQNNumEdit::GetDisplayFormat(double value) {
 }
 
 void CQNNumEdit::TrimZeros(CString& text) {
-  std::string s = text.GetString();
-  if (s.empty()) return;
-  if (s.find('.') == std::string::npos) {
-    if (s != "0")
-      while (s.size() > 1 && s[0] == '0') s.erase(0, 1);
-  } else {
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
+  std::string s = text.str();
+  FNumEditTrimZeros(s);
   text = s.c_str();
 }
 
@@ -157,10 +129,7 @@ void CQNNumEdit::StepValue(int direction) {
   // The weight of the leading digit of ten significant digits; from 0 the step is 1.
   double b = 1.0;
   if (v != 0.0) {
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.9e", std::fabs(v));
-    const int exponent = std::atoi(std::strchr(digits, 'e') + 1);
-    b = std::pow(10.0, exponent);
+    b = FNumEditLeadingWeight(v);
     if (d < 0 && v < 1.9 * b) {
       b /= 10.0;
     } else if (d > 0 && v > 9.1 * b) {
@@ -174,24 +143,11 @@ void CQNNumEdit::StepValue(int direction) {
 }
 
 bool CQNNumEdit::IsValidChar(UINT c) {
-  const bool digit = c >= '0' && c <= '9';
-  if (!(c < 32 || digit || (c == '-' && m_bAllowNegative) || (c == '.' && m_dDecimals > 0))) return false;
   CString text;
   GetWindowText(text);
   int start = 0, end = 0;
   GetSel(start, end);
-  const std::string s = text.GetString();
-  const bool hasPoint = s.find('.') != std::string::npos;
-  const bool hasMinus = s.find('-') != std::string::npos;
-  const int point = static_cast<int>(s.find('.'));
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (c == '.' && hasPoint) return false;
-    if (c == '.' && start == 0) return false;
-    if (c == '-' && hasMinus) return false;
-    if (c == '-' && start != 0) return false;
-    if (c != '\b' && hasPoint && start > point + static_cast<int>(m_dDecimals)) return false;
-  }
-  return true;
+  return FNumEditAcceptsChar(c, text.str(), start, m_bAllowNegative, m_dDecimals);
 }
 
 void CQNNumEdit::CaretTo(int position) {
@@ -210,30 +166,22 @@ void CQNNumEdit::OnChar(UINT ch, UINT, UINT) {
     MessageBeep(0);
     return;
   }
-  if (ch == '\b') {
-    int start = 0, end = 0;
-    GetSel(start, end);
-    if (start == end && start > 0) SetSel(start - 1, start);
-    if (start != end || start > 0) ReplaceSel("");
-  } else if (ch >= 32) {
-    const char typed[2] = {static_cast<char>(ch), 0};
-    ReplaceSel(typed);
-  }
+  FNumEditTypeChar(*this, ch);
   if (ch >= '0' && ch <= '9') {
     CString text;
     GetWindowText(text);
     double value = 0;
     ReadNumber(text.GetString(), value);
-    if (m_dMin - value > kTolerance) {
+    if (FNumEditBelow(value, m_dMin)) {
       SetValue(m_dMin);
-    } else if (value - m_dMax > kTolerance) {
+    } else if (FNumEditAbove(value, m_dMax)) {
       SetValue(m_dMax);
     }
     CaretTo(text.GetLength());
   }
   CString now;
   GetWindowText(now);
-  if (Trimmed(now).empty()) {
+  if (FNumEditIsBlank(now, " \t\r\n")) {
     WriteValue(m_dEmpty);
     GetWindowText(now);
     CaretTo(now.GetLength());
@@ -250,14 +198,10 @@ void CQNNumEdit::OnKeyDown(UINT ch, UINT repeat, UINT flags) {
     CEdit::OnKeyDown(ch, repeat, flags);
     return;
   }
-  int start = 0, end = 0;
-  GetSel(start, end);
+  FNumEditDeleteForward(*this);
   CString text;
   GetWindowText(text);
-  if (start == end && start < text.GetLength()) SetSel(start, start + 1);
-  ReplaceSel("");
-  GetWindowText(text);
-  if (Trimmed(text).empty()) {
+  if (FNumEditIsBlank(text, " \t\r\n")) {
     WriteValue(m_dEmpty);
     GetWindowText(text);
     CaretTo(text.GetLength());
@@ -276,9 +220,9 @@ void CQNNumEdit::OnKillFocus(CWnd* next) {
   // 0.0 of GetValue), so a text above the maximum becomes the maximum.
   double value = 0.0;
   if (Validate(text) != 2) ReadNumber(text.GetString(), value);
-  if (m_dMin - value > kTolerance) {
+  if (FNumEditBelow(value, m_dMin)) {
     SetValue(m_dMin);
-  } else if (value - m_dMax > kTolerance) {
+  } else if (FNumEditAbove(value, m_dMax)) {
     SetValue(m_dMax);
   }
 }
