@@ -52,6 +52,14 @@ void RaiseAlert(CQNToolBase& t, int bar, time_t when, double price, double lineV
   if (t.m_bAlertHitInvalid) t.m_bAlertEnable = FALSE;
 }
 
+void RaiseAlertOnCross(CQNToolBase& t, int bar, time_t when, double value, double before, double lineNow,
+                       double lineBefore) {
+  if (value >= lineNow && before < lineBefore)
+    RaiseAlert(t, bar, when, value, lineNow, 1);
+  else if (value <= lineNow && before > lineBefore)
+    RaiseAlert(t, bar, when, value, lineNow, 0);
+}
+
 namespace {
 template <typename T>
 T Entry(const std::vector<T>& table, size_t i, T fallback) {

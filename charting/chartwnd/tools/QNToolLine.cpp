@@ -220,10 +220,7 @@ void CQNToolLine::CheckAlert(double, time_t tNow) {
     double v = 0, p = 0;
     const int plot = (*target.lines)[i].Property().style;
     if (plot == 0 || plot == 11 || !AlertValues((*target.lines)[i], t, v, p)) continue;
-    if (v >= now && p < before)
-      RaiseAlert(*this, t, tNow, v, now, 1);
-    else if (v <= now && p > before)
-      RaiseAlert(*this, t, tNow, v, now, 0);
+    RaiseAlertOnCross(*this, t, tNow, v, p, now, before);
   }
 }
 
@@ -372,10 +369,7 @@ void CQNToolHorzLine::CheckAlert(double, time_t tNow) {
     if (plot == 0 || plot == 11) continue;
     // A line without a value here ends the whole check.
     if (!AlertValues((*target.lines)[i], t, v, p)) return;
-    if (v >= level && p < level)
-      RaiseAlert(*this, t, tNow, v, level, 1);
-    else if (v <= level && p > level)
-      RaiseAlert(*this, t, tNow, v, level, 0);
+    RaiseAlertOnCross(*this, t, tNow, v, p, level, level);
   }
 }
 

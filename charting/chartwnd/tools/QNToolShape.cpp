@@ -46,6 +46,16 @@ bool Corners(CQNToolBase& t, int& x1, int& y1, int& x2, int& y2, int& s, int& e)
   return x1 != INT_MIN && x2 != INT_MIN && y1 != INT_MIN && y2 != INT_MIN;
 }
 
+// The corners of a shape about to be drawn: a shape with both anchors on
+// the axis counts as drawn even when it lies out of view; FALSE when there
+// is nothing to paint.
+bool PlaceShape(CQNToolBase& t, int& x1, int& y1, int& x2, int& y2, int& s, int& e) {
+  if (AnchorSlot(t, kStart) < 0 || AnchorSlot(t, kEnd) < 0) return false;
+  t.m_bIsDrawn = TRUE;
+  if (Visible(t) == 0) return false;
+  return Corners(t, x1, y1, x2, y2, s, e);
+}
+
 void VerticalAt(CDC* dc, int x, const CRect& plot) {
   dc->MoveTo(x, plot.top);
   dc->LineTo(x, plot.bottom);
@@ -145,11 +155,8 @@ BOOL CQNToolCircle::ReDraw(CDC* pDC, int nFlag) {
   if (!CQNToolBase::ReDraw(pDC, nFlag) || !pDC || !m_pchartBase || !m_pMainProp) return 0;
   const COLORREF c = LineColor(pDC, m_crOutline);
   if (HasNoTimeAxis(*this)) return 0;
-  if (AnchorSlot(*this, kStart) < 0 || AnchorSlot(*this, kEnd) < 0) return 0;
-  m_bIsDrawn = TRUE;
-  if (Visible(*this) == 0) return 0;
   int x1, y1, x2, y2, s, e;
-  if (!Corners(*this, x1, y1, x2, y2, s, e)) return 0;
+  if (!PlaceShape(*this, x1, y1, x2, y2, s, e)) return 0;
   ScopedDCState state(pDC);
   CPen pen;
   MakeToolPen(pen, *this, pDC, c);
@@ -182,11 +189,8 @@ BOOL CQNToolTriangle::ReDraw(CDC* pDC, int nFlag) {
   if (!CQNToolBase::ReDraw(pDC, nFlag) || !pDC || !m_pchartBase || !m_pMainProp) return 0;
   const COLORREF c = LineColor(pDC, m_crOutline);
   if (HasNoTimeAxis(*this) || nFlag != 0) return 0;
-  if (AnchorSlot(*this, kStart) < 0 || AnchorSlot(*this, kEnd) < 0) return 0;
-  m_bIsDrawn = TRUE;
-  if (Visible(*this) == 0) return 0;
   int x1, y1, x2, y2, s, e;
-  if (!Corners(*this, x1, y1, x2, y2, s, e)) return 0;
+  if (!PlaceShape(*this, x1, y1, x2, y2, s, e)) return 0;
   ScopedDCState state(pDC);
   CPen pen;
   MakeToolPen(pen, *this, pDC, c);

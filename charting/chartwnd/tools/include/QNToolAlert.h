@@ -25,6 +25,11 @@ BOOL AlertValues(QN2::LineData& line, int bar, double& value, double& before);
 // Appends an alert record, tells the owner window (wParam tool id, lParam
 // record index) and ends the alert when one hit is all it may raise.
 void RaiseAlert(CQNToolBase& tool, int bar, time_t when, double price, double lineValue, int direction);
+// The alert of a crossing: upward (1) when the series stands at or above
+// the line now and stood below it at the bar before, downward (0) for the
+// mirror case, none otherwise.
+void RaiseAlertOnCross(CQNToolBase& tool, int bar, time_t when, double value, double before, double lineNow,
+                       double lineBefore);
 void DrawAlertMarkers(CDC* dc, CQNToolBase& tool);
 
 }  // namespace qntool
