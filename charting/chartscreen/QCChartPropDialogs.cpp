@@ -6,15 +6,29 @@
 #include "ChartStyleDlg.h"
 #include "DataWindowSetDlg.h"
 #include "DrawPropMainDlg.h"
+#include "QuorvChartCtrl.h"
 #include "TrendLineSetDlg.h"
 #include "XYAxisSetDlg.h"
-#include "QuorvChartCtrl.h"
 #include "YScaleRangeDlg.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/rc.h"
 
 namespace qcchart {
+
+namespace {
+
+// A settings dialog of the module's resources that edits the chart it is
+// given, run modally.
+template <typename Dialog>
+INT_PTR RunOnChart(CWnd* parent, CQuorvChartCtrl* chart) {
+  AfxResourceModule scope("QCChart", 0);
+  Dialog dialog(parent);
+  dialog.m_pChartCtrl = chart;
+  return dialog.DoModal();
+}
+
+}  // namespace
 
 INT_PTR RunChartSettingsDialog(CWnd* parent, int mode, CQuorvChartCtrl* chart, QN2::QnPort* port,
                                ChartSettingsResult& result) {
@@ -35,40 +49,15 @@ INT_PTR RunChartSettingsDialog(CWnd* parent, int mode, CQuorvChartCtrl* chart, Q
   return answer;
 }
 
-INT_PTR RunChartStyleDialog(CWnd* parent, CQuorvChartCtrl* chart) {
-  AfxResourceModule scope("QCChart", 0);
-  CChartStyleDlg dialog(parent);
-  dialog.m_pChartCtrl = chart;
-  return dialog.DoModal();
-}
-
+INT_PTR RunChartStyleDialog(CWnd* parent, CQuorvChartCtrl* chart) { return RunOnChart<CChartStyleDlg>(parent, chart); }
 INT_PTR RunTrendLineSettings(CWnd* parent, CQuorvChartCtrl* chart) {
-  AfxResourceModule scope("QCChart", 0);
-  CTrendLineSetupDlg dialog(parent);
-  dialog.m_pChartCtrl = chart;
-  return dialog.DoModal();
+  return RunOnChart<CTrendLineSetupDlg>(parent, chart);
 }
-
 INT_PTR RunDataWindowSettings(CWnd* parent, CQuorvChartCtrl* chart) {
-  AfxResourceModule scope("QCChart", 0);
-  CDataWindowSettingDlg dialog(parent);
-  dialog.m_pChartCtrl = chart;
-  return dialog.DoModal();
+  return RunOnChart<CDataWindowSettingDlg>(parent, chart);
 }
-
-INT_PTR RunAxisSettings(CWnd* parent, CQuorvChartCtrl* chart) {
-  AfxResourceModule scope("QCChart", 0);
-  CAxisSettingDlg dialog(parent);
-  dialog.m_pChartCtrl = chart;
-  return dialog.DoModal();
-}
-
-INT_PTR RunYMinMaxDialog(CWnd* parent, CQuorvChartCtrl* chart) {
-  AfxResourceModule scope("QCChart", 0);
-  CYScaleRangeDlg dialog(parent);
-  dialog.m_pChartCtrl = chart;
-  return dialog.DoModal();
-}
+INT_PTR RunAxisSettings(CWnd* parent, CQuorvChartCtrl* chart) { return RunOnChart<CAxisSettingDlg>(parent, chart); }
+INT_PTR RunYMinMaxDialog(CWnd* parent, CQuorvChartCtrl* chart) { return RunOnChart<CYScaleRangeDlg>(parent, chart); }
 
 INT_PTR RunDrawingToolDialog(CQuorvChartCtrl* chart) { return RunDrawToolPropertyDialog(chart); }
 
