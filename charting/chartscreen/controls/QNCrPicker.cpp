@@ -1,7 +1,6 @@
 // The colour picker button and its swatch popup.
 #include "QNCrPicker.h"
 
-#include <QColorDialog>
 #include <QWidget>
 
 #include <algorithm>
@@ -26,14 +25,7 @@ ColourDialogHook SetColourDialogHook(ColourDialogHook hook) {
   return previous;
 }
 
-bool RunColourDialog(CWnd* owner, COLORREF& colour) {
-  if (Hook()) return Hook()(owner, colour);
-  const QColor start(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-  const QColor chosen = QColorDialog::getColor(start, nullptr, QString(), QColorDialog::DontUseNativeDialog);
-  if (!chosen.isValid()) return false;
-  colour = RGB(chosen.red(), chosen.green(), chosen.blue());
-  return true;
-}
+bool RunColourDialog(CWnd* owner, COLORREF& colour) { return RunPickerColourDialog(Hook(), owner, nullptr, colour); }
 }  // namespace qcchart
 
 // ---- the picker

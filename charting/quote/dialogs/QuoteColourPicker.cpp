@@ -1,8 +1,6 @@
 // The board's colour button and palette.
 #include "QuoteColourPicker.h"
 
-#include <QColorDialog>
-
 #include <algorithm>
 
 #include "QNLog.h"
@@ -18,13 +16,7 @@ QuoteColourDialog& ColourDialog() {
 }
 
 bool RunColourDialog(CWnd* owner, COLORREF& colour) {
-  if (ColourDialog()) return ColourDialog()(owner, colour);
-  const QColor chosen = QColorDialog::getColor(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)),
-                                               owner ? owner->GetWidget() : nullptr, QString(),
-                                               QColorDialog::DontUseNativeDialog);
-  if (!chosen.isValid()) return false;
-  colour = RGB(chosen.red(), chosen.green(), chosen.blue());
-  return true;
+  return RunPickerColourDialog(ColourDialog(), owner, owner ? owner->GetWidget() : nullptr, colour);
 }
 
 }  // namespace

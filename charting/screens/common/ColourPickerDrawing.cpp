@@ -1,5 +1,7 @@
 #include "ColourPickerDrawing.h"
 
+#include <QColorDialog>
+
 #include "platform/mfc/app.h"
 
 void DrawColourPickerFace(CDC* dc, const CRect& item, const CRect& arrow, const POINT triangle[3], COLORREF colour,
@@ -26,4 +28,14 @@ void DrawColourPickerFace(CDC* dc, const CRect& item, const CRect& arrow, const 
     well.DeflateRect(1, 1);
     dc->DrawFocusRect(&well);
   }
+}
+
+bool RunPickerColourDialog(const std::function<bool(CWnd* owner, COLORREF& colour)>& answer, CWnd* owner,
+                           QWidget* parent, COLORREF& colour) {
+  if (answer) return answer(owner, colour);
+  const QColor start(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  const QColor chosen = QColorDialog::getColor(start, parent, QString(), QColorDialog::DontUseNativeDialog);
+  if (!chosen.isValid()) return false;
+  colour = RGB(chosen.red(), chosen.green(), chosen.blue());
+  return true;
 }

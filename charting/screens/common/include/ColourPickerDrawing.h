@@ -1,7 +1,12 @@
 #pragma once
-// The face of a colour picker button (the chart screen's and the quote
-// board's): what an owner-drawn picker paints for an item draw request.
+// What the colour picker buttons (the chart screen's and the quote board's)
+// share: the face an owner-drawn picker paints for an item draw request, and
+// the colour dialog its "more colours" entry opens.
+#include <functional>
+
 #include "platform/mfc/dc.h"
+
+class QWidget;
 
 // Paints the picker into the item rectangle: the arrow box filled with the
 // button face and raised, the triangle through the three corners in it
@@ -13,3 +18,9 @@
 __attribute__((visibility("hidden"))) void DrawColourPickerFace(CDC* dc, const CRect& item, const CRect& arrow,
                                                                 const POINT triangle[3], COLORREF colour,
                                                                 BOOL enabled, BOOL focus);
+
+// The colour dialog of a picker: `answer` when one is set (tests answer the
+// dialog so), else Qt's colour dialog over `parent` (none when null),
+// starting at the colour. FALSE, with the colour unchanged, when cancelled.
+__attribute__((visibility("hidden"))) bool RunPickerColourDialog(
+    const std::function<bool(CWnd* owner, COLORREF& colour)>& answer, CWnd* owner, QWidget* parent, COLORREF& colour);
