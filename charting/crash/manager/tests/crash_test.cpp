@@ -16,6 +16,7 @@
 #include "QNCrashDump.h"
 #include "QNCrashManager.h"
 #include "qntest/Sanitizers.h"
+#include "qntest/TextFile.h"
 
 namespace fs = std::filesystem;
 
@@ -84,19 +85,9 @@ TEST(CrashManager, ACrashIsReportedAndStillEndsTheProcess) {
 
 // --- a copy of the crashing program in a folder of its own ------------------
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const fs::path& path) { return qntest::ReadWholeFile(path.string()); }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t at = 0;
-  for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) lines.push_back(text.substr(at, end - at));
-  return lines;
-}
+std::vector<std::string> Lines(const std::string& text) { return qntest::CrLfLines(text); }
 
 struct CrashRun {
   int status = 0;

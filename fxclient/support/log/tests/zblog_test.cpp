@@ -7,13 +7,12 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../FileLog.h"
+#include "qntest/TextFile.h"
 #include "zb_log/ZBLog.h"
 
 namespace {
@@ -29,22 +28,9 @@ std::tm FixedTime() {
   return t;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadFile(const std::string& path) { return qntest::ReadWholeFile(path); }
 
-// Splits at "\r\n"; a line without it stays in the last entry.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
+std::vector<std::string> Lines(const std::string& text) { return qntest::CrLfLines(text); }
 
 void Write(CFileLog& log, int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void Write(CFileLog& log, int level, const char* format, ...) {
