@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <iterator>
 
 #include "DrawObj.h"
 #include "GuiFont.h"
@@ -12,7 +10,7 @@
 #include "platform/icon.h"
 #include "platform/loader.h"
 #include "platform/mfc/dc.h"
-#include "platform/path.h"
+#include "platform/mfc/loadimage.h"
 #include "platform/win.h"
 
 CCtrlCfg::CCtrlCfg(CGateWnd* owner)
@@ -148,10 +146,7 @@ int CCtrlCfg::LoadFixSeries(const std::string& path) {
 }
 
 int CCtrlCfg::LoadIconA(void*& icon, const std::string& name) {
-  std::ifstream in(platform::NativePath(m_strBaseDir + m_strIconDir + name), std::ios::binary);
-  if (!in) return 0;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  HICON loaded = in.bad() || bytes.empty() ? nullptr : platform::LoadIconFromBytes(bytes.data(), bytes.size());
+  HICON loaded = LoadImage(nullptr, (m_strBaseDir + m_strIconDir + name).c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE);
   if (!loaded) return 0;
   if (icon) DestroyIcon(icon);
   icon = loaded;

@@ -1,6 +1,9 @@
 #include "DrawUtil.h"
 
+#include <QImage>
+
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -9,7 +12,9 @@
 #include "MemDC.h"
 #include "SaveText.h"
 #include "platform/mfc/alphablend.h"
+#include "platform/gdi_qt.h"
 #include "platform/mfc/icondraw.h"
+#include "platform/mfc/loadimage.h"
 
 namespace {
 
@@ -476,6 +481,35 @@ void LDUF_DrawGuideLine(CDC* dc, const CRect& rect, CFont* font, CPoint pt, cons
   dc->MoveTo(pt.x, pt.y);
   dc->LineTo(elbowX, elbowY);
   dc->LineTo(right ? box.right : box.left, elbowY);
+}
+
+int LDUF_DrawBitmap(CDC* dc, CPoint pt, const char* imageFile, const char* maskFile, DWORD colour, int draw,
+                    CRect& out) {
+  CBitmap image, mask;
+  if (!image.Attach(static_cast<HBITMAP>(LoadImage(nullptr, imageFile, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))) ||
+      !mask.Attach(static_cast<HBITMAP>(LoadImage(nullptr, maskFile, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))))
+    return 0;
+  BITMAP info{};
+  image.GetBitmap(&info);
+  const int w = info.bmWidth, h = info.bmHeight;
+  out = CRect(pt.x - w / 2, pt.y - h / 2, pt.x + w / 2 + 1, pt.y + h / 2 + 1);
+  if (!draw || !dc) return 1;
+  // The tint in the bitmap's byte order (red and blue swapped); the
+  // pixels' top byte stays.
+  const uint32_t tint = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF) | 0xFF000000u;
+  QImage pixels = platform::BitmapSurface(static_cast<HBITMAP>(image.m_hObject));
+  for (int y = 0; y < pixels.height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(pixels.scanLine(y));
+    for (int x = 0; x < pixels.width(); ++x) row[x] &= tint;
+  }
+  CDC mem;
+  mem.CreateCompatibleDC(dc);
+  mem.SelectObject(&mask);
+  dc->BitBlt(out.left, out.top, w, h, &mem, 0, 0, SRCAND);
+  mem.SelectObject(&image);
+  dc->BitBlt(out.left, out.top, w, h, &mem, 0, 0, SRCPAINT);
+  mem.DeleteDC();
+  return 1;
 }
 
 namespace {

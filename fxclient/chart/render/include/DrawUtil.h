@@ -70,6 +70,10 @@ void LDUF_DrawExtra(CDC* dc, const CRect& rect, CFont* font, CPoint pt, const st
 void LDUF_DrawGuideLine(CDC* dc, const CRect& rect, CFont* font, CPoint pt, const std::string& text, int state,
                         int reverse, int upper, DWORD background);
 
+// A bitmap tinted by the colour and masked, centred on the point; `out`
+// is the rectangle it covers. 0 when either file cannot be loaded.
+int LDUF_DrawBitmap(CDC* dc, CPoint pt, const char* imageFile, const char* maskFile, DWORD colour, int draw,
+                    CRect& out);
 // A translucent order-entry mark (kind 5 a square, 6 a circle) at the
 // running point, which then moves on; a full row wraps upwards. Other
 // kinds draw nothing and leave the point.

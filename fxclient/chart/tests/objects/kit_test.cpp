@@ -12,6 +12,7 @@
 
 #include "DrawUtil.h"
 #include "MemDC.h"
+#include "KvcTestFiles.h"
 #include "StubDrawObj.h"
 #include "platform/icon.h"
 #include "qntest/QtApplication.h"
@@ -270,6 +271,40 @@ TEST(KitDC, EveryHelperRestoresTheDC) {
   }
 }
 
+// A 9 x 9 picture whose left four columns are white (the shape), and its
+// mask: black under the shape, white around it.
+struct TintFiles {
+  TintFiles() {
+    QImage image(9, 9, QImage::Format_RGB32), mask(9, 9, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    mask.fill(Qt::white);
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 4; ++x) image.setPixel(x, y, qRgb(255, 255, 255)), mask.setPixel(x, y, qRgb(0, 0, 0));
+    image.save(QString::fromStdString(imageFile), "BMP");
+    mask.save(QString::fromStdString(maskFile), "BMP");
+  }
+  kvctest::TempFolder dir;
+  std::string imageFile = dir.Path() + "mark.bmp", maskFile = dir.Path() + "mask.bmp";
+};
+
+TEST(KitMarks, TintedBitmapThroughItsMask) {
+  TintFiles files;
+  Canvas c(40, 40);
+  c.dc.FillSolidRect(0, 0, 40, 40, kGreen);
+  CRect out;
+  ASSERT_EQ(LDUF_DrawBitmap(&c.dc, CPoint(20, 20), files.imageFile.c_str(), files.maskFile.c_str(), kRed, 1, out), 1);
+  EXPECT_EQ(out, CRect(16, 16, 25, 25));
+  EXPECT_EQ(c.At(17, 20), kRed) << "the shape in the tint";
+  EXPECT_EQ(c.At(23, 20), kGreen) << "around the shape the background stays";
+  CRect untouched(1, 2, 3, 4);
+  EXPECT_EQ(LDUF_DrawBitmap(&c.dc, CPoint(5, 5), (files.dir.Path() + "none.bmp").c_str(), files.maskFile.c_str(),
+                            kRed, 1, untouched),
+            0);
+  EXPECT_EQ(untouched, CRect(1, 2, 3, 4));
+  ASSERT_EQ(LDUF_DrawBitmap(&c.dc, CPoint(5, 5), files.imageFile.c_str(), files.maskFile.c_str(), kBlue, 0, out), 1);
+  EXPECT_EQ(c.At(3, 5), kGreen) << "measured, not drawn";
+}
+
 TEST(KitMarks, OrderEntryMarksRunAndWrap) {
   Canvas c(100, 60);
   const CRect strip(10, 10, 60, 50);
@@ -359,6 +394,11 @@ TEST(KitPictures, Marks) {
   HICON icon = platform::CreateIconFromImage(picture);
   for (int i = 0; i < 4; ++i) LDUF_DrawOepIconEx(&c.dc, strip, kBlack, 9, 5, icon, running);
   DestroyIcon(icon);
+  TintFiles files;
+  CRect covered;
+  for (int i = 0; i < 3; ++i)
+    LDUF_DrawBitmap(&c.dc, CPoint(300 + i * 16, 120), files.imageFile.c_str(), files.maskFile.c_str(),
+                    i == 0 ? kRed : (i == 1 ? kGreen : kBlue), 1, covered);
   c.Keep("kit-marks.png");
   EXPECT_EQ(c.At(20, 20), 0x404040u) << "square marker";
 }
