@@ -25,6 +25,7 @@
 #include "internal.h"
 #include "platform/mfc/cursor.h"
 #include "platform/mfc/dc.h"
+#include "platform/msgbox.h"
 #include "platform/sjis.h"
 #include "platform/win_qt.h"
 
@@ -665,6 +666,10 @@ void RegisterLayerClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
     platform::SetPeerFactory(&MakePeer);
+    platform::SetWindowWidgetFinder([](HWND hwnd) -> QWidget* {
+      WidgetPeer* peer = PeerOf(hwnd);
+      return peer ? peer->widget.data() : nullptr;
+    });
     for (const char* name : {"AfxWnd", "AfxFrameOrView", "AfxControlBar"}) RegisterLayerClass(name, &GenericProc, nullptr);
     RegisterControlClasses();
     RegisterFrameClasses();

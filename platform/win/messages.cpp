@@ -1,4 +1,4 @@
-// Registered message numbers and the message-box hook.
+// Registered message numbers.
 //
 // Names are kept one per line in the per-user file "messages" of the
 // runtime folder; a name's number is 0xC000 plus its line index, so every
@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <map>
 #include <string>
 
@@ -78,19 +77,6 @@ std::mutex g_mutex;
 std::map<std::string, UINT> g_known;  // by lower-cased name
 UINT g_nextLocal = kFirst;
 
-std::mutex g_hookMutex;
-platform::MessageBoxHook g_hook;
-
-int FirstButton(UINT type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    case MB_YESNOCANCEL:
-    case MB_YESNO: return IDYES;
-    case MB_RETRYCANCEL: return IDRETRY;
-    default: return IDOK;
-  }
-}
-
 }  // namespace
 
 UINT RegisterWindowMessageA(const char* name) {
@@ -110,25 +96,3 @@ UINT RegisterWindowMessageA(const char* name) {
   if (number) g_known[key] = number;
   return number;
 }
-
-int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
-  platform::MessageBoxHook hook;
-  {
-    std::lock_guard lock(g_hookMutex);
-    hook = g_hook;
-  }
-  std::string t = text ? text : "", c = caption ? caption : "";
-  if (hook) return hook(owner, t, c, type);
-  std::fprintf(stderr, "[%s] %s\n", c.c_str(), t.c_str());
-  return FirstButton(type);
-}
-
-namespace platform {
-
-MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
-  std::lock_guard lock(g_hookMutex);
-  std::swap(g_hook, hook);
-  return hook;
-}
-
-}  // namespace platform

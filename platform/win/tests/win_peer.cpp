@@ -7,13 +7,33 @@
 //   WM_USER+7 (sent)   sends WM_USER+8 to the window in wParam and answers its answer + 1
 //   WM_USER+9 (sent)   appends "-renamed" to its title
 //   "QnWinTest.Broadcast" (posted) posts WM_USER+3 with the same lParam to the window in wParam
+// Started as `--post CAPTION MESSAGE...` it answers a message box instead:
+// finds the box ("#32770" titled CAPTION), posts each MESSAGE to it in order
+// ("command ID" as WM_COMMAND, "close" as WM_CLOSE) and exits with 0, or
+// with 1 when no such box is up.
 #include <cstdio>
 #include <string>
 
 #include "platform/win.h"
 #include "platform/window.h"
 
+namespace {
+
+int PostToBox(int argc, char** argv) {
+  HWND box = argc > 2 ? FindWindowA("#32770", argv[2]) : nullptr;
+  if (!box) return 1;
+  for (int i = 3; i < argc; ++i) {
+    const std::string message = argv[i];
+    if (message == "close") PostMessage(box, WM_CLOSE, 0, 0);
+    if (message.rfind("command ", 0) == 0) PostMessage(box, WM_COMMAND, std::stoul(message.substr(8)), 0);
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--post") return PostToBox(argc, argv);
   std::string title = argc > 1 ? argv[1] : "peer";
   static const UINT broadcast = RegisterWindowMessageA("QnWinTest.Broadcast");
   HWND self = CreateMessageWindow("QnWinPeer", title.c_str(), [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {

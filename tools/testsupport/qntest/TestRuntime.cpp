@@ -3,7 +3,10 @@
 // guards (XDG_RUNTIME_DIR) and a scope of its own for shared-memory names
 // (QN_IPC_SCOPE). Two suites running at once, of this build or of another,
 // and the user's real programs then never capture each other's windows or
-// objects. The peers a test starts inherit both.
+// objects. Message boxes that no test answers through its hook are written
+// to stderr and answered with their first button instead of waiting for a
+// click (QN_UNATTENDED_MESSAGE_BOXES). The peers a test starts inherit all
+// three.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +53,8 @@ void IsolateTestProgram(int, char** argv, char** envp) {
   static char runtime[PATH_MAX + 32], scope[PATH_MAX + 32];
   std::snprintf(runtime, sizeof runtime, "XDG_RUNTIME_DIR=%s", folder);
   std::snprintf(scope, sizeof scope, "QN_IPC_SCOPE=%s-%08lx", name, hash & 0xFFFFFFFFul);
-  if ((HasEntry(envp, runtime) && HasEntry(envp, scope)) || !OwnsBuildFolder()) return;
+  static char unattended[] = "QN_UNATTENDED_MESSAGE_BOXES=1";
+  if ((HasEntry(envp, runtime) && HasEntry(envp, scope) && HasEntry(envp, unattended)) || !OwnsBuildFolder()) return;
 
   if (!MakeFolder(QN_TEST_RUNTIME_ROOT) || !MakeFolder(folder)) {
     std::fprintf(stderr, "cannot make the test runtime folder %s\n", folder);
@@ -58,14 +62,16 @@ void IsolateTestProgram(int, char** argv, char** envp) {
   }
   size_t count = 0;
   while (envp[count]) ++count;
-  char** env = static_cast<char**>(std::calloc(count + 3, sizeof(char*)));
+  char** env = static_cast<char**>(std::calloc(count + 4, sizeof(char*)));
   if (!env) std::_Exit(2);
   size_t used = 0;
   for (size_t i = 0; i < count; ++i)
-    if (std::strncmp(envp[i], "XDG_RUNTIME_DIR=", 16) != 0 && std::strncmp(envp[i], "QN_IPC_SCOPE=", 13) != 0)
+    if (std::strncmp(envp[i], "XDG_RUNTIME_DIR=", 16) != 0 && std::strncmp(envp[i], "QN_IPC_SCOPE=", 13) != 0 &&
+        std::strncmp(envp[i], "QN_UNATTENDED_MESSAGE_BOXES=", 28) != 0)
       env[used++] = envp[i];
   env[used++] = runtime;
   env[used++] = scope;
+  env[used++] = unattended;
   ::execve("/proc/self/exe", argv, env);
   std::fprintf(stderr, "cannot start the test program again: %s\n", std::strerror(errno));
   std::_Exit(2);

@@ -118,8 +118,8 @@ UINT RegisterWindowMessageA(const char* name);
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT ms, void* unused);
 BOOL KillTimer(HWND hwnd, uintptr_t id);
 
-// Goes through the one message-box hook. Without a hook the text is
-// written to stderr and the box's first button is the answer.
+// Goes through the one message-box hook; without one the box is shown
+// (how it is shown, answered and found: platform/msgbox.h).
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 namespace platform {
