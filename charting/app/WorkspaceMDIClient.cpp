@@ -36,6 +36,20 @@ CQNBaseDlg* ScreenOf(CQNChildFrm* frame) { return frame ? frame->GetScreen() : n
 int MinimizedHeight() { return GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME); }
 
 bool IsEmptyRect(const RECT& r) { return r.right - r.left <= 0 || r.bottom - r.top <= 0; }
+
+// What the workspace file keeps of a frame's place: shown state and restored
+// rectangle.
+bool SamePlace(const WINDOWPLACEMENT& a, const WINDOWPLACEMENT& b) {
+  const RECT &x = a.rcNormalPosition, &y = b.rcNormalPosition;
+  return a.showCmd == b.showCmd && x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+}
+
+WINDOWPLACEMENT PlacementOf(CWnd* frame) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  frame->GetWindowPlacement(&placement);
+  return placement;
+}
 }  // namespace
 
 CWorkspaceMDIClient::CWorkspaceMDIClient(CWorkspaceTabCtrl* tabs)
@@ -283,7 +297,7 @@ LRESULT CWorkspaceMDIClient::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       break;
     default:
       if (message == qnwinif::ChangedPositionChildFrameMessage()) {
-        modified_ = TRUE;
+        if (!modified_ && PlacesChanged()) modified_ = TRUE;
         return 0;
       }
       break;
@@ -319,9 +333,26 @@ int CWorkspaceMDIClient::Save(const char* path) {
     return 0;
   }
   modified_ = FALSE;
+  RecordPlaces();
   path_ = path;
   AddWorkspaceToRecentFiles(path);
   return 1;
+}
+
+// A frame's position note changes the workspace only when the frame's place
+// differs from the one last saved or loaded: placing the loaded frames, and
+// a maximised frame following its workspace's size, leave it unchanged.
+void CWorkspaceMDIClient::RecordPlaces() {
+  places_.clear();
+  for (CQNChildFrm* frame : Frames()) places_.emplace_back(frame->m_hWnd, PlacementOf(frame));
+}
+
+BOOL CWorkspaceMDIClient::PlacesChanged() const {
+  for (CQNChildFrm* frame : Frames()) {
+    auto it = std::find_if(places_.begin(), places_.end(), [&](const auto& p) { return p.first == frame->m_hWnd; });
+    if (it == places_.end() || !SamePlace(it->second, PlacementOf(frame))) return TRUE;
+  }
+  return FALSE;
 }
 
 int CWorkspaceMDIClient::Load(const char* path) {
@@ -344,7 +375,13 @@ int CWorkspaceMDIClient::Load(const char* path) {
           owner->SetWindowPlacement(&record->placement);
     }
     savedClientRect_ = file.clientRect;
+    // What the screens report right after their restore is the workspace as
+    // loaded: a screen whose state reads back in another form than it was
+    // written (a chart's template) has not changed by that.
+    for (CQNChildFrm* frame : Frames())
+      if (CQNBaseDlg* screen = ScreenOf(frame)) screen->IsModified();
     modified_ = FALSE;
+    RecordPlaces();
     result = 1;
   } catch (CException* e) {
     e->Delete();

@@ -4,6 +4,7 @@
 // the workspace is current is made in it; it tracks them, arranges them,
 // shows or hides their title bars, passes a symbol change between its
 // screens, and closes them all.
+#include <utility>
 #include <vector>
 
 #include "platform/mfc/cstring.h"
@@ -64,12 +65,16 @@ class CWorkspaceMDIClient : public CWnd {
   LRESULT ArrangeWithTitleBars(UINT message, WPARAM wParam, LPARAM lParam);
   RECT AreaClientRect() const;
   std::vector<CQNChildFrm*> Frames() const;
+  void RecordPlaces();
+  BOOL PlacesChanged() const;
 
   CWorkspaceTabCtrl* tabs_;
   CMainFrame* mainFrame_;
   std::vector<HWND> childFrames_;
   CString name_, path_, caption_;
   BOOL modified_ = FALSE;
+  // The frames' places as last saved or loaded.
+  std::vector<std::pair<HWND, WINDOWPLACEMENT>> places_;
   int serial_ = 0;
   RECT savedClientRect_{};
   BOOL inSizeMove_ = FALSE;

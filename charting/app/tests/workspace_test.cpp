@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,92 @@ TEST_F(Workspaces, SavedWorkspacesLoadTheirScreensBack) {
   frame->SendMessage(WM_COMMAND, 57616, 0);
   EXPECT_FALSE(Tabs().HasWorkspaces());
   EXPECT_TRUE(RecentWorkspaceFile(0).IsEmpty());
+}
+
+// Serves every message posted so far on this thread: a note posted now
+// arrives behind them.
+void ServePostedMessages() {
+  bool arrived = false;
+  HWND note = CreateMessageWindow("QnWorkspaceTestNote", "", [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+    if (m == WM_USER) arrived = true;
+    return 0;
+  });
+  PostMessage(note, WM_USER, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return arrived; }));
+  DestroyWindow(note);
+}
+
+// A workspace just loaded is unchanged, also once the notes of placing its
+// windows have come in: closing it asks nothing. Moving, opening or closing
+// a window changes it, and then closing asks.
+TEST_F(Workspaces, OnlyAChangedWorkspaceAsksToBeSaved) {
+  CQNBaseDlg* a = Open();
+  ASSERT_NE(a, nullptr);
+  a->OwnerWindow()->MoveWindow(10, 20, 300, 200);
+  const fs::path file = home->root / "user" / "quiet.qws";
+  fs::create_directories(file.parent_path());
+  fileAnswer = file.string();
+  ASSERT_EQ(Tabs().SaveCurrent(), 1);
+  ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
+
+  struct Change {
+    const char* name;
+    std::function<void()> make;  // empty: none
+    bool asks;
+  };
+  const Change changes[] = {
+      {"none", {}, false},
+      {"a window moved", [this] { CWnd::FromHandle(Tabs().Current()->ChildFrames()[0])->MoveWindow(40, 50, 300, 200); },
+       true},
+      {"a window opened", [this] { Open(); }, true},
+      {"a window closed", [this] { ::SendMessage(Tabs().Current()->ChildFrames()[0], WM_CLOSE, 0, 0); }, true},
+  };
+  for (const Change& c : changes) {
+    ASSERT_EQ(Tabs().OpenWorkspace(file.c_str()), 1) << c.name;
+    ServePostedMessages();
+    if (c.make) {
+      c.make();
+      ServePostedMessages();
+    }
+    dialogs = 0;
+    dialogAnswer = 1006;
+    EXPECT_EQ(Tabs().Current()->IsModified(), c.asks ? TRUE : FALSE) << c.name;
+    ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1) << c.name;
+    EXPECT_EQ(dialogs, c.asks ? 1 : 0) << c.name;
+  }
+
+  // A screen whose state reads back in another form than it was saved in
+  // is unchanged after the load; a setting changed after it is a change.
+  platform::ModuleHandle module = platform::LoadModule("WinIFProbe.dll");
+  ASSERT_NE(module, nullptr);
+  ProbeRecord* record = reinterpret_cast<ProbeRecord* (*)()>(platform::FindExport(module, "WinIFProbeRecord"))();
+  ASSERT_EQ(Tabs().OpenWorkspace(file.c_str()), 1);
+  record->saveValue = "as written";
+  ASSERT_EQ(Tabs().SaveCurrent(), 1);
+  ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
+  record->saveValue = "as read back";
+  ASSERT_EQ(Tabs().OpenWorkspace(file.c_str()), 1);
+  ServePostedMessages();
+  EXPECT_FALSE(Tabs().Current()->IsModified()) << "the restored state is the loaded one";
+  record->saveValue = "changed";
+  EXPECT_TRUE(Tabs().Current()->IsModified()) << "a setting changed after the load";
+  ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
+  record->saveValue = "";
+
+  // A maximised window follows its workspace's size: no change either.
+  ASSERT_EQ(Tabs().OpenWorkspace(file.c_str()), 1);
+  CWnd::FromHandle(Tabs().Current()->ChildFrames()[0])->ShowWindow(SW_MAXIMIZE);
+  ASSERT_EQ(Tabs().SaveCurrent(), 1);
+  ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
+  ASSERT_EQ(Tabs().OpenWorkspace(file.c_str()), 1);
+  ASSERT_TRUE(CWnd::FromHandle(Tabs().Current()->ChildFrames()[0])->IsZoomed());
+  ServePostedMessages();
+  frame->MoveWindow(0, 0, 900, 640);
+  ServePostedMessages();
+  dialogs = 0;
+  EXPECT_FALSE(Tabs().Current()->IsModified()) << "the maximised window followed the workspace";
+  ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
+  EXPECT_EQ(dialogs, 0);
 }
 
 // Each window of a saved workspace comes back shown as it was: in its
