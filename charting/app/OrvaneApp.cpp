@@ -199,16 +199,25 @@ void COrvaneApp::InitPaths() {
   FnSetCommonData("OV_PGM_NAME", GetApplicationTitle().GetString());
 }
 
+CString RegisterControl(const char* name) {
+  if (platform::ResolveModule(name).empty()) return "no such library in the program folder";
+  platform::ModuleHandle library = platform::LoadModule(name);
+  if (!library) return CString("not loadable: ") + platform::LastLoadError().c_str();
+  auto entry = reinterpret_cast<long (*)()>(platform::FindExport(library, "DllRegisterServer"));
+  if (!entry) return "no registration entry (DllRegisterServer)";
+  const long result = entry();
+  CString failure;
+  if (result != 0) failure.Format("the registration entry answered 0x%08lX", static_cast<unsigned long>(result) & 0xFFFFFFFFul);
+  return failure;
+}
+
 // The screens' control libraries register themselves through their
 // registration entry; a library that is missing or fails is written to the
-// start log and the start goes on.
+// start log with the reason, and the start goes on.
 BOOL COrvaneApp::RegisterControls() {
-  for (const char* name : {"SPR32X60.ocx", "TeeChart5.ocx", "QNButton.ocx"}) {
-    platform::ModuleHandle library = platform::LoadModule(name);
-    auto entry = library ? reinterpret_cast<long (*)()>(platform::FindExport(library, "DllRegisterServer")) : nullptr;
-    const long result = entry ? entry() : -1;
-    if (result != 0) WriteStartLog(CString("Register control failed: ") + name);
-  }
+  for (const char* name : {"SPR32X60.ocx", "TeeChart5.ocx", "QNButton.ocx"})
+    if (const CString failure = RegisterControl(name); !failure.IsEmpty())
+      WriteStartLog(CString("Register control failed: ") + name + " (" + failure + ")");
   return TRUE;
 }
 

@@ -51,6 +51,9 @@ CString ReadProxyPassword();
 // The start log in "<home>\Log" (nothing until the home is known).
 void WriteStartLog(const CString& text);
 void SetStartLogHome(const CString& home);
+// Registers one control library (a Windows file name, "QNButton.ocx")
+// through its registration entry; empty when it registered, else why not.
+CString RegisterControl(const char* name);
 // String 57344, the caption of the shell's message boxes.
 const CString& GetApplicationTitle();
 // A string resource of any length.

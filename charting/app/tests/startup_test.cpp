@@ -6,6 +6,7 @@
 
 #include "OrvaneApp.h"
 #include "ShellFixture.h"
+#include "platform/loader.h"
 #include "platform/registry.h"
 #include "qntest/MarketPeer.h"
 
@@ -60,6 +61,43 @@ TEST(ShellStartArguments, PasswordComesThroughTheInheritedDescriptor) {
   EXPECT_STREQ(ReadProxyPassword(), "");
   ::unsetenv("QN_PROXY_PASSWORD_FD");
   EXPECT_STREQ(ReadProxyPassword(), "");
+}
+
+// Each control library registers through its entry; one that cannot is
+// named in the start log with the reason, and the start goes on.
+TEST(ShellStartControls, RegisterOrSayWhyNot) {
+  const fs::path folder = fs::path(QN_BIN_DIR).parent_path() / "rt" / ("controls_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::create_symlink(fs::path(QN_BIN_DIR) / "libQNButton.so", folder / "libQNButton.so");
+  fs::create_symlink(fs::path(QN_BIN_DIR) / "libQNLog.so", folder / "libQNLog.so");
+  WriteFile(folder / "libBroken.so", "not a library");
+  ::setenv("QN_REGISTRY_FILE", (folder / "registry").c_str(), 1);
+  const std::string previousFolder = platform::ModuleFolder();
+  platform::SetModuleFolder(folder.string());
+  struct Case {
+    const char* name;
+    std::string failure;
+    bool followedByDetail;  // the loader's own message comes after it
+  };
+  const Case cases[] = {
+      {"QNButton.ocx", "", false},
+      {"SPR32X60.ocx", "no such library in the program folder", false},
+      {"QNLog.dll", "no registration entry (DllRegisterServer)", false},
+      {"Broken.ocx", "not loadable: ", true},
+  };
+  for (const Case& c : cases) {
+    const std::string failure = RegisterControl(c.name).GetString();
+    if (c.followedByDetail) {
+      EXPECT_EQ(failure.substr(0, c.failure.size()), c.failure) << c.name;
+      EXPECT_GT(failure.size(), c.failure.size()) << c.name;
+    } else {
+      EXPECT_EQ(failure, c.failure) << c.name;
+    }
+  }
+  platform::SetModuleFolder(previousFolder);
+  ::unsetenv("QN_REGISTRY_FILE");
+  fs::remove_all(folder);
 }
 
 class ShellLogin : public ::testing::Test {
@@ -194,6 +232,12 @@ TEST(ShellProgram, StartsLogsInAndClosesWhenTheFxClientAsks) {
     EXPECT_NE(found, std::string::npos) << line << " in order in\n" << log;
     if (found != std::string::npos) at = found;
   }
+  // The grid and chart controls have no library of their own here; the
+  // button control registers.
+  EXPECT_NE(log.find("Register control failed: SPR32X60.ocx (no such library in the program folder)"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("QNButton.ocx"), std::string::npos) << log;
   // Files and registry after a start.
   ::setenv("QN_REGISTRY_FILE", (w.home.root / "registry").c_str(), 1);
   HKEY key = nullptr;
