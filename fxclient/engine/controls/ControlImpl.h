@@ -91,6 +91,11 @@ class ControlNode {
     child->Control()->Move(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr);
     children_.push_back(Child{name, child});
   }
+  // Gives `child` the name it is found by in this control's scope.
+  void RenameChild(ControlNode* child, const std::string& name) {
+    for (Child& c : children_)
+      if (c.node == child) c.name = name;
+  }
   void ReleaseChildren() {
     std::vector<Child> children;
     children.swap(children_);

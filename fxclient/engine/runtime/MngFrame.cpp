@@ -26,6 +26,11 @@ constexpr DISPID kPreCreateFrame = 1203;
 // Returned by LoadLib when a hook cancelled the load.
 constexpr HRESULT kLoadCancelled = 17;
 
+// Imports nested deeper than this fail: a screen that imports itself, or
+// a ring of screens importing each other, would otherwise recurse until
+// the stack is gone.
+constexpr int kMaxImportDepth = 32;
+
 // An element's integer attribute after "$KEY$" substitution.
 LONG Number(CComNode* element, const char* key) {
   return std::atoi(ux::AttributeValue(element->getParam(key)()).c_str());
@@ -263,7 +268,13 @@ CLSID CUXMngFrame::ElementClass(CComNode* element) {
   if (element->getTagName().compNoCase("embed") == 0) {
     CLSID clsid{};
     const CComStr progId = element->getParam("progid");
-    if (!progId.isEmpty() && !CLSIDFromProgID(progId(), &clsid)) LogError("unknown embed progid. (%s)", progId());
+    if (progId.isEmpty()) return clsid;
+    // The user is told which control is not installed; the element and
+    // its children are skipped.
+    if (CLSIDFromProgID(progId(), &clsid) != S_OK || clsid == CLSID{}) {
+      clsid = CLSID{};
+      MessageBoxA(nullptr, progId(), nullptr, MB_OK);
+    }
     return clsid;
   }
   return ux::ClassOfTag(element->getTagName()());
@@ -321,6 +332,10 @@ HRESULT CUXMngFrame::LoadLibEx(CComNode* pVoid, IUXContainer* pOuter, IStorage*,
 
 HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnknown** first) {
   ux::ControlNode* parent = container ? ux::NodeOf(container) : nullptr;
+  // The result is the object of the first element; the objects of its
+  // following siblings belong to their container (or, at top level, to
+  // themselves while their windows exist).
+  CComNode* const head = element;
   for (; element; element = element->getNextNode()) {
     const CLSID clsid = ElementClass(element);
     IUnknown* made = nullptr;
@@ -328,6 +343,10 @@ HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnkno
       if (element->getTagName().compNoCase("import") != 0 || !parent) continue;
       const std::string path = ux::GetModulePath() + ux::AttributeValue(element->getParam("path")());
       const std::string name = ux::AttributeValue(element->getParam("name")());
+      if (importDepth_ >= kMaxImportDepth) {
+        LogError("import nested too deeply. (path:%s)", path.c_str());
+        return S_FALSE;
+      }
       ++importDepth_;
       BSTR wide = SysAllocStringSjis(path);
       const HRESULT hr = LoadLib(wide, container, nullptr, nullptr, nullptr, &made);
@@ -335,6 +354,7 @@ HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnkno
       --importDepth_;
       if (hr != S_OK) return S_FALSE;
       if (!made) continue;
+      if (ux::ControlNode* node = ux::NodeOf(made); node && !name.empty()) parent->RenameChild(node, name);
       IUXControl* control = nullptr;
       if (made->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control)) == S_OK) {
         control->LoadXml(element, 0);
@@ -380,12 +400,12 @@ HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnkno
         control->Release();
       }
       if (LoadElements(element->getChildNode(), node ? made : nullptr, nullptr) != S_OK) {
-        if (first && !*first) *first = made;
+        if (first && element == head) *first = made;
         else made->Release();
         return S_FALSE;
       }
     }
-    if (first && !*first)
+    if (first && element == head)
       *first = made;
     else if (made)
       made->Release();

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/loader.h"
 
@@ -46,6 +49,19 @@ class ProgramFolder {
   std::filesystem::path root_;
   std::string previous_;
 };
+
+// The engine's log lines, "level text", as the trace function bound with
+// ux::BindTraceFunction(&uxtest::CaptureLog) receives them.
+inline std::vector<std::string>& Lines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+inline int CaptureLog(int level, const char*, const char*, int, const char* format, va_list args) {
+  char line[1024];
+  std::vsnprintf(line, sizeof line, format, args);
+  Lines().push_back(std::to_string(level) + " " + line);
+  return 1;
+}
 
 // The registry store of the whole test program, on a memory file system
 // when there is one: the store is synced on every write.

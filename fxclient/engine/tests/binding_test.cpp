@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "EngineFixture.h"
 #include "EngineHelpers.h"
 #include "EventBinding.h"
 #include "platform/loader.h"
@@ -78,7 +77,7 @@ class Handlers : public ::testing::Test {
     calls_ = reinterpret_cast<const char* (*)()>(platform::FindExport(plugin_, "FxTestHandlerCalls"));
     reinterpret_cast<void (*)()>(platform::FindExport(plugin_, "FxTestHandlerReset"))();
     Lines().clear();
-    ux::BindTraceFunction(&Capture);
+    ux::BindTraceFunction(&uxtest::CaptureLog);
   }
   void TearDown() override {
     ux::BindTraceFunction(nullptr);
@@ -96,16 +95,7 @@ class Handlers : public ::testing::Test {
     DISPPARAMS params{args.data(), static_cast<UINT>(args.size())};
     return store.DispatchHandlers(reinterpret_cast<IUnknown*>(sender), -600, &params);
   }
-  static std::vector<std::string>& Lines() {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-  static int Capture(int level, const char*, const char*, int, const char* format, va_list args) {
-    char line[512];
-    std::vsnprintf(line, sizeof line, format, args);
-    Lines().push_back(std::to_string(level) + " " + line);
-    return 1;
-  }
+  static std::vector<std::string>& Lines() { return uxtest::Lines(); }
 
   std::string previous_;
   platform::ModuleHandle plugin_ = nullptr;

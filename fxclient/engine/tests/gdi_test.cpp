@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QImage>
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,17 +20,7 @@ namespace {
 
 [[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
 
-std::vector<std::string>& Lines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
-int Capture(int level, const char*, const char*, int, const char* format, va_list args) {
-  char line[512];
-  std::vsnprintf(line, sizeof line, format, args);
-  Lines().push_back(std::to_string(level) + " " + line);
-  return 1;
-}
+using uxtest::Lines;
 
 // A 24-bit BMP of one colour.
 std::string Bmp(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
@@ -87,7 +75,7 @@ class Gdi : public ::testing::Test {
  protected:
   void SetUp() override {
     Lines().clear();
-    ux::BindTraceFunction(&Capture);
+    ux::BindTraceFunction(&uxtest::CaptureLog);
     folder_.Write("gdi/test.xml", kSheet);
     folder_.Write("img/up.bmp", Bmp(4, 3, 0, 128, 0));
     IUnknown* made = nullptr;

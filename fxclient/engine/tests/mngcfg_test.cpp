@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,24 +19,14 @@ std::string Section(const std::string& name, const std::vector<std::pair<std::st
   return text + "</section>\n";
 }
 
-std::vector<std::string>& Lines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
-int Capture(int level, const char*, const char*, int, const char* format, va_list args) {
-  char line[1024];
-  std::vsnprintf(line, sizeof line, format, args);
-  Lines().push_back(std::to_string(level) + " " + line);
-  return 1;
-}
+using uxtest::Lines;
 
 // A configuration manager of its own over a program folder of its own.
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Lines().clear();
-    ux::BindTraceFunction(&Capture);
+    ux::BindTraceFunction(&uxtest::CaptureLog);
   }
   void TearDown() override {
     if (config_) config_->Release();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -215,7 +216,10 @@ TEST_F(Screens, ImportsInsertAnotherScreenAndAreSkippedAtTopLevel) {
   CUXWndDialog* dialog = Open("scr\\importer.zsx");
   ASSERT_NE(dialog, nullptr);
   ASSERT_EQ(dialog->Children().size(), 1u);
-  EXPECT_EQ(dialog->Children()[0].name, "inner");
+  EXPECT_EQ(dialog->Children()[0].name, "imported") << "the import's name replaces the part's own";
+  IUXControl* imported = Find(dialog, "imported");
+  EXPECT_EQ(imported, dialog->Children()[0].node->Control());
+  if (imported) imported->Release();
   RECT r{};
   dialog->Children()[0].node->Control()->GetCtrlRect(&r);
   EXPECT_EQ(r.left, 50) << "only the left edge given moves";
@@ -407,6 +411,87 @@ TEST_F(Screens, TabFollowsTheTabOrder) {
   dialog->DoModal(&result);
   EXPECT_EQ(result, IDOK);
   dialog->Release();
+}
+
+// Damaged and hostile screens, and screens naming what is not there: each
+// gives its documented result and log line, and nothing crashes.
+TEST_F(Screens, BadInputGivesItsResult) {
+  const std::string longTag(300, 'x'), longName(5000, 'n'), longText(100000, 't');
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += "<cell>";
+  for (int i = 0; i < 20000; ++i) deep += "</cell>";
+  struct Case {
+    const char* name;
+    std::string screen;
+    HRESULT createFrame;
+    bool dialog;
+    const char* click;  // a control clicked once the dialog is open
+    std::string logged;
+  } cases[] = {
+      {"unclosed element", "<dialog width=\"10\"><cell>", S_FALSE, false, nullptr, "3  - xml loading fail."},
+      {"open quote", "<dialog width=\"10/>", S_FALSE, false, nullptr, "3 create frame failed."},
+      {"garbage", "\x81\x82<<=>>\"\xff", S_FALSE, false, nullptr, "3 create frame failed."},
+      {"unknown root", "<nothing/><dialog width=\"10\" height=\"10\"/>", S_FALSE, false, nullptr, ""},
+      {"unknown and long tags skipped",
+       "<dialog width=\"50\" height=\"50\"><" + longTag + "/><what><cell name=\"in\"/></what>"
+       "<cell name=\"kept\"/></dialog>",
+       S_OK, true, nullptr, ""},
+      {"long name and text", "<dialog width=\"50\" height=\"50\"><cell name=\"" + longName + "\" text=\"" + longText +
+       "\" left=\"1\" top=\"1\" width=\"20\" height=\"20\"/></dialog>",
+       S_OK, true, nullptr, ""},
+      {"deep nesting", "<dialog width=\"50\" height=\"50\">" + deep + "</dialog>", S_OK, true, nullptr, ""},
+      {"missing image", "<dialog width=\"50\" height=\"50\"><cell image=\"img\\absent.bmp\"/></dialog>", S_OK, true,
+       nullptr, "3 not found image file. (img\\absent.bmp)"},
+      {"missing style", "<dialog width=\"50\" height=\"50\"><cell gdi=\"nosuch\"/></dialog>", S_OK, true, nullptr,
+       "2 not found gdi style(nosuch)."},
+      {"missing module",
+       "<dialog width=\"50\" height=\"50\"><button name=\"b\" left=\"0\" top=\"0\" width=\"40\" height=\"20\" "
+       "onclick=\"nosuchmodule::OnFirst\"/></dialog>",
+       S_OK, true, "b", "2 handler module not found. (nosuchmodule.dll)"},
+      {"long handler name",
+       "<dialog width=\"50\" height=\"50\"><button name=\"b\" left=\"0\" top=\"0\" width=\"40\" height=\"20\" "
+       "onclick=\"fxtesthandlers::" + longName + "\"/></dialog>",
+       S_OK, true, "b", "2 handler function not found. (fxtesthandlers::nnn"},
+      {"missing import", "<dialog width=\"50\" height=\"50\"><import path=\"scr\\none.zsx\"/></dialog>", S_FALSE,
+       false, nullptr, "3  - xml loading fail."},
+      {"import of itself", "<dialog width=\"50\" height=\"50\"><import path=\"scr\\bad.zsx\"/></dialog>", S_FALSE,
+       false, nullptr, "3 import nested too deeply."},
+      {"unknown embed", "<dialog width=\"50\" height=\"50\"><embed progid=\"No.Such.1\"><cell/></embed></dialog>", S_OK,
+       true, nullptr, ""},
+  };
+  const fs::path file = fs::path(platform::ModuleFolder()) / "scr" / "bad.zsx";
+  std::vector<std::string> boxes;
+  platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  ux::BindTraceFunction(&uxtest::CaptureLog);
+  for (const auto& c : cases) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.screen;
+    uxtest::Lines().clear();
+    HRESULT hr = E_FAIL;
+    CUXWndDialog* dialog = Open("scr\\bad.zsx", &hr);
+    EXPECT_EQ(hr, c.createFrame) << c.name;
+    EXPECT_EQ(dialog != nullptr, c.dialog) << c.name;
+    if (dialog && c.click) {
+      IUXControl* target = Find(dialog, c.click);
+      ASSERT_NE(target, nullptr) << c.name;
+      QTest::mouseClick(Widget(dialog), Qt::LeftButton, Qt::NoModifier, Centre(target));
+      target->Release();
+    }
+    if (!c.logged.empty()) {
+      bool found = false;
+      for (const std::string& line : uxtest::Lines()) found = found || line.rfind(c.logged, 0) == 0;
+      EXPECT_TRUE(found) << c.name << ": " << ::testing::PrintToString(uxtest::Lines());
+    }
+    if (dialog) {
+      dialog->EndDialogEx(IDCANCEL);
+      dialog->Release();
+    }
+  }
+  ux::BindTraceFunction(nullptr);
+  platform::SetMessageBoxHook(nullptr);
+  EXPECT_EQ(boxes, std::vector<std::string>{"No.Such.1"}) << "an unknown ProgID is shown to the user";
 }
 
 // The spine dialog with a hovered and a pressed button: the picture to look at.
