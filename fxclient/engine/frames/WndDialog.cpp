@@ -6,9 +6,11 @@
 
 #include "platform/mfc/app.h"
 #include "platform/mfc/dc.h"
+#include "platform/mfc/menu.h"
 #include "platform/mfc/wnd.h"
 #include "platform/com/enumunknown.h"
 #include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/IUXMngMenu.h"
 
 template <>
 const IID& CUXControlImpl<IUXWndDialog>::InterfaceId() {
@@ -155,9 +157,26 @@ HRESULT CUXWndDialog::LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) {
     modal_ = platform::SameNameIgnoringCase(value, "true") ? 0 : 1;
     return S_OK;
   }
+  if (platform::SameNameIgnoringCase(key, "menu")) {
+    SetFrameMenu(pszVal);
+    return S_OK;
+  }
   if (platform::SameNameIgnoringCase(key, "blend")) return put_AlphaBlend(std::atoi(value.c_str()));
   if (platform::SameNameIgnoringCase(key, "drop-shadow"))
     return put_DropShadow(platform::SameNameIgnoringCase(value, "true") ? VARIANT_TRUE : VARIANT_FALSE);
+  return S_FALSE;
+}
+
+// The window carries the menu of that name, or none when the menu manager
+// has none.
+HRESULT CUXWndDialog::SetFrameMenu(char* pszMnu) {
+  HMENU menu = nullptr;
+  if (IUXMngMenu* menus = ux::MenuManager()) {
+    menus->GetMenu(pszMnu, &menu);
+    menus->Release();
+  }
+  if (CWnd* wnd = HostWindow() ? CWnd::FromHandle(HostWindow()) : nullptr)
+    wnd->SetMenu(menu ? CMenu::FromHandle(menu) : nullptr);
   return S_FALSE;
 }
 

@@ -25,7 +25,7 @@ class CUXWndDialog : public CUXControlImpl<IUXWndDialog> {
   HRESULT get_DropShadow(VARIANT_BOOL* pVal) override;
   HRESULT put_DropShadow(VARIANT_BOOL value) override;
   HRESULT CreateFrame(LONG nLeft, LONG nTop, LONG nWdith, LONG nHeight) override;
-  HRESULT SetFrameMenu(char*) override { return S_FALSE; }
+  HRESULT SetFrameMenu(char* pszMnu) override;
 
   // IUXGateWay
   HRESULT get_Import(BSTR* pVal) override { return import_.CopyTo(pVal); }

@@ -7,6 +7,7 @@
 #include "zb_eng/IUXMngCfg.h"
 #include "zb_eng/UXEngine.h"
 #include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/IUXMngMenu.h"
 #include "zb_eng/UXGdi.h"
 
 namespace ux {
@@ -41,6 +42,11 @@ IUXMngGDI* GdiManager() { return Manager(&g_gdi, CLSID_UXMngGDI, IID_IUXMngGDI);
 IUXMngFrame* FrameManager() {
   static IUXMngFrame* cached = nullptr;
   return Manager(&cached, CLSID_UXMngFrame, IID_IUXMngFrame);
+}
+
+IUXMngMenu* MenuManager() {
+  static IUXMngMenu* cached = nullptr;
+  return Manager(&cached, CLSID_UXMngMenu, IID_IUXMngMenu);
 }
 
 IUXMngGDI* GdiManagerIfMade() { return g_gdi; }

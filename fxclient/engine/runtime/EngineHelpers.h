@@ -9,6 +9,7 @@
 struct IUXMngCfg;
 struct IUXMngGDI;
 struct IUXMngFrame;
+struct IUXMngMenu;
 
 namespace ux {
 
@@ -17,6 +18,7 @@ namespace ux {
 IUXMngCfg* ConfigManager();
 IUXMngGDI* GdiManager();
 IUXMngFrame* FrameManager();
+IUXMngMenu* MenuManager();
 // The GDI manager when something has made it already (no reference
 // added): controls repaint with it but do not make it.
 IUXMngGDI* GdiManagerIfMade();

@@ -14,6 +14,7 @@
 #include "MngCfg.h"
 #include "MngFrame.h"
 #include "MngGDI.h"
+#include "MngMenu.h"
 #include "WndDialog.h"
 #include "Controls.h"
 #include "zb_eng/UXEngine.h"
@@ -43,6 +44,7 @@ Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXMngCfg) return &CUXMngCfg::Create;
   if (clsid == CLSID_UXMngGDI) return &CUXMngGDI::Create;
   if (clsid == CLSID_UXMngFrame) return &CUXMngFrame::Create;
+  if (clsid == CLSID_UXMngMenu) return &CUXMngMenu::Create;
   if (clsid == CLSID_UXWndDialog) return &CUXWndDialog::Create;
   if (clsid == CLSID_UXCtlCell) return &CUXCtlCell::Create;
   if (clsid == CLSID_UXCtlButton) return &CUXCtlButton::Create;

@@ -7,6 +7,7 @@
 #include "EngineFixture.h"
 #include "platform/registry.h"
 #include "zb_eng/IUXMngCfg.h"
+#include "zb_eng/IUXMngMenu.h"
 #include "zb_eng/UXEngine.h"
 
 namespace {
@@ -156,6 +157,32 @@ TEST(EngineModule, ConfigurationAnswersThroughDispatch) {
   EXPECT_EQ(config->Invoke(77, DISPATCH_METHOD, &getParams, &result), DISP_E_MEMBERNOTFOUND);
   for (auto& v : set) VariantClear(&v);
   config->Release();
+}
+
+// The menu manager is one object that has no menu and takes no command:
+// a preset handle stays as it was.
+TEST(EngineModule, TheMenuManagerHasNoMenusAndRunsNoCommands) {
+  ASSERT_EQ(DllRegisterServer(), S_OK);
+  IUXMngMenu* menus = nullptr;
+  IUnknown* again = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_UXMngMenu, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngMenu,
+                             reinterpret_cast<void**>(&menus)),
+            S_OK);
+  ASSERT_EQ(CoCreateInstance(CLSID_UXMngMenu, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                             reinterpret_cast<void**>(&again)),
+            S_OK);
+  EXPECT_EQ(static_cast<IUnknown*>(menus), again);
+  HMENU menu = reinterpret_cast<HMENU>(intptr_t{0x1234});
+  EXPECT_EQ(menus->GetMenu(const_cast<char*>("main"), &menu), S_FALSE);
+  EXPECT_EQ(menu, reinterpret_cast<HMENU>(intptr_t{0x1234}));
+  EXPECT_EQ(menus->ExcuteMenu(nullptr, 100), S_FALSE);
+  EXPECT_EQ(menus->Load(nullptr), S_OK);
+  EXPECT_EQ(menus->UnLoad(), S_OK);
+  DISPID id = 0;
+  EXPECT_EQ(menus->GetIDsOfNames("ExcuteMenu", &id), S_OK);
+  EXPECT_EQ(id, 4);
+  again->Release();
+  menus->Release();
 }
 
 TEST(EngineModule, ClassesNotInThisBuildAreNotAvailable) {
