@@ -1,0 +1,106 @@
+#include <cstring>
+
+#include "EngineManager.h"
+#include "zb_eng/IUXControl.h"
+#include "zb_utl/ZBConfig.h"
+
+namespace {
+
+constexpr UINT kShutdownMessage = 8227;  // the strategy application's shutdown notice
+constexpr uintptr_t kSecondTimer = 4546; // the main frame's one-second timer
+
+char* Bytes(const char* text) { return const_cast<char*>(text); }
+
+}  // namespace
+
+int GetCfgInt(const char* section, const char* key, int defaultValue) {
+  zb_utl::EngineManager<IUXMngCfg> config(CLSID_UXMngCfg, IID_IUXMngCfg);
+  LONG value = defaultValue;
+  if (!config || config->GetCfgValue(Bytes(section), Bytes(key), &value) != S_OK) return defaultValue;
+  return value;
+}
+
+void SetCfgInt(const char* section, const char* key, int value) {
+  zb_utl::EngineManager<IUXMngCfg> config(CLSID_UXMngCfg, IID_IUXMngCfg);
+  if (config) config->SetCfgValue(Bytes(section), Bytes(key), value);
+}
+
+namespace {
+
+// Reads the configured text into `value` when the key exists; false when
+// the manager cannot be created.
+bool ReadText(const char* section, const char* key, std::string* value) {
+  zb_utl::EngineManager<IUXMngCfg> config(CLSID_UXMngCfg, IID_IUXMngCfg);
+  if (!config) return false;
+  BSTR text = nullptr;
+  if (config->GetCfgString(Bytes(section), Bytes(key), &text) == S_OK && text) *value = SjisFromBSTR(text);
+  SysFreeString(text);
+  return true;
+}
+
+}  // namespace
+
+CString GetCfgValue(const char* section, const char* key, const char* defaultValue) {
+  std::string value = defaultValue ? defaultValue : "";
+  ReadText(section, key, &value);
+  return CString(value);
+}
+
+int _GetCfgValue(const char* section, const char* key, char* out, const char* defaultValue, int size) {
+  std::string value = defaultValue ? defaultValue : "";
+  const bool made = ReadText(section, key, &value);
+  if (out) {
+    if (size < 0) {
+      std::memcpy(out, value.c_str(), value.size() + 1);
+    } else if (size > 0) {
+      const size_t n = std::min(value.size(), static_cast<size_t>(size - 1));
+      std::memcpy(out, value.data(), n);
+      out[n] = '\0';
+    }
+  }
+  return made ? 1 : 0;
+}
+
+void SetCfgValue(const char* section, const char* key, const char* value) {
+  zb_utl::EngineManager<IUXMngCfg> config(CLSID_UXMngCfg, IID_IUXMngCfg);
+  if (config) config->SetCfgString(Bytes(section), Bytes(key), Bytes(value));
+}
+
+int DeleteSection(const char* section) {
+  if (!section) return 1;
+  zb_utl::EngineManager<IUXMngCfg> config(CLSID_UXMngCfg, IID_IUXMngCfg);
+  if (config) config->DeleteSection(Bytes(section));
+  return 1;
+}
+
+CString GetString(const char* key) { return GetCfgValue("STR_CODE", key, ""); }
+
+int GetControl(IUXControl* control, const char* name, IUXControl** out) {
+  if (!control || !name || !out) return 0;
+  BSTR wide = SysAllocStringSjis(name);
+  IUnknown* found = nullptr;
+  const HRESULT hr = control->GetCtrl(wide, &found);
+  SysFreeString(wide);
+  if (hr != S_OK || !found) return 0;
+  const HRESULT queried = found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(out));
+  found->Release();
+  return queried == S_OK ? 1 : 0;
+}
+
+HWND GetMainHWnd() {
+  zb_utl::EngineManager<IUXMngFrame> frames(CLSID_UXMngFrame, IID_IUXMngFrame);
+  if (!frames) return nullptr;
+  HWND main = nullptr;
+  IUXControl* frame = nullptr;
+  frames->GetMainFrame(&main, &frame);
+  if (frame) frame->Release();
+  return main;
+}
+
+void CloseApp(HWND window, WPARAM code) {
+  HWND main = GetMainHWnd();
+  if (!main) return;
+  if (window) PostMessage(window, kShutdownMessage, code, 0);
+  KillTimer(main, kSecondTimer);
+  PostMessage(main, WM_CLOSE, 0, 0);
+}

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "UtlEngine.h"
+#include "platform/loader.h"
+#include "platform/win.h"
+#include "zb_eng/IUXMngCfg.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/UXEngine.h"
+#include "zb_utl/ZBConfig.h"
+#include "zb_utl/ZBNumber.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path g_folder;
+
+class UtlEngine : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    g_folder = fs::temp_directory_path() / ("zb_utl_" + std::to_string(::getpid()));
+    fs::remove_all(g_folder);
+    fs::create_directories(g_folder / "sys");
+    std::ofstream(g_folder / "sys" / "system.ini", std::ios::binary)
+        << "<section name=\"STR_CODE\">\n"
+           "  <item key=\"ERR_1023\" value=\"bad-character\"/>\n"
+           "  <item key=\"ERR_1045\" value=\"reserved-name\"/>\n"
+           "  <item key=\"ERR_1046\" value=\"ends-with-dot\"/>\n"
+           "</section>\n"
+           "<section name=\"Numbers\">\n"
+           "  <item key=\"count\" value=\"42\"/>\n"
+           "  <item key=\"word\" value=\"abc\"/>\n"
+           "  <item key=\"name\" value=\"USD/JPY\"/>\n"
+           "</section>\n";
+    registry_ = (g_folder / "registry").string();
+    setenv("QN_REGISTRY_FILE", registry_.c_str(), 1);
+    previous_ = platform::ModuleFolder();
+    platform::SetModuleFolder(g_folder.string());
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngCfg, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngCfg,
+                               reinterpret_cast<void**>(&config_)),
+              S_OK);
+    config_->Load();
+  }
+  void TearDown() override {
+    if (config_) config_->Release();
+    platform::SetModuleFolder(previous_);
+    fs::remove_all(g_folder);
+  }
+
+ private:
+  IUXMngCfg* config_ = nullptr;
+  std::string registry_, previous_;
+};
+
+[[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new UtlEngine);
+
+TEST(Configuration, TypedAccessWithDefaults) {
+  EXPECT_EQ(GetCfgInt("Numbers", "count", 7), 42);
+  EXPECT_EQ(GetCfgInt("Numbers", "missing", 7), 7);
+  EXPECT_EQ(GetCfgInt("Numbers", "word", 7), 0) << "text that is not a number reads as 0";
+  EXPECT_EQ(GetCfgValue("numbers", "NAME", "x"), CString("USD/JPY")) << "names ignore letter case";
+  EXPECT_EQ(GetCfgValue("Numbers", "missing", "fallback"), CString("fallback"));
+  EXPECT_EQ(GetCfgValue("Numbers", "missing", nullptr), CString(""));
+
+  char out[16] = {};
+  EXPECT_EQ(_GetCfgValue("Numbers", "name", out, "d"), 1);
+  EXPECT_STREQ(out, "USD/JPY");
+  char small[4];
+  EXPECT_EQ(_GetCfgValue("Numbers", "name", small, "d", sizeof small), 1);
+  EXPECT_STREQ(small, "USD") << "cut to the field";
+  EXPECT_EQ(_GetCfgValue("Numbers", "none", out, "dflt"), 1);
+  EXPECT_STREQ(out, "dflt");
+}
+
+TEST(Configuration, WritesAndSectionsAndTexts) {
+  SetCfgInt("UtlTest", "n", 15);
+  SetCfgValue("UtlTest", "t", "text");
+  EXPECT_EQ(GetCfgInt("UtlTest", "n", 0), 15);
+  EXPECT_EQ(GetCfgValue("UtlTest", "t", ""), CString("text"));
+  EXPECT_EQ(DeleteSection("UtlTest"), 1);
+  EXPECT_EQ(GetCfgValue("UtlTest", "t", "gone"), CString("gone"));
+  EXPECT_EQ(DeleteSection(nullptr), 1);
+  EXPECT_EQ(GetString("ERR_1023"), CString("bad-character"));
+  EXPECT_EQ(GetString("NO_SUCH_KEY"), CString(""));
+}
+
+TEST(Configuration, DatesUseTheConfiguredSeparator) {
+  SetCfgValue("SystemValue", "DateSeperator", "/.");
+  char out[11] = {};
+  _IntToDate(20240305, out);
+  EXPECT_STREQ(out, "2024/03/05") << "the first character of the setting";
+  char text[] = "2024-03-05";
+  _ConvertDateStr(text, 10);
+  EXPECT_STREQ(text, "2024/03/05");
+  DeleteSection("SystemValue");
+}
+
+// A top-level window that records the messages it gets.
+struct Recorder {
+  static std::vector<MSG>& Seen() {
+    static std::vector<MSG> seen;
+    return seen;
+  }
+  static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE || message == 8227) Seen().push_back(MSG{hwnd, message, wParam, lParam});
+    if (message == WM_CLOSE) return 0;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+  static HWND Make(const char* title) {
+    static bool registered = [] {
+      WNDCLASSA cls{};
+      cls.lpfnWndProc = &Recorder::Proc;
+      cls.lpszClassName = "ZbUtlRecorder";
+      return RegisterClassA(&cls) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    return CreateWindowExA(0, "ZbUtlRecorder", title, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  }
+};
+
+TEST(Controls, CloseAppPostsToTheWindowAndClosesTheMainFrame) {
+  HWND strategy = Recorder::Make("strategy");
+  HWND main = Recorder::Make("main");
+  Recorder::Seen().clear();
+
+  CloseApp(strategy, 9);
+  platform::PumpThreadMessages();
+  EXPECT_TRUE(Recorder::Seen().empty()) << "without a main frame nothing is posted";
+  EXPECT_EQ(GetMainHWnd(), nullptr);
+
+  IUXMngFrame* frames = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                             reinterpret_cast<void**>(&frames)),
+            S_OK);
+  frames->SetMainFrame(main, nullptr);
+  EXPECT_EQ(GetMainHWnd(), main);
+  SetTimer(main, 4546, 1000, nullptr);
+  CloseApp(strategy, 9);
+  EXPECT_FALSE(KillTimer(main, 4546)) << "the one-second timer is gone";
+  platform::PumpThreadMessages();
+  ASSERT_EQ(Recorder::Seen().size(), 2u);
+  EXPECT_EQ(Recorder::Seen()[0].hwnd, strategy);
+  EXPECT_EQ(Recorder::Seen()[0].message, 8227u);
+  EXPECT_EQ(Recorder::Seen()[0].wParam, 9u);
+  EXPECT_EQ(Recorder::Seen()[1].hwnd, main);
+  EXPECT_EQ(Recorder::Seen()[1].message, WM_CLOSE);
+
+  Recorder::Seen().clear();
+  CloseApp(nullptr, 0);
+  platform::PumpThreadMessages();
+  ASSERT_EQ(Recorder::Seen().size(), 1u) << "no window given: only the main frame closes";
+  frames->SetMainFrame(nullptr, nullptr);
+  frames->Release();
+  DestroyWindow(strategy);
+  DestroyWindow(main);
+}
+
+}  // namespace
+
+namespace utltest {
+const std::filesystem::path& ProgramFolder() { return g_folder; }
+}  // namespace utltest
