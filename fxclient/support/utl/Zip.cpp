@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,18 @@ bool LeavesFolder(const std::string& name) {
     at = end + 1;
   }
   return false;
+}
+
+// minizip refuses to open an archive without entries; such an archive is
+// nothing but its 22-byte end record, with no comment.
+bool IsEmptyArchive(const std::string& path) {
+  unsigned char record[23] = {};
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  const size_t n = std::fread(record, 1, sizeof record, file);
+  std::fclose(file);
+  return n == 22 && record[0] == 'P' && record[1] == 'K' && record[2] == 5 && record[3] == 6 && record[10] == 0 &&
+         record[11] == 0;
 }
 
 }  // namespace
@@ -195,7 +208,8 @@ bool CUnzipper::OpenZip(const char* archive) {
   if (!archive || !*archive) return false;
   const std::string path = Absolute(archive);
   unzip_ = unzOpen64(Native(path).c_str());
-  if (!unzip_) return false;
+  empty_ = !unzip_ && IsEmptyArchive(Native(path));
+  if (!unzip_ && !empty_) return false;
   const size_t dot = path.find_last_of('.');
   const size_t slash = path.find_last_of('\\');
   output_ = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
@@ -203,6 +217,7 @@ bool CUnzipper::OpenZip(const char* archive) {
 }
 
 void CUnzipper::CloseZip() {
+  empty_ = false;
   if (!unzip_) return;
   unzCloseCurrentFile(static_cast<unzFile>(unzip_));
   unzClose(static_cast<unzFile>(unzip_));
@@ -251,10 +266,10 @@ bool CUnzipper::ExtractCurrent(const std::string& folder, bool* refused) {
 }
 
 int CUnzipper::UnzipTo(const char* target) {
-  if (!unzip_) return 0;
+  if (!unzip_ && !empty_) return 0;
   std::string folder = target && *target ? Absolute(target) : output_;
   while (folder.size() > 1 && folder.back() == '\\') folder.pop_back();
-  if (!platform::MakeFolders(Native(folder), 0755)) return 0;
+  if (!platform::MakeFolders(Native(folder), 0755) || empty_) return 0;
   auto* unzip = static_cast<unzFile>(unzip_);
   if (unzGoToFirstFile(unzip) != UNZ_OK) return 0;
   bool refused = false;

@@ -55,5 +55,6 @@ class CUnzipper {
   bool ExtractCurrent(const std::string& folder, bool* refused);
 
   void* unzip_ = nullptr;
+  bool empty_ = false;  // an archive without entries, which minizip will not open
   std::string output_;  // the archive's path without its extension
 };
