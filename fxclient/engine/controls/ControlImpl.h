@@ -164,6 +164,35 @@ class ControlNode {
   std::vector<Child> children_;
 };
 
+// The control named "name" or "name[sub]" in the scope of `scope` (blanks
+// around the name and inside the sub-name do not count): the control with
+// a reference in *ppctl and, for a sub-name, what its SubQuery found in
+// *ppsub. E_FAIL when there is no scope or no such control, S_FALSE when
+// the sub-part is not found.
+inline HRESULT FindNamed(ControlNode* scope, BSTR bsName, IUnknown** ppctl, IUnknown** ppsub) {
+  *ppctl = nullptr;
+  *ppsub = nullptr;
+  if (!bsName || !scope) return E_FAIL;
+  const std::string full = SjisFromBSTR(bsName);
+  const size_t open = full.find('[');
+  std::string name = full.substr(0, open);
+  name.erase(0, name.find_first_not_of(" \t"));
+  name.erase(name.find_last_not_of(" \t") + 1);
+  ControlNode* found = scope->FindInScope(name);
+  if (!found) return E_FAIL;
+  *ppctl = found->Control();
+  (*ppctl)->AddRef();
+  if (open == std::string::npos) return S_OK;
+  std::string sub;
+  for (char c : full.substr(open + 1))
+    if (c != ' ' && c != '\t') sub += c;
+  if (sub.empty()) return S_OK;
+  BSTR wide = SysAllocStringSjis(sub);
+  const HRESULT hr = found->Control()->SubQuery(wide, ppsub);
+  SysFreeString(wide);
+  return hr == S_OK ? S_OK : S_FALSE;
+}
+
 // The engine node of a control, null for a foreign one.
 inline ControlNode* NodeOf(IUnknown* control) { return dynamic_cast<ControlNode*>(control); }
 
@@ -492,30 +521,9 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   // E_FAIL when there is no gateway or no such control, S_FALSE when the
   // sub-part is not found.
   HRESULT Lookup(BSTR bsName, IUnknown** ppctl, IUnknown** ppsub) {
-    *ppctl = nullptr;
-    *ppsub = nullptr;
-    if (!bsName) return E_FAIL;
-    const std::string full = SjisFromBSTR(bsName);
-    const size_t open = full.find('[');
-    std::string name = full.substr(0, open);
-    name.erase(0, name.find_first_not_of(" \t"));
-    name.erase(name.find_last_not_of(" \t") + 1);
-    ux::ControlNode* scope = this;
-    while (scope && !(scope != this && scope->IsGateway())) scope = scope->Container();
-    if (!scope) return E_FAIL;
-    ux::ControlNode* found = scope->FindInScope(name);
-    if (!found) return E_FAIL;
-    *ppctl = found->Control();
-    (*ppctl)->AddRef();
-    if (open == std::string::npos) return S_OK;
-    std::string sub;
-    for (char c : full.substr(open + 1))
-      if (c != ' ' && c != '\t') sub += c;
-    if (sub.empty()) return S_OK;
-    BSTR wide = SysAllocStringSjis(sub);
-    const HRESULT hr = found->Control()->SubQuery(wide, ppsub);
-    SysFreeString(wide);
-    return hr == S_OK ? S_OK : S_FALSE;
+    ux::ControlNode* scope = Container();
+    while (scope && !scope->IsGateway()) scope = scope->Container();
+    return ux::FindNamed(scope, bsName, ppctl, ppsub);
   }
 
   // The common drawing: background, border and content of the state.

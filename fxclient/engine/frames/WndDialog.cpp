@@ -139,7 +139,7 @@ HRESULT CUXWndDialog::QueryInterface(const IID& iid, void** object) {
 }
 
 HRESULT CUXWndDialog::LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) {
-  if (CUXControlImpl<IUXWndDialog>::LoadParam(pszKey, pszVal, pVoid) == S_OK) return S_FALSE;
+  if (CUXGateWayImpl<IUXWndDialog>::LoadParam(pszKey, pszVal, pVoid) == S_OK) return S_FALSE;
   if (!pszKey) return S_FALSE;
   const std::string key = pszKey;
   const std::string value = pszVal ? pszVal : "";
@@ -157,14 +157,7 @@ HRESULT CUXWndDialog::LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) {
     modal_ = platform::SameNameIgnoringCase(value, "true") ? 0 : 1;
     return S_OK;
   }
-  if (platform::SameNameIgnoringCase(key, "menu")) {
-    SetFrameMenu(pszVal);
-    return S_OK;
-  }
-  if (platform::SameNameIgnoringCase(key, "blend")) return put_AlphaBlend(std::atoi(value.c_str()));
-  if (platform::SameNameIgnoringCase(key, "drop-shadow"))
-    return put_DropShadow(platform::SameNameIgnoringCase(value, "true") ? VARIANT_TRUE : VARIANT_FALSE);
-  return S_FALSE;
+  return LoadWindowParam(pszKey, pszVal);
 }
 
 // The window carries the menu of that name, or none when the menu manager
@@ -180,92 +173,13 @@ HRESULT CUXWndDialog::SetFrameMenu(char* pszMnu) {
   return S_FALSE;
 }
 
-// The gate's own lookup: a name outside its scope is no interface of it.
-HRESULT CUXWndDialog::GetCtrl(BSTR bsName, IUnknown** ppctl) {
-  if (!ppctl) return E_POINTER;
-  *ppctl = nullptr;
-  const HRESULT hr = GetChildCtrl(bsName, ppctl);
-  return hr == S_OK ? S_OK : E_NOINTERFACE;
-}
-
-HRESULT CUXWndDialog::GetChildCtrl(BSTR bsName, IUnknown** ppctl) {
-  if (!ppctl) return E_POINTER;
-  *ppctl = nullptr;
-  if (!bsName) return S_FALSE;
-  ux::ControlNode* found = FindInScope(SjisFromBSTR(bsName));
-  if (!found) return S_FALSE;
-  *ppctl = found->Control();
-  (*ppctl)->AddRef();
-  return S_OK;
-}
-
-HRESULT CUXWndDialog::put_AlphaBlend(LONG value) {
-  alpha_ = value;
-  return S_OK;
-}
-
-HRESULT CUXWndDialog::get_DropShadow(VARIANT_BOOL* pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = dropShadow_;
-  return S_OK;
-}
-
-HRESULT CUXWndDialog::put_DropShadow(VARIANT_BOOL value) {
-  dropShadow_ = value;
-  return S_OK;
-}
-
-HRESULT CUXWndDialog::put_Import(BSTR value) {
-  import_.Set(value);
-  return S_OK;
-}
-
-HRESULT CUXWndDialog::RegistUICtrl(IUXControl* pObj, LONG* pnidx) {
-  if (!pObj || std::find(tabList_.begin(), tabList_.end(), pObj) != tabList_.end()) return S_OK;
-  tabList_.push_back(pObj);
-  if (pnidx) *pnidx = static_cast<LONG>(tabList_.size());
-  return S_OK;
-}
-
-HRESULT CUXWndDialog::RemoveUICtrl(IUXControl* pObj) {
-  std::erase(tabList_, pObj);
-  if (focused_ == pObj) focused_ = nullptr;
-  return S_OK;
-}
-
-// 200: a control of this dialog took the focus; Tab goes on after it.
-HRESULT CUXWndDialog::UpdateUICtrl(LONG nflag, IUXControl* pObj) {
-  if (nflag != 200) return S_OK;
-  const auto at = std::find(tabList_.begin(), tabList_.end(), pObj);
-  nextTab_ = at == tabList_.end() ? 0 : static_cast<size_t>(at - tabList_.begin()) + 1;
-  focused_ = pObj;
-  return S_OK;
-}
-
-// The next visible, enabled tab stop takes the focus; with a non-zero
-// start the search wraps around once.
-HRESULT CUXWndDialog::QueryFocus(LONG nstart) {
-  while (nextTab_ < tabList_.size()) {
-    IUXControl* candidate = tabList_[nextTab_++];
-    if (!candidate || candidate->IsState(NST_VISIBLE) != S_OK || candidate->IsState(NST_DISABLE) == S_OK) continue;
-    if (HostWindow() && !IsWindowVisible(HostWindow())) continue;
-    focused_ = candidate;
-    return S_OK;
-  }
-  nextTab_ = 0;
-  focused_ = nullptr;
-  return nstart ? QueryFocus(0) : S_FALSE;
-}
-
-// Tab (without the left Ctrl key) moves the focus; other keys go to the
-// children in their order (Enter released on a default button clicks it).
+// Tab (without the left Ctrl key) moves the focus; other messages go the
+// gateway's way (Enter released on a default button clicks it).
 HRESULT CUXWndDialog::PreTranslateMsg(MSG* pmsg) {
   if (!pmsg) return S_FALSE;
   if (pmsg->message == WM_KEYDOWN && pmsg->wParam == VK_TAB && !(GetKeyState(VK_LCONTROL) & 0x8000))
     return QueryFocus(1);
-  for (const Child& c : Children())
-    if (c.node->Control()->PreTranslateMsg(pmsg) == S_OK) return S_OK;
-  return S_FALSE;
+  return CUXGateWayImpl<IUXWndDialog>::PreTranslateMsg(pmsg);
 }
 
 HRESULT CUXWndDialog::QueryGroupSave(VARIANT_BOOL* psave) {

@@ -15,6 +15,7 @@
 #include "MngFrame.h"
 #include "MngGDI.h"
 #include "MngMenu.h"
+#include "CtlGate.h"
 #include "WndDialog.h"
 #include "Controls.h"
 #include "zb_eng/UXEngine.h"
@@ -48,6 +49,7 @@ Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXWndDialog) return &CUXWndDialog::Create;
   if (clsid == CLSID_UXCtlCell) return &CUXCtlCell::Create;
   if (clsid == CLSID_UXCtlButton) return &CUXCtlButton::Create;
+  if (clsid == CLSID_UXCtlGate) return &CUXCtlGate::Create;
   return nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "EngineHelpers.h"
 #include "MngFrame.h"
 #include "WndDialog.h"
+#include "zb_eng/IUXCtlGate.h"
 #include "platform/com/activeobject.h"
 #include "platform/com/enumunknown.h"
 #include "platform/mfc/app.h"
@@ -75,6 +76,19 @@ class ScreenFolder : public ::testing::Environment {
                    "<cell name=\"second\" left=\"150\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\"/>"
                    "<button name=\"ok\" left=\"200\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\" "
                    "style-ext=\"NCE_DEFBTN\" command-id=\"IDOK\"/></dialog>");
+    folder_->Write("scr/gates.zsx",
+                   "<dialog width=\"300\" height=\"120\">"
+                   "<button name=\"a\" left=\"0\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\"/>"
+                   "<export name=\"inner\" left=\"0\" top=\"30\" width=\"300\" height=\"60\">"
+                   "<data key=\"PRICE\" control=\"price\" style=\"EXP_INPUT|EXP_OUTPUT\"/>"
+                   "<data key=\"LOTS\" control=\"hidden\" style=\"EXP_OUTPUT|NOTAFLAG\"/>"
+                   "<data key=\"\" control=\"ignored\"/>"
+                   "<cell name=\"price\" left=\"0\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\"/>"
+                   "<button name=\"b\" left=\"60\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\"/>"
+                   "<button name=\"off\" left=\"120\" top=\"0\" width=\"50\" height=\"20\" "
+                   "state=\"NST_TABSTOP|NST_DISABLE\"/></export>"
+                   "<button name=\"c\" left=\"100\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\"/>"
+                   "<export name=\"slot\" left=\"0\" top=\"95\" width=\"100\" height=\"20\"/></dialog>");
     folder_->Write("scr/cancel.zsx", "<dialog width=\"10\" height=\"10\"/>");
     folder_->Write("scr/damaged.zsx", "<dialog width=\"10\"><cell>");
     folder_->Write("scr/empty.zsx", "<!-- nothing -->");
@@ -410,6 +424,80 @@ TEST_F(Screens, TabFollowsTheTabOrder) {
   LONG result = 0;
   dialog->DoModal(&result);
   EXPECT_EQ(result, IDOK);
+  dialog->Release();
+}
+
+// A gate nested in a dialog: its names are its own, it joins the gateway
+// tree, binds its export table and takes the focus after its gateway's own
+// tab stops; Import loads a screen into it.
+TEST_F(Screens, GatesNestScopesFocusAndImports) {
+  CUXWndDialog* dialog = Open("scr\\gates.zsx");
+  ASSERT_NE(dialog, nullptr);
+  IUXControl* inner = Find(dialog, "  inner ");
+  ASSERT_NE(inner, nullptr) << "a nested gate is found by its own name";
+  EXPECT_EQ(Find(dialog, "price"), nullptr) << "names inside a nested gate are its own";
+  IUXControl* price = Find(inner, "price");
+  ASSERT_NE(price, nullptr);
+  IUXControl* b = Find(price, "b");
+  EXPECT_NE(b, nullptr) << "a control finds its siblings in its gate";
+  EXPECT_EQ(Find(price, "a"), nullptr) << "but not the names of the enclosing gateway";
+  IUnknown* none = nullptr;
+  BSTR missing = SysAllocStringSjis("missing");
+  EXPECT_EQ(inner->GetCtrl(missing, &none), E_NOINTERFACE);
+  SysFreeString(missing);
+
+  IUXGateWay* gate = nullptr;
+  ASSERT_EQ(inner->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)), S_OK);
+  IUXGateWay* parent = nullptr;
+  EXPECT_EQ(gate->GetParentGate(&parent), S_OK);
+  EXPECT_EQ(static_cast<IUnknown*>(parent), static_cast<IUnknown*>(static_cast<IUXWndDialog*>(dialog)));
+  if (parent) parent->Release();
+  EXPECT_EQ(dialog->RemoveChildGate(gate), S_OK);
+  EXPECT_EQ(dialog->RemoveChildGate(gate), S_FALSE) << "only a registered gate is removed";
+  dialog->RegistChildGate(gate);
+
+  // The export table: keys with controls, a cell made for a missing one.
+  const auto& table = static_cast<CUXGateWayImpl<IUXCtlGate>*>(static_cast<IUXCtlGate*>(gate))->ExportTable();
+  ASSERT_EQ(table.size(), 2u) << "an empty key is ignored";
+  EXPECT_EQ(table[0].flags, EXP_INPUT | EXP_OUTPUT);
+  EXPECT_EQ(table[1].flags, EXP_OUTPUT) << "unknown keywords add nothing";
+  EXPECT_EQ(table[0].control, price);
+  IUXControl* hidden = Find(inner, "hidden");
+  ASSERT_NE(hidden, nullptr) << "an invisible cell holds the value of a missing control";
+  EXPECT_EQ(table[1].control, hidden);
+  EXPECT_EQ(hidden->IsState(NST_EXPORT), S_OK);
+  EXPECT_EQ(price->IsState(NST_EXPORT), S_OK);
+
+  // Tab: the dialog's own tab stops, then the gate's, then around.
+  std::vector<IUXControl*> seen;
+  for (int i = 0; i < 5; ++i) {
+    QTest::keyClick(Widget(dialog), Qt::Key_Tab);
+    seen.push_back(dialog->FocusedControl());
+  }
+  IUXControl* a = Find(dialog, "a");
+  IUXControl* c = Find(dialog, "c");
+  EXPECT_EQ(seen, (std::vector<IUXControl*>{a, c, price, b, a}));
+
+  // Import loads a screen into the gate.
+  IUXControl* slot = Find(dialog, "slot");
+  ASSERT_NE(slot, nullptr);
+  IUXGateWay* slotGate = nullptr;
+  ASSERT_EQ(slot->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&slotGate)), S_OK);
+  BSTR part = SysAllocStringSjis("scr\\part.zsx");
+  EXPECT_EQ(slotGate->put_Import(part), S_OK);
+  SysFreeString(part);
+  IUXControl* imported = Find(slot, "inner");
+  EXPECT_NE(imported, nullptr) << "the imported part is in the gate's scope";
+  BSTR import = nullptr;
+  slotGate->get_Import(&import);
+  EXPECT_EQ(SjisFromBSTR(import), "scr\\part.zsx");
+  SysFreeString(import);
+
+  for (IUXControl* control : {inner, price, b, hidden, a, c, slot, imported})
+    if (control) control->Release();
+  slotGate->Release();
+  gate->Release();
+  dialog->EndDialogEx(IDCANCEL);
   dialog->Release();
 }
 

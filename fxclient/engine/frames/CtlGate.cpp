@@ -1,0 +1,50 @@
+#include "CtlGate.h"
+
+#include "zb_eng/IUXMngFrame.h"
+
+template <>
+const IID& CUXControlImpl<IUXCtlGate>::InterfaceId() {
+  return IID_IUXCtlGate;
+}
+
+HRESULT CUXCtlGate::Create(IUnknown** object) {
+  if (!object) return E_POINTER;
+  auto* gate = new CUXCtlGate;
+  BSTR gdi = SysAllocStringSjis("export");
+  gate->put_GDI(gdi);
+  SysFreeString(gdi);
+  *object = static_cast<IUXCtlGate*>(gate);
+  return S_OK;
+}
+
+CUXCtlGate::~CUXCtlGate() { Fire(ux::kEventDestroy, {}); }
+
+HRESULT CUXCtlGate::QueryInterface(const IID& iid, void** object) {
+  if (!object) return E_POINTER;
+  if (iid == IID_IUXWindow || iid == IID_IUXGateWay) {
+    *object = static_cast<IUXCtlGate*>(this);
+    AddRef();
+    return S_OK;
+  }
+  return CUXGateWayImpl<IUXCtlGate>::QueryInterface(iid, object);
+}
+
+// The window attributes after the common ones; a gate has none of its own.
+HRESULT CUXCtlGate::LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) {
+  if (CUXGateWayImpl<IUXCtlGate>::LoadParam(pszKey, pszVal, pVoid) == S_OK) return S_FALSE;
+  return pszKey ? LoadWindowParam(pszKey, pszVal) : S_FALSE;
+}
+
+// The screen file below the program folder is loaded into this gate; the
+// load's result is not the caller's concern.
+HRESULT CUXCtlGate::put_Import(BSTR value) {
+  const std::string name = SjisFromBSTR(value);
+  import_.Set(value);
+  if (IUXMngFrame* frames = ux::FrameManager()) {
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + name);
+    frames->LoadLib(path, static_cast<IUXCtlGate*>(this), nullptr, nullptr, nullptr, nullptr);
+    SysFreeString(path);
+    frames->Release();
+  }
+  return S_OK;
+}

@@ -1,0 +1,339 @@
+#pragma once
+// What every gateway shares (the gate control and the frames): its screen
+// properties, the scope its names are found in, the gateway tree, the tab
+// order through its own tab stops and its child gateways, the animated
+// controls and the export table read from its "data" elements.
+//
+// The lists hold plain pointers: controls and gateways remove themselves
+// before they go.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ControlImpl.h"
+#include "platform/sjis.h"
+#include "zb_eng/IUXWindow.h"
+#include "zb_eng/UXEngine.h"
+
+namespace ux {
+
+// The side of a gateway its parent and children reach without knowing its
+// class.
+class GateLink {
+ public:
+  // The parent gateway goes first: the child forgets it.
+  virtual void ForgetParent() = 0;
+  // The control that holds the focus in this gateway or, when the focus
+  // lies in a child gateway, in that one; null for none.
+  virtual IUXControl* FocusedControl() = 0;
+
+ protected:
+  ~GateLink() = default;
+};
+
+inline GateLink* LinkOf(IUXGateWay* gate) { return dynamic_cast<GateLink*>(gate); }
+
+// One "data" element of a gateway: the export key bound to a control.
+struct ExportEntry {
+  LONG flags = 0;  // EXP_ bits
+  std::string key;
+  std::string controlName;
+  IUXControl* control = nullptr;  // resolved when the gateway is created
+};
+
+}  // namespace ux
+
+template <class Iface>
+class CUXGateWayImpl : public CUXControlImpl<Iface>, public ux::GateLink {
+  using Base = CUXControlImpl<Iface>;
+
+ public:
+  // ---- IUXControl ----
+  // Names are found in this gateway's own scope; a name it does not hold
+  // is no interface of it.
+  HRESULT GetCtrl(BSTR bsName, IUnknown** ppctl) override {
+    if (!ppctl) return E_POINTER;
+    IUnknown* sub = nullptr;
+    const HRESULT hr = ux::FindNamed(this, bsName, ppctl, &sub);
+    if (hr == E_FAIL) return E_NOINTERFACE;
+    if (hr != S_OK) return hr;
+    if (sub) {
+      (*ppctl)->Release();
+      *ppctl = sub;
+    }
+    return S_OK;
+  }
+  // The export table is bound before the children are created.
+  HRESULT OnCreate() override {
+    if (this->State() & NST_CREATED) return S_FALSE;
+    BindExportTable();
+    return Base::OnCreate();
+  }
+  // "onpretransemsg" first; unless a handler took the message, the
+  // children in their order.
+  HRESULT PreTranslateMsg(MSG* pmsg) override {
+    if (!pmsg) return S_FALSE;
+    if (this->Fire(1115, {reinterpret_cast<intptr_t>(pmsg)})) return S_OK;
+    for (const auto& c : this->Children())
+      if (c.node->Control()->PreTranslateMsg(pmsg) == S_OK) return S_OK;
+    return S_FALSE;
+  }
+  bool IsGateway() const override { return true; }
+
+  // ---- IUXWindow: the values a windowed control keeps ----
+  HRESULT get_AlphaBlend(LONG* pVal) override { return Get(alpha_, pVal); }
+  HRESULT put_AlphaBlend(LONG value) override {
+    alpha_ = value;
+    return S_OK;
+  }
+  HRESULT get_DropShadow(VARIANT_BOOL* pVal) override {
+    if (!pVal) return E_POINTER;
+    *pVal = dropShadow_;
+    return S_OK;
+  }
+  HRESULT put_DropShadow(VARIANT_BOOL value) override {
+    dropShadow_ = value;
+    return S_OK;
+  }
+
+  // ---- IUXGateWay ----
+  HRESULT get_Import(BSTR* pVal) override { return import_.CopyTo(pVal); }
+  // Records the name; the gate control loads the screen as well.
+  HRESULT put_Import(BSTR value) override {
+    import_.Set(value);
+    return S_OK;
+  }
+  HRESULT get_Virtual(LONG* pVal) override { return Get(virtual_, pVal); }
+  HRESULT put_Virtual(LONG value) override {
+    virtual_ = value;
+    return S_OK;
+  }
+  HRESULT get_FilePath(BSTR* pVal) override { return filePath_.CopyTo(pVal); }
+  HRESULT put_FilePath(BSTR value) override {
+    filePath_.Set(value);
+    return S_OK;
+  }
+  HRESULT get_MsgGroup(BSTR* pVal) override { return msgGroup_.CopyTo(pVal); }
+  HRESULT put_MsgGroup(BSTR value) override {
+    msgGroup_.Set(value);
+    return S_OK;
+  }
+  HRESULT RegistChildGate(IUXGateWay* punk) override {
+    childGates_.push_back(punk);
+    return S_OK;
+  }
+  HRESULT RemoveChildGate(IUXGateWay* punk) override { return RemoveFirst(&childGates_, punk); }
+  HRESULT UpdateExportData(IUXControl*) override { return S_OK; }
+  HRESULT SendExportMsg(LONG, void*, IUXGateWay*) override { return E_NOTIMPL; }
+  // A control joins the tab order once; its index is its one-based place.
+  HRESULT RegistUICtrl(IUXControl* pObj, LONG* pnidx) override {
+    if (std::find(tabList_.begin(), tabList_.end(), pObj) != tabList_.end()) return S_OK;
+    tabList_.push_back(pObj);
+    if (pnidx) *pnidx = static_cast<LONG>(tabList_.size());
+    return S_OK;
+  }
+  HRESULT RemoveUICtrl(IUXControl* pObj) override {
+    std::erase(tabList_, pObj);
+    if (focused_ == pObj) focused_ = nullptr;
+    return S_OK;
+  }
+  // The focus path: 100 a child gateway holds the focus, 200 a control of
+  // this gateway does, 300 forget it. Every code but 300 is told to the
+  // enclosing gateway as "this child holds the focus".
+  HRESULT UpdateUICtrl(LONG nflag, IUXControl* pObj) override {
+    if (nflag == 300) {
+      ResetChildFocus();
+      nextTab_ = nextGate_ = 0;
+      focusInChild_ = false;
+      focused_ = nullptr;
+      return S_OK;
+    }
+    if (nflag == 100) {
+      nextTab_ = 0;
+      const auto at = std::find_if(childGates_.begin(), childGates_.end(),
+                                   [&](IUXGateWay* gate) { return static_cast<IUXControl*>(gate) == pObj; });
+      nextGate_ = at == childGates_.end() ? -1 : static_cast<int>(at - childGates_.begin());
+      focusInChild_ = true;
+      focused_ = nullptr;
+    } else if (nflag == 200) {
+      ResetChildFocus();
+      const auto at = std::find(tabList_.begin(), tabList_.end(), pObj);
+      nextTab_ = at == tabList_.end() ? 0 : static_cast<size_t>(at - tabList_.begin()) + 1;
+      nextGate_ = 0;
+      focusInChild_ = false;
+      focused_ = pObj;
+    }
+    if (parentGate_ && parentGate_ != Self()) parentGate_->UpdateUICtrl(100, Self());
+    return S_OK;
+  }
+  // The next visible, enabled tab stop of this gateway takes the focus,
+  // then the child gateways' in their order; with a non-zero start the
+  // search wraps around once.
+  HRESULT QueryFocus(LONG nstart) override {
+    if (!focusInChild_) {
+      while (nextTab_ < tabList_.size()) {
+        IUXControl* candidate = tabList_[nextTab_++];
+        if (!Focusable(candidate)) continue;
+        UpdateUICtrl(200, candidate);
+        return S_OK;
+      }
+    }
+    for (; nextGate_ >= 0 && static_cast<size_t>(nextGate_) < childGates_.size(); ++nextGate_) {
+      IUXGateWay* child = childGates_[nextGate_];
+      if (Focusable(child) && child->QueryFocus(0) == S_OK) return S_OK;
+    }
+    nextTab_ = nextGate_ = 0;
+    focusInChild_ = false;
+    focused_ = nullptr;
+    return nstart ? QueryFocus(0) : S_FALSE;
+  }
+  HRESULT MakeDragData(void*) override { return E_NOTIMPL; }
+  HRESULT GetParentGate(IUXGateWay** pgate) override {
+    if (!pgate) return E_POINTER;
+    *pgate = parentGate_;
+    if (parentGate_) parentGate_->AddRef();
+    return S_OK;
+  }
+  HRESULT SendDropMsg(void*, IUXGateWay*, IUXControl*, IUXControl*) override { return E_NOTIMPL; }
+  HRESULT RegistAnimateCtrl(IUXControl* pctl) override {
+    animated_.push_back(pctl);
+    return S_OK;
+  }
+  HRESULT RemoveAnimateCtrl(IUXControl* pctl) override { return RemoveFirst(&animated_, pctl); }
+  // The first child looks the name up (in this gateway's scope); S_FALSE
+  // for a gateway without children.
+  HRESULT GetChildCtrl(BSTR bsName, IUnknown** ppctl) override {
+    if (!ppctl) return E_POINTER;
+    *ppctl = nullptr;
+    if (this->Children().empty()) return S_FALSE;
+    return this->Children().front().node->Control()->GetCtrl(bsName, ppctl);
+  }
+
+  // ---- GateLink ----
+  void ForgetParent() override { parentGate_ = nullptr; }
+  IUXControl* FocusedControl() override {
+    if (!focusInChild_) return focused_;
+    if (nextGate_ < 0 || static_cast<size_t>(nextGate_) >= childGates_.size()) return nullptr;
+    ux::GateLink* child = ux::LinkOf(childGates_[nextGate_]);
+    return child ? child->FocusedControl() : nullptr;
+  }
+
+  const std::vector<ux::ExportEntry>& ExportTable() const { return exportTable_; }
+
+ protected:
+  CUXGateWayImpl() = default;
+  // Leaves the gateway tree: the parent forgets this child, the children
+  // their parent.
+  ~CUXGateWayImpl() override {
+    if (parentGate_) parentGate_->RemoveChildGate(Self());
+    for (IUXGateWay* child : childGates_)
+      if (ux::GateLink* link = ux::LinkOf(child)) link->ForgetParent();
+  }
+
+  // The "data" elements fill the export table; then the gateway joins the
+  // tree under its enclosing gateway.
+  HRESULT OnLoadComplete(CComNode* pVoid) override {
+    for (CComNode* child = pVoid ? pVoid->getChildNode() : nullptr; child; child = child->getNextNode()) {
+      if (child->getTagName().compNoCase("data") != 0) continue;
+      ux::ExportEntry entry;
+      entry.key = ux::AttributeValue(child->getParam("key")());
+      if (entry.key.empty()) continue;
+      entry.controlName = ux::AttributeValue(child->getParam("control")());
+      int32_t flags = 0;
+      ux::ParseFlagNames(ux::AttributeValue(child->getParam("style")()).c_str(), &flags, ux::kExportKeywords);
+      entry.flags = flags;
+      exportTable_.push_back(entry);
+    }
+    IUXGateWay* parent = nullptr;
+    if (!parentGate_ && this->GetGateCtrl(&parent) == S_OK && parent) {
+      parentGate_ = parent;
+      parent->Release();  // the tree holds no references
+      parentGate_->RegistChildGate(Self());
+    }
+    return S_OK;
+  }
+
+  // The attributes every windowed control takes after the common ones:
+  // "menu", "blend" and "drop-shadow"; S_FALSE for any other.
+  HRESULT LoadWindowParam(const char* key, char* value) {
+    const std::string text = value ? value : "";
+    if (platform::SameNameIgnoringCase(key, "menu")) {
+      this->SetFrameMenu(value);
+      return S_OK;
+    }
+    if (platform::SameNameIgnoringCase(key, "blend")) return this->put_AlphaBlend(std::atoi(text.c_str()));
+    if (platform::SameNameIgnoringCase(key, "drop-shadow"))
+      return this->put_DropShadow(platform::SameNameIgnoringCase(text, "true") ? VARIANT_TRUE : VARIANT_FALSE);
+    return S_FALSE;
+  }
+
+  static HRESULT Get(LONG value, LONG* out) {
+    if (!out) return E_POINTER;
+    *out = value;
+    return S_OK;
+  }
+  IUXGateWay* Self() { return static_cast<IUXGateWay*>(this); }
+
+  ux::OwnedText import_, filePath_, msgGroup_;
+  LONG virtual_ = 0;
+  LONG alpha_ = 255;
+  VARIANT_BOOL dropShadow_ = VARIANT_FALSE;
+
+ private:
+  template <class T>
+  static HRESULT RemoveFirst(std::vector<T*>* list, T* item) {
+    const auto at = std::find(list->begin(), list->end(), item);
+    if (at == list->end()) return S_FALSE;
+    list->erase(at);
+    return S_OK;
+  }
+  // A control or gateway that can take the focus: visible, enabled, in a
+  // shown window.
+  static bool Focusable(IUXControl* control) {
+    if (!control || control->IsState(NST_VISIBLE) != S_OK || control->IsState(NST_DISABLE) == S_OK) return false;
+    ux::ControlNode* node = ux::NodeOf(control);
+    HWND window = node ? node->HostWindow() : nullptr;
+    return !window || IsWindowVisible(window);
+  }
+  void ResetChildFocus() {
+    if (nextGate_ < 0 || static_cast<size_t>(nextGate_) >= childGates_.size()) return;
+    if (IUXGateWay* child = childGates_[nextGate_]; child != Self()) child->UpdateUICtrl(300, nullptr);
+  }
+  // Every entry gets its control; a name the screen does not hold gets an
+  // invisible cell of that name, so the value has a place. The controls
+  // report their value changes from then on.
+  void BindExportTable() {
+    for (ux::ExportEntry& entry : exportTable_) {
+      IUnknown* found = nullptr;
+      BSTR name = SysAllocStringSjis(entry.controlName);
+      const HRESULT hr = GetCtrl(name, &found);
+      SysFreeString(name);
+      if (hr != S_OK || !found) {
+        found = ux::CreateEngineObject(CLSID_UXCtlCell);
+        ux::ControlNode* cell = ux::NodeOf(found);
+        if (!cell) {
+          if (found) found->Release();
+          continue;
+        }
+        this->AddChild(cell, entry.controlName, RECT{0, 0, 0, 0});
+      }
+      IUXControl* control = nullptr;
+      found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+      found->Release();
+      if (!control) continue;
+      entry.control = control;
+      control->Modify_State(0, NST_EXPORT);
+      control->Release();  // the control belongs to its container
+    }
+  }
+
+  std::vector<ux::ExportEntry> exportTable_;
+  std::vector<IUXGateWay*> childGates_;
+  std::vector<IUXControl*> tabList_;
+  std::vector<IUXControl*> animated_;
+  IUXGateWay* parentGate_ = nullptr;
+  size_t nextTab_ = 0;
+  int nextGate_ = 0;
+  bool focusInChild_ = false;
+  IUXControl* focused_ = nullptr;
+};
