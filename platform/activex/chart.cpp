@@ -89,9 +89,6 @@ class ChartHost : public QWidget {
 
 }  // namespace
 
-ChartControl::ChartControl() = default;
-ChartControl::~ChartControl() = default;
-
 ChartControl* ChartControl::Install(CWnd* wnd) {
   QWidget* w = wnd ? wnd->GetWidget() : nullptr;
   if (!w) return nullptr;

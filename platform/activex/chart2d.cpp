@@ -1,17 +1,33 @@
-// Flat charts of the chart control: the plot mapping shared by painting and
-// the pixel conversions of the series, and the painting of lines, bars,
-// areas and points with their axes, titles and legend.
+// Flat charts of the chart control: the plot mapping (where the plot sits
+// and the ranges of its axes), the zoom, and the plot on Qt Charts that
+// paints lines, bars, areas and points with their axes, titles and legend
+// and gives the series their value/pixel conversions.
 #include <QFont>
 #include <QFontMetrics>
+#include <QGraphicsLayout>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QStackedBarSeries>
+#include <QtCharts/QValueAxis>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/activex/chart.h"
@@ -189,11 +205,11 @@ void ChartControl::ZoomRelease(LONG button, int x, int y) {
   }
   Zoom z;
   z.on = true;
-  z.xLo = m.XValue(left);
-  z.xHi = m.XValue(right);
+  z.xLo = XOfPixel(left);
+  z.xHi = XOfPixel(right);
   for (int a = 0; a < 2; ++a) {
-    z.yLo[a] = m.YValue(bottom, a);
-    z.yHi[a] = m.YValue(top, a);
+    z.yLo[a] = YOfPixel(bottom, a);
+    z.yHi[a] = YOfPixel(top, a);
   }
   zoom_ = z;
   Repaint();
@@ -279,76 +295,283 @@ ChartMapping ChartControl::MappingAt(int width, int height) const {
   return m;
 }
 
+
+// ---- the plot on Qt Charts
+
 namespace {
 
-class FlatPainter {
- public:
-  FlatPainter(const ChartControl& chart, QPainter& p, int width, int height)
-      : chart_(chart), p_(p), w_(width), h_(height), m_(chart.MappingAt(width, height)) {}
+constexpr QRgb kWall = qRgb(255, 255, 255), kFrame = qRgb(128, 128, 128), kGrid = qRgb(224, 224, 224),
+               kLabels = qRgb(96, 96, 96);
 
-  void Paint() {
-    p_.fillRect(0, 0, w_, h_, Colour(chart_.GetBackColor()));
-    p_.setRenderHint(QPainter::Antialiasing, false);
-    // The plot's wall and grid.
-    p_.fillRect(QRect(m_.left, m_.top, m_.right - m_.left, m_.bottom - m_.top), QColor(255, 255, 255));
-    ValueAxis(0, chart_.FindAxis(kAxisLeft));
-    if (HasRightAxis(chart_)) ValueAxis(1, chart_.FindAxis(kAxisRight));
-    BottomAxis();
-    p_.setClipRect(QRect(m_.left, m_.top, m_.right - m_.left + 1, m_.bottom - m_.top + 1));
-    Stack stack;
-    for (LONG i = 0; i < chart_.SeriesCount(); ++i) {
-      const ChartSeriesModel* s = chart_.Series(i);
+// The range an axis spans edge to edge so that lo..hi sits `pad` pixels
+// inside both ends of a plot `pixels` wide.
+std::pair<double, double> PaddedRange(double lo, double hi, double pixels, double pad) {
+  const double inner = std::max(1.0, pixels - 2 * pad);
+  const double perPixel = (hi - lo) / inner;
+  return {lo - pad * perPixel, hi + pad * perPixel};
+}
+
+bool SameMapping(const ChartMapping& a, const ChartMapping& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom && a.xLo == b.xLo &&
+         a.xHi == b.xHi && a.yLo[0] == b.yLo[0] && a.yHi[0] == b.yHi[0] && a.yLo[1] == b.yLo[1] &&
+         a.yHi[1] == b.yHi[1] && a.xPad == b.xPad && a.yPad == b.yPad;
+}
+
+// Qt Charts keeps one label per text on a category axis; repeated texts
+// (two trades closed on one day) get zero-width spaces so each keeps its place.
+class UniqueLabels {
+ public:
+  QString operator()(const QString& text) {
+    const int seen = seen_[text]++;
+    return seen == 0 ? text : text + QString(seen, QChar(0x200B));
+  }
+
+ private:
+  std::map<QString, int> seen_;
+};
+
+// The category axis with a label at each of the values, ticks and grid
+// lines there too.
+void LabelAt(QCategoryAxis* axis, double lo, double hi, const std::vector<std::pair<double, QString>>& labels) {
+  for (const QString& old : axis->categoriesLabels()) axis->remove(old);
+  axis->setStartValue(lo);
+  UniqueLabels unique;
+  for (const auto& [value, text] : labels) axis->append(unique(text), value);
+  axis->setRange(lo, hi);
+}
+
+// A pointer as the scatter series' marker: the fill with a darker border, in
+// a square image of `side` pixels centred on the point.
+QImage PointerImage(LONG style, double r, const QColor& fill, int side) {
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setBrush(fill);
+  p.setPen(QPen(fill.darker(150), 1));
+  const QPointF c(side / 2.0, side / 2.0);
+  switch (style) {
+    case kPointerCircle:
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.drawEllipse(c, r, r);
+      break;
+    case kPointerTriangle: p.drawPolygon(QPolygonF({c + QPointF(0, -r), c + QPointF(r, r), c + QPointF(-r, r)})); break;
+    case kPointerDownTriangle:
+      p.drawPolygon(QPolygonF({c + QPointF(0, r), c + QPointF(r, -r), c + QPointF(-r, -r)}));
+      break;
+    default: p.drawRect(QRectF(c - QPointF(r, r), c + QPointF(r, r))); break;
+  }
+  return image;
+}
+
+}  // namespace
+
+// One Qt Charts chart per control, in a scene of its own, kept between
+// paintings: painting puts the series on it, and the value/pixel
+// conversions of the series read its axes, so both agree to the pixel.
+// The plot area and the axis ranges come from the control's mapping; the
+// chart draws the wall, grid, axes with their labels and titles, the
+// header, the legend and the series. Series of the control that Qt Charts
+// cannot draw as one series become several: points of each colour are a
+// scatter series, each colour of a bar series is a bar set.
+class FlatPlot {
+ public:
+  FlatPlot() : chart_(new QChart) {
+    scene_.addItem(chart_);
+    chart_->setBackgroundRoundness(0);
+    chart_->setDropShadowEnabled(false);
+    chart_->setMargins(QMargins(4, 4, 4, 4));
+    chart_->layout()->setContentsMargins(0, 0, 0, 0);
+    // The plot's wall and frame lie under the chart, which draws no
+    // background of its own: Qt Charts places its plot-area background only in a layout
+    // of its own making, and the plot here sits where the control puts it.
+    chart_->setBackgroundVisible(false);
+    chart_->setPlotAreaBackgroundVisible(false);
+    wall_ = scene_.addRect(QRectF(), QPen(QColor(kFrame), 1), QColor(kWall));
+    wall_->setZValue(-1);
+    QLegend* legend = chart_->legend();
+    legend->setAlignment(Qt::AlignBottom);
+    legend->setMarkerShape(QLegend::MarkerShapeRectangle);
+    legend->setBackgroundVisible(false);
+    legend->setLabelColor(Qt::black);
+    for (QCategoryAxis*& axis : axes_) {
+      axis = new QCategoryAxis;
+      axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+      axis->setLinePen(QPen(QColor(kFrame), 1));
+      axis->setLabelsColor(QColor(kLabels));
+      axis->setGridLinePen(QPen(QColor(kGrid), 1));
+      axis->setTitleBrush(Qt::black);
+      axis->setTruncateLabels(false);
+    }
+    chart_->addAxis(axes_[kBottom], Qt::AlignBottom);
+    chart_->addAxis(axes_[kLeft], Qt::AlignLeft);
+    chart_->addAxis(axes_[kRight], Qt::AlignRight);
+    for (int a : {kRight, kBottom}) axes_[a]->setGridLineVisible(false);
+    // A series without points on each value axis: the conversions' handle.
+    for (int a = 0; a < 2; ++a) {
+      anchors_[a] = new QLineSeries;
+      Attach(anchors_[a], a);
+    }
+  }
+
+  // Value to client pixel and back on a value axis (0 left, 1 right).
+  QPointF Position(const ChartMapping& m, double x, double y, int axis) {
+    Fit(m);
+    return chart_->mapToPosition(QPointF(x, y), anchors_[axis == 1 ? 1 : 0]);
+  }
+  QPointF Value(const ChartMapping& m, double x, double y, int axis) {
+    Fit(m);
+    return chart_->mapToValue(QPointF(x, y), anchors_[axis == 1 ? 1 : 0]);
+  }
+
+  QImage Paint(const ChartControl& chart, int width, int height) {
+    const ChartMapping m = chart.MappingAt(width, height);
+    Clear();
+    Header(chart);
+    ValueAxis(m, 0, chart.FindAxis(kAxisLeft));
+    ValueAxis(m, 1, chart.FindAxis(kAxisRight));
+    // Hidden, the right axis still maps for the conversions.
+    axes_[kRight]->setVisible(HasRightAxis(chart));
+    BottomAxis(chart, m);
+    Bars(chart);
+    for (LONG i = 0; i < chart.SeriesCount(); ++i) {
+      const ChartSeriesModel* s = chart.Series(i);
       if (!s->active || s->points.empty()) continue;
       switch (s->kind) {
-        case kChartBar: Bars(*s, stack); break;
         case kChartArea: Area(*s); break;
         case kChartLine: Line(*s); break;
         case kChartPoint: Pointers(*s); break;
         default: break;
       }
     }
-    p_.setClipping(false);
-    p_.setPen(QPen(QColor(128, 128, 128), 1));
-    p_.setBrush(Qt::NoBrush);
-    p_.drawRect(QRect(m_.left, m_.top, m_.right - m_.left, m_.bottom - m_.top));
-    Titles();
-    Legend();
+    // The legend's entries: a series without points for each, its marker a
+    // swatch of the series' colour.
+    for (const ChartSeriesModel* s : LegendEntries(chart)) {
+      const COLORREF c = s->kind == kChartLine && s->linePen.colour != kChartNoColour ? s->linePen.colour : s->colour;
+      auto* entry = new QScatterSeries;
+      entry->setName(platform::FromSjis(s->title));
+      entry->setMarkerSize(16);
+      QImage swatch(16, 16, QImage::Format_ARGB32_Premultiplied);
+      swatch.fill(Qt::transparent);
+      QPainter(&swatch).fillRect(QRect(0, 4, 16, 9), Colour(c));
+      entry->setLightMarker(swatch);
+      Add(entry, *s);
+      entries_.insert(entry);
+    }
+    Legend(chart);
+    // The header and the legend take their places in a layout of Qt Charts'
+    // own; then the plot goes where the control's mapping puts it.
+    chart_->resize(width, height);
+    chart_->setPlotArea(QRectF());
+    Relayout();
+    fitted_ = false;
+    Fit(m);
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Colour(chart.GetBackColor()));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    scene_.setSceneRect(0, 0, width, height);
+    scene_.render(&p, QRectF(0, 0, width, height), QRectF(0, 0, width, height));
+    return image;
   }
 
  private:
-  void ValueAxis(int a, const ChartAxisModel* axis) {
-    const double step = NiceStep(m_.yHi[a] - m_.yLo[a], 6);
-    p_.setFont(FontOf(axis ? axis->labelFont : ChartFontSpec(), 8));
-    const QFontMetrics fm(p_.font());
-    for (double v = std::ceil(m_.yLo[a] / step - 1e-9) * step; v <= m_.yHi[a] + step * 1e-6; v += step) {
-      const int y = static_cast<int>(std::lround(m_.Y(v, a)));
-      if (a == 0 && (!axis || axis->gridVisible)) {
-        p_.setPen(QPen(QColor(224, 224, 224), 1));
-        p_.drawLine(m_.left, y, m_.right, y);
-      }
-      p_.setPen(QPen(QColor(96, 96, 96), 1));
-      const QString text = Number(v);
-      if (a == 0) {
-        p_.drawLine(m_.left - 4, y, m_.left, y);
-        p_.drawText(QRect(m_.left - 60, y - 8, 54, 16), Qt::AlignRight | Qt::AlignVCenter, text);
-      } else {
-        p_.drawLine(m_.right, y, m_.right + 4, y);
-        p_.drawText(QRect(m_.right + 6, y - 8, 60, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
-      }
-    }
-    (void)fm;
+  enum { kLeft = 0, kRight = 1, kBottom = 2 };
+
+  void Attach(QAbstractSeries* series, int axis) {
+    chart_->addSeries(series);
+    series->attachAxis(axes_[kBottom]);
+    series->attachAxis(axes_[axis == 1 ? kRight : kLeft]);
   }
 
-  // The bottom axis: point labels of the first active series that has them,
-  // else numbers at whole steps.
-  void BottomAxis() {
-    const ChartAxisModel* axis = chart_.FindAxis(kAxisBottom);
-    p_.setFont(FontOf(axis ? axis->labelFont : ChartFontSpec(), 8));
-    const QFontMetrics fm(p_.font());
-    p_.setPen(QPen(QColor(96, 96, 96), 1));
+  // Puts the plot area and the axis ranges of a mapping on the chart.
+  void Fit(const ChartMapping& m) {
+    if (fitted_ && SameMapping(m, fitted_mapping_)) return;
+    const double w = m.right - m.left, h = m.bottom - m.top;
+    const auto [xLo, xHi] = PaddedRange(m.xLo, m.xHi, w, m.xPad);
+    axes_[kBottom]->setRange(xLo, xHi);
+    for (int a = 0; a < 2; ++a) {
+      const auto [lo, hi] = PaddedRange(m.yLo[a], m.yHi[a], h, m.yPad);
+      axes_[a]->setRange(lo, hi);
+    }
+    for (auto& [axis, grid] : barAxes_) {
+      const auto [lo, hi] = grid.Index(xLo, xHi);
+      axis->setRange(lo, hi);
+    }
+    chart_->setPlotArea(QRectF(m.left, m.top, w, h));
+    Relayout();
+    // Half a pixel in: the frame's antialiased line covers whole pixels.
+    wall_->setRect(QRectF(m.left + 0.5, m.top + 0.5, w, h));
+    fitted_mapping_ = m;
+    fitted_ = true;
+  }
+
+  // Qt lays out on posted events; a picture is wanted now. The legend
+  // first, since the chart's layout reads its size.
+  void Relayout() {
+    chart_->legend()->layout()->invalidate();
+    chart_->legend()->layout()->activate();
+    chart_->layout()->invalidate();
+    chart_->layout()->activate();
+  }
+
+  void Clear() {
+    for (QAbstractSeries* s : series_) {
+      chart_->removeSeries(s);
+      delete s;
+    }
+    series_.clear();
+    entries_.clear();
+    for (auto& [axis, grid] : barAxes_) {
+      chart_->removeAxis(axis);
+      delete axis;
+    }
+    barAxes_.clear();
+  }
+
+  void Add(QAbstractSeries* series, const ChartSeriesModel& s) {
+    Attach(series, s.verticalAxis == 1 ? 1 : 0);
+    series_.push_back(series);
+  }
+
+  void Header(const ChartControl& chart) {
+    const bool header = !chart.HeaderLines().empty() && !chart.HeaderLines()[0].empty();
+    chart_->setTitle(header ? platform::FromSjis(chart.HeaderLines()[0]) : QString());
+    chart_->setTitleFont(FontOf(chart.HeaderFont(), 10, true));
+    chart_->setTitleBrush(Qt::black);
+  }
+
+  static void Title(QCategoryAxis* axis, const ChartAxisModel* model) {
+    const bool titled = model && !model->title.empty();
+    axis->setTitleVisible(titled);
+    axis->setTitleText(titled ? platform::FromSjis(model->title) : QString());
+    axis->setTitleFont(FontOf(model ? model->titleFont : ChartFontSpec(), 8));
+    axis->setLabelsFont(FontOf(model ? model->labelFont : ChartFontSpec(), 8));
+  }
+
+  // A value axis: a label at every whole step of its range.
+  void ValueAxis(const ChartMapping& m, int a, const ChartAxisModel* model) {
+    QCategoryAxis* axis = axes_[a];
+    Title(axis, model);
+    if (a == 0) axis->setGridLineVisible(!model || model->gridVisible);
+    const double step = NiceStep(m.yHi[a] - m.yLo[a], 6);
+    std::vector<std::pair<double, QString>> labels;
+    for (double v = std::ceil(m.yLo[a] / step - 1e-9) * step; v <= m.yHi[a] + step * 1e-6; v += step)
+      labels.emplace_back(v, Number(v));
+    const auto [lo, hi] = PaddedRange(m.yLo[a], m.yHi[a], m.bottom - m.top, m.yPad);
+    LabelAt(axis, lo, hi, labels);
+  }
+
+  // The bottom axis: point labels of the first active series that has them
+  // (a label that would overlap the one before is left out), else numbers
+  // at whole steps.
+  void BottomAxis(const ChartControl& chart, const ChartMapping& m) {
+    QCategoryAxis* axis = axes_[kBottom];
+    const ChartAxisModel* model = chart.FindAxis(kAxisBottom);
+    Title(axis, model);
     const ChartSeriesModel* labelled = nullptr;
-    for (LONG i = 0; i < chart_.SeriesCount() && !labelled; ++i) {
-      const ChartSeriesModel* s = chart_.Series(i);
+    for (LONG i = 0; i < chart.SeriesCount() && !labelled; ++i) {
+      const ChartSeriesModel* s = chart.Series(i);
       if (!s->active) continue;
       for (const ChartPoint& pt : s->points)
         if (!pt.label.empty()) {
@@ -356,183 +579,202 @@ class FlatPainter {
           break;
         }
     }
+    std::vector<std::pair<double, QString>> labels;
     if (labelled) {
-      double lastRight = -1e9;
+      const QFontMetrics fm(axis->labelsFont());
+      double lastRight = -1e9, lastValue = -1e300;
       for (const ChartPoint& pt : labelled->points) {
-        if (pt.label.empty()) continue;
+        if (pt.label.empty() || pt.x <= lastValue) continue;
         const QString text = platform::FromSjis(pt.label);
-        const int x = static_cast<int>(std::lround(m_.X(pt.x)));
+        const double x = m.X(pt.x);
         const int half = fm.horizontalAdvance(text) / 2 + 3;
         if (x - half < lastRight) continue;
-        p_.drawLine(x, m_.bottom, x, m_.bottom + 4);
-        p_.drawText(QRect(x - half, m_.bottom + 5, 2 * half, 16), Qt::AlignHCenter | Qt::AlignTop, text);
+        labels.emplace_back(pt.x, text);
         lastRight = x + half;
+        lastValue = pt.x;
       }
-      return;
+    } else {
+      double step = NiceStep(m.xHi - m.xLo, 8);
+      if (step < 1 && m.xHi - m.xLo >= 1) step = 1;
+      for (double v = std::ceil(m.xLo / step - 1e-9) * step; v <= m.xHi + step * 1e-6; v += step)
+        labels.emplace_back(v, Number(v));
     }
-    double step = NiceStep(m_.xHi - m_.xLo, 8);
-    if (step < 1 && m_.xHi - m_.xLo >= 1) step = 1;
-    for (double v = std::ceil(m_.xLo / step - 1e-9) * step; v <= m_.xHi + step * 1e-6; v += step) {
-      const int x = static_cast<int>(std::lround(m_.X(v)));
-      p_.drawLine(x, m_.bottom, x, m_.bottom + 4);
-      p_.drawText(QRect(x - 30, m_.bottom + 5, 60, 16), Qt::AlignHCenter | Qt::AlignTop, Number(v));
-    }
+    const auto [lo, hi] = PaddedRange(m.xLo, m.xHi, m.right - m.left, m.xPad);
+    LabelAt(axis, lo, hi, labels);
   }
 
-  double BarWidth(const ChartSeriesModel& s) const {
-    const double category = std::fabs(m_.X(Spacing(s)) - m_.X(0));
-    return std::max(1.0, category * s.barWidthPercent / 100.0);
+  // Where bars stand: Qt Charts puts bar k of a set at k on its own axis,
+  // so each bar series has a hidden axis counting steps (the smallest
+  // spacing of its x values) from its first x.
+  struct BarGrid {
+    double first = 0, step = 1;
+    std::pair<double, double> Index(double lo, double hi) const { return {(lo - first) / step, (hi - first) / step}; }
+    int Of(double x) const { return static_cast<int>(std::lround((x - first) / step)); }
+  };
+
+  // The bar series of the chart: every stacked one on one Qt stacked series
+  // (its sets stack in the order of the series, above and below zero
+  // apart, as the control stacks), each other one on a series of its own.
+  void Bars(const ChartControl& chart) {
+    std::vector<std::vector<const ChartSeriesModel*>> groups;
+    std::size_t stacked = SIZE_MAX;
+    for (LONG i = 0; i < chart.SeriesCount(); ++i) {
+      const ChartSeriesModel* s = chart.Series(i);
+      if (!s->active || s->points.empty() || s->kind != kChartBar) continue;
+      if (!s->stacked) {
+        groups.push_back({s});
+        continue;
+      }
+      if (stacked == SIZE_MAX) {
+        stacked = groups.size();
+        groups.emplace_back();
+      }
+      groups[stacked].push_back(s);
+    }
+    for (const auto& group : groups) BarGroup(group);
   }
 
-  void Bars(const ChartSeriesModel& s, Stack& stack) {
-    const double width = BarWidth(s);
-    const int a = s.verticalAxis == 1 ? 1 : 0;
-    p_.setPen(Qt::NoPen);
-    for (const ChartPoint& pt : s.points) {
-      const double base = s.stacked ? stack.Base(pt.x, pt.y) : 0.0;
-      if (s.stacked) stack.Add(pt.x, pt.y);
-      const double x = m_.X(pt.x);
-      const double y0 = m_.Y(base, a), y1 = m_.Y(base + pt.y, a);
-      const QRectF r(QPointF(x - width / 2, std::min(y0, y1)), QPointF(x + width / 2, std::max(y0, y1)));
-      if (r.height() < 0.5) continue;
-      const QColor c = PointColour(s, pt);
-      if (s.gradient) {
-        // Lighter at the bar's far end, the full colour at its base.
-        QLinearGradient g(0, y1, 0, y0);
-        g.setColorAt(0, c.lighter(150));
-        g.setColorAt(1, c);
-        p_.fillRect(r, g);
-      } else {
-        p_.fillRect(r, c);
+  void BarGroup(const std::vector<const ChartSeriesModel*>& group) {
+    BarGrid grid;
+    grid.first = group.front()->points.front().x;
+    grid.step = 0;
+    for (const ChartSeriesModel* s : group) {
+      const double spacing = Spacing(*s);
+      grid.step = grid.step == 0 ? spacing : std::min(grid.step, spacing);
+      for (const ChartPoint& pt : s->points) grid.first = std::min(grid.first, pt.x);
+    }
+    int count = 0;
+    for (const ChartSeriesModel* s : group)
+      for (const ChartPoint& pt : s->points) count = std::max(count, grid.Of(pt.x) + 1);
+    const ChartSeriesModel& first = *group.front();
+    auto* bars = new QStackedBarSeries;
+    bars->setBarWidth(Spacing(first) / grid.step * first.barWidthPercent / 100.0);
+    // Each colour and direction of a series is a set of its own.
+    for (const ChartSeriesModel* s : group) {
+      std::map<std::pair<QRgb, bool>, QBarSet*> sets;
+      for (const ChartPoint& pt : s->points) {
+        const QColor c = PointColour(*s, pt);
+        const bool up = pt.y >= 0;
+        QBarSet*& set = sets[{c.rgb(), up}];
+        if (!set) {
+          set = new QBarSet(platform::FromSjis(s->title));
+          for (int k = 0; k < count; ++k) set->append(0);
+          set->setPen(Qt::NoPen);
+          set->setBrush(BarBrush(*s, c, up));
+          bars->append(set);
+        }
+        const int k = grid.Of(pt.x);
+        set->replace(k, set->at(k) + pt.y);
       }
     }
+    auto* axis = new QValueAxis;
+    axis->setVisible(false);
+    chart_->addAxis(axis, Qt::AlignBottom);
+    chart_->addSeries(bars);
+    bars->attachAxis(axis);
+    bars->attachAxis(axes_[first.verticalAxis == 1 ? kRight : kLeft]);
+    series_.push_back(bars);
+    barAxes_.emplace_back(axis, grid);
+  }
+
+  // Lighter at the bar's far end, the full colour at its base.
+  static QBrush BarBrush(const ChartSeriesModel& s, const QColor& c, bool up) {
+    if (!s.gradient) return c;
+    QLinearGradient g(0, 0, 0, 1);
+    g.setCoordinateMode(QGradient::ObjectBoundingMode);
+    g.setColorAt(up ? 0 : 1, c.lighter(150));
+    g.setColorAt(up ? 1 : 0, c);
+    return g;
   }
 
   void Area(const ChartSeriesModel& s) {
-    const int a = s.verticalAxis == 1 ? 1 : 0;
     std::vector<const ChartPoint*> pts;
     for (const ChartPoint& pt : s.points) pts.push_back(&pt);
     std::stable_sort(pts.begin(), pts.end(), [](auto* l, auto* r) { return l->x < r->x; });
-    QPolygonF shape;
-    shape << QPointF(m_.X(pts.front()->x), m_.Y(0, a));
-    for (const ChartPoint* pt : pts) shape << QPointF(m_.X(pt->x), m_.Y(pt->y, a));
-    shape << QPointF(m_.X(pts.back()->x), m_.Y(0, a));
-    p_.setPen(Qt::NoPen);
-    p_.setBrush(Colour(s.colour));
-    p_.drawPolygon(shape);
-    p_.setBrush(Qt::NoBrush);
-    p_.setPen(QPen(Colour(s.colour).darker(130), 1));
-    for (std::size_t i = 2; i + 1 < static_cast<std::size_t>(shape.size()); ++i) p_.drawLine(shape[i - 1], shape[i]);
+    auto* upper = new QLineSeries;
+    auto* lower = new QLineSeries;
+    for (const ChartPoint* pt : pts) {
+      upper->append(pt->x, pt->y);
+      lower->append(pt->x, 0);
+    }
+    auto* area = new QAreaSeries(upper, lower);
+    upper->setParent(area);
+    lower->setParent(area);
+    area->setBrush(Colour(s.colour));
+    area->setPen(QPen(Colour(s.colour).darker(130), 1));
+    Add(area, s);
   }
 
   void Line(const ChartSeriesModel& s) {
-    const int a = s.verticalAxis == 1 ? 1 : 0;
     if (s.linePen.visible && s.points.size() > 1) {
       const COLORREF c = s.linePen.colour == kChartNoColour ? s.colour : s.linePen.colour;
       QPen pen(Colour(c), std::max<LONG>(1, s.linePen.width));
       if (s.linePen.style != 0) pen.setStyle(Qt::DashLine);
-      p_.setRenderHint(QPainter::Antialiasing, true);
-      p_.setPen(pen);
-      QPolygonF line;
-      for (const ChartPoint& pt : s.points) line << QPointF(m_.X(pt.x), m_.Y(pt.y, a));
-      p_.drawPolyline(line);
-      p_.setRenderHint(QPainter::Antialiasing, false);
+      auto* line = new QLineSeries;
+      line->setPen(pen);
+      for (const ChartPoint& pt : s.points) line->append(pt.x, pt.y);
+      Add(line, s);
     }
     if (s.pointerVisible) Pointers(s);
   }
 
   void Pointers(const ChartSeriesModel& s) {
-    const int a = s.verticalAxis == 1 ? 1 : 0;
     const double r = std::max<LONG>(1, s.pointerSize);
+    const int side = 2 * static_cast<int>(std::ceil(r)) + 3;
+    std::map<QRgb, QScatterSeries*> byColour;
     for (const ChartPoint& pt : s.points) {
-      const QPointF c(m_.X(pt.x), m_.Y(pt.y, a));
       const QColor fill = PointColour(s, pt);
-      p_.setBrush(fill);
-      p_.setPen(QPen(fill.darker(150), 1));
-      switch (s.pointerStyle) {
-        case kPointerCircle:
-          p_.setRenderHint(QPainter::Antialiasing, true);
-          p_.drawEllipse(c, r, r);
-          p_.setRenderHint(QPainter::Antialiasing, false);
-          break;
-        case kPointerTriangle:
-          p_.drawPolygon(QPolygonF({c + QPointF(0, -r), c + QPointF(r, r), c + QPointF(-r, r)}));
-          break;
-        case kPointerDownTriangle:
-          p_.drawPolygon(QPolygonF({c + QPointF(0, r), c + QPointF(r, -r), c + QPointF(-r, -r)}));
-          break;
-        default:
-          p_.drawRect(QRectF(c - QPointF(r, r), c + QPointF(r, r)));
-          break;
+      QScatterSeries*& series = byColour[fill.rgb()];
+      if (!series) {
+        series = new QScatterSeries;
+        series->setMarkerSize(side);
+        series->setLightMarker(PointerImage(s.pointerStyle, r, fill, side));
+        series->setColor(fill);
+        Add(series, s);
       }
-    }
-    p_.setBrush(Qt::NoBrush);
-  }
-
-  void Titles() {
-    p_.setPen(Qt::black);
-    if (!chart_.HeaderLines().empty() && !chart_.HeaderLines()[0].empty()) {
-      p_.setFont(FontOf(chart_.HeaderFont(), 10, true));
-      p_.drawText(QRect(0, 6, w_, 22), Qt::AlignHCenter | Qt::AlignVCenter, platform::FromSjis(chart_.HeaderLines()[0]));
-    }
-    if (const auto* a = chart_.FindAxis(kAxisBottom); a && !a->title.empty()) {
-      p_.setFont(FontOf(a->titleFont, 8));
-      p_.drawText(QRect(m_.left, m_.bottom + 22, m_.right - m_.left, 18), Qt::AlignHCenter | Qt::AlignVCenter,
-                  platform::FromSjis(a->title));
-    }
-    auto vertical = [&](const ChartAxisModel* a, int x, double angle) {
-      if (!a || a->title.empty()) return;
-      p_.save();
-      p_.setFont(FontOf(a->titleFont, 8));
-      p_.translate(x, (m_.top + m_.bottom) / 2.0);
-      p_.rotate(angle);
-      const int span = m_.bottom - m_.top;
-      p_.drawText(QRect(-span / 2, -9, span, 18), Qt::AlignHCenter | Qt::AlignVCenter, platform::FromSjis(a->title));
-      p_.restore();
-    };
-    vertical(chart_.FindAxis(kAxisLeft), 12, -90);
-    if (HasRightAxis(chart_)) vertical(chart_.FindAxis(kAxisRight), w_ - 12, 90);
-  }
-
-  void Legend() {
-    const auto entries = LegendEntries(chart_);
-    if (entries.empty() || m_.legendTop <= 0) return;
-    p_.setFont(FontOf(ChartFontSpec(), 8));
-    const QFontMetrics fm(p_.font());
-    int total = 0;
-    std::vector<int> widths;
-    for (const ChartSeriesModel* s : entries) {
-      widths.push_back(22 + fm.horizontalAdvance(platform::FromSjis(s->title)) + 14);
-      total += widths.back();
-    }
-    int x = std::max(4, (w_ - total) / 2);
-    const int y = m_.legendTop;
-    p_.setPen(QPen(QColor(160, 160, 160), 1));
-    p_.setBrush(Qt::NoBrush);
-    p_.drawRect(QRect(x - 4, y - 2, total + 4, 20));
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const ChartSeriesModel* s = entries[i];
-      const COLORREF c = s->kind == kChartLine && s->linePen.colour != kChartNoColour ? s->linePen.colour : s->colour;
-      p_.fillRect(QRect(x, y + 4, 16, 9), Colour(c));
-      p_.setPen(Qt::black);
-      p_.drawText(QRect(x + 20, y, widths[i] - 20, 16), Qt::AlignLeft | Qt::AlignVCenter, platform::FromSjis(s->title));
-      x += widths[i];
+      series->append(pt.x, pt.y);
     }
   }
 
-  const ChartControl& chart_;
-  QPainter& p_;
-  int w_, h_;
-  ChartMapping m_;
+  // Only the entries' markers show.
+  void Legend(const ChartControl& chart) {
+    QLegend* legend = chart_->legend();
+    legend->setVisible(!LegendEntries(chart).empty());
+    legend->setFont(FontOf(ChartFontSpec(), 8));
+    for (QLegendMarker* marker : legend->markers()) {
+      const bool entry = entries_.count(marker->series()) > 0;
+      marker->setVisible(entry);
+      if (entry) marker->setShape(QLegend::MarkerShapeFromSeries);
+    }
+  }
+
+  QGraphicsScene scene_;
+  QChart* chart_;  // owned by the scene
+  QCategoryAxis* axes_[3] = {};
+  QGraphicsRectItem* wall_ = nullptr;  // owned by the scene
+  QLineSeries* anchors_[2] = {};
+  std::vector<QAbstractSeries*> series_;
+  std::vector<std::pair<QValueAxis*, BarGrid>> barAxes_;
+  std::set<const QAbstractSeries*> entries_;  // the legend's
+  ChartMapping fitted_mapping_;
+  bool fitted_ = false;
 };
 
-}  // namespace
+ChartControl::ChartControl() = default;
+ChartControl::~ChartControl() = default;
+
+FlatPlot& ChartControl::Plot() const {
+  if (!plot_) plot_ = std::make_unique<FlatPlot>();
+  return *plot_;
+}
+
+double ChartControl::PixelOfX(double value) const { return Plot().Position(Mapping(), value, 0, 0).x(); }
+double ChartControl::PixelOfY(double value, int axis) const { return Plot().Position(Mapping(), 0, value, axis).y(); }
+double ChartControl::XOfPixel(double pixel) const { return Plot().Value(Mapping(), pixel, 0, 0).x(); }
+double ChartControl::YOfPixel(double pixel, int axis) const { return Plot().Value(Mapping(), 0, pixel, axis).y(); }
 
 QImage PaintFlatChart(const ChartControl& chart, int width, int height) {
-  QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-  QPainter p(&image);
-  FlatPainter(chart, p, image.width(), image.height()).Paint();
-  return image;
+  return chart.Plot().Paint(chart, std::max(1, width), std::max(1, height));
 }
 
 }  // namespace platform::activex

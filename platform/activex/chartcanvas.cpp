@@ -143,18 +143,18 @@ CString CTChartSeries::GetPointLabel(LONG point) const {
 
 double CTChartSeries::XScreenToValue(LONG x) const {
   if (!control_) return 0;
-  return control_->Mapping().XValue(x);
+  return control_->XOfPixel(x);
 }
 
 LONG CTChartSeries::CalcXPosValue(double value) const {
   if (!control_) return 0;
-  return static_cast<LONG>(std::lround(control_->Mapping().X(value)));
+  return static_cast<LONG>(std::lround(control_->PixelOfX(value)));
 }
 
 LONG CTChartSeries::CalcYPosValue(double value) const {
   if (!control_) return 0;
   const ChartSeriesModel* s = Model();
-  return static_cast<LONG>(std::lround(control_->Mapping().Y(value, s ? static_cast<int>(s->verticalAxis) : 0)));
+  return static_cast<LONG>(std::lround(control_->PixelOfY(value, s ? static_cast<int>(s->verticalAxis) : 0)));
 }
 
 void CTChartSeries::SetPointer(LONG style, LONG size, BOOL visible) {

@@ -18,7 +18,8 @@
 // to the right): 13 a surface over the (x, z) grid of its points, filled or
 // as a wire frame, 17 a contour map of the same grid on the floor of the
 // box (or, with the 3-D view off, seen from above), 19 points. A chart
-// whose series are all two-dimensional is drawn on a flat plot (chart2d.cpp):
+// whose series are all two-dimensional is drawn on a flat plot, on Qt Charts
+// (chart2d.cpp), whose axes also give the series' value/pixel conversions:
 // 0 lines, 1 bars (stacked, bar width in per cent, per-point colours,
 // gradient), 3 areas filled from the zero line, 4 points (square, circle,
 // triangle, downward triangle); 11 candles are kept but not drawn. The flat
@@ -50,6 +51,8 @@ class QPainter;
 class QWidget;
 
 namespace platform::activex {
+
+class FlatPlot;
 
 constexpr COLORREF kChartNoColour = 0x20000000;
 enum ChartSeriesKind : LONG {
@@ -200,6 +203,14 @@ class ChartControl {
   BOOL GetLegendVisible() const { return legendVisible_; }
   ChartMapping Mapping() const;
   ChartMapping MappingAt(int width, int height) const;
+  // Value to client pixel and back on the flat plot at the size painted
+  // last (axis 0 the left, 1 the right), read from the plot that paints it.
+  double PixelOfX(double value) const;
+  double PixelOfY(double value, int axis) const;
+  double XOfPixel(double pixel) const;
+  double YOfPixel(double pixel, int axis) const;
+  // The plot on Qt Charts that paints flat charts.
+  FlatPlot& Plot() const;
   void SetSize(int width, int height) const { width_ = std::max(1, width), height_ = std::max(1, height); }
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -241,6 +252,7 @@ class ChartControl {
   BOOL view3D_ = TRUE;
   COLORREF back_ = 0x00FFFFFF;
   QWidget* view_ = nullptr;
+  mutable std::unique_ptr<FlatPlot> plot_;
   BOOL legendVisible_ = FALSE;
   mutable int width_ = 400, height_ = 300;
   struct Zoom {
