@@ -112,7 +112,7 @@ HRESULT CUXMngFrame::put_VirScreen(LONG value) {
 }
 
 HRESULT CUXMngFrame::get_MsgRouteType(LONG* pVirtNo) {
-  if (pVirtNo) *pVirtNo = 0;
+  if (pVirtNo) *pVirtNo = routeType_;
   return S_OK;
 }
 

@@ -27,7 +27,10 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   HRESULT get_VirScreen(LONG* pVirtNo) override;
   HRESULT put_VirScreen(LONG value) override;
   HRESULT get_MsgRouteType(LONG* pVirtNo) override;
-  HRESULT put_MsgRouteType(LONG) override { return S_OK; }
+  HRESULT put_MsgRouteType(LONG value) override {
+    routeType_ = value;
+    return S_OK;
+  }
   HRESULT LoadLib(BSTR bstrPath, IUnknown* pOuter, IStorage* pStorage, char* lpszSavFile, char* lpszSavKey,
                   IUnknown** ppObj) override;
   HRESULT LoadLibEx(CComNode* pVoid, IUXContainer* pOuter, IStorage* pStorage, IUXControl** ppObj) override;
@@ -73,6 +76,7 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   ux::EventSource source_{static_cast<IUXMngFrame*>(this)};
   int importDepth_ = 0;
   LONG virtualScreen_ = 1;
+  LONG routeType_ = 0;  // how messages spread: 100 as usual, 101 to every screen
   LONG counter_ = 0;
   HWND mainWindow_ = nullptr;
   IOleInPlaceActiveObject* mainObject_ = nullptr;

@@ -1,14 +1,66 @@
 #pragma once
-// The loaded UI engine for the whole test program: a program folder of its
-// own with the settings the cases read, a registry store of its own, the
-// engine registered and its configuration loaded. Every helper of the
-// library reaches the engine the way the client's libraries do.
+// The loaded UI engine for a whole test program of the support libraries:
+// a program folder of its own holding the given system settings, a
+// registry store of its own, the engine registered and its configuration
+// loaded, so every helper reaches the engine the way the client's
+// libraries do. A program registers it once:
+//   auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(settings));
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "platform/loader.h"
+#include "zb_eng/IUXMngCfg.h"
+#include "zb_eng/UXEngine.h"
 
 namespace utltest {
 
-// The program folder (with a trailing '/').
-const std::filesystem::path& ProgramFolder();
+class LoadedEngine : public ::testing::Environment {
+ public:
+  explicit LoadedEngine(std::string systemIni) : systemIni_(std::move(systemIni)) {}
+
+  void SetUp() override {
+    Folder() = std::filesystem::temp_directory_path() / ("zb_support_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_directories(Folder() / "sys");
+    std::ofstream(Folder() / "sys" / "system.ini", std::ios::binary) << systemIni_;
+    const std::string registry = (Folder() / "registry").string();
+    setenv("QN_REGISTRY_FILE", registry.c_str(), 1);
+    previous_ = platform::ModuleFolder();
+    platform::SetModuleFolder(Folder().string());
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngCfg, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngCfg,
+                               reinterpret_cast<void**>(&config_)),
+              S_OK);
+    config_->Load();
+  }
+  void TearDown() override {
+    if (config_) config_->Release();
+    platform::SetModuleFolder(previous_);
+    std::filesystem::remove_all(Folder());
+  }
+
+  // The program folder.
+  static std::filesystem::path& Folder() {
+    static std::filesystem::path folder;
+    return folder;
+  }
+
+ private:
+  std::string systemIni_;
+  IUXMngCfg* config_ = nullptr;
+  std::string previous_;
+};
+
+// One section of the configuration file form.
+inline std::string Section(const std::string& name, std::initializer_list<std::pair<const char*, const char*>> items) {
+  std::string text = "<section name=\"" + name + "\">\n";
+  for (const auto& [key, value] : items) text += std::string("  <item key=\"") + key + "\" value=\"" + value + "\"/>\n";
+  return text + "</section>\n";
+}
 
 }  // namespace utltest

@@ -1,15 +1,9 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "UtlEngine.h"
-#include "platform/loader.h"
 #include "platform/win.h"
-#include "zb_eng/IUXMngCfg.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXEngine.h"
 #include "zb_utl/ZBConfig.h"
@@ -17,49 +11,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path g_folder;
-
-class UtlEngine : public ::testing::Environment {
- public:
-  void SetUp() override {
-    g_folder = fs::temp_directory_path() / ("zb_utl_" + std::to_string(::getpid()));
-    fs::remove_all(g_folder);
-    fs::create_directories(g_folder / "sys");
-    std::ofstream(g_folder / "sys" / "system.ini", std::ios::binary)
-        << "<section name=\"STR_CODE\">\n"
-           "  <item key=\"ERR_1023\" value=\"bad-character\"/>\n"
-           "  <item key=\"ERR_1045\" value=\"reserved-name\"/>\n"
-           "  <item key=\"ERR_1046\" value=\"ends-with-dot\"/>\n"
-           "</section>\n"
-           "<section name=\"Numbers\">\n"
-           "  <item key=\"count\" value=\"42\"/>\n"
-           "  <item key=\"word\" value=\"abc\"/>\n"
-           "  <item key=\"name\" value=\"USD/JPY\"/>\n"
-           "</section>\n";
-    registry_ = (g_folder / "registry").string();
-    setenv("QN_REGISTRY_FILE", registry_.c_str(), 1);
-    previous_ = platform::ModuleFolder();
-    platform::SetModuleFolder(g_folder.string());
-    ASSERT_EQ(DllRegisterServer(), S_OK);
-    ASSERT_EQ(CoCreateInstance(CLSID_UXMngCfg, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngCfg,
-                               reinterpret_cast<void**>(&config_)),
-              S_OK);
-    config_->Load();
-  }
-  void TearDown() override {
-    if (config_) config_->Release();
-    platform::SetModuleFolder(previous_);
-    fs::remove_all(g_folder);
-  }
-
- private:
-  IUXMngCfg* config_ = nullptr;
-  std::string registry_, previous_;
-};
-
-[[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new UtlEngine);
+[[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
+    utltest::Section("STR_CODE", {{"ERR_1023", "bad-character"}, {"ERR_1045", "reserved-name"},
+                                  {"ERR_1046", "ends-with-dot"}}) +
+    utltest::Section("Numbers", {{"count", "42"}, {"word", "abc"}, {"name", "USD/JPY"}})));
 
 TEST(Configuration, TypedAccessWithDefaults) {
   EXPECT_EQ(GetCfgInt("Numbers", "count", 7), 42);
@@ -163,7 +118,3 @@ TEST(Controls, CloseAppPostsToTheWindowAndClosesTheMainFrame) {
 }
 
 }  // namespace
-
-namespace utltest {
-const std::filesystem::path& ProgramFolder() { return g_folder; }
-}  // namespace utltest

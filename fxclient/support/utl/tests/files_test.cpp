@@ -104,7 +104,7 @@ TEST(Files, MoveReplacesTheTarget) {
 }
 
 TEST(Files, FoldersDisksAndAddresses) {
-  EXPECT_EQ(GetCurrentPath().str(), utltest::ProgramFolder().string() + "\\");
+  EXPECT_EQ(GetCurrentPath().str(), utltest::LoadedEngine::Folder().string() + "\\");
   EXPECT_EQ(GetAppName().str(), "zb_utl_tests");
   EXPECT_GT(GetDiskTotalSize(nullptr), 0);
   EXPECT_GE(GetDiskFreeSize(nullptr), 0);
