@@ -432,17 +432,6 @@ class FlatPlot {
     // Hidden, the right axis still maps for the conversions.
     axes_[kRight]->setVisible(HasRightAxis(chart));
     BottomAxis(chart, m);
-    Bars(chart);
-    for (LONG i = 0; i < chart.SeriesCount(); ++i) {
-      const ChartSeriesModel* s = chart.Series(i);
-      if (!s->active || s->points.empty()) continue;
-      switch (s->kind) {
-        case kChartArea: Area(*s); break;
-        case kChartLine: Line(*s); break;
-        case kChartPoint: Pointers(*s); break;
-        default: break;
-      }
-    }
     // The legend's entries: a series without points for each, its marker a
     // swatch of the series' colour.
     for (const ChartSeriesModel* s : LegendEntries(chart)) {
@@ -459,12 +448,28 @@ class FlatPlot {
     }
     Legend(chart);
     // The header and the legend take their places in a layout of Qt Charts'
-    // own; then the plot goes where the control's mapping puts it.
+    // own; then the plot goes where the control's mapping puts it. The
+    // series come last: each change of the plot's place or ranges lays out
+    // every point of every series again.
     chart_->resize(width, height);
     chart_->setPlotArea(QRectF());
     Relayout();
     fitted_ = false;
     Fit(m);
+    Bars(chart);
+    for (LONG i = 0; i < chart.SeriesCount(); ++i) {
+      const ChartSeriesModel* s = chart.Series(i);
+      if (!s->active || s->points.empty()) continue;
+      switch (s->kind) {
+        case kChartArea: Area(*s); break;
+        case kChartLine: Line(*s); break;
+        case kChartPoint: Pointers(*s); break;
+        default: break;
+      }
+    }
+    Legend(chart);
+    chart_->legend()->layout()->invalidate();
+    chart_->legend()->layout()->activate();
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Colour(chart.GetBackColor()));
     QPainter p(&image);
@@ -669,6 +674,8 @@ class FlatPlot {
     }
     auto* axis = new QValueAxis;
     axis->setVisible(false);
+    const auto [lo, hi] = grid.Index(axes_[kBottom]->min(), axes_[kBottom]->max());
+    axis->setRange(lo, hi);
     chart_->addAxis(axis, Qt::AlignBottom);
     chart_->addSeries(bars);
     bars->attachAxis(axis);
