@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/mfc/app.h"
+#include "platform/mfc/cursor.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/wnd.h"
@@ -182,17 +183,70 @@ HRESULT CUXWndDialog::PreTranslateMsg(MSG* pmsg) {
   return CUXGateWayImpl<IUXWndDialog>::PreTranslateMsg(pmsg);
 }
 
+// A dialog whose style allows no resizing keeps its size: all four
+// tracking limits become the window's size.
+HRESULT CUXWndDialog::OnCreate() {
+  if (State() & NST_CREATED) return S_FALSE;
+  if (!(StyleWord() & (NCS_RESZHORI | NCS_RESZVERT)) && HostWindow()) {
+    RECT window{};
+    GetWindowRect(HostWindow(), &window);
+    const LONG width = window.right - window.left, height = window.bottom - window.top;
+    limits_[0] = limits_[2] = width;
+    limits_[1] = limits_[3] = height;
+  }
+  return CUXGateWayImpl<IUXWndDialog>::OnCreate();
+}
+
 HRESULT CUXWndDialog::QueryGroupSave(VARIANT_BOOL* psave) {
   if (psave) *psave = excluded_ ? VARIANT_FALSE : VARIANT_TRUE;
   return S_OK;
 }
 
+namespace {
+
+// The owner of a new dialog: the window of the control it was opened for,
+// else the main frame's client area (what the main frame answers to 9144),
+// else the main frame; null without any.
+HWND ChooseOwner() {
+  if (HWND owner = ux::FrameOwnerWindow()) return owner;
+  HWND main = nullptr;
+  if (IUXMngFrame* frames = ux::FrameManager()) {
+    frames->GetMainFrame(&main, nullptr);
+    frames->Release();
+  }
+  if (!main || !IsWindow(main)) return nullptr;
+  HWND client = reinterpret_cast<HWND>(SendMessage(main, 9144, 0, 0));
+  return client ? client : main;
+}
+
+// `rect` centred on the owner's window, or on the primary screen's work
+// area when the owner is missing, hidden or minimised, then moved into the
+// work area (left and top edges first).
+RECT CentredRect(HWND owner, const RECT& rect) {
+  RECT area{};
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &area, 0);
+  RECT centre = area;
+  if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &centre);
+  const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+  LONG left = (centre.left + centre.right) / 2 - width / 2;
+  LONG top = (centre.top + centre.bottom) / 2 - height / 2;
+  if (left < area.left) left = area.left;
+  else if (left + width > area.right) left = area.right - width;
+  if (top < area.top) top = area.top;
+  else if (top + height > area.bottom) top = area.bottom - height;
+  return RECT{left, top, left + width, top + height};
+}
+
+}  // namespace
+
 HRESULT CUXWndDialog::CreateFrame(LONG nLeft, LONG nTop, LONG nWdith, LONG nHeight) {
-  rect_ = RECT{nLeft, nTop, nLeft + nWdith, nTop + nHeight};
+  const HWND owner = ChooseOwner();
+  rect_ = CentredRect(owner, RECT{nLeft, nTop, nLeft + nWdith, nTop + nHeight});
   auto wnd = std::make_unique<HostWnd>(this);
-  // Created hidden; the frame manager shows it when the screen is loaded.
-  if (!wnd->CreateEx(0, nullptr, "", WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, nLeft, nTop, nWdith,
-                     nHeight, nullptr, nullptr))
+  // Created hidden, owned by the window it belongs to; the frame manager
+  // shows it when the screen is loaded.
+  if (!wnd->CreateEx(0, nullptr, "", WS_POPUP | WS_DLGFRAME | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, rect_.left,
+                     rect_.top, nWdith, nHeight, owner, nullptr))
     return S_FALSE;
   wnd_ = std::move(wnd);
   AddRef();  // the window's reference

@@ -17,6 +17,7 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
 
   HRESULT QueryInterface(const IID& iid, void** object) override;
   HRESULT LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) override;
+  HRESULT OnCreate() override;
 
   // IUXWindow
   HRESULT CreateFrame(LONG nLeft, LONG nTop, LONG nWdith, LONG nHeight) override;

@@ -49,6 +49,13 @@ IUXMngMenu* MenuManager() {
   return Manager(&cached, CLSID_UXMngMenu, IID_IUXMngMenu);
 }
 
+namespace {
+HWND g_frameOwner = nullptr;
+}  // namespace
+
+HWND FrameOwnerWindow() { return g_frameOwner; }
+void SetFrameOwnerWindow(HWND owner) { g_frameOwner = owner; }
+
 IUXMngGDI* GdiManagerIfMade() { return g_gdi; }
 
 std::string GetModulePath() { return platform::ModuleFolder() + "\\"; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/com/com.h"
+#include "platform/win.h"
 
 struct IUXMngCfg;
 struct IUXMngGDI;
@@ -27,6 +28,12 @@ IUXMngGDI* GdiManagerIfMade();
 // class table; any other class (a foreign control) through CoCreateInstance.
 // Null for the null CLSID or when nothing can make it.
 IUnknown* CreateEngineObject(const CLSID& clsid);
+
+// The window a screen opened for a parent control belongs to: recorded by
+// the frame manager when it starts opening a screen (null when the screen
+// has no parent control), read by the dialog frame choosing its owner.
+HWND FrameOwnerWindow();
+void SetFrameOwnerWindow(HWND owner);
 
 // The program folder with a closing backslash, as the file names of the
 // configuration are joined to it.

@@ -7,6 +7,7 @@
 #include "ControlImpl.h"
 #include "EngineHelpers.h"
 #include "TagTable.h"
+#include "platform/mfc/styles.h"
 #include "zb_eng/UXEngine.h"
 #include "zb_utl/ComXML.h"
 
@@ -413,8 +414,16 @@ HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnkno
   return S_OK;
 }
 
-HRESULT CUXMngFrame::CreateFrame(IUXControl*, BSTR strPath, IUnknown** ppun) {
+HRESULT CUXMngFrame::CreateFrame(IUXControl* pParent, BSTR strPath, IUnknown** ppun) {
   const std::string path = SjisFromBSTR(strPath);
+  // The screen belongs to the framed window (border or dialog frame) its
+  // parent control lies in.
+  HWND owner = nullptr;
+  if (ux::ControlNode* parent = pParent ? ux::NodeOf(pParent) : nullptr) {
+    for (owner = parent->HostWindow(); owner; owner = GetParent(owner))
+      if (GetWindowLong(owner, GWL_STYLE) & static_cast<LONG>(WS_BORDER | WS_DLGFRAME)) break;
+  }
+  ux::SetFrameOwnerWindow(owner);
   LogTrace("Load screen start. (path:%s)", path.c_str());
   IUnknown* object = nullptr;
   const HRESULT loaded = LoadLib(strPath, nullptr, nullptr, nullptr, nullptr, &object);

@@ -220,6 +220,18 @@ TEST_F(Screens, ADialogBuildsItsControlsInItsScope) {
   LONG modal = 0;
   dialog->IsModal(&modal);
   EXPECT_EQ(modal, 1);
+  // Without a resizing style the dialog keeps the size it has.
+  RECT window{};
+  GetWindowRect(dialog->HostWindow(), &window);
+  LONG limits[4] = {};
+  dialog->get_MaxWidth(&limits[0]);
+  dialog->get_MaxHeight(&limits[1]);
+  dialog->get_MinWidth(&limits[2]);
+  dialog->get_MinHeight(&limits[3]);
+  EXPECT_EQ(limits[0], window.right - window.left);
+  EXPECT_EQ(limits[2], window.right - window.left);
+  EXPECT_EQ(limits[1], window.bottom - window.top);
+  EXPECT_EQ(limits[3], window.bottom - window.top);
   lots->Release();
   price->Release();
   dialog->EndDialogEx(IDCANCEL);
@@ -300,8 +312,19 @@ TEST_F(Screens, FileHandlersOpenModalScreens) {
   ASSERT_NE(dialog, nullptr);
   IUXControl* open = Find(dialog, "open");
   int modals = 0;
-  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+  const HWND opener = dialog->HostWindow();
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
     ++modals;
+    // The child belongs to the window of the control it was opened for:
+    // owned by it, centred on it, and the owner takes no input meanwhile.
+    const HWND child = loop.window ? loop.window->m_hWnd : nullptr;
+    EXPECT_EQ(GetParent(child), opener);
+    EXPECT_FALSE(IsWindowEnabled(opener));
+    RECT outer{}, inner{};
+    GetWindowRect(opener, &outer);
+    GetWindowRect(child, &inner);
+    EXPECT_NEAR((inner.left + inner.right) / 2, (outer.left + outer.right) / 2, 1);
+    EXPECT_NEAR((inner.top + inner.bottom) / 2, (outer.top + outer.bottom) / 2, 1);
     EXPECT_NE(Calls().find("OnFirst("), std::string::npos) << "the child screen was created: " << Calls();
     EXPECT_EQ(Calls().find("OnSecond("), std::string::npos) << "the list waits for the dialog";
     return IDOK;
@@ -309,6 +332,7 @@ TEST_F(Screens, FileHandlersOpenModalScreens) {
   Handler<void (*)()>("FxTestHandlerReset")();
   QTest::mouseClick(Widget(dialog), Qt::LeftButton, Qt::NoModifier, Centre(open));
   EXPECT_EQ(modals, 1);
+  EXPECT_TRUE(IsWindowEnabled(opener)) << "the owner takes input again";
   EXPECT_NE(Calls().find("OnSecond("), std::string::npos) << Calls();
   open->Release();
   dialog->Release();
