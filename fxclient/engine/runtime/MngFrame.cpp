@@ -31,6 +31,9 @@ constexpr HRESULT kLoadCancelled = 17;
 // a ring of screens importing each other, would otherwise recurse until
 // the stack is gone.
 constexpr int kMaxImportDepth = 32;
+// Elements nested deeper than this (imports included) fail the load: every
+// level of controls costs stack in loading, drawing and lookups.
+constexpr int kMaxNesting = 256;
 
 // An element's integer attribute after "$KEY$" substitution.
 LONG Number(CComNode* element, const char* key) {
@@ -400,7 +403,16 @@ HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnkno
         control->LoadXml(element, 1);
         control->Release();
       }
-      if (LoadElements(element->getChildNode(), node ? made : nullptr, nullptr) != S_OK) {
+      HRESULT children = S_OK;
+      if (element->getChildNode() && nesting_ >= kMaxNesting) {
+        LogError("screen nested too deeply.");
+        children = S_FALSE;
+      } else {
+        ++nesting_;
+        children = LoadElements(element->getChildNode(), node ? made : nullptr, nullptr);
+        --nesting_;
+      }
+      if (children != S_OK) {
         if (first && element == head) *first = made;
         else made->Release();
         return S_FALSE;

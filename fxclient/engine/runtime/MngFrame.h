@@ -75,6 +75,7 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   ux::EventBindings hooks_;
   ux::EventSource source_{static_cast<IUXMngFrame*>(this)};
   int importDepth_ = 0;
+  int nesting_ = 0;  // levels of elements being loaded, imports included
   LONG virtualScreen_ = 1;
   LONG routeType_ = 0;  // how messages spread: 100 as usual, 101 to every screen
   LONG counter_ = 0;

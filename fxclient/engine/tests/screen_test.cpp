@@ -529,9 +529,12 @@ TEST_F(Screens, GatesNestScopesFocusAndImports) {
 // gives its documented result and log line, and nothing crashes.
 TEST_F(Screens, BadInputGivesItsResult) {
   const std::string longTag(300, 'x'), longName(5000, 'n'), longText(100000, 't');
-  std::string deep;
-  for (int i = 0; i < 20000; ++i) deep += "<cell>";
-  for (int i = 0; i < 20000; ++i) deep += "</cell>";
+  auto nested = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += "<cell>";
+    for (int i = 0; i < levels; ++i) text += "</cell>";
+    return text;
+  };
   struct Case {
     const char* name;
     std::string screen;
@@ -551,7 +554,9 @@ TEST_F(Screens, BadInputGivesItsResult) {
       {"long name and text", "<dialog width=\"50\" height=\"50\"><cell name=\"" + longName + "\" text=\"" + longText +
        "\" left=\"1\" top=\"1\" width=\"20\" height=\"20\"/></dialog>",
        S_OK, true, nullptr, ""},
-      {"deep nesting", "<dialog width=\"50\" height=\"50\">" + deep + "</dialog>", S_OK, true, nullptr, ""},
+      {"nesting", "<dialog width=\"50\" height=\"50\">" + nested(200) + "</dialog>", S_OK, true, nullptr, ""},
+      {"hostile nesting", "<dialog width=\"50\" height=\"50\">" + nested(100000) + "</dialog>", S_FALSE, false,
+       nullptr, "3 screen nested too deeply."},
       {"missing image", "<dialog width=\"50\" height=\"50\"><cell image=\"img\\absent.bmp\"/></dialog>", S_OK, true,
        nullptr, "3 not found image file. (img\\absent.bmp)"},
       {"missing style", "<dialog width=\"50\" height=\"50\"><cell gdi=\"nosuch\"/></dialog>", S_OK, true, nullptr,
