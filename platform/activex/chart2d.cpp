@@ -725,21 +725,25 @@ class FlatPlot {
     if (s.pointerVisible) Pointers(s);
   }
 
+  // Points of each colour are one scatter series, filled before it joins
+  // the chart (a point added after lays the whole series out again).
   void Pointers(const ChartSeriesModel& s) {
     const double r = std::max<LONG>(1, s.pointerSize);
     const int side = 2 * static_cast<int>(std::ceil(r)) + 3;
-    std::map<QRgb, QScatterSeries*> byColour;
+    std::vector<std::pair<QColor, QList<QPointF>>> byColour;
     for (const ChartPoint& pt : s.points) {
       const QColor fill = PointColour(s, pt);
-      QScatterSeries*& series = byColour[fill.rgb()];
-      if (!series) {
-        series = new QScatterSeries;
-        series->setMarkerSize(side);
-        series->setLightMarker(PointerImage(s.pointerStyle, r, fill, side));
-        series->setColor(fill);
-        Add(series, s);
-      }
-      series->append(pt.x, pt.y);
+      auto it = std::find_if(byColour.begin(), byColour.end(), [&](const auto& e) { return e.first == fill; });
+      if (it == byColour.end()) it = byColour.insert(byColour.end(), {fill, {}});
+      it->second.append(QPointF(pt.x, pt.y));
+    }
+    for (const auto& [fill, points] : byColour) {
+      auto* series = new QScatterSeries;
+      series->setMarkerSize(side);
+      series->setLightMarker(PointerImage(s.pointerStyle, r, fill, side));
+      series->setColor(fill);
+      series->append(points);
+      Add(series, s);
     }
   }
 
