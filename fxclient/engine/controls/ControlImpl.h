@@ -416,7 +416,13 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     if (!ppctl) return E_POINTER;
     IUnknown* sub = nullptr;
     const HRESULT hr = Lookup(bsName, ppctl, &sub);
-    if (hr != S_OK) return S_FALSE;
+    if (hr != S_OK) {
+      // Nothing found is nothing given: a control whose sub-part is
+      // missing is not handed out either.
+      if (*ppctl) (*ppctl)->Release();
+      *ppctl = nullptr;
+      return S_FALSE;
+    }
     if (sub) {
       (*ppctl)->Release();
       *ppctl = sub;

@@ -55,8 +55,11 @@ class CUXGateWayImpl : public CUXControlImpl<Iface>, public ux::GateLink {
     if (!ppctl) return E_POINTER;
     IUnknown* sub = nullptr;
     const HRESULT hr = ux::FindNamed(this, bsName, ppctl, &sub);
-    if (hr == E_FAIL) return E_NOINTERFACE;
-    if (hr != S_OK) return hr;
+    if (hr != S_OK) {
+      if (*ppctl) (*ppctl)->Release();
+      *ppctl = nullptr;
+      return hr == E_FAIL ? E_NOINTERFACE : hr;
+    }
     if (sub) {
       (*ppctl)->Release();
       *ppctl = sub;

@@ -465,10 +465,29 @@ TEST_F(Screens, GatesNestScopesFocusAndImports) {
   IUXControl* b = Find(price, "b");
   EXPECT_NE(b, nullptr) << "a control finds its siblings in its gate";
   EXPECT_EQ(Find(price, "a"), nullptr) << "but not the names of the enclosing gateway";
-  IUnknown* none = nullptr;
-  BSTR missing = SysAllocStringSjis("missing");
-  EXPECT_EQ(inner->GetCtrl(missing, &none), E_NOINTERFACE);
-  SysFreeString(missing);
+  // Lookups that find nothing give nothing; a sub-part the control does
+  // not have is not found either.
+  struct Lookup {
+    IUXControl* scope;
+    const char* name;
+    HRESULT getCtrl;
+  } lookups[] = {{inner, "missing", E_NOINTERFACE}, {inner, "b[2]", S_FALSE}, {price, "b[2]", S_FALSE},
+                 {price, "missing", S_FALSE},     {inner, "", E_NOINTERFACE}};
+  for (const Lookup& l : lookups) {
+    IUnknown* none = reinterpret_cast<IUnknown*>(1);
+    BSTR name = SysAllocStringSjis(l.name);
+    EXPECT_EQ(l.scope->GetCtrl(name, &none), l.getCtrl) << l.name;
+    EXPECT_EQ(none, nullptr) << l.name;
+    SysFreeString(name);
+  }
+  IUnknown* control = nullptr;
+  IUnknown* subPart = reinterpret_cast<IUnknown*>(1);
+  BSTR withPart = SysAllocStringSjis(" b [ 2 ]");
+  EXPECT_EQ(price->GetCtrlEx(withPart, &control, &subPart), S_FALSE) << "the control is there, its part is not";
+  EXPECT_EQ(control, b);
+  EXPECT_EQ(subPart, nullptr);
+  if (control) control->Release();
+  SysFreeString(withPart);
 
   IUXGateWay* gate = nullptr;
   ASSERT_EQ(inner->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)), S_OK);
