@@ -524,3 +524,70 @@ TEST_F(FlatChartTest, PrintSendsOnePageTitledAndExportSavesThePicture) {
 }
 
 }  // namespace
+
+// ---- flat charts: the plot that paints also converts
+
+namespace {
+
+using namespace platform::activex;
+
+// The series' conversions and the plot mapping agree at every size, with
+// the ends kept inside the plot, on the right axis and zoomed; painting
+// puts a point where its conversion says.
+TEST_F(FlatChartTest, ConversionsFollowThePaintedPlotAtEverySizeAndZoom) {
+  chart_.AddSeries(kChartPoint);
+  chart_.AddSeries(kChartLine);
+  S(0).SetColor(kBlue);
+  S(0).SetPointer(kPointerSquare, 4, TRUE);
+  for (int x = 0; x <= 8; ++x) S(0).AddXY(x, x * 3 - 5, "", kChartNoColour);
+  S(1).SetVerticalAxis(1);
+  S(1).SetLinePen(kChartNoColour, 1, FALSE);  // the right axis without a line over the points
+  for (int x = 0; x <= 8; ++x) S(1).AddXY(x, 200 - x, "", kChartNoColour);
+  ChartControl& control = *chart_.Control();
+  const struct {
+    int width, height;
+    bool zoom;
+  } cases[] = {{400, 300, false}, {640, 440, false}, {233, 517, false}, {640, 440, true}};
+  for (const auto& c : cases) {
+    control.UndoZoom();
+    control.Render(c.width, c.height);
+    if (c.zoom) {
+      control.SetZoomButton(kChartRightButton);
+      control.ZoomPress(kChartRightButton, S(0).CalcXPosValue(2), S(0).CalcYPosValue(10));
+      control.ZoomRelease(kChartRightButton, S(0).CalcXPosValue(6), S(0).CalcYPosValue(0));
+      ASSERT_TRUE(control.IsZoomed());
+    }
+    const QImage image = control.Render(c.width, c.height);
+    const ChartMapping m = control.Mapping();
+    const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + (c.zoom ? " zoomed" : "");
+    for (double v : {0.0, 2.5, 4.0, 8.0}) {
+      EXPECT_EQ(S(0).CalcXPosValue(v), std::lround(m.X(v))) << what << " x " << v;
+      EXPECT_NEAR(S(0).XScreenToValue(S(0).CalcXPosValue(v)), v, (m.xHi - m.xLo) / (m.right - m.left)) << what;
+    }
+    for (double v : {-5.0, 1.0, 19.0}) EXPECT_EQ(S(0).CalcYPosValue(v), std::lround(m.Y(v, 0))) << what << " y " << v;
+    for (double v : {192.0, 196.5, 200.0})
+      EXPECT_EQ(S(1).CalcYPosValue(v), std::lround(m.Y(v, 1))) << what << " right y " << v;
+    for (int x : {3, 4, 5}) {
+      const QPoint at = At(0, x, x * 3 - 5);
+      if (!QRect(m.left, m.top, m.right - m.left, m.bottom - m.top).contains(at)) continue;
+      EXPECT_TRUE(Near(image.pixel(at), Rgb(kBlue))) << what << " point " << x;
+    }
+  }
+}
+
+// Point labels that repeat (two trades closed on one day) each keep their
+// place on the bottom axis.
+TEST_F(FlatChartTest, RepeatedPointLabelsEachShow) {
+  chart_.AddSeries(kChartLine);
+  S(0).AddXY(0, 1, "24/01/05", kChartNoColour);
+  S(0).AddXY(1, 2, "24/01/05", kChartNoColour);
+  S(0).AddXY(2, 3, "24/01/09", kChartNoColour);
+  const QImage image = Picture("flat_repeated_labels");
+  const int bottom = chart_.GetAxis().GetBottom().GetPosition();
+  for (int x = 0; x <= 2; ++x) {
+    const int centre = S(0).CalcXPosValue(x);
+    EXPECT_GT(Count(image, QColor(96, 96, 96), QRect(centre - 20, bottom + 4, 40, 18), 60), 10) << "label " << x;
+  }
+}
+
+}  // namespace
