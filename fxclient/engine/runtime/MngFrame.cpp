@@ -7,6 +7,7 @@
 #include "ControlImpl.h"
 #include "EngineHelpers.h"
 #include "TagTable.h"
+#include "platform/mfc/cursor.h"
 #include "platform/mfc/styles.h"
 #include "zb_eng/UXEngine.h"
 #include "zb_utl/ComXML.h"
@@ -436,6 +437,8 @@ HRESULT CUXMngFrame::CreateFrame(IUXControl* pParent, BSTR strPath, IUnknown** p
       if (GetWindowLong(owner, GWL_STYLE) & static_cast<LONG>(WS_BORDER | WS_DLGFRAME)) break;
   }
   ux::SetFrameOwnerWindow(owner);
+  // The wait cursor while the screen loads, the arrow after it.
+  SetCursor(LoadCursor(nullptr, IDC_WAIT));
   LogTrace("Load screen start. (path:%s)", path.c_str());
   IUnknown* object = nullptr;
   const HRESULT loaded = LoadLib(strPath, nullptr, nullptr, nullptr, nullptr, &object);
@@ -454,6 +457,7 @@ HRESULT CUXMngFrame::CreateFrame(IUXControl* pParent, BSTR strPath, IUnknown** p
     }
   }
   if (result != S_OK) LogError("create frame failed. (path:%s)", path.c_str());
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
   if (ppun)
     *ppun = object;
   else if (object)

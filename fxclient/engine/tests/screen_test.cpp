@@ -19,6 +19,7 @@
 #include "platform/com/activeobject.h"
 #include "platform/com/enumunknown.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/cursor.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
 #include "qntest/QtApplication.h"
@@ -90,6 +91,7 @@ class ScreenFolder : public ::testing::Environment {
                    "<button name=\"c\" left=\"100\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\"/>"
                    "<export name=\"slot\" left=\"0\" top=\"95\" width=\"100\" height=\"20\"/></dialog>");
     folder_->Write("scr/cancel.zsx", "<dialog width=\"10\" height=\"10\"/>");
+    folder_->Write("scr/outer.zsx", "<dialog width=\"10\" height=\"10\"><import path=\"scr\\cancel.zsx\"/></dialog>");
     folder_->Write("scr/damaged.zsx", "<dialog width=\"10\"><cell>");
     folder_->Write("scr/empty.zsx", "<!-- nothing -->");
     folder_->Write("scr/part.zsx", "<cell name=\"inner\" left=\"1\" top=\"2\" width=\"30\" height=\"20\" text=\"part\"/>");
@@ -178,12 +180,14 @@ TEST_F(Screens, LoadingCases) {
   } cases[] = {
       {"scr\\spine.zsx", S_OK, true},   {"scr\\missing.zsx", S_FALSE, false}, {"scr\\damaged.zsx", S_FALSE, false},
       {"scr\\cancel.zsx", S_FALSE, false}, {"scr\\empty.zsx", S_FALSE, false},
+      {"scr\\outer.zsx", S_FALSE, false},  // the hook cancels the import
   };
   for (const auto& c : cases) {
     HRESULT hr = E_FAIL;
     CUXWndDialog* dialog = Open(c.file, &hr);
     EXPECT_EQ(hr, c.createFrame) << c.file;
     EXPECT_EQ(dialog != nullptr, c.dialog) << c.file;
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW)) << "the wait cursor goes with the load";
     if (dialog) dialog->Release();
   }
   // LoadLib tells a cancelled load apart.
