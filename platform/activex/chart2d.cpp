@@ -369,10 +369,10 @@ QImage PointerImage(LONG style, double r, const QColor& fill, int side) {
 // paintings: painting puts the series on it, and the value/pixel
 // conversions of the series read its axes, so both agree to the pixel.
 // The plot area and the axis ranges come from the control's mapping; the
-// chart draws the wall, grid, axes with their labels and titles, the
-// header, the legend and the series. Series of the control that Qt Charts
-// cannot draw as one series become several: points of each colour are a
-// scatter series, each colour of a bar series is a bar set.
+// chart draws the grid, the axes with their labels and titles, the header,
+// the legend and the series over the plot's wall. Series of the control
+// that Qt Charts cannot draw as one series become several: points of each
+// colour are a scatter series, each colour of a bar series is a bar set.
 class FlatPlot {
  public:
   FlatPlot() : chart_(new QChart) {
@@ -382,8 +382,9 @@ class FlatPlot {
     chart_->setMargins(QMargins(4, 4, 4, 4));
     chart_->layout()->setContentsMargins(0, 0, 0, 0);
     // The plot's wall and frame lie under the chart, which draws no
-    // background of its own: Qt Charts places its plot-area background only in a layout
-    // of its own making, and the plot here sits where the control puts it.
+    // background of its own: Qt Charts places its plot-area background
+    // only in a layout of its own making, and the plot here sits where the
+    // control puts it.
     chart_->setBackgroundVisible(false);
     chart_->setPlotAreaBackgroundVisible(false);
     wall_ = scene_.addRect(QRectF(), QPen(QColor(kFrame), 1), QColor(kWall));
@@ -432,21 +433,7 @@ class FlatPlot {
     // Hidden, the right axis still maps for the conversions.
     axes_[kRight]->setVisible(HasRightAxis(chart));
     BottomAxis(chart, m);
-    // The legend's entries: a series without points for each, its marker a
-    // swatch of the series' colour.
-    for (const ChartSeriesModel* s : LegendEntries(chart)) {
-      const COLORREF c = s->kind == kChartLine && s->linePen.colour != kChartNoColour ? s->linePen.colour : s->colour;
-      auto* entry = new QScatterSeries;
-      entry->setName(platform::FromSjis(s->title));
-      entry->setMarkerSize(16);
-      QImage swatch(16, 16, QImage::Format_ARGB32_Premultiplied);
-      swatch.fill(Qt::transparent);
-      QPainter(&swatch).fillRect(QRect(0, 4, 16, 9), Colour(c));
-      entry->setLightMarker(swatch);
-      Add(entry, *s);
-      entries_.insert(entry);
-    }
-    Legend(chart);
+    AddLegendEntries(chart);
     // The header and the legend take their places in a layout of Qt Charts'
     // own; then the plot goes where the control's mapping puts it. The
     // series come last: each change of the plot's place or ranges lays out
@@ -745,6 +732,24 @@ class FlatPlot {
       series->append(points);
       Add(series, s);
     }
+  }
+
+  // The legend's entries: a series without points for each, its marker a
+  // swatch of the series' colour.
+  void AddLegendEntries(const ChartControl& chart) {
+    for (const ChartSeriesModel* s : LegendEntries(chart)) {
+      const COLORREF c = s->kind == kChartLine && s->linePen.colour != kChartNoColour ? s->linePen.colour : s->colour;
+      auto* entry = new QScatterSeries;
+      entry->setName(platform::FromSjis(s->title));
+      entry->setMarkerSize(16);
+      QImage swatch(16, 16, QImage::Format_ARGB32_Premultiplied);
+      swatch.fill(Qt::transparent);
+      QPainter(&swatch).fillRect(QRect(0, 4, 16, 9), Colour(c));
+      entry->setLightMarker(swatch);
+      Add(entry, *s);
+      entries_.insert(entry);
+    }
+    Legend(chart);
   }
 
   // Only the entries' markers show.

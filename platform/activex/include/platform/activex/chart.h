@@ -21,7 +21,9 @@
 // whose series are all two-dimensional is drawn on a flat plot, on Qt Charts
 // (chart2d.cpp), whose axes also give the series' value/pixel conversions:
 // 0 lines, 1 bars (stacked, bar width in per cent, per-point colours,
-// gradient), 3 areas filled from the zero line, 4 points (square, circle,
+// gradient; the bars of a series stand on the steps of its smallest x
+// spacing, and bar series that are not stacked stand side by side in each
+// place, as Qt Charts groups them), 3 areas filled from the zero line, 4 points (square, circle,
 // triangle, downward triangle); 11 candles are kept but not drawn. The flat
 // plot has a left and a right value axis, a bottom axis with the point
 // labels, the header, the axis titles and an optional legend at the bottom.
