@@ -261,7 +261,9 @@ HRESULT CUXWndDialog::CreateFrame(LONG nLeft, LONG nTop, LONG nWdith, LONG nHeig
 HWND CUXWndDialog::HostWindow() { return wnd_ ? wnd_->m_hWnd : nullptr; }
 
 void CUXWndDialog::DrawTree(HDC dc) {
+  // The window's own size: a dialog may be resized after it was created.
   RECT client{0, 0, rect_.right - rect_.left, rect_.bottom - rect_.top};
+  if (wnd_ && wnd_->m_hWnd) GetClientRect(wnd_->m_hWnd, &client);
   DrawSelf(dc, client);
   for (const Child& c : Children()) c.node->DrawTree(dc);
 }

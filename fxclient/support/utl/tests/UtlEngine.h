@@ -1,9 +1,9 @@
 #pragma once
 // The loaded UI engine for a whole test program of the support libraries:
-// a program folder of its own holding the given system settings, a
-// registry store of its own, the engine registered and its configuration
-// loaded, so every helper reaches the engine the way the client's
-// libraries do. A program registers it once:
+// a program folder of its own (a copy of the installation when asked for)
+// with the given user settings, a registry store of its own, the engine
+// registered and its configuration loaded, so every helper reaches the
+// engine the way the client's libraries do. A program registers it once:
 //   auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(settings));
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,13 +21,18 @@ namespace utltest {
 
 class LoadedEngine : public ::testing::Environment {
  public:
-  explicit LoadedEngine(std::string systemIni) : systemIni_(std::move(systemIni)) {}
+  // `userCfg` becomes the user settings file; its sections hide the
+  // installation's sections of the same name. `home` is the installation
+  // folder to copy, or empty for a folder without one.
+  explicit LoadedEngine(std::string userCfg, std::string home = "")
+      : userCfg_(std::move(userCfg)), home_(std::move(home)) {}
 
   void SetUp() override {
     Folder() = std::filesystem::temp_directory_path() / ("zb_support_" + std::to_string(::getpid()));
     std::filesystem::remove_all(Folder());
-    std::filesystem::create_directories(Folder() / "sys");
-    std::ofstream(Folder() / "sys" / "system.ini", std::ios::binary) << systemIni_;
+    std::filesystem::create_directories(Folder() / "usr");
+    if (!home_.empty()) std::filesystem::copy(home_, Folder(), std::filesystem::copy_options::recursive);
+    std::ofstream(Folder() / "usr" / "usrcfg.cfg", std::ios::binary) << userCfg_;
     const std::string registry = (Folder() / "registry").string();
     setenv("QN_REGISTRY_FILE", registry.c_str(), 1);
     previous_ = platform::ModuleFolder();
@@ -44,6 +49,17 @@ class LoadedEngine : public ::testing::Environment {
     std::filesystem::remove_all(Folder());
   }
 
+  // Reads the settings files again, undoing what a test changed in memory
+  // (deleting a section also drops the installation's section of the name).
+  static void Reload() {
+    IUXMngCfg* config = nullptr;
+    if (CoCreateInstance(CLSID_UXMngCfg, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngCfg,
+                         reinterpret_cast<void**>(&config)) != S_OK)
+      return;
+    config->Load();
+    config->Release();
+  }
+
   // The program folder.
   static std::filesystem::path& Folder() {
     static std::filesystem::path folder;
@@ -51,7 +67,7 @@ class LoadedEngine : public ::testing::Environment {
   }
 
  private:
-  std::string systemIni_;
+  std::string userCfg_, home_;
   IUXMngCfg* config_ = nullptr;
   std::string previous_;
 };

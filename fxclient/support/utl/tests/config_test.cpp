@@ -14,7 +14,8 @@ namespace {
 [[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
     utltest::Section("STR_CODE", {{"ERR_1023", "bad-character"}, {"ERR_1045", "reserved-name"},
                                   {"ERR_1046", "ends-with-dot"}}) +
-    utltest::Section("Numbers", {{"count", "42"}, {"word", "abc"}, {"name", "USD/JPY"}})));
+    utltest::Section("Numbers", {{"count", "42"}, {"word", "abc"}, {"name", "USD/JPY"}}),
+    QN_FX_HOME));
 
 TEST(Configuration, TypedAccessWithDefaults) {
   EXPECT_EQ(GetCfgInt("Numbers", "count", 7), 42);
@@ -54,7 +55,7 @@ TEST(Configuration, DatesUseTheConfiguredSeparator) {
   char text[] = "2024-03-05";
   _ConvertDateStr(text, 10);
   EXPECT_STREQ(text, "2024/03/05");
-  DeleteSection("SystemValue");
+  utltest::LoadedEngine::Reload();
 }
 
 // A top-level window that records the messages it gets.
