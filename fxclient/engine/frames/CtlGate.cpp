@@ -17,7 +17,13 @@ HRESULT CUXCtlGate::Create(IUnknown** object) {
   return S_OK;
 }
 
-CUXCtlGate::~CUXCtlGate() { Fire(ux::kEventDestroy, {}); }
+// "ondestroy", then, as the container goes, "onpredestroy" before the
+// children are released.
+CUXCtlGate::~CUXCtlGate() {
+  Fire(ux::kEventDestroy, {});
+  Fire(1104, {});
+  ReleaseChildren();
+}
 
 HRESULT CUXCtlGate::QueryInterface(const IID& iid, void** object) {
   if (!object) return E_POINTER;

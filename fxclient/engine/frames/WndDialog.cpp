@@ -296,7 +296,10 @@ HRESULT CUXWndDialog::DoModal(LONG* nRtn) {
   modalLoop_ = 1;
   result_ = -1;
   if (!wnd_ || !wnd_->m_hWnd) {
+    // A modal dialog's window gives its reference back to the loop; with
+    // the window gone already, the loop that does not run gives it back.
     if (nRtn) *nRtn = -1;
+    GiveBackSelf();
     return S_OK;
   }
   modal_ = 1;

@@ -89,7 +89,8 @@ class ScreenFolder : public ::testing::Environment {
                    "<button name=\"off\" left=\"120\" top=\"0\" width=\"50\" height=\"20\" "
                    "state=\"NST_TABSTOP|NST_DISABLE\"/></export>"
                    "<button name=\"c\" left=\"100\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\"/>"
-                   "<export name=\"slot\" left=\"0\" top=\"95\" width=\"100\" height=\"20\"/></dialog>");
+                   "<export name=\"slot\" left=\"0\" top=\"95\" width=\"100\" height=\"20\" "
+                   "ondestroy=\"fxtesthandlers::OnFirst\" onpredestroy=\"fxtesthandlers::OnSecond\"/></dialog>");
     folder_->Write("scr/cancel.zsx", "<dialog width=\"10\" height=\"10\"/>");
     folder_->Write("scr/outer.zsx", "<dialog width=\"10\" height=\"10\"><import path=\"scr\\cancel.zsx\"/></dialog>");
     folder_->Write("scr/damaged.zsx", "<dialog width=\"10\"><cell>");
@@ -540,12 +541,32 @@ TEST_F(Screens, GatesNestScopesFocusAndImports) {
   EXPECT_EQ(SjisFromBSTR(import), "scr\\part.zsx");
   SysFreeString(import);
 
+  const std::string sender = std::to_string(reinterpret_cast<intptr_t>(slot));
   for (IUXControl* control : {inner, price, b, hidden, a, c, slot, imported})
     if (control) control->Release();
   slotGate->Release();
   gate->Release();
-  dialog->EndDialogEx(IDCANCEL);
+  Handler<void (*)()>("FxTestHandlerReset")();
+  // The modal loop gives back the window's reference when it ends.
+  platform::mfc::SetModalHook([](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDOK; });
+  LONG result = 0;
+  dialog->DoModal(&result);
   dialog->Release();
+  EXPECT_EQ(Calls(), "OnFirst(" + sender + ");OnSecond(" + sender + ");") << "a gate goes: ondestroy, onpredestroy";
+}
+
+// A modal dialog whose window went before its loop ran still goes when
+// its last reference is released.
+TEST_F(Screens, ADialogWithoutWindowGoesAfterItsLoop) {
+  CUXWndDialog* dialog = Open("scr\\gates.zsx");
+  ASSERT_NE(dialog, nullptr);
+  DestroyWindow(dialog->HostWindow());
+  Handler<void (*)()>("FxTestHandlerReset")();
+  LONG result = 0;
+  EXPECT_EQ(dialog->DoModal(&result), S_OK);
+  EXPECT_EQ(result, -1);
+  dialog->Release();
+  EXPECT_NE(Calls().find("OnSecond("), std::string::npos) << "the dialog and its gates are gone: " << Calls();
 }
 
 // Damaged and hostile screens, and screens naming what is not there: each
