@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "EncModule.h"
 #include "EngineHelpers.h"
 #include "platform/path.h"
 #include "platform/sjis_bytes.h"
@@ -63,24 +64,34 @@ HRESULT CUXMngCfg::Load() {
   Merge(path.c_str(), &system_);
   LogTrace("Load complate system config");
 
-  // The cipher switch is honoured only in system.ini: nothing else is read yet.
-  if (const std::string* useEnc = Find("PRODUCT", "Use-Enc"); useEnc && Same(*useEnc, "true")) enciphered_ = true;
+  // The cipher switch and the entry-point names are honoured only in
+  // system.ini: nothing else is read yet.
+  if (const std::string* useEnc = Find("PRODUCT", "Use-Enc"); useEnc && Same(*useEnc, "true")) {
+    enciphered_ = true;
+    const std::string* encipher = Find("HandlerPtr", "XmlEncryptFunction");
+    const std::string* decipher = Find("HandlerPtr", "XmlDecryptFunction");
+    ux::SetCipherEntryPoints(encipher ? encipher->c_str() : "", decipher ? decipher->c_str() : "");
+  }
 
   path = folder + kSystemCfg;
   LogTrace("Load sys config-manager (path:%s)", path.c_str());
-  if (!enciphered_) Merge(path.c_str(), &system_);
+  Merge(path.c_str(), &system_, enciphered_);
   LogTrace("Load complate sys config-manager");
 
   path = folder + kUserCfg;
   LogTrace("Load user config-manager (path:%s)", path.c_str());
-  if (!enciphered_) Merge(path.c_str(), &user_);
+  Merge(path.c_str(), &user_, enciphered_);
   LogTrace("Load complate user config-manager");
   return S_OK;
 }
 
-void CUXMngCfg::Merge(const char* path, List* list) {
-  CComXML xml;
-  xml.loadXML(path);  // a damaged file gives the sections read before the fault
+void CUXMngCfg::Merge(const char* path, List* list, bool enciphered) {
+  CComXML_AES xml;
+  // A damaged file gives the sections read before the fault.
+  if (enciphered)
+    xml.loadXML_AES(path);
+  else
+    xml.loadXML(path);
   for (CComNode* node = xml.getRoot(); node; node = node->getNextNode()) {
     if (node->getTagName().compNoCase("section") != 0) continue;
     const std::string name = node->getParam("name")();
@@ -180,8 +191,10 @@ std::string CUXMngCfg::Format(const List& list) {
 
 HRESULT CUXMngCfg::WriteConfig() {
   const std::string path = ux::GetModulePath() + kUserCfg;
+  std::string bytes = Format(user_);
+  const bool ciphered = !enciphered_ || ux::EncipherText(std::string(bytes), &bytes);
   // A new file renamed over the old one: a failed write keeps the old file.
-  if (enciphered_ || !platform::ReplaceFileContents(platform::NativePath(path), Format(user_), 0600)) {
+  if (!ciphered || !platform::ReplaceFileContents(platform::NativePath(path), bytes, 0600)) {
     LogError("file write failed. (%s). %s", path.c_str(), ux::GetLastErrorText().c_str());
     return S_FALSE;
   }

@@ -39,7 +39,8 @@ class CUXMngCfg : public ux::EngineObject<IUXMngCfg> {
   // Adds the sections of a configuration file to `list` by the merge rule:
   // a repeated section takes the new keys, a repeated key keeps the first
   // value.
-  static void Merge(const char* path, List* list);
+  // An enciphered file is deciphered first.
+  static void Merge(const char* path, List* list, bool enciphered = false);
   // The list in the file's format.
   static std::string Format(const List& list);
 

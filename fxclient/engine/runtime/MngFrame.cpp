@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "ControlImpl.h"
+#include "EncModule.h"
 #include "EngineHelpers.h"
 #include "TagTable.h"
+#include "platform/sjis_bytes.h"
 #include "platform/mfc/cursor.h"
 #include "platform/mfc/styles.h"
 #include "zb_eng/UXEngine.h"
@@ -289,8 +291,9 @@ HRESULT CUXMngFrame::LoadLib(BSTR bstrPath, IUnknown* pOuter, IStorage*, char*, 
   if (ppObj) *ppObj = nullptr;
   const std::string path = SjisFromBSTR(bstrPath);
   LogTrace(" - Load Lib. (path:%s)", path.c_str());
-  CComXML xml;
-  if (xml.loadXML(path.c_str()) != 1) {
+  CComXML_AES xml;
+  const bool enciphered = platform::SameNameIgnoringCase(ux::GetCfgString("PRODUCT", "Use-Enc", ""), "true");
+  if ((enciphered ? xml.loadXML_AES(path.c_str()) : xml.loadXML(path.c_str())) != 1) {
     LogError(" - xml loading fail.(path:%s)", path.c_str());
     return S_FALSE;
   }

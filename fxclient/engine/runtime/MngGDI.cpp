@@ -6,8 +6,10 @@
 #include <functional>
 #include <iterator>
 
+#include "EncModule.h"
 #include "EngineHelpers.h"
 #include "platform/path.h"
+#include "platform/sjis_bytes.h"
 #include "platform/sjis.h"
 #include "zb_eng/UXKeywords.h"
 #include "zb_utl/ComXML.h"
@@ -273,16 +275,15 @@ HRESULT CUXMngGDI::QueryInterface(const IID& iid, void** object) {
 }
 
 HRESULT CUXMngGDI::Load(BSTR bstrPath) {
-  const bool enciphered = ux::GetCfgString("PRODUCT", "Use-Enc", "") == "true";
+  const bool enciphered = platform::SameNameIgnoringCase(ux::GetCfgString("PRODUCT", "Use-Enc", ""), "true");
   SysFreeString(path_);
   path_ = SysAllocStringLen(bstrPath, SysStringLen(bstrPath));
   const std::string path = SjisFromBSTR(bstrPath);
   std::lock_guard<std::recursive_mutex> guard(lock_);
   UnLoad();
-  CComXML xml;
-  // Enciphered sheets need the cipher entry points, which this build does
-  // not bind: such a sheet loads nothing. So does one that does not parse.
-  const bool read = !enciphered && xml.loadXML(path.c_str()) == 1;
+  // A sheet that does not parse (or decipher) loads nothing.
+  CComXML_AES xml;
+  const bool read = (enciphered ? xml.loadXML_AES(path.c_str()) : xml.loadXML(path.c_str())) == 1;
   LogTrace("Load gdi-manager (path:%s)", path.c_str());
   if (CComNode* root = xml.getRoot(); read && root && IsTag(root, "gdi")) Build(root);
   LogTrace("Load complate gdi-manager");

@@ -122,6 +122,8 @@ class CComXML {
   static CComNode* findNodeByName(const char* name, CComNode* node);
 
  protected:
+  // For loaders of their own (the engine's enciphered reader).
+  void setFileName(const char* path) { fileName_ = path ? path : ""; }
   void step(const char* at);
   void handleQuoted(const char* at);
   void appendToken(char c);
