@@ -1,0 +1,23 @@
+#include "platform/com/oleinplace.h"
+#include "platform/com/viewobject.h"
+
+namespace {
+// The identifiers of the component model's own interfaces: 0000xxxx-0000-0000-C000-000000000046.
+constexpr IID Ole(uint32_t number) { return IID{number, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}; }
+}  // namespace
+
+const IID IID_IParseDisplayName = Ole(0x0000011A);
+const IID IID_IOleContainer = Ole(0x0000011B);
+const IID IID_IOleClientSite = Ole(0x00000118);
+const IID IID_IOleControlSite{0xB196B289, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+const IID IID_IOleObject = Ole(0x00000112);
+const IID IID_IOleInPlaceUIWindow = Ole(0x00000115);
+const IID IID_IOleInPlaceFrame = Ole(0x00000116);
+const IID IID_IOleInPlaceSite = Ole(0x00000119);
+const IID IID_IOleInPlaceSiteEx{0x9C2CAD80, 0x3424, 0x11CF, {0xB6, 0x70, 0x00, 0xAA, 0x00, 0x4C, 0xD6, 0xD8}};
+const IID IID_IOleInPlaceSiteWindowless{0x922EADA0, 0x3424, 0x11CF, {0xB6, 0x70, 0x00, 0xAA, 0x00, 0x4C, 0xD6, 0xD8}};
+const IID IID_IOleInPlaceObject = Ole(0x00000113);
+const IID IID_IOleInPlaceObjectWindowless{0x1C2056CC, 0x5EF4, 0x101B, {0x8B, 0xC8, 0x00, 0xAA, 0x00, 0x3E, 0x3B, 0x29}};
+const IID IID_IViewObject = Ole(0x0000010D);
+const IID IID_IViewObject2 = Ole(0x00000127);
+const IID IID_IViewObjectEx{0x3AF24292, 0x0C96, 0x11CE, {0xA0, 0xCF, 0x00, 0xAA, 0x00, 0x60, 0x0A, 0xB8}};
