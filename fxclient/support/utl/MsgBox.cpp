@@ -44,6 +44,22 @@ void SetText(IUXControl* control, const std::string& text) {
   SysFreeString(wide);
 }
 
+// The width of a text with `font` (the default font for none).
+int TextWidth(CFont* font, const std::string& text) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
+  const int width = static_cast<int>(dc.GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx);
+  if (old) dc.SelectObject(old);
+  return width;
+}
+
+CFont* ControlFont(IUXControl* control) {
+  st_gdi_state* state = nullptr;
+  if (control->GetCurGDIState(&state) == S_OK && state && state->content) return state->content->font;
+  return nullptr;
+}
+
 // The measured lines: widest W, tallest H, count N.
 struct Extent {
   int width = 0, height = 0, lines = 0;
@@ -53,10 +69,8 @@ Extent Measure(IUXControl* message, const std::string& text) {
   Extent extent;
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
-  st_gdi_state* state = nullptr;
-  CFont* old = nullptr;
-  if (message->GetCurGDIState(&state) == S_OK && state && state->content && state->content->font)
-    old = dc.SelectObject(state->content->font);
+  CFont* font = ControlFont(message);
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
   size_t at = 0;
   while (at <= text.size()) {
     size_t end = text.find('\n', at);
@@ -206,4 +220,31 @@ int MsgBox(IUXControl* control, const char* text, const char* caption, UINT flag
   LONG result = 0;
   dialog->DoModal(&result);
   return result;
+}
+
+BSTR ConvStrLen(CFont* font, const char* text, RECT rect) {
+  std::string shown = text ? text : "";
+  const int available = static_cast<int>(rect.right - rect.left) - 18;
+  const int width = TextWidth(font, shown);
+  if (width > available && width > 0) {
+    const long length = static_cast<long>(shown.size());
+    auto cut = [&](long less) {
+      const long keep = std::clamp<long>(static_cast<long>(available) * (length - less) / width, 0, length);
+      return shown.substr(0, static_cast<size_t>(keep)) + "...";
+    };
+    std::string shorter = cut(1);
+    if (TextWidth(font, shorter) > available) shorter = cut(2);
+    shown = shorter;
+  }
+  return SysAllocStringSjis(shown);
+}
+
+BSTR ConvStrLen(IUXControl* control, const char* text) {
+  RECT rect{};
+  CFont* font = nullptr;
+  if (control) {
+    control->GetCtrlRect(&rect);
+    font = ControlFont(control);
+  }
+  return ConvStrLen(font, text, rect);
 }

@@ -219,6 +219,41 @@ TEST(MsgBox, MissingAndIncompleteScreens) {
   utltest::LoadedEngine::Reload();
 }
 
+TEST(ConvStrLen, TextsAreShortenedToTheirRectangle) {
+  auto shortened = [](const std::string& text, LONG width) {
+    BSTR made = ConvStrLen(static_cast<CFont*>(nullptr), text.c_str(), RECT{0, 0, width, 20});
+    std::string out = SjisFromBSTR(made);
+    SysFreeString(made);
+    return out;
+  };
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  auto width = [&](const std::string& text) {
+    return static_cast<int>(dc.GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx);
+  };
+  const std::string longText(200, 'm');
+  struct Case {
+    std::string text;
+    LONG rect;
+  } cases[] = {{"fits", 200}, {longText, 300}, {longText, 100}, {"EUR/USD 1.08432", 40}};
+  for (const Case& c : cases) {
+    const std::string out = shortened(c.text, c.rect);
+    const int available = static_cast<int>(c.rect) - 18;
+    if (width(c.text) <= available) {
+      EXPECT_EQ(out, c.text) << "a text that fits stays whole";
+      continue;
+    }
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out.substr(out.size() - 3), "...") << c.text;
+    EXPECT_EQ(c.text.compare(0, out.size() - 3, out, 0, out.size() - 3), 0) << "the head of the text: " << out;
+    EXPECT_LT(out.size(), c.text.size() + 3);
+  }
+  EXPECT_EQ(shortened("", 50), "");
+  BSTR none = ConvStrLen(static_cast<IUXControl*>(nullptr), "text");
+  EXPECT_EQ(SjisFromBSTR(none), "...") << "no control, no room";
+  SysFreeString(none);
+}
+
 // The shipped message box with the question icon, Yes/No and a long
 // message: the picture to look at.
 TEST(MsgBox, ThePicture) {

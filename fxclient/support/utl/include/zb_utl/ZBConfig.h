@@ -15,6 +15,7 @@
 #include "platform/window.h"
 
 struct IUXControl;
+class CFont;
 
 // Configuration.
 int GetCfgInt(const char* section, const char* key, int defaultValue);
@@ -36,6 +37,10 @@ HWND GetMainHWnd();
 // given, kills the main frame's one-second timer 4546 and posts WM_CLOSE
 // to it.
 void CloseApp(HWND window, WPARAM code);
+// The text shortened to fit a rectangle less 18 pixels, measured with the
+// control's font (or the given one), ending in "..." when it was cut.
+BSTR ConvStrLen(IUXControl* control, const char* text);
+BSTR ConvStrLen(CFont* font, const char* text, RECT rect);
 // Shows the message-box screen of "FILE"/"MsgBox" over `control` and
 // returns the value its dialog ended with; 0 when it cannot be created.
 int MsgBox(IUXControl* control, const char* text, const char* caption, UINT flags);
