@@ -2,6 +2,7 @@
 
 #include "EngineManager.h"
 #include "zb_eng/IUXControl.h"
+#include "zb_eng/IUXCtls.h"
 #include "zb_utl/ZBConfig.h"
 
 namespace {
@@ -86,6 +87,32 @@ int GetControl(IUXControl* control, const char* name, IUXControl** out) {
   found->Release();
   return queried == S_OK ? 1 : 0;
 }
+
+namespace {
+
+int SelectItem(IUXCtlCombo* combo, const char* text, bool byValue) {
+  if (!combo || !text) return 1;
+  LONG count = 0;
+  combo->GetItemCount(&count);
+  for (LONG i = 0; i < count; ++i) {
+    BSTR shown = nullptr, value = nullptr;
+    combo->GetItem(i, &shown, &value);
+    const bool same = SjisFromBSTR(byValue ? value : shown) == text;
+    SysFreeString(shown);
+    SysFreeString(value);
+    if (same) {
+      combo->put_Selected(i);
+      break;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+int CB_SelectByValue(IUXCtlCombo* combo, const char* text) { return SelectItem(combo, text, true); }
+
+int CB_SelectByText(IUXCtlCombo* combo, const char* text) { return SelectItem(combo, text, false); }
 
 HWND GetMainHWnd() {
   zb_utl::EngineManager<IUXMngFrame> frames(CLSID_UXMngFrame, IID_IUXMngFrame);

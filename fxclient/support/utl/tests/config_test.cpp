@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "ControlImpl.h"
 #include "UtlEngine.h"
+#include "zb_eng/IUXCtls.h"
 #include "platform/win.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXEngine.h"
@@ -118,4 +120,57 @@ TEST(Controls, CloseAppPostsToTheWindowAndClosesTheMainFrame) {
   DestroyWindow(main);
 }
 
+// A combo box of the engine's control kind holding a few items.
+class FakeCombo : public CUXControlImpl<IUXCtlCombo> {
+ public:
+  FakeCombo() = default;
+  HRESULT get_Selected(LONG* pVal) override { return *pVal = selected_, S_OK; }
+  HRESULT put_Selected(LONG value) override { return selected_ = value, S_OK; }
+  HRESULT AddItem(BSTR text, BSTR value) override {
+    items_.emplace_back(SjisFromBSTR(text), SjisFromBSTR(value));
+    return S_OK;
+  }
+  HRESULT DelItem(LONG) override { return S_FALSE; }
+  HRESULT GetItemCount(LONG* pVal) override { return *pVal = static_cast<LONG>(items_.size()), S_OK; }
+  HRESULT GetItem(LONG index, BSTR* text, BSTR* value) override {
+    *text = SysAllocStringSjis(items_[static_cast<size_t>(index)].first);
+    *value = SysAllocStringSjis(items_[static_cast<size_t>(index)].second);
+    return S_OK;
+  }
+  HRESULT RemoveAll() override { return S_OK; }
+
+ private:
+  LONG selected_ = -1;
+  std::vector<std::pair<std::string, std::string>> items_;
+};
+
+TEST(Controls, ComboItemsAreSelectedByValueOrText) {
+  FakeCombo combo;
+  for (auto [text, value] : {std::pair{"USD/JPY", "1"}, {"EUR/USD", "2"}, {"eur/usd", "3"}, {"EUR/USD", "4"}}) {
+    BSTR t = SysAllocStringSjis(text), v = SysAllocStringSjis(value);
+    combo.AddItem(t, v);
+    SysFreeString(t);
+    SysFreeString(v);
+  }
+  struct Case {
+    bool byValue;
+    const char* text;
+    LONG selected;
+  } cases[] = {{true, "2", 1}, {true, "9", 1}, {false, "EUR/USD", 1}, {false, "eur/usd", 2}, {true, "1", 0},
+               {false, "Eur/Usd", 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.byValue ? CB_SelectByValue(&combo, c.text) : CB_SelectByText(&combo, c.text), 1);
+    LONG selected = -1;
+    combo.get_Selected(&selected);
+    EXPECT_EQ(selected, c.selected) << (c.byValue ? "value " : "text ") << c.text
+                                    << " (an unmatched text keeps the selection)";
+  }
+  EXPECT_EQ(CB_SelectByValue(nullptr, "1"), 1);
+}
+
 }  // namespace
+
+template <>
+const IID& CUXControlImpl<IUXCtlCombo>::InterfaceId() {
+  return IID_IUXCtlCombo;
+}

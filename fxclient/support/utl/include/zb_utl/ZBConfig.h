@@ -15,6 +15,7 @@
 #include "platform/window.h"
 
 struct IUXControl;
+struct IUXCtlCombo;
 class CFont;
 
 // Configuration.
@@ -32,6 +33,10 @@ CString GetString(const char* key);
 
 // Engine controls and frames.
 int GetControl(IUXControl* control, const char* name, IUXControl** out);
+// Select the first item of a combo box whose value (or display text)
+// equals `text`, case-sensitively; nothing when none does. Always 1.
+int CB_SelectByValue(IUXCtlCombo* combo, const char* text);
+int CB_SelectByText(IUXCtlCombo* combo, const char* text);
 HWND GetMainHWnd();
 // When a main frame exists: posts 8227 (wParam `code`) to `window` when
 // given, kills the main frame's one-second timer 4546 and posts WM_CLOSE
