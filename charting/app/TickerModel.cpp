@@ -105,34 +105,6 @@ bool FileExists(const CString& path) {
   return std::filesystem::is_regular_file(platform::NativePath(path.GetString()), error);
 }
 
-// A CFile over bytes in memory: archives are written here first and the
-// bytes then put in place whole.
-class MemoryFile : public CFile {
- public:
-  UINT Read(void*, UINT) override { return 0; }
-  void Write(const void* buffer, UINT count) override {
-    bytes.append(static_cast<const char*>(buffer), count);
-  }
-  ULONGLONG GetPosition() const override { return bytes.size(); }
-  ULONGLONG GetLength() const override { return bytes.size(); }
-  void Flush() override {}
-  void Close() override {}
-  std::string bytes;
-};
-
-bool WriteArchiveFile(const CString& path, const std::function<void(CArchive&)>& write) {
-  MemoryFile memory;
-  try {
-    CArchive archive(&memory, CArchive::store);
-    write(archive);
-    archive.Close();
-  } catch (CException* e) {
-    e->Delete();
-    return false;
-  }
-  return platform::ReplaceFileContents(platform::NativePath(path.GetString()), memory.bytes, 0644);
-}
-
 }  // namespace
 
 const char* TickerFieldLabelKey(int field) { return KeyOf(kFieldKeys, field); }

@@ -385,6 +385,38 @@ CArchive& CArchive::operator>>(bool& v) {
   return *this;
 }
 
+// ---- writing a user file whole
+
+namespace {
+
+// A CFile over bytes in memory: an archive is written here first, so that
+// the file on disk is replaced in one step.
+class MemoryFile : public CFile {
+ public:
+  UINT Read(void*, UINT) override { return 0; }
+  void Write(const void* buffer, UINT count) override { bytes.append(static_cast<const char*>(buffer), count); }
+  ULONGLONG GetPosition() const override { return bytes.size(); }
+  ULONGLONG GetLength() const override { return bytes.size(); }
+  void Flush() override {}
+  void Close() override {}
+  std::string bytes;
+};
+
+}  // namespace
+
+BOOL WriteArchiveFile(const char* path, const std::function<void(CArchive&)>& write, unsigned mode) {
+  MemoryFile memory;
+  try {
+    CArchive archive(&memory, CArchive::store);
+    write(archive);
+    archive.Close();
+  } catch (CException* e) {
+    e->Delete();
+    return FALSE;
+  }
+  return platform::ReplaceFileContents(platform::NativePath(path ? path : ""), memory.bytes, mode) ? TRUE : FALSE;
+}
+
 // ---- CFileFind
 
 namespace {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -187,6 +189,39 @@ TEST_F(FileTest, TextFilesUseCrLf) {
   CString line;
   while (in.ReadString(line)) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<CString>{"one", "two", "three"}));
+}
+
+// A user file written through an archive replaces the old one only when
+// the whole archive was written and put in place; otherwise the old file
+// stays and the call fails.
+TEST_F(FileTest, AnArchiveFileReplacesTheOldOneWholeOrNotAtAll) {
+  struct Case {
+    const char* name;
+    std::string path;
+    bool throws;
+    BOOL result;
+    std::string after;
+  } cases[] = {
+      {"written", Path("f.dat"), false, TRUE, std::string("\x03new", 4)},
+      {"the writer throws", Path("f.dat"), true, FALSE, "old"},
+      {"folder missing", Path("none/f.dat"), false, FALSE, "old"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(Path("f.dat"), std::ios::binary | std::ios::trunc) << "old";
+    const BOOL result = WriteArchiveFile(c.path.c_str(), [&](CArchive& ar) {
+      ar << CString("new");
+      if (c.throws) AfxThrowArchiveException(CArchiveException::genericException);
+    });
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(Bytes("f.dat"), c.after) << c.name;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"f.dat"}) << c.name << ": no temporary file is left";
+  }
+  // A Windows path is taken as every file open takes it, and the mode is set.
+  ASSERT_TRUE(WriteArchiveFile((dir_.string() + "\\G.DAT").c_str(), [](CArchive& ar) { ar << 7; }, 0600));
+  EXPECT_EQ(Bytes("G.DAT"), std::string("\x07\0\0\0", 4));
+  EXPECT_EQ(fs::status(Path("G.DAT")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(FileTest, FindFileMatchesWildcardsIgnoringCase) {
