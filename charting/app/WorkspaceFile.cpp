@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "OrvaneApp.h"
+#include "QNLog.h"
 #include "WorkspaceTabCtrl.h"
 
 namespace {
@@ -12,6 +13,7 @@ constexpr const char* kVersion = "1.5";
 constexpr const char* kStateVersion = "1.0";
 constexpr UINT kBadVersionText = 246;
 constexpr int kBuffer = 4096;
+constexpr ULONGLONG kMinRecord = 1 + 2 + sizeof(WINDOWPLACEMENT);
 constexpr UINT kSetMinPosition = 0x0001;  // restore the minimised position too
 
 // The minimised, minimise and minimised-without-activation show commands.
@@ -90,6 +92,10 @@ void CWorkspaceFile::Read(const char* path, BOOL headerOnly) {
   if (headerOnly) return;
   int count = 0;
   ar >> name >> count;
+  // A record takes at least its code's length byte, the map's count and the
+  // placement: a count beyond what is left is a damaged file.
+  if (count < 0 || static_cast<ULONGLONG>(count) > ar.GetBytesLeft() / kMinRecord)
+    AfxThrowArchiveException(CArchiveException::badIndex);
   for (int i = 0; i < count; ++i) {
     auto record = std::make_unique<WorkspaceWindowRecord>();
     ar >> record->screenCode;
@@ -99,6 +105,8 @@ void CWorkspaceFile::Read(const char* path, BOOL headerOnly) {
     records.push_back(std::move(record));
   }
   if (version > 1.0) ReadRect(ar, clientRect);
+  // Bytes after the last field: the file was damaged, not written by us.
+  if (ar.GetBytesLeft() != 0) AfxThrowArchiveException(CArchiveException::badIndex);
 }
 
 BOOL CWorkspaceException::GetErrorMessage(char* buffer, UINT size, UINT*) const {
@@ -129,7 +137,9 @@ int ValidateWorkspaceFile(const char* path, int report) {
     e->Delete();
     return 0;
   } catch (CException* e) {
+    // A header cut short: the file is damaged.
     e->Delete();
+    if (report) ReportDamagedFile(path);
     return 0;
   }
   return 1;
@@ -139,47 +149,45 @@ int ValidateWorkspaceFile(const char* path, int report) {
 
 int CWorkspaceState::LoadState() {
   if (!CFileFind().FindFile(path)) return 0;
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) return 0;
+  CStringList read;
+  CString readCurrent;
   try {
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) return 0;
     CArchive ar(&file, CArchive::load, kBuffer);
     CString version;
     ar >> version;
     if (std::strcmp(version.GetString(), kStateVersion) != 0) return 0;
-    paths.RemoveAll();
     const DWORD count = ReadArchiveCount(ar);
-    if (count > ar.GetBytesLeft()) return 0;
+    if (count > ar.GetBytesLeft()) AfxThrowArchiveException(CArchiveException::badIndex);
     for (DWORD i = 0; i < count; ++i) {
       CString entry;
       ar >> entry;
-      paths.AddTail(entry);
+      read.AddTail(entry);
     }
-    ar >> current;
+    ar >> readCurrent;
+    if (ar.GetBytesLeft() != 0) AfxThrowArchiveException(CArchiveException::badIndex);
   } catch (CException* e) {
     e->Delete();
+    // The lists read so far are not used: the tabs open as they were.
+    ReportDamagedFile(path);
     return 0;
   }
+  paths.RemoveAll();
+  paths.AddTail(&read);
+  current = readCurrent;
   return !paths.IsEmpty() && !current.IsEmpty() ? 1 : 0;
 }
 
 int CWorkspaceState::SaveState(const CWorkspaceTabCtrl& tabs) {
-  try {
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return 0;
-    CArchive ar(&file, CArchive::store, kBuffer);
+  tabs.GetPathList(paths);
+  tabs.GetCurrentPath(current);
+  return WriteArchiveFile(path, [&](CArchive& ar) {
     ar << CString(kStateVersion);
-    tabs.GetPathList(paths);
     WriteArchiveCount(ar, static_cast<DWORD>(paths.GetCount()));
     for (POSITION pos = paths.GetHeadPosition(); pos;) ar << paths.GetNext(pos);
-    tabs.GetCurrentPath(current);
     ar << current;
-    ar.Close();
-    file.Close();
-  } catch (CException* e) {
-    e->Delete();
-    return 0;
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 // ---- writing a workspace
@@ -194,6 +202,13 @@ void WriteWorkspaceFile(CArchive& ar, const CString& name, const std::vector<con
   }
   WriteRect(ar, clientRect);
 }
+
+int SaveWorkspaceFile(const char* path, const CString& name, const std::vector<const WorkspaceWindowRecord*>& records,
+                      const RECT& clientRect) {
+  return WriteArchiveFile(path, [&](CArchive& ar) { WriteWorkspaceFile(ar, name, records, clientRect); }) ? 1 : 0;
+}
+
+void ReportDamagedFile(const char* path) { FShowIdMsg("", 16, "RAZU_FILE_DAMAGED", path ? path : ""); }
 
 // ---- recent workspace files
 

@@ -321,17 +321,7 @@ int CWorkspaceMDIClient::Save(const char* path) {
     records.push_back(record.get());
     owned.push_back(std::move(record));
   }
-  try {
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return 0;
-    CArchive ar(&file, CArchive::store, 4096);
-    WriteWorkspaceFile(ar, name_, records, savedClientRect_);
-    ar.Close();
-    file.Close();
-  } catch (CException* e) {
-    e->Delete();
-    return 0;
-  }
+  if (!SaveWorkspaceFile(path, name_, records, savedClientRect_)) return 0;
   modified_ = FALSE;
   RecordPlaces();
   path_ = path;
@@ -385,6 +375,7 @@ int CWorkspaceMDIClient::Load(const char* path) {
     result = 1;
   } catch (CException* e) {
     e->Delete();
+    ReportDamagedFile(path);
     result = 0;
   }
   RecordClientRect();

@@ -32,7 +32,8 @@ static_assert(sizeof(WINDOWPLACEMENT) == 44);
 class CWorkspaceFile {
  public:
   // Reads the file; with headerOnly, only the version and reserved word.
-  // File and archive exceptions propagate.
+  // File and archive exceptions propagate, also for a damaged file (a
+  // record count beyond the bytes left, bytes after the last field).
   void Read(const char* path, BOOL headerOnly);
 
   double version = 1.0;
@@ -57,8 +58,8 @@ class CWorkspaceException : public CException {
 };
 
 // 1 when the file's header is that of a file this program can open; with
-// report, a wrong version is said in a message box (a file that cannot be
-// opened always is).
+// report, a wrong version or a header cut short is said in a message box (a
+// file that cannot be opened always is).
 int ValidateWorkspaceFile(const char* path, int report);
 
 // The open workspace files and the current one, written when the main
@@ -67,7 +68,8 @@ class CWorkspaceState {
  public:
   explicit CWorkspaceState(const CString& path) : path(path) {}
   // 1 when the file was read, its version is "1.0" and it lists a current
-  // workspace and at least one path.
+  // workspace and at least one path. A damaged file is said in a message
+  // box and leaves paths and current as they were.
   int LoadState();
   // 1 when the file was written with the tab bar's paths and current path.
   int SaveState(const CWorkspaceTabCtrl& tabs);
@@ -80,6 +82,13 @@ class CWorkspaceState {
 // Writes a workspace file: header, records and the client rectangle.
 void WriteWorkspaceFile(CArchive& ar, const CString& name, const std::vector<const WorkspaceWindowRecord*>& records,
                         const RECT& clientRect);
+// Puts a workspace file at path whole (the old file stays when writing
+// fails or is cut short by a crash); 1 when it was written.
+int SaveWorkspaceFile(const char* path, const CString& name, const std::vector<const WorkspaceWindowRecord*>& records,
+                      const RECT& clientRect);
+
+// Tells the user that the file at path is damaged and was not read.
+void ReportDamagedFile(const char* path);
 
 // The application's recent workspace files (its recent-file list: profile
 // section "Recent File List", values "File1" to "File4", the newest first).

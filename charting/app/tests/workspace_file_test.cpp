@@ -2,6 +2,7 @@
 // bytes and by reading back.
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "IniFile.h"
+#include "QNLog.h"
 #include "WorkspaceFile.h"
 #include "platform/win.h"
+#include "qntest/KillWhileSaving.h"
 
 namespace {
 
@@ -18,6 +21,8 @@ namespace fs = std::filesystem;
 
 class WorkspaceFiles : public ::testing::Test {
  protected:
+  // The default home's texts, for the messages about damaged files.
+  static void SetUpTestSuite() { FInitMsgDb((fs::path(QN_BIN_DIR).parent_path() / "data").string()); }
   void SetUp() override {
     folder = fs::temp_directory_path() /
              ("qn_workspace_" + std::to_string(::getpid()) + "_" +
@@ -120,8 +125,9 @@ TEST_F(WorkspaceFiles, ValidationOfHeaders) {
       {"old version", std::string("\x03" "1.0\0\0\0\0", 8), 1, 0, 1},
       {"old version, quiet", std::string("\x03" "1.0\0\0\0\0", 8), 0, 0, 0},
       {"no number", std::string("\x03" "abc\0\0\0\0", 8), 1, 0, 1},
-      {"cut short", std::string("\x03" "1.5\0", 5), 1, 0, 0},
-      {"empty", std::string(), 1, 0, 0},
+      {"cut short", std::string("\x03" "1.5\0", 5), 1, 0, 1},
+      {"cut short, quiet", std::string("\x03" "1.5\0", 5), 0, 0, 0},
+      {"empty", std::string(), 1, 0, 1},
   };
   for (const Case& c : cases) {
     boxes.clear();
@@ -160,24 +166,133 @@ TEST_F(WorkspaceFiles, ADamagedBodyThrowsAndACountBeyondTheFileIsRefused) {
 
 TEST_F(WorkspaceFiles, TheTabStateFile) {
   const fs::path path = folder / "WorkspaceState.Dat";
+  const std::string usable("\x03" "1.0\x02\x00\x01" "a\x01" "b\x01" "b", 12);
   struct Case {
     const char* name;
     std::string bytes;
     int result;
+    size_t boxes;  // a damaged file is told
   } cases[] = {
-      {"usable", std::string("\x03" "1.0\x02\x00\x01" "a\x01" "b\x01" "b", 12), 1},
-      {"empty current", std::string("\x03" "1.0\x01\x00\x01" "a\x00", 9), 0},
-      {"no paths", std::string("\x03" "1.0\x00\x00\x01" "a", 8), 0},
-      {"other version", std::string("\x03" "1.1\x01\x00\x01" "a\x01" "a", 10), 0},
-      {"cut short", std::string("\x03" "1.0\x05\x00\x01" "a", 8), 0},
+      {"usable", usable, 1, 0},
+      {"empty current", std::string("\x03" "1.0\x01\x00\x01" "a\x00", 9), 0, 0},
+      {"no paths", std::string("\x03" "1.0\x00\x00\x01" "a", 8), 0, 0},
+      {"other version", std::string("\x03" "1.1\x01\x00\x01" "a\x01" "a", 10), 0, 0},
+      {"cut short", std::string("\x03" "1.0\x05\x00\x01" "a", 8), 0, 1},
+      {"empty", std::string(), 0, 1},
+      {"cut in the count", usable.substr(0, 5), 0, 1},
+      {"cut in a path", usable.substr(0, 8), 0, 1},
+      {"current cut", usable.substr(0, 11), 0, 1},
+      {"one path more stated", std::string("\x03" "1.0\x03\x00\x01" "a\x01" "b\x01" "b", 12), 0, 1},
+      {"one path less stated", std::string("\x03" "1.0\x01\x00\x01" "a\x01" "b\x01" "b", 12), 0, 1},
+      {"garbage after the end", usable + "zz", 0, 1},
   };
   for (const Case& c : cases) {
+    boxes.clear();
     WriteBytes(path, c.bytes);
     CWorkspaceState state(path.c_str());
+    state.current = "before";
     EXPECT_EQ(state.LoadState(), c.result) << c.name;
+    ASSERT_EQ(boxes.size(), c.boxes) << c.name;
+    if (c.boxes) {
+      EXPECT_STREQ(state.current, "before") << c.name << ": a damaged file gives nothing of itself";
+      EXPECT_TRUE(state.paths.IsEmpty()) << c.name;
+      EXPECT_NE(boxes[0].find(path.string()), std::string::npos) << boxes[0];
+      EXPECT_NE(boxes[0].find(FGetIdMsg("RAZU_FILE_DAMAGED").substr(0, 8)), std::string::npos) << boxes[0];
+    }
   }
   CWorkspaceState missing((folder / "none.Dat").c_str());
   EXPECT_EQ(missing.LoadState(), 0);
+}
+
+// A workspace of 20 windows saved over and over by a writer killed at
+// random moments, and the tab state file the same way: each file read back
+// is the last whole one or the new one.
+TEST_F(WorkspaceFiles, AKilledSaveLeavesTheLastFileOrTheNewOneWhole) {
+  std::vector<WorkspaceWindowRecord> windows(20);
+  std::vector<const WorkspaceWindowRecord*> records;
+  for (size_t i = 0; i < windows.size(); ++i) {
+    windows[i].screenCode.Format("%d", static_cast<int>(3100 + i));
+    for (int k = 0; k < 40; ++k)
+      windows[i].workspaceData.SetAt(CString(("KEY" + std::to_string(k)).c_str()), CString(std::string(60, 'v').c_str()));
+    records.push_back(&windows[i]);
+  }
+  const fs::path path = folder / "killed.qws";
+  ASSERT_EQ(SaveWorkspaceFile(path.c_str(), "ws0", records, RECT{0, 0, 800, 600}), 1);
+  qntest::KillWhileSaving(
+      {},
+      [&](int version) {
+        const CString name(("ws" + std::to_string(version)).c_str());
+        return SaveWorkspaceFile(path.c_str(), name, records, RECT{0, 0, 800, 600}) == 1;
+      },
+      [&] {
+        CWorkspaceFile file;
+        try {
+          file.Read(path.c_str(), FALSE);
+        } catch (CException* e) {
+          e->Delete();
+          return -1;
+        }
+        if (file.records.size() != windows.size() || std::strncmp(file.name, "ws", 2) != 0) return -1;
+        return std::atoi(file.name.GetString() + 2);
+      });
+  // The next save removes what the killed writers left beside the file.
+  ASSERT_EQ(SaveWorkspaceFile(path.c_str(), "last", records, RECT{}), 1);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"killed.qws"});
+  EXPECT_TRUE(boxes.empty());
+}
+
+// Damaged workspace files: cut at several places, counts changed, bytes
+// added. Each read throws, so that no window of a part of the file opens.
+TEST_F(WorkspaceFiles, ADamagedWorkspaceFileIsRefusedWhole) {
+  WorkspaceWindowRecord chart, board;
+  chart.screenCode = "3100";
+  chart.workspaceData.SetAt("SYMBOL", "7203");
+  board.screenCode = "2100";
+  const fs::path path = folder / "whole.qws";
+  Write(path, "w", {&chart, &board}, RECT{0, 0, 1000, 600});
+  const std::string whole = Bytes(path);
+  const size_t count = 4 + 4 + 2;  // version "1.5", reserved word, name "w"
+  auto withCount = [&](int n) {
+    std::string bytes = whole;
+    for (int i = 0; i < 4; ++i) bytes[count + i] = static_cast<char>((static_cast<unsigned>(n) >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"cut after the name", whole.substr(0, count)},
+      {"cut in the count", whole.substr(0, count + 2)},
+      {"cut in the first record", whole.substr(0, count + 4 + 3)},
+      {"cut at a tenth", whole.substr(0, whole.size() / 10)},
+      {"cut at half", whole.substr(0, whole.size() / 2)},
+      {"cut in the second placement", whole.substr(0, whole.size() - 16 - 20)},
+      {"cut in the rectangle", whole.substr(0, whole.size() - 8)},
+      {"last byte cut", whole.substr(0, whole.size() - 1)},
+      {"one record more stated", withCount(3)},
+      {"one record less stated", withCount(1)},
+      {"a negative count", withCount(-1)},
+      {"garbage after the end", whole + "garbage"},
+      {"a zero byte after the end", whole + std::string(1, '\0')},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(path, c.bytes);
+    CWorkspaceFile file;
+    bool refused = false;
+    try {
+      file.Read(path.c_str(), FALSE);
+    } catch (CException* e) {
+      e->Delete();
+      refused = true;
+    }
+    EXPECT_TRUE(refused) << c.name << ": read with " << file.records.size() << " records";
+  }
+  WriteBytes(path, whole);
+  CWorkspaceFile file;
+  file.Read(path.c_str(), FALSE);
+  EXPECT_EQ(file.records.size(), 2u);
 }
 
 class IniFiles : public WorkspaceFiles {};

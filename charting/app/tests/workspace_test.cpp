@@ -7,12 +7,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "FrameFixture.h"
 #include "QNChildFrm.h"
+#include "QNLog.h"
 #include "QNMenuConfig.h"
 #include "QNWinIF.h"
 #include "QNWinIFManager.h"
@@ -245,6 +247,53 @@ TEST_F(Workspaces, OnlyAChangedWorkspaceAsksToBeSaved) {
   EXPECT_FALSE(Tabs().Current()->IsModified()) << "the maximised window followed the workspace";
   ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
   EXPECT_EQ(dialogs, 0);
+}
+
+// A saved workspace damaged afterwards (cut, counts changed, bytes added)
+// opens nothing of itself: the user is told, the open tabs stay as they
+// were, and the whole file still opens.
+TEST_F(Workspaces, ADamagedWorkspaceIsToldAndOpensNothing) {
+  ASSERT_TRUE(Open() && Open());
+  const fs::path file = home->root / "user" / "damaged.qws";
+  fs::create_directories(file.parent_path());
+  fileAnswer = file.string();
+  ASSERT_EQ(Tabs().SaveCurrent(), 1);
+  ASSERT_EQ(Tabs().CloseAll(0, FALSE), 1);
+  std::ifstream in(file, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  std::vector<std::string> boxes;
+  const platform::MessageBoxHook previous =
+      platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+      });
+  std::string moreRecords = whole;
+  // The record count follows the version "1.5", the reserved word and the name.
+  moreRecords[4 + 4 + 1 + static_cast<unsigned char>(whole[8])] = 9;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"cut in the header", whole.substr(0, 6)},
+      {"cut at half", whole.substr(0, whole.size() / 2)},
+      {"last byte cut", whole.substr(0, whole.size() - 1)},
+      {"more records stated", moreRecords},
+      {"garbage after the end", whole + "xx"},
+  };
+  for (const auto& c : cases) {
+    boxes.clear();
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    EXPECT_EQ(Tabs().OpenWorkspace(file.c_str()), 0) << c.name;
+    EXPECT_FALSE(Tabs().HasWorkspaces()) << c.name;
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    EXPECT_NE(boxes[0].find(file.string()), std::string::npos) << c.name << ": " << boxes[0];
+    EXPECT_NE(boxes[0].find(FGetIdMsg("RAZU_FILE_DAMAGED").substr(0, 8)), std::string::npos) << boxes[0];
+  }
+  platform::SetMessageBoxHook(previous);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;
+  ASSERT_EQ(Tabs().OpenWorkspace(file.c_str()), 1);
+  EXPECT_EQ(Tabs().Current()->ChildFrames().size(), 2u);
 }
 
 // Each window of a saved workspace comes back shown as it was: in its

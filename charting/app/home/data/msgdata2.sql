@@ -8,6 +8,7 @@ insert into message values
   ('RAZU_WORKSPACE_DEFAULT', 'ワークスペース'),
   ('RAZU_WORKSPACE_TITLE_OPEN', 'ワークスペースを開く'),
   ('RAZU_WORKSPACE_TITLE_SAVEAS', '名前を付けてワークスペースを保存'),
+  ('RAZU_FILE_DAMAGED', 'ファイル「%s」は壊れているため、読み込めませんでした。'),
   ('MMNE_WORKSPACE_MESSAGE_SAVE_SAMENAME', '同じファイル名のワークスペースが開いています。別の名前で保存してください。'),
   ('MSBU_ERROR_AUTOORDER', '自動発注中のため、この操作はできません。'),
   ('MMNE_MESSAGE_REGISTE_OCX', 'コントロールを登録できませんでした。'),
