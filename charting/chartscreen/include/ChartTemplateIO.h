@@ -55,7 +55,8 @@ class CChartTemplateIO : public CObject {
   // Appends copies of the entries whose parent is `parentId`, in table order.
   void GetChildEntries(std::vector<TemplateEntry>& out, const CString& parentId) const;
   // Writes or reads the table; 1 on success, 0 after an archive error
-  // (reported to the user). The end of the file while reading is success.
+  // (reported to the user). The end of the file while reading is success
+  // here; the file readers below take such a file for damaged.
   int SerializeEntries(CArchive& ar);
 
   // The notes of a template file.
@@ -92,10 +93,15 @@ class CChartTemplateIO : public CObject {
 
  private:
   // Reads the file into the table (cleared first); FALSE when it cannot be
-  // opened, else `readOk` tells whether the archive read succeeded.
+  // opened, else `readOk` tells whether the archive read succeeded and the
+  // file was whole. A damaged file is said in a message box and leaves the
+  // table as it was.
   BOOL ReadFile(const CString& path, BOOL& readOk);
   // Writes the table to the file, creating its folder; FALSE when the file
   // cannot be opened or an archive error occurred.
   BOOL WriteFile(const CString& path);
   const TemplateEntry* FindTopEntry(const char* key) const;
+  // Set by a loading SerializeEntries: the file held the entries it states
+  // and nothing after them.
+  bool whole_ = false;
 };

@@ -5,6 +5,7 @@
 #include "ChartScreenUtil.h"
 #include "ChartTemplateIO.h"
 #include "IndiManager.h"
+#include "QNLog.h"
 #include "Strategy.h"
 #include "platform/mfc/file.h"
 
@@ -44,6 +45,7 @@ void CChartTemplateIO::GetChildEntries(std::vector<TemplateEntry>& out, const CS
 }
 
 int CChartTemplateIO::SerializeEntries(CArchive& ar) {
+  whole_ = false;
   try {
     if (ar.IsStoring()) {
       ar << CString(kVersion);
@@ -63,6 +65,9 @@ int CChartTemplateIO::SerializeEntries(CArchive& ar) {
       ar >> entry.id >> entry.parentId >> entry.key >> entry.value;
       m_entries.push_back(entry);
     }
+    // Whole: the stated entries and nothing after them (an older file ends
+    // after a complete entry).
+    whole_ = ar.GetBytesLeft() == 0;
     return 1;
   } catch (CArchiveException* e) {
     const bool endOfFile = ar.IsLoading() && e->m_cause == CArchiveException::endOfFile;
@@ -75,26 +80,32 @@ int CChartTemplateIO::SerializeEntries(CArchive& ar) {
 BOOL CChartTemplateIO::ReadFile(const CString& path, BOOL& readOk) {
   CFile file;
   if (!file.Open(path, CFile::modeRead)) return FALSE;
-  m_entries.clear();
+  std::vector<TemplateEntry> before;
+  before.swap(m_entries);
+  const CString versionBefore = m_strVersion;
   CArchive ar(&file, CArchive::load, kArchiveBuffer);
-  readOk = SerializeEntries(ar) == 1;
+  const int result = SerializeEntries(ar);
   ar.Close();
   file.Close();
+  readOk = result == 1 && whole_;
+  if (readOk) return TRUE;
+  // A cut or changed file gives no part of its table: the one read before
+  // stays, and the user is told (an archive error was told already).
+  if (result == 1) FShowIdMsg("", 16, "RAZU_FILE_DAMAGED", path.GetString());
+  m_entries.swap(before);
+  m_strVersion = versionBefore;
   return TRUE;
 }
 
 BOOL CChartTemplateIO::WriteFile(const CString& path) {
   const int slash = path.ReverseFind('\\');
   if (slash > 0) qcchart::CreateFolderPath(path.Left(slash));
-  CFile file;
-  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return FALSE;
-  file.SeekToBegin();
-  CArchive ar(&file, CArchive::store, kArchiveBuffer);
-  const int written = SerializeEntries(ar);
-  ar.Close();
-  file.Close();
-  // A file whose writing failed half way is not reported as saved.
-  return written == 1;
+  int written = 0;
+  // The file is replaced whole, so a crash while saving leaves the old one;
+  // a table whose writing failed half way is not reported as saved.
+  const BOOL replaced =
+      WriteArchiveFile(path, [&](CArchive& ar) { written = SerializeEntries(ar); });
+  return replaced && written == 1;
 }
 
 const TemplateEntry* CChartTemplateIO::FindTopEntry(const char* key) const {
@@ -106,10 +117,8 @@ const TemplateEntry* CChartTemplateIO::FindTopEntry(const char* key) const {
 
 BOOL CChartTemplateIO::ReadNotes(const CString& path) {
   BOOL readOk = FALSE;
-  if (!ReadFile(path, readOk)) return FALSE;
-  if (readOk) {
-    if (const TemplateEntry* notes = FindTopEntry("CHART_TEMPLATE_NOTES")) m_strNotes = notes->value;
-  }
+  if (!ReadFile(path, readOk) || !readOk) return FALSE;
+  if (const TemplateEntry* notes = FindTopEntry("CHART_TEMPLATE_NOTES")) m_strNotes = notes->value;
   return TRUE;
 }
 

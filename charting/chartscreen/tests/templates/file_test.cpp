@@ -11,14 +11,19 @@
 #include <vector>
 
 #include "ChartTemplateIO.h"
+#include "QNLog.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/file.h"
 #include "platform/win.h"
+#include "qntest/KillWhileSaving.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::string;
+
+// The default home's texts: a damaged file is told with its message.
+const int kMessages = FInitMsgDb(QN_HOME_DATA);
 
 Bytes Prefix(size_t n) {
   Bytes b;
@@ -199,7 +204,17 @@ TEST_F(TemplateFileTest, RandomBytesNeverFailOrReadMoreThanTheFileHolds) {
     CChartTemplateIO io(nullptr);
     EXPECT_EQ(Read(io, "r.pit"), 1);
     EXPECT_LE(io.m_entries.size(), bytes.size() / 4);
-    EXPECT_TRUE(io.ReadNotes(Path("r.pit")));
+    // A file that is not whole is refused with a message, the table kept.
+    boxes_.clear();
+    CChartTemplateIO notes(nullptr);
+    notes.AddEntry("0", "KEPT", "k");
+    if (notes.ReadNotes(Path("r.pit"))) {
+      EXPECT_TRUE(boxes_.empty()) << "round " << round;
+    } else {
+      EXPECT_EQ(boxes_.size(), 1u) << "round " << round;
+      ASSERT_EQ(notes.m_entries.size(), 1u) << "round " << round;
+      EXPECT_EQ(notes.m_entries[0].key, "KEPT");
+    }
     io.ReadTemplateItems(Path("r.pit"));
   }
 }
@@ -289,6 +304,91 @@ TEST_F(TemplateFileTest, TextFieldsWithDollarsReadBackWhole) {
       EXPECT_EQ(escaped.str(), row);
     }
   }
+}
+
+// The notes saved over and over by a writer killed at random moments: the
+// file read back is always the last whole template or the new one.
+TEST_F(TemplateFileTest, AKilledNotesSaveLeavesTheOldTemplateOrTheNewOneWhole) {
+  CChartTemplateIO io(nullptr);
+  io.AddEntry("0", "CHART_TEMPLATE_NOTES", "notes 0");
+  for (int i = 0; i < 400; ++i) io.AddEntry("0", "AREA_SPLITTERPOS", CString(std::string(100, 'a' + i % 26).c_str()));
+  io.m_strNotes = "notes 0";
+  ASSERT_TRUE(io.WriteNotes(Path("killed.pit")));
+  const size_t entries = io.m_entries.size();
+  qntest::KillWhileSaving(
+      {},
+      [&](int version) {
+        io.m_strNotes.Format("notes %d", version);
+        return io.WriteNotes(Path("killed.pit")) == TRUE;
+      },
+      [&] {
+        CChartTemplateIO back(nullptr);
+        if (!back.ReadNotes(Path("killed.pit")) || back.m_entries.size() != entries) return -1;
+        return std::atoi(back.m_strNotes.GetString() + 6);
+      });
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+  // The next save removes what the killed writers left beside the file.
+  ASSERT_TRUE(io.WriteNotes(Path("killed.pit")));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"killed.pit"});
+}
+
+// Damaged templates: cut at several places, bytes changed or added. Each
+// is refused with the damaged-file message, and the notes and the table
+// read before stay.
+TEST_F(TemplateFileTest, ADamagedTemplateIsRefusedWithAMessageAndTheOldTableStays) {
+  ASSERT_GT(kMessages, 0);
+  const Bytes whole = Str("VER_4_0") + Int32(3) + Entry("1", "0", "CHART_TEMPLATE_NOTES", "the notes") +
+                      Entry("2", "0", "AREA_SPLITTERPOS", "1.000000") + Entry("3", "2", "INDI_TITLE", "RSI");
+  const size_t head = Str("VER_4_0").size();
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  std::vector<Case> cases = {
+      {"empty", Bytes()},
+      {"cut in the version", whole.substr(0, 3)},
+      {"cut in the count", whole.substr(0, head + 2)},
+      {"cut after the count", whole.substr(0, head + 4)},
+      {"cut in the first entry", whole.substr(0, head + 10)},
+      {"cut at half", whole.substr(0, whole.size() / 2)},
+      {"last byte cut", whole.substr(0, whole.size() - 1)},
+      {"one entry more stated", Str("VER_4_0") + Int32(4) + whole.substr(head + 4)},
+      {"one entry less stated", Str("VER_4_0") + Int32(2) + whole.substr(head + 4)},
+      {"negative count before entries", Str("VER_4_0") + Int32(-1) + whole.substr(head + 4)},
+      {"garbage after the end", whole + "xyz"},
+      {"a zero byte after the end", whole + Bytes(1, '\0')},
+      {"a string longer than the file", whole.substr(0, head + 4) + "\xff\xff\x10" + whole.substr(head + 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes("damaged.pit", c.bytes);
+    boxes_.clear();
+    CChartTemplateIO io(nullptr);
+    io.AddEntry("0", "CHART_TEMPLATE_NOTES", "kept");
+    io.m_strVersion = "VER_4_0";
+    io.m_strNotes = "kept";
+    EXPECT_FALSE(io.ReadNotes(Path("damaged.pit")));
+    EXPECT_EQ(io.m_strNotes, "kept");
+    ASSERT_EQ(io.m_entries.size(), 1u);
+    EXPECT_EQ(io.m_entries[0].value, "kept");
+    EXPECT_EQ(io.m_strVersion, "VER_4_0");
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].find(Path("damaged.pit").GetString()), std::string::npos) << boxes_[0];
+    EXPECT_NE(boxes_[0].find(FGetIdMsg("RAZU_FILE_DAMAGED").substr(0, 8)), std::string::npos) << boxes_[0];
+    boxes_.clear();
+    EXPECT_TRUE(io.ReadTemplateItems(Path("damaged.pit")).empty());
+    EXPECT_EQ(boxes_.size(), 1u);
+  }
+  // The whole file reads.
+  WriteBytes("whole.pit", whole);
+  boxes_.clear();
+  CChartTemplateIO io(nullptr);
+  EXPECT_TRUE(io.ReadNotes(Path("whole.pit")));
+  EXPECT_EQ(io.m_strNotes, "the notes");
+  EXPECT_EQ(io.m_entries.size(), 3u);
+  EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace
