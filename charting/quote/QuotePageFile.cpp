@@ -265,39 +265,18 @@ BOOL CQuotePage::LoadQuote(const CString& kind, const CString& name, QuotePageIn
 BOOL CQuotePage::SaveQuote(const CString& kind, const CString& name, const QuotePageInfo& page,
                            const std::vector<QuoteRowInfo>& rows) {
   if (!IsStorableQuoteName(name)) return FALSE;
-  // Written beside the file and renamed over it, so that a failed save
-  // leaves the old file whole.
-  const CString target = FilePath(kind, name);
-  const CString temporary = target + ".~tmp";
-  CFile file;
-  if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return FALSE;
+  // Replaced whole, so that a failed save or a crash leaves the old file.
   BOOL ok = FALSE;
-  try {
-    CArchive ar(&file, CArchive::store, 4096);
+  const BOOL written = WriteArchiveFile(FilePath(kind, name), [&](CArchive& ar) {
     QuotePageInfo settings = page;
     std::vector<QuoteRowInfo> list = rows;
-    ok = PageSerialize(ar, settings, list, kind);
-    ar.Close();
-    file.Flush();
-    file.Close();
-  } catch (CException* e) {
-    ShowArchiveError(e);
-    e->Delete();
-    ok = FALSE;
-  }
-  if (ok) {
     try {
-      CFile::Rename(temporary, target);
-      return TRUE;
-    } catch (CFileException* e) {
-      e->Delete();
+      ok = PageSerialize(ar, settings, list, kind);
+    } catch (CException* e) {
+      ShowArchiveError(e);
+      throw;
     }
-  }
-  file.Abort();
-  try {
-    CFile::Remove(temporary);
-  } catch (CFileException* e) {
-    e->Delete();
-  }
-  return FALSE;
+    if (!ok) AfxThrowArchiveException(CArchiveException::genericException);
+  });
+  return written && ok;
 }

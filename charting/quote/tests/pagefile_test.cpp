@@ -3,6 +3,7 @@
 #include <random>
 
 #include "QuoteTestHome.h"
+#include "qntest/KillWhileSaving.h"
 
 namespace {
 
@@ -230,6 +231,28 @@ TEST_F(PageFiles, DamagedFilesFailWithTheDefaults) {
     EXPECT_EQ(rows, std::vector<QuoteRowInfo>{SampleRow()}) << c.what << ": the caller's rows stay";
     EXPECT_EQ(boxes.size(), c.message ? 1u : 0u) << c.what;
   }
+}
+
+// A page of many rows saved over and over by a writer killed at random
+// moments: the page read back is always the last whole one or the new one.
+TEST_F(PageFiles, AKilledSaveLeavesTheOldPageOrTheNewOneWhole) {
+  QuotePageInfo page = SamplePage();
+  const std::vector<QuoteRowInfo> rows(200, SampleRow());
+  page.highlightSeconds = 0;
+  ASSERT_TRUE(SaveQuotePage("PAGE", "Killed", page, rows));
+  qntest::KillWhileSaving(
+      {},
+      [&](int version) {
+        page.highlightSeconds = version;  // the version, in a field of the page's own
+        return SaveQuotePage("PAGE", "Killed", page, rows) == TRUE;
+      },
+      [&] {
+        QuotePageInfo back;
+        std::vector<QuoteRowInfo> backRows;
+        if (!LoadQuotePage("PAGE", "Killed", back, backRows) || backRows.size() != rows.size()) return -1;
+        return back.highlightSeconds;
+      });
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 TEST_F(PageFiles, MissingFilesAndEmptyNamesFailSilently) {
