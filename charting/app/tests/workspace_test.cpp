@@ -25,6 +25,7 @@
 #include "probe.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
+#include "qntest/KillWhileSaving.h"
 
 using namespace shelltest;
 
@@ -294,6 +295,31 @@ TEST_F(Workspaces, ADamagedWorkspaceIsToldAndOpensNothing) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << whole;
   ASSERT_EQ(Tabs().OpenWorkspace(file.c_str()), 1);
   EXPECT_EQ(Tabs().Current()->ChildFrames().size(), 2u);
+}
+
+// The tab state saved over and over by a program killed at random moments,
+// each time after its current workspace was saved under a new name: the
+// state read back names the last whole list or the new one.
+TEST_F(Workspaces, AKilledStateSaveLeavesTheLastTabListOrTheNewOne) {
+  ASSERT_NE(Open(), nullptr);
+  CWorkspaceMDIClient* workspace = Tabs().Current();
+  ASSERT_NE(workspace, nullptr);
+  const fs::path folder = home->root / "user" / "killed";
+  fs::create_directories(folder);
+  auto file = [&](int version) { return (folder / ("ws" + std::to_string(version) + ".qws")).string(); };
+  ASSERT_EQ(workspace->Save(file(0).c_str()), 1);
+  ASSERT_EQ(Tabs().SaveState(), 1);
+  const CString statePath = CQNWinIFManager::Instance()->PathName_User_State() + "\\WorkspaceState.Dat";
+  qntest::KillWhileSaving(
+      {},
+      [&](int version) { return workspace->Save(file(version).c_str()) == 1 && Tabs().SaveState() == 1; },
+      [&] {
+        CWorkspaceState state(statePath);
+        if (state.LoadState() != 1 || state.paths.GetCount() != 1) return -1;
+        const std::string current = state.current.GetString();
+        const size_t name = current.rfind("/ws");
+        return name == std::string::npos ? -1 : std::atoi(current.c_str() + name + 3);
+      });
 }
 
 // Each window of a saved workspace comes back shown as it was: in its
