@@ -11,7 +11,9 @@
 #include "IniFile.h"
 #include "QNMaster.h"
 #include "QnAgentTypes.h"
+#include "WorkspaceFile.h"
 #include "platform/mfc/coll.h"
+#include "platform/mfc/archivefile.h"
 #include "platform/path.h"
 
 namespace {
@@ -347,18 +349,27 @@ int LoadTickerFormats(const std::vector<TickerRowFiles*>& rows, const CString& u
   const CString path = FilePath(userFolder, kTickerFormatFile);
   CFile file;
   if (!FileExists(path) || !file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return 0;
+  // The formats before the read: a damaged file gives no row a format of
+  // it, so every row gets its own back.
+  std::vector<std::string> before(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    WriteArchiveBytes(before[i], [&](CArchive& archive) { rows[i]->SaveFormat(archive); });
   try {
     CArchive archive(&file, CArchive::load);
     int32_t count = 0;
-    archive >> count;  // the number of rows written; not used
-    for (TickerRowFiles* row : rows) {
-      row->LoadFormat(archive);
-      row->FormatLoaded();
-    }
+    archive >> count;  // the number of rows written
+    for (TickerRowFiles* row : rows) row->LoadFormat(archive);
+    // A file of as many rows ends after the last format.
+    if (count == static_cast<int32_t>(rows.size()) && archive.GetBytesLeft() != 0)
+      AfxThrowArchiveException(CArchiveException::badIndex);
   } catch (CException* e) {
-    // A damaged file: the rows not read keep their formats.
     e->Delete();
+    for (size_t i = 0; i < rows.size(); ++i)
+      ReadArchiveBytes(before[i], [&](CArchive& archive) { rows[i]->LoadFormat(archive); });
+    ReportDamagedFile(path);
+    return 0;
   }
+  for (TickerRowFiles* row : rows) row->FormatLoaded();
   return 1;
 }
 
@@ -398,6 +409,8 @@ DataFile ReadDataFile(const CString& path, size_t rows, std::vector<TickerPairs>
     archive >> count;
     if (count < 0 || static_cast<size_t>(count) < rows) return DataFile::TooFewRows;
     for (size_t row = 0; row < rows; ++row) lists.push_back(ReadTickerPairs(archive));
+    // A file of as many rows ends after the last list.
+    if (static_cast<size_t>(count) == rows && archive.GetBytesLeft() != 0) return DataFile::Unusable;
   } catch (CException* e) {
     e->Delete();
     return DataFile::Unusable;
@@ -424,9 +437,11 @@ bool LoadTickerSymbolData(const std::vector<TickerRowFiles*>& rows, const CStrin
       return true;
     case DataFile::TooFewRows:
       KeepBadCopy(path);
+      ReportDamagedFile(path);
       return false;
     case DataFile::Unusable:
       KeepBadCopy(path);
+      ReportDamagedFile(path);
       break;
     case DataFile::Missing: break;
   }

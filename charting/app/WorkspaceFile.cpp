@@ -7,6 +7,7 @@
 #include "OrvaneApp.h"
 #include "QNLog.h"
 #include "WorkspaceTabCtrl.h"
+#include "platform/mfc/archivefile.h"
 
 namespace {
 constexpr const char* kVersion = "1.5";

@@ -13,6 +13,7 @@
 #include "QuoteModel.h"
 #include "QuoteModelPrivate.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/archivefile.h"
 #include "platform/path.h"
 
 IMPLEMENT_DYNCREATE(CQuotePage, CObject)

@@ -1,4 +1,5 @@
 #include "platform/mfc/file.h"
+#include "platform/mfc/archivefile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/path.h"
 #include "platform/sjis.h"
@@ -390,21 +392,32 @@ CArchive& CArchive::operator>>(bool& v) {
 namespace {
 
 // A CFile over bytes in memory: an archive is written here first, so that
-// the file on disk is replaced in one step.
+// the file on disk is replaced in one step, or read from bytes kept aside.
 class MemoryFile : public CFile {
  public:
-  UINT Read(void*, UINT) override { return 0; }
-  void Write(const void* buffer, UINT count) override { bytes.append(static_cast<const char*>(buffer), count); }
-  ULONGLONG GetPosition() const override { return bytes.size(); }
+  MemoryFile() = default;
+  explicit MemoryFile(std::string contents) : bytes(std::move(contents)) {}
+  UINT Read(void* buffer, UINT count) override {
+    const size_t n = std::min<size_t>(count, bytes.size() - at);
+    std::memcpy(buffer, bytes.data() + at, n);
+    at += n;
+    return static_cast<UINT>(n);
+  }
+  void Write(const void* buffer, UINT count) override {
+    bytes.append(static_cast<const char*>(buffer), count);
+    at = bytes.size();
+  }
+  ULONGLONG GetPosition() const override { return at; }
   ULONGLONG GetLength() const override { return bytes.size(); }
   void Flush() override {}
   void Close() override {}
   std::string bytes;
+  size_t at = 0;
 };
 
 }  // namespace
 
-BOOL WriteArchiveFile(const char* path, const std::function<void(CArchive&)>& write, unsigned mode) {
+BOOL WriteArchiveBytes(std::string& bytes, const std::function<void(CArchive&)>& write) {
   MemoryFile memory;
   try {
     CArchive archive(&memory, CArchive::store);
@@ -414,7 +427,26 @@ BOOL WriteArchiveFile(const char* path, const std::function<void(CArchive&)>& wr
     e->Delete();
     return FALSE;
   }
-  return platform::ReplaceFileContents(platform::NativePath(path ? path : ""), memory.bytes, mode) ? TRUE : FALSE;
+  bytes = std::move(memory.bytes);
+  return TRUE;
+}
+
+BOOL ReadArchiveBytes(const std::string& bytes, const std::function<void(CArchive&)>& read) {
+  MemoryFile memory(bytes);
+  try {
+    CArchive archive(&memory, CArchive::load);
+    read(archive);
+  } catch (CException* e) {
+    e->Delete();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL WriteArchiveFile(const char* path, const std::function<void(CArchive&)>& write, unsigned mode) {
+  std::string bytes;
+  if (!WriteArchiveBytes(bytes, write)) return FALSE;
+  return platform::ReplaceFileContents(platform::NativePath(path ? path : ""), bytes, mode) ? TRUE : FALSE;
 }
 
 // ---- CFileFind

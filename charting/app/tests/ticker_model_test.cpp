@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "QNLog.h"
 #include "TickerModel.h"
+#include "platform/win.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +47,8 @@ struct FakeMaster {
 
 class TickerModelTest : public testing::Test {
  protected:
+  // The default home's texts, for the messages about damaged files.
+  static void SetUpTestSuite() { FInitMsgDb((fs::path(QN_BIN_DIR).parent_path() / "data").string()); }
   void SetUp() override {
     const TickerMasterLookup lookup = master.Lookup();
     SetTickerMasterLookup(&lookup);
@@ -53,11 +57,19 @@ class TickerModelTest : public testing::Test {
     fs::remove_all(root);
     fs::create_directories(root / "user");
     fs::create_directories(root / "data");
+    previousBox = platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT) {
+      boxes.push_back(text);
+      return IDOK;
+    });
   }
   void TearDown() override {
+    platform::SetMessageBoxHook(previousBox);
     SetTickerMasterLookup(nullptr);
     fs::remove_all(root);
   }
+  // The texts of the message boxes shown, each naming its damaged file.
+  std::vector<std::string> boxes;
+  platform::MessageBoxHook previousBox;
   CString User() const { return CString((root / "user").string()); }
   CString Data() const { return CString((root / "data").string()); }
   FakeMaster master;
@@ -302,9 +314,13 @@ TEST_F(TickerModelTest, AFormatFileThatIsMissingOrOfAnotherVersionLeavesTheRows)
   std::string other = DefaultFormatRecord();
   other[3] = '1';
   ASSERT_EQ(other.substr(0, 4), std::string("\x03" "1.1", 4));
+  // Such a file is not read whole: it fails, the user is told, and every
+  // row keeps its format.
   Spit(root / "user" / "TickerFormat.SDT", I32(2) + other + DefaultFormatRecord());
-  EXPECT_EQ(LoadTickerFormats(rows.rows, User()), 1);
+  EXPECT_EQ(LoadTickerFormats(rows.rows, User()), 0);
   EXPECT_EQ(rows.a.format.speed, 5);
+  EXPECT_TRUE(rows.b.format == TickerFormat());
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(TickerModelTest, ARecordWithoutSomeSlotsKeepsTheirEarlierValues) {
@@ -329,26 +345,39 @@ TEST_F(TickerModelTest, ARecordWithoutSomeSlotsKeepsTheirEarlierValues) {
   EXPECT_EQ(row.format.fields, (std::vector<std::pair<int32_t, int32_t>>{{1, 1}}));
 }
 
-TEST_F(TickerModelTest, ADamagedFormatFileKeepsTheRowsNotReadAtTheirFormats) {
+// A cut format file, one with bytes after its last record, or one whose
+// count runs far beyond it gives no row a format of it: the load fails,
+// the user is told which file, and every row keeps the format it had.
+TEST_F(TickerModelTest, ADamagedFormatFileIsToldAndChangesNoRow) {
   TwoRows out;
   out.a.format.speed = 3;
   out.b.format.speed = 9;
   ASSERT_TRUE(SaveTickerFormats(out.rows, User()));
   const std::string whole = Slurp(root / "user" / "TickerFormat.SDT");
   const size_t one = 4 + DefaultFormatRecord().size();
-  for (size_t cut : {size_t{2}, size_t{10}, one - 1, one, one + 1, one + 90, whole.size() - 1}) {
-    Spit(root / "user" / "TickerFormat.SDT", whole.substr(0, cut));
+  std::vector<std::string> damaged;
+  for (size_t cut : {size_t{2}, size_t{10}, one - 1, one, one + 1, one + 90, whole.size() - 1})
+    damaged.push_back(whole.substr(0, cut));
+  damaged.push_back(whole + "x");
+  damaged.push_back(I32(2) + Str("1.2") + I32(0) + I32(0x7FFFFFFF));  // refused before anything is read
+  for (const std::string& bytes : damaged) {
+    Spit(root / "user" / "TickerFormat.SDT", bytes);
+    boxes.clear();
     TwoRows in;
-    EXPECT_EQ(LoadTickerFormats(in.rows, User()), 1) << cut;
-    EXPECT_EQ(in.a.format.speed, cut >= one ? 3 : 1) << cut;
-    EXPECT_EQ(in.b.format.speed, 1) << cut;
-    EXPECT_TRUE(in.b.format == TickerFormat()) << cut;
+    in.a.format.speed = 5;
+    EXPECT_EQ(LoadTickerFormats(in.rows, User()), 0) << bytes.size();
+    EXPECT_EQ(in.a.format.speed, 5) << bytes.size();
+    EXPECT_TRUE(in.b.format == TickerFormat()) << bytes.size();
+    EXPECT_EQ(in.a.fitted + in.b.fitted, 0) << bytes.size();
+    ASSERT_EQ(boxes.size(), 1u) << bytes.size();
+    EXPECT_NE(boxes[0].find("TickerFormat.SDT"), std::string::npos) << boxes[0];
   }
-  // Counts far beyond the file: refused before anything is read.
-  Spit(root / "user" / "TickerFormat.SDT", I32(2) + Str("1.2") + I32(0) + I32(0x7FFFFFFF));
-  TwoRows huge;
-  EXPECT_EQ(LoadTickerFormats(huge.rows, User()), 1);
-  EXPECT_TRUE(huge.a.format == TickerFormat());
+  Spit(root / "user" / "TickerFormat.SDT", whole);
+  boxes.clear();
+  TwoRows in;
+  EXPECT_EQ(LoadTickerFormats(in.rows, User()), 1);
+  EXPECT_EQ(in.b.format.speed, 9);
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(TickerModelTest, RandomFormatAndDataFilesNeverCrash) {
@@ -441,6 +470,8 @@ TEST_F(TickerModelTest, TheSymbolFileAndItsFallbacks) {
       {"without the section", "", "[Other]\r\nEURJPY_B=E\r\nINDEX=I\r\n", false, {}, {}, false},
       {"empty data file", std::string("\0", 1), defaults, true, {"EURJPY_B", "USDJPY_S", "NOPE"},
        {"NOPE", "USDJPY_S", "EURJPY_B"}, true},
+      {"bytes after the last row", good + "x", defaults, true, {"EURJPY_B", "USDJPY_S", "NOPE"},
+       {"NOPE", "USDJPY_S", "EURJPY_B"}, true},
   };
   for (const auto& c : cases) {
     fs::remove(root / "user" / "TickerData.SDT");
@@ -453,6 +484,8 @@ TEST_F(TickerModelTest, TheSymbolFileAndItsFallbacks) {
     EXPECT_EQ(rows.a.Codes(), c.first) << c.what;
     EXPECT_EQ(rows.b.Codes(), c.second) << c.what;
     EXPECT_EQ(fs::exists(root / "user" / "TickerData.SDT.bad"), c.bad) << c.what;
+    EXPECT_EQ(boxes.size(), c.bad ? 1u : 0u) << c.what << ": a damaged file is told";
+    boxes.clear();
     if (c.bad) {
       EXPECT_EQ(Slurp(root / "user" / "TickerData.SDT.bad"), c.data) << c.what;
     }

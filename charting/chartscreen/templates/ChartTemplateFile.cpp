@@ -7,6 +7,7 @@
 #include "IndiManager.h"
 #include "QNLog.h"
 #include "Strategy.h"
+#include "platform/mfc/archivefile.h"
 #include "platform/mfc/file.h"
 
 namespace {
@@ -100,12 +101,12 @@ BOOL CChartTemplateIO::ReadFile(const CString& path, BOOL& readOk) {
 BOOL CChartTemplateIO::WriteFile(const CString& path) {
   const int slash = path.ReverseFind('\\');
   if (slash > 0) qcchart::CreateFolderPath(path.Left(slash));
-  int written = 0;
   // The file is replaced whole, so a crash while saving leaves the old one;
-  // a table whose writing failed half way is not reported as saved.
-  const BOOL replaced =
-      WriteArchiveFile(path, [&](CArchive& ar) { written = SerializeEntries(ar); });
-  return replaced && written == 1;
+  // a table whose writing failed half way replaces nothing and is not
+  // reported as saved.
+  return WriteArchiveFile(path, [&](CArchive& ar) {
+    if (SerializeEntries(ar) != 1) AfxThrowArchiveException(CArchiveException::genericException);
+  });
 }
 
 const TemplateEntry* CChartTemplateIO::FindTopEntry(const char* key) const {

@@ -1,4 +1,5 @@
 #include "platform/mfc/file.h"
+#include "platform/mfc/archivefile.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,28 @@ TEST_F(FileTest, AnArchiveFileReplacesTheOldOneWholeOrNotAtAll) {
   ASSERT_TRUE(WriteArchiveFile((dir_.string() + "\\G.DAT").c_str(), [](CArchive& ar) { ar << 7; }, 0600));
   EXPECT_EQ(Bytes("G.DAT"), std::string("\x07\0\0\0", 4));
   EXPECT_EQ(fs::status(Path("G.DAT")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Archives over bytes in memory: what is written reads back, and reading
+// past the end of the bytes fails the read instead of inventing values.
+TEST_F(FileTest, ArchiveBytesReadBackAndACutReadFails) {
+  std::string bytes = "kept";
+  ASSERT_TRUE(WriteArchiveBytes(bytes, [](CArchive& ar) { ar << CString("text") << 42; }));
+  EXPECT_EQ(bytes, std::string("\x04text\x2a\0\0\0", 9));
+  CString text;
+  int number = 0;
+  ULONGLONG left = 1;
+  EXPECT_TRUE(ReadArchiveBytes(bytes, [&](CArchive& ar) {
+    ar >> text >> number;
+    left = ar.GetBytesLeft();
+  }));
+  EXPECT_STREQ(text.GetString(), "text");
+  EXPECT_EQ(number, 42);
+  EXPECT_EQ(left, 0u);
+  EXPECT_FALSE(ReadArchiveBytes(bytes.substr(0, 7), [&](CArchive& ar) { ar >> text >> number; }));
+  std::string failed = "kept";
+  EXPECT_FALSE(WriteArchiveBytes(failed, [](CArchive&) { AfxThrowArchiveException(CArchiveException::genericException); }));
+  EXPECT_EQ(failed, "kept") << "a failed write leaves the bytes";
 }
 
 TEST_F(FileTest, FindFileMatchesWildcardsIgnoringCase) {

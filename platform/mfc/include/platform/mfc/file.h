@@ -15,7 +15,6 @@
 // runs past the end (checked before anything is allocated).
 #include <cstdio>
 #include <ctime>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -192,13 +191,6 @@ class CArchive {
   size_t size_ = 0;  // bytes in buf_ (loading) / pending (storing)
   size_t cap_;
 };
-
-// Writes a user file whole: `write` fills an archive in memory, and the
-// bytes then replace the file at `path` through a temporary file beside it
-// that is synced and renamed over the old one, so a crash at any moment
-// leaves the old file or the new one. FALSE, with the old file left as it
-// was, when `write` throws or the file cannot be replaced.
-BOOL WriteArchiveFile(const char* path, const std::function<void(CArchive&)>& write, unsigned mode = 0644);
 
 // Files of a folder matching a pattern with * and ? (case-insensitive).
 class CFileFind : public CObject {
