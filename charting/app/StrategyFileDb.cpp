@@ -1,12 +1,15 @@
 // The strategy file catalogue: one SQLite connection at a time, values
 // always bound as parameters.
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "QNUtility.h"
 #include "StrategyExchange.h"
+#include "platform/replacement.h"
 
 namespace {
 
@@ -87,6 +90,9 @@ sqlite3_int64 AttributeBits(const std::string& text) {
 
 }  // namespace
 
+CStrategyFileDb::CStrategyFileDb() = default;
+CStrategyFileDb::~CStrategyFileDb() = default;
+
 CStrategyFileDb& CStrategyFileDb::Instance() {
   static CStrategyFileDb* catalogue = new CStrategyFileDb();
   return *catalogue;
@@ -99,12 +105,24 @@ int CStrategyFileDb::Open(const std::string& path, bool create) {
   if (path.empty()) return -1;
   const bool existed = FileExists(path);
   if (!existed && !create) return -1;
+  char failure[1024];
+  snprintf(failure, sizeof failure, "Sqlite Error: cannot initialize db: %s\n", path.c_str());
+  std::string opened = path;
+  if (create && (!existed || ::access(path.c_str(), W_OK) == 0)) {
+    auto replacement = std::make_unique<platform::ReplacementFile>(path);
+    std::error_code error;
+    if (replacement->failed() ||
+        (existed && !std::filesystem::copy_file(path, replacement->temporary(),
+                                                std::filesystem::copy_options::overwrite_existing, error)))
+      throw DBError(failure);
+    opened = replacement->temporary();
+    replacement_ = std::move(replacement);
+  }
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(opened.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
-    char text[1024];
-    snprintf(text, sizeof text, "Sqlite Error: cannot initialize db: %s\n", path.c_str());
-    throw DBError(text);
+    replacement_.reset();
+    throw DBError(failure);
   }
   db_ = db;
   if (existed) return 1;
@@ -119,10 +137,12 @@ void CStrategyFileDb::Close() {
   if (!db_) return;
   sqlite3* db = db_;
   db_ = nullptr;
+  const std::unique_ptr<platform::ReplacementFile> replacement = std::move(replacement_);
   if (sqlite3_close(db) != SQLITE_OK) {
     sqlite3_close_v2(db);
     throw DBError("output db close failed!");
   }
+  if (replacement && !replacement->Commit(0644)) throw DBError("output db close failed!");
 }
 
 void CStrategyFileDb::RequireOpen() const {

@@ -1,4 +1,5 @@
 #include "platform/path.h"
+#include "platform/replacement.h"
 
 #include "platform/sjis_bytes.h"
 
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <vector>
 
@@ -187,34 +189,57 @@ void RemoveTemporariesOfDeadWriters(const std::string& folder, const std::string
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, const std::string& text, unsigned mode) {
+ReplacementFile::ReplacementFile(std::string path) : target_(std::move(path)) {
   static std::atomic<unsigned> counter{0};
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + (slash == 0));
   // A name taken already can only be left by a dead process that had our
   // process id (ids are reused), since this process numbers its own names:
   // take the next number instead of failing the write.
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 1000 && fd < 0; ++attempt) {
-    temp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) return false;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::string name = target_ + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      temporary_ = std::move(name);
+      return;
+    }
+    if (errno != EEXIST) return;
   }
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) && ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+}
+
+ReplacementFile::~ReplacementFile() {
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+bool ReplacementFile::Commit(unsigned mode) {
+  if (temporary_.empty()) return false;
+  const std::string temp = std::move(temporary_);
+  temporary_.clear();
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CLOEXEC);
+  bool ok = fd >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(temp.c_str(), target_.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const size_t slash = target_.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : target_.substr(0, slash + (slash == 0));
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
-  RemoveTemporariesOfDeadWriters(folder, path);
+  RemoveTemporariesOfDeadWriters(folder, target_);
   return true;
+}
+
+bool ReplaceFileContents(const std::string& path, const std::string& text, unsigned mode) {
+  ReplacementFile file(path);
+  if (file.failed()) return false;
+  const int fd = ::open(file.temporary().c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, text);
+  ok = ::close(fd) == 0 && ok;
+  return ok && file.Commit(mode);
 }
 
 bool LockFile(int fd, int operation) {

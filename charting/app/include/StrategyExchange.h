@@ -9,12 +9,17 @@
 // same order. In the file, password, expr and prototype are enciphered
 // with the built-in cipher key whenever they are not empty.
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "QLTransManager.h"
 
 struct sqlite3;
+
+namespace platform {
+class ReplacementFile;
+}  // namespace platform
 
 namespace QNE2 {
 
@@ -42,8 +47,13 @@ class CStrategyFileDb {
   // Closes the open file, then opens path. 1 when the file existed or was
   // made (create: with its two tables and the version row); -1 when it is
   // missing and create is false (nothing is open then). Throws DBError.
+  // With create the rows go to a copy of the file beside it, which Close
+  // puts in the file's place whole: a crash while exporting leaves the file
+  // as it was (a file the user may not write is opened itself, so that
+  // writing it fails as before).
   int Open(const std::string& path, bool create);
-  // Closes the open file, if any.
+  // Closes the open file, if any; an export's copy then replaces the file
+  // (DBError when it cannot, the file staying as it was).
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
 
@@ -62,10 +72,12 @@ class CStrategyFileDb {
   CStrategyFileDb& operator=(const CStrategyFileDb&) = delete;
 
  private:
-  CStrategyFileDb() = default;
+  CStrategyFileDb();
+  ~CStrategyFileDb();
   void RequireOpen() const;
 
   sqlite3* db_ = nullptr;
+  std::unique_ptr<platform::ReplacementFile> replacement_;  // an export's copy
   Texts values_;
   Rows rows_;
 };

@@ -30,6 +30,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/win.h"
+#include "qntest/KillWhileSaving.h"
 #include "qntest/LayoutFaults.h"
 #include "qntest/OwnIpcScope.h"
 
@@ -254,6 +255,42 @@ TEST_F(ExchangeTest, ANewFileHoldsTheTwoTablesAndTheVersionRow) {
   EXPECT_EQ(file.Open(FilePath().string(), true), 1);
   file.Close();
   EXPECT_EQ(Query(FilePath(), "select count(*) from controlfile"), (std::vector<Texts>{{"1"}}));
+}
+
+// A program killed at random moments while it adds strategies to a file
+// (three rows a run) leaves the file of the last whole run or of the new
+// one: never a part of a run, never a damaged database, no copy beside it.
+TEST_F(ExchangeTest, AKilledExportLeavesTheLastFileOrTheNewOneWhole) {
+  CStrategyFileDb& file = CStrategyFileDb::Instance();
+  ASSERT_EQ(file.Open(FilePath().string(), true), 1);
+  file.Close();
+  qntest::KillWhileSaving(
+      {.kills = 100},
+      [&](int version) {
+        try {
+          file.Open(FilePath().string(), true);
+          for (const char* part : {"a", "b", "c"}) file.InsertRow(StoreRow(std::to_string(version) + part));
+          file.Close();
+        } catch (const QNE2::DBError&) {
+          return false;
+        }
+        return true;
+      },
+      [&] {
+        if (Query(FilePath(), "pragma integrity_check") != std::vector<Texts>{{"ok"}}) return -1;
+        const auto rows = Query(FilePath(), "select id from files order by rowid");
+        if (rows.size() % 3 != 0) return -1;
+        for (size_t i = 0; i < rows.size(); ++i)
+          if (rows[i][0] != std::to_string(i / 3 + 1) + "abc"[i % 3]) return -1;
+        return static_cast<int>(rows.size() / 3);
+      });
+  // The next run removes the copies that the killed runs left beside the file.
+  ASSERT_EQ(file.Open(FilePath().string(), true), 1);
+  file.Close();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    if (entry.path().filename().string().rfind("strategies", 0) == 0) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, Texts{"strategies.dat"});
 }
 
 TEST_F(ExchangeTest, RowsAreKeptOncePerNameAndCodeWithTheirTextsUnchanged) {

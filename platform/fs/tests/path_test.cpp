@@ -1,4 +1,5 @@
 #include "platform/path.h"
+#include "platform/replacement.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,10 +9,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <cstdlib>
 #include <filesystem>
@@ -159,5 +162,55 @@ TEST(ReplaceFileContents, NamesLeftByAnEarlierProcessWithOurIdDoNotFailTheWrite)
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "second");
+  fs::remove_all(root);
+}
+
+// A replacement file takes the old file's place only when committed: a
+// writer that gives up (or fails to commit) leaves the old file as it was,
+// and no temporary file stays behind in any case.
+TEST(ReplacementFile, ReplacesTheFileWholeOnCommitOnly) {
+  const fs::path root = fs::temp_directory_path() / ("qn_replacement_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "folder");
+  const std::string file = (root / "store").string();
+  auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  struct Case {
+    const char* name;
+    std::string target;
+    bool commit;
+    bool made;       // the temporary file was made
+    bool committed;  // Commit's result
+  } cases[] = {
+      {"committed", file, true, true, true},
+      {"given up", file, false, true, false},
+      {"no folder", (root / "none" / "store").string(), true, false, false},
+      {"a folder in the way", (root / "folder").string(), true, true, false},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(file) << "old";
+    bool committed = false;
+    {
+      platform::ReplacementFile replacement(c.target);
+      EXPECT_EQ(!replacement.failed(), c.made) << c.name;
+      if (!replacement.failed()) std::ofstream(replacement.temporary()) << "new";
+      if (c.commit) committed = replacement.Commit(0640);
+    }
+    EXPECT_EQ(committed, c.committed) << c.name;
+    EXPECT_EQ(read(file), c.committed ? "new" : "old") << c.name;
+    if (c.committed) {
+      EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+          << c.name;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder", "store"})) << c.name << ": no temporary file is left";
+  }
   fs::remove_all(root);
 }
