@@ -6,6 +6,7 @@
 #include "QCChartCompanions.h"
 #include "QCChartDlg.h"
 #include "QCChartHelpers.h"
+#include "QNLog.h"
 #include "QnCommonData.h"
 #include "platform/mfc/file.h"
 #include "platform/mfc/object.h"
@@ -17,7 +18,10 @@ namespace {
 constexpr const char* kStyleFile = "QCChartDefStyle.csd";
 
 // The texts of the style file: its chart settings and, when present, the
-// base indicator's pairs. False when neither location can be read.
+// base indicator's pairs. False when neither location can be read. A file
+// that is cut or has bytes after its texts gives nothing of itself: the
+// user is told and the next location is read, else the built-in style
+// stays.
 bool ReadStyleFile(CString& settings, CString& pairs, bool& hasPairs) {
   const std::string home = FnGetCommonData(OVPATH_HOME);
   CString paths[2];
@@ -26,18 +30,27 @@ bool ReadStyleFile(CString& settings, CString& pairs, bool& hasPairs) {
   for (const CString& path : paths) {
     CFile file;
     if (!file.Open(path, CFile::modeRead)) continue;
-    hasPairs = false;
+    CString readSettings, readPairs;
+    bool readHasPairs = false;
+    bool whole = false;
     try {
       CArchive archive(&file, CArchive::load, 10240);
-      archive >> settings;
+      archive >> readSettings;
       if (archive.GetBytesLeft() > 0) {
-        archive >> pairs;
-        hasPairs = true;
+        archive >> readPairs;
+        readHasPairs = true;
       }
+      whole = archive.GetBytesLeft() == 0;
     } catch (CException* e) {
-      // A damaged file keeps what was read before the damage.
       e->Delete();
     }
+    if (!whole) {
+      FShowIdMsg("", 16, "RAZU_FILE_DAMAGED", path.GetString());
+      continue;
+    }
+    settings = readSettings;
+    pairs = readPairs;
+    hasPairs = readHasPairs;
     return true;
   }
   return false;

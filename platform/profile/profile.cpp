@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/path.h"
+#include "platform/profile_batch.h"
 #include "platform/sjis_bytes.h"
 
 namespace {
@@ -236,12 +238,26 @@ bool ReplaceFile(const std::string& path, int lockedFd, const std::string& text)
   return platform::ReplaceFileContents(path, text, mode);
 }
 
-BOOL WriteProfile(const char* section, const char* key, const char* value, const char* file) {
-  if (!section) return FALSE;
-  const std::string path = FilePath(file);
-  if (!file && !platform::MakeFolders(platform::UserConfigFolder())) return FALSE;
+// One write call's arguments, kept while a batch gathers them; a null
+// key or value is told by its flag.
+struct Write {
+  std::string section;
+  std::optional<std::string> key;
+  std::optional<std::string> value;
+};
+
+std::optional<std::string> Copy(const char* text) {
+  return text ? std::optional<std::string>(text) : std::nullopt;
+}
+
+// Applies the writes in their order to the file under its lock and puts
+// the file back once; TRUE when every write applied.
+BOOL WriteProfile(const std::string& path, bool winIni, const std::vector<Write>& writes) {
+  if (writes.empty()) return TRUE;
+  if (winIni && !platform::MakeFolders(platform::UserConfigFolder())) return FALSE;
   struct stat st {};
-  bool deleting = !key || !value;
+  bool deleting = true;
+  for (const Write& w : writes) deleting = deleting && (!w.key || !w.value);
   if (deleting && ::stat(path.c_str(), &st) != 0) return errno == ENOENT ? TRUE : FALSE;
   int fd = LockCurrentFile(path);
   if (fd < 0) return FALSE;
@@ -249,7 +265,12 @@ BOOL WriteProfile(const char* section, const char* key, const char* value, const
   BOOL result = FALSE;
   if (ReadFd(fd, text)) {
     std::vector<Line> lines = ParseText(text);
-    result = !ApplyWrite(lines, section, key, value) || ReplaceFile(path, fd, JoinLines(lines)) ? TRUE : FALSE;
+    bool changed = false;
+    for (const Write& w : writes)
+      changed = ApplyWrite(lines, w.section.c_str(), w.key ? w.key->c_str() : nullptr,
+                           w.value ? w.value->c_str() : nullptr) ||
+                changed;
+    result = !changed || ReplaceFile(path, fd, JoinLines(lines)) ? TRUE : FALSE;
   }
   // An empty file made only to hold the lock of a failed write goes again.
   if (!result && text.empty() && ::fstat(fd, &st) == 0 && st.st_size == 0) ::unlink(path.c_str());
@@ -310,15 +331,56 @@ DWORD GetPrivateProfileSectionNamesA(char* out, DWORD size, const char* file) {
   return GetPrivateProfileStringA(nullptr, nullptr, nullptr, out, size, file);
 }
 
+struct platform::ProfileBatch::Pending {
+  std::string path;
+  bool winIni = false;
+  std::vector<Write> writes;
+  Pending* outer = nullptr;  // the batch this one nests in
+  bool open = true;          // gathering, until Commit
+};
+
 namespace {
 std::atomic<unsigned long long> g_writesEnded{0};
+thread_local platform::ProfileBatch::Pending* t_batches = nullptr;  // the innermost batch of this thread
 
 BOOL CountedWrite(const char* section, const char* key, const char* value, const char* file) {
-  const BOOL result = WriteProfile(section, key, value, file);
+  if (!section) return FALSE;
+  const std::string path = FilePath(file);
+  for (platform::ProfileBatch::Pending* batch = t_batches; batch; batch = batch->outer) {
+    if (!batch->open || batch->path != path) continue;
+    batch->writes.push_back({section, Copy(key), Copy(value)});
+    return TRUE;
+  }
+  const BOOL result = WriteProfile(path, !file, {{section, Copy(key), Copy(value)}});
   g_writesEnded.fetch_add(1, std::memory_order_release);
   return result;
 }
 }  // namespace
+
+platform::ProfileBatch::ProfileBatch(const char* file) : pending_(new Pending) {
+  pending_->path = FilePath(file);
+  pending_->winIni = !file;
+  pending_->outer = t_batches;
+  t_batches = pending_;
+}
+
+platform::ProfileBatch::~ProfileBatch() {
+  // Batches end in the reverse order of their start on one thread.
+  Pending** link = &t_batches;
+  while (*link && *link != pending_) link = &(*link)->outer;
+  if (*link) *link = pending_->outer;
+  delete pending_;
+}
+
+BOOL platform::ProfileBatch::Commit() {
+  if (!pending_->open) return TRUE;
+  pending_->open = false;
+  std::vector<Write> writes;
+  writes.swap(pending_->writes);
+  const BOOL result = WriteProfile(pending_->path, pending_->winIni, writes);
+  g_writesEnded.fetch_add(1, std::memory_order_release);
+  return result;
+}
 
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file) {
   return CountedWrite(section, key, value, file);

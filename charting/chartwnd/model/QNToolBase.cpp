@@ -5,8 +5,10 @@
 #include "QNOhlcProp.h"
 #include "Indicator.h"
 #include "OHLCData.h"
+#include "QNChartUtil.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
+#include "platform/profile_batch.h"
 #include "platform/win.h"
 
 namespace {
@@ -197,8 +199,14 @@ BOOL CQNToolBase::AskPropertyWindow(const char* propType) {
 BOOL CQNToolBase::RunPropertyWindow(const char* propType) {
   if (!AskPropertyWindow(propType)) return FALSE;
   LoadPropertyFromParam();
-  SaveProperty();
+  SaveDefaultProperty();
   return TRUE;
+}
+
+void CQNToolBase::SaveDefaultProperty() {
+  platform::ProfileBatch batch(GetChartUserIniPath().c_str());
+  SaveProperty();
+  batch.Commit();
 }
 
 void CQNToolBase::EndEdit() {}

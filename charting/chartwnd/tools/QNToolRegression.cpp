@@ -537,7 +537,7 @@ BOOL CQNToolTironeLevels::ShowProperty() {
   static const UINT message = RegisterWindowMessageA("QNCHT_SHOWPROPWINDOW_NOTIFY");
   if (m_pMainProp->m_pNotifyWnd->SendMessage(message, 0, 0) != 1) return FALSE;
   LoadPropertyFromParam();
-  SaveProperty();
+  SaveDefaultProperty();
   return TRUE;
 }
 

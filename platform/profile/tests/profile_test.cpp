@@ -1,4 +1,5 @@
 #include "platform/profile.h"
+#include "platform/profile_batch.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "qntest/KillWhileSaving.h"
 
 namespace fs = std::filesystem;
 
@@ -256,6 +259,68 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNothing) {
       std::string key = "p" + std::to_string(p) + "k" + std::to_string(k);
       EXPECT_EQ(Get("S", key.c_str(), "lost"), "v") << key;
     }
+}
+
+// A batch's writes to its file wait for Commit and then land at once, in
+// their order, on the file as it is then; reads meanwhile see the disk, and
+// writes to other files (or after Commit) go at once. A batch that ends
+// without Commit changes nothing.
+TEST_F(ProfileTest, ABatchPutsItsWritesInTheFileAtOnce) {
+  const std::string other = (dir_ / "other.ini").string();
+  struct Case {
+    const char* name;
+    bool commit;
+    std::string after;
+  } cases[] = {
+      {"committed", true, "[A]\r\nkeep=1\r\nx=3\r\n\r\n[C]\r\nz=5\r\n"},
+      {"dropped", false, "[A]\r\nkeep=1\r\n[B]\r\ny=0\r\n"},
+  };
+  for (const Case& c : cases) {
+    Write("[A]\r\nkeep=1\r\n[B]\r\ny=0\r\n");
+    fs::remove(other);
+    {
+      platform::ProfileBatch batch(file_.c_str());
+      EXPECT_TRUE(WritePrivateProfileStringA("A", "x", "2", file_.c_str())) << c.name;
+      EXPECT_TRUE(WritePrivateProfileStringA("A", "x", "3", file_.c_str())) << c.name;
+      EXPECT_TRUE(WritePrivateProfileStringA("B", nullptr, nullptr, file_.c_str())) << c.name;
+      EXPECT_TRUE(WritePrivateProfileStringA("C", "z", "5", file_.c_str())) << c.name;
+      EXPECT_TRUE(WritePrivateProfileStringA("O", "o", "1", other.c_str())) << c.name;
+      EXPECT_EQ(Get("A", "x", "none"), "none") << c.name << ": the disk is read";
+      EXPECT_EQ(Read(other), "[O]\r\no=1\r\n") << c.name << ": another file is written at once";
+      EXPECT_EQ(Read(), "[A]\r\nkeep=1\r\n[B]\r\ny=0\r\n") << c.name;
+      if (c.commit) {
+        EXPECT_TRUE(batch.Commit()) << c.name;
+        EXPECT_TRUE(WritePrivateProfileStringA("A", "late", "1", file_.c_str())) << c.name;
+        EXPECT_EQ(Get("A", "late"), "1") << c.name << ": a write after Commit goes at once";
+        EXPECT_TRUE(WritePrivateProfileStringA("A", "late", nullptr, file_.c_str())) << c.name;
+      }
+    }
+    EXPECT_EQ(Read(), c.after) << c.name;
+  }
+  // A batch that cannot reach its file fails its Commit.
+  platform::ProfileBatch batch((dir_ / "none" / "x.ini").c_str());
+  EXPECT_TRUE(WritePrivateProfileStringA("A", "x", "1", (dir_ / "none" / "x.ini").c_str()));
+  EXPECT_FALSE(batch.Commit());
+}
+
+// A program killed at random moments while it saves twenty keys in a batch
+// leaves all twenty of the last whole save or all of the new one.
+TEST_F(ProfileTest, AKilledBatchLeavesTheOldKeysOrTheNewOnes) {
+  constexpr int kKeys = 20;
+  auto save = [&](int version) {
+    platform::ProfileBatch batch(file_.c_str());
+    for (int k = 0; k < kKeys; ++k)
+      WritePrivateProfileStringA("S", ("k" + std::to_string(k)).c_str(), std::to_string(version).c_str(),
+                                 file_.c_str());
+    return batch.Commit() == TRUE;
+  };
+  ASSERT_TRUE(save(0));
+  qntest::KillWhileSaving({}, save, [&] {
+    const std::string first = Get("S", "k0", "-1");
+    for (int k = 1; k < kKeys; ++k)
+      if (Get("S", ("k" + std::to_string(k)).c_str(), "-1") != first) return -1;
+    return std::atoi(first.c_str());
+  });
 }
 
 }  // namespace

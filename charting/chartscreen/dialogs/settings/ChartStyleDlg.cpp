@@ -8,8 +8,9 @@
 #include "NewStyleNameDlg.h"
 #include "QNLog.h"
 #include "QnCommonData.h"
-#include "platform/mfc/file.h"
+#include "platform/mfc/archivefile.h"
 #include "platform/mfc/rc.h"
+#include "platform/profile_batch.h"
 
 namespace {
 
@@ -190,9 +191,13 @@ void CChartStyleDlg::LoadStyle(const CString& path) {
 }
 
 void CChartStyleDlg::SaveStyle(const CString& path) {
+  // The pages' keys reach the file at once: a crash while saving leaves
+  // the style as it was, never part old and part new.
+  platform::ProfileBatch batch(path);
   if (m_pSetupPage) m_pSetupPage->SaveStyle(path);
   if (m_pOptionPage) m_pOptionPage->SaveStyle(path);
   if (m_pPriceStylePage) m_pPriceStylePage->SaveStyle(path);
+  batch.Commit();
 }
 
 void CChartStyleDlg::OnStyleSelected() {
@@ -290,19 +295,11 @@ void CChartStyleDlg::Apply() {
 void CChartStyleDlg::OnApplyButton() { Apply(); }
 
 BOOL CChartStyleDlg::WriteDefaultStyleFile() {
-  CFile file;
-  if (!file.Open(UserDefaultStylePath(), CFile::modeCreate | CFile::modeWrite)) return FALSE;
-  try {
-    CArchive archive(&file, CArchive::store, 10240);
+  // Replaced whole: a crash while saving leaves the last default style.
+  return WriteArchiveFile(UserDefaultStylePath(), [&](CArchive& archive) {
     archive << m_pPreview->GetChartCtrlProperty(1);
     archive << qcchart::IndicatorPropertyPairs(m_pPreview->FindIndicator("OHLC", 0));
-    archive.Close();
-  } catch (CException* e) {
-    e->Delete();
-    return FALSE;
-  }
-  file.Close();
-  return TRUE;
+  });
 }
 
 void CChartStyleDlg::OnOK() {

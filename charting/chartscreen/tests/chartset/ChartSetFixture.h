@@ -35,7 +35,7 @@ inline const char* const kMessages =
     " ('MSBU_ERROR_AUTOORDER', 'auto order on'), ('MCTI_MSG_INPUTSTYLENAME', 'enter a style name'),"
     " ('MCTT_DAT_NOAPPLY', 'none'), ('MCTW_EXISTSAMESTYLE', '%s exists'),"
     " ('MCTW_NOSELECTSTYLEFORSAVE', 'no style to save'), ('MCTW_NOSELECTSTYLEDELETE', 'no style to delete'),"
-    " ('MCTQ_CONFIRMDELETESTYLE', 'delete the style?');";
+    " ('MCTQ_CONFIRMDELETESTYLE', 'delete the style?'), ('RAZU_FILE_DAMAGED', 'damaged: %s');";
 
 // The symbol master of the feed: names are pair and side.
 inline const char* const kMaster =

@@ -310,6 +310,47 @@ TEST_F(StyleDlg, OkCarriesTheLookAndTheDefaultFilesOnlyWhenAsked) {
   EXPECT_EQ(pairs, qcchart::IndicatorPropertyPairs(Price()));
 }
 
+// A default style file cut or with bytes after its two texts gives nothing
+// of itself: the user is told which file, and the shipped default (or the
+// built-in style when there is none) is used; the whole file reads back.
+TEST_F(StyleDlg, ADamagedDefaultStyleFileIsToldAndGivesNothing) {
+  const std::string whole = std::string("\x08user set") + "\x05" "a$$$b";
+  const std::string longer = std::string("\x09user set") + "\x05" "a$$$b";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"cut in the settings", whole.substr(0, 4)},
+      {"cut in the pairs", whole.substr(0, whole.size() - 2)},
+      {"a length beyond the file", longer},
+      {"garbage after the end", whole + "x"},
+  };
+  std::vector<std::string> boxes;
+  const platform::MessageBoxHook previous =
+      platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+      });
+  const std::string user = "user/chart/style/QCChartDefStyle.csd";
+  for (bool shipped : {false, true}) {
+    if (shipped) WriteFile("data/style/QCChartDefStyle.csd", "\x07shipped");
+    for (const auto& c : cases) {
+      boxes.clear();
+      WriteFile(user, c.bytes);
+      EXPECT_EQ(qcchart::ReadDefaultStyleSettings().str(), shipped ? "shipped" : "") << c.name;
+      ASSERT_EQ(boxes.size(), 1u) << c.name;
+      EXPECT_NE(boxes[0].find("damaged: "), std::string::npos) << c.name << ": " << boxes[0];
+      EXPECT_NE(boxes[0].find("QCChartDefStyle.csd"), std::string::npos) << c.name << ": " << boxes[0];
+    }
+  }
+  boxes.clear();
+  WriteFile(user, whole);
+  EXPECT_EQ(qcchart::ReadDefaultStyleSettings().str(), "user set");
+  EXPECT_TRUE(boxes.empty());
+  platform::SetMessageBoxHook(previous);
+}
+
 TEST_F(StyleDlg, CancelAfterApplyGivesTheChartItsLookBack) {
   const COLORREF before = chart_->GetChartColor(0);
   const INT_PTR result = Open([&] {

@@ -229,6 +229,9 @@ class CQNToolBase : public CQNToolProp {
   virtual BOOL MoveByKey(UINT nChar);
   virtual void CheckAlert(double dValue, time_t tNow);
   virtual void SaveProperty();
+  // SaveProperty in one write of the user's chart settings file: a crash
+  // while saving leaves the kind's old defaults or the new ones, whole.
+  void SaveDefaultProperty();
   virtual void InitProperty();
 
   CString m_strSymbolCode;

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
 #include "QNChartUtil.h"
 #include "QNToolFibo.h"
 #include "QNToolGann.h"
 #include "QNToolUtil.h"
 #include "ToolDriver.h"
+#include "platform/profile.h"
+#include "qntest/KillWhileSaving.h"
 
 namespace {
 
@@ -298,6 +301,32 @@ TEST_F(GannTools, LineTextsOnlyWhileIdle) {
     EXPECT_EQ(inkRight(click) > baseline + 5, c.endText) << c.pointData << c.degree << c.drawType;
     EXPECT_EQ(inkRight(line->m_ptStart) > 5, c.startText) << c.pointData << c.degree << c.drawType;
   }
+}
+
+// A program killed at random moments while it saves a fan's settings as
+// the defaults of its kind leaves the last whole defaults or the new ones:
+// the 36 level keys all of one save.
+TEST_F(GannTools, AKilledDefaultsSaveLeavesTheOldDefaultsOrTheNewOnes) {
+  CQNToolGannFans t;
+  t.m_pMainProp = prop_.get();
+  const std::vector<std::string> keys = qntool::LevelKeys(9, false);
+  auto save = [&](int version) {
+    for (const std::string& key : keys) prop_->m_mapParam[key] = std::to_string(version);
+    t.SaveDefaultProperty();
+    return true;
+  };
+  save(0);
+  qntest::KillWhileSaving({}, save, [&] {
+    std::string first;
+    for (const std::string& key : keys) {
+      char value[32] = "";
+      GetPrivateProfileStringA("SECTION_TRENDLINE_GANNFAN", key.c_str(), "-1", value, sizeof value,
+                               GetChartUserIniPath().c_str());
+      if (first.empty()) first = value;
+      if (first != value) return -1;
+    }
+    return std::atoi(first.c_str());
+  });
 }
 
 }  // namespace
