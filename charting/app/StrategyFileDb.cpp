@@ -134,6 +134,7 @@ int CStrategyFileDb::Open(const std::string& path, bool create) {
 }
 
 void CStrategyFileDb::Close() {
+  checked_ = false;
   if (!db_) return;
   sqlite3* db = db_;
   db_ = nullptr;
@@ -147,6 +148,17 @@ void CStrategyFileDb::Close() {
 
 void CStrategyFileDb::RequireOpen() const {
   if (!db_) throw DBError("output db was not inited");
+}
+
+// A file cut short or with changed pages gives none of its rows: SQLite's
+// own check of the file's pages and indexes runs before the first read.
+void CStrategyFileDb::RequireWhole() {
+  RequireOpen();
+  if (checked_) return;
+  Statement check(db_, "pragma quick_check");
+  if (!check.Step() || check.Text(0) != "ok" || check.Step())
+    throw DBError("Sqlite Error:  database disk image is malformed");
+  checked_ = true;
 }
 
 void CStrategyFileDb::InsertRow(const Texts& values) {
@@ -172,7 +184,7 @@ void CStrategyFileDb::InsertRow(const Texts& values) {
 
 const CStrategyFileDb::Rows& CStrategyFileDb::SelectRows(const std::string& condition) {
   rows_.clear();
-  RequireOpen();
+  RequireWhole();
   Statement query(db_, std::string("select ") + kColumns + " from files " + condition + " order by cls");
   while (query.Step()) {
     Texts row;
@@ -185,7 +197,7 @@ const CStrategyFileDb::Rows& CStrategyFileDb::SelectRows(const std::string& cond
 
 const CStrategyFileDb::Texts& CStrategyFileDb::SelectRow(const std::string& id, const std::string& cls) {
   values_.clear();
-  RequireOpen();
+  RequireWhole();
   Statement query(db_, std::string("select ") + kColumns + " from files where id = ?1 and cls = ?2");
   query.Bind(1, id);
   query.Bind(2, cls);
@@ -195,7 +207,7 @@ const CStrategyFileDb::Texts& CStrategyFileDb::SelectRow(const std::string& id, 
 }
 
 std::string CStrategyFileDb::GetControlValue(const std::string& key) {
-  RequireOpen();
+  RequireWhole();
   Statement query(db_, "select value from controlfile where key = ?1");
   query.Bind(1, key);
   return query.Step() ? query.Text(0) : std::string();

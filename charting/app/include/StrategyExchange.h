@@ -60,6 +60,8 @@ class CStrategyFileDb {
   // Fifteen texts in column order. A row whose id and cls stand in the file
   // already is left as it is.
   void InsertRow(const Texts& values);
+  // The reads below first check the whole file once: a damaged file throws
+  // DBError ("... malformed") and gives no row.
   // Every row ordered by cls; condition is a clause the program itself
   // writes (never user text), put before the ordering.
   const Rows& SelectRows(const std::string& condition);
@@ -75,8 +77,11 @@ class CStrategyFileDb {
   CStrategyFileDb();
   ~CStrategyFileDb();
   void RequireOpen() const;
+  // Throws DBError when the open file is damaged (checked once a file).
+  void RequireWhole();
 
   sqlite3* db_ = nullptr;
+  bool checked_ = false;
   std::unique_ptr<platform::ReplacementFile> replacement_;  // an export's copy
   Texts values_;
   Rows rows_;

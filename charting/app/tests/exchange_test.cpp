@@ -293,6 +293,47 @@ TEST_F(ExchangeTest, AKilledExportLeavesTheLastFileOrTheNewOneWhole) {
   EXPECT_EQ(names, Texts{"strategies.dat"});
 }
 
+// A strategy file cut short or with changed pages gives none of its rows:
+// listing it fails, and the export's version check tells the user the file
+// is damaged; the whole file still reads.
+TEST_F(ExchangeTest, ADamagedFileGivesNoRowAndIsTold) {
+  std::vector<Texts> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back(StoreRow("S" + std::to_string(i), std::string(400, 'a' + i % 26)));
+  WriteFile(FilePath(), rows);
+  std::ifstream in(FilePath(), std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  ASSERT_GT(whole.size(), 4u * 4096) << "pages enough to damage";
+  auto changed = [&](size_t at) {
+    std::string bytes = whole;
+    for (size_t i = at; i < at + 8; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"cut at half", whole.substr(0, whole.size() / 2)},
+      {"last page cut", whole.substr(0, whole.size() - 4096)},
+      {"a page's header changed", changed(2 * 4096)},
+      {"a page's cells changed", changed(3 * 4096 + 8)},
+  };
+  const fs::path damaged = FilePath("damaged.dat");
+  CStrategyFileDb& file = CStrategyFileDb::Instance();
+  for (const auto& c : cases) {
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc) << c.bytes;
+    ASSERT_EQ(file.Open(damaged.string(), false), 1) << c.name;
+    EXPECT_NE(What([&] { file.SelectRows(""); }), "") << c.name;
+    file.Close();
+    boxes_.clear();
+    EXPECT_EQ(CStrategyTransfer::Instance().CheckAppendVersion(damaged.string()), -1) << c.name;
+    EXPECT_EQ(boxes_, Texts{Key("MEDU_IMPORT_ILLEGALFILE2")}) << c.name;
+  }
+  ASSERT_EQ(file.Open(FilePath().string(), false), 1);
+  EXPECT_EQ(file.SelectRows("").size(), rows.size());
+  file.Close();
+}
+
 TEST_F(ExchangeTest, RowsAreKeptOncePerNameAndCodeWithTheirTextsUnchanged) {
   CStrategyFileDb& file = CStrategyFileDb::Instance();
   ASSERT_EQ(file.Open(FilePath().string(), true), 1);
