@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "MainFrm.h"
 #include "QN2Error.h"
@@ -363,7 +362,7 @@ BOOL COrvaneApp::InitInstance() {
   frame->ShowWindowEX(SW_SHOWNORMAL);
   frame->UpdateWindow();
   const CString pastData = CString(FnGetCommonData("OVPATH_HOME").c_str()) + "\\user\\chart\\PastSymbol.ini";
-  std::ofstream(platform::NativePath(pastData.GetString()), std::ios::binary | std::ios::trunc) << "1";
+  platform::ReplaceFileContents(platform::NativePath(pastData.GetString()), "1", 0644);
   return TRUE;
 }
 

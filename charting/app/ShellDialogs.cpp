@@ -10,6 +10,7 @@
 #include "QnCommonData.h"
 #include "WorkspaceTabCtrl.h"
 #include "platform/mfc/file.h"
+#include "platform/path.h"
 
 namespace {
 
@@ -286,18 +287,10 @@ BOOL CMailAddressDlg::OnInitDialog() {
 
 void CMailAddressDlg::OnConfirm() {
   if (!UpdateData(TRUE)) return;
-  bool written = false;
-  CFile file;
-  if (file.Open(m_strPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
-    try {
-      file.Write(m_strAddress.GetString(), static_cast<UINT>(m_strAddress.GetLength()));
-      file.Close();
-      written = true;
-    } catch (CException* e) {
-      e->Delete();
-      file.Abort();
-    }
-  }
+  // Replaced whole: a crash while saving leaves the last address.
+  const bool written = platform::ReplaceFileContents(
+      platform::NativePath(m_strPath.GetString()),
+      std::string(m_strAddress.GetString(), static_cast<size_t>(m_strAddress.GetLength())), 0644);
   if (!written) {
     // The address is not saved: say so and leave the dialog open.
     ShowKey("MMNE_MESSAGE_MAILADDRESS_WRITE");

@@ -173,10 +173,7 @@ int CQCChartDlg::ReadPastDataPromptSetting() {
 }
 
 void CQCChartDlg::WritePastDataPromptSetting(int value) {
-  FILE* file = std::fopen(PastSymbolPath().c_str(), "w");
-  if (!file) return;
-  std::fprintf(file, "%d", value);
-  std::fclose(file);
+  platform::ReplaceFileContents(platform::NativePath(PastSymbolPath()), std::to_string(value), 0644);
 }
 
 void CQCChartDlg::OnPastDataReceived() {

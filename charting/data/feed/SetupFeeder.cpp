@@ -55,8 +55,7 @@ void CSetupFeeder::OnClearCache() {
 
 void CSetupFeeder::OnOK() {
   UpdateData(TRUE);
-  std::ofstream out(platform::NativePath(PastSymbolPath()), std::ios::trunc);
-  if (out) out << m_showPastDataMessage;
+  platform::ReplaceFileContents(platform::NativePath(PastSymbolPath()), std::to_string(m_showPastDataMessage), 0644);
   CDialog::OnOK();
 }
 

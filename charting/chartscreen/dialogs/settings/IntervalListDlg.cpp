@@ -1,7 +1,6 @@
 #include "IntervalListDlg.h"
 
 #include <cstdlib>
-#include <fstream>
 
 #include "ChartScreenUtil.h"
 #include "IntervalList.h"
@@ -288,10 +287,9 @@ BOOL CIntervalListDlg::SaveList() {
                 qcchart::SpanNameToLetter(m_astrUnitNames, unitName).GetString());
     text += line;
   }
-  std::ofstream out(platform::NativePath(qcchart::IntervalListPath(qcchart::kUserIntervalList).str()),
-                    std::ios::binary | std::ios::trunc);
-  if (out) out.write(text.GetString(), text.GetLength());
-  if (!out) {
+  // Replaced whole: a crash while saving leaves the last list.
+  if (!platform::ReplaceFileContents(platform::NativePath(qcchart::IntervalListPath(qcchart::kUserIntervalList).str()),
+                                     std::string(text.GetString(), static_cast<size_t>(text.GetLength())), 0644)) {
     FShowIdMsg("", 0x40, "MMNI_FAIL_SAVEFILE");
     return FALSE;
   }
