@@ -16,6 +16,7 @@
 #include "QNLog.h"
 #include "TickerModel.h"
 #include "platform/win.h"
+#include "qntest/KillWhileSaving.h"
 
 namespace fs = std::filesystem;
 
@@ -377,6 +378,25 @@ TEST_F(TickerModelTest, ADamagedFormatFileIsToldAndChangesNoRow) {
   TwoRows in;
   EXPECT_EQ(LoadTickerFormats(in.rows, User()), 1);
   EXPECT_EQ(in.b.format.speed, 9);
+  EXPECT_TRUE(boxes.empty());
+}
+
+// A program killed at random moments while it saves the rows' formats
+// leaves the formats of the last whole save or of the new one.
+TEST_F(TickerModelTest, AKilledFormatSaveLeavesTheLastFormatsOrTheNewOnes) {
+  TwoRows out;
+  auto save = [&](int version) {
+    out.a.format.speed = version;
+    out.b.format.speed = version;
+    return SaveTickerFormats(out.rows, User());
+  };
+  ASSERT_TRUE(save(0));
+  qntest::KillWhileSaving({}, save, [&] {
+    TwoRows in;
+    in.a.format.speed = -1;
+    if (LoadTickerFormats(in.rows, User()) != 1 || in.a.format.speed != in.b.format.speed) return -1;
+    return static_cast<int>(in.a.format.speed);
+  });
   EXPECT_TRUE(boxes.empty());
 }
 
