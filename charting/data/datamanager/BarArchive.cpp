@@ -1,5 +1,6 @@
 #include "BarArchive.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -35,12 +36,23 @@ bool LoadRecords(const std::string& path, int count, std::vector<Record>& record
   const int64_t stated = zip.EntrySize(0);
   if (stated >= 0 && static_cast<uint64_t>(stated) < bytes) return false;
   if (!zip.OpenEntry(0)) return false;
-  try {
-    records.resize(static_cast<size_t>(count));
-  } catch (const std::bad_alloc&) {
-    return false;
+  // The records are read in blocks and the buffer grows only with what the
+  // entry really gives: a count and a stated size that the data does not
+  // back (a forged directory) size nothing beyond the data.
+  constexpr size_t kBlock = 65536;
+  const size_t wanted = static_cast<size_t>(count);
+  records.clear();
+  while (records.size() < wanted) {
+    const size_t at = records.size();
+    const size_t n = std::min(kBlock, wanted - at);
+    try {
+      records.resize(at + n);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    const int64_t block = static_cast<int64_t>(n * sizeof(Record));
+    if (zip.ReadEntry(records.data() + at, n * sizeof(Record)) != block) return false;
   }
-  if (zip.ReadEntry(records.data(), bytes) != static_cast<int64_t>(bytes)) return false;
   // One read past the records reaches the entry's end when it holds no
   // more, which checks its sum: a wrong password or damage shows there.
   char extra;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -89,6 +93,49 @@ TEST_F(ArchiveTest, WrongPasswordDamageAndForeignFilesFail) {
   }
   EXPECT_FALSE(LoadBarsFromZip(Path("short.DMZ"), 3, out));
   EXPECT_TRUE(LoadBarsFromZip(Path("short.DMZ"), 2, out)) << "the first two records are whole";
+}
+
+// An archive whose directory states 4 GB for its entry, read with an index
+// count of 70,000,000 records: refused, and nothing near the stated size
+// is allocated on the way (the reader's peak memory grows by little).
+TEST_F(ArchiveTest, AForgedEntrySizeAllocatesNothingBeyondTheData) {
+  ASSERT_TRUE(StoreBarsToZip(Path("a.DMZ"), Candles({1, 2, 3})));
+  std::ifstream in(Path("a.DMZ"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  // The uncompressed size: offset 22 of the local header, 24 of the
+  // directory entry.
+  int patched = 0;
+  for (const auto& [signature, offset] : {std::pair<std::string, size_t>{"PK\x03\x04", 22}, {"PK\x01\x02", 24}}) {
+    const size_t at = bytes.find(signature);
+    ASSERT_NE(at, std::string::npos) << offset;
+    std::memcpy(&bytes[at + offset], "\xF0\xFF\xFF\xFF", 4);
+    ++patched;
+  }
+  ASSERT_EQ(patched, 2);
+  std::ofstream(Path("forged.DMZ"), std::ios::binary) << bytes;
+  {
+    platform::ZipArchive zip;
+    ASSERT_TRUE(zip.Open(Path("forged.DMZ"), platform::ZipArchive::Mode::ReadOnly));
+    ASSERT_GT(zip.EntrySize(0), int64_t{4000000000}) << "the directory states 4 GB";
+  }
+  // Measured in a child of its own, so that the peak is the read's.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    std::vector<QN2::QnCandleData> out;
+    const bool loaded = LoadBarsFromZip(Path("forged.DMZ"), 70000000, out);
+    ::getrusage(RUSAGE_SELF, &after);
+    const long grownKb = after.ru_maxrss - before.ru_maxrss;
+    ::_exit(loaded ? 1 : grownKb > 200 * 1024 ? 2 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_NE(WEXITSTATUS(status), 1) << "the forged archive was loaded";
+  EXPECT_NE(WEXITSTATUS(status), 2) << "the reader's memory grew by more than 200 MB";
 }
 
 TEST_F(ArchiveTest, TheConfiguredPasswordWritesAndReads) {
