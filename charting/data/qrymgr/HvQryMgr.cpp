@@ -144,8 +144,10 @@ void HvQryMgrImpl::OnServerMessage(const std::string& reply) {
   std::vector<std::string> parts = SplitString(body, ",");
   if (parts.size() != 5) return;
   LogPrintf(log_.get(), "[%s] %s:%s", parts[0].c_str(), parts[3].c_str(), parts[4].c_str());
-  const std::string key = FormatString("SVRMSG_%s", parts[3].c_str());
-  const std::string message = FormatString("%s: %s", parts[3].c_str(), key.c_str());
+  // The server's code is outside text: only its head goes into the message.
+  const std::string code = MessageHead(parts[3]);
+  const std::string key = FormatString("SVRMSG_%s", code.c_str());
+  const std::string message = FormatString("%s: %s", code.c_str(), key.c_str());
   if (!IsFailingMessageCode(parts[3])) return;
   Fail("Query_ERROR:" + message);
 }

@@ -9,7 +9,7 @@ bool HvQryMgrImpl::KnownSymbol(const char* symbolCode, const char* call, std::st
   const std::string symbol = symbolCode ? symbolCode : "";
   queryCode = master_.MakeQueryCode(symbol);
   if (queryCode.size() >= 6) return true;
-  errorText_ = FormatString("Error: unknown symbol(%s) at %s", symbol.c_str(), call);
+  errorText_ = FormatString("Error: unknown symbol(%s) at %s", MessageHead(symbol).c_str(), call);
   LogPrintf(log_.get(), "%s", errorText_.c_str());
   return false;
 }
@@ -59,7 +59,7 @@ bool HvQryMgrImpl::GetHistoryData2(const char* symbolCode, const char* deliveryM
     WaitForReply();
   } catch (const std::exception& e) {
     historyTarget_ = nullptr;
-    errorText_ = FormatString("HISTDATA_QUERY:%s", e.what());
+    errorText_ = FormatString("HISTDATA_QUERY:%s", MessageHead(e.what()).c_str());
     LogPrintf(log_.get(), "%s", errorText_.c_str());
     return false;
   }
@@ -124,7 +124,7 @@ bool HvQryMgrImpl::GetCalendar(const char* symbolCode, int year, std::vector<std
     // A query that could not be sent; failures of the wait leave the call.
     QueryNotSent();
     calendarTarget_ = nullptr;
-    errorText_ = FormatString("CALENDAR_QUERY:%s", e.what());
+    errorText_ = FormatString("CALENDAR_QUERY:%s", MessageHead(e.what()).c_str());
     LogPrintf(log_.get(), "%s", errorText_.c_str());
     return false;
   }
@@ -139,7 +139,7 @@ bool HvQryMgrImpl::GetCalendar(const char* symbolCode, int year, std::vector<std
     OnServerMessage(replyText_);
     if (!errorFlag_) {
       std::string body = replyText_.size() > 11 ? replyText_.substr(11) : std::string();
-      Fail(FormatString("Query_ERROR:%s", body.substr(0, body.find('\n')).c_str()));
+      Fail(FormatString("Query_ERROR:%s", MessageHead(body.substr(0, body.find('\n'))).c_str()));
     }
   }
   return !errorFlag_;

@@ -106,7 +106,7 @@ void HvQryMgrImpl::OnSymbolInfoReply(const std::string& reply) {
     try {
       master_.LoadTable(name, rows, false);
     } catch (const std::exception& e) {
-      ::MessageBoxA(nullptr, FormatString("MASTERDATA_ERROR(%s):%s", code.c_str(), e.what()).c_str(), "hvqrymgr",
+      ::MessageBoxA(nullptr, FormatString("MASTERDATA_ERROR(%s):%s", code.c_str(), MessageHead(e.what()).c_str()).c_str(), "hvqrymgr",
                     MB_OK | MB_ICONERROR);
     }
   }

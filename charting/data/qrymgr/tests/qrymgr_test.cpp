@@ -453,6 +453,41 @@ TEST_F(QryMgrTest, Calendars) {
   EXPECT_NE(std::string(mgr_->GetErrMsg()).find("NOSUCH"), std::string::npos);
 }
 
+// Fields of 20,000 bytes, from the caller or from the server, fail the
+// query with a message that shows their head: nothing escapes the call.
+TEST_F(QryMgrTest, LongFieldsFailTheQueryWithTheirHeadInTheMessage) {
+  Init();
+  const std::string longText(20000, 'Q');
+  struct Case {
+    const char* name;
+    std::string reply;  // of the calendar query; "" for none
+    std::string symbol;
+    bool history;
+  } cases[] = {
+      {"an unknown symbol in a history query", "", longText, true},
+      {"an unknown symbol in a calendar query", "", longText, false},
+      {"a long first reply line", "XYZ" + longText + "\nNK225F,20240101,1,0\n", "NK225F", false},
+      {"a long server message code", "HER,20240105,100000,E" + longText + ",bad\n", "NK225F", false},
+  };
+  for (const Case& c : cases) {
+    if (!c.reply.empty()) Reply("GCI", c.reply);
+    std::vector<QN2::QnCandleData> bars;
+    std::vector<std::string> days{"kept"};
+    bool ok = true;
+    try {
+      ok = c.history ? mgr_->GetHistoryData(c.symbol.c_str(), 'D', bars, 0, 0)
+                     : mgr_->GetCalendar(c.symbol.c_str(), 2024, days);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << c.name << ": " << e.what();
+    }
+    EXPECT_FALSE(ok) << c.name;
+    const std::string error = mgr_->GetErrMsg();
+    EXPECT_NE(error.find("QQQQ"), std::string::npos) << c.name << ": " << error.substr(0, 100);
+    EXPECT_LT(error.size(), 2100u) << c.name;
+    EXPECT_EQ(days, std::vector<std::string>{"kept"}) << c.name;
+  }
+}
+
 TEST_F(QryMgrTest, SessionTimesComeFromTheMaster) {
   {
     ZuReroreDb master;
