@@ -2,6 +2,8 @@
 -- the Japanese code page by the build, after the shell's texts). Period
 -- names, labels and data-span units of the profile and interval helpers.
 insert into message values
+  -- Empty: labels take the window system's default GUI font.
+  ('MCTT_FONT_DEFAULT', ''),
   ('MCTT_DAT_YEARLY', '年足'),
   ('MCTT_DAT_MONTHLY', '月足'),
   ('MCTT_DAT_WEEKLY', '週足'),
