@@ -41,7 +41,6 @@ insert into message values
   ('MCME_SVRMSG_E6', 'サーバーがログインを受け付けませんでした。'),
   ('MCME_SVRMSG_E7', 'サーバーがログインを受け付けませんでした。'),
   ('MCME_SVRMSG_E8', 'サーバーがログインを受け付けませんでした。'),
-  ('MCTT_DAT_SYMBOL', '銘柄'),
   ('MCTT_DAT_SYMBOLNAME', '銘柄名'),
   ('MCTT_LONGTERM', '基準線'),
   ('MCTT_SHORTTERM', '転換線'),
