@@ -372,12 +372,13 @@ TEST_F(SettingsTest, AppConfigDefaultsAndRouteType) {
   EXPECT_EQ(Load_AppConfig(), 1);
   _USER_APPCFG* cfg = nullptr;
   Get_AppConfig(&cfg);
-  EXPECT_EQ(cfg->nOpnScrTp, 1);
-  EXPECT_EQ(cfg->nApplyAllScr, 1);
+  // The record is packed: its ints are read by value, never bound by reference.
+  EXPECT_EQ(int{cfg->nOpnScrTp}, 1);
+  EXPECT_EQ(int{cfg->nApplyAllScr}, 1);
   const char* names[] = {"pre-alert.wav", "alert.wav", "loss-cut.wav", "inform.wav"};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(cfg->nUseAlarm[i], 1);
-    EXPECT_EQ(cfg->nUseDisplay[i], 1);
+    EXPECT_EQ(int{cfg->nUseAlarm[i]}, 1);
+    EXPECT_EQ(int{cfg->nUseDisplay[i]}, 1);
     EXPECT_STREQ(cfg->szAlarmName[i], names[i]);
     EXPECT_EQ(std::string(cfg->szAlarmPath[i]), utltest::LoadedEngine::Folder().string() + "\\Res\\wav\\" + names[i]);
   }
