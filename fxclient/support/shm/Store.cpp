@@ -1,7 +1,6 @@
 #include "Store.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -18,7 +17,7 @@ constexpr size_t kListBytes = 2047;
 
 CKKStore g_store;
 CTimeInfo g_timeInfo;
-std::vector<std::array<unsigned char, kSignalDetailsBytes>> g_signals;
+std::vector<_SIGNAL_DETAILS> g_signals;
 std::vector<CSemi24HoursListener*> g_listeners;
 
 // Record offset and width of each master field, and its field in _ST_FXCODE.
@@ -495,13 +494,13 @@ int DidUpdatedMarketSignalForSemi24Hours(int closed, tagTIMEINFO* info) {
 
 int OnPushSignalDetails(const void* record) {
   if (!record) return 0;
-  std::array<unsigned char, kSignalDetailsBytes> copy;
-  std::memcpy(copy.data(), record, copy.size());
+  _SIGNAL_DETAILS copy;
+  std::memcpy(copy.bytes, record, sizeof copy.bytes);
   g_signals.push_back(copy);
   return 1;
 }
 
-void* OnGetSignalDetails() { return g_signals.empty() ? nullptr : g_signals.front().data(); }
+void* OnGetSignalDetails() { return g_signals.empty() ? nullptr : g_signals.front().bytes; }
 
 int OnPopSignalDetails() {
   if (g_signals.empty()) return 0;

@@ -131,11 +131,16 @@ struct tagTIMEINFO {
 };
 static_assert(sizeof(tagTIMEINFO) == 40 && offsetof(tagTIMEINFO, session) == 8);
 
-#pragma pack(pop)
-
-// The order-signal record the strategy-charting application sends; the
-// store queues it whole and reads none of its fields.
+// The order-signal record the strategy-charting application sends to the
+// client's main window; the store queues it whole and reads none of its
+// fields.
 inline constexpr size_t kSignalDetailsBytes = 1308;
+struct _SIGNAL_DETAILS {
+  unsigned char bytes[kSignalDetailsBytes];
+};
+static_assert(sizeof(_SIGNAL_DETAILS) == 1308);
+
+#pragma pack(pop)
 
 class CTimeInfo {
  public:
