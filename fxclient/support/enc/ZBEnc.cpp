@@ -1,5 +1,6 @@
 #include "zb_enc/ZBEnc.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <climits>
@@ -19,14 +20,25 @@ constexpr int kKeyBytes = 16;
 constexpr char kBuiltInKey[] = "m7qv3Lxp9Rwt2Hbz";
 constexpr char kKeyFile[] = "sys\\enc.key";
 
-const std::string& DefaultKey() {
-  static const std::string key = zb_enc::ReadDefaultKey(platform::ModuleFolder());
+// The library may be used while the process ends (the engine writes its
+// enciphered user settings when it unloads): the cipher library is told not
+// to clean up at exit, and the key lives in storage that is never destroyed.
+[[maybe_unused]] const int g_cryptoReady = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+
+const unsigned char* DefaultKey() {
+  static unsigned char key[kKeyBytes];
+  static const bool read = [] {
+    const std::string chosen = zb_enc::ReadDefaultKey(platform::ModuleFolder());
+    std::memcpy(key, chosen.data(), kKeyBytes);
+    return true;
+  }();
+  (void)read;
   return key;
 }
 
 // The 16 key bytes a call works with, or null for a refused key.
 const unsigned char* ChooseKey(const char* key, int keyLength) {
-  if (keyLength <= 0) return reinterpret_cast<const unsigned char*>(DefaultKey().data());
+  if (keyLength <= 0) return DefaultKey();
   if (!key || keyLength < kKeyBytes) return nullptr;
   return reinterpret_cast<const unsigned char*>(key);
 }
