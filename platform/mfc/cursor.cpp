@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -18,6 +19,7 @@ namespace {
 struct Cursor {
   Qt::CursorShape shape;
   QCursor image = QCursor();  // a module cursor drawn from its picture (shape Qt::BitmapCursor)
+  bool fromFile = false;      // loaded from a cursor file: DestroyCursor frees it
 };
 
 // The standard cursors and the module cursors made so far; handles live
@@ -57,6 +59,41 @@ HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
     }
   }
   return &it->second;
+}
+
+HCURSOR CreateCursorFromFileBytes(const char* bytes, size_t size) {
+  // A cursor file is an icon directory of type 2 whose entries hold the
+  // hot spot where an icon's hold planes and bit count.
+  const auto word = [bytes](size_t at) {
+    return static_cast<int>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
+  };
+  if (!bytes || size < 22 || word(0) != 0 || word(2) != 2 || word(4) < 1 || !qApp) return nullptr;
+  QImage picture;
+  if (!picture.loadFromData(reinterpret_cast<const uchar*>(bytes), static_cast<int>(size), "CUR") || picture.isNull())
+    return nullptr;
+  const int hotX = std::clamp(word(10), 0, picture.width() - 1), hotY = std::clamp(word(12), 0, picture.height() - 1);
+  return new Cursor{Qt::BitmapCursor, QCursor(QPixmap::fromImage(picture), hotX, hotY), true};
+}
+
+BOOL DestroyCursor(HCURSOR cursor) {
+  auto* c = static_cast<Cursor*>(cursor);
+  if (!c || !c->fromFile) return FALSE;
+  {
+    std::lock_guard guard(g_lock);
+    if (g_current == cursor) g_current = nullptr;
+  }
+  delete c;
+  return TRUE;
+}
+
+QPoint CursorHotSpot(HCURSOR cursor) {
+  const auto* c = static_cast<const Cursor*>(cursor);
+  return c && c->shape == Qt::BitmapCursor ? c->image.hotSpot() : QPoint();
+}
+
+QSize CursorSize(HCURSOR cursor) {
+  const auto* c = static_cast<const Cursor*>(cursor);
+  return c && c->shape == Qt::BitmapCursor ? c->image.pixmap().size() : QSize();
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {

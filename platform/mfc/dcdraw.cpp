@@ -3,6 +3,7 @@
 #include "platform/mfc/dc.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 #include <QVarLengthArray>
 
@@ -85,9 +86,18 @@ BOOL CDC::FilledShape(Draw draw) {
   return TRUE;
 }
 
-CPoint CDC::MoveTo(int x, int y) { return std::exchange(pos_, CPoint(x, y)); }
+CPoint CDC::MoveTo(int x, int y) {
+  if (QPainterPath* path = OpenPath()) path->moveTo(x, y);
+  return std::exchange(pos_, CPoint(x, y));
+}
 
 BOOL CDC::LineTo(int x, int y) {
+  if (QPainterPath* path = OpenPath()) {
+    if (path->elementCount() == 0) path->moveTo(pos_.x, pos_.y);
+    path->lineTo(x, y);
+    pos_ = CPoint(x, y);
+    return TRUE;
+  }
   QPainter* p = Active();
   if (p) {
     const bool thin = pen_ && pen_->m_style != PS_NULL && pen_->m_width <= 1;
@@ -184,10 +194,19 @@ BOOL CDC::Polygon(const POINT* points, int count) {
   if (count < 2) return FALSE;
   QPolygon poly;
   for (int i = 0; i < count; ++i) poly << QPoint(points[i].x, points[i].y);
+  if (QPainterPath* path = OpenPath()) {
+    path->addPolygon(poly);
+    path->closeSubpath();
+    return TRUE;
+  }
   return FilledShape([&](QPainter& p) { p.drawPolygon(poly); });
 }
 
 BOOL CDC::Rectangle(int l, int t, int r, int b) {
+  if (QPainterPath* path = OpenPath()) {
+    path->addRect(QRectF(l, t, r - l, b - t));
+    return TRUE;
+  }
   return FilledShape([&](QPainter& p) { p.drawRect(l, t, r - l - 1, b - t - 1); });
 }
 
@@ -196,6 +215,10 @@ BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h) {
 }
 
 BOOL CDC::Ellipse(int l, int t, int r, int b) {
+  if (QPainterPath* path = OpenPath()) {
+    path->addEllipse(QRectF(l, t, r - l, b - t));
+    return TRUE;
+  }
   return FilledShape([&](QPainter& p) { p.drawEllipse(QRect(l, t, r - l - 1, b - t - 1)); });
 }
 
@@ -361,3 +384,53 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int w, int h) {
 }
 
 BOOL CDC::PaintRgn(CRgn* region) { return region ? FillRgn(region, brush_ ? brush_ : nullptr) : FALSE; }
+
+BOOL CDC::BeginPath() {
+  path_ = std::make_unique<QPainterPath>();
+  path_->setFillRule(Qt::OddEvenFill);
+  pathOpen_ = true;
+  return TRUE;
+}
+
+BOOL CDC::EndPath() {
+  if (!pathOpen_) return FALSE;
+  pathOpen_ = false;
+  return TRUE;
+}
+
+BOOL CDC::FillPath() {
+  if (!path_ || pathOpen_) return FALSE;
+  std::unique_ptr<QPainterPath> path = std::move(path_);
+  // Open figures are closed for the fill, as a filled outline is.
+  path->closeSubpath();
+  QPainter* p = Active();
+  if (!p) return FALSE;
+  ApplyBrush(*p);
+  ApplyRop(*p);
+  p->fillPath(*path, p->brush());
+  return TRUE;
+}
+
+namespace {
+
+// What is left visible to drawing, in logical coordinates.
+QRegion VisibleArea(const QPainter* painter, const QImage* image, CPoint origin) {
+  if (painter && painter->hasClipping()) return painter->clipRegion();
+  if (!image) return {};
+  return QRegion(QRect(-origin.x, -origin.y, image->width(), image->height()));
+}
+
+}  // namespace
+
+BOOL CDC::PtVisible(int x, int y) const {
+  return VisibleArea(painter_.get(), image_, origin_).contains(QPoint(x, y)) ? TRUE : FALSE;
+}
+
+BOOL CDC::RectVisible(const RECT* rect) const {
+  if (!rect) return FALSE;
+  const int l = std::min(rect->left, rect->right), r0 = std::max(rect->left, rect->right);
+  const int t = std::min(rect->top, rect->bottom), b = std::max(rect->top, rect->bottom);
+  if (l == r0 || t == b) return FALSE;
+  const QRect r(l, t, r0 - l, b - t);
+  return VisibleArea(painter_.get(), image_, origin_).intersects(r) ? TRUE : FALSE;
+}

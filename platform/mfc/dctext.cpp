@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -162,4 +163,38 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
   *tm = TEXTMETRIC{fm.height(), fm.ascent(), fm.descent(), fm.leading(), 0, fm.averageCharWidth(), fm.maxWidth(),
                    font_ && font_->m_log.lfWeight ? font_->m_log.lfWeight : FW_NORMAL};
   return TRUE;
+}
+
+CSize CDC::TabbedTextOut(int x, int y, const char* text, int count, int tabCount, const int* tabStops,
+                         int tabOrigin) {
+  if (!text) return CSize(0, 0);
+  const size_t length = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
+  TEXTMETRIC metrics{};
+  GetTextMetrics(&metrics);
+  const int height = GetTextExtent("H", 1).cy;
+  // The next stop after a position: the listed ones first, then the last
+  // interval (or eight average characters) again and again.
+  const int every = tabCount == 1 && tabStops && tabStops[0] > 0 ? tabStops[0] : std::max(1, 8 * static_cast<int>(metrics.tmAveCharWidth));
+  const auto nextStop = [&](int at) {
+    if (tabCount > 1 && tabStops)
+      for (int i = 0; i < tabCount; ++i)
+        if (tabOrigin + tabStops[i] > at) return tabOrigin + tabStops[i];
+    const int from = at - tabOrigin;
+    return tabOrigin + (from / every + 1) * every;
+  };
+  int at = x;
+  size_t start = 0;
+  while (start <= length) {
+    size_t end = start;
+    while (end < length && text[end] != '\t') ++end;
+    const int piece = static_cast<int>(end - start);
+    if (piece > 0) {
+      TextOut(at, y, text + start, piece);
+      at += GetTextExtent(text + start, piece).cx;
+    }
+    if (end >= length) break;
+    at = nextStop(at);
+    start = end + 1;
+  }
+  return CSize(at - x, height);
 }

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
@@ -280,6 +281,27 @@ void WidgetPeer::PeerZOrder(HWND insertAfter) {
   if (insertAfter == HWND_BOTTOM) widget->lower();
   else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST) widget->raise();
   else if (WidgetPeer* other = PeerOf(insertAfter); other && other->widget) widget->stackUnder(other->widget);
+}
+
+void WidgetPeer::PeerOpacity(BYTE alpha) {
+  if (!widget) return;
+  const double opacity = alpha / 255.0;
+  if (widget->isWindow()) {
+    widget->setWindowOpacity(opacity);
+    return;
+  }
+  // A child window is blended over its parent by an opacity effect, which
+  // the parent's pictures (grab) show too.
+  if (alpha == 255) {
+    widget->setGraphicsEffect(nullptr);
+    return;
+  }
+  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+  if (!effect) {
+    effect = new QGraphicsOpacityEffect(widget);
+    widget->setGraphicsEffect(effect);
+  }
+  effect->setOpacity(opacity);
 }
 
 void WidgetPeer::PeerCapture(bool capture) {

@@ -41,6 +41,7 @@ class WidgetPeer : public platform::WindowPeer {
   void PeerStyle(DWORD style, DWORD exStyle) override;
   void PeerZOrder(HWND insertAfter) override;
   void PeerCapture(bool capture) override;
+  void PeerOpacity(BYTE alpha) override;
   void PeerDestroyed() override;
 
   // Called by the widget's event(); true when the event was consumed.

@@ -155,6 +155,10 @@ struct Window {
   int id = 0;
   DWORD style = 0;
   DWORD exStyle = 0;
+  // SetLayeredWindowAttributes' values while the window is layered.
+  COLORREF layerKey = 0;
+  BYTE layerAlpha = 255;
+  DWORD layerFlags = 0;
   RECT rect{};
   RECT nc{};
   RECT restore{};  // the rectangle before a maximise

@@ -432,6 +432,10 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 
 // ---- window longs
 
+namespace {
+constexpr DWORD kLayered = 0x00080000;  // WS_EX_LAYERED
+}  // namespace
+
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
   std::shared_ptr<Window> w = FindLocalWindow(hwnd);
   if (!w) return 0;
@@ -454,7 +458,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
   std::shared_ptr<Window> w = FindLocalWindow(hwnd);
   if (!w) return 0;
   LONG_PTR old = GetWindowLongPtrA(hwnd, index);
-  bool styled = false;
+  bool styled = false, unlayered = false;
   {
     std::lock_guard lock(TreeLock());
     switch (index) {
@@ -463,6 +467,11 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
         styled = true;
         break;
       case GWL_EXSTYLE:
+        if ((w->exStyle & kLayered) && !(static_cast<DWORD>(value) & kLayered)) {
+          w->layerAlpha = 255;
+          w->layerFlags = 0;
+          unlayered = true;
+        }
         w->exStyle = static_cast<DWORD>(value);
         styled = true;
         break;
@@ -481,7 +490,22 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     }
   }
   if (styled && w->peer) w->peer->PeerStyle(w->style, w->exStyle);
+  if (unlayered && w->peer) w->peer->PeerOpacity(255);
   return old;
+}
+
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
+  std::shared_ptr<Window> w = FindLocalWindow(hwnd);
+  if (!w) return FALSE;
+  {
+    std::lock_guard lock(TreeLock());
+    if (!(w->exStyle & kLayered)) return FALSE;
+    w->layerKey = key;
+    w->layerFlags = flags;
+    w->layerAlpha = (flags & LWA_ALPHA) ? alpha : BYTE{255};
+  }
+  if (w->peer) w->peer->PeerOpacity(w->layerAlpha);
+  return TRUE;
 }
 
 // ---- relations

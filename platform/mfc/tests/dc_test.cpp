@@ -423,3 +423,94 @@ TEST(DcText, ExtentsFollowTheSelectedFont) {
               fm.horizontalAdvance(QString::fromLatin1(text)));
   }
 }
+
+// A path outlined between BeginPath and EndPath draws nothing itself;
+// FillPath fills its inside with the brush and no outline, then the path
+// is gone. Polylines, polygons and rectangles make up a path alike.
+TEST(DcPaths, FillPathFillsTheOutlineWithTheBrushOnly) {
+  Canvas c;
+  CPen pen(PS_SOLID, 1, kBlack);
+  CBrush brush(kRed);
+  c.dc.SelectObject(&pen);
+  c.dc.SelectObject(&brush);
+  EXPECT_FALSE(c.dc.FillPath());  // no path yet
+  ASSERT_TRUE(c.dc.BeginPath());
+  const POINT diamond[] = {{20, 5}, {35, 20}, {20, 35}, {5, 20}};
+  c.dc.MoveTo(diamond[0].x, diamond[0].y);
+  for (const POINT& p : diamond) c.dc.LineTo(p.x, p.y);
+  c.dc.LineTo(diamond[0].x, diamond[0].y);
+  EXPECT_EQ(c.At(20, 20), kWhite) << "drawn while outlining";
+  EXPECT_FALSE(c.dc.FillPath()) << "filled before EndPath";
+  ASSERT_TRUE(c.dc.EndPath());
+  ASSERT_TRUE(c.dc.FillPath());
+  EXPECT_EQ(c.At(20, 20), kRed);
+  EXPECT_EQ(c.At(20, 7), kRed);
+  EXPECT_EQ(c.At(6, 6), kWhite);
+  // No black outline anywhere.
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_NE(c.At(x, y), kBlack) << x << "," << y;
+  EXPECT_FALSE(c.dc.FillPath()) << "the path is used up";
+
+  Canvas d;
+  d.dc.SelectObject(&brush);
+  d.dc.BeginPath();
+  const POINT triangle[] = {{2, 2}, {30, 2}, {2, 30}};
+  d.dc.Polygon(triangle, 3);
+  d.dc.Rectangle(30, 30, 38, 38);
+  d.dc.EndPath();
+  d.dc.FillPath();
+  EXPECT_EQ(d.At(5, 5), kRed);
+  EXPECT_EQ(d.At(34, 34), kRed);
+  EXPECT_EQ(d.At(25, 25), kWhite);
+}
+
+// Visibility follows the clipping: the surface without a clip, the clip
+// rectangle with one; a rectangle is visible when any part of it is.
+TEST(DcVisibility, PointsAndRectanglesAgainstTheClip) {
+  Canvas c;
+  EXPECT_TRUE(c.dc.PtVisible(0, 0));
+  EXPECT_TRUE(c.dc.PtVisible(39, 39));
+  EXPECT_FALSE(c.dc.PtVisible(40, 10));
+  c.dc.IntersectClipRect(10, 10, 20, 20);
+  struct Case {
+    RECT rect;
+    BOOL visible;
+  } cases[] = {{{0, 0, 5, 5}, FALSE},   {{5, 5, 11, 11}, TRUE}, {{19, 19, 30, 30}, TRUE},
+               {{20, 20, 30, 30}, FALSE}, {{12, 12, 12, 18}, FALSE}, {{30, 30, 15, 15}, TRUE}};
+  for (const Case& k : cases)
+    EXPECT_EQ(c.dc.RectVisible(&k.rect), k.visible) << k.rect.left << "," << k.rect.top;
+  EXPECT_TRUE(c.dc.PtVisible(10, 10));
+  EXPECT_FALSE(c.dc.PtVisible(20, 15));
+  EXPECT_FALSE(c.dc.PtVisible(9, 15));
+}
+
+// Tabs move the text on to the next stop: an interval repeats, listed
+// stops are used in turn (counted from the origin), and the answer is the
+// width and height written.
+TEST(DcText, TabbedTextOutStopsAtTheTabPositions) {
+  Canvas c(400, 30);
+  c.dc.SetBkMode(TRANSPARENT);
+  const int a = c.dc.GetTextExtent("a", 1).cx, h = c.dc.GetTextExtent("H", 1).cy;
+  const int every[] = {50};
+  CSize size = c.dc.TabbedTextOut(0, 0, "a\tb\tc", 5, 1, every, 0);
+  EXPECT_EQ(size.cx, 100 + c.dc.GetTextExtent("c", 1).cx);
+  EXPECT_EQ(size.cy, h);
+  const int stops[] = {30, 120};
+  size = c.dc.TabbedTextOut(10, 0, "a\t\tb", 4, 2, stops, 10);
+  EXPECT_EQ(size.cx, 120 + c.dc.GetTextExtent("b", 1).cx);
+  // Without stops: every eight average characters.
+  TEXTMETRIC tm{};
+  c.dc.GetTextMetrics(&tm);
+  size = c.dc.TabbedTextOut(0, 0, "\tx", 2, 0, nullptr, 0);
+  EXPECT_EQ(size.cx, 8 * tm.tmAveCharWidth + c.dc.GetTextExtent("x", 1).cx);
+  // Text is written at the stops: something dark near x = 50 after a tab.
+  Canvas d(200, 30);
+  d.dc.SetBkMode(TRANSPARENT);
+  d.dc.TabbedTextOut(0, 0, "\tH", 2, 1, every, 0);
+  bool inked = false, before = false;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (d.At(x, y) != kWhite) (x >= 50 && x < 50 + 2 * a + 10 ? inked : before) = true;
+  EXPECT_TRUE(inked);
+  EXPECT_FALSE(before);
+}

@@ -1,5 +1,6 @@
 // Loading bitmaps and icons from files: what each type accepts, and null
-// for missing files, damaged bytes, resources and cursors.
+// for missing files, damaged bytes and resources; cursor files with their
+// hot spot.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,6 +13,7 @@
 #include "platform/gdi_qt.h"
 #include "platform/icon.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/cursor.h"
 #include "platform/mfc/loadimage.h"
 
 namespace {
@@ -47,9 +49,43 @@ TEST(LoadImage, BitmapsAndIconsFromFiles) {
                              {(dir / "junk.bmp").string(), IMAGE_BITMAP, LR_LOADFROMFILE, "damaged"},
                              {png, IMAGE_BITMAP, LR_LOADFROMFILE, "a PNG is no bitmap file"},
                              {bmp, IMAGE_BITMAP, 0, "not from a file"},
-                             {png, IMAGE_CURSOR, LR_LOADFROMFILE, "cursors"}};
+                             {png, IMAGE_CURSOR, LR_LOADFROMFILE, "a PNG is no cursor file"},
+                             {(dir / "none.cur").string(), IMAGE_CURSOR, LR_LOADFROMFILE, "missing cursor"}};
   for (const Refused& r : refused) EXPECT_EQ(LoadImage(nullptr, r.name.c_str(), r.type, 0, 0, r.flags), nullptr) << r.why;
   EXPECT_EQ(LoadImage(nullptr, nullptr, IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
+  std::filesystem::remove_all(dir);
+}
+
+// A cursor file: an icon directory of type 2 whose entry holds the hot
+// spot. Its image and hot spot make the cursor; DestroyCursor frees it and
+// refuses the standard cursors.
+TEST(LoadImage, CursorsFromFiles) {
+  AfxWinInit();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("loadcursor-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  QImage picture(32, 32, QImage::Format_ARGB32);
+  picture.fill(qRgba(0, 0, 0, 255));
+  const std::string ico = (dir / "shape.ico").string();
+  ASSERT_TRUE(picture.save(QString::fromStdString(ico), "ICO"));
+  std::string bytes;
+  {
+    std::ifstream in(ico, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(bytes.size(), 22u);
+  bytes[2] = 2;  // a cursor directory
+  bytes[10] = 5, bytes[11] = 0, bytes[12] = 7, bytes[13] = 0;  // hot spot (5, 7)
+  const std::string cur = (dir / "shape.cur").string();
+  std::ofstream(cur, std::ios::binary) << bytes;
+
+  void* cursor = LoadImage(nullptr, cur.c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE);
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(CursorHotSpot(cursor), QPoint(5, 7));
+  EXPECT_EQ(CursorSize(cursor), QSize(32, 32));
+  EXPECT_EQ(LoadImage(nullptr, ico.c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE), nullptr) << "an icon file";
+  EXPECT_TRUE(DestroyCursor(cursor));
+  EXPECT_FALSE(DestroyCursor(LoadCursor(nullptr, IDC_ARROW)));
+  EXPECT_FALSE(DestroyCursor(nullptr));
   std::filesystem::remove_all(dir);
 }
 

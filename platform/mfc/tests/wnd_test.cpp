@@ -339,3 +339,56 @@ TEST_F(WindowTest, ShowWindowStatesAskNoSystemCommandAndTheWidgetFollowsTheTree)
 }
 
 }  // namespace
+
+namespace {
+
+// A window that fills its client area with one colour.
+class Filler : public CWnd {
+ public:
+  COLORREF colour = RGB(255, 255, 255);
+
+ protected:
+  void OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    dc.FillSolidRect(&r, colour);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Filler, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+// A layered child window is shown blended over its parent at the alpha
+// set; a window without the layered style refuses, and taking the style
+// away shows the child opaque again.
+TEST_F(WindowTest, LayeredChildWindowsBlendOverTheParent) {
+  Filler parent;
+  parent.colour = RGB(255, 255, 255);
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "layers", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 120, 80, nullptr, nullptr));
+  Filler child;
+  child.colour = RGB(255, 0, 0);
+  ASSERT_TRUE(child.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 30, parent.m_hWnd, nullptr));
+  EXPECT_FALSE(::SetLayeredWindowAttributes(child.m_hWnd, 0, 128, LWA_ALPHA)) << "not layered";
+  EXPECT_FALSE(::SetLayeredWindowAttributes(nullptr, 0, 128, LWA_ALPHA));
+  QImage image = mfctest::Picture(parent.GetWidget());
+  EXPECT_EQ(image.pixelColor(20, 20), QColor(255, 0, 0));
+
+  child.ModifyStyleEx(0, WS_EX_LAYERED);
+  ASSERT_TRUE(::SetLayeredWindowAttributes(child.m_hWnd, 0, 128, LWA_ALPHA));
+  image = mfctest::Picture(parent.GetWidget());
+  const QColor blended = image.pixelColor(20, 20);
+  EXPECT_EQ(blended.red(), 255);
+  EXPECT_NEAR(blended.green(), 127, 2);
+  EXPECT_NEAR(blended.blue(), 127, 2);
+  EXPECT_EQ(image.pixelColor(80, 60), QColor(255, 255, 255)) << "the parent itself stays opaque";
+  mfctest::Keep(image, "layered.png");
+
+  child.ModifyStyleEx(WS_EX_LAYERED, 0);
+  image = mfctest::Picture(parent.GetWidget());
+  EXPECT_EQ(image.pixelColor(20, 20), QColor(255, 0, 0));
+}

@@ -227,6 +227,14 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL UpdateWindow(HWND hwnd);
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, void* region, UINT flags);
 
+// Window-wide opacity of a window with the layered extended style
+// (0x00080000): with LWA_ALPHA the window, child windows included, is
+// shown at alpha / 255 over what lies beneath. The colour key is kept but
+// makes nothing transparent. FALSE for an unknown or non-layered window.
+// Taking the layered style away shows the window opaque again.
+constexpr DWORD LWA_COLORKEY = 0x1, LWA_ALPHA = 0x2;
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+
 namespace platform {
 
 // What a window's peer is told. Rectangles are the window's own: position
@@ -245,6 +253,8 @@ class WindowPeer {
   virtual void PeerStyle(DWORD style, DWORD exStyle) = 0;
   virtual void PeerZOrder(HWND insertAfter) = 0;
   virtual void PeerCapture(bool capture) = 0;
+  // The window's opacity (255 opaque) while it is layered.
+  virtual void PeerOpacity(BYTE alpha) { (void)alpha; }
   // The window is being destroyed; the peer must not call back.
   virtual void PeerDestroyed() = 0;
 };

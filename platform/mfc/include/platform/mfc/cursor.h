@@ -6,6 +6,9 @@
 // it over the widget the mouse is on. Windows get WM_SETCURSOR (wParam the
 // window, lParam HTCLIENT and the mouse message) before each mouse move or
 // button press that is not captured, so a window can choose its cursor.
+#include <QPoint>
+#include <QSize>
+
 #include "platform/mfc/wnd.h"
 
 // Standard cursors, by their classic numbers.
@@ -25,6 +28,15 @@
 // With a null instance a standard cursor; with a module its "CURSOR"
 // resource of that number (null when the module has none).
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+// A cursor loaded from a cursor file's bytes (LoadImage of IMAGE_CURSOR):
+// its first image with its hot spot; null for bytes that are no cursor.
+HCURSOR CreateCursorFromFileBytes(const char* bytes, size_t size);
+// Frees a cursor loaded from a file; FALSE (nothing done) for the standard
+// and module cursors, which live as long as the process.
+BOOL DestroyCursor(HCURSOR cursor);
+// A drawn cursor's hot spot and size (0 for the standard shapes).
+QPoint CursorHotSpot(HCURSOR cursor);
+QSize CursorSize(HCURSOR cursor);
 // Makes the cursor current; returns the previous one.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();

@@ -17,6 +17,7 @@
 
 class QImage;
 class QPainter;
+class QPainterPath;
 class QFont;
 class CWnd;
 class CDC;
@@ -329,12 +330,33 @@ class CDC : public CObject {
   BOOL FrameRgn(CRgn* region, CBrush* brush, int w, int h);
   // Fills the region with the selected brush.
   BOOL PaintRgn(CRgn* region);
+  // Paths: from BeginPath to EndPath the line and shape calls (MoveTo,
+  // LineTo, Polyline, Polygon, Rectangle, Ellipse) outline a path instead
+  // of drawing. FillPath fills the closed path's inside with the brush,
+  // alternate rule, no outline, and discards the path. FALSE without a
+  // path (FillPath before EndPath included).
+  BOOL BeginPath();
+  BOOL EndPath();
+  BOOL FillPath();
+  // Whether a point or any part of a rectangle lies inside the clipping
+  // area (the surface itself when nothing clips).
+  BOOL PtVisible(int x, int y) const;
+  BOOL PtVisible(POINT p) const { return PtVisible(p.x, p.y); }
+  BOOL RectVisible(const RECT* rect) const;
 
   // Texts are Shift-JIS.
   BOOL TextOut(int x, int y, const char* text, int count);
   BOOL TextOut(int x, int y, const CString& text) { return TextOut(x, y, text, text.GetLength()); }
   BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, const char* text, UINT count, int* widths);
   int DrawText(const char* text, int count, RECT* rect, UINT format);
+  // Text whose tabs move on to the next tab stop: none given, every eight
+  // average character widths; one, a stop every that many pixels; more,
+  // those positions. Stops count from tabOrigin. The width and height of
+  // the text drawn.
+  CSize TabbedTextOut(int x, int y, const char* text, int count, int tabCount, const int* tabStops, int tabOrigin);
+  CSize TabbedTextOut(int x, int y, const CString& text, int tabCount, const int* tabStops, int tabOrigin) {
+    return TabbedTextOut(x, y, text, text.GetLength(), tabCount, tabStops, tabOrigin);
+  }
   int DrawText(const CString& text, RECT* rect, UINT format) { return DrawText(text, text.GetLength(), rect, format); }
   CSize GetTextExtent(const char* text, int count) const;
   CSize GetTextExtent(const CString& text) const { return GetTextExtent(text, text.GetLength()); }
@@ -386,6 +408,10 @@ class CDC : public CObject {
   struct Saved;
   std::vector<Saved> saved_;
   std::unique_ptr<CRgn> clip_;
+  // The path being outlined (open) or ended and waiting for FillPath.
+  std::unique_ptr<QPainterPath> path_;
+  bool pathOpen_ = false;
+  QPainterPath* OpenPath() const { return pathOpen_ ? path_.get() : nullptr; }
   bool directPixels_ = true;
   // What Direct found, read when first needed after a change of the
   // painter's transform or clip; unusable when the clip is not one
