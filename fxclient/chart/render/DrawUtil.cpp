@@ -15,6 +15,8 @@
 #include "platform/gdi_qt.h"
 #include "platform/mfc/icondraw.h"
 #include "platform/mfc/loadimage.h"
+#include "platform/mfc/styles.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -88,11 +90,15 @@ void Candle(CDC* dc, const CRect& wick, const CRect& body, CPen& pen, CBrush* br
   dc->Rectangle(body.left, t, body.right, b + 1);
 }
 
-// Fills the points without an outline, as a filled path does.
+// Fills the points as a path with the DC's brush, without an outline.
 void FillNoOutline(CDC* dc, const std::vector<POINT>& points) {
-  CGdiObject* old = dc->SelectStockObject(NULL_PEN);
-  dc->Polygon(points.data(), static_cast<int>(points.size()));
-  dc->SelectObject(old);
+  if (points.empty()) return;
+  dc->BeginPath();
+  dc->MoveTo(points[0]);
+  for (size_t i = 1; i < points.size(); ++i) dc->LineTo(points[i]);
+  dc->LineTo(points[0]);
+  dc->EndPath();
+  dc->FillPath();
 }
 
 std::vector<POINT> Points(const CArray<CPoint, CPoint>& list) {
@@ -203,6 +209,18 @@ int LDUF_Get1DFuncPT(double slope, const CRect& rect, CPoint pt, CPoint& left, C
   const double yr = y(rect.right), yl = y(rect.left);
   right = CPoint(ToPixel(rect.right + g), ToPixel(yr + (yr - yl) / (rect.right - rect.left) * g));
   left = CPoint(0, ToPixel(y(0)));
+  return 1;
+}
+
+int LDUF_SetAlphaBlend(HWND hwnd, COLORREF key, double alpha, int on) {
+  const LONG_PTR style = ::GetWindowLongPtrA(hwnd, GWL_EXSTYLE);
+  if (on) {
+    ::SetWindowLongPtrA(hwnd, GWL_EXSTYLE, style | WS_EX_LAYERED);
+    ::SetLayeredWindowAttributes(hwnd, key, static_cast<BYTE>(static_cast<int>(alpha * 255)), LWA_ALPHA);
+  } else {
+    ::SetWindowLongPtrA(hwnd, GWL_EXSTYLE, style & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+    ::RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+  }
   return 1;
 }
 

@@ -33,6 +33,9 @@ int LDUF_GetExtendPt(CPoint p1, CPoint p2, const CRect& rect, int toRight, CPoin
 // 0 when the line through pt with the slope misses the rectangle; else 1
 // and two end points far beyond it.
 int LDUF_Get1DFuncPT(double slope, const CRect& rect, CPoint pt, CPoint& left, CPoint& right);
+// Window transparency: on, the window becomes layered and is shown at
+// `alpha` (0..1) opacity; off, it is opaque again and redrawn. Always 1.
+int LDUF_SetAlphaBlend(HWND hwnd, COLORREF key, double alpha, int on);
 void LDUF_AdjustAlphaBlend(CDC* dc);
 void LDUF_CommentLS(CDC* dc);
 

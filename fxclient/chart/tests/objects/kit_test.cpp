@@ -15,6 +15,8 @@
 #include "KvcTestFiles.h"
 #include "StubDrawObj.h"
 #include "platform/icon.h"
+#include "platform/mfc/wnd.h"
+#include <QWidget>
 #include "qntest/QtApplication.h"
 
 namespace {
@@ -187,12 +189,43 @@ TEST(KitAlpha, ShapesDirectOrBlended) {
   EXPECT_TRUE(Near(c.At(15, 15), RGB(128, 128, 255)));
   alphadraw::DrawRect(&c.dc, CRect(), CRect(30, 5, 50, 25), 0, 1, 100);
   EXPECT_EQ(c.At(40, 15), kBlue) << "100 % is drawn opaquely";
+  {
+    // 0 % is drawn directly, so opaquely, unlike an alpha bar at 0 %.
+    Canvas zero(30, 30);
+    zero.dc.SelectObject(&pen);
+    zero.dc.SelectObject(&brush);
+    alphadraw::DrawRect(&zero.dc, CRect(), CRect(5, 5, 25, 25), 0, 1, 0);
+    EXPECT_EQ(zero.At(15, 15), kBlue) << "0 %";
+    zero.dc.SelectStockObject(BLACK_PEN);
+    zero.dc.SelectStockObject(WHITE_BRUSH);
+  }
   alphadraw::DrawEllipse(&c.dc, CRect(), CRect(55, 5, 75, 25), 1, 1, 50);
   EXPECT_EQ(c.At(65, 15), kBlue) << "no-alpha draws directly";
   alphadraw::DrawTriangle(&c.dc, CRect(), CRect(), 0, 1, 50, PointList({{80, 30}, {90, 5}, {99, 30}}));
   EXPECT_TRUE(Near(c.At(90, 25), RGB(128, 128, 255)));
   EXPECT_EQ(alphadraw::GetAlphaClr(0x0000FF, 0xFFFFFF, 0.5), 0x7F7FFFu);
   EXPECT_EQ(alphadraw::GetAlphaClr(0x0000FF, 0xFFFFFF, -1), 0x0000FFu);
+  c.dc.SelectObject(oldPen);
+  c.dc.SelectObject(oldBrush);
+}
+
+// A path fill without alpha fills the points with the brush and draws no
+// outline; a hollow brush gives the closed outline instead.
+TEST(KitAlpha, PathsFillWithoutOutline) {
+  Canvas c(60, 40);
+  CPen pen(PS_SOLID, 1, kBlue);
+  CBrush brush(kRed);
+  CPen* oldPen = c.dc.SelectObject(&pen);
+  CBrush* oldBrush = c.dc.SelectObject(&brush);
+  const CArray<CPoint, CPoint>& triangle = PointList({{5, 35}, {15, 5}, {25, 35}});
+  alphadraw::DrawPath(&c.dc, CRect(), CRect(), 1, 1, 100, 3, triangle);
+  EXPECT_EQ(c.At(15, 25), kRed);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 30; ++x) ASSERT_NE(c.At(x, y), kBlue) << "outline at " << x << "," << y;
+  c.dc.SelectStockObject(NULL_BRUSH);
+  alphadraw::DrawPath(&c.dc, CRect(), CRect(), 1, 0, 100, 3, PointList({{35, 35}, {45, 5}, {55, 35}}));
+  EXPECT_EQ(c.At(45, 25), kWhite) << "hollow: no fill";
+  EXPECT_EQ(c.At(45, 35), kBlue) << "closed back to the first point";
   c.dc.SelectObject(oldPen);
   c.dc.SelectObject(oldBrush);
 }
@@ -423,6 +456,47 @@ TEST(KitPictures, Alpha) {
   c.dc.SelectObject(oldBrush);
   c.Keep("kit-alpha.png");
   EXPECT_TRUE(Near(c.At(185 + 4 * 33 + 10, 40), 0x00C0FF)) << "100 % bar";
+}
+
+// A window that fills its client area with one colour.
+class FillWnd : public CWnd {
+ public:
+  COLORREF colour = kWhite;
+
+ protected:
+  void OnPaint() {
+    CPaintDC dc(this);
+    CRect r;
+    GetClientRect(&r);
+    dc.FillSolidRect(&r, colour);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(FillWnd, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+// A chart window's transparency: on, the child window is layered and
+// shown at 75 % over its parent; off, it is opaque again.
+TEST(KitWindow, AlphaBlendOfAChildWindow) {
+  FillWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr));
+  FillWnd chart;
+  chart.colour = kRed;
+  ASSERT_TRUE(chart.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 30, host.m_hWnd, nullptr));
+  EXPECT_EQ(LDUF_SetAlphaBlend(chart.m_hWnd, 0, 0.75, 1), 1);
+  EXPECT_TRUE(chart.GetExStyle() & WS_EX_LAYERED);
+  QImage picture = host.GetWidget()->grab().toImage();
+  const QColor blended = picture.pixelColor(20, 20);
+  EXPECT_EQ(blended.red(), 255);
+  EXPECT_NEAR(blended.green(), 64, 2) << "75 % red over white";
+  EXPECT_EQ(picture.pixelColor(80, 50), QColor(255, 255, 255));
+  EXPECT_EQ(LDUF_SetAlphaBlend(chart.m_hWnd, 0, 0.75, 0), 1);
+  EXPECT_FALSE(chart.GetExStyle() & WS_EX_LAYERED);
+  picture = host.GetWidget()->grab().toImage();
+  EXPECT_EQ(picture.pixelColor(20, 20), QColor(255, 0, 0));
+  EXPECT_EQ(LDUF_SetAlphaBlend(nullptr, 0, 0.5, 1), 1) << "no window: nothing to do, still 1";
 }
 
 }  // namespace
