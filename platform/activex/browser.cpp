@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "dispatchobject.h"
+#include "platform/com/dispatch.h"
 #include "platform/activex/browser.h"
 #include "platform/print.h"
 #include "platform/sjis.h"
@@ -52,7 +52,7 @@ constexpr qsizetype kInlinePageLimit = 1 << 20;
 class BrowserControl;
 
 // The document of the control: writes whole pages.
-class BrowserDocument final : public DispatchObject<IHTMLDocument2> {
+class BrowserDocument final : public platform::com::DispatchObject<IHTMLDocument2> {
  public:
   explicit BrowserDocument(BrowserControl* control) : control(control) {}
   HRESULT QueryInterface(const IID& iid, void** object) override {
@@ -61,7 +61,7 @@ class BrowserDocument final : public DispatchObject<IHTMLDocument2> {
       AddRef();
       return S_OK;
     }
-    return DispatchObject<IHTMLDocument2>::QueryInterface(iid, object);
+    return platform::com::DispatchObject<IHTMLDocument2>::QueryInterface(iid, object);
   }
   HRESULT write(const std::string& html) override;
   HRESULT close() override { return control ? S_OK : E_FAIL; }
@@ -71,7 +71,7 @@ class BrowserDocument final : public DispatchObject<IHTMLDocument2> {
 };
 
 // The control's Application object: leads back to the control.
-class BrowserApplication final : public DispatchObject<IDispatch> {
+class BrowserApplication final : public platform::com::DispatchObject<IDispatch> {
  public:
   explicit BrowserApplication(BrowserControl* control) : control(control) {}
   BrowserControl* control;

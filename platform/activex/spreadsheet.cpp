@@ -1,7 +1,7 @@
 // The grid control's window wrapper and its font object.
 #include "platform/activex/spreadsheet.h"
 
-#include "dispatchobject.h"
+#include "platform/com/dispatch.h"
 
 using platform::activex::GridEvent;
 using platform::activex::GridFont;
@@ -55,7 +55,7 @@ std::string TextOf(const VARIANT& v) {
   return std::string();
 }
 
-class FontObject final : public platform::activex::DispatchObject<> {
+class FontObject final : public platform::com::DispatchObject<> {
  public:
   explicit FontObject(const GridFont& font) : font(font) {}
   HRESULT Invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) override {
@@ -130,41 +130,6 @@ bool ReadFontObject(IDispatch* font, GridFont* out) {
   return true;
 }
 
-CFontDispatch& CFontDispatch::operator=(CFontDispatch&& other) noexcept {
-  if (this != &other) AttachDispatch(other.DetachDispatch());
-  return *this;
-}
-
-void CFontDispatch::AttachDispatch(IDispatch* dispatch) {
-  ReleaseDispatch();
-  m_lpDispatch = dispatch;
-}
-
-IDispatch* CFontDispatch::DetachDispatch() {
-  IDispatch* d = m_lpDispatch;
-  m_lpDispatch = nullptr;
-  return d;
-}
-
-void CFontDispatch::ReleaseDispatch() {
-  if (m_lpDispatch) m_lpDispatch->Release();
-  m_lpDispatch = nullptr;
-}
-
-VARIANT CFontDispatch::Get(DISPID id) const {
-  VARIANT r;
-  if (m_lpDispatch && FAILED(m_lpDispatch->Invoke(id, DISPATCH_PROPERTYGET, nullptr, &r))) VariantClear(&r);
-  return r;
-}
-
-void CFontDispatch::Put(DISPID id, VARIANT value) {
-  if (m_lpDispatch) {
-    DISPPARAMS params{&value, 1};
-    m_lpDispatch->Invoke(id, DISPATCH_PROPERTYPUT, &params, nullptr);
-  }
-  VariantClear(&value);
-}
-
 namespace {
 LONG LongOf(const VARIANT& v) {
   LONG n = 0;
@@ -173,29 +138,29 @@ LONG LongOf(const VARIANT& v) {
 }  // namespace
 
 CString CFontDispatch::GetName() const {
-  VARIANT v = Get(0);
+  VARIANT v = GetProperty(0);
   CString s(TextOf(v));
   VariantClear(&v);
   return s;
 }
-void CFontDispatch::SetName(const char* name) { Put(0, Text(name ? name : "")); }
+void CFontDispatch::SetName(const char* name) { PutProperty(0, Text(name ? name : "")); }
 double CFontDispatch::GetSize() const {
-  const VARIANT v = Get(2);
+  const VARIANT v = GetProperty(2);
   return v.vt == VT_I8 ? static_cast<double>(v.llVal) / 10000.0 : 0.0;
 }
-void CFontDispatch::SetSize(double points) { Put(2, Currency(points)); }
-BOOL CFontDispatch::GetBold() const { return LongOf(Get(3)) != 0; }
-void CFontDispatch::SetBold(BOOL on) { Put(3, Bool(on)); }
-BOOL CFontDispatch::GetItalic() const { return LongOf(Get(4)) != 0; }
-void CFontDispatch::SetItalic(BOOL on) { Put(4, Bool(on)); }
-BOOL CFontDispatch::GetUnderline() const { return LongOf(Get(5)) != 0; }
-void CFontDispatch::SetUnderline(BOOL on) { Put(5, Bool(on)); }
-BOOL CFontDispatch::GetStrikethrough() const { return LongOf(Get(6)) != 0; }
-void CFontDispatch::SetStrikethrough(BOOL on) { Put(6, Bool(on)); }
-SHORT CFontDispatch::GetWeight() const { return static_cast<SHORT>(LongOf(Get(7))); }
-void CFontDispatch::SetWeight(SHORT weight) { Put(7, Short(weight)); }
-SHORT CFontDispatch::GetCharset() const { return static_cast<SHORT>(LongOf(Get(8))); }
-void CFontDispatch::SetCharset(SHORT charset) { Put(8, Short(charset)); }
+void CFontDispatch::SetSize(double points) { PutProperty(2, Currency(points)); }
+BOOL CFontDispatch::GetBold() const { return LongOf(GetProperty(3)) != 0; }
+void CFontDispatch::SetBold(BOOL on) { PutProperty(3, Bool(on)); }
+BOOL CFontDispatch::GetItalic() const { return LongOf(GetProperty(4)) != 0; }
+void CFontDispatch::SetItalic(BOOL on) { PutProperty(4, Bool(on)); }
+BOOL CFontDispatch::GetUnderline() const { return LongOf(GetProperty(5)) != 0; }
+void CFontDispatch::SetUnderline(BOOL on) { PutProperty(5, Bool(on)); }
+BOOL CFontDispatch::GetStrikethrough() const { return LongOf(GetProperty(6)) != 0; }
+void CFontDispatch::SetStrikethrough(BOOL on) { PutProperty(6, Bool(on)); }
+SHORT CFontDispatch::GetWeight() const { return static_cast<SHORT>(LongOf(GetProperty(7))); }
+void CFontDispatch::SetWeight(SHORT weight) { PutProperty(7, Short(weight)); }
+SHORT CFontDispatch::GetCharset() const { return static_cast<SHORT>(LongOf(GetProperty(8))); }
+void CFontDispatch::SetCharset(SHORT charset) { PutProperty(8, Short(charset)); }
 
 // ---- the wrapper
 

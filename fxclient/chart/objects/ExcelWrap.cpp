@@ -1,10 +1,10 @@
 #include "ExcelWrap.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 
 #include "NumHelpers.h"
+#include "platform/com/dispatch.h"
 #include "platform/sjis.h"
 #include "platform/win.h"
 
@@ -31,27 +31,10 @@ std::string TextOf(const VARIANT& v) { return v.vt == VT_BSTR ? SjisFromBSTR(v.b
 
 // The range object: the cells from (top, left) to (bottom, right) of a
 // sheet, 0-based, filled by the puts of the wrapper.
-class CellRange : public IDispatch {
+class CellRange : public platform::com::DispatchObject<> {
  public:
   CellRange(platform::xlsx::Sheet* sheet, int top, int left, int bottom, int right)
       : sheet_(sheet), top_(top), left_(left), bottom_(bottom), right_(right) {}
-  HRESULT QueryInterface(const IID& iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch) {
-      *object = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-  HRESULT GetIDsOfNames(const char*, DISPID*) override { return E_NOTIMPL; }
   HRESULT Invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT*) override {
     if (!(flags & DISPATCH_PROPERTYPUT)) return DISP_E_MEMBERNOTFOUND;
     if (!params || params->cArgs != 1 || !params->rgvarg) return DISP_E_BADPARAMCOUNT;
@@ -108,7 +91,6 @@ class CellRange : public IDispatch {
   }
   platform::xlsx::Sheet* sheet_;
   int top_, left_, bottom_, right_;
-  std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace
@@ -121,18 +103,11 @@ IDispatch* CExcelSheet::GetCellBlock(const VARIANT& cell1, const VARIANT& cell2)
                        std::max(c1, c2) - 1);
 }
 
-void CExcelCellBlock::ReleaseDispatch() {
-  if (m_lpDispatch) m_lpDispatch->Release();
-  m_lpDispatch = nullptr;
-}
-
 void CExcelCellBlock::Put(DISPID id, const VARIANT* value) {
-  if (!m_lpDispatch || !value) return;
+  if (!value) return;
   VARIANT argument;
   VariantCopy(&argument, value);
-  DISPPARAMS params{&argument, 1};
-  m_lpDispatch->Invoke(id, DISPATCH_PROPERTYPUT, &params, nullptr);
-  VariantClear(&argument);
+  PutProperty(id, argument);
 }
 
 void CExcelCellBlock::SetValue(const VARIANT* value) { Put(kDispValue, value); }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/com/com.h"
+#include "platform/com/dispatch.h"
 #include "platform/mfc/types.h"
 #include "platform/xlsx.h"
 
@@ -31,18 +32,9 @@ class CExcelSheet {
   platform::xlsx::Sheet* m_pSheet = nullptr;
 };
 
-class CExcelCellBlock {
+class CExcelCellBlock : public CDispatchDriver {
  public:
-  CExcelCellBlock() = default;
-  explicit CExcelCellBlock(IDispatch* range) : m_lpDispatch(range) {}
-  ~CExcelCellBlock() { ReleaseDispatch(); }
-  CExcelCellBlock(const CExcelCellBlock&) = delete;
-  CExcelCellBlock& operator=(const CExcelCellBlock&) = delete;
-  void AttachDispatch(IDispatch* range) {
-    ReleaseDispatch();
-    m_lpDispatch = range;
-  }
-  void ReleaseDispatch();
+  using CDispatchDriver::CDispatchDriver;
   IDispatch* GetDispatch() const { return m_lpDispatch; }
   // Each cell of the range takes the value: a text (BSTR) or a number.
   void SetValue(const VARIANT* value);
@@ -53,7 +45,6 @@ class CExcelCellBlock {
 
  private:
   void Put(DISPID id, const VARIANT* value);
-  IDispatch* m_lpDispatch = nullptr;
 };
 
 // Writes the text into cell (column + 1, row) of the sheet (a

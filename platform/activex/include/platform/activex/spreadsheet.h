@@ -13,6 +13,7 @@
 // (print DC, window) are pointer-sized here.
 #include "platform/activex/grid.h"
 #include "platform/com/com.h"
+#include "platform/com/dispatch.h"
 #include "platform/mfc/cstring.h"
 #include "platform/mfc/wnd.h"
 
@@ -22,19 +23,9 @@ extern const CLSID CLSID_SpreadSheet;
 // Drives a font object (Name 0, Size 2 as currency, Bold 3, Italic 4,
 // Underline 5, Strikethrough 6, Weight 7, Charset 8); releases it when
 // destroyed.
-class CFontDispatch {
+class CFontDispatch : public CDispatchDriver {
  public:
-  CFontDispatch() = default;
-  explicit CFontDispatch(IDispatch* dispatch) : m_lpDispatch(dispatch) {}
-  ~CFontDispatch() { ReleaseDispatch(); }
-  CFontDispatch(const CFontDispatch&) = delete;
-  CFontDispatch& operator=(const CFontDispatch&) = delete;
-  CFontDispatch(CFontDispatch&& other) noexcept : m_lpDispatch(other.DetachDispatch()) {}
-  CFontDispatch& operator=(CFontDispatch&& other) noexcept;
-
-  void AttachDispatch(IDispatch* dispatch);
-  IDispatch* DetachDispatch();
-  void ReleaseDispatch();
+  using CDispatchDriver::CDispatchDriver;
 
   CString GetName() const;
   void SetName(const char* name);
@@ -52,12 +43,6 @@ class CFontDispatch {
   void SetWeight(SHORT weight);
   SHORT GetCharset() const;
   void SetCharset(SHORT charset);
-
-  IDispatch* m_lpDispatch = nullptr;
-
- private:
-  VARIANT Get(DISPID id) const;
-  void Put(DISPID id, VARIANT value);
 };
 
 // A font object of its own (the font of a GridFont).
