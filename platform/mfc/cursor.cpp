@@ -86,14 +86,16 @@ BOOL DestroyCursor(HCURSOR cursor) {
   return TRUE;
 }
 
-QPoint CursorHotSpot(HCURSOR cursor) {
+POINT CursorHotSpot(HCURSOR cursor) {
   const auto* c = static_cast<const Cursor*>(cursor);
-  return c && c->shape == Qt::BitmapCursor ? c->image.hotSpot() : QPoint();
+  if (!c || c->shape != Qt::BitmapCursor) return POINT{0, 0};
+  return POINT{c->image.hotSpot().x(), c->image.hotSpot().y()};
 }
 
-QSize CursorSize(HCURSOR cursor) {
+SIZE CursorSize(HCURSOR cursor) {
   const auto* c = static_cast<const Cursor*>(cursor);
-  return c && c->shape == Qt::BitmapCursor ? c->image.pixmap().size() : QSize();
+  if (!c || c->shape != Qt::BitmapCursor) return SIZE{0, 0};
+  return SIZE{c->image.pixmap().width(), c->image.pixmap().height()};
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {

@@ -242,6 +242,7 @@ void CCtrlCfg::CopyInfo(const CCtrlCfg& o) {
 
 int CCtrlCfg::ExCallErrMsg2(_ST_MSG_EX* request) {
   if (!request) return 0;
+  SF_GetExtraMsgID(request->extraId.c_str(), request->extraKey);
   SF_GetMsg(request->textId.c_str(), request->text);
   SF_GetMsg(request->captionId.c_str(), request->caption);
   if (m_hErrModule && !m_strErrFunction.empty()) {

@@ -141,6 +141,7 @@ int EC_GetUSFInfo(int type, int extraId, std::string* key) {
 }
 
 void EC_SetUSFData(const std::string& text, const std::string& key) { SF_SetUSFData(key.c_str(), text.c_str()); }
+void EC_SetULFData(int index, const std::string& text) { SF_SetULFData(index, text.c_str()); }
 
 int EC_GetCommaStr(const char* number, std::string& out) {
   const std::string text = number ? number : "";

@@ -80,8 +80,12 @@ TEST(LoadImage, CursorsFromFiles) {
 
   void* cursor = LoadImage(nullptr, cur.c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE);
   ASSERT_NE(cursor, nullptr);
-  EXPECT_EQ(CursorHotSpot(cursor), QPoint(5, 7));
-  EXPECT_EQ(CursorSize(cursor), QSize(32, 32));
+  const POINT hot = CursorHotSpot(cursor);
+  const SIZE size = CursorSize(cursor);
+  EXPECT_EQ(hot.x, 5);
+  EXPECT_EQ(hot.y, 7);
+  EXPECT_EQ(size.cx, 32);
+  EXPECT_EQ(size.cy, 32);
   EXPECT_EQ(LoadImage(nullptr, ico.c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE), nullptr) << "an icon file";
   EXPECT_TRUE(DestroyCursor(cursor));
   EXPECT_FALSE(DestroyCursor(LoadCursor(nullptr, IDC_ARROW)));

@@ -3,6 +3,12 @@
 // call.
 #include <string>
 
+#include "ValueInfo.h"
+#include "platform/mfc/coll.h"
+#include "platform/wintypes.h"
+
+class CDrawObj;
+
 // A decode word ("_SOLID", "_INDICATOR": '_' and at least one more byte)
 // looked up in the engine manager's table: 1 and `value` set, or 0 with
 // `value` unchanged when the table lacks it. Any other text is converted
@@ -11,9 +17,44 @@ int SF_GetDecodeInfo(const char* word, int& value);
 
 // The text of a message id ("D-00040", "W-00013" ...) from the chart's
 // message file: non-zero and `text` replaced when the file has a non-empty
-// "disp" for the id, else 0 with the caller's default kept. No message file
-// is read yet, so every id keeps its default.
+// "disp" for the id, else 0 with the caller's default kept.
 int SF_GetMsg(const char* id, std::string& text);
+// The "extra-key" of the id's message: 1 and `out` set, else 0.
+int SF_GetExtraMsgID(const char* id, std::string& out);
+// The message file's extra function called with the id's extra key, the
+// text and the value; null when any of them is missing.
+void* SF_CallErrorMsg(const char* id, const char* text, void* value);
+
+// The definition files, each read once for the process (see CKVCAM).
+int SEF_LoadMsg(const char* path, int reload);
+int SEF_LoadGroup(const char* path, int reload);
+int SF_LoadLS(const char* path);
+int SF_LoadLSEx(const char* path, const char* userFolder, const char* extension);
+int SF_LoadChartType(const char* path);
+int SF_LoadTime(const char* path);
+int SF_LoadMenuData(const char* path, int reload);
+// The Menu element of the id (a CXmlNode*): 1, or 0 without one.
+int SF_GetMenuItem(const char* name, void** out);
+void SF_GetChartList(CArray<_ST_VALUE_INFO, _ST_VALUE_INFO&>* list);
+void SF_GetGroupList(CArray<_ST_VALUE_INFO, _ST_VALUE_INFO&>* list);
+int SEF_GetLSList(CArray<_ST_VALUE_INFO, _ST_VALUE_INFO&>* list);
+// The colour at index mod 140 of the named colours (a negative index the first).
+COLORREF SF_GetIndexColor(int index);
+// Writes the user line-study file of a study code (nothing for codes
+// without one).
+void SF_SetULFData(int index, const char* text);
+// A line study of the code: the definition file's template cloned, or a
+// new one, with the user's saved properties; null for codes without one.
+CDrawObj* SF_CreateLS(int type);
+
+// The property module (null when none), its names, and its entry points;
+// -1 when the module or the entry point is missing.
+void* SF_GetPropModule();
+void SF_SetPropInfo(const char* module, const char* runFunction, const char* style);
+void SF_SetAxisInfo(const char* dll, const char* xFactory, const char* yFactory);
+int SF_ShowConfig(void* parent, void* object);
+int SF_AskShare(void* request);
+int SF_AskInsert(void* request);
 
 // Stores a user default series style under its key ("T%02dE0x%08x") in the
 // user-style folder of the engine manager.

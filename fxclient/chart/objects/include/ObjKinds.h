@@ -86,6 +86,8 @@ int EC_GetUSFInfo(int type, int extraId, std::string* key);
 // Stores the text as the user default style under the key.
 void EC_SetUSFData(const std::string& text, const std::string& key);
 // Thousands separators in the integer part; always 1.
+// Keeps the text as the user's default properties of a line-study code.
+void EC_SetULFData(int index, const std::string& text);
 int EC_GetCommaStr(const char* number, std::string& out);
 // SF_GetMsg: `text` points at the caller's std::string default.
 int EC_GetMsg(const char* id, void* text);

@@ -6,9 +6,6 @@
 // it over the widget the mouse is on. Windows get WM_SETCURSOR (wParam the
 // window, lParam HTCLIENT and the mouse message) before each mouse move or
 // button press that is not captured, so a window can choose its cursor.
-#include <QPoint>
-#include <QSize>
-
 #include "platform/mfc/wnd.h"
 
 // Standard cursors, by their classic numbers.
@@ -35,8 +32,8 @@ HCURSOR CreateCursorFromFileBytes(const char* bytes, size_t size);
 // and module cursors, which live as long as the process.
 BOOL DestroyCursor(HCURSOR cursor);
 // A drawn cursor's hot spot and size (0 for the standard shapes).
-QPoint CursorHotSpot(HCURSOR cursor);
-QSize CursorSize(HCURSOR cursor);
+POINT CursorHotSpot(HCURSOR cursor);
+SIZE CursorSize(HCURSOR cursor);
 // Makes the cursor current; returns the previous one.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();

@@ -1,0 +1,8 @@
+#pragma once
+// The factory of chart objects by kind (high 16 bits of the type word) and
+// code. Kinds whose objects the library does not hold give null.
+class CDrawObj;
+
+// A new object of the kind and code, owned by the caller; null for a kind
+// or code without an object.
+CDrawObj* EC_CreateDrawObj(int kind, int code);

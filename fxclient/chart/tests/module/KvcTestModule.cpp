@@ -1,0 +1,42 @@
+// A plug-in for the chart library's tests, standing for the property,
+// axis and message modules: each entry point records that it was called
+// and answers as the test told it through KvcTestSetAnswer.
+#include <stdexcept>
+#include <string>
+
+#define KVC_TEST_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+int g_answer = 0;
+bool g_throw = false;
+std::string g_calls;
+
+int Answer(const char* call) {
+  g_calls += call;
+  g_calls += ';';
+  if (g_throw) throw std::runtime_error(call);
+  return g_answer;
+}
+}  // namespace
+
+// What the next calls answer, and whether they throw instead.
+KVC_TEST_EXPORT void KvcTestSetAnswer(int answer, int throws) {
+  g_answer = answer;
+  g_throw = throws != 0;
+}
+// The calls so far ("name;" each), then forgotten.
+KVC_TEST_EXPORT const char* KvcTestTakeCalls() {
+  static std::string taken;
+  taken = g_calls;
+  g_calls.clear();
+  return taken.c_str();
+}
+
+KVC_TEST_EXPORT int RunConfig(void*, void*) { return Answer("RunConfig"); }
+KVC_TEST_EXPORT int AskShare(void*) { return Answer("AskShare"); }
+KVC_TEST_EXPORT int AskInsert(void*) { return Answer("AskInsert"); }
+// The message file's extra function: answers the value it was given.
+KVC_TEST_EXPORT void* ExtraMessage(const char* key, const char* text, void* value) {
+  Answer((std::string("ExtraMessage ") + (key ? key : "") + " " + (text ? text : "")).c_str());
+  return value;
+}
