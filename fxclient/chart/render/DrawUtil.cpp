@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "DrawObj.h"
 #include "MemDC.h"
+#include "PriceBar.h"
 #include "SaveText.h"
 #include "platform/mfc/alphablend.h"
 #include "platform/gdi_qt.h"
@@ -225,6 +228,25 @@ int LDUF_SetAlphaBlend(HWND hwnd, COLORREF key, double alpha, int on) {
 }
 
 void LDUF_AdjustAlphaBlend(CDC*) {}
+
+void LDUF_CommentPB(CDC* dc, CFont* font, const CRect&, const CRect& second, const CRect&, CDrawObj* price) {
+  if (!dc || !price) return;
+  const _ST_DODPB* bar = price->GetPriceData(0, price->GetDataIndex());
+  if (!bar) return;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", bar->dValue[PRICE_HIGH]);
+  Selection keep(dc);
+  CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
+  dc->SelectStockObject(NULL_BRUSH);
+  const CSize size = dc->GetTextExtent(text, static_cast<int>(std::strlen(text)));
+  const COLORREF oldColour = dc->SetTextColor(0);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  dc->TextOut(second.left - size.cx / 2, second.bottom + static_cast<int>(1.5 * size.cy), text,
+              static_cast<int>(std::strlen(text)));
+  dc->SetBkMode(oldMode);
+  dc->SetTextColor(oldColour);
+  if (oldFont) dc->SelectObject(oldFont);
+}
 void LDUF_CommentLS(CDC*) {}
 
 void LDUF_DrawBar(CDC* dc, const CRect& wick, const CRect& body, CDrawObj* obj, int up, int) {

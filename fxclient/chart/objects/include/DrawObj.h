@@ -44,6 +44,9 @@ class CDrawObj {
   void SetDrawStatus(int status) { m_dwStatus = (m_dwStatus & 0xFFFF0000u) | (static_cast<uint32_t>(status) & 0xFFFF); }
   int IsHover() const { return static_cast<int>(m_dwStatus >> 16); }
   int GetExtraDiff() const { return m_nShift; }
+  // The bar index the object keeps ("didx").
+  int GetDataIndex() const { return m_nDataIndex; }
+  void SetDataIndex(int index) { m_nDataIndex = index; }
   void SetUserMMVal(_ST_MINMAX_VAL* value);
 
   // The records of the property object; null without one or without the

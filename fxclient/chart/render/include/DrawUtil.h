@@ -37,6 +37,11 @@ int LDUF_Get1DFuncPT(double slope, const CRect& rect, CPoint pt, CPoint& left, C
 // `alpha` (0..1) opacity; off, it is opaque again and redrawn. Always 1.
 int LDUF_SetAlphaBlend(HWND hwnd, COLORREF key, double alpha, int on);
 void LDUF_AdjustAlphaBlend(CDC* dc);
+// The high of the price object's kept bar ("%.2f") in black, centred on
+// the second rectangle's left edge, one and a half text heights below its
+// bottom; nothing for an index outside the bars.
+void LDUF_CommentPB(CDC* dc, CFont* font, const CRect& first, const CRect& second, const CRect& third,
+                    CDrawObj* price);
 void LDUF_CommentLS(CDC* dc);
 
 // Candlestick from the object's bar style.

@@ -40,3 +40,9 @@ KVC_TEST_EXPORT void* ExtraMessage(const char* key, const char* text, void* valu
   Answer((std::string("ExtraMessage ") + (key ? key : "") + " " + (text ? text : "")).c_str());
   return value;
 }
+// The price settings dialog: records the parameter record's first three words.
+KVC_TEST_EXPORT int RunPrice(void*, void*, void*, int* params) {
+  std::string call = "RunPrice";
+  for (int i = 0; i < 3 && params; ++i) call += " " + std::to_string(params[i]);
+  return Answer(call.c_str());
+}
