@@ -165,6 +165,19 @@ class CDOPriceBar : public CDOBaseData {
   void CalcAvgBar(int first, int count, int remember);
   CDOLSPack* GetLSPack(int group) const { return group >= 0 && group < 3 ? m_pLSPack[group] : nullptr; }
 
+  // ---- bar indices and times; the gate is passed through. 0 without bars.
+  // Date, time and (ticks) sequence of a bar, extrapolated outside the data
+  // by the period code and length.
+  int ConvertI2T(CIWnd* gate, double& date, double& time, int& sequence, int bar);
+  // The bar of a date, time and sequence: inside the data the last bar not
+  // after it, outside extrapolated.
+  int ConvertT2I(CIWnd* gate, double date, double time, int sequence, int& bar);
+  // ConvertI2T, and whether the time axis labels that bar.
+  int CanPrintAxis(CIWnd* gate, double& date, double& time, int& sequence, int bar);
+  // Scanning from the last bar back, the first whose date differs from bar
+  // `from`'s: 1 and its index, else 0.
+  int FindPreDay(CIWnd* gate, int& bar, int from, int unused);
+
   // ---- the virtual operations of the chart object
   int* GetUseLogFlag() override;
   int* GetUseRevFlag() override;
@@ -215,6 +228,9 @@ class CDOPriceBar : public CDOBaseData {
 
  protected:
   CPropObj* CreatePropObj() override { return new CPropPrice; }
+  // The paths of period codes other than ticks.
+  int ConvertI2Tnt(CIWnd* gate, double& date, double& time, int bar);
+  int ConvertT2Int(CIWnd* gate, double date, double time, int& bar);
 
  private:
   template <class Qualifies, class Extremes>
