@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/loader.h"
+#include "platform/localmem.h"
 #include "platform/path.h"
 #include "zb_utl/ZBConfig.h"
 
@@ -94,6 +95,14 @@ int GetLastErrMsg(CString& out) {
   const int code = errno;
   if (code != 0) out = std::strerror(code);
   return code;
+}
+
+char* GetErrorMsg(int code) {
+  if (code == 0) return nullptr;
+  const char* text = std::strerror(code);
+  auto* copy = static_cast<char*>(LocalAlloc(LMEM_FIXED, std::strlen(text) + 1));
+  if (copy) std::memcpy(copy, text, std::strlen(text) + 1);
+  return copy;
 }
 
 int64_t GetDiskFreeSize(const char* root) { return DiskBytes(root, true); }

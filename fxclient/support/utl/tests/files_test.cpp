@@ -7,6 +7,7 @@
 #include <set>
 
 #include "UtlEngine.h"
+#include "platform/localmem.h"
 #include "qntest/TextFile.h"
 #include "zb_utl/ZBConfig.h"
 
@@ -124,6 +125,11 @@ TEST(Files, FoldersDisksAndAddresses) {
   errno = ENOENT;
   EXPECT_EQ(GetLastErrMsg(message), ENOENT);
   EXPECT_NE(message.str(), "unchanged");
+  char* text = GetErrorMsg(ENOENT);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text), message.str()) << "the same text for the same code";
+  EXPECT_EQ(LocalFree(text), nullptr);
+  EXPECT_EQ(GetErrorMsg(0), nullptr);
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ CString GetCurrentPath();
 void GetLocalIP(char* out);
 CString ConvertURLtoIP(const CString& host);
 int GetLastErrMsg(CString& out);
+// The platform's message text of an error code, which the caller frees with
+// LocalFree (platform/localmem.h); null for code 0.
+char* GetErrorMsg(int code);
 int64_t GetDiskFreeSize(const char* root);
 int64_t GetDiskTotalSize(const char* root);
 int MoveFileExt(const char* from, const char* to, int mode);
