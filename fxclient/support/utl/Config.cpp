@@ -3,6 +3,7 @@
 #include "EngineManager.h"
 #include "zb_eng/IUXControl.h"
 #include "zb_eng/IUXCtls.h"
+#include "platform/mfc/app.h"
 #include "zb_utl/ZBConfig.h"
 
 namespace {
@@ -131,3 +132,7 @@ void CloseApp(HWND window, WPARAM code) {
   KillTimer(main, kSecondTimer);
   PostMessage(main, WM_CLOSE, 0, 0);
 }
+
+// The window layer offers one screen area, the whole desktop its windows
+// are placed on.
+RECT GetMonitorsRect() { return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }

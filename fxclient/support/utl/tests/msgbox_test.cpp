@@ -254,6 +254,15 @@ TEST(ConvStrLen, TextsAreShortenedToTheirRectangle) {
   SysFreeString(none);
 }
 
+TEST(Controls, MonitorsRectIsTheScreenArea) {
+  const RECT all = GetMonitorsRect();
+  EXPECT_EQ(all.left, 0);
+  EXPECT_EQ(all.top, 0);
+  EXPECT_EQ(all.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(all.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_GT(all.right, 0);
+}
+
 // The shipped message box with the question icon, Yes/No and a long
 // message: the picture to look at.
 TEST(MsgBox, ThePicture) {

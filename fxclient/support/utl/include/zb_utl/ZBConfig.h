@@ -46,6 +46,8 @@ void CloseApp(HWND window, WPARAM code);
 // control's font (or the given one), ending in "..." when it was cut.
 BSTR ConvStrLen(IUXControl* control, const char* text);
 BSTR ConvStrLen(CFont* font, const char* text, RECT rect);
+// 0, 0 and the size of the screen area the window layer offers.
+RECT GetMonitorsRect();
 // Shows the message-box screen of "FILE"/"MsgBox" over `control` and
 // returns the value its dialog ended with; 0 when it cannot be created.
 int MsgBox(IUXControl* control, const char* text, const char* caption, UINT flags);
