@@ -346,9 +346,13 @@ thread_local platform::ProfileBatch::Pending* t_batches = nullptr;  // the inner
 BOOL CountedWrite(const char* section, const char* key, const char* value, const char* file) {
   if (!section) return FALSE;
   const std::string path = FilePath(file);
-  for (platform::ProfileBatch::Pending* batch = t_batches; batch; batch = batch->outer) {
-    if (!batch->open || batch->path != path) continue;
-    batch->writes.push_back({section, Copy(key), Copy(value)});
+  // The outermost open batch of the file gathers the write, so that a
+  // batch inside another one leaves its writes to the outer one's Commit.
+  platform::ProfileBatch::Pending* gathering = nullptr;
+  for (platform::ProfileBatch::Pending* batch = t_batches; batch; batch = batch->outer)
+    if (batch->open && batch->path == path) gathering = batch;
+  if (gathering) {
+    gathering->writes.push_back({section, Copy(key), Copy(value)});
     return TRUE;
   }
   const BOOL result = WriteProfile(path, !file, {{section, Copy(key), Copy(value)}});

@@ -297,6 +297,21 @@ TEST_F(ProfileTest, ABatchPutsItsWritesInTheFileAtOnce) {
     }
     EXPECT_EQ(Read(), c.after) << c.name;
   }
+  // A batch inside another of the same file leaves its writes to the outer
+  // one: nothing reaches the file before the outer Commit.
+  Write("[A]\r\n");
+  {
+    platform::ProfileBatch outer(file_.c_str());
+    {
+      platform::ProfileBatch inner(file_.c_str());
+      EXPECT_TRUE(WritePrivateProfileStringA("A", "in", "1", file_.c_str()));
+      EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_TRUE(WritePrivateProfileStringA("A", "out", "2", file_.c_str()));
+    EXPECT_EQ(Read(), "[A]\r\n") << "the inner Commit wrote nothing";
+    EXPECT_TRUE(outer.Commit());
+  }
+  EXPECT_EQ(Read(), "[A]\r\nin=1\r\nout=2\r\n");
   // A batch that cannot reach its file fails its Commit.
   platform::ProfileBatch batch((dir_ / "none" / "x.ini").c_str());
   EXPECT_TRUE(WritePrivateProfileStringA("A", "x", "1", (dir_ / "none" / "x.ini").c_str()));

@@ -10,6 +10,7 @@
 #include "QNLog.h"
 #include "QuorvChartCtrl.h"
 #include "platform/mfc/app.h"
+#include "platform/profile_batch.h"
 
 namespace {
 
@@ -254,8 +255,11 @@ int CChartPriceStylePage::Apply(int storeAsDefault) {
   m_pTarget->SetChartStyleOnly(base, ohlcId);
   m_pTarget->SetBaseChartStyle(trend, ohlcId);
   if (storeAsDefault) {
+    // The pair reaches the settings file at once.
+    platform::ProfileBatch batch(qcchart::ChartUserProfilePath());
     qcchart::WriteChartProfileInt(kSection, "BASECHART_BASETYPE", base);
     qcchart::WriteChartProfileInt(kSection, "BASECHART_TRENDTYPE", trend);
+    batch.Commit();
   }
   if (m_pPreviewPrice) {
     const int seqId = price->GetSeqId();

@@ -304,10 +304,16 @@ BOOL CChartStyleDlg::WriteDefaultStyleFile() {
 
 void CChartStyleDlg::OnOK() {
   UpdateData(TRUE);
+  // The default's keys (price style, right margin) reach the chart
+  // settings file at once.
+  platform::ProfileBatch defaults(qcchart::ChartUserProfilePath());
   Apply();
   if (m_bSetDefault) {
     const int margin = m_pOptionPage ? m_pOptionPage->RightMargin() : 0;
     qcchart::WriteChartProfileInt("SECTION_CHARTPROPERTY", "CHART_BARTORIGHT", margin);
+  }
+  defaults.Commit();
+  if (m_bSetDefault) {
     // The dialog stays open when the default style file cannot be made;
     // the source chart has its new look already, Cancel gives the old one.
     if (!m_pPreview || !WriteDefaultStyleFile()) {

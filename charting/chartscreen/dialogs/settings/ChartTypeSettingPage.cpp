@@ -13,6 +13,7 @@
 #include "QNLog.h"
 #include "QnPort.h"
 #include "QuorvChartCtrl.h"
+#include "platform/profile_batch.h"
 
 namespace {
 
@@ -598,8 +599,11 @@ BOOL CChartTypeSettingPage::Apply() {
   m_pChartCtrl->SetStepMode(m_nParamKind, m_nOhlcId);
   if (m_bSetDefault) {
     if (m_nOhlcId == 0) {
+      // The pair reaches the settings file at once.
+      platform::ProfileBatch batch(qcchart::ChartUserProfilePath());
       qcchart::WriteChartProfileInt("SECTION_BASECHART", "BASECHART_BASETYPE", type);
       qcchart::WriteChartProfileInt("SECTION_BASECHART", "BASECHART_TRENDTYPE", trend);
+      batch.Commit();
     } else {
       qcchart::WriteChartProfileInt("SECTION_BASECHART", "BASECHART_OVERLAYTYPE", type);
     }

@@ -22,6 +22,7 @@
 #include "platform/loader.h"
 #include "platform/mfc/clipboard.h"
 #include "platform/mfc/rc.h"
+#include "platform/profile_batch.h"
 #include "platform/toolkit/commandbars.h"
 
 namespace {
@@ -748,8 +749,13 @@ int CSymbolSettingPage::Apply() {
   m_bChanged = m_strResultCode != m_strOrgCode || m_nPeriodIndex != m_nOrgPeriodType ||
                m_nPeriodCount != m_nOrgInterval || m_nRangeType != m_nOrgRangeType || count != m_nOrgRangeCount ||
                static_cast<int>(m_pChartCtrl->GetQueryEndTime(m_nOhlcId)) != m_nOrgEndTime;
-  qcchart::WriteChartProfileString(kSectionProperty, "CHART_OHLCDATASYMBOL", m_strResultCode);
-  qcchart::WriteChartProfileString(kSectionProperty, "CHART_SEARCHBYNAME", m_bSearchByName ? "TRUE" : "FALSE");
+  {
+    // The pair reaches the settings file at once.
+    platform::ProfileBatch batch(qcchart::ChartUserProfilePath());
+    qcchart::WriteChartProfileString(kSectionProperty, "CHART_OHLCDATASYMBOL", m_strResultCode);
+    qcchart::WriteChartProfileString(kSectionProperty, "CHART_SEARCHBYNAME", m_bSearchByName ? "TRUE" : "FALSE");
+    batch.Commit();
+  }
   CString item;
   if (m_cbInterval.GetCurSel() >= 0) m_cbInterval.GetLBText(m_cbInterval.GetCurSel(), item);
   m_pChartCtrl->SetSeriesLabel(item, m_nOhlcId);

@@ -8,8 +8,9 @@
 //
 // Reads of the file during the batch see it as it is on disk, without the
 // gathered writes. Writes to other files, and of other threads, go to their
-// files at once as always. Batches of one thread may nest; each gathers the
-// writes to its own file.
+// files at once as always. Batches of one thread may nest: a write goes to
+// the outermost open batch of its file, so a save made of smaller saves
+// that batch their own keys still reaches the file at once.
 #include "platform/wintypes.h"
 
 namespace platform {
