@@ -15,6 +15,7 @@
 #include "QNLog.h"
 #include "QuorvChartCtrl.h"
 #include "platform/mfc/app.h"
+#include "platform/profile_batch.h"
 
 namespace {
 constexpr UINT kSelectList = 4349, kSettings = 4017, kDelete = 4016;
@@ -215,8 +216,11 @@ void CAddIndicatorDlg::OnOK() {
     return;
   }
   for (int row : rows) m_astrFormulaIds.push_back(m_listFormulas.GetItemText(row, 0));
+  // The pair reaches the settings file at once.
+  platform::ProfileBatch batch(qcchart::ChartUserProfilePath());
   qcchart::WriteChartProfileString(kSection, "CHARTMAIN_LASTINDICATOR", m_astrFormulaIds.back());
   qcchart::WriteChartProfileInt(kSection, "CHARTMAIN_INDICATORADDPROMPT", m_bSettingsFirst);
+  batch.Commit();
   EndDialog(IDOK);
 }
 

@@ -11,6 +11,7 @@
 #include "OHLCData.h"
 #include "QNLog.h"
 #include "QuorvChartCtrl.h"
+#include "platform/profile_batch.h"
 
 namespace {
 constexpr UINT kAuto = 4589, kUser = 4590, kMax = 4170, kMaxSpin = 4602, kMin = 4171, kMinSpin = 4603;
@@ -103,11 +104,14 @@ void CYScaleRangeDlg::OnOK() {
     inddlg::SetMiscReal(*indicator, "INDI_YSCALEMINMAX_USERMINVALUE", low);
     inddlg::SetMiscReal(*indicator, "INDI_YSCALEMINMAX_USERMAXVALUE", high);
     char text[64];
+    // The mode and its range reach the settings file at once.
+    platform::ProfileBatch batch(qcchart::ChartUserProfilePath());
     qcchart::WriteChartProfileInt(section.c_str(), "INDI_YMINMAX_TYPE", 2);
     std::snprintf(text, sizeof(text), "%f", low);
     qcchart::WriteChartProfileString(section.c_str(), "INDI_YMINMAX_USERMINVALUE", text);
     std::snprintf(text, sizeof(text), "%f", high);
     qcchart::WriteChartProfileString(section.c_str(), "INDI_YMINMAX_USERMAXVALUE", text);
+    batch.Commit();
   } else {
     indicator->SetMiscProp("INDI_YSCALEMINMAX_TYPE", "0");
     qcchart::WriteChartProfileString(section.c_str(), "INDI_YMINMAX_TYPE", "");
