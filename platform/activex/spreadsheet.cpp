@@ -32,12 +32,7 @@ VARIANT Short(SHORT v) {
   r.iVal = v;
   return r;
 }
-VARIANT Text(const std::string& sjis) {
-  VARIANT r;
-  r.vt = VT_BSTR;
-  r.bstrVal = SysAllocStringSjis(sjis);
-  return r;
-}
+VARIANT Text(const std::string& sjis) { return VariantFromSjis(sjis); }
 // Sizes travel as currency: points x 10000 in a 64-bit integer.
 VARIANT Currency(double points) {
   VARIANT r;

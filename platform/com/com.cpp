@@ -103,8 +103,16 @@ OLE_HANDLE VariantToHandle(const VARIANT& v) {
   return 0;
 }
 
+VARIANT VariantFromSjis(std::string_view sjis) {
+  VARIANT v;
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocStringSjis(sjis);
+  return v;
+}
+
 void VariantClear(VARIANT* v) {
   if (v->vt == VT_BSTR) SysFreeString(v->bstrVal);
+  if (v->vt == (VT_ARRAY | VT_VARIANT)) SafeArrayDestroy(v->parray);
   VariantInit(v);
 }
 
@@ -115,6 +123,8 @@ HRESULT VariantCopy(VARIANT* to, const VARIANT* from) {
   if (from->vt == VT_BSTR) {
     to->bstrVal = SysAllocStringLen(from->bstrVal, SysStringLen(from->bstrVal));
     if (from->bstrVal && !to->bstrVal) return E_OUTOFMEMORY;
+  } else if (from->vt == (VT_ARRAY | VT_VARIANT)) {
+    to->parray = SafeArrayCopy(from->parray);
   } else {
     to->llVal = from->llVal;
   }

@@ -40,7 +40,9 @@ class CellRange : public platform::com::DispatchObject<> {
     if (!params || params->cArgs != 1 || !params->rgvarg) return DISP_E_BADPARAMCOUNT;
     const VARIANT& value = params->rgvarg[0];
     switch (id) {
-      case kDispValue: return Each([&](platform::xlsx::CellValue& cell) { return PutValue(cell, value); });
+      case kDispValue:
+        if (value.vt == (VT_ARRAY | VT_VARIANT)) return PutArray(value.parray);
+        return Each([&](platform::xlsx::CellValue& cell) { return PutValue(cell, value); });
       case kDispHorizontalAlignment: {
         LONG alignment = 0;
         if (FAILED(VariantToLong(value, &alignment))) return DISP_E_TYPEMISMATCH;
@@ -68,6 +70,21 @@ class CellRange : public platform::com::DispatchObject<> {
     for (int r = top_; r <= bottom_; ++r)
       for (int c = left_; c <= right_; ++c)
         if (HRESULT hr = put(sheet_->cells[{r, c}]); FAILED(hr)) return hr;
+    return S_OK;
+  }
+  HRESULT PutArray(const SAFEARRAY* array) {
+    LONG rowBase = 0, columnBase = 0;
+    if (SafeArrayGetDim(array) != 2 || FAILED(SafeArrayGetLBound(array, 1, &rowBase)) ||
+        FAILED(SafeArrayGetLBound(array, 2, &columnBase)))
+      return DISP_E_TYPEMISMATCH;
+    for (int r = top_; r <= bottom_; ++r)
+      for (int c = left_; c <= right_; ++c) {
+        const LONG at[] = {rowBase + (r - top_), columnBase + (c - left_)};
+        VARIANT element;
+        if (FAILED(SafeArrayGetElement(array, at, &element))) continue;
+        PutValue(sheet_->cells[{r, c}], element);
+        VariantClear(&element);
+      }
     return S_OK;
   }
   static HRESULT PutValue(platform::xlsx::CellValue& cell, const VARIANT& value) {
@@ -114,18 +131,24 @@ void CExcelCellBlock::SetValue(const VARIANT* value) { Put(kDispValue, value); }
 void CExcelCellBlock::SetHorizontalAlignment(const VARIANT* alignment) { Put(kDispHorizontalAlignment, alignment); }
 void CExcelCellBlock::SetNumberFormatLocal(const VARIANT* format) { Put(kDispNumberFormatLocal, format); }
 
+int PutData2ExcelArray(void* safeArray, int row, int column, const char* text, HWND, int) {
+  auto* holder = static_cast<VARIANT*>(safeArray);
+  if (!holder || holder->vt != (VT_ARRAY | VT_VARIANT)) return 1;
+  VARIANT value = VariantFromSjis(text ? text : "");
+  const LONG at[] = {row, column};
+  SafeArrayPutElement(holder->parray, at, &value);
+  VariantClear(&value);
+  return 1;
+}
+
 int SetData2ExcelSheet(void* sheet, int row, int column, const char* text, int alignment) {
   auto* worksheet = static_cast<CExcelSheet*>(sheet);
   if (!worksheet) return 1;
   std::string name;
   if (!GetCellName4Excel(column + 1, row, name)) return 0;
-  VARIANT cell;
-  cell.vt = VT_BSTR;
-  cell.bstrVal = SysAllocStringSjis(name);
+  VARIANT cell = VariantFromSjis(name);
   CExcelCellBlock block(worksheet->GetCellBlock(cell, cell));
-  VARIANT value;
-  value.vt = VT_BSTR;
-  value.bstrVal = SysAllocStringSjis(text ? text : "");
+  VARIANT value = VariantFromSjis(text ? text : "");
   block.SetValue(&value);
   if (alignment >= 0) {
     VARIANT align;

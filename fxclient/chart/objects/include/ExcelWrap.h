@@ -36,7 +36,9 @@ class CExcelCellBlock : public CDispatchDriver {
  public:
   using CDispatchDriver::CDispatchDriver;
   IDispatch* GetDispatch() const { return m_lpDispatch; }
-  // Each cell of the range takes the value: a text (BSTR) or a number.
+  // Each cell of the range takes the value: a text (BSTR) or a number; a
+  // two-dimensional array gives each cell its element (rows the first
+  // dimension, from the lower bounds), cells past its ends left as they are.
   void SetValue(const VARIANT* value);
   // A 32-bit integer variant; kExcelAlignCenter centres the cells.
   void SetHorizontalAlignment(const VARIANT* alignment);
@@ -47,6 +49,10 @@ class CExcelCellBlock : public CDispatchDriver {
   void Put(DISPID id, const VARIANT* value);
 };
 
+// Stores the text as a text element at (row, column) of the two-dimensional
+// array the variant (a VARIANT* of VT_ARRAY | VT_VARIANT) holds; a store
+// that fails is ignored. The last two arguments are not used. Always 1.
+int PutData2ExcelArray(void* safeArray, int row, int column, const char* text, HWND unused1, int unused2);
 // Writes the text into cell (column + 1, row) of the sheet (a
 // CExcelSheet*), centred or aligned as `alignment` says when it is not
 // negative. 1 without a sheet; 0 when the cell has no A1 name; else 1,

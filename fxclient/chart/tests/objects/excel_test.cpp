@@ -4,6 +4,8 @@
 // export.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ExcelWrap.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/wnd.h"
@@ -29,12 +31,7 @@ BEGIN_MESSAGE_MAP(Progress, CWnd)
   ON_MESSAGE(1224, OnAskRun)
 END_MESSAGE_MAP()
 
-VARIANT Text(const char* sjis) {
-  VARIANT v;
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocStringSjis(sjis);
-  return v;
-}
+VARIANT Text(const char* sjis) { return VariantFromSjis(sjis); }
 
 TEST(ExcelCells, TextsGoToTheCellOfRowAndNextColumn) {
   AfxWinInit();
@@ -102,6 +99,31 @@ TEST(ExcelCells, RangesTakeValuesFormatsAndAlignments) {
   EXPECT_EQ(wrapper.GetCellBlock(none, from), nullptr);
   EXPECT_EQ(CExcelSheet().GetCellBlock(from, from), nullptr);
   for (VARIANT* v : {&from, &to, &format, &bad}) VariantClear(v);
+}
+
+// An export fills an array of texts and hands it to a range at once: each
+// cell takes its element; stores outside the array are ignored.
+TEST(ExcelCells, ArraysOfTextsFillARange) {
+  const SAFEARRAYBOUND bounds[] = {{2, 0}, {3, 0}};
+  VARIANT array;
+  array.vt = VT_ARRAY | VT_VARIANT;
+  array.parray = SafeArrayCreate(VT_VARIANT, 2, bounds);
+  ASSERT_NE(array.parray, nullptr);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(PutData2ExcelArray(&array, r, c, ("r" + std::to_string(r) + "c" + std::to_string(c)).c_str(), nullptr, 0), 1);
+  EXPECT_EQ(PutData2ExcelArray(&array, 2, 0, "outside", nullptr, 0), 1) << "a failed store is ignored";
+  EXPECT_EQ(PutData2ExcelArray(nullptr, 0, 0, "none", nullptr, 0), 1);
+  platform::xlsx::Sheet sheet;
+  CExcelSheet wrapper(&sheet);
+  VARIANT from = Text("B5"), to = Text("E6");
+  CExcelCellBlock block(wrapper.GetCellBlock(from, to));
+  block.SetValue(&array);
+  EXPECT_EQ(sheet.cells.at({4, 1}).text, "r0c0");
+  EXPECT_EQ(sheet.cells.at({5, 3}).text, "r1c2");
+  EXPECT_EQ(sheet.cells.count({4, 4}), 0u) << "past the array's columns";
+  EXPECT_EQ(sheet.cells.size(), 6u);
+  for (VARIANT* v : {&array, &from, &to}) VariantClear(v);
 }
 
 TEST(ExcelCells, AStoppedExportWritesNothing) {

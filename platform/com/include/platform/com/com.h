@@ -27,7 +27,8 @@ constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u), E_NOINTERFACE =
                   SELFREG_E_CLASS = static_cast<HRESULT>(0x80040201u),
                   DISP_E_MEMBERNOTFOUND = static_cast<HRESULT>(0x80020003u),
                   DISP_E_TYPEMISMATCH = static_cast<HRESULT>(0x80020005u),
-                  DISP_E_BADPARAMCOUNT = static_cast<HRESULT>(0x8002000Eu);
+                  DISP_E_BADPARAMCOUNT = static_cast<HRESULT>(0x8002000Eu),
+                  DISP_E_BADINDEX = static_cast<HRESULT>(0x8002000Bu);
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
@@ -79,7 +80,9 @@ std::string SjisFromBSTR(BSTR text);
 using VARIANT_BOOL = SHORT;
 constexpr VARIANT_BOOL VARIANT_TRUE = -1, VARIANT_FALSE = 0;
 using VARTYPE = WORD;
-constexpr VARTYPE VT_EMPTY = 0, VT_I2 = 2, VT_I4 = 3, VT_BSTR = 8, VT_BOOL = 11, VT_UI4 = 19, VT_I8 = 20;
+constexpr VARTYPE VT_EMPTY = 0, VT_I2 = 2, VT_I4 = 3, VT_BSTR = 8, VT_BOOL = 11, VT_VARIANT = 12, VT_UI4 = 19,
+                  VT_I8 = 20, VT_ARRAY = 0x2000;
+struct SAFEARRAY;
 struct VARIANT {
   VARTYPE vt = VT_EMPTY;
   union {
@@ -89,13 +92,35 @@ struct VARIANT {
     BSTR bstrVal;
     ULONG ulVal;
     LONGLONG llVal;
+    SAFEARRAY* parray;  // VT_ARRAY | VT_VARIANT
   };
   VARIANT() : llVal(0) {}
 };
 void VariantInit(VARIANT* v);
-// Frees a BSTR it holds; the variant becomes empty.
+// A text variant (BSTR) of Shift-JIS bytes; the caller clears it.
+VARIANT VariantFromSjis(std::string_view sjis);
+// Frees a BSTR or an array it holds; the variant becomes empty.
 void VariantClear(VARIANT* v);
 HRESULT VariantCopy(VARIANT* to, const VARIANT* from);
+// Arrays of variants with any number of dimensions, each with its count
+// and lower bound; the elements start empty. Indices come one per
+// dimension, the first dimension first. Only VT_VARIANT elements exist
+// here: other element types and zero dimensions give null.
+struct SAFEARRAYBOUND {
+  ULONG cElements;
+  LONG lLbound;
+};
+SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, const SAFEARRAYBOUND* bounds);
+HRESULT SafeArrayDestroy(SAFEARRAY* array);
+SAFEARRAY* SafeArrayCopy(const SAFEARRAY* array);
+UINT SafeArrayGetDim(const SAFEARRAY* array);
+// The bounds of dimension 1..n; DISP_E_BADINDEX for another dimension.
+HRESULT SafeArrayGetLBound(const SAFEARRAY* array, UINT dim, LONG* bound);
+HRESULT SafeArrayGetUBound(const SAFEARRAY* array, UINT dim, LONG* bound);
+// Copies the VARIANT in (or out, the caller clearing it); DISP_E_BADINDEX
+// for indices outside the bounds.
+HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* indices, const void* value);
+HRESULT SafeArrayGetElement(const SAFEARRAY* array, const LONG* indices, void* value);
 // The value as a long (I2, I4, UI4, BOOL); DISP_E_TYPEMISMATCH otherwise.
 HRESULT VariantToLong(const VARIANT& v, LONG* out);
 
