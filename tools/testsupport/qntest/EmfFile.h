@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,17 +79,37 @@ struct SvgImage {
   QRectF place;
 };
 
+// The value of the attribute `name` in the element text [from, to), or
+// nothing. Found by plain search: the pictures' base64 texts are long, and a
+// regular expression recurses once a character over them.
+inline std::optional<std::string> SvgAttribute(const std::string& svg, size_t from, size_t to,
+                                               const std::string& name) {
+  const std::string key = " " + name + "=\"";
+  const size_t at = svg.find(key, from);
+  if (at == std::string::npos || at >= to) return std::nullopt;
+  const size_t start = at + key.size();
+  const size_t end = svg.find('"', start);
+  if (end == std::string::npos || end > to) return std::nullopt;
+  return svg.substr(start, end - start);
+}
+
 inline std::vector<SvgImage> SvgImages(const std::string& svg) {
   std::vector<SvgImage> images;
-  static const std::regex image(
-      R"re(<image width="([^"]*)" height="([^"]*)" x="([^"]*)" y="([^"]*)" xlink:href="data:image/png;base64,([^"]*)")re");
-  for (std::sregex_iterator it(svg.begin(), svg.end(), image), end; it != end; ++it) {
-    const std::smatch& m = *it;
+  static const std::string kPng = "data:image/png;base64,";
+  for (size_t at = svg.find("<image "); at != std::string::npos; at = svg.find("<image ", at + 1)) {
+    const size_t end = svg.find('>', at);
+    if (end == std::string::npos) break;
+    const auto width = SvgAttribute(svg, at, end, "width");
+    const auto height = SvgAttribute(svg, at, end, "height");
+    const auto x = SvgAttribute(svg, at, end, "x");
+    const auto y = SvgAttribute(svg, at, end, "y");
+    const auto href = SvgAttribute(svg, at, end, "xlink:href");
+    if (!width || !height || !x || !y || !href || href->compare(0, kPng.size(), kPng) != 0) continue;
     QImage picture;
-    picture.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(m[5].str())), "PNG");
-    const auto number = [&m](int at) { return std::strtod(m[at].str().c_str(), nullptr); };
+    picture.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(href->substr(kPng.size()))), "PNG");
+    const auto number = [](const std::string& text) { return std::strtod(text.c_str(), nullptr); };
     images.push_back({picture.isNull() ? picture : picture.convertToFormat(QImage::Format_RGB32),
-                      QRectF(number(3), number(4), number(1), number(2))});
+                      QRectF(number(*x), number(*y), number(*width), number(*height))});
   }
   return images;
 }

@@ -1,9 +1,11 @@
 // Linked into every test program: before anything of the program runs, it
 // gets a runtime folder of its own for windows, sockets and named-object
 // guards (XDG_RUNTIME_DIR) and a scope of its own for shared-memory names
-// (QN_IPC_SCOPE). Two suites running at once, of this build or of another,
-// and the user's real programs then never capture each other's windows or
-// objects. Message boxes that no test answers through its hook are written
+// (QN_IPC_SCOPE). CTest runs each test of a program as a process of its own
+// (--gtest_filter naming it), many at once: each such test gets a folder
+// and scope of its own below its program's, so that two tests, two suites of
+// this build or of another, and the user's real programs never capture each
+// other's windows, broadcasts or objects. Message boxes that no test answers through its hook are written
 // to stderr and answered with their first button instead of waiting for a
 // click (QN_UNATTENDED_MESSAGE_BOXES). The peers a test starts inherit all
 // three.
@@ -38,6 +40,24 @@ bool HasEntry(char** envp, const char* entry) {
   return false;
 }
 
+bool HasPrefix(char** envp, const char* prefix) {
+  for (char** e = envp; *e; ++e)
+    if (std::strncmp(*e, prefix, std::strlen(prefix)) == 0) return true;
+  return false;
+}
+
+// Whether the runtime folder of the environment lies in this build's.
+bool InRuntimeRoot(char** envp) {
+  const char* root = "XDG_RUNTIME_DIR=" QN_TEST_RUNTIME_ROOT "/";
+  return HasPrefix(envp, root);
+}
+
+unsigned long Hash(const char* text) {
+  unsigned long hash = 5381;
+  for (const char* p = text; *p; ++p) hash = hash * 33 + static_cast<unsigned char>(*p);
+  return hash & 0xFFFFFFFFul;
+}
+
 // Runs before the C library and every other library initialise, so the
 // environment can only be changed by starting the program again with it:
 // the libraries read these variables in their own static initialisers.
@@ -46,17 +66,26 @@ void IsolateTestProgram(int, char** argv, char** envp) {
   ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
   const char* slash = n > 0 ? std::strrchr(exe, '/') : nullptr;
   const char* name = slash ? slash + 1 : "tests";
-  char folder[PATH_MAX];
-  std::snprintf(folder, sizeof folder, "%s/%s", QN_TEST_RUNTIME_ROOT, name);
-  unsigned long hash = 5381;
-  for (const char* p = folder; *p; ++p) hash = hash * 33 + static_cast<unsigned char>(*p);
-  static char runtime[PATH_MAX + 32], scope[PATH_MAX + 32];
-  std::snprintf(runtime, sizeof runtime, "XDG_RUNTIME_DIR=%s", folder);
-  std::snprintf(scope, sizeof scope, "QN_IPC_SCOPE=%s-%08lx", name, hash & 0xFFFFFFFFul);
   static char unattended[] = "QN_UNATTENDED_MESSAGE_BOXES=1";
-  if ((HasEntry(envp, runtime) && HasEntry(envp, scope) && HasEntry(envp, unattended)) || !OwnsBuildFolder()) return;
+  // A test program started by a test (or started again below) keeps the
+  // folder and scope it was given.
+  if ((InRuntimeRoot(envp) && HasPrefix(envp, "QN_IPC_SCOPE=") && HasEntry(envp, unattended)) || !OwnsBuildFolder())
+    return;
+  char program[PATH_MAX], folder[PATH_MAX + 16];
+  std::snprintf(program, sizeof program, "%s/%s", QN_TEST_RUNTIME_ROOT, name);
+  // One test: a short name of its filter keeps socket paths short.
+  const char* filter = nullptr;
+  for (char** a = argv + 1; *a; ++a)
+    if (std::strncmp(*a, "--gtest_filter=", 15) == 0) filter = *a + 15;
+  if (filter)
+    std::snprintf(folder, sizeof folder, "%s/%08lx", program, Hash(filter));
+  else
+    std::snprintf(folder, sizeof folder, "%s", program);
+  static char runtime[PATH_MAX + 64], scope[PATH_MAX + 64];
+  std::snprintf(runtime, sizeof runtime, "XDG_RUNTIME_DIR=%s", folder);
+  std::snprintf(scope, sizeof scope, "QN_IPC_SCOPE=%s-%08lx", name, Hash(folder));
 
-  if (!MakeFolder(QN_TEST_RUNTIME_ROOT) || !MakeFolder(folder)) {
+  if (!MakeFolder(QN_TEST_RUNTIME_ROOT) || !MakeFolder(program) || !MakeFolder(folder)) {
     std::fprintf(stderr, "cannot make the test runtime folder %s\n", folder);
     std::_Exit(2);
   }
