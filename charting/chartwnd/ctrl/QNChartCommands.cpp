@@ -103,12 +103,7 @@ void CQuorvChartWnd::OnContextCommand(UINT id) {
   switch (id) {
     case 521: {
       SetStringProperty("PROPTYPE", 0, "PROPTYPE_CHARTSTYLE");
-      if (Notify(QNCHT_SHOWPROPWINDOW_NOTIFY)) {
-        WriteChartProfileString("SECTION_TRENDLINE", "TRENDLINE_OUTLINECOLOR",
-                                std::to_string(static_cast<int>(m_objProp.m_vnColor[2])));
-        WriteChartProfileString("SECTION_TRENDLINE", "TRENDLINE_WIDTH", m_objProp.m_mapParam["TRENDLINE_WIDTH"]);
-        WriteChartProfileString("SECTION_TRENDLINE", "TRENDLINE_STYLE", m_objProp.m_mapParam["TRENDLINE_STYLE"]);
-      }
+      if (Notify(QNCHT_SHOWPROPWINDOW_NOTIFY)) SaveTrendLineDefaults();
       Notify(QNCHT_INDIPARAM_CHANGED, 1);
       RecalcAndRepaint();
       return;

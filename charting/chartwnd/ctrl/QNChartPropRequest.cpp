@@ -12,6 +12,7 @@
 #include "QNChartUtil.h"
 #include "QuorvChartWnd.h"
 #include "platform/mfc/app.h"
+#include "platform/profile_batch.h"
 
 namespace {
 
@@ -27,14 +28,15 @@ static LRESULT AskHost(CQNMainProp& prop, const char* propType) {
   return host->SendMessage(QNCHT_SHOWPROPWINDOW_NOTIFY, 0, 0);
 }
 
-// The trend-line defaults the host left in the string properties, kept in
-// the user settings file.
-static void SaveTrendLineDefaults(CQNMainProp& prop) {
+void CQuorvChartWnd::SaveTrendLineDefaults() {
+  // The three keys reach the settings file at once.
+  platform::ProfileBatch batch(GetChartUserIniPath().c_str());
   CString colour;
-  colour.Format("%d", static_cast<int>(prop.m_vnColor[2]));
+  colour.Format("%d", static_cast<int>(m_objProp.m_vnColor[2]));
   WriteChartProfileString(kTrendSection, "TRENDLINE_OUTLINECOLOR", std::string(colour));
-  WriteChartProfileString(kTrendSection, "TRENDLINE_WIDTH", prop.m_mapParam["TRENDLINE_WIDTH"]);
-  WriteChartProfileString(kTrendSection, "TRENDLINE_STYLE", prop.m_mapParam["TRENDLINE_STYLE"]);
+  WriteChartProfileString(kTrendSection, "TRENDLINE_WIDTH", m_objProp.m_mapParam["TRENDLINE_WIDTH"]);
+  WriteChartProfileString(kTrendSection, "TRENDLINE_STYLE", m_objProp.m_mapParam["TRENDLINE_STYLE"]);
+  batch.Commit();
 }
 
 void CQuorvChartWnd::CallPropertyWnd(int kind) {
@@ -53,7 +55,7 @@ void CQuorvChartWnd::CallPropertyWnd(int kind) {
       }
       if (AskHost(m_objProp, "PROPTYPE_CHARTWNDPROPERTY") == 1) {
         Notify(QNCHT_INDIPARAM_CHANGED, 1, 0);
-        SaveTrendLineDefaults(m_objProp);
+        SaveTrendLineDefaults();
       }
       m_objProp.ResetAllMinMax();
       ApplyZoom(m_objProp.m_fZoomRate, m_objProp.m_dOneBarWidth);
@@ -97,7 +99,7 @@ void CQuorvChartWnd::CallPropertyWnd(int kind) {
       if (answer == -1) return;
       if (answer != 0) {
         Notify(QNCHT_INDIPARAM_CHANGED, 1, 0);
-        SaveTrendLineDefaults(m_objProp);
+        SaveTrendLineDefaults();
       }
       m_objProp.ResetAllMinMax();
       RecalcAreaLayout(nullptr);
@@ -109,7 +111,7 @@ void CQuorvChartWnd::CallPropertyWnd(int kind) {
       return;
     }
     case 12:
-      if (AskHost(m_objProp, "PROPTYPE_TRENDLINESETUP") == 1) SaveTrendLineDefaults(m_objProp);
+      if (AskHost(m_objProp, "PROPTYPE_TRENDLINESETUP") == 1) SaveTrendLineDefaults();
       return;
     default: return;
   }

@@ -458,6 +458,9 @@ class CQuorvChartWnd : public CQuorvChartCtrl, public CQNChartToolBarOwner {
   std::string OverlayLabel(CQNChart* chart);
   void FillScaleDialog(class CQNScaleOptionDlg& dlg, CQNChartArea* area, CQNChart* except);
   void RecalcAndRepaint();
+  // Keeps the trend-line defaults the host left in m_objProp (outline
+  // colour, width, style) in the user settings file, in one write.
+  void SaveTrendLineDefaults();
   // The bar under the last right click (-1 none).
   int m_nMenuBarIndex = -1;
   // Drops: the decision for a data object at a client point, and the drop.
