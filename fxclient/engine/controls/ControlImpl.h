@@ -20,6 +20,7 @@
 #include "EngineObject.h"
 #include "EventBinding.h"
 #include "EventSource.h"
+#include "Hosting.h"
 #include "platform/sjis_bytes.h"
 #include "zb_eng/IUXControl.h"
 #include "zb_eng/IUXWindow.h"
@@ -68,77 +69,69 @@ enum : DISPID {
 // The value of an attribute after "$KEY$" substitution.
 inline std::string AttributeValue(const char* value) { return ResolveStrCode(value ? value : ""); }
 
-// The engine side of a control inside its screen: its place in the tree
-// of containers, its drawing and its share of the mouse input that the
-// host window routes. Children are held with one reference each and know
-// their container by a plain pointer; the container lives longer.
+// The engine side of a control inside its screen: the container of its
+// children, each hosted through its own site (creation order is drawing
+// order), the hosted object its own site talks to, its drawing and its
+// share of the mouse input that the host window routes. A child's site
+// holds the child; the child knows its container through its site.
 class ControlNode {
  public:
   struct Child {
     std::string name;
     ControlNode* node;
   };
+  ControlNode() = default;
+  ControlNode(const ControlNode&) = delete;
+  ControlNode& operator=(const ControlNode&) = delete;
   virtual ~ControlNode() = default;
   virtual IUXControl* Control() = 0;
 
-  ControlNode* Container() const { return container_; }
-  const std::vector<Child>& Children() const { return children_; }
-  // Takes a reference of `child`, which is placed at `rect` in this
-  // control's coordinates.
-  void AddChild(ControlNode* child, const std::string& name, const RECT& rect) {
-    child->Control()->AddRef();
-    child->container_ = this;
-    child->Control()->Move(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr);
-    children_.push_back(Child{name, child});
-  }
+  IUXContainer* ContainerSide() { return &container_; }
+  ux::ContainerSide& Hosting() { return container_; }
+  IOleObject* OleObject() { return &ole_; }
+  ux::OleSide* OleSide() { return &ole_; }
+  // The site this control is hosted through; null at top level.
+  IUXSiteObject* Site() const;
+  // The engine control this control is hosted in; null at top level.
+  ControlNode* Container() const;
+  // The engine children by their site names, in creation order.
+  std::vector<Child> Children() const;
+  // Creates a child of the class through a new site (position relative
+  // to this control's inner rectangle); the child's IUnknown with a
+  // reference in *made. S_FALSE when the child could not be made.
+  HRESULT CreateChild(const CLSID& clsid, const std::string& name, LONG left, LONG top, LONG width, LONG height,
+                      IUnknown** made);
   // Gives `child` the name it is found by in this control's scope.
-  void RenameChild(ControlNode* child, const std::string& name) {
-    for (Child& c : children_)
-      if (c.node == child) c.name = name;
-  }
-  void ReleaseChildren() {
-    std::vector<Child> children;
-    children.swap(children_);
-    for (Child& c : children) {
-      c.node->ReleaseChildren();
-      c.node->container_ = nullptr;
-      c.node->Control()->Release();
-    }
-  }
+  void RenameChild(ControlNode* child, const std::string& name);
+  // Tears every child down (creation order).
+  void ReleaseChildren();
 
   // The control's rectangle in the client coordinates of its host window.
-  RECT HostRect() {
-    RECT r{};
-    Control()->GetCtrlRect(&r);
-    for (ControlNode* up = container_; up && up->container_; up = up->container_) {
-      RECT outer{};
-      up->Control()->GetCtrlRect(&outer);
-      r.left += outer.left, r.right += outer.left, r.top += outer.top, r.bottom += outer.top;
-    }
-    return r;
-  }
-  // The window that draws this control: its own, or its outermost container's.
-  virtual HWND HostWindow() { return container_ ? container_->HostWindow() : nullptr; }
+  RECT HostRect() const { return rect_; }
+  // The window of the control itself; null for a windowless control.
+  virtual HWND OwnWindow() { return nullptr; }
+  // The window that draws this control: its own, or its container's.
+  virtual HWND HostWindow();
+  // The part of the control its children are placed in, in the
+  // coordinates of the drawing window.
+  RECT InnerRect();
+  // A new position rectangle from the site: a windowed control moves its
+  // window; a windowless one stores it and lays its children out.
+  HRESULT SetObjectRects(const RECT& pos, const RECT* clip);
+  // The children are placed again against the inner rectangle.
+  HRESULT LayoutChildren(const RECT* clip);
+  // Fired when the rectangle changed, with left, top, width and height.
+  virtual void OnRectChanged() {}
+  // Asks the host window to redraw.
+  virtual void Repaint() {}
 
   // Draws the control and then its children, in the order they were added.
-  virtual void DrawTree(HDC dc) {
-    if (Control()->IsState(NST_VISIBLE) != S_OK) return;
-    RECT r = HostRect();
-    DrawSelf(dc, r);
-    for (const Child& c : children_) c.node->DrawTree(dc);
-  }
+  virtual void DrawTree(HDC dc);
   virtual void DrawSelf(HDC dc, const RECT& rect) = 0;
 
   // The innermost visible control under a point of the host window, this
   // one or a child; null outside.
-  ControlNode* HitTest(POINT p) {
-    if (Control()->IsState(NST_VISIBLE) != S_OK) return nullptr;
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it)
-      if (ControlNode* hit = it->node->HitTest(p)) return hit;
-    const RECT r = HostRect();
-    const bool inside = p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-    return inside && container_ ? this : nullptr;
-  }
+  ControlNode* HitTest(POINT p);
   // The mouse input of the host: enter and leave, press and release; a
   // release over the control that was pressed clicks it.
   virtual void OnMouseEnter(POINT) {}
@@ -149,19 +142,16 @@ class ControlNode {
   // The control of this name in the scope of the gateway this node is or
   // belongs to: children and their children, but not the inside of a
   // nested gateway.
-  ControlNode* FindInScope(const std::string& name) {
-    for (const Child& c : children_) {
-      if (platform::SameNameIgnoringCase(c.name, name)) return c.node;
-      if (c.node->IsGateway()) continue;
-      if (ControlNode* found = c.node->FindInScope(name)) return found;
-    }
-    return nullptr;
-  }
+  ControlNode* FindInScope(const std::string& name);
   virtual bool IsGateway() const { return false; }
 
+ protected:
+  RECT rect_{};
+  RECT margins_{};
+
  private:
-  ControlNode* container_ = nullptr;
-  std::vector<Child> children_;
+  ux::ContainerSide container_{this};
+  ux::OleSide ole_{this};
 };
 
 // The control named "name" or "name[sub]" in the scope of `scope` (blanks
@@ -194,7 +184,14 @@ inline HRESULT FindNamed(ControlNode* scope, BSTR bsName, IUnknown** ppctl, IUnk
 }
 
 // The engine node of a control, null for a foreign one.
-inline ControlNode* NodeOf(IUnknown* control) { return dynamic_cast<ControlNode*>(control); }
+// The engine node of a control, reached through any of its interfaces
+// (its own, its container's or its hosted object's); null for a foreign one.
+inline ControlNode* NodeOf(IUnknown* control) {
+  if (auto* node = dynamic_cast<ControlNode*>(control)) return node;
+  if (auto* ole = dynamic_cast<OleSide*>(control)) return ole->Owner();
+  if (auto* side = dynamic_cast<ContainerSide*>(control)) return side->Owner();
+  return nullptr;
+}
 
 }  // namespace ux
 
@@ -209,6 +206,13 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IUXControl || iid == InterfaceId())
       *object = static_cast<Iface*>(this);
     if (iid == IID_IConnectionPointContainer) *object = static_cast<IConnectionPointContainer*>(&source_);
+    if (iid == IID_IUXContainer || iid == IID_IOleContainer || iid == IID_IParseDisplayName)
+      *object = ContainerSide();
+    if (iid == IID_IOleObject) *object = OleObject();
+    if (iid == IID_IOleInPlaceObject || iid == IID_IOleInPlaceObjectWindowless || iid == IID_IOleWindow)
+      *object = static_cast<IOleInPlaceObjectWindowless*>(OleSide());
+    if (iid == IID_IViewObject || iid == IID_IViewObject2 || iid == IID_IViewObjectEx)
+      *object = static_cast<IViewObjectEx*>(OleSide());
     if (!*object) return E_NOINTERFACE;
     this->AddRef();
     return S_OK;
@@ -450,8 +454,11 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     if (ppScr) *ppScr = nullptr;
     return S_FALSE;
   }
-  HRESULT Move(LONG left, LONG top, LONG width, LONG height, RECT*) override {
-    rect_ = RECT{left, top, left + width, top + height};
+  // Through the site, which places the control against its container's
+  // inner rectangle; a control without a site takes the rectangle as given.
+  HRESULT Move(LONG left, LONG top, LONG width, LONG height, RECT* pClip) override {
+    if (IUXSiteObject* site = Site()) return site->MoveChild(left, top, width, height, pClip), S_OK;
+    SetObjectRects(RECT{left, top, left + width, top + height}, pClip);
     return S_OK;
   }
   HRESULT PreTranslateMsg(MSG*) override { return S_FALSE; }
@@ -519,8 +526,12 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   // Child elements of the control's element; nothing in the base.
   virtual HRESULT OnLoadComplete(CComNode*) { return S_OK; }
   // Asks the host window to redraw.
-  virtual void Repaint() {
+  void Repaint() override {
     if (HWND host = HostWindow()) InvalidateRect(host, nullptr, FALSE);
+  }
+  // "onchangerect" with the new left, top, width and height.
+  void OnRectChanged() override {
+    Fire(1140, {rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top});
   }
 
   // The named control of this control's gateway ("name" or "name[sub]");
@@ -609,8 +620,6 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   LONG state_ = NST_VISIBLE;
   LONG style_ = NCS_VCENTER | NCS_HCENTER;
   LONG styleEx_ = 0;
-  RECT margins_{};
-  RECT rect_{};
   void* userData_ = nullptr;
   LONG uiIndex_ = 0;
   std::string sortIdx_;

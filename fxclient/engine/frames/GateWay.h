@@ -312,13 +312,7 @@ class CUXGateWayImpl : public CUXControlImpl<Iface>, public ux::GateLink {
       const HRESULT hr = GetCtrl(name, &found);
       SysFreeString(name);
       if (hr != S_OK || !found) {
-        found = ux::CreateEngineObject(CLSID_UXCtlCell);
-        ux::ControlNode* cell = ux::NodeOf(found);
-        if (!cell) {
-          if (found) found->Release();
-          continue;
-        }
-        this->AddChild(cell, entry.controlName, RECT{0, 0, 0, 0});
+        if (this->CreateChild(CLSID_UXCtlCell, entry.controlName, 0, 0, 0, 0, &found) != S_OK || !found) continue;
       }
       IUXControl* control = nullptr;
       found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));

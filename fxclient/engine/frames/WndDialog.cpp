@@ -258,7 +258,7 @@ HRESULT CUXWndDialog::CreateFrame(LONG nLeft, LONG nTop, LONG nWdith, LONG nHeig
   return S_OK;
 }
 
-HWND CUXWndDialog::HostWindow() { return wnd_ ? wnd_->m_hWnd : nullptr; }
+HWND CUXWndDialog::OwnWindow() { return wnd_ ? wnd_->m_hWnd : nullptr; }
 
 void CUXWndDialog::DrawTree(HDC dc) {
   // The window's own size: a dialog may be resized after it was created.

@@ -47,7 +47,7 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
   HRESULT IsModal(LONG* bRtn) override;
   HRESULT EndDialogEx(LONG nId) override;
 
-  HWND HostWindow() override;
+  HWND OwnWindow() override;
   void DrawTree(HDC dc) override;
 
   // The host window's input: mouse at a client point, keys.

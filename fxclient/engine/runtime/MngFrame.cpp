@@ -287,6 +287,35 @@ CLSID CUXMngFrame::ElementClass(CComNode* element) {
   return ux::ClassOfTag(element->getTagName()());
 }
 
+// An engine control takes its element's attributes and children; any other
+// object gets the values of its "param" children through its dispatch
+// interface (a property put, or a method of one argument), failures
+// ignored.
+void CUXMngFrame::ApplyElement(IUnknown* object, CComNode* element) {
+  IUXControl* control = nullptr;
+  if (object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control)) == S_OK) {
+    control->LoadXml(element, 1);
+    control->Release();
+    return;
+  }
+  IDispatch* dispatch = nullptr;
+  if (object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)) != S_OK) return;
+  for (CComNode* child = element->getChildNode(); child; child = child->getNextNode()) {
+    if (child->getTagName().compNoCase("param") != 0) continue;
+    const std::string name = child->getParam("name")();
+    DISPID id = DISPID_UNKNOWN;
+    if (name.empty() || dispatch->GetIDsOfNames(name.c_str(), &id) != S_OK) continue;
+    VARIANT value;
+    value.vt = VT_BSTR;
+    value.bstrVal = SysAllocStringSjis(child->getParam("value")());
+    DISPPARAMS params{&value, 1};
+    if (FAILED(dispatch->Invoke(id, DISPATCH_PROPERTYPUT, &params, nullptr)))
+      dispatch->Invoke(id, DISPATCH_METHOD, &params, nullptr);
+    VariantClear(&value);
+  }
+  dispatch->Release();
+}
+
 HRESULT CUXMngFrame::LoadLib(BSTR bstrPath, IUnknown* pOuter, IStorage*, char*, char*, IUnknown** ppObj) {
   if (ppObj) *ppObj = nullptr;
   const std::string path = SjisFromBSTR(bstrPath);
@@ -339,7 +368,9 @@ HRESULT CUXMngFrame::LoadLibEx(CComNode* pVoid, IUXContainer* pOuter, IStorage*,
 }
 
 HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnknown** first) {
-  ux::ControlNode* parent = container ? ux::NodeOf(container) : nullptr;
+  IUXContainer* outer = nullptr;
+  if (container && container->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&outer)) == S_OK)
+    outer->Release();  // the container object holds it
   // The result is the object of the first element; the objects of its
   // following siblings belong to their container (or, at top level, to
   // themselves while their windows exist).
@@ -348,7 +379,7 @@ HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnkno
     const CLSID clsid = ElementClass(element);
     IUnknown* made = nullptr;
     if (clsid == CLSID{}) {
-      if (element->getTagName().compNoCase("import") != 0 || !parent) continue;
+      if (element->getTagName().compNoCase("import") != 0 || !outer) continue;
       const std::string path = ux::GetModulePath() + ux::AttributeValue(element->getParam("path")());
       const std::string name = ux::AttributeValue(element->getParam("name")());
       if (importDepth_ >= kMaxImportDepth) {
@@ -362,7 +393,12 @@ HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnkno
       --importDepth_;
       if (hr != S_OK) return S_FALSE;
       if (!made) continue;
-      if (ux::ControlNode* node = ux::NodeOf(made); node && !name.empty()) parent->RenameChild(node, name);
+      // The import's name names the imported part in its site.
+      if (ux::ControlNode* node = ux::NodeOf(made); node && node->Site() && !name.empty()) {
+        BSTR siteName = SysAllocStringSjis(name);
+        node->Site()->put_Name(siteName);
+        SysFreeString(siteName);
+      }
       IUXControl* control = nullptr;
       if (made->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control)) == S_OK) {
         control->LoadXml(element, 0);
@@ -382,10 +418,9 @@ HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnkno
       const LONG left = Number(element, "left"), top = Number(element, "top");
       const LONG width = Number(element, "width"), height = Number(element, "height");
       const std::string name = ux::AttributeValue(element->getParam("name")());
-      made = ux::CreateEngineObject(clsid);
-      if (!made) return S_FALSE;
-      ux::ControlNode* node = ux::NodeOf(made);
-      if (!parent) {
+      if (!outer) {
+        made = ux::CreateEngineObject(clsid);
+        if (!made) return S_FALSE;
         IUXWindow* window = nullptr;
         if (made->QueryInterface(IID_IUXWindow, reinterpret_cast<void**>(&window)) == S_OK) {
           const HRESULT created = window->CreateFrame(left, top, width, height);
@@ -396,24 +431,29 @@ HRESULT CUXMngFrame::LoadElements(CComNode* element, IUnknown* container, IUnkno
             return S_FALSE;
           }
         }
-      } else if (node) {
-        parent->AddChild(node, name, RECT{left, top, left + width, top + height});
       } else {
-        made->Release();
-        return S_FALSE;
+        CLSID cls = clsid;
+        BSTR wide = SysAllocStringSjis(name);
+        IOleObject* object = nullptr;
+        const HRESULT hr = outer->CreateObject(&cls, wide, left, top, width, height, &object);
+        SysFreeString(wide);
+        made = object;
+        if (hr != S_OK || !made) {
+          if (made) made->Release();
+          return S_FALSE;
+        }
       }
-      IUXControl* control = nullptr;
-      if (made->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control)) == S_OK) {
-        control->LoadXml(element, 1);
-        control->Release();
-      }
+      ApplyElement(made, element);
+      IUXContainer* inner = nullptr;
+      made->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&inner));
+      if (inner) inner->Release();  // the object holds it
       HRESULT children = S_OK;
       if (element->getChildNode() && nesting_ >= kMaxNesting) {
         LogError("screen nested too deeply.");
         children = S_FALSE;
       } else {
         ++nesting_;
-        children = LoadElements(element->getChildNode(), node ? made : nullptr, nullptr);
+        children = LoadElements(element->getChildNode(), inner ? made : nullptr, nullptr);
         --nesting_;
       }
       if (children != S_OK) {

@@ -62,6 +62,7 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
  private:
   CUXMngFrame() = default;
   CLSID ElementClass(CComNode* element);
+  static void ApplyElement(IUnknown* object, CComNode* element);
   // Fires a hook (1200-1203) with the manager first; its result.
   int FireHook(DISPID dispid, std::initializer_list<intptr_t> args);
 

@@ -1,0 +1,714 @@
+// Hosting of controls: the site object, the container side and the hosted
+// object side of every engine control.
+#include "Hosting.h"
+
+#include <algorithm>
+
+#include "ControlImpl.h"
+#include "SiteObj.h"
+#include "platform/mfc/dc.h"
+#include "platform/mfc/wnd.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/IUXWindow.h"
+
+namespace {
+
+IUnknown* g_capture = nullptr;  // the capture control; no reference
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+RECT Intersection(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.right <= r.left || r.bottom <= r.top) r = RECT{0, 0, 0, 0};
+  return r;
+}
+
+template <class I>
+I* Query(IUnknown* from, const IID& iid) {
+  void* out = nullptr;
+  if (from && from->QueryInterface(iid, &out) == S_OK) return static_cast<I*>(out);
+  return nullptr;
+}
+
+// The site object behind a site interface, null for a foreign one.
+CUXSiteObj* SiteOf(IUXSiteObject* site) { return dynamic_cast<CUXSiteObj*>(site); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- site ----
+
+CUXSiteObj* CUXSiteObj::Create() { return new CUXSiteObj; }
+
+IUnknown* CUXSiteObj::CaptureControl() { return g_capture; }
+
+CUXSiteObj::~CUXSiteObj() {
+  LeaveContainer();
+  SysFreeString(name_);
+}
+
+ULONG CUXSiteObj::Release() {
+  const ULONG left = --refs_;
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT CUXSiteObj::QueryInterface(const IID& iid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (iid == IID_IUnknown || iid == IID_IOleClientSite)
+    *object = static_cast<IOleClientSite*>(this);
+  else if (iid == IID_IOleControlSite)
+    *object = static_cast<IOleControlSite*>(this);
+  else if (iid == IID_IUXSiteObject)
+    *object = static_cast<IUXSiteObject*>(this);
+  else if (iid == IID_IOleInPlaceSite || iid == IID_IOleInPlaceSiteEx || iid == IID_IOleInPlaceSiteWindowless ||
+           iid == IID_IOleWindow)
+    *object = static_cast<IOleInPlaceSiteWindowless*>(this);
+  else if (iid == IID_IOleInPlaceFrame || iid == IID_IOleInPlaceUIWindow)
+    *object = static_cast<IOleInPlaceFrame*>(this);
+  if (!*object) return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
+}
+
+void CUXSiteObj::LeaveContainer() {
+  auto* side = dynamic_cast<ux::ContainerSide*>(container_);
+  container_ = nullptr;
+  if (!side) return;
+  if (!side->lockSites) std::erase(side->sites, static_cast<IUXSiteObject*>(this));
+  if (active_ && side->activeChild == active_) side->activeChild = nullptr;
+}
+
+HRESULT CUXSiteObj::GetMoniker(DWORD, DWORD, IMoniker** moniker) {
+  if (moniker) *moniker = nullptr;
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::GetContainer(IOleContainer** container) {
+  if (!container) return E_POINTER;
+  *container = container_;
+  if (container_) container_->AddRef();
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::GetExtendedControl(IDispatch** control) {
+  if (!control) return E_POINTER;
+  *control = nullptr;
+  if (!object_) return E_NOINTERFACE;
+  return object_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(control));
+}
+
+HRESULT CUXSiteObj::get_Name(BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = name_ ? SysAllocStringLen(name_, SysStringLen(name_)) : nullptr;
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::put_Name(BSTR value) {
+  if (value == name_) return S_OK;
+  BSTR copy = value ? SysAllocStringLen(value, SysStringLen(value)) : nullptr;
+  SysFreeString(name_);
+  name_ = copy;
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::GetPos(POINT* ppt) {
+  if (!ppt) return E_POINTER;
+  *ppt = pos_;
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::SetPos(LONG x, LONG y) {
+  pos_ = POINT{x, y};
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::CreateControl(CLSID* pcls, BSTR bsName, LONG left, LONG top, LONG width, LONG height,
+                                  IUXContainer* pContainer) {
+  if (!pContainer || !pcls) return E_FAIL;
+  container_ = pContainer;
+  IUnknown* made = ux::CreateEngineObject(*pcls);
+  if (!made) return E_FAIL;
+  object_ = Query<IOleObject>(made, IID_IOleObject);
+  made->Release();
+  if (!object_) return E_FAIL;
+  put_Name(bsName);
+  object_->SetClientSite(this);
+  SetPos(left, top);
+  RECT inner{};
+  container_->GetInnerRect(&inner);
+  const LONG x = left + inner.left, y = top + inner.top;
+  rcPos_ = RECT{x, y, x + width, y + height};
+  rcClip_ = rcPos_;
+  const HRESULT hr = object_->DoVerb(OLEIVERB_SHOW, nullptr, this, 0, nullptr, &rcPos_);
+  if (SUCCEEDED(hr)) {
+    // Looked up once and kept without references: the child lives as long
+    // as this site holds it.
+    active_ = Query<IOleInPlaceActiveObject>(object_, IID_IOleInPlaceActiveObject);
+    inPlace_ = Query<IOleInPlaceObject>(object_, IID_IOleInPlaceObject);
+    control_ = Query<IUXControl>(object_, IID_IUXControl);
+    view_ = Query<IViewObject>(object_, IID_IViewObject);
+    for (IUnknown* kept : {static_cast<IUnknown*>(active_), static_cast<IUnknown*>(inPlace_),
+                           static_cast<IUnknown*>(control_), static_cast<IUnknown*>(view_)})
+      if (kept) kept->Release();
+  }
+  return hr;
+}
+
+RECT CUXSiteObj::Anchored(RECT r, const RECT& inner) const {
+  LONG flags = anchor_;
+  if (control_) control_->get_Style(&flags);
+  if ((flags & 0xFF) <= 3 || !container_) return r;
+  const LONG width = r.right - r.left, height = r.bottom - r.top;
+  if (flags & NCS_POSRIGHT) {
+    r.left = inner.right - width;
+  } else if (flags & NCS_POSHCENTER) {
+    r.left = inner.left + (inner.right - inner.left) / 2 - width / 2;
+  }
+  r.right = r.left + width;
+  if (flags & NCS_POSBOTTOM) {
+    r.top = inner.bottom - height;
+  } else if (flags & NCS_POSVCENTER) {
+    r.top = inner.top + (inner.bottom - inner.top) / 2 - height / 2;
+  }
+  r.bottom = r.top + height;
+  if (flags & NCS_EXTRIGHT) r.right = inner.right;
+  if (flags & NCS_EXTBOTTOM) r.bottom = inner.bottom;
+  return r;
+}
+
+HRESULT CUXSiteObj::Relayout(RECT* prcInner, RECT* prcClip) {
+  if (!inPlace_ || !prcInner) return S_OK;
+  const LONG left = prcInner->left + pos_.x - scroll_.x, top = prcInner->top + pos_.y - scroll_.y;
+  RECT r{left, top, left + (rcPos_.right - rcPos_.left), top + (rcPos_.bottom - rcPos_.top)};
+  r = Anchored(r, *prcInner);
+  const bool changed = !SameRect(r, rcPos_);
+  rcPos_ = r;
+  rcClip_ = prcClip ? Intersection(rcPos_, *prcClip) : rcPos_;
+  if (changed) inPlace_->SetObjectRects(&rcPos_, &rcClip_);
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::GetSiteRect(RECT* prc) {
+  if (!prc) return E_POINTER;
+  *prc = rcPos_;
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::SetSiteRect(RECT* prc) {
+  if (prc) rcPos_ = *prc;
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::MoveChild(LONG x, LONG y, LONG width, LONG height, RECT* prcClip) {
+  RECT inner{0, 0, 0, 0};
+  if (container_) container_->GetInnerRect(&inner);
+  if (!inPlace_) return S_OK;
+  const LONG left = inner.left + x - scroll_.x, top = inner.top + y - scroll_.y;
+  rcPos_ = RECT{left, top, left + width, top + height};
+  SetPos(x, y);
+  rcClip_ = prcClip ? *prcClip : rcPos_;
+  inPlace_->SetObjectRects(&rcPos_, &rcClip_);
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::GetScrollOffset(POINT* ppt) {
+  if (!ppt) return E_POINTER;
+  *ppt = scroll_;
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::SetScrollOffset(LONG x, LONG y) {
+  scroll_ = POINT{x, y};
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::GetViewObject(IViewObject** ppView) {
+  if (!ppView) return E_POINTER;
+  *ppView = view_;
+  if (view_) view_->AddRef();
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::DestroyChild() {
+  AddRef();  // the child's release may let the last reference to this site go
+  if (control_ && control_->IsStyleEx(NCE_ANIMATE) == S_OK) control_->Modify_StyleEx(NCE_ANIMATE, 0);
+  LeaveContainer();
+  if (IUXWindow* window = object_ ? Query<IUXWindow>(object_, IID_IUXWindow) : nullptr) {
+    HWND hwnd = nullptr;
+    if (IOleWindow* ole = Query<IOleWindow>(object_, IID_IOleWindow)) {
+      ole->GetWindow(&hwnd);
+      ole->Release();
+    }
+    if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+    window->Release();
+  }
+  IOleObject* object = object_;
+  object_ = nullptr;
+  control_ = nullptr;
+  inPlace_ = nullptr;
+  active_ = nullptr;
+  view_ = nullptr;
+  if (object) object->Release();
+  Release();
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::GetWindow(HWND* window) {
+  if (!window) return E_POINTER;
+  *window = nullptr;
+  auto* side = dynamic_cast<ux::ContainerSide*>(container_);
+  if (!side) return E_FAIL;
+  if (HWND own = side->Owner()->OwnWindow()) {
+    *window = own;
+    return S_OK;
+  }
+  if (IUXSiteObject* up = side->Owner()->Site()) {
+    if (auto* outer = SiteOf(up)) return outer->GetWindow(window);
+  }
+  return E_FAIL;
+}
+
+HRESULT CUXSiteObj::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) {
+  auto* side = dynamic_cast<ux::ContainerSide*>(container_);
+  if (!side) return S_OK;
+  if (!side->activeChild) side->Owner()->Repaint();
+  side->activeChild = object;
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::OnUIActivate() {
+  if (!container_ || !object_) return S_OK;
+  IUXWindow* windowed = Query<IUXWindow>(object_, IID_IUXWindow);
+  if (windowed) {
+    windowed->Release();
+    return S_OK;
+  }
+  if (auto* side = dynamic_cast<ux::ContainerSide*>(container_)) side->DeactivateActiveChild();
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::OnUIDeactivate(BOOL) { return S_OK; }
+
+HRESULT CUXSiteObj::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow**, RECT* posRect, RECT* clipRect,
+                                     OLEINPLACEFRAMEINFO* frameInfo) {
+  if (frame) {
+    *frame = this;
+    AddRef();
+  }
+  if (posRect) *posRect = rcPos_;
+  if (clipRect) *clipRect = rcClip_;
+  if (frameInfo) *frameInfo = OLEINPLACEFRAMEINFO{20, 0, nullptr, nullptr, 0};
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::SetCapture(BOOL capture) {
+  HWND window = nullptr;
+  if (GetWindow(&window) != S_OK || !window) return S_FALSE;
+  if (capture) {
+    if (g_capture != object_) {
+      g_capture = object_;
+      ::SetCapture(window);
+    }
+  } else {
+    g_capture = nullptr;
+    ::ReleaseCapture();
+  }
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::GetDC(const RECT*, DWORD, HDC* dc) {
+  if (dc) *dc = nullptr;
+  HWND window = nullptr;
+  if (GetWindow(&window) == S_OK && window && dc) {
+    if (CDC* cdc = CWnd::FromHandle(window)->GetDC()) *dc = cdc->GetSafeHdc();
+  }
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::ReleaseDC(HDC dc) {
+  HWND window = nullptr;
+  if (GetWindow(&window) == S_OK && window && dc) CWnd::FromHandle(window)->ReleaseDC(CDC::FromHandle(dc));
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::InvalidateRect(const RECT* rect, BOOL erase) {
+  if (!container_) return S_OK;
+  HWND window = nullptr;
+  if (GetWindow(&window) == S_OK && window) ::InvalidateRect(window, rect, erase);
+  return S_OK;
+}
+
+HRESULT CUXSiteObj::OnDefWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  HWND window = nullptr;
+  GetWindow(&window);
+  const LRESULT r = window ? DefWindowProcA(window, message, wParam, lParam) : 0;
+  if (result) *result = r;
+  return S_OK;
+}
+
+// ----------------------------------------------------------- container ----
+
+namespace ux {
+
+HRESULT ContainerSide::QueryInterface(const IID& iid, void** object) {
+  return owner_->Control()->QueryInterface(iid, object);
+}
+ULONG ContainerSide::AddRef() { return owner_->Control()->AddRef(); }
+ULONG ContainerSide::Release() { return owner_->Control()->Release(); }
+
+HRESULT ContainerSide::EnumObjects(DWORD, IEnumUnknown** objects) {
+  if (!objects) return E_POINTER;
+  std::vector<IUnknown*> list(sites.begin(), sites.end());
+  *objects = CreateEnumUnknown(list);
+  return S_OK;
+}
+
+HRESULT ContainerSide::CreateObject(GUID* pcls, BSTR bsName, LONG left, LONG top, LONG width, LONG height,
+                                    IOleObject** ppObj) {
+  if (ppObj) *ppObj = nullptr;
+  CUXSiteObj* site = CUXSiteObj::Create();
+  if (site->CreateControl(pcls, bsName, left, top, width, height, this) != S_OK) {
+    // The user learns why the control is missing; a child that was made
+    // but did not activate goes with its site.
+    const std::string reason = GetLastErrorText();
+    MessageBoxA(nullptr, reason.c_str(), nullptr, MB_OK);
+    site->DestroyChild();
+    site->Release();
+    return S_FALSE;
+  }
+  sites.push_back(site);
+  if (ppObj) {
+    IDispatch* control = nullptr;
+    if (site->GetExtendedControl(&control) == S_OK && control) {
+      control->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(ppObj));
+      control->Release();
+    } else if (site->Object()) {
+      site->Object()->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(ppObj));
+    }
+  }
+  // The child holds its site from here on.
+  site->Release();
+  return S_OK;
+}
+
+HRESULT ContainerSide::CreateObjectEx(char* szCtl, BSTR bsName, LONG left, LONG top, LONG width, LONG height,
+                                      IOleObject** ppObj) {
+  if (ppObj) *ppObj = nullptr;
+  CLSID clsid{};
+  if (IUXMngFrame* frames = FrameManager()) {
+    frames->GetCLSID(szCtl, &clsid);
+    frames->Release();
+  }
+  return CreateObject(&clsid, bsName, left, top, width, height, ppObj);
+}
+
+HRESULT ContainerSide::OnChangeRect(RECT* prcClip) { return owner_->LayoutChildren(prcClip); }
+
+HRESULT ContainerSide::GetObjectCount(LONG* pCnt) {
+  if (!pCnt) return E_POINTER;
+  *pCnt = static_cast<LONG>(sites.size());
+  return S_OK;
+}
+
+HRESULT ContainerSide::GetInnerRect(RECT* prc) {
+  if (!prc) return E_POINTER;
+  *prc = owner_->InnerRect();
+  return S_OK;
+}
+
+HRESULT ContainerSide::OnCreateContainer() {
+  const std::vector<IUXSiteObject*> list = sites;
+  for (IUXSiteObject* site : list)
+    if (CUXSiteObj* s = SiteOf(site); s && s->Control()) s->Control()->OnCreate();
+  return S_OK;
+}
+
+void ContainerSide::DeactivateActiveChild() {
+  if (!activeChild) return;
+  if (auto* inPlace = Query<IOleInPlaceObject>(activeChild, IID_IOleInPlaceObject)) {
+    inPlace->UIDeactivate();
+    inPlace->Release();
+  }
+}
+
+HRESULT ContainerSide::RouteMouseMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const std::vector<IUXSiteObject*> list = sites;
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    CUXSiteObj* site = SiteOf(*it);
+    if (!site || !site->Object()) continue;
+    auto* view = Query<IViewObjectEx>(site->Object(), IID_IViewObjectEx);
+    if (!view) continue;
+    view->Release();
+    if (IUXControl* control = site->Control();
+        control && (control->IsState(NST_VISIBLE) != S_OK || control->IsState(NST_DISABLE) == S_OK))
+      continue;
+    RECT bounds{};
+    site->GetSiteRect(&bounds);
+    const POINT p{static_cast<LONG>(lParam & 0xFFFF), static_cast<LONG>((lParam >> 16) & 0xFFFF)};
+    DWORD hit = HITRESULT_OUTSIDE;
+    if (view->QueryHitPoint(DVASPECT_CONTENT, &bounds, p, 0, &hit) != S_OK || hit != HITRESULT_HIT) continue;
+    auto* windowless = Query<IOleInPlaceObjectWindowless>(site->Object(), IID_IOleInPlaceObjectWindowless);
+    if (!windowless) continue;
+    LRESULT r = 100;
+    windowless->OnWindowMessage(msg, wParam, lParam, &r);
+    windowless->Release();
+    if (r != 100) {
+      if (result) *result = r;
+      return S_OK;
+    }
+  }
+  return S_FALSE;
+}
+
+// -------------------------------------------------------- hosted object ----
+
+OleSide::~OleSide() {
+  if (site_) site_->Release();
+}
+
+HRESULT OleSide::QueryInterface(const IID& iid, void** object) {
+  return owner_->Control()->QueryInterface(iid, object);
+}
+ULONG OleSide::AddRef() { return owner_->Control()->AddRef(); }
+ULONG OleSide::Release() { return owner_->Control()->Release(); }
+
+HRESULT OleSide::SetClientSite(IOleClientSite* site) {
+  if (site) site->AddRef();
+  if (site_) site_->Release();
+  site_ = site;
+  return S_OK;
+}
+
+HRESULT OleSide::GetClientSite(IOleClientSite** site) {
+  if (!site) return E_POINTER;
+  *site = site_;
+  if (site_) site_->AddRef();
+  return S_OK;
+}
+
+// Every verb that shows the control places it at the site's rectangle;
+// only OLEIVERB_UIACTIVATE makes it the UI-active child of its container.
+HRESULT OleSide::DoVerb(LONG verb, MSG*, IOleClientSite*, LONG, HWND, const RECT* posRect) {
+  if (verb == OLEIVERB_HIDE) return owner_->Control()->ShowControl(VARIANT_FALSE);
+  if (posRect) owner_->SetObjectRects(*posRect, nullptr);
+  if (verb == OLEIVERB_UIACTIVATE) {
+    if (HWND window = owner_->HostWindow()) ::SetFocus(window);
+    if (ControlNode* up = owner_->Container()) up->Hosting().DeactivateActiveChild();
+    owner_->Repaint();
+    if (owner_->Control()->IsState(NST_TABSTOP) == S_OK) {
+      IUXGateWay* gate = nullptr;
+      if (owner_->Control()->GetGateCtrl(&gate) == S_OK && gate) {
+        gate->UpdateUICtrl(200, owner_->Control());
+        gate->Release();
+      }
+    }
+  }
+  return S_OK;
+}
+
+HRESULT OleSide::GetExtent(DWORD, SIZEL* size) {
+  if (!size) return E_POINTER;
+  const RECT r = owner_->HostRect();
+  *size = SIZEL{r.right - r.left, r.bottom - r.top};
+  return S_OK;
+}
+
+HRESULT OleSide::GetMiscStatus(DWORD, DWORD* status) {
+  if (status) *status = 0;
+  return S_OK;
+}
+
+HRESULT OleSide::GetWindow(HWND* window) {
+  if (!window) return E_POINTER;
+  *window = owner_->OwnWindow();
+  if (*window) return S_OK;
+  if (auto* site = Query<IOleInPlaceSiteWindowless>(site_, IID_IOleInPlaceSiteWindowless)) {
+    site->GetWindow(window);
+    site->Release();
+  }
+  return *window ? S_OK : E_HANDLE;
+}
+
+HRESULT OleSide::InPlaceDeactivate() { return S_OK; }
+
+HRESULT OleSide::UIDeactivate() {
+  if (ControlNode* up = owner_->Container()) {
+    if (up->Hosting().activeChild) up->Hosting().activeChild = nullptr;
+  }
+  owner_->Repaint();
+  return S_OK;
+}
+
+HRESULT OleSide::SetObjectRects(const RECT* posRect, const RECT* clipRect) {
+  if (!posRect) return E_POINTER;
+  return owner_->SetObjectRects(*posRect, clipRect);
+}
+
+HRESULT OleSide::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // The children under the point first; a message none of them takes is
+  // this control's.
+  if (owner_->Hosting().RouteMouseMessage(owner_->HostWindow(), message, wParam, lParam, result) == S_OK)
+    return S_OK;
+  if (result) *result = 100;
+  return S_FALSE;
+}
+
+HRESULT OleSide::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC drawDC, const RECTL*, const RECTL*,
+                      ContinueFn, ULONG_PTR) {
+  if (aspect != DVASPECT_CONTENT || !drawDC) return E_INVALIDARG;
+  owner_->DrawTree(drawDC);
+  return S_OK;
+}
+
+HRESULT OleSide::GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, SIZEL* size) { return GetExtent(aspect, size); }
+
+HRESULT OleSide::GetViewStatus(DWORD* status) {
+  if (!status) return E_POINTER;
+  *status = 0;
+  return S_OK;
+}
+
+HRESULT OleSide::QueryHitPoint(DWORD aspect, const RECT* bounds, POINT p, LONG, DWORD* hitResult) {
+  if (!bounds || !hitResult) return E_POINTER;
+  if (aspect != DVASPECT_CONTENT) return E_INVALIDARG;
+  const bool inside = p.x >= bounds->left && p.x < bounds->right && p.y >= bounds->top && p.y < bounds->bottom;
+  *hitResult = inside ? HITRESULT_HIT : HITRESULT_OUTSIDE;
+  return S_OK;
+}
+
+// --------------------------------------------------------- the node ----
+
+IUXSiteObject* ControlNode::Site() const {
+  IOleClientSite* client = ole_.Site();
+  return client ? dynamic_cast<CUXSiteObj*>(client) : nullptr;
+}
+
+ControlNode* ControlNode::Container() const {
+  auto* site = dynamic_cast<CUXSiteObj*>(ole_.Site());
+  auto* side = site ? dynamic_cast<ux::ContainerSide*>(site->Container()) : nullptr;
+  return side ? side->Owner() : nullptr;
+}
+
+std::vector<ControlNode::Child> ControlNode::Children() const {
+  std::vector<Child> children;
+  for (IUXSiteObject* s : container_.sites) {
+    CUXSiteObj* site = SiteOf(s);
+    ControlNode* node = site ? NodeOf(site->Object()) : nullptr;
+    if (!node) continue;
+    BSTR name = nullptr;
+    site->get_Name(&name);
+    children.push_back(Child{SjisFromBSTR(name), node});
+    SysFreeString(name);
+  }
+  return children;
+}
+
+HRESULT ControlNode::CreateChild(const CLSID& clsid, const std::string& name, LONG left, LONG top, LONG width,
+                                 LONG height, IUnknown** made) {
+  if (made) *made = nullptr;
+  CLSID cls = clsid;
+  BSTR wide = SysAllocStringSjis(name);
+  IOleObject* object = nullptr;
+  const HRESULT hr = container_.CreateObject(&cls, wide, left, top, width, height, &object);
+  SysFreeString(wide);
+  if (made) *made = object;
+  else if (object) object->Release();
+  return hr;
+}
+
+void ControlNode::RenameChild(ControlNode* child, const std::string& name) {
+  if (IUXSiteObject* site = child ? child->Site() : nullptr) {
+    BSTR wide = SysAllocStringSjis(name);
+    site->put_Name(wide);
+    SysFreeString(wide);
+  }
+}
+
+void ControlNode::ReleaseChildren() {
+  container_.lockSites = true;
+  const std::vector<IUXSiteObject*> list = container_.sites;
+  for (IUXSiteObject* site : list) site->DestroyChild();
+  container_.sites.clear();
+  container_.lockSites = false;
+}
+
+HWND ControlNode::HostWindow() {
+  if (HWND own = OwnWindow()) return own;
+  ControlNode* up = Container();
+  return up ? up->HostWindow() : nullptr;
+}
+
+RECT ControlNode::InnerRect() {
+  POINT o{0, 0};
+  if (!OwnWindow()) o = POINT{rect_.left, rect_.top};
+  const LONG width = rect_.right - rect_.left, height = rect_.bottom - rect_.top;
+  return RECT{o.x + margins_.left, o.y + margins_.top, o.x + width - margins_.right, o.y + height - margins_.bottom};
+}
+
+HRESULT ControlNode::SetObjectRects(const RECT& pos, const RECT* clip) {
+  if (SameRect(pos, rect_)) return S_OK;
+  if (HWND own = OwnWindow()) {
+    SetWindowPos(own, nullptr, pos.left, pos.top, pos.right - pos.left, pos.bottom - pos.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return S_OK;
+  }
+  rect_ = pos;
+  RECT copy = clip ? *clip : RECT{};
+  return container_.OnChangeRect(clip ? &copy : nullptr);
+}
+
+HRESULT ControlNode::LayoutChildren(const RECT* clip) {
+  if (Control()->IsState(NST_VISIBLE) != S_OK) return S_OK;
+  RECT inner = InnerRect();
+  RECT childClip = (!clip || OwnWindow()) ? inner : Intersection(inner, *clip);
+  OnRectChanged();
+  const std::vector<IUXSiteObject*> list = container_.sites;
+  for (IUXSiteObject* site : list) site->Relayout(&inner, &childClip);
+  return S_OK;
+}
+
+void ControlNode::DrawTree(HDC dc) {
+  if (Control()->IsState(NST_VISIBLE) != S_OK) return;
+  DrawSelf(dc, HostRect());
+  for (IUXSiteObject* s : container_.sites) {
+    CUXSiteObj* site = SiteOf(s);
+    if (!site || !site->Object()) continue;
+    if (ControlNode* node = NodeOf(site->Object())) {
+      node->DrawTree(dc);
+      continue;
+    }
+    // A foreign child draws itself through its view object.
+    IViewObject* view = nullptr;
+    if (site->GetViewObject(&view) == S_OK && view) {
+      RECT r{};
+      site->GetSiteRect(&r);
+      const RECTL bounds{r.left, r.top, r.right, r.bottom};
+      view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
+      view->Release();
+    }
+  }
+}
+
+ControlNode* ControlNode::HitTest(POINT p) {
+  if (Control()->IsState(NST_VISIBLE) != S_OK) return nullptr;
+  const std::vector<Child> children = Children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if (ControlNode* hit = it->node->HitTest(p)) return hit;
+  const RECT r = HostRect();
+  const bool inside = p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+  return inside && Container() ? this : nullptr;
+}
+
+ControlNode* ControlNode::FindInScope(const std::string& name) {
+  for (const Child& c : Children()) {
+    if (platform::SameNameIgnoringCase(c.name, name)) return c.node;
+    if (c.node->IsGateway()) continue;
+    if (ControlNode* found = c.node->FindInScope(name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace ux
