@@ -278,7 +278,7 @@ CLSID CUXMngFrame::ElementClass(CComNode* element) {
     if (progId.isEmpty()) return clsid;
     // The user is told which control is not installed; the element and
     // its children are skipped.
-    if (CLSIDFromProgID(progId(), &clsid) != S_OK || clsid == CLSID{}) {
+    if (!CLSIDFromProgID(progId(), &clsid) || clsid == CLSID{}) {
       clsid = CLSID{};
       MessageBoxA(nullptr, progId(), nullptr, MB_OK);
     }

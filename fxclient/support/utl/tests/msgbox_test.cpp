@@ -76,16 +76,16 @@ IUXControl* DialogOf(HWND window) {
   return dialog;
 }
 
-// The centre of a button inside its group, in the dialog's coordinates.
+// The centre of a button inside its group, in the dialog's coordinates
+// (a control's rectangle is in the coordinates of the window it draws in).
 QPoint ButtonCentre(IUXControl* dialog, const char* group, const char* button) {
   IUXControl* cell = Find(dialog, group);
   IUXControl* face = Find(dialog, button);
-  RECT outer{}, inner{};
-  cell->GetCtrlRect(&outer);
+  RECT inner{};
   face->GetCtrlRect(&inner);
   cell->Release();
   face->Release();
-  return QPoint(outer.left + (inner.left + inner.right) / 2, outer.top + (inner.top + inner.bottom) / 2);
+  return QPoint((inner.left + inner.right) / 2, (inner.top + inner.bottom) / 2);
 }
 
 // Runs MsgBox; while it is modal, notes what it shows, lets `act` work on
