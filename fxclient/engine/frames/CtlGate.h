@@ -15,7 +15,6 @@ class CUXCtlGate : public CUXGateWayImpl<IUXCtlGate> {
 
   // IUXWindow: the gate makes no window of its own.
   HRESULT CreateFrame(LONG, LONG, LONG, LONG) override { return S_FALSE; }
-  HRESULT SetFrameMenu(char*) override { return S_FALSE; }
 
   // IUXGateWay
   HRESULT put_Import(BSTR value) override;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ControlImpl.h"
+#include "WindowImpl.h"
 #include "platform/sjis.h"
 #include "zb_eng/IUXWindow.h"
 #include "zb_eng/UXEngine.h"
@@ -44,8 +45,8 @@ struct ExportEntry {
 }  // namespace ux
 
 template <class Iface>
-class CUXGateWayImpl : public CUXControlImpl<Iface>, public ux::GateLink {
-  using Base = CUXControlImpl<Iface>;
+class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
+  using Base = CUXWindowImpl<Iface>;
 
  public:
   // ---- IUXControl ----
@@ -82,22 +83,6 @@ class CUXGateWayImpl : public CUXControlImpl<Iface>, public ux::GateLink {
     return S_FALSE;
   }
   bool IsGateway() const override { return true; }
-
-  // ---- IUXWindow: the values a windowed control keeps ----
-  HRESULT get_AlphaBlend(LONG* pVal) override { return Get(alpha_, pVal); }
-  HRESULT put_AlphaBlend(LONG value) override {
-    alpha_ = value;
-    return S_OK;
-  }
-  HRESULT get_DropShadow(VARIANT_BOOL* pVal) override {
-    if (!pVal) return E_POINTER;
-    *pVal = dropShadow_;
-    return S_OK;
-  }
-  HRESULT put_DropShadow(VARIANT_BOOL value) override {
-    dropShadow_ = value;
-    return S_OK;
-  }
 
   // ---- IUXGateWay ----
   HRESULT get_Import(BSTR* pVal) override { return import_.CopyTo(pVal); }
@@ -256,20 +241,6 @@ class CUXGateWayImpl : public CUXControlImpl<Iface>, public ux::GateLink {
     return S_OK;
   }
 
-  // The attributes every windowed control takes after the common ones:
-  // "menu", "blend" and "drop-shadow"; S_FALSE for any other.
-  HRESULT LoadWindowParam(const char* key, char* value) {
-    const std::string text = value ? value : "";
-    if (platform::SameNameIgnoringCase(key, "menu")) {
-      this->SetFrameMenu(value);
-      return S_OK;
-    }
-    if (platform::SameNameIgnoringCase(key, "blend")) return this->put_AlphaBlend(std::atoi(text.c_str()));
-    if (platform::SameNameIgnoringCase(key, "drop-shadow"))
-      return this->put_DropShadow(platform::SameNameIgnoringCase(text, "true") ? VARIANT_TRUE : VARIANT_FALSE);
-    return S_FALSE;
-  }
-
   static HRESULT Get(LONG value, LONG* out) {
     if (!out) return E_POINTER;
     *out = value;
@@ -279,8 +250,6 @@ class CUXGateWayImpl : public CUXControlImpl<Iface>, public ux::GateLink {
 
   ux::OwnedText import_, filePath_, msgGroup_;
   LONG virtual_ = 0;
-  LONG alpha_ = 255;
-  VARIANT_BOOL dropShadow_ = VARIANT_FALSE;
 
  private:
   template <class T>

@@ -161,19 +161,6 @@ HRESULT CUXWndDialog::LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) {
   return LoadWindowParam(pszKey, pszVal);
 }
 
-// The window carries the menu of that name, or none when the menu manager
-// has none.
-HRESULT CUXWndDialog::SetFrameMenu(char* pszMnu) {
-  HMENU menu = nullptr;
-  if (IUXMngMenu* menus = ux::MenuManager()) {
-    menus->GetMenu(pszMnu, &menu);
-    menus->Release();
-  }
-  if (CWnd* wnd = HostWindow() ? CWnd::FromHandle(HostWindow()) : nullptr)
-    wnd->SetMenu(menu ? CMenu::FromHandle(menu) : nullptr);
-  return S_FALSE;
-}
-
 // Tab (without the left Ctrl key) moves the focus; other messages go the
 // gateway's way (Enter released on a default button clicks it).
 HRESULT CUXWndDialog::PreTranslateMsg(MSG* pmsg) {

@@ -21,7 +21,6 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
 
   // IUXWindow
   HRESULT CreateFrame(LONG nLeft, LONG nTop, LONG nWdith, LONG nHeight) override;
-  HRESULT SetFrameMenu(char* pszMnu) override;
 
   // IUXGateWay: Tab moves the focus before the gateway's handling.
   HRESULT PreTranslateMsg(MSG* pmsg) override;

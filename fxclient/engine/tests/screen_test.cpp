@@ -557,6 +557,37 @@ TEST_F(Screens, GatesNestScopesFocusAndImports) {
 
 // A modal dialog whose window went before its loop ran still goes when
 // its last reference is released.
+// A windowed control shows its text, opacity and enabled state on its
+// window; one without a window (the gate) only keeps them.
+TEST_F(Screens, WindowedControlsReachTheirWindow) {
+  CUXWndDialog* dialog = Open("scr\\gates.zsx");
+  ASSERT_NE(dialog, nullptr);
+  HWND window = dialog->HostWindow();
+  EXPECT_EQ(dialog->put_AlphaBlend(300), S_OK);
+  LONG alpha = 0;
+  dialog->get_AlphaBlend(&alpha);
+  EXPECT_EQ(alpha, 300) << "the value is kept whole";
+  EXPECT_TRUE(GetWindowLong(window, GWL_EXSTYLE) & WS_EX_LAYERED);
+  BSTR text = SysAllocStringSjis("Order");
+  EXPECT_EQ(dialog->put_Text(text), S_OK);
+  char shown[32] = {};
+  GetWindowTextA(window, shown, sizeof shown);
+  EXPECT_STREQ(shown, "Order");
+  char menu[] = "NoSuchMenu";
+  EXPECT_EQ(dialog->SetFrameMenu(menu), S_FALSE) << "whatever the menu manager answered";
+  dialog->EnableControl(VARIANT_FALSE);
+  EXPECT_FALSE(IsWindowEnabled(window));
+  dialog->EnableControl(VARIANT_TRUE);
+  EXPECT_TRUE(IsWindowEnabled(window));
+  IUXControl* gate = Find(dialog, "inner");
+  ASSERT_NE(gate, nullptr);
+  EXPECT_EQ(gate->put_Text(text), S_OK) << "no window: the text is only stored";
+  gate->Release();
+  SysFreeString(text);
+  dialog->EndDialogEx(IDCANCEL);
+  dialog->Release();
+}
+
 TEST_F(Screens, ADialogWithoutWindowGoesAfterItsLoop) {
   CUXWndDialog* dialog = Open("scr\\gates.zsx");
   ASSERT_NE(dialog, nullptr);
