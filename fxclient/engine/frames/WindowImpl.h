@@ -68,6 +68,16 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
  protected:
   CUXWindowImpl() = default;
 
+  // The window's new client size: the position rectangle keeps its left
+  // and top; when it changed the children are laid out again.
+  void OnWindowSize(LONG width, LONG height) {
+    const RECT now{this->rect_.left, this->rect_.top, this->rect_.left + width, this->rect_.top + height};
+    const RECT& was = this->rect_;
+    if (now.left == was.left && now.top == was.top && now.right == was.right && now.bottom == was.bottom) return;
+    this->rect_ = now;
+    this->ContainerSide()->OnChangeRect(nullptr);
+  }
+
   // The attributes every windowed control takes after the common ones:
   // "menu", "blend" and "drop-shadow"; S_FALSE for any other.
   HRESULT LoadWindowParam(const char* key, char* value) {

@@ -31,6 +31,9 @@ class CUXWndDialog::HostWnd : public CWnd {
         return 0;
       case WM_ERASEBKGND:
         return 1;
+      case WM_SIZE:
+        dialog_->OnWindowSize(LOWORD(lParam), HIWORD(lParam));
+        return 0;
       case WM_MOUSEMOVE:
       case WM_LBUTTONDOWN:
       case WM_LBUTTONUP:

@@ -47,6 +47,7 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
   HRESULT EndDialogEx(LONG nId) override;
 
   HWND OwnWindow() override;
+  using CUXGateWayImpl<IUXWndDialog>::OnWindowSize;
   void DrawTree(HDC dc) override;
 
   // The host window's input: mouse at a client point, keys.

@@ -91,6 +91,10 @@ class ScreenFolder : public ::testing::Environment {
                    "<button name=\"c\" left=\"100\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\"/>"
                    "<export name=\"slot\" left=\"0\" top=\"95\" width=\"100\" height=\"20\" "
                    "ondestroy=\"fxtesthandlers::OnFirst\" onpredestroy=\"fxtesthandlers::OnSecond\"/></dialog>");
+    folder_->Write("scr/anchored.zsx",
+                   "<dialog width=\"200\" height=\"100\">"
+                   "<cell name=\"right\" left=\"10\" top=\"5\" width=\"30\" height=\"20\" style=\"NCS_POSRIGHT\"/>"
+                   "<cell name=\"fixed\" left=\"10\" top=\"30\" width=\"30\" height=\"20\"/></dialog>");
     folder_->Write("scr/cancel.zsx", "<dialog width=\"10\" height=\"10\"/>");
     folder_->Write("scr/outer.zsx", "<dialog width=\"10\" height=\"10\"><import path=\"scr\\cancel.zsx\"/></dialog>");
     folder_->Write("scr/damaged.zsx", "<dialog width=\"10\"><cell>");
@@ -584,6 +588,29 @@ TEST_F(Screens, WindowedControlsReachTheirWindow) {
   EXPECT_EQ(gate->put_Text(text), S_OK) << "no window: the text is only stored";
   gate->Release();
   SysFreeString(text);
+  dialog->EndDialogEx(IDCANCEL);
+  dialog->Release();
+}
+
+// A dialog whose window grows lays its children out again: an anchored one
+// follows the edge, the others keep their place.
+TEST_F(Screens, AResizedDialogLaysItsChildrenOut) {
+  CUXWndDialog* dialog = Open("scr\\anchored.zsx");
+  ASSERT_NE(dialog, nullptr);
+  IUXControl* right = Find(dialog, "right");
+  IUXControl* fixed = Find(dialog, "fixed");
+  ASSERT_NE(right, nullptr);
+  ASSERT_NE(fixed, nullptr);
+  RECT r{};
+  SetWindowPos(dialog->HostWindow(), nullptr, 0, 0, 250, 100, SWP_NOMOVE | SWP_NOZORDER);
+  right->GetCtrlRect(&r);
+  EXPECT_EQ(r.left, 220) << "the right edge is the dialog's";
+  EXPECT_EQ(r.right - r.left, 30) << "the width is kept";
+  fixed->GetCtrlRect(&r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 30);
+  right->Release();
+  fixed->Release();
   dialog->EndDialogEx(IDCANCEL);
   dialog->Release();
 }
