@@ -188,6 +188,10 @@ inline int HandlePid(HWND h) { return static_cast<int>(HandleValue(h) >> 24); }
 int ProcessId();
 inline bool IsLocalHandle(HWND h) { return HandlePid(h) == ProcessId(); }
 
+// A text into a caller's buffer of `size` bytes (none for 0), cut to fit
+// and ended with a zero; the count of bytes before the zero.
+size_t CopyTextOut(const std::string& text, char* buffer, size_t size);
+
 std::shared_ptr<ThreadQueue> CurrentQueue();        // created on demand
 std::shared_ptr<ThreadQueue> CurrentQueueIfAny();
 std::shared_ptr<Window> FindLocalWindow(HWND h);

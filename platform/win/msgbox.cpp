@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
 
@@ -162,12 +163,15 @@ int ShowBox(HWND owner, const std::string& text, const std::string& caption, UIN
   box->setIcon(IconOf(type));
   const size_t preferred = (type & MB_DEFMASK) >> 8;
   box->setDefaultButton(box->ButtonOf(kind.buttons[preferred < kind.buttons.size() ? preferred : 0]));
-  HWND handle = CreateMessageWindow("#32770", caption.c_str(), [box](HWND, UINT msg, WPARAM wParam, LPARAM) -> LRESULT {
-    if (!box) return 0;
-    if (msg == WM_COMMAND) box->Press(static_cast<int>(wParam & 0xFFFF));
-    if (msg == WM_CLOSE) box->close();
-    return 0;
-  });
+  HWND handle = CreateMessageWindow(
+      "#32770", caption.c_str(), [box, text](HWND, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (msg == WM_GETTEXT)
+          return static_cast<LRESULT>(winimpl::CopyTextOut(text, reinterpret_cast<char*>(lParam), wParam));
+        if (!box) return 0;
+        if (msg == WM_COMMAND) box->Press(static_cast<int>(wParam & 0xFFFF));
+        if (msg == WM_CLOSE) box->close();
+        return 0;
+      });
   box->exec();
   DestroyWindow(handle);
   // A box that went with its owner before an answer answers as one that

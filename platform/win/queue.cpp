@@ -435,6 +435,14 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
   return t_holder.queue;
 }
 
+size_t CopyTextOut(const std::string& text, char* buffer, size_t size) {
+  if (!buffer || size == 0) return 0;
+  const size_t n = std::min(text.size(), size - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = 0;
+  return n;
+}
+
 std::shared_ptr<Window> FindLocalWindow(HWND h) {
   std::lock_guard lock(R().mutex);
   auto it = R().windows.find(h);

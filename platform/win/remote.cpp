@@ -5,8 +5,9 @@
 // "w<handle>" (the class and a line feed). A title is asked of the owning
 // process when another one looks for it, so a title change writes nothing.
 // A request is one connection: a fixed header, an optional payload (the
-// bytes of WM_COPYDATA), then a fixed reply, for a title followed by its
-// bytes. Both ends check that the other runs as the same user.
+// bytes of WM_COPYDATA), then a fixed reply, for a title or a sent
+// WM_GETTEXT followed by the text's bytes. Both ends check that the other
+// runs as the same user.
 #include "internal.h"
 #include "platform/path.h"
 
@@ -29,6 +30,7 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace winimpl::remote {
 
@@ -196,6 +198,20 @@ Reply Serve(const Request& req, const std::string& payload, std::string* text) {
       break;
     case kSend: {
       if (platform::IsMessageInProcessOnly(req.msg)) break;
+      if (req.msg == WM_GETTEXT) {
+        // The window writes into a buffer of this process of the size the
+        // sender offered; the text goes back in the reply.
+        const size_t size = static_cast<size_t>(std::min<uint64_t>(req.wParam, kMaxPayload));
+        std::vector<char> buffer(size + 1, 0);
+        LRESULT copied = 0;
+        reply.ok = LocalSend(h, req.msg, size, reinterpret_cast<LPARAM>(buffer.data()), nullptr, -1, &copied);
+        if (reply.ok) {
+          const size_t n = copied <= 0 ? 0 : std::min(static_cast<size_t>(copied), size);
+          text->assign(buffer.data(), n);
+          reply.result = static_cast<int64_t>(n);
+        }
+        break;
+      }
       std::vector<char> data(payload.begin(), payload.end());
       LRESULT r = 0;
       // For WM_COPYDATA the record code travels in lParam's place; the bytes
@@ -465,6 +481,17 @@ bool Send(HWND h, UINT msg, WPARAM w, LPARAM l, long timeoutMs, LRESULT* result)
     }
   }
   Reply reply{};
+  if (msg == WM_GETTEXT) {
+    // The text is copied into the caller's buffer of wParam bytes, ended
+    // with a zero; the result is the count of bytes before it.
+    req.lParam = 0;
+    char* buffer = reinterpret_cast<char*>(l);
+    if (!buffer || w == 0) return false;
+    std::string text;
+    if (!Call(h, req, payload, timeoutMs, &reply, &text) || !reply.ok) return false;
+    *result = static_cast<LRESULT>(CopyTextOut(text, buffer, w));
+    return true;
+  }
   if (!Call(h, req, payload, timeoutMs, &reply)) return false;
   *result = static_cast<LRESULT>(reply.result);
   return reply.ok != 0;

@@ -834,17 +834,17 @@ BOOL SetWindowTextA(HWND hwnd, const char* text) {
 }
 
 int GetWindowTextA(HWND hwnd, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
   std::shared_ptr<Window> w = FindLocalWindow(hwnd);
-  if (!w || !buffer || size <= 0) return 0;
   std::string title;
-  {
+  if (w) {
     std::lock_guard lock(TreeLock());
     title = w->title;
+  } else if (!hwnd || IsLocalHandle(hwnd) || !remote::WindowText(hwnd, &title)) {
+    // A findable window of another process answers with its title.
+    title.clear();
   }
-  size_t n = std::min(title.size(), static_cast<size_t>(size - 1));
-  std::memcpy(buffer, title.data(), n);
-  buffer[n] = 0;
-  return static_cast<int>(n);
+  return static_cast<int>(CopyTextOut(title, buffer, static_cast<size_t>(size)));
 }
 
 int GetWindowTextLengthA(HWND hwnd) {

@@ -192,8 +192,9 @@ TEST_F(BoxOnScreen, SitsOverItsOwnerAndHasTheDesktopsCaptionWithoutOne) {
 }
 
 // The box is looked up and answered as another program does it (the
-// user-path test of a program): FindWindowA by its class and caption, then
-// posted messages. It is asked for inside a window procedure, as a
+// user-path test of a program): FindWindowA by its class and caption, its
+// caption and text read (GetWindowTextA, a sent WM_GETTEXT), then posted
+// messages. It is asked for inside a window procedure, as a
 // program's command handler asks for it.
 TEST_F(BoxOnScreen, AnsweredByMessagesPostedFromAnotherProcess) {
   struct Post {
@@ -212,6 +213,8 @@ TEST_F(BoxOnScreen, AnsweredByMessagesPostedFromAnotherProcess) {
   int count = 0;
   for (const Post& p : posts) {
     const std::string caption = "box-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+    // Shift-JIS text (計算できません) as the programs ask with it.
+    const std::string text = "\x8c\x76\x8e\x5a\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1 " + std::to_string(count);
     std::string seen;
     int answer = 0;
     pid_t peer = -1;
@@ -223,11 +226,11 @@ TEST_F(BoxOnScreen, AnsweredByMessagesPostedFromAnotherProcess) {
         char cls[32] = {};
         GetClassNameA(box, cls, sizeof cls);
         seen = cls;
-        std::vector<std::string> args{"--post", caption};
+        std::vector<std::string> args{"--post", caption, text};
         args.insert(args.end(), p.messages.begin(), p.messages.end());
         peer = qntest::SpawnPeer("win_test_peer", args, false).pid;
       });
-      answer = MessageBoxA(nullptr, "text", caption.c_str(), p.type);
+      answer = MessageBoxA(nullptr, text.c_str(), caption.c_str(), p.type);
       return 0;
     });
     PostMessage(asker, WM_USER, 0, 0);

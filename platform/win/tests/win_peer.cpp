@@ -7,10 +7,11 @@
 //   WM_USER+7 (sent)   sends WM_USER+8 to the window in wParam and answers its answer + 1
 //   WM_USER+9 (sent)   appends "-renamed" to its title
 //   "QnWinTest.Broadcast" (posted) posts WM_USER+3 with the same lParam to the window in wParam
-// Started as `--post CAPTION MESSAGE...` it answers a message box instead:
-// finds the box ("#32770" titled CAPTION), posts each MESSAGE to it in order
-// ("command ID" as WM_COMMAND, "close" as WM_CLOSE) and exits with 0, or
-// with 1 when no such box is up.
+// Started as `--post CAPTION TEXT MESSAGE...` it answers a message box
+// instead: finds the box ("#32770" titled CAPTION), reads its title and its
+// text as a user-path test records them, posts each MESSAGE to it in order
+// ("command ID" as WM_COMMAND, "close" as WM_CLOSE) and exits with 0; with 1
+// when no such box is up, with 2 when its title or text is not the one given.
 #include <cstdio>
 #include <string>
 
@@ -20,9 +21,17 @@
 namespace {
 
 int PostToBox(int argc, char** argv) {
-  HWND box = argc > 2 ? FindWindowA("#32770", argv[2]) : nullptr;
+  HWND box = argc > 3 ? FindWindowA("#32770", argv[2]) : nullptr;
   if (!box) return 1;
-  for (int i = 3; i < argc; ++i) {
+  char title[256] = {}, text[256] = {};
+  GetWindowTextA(box, title, sizeof title);
+  const LRESULT length = SendMessage(box, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  if (std::string(title) != argv[2] || std::string(text) != argv[3] ||
+      length != static_cast<LRESULT>(std::string(argv[3]).size())) {
+    std::fprintf(stderr, "box [%s] %s (%ld bytes)\n", title, text, static_cast<long>(length));
+    return 2;
+  }
+  for (int i = 4; i < argc; ++i) {
     const std::string message = argv[i];
     if (message == "close") PostMessage(box, WM_CLOSE, 0, 0);
     if (message.rfind("command ", 0) == 0) PostMessage(box, WM_COMMAND, std::stoul(message.substr(8)), 0);

@@ -9,7 +9,8 @@
 //
 // While it is up the box is a window of the calling thread of class
 // "#32770", titled with its caption, that other processes find with
-// FindWindowA (class and caption): a posted WM_COMMAND whose low word is
+// FindWindowA (class and caption), whose WM_GETTEXT answers the box's text
+// (also sent from another process): a posted WM_COMMAND whose low word is
 // one of its button ids (IDOK, IDYES ...) presses that button; WM_CLOSE
 // closes it as its close box does (cancel or no where the type has one, OK
 // for a plain notice, nothing for abort/retry/ignore). Posted messages reach

@@ -84,7 +84,9 @@ DWORD GetWindowThreadId(HWND hwnd);
 // Posting: FALSE for a dead or unknown window. WM_COPYDATA cannot be posted.
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Sending blocks until the owning thread has answered; 0 for a dead window.
-// WM_COPYDATA travels by value: the receiver gets its own copy of the bytes.
+// WM_COPYDATA travels by value: the receiver gets its own copy of the bytes;
+// so does a WM_GETTEXT sent to another process, whose text comes back into
+// the sender's buffer (wParam bytes at lParam).
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Non-zero when the window answered within timeoutMs (the answer in
 // *result); 0 on time-out, a dead window or a peer that went away.

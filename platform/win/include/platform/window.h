@@ -211,6 +211,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 
 BOOL SetWindowTextA(HWND hwnd, const char* text);  // sends WM_SETTEXT
+// Also the title of a findable top-level window of another process.
 int GetWindowTextA(HWND hwnd, char* buffer, int size);
 int GetWindowTextLengthA(HWND hwnd);
 
