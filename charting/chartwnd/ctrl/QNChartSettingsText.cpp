@@ -322,14 +322,20 @@ int CQuorvChartWnd::SetOhlcChartProperty(CString settings, int applyTypes, int s
     } else if (key == "CHART_BASECHARTCALCUPARAMMAP") {
       ForEachLoosePair(value, [record](int k, const std::string& v) { record->m_mapCalcuParam[k] = std::atof(v.c_str()); });
     } else if (key == "CHART_BASECHARTCOLOR") {
+      // A colour or width that the base series' price chart already shows
+      // is not set on it again: the override would change nothing drawn,
+      // only the price indicator's saved settings, and a chart restored from
+      // its settings would then save more than it was restored from.
       ForEachLoosePair(value, [this, record](int k, const std::string& v) {
-        record->m_mapColor[k] = static_cast<COLORREF>(std::atoi(v.c_str()));
-        SetOhlcChartColor(k, std::atoi(v.c_str()), 0);
+        const int colour = std::atoi(v.c_str());
+        record->m_mapColor[k] = static_cast<COLORREF>(colour);
+        if (GetOhlcChartColor(k, 0) != colour) SetOhlcChartColor(k, colour, 0);
       });
     } else if (key == "CHART_BASECHARTWIDTH") {
       ForEachLoosePair(value, [this, record](int k, const std::string& v) {
-        record->m_mapWidth[k] = std::atoi(v.c_str());
-        SetOhlcChartWidth(k, std::atoi(v.c_str()), 0);
+        const int width = std::atoi(v.c_str());
+        record->m_mapWidth[k] = width;
+        if (GetOhlcChartWidth(k, 0) != width) SetOhlcChartWidth(k, width, 0);
       });
     }
   }

@@ -189,11 +189,17 @@ void Indicator::RestoreProperties(const std::string& text) {
   if (pieces.size() != 6)
     throw QN2Error("Invalid saved property string(size=%d)", static_cast<int>(pieces.size()));
   Setup(pieces[0], pieces[1], false);
+  // The parse rebuilds the lines from the restored columns. A saved text
+  // without lines keeps the lines of the set-up: the price chart's four
+  // price lines are made by its formula and are in no column, and the
+  // price chart of a restored workspace would otherwise draw no bars.
+  const std::vector<LineData> madeBySetup = impl_->resultLines;
   impl_->row[FD_TITLE] = pieces[2];
   impl_->row[FD_PROPERTY] = pieces[3];
   impl_->row[FD_PARAMETER] = pieces[4];
   impl_->row[FD_ETC] = pieces[5];
   impl_->ParseRow();
+  if (impl_->resultLines.empty()) impl_->resultLines = madeBySetup;
 }
 
 std::vector<LineData>& Indicator::ResultLines() { return impl_->resultLines; }

@@ -72,6 +72,48 @@ TEST_F(Workspace, ASavedChartReopensAsAnEqualChart) {
       << "the template brings every indicator back once";
 }
 
+// What a restored chart saves is what it was restored from, and its bars
+// are drawn once its history arrives: a workspace reopened and quit without
+// a change reads as unchanged.
+TEST_F(Workspace, ARestoredChartSavesWhatItWasRestoredFromAndDrawsItsBars) {
+  const char* keys[] = {"CHARTCTRL_PROPERTY", "INDICATOR_TEMPLATE", "SYMBOL_INFOLIST", "WORKSPACE_ONEBARWIDTH"};
+  const auto saved = [&](CQCChartDlg* screen) {
+    screen->OnSaveWorkspaceData();
+    std::vector<std::pair<std::string, std::string>> params;
+    for (const char* key : keys) params.push_back({key, Param(screen, key)});
+    return params;
+  };
+  CQCChartDlg* first = Open(2, {{"SYMBOL_CODE", "USDJPY"}, {"PERIODTYPE", "4"}, {"PERIODCOUNT", "5"}});
+  ASSERT_NE(first, nullptr);
+  Pump();
+  Play("history last min" + DailyBars(kDay0, 20));
+  Pump();
+  const auto original = saved(first);
+  const int length = first->MainSeries()->GetLength();
+  ASSERT_GT(length, 0);
+  ASSERT_EQ(first->Chart()->FindIndicator("OHLC", 0)->GetLength(), length) << "the new chart draws its bars";
+  for (int reopen = 1; reopen <= 2; ++reopen) {
+    SCOPED_TRACE("reopened " + std::to_string(reopen) + " time(s)");
+    CQCChartDlg* again = Open(2, original);
+    ASSERT_NE(again, nullptr);
+    Pump();
+    Play("history last min" + DailyBars(kDay0, 20));
+    Pump();
+    ASSERT_NE(again->MainSeries(), nullptr);
+    EXPECT_EQ(again->MainSeries()->GetLength(), length) << "the restored chart has its bars";
+    QN2::Indicator* bars = again->Chart()->FindIndicator("OHLC", 0);
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->Dimension(), 4) << "the price chart's four price lines";
+    EXPECT_EQ(bars->GetLength(), length) << "the price bars are calculated over them";
+    const auto resaved = saved(again);
+    for (size_t i = 0; i < original.size(); ++i) {
+      EXPECT_EQ(resaved[i].second.size(), original[i].second.size()) << original[i].first;
+      EXPECT_EQ(resaved[i].second, original[i].second) << original[i].first;
+    }
+    CloseScreen(again);
+  }
+}
+
 TEST_F(Workspace, AChartSavedBeforeItsBarsArrivedKeepsThePendingBarWidth) {
   CQCChartDlg* screen = Open(1, {{"SYMBOL_CODE", "USDJPY"}, {"WORKSPACE_ONEBARWIDTH", "11"}});
   ASSERT_NE(screen, nullptr);

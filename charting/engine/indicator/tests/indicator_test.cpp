@@ -230,6 +230,33 @@ TEST_F(IndicatorTest, RestoreLaysTheSavedTextOverTheStoredRow) {
   EXPECT_EQ(indicator.GetIndiMenu("TYPE", 0), (Texts{"SMA", "EMA", "WMA"}));
 }
 
+// A formula that makes its lines when it is set up, as the price chart's
+// does: a saved text without lines keeps them.
+struct LineMakingFormula : CheckingFormula {
+  void OnSetupAsFunc(QN2::Indicator* owner) override {
+    CheckingFormula::OnSetupAsFunc(owner);
+    owner->SetPlotSize(4);
+  }
+};
+
+TEST_F(IndicatorTest, RestoreKeepsTheLinesTheSetupMadeWhenTheTextHasNone) {
+  QN2::RegisterFormula("LINEMAKER", "bid", [] { return static_cast<QN2::Formula*>(new LineMakingFormula); });
+  Store({"LINEMAKER", "bid", "", "", "", ""});
+  Indicator made;
+  made.Setup("LINEMAKER", "bid", false);
+  ASSERT_EQ(made.Dimension(), 4);
+  const std::string saved = made.SerializeProperties();
+  Indicator restored;
+  CheckingFormula::setups = 0;
+  restored.RestoreProperties(saved);
+  EXPECT_EQ(restored.Dimension(), 4) << "the lines of the set-up";
+  EXPECT_EQ(CheckingFormula::setups, 1) << "the formula is set up once";
+  EXPECT_EQ(restored.SerializeProperties(), saved) << "what is restored saves as it was saved";
+  // Lines in the text replace those of the set-up.
+  restored.RestoreProperties(JoinStrings({"LINEMAKER", "bid", "", "LINE_01=Only,1,1,1,#00ff00", "", ""}, kSep));
+  EXPECT_EQ(Ids(restored), (Texts{"01"}));
+}
+
 TEST_F(IndicatorTest, SetIndiParamValidatesThroughTheFormula) {
   Store(MyAvg());
   Indicator indicator;
