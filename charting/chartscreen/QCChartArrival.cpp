@@ -128,6 +128,7 @@ void CQCChartDlg::OnHistoryArrived(QN2::OHLCData* series) {
   auto it = std::find(m_PendingQueries.begin(), m_PendingQueries.end(), id);
   if (it != m_PendingQueries.end()) m_PendingQueries.erase(it);
   if (m_PendingQueries.empty()) m_pChart->SetStatusText("");
+  if (id == 0) m_bRestoredHistoryPending = false;
   m_pChart->Redraw(1);
   RefreshReportAfterArrival();
 }

@@ -58,6 +58,7 @@ BOOL CQCChartDlg::RestoreChartFromParams() {
   QN2::IndiManager* manager = m_pChart->GetIndiManager();
   CString list = GetParam("SYMBOL_INFOLIST");
   if (!list.IsEmpty()) {
+    m_bRestoredHistoryPending = true;
     while (!list.IsEmpty()) {
       CString record = ExtractToken(list, ",", true);
       std::vector<CString> f;
@@ -250,6 +251,10 @@ bool CQCChartDlg::LoadIchimokuIndicator() {
 
 void CQCChartDlg::OnSaveWorkspaceData() {
   if (!m_pChart || !MainSeries()) return;
+  // Until its base series' history has come (or failed), a chart restored
+  // from a workspace is not yet what it was restored from (no bars laid out,
+  // no symbol type): it keeps the parameters it was restored from.
+  if (m_bRestoredHistoryPending) return;
   SetParam("CHARTCTRL_PROPERTY", m_pChart->GetChartCtrlProperty(1));
   {
     CChartTemplateIO io(this);

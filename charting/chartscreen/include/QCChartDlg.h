@@ -213,6 +213,9 @@ class CQCChartDlg : public CQNBaseDlg {
   std::map<int, time_t> m_OrderLineSignals;
   int m_nAutoOrderBlocks = 0;
   int m_nFirstResetOnebarWidth = -1;
+  // Restored from a workspace, its base series' history not yet in (or
+  // failed): the screen's parameters stay those it was restored from.
+  bool m_bRestoredHistoryPending = false;
   int m_nQueryId = -1;
   // Series ids whose outstanding query holds an automatic-order block; the
   // query's arrival releases exactly the block it raised.

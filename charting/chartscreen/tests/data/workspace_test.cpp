@@ -97,8 +97,12 @@ TEST_F(Workspace, ARestoredChartSavesWhatItWasRestoredFromAndDrawsItsBars) {
     CQCChartDlg* again = Open(2, original);
     ASSERT_NE(again, nullptr);
     Pump();
+    // The workspace takes the state right after the restore as the loaded
+    // one; the history that comes after it changes nothing.
+    again->IsModified();
     Play("history last min" + DailyBars(kDay0, 20));
     Pump();
+    EXPECT_FALSE(again->IsModified()) << "the restored chart's history is no change";
     ASSERT_NE(again->MainSeries(), nullptr);
     EXPECT_EQ(again->MainSeries()->GetLength(), length) << "the restored chart has its bars";
     QN2::Indicator* bars = again->Chart()->FindIndicator("OHLC", 0);
