@@ -3,10 +3,13 @@
 // the market-data service with live ticks, the real feed), on the offscreen
 // platform and on a virtual X screen, driven from outside by the command
 // ids of its menus, tool bars and shortcut bar, posted to the main frame as
-// WM_COMMAND. A run passes when the program ends with 0 after the user's
-// quit, no crash report or dump was written and no message box went
-// unshown to standard error. On the X screen a picture of each step is kept
-// in build/screens/user/ for a person to look at.
+// WM_COMMAND. Its message boxes are shown as to a user (no unattended
+// answer): the test finds each one, records its caption and text, answers
+// it by a posted WM_COMMAND, and fails for a box that the step did not
+// expect. A run passes when the program ends with 0 after the user's quit,
+// no crash report or dump was written and no message box went unshown to
+// standard error. On the X screen a picture of each step is kept in
+// build/screens/user/ for a person to look at.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
+#include "platform/sjis.h"
 #include "platform/win.h"
 #include "platform/window.h"
 #include "qntest/MarketPeer.h"
@@ -65,9 +70,11 @@ bool Exists(const char* program) {
 // One run of the program from its start to its quit.
 class UserSession {
  public:
-  UserSession(const std::string& name, bool xscreen)
-      : name_(name), xscreen_(xscreen), root_(kBuild / "rt" / "userhomes" / (name + "_" + std::to_string(::getpid()))) {
-    fs::remove_all(root_);
+  // A session of `home` runs in a new home, or in the one an earlier session
+  // left (`again`): the program then restores the workspace it saved itself.
+  UserSession(const std::string& name, bool xscreen, const std::string& home, bool again = false)
+      : name_(name), xscreen_(xscreen), root_(kBuild / "rt" / "userhomes" / (home + "_" + std::to_string(::getpid()))) {
+    if (!again) fs::remove_all(root_);
     fs::create_directories(root_);
     pictures_ = kBuild / "screens" / "user" / name;
     fs::remove_all(pictures_);
@@ -75,14 +82,20 @@ class UserSession {
   }
   ~UserSession() {
     if (market_) market_->Command("quit");
-    if (!::testing::Test::HasFailure()) fs::remove_all(root_);
+    if (!keepHome_ && !::testing::Test::HasFailure()) fs::remove_all(root_);
   }
+  // The home stays for a session after this one.
+  void KeepHome() { keepHome_ = true; }
 
   std::vector<std::string> Env() const {
     std::vector<std::string> env = HomeEnv(root_, Runtime(), std::getenv("QN_IPC_SCOPE"));
     // The test itself runs on the offscreen platform; the program on the X
     // screen takes the platform of its display.
-    std::erase_if(env, [](const std::string& e) { return e.rfind("QT_QPA_PLATFORM=", 0) == 0; });
+    // The program shows its message boxes as it does to a user; the test
+    // program's own unattended answering is not passed on.
+    std::erase_if(env, [](const std::string& e) {
+      return e.rfind("QT_QPA_PLATFORM=", 0) == 0 || e.rfind("QN_UNATTENDED_MESSAGE_BOXES=", 0) == 0;
+    });
     if (!xscreen_) env.push_back("QT_QPA_PLATFORM=offscreen");
     // On the X screen the display's client libraries (D-Bus, the GL driver
     // they load and unload) leave allocations that the leak checker reports
@@ -179,21 +192,91 @@ class UserSession {
     return dialogs;
   }
 
-  // A command that opens a modal dialog: the dialog that came with it is
-  // answered with the button `answer`, once it has been pictured.
-  bool CommandAnswered(UINT id, int answer, const std::string& step) {
-    const std::set<uintptr_t> before = Dialogs();
-    if (!Command(id)) return false;
+  // The "#32770" windows up now that were not up in `before`, oldest first.
+  std::vector<uintptr_t> Added(const std::set<uintptr_t>& before) const {
     std::vector<uintptr_t> added;
     for (uintptr_t d : Dialogs())
       if (!before.count(d)) added.push_back(d);
+    return added;
+  }
+
+  // A box as the user read it: "[caption] text", in UTF-8.
+  static std::string BoxText(uintptr_t handle) {
+    const HWND box = reinterpret_cast<HWND>(handle);
+    char caption[512] = {}, text[4096] = {};
+    GetWindowTextA(box, caption, sizeof caption);
+    SendMessageTimeout(box, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, nullptr);
+    return "[" + platform::SjisToUtf8(caption) + "] " + platform::SjisToUtf8(text);
+  }
+
+  // Every box that came since `before`: recorded, pictured and answered
+  // (`answer` when the step expects it, else WM_CLOSE, its close box) until
+  // none is left. A box whose "[caption] text" does not hold `expected`
+  // (none for nullptr) fails the step; so does a dialog that came after the
+  // step's own (a dialog reads as "[caption] caption").
+  bool AnswerBoxes(const std::set<uintptr_t>& before, const std::string& step, const char* expected = nullptr,
+                   int answer = IDOK) {
+    std::set<uintptr_t> answered;
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    for (;;) {
+      const std::vector<uintptr_t> up = Added(before);
+      if (up.empty()) return true;
+      std::vector<uintptr_t> fresh;
+      for (uintptr_t box : up)
+        if (!answered.count(box)) fresh.push_back(box);
+      if (fresh.empty()) {
+        // An answered box waits for what its answer brought (a box over
+        // it) or goes once its thread took the answer.
+        if (std::chrono::steady_clock::now() >= deadline) {
+          for (uintptr_t box : up) ADD_FAILURE() << step << ": the box took no answer: " << BoxText(box);
+          return false;
+        }
+        ::usleep(10000);
+        continue;
+      }
+      for (uintptr_t box : fresh) {
+        const std::string met = BoxText(box);
+        boxes_.push_back(step + ": " + met);
+        Picture(step + "_box");
+        const bool wanted = expected && met.find(expected) != std::string::npos;
+        EXPECT_TRUE(wanted) << step << ": a message box came that the step did not expect: " << met;
+        if (wanted)
+          PostMessage(reinterpret_cast<HWND>(box), WM_COMMAND, static_cast<WPARAM>(answer), 0);
+        else
+          PostMessage(reinterpret_cast<HWND>(box), WM_CLOSE, 0, 0);
+        answered.insert(box);
+      }
+      if (!Settle()) return false;
+    }
+  }
+
+  // A command of a screen that is not modal: any box it brings is answered
+  // and must be the one expected.
+  bool CommandChecked(UINT id, const std::string& step, const char* expected = nullptr) {
+    const std::set<uintptr_t> before = Dialogs();
+    return Command(id) && AnswerBoxes(before, step, expected);
+  }
+
+  // A command that opens a modal dialog: the dialog that came with it is
+  // answered with the button `answer`, once it has been pictured; the boxes
+  // that the answer brings are answered as above.
+  bool CommandAnswered(UINT id, int answer, const std::string& step, const char* expected = nullptr) {
+    const std::set<uintptr_t> before = Dialogs();
+    if (!Command(id)) return false;
+    const std::vector<uintptr_t> added = Added(before);
     if (added.size() != 1) {
       ADD_FAILURE() << step << ": " << added.size() << " dialogs came with the command";
+      for (uintptr_t d : added) ADD_FAILURE() << step << ": " << BoxText(d);
       return false;
     }
     Picture(step + "_dialog");
-    return PostMessage(reinterpret_cast<HWND>(added.front()), WM_COMMAND, static_cast<WPARAM>(answer), 0) && Settle();
+    const HWND dialog = reinterpret_cast<HWND>(added.front());
+    if (!PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(answer), 0) || !Settle()) return false;
+    return AnswerBoxes(before, step, expected, answer);
   }
+
+  // What the program showed in boxes, step by step.
+  const std::vector<std::string>& Boxes() const { return boxes_; }
 
   // A picture of the whole screen (on the X screen only).
   void Picture(const std::string& step) {
@@ -210,16 +293,19 @@ class UserSession {
     EXPECT_TRUE(fs::exists(file)) << step;
   }
 
-  // Quits through File > Exit and checks how the program ended.
+  // Quits through File > Exit and checks how the program ended. Every
+  // workspace is as last saved or loaded, so nothing is asked: a question
+  // that comes all the same is answered "none saved" and fails the run.
   void Quit() {
     const std::set<uintptr_t> before = Dialogs();
     ASSERT_TRUE(PostMessage(frame_, WM_COMMAND, 57665, 0));
-    // A workspace changed since it was saved is asked about: not saved.
+    std::set<uintptr_t> answered;
     const auto deadline = std::chrono::steady_clock::now() + kWait;
     while (app_.Running() && std::chrono::steady_clock::now() < deadline) {
       for (uintptr_t d : Dialogs()) {
-        if (before.count(d)) continue;
+        if (before.count(d) || !answered.insert(d).second) continue;
         Picture("exit_question");
+        ADD_FAILURE() << name_ << ": the quit asked " << BoxText(d) << " though no workspace changed";
         PostMessage(reinterpret_cast<HWND>(d), WM_COMMAND, kSaveNone, 0);
       }
       ::usleep(20000);
@@ -253,6 +339,8 @@ class UserSession {
   HWND frame_ = nullptr;
   unsigned marks_ = 0;
   int pictureCount_ = 0;
+  bool keepHome_ = false;
+  std::vector<std::string> boxes_;
 };
 
 struct Display {
@@ -271,7 +359,7 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
   const Display display = GetParam();
   if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
   Runtime();
-  UserSession user(display.name, display.xscreen);
+  UserSession user(display.name, display.xscreen, display.name);
   ASSERT_NO_FATAL_FAILURE(user.Start());
   user.Picture("start");
   // Each screen a menu, tool bar or shortcut bar names; a modal one is
@@ -332,7 +420,7 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
       if (s.answer) {
         ASSERT_TRUE(user.CommandAnswered(s.command, s.answer, step)) << step;
       } else {
-        ASSERT_TRUE(user.Command(s.command)) << step;
+        ASSERT_TRUE(user.CommandChecked(s.command, step)) << step;
       }
       user.Picture(step);
     }
@@ -341,12 +429,36 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
   // engine's own process does not run under the sanitizers.
   if (!qntest::kUnderSanitizers) {
     for (const Step& s : {Step{"online_guide", 33013, 0}, Step{"html_viewer", 33006, 0}}) {
-      ASSERT_TRUE(user.Command(s.command)) << s.name;
+      ASSERT_TRUE(user.CommandChecked(s.command, s.name)) << s.name;
       user.Picture(s.name);
     }
   }
-  ASSERT_TRUE(user.Command(33112)) << "save the workspace";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
+  for (const std::string& box : user.Boxes()) std::printf("box %s\n", box.c_str());
+}
+
+// The workspace the program saved itself comes back at the next start: its
+// chart asks for its history and shows its bars, and a quit at once asks
+// nothing, since nothing changed.
+TEST_P(UserPath, AWorkspaceTheProgramSavedComesBackUnchanged) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  const std::string home = std::string(display.name) + "_saved";
+  {
+    UserSession user(home + "_first", display.xscreen, home);
+    user.KeepHome();
+    ASSERT_NO_FATAL_FAILURE(user.Start());
+    user.Picture("start");
+    ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+    user.Quit();
+  }
+  if (HasFailure()) return;
+  UserSession again(home + "_again", display.xscreen, home, true);
+  ASSERT_NO_FATAL_FAILURE(again.Start());
+  again.Picture("restored");
+  again.Quit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, UserPath,
