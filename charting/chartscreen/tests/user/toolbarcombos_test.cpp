@@ -670,3 +670,57 @@ TEST_F(ToolbarCombos, OtherControlsAndAMissingBarChangeNothing) {
 }
 
 }  // namespace
+
+// Charts opened, duplicated and closed, the active one among them: a choice
+// in the symbol or interval list afterwards reaches the chart that is active
+// then, and none with no chart left.
+TEST_F(ToolbarCombos, AChoiceAfterChartsWereOpenedDuplicatedAndClosedReachesTheActiveChart) {
+  CQCChartDlg* first = OpenActive();
+  ASSERT_NE(first, nullptr);
+  CQCChartDlg* second = OpenActive();
+  ASSERT_NE(second, nullptr);
+  // The duplicate, as the window menu makes it: a screen of the same kind
+  // opened with the other's workspace parameters (the test keeps the chart
+  // library it links, so the duplicate is opened here and not loaded again).
+  std::vector<std::pair<std::string, std::string>> params;
+  CMapStringToString& data = second->GetWorkspaceData();
+  for (POSITION pos = data.GetStartPosition(); pos;) {
+    CString key, value;
+    data.GetNextAssoc(pos, key, value);
+    params.push_back({key.GetString(), value.GetString()});
+  }
+  CQCChartDlg* copy = Open(5, params);
+  ASSERT_NE(copy, nullptr) << "the duplicate";
+  Pump();
+  Arrive(copy);
+  // The active chart goes, then the one it was duplicated from.
+  CloseScreen(copy);
+  CloseScreen(second);
+  struct Case {
+    CXTPControlComboBox* box;
+    const char* pair;
+    int interval;
+    const char* code;
+  } cases[] = {{symbols_, "EUR/JPY", kDays6Months, "EURJPY"}, {intervals_, "USD/JPY", kWeeks2Years, "USDJPY"}};
+  CMDIChildWnd* child = nullptr;
+  for (CWnd* w = first->GetParent(); w && !child; w = w->GetParent()) child = dynamic_cast<CMDIChildWnd*>(w);
+  ASSERT_NE(child, nullptr);
+  frame_->MDIActivate(child);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pair);
+    symbols_->SetCurSel(qcchart::FindComboItem(symbols_, c.pair));
+    sides_->SetCurSel(1);
+    intervals_->SetCurSel(c.interval);
+    c.box->OnExecute();
+    Pump();
+    EXPECT_EQ(first->MainSeries()->GetSymbolCode(), c.code);
+    Arrive(first);
+  }
+  // With no chart left the lists change nothing.
+  CloseScreen(first);
+  for (CXTPControlComboBox* box : {symbols_, intervals_}) {
+    box->SetCurSel(0);
+    box->OnExecute();
+    Pump();
+  }
+}
