@@ -18,7 +18,7 @@ namespace {
 // The picture at a size, then the after-draw event with the canvas on it.
 void PaintWithCanvas(const ChartControl& chart, QPainter& p, int width, int height) {
   chart.SetSize(width, height);
-  p.drawImage(0, 0, IsFlatChart(chart) ? PaintFlatChart(chart, width, height) : PaintChart(chart, width, height));
+  p.drawImage(0, 0, chart.Picture(width, height));
   auto& mutableChart = const_cast<ChartControl&>(chart);
   QPainter* was = mutableChart.canvasPainter;
   mutableChart.canvasPainter = &p;
@@ -112,31 +112,41 @@ QWidget* ChartControl::View() const { return view_; }
 LONG ChartControl::AddSeries(LONG kind) {
   ChartSeriesModel s;
   s.kind = kind;
-  series_.push_back(std::move(s));
+  content_.series.push_back(std::move(s));
   Repaint();
-  return static_cast<LONG>(series_.size()) - 1;
+  return static_cast<LONG>(content_.series.size()) - 1;
 }
 
 void ChartControl::RemoveAllSeries() {
-  series_.clear();
+  content_.series.clear();
   Repaint();
 }
 
 ChartSeriesModel* ChartControl::Series(LONG index) {
-  return index >= 0 && index < SeriesCount() ? &series_[static_cast<std::size_t>(index)] : nullptr;
+  return index >= 0 && index < SeriesCount() ? &content_.series[static_cast<std::size_t>(index)] : nullptr;
 }
 
 const ChartSeriesModel* ChartControl::Series(LONG index) const {
-  return index >= 0 && index < SeriesCount() ? &series_[static_cast<std::size_t>(index)] : nullptr;
+  return index >= 0 && index < SeriesCount() ? &content_.series[static_cast<std::size_t>(index)] : nullptr;
 }
 
 const ChartAxisModel* ChartControl::FindAxis(LONG id) const {
-  auto it = axes_.find(id);
-  return it == axes_.end() ? nullptr : &it->second;
+  auto it = content_.axes.find(id);
+  return it == content_.axes.end() ? nullptr : &it->second;
 }
 
 void ChartControl::Repaint() {
   if (view_) view_->update();
+}
+
+QImage ChartControl::Picture(int width, int height) const {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (picture_ && picture_->width() == width && picture_->height() == height && shown_ == content_) return *picture_;
+  picture_ = std::make_unique<QImage>(IsFlatChart(*this) ? PaintFlatChart(*this, width, height)
+                                                         : PaintChart(*this, width, height));
+  shown_ = content_;
+  return *picture_;
 }
 
 QImage ChartControl::Render(int width, int height) const {

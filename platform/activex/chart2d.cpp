@@ -160,7 +160,7 @@ double ChartMapping::YValue(double pixel, int axis) const {
 ChartMapping ChartControl::Mapping() const { return MappingAt(width_, height_); }
 
 void ChartControl::UndoZoom() {
-  zoom_.on = false;
+  content_.zoom.on = false;
   zoomDragging_ = false;
   Repaint();
 }
@@ -211,7 +211,7 @@ void ChartControl::ZoomRelease(LONG button, int x, int y) {
     z.yLo[a] = YOfPixel(bottom, a);
     z.yHi[a] = YOfPixel(top, a);
   }
-  zoom_ = z;
+  content_.zoom = z;
   Repaint();
 }
 
@@ -226,7 +226,7 @@ bool ChartControl::ZoomRectangle(int& left, int& top, int& right, int& bottom) c
 
 ChartMapping ChartControl::MappingAt(int width, int height) const {
   ChartMapping m;
-  const bool header = !header_.empty() && !header_[0].empty();
+  const bool header = !content_.header.empty() && !content_.header[0].empty();
   const bool right = HasRightAxis(*this);
   m.left = 70;
   m.right = width - (right ? 70 : 20);
@@ -255,7 +255,7 @@ ChartMapping ChartControl::MappingAt(int width, int height) const {
   };
   Stack stack;
   for (LONG i = 0; i < SeriesCount(); ++i) {
-    const ChartSeriesModel& s = series_[static_cast<std::size_t>(i)];
+    const ChartSeriesModel& s = content_.series[static_cast<std::size_t>(i)];
     if (!s.active || s.points.empty() || s.kind == kChartCandle) continue;
     const int a = s.verticalAxis == 1 ? 1 : 0;
     if (s.kind == kChartBar) {
@@ -285,11 +285,11 @@ ChartMapping ChartControl::MappingAt(int width, int height) const {
   }
   if (m.xHi - m.xLo < 1e-12) m.xLo -= 1, m.xHi += 1;
   for (int a = 0; a < 2; ++a) NiceRange(m.yLo[a], m.yHi[a], 6);
-  if (zoom_.on) {
+  if (const Zoom& zoom = content_.zoom; zoom.on) {
     // The zoomed ranges fill the plot edge to edge.
-    m.xLo = zoom_.xLo;
-    m.xHi = zoom_.xHi;
-    for (int a = 0; a < 2; ++a) m.yLo[a] = zoom_.yLo[a], m.yHi[a] = zoom_.yHi[a];
+    m.xLo = zoom.xLo;
+    m.xHi = zoom.xHi;
+    for (int a = 0; a < 2; ++a) m.yLo[a] = zoom.yLo[a], m.yHi[a] = zoom.yHi[a];
     m.xPad = m.yPad = 0;
   }
   return m;

@@ -35,7 +35,7 @@ void ChartControl::Fire(const ChartEvent& e) const {
 }
 
 void ChartControl::Recompute(LONG source) {
-  for (ChartSeriesModel& s : series_) {
+  for (ChartSeriesModel& s : content_.series) {
     const ChartFunctionModel& f = s.function;
     if (f.source < 0 || f.updating > 0 || (source >= 0 && f.source != source)) continue;
     const ChartSeriesModel* from = Series(f.source);

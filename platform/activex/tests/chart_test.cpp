@@ -591,3 +591,123 @@ TEST_F(FlatChartTest, RepeatedPointLabelsEachShow) {
 }
 
 }  // namespace
+
+// ---- flat charts: the picture kept between repaints
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using namespace platform::activex;
+
+// A graph like the report's: points with labels, a zero line, a second
+// series on the right axis, a header, axis titles and the legend.
+void ReportLikeGraph(ChartControl& c) {
+  c.AddSeries(kChartPoint);
+  c.AddSeries(kChartLine);
+  c.AddSeries(kChartLine);
+  CTChartSeries points(&c, 0), zero(&c, 1), right(&c, 2);
+  points.SetPointer(kPointerTriangle, 4, TRUE);
+  points.SetColor(kBlue);
+  points.SetTitle("trades");
+  zero.SetColor(kGreen);
+  zero.SetShowInLegend(FALSE);
+  right.SetColor(kRed);
+  right.SetTitle("price");
+  right.SetVerticalAxis(1);
+  for (int i = 0; i < 12; ++i) {
+    char label[16];
+    std::snprintf(label, sizeof label, "24/%02d/01", i + 1);
+    points.AddXY(i, 3 * std::sin(i / 2.0), label, i % 3 ? kChartNoColour : kRed);
+    zero.AddXY(i, 0, "", kChartNoColour);
+    right.AddXY(i, 100 + i, "", kChartNoColour);
+  }
+  c.HeaderLines() = {"Profit per trade"};
+  c.Axis(kAxisBottom).title = "Trade";
+  c.Axis(kAxisLeft).title = "Profit";
+  c.SetLegendVisible(TRUE);
+}
+
+// A repaint whose canvas alone changed uses the picture kept from the
+// repaint before; any change of what the picture shows, made through the
+// wrappers or straight on the model, paints it afresh, the same as a
+// control that never had the picture before.
+TEST_F(FlatChartTest, TheKeptPictureFollowsEveryChangeOfWhatItShows) {
+  constexpr int kWidth = 400, kHeight = 300;
+  auto zoom = [](ChartControl& c) {
+    c.Render(kWidth, kHeight);
+    c.SetZoomButton(kChartRightButton);
+    c.ZoomPress(kChartRightButton, 120, 60);
+    c.ZoomRelease(kChartRightButton, 260, 200);
+  };
+  const struct Case {
+    const char* what;
+    std::function<void(ChartControl&)> before;  // the state the kept picture shows
+    std::function<void(ChartControl&)> change;
+    int width = kWidth, height = kHeight;
+  } cases[] = {
+      {"a point's value changed in place", nullptr, [](ChartControl& c) { c.Series(0)->points[4].y += 2; }},
+      {"a point's label changed in place", nullptr, [](ChartControl& c) { c.Series(0)->points[0].label = "23/12/29"; }},
+      {"a point added", nullptr, [](ChartControl& c) { CTChartSeries(&c, 0).AddXY(14, 5, "", kChartNoColour); }},
+      {"a series cleared", nullptr, [](ChartControl& c) { CTChartSeries(&c, 2).Clear(); }},
+      {"a series hidden", nullptr, [](ChartControl& c) { CTChartSeries(&c, 0).SetActive(FALSE); }},
+      {"a series colour", nullptr, [](ChartControl& c) { CTChartSeries(&c, 0).SetColor(kGreen); }},
+      {"a series title", nullptr, [](ChartControl& c) { CTChartSeries(&c, 2).SetTitle("close"); }},
+      {"the header", nullptr, [](ChartControl& c) { c.HeaderLines()[0] = "Losses per trade"; }},
+      {"an axis title", nullptr, [](ChartControl& c) { c.Axis(kAxisLeft).title = "Loss"; }},
+      {"the legend hidden", nullptr, [](ChartControl& c) { c.SetLegendVisible(FALSE); }},
+      {"the back colour", nullptr, [](ChartControl& c) { c.SetBackColor(0x00E0E0E0); }},
+      {"zoomed", nullptr, zoom},
+      {"the zoom undone", zoom, [](ChartControl& c) { c.UndoZoom(); }},
+      {"another width", nullptr, [](ChartControl&) {}, 520, kHeight},
+      {"another height", nullptr, [](ChartControl&) {}, kWidth, 360},
+  };
+  for (const Case& k : cases) {
+    ChartControl control;
+    ReportLikeGraph(control);
+    if (k.before) k.before(control);
+    control.Render(kWidth, kHeight);
+    const QImage kept = control.Picture(kWidth, kHeight);
+    EXPECT_EQ(control.Picture(kWidth, kHeight).cacheKey(), kept.cacheKey()) << "kept while unchanged: " << k.what;
+    k.change(control);
+    const QImage after = control.Render(k.width, k.height);
+    const QImage picture = control.Picture(k.width, k.height);
+    EXPECT_NE(picture.cacheKey(), kept.cacheKey()) << "painted afresh: " << k.what;
+
+    ChartControl fresh;
+    ReportLikeGraph(fresh);
+    if (k.before) k.before(fresh);
+    fresh.Render(kWidth, kHeight);
+    k.change(fresh);
+    const QImage expected = fresh.Render(k.width, k.height);
+    EXPECT_TRUE(after == expected) << "the picture of a control painted once: " << k.what;
+    EXPECT_EQ(picture.size(), QSize(k.width, k.height)) << k.what;
+  }
+}
+
+TEST_F(FlatChartTest, TheCanvasDrawsAfreshOverTheKeptPicture) {
+  ChartControl& control = *chart_.Control();
+  ReportLikeGraph(control);
+  LONG crossX = 100;
+  chart_.SetEventHandler([&](const ChartEvent& e) {
+    if (e.id != kChartAfterDraw) return;
+    CTChartCanvas canvas = chart_.GetCanvas();
+    canvas.GetPen().SetColor(0x00FF00FF);
+    canvas.GetPen().SetWidth(2);
+    canvas.MoveTo(crossX, 60);
+    canvas.LineTo(crossX, 200);
+  });
+  const QColor magenta(255, 0, 255);
+  const QImage first = control.Render(400, 300);
+  const qint64 key = control.Picture(400, 300).cacheKey();
+  EXPECT_TRUE(Near(first.pixel(100, 130), magenta));
+  crossX = 220;
+  const QImage moved = control.Render(400, 300);
+  EXPECT_EQ(control.Picture(400, 300).cacheKey(), key) << "the chart not painted again";
+  EXPECT_TRUE(Near(moved.pixel(220, 130), magenta));
+  EXPECT_FALSE(Near(moved.pixel(100, 130), magenta)) << "the line drawn before is not in the kept picture";
+  EXPECT_FALSE(Near(control.Picture(400, 300).pixel(220, 130), magenta)) << "nor the line drawn now";
+}
+
+}  // namespace

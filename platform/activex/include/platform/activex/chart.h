@@ -78,12 +78,14 @@ struct ChartPoint {
   double x = 0, y = 0, z = 0;
   std::string label;
   COLORREF colour = kChartNoColour;
+  bool operator==(const ChartPoint&) const = default;
 };
 
 struct ChartFontSpec {
   std::string name;
   SHORT charset = 1;
   LONG colour = 0;
+  bool operator==(const ChartFontSpec&) const = default;
 };
 
 struct ChartAxisModel {
@@ -93,6 +95,7 @@ struct ChartAxisModel {
   ChartFontSpec labelFont;
   std::map<LONG, LONG> titleOptions;  // the title's numbered settings, as put
   BOOL gridVisible = TRUE;             // the grid lines of the axis's pen
+  bool operator==(const ChartAxisModel&) const = default;
 };
 
 struct ChartPenSpec {
@@ -100,6 +103,7 @@ struct ChartPenSpec {
   LONG width = 1;
   LONG style = 0;  // 0 solid, any other dashed
   BOOL visible = TRUE;
+  bool operator==(const ChartPenSpec&) const = default;
 };
 
 struct ChartBrushSpec {
@@ -114,6 +118,7 @@ struct ChartFunctionModel {
   LONG source = -1;  // index of the source series; -1: no function
   double period = 5;
   int updating = 0;  // BeginUpdate depth: no recomputing meanwhile
+  bool operator==(const ChartFunctionModel&) const = default;
 };
 
 struct ChartEvent {
@@ -145,6 +150,7 @@ struct ChartSeriesModel {
   BOOL colorEach = FALSE;
   BOOL gradient = FALSE;
   ChartFunctionModel function;
+  bool operator==(const ChartSeriesModel&) const = default;
 };
 
 // Where a flat chart puts its plot at a size, and its value ranges.
@@ -176,33 +182,39 @@ class ChartControl {
 
   LONG AddSeries(LONG kind);
   void RemoveAllSeries();
-  LONG SeriesCount() const { return static_cast<LONG>(series_.size()); }
+  LONG SeriesCount() const { return static_cast<LONG>(content_.series.size()); }
   ChartSeriesModel* Series(LONG index);
   const ChartSeriesModel* Series(LONG index) const;
-  ChartAxisModel& Axis(LONG id) { return axes_[id]; }
+  ChartAxisModel& Axis(LONG id) { return content_.axes[id]; }
   const ChartAxisModel* FindAxis(LONG id) const;
-  std::vector<std::string>& HeaderLines() { return header_; }
-  const std::vector<std::string>& HeaderLines() const { return header_; }
-  std::vector<std::string>& FooterLines() { return footer_; }
-  ChartFontSpec& HeaderFont() { return headerFont_; }
-  const ChartFontSpec& HeaderFont() const { return headerFont_; }
-  ChartFontSpec& FooterFont() { return footerFont_; }
+  std::vector<std::string>& HeaderLines() { return content_.header; }
+  const std::vector<std::string>& HeaderLines() const { return content_.header; }
+  std::vector<std::string>& FooterLines() { return content_.footer; }
+  ChartFontSpec& HeaderFont() { return content_.headerFont; }
+  const ChartFontSpec& HeaderFont() const { return content_.headerFont; }
+  ChartFontSpec& FooterFont() { return content_.footerFont; }
   // Free texts shown in the plot's top-right corner, by item.
-  std::map<LONG, std::string>& Notes() { return notes_; }
-  const std::map<LONG, std::string>& Notes() const { return notes_; }
+  std::map<LONG, std::string>& Notes() { return content_.notes; }
+  const std::map<LONG, std::string>& Notes() const { return content_.notes; }
   // 3-D box (TRUE) or the view from above (FALSE).
-  void SetView3D(BOOL on) { view3D_ = on; }
-  BOOL GetView3D() const { return view3D_; }
-  void SetBackColor(COLORREF c) { back_ = c; }
-  COLORREF GetBackColor() const { return back_; }
+  void SetView3D(BOOL on) { content_.view3D = on; }
+  BOOL GetView3D() const { return content_.view3D; }
+  void SetBackColor(COLORREF c) { content_.back = c; }
+  COLORREF GetBackColor() const { return content_.back; }
   void Repaint();
 
   // The picture of the control at a size (the after-draw event included).
   QImage Render(int width, int height) const;
+  // The chart's own picture at a size, without what is drawn over it. The
+  // picture painted last is kept and given again while the size and all
+  // that it shows (series and their points, axes, titles, fonts, colours,
+  // legend, zoom) are as they were then, so that a repaint for the canvas
+  // alone (a read-out following the mouse) paints only the canvas.
+  QImage Picture(int width, int height) const;
 
   // Flat charts: the legend and the plot mapping at the size painted last.
-  void SetLegendVisible(BOOL on) { legendVisible_ = on; }
-  BOOL GetLegendVisible() const { return legendVisible_; }
+  void SetLegendVisible(BOOL on) { content_.legendVisible = on; }
+  BOOL GetLegendVisible() const { return content_.legendVisible; }
   ChartMapping Mapping() const;
   ChartMapping MappingAt(int width, int height) const;
   // Value to client pixel and back on the flat plot at the size painted
@@ -223,7 +235,7 @@ class ChartControl {
   // none, the start), whether the axes are zoomed, and undoing it.
   void SetZoomButton(LONG button) { zoomButton_ = button; }
   LONG GetZoomButton() const { return zoomButton_; }
-  BOOL IsZoomed() const { return zoom_.on ? TRUE : FALSE; }
+  BOOL IsZoomed() const { return content_.zoom.on ? TRUE : FALSE; }
   void UndoZoom();
   // The mouse on the control's view (client pixels): the zoom drag.
   void ZoomPress(LONG button, int x, int y);
@@ -246,22 +258,34 @@ class ChartControl {
   std::string printTitle;
 
  private:
-  std::vector<ChartSeriesModel> series_;
-  std::map<LONG, ChartAxisModel> axes_;
-  std::vector<std::string> header_, footer_;
-  ChartFontSpec headerFont_, footerFont_;
-  std::map<LONG, std::string> notes_;
-  BOOL view3D_ = TRUE;
-  COLORREF back_ = 0x00FFFFFF;
-  QWidget* view_ = nullptr;
-  mutable std::unique_ptr<FlatPlot> plot_;
-  BOOL legendVisible_ = FALSE;
-  mutable int width_ = 400, height_ = 300;
   struct Zoom {
     bool on = false;
     double xLo = 0, xHi = 1;
     double yLo[2] = {0, 0}, yHi[2] = {1, 1};
-  } zoom_;
+    bool operator==(const Zoom&) const = default;
+  };
+  // Everything the chart's picture shows, in one place: callers change it
+  // through the references and pointers handed out above, so a kept
+  // picture is checked against a copy of what it showed.
+  struct Content {
+    std::vector<ChartSeriesModel> series;
+    std::map<LONG, ChartAxisModel> axes;
+    std::vector<std::string> header, footer;
+    ChartFontSpec headerFont, footerFont;
+    std::map<LONG, std::string> notes;
+    BOOL view3D = TRUE;
+    COLORREF back = 0x00FFFFFF;
+    BOOL legendVisible = FALSE;
+    Zoom zoom;
+    bool operator==(const Content&) const = default;
+  };
+  Content content_;
+  // The picture painted last, its size and what it showed.
+  mutable std::unique_ptr<QImage> picture_;
+  mutable Content shown_;
+  QWidget* view_ = nullptr;
+  mutable std::unique_ptr<FlatPlot> plot_;
+  mutable int width_ = 400, height_ = 300;
   LONG zoomButton_ = 0;
   bool zoomDragging_ = false;
   int zoomFromX_ = 0, zoomFromY_ = 0, zoomToX_ = 0, zoomToY_ = 0;
