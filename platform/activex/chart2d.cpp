@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGraphicsLayout>
+#include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QImage>
@@ -381,14 +382,23 @@ class FlatPlot {
     chart_->setDropShadowEnabled(false);
     chart_->setMargins(QMargins(4, 4, 4, 4));
     chart_->layout()->setContentsMargins(0, 0, 0, 0);
-    // The plot's wall and frame lie under the chart, which draws no
-    // background of its own: Qt Charts places its plot-area background
-    // only in a layout of its own making, and the plot here sits where the
-    // control puts it.
+    // The plot's wall, grid, frame and ticks lie under the chart, which
+    // draws no background, axis lines or grid of its own: Qt Charts places
+    // its plot-area background only in a layout of its own making, and it
+    // draws its axis lines a pixel beside the plot's edge and its lines on
+    // whole pixel coordinates, which antialiasing smears over two pixels.
+    // Here each line lies on the middle of one pixel row or column.
     chart_->setBackgroundVisible(false);
     chart_->setPlotAreaBackgroundVisible(false);
-    wall_ = scene_.addRect(QRectF(), QPen(QColor(kFrame), 1), QColor(kWall));
+    wall_ = scene_.addRect(QRectF(), Qt::NoPen, QColor(kWall));
     wall_->setZValue(-1);
+    // Flat ends: a line stops where it is told to, off the frame.
+    grid_ = scene_.addPath(QPainterPath(), QPen(QColor(kGrid), 1, Qt::SolidLine, Qt::FlatCap));
+    grid_->setZValue(-0.9);
+    frame_ = scene_.addPath(QPainterPath(), QPen(QColor(kFrame), 1, Qt::SolidLine, Qt::FlatCap));
+    frame_->setZValue(-0.8);
+    ticks_ = scene_.addPath(QPainterPath(), QPen(QColor(kLabels), 1, Qt::SolidLine, Qt::FlatCap));
+    ticks_->setZValue(-0.8);
     QLegend* legend = chart_->legend();
     legend->setAlignment(Qt::AlignBottom);
     legend->setMarkerShape(QLegend::MarkerShapeRectangle);
@@ -397,16 +407,15 @@ class FlatPlot {
     for (QCategoryAxis*& axis : axes_) {
       axis = new QCategoryAxis;
       axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-      axis->setLinePen(QPen(QColor(kFrame), 1));
+      axis->setLineVisible(false);
+      axis->setGridLineVisible(false);
       axis->setLabelsColor(QColor(kLabels));
-      axis->setGridLinePen(QPen(QColor(kGrid), 1));
       axis->setTitleBrush(Qt::black);
       axis->setTruncateLabels(false);
     }
     chart_->addAxis(axes_[kBottom], Qt::AlignBottom);
     chart_->addAxis(axes_[kLeft], Qt::AlignLeft);
     chart_->addAxis(axes_[kRight], Qt::AlignRight);
-    for (int a : {kRight, kBottom}) axes_[a]->setGridLineVisible(false);
     // A series without points on each value axis: the conversions' handle.
     for (int a = 0; a < 2; ++a) {
       anchors_[a] = new QLineSeries;
@@ -443,6 +452,7 @@ class FlatPlot {
     Relayout();
     fitted_ = false;
     Fit(m);
+    Rules(m, HasRightAxis(chart));
     Bars(chart);
     for (LONG i = 0; i < chart.SeriesCount(); ++i) {
       const ChartSeriesModel* s = chart.Series(i);
@@ -492,10 +502,61 @@ class FlatPlot {
     }
     chart_->setPlotArea(QRectF(m.left, m.top, w, h));
     Relayout();
-    // Half a pixel in: the frame's antialiased line covers whole pixels.
-    wall_->setRect(QRectF(m.left + 0.5, m.top + 0.5, w, h));
+    // The wall covers the pixels from the left edge to the right one, and
+    // the frame lies on them: four edges half a pixel in, each whole to the
+    // corner pixels (a drawn rectangle's corners come out lighter).
+    wall_->setRect(QRectF(m.left, m.top, w + 1, h + 1));
+    QPainterPath frame;
+    for (const double y : {m.top + 0.5, m.bottom + 0.5}) {
+      frame.moveTo(m.left, y);
+      frame.lineTo(m.right + 1, y);
+    }
+    for (const double x : {m.left + 0.5, m.right + 0.5}) {
+      frame.moveTo(x, m.top);
+      frame.lineTo(x, m.bottom + 1);
+    }
+    frame_->setPath(frame);
     fitted_mapping_ = m;
     fitted_ = true;
+  }
+
+  // The labels of an axis, whose values get the ticks.
+  void Label(int a, double lo, double hi, const std::vector<std::pair<double, QString>>& labels) {
+    LabelAt(axes_[a], lo, hi, labels);
+    tickValues_[a].clear();
+    for (const auto& label : labels) tickValues_[a].push_back(label.first);
+  }
+
+  // The grid across the plot at the left axis's labels and a tick of 4
+  // pixels outside the frame at each label, on the pixel where the
+  // series' conversions put the value.
+  void Rules(const ChartMapping& m, bool right) {
+    QPainterPath grid, ticks;
+    auto pixelOf = [&](double v, int axis) {
+      const QPointF at = axis == kBottom ? chart_->mapToPosition(QPointF(v, 0), anchors_[0])
+                                         : chart_->mapToPosition(QPointF(0, v), anchors_[axis]);
+      return std::lround(axis == kBottom ? at.x() : at.y()) + 0.5;
+    };
+    auto line = [](QPainterPath& path, double x1, double y1, double x2, double y2) {
+      path.moveTo(x1, y1);
+      path.lineTo(x2, y2);
+    };
+    for (double v : tickValues_[kLeft]) {
+      const double y = pixelOf(v, kLeft);
+      if (y < m.top || y > m.bottom + 1) continue;
+      if (gridShown_ && y > m.top + 1 && y < m.bottom) line(grid, m.left + 1, y, m.right, y);
+      line(ticks, m.left - 4, y, m.left, y);
+    }
+    for (double v : right ? tickValues_[kRight] : std::vector<double>()) {
+      const double y = pixelOf(v, kRight);
+      if (y >= m.top && y <= m.bottom + 1) line(ticks, m.right + 1, y, m.right + 5, y);
+    }
+    for (double v : tickValues_[kBottom]) {
+      const double x = pixelOf(v, kBottom);
+      if (x >= m.left && x <= m.right + 1) line(ticks, x, m.bottom + 1, x, m.bottom + 5);
+    }
+    grid_->setPath(grid);
+    ticks_->setPath(ticks);
   }
 
   // Qt lays out on posted events; a picture is wanted now. The legend
@@ -545,13 +606,13 @@ class FlatPlot {
   void ValueAxis(const ChartMapping& m, int a, const ChartAxisModel* model) {
     QCategoryAxis* axis = axes_[a];
     Title(axis, model);
-    if (a == 0) axis->setGridLineVisible(!model || model->gridVisible);
+    if (a == 0) gridShown_ = !model || model->gridVisible;
     const double step = NiceStep(m.yHi[a] - m.yLo[a], 6);
     std::vector<std::pair<double, QString>> labels;
     for (double v = std::ceil(m.yLo[a] / step - 1e-9) * step; v <= m.yHi[a] + step * 1e-6; v += step)
       labels.emplace_back(v, Number(v));
     const auto [lo, hi] = PaddedRange(m.yLo[a], m.yHi[a], m.bottom - m.top, m.yPad);
-    LabelAt(axis, lo, hi, labels);
+    Label(a, lo, hi, labels);
   }
 
   // The bottom axis: point labels of the first active series that has them
@@ -592,7 +653,7 @@ class FlatPlot {
         labels.emplace_back(v, Number(v));
     }
     const auto [lo, hi] = PaddedRange(m.xLo, m.xHi, m.right - m.left, m.xPad);
-    LabelAt(axis, lo, hi, labels);
+    Label(kBottom, lo, hi, labels);
   }
 
   // Where bars stand: Qt Charts puts bar k of a set at k on its own axis,
@@ -767,7 +828,13 @@ class FlatPlot {
   QGraphicsScene scene_;
   QChart* chart_;  // owned by the scene
   QCategoryAxis* axes_[3] = {};
-  QGraphicsRectItem* wall_ = nullptr;  // owned by the scene
+  // Owned by the scene: the plot's wall, its grid, frame and the ticks.
+  QGraphicsRectItem* wall_ = nullptr;
+  QGraphicsPathItem* grid_ = nullptr;
+  QGraphicsPathItem* frame_ = nullptr;
+  QGraphicsPathItem* ticks_ = nullptr;
+  bool gridShown_ = true;
+  std::vector<double> tickValues_[3];  // the labelled values of each axis
   QLineSeries* anchors_[2] = {};
   std::vector<QAbstractSeries*> series_;
   std::vector<std::pair<QValueAxis*, BarGrid>> barAxes_;

@@ -711,3 +711,43 @@ TEST_F(FlatChartTest, TheCanvasDrawsAfreshOverTheKeptPicture) {
 }
 
 }  // namespace
+
+// ---- flat charts: the plot's frame
+
+namespace {
+
+using namespace platform::activex;
+
+// The frame's edges are one sharp line each, with nothing soft beside them;
+// the ticks stand 4 pixels outside the frame where the labelled values lie.
+TEST_F(FlatChartTest, TheFrameIsOneLineWithTheTicksOutsideIt) {
+  ReportLikeGraph(*chart_.Control());
+  const QImage image = Picture("flat_frame");
+  const int left = chart_.GetAxis().GetLeft().GetPosition(), right = chart_.GetAxis().GetRight().GetPosition();
+  const int top = chart_.GetAxis().GetTop().GetPosition(), bottom = chart_.GetAxis().GetBottom().GetPosition();
+  const QColor frame(128, 128, 128), tick(96, 96, 96), grid(224, 224, 224), white(255, 255, 255);
+  auto beside = [&](QRgb pixel) { return Near(pixel, white, 4) || Near(pixel, tick, 4) || Near(pixel, grid, 4); };
+  for (int y = top; y <= bottom; ++y) {
+    EXPECT_TRUE(Near(image.pixel(left, y), frame, 4)) << "left edge, row " << y;
+    EXPECT_TRUE(Near(image.pixel(right, y), frame, 4)) << "right edge, row " << y;
+    if (y == top || y == bottom) continue;
+    EXPECT_TRUE(beside(image.pixel(left - 1, y)) && beside(image.pixel(left + 1, y))) << "beside the left edge, row " << y;
+  }
+  for (int x = left; x <= right; ++x) {
+    EXPECT_TRUE(Near(image.pixel(x, bottom), frame, 4)) << "bottom edge, column " << x;
+    EXPECT_TRUE(Near(image.pixel(x, top), frame, 4)) << "top edge, column " << x;
+    if (x == left || x == right) continue;
+    EXPECT_TRUE(beside(image.pixel(x, bottom - 1)) && beside(image.pixel(x, bottom + 1)))
+        << "beside the bottom edge, column " << x;
+  }
+  const int zero = S(0).CalcYPosValue(0), first = S(0).CalcXPosValue(0), price = S(2).CalcYPosValue(104);
+  for (int d = 1; d <= 4; ++d) {
+    EXPECT_TRUE(Near(image.pixel(left - d, zero), tick, 4)) << "left tick at 0, " << d;
+    EXPECT_TRUE(Near(image.pixel(right + d, price), tick, 4)) << "right tick at 104, " << d;
+    EXPECT_TRUE(Near(image.pixel(first, bottom + d), tick, 4)) << "bottom tick at the first label, " << d;
+  }
+  EXPECT_TRUE(Near(image.pixel(left - 5, zero), white, 4)) << "the tick ends 4 pixels out";
+  EXPECT_TRUE(Near(image.pixel(left + 3, S(0).CalcYPosValue(2)), grid, 4)) << "the grid line at 2";
+}
+
+}  // namespace
