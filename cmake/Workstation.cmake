@@ -1,5 +1,29 @@
 # Shared build rules of the workstation.
 
+# Build speed. Both are used when installed and never required.
+# mold links the many test programs against the large libraries several
+# times faster than the default linker.
+find_program(QN_MOLD mold)
+option(QN_USE_MOLD "Link with mold when it is installed" ON)
+if(QN_USE_MOLD AND QN_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+# ccache serves compiles seen before, also from a clone in another folder:
+# paths under the folder that holds the source tree hash as relative ones.
+# Precompiled headers hit only with the sloppiness below. A launcher given
+# as plain ccache gets the same settings.
+find_program(QN_CCACHE ccache)
+option(QN_USE_CCACHE "Compile through ccache when it is installed" ON)
+if(QN_USE_CCACHE AND QN_CCACHE)
+  get_filename_component(qn_ccache_base ${CMAKE_SOURCE_DIR} DIRECTORY)
+  foreach(lang C CXX)
+    if(NOT CMAKE_${lang}_COMPILER_LAUNCHER OR CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "(^|/)ccache$")
+      set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_BASEDIR=${qn_ccache_base}
+          CCACHE_SLOPPINESS=pch_defines,time_macros ${QN_CCACHE})
+    endif()
+  endforeach()
+endif()
+
 # Every package the tree uses is found here, once; folders only link the
 # imported targets.
 find_package(PkgConfig REQUIRED)
