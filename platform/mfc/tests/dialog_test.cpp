@@ -136,7 +136,7 @@ TEST_F(DialogTest, AComboTellsItsParentWhenItsListDropsDownAndClosesUp) {
   combo->showPopup();
   ASSERT_EQ(dlg.events, std::vector<std::string>{"kind dropped down"});
   combo->hidePopup();
-  emit combo->activated(0);
+  Q_EMIT combo->activated(0);
   EXPECT_EQ(dlg.events.back(), "kind changed");
   platform::PumpThreadMessages();
   EXPECT_EQ(dlg.events, (std::vector<std::string>{"kind dropped down", "kind changed", "kind closed up"}));
@@ -280,7 +280,7 @@ TEST_F(DialogTest, ControlsNotifyTheirParent) {
   EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CONFIRM), 0u) << "an auto check box toggles";
   auto* combo = qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_KIND)->GetWidget());
   ASSERT_NE(combo, nullptr);
-  emit combo->activated(2);
+  Q_EMIT combo->activated(2);
   EXPECT_EQ(dlg.events.back(), "kind changed");
   // Auto radio buttons of one group exclude each other.
   QTest::mouseClick(dlg.GetDlgItem(IDC_SIDE_BUY)->GetWidget(), Qt::LeftButton);

@@ -518,7 +518,7 @@ TEST_F(Toolkit, BoxesNotifyTheOwnerBeforeTheirCommand) {
   auto* toolbar = static_cast<QToolBar*>(bar->GetWidget());
   auto* box = qobject_cast<QComboBox*>(toolbar->widgetForAction(combo->GetAction()));
   ASSERT_NE(box, nullptr);
-  emit box->activated(1);  // the user chose the second entry
+  Q_EMIT box->activated(1);  // the user chose the second entry
   bar->GetControls()->FindControl(100)->OnExecute();
   edit->OnExecute();
   using Notice = Owner::Notice;

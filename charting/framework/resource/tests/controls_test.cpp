@@ -362,7 +362,7 @@ TEST_F(Controls, BarsBuiltThroughTheFramesNotification) {
   ASSERT_NE(periodBox, nullptr);
   EXPECT_EQ(periodBox->currentText().toStdString(), "Day - 1 Years");
   owner.commands.clear();
-  emit periodBox->activated(1);
+  Q_EMIT periodBox->activated(1);
   EXPECT_EQ(owner.commands, std::vector<UINT>{34129});
   EXPECT_EQ(static_cast<CXTPControlComboBox*>(period)->GetCurSel(), 1);
 

@@ -30,7 +30,11 @@
 #include "platform/win.h"
 
 using SOCKET = int;
+// The socket library the master files read through defines the same value
+// as a macro; where its headers came first, that macro serves.
+#ifndef INVALID_SOCKET
 constexpr SOCKET INVALID_SOCKET = -1;
+#endif
 constexpr int SOCKET_ERROR = -1;
 
 constexpr long FD_READ = 0x01;
