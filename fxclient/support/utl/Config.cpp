@@ -1,8 +1,10 @@
 #include <cstring>
 
 #include "EngineManager.h"
+#include "zb_eng/IUXContainer.h"
 #include "zb_eng/IUXControl.h"
 #include "zb_eng/IUXCtls.h"
+#include "platform/com/oleinplace.h"
 #include "platform/mfc/app.h"
 #include "zb_utl/ZBConfig.h"
 
@@ -10,6 +12,9 @@ namespace {
 
 constexpr UINT kShutdownMessage = 8227;  // the strategy application's shutdown notice
 constexpr uintptr_t kSecondTimer = 4546; // the main frame's one-second timer
+constexpr LONG kFocusState = 8;          // the control's focus mark
+
+using zb_utl::Held;
 
 char* Bytes(const char* text) { return const_cast<char*>(text); }
 
@@ -87,6 +92,54 @@ int GetControl(IUXControl* control, const char* name, IUXControl** out) {
   const HRESULT queried = found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(out));
   found->Release();
   return queried == S_OK ? 1 : 0;
+}
+
+HRESULT GetClientSite(IUXControl* control, IOleClientSite** out) {
+  if (out) *out = nullptr;
+  Held<IOleObject> object;
+  if (!control || control->QueryInterface(IID_IOleObject, object.any()) != S_OK || !object) return S_FALSE;
+  return object->GetClientSite(out);
+}
+
+int GetSiteObject(IUXControl* control, IUXSiteObject** out) {
+  if (!out) return 0;
+  *out = nullptr;
+  Held<IOleClientSite> site;
+  GetClientSite(control, site.out());
+  if (!site) return 0;
+  site->QueryInterface(IID_IUXSiteObject, reinterpret_cast<void**>(out));
+  return 1;
+}
+
+int InvalidateCtrl(IUXControl* control) {
+  Held<IOleClientSite> site;
+  GetClientSite(control, site.out());
+  Held<IOleInPlaceSiteWindowless> windowless;
+  if (!site || site->QueryInterface(IID_IOleInPlaceSiteWindowless, windowless.any()) != S_OK || !windowless)
+    return 0;
+  // A null rectangle is the whole of the object.
+  windowless->InvalidateRect(nullptr, FALSE);
+  return 1;
+}
+
+void SetFocus(IUXControl* control, BOOL set) {
+  if (!control) return;
+  if (set) {
+    Held<IOleObject> object;
+    if (control->QueryInterface(IID_IOleObject, object.any()) == S_OK && object) {
+      Held<IOleClientSite> site;
+      object->GetClientSite(site.out());
+      object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site.p, 0, nullptr, nullptr);
+    }
+    control->Modify_State(0, kFocusState);
+    return;
+  }
+  Held<IUXSiteObject> siteObject;
+  GetSiteObject(control, siteObject.out());
+  Held<IOleInPlaceSite> inPlace;
+  if (siteObject && siteObject->QueryInterface(IID_IOleInPlaceSite, inPlace.any()) == S_OK && inPlace)
+    inPlace->OnUIDeactivate(FALSE);
+  control->Modify_State(kFocusState, 0);
 }
 
 namespace {

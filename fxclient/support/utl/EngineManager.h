@@ -29,4 +29,20 @@ class EngineManager {
   I* manager_ = nullptr;
 };
 
+// Releases an engine object at the end of its scope.
+template <class I>
+struct Held {
+  I* p = nullptr;
+  Held() = default;
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  ~Held() {
+    if (p) p->Release();
+  }
+  I** out() { return &p; }
+  void** any() { return reinterpret_cast<void**>(&p); }
+  explicit operator bool() const { return p != nullptr; }
+  I* operator->() const { return p; }
+};
+
 }  // namespace zb_utl

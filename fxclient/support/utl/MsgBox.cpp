@@ -19,17 +19,7 @@ constexpr int kButtonRoom = 37;  // the height below the text that the buttons t
 constexpr LONG kVisible = 2;     // NST_VISIBLE
 constexpr int kContentInsets = 6;  // what the style sheet's content drawing leaves free, both sides
 
-// Releases an engine object at the end of its scope.
-template <class I>
-struct Held {
-  I* p = nullptr;
-  ~Held() {
-    if (p) p->Release();
-  }
-  I** out() { return &p; }
-  explicit operator bool() const { return p != nullptr; }
-  I* operator->() const { return p; }
-};
+using zb_utl::Held;
 
 void Show(IUXControl* control, bool visible) {
   if (visible)

@@ -16,6 +16,8 @@
 
 struct IUXControl;
 struct IUXCtlCombo;
+struct IUXSiteObject;
+struct IOleClientSite;
 class CFont;
 
 // Configuration.
@@ -33,6 +35,19 @@ CString GetString(const char* key);
 
 // Engine controls and frames.
 int GetControl(IUXControl* control, const char* name, IUXControl** out);
+// The control's site object (IUXSiteObject) into `out` (null when the
+// site is not one): 1 when the control has a client site, else 0.
+int GetSiteObject(IUXControl* control, IUXSiteObject** out);
+// The client site of the control's embedding into `out`: that call's
+// result, S_FALSE for a control that is not embeddable.
+HRESULT GetClientSite(IUXControl* control, IOleClientSite** out);
+// Marks the whole control for repainting (no erasing) through its
+// windowless site: 1 when done, 0 for a control without one.
+int InvalidateCtrl(IUXControl* control);
+// Gives the control the focus (UI-activates it in its site and sets its
+// focus mark), or takes it away (its site leaves the UI-active state and
+// the mark goes).
+void SetFocus(IUXControl* control, BOOL set);
 // Select the first item of a combo box whose value (or display text)
 // equals `text`, case-sensitively; nothing when none does. Always 1.
 int CB_SelectByValue(IUXCtlCombo* combo, const char* text);
