@@ -177,19 +177,34 @@ class UserSession {
     return true;
   }
 
-  // The top-level dialogs of the program now shown ("#32770"): each such
-  // window has its file "w<handle>" naming its class in the window runtime
-  // folder.
-  std::set<uintptr_t> Dialogs() const {
-    std::set<uintptr_t> dialogs;
+  // The top-level windows of the program now up, of the class `only`
+  // (every class for nullptr): each such window has its file "w<handle>"
+  // naming its class in the window runtime folder.
+  std::set<uintptr_t> TopWindows(const char* only) const {
+    std::set<uintptr_t> windows;
     for (const auto& entry : fs::directory_iterator(platform::WinRuntimeFolder())) {
       const std::string file = entry.path().filename().string();
       if (file.size() < 2 || file[0] != 'w' || file.find('.') != std::string::npos) continue;
-      if (ReadFile(entry.path()) != "#32770\n") continue;
+      if (only && ReadFile(entry.path()) != std::string(only) + "\n") continue;
       const uintptr_t handle = std::stoull(file.substr(1));
-      if (IsWindow(reinterpret_cast<HWND>(handle))) dialogs.insert(handle);
+      if (IsWindow(reinterpret_cast<HWND>(handle))) windows.insert(handle);
     }
-    return dialogs;
+    return windows;
+  }
+
+  // The top-level dialogs of the program now shown ("#32770").
+  std::set<uintptr_t> Dialogs() const { return TopWindows("#32770"); }
+
+  // Closes, as their close box does, the top-level windows that are up now
+  // and were not in `before`; true once they are gone.
+  bool CloseAdded(const std::set<uintptr_t>& before, const std::string& step) {
+    std::vector<uintptr_t> added;
+    for (uintptr_t w : TopWindows(nullptr))
+      if (!before.count(w)) added.push_back(w);
+    for (uintptr_t w : added) PostMessage(reinterpret_cast<HWND>(w), WM_CLOSE, 0, 0);
+    if (!Settle()) return false;
+    for (uintptr_t w : added) EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(w))) << step << ": a window stayed after its close";
+    return true;
   }
 
   // The "#32770" windows up now that were not up in `before`, oldest first.
@@ -368,6 +383,7 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
     const char* name;
     UINT command;
     int answer;  // 0 for a screen that is not modal
+    bool close = false;  // a window of its own, closed after its picture
   };
   const Step steps[] = {
       // The shortcut bar and the new-window list; a new chart's settings
@@ -377,11 +393,11 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
       {"candle_pattern_chart", 33003, IDCANCEL},
       {"duplicate_chart", 33113, 0},
       {"quote_board", 33004, 0},
-      {"strategy_wizard", 33009, 0},
+      {"strategy_wizard", 33009, 0, true},
       {"new_window_list", 33103, IDCANCEL},
       // Tool bars: the alert and event screens, the feed's user information.
-      {"alert_manager", 33156, 0},
-      {"event_manager", 33157, 0},
+      {"alert_manager", 33156, 0, true},
+      {"event_manager", 33157, 0, true},
       {"feed_user_info", 33160, IDCANCEL},
       {"mail_address", 33161, IDCANCEL},
       {"picture_save", 33111, IDCANCEL},
@@ -417,12 +433,16 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
   for (int round = 0; round < 2; ++round) {
     for (const Step& s : steps) {
       const std::string step = std::string(s.name) + "_" + std::to_string(round);
+      const std::set<uintptr_t> before = user.TopWindows(nullptr);
       if (s.answer) {
         ASSERT_TRUE(user.CommandAnswered(s.command, s.answer, step)) << step;
       } else {
         ASSERT_TRUE(user.CommandChecked(s.command, step)) << step;
       }
       user.Picture(step);
+      if (s.close) {
+        ASSERT_TRUE(user.CloseAdded(before, step)) << step;
+      }
     }
   }
   // The web browser screens (the online guide, the HTML viewer): the web
