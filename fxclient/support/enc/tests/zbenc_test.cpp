@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ std::string Bytes(const std::string& hex) {
 
 std::string MakeFolder(const std::string& leaf) {
   std::string folder = ::testing::TempDir() + "zb_enc_" + std::to_string(::getpid()) + "_" + leaf;
+  // A folder left by an earlier run whose process had the same number
+  // would hand this one its key file.
+  std::filesystem::remove_all(folder);
   ::mkdir(folder.c_str(), 0700);
   ::mkdir((folder + "/sys").c_str(), 0700);
   return folder;

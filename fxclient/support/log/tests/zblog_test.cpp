@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -45,10 +46,16 @@ class LogTest : public ::testing::Test {
   void SetUp() override {
     folder_ = ::testing::TempDir() + "zb_log_" + std::to_string(::getpid()) + "_" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // A folder left by an earlier run whose process had the same number
+    // would add its lines to this test's files.
+    std::filesystem::remove_all(folder_);
     ::mkdir(folder_.c_str(), 0700);
     zb_log::SetLogClock(&FixedTime);
   }
-  void TearDown() override { zb_log::SetLogClock(nullptr); }
+  void TearDown() override {
+    zb_log::SetLogClock(nullptr);
+    std::filesystem::remove_all(folder_);
+  }
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
 
   std::string folder_;
