@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -225,10 +226,12 @@ TEST_F(LogTest, AnUnopenablePathLeavesTheLogClosed) {
   EXPECT_EQ(ReadFile(Path("a.log")), "[2026/03/07 09:05:03][I] first\r\n");
 }
 
-// Both forms of WriteLog and WriteSTLog reach the library's two logs.
+// The writer thread writes when it is scheduled: the text is read until it
+// holds the lines, the deadline only ending a test whose lines never come.
 std::string WaitForText(const std::string& path, size_t lines) {
-  std::string text;
-  for (int tries = 0; tries < 100000 && Lines(text).size() < lines; ++tries) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::string text = ReadFile(path);
+  while (Lines(text).size() < lines && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::yield();
     text = ReadFile(path);
   }
@@ -242,6 +245,7 @@ void ListForm(int level, const char* format, ...) {
   va_end(args);
 }
 
+// Both forms of WriteLog and WriteSTLog reach the library's two logs.
 TEST_F(LogTest, TheExportedFunctionsWriteBothLogs) {
   ASSERT_EQ(InitLog(Path("general.log").c_str(), 2), 1);
   ASSERT_EQ(InitSTLog(Path("trading.log").c_str(), 0), 1);
