@@ -111,6 +111,16 @@ class ToolbarCombos : public UserTest {
             chart->GetSeriesLabel(0)};
   }
 
+  // A pair, a price side (1) and an interval set in the bar's lists, then
+  // executed through `box`, as a user's choice in that list does.
+  void Choose(CXTPControlComboBox* box, const char* pair, int interval) {
+    symbols_->SetCurSel(qcchart::FindComboItem(symbols_, pair));
+    sides_->SetCurSel(1);
+    intervals_->SetCurSel(interval);
+    box->OnExecute();
+    Pump();
+  }
+
   // The history a new query of the base series asked for arrives.
   void Arrive(CQCChartDlg* screen) {
     if (screen->m_PendingQueries.empty()) return;
@@ -414,11 +424,7 @@ TEST_F(ToolbarCombos, AChosenItemReachesTheActiveChartThroughItsFrame) {
                {sides_, "USD/JPY", kWeeks2Years, "USDJPY"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pair);
-    symbols_->SetCurSel(qcchart::FindComboItem(symbols_, c.pair));
-    sides_->SetCurSel(1);
-    intervals_->SetCurSel(c.interval);
-    c.box->OnExecute();
-    Pump();
+    Choose(c.box, c.pair, c.interval);
     EXPECT_EQ(screen->MainSeries()->GetSymbolCode(), c.code);
     EXPECT_EQ(screen->Chart()->GetSeriesLabel(0), Item(c.interval));
     Arrive(screen);
@@ -708,11 +714,7 @@ TEST_F(ToolbarCombos, AChoiceAfterChartsWereOpenedDuplicatedAndClosedReachesTheA
   frame_->MDIActivate(child);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pair);
-    symbols_->SetCurSel(qcchart::FindComboItem(symbols_, c.pair));
-    sides_->SetCurSel(1);
-    intervals_->SetCurSel(c.interval);
-    c.box->OnExecute();
-    Pump();
+    Choose(c.box, c.pair, c.interval);
     EXPECT_EQ(first->MainSeries()->GetSymbolCode(), c.code);
     Arrive(first);
   }
