@@ -1,6 +1,7 @@
 #include "platform/com/com.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -12,6 +13,9 @@
 const IID IID_IUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 const IID IID_IClassFactory{0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 const IID IID_IDispatch{0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+void* CoTaskMemAlloc(size_t size) { return std::malloc(size); }
+void CoTaskMemFree(void* memory) { std::free(memory); }
 
 std::string StringFromGUID(const GUID& g) {
   char text[40];

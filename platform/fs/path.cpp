@@ -242,6 +242,18 @@ bool ReplaceFileContents(const std::string& path, const std::string& text, unsig
   return ok && file.Commit(mode);
 }
 
+bool GetFileWriteTime(std::string_view path, FILETIME* time) {
+  struct stat info;
+  if (::stat(NativePath(path).c_str(), &info) != 0) return false;
+  // Seconds between 1601 and 1970, in 100-nanosecond units.
+  constexpr uint64_t kEpochOffset = 116444736000000000ull;
+  const uint64_t ticks = kEpochOffset + static_cast<uint64_t>(info.st_mtim.tv_sec) * 10000000ull +
+                         static_cast<uint64_t>(info.st_mtim.tv_nsec) / 100;
+  time->dwLowDateTime = static_cast<DWORD>(ticks);
+  time->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return true;
+}
+
 bool LockFile(int fd, int operation) {
   while (::flock(fd, operation) != 0) {
     if (errno != EINTR) return false;

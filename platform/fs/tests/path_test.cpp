@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -213,4 +214,20 @@ TEST(ReplacementFile, ReplacesTheFileWholeOnCommitOnly) {
     EXPECT_EQ(names, (std::vector<std::string>{"folder", "store"})) << c.name << ": no temporary file is left";
   }
   fs::remove_all(root);
+}
+
+TEST(GetFileWriteTime, CountsFrom1601InHundredsOfNanoseconds) {
+  const fs::path file = fs::temp_directory_path() / ("qn_filetime_" + std::to_string(::getpid()));
+  { std::ofstream(file) << "x"; }
+  // 2001-09-09 01:46:40 UTC is 1,000,000,000 seconds after 1970.
+  const timespec times[2] = {{1000000000, 500}, {1000000000, 1234567}};
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, file.c_str(), times, 0));
+  FILETIME time;
+  ASSERT_TRUE(platform::GetFileWriteTime(file.string(), &time));
+  const uint64_t ticks = (uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+  EXPECT_EQ(116444736000000000ull + 10000000000000000ull + 12345ull, ticks);
+  fs::remove(file);
+  FILETIME untouched{7, 8};
+  EXPECT_FALSE(platform::GetFileWriteTime(file.string(), &untouched));
+  EXPECT_EQ((FILETIME{7, 8}), untouched);
 }

@@ -33,6 +33,15 @@ using LONG_PTR = intptr_t;
 using ULONG_PTR = uintptr_t;
 using DWORD_PTR = uintptr_t;
 
+// 100-nanosecond intervals since 1 January 1601 (UTC), in two halves as
+// files and records store it.
+struct FILETIME {
+  DWORD dwLowDateTime = 0;
+  DWORD dwHighDateTime = 0;
+  friend bool operator==(const FILETIME&, const FILETIME&) = default;
+};
+static_assert(sizeof(FILETIME) == 8);
+
 using LPSTR = char*;
 using LPCSTR = const char*;
 using LPVOID = void*;

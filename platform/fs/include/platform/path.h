@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/wintypes.h"
+
 namespace platform {
 
 // '\\' to '/'; a leading drive ("C:") is dropped. Nothing is looked up.
@@ -49,6 +51,10 @@ std::string UserConfigFolder();
 // Temporary files that writers killed mid-write left beside `path` are
 // removed, so they never pile up.
 bool ReplaceFileContents(const std::string& path, const std::string& text, unsigned mode);
+
+// The last-write time of the file at `path` (through NativePath) as a
+// FILETIME; false, with `time` untouched, when the file cannot be read.
+bool GetFileWriteTime(std::string_view path, FILETIME* time);
 
 // flock(2) on `fd`, tried again when a signal interrupts the wait, so that a
 // lock is never taken for held when it was not. False on any other failure.

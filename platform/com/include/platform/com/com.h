@@ -64,6 +64,10 @@ struct IClassFactory : IUnknown {
   virtual HRESULT LockServer(BOOL lock) = 0;
 };
 
+// Memory handed from a callee to its caller (names in STATSTG, say).
+void* CoTaskMemAlloc(size_t size);
+void CoTaskMemFree(void* memory);
+
 // ---- text and values of dispatch calls ----
 
 using OLECHAR = char16_t;
