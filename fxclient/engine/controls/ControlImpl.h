@@ -21,8 +21,10 @@
 #include "EventBinding.h"
 #include "EventSource.h"
 #include "Hosting.h"
+#include "Input.h"
 #include "platform/sjis_bytes.h"
 #include "zb_eng/IUXControl.h"
+#include "zb_eng/IUXEventHandler.h"
 #include "zb_eng/IUXWindow.h"
 #include "platform/window.h"
 #include "zb_eng/UXKeywords.h"
@@ -57,13 +59,23 @@ class OwnedText {
 // Event DISPIDs the base fires.
 enum : DISPID {
   kEventClick = -600,
+  kEventDblClick = -601,
+  kEventKeyDown = -602,
+  kEventKeyPress = -603,
+  kEventKeyUp = -604,
   kEventCreate = 1101,
   kEventDestroy = 1102,
+  kEventLBtnDown = 1105,
+  kEventRBtnDown = 1106,
+  kEventLBtnUp = 1107,
+  kEventRBtnUp = 1108,
   kEventUpdateValue = 1112,
   kEventUpdateText = 1113,
   kEventExtraData = 1114,
   kEventMouseEnter = 1120,
   kEventMouseLeave = 1121,
+  kEventMouseMove = 1122,
+  kEventMouseWheel = 1125,
 };
 
 // The value of an attribute after "$KEY$" substitution.
@@ -125,19 +137,31 @@ class ControlNode {
   // Asks the host window to redraw.
   virtual void Repaint() {}
 
-  // Draws the control and then its children, in the order they were added.
+  // Draws the control and then its children, in the order they were
+  // added, clipped to the control and then to its inner rectangle; a
+  // control outside what the DC paints draws nothing.
   virtual void DrawTree(HDC dc);
   virtual void DrawSelf(HDC dc, const RECT& rect) = 0;
+  void DrawChildren(HDC dc);
 
-  // The innermost visible control under a point of the host window, this
-  // one or a child; null outside.
-  ControlNode* HitTest(POINT p);
-  // The mouse input of the host: enter and leave, press and release; a
-  // release over the control that was pressed clicks it.
-  virtual void OnMouseEnter(POINT) {}
-  virtual void OnMouseLeave(POINT) {}
-  virtual void OnButtonDown(POINT) {}
-  virtual void OnButtonUp(POINT, bool click) { (void)click; }
+  // The control's message entry for the messages of its host window: the
+  // router (capture, the child under the mouse, keys to the UI-active
+  // child) and then the control's own handling. True when the message was
+  // taken, with the answer in *result; a hidden control answers 100 and
+  // takes nothing, so the control beneath it is offered the message.
+  virtual bool ProcessWindowlessMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // The control's own mouse and key handling; 1 when handled.
+  virtual LRESULT OnMouseMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
+  virtual LRESULT OnKeyMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
+  // The keys are this control's: it is UI-active and none of its children is.
+  bool HasKeyboardFocus() const { return uiActive_ && !container_.activeChild; }
+  bool IsUIActive() const { return uiActive_; }
+  // UI activation: the focus goes to the drawing window, this control's
+  // active child gives up, a tab stop tells its gateway, and the container
+  // above makes this control its active child (becoming UI-active itself).
+  HRESULT UIActivate();
+  // The active child gives up first; the container above forgets this one.
+  HRESULT UIDeactivate();
 
   // The control of this name in the scope of the gateway this node is or
   // belongs to: children and their children, but not the inside of a
@@ -148,8 +172,11 @@ class ControlNode {
  protected:
   RECT rect_{};
   RECT margins_{};
+  bool uiActive_ = false;
 
  private:
+  friend class ContainerSide;  // a child giving up ends this control's UI activation
+
   ux::ContainerSide container_{this};
   ux::OleSide ole_{this};
 };
@@ -193,6 +220,39 @@ inline ControlNode* NodeOf(IUnknown* control) {
   return nullptr;
 }
 
+// A control's IUXEventHandler: its events raised as though the user had
+// acted, with button 1, the shift keys held now and the position 0, 0.
+// The firing's result is not the caller's.
+template <class Owner>
+class EventHandlerSide final : public IUXEventHandler {
+ public:
+  explicit EventHandlerSide(Owner* owner) : owner_(owner) {}
+  EventHandlerSide(const EventHandlerSide&) = delete;
+  EventHandlerSide& operator=(const EventHandlerSide&) = delete;
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    return owner_->Control()->QueryInterface(iid, object);
+  }
+  ULONG AddRef() override { return owner_->Control()->AddRef(); }
+  ULONG Release() override { return owner_->Control()->Release(); }
+  HRESULT OnClick() override { return owner_->Fire(kEventClick, {}), S_OK; }
+  HRESULT OnDblClick() override { return Mouse(kEventDblClick); }
+  HRESULT OnLBtnDown(LONG, LONG, LONG) override { return Mouse(kEventLBtnDown); }
+  HRESULT OnRBtnDown(LONG, LONG, LONG) override { return Mouse(kEventRBtnDown); }
+  HRESULT OnLBtnUp(LONG, LONG, LONG) override { return Mouse(kEventLBtnUp); }
+  HRESULT OnRBtnUp(LONG, LONG, LONG) override { return Mouse(kEventRBtnUp); }
+  HRESULT OnMouseEnter(LONG, LONG, LONG) override { return Mouse(kEventMouseEnter); }
+  HRESULT OnMouseLeave(LONG, LONG, LONG) override { return Mouse(kEventMouseLeave); }
+  HRESULT OnMouseMove(LONG, LONG, LONG) override { return Mouse(kEventMouseMove); }
+  HRESULT OnChildNotify(IUnknown*, LONG, LONG) override { return S_FALSE; }
+
+ private:
+  HRESULT Mouse(DISPID dispid) {
+    owner_->Fire(dispid, {1, ShiftMask(), 0, 0});
+    return S_OK;
+  }
+  Owner* owner_;
+};
+
 }  // namespace ux
 
 template <class Iface>
@@ -213,6 +273,8 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
       *object = static_cast<IOleInPlaceObjectWindowless*>(OleSide());
     if (iid == IID_IViewObject || iid == IID_IViewObject2 || iid == IID_IViewObjectEx)
       *object = static_cast<IViewObjectEx*>(OleSide());
+    if (iid == IID_IOleInPlaceActiveObject) *object = static_cast<IOleInPlaceActiveObject*>(OleSide());
+    if (iid == IID_IUXEventHandler) *object = static_cast<IUXEventHandler*>(&eventHandler_);
     if (!*object) return E_NOINTERFACE;
     this->AddRef();
     return S_OK;
@@ -518,6 +580,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
  protected:
   CUXControlImpl() = default;
   ~CUXControlImpl() override {
+    ux::ForgetInput(static_cast<IUXControl*>(this), OleObject());
     ReleaseChildren();
     delete image_;
   }
@@ -525,9 +588,17 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   static const IID& InterfaceId();
   // Child elements of the control's element; nothing in the base.
   virtual HRESULT OnLoadComplete(CComNode*) { return S_OK; }
-  // Asks the host window to redraw.
+  // Asks the host window to redraw the control: its own window's client
+  // area, or its rectangle in the window it is drawn in. A control of the
+  // non-client area has its window's frame drawn again.
   void Repaint() override {
-    if (HWND host = HostWindow()) InvalidateRect(host, nullptr, FALSE);
+    HWND host = HostWindow();
+    if (!host) return;
+    if (state_ & NST_NCCTRL) {
+      PostMessage(host, WM_NCPAINT, 0, 0);
+      return;
+    }
+    InvalidateRect(host, OwnWindow() ? nullptr : &rect_, FALSE);
   }
   // "onchangerect" with the new left, top, width and height.
   void OnRectChanged() override {
@@ -556,26 +627,78 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     gdi->DrawContent(dc, &r, gdiState_, style_, styleEx_, state_, text_.Get(), image_);
   }
 
-  // Hover and press look, and the events of the mouse.
-  void OnMouseEnter(POINT p) override {
-    if (state_ & NST_DISABLE) return;
-    Modify_State(0, NST_MUSOVER);
-    Fire(ux::kEventMouseEnter, {0, 0, p.x, p.y});
+  // Hover, press and click from the mouse messages the router hands this
+  // control (x, y in the drawing window's client coordinates).
+  LRESULT OnMouseMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam) override {
+    const intptr_t x = static_cast<SHORT>(LOWORD(lParam)), y = static_cast<SHORT>(HIWORD(lParam));
+    const intptr_t shift = ux::ShiftMask();
+    ux::InputState& in = ux::Input();
+    IUXControl* self = Control();
+    switch (msg) {
+      case WM_MOUSEMOVE:
+        if (in.hover == self) {
+          Fire(ux::kEventMouseMove, {0, shift, x, y});
+        } else {
+          // The control left says so before this one is entered.
+          ux::LeaveHover();
+          Modify_State(0, NST_MUSOVER);
+          Repaint();
+          in.hover = self;
+          Fire(ux::kEventMouseEnter, {0, shift, x, y});
+        }
+        // Dragging out of a pressed control cancels its press.
+        if (in.pressed && in.pressed != in.hover) ux::CancelPress();
+        return 1;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+        if (!HasKeyboardFocus()) UIActivate();
+        in.pressed = self;
+        Modify_State(0, NST_MUSDOWN);
+        Repaint();
+        Fire(msg == WM_LBUTTONDOWN ? ux::kEventLBtnDown : ux::kEventDblClick, {1, shift, x, y});
+        return 1;
+      case WM_LBUTTONUP: {
+        Modify_State(NST_MUSDOWN, 0);
+        Repaint();
+        const bool click = in.pressed == self;
+        in.pressed = nullptr;
+        Fire(ux::kEventLBtnUp, {1, shift, x, y});
+        if (click) OnClickedCommon();
+        return 1;
+      }
+      case WM_RBUTTONDOWN:
+        Fire(ux::kEventRBtnDown, {2, shift, x, y});
+        return 1;
+      case WM_RBUTTONUP:
+        Fire(ux::kEventRBtnUp, {2, shift, x, y});
+        return 1;
+      case WM_RBUTTONDBLCLK:
+        Fire(ux::kEventDblClick, {2, shift, x, y});
+        return 1;
+      case WM_MOUSEWHEEL:
+        return Fire(ux::kEventMouseWheel,
+                    {static_cast<SHORT>(HIWORD(wParam)) / 120, static_cast<intptr_t>(LOWORD(wParam)), x, y});
+      default:
+        return 0;
+    }
   }
-  void OnMouseLeave(POINT p) override {
-    Modify_State(NST_MUSOVER | NST_MUSDOWN, 0);
-    Fire(ux::kEventMouseLeave, {0, 0, p.x, p.y});
-  }
-  void OnButtonDown(POINT p) override {
-    if (state_ & NST_DISABLE) return;
-    Modify_State(0, NST_MUSDOWN);
-    Fire(1105, {1, 0, p.x, p.y});
-  }
-  void OnButtonUp(POINT p, bool click) override {
-    if (state_ & NST_DISABLE) return;
-    Modify_State(NST_MUSDOWN, 0);
-    Fire(1107, {1, 0, p.x, p.y});
-    if (click) OnClickedCommon();
+  // Key down and up with the virtual key and the shift mask, characters
+  // with their code.
+  LRESULT OnKeyMessage(HWND, UINT msg, WPARAM wParam, LPARAM) override {
+    const auto key = static_cast<intptr_t>(wParam);
+    switch (msg) {
+      case WM_KEYDOWN:
+        Fire(ux::kEventKeyDown, {key, ux::ShiftMask()});
+        return 1;
+      case WM_KEYUP:
+        Fire(ux::kEventKeyUp, {key, ux::ShiftMask()});
+        return 1;
+      case WM_CHAR:
+        Fire(ux::kEventKeyPress, {key});
+        return 1;
+      default:
+        return 0;
+    }
   }
   // The click of every control: OnClick; the button adds its command.
   virtual void OnClickedCommon() { Fire(ux::kEventClick, {}); }
@@ -611,6 +734,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
 
   ux::EventBindings events_;
   ux::EventSource source_{static_cast<Iface*>(this)};
+  ux::EventHandlerSide<CUXControlImpl> eventHandler_{this};
   ux::OwnedText text_, value_, tooltip_, dataSource_, outFormat_, param_, dataIdx_, extraData_, gdi_;
   st_gdi_style* gdiStyle_ = nullptr;
   st_gdi_state* gdiState_ = nullptr;

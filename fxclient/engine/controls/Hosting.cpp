@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ControlImpl.h"
+#include "Input.h"
 #include "SiteObj.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
@@ -12,8 +13,6 @@
 #include "zb_eng/IUXWindow.h"
 
 namespace {
-
-IUnknown* g_capture = nullptr;  // the capture control; no reference
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -32,6 +31,16 @@ I* Query(IUnknown* from, const IID& iid) {
   return nullptr;
 }
 
+// A child that has a window of its own takes its keys and its focus there.
+// An engine control counts only once its window exists; a foreign one by
+// the window interface it answers.
+bool Windowed(IUnknown* child) {
+  if (ux::ControlNode* node = ux::NodeOf(child)) return node->OwnWindow() != nullptr;
+  auto* windowed = Query<IUXWindow>(child, IID_IUXWindow);
+  if (windowed) windowed->Release();
+  return windowed != nullptr;
+}
+
 // The site object behind a site interface, null for a foreign one.
 CUXSiteObj* SiteOf(IUXSiteObject* site) { return dynamic_cast<CUXSiteObj*>(site); }
 
@@ -41,7 +50,7 @@ CUXSiteObj* SiteOf(IUXSiteObject* site) { return dynamic_cast<CUXSiteObj*>(site)
 
 CUXSiteObj* CUXSiteObj::Create() { return new CUXSiteObj; }
 
-IUnknown* CUXSiteObj::CaptureControl() { return g_capture; }
+IUnknown* CUXSiteObj::CaptureControl() { return ux::Input().capture; }
 
 CUXSiteObj::~CUXSiteObj() {
   LeaveContainer();
@@ -279,18 +288,18 @@ HRESULT CUXSiteObj::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) 
   return S_OK;
 }
 
+// A windowed child takes the focus in its own window: its container is
+// not made UI-active for it.
 HRESULT CUXSiteObj::OnUIActivate() {
-  if (!container_ || !object_) return S_OK;
-  IUXWindow* windowed = Query<IUXWindow>(object_, IID_IUXWindow);
-  if (windowed) {
-    windowed->Release();
-    return S_OK;
-  }
-  if (auto* side = dynamic_cast<ux::ContainerSide*>(container_)) side->DeactivateActiveChild();
+  if (!object_ || Windowed(object_)) return S_OK;
+  if (auto* side = dynamic_cast<ux::ContainerSide*>(container_)) side->OnChildUIActivate();
   return S_OK;
 }
 
-HRESULT CUXSiteObj::OnUIDeactivate(BOOL) { return S_OK; }
+HRESULT CUXSiteObj::OnUIDeactivate(BOOL) {
+  if (auto* side = dynamic_cast<ux::ContainerSide*>(container_)) side->OnChildUIDeactivate();
+  return S_OK;
+}
 
 HRESULT CUXSiteObj::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow**, RECT* posRect, RECT* clipRect,
                                      OLEINPLACEFRAMEINFO* frameInfo) {
@@ -307,13 +316,14 @@ HRESULT CUXSiteObj::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWind
 HRESULT CUXSiteObj::SetCapture(BOOL capture) {
   HWND window = nullptr;
   if (GetWindow(&window) != S_OK || !window) return S_FALSE;
+  IUnknown*& held = ux::Input().capture;
   if (capture) {
-    if (g_capture != object_) {
-      g_capture = object_;
+    if (held != object_) {
+      held = object_;
       ::SetCapture(window);
     }
   } else {
-    g_capture = nullptr;
+    held = nullptr;
     ::ReleaseCapture();
   }
   return S_OK;
@@ -428,10 +438,36 @@ HRESULT ContainerSide::OnCreateContainer() {
 
 void ContainerSide::DeactivateActiveChild() {
   if (!activeChild) return;
-  if (auto* inPlace = Query<IOleInPlaceObject>(activeChild, IID_IOleInPlaceObject)) {
+  IOleInPlaceActiveObject* child = activeChild;
+  if (auto* inPlace = Query<IOleInPlaceObject>(child, IID_IOleInPlaceObject)) {
     inPlace->UIDeactivate();
     inPlace->Release();
   }
+  // A child that gave up is no longer the active one, whatever it told.
+  if (activeChild == child) activeChild = nullptr;
+}
+
+HRESULT ContainerSide::ForwardToActiveChild(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (!activeChild || Windowed(activeChild)) return OLE_E_NOTRUNNING;
+  auto* windowless = Query<IOleInPlaceObjectWindowless>(activeChild, IID_IOleInPlaceObjectWindowless);
+  if (!windowless) return OLE_E_NOTRUNNING;
+  const HRESULT hr = windowless->OnWindowMessage(msg, wParam, lParam, result);
+  windowless->Release();
+  return hr;
+}
+
+void ContainerSide::OnChildUIActivate() {
+  if (owner_->Control()->IsState(NST_CREATED) != S_OK) return;
+  DeactivateActiveChild();
+  if (owner_->IsUIActive()) return;
+  owner_->UIActivate();
+  owner_->Repaint();
+}
+
+void ContainerSide::OnChildUIDeactivate() {
+  if (owner_->Control()->IsState(NST_CREATED) != S_OK || !owner_->IsUIActive()) return;
+  owner_->uiActive_ = false;
+  DeactivateActiveChild();
 }
 
 HRESULT ContainerSide::RouteMouseMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -494,18 +530,7 @@ HRESULT OleSide::GetClientSite(IOleClientSite** site) {
 HRESULT OleSide::DoVerb(LONG verb, MSG*, IOleClientSite*, LONG, HWND, const RECT* posRect) {
   if (verb == OLEIVERB_HIDE) return owner_->Control()->ShowControl(VARIANT_FALSE);
   if (posRect) owner_->SetObjectRects(*posRect, nullptr);
-  if (verb == OLEIVERB_UIACTIVATE) {
-    if (HWND window = owner_->HostWindow()) ::SetFocus(window);
-    if (ControlNode* up = owner_->Container()) up->Hosting().DeactivateActiveChild();
-    owner_->Repaint();
-    if (owner_->Control()->IsState(NST_TABSTOP) == S_OK) {
-      IUXGateWay* gate = nullptr;
-      if (owner_->Control()->GetGateCtrl(&gate) == S_OK && gate) {
-        gate->UpdateUICtrl(200, owner_->Control());
-        gate->Release();
-      }
-    }
-  }
+  if (verb == OLEIVERB_UIACTIVATE) return owner_->UIActivate();
   return S_OK;
 }
 
@@ -534,13 +559,13 @@ HRESULT OleSide::GetWindow(HWND* window) {
 
 HRESULT OleSide::InPlaceDeactivate() { return S_OK; }
 
-HRESULT OleSide::UIDeactivate() {
-  if (ControlNode* up = owner_->Container()) {
-    if (up->Hosting().activeChild) up->Hosting().activeChild = nullptr;
-  }
-  owner_->Repaint();
-  return S_OK;
+HRESULT OleSide::UIDeactivate() { return owner_->UIDeactivate(); }
+
+HRESULT OleSide::TranslateAccelerator(MSG* message) {
+  return owner_->Control()->PreTranslateMsg(message) == S_OK ? S_OK : S_FALSE;
 }
+
+HRESULT OleSide::OnDocWindowActivate(BOOL activate) { return activate ? S_OK : owner_->UIDeactivate(); }
 
 HRESULT OleSide::SetObjectRects(const RECT* posRect, const RECT* clipRect) {
   if (!posRect) return E_POINTER;
@@ -548,12 +573,10 @@ HRESULT OleSide::SetObjectRects(const RECT* posRect, const RECT* clipRect) {
 }
 
 HRESULT OleSide::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  // The children under the point first; a message none of them takes is
-  // this control's.
-  if (owner_->Hosting().RouteMouseMessage(owner_->HostWindow(), message, wParam, lParam, result) == S_OK)
-    return S_OK;
-  if (result) *result = 100;
-  return S_FALSE;
+  LRESULT answer = result ? *result : 100;
+  const bool taken = owner_->ProcessWindowlessMessage(owner_->HostWindow(), message, wParam, lParam, &answer);
+  if (result) *result = answer;
+  return taken ? S_OK : S_FALSE;
 }
 
 HRESULT OleSide::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC drawDC, const RECTL*, const RECTL*,
@@ -670,9 +693,122 @@ HRESULT ControlNode::LayoutChildren(const RECT* clip) {
   return S_OK;
 }
 
+namespace {
+
+bool IsMouseMessage(UINT msg) { return msg >= WM_MOUSEFIRST && msg <= 0x020D; }
+bool IsKeyMessage(UINT msg) { return msg >= WM_KEYFIRST && msg <= 0x0109; }
+
+}  // namespace
+
+bool ControlNode::ProcessWindowlessMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  IUXControl* self = Control();
+  if (self->IsState(NST_VISIBLE) != S_OK) {
+    *result = 100;
+    return false;
+  }
+  if (IsMouseMessage(msg)) {
+    if (msg == WM_MOUSEWHEEL && hwnd && hwnd == OwnWindow()) {
+      // The wheel comes to the window with screen coordinates; the
+      // children are hit, and handed the message, in the window's.
+      POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+      ScreenToClient(hwnd, &p);
+      lParam = MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+    }
+    if (IUnknown* capture = Input().capture) {
+      if (NodeOf(capture) == this) {
+        *result = OnMouseMessage(hwnd, msg, wParam, lParam);
+        return true;
+      }
+      auto* windowless = Query<IOleInPlaceObjectWindowless>(capture, IID_IOleInPlaceObjectWindowless);
+      if (!windowless) return false;
+      const HRESULT hr = windowless->OnWindowMessage(msg, wParam, lParam, result);
+      windowless->Release();
+      return hr == S_OK;
+    }
+    LRESULT routed = 100;
+    if (container_.RouteMouseMessage(hwnd, msg, wParam, lParam, &routed) == S_OK) {
+      *result = routed;
+      return true;
+    }
+    // A locked control neither highlights nor clicks.
+    if (self->IsState(NST_DISABLE | NST_LOCKEVENT) == S_OK) return false;
+    *result = OnMouseMessage(hwnd, msg, wParam, lParam);
+    return true;
+  }
+  if (IsKeyMessage(msg) && (uiActive_ || (hwnd && hwnd == OwnWindow()))) {
+    if (!HasKeyboardFocus()) {
+      const HRESULT hr = container_.ForwardToActiveChild(hwnd, msg, wParam, lParam, result);
+      if (hr != OLE_E_NOTRUNNING) return hr == S_OK;
+    }
+    if (self->IsState(NST_DISABLE) == S_OK) return false;
+    const LRESULT handled = OnKeyMessage(hwnd, msg, wParam, lParam);
+    if (!handled) return false;
+    *result = handled;
+    return true;
+  }
+  return false;
+}
+
+HRESULT ControlNode::UIActivate() {
+  IUXControl* self = Control();
+  self->AddRef();
+  if (HWND window = HostWindow()) ::SetFocus(window);
+  container_.DeactivateActiveChild();
+  Repaint();
+  if (self->IsState(NST_TABSTOP) == S_OK && !container_.activeChild) {
+    IUXGateWay* gate = nullptr;
+    if (self->GetGateCtrl(&gate) == S_OK && gate) {
+      gate->UpdateUICtrl(200, self);
+      gate->Release();
+    }
+  }
+  if (!uiActive_) {
+    uiActive_ = true;
+    if (auto* site = dynamic_cast<CUXSiteObj*>(ole_.Site())) {
+      site->AddRef();
+      site->OnUIActivate();
+      site->SetActiveObject(static_cast<IOleInPlaceActiveObject*>(&ole_), nullptr);
+      site->Release();
+    }
+  }
+  self->Release();
+  return S_OK;
+}
+
+HRESULT ControlNode::UIDeactivate() {
+  container_.DeactivateActiveChild();
+  Repaint();
+  if (!uiActive_) return S_OK;
+  uiActive_ = false;
+  if (auto* site = dynamic_cast<CUXSiteObj*>(ole_.Site())) {
+    site->AddRef();
+    site->SetActiveObject(nullptr, nullptr);
+    site->OnUIDeactivate(FALSE);
+    site->Release();
+  }
+  return S_OK;
+}
+
+// Nothing outside the control is drawn, nor anything of a control that
+// lies outside what the DC paints.
 void ControlNode::DrawTree(HDC dc) {
   if (Control()->IsState(NST_VISIBLE) != S_OK) return;
-  DrawSelf(dc, HostRect());
+  CDC* target = CDC::FromHandle(dc);
+  const RECT bounds = HostRect();
+  if (!target->RectVisible(&bounds)) return;
+  const int saved = target->SaveDC();
+  if (!OwnWindow()) target->IntersectClipRect(&bounds);
+  DrawSelf(dc, bounds);
+  if (!container_.sites.empty()) {
+    const RECT inner = InnerRect();
+    target->IntersectClipRect(&inner);
+    DrawChildren(dc);
+  }
+  target->RestoreDC(saved);
+}
+
+void ControlNode::DrawChildren(HDC dc) {
+  CDC* target = CDC::FromHandle(dc);
   for (IUXSiteObject* s : container_.sites) {
     CUXSiteObj* site = SiteOf(s);
     if (!site || !site->Object()) continue;
@@ -686,20 +822,11 @@ void ControlNode::DrawTree(HDC dc) {
       RECT r{};
       site->GetSiteRect(&r);
       const RECTL bounds{r.left, r.top, r.right, r.bottom};
-      view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
+      if (target->RectVisible(&r))
+        view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
       view->Release();
     }
   }
-}
-
-ControlNode* ControlNode::HitTest(POINT p) {
-  if (Control()->IsState(NST_VISIBLE) != S_OK) return nullptr;
-  const std::vector<Child> children = Children();
-  for (auto it = children.rbegin(); it != children.rend(); ++it)
-    if (ControlNode* hit = it->node->HitTest(p)) return hit;
-  const RECT r = HostRect();
-  const bool inside = p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-  return inside && Container() ? this : nullptr;
 }
 
 ControlNode* ControlNode::FindInScope(const std::string& name) {

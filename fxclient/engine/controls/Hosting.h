@@ -6,6 +6,7 @@
 // control's.
 #include <vector>
 
+#include "platform/com/activeobject.h"
 #include "zb_eng/IUXContainer.h"
 #include "zb_eng/IUXControl.h"
 
@@ -40,6 +41,15 @@ class ContainerSide final : public IUXContainer {
   HRESULT RouteMouseMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
   // UIDeactivate of the UI-active child, when there is one.
   void DeactivateActiveChild();
+  // A key message to the UI-active child: OLE_E_NOTRUNNING when there is
+  // none, or it has a window of its own, or it takes no window messages;
+  // else what it answered.
+  HRESULT ForwardToActiveChild(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  // A child became UI-active: the one before gives up, and this control
+  // becomes UI-active itself unless it is already (only once created).
+  void OnChildUIActivate();
+  // The UI-active child gave up: so does this control, once created.
+  void OnChildUIDeactivate();
 
   ControlNode* Owner() const { return owner_; }
   // The children's sites in creation order; no references.
@@ -54,7 +64,10 @@ class ContainerSide final : public IUXContainer {
   ControlNode* owner_;
 };
 
-class OleSide final : public IOleObject, public IOleInPlaceObjectWindowless, public IViewObjectEx {
+class OleSide final : public IOleObject,
+                      public IOleInPlaceObjectWindowless,
+                      public IOleInPlaceActiveObject,
+                      public IViewObjectEx {
  public:
   explicit OleSide(ControlNode* owner) : owner_(owner) {}
   OleSide(const OleSide&) = delete;
@@ -98,6 +111,14 @@ class OleSide final : public IOleObject, public IOleInPlaceObjectWindowless, pub
   HRESULT ReactivateAndUndo() override { return E_NOTIMPL; }
   HRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   HRESULT GetDropTarget(IDropTarget**) override { return E_NOTIMPL; }
+
+  // ---- IOleInPlaceActiveObject ----
+  // The accelerator translation is the control's message pre-translation.
+  HRESULT TranslateAccelerator(MSG* message) override;
+  HRESULT OnFrameWindowActivate(BOOL) override { return S_OK; }
+  // The document window going inactive takes the UI activation away.
+  HRESULT OnDocWindowActivate(BOOL activate) override;
+  HRESULT EnableModeless(BOOL) override { return S_OK; }
 
   // ---- IViewObject, IViewObject2, IViewObjectEx ----
   HRESULT Draw(DWORD aspect, LONG index, void*, DVTARGETDEVICE*, HDC, HDC drawDC, const RECTL* bounds,

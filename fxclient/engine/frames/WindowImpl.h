@@ -7,6 +7,8 @@
 #include <string>
 
 #include "ControlImpl.h"
+#include "Input.h"
+#include "platform/mfc/dc.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
@@ -78,6 +80,112 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
     this->ContainerSide()->OnChangeRect(nullptr);
   }
 
+  // The handling every windowed control's window shares, after the
+  // class's own entries and before the windowless router: true when the
+  // message was taken, its answer in *result.
+  bool WindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    ux::InputState& in = ux::Input();
+    switch (msg) {
+      case WM_DESTROY:
+        // The mouse state forgets the controls of a window that goes.
+        if (in.hover && LivesIn(in.hover, hwnd)) in.hover = nullptr;
+        if (in.pressed && LivesIn(in.pressed, hwnd)) in.pressed = nullptr;
+        break;
+      case WM_SIZE:
+        OnWindowSize(LOWORD(lParam), HIWORD(lParam));
+        *result = 0;
+        return true;
+      case WM_ERASEBKGND:
+      case WM_MOUSEACTIVATE:
+        // The whole window is painted; activation stays as it is.
+        *result = 0;
+        return true;
+      case WM_KILLFOCUS:
+        if (in.hover && LivesIn(in.hover, hwnd)) {
+          ux::CancelPress();
+          ux::LeaveHover();
+        }
+        if ((this->State() & NST_CREATED) && this->IsUIActive()) {
+          this->uiActive_ = false;
+          this->Hosting().DeactivateActiveChild();
+        }
+        *result = 0;
+        return true;
+      case WM_PAINT: {
+        CPaintDC dc(CWnd::FromHandle(hwnd));
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        if (client.right > client.left && client.bottom > client.top) PaintTo(&dc, client);
+        *result = 0;
+        return true;
+      }
+      case WM_COMMAND:
+        // A menu command (no notification code) is the menu manager's.
+        if (wParam < 0x10000) {
+          HRESULT hr = S_FALSE;
+          if (IUXMngMenu* menus = ux::MenuManager()) {
+            hr = menus->ExcuteMenu(hwnd, static_cast<LONG>(LOWORD(wParam)));
+            menus->Release();
+          }
+          if (hr == S_OK) {
+            *result = 0;
+            return true;
+          }
+        }
+        break;
+      case WM_MOUSEMOVE:
+        // The window layer tells every leave; the flag says one is due.
+        m_bTracking = 1;
+        break;
+      case WM_LBUTTONDOWN: {
+        const bool taken = this->ProcessWindowlessMessage(hwnd, msg, wParam, lParam, result);
+        POINT down{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+        ClientToScreen(hwnd, &down);
+        m_ptDown = down;
+        in.dragWindow = hwnd;
+        in.dragPressed = in.pressed;
+        // A press a child took is the window's to report as well; one the
+        // window took itself it has reported already.
+        if (in.pressed && in.pressed != this->Control())
+          this->Fire(ux::kEventLBtnDown,
+                     {1, ux::ShiftMask(), static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+        return taken;
+      }
+      case WM_MOUSELEAVE:
+        // The control under the mouse when it left the window gets one
+        // leave; coming back enters it again.
+        if (in.hover && LivesIn(in.hover, hwnd)) ux::LeaveHover();
+        m_bTracking = 0;
+        *result = 0;
+        return true;
+      default:
+        break;
+    }
+    return this->ProcessWindowlessMessage(hwnd, msg, wParam, lParam, result);
+  }
+
+  // Paints the control and its children into `rect` of `dc` through a
+  // bitmap of that size, so nothing flickers; only what lies in the part
+  // of `dc` being painted is drawn.
+  void PaintTo(CDC* dc, const RECT& rect) {
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    RECT box{};
+    dc->GetClipBox(&box);
+    CDC memory;
+    memory.CreateCompatibleDC(dc);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(dc, width, height);
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.SetViewportOrg(-rect.left, -rect.top);
+    memory.IntersectClipRect(&rect);
+    memory.IntersectClipRect(&box);
+    memory.FillSolidRect(&rect, RGB(255, 255, 255));
+    this->DrawTree(memory.GetSafeHdc());
+    memory.SetViewportOrg(0, 0);
+    dc->BitBlt(rect.left, rect.top, width, height, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+  }
+
   // The attributes every windowed control takes after the common ones:
   // "menu", "blend" and "drop-shadow"; S_FALSE for any other.
   HRESULT LoadWindowParam(const char* key, char* value) {
@@ -90,6 +198,12 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
     if (platform::SameNameIgnoringCase(key, "drop-shadow"))
       return this->put_DropShadow(platform::SameNameIgnoringCase(text, "true") ? VARIANT_TRUE : VARIANT_FALSE);
     return S_FALSE;
+  }
+
+  // The control is drawn in `window` (its own or an ancestor's).
+  static bool LivesIn(IUXControl* control, HWND window) {
+    ux::ControlNode* node = ux::NodeOf(control);
+    return node && node->HostWindow() == window;
   }
 
   int m_bTracking = 0;

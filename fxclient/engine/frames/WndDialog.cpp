@@ -26,22 +26,6 @@ class CUXWndDialog::HostWnd : public CWnd {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
-      case WM_PAINT:
-        Paint();
-        return 0;
-      case WM_ERASEBKGND:
-        return 1;
-      case WM_SIZE:
-        dialog_->OnWindowSize(LOWORD(lParam), HIWORD(lParam));
-        return 0;
-      case WM_MOUSEMOVE:
-      case WM_LBUTTONDOWN:
-      case WM_LBUTTONUP:
-        dialog_->RouteMouse(message, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
-        return 0;
-      case WM_MOUSELEAVE:
-        dialog_->RouteMouse(message, POINT{-1, -1});
-        return 0;
       case WM_KEYDOWN:
       case WM_KEYUP: {
         if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
@@ -75,27 +59,12 @@ class CUXWndDialog::HostWnd : public CWnd {
       default:
         break;
     }
+    LRESULT result = 0;
+    if (dialog_->WindowMessage(m_hWnd, message, wParam, lParam, &result)) return result;
     return CWnd::WindowProc(message, wParam, lParam);
   }
 
  private:
-  // Drawn into a bitmap first, then copied, so nothing flickers.
-  void Paint() {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    if (client.IsRectEmpty()) return;
-    CDC memory;
-    memory.CreateCompatibleDC(&dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-    CBitmap* old = memory.SelectObject(&bitmap);
-    memory.FillSolidRect(&client, RGB(255, 255, 255));
-    dialog_->DrawTree(&memory);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
-    memory.SelectObject(old);
-  }
-
   CUXWndDialog* dialog_;
 };
 
@@ -241,6 +210,7 @@ HRESULT CUXWndDialog::CreateFrame(LONG nLeft, LONG nTop, LONG nWdith, LONG nHeig
   wnd_ = std::move(wnd);
   AddRef();  // the window's reference
   selfRef_ = true;
+  uiActive_ = true;
   if (IUXMngFrame* frames = ux::FrameManager()) {
     frames->RegistFrmBase(wnd_->m_hWnd, static_cast<IUXFrameBase*>(this));
     frames->Release();
@@ -254,26 +224,13 @@ void CUXWndDialog::DrawTree(HDC dc) {
   // The window's own size: a dialog may be resized after it was created.
   RECT client{0, 0, rect_.right - rect_.left, rect_.bottom - rect_.top};
   if (wnd_ && wnd_->m_hWnd) GetClientRect(wnd_->m_hWnd, &client);
+  CDC* target = CDC::FromHandle(dc);
+  const int saved = target->SaveDC();
   DrawSelf(dc, client);
-  for (const Child& c : Children()) c.node->DrawTree(dc);
-}
-
-void CUXWndDialog::RouteMouse(UINT message, POINT p) {
-  ux::ControlNode* hit = message == WM_MOUSELEAVE ? nullptr : HitTest(p);
-  if (hit != hover_) {
-    // One leave per exit, one enter per return; leaving cancels a press.
-    if (hover_) hover_->OnMouseLeave(p);
-    hover_ = hit;
-    if (hover_) hover_->OnMouseEnter(p);
-  }
-  if (message == WM_LBUTTONDOWN && hit) {
-    pressed_ = hit;
-    hit->OnButtonDown(p);
-  } else if (message == WM_LBUTTONUP && pressed_) {
-    ux::ControlNode* pressed = pressed_;
-    pressed_ = nullptr;
-    pressed->OnButtonUp(p, pressed == hit);
-  }
+  const RECT inner = InnerRect();
+  target->IntersectClipRect(&inner);
+  DrawChildren(dc);
+  target->RestoreDC(saved);
 }
 
 void CUXWndDialog::GiveBackSelf() {

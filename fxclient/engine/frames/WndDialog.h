@@ -47,11 +47,8 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
   HRESULT EndDialogEx(LONG nId) override;
 
   HWND OwnWindow() override;
-  using CUXGateWayImpl<IUXWndDialog>::OnWindowSize;
+  using CUXGateWayImpl<IUXWndDialog>::WindowMessage;
   void DrawTree(HDC dc) override;
-
-  // The host window's input: mouse at a client point, keys.
-  void RouteMouse(UINT message, POINT p);
 
  private:
   class HostWnd;
@@ -89,6 +86,4 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
   int modal_ = 1;
   LONG result_ = -1;
   bool selfRef_ = false;
-  ux::ControlNode* hover_ = nullptr;
-  ux::ControlNode* pressed_ = nullptr;
 };

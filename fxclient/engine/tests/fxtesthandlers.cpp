@@ -58,6 +58,11 @@ int OnHook(intptr_t manager, intptr_t window, intptr_t frame) {
   return 0;
 }
 
+int OnKey(intptr_t sender, intptr_t code, intptr_t shift) {
+  Record("OnKey", {sender, code, shift});
+  return 0;
+}
+
 int OnMouse(intptr_t sender, intptr_t button, intptr_t shift, intptr_t x, intptr_t y) {
   Record("OnMouse", {sender, button, shift, x, y});
   return 5;

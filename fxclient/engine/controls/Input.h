@@ -1,0 +1,37 @@
+#pragma once
+// The engine-wide mouse state of the UI thread: the control the left
+// button went down on, the control under the mouse, the control that
+// holds the capture for a windowless child, and where the last press
+// began (window and pressed control, for a drag). Plain pointers without
+// references: a control that goes takes itself out first.
+#include "zb_eng/IUXControl.h"
+
+namespace ux {
+
+struct InputState {
+  IUXControl* pressed = nullptr;
+  IUXControl* hover = nullptr;
+  IUnknown* capture = nullptr;  // the capturing child's IOleObject
+  HWND dragWindow = nullptr;
+  IUXControl* dragPressed = nullptr;
+};
+
+InputState& Input();
+
+// Every pointer to `control` (its IUXControl and its IOleObject) is
+// cleared: the control is going.
+void ForgetInput(IUXControl* control, IUnknown* object);
+
+// The shift mask of key and mouse events from the keys held now: 1 Shift,
+// 2 Ctrl, 4 Alt.
+LONG ShiftMask();
+
+// The hover control, if there is one, loses its hover look and raises its
+// leave event; afterwards there is none.
+void LeaveHover();
+
+// The pressed control, if there is one, loses its pressed and hover look
+// and is forgotten (the press is cancelled).
+void CancelPress();
+
+}  // namespace ux

@@ -1,0 +1,317 @@
+// The mouse and the keys of a screen's window as its controls receive
+// them: routed through the containers to the topmost child that takes
+// them, hover and press with their leave and cancel, UI activation with
+// the keys going to the active control, and drawing limited to the part of
+// the window being painted.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ControlImpl.h"
+#include "EngineFixture.h"
+#include "EngineHelpers.h"
+#include "Input.h"
+#include "WndDialog.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/dc.h"
+#include "platform/mfc/wnd.h"
+#include "platform/sjis.h"
+#include "qntest/QtApplication.h"
+#include "zb_eng/IUXEventHandler.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/UXEngine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+
+// "under" and "over" overlap; "inner" lies in a gate; "a" and "b" side by side.
+constexpr const char* kInput = R"screen(<dialog width="320" height="140" onkeydown="fxtesthandlers::OnKey">
+  <cell name="under" left="10" top="10" width="100" height="40" onlbtndown="fxtesthandlers::OnMouse"/>
+  <cell name="over" left="60" top="10" width="100" height="40" onlbtndown="fxtesthandlers::OnMouse"/>
+  <export name="gate" left="10" top="60" width="200" height="60">
+    <button name="inner" left="5" top="5" width="60" height="30" onlbtndown="fxtesthandlers::OnMouse"
+            onclick="fxtesthandlers::OnFirst" onkeydown="fxtesthandlers::OnKey"/>
+  </export>
+  <button name="a" left="220" top="10" width="80" height="30" text="A" onclick="fxtesthandlers::OnFirst"
+          onlbtnup="fxtesthandlers::OnMouse" onmouseenter="fxtesthandlers::OnMouse"
+          onmouseleave="fxtesthandlers::OnMouse" onkeydown="fxtesthandlers::OnKey"/>
+  <button name="b" left="220" top="60" width="80" height="30" text="B" onclick="fxtesthandlers::OnSecond"
+          onlbtnup="fxtesthandlers::OnMouse" onrbtndown="fxtesthandlers::OnMouse"
+          onmousewheel="fxtesthandlers::OnMouse"/>
+</dialog>)screen";
+
+class Input : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new uxtest::ProgramFolder("input");
+    const fs::path root = folder_->Root();
+    fs::copy(QN_FX_HOME, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(QN_BIN_DIR) / "libfxtesthandlers.so", root / "libfxtesthandlers.so",
+                  fs::copy_options::overwrite_existing);
+    folder_->Write("scr/input.zsx", platform::Utf8ToSjis(kInput));
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                               reinterpret_cast<void**>(&frames_)),
+              S_OK);
+    handlers_ = platform::LoadModule("fxtesthandlers.dll");
+    ASSERT_NE(handlers_, nullptr) << platform::LastLoadError();
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\input.zsx");
+    IUnknown* object = nullptr;
+    frames_->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    ASSERT_NE(object, nullptr);
+    IUXWndDialog* dialog = nullptr;
+    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+    object->Release();
+    ASSERT_NE(dialog, nullptr);
+    dialog_ = static_cast<CUXWndDialog*>(dialog);
+    widget_ = CWnd::FromHandle(dialog_->HostWindow())->GetWidget();
+    Reset();
+  }
+  void TearDown() override {
+    for (IUXControl* c : found_) c->Release();
+    if (dialog_) {
+      dialog_->EndDialogEx(IDCANCEL);
+      dialog_->Release();
+    }
+    if (frames_) frames_->Release();
+  }
+
+  void Reset() { reinterpret_cast<void (*)()>(platform::FindExport(handlers_, "FxTestHandlerReset"))(); }
+  std::string Calls() {
+    return reinterpret_cast<const char* (*)()>(platform::FindExport(handlers_, "FxTestHandlerCalls"))();
+  }
+  IUXControl* Find(const char* name, IUXControl* scope = nullptr) {
+    BSTR text = SysAllocStringSjis(name);
+    IUnknown* found = nullptr;
+    (scope ? scope : dialog_)->GetCtrl(text, &found);
+    SysFreeString(text);
+    IUXControl* control = nullptr;
+    if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (found) found->Release();
+    if (control) found_.push_back(control);
+    return control;
+  }
+  static std::string Id(IUXControl* control) { return std::to_string(reinterpret_cast<intptr_t>(control)); }
+  static QPoint Centre(IUXControl* control) {
+    RECT r{};
+    control->GetCtrlRect(&r);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  void Move(QPoint p) {
+    QMouseEvent move(QEvent::MouseMove, p, widget_->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget_, &move);
+  }
+  void Leave() {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(widget_, &leave);
+  }
+  static bool UIActive(IUXControl* control) { return ux::NodeOf(control)->IsUIActive(); }
+
+  static inline uxtest::ProgramFolder* folder_ = nullptr;
+  IUXMngFrame* frames_ = nullptr;
+  platform::ModuleHandle handlers_ = nullptr;
+  CUXWndDialog* dialog_ = nullptr;
+  QWidget* widget_ = nullptr;
+  std::vector<IUXControl*> found_;
+};
+
+// A press in the overlap goes to the child made later, unless that one
+// does not take it; then the one beneath is offered it.
+TEST_F(Input, APressGoesToTheTopmostChildThatTakesIt) {
+  IUXControl* under = Find("under");
+  IUXControl* over = Find("over");
+  ASSERT_TRUE(under && over);
+  struct Case {
+    const char* name;
+    void (*before)(IUXControl* over);
+    void (*after)(IUXControl* over);
+    IUXControl* expected;
+  } cases[] = {
+      {"the later child is on top", [](IUXControl*) {}, [](IUXControl*) {}, over},
+      {"a hidden child takes nothing", [](IUXControl* c) { c->ShowControl(VARIANT_FALSE); },
+       [](IUXControl* c) { c->ShowControl(VARIANT_TRUE); }, under},
+      {"a disabled child takes nothing", [](IUXControl* c) { c->EnableControl(VARIANT_FALSE); },
+       [](IUXControl* c) { c->EnableControl(VARIANT_TRUE); }, under},
+      {"a locked child takes nothing", [](IUXControl* c) { c->LockEvent(VARIANT_TRUE); },
+       [](IUXControl* c) { c->LockEvent(VARIANT_FALSE); }, under},
+  };
+  const QPoint overlap(80, 30);
+  for (const Case& c : cases) {
+    c.before(over);
+    Reset();
+    QTest::mousePress(widget_, Qt::LeftButton, Qt::NoModifier, overlap);
+    QTest::mouseRelease(widget_, Qt::LeftButton, Qt::NoModifier, overlap);
+    const std::string calls = Calls();
+    EXPECT_EQ(calls.rfind("OnMouse(" + Id(c.expected) + ",1,0,80,30);", 0), 0u) << c.name << ": " << calls;
+    EXPECT_EQ(calls.find(Id(c.expected == over ? under : over)), std::string::npos) << c.name << ": " << calls;
+    c.after(over);
+  }
+}
+
+// A control inside a gate is reached through the gate's container, and a
+// release over the control pressed clicks it.
+TEST_F(Input, AControlInAGateIsPressedAndClicked) {
+  IUXControl* inner = Find("inner", Find("gate"));
+  ASSERT_NE(inner, nullptr);
+  const QPoint p = Centre(inner);
+  QTest::mousePress(widget_, Qt::LeftButton, Qt::NoModifier, p);
+  EXPECT_EQ(inner->IsState(NST_MUSDOWN), S_OK);
+  EXPECT_EQ(ux::Input().pressed, inner);
+  QTest::mouseRelease(widget_, Qt::LeftButton, Qt::NoModifier, p);
+  EXPECT_EQ(inner->IsState(NST_MUSDOWN), S_FALSE);
+  EXPECT_EQ(ux::Input().pressed, nullptr);
+  const std::string expected = "OnMouse(" + Id(inner) + ",1,0," + std::to_string(p.x()) + "," +
+                               std::to_string(p.y()) + ");OnFirst(" + Id(inner) + ");";
+  EXPECT_EQ(Calls(), expected);
+}
+
+// Leaving the window leaves the control under the mouse once; coming
+// back enters it again.
+TEST_F(Input, LeavingTheWindowLeavesTheHoverControlOnce) {
+  IUXControl* a = Find("a");
+  ASSERT_NE(a, nullptr);
+  const QPoint p = Centre(a);
+  const std::string enter = "OnMouse(" + Id(a) + ",0,0," + std::to_string(p.x()) + "," + std::to_string(p.y()) + ");";
+  const std::string leave = "OnMouse(" + Id(a) + ",1,0,0,0);";
+  Move(p);
+  EXPECT_EQ(a->IsState(NST_MUSOVER), S_OK);
+  Leave();
+  EXPECT_EQ(a->IsState(NST_MUSOVER), S_FALSE);
+  EXPECT_EQ(ux::Input().hover, nullptr);
+  Leave();
+  Move(p);
+  EXPECT_EQ(Calls(), enter + leave + enter);
+  EXPECT_EQ(ux::Input().hover, a);
+}
+
+// Pressing on one control and releasing over another cancels the press:
+// the second reports the release but nothing is clicked.
+TEST_F(Input, DraggingOutOfAPressCancelsTheClick) {
+  IUXControl* a = Find("a");
+  IUXControl* b = Find("b");
+  ASSERT_TRUE(a && b);
+  QTest::mousePress(widget_, Qt::LeftButton, Qt::NoModifier, Centre(a));
+  EXPECT_EQ(a->IsState(NST_MUSDOWN), S_OK);
+  Move(Centre(b));
+  EXPECT_EQ(a->IsState(NST_MUSDOWN), S_FALSE) << "the press ends when the mouse reaches another control";
+  Reset();
+  QTest::mouseRelease(widget_, Qt::LeftButton, Qt::NoModifier, Centre(b));
+  const std::string calls = Calls();
+  EXPECT_EQ(calls.rfind("OnMouse(" + Id(b) + ",1,0,", 0), 0u) << calls;
+  EXPECT_EQ(calls.find("OnFirst"), std::string::npos) << calls;
+  EXPECT_EQ(calls.find("OnSecond"), std::string::npos) << calls;
+}
+
+// The right button reports button 2; the wheel its steps at the point in
+// the window.
+TEST_F(Input, RightButtonAndWheelReachTheControlUnderTheMouse) {
+  IUXControl* b = Find("b");
+  ASSERT_NE(b, nullptr);
+  const QPoint p = Centre(b);
+  const std::string at = std::to_string(p.x()) + "," + std::to_string(p.y());
+  QTest::mousePress(widget_, Qt::RightButton, Qt::NoModifier, p);
+  QTest::mouseRelease(widget_, Qt::RightButton, Qt::NoModifier, p);
+  EXPECT_EQ(Calls(), "OnMouse(" + Id(b) + ",2,0," + at + ");");
+  Reset();
+  // The wheel reports the point on the screen, as the window layer places the window.
+  POINT screen{p.x(), p.y()};
+  ClientToScreen(dialog_->HostWindow(), &screen);
+  QWheelEvent wheel(p, QPoint(screen.x, screen.y), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget_, &wheel);
+  EXPECT_EQ(Calls(), "OnMouse(" + Id(b) + ",-2,0," + at + ");");
+}
+
+// A pressed control becomes the UI-active one and takes the keys, down
+// through the gate it lies in; the next press moves the activation on,
+// and the window losing the focus ends it.
+TEST_F(Input, ThePressedControlTakesTheKeys) {
+  IUXControl* gate = Find("gate");
+  ASSERT_NE(gate, nullptr);
+  IUXControl* inner = Find("inner", gate);
+  IUXControl* a = Find("a");
+  ASSERT_TRUE(inner && a);
+  QTest::mouseClick(widget_, Qt::LeftButton, Qt::NoModifier, Centre(inner));
+  EXPECT_TRUE(UIActive(inner));
+  EXPECT_TRUE(UIActive(gate)) << "the gate holds the active control";
+  Reset();
+  QTest::keyClick(widget_, Qt::Key_A);
+  EXPECT_EQ(Calls(), "OnKey(" + Id(inner) + ",65,0);");
+
+  QTest::mouseClick(widget_, Qt::LeftButton, Qt::NoModifier, Centre(a));
+  EXPECT_FALSE(UIActive(inner));
+  EXPECT_FALSE(UIActive(gate));
+  EXPECT_TRUE(UIActive(a));
+  Reset();
+  QTest::keyClick(widget_, Qt::Key_A, Qt::ShiftModifier);
+  EXPECT_EQ(Calls(), "OnKey(" + Id(a) + ",16,1);OnKey(" + Id(a) + ",65,1);") << "Shift, then A with Shift held";
+
+  SendMessage(dialog_->HostWindow(), WM_KILLFOCUS, 0, 0);
+  EXPECT_FALSE(UIActive(a));
+  Reset();
+  QTest::keyClick(widget_, Qt::Key_A);
+  EXPECT_EQ(Calls(), "OnKey(" + Id(dialog_) + ",65,0);") << "with no active control the dialog has the keys";
+}
+
+// Events raised on a control's behalf: the sender alone for the click,
+// button 1 and position 0, 0 for the mouse; nothing while locked.
+TEST_F(Input, TheEventHandlerRaisesTheControlsEvents) {
+  IUXControl* a = Find("a");
+  ASSERT_NE(a, nullptr);
+  IUXEventHandler* events = nullptr;
+  ASSERT_EQ(a->QueryInterface(IID_IUXEventHandler, reinterpret_cast<void**>(&events)), S_OK);
+  EXPECT_EQ(events->OnClick(), S_OK);
+  EXPECT_EQ(events->OnMouseEnter(7, 8, 9), S_OK);
+  EXPECT_EQ(events->OnChildNotify(a, 1, 2), S_FALSE);
+  EXPECT_EQ(Calls(), "OnFirst(" + Id(a) + ");OnMouse(" + Id(a) + ",1,0,0,0);");
+  a->LockEvent(VARIANT_TRUE);
+  Reset();
+  EXPECT_EQ(events->OnClick(), S_OK);
+  EXPECT_EQ(Calls(), "");
+  a->LockEvent(VARIANT_FALSE);
+  events->Release();
+}
+
+// Painting a part of the window draws the controls in that part and
+// leaves every pixel outside it as it was.
+TEST_F(Input, DrawingStaysInsideThePartBeingPainted) {
+  IUXControl* a = Find("a");
+  IUXControl* b = Find("b");
+  ASSERT_TRUE(a && b);
+  RECT ra{}, rb{};
+  a->GetCtrlRect(&ra);
+  b->GetCtrlRect(&rb);
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(nullptr, 320, 140));
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  dc.SelectObject(&bitmap);
+  dc.FillSolidRect(0, 0, 320, 140, RGB(255, 0, 255));
+  dc.IntersectClipRect(&ra);
+  dialog_->DrawTree(dc.GetSafeHdc());
+  const QImage picture = dc.SourceImage();
+  const QColor marker(255, 0, 255);
+  EXPECT_NE(QColor(picture.pixel(ra.left + 4, ra.top + 4)), marker) << "the painted part is drawn";
+  EXPECT_EQ(QColor(picture.pixel(rb.left + 4, rb.top + 4)), marker) << "another control is not drawn";
+  EXPECT_EQ(QColor(picture.pixel(ra.left - 2, ra.top + 4)), marker) << "nothing outside the part is drawn";
+}
+
+}  // namespace
