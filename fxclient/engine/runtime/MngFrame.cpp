@@ -76,10 +76,32 @@ void OpenScreen(IUnknown* sender, const std::string& path) {
 
 }  // namespace
 
+namespace ux {
+
+void ShowNamedPopup(IUnknown* sender, const std::string& name) {
+  IUXControl* control = nullptr;
+  if (!sender || sender->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control)) != S_OK || !control)
+    return;
+  BSTR wide = SysAllocStringSjis(name);
+  IUnknown* found = nullptr;
+  if (control->GetCtrl(wide, &found) == S_OK && found) {
+    IUXCtlPopup* popup = nullptr;
+    if (found->QueryInterface(IID_IUXCtlPopup, reinterpret_cast<void**>(&popup)) == S_OK && popup) {
+      popup->ShowPopup(control, nullptr);
+      popup->Release();
+    }
+  }
+  if (found) found->Release();
+  SysFreeString(wide);
+  control->Release();
+}
+
+}  // namespace ux
+
 HRESULT CUXMngFrame::Create(IUnknown** object) {
   if (!object) return E_POINTER;
   auto* manager = new CUXMngFrame;
-  ux::BindBuiltInActions(&OpenScreen, nullptr);
+  ux::BindBuiltInActions(&OpenScreen, &ux::ShowNamedPopup);
   for (const Hook& hook : kHooks) {
     const std::string list = ux::GetCfgString("HandlerPtr", hook.key, "");
     if (!list.empty()) manager->hooks_.BindEvent(hook.dispid, list.c_str());

@@ -15,6 +15,15 @@
 #include "platform/com/enumunknown.h"
 #include "zb_eng/IUXMngFrame.h"
 
+namespace ux {
+
+// What "popup" handlers do: the pop-up control of that name in the
+// sender's scope is shown beside the sender; any other control, or none,
+// is left alone.
+void ShowNamedPopup(IUnknown* sender, const std::string& name);
+
+}  // namespace ux
+
 class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
  public:
   static HRESULT Create(IUnknown** object);

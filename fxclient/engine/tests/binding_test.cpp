@@ -6,6 +6,9 @@
 #include "EngineFixture.h"
 #include "EngineHelpers.h"
 #include "EventBinding.h"
+#include "MngFrame.h"
+#include "WindowImpl.h"
+#include "zb_eng/IUXCtls.h"
 #include "platform/loader.h"
 #include "zb_eng/UXKeywords.h"
 
@@ -186,6 +189,70 @@ TEST_F(Handlers, BuiltInKindsReachTheirActions) {
     int kind;
   } kinds[] = {{"file", 200}, {"FILE", 200}, {"script", 300}, {"popup", 400}, {"files", 100}, {"", 100}};
   for (const auto& k : kinds) EXPECT_EQ(ux::HandlerKindOf(k.module), k.kind) << k.module;
+}
+
+}  // namespace
+
+// The interface ids of the classes below: the cell's is the library's.
+template <>
+const IID& CUXControlImpl<IUXCtlCell>::InterfaceId();
+template <>
+const IID& CUXControlImpl<IUXCtlPopup>::InterfaceId() {
+  return IID_IUXCtlPopup;
+}
+
+namespace {
+
+// A pop-up that records where it was asked to show.
+class FakePopup : public CUXWindowImpl<IUXCtlPopup> {
+ public:
+  FakePopup() = default;
+  HRESULT CreateFrame(LONG, LONG, LONG, LONG) override { return S_FALSE; }
+  HRESULT get_AlignPos(LONG* pVal) override { return *pVal = 0, S_OK; }
+  HRESULT put_AlignPos(LONG) override { return S_OK; }
+  HRESULT ShowPopup(IUXControl* ppar, RECT* prc) override {
+    shown.push_back({ppar, prc});
+    return S_OK;
+  }
+  HRESULT HidePopup() override { return S_OK; }
+  HRESULT HideChildPopup() override { return S_OK; }
+  std::vector<std::pair<IUXControl*, RECT*>> shown;
+};
+
+// A control whose scope holds the pop-up "menu" and the plain control "cell".
+class PopupScope : public CUXControlImpl<IUXCtlCell> {
+ public:
+  PopupScope(IUnknown* popup, IUnknown* cell) : popup_(popup), cell_(cell) {}
+  HRESULT GetCtrl(BSTR bsName, IUnknown** ppctl) override {
+    *ppctl = nullptr;
+    const std::string name = SjisFromBSTR(bsName);
+    IUnknown* found = name == "menu" ? popup_ : name == "cell" ? cell_ : nullptr;
+    if (!found) return S_FALSE;
+    found->AddRef();
+    *ppctl = found;
+    return S_OK;
+  }
+
+ private:
+  IUnknown* popup_;
+  IUnknown* cell_;
+};
+
+// A "popup" handler shows the named pop-up beside its sender, without a
+// rectangle; a name that is no pop-up, or none, shows nothing.
+TEST(PopupHandlers, ShowTheNamedPopupBesideTheSender) {
+  auto* popup = new FakePopup;
+  auto* plain = new PopupScope(nullptr, nullptr);
+  auto* sender = new PopupScope(static_cast<IUXCtlPopup*>(popup), static_cast<IUXControl*>(plain));
+  for (const char* name : {"menu", "cell", "missing", ""}) ux::ShowNamedPopup(static_cast<IUXControl*>(sender), name);
+  ux::ShowNamedPopup(nullptr, "menu");
+  ASSERT_EQ(popup->shown.size(), 1u) << "only the pop-up's own name shows it";
+  EXPECT_EQ(popup->shown[0].first, static_cast<IUXControl*>(sender));
+  EXPECT_EQ(popup->shown[0].second, nullptr);
+  for (IUnknown* object : {static_cast<IUnknown*>(static_cast<IUXControl*>(sender)),
+                           static_cast<IUnknown*>(static_cast<IUXControl*>(plain)),
+                           static_cast<IUnknown*>(static_cast<IUXCtlPopup*>(popup))})
+    object->Release();
 }
 
 }  // namespace

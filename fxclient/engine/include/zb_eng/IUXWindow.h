@@ -23,6 +23,19 @@ inline constexpr IID IID_IUXWndDialog = ux::MakeGuid("{C64AA71B-4AB0-44DF-8BC7-A
 
 UX_DUAL_INTERFACE(IUXWindow, IUXControl, UX_TABLE_IUXWindow);
 
+inline constexpr IID IID_IUXCtlPopup = ux::MakeGuid("{7421F3CE-6588-4911-AE80-5FBA65060CCF}");
+
+// The pop-up window (element "popup"), shown beside a control on demand;
+// "popup" handlers show it beside their sender.
+#define UX_TABLE_IUXCtlPopup(M)                        \
+  M(301, GET, AlignPos, (LONG* pVal))                  \
+  M(301, PUT, AlignPos, (LONG value))                  \
+  M(303, METHOD, ShowPopup, (IUXControl* ppar, RECT* prc)) \
+  M(304, METHOD, HidePopup, ())                        \
+  M(305, METHOD, HideChildPopup, ())
+
+UX_DUAL_INTERFACE(IUXCtlPopup, IUXWindow, UX_TABLE_IUXCtlPopup);
+
 #define UX_TABLE_IUXGateWay(M) \
   M(300, GET, Import, (BSTR* pVal)) \
   M(300, PUT, Import, (BSTR value)) \
