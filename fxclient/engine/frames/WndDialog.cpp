@@ -1,6 +1,5 @@
 #include "WndDialog.h"
 
-#include <QEventLoop>
 #include <algorithm>
 #include <QWidget>
 
@@ -32,6 +31,7 @@ class CUXWndDialog::HostWnd : public CWnd {
           dialog_->EndDialogEx(IDCANCEL);
           return 0;
         }
+        if (dialog_->inLoop_) break;  // the modal loop offered it already
         MSG key{};
         key.hwnd = m_hWnd;
         key.message = message;
@@ -274,8 +274,21 @@ HRESULT CUXWndDialog::DoModal(LONG* nRtn) {
   platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::Dialog, wnd_.get(), nullptr, {0, 0}, nullptr, nullptr};
   if (std::optional<INT_PTR> answer = platform::mfc::AskModalHook(loop); answer && modalLoop_)
     EndDialogEx(static_cast<LONG>(*answer));
-  QEventLoop events;
-  while (modalLoop_ && wnd_ && wnd_->m_hWnd && IsWindow(wnd_->m_hWnd)) events.processEvents(QEventLoop::WaitForMoreEvents);
+  // The loop ends at a WM_CLOSE to the frame that owns the dialog or to the
+  // main frame, which the loop outside handles afterwards, and at WM_QUIT,
+  // which is posted again for the loops outside.
+  closeOwner_ = ux::FindDlgFrameWnd(owner);
+  mainFrame_ = nullptr;
+  if (frames) frames->GetMainFrame(&mainFrame_, nullptr);
+  held_.clear();
+  inLoop_ = true;
+  platform::mfc::RunFilteredLoop(
+      [&] { return !modalLoop_ || !held_.empty() || !wnd_ || !wnd_->m_hWnd || !IsWindow(wnd_->m_hWnd); },
+      [this](MSG* msg) { return ModalMessage(msg); });
+  inLoop_ = false;
+  const std::vector<MSG> held = std::move(held_);
+  held_.clear();
+  for (const MSG& m : held) PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
   for (HWND window : disabled)
     if (IsWindow(window)) EnableWindow(window, TRUE);
   if (frames) frames->Release();
@@ -284,6 +297,38 @@ HRESULT CUXWndDialog::DoModal(LONG* nRtn) {
   GiveBackSelf();
   Release();
   return S_OK;
+}
+
+bool CUXWndDialog::EndsModalLoop(const MSG& msg) const {
+  return msg.message == WM_CLOSE && msg.hwnd && (msg.hwnd == closeOwner_ || msg.hwnd == mainFrame_);
+}
+
+bool CUXWndDialog::ModalMessage(MSG* msg) {
+  if (!msg || !inLoop_) return false;
+  if (!held_.empty() || EndsModalLoop(*msg)) {
+    held_.push_back(*msg);
+    return true;
+  }
+  // The frame manager's accelerators, the dialog's own pre-translation,
+  // then the control with the focus.
+  if (IUXMngFrame* frames = ux::FrameManager()) {
+    const HRESULT hr = frames->TranslateAccelerator(msg);
+    frames->Release();
+    if (hr == S_OK) return true;
+  }
+  if (PreTranslateMsg(msg) == S_OK) return true;
+  return ForwardToFocus(msg);
+}
+
+bool CUXWndDialog::ForwardToFocus(MSG* msg) {
+  const UINT m = msg->message;
+  if (!((m >= 0x100 && m <= 0x109) || (m >= 0x200 && m <= 0x20D))) return false;
+  HWND target = GetFocus();
+  HWND self = OwnWindow();
+  if (!target || !self) return false;
+  if (target != self && IsChild(self, target))
+    while (GetParent(target) && GetParent(target) != self) target = GetParent(target);
+  return SendMessage(target, WM_FORWARDMSG, 0, reinterpret_cast<LPARAM>(msg)) == 1;
 }
 
 HRESULT CUXWndDialog::IsModal(LONG* bRtn) {

@@ -77,6 +77,18 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
     return S_OK;
   }
   void GiveBackSelf();
+  // What the modal loop does with a message before its window sees it:
+  // true when it was taken. A WM_CLOSE to the owner's frame or to the main
+  // frame ends the loop; it and what follows it are kept for the loop
+  // outside.
+  bool ModalMessage(MSG* msg);
+  // The WM_CLOSE that ends a modal loop: to the frame that owns the dialog
+  // or to the main frame.
+  bool EndsModalLoop(const MSG& msg) const;
+  // The window with the focus (the dialog's child that holds it, when it
+  // lies inside the dialog) is offered key and mouse input as
+  // WM_FORWARDMSG; an answer of 1 takes it.
+  bool ForwardToFocus(MSG* msg);
 
   std::unique_ptr<HostWnd> wnd_;
   ActiveObject active_{this};
@@ -86,4 +98,12 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
   int modal_ = 1;
   LONG result_ = -1;
   bool selfRef_ = false;
+  // The modal loop runs and offers every message first (the window's own
+  // pre-translation stands aside meanwhile).
+  bool inLoop_ = false;
+  HWND closeOwner_ = nullptr;
+  HWND mainFrame_ = nullptr;
+  // The WM_CLOSE that ended the loop and what was queued behind it, posted
+  // again in their order once the loop is left.
+  std::vector<MSG> held_;
 };

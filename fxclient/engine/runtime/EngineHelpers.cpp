@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/loader.h"
+#include "platform/mfc/styles.h"
+#include "platform/window.h"
 #include "zb_eng/IUXMngCfg.h"
 #include "zb_eng/UXEngine.h"
 #include "zb_eng/IUXMngFrame.h"
@@ -55,6 +57,12 @@ HWND g_frameOwner = nullptr;
 
 HWND FrameOwnerWindow() { return g_frameOwner; }
 void SetFrameOwnerWindow(HWND owner) { g_frameOwner = owner; }
+
+HWND FindDlgFrameWnd(HWND window) {
+  for (HWND h = window; h; h = GetParent(h))
+    if (GetWindowLong(h, GWL_STYLE) & WS_DLGFRAME) return h;
+  return nullptr;
+}
 
 IUXMngGDI* GdiManagerIfMade() { return g_gdi; }
 

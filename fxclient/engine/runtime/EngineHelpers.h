@@ -35,6 +35,10 @@ IUnknown* CreateEngineObject(const CLSID& clsid);
 HWND FrameOwnerWindow();
 void SetFrameOwnerWindow(HWND owner);
 
+// The window itself or its nearest ancestor with the dialog-frame style
+// (the window a frame draws in); null when there is none.
+HWND FindDlgFrameWnd(HWND window);
+
 // The program folder with a closing backslash, as the file names of the
 // configuration are joined to it.
 std::string GetModulePath();

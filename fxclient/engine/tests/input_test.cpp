@@ -314,4 +314,90 @@ TEST_F(Input, DrawingStaysInsideThePartBeingPainted) {
   EXPECT_EQ(QColor(picture.pixel(ra.left - 2, ra.top + 4)), marker) << "nothing outside the part is drawn";
 }
 
+// What the child window of the focus test was forwarded and sent.
+std::vector<std::string>& Forwarded() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+
+// Takes forwarded keys other than Esc; records what reaches it.
+LRESULT FocusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_FORWARDMSG) {
+    const MSG* forwarded = reinterpret_cast<const MSG*>(lParam);
+    if (forwarded->message != WM_KEYDOWN) return 0;
+    Forwarded().push_back("forwarded " + std::to_string(forwarded->wParam));
+    return forwarded->wParam == VK_ESCAPE ? 0 : 1;
+  }
+  if (msg == WM_KEYDOWN) Forwarded().push_back("keydown " + std::to_string(wParam));
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// A modal dialog's loop ends at a close of the main frame, which waits
+// for the loop outside; the close of another window is that window's.
+TEST_F(Input, AModalLoopEndsWhenTheMainFrameIsClosed) {
+  BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\input.zsx");
+  IUnknown* other = nullptr;
+  frames_->CreateFrame(nullptr, path, &other);
+  SysFreeString(path);
+  ASSERT_NE(other, nullptr);
+  const HWND otherWindow = ux::NodeOf(other)->HostWindow();
+  struct Case {
+    const char* name;
+    bool otherIsMain;
+    LONG result;
+    bool stillQueued;
+  } cases[] = {{"the main frame's close ends the loop", true, -1, true},
+               {"another window's close is its own", false, IDCANCEL, false}};
+  for (const Case& c : cases) {
+    frames_->SetMainFrame(c.otherIsMain ? otherWindow : nullptr, nullptr);
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+      PostMessage(otherWindow, WM_CLOSE, 7, 0);
+      PostMessage(dialog_->HostWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
+      return std::nullopt;
+    });
+    LONG result = 0;
+    EXPECT_EQ(dialog_->DoModal(&result), S_OK) << c.name;
+    platform::mfc::SetModalHook(nullptr);
+    EXPECT_EQ(result, c.result) << c.name;
+    MSG queued{};
+    EXPECT_EQ(PeekMessage(&queued, otherWindow, WM_CLOSE, WM_CLOSE, PM_REMOVE) != FALSE, c.stillQueued) << c.name;
+    EXPECT_EQ(queued.wParam, c.stillQueued ? 7u : 0u) << c.name;
+    EXPECT_TRUE(IsWindowEnabled(otherWindow)) << c.name << ": the other frame takes input again";
+    while (PeekMessage(&queued, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  frames_->SetMainFrame(nullptr, nullptr);
+  if (IUXWndDialog* closing = nullptr; other->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&closing)) == S_OK) {
+    closing->EndDialogEx(IDCANCEL);
+    closing->Release();
+  }
+  other->Release();
+}
+
+// In the modal loop the window with the focus is offered key input first:
+// what it takes goes no further, what it declines reaches its window.
+TEST_F(Input, AModalLoopForwardsInputToTheFocusWindow) {
+  WNDCLASSA cls{};
+  cls.lpfnWndProc = &FocusProc;
+  cls.lpszClassName = "zb_eng_input_focus";
+  RegisterClassA(&cls);
+  const HWND child = CreateWindowExA(0, "zb_eng_input_focus", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
+                                     dialog_->HostWindow(), nullptr, nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  Forwarded().clear();
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+    SetFocus(child);
+    PostMessage(child, WM_KEYDOWN, 'A', 0);
+    PostMessage(child, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessage(dialog_->HostWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
+    return std::nullopt;
+  });
+  LONG result = 0;
+  EXPECT_EQ(dialog_->DoModal(&result), S_OK);
+  platform::mfc::SetModalHook(nullptr);
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(Forwarded(), (std::vector<std::string>{"forwarded 65", "forwarded 27", "keydown 27", "forwarded 27"}));
+  DestroyWindow(child);
+}
+
 }  // namespace
