@@ -18,6 +18,7 @@
 #include "CtlGate.h"
 #include "WndDialog.h"
 #include "Controls.h"
+#include "DataRecordset.h"
 #include "zb_eng/UXEngine.h"
 
 namespace ux {
@@ -50,6 +51,8 @@ Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXCtlCell) return &CUXCtlCell::Create;
   if (clsid == CLSID_UXCtlButton) return &CUXCtlButton::Create;
   if (clsid == CLSID_UXCtlGate) return &CUXCtlGate::Create;
+  if (clsid == CLSID_UXDataRecord) return &CUXDataRecord::Create;
+  if (clsid == CLSID_UXDataRecordset) return &CUXDataRecordset::Create;
   return nullptr;
 }
 
