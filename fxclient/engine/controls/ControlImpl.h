@@ -122,6 +122,9 @@ class ControlNode {
   RECT HostRect() const { return rect_; }
   // The window of the control itself; null for a windowless control.
   virtual HWND OwnWindow() { return nullptr; }
+  // In-place activation in the window its site draws in: a control that
+  // always has a window of its own makes it here, at the site's rectangle.
+  virtual void MakeOwnWindow(HWND parent, const RECT& pos) { (void)parent, (void)pos; }
   // The window that draws this control: its own, or its container's.
   virtual HWND HostWindow();
   // The part of the control its children are placed in, in the

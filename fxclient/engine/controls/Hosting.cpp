@@ -529,6 +529,14 @@ HRESULT OleSide::GetClientSite(IOleClientSite** site) {
 // only OLEIVERB_UIACTIVATE makes it the UI-active child of its container.
 HRESULT OleSide::DoVerb(LONG verb, MSG*, IOleClientSite*, LONG, HWND, const RECT* posRect) {
   if (verb == OLEIVERB_HIDE) return owner_->Control()->ShowControl(VARIANT_FALSE);
+  if (!owner_->OwnWindow() && posRect) {
+    HWND parent = nullptr;
+    if (auto* site = Query<IOleInPlaceSiteWindowless>(site_, IID_IOleInPlaceSiteWindowless)) {
+      site->GetWindow(&parent);
+      site->Release();
+    }
+    if (parent) owner_->MakeOwnWindow(parent, *posRect);
+  }
   if (posRect) owner_->SetObjectRects(*posRect, nullptr);
   if (verb == OLEIVERB_UIACTIVATE) return owner_->UIActivate();
   return S_OK;
@@ -674,6 +682,9 @@ RECT ControlNode::InnerRect() {
 HRESULT ControlNode::SetObjectRects(const RECT& pos, const RECT* clip) {
   if (SameRect(pos, rect_)) return S_OK;
   if (HWND own = OwnWindow()) {
+    // The window's new size reaches the control as WM_SIZE, which lays
+    // the children out; its place is kept here.
+    rect_ = RECT{pos.left, pos.top, pos.left + (rect_.right - rect_.left), pos.top + (rect_.bottom - rect_.top)};
     SetWindowPos(own, nullptr, pos.left, pos.top, pos.right - pos.left, pos.bottom - pos.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     return S_OK;
@@ -794,7 +805,9 @@ HRESULT ControlNode::UIDeactivate() {
 void ControlNode::DrawTree(HDC dc) {
   if (Control()->IsState(NST_VISIBLE) != S_OK) return;
   CDC* target = CDC::FromHandle(dc);
-  const RECT bounds = HostRect();
+  // A control with a window of its own draws into that window's client area.
+  RECT bounds = HostRect();
+  if (HWND own = OwnWindow()) GetClientRect(own, &bounds);
   if (!target->RectVisible(&bounds)) return;
   const int saved = target->SaveDC();
   if (!OwnWindow()) target->IntersectClipRect(&bounds);
@@ -813,7 +826,8 @@ void ControlNode::DrawChildren(HDC dc) {
     CUXSiteObj* site = SiteOf(s);
     if (!site || !site->Object()) continue;
     if (ControlNode* node = NodeOf(site->Object())) {
-      node->DrawTree(dc);
+      // A child with a window of its own paints it itself.
+      if (!node->OwnWindow()) node->DrawTree(dc);
       continue;
     }
     // A foreign child draws itself through its view object.

@@ -1,5 +1,6 @@
 #include "CtlGate.h"
 
+#include "platform/mfc/wnd.h"
 #include "zb_eng/IUXMngFrame.h"
 
 template <>
@@ -17,9 +18,41 @@ HRESULT CUXCtlGate::Create(IUnknown** object) {
   return S_OK;
 }
 
+// The gate's window: everything goes to the gate's window handling.
+class CUXCtlGate::GateWnd : public CWnd {
+ public:
+  explicit GateWnd(CUXCtlGate* gate) : gate_(gate) {}
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    LRESULT result = 0;
+    if (gate_->WindowMessage(m_hWnd, message, wParam, lParam, &result)) return result;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  CUXCtlGate* gate_;
+};
+
+CUXCtlGate::CUXCtlGate() = default;
+
+HWND CUXCtlGate::OwnWindow() { return wnd_ && wnd_->m_hWnd ? wnd_->m_hWnd : nullptr; }
+
+// A child window at the site's rectangle, in the window the site draws in.
+void CUXCtlGate::MakeOwnWindow(HWND parent, const RECT& pos) {
+  if (OwnWindow() || !parent) return;
+  auto wnd = std::make_unique<GateWnd>(this);
+  rect_ = pos;
+  if (!wnd->CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, pos.left, pos.top,
+                     pos.right - pos.left, pos.bottom - pos.top, parent, nullptr))
+    return;
+  wnd_ = std::move(wnd);
+}
+
 // "ondestroy", then, as the container goes, "onpredestroy" before the
 // children are released.
 CUXCtlGate::~CUXCtlGate() {
+  if (wnd_ && wnd_->m_hWnd) wnd_->DestroyWindow();
   Fire(ux::kEventDestroy, {});
   Fire(1104, {});
   ReleaseChildren();

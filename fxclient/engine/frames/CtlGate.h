@@ -1,8 +1,11 @@
 #pragma once
 // The gate control: a gateway inside a screen ("export" elements). Names
 // inside it are its own, its tab stops come after the enclosing gateway's,
-// and Import loads another screen file into it. It is drawn by the window
-// of the screen that holds it.
+// and Import loads another screen file into it. Placed in a screen it has
+// a child window of its own, which draws it and its controls and takes
+// their mouse and keys.
+#include <memory>
+
 #include "GateWay.h"
 #include "zb_eng/IUXCtlGate.h"
 
@@ -16,10 +19,16 @@ class CUXCtlGate : public CUXGateWayImpl<IUXCtlGate> {
   // IUXWindow: the gate makes no window of its own.
   HRESULT CreateFrame(LONG, LONG, LONG, LONG) override { return S_FALSE; }
 
+  HWND OwnWindow() override;
+  void MakeOwnWindow(HWND parent, const RECT& pos) override;
+  using CUXGateWayImpl<IUXCtlGate>::WindowMessage;
+
   // IUXGateWay
   HRESULT put_Import(BSTR value) override;
 
  private:
-  CUXCtlGate() = default;
+  class GateWnd;
+  CUXCtlGate();
   ~CUXCtlGate() override;
+  std::unique_ptr<GateWnd> wnd_;
 };

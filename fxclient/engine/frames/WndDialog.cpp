@@ -22,6 +22,19 @@ class CUXWndDialog::HostWnd : public CWnd {
  public:
   explicit HostWnd(CUXWndDialog* dialog) : dialog_(dialog) {}
 
+  // Keys to a window inside the dialog (a gate's) are the dialog's first,
+  // as its own are: Esc ends it, Tab moves the focus. The modal loop
+  // offers them itself.
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (dialog_->inLoop_ || !msg || msg->hwnd == m_hWnd || (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP))
+      return FALSE;
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+      dialog_->EndDialogEx(IDCANCEL);
+      return TRUE;
+    }
+    return dialog_->PreTranslateMsg(msg) == S_OK;
+  }
+
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QTest>
 #include <QWheelEvent>
@@ -124,6 +125,10 @@ class Input : public ::testing::Test {
     QApplication::sendEvent(widget_, &leave);
   }
   static bool UIActive(IUXControl* control) { return ux::NodeOf(control)->IsUIActive(); }
+  // The widget of the window a control is drawn in (a gate's, or the dialog's).
+  static QWidget* WidgetOf(IUXControl* control) {
+    return CWnd::FromHandle(ux::NodeOf(control)->HostWindow())->GetWidget();
+  }
 
   static inline uxtest::ProgramFolder* folder_ = nullptr;
   IUXMngFrame* frames_ = nullptr;
@@ -166,16 +171,37 @@ TEST_F(Input, APressGoesToTheTopmostChildThatTakesIt) {
   }
 }
 
-// A control inside a gate is reached through the gate's container, and a
+// A gate has a child window of its own at its place in the dialog; a
+// control inside it is reached through the gate's container, and a
 // release over the control pressed clicks it.
 TEST_F(Input, AControlInAGateIsPressedAndClicked) {
-  IUXControl* inner = Find("inner", Find("gate"));
+  IUXControl* gate = Find("gate");
+  ASSERT_NE(gate, nullptr);
+  const HWND gateWindow = ux::NodeOf(gate)->OwnWindow();
+  ASSERT_NE(gateWindow, nullptr);
+  EXPECT_EQ(GetParent(gateWindow), dialog_->HostWindow());
+  RECT placed{}, gateRect{};
+  GetWindowRect(gateWindow, &placed);
+  POINT origin{0, 0};
+  ClientToScreen(dialog_->HostWindow(), &origin);
+  gate->GetCtrlRect(&gateRect);
+  EXPECT_EQ(placed.left - origin.x, gateRect.left);
+  EXPECT_EQ(placed.right - placed.left, gateRect.right - gateRect.left);
+  IUXControl* inner = Find("inner", gate);
   ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(ux::NodeOf(inner)->HostWindow(), gateWindow) << "the gate's controls are drawn in its window";
+  QWidget* widget = WidgetOf(inner);
   const QPoint p = Centre(inner);
-  QTest::mousePress(widget_, Qt::LeftButton, Qt::NoModifier, p);
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, p);
   EXPECT_EQ(inner->IsState(NST_MUSDOWN), S_OK);
   EXPECT_EQ(ux::Input().pressed, inner);
-  QTest::mouseRelease(widget_, Qt::LeftButton, Qt::NoModifier, p);
+  // The dialog with its gate, the gate's button pressed: the picture to look at.
+  const QImage picture = widget_->grab().toImage();
+  QDir().mkpath(QString(QN_BIN_DIR) + "/../screens");
+  picture.save(QString(QN_BIN_DIR) + "/../screens/zb_eng_gate.png");
+  const QPoint face = widget->mapTo(widget_, p) + QPoint(-20, -8);
+  EXPECT_LT(QColor(picture.pixel(face)).lightness(), 110) << "the pressed face in the gate's window is dark";
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, p);
   EXPECT_EQ(inner->IsState(NST_MUSDOWN), S_FALSE);
   EXPECT_EQ(ux::Input().pressed, nullptr);
   const std::string expected = "OnMouse(" + Id(inner) + ",1,0," + std::to_string(p.x()) + "," +
@@ -249,11 +275,12 @@ TEST_F(Input, ThePressedControlTakesTheKeys) {
   IUXControl* inner = Find("inner", gate);
   IUXControl* a = Find("a");
   ASSERT_TRUE(inner && a);
-  QTest::mouseClick(widget_, Qt::LeftButton, Qt::NoModifier, Centre(inner));
+  QTest::mouseClick(WidgetOf(inner), Qt::LeftButton, Qt::NoModifier, Centre(inner));
   EXPECT_TRUE(UIActive(inner));
   EXPECT_TRUE(UIActive(gate)) << "the gate holds the active control";
+  EXPECT_EQ(GetFocus(), ux::NodeOf(gate)->OwnWindow()) << "the keys go to the gate's window";
   Reset();
-  QTest::keyClick(widget_, Qt::Key_A);
+  QTest::keyClick(WidgetOf(inner), Qt::Key_A);
   EXPECT_EQ(Calls(), "OnKey(" + Id(inner) + ",65,0);");
 
   QTest::mouseClick(widget_, Qt::LeftButton, Qt::NoModifier, Centre(a));
@@ -269,6 +296,16 @@ TEST_F(Input, ThePressedControlTakesTheKeys) {
   Reset();
   QTest::keyClick(widget_, Qt::Key_A);
   EXPECT_EQ(Calls(), "OnKey(" + Id(dialog_) + ",65,0);") << "with no active control the dialog has the keys";
+}
+
+// Keys to the gate's window are the dialog's first: Esc ends it.
+TEST_F(Input, EscInAGateEndsTheDialog) {
+  IUXControl* inner = Find("inner", Find("gate"));
+  ASSERT_NE(inner, nullptr);
+  QTest::mouseClick(WidgetOf(inner), Qt::LeftButton, Qt::NoModifier, Centre(inner));
+  ASSERT_TRUE(IsWindowVisible(dialog_->HostWindow()));
+  QTest::keyClick(WidgetOf(inner), Qt::Key_Escape);
+  EXPECT_FALSE(IsWindowVisible(dialog_->HostWindow()));
 }
 
 // Events raised on a control's behalf: the sender alone for the click,

@@ -562,7 +562,7 @@ TEST_F(Screens, GatesNestScopesFocusAndImports) {
 // A modal dialog whose window went before its loop ran still goes when
 // its last reference is released.
 // A windowed control shows its text, opacity and enabled state on its
-// window; one without a window (the gate) only keeps them.
+// window; the gate shows its text on the child window it has in the dialog.
 TEST_F(Screens, WindowedControlsReachTheirWindow) {
   CUXWndDialog* dialog = Open("scr\\gates.zsx");
   ASSERT_NE(dialog, nullptr);
@@ -585,7 +585,12 @@ TEST_F(Screens, WindowedControlsReachTheirWindow) {
   EXPECT_TRUE(IsWindowEnabled(window));
   IUXControl* gate = Find(dialog, "inner");
   ASSERT_NE(gate, nullptr);
-  EXPECT_EQ(gate->put_Text(text), S_OK) << "no window: the text is only stored";
+  EXPECT_EQ(gate->put_Text(text), S_OK);
+  const HWND gateWindow = ux::NodeOf(gate)->OwnWindow();
+  ASSERT_NE(gateWindow, nullptr);
+  char gateShown[32] = {};
+  GetWindowTextA(gateWindow, gateShown, sizeof gateShown);
+  EXPECT_STREQ(gateShown, "Order");
   gate->Release();
   SysFreeString(text);
   dialog->EndDialogEx(IDCANCEL);
