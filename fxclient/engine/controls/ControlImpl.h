@@ -24,6 +24,7 @@
 #include "Input.h"
 #include "platform/sjis_bytes.h"
 #include "zb_eng/IUXControl.h"
+#include "zb_eng/IUXData.h"
 #include "zb_eng/IUXEventHandler.h"
 #include "zb_eng/IUXWindow.h"
 #include "platform/window.h"
@@ -703,8 +704,49 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
         return 0;
     }
   }
-  // The click of every control: OnClick; the button adds its command.
-  virtual void OnClickedCommon() { Fire(ux::kEventClick, {}); }
+  // The click of every control: a sort header's sort step, then OnClick;
+  // the button adds its command.
+  virtual void OnClickedCommon() {
+    SortStep();
+    Fire(ux::kEventClick, {});
+  }
+
+  // A sort header ("sort-idx") steps its order on each click: ascending,
+  // descending, unsorted; the record set it names is sorted so.
+  void SortStep() {
+    if (!(styleEx_ & NCE_SORT)) return;
+    LONG order = 0;
+    if (!(state_ & (NST_SORTASC | NST_SORTDESC))) {
+      Modify_State(0, NST_SORTASC);
+      order = NST_SORTASC;
+    } else if (state_ & NST_SORTASC) {
+      Modify_State(0, NST_SORTDESC);
+      order = NST_SORTDESC;
+    } else {
+      Modify_State(NST_SORTASC | NST_SORTDESC, 0);
+    }
+    SortBy(sortIdx_, order);
+  }
+  // "recordset[column]": the record set of that name in this control's
+  // scope sorts by the column; a text of another form sorts nothing.
+  void SortBy(const std::string& text, LONG order) {
+    const size_t open = text.find('[');
+    if (open == std::string::npos) return;
+    const size_t close = text.find(']', open + 1);
+    if (close == std::string::npos || close == open + 1) return;
+    const LONG column = std::atoi(text.substr(open + 1, close - open - 1).c_str());
+    BSTR name = SysAllocStringSjis(text.substr(0, open));
+    IUnknown* found = nullptr;
+    if (GetCtrl(name, &found) == S_OK && found) {
+      IUXDataRecordset* set = nullptr;
+      if (found->QueryInterface(IID_IUXDataRecordset, reinterpret_cast<void**>(&set)) == S_OK && set) {
+        set->Sort(column, order, Control());
+        set->Release();
+      }
+    }
+    if (found) found->Release();
+    SysFreeString(name);
+  }
 
   void UpdateGDIState() {
     gdiState_ = nullptr;

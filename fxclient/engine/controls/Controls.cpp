@@ -72,6 +72,7 @@ HRESULT CUXCtlButton::PreTranslateMsg(MSG* pmsg) {
 }
 
 void CUXCtlButton::OnClicked() {
+  SortStep();
   Fire(ux::kEventClick, {});
   if (commandId_ < 1 || (styleEx_ & NCE_DLGALIVE)) return;
   // The nearest dialog frame up the chain of gateways ends with the command.

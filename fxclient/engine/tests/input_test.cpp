@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,6 +51,10 @@ constexpr const char* kInput = R"screen(<dialog width="320" height="140" onkeydo
   <button name="b" left="220" top="60" width="80" height="30" text="B" onclick="fxtesthandlers::OnSecond"
           onlbtnup="fxtesthandlers::OnMouse" onrbtndown="fxtesthandlers::OnMouse"
           onmousewheel="fxtesthandlers::OnMouse"/>
+  <datarecordset name="rates"><item name="Sym" type="char" len="8"/><item name="Bid" type="int" len="4"/>
+  </datarecordset>
+  <button name="head" left="220" top="100" width="40" height="30" sort-idx=" rates[1] "/>
+  <button name="odd" left="260" top="100" width="40" height="30" sort-idx="rates1]"/>
 </dialog>)screen";
 
 class Input : public ::testing::Test {
@@ -306,6 +311,54 @@ TEST_F(Input, EscInAGateEndsTheDialog) {
   ASSERT_TRUE(IsWindowVisible(dialog_->HostWindow()));
   QTest::keyClick(WidgetOf(inner), Qt::Key_Escape);
   EXPECT_FALSE(IsWindowVisible(dialog_->HostWindow()));
+}
+
+// Clicks on a sort header sort the record set it names by its column:
+// ascending, descending, then in arrival order again; a header whose
+// text names no column steps its look but sorts nothing.
+TEST_F(Input, ASortHeaderCyclesTheOrderOfItsRecordSet) {
+  IUXControl* head = Find("head");
+  IUXControl* odd = Find("odd");
+  IUXControl* rates = Find("rates");
+  ASSERT_TRUE(head && odd && rates);
+  IUXDataRecordset* set = nullptr;
+  ASSERT_EQ(rates->QueryInterface(IID_IUXDataRecordset, reinterpret_cast<void**>(&set)), S_OK);
+  for (auto [symbol, bid] : {std::pair{"EURUSD", 5}, {"USDJPY", 10}, {"GBPUSD", 1}}) {
+    unsigned char record[12] = {};
+    std::memcpy(record, symbol, std::strlen(symbol));
+    std::memcpy(record + 8, &bid, sizeof bid);
+    set->AddRecord(record, sizeof record);
+  }
+  auto rows = [&] {
+    std::string text;
+    LONG count = 0;
+    set->get_RecordCount(&count);
+    for (LONG row = 0; row < count; ++row) {
+      unsigned char* record = nullptr;
+      LONG length = 0;
+      set->GetRecord(row, &record, &length);
+      text += (row ? " " : "") + std::string(reinterpret_cast<const char*>(record), 6);
+    }
+    return text;
+  };
+  struct Step {
+    IUXControl* header;
+    LONG state;
+    const char* rows;
+  } steps[] = {{head, NST_SORTASC, "GBPUSD EURUSD USDJPY"},
+               {head, NST_SORTDESC, "USDJPY EURUSD GBPUSD"},
+               {head, 0, "EURUSD USDJPY GBPUSD"},
+               {odd, NST_SORTASC, "EURUSD USDJPY GBPUSD"}};
+  int click = 0;
+  for (const Step& step : steps) {
+    ++click;
+    QTest::mouseClick(widget_, Qt::LeftButton, Qt::NoModifier, Centre(step.header));
+    const LONG state = (step.header->IsState(NST_SORTASC) == S_OK ? NST_SORTASC : 0) |
+                       (step.header->IsState(NST_SORTDESC) == S_OK ? NST_SORTDESC : 0);
+    EXPECT_EQ(state, step.state) << "click " << click;
+    EXPECT_EQ(rows(), step.rows) << "click " << click;
+  }
+  set->Release();
 }
 
 // Events raised on a control's behalf: the sender alone for the click,
