@@ -18,13 +18,20 @@ HRESULT CUXCtlGate::Create(IUnknown** object) {
   return S_OK;
 }
 
-// The gate's window: everything goes to the gate's window handling.
+// The gate's window: the engine's user message is the screen's
+// ("onusermsg"); everything else goes to the gate's window handling.
 class CUXCtlGate::GateWnd : public CWnd {
  public:
   explicit GateWnd(CUXCtlGate* gate) : gate_(gate) {}
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    constexpr UINT kUserMessage = 9145;
+    if (message == kUserMessage) {
+      gate_->Fire(1163, {reinterpret_cast<intptr_t>(m_hWnd), kUserMessage, static_cast<intptr_t>(wParam),
+                         static_cast<intptr_t>(lParam)});
+      return 0;
+    }
     LRESULT result = 0;
     if (gate_->WindowMessage(m_hWnd, message, wParam, lParam, &result)) return result;
     return CWnd::WindowProc(message, wParam, lParam);

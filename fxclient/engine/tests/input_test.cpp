@@ -41,7 +41,7 @@ namespace {
 constexpr const char* kInput = R"screen(<dialog width="320" height="140" onkeydown="fxtesthandlers::OnKey">
   <cell name="under" left="10" top="10" width="100" height="40" onlbtndown="fxtesthandlers::OnMouse"/>
   <cell name="over" left="60" top="10" width="100" height="40" onlbtndown="fxtesthandlers::OnMouse"/>
-  <export name="gate" left="10" top="60" width="200" height="60">
+  <export name="gate" left="10" top="60" width="200" height="60" onusermsg="fxtesthandlers::OnMouse">
     <button name="inner" left="5" top="5" width="60" height="30" onlbtndown="fxtesthandlers::OnMouse"
             onclick="fxtesthandlers::OnFirst" onkeydown="fxtesthandlers::OnKey"/>
   </export>
@@ -301,6 +301,16 @@ TEST_F(Input, ThePressedControlTakesTheKeys) {
   Reset();
   QTest::keyClick(widget_, Qt::Key_A);
   EXPECT_EQ(Calls(), "OnKey(" + Id(dialog_) + ",65,0);") << "with no active control the dialog has the keys";
+}
+
+// The engine's user message to a gate's window is the screen's.
+TEST_F(Input, AGatesWindowRaisesTheUserMessage) {
+  IUXControl* gate = Find("gate");
+  ASSERT_NE(gate, nullptr);
+  const HWND window = ux::NodeOf(gate)->OwnWindow();
+  ASSERT_NE(window, nullptr);
+  SendMessage(window, 9145, 3, 4);
+  EXPECT_EQ(Calls(), "OnMouse(" + Id(gate) + "," + std::to_string(reinterpret_cast<intptr_t>(window)) + ",9145,3,4);");
 }
 
 // Keys to the gate's window are the dialog's first: Esc ends it.
