@@ -154,15 +154,15 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
     if (parentGate_ && parentGate_ != Self()) parentGate_->UpdateUICtrl(100, Self());
     return S_OK;
   }
-  // The next visible, enabled tab stop of this gateway takes the focus,
-  // then the child gateways' in their order; with a non-zero start the
-  // search wraps around once.
+  // The next visible, enabled tab stop of this gateway takes the focus
+  // (it is UI-activated, so the keys go to it), then the child gateways'
+  // in their order; with a non-zero start the search wraps around once.
   HRESULT QueryFocus(LONG nstart) override {
     if (!focusInChild_) {
       while (nextTab_ < tabList_.size()) {
         IUXControl* candidate = tabList_[nextTab_++];
         if (!Focusable(candidate)) continue;
-        UpdateUICtrl(200, candidate);
+        Activate(candidate);
         return S_OK;
       }
     }
@@ -266,6 +266,20 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
     ux::ControlNode* node = ux::NodeOf(control);
     HWND window = node ? node->HostWindow() : nullptr;
     return !window || IsWindowVisible(window);
+  }
+  // UI activation through the control's own site; one without a site is
+  // only marked as the focused one.
+  void Activate(IUXControl* control) {
+    IOleObject* object = nullptr;
+    IOleClientSite* site = nullptr;
+    if (control->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)) == S_OK && object)
+      object->GetClientSite(&site);
+    if (site)
+      object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, site, 0, nullptr, nullptr);
+    else
+      UpdateUICtrl(200, control);
+    if (site) site->Release();
+    if (object) object->Release();
   }
   void ResetChildFocus() {
     if (nextGate_ < 0 || static_cast<size_t>(nextGate_) >= childGates_.size()) return;

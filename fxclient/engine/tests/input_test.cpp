@@ -42,10 +42,12 @@ constexpr const char* kInput = R"screen(<dialog width="320" height="140" onkeydo
   <cell name="under" left="10" top="10" width="100" height="40" onlbtndown="fxtesthandlers::OnMouse"/>
   <cell name="over" left="60" top="10" width="100" height="40" onlbtndown="fxtesthandlers::OnMouse"/>
   <export name="gate" left="10" top="60" width="200" height="60" onusermsg="fxtesthandlers::OnMouse">
-    <button name="inner" left="5" top="5" width="60" height="30" onlbtndown="fxtesthandlers::OnMouse"
+    <button name="inner" left="5" top="5" width="60" height="30" state="NST_TABSTOP"
+            onlbtndown="fxtesthandlers::OnMouse"
             onclick="fxtesthandlers::OnFirst" onkeydown="fxtesthandlers::OnKey"/>
   </export>
-  <button name="a" left="220" top="10" width="80" height="30" text="A" onclick="fxtesthandlers::OnFirst"
+  <button name="a" left="220" top="10" width="80" height="30" text="A" state="NST_TABSTOP"
+          onclick="fxtesthandlers::OnFirst"
           onlbtnup="fxtesthandlers::OnMouse" onmouseenter="fxtesthandlers::OnMouse"
           onmouseleave="fxtesthandlers::OnMouse" onkeydown="fxtesthandlers::OnKey"/>
   <button name="b" left="220" top="60" width="80" height="30" text="B" onclick="fxtesthandlers::OnSecond"
@@ -369,6 +371,31 @@ TEST_F(Input, ASortHeaderCyclesTheOrderOfItsRecordSet) {
     EXPECT_EQ(rows(), step.rows) << "click " << click;
   }
   set->Release();
+}
+
+// Tab UI-activates the next tab stop, so the keys go to it: first the
+// dialog's own, then the one in the gate, in the gate's window.
+TEST_F(Input, TabGivesTheKeysToTheNextTabStop) {
+  IUXControl* a = Find("a");
+  IUXControl* gate = Find("gate");
+  ASSERT_TRUE(a && gate);
+  IUXControl* inner = Find("inner", gate);
+  ASSERT_NE(inner, nullptr);
+  QTest::keyClick(widget_, Qt::Key_Tab);
+  EXPECT_TRUE(UIActive(a));
+  Reset();
+  QTest::keyClick(widget_, Qt::Key_A);
+  EXPECT_EQ(Calls(), "OnKey(" + Id(a) + ",65,0);");
+  QTest::keyClick(widget_, Qt::Key_Tab);
+  EXPECT_FALSE(UIActive(a));
+  EXPECT_TRUE(UIActive(inner));
+  EXPECT_EQ(GetFocus(), ux::NodeOf(gate)->OwnWindow());
+  Reset();
+  QTest::keyClick(WidgetOf(inner), Qt::Key_A);
+  EXPECT_EQ(Calls(), "OnKey(" + Id(inner) + ",65,0);");
+  QTest::keyClick(WidgetOf(inner), Qt::Key_Tab);
+  EXPECT_TRUE(UIActive(a)) << "Tab in the gate's window is the dialog's: around to the first";
+  EXPECT_EQ(GetFocus(), dialog_->HostWindow());
 }
 
 // Events raised on a control's behalf: the sender alone for the click,
