@@ -19,6 +19,7 @@
 #include "WndDialog.h"
 #include "Controls.h"
 #include "DataRecordset.h"
+#include "MngData.h"
 #include "zb_eng/UXEngine.h"
 
 namespace ux {
@@ -44,6 +45,7 @@ struct ClassEntry {
 // its implementation joins the library.
 Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXMngCfg) return &CUXMngCfg::Create;
+  if (clsid == CLSID_UXMngData) return &CUXMngData::Create;
   if (clsid == CLSID_UXMngGDI) return &CUXMngGDI::Create;
   if (clsid == CLSID_UXMngFrame) return &CUXMngFrame::Create;
   if (clsid == CLSID_UXMngMenu) return &CUXMngMenu::Create;

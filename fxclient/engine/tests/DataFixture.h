@@ -99,3 +99,144 @@ T FieldValue(const unsigned char* record, size_t offset) {
 }
 
 }  // namespace uxtest
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "MngData.h"
+#include "platform/loader.h"
+#include "platform/win.h"
+
+namespace uxtest {
+
+// A linker that writes down the packets it is given: "<hex data> len=<n>
+// err=<n> text=<text>".
+class FakeLinker : public IUXDataLinker {
+ public:
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    if (iid != IID_IUnknown && iid != IID_IUXDataBasis && iid != IID_IUXDataLinker) return *object = nullptr, E_NOINTERFACE;
+    *object = static_cast<IUXDataLinker*>(this);
+    return S_OK;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT get_Name(BSTR*) override { return S_FALSE; }
+  HRESULT put_Name(BSTR) override { return S_FALSE; }
+  HRESULT get_Desc(BSTR*) override { return S_FALSE; }
+  HRESULT put_Desc(BSTR) override { return S_FALSE; }
+  HRESULT get_Size(LONG*) override { return S_FALSE; }
+  HRESULT get_DataOffset(LONG*) override { return S_FALSE; }
+  HRESULT put_DataOffset(LONG) override { return S_FALSE; }
+  HRESULT get_DataSpec(BSTR*) override { return S_FALSE; }
+  HRESULT put_DataSpec(BSTR) override { return S_FALSE; }
+  HRESULT get_QueryAuto(VARIANT_BOOL*) override { return S_FALSE; }
+  HRESULT put_QueryAuto(VARIANT_BOOL) override { return S_FALSE; }
+  HRESULT get_QueryRelay(BSTR*) override { return S_FALSE; }
+  HRESULT put_QueryRelay(BSTR) override { return S_FALSE; }
+  HRESULT get_QueryPost(BSTR*) override { return S_FALSE; }
+  HRESULT put_QueryPost(BSTR) override { return S_FALSE; }
+  HRESULT get_DataSpecPtr(IUXDataSpec**) override { return S_FALSE; }
+  HRESULT put_DataSpecPtr(IUXDataSpec*) override { return S_FALSE; }
+  HRESULT put_ResponseItem(IUXDataLinkItems*) override { return S_FALSE; }
+  HRESULT get_ResponseItem(IUXDataLinkItems**) override { return S_FALSE; }
+  HRESULT put_RequestItem(IUXDataLinkItems*) override { return S_FALSE; }
+  HRESULT get_RequestItem(IUXDataLinkItems**) override { return S_FALSE; }
+  HRESULT SendRequestData() override { return S_FALSE; }
+  HRESULT OnResponseData(unsigned char*, unsigned char* pData, LONG nDataLen, LONG nErrNo, char* text) override {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (LONG i = 0; pData && i < nDataLen; ++i) hex += std::string{digits[pData[i] >> 4], digits[pData[i] & 15]};
+    packets.push_back(hex + " len=" + std::to_string(nDataLen) + " err=" + std::to_string(nErrNo) +
+                      " text=" + (text ? text : "<null>"));
+    if (onPacket) onPacket();
+    return S_OK;
+  }
+  HRESULT ClearLinker() override { return S_OK; }
+  HRESULT GetCondition(unsigned char*, LONG, LONG*) override { return S_FALSE; }
+  HRESULT SetErrorCtrl(IUXControl*) override { return S_OK; }
+  HRESULT GetErrorCtrl(IUXControl**) override { return S_FALSE; }
+
+  std::vector<std::string> packets;
+  std::function<void()> onPacket;
+};
+
+// The stand-in data server as the data manager loads it, with its test
+// entries.
+class DataServer {
+ public:
+  DataServer() : module_(Load()) {
+    EXPECT_NE(module_, nullptr) << platform::LastLoadError();
+    Bind(&setScript_, "TestDataSvr_SetScript");
+    Bind(&reset_, "TestDataSvr_Reset");
+    Bind(&refuse_, "TestDataSvr_SetRefuse");
+    Bind(&journal_, "TestDataSvr_Journal");
+    Bind(&log_, "TestDataSvr_Log");
+    Bind(&pending_, "TestDataSvr_Pending");
+    Bind(&push_, "TestDataSvr_Push");
+    reset_();
+    setScript_("");
+  }
+  ~DataServer() {
+    reset_();
+    platform::FreeModule(module_);
+  }
+
+  void Script(const std::string& text) { setScript_(text.c_str()); }
+  void Refuse(bool on) { refuse_(on ? 1 : 0); }
+  std::vector<std::string> Journal() { return Lines(journal_); }
+  std::vector<std::string> Log() { return Lines(log_); }
+  void Push(int code, int key, int page, int pages, int error, const std::vector<unsigned char>& body) {
+    push_(code, key, page, pages, error, body.data(), static_cast<int>(body.size()));
+  }
+  // Pumps the thread's messages until every queued reply was handed out;
+  // false when they are still there at the deadline.
+  bool Drain() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    MSG msg;
+    while (std::chrono::steady_clock::now() < deadline) {
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+      if (pending_() == 0) return true;
+    }
+    return false;
+  }
+
+ private:
+  // From the module folder, where a test's program folder gets a link to
+  // the built library.
+  static platform::ModuleHandle Load() {
+    const std::filesystem::path here = std::filesystem::path(platform::ModuleFolder()) / "libtestdatasvr.so";
+    std::error_code ignored;
+    if (!std::filesystem::exists(here))
+      std::filesystem::create_symlink(std::filesystem::path(QN_BIN_DIR) / "libtestdatasvr.so", here, ignored);
+    return platform::LoadModule("testdatasvr");
+  }
+  template <class F>
+  void Bind(F** slot, const char* name) {
+    *slot = reinterpret_cast<F*>(platform::FindExport(module_, name));
+    ASSERT_NE(*slot, nullptr) << name;
+  }
+  static std::vector<std::string> Lines(int (*read)(char*, int)) {
+    std::string text(read(nullptr, 0) + 1, '\0');
+    read(text.data(), static_cast<int>(text.size()));
+    text.resize(text.size() - 1);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find('\n', at);
+      lines.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    return lines;
+  }
+
+  platform::ModuleHandle module_;
+  void (*setScript_)(const char*) = nullptr;
+  void (*reset_)() = nullptr;
+  void (*refuse_)(int) = nullptr;
+  int (*journal_)(char*, int) = nullptr;
+  int (*log_)(char*, int) = nullptr;
+  int (*pending_)() = nullptr;
+  void (*push_)(int, int, int, int, int, const unsigned char*, int) = nullptr;
+};
+
+}  // namespace uxtest
