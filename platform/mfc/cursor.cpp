@@ -164,3 +164,29 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* value, UINT) {
   *static_cast<RECT*>(value) = RECT{g.left(), g.top(), g.right() + 1, g.bottom() + 1};
   return TRUE;
 }
+
+namespace {
+
+RECT RectOf(const QRect& g) { return RECT{g.left(), g.top(), g.right() + 1, g.bottom() + 1}; }
+
+}  // namespace
+
+HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  qsizetype chosen = -1;
+  for (qsizetype i = 0; i < screens.size(); ++i)
+    if (screens[i]->geometry().contains(QPoint(point.x, point.y))) chosen = i;
+  if (chosen < 0 && flags != MONITOR_DEFAULTTONULL && !screens.isEmpty()) chosen = 0;
+  // Numbered from 1, so that no monitor is the null handle.
+  return chosen < 0 ? nullptr : reinterpret_cast<HMONITOR>(static_cast<intptr_t>(chosen + 1));
+}
+
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  const intptr_t index = reinterpret_cast<intptr_t>(monitor) - 1;
+  if (!info || index < 0 || index >= screens.size()) return FALSE;
+  info->rcMonitor = RectOf(screens[index]->geometry());
+  info->rcWork = RectOf(screens[index]->availableGeometry());
+  info->dwFlags = index == 0 ? 1 : 0;
+  return TRUE;
+}

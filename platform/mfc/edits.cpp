@@ -2,8 +2,10 @@
 // they let the user type, and the CEdit wrapper.
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QValidator>
 
+#include "commctrlhelpers.h"
 #include "controlhelpers.h"
 #include "internal.h"
 #include "platform/gdi_qt.h"
@@ -18,6 +20,8 @@ IMPLEMENT_DYNAMIC(CEdit, CWnd)
 namespace platform::mfc {
 
 namespace {
+
+constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
 
 struct EditState {
   bool modified = false;
@@ -42,6 +46,56 @@ class TypingValidator : public QValidator {
   HWND h_;
   bool digits_;
   QLineEdit* edit_;
+};
+
+// The character a password edit shows for each one typed (EM_SETPASSWORDCHAR).
+class PasswordStyle : public QProxyStyle {
+ public:
+  explicit PasswordStyle(QChar mask) : mask_(mask) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return mask_.unicode();
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+
+ private:
+  QChar mask_;
+};
+
+// A single-line edit that asks its parent for its colours before it paints,
+// as the system's edit does: WM_CTLCOLOREDIT, or WM_CTLCOLORSTATIC while it
+// is read-only or disabled. The answer's brush fills the background and the
+// text colour set in the device context draws the text.
+class ColouredEdit : public Bridged<QLineEdit> {
+ public:
+  using Bridged<QLineEdit>::Bridged;
+  HWND window = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    AskColours();
+    Bridged<QLineEdit>::paintEvent(e);
+  }
+
+ private:
+  void AskColours() {
+    HWND parent = window ? ::GetParent(window) : nullptr;
+    if (!parent) return;
+    CDC dc;
+    constexpr COLORREF kUnset = 0xFF000000;
+    dc.SetTextColor(kUnset);
+    const UINT message = (isReadOnly() || !isEnabled()) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    auto brush = reinterpret_cast<HBRUSH>(
+        ::SendMessage(parent, message, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), reinterpret_cast<LPARAM>(window)));
+    QPalette colours = palette();
+    if (CBrush* b = brush ? CBrush::FromHandle(brush) : nullptr; b && !b->m_null) {
+      colours.setColor(QPalette::Base, QC(b->m_color));
+      colours.setColor(QPalette::Window, QC(b->m_color));
+    }
+    if (dc.GetTextColor() != kUnset) colours.setColor(QPalette::Text, QC(dc.GetTextColor()));
+    // Only a change is applied: a new palette paints again.
+    if (colours != palette()) setPalette(colours);
+  }
 };
 
 }  // namespace
@@ -70,7 +124,14 @@ QWidget* MakeEdit(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer**
     });
     return e;
   }
-  auto* e = AdoptOrMakeBridged(t_adoptEdit, h, parent, peer);
+  Bridged<QLineEdit>* e = t_adoptEdit;
+  if (e) {
+    e = AdoptOrMakeBridged(t_adoptEdit, h, parent, peer);
+  } else {
+    auto* coloured = MakeBridged<ColouredEdit>(h, parent, peer);
+    coloured->window = h;
+    e = coloured;
+  }
   e->setReadOnly(style & ES_READONLY);
   if (style & ES_PASSWORD) e->setEchoMode(QLineEdit::Password);
   e->setAlignment((style & ES_RIGHT) ? Qt::AlignRight : (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
@@ -78,7 +139,11 @@ QWidget* MakeEdit(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer**
   e->setFrame(style & WS_BORDER);
   (*peer)->onText = [h, e](const std::string& t) {
     QString s = FromWindowBytes(h, t);
-    if (e->text() != s) e->setText(s);
+    if (e->text() == s) return;
+    // A text the program sets is no modification of the user's.
+    e->setProperty("qnSetting", true);
+    e->setText(s);
+    e->setProperty("qnSetting", false);
   };
   QObject::connect(e, &QLineEdit::textChanged, e, [h, e, style](const QString& text) {
     if (style & ES_UPPERCASE && text != text.toUpper()) {
@@ -86,7 +151,7 @@ QWidget* MakeEdit(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer**
       return;
     }
     platform::NoteWindowText(h, ToWindowBytes(h, text));
-    e->setProperty("qnModified", true);
+    e->setProperty("qnModified", !e->property("qnSetting").toBool());
     // As the system's edit control: EN_UPDATE before the new text shows,
     // then EN_CHANGE.
     Notify(h, EN_UPDATE);
@@ -154,8 +219,21 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (w) w->setProperty("qnModified", wp != 0);
       return 0;
     case EM_SETPASSWORDCHAR:
-      if (line) line->setEchoMode(wp ? QLineEdit::Password : QLineEdit::Normal);
+      if (line) {
+        line->setEchoMode(wp ? QLineEdit::Password : QLineEdit::Normal);
+        if (wp) {
+          // The mask is the byte's character of the window's code page.
+          const char mask[2] = {static_cast<char>(wp), 0};
+          const QString text = FromWindowBytes(h, mask);
+          auto* style = new PasswordStyle(text.isEmpty() ? QChar(u'*') : text[0]);
+          style->setParent(line);
+          line->setStyle(style);
+        }
+      }
       return 0;
+    case EM_GETPASSWORDCHAR:
+      if (!line || line->echoMode() != QLineEdit::Password) return 0;
+      return line->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, line);
     case EM_GETLINECOUNT: return multi ? multi->document()->blockCount() : 1;
     case EM_SCROLLCARET:
       if (multi) multi->ensureCursorVisible();
@@ -183,7 +261,11 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (line) line->undo();
       if (multi) multi->undo();
       return TRUE;
-    case WM_SETFONT: ApplyFont(w, wp); return 0;
+    case WM_SETFONT:
+      ApplyFont(w, wp);
+      if (w) w->setProperty("qnFont", static_cast<qulonglong>(wp));
+      return 0;
+    case WM_GETFONT: return w ? static_cast<LRESULT>(w->property("qnFont").toULongLong()) : 0;
     case WM_SETFOCUS:
       Notify(h, EN_SETFOCUS);
       return 0;

@@ -26,6 +26,7 @@
 #include "zb_eng/IUXControl.h"
 #include "zb_eng/IUXData.h"
 #include "zb_eng/IUXEventHandler.h"
+#include "zb_eng/IUXCtlInput.h"
 #include "zb_eng/IUXWindow.h"
 #include "platform/window.h"
 #include "zb_eng/UXKeywords.h"
@@ -133,7 +134,7 @@ class ControlNode {
   RECT InnerRect();
   // A new position rectangle from the site: a windowed control moves its
   // window; a windowless one stores it and lays its children out.
-  HRESULT SetObjectRects(const RECT& pos, const RECT* clip);
+  virtual HRESULT SetObjectRects(const RECT& pos, const RECT* clip);
   // The children are placed again against the inner rectangle.
   HRESULT LayoutChildren(const RECT* clip);
   // Fired when the rectangle changed, with left, top, width and height.
@@ -146,6 +147,9 @@ class ControlNode {
   // control outside what the DC paints draws nothing.
   virtual void DrawTree(HDC dc);
   virtual void DrawSelf(HDC dc, const RECT& rect) = 0;
+  // What the host draws of a control that owns a window (nothing, unless
+  // the control's face shows around its window).
+  virtual void DrawUnderWindow(HDC) {}
   void DrawChildren(HDC dc);
 
   // The control's message entry for the messages of its host window: the
@@ -173,10 +177,36 @@ class ControlNode {
   ControlNode* FindInScope(const std::string& name);
   virtual bool IsGateway() const { return false; }
 
+  // ---- showing, enabling and scrolling (Scrolling.cpp) ----
+  // The inner rectangle before the strips of the scroll bars are left out.
+  RECT FullInnerRect();
+  // Show, hide, enable or disable the subtree (OnModifyCtrl).
+  HRESULT ModifyTree(LONG nflag, LONG wp, LONG lp);
+  // The union of the visible children's rectangles, bars and pop-ups left out.
+  RECT ChildUnion();
+  // Creates, feeds or drops the scroll bars the children need.
+  HRESULT CalcScrollBars();
+  // A bar's new position: the children move, "onscroll" fires.
+  HRESULT UpdateScroll(LONG axis, LONG pos);
+  // The bar of the axis (1 horizontal, 2 vertical); no reference.
+  IUXCtlScrollBar* ScrollBar(LONG axis) const { return axis == 2 ? m_pVScroll : axis == 1 ? m_pHScroll : nullptr; }
+  LONG ScrollOffset(LONG axis) const { return axis == 2 ? m_nVScrollPos : m_nHScrollPos; }
+  // The state bits as they are, without the side effects of Modify_State.
+  virtual void SetStateBits(LONG remove, LONG add) = 0;
+  virtual void RefreshGDIState() {}
+  virtual void FireScroll(LONG axis, LONG pos) { (void)axis, (void)pos; }
+
  protected:
+  // The bars go before the children they are.
+  void DropScrollBars();
   RECT rect_{};
   RECT margins_{};
   bool uiActive_ = false;
+  IUXCtlScrollBar* m_pVScroll = nullptr;  // held
+  IUXCtlScrollBar* m_pHScroll = nullptr;  // held
+  LONG m_nVScrollPos = 0;
+  LONG m_nHScrollPos = 0;
+  bool calculatingBars_ = false;
 
  private:
   friend class ContainerSide;  // a child giving up ends this control's UI activation
@@ -418,12 +448,14 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     Modify_State(0, NST_CREATED);
     // The children first: a whole subtree is created depth-first.
     for (const Child& c : Children()) c.node->Control()->OnCreate();
+    // The children are all there: the bars they need come now.
+    if (style_ & (NCS_VSCROLL | NCS_HSCROLL | NCS_AUTOVSCROLL | NCS_AUTOHSCROLL)) CalcScrollBars();
     Fire(ux::kEventCreate, {});
     return S_OK;
   }
 
-  HRESULT OnUpdateScroll(LONG, LONG) override { return S_OK; }
-  HRESULT OnModifyCtrl(LONG, LONG, LONG) override { return S_OK; }
+  HRESULT OnUpdateScroll(LONG nflag, LONG nPos) override { return UpdateScroll(nflag, nPos); }
+  HRESULT OnModifyCtrl(LONG nflag, LONG wp, LONG lp) override { return ModifyTree(nflag, wp, lp); }
   HRESULT OnSysNotify(LONG, LONG, LONG) override { return S_OK; }
 
   // ---- bit words ----
@@ -444,6 +476,11 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     if (nAdd & 0x2000) RunAnimate(VARIANT_FALSE);
     if ((nAdd | nRemove) & 0x7DD) UpdateGDIState();
     if (((nAdd | nRemove) & NST_VISIBLE) && (state_ & NST_CREATED)) Repaint();
+    // Shown, hidden, enabled or disabled: the subtree follows.
+    if (const LONG added = nAdd & (NST_VISIBLE | NST_DISABLE | NST_NCCTRL))
+      static_cast<IUXControl*>(this)->OnModifyCtrl(added, 1, 0);
+    if (const LONG removed = nRemove & ~nAdd & (NST_VISIBLE | NST_DISABLE))
+      static_cast<IUXControl*>(this)->OnModifyCtrl(removed, 0, 0);
     return S_OK;
   }
   HRESULT Modify_Style(LONG nRemove, LONG nAdd) override {
@@ -515,10 +552,12 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   }
 
   // ---- geometry, scrolling ----
-  HRESULT CalcScrollBar() override { return S_OK; }
-  HRESULT GetScrollBar(LONG, IUXCtlScrollBar** ppScr) override {
-    if (ppScr) *ppScr = nullptr;
-    return S_FALSE;
+  HRESULT CalcScrollBar() override { return CalcScrollBars(); }
+  HRESULT GetScrollBar(LONG nflg, IUXCtlScrollBar** ppScr) override {
+    if (!ppScr) return E_POINTER;
+    *ppScr = ScrollBar(nflg);
+    if (*ppScr) (*ppScr)->AddRef();
+    return S_OK;
   }
   // Through the site, which places the control against its container's
   // inner rectangle; a control without a site takes the rectangle as given.
@@ -535,24 +574,36 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     return S_OK;
   }
   HRESULT ShowControl(VARIANT_BOOL bShow) override {
-    return bShow ? Modify_State(0, NST_VISIBLE) : Modify_State(NST_VISIBLE, 0);
+    bShow ? Modify_State(0, NST_VISIBLE) : Modify_State(NST_VISIBLE, 0);
+    Repaint();
+    return S_OK;
   }
   HRESULT EnableControl(VARIANT_BOOL bEnable) override {
-    return bEnable ? Modify_State(NST_DISABLE, 0) : Modify_State(0, NST_DISABLE);
+    bEnable ? Modify_State(NST_DISABLE, 0) : Modify_State(NST_MUSOVER | NST_MUSDOWN, NST_DISABLE);
+    Repaint();
+    return S_OK;
   }
   HRESULT LoadImage(BSTR bsImg, LONG cx, LONG cy) override {
     LoadImageObject(SjisFromBSTR(bsImg), cx, cy);
     return S_OK;
   }
-  HRESULT GetScrollPos(LONG, LONG* pPos) override {
-    if (pPos) *pPos = 0;
+  HRESULT GetScrollPos(LONG nflag, LONG* pPos) override {
+    if (pPos) *pPos = ScrollOffset(nflag);
     return S_OK;
   }
-  HRESULT SetScrollPos(LONG, LONG) override { return S_OK; }
+  HRESULT SetScrollPos(LONG nflag, LONG nPos) override {
+    IUXCtlScrollBar* bar = ScrollBar(nflag == 2 ? 2 : 1);
+    return bar ? bar->SetPos(nPos) : S_FALSE;
+  }
   HRESULT GetChildCtlsRect(RECT* prc) override {
-    if (prc) *prc = RECT{};
+    if (!prc) return S_FALSE;
+    *prc = ChildUnion();
     return S_OK;
   }
+  void SetStateBits(LONG remove, LONG add) override { state_ = (state_ & ~remove) | add; }
+  void RefreshGDIState() override { UpdateGDIState(); }
+  // "onscroll" with the axis and the new offset.
+  void FireScroll(LONG axis, LONG pos) override { Fire(1109, {axis, pos}); }
 
   // ---- drawing state ----
   HRESULT GetCurGDIStyle(st_gdi_style** ppstyle) override {
@@ -584,6 +635,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
  protected:
   CUXControlImpl() = default;
   ~CUXControlImpl() override {
+    DropScrollBars();
     ux::ForgetInput(static_cast<IUXControl*>(this), OleObject());
     ReleaseChildren();
     delete image_;

@@ -6,6 +6,7 @@
 
 #include "ControlImpl.h"
 #include "Input.h"
+#include "ControlServices.h"
 #include "SiteObj.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
@@ -659,6 +660,7 @@ void ControlNode::RenameChild(ControlNode* child, const std::string& name) {
 }
 
 void ControlNode::ReleaseChildren() {
+  DropScrollBars();
   container_.lockSites = true;
   const std::vector<IUXSiteObject*> list = container_.sites;
   for (IUXSiteObject* site : list) site->DestroyChild();
@@ -672,11 +674,14 @@ HWND ControlNode::HostWindow() {
   return up ? up->HostWindow() : nullptr;
 }
 
+// The scroll bars' strips are left out: the bars are anchored against the
+// inside edges and move themselves into the strips.
 RECT ControlNode::InnerRect() {
-  POINT o{0, 0};
-  if (!OwnWindow()) o = POINT{rect_.left, rect_.top};
-  const LONG width = rect_.right - rect_.left, height = rect_.bottom - rect_.top;
-  return RECT{o.x + margins_.left, o.y + margins_.top, o.x + width - margins_.right, o.y + height - margins_.bottom};
+  RECT inner = FullInnerRect();
+  const LONG thickness = (m_pVScroll || m_pHScroll) ? GetSystemValue(3) : 0;
+  if (m_pVScroll) inner.right -= thickness;
+  if (m_pHScroll) inner.bottom -= thickness;
+  return inner;
 }
 
 HRESULT ControlNode::SetObjectRects(const RECT& pos, const RECT* clip) {
@@ -701,6 +706,7 @@ HRESULT ControlNode::LayoutChildren(const RECT* clip) {
   OnRectChanged();
   const std::vector<IUXSiteObject*> list = container_.sites;
   for (IUXSiteObject* site : list) site->Relayout(&inner, &childClip);
+  if (Control()->IsStyle(NCS_VSCROLL | NCS_HSCROLL | NCS_AUTOVSCROLL | NCS_AUTOHSCROLL) == S_OK) CalcScrollBars();
   return S_OK;
 }
 
@@ -826,8 +832,12 @@ void ControlNode::DrawChildren(HDC dc) {
     CUXSiteObj* site = SiteOf(s);
     if (!site || !site->Object()) continue;
     if (ControlNode* node = NodeOf(site->Object())) {
-      // A child with a window of its own paints it itself.
-      if (!node->OwnWindow()) node->DrawTree(dc);
+      // A child with a window of its own paints it itself; the host draws
+      // only what shows around that window.
+      if (node->OwnWindow())
+        node->DrawUnderWindow(dc);
+      else
+        node->DrawTree(dc);
       continue;
     }
     // A foreign child draws itself through its view object.

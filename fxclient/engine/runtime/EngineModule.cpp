@@ -20,6 +20,7 @@
 #include "Controls.h"
 #include "DataRecordset.h"
 #include "MngData.h"
+#include "InputControls.h"
 #include "zb_eng/UXEngine.h"
 
 namespace ux {
@@ -55,6 +56,10 @@ Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXCtlGate) return &CUXCtlGate::Create;
   if (clsid == CLSID_UXDataRecord) return &CUXDataRecord::Create;
   if (clsid == CLSID_UXDataRecordset) return &CUXDataRecordset::Create;
+  if (clsid == CLSID_UXCtlScrollBar) return &CUXCtlScrollBar::Create;
+  if (clsid == CLSID_UXCtlCheck) return &CUXCtlCheck::Create;
+  if (clsid == CLSID_UXCtlRadio) return &CUXCtlRadio::Create;
+  if (clsid == CLSID_UXCtlEdit) return &CUXCtlEdit::Create;
   return nullptr;
 }
 

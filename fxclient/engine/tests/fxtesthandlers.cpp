@@ -63,6 +63,31 @@ int OnKey(intptr_t sender, intptr_t code, intptr_t shift) {
   return 0;
 }
 
+// Events with one or two numbers after the sender (scroll, selection
+// change, drop-down list): the numbers only, as the sender differs by run.
+int OnArgs1(intptr_t sender, intptr_t a) {
+  (void)sender;
+  Record("OnArgs1", {a != 0});
+  return 0;
+}
+
+int OnArgs2(intptr_t sender, intptr_t a, intptr_t b) {
+  (void)sender;
+  Record("OnArgs2", {a, b});
+  return 0;
+}
+
+// An event whose argument is the address of a BSTR: its first characters
+// (8-bit ones), "null" for none.
+int OnText(intptr_t sender, intptr_t text) {
+  (void)sender;
+  const auto* wide = text ? *reinterpret_cast<const char16_t* const*>(text) : nullptr;
+  std::string out = wide ? "" : "null";
+  for (; wide && *wide; ++wide) out += static_cast<char>(*wide);
+  Calls() += "OnText(" + out + ");";
+  return 0;
+}
+
 int OnMouse(intptr_t sender, intptr_t button, intptr_t shift, intptr_t x, intptr_t y) {
   Record("OnMouse", {sender, button, shift, x, y});
   return 5;

@@ -52,3 +52,18 @@ BOOL GetClipCursor(RECT* rect);
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 BOOL SystemParametersInfoA(UINT action, UINT param, void* value, UINT winIni);
 #define SystemParametersInfo SystemParametersInfoA
+
+// Monitors: each screen of the desktop is one, named by its place in the
+// screen list; its work area is the screen less task bars (screen
+// coordinates). MONITOR_DEFAULTTONULL gives none for a point off every screen.
+using HMONITOR = struct HMONITOR__*;
+constexpr DWORD MONITOR_DEFAULTTONULL = 0, MONITOR_DEFAULTTOPRIMARY = 1, MONITOR_DEFAULTTONEAREST = 2;
+struct MONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+};
+HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info);
+#define GetMonitorInfo GetMonitorInfoA

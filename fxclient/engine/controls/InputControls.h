@@ -1,0 +1,5 @@
+#pragma once
+// The engine's input controls, for the class table.
+#include "Check.h"
+#include "ScrollBar.h"
+#include "Edit.h"

@@ -1,0 +1,64 @@
+// One screen of every input control, to look at: checked and unchecked
+// boxes and radios, a disabled one, a scrolled container and bars of
+// their own (each in a holder, the owner their positions scroll; a bar
+// moves itself one thickness into the strip beside its place).
+#include "ControlScreens.h"
+#include "zb_eng/IUXCtlInput.h"
+
+namespace {
+
+using Picture = uxtest::ControlScreen;
+
+constexpr const char* kAll = R"(<dialog width="520" height="300">
+  <cell name="title" left="10" top="8" width="500" height="22" text="入力コントロール一覧"/>
+  <check name="c1" left="10" top="40" width="150" height="20" text="確認画面を表示" checked="true"/>
+  <check name="c2" left="10" top="64" width="150" height="20" text="音を鳴らす"/>
+  <check name="c3" left="10" top="88" width="150" height="20" text="使用不可" state="NST_DISABLE"/>
+  <check name="c4" left="10" top="112" width="150" height="24" text="トグル" style-ext="NCE_PUSHLIKE" checked="true"/>
+  <cell name="side" left="180" top="40" width="150" height="96" gdi="export">
+    <radio name="buy" left="0" top="0" width="150" height="20" text="買い" value="1" checked="true"/>
+    <radio name="sell" left="0" top="24" width="150" height="20" text="売り" value="2"/>
+    <radio name="both" left="0" top="48" width="150" height="20" text="両方" value="3"/>
+  </cell>
+  <cell name="list" left="350" top="40" width="160" height="120" style="NCS_AUTOVSCROLL">
+    <cell left="0" top="0" width="144" height="24" text="USD/JPY 151.234"/>
+    <cell left="0" top="24" width="144" height="24" text="EUR/JPY 163.018"/>
+    <cell left="0" top="48" width="144" height="24" text="GBP/JPY 190.552"/>
+    <cell left="0" top="72" width="144" height="24" text="AUD/JPY 98.771"/>
+    <cell left="0" top="96" width="144" height="24" text="NZD/JPY 90.145"/>
+    <cell left="0" top="120" width="144" height="24" text="CAD/JPY 110.903"/>
+    <cell left="0" top="144" width="144" height="24" text="CHF/JPY 171.660"/>
+  </cell>
+  <edit name="lots" left="10" top="146" width="150" height="24" style="NCS_RIGHT" value="10,000"/>
+  <edit name="pass" left="180" top="146" width="150" height="24" style-ext="NCE_PASSWORD" value="secret"/>
+  <cell left="10" top="180" width="320" height="16" gdi="export">
+    <scroll name="hbar" left="0" top="-16" width="320" height="16"/>
+  </cell>
+  <cell left="490" top="180" width="16" height="110" gdi="export">
+    <scroll name="vbar" left="-16" top="0" width="16" height="110"/>
+  </cell>
+  </dialog>)";
+
+TEST_F(Picture, EveryInputControlOnOneScreen) {
+  ASSERT_NE(Open("controls", kAll), nullptr);
+  IUXControl* list = Find("list");
+  ASSERT_NE(list, nullptr);
+  IUXCtlScrollBar* bar = nullptr;
+  list->GetScrollBar(2, &bar);
+  ASSERT_NE(bar, nullptr) << "seven rows do not fit: the list has its bar";
+  bar->Release();
+  list->SetScrollPos(2, 30);
+  Find<IUXCtlScrollBar>("hbar", IID_IUXCtlScrollBar)->SetScrollInfo(1, 0, 300, 100, 120);
+  Find<IUXCtlScrollBar>("vbar", IID_IUXCtlScrollBar)->SetScrollInfo(2, 0, 100, 50, 0);
+
+  QWidget* widget = Widget();
+  QImage picture = widget->grab().toImage();
+  QDir().mkpath(QString(QN_BIN_DIR) + "/../screens");
+  picture.save(QString(QN_BIN_DIR) + "/../screens/zb_eng_controls.png");
+  const QColor mark = picture.pixel(10 + 2 + 6 + 1, 40 + 10);
+  EXPECT_LT(mark.lightness(), 200) << "the checked box shows its mark";
+  const QColor empty = picture.pixel(10 + 2 + 6 + 1, 64 + 10);
+  EXPECT_GT(empty.lightness(), 230) << "the unchecked box is empty";
+}
+
+}  // namespace
