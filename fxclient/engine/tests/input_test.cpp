@@ -14,11 +14,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "ControlImpl.h"
-#include "EngineFixture.h"
+#include "platform/loader.h"
 #include "EngineHelpers.h"
 #include "Input.h"
 #include "WndDialog.h"
@@ -61,18 +62,13 @@ constexpr const char* kInput = R"screen(<dialog width="320" height="140" onkeydo
 
 class Input : public ::testing::Test {
  protected:
+  // The screen goes into the program folder of the whole test program
+  // (made by the screens' environment), whose configuration and handler
+  // library every screen of the program shares.
   static void SetUpTestSuite() {
-    folder_ = new uxtest::ProgramFolder("input");
-    const fs::path root = folder_->Root();
-    fs::copy(QN_FX_HOME, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::copy_file(fs::path(QN_BIN_DIR) / "libfxtesthandlers.so", root / "libfxtesthandlers.so",
-                  fs::copy_options::overwrite_existing);
-    folder_->Write("scr/input.zsx", platform::Utf8ToSjis(kInput));
-    ASSERT_EQ(DllRegisterServer(), S_OK);
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
+    const fs::path screens = fs::path(platform::ModuleFolder()) / "scr";
+    fs::create_directories(screens);
+    std::ofstream(screens / "input.zsx", std::ios::binary) << platform::Utf8ToSjis(kInput);
   }
   void SetUp() override {
     ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
@@ -137,7 +133,6 @@ class Input : public ::testing::Test {
     return CWnd::FromHandle(ux::NodeOf(control)->HostWindow())->GetWidget();
   }
 
-  static inline uxtest::ProgramFolder* folder_ = nullptr;
   IUXMngFrame* frames_ = nullptr;
   platform::ModuleHandle handlers_ = nullptr;
   CUXWndDialog* dialog_ = nullptr;
