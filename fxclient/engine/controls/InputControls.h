@@ -3,3 +3,4 @@
 #include "Check.h"
 #include "ScrollBar.h"
 #include "Edit.h"
+#include "Combo.h"

@@ -60,6 +60,7 @@ Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXCtlCheck) return &CUXCtlCheck::Create;
   if (clsid == CLSID_UXCtlRadio) return &CUXCtlRadio::Create;
   if (clsid == CLSID_UXCtlEdit) return &CUXCtlEdit::Create;
+  if (clsid == CLSID_UXCtlCombo) return &CUXCtlCombo::Create;
   return nullptr;
 }
 

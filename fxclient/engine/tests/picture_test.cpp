@@ -2,6 +2,9 @@
 // boxes and radios, a disabled one, a scrolled container and bars of
 // their own (each in a holder, the owner their positions scroll; a bar
 // moves itself one thickness into the strip beside its place).
+#include <QPainter>
+
+#include "Combo.h"
 #include "ControlScreens.h"
 #include "zb_eng/IUXCtlInput.h"
 
@@ -9,7 +12,7 @@ namespace {
 
 using Picture = uxtest::ControlScreen;
 
-constexpr const char* kAll = R"(<dialog width="520" height="300">
+constexpr const char* kAll = R"(<dialog width="520" height="340">
   <cell name="title" left="10" top="8" width="500" height="22" text="入力コントロール一覧"/>
   <check name="c1" left="10" top="40" width="150" height="20" text="確認画面を表示" checked="true"/>
   <check name="c2" left="10" top="64" width="150" height="20" text="音を鳴らす"/>
@@ -31,6 +34,11 @@ constexpr const char* kAll = R"(<dialog width="520" height="300">
   </cell>
   <edit name="lots" left="10" top="146" width="150" height="24" style="NCS_RIGHT" value="10,000"/>
   <edit name="pass" left="180" top="146" width="150" height="24" style-ext="NCE_PASSWORD" value="secret"/>
+  <combobox name="pair" left="180" top="210" width="150" height="24" select="0">
+    <item text="USD/JPY" value="1"/><item text="EUR/JPY" value="2"/><item text="GBP/JPY" value="3"/>
+    <item text="AUD/JPY" value="4"/></combobox>
+  <combobox name="lots2" left="10" top="210" width="150" height="24" drop-down="true" select="1">
+    <item text="1,000" value="1"/><item text="10,000" value="10"/></combobox>
   <cell left="10" top="180" width="320" height="16" gdi="export">
     <scroll name="hbar" left="0" top="-16" width="320" height="16"/>
   </cell>
@@ -51,8 +59,24 @@ TEST_F(Picture, EveryInputControlOnOneScreen) {
   Find<IUXCtlScrollBar>("hbar", IID_IUXCtlScrollBar)->SetScrollInfo(1, 0, 300, 100, 120);
   Find<IUXCtlScrollBar>("vbar", IID_IUXCtlScrollBar)->SetScrollInfo(2, 0, 100, 50, 0);
 
+  auto* pair = static_cast<CUXCtlCombo*>(Find<IUXCtlCombo>("pair", IID_IUXCtlCombo));
+  ASSERT_NE(pair, nullptr);
+  pair->OpenList();
+  ASSERT_NE(pair->ListWindow(), nullptr);
+  SendMessage(pair->ListWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 30));
+
+  // The dialog, and the open list over it where it shows on the screen.
   QWidget* widget = Widget();
   QImage picture = widget->grab().toImage();
+  {
+    QWidget* list = WidgetOf(pair->ListWindow());
+    RECT at{};
+    GetWindowRect(pair->ListWindow(), &at);
+    POINT corner{at.left, at.top};
+    ScreenToClient(dialog_->HostWindow(), &corner);
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(corner.x, corner.y), list->grab().toImage());
+  }
   QDir().mkpath(QString(QN_BIN_DIR) + "/../screens");
   picture.save(QString(QN_BIN_DIR) + "/../screens/zb_eng_controls.png");
   const QColor mark = picture.pixel(10 + 2 + 6 + 1, 40 + 10);

@@ -1,0 +1,188 @@
+// The combo box: its items, its selection, its parts, and the drop-down
+// list that opens under it.
+#include "Combo.h"
+#include "ControlScreens.h"
+#include "ControlServices.h"
+#include "platform/mfc/controls.h"
+#include "platform/win.h"
+
+namespace {
+
+using Combos = uxtest::ControlScreen;
+
+constexpr const char* kCombos = R"(<dialog width="400" height="300">
+  <combobox name="pairs" left="10" top="10" width="160" height="24" select="1" onselchange="fxtesthandlers::OnArgs2"
+            ondroplist="fxtesthandlers::OnArgs1">
+    <item text="USD/JPY" value="1"/><item text="EUR/JPY" value="2"/><note text="skipped"/>
+    <item text="GBP/JPY"/>
+  </combobox>
+  <combobox name="typed" left="10" top="50" width="160" height="24" drop-down="TRUE"/>
+  <combobox name="yes" left="200" top="50" width="160" height="24" drop-down="yes"/>
+  <combobox name="none" left="200" top="10" width="160" height="24" onselchange="fxtesthandlers::OnArgs2"/>
+  <combobox name="off" left="200" top="90" width="160" height="24" state="NST_DISABLE">
+    <item text="A" value="a"/></combobox>
+  </dialog>)";
+
+std::string Item(IUXCtlCombo* combo, LONG index, bool value = false) {
+  BSTR text = nullptr, val = nullptr;
+  if (combo->GetItem(index, &text, &val) != S_OK) return "<none>";
+  std::string out = SjisFromBSTR(value ? val : text);
+  SysFreeString(text);
+  SysFreeString(val);
+  return out;
+}
+
+TEST_F(Combos, ItemsAndSelectionFromTheScreenAndFromCode) {
+  ASSERT_NE(Open("combos", kCombos), nullptr);
+  auto* pairs = static_cast<CUXCtlCombo*>(Find<IUXCtlCombo>("pairs", IID_IUXCtlCombo));
+  ASSERT_NE(pairs, nullptr);
+  LONG count = -1, selected = -9;
+  pairs->GetItemCount(&count);
+  EXPECT_EQ(count, 3) << "other tags are skipped";
+  EXPECT_EQ(Item(pairs, 2, true), "") << "an item without a value";
+  pairs->get_Selected(&selected);
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(Text(pairs->TextPart()), "EUR/JPY") << "the selection shows at creation";
+  EXPECT_EQ(Text(pairs, true), "2");
+  EXPECT_NE(Calls().find("OnArgs2(1,1);"), std::string::npos) << Calls();
+  auto* none = Find<IUXCtlCombo>("none", IID_IUXCtlCombo);
+  none->get_Selected(&selected);
+  EXPECT_EQ(selected, -1);
+  EXPECT_EQ(Calls().find("OnArgs2(-1"), std::string::npos) << "no selection, no event";
+  ResetCalls();
+
+  BSTR text = SysAllocStringSjis("AUD/JPY"), value = SysAllocStringSjis("4");
+  pairs->AddItem(text, value);
+  SysFreeString(text);
+  SysFreeString(value);
+  struct Case {
+    LONG index;
+    HRESULT del;
+  } deletes[] = {{-1, E_INVALIDARG}, {4, E_INVALIDARG}, {0, S_OK}};
+  for (const Case& c : deletes) EXPECT_EQ(pairs->DelItem(c.index), c.del) << c.index;
+  EXPECT_EQ(Item(pairs, 0), "EUR/JPY");
+  EXPECT_EQ(Item(pairs, 3), "<none>");
+  EXPECT_EQ(pairs->GetItem(-1, nullptr, nullptr), S_FALSE);
+  EXPECT_EQ(pairs->GetItemCount(nullptr), S_OK);
+  EXPECT_EQ(Text(pairs->TextPart()), "EUR/JPY") << "changing items leaves the shown text";
+  pairs->RemoveAll();
+  pairs->GetItemCount(&count);
+  EXPECT_EQ(count, 0);
+  pairs->get_Selected(&selected);
+  EXPECT_EQ(selected, 1) << "and the selection";
+  EXPECT_EQ(Text(pairs->TextPart()), "EUR/JPY");
+  pairs->put_Selected(5);
+  EXPECT_EQ(Text(pairs->TextPart()), "") << "an index outside the items shows nothing";
+  EXPECT_EQ(Calls(), "OnArgs2(1,5);");
+  EXPECT_EQ(pairs->get_Selected(nullptr), E_POINTER);
+}
+
+TEST_F(Combos, PartsAreACellOrAnEditAndAButton) {
+  ASSERT_NE(Open("combos", kCombos), nullptr);
+  struct Case {
+    const char* name;
+    bool cell;
+  } cases[] = {{"pairs", true}, {"typed", false}, {"yes", true}};
+  for (const Case& c : cases) {
+    auto* combo = static_cast<CUXCtlCombo*>(Find<IUXCtlCombo>(c.name, IID_IUXCtlCombo));
+    ASSERT_NE(combo, nullptr) << c.name;
+    EXPECT_EQ(combo->CellMode(), c.cell) << c.name;
+    IUnknown* edit = nullptr;
+    EXPECT_EQ(combo->TextPart()->QueryInterface(IID_IUXCtlEdit, reinterpret_cast<void**>(&edit)) == S_OK, !c.cell)
+        << c.name;
+    if (edit) edit->Release();
+    const RECT whole = Rect(combo), text = Rect(combo->TextPart()), button = Rect(combo->ButtonPart());
+    EXPECT_EQ(button.right - button.left, 16) << c.name << ": ComboBtnWidth";
+    EXPECT_EQ(button.right, whole.right) << c.name;
+    EXPECT_EQ(text.left, whole.left) << c.name;
+    EXPECT_EQ(text.right, button.left) << c.name;
+  }
+}
+
+TEST_F(Combos, TheListOpensUnderTheComboAndSelectsOnAClick) {
+  ASSERT_NE(Open("combos", kCombos), nullptr);
+  auto* pairs = static_cast<CUXCtlCombo*>(Find<IUXCtlCombo>("pairs", IID_IUXCtlCombo));
+  ResetCalls();
+  QTest::mouseClick(Widget(), Qt::LeftButton, Qt::NoModifier, Centre(pairs->ButtonPart()));
+  HWND list = pairs->ListWindow();
+  ASSERT_NE(list, nullptr) << "the button opens the list";
+  EXPECT_EQ(Calls(), "OnArgs1(1);") << "ondroplist with the list's window";
+  EXPECT_EQ(ux::ActiveFrameLock(), reinterpret_cast<LONG_PTR>(list)) << "the list holds the active frame";
+  EXPECT_EQ(ux::GetActiveFrameWnd(), dialog_->HostWindow());
+  RECT placed{}, combo = Rect(pairs);
+  GetWindowRect(list, &placed);
+  POINT under{combo.left, combo.bottom};
+  ClientToScreen(dialog_->HostWindow(), &under);
+  EXPECT_EQ(placed.left, under.x);
+  EXPECT_EQ(placed.top, under.y);
+  const LRESULT row = SendMessage(list, LB_GETITEMHEIGHT, 0, 0);
+  EXPECT_EQ(placed.bottom - placed.top, row * 3 + 2);
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1) << "the selection is highlighted";
+  EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 3);
+
+  RECT third{};
+  SendMessage(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&third));
+  const LPARAM at = MAKELPARAM(third.left + 5, third.top + 2);
+  SendMessage(list, WM_MOUSEMOVE, 0, at);
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2) << "the row under the pointer is highlighted";
+  ResetCalls();
+  SendMessage(list, WM_LBUTTONUP, 0, at);
+  EXPECT_FALSE(IsWindow(list)) << "a click closes the list";
+  LONG selected = -1;
+  pairs->get_Selected(&selected);
+  EXPECT_EQ(selected, 2);
+  EXPECT_EQ(Text(pairs->TextPart()), "GBP/JPY");
+  EXPECT_EQ(Calls(), "OnArgs2(1,2);");
+  EXPECT_EQ(ux::ActiveFrameLock(), 0) << "the lock goes with the list";
+
+  // Escape closes it without a change; so does another window's activation.
+  pairs->OpenList();
+  list = pairs->ListWindow();
+  ASSERT_NE(list, nullptr);
+  SendMessage(list, WM_MOUSEMOVE, 0, MAKELPARAM(5, 2));
+  SendMessage(list, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(IsWindow(list));
+  pairs->get_Selected(&selected);
+  EXPECT_EQ(selected, 2);
+  pairs->OpenList();
+  list = pairs->ListWindow();
+  ASSERT_NE(list, nullptr);
+  SendMessage(list, WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_EQ(ux::ActiveFrameLock(), 0);
+  for (int i = 0; i < 5 && IsWindow(list); ++i) platform::PumpThreadMessages();
+  EXPECT_FALSE(IsWindow(list)) << "the posted close takes it down";
+}
+
+TEST_F(Combos, ListHeightEmptyListsAndDisabledCombos) {
+  ASSERT_NE(Open("combos", kCombos), nullptr);
+  auto* none = static_cast<CUXCtlCombo*>(Find<IUXCtlCombo>("none", IID_IUXCtlCombo));
+  none->OpenList();
+  HWND list = none->ListWindow();
+  ASSERT_NE(list, nullptr);
+  RECT r{};
+  GetWindowRect(list, &r);
+  EXPECT_EQ(r.bottom - r.top, 2) << "no items: the border alone";
+  SendMessage(list, WM_LBUTTONUP, 0, 0);
+  EXPECT_TRUE(IsWindow(list)) << "a click on nothing highlighted changes nothing";
+  SendMessage(list, WM_KEYDOWN, VK_ESCAPE, 0);
+  for (int i = 0; i < 30; ++i) {
+    BSTR text = SysAllocStringSjis("Row " + std::to_string(i));
+    none->AddItem(text, nullptr);
+    SysFreeString(text);
+  }
+  none->put_Selected(99);
+  none->OpenList();
+  list = none->ListWindow();
+  ASSERT_NE(list, nullptr);
+  GetWindowRect(list, &r);
+  EXPECT_EQ(r.bottom - r.top, 200) << "at most 200 pixels; the list scrolls the rest";
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), -1) << "an index outside the list highlights nothing";
+  SendMessage(list, WM_KEYDOWN, VK_ESCAPE, 0);
+
+  auto* off = static_cast<CUXCtlCombo*>(Find<IUXCtlCombo>("off", IID_IUXCtlCombo));
+  off->ButtonPart()->EnableControl(VARIANT_TRUE);
+  QTest::mouseClick(Widget(), Qt::LeftButton, Qt::NoModifier, Centre(off->ButtonPart()));
+  EXPECT_EQ(off->ListWindow(), nullptr) << "a disabled combo does not open";
+}
+
+}  // namespace
