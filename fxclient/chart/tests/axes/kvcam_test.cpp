@@ -11,27 +11,12 @@
 #include "SFService.h"
 #include "XmlPack.h"
 #include "CtrlCfg.h"
+#include "TestModule.h"
 #include "platform/loader.h"
 
 namespace {
 
-using Calls = const char* (*)();
-using SetAnswer = void (*)(int, int);
-
-// The test module's own controls, reached as the library reaches it.
-struct TestModule {
-  TestModule() {
-    platform::SetModuleFolder(QN_BIN_DIR);
-    handle = platform::LoadModule("KvcTestModule.dll");
-    take = reinterpret_cast<Calls>(platform::FindExport(handle, "KvcTestTakeCalls"));
-    set = reinterpret_cast<SetAnswer>(platform::FindExport(handle, "KvcTestSetAnswer"));
-  }
-  ~TestModule() { platform::FreeModule(handle); }
-  std::string Taken() { return take ? take() : "?"; }
-  void* handle;
-  Calls take;
-  SetAnswer set;
-};
+using kvctest::TestModule;
 
 const char kMessages[] =
     "<MESSAGE extra-module1=\"KvcTestModule.dll\" extra-function1=\"ExtraMessage\">\n"

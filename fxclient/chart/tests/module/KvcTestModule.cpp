@@ -46,3 +46,13 @@ KVC_TEST_EXPORT int RunPrice(void*, void*, void*, int* params) {
   for (int i = 0; i < 3 && params; ++i) call += " " + std::to_string(params[i]);
   return Answer(call.c_str());
 }
+// The axis module's factories: they record the kind and make no axis, so
+// the library falls back to its own.
+KVC_TEST_EXPORT void* ExCreateAxisX(int kind, int) {
+  Answer(("ExCreateAxisX " + std::to_string(kind)).c_str());
+  return nullptr;
+}
+KVC_TEST_EXPORT void* ExCreateAxisY(int kind, int) {
+  Answer(("ExCreateAxisY " + std::to_string(kind)).c_str());
+  return nullptr;
+}

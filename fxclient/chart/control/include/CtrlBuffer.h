@@ -1,0 +1,107 @@
+#pragma once
+// The object store of one chart window: its price data objects (the main
+// price first), its indicator series, the two fixed-series slots and the
+// non-time series, the indices the save text records for them, and the
+// store's part of the chart save text.
+#include <string>
+
+#include "platform/mfc/coll.h"
+
+class CDrawObj;
+class CGateWnd;
+class CWnd;
+
+// A series waiting for the price object it is computed from.
+struct _ST_REST_DOINFO {
+  int nKind = 0;
+  CDrawObj* pObj = nullptr;
+  int nNewPanel = 0;
+};
+
+class CCtrlBuffer {
+ public:
+  explicit CCtrlBuffer(CGateWnd* wnd);
+  virtual ~CCtrlBuffer();
+  CCtrlBuffer(const CCtrlBuffer&) = delete;
+  CCtrlBuffer& operator=(const CCtrlBuffer&) = delete;
+
+  void ClearAll(int keepFixed);
+
+  // ---- price data
+  CDrawObj* GetPriceObj() const { return GetPrice(0); }
+  CDrawObj* GetPrice(int index) const;
+  int GetPriceCount() const { return static_cast<int>(m_arrPrice.GetSize()); }
+  CDrawObj* AddPrice(int priceNo, int bars);
+  CDrawObj* GetOrAddPrice(int index, int bars);
+  void InsertPrice(int index, int remove);
+  void RemovePrice(int index);
+  void SetPriceStyle(int style, int all);
+  void ResetPriceData();
+  CDrawObj* ClearPriceData(int index, int extra);
+  void ReservePrice(int index, int bars, int only);
+  int SyncDataSize();
+  // The total volume of the main price into *total; the result is the sum
+  // over bars start .. start + count - 1 (clipped to the data).
+  double SumVolume(int start, int count, double* total);
+
+  // ---- lists and indices
+  CArray<CDrawObj*, CDrawObj*>* GetList(int kind, int subtype);
+  int GetIndex(int list, CDrawObj* obj, int countListed);
+  int IsValidIndex(int index, int list) const;
+  void Compact(int list);
+
+  // ---- series
+  void AppendSeries(CDrawObj* series) { m_arrSeries.Add(series); }
+  CDrawObj* FindSeries(int subtype, int extraId);
+  int GetSeriesCount() const { return static_cast<int>(m_arrSeries.GetSize()); }
+  CDrawObj* GetSeries(int index) const;
+  void RemoveObj(int list, CDrawObj* obj);
+  void SetFixedHead(void* node, CDrawObj* obj) { (void)node, m_pFixedHead = obj; }
+  void ResetMinMax();
+  void CalcMinMaxEx(int a, int b, int c, int ntOnly, int d);
+  void SetReverse(int on);
+  void SetLog(int on);
+  void SetOffMinus(int list, int subtype, int value);
+
+  // ---- fixed-series slots
+  int IsFixedSeries(int kind, int extraId, const char* data, int slot, short* same, short* valid);
+  int SetFixedSeries(int slot, CDrawObj* series);
+  int GetFixedIds(int* first, int* second);
+  void RemoveFromFixed(CDrawObj* obj);
+
+  // ---- non-time series
+  CDrawObj* GetNT() const { return m_pNTSeries; }
+  int GetNTDataSize() const;
+  void AppendNTSeries(CDrawObj* series) { m_arrNTSeries.Add(series); }
+  void SetActiveNT(CDrawObj* series);
+  void ReleaseNT();
+  void ClearNT(int all);
+
+  // ---- series waiting for their price object
+  int AddDeferred(int kind, CDrawObj* series, int newPanel);
+  int GetDeferredCount() const { return static_cast<int>(m_arrDeferred.GetSize()); }
+
+  // ---- save text and spreadsheet
+  std::string GetSaveText(CWnd* wnd, int depth, int flags);
+  // Every price object writes itself into the sheet; ends at the first
+  // failure or exception. 1 when every object wrote itself.
+  int ExportToExcel(CWnd* dlg, int totalRows, int bars, void* sheet);
+
+  // Fields, in order.
+  CGateWnd* m_pWnd = nullptr;
+  CArray<CDrawObj*, CDrawObj*> m_arrPrice;
+  CArray<CDrawObj*, CDrawObj*> m_arrSeries;
+  CArray<CDrawObj*, CDrawObj*> m_arrFixed;
+  CArray<CDrawObj*, CDrawObj*> m_arrNTSeries;
+  CDrawObj* m_pFixedHead = nullptr;
+  CDrawObj* m_pNTSeries = nullptr;
+  void* m_pOrderCmd = nullptr;
+  void* m_pPositCmd = nullptr;
+  CArray<_ST_REST_DOINFO*, _ST_REST_DOINFO*> m_arrDeferred;
+  int m_nTempState = -1;
+
+ private:
+  void SetRange(CDrawObj* price, int bars);
+  void ApplyPriceDefault(CDrawObj* price);
+  int DefaultPriceStyle() const;
+};

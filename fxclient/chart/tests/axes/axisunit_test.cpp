@@ -1,0 +1,329 @@
+// The axes: rounding of pixel distances, the time axis's pitch, positions
+// and their inverse, the multiplier captions and loaded ids, the value
+// axis's range passes, its linear, log and reversed mapping, zoom, links
+// and AUNIT save text, the factories with an axis module, and the label
+// layouts of the time strip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "ChartFixture.h"
+#include "KVCAM.h"
+#include "SFService.h"
+#include "StubDrawObj.h"
+#include "TestModule.h"
+#include "platform/loader.h"
+#include "qntest/QtApplication.h"
+
+namespace {
+
+[[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
+
+// An object with a fixed scale record and optional log and reverse use.
+class ScaledObj : public kvctest::StubDrawObj {
+ public:
+  ScaledObj(double max, double min, int kind = 1) {
+    ResetScaleInfo(scale);
+    scale.dMax = scale.dMax2 = max;
+    scale.dMin = scale.dMin2 = min;
+    SetType(kind, 0);
+  }
+  CDrawObj* Clone() override { return new ScaledObj(scale.dMax2, scale.dMin2); }
+  void GetScaleInfo(_ST_SCALEINFO* info) override { *info = scale; }
+  int* GetUseLogFlag() override { return &log; }
+  int* GetUseRevFlag() override { return &rev; }
+  _ST_SCALEINFO scale;
+  int log = 1, rev = 1;
+};
+
+// A value axis over one object of the range, laid out over `height`.
+std::unique_ptr<CAxisUnitY> AxisOver(ScaledObj& obj, int height, int margin = 0) {
+  auto axis = std::make_unique<CAxisUnitY>();
+  axis->m_nDiffSize = margin;
+  axis->AddDO(&obj);
+  axis->ResetAxis();
+  EXPECT_EQ(axis->SetMinMax(&obj), 1) << "one object completes the pass";
+  axis->CalcAxisInfo(nullptr, height, 0, 0, 0);
+  return axis;
+}
+
+TEST(AxisBase, PixelDistancesRoundHalvesAwayFromZero) {
+  const struct {
+    double in;
+    int out;
+  } cases[] = {{2.5, 3}, {-2.5, -3}, {2.4999, 2}, {0.5, 1}, {-0.4, 0}, {1e300, 2147483647}, {NAN, 0}};
+  for (const auto& c : cases) EXPECT_EQ(CAxisUnit::dataToPixel(c.in), c.out) << c.in;
+}
+
+TEST(AxisBase, MultiplierCaptions) {
+  EXPECT_EQ(CAxisUnit::GetPStrFromVal(1000), "x 10^-3");
+  EXPECT_EQ(CAxisUnit::GetPStrFromVal(10), "x 10^-1");
+  EXPECT_EQ(CAxisUnit::GetPStrFromVal(5), "x 10^-1");
+  EXPECT_EQ(CAxisUnit::GetPStrFromVal(1.5), "");
+  EXPECT_EQ(CAxisUnit::GetPStrFromVal(0), "");
+  std::string fromFile;
+  const std::string small = CAxisUnit::GetPStrFromVal(0.001);
+  EXPECT_EQ(small, SF_GetMsg("D-10002", fromFile) ? fromFile : std::string("1000"));
+}
+
+TEST(AxisBase, IdsAndLoadedIds) {
+  CAxisUnitX axis;
+  const std::string id = axis.GetUniqueID();
+  EXPECT_EQ(id.rfind("AxID_", 0), 0u);
+  EXPECT_EQ(std::stoull(id.substr(5), nullptr, 16), reinterpret_cast<uintptr_t>(&axis));
+  EXPECT_EQ(axis.CompareLoadedID("AxID_None"), 0) << "never loaded";
+  axis.SetLoadedID("axid_none");
+  EXPECT_EQ(axis.CompareLoadedID("axid_none"), 0);
+  axis.SetLoadedID("AxID_1f");
+  EXPECT_EQ(axis.CompareLoadedID("AxID_1f"), 1);
+  EXPECT_EQ(axis.CompareLoadedID("AxID_1F"), 0) << "compared with case";
+}
+
+TEST(TimeAxis, PitchAndPositions) {
+  CAxisUnitX x;
+  EXPECT_EQ(x.CalcAxisInfo(nullptr, 100, 2, 1, 0), 16);
+  EXPECT_EQ(x.m_nPitch, 6);
+  EXPECT_EQ(x.CalcAxisInfo(nullptr, 0, 2, 1, 0), 0) << "never negative";
+  EXPECT_EQ(x.CalcAxisInfo(nullptr, 100, 0, -1, 0), 0) << "pitch 0";
+  EXPECT_EQ(x.GetMovePx2Idx(nullptr, 50, 0), 0);
+  x.CalcAxisInfo(nullptr, 100, 2, 1, 0);
+  int l = 0, r = 0;
+  EXPECT_EQ(x.GetIndex2Pixel(nullptr, 10, 0, 10, l, r), 4);
+  EXPECT_EQ(l, 2);
+  EXPECT_EQ(r, 7);
+  EXPECT_EQ(x.GetIndex2Pixel(nullptr, 10, 0, 11, l, r), 10);
+  EXPECT_EQ(x.GetOffset2Pixel(nullptr, 3), 18);
+  // Each bar's centre column maps back to the bar, the left edge too.
+  for (int pos = 10; pos < 26; ++pos) {
+    const int c = x.GetIndex2Pixel(nullptr, 10, 7, pos, l, r);
+    int back = -1;
+    EXPECT_EQ(x.GetPos2Index(nullptr, 10, 7, c, back, 1, 1), 1);
+    EXPECT_EQ(back, pos);
+    EXPECT_EQ(x.GetPos2Index(nullptr, 10, 7, l, back, 0, 0), 1);
+    EXPECT_EQ(back, pos);
+  }
+  int untouched = -5;
+  EXPECT_EQ(x.GetPos2Index(nullptr, 10, 0, 6, untouched, 1, 0), 0) << "a gap pixel off the centre";
+  EXPECT_EQ(untouched, -5);
+}
+
+TEST(ValueAxis, LinearAndReversedMapping) {
+  ScaledObj obj(200, 100);
+  auto axis = AxisOver(obj, 110, 5);
+  EXPECT_DOUBLE_EQ(axis->m_dPxPerUnit, 1.0);
+  const CRect r(0, 20, 50, 130);
+  EXPECT_EQ(axis->GetData2PixelEx(nullptr, r, axis->m_dDrawMin, 150, r.Height(), 0, 0), r.bottom - 55);
+  axis->SetReverse(1);
+  EXPECT_EQ(axis->GetData2PixelEx(nullptr, r, axis->m_dDrawMin, 150, r.Height(), 0, 1), r.top + 55);
+  EXPECT_EQ(axis->GetData2PixelEx(nullptr, r, axis->m_dDrawMin, 150, r.Height(), 0, 0), r.bottom - 55)
+      << "reversal only for objects that use it";
+  // The mouse row maps back to the value.
+  _ST_DRAW_PARAM p;
+  CRect rect = r;
+  p.pRect = &rect;
+  p.ptMouse = CPoint(0, r.top + 55);
+  EXPECT_NEAR(axis->GetPos2Data(&p), 150, 1e-9);
+}
+
+TEST(ValueAxis, EqualMinimumAndMaximumWidenByATenth) {
+  ScaledObj obj(5, 5);
+  auto axis = AxisOver(obj, 100);
+  EXPECT_EQ(axis->m_bInvalid, 0);
+  EXPECT_NEAR(axis->m_dDrawMin, 4.9, 1e-12);
+  EXPECT_NEAR(axis->m_dDrawMax, 5.1, 1e-12);
+  EXPECT_NEAR(axis->m_dPxPerUnit, 500, 1e-6);
+}
+
+TEST(ValueAxis, LogMappingIsShiftedAndNeverTakesTheLogOfZeroOrLess) {
+  ScaledObj obj(80, -20);
+  auto axis = AxisOver(obj, 200);
+  EXPECT_DOUBLE_EQ(axis->m_dLogShift, 21);
+  EXPECT_DOUBLE_EQ(axis->m_dLogMax, std::log10(101.0));
+  EXPECT_DOUBLE_EQ(axis->m_dLogMin, 0);
+  axis->SetLog(1);
+  const CRect r(0, 0, 10, 200);
+  EXPECT_EQ(axis->GetData2PixelEx(nullptr, r, axis->m_dDrawMin, 80, 200, 1, 0), 0) << "top of the range";
+  const int low = axis->GetData2PixelEx(nullptr, r, axis->m_dDrawMin, -20, 200, 1, 0);
+  EXPECT_EQ(low, 200);
+  const int below = axis->GetData2PixelEx(nullptr, r, axis->m_dDrawMin, -500, 200, 1, 0);
+  EXPECT_GT(below, low) << "a value below the shift is raised, not logged, and lands below the range";
+  EXPECT_DOUBLE_EQ(axis->GetRawData(std::log10(31.0)), 10);
+}
+
+TEST(ValueAxis, NoLinkedObjectMeansNoRange) {
+  CAxisUnitY axis;
+  axis.ResetAxis();
+  axis.CalcAxisInfo(nullptr, 100, 0, 0, 0);
+  EXPECT_EQ(axis.m_bInvalid, 1);
+  _ST_DRAW_PARAM p;
+  EXPECT_EQ(axis.DrawCross(&p), 0);
+}
+
+TEST(ValueAxis, RangePassMergesObjectsAndUserRanges) {
+  ScaledObj a(120, 100), b(150, 110);
+  CAxisUnitY axis;
+  axis.AddDO(&a);
+  axis.AddDO(&b);
+  axis.AddDO(&a);
+  EXPECT_EQ(axis.GetDOCount(), 2) << "linked once";
+  axis.ResetAxis();
+  EXPECT_EQ(axis.SetMinMax(&a), 0);
+  EXPECT_EQ(axis.SetMinMax(&b), 1);
+  EXPECT_DOUBLE_EQ(axis.m_scale.dMax2, 150);
+  EXPECT_DOUBLE_EQ(axis.m_scale.dMin2, 100);
+  ScaledObj stranger(900, -900);
+  EXPECT_EQ(axis.SetMinMax(&stranger), 0);
+  EXPECT_DOUBLE_EQ(axis.m_scale.dMax2, 150) << "an object not linked changes nothing";
+}
+
+TEST(ValueAxis, ZoomStepsAreCheckedAgainstTheLimit) {
+  ScaledObj obj(200, 100);
+  auto axis = AxisOver(obj, 100);
+  EXPECT_EQ(axis->SetZoom(nullptr, 0.1, 0), 1);
+  EXPECT_EQ(axis->SetZoom(nullptr, 2.0, 0), 0) << "beyond 1 / 0.3 times the range";
+  EXPECT_EQ(axis->SetZoom(nullptr, 0.1, 1), 0);
+  EXPECT_DOUBLE_EQ(axis->GetZoom(), 0.1);
+  axis->CalcAxisInfo(nullptr, 100, 0, 0, 0);
+  EXPECT_NEAR(axis->m_dDrawMax, 210, 1e-9);
+  axis->SetZoom(nullptr, 0, -1);
+  EXPECT_DOUBLE_EQ(axis->GetZoom(), 0);
+}
+
+TEST(ValueAxis, LinksFromALoadedChart) {
+  CAxisUnitY axis;
+  axis.m_arrLinkIdx.Add(0x00010002);
+  axis.m_arrLinkIdx.Add(-1);
+  EXPECT_EQ(axis.CheckMatchLoad(0x00010002, nullptr, 1), &axis);
+  EXPECT_TRUE(axis.m_arrLinkIdx.IsEmpty());
+  ScaledObj obj(1, 0);
+  EXPECT_EQ(axis.CheckMatchLoad(5, &obj, 0), nullptr);
+  axis.AddDO(&obj);
+  EXPECT_EQ(axis.CheckMatchLoad(5, &obj, 0), &axis) << "without a link list: linked objects";
+  EXPECT_EQ(axis.If1MoreNDel(nullptr, &obj), 0) << "the last object stays";
+  EXPECT_EQ(axis.GetDOCount(), 1);
+  ScaledObj price(1, 0, 0);
+  axis.AddDO(&price);
+  axis.SetReverse(1);
+  EXPECT_EQ(axis.If1MoreNDel(nullptr, &price), 1);
+  EXPECT_EQ(axis.GetReverse(), 0) << "no price data left: not reversed";
+}
+
+class AxisWindowTest : public kvctest::ChartTest {};
+
+TEST_F(AxisWindowTest, AunitSaveTextByVersion) {
+  SetBars(kvctest::SixtyBars());
+  CDrawObj* second = gate.GetBuffer()->GetOrAddPrice(1, 10);
+  CAxisUnitY axis;
+  axis.AddDO(gate.GetPriceObj());
+  axis.AddDO(second);
+  cfg->m_sys.saveLoadVersion = 1;
+  EXPECT_EQ(axis.GetSaveData(&gate, 1, 0), "");
+  cfg->m_sys.saveLoadVersion = 2;
+  const std::string text = axis.GetSaveData(&gate, 1, 0);
+  EXPECT_EQ(text, "\t<AUNIT\t\r\n\t\t\tdidx\t=\"" + axis.GetUniqueID() +
+                      "\"\t>\n\t\t<ALINK\t\tdoIdx\t=\"0x00000000\"\t/>\r\n\t</AUNIT>\r\n");
+  cfg->m_sys.saveLoadVersion = 0;
+  EXPECT_NE(axis.GetSaveData(&gate, 0, 0).find("0x00000001"), std::string::npos) << "below 2: every stored object";
+  CAxisUnitY empty;
+  EXPECT_EQ(empty.GetSaveData(&gate, 0, 0), "");
+}
+
+TEST_F(AxisWindowTest, FactoriesAskTheAxisModuleFirst) {
+  kvctest::TestModule module;
+  ASSERT_NE(module.set, nullptr);
+  module.set(0, 0);
+  SF_SetAxisInfo("KvcTestModule.dll", "ExCreateAxisX", "ExCreateAxisY");
+  module.Taken();
+  std::unique_ptr<CAxisUnit> x(SF_CreateAxisX(0));
+  EXPECT_NE(dynamic_cast<CAxisUnitX*>(x.get()), nullptr) << "the module answered null: the built-in axis";
+  std::unique_ptr<CAxisUnit> pnf(SF_CreateAxisY(6)), revc(SF_CreateAxisY(7)), plain(SF_CreateAxisY(0));
+  EXPECT_EQ(module.Taken(), "ExCreateAxisX 0;ExCreateAxisY 6;ExCreateAxisY 7;ExCreateAxisY 0;");
+  EXPECT_NE(dynamic_cast<CAxisUnitYPnF*>(pnf.get()), nullptr);
+  EXPECT_NE(dynamic_cast<CAxisUnitYRevC*>(revc.get()), nullptr);
+  EXPECT_NE(dynamic_cast<CAxisUnitY*>(plain.get()), nullptr);
+  EXPECT_EQ(SF_CreateAxisY(4), nullptr);
+  EXPECT_EQ(SF_CreateAxisY(10), nullptr);
+  EXPECT_EQ(SF_CreateAxisX(4), nullptr);
+  SF_SetAxisInfo("", "", "");
+}
+
+// Which bar columns of the time strip carry a major tick (a label bar),
+// a minor one, or none.
+class LabelLayoutTest : public kvctest::ChartTest {
+ protected:
+  std::string Marks(int dispver, int halfWidth, int gap) {
+    cfg->m_sys.xDispver = dispver;
+    cfg->m_nRullerSmall = 1;
+    cfg->m_dRullerVal = 6;
+    Layout(halfWidth, gap);
+    kvctest::ChartCanvas c(kWidth, kHeight);
+    c.dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), 0xFFFFFF);
+    axisX->Draw(&gate, &c.dc, xStrip, start, count, 0, 0);
+    std::string marks;
+    for (int pos = start; pos < start + count && pos < 60; ++pos) {
+      int l = 0, r = 0;
+      const int x = axisX->GetIndex2Pixel(&gate, start, xStrip.left, pos, l, r);
+      const bool major = c.At(x, xStrip.top + 4) != 0xFFFFFF;
+      const bool minor = c.At(x, xStrip.top + 1) != 0xFFFFFF;
+      marks += major ? 'L' : minor ? 'm' : '.';
+    }
+    return marks;
+  }
+  int TextWidth(const char* text) { return gate.GetTextSize(text).cx; }
+};
+
+TEST_F(LabelLayoutTest, EveryNthVisibleBar) {
+  SetBars(kvctest::SixtyBars(), 2);
+  const int pitch = 7;
+  const size_t n = 1 + TextWidth("9999/99/99") / pitch;
+  const std::string marks = Marks(0, 3, 0);
+  ASSERT_GE(marks.size(), 2 * n);
+  for (size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i], i % n ? 'm' : 'L') << i;
+}
+
+TEST_F(LabelLayoutTest, EveryNthDataIndexWithMinorTicksOnlyWhenHalfOfNIsEven) {
+  SetBars(kvctest::SixtyBars(), 2);
+  const int w = TextWidth("HHHH/MM/DD");
+  for (int wanted : {2, 4, 6}) {
+    const int pitch = w / wanted;  // W / pitch is wanted or one more
+    int n = w / pitch;
+    n += n % 2;
+    const std::string marks = Marks(2, 0, pitch - 1);
+    for (size_t i = 0; i < marks.size(); ++i) {
+      const char expected = (start + static_cast<int>(i)) % n == 0 ? 'L' : ((n / 2) % 2 == 0 ? 'm' : '.');
+      EXPECT_EQ(marks[i], expected) << "N " << n << " bar " << i;
+    }
+  }
+}
+
+TEST_F(LabelLayoutTest, PeriodStartsNeverOverlap) {
+  SetBars(kvctest::SixtyBars(), 3);
+  const std::string marks = Marks(1, 0, 1);
+  // Daily bars: each starts a period; labels keep a text width apart.
+  const int pitch = 2, w = TextWidth("2024/12/02");
+  int last = -1000;
+  int labels = 0;
+  for (size_t i = 0; i < marks.size(); ++i) {
+    if (marks[i] != 'L') continue;
+    EXPECT_GT(static_cast<int>(i) * pitch, last * pitch + w / 2) << i;
+    last = static_cast<int>(i);
+    ++labels;
+  }
+  EXPECT_GE(labels, 2);
+  EXPECT_NE(marks.find('m'), std::string::npos) << "overlapping period starts get minor ticks";
+}
+
+TEST_F(LabelLayoutTest, AHiddenTimeAxisDrawsNothing) {
+  Layout();
+  EXPECT_EQ(axisX->m_bInvalid, 1) << "no data";
+  _ST_DRAW_PARAM p;
+  p.pRect = &xStrip;
+  kvctest::ChartCanvas c(kWidth, kHeight);
+  p.pDC = &c.dc;
+  p.pWnd = &gate;
+  EXPECT_EQ(axisX->DrawCross(&p), 0);
+}
+
+}  // namespace
