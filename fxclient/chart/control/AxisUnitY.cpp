@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "AxisUnit.h"
 #include "CtrlBuffer.h"
@@ -608,6 +609,9 @@ void CAxisUnitY::DrawFunc(CWnd* wnd, CDC* dc, const CRect& rect, int side, int g
   } else {
     const int m = static_cast<int>(static_cast<int>(step * m_dPxPerUnit) * 1.5);
     std::string previous[2];
+    // Rows of the texts drawn: a label that would touch one is left out
+    // (log scales crowd the upper values together).
+    std::vector<int> rows;
     SweepRuler(*this, wnd, rect, offsetY, s0, step, top, bottom, unit, 2 * m, log, hasLog, hasRev,
                [&](const RulerStep& s, bool up) {
                  tick(s.y, s.major);
@@ -615,6 +619,11 @@ void CAxisUnitY::DrawFunc(CWnd* wnd, CDC* dc, const CRect& rect, int side, int g
                  const std::string label = Double2String(s.shown, m_nDecimals);
                  if (label == previous[up]) return;
                  previous[up] = label;
+                 const int boxTop = s.y - ch.cy / 2 + 1;
+                 if (boxTop < rect.top || boxTop + ch.cy > rect.bottom) return;  // never half a label
+                 for (int row : rows)
+                   if (std::abs(row - s.y) < ch.cy) return;
+                 rows.push_back(s.y);
                  text(s.y, label);
                });
   }
