@@ -11,6 +11,7 @@
 
 #include "ChartFixture.h"
 #include "KVCAM.h"
+#include "NumHelpers.h"
 #include "SFService.h"
 #include "StubDrawObj.h"
 #include "TestModule.h"
@@ -247,6 +248,46 @@ TEST_F(AxisWindowTest, FactoriesAskTheAxisModuleFirst) {
   EXPECT_EQ(SF_CreateAxisY(10), nullptr);
   EXPECT_EQ(SF_CreateAxisX(4), nullptr);
   SF_SetAxisInfo("", "", "");
+}
+
+TEST_F(AxisWindowTest, LabelListRunsFromTopToBottom) {
+  SetBars(kvctest::SixtyBars());
+  Layout(2, 1, 10);
+  axisY->MakeLabel(&gate, nullptr, yStrip, 0);
+  ASSERT_GE(axisY->m_arrLabel.GetSize(), 4);
+  int majors = 0;
+  for (INT_PTR i = 1; i < axisY->m_arrLabel.GetSize(); ++i) {
+    const CAxisLabel& above = axisY->m_arrLabel[i - 1];
+    const CAxisLabel& label = axisY->m_arrLabel[i];
+    EXPECT_LT(above.nPos, label.nPos) << i;
+    EXPECT_GT(above.dValue, label.dValue) << i;
+    majors += label.bMajor;
+    if (label.bMajor) {
+      EXPECT_EQ(label.strText.size(), Double2String(label.dValue, 2).size());
+      EXPECT_EQ(label.strText, Double2String(label.dValue, 2));
+    }
+  }
+  EXPECT_GT(majors, 0);
+}
+
+TEST_F(AxisWindowTest, StripsWithoutARangeOrBelowTheLogShiftDrawNothing) {
+  Layout();
+  kvctest::ChartCanvas c(kWidth, kHeight);
+  c.dc.FillSolidRect(CRect(0, 0, kWidth, kHeight), 0xFFFFFF);
+  CAxisUnitY empty;
+  empty.ResetAxis();
+  empty.CalcAxisInfo(&gate, yStrip.Height(), 0, 0, 0);
+  empty.Draw(&gate, &c.dc, yStrip, 1, 1, 0, 0);
+  ScaledObj obj(50, 10);
+  auto axis = AxisOver(obj, yStrip.Height());
+  axis->SetLog(1);
+  axis->DrawLastValEx(&c.dc, -5, 2, gate.GetSysFont(), 0xFF, 1, yStrip, &gate, 1, 0);
+  for (int y = 0; y < kHeight; y += 3)
+    for (int x = 0; x < kWidth; x += 3) ASSERT_EQ(c.At(x, y), 0xFFFFFFu) << x << "," << y;
+  axis->DrawLastValEx(&c.dc, 30, 2, gate.GetSysFont(), 0xFF, 1, yStrip, &gate, 1, 0);
+  const int row = axis->GetData2PixelEx(&gate, yStrip, axis->m_dDrawMin, 30, yStrip.Height(), 1, 0);
+  const CSize ch = gate.GetCharSize();
+  EXPECT_EQ(c.At(yStrip.left + ch.cx + ch.cx / 2 - 1, row), 0xFFu) << "the label box of a shown value";
 }
 
 // Which bar columns of the time strip carry a major tick (a label bar),
