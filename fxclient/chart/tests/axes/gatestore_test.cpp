@@ -107,6 +107,34 @@ TEST_F(ChartWindowTest, TradeDataFlagsZoomAndSeriesById) {
   EXPECT_EQ(gate.GetSeriesById(0x20004), nullptr);
 }
 
+TEST_F(ChartWindowTest, CrossPointVisibleCountAndDragScroll) {
+  gate.SetLastPoint(12, 34);
+  POINT pt{0, 0};
+  cfg->m_sys.useCrossline = 1;
+  const struct {
+    int state, shown;
+  } states[] = {{0, 1}, {1, 1}, {2, 0}, {11, 1}, {12, 0}, {13, 1}, {17, 1}, {18, 0}};
+  for (const auto& s : states) {
+    gate.m_nState = s.state;
+    EXPECT_EQ(gate.GetCrossPoint(&pt), s.shown) << s.state;
+    EXPECT_EQ(pt.x, 12);
+    EXPECT_EQ(pt.y, 34);
+  }
+  cfg->m_sys.useCrossline = 0;
+  gate.m_nState = 0;
+  EXPECT_EQ(gate.GetCrossPoint(&pt), 0);
+  cfg->m_nZoomMax = 30;
+  cfg->m_nBarSpan = 4;
+  EXPECT_EQ(gate.RecalcVisibleCount(), 27);
+  EXPECT_EQ(cfg->m_nZoomDef, 27);
+  cfg->m_sys.cmsbmove = 1;
+  EXPECT_EQ(gate.CanDragScroll(), 1);
+  cfg->m_sys.interactionLock = 1;
+  EXPECT_EQ(gate.CanDragScroll(), 0) << "the sample chart's lock";
+  cfg->m_sys.saveLoadVersion = 3;
+  EXPECT_EQ(gate.GetSaveLoadVersion(0), 3);
+}
+
 // A host window that records the messages it gets.
 class RecordingWnd : public CWnd {
  public:
