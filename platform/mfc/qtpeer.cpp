@@ -695,6 +695,12 @@ void RegisterLayerClasses() {
     for (const char* name : {"AfxWnd", "AfxFrameOrView", "AfxControlBar"}) RegisterLayerClass(name, &GenericProc, nullptr);
     RegisterControlClasses();
     RegisterFrameClasses();
+    // The desktop's activation of another program (or of this one again)
+    // reaches the top-level windows as WM_ACTIVATEAPP.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+      QObject::connect(gui, &QGuiApplication::applicationStateChanged, gui, [](Qt::ApplicationState state) {
+        platform::NoteApplicationActive(state == Qt::ApplicationActive);
+      });
   });
 }
 

@@ -860,6 +860,22 @@ HWND SetFocus(HWND hwnd) { return MoveFocus(hwnd, true); }
 HWND GetFocus() { return t_focus && IsWindow(t_focus) ? t_focus : nullptr; }
 HWND GetActiveWindow() { return t_active && IsWindow(t_active) ? t_active : nullptr; }
 
+namespace platform {
+
+// The application was activated or another program was: each top-level
+// window of this thread hears WM_ACTIVATEAPP, offscreen too.
+void NoteApplicationActive(bool active) {
+  std::shared_ptr<ThreadQueue> mine = CurrentQueueIfAny();
+  if (!mine) return;
+  std::vector<HWND> tops;
+  for (const std::shared_ptr<Window>& w : LocalWindows())
+    if (w && w->tree && w->owner == mine && !(w->style & WS_TREE_CHILD)) tops.push_back(w->hwnd);
+  for (HWND h : tops)
+    if (IsWindow(h)) SendMessage(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+}
+
+}  // namespace platform
+
 HWND SetActiveWindow(HWND hwnd) {
   HWND old = GetActiveWindow();
   Activate(hwnd ? Root(hwnd) : nullptr);

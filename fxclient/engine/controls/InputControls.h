@@ -4,3 +4,4 @@
 #include "ScrollBar.h"
 #include "Edit.h"
 #include "Combo.h"
+#include "Popup.h"

@@ -61,6 +61,7 @@ Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXCtlRadio) return &CUXCtlRadio::Create;
   if (clsid == CLSID_UXCtlEdit) return &CUXCtlEdit::Create;
   if (clsid == CLSID_UXCtlCombo) return &CUXCtlCombo::Create;
+  if (clsid == CLSID_UXCtlPopup) return &CUXCtlPopup::Create;
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "Combo.h"
+#include "Popup.h"
 #include "ControlScreens.h"
 #include "zb_eng/IUXCtlInput.h"
 
@@ -39,6 +40,12 @@ constexpr const char* kAll = R"(<dialog width="520" height="340">
     <item text="AUD/JPY" value="4"/></combobox>
   <combobox name="lots2" left="10" top="210" width="150" height="24" drop-down="true" select="1">
     <item text="1,000" value="1"/><item text="10,000" value="10"/></combobox>
+  <button name="more" left="350" top="300" width="80" height="24" text="その他"/>
+  <popup name="menu" width="140" height="84" pop-pos="right">
+    <check left="8" top="6" width="124" height="20" text="成行" checked="true"/>
+    <check left="8" top="30" width="124" height="20" text="指値"/>
+    <button left="8" top="56" width="124" height="22" text="閉じる"/>
+  </popup>
   <cell left="10" top="180" width="320" height="16" gdi="export">
     <scroll name="hbar" left="0" top="-16" width="320" height="16"/>
   </cell>
@@ -65,13 +72,21 @@ TEST_F(Picture, EveryInputControlOnOneScreen) {
   ASSERT_NE(pair->ListWindow(), nullptr);
   SendMessage(pair->ListWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 30));
 
-  // The dialog, and the open list over it where it shows on the screen.
+  auto* menu = static_cast<CUXCtlPopup*>(Find<IUXCtlPopup>("menu", IID_IUXCtlPopup));
+  ASSERT_NE(menu, nullptr);
+  RECT more = Rect(Find("more"));
+  POINT corner{more.left, more.top - 100};
+  ClientToScreen(dialog_->HostWindow(), &corner);
+  RECT anchor{corner.x, corner.y, corner.x, corner.y};
+  menu->ShowPopup(Find("more"), &anchor);
+
+  // The dialog, and the open list and pop-up over it where they show.
   QWidget* widget = Widget();
   QImage picture = widget->grab().toImage();
-  {
-    QWidget* list = WidgetOf(pair->ListWindow());
+  for (HWND top : {menu->OwnWindow(), pair->ListWindow()}) {
+    QWidget* list = WidgetOf(top);
     RECT at{};
-    GetWindowRect(pair->ListWindow(), &at);
+    GetWindowRect(top, &at);
     POINT corner{at.left, at.top};
     ScreenToClient(dialog_->HostWindow(), &corner);
     QPainter painter(&picture);

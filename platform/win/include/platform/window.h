@@ -288,5 +288,8 @@ void NoteWindowRect(HWND hwnd, const RECT& rect);
 void NoteWindowText(HWND hwnd, const std::string& text);
 void NoteFocus(HWND hwnd);
 void NoteShown(HWND hwnd, bool visible);
+// This program was activated (true) or another one was (false): every
+// top-level window of the calling thread gets WM_ACTIVATEAPP.
+void NoteApplicationActive(bool active);
 
 }  // namespace platform
