@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "ControlConsumer.h"
 #include "EngineHelpers.h"
 #include "EngineObject.h"
 #include "EventBinding.h"
@@ -300,6 +301,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IUXControl || iid == InterfaceId())
       *object = static_cast<Iface*>(this);
     if (iid == IID_IConnectionPointContainer) *object = static_cast<IConnectionPointContainer*>(&source_);
+    if (iid == IID_IUXDataConsumer) *object = static_cast<IUXDataConsumer*>(&fieldConsumer_);
     if (iid == IID_IUXContainer || iid == IID_IOleContainer || iid == IID_IParseDisplayName)
       *object = ContainerSide();
     if (iid == IID_IOleObject) *object = OleObject();
@@ -831,6 +833,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
 
   ux::EventBindings events_;
   ux::EventSource source_{static_cast<Iface*>(this)};
+  ux::ControlConsumer fieldConsumer_{static_cast<IUXControl*>(this)};
   ux::EventHandlerSide<CUXControlImpl> eventHandler_{this};
   ux::OwnedText text_, value_, tooltip_, dataSource_, outFormat_, param_, dataIdx_, extraData_, gdi_;
   st_gdi_style* gdiStyle_ = nullptr;

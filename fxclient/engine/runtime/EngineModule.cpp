@@ -18,6 +18,7 @@
 #include "CtlGate.h"
 #include "WndDialog.h"
 #include "Controls.h"
+#include "DataLinker.h"
 #include "DataRecordset.h"
 #include "MngData.h"
 #include "InputControls.h"
@@ -62,6 +63,7 @@ Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXCtlEdit) return &CUXCtlEdit::Create;
   if (clsid == CLSID_UXCtlCombo) return &CUXCtlCombo::Create;
   if (clsid == CLSID_UXCtlPopup) return &CUXCtlPopup::Create;
+  if (clsid == CLSID_UXDataLinker) return &CUXDataLinker::Create;
   return nullptr;
 }
 

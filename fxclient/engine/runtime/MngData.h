@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "ControlConsumer.h"
 #include "EngineObject.h"
 #include "platform/loader.h"
 #include "zb_eng/IUXData.h"
@@ -98,10 +99,3 @@ class CUXMngData : public ux::EngineObject<IUXMngData> {
   std::map<std::string, IUXDataSpec*> specCache_;
 };
 
-namespace ux {
-
-// The data manager of the process (added reference); null when it cannot
-// be made.
-IUXMngData* DataManager();
-
-}  // namespace ux

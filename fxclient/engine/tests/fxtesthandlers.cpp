@@ -93,4 +93,32 @@ int OnMouse(intptr_t sender, intptr_t button, intptr_t shift, intptr_t x, intptr
   return 5;
 }
 
+// Data linker events. Sending: (sender, code, request bytes, length
+// pointer); receiving: (sender, header, data, length, error, text).
+int OnVetoSend(intptr_t, intptr_t code, intptr_t, intptr_t) {
+  Calls() += std::string("VetoSend(") + reinterpret_cast<const char*>(code) + ");";
+  return 1;
+}
+
+int OnShortenSend(intptr_t, intptr_t, intptr_t, intptr_t length) {
+  *reinterpret_cast<int32_t*>(length) = 6;
+  Calls() += "ShortenSend;";
+  return 0;
+}
+
+int OnPostSend(intptr_t, intptr_t, intptr_t, intptr_t length) {
+  Calls() += "PostSend(" + std::to_string(*reinterpret_cast<int32_t*>(length)) + ");";
+  return 0;
+}
+
+int OnVetoRecv(intptr_t, intptr_t, intptr_t, intptr_t length, intptr_t, intptr_t) {
+  Calls() += "VetoRecv(" + std::to_string(length) + ");";
+  return 1;
+}
+
+int OnRecv(intptr_t, intptr_t, intptr_t data, intptr_t length, intptr_t, intptr_t) {
+  Calls() += std::string(data ? "Recv(" : "RecvEmpty(") + std::to_string(length) + ");";
+  return 0;
+}
+
 }
