@@ -1,6 +1,8 @@
 // The feed's two generic operations: information texts by key and named
 // queries and commands (among them the user information and communication
 // settings dialogs and the master reload).
+#include <ctime>
+
 #include "AesCipher.h"
 #include "QNLog.h"
 #include "QlsConn.h"
@@ -8,6 +10,25 @@
 #include "platform/mfc/app.h"
 
 using namespace hvfeed;
+
+namespace {
+
+// The start of the local day of t. A root that the connect reply gave no
+// date of has the latest server time as its current date; a series keys
+// its daily bar by the symbol's trading day as it is, so the time of day
+// has to go, or that bar lies after the day of every trade and none of
+// them reaches it.
+int64_t DayStart(int64_t t) {
+  const std::time_t at = static_cast<std::time_t>(t);
+  std::tm day{};
+  if (t <= 0 || !localtime_r(&at, &day)) return t;
+  day.tm_hour = day.tm_min = day.tm_sec = 0;
+  day.tm_isdst = -1;
+  const std::time_t start = std::mktime(&day);
+  return start == static_cast<std::time_t>(-1) ? t : static_cast<int64_t>(start);
+}
+
+}  // namespace
 
 const char* QlsConn::GetFeedInfo(const char* key) {
   const std::string k = key ? key : "";
@@ -52,7 +73,7 @@ void QlsConn::QueryData(const char* name, const char* argument, void* result) {
   } else if (n == "SetOhlcSymbolInfo") {
     if (!result || !argument) return;
     auto* info = static_cast<QN2::SymbolInfo*>(result);
-    master.FillSymbolInfo(arg, master.GetSymbolCurrentDate(arg), *info);
+    master.FillSymbolInfo(arg, DayStart(master.GetSymbolCurrentDate(arg)), *info);
     info->customerId = GetFeedInfo("uid");
   } else if (n == "OptionStrikePrice") {
     std::vector<std::string> parts = SplitText(arg, ',');

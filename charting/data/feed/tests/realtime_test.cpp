@@ -1,10 +1,13 @@
 // Real-time records as the quote server sends them (raw packets through
 // marketpeer) and what the agent's record of the symbol holds after each;
 // symbols within the server's limit.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "FeedFixture.h"
 #include "FeedSupport.h"
+#include "OHLCData.h"
 #include "hvcomm/Packets.h"
 
 using namespace feedtest;
@@ -197,6 +200,86 @@ TEST_F(RealTimeTest, OptionRootsAskTheirStrikePricesInsteadOfBeingWatched) {
   Run([] { return true; });
   EXPECT_FALSE(PeerSaw("RT< ADS")) << "not watched";
   EXPECT_EQ(master->GetSymbolCount(), 0);
+}
+
+// A chart's series of every period, as a chart asks for it: its history up
+// to now with the symbol watched, the interest taken again once it has
+// arrived (the server sends the symbol's current snapshot then), and the
+// trades after that. EURJPY has no date of its own in the login reply, so
+// its trading day is the server's day.
+TEST_F(RealTimeTest, TheLastBarOfEveryPeriodFollowsTheTrades) {
+  struct Case {
+    const char* what;
+    QN2::PeriodType period;
+    int interval;
+  } cases[] = {{"ticks", QN2::Tick, 1},      {"minutes", QN2::Minute, 1}, {"hours", QN2::Minute, 60},
+               {"days", QN2::Day, 1},        {"weeks", QN2::Week, 1},     {"months", QN2::Month, 1}};
+  // The first ping's answer tells the server's time.
+  timers.now += 60;
+  ASSERT_TRUE(timers.Fire(1, 30));
+  ASSERT_TRUE(Run([&] { return master->GetSymbolCurrDate("EURJPY") != 0; })) << "the server's time";
+  const long today = master->GetSymbolCurrDate("EURJPY");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QN2::OHLCData series;
+    series.SetSymbolCode("EURJPY");
+    series.SetPeriodProperty(c.period, c.interval);
+    portNotices.clear();
+    // The intraday ones from the day before the server's, so that a few
+    // queries bring them.
+    const long start = c.period == QN2::Tick || c.period == QN2::Minute ? today - 86400 : 0;
+    ASSERT_GE(port->QueryHistoryData(&series, start, 0, 20, true), 0);
+    ASSERT_TRUE(Run([&] {
+      for (const auto& n : portNotices)
+        if (n.first == QN2::QNM_HISTORY_DONE) return true;
+      return false;
+    }));
+    ASSERT_GT(series.GetALength(), 0);
+    const int h = port->AddInterest("EURJPY");
+    ASSERT_GE(h, 0);
+    peer->pending().clear();
+    portNotices.clear();
+    SendBatched();
+    // Every snapshot asked for has arrived (a late one would put its price
+    // back over the trades'), and the server watches the symbol.
+    ASSERT_TRUE(Run([&] {
+      int asked = 0, sent = 0;
+      for (const std::string& line : peer->pending()) {
+        if (line.rfind("RT< GPS ", 0) == 0) asked += std::atoi(line.c_str() + 8);
+        if (line == "RT> CPS EURJPY") ++sent;
+      }
+      const auto snapshots = std::count_if(portNotices.begin(), portNotices.end(),
+                                           [](const auto& n) { return n.first == QN2::QNM_SNAPSHOT; });
+      return asked > 0 && sent == asked && snapshots >= asked && PeerSaw("RT< ADS 1 EURJPY");
+    })) << "the current snapshot";
+    long barKey = 0;
+    double barHigh = 0;
+    for (const char* price : {"160123", "160150", "160101"}) {
+      SCOPED_TRACE(price);
+      portNotices.clear();
+      peer->Command(std::string("push RTT EURJPY ") + price);
+      ASSERT_TRUE(Run([&] {
+        auto trade = std::find_if(portNotices.begin(), portNotices.end(),
+                                  [](const auto& n) { return n.first == QN2::QNM_TRADE; });
+        return std::find_if(trade, portNotices.end(), [](const auto& n) {
+                 return n.first == QN2::QNM_SERIES_UPDATED;
+               }) != portNotices.end();
+      })) << "the trade reached the series";
+      const int last = series.GetLastBarIndex();
+      EXPECT_DOUBLE_EQ(series.GetPrice(QN2::CLOSE, last), std::atof(price) / 1000);
+      EXPECT_DOUBLE_EQ(port->GetSFNum(h, 3), std::atof(price) / 1000) << "the board's last price";
+      // Trades within one bar's time widen that bar.
+      const double high = series.GetPrice(QN2::HIGH, last);
+      if (c.period != QN2::Tick && series.GetTime(last) == barKey) {
+        EXPECT_GE(high, barHigh);
+      }
+      barKey = series.GetTime(last);
+      barHigh = high;
+    }
+    port->UnbindOHLCData(&series, h, false);
+    port->DecInterest(h);
+    port->DecInterest(h);
+  }
 }
 
 }  // namespace
