@@ -85,7 +85,8 @@ class LinkerTest : public ::testing::Test {
     EXPECT_EQ(manager_->QueryCount(), 0u) << "a linker leaves its queries when it goes";
     manager_->Release();
     platform::FreeModule(handlers_);
-    ux::BindTraceFunction(&uxtest::CaptureLog);
+    // The captured lines go with the program's statics; later lines are dropped.
+    ux::BindTraceFunction(nullptr);
   }
 
   // A screen of the shared controls and `linkers`, created.

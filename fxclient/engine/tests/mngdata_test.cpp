@@ -49,7 +49,8 @@ class MngDataTest : public ::testing::Test {
   }
   void TearDown() override {
     manager_->Release();
-    ux::BindTraceFunction(&uxtest::CaptureLog);
+    // The captured lines go with the program's statics; later lines are dropped.
+    ux::BindTraceFunction(nullptr);
   }
   HRESULT Request(FakeLinker* linker, const std::string& code, const std::string& data, bool duplicate = false) {
     ux::TempBSTR wide(code);
@@ -268,6 +269,7 @@ TEST(MngDataBinding, AMissingLibraryLeavesEveryEntryUnbound) {
   for (const std::string& line : expected)
     EXPECT_NE(std::find(uxtest::Lines().begin(), uxtest::Lines().end(), line), uxtest::Lines().end()) << line;
   manager->Release();
+  ux::BindTraceFunction(nullptr);
 }
 
 }  // namespace
