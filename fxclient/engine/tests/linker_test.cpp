@@ -324,4 +324,27 @@ TEST_F(LinkerTest, ARequestLargerThanItsBufferIsNotSent) {
   EXPECT_TRUE(Logged("3 request data exceeds the buffer. spec(huge), name(blob)"));
 }
 
+TEST_F(LinkerTest, AChangedRequestFieldSendsTheRequestAgain) {
+  // The column is no control: the item's own value is sent.
+  Open(R"(<datalink name="q" data-spec="quote">
+            <request><item field="sym" control="board[0]" value="GBPUSD"/></request></datalink>)");
+  auto* board = Find<IUXDataRecordset>("board", IID_IUXDataRecordset);
+  Bytes row;
+  row.Text("USDJPY", 6).Value<int32_t>(1);
+  board->AddRecord(row.data(), row.size());
+  unsigned char* address = nullptr;
+  LONG length = 0;
+  board->GetData(0, 0, &address, &length);
+  ux::TempBSTR name("0]");
+  IUnknown* column = nullptr;
+  ASSERT_EQ(Find<IUXControl>("board", IID_IUXControl)->SubQuery(name, &column), S_OK);
+  ux::Held<IUXDataRecordField> field(ux::QueryAs<IUXDataRecordField>(column, IID_IUXDataRecordField));
+  column->Release();
+  EXPECT_TRUE(server_.Journal().empty());
+  field->NotifyConsumers();
+  EXPECT_EQ(server_.Journal(), (std::vector<std::string>{"3200 1001 474250555344513100000000"}));
+  Find<IUXDataLinker>("q", IID_IUXDataLinker)->ClearLinker();
+  ASSERT_TRUE(server_.Drain());
+}
+
 }  // namespace
