@@ -347,4 +347,17 @@ TEST_F(LinkerTest, AChangedRequestFieldSendsTheRequestAgain) {
   ASSERT_TRUE(server_.Drain());
 }
 
+TEST_F(LinkerTest, ARecordSetWhoseOnprerecvObjectsStoresNothing) {
+  Open(R"(<datarecordset name="vetoed" onprerecv="fxtesthandlers::OnVetoRecv" onpostrecv="fxtesthandlers::OnRecv">
+            <item type="char" len="6"/></datarecordset>)");
+  auto* set = Find<IUXDataRecordset>("vetoed", IID_IUXDataRecordset);
+  Bytes row;
+  row.Text("USDJPY", 6);
+  set->AddRecord(row.data(), row.size());
+  LONG count = -1;
+  set->get_RecordCount(&count);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(Calls(), "VetoRecv(6);RecvEmpty(6);") << "onpostrecv still fires, with no stored record";
+}
+
 }  // namespace
