@@ -28,7 +28,9 @@
 #include "platform/mfc/dc.h"
 #include "platform/msgbox.h"
 #include "platform/sjis.h"
+#include "platform/userinput.h"
 #include "platform/win_qt.h"
+#include "userinput.h"
 
 namespace platform::mfc {
 namespace {
@@ -46,45 +48,43 @@ std::string Upper(std::string_view s) {
 
 thread_local Translating* t_translating = nullptr;
 
+// Qt keys and the virtual keys they are, beside the letters, digits and
+// function keys; the first of two keys of one virtual key is the one a
+// virtual key stands for.
+constexpr std::pair<int, UINT> kKeys[] = {
+    {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Tab, VK_TAB},          {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Return, VK_RETURN},   {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE},   {Qt::Key_Pause, VK_PAUSE},
+    {Qt::Key_Home, VK_HOME},      {Qt::Key_End, VK_END},         {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Up, VK_UP},          {Qt::Key_Right, VK_RIGHT},     {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_PageUp, VK_PRIOR},   {Qt::Key_PageDown, VK_NEXT},   {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},       {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_Menu, VK_APPS},      {Qt::Key_Plus, VK_OEM_PLUS},   {Qt::Key_Minus, VK_OEM_MINUS},
+    {Qt::Key_Comma, VK_OEM_COMMA}, {Qt::Key_Period, VK_OEM_PERIOD},
+};
+
 UINT VirtualKey(const QKeyEvent* e) {
   int k = e->key();
   if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<UINT>('A' + (k - Qt::Key_A));
   if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<UINT>('0' + (k - Qt::Key_0));
   if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return static_cast<UINT>(VK_F1 + (k - Qt::Key_F1));
-  switch (k) {
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Pause: return VK_PAUSE;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Menu: return VK_APPS;
-    case Qt::Key_Plus: return VK_OEM_PLUS;
-    case Qt::Key_Minus: return VK_OEM_MINUS;
-    case Qt::Key_Comma: return VK_OEM_COMMA;
-    case Qt::Key_Period: return VK_OEM_PERIOD;
-    default: return 0;
-  }
+  for (const auto& [qt, vk] : kKeys)
+    if (qt == k) return vk;
+  return 0;
 }
 
 LPARAM PackPoint(int x, int y) { return MAKELPARAM(static_cast<WORD>(x & 0xFFFF), static_cast<WORD>(y & 0xFFFF)); }
 
 }  // namespace
+
+int QtKeyOf(UINT vk) {
+  if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + static_cast<int>(vk - 'A');
+  if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
+  if (vk >= VK_F1 && vk < VK_F1 + 24) return Qt::Key_F1 + static_cast<int>(vk - VK_F1);
+  for (const auto& [qt, v] : kKeys)
+    if (v == vk) return qt;
+  return 0;
+}
 
 WPARAM MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   WPARAM f = 0;
@@ -688,6 +688,7 @@ void RegisterLayerClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
     platform::SetPeerFactory(&MakePeer);
+    platform::SetUserInputHandler(&ReplayUserInput);
     platform::SetWindowWidgetFinder([](HWND hwnd) -> QWidget* {
       WidgetPeer* peer = PeerOf(hwnd);
       return peer ? peer->widget.data() : nullptr;

@@ -205,12 +205,27 @@ bool LocalSend(HWND h, UINT msg, WPARAM w, LPARAM l, std::vector<char>* copyData
 // Serves every sent message queued for q (called on q's thread).
 void ServeSent(ThreadQueue& q);
 
+// Whether a window of this process and its ancestors are shown, read from
+// any thread (tree.cpp).
+bool LocalWindowVisible(HWND h);
+
+// Input posted from another process (input.cpp): queued for the window's
+// thread as one message of the layer's own, which DispatchMessage hands to
+// the input handler (or, without one, to the window procedure as the input
+// message itself).
+constexpr UINT kUserInputMessage = 0x03FE;
+bool IsUserInput(UINT msg);
+BOOL PostUserInput(HWND h, UINT msg, WPARAM w, LPARAM l);
+LRESULT DispatchUserInput(const MSG& wrapped);
+
 // Cross-process side (remote.cpp).
 namespace remote {
 void EnsureListener();
 void RegisterWindow(const Window& w);
 void UnregisterWindow(HWND h);
 bool IsWindow(HWND h);
+// Whether a findable window of another process is shown, asked of that process.
+bool IsVisible(HWND h);
 // The title of a window of another process, asked of that process.
 bool WindowText(HWND h, std::string* title);
 HWND FindWindow(const std::string& cls, const std::string& title);

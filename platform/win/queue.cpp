@@ -738,6 +738,8 @@ BOOL GetMessage(MSG* msg, HWND filter, UINT min, UINT max) {
 
 LRESULT DispatchMessage(const MSG* msg) {
   if (!msg || !msg->hwnd) return 0;
+  if (msg->message == kUserInputMessage) [[unlikely]]
+    return DispatchUserInput(*msg);
   return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam, nullptr);
 }
 

@@ -41,7 +41,7 @@ constexpr uint32_t kMaxPayload = 64u << 20;
 // A peer that connected must deliver its request within this time.
 constexpr long kRequestMs = 10000;
 
-enum Op : uint32_t { kIsWindow = 1, kPost = 3, kSend = 4, kGetText = 5 };
+enum Op : uint32_t { kIsWindow = 1, kPost = 3, kSend = 4, kGetText = 5, kIsVisible = 6 };
 
 struct Request {
   uint32_t magic;
@@ -192,9 +192,15 @@ Reply Serve(const Request& req, const std::string& payload, std::string* text) {
         reply.result = static_cast<int64_t>(text->size());
       }
       break;
+    case kIsVisible:
+      if (std::shared_ptr<Window> w = FindLocalWindow(h); w && w->findable) reply.result = LocalWindowVisible(h);
+      reply.ok = 1;
+      break;
     case kPost:
-      if (platform::IsMessageInProcessOnly(req.msg)) break;
-      reply.ok = LocalPost(h, req.msg, req.wParam, req.lParam);
+      // The layer's own wrapping of input is made here only.
+      if (platform::IsMessageInProcessOnly(req.msg) || req.msg == kUserInputMessage) break;
+      reply.ok = IsUserInput(req.msg) ? PostUserInput(h, req.msg, req.wParam, req.lParam)
+                                      : LocalPost(h, req.msg, req.wParam, req.lParam);
       break;
     case kSend: {
       if (platform::IsMessageInProcessOnly(req.msg)) break;
@@ -436,6 +442,13 @@ bool IsWindow(HWND h) {
   Request req{};
   req.op = kIsWindow;
   return Call(h, req, {}, kRequestMs, &reply) && reply.ok;
+}
+
+bool IsVisible(HWND h) {
+  Reply reply{};
+  Request req{};
+  req.op = kIsVisible;
+  return Call(h, req, {}, kRequestMs, &reply) && reply.ok && reply.result;
 }
 
 bool WindowText(HWND h, std::string* title) {

@@ -19,6 +19,27 @@ std::mutex& TreeLock() {
 
 using namespace winimpl;
 
+namespace winimpl {
+
+bool LocalWindowVisible(HWND h) {
+  std::shared_ptr<Window> w = FindLocalWindow(h);
+  while (w && w->tree) {
+    DWORD style;
+    HWND parent;
+    {
+      std::lock_guard lock(TreeLock());
+      style = w->style;
+      parent = w->parent;
+    }
+    if (!(style & WS_TREE_VISIBLE)) return false;
+    if (!(style & WS_TREE_CHILD) || !parent) return true;
+    w = FindLocalWindow(parent);
+  }
+  return false;
+}
+
+}  // namespace winimpl
+
 namespace {
 
 struct ClassInfo {
@@ -672,6 +693,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
+  if (hwnd && !IsLocalHandle(hwnd)) return remote::IsVisible(hwnd) ? TRUE : FALSE;
   for (std::shared_ptr<Window> w = TreeWindow(hwnd); w; w = TreeWindow(w->parent)) {
     if (!(w->style & WS_TREE_VISIBLE)) return FALSE;
     if (!(w->style & WS_TREE_CHILD)) return TRUE;

@@ -6,6 +6,13 @@
 //   WM_USER+5 (sent)   answers the number of the registered message "QnWinTest.Registered"
 //   WM_USER+7 (sent)   sends WM_USER+8 to the window in wParam and answers its answer + 1
 //   WM_USER+9 (sent)   appends "-renamed" to its title
+//   WM_USER+10 (sent)  makes (once) a top-level window "QnWinPeerTop", shows it
+//                      (wParam bit 0) or hides it, and answers its handle; keys
+//                      and buttons that reach that window's procedure are
+//                      posted on to the window in lParam as WM_USER+11 (wParam
+//                      the message | its wParam << 16, lParam its lParam); with
+//                      wParam bit 1 an input handler takes them instead and
+//                      posts them on as WM_USER+12
 //   "QnWinTest.Broadcast" (posted) posts WM_USER+3 with the same lParam to the window in wParam
 // Started as `--post CAPTION TEXT MESSAGE...` it answers a message box
 // instead: finds the box ("#32770" titled CAPTION), reads its title and its
@@ -15,10 +22,39 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/userinput.h"
 #include "platform/win.h"
 #include "platform/window.h"
 
 namespace {
+
+HWND g_reportTo = nullptr;
+
+LRESULT TopProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if ((m >= WM_KEYDOWN && m <= WM_CHAR) || (m >= WM_LBUTTONDOWN && m <= WM_MBUTTONUP)) {
+    PostMessage(g_reportTo, WM_USER + 11, m | (w << 16), l);
+    return 0;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+LRESULT ShowTop(WPARAM w, LPARAM l) {
+  static HWND top = nullptr;
+  g_reportTo = reinterpret_cast<HWND>(l);
+  if (!top) {
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = &TopProc;
+    cls.lpszClassName = "QnWinPeerTop";
+    RegisterClassA(&cls);
+    top = CreateWindowExA(0, "QnWinPeerTop", "peer-top", 0, 10, 10, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  }
+  ShowWindow(top, (w & 1) ? SW_SHOW : SW_HIDE);
+  if (w & 2)
+    platform::SetUserInputHandler([](HWND, UINT m, WPARAM wp, LPARAM lp) {
+      PostMessage(g_reportTo, WM_USER + 12, m | (wp << 16), lp);
+    });
+  return reinterpret_cast<LRESULT>(top);
+}
 
 int PostToBox(int argc, char** argv) {
   HWND box = argc > 3 ? FindWindowA("#32770", argv[2]) : nullptr;
@@ -73,6 +109,8 @@ int main(int argc, char** argv) {
         const std::string renamed = std::string(text) + "-renamed";
         return DefWindowProcA(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(renamed.c_str()));
       }
+      case WM_USER + 10:
+        return ShowTop(w, l);
       default:
         return 0;
     }

@@ -5,6 +5,7 @@
 // look-up of the first window of the class (or a broadcast) met the peers of
 // the other cases as they came and went. Each process of the program keeps
 // its windows in a folder of its own.
+#include "platform/window.h"
 #include "qntest/OwnRuntimeFolder.h"
 #include "qntest/SpawnPeer.h"
 #include "raw_wire.h"
@@ -171,6 +172,73 @@ TEST(RemoteWindow, CopyDataAndPostsArriveByValue) {
   PumpUntil(gotPost);
   EXPECT_EQ(postedBack, 1234);
   DestroyWindow(me);
+}
+
+// A top-level window of the peer is asked whether it is shown; a message
+// window, an unknown handle and a window of a peer that died answer no.
+TEST(RemoteWindow, VisibilityIsAskedOfTheOwningProcess) {
+  Peer peer;
+  ASSERT_NE(peer.hwnd(), nullptr);
+  HWND top = reinterpret_cast<HWND>(SendMessage(peer.hwnd(), WM_USER + 10, 0, 0));
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(IsWindow(top));
+  EXPECT_FALSE(IsWindowVisible(top)) << "made hidden";
+  EXPECT_EQ(SendMessage(peer.hwnd(), WM_USER + 10, 1, 0), reinterpret_cast<LRESULT>(top));
+  EXPECT_TRUE(IsWindowVisible(top)) << "shown";
+  EXPECT_EQ(SendMessage(peer.hwnd(), WM_USER + 10, 0, 0), reinterpret_cast<LRESULT>(top));
+  EXPECT_FALSE(IsWindowVisible(top)) << "hidden again";
+  EXPECT_FALSE(IsWindowVisible(peer.hwnd())) << "a message window is never shown";
+  EXPECT_FALSE(IsWindowVisible(reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(top) + 1000)));
+  SendMessage(peer.hwnd(), WM_USER + 10, 1, 0);
+  peer.Kill();
+  EXPECT_FALSE(IsWindowVisible(top)) << "its process is gone";
+}
+
+// Keys and buttons posted to a window of another process come in the order
+// of the posts, among the window's other posted messages: to the window's
+// procedure as posted, or to the input handler of that process instead.
+TEST(RemoteWindow, PostedInputReachesTheHandlerOrTheProcedureInItsTurn) {
+  struct Case {
+    const char* name;
+    WPARAM mode;     // the peer's WM_USER+10 flags
+    UINT reportedAs;  // what the peer posts back for each input
+  };
+  const Case cases[] = {{"window procedure", 1, WM_USER + 11}, {"input handler", 3, WM_USER + 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Peer peer;
+    ASSERT_NE(peer.hwnd(), nullptr);
+    std::vector<MSG> came;
+    bool done = false;
+    HWND me = CreateMessageWindow("QnWinInputTest", "", [&](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      if (m == WM_USER + 11 || m == WM_USER + 12) came.push_back(MSG{nullptr, m, w, l});
+      if (m == WM_USER + 3) done = true;
+      return 0;
+    });
+    HWND top = reinterpret_cast<HWND>(SendMessage(peer.hwnd(), WM_USER + 10, c.mode, reinterpret_cast<LPARAM>(me)));
+    ASSERT_NE(top, nullptr);
+    const LPARAM point = (40 << 16) | 25;
+    EXPECT_TRUE(PostMessage(top, WM_KEYDOWN, 0x28, 0));
+    EXPECT_TRUE(PostMessage(top, WM_CHAR, 0x3042, 0));
+    EXPECT_TRUE(PostMessage(top, WM_LBUTTONDOWN, 1, point));
+    EXPECT_TRUE(PostMessage(top, WM_LBUTTONUP, 0, point));
+    // The peer's answer to this post comes after every input before it.
+    EXPECT_TRUE(PostMessage(peer.hwnd(), WM_USER + 2, reinterpret_cast<WPARAM>(me), 0));
+    PumpUntil(done);
+    const MSG expected[] = {{nullptr, c.reportedAs, WM_KEYDOWN | (0x28 << 16), 0},
+                            {nullptr, c.reportedAs, WM_CHAR | (0x3042 << 16), 0},
+                            {nullptr, c.reportedAs, WM_LBUTTONDOWN | (1 << 16), point},
+                            {nullptr, c.reportedAs, WM_LBUTTONUP, point}};
+    ASSERT_EQ(came.size(), std::size(expected));
+    for (size_t i = 0; i < came.size(); ++i) {
+      EXPECT_EQ(came[i].message, expected[i].message) << i;
+      EXPECT_EQ(came[i].wParam, expected[i].wParam) << i;
+      EXPECT_EQ(came[i].lParam, expected[i].lParam) << i;
+    }
+    // The layer's own wrapping of input is not taken from outside.
+    EXPECT_FALSE(PostMessage(top, 0x03FE, WM_KEYDOWN, 0));
+    DestroyWindow(me);
+  }
 }
 
 TEST(RemoteWindow, SendFromAnotherThreadReachesTheUiThread) {

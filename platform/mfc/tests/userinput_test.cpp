@@ -1,0 +1,113 @@
+// Keys and clicks that another process posts to a window, given to its
+// widgets as a user's: a click presses the button under it and gives the
+// focus, a click opens a list box whose list then takes the arrow keys and
+// Enter, characters go into the edit that has the focus.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <utility>
+#include <vector>
+
+#include "mfc_test_support.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/controls.h"
+#include "platform/mfc/wnd.h"
+#include "platform/userinput.h"
+
+namespace {
+
+constexpr UINT kButtonId = 430, kComboId = 429, kEditId = 431;
+constexpr WPARAM kKeyDown = 0x28, kKeyReturn = 0x0D;
+
+class Host : public CWnd {
+ public:
+  std::vector<std::pair<UINT, UINT>> commands;  // (id, code)
+
+ protected:
+  BOOL OnCommand(WPARAM w, LPARAM l) override {
+    commands.emplace_back(LOWORD(w), HIWORD(w));
+    return CWnd::OnCommand(w, l);
+  }
+};
+
+class UserInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxWinInit();
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "input host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 360, 260, nullptr,
+                              nullptr));
+    ASSERT_TRUE(button.Create("Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 110, 40), &host, kButtonId));
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS, CRect(130, 10, 290, 150), &host,
+                             kComboId));
+    for (const char* item : {"Alpha", "Beta", "Gamma"}) combo.AddString(item);
+    combo.SetCurSel(0);
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 60, 200, 84), &host, kEditId));
+    mfctest::Pump();
+    // The handler the layer set, as a post from another process reaches it.
+    replay = platform::SetUserInputHandler({});
+    platform::SetUserInputHandler(replay);
+    ASSERT_TRUE(replay);
+  }
+  void TearDown() override {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    host.DestroyWindow();
+    mfctest::Pump();
+  }
+  // A click in the child (at its centre, 8 pixels below its top for a
+  // list box, whose rectangle holds its dropped list), in the host's
+  // client coordinates.
+  void Click(CWnd& child) {
+    CRect r;
+    child.GetWindowRect(&r);
+    host.ScreenToClient(&r);
+    CPoint at = r.CenterPoint();
+    if (&child == &combo) at.y = r.top + 8;
+    const LPARAM point = MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+    replay(host.m_hWnd, WM_LBUTTONDOWN, 1, point);
+    replay(host.m_hWnd, WM_LBUTTONUP, 0, point);
+    mfctest::Pump();
+  }
+  void Key(UINT msg, WPARAM key) {
+    replay(host.m_hWnd, msg, key, 0);
+    mfctest::Pump();
+  }
+  bool Came(UINT id, UINT code) const {
+    for (auto [i, c] : host.commands)
+      if (i == id && c == code) return true;
+    return false;
+  }
+
+  Host host;
+  CButton button;
+  CComboBox combo;
+  CEdit edit;
+  platform::UserInputHandler replay;
+};
+
+TEST_F(UserInput, AClickPressesTheButtonUnderIt) {
+  Click(button);
+  EXPECT_TRUE(Came(kButtonId, BN_CLICKED));
+}
+
+TEST_F(UserInput, AClickOpensTheListAndItsKeysChooseTheNextEntry) {
+  Click(combo);
+  ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the list is open";
+  Key(WM_KEYDOWN, kKeyDown);
+  Key(WM_KEYDOWN, kKeyReturn);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Enter closed the list";
+  EXPECT_EQ(combo.GetCurSel(), 1);
+  EXPECT_TRUE(Came(kComboId, CBN_SELCHANGE));
+}
+
+TEST_F(UserInput, CharactersGoToTheEditTheClickFocused) {
+  Click(edit);
+  Key(WM_CHAR, 'q');
+  Key(WM_CHAR, 0x3042);
+  CString text;
+  edit.GetWindowText(text);
+  EXPECT_EQ(text, "q\x82\xa0") << "Shift-JIS of the window";
+  EXPECT_FALSE(Came(kButtonId, BN_CLICKED)) << "the button was not under the click";
+}
+
+}  // namespace

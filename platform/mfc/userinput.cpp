@@ -1,0 +1,88 @@
+// Keys and clicks that another process posts to a window (a program driven
+// from outside, as a user-path test drives it) reach the widgets as a
+// user's keys and clicks do: a click goes to the widget under its point
+// (or to the open pop-up, which takes every click while it is up) and gives
+// it the focus, a key goes to the focus widget of the window (or of the
+// open pop-up). Qt's own handling then runs, as for the user's input: a
+// list box opens, a list moves its selection, a button is pressed.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "qtpeer.h"
+#include "userinput.h"
+
+namespace platform::mfc {
+
+namespace {
+
+void Click(HWND hwnd, QWidget* area, UINT msg, LPARAM lParam) {
+  // The window's client point on the screen, as the window tree places it.
+  POINT at{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
+  ::ClientToScreen(hwnd, &at);
+  const QPoint global(at.x, at.y);
+  QWidget* base = QApplication::activePopupWidget();
+  if (!base) base = area->window();
+  QWidget* target = base->childAt(base->mapFromGlobal(global));
+  if (!target) target = base;
+  Qt::MouseButton button = Qt::LeftButton;
+  if (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP || msg == WM_RBUTTONDBLCLK) button = Qt::RightButton;
+  if (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONUP || msg == WM_MBUTTONDBLCLK) button = Qt::MiddleButton;
+  const bool up = msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP;
+  const bool dbl = msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
+  const QEvent::Type type = up ? QEvent::MouseButtonRelease : dbl ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+  QMouseEvent event(type, target->mapFromGlobal(global), target->window()->mapFromGlobal(global), global, button,
+                    up ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+  // A press gives the focus to the first widget from the target up that
+  // takes it by a click, as the window system's click does.
+  if (type == QEvent::MouseButtonPress) {
+    for (QWidget* w = target; w; w = w->parentWidget()) {
+      if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {
+        w->setFocus(Qt::MouseFocusReason);
+        break;
+      }
+      if (w->isWindow()) break;
+    }
+  }
+  QApplication::sendEvent(target, &event);
+}
+
+void Key(QWidget* area, UINT msg, WPARAM wParam) {
+  QWidget* base = QApplication::activePopupWidget();
+  if (!base) base = area->window();
+  QWidget* target = base->focusWidget();
+  if (!target) target = base;
+  if (msg == WM_CHAR) {
+    const QString text(QChar(static_cast<char16_t>(wParam)));
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    return;
+  }
+  const int key = QtKeyOf(static_cast<UINT>(wParam));
+  if (!key) return;
+  QString text;
+  if (key == Qt::Key_Space) text = " ";
+  if (key == Qt::Key_Return) text = "\r";
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) text = QChar(key).toLower();
+  QKeyEvent event(msg == WM_KEYUP ? QEvent::KeyRelease : QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+void ReplayUserInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  WidgetPeer* peer = PeerOf(hwnd);
+  QWidget* area = peer ? peer->widget.data() : nullptr;
+  if (!area) {
+    // A window without a widget takes the input as its message.
+    ::SendMessage(hwnd, msg, wParam, lParam);
+    return;
+  }
+  if (msg >= WM_KEYDOWN && msg <= WM_CHAR) {
+    Key(area, msg, wParam);
+  } else {
+    Click(hwnd, area, msg, lParam);
+  }
+}
+
+}  // namespace platform::mfc
