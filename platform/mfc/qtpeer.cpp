@@ -605,8 +605,11 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
       return r;
     }
     case QEvent::Close: {
+      // The close box asks through the system command, whose default
+      // closes: a window that may not be closed (a screen the program
+      // keeps and only hides) answers it in its own way.
       e->ignore();
-      ::SendMessage(h, WM_CLOSE, 0, 0);
+      ::SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
       return true;
     }
     case QEvent::ContextMenu: {

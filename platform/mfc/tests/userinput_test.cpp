@@ -110,4 +110,34 @@ TEST_F(UserInput, CharactersGoToTheEditTheClickFocused) {
   EXPECT_FALSE(Came(kButtonId, BN_CLICKED)) << "the button was not under the click";
 }
 
+// The close box of a window asks through the system command, whose
+// default closes it: a window that answers the command itself (a screen
+// that may only be hidden) stays, hidden.
+class HidingWindow : public CWnd {
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {
+    if (message == WM_SYSCOMMAND && (w & 0xFFF0) == SC_CLOSE) {
+      ShowWindow(SW_HIDE);
+      return 0;
+    }
+    return CWnd::WindowProc(message, w, l);
+  }
+};
+
+TEST(CloseBox, AsksThroughTheSystemCommand) {
+  AfxWinInit();
+  CWnd plain;
+  HidingWindow hiding;
+  ASSERT_TRUE(plain.CreateEx(0, nullptr, "plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+  ASSERT_TRUE(hiding.CreateEx(0, nullptr, "hiding", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+  const HWND plainHandle = plain.m_hWnd, hidingHandle = hiding.m_hWnd;
+  mfctest::Pump();
+  for (CWnd* w : {static_cast<CWnd*>(&plain), static_cast<CWnd*>(&hiding)}) w->GetWidget()->close();
+  mfctest::Pump();
+  EXPECT_FALSE(::IsWindow(plainHandle)) << "closed by the default";
+  ASSERT_TRUE(::IsWindow(hidingHandle)) << "kept";
+  EXPECT_FALSE(::IsWindowVisible(hidingHandle)) << "hidden";
+  hiding.DestroyWindow();
+}
+
 }  // namespace
