@@ -1,6 +1,7 @@
 #include "platform/mfc/dialog.h"
 
 #include <QEventLoop>
+#include <QPointer>
 
 #include <cmath>
 
@@ -145,10 +146,16 @@ INT_PTR CDialog::DoModal() {
     return -1;
   }
   bool ownerWasEnabled = owner && owner->m_hWnd && owner->IsWindowEnabled();
+  // The control OnInitDialog gave the focus; disabling the owner below
+  // takes Qt's focus from it.
+  QPointer<QWidget> focus = GetWidget() ? GetWidget()->focusWidget() : nullptr;
   if (ownerWasEnabled) owner->EnableWindow(FALSE);
   // Qt disables a disabled widget's child windows as well: the dialog, a
   // window of its owner's widget, takes input again.
-  if (QWidget* widget = GetWidget(); widget && widget->isWindow()) widget->setEnabled(true);
+  if (QWidget* widget = GetWidget(); widget && widget->isWindow()) {
+    widget->setEnabled(true);
+    if (focus && focus->window() == widget && widget->focusWidget() != focus) focus->setFocus(Qt::OtherFocusReason);
+  }
   if (!m_ended) ShowWindow(SW_SHOW);
   if (!m_ended) {
     platform::mfc::ModalLoop loop{platform::mfc::ModalLoop::Dialog, this, nullptr, {0, 0}, nullptr};

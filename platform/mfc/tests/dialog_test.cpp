@@ -408,6 +408,38 @@ TEST_F(DialogTest, AModalDialogStaysUsableWhileItsOwnerIsDisabled) {
   owner.DestroyWindow();
 }
 
+// The control OnInitDialog gave the focus keeps it while the dialog runs,
+// though its owner is disabled under it (Qt takes the focus away from a
+// disabled widget's windows).
+TEST_F(DialogTest, AModalDialogKeepsTheFocusItsInitialisationGave) {
+  struct FocusingDialog : OrderDialog {
+    BOOL OnInitDialog() override {
+      OrderDialog::OnInitDialog();
+      GetDlgItem(IDC_QUANTITY)->SetFocus();
+      return FALSE;
+    }
+  };
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+  mfctest::Pump();
+  QWidget* focused = nullptr;
+  QWidget* quantity = nullptr;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    auto* dlg = static_cast<CDialog*>(loop.window);
+    mfctest::Pump();
+    focused = dlg->GetWidget()->focusWidget();
+    quantity = dlg->GetDlgItem(IDC_QUANTITY)->GetWidget();
+    return IDCANCEL;
+  });
+  FocusingDialog dlg;
+  dlg.m_pParentWnd = &owner;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  ASSERT_NE(quantity, nullptr);
+  EXPECT_TRUE(focused == quantity || (focused && quantity->isAncestorOf(focused)))
+      << (focused ? focused->metaObject()->className() : "no focus");
+  owner.DestroyWindow();
+}
+
 TEST_F(DialogTest, UnknownControlClassesAreSkipped) {
   CWnd host;
   ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
