@@ -206,7 +206,14 @@ void CXTPCommandBar::RefreshBar() {
   widget->setProperty(kBarsProperty, QVariant::fromValue(static_cast<void*>(commandBars_)));
   for (QAction* action : widget->actions()) {
     widget->removeAction(action);
-    if (action->parent() == widget) delete action;
+    if (action->parent() != widget) continue;
+    // A box's action owns the box, and the box may be what is rebuilding
+    // the bar (a choice in its list runs its command at once, and Qt goes
+    // on with the box's signals after it): it goes once that has returned.
+    if (qobject_cast<QWidgetAction*>(action))
+      action->deleteLater();
+    else
+      delete action;
   }
   auto* toolbar = qobject_cast<QToolBar*>(widget);
   auto* menubar = qobject_cast<QMenuBar*>(widget);

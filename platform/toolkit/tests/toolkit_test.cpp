@@ -527,6 +527,43 @@ TEST_F(Toolkit, BoxesNotifyTheOwnerBeforeTheirCommand) {
   EXPECT_EQ(static_cast<CXTPControlComboBox*>(combo)->GetCurSel(), 1);
 }
 
+// A choice in a box's list whose command refills the box (as the chart bar
+// refills its lists from the chart) rebuilds the bar while Qt is still
+// inside the box's signals: the box stays until they have returned, and the
+// bar shows the refilled box.
+TEST_F(Toolkit, AChoiceWhoseCommandRebuildsTheBarOutlivesTheBoxSignals) {
+  struct Refilling : CXTPControlComboBox {
+    void OnExecute() override {
+      CXTPControlComboBox::OnExecute();
+      AddString("CHFJPY");
+    }
+  };
+  owner.supply[101] = [] {
+    auto* combo = new Refilling;
+    combo->AddString("USDJPY");
+    combo->AddString("EURJPY");
+    combo->SetCurSel(0);
+    return combo;
+  };
+  CXTPToolBar* bar = bars.Add("Standard", xtpBarTop);
+  ASSERT_TRUE(bar->LoadToolBar(300));
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  CXTPControl* combo = bar->GetControls()->FindControl(101);
+  auto* toolbar = static_cast<QToolBar*>(bar->GetWidget());
+  auto* box = qobject_cast<QComboBox*>(toolbar->widgetForAction(combo->GetAction()));
+  ASSERT_NE(box, nullptr);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Down);  // the next entry, chosen at once
+  QApplication::processEvents();
+  EXPECT_EQ(static_cast<CXTPControlComboBox*>(combo)->GetCurSel(), 1);
+  EXPECT_EQ(owner.commands, (std::vector<UINT>{101}));
+  auto* shown = qobject_cast<QComboBox*>(toolbar->widgetForAction(combo->GetAction()));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->count(), 3);
+  EXPECT_EQ(shown->currentIndex(), 1);
+}
+
 // Entries put in anywhere keep their values beside them; the selection
 // stays on its entry; the shown box lists what the control holds.
 TEST_F(Toolkit, ComboEntriesInsertedAndTheirValues) {
