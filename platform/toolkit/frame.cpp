@@ -1,6 +1,11 @@
+#include <QAction>
 #include <QMainWindow>
+#include <QToolBar>
+#include <QWidget>
 
 #include "platform/toolkit/frame.h"
+
+#include "platform/toolkit/controlpoint.h"
 
 IMPLEMENT_DYNAMIC(CXTPMDIFrameWnd, CMDIFrameWnd)
 
@@ -26,6 +31,24 @@ class ControlCmdUI : public CCmdUI {
  private:
   CXTPControl& control_;
 };
+
+// The centre of the shown control of that id on the bars, in the frame's
+// client coordinates; -1 when no bar shows one.
+LRESULT ControlPoint(HWND frame, const CXTPCommandBars& bars, int id) {
+  for (int i = 0; i < bars.GetCount(); ++i) {
+    CXTPToolBar* bar = bars.GetAt(i);
+    CXTPControl* control = bar ? bar->GetControls()->FindControl(id) : nullptr;
+    QAction* action = control ? control->GetAction() : nullptr;
+    auto* toolbar = bar ? qobject_cast<QToolBar*>(bar->GetWidget()) : nullptr;
+    QWidget* shown = action && toolbar ? toolbar->widgetForAction(action) : nullptr;
+    if (!shown || !shown->isVisible()) continue;
+    const QPoint centre = shown->mapToGlobal(shown->rect().center());
+    POINT at{centre.x(), centre.y()};
+    ::ScreenToClient(frame, &at);
+    return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(at.x & 0xFFFF), static_cast<WORD>(at.y & 0xFFFF)));
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -57,6 +80,8 @@ void CXTPMDIFrameWnd::LoadCommandBars(const char* key) {
 BOOL CXTPMDIFrameWnd::PreTranslateMessage(MSG* msg) { return CMDIFrameWnd::PreTranslateMessage(msg); }
 
 LRESULT CXTPMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  static const UINT controlPoint = ::RegisterWindowMessageA(XTP_CONTROL_POINT);
+  if (message == controlPoint) return bars_ ? ControlPoint(m_hWnd, *bars_, static_cast<int>(wParam)) : -1;
   if (message == WM_IDLEUPDATECMDUI && bars_) bars_->UpdateCommandBars();
   return CMDIFrameWnd::WindowProc(message, wParam, lParam);
 }

@@ -30,6 +30,8 @@
 
 #include "ShellFixture.h"
 #include "platform/sjis.h"
+#include "platform/toolkit/controlpoint.h"
+#include "platform/userinput.h"
 #include "platform/win.h"
 #include "platform/window.h"
 #include "qntest/MarketPeer.h"
@@ -45,6 +47,10 @@ constexpr UINT kFxAutoOrder = 0x2071;    // the FX client's auto-order switch (p
 constexpr UINT kAutoOrderState = 0x8AE2;  // the frame's answer: the switch as last set
 constexpr auto kWait = std::chrono::seconds(60);
 constexpr int kSaveNone = 415;  // the exit question's "none saved" button
+// The chart bar's lists: the symbol and the interval of the active chart.
+constexpr UINT kSymbolList = 34140, kIntervalList = 34129;
+constexpr WPARAM kKeyDown = 0x28, kKeyReturn = 0x0D;  // the arrow down and Enter keys
+constexpr LPARAM kNoPoint = -1;
 
 // The window runtime folder this test process and every program it starts
 // share, so that it finds the program's windows and posts to them. Set
@@ -195,15 +201,81 @@ class UserSession {
   // The top-level dialogs of the program now shown ("#32770").
   std::set<uintptr_t> Dialogs() const { return TopWindows("#32770"); }
 
-  // Closes, as their close box does, the top-level windows that are up now
-  // and were not in `before`; true once they are gone.
+  // The top-level windows of the program that are shown now.
+  std::set<uintptr_t> Shown() const {
+    std::set<uintptr_t> shown;
+    for (uintptr_t w : TopWindows(nullptr))
+      if (IsWindowVisible(reinterpret_cast<HWND>(w))) shown.insert(w);
+    return shown;
+  }
+
+  // Closes, as their close box does, the top-level windows that are shown
+  // now and were not in `before` (the windows that were shown then): a
+  // window made since the start must be gone after its close, one that was
+  // there hidden from the start (a screen the program keeps, as the event
+  // log) hidden again.
   bool CloseAdded(const std::set<uintptr_t>& before, const std::string& step) {
     std::vector<uintptr_t> added;
-    for (uintptr_t w : TopWindows(nullptr))
+    for (uintptr_t w : Shown())
       if (!before.count(w)) added.push_back(w);
-    for (uintptr_t w : added) PostMessage(reinterpret_cast<HWND>(w), WM_CLOSE, 0, 0);
+    // The close box asks through the system command.
+    for (uintptr_t w : added) PostMessage(reinterpret_cast<HWND>(w), WM_SYSCOMMAND, SC_CLOSE, 0);
     if (!Settle()) return false;
-    for (uintptr_t w : added) EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(w))) << step << ": a window stayed after its close";
+    for (uintptr_t w : added) {
+      const HWND window = reinterpret_cast<HWND>(w);
+      if (!firstSeen_.count(w))
+        EXPECT_FALSE(IsWindow(window)) << step << ": a window stayed after its close";
+      else
+        EXPECT_FALSE(IsWindowVisible(window)) << step << ": a window stayed shown after its close";
+    }
+    return true;
+  }
+
+  // Remembers the top-level windows that exist at the start, shown or
+  // hidden, so that a close of one of them later only has to hide it.
+  void NoteExisting() {
+    for (uintptr_t w : TopWindows(nullptr)) firstSeen_.insert(w);
+  }
+
+  // A choice in one of the chart bar's lists, as a user makes it: a click
+  // on the list (which opens it), the arrow down to the next entry, Enter.
+  // The active chart then asks for the history of what was chosen.
+  bool ChooseFromBar(UINT list, const std::string& step) {
+    static const UINT controlPoint = RegisterWindowMessageA(XTP_CONTROL_POINT);
+    uintptr_t point = 0;
+    if (!SendMessageTimeout(frame_, controlPoint, list, 0, SMTO_NORMAL, 5000, &point) ||
+        static_cast<LPARAM>(point) == kNoPoint) {
+      ADD_FAILURE() << step << ": the chart bar shows no list " << list;
+      return false;
+    }
+    std::string line;
+    while (market_->Take("POST /query.php?gkey=GHD,", &line)) {
+    }
+    const LPARAM at = static_cast<LPARAM>(point);
+    if (!PostMessage(frame_, WM_LBUTTONDOWN, 1, at) || !PostMessage(frame_, WM_LBUTTONUP, 0, at) || !Settle())
+      return false;
+    if (!PostMessage(frame_, WM_KEYDOWN, kKeyDown, 0) || !PostMessage(frame_, WM_KEYDOWN, kKeyReturn, 0) || !Settle())
+      return false;
+    EXPECT_NE(market_->WaitFor("POST /query.php?gkey=GHD,"), "") << step << ": the chart asked for what was chosen";
+    return true;
+  }
+
+  // Posts the messages to the window in order and waits until they are taken.
+  bool PostAll(uintptr_t window, const std::vector<MSG>& messages) {
+    for (const MSG& m : messages)
+      if (!PostMessage(reinterpret_cast<HWND>(window), m.message, m.wParam, m.lParam)) return false;
+    return Settle();
+  }
+
+  // Posts the message to the window and waits until the window is gone.
+  bool PostUntilGone(uintptr_t window, const MSG& m) {
+    const HWND target = reinterpret_cast<HWND>(window);
+    if (!PostMessage(target, m.message, m.wParam, m.lParam)) return false;
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (IsWindow(target)) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      ::usleep(10000);
+    }
     return true;
   }
 
@@ -356,6 +428,7 @@ class UserSession {
   int pictureCount_ = 0;
   bool keepHome_ = false;
   std::vector<std::string> boxes_;
+  std::set<uintptr_t> firstSeen_;
 };
 
 struct Display {
@@ -376,7 +449,54 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
   Runtime();
   UserSession user(display.name, display.xscreen, display.name);
   ASSERT_NO_FATAL_FAILURE(user.Start());
+  user.NoteExisting();
   user.Picture("start");
+  // The chart the workspace restored: the chart bar's lists choose its
+  // interval and its symbol, then a strategy is applied to it through the
+  // chart's menu (the strategy settings, their add dialog with the first
+  // strategy of its list, OK, OK) and its performance report is opened.
+  ASSERT_TRUE(user.ChooseFromBar(kIntervalList, "interval_list"));
+  user.Picture("interval_list");
+  ASSERT_TRUE(user.ChooseFromBar(kSymbolList, "symbol_list"));
+  user.Picture("symbol_list");
+  {
+    const std::set<uintptr_t> before = user.Dialogs();
+    ASSERT_TRUE(user.Command(34119));
+    // A chart without a strategy opens the add dialog over the settings.
+    const std::vector<uintptr_t> opened = user.Added(before);
+    ASSERT_EQ(opened.size(), 2u) << "the strategy settings and their add dialog";
+    const uintptr_t settings = opened[0], add = opened[1];
+    EXPECT_NE(UserSession::BoxText(settings).find("ストラテジーの設定"), std::string::npos) << UserSession::BoxText(settings);
+    EXPECT_NE(UserSession::BoxText(add).find("ストラテジーの追加"), std::string::npos) << UserSession::BoxText(add);
+    user.Picture("strategy_add_dialog");
+    std::set<uintptr_t> withSettings = before;
+    withSettings.insert(settings);
+    // The focus is on the list: the arrow down to its first strategy.
+    ASSERT_TRUE(user.PostAll(add, {MSG{nullptr, WM_KEYDOWN, kKeyDown, 0}}));
+    user.Picture("strategy_add_chosen");
+    ASSERT_TRUE(user.PostAll(add, {MSG{nullptr, WM_COMMAND, IDOK, 0}}));
+    ASSERT_TRUE(user.AnswerBoxes(withSettings, "strategy_add"));
+    user.Picture("strategy_settings_filled");
+    // Settled by its going, not by the auto-order switch: the chart asks
+    // that switch as soon as the settings are closed, and refuses a
+    // strategy while it is on.
+    ASSERT_TRUE(user.PostUntilGone(settings, MSG{nullptr, WM_COMMAND, 5073, 0})) << "the settings closed";
+    ASSERT_TRUE(user.AnswerBoxes(before, "strategy_apply"));
+  }
+  // The report is a web view: the web engine's own process does not run
+  // under the sanitizers.
+  if (!qntest::kUnderSanitizers) {
+    const std::set<uintptr_t> before = user.Shown();
+    std::set<uintptr_t> dialogs = user.Dialogs();
+    ASSERT_TRUE(user.Command(34124));
+    std::set<uintptr_t> report = user.Shown();
+    for (uintptr_t w : before) report.erase(w);
+    EXPECT_FALSE(report.empty()) << "the performance report is shown";
+    dialogs.insert(report.begin(), report.end());
+    ASSERT_TRUE(user.AnswerBoxes(dialogs, "performance_report"));
+    user.Picture("performance_report");
+    ASSERT_TRUE(user.CloseAdded(before, "performance_report"));
+  }
   // Each screen a menu, tool bar or shortcut bar names; a modal one is
   // answered with the button given (the dialog is pictured first).
   struct Step {
@@ -433,7 +553,7 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
   for (int round = 0; round < 2; ++round) {
     for (const Step& s : steps) {
       const std::string step = std::string(s.name) + "_" + std::to_string(round);
-      const std::set<uintptr_t> before = user.TopWindows(nullptr);
+      const std::set<uintptr_t> before = user.Shown();
       if (s.answer) {
         ASSERT_TRUE(user.CommandAnswered(s.command, s.answer, step)) << step;
       } else {
