@@ -3,6 +3,7 @@
 
 #include "FeedModule.h"
 #include "QNLog.h"
+#include "RegisterDlg.h"
 #include "hvcomm/Clock.h"
 #include "platform/mfc/app.h"
 #include "platform/registry.h"
@@ -37,6 +38,7 @@ void WriteShowStartupDlg(int value) {
 
 BEGIN_MESSAGE_MAP(LoginDialog, CSkinDialog)
   ON_BN_CLICKED(3, OnOffline)
+  ON_BN_CLICKED(9002, OnSignUp)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -115,6 +117,15 @@ void LoginDialog::OnOK() {
 void LoginDialog::OnCancel() { m_callback(m_userData, "Cancel"); }
 
 void LoginDialog::OnOffline() { m_callback(m_userData, "Offline"); }
+
+// The sign-up dialog runs on its own, with the feed's templates and texts.
+void LoginDialog::OnSignUp() {
+  UpdateData(TRUE);
+  SwitchToFeedResources();
+  CRegisterDlg signUp(nullptr);
+  signUp.DoModal();
+  RestoreSavedResources();
+}
 
 void LoginDialog::ShowLogin(bool show) {
   if (!GetSafeHwnd()) {

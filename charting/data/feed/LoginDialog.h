@@ -44,6 +44,7 @@ class LoginDialog : public CSkinDialog {
   void OnOK() override;
   void OnCancel() override;
   void OnOffline();
+  void OnSignUp();
   void OnTimer(UINT_PTR id);
   DECLARE_MESSAGE_MAP()
 };

@@ -19,6 +19,7 @@
 #include "QNLog.h"
 #include "QlsConn.h"
 #include "QlsConnWnd.h"
+#include "RegisterDlg.h"
 #include "QnCommonData.h"
 #include "SetupFeeder.h"
 #include "StatusDlg.h"
@@ -190,6 +191,33 @@ TEST_F(WindowsTest, LoginWindowProgressAndDisconnection) {
   dialog->SetDoubleLogin();
   dialog->SetStatusText(disconnected);
   EXPECT_EQ(boxes.back(), "<DOUBLELOGIN>");
+}
+
+TEST_F(WindowsTest, LoginSignUpButtonRunsTheSignUpDialogWithTheFeedsTexts) {
+  auto dialog = Login("", "");
+  dialog->ShowLogin(false);
+  dialog->SetDlgItemText(1002, "typed01");
+  bool shown = false, signUp = false;
+  HWND parent = reinterpret_cast<HWND>(1);
+  bool feedResources = false;
+  CString caption;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    shown = true;
+    signUp = dynamic_cast<CRegisterDlg*>(loop.window) != nullptr;
+    parent = ::GetParent(loop.window->GetSafeHwnd());
+    feedResources = AfxGetResourceHandle() != hostResources;
+    loop.window->GetWindowText(caption);
+    return IDCANCEL;
+  });
+  dialog->SendMessage(WM_COMMAND, MAKEWPARAM(9002, BN_CLICKED), 0);
+  ASSERT_TRUE(shown) << "a dialog opened";
+  EXPECT_TRUE(signUp) << "the sign-up dialog";
+  EXPECT_EQ(parent, nullptr) << "on its own, without the login window as parent";
+  EXPECT_TRUE(feedResources) << "its template comes from the feed";
+  EXPECT_FALSE(caption.IsEmpty());
+  EXPECT_STREQ(dialog->m_userId, "typed01") << "the login's fields were read first";
+  EXPECT_EQ(AfxGetResourceHandle(), hostResources) << "the host's resources are current again";
+  EXPECT_TRUE(outcomes.empty()) << "signing up is no login choice";
 }
 
 TEST_F(WindowsTest, StatusWindowShowsOneLine) {
