@@ -194,7 +194,9 @@ TEST_F(ShippedFormulas, TheInstallationShipsTheIndicatorsAndTheStrategies) {
   EXPECT_EQ(strategies, kStrategies);
   EXPECT_EQ(functions, kFunctions);
   EXPECT_TRUE(Rows("lsi").empty());
-  for (const auto& row : Rows("bid")) EXPECT_EQ(row[QN2::FD_ID], "OHLC") << "the price chart is the one built-in row";
+  std::vector<std::string> builtIn;
+  for (const auto& row : Rows("bid")) builtIn.push_back(row[QN2::FD_ID]);
+  EXPECT_EQ(builtIn, (std::vector<std::string>{"ILMOK", "OHLC"})) << "the Ichimoku lines and the price chart";
 }
 
 // Each shipped row holds what the verification writes for its source: the
@@ -540,6 +542,48 @@ TEST_F(ShippedFormulas, IndicatorsGiveTheValuesOfAPlainComputation) {
     }
   }
   EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+// The Ichimoku chart's row: five lines over the prices with the usual
+// periods, computed by the engine itself.
+TEST_F(ShippedFormulas, TheIchimokuRowDrawsItsFiveLinesWithTheUsualPeriods) {
+  const std::vector<Bar> bars = SwingingWalk(160);
+  QN2::OHLCData data;
+  FillSeries(data, bars);
+  QN2::Indicator* ichimoku = manager_.NewIndicator();
+  ichimoku->Setup("ILMOK", "bid", false);
+  ichimoku->ExecScript(data);
+  ASSERT_FALSE(ichimoku->IsFailed());
+  EXPECT_EQ(ichimoku->GetTitle(), "ILMOK");
+  EXPECT_EQ(ichimoku->DrawRegion(), 1) << "over the prices";
+  ASSERT_EQ(ichimoku->ResultLines().size(), 5u);
+  const char* legends[] = {"StandardLine(26)", "TurningLine(9)", "Preceding1Span(26)", "Preceding2Span(52)",
+                           "DelaytedLine(26)"};
+  for (int l = 0; l < 5; ++l) EXPECT_EQ(ichimoku->LineProp(l).legend, legends[l]) << l;
+  EXPECT_EQ(ichimoku->LineProp(2).shift, 25);
+  // The mid-range of the last 26 and 9 bars at the last bar.
+  const auto midRange = [&](int period) {
+    double high = bars.back().high, low = bars.back().low;
+    for (std::size_t i = bars.size() - period; i < bars.size(); ++i) {
+      high = std::max(high, bars[i].high);
+      low = std::min(low, bars[i].low);
+    }
+    return (high + low) / 2;
+  };
+  const int last = static_cast<int>(bars.size()) - 1;
+  EXPECT_DOUBLE_EQ(ichimoku->Line(0).ResultVector()[last], midRange(26));
+  EXPECT_DOUBLE_EQ(ichimoku->Line(1).ResultVector()[last], midRange(9));
+  EXPECT_DOUBLE_EQ(ichimoku->Line(4).ResultVector()[last - 25], bars.back().close) << "26 bars back";
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+TEST_F(ShippedFormulas, TheMacdHistogramIsDrawnAsBars) {
+  QN2::Indicator* macd = manager_.NewIndicator();
+  macd->Setup("MACD", "lid", false);
+  ASSERT_EQ(macd->ResultLines().size(), 3u);
+  EXPECT_EQ(macd->LineProp(0).style, 1) << "the MACD line";
+  EXPECT_EQ(macd->LineProp(1).style, 1) << "the signal line";
+  EXPECT_EQ(macd->LineProp(2).style, 8) << "the histogram from the zero line";
 }
 
 // --- the strategies ------------------------------------------------------

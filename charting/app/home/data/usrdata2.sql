@@ -1,6 +1,7 @@
 -- The user formula database of the default installation: two strategies
--- (the FX client sees them in its strategy list), six standard indicators
--- and the price chart every chart screen draws its series with. Each
+-- (the FX client sees them in its strategy list), six standard indicators,
+-- the price chart every chart screen draws its series with and the Ichimoku
+-- chart's lines. Each
 -- formula row holds what the verification writes for its source: the
 -- source with "$input$" where its inputs' defaults stand, the inputs as
 -- name=value lines and the attribute bits of its order kinds; indicators
@@ -91,7 +92,7 @@ end
 '),
   ('MACD', 'lid', 'MACD', '', 'fastlength:Num,slowlength:Num,signallength:Num', 'LINE_01=MACD,1,1,1,#ff0000
 LINE_02=Signal,1,1,1,#0000ff
-LINE_03=Histogram,1,1,1,#008000', 'fastlength=12
+LINE_03=Histogram,1,8,1,#008000', 'fastlength=12
 slowlength=26
 signallength=9', 'MACD（短期と長期の指数平滑移動平均の差）、そのシグナル線とヒストグラム。', '', '', '', '1', '0', 1, '{ Moving average convergence divergence: the fast exponential average of
   the close less the slow one, its own exponential average as the signal
@@ -165,4 +166,14 @@ crossover = series1 > series2 and series1[1] <= series2[1];
 param series1: num, series2: num;
 crossunder = series1 < series2 and series1[1] >= series2[1];
 '),
-  ('OHLC', 'bid', 'OHLC', '', '', '', '', '', '', '', '', '1', '1', 0, '');
+  ('OHLC', 'bid', 'OHLC', '', '', '', '', '', '', '', '', '1', '1', 0, ''),
+  ('ILMOK', 'bid', 'ILMOK', '', '', 'LINE_01=基準線,1,1,1,#0000ff
+LINE_02=転換線,1,1,1,#ff0000
+LINE_03=先行スパン1,1,1,1,#008000
+LINE_04=先行スパン2,1,1,1,#ff8000
+LINE_05=遅行スパン,1,1,1,#800080
+DRAW_REGION=1', '基準線=26
+転換線=9
+先行スパン1=26
+先行スパン2=52
+遅行スパン=26', '一目均衡表（基準線、転換線、二本の先行スパンと遅行スパン）。', '', '', '', '1', '1', 0, '');
