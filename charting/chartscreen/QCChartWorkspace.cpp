@@ -222,6 +222,11 @@ bool CQCChartDlg::LoadIchimokuIndicator() {
   QN2::IndiManager* manager = m_pChart->GetIndiManager();
   QN2::OHLCData* main = MainSeries();
   QN2::Indicator* ichimoku = manager->NewIndicator();
+  // An indicator that could not even be read from the formula store has no
+  // title yet: its messages name it by its formula id.
+  const auto name = [ichimoku]() -> std::string {
+    return ichimoku->GetTitle().empty() ? std::string("ILMOK") : ichimoku->GetTitle();
+  };
   try {
     ichimoku->Setup("ILMOK", "bid", false);
     if (main) ichimoku->ExecScript(*main);
@@ -229,20 +234,24 @@ bool CQCChartDlg::LoadIchimokuIndicator() {
     CString context, text;
     context.Format("%s : %s(%s)", WorkspaceTitle().GetString(), main ? main->GetSymbolName().c_str() : "",
                    main ? qcchart::FormatPeriodName(main->GetPeriodType(), main->GetInterval()).GetString() : "");
-    text = qcchart::FormatMessageText("MCTW_ERRORBAR2RIGHT", context, ichimoku->GetTitle().c_str());
+    text = qcchart::FormatMessageText("MCTW_ERRORBAR2RIGHT", context, name().c_str());
     FShowStrMsg("", MB_ICONERROR, text.GetString(), "");
     FStrLog(0, "Indicator", "%s", qcchart::NewlinesToSpaces(text).GetString());
     manager->DelIndicator(ichimoku);
     return false;
   } catch (const std::exception& e) {
-    qcchart::LogIndicatorFailure(ichimoku->GetTitle(), e.what());
+    qcchart::LogIndicatorFailure(name(), e.what());
     manager->DelIndicator(ichimoku);
     return false;
   }
   ichimoku->SetOhlcId(0);
   m_pChart->AddIndicator(ichimoku, -1, -1, "", 0);
   m_pChart->SetDelLimitIndicator("ILMOK", 1);
-  const int wanted = atoi(ichimoku->GetIndiParam("LongTerm", 0).c_str()) + 4;
+  // The standard period is stored under its shown name; "LongTerm" where a
+  // row keeps the plain one.
+  std::string longTerm = ichimoku->GetIndiParam(FGetIdMsg2("MCTT_LONGTERM"), 0);
+  if (longTerm.empty()) longTerm = ichimoku->GetIndiParam("LongTerm", 0);
+  const int wanted = atoi(longTerm.c_str()) + 4;
   for (QN2::OHLCData* series : m_pChart->GetOHLCDataList("")) {
     if (series && series->GetBarToRight() < wanted) series->SetBarToRight(wanted);
   }

@@ -189,6 +189,11 @@ TEST_F(Panels, IchimokuAndCandlePatternChartsPutTheirPanelLeftOfTheChart) {
     SCOPED_TRACE(c.kind);
     CQCChartDlg* screen = Open(1, {{"SYMBOL_CODE", "USDJPY"}, {"INIT_DATA", c.kind}});
     ASSERT_NE(screen, nullptr) << "a failed Ichimoku set-up still opens the chart";
+    if (c.ichimoku) {
+      // This store has no Ichimoku row: the message names the indicator.
+      ASSERT_FALSE(boxes.empty());
+      EXPECT_NE(boxes.back().find(" ILMOK "), std::string::npos) << boxes.back();
+    }
     EXPECT_EQ(screen->m_pIchimokuPanel != nullptr, c.ichimoku);
     EXPECT_EQ(screen->m_pPatternPanel != nullptr, c.pattern);
     screen->MoveWindow(0, 0, 700, 400);
