@@ -370,6 +370,14 @@ BOOL CQuoteDlg::OnEraseBkgnd(CDC* dc) {
 // Escape minimises the page; it neither closes nor destroys it.
 void CQuoteDlg::OnCancel() { ShowWindow(SW_MINIMIZE); }
 
+// Escape is the grid's key (a cell editor ends its edit with it before the
+// page sees it) and no dialog cancel: neither the page nor the board
+// around it goes off the screen for a key meant for a cell.
+BOOL CQuoteDlg::PreTranslateMessage(MSG* msg) {
+  if ((msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && msg->wParam == VK_ESCAPE) return TRUE;
+  return CDialog::PreTranslateMessage(msg);
+}
+
 void CQuoteDlg::OnGridEvent(platform::activex::GridEvent& event) {
   namespace ax = platform::activex;
   switch (event.id) {

@@ -374,6 +374,7 @@ class CQuoteDlg : public CDialog {
   BOOL OnEraseBkgnd(CDC* dc);
   void OnOK() override {}
   void OnCancel() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
   void OnGridEvent(platform::activex::GridEvent& event);
   void OnGridDblClick(int column, int row);
   void Flash(int gridRow);

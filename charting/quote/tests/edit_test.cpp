@@ -4,6 +4,9 @@
 #include "BoardFixture.h"
 #include "qntest/QtApplication.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 namespace {
 
 const auto* const g_application = qntest::InstallQtApplication();
@@ -202,6 +205,32 @@ TEST_F(Edit, WholeColumnsAreDeletedExceptTheCloses) {
 
 // The edited page as a user sees it: symbol rows, a text row across the
 // page and an empty row.
+// Escape belongs to the grid: it ends a cell edit without keeping the typed
+// text, and with no edit open it does nothing; the page stays on the board.
+TEST_F(Edit, EscapeEndsACellEditOnlyAndKeepsThePageShown) {
+  Type(1, "usdjpy");
+  platform::activex::SpreadGrid* grid = page->grid.Grid();
+  QWidget* view = grid->View();
+  ASSERT_TRUE(page->IsWindowVisible());
+  QTest::keyClick(view, Qt::Key_Escape);
+  quotetest::Pump();
+  EXPECT_TRUE(page->IsWindowVisible()) << "no edit open";
+  EXPECT_FALSE(page->IsIconic());
+  grid->SetActiveCell(1, 1);
+  grid->SetEditMode(TRUE);
+  ASSERT_TRUE(grid->GetEditMode());
+  auto* editor = view->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, "eurjpy");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  quotetest::Pump();
+  EXPECT_FALSE(grid->GetEditMode()) << "the edit ended";
+  EXPECT_EQ(page->CellText(1, 1), CString("USDJPY")) << "without the typed text";
+  EXPECT_EQ(Codes().front(), "USDJPY");
+  EXPECT_TRUE(page->IsWindowVisible()) << "after an edit";
+  EXPECT_FALSE(page->IsIconic());
+}
+
 TEST_F(Edit, AnEditedPageLooksRight) {
   Type(1, "usdjpy");
   Type(2, "Majors below");
