@@ -90,3 +90,24 @@ insert into message values
   ('MQTT_PREVIEW_SETUP', '設定'),
   ('MQTT_PREVIEW_CLOSE', '閉じる'),
   ('MQTT_MENU_PRINT', '印刷');
+-- The page's context menu.
+insert into message values
+  ('MQTT_MENU_PAGE_ENV', 'ページ設定'),
+  ('MQTT_MENU_ADD_COLUMN', '列設定'),
+  ('MQTT_MENU_INSERT_ROW', '行挿入'),
+  ('MQTT_MENU_DELETE_ROW', '行削除'),
+  ('MQTT_MENU_COPY_ROW', '行コピー'),
+  ('MQTT_MENU_PASTE_ROW', '行貼り付け'),
+  ('MQTT_MENU_ADDSYMBOL', '通貨ペア選択'),
+  ('MQTT_MENU_DRAW_CHART', 'チャート'),
+  ('MQTT_CLIPBOARD_CUT', 'Cut'),
+  ('MQTT_CLIPBOARD_COPY', 'Copy'),
+  ('MQTT_CLIPBOARD_PASTE', 'Paste'),
+  ('MQTT_MENU_INDICATOR_SHOWHIDE', '表示/非表示'),
+  ('MQTT_MENU_DEFAULT_PAGE', '初期化'),
+  ('MQTT_MENU_DDE', 'DDE'),
+  ('MQTT_MENU_COPY_AS_DDE_LINK', 'DDEリンクとしてコピー'),
+  ('MQTT_MENU_COPY_AS_DDE_WITH_HEADER', 'DDEリンクとしてコピー (見出し付き)'),
+  ('MQTT_MENU_COPY_AS_CLIPBOARD_COPY', 'クリップボードへコピー'),
+  ('MQTT_MENU_SAVE_TEMPLATE', 'テンプレート保存'),
+  ('MQTT_MENU_APPLY_TEMPLATE', 'テンプレート適用');

@@ -60,6 +60,16 @@ TEST_F(Commands, TheContextMenuFollowsTheClickAndTheSelection) {
     const QuoteMenuItem& dde = items[items.size() - 3];
     EXPECT_EQ(Ids(dde.children), (std::vector<int>{35037, 35038, 35041})) << c.what;
     EXPECT_EQ(CString(FGetIdMsg(dde.key)), CString(FGetIdMsg("MQTT_MENU_DDE")));
+    // Every item, those of the sub-menus included, shows a text.
+    std::vector<const QuoteMenuItem*> all;
+    for (const QuoteMenuItem& item : items) {
+      all.push_back(&item);
+      for (const QuoteMenuItem& child : item.children) all.push_back(&child);
+    }
+    for (const QuoteMenuItem* item : all) {
+      const CString shown = item->key ? CString(FGetIdMsg(item->key)) : item->text;
+      EXPECT_FALSE(shown.IsEmpty()) << c.what << ": " << item->id << " " << (item->key ? item->key : "");
+    }
   }
 }
 
