@@ -1,6 +1,7 @@
 // The main frame by content: its bars and widgets, the MDI client, the
 // agent's notices and their relay, the FX client link, the editor's records
 // and the screen launcher, driven by posted messages in one process.
+#include <QAction>
 #include <QImage>
 #include <QMainWindow>
 #include <QPushButton>
@@ -117,6 +118,29 @@ TEST_F(ShellFrame, BarsWidgetsAndTheMdiClientByContent) {
     EXPECT_TRUE(!folded || !folded->isVisible()) << toolbar->windowTitle().toStdString();
   }
   EXPECT_GE(rowBars, 4);
+}
+
+// Every button of every tool bar carries its tip, and its Qt button shows
+// the tip rather than a bare caption.
+TEST_F(ShellFrame, EveryToolBarButtonHasItsTip) {
+  CXTPCommandBars* bars = frame->GetCommandBars();
+  ASSERT_NE(bars, nullptr);
+  int buttons = 0;
+  for (int b = 0; b < bars->GetCount(); ++b) {
+    CXTPToolBar* bar = bars->GetAt(b);
+    if (!bar || bar->GetType() == xtpBarTypePopup) continue;
+    for (int i = 0; i < bar->GetControls()->GetCount(); ++i) {
+      CXTPControl* control = bar->GetControls()->GetAt(i);
+      if (!control || control->GetType() != xtpControlButton) continue;
+      ++buttons;
+      EXPECT_FALSE(control->GetTooltip().empty()) << "bar " << bar->GetBarID() << ", button " << control->GetID();
+      if (QAction* action = control->GetAction()) {
+        EXPECT_EQ(action->toolTip().toStdString(), platform::FromSjis(control->GetTooltip()).toStdString())
+            << "bar " << bar->GetBarID() << ", button " << control->GetID();
+      }
+    }
+  }
+  EXPECT_GT(buttons, 60) << "the buttons of the frame's and the resource library's bars";
 }
 
 TEST_F(ShellFrame, NoticesAreRelayedAndDecideTheStates) {
