@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace platform::registry {
 
@@ -152,6 +153,10 @@ std::string Serialize(const Tree& tree) {
 Tree Parse(const std::string& text) {
   Tree tree;
   Key* current = nullptr;
+  // The current key's values by folded name: a value given twice keeps its
+  // last data, found without a pass over the key's earlier values, so a
+  // key of many values reads in time linear in their number.
+  std::unordered_map<std::string, size_t> slots;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -163,19 +168,19 @@ Tree Parse(const std::string& text) {
       // with its values.
       std::string path = Unescape(f[1]);
       current = KeyPathFits(path) ? &AddKey(tree, path) : nullptr;
+      slots.clear();
+      if (current)
+        for (size_t i = 0; i < current->values.size(); ++i) slots[Fold(current->values[i].name)] = i;
       continue;
     }
     uint32_t type = 0;
     if (f.size() != 4 || f[0] != "V" || !current || !ParseType(f[1], type)) continue;
     Value v{Unescape(f[2]), type, Unescape(f[3])};
-    std::string folded = Fold(v.name);
-    bool replaced = false;
-    for (Value& old : current->values) {
-      if (Fold(old.name) != folded) continue;
-      old = v;
-      replaced = true;
-    }
-    if (!replaced) current->values.push_back(std::move(v));
+    auto [slot, added] = slots.try_emplace(Fold(v.name), current->values.size());
+    if (added)
+      current->values.push_back(std::move(v));
+    else
+      current->values[slot->second] = std::move(v);
   }
   return tree;
 }

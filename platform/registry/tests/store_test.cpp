@@ -90,3 +90,17 @@ TEST(RegistryStore, MutatedFilesLoadAsRecordedAndRoundTrip) {
     EXPECT_EQ(Serialize(Parse(written)), written) << "line " << e.line;
   }
 }
+
+// A value named again (in any case) keeps its place and takes the last
+// data; a key spelled again later keeps what it had and is added to.
+TEST(RegistryStore, RepeatedValuesKeepTheirPlaceAndTakeTheLastData) {
+  Tree tree = Parse(
+      "QNREG 1\nK\tHKEY_CURRENT_USER\\A\nV\t1\tone\t1\nV\t1\ttwo\t2\nV\t1\tONE\tagain\n"
+      "K\tHKEY_CURRENT_USER\\B\nV\t1\tone\tb\nK\tHKEY_CURRENT_USER\\a\nV\t1\tTwo\tlast\nV\t1\tthree\t3\n");
+  const auto& values = tree.at(Fold("HKEY_CURRENT_USER\\A")).values;
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0].name + "=" + values[0].data, "ONE=again");
+  EXPECT_EQ(values[1].name + "=" + values[1].data, "Two=last");
+  EXPECT_EQ(values[2].name + "=" + values[2].data, "three=3");
+  EXPECT_EQ(tree.at(Fold("HKEY_CURRENT_USER\\B")).values.size(), 1u);
+}
