@@ -8,11 +8,56 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ReportScrub.h"
 #include "platform/path.h"
 
 namespace qncrashreport {
 
+bool WalkRegistryKey(const std::string& parentName, HKEY parent, const std::string& subKey,
+                     const std::function<void(const std::string& fullName)>& onKey,
+                     const std::function<bool(const std::string& fullName, const std::string& name, DWORD type,
+                                              const BYTE* data, DWORD size)>& onValue) {
+  HKEY key = nullptr;
+  // Only the current user's keys are kept; the other hives have none.
+  if (parent == HKEY_CLASSES_ROOT || parent == HKEY_LOCAL_MACHINE || parent == HKEY_CURRENT_CONFIG ||
+      parent == HKEY_USERS || parent == HKEY_PERFORMANCE_DATA || parent == HKEY_DYN_DATA)
+    return false;
+  if (RegOpenKeyExA(parent, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  const std::string fullName = parentName + "\\" + subKey;
+  bool result = true;
+  try {
+    onKey(fullName);
+    std::vector<char> name(4097);
+    for (DWORD index = 0; result; ++index) {
+      DWORD nameSize = static_cast<DWORD>(name.size());
+      DWORD type = 0, dataSize = 0;
+      LONG status = RegEnumValueA(key, index, name.data(), &nameSize, nullptr, &type, nullptr, &dataSize);
+      if (status == ERROR_NO_MORE_ITEMS) break;
+      if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA) continue;
+      std::vector<BYTE> data(dataSize + 1);
+      nameSize = static_cast<DWORD>(name.size());
+      DWORD size = dataSize;
+      if (RegEnumValueA(key, index, name.data(), &nameSize, nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+        continue;
+      result = onValue(fullName, std::string(name.data(), nameSize), type, data.data(), size);
+    }
+    for (DWORD index = 0; result; ++index) {
+      DWORD nameSize = static_cast<DWORD>(name.size());
+      LONG status = RegEnumKeyExA(key, index, name.data(), &nameSize, nullptr, nullptr, nullptr, nullptr);
+      if (status == ERROR_NO_MORE_ITEMS) break;
+      if (status != ERROR_SUCCESS) continue;
+      result = WalkRegistryKey(fullName, key, std::string(name.data(), nameSize), onKey, onValue);
+    }
+  } catch (...) {
+    RegCloseKey(key);
+    throw;
+  }
+  RegCloseKey(key);
+  return result;
+}
+
 namespace {
+
 
 struct Hive {
   const char* longName;
@@ -79,43 +124,17 @@ bool WriteRegistryValue(int fd, const std::string& name, DWORD type, const BYTE*
 }
 
 bool WriteRegistryKey(const std::string& parentName, HKEY parent, const std::string& subKey, int fd) {
-  HKEY key = nullptr;
-  // Only the current user's keys are kept; the other hives have none.
-  if (parent == HKEY_CLASSES_ROOT || parent == HKEY_LOCAL_MACHINE || parent == HKEY_CURRENT_CONFIG ||
-      parent == HKEY_USERS || parent == HKEY_PERFORMANCE_DATA || parent == HKEY_DYN_DATA)
-    return false;
-  if (RegOpenKeyExA(parent, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  const std::string fullName = parentName + "\\" + subKey;
-  bool result = true;
-  try {
-    WriteText(fd, "\r\n[" + fullName + "]\r\n");
-    std::vector<char> name(4097);
-    for (DWORD index = 0; result; ++index) {
-      DWORD nameSize = static_cast<DWORD>(name.size());
-      DWORD type = 0, dataSize = 0;
-      LONG status = RegEnumValueA(key, index, name.data(), &nameSize, nullptr, &type, nullptr, &dataSize);
-      if (status == ERROR_NO_MORE_ITEMS) break;
-      if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA) continue;
-      std::vector<BYTE> data(dataSize + 1);
-      nameSize = static_cast<DWORD>(name.size());
-      DWORD size = dataSize;
-      if (RegEnumValueA(key, index, name.data(), &nameSize, nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
-        continue;
-      result = WriteRegistryValue(fd, std::string(name.data(), nameSize), type, data.data(), size);
-    }
-    for (DWORD index = 0; result; ++index) {
-      DWORD nameSize = static_cast<DWORD>(name.size());
-      LONG status = RegEnumKeyExA(key, index, name.data(), &nameSize, nullptr, nullptr, nullptr, nullptr);
-      if (status == ERROR_NO_MORE_ITEMS) break;
-      if (status != ERROR_SUCCESS) continue;
-      result = WriteRegistryKey(fullName, key, std::string(name.data(), nameSize), fd);
-    }
-  } catch (...) {
-    RegCloseKey(key);
-    throw;
-  }
-  RegCloseKey(key);
-  return result;
+  return WalkRegistryKey(
+      parentName, parent, subKey, [fd](const std::string& fullName) { WriteText(fd, "\r\n[" + fullName + "]\r\n"); },
+      [fd](const std::string&, const std::string& name, DWORD type, const BYTE* data, DWORD size) {
+        // The report is read by others: a password or key is never copied
+        // into it, only its name.
+        if (IsSecretName(name)) {
+          WriteText(fd, "\"" + name + "\"=\"" + kRemovedMark + "\"\r\n");
+          return true;
+        }
+        return WriteRegistryValue(fd, name, type, data, size);
+      });
 }
 
 const char* HiveName(HKEY hive) {

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include "RegistryExport.h"
+#include "ReportScrub.h"
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/zip.h"
@@ -185,11 +187,16 @@ int CrashReport::ZipFiles() {
       break;
     }
   }
+  // What leaves in the archive is scrubbed of the user's passwords and
+  // keys (those the programs keep under the maker's key); the files on disk
+  // stay as they are.
+  ReportScrubber scrubber;
+  scrubber.CollectRegistrySecrets("Software\\Dravelle");
   platform::ZipArchive zip;
   bool open = false;
   int added = 0;
   std::vector<std::string> contents;  // the bytes stay until the archive is written
-  contents.reserve(files_.size());
+  contents.reserve(files_.size() + 1);
   for (const auto& file : files_) {
     if (!file->send || !Exists(file->path)) continue;
     if (!open) {
@@ -200,12 +207,19 @@ int CrashReport::ZipFiles() {
     if (!in) continue;
     std::stringstream bytes;
     bytes << in.rdbuf();
-    contents.push_back(bytes.str());
+    const std::string name = BaseName(file->path);
+    contents.push_back(scrubber.Scrub(name, bytes.str()));
     struct stat st {};
     ::stat(platform::NativePath(file->path).c_str(), &st);
-    const std::string name = BaseName(file->path);
     platform::ZipArchive::EntryOptions options{8, StoredKind(name), st.st_mtime};
     if (zip.AddEntry(name, contents.back().data(), contents.back().size(), options)) ++added;
+  }
+  if (open && !scrubber.Removed().empty()) {
+    std::string note = "Removed from this report:\r\n";
+    for (const std::string& line : scrubber.Removed()) note += line + "\r\n";
+    contents.push_back(note);
+    zip.AddEntry(kRemovedListName, contents.back().data(), contents.back().size(),
+                 platform::ZipArchive::EntryOptions{8, false, std::time(nullptr)});
   }
   if (open && !zip.Close()) added = 0;
   return added;

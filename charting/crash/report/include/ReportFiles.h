@@ -8,6 +8,8 @@
 
 namespace qncrashreport {
 
+constexpr const char kRemovedListName[] = "REMOVED.TXT";
+
 struct ReportFile {
   std::string path;
   std::string description;
@@ -41,7 +43,9 @@ class CrashReport {
   void GetRegistryDetails();
   // Packs the listed files whose send flag is set; the number added. An
   // archive already there is first copied to the first free ".0001" ...
-  // ".0999" name.
+  // ".0999" name. The packed copies carry no password or key (see
+  // ReportScrub.h); when something was removed, an entry "REMOVED.TXT"
+  // (not counted) lists what.
   int ZipFiles();
 
   std::vector<std::unique_ptr<ReportFile>>& Files() { return files_; }

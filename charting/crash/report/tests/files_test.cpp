@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
+#include "AesCipher.h"
 #include "ReportFiles.h"
+#include "ReportScrub.h"
 #include "platform/registry.h"
 
 namespace fs = std::filesystem;
@@ -202,3 +205,66 @@ TEST_F(ReportTest, MailSettings) {
 }
 
 }  // namespace
+
+// A crash after a feed login: the feed password is in the registry,
+// enciphered with the program's key, and the logs and settings the report
+// collects hold it too. Nothing in the archive shows it, in the clear or
+// enciphered; what was removed is listed in the archive.
+TEST_F(ReportTest, TheArchiveCarriesNoPasswordOrKey) {
+  const std::string enciphered = EncryptWithBuiltInKey("pass0001");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Dravelle\\OskavinPRO\\hvfeed", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            0);
+  auto set = [&](const char* name, const std::string& value) {
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+  };
+  set("passwd", enciphered);
+  set("uid", "user0001");
+  set("proxyPW", "proxy-secret");
+  set("ApiKey", "k3y-0f-the-user");
+  RegCloseKey(key);
+  WriteFile(folder / "CrashDumps" / "ERRORLOG.TXT", "login user0001 with " + enciphered + " (pass0001)\r\n");
+  WriteFile(folder / "CrashDumps" / "CRASH.DMP", std::string("\0\1", 2) + "proxy-secret" + std::string(100, '\0'));
+  WriteFile(folder / "CrashDumps" / "settings.ini",
+            "[Email]\r\nEmailHost=mail.example\r\nEmailPassword=hunter22\r\n\"Token\" = abc\r\n");
+  Ini("[FilesToAdd]\nFile001=ERRORLOG.TXT,Log,Text\nFile002=CRASH.DMP,Dump,DMP\nFile003=settings.ini,Mail,Text\n");
+  CrashReport report = Report();
+  report.LoadFileList();
+  report.GetRegistryDetails();
+  ASSERT_EQ(report.ZipFiles(), 4);
+  const auto entries = Entries(folder / "CrashDumps" / "OskavinPRO.zip");
+  ASSERT_EQ(entries.size(), 5u);
+  for (const auto& [name, bytes] : entries) {
+    for (const std::string& secret :
+         {std::string("pass0001"), enciphered, std::string("proxy-secret"), std::string("k3y-0f-the-user"),
+          std::string("hunter22")})
+      EXPECT_EQ(bytes.find(secret), std::string::npos) << name << " holds " << secret;
+  }
+  const std::string& registry = entries.at("REGISTRY.TXT");
+  EXPECT_NE(registry.find("\"passwd\"=\"(removed)\"\r\n"), std::string::npos) << registry;
+  EXPECT_NE(registry.find("\"uid\"=\"user0001\"\r\n"), std::string::npos) << "other values stay: " << registry;
+  EXPECT_NE(entries.at("ERRORLOG.TXT").find("login user0001 with "), std::string::npos);
+  EXPECT_EQ(entries.at("CRASH.DMP").size(), 114u) << "a binary file keeps its layout";
+  EXPECT_EQ(entries.at("settings.ini"),
+            "[Email]\r\nEmailHost=mail.example\r\nEmailPassword=(removed)\r\n\"Token\" =(removed)\r\n");
+  const std::string& removed = entries.at("REMOVED.TXT");
+  for (const char* line : {"ERRORLOG.TXT: a stored password or key", "CRASH.DMP: a stored password or key",
+                           "settings.ini: EmailPassword", "settings.ini: Token"})
+    EXPECT_NE(removed.find(line), std::string::npos) << line << " not in " << removed;
+  std::ifstream onDisk(folder / "CrashDumps" / "ERRORLOG.TXT", std::ios::binary);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(onDisk), {}).find("pass0001"), std::string::npos)
+      << "the user's own files are left as they are";
+}
+
+TEST(ReportScrub, SecretNames) {
+  struct Case {
+    const char* name;
+    bool secret;
+  } cases[] = {{"passwd", true},   {"Password", true}, {"EmailPassword", true}, {"proxyPW", true},
+               {"pw", true},       {"usercode", true}, {"ApiKey", true},        {"secret", true},
+               {"access_token", true}, {"uid", false},  {"Home", false},         {"HotKeyLayout", false},
+               {"EmailHost", false}, {"monitor", false}};
+  for (const Case& c : cases) EXPECT_EQ(qncrashreport::IsSecretName(c.name), c.secret) << c.name;
+}
