@@ -25,6 +25,32 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// The transfer on a multi handle that looks at `cancel` between waits of
+// at most 100 ms, so a silent server cannot hold the caller past that.
+CURLcode CancellablePerform(CURL* curl, const std::atomic<bool>& cancel) {
+  CURLM* multi = curl_multi_init();
+  if (!multi) return CURLE_OUT_OF_MEMORY;
+  curl_multi_add_handle(multi, curl);
+  CURLcode rc = CURLE_ABORTED_BY_CALLBACK;
+  int running = 1;
+  while (!cancel.load()) {
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      rc = CURLE_RECV_ERROR;
+      break;
+    }
+    if (running == 0) {
+      int queued = 0;
+      CURLMsg* message = curl_multi_info_read(multi, &queued);
+      rc = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_RECV_ERROR;
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+  }
+  curl_multi_remove_handle(multi, curl);
+  curl_multi_cleanup(multi);
+  return rc;
+}
+
 }  // namespace
 
 HttpResponse HttpTransfer(const HttpRequest& request) {
@@ -71,11 +97,11 @@ HttpResponse HttpTransfer(const HttpRequest& request) {
   } else {
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
   }
-  CURLcode rc = curl_easy_perform(curl);
+  CURLcode rc = request.cancel ? CancellablePerform(curl, *request.cancel) : curl_easy_perform(curl);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   response.status = status;
-  response.sent = status != 0;
+  response.sent = status != 0 && rc != CURLE_ABORTED_BY_CALLBACK;
   if (rc != CURLE_OK) response.error = errorText[0] ? errorText : curl_easy_strerror(rc);
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);

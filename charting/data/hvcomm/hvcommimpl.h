@@ -67,7 +67,7 @@ class QueryWorker : public HiddenWindow {
   };
   void Run();
   void OnEndDownload();
-  static void Transfer(Task& task);
+  void Transfer(Task& task);
 
   std::deque<Task> requests_;
   std::deque<Task> results_;
@@ -78,6 +78,9 @@ class QueryWorker : public HiddenWindow {
   bool finished_ = false;
   std::thread thread_;
   std::atomic<bool> windowAlive_{false};
+  // Set when the worker is destroyed: the transfer in flight and those
+  // still queued end at once, unanswered, so no server holds the owner.
+  std::atomic<bool> cancel_{false};
   bool stopMark_ = false;  // UI thread only
 };
 

@@ -30,14 +30,15 @@ bool QueryWorker::OnCreateHidden() {
 }
 
 QueryWorker::~QueryWorker() {
+  cancel_ = true;
   {
     std::lock_guard lock(lock_);
     requests_.push_back(Task{});  // the end-of-work marker
   }
   wake_.notify_all();
   if (thread_.joinable()) {
-    // A transfer still running is finished first; its sent message is
-    // served meanwhile, and so is everything else queued for this thread.
+    // A transfer still running is cancelled; messages sent to this
+    // thread meanwhile are served.
     for (;;) {
       std::unique_lock lock(lock_);
       uiWake_.wait_for(lock, std::chrono::milliseconds(1000), [this] { return finished_ || sendPending_; });
@@ -87,6 +88,7 @@ void QueryWorker::Transfer(Task& task) {
   request.url = task.url;
   request.headers = {"Content-Type: application/x-www-form-urlencoded"};
   request.timeoutMs = kReceiveTimeoutMs;
+  request.cancel = &cancel_;
   {
     std::lock_guard lock(g_proxyMutex);
     request.proxy = g_proxy;
@@ -94,7 +96,7 @@ void QueryWorker::Transfer(Task& task) {
   // A send that fails is repeated at most twice; an answer that comes is
   // the answer, of whichever attempt.
   platform::net::HttpResponse response;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < 3 && !cancel_; ++attempt) {
     response = platform::net::HttpTransfer(request);
     if (response.sent) break;
   }
@@ -113,9 +115,10 @@ void QueryWorker::Run() {
       requests_.pop_front();
     }
     if (!task.receiver) break;
+    if (cancel_) break;
     if (task.event == 4 && task.bound && task.boundTime != 0 && clock_now() == task.boundTime) clock_sleep(1000);
     Transfer(task);
-    if (!windowAlive_) break;
+    if (!windowAlive_ || cancel_) break;
     HWND window = task.window;
     {
       std::lock_guard lock(lock_);

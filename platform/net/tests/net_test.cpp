@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <string>
 #include <thread>
@@ -248,15 +250,22 @@ TEST(Url, SyntaxCheckAndValueEncoding) {
 // One HTTP answer from a socket of the test's own; the request it read.
 class OneAnswer {
  public:
-  explicit OneAnswer(std::string answer) {
+  // With `held`, the answer waits until Release (or 20 s).
+  explicit OneAnswer(std::string answer, bool held = false) {
     listener_ = Listener(&port);
-    thread_ = std::thread([this, answer] {
+    thread_ = std::thread([this, answer, held] {
       int c = ::accept(listener_, nullptr, nullptr);
       char chunk[4096];
       while (request.find("\r\n\r\n") == std::string::npos) {
         ssize_t n = ::recv(c, chunk, sizeof chunk, 0);
         if (n <= 0) break;
         request.append(chunk, static_cast<size_t>(n));
+      }
+      {
+        std::unique_lock lock(mutex_);
+        asked_ = true;
+        changed_.notify_all();
+        if (held) changed_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
       }
       ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
       ::close(c);
@@ -267,10 +276,22 @@ class OneAnswer {
     ::close(listener_);
   }
   void Join() { thread_.join(); }
+  bool WaitAsked() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [this] { return asked_; });
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
   int port = 0;
   std::string request;
 
  private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool asked_ = false, released_ = false;
   int listener_ = -1;
   std::thread thread_;
 };
@@ -308,6 +329,35 @@ TEST(HttpTransfer, ThroughAProxyWithUserAndPasswordAndRefusedSchemes) {
   EXPECT_FALSE(refused.sent);
   EXPECT_TRUE(refused.body.empty());
   EXPECT_FALSE(refused.error.empty());
+}
+
+// A transfer that may be cancelled answers as any other while nobody
+// cancels it; cancelled, it ends while the server still holds its answer.
+TEST(HttpTransfer, ACancelledTransferEndsWithoutWaitingForTheServer) {
+  std::atomic<bool> cancel{false};
+  {
+    OneAnswer server("HTTP/1.0 200 OK\r\n\r\nanswer");
+    platform::net::HttpRequest r;
+    r.url = "http://127.0.0.1:" + std::to_string(server.port) + "/q";
+    r.cancel = &cancel;
+    platform::net::HttpResponse a = platform::net::HttpTransfer(r);
+    EXPECT_TRUE(a.sent);
+    EXPECT_EQ(a.body, "answer");
+  }
+  OneAnswer server("HTTP/1.0 200 OK\r\n\r\nlate answer", true);
+  platform::net::HttpResponse cancelled;
+  std::thread transfer([&] {
+    platform::net::HttpRequest r;
+    r.url = "http://127.0.0.1:" + std::to_string(server.port) + "/q";
+    r.cancel = &cancel;
+    cancelled = platform::net::HttpTransfer(r);
+  });
+  ASSERT_TRUE(server.WaitAsked());
+  cancel = true;
+  transfer.join();
+  server.Release();
+  EXPECT_FALSE(cancelled.sent);
+  EXPECT_EQ(cancelled.body, "");
 }
 
 }  // namespace

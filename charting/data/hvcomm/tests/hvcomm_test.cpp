@@ -3,9 +3,17 @@
 // the tests.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "EventLoop.h"
 #include "HVComm.h"
@@ -300,12 +308,82 @@ TEST_F(HVCommTest, HistoryWaitsASecondOnlyWhenTheBoundTimeIsNow) {
   EXPECT_EQ(receiver.events[0].payload.substr(11, 4), "HBD,");
 }
 
-TEST_F(HVCommTest, DestroyingTheObjectDuringATransferWaitsForIt) {
+TEST_F(HVCommTest, DestroyingTheObjectDuringATransferEndsIt) {
   ASSERT_TRUE(peer.Set("slow-ms", "300"));
   comm->query_syminfo(nullptr, "GEL", "");
   ASSERT_NE(loop.WaitLine(peer, "POST "), "");
   comm.reset();
   EXPECT_TRUE(receiver.events.empty() || receiver.events[0].code == 5);
+}
+
+// A server that reads a query and answers only when the test lets it (or
+// after 20 s): the object destroyed meanwhile must not wait for it.
+class SilentServer {
+ public:
+  SilentServer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listener_, 8);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      const int c = ::accept(listener_, nullptr, nullptr);
+      ::close(listener_);  // one query only: later ones are refused
+      std::string request;
+      char chunk[4096];
+      while (c >= 0 && request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(c, chunk, sizeof chunk, 0);
+        if (n <= 0) break;
+        request.append(chunk, static_cast<size_t>(n));
+      }
+      std::unique_lock lock(mutex_);
+      asked_ = true;
+      changed_.notify_all();
+      answeredUnreleased = !changed_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+      const std::string answer = "HTTP/1.0 200 OK\r\n\r\nRGL,OK";
+      if (c >= 0) ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+      if (c >= 0) ::close(c);
+    });
+  }
+  ~SilentServer() {
+    Release();
+    thread_.join();
+  }
+  bool WaitAsked() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [this] { return asked_; });
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  int port = 0;
+  std::atomic<bool> answeredUnreleased{false};
+
+ private:
+  int listener_ = -1;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool asked_ = false, released_ = false;
+  std::thread thread_;
+};
+
+TEST_F(HVCommTest, DestroyingTheObjectNeverWaitsForAServerThatHoldsItsAnswer) {
+  SilentServer server;
+  info["httpsvrurl"] = "http://127.0.0.1:" + std::to_string(server.port) + "/query.php";
+  comm->set_login_info(info);
+  comm->query_syminfo(nullptr, "GGL", "");
+  comm->query_syminfo(nullptr, "GEL", "");  // still queued: dropped unsent
+  ASSERT_TRUE(server.WaitAsked());
+  comm.reset();
+  server.Release();
+  EXPECT_FALSE(server.answeredUnreleased) << "the destructor waited for the server's answer";
+  EXPECT_TRUE(receiver.events.empty()) << "a cancelled query reports nothing to a receiver being torn down";
 }
 
 TEST_F(HVCommTest, LoginAcceptedStoresTheResultsOnlyWhereAbsent) {

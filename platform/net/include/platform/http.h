@@ -6,6 +6,7 @@
 // "https" is fetched over TLS). Only http and https are accepted, also
 // after redirects, which are not followed. Without an explicit proxy the
 // environment's proxy settings apply, except for loopback hosts.
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ struct HttpRequest {
   long connectTimeoutMs = 0;         // 0 for libcurl's default
   HttpProxy proxy;
   size_t maxBody = static_cast<size_t>(-1);  // bytes kept of the answer
+  // When given: setting it from another thread ends the transfer within
+  // about a tenth of a second, whatever the server does; the answer then
+  // counts as failed.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct HttpResponse {
