@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -38,8 +39,12 @@ namespace {
 
 constexpr uint32_t kMagic = 0x31574E51;  // "QNW1"
 constexpr uint32_t kMaxPayload = 64u << 20;
-// A peer that connected must deliver its request within this time.
-constexpr long kRequestMs = 10000;
+// A peer that connected must deliver its request within this time; an
+// answer it waits for comes within it too, except that of a sent message,
+// which waits for the window's thread. A live process answers in far less:
+// its serving threads, not its windows' threads, take the requests, so
+// only a stopped or hung process runs out of it.
+constexpr long kRequestMs = 1000;
 
 enum Op : uint32_t { kIsWindow = 1, kPost = 3, kSend = 4, kGetText = 5, kIsVisible = 6 };
 
@@ -233,25 +238,17 @@ Reply Serve(const Request& req, const std::string& payload, std::string* text) {
   return reply;
 }
 
-void ServeConnection(int fd) {
-  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kRequestMs);
-  Request req{};
-  std::string payload;
-  if (SameUser(fd) && Transfer(fd, reinterpret_cast<char*>(&req), sizeof req, false, deadline) &&
-      req.magic == kMagic && req.length <= kMaxPayload && ReadPayload(fd, req.length, payload, deadline)) {
-    std::string text;
-    Reply reply = Serve(req, payload, &text);
-    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kRequestMs);
-    if (Transfer(fd, reinterpret_cast<char*>(&reply), sizeof reply, true, until) && !text.empty())
-      Transfer(fd, text.data(), text.size(), true, until);
-  }
-  ::close(fd);
-}
-
 // Connections served at once. Each has a thread of its own (a send blocks
-// it until the window's thread answers); past the bound, connections wait
-// in the listen backlog until one ends.
+// it until the window's thread answers); past the bound, a connection whose
+// request has come waits for a slot.
 constexpr int kMaxServing = 32;
+// Connections still reading their request. A connection coming when this
+// many are reading hangs up the oldest of them, so connections that say
+// nothing never keep a request from being read, nor a slot from serving.
+constexpr size_t kMaxReading = 32;
+// Connections held at all (reading, waiting for a slot or served); past it
+// new ones wait in the listen backlog.
+constexpr int kMaxConnections = 128;
 // How long the accept loop waits before it tries again when the process
 // has no descriptor or thread to spare and no served connection ends.
 constexpr auto kRetryWait = std::chrono::milliseconds(100);
@@ -259,14 +256,64 @@ constexpr auto kRetryWait = std::chrono::milliseconds(100);
 struct Serving {
   std::mutex mutex;
   std::condition_variable ended;
-  int count = 0;
-  uint64_t ends = 0;  // connections ended so far
+  int count = 0;       // connections held
+  int serving = 0;     // of them, served now
+  uint64_t ends = 0;   // connections ended so far
+  std::deque<int> reading;  // descriptors reading their request, oldest first
 };
 
 // Never destroyed: serving threads are detached and may end during exit.
 Serving& Servers() {
   static Serving* s = new Serving;
   return *s;
+}
+
+// A new connection starts reading: past kMaxReading the oldest reader is
+// hung up (its thread sees the end and closes it).
+void StartReading(int fd) {
+  Serving& s = Servers();
+  std::lock_guard lock(s.mutex);
+  if (s.reading.size() >= kMaxReading) {
+    ::shutdown(s.reading.front(), SHUT_RDWR);
+    s.reading.pop_front();
+  }
+  s.reading.push_back(fd);
+}
+
+void StopReading(int fd) {
+  Serving& s = Servers();
+  std::lock_guard lock(s.mutex);
+  auto it = std::find(s.reading.begin(), s.reading.end(), fd);
+  if (it != s.reading.end()) s.reading.erase(it);
+}
+
+void ServeConnection(int fd) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kRequestMs);
+  Request req{};
+  std::string payload;
+  const bool arrived = SameUser(fd) && Transfer(fd, reinterpret_cast<char*>(&req), sizeof req, false, deadline) &&
+                       req.magic == kMagic && req.length <= kMaxPayload &&
+                       ReadPayload(fd, req.length, payload, deadline);
+  StopReading(fd);
+  if (arrived) {
+    Serving& s = Servers();
+    {
+      std::unique_lock lock(s.mutex);
+      s.ended.wait(lock, [&] { return s.serving < kMaxServing; });
+      ++s.serving;
+    }
+    std::string text;
+    Reply reply = Serve(req, payload, &text);
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kRequestMs);
+    if (Transfer(fd, reinterpret_cast<char*>(&reply), sizeof reply, true, until) && !text.empty())
+      Transfer(fd, text.data(), text.size(), true, until);
+    {
+      std::lock_guard lock(s.mutex);
+      --s.serving;
+    }
+    s.ended.notify_all();
+  }
+  ::close(fd);
 }
 
 void ServeAndRelease(int fd) {
@@ -320,7 +367,7 @@ void AcceptLoop(int listenFd) {
   for (;;) {
     {
       std::unique_lock lock(s.mutex);
-      s.ended.wait(lock, [&] { return s.count < kMaxServing; });
+      s.ended.wait(lock, [&] { return s.count < kMaxConnections; });
     }
     int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
@@ -338,6 +385,7 @@ void AcceptLoop(int listenFd) {
       std::lock_guard lock(s.mutex);
       ++s.count;
     }
+    StartReading(fd);
     for (;;) {
       try {
         std::thread(ServeAndRelease, fd).detach();

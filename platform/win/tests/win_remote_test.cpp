@@ -347,6 +347,29 @@ TEST(RemoteWindow, FrameLengthsCostOnlyWhatArrives) {
   EXPECT_EQ(SendMessage(peer.hwnd(), WM_USER + 1, 20, 2), 42) << "the peer still serves";
 }
 
+// Connections that never send their request hold no serving slot: with more
+// of them open than the process serves at once, a send still gets its
+// answer, and the peer hangs every one of them up.
+TEST(RemoteWindow, SilentConnectionsNeitherHoldSendsNorStay) {
+  Peer peer;
+  ASSERT_NE(peer.hwnd(), nullptr);
+  std::vector<int> silent;
+  for (int i = 0; i < 48; ++i) {
+    const int fd = rawwire::Connect(rawwire::SocketOf(peer.pid()));
+    ASSERT_GE(fd, 0);
+    silent.push_back(fd);
+  }
+  EXPECT_EQ(SendMessage(peer.hwnd(), WM_USER + 1, 20, 2), 42);
+  for (size_t i = 0; i < silent.size(); ++i) {
+    pollfd p{silent[i], POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 30000), 1) << "connection " << i << " is still open";
+    char byte;
+    EXPECT_LE(::recv(silent[i], &byte, 1, 0), 0) << "connection " << i;
+    ::close(silent[i]);
+  }
+  EXPECT_EQ(SendMessage(peer.hwnd(), WM_USER + 1, 20, 2), 42) << "the peer still serves";
+}
+
 TEST(RemoteWindow, RefusesPeersOfOtherUsers) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
   HWND me = CreateMessageWindow("QnWinRemoteTest", "", [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
