@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -354,6 +355,26 @@ void EndConversation(DWORD instanceId, uint32_t id, bool tellPartner, bool tellC
     Call(inst, XTYP_DISCONNECT, 0, MakeConv(instanceId, id), nullptr, nullptr, nullptr, 0, 0);
 }
 
+// Ends the server conversations whose client's window is gone (a client
+// that ended without disconnecting), or whose client does not answer at
+// all: each distinct client window is asked once.
+void DropVanishedClients(DWORD instanceId) {
+  Instance* inst = FindInstance(instanceId);
+  if (!inst) return;
+  std::vector<HWND> peers;
+  for (const auto& [id, conv] : inst->convs)
+    if (conv->server && conv->peer && std::find(peers.begin(), peers.end(), conv->peer) == peers.end())
+      peers.push_back(conv->peer);
+  for (HWND peer : peers) {
+    // The question may serve what other partners send meanwhile.
+    if (IsWindow(peer) || !(inst = FindInstance(instanceId))) continue;
+    std::vector<uint32_t> ids;
+    for (const auto& [id, conv] : inst->convs)
+      if (conv->server && conv->peer == peer) ids.push_back(id);
+    for (uint32_t id : ids) EndConversation(instanceId, id, false, true);
+  }
+}
+
 LRESULT OnConnect(Instance* inst, HWND from, Reader& r) {
   std::string topic = r.Str(), service = r.Str();
   uint32_t clientId = r.U32();
@@ -361,6 +382,10 @@ LRESULT OnConnect(Instance* inst, HWND from, Reader& r) {
   bool hasContext = GetContext(r, &context);
   if (!r.Ok() || (inst->command & APPCMD_CLIENTONLY)) return 0;
   DWORD id = inst->id;
+  // Each new conversation first clears those of clients that went away,
+  // so they never pile up on a server that many clients come and go to.
+  DropVanishedClients(id);
+  if (!(inst = FindInstance(id))) return 0;
   TempStrings hsz(inst);
   HSZ hszTopic = hsz(topic), hszService = hsz(service);
   HDDEDATA ok = Call(inst, XTYP_CONNECT, 0, nullptr, hszTopic, hszService, nullptr,
@@ -728,6 +753,10 @@ BOOL DdePostAdvise(DWORD instance, HSZ topic, HSZ item) {
   for (auto& [id, conv] : inst->convs)
     if (conv->server && ::strcasecmp(conv->topic.c_str(), topicText.c_str()) == 0) ids.push_back(id);
   std::vector<uint32_t> gone;
+  // A client whose notice could not be posted (its process is gone, or
+  // stopped past the window layer's short time-out) is not asked again in
+  // this round: it holds the server at most once.
+  std::vector<HWND> stalled;
   for (uint32_t id : ids) {
     Conversation* conv = (inst = FindInstance(instance)) ? FindConv(inst, id) : nullptr;
     if (!conv) continue;
@@ -748,11 +777,19 @@ BOOL DdePostAdvise(DWORD instance, HSZ topic, HSZ item) {
     bool waiting = false;
     for (const AdviseLink& link : conv->links) waiting = waiting || link.pending;
     if (!waiting) continue;
+    const HWND peer = conv->peer;
+    if (std::find(stalled.begin(), stalled.end(), peer) != stalled.end()) {
+      gone.push_back(id);
+      continue;
+    }
     // Marked first: the client may fetch while the post waits for its answer.
     conv->noticePosted = true;
-    const bool posted = PostMessage(conv->peer, AdviseNotice(), conv->peerId, 0);
+    const bool posted = PostMessage(peer, AdviseNotice(), conv->peerId, 0);
     if (!(inst = FindInstance(instance))) return TRUE;
-    if (!posted) gone.push_back(id);  // the client's window is gone
+    if (!posted) {
+      gone.push_back(id);
+      stalled.push_back(peer);
+    }
   }
   for (uint32_t id : gone) EndConversation(instance, id, false, true);
   return TRUE;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -363,6 +364,60 @@ TEST_F(DdeTest, AClientProgramFollowsItsAdviseLinks) {
   peer.Kill();
   Advise("6758", "Bid");
   EXPECT_EQ(disconnects, 1);
+}
+
+// Clients that end without disconnecting leave nothing behind: the next
+// connection to the server ends their conversations, links or not.
+TEST_F(DdeTest, ConversationsOfVanishedClientsEndAtTheNextConnection) {
+  std::vector<HCONV> ended;
+  handlers[XTYP_DISCONNECT] = [&](UINT, UINT, HCONV conv, HSZ, HSZ, HDDEDATA, ULONG_PTR) {
+    ended.push_back(conv);
+    return nullptr;
+  };
+  for (const char* topic : {"7203", "6758"}) {
+    qntest::PeerProcess peer("ddeclient", std::chrono::seconds(30), PumpUntilReadable);
+    ASSERT_TRUE(peer.Expect("ready"));
+    peer.Command("connect " + Service() + " " + topic);
+    ASSERT_EQ(peer.NextLine(), "connected");
+    peer.Command("advise Close");
+    ASSERT_EQ(peer.NextLine(), "advise ok");
+    peer.Command("connect " + Service() + " " + topic);
+    ASSERT_EQ(peer.NextLine(), "connected");
+    peer.Kill();
+  }
+  EXPECT_EQ(ended.size(), 2u) << "the first client's two conversations, ended by the second's connection";
+  HCONV live = Connect("9984");
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(ended.size(), 4u) << "two conversations of each vanished client";
+  ended.clear();
+  ASSERT_NE(Connect("9984"), nullptr);
+  EXPECT_TRUE(ended.empty()) << "a live client's conversation stays";
+}
+
+// A stopped client holds an advise round once: its notice is not taken,
+// its conversations end, and the round posts no more to it.
+TEST_F(DdeTest, AStoppedClientsConversationsEndAtTheFirstNoticeItDoesNotTake) {
+  RenderValues();
+  int disconnects = 0;
+  handlers[XTYP_DISCONNECT] = [&](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR) {
+    ++disconnects;
+    return nullptr;
+  };
+  qntest::PeerProcess peer("ddeclient", std::chrono::seconds(30), PumpUntilReadable);
+  ASSERT_TRUE(peer.Expect("ready"));
+  for (int i = 0; i < 3; ++i) {
+    peer.Command("connect " + Service() + " 7203");
+    ASSERT_EQ(peer.NextLine(), "connected");
+    peer.Command("advise Close");
+    ASSERT_EQ(peer.NextLine(), "advise ok");
+  }
+  ::kill(peer.pid(), SIGSTOP);
+  Advise("7203", "Close");
+  EXPECT_EQ(disconnects, 3);
+  Advise("7203", "Close");
+  EXPECT_EQ(disconnects, 3) << "nothing left to post to";
+  ::kill(peer.pid(), SIGCONT);
+  peer.Kill();
 }
 
 TEST_F(DdeTest, AServerThatEndsTellsTheClientProgram) {

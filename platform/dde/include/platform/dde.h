@@ -15,7 +15,10 @@
 // - An advise (DdePostAdvise) renders the data at once through
 //   XTYP_ADVREQ and only posts a notice to the client; the client fetches
 //   the rendered bytes when it pumps. A server never waits on a client that
-//   hangs; a client whose window is gone ends its conversations.
+//   hangs: a notice not taken within the window layer's time-out (a second)
+//   ends the client's conversations, and its others on that round are not
+//   posted to. A client whose window is gone ends its conversations at the
+//   server's next advise to it or at the server's next connection.
 // - String handles and data handles are the instance's own: they mean
 //   nothing in another instance or process. Handles handed to a callback
 //   are valid during the callback.
