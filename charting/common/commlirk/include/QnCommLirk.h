@@ -45,7 +45,7 @@ void WriteStartLog(const std::string& home, const std::string& text);
 // long unloading waits for the commands still queued before it gives them
 // up as failed. Tests of such a client shorten them.
 struct TimeOuts {
-  unsigned sendMs = 5000;
+  unsigned sendMs = 1000;
   unsigned closeMs = 3000;
 };
 void SetTimeOuts(const TimeOuts& timeOuts);
