@@ -2,11 +2,15 @@
 // background sending of alert mails.
 #include "MailSender.h"
 
+#include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "QNLog.h"
 #include "platform/mail.h"
 #include "platform/profile.h"
 #include "platform/sjis.h"
@@ -134,11 +138,36 @@ BOOL CMailSender::Send(CMailMessage& message) {
 
 namespace {
 
+struct AlertMail {
+  CString address, subject, body;
+};
+
+// A few senders serve the alert mails in turn; mails beyond them wait in
+// the queue. Each send ends at the relay's time limit at the latest, so a
+// hung relay holds the senders, never the page, and never more threads.
 struct AlertMails {
   std::mutex lock;
-  std::vector<std::thread> threads;
-  int pending = 0;
-  ~AlertMails() { WaitForAlertMails(); }
+  std::condition_variable changed;
+  std::deque<AlertMail> queue;
+  std::vector<std::thread> senders;
+  int idle = 0;     // senders waiting for a mail
+  int pending = 0;  // queued and on their way
+  bool closing = false;
+  bool draining = false;  // idle senders end (WaitForAlertMails)
+  AlertMailThreadStarter starter = nullptr;
+  // At unload the mails not yet begun are dropped; those on their way end
+  // at their time limit.
+  ~AlertMails() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      closing = true;
+      pending -= static_cast<int>(queue.size());
+      queue.clear();
+    }
+    changed.notify_all();
+    for (std::thread& t : senders)
+      if (t.joinable()) t.join();
+  }
 };
 
 AlertMails& Mails() {
@@ -146,30 +175,73 @@ AlertMails& Mails() {
   return mails;
 }
 
+void SendOneAlertMail(const AlertMail& mail) {
+  try {
+    CMailSender sender;
+    if (!sender.Logon("", "", nullptr)) return;
+    CMailMessage message;
+    message.To.Add(mail.address);
+    message.subject = mail.subject;
+    message.text = mail.body;
+    sender.Send(message);
+    sender.Logoff();
+  } catch (const std::exception& e) {
+    // A failed alert mail is logged; the page goes on.
+    FStrLog2("Fail! alert mail: %s", e.what());
+  } catch (...) {
+    FStrLog2("Fail! alert mail");
+  }
+}
+
+void ServeAlertMails() {
+  AlertMails& mails = Mails();
+  std::unique_lock<std::mutex> hold(mails.lock);
+  for (;;) {
+    ++mails.idle;
+    mails.changed.wait(hold, [&] { return mails.closing || mails.draining || !mails.queue.empty(); });
+    --mails.idle;
+    if (mails.queue.empty()) return;  // closing or draining
+    AlertMail mail = std::move(mails.queue.front());
+    mails.queue.pop_front();
+    hold.unlock();
+    SendOneAlertMail(mail);
+    hold.lock();
+    --mails.pending;
+    mails.changed.notify_all();
+  }
+}
+
+std::thread StartThread(void (*entry)()) { return std::thread(entry); }
+
 }  // namespace
 
 void SendAlertMailInBackground(const CString& address, const CString& subject, const CString& body) {
   AlertMails& mails = Mails();
-  std::lock_guard<std::mutex> hold(mails.lock);
-  ++mails.pending;
-  mails.threads.emplace_back([address, subject, body] {
-    try {
-      CMailSender sender;
-      if (sender.Logon("", "", nullptr)) {
-        CMailMessage message;
-        message.To.Add(address);
-        message.subject = subject;
-        message.text = body;
-        sender.Send(message);
-        sender.Logoff();
+  try {
+    std::lock_guard<std::mutex> hold(mails.lock);
+    if (mails.closing) return;
+    mails.queue.push_back(AlertMail{address, subject, body});
+    ++mails.pending;
+    if (mails.idle < static_cast<int>(mails.queue.size()) && mails.senders.size() < kAlertMailSenders) {
+      try {
+        mails.senders.reserve(kAlertMailSenders);
+        AlertMailThreadStarter start = mails.starter ? mails.starter : StartThread;
+        mails.senders.push_back(start(ServeAlertMails));
+      } catch (const std::system_error& e) {
+        FStrLog2("Fail! alert mail: no thread to send it (%s)", e.what());
+        if (mails.senders.empty()) {
+          // Nobody to send it: the mail is dropped rather than kept for ever.
+          mails.queue.pop_back();
+          --mails.pending;
+          return;
+        }
       }
-    } catch (...) {
-      // A failed alert mail is not reported; the page goes on.
     }
-    AlertMails& done = Mails();
-    std::lock_guard<std::mutex> hold(done.lock);
-    --done.pending;
-  });
+  } catch (const std::exception& e) {
+    FStrLog2("Fail! alert mail: %s", e.what());
+    return;
+  }
+  mails.changed.notify_all();
 }
 
 int PendingAlertMails() {
@@ -178,13 +250,32 @@ int PendingAlertMails() {
   return mails.pending;
 }
 
+int AlertMailThreads() {
+  AlertMails& mails = Mails();
+  std::lock_guard<std::mutex> hold(mails.lock);
+  return static_cast<int>(mails.senders.size());
+}
+
 void WaitForAlertMails() {
   AlertMails& mails = Mails();
-  std::vector<std::thread> threads;
+  std::vector<std::thread> senders;
   {
-    std::lock_guard<std::mutex> hold(mails.lock);
-    threads.swap(mails.threads);
+    std::unique_lock<std::mutex> hold(mails.lock);
+    mails.changed.wait(hold, [&] { return mails.pending == 0; });
+    // The senders have nothing left: they end, and their stacks with them.
+    mails.draining = true;
+    senders.swap(mails.senders);
   }
-  for (std::thread& t : threads)
+  mails.changed.notify_all();
+  for (std::thread& t : senders)
     if (t.joinable()) t.join();
+  std::lock_guard<std::mutex> hold(mails.lock);
+  mails.draining = false;
+}
+
+AlertMailThreadStarter SetAlertMailThreadStarter(AlertMailThreadStarter starter) {
+  AlertMails& mails = Mails();
+  std::lock_guard<std::mutex> hold(mails.lock);
+  std::swap(mails.starter, starter);
+  return starter;
 }

@@ -4,6 +4,9 @@
 // ([MAIL] "MAPI" non-zero switches mail on; "SMTPServer", "SMTPPort" and
 // "MailFrom" name the relay and the sender; "SMTPTimeout" bounds one send
 // in seconds, 30 by default). Without that set-up nothing is sent.
+#include <cstddef>
+#include <thread>
+
 #include "platform/mfc/coll.h"
 #include "platform/mfc/cstring.h"
 
@@ -52,10 +55,22 @@ class CMailSender {
   long m_port = 25, m_timeLimit = 30;
 };
 
-// The alert mail of a page, sent by a sender of its own on a thread of its
-// own, so that a slow or hung relay never holds up the page.
+// The alert mail of a page, sent in the background by one of at most
+// kAlertMailSenders threads (mails beyond them wait their turn), so that a
+// slow or hung relay never holds up the page. A mail that no thread can
+// take (none can be started) is logged as failed and dropped; nothing is
+// thrown.
+constexpr size_t kAlertMailSenders = 4;
 void SendAlertMailInBackground(const CString& address, const CString& subject, const CString& body);
-// The alert mails still on their way; waits for them (each ends at its
-// time limit at the latest). The library waits at unload.
+// The alert mails queued or on their way; waits for them (each ends at its
+// time limit at the latest), then ends the idle sending threads. At unload
+// the library drops the mails not yet begun and waits for those on their
+// way.
 int PendingAlertMails();
 void WaitForAlertMails();
+// The sending threads started so far (at most kAlertMailSenders).
+int AlertMailThreads();
+// Starts the sending threads (tests make it fail); returns the one before.
+// Null: std::thread.
+using AlertMailThreadStarter = std::thread (*)(void (*entry)());
+AlertMailThreadStarter SetAlertMailThreadStarter(AlertMailThreadStarter starter);

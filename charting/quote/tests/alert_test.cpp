@@ -4,10 +4,12 @@
 #include <QTest>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <system_error>
 #include <fstream>
 #include <sstream>
 
@@ -309,6 +311,53 @@ TEST_F(Alerts, AHungRelayDoesNotHoldUpThePage) {
   WaitForAlertMails();
   EXPECT_EQ(PendingAlertMails(), 0);
   ::close(s);
+}
+
+// Many alerts to a relay that accepts and never answers: a few threads send
+// while the rest wait their turn; when the relay goes away every mail ends.
+TEST_F(Alerts, AlertMailsGoThroughAFewThreadsWhateverTheRelayDoes) {
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ::listen(s, 64);
+  socklen_t n = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  Relay(std::to_string(ntohs(a.sin_port)));
+  WriteProfileStringA("MAIL", "SMTPTimeout", "30");
+  constexpr int kMails = 12;
+  for (int i = 0; i < kMails; ++i) SendAlertMailInBackground("desk@example.com", "s", "t");
+  EXPECT_EQ(PendingAlertMails(), kMails) << "the page did not wait for the relay";
+  // The relay holds every connection it gets: as many as there are senders.
+  std::vector<int> held;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (held.size() < kAlertMailSenders && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{s, POLLIN, 0};
+    if (::poll(&p, 1, 100) != 1) continue;
+    const int c = ::accept(s, nullptr, nullptr);
+    if (c >= 0) held.push_back(c);
+  }
+  EXPECT_EQ(held.size(), kAlertMailSenders);
+  EXPECT_EQ(AlertMailThreads(), static_cast<int>(kAlertMailSenders)) << "one thread per mail";
+  EXPECT_EQ(PendingAlertMails(), kMails);
+  // The relay goes away: the mails on their way fail, the queued ones too.
+  ::close(s);
+  for (int c : held) ::close(c);
+  WaitForAlertMails();
+  EXPECT_EQ(PendingAlertMails(), 0);
+  EXPECT_EQ(AlertMailThreads(), 0);
+}
+
+// No thread can be started: the mail is a logged failure, never an abort.
+TEST_F(Alerts, AMailNoThreadCanTakeIsDropped) {
+  const AlertMailThreadStarter before = SetAlertMailThreadStarter(+[](void (*)()) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  });
+  ASSERT_EQ(AlertMailThreads(), 0) << "the senders of earlier mails ended with their wait";
+  EXPECT_NO_THROW(SendAlertMailInBackground("desk@example.com", "s", "t"));
+  EXPECT_EQ(PendingAlertMails(), 0) << "kept with nobody to send it";
+  SetAlertMailThreadStarter(before);
 }
 
 // The sender alone: recipients resolved, refused forms, no relay.
