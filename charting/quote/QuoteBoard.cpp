@@ -335,8 +335,7 @@ void CQuoteContainDlg::OnDeletePage() {
   if (index < 0 || index >= int(pages.size())) return;
   CString label;
   m_pTabs->GetItemText(index, label);
-  CString question;
-  question.Format(CString(FGetIdMsg("MQTQ_CONFIRM_DELETE")), label.GetString());
+  const CString question(qnlog::FillMessageText(FGetIdMsg("MQTQ_CONFIRM_DELETE"), {label.GetString()}));
   if (FShowStrMsg("", MB_YESNO, question.str(), "") == IDNO) return;
   CQuoteDlg* page = pages[size_t(index)];
   page->closing = 1;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "QNLog.h"
 #include "ReportCompare.h"
 #include "ReportEnv.h"
 #include "ReportGraphs.h"
@@ -237,7 +238,7 @@ CString CReportGraphs::GetPointLabel(double position) {
     }
   } else if (IsGraph("MSRD_REPORTMSG_1115")) {
     if (p >= 0 && p < static_cast<long>(m_pModel->GetCalendarMonthRows().size()))
-      label.Format(Text("MSRD_REPORTMSG_0361").GetString(), static_cast<int>(p + 1));
+      label = qnlog::FillMessageText(Text("MSRD_REPORTMSG_0361").str(), {static_cast<int>(p + 1)}).c_str();
   } else if (IsGraph("MSRD_REPORTMSG_1112")) {
     const auto& days = m_pModel->GetPeriodStatsList(kPeriodDaily);
     if (p >= 0 && p < static_cast<long>(days.size())) label = FormatDayLabel(days[static_cast<std::size_t>(p)]->label);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "QNLog.h"
 #include "ReportCompare.h"
 #include "ReportEnv.h"
 #include "ReportException.h"
@@ -403,8 +404,7 @@ void CReportGraphs::DrawCumulativeTradeProfit(int period) {
   } else {
     average.SetActive(TRUE);
     average.Clear();
-    CString title;
-    title.Format(Text("MSRD_REPORTMSG_0371").GetString(), period);
+    const CString title(qnlog::FillMessageText(Text("MSRD_REPORTMSG_0371").str(), {period}));
     average.SetTitle(title);
     average.GetFunction().SetPeriod(period);
   }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "QNLog.h"
 #include "ReportCompare.h"
 #include "ReportEnv.h"
 #include "platform/mfc/app.h"
@@ -217,8 +218,7 @@ bool ReadTemplateFile(const char* path, CString& result) {
   result.Empty();
   std::FILE* file = std::fopen(platform::NativePath(path ? path : "").c_str(), "rb");
   if (!file) {
-    CString text;
-    text.Format(Message("MSRD_REPORTMSG_1219"), path ? path : "");
+    const CString text(qnlog::FillMessageText(Message("MSRD_REPORTMSG_1219").str(), {path ? path : ""}));
     AfxMessageBox(text, MB_OK | MB_ICONERROR);
     return false;
   }

@@ -37,10 +37,10 @@ std::set<std::string> ShippedKeys() {
 // The keys written in the look-up calls of the program's sources (test
 // folders left out), each with a file that uses it. A key ending in "_" is
 // the start of a family whose rest the code appends at run time.
-std::map<std::string, std::string> KeysInSources() {
-  std::map<std::string, std::string> keys;
-  const std::regex call(R"(\b(FGetIdMsg2?|FShowIdMsg|FIdLog)\s*\()");
-  const std::regex key(R"re("([A-Z]{4}_[A-Z0-9_]*)")re");
+// Calls `use` with each source file of the program (test folders left out)
+// by its path under charting/ and its text.
+template <class Use>
+void ForEachSource(const Use& use) {
   const fs::path root = fs::path(QN_SOURCE_DIR) / "charting";
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     const std::string name = it->path().filename().string();
@@ -52,7 +52,15 @@ std::map<std::string, std::string> KeysInSources() {
     std::ifstream in(it->path());
     std::stringstream text;
     text << in.rdbuf();
-    const std::string source = text.str();
+    use(fs::relative(it->path(), root).string(), text.str());
+  }
+}
+
+std::map<std::string, std::string> KeysInSources() {
+  std::map<std::string, std::string> keys;
+  const std::regex call(R"(\b(FGetIdMsg2?|FShowIdMsg|FIdLog)\s*\()");
+  const std::regex key(R"re("([A-Z]{4}_[A-Z0-9_]*)")re");
+  ForEachSource([&](const std::string& file, const std::string& source) {
     for (auto m = std::sregex_iterator(source.begin(), source.end(), call); m != std::sregex_iterator(); ++m) {
       // The call's arguments, up to its closing parenthesis.
       size_t at = static_cast<size_t>(m->position() + m->length());
@@ -63,9 +71,9 @@ std::map<std::string, std::string> KeysInSources() {
       }
       const std::string arguments = source.substr(start, at - start);
       for (auto k = std::sregex_iterator(arguments.begin(), arguments.end(), key); k != std::sregex_iterator(); ++k)
-        keys.emplace((*k)[1].str(), fs::relative(it->path(), root).string());
+        keys.emplace((*k)[1].str(), file);
     }
-  }
+  });
   return keys;
 }
 
@@ -101,6 +109,25 @@ TEST(MessageKeys, EveryKeyTheSourcesLookUpIsShipped) {
     for (const std::string& member : family->second)
       EXPECT_TRUE(shipped.count(key + member)) << key << member << ", looked up in " << file << ", has no text";
   }
+}
+
+// A stored message text is filled by its arguments' kinds
+// (qnlog::FillMessageText), never handed to a printf-style Format: a text
+// edited in the database with one "%s" too many would read beyond the
+// arguments.
+TEST(MessageKeys, NoStoredTextIsUsedAsAFormat) {
+  const std::regex format(
+      R"(\.Format\(\s*(CString\s*\(\s*)?(FGetIdMsg2?|(rptmsg::)?Message|Text)\s*\(\s*"[A-Z]{4}_)");
+  // Date and time patterns, filled by strftime, which reads no arguments.
+  const std::set<std::string> datePatterns = {
+      "report/ReportPageAnalysis.cpp: .Format(Message(\"MSRD_",
+  };
+  std::vector<std::string> found;
+  ForEachSource([&](const std::string& file, const std::string& source) {
+    for (auto m = std::sregex_iterator(source.begin(), source.end(), format); m != std::sregex_iterator(); ++m)
+      if (!datePatterns.count(file + ": " + m->str())) found.push_back(file + ": " + m->str());
+  });
+  EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
 }  // namespace

@@ -158,8 +158,7 @@ void CColumnSelectDlg::Add() {
     const CString text = available.GetItemText(entry, 0);
     if (indicator) {
       if (indicatorCount >= kIndicatorLimit) {
-        CString message;
-        message.Format(CString(FGetIdMsg("MQTI_INDICATOR_LIMITED")), kIndicatorLimit);
+        const CString message(qnlog::FillMessageText(FGetIdMsg("MQTI_INDICATOR_LIMITED"), {kIndicatorLimit}));
         MessageBox(message, nullptr, MB_OK);
         break;
       }

@@ -181,9 +181,7 @@ bool COptimizeReportDlg::SaveCsvTo(const std::string& path) {
   const LONG cols = m_grid.GetDataColCnt();
   // The last data column is the hidden result index.
   if (m_grid.ExportRangeToText(1, 1, cols - 1, rows, path.c_str(), "", ",", "", 1, "")) return true;
-  CString text;
-  text.Format(FGetIdMsg("MSBM_SO_CSVFAILED").c_str(), path.c_str());
-  FShowStrMsg("", MB_OK | MB_ICONERROR, text.GetString(), "");
+  FShowStrMsg("", MB_OK | MB_ICONERROR, qnlog::FillMessageText(FGetIdMsg("MSBM_SO_CSVFAILED"), {path}), "");
   return false;
 }
 

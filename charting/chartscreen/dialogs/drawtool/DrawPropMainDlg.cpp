@@ -376,9 +376,8 @@ void CDrawPropMainDlg::OnOK() {
         const int after = static_cast<int>(page->m_editNext.GetValue());
         SetIntParam("TRENDLINE_AUTOCONVPREVCNT", before);
         if (before <= 0 || after <= 0) {
-          CString text;
-          text.Format(FGetIdMsg("MCTT_MSG_GREATER").c_str(), 1);
-          FShowStrMsg("", MB_ICONWARNING | MB_OK, text.GetString(), "");
+          const std::string text = qnlog::FillMessageText(FGetIdMsg("MCTT_MSG_GREATER"), {1});
+          FShowStrMsg("", MB_ICONWARNING | MB_OK, text, "");
           return;
         }
         SetIntParam("TRENDLINE_AUTOCONVNEXTCNT", after);
