@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 
 #include <sstream>
-#include <thread>
 
 #include "MainFrm.h"
 #include "QNChildFrm.h"
@@ -13,6 +12,7 @@
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
 #include "platform/path.h"
+#include "platform/reap.h"
 #include "qnagent.h"
 
 extern char** environ;
@@ -38,7 +38,7 @@ void StartProgram(const CString& path, const CString& commandLine) {
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return;
   // Reaped when it ends, so that no zombie stays behind.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  platform::ReapInBackground(pid);
 }
 
 }  // namespace

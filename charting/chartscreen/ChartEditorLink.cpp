@@ -7,7 +7,6 @@
 #include <exception>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ChartScreenUtil.h"
@@ -23,6 +22,7 @@
 #include "SysReportManager.h"
 #include "platform/ipc.h"
 #include "platform/path.h"
+#include "platform/reap.h"
 
 extern char** environ;
 
@@ -67,7 +67,7 @@ BOOL CQCChartDlg::StartFormulaEditor() {
     FStrLog(0, "Chart", "Formula editor not started: %s (%d)", program.c_str(), error);
     return FALSE;
   }
-  std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
+  platform::ReapInBackground(child);
   return TRUE;
 }
 

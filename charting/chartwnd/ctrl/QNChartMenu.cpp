@@ -16,7 +16,6 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "IndiManager.h"
@@ -32,6 +31,7 @@
 #include "platform/loader.h"
 #include "platform/mfc/frame.h"
 #include "platform/mfc/menu.h"
+#include "platform/reap.h"
 
 extern char** environ;
 
@@ -504,6 +504,6 @@ BOOL CQuorvChartWnd::LaunchFormulaEditor(const CString& formula, const CString& 
     return FALSE;
   }
   // The editor runs on its own; its exit is collected so no zombie stays.
-  std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
+  platform::ReapInBackground(child);
   return TRUE;
 }

@@ -245,9 +245,15 @@ LinkEnd::~LinkEnd() {
 
 void FInitCommLirkZIZ() {
   if (g_link.started) return;
-  g_link.started = true;
   std::promise<void> made;
-  g_link.ui = std::thread(UiLoop, &made);
+  try {
+    g_link.ui = std::thread(UiLoop, &made);
+  } catch (const std::system_error& e) {
+    // Without its thread the link stays down; a later call tries again.
+    std::fprintf(stderr, "commlirk: Fail! no thread for the link window: %s\n", e.what());
+    return;
+  }
+  g_link.started = true;
   made.get_future().wait();
 }
 

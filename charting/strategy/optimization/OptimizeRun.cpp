@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <system_error>
 
+#include "QNLog.h"
 #include "platform/win.h"
 
 namespace sysopt {
@@ -154,11 +156,18 @@ void ParallelRun::Serve() {
     std::vector<std::string> values;
     while (!worker.evaluator->Built() && Next(&index, &values)) Record(worker, index, values);
     if (!worker.evaluator->Built()) continue;
-    std::lock_guard guard(mutex_);
+    std::unique_lock guard(mutex_);
     if (stopped_ || counter_->Finished()) continue;
     worker.ended = false;
     ++running_;
-    worker.thread = std::thread([this, &worker] { Work(worker); });
+    try {
+      worker.thread = std::thread([this, &worker] { Work(worker); });
+    } catch (const std::system_error& e) {
+      // No thread to spare: the calling thread does the worker's share.
+      FStrLog2("Fail! optimisation worker thread: %s", e.what());
+      guard.unlock();
+      Work(worker);
+    }
   }
 }
 
