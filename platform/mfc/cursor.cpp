@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/resource.h"
 
@@ -37,6 +38,21 @@ Cursor* Standard(uintptr_t id) {
   return it == table.end() ? nullptr : &it->second;
 }
 
+// The first image of a cursor file with its hot spot. A cursor file is an
+// icon directory of type 2 whose entries hold the hot spot where an icon's
+// hold planes and bit count.
+std::optional<QCursor> FromCursorFile(const char* bytes, size_t size) {
+  const auto word = [bytes](size_t at) {
+    return static_cast<int>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
+  };
+  if (!bytes || size < 22 || word(0) != 0 || word(2) != 2 || word(4) < 1 || !qApp) return std::nullopt;
+  QImage picture;
+  if (!picture.loadFromData(reinterpret_cast<const uchar*>(bytes), static_cast<int>(size), "CUR") || picture.isNull())
+    return std::nullopt;
+  const int hotX = std::clamp(word(10), 0, picture.width() - 1), hotY = std::clamp(word(12), 0, picture.height() - 1);
+  return QCursor(QPixmap::fromImage(picture), hotX, hotY);
+}
+
 }  // namespace
 
 HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
@@ -45,15 +61,19 @@ HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
   std::lock_guard guard(g_lock);
   if (!instance) return Standard(id);
   if (platform::FindResource(instance, "CURSOR", static_cast<int>(id)).empty()) return nullptr;
-  // A module's cursor whose bytes are a picture (PNG, BMP) is drawn from
-  // it, with its hot spot from the picture's texts "HotX" and "HotY";
-  // others are shown as the arrow. The identity is the handle.
+  // A module's cursor is drawn from its bytes: a cursor file (its first
+  // image and that image's hot spot) or a picture (PNG, BMP) with its hot
+  // spot in the picture's texts "HotX" and "HotY"; others are shown as the
+  // arrow. The identity is the handle.
   static std::map<std::pair<std::string, uintptr_t>, Cursor> made;
   auto [it, fresh] = made.try_emplace({instance, id}, Cursor{Qt::ArrowCursor, QCursor()});
   if (fresh && qApp) {
     const platform::ResourceBytes bytes = platform::FindResource(instance, "CURSOR", static_cast<int>(id));
     QImage picture;
-    if (picture.loadFromData(bytes.data, static_cast<int>(bytes.size))) {
+    if (auto file = FromCursorFile(reinterpret_cast<const char*>(bytes.data), bytes.size)) {
+      it->second.shape = Qt::BitmapCursor;
+      it->second.image = *file;
+    } else if (picture.loadFromData(bytes.data, static_cast<int>(bytes.size))) {
       it->second.shape = Qt::BitmapCursor;
       it->second.image = QCursor(QPixmap::fromImage(picture), picture.text("HotX").toInt(), picture.text("HotY").toInt());
     }
@@ -62,17 +82,8 @@ HCURSOR LoadCursor(HINSTANCE instance, const char* name) {
 }
 
 HCURSOR CreateCursorFromFileBytes(const char* bytes, size_t size) {
-  // A cursor file is an icon directory of type 2 whose entries hold the
-  // hot spot where an icon's hold planes and bit count.
-  const auto word = [bytes](size_t at) {
-    return static_cast<int>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
-  };
-  if (!bytes || size < 22 || word(0) != 0 || word(2) != 2 || word(4) < 1 || !qApp) return nullptr;
-  QImage picture;
-  if (!picture.loadFromData(reinterpret_cast<const uchar*>(bytes), static_cast<int>(size), "CUR") || picture.isNull())
-    return nullptr;
-  const int hotX = std::clamp(word(10), 0, picture.width() - 1), hotY = std::clamp(word(12), 0, picture.height() - 1);
-  return new Cursor{Qt::BitmapCursor, QCursor(QPixmap::fromImage(picture), hotX, hotY), true};
+  auto file = FromCursorFile(bytes, size);
+  return file ? new Cursor{Qt::BitmapCursor, *file, true} : nullptr;
 }
 
 BOOL DestroyCursor(HCURSOR cursor) {

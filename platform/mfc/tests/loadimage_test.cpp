@@ -15,6 +15,7 @@
 #include "platform/mfc/app.h"
 #include "platform/mfc/cursor.h"
 #include "platform/mfc/loadimage.h"
+#include "platform/resource.h"
 
 namespace {
 
@@ -56,6 +57,20 @@ TEST(LoadImage, BitmapsAndIconsFromFiles) {
   std::filesystem::remove_all(dir);
 }
 
+// The bytes of a 32 x 32 cursor file with its hot spot at (x, y), made
+// from an icon file written at `ico`.
+std::string CursorFileBytes(const std::string& ico, int x, int y) {
+  QImage picture(32, 32, QImage::Format_ARGB32);
+  picture.fill(qRgba(0, 0, 0, 255));
+  if (!picture.save(QString::fromStdString(ico), "ICO")) return {};
+  std::ifstream in(ico, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.size() <= 22) return {};
+  bytes[2] = 2;  // a cursor directory
+  bytes[10] = static_cast<char>(x), bytes[11] = 0, bytes[12] = static_cast<char>(y), bytes[13] = 0;
+  return bytes;
+}
+
 // A cursor file: an icon directory of type 2 whose entry holds the hot
 // spot. Its image and hot spot make the cursor; DestroyCursor frees it and
 // refuses the standard cursors.
@@ -63,18 +78,9 @@ TEST(LoadImage, CursorsFromFiles) {
   AfxWinInit();
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("loadcursor-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  QImage picture(32, 32, QImage::Format_ARGB32);
-  picture.fill(qRgba(0, 0, 0, 255));
   const std::string ico = (dir / "shape.ico").string();
-  ASSERT_TRUE(picture.save(QString::fromStdString(ico), "ICO"));
-  std::string bytes;
-  {
-    std::ifstream in(ico, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  const std::string bytes = CursorFileBytes(ico, 5, 7);
   ASSERT_GT(bytes.size(), 22u);
-  bytes[2] = 2;  // a cursor directory
-  bytes[10] = 5, bytes[11] = 0, bytes[12] = 7, bytes[13] = 0;  // hot spot (5, 7)
   const std::string cur = (dir / "shape.cur").string();
   std::ofstream(cur, std::ios::binary) << bytes;
 
@@ -90,6 +96,27 @@ TEST(LoadImage, CursorsFromFiles) {
   EXPECT_TRUE(DestroyCursor(cursor));
   EXPECT_FALSE(DestroyCursor(LoadCursor(nullptr, IDC_ARROW)));
   EXPECT_FALSE(DestroyCursor(nullptr));
+  std::filesystem::remove_all(dir);
+}
+
+// A module's cursor resource holding a cursor file is that file's first
+// image with its own hot spot; the same id gives the same handle again.
+TEST(LoadCursor, ModuleCursorResourceKeepsItsHotSpot) {
+  AfxWinInit();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("modcursor-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string bytes = CursorFileBytes((dir / "c.ico").string(), 16, 14);
+  ASSERT_GT(bytes.size(), 22u);
+  platform::RegisterResource("mfc_cursor_tests", "CURSOR", 207, bytes.data(), bytes.size());
+  HCURSOR cursor = LoadCursor("mfc_cursor_tests", MAKEINTRESOURCE(207));
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(CursorHotSpot(cursor).x, 16);
+  EXPECT_EQ(CursorHotSpot(cursor).y, 14);
+  EXPECT_EQ(CursorSize(cursor).cx, 32);
+  EXPECT_EQ(LoadCursor("mfc_cursor_tests", MAKEINTRESOURCE(207)), cursor);
+  EXPECT_FALSE(DestroyCursor(cursor)) << "a module's cursor lives with the process";
+  EXPECT_EQ(LoadCursor("mfc_cursor_tests", MAKEINTRESOURCE(208)), nullptr);
+  platform::UnregisterResource("mfc_cursor_tests", "CURSOR", 207);
   std::filesystem::remove_all(dir);
 }
 

@@ -19,6 +19,7 @@ using HRESULT = LONG;
 constexpr HRESULT S_OK = 0, S_FALSE = 1;
 constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u), E_NOINTERFACE = static_cast<HRESULT>(0x80004002u),
                   E_POINTER = static_cast<HRESULT>(0x80004003u), E_FAIL = static_cast<HRESULT>(0x80004005u),
+                  E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu),
                   E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu), E_INVALIDARG = static_cast<HRESULT>(0x80070057u),
                   CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110u),
                   CLASS_E_CLASSNOTAVAILABLE = static_cast<HRESULT>(0x80040111u),
@@ -28,7 +29,8 @@ constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u), E_NOINTERFACE =
                   DISP_E_MEMBERNOTFOUND = static_cast<HRESULT>(0x80020003u),
                   DISP_E_TYPEMISMATCH = static_cast<HRESULT>(0x80020005u),
                   DISP_E_BADPARAMCOUNT = static_cast<HRESULT>(0x8002000Eu),
-                  DISP_E_BADINDEX = static_cast<HRESULT>(0x8002000Bu);
+                  DISP_E_BADINDEX = static_cast<HRESULT>(0x8002000Bu),
+                  DISP_E_ARRAYISLOCKED = static_cast<HRESULT>(0x8002000Du);
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
@@ -85,7 +87,7 @@ using VARIANT_BOOL = SHORT;
 constexpr VARIANT_BOOL VARIANT_TRUE = -1, VARIANT_FALSE = 0;
 using VARTYPE = WORD;
 constexpr VARTYPE VT_EMPTY = 0, VT_I2 = 2, VT_I4 = 3, VT_BSTR = 8, VT_BOOL = 11, VT_VARIANT = 12, VT_UI4 = 19,
-                  VT_I8 = 20, VT_ARRAY = 0x2000;
+                  VT_I8 = 20, VT_SAFEARRAY = 27, VT_ARRAY = 0x2000;
 struct SAFEARRAY;
 struct VARIANT {
   VARTYPE vt = VT_EMPTY;
@@ -96,33 +98,46 @@ struct VARIANT {
     BSTR bstrVal;
     ULONG ulVal;
     LONGLONG llVal;
-    SAFEARRAY* parray;  // VT_ARRAY | VT_VARIANT
+    SAFEARRAY* parray;  // VT_ARRAY | VT_VARIANT; or an array the holder owns (VT_SAFEARRAY)
   };
   VARIANT() : llVal(0) {}
 };
 void VariantInit(VARIANT* v);
 // A text variant (BSTR) of Shift-JIS bytes; the caller clears it.
 VARIANT VariantFromSjis(std::string_view sjis);
-// Frees a BSTR or an array it holds; the variant becomes empty.
+// Frees a BSTR or an array of variants it holds; the variant becomes
+// empty. An array tagged VT_SAFEARRAY is the holder's to destroy: it is
+// left alone.
 void VariantClear(VARIANT* v);
 HRESULT VariantCopy(VARIANT* to, const VARIANT* from);
 // Arrays of variants with any number of dimensions, each with its count
 // and lower bound; the elements start empty. Indices come one per
-// dimension, the first dimension first. Only VT_VARIANT elements exist
-// here: other element types and zero dimensions give null.
+// dimension, the first dimension first. Arrays of VT_I4 (32-bit numbers,
+// starting at 0) exist with one dimension only; other element types,
+// zero dimensions and VT_I4 with more than one give null.
 struct SAFEARRAYBOUND {
   ULONG cElements;
   LONG lLbound;
 };
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, const SAFEARRAYBOUND* bounds);
+// One dimension of `count` elements from `lowerBound`.
+SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG count);
+// The element type (VT_VARIANT or VT_I4); E_INVALIDARG for a null array.
+HRESULT SafeArrayGetVartype(const SAFEARRAY* array, VARTYPE* vt);
+// The elements in place (VARIANTs or LONGs, flat with the last dimension
+// varying fastest) until the matching SafeArrayUnaccessData; an array
+// accessed at destruction is refused (DISP_E_ARRAYISLOCKED).
+HRESULT SafeArrayAccessData(SAFEARRAY* array, void** data);
+HRESULT SafeArrayUnaccessData(SAFEARRAY* array);
 HRESULT SafeArrayDestroy(SAFEARRAY* array);
 SAFEARRAY* SafeArrayCopy(const SAFEARRAY* array);
 UINT SafeArrayGetDim(const SAFEARRAY* array);
 // The bounds of dimension 1..n; DISP_E_BADINDEX for another dimension.
 HRESULT SafeArrayGetLBound(const SAFEARRAY* array, UINT dim, LONG* bound);
 HRESULT SafeArrayGetUBound(const SAFEARRAY* array, UINT dim, LONG* bound);
-// Copies the VARIANT in (or out, the caller clearing it); DISP_E_BADINDEX
-// for indices outside the bounds.
+// Copies the element in or out: a VARIANT (out, the caller clearing it)
+// or, for a VT_I4 array, a LONG; DISP_E_BADINDEX for indices outside the
+// bounds.
 HRESULT SafeArrayPutElement(SAFEARRAY* array, const LONG* indices, const void* value);
 HRESULT SafeArrayGetElement(const SAFEARRAY* array, const LONG* indices, void* value);
 // The value as a long (I2, I4, UI4, BOOL); DISP_E_TYPEMISMATCH otherwise.
