@@ -131,13 +131,14 @@ class ControlNode {
   // The window that draws this control: its own, or its container's.
   virtual HWND HostWindow();
   // The part of the control its children are placed in, in the
-  // coordinates of the drawing window.
-  RECT InnerRect();
+  // coordinates of the drawing window (below the tab strip of a tab).
+  virtual RECT InnerRect();
   // A new position rectangle from the site: a windowed control moves its
   // window; a windowless one stores it and lays its children out.
   virtual HRESULT SetObjectRects(const RECT& pos, const RECT* clip);
-  // The children are placed again against the inner rectangle.
-  HRESULT LayoutChildren(const RECT* clip);
+  // The children are placed again against the inner rectangle; a control
+  // that places its children itself (the table) replaces it.
+  virtual HRESULT LayoutChildren(const RECT* clip);
   // Fired when the rectangle changed, with left, top, width and height.
   virtual void OnRectChanged() {}
   // Asks the host window to redraw.

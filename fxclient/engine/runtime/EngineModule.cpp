@@ -18,6 +18,8 @@
 #include "CtlGate.h"
 #include "WndDialog.h"
 #include "Controls.h"
+#include "CtlTab.h"
+#include "CtlTable.h"
 #include "DataLinker.h"
 #include "DataRecordset.h"
 #include "MngData.h"
@@ -54,6 +56,8 @@ Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXWndDialog) return &CUXWndDialog::Create;
   if (clsid == CLSID_UXCtlCell) return &CUXCtlCell::Create;
   if (clsid == CLSID_UXCtlButton) return &CUXCtlButton::Create;
+  if (clsid == CLSID_UXCtlTable) return &CUXCtlTable::Create;
+  if (clsid == CLSID_UXCtlTab) return &CUXCtlTab::Create;
   if (clsid == CLSID_UXCtlGate) return &CUXCtlGate::Create;
   if (clsid == CLSID_UXDataRecord) return &CUXDataRecord::Create;
   if (clsid == CLSID_UXDataRecordset) return &CUXDataRecordset::Create;
