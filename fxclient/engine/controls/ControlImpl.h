@@ -23,6 +23,7 @@
 #include "EventSource.h"
 #include "Hosting.h"
 #include "Input.h"
+#include "Persist.h"
 #include "platform/sjis_bytes.h"
 #include "zb_eng/IUXControl.h"
 #include "zb_eng/IUXData.h"
@@ -53,6 +54,8 @@ class OwnedText {
     return S_OK;
   }
   BSTR Get() const { return text_; }
+  // The member itself, for the property map that reads it in place.
+  BSTR* Slot() { return &text_; }
   std::string Sjis() const { return SjisFromBSTR(text_); }
 
  private:
@@ -197,6 +200,22 @@ class ControlNode {
   virtual void SetStateBits(LONG remove, LONG add) = 0;
   virtual void RefreshGDIState() {}
   virtual void FireScroll(LONG axis, LONG pos) { (void)axis, (void)pos; }
+  // Content saving (Persist.h): the property map of the "Contents"
+  // stream, the save and load of the control with its children (frames
+  // replace both) and the hooks around them, which do nothing here.
+  IPersistStorage* PersistStorage() { return &persist_; }
+  IUXPersistStorage* UXPersist() { return &persist_; }
+  virtual void ExchangeProperties(PropertyExchange&) {}
+  virtual HRESULT SaveContent(IStorage* storage, const ContentTexts& texts) {
+    return SaveControlContent(*this, storage, texts);
+  }
+  virtual HRESULT LoadContent(IStorage* storage, const ContentTexts& texts) {
+    return LoadControlContent(*this, storage, texts);
+  }
+  enum class ContentStep { PreSave, PostSave, PreLoad, PostLoad };
+  virtual HRESULT OnContentStep(ContentStep, IStorage*, const ContentTexts&) { return S_OK; }
+  // Fires one of the control's events to its sinks and bound handlers.
+  virtual int FireEvent(DISPID, std::initializer_list<intptr_t>) { return 0; }
 
  protected:
   // The bars go before the children they are.
@@ -215,6 +234,7 @@ class ControlNode {
 
   ux::ContainerSide container_{this};
   ux::OleSide ole_{this};
+  ux::PersistSide persist_{this};
 };
 
 // The control named "name" or "name[sub]" in the scope of `scope` (blanks
@@ -253,6 +273,7 @@ inline ControlNode* NodeOf(IUnknown* control) {
   if (auto* node = dynamic_cast<ControlNode*>(control)) return node;
   if (auto* ole = dynamic_cast<OleSide*>(control)) return ole->Owner();
   if (auto* side = dynamic_cast<ContainerSide*>(control)) return side->Owner();
+  if (auto* persist = dynamic_cast<PersistSide*>(control)) return persist->Owner();
   return nullptr;
 }
 
@@ -312,6 +333,8 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
       *object = static_cast<IViewObjectEx*>(OleSide());
     if (iid == IID_IOleInPlaceActiveObject) *object = static_cast<IOleInPlaceActiveObject*>(OleSide());
     if (iid == IID_IUXEventHandler) *object = static_cast<IUXEventHandler*>(&eventHandler_);
+    if (iid == IID_IPersistStorage || iid == IID_IPersist) *object = PersistStorage();
+    if (iid == IID_IUXPersistStorage) *object = UXPersist();
     if (!*object) return E_NOINTERFACE;
     this->AddRef();
     return S_OK;
@@ -629,6 +652,10 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     ordered.insert(ordered.end(), args.begin(), args.end());
     return source_.Fire(events_, static_cast<IUXControl*>(this), dispid, ordered);
   }
+
+  int FireEvent(DISPID dispid, std::initializer_list<intptr_t> args) override { return Fire(dispid, args); }
+  // The property map of every control: "_value".
+  void ExchangeProperties(ux::PropertyExchange& x) override { x.Text(value_.Slot()); }
 
   LONG State() const { return state_; }
   LONG StyleWord() const { return style_; }

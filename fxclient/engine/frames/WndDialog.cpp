@@ -63,6 +63,8 @@ class CUXWndDialog::HostWnd : public CWnd {
         dialog_->EndDialogEx(IDCANCEL);
         return 0;
       case WM_DESTROY:
+        // The screen's state is kept for the next time it opens.
+        ux::SaveFrameState(*dialog_, dialog_->filePath_.Sjis());
         // However the window goes, the frame leaves the frame manager.
         if (IUXMngFrame* frames = ux::FrameManager()) {
           frames->RemoveFrmBase(m_hWnd);
@@ -87,6 +89,8 @@ HRESULT CUXWndDialog::Create(IUnknown** object) {
   BSTR gdi = SysAllocStringSjis("dialog");
   dialog->put_GDI(gdi);
   SysFreeString(gdi);
+  // A frame saves and restores its content unless its screen says not.
+  dialog->Modify_Style(0, NCS_RESTORE);
   *object = static_cast<IUXWndDialog*>(dialog);
   return S_OK;
 }

@@ -46,6 +46,14 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
   HRESULT IsModal(LONG* bRtn) override;
   HRESULT EndDialogEx(LONG nId) override;
 
+  // A frame's content: the screen file's time, the value, the controls.
+  HRESULT SaveContent(IStorage* storage, const ux::ContentTexts& texts) override {
+    return ux::SaveFrameContent(*this, storage, texts, nullptr);
+  }
+  HRESULT LoadContent(IStorage* storage, const ux::ContentTexts& texts) override {
+    return ux::LoadFrameContent(*this, storage, texts, nullptr);
+  }
+
   HWND OwnWindow() override;
   using CUXGateWayImpl<IUXWndDialog>::WindowMessage;
   void DrawTree(HDC dc) override;

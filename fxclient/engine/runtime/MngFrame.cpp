@@ -338,6 +338,25 @@ void CUXMngFrame::ApplyElement(IUnknown* object, CComNode* element) {
   dispatch->Release();
 }
 
+namespace {
+
+void RestoreFrameState(IUnknown* object, const std::string& path) {
+  IUXFrameBase* frame = nullptr;
+  if (object->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(&frame)) != S_OK) return;
+  frame->Release();
+  IStorage* state = ux::OpenFrameState(path);
+  if (!state) return;
+  IUXPersistStorage* persist = nullptr;
+  if (object->QueryInterface(IID_IUXPersistStorage, reinterpret_cast<void**>(&persist)) == S_OK) {
+    std::string screen = path, file = ux::GetStateFilePath(path);
+    persist->LoadContent(state, screen.data(), file.data(), nullptr);
+    persist->Release();
+  }
+  state->Release();
+}
+
+}  // namespace
+
 HRESULT CUXMngFrame::LoadLib(BSTR bstrPath, IUnknown* pOuter, IStorage*, char*, char*, IUnknown** ppObj) {
   if (ppObj) *ppObj = nullptr;
   const std::string path = SjisFromBSTR(bstrPath);
@@ -366,6 +385,8 @@ HRESULT CUXMngFrame::LoadLib(BSTR bstrPath, IUnknown* pOuter, IStorage*, char*, 
       gate->put_FilePath(bstrPath);
       gate->Release();
     }
+    // A screen's frame comes back as the user left it.
+    if (importDepth_ == 0) RestoreFrameState(object, path);
     // An imported part is created with the screen that imports it.
     IUXControl* control = nullptr;
     if (importDepth_ == 0 && object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control)) == S_OK) {

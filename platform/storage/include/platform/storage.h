@@ -116,3 +116,21 @@ HRESULT StgCreateDocfile(const OLECHAR* name, DWORD mode, DWORD reserved, IStora
 // damaged or of another kind.
 HRESULT StgOpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, OLECHAR** exclude, DWORD reserved,
                        IStorage** storage);
+
+// Objects that save themselves into a storage.
+extern const IID IID_IPersist;
+extern const IID IID_IPersistStorage;
+
+struct IPersist : IUnknown {
+  virtual HRESULT GetClassID(CLSID* clsid) = 0;
+};
+
+struct IPersistStorage : IPersist {
+  // S_OK when the object changed since it was last saved or loaded.
+  virtual HRESULT IsDirty() = 0;
+  virtual HRESULT InitNew(IStorage* storage) = 0;
+  virtual HRESULT Load(IStorage* storage) = 0;
+  virtual HRESULT Save(IStorage* storage, BOOL sameAsLoad) = 0;
+  virtual HRESULT SaveCompleted(IStorage* storage) = 0;
+  virtual HRESULT HandsOffStorage() = 0;
+};

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "EngineFixture.h"
+#include "EngineHelpers.h"
+#include "Persist.h"
+#include "platform/storage.h"
+#include "zb_eng/IUXContainer.h"
+#include "zb_eng/UXEngine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class I>
+I* Query(IUnknown* from, const IID& iid) {
+  void* out = nullptr;
+  return from && from->QueryInterface(iid, &out) == S_OK ? static_cast<I*>(out) : nullptr;
+}
+
+template <class T>
+struct Held {
+  T* p = nullptr;
+  Held() = default;
+  explicit Held(T* t) : p(t) {}
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  ~Held() {
+    if (p) p->Release();
+  }
+  T** operator&() { return &p; }
+  T* operator->() const { return p; }
+};
+
+std::string Value(IUXControl* control) {
+  BSTR value = nullptr;
+  control->get_Value(&value);
+  std::string text = value ? SjisFromBSTR(value) : "<null>";
+  SysFreeString(value);
+  return text;
+}
+
+void SetValue(IUXControl* control, const char* text) {
+  BSTR value = text ? SysAllocStringSjis(text) : nullptr;
+  control->put_Value(value);
+  SysFreeString(value);
+}
+
+std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+std::vector<uint8_t> StreamBytes(IStorage* storage, const char16_t* name) {
+  Held<IStream> stream;
+  std::vector<uint8_t> bytes;
+  if (storage->OpenStream(name, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &stream) != S_OK) return bytes;
+  uint8_t chunk[256];
+  ULONG read = 0;
+  while (stream->Read(chunk, sizeof chunk, &read) == S_OK && read) bytes.insert(bytes.end(), chunk, chunk + read);
+  return bytes;
+}
+
+void WriteStreamBytes(IStorage* storage, const char16_t* name, const std::vector<uint8_t>& bytes) {
+  Held<IStream> stream;
+  ASSERT_EQ(S_OK, storage->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &stream));
+  stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+}
+
+bool HasElement(IStorage* storage, const char16_t* name) {
+  Held<IStorage> sub;
+  if (storage->OpenStorage(name, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, &sub) == S_OK) return true;
+  Held<IStream> stream;
+  return storage->OpenStream(name, nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &stream) == S_OK;
+}
+
+// A screen-like tree: a root cell holding named cells, one of them with a
+// child of its own, and two siblings of one name.
+class ContentTree {
+ public:
+  ContentTree() {
+    IUnknown* made = nullptr;
+    EXPECT_EQ(CUXCtlCell::Create(&made), S_OK);
+    root = Query<IUXControl>(made, IID_IUXControl);
+    made->Release();
+    root->Move(0, 0, 300, 200, nullptr);
+    auto* container = Query<IUXContainer>(root, IID_IUXContainer);
+    price = Add(container, "price", NCS_RESTORE);
+    plain = Add(container, "plain", 0);
+    auto* inner = Query<IUXContainer>(plain, IID_IUXContainer);
+    nested = Add(inner, "nested", NCS_RESTORE);
+    inner->Release();
+    first = Add(container, "twin", NCS_RESTORE);
+    second = Add(container, "TWIN", NCS_RESTORE);
+    container->Release();
+  }
+  ~ContentTree() {
+    for (IUXControl* c : {price, plain, nested, first, second}) c->Release();
+    root->Release();
+  }
+  void SetAll(const char* prefix) {
+    for (auto [c, name] : {std::pair{price, "price"}, {plain, "plain"}, {nested, "nested"}, {first, "first"},
+                           {second, "second"}})
+      SetValue(c, (std::string(prefix) + name).c_str());
+  }
+
+  IUXControl* root;
+  IUXControl *price, *plain, *nested, *first, *second;
+
+ private:
+  static IUXControl* Add(IUXContainer* container, const char* name, LONG style) {
+    CLSID cls = CLSID_UXCtlCell;
+    BSTR wide = SysAllocStringSjis(name);
+    IOleObject* object = nullptr;
+    EXPECT_EQ(container->CreateObject(&cls, wide, 0, 0, 10, 10, &object), S_OK) << name;
+    SysFreeString(wide);
+    auto* control = Query<IUXControl>(object, IID_IUXControl);
+    if (object) object->Release();
+    control->Modify_Style(0, style);
+    return control;
+  }
+};
+
+class Persist : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("zb_eng_persist_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = Wide((dir_ / "state.ssv").string());
+    ASSERT_EQ(S_OK, StgCreateDocfile(path_.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, &storage_));
+  }
+  void TearDown() override {
+    if (storage_) storage_->Release();
+    ux::BindTraceFunction(nullptr);
+    fs::remove_all(dir_);
+  }
+  static HRESULT Save(IUXControl* control, IStorage* storage) {
+    Held<IUXPersistStorage> persist(Query<IUXPersistStorage>(control, IID_IUXPersistStorage));
+    return persist.p ? persist->SaveContent(storage, nullptr, nullptr, nullptr) : E_NOINTERFACE;
+  }
+  static HRESULT Load(IUXControl* control, IStorage* storage) {
+    Held<IUXPersistStorage> persist(Query<IUXPersistStorage>(control, IID_IUXPersistStorage));
+    return persist.p ? persist->LoadContent(storage, nullptr, nullptr, nullptr) : E_NOINTERFACE;
+  }
+
+  fs::path dir_;
+  std::u16string path_;
+  IStorage* storage_ = nullptr;
+};
+
+// The "Contents" stream: the version, then the value as a byte count of
+// its UTF-16 text with the terminator, 0 for none.
+TEST_F(Persist, ContentsHoldsTheVersionAndTheValue) {
+  struct Case {
+    const char* value;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"ab", {0x00, 0x08, 0, 0, 6, 0, 0, 0, 'a', 0, 'b', 0, 0, 0}},
+      {"", {0x00, 0x08, 0, 0, 2, 0, 0, 0, 0, 0}},
+      {nullptr, {0x00, 0x08, 0, 0, 0, 0, 0, 0}},
+  };
+  ContentTree tree;
+  for (const Case& c : cases) {
+    SetValue(tree.price, c.value);
+    Held<IPersistStorage> persist(Query<IPersistStorage>(tree.price, IID_IPersistStorage));
+    ASSERT_NE(nullptr, persist.p);
+    ASSERT_EQ(S_OK, persist->Save(storage_, FALSE));
+    EXPECT_EQ(c.bytes, StreamBytes(storage_, u"Contents")) << (c.value ? c.value : "<null>");
+    EXPECT_EQ(S_FALSE, persist->IsDirty());
+    SetValue(tree.price, "changed");
+    ASSERT_EQ(S_OK, persist->Load(storage_));
+    EXPECT_EQ(c.value ? c.value : "<null>", Value(tree.price));
+  }
+  Held<IPersistStorage> persist(Query<IPersistStorage>(tree.price, IID_IPersistStorage));
+  EXPECT_EQ(E_INVALIDARG, persist->Save(nullptr, FALSE));
+  EXPECT_EQ(E_INVALIDARG, persist->Load(nullptr));
+}
+
+// Streams that do not hold exactly this map leave the control's value.
+TEST_F(Persist, ForeignOrDamagedContentsAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"newer version", {0x01, 0x08, 0, 0, 4, 0, 0, 0, 'x', 0, 0, 0}},
+      {"cut short", {0x00, 0x08, 0, 0, 8, 0, 0, 0, 'x', 0}},
+      {"no terminator", {0x00, 0x08, 0, 0, 4, 0, 0, 0, 'x', 0, 'y', 0}},
+      {"odd count", {0x00, 0x08, 0, 0, 3, 0, 0, 0, 'x', 0, 0}},
+      {"bytes left over", {0x00, 0x08, 0, 0, 4, 0, 0, 0, 'x', 0, 0, 0, 1, 0, 0, 0}},
+      {"version only half", {0x00, 0x08}},
+  };
+  ContentTree tree;
+  for (const Case& c : cases) {
+    SetValue(tree.price, "kept");
+    WriteStreamBytes(storage_, u"Contents", c.bytes);
+    Held<IPersistStorage> persist(Query<IPersistStorage>(tree.price, IID_IPersistStorage));
+    EXPECT_EQ(E_FAIL, persist->Load(storage_)) << c.what;
+    EXPECT_EQ("kept", Value(tree.price)) << c.what;
+  }
+}
+
+TEST_F(Persist, TheStorageMirrorsTheNamedControls) {
+  ContentTree saved;
+  saved.SetAll("saved ");
+  ASSERT_EQ(S_OK, Save(saved.root, storage_));
+  EXPECT_FALSE(HasElement(storage_, u"Contents")) << "the root has no NCS_RESTORE";
+  Held<IStorage> plain;
+  ASSERT_EQ(S_OK, storage_->OpenStorage(u"plain", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READWRITE, nullptr, 0, &plain));
+  EXPECT_FALSE(HasElement(plain.p, u"Contents")) << "a named control without NCS_RESTORE writes nothing of its own";
+  EXPECT_TRUE(HasElement(plain.p, u"nested")) << "but its children are visited";
+
+  ContentTree loaded;
+  loaded.SetAll("xml ");
+  ASSERT_EQ(S_OK, Load(loaded.root, storage_));
+  EXPECT_EQ("saved price", Value(loaded.price));
+  EXPECT_EQ("xml plain", Value(loaded.plain));
+  EXPECT_EQ("saved nested", Value(loaded.nested));
+  // Siblings sharing a name would share one sub-storage: only the first
+  // is saved and restored under it.
+  EXPECT_EQ("saved first", Value(loaded.first));
+  EXPECT_EQ("xml second", Value(loaded.second));
+}
+
+TEST_F(Persist, AControlWithoutItsOwnSubStorageKeepsItsValues) {
+  ContentTree saved;
+  saved.SetAll("saved ");
+  ASSERT_EQ(S_OK, Save(saved.root, storage_));
+  ASSERT_EQ(S_OK, storage_->DestroyElement(u"price"));
+  // The parent's storage has a "Contents" of its own kind: it must not be
+  // read as the child's.
+  WriteStreamBytes(storage_, u"Contents", {0x00, 0x08, 0, 0, 4, 0, 0, 0, 'r', 0, 0, 0});
+  ContentTree loaded;
+  loaded.SetAll("xml ");
+  ASSERT_EQ(S_OK, Load(loaded.root, storage_));
+  EXPECT_EQ("xml price", Value(loaded.price));
+  EXPECT_EQ("saved nested", Value(loaded.nested));
+}
+
+TEST_F(Persist, ARestoredControlWithoutANameSavesNothingOfItsOwn) {
+  uxtest::Lines().clear();
+  ux::BindTraceFunction(&uxtest::CaptureLog);
+  ContentTree tree;
+  tree.root->Modify_Style(0, NCS_RESTORE);
+  tree.SetAll("v ");
+  ASSERT_EQ(S_OK, Save(tree.root, storage_));
+  EXPECT_FALSE(HasElement(storage_, u"Contents"));
+  EXPECT_TRUE(HasElement(storage_, u"price")) << "the children are still saved";
+  const auto& lines = uxtest::Lines();
+  EXPECT_EQ(1, std::count(lines.begin(), lines.end(), "3 IPersistStorage::Save error. not found control's name"));
+}
+
+TEST(StateFile, ScreenNamesAndPaths) {
+  struct Case {
+    const char* path;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"C:\\fx\\scr\\order.zsx", "order"}, {"/home/fx/scr/rate.list.zsx", "rate.list"},
+      {"order.zsx", ""},                   {"C:\\fx.d\\order", ""},
+      {"C:\\fx\\.zsx", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.name, ux::GetScreenName(c.path)) << c.path;
+  ux::SetUserDirectory("");
+  EXPECT_EQ("", ux::GetStateFilePath("C:\\fx\\scr\\order.zsx")) << "no user folder";
+  ux::SetUserDirectory("C:\\fx\\user\\taro");
+  EXPECT_EQ("C:\\fx\\user\\taro\\scr\\order.ssv", ux::GetStateFilePath("C:\\fx\\scr\\order.zsx"));
+  EXPECT_EQ("", ux::GetStateFilePath("order"));
+  ux::SetUserDirectory("");
+}
+
+}  // namespace
