@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "CaptionBar.h"
 #include "EngineFixture.h"
 #include "EngineHelpers.h"
 #include "Persist.h"
@@ -190,6 +192,91 @@ TEST_F(FrameState, WithoutAUserFolderNothingIsWritten) {
   ASSERT_NE(nullptr, dialog);
   Close(dialog);
   EXPECT_FALSE(fs::exists(folder_->Root() / "user"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CaptionBar, ClientRectLeavesTheCaptionStripAndTheBorders) {
+  const RECT client = ux::CaptionClientRect(RECT{100, 50, 500, 350}, 24, 4);
+  EXPECT_EQ(104, client.left);
+  EXPECT_EQ(74, client.top) << "no top border besides the caption strip";
+  EXPECT_EQ(496, client.right);
+  EXPECT_EQ(346, client.bottom);
+}
+
+TEST(CaptionBar, HitCodesFollowTheSizingStyles) {
+  constexpr LONG kNone = 0, kHori = NCS_RESZHORI, kVert = NCS_RESZVERT, kBoth = NCS_RESZHORI | NCS_RESZVERT;
+  constexpr LRESULT kInert = ux::kHitInert;
+  struct Case {
+    LRESULT code;
+    LONG y;
+    LRESULT none, hori, vert, both;
+  };
+  const Case cases[] = {
+      {HTLEFT, 50, kInert, HTLEFT, kInert, HTLEFT},
+      {HTRIGHT, 50, kInert, HTRIGHT, kInert, HTRIGHT},
+      {HTBOTTOM, 290, kInert, kInert, HTBOTTOM, HTBOTTOM},
+      {HTTOP, 3, kInert, kInert, HTTOP, HTTOP},
+      {HTTOP, 4, kInert, kInert, kInert, kInert},
+      {HTTOPLEFT, 1, kInert, kInert, kInert, HTTOPLEFT},
+      {HTTOPRIGHT, 1, kInert, kInert, kInert, HTTOPRIGHT},
+      {HTBOTTOMLEFT, 290, kInert, kInert, kInert, HTBOTTOMLEFT},
+      {HTBOTTOMRIGHT, 290, kInert, kInert, kInert, HTBOTTOMRIGHT},
+      {HTCAPTION, 10, kInert, kInert, kInert, kInert},
+      {HTMINBUTTON, 10, kInert, kInert, kInert, kInert},
+      {HTMAXBUTTON, 10, kInert, kInert, kInert, kInert},
+      {HTCLOSE, 10, kInert, kInert, kInert, kInert},
+      {HTCLIENT, 100, HTCLIENT, HTCLIENT, HTCLIENT, HTCLIENT},
+      {HTNOWHERE, 100, HTNOWHERE, HTNOWHERE, HTNOWHERE, HTNOWHERE},
+  };
+  for (const Case& c : cases) {
+    const LRESULT expected[] = {c.none, c.hori, c.vert, c.both};
+    const LONG styles[] = {kNone, kHori, kVert, kBoth};
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(expected[i], ux::CaptionHitCode(c.code, styles[i], c.y))
+          << "code " << c.code << " at y " << c.y << " with style " << std::hex << styles[i];
+  }
+}
+
+// A frame of 200 x 100 dropped at (x, y) among the candidates.
+struct Drop {
+  const char* what;
+  int mode;
+  int x, y;
+  std::vector<ux::SnapCandidate> candidates;
+  int wantX, wantY, wantCx, wantCy;
+};
+
+TEST(Magnet, EdgesSnapWithinTenPixels) {
+  const ux::SnapCandidate client{RECT{100, 100, 900, 700}};
+  const Drop cases[] = {
+      {"left edge 7 right of the client's left edge", HTCAPTION, 107, 300, {client}, 100, 300, 200, 100},
+      {"left edge 11 right of it", HTCAPTION, 111, 300, {client}, 111, 300, 200, 100},
+      {"left edge exactly on it", HTCAPTION, 100, 300, {client}, 100, 300, 200, 100},
+      {"top edge 5 below the client's top", HTCAPTION, 400, 105, {client}, 400, 100, 200, 100},
+      {"left 4 from one edge, right 4 from another: the right edge wins",
+       HTCAPTION, 404, 300, {{RECT{0, 0, 400, 800}}, {RECT{608, 0, 900, 800}}}, 408, 300, 200, 100},
+      {"left 3, right 4: the left edge wins",
+       HTCAPTION, 403, 300, {{RECT{0, 0, 400, 800}}, {RECT{607, 0, 900, 800}}}, 400, 300, 200, 100},
+      {"a window beside, not across the axis, does not attract",
+       HTCAPTION, 405, 300, {{RECT{0, 0, 400, 280}}}, 405, 300, 200, 100},
+      {"the own window never attracts", HTCAPTION, 405, 300, {{RECT{400, 0, 900, 800}, true}}, 405, 300, 200, 100},
+      {"sizing by the bottom-right corner snaps both edges",
+       HTBOTTOMRIGHT, 300, 300, {{RECT{506, 0, 900, 800}}, {RECT{0, 397, 900, 900}}}, 300, 300, 206, 97},
+      {"sizing by the left edge moves it and keeps the right", HTLEFT, 106, 300, {client}, 100, 300, 206, 100},
+      {"sizing by the top edge", HTTOP, 300, 108, {client}, 300, 100, 200, 108},
+      {"another mode changes nothing", HTCLIENT, 107, 300, {client}, 107, 300, 200, 100},
+  };
+  for (const Drop& c : cases) {
+    int x = c.x, y = c.y, cx = 200, cy = 100;
+    ux::SnapPlace(c.candidates, c.mode, &x, &y, &cx, &cy);
+    EXPECT_EQ(c.wantX, x) << c.what;
+    EXPECT_EQ(c.wantY, y) << c.what;
+    EXPECT_EQ(c.wantCx, cx) << c.what;
+    EXPECT_EQ(c.wantCy, cy) << c.what;
+  }
 }
 
 }  // namespace
