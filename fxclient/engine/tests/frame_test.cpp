@@ -35,11 +35,16 @@ constexpr const char* kOrder =
 // order screen; each test starts without a state file.
 class FrameState : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // The installation is copied once for the suite.
+  static void SetUpTestSuite() {
     folder_ = std::make_unique<uxtest::ProgramFolder>("frames");
     fs::copy(QN_FX_HOME, folder_->Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    folder_->Write("scr/order.zsx", kOrder);
     ASSERT_EQ(DllRegisterServer(), S_OK);
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+  void SetUp() override {
+    fs::remove_all(folder_->Root() / "user");
+    folder_->Write("scr/order.zsx", kOrder);
     ux::SetUserDirectory((folder_->Root() / "user").string());
     ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
                                reinterpret_cast<void**>(&frames_)),
@@ -48,7 +53,6 @@ class FrameState : public ::testing::Test {
   void TearDown() override {
     if (frames_) frames_->Release();
     ux::SetUserDirectory("");
-    folder_.reset();
   }
 
   CUXWndDialog* Open() {
@@ -107,14 +111,14 @@ class FrameState : public ::testing::Test {
     }
   }
   // Changes the screen file's last-write time, as an edit does.
-  void TouchScreen() const {
+  static void TouchScreen() {
     const std::string path = (folder_->Root() / "scr" / "order.zsx").string();
     struct stat info;
     ASSERT_EQ(0, ::stat(path.c_str(), &info));
     const timespec times[2] = {info.st_atim, {info.st_mtim.tv_sec + 60, info.st_mtim.tv_nsec}};
     ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
   }
-  fs::path StateFile() const { return folder_->Root() / "user" / "scr" / "order.ssv"; }
+  static fs::path StateFile() { return folder_->Root() / "user" / "scr" / "order.ssv"; }
   // The user changes the screen and closes it.
   void SaveChanged() {
     CUXWndDialog* dialog = Open();
@@ -126,7 +130,7 @@ class FrameState : public ::testing::Test {
     ASSERT_TRUE(fs::exists(StateFile()));
   }
 
-  std::unique_ptr<uxtest::ProgramFolder> folder_;
+  static inline std::unique_ptr<uxtest::ProgramFolder> folder_;
   IUXMngFrame* frames_ = nullptr;
 };
 
