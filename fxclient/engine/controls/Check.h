@@ -27,6 +27,12 @@ class CUXCheckImpl : public CUXControlImpl<Iface> {
     return S_OK;
   }
   LONG CheckedWish() const { return m_bChecked; }
+  // "_chk" (the checked value, 4 bytes) before "_value"; a restored value
+  // is applied at creation, as the screen file's is.
+  void ExchangeProperties(ux::PropertyExchange& x) override {
+    x.Raw(&m_bChecked, sizeof m_bChecked);
+    Base::ExchangeProperties(x);
+  }
 
   // The click of a left-button release over the control pressed.
   virtual void OnClicked() = 0;

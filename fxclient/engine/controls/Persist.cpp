@@ -9,7 +9,6 @@
 
 #include "ControlImpl.h"
 #include "platform/path.h"
-#include "platform/sjis_bytes.h"
 
 namespace ux {
 
@@ -356,30 +355,32 @@ std::string& UserFolder() {
 std::string UserDirectory() { return UserFolder(); }
 void SetUserDirectory(const std::string& folder) { UserFolder() = folder; }
 
-std::string GetScreenName(const std::string& path) {
-  // A trail byte of a double-byte character may look like a backslash.
-  size_t slash = std::string::npos;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (platform::IsSjisLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
-      ++i;
-      continue;
-    }
-    if (path[i] == '\\' || path[i] == '/') slash = i;
-  }
-  const size_t dot = path.rfind('.');
-  if (slash == std::string::npos || dot == std::string::npos || dot < slash) return {};
-  return path.substr(slash + 1, dot - slash - 1);
+std::string GetFileTitleText(const OLECHAR* path) {
+  if (!path) return {};
+  const std::u16string text(path);
+  const size_t slash = text.find_last_of(u"\\/");
+  const size_t start = slash == std::u16string::npos ? 0 : slash + 1;
+  const size_t dot = text.rfind(u'.');
+  if (dot == std::u16string::npos || dot < start) return {};
+  BSTR title = SysAllocStringLen(text.data() + start, static_cast<UINT>(dot - start));
+  std::string sjis = SjisFromBSTR(title);
+  SysFreeString(title);
+  return sjis;
 }
 
-std::string GetStateFilePath(const std::string& screenPath) {
+std::string GetScreenStatePath(const std::string& screenName) {
   const std::string user = UserDirectory();
-  const std::string name = GetScreenName(screenPath);
-  if (user.empty() || name.empty()) return {};
-  return user + "\\scr\\" + name + ".ssv";
+  if (user.empty()) return {};
+  return user + "\\scr\\" + screenName + ".ssv";
+}
+
+std::string StateFileOf(const std::string& screenPath) {
+  const std::string name = GetFileTitleText(Wide(screenPath).c_str());
+  return name.empty() ? std::string() : GetScreenStatePath(name);
 }
 
 void SaveFrameState(ControlNode& frame, const std::string& screenPath) {
-  const std::string statePath = GetStateFilePath(screenPath);
+  const std::string statePath = StateFileOf(screenPath);
   if (statePath.empty()) return;
   platform::MakeFolders(platform::NativePath(statePath.substr(0, statePath.rfind('\\'))));
   Held<IStorage> root;
@@ -390,7 +391,7 @@ void SaveFrameState(ControlNode& frame, const std::string& screenPath) {
 }
 
 IStorage* OpenFrameState(const std::string& screenPath) {
-  const std::string statePath = GetStateFilePath(screenPath);
+  const std::string statePath = StateFileOf(screenPath);
   if (statePath.empty()) return nullptr;
   IStorage* root = nullptr;
   if (StgOpenStorage(Wide(statePath).c_str(), nullptr, kOpen, nullptr, 0, &root) != S_OK) return nullptr;

@@ -128,17 +128,19 @@ HRESULT SaveFrameContent(ControlNode& node, IStorage* storage, const ContentText
 HRESULT LoadFrameContent(ControlNode& node, IStorage* storage, const ContentTexts& texts,
                          WINDOWPLACEMENT* placement);
 
-// The screen name of a screen file: between the last folder separator
-// ('\' or '/') and the last dot; empty when either is missing or the dot
-// comes first.
-std::string GetScreenName(const std::string& path);
+// The screen name of a screen file: after the last folder separator ('\'
+// or '/'; from the start when there is none) up to the last dot; empty
+// when no dot follows.
+std::string GetFileTitleText(const OLECHAR* path);
 // The user's folder, where the state files live below "scr"; bound by
 // whoever knows the logged-in user (empty until then: no state is kept).
 std::string UserDirectory();
 void SetUserDirectory(const std::string& folder);
-// "<user folder>\scr\<screen>.ssv"; empty without a user folder or a
-// screen name.
-std::string GetStateFilePath(const std::string& screenPath);
+// "<user folder>\scr\<screen name>.ssv"; empty without a user folder.
+std::string GetScreenStatePath(const std::string& screenName);
+// The state file of a screen file; empty without a user folder or when
+// the file gives no screen name.
+std::string StateFileOf(const std::string& screenPath);
 // Writes the frame's state file when its window goes; failures are silent
 // and a failed write leaves the old file.
 void SaveFrameState(ControlNode& frame, const std::string& screenPath);

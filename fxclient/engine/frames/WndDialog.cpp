@@ -17,6 +17,9 @@ const IID& CUXControlImpl<IUXWndDialog>::InterfaceId() {
   return IID_IUXWndDialog;
 }
 
+// The engine's user message, raised by every frame as "onusermsg".
+constexpr UINT kUserMessage = 9145;
+
 // The dialog's window: paint and input go to the dialog object.
 class CUXWndDialog::HostWnd : public CWnd {
  public:
@@ -61,6 +64,13 @@ class CUXWndDialog::HostWnd : public CWnd {
         break;
       case WM_CLOSE:
         dialog_->EndDialogEx(IDCANCEL);
+        return 0;
+      case kUserMessage:
+        // Screen modules and the data side post it to reach the screen's
+        // handlers: "onusermsg" with the window, the message and both
+        // parameters.
+        dialog_->Fire(1163, {reinterpret_cast<intptr_t>(m_hWnd), static_cast<intptr_t>(message),
+                             static_cast<intptr_t>(wParam), lParam});
         return 0;
       case WM_DESTROY:
         // The screen's state is kept for the next time it opens.

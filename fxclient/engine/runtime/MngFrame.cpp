@@ -348,7 +348,7 @@ void RestoreFrameState(IUnknown* object, const std::string& path) {
   if (!state) return;
   IUXPersistStorage* persist = nullptr;
   if (object->QueryInterface(IID_IUXPersistStorage, reinterpret_cast<void**>(&persist)) == S_OK) {
-    std::string screen = path, file = ux::GetStateFilePath(path);
+    std::string screen = path, file = ux::StateFileOf(path);
     persist->LoadContent(state, screen.data(), file.data(), nullptr);
     persist->Release();
   }

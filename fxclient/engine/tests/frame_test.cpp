@@ -9,6 +9,7 @@
 
 #include "CaptionBar.h"
 #include "EngineFixture.h"
+#include "platform/loader.h"
 #include "EngineHelpers.h"
 #include "Persist.h"
 #include "WndDialog.h"
@@ -39,6 +40,7 @@ class FrameState : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = std::make_unique<uxtest::ProgramFolder>("frames");
     fs::copy(QN_FX_HOME, folder_->Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(QN_BIN_DIR) / "libfxtesthandlers.so", folder_->Root() / "libfxtesthandlers.so");
     ASSERT_EQ(DllRegisterServer(), S_OK);
   }
   static void TearDownTestSuite() { folder_.reset(); }
@@ -55,8 +57,8 @@ class FrameState : public ::testing::Test {
     ux::SetUserDirectory("");
   }
 
-  CUXWndDialog* Open() {
-    BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\order.zsx");
+  CUXWndDialog* Open(const char* file = "scr\\order.zsx") {
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + file);
     IUnknown* object = nullptr;
     frames_->CreateFrame(nullptr, path, &object);
     SysFreeString(path);
@@ -188,6 +190,22 @@ TEST_F(FrameState, DamagedOrForeignStateFilesAreIgnored) {
     EXPECT_EQ("xml price", Value(dialog, "price"));
     Close(dialog);
   }
+}
+
+// Message 9145 reaches the screen's handlers as "onusermsg".
+TEST_F(FrameState, TheUserMessageIsRaisedAsOnusermsg) {
+  folder_->Write("scr/user.zsx", "<dialog width=\"100\" height=\"50\" onusermsg=\"fxtesthandlers::OnMouse\"/>");
+  platform::ModuleHandle handlers = platform::LoadModule("fxtesthandlers.dll");
+  ASSERT_NE(nullptr, handlers);
+  reinterpret_cast<void (*)()>(platform::FindExport(handlers, "FxTestHandlerReset"))();
+  CUXWndDialog* dialog = Open("scr\\user.zsx");
+  ASSERT_NE(nullptr, dialog);
+  const HWND window = dialog->HostWindow();
+  EXPECT_EQ(0, SendMessage(window, 9145, 7, -3));
+  const std::string sender = std::to_string(reinterpret_cast<intptr_t>(static_cast<IUXControl*>(dialog)));
+  EXPECT_EQ("OnMouse(" + sender + "," + std::to_string(reinterpret_cast<intptr_t>(window)) + ",9145,7,-3);",
+            reinterpret_cast<const char* (*)()>(platform::FindExport(handlers, "FxTestHandlerCalls"))());
+  Close(dialog);
 }
 
 TEST_F(FrameState, WithoutAUserFolderNothingIsWritten) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Check.h"
 #include "Controls.h"
 #include "EngineFixture.h"
 #include "EngineHelpers.h"
@@ -182,6 +183,30 @@ TEST_F(Persist, ContentsHoldsTheVersionAndTheValue) {
   EXPECT_EQ(E_INVALIDARG, persist->Load(nullptr));
 }
 
+// A check box writes its checked value before its value: with 1 and an
+// empty value, 12 bytes after the version.
+TEST_F(Persist, ACheckBoxWritesItsCheckedValueFirst) {
+  IUnknown* made = nullptr;
+  ASSERT_EQ(S_OK, CUXCtlCheck::Create(&made));
+  Held<IUXCtlCheck> check(Query<IUXCtlCheck>(made, IID_IUXCtlCheck));
+  made->Release();
+  ASSERT_NE(nullptr, check.p);
+  check->put_Checked(1);  // TRUE, as a screen module sets it
+  SetValue(check.p, "");
+  Held<IPersistStorage> persist(Query<IPersistStorage>(check.p, IID_IPersistStorage));
+  ASSERT_EQ(S_OK, persist->Save(storage_, FALSE));
+  EXPECT_EQ((std::vector<uint8_t>{0x00, 0x08, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0}), StreamBytes(storage_, u"Contents"));
+  check->put_Checked(VARIANT_FALSE);
+  SetValue(check.p, "other");
+  ASSERT_EQ(S_OK, persist->Load(storage_));
+  EXPECT_EQ("", Value(check.p));
+  EXPECT_EQ(1, static_cast<CUXCtlCheck*>(check.p)->CheckedWish());
+  // A button's stream (no checked value) is no check box's.
+  WriteStreamBytes(storage_, u"Contents", {0x00, 0x08, 0, 0, 4, 0, 0, 0, 'x', 0, 0, 0});
+  EXPECT_EQ(E_FAIL, persist->Load(storage_));
+  EXPECT_EQ(1, static_cast<CUXCtlCheck*>(check.p)->CheckedWish());
+}
+
 // Streams that do not hold exactly this map leave the control's value.
 TEST_F(Persist, ForeignOrDamagedContentsAreRefused) {
   struct Case {
@@ -258,20 +283,25 @@ TEST_F(Persist, ARestoredControlWithoutANameSavesNothingOfItsOwn) {
 
 TEST(StateFile, ScreenNamesAndPaths) {
   struct Case {
-    const char* path;
+    const char16_t* path;
     const char* name;
   };
   const Case cases[] = {
-      {"C:\\fx\\scr\\order.zsx", "order"}, {"/home/fx/scr/rate.list.zsx", "rate.list"},
-      {"order.zsx", ""},                   {"C:\\fx.d\\order", ""},
-      {"C:\\fx\\.zsx", ""},
+      {u"C:\\fx\\scr\\order.zsx", "order"}, {u"/home/fx/scr/rate.list.zsx", "rate.list"},
+      {u"order.zsx", "order"},                {u"C:\\fx.d\\order", ""},
+      {u"C:\\fx\\.zsx", ""},                 {u"C:/fx\\scr/mixed.zsx", "mixed"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.name, ux::GetScreenName(c.path)) << c.path;
+  for (const Case& c : cases) {
+    const std::u16string p(c.path);
+    EXPECT_EQ(c.name, ux::GetFileTitleText(c.path)) << std::string(p.begin(), p.end());
+  }
+  EXPECT_EQ("", ux::GetFileTitleText(nullptr));
   ux::SetUserDirectory("");
-  EXPECT_EQ("", ux::GetStateFilePath("C:\\fx\\scr\\order.zsx")) << "no user folder";
+  EXPECT_EQ("", ux::GetScreenStatePath("order")) << "no user folder";
+  EXPECT_EQ("", ux::StateFileOf("C:\\fx\\scr\\order.zsx"));
   ux::SetUserDirectory("C:\\fx\\user\\taro");
-  EXPECT_EQ("C:\\fx\\user\\taro\\scr\\order.ssv", ux::GetStateFilePath("C:\\fx\\scr\\order.zsx"));
-  EXPECT_EQ("", ux::GetStateFilePath("order"));
+  EXPECT_EQ("C:\\fx\\user\\taro\\scr\\order.ssv", ux::StateFileOf("C:\\fx\\scr\\order.zsx"));
+  EXPECT_EQ("", ux::StateFileOf("C:\\fx\\order"));
   ux::SetUserDirectory("");
 }
 
