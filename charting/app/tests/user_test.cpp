@@ -301,9 +301,10 @@ class UserSession {
   // none is left. A box whose "[caption] text" does not hold `expected`
   // (none for nullptr) fails the step; so does a dialog that came after the
   // step's own (a dialog reads as "[caption] caption").
+  // `answered` holds boxes answered already (a step's own dialog): they are
+  // waited for, not taken as new.
   bool AnswerBoxes(const std::set<uintptr_t>& before, const std::string& step, const char* expected = nullptr,
-                   int answer = IDOK) {
-    std::set<uintptr_t> answered;
+                   int answer = IDOK, std::set<uintptr_t> answered = {}) {
     const auto deadline = std::chrono::steady_clock::now() + kWait;
     for (;;) {
       const std::vector<uintptr_t> up = Added(before);
@@ -359,7 +360,9 @@ class UserSession {
     Picture(step + "_dialog");
     const HWND dialog = reinterpret_cast<HWND>(added.front());
     if (!PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(answer), 0) || !Settle()) return false;
-    return AnswerBoxes(before, step, expected, answer);
+    // On a loaded machine the dialog may still be going when the program
+    // has settled: it is waited for, not read as a box the step brought.
+    return AnswerBoxes(before, step, expected, answer, {added.front()});
   }
 
   // What the program showed in boxes, step by step.
