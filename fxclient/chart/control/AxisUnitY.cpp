@@ -459,14 +459,17 @@ double CAxisUnitY::TransDispVal(CWnd* wnd, const CRect& r, double v) {
   return static_cast<int>(unit) > 1 ? v / unit : v;
 }
 
-void CAxisUnitY::DrawRDText(CDC* dc, const std::string& text, CSize size, CSize ch, CPoint p, const CRect& rect,
-                            int side) {
+namespace {
+
+// The box of a value label beside the point p, to its right (side 1) or to
+// its left, and its text format; false when the label's row lies outside
+// the strip.
+bool LabelBox(CSize size, CSize ch, CPoint p, const CRect& rect, int side, CRect& box, UINT& format) {
   const int h = ch.cy;
-  if (rect.top >= p.y + 1.5 * h || p.y - 1.5 * h >= rect.bottom) return;
-  CRect box;
+  if (rect.top >= p.y + 1.5 * h || p.y - 1.5 * h >= rect.bottom) return false;
   box.top = p.y - h / 2 + 1;
   box.bottom = box.top + h;
-  UINT format = DT_SINGLELINE | DT_VCENTER;
+  format = DT_SINGLELINE | DT_VCENTER;
   if (side == 1) {
     box.left = p.x + ch.cx / 2;
     box.right = box.left + size.cx;
@@ -475,26 +478,26 @@ void CAxisUnitY::DrawRDText(CDC* dc, const std::string& text, CSize size, CSize 
     box.left = box.right - size.cx;
     format |= DT_RIGHT;
   }
+  return true;
+}
+
+}  // namespace
+
+void CAxisUnitY::DrawRDText(CDC* dc, const std::string& text, CSize size, CSize ch, CPoint p, const CRect& rect,
+                            int side) {
+  CRect box;
+  UINT format = 0;
+  if (!LabelBox(size, ch, p, rect, side, box, format)) return;
   dc->Rectangle(&box);
   dc->DrawText(text.c_str(), static_cast<int>(text.size()), &box, format);
 }
 
 void CAxisUnitY::DrawRDText2(CDC* dc, const std::string& text, CSize size, CSize ch, CPoint p, const CRect& rect,
                              int side, int boxed) {
-  const int h = ch.cy;
-  if (rect.top >= p.y + 1.5 * h || p.y - 1.5 * h >= rect.bottom) return;
   CRect box;
-  box.top = p.y - h / 2 + 1;
-  box.bottom = box.top + h;
-  UINT format = DT_SINGLELINE | DT_VCENTER;
-  if (side == 1) {
-    box.left = p.x + ch.cx / 2;
-    box.right = box.left + size.cx;
-  } else {
-    box.right = p.x - 2 * ch.cx;
-    box.left = box.right - size.cx;
-    format |= DT_RIGHT;
-  }
+  UINT format = 0;
+  if (!LabelBox(size, ch, p, rect, side, box, format)) return;
+  const int h = ch.cy;
   if (boxed) dc->Rectangle(box.left - 2, p.y - h / 2 - 1, box.right + 2, box.bottom + 2);
   dc->DrawText(text.c_str(), static_cast<int>(text.size()), &box, format);
 }
