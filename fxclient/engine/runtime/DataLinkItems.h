@@ -1,6 +1,6 @@
 #pragma once
 // Link items of a data linker: an item names one field of the data
-// specification and the controls it comes from (request) or goes to
+// transaction layout and the controls it comes from (request) or goes to
 // (response, as the item's consumers); an item list holds items and
 // nested lists (the repeated blocks of a reply), one reference each.
 #include <string>

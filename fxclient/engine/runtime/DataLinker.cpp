@@ -221,7 +221,7 @@ void CUXDataLinker::MatchFormats(IUXDataFormats* formats, ux::CUXDataLinkItemsIm
   for (LONG i = 0; i < count; ++i) {
     ux::Held<IUXDataBasis> element;
     if (formats->GetFormat(i, element.Out()) != S_OK) continue;
-    // The pairs point into the specification, which the linker holds.
+    // The pairs point into the transaction layout, which the linker holds.
     if (ux::Held<IUXDataFormat> field{ux::QueryAs<IUXDataFormat>(element.get(), IID_IUXDataFormat)}) {
       ux::CUXDataLinkItemImpl* item = FindLinkItem(items, ux::ReadText(field.get(), &IUXDataFormat::get_Name));
       if (item) item->put_Format(field.get());

@@ -1,13 +1,13 @@
 #pragma once
 // Element "datalink": ties one transaction to the controls of its screen.
 // It builds its request from the linked controls (or fixed values) in the
-// order of the specification's request fields, hands it to the data
+// order of the transaction layout's request fields, hands it to the data
 // manager between "onpresend" and "onpostsend", and walks every reply
 // packet of its query along the response fields into controls, records
 // and record sets between "onprerecv" and "onpostrecv". Relay and post
 // lists start other linkers of the screen by name.
 //
-// The pair lists tie each specification field to its link item once, at
+// The pair lists tie each transaction layout field to its link item once, at
 // load; a reply is walked without any lookup by name.
 #include <memory>
 #include <string>
@@ -59,12 +59,12 @@ class CUXDataLinker : public CUXControlImpl<IUXControl>, public ux::BasisCore<IU
   // field takes. A field that the packet cuts short is given zero-filled.
   LONG DeliverField(IUXDataFormat* format, IUXDataProvider* provider, unsigned char* data, LONG remaining);
 
-  // One specification field or block with what it is tied to: a field and
+  // One transaction layout field or block with what it is tied to: a field and
   // its link item (or none), or a block and the pairs of its fields.
   struct Pair;
   using PairList = std::vector<Pair>;
   struct Pair {
-    IUXDataBasis* format;      // the specification's field or block
+    IUXDataBasis* format;      // the transaction layout's field or block
     ux::CUXDataLinkItemImpl* item;  // a field's item, or null
     PairList* group;           // a block's pairs, or null for a field
     IUXDataFormats* block;     // the block, or null for a field

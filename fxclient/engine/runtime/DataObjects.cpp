@@ -47,7 +47,7 @@ class CUXDataSpecImpl final : public BasisCore<EngineObject<IUXDataSpec>> {
   HRESULT QueryInterface(const IID& iid, void** object) override {
     return AnswerAs(static_cast<IUXDataSpec*>(this), {IID_IUnknown, IID_IUXDataBasis, IID_IUXDataSpec}, iid, object);
   }
-  // A specification takes no room in a record: the caller's value stays.
+  // A transaction layout takes no room in a record: the caller's value stays.
   HRESULT get_Size(LONG*) override { return S_OK; }
   HRESULT get_Code(BSTR* pVal) override { return code_.CopyTo(pVal); }
   HRESULT put_Code(BSTR value) override {

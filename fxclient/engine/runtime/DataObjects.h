@@ -1,6 +1,6 @@
 #pragma once
 // The engine's small data objects: field formats, format lists (record
-// layouts and repeated blocks), transaction specifications, record fields
+// layouts and repeated blocks), transaction layouts, record fields
 // and the virtual record, with the provider and consumer parts that push
 // field bytes between them.
 //
@@ -221,7 +221,7 @@ class FormatCore : public BasisCore<Base> {
 };
 
 // Makes the object for one "item" of a layout: a plain format for a
-// specification, a record field for a record's columns.
+// transaction layout, a record field for a record's columns.
 using MakeLayoutItem = IUXDataBasis* (*)(IUXDataFormats* owner);
 
 // An ordered list of fields and nested blocks that owns one reference to
@@ -350,7 +350,7 @@ IUXDataRecord* NewVirtualRecord();
 // without "type" ends with type 0.
 void LoadItemFormat(IUXDataFormat* format, CComNode* element);
 
-// Reads a "dataspec" element into a specification made by NewDataSpec.
+// Reads a "dataspec" element into a transaction layout made by NewDataSpec.
 void LoadDataSpec(IUXDataSpec* spec, CComNode* element);
 
 // The provider part of an object: its consumers, one reference each.

@@ -147,7 +147,7 @@ HRESULT CUXMngData::RegistDataSpec(IUXDataSpec* pspec) {
     return S_FALSE;
   }
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  // The first specification filed under a name, and under a code, stays.
+  // The first layout filed under a name, and under a code, stays.
   if (specsByName_.emplace(byName, pspec).second) {
     pspec->AddRef();
     specsByCode_.emplace(byCode, pspec);

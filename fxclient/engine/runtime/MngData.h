@@ -2,7 +2,7 @@
 // The data manager: the one object between the screens' data linkers and
 // the data-server library that owns the connection to the trading servers.
 // It binds the library named by "datasvr"/"dll", reads the data
-// specification file, files one query per distinct outstanding request
+// layout file, files one query per distinct outstanding request
 // under a data key, lets linkers share a query, routes every reply packet
 // to the linkers of its query and closes real-time registrations when
 // their last linker leaves.

@@ -171,13 +171,13 @@ Bytes QuoteReply(int rows, int sent) {
   return b;
 }
 
-TEST_F(LinkerTest, ARequestIsBuiltInSpecificationOrderAndItsReplyWalkedIntoTheScreen) {
+TEST_F(LinkerTest, ARequestIsBuiltInLayoutOrderAndItsReplyWalkedIntoTheScreen) {
   Open(kQuote);
   auto* q = Find<IUXDataLinker>("q", IID_IUXDataLinker);
   EXPECT_TRUE(server_.Journal().empty()) << "no query-auto: nothing at creation";
   EXPECT_TRUE(Logged("2 not found control for data-linker. (name:nowhere)"));
   ASSERT_EQ(q->SendRequestData(), S_OK);
-  // sym from its control, kind from the specification's default, qty from
+  // sym from its control, kind from the transaction layout's default, qty from
   // the item's own value.
   EXPECT_EQ(server_.Journal(), (std::vector<std::string>{"3200 1001 455552555344513119000000"}));
   Bytes reply = QuoteReply(2, 3);

@@ -74,7 +74,7 @@ class MngDataTest : public ::testing::Test {
   CUXMngData* manager_ = nullptr;
 };
 
-TEST_F(MngDataTest, SpecificationsAreFiledByNameAndByCode) {
+TEST_F(MngDataTest, LayoutsAreFiledByNameAndByCode) {
   struct Case {
     const char* name;   // looked up by name
     const char* code;   // the code it has, "" when not filed

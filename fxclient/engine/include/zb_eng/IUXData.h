@@ -1,6 +1,6 @@
 #pragma once
 // The engine's data objects in their fixed function-table order: field
-// formats and their lists, transaction specifications, record fields,
+// formats and their lists, transaction layouts, record fields,
 // records and record sets, the push interfaces between data sources and
 // their users (provider and consumer), data linkers with their link items,
 // and the data manager. All but the data manager are vtable-only and
