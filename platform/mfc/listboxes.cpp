@@ -1,6 +1,7 @@
 // List boxes (class "ListBox"): single and multiple selection, sorted
 // and owner-drawn lists, and the CListBox wrapper.
 #include <QListWidget>
+#include <QMouseEvent>
 
 #include "listitems.h"
 #include "controlhelpers.h"
@@ -24,10 +25,39 @@ QStringList ListItems(QListWidget* l) {
   return out;
 }
 
+// A list box whose rows' area (the scroll area's viewport, where Qt sends
+// the mouse) gives its mouse input to the window as the client's
+// WM_LBUTTONDOWN, WM_MOUSEMOVE and the rest, at the rows' coordinates (the
+// ones LB_GETITEMRECT answers in). Qt's own handling (selecting the row)
+// runs only when the window's procedure reaches the default.
+class ListWidget : public Bridged<QListWidget> {
+ public:
+  using Bridged::Bridged;
+
+ protected:
+  bool viewportEvent(QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove: {
+        if (!peer || !peer->alive) break;
+        const bool handled = peer->Translate(e, [this](QEvent* ev) { return QListWidget::viewportEvent(ev); });
+        // The window had the event: it does not travel on to the list's
+        // own widget, which would hand it to the window a second time.
+        e->accept();
+        return handled;
+      }
+      default: break;
+    }
+    return QListWidget::viewportEvent(e);
+  }
+};
+
 }  // namespace
 
 QWidget* MakeList(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
-  auto* l = MakeBridged<Bridged<QListWidget>>(h, parent, peer);
+  auto* l = MakeBridged<ListWidget>(h, parent, peer);
   DWORD style = static_cast<DWORD>(cs.style);
   l->setSelectionMode((style & LBS_NOSEL)         ? QAbstractItemView::NoSelection
                       : (style & LBS_EXTENDEDSEL) ? QAbstractItemView::ExtendedSelection

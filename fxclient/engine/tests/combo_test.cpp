@@ -1,5 +1,7 @@
 // The combo box: its items, its selection, its parts, and the drop-down
 // list that opens under it.
+#include <QAbstractScrollArea>
+
 #include "Combo.h"
 #include "ControlScreens.h"
 #include "ControlServices.h"
@@ -151,6 +153,39 @@ TEST_F(Combos, TheListOpensUnderTheComboAndSelectsOnAClick) {
   EXPECT_EQ(ux::ActiveFrameLock(), 0);
   for (int i = 0; i < 5 && IsWindow(list); ++i) platform::PumpThreadMessages();
   EXPECT_FALSE(IsWindow(list)) << "the posted close takes it down";
+}
+
+// The user's click: pressed and released on a row of the open list's rows
+// area, as Qt delivers it.
+TEST_F(Combos, ARealClickOnARowOfTheOpenListSelectsIt) {
+  ASSERT_NE(Open("combos", kCombos), nullptr);
+  auto* pairs = static_cast<CUXCtlCombo*>(Find<IUXCtlCombo>("pairs", IID_IUXCtlCombo));
+  struct Case {
+    LONG row;
+    const char* text;
+    const char* calls;
+  } cases[] = {{0, "USD/JPY", "OnArgs2(1,0);"}, {2, "GBP/JPY", "OnArgs2(0,2);"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    pairs->OpenList();
+    HWND list = pairs->ListWindow();
+    ASSERT_NE(list, nullptr);
+    auto* view = qobject_cast<QAbstractScrollArea*>(CWnd::FromHandle(list)->GetWidget());
+    ASSERT_NE(view, nullptr);
+    RECT row{};
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(c.row), reinterpret_cast<LPARAM>(&row));
+    ResetCalls();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((row.left + row.right) / 2, (row.top + row.bottom) / 2));
+    platform::PumpThreadMessages();
+    EXPECT_FALSE(IsWindow(list)) << "the click closes the list";
+    LONG selected = -1;
+    pairs->get_Selected(&selected);
+    EXPECT_EQ(selected, c.row);
+    EXPECT_EQ(Text(pairs->TextPart()), c.text);
+    EXPECT_EQ(Calls(), c.calls) << "onselchange once, with the old and the new index";
+    EXPECT_EQ(ux::ActiveFrameLock(), 0);
+  }
 }
 
 TEST_F(Combos, ListHeightEmptyListsAndDisabledCombos) {
