@@ -1,0 +1,231 @@
+// Requests framed, classified and enciphered; received packets deciphered,
+// converted and dispatched to the session's steps or the data manager.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Socket.h"
+#include "Texts.h"
+#include "platform/com/com.h"
+#include "platform/win.h"
+#include "zb_cim/Manager.h"
+#include "zb_eng/IUXData.h"
+#include "zb_enc/ZBEnc.h"
+#include "zb_log/ZBLog.h"
+#include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBConfig.h"
+#include "zb_utl/ZBNumber.h"
+
+#define CIM_LOG(level, ...) WriteLog(level, __FILE__, __func__, __LINE__, __VA_ARGS__)
+
+namespace zb_cim {
+
+namespace {
+
+constexpr int kLoginPrefix = 138;
+constexpr int kSessionIdAt = 53, kSessionIdSize = 85;
+
+void StampLoginFields(unsigned char* record) {
+  char field[128];
+  auto put = [&](int at, int size, int (*get)(char*)) {
+    std::memset(field, 0, sizeof field);
+    get(field);
+    std::memset(record + at, 0, static_cast<size_t>(size));
+    std::memcpy(record + at, field, std::min<size_t>(static_cast<size_t>(size), std::strlen(field)));
+  };
+  put(0, 9, Get_szUserId);
+  put(9, 16, Get_szIpAddress);
+  put(25, 16, Get_szPrivateIP);
+  put(43, 10, Get_szOperationId);
+  char own[kSessionIdSize + 1] = {};
+  std::memcpy(own, record + kSessionIdAt, kSessionIdSize);
+  char current[128] = {};
+  Get_szSessionID(current);
+  if (!own[0] || std::strcmp(own, current) == 0) {
+    std::memset(record + kSessionIdAt, 0, kSessionIdSize);
+    std::memcpy(record + kSessionIdAt, current, std::min<size_t>(kSessionIdSize, std::strlen(current)));
+  }
+}
+
+}  // namespace
+
+int CManager::RequestData(const char* code, int key, const unsigned char* data, int length) {
+  if (IsLocalCode(code)) return 1;
+  if (!dataManager_ && !sink_) {
+    CIM_LOG(3, "not found data manager.");
+    return 0;
+  }
+  if (length < 0 || (length > 0 && !data) || length > kRequestBuffer - kHeaderSize - 16) {
+    CIM_LOG(3, "request too long. TR(%s), Len(%d)", code ? code : "", length);
+    return 0;
+  }
+  static thread_local std::vector<unsigned char> buffer(kRequestBuffer);
+  std::memset(buffer.data(), 0, buffer.size());
+  auto* h = reinterpret_cast<TRHeader*>(buffer.data());
+  unsigned char* body = buffer.data() + kHeaderSize;
+  const RequestClass cls = ClassifyCode(code);
+  const int value = code ? std::atoi(code) : 0;
+  if (!cls.orderClass()) {
+    if (length > 0) std::memcpy(body, data, static_cast<size_t>(length));
+  } else if (length >= kLoginPrefix) {
+    std::vector<unsigned char> record(data, data + length);
+    StampLoginFields(record.data());
+    FullCnvSJIS2UTF8(reinterpret_cast<const char*>(record.data()), length, reinterpret_cast<char*>(body));
+  }
+  // BuildTRHeader
+  SetLength(*h, kMinLength + length);
+  h->nTRCode = value;
+  h->cEncrypt = cls.cEncrypt;
+  h->cClass = cls.cClass;
+  h->cSession = 2;
+  h->nCurPage = 1;
+  h->nTotPage = 1;
+  h->nDataLen = length;
+  h->nKey = key;
+  int total = kHeaderSize + length;
+  if (cls.orderClass()) {
+    if (value == 8990 || value == 8991) {
+      h->cSession = 7;
+    } else if (length >= kLoginPrefix) {
+      char own[kSessionIdSize + 1] = {}, current[128] = {};
+      std::memcpy(own, body + kSessionIdAt, kSessionIdSize);
+      Get_szSessionID(current);
+      if (own[0] && current[0] && std::strcmp(own, current) != 0) h->cSession = 7;
+    }
+    if (length > 0) {
+      const int enciphered = AES_Encrypt(sessionKey_, 16, reinterpret_cast<char*>(body), length);
+      if (enciphered <= 0) {
+        CIM_LOG(3, "Encryption fail !!!");
+        return 0;
+      }
+      h->nEncLen = enciphered;
+      SetLength(*h, kMinLength + enciphered);
+      total = kHeaderSize + enciphered;
+    }
+  }
+  if (!socket_) return 0;
+  return SendPacket(buffer.data(), total) > 0 ? 1 : 0;
+}
+
+void CManager::OnDataReceive() {
+  if (rxQueue_.Count() == 0) return;
+  int length = 0;
+  char* packet = rxQueue_.Take(&length);
+  if (!packet) return;
+  DispatchPacket(packet, length);
+  delete[] packet;
+}
+
+void CManager::DispatchPacket(char* packet, int length) {
+  if (length >= 4 && std::memcmp(packet, "HTTP", 4) == 0) {
+    OnProxyReply(packet, length);
+    return;
+  }
+  if (length < kHeaderSize) return;
+  auto* h = reinterpret_cast<TRHeader*>(packet);
+  CIM_LOG(1, "[RECV] TR(%d), Len(%d)(%d), err(%d)", h->nTRCode, h->nDataLen, kLoginPrefix, h->nErrNo);
+  const int bodyRoom = length - kHeaderSize;
+  // A body length the packet does not hold is not taken as it stands.
+  if (h->nDataLen < 0 || h->nDataLen > kReplyBodyBuffer ||
+      (h->cEncrypt == 2 && h->nDataLen > 0 ? (h->nEncLen < h->nDataLen || h->nEncLen > bodyRoom || h->nEncLen % 16)
+                                            : h->nDataLen > bodyRoom)) {
+    CIM_LOG(3, "invalid packet body. TR(%d), Len(%d)", h->nTRCode, h->nDataLen);
+    return;
+  }
+  char* body = packet + kHeaderSize;
+  if (h->cEncrypt == 2 && h->nDataLen > 0) {
+    if (AES_Decrypt(sessionKey_, 16, body, h->nEncLen) <= 0) {
+      CIM_LOG(3, "AES Decrypting fail !!!");
+      return;
+    }
+    SetLength(*h, h->nDataLen + kMinLength);
+  }
+  static thread_local std::vector<char> converted(kHeaderSize + kReplyBodyBuffer + 1);
+  if (h->cClass == 16 || h->cClass == 32 || h->cClass == 64) {
+    std::memcpy(converted.data(), packet, kHeaderSize);
+    FullCnvUTF82SJIS(body, h->nDataLen, converted.data() + kHeaderSize);
+    converted[static_cast<size_t>(kHeaderSize + h->nDataLen)] = 0;
+    h = reinterpret_cast<TRHeader*>(converted.data());
+    body = converted.data() + kHeaderSize;
+  }
+  switch (h->nTRCode) {
+    case 100: OnLogInReply(h, body); return;
+    case 102: ForcedEnd(false, nullptr); return;
+    case 199: OnKeyReply(h, body); return;
+    case 301: IssueCodeUpdate(h, body, 1); return;
+    case 503: {
+      std::string text;
+      if (h->nDataLen > 26) text.assign(body + 26, static_cast<size_t>(h->nDataLen - 26));
+      text = text.substr(0, text.find('\0'));
+      ForcedEnd(true, text.c_str());
+      return;
+    }
+    case 511:
+      if (h->nErrNo < 100)
+        steps::OnTimeInfoReset(*h, body);
+      else
+        CIM_LOG(3, "Server manage message receive fail !!! : Error( %d )", h->nErrNo);
+      return;
+    case 900: SendPacket(packet, kHeaderSize); return;
+    case 2611: case 2711: case 2713: case 2811: case 2815: case 2913: TimeInfoUpdate(h, body, 1); return;
+    case 8390: case 8608:
+      if (!startupNoticeDone_ && steps::OnStartupNotice(*h, body)) {
+        startupNoticeDone_ = true;
+        return;
+      }
+      break;
+    default: break;
+  }
+  Deliver(h, reinterpret_cast<unsigned char*>(body));
+}
+
+void CManager::Deliver(TRHeader* h, unsigned char* body) {
+  char message[49152 + 64];
+  int length = h->nDataLen;
+  if (h->nErrNo > 2000) {
+    std::string text;
+    if (length > 9) text.assign(reinterpret_cast<char*>(body) + 9, static_cast<size_t>(length - 9));
+    text = text.substr(0, text.find('\0'));
+    std::snprintf(message, sizeof message, "%s", text.c_str());
+    length = 0;
+  } else if (h->nErrNo == 6) {
+    return;
+  } else if (h->nErrNo >= 100) {
+    std::snprintf(message, sizeof message, text::kErrorFormat, h->nErrNo);
+    length = 0;
+  } else {
+    std::snprintf(message, sizeof message, "%s", text::kDone);
+  }
+  h->nDataLen = length;
+  char code[16];
+  std::snprintf(code, sizeof code, "%d", h->nTRCode);
+  const int last = h->nCurPage == h->nTotPage ? 1 : 0;
+  if (sink_) {
+    sink_({code, reinterpret_cast<unsigned char*>(h), body, length, h->nKey, last, h->nErrNo, message});
+    return;
+  }
+  if (!dataManager_) return;
+  BSTR wide = SysAllocStringSjis(code);
+  dataManager_->OnResponseData(wide, reinterpret_cast<unsigned char*>(h), body, length, h->nKey, last, h->nErrNo,
+                               message);
+  SysFreeString(wide);
+}
+
+void CManager::ForcedEnd(bool endOfService, const char* serverText) {
+  closeMessage_ = 0;
+  rxQueue_.Pop(nullptr, 0);
+  CloseSession();
+  sink_ = nullptr;
+  HWND at = Get_OpenATWnd();
+  if (Get_ATOperation() && at) PostMessage(at, kUserMessage, 9999, 9999);
+  HWND st = Get_hSTWnd();
+  if (st) PostMessage(st, kShutdownMessage, endOfService ? 0 : 1, 0);
+  if (endOfService)
+    ShowBox("", serverText ? serverText : "", GetString("STR_1000"), 16, false);
+  else
+    ShowBox("ERR_0012", nullptr, GetString("STR_1000"), 16, false);
+  CloseApp(nullptr, 0);
+}
+
+}  // namespace zb_cim

@@ -1,0 +1,312 @@
+// The login sequence: one attempt from the OK button through the key, the
+// login request, the issue codes and the time information.
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "Socket.h"
+#include "Texts.h"
+#include "zb_cim/Manager.h"
+#include "zb_enc/ZBEnc.h"
+#include "zb_log/ZBLog.h"
+#include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBConfig.h"
+#include "zb_utl/ZBNumber.h"
+
+#define CIM_LOG(level, ...) WriteLog(level, __FILE__, __func__, __LINE__, __VA_ARGS__)
+
+namespace zb_cim {
+
+namespace {
+
+constexpr int64_t kMinFreeSpace = 20971520;
+constexpr int kLoginRequestSize = 62;
+constexpr int kIssueCodeBuffer = 49152;
+// The tail of the session key, shared with the trading server.
+constexpr char kDefaultKeyTail[] = "KKfxTail";
+
+bool IsSingleByteText(const char* text, int length) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  for (int i = 0; i + 1 < length && bytes[i]; ++i) {
+    const unsigned lead = bytes[i], trail = bytes[i + 1];
+    const bool isLead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEF);
+    const bool isTrail = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC);
+    if (isLead && isTrail) return false;
+  }
+  return true;
+}
+
+void FillHeader(TRHeader& h, int code, char cClass, char cEncrypt, int dataLength) {
+  std::memset(&h, 0, sizeof h);
+  SetLength(h, kMinLength + dataLength);
+  h.nTRCode = code;
+  h.cEncrypt = cEncrypt;
+  h.cClass = cClass;
+  h.cSession = 2;
+  h.nCurPage = 1;
+  h.nTotPage = 1;
+  h.nDataLen = dataLength;
+}
+
+}  // namespace
+
+int CManager::MarketClass() const {
+  switch (GetCfgInt("PRODUCT", "MARKET", 0)) {
+    case 1: return 32;
+    case 2: return 128;
+    case 3: return 64;
+    case 4: return 16;
+    default: return 0;
+  }
+}
+
+bool CManager::IsDiskSize() {
+  const int64_t free = freeSpaceForTest_ >= 0 ? freeSpaceForTest_ : GetDiskFreeSize(nullptr);
+  CIM_LOG(4, "Available Free Space:  %d MB", static_cast<int>(free / (1024 * 1024)));
+  return free >= kMinFreeSpace || Get_bRestart();
+}
+
+int CManager::OnLogInClick() {
+  if (!IsDiskSize()) {
+    CIM_LOG(3, "disk size full..");
+    ShowBox("ERR_0007", nullptr, text::kLogin, 16, true);
+    return 1;
+  }
+  Set_InputID("");
+  Set_InputPass("");
+  char id[9] = {}, password[17] = {};
+  GetLoginInput(id, password);
+  const bool single = IsSingleByteText(id, 8) && IsSingleByteText(password, 16);
+  std::memset(password, 0, sizeof password);
+  if (!single) {
+    ShowBox("ERR_0001", nullptr, text::kLogin, 16, true);
+    return 0;
+  }
+  EnableLoginButton(0);
+  closeMessage_ = 1;
+  if (ConnectServer()) return 1;
+  EnableLoginButton(1);
+  SetLoginMessage("%s", "");
+  CIM_LOG(3, "Server connection fail");
+  closeMessage_ = 0;
+  CloseSocket();
+  if (proxy_)
+    ShowBox("ERR_0010", nullptr, text::kLogin, 16, true);
+  else if (failureMessage_)
+    ShowBox("ERR_0005", nullptr, text::kLogin, 16, true);
+  return 0;
+}
+
+int CManager::StartVersionCheck() {
+  // The version update belongs to the updater's issue; until then a
+  // configuration asking for it goes on as after an empty version list.
+  if (strcasecmp(GetCfgValue("VerUpdate", "Download", "TRUE"), "TRUE") == 0)
+    CIM_LOG(1, "version update is not available; going on with the login.");
+  return FinishVersionCheck();
+}
+
+int CManager::FinishVersionCheck() {
+  if (!RunSiteLogin(false)) {
+    SetLoginMessage("%s", "");
+    EnableLoginButton(1);
+    return 0;
+  }
+  return RequestEncDecKey();
+}
+
+int CManager::RunSiteLogin(bool afterKey) {
+  const CString site = GetCfgValue("PRODUCT", "Site-Code", "");
+  if (!afterKey) return 1;  // the single sign-on variants are not part of this client
+  if (std::strcmp(site, "7") == 0) {
+    if (!steps::ShowAgreement()) return 1;
+    return 1;
+  }
+  return LogInStart();
+}
+
+int CManager::RequestEncDecKey() {
+  TRHeader h;
+  FillHeader(h, 199, 1, 0, 0);
+  SetLoginMessage("%s", text::kKeyCheck);
+  CIM_LOG(1, "request Enc/Dec Key.");
+  if (!socket_) return 1;
+  if (SendPacket(&h, kHeaderSize) <= 0) {
+    CIM_LOG(3, "Packet sending fail.");
+    return 0;
+  }
+  return 1;
+}
+
+void CManager::FailAttempt(const char* logFormat, int errNo) {
+  CIM_LOG(3, logFormat, errNo);
+  EnableLoginButton(1);
+  closeMessage_ = 0;
+  CloseSocket();
+  ShowBox("ERR_0011", nullptr, text::kLogin, 16, false);
+}
+
+void CManager::OnKeyReply(TRHeader* h, const char* body) {
+  if (h->nErrNo > 99) {
+    FailAttempt("Encryption Key Download fail !!! : Error( %d )", h->nErrNo);
+    return;
+  }
+  // A key of fewer than 8 characters cannot make a session key.
+  const int length = h->nDataLen < 0 ? 0 : h->nDataLen;
+  if (length < 8 || std::memchr(body, 0, 8)) {
+    FailAttempt("Encryption Key Download fail !!! : short key( %d )", length);
+    return;
+  }
+  CIM_LOG(1, "Encryption Key Download OK.");
+  std::memcpy(sessionKey_, body, 8);
+  char tail[16] = {};
+  _GetCfgValue("DataSvr", "KeyTail", tail, kDefaultKeyTail, sizeof tail);
+  std::memset(sessionKey_ + 8, 0, 8);
+  std::memcpy(sessionKey_ + 8, tail, std::min<size_t>(8, std::strlen(tail)));
+  std::memset(tail, 0, sizeof tail);
+  if (!RunSiteLogin(true)) {
+    EnableLoginButton(1);
+    closeMessage_ = 0;
+    CloseSocket();
+  }
+}
+
+int CManager::LogInStart() {
+  char record[kLoginRequestSize] = {};
+  char id[16] = {}, password[40] = {};
+  Get_InputID(id);
+  Get_InputPass(password);
+  if (!id[0]) {
+    char screenId[9] = {}, screenPassword[17] = {};
+    GetLoginInput(screenId, screenPassword);
+    std::memcpy(id, screenId, sizeof screenId);
+    std::memcpy(password, screenPassword, sizeof screenPassword);
+    std::memset(screenPassword, 0, sizeof screenPassword);
+  }
+  id[8] = 0;
+  password[16] = 0;
+  Set_InputPass(password);
+  std::memcpy(record, id, std::strlen(id));
+  std::memcpy(record + 9, password, std::strlen(password));
+  std::memset(password, 0, sizeof password);
+  char local[64] = {};
+  GetLocalIP(local);
+  std::memcpy(record + 42, local, std::min<size_t>(15, std::strlen(local)));
+  record[58] = '1';
+  record[60] = '1';
+  char packet[kHeaderSize + kLoginRequestSize + 16 + 64] = {};
+  auto* h = reinterpret_cast<TRHeader*>(packet);
+  FillHeader(*h, 100, 32, 2, kLoginRequestSize);
+  FullCnvSJIS2UTF8(record, kLoginRequestSize, packet + kHeaderSize);
+  std::memset(record, 0, sizeof record);
+  const int enciphered = AES_Encrypt(sessionKey_, 16, packet + kHeaderSize, kLoginRequestSize);
+  if (enciphered <= 0) {
+    std::memset(packet, 0, sizeof packet);
+    CIM_LOG(3, "Encryption fail !!!");
+    return 0;
+  }
+  h->nEncLen = enciphered;
+  SetLength(*h, enciphered + kMinLength);
+  SetLoginMessage("%s", text::kLoggingIn);
+  CIM_LOG(1, "send login tr(%d)", 100);
+  const int sent = SendPacket(packet, enciphered + kHeaderSize);
+  std::memset(packet, 0, sizeof packet);
+  if (sent <= 0) {
+    CIM_LOG(3, "Encryption fail !!!");
+    return 0;
+  }
+  return 1;
+}
+
+void CManager::OnLogInReply(TRHeader* h, char* body) {
+  if (h->nErrNo < 100) {
+    char record[sizeof(_ST_LOGININFO)] = {};
+    std::memcpy(record, body, std::min<size_t>(sizeof record, static_cast<size_t>(std::max(0, h->nDataLen))));
+    char local[64] = {};
+    GetLocalIP(local);
+    std::memset(record + 25, 0, 16);
+    std::memcpy(record + 25, local, std::min<size_t>(16, std::strlen(local)));
+    Set_LoginInfo(record);
+    if (record[227] == '1') notice_ = 1;
+    std::memset(record, 0, sizeof record);
+    IssueCodeUpdate(nullptr, nullptr, 0);
+    return;
+  }
+  SetLoginMessage("%s", "");
+  closeMessage_ = 0;
+  if (h->nDataLen > 0) {
+    const int length = h->nDataLen > 9 ? h->nDataLen - 9 : 0;
+    std::string text(body + 9, static_cast<size_t>(length));
+    text = text.substr(0, text.find('\0'));
+    ShowBox("", JoinMessageText(text).c_str(), text::kLogin, 64, true);
+  } else {
+    ShowBox("ERR_0008", nullptr, text::kLogin, 16, true);
+  }
+  EnableLoginButton(1);
+}
+
+int CManager::IssueCodeUpdate(TRHeader* h, const char* body, int phase) {
+  if (phase == 0) {
+    issueCodes_.clear();
+    char packet[kHeaderSize + 1] = {};
+    auto* request = reinterpret_cast<TRHeader*>(packet);
+    FillHeader(*request, 301, 1, 0, 1);
+    packet[kHeaderSize] = static_cast<char>(MarketClass());
+    CIM_LOG(1, "request issue code list.");
+    if (SendPacket(packet, sizeof packet) < 1) {
+      CIM_LOG(3, "Packet sending fail !!!");
+      return 0;
+    }
+    return 1;
+  }
+  if (h->nErrNo >= 100 || h->nDataLen == 0) {
+    FailAttempt("Issue code receive fail !!! : Error( %d )", h->nErrNo);
+    return 1;
+  }
+  if (issueCodes_.size() + static_cast<size_t>(h->nDataLen) > static_cast<size_t>(kIssueCodeBuffer)) {
+    // A list beyond the buffer would be cut: the attempt ends instead.
+    FailAttempt("Issue code receive fail !!! : too long( %d )", static_cast<int>(issueCodes_.size()) + h->nDataLen);
+    return 1;
+  }
+  issueCodes_.insert(issueCodes_.end(), body, body + h->nDataLen);
+  CIM_LOG(1, "recv issue code list.");
+  if (h->nCurPage < h->nTotPage) {
+    CIM_LOG(0, "Issue file downloading : Size( %d byte ), CurPage( %d page ), TotPage( %d page )",
+            static_cast<int>(issueCodes_.size()), h->nCurPage, h->nTotPage);
+    return 1;
+  }
+  Set_MasterFile(issueCodes_.data(), static_cast<int>(issueCodes_.size()));
+  issueCodes_.clear();
+  TimeInfoUpdate(nullptr, nullptr, 0);
+  return 1;
+}
+
+int CManager::TimeInfoUpdate(TRHeader* h, const char* body, int phase) {
+  if (phase == 0) {
+    const int market = MarketClass();
+    const int code = market == 32 ? 2611 : market == 128 ? 2815 : market == 16 ? 2913 : 2711;
+    TRHeader request;
+    FillHeader(request, code, 1, 0, 0);
+    CIM_LOG(1, "request time information.[Tr(%d)]", code);
+    if (SendPacket(&request, kHeaderSize) < 1) {
+      CIM_LOG(3, "Packet sending fail !!!");
+      return 0;
+    }
+    return 1;
+  }
+  if (h->nErrNo >= 100) {
+    FailAttempt("Time information receive fail !!! : Error( %d )", h->nErrNo);
+    return 1;
+  }
+  CIM_LOG(1, "recv time information list.[Tr(%d)]", h->nTRCode);
+  if (h->nCurPage < h->nTotPage) {
+    CIM_LOG(0, "time information : Size( %d byte ), CurPage( %d page ), TotPage( %d page )", h->nDataLen,
+            h->nCurPage, h->nTotPage);
+    return 1;
+  }
+  Set_TimeInfoEx(h->nTRCode, body, h->nDataLen);
+  if (login_) login_->End(1);
+  return 1;
+}
+
+}  // namespace zb_cim

@@ -1,0 +1,202 @@
+#pragma once
+// The session manager of the data-server library: one object per process
+// (CManager::Get()) holding the server connection, the login screen while
+// it runs, the session key and the queue of received packets. Everything
+// here runs on the client's UI thread; the socket thread only queues
+// packets and posts messages to the manager's hidden window.
+//
+// The login from the screen's side: the login screen's OK handler checks
+// its two entries and calls CManager::Get().OnLogInClick(); the chain of
+// exchanges (connect, key, login, issue codes, time information) then runs
+// from the replies and ends the screen with result 1 when the user is
+// logged in. Connect_DataSvr runs StartSession, which opens the screen.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/window.h"
+#include "zb_cim/Packet.h"
+#include "zb_cim/Queue.h"
+
+struct IUXMngData;
+struct IUXWndDialog;
+struct IUXControl;
+
+namespace zb_cim {
+
+// What the manager does with the login screen. The engine's dialog frame
+// is the one used by the client; a test may put its own in place.
+class LoginScreen {
+ public:
+  virtual ~LoginScreen() = default;
+  // The values of "uid" and "pwd" (system code page), cut to 8 and 16 bytes.
+  virtual void GetInput(char id[9], char password[17]) = 0;
+  virtual void SetInput(const char* password, const char* id) = 0;
+  // "cell_MSG" and "btn_OK"; nothing when the control is missing.
+  virtual void SetMessage(const std::string& value) = 0;
+  virtual void EnableOK(bool enable) = 0;
+  // Runs the screen modally; returns its result.
+  virtual int DoModal() = 0;
+  virtual void End(int result) = 0;
+  // The owner of the boxes shown over the screen (may be null).
+  virtual IUXControl* Owner() = 0;
+};
+
+// Replies that no step of the session takes, as the data manager's
+// OnResponseData receives them.
+struct Response {
+  std::string code;
+  const unsigned char* header;
+  const unsigned char* body;
+  int length;
+  int key;
+  int lastPage;
+  int errNo;
+  const char* message;
+};
+using ResponseSink = std::function<void(const Response&)>;
+
+// A message box: the key of its text in "STR_CODE" (empty for a text of the
+// server's), the text shown, the caption, the icon (16 stop, 64 information)
+// and whether the login screen owns it.
+struct BoxRequest {
+  std::string key;
+  std::string text;
+  std::string caption;
+  unsigned icon;
+  bool ownedByLogin;
+};
+using BoxHook = std::function<void(const BoxRequest&)>;
+
+class CZBSocket;
+
+class CManager {
+ public:
+  // Window messages of the manager's window.
+  static constexpr UINT kPacketMessage = 3126;
+  static constexpr UINT kClosedMessage = 3127;
+  static constexpr UINT kConnectFailedMessage = 3128;
+  static constexpr UINT kUserMessage = 9145;
+  static constexpr UINT kShutdownMessage = 8227;
+
+  static CManager& Get();
+  ~CManager();
+  CManager(const CManager&) = delete;
+  CManager& operator=(const CManager&) = delete;
+
+  // Connect_DataSvr's body: the login screen, the user's folders and
+  // settings; 1 when the user is logged in.
+  int StartSession(IUXMngData* manager);
+  // Runs the login screen until it ends; true when logged in.
+  bool RunLoginScreen();
+  // One login attempt (the OK button); 1 when it started or the disk check
+  // stopped it with its own message, 0 when it failed at once.
+  int OnLogInClick();
+  int ConnectServer();
+  int ProxyHandShake(const char* user, const char* password, const char* host, int port);
+  int CloseSession();
+  void CloseSocket();
+  void SetLoginMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  int EnableLoginButton(int enable);
+  int SetLoginInput(const char* password, const char* id);
+  void GetLoginInput(char id[9], char password[17]);
+
+  // Request_DataSvr's body: frames, enciphers and sends one request; 1 when
+  // handed to the socket or answered locally.
+  int RequestData(const char* code, int key, const unsigned char* data, int length);
+
+  // The data manager of the session (Disconnect_DataSvr forgets it).
+  void SetDataManager(IUXMngData* manager) { dataManager_ = manager; }
+  IUXMngData* DataManager() const { return dataManager_; }
+  int Disconnect();
+  int SetCloseMessageFlag(int flag) { return closeMessage_ = flag; }
+  int CloseMessageFlag() const { return closeMessage_; }
+  int NoticeFlag() const { return notice_; }
+  HWND Window() const { return window_; }
+  HWND MainFrameWindow() const { return mainFrame_; }
+  void SetMainFrameWindow(HWND hwnd) { mainFrame_ = hwnd; }
+  int MarketClass() const;
+  bool HasSocket() const { return socket_ != nullptr; }
+  bool LoginScreenOpen() const { return login_ != nullptr; }
+
+  // Handlers of the manager's window (public for the socket layer's tests).
+  void OnDataReceive();
+  void OnNoticMsg(WPARAM wParam, LPARAM lParam);
+  CTQueue<CQueueList>& RxQueue() { return rxQueue_; }
+
+  // Seams for tests and the benchmark: the login screen to use instead of
+  // the engine's, where replies go instead of the data manager, how boxes
+  // are shown, the free disk space, and the session key in place.
+  void SetLoginScreenForTest(LoginScreen* screen) { testScreen_ = screen; }
+  void SetResponseSink(ResponseSink sink) { sink_ = std::move(sink); }
+  void SetBoxHook(BoxHook hook) { boxHook_ = std::move(hook); }
+  void SetFreeSpaceForTest(int64_t bytes) { freeSpaceForTest_ = bytes; }
+  void SetSessionKeyForTest(const char key[16]);
+  // Handles one whole packet as OnDataReceive does (no queue).
+  void DispatchPacket(char* packet, int length);
+
+ private:
+  CManager();
+  friend class CZBSocket;
+
+  LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  void ShowBox(const char* key, const char* text, const char* caption, unsigned icon, bool ownedByLogin);
+  void Deliver(TRHeader* header, unsigned char* body);
+  int SendPacket(const void* bytes, int length);
+  void FailAttempt(const char* logFormat, int errNo);
+  void ForcedEnd(bool endOfService, const char* serverText);
+  bool IsDiskSize();
+
+  int StartVersionCheck();
+  int FinishVersionCheck();
+  int RunSiteLogin(bool afterKey);
+  int RequestEncDecKey();
+  void OnKeyReply(TRHeader* header, const char* body);
+  int LogInStart();
+  void OnLogInReply(TRHeader* header, char* body);
+  int IssueCodeUpdate(TRHeader* header, const char* body, int phase);
+  int TimeInfoUpdate(TRHeader* header, const char* body, int phase);
+  void OnProxyReply(const char* reply, int length);
+
+  char sessionKey_[16] = {};
+  CTQueue<CQueueList> rxQueue_;
+  int notice_ = 0;
+  int proxy_ = 0;
+  HWND mainFrame_ = nullptr;
+  int closeMessage_ = 1;
+  int failureMessage_ = 1;
+  LoginScreen* login_ = nullptr;
+  std::unique_ptr<LoginScreen> ownedLogin_;
+  LoginScreen* testScreen_ = nullptr;
+  IUXMngData* dataManager_ = nullptr;
+  CZBSocket* socket_ = nullptr;
+  HWND window_ = nullptr;
+  ResponseSink sink_;
+  BoxHook boxHook_;
+  int64_t freeSpaceForTest_ = -1;
+  std::vector<char> issueCodes_;
+  bool startupNoticeDone_ = false;
+};
+
+}  // namespace zb_cim
+
+// The parts of the session that the start of the main frame, the agreement
+// screen and the time-information reset contribute; the library's own
+// first versions may be replaced by the screens' code.
+namespace zb_cim::steps {
+// Before the login screen: an updater downloaded earlier is put in place.
+void CheckNewUpmover();
+// After the login: the user's folders, and the system group files once.
+void CreateUserFolders();
+void InstallSysGroupFiles();
+// Site "7": the agreement screen; true when the user accepted.
+bool ShowAgreement();
+// TR 511 (a reply with nErrNo below 100).
+void OnTimeInfoReset(const TRHeader& header, const char* body);
+// TR 8390/8608: the first reply of the process with a positive count.
+// Returns true when the reply was taken as the start-up notice.
+bool OnStartupNotice(const TRHeader& header, const char* body);
+// OnStartFrame's body.
+int StartMainFrame();
+}  // namespace zb_cim::steps
