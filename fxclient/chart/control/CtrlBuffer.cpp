@@ -24,6 +24,8 @@ void CCtrlBuffer::ClearAll(int keepFixed) {
     if (series != m_pNTSeries) delete series;
   m_arrSeries.RemoveAll();
   m_arrFixed.RemoveAll();
+  m_arrMarkedFixed.RemoveAll();
+  m_arrForced.RemoveAll();
   if (keepFixed) m_arrFixed.SetSize(2);
   m_pNTSeries = nullptr;
   m_pFixedHead = nullptr;
@@ -310,6 +312,22 @@ int CCtrlBuffer::SetFixedSeries(int slot, CDrawObj* series) {
   }
   m_arrFixed[slot] = series;
   return 1;
+}
+
+int CCtrlBuffer::IsFixedObj(CDrawObj* obj) const {
+  if (!obj) return 0;
+  for (CDrawObj* fixed : m_arrFixed)
+    if (fixed == obj) return 1;
+  for (CDrawObj* fixed : m_arrMarkedFixed)
+    if (fixed == obj) return 1;
+  return 0;
+}
+
+int CCtrlBuffer::IsForcedObj(CDrawObj* obj) const {
+  if (!obj) return 0;
+  for (CDrawObj* forced : m_arrForced)
+    if (forced == obj) return 1;
+  return 0;
 }
 
 int CCtrlBuffer::GetFixedIds(int* first, int* second) {

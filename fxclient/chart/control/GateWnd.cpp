@@ -6,14 +6,20 @@
 
 #include "CtrlBuffer.h"
 #include "CtrlCfg.h"
+#include "CtrlLayout.h"
 #include "DrawHelpers.h"
 #include "DrawObj.h"
 #include "DrawUtil.h"
+#include "MemDC.h"
 #include "MemPrintDC.h"
 #include "PriceBar.h"
 #include "SFService.h"
 #include "XmlPack.h"
+#include "platform/mfc/commctrl.h"
+#include "platform/mfc/controls.h"
+#include "platform/mfc/cursor.h"
 #include "platform/mfc/dc.h"
+#include "platform/mfc/loadimage.h"
 #include "platform/loader.h"
 #include "platform/profile.h"
 #include "platform/win.h"
@@ -35,17 +41,32 @@ constexpr int kProfileValue = 4096;
 BEGIN_MESSAGE_MAP(CGateWnd, CIWnd)
   ON_WM_CREATE()
   ON_WM_TIMER()
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
+  ON_WM_SIZE()
+  ON_WM_HSCROLL()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_MOUSELEAVE()
+  ON_MESSAGE(WM_CHART_CTRL, OnChartCtrl)
 END_MESSAGE_MAP()
 
 CGateWnd* GateOf(CWnd* wnd) { return dynamic_cast<CGateWnd*>(wnd); }
 
-CGateWnd::CGateWnd() = default;
+CGateWnd::CGateWnd() { ++kvc::g_liveChartObjects; }
 
 CGateWnd::~CGateWnd() {
+  --kvc::g_liveChartObjects;
   m_hNotify = nullptr;
   m_hScrollBar = m_hSlider = nullptr;
+  if (m_bTwoLayouts && m_pLayout != m_pNormalLayout) delete m_pLayout;
+  m_pLayout = nullptr;
   delete m_pBuffer;
   m_pBuffer = nullptr;
+  delete m_pNormalLayout;
+  m_pNormalLayout = nullptr;
   delete m_pCfg;
   m_pCfg = nullptr;
   delete m_pLoadPack;
@@ -76,7 +97,20 @@ int CGateWnd::Init(int mode, const char* baseFolder, const char* envFile, const 
   SF_LoadChartType((system + m_pCfg->m_strChartFile).c_str());
   delete m_pBuffer;
   m_pBuffer = new CCtrlBuffer(this);
+  DeleteLayouts();
+  if (m_pCfg->m_sys.saveLoadVersion == 1)
+    m_pNormalLayout = new CCLNormalV1(0, this, m_pCfg);
+  else
+    m_pNormalLayout = new CCLNormal(0, this, m_pCfg);
+  m_pLayout = m_pNormalLayout;
   return 1;
+}
+
+void CGateWnd::DeleteLayouts() {
+  if (m_bTwoLayouts && m_pLayout != m_pNormalLayout) delete m_pLayout;
+  delete m_pNormalLayout;
+  m_pLayout = m_pNormalLayout = nullptr;
+  m_bTwoLayouts = 0;
 }
 
 void CGateWnd::ReadEnvironment(const char* envFile) {
@@ -132,14 +166,33 @@ int CGateWnd::OnCreate(LPCREATESTRUCT cs) {
   if (m_pCfg) {
     if (!m_pCfg->GetSysFont()) m_pCfg->MakeFont(nullptr);
     m_pCfg->CalcConfig(GetCharSize());
+    if (m_hSlider) {
+      CSliderCtrl slider;
+      slider.Attach(m_hSlider);
+      slider.SetRange(m_pCfg->m_nZoomMin, m_pCfg->m_nZoomMax, TRUE);
+      slider.Detach();
+    }
   }
+  if (m_pNormalLayout) m_pNormalLayout->m_hWnd = m_hWnd;
+  if (m_pLayout) m_pLayout->m_hWnd = m_hWnd;
+  m_nState = 0;
   return result;
 }
 
 void CGateWnd::OnTimer(UINT_PTR id) {
-  if (id == kHostBusyTimer) {
-    KillTimer(id);
-    m_bHostBusy = 0;
+  try {
+    if (id == kHostBusyTimer) {
+      KillTimer(id);
+      m_bHostBusy = 0;
+      return;
+    }
+    if (id >= kRedrawTimer && id < kRedrawTimer + 5) {
+      const int kind = static_cast<int>(id - kRedrawTimer);
+      KillTimer(id);
+      m_nRedrawTimer[kind] = 0;
+      DoRedraw(kind);
+    }
+  } catch (...) {
   }
 }
 
@@ -167,8 +220,8 @@ void CGateWnd::SaveObjDefault(CDrawObj* obj) {
 
 void CGateWnd::SaveStyleIfDirty() {}
 
-int CGateWnd::GetPanelIndex(CDrawObj*) { return -1; }
-int CGateWnd::CountPanels() { return -1; }
+int CGateWnd::GetPanelIndex(CDrawObj* obj) { return m_pLayout ? m_pLayout->GetPanelIndex(obj) : -1; }
+int CGateWnd::CountPanels() { return m_pLayout ? m_pLayout->CountPanels(1) : -1; }
 
 CDrawObj* CGateWnd::GetSeriesById(int id) {
   if (id >= 0 && id < 0x10000) return GetPriceObj();
@@ -184,8 +237,13 @@ CCtrlCfg* CGateWnd::SetConfig(CCtrlCfg* cfg) {
   return m_pCfg;
 }
 
-void CGateWnd::Refresh(int) {
-  if (m_hWnd) Invalidate(FALSE);
+void CGateWnd::Refresh(int full) {
+  if (full && m_pLayout) {
+    UpdateRange(2, 1);
+    m_pLayout->RecalcLayout();
+    m_pLayout->RecalcScale();
+  }
+  RequestRedraw(0);
 }
 
 void CGateWnd::ApplyFont() {
@@ -195,10 +253,19 @@ void CGateWnd::ApplyFont() {
   Refresh(1);
 }
 
-void CGateWnd::Recalc(int) {
+void CGateWnd::Recalc(int hold) {
   if (!m_pCfg) return;
+  if (m_pLayout) m_pLayout->CalcScrollRange();
   m_pCfg->CalcConfig(GetCharSize());
-  Refresh(0);
+  const int endPos = m_pCfg->m_nEndPosMode;
+  if (hold) m_pCfg->m_nEndPosMode = 1;
+  UpdateRange(1, 1);
+  m_pCfg->m_nEndPosMode = endPos;
+  if (m_pLayout) {
+    m_pLayout->RecalcLayout();
+    m_pLayout->RecalcScale();
+  }
+  RequestRedraw(0);
 }
 
 CFont* CGateWnd::GetSysFont() { return m_pCfg ? m_pCfg->GetSysFont() : nullptr; }
@@ -240,13 +307,20 @@ int CGateWnd::PrintTo(HDC hdc, const RECT* rect) {
     CFont* font = GetSysFont();
     CFont* old = font ? dc.SelectObject(font) : nullptr;
     dc.FillSolidRect(&client, m_pCfg ? m_pCfg->m_clrBackground : 0xFFFFFF);
-    if (m_pPainter) m_pPainter(this, &dc, m_pPainterContext);
+    if (m_pPainter)
+      m_pPainter(this, &dc, m_pPainterContext);
+    else if (m_pLayout)
+      m_pLayout->Draw(&dc, 1);
     if (font) dc.SelectObject(old);
   }
   return 0;
 }
 
-int CGateWnd::KeyInput(int, int, int) { return 0; }
+int CGateWnd::KeyInput(int key, int repeat, int flags) {
+  // The states come with the interaction code; the key goes nowhere yet.
+  (void)key, (void)repeat, (void)flags;
+  return 0;
+}
 
 int CGateWnd::ShowTradeData(int which, int set, int* value) {
   if (!value || !m_pCfg) return 0;
@@ -344,4 +418,335 @@ int CGateWnd::RecalcVisibleCount() {
 int CGateWnd::CanDragScroll() {
   if (m_hScrollBar) return 1;
   return m_pCfg && !m_pCfg->m_sys.interactionLock && m_pCfg->m_sys.cmsbmove ? 1 : 0;
+}
+
+// ---- layouts, range and redraw
+
+void CGateWnd::SetSlider(HWND slider) {
+  m_hSlider = slider;
+  if (!slider || !m_pCfg) return;
+  CSliderCtrl control;
+  control.Attach(slider);
+  control.SetRange(m_pCfg->m_nZoomMin, m_pCfg->m_nZoomMax, TRUE);
+  control.SetPos(m_pCfg->m_nBarSpan);
+  control.Detach();
+}
+
+void CGateWnd::SetScrollRange(int minPos, int maxPos, int redraw) {
+  if (m_hScrollBar && ::IsWindow(m_hScrollBar)) {
+    CScrollBar bar;
+    bar.Attach(m_hScrollBar);
+    bar.SetScrollRange(minPos, std::max(minPos, maxPos), redraw);
+    bar.Detach();
+  }
+  if (m_pCfg && !m_pCfg->m_bUseCalcZoom && m_hSlider && ::IsWindow(m_hSlider) && m_pLayout) {
+    CSliderCtrl slider;
+    slider.Attach(m_hSlider);
+    slider.SetRange(std::max(m_pCfg->GetSBDiff(), m_pCfg->m_nZoomMin), m_pLayout->GetScrollMax(), TRUE);
+    slider.SetPos(m_pCfg->m_nZoomDef);
+    slider.Detach();
+  }
+}
+
+void CGateWnd::SetScrollPos(int pos) {
+  if (!m_hScrollBar || !::IsWindow(m_hScrollBar)) return;
+  CScrollBar bar;
+  bar.Attach(m_hScrollBar);
+  bar.SetScrollPos(pos, TRUE);
+  bar.Detach();
+}
+
+void CGateWnd::SetScrollPage(int page) {
+  if (!m_hScrollBar || !::IsWindow(m_hScrollBar)) return;
+  CScrollBar bar;
+  bar.Attach(m_hScrollBar);
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, static_cast<UINT>(std::max(page, 0)), 0, 0};
+  bar.SetScrollInfo(&info, TRUE);
+  bar.Detach();
+}
+
+void CGateWnd::UpdateRange(int reason, int recalc) {
+  if (!m_pLayout) return;
+  const int n = m_pNormalLayout ? m_pNormalLayout->GetDataSize() : 0;
+  int first = 0, last = 0;
+  const bool twoLayouts = m_bTwoLayouts && m_pNormalLayout && m_pNormalLayout != m_pLayout;
+  if (reason == 4 && (m_pLayout->m_nAxisXKind == 0 || m_pLayout->m_nAxisXKind == 1) && m_pLayout->m_nKind == 0) {
+    first = m_pLayout->m_nStart;
+    last = m_pLayout->m_nCount;
+  } else {
+    if (twoLayouts && reason != 4) m_pNormalLayout->CalcAxisX(&first, &last, reason);
+    m_pLayout->CalcAxisX(&first, &last, reason);
+  }
+  if (reason == 0 || reason == 8) {
+    if (twoLayouts) m_pNormalLayout->ResetPanelOffset(1);
+    m_pLayout->ResetPanelOffset(1);
+  }
+  (void)n;
+  // Series recompute over the range: the indicator engines come later;
+  // the price objects need nothing here.
+  (void)recalc;
+}
+
+void CGateWnd::Recompute(int reason, int recalc, int relayout, int checkYDirMove) {
+  if (!m_pLayout) return;
+  (void)checkYDirMove;
+  UpdateRange(reason, recalc);
+  if (relayout || m_pLayout->m_bChanged) m_pLayout->RecalcLayout();
+  m_pLayout->RecalcScale();
+  RequestRedraw(0);
+}
+
+void CGateWnd::RequestRedraw(int kind) {
+  if (kind < 0 || kind > 5) return;
+  if (kind != 5 && m_pCfg && m_pCfg->m_sys.drawSpeed >= 10 && m_hWnd) {
+    if (!m_nRedrawTimer[kind]) m_nRedrawTimer[kind] = SetTimer(kRedrawTimer + kind, m_pCfg->m_sys.drawSpeed);
+    return;
+  }
+  DoRedraw(kind);
+}
+
+void CGateWnd::DoRedraw(int kind) {
+  if (!m_hWnd) return;
+  switch (kind) {
+    case 0:
+    case 5:
+      Invalidate(FALSE);
+      UpdateWindow();
+      break;
+    case 2:
+      if (m_pLayout) m_pLayout->SetDrawCache(1);
+      Invalidate(FALSE);
+      UpdateWindow();
+      if (m_pLayout) m_pLayout->SetDrawCache(0);
+      break;
+    case 3:
+      if (m_pLayout) m_pLayout->RecreateMemDC();
+      break;
+    default:
+      break;
+  }
+}
+
+void CGateWnd::PaintLayout(CDC* dc, int flag) {
+  if (!dc || !m_pLayout) return;
+  CFont* font = GetSysFont();
+  CFont* old = font ? dc->SelectObject(font) : nullptr;
+  m_pLayout->Draw(dc, flag);
+  if (font) dc->SelectObject(old);
+}
+
+void CGateWnd::OnPaint() {
+  CPaintDC paint(this);
+  try {
+    CRect client;
+    GetClientRect(&client);
+    // A window without room paints nothing.
+    if (client.Width() <= 0 || client.Height() <= 0) return;
+    CMemDC dc(&paint, &client);
+    PaintLayout(&dc, 0);
+  } catch (...) {
+  }
+}
+
+BOOL CGateWnd::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CGateWnd::OnSize(UINT type, int cx, int cy) {
+  CIWnd::OnSize(type, cx, cy);
+  try {
+    Resize(cx, cy);
+  } catch (...) {
+  }
+}
+
+void CGateWnd::Resize(int cx, int cy) {
+  if (!m_pCfg || !m_pLayout) return;
+  // A zero-size window keeps its layout.
+  if (cx <= 0 || cy <= 0) return;
+  m_pCfg->Resize(CRect(0, 0, cx, cy));
+  int first = 0, count = 0;
+  if (m_bTwoLayouts && m_pNormalLayout && m_pNormalLayout != m_pLayout) m_pNormalLayout->CalcAxisX(&first, &count, 2);
+  m_pLayout->CalcAxisX(&first, &count, 2);
+  m_pLayout->RecalcLayout();
+  m_pLayout->RecalcScale();
+  if (m_pCfg->m_sys.drawSpeed < 10) {
+    m_pLayout->RecreateMemDC();
+    DoRedraw(0);
+  } else if (!m_nRedrawTimer[3] && m_hWnd) {
+    m_nRedrawTimer[3] = SetTimer(kRedrawTimer + 3, m_pCfg->m_sys.drawSpeed);
+  }
+}
+
+void CGateWnd::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+  try {
+    if (bar && m_hScrollBar && bar->m_hWnd == m_hScrollBar && m_pLayout) {
+      // The pointer state turns the scroll code into the layout's command.
+      if (m_pLayout->ScrollCmd(static_cast<int>(code), static_cast<int>(pos))) {
+        UpdateRange(4, 1);
+        m_pLayout->RecalcScale();
+        RequestRedraw(0);
+      }
+    }
+  } catch (...) {
+  }
+  CIWnd::OnHScroll(code, pos, bar);
+}
+
+void CGateWnd::OnLButtonDown(UINT flags, CPoint point) {
+  m_ptLast = point;
+  SetFocus();
+  m_bTracking = 0;
+  CIWnd::OnLButtonDown(flags, point);
+}
+
+void CGateWnd::OnLButtonUp(UINT flags, CPoint point) {
+  m_ptLast = point;
+  CWnd* parent = GetParent();
+  if (parent && m_pNormalLayout)
+    parent->SendMessage(WM_CHART_CTRL, 0x10001, static_cast<LPARAM>(m_pNormalLayout->m_nToolType));
+  CIWnd::OnLButtonUp(flags, point);
+}
+
+void CGateWnd::OnRButtonDown(UINT flags, CPoint point) {
+  // While the host handles a notification no context menu may open.
+  if (m_bHostBusy) return;
+  m_ptLast = point;
+  CIWnd::OnRButtonDown(flags, point);
+}
+
+void CGateWnd::OnMouseMove(UINT flags, CPoint point) {
+  m_ptLast = point;
+  if (m_pLayout) m_pLayout->m_ptMouse = point;
+  CIWnd::OnMouseMove(flags, point);
+}
+
+void CGateWnd::OnMouseLeave() { m_bTracking = 0; }
+
+void CGateWnd::SelectTool(int code) {
+  if (!m_pLayout) return;
+  if (m_pLayout->m_nKind != 0) {
+    EndTool();
+    return;
+  }
+  if ((code & 0xFFF) > 31) return;
+  if (code == 0) {
+    m_nState = 0;
+    m_pLayout->m_nToolType = 0;
+    return;
+  }
+  if (code == 30) {
+    if (m_nState == 2 || m_nState == 7 || m_nState == 8 || m_nState == 9) {
+      m_pLayout->ResetSel(1);
+      m_nState = 0;
+    }
+    RequestRedraw(0);
+    return;
+  }
+  const bool study = code == 2 || (code >= 4 && code <= 15) || (code >= 17 && code <= 28) || code == 4099 || code == 4112;
+  if (!study) return;
+  m_nState = code == 9 ? 9 : code == 8 ? 10 : 7;
+  m_pLayout->m_nToolType = code;
+}
+
+void CGateWnd::StartSymbolTool(const char* text) {
+  if (!m_pLayout || m_pLayout->m_nKind != 0) {
+    EndTool();
+    return;
+  }
+  m_nState = 10;
+  m_strSymbolText = text ? text : "";
+  m_pLayout->m_nToolType = 8;
+}
+
+void CGateWnd::EndTool() {
+  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+  if (m_hNotify) ::PostMessage(m_hNotify, m_nNotifyMsg, 3, 0);
+}
+
+int CGateWnd::SetCursorKind(int kind, int number) {
+  const std::string folder = m_pCfg ? m_pCfg->m_strBaseDir + m_pCfg->m_strImageDir + "Cur/" : std::string();
+  auto fromFile = [&](const std::string& name) -> HCURSOR {
+    return reinterpret_cast<HCURSOR>(
+        LoadImage(nullptr, (folder + name).c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE));
+  };
+  auto use = [](HCURSOR cursor) {
+    ::SetCursor(cursor ? cursor : ::LoadCursor(nullptr, IDC_ARROW));
+    return cursor ? 1 : 0;
+  };
+  char name[32];
+  switch (kind) {
+    case 0:
+      if (number == 0) {
+        if (!m_hCursor[0]) m_hCursor[0] = fromFile("001.cur");
+        return use(m_hCursor[0] ? static_cast<HCURSOR>(m_hCursor[0]) : ::LoadCursor(nullptr, IDC_ARROW));
+      }
+      if (number == 1) {
+        if (!m_hCursor[1]) m_hCursor[1] = fromFile("011.cur");
+        return use(m_hCursor[1] ? static_cast<HCURSOR>(m_hCursor[1]) : ::LoadCursor(nullptr, IDC_CROSS));
+      }
+      use(nullptr);
+      return 0;
+    case 1: {
+      if (m_hLSCursor) ::DestroyCursor(static_cast<HCURSOR>(m_hLSCursor));
+      std::snprintf(name, sizeof name, "lsc%04d.cur", number);
+      m_hLSCursor = fromFile(name);
+      return use(static_cast<HCURSOR>(m_hLSCursor));
+    }
+    case 2:
+      return use(static_cast<HCURSOR>(m_hLSCursor));
+    case 3: {
+      if (number == -3) return use(::LoadCursor(nullptr, IDC_CROSS));
+      if (number == -2) return use(::LoadCursor(nullptr, IDC_HAND));
+      if (number < 0 || number > 9) {
+        use(nullptr);
+        return 0;
+      }
+      // The table keeps the files of numbers 0-9 (slots 0 and 1 double as
+      // the pointer cursors of kind 0: the file names differ, so they live
+      // in slots of their own here).
+      static_assert(sizeof(m_hCursor) / sizeof(m_hCursor[0]) == 10);
+      std::snprintf(name, sizeof name, "%03d.cur", number);
+      HCURSOR cursor = fromFile(name);
+      if (cursor) return use(cursor);
+      const char* system = number == 9 ? IDC_SIZENS : number == 8 ? IDC_SIZEWE : number == 1 ? IDC_SIZEALL
+                           : number == 2 ? IDC_CROSS : IDC_ARROW;
+      return use(::LoadCursor(nullptr, system));
+    }
+    default:
+      use(nullptr);
+      return 0;
+  }
+}
+
+LRESULT CGateWnd::OnChartCtrl(WPARAM wParam, LPARAM lParam) {
+  try {
+    switch (wParam) {
+      case 1: {
+        if (!m_pCfg) break;
+        const int span = std::clamp(static_cast<int>(lParam), m_pCfg->m_nZoomMin, m_pCfg->m_nZoomMax);
+        m_pCfg->m_nBarSpan = span;
+        const bool nonTime = m_pLayout && m_pLayout->m_nKind != 0;
+        m_pCfg->m_nZoomDef = nonTime || !m_pLayout || m_pLayout->m_nAxisXKind != 2 ? span : m_pCfg->m_nZoomMax - span + 1;
+        Recompute(3, 1, 0);
+        break;
+      }
+      case 257:
+        SelectTool(static_cast<int>(lParam));
+        break;
+      case 0xF000001:
+        if (lParam) {
+          auto* text = reinterpret_cast<std::string*>(lParam);
+          const std::string id = *text;
+          SF_GetMsg(id.c_str(), *text);
+        }
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+  }
+  return 1;
+}
+
+void CGateWnd::PostNcDestroy() {
+  if (m_bAutoDelete) delete this;
 }

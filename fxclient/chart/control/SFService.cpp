@@ -18,8 +18,8 @@ CKVCAM* AM() { return g_pKVCAM ? g_pKVCAM : CKVCAM::GetInstance(); }
 int SF_GetMsg(const char* id, std::string& text) { return AM()->GetMsg(id, &text); }
 int SF_GetExtraMsgID(const char* id, std::string& out) { return AM()->GetExtraMsgID(id, &out); }
 void* SF_CallErrorMsg(const char* id, const char* text, void* value) { return AM()->CallErrorMsg(id, text, value); }
-int SEF_LoadMsg(const char* path, int reload) { return AM()->LoadMsg(path, reload); }
-int SEF_LoadGroup(const char* path, int reload) { return AM()->LoadGroup(path, reload); }
+extern "C" int SEF_LoadMsg(const char* path, int reload) { return AM()->LoadMsg(path, reload); }
+extern "C" int SEF_LoadGroup(const char* path, int reload) { return AM()->LoadGroup(path, reload); }
 int SF_LoadLS(const char* path) { return AM()->LoadLS(path); }
 int SF_LoadLSEx(const char* path, const char* userFolder, const char* extension) {
   return AM()->LoadLSEx(path, userFolder, extension);
@@ -30,7 +30,9 @@ int SF_LoadMenuData(const char* path, int reload) { return AM()->LoadMenuData(pa
 int SF_GetMenuItem(const char* name, void** out) { return AM()->GetMenuItem(name, reinterpret_cast<CXmlNode**>(out)); }
 void SF_GetChartList(CArray<_ST_VALUE_INFO, _ST_VALUE_INFO&>* list) { AM()->FillChartList(list); }
 void SF_GetGroupList(CArray<_ST_VALUE_INFO, _ST_VALUE_INFO&>* list) { AM()->GetGroupList(list); }
-int SEF_GetLSList(CArray<_ST_VALUE_INFO, _ST_VALUE_INFO&>* list) { return AM()->GetLSList(list); }
+extern "C" int SEF_GetLSList(void* list) {
+  return AM()->GetLSList(static_cast<CArray<_ST_VALUE_INFO, _ST_VALUE_INFO&>*>(list));
+}
 COLORREF SF_GetIndexColor(int index) { return AM()->GetIndexColor(index); }
 void SF_SetULFData(int index, const char* text) { AM()->SetULFData(index, text); }
 CDrawObj* SF_CreateLS(int type) { return AM()->CreateLS(type); }

@@ -68,6 +68,11 @@ class CCtrlBuffer {
   int SetFixedSeries(int slot, CDrawObj* series);
   int GetFixedIds(int* first, int* second);
   void RemoveFromFixed(CDrawObj* obj);
+  // A series held in a fixed slot, or marked fixed / forced.
+  int IsFixedObj(CDrawObj* obj) const;
+  int IsForcedObj(CDrawObj* obj) const;
+  void MarkFixed(CDrawObj* obj) { m_arrMarkedFixed.Add(obj); }
+  void MarkForced(CDrawObj* obj) { m_arrForced.Add(obj); }
 
   // ---- non-time series
   CDrawObj* GetNT() const { return m_pNTSeries; }
@@ -99,6 +104,8 @@ class CCtrlBuffer {
   void* m_pPositCmd = nullptr;
   CArray<_ST_REST_DOINFO*, _ST_REST_DOINFO*> m_arrDeferred;
   int m_nTempState = -1;
+  CArray<CDrawObj*, CDrawObj*> m_arrMarkedFixed;
+  CArray<CDrawObj*, CDrawObj*> m_arrForced;
 
  private:
   void SetRange(CDrawObj* price, int bars);

@@ -11,6 +11,7 @@
 #include "IWnd.h"
 
 class CCtrlBuffer;
+class CCtrlLayout;
 class CCtrlCfg;
 class CDrawObj;
 class CXmlPack;
@@ -82,12 +83,58 @@ class CGateWnd : public CIWnd {
     m_pPainterContext = context;
   }
 
-  // The host-busy timer's id.
+  // ---- layouts, range and redraw
+  CCtrlLayout* GetLayout() const { return m_pLayout; }
+  CCtrlLayout* GetNormalLayout() const { return m_pNormalLayout; }
+  // The scroll bar and slider of the chart (either may be null).
+  void SetScrollBar(HWND scrollBar) { m_hScrollBar = scrollBar; }
+  void SetSlider(HWND slider);
+  void SetScrollRange(int minPos, int maxPos, int redraw);
+  void SetScrollPos(int pos);
+  void SetScrollPage(int page);
+  // Steps 1-4 of the recompute sequence with a reason and a recalc value.
+  void UpdateRange(int reason, int recalc);
+  // The whole sequence: range, RecalcLayout when asked (or when the layout
+  // marks itself changed), RecalcScale, redraw of kind 0.
+  void Recompute(int reason, int recalc, int relayout, int checkYDirMove = 1);
+  // A redraw of kind 0-5: at once, or throttled by draw-speed.
+  void RequestRedraw(int kind);
+  void DoRedraw(int kind);
+  // Paints the current layout into `dc` (the window's paint and PrintTo).
+  void PaintLayout(CDC* dc, int flag);
+  void Resize(int cx, int cy);
+  // Drawing tools: 0 pointer, 30 erase all, line-study codes; others nothing.
+  void SelectTool(int code);
+  void StartSymbolTool(const char* text);
+  void EndTool();
+  // Cursor kinds 0-3 from the image folder's "Cur/" files, system cursors
+  // when a file is missing; 1 when a file or system cursor was set.
+  int SetCursorKind(int kind, int number);
+  // The window deletes itself once its window is gone.
+  void SetAutoDelete(int on) { m_bAutoDelete = on; }
+  // The pending redraw timer of a kind (0 when none).
+  UINT_PTR PendingRedraw(int kind) const { return kind >= 0 && kind < 5 ? m_nRedrawTimer[kind] : 0; }
+  int GetToolState() const { return m_nState; }
+  const std::string& GetSymbolText() const { return m_strSymbolText; }
+
+  // The host-busy timer's id; the redraw timers' base.
   static constexpr UINT_PTR kHostBusyTimer = 20u << 16;
+  static constexpr UINT_PTR kRedrawTimer = 19u << 16;
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
   void OnTimer(UINT_PTR id);
+  void OnPaint();
+  BOOL OnEraseBkgnd(CDC* dc);
+  void OnSize(UINT type, int cx, int cy);
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+  void OnLButtonUp(UINT flags, CPoint point);
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnRButtonDown(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnMouseLeave();
+  LRESULT OnChartCtrl(WPARAM wParam, LPARAM lParam);
+  void PostNcDestroy() override;
   DECLARE_MESSAGE_MAP()
 
  public:
@@ -111,8 +158,8 @@ class CGateWnd : public CIWnd {
   int m_bTwoLayouts = 0;
   int m_bDrawn = 0;
   int m_bHistoryReady = 0;
-  void* m_pNormalLayout = nullptr;
-  void* m_pLayout = nullptr;
+  CCtrlLayout* m_pNormalLayout = nullptr;
+  CCtrlLayout* m_pLayout = nullptr;
   CCtrlBuffer* m_pBuffer = nullptr;
   CCtrlCfg* m_pCfg = nullptr;
   void* m_pDataEng = nullptr;
@@ -125,6 +172,9 @@ class CGateWnd : public CIWnd {
   CPoint m_ptLast;
 
  private:
+  void DeleteLayouts();
+  int m_bAutoDelete = 0;
+  std::string m_strSymbolText;
   Painter m_pPainter = nullptr;
   void* m_pPainterContext = nullptr;
 };

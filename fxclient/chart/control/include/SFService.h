@@ -3,6 +3,7 @@
 // call.
 #include <string>
 
+#include "KVCChart.h"
 #include "ValueInfo.h"
 #include "platform/mfc/coll.h"
 #include "platform/wintypes.h"
@@ -26,8 +27,6 @@ int SF_GetExtraMsgID(const char* id, std::string& out);
 void* SF_CallErrorMsg(const char* id, const char* text, void* value);
 
 // The definition files, each read once for the process (see CKVCAM).
-int SEF_LoadMsg(const char* path, int reload);
-int SEF_LoadGroup(const char* path, int reload);
 int SF_LoadLS(const char* path);
 int SF_LoadLSEx(const char* path, const char* userFolder, const char* extension);
 int SF_LoadChartType(const char* path);
@@ -37,7 +36,6 @@ int SF_LoadMenuData(const char* path, int reload);
 int SF_GetMenuItem(const char* name, void** out);
 void SF_GetChartList(CArray<_ST_VALUE_INFO, _ST_VALUE_INFO&>* list);
 void SF_GetGroupList(CArray<_ST_VALUE_INFO, _ST_VALUE_INFO&>* list);
-int SEF_GetLSList(CArray<_ST_VALUE_INFO, _ST_VALUE_INFO&>* list);
 // The colour at index mod 140 of the named colours (a negative index the first).
 COLORREF SF_GetIndexColor(int index);
 // Writes the user line-study file of a study code (nothing for codes
@@ -59,3 +57,29 @@ int SF_AskInsert(void* request);
 // Stores a user default series style under its key ("T%02dE0x%08x") in the
 // user-style folder of the engine manager.
 void SF_SetUSFData(const char* key, const char* text);
+
+class CGateWnd;
+class CWnd;
+struct _ST_MSG_EX;
+
+// The chart window of a control handle (and the control into *outer), or
+// null for any handle that is not a live chart control of this process.
+CGateWnd* SF_GetGate(HWND control, CWnd** outer);
+// A message request shown by its owner chart window, or as a plain box
+// with its text (1) when the owner is no chart window; 0 for null.
+int SF_CallErrorMsg2(_ST_MSG_EX* msg);
+// Forgets and deletes a scroll bar / slider made by SEF_CreateSBObj /
+// SEF_CreateSLObj: 1, or 0 when the handle was not one.
+int SF_ClearSBObj(HWND scrollBar);
+int SF_ClearSLObj(HWND slider);
+// The scroll window helper state of the module: the next control id.
+int SF_PeekControlId();
+
+namespace kvc {
+// Makes creation step `step` (3, 5, 6 or 9) fail once; 0 clears it.
+void SetCreationFault(int step);
+// The chart and control window objects alive in the process.
+int LiveChartObjects();
+// Counted by the chart and control windows' constructors and destructors.
+extern int g_liveChartObjects;
+}  // namespace kvc

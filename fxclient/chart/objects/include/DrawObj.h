@@ -35,6 +35,8 @@ class CDrawObj {
   // after construction and after writing the type word and draw style.
   void InitDrawObj(int withComment);
   CDrawObj* GetDORef() const { return m_pRef; }
+  // The value axis the layout links the object to (not owned).
+  void SetAxisY(CAxisUnit* axis) { m_pAxisY = axis; }
   void SetDORef(CDrawObj* ref) { m_pRef = ref; }
   CDrawObj* GetDOComment() { return m_pComment; }
   CDrawObj* SetDOComment(CDrawObj* comment) { return m_pComment = comment; }

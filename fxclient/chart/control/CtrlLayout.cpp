@@ -1,0 +1,1031 @@
+// The chart layout: panels by ratio, their charts and value-axis links,
+// the time-axis panel, the visible range and the scroll bar, and the
+// painting of the whole chart.
+#include "CtrlLayout.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "AxisUnit.h"
+#include "CfgRecords.h"
+#include "CtrlBuffer.h"
+#include "CtrlCfg.h"
+#include "DrawObj.h"
+#include "DrawParam.h"
+#include "GateWnd.h"
+#include "PriceBar.h"
+#include "SFService.h"
+
+
+namespace {
+
+// A refusal shown through the chart's message path.
+void Refuse(CIWnd* wnd, const char* id, const char* text) {
+  _ST_MSG_EX msg;
+  msg.textId = id;
+  msg.captionId = "W-99000";
+  msg.text = text;
+  msg.caption = "Error";
+  msg.type = 48;
+  msg.owner = wnd ? wnd->m_hWnd : nullptr;
+  SF_CallErrorMsg2(&msg);
+}
+
+int KindOf(CDrawObj* obj) { return obj ? static_cast<int>(static_cast<unsigned>(obj->GetType()) >> 16) : -1; }
+
+std::string Tabs(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), '\t'); }
+
+}  // namespace
+
+// ---- CCLChartUnit
+
+CCLChartUnit::CCLChartUnit(CIWnd* wnd) : m_pWnd(wnd) {}
+
+CCLChartUnit::~CCLChartUnit() {
+  m_pParent = m_pPrev = nullptr;
+  delete m_pChild;
+  m_pChild = nullptr;
+  // Siblings are deleted one after another, not by recursion: a long
+  // sibling list must not exhaust the stack.
+  CCLChartUnit* next = m_pNext;
+  m_pNext = nullptr;
+  while (next) {
+    CCLChartUnit* after = next->m_pNext;
+    next->m_pNext = nullptr;
+    delete next;
+    next = after;
+  }
+  m_pObj = nullptr;
+}
+
+std::string CCLChartUnit::GetSaveText(CIWnd*, int depth, int) {
+  if (!m_pObj) return {};
+  return Tabs(depth) + "<CUNIT\t\tdoIdx\t=\"" + std::to_string(m_nLoadKey) + "\"\t>\n" + Tabs(depth) + "</CUNIT>\r\n";
+}
+
+int CCLChartUnit::SetObj(CDrawObj* obj) {
+  if (m_pObj) return 0;
+  m_pObj = obj;
+  return 1;
+}
+
+void CCLChartUnit::AddChild(CCLChartUnit* child) {
+  if (!child) return;
+  child->m_pParent = this;
+  if (!m_pChild) {
+    m_pChild = child;
+    child->m_pPrev = this;
+    return;
+  }
+  CCLChartUnit* last = m_pChild;
+  while (last->m_pNext) last = last->m_pNext;
+  last->m_pNext = child;
+  child->m_pPrev = last;
+}
+
+void CCLChartUnit::InsertFirstChild(CCLChartUnit* child) {
+  if (!child) return;
+  child->m_pParent = this;
+  child->m_pPrev = this;
+  child->m_pNext = m_pChild;
+  if (m_pChild) m_pChild->m_pPrev = child;
+  m_pChild = child;
+}
+
+void CCLChartUnit::Detach() {
+  if (m_pPrev) {
+    if (m_pPrev->m_pChild == this)
+      m_pPrev->m_pChild = m_pNext;
+    else if (m_pPrev->m_pNext == this)
+      m_pPrev->m_pNext = m_pNext;
+  }
+  if (m_pNext) m_pNext->m_pPrev = m_pPrev;
+  m_pParent = m_pPrev = m_pNext = nullptr;
+}
+
+CCLChartUnit* CCLChartUnit::Find(CDrawObj* obj) {
+  for (CCLChartUnit* u = this; u; u = u->m_pNext) {
+    if (obj && u->m_pObj == obj) return u;
+    if (u->m_pChild)
+      if (CCLChartUnit* found = u->m_pChild->Find(obj)) return found;
+  }
+  return nullptr;
+}
+
+int CCLChartUnit::CanDelete(CArray<CDrawObj*, CDrawObj*>* objs) {
+  CGateWnd* gate = dynamic_cast<CGateWnd*>(m_pWnd);
+  CCtrlBuffer* store = gate ? gate->GetBuffer() : nullptr;
+  for (CCLChartUnit* u = this; u; u = u->m_pNext) {
+    CDrawObj* obj = u->m_pObj;
+    if (!obj) continue;
+    if (KindOf(obj) == 0) {
+      Refuse(m_pWnd, "W-00013", "You cannot delete this panel that has price data.");
+      return 0;
+    }
+    if (store && store->IsFixedObj(obj)) {
+      Refuse(m_pWnd, "W-00014", "You cannot delete this panel that has fixed series.");
+      return 0;
+    }
+    if (store && store->IsForcedObj(obj)) {
+      Refuse(m_pWnd, "W-00015", "You cannot delete this panel that has forced series.");
+      return 0;
+    }
+  }
+  if (objs) {
+    CArray<CDrawObj*, CDrawObj*> order;
+    for (CCLChartUnit* u = this; u; u = u->m_pNext)
+      if (u->m_pObj) order.Add(u->m_pObj);
+    for (INT_PTR i = order.GetUpperBound(); i >= 0; --i) objs->Add(order[i]);
+  }
+  return 1;
+}
+
+void CCLChartUnit::Draw(_ST_DRAW_PARAM* param, int pass) {
+  // The last sibling is painted first, so the first sibling ends on top.
+  CArray<CCLChartUnit*, CCLChartUnit*> siblings;
+  for (CCLChartUnit* u = this; u; u = u->m_pNext) siblings.Add(u);
+  for (INT_PTR i = siblings.GetUpperBound(); i >= 0; --i) {
+    CCLChartUnit* u = siblings[i];
+    CDrawObj* obj = u->m_pObj;
+    if (obj && !u->m_bGroup && obj != param->pEditObj && obj->GetShowState() != 0) {
+      const int kind = KindOf(obj);
+      // Pass 1 repeats nothing for price data and series: their shapes are
+      // complete after pass 0.
+      if (pass == 0 || kind > 2) {
+        param->pObj = obj;
+        param->nKind = kind;
+        param->nStyle = obj->GetDrawStyle();
+        CAxisUnit* axis = obj->GetAxisY();
+        param->pAxisY = axis;
+        param->nDataSize = obj->GetDataSize();
+        GDF_Draw(param);
+      }
+    }
+    if (u->m_pChild) u->m_pChild->Draw(param, pass);
+  }
+}
+
+// ---- CCLChart
+
+CCLChart::CCLChart(CIWnd* wnd) : m_pWnd(wnd) { m_pRoot = new CCLChartUnit(wnd); }
+
+CCLChart::~CCLChart() {
+  delete m_pRoot;
+  delete m_pSubChart;
+  delete m_pAxisX;
+}
+
+std::string CCLChart::GetSaveText(CIWnd* wnd, int depth, int flags) {
+  if (IsEmpty()) return {};
+  std::string text = Tabs(depth) + "<CPANEL\t>\n";
+  for (CCLChartUnit* u = m_pRoot->m_pChild; u; u = u->m_pNext) text += u->GetSaveText(wnd, depth + 1, flags);
+  return text + Tabs(depth) + "</CPANEL>\r\n";
+}
+
+CCLChartUnit* CCLChart::Root() {
+  if (!m_pRoot) m_pRoot = new CCLChartUnit(m_pWnd);
+  return m_pRoot;
+}
+
+CCLChartUnit* CCLChart::AddObj(CDrawObj* obj, int first) {
+  if (!obj) return nullptr;
+  if (CCLChartUnit* existing = FindUnit(obj)) return existing;
+  auto* unit = new CCLChartUnit(m_pWnd);
+  unit->SetObj(obj);
+  if (first)
+    Root()->InsertFirstChild(unit);
+  else
+    Root()->AddChild(unit);
+  return unit;
+}
+
+int CCLChart::CountTop() const {
+  int n = 0;
+  if (m_pRoot)
+    for (CCLChartUnit* u = m_pRoot->m_pChild; u; u = u->m_pNext) ++n;
+  return n;
+}
+
+int CCLChart::CanDelete(CArray<CDrawObj*, CDrawObj*>* objs) {
+  if (IsEmpty() || !m_pRoot->m_pChild) return 1;
+  return m_pRoot->m_pChild->CanDelete(objs);
+}
+
+void CCLChart::Draw(_ST_DRAW_PARAM* param, int pass) {
+  if (IsEmpty() || !m_pRoot->m_pChild) return;
+  m_pRoot->m_pChild->Draw(param, pass);
+}
+
+int CCLChart::PurgeEmptyUnits() {
+  if (m_pSubChart && m_pSubChart->PurgeEmptyUnits()) {
+    delete m_pSubChart;
+    m_pSubChart = nullptr;
+  }
+  if (IsEmpty()) return 1;
+  CCLChartUnit* u = m_pRoot->m_pChild;
+  while (u) {
+    CCLChartUnit* next = u->m_pNext;
+    if (!u->m_pObj) {
+      u->Detach();
+      delete u;
+    }
+    u = next;
+  }
+  return IsEmpty();
+}
+
+// ---- CCLAxis
+
+std::string CCLAxis::GetSaveText(int depth, int panelNo, int target) const {
+  const char* name = target ? "TARGETPANEL" : "PANEL";
+  return Tabs(depth) + "<" + name + "\t\tpanel-no\t=\"" + std::to_string(panelNo) + "\"\t\tside\t=\"" +
+         std::to_string(m_nSide) + "\"\t\taxis\t=\"" + (m_pAxis ? m_pAxis->GetUniqueID() : std::string("AxID_None")) +
+         "\"\t>\n" + Tabs(depth) + "</" + name + ">\r\n";
+}
+
+// ---- CCLPanel
+
+CCLPanel::CCLPanel(CIWnd* wnd, int type) { Init(wnd, type); }
+
+CCLPanel::~CCLPanel() {
+  delete m_pChart;
+  delete m_pAxis[0];
+  delete m_pAxis[1];
+}
+
+void CCLPanel::Init(CIWnd* wnd, int type) {
+  m_pWnd = wnd;
+  m_nType = type;
+  if (type == 1 && !m_pChart) m_pChart = new CCLChart(wnd);
+}
+
+CCLAxis* CCLPanel::GetAxis(int side) const { return side == 0 || side == 1 ? m_pAxis[side] : nullptr; }
+
+void CCLPanel::SetAxis(int side, CAxisUnit* axis) {
+  if (side != 0 && side != 1) return;
+  delete m_pAxis[side];
+  m_pAxis[side] = axis ? new CCLAxis(m_pWnd, axis, side) : nullptr;
+}
+
+void CCLPanel::SetRect(const CRect& panel, const CRect& chart, int leftWidth, int rightWidth) {
+  m_rcPanel = panel;
+  if (m_pChart) m_pChart->m_rcChart = chart;
+  if (m_pAxis[0]) m_pAxis[0]->m_rcAxis = CRect(chart.left - leftWidth, chart.top, chart.left, chart.bottom);
+  if (m_pAxis[1]) m_pAxis[1]->m_rcAxis = CRect(chart.right, chart.top, chart.right + rightWidth, chart.bottom);
+}
+
+int CCLPanel::CanDelete(CArray<CDrawObj*, CDrawObj*>* objs) {
+  if (m_nType == 1) return m_pChart ? m_pChart->CanDelete(objs) : 1;
+  Refuse(m_pWnd, "W-00012", "You can delete chart panel.");
+  return 0;
+}
+
+void CCLPanel::CalcScale(int start, int count) {
+  if (!m_pChart) return;
+  const int height = m_pChart->m_rcChart.Height();
+  for (CCLAxis* link : m_pAxis) {
+    if (!link || !link->m_pAxis) continue;
+    auto* axis = dynamic_cast<CAxisUnitY*>(link->m_pAxis);
+    if (!axis) continue;
+    axis->ResetAxis();
+    for (int i = 0; i < axis->GetDOCount(); ++i) {
+      CDrawObj* obj = axis->GetDO(i);
+      if (!obj || !m_pChart->FindUnit(obj)) continue;
+      obj->CalcMinMaxEx(start, count, 0, 1);
+      axis->SetMinMax(obj);
+    }
+    if (height > 0) axis->CalcAxisInfo(m_pWnd, height, 0, 0, 0);
+  }
+}
+
+void CCLPanel::DrawAxes(_ST_DRAW_PARAM* param) {
+  for (int side = 0; side < 2; ++side) {
+    CCLAxis* link = m_pAxis[side];
+    if (!link || !link->m_pAxis || link->m_rcAxis.IsRectEmpty()) continue;
+    link->m_pAxis->Draw(param->pWnd, param->pDC, link->m_rcAxis, side, 1, 0, m_nOffsetY);
+  }
+}
+
+void CCLPanel::DrawLastValues(_ST_DRAW_PARAM* param) {
+  if (!m_pChart || m_pChart->IsEmpty()) return;
+  CRect chart = m_pChart->m_rcChart;
+  param->pRect = &chart;
+  for (CCLChartUnit* u = m_pChart->m_pRoot->m_pChild; u; u = u->m_pNext) {
+    if (!u->m_pObj) continue;
+    param->pObj = u->m_pObj;
+    param->pAxisY = u->m_pObj->GetAxisY();
+    u->m_pObj->DrawLastData(param, 0);
+  }
+  param->pRect = nullptr;
+}
+
+void CCLPanel::DrawChart(_ST_DRAW_PARAM* param, int pass) {
+  if (!m_pChart || param->pDC == nullptr) return;
+  CRect chart = m_pChart->m_rcChart;
+  if (chart.IsRectEmpty()) return;
+  param->pRect = &chart;
+  param->nOffsetY = m_nOffsetY;
+  CRgn clip;
+  clip.CreateRectRgnIndirect(&chart);
+  param->pDC->SelectClipRgn(&clip);
+  m_pChart->Draw(param, pass);
+  param->pDC->SelectClipRgn(nullptr);
+  param->pRect = nullptr;
+}
+
+std::string CCLPanel::GetSaveText(int depth, int index) const {
+  std::string text;
+  for (const CCLAxis* link : m_pAxis)
+    if (link) text += link->GetSaveText(depth, index, 0);
+  if (m_pChart) text += m_pChart->GetSaveText(m_pWnd, depth, 0);
+  return text;
+}
+
+CCLPanel* SF_CreatePanelMain(CIWnd* wnd, int) { return new CCLPanel(wnd, 1); }
+CCLChart* SF_CreatePanelChart(CIWnd* wnd, int) { return new CCLChart(wnd); }
+CCLAxis* SF_CreatePanelAxis(CIWnd* wnd, int) { return new CCLAxis(wnd, nullptr, 1); }
+CCLChartUnit* SF_CreateChartUnit(CIWnd* wnd, int) { return new CCLChartUnit(wnd); }
+
+// ---- CCtrlLayout
+
+CCtrlLayout::CCtrlLayout(int kind, CGateWnd* wnd, CCtrlCfg* cfg)
+    : m_nKind(kind), m_hWnd(wnd ? wnd->m_hWnd : nullptr), m_pCfg(cfg), m_pWnd(wnd) {
+  m_panelX.Init(wnd, 0);
+  m_panelAll.Init(wnd, 2);
+  SetAxisXKindRaw(0);
+}
+
+CCtrlLayout::~CCtrlLayout() {
+  Lock();
+  delete m_pMemImageDC;
+  m_pMemImageDC = nullptr;
+  delete m_pMemImage;
+  m_pMemImage = nullptr;
+  Unlock();
+  for (CCLPanel* panel : m_arrPanel) delete panel;
+  for (CCLPanel* panel : m_arrHidePanel) delete panel;
+  for (CAxisUnit* axis : m_arrAxisY) delete axis;
+  delete m_pAxisX;
+}
+
+void CCtrlLayout::SetAxisXKindRaw(int kind) {
+  if (m_pAxisX && m_nAxisXKind == kind) return;
+  delete m_pAxisX;
+  m_pAxisX = SF_CreateAxisX(kind);
+  m_nAxisXKind = kind;
+}
+
+void CCtrlLayout::Reset() {
+  m_sel.Reset();
+  m_bViewInit = 0;
+  m_nToolType = -1;
+}
+
+void CCtrlLayout::CalcDataRange() {}
+
+int CCtrlLayout::CalcAxisX(int*, int*, int) { return 0; }
+
+CRect CCtrlLayout::ChartArea() const {
+  if (!m_pCfg) return CRect(0, 0, 0, 0);
+  CRect area = m_pCfg->GetFCArea();
+  if (area.right < area.left) area.right = area.left;
+  if (area.bottom < area.top) area.bottom = area.top;
+  return area;
+}
+
+void CCtrlLayout::RecalcLayout() {
+  m_bChanged = 0;
+  if (!m_pCfg) return;
+  const CRect area = ChartArea();
+  // A window without room keeps the layout it has.
+  if (area.Width() <= 0 || area.Height() <= 0) return;
+  const CRect ctrl = m_pCfg->m_rcCtrl;
+  const int leftWidth = area.left - ctrl.left, rightWidth = ctrl.right - area.right;
+  const INT_PTR n = m_arrPanel.GetSize();
+  double total = 0;
+  for (CCLPanel* panel : m_arrPanel)
+    if (std::isfinite(panel->m_dRatio) && panel->m_dRatio > 0) total += panel->m_dRatio;
+  int top = area.top;
+  for (INT_PTR i = 0; i < n; ++i) {
+    CCLPanel* panel = m_arrPanel[i];
+    // Ratios that do not add up share the height by their part of the sum;
+    // without any usable ratio the panels share it equally.
+    const double ratio = std::isfinite(panel->m_dRatio) && panel->m_dRatio > 0 ? panel->m_dRatio : 0;
+    const double share = total > 0 ? ratio / total : 1.0 / static_cast<double>(n);
+    int bottom = i + 1 == n ? area.bottom : top + static_cast<int>(std::lround(area.Height() * share));
+    bottom = std::clamp(bottom, top, static_cast<int>(area.bottom));
+    const int margin = std::min(m_pCfg->GetHDiffSize(bottom - top, nullptr), (bottom - top) / 4);
+    const CRect chart(area.left, top + margin, area.right, std::max(top + margin, bottom - margin));
+    panel->SetRect(CRect(ctrl.left, top, ctrl.right, bottom), chart, leftWidth, rightWidth);
+    top = bottom;
+  }
+  m_panelX.m_rcPanel = CRect(area.left, area.bottom, area.right, ctrl.bottom);
+  m_panelAll.m_rcPanel = area;
+}
+
+void CCtrlLayout::RecalcScale() {
+  for (CCLPanel* panel : m_arrPanel) panel->CalcScale(m_nStart, m_nCount);
+}
+
+int CCtrlLayout::CountPanels(int hidden) {
+  int n = 0;
+  for (CCLPanel* panel : m_arrPanel)
+    if (panel->m_bHide != hidden) ++n;
+  for (CCLPanel* panel : m_arrHidePanel)
+    if (panel->m_bHide != hidden) ++n;
+  return n;
+}
+
+int CCtrlLayout::ScrollCmd(int, int) { return 0; }
+
+int CCtrlLayout::ShowPanel(int index, int show) {
+  const int hidden = static_cast<int>(m_arrHidePanel.GetSize()), visible = static_cast<int>(m_arrPanel.GetSize());
+  if (show) {
+    if (hidden < 1 || index < 0 || index >= hidden || visible < 1) {
+      Refuse(m_pWnd, "W-00001", "There is N.O. panel that can show or hide.");
+      return 0;
+    }
+    // The giving panel: the visible panel at (hidden count - 1), the last
+    // visible one when more panels are hidden than shown.
+    CCLPanel* giver = m_arrPanel[std::min(hidden - 1, visible - 1)];
+    CCLPanel* panel = m_arrHidePanel[index];
+    const double s = giver->m_dRatio, r = panel->m_dRatio;
+    panel->m_dRatio = s * r;
+    giver->m_dRatio = s - s * r;
+    panel->m_bHide = !panel->m_bHide;
+    m_arrHidePanel.RemoveAt(index);
+    m_arrPanel.Add(panel);
+  } else {
+    if (visible < 2 || index < 0 || index >= visible) {
+      Refuse(m_pWnd, "W-00001", "There is N.O. panel that can show or hide.");
+      return 0;
+    }
+    // The panel below takes the share; the bottom panel gives it upwards.
+    CCLPanel* panel = m_arrPanel[index];
+    CCLPanel* taker = index + 1 < visible ? m_arrPanel[index + 1] : m_arrPanel[index - 1];
+    taker->m_dRatio += panel->m_dRatio;
+    panel->m_bHide = !panel->m_bHide;
+    m_arrPanel.RemoveAt(index);
+    m_arrHidePanel.Add(panel);
+  }
+  RecalcLayout();
+  RecalcScale();
+  return 1;
+}
+
+void CCtrlLayout::ChangeAxisX(int kind) {
+  SetAxisXKindRaw(kind & 0xFFFF);
+  if (m_pWnd) m_pWnd->SetScrollRange(0, GetScrollMax(), 1);
+  UpdateScrollBar();
+}
+
+void CCtrlLayout::UpdateScrollBar() {
+  if (!m_pWnd) return;
+  m_pWnd->SetScrollPage(m_nCount);
+  m_pWnd->SetScrollPos(m_nScrollPos);
+}
+
+int CCtrlLayout::IsAxisXKind(int kind) { return kind >= 0 && kind <= 2 && kind == m_nAxisXKind ? 1 : 0; }
+void CCtrlLayout::DrawSelObj(CDC*, int) {}
+void CCtrlLayout::DrawHoverObj(CDC*) {}
+
+std::string CCtrlLayout::GetSaveData(int depth, int) {
+  std::string text = Tabs(depth) + "<LAYOUT\t\tkey\t=\"" + std::to_string(m_nKind) + "\"\t>\n";
+  for (INT_PTR i = 0; i < m_arrPanel.GetSize(); ++i) text += m_arrPanel[i]->GetSaveText(depth + 1, static_cast<int>(i));
+  return text + Tabs(depth) + "</LAYOUT>\r\n";
+}
+
+// ---- range
+
+int CCtrlLayout::BSize() const { return m_pCfg ? m_pCfg->GetSBDiff() : 0; }
+
+int CCtrlLayout::Clamp(int v) const {
+  const int limit = m_nScrollMax - m_nCount + 1;
+  if (std::min(v, limit) < 0) return 0;
+  if (v >= limit) return limit;
+  return v;
+}
+
+void CCtrlLayout::CalcScrollRange() {
+  m_nScrollMax = BSize() + m_nExtraPos + std::max(m_nDataSize, 0) - 1;
+  if (m_pWnd) m_pWnd->SetScrollRange(0, GetScrollMax(), 1);
+}
+
+void CCtrlLayout::ResetView() {
+  m_nStart = std::max(0, BSize() + m_nExtraPos + m_nDataSize - m_nCount);
+  m_nEnd = m_nStart + m_nCount - 1;
+  m_nScrollPos = m_nStart;
+  if (m_pWnd) m_pWnd->SetScrollPos(m_nStart);
+}
+
+int CCtrlLayout::CalcViewRange(int* start, int* count, int mode) {
+  if (m_nCount < 0) m_nCount = 0;
+  const int last = std::max(0, BSize() + m_nExtraPos + m_nDataSize - m_nCount);
+  auto page = [&] {
+    if (m_pWnd) m_pWnd->SetScrollPage(m_nCount);
+  };
+  auto pos = [&] {
+    if (m_pWnd) m_pWnd->SetScrollPos(m_nScrollPos);
+  };
+  if (mode == 0 || !m_bViewInit) {
+    m_nPrevCount = m_nCount;
+    m_nStart = last;
+    m_nEnd = m_nStart + m_nCount - 1;
+    m_nScrollPos = m_nStart;
+    page();
+    pos();
+  } else if (mode == 1 && m_pCfg && m_pCfg->m_nEndPosMode) {
+    page();
+    if (!m_bTrackLast) ResetView();
+  } else {
+    const int k = m_nPrevCount - m_nCount;
+    if (k == 0) {
+      page();
+      m_nScrollPos = Clamp(m_nScrollPos);
+      m_nStart = m_nScrollPos;
+      pos();
+    } else if (k < 0) {
+      const int g = -k;
+      if (g <= m_nStart) {
+        m_nStart -= g;
+        m_nEnd -= g;
+      } else {
+        m_nEnd -= g - m_nStart;
+        m_nStart = 0;
+      }
+      m_nScrollPos = m_nStart;
+      page();
+      pos();
+    } else {
+      const int s = m_nStart + k;
+      if (m_nDataSize - s <= 0) {
+        m_nStart = last;
+      } else {
+        const int o = m_nCount + s - m_nExtraPos - m_nDataSize - BSize();
+        m_nStart = std::max(0, o > 0 ? s - o : s);
+      }
+      m_nEnd = m_nStart + m_nCount - 1;
+      page();
+      m_nScrollPos = m_nStart;
+      pos();
+    }
+  }
+  if (start) *start = m_nStart;
+  if (count) *count = m_nCount;
+  m_bViewInit = 1;
+  m_nPrevCount = m_nCount;
+  return 1;
+}
+
+int CCtrlLayout::SetTrack(int start) {
+  m_bTrackLast = start;
+  if (start) return m_nTrackPos = m_nScrollPos;
+  m_nTrackPos = -1;
+  return 0;
+}
+
+void CCtrlLayout::ScrollTo(int delta) {
+  m_nStart = m_nScrollPos = Clamp(delta + m_nStart - m_nIdxOffset);
+  if (m_pWnd) m_pWnd->SetScrollPos(m_nScrollPos);
+}
+
+int CCtrlLayout::DragScroll(int dx, int* changed) {
+  auto* axis = dynamic_cast<CAxisUnitX*>(m_pAxisX);
+  const int d = axis ? axis->GetMovePx2Idx(m_pWnd, dx, 0) : 0;
+  if (d == 0) return 1;
+  const int p = Clamp(m_nTrackPos - d);
+  m_nScrollPos = p;
+  m_nEnd = std::min(p + (m_nEnd - m_nStart), m_nDataSize - 1);
+  m_nStart = p;
+  if (m_pWnd) m_pWnd->SetScrollPos(p);
+  if (changed) *changed = 1;
+  return 1;
+}
+
+int CCtrlLayout::GetIndexInfo(int* start, int* offset, int* aux) const {
+  if (start) *start = m_nStart;
+  if (offset) *offset = m_nIdxOffset;
+  if (aux) *aux = m_nLayoutAux;
+  return 1;
+}
+
+int CCtrlLayout::GetIndexFromPos(int x, int, int* index) {
+  if (m_arrPanel.IsEmpty() || !m_pWnd) return 0;
+  CDrawObj* price = m_pWnd->GetPriceObj();
+  if (!price || price->GetDataSize() <= 0) return 0;
+  auto* axis = dynamic_cast<CAxisUnitX*>(m_pAxisX);
+  CCLChart* chart = m_arrPanel[0]->GetChart();
+  if (!axis || !chart) return 0;
+  int pos = 0;
+  axis->GetPos2Index(m_pWnd, m_nStart, chart->m_rcChart.left, x, pos, 0, 0);
+  if (index) *index = pos;
+  return 1;
+}
+
+void CCtrlLayout::ResetSel(int) { m_sel.Reset(); }
+
+void CCtrlLayout::ResetPanelOffset(int) {
+  for (CCLPanel* panel : m_arrPanel) panel->m_nOffsetY = 0;
+}
+
+// ---- objects and panels
+
+CCLPanel* CCtrlLayout::GetPanel(int index) const {
+  return index >= 0 && index < m_arrPanel.GetSize() ? m_arrPanel[index] : nullptr;
+}
+
+int CCtrlLayout::GetPanelIndex(CDrawObj* obj) {
+  if (!obj) return -1;
+  for (INT_PTR i = 0; i < m_arrPanel.GetSize(); ++i) {
+    CCLChart* chart = m_arrPanel[i]->GetChart();
+    if (chart && chart->FindUnit(obj)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+CCLPanel* CCtrlLayout::NewPanel(int top, double ratio) {
+  CCLPanel* panel = SF_CreatePanelMain(m_pWnd, 1);
+  if (!panel) return nullptr;
+  panel->m_dRatio = ratio;
+  if (top)
+    m_arrPanel.InsertAt(0, panel);
+  else
+    m_arrPanel.Add(panel);
+  m_bChanged = 1;
+  return panel;
+}
+
+CAxisUnit* CCtrlLayout::NewAxisY(CDrawObj* obj) {
+  CAxisUnit* axis = SF_CreateAxisY(0);
+  if (!axis) return nullptr;
+  if (obj) {
+    axis->AddDO(obj);
+    obj->SetAxisY(axis);
+  }
+  m_arrAxisY.Add(axis);
+  return axis;
+}
+
+CCLPanel* CCtrlLayout::PlaceObj(int mode, CDrawObj* obj) {
+  if (!obj) return nullptr;
+  const int existing = GetPanelIndex(obj);
+  if (existing >= 0) return m_arrPanel[existing];
+  CCLPanel* panel = nullptr;
+  if (mode == 0 && m_pWnd) {
+    const int index = GetPanelIndex(m_pWnd->GetPriceObj());
+    panel = index >= 0 ? m_arrPanel[index] : nullptr;
+  }
+  if (!panel) {
+    // A new panel takes its share of the panel it is split from.
+    const double ratiopnl = m_pCfg ? m_pCfg->m_sys.ratiopnl : 0.3;
+    double ratio = 1.0;
+    if (!m_arrPanel.IsEmpty()) {
+      CCLPanel* giver = m_arrPanel[mode == 2 ? 0 : m_arrPanel.GetUpperBound()];
+      ratio = giver->m_dRatio * ratiopnl;
+      giver->m_dRatio -= ratio;
+    }
+    panel = NewPanel(mode == 2, ratio);
+    if (!panel) return nullptr;
+  }
+  CCLChart* chart = panel->GetChart();
+  if (!chart) return nullptr;
+  const int kind = KindOf(obj);
+  chart->AddObj(obj, kind != 0);
+  // The panel's right side shows the axis of the object; an object of a
+  // panel that has one shares it.
+  CCLAxis* right = panel->GetAxis(1);
+  if (right && right->m_pAxis) {
+    right->m_pAxis->AddDO(obj);
+    obj->SetAxisY(right->m_pAxis);
+  } else {
+    panel->SetAxis(1, NewAxisY(obj));
+  }
+  m_bChanged = 1;
+  return panel;
+}
+
+int CCtrlLayout::DeletePanel(int index) {
+  CCLPanel* panel = GetPanel(index);
+  if (!panel) return 0;
+  CArray<CDrawObj*, CDrawObj*> objs;
+  if (!panel->CanDelete(&objs)) return 0;
+  CCLPanel* taker = GetPanel(index > 0 ? index - 1 : 1);
+  if (taker) taker->m_dRatio += panel->m_dRatio;
+  m_arrPanel.RemoveAt(index);
+  delete panel;
+  PurgeAll();
+  m_bChanged = 1;
+  return 1;
+}
+
+void CCtrlLayout::RemoveObj(CDrawObj* obj) {
+  if (!obj) return;
+  for (CCLPanel* panel : m_arrPanel) {
+    CCLChart* chart = panel->GetChart();
+    CCLChartUnit* unit = chart ? chart->FindUnit(obj) : nullptr;
+    if (!unit) continue;
+    unit->Detach();
+    delete unit;
+  }
+  for (CAxisUnit* axis : m_arrAxisY)
+    if (auto* y = dynamic_cast<CAxisUnitY*>(axis))
+      for (INT_PTR i = y->m_arrDO.GetUpperBound(); i >= 0; --i)
+        if (y->m_arrDO[i] == obj) y->m_arrDO.RemoveAt(i);
+  m_bChanged = 1;
+}
+
+void CCtrlLayout::PurgeAll() {
+  for (INT_PTR i = m_arrPanel.GetUpperBound(); i >= 0; --i) {
+    CCLPanel* panel = m_arrPanel[i];
+    CCLChart* chart = panel->GetChart();
+    if (chart && chart->PurgeEmptyUnits() && m_arrPanel.GetSize() > 1) {
+      CCLPanel* taker = GetPanel(i > 0 ? static_cast<int>(i) - 1 : 1);
+      if (taker) taker->m_dRatio += panel->m_dRatio;
+      m_arrPanel.RemoveAt(i);
+      delete panel;
+      m_bChanged = 1;
+    }
+  }
+  // Axes no panel links any more go.
+  for (INT_PTR i = m_arrAxisY.GetUpperBound(); i >= 0; --i) {
+    CAxisUnit* axis = m_arrAxisY[i];
+    bool linked = false;
+    for (CCLPanel* panel : m_arrPanel)
+      for (int side = 0; side < 2; ++side)
+        if (panel->GetAxis(side) && panel->GetAxis(side)->m_pAxis == axis) linked = true;
+    for (CCLPanel* panel : m_arrHidePanel)
+      for (int side = 0; side < 2; ++side)
+        if (panel->GetAxis(side) && panel->GetAxis(side)->m_pAxis == axis) linked = true;
+    if (linked) continue;
+    if (auto* y = dynamic_cast<CAxisUnitY*>(axis))
+      for (CDrawObj* obj : y->m_arrDO)
+        if (obj && obj->GetAxisY() == axis) obj->SetAxisY(nullptr);
+    m_arrAxisY.RemoveAt(i);
+    delete axis;
+  }
+}
+
+// ---- painting
+
+void CCtrlLayout::FillParam(_ST_DRAW_PARAM& p, CDC* dc) {
+  p.pWnd = m_pWnd;
+  p.pDC = dc;
+  p.pAxisX = m_pAxisX;
+  p.nStart = m_nStart;
+  p.nCount = m_nCount;
+  p.nDataSize = m_nDataSize;
+  p.hWnd = m_hWnd;
+  int start = 0, offset = 0, aux = 0;
+  GetIndexInfo(&start, &offset, &aux);
+  p.nIdxOffset = offset;
+  p.nLayoutAux = aux;
+  p.pEditNode = m_sel.pSubUnit;
+  p.pEditObj = m_sel.pSubUnit ? m_sel.pSubUnit->GetObj() : nullptr;
+}
+
+void CCtrlLayout::FillBack(CDC* dc) {
+  if (!dc || !m_pCfg) return;
+  dc->FillSolidRect(&m_pCfg->m_rcCtrl, m_pCfg->m_clrBackground);
+}
+
+void CCtrlLayout::BlitCache(CDC* target, CMemDC*, const CRect& rect) {
+  if (!target || !m_pMemImageDC) return;
+  target->BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), m_pMemImageDC, rect.left, rect.top, SRCCOPY);
+}
+
+void CCtrlLayout::Draw(CDC* dc, int noOverlay) {
+  if (!dc || !m_pCfg) return;
+  const CRect client = m_pCfg->m_rcCtrl;
+  if (client.Width() <= 0 || client.Height() <= 0) return;
+  if (m_bDrawCache && m_pMemImageDC) {
+    BlitCache(dc, nullptr, client);
+  } else {
+    FillBack(dc);
+    _ST_DRAW_PARAM p;
+    FillParam(p, dc);
+    // a: the time axis strip.
+    if (m_pAxisX && !m_arrPanel.IsEmpty()) {
+      const CRect strip = m_panelX.m_rcPanel;
+      if (strip.Height() > 0) m_pAxisX->Draw(m_pWnd, dc, strip, m_nStart, m_nCount, m_nIdxOffset, 0);
+    }
+    // b: every panel's value axes.
+    for (CCLPanel* panel : m_arrPanel) panel->DrawAxes(&p);
+    // c: day base lines over the whole area.
+    CDrawObj* price = m_pWnd ? m_pWnd->GetPriceObj() : nullptr;
+    _ST_DODPRICE* info = nullptr;
+    if ((m_nAxisXKind == 0 || m_nAxisXKind == 1) && m_pCfg->m_bTMDayBL && price && price->GetPriceInfo(&info) && info &&
+        info->nTimeType >= 0 && info->nTimeType <= 2 && GetPanelIndex(price) >= 0) {
+      CRect area = ChartArea();
+      _ST_DRAW_PARAM day;
+      FillParam(day, dc);
+      day.pRect = &area;
+      day.pObj = price;
+      day.nKind = 0;
+      day.nStyle = 8;
+      day.pAxisY = price->GetAxisY();
+      GDF_Draw(&day);
+    }
+    // d: last values on the axes.
+    if (m_pCfg->m_bLVYAxis)
+      for (CCLPanel* panel : m_arrPanel) panel->DrawLastValues(&p);
+    // e: the charts in four passes.
+    const struct {
+      unsigned flags;
+      int pass;
+    } passes[] = {{0, 0}, {0, 1}, {DPF_LATE, 0}, {DPF_COMMENTS, 0}};
+    for (const auto& pass : passes) {
+      p.nFlags = pass.flags;
+      for (CCLPanel* panel : m_arrPanel) panel->DrawChart(&p, pass.pass);
+    }
+    // f: order and position markers.
+    DrawTradeMarks(dc);
+    // g: the finished picture into the off-screen image.
+    Lock();
+    if (m_pMemImageDC)
+      m_pMemImageDC->BitBlt(client.left, client.top, client.Width(), client.Height(), dc, client.left, client.top,
+                            SRCCOPY);
+    Unlock();
+  }
+  DrawSelObj(dc, 0x10001);
+  if (!noOverlay) {
+    DrawHoverObj(dc);
+    DrawDataMark(dc, 1);
+    DrawDataMark(dc, 0);
+  }
+  DrawFrame(dc);
+}
+
+void CCtrlLayout::DrawTradeMarks(CDC*) {
+  // Markers are drawn once order and position markers exist.
+  if (!m_pCfg || !m_pCfg->m_sys.useIconMode) return;
+}
+
+void CCtrlLayout::DrawDataMark(CDC* dc, int labels) {
+  if (!dc || !m_pWnd || m_arrPanel.IsEmpty() || labels) return;
+  POINT pt{};
+  if (!m_pWnd->GetCrossPoint(&pt)) return;
+  auto* axis = dynamic_cast<CAxisUnitX*>(m_pAxisX);
+  CCLChart* chart = m_arrPanel[0]->GetChart();
+  if (!axis || !chart) return;
+  int pos = 0, x0 = 0, x1 = 0;
+  axis->GetPos2Index(m_pWnd, m_nStart, chart->m_rcChart.left, pt.x, pos, 0, 0);
+  axis->GetIndex2Pixel(m_pWnd, m_nStart, chart->m_rcChart.left, pos, x0, x1);
+  const CRect area = ChartArea();
+  CPen pen(PS_DOT, 1, m_pCfg->m_penRuller.clr);
+  CPen* old = dc->SelectObject(&pen);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  CRgn clip;
+  clip.CreateRectRgnIndirect(&area);
+  dc->SelectClipRgn(&clip);
+  dc->MoveTo(area.left - 100, pt.y);
+  dc->LineTo(x0, pt.y);
+  dc->MoveTo(area.right + 100, pt.y);
+  dc->LineTo(x1, pt.y);
+  dc->MoveTo(x0, area.top - 100);
+  dc->LineTo(x0, area.bottom + 100);
+  dc->MoveTo(x1 - 1, area.top - 100);
+  dc->LineTo(x1 - 1, area.bottom + 100);
+  dc->SelectClipRgn(nullptr);
+  dc->SetBkMode(oldMode);
+  dc->SelectObject(old);
+}
+
+void CCtrlLayout::DrawFrame(CDC* dc) {
+  if (!dc || !m_pCfg) return;
+  const CCtrlCfg& c = *m_pCfg;
+  const CRect ctrl = c.m_rcCtrl;
+  CPen axisPen(c.m_penAxisUser.style < 0 ? PS_NULL : c.m_penAxisUser.style, std::max(c.m_penAxisUser.weight, 1),
+               c.m_penAxisUser.clr);
+  CPen* old = dc->SelectObject(&axisPen);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  auto shown = [](const _ST_CFG_AXIS& a) { return a.nvalid && a.nshow; };
+  if (c.m_bShowBorder && c.m_penBorder.style >= 0) {
+    CPen border(c.m_penBorder.style, std::max(c.m_penBorder.weight, 1), c.m_penBorder.clr);
+    dc->SelectObject(&border);
+    for (CCLPanel* panel : m_arrPanel) {
+      dc->MoveTo(ctrl.left, panel->m_rcPanel.bottom);
+      dc->LineTo(ctrl.right, panel->m_rcPanel.bottom);
+    }
+    dc->SelectObject(&axisPen);
+  }
+  if (shown(c.m_axisUserX) && c.m_penBorder.style >= 0) {
+    const int y = ctrl.bottom - c.GetXHeight();
+    dc->MoveTo(ctrl.left, y);
+    dc->LineTo(ctrl.right, y);
+  }
+  if (shown(c.m_axisUserLY)) {
+    dc->MoveTo(c.m_axisUserLY.npixel, ctrl.top);
+    dc->LineTo(c.m_axisUserLY.npixel, ctrl.bottom);
+  }
+  if (shown(c.m_axisUserRY)) {
+    dc->MoveTo(ctrl.right - c.m_axisUserRY.npixel, ctrl.top);
+    dc->LineTo(ctrl.right - c.m_axisUserRY.npixel, ctrl.bottom);
+  }
+  if (m_nToolType == 1) {
+    const CRect area = ChartArea();
+    CPen inverse(PS_SOLID, 1, ~c.m_clrBackground & 0xFFFFFF);
+    dc->SelectObject(&inverse);
+    const int oldRop = dc->SetROP2(R2_NOTXORPEN);
+    dc->MoveTo(area.left + 1, m_ptMouse.y);
+    dc->LineTo(area.right - 1, m_ptMouse.y);
+    dc->MoveTo(m_ptMouse.x, area.top + 1);
+    dc->LineTo(m_ptMouse.x, area.bottom - 1);
+    dc->SetROP2(oldRop);
+  }
+  dc->SetBkMode(oldMode);
+  dc->SelectObject(old);
+}
+
+void CCtrlLayout::RecreateMemDC() {
+  Lock();
+  delete m_pMemImageDC;
+  m_pMemImageDC = nullptr;
+  delete m_pMemImage;
+  m_pMemImage = nullptr;
+  Unlock();
+  if (m_pWnd && m_pWnd->m_hWnd) {
+    CRect client;
+    m_pWnd->GetClientRect(&client);
+    if (client.Width() > 0 && client.Height() > 0) {
+      Lock();
+      m_pMemImage = new QImage(client.Width(), client.Height(), QImage::Format_RGB32);
+      m_pMemImage->fill(Qt::white);
+      m_pMemImageDC = new CDC;
+      m_pMemImageDC->AttachImage(m_pMemImage);
+      Unlock();
+    }
+    m_pWnd->RequestRedraw(0);
+  }
+}
+
+CDC* CCtrlLayout::GetMemDC() const { return m_pMemImageDC; }
+
+// ---- CCLNormal
+
+int CCLNormal::CalcAxisX(int* start, int* count, int mode) {
+  if (!m_pCfg) return 0;
+  const CRect ctrl = m_pCfg->m_rcCtrl;
+  if (ctrl.Width() <= 0 && ctrl.Height() <= 0) return 0;
+  if (m_nDataSize < 0) m_nDataSize = 0;
+  if (m_nAxisXKind != 0 && m_nAxisXKind != 1) {
+    if (!m_pAxisX) SetAxisXKindRaw(m_nAxisXKind);
+  }
+  if (!m_pAxisX) SetAxisXKindRaw(0);
+  if (!m_pAxisX) return 0;
+  const CRect area = ChartArea();
+  m_nPlotWidth = std::max(area.Width(), 0);
+  m_pAxisX->m_nDiffSize = m_pCfg->GetWDiffSize(m_nPlotWidth);
+  m_pAxisX->m_scale.dMin = 0;
+  m_pAxisX->m_scale.dMax = BSize() + m_nDataSize + m_nExtraPos;
+  if (m_nAxisXKind == 2) {
+    m_nCount = m_pCfg->m_nZoomDef;
+    if (m_nCount <= 0) return 0;
+  } else {
+    m_nCount = m_pAxisX->CalcAxisInfoEx(m_pWnd, m_nPlotWidth, m_pCfg->m_nBarSpan, m_pCfg->m_nBarGap, m_nDataSize,
+                                        m_nExtraPos);
+  }
+  return CalcViewRange(start, count, mode);
+}
+
+// ---- CHitTestDC
+
+CHitTestDC::CHitTestDC(CDC* target, const CPoint& point, int margin) : m_pTargetDC(target) {
+  const int half = std::clamp(margin, 0, 3);
+  m_rcArea = CRect(point.x - half, point.y - half, point.x + half + 1, point.y + half + 1);
+  m_rcArea = CRect(m_rcArea.left, m_rcArea.top, m_rcArea.left + 7, m_rcArea.top + 7);
+  m_pImage = new QImage(7, 7, QImage::Format_RGB32);
+  m_nBytes = static_cast<int>(m_pImage->sizeInBytes());
+  m_pPattern = new unsigned char[static_cast<size_t>(m_nBytes)];
+  m_pReadBack = new unsigned char[static_cast<size_t>(m_nBytes)];
+  std::memset(m_pPattern, 0xAA, static_cast<size_t>(m_nBytes));
+  std::memcpy(m_pImage->bits(), m_pPattern, static_cast<size_t>(m_nBytes));
+  AttachImage(m_pImage);
+  // Drawing coordinates stay the window's: the bitmap shows the square
+  // around the point.
+  SetWindowOrg(m_rcArea.left, m_rcArea.top);
+}
+
+CHitTestDC::~CHitTestDC() {
+  AttachImage(nullptr);
+  delete m_pImage;
+  delete[] m_pPattern;
+  delete[] m_pReadBack;
+}
+
+int CHitTestDC::IsHit() {
+  // Read back through the DC, which finishes any drawing still pending.
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 7; ++x) {
+      const COLORREF c = GetPixel(m_rcArea.left + x, m_rcArea.top + y);
+      unsigned char* px = m_pReadBack + static_cast<ptrdiff_t>(m_pImage->bytesPerLine()) * y + x * 4;
+      px[0] = GetBValue(c);
+      px[1] = GetGValue(c);
+      px[2] = GetRValue(c);
+      px[3] = 0xAA;
+    }
+  return std::memcmp(m_pReadBack, m_pPattern, static_cast<size_t>(m_nBytes)) != 0 ? 1 : 0;
+}

@@ -1,0 +1,342 @@
+#pragma once
+// The geometry and containment model of one chart window: panels stacked
+// by ratio, each with a chart (a tree of units, one per object) and its
+// value-axis links, the time-axis panel, the visible data range and the
+// scroll bar kept in step with it, placement of new objects, and the
+// painting of the whole chart into an off-screen image.
+#include <string>
+
+#include "platform/mfc/coll.h"
+#include "platform/mfc/dc.h"
+#include "platform/mfc/geometry.h"
+#include "platform/mfc/sync.h"
+
+class CAxisUnit;
+class CCLPanel;
+class CCtrlCfg;
+class CDrawObj;
+class CGateWnd;
+class CIWnd;
+class CMemDC;
+struct _ST_DRAW_PARAM;
+
+// The selection and hit-test record of a layout.
+struct CSelParam {
+  CSelParam() { Initialize(); }
+  void Initialize() {
+    pPanel = nullptr;
+    pUnit = nullptr;
+    pSubUnit = nullptr;
+    pHoverUnit = nullptr;
+    pHoverAux = nullptr;
+    pPanelA = nullptr;
+    pPanelB = nullptr;
+    nZone = 0;
+    nHit = 0;
+    nFlags = 0;
+    nPanel = -1;
+    nPanelCount = 0;
+    nHandle = -1;
+  }
+  void ResetUPDN() { pPanelA = pPanelB = nullptr; }
+  void Reset() { Initialize(); }
+
+  CCLPanel* pPanel;
+  class CCLChartUnit* pUnit;
+  class CCLChartUnit* pSubUnit;
+  class CCLChartUnit* pHoverUnit;
+  CCLPanel* pHoverAux;
+  CCLPanel* pPanelA;
+  CCLPanel* pPanelB;
+  int nZone;
+  int nHit;
+  int nFlags;
+  int nPanel;
+  int nPanelCount;
+  int nHandle;
+  int bAxis = 0;
+};
+
+// One node of a chart's object tree. A unit owns its children and its
+// following siblings; the object is not owned.
+class CCLChartUnit {
+ public:
+  explicit CCLChartUnit(CIWnd* wnd);
+  virtual ~CCLChartUnit();
+  CCLChartUnit(const CCLChartUnit&) = delete;
+  CCLChartUnit& operator=(const CCLChartUnit&) = delete;
+  virtual std::string GetSaveText(CIWnd* wnd, int depth, int flags);
+
+  // 0 when the unit already holds an object.
+  int SetObj(CDrawObj* obj);
+  CDrawObj* GetObj() const { return m_pObj; }
+  // Appends `child` as the last child / inserts it first.
+  void AddChild(CCLChartUnit* child);
+  void InsertFirstChild(CCLChartUnit* child);
+  // Unlinks the unit (with its children) from its tree.
+  void Detach();
+  // The unit of `obj` in this subtree (siblings included), or null.
+  CCLChartUnit* Find(CDrawObj* obj);
+  // The siblings from this one on: 0 at the first that forbids deleting
+  // the panel (after its message), else their objects appended to `objs`
+  // from the last sibling to the first, and 1.
+  int CanDelete(CArray<CDrawObj*, CDrawObj*>* objs);
+  // Paints the subtree: the last sibling first, children before their
+  // parent's next sibling is reached, so the first sibling is on top.
+  void Draw(_ST_DRAW_PARAM* param, int pass);
+
+  int m_bGroup = 0;
+  int m_nLoadKey = -1;
+  CIWnd* m_pWnd = nullptr;
+  CDrawObj* m_pObj = nullptr;
+  void* m_pPending = nullptr;
+  CCLChartUnit* m_pParent = nullptr;
+  CCLChartUnit* m_pPrev = nullptr;
+  CCLChartUnit* m_pChild = nullptr;
+  CCLChartUnit* m_pNext = nullptr;
+};
+
+// The objects of one panel as a unit tree under an empty root.
+class CCLChart {
+ public:
+  explicit CCLChart(CIWnd* wnd);
+  virtual ~CCLChart();
+  CCLChart(const CCLChart&) = delete;
+  CCLChart& operator=(const CCLChart&) = delete;
+  virtual std::string GetSaveText(CIWnd* wnd, int depth, int flags);
+
+  int IsEmpty() const { return !m_pRoot || (!m_pRoot->m_pChild && !m_pRoot->m_pNext); }
+  CCLChartUnit* Root();
+  // A new top-level unit for `obj`, first (on top) or last.
+  CCLChartUnit* AddObj(CDrawObj* obj, int first);
+  CCLChartUnit* FindUnit(CDrawObj* obj) { return IsEmpty() ? nullptr : m_pRoot->Find(obj); }
+  int CountTop() const;
+  int CanDelete(CArray<CDrawObj*, CDrawObj*>* objs);
+  void Draw(_ST_DRAW_PARAM* param, int pass);
+  // Deletes the units that hold no object; 1 when the chart is empty then.
+  int PurgeEmptyUnits();
+
+  CCLChartUnit* m_pRoot = nullptr;
+  CRect m_rcChart;
+  CCLChart* m_pSubChart = nullptr;
+  CCLChart* m_pParentChart = nullptr;
+  CAxisUnit* m_pAxisX = nullptr;
+  CIWnd* m_pWnd = nullptr;
+};
+
+// A link from a panel side to a value axis unit of the layout.
+class CCLAxis {
+ public:
+  CCLAxis(CIWnd* wnd, CAxisUnit* axis, int side) : m_pWnd(wnd), m_pAxis(axis), m_nSide(side) {}
+  virtual ~CCLAxis() = default;
+  // The link's save section: "PANEL" for an ordinary panel's side,
+  // "TARGETPANEL" for a side chart's.
+  std::string GetSaveText(int depth, int panelNo, int target) const;
+
+  CIWnd* m_pWnd;
+  CAxisUnit* m_pAxis;  // not owned: the layout's
+  int m_nSide;         // 0 left, 1 right
+  CRect m_rcAxis;
+};
+
+// A panel: type 0 the time-axis strip, 1 a chart panel, 2 the full
+// height of the chart area.
+class CCLPanel {
+ public:
+  CCLPanel(CIWnd* wnd = nullptr, int type = 1);
+  virtual ~CCLPanel();
+  CCLPanel(const CCLPanel&) = delete;
+  CCLPanel& operator=(const CCLPanel&) = delete;
+
+  void Init(CIWnd* wnd, int type);
+  int GetType() const { return m_nType; }
+  CCLChart* GetChart() { return m_pChart; }
+  // The link on `side` (0 left, 1 right), or null.
+  CCLAxis* GetAxis(int side) const;
+  void SetAxis(int side, CAxisUnit* axis);
+  // Geometry: the panel's rectangle, its chart rectangle and the strips of
+  // its links inside it.
+  void SetRect(const CRect& panel, const CRect& chart, int leftWidth, int rightWidth);
+  // A chart panel asks its chart; every other panel refuses ("W-00012").
+  int CanDelete(CArray<CDrawObj*, CDrawObj*>* objs);
+  // The value range of every linked axis over the visible bars.
+  void CalcScale(int start, int count);
+  void DrawAxes(_ST_DRAW_PARAM* param);
+  void DrawLastValues(_ST_DRAW_PARAM* param);
+  void DrawChart(_ST_DRAW_PARAM* param, int pass);
+  std::string GetSaveText(int depth, int index) const;
+
+  CIWnd* m_pWnd = nullptr;
+  int m_nType = 1;
+  double m_dRatio = 1.0;
+  int m_bHide = 0;
+  int m_nOffsetY = 0;
+  CRect m_rcPanel;
+  CCLChart* m_pChart = nullptr;
+  CCLAxis* m_pAxis[2] = {nullptr, nullptr};
+};
+
+// The layout base. Subclasses override the virtual operations they need.
+class CCtrlLayout : public CCriticalSection {
+ public:
+  CCtrlLayout(int kind, CGateWnd* wnd, CCtrlCfg* cfg);
+  ~CCtrlLayout() override;
+  CCtrlLayout(const CCtrlLayout&) = delete;
+  CCtrlLayout& operator=(const CCtrlLayout&) = delete;
+
+  // ---- virtual operations
+  virtual void Reset();
+  virtual void CalcDataRange();
+  virtual int CalcAxisX(int* start, int* count, int mode);
+  virtual void RecalcScale();
+  virtual void RecalcLayout();
+  virtual int CountPanels(int hidden);
+  virtual int ScrollCmd(int cmd, int value);
+  virtual int ShowPanel(int index, int show);
+  virtual void ChangeAxisX(int kind);
+  virtual void UpdateScrollBar();
+  virtual int IsAxisXKind(int kind);
+  virtual void DrawSelObj(CDC* dc, int parts);
+  virtual void DrawHoverObj(CDC* dc);
+  virtual std::string GetSaveData(int depth, int flags);
+
+  // ---- range
+  void SetDataSize(int n) { m_nDataSize = n; }
+  int GetDataSize() const { return m_nDataSize; }
+  int GetScrollMax() const { return m_nScrollMax; }
+  void CalcScrollRange();
+  int CalcViewRange(int* start, int* count, int mode);
+  void ResetView();
+  int SetTrack(int start);
+  void ScrollTo(int delta);
+  int DragScroll(int dx, int* changed);
+  int GetIndexInfo(int* start, int* offset, int* aux) const;
+  int GetIndexFromPos(int x, int y, int* index);
+  // Clears the transient selection and tool state.
+  void ResetSel(int redraw);
+  void ResetPanelOffset(int all);
+
+  // ---- objects and panels
+  // Places `obj` by mode: 0 into the panel holding the main price (a new
+  // panel when there is none), 1 on top of a new panel at the bottom, 2 a
+  // new panel at the top; returns the panel or null.
+  CCLPanel* PlaceObj(int mode, CDrawObj* obj);
+  // The visible panel holding `obj`, its index, or -1.
+  int GetPanelIndex(CDrawObj* obj);
+  CCLPanel* GetPanel(int index) const;
+  CCLPanel* NewPanel(int top, double ratio);
+  // Removes the visible panel (its share to the panel above, or below
+  // for the first); 0 when refused.
+  int DeletePanel(int index);
+  // Drops units whose object is gone, then empty panels, then axes no
+  // panel links.
+  void PurgeAll();
+  CAxisUnit* NewAxisY(CDrawObj* obj);
+  void RemoveObj(CDrawObj* obj);
+
+  // ---- painting
+  void SetDrawCache(int on) { m_bDrawCache = on; }
+  int GetDrawCache() const { return m_bDrawCache; }
+  void Draw(CDC* dc, int noOverlay);
+  void FillBack(CDC* dc);
+  void BlitCache(CDC* target, CMemDC* image, const CRect& rect);
+  void DrawTradeMarks(CDC* dc);
+  void DrawDataMark(CDC* dc, int labels);
+  void DrawFrame(CDC* dc);
+  void RecreateMemDC();
+  // The off-screen image's pixels (tests read the paint order there).
+  CDC* GetMemDC() const;
+  void FillParam(_ST_DRAW_PARAM& p, CDC* dc);
+
+  // Members, in order.
+  int m_bDrawCache = 0;
+  CPoint m_ptMouse;
+  int m_nKind = 0;
+  int m_nAxisXKind = 0;
+  HWND m_hWnd = nullptr;
+  void* m_pObjList = nullptr;
+  CCtrlCfg* m_pCfg = nullptr;
+  CGateWnd* m_pWnd = nullptr;
+  int m_bChanged = 0;
+  int m_bViewInit = 0;
+  int m_bTrackLast = 0;
+  int m_bLoaded = 0;
+  CArray<CCLPanel*, CCLPanel*> m_arrPanel;
+  CArray<CCLPanel*, CCLPanel*> m_arrHidePanel;
+  CCLPanel m_panelX;
+  CCLPanel m_panelAll;
+  CAxisUnit* m_pAxisX = nullptr;
+  CArray<CAxisUnit*, CAxisUnit*> m_arrAxisY;
+  int m_nDataSize = 0;
+  int m_nStart = 0;
+  int m_nCount = 0;
+  int m_nPrevCount = 0;
+  int m_nEnd = 0;
+  int m_nScrollMax = 0;
+  int m_nScrollPos = 0;
+  int m_nPlotWidth = 0;
+  int m_nTrackPos = -1;
+  int m_nExtraPos = 0;
+  int m_nIdxOffset = 0;
+  int m_nLayoutAux = 0;
+  int m_nToolType = -1;
+  CSelParam m_sel;
+  CMemDC* m_pMemDC = nullptr;
+
+ protected:
+  void SetAxisXKindRaw(int kind);
+  int Clamp(int v) const;
+  int BSize() const;
+  CRect ChartArea() const;
+
+ private:
+  QImage* m_pMemImage = nullptr;
+  CDC* m_pMemImageDC = nullptr;
+};
+
+// The time-chart layout.
+class CCLNormal : public CCtrlLayout {
+ public:
+  CCLNormal(int kind, CGateWnd* wnd, CCtrlCfg* cfg) : CCtrlLayout(kind, wnd, cfg) {}
+  ~CCLNormal() override = default;
+  int CalcAxisX(int* start, int* count, int mode) override;
+};
+
+// The time-chart layout of save-load version 1.
+class CCLNormalV1 : public CCLNormal {
+ public:
+  using CCLNormal::CCLNormal;
+  ~CCLNormalV1() override = default;
+  std::string GetSaveData(int depth, int flags) override { return CCtrlLayout::GetSaveData(depth, flags); }
+};
+
+// The layout factories of the library.
+CCLPanel* SF_CreatePanelMain(CIWnd* wnd, int type);
+CCLChart* SF_CreatePanelChart(CIWnd* wnd, int type);
+CCLAxis* SF_CreatePanelAxis(CIWnd* wnd, int type);
+CCLChartUnit* SF_CreateChartUnit(CIWnd* wnd, int type);
+
+// The device context of a pixel hit test: a 7 x 7 bitmap whose bytes are
+// 0xAA before an object is drawn into it; the object is hit when any byte
+// changed.
+class CHitTestDC : public CDC {
+ public:
+  CHitTestDC(CDC* target, const CPoint& point, int margin);
+  ~CHitTestDC() override;
+  CHitTestDC(const CHitTestDC&) = delete;
+  CHitTestDC& operator=(const CHitTestDC&) = delete;
+  // 1 when anything drawn since construction changed a byte.
+  int IsHit();
+
+  CBitmap m_bitmap;
+  CRect m_rcArea;
+  unsigned char* m_pPattern = nullptr;
+  unsigned char* m_pReadBack = nullptr;
+  int m_nBytes = 0;
+  CDC* m_pTargetDC = nullptr;
+  int m_bMemory = 1;
+  CBitmap* m_pOldBitmap = nullptr;
+
+ private:
+  QImage* m_pImage = nullptr;
+};
