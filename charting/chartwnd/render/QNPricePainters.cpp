@@ -140,7 +140,7 @@ void CQNChart::DrawBarChart(CDC* dc, CQNOhlcProp* series, int style) {
   CPen* pens[2][3] = {};
   for (int d = 0; d < 2; ++d)
     for (int k = 0; k < 3; ++k)
-      if (style == 2 || k > 0) pens[d][k] = tools.Pen(keys[d][k]);
+      if (style == 2 || k > 0) pens[d][k] = tools.LinePen(keys[d][k]);
   const bool thin = static_cast<int>(f.barWidth) == 1;
   auto vertical = [&](CPen* pen, int x, int yh, int yl) {
     dc->SelectObject(pen);

@@ -117,6 +117,31 @@ TEST_F(Painters, BarsDrawTicksAndRecordSegments) {
   }
 }
 
+// Under a dark style (black background, white foreground) the bar keys
+// keep their black defaults: the bars are drawn in the foreground colour,
+// not black on black; a key set to a colour of its own keeps it.
+TEST_F(Painters, BarsInTheBackgroundColourTakeTheForeground) {
+  struct Case {
+    int style;
+    COLORREF own;  // a colour set on the rising vertical line's key, 0 for none
+    COLORREF expected;
+  } cases[] = {{2, 0, kWhite}, {3, 0, kWhite}, {2, kBlue, kBlue}, {3, kBlue, kBlue}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style << " own " << c.own);
+    TearDown();
+    SetUp();
+    prop_->m_vnColor[0] = kBlack;
+    prop_->m_vnColor[1] = kWhite;
+    Build({{100, 170, 80, 150}, {150, 160, 90, 100}}, c.style);
+    if (c.own) price_->SetOhlcColor(c.style == 2 ? 12 : 21, static_cast<int>(c.own));
+    Layout();
+    PaintPane();
+    const int x = X(0);
+    EXPECT_EQ(At(x, Y(170)), c.expected) << "vertical line";
+    EXPECT_EQ(At(x + 2, Y(150)), kWhite) << "close tick";
+  }
+}
+
 TEST_F(Painters, CloseLineDotsAndFlowChart) {
   Build({{100, 170, 80, 100}, {100, 170, 80, 150}, {100, 170, 80, 50}}, 5);
   Layout();
