@@ -12,6 +12,7 @@
 #include "QlsConnWnd.h"
 #include "QNLog.h"
 #include "StatusDlg.h"
+#include "hvcomm/Transport.h"
 #include "platform/path.h"
 
 namespace hvfeed {
@@ -95,6 +96,10 @@ void QlsConn::Log(const std::string& text) {
 
 void QlsConn::Initialize(QN2::QnAgent* agent) {
   QnDataFeed::Initialize(agent);
+  // The service's clock before the first line of the log and the first
+  // query: a switch at the first server time would leave the lines and
+  // query times before it on the machine's clock.
+  hvcomm::use_japan_time();
   try {
     const std::string data = DataPath();
     std::error_code ignored;

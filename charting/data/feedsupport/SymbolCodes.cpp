@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "FeedSupport.h"
+#include "hvcomm/Transport.h"
 
 namespace {
 
@@ -70,14 +71,10 @@ std::string FuturesLetterToMonth(char letter) {
 }
 
 int32_t JstDateTimeToTime(const std::string& date, const std::string& time) {
-  // The service's times are Japan time; from the first conversion on, local
-  // time in this process is Japan time without daylight saving.
-  static const bool zoneSet = [] {
-    setenv("TZ", "JST-9", 1);
-    tzset();
-    return true;
-  }();
-  (void)zoneSet;
+  // The service's times are Japan time; from the first conversion on (if
+  // the protocol library has not switched it before), local time in this
+  // process is Japan time without daylight saving.
+  hvcomm::use_japan_time();
   char buf[15] = {};
   std::strncpy(buf, date.c_str(), 8);
   std::strncpy(buf + 8, time.c_str(), 6);

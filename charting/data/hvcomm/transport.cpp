@@ -113,12 +113,16 @@ std::string packet_log_text(const std::string& packet) {
   return "(" + std::to_string(packets::ReadInt32(packet.data())) + ")" + packet.substr(4);
 }
 
-std::time_t to_japan_time(const char* date, const char* time) {
+void use_japan_time() {
   static std::once_flag once;
   std::call_once(once, [] {
     ::setenv("TZ", "JST-9", 1);
     ::tzset();
   });
+}
+
+std::time_t to_japan_time(const char* date, const char* time) {
+  use_japan_time();
   char text[14];
   CopyField(text, date, 8);
   CopyField(text + 8, time, 6);

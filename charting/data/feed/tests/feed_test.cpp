@@ -117,4 +117,58 @@ TEST_F(FeedTest, EachStartBeginsANewLogAndKeepsAnExistingMaster) {
   EXPECT_EQ(ConnLog().find("hvconn Shutdowned"), std::string::npos) << "truncated at the start";
 }
 
+// The service's clock from the feed's start: a program that starts in
+// another zone sends every query of the session with the date and time of
+// Japan time and writes every line of its connection log on that clock,
+// the ones before the first server time included. The switch of the zone
+// is once per process: the check runs in a fresh child.
+TEST_F(FeedTest, EveryQueryAndLogLineOfTheSessionIsOnJapanTime) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto session = [this]() -> int {
+    ::setenv("TZ", "America/New_York", 1);
+    ::tzset();
+    const std::time_t start = std::time(nullptr);
+    SaveDemoLogin();
+    StartAgent();
+    Connect();
+    if (!Submit() || !WaitNotice(QN2::QNM_CONNECTED)) return 1;
+    const std::time_t end = std::time(nullptr);
+    // The driven clock's 2024-01-01 00:00 UTC is 09:00 in Japan.
+    int queries = 0;
+    for (const std::string& line : peer->pending()) {
+      const size_t at = line.find("?gkey=");
+      if (line.rfind("POST ", 0) != 0 || at == std::string::npos) continue;
+      ++queries;
+      if (line.substr(at + 10, 15) != "20240101,090000") {
+        std::fprintf(stderr, "query off Japan time: %s\n", line.c_str());
+        return 2;
+      }
+    }
+    if (queries == 0) return 3;
+    // Log stamps "yy-mm-dd HH:MM:SS" of Japan time between start and end.
+    const auto japan = [](std::time_t t) {
+      const std::time_t shifted = t + 9 * 3600;
+      std::tm utc{};
+      ::gmtime_r(&shifted, &utc);
+      char text[32];
+      std::strftime(text, sizeof text, "%y-%m-%d %H:%M:%S", &utc);
+      return std::string(text);
+    };
+    const std::string first = japan(start), last = japan(end);
+    std::istringstream log(ConnLog());
+    int lines = 0;
+    for (std::string line; std::getline(log, line);) {
+      if (line.size() < 17) continue;
+      ++lines;
+      const std::string stamp = line.substr(0, 17);
+      if (stamp < first || stamp > last) {
+        std::fprintf(stderr, "log line off Japan time (%s to %s): %s\n", first.c_str(), last.c_str(), line.c_str());
+        return 4;
+      }
+    }
+    return lines > 0 ? 0 : 5;
+  };
+  EXPECT_EXIT(std::_Exit(session()), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

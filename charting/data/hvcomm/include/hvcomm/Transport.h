@@ -45,9 +45,15 @@ void send_packet(NEndpoint::Endpoint* endpoint, const std::string& packet);
 // "(<length field>)" and the packet from offset 4; empty below 4 bytes.
 std::string packet_log_text(const std::string& packet);
 
+// Switches the local time of the whole process to Japan time (UTC+9, no
+// daylight saving) for good; later calls do nothing. The service's clock
+// is Japan time: every conversion of its times switches first, and a feed
+// switches as it starts, so that its log lines and the date and time of
+// its first queries read the same clock as everything after them.
+void use_japan_time();
+
 // Seconds since 1970 of a date YYYYMMDD and time HHMMSS read as Japan
-// time. The first call switches the local time of the whole process to
-// Japan time (UTC+9, no daylight saving) for good.
+// time; the first call switches the process (use_japan_time).
 std::time_t to_japan_time(const char* date, const char* time);
 
 }  // namespace hvcomm
