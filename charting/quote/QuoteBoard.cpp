@@ -437,6 +437,11 @@ void CQuoteContainDlg::OnSize(UINT type, int cx, int cy) {
 void CQuoteContainDlg::OnDestroy() {
   CQNBaseDlg::OnDestroy();
   StopQuoteTimer(this, kShowTimer);
+  // Each page goes into its page file as it is, so that the codes typed
+  // into it come back when the board opens that page again (a new board's
+  // first page reopens its file, a restart too).
+  for (CQuoteDlg* page : pages)
+    if (!page->pageFileName.IsEmpty()) SaveQuotePage("PAGE", page->pageFileName, page->settings, page->rows);
   while (!pages.empty()) {
     CQuoteDlg* page = pages.back();
     page->closing = 1;

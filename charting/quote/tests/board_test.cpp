@@ -4,11 +4,15 @@
 #include "dialogs/CustomTabCtrl.h"
 #include "qntest/QtApplication.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 namespace {
 
 const auto* const g_application = qntest::InstallQtApplication();
 
 using quotetest::Sjis;
+using quotetest::StoredNames;
 
 class Board : public quotetest::BoardTest {
  protected:
@@ -22,6 +26,36 @@ class Board : public quotetest::BoardTest {
     return names;
   }
   static std::string PageName(int n) { return Sjis("ページ") + std::to_string(n); }
+
+  // Types the text into the symbol cell of the grid row with the keys, as a
+  // user does: the first key opens the cell's editor, Enter ends it.
+  static void TypeKeys(CQuoteDlg* page, int gridRow, const std::string& text) {
+    platform::activex::SpreadGrid* grid = page->grid.Grid();
+    QWidget* view = grid->View();
+    grid->SetActiveCell(1, gridRow);
+    view->setFocus();
+    QTest::keyClick(view, text[0]);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : view->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr) << "row " << gridRow << ": the first key opened no editor";
+    QTest::keyClicks(editor, QString::fromStdString(text.substr(1)));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor ends its edit from the event loop.
+    QApplication::processEvents();
+    quotetest::Pump();
+  }
+  static std::vector<std::string> Codes(const CQuoteDlg* page) {
+    std::vector<std::string> codes;
+    for (const QuoteRowInfo& row : page->rows) codes.push_back(row.symbol.str());
+    return codes;
+  }
+  void CloseBoard(CQuoteContainDlg* board) {
+    std::erase(opened, board);
+    board->DestroyWindow();
+    delete board;
+    quotetest::Pump();
+  }
 };
 
 TEST_F(Board, OpensWithOnePageOfTenDefaultRows) {
@@ -112,6 +146,56 @@ TEST_F(Board, RenamesRefuseAnEmptyNameAndDeletesAsk) {
   board->SendMessage(WM_COMMAND, 35032, 0);
   EXPECT_EQ(Tabs(board), std::vector<std::string>{PageName(0)});
   ASSERT_EQ(board->pages.size(), 1u);
+}
+
+// Every row of a page takes a code typed with the keys.
+TEST_F(Board, EveryRowTakesATypedCode) {
+  AddSymbol("USDJPY", "USDJPY_B");
+  CQuoteContainDlg* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  CQuoteDlg* page = board->pages.at(0);
+  ASSERT_EQ(page->rows.size(), 10u);
+  for (int row = 1; row <= 10; ++row) {
+    ASSERT_NO_FATAL_FAILURE(TypeKeys(page, row, "usdjpy"));
+    EXPECT_EQ(page->CellText(1, row), CString("USDJPY")) << "row " << row;
+    ASSERT_GE(page->rows.size(), size_t(row));
+    EXPECT_EQ(page->rows[size_t(row - 1)].symbol, CString("USDJPY")) << "row " << row;
+    EXPECT_EQ(page->rows[size_t(row - 1)].invalidSymbol, 0) << "row " << row;
+  }
+}
+
+// The codes typed into the pages are in the pages' files when the board
+// closes: the next board opens its first page with them, and a page opened
+// by its name has its own.
+TEST_F(Board, TypedCodesComeBackWhenTheBoardOpensAgain) {
+  AddSymbol("USDJPY", "USDJPY_B");
+  AddSymbol("EURJPY", "EURJPY_S");
+  CQuoteContainDlg* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  board->CallFunction(35005, "", 0, 0, 0);
+  ASSERT_EQ(board->pages.size(), 2u);
+  board->SelectPage(0);
+  ASSERT_NO_FATAL_FAILURE(TypeKeys(board->pages[0], 1, "usdjpy"));
+  ASSERT_NO_FATAL_FAILURE(TypeKeys(board->pages[0], 3, "Majors"));
+  board->SelectPage(1);
+  ASSERT_NO_FATAL_FAILURE(TypeKeys(board->pages[1], 2, "eurjpy"));
+  const std::vector<std::string> first = Codes(board->pages[0]), second = Codes(board->pages[1]);
+  ASSERT_EQ(first[0], "USDJPY");
+  ASSERT_EQ(first[2], "Majors");
+  ASSERT_EQ(second[1], "EURJPY");
+  CloseBoard(board);
+  EXPECT_EQ(StoredNames("PAGE"), (std::vector<std::string>{PageName(0), PageName(1)}));
+
+  CQuoteContainDlg* again = OpenBoard();
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->pages.size(), 1u);
+  EXPECT_EQ(Codes(again->pages[0]), first) << "the first page from its file";
+  EXPECT_EQ(again->pages[0]->CellText(1, 1), CString("USDJPY"));
+  EXPECT_EQ(again->pages[0]->rows[0].invalidSymbol, 0) << "bound again";
+  again->OpenPageInNewTab(PageName(1).c_str());
+  ASSERT_EQ(again->pages.size(), 2u);
+  EXPECT_EQ(Codes(again->pages[1]), second);
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(Board, TheTabListRoundTripsEveryPage) {
