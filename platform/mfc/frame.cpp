@@ -99,7 +99,17 @@ class SizeMoveWatcher : public QObject {
 
 using MainWindow = Bridged<QMainWindow>;
 using SubWindow = Bridged<QMdiSubWindow>;
-using MdiArea = Bridged<QMdiArea>;
+// The MDI client's viewport is where its window paints; a client whose
+// window leaves painting to the default gets Qt's workspace.
+class MdiArea : public Bridged<QMdiArea> {
+ public:
+  using Bridged::Bridged;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (!peer || !peer->alive || !peer->Paint(viewport())) QMdiArea::paintEvent(e);
+  }
+};
 
 QWidget* MakeFrame(HWND h, const CREATESTRUCTA&, QWidget* parent, WidgetPeer** peer) {
   auto* w = MakeBridged<MainWindow>(h, parent, peer);
@@ -785,4 +795,70 @@ BOOL CMDIChildWnd::PreTranslateMessage(MSG* msg) {
 
 void CMDIChildWnd::OnMDIActivate(BOOL activate, CWnd*, CWnd*) {
   if (activate && m_pViewActive && ::IsWindow(m_pViewActive->m_hWnd)) m_pViewActive->SetFocus();
+}
+
+// ---- MDI default processing for windows of other class libraries
+
+namespace {
+
+bool IsMdiChildWindow(HWND hwnd) {
+  return hwnd && (::GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_MDICHILD) &&
+         platform::mfc::MdiStates().count(::GetParent(hwnd)) != 0;
+}
+
+}  // namespace
+
+LRESULT DefMDIChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!IsMdiChildWindow(hwnd)) return platform::mfc::LayerDefault(hwnd, message, wParam, lParam);
+  const HWND client = ::GetParent(hwnd);
+  switch (message) {
+    case WM_CLOSE: ::SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(hwnd), 0); return 0;
+    case WM_CHILDACTIVATE: ::SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0); return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_NEXTWINDOW) {
+        ::SendMessage(client, WM_MDINEXT, reinterpret_cast<WPARAM>(hwnd), lParam);
+        return 0;
+      }
+      break;
+    default: break;
+  }
+  return platform::mfc::MdiChildProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT DefFrameProc(HWND hwnd, HWND client, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (client && ::IsWindow(client)) {
+    switch (message) {
+      case WM_SETFOCUS: {
+        HWND active = reinterpret_cast<HWND>(::SendMessage(client, WM_MDIGETACTIVE, 0, 0));
+        ::SetFocus(active ? active : client);
+        return 0;
+      }
+      case WM_SIZE: {
+        RECT area{};
+        ::GetClientRect(hwnd, &area);
+        ::SetWindowPos(client, nullptr, 0, 0, area.right, area.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+      }
+      default: break;
+    }
+  }
+  return platform::mfc::LayerDefault(hwnd, message, wParam, lParam);
+}
+
+BOOL TranslateMDISysAccel(HWND client, MSG* msg) {
+  if (!client || !msg || !::IsWindow(client) || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+    return FALSE;
+  if (!(GetKeyState(VK_CONTROL) & 0x8000)) return FALSE;
+  const HWND active = reinterpret_cast<HWND>(::SendMessage(client, WM_MDIGETACTIVE, 0, 0));
+  if (!active || !::IsWindowEnabled(active)) return FALSE;
+  if (msg->wParam == VK_F4) {
+    ::SendMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return TRUE;
+  }
+  if (msg->wParam == VK_F6 || msg->wParam == VK_TAB) {
+    const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    ::SendMessage(client, WM_MDINEXT, reinterpret_cast<WPARAM>(active), back ? 1 : 0);
+    return TRUE;
+  }
+  return FALSE;
 }

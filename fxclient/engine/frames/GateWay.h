@@ -247,6 +247,12 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
     return S_OK;
   }
   IUXGateWay* Self() { return static_cast<IUXGateWay*>(this); }
+  // One tick of the screen's animation: every animated control in the
+  // order it registered.
+  void AnimationTick() {
+    const std::vector<IUXControl*> list = animated_;
+    for (IUXControl* control : list) control->UpdateAniTimer();
+  }
 
   ux::OwnedText import_, filePath_, msgGroup_;
   LONG virtual_ = 0;

@@ -17,6 +17,9 @@
 #include "MngMenu.h"
 #include "CtlGate.h"
 #include "WndDialog.h"
+#include "WndFrm.h"
+#include "WndMClient.h"
+#include "WndMFrm.h"
 #include "Controls.h"
 #include "CtlTab.h"
 #include "CtlTable.h"
@@ -54,6 +57,9 @@ Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXMngFrame) return &CUXMngFrame::Create;
   if (clsid == CLSID_UXMngMenu) return &CUXMngMenu::Create;
   if (clsid == CLSID_UXWndDialog) return &CUXWndDialog::Create;
+  if (clsid == CLSID_UXWndFrm) return &CUXWndFrm::Create;
+  if (clsid == CLSID_UXWndMFrm) return &CUXWndMFrm::Create;
+  if (clsid == CLSID_UXWndMClient) return &CUXWndMClient::Create;
   if (clsid == CLSID_UXCtlCell) return &CUXCtlCell::Create;
   if (clsid == CLSID_UXCtlButton) return &CUXCtlButton::Create;
   if (clsid == CLSID_UXCtlTable) return &CUXCtlTable::Create;

@@ -126,7 +126,7 @@ int CUXMngFrame::FireHook(DISPID dispid, std::initializer_list<intptr_t> args) {
 }
 
 HRESULT CUXMngFrame::get_MDIFrame(VARIANT_BOOL* pVal) {
-  if (pVal) *pVal = VARIANT_FALSE;
+  if (pVal) *pVal = mdiFrame_;
   return S_OK;
 }
 

@@ -32,7 +32,10 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   UX_IMPLEMENT_DISPATCH(IUXMngFrame)
 
   HRESULT get_MDIFrame(VARIANT_BOOL* pVal) override;
-  HRESULT put_MDIFrame(VARIANT_BOOL) override { return S_OK; }
+  HRESULT put_MDIFrame(VARIANT_BOOL value) override {
+    mdiFrame_ = value;
+    return S_OK;
+  }
   HRESULT get_VirScreen(LONG* pVirtNo) override;
   HRESULT put_VirScreen(LONG value) override;
   HRESULT get_MsgRouteType(LONG* pVirtNo) override;
@@ -86,6 +89,7 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   ux::EventSource source_{static_cast<IUXMngFrame*>(this)};
   int importDepth_ = 0;
   int nesting_ = 0;  // levels of elements being loaded, imports included
+  VARIANT_BOOL mdiFrame_ = VARIANT_TRUE;  // screens open as MDI children of the main frame
   LONG virtualScreen_ = 1;
   LONG routeType_ = 0;  // how messages spread: 100 as usual, 101 to every screen
   LONG counter_ = 0;

@@ -86,3 +86,18 @@ UX_DUAL_INTERFACE(IUXFrameBase, IUXGateWay, UX_TABLE_IUXFrameBase);
 
 
 UX_DUAL_INTERFACE(IUXWndDialog, IUXFrameBase, UX_TABLE_IUXWndDialog);
+
+inline constexpr IID IID_IUXWndFrm = ux::MakeGuid("{7803FE0D-CA59-4477-B268-91D948A81C25}");
+inline constexpr IID IID_IUXWndMFrm = ux::MakeGuid("{22D3970A-5AFA-4D31-A38E-CCCCA2C61BC8}");
+inline constexpr IID IID_IUXWndMClient = ux::MakeGuid("{6778A6C7-32B4-44B2-9EDB-9FCB722C563F}");
+
+// The MDI child frame ("frame" screens) and the main frame ("mdi"): frames
+// that add no member; the MDI client element ("mdiclient"): a windowed
+// control that adds none.
+#define UX_TABLE_IUXNoMember(M)
+UX_DUAL_INTERFACE(IUXWndFrm, IUXFrameBase, UX_TABLE_IUXNoMember);
+UX_DUAL_INTERFACE(IUXWndMFrm, IUXFrameBase, UX_TABLE_IUXNoMember);
+UX_DUAL_INTERFACE(IUXWndMClient, IUXWindow, UX_TABLE_IUXNoMember);
+
+// The main frame's answer: its MDI client window (0 before WM_CREATE).
+inline constexpr UINT UXM_GETMDICLIENT = 9144;

@@ -158,3 +158,19 @@ class CMDIChildWnd : public CFrameWnd {
   void OnMDIActivate(BOOL activate, CWnd* activated, CWnd* deactivated);
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 };
+
+// The default processing of windows that take part in MDI without being
+// CMDIFrameWnd or CMDIChildWnd objects (windows of other class libraries).
+//
+// DefMDIChildProc: WM_CLOSE asks the MDI client to destroy the child,
+// WM_CHILDACTIVATE activates it there, WM_SYSCOMMAND SC_CLOSE closes it,
+// SC_NEXTWINDOW goes to the next child; a child that goes hands the
+// activation on. A window that is no MDI child gets the plain default.
+LRESULT DefMDIChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// DefFrameProc: WM_SETFOCUS goes to the active child or else the client,
+// WM_SIZE lays the client over the whole client area of the frame.
+LRESULT DefFrameProc(HWND hwnd, HWND client, UINT message, WPARAM wParam, LPARAM lParam);
+// The MDI keys of the loop: Ctrl+F4 closes the active child, Ctrl+F6 and
+// Ctrl+Tab (with Shift: backwards) go to the next child. TRUE when the
+// message was one of them and a child took it.
+BOOL TranslateMDISysAccel(HWND client, MSG* msg);

@@ -1,0 +1,320 @@
+#pragma once
+// What the engine's frame windows share (the MDI child frame and the main
+// frame): the size limits and the frame attributes, the window that hands
+// every message to the frame's own map, registration with the frame
+// manager, the state file written when the window goes, the animation
+// timer of the screen and the engine's user message raised as
+// "onusermsg".
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "ControlServices.h"
+#include "ControlWnd.h"
+#include "EngineHelpers.h"
+#include "GateWay.h"
+#include "Persist.h"
+#include "platform/com/activeobject.h"
+#include "platform/mfc/wnd.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/IUXWindow.h"
+
+namespace ux {
+
+// The engine's user message, raised by every frame as "onusermsg".
+inline constexpr UINT kFrameUserMessage = 9145;
+// The timer of a screen's root frame that drives its animated controls.
+inline constexpr uintptr_t kAnimationTimer = 100;
+// "onactivewnd": the frame's active look changed.
+inline constexpr DISPID kEventActiveWnd = 1141;
+inline constexpr DISPID kEventUserMsg = 1163;
+inline constexpr DISPID kEventPreDestroy = 1104;
+
+// The window of a frame: every message goes to the frame's map; after the
+// last one (WM_NCDESTROY) the frame is told once.
+class FrameHost {
+ public:
+  virtual LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  virtual void OnFinalMessage(HWND hwnd) = 0;
+
+ protected:
+  ~FrameHost() = default;
+};
+
+class FrameWnd : public CWnd {
+ public:
+  explicit FrameWnd(FrameHost* frame) : frame_(frame) {}
+  void Disconnect() { frame_ = nullptr; }
+  // The default of the frame's map for the message being served.
+  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) { return CWnd::DefWindowProc(message, wParam, lParam); }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (!frame_) return CWnd::WindowProc(message, wParam, lParam);
+    const HWND self = m_hWnd;
+    FrameHost* frame = frame_;
+    const LRESULT result = frame->FrameProc(self, message, wParam, lParam);
+    if (message == WM_NCDESTROY && frame_) frame->OnFinalMessage(self);
+    return result;
+  }
+
+ private:
+  FrameHost* frame_;
+};
+
+}  // namespace ux
+
+template <class Iface>
+class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
+  using Base = CUXGateWayImpl<Iface>;
+
+ public:
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (iid == IID_IOleInPlaceActiveObject || iid == IID_IOleWindow) {
+      *object = static_cast<IOleInPlaceActiveObject*>(&active_);
+      this->AddRef();
+      return S_OK;
+    }
+    if (iid == IID_IUXWindow || iid == IID_IUXGateWay || iid == IID_IUXFrameBase) {
+      *object = static_cast<Iface*>(this);
+      this->AddRef();
+      return S_OK;
+    }
+    return Base::QueryInterface(iid, object);
+  }
+
+  // The frame attributes after the common ones: size limits,
+  // "exclude-scr", "tool-frame", "frame-size", then the window's.
+  HRESULT LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) override {
+    if (Base::LoadParam(pszKey, pszVal, pVoid) == S_OK) return S_FALSE;
+    if (!pszKey) return S_FALSE;
+    const std::string key = pszKey;
+    const std::string value = pszVal ? pszVal : "";
+    const char* limits[4] = {"max-width", "max-height", "min-width", "min-height"};
+    for (int i = 0; i < 4; ++i) {
+      if (!platform::SameNameIgnoringCase(key, limits[i])) continue;
+      limits_[i] = std::atoi(value.c_str());
+      return S_OK;
+    }
+    if (platform::SameNameIgnoringCase(key, "exclude-scr")) {
+      excluded_ = platform::SameNameIgnoringCase(value, "true");
+      return S_OK;
+    }
+    if (platform::SameNameIgnoringCase(key, "tool-frame")) {
+      toolFrame_ = platform::SameNameIgnoringCase(value, "true");
+      return S_OK;
+    }
+    if (platform::SameNameIgnoringCase(key, "frame-size")) {
+      frameSize_ = std::atoi(value.c_str());
+      return S_OK;
+    }
+    return this->LoadWindowParam(pszKey, pszVal);
+  }
+
+  // ---- IUXFrameBase ----
+  HRESULT get_MaxWidth(LONG* pVal) override { return this->Get(limits_[0], pVal); }
+  HRESULT put_MaxWidth(LONG value) override { return SetLimit(0, value); }
+  HRESULT get_MaxHeight(LONG* pVal) override { return this->Get(limits_[1], pVal); }
+  HRESULT put_MaxHeight(LONG value) override { return SetLimit(1, value); }
+  HRESULT get_MinWidth(LONG* pVal) override { return this->Get(limits_[2], pVal); }
+  HRESULT put_MinWidth(LONG value) override { return SetLimit(2, value); }
+  HRESULT get_MinHeight(LONG* pVal) override { return this->Get(limits_[3], pVal); }
+  HRESULT put_MinHeight(LONG value) override { return SetLimit(3, value); }
+  HRESULT SetDockBar(LONG, IUXDockBar*) override { return E_NOTIMPL; }
+  HRESULT GetDockBar(IUXDockBar** pbar) override {
+    if (pbar) *pbar = nullptr;
+    return S_FALSE;
+  }
+  HRESULT QueryGroupSave(VARIANT_BOOL* psave) override {
+    if (psave) *psave = excluded_ ? VARIANT_FALSE : VARIANT_TRUE;
+    return S_OK;
+  }
+
+  // A frame's content: the screen file's time, the value, the controls.
+  HRESULT SaveContent(IStorage* storage, const ux::ContentTexts& texts) override {
+    return ux::SaveFrameContent(*this, storage, texts, nullptr);
+  }
+  HRESULT LoadContent(IStorage* storage, const ux::ContentTexts& texts) override {
+    return ux::LoadFrameContent(*this, storage, texts, nullptr);
+  }
+
+  HWND OwnWindow() override { return wnd_ ? wnd_->m_hWnd : nullptr; }
+  void DrawTree(HDC dc) override {
+    RECT client{0, 0, this->rect_.right - this->rect_.left, this->rect_.bottom - this->rect_.top};
+    if (HWND own = OwnWindow()) GetClientRect(own, &client);
+    CDC* target = CDC::FromHandle(dc);
+    const int saved = target->SaveDC();
+    this->DrawSelf(dc, client);
+    const RECT inner = this->InnerRect();
+    target->IntersectClipRect(&inner);
+    this->DrawChildren(dc);
+    target->RestoreDC(saved);
+  }
+
+  // The frame's caption is drawn active.
+  bool ActiveLook() const { return activeLook_; }
+  bool IsToolFrame() const { return toolFrame_; }
+
+ protected:
+  // The frame as the active object of its window: the loop's messages.
+  class ActiveObject : public IOleInPlaceActiveObject {
+   public:
+    explicit ActiveObject(CUXFrameBaseImpl* frame) : frame_(frame) {}
+    HRESULT QueryInterface(const IID& iid, void** object) override { return frame_->QueryInterface(iid, object); }
+    ULONG AddRef() override { return frame_->AddRef(); }
+    ULONG Release() override { return frame_->Release(); }
+    HRESULT GetWindow(HWND* window) override {
+      if (!window) return E_POINTER;
+      *window = frame_->OwnWindow();
+      return *window ? S_OK : E_FAIL;
+    }
+    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    HRESULT TranslateAccelerator(MSG* message) override { return frame_->PreTranslateMsg(message); }
+    HRESULT OnFrameWindowActivate(BOOL) override { return S_OK; }
+    HRESULT OnDocWindowActivate(BOOL) override { return S_OK; }
+    HRESULT EnableModeless(BOOL) override { return S_OK; }
+
+   private:
+    CUXFrameBaseImpl* frame_;
+  };
+
+  CUXFrameBaseImpl() { this->Modify_Style(0, NCS_RESTORE); }
+  ~CUXFrameBaseImpl() override {
+    if (wnd_) {
+      wnd_->Disconnect();
+      if (wnd_->m_hWnd) wnd_->DestroyWindow();
+    }
+  }
+
+  // Creates the frame's window; the window holds a reference on the
+  // frame until its last message. False when no window was made.
+  bool CreateWnd(DWORD exStyle, DWORD style, const RECT& rect, HWND parent) {
+    this->rect_ = rect;
+    wnd_ = std::make_unique<ux::FrameWnd>(this);
+    this->AddRef();  // the window's reference, until its last message
+    windowRef_ = true;
+    if (!wnd_->CreateEx(exStyle, nullptr, "", style, rect.left, rect.top, rect.right - rect.left,
+                        rect.bottom - rect.top, parent, nullptr)) {
+      wnd_.reset();
+      GiveBackWindowRef();
+      return false;
+    }
+    this->uiActive_ = true;
+    return true;
+  }
+
+  // The frame base's part of the map; true when it took the message.
+  bool FrameBaseMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (message) {
+      case WM_CREATE:
+        if (IUXMngFrame* frames = ux::FrameManager()) {
+          frames->RegistFrmBase(hwnd, static_cast<IUXFrameBase*>(this));
+          frames->Release();
+        }
+        SetFocus(hwnd);
+        // A screen's root frame drives the animated controls of its screen.
+        if (!this->Container()) SetTimer(hwnd, ux::kAnimationTimer, static_cast<UINT>(ux::GetSystemValue(4)), nullptr);
+        break;
+      case WM_DESTROY:
+        KillTimer(hwnd, ux::kAnimationTimer);
+        // The screen's state is kept for the next time it opens.
+        ux::SaveFrameState(*this, this->filePath_.Sjis());
+        if (IUXMngFrame* frames = ux::FrameManager()) {
+          frames->RemoveFrame(hwnd);
+          frames->RemoveFrmBase(hwnd);
+          HWND main = nullptr;
+          frames->GetMainFrame(&main, nullptr);
+          if (main == hwnd) frames->SetMainFrame(nullptr, nullptr);
+          frames->Release();
+        }
+        break;
+      case WM_TIMER:
+        if (wParam != ux::kAnimationTimer) break;
+        this->AnimationTick();
+        *result = 0;
+        return true;
+      case WM_GETMINMAXINFO: {
+        // Limits of -1 leave the system's own.
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        if (!info) break;
+        if (limits_[0] >= 0) info->ptMaxTrackSize.x = limits_[0];
+        if (limits_[1] >= 0) info->ptMaxTrackSize.y = limits_[1];
+        if (limits_[2] >= 0) info->ptMinTrackSize.x = limits_[2];
+        if (limits_[3] >= 0) info->ptMinTrackSize.y = limits_[3];
+        *result = 0;
+        return true;
+      }
+      case ux::kFrameUserMessage:
+        // Screen modules and the data side post it to reach the screen's
+        // handlers: "onusermsg" with the window, the message and both
+        // parameters.
+        this->Fire(ux::kEventUserMsg, {reinterpret_cast<intptr_t>(hwnd), static_cast<intptr_t>(message),
+                                       static_cast<intptr_t>(wParam), lParam});
+        *result = 0;
+        return true;
+      default:
+        break;
+    }
+    return false;
+  }
+
+  // The caption bar's activation look: "onactivewnd" with the flag and the
+  // window, the frame drawn again; the change is always allowed.
+  LRESULT ActivationLook(HWND hwnd, WPARAM active) {
+    activeLook_ = active != 0;
+    this->Fire(ux::kEventActiveWnd, {static_cast<intptr_t>(active), reinterpret_cast<intptr_t>(hwnd)});
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    return 1;
+  }
+
+  // The rest after the class's own entries and the frame base: the
+  // windowed base, then the notifications of child windows reflected to
+  // them.
+  bool SharedMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (FrameBaseMessage(hwnd, message, wParam, lParam, result)) return true;
+    if (this->WindowMessage(hwnd, message, wParam, lParam, result)) return true;
+    return ux::ReflectNotification(hwnd, message, wParam, lParam, result) != FALSE;
+  }
+
+  void OnFinalMessage(HWND) override {
+    if (wnd_) wnd_->Disconnect();
+    GiveBackWindowRef();
+  }
+
+  // The trace line of a frame whose last reference went; "ondestroy"
+  // first, "onpredestroy" after it.
+  void EndOfLife() {
+    this->Fire(ux::kEventDestroy, {});
+    LogTrace("Unload screen (path:%s)", this->filePath_.Sjis().c_str());
+    if (wnd_) {
+      wnd_->Disconnect();
+      if (wnd_->m_hWnd) wnd_->DestroyWindow();
+    }
+    this->Fire(ux::kEventPreDestroy, {});
+    this->ReleaseChildren();
+  }
+
+  ux::FrameWnd* Wnd() { return wnd_.get(); }
+
+  ActiveObject active_{this};
+  LONG limits_[4] = {-1, -1, -1, -1};
+  LONG frameSize_ = -1;
+  bool excluded_ = false;
+  bool toolFrame_ = false;
+  bool activeLook_ = false;
+
+ private:
+  HRESULT SetLimit(int index, LONG value) {
+    limits_[index] = value;
+    return S_OK;
+  }
+  void GiveBackWindowRef() {
+    if (!windowRef_) return;
+    windowRef_ = false;
+    this->Release();
+  }
+
+  std::unique_ptr<ux::FrameWnd> wnd_;
+  bool windowRef_ = false;
+};

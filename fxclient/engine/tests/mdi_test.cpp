@@ -1,0 +1,331 @@
+// The main screen as the FX client opens it: the "mdi" main frame with its
+// MDI client, the "mdiclient" element that takes the client over, and
+// "frame" screens as MDI children activated through the frame manager.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ControlServices.h"
+#include "EngineFixture.h"
+#include "EngineHelpers.h"
+#include "WndFrm.h"
+#include "WndMFrm.h"
+#include "platform/mfc/frame.h"
+#include "platform/sjis.h"
+#include "platform/win.h"
+#include "qntest/QtApplication.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/UXEngine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+
+constexpr const char* kMain =
+    "<mdi name=\"main\" left=\"0\" top=\"0\" width=\"640\" height=\"480\">"
+    "<mdiclient name=\"client\" left=\"0\" top=\"30\" width=\"640\" height=\"450\""
+    " style=\"NCS_EXTRIGHT|NCS_EXTBOTTOM\"/></mdi>";
+constexpr const char* kFixedMain =
+    "<mdi name=\"main\" left=\"0\" top=\"0\" width=\"640\" height=\"480\">"
+    "<mdiclient name=\"client\" left=\"0\" top=\"30\" width=\"300\" height=\"200\"/></mdi>";
+constexpr const char* kRates =
+    "<frame name=\"rates\" left=\"20\" top=\"20\" width=\"260\" height=\"180\" value=\"rates\">"
+    "<cell name=\"pair\" left=\"10\" top=\"10\" width=\"120\" height=\"22\" value=\"USD/JPY\"/></frame>";
+constexpr const char* kOrders =
+    "<frame name=\"orders\" left=\"200\" top=\"120\" width=\"280\" height=\"200\" value=\"orders\">"
+    "<cell name=\"side\" left=\"10\" top=\"10\" width=\"120\" height=\"22\" value=\"BUY\"/></frame>";
+constexpr const char* kTool =
+    "<frame name=\"tool\" left=\"10\" top=\"10\" width=\"100\" height=\"80\" tool-frame=\"true\"/>";
+
+void Pump() {
+  for (int i = 0; i < 5; ++i) platform::PumpThreadMessages([](int) {});
+}
+
+class MdiScreens : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<uxtest::ProgramFolder>("mdi");
+    fs::copy(QN_FX_HOME, folder_->Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(QN_BIN_DIR) / "libfxtesthandlers.so", folder_->Root() / "libfxtesthandlers.so");
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    folder_->Write("scr/main.zsx", kMain);
+    folder_->Write("scr/fixed.zsx", kFixedMain);
+    folder_->Write("scr/rates.zsx", kRates);
+    folder_->Write("scr/orders.zsx", kOrders);
+    folder_->Write("scr/tool.zsx", kTool);
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+  void SetUp() override {
+    ux::SetUserDirectory((folder_->Root() / "user").string());
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                               reinterpret_cast<void**>(&frames_)),
+              S_OK);
+    frames_->put_MDIFrame(VARIANT_TRUE);
+  }
+  void TearDown() override {
+    for (IUnknown* screen : screens_) {
+      if (ux::ControlNode* node = ux::NodeOf(screen); node && node->OwnWindow()) DestroyWindow(node->OwnWindow());
+      screen->Release();
+    }
+    screens_.clear();
+    if (main_) {
+      if (HWND window = main_->OwnWindow()) DestroyWindow(window);
+      main_->Release();
+      main_ = nullptr;
+    }
+    // The quit requests of the frames that went are not the next test's.
+    MSG quit{};
+    while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    ux::SetActiveFrameWnd(0, nullptr);
+    frames_->Release();
+    ux::SetUserDirectory("");
+  }
+
+  IUnknown* Load(const char* file) {
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + file);
+    IUnknown* object = nullptr;
+    frames_->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    return object;
+  }
+  // The main screen, made the frame manager's main frame as the
+  // executable does.
+  CUXWndMFrm* OpenMain(const char* file = "scr\\main.zsx") {
+    IUnknown* object = Load(file);
+    if (!object) return nullptr;
+    IUXWndMFrm* frame = nullptr;
+    object->QueryInterface(IID_IUXWndMFrm, reinterpret_cast<void**>(&frame));
+    object->Release();
+    main_ = static_cast<CUXWndMFrm*>(frame);
+    if (!main_) return nullptr;
+    IOleInPlaceActiveObject* active = nullptr;
+    main_->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active));
+    frames_->SetMainFrame(main_->OwnWindow(), active);
+    if (active) active->Release();
+    Pump();
+    return main_;
+  }
+  CUXWndFrm* OpenFrame(const char* file) {
+    IUnknown* object = Load(file);
+    if (!object) return nullptr;
+    IUXWndFrm* frame = nullptr;
+    object->QueryInterface(IID_IUXWndFrm, reinterpret_cast<void**>(&frame));
+    object->Release();
+    if (frame) screens_.push_back(frame);
+    Pump();
+    return static_cast<CUXWndFrm*>(frame);
+  }
+  static IUXControl* Find(IUXControl* scope, const char* name) {
+    BSTR text = SysAllocStringSjis(name);
+    IUnknown* found = nullptr;
+    scope->GetCtrl(text, &found);
+    SysFreeString(text);
+    IUXControl* control = nullptr;
+    if (found) {
+      found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+      found->Release();
+    }
+    if (control) control->Release();  // the screen holds it
+    return control;
+  }
+  HWND ActiveWnd() const {
+    HWND active = nullptr;
+    frames_->GetActiveWnd(&active);
+    return active;
+  }
+
+  static inline std::unique_ptr<uxtest::ProgramFolder> folder_;
+  IUXMngFrame* frames_ = nullptr;
+  CUXWndMFrm* main_ = nullptr;
+  std::vector<IUnknown*> screens_;
+};
+
+TEST_F(MdiScreens, TheMainFrameMakesItsMdiClientAndAnswersForIt) {
+  ASSERT_NE(OpenMain(), nullptr);
+  const HWND window = main_->OwnWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(GetWindowLong(window, GWL_STYLE) & WS_CHILD) << "the main frame is top-level";
+  const HWND client = reinterpret_cast<HWND>(SendMessage(window, UXM_GETMDICLIENT, 0, 0));
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client, main_->MDIClient());
+  EXPECT_EQ(GetParent(client), window);
+  EXPECT_EQ(GetDlgCtrlID(client), 0xE900);
+  char name[32] = {};
+  GetClassNameA(client, name, sizeof name);
+  EXPECT_STRCASEEQ(name, "MDIClient");
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLong(client, GWL_STYLE)) & 0x56000001u, 0x56000001u);
+  HWND registered = nullptr;
+  frames_->GetMainFrame(&registered, nullptr);
+  EXPECT_EQ(registered, window);
+}
+
+TEST_F(MdiScreens, TheMdiClientElementTakesTheWindowOverAndFollowsTheFrame) {
+  struct Case {
+    const char* file;
+    bool stretched;
+  };
+  for (const Case& c : {Case{"scr\\main.zsx", true}, Case{"scr\\fixed.zsx", false}}) {
+    ASSERT_NE(OpenMain(c.file), nullptr) << c.file;
+    const HWND window = main_->OwnWindow();
+    IUXControl* element = Find(main_, "client");
+    ASSERT_NE(element, nullptr) << c.file;
+    const HWND client = main_->MDIClient();
+    EXPECT_EQ(ux::NodeOf(element)->OwnWindow(), client) << c.file << ": the element's window is the client";
+    RECT placed{};
+    GetWindowRect(client, &placed);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    EXPECT_EQ(placed.top - origin.y, 30) << c.file;
+    SetWindowPos(window, nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    RECT area{}, now{};
+    GetClientRect(window, &area);
+    GetWindowRect(client, &now);
+    if (c.stretched) {
+      EXPECT_EQ(now.right - now.left, area.right) << c.file << ": stretched to the frame's width";
+      EXPECT_EQ(now.bottom - now.top, area.bottom - 30) << c.file;
+    } else {
+      EXPECT_EQ(now.right - now.left, 300) << c.file << ": the XML size stays";
+      EXPECT_EQ(now.bottom - now.top, 200) << c.file;
+    }
+    // A click on the empty client keeps the focus on the client itself.
+    SendMessage(client, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessage(client, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(GetFocus(), client) << c.file;
+    DestroyWindow(window);
+    main_->Release();
+    main_ = nullptr;
+  }
+}
+
+TEST_F(MdiScreens, FramesOpenAsMdiChildrenAndTheLastOpenedIsActive) {
+  ASSERT_NE(OpenMain(), nullptr);
+  const HWND client = main_->MDIClient();
+  CUXWndFrm* rates = OpenFrame("scr\\rates.zsx");
+  CUXWndFrm* orders = OpenFrame("scr\\orders.zsx");
+  ASSERT_NE(rates, nullptr);
+  ASSERT_NE(orders, nullptr);
+  for (CUXWndFrm* frame : {rates, orders}) {
+    const HWND window = frame->OwnWindow();
+    EXPECT_EQ(GetParent(window), client);
+    EXPECT_TRUE(GetWindowLong(window, GWL_EXSTYLE) & WS_EX_MDICHILD);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_FALSE(frame->QuitsOnClose());
+  }
+  EXPECT_EQ(ActiveWnd(), orders->OwnWindow());
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)), orders->OwnWindow());
+  EXPECT_TRUE(orders->ActiveLook());
+  EXPECT_FALSE(rates->ActiveLook());
+  // The client activates the other child: the frame manager follows, the
+  // captions swap their looks.
+  SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(rates->OwnWindow()), 0);
+  Pump();
+  EXPECT_EQ(ActiveWnd(), rates->OwnWindow());
+  EXPECT_TRUE(rates->ActiveLook());
+  EXPECT_FALSE(orders->ActiveLook());
+  // The frame manager lists the frames in the order they were activated.
+  IEnumUnknown* list = nullptr;
+  IUXFrameBase* active = nullptr;
+  ASSERT_EQ(frames_->GetFrameEnum(-1, 100, &list, &active), S_OK);
+  EXPECT_EQ(static_cast<IUnknown*>(active), static_cast<IUnknown*>(static_cast<IUXFrameBase*>(rates)));
+  if (active) active->Release();
+  list->Release();
+  // Ctrl+F6 goes on to the next child through the MDI client.
+  MSG key{client, WM_KEYDOWN, VK_F6, 0};
+  EXPECT_FALSE(TranslateMDISysAccel(client, &key)) << "without Ctrl the key is no MDI key";
+}
+
+TEST_F(MdiScreens, TheCaptionStaysActiveWhileTheFramesOwnListHoldsTheActivation) {
+  ASSERT_NE(OpenMain(), nullptr);
+  CUXWndFrm* rates = OpenFrame("scr\\rates.zsx");
+  ASSERT_NE(rates, nullptr);
+  const HWND window = rates->OwnWindow();
+  struct Case {
+    const char* name;
+    HWND holder;
+    bool active;
+  };
+  for (const Case& c : {Case{"its own list open", window, true}, Case{"another window's", nullptr, false}}) {
+    ux::SetActiveFrameWnd(0, nullptr);
+    if (c.holder) ux::SetActiveFrameWnd(1, c.holder);
+    SendMessage(window, WM_NCACTIVATE, FALSE, 0);
+    EXPECT_EQ(rates->ActiveLook(), c.active) << c.name;
+    SendMessage(window, WM_NCACTIVATE, TRUE, 0);
+  }
+}
+
+TEST_F(MdiScreens, AToolFrameIsNoActivatableFrame) {
+  ASSERT_NE(OpenMain(), nullptr);
+  CUXWndFrm* tool = OpenFrame("scr\\tool.zsx");
+  ASSERT_NE(tool, nullptr);
+  EXPECT_NE(ActiveWnd(), tool->OwnWindow());
+  IEnumUnknown* list = nullptr;
+  EXPECT_EQ(frames_->GetFrameEnum(-1, 100, &list, nullptr), S_FALSE) << "no frame was registered";
+  if (list) list->Release();
+}
+
+TEST_F(MdiScreens, WhereTheFrameLivesAndWhetherItsEndEndsTheLoop) {
+  struct Case {
+    const char* name;
+    bool mdi;
+    bool quits;
+  };
+  for (const Case& c : {Case{"MDI mode without a main frame", true, true}, Case{"MDI mode off", false, false}}) {
+    frames_->put_MDIFrame(c.mdi ? VARIANT_TRUE : VARIANT_FALSE);
+    CUXWndFrm* rates = OpenFrame("scr\\rates.zsx");
+    ASSERT_NE(rates, nullptr) << c.name;
+    const HWND window = rates->OwnWindow();
+    EXPECT_EQ(GetParent(window), nullptr) << c.name << ": top-level";
+    EXPECT_FALSE(GetWindowLong(window, GWL_EXSTYLE) & WS_EX_MDICHILD) << c.name;
+    EXPECT_EQ(rates->QuitsOnClose(), c.quits) << c.name;
+    MSG quit{};
+    while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    DestroyWindow(window);
+    EXPECT_EQ(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE, c.quits) << c.name;
+    if (c.quits) {
+      EXPECT_EQ(quit.wParam, 0u) << c.name;
+    }
+  }
+  frames_->put_MDIFrame(VARIANT_TRUE);
+}
+
+TEST_F(MdiScreens, ClosingTheMainFrameEndsTheLoopAndClearsTheMainFrame) {
+  ASSERT_NE(OpenMain(), nullptr);
+  CUXWndFrm* rates = OpenFrame("scr\\rates.zsx");
+  ASSERT_NE(rates, nullptr);
+  const HWND child = rates->OwnWindow();
+  uxtest::Lines().clear();
+  ux::BindTraceFunction(&uxtest::CaptureLog);
+  SendMessage(main_->OwnWindow(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(child)) << "the MDI children go with the main frame";
+  HWND registered = reinterpret_cast<HWND>(1);
+  frames_->GetMainFrame(&registered, nullptr);
+  EXPECT_EQ(registered, nullptr);
+  MSG quit{};
+  EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(quit.wParam, 0u);
+  main_->Release();
+  main_ = nullptr;
+  for (IUnknown* screen : screens_) screen->Release();
+  screens_.clear();
+  ux::BindTraceFunction(nullptr);
+  const auto& lines = uxtest::Lines();
+  const std::string want = "Unload screen (path:" + ux::GetModulePath() + "scr\\main.zsx)";
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(want) != std::string::npos; }),
+            lines.end())
+      << want;
+}
+
+}  // namespace
