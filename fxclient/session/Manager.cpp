@@ -267,7 +267,10 @@ int CManager::CloseSession() {
 }
 
 void CManager::CloseSocket() {
-  if (socket_) socket_->CloseConnection();
+  if (!socket_) return;
+  socket_->CloseConnection();
+  // What the closed connection had still queued belongs to no step any more.
+  while (rxQueue_.Count() > 0) rxQueue_.Pop(nullptr, 0);
 }
 
 int CManager::SendPacket(const void* bytes, int length) {

@@ -34,6 +34,9 @@ std::shared_ptr<Run> Find(const CWinThread* thread) {
 }
 
 void Body(CWinThread* thread, std::shared_ptr<Run> run) {
+  // The loop first: it gives the thread the event dispatcher that the
+  // socket notifiers made in InitInstance register with.
+  QEventLoop loop;
   MSG msg;
   PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE);  // makes the thread's queue
   {
@@ -43,7 +46,6 @@ void Body(CWinThread* thread, std::shared_ptr<Run> run) {
   }
   run->changed.notify_all();
   if (thread->InitInstance()) {
-    QEventLoop loop;
     platform::QtMessagePump pump([&loop](int code) { loop.exit(code); });
     loop.exec();
   }

@@ -74,6 +74,9 @@ void OnReadable(SOCKET s) {
   ssize_t n = ::recv(s, &c, 1, MSG_PEEK | MSG_DONTWAIT);
   if (n > 0) {
     if (sel->events & FD_READ) Post(s, *sel, FD_READ, 0);
+  } else if (n < 0 && errno == ENOTCONN) {
+    // Selected before its connect (a socket created with every event):
+    // nothing to read until the connect is made, which arms reading again.
   } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
     int error = n == 0 ? 0 : WsaErrorFromErrno(errno);
     sel->closed = true;

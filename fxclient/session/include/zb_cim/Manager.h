@@ -128,7 +128,8 @@ class CManager {
   // Seams for tests and the benchmark: the login screen to use instead of
   // the engine's, where replies go instead of the data manager, how boxes
   // are shown, the free disk space, and the session key in place.
-  void SetLoginScreenForTest(LoginScreen* screen) { testScreen_ = screen; }
+  // The test's screen counts as the open login screen until it is unset.
+  void SetLoginScreenForTest(LoginScreen* screen) { testScreen_ = login_ = screen; }
   void SetResponseSink(ResponseSink sink) { sink_ = std::move(sink); }
   void SetBoxHook(BoxHook hook) { boxHook_ = std::move(hook); }
   void SetFreeSpaceForTest(int64_t bytes) { freeSpaceForTest_ = bytes; }

@@ -1,0 +1,433 @@
+// The session against tradepeer: the login walk and its failure rows,
+// direct and through the proxy, requests and replies, pushes and the loss
+// of the connection.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "UtlEngine.h"
+#include "qntest/PeerProcess.h"
+#include "qntest/PumpUntilReadable.h"
+#include "qntest/QtApplication.h"
+#include "platform/win.h"
+#include "zb_cim/Manager.h"
+#include "zb_cim/ZBCim.h"
+#include "zb_log/ZBLog.h"
+#include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBConfig.h"
+
+namespace {
+
+using zb_cim::CManager;
+
+[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+[[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
+    utltest::Section("VerUpdate", {{"Download", "FALSE"}}) +
+    utltest::Section("STR_CODE", {{"STR_1000", "Session"}, {"ERR_0006", "The connection was lost."}})));
+
+std::string LogPath() { return (std::filesystem::temp_directory_path() / ("zb_cim_test_" + std::to_string(::getpid()) + ".log")).string(); }
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 15000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    platform::PumpThreadMessages();
+    if (done()) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{platform::ThreadQueueWakeFd(), POLLIN, 0};
+    ::poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 200)));
+  }
+}
+
+class TestScreen : public zb_cim::LoginScreen {
+ public:
+  std::string id, password;
+  std::vector<std::string> messages;
+  bool ok = true;
+  int ended = -1;
+  void GetInput(char i[9], char p[17]) override {
+    std::memcpy(i, id.data(), std::min<size_t>(8, id.size()));
+    std::memcpy(p, password.data(), std::min<size_t>(16, password.size()));
+  }
+  void SetInput(const char* p, const char* i) override {
+    password = p;
+    id = i;
+  }
+  void SetMessage(const std::string& value) override { messages.push_back(value); }
+  void EnableOK(bool enable) override { ok = enable; }
+  int DoModal() override {
+    PumpUntil([this] { return ended >= 0; });
+    return ended;
+  }
+  void End(int result) override { ended = result; }
+  IUXControl* Owner() override { return nullptr; }
+};
+
+class Session : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitLog(LogPath().c_str(), 0); }
+
+  void SetUp() override {
+    peer_ = std::make_unique<qntest::PeerProcess>("tradepeer", std::chrono::seconds(15),
+                                                  qntest::PumpUntilReadable, std::vector<std::string>{"--seed", "7"});
+    const std::string portLine = peer_->NextLine(), proxyLine = peer_->NextLine();
+    ASSERT_EQ(portLine.rfind("PORT ", 0), 0u) << portLine;
+    ASSERT_EQ(proxyLine.rfind("PROXYPORT ", 0), 0u) << proxyLine;
+    port_ = std::atoi(portLine.c_str() + 5);
+    proxyPort_ = std::atoi(proxyLine.c_str() + 10);
+    SetCfgValue("DataSvr", "IP", "127.0.0.1");
+    SetCfgInt("DataSvr", "Port", port_);
+    SetCfgValue("Proxy", "UseProxy", "FALSE");
+    Set_bRestart(0);
+    CManager& m = CManager::Get();
+    m.SetLoginScreenForTest(&screen_);
+    m.SetBoxHook([this](const zb_cim::BoxRequest& box) { boxes_.push_back(box); });
+    m.SetFreeSpaceForTest(int64_t{1} << 40);
+    screen_.id = "demo0001";
+    screen_.password = "fxdemo01";
+  }
+
+  void TearDown() override {
+    CManager& m = CManager::Get();
+    m.Disconnect();
+    EXPECT_TRUE(PumpUntil([&] { return !m.HasSocket(); })) << "the socket goes with its close notice";
+    m.SetLoginScreenForTest(nullptr);
+    m.SetBoxHook(nullptr);
+    m.SetCloseMessageFlag(1);
+    Set_hSTWnd(nullptr);
+    peer_.reset();
+  }
+
+  void Peer(const std::string& command) {
+    ASSERT_TRUE(peer_->Command(command));
+    ASSERT_TRUE(peer_->Expect("OK")) << command;
+  }
+
+  // Logs in and keeps the session as the client does after the login screen.
+  void LogIn() {
+    ASSERT_EQ(CManager::Get().OnLogInClick(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return screen_.ended >= 0 || !boxes_.empty(); }));
+    ASSERT_EQ(screen_.ended, 1) << (boxes_.empty() ? "" : boxes_[0].key);
+    CManager::Get().SetLoginScreenForTest(nullptr);
+    CManager::Get().SetResponseSink([this](const zb_cim::Response& r) {
+      replies_.push_back({r.code, std::string(reinterpret_cast<const char*>(r.body), static_cast<size_t>(r.length)),
+                          r.key, r.lastPage, r.errNo, r.message});
+    });
+  }
+
+  struct Reply {
+    std::string code, body;
+    int key, last, errNo;
+    std::string message;
+  };
+
+  std::unique_ptr<qntest::PeerProcess> peer_;
+  int port_ = 0, proxyPort_ = 0;
+  TestScreen screen_;
+  std::vector<zb_cim::BoxRequest> boxes_;
+  std::vector<Reply> replies_;
+};
+
+TEST_F(Session, LogsInThroughKeyLoginIssueCodesAndTimeInformation) {
+  LogIn();
+  for (const char* line : {"RECV 199 0 0", "RECV 100 0 62", "RECV 301 0 1", "RECV 2711 0 0"})
+    EXPECT_TRUE(peer_->Expect(line)) << line;
+  char user[16] = {};
+  Get_szUserId(user);
+  EXPECT_STREQ(user, "demo0001");
+  std::vector<_ST_FXCODE>* master = nullptr;
+  Get_VxCodePtr(&master);
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(master->size(), 6u) << "the issue codes of two pages stored once";
+  EXPECT_EQ(CManager::Get().NoticeFlag(), 0);
+  EXPECT_TRUE(CManager::Get().HasSocket());
+}
+
+TEST_F(Session, LongEntriesAreCutAndTheNoticeFlagIsRead) {
+  Peer("set notice 1");
+  screen_.id = "demo0001XY";
+  screen_.password = "fxdemo01";
+  LogIn();
+  EXPECT_EQ(CManager::Get().NoticeFlag(), 1);
+}
+
+struct FailureRow {
+  const char* name;
+  std::vector<std::string> peer, undo;  // switches set before and after
+  std::string id, password;
+  int64_t freeSpace;
+  std::string key;    // the box's text key ("" for the server's text)
+  std::string text;   // the box's text when the key is ""
+  unsigned icon;
+  bool connects;      // the attempt reached the server
+};
+
+TEST_F(Session, EachFailedStepShowsItsMessageAndReEnablesTheButton) {
+  const FailureRow rows[] = {
+      {"disk full", {}, {}, "demo0001", "fxdemo01", 1 << 20, "ERR_0007", "", 16, false},
+      {"double-byte id", {}, {}, "\x82\xA0" "demo", "fxdemo01", int64_t{1} << 40, "ERR_0001", "", 16, false},
+      {"key reply error", {"set error 199 150"}, {"set error 199 0"}, "demo0001", "fxdemo01", int64_t{1} << 40, "ERR_0011", "", 16, true},
+      {"short key", {"set shortkey 1"}, {"set shortkey 0"}, "demo0001", "fxdemo01", int64_t{1} << 40, "ERR_0011", "", 16, true},
+      {"wrong password", {}, {}, "demo0001", "wrong", int64_t{1} << 40, "ERR_0008", "", 16, true},
+      {"refused without text", {"set refuse -"}, {"set refuse off"}, "demo0001", "fxdemo01", int64_t{1} << 40, "ERR_0008", "", 16, true},
+      {"refused with text", {"set refuse Closed today"}, {"set refuse off"}, "demo0001", "fxdemo01", int64_t{1} << 40, "", "Closed today",
+       64, true},
+      {"issue code error", {"set error 301 150"}, {"set error 301 0"}, "demo0001", "fxdemo01", int64_t{1} << 40, "ERR_0011", "", 16, true},
+      {"empty issue pages", {"set emptypages 1"}, {"set emptypages 0"}, "demo0001", "fxdemo01", int64_t{1} << 40, "ERR_0011", "", 16, true},
+      {"issue codes beyond the buffer", {"set longissue 1"}, {"set longissue 0"}, "demo0001", "fxdemo01", int64_t{1} << 40, "ERR_0011", "",
+       16, true},
+      {"time information error", {"set error 2711 150"}, {"set error 2711 0"}, "demo0001", "fxdemo01", int64_t{1} << 40, "ERR_0011", "", 16,
+       true},
+  };
+  CManager& m = CManager::Get();
+  for (const FailureRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const std::string& c : row.peer) Peer(c);
+    boxes_.clear();
+    screen_.ended = -1;
+    screen_.id = row.id;
+    screen_.password = row.password;
+    m.SetFreeSpaceForTest(row.freeSpace);
+    m.OnLogInClick();
+    ASSERT_TRUE(PumpUntil([&] { return !boxes_.empty(); }));
+    EXPECT_EQ(boxes_[0].key, row.key);
+    if (row.key.empty()) {
+      EXPECT_EQ(boxes_[0].text, row.text);
+    }
+    EXPECT_EQ(boxes_[0].icon, row.icon);
+    EXPECT_TRUE(PumpUntil([&] { return screen_.ok; })) << "the OK button is enabled again";
+    EXPECT_EQ(screen_.ended, -1) << "the screen stays open";
+    if (!row.connects) {
+      EXPECT_FALSE(m.HasSocket());
+    }
+    // The next attempt starts on a new connection.
+    m.CloseSocket();
+    ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+    for (const std::string& c : row.undo) Peer(c);
+    EXPECT_EQ(boxes_.size(), 1u) << "one message per failure";
+  }
+  m.SetFreeSpaceForTest(int64_t{1} << 40);
+  screen_.id = "demo0001";
+  screen_.password = "fxdemo01";
+  screen_.ended = -1;
+  boxes_.clear();
+  LogIn();
+}
+
+TEST_F(Session, AClosedPortFailsTheConnectionAndTheNextAttemptConnectsAnew) {
+  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(probe);
+  SetCfgInt("DataSvr", "Port", ntohs(a.sin_port));
+  CManager& m = CManager::Get();
+  EXPECT_EQ(m.OnLogInClick(), 0);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].key, "ERR_0005");
+  ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+  bool failedShown = false;
+  for (const std::string& text : screen_.messages) failedShown |= text == "<MESSAGE>Connection is failed.</MESSAGE>";
+  EXPECT_TRUE(failedShown);
+  EXPECT_TRUE(screen_.ok);
+  SetCfgInt("DataSvr", "Port", port_);
+  boxes_.clear();
+  LogIn();
+}
+
+TEST_F(Session, ThroughTheProxyTheTunnelNamesTheServerAsConfigured) {
+  Peer("set proxy_user puser ppass");
+  SetCfgValue("Proxy", "UseProxy", "tRuE");
+  SetCfgValue("Proxy", "IP", "127.0.0.1");
+  SetCfgInt("Proxy", "Port", proxyPort_);
+  SetCfgValue("Proxy", "UserID", "puser");
+  SetCfgValue("Proxy", "PassWD", "ppass");
+  LogIn();
+  EXPECT_TRUE(peer_->Expect("PROXY CONNECT 127.0.0.1:" + std::to_string(port_) + " auth=ok 200"));
+  EXPECT_TRUE(peer_->Expect("RECV 2711 0 0"));
+  SetCfgValue("Proxy", "UseProxy", "FALSE");
+}
+
+TEST_F(Session, AProxyRefusalShowsItsMessage) {
+  Peer("set proxy_user puser other");
+  SetCfgValue("Proxy", "UseProxy", "TRUE");
+  SetCfgValue("Proxy", "IP", "127.0.0.1");
+  SetCfgInt("Proxy", "Port", proxyPort_);
+  SetCfgValue("Proxy", "UserID", "puser");
+  SetCfgValue("Proxy", "PassWD", "ppass");
+  CManager& m = CManager::Get();
+  EXPECT_EQ(m.OnLogInClick(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !boxes_.empty(); }));
+  EXPECT_EQ(boxes_[0].key, "ERR_0005");
+  EXPECT_TRUE(peer_->Expect("PROXY CONNECT 127.0.0.1:" + std::to_string(port_) + " auth=bad 407"));
+  EXPECT_TRUE(screen_.ok);
+  bool shown = false;
+  for (const std::string& text : screen_.messages) shown |= text == "<MESSAGE>Proxy connection fail !!!</MESSAGE>";
+  EXPECT_TRUE(shown);
+  SetCfgValue("Proxy", "UseProxy", "FALSE");
+}
+
+TEST_F(Session, RequestsAreFramedAndRepliesDelivered) {
+  LogIn();
+  CManager& m = CManager::Get();
+  EXPECT_EQ(m.RequestData("501", 1, nullptr, 0), 1);
+  EXPECT_EQ(m.RequestData("-999", 1, nullptr, 0), 1);
+  EXPECT_EQ(m.RequestData("7452", 5, reinterpret_cast<const unsigned char*>("abc"), 3), 1);
+  EXPECT_TRUE(peer_->Expect("RECV 7452 5 3")) << "the local codes were never sent";
+  ASSERT_TRUE(PumpUntil([&] { return replies_.size() == 1; }));
+  EXPECT_EQ(replies_[0].code, "7452");
+  EXPECT_EQ(replies_[0].body, "abc");
+  EXPECT_EQ(replies_[0].key, 5);
+  EXPECT_EQ(replies_[0].last, 1);
+  EXPECT_EQ(replies_[0].message.find("<MESSAGE>"), 0u);
+
+  // An order-class record: stamped with the login, enciphered both ways.
+  std::vector<unsigned char> record(200, 0);
+  std::memcpy(record.data() + 150, "tail", 4);
+  EXPECT_EQ(m.RequestData("8100", 9, record.data(), 200), 1);
+  EXPECT_TRUE(peer_->Expect("RECV 8100 9 200"));
+  ASSERT_TRUE(PumpUntil([&] { return replies_.size() == 2; }));
+  const std::string& body = replies_[1].body;
+  ASSERT_EQ(body.size(), 200u);
+  EXPECT_STREQ(body.c_str(), "demo0001");
+  char session[128] = {};
+  Get_szSessionID(session);
+  EXPECT_NE(session[0], 0);
+  EXPECT_EQ(std::string(body.c_str() + 53), session);
+  EXPECT_EQ(body.substr(150, 4), "tail");
+
+  struct ErrorCase {
+    const char* command;
+    int errNo;
+    std::string message;
+    bool delivered;
+  } cases[] = {
+      {"set error 7452 150", 150, "", true},
+      {"set error 7452 2500 Server says", 2500, "<MESSAGE>Server says</MESSAGE>", true},
+      {"set error 7452 6", 6, "", false},
+  };
+  for (const ErrorCase& k : cases) {
+    SCOPED_TRACE(k.command);
+    Peer(k.command);
+    replies_.clear();
+    m.RequestData("7452", 3, reinterpret_cast<const unsigned char*>("abc"), 3);
+    ASSERT_TRUE(peer_->Expect("SEND 7452 " + std::to_string(k.errNo) + " 1/1"));
+    Peer("set error 7452 0");
+    m.RequestData("7452", 4, reinterpret_cast<const unsigned char*>("xyz"), 3);
+    ASSERT_TRUE(PumpUntil([&] { return !replies_.empty() && replies_.back().key == 4; }));
+    ASSERT_EQ(replies_.size(), k.delivered ? 2u : 1u);
+    if (!k.delivered) continue;
+    EXPECT_EQ(replies_[0].errNo, k.errNo);
+    EXPECT_EQ(replies_[0].body, "") << "error replies carry no body";
+    if (k.message.empty()) {
+      EXPECT_NE(replies_[0].message.find("(150)"), std::string::npos);
+    } else {
+      EXPECT_EQ(replies_[0].message, k.message);
+    }
+  }
+}
+
+TEST_F(Session, KeepAliveIsEchoedAndAnUndecipherableReplyIsDropped) {
+  LogIn();
+  Peer("push keepalive");
+  EXPECT_TRUE(peer_->Expect("RECV 900 0 0"));
+  Peer("set garble body");
+  CManager& m = CManager::Get();
+  std::vector<unsigned char> record(200, 0);
+  m.RequestData("8100", 1, record.data(), 200);
+  m.RequestData("7452", 2, reinterpret_cast<const unsigned char*>("ok"), 2);
+  ASSERT_TRUE(PumpUntil([&] { return !replies_.empty(); }));
+  ASSERT_EQ(replies_.size(), 1u);
+  EXPECT_EQ(replies_[0].key, 2);
+  EXPECT_TRUE(m.HasSocket());
+}
+
+// The window of the strategy-charting application, which hears of the end.
+struct ChartWindow {
+  std::vector<std::pair<UINT, WPARAM>> heard;
+  HWND hwnd = CreateMessageWindow("STWnd", "", [this](HWND, UINT msg, WPARAM w, LPARAM) -> LRESULT {
+    if (msg == CManager::kShutdownMessage) heard.emplace_back(msg, w);
+    return 0;
+  });
+  ~ChartWindow() { DestroyWindow(hwnd); }
+};
+
+TEST_F(Session, TheServersEndsAndALostConnectionAreAnnounced) {
+  struct Case {
+    const char* command;
+    std::string key, text;
+    WPARAM shutdown;
+  } cases[] = {
+      {"push logout", "ERR_0012", "", 1},
+      {"push eos Service ends now", "", "Service ends now", 0},
+      {"drop", "ERR_0006", "The connection was lost.", 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.command);
+    ChartWindow chart;
+    Set_hSTWnd(chart.hwnd);
+    boxes_.clear();
+    screen_.ended = -1;
+    CManager::Get().SetLoginScreenForTest(&screen_);
+    LogIn();
+    ASSERT_TRUE(peer_->Command(k.command));
+    ASSERT_TRUE(PumpUntil([&] { return !boxes_.empty() && !CManager::Get().HasSocket(); }));
+    EXPECT_EQ(boxes_[0].key, k.key);
+    if (!k.text.empty()) {
+      EXPECT_EQ(boxes_[0].text, k.text);
+    }
+    EXPECT_EQ(boxes_[0].caption, "Session");
+    ASSERT_TRUE(PumpUntil([&] { return !chart.heard.empty(); }));
+    EXPECT_EQ(chart.heard[0].second, k.shutdown);
+    EXPECT_EQ(boxes_.size(), 1u);
+    Set_hSTWnd(nullptr);
+    CManager::Get().SetCloseMessageFlag(1);
+  }
+}
+
+TEST_F(Session, AGarbledLengthPrefixEndsTheConnection) {
+  LogIn();
+  Peer("set garble prefix");
+  CManager::Get().RequestData("7452", 2, reinterpret_cast<const unsigned char*>("ok"), 2);
+  ASSERT_TRUE(PumpUntil([&] { return !CManager::Get().HasSocket(); }));
+  EXPECT_TRUE(replies_.empty());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].key, "ERR_0006");
+}
+
+TEST_F(Session, ARestartLogsInWithTheHandedOverLogin) {
+  CManager& m = CManager::Get();
+  m.SetFreeSpaceForTest(1);
+  Set_bRestart(1);
+  Set_InputID("demo0001");
+  Set_InputPass("fxdemo01");
+  screen_.id.clear();
+  screen_.password.clear();
+  EXPECT_TRUE(m.RunLoginScreen()) << "no click, and the disk check passes on a restart";
+  EXPECT_EQ(screen_.id, "demo0001");
+  Set_bRestart(0);
+}
+
+TEST(SessionLog, HoldsNoSecret) {
+  ReInitLog(LogPath().c_str(), 0);
+  std::ifstream in(LogPath(), std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(log.find("send login tr(100)"), std::string::npos);
+  for (const char* secret : {"fxdemo01", "ppass", "cHVzZXI6cHBhc3M="}) EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+  std::filesystem::remove(LogPath());
+}
+
+}  // namespace

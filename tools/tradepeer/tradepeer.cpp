@@ -1,0 +1,545 @@
+// tradepeer: the loopback trading server of the FX client's tests and of
+// scripts/run. Transactions on one TCP port (127.0.0.1, chosen at run
+// time), a CONNECT proxy on another; both announced on stdout as
+// "PORT <n>" and "PROXYPORT <n>". Every packet is told as one line:
+//   RECV <code> <key> <length>          a request (length: its body bytes)
+//   SEND <code> <errno> <page>/<pages>  a reply or push
+// and "CLOSED" when a client connection ends. No secret is ever written.
+//
+// Options: --seed <n> (generated master, accounts and rates),
+// --key-tail <8 chars> (the shared tail of the session key),
+// --client-config <file> (writes the "DataSvr" section naming this server
+// into that configuration file, keeping its other sections).
+//
+// Stdin: "push keepalive|logout|eos <text>|timereset <kind> <start> <end>",
+// "drop", "set <switch> <value>", "quit". Switches (see SetSwitch):
+// drop_after, slow_ms, error <code> <n> [text], refuse <text|-|off>,
+// shortkey, garble prefix|body|off, split <n>, notice, pages301 <n>,
+// longissue, emptypages, proxy_user <u> <p>, proxy_refuse, proxy_silent.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "peerproxy/PeerProxy.h"
+#include "zb_enc/ZBEnc.h"
+
+namespace {
+
+constexpr int kHeader = 76;
+
+struct ErrorSwitch {
+  int errNo = 0;
+  std::string text;
+};
+
+struct Switches {
+  int dropAfter = -1;  // close a connection after n more packets sent
+  int slowMs = 0;
+  std::map<int, ErrorSwitch> errors;
+  int refuse = 0;  // 0 no, 1 with text, 2 without
+  std::string refuseText;
+  bool shortKey = false;
+  std::string garble;  // "prefix", "body": the next reply
+  int split = 0;       // each packet in pieces of this many bytes
+  bool notice = false;
+  int pages301 = 2;
+  bool longIssue = false;
+  bool emptyPages = false;
+  peerproxy::Settings proxy;
+};
+
+struct Client {
+  int fd = -1;
+  std::mutex sendLock;
+  char sessionKey[16] = {};
+  bool keyed = false;
+  bool loggedIn = false;
+};
+
+std::mutex g_lock;
+Switches g_sw;
+std::set<std::shared_ptr<Client>> g_clients;
+std::string g_keyTail = "KKfxTail";
+std::mt19937 g_random(1);
+std::string g_master;
+std::map<std::string, std::string> g_accounts = {{"demo0001", "fxdemo01"}};
+
+void Say(const std::string& line) {
+  static std::mutex out;
+  std::lock_guard<std::mutex> guard(out);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+template <class T>
+void Put(std::string& packet, size_t at, T value) {
+  std::memcpy(&packet[at], &value, sizeof value);
+}
+template <class T>
+T Get(const char* packet, size_t at) {
+  T value;
+  std::memcpy(&value, packet + at, sizeof value);
+  return value;
+}
+
+bool SendAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    ssize_t k = ::send(fd, data, n, MSG_NOSIGNAL);
+    if (k <= 0) return false;
+    data += k;
+    n -= static_cast<size_t>(k);
+  }
+  return true;
+}
+
+// One packet: header (code, class, pages, errno, key) and body, enciphered
+// with the client's key when `encipher` (order and login classes).
+std::string MakePacket(int code, char cClass, int page, int pages, int errNo, int key, const std::string& body,
+                       const Client* client, bool encipher) {
+  std::string packet(kHeader, '\0');
+  Put<int32_t>(packet, 8, code);
+  packet[13] = cClass;
+  packet[14] = 2;
+  Put<int16_t>(packet, 16, static_cast<int16_t>(page));
+  Put<int16_t>(packet, 18, static_cast<int16_t>(pages));
+  Put<int32_t>(packet, 20, errNo);
+  Put<int32_t>(packet, 24, static_cast<int32_t>(body.size()));
+  Put<int32_t>(packet, 36, key);
+  std::string data = body;
+  if (encipher && client && !body.empty()) {
+    data.resize((body.size() + 15) / 16 * 16, '\0');
+    AES_Encrypt(client->sessionKey, 16, data.data(), static_cast<int>(body.size()));
+    packet[12] = 2;
+    Put<int32_t>(packet, 32, static_cast<int32_t>(data.size()));
+  }
+  char length[16];
+  std::snprintf(length, sizeof length, "%08d", static_cast<int>(68 + data.size()));
+  std::memcpy(&packet[0], length, 8);
+  return packet + data;
+}
+
+void Drop(const std::shared_ptr<Client>& client) {
+  std::lock_guard<std::mutex> guard(client->sendLock);
+  if (client->fd >= 0) ::shutdown(client->fd, SHUT_RDWR);
+}
+
+// Sends one packet as the switches say; false when the connection is to end.
+bool Send(const std::shared_ptr<Client>& client, std::string packet) {
+  Switches sw;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    sw = g_sw;
+    if (!g_sw.garble.empty()) g_sw.garble.clear();
+    if (g_sw.dropAfter > 0) --g_sw.dropAfter;
+  }
+  const int code = Get<int32_t>(packet.data(), 8);
+  Say("SEND " + std::to_string(code) + " " + std::to_string(Get<int32_t>(packet.data(), 20)) + " " +
+      std::to_string(Get<int16_t>(packet.data(), 16)) + "/" + std::to_string(Get<int16_t>(packet.data(), 18)));
+  if (sw.garble == "prefix") std::memcpy(&packet[0], "0000X068", 8);
+  if (sw.garble == "body" && packet.size() > kHeader) {
+    packet[12] = 2;  // claims a cipher the body does not have
+    Put<int32_t>(packet, 32, static_cast<int32_t>(packet.size() - kHeader) | 1);
+  }
+  if (sw.slowMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sw.slowMs));
+  std::lock_guard<std::mutex> guard(client->sendLock);
+  bool ok = true;
+  if (sw.split > 0) {
+    for (size_t at = 0; ok && at < packet.size(); at += static_cast<size_t>(sw.split))
+      ok = SendAll(client->fd, packet.data() + at, std::min(packet.size() - at, static_cast<size_t>(sw.split)));
+  } else {
+    ok = SendAll(client->fd, packet.data(), packet.size());
+  }
+  if (sw.dropAfter == 1) ::shutdown(client->fd, SHUT_RDWR), ok = false;
+  return ok;
+}
+
+std::string Field(const std::string& text, size_t width) {
+  std::string out = text.substr(0, width);
+  out.resize(width, '\0');
+  return out;
+}
+
+std::string LoginRecord(const std::string& id, bool notice) {
+  std::string r(250, '\0');
+  auto put = [&](size_t at, size_t width, const std::string& v) { r.replace(at, width, Field(v, width)); };
+  put(0, 9, id);
+  put(9, 16, "127.0.0.1");
+  put(41, 2, "3");
+  put(43, 10, "OP" + id.substr(0, 8));
+  char session[32];
+  std::snprintf(session, sizeof session, "S%08X", static_cast<unsigned>(g_random()));
+  put(53, 85, session);
+  put(138, 12, "AC" + id.substr(0, 10));
+  put(195, 31, "2026/12/29 21:00:00");
+  if (notice) r[227] = '1';
+  return r;
+}
+
+void MakeMaster(unsigned seed) {
+  static const char* const kPairs[] = {"USD/JPY", "EUR/JPY", "GBP/JPY", "AUD/JPY", "EUR/USD", "GBP/USD"};
+  std::mt19937 random(seed);
+  g_master.clear();
+  int number = 1;
+  for (const char* pair : kPairs) {
+    char record[128];
+    const bool yen = std::strstr(pair, "JPY") != nullptr;
+    std::snprintf(record, sizeof record, "3%-7s%-5s%04d%c%c%c%-8s%-16s%-8s%-16s%-8s%-16s%-8s%-8s", pair, "FX",
+                  number++, yen ? '3' : '5', '0', '1', yen ? "0.001" : "0.00001", yen ? "3" : "5", "", "", "", "",
+                  "", "10000");
+    g_master.append(record, 108);
+    g_master += '\n';
+  }
+  (void)random;
+}
+
+std::string TimeInfo(int code) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const int32_t date = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+  std::string body;
+  auto add = [&](int32_t v) { body.append(reinterpret_cast<const char*>(&v), 4); };
+  if (code == 2913 || code == 2713) {
+    add(1), add(date), add(1);
+    add(70000), add(235959), add(70000), add(295959);
+    return body;
+  }
+  add(1), add(date);
+  for (int i = 0; i < 2; ++i) add(70000), add(235959), add(70000), add(295959);
+  return body;
+}
+
+void Reply(const std::shared_ptr<Client>& client, const char* packet, const std::string& body) {
+  const int code = Get<int32_t>(packet, 8);
+  const int key = Get<int32_t>(packet, 36);
+  const char cClass = packet[13];
+  ErrorSwitch error;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    auto it = g_sw.errors.find(code);
+    if (it != g_sw.errors.end()) error = it->second;
+  }
+  if (error.errNo != 0) {
+    std::string text;
+    if (!error.text.empty()) text = std::string(9, '\0') + "<MESSAGE>" + error.text + "</MESSAGE>";
+    Send(client, MakePacket(code, cClass, 1, 1, error.errNo, key, text, client.get(), packet[12] == 2));
+    return;
+  }
+  Switches sw;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    sw = g_sw;
+  }
+  switch (code) {
+    case 199: {
+      std::string k;
+      static const char kChars[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+      for (int i = 0; i < 8; ++i) k += kChars[g_random() % (sizeof kChars - 1)];
+      if (sw.shortKey) k = k.substr(0, 5);
+      std::memcpy(client->sessionKey, k.data(), std::min<size_t>(8, k.size()));
+      std::memcpy(client->sessionKey + 8, g_keyTail.data(), std::min<size_t>(8, g_keyTail.size()));
+      client->keyed = true;
+      Send(client, MakePacket(199, 1, 1, 1, 0, key, k + std::string(8, '\0'), client.get(), false));
+      return;
+    }
+    case 100: {
+      const std::string id = body.substr(0, body.find('\0')).substr(0, 9);
+      const std::string password = body.size() > 9 ? std::string(body.c_str() + 9, strnlen(body.c_str() + 9, 33)) : "";
+      auto account = g_accounts.find(id);
+      const bool known = account != g_accounts.end() && account->second == password;
+      if (sw.refuse == 2 || (!known && sw.refuse != 1)) {
+        Send(client, MakePacket(100, 32, 1, 1, 150, key, "", client.get(), true));
+        return;
+      }
+      if (sw.refuse == 1) {
+        std::string text = std::string(9, '\0') + "<MESSAGE>" + sw.refuseText + "</MESSAGE>";
+        Send(client, MakePacket(100, 32, 1, 1, 2001, key, text, client.get(), true));
+        return;
+      }
+      client->loggedIn = true;
+      Send(client, MakePacket(100, 32, 1, 1, 0, key, LoginRecord(id, sw.notice), client.get(), true));
+      return;
+    }
+    case 301: {
+      std::string list = g_master;
+      if (sw.longIssue) while (list.size() <= 49152) list += g_master;
+      const int pages = std::max(1, sw.pages301);
+      const size_t step = (list.size() + static_cast<size_t>(pages) - 1) / static_cast<size_t>(pages);
+      for (int p = 1; p <= pages; ++p) {
+        std::string part = sw.emptyPages ? "" : list.substr(std::min(list.size(), step * (p - 1)), step);
+        if (!Send(client, MakePacket(301, 1, p, pages, 0, key, part, client.get(), false))) return;
+      }
+      return;
+    }
+    case 2611: case 2711: case 2815: case 2913:
+      Send(client, MakePacket(code, 1, 1, 1, 0, key, TimeInfo(code), client.get(), false));
+      return;
+    case 8390: case 8608: {
+      std::string r(code == 8390 ? 190 : 250, '\0');
+      r.replace(code == 8390 ? 156 : 216, 5, "00000");
+      Send(client, MakePacket(code, cClass, 1, 1, 0, key, r, client.get(), true));
+      return;
+    }
+    default: break;
+  }
+  std::string page = body;
+  Send(client, MakePacket(code, cClass, 1, 1, 0, key, page, client.get(), packet[12] == 2));
+}
+
+void Serve(std::shared_ptr<Client> client) {
+  std::string buffer;
+  char chunk[8192];
+  for (;;) {
+    ssize_t n = ::recv(client->fd, chunk, sizeof chunk, 0);
+    if (n <= 0) break;
+    buffer.append(chunk, static_cast<size_t>(n));
+    bool bad = false;
+    while (buffer.size() >= 8) {
+      int length = 0;
+      for (int i = 0; i < 8; ++i) {
+        if (buffer[i] < '0' || buffer[i] > '9') bad = true;
+        length = length * 10 + (buffer[i] - '0');
+      }
+      if (bad || length < 68 || length > 60000) {
+        bad = true;
+        break;
+      }
+      if (buffer.size() < static_cast<size_t>(length) + 8) break;
+      std::string packet = buffer.substr(0, static_cast<size_t>(length) + 8);
+      buffer.erase(0, static_cast<size_t>(length) + 8);
+      const int code = Get<int32_t>(packet.data(), 8);
+      const int key = Get<int32_t>(packet.data(), 36);
+      int dataLength = Get<int32_t>(packet.data(), 24);
+      std::string body = packet.substr(kHeader);
+      if (packet[12] == 2 && !body.empty()) {
+        if (!client->keyed || AES_Decrypt(client->sessionKey, 16, body.data(), static_cast<int>(body.size())) <= 0) {
+          bad = true;
+          break;
+        }
+      }
+      if (dataLength < 0 || static_cast<size_t>(dataLength) > body.size()) dataLength = static_cast<int>(body.size());
+      body.resize(static_cast<size_t>(dataLength));
+      Say("RECV " + std::to_string(code) + " " + std::to_string(key) + " " + std::to_string(dataLength));
+      if (code == 900) continue;  // the client's echo of a keep-alive
+      Reply(client, packet.data(), body);
+    }
+    if (bad) {
+      Say("BAD packet; closing");
+      break;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_clients.erase(client);
+  }
+  {
+    std::lock_guard<std::mutex> guard(client->sendLock);
+    ::close(client->fd);
+    client->fd = -1;
+  }
+  Say("CLOSED");
+}
+
+int Listen(int* port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 16) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    return -1;
+  *port = ntohs(a.sin_port);
+  return fd;
+}
+
+std::vector<std::shared_ptr<Client>> Clients() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  return {g_clients.begin(), g_clients.end()};
+}
+
+void Push(const std::vector<std::string>& words) {
+  const std::string what = words.size() > 1 ? words[1] : "";
+  for (const auto& client : Clients()) {
+    if (what == "keepalive") {
+      Send(client, MakePacket(900, static_cast<char>(128), 1, 1, 0, 0, "", client.get(), false));
+    } else if (what == "logout") {
+      Send(client, MakePacket(102, 1, 1, 1, 0, 0, "", client.get(), false));
+    } else if (what == "eos") {
+      std::string text;
+      for (size_t i = 2; i < words.size(); ++i) text += (i > 2 ? " " : "") + words[i];
+      Send(client, MakePacket(503, 1, 1, 1, 0, 0, std::string(26, '\0') + text, client.get(), false));
+    } else if (what == "timereset" && words.size() >= 5) {
+      std::string body(28, '\0');
+      std::time_t now = std::time(nullptr);
+      std::tm local{};
+      localtime_r(&now, &local);
+      const int32_t today = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+      Put<int32_t>(body, 0, std::atoi(words[2].c_str()));
+      Put<int32_t>(body, 8, today);
+      Put<int32_t>(body, 12, today);
+      Put<int16_t>(body, 24, static_cast<int16_t>(std::atoi(words[3].c_str())));
+      Put<int16_t>(body, 26, static_cast<int16_t>(std::atoi(words[4].c_str())));
+      Send(client, MakePacket(511, 1, 1, 1, 0, 0, body, client.get(), false));
+    }
+  }
+}
+
+// "set <name> <value...>"; false for an unknown switch.
+bool SetSwitch(const std::vector<std::string>& w) {
+  if (w.size() < 2) return false;
+  const std::string& name = w[1];
+  const std::string value = w.size() > 2 ? w[2] : "";
+  const int n = std::atoi(value.c_str());
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (name == "drop_after") g_sw.dropAfter = n > 0 ? n + 1 : -1;
+  else if (name == "slow_ms") g_sw.slowMs = n;
+  else if (name == "error" && w.size() >= 4) {
+    ErrorSwitch e{std::atoi(w[3].c_str()), ""};
+    for (size_t i = 4; i < w.size(); ++i) e.text += (i > 4 ? " " : "") + w[i];
+    if (e.errNo == 0) g_sw.errors.erase(n);
+    else g_sw.errors[n] = e;
+  } else if (name == "refuse") {
+    g_sw.refuse = value == "off" || value.empty() ? 0 : value == "-" ? 2 : 1;
+    g_sw.refuseText.clear();
+    for (size_t i = 2; i < w.size(); ++i) g_sw.refuseText += (i > 2 ? " " : "") + w[i];
+  } else if (name == "shortkey") g_sw.shortKey = n != 0;
+  else if (name == "garble") g_sw.garble = value == "off" ? "" : value;
+  else if (name == "split") g_sw.split = n;
+  else if (name == "notice") g_sw.notice = n != 0;
+  else if (name == "pages301") g_sw.pages301 = n;
+  else if (name == "longissue") g_sw.longIssue = n != 0;
+  else if (name == "emptypages") g_sw.emptyPages = n != 0;
+  else if (name == "proxy_user") g_sw.proxy.user = value, g_sw.proxy.password = w.size() > 3 ? w[3] : "";
+  else if (name == "proxy_refuse") g_sw.proxy.refuse = n != 0;
+  else if (name == "proxy_silent") g_sw.proxy.silent = n != 0;
+  else return false;
+  return true;
+}
+
+// The "DataSvr" section of a configuration file, the rest of it kept.
+bool WriteClientConfig(const std::string& path, int port) {
+  std::string text;
+  {
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string section = "<section name=\"DataSvr\">\n  <item key=\"IP\" value=\"127.0.0.1\"/>\n"
+                              "  <item key=\"Port\" value=\"" + std::to_string(port) + "\"/>\n"
+                              "  <item key=\"KeyTail\" value=\"" + g_keyTail + "\"/>\n</section>\n";
+  const size_t start = text.find("<section name=\"DataSvr\"");
+  if (start != std::string::npos) {
+    size_t end = text.find("</section>", start);
+    end = end == std::string::npos ? text.size() : end + 10;
+    if (end < text.size() && text[end] == '\n') ++end;
+    text.replace(start, end - start, section);
+  } else {
+    text += section;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned seed = 1;
+  std::string clientConfig;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i];
+    if (name == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+    else if (name == "--key-tail") g_keyTail = argv[i + 1];
+    else if (name == "--client-config") clientConfig = argv[i + 1];
+    else {
+      std::fprintf(stderr, "tradepeer: unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
+  g_keyTail.resize(8, '0');
+  g_random.seed(seed);
+  MakeMaster(seed);
+  for (unsigned i = 1; i <= 2; ++i) {
+    char id[16], password[16];
+    std::snprintf(id, sizeof id, "user%04u", seed % 1000 + i);
+    std::snprintf(password, sizeof password, "pw%06u", (seed * 7919 + i) % 1000000);
+    g_accounts[id] = password;
+  }
+  int port = 0;
+  const int listener = Listen(&port);
+  const int proxyPort = peerproxy::Start(
+      [] {
+        std::lock_guard<std::mutex> guard(g_lock);
+        return g_sw.proxy;
+      },
+      Say);
+  if (listener < 0 || proxyPort <= 0) {
+    std::fprintf(stderr, "tradepeer: cannot listen\n");
+    return 1;
+  }
+  if (!clientConfig.empty() && !WriteClientConfig(clientConfig, port)) {
+    std::fprintf(stderr, "tradepeer: cannot write %s\n", clientConfig.c_str());
+    return 1;
+  }
+  std::thread([listener] {
+    for (;;) {
+      int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      int one = 1;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      auto client = std::make_shared<Client>();
+      client->fd = fd;
+      {
+        std::lock_guard<std::mutex> guard(g_lock);
+        g_clients.insert(client);
+      }
+      std::thread(Serve, client).detach();
+    }
+  }).detach();
+  Say("PORT " + std::to_string(port));
+  Say("PROXYPORT " + std::to_string(proxyPort));
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.empty()) continue;
+    if (words[0] == "quit") break;
+    if (words[0] == "push") {
+      Push(words);
+    } else if (words[0] == "drop") {
+      for (const auto& client : Clients()) Drop(client);
+    } else if (words[0] == "set") {
+      Say(SetSwitch(words) ? "OK" : "UNKNOWN " + line);
+      continue;
+    } else {
+      Say("UNKNOWN " + line);
+      continue;
+    }
+    Say("OK");
+  }
+  std::fflush(stdout);
+  std::_Exit(0);
+}
