@@ -191,6 +191,18 @@ class ControlNode {
   RECT ChildUnion();
   // Creates, feeds or drops the scroll bars the children need.
   HRESULT CalcScrollBars();
+  // Whether the axis (1 horizontal, 2 vertical) needs a bar, the client
+  // rectangle losing the bar's strip when so, and the bar's range, page
+  // and position; by the children's extent unless a control scrolls by
+  // other units (the grid by rows).
+  virtual bool NeedsScrollBar(LONG axis, RECT& client, const RECT& content);
+  virtual void ScrollBarInfo(LONG axis, const RECT& client, const RECT& content, LONG* range, LONG* page,
+                             LONG* position);
+  virtual void OnScrollInfoSet(LONG, IUXCtlScrollBar*) {}
+  // A sortable control stepped its order: the nearest enclosing control
+  // that answers for sorting (the grid) decides first. -1: not such a
+  // control; 1: it handled the sort; 0: the control sorts its record set.
+  virtual int OnSortRequest(IUXControl*, const std::string&, LONG) { return -1; }
   // A bar's new position: the children move, "onscroll" fires.
   HRESULT UpdateScroll(LONG axis, LONG pos);
   // The bar of the axis (1 horizontal, 2 vertical); no reference.
@@ -806,6 +818,12 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
       order = NST_SORTDESC;
     } else {
       Modify_State(NST_SORTASC | NST_SORTDESC, 0);
+    }
+    for (ux::ControlNode* up = Container(); up; up = up->Container()) {
+      const int answer = up->OnSortRequest(Control(), sortIdx_, order);
+      if (answer < 0) continue;
+      if (answer == 1) return;
+      break;
     }
     SortBy(sortIdx_, order);
   }

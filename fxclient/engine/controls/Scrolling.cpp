@@ -99,10 +99,10 @@ void ControlNode::DropScrollBars() {
   }
 }
 
-namespace {
-
 // Whether the axis needs a bar; the client loses the bar's strip when so.
-bool NeedScrollBar(IUXControl* control, LONG axis, RECT& client, const RECT& content, LONG thickness) {
+bool ControlNode::NeedsScrollBar(LONG axis, RECT& client, const RECT& content) {
+  IUXControl* control = Control();
+  const LONG thickness = GetSystemValue(3);
   if (axis == kVertical) {
     const bool need = control->IsStyle(NCS_VSCROLL) == S_OK ||
                       (control->IsStyle(NCS_AUTOVSCROLL) == S_OK && Height(content) > Height(client));
@@ -115,7 +115,12 @@ bool NeedScrollBar(IUXControl* control, LONG axis, RECT& client, const RECT& con
   return need;
 }
 
-}  // namespace
+void ControlNode::ScrollBarInfo(LONG axis, const RECT& client, const RECT& content, LONG* range, LONG* page,
+                                LONG* position) {
+  *range = axis == kVertical ? Height(content) - Height(client) : Width(content) - Width(client);
+  *page = axis == kVertical ? Height(client) : Width(client);
+  *position = ScrollOffset(axis);
+}
 
 HRESULT ControlNode::CalcScrollBars() {
   // Making or dropping a bar lays the children out again, which asks here.
@@ -129,12 +134,14 @@ HRESULT ControlNode::CalcScrollBars() {
   RECT client = FullInnerRect();
   const RECT content = ChildUnion();
   IUXControl* self = Control();
-  bool vertical = NeedScrollBar(self, kVertical, client, content, thickness);
-  bool horizontal = NeedScrollBar(self, kHorizontal, client, content, thickness);
-  if (!vertical) vertical = NeedScrollBar(self, kVertical, client, content, thickness);
-  if (!horizontal) horizontal = NeedScrollBar(self, kHorizontal, client, content, thickness);
+  bool vertical = NeedsScrollBar(kVertical, client, content);
+  bool horizontal = NeedsScrollBar(kHorizontal, client, content);
+  if (!vertical) vertical = NeedsScrollBar(kVertical, client, content);
+  if (!horizontal) horizontal = NeedsScrollBar(kHorizontal, client, content);
 
-  auto ensure = [&](LONG axis, LONG range, LONG page, LONG offset) {
+  auto ensure = [&](LONG axis) {
+    LONG range = 0, page = 0, offset = 0;
+    ScrollBarInfo(axis, client, content, &range, &page, &offset);
     const LONG position = range < 0 ? 0 : std::min(offset, range);
     IUXCtlScrollBar*& bar = axis == kVertical ? m_pVScroll : m_pHScroll;
     if (!bar) {
@@ -154,6 +161,7 @@ HRESULT ControlNode::CalcScrollBars() {
       LayoutChildren(nullptr);
     }
     bar->SetScrollInfo(axis, 0, range, page, position);
+    OnScrollInfoSet(axis, bar);
   };
   auto drop = [&](LONG axis) {
     IUXCtlScrollBar*& bar = axis == kVertical ? m_pVScroll : m_pHScroll;
@@ -167,11 +175,11 @@ HRESULT ControlNode::CalcScrollBars() {
     LayoutChildren(nullptr);
   };
   if (horizontal)
-    ensure(kHorizontal, Width(content) - Width(client), Width(client), m_nHScrollPos);
+    ensure(kHorizontal);
   else
     drop(kHorizontal);
   if (vertical)
-    ensure(kVertical, Height(content) - Height(client), Height(client), m_nVScrollPos);
+    ensure(kVertical);
   else
     drop(kVertical);
   return S_OK;

@@ -195,7 +195,8 @@ HRESULT CUXDataRecordset::Create(IUnknown** object) {
 CUXDataRecordset::~CUXDataRecordset() {
   AttachBuffer(nullptr);
   delete[] pending_;
-  provider_.ReleaseConsumers(false);
+  // Its users (a grid that keeps no reference) learn that it is gone.
+  provider_.ReleaseConsumers(true);
 }
 
 HRESULT CUXDataRecordset::QueryInterface(const IID& iid, void** object) {

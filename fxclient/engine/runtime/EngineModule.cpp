@@ -21,6 +21,7 @@
 #include "WndMClient.h"
 #include "WndMFrm.h"
 #include "Controls.h"
+#include "CtlGrid.h"
 #include "CtlTab.h"
 #include "CtlTable.h"
 #include "DataLinker.h"
@@ -64,6 +65,7 @@ Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXCtlButton) return &CUXCtlButton::Create;
   if (clsid == CLSID_UXCtlTable) return &CUXCtlTable::Create;
   if (clsid == CLSID_UXCtlTab) return &CUXCtlTab::Create;
+  if (clsid == CLSID_UXCtlGrid) return &CUXCtlGrid::Create;
   if (clsid == CLSID_UXCtlGate) return &CUXCtlGate::Create;
   if (clsid == CLSID_UXDataRecord) return &CUXDataRecord::Create;
   if (clsid == CLSID_UXDataRecordset) return &CUXDataRecordset::Create;

@@ -88,6 +88,21 @@ int OnText(intptr_t sender, intptr_t text) {
   return 0;
 }
 
+// A grid's column sort request: (sender, header cell, sort index text as
+// a BSTR, order). The first lets the cell sort its record set, the second
+// takes the sort.
+int OnColumnSort(intptr_t, intptr_t, intptr_t text, intptr_t order) {
+  std::string out;
+  for (const auto* wide = reinterpret_cast<const char16_t*>(text); wide && *wide; ++wide) out += static_cast<char>(*wide);
+  Calls() += "OnColumnSort(" + out + "," + std::to_string(order) + ");";
+  return 0;
+}
+
+int OnColumnSortTaken(intptr_t sender, intptr_t cell, intptr_t text, intptr_t order) {
+  OnColumnSort(sender, cell, text, order);
+  return 1;
+}
+
 int OnMouse(intptr_t sender, intptr_t button, intptr_t shift, intptr_t x, intptr_t y) {
   Record("OnMouse", {sender, button, shift, x, y});
   return 5;

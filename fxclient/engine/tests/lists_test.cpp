@@ -5,6 +5,7 @@
 // the engine's column-resize cursor. The picture of the lists goes to
 // screens/zb_eng_grid.png.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QColor>
 #include <QDir>
@@ -18,7 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "Check.h"
+#include "CtlGrid.h"
 #include "CtlTab.h"
+#include "DataFixture.h"
 #include "CtlTable.h"
 #include "EngineFixture.h"
 #include "EngineHelpers.h"
@@ -29,6 +33,7 @@
 #include "platform/mfc/cursor.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
+#include "platform/storage.h"
 #include "qntest/QtApplication.h"
 #include "zb_eng/IUXCtls.h"
 #include "zb_eng/IUXMngFrame.h"
@@ -105,6 +110,40 @@ constexpr const char* kPicture = R"screen(<dialog width="420" height="210">
   </tab>
 </dialog>)screen";
 
+// Grids: row tables per height, and a rate board over a record set.
+constexpr const char* kGrids = R"screen(<dialog width="520" height="330">
+  <datarecordset name="rates"><item name="pair" type="char" len="8"/><item name="bid" type="int" len="4"/>
+    <item name="ask" type="char" len="8"/></datarecordset>
+  <grid name="board" left="10" top="10" width="302" height="127" recordset="rates" select-single="TRUE"
+        column-resize="TRUE" column-order="TRUE" column-menu="TRUE" style="NCS_VSCROLL"
+        onlbtndown="fxtesthandlers::OnMouse" onlbtnup="fxtesthandlers::OnMouse"
+        onprecolumnsort="fxtesthandlers::OnColumnSort">
+    <head width="300" height="25" row="1" col="3">
+      <item cell="0,0" text="Pair" width="100" gdi="grid_head" sort-idx="rates[0]"/>
+      <item cell="0,1" text="Bid" width="100" gdi="grid_head" sort-idx="rates[1]"/>
+      <item cell="0,2" text="Ask" gdi="grid_head"/>
+    </head>
+    <body width="300" height="25" row="1" col="3">
+      <item cell="0,0" data-idx="0" width="100"/><item cell="0,1" data-idx="1" width="100"/>
+      <item cell="0,2" data-idx="x;2"/>
+    </body>
+    <note text="dropped with the template"/>
+  </grid>
+  <grid name="multi" left="330" top="10" width="182" height="102" recordset="rates" select-multi="TRUE"
+        select-single="yes" fix-col="abc">
+    <body width="180" height="25" row="1" col="2"><item cell="0,0" data-idx="0"/><item cell="0,1" data-idx="1"/></body>
+  </grid>
+  <grid name="fits" left="330" top="120" width="182" height="102" fix-col="2">
+    <head width="180" height="25" row="1" col="2"/><body width="180" height="25" row="1" col="2"/>
+  </grid>
+  <grid name="more" left="330" top="230" width="182" height="103">
+    <head width="180" height="25" row="1" col="2"/><body width="180" height="25" row="1" col="2"/>
+  </grid>
+  <grid name="flat" left="10" top="150" width="100" height="100" recordset="nosuch">
+    <head width="98" height="20" row="1" col="1"/><body width="98" row="1" col="1"/>
+  </grid>
+</dialog>)screen";
+
 class ListFolder : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -115,8 +154,16 @@ class ListFolder : public ::testing::Environment {
     folder_->Write("scr/tables.zsx", platform::Utf8ToSjis(kTables));
     folder_->Write("scr/tabs.zsx", platform::Utf8ToSjis(kTabs));
     folder_->Write("scr/picture.zsx", platform::Utf8ToSjis(kPicture));
+    folder_->Write("scr/grids.zsx", platform::Utf8ToSjis(kGrids));
+    // The stand-in data server converts the fields the cells show.
+    std::error_code ignored;
+    fs::create_symlink(fs::path(QN_BIN_DIR) / "libtestdatasvr.so", root / "libtestdatasvr.so", ignored);
     folder_->Write("scr/newtab.zsx", "<cell name=\"fresh\" left=\"2\" top=\"2\" width=\"40\" height=\"20\" text=\"fresh\"/>");
     ASSERT_EQ(DllRegisterServer(), S_OK);
+    IUXMngData* data = ux::DataManager();
+    ASSERT_NE(data, nullptr);
+    static_cast<CUXMngData*>(data)->LoadDLL("testdatasvr");
+    data->Release();
   }
   void TearDown() override { folder_.reset(); }
 
@@ -665,6 +712,450 @@ TEST_F(Lists, TheColumnResizeCursorIsTheEnginesCursor207) {
   EXPECT_EQ(CursorHotSpot(cursor).x, 16);
   EXPECT_EQ(CursorHotSpot(cursor).y, 14);
   EXPECT_EQ(ux::EngineCursor(208), nullptr);
+}
+
+
+// ---------------------------------------------------------------- grid ----
+
+class Grids : public Lists {
+ protected:
+  void SetUp() override {
+    Lists::SetUp();
+    Open("scr\\grids.zsx");
+    rates_ = dynamic_cast<CUXDataRecordset*>(Find("rates"));
+    board_ = Grid("board");
+    ASSERT_NE(rates_, nullptr);
+    ASSERT_NE(board_, nullptr);
+  }
+  CUXCtlGrid* Grid(const char* name) { return dynamic_cast<CUXCtlGrid*>(Find(name)); }
+  // Records "pair" (8 bytes), "bid" (int), "ask" (8 bytes), announced as
+  // one data set.
+  void Fill(const std::vector<std::pair<std::string, int32_t>>& rows) {
+    for (const auto& [pair, bid] : rows) {
+      uxtest::Bytes record;
+      record.Text(pair, 8).Value<int32_t>(bid).Text("a" + pair, 8);
+      rates_->AddRecord(record.data(), record.size());
+    }
+    rates_->OnPostUpdateData(UT_DATASET, nullptr, 0, 0, nullptr, nullptr);
+  }
+  void FillNumbered(int count) {
+    std::vector<std::pair<std::string, int32_t>> rows;
+    for (int i = 0; i < count; ++i) rows.emplace_back("P" + std::to_string(i), 100 + i);
+    Fill(rows);
+  }
+  // The text of a row table's cell (row tables counted from the top).
+  std::string RowText(CUXCtlGrid* grid, size_t table, LONG col) {
+    IUXControl* cell = grid->RowTable(table) ? Cell(grid->RowTable(table), 0, col) : nullptr;
+    return cell ? Text(cell) : "<none>";
+  }
+  bool Marked(IUXCtlTable* table) {
+    IUXControl* cell = table ? Cell(table, 0, 0) : nullptr;
+    return cell && cell->IsState(NST_CHECKED) == S_OK;
+  }
+  std::vector<LONG> Enum(CUXCtlGrid* grid) {
+    VARIANT v;
+    VariantInit(&v);
+    EXPECT_EQ(grid->EnumSelectPos(&v), S_OK);
+    EXPECT_EQ(v.vt, 27) << "VT_SAFEARRAY";
+    std::vector<LONG> rows;
+    LONG upper = -1;
+    SafeArrayGetUBound(v.parray, 1, &upper);
+    for (LONG i = 0; i <= upper; ++i) {
+      int32_t row = 0;
+      SafeArrayGetElement(v.parray, &i, &row);
+      rows.push_back(row);
+    }
+    SafeArrayDestroy(v.parray);
+    return rows;
+  }
+  POINT CentreOf(IUXControl* control) {
+    const RECT r = Rect(control);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  void Press(UINT msg, POINT p) {
+    SendMessage(dialog_->HostWindow(), msg, msg == WM_MOUSEMOVE ? 0 : MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  }
+
+  CUXDataRecordset* rates_ = nullptr;
+  CUXCtlGrid* board_ = nullptr;
+};
+
+TEST_F(Grids, AsManyRowTablesAsTheHeightHoldsAndTheAttributesAsWritten) {
+  struct Case {
+    const char* name;
+    size_t rows;  // row tables
+    LONG tables;  // GetTableCount
+    LONG fixed;
+  } cases[] = {
+      {"board", 4, 5, 0},  // 125 - 25 = 100: 4.99
+      {"multi", 4, 4, 0},  // no header: 100 / 25 + 0.99
+      {"fits", 3, 4, 2},   // 100 - 25 = 75: 3.99
+      {"more", 4, 5, 0},   // 76: 4.03
+      {"flat", 0, 1, 0},   // a body without a height
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CUXCtlGrid* grid = Grid(c.name);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->RowTableCount(), c.rows);
+    LONG count = -1;
+    EXPECT_EQ(grid->GetTableCount(&count), S_OK);
+    EXPECT_EQ(count, c.tables);
+    EXPECT_EQ(grid->FixedCount(), c.fixed);
+    IUXCtlTable* table = nullptr;
+    EXPECT_EQ(grid->GetTablePtr(c.tables, &table), S_FALSE);
+    EXPECT_EQ(grid->GetTablePtr(-1, &table), S_FALSE);
+    EXPECT_EQ(grid->GetTablePtr(0, nullptr), S_FALSE);
+    if (grid->GetTablePtr(0, &table) == S_OK) {
+      EXPECT_EQ(table, grid->Header() ? grid->Header() : grid->RowTable(0));
+      table->Release();
+    }
+  }
+  IUXDataRecordset* set = nullptr;
+  EXPECT_EQ(Grid("flat")->GetRecordsetPtr(&set), S_FALSE) << "an unknown record set binds nothing";
+  EXPECT_EQ(board_->GetRecordsetPtr(&set), S_OK);
+  EXPECT_EQ(set, static_cast<IUXDataRecordset*>(rates_));
+  set->Release();
+  // The row template and what followed it left the screen's tree: no
+  // control was made of them.
+  EXPECT_EQ(Find("board[0,0]"), nullptr);
+}
+
+TEST_F(Grids, RowsShowTheirRecordsAndScrollingAttachesThemToOthers) {
+  FillNumbered(10);
+  EXPECT_EQ(RowText(board_, 0, 0), "P0");
+  EXPECT_EQ(RowText(board_, 3, 0), "P3");
+  EXPECT_EQ(RowText(board_, 0, 2), "aP0") << "a data index of several tokens binds its numbers";
+  const RECT header = Rect(board_->Header()), first = Rect(board_->RowTable(0));
+  struct Case {
+    LONG pos;  // pixels
+    LONG top;  // rows
+    const char* firstRow;
+    const char* lastRow;
+    LONG offset;  // rows' vertical site offset
+  } cases[] = {
+      {75, 3, "P3", "P6", 0},
+      {40, 1, "P1", "P4", 0},     // the middle: whole rows
+      {160, 6, "P6", "P9", 10},   // the end: shifted by the remainder
+      {0, 0, "P0", "P3", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pos);
+    board_->OnUpdateScroll(2, c.pos);
+    LONG top = -1;
+    board_->GetScrollPos(2, &top);
+    EXPECT_EQ(top, c.top);
+    EXPECT_EQ(RowText(board_, 0, 0), c.firstRow);
+    EXPECT_EQ(RowText(board_, 3, 0), c.lastRow);
+    POINT offset{};
+    ux::NodeOf(board_->RowTable(0))->Site()->GetScrollOffset(&offset);
+    EXPECT_EQ(offset.y, c.offset);
+    EXPECT_EQ(Rect(board_->Header()).top, header.top) << "the header stays";
+    EXPECT_EQ(Rect(board_->RowTable(0)).top, first.top - c.offset);
+  }
+  // Past the last record a row shows nothing.
+  board_->OnUpdateScroll(2, 8 * 25);
+  EXPECT_EQ(RowText(board_, 1, 0), "P9");
+  EXPECT_EQ(RowText(board_, 2, 0), "");
+  IUXCtlScrollBar* bar = nullptr;
+  board_->GetScrollBar(2, &bar);
+  ASSERT_NE(bar, nullptr) << "NCS_VSCROLL: the grid's bar counts rows";
+  bar->Release();
+  EXPECT_EQ(board_->SetScrollPos(2, 2), S_OK);
+  EXPECT_EQ(RowText(board_, 0, 0), "P2");
+}
+
+TEST_F(Grids, RecordNoticesRefreshTheRowsTheyConcern) {
+  FillNumbered(3);
+  // Another row's cell written by hand shows whether it was refreshed.
+  IUXControl* other = Cell(board_->RowTable(0), 0, 0);
+  BSTR marker = SysAllocStringSjis("kept");
+  other->put_Text(marker);
+  SysFreeString(marker);
+  unsigned char* second = nullptr;
+  LONG length = 0;
+  ASSERT_EQ(rates_->GetRecord(1, &second, &length), S_OK);
+  std::memcpy(second, "NEW", 4);
+  IUXDataConsumer* consumer = nullptr;
+  ASSERT_EQ(board_->QueryInterface(IID_IUXDataConsumer, reinterpret_cast<void**>(&consumer)), S_OK);
+  consumer->OnRecordsetData(rates_, 1, second, 2);
+  EXPECT_EQ(RowText(board_, 1, 0), "NEW") << "the updated record's row";
+  EXPECT_EQ(RowText(board_, 0, 0), "kept") << "no other row is touched";
+  // Removed: the rows below move up.
+  board_->SetSelectPos(3);
+  EXPECT_EQ(rates_->RemoveRecord(0), S_OK);
+  EXPECT_EQ(RowText(board_, 0, 0), "NEW");
+  EXPECT_EQ(RowText(board_, 1, 0), "P2");
+  EXPECT_EQ(RowText(board_, 2, 0), "");
+  EXPECT_EQ(Enum(board_), std::vector<LONG>{2}) << "the selected record moved up a row";
+  EXPECT_TRUE(Marked(board_->RowTable(1)));
+  EXPECT_FALSE(Marked(board_->RowTable(2)));
+  // Inserted on top: the selection follows its record.
+  consumer->OnRecordsetData(rates_, 1, nullptr, 3);
+  EXPECT_EQ(Enum(board_), std::vector<LONG>{3});
+  consumer->Release();
+}
+
+TEST_F(Grids, SingleAndMultipleSelectionMarkTheRowsCells) {
+  FillNumbered(10);
+  CUXCtlGrid* multi = Grid("multi");
+  struct Step {
+    CUXCtlGrid* grid;
+    LONG row;
+    std::vector<LONG> selected;
+  } steps[] = {
+      {board_, 2, {2}}, {board_, 4, {4}}, {board_, 0, {}},  // the header clears
+      {board_, 3, {3}}, {multi, 7, {7}},  {multi, 3, {3, 7}}, {multi, 5, {3, 5, 7}},
+      {multi, 3, {5, 7}}, {multi, 0, {0, 5, 7}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.row);
+    EXPECT_EQ(s.grid->SetSelectPos(s.row), S_OK);
+    EXPECT_EQ(Enum(s.grid), s.selected);
+    LONG row = -1;
+    s.grid->GetSelectPos(&row, nullptr);
+    EXPECT_EQ(row, s.row);
+  }
+  // Board row 3 is record 2: the third row table; the header never marked.
+  EXPECT_TRUE(Marked(board_->RowTable(2)));
+  EXPECT_FALSE(Marked(board_->RowTable(1)));
+  EXPECT_FALSE(Marked(board_->Header()));
+  // Scrolled away and back, the mark follows its row.
+  board_->OnUpdateScroll(2, 50);
+  EXPECT_TRUE(Marked(board_->RowTable(0)));
+  EXPECT_FALSE(Marked(board_->RowTable(2)));
+  board_->OnUpdateScroll(2, 0);
+  EXPECT_TRUE(Marked(board_->RowTable(2)));
+  EXPECT_EQ(board_->ClearSelectPos(), S_OK);
+  EXPECT_EQ(Enum(board_), std::vector<LONG>{});
+  EXPECT_FALSE(Marked(board_->RowTable(2)));
+  // A click selects the row under it and fires once.
+  Reset();
+  const POINT at = CentreOf(board_->RowTable(1));
+  Press(WM_LBUTTONDOWN, at);
+  Press(WM_LBUTTONUP, at);
+  EXPECT_EQ(Enum(board_), std::vector<LONG>{2});
+  EXPECT_EQ(Count(Calls(), "OnMouse("), 2) << Calls();
+  LONG row = -1, col = -1;
+  POINT screen = at;
+  ClientToScreen(dialog_->HostWindow(), &screen);
+  board_->QuerySelectPos(screen, &row, &col);
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(col, 1);
+  // Below the last row nothing is hit; the press fires once there too.
+  Reset();
+  const RECT grid = Rect(board_);
+  Press(WM_LBUTTONDOWN, POINT{grid.left + 5, grid.bottom - 1});
+  EXPECT_EQ(Count(Calls(), "OnMouse("), 1) << Calls();
+}
+
+TEST_F(Grids, HeaderBordersResizeColumnsNotBelowThreePixels) {
+  FillNumbered(2);
+  IUXControl* pair = Cell(board_->Header(), 0, 0);
+  const RECT r = Rect(pair);
+  const LONG y = (r.top + r.bottom) / 2;
+  struct Case {
+    LONG pressX, toX;
+    LONG column;  // resized, -1: none
+    LONG width;
+  } cases[] = {
+      {r.right - 2, r.right + 20, 0, 122}, {r.right + 20, r.left + 1, 0, 3},  // not below three
+      {r.left + 1, r.left + 40, -1, 0},    // the first column's left edge
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pressX);
+    Press(WM_MOUSEMOVE, POINT{c.pressX, y});
+    EXPECT_EQ((board_->DragFlags() & CUXCtlGrid::kOverBorder) != 0, c.column >= 0);
+    Press(WM_LBUTTONDOWN, POINT{c.pressX, y});
+    Press(WM_MOUSEMOVE, POINT{c.toX, y});
+    Press(WM_LBUTTONUP, POINT{c.toX, y});
+    EXPECT_EQ(board_->DragFlags(), 0);
+    if (c.column < 0) continue;
+    LONG width = 0;
+    board_->Header()->GetColumnWidth(c.column, &width);
+    EXPECT_EQ(width, c.width);
+    board_->RowTable(0)->GetColumnWidth(c.column, &width);
+    EXPECT_EQ(width, c.width) << "the rows follow the header";
+    EXPECT_EQ(board_->Columns().at(static_cast<size_t>(c.column)).width, c.width);
+    EXPECT_TRUE(board_->ChangedFlags() & 1);
+  }
+}
+
+TEST_F(Grids, DraggingAHeaderCellMovesItsColumnAfterMoreThanThreePixels) {
+  FillNumbered(2);
+  const POINT bid = CentreOf(Cell(board_->Header(), 0, 1));
+  const POINT ask = CentreOf(Cell(board_->Header(), 0, 2));
+  struct Case {
+    LONG dx;   // the first move's distance
+    POINT to;  // the release
+    std::vector<LONG> order;
+  } cases[] = {
+      {3, POINT{bid.x + 3, bid.y}, {0, 1, 2}},  // no drag: nothing moves
+      {4, ask, {0, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dx);
+    Press(WM_MOUSEMOVE, bid);
+    Press(WM_LBUTTONDOWN, bid);
+    Press(WM_MOUSEMOVE, POINT{bid.x + c.dx, bid.y});
+    Press(WM_MOUSEMOVE, c.to);
+    Press(WM_LBUTTONUP, c.to);
+    std::vector<LONG> order;
+    for (const st_grid_column& column : board_->Columns()) order.push_back(column.loadIndex);
+    if (board_->Columns().empty()) order = {0, 1, 2};
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(Text(Cell(board_->Header(), 0, 2)), c.order[2] == 1 ? "Bid" : "Ask");
+    EXPECT_EQ(RowText(board_, 0, 2), c.order[2] == 1 ? "100" : "aP0") << "the rows moved the same column";
+  }
+  EXPECT_TRUE(board_->ChangedFlags() & 2);
+}
+
+TEST_F(Grids, TheColumnMenuPinsRestoresAndHidesColumns) {
+  FillNumbered(2);
+  const POINT bid = CentreOf(Cell(board_->Header(), 0, 1));
+  Reset();
+  Press(WM_RBUTTONDOWN, bid);
+  EXPECT_EQ(Count(Calls(), "OnMouse("), 0) << "no right-button handler bound";
+  IUXCtlPopup* menu = board_->ColumnMenu();
+  ASSERT_NE(menu, nullptr);
+  ux::ControlNode* node = ux::NodeOf(menu);
+  const auto items = node->Children();
+  ASSERT_EQ(items.size(), 5u) << "two buttons and a check box per column";
+  EXPECT_EQ(Rect(node->Control()).bottom - Rect(node->Control()).top, 20 * 3 + 48);
+  IUXControl* fix = node->FindInScope("sys_grdcol_fix")->Control();
+  IUXControl* reset = node->FindInScope("sys_grdcol_reset")->Control();
+  EXPECT_EQ(Text(fix), ux::GetCfgString("STR_CODE", "SYS_0001", "?"));
+  EXPECT_EQ(Text(reset), ux::GetCfgString("STR_CODE", "SYS_0003", "?"));
+  EXPECT_FALSE(Text(fix).empty());
+  auto click = [](IUXControl* item) { ux::NodeOf(item)->FireEvent(-600, {}); };
+  auto check = [&](size_t column) { return items.at(column + 2).node->Control(); };
+  auto checked = [&](size_t column) {
+    VARIANT_BOOL on = VARIANT_FALSE;
+    static_cast<IUXCtlCheck*>(dynamic_cast<CUXCtlCheck*>(check(column)))->get_Checked(&on);
+    return on != VARIANT_FALSE;
+  };
+  // Pin up to the clicked column; the same menu then offers to release.
+  click(fix);
+  EXPECT_EQ(board_->FixedCount(), 2);
+  Press(WM_RBUTTONDOWN, bid);
+  EXPECT_EQ(Text(fix), ux::GetCfgString("STR_CODE", "SYS_0002", "?"));
+  click(fix);
+  EXPECT_EQ(board_->FixedCount(), 0);
+  // Hide the ask column, then try to hide the two others: the last stays.
+  struct Case {
+    size_t column;
+    bool on;      // the box's value after the user's click
+    LONG shown;   // visible columns afterwards
+  } cases[] = {{2, false, 2}, {0, false, 1}, {1, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    static_cast<IUXCtlCheck*>(dynamic_cast<CUXCtlCheck*>(check(c.column)))->put_Checked(c.on ? VARIANT_TRUE : VARIANT_FALSE);
+    click(check(c.column));
+    LONG shown = 0;
+    for (const st_grid_column& column : board_->Columns()) shown += column.visible != 0;
+    EXPECT_EQ(shown, c.shown);
+  }
+  EXPECT_TRUE(checked(1)) << "the only shown column's box is checked again";
+  EXPECT_EQ(Cell(board_->Header(), 0, 2)->IsState(NST_VISIBLE), S_FALSE);
+  EXPECT_EQ(Cell(board_->RowTable(0), 0, 2)->IsState(NST_VISIBLE), S_FALSE);
+  EXPECT_EQ(board_->ChangedFlags() & 5, 5);
+  // Back to the screen file's layout.
+  click(reset);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(checked(i)) << i;
+    EXPECT_EQ(Cell(board_->Header(), 0, static_cast<LONG>(i))->IsState(NST_VISIBLE), S_OK) << i;
+  }
+  EXPECT_EQ(board_->FixedCount(), 0);
+  menu->HidePopup();
+}
+
+TEST_F(Grids, ASortableHeaderCellAsksTheGridThenSortsTheRecordSet) {
+  Fill({{"EUR/JPY", 300}, {"AUD/JPY", 100}, {"USD/JPY", 200}});
+  IUXControl* pair = Cell(board_->Header(), 0, 0);
+  IUXControl* bid = Cell(board_->Header(), 0, 1);
+  Reset();
+  QTest::mouseClick(Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(CentreOf(bid).x, CentreOf(bid).y));
+  EXPECT_NE(Calls().find("OnColumnSort(rates[1]," + std::to_string(NST_SORTASC) + ");"), std::string::npos) << Calls();
+  EXPECT_EQ(RowText(board_, 0, 0), "AUD/JPY") << "ascending by bid";
+  EXPECT_EQ(RowText(board_, 2, 0), "EUR/JPY");
+  QTest::mouseClick(Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(CentreOf(bid).x, CentreOf(bid).y));
+  EXPECT_EQ(RowText(board_, 0, 0), "EUR/JPY") << "descending";
+  EXPECT_EQ(bid->IsState(NST_SORTDESC), S_OK);
+  QTest::mouseClick(Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(CentreOf(pair).x, CentreOf(pair).y));
+  EXPECT_EQ(bid->IsState(NST_SORTASC | NST_SORTDESC), S_FALSE) << "the other header cell loses its mark";
+  EXPECT_EQ(RowText(board_, 0, 0), "AUD/JPY");
+  EXPECT_EQ(RowText(board_, 1, 0), "EUR/JPY");
+}
+
+TEST_F(Grids, TheColumnLayoutIsSavedAsColumnInfoAndRestored) {
+  FillNumbered(2);
+  board_->Columns();
+  // Hide the bid column through the menu and pin one column.
+  const POINT pair = CentreOf(Cell(board_->Header(), 0, 0));
+  Press(WM_RBUTTONDOWN, pair);
+  ux::ControlNode* menu = ux::NodeOf(board_->ColumnMenu());
+  ASSERT_NE(menu, nullptr);
+  ux::NodeOf(menu->FindInScope("sys_grdcol_fix")->Control())->FireEvent(-600, {});
+  auto* box = dynamic_cast<CUXCtlCheck*>(menu->Children().at(3).node->Control());
+  box->put_Checked(VARIANT_FALSE);
+  box->FireEvent(-600, {});
+  board_->ColumnMenu()->HidePopup();
+  const fs::path file = fs::temp_directory_path() / ("zb_eng_grid_" + std::to_string(::getpid()) + ".ssv");
+  const std::string narrow = file.string();
+  const std::u16string path(narrow.begin(), narrow.end());
+  IStorage* storage = nullptr;
+  ASSERT_EQ(StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, &storage), S_OK);
+  ASSERT_EQ(board_->UXPersist()->OnPostSaveContent(storage, nullptr, nullptr, nullptr), S_OK);
+  IStream* stream = nullptr;
+  ASSERT_EQ(storage->OpenStream(u"column_info", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &stream), S_OK);
+  int32_t words[7 + 3 * 7] = {};
+  ULONG read = 0;
+  stream->Read(words, sizeof words, &read);
+  stream->Release();
+  EXPECT_EQ(read, sizeof words);
+  EXPECT_EQ(words[0], 3) << "columns";
+  EXPECT_EQ(words[1], 5) << "widths and visibility changed";
+  EXPECT_EQ(words[3], 1) << "pinned";
+  EXPECT_EQ(words[7 + 7 + 3], 0) << "the bid column hidden";
+
+  // A fresh grid of the same screen takes the layout when loaded before creation.
+  struct Case {
+    const char* name;
+    std::vector<int32_t> bytes;  // empty: the saved stream
+    bool restored;
+  } cases[] = {
+      {"saved", {}, true},
+      {"too few columns", {1, 5, 0, 1, 0, 0, 0, 100, 100, 0, 1, 0, 0, 0}, false},
+      {"repeated column", {3, 2, 0, 0, 0, 0, 0, 9, 9, 0, 1, 0, 0, 0, 9, 9, 0, 1, 0, 0, 0, 9, 9, 1, 1, 0, 0, 0}, false},
+      {"cut short", {3, 5, 0, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.bytes.empty()) {
+      IStream* out = nullptr;
+      ASSERT_EQ(storage->CreateStream(u"column_info", STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_WRITE, 0, 0, &out), S_OK);
+      out->Write(c.bytes.data(), static_cast<ULONG>(c.bytes.size() * 4), nullptr);
+      out->Release();
+    }
+    IUnknown* made = nullptr;
+    ASSERT_EQ(CUXCtlGrid::Create(&made), S_OK);
+    auto* fresh = dynamic_cast<CUXCtlGrid*>(static_cast<IUXControl*>(made));
+    CComXML doc;
+    ASSERT_EQ(doc.parse(R"(<grid column-menu="TRUE" column-resize="TRUE"><head width="300" height="25" row="1" col="3"/>
+                           <body width="300" height="25" row="1" col="3"/></grid>)"), 1);
+    fresh->LoadXml(doc.getRoot(), 1);
+    fresh->UXPersist()->OnPostLoadContent(storage, nullptr, nullptr, nullptr);
+    fresh->Move(0, 0, 302, 80, nullptr);
+    fresh->OnCreate();
+    EXPECT_EQ(fresh->FixedCount(), c.restored ? 1 : 0);
+    EXPECT_EQ(fresh->Columns().size(), c.restored ? 3u : 0u);
+    IUXControl* hidden = Cell(fresh->Header(), 0, 1);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(hidden->IsState(NST_VISIBLE) == S_OK, !c.restored);
+    fresh->Release();
+  }
+  storage->Release();
+  fs::remove(file);
 }
 
 // ------------------------------------------------------------- picture ----

@@ -188,7 +188,7 @@ TEST(EngineModule, TheMenuManagerHasNoMenusAndRunsNoCommands) {
 TEST(EngineModule, ClassesNotInThisBuildAreNotAvailable) {
   ASSERT_EQ(DllRegisterServer(), S_OK);
   IUnknown* object = nullptr;
-  EXPECT_EQ(CoCreateInstance(CLSID_UXCtlGrid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+  EXPECT_EQ(CoCreateInstance(CLSID_UXDockPlace, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                              reinterpret_cast<void**>(&object)),
             CLASS_E_CLASSNOTAVAILABLE);
 }

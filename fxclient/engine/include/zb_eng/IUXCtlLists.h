@@ -90,3 +90,30 @@ UX_DUAL_INTERFACE(IUXCtlTable, IUXControl, UX_TABLE_IUXCtlTable);
   M(426, METHOD, GetItemList, (CComStr* pRet))
 
 UX_DUAL_INTERFACE(IUXCtlTab, IUXControl, UX_TABLE_IUXCtlTab);
+
+// The grid: a header table and one row table per visible row over a record
+// set. Rows count the header: with one, row 0 is the header and record r is
+// row r + 1. EnumSelectPos gives a VARIANT tagged VT_SAFEARRAY (27) holding
+// a one-dimensional array of VT_I4 rows that the caller destroys.
+inline constexpr IID IID_IUXCtlGrid = ux::MakeGuid("{BE2D05FC-13A7-460B-9007-BA255CFB58D5}");
+
+struct IUXDataRecordset;
+
+#define UX_TABLE_IUXCtlGrid(M)                                                    \
+  M(240, GET, Recordset, (BSTR* pVal))                                            \
+  M(240, PUT, Recordset, (BSTR value))                                            \
+  M(250, METHOD, GetRecordsetPtr, (IUXDataRecordset** pprs))                      \
+  M(251, METHOD, GetRowCtlPtr, (LONG nRow, IUXCtlTable** ptbl))                   \
+  M(252, METHOD, GetTablePtr, (LONG nRow, IUXCtlTable** ptbl))                    \
+  M(253, METHOD, GetTableCount, (LONG* pCnt))                                     \
+  M(254, METHOD, GetHeaderTbl, (IUXCtlTable** ptbl))                              \
+  M(255, METHOD, QuerySelectPos, (POINT ps, LONG* pRow, LONG* pCol))              \
+  M(256, METHOD, GetSelectPos, (LONG* pRow, LONG* pCol))                          \
+  M(257, METHOD, SetSelectPos, (LONG nRow))                                       \
+  M(258, METHOD, ClearSelectPos, ())                                              \
+  M(259, METHOD, EnumSelectPos, (VARIANT* pVar))                                  \
+  M(260, METHOD, MoveColumn, (LONG nColTarget, LONG nColBefore))                  \
+  M(261, METHOD, ColumnHide, (LONG nCol, VARIANT_BOOL bHide))                     \
+  M(262, METHOD, ColumnWidth, (LONG nCol, LONG nWidth))
+
+UX_DUAL_INTERFACE(IUXCtlGrid, IUXControl, UX_TABLE_IUXCtlGrid);
