@@ -192,8 +192,8 @@ void CTSocket::QuitThread() {
 
 bool CTSocket::CloseConnection() {
   QuitThread();
-  if (!AfxUIThreadId(&m_Thread)) return true;
-  return m_StateEvent.Wait(kCloseWaitMs);
+  // The thread's end, not only its state event: its exit notice is out then.
+  return AfxWaitUIThread(&m_Thread, kCloseWaitMs) != FALSE;
 }
 
 void CTSocket::Close() {

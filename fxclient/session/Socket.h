@@ -41,6 +41,8 @@ class CTSocket : public CAsyncSocket {
   const char* GetHost() const { return m_szHost; }
   int GetPort() const { return m_nPort; }
   int State() const { return m_nState.load(); }
+  // Waits up to `ms` for the socket thread to end; true when it has.
+  bool WaitThreadEnd(int ms) { return AfxWaitUIThread(&m_Thread, static_cast<DWORD>(ms)); }
   // The last Send failed for a reason other than a full socket.
   bool LastSendFailed() const { return m_bSendFailed; }
 

@@ -15,7 +15,8 @@
 // "drop", "set <switch> <value>", "quit". Switches (see SetSwitch):
 // drop_after, slow_ms, error <code> <n> [text], refuse <text|-|off>,
 // shortkey, garble prefix|body|off, split <n>, notice, pages301 <n>,
-// longissue, emptypages, proxy_user <u> <p>, proxy_refuse, proxy_silent.
+// longissue, emptypages, pages <n>, proxy_user <u> <p>, proxy_refuse,
+// proxy_silent. A request of any other code is answered with its own body.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -66,6 +67,7 @@ struct Switches {
   int pages301 = 2;
   bool longIssue = false;
   bool emptyPages = false;
+  int pages = 1;  // pages of the replies echoing a request
   peerproxy::Settings proxy;
 };
 
@@ -304,8 +306,14 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
     }
     default: break;
   }
-  std::string page = body;
-  Send(client, MakePacket(code, cClass, 1, 1, 0, key, page, client.get(), packet[12] == 2));
+  // Any other request: its body comes back on each of `pages` pages, with
+  // the request's session flag.
+  const int pages = std::max(1, sw.pages);
+  for (int p = 1; p <= pages; ++p) {
+    std::string reply = MakePacket(code, cClass, p, pages, 0, key, body, client.get(), packet[12] == 2);
+    reply[14] = packet[14];
+    if (!Send(client, reply)) return;
+  }
 }
 
 void Serve(std::shared_ptr<Client> client) {
@@ -414,7 +422,7 @@ bool SetSwitch(const std::vector<std::string>& w) {
   const std::string value = w.size() > 2 ? w[2] : "";
   const int n = std::atoi(value.c_str());
   std::lock_guard<std::mutex> guard(g_lock);
-  if (name == "drop_after") g_sw.dropAfter = n > 0 ? n + 1 : -1;
+  if (name == "drop_after") g_sw.dropAfter = n > 0 ? n : -1;
   else if (name == "slow_ms") g_sw.slowMs = n;
   else if (name == "error" && w.size() >= 4) {
     ErrorSwitch e{std::atoi(w[3].c_str()), ""};
@@ -432,6 +440,7 @@ bool SetSwitch(const std::vector<std::string>& w) {
   else if (name == "pages301") g_sw.pages301 = n;
   else if (name == "longissue") g_sw.longIssue = n != 0;
   else if (name == "emptypages") g_sw.emptyPages = n != 0;
+  else if (name == "pages") g_sw.pages = n;
   else if (name == "proxy_user") g_sw.proxy.user = value, g_sw.proxy.password = w.size() > 3 ? w[3] : "";
   else if (name == "proxy_refuse") g_sw.proxy.refuse = n != 0;
   else if (name == "proxy_silent") g_sw.proxy.silent = n != 0;

@@ -121,7 +121,7 @@ class Session : public ::testing::Test {
     CManager::Get().SetLoginScreenForTest(nullptr);
     CManager::Get().SetResponseSink([this](const zb_cim::Response& r) {
       replies_.push_back({r.code, std::string(reinterpret_cast<const char*>(r.body), static_cast<size_t>(r.length)),
-                          r.key, r.lastPage, r.errNo, r.message});
+                          r.key, r.lastPage, r.errNo, r.message, r.header[14]});
     });
   }
 
@@ -129,6 +129,7 @@ class Session : public ::testing::Test {
     std::string code, body;
     int key, last, errNo;
     std::string message;
+    int session;  // cSession of the reply, which tradepeer copies from the request
   };
 
   std::unique_ptr<qntest::PeerProcess> peer_;
@@ -338,6 +339,65 @@ TEST_F(Session, RequestsAreFramedAndRepliesDelivered) {
       EXPECT_EQ(replies_[0].message, k.message);
     }
   }
+}
+
+TEST_F(Session, OrderRecordsKeepTheirTextsAndAnOlderSessionId) {
+  LogIn();
+  CManager& m = CManager::Get();
+  struct Case {
+    std::string sessionId;
+    int session;
+  } cases[] = {{"", 2}, {"OLDSESSION1", 7}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sessionId);
+    replies_.clear();
+    std::vector<unsigned char> record(200, 0);
+    std::memcpy(record.data() + 53, k.sessionId.data(), k.sessionId.size());
+    std::memcpy(record.data() + 160, "\x82\xA0\x82\xA2", 4);  // two kana, Shift-JIS
+    ASSERT_EQ(m.RequestData("8100", 1, record.data(), 200), 1);
+    ASSERT_TRUE(PumpUntil([&] { return !replies_.empty(); }));
+    EXPECT_EQ(replies_[0].session, k.session);
+    ASSERT_EQ(replies_[0].body.size(), 200u) << "the length as sent";
+    EXPECT_EQ(replies_[0].body.substr(160, 4), "\x82\xA0\x82\xA2") << "UTF-8 on the wire, Shift-JIS delivered";
+    if (!k.sessionId.empty()) {
+      EXPECT_EQ(std::string(replies_[0].body.c_str() + 53), k.sessionId);
+    }
+  }
+  // A paged reply: one delivery per page, the last one marked.
+  Peer("set pages 3");
+  replies_.clear();
+  m.RequestData("7452", 8, reinterpret_cast<const unsigned char*>("p"), 1);
+  ASSERT_TRUE(PumpUntil([&] { return replies_.size() == 3; }));
+  EXPECT_EQ(replies_[0].last + replies_[1].last, 0);
+  EXPECT_EQ(replies_[2].last, 1);
+  // The time-information broadcast is the session's own.
+  Peer("set pages 1");
+  Peer("push timereset 7 900 2530");
+  m.RequestData("7452", 9, reinterpret_cast<const unsigned char*>("q"), 1);
+  ASSERT_TRUE(PumpUntil([&] { return replies_.size() == 4; }));
+  EXPECT_EQ(replies_[3].code, "7452");
+}
+
+TEST_F(Session, ALossDuringTheLoginResetsTheScreenAndTheClientGoesOn) {
+  Peer("set drop_after 2");
+  CManager& m = CManager::Get();
+  m.SetResponseSink([](const zb_cim::Response&) {});
+  EXPECT_EQ(m.OnLogInClick(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].key, "ERR_0006");
+  EXPECT_TRUE(screen_.ok);
+  EXPECT_EQ(screen_.ended, -1);
+  EXPECT_EQ(screen_.messages.back(), "<MESSAGE></MESSAGE>");
+  m.SetResponseSink(nullptr);
+  Peer("set drop_after 0");
+  boxes_.clear();
+  LogIn();
+  // Silent after Disconnect_DataSvr.
+  EXPECT_EQ(Disconnect_DataSvr(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(Disconnect_DataSvr(), 1) << "also without a socket";
 }
 
 TEST_F(Session, KeepAliveIsEchoedAndAnUndecipherableReplyIsDropped) {
