@@ -1075,6 +1075,8 @@ void CUXCtlGrid::OpenColumnMenu(POINT p) {
     control->Release();
   }
   m_pColumnMenu->ShowPopup(cell, nullptr);
+  // Shown, the menu lays its items out across its width.
+  if (ux::ControlNode* menu = ux::NodeOf(m_pColumnMenu)) menu->ContainerSide()->OnChangeRect(nullptr);
 }
 
 HRESULT CUXCtlGrid::CGridEvtSink::Invoke(DISPID dispid, WORD, DISPPARAMS* params, VARIANT*) {

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 
@@ -89,7 +90,22 @@ constexpr const char* kTabs = R"screen(<dialog width="320" height="170">
 
 // The picture: a tab with its strip over a page holding a table with
 // spans and a pinned column scrolled under it.
-constexpr const char* kPicture = R"screen(<dialog width="420" height="210">
+constexpr const char* kPicture = R"screen(<dialog width="760" height="210">
+  <datarecordset name="quotes"><item name="pair" type="char" len="8"/><item name="bid" type="char" len="8"/>
+    <item name="ask" type="char" len="8"/><item name="change" type="char" len="8"/></datarecordset>
+  <grid name="board" left="420" top="10" width="330" height="190" recordset="quotes" select-multi="TRUE"
+        fix-col="1" column-menu="TRUE" column-resize="TRUE" style="NCS_VSCROLL">
+    <head width="360" height="24" row="1" col="4">
+      <item cell="0,0" text="Pair" width="90" gdi="grid_head" sort-idx="quotes[0]"/>
+      <item cell="0,1" text="Bid" width="90" gdi="grid_head" sort-idx="quotes[1]"/>
+      <item cell="0,2" text="Ask" width="90" gdi="grid_head" sort-idx="quotes[2]"/>
+      <item cell="0,3" text="Change" width="90" gdi="grid_head"/>
+    </head>
+    <body width="360" height="22" row="1" col="4">
+      <item cell="0,0" data-idx="0" width="90"/><item cell="0,1" data-idx="1" width="90" style="NCS_RIGHT"/>
+      <item cell="0,2" data-idx="2" width="90" style="NCS_RIGHT"/><item cell="0,3" data-idx="3" width="90" style="NCS_RIGHT"/>
+    </body>
+  </grid>
   <tab name="tabs" left="10" top="10" width="400" height="190">
     <item text="Rates">
       <table name="board" left="8" top="8" width="380" height="120" row="4" col="4" cell-gdi="cell">
@@ -1168,7 +1184,59 @@ TEST_F(Lists, ThePictureOfTheLists) {
   strip->Site()->SetScrollOffset(40, 0);
   strip->Container()->ContainerSide()->OnChangeRect(nullptr);
   strip->RestoreFixedColumn(1, 40, VARIANT_FALSE);
+  // The grid: rates sorted by pair, two rows selected, scrolled sideways
+  // under its pinned first column, its column menu open.
+  auto* quotes = dynamic_cast<CUXDataRecordset*>(Find("quotes"));
+  auto* board = dynamic_cast<CUXCtlGrid*>(Find("board"));
+  ASSERT_NE(quotes, nullptr);
+  ASSERT_NE(board, nullptr);
+  const char* rates[][4] = {{"USD/JPY", "151.234", "151.238", "+0.12"}, {"EUR/JPY", "163.410", "163.418", "-0.05"},
+                            {"GBP/JPY", "190.022", "190.035", "+0.31"}, {"AUD/JPY", "99.870", "99.881", "+0.02"},
+                            {"EUR/USD", "1.0805", "1.0806", "-0.0012"}, {"CHF/JPY", "171.540", "171.562", "+0.08"},
+                            {"NZD/JPY", "91.330", "91.346", "-0.11"},   {"CAD/JPY", "110.905", "110.921", "+0.04"},
+                            {"ZAR/JPY", "8.112", "8.131", "+0.01"}};
+  for (const auto& rate : rates) {
+    uxtest::Bytes record;
+    for (const char* field : rate) record.Text(field, 8);
+    quotes->AddRecord(record.data(), record.size());
+  }
+  IUXControl* pairHead = Cell(board->Header(), 0, 0);
+  ASSERT_NE(pairHead, nullptr);
+  QTest::mouseClick(Widget(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint((Rect(pairHead).left + Rect(pairHead).right) / 2, (Rect(pairHead).top + Rect(pairHead).bottom) / 2));
+  EXPECT_EQ(pairHead->IsState(NST_SORTASC), S_OK);
+  board->SetSelectPos(2);
+  board->SetSelectPos(4);
+  board->OnUpdateScroll(1, 30);
+  const RECT bidHead = Rect(Cell(board->Header(), 0, 1));
+  // The menu opens at the pointer.
+  POINT pointer{(bidHead.left + bidHead.right) / 2, (bidHead.top + bidHead.bottom) / 2};
+  SendMessage(dialog_->HostWindow(), WM_MOUSEMOVE, 0, MAKELPARAM(pointer.x, pointer.y));
+  ClientToScreen(dialog_->HostWindow(), &pointer);
+  SetCursorPos(pointer.x, pointer.y);
+  SendMessage(dialog_->HostWindow(), WM_RBUTTONDOWN, MK_RBUTTON,
+              MAKELPARAM((bidHead.left + bidHead.right) / 2, (bidHead.top + bidHead.bottom) / 2));
+  ASSERT_NE(board->ColumnMenu(), nullptr);
+  HWND menuWindow = ux::NodeOf(board->ColumnMenu())->OwnWindow();
+  ASSERT_NE(menuWindow, nullptr);
   QImage picture = Widget()->grab().toImage();
+  {
+    // The menu is a window of its own above the screen: drawn where it lies.
+    RECT menuAt{};
+    GetWindowRect(menuWindow, &menuAt);
+    POINT origin{0, 0};
+    ClientToScreen(dialog_->HostWindow(), &origin);
+    EXPECT_LT(menuAt.left - origin.x, picture.width()) << "the menu lies over the screen";
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(menuAt.left - origin.x, menuAt.top - origin.y),
+                      CWnd::FromHandle(menuWindow)->GetWidget()->grab().toImage());
+  }
+  // The menu's items reach across it.
+  for (const auto& item : ux::NodeOf(board->ColumnMenu())->Children()) {
+    const RECT r = Rect(item.node->Control());
+    EXPECT_GT(r.right - r.left, 100) << item.name;
+  }
+  board->ColumnMenu()->HidePopup();
   QDir().mkpath(QString(QN_BIN_DIR) + "/../screens");
   picture.save(QString(QN_BIN_DIR) + "/../screens/zb_eng_grid.png");
   IUXControl* pinned = Cell(strip, 0, 0);
