@@ -287,10 +287,15 @@ int CCLPanel::CanDelete(CArray<CDrawObj*, CDrawObj*>* objs) {
 void CCLPanel::CalcScale(int start, int count) {
   if (!m_pChart) return;
   const int height = m_pChart->m_rcChart.Height();
+  CGateWnd* gate = dynamic_cast<CGateWnd*>(m_pWnd);
+  CCtrlCfg* cfg = gate ? gate->GetCtrlCfg() : nullptr;
   for (CCLAxis* link : m_pAxis) {
     if (!link || !link->m_pAxis) continue;
+    if (link == m_pAxis[1] && m_pAxis[0] && m_pAxis[0]->m_pAxis == link->m_pAxis) continue;
     auto* axis = dynamic_cast<CAxisUnitY*>(link->m_pAxis);
     if (!axis) continue;
+    // The vertical margin of the panel's rule keeps the shapes off its edges.
+    axis->m_nDiffSize = cfg ? std::min(cfg->GetHDiffSize(height, nullptr), height / 4) : 0;
     axis->ResetAxis();
     for (int i = 0; i < axis->GetDOCount(); ++i) {
       CDrawObj* obj = axis->GetDO(i);
@@ -418,8 +423,7 @@ void CCtrlLayout::RecalcLayout() {
     const double share = total > 0 ? ratio / total : 1.0 / static_cast<double>(n);
     int bottom = i + 1 == n ? area.bottom : top + static_cast<int>(std::lround(area.Height() * share));
     bottom = std::clamp(bottom, top, static_cast<int>(area.bottom));
-    const int margin = std::min(m_pCfg->GetHDiffSize(bottom - top, nullptr), (bottom - top) / 4);
-    const CRect chart(area.left, top + margin, area.right, std::max(top + margin, bottom - margin));
+    const CRect chart(area.left, top, area.right, bottom);
     panel->SetRect(CRect(ctrl.left, top, ctrl.right, bottom), chart, leftWidth, rightWidth);
     top = bottom;
   }
@@ -702,7 +706,9 @@ CCLPanel* CCtrlLayout::PlaceObj(int mode, CDrawObj* obj) {
     right->m_pAxis->AddDO(obj);
     obj->SetAxisY(right->m_pAxis);
   } else {
-    panel->SetAxis(1, NewAxisY(obj));
+    CAxisUnit* axis = NewAxisY(obj);
+    panel->SetAxis(0, axis);
+    panel->SetAxis(1, axis);
   }
   m_bChanged = 1;
   return panel;
@@ -804,51 +810,18 @@ void CCtrlLayout::Draw(CDC* dc, int noOverlay) {
   if (m_bDrawCache && m_pMemImageDC) {
     BlitCache(dc, nullptr, client);
   } else {
-    FillBack(dc);
-    _ST_DRAW_PARAM p;
-    FillParam(p, dc);
-    // a: the time axis strip.
-    if (m_pAxisX && !m_arrPanel.IsEmpty()) {
-      const CRect strip = m_panelX.m_rcPanel;
-      if (strip.Height() > 0) m_pAxisX->Draw(m_pWnd, dc, strip, m_nStart, m_nCount, m_nIdxOffset, 0);
-    }
-    // b: every panel's value axes.
-    for (CCLPanel* panel : m_arrPanel) panel->DrawAxes(&p);
-    // c: day base lines over the whole area.
-    CDrawObj* price = m_pWnd ? m_pWnd->GetPriceObj() : nullptr;
-    _ST_DODPRICE* info = nullptr;
-    if ((m_nAxisXKind == 0 || m_nAxisXKind == 1) && m_pCfg->m_bTMDayBL && price && price->GetPriceInfo(&info) && info &&
-        info->nTimeType >= 0 && info->nTimeType <= 2 && GetPanelIndex(price) >= 0) {
-      CRect area = ChartArea();
-      _ST_DRAW_PARAM day;
-      FillParam(day, dc);
-      day.pRect = &area;
-      day.pObj = price;
-      day.nKind = 0;
-      day.nStyle = 8;
-      day.pAxisY = price->GetAxisY();
-      GDF_Draw(&day);
-    }
-    // d: last values on the axes.
-    if (m_pCfg->m_bLVYAxis)
-      for (CCLPanel* panel : m_arrPanel) panel->DrawLastValues(&p);
-    // e: the charts in four passes.
-    const struct {
-      unsigned flags;
-      int pass;
-    } passes[] = {{0, 0}, {0, 1}, {DPF_LATE, 0}, {DPF_COMMENTS, 0}};
-    for (const auto& pass : passes) {
-      p.nFlags = pass.flags;
-      for (CCLPanel* panel : m_arrPanel) panel->DrawChart(&p, pass.pass);
-    }
-    // f: order and position markers.
-    DrawTradeMarks(dc);
-    // g: the finished picture into the off-screen image.
+    // The chart is painted into the off-screen image (under the lock) and
+    // copied from there; without an image straight onto the DC.
     Lock();
-    if (m_pMemImageDC)
-      m_pMemImageDC->BitBlt(client.left, client.top, client.Width(), client.Height(), dc, client.left, client.top,
-                            SRCCOPY);
-    Unlock();
+    const bool viaImage = m_pMemImageDC && m_pMemImage && m_pMemImage->width() >= client.right &&
+                          m_pMemImage->height() >= client.bottom;
+    if (!viaImage) Unlock();
+    PaintContents(viaImage ? m_pMemImageDC : dc);
+    if (viaImage) {
+      dc->BitBlt(client.left, client.top, client.Width(), client.Height(), m_pMemImageDC, client.left, client.top,
+                 SRCCOPY);
+      Unlock();
+    }
   }
   DrawSelObj(dc, 0x10001);
   if (!noOverlay) {
@@ -857,6 +830,48 @@ void CCtrlLayout::Draw(CDC* dc, int noOverlay) {
     DrawDataMark(dc, 0);
   }
   DrawFrame(dc);
+}
+
+void CCtrlLayout::PaintContents(CDC* dc) {
+  FillBack(dc);
+  _ST_DRAW_PARAM p;
+  FillParam(p, dc);
+  // a: the time axis strip.
+  if (m_pAxisX && !m_arrPanel.IsEmpty()) {
+    const CRect strip = m_panelX.m_rcPanel;
+    if (strip.Height() > 0) m_pAxisX->Draw(m_pWnd, dc, strip, m_nStart, m_nCount, m_nIdxOffset, 0);
+  }
+  // b: every panel's value axes.
+  for (CCLPanel* panel : m_arrPanel) panel->DrawAxes(&p);
+  // c: day base lines over the whole area.
+  CDrawObj* price = m_pWnd ? m_pWnd->GetPriceObj() : nullptr;
+  _ST_DODPRICE* info = nullptr;
+  if ((m_nAxisXKind == 0 || m_nAxisXKind == 1) && m_pCfg->m_bTMDayBL && price && price->GetPriceInfo(&info) && info &&
+      info->nTimeType >= 0 && info->nTimeType <= 2 && GetPanelIndex(price) >= 0) {
+    CRect area = ChartArea();
+    _ST_DRAW_PARAM day;
+    FillParam(day, dc);
+    day.pRect = &area;
+    day.pObj = price;
+    day.nKind = 0;
+    day.nStyle = 8;
+    day.pAxisY = price->GetAxisY();
+    GDF_Draw(&day);
+  }
+  // d: last values on the axes.
+  if (m_pCfg->m_bLVYAxis)
+    for (CCLPanel* panel : m_arrPanel) panel->DrawLastValues(&p);
+  // e: the charts in four passes.
+  const struct {
+    unsigned flags;
+    int pass;
+  } passes[] = {{0, 0}, {0, 1}, {DPF_LATE, 0}, {DPF_COMMENTS, 0}};
+  for (const auto& pass : passes) {
+    p.nFlags = pass.flags;
+    for (CCLPanel* panel : m_arrPanel) panel->DrawChart(&p, pass.pass);
+  }
+  // f: order and position markers.
+  DrawTradeMarks(dc);
 }
 
 void CCtrlLayout::DrawTradeMarks(CDC*) {
@@ -989,6 +1004,32 @@ int CCLNormal::CalcAxisX(int* start, int* count, int mode) {
                                         m_nExtraPos);
   }
   return CalcViewRange(start, count, mode);
+}
+
+int CCLNormal::ScrollCmd(int cmd, int value) {
+  int pos = m_nScrollPos;
+  switch (cmd) {
+    case 0: pos -= 1; break;
+    case 1: pos += 1; break;
+    case 2: pos -= 5; break;
+    case 3: pos += 5; break;
+    case 4:
+      pos = value;
+      m_bTrackLast = 0;
+      break;
+    case 5:
+      pos = value;
+      m_bTrackLast = 1;
+      break;
+    default: break;
+  }
+  if (pos == m_nScrollPos) return 0;
+  pos = Clamp(pos);
+  const int moved = pos - m_nStart;
+  m_nEnd = std::min(m_nEnd + moved, m_nDataSize - 1);
+  m_nStart = m_nScrollPos = pos;
+  if (m_pWnd) m_pWnd->SetScrollPos(pos);
+  return 1;
 }
 
 // ---- CHitTestDC

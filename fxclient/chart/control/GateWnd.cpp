@@ -36,6 +36,11 @@ struct HostText {
 
 constexpr int kProfileValue = 4096;
 
+// Through the window's messages: the control keeps its own window object.
+void SetSliderRange(HWND slider, int minPos, int maxPos) {
+  ::SendMessage(slider, TBM_SETRANGE, TRUE, MAKELONG(static_cast<WORD>(minPos), static_cast<WORD>(maxPos)));
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CGateWnd, CIWnd)
@@ -166,12 +171,7 @@ int CGateWnd::OnCreate(LPCREATESTRUCT cs) {
   if (m_pCfg) {
     if (!m_pCfg->GetSysFont()) m_pCfg->MakeFont(nullptr);
     m_pCfg->CalcConfig(GetCharSize());
-    if (m_hSlider) {
-      CSliderCtrl slider;
-      slider.Attach(m_hSlider);
-      slider.SetRange(m_pCfg->m_nZoomMin, m_pCfg->m_nZoomMax, TRUE);
-      slider.Detach();
-    }
+    if (m_hSlider) SetSliderRange(m_hSlider, m_pCfg->m_nZoomMin, m_pCfg->m_nZoomMax);
   }
   if (m_pNormalLayout) m_pNormalLayout->m_hWnd = m_hWnd;
   if (m_pLayout) m_pLayout->m_hWnd = m_hWnd;
@@ -425,44 +425,29 @@ int CGateWnd::CanDragScroll() {
 void CGateWnd::SetSlider(HWND slider) {
   m_hSlider = slider;
   if (!slider || !m_pCfg) return;
-  CSliderCtrl control;
-  control.Attach(slider);
-  control.SetRange(m_pCfg->m_nZoomMin, m_pCfg->m_nZoomMax, TRUE);
-  control.SetPos(m_pCfg->m_nBarSpan);
-  control.Detach();
+  SetSliderRange(slider, m_pCfg->m_nZoomMin, m_pCfg->m_nZoomMax);
+  ::SendMessage(slider, TBM_SETPOS, TRUE, m_pCfg->m_nBarSpan);
 }
 
 void CGateWnd::SetScrollRange(int minPos, int maxPos, int redraw) {
-  if (m_hScrollBar && ::IsWindow(m_hScrollBar)) {
-    CScrollBar bar;
-    bar.Attach(m_hScrollBar);
-    bar.SetScrollRange(minPos, std::max(minPos, maxPos), redraw);
-    bar.Detach();
-  }
+  (void)redraw;
+  if (m_hScrollBar && ::IsWindow(m_hScrollBar))
+    ::SendMessage(m_hScrollBar, SBM_SETRANGE, static_cast<WPARAM>(minPos), std::max(minPos, maxPos));
   if (m_pCfg && !m_pCfg->m_bUseCalcZoom && m_hSlider && ::IsWindow(m_hSlider) && m_pLayout) {
-    CSliderCtrl slider;
-    slider.Attach(m_hSlider);
-    slider.SetRange(std::max(m_pCfg->GetSBDiff(), m_pCfg->m_nZoomMin), m_pLayout->GetScrollMax(), TRUE);
-    slider.SetPos(m_pCfg->m_nZoomDef);
-    slider.Detach();
+    SetSliderRange(m_hSlider, std::max(m_pCfg->GetSBDiff(), m_pCfg->m_nZoomMin), m_pLayout->GetScrollMax());
+    ::SendMessage(m_hSlider, TBM_SETPOS, TRUE, m_pCfg->m_nZoomDef);
   }
 }
 
 void CGateWnd::SetScrollPos(int pos) {
   if (!m_hScrollBar || !::IsWindow(m_hScrollBar)) return;
-  CScrollBar bar;
-  bar.Attach(m_hScrollBar);
-  bar.SetScrollPos(pos, TRUE);
-  bar.Detach();
+  ::SendMessage(m_hScrollBar, SBM_SETPOS, static_cast<WPARAM>(pos), TRUE);
 }
 
 void CGateWnd::SetScrollPage(int page) {
   if (!m_hScrollBar || !::IsWindow(m_hScrollBar)) return;
-  CScrollBar bar;
-  bar.Attach(m_hScrollBar);
   SCROLLINFO info{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, static_cast<UINT>(std::max(page, 0)), 0, 0};
-  bar.SetScrollInfo(&info, TRUE);
-  bar.Detach();
+  ::SendMessage(m_hScrollBar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
 }
 
 void CGateWnd::UpdateRange(int reason, int recalc) {
@@ -510,13 +495,11 @@ void CGateWnd::DoRedraw(int kind) {
   switch (kind) {
     case 0:
     case 5:
-      Invalidate(FALSE);
-      UpdateWindow();
+      PaintNow(0);
       break;
     case 2:
       if (m_pLayout) m_pLayout->SetDrawCache(1);
-      Invalidate(FALSE);
-      UpdateWindow();
+      PaintNow(1);
       if (m_pLayout) m_pLayout->SetDrawCache(0);
       break;
     case 3:
@@ -533,6 +516,17 @@ void CGateWnd::PaintLayout(CDC* dc, int flag) {
   CFont* old = font ? dc->SelectObject(font) : nullptr;
   m_pLayout->Draw(dc, flag);
   if (font) dc->SelectObject(old);
+}
+
+void CGateWnd::PaintNow(int flag) {
+  CRect client;
+  GetClientRect(&client);
+  if (client.Width() <= 0 || client.Height() <= 0) return;
+  // The window's own picture is drawn at once; the window shows it when
+  // the client DC goes.
+  CClientDC window(this);
+  CMemDC dc(&window, &client);
+  PaintLayout(&dc, flag);
 }
 
 void CGateWnd::OnPaint() {

@@ -239,6 +239,8 @@ class CCtrlLayout : public CCriticalSection {
   int GetDrawCache() const { return m_bDrawCache; }
   void Draw(CDC* dc, int noOverlay);
   void FillBack(CDC* dc);
+  // Steps a-f of a full paint.
+  void PaintContents(CDC* dc);
   void BlitCache(CDC* target, CMemDC* image, const CRect& rect);
   void DrawTradeMarks(CDC* dc);
   void DrawDataMark(CDC* dc, int labels);
@@ -300,6 +302,7 @@ class CCLNormal : public CCtrlLayout {
   CCLNormal(int kind, CGateWnd* wnd, CCtrlCfg* cfg) : CCtrlLayout(kind, wnd, cfg) {}
   ~CCLNormal() override = default;
   int CalcAxisX(int* start, int* count, int mode) override;
+  int ScrollCmd(int cmd, int value) override;
 };
 
 // The time-chart layout of save-load version 1.

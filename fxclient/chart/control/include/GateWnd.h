@@ -100,6 +100,8 @@ class CGateWnd : public CIWnd {
   // A redraw of kind 0-5: at once, or throttled by draw-speed.
   void RequestRedraw(int kind);
   void DoRedraw(int kind);
+  // Paints the client area now through a client DC.
+  void PaintNow(int flag);
   // Paints the current layout into `dc` (the window's paint and PrintTo).
   void PaintLayout(CDC* dc, int flag);
   void Resize(int cx, int cy);

@@ -66,7 +66,7 @@ class ControlTest : public ::testing::Test {
   // A style file with the control's own switches.
   std::string Style(int side, int mini) {
     return base.Write("style.csf", "<CONFIG>\n<JUSTSYS ctrl-left=\"" + std::to_string(side) + "\" ctrl-mini=\"" +
-                                       std::to_string(mini) + "\"/>\n</CONFIG>\n");
+                                       std::to_string(mini) + "\"/>\n<EXTRAHDIFF ratio=\"0.06\"/>\n</CONFIG>\n");
   }
 
   int Create(int side = 0, int mini = 1) {
