@@ -128,8 +128,14 @@ void CQCChartDlg::OnHistoryArrived(QN2::OHLCData* series) {
   auto it = std::find(m_PendingQueries.begin(), m_PendingQueries.end(), id);
   if (it != m_PendingQueries.end()) m_PendingQueries.erase(it);
   if (m_PendingQueries.empty()) m_pChart->SetStatusText("");
-  if (id == 0) m_bRestoredHistoryPending = false;
   m_pChart->Redraw(1);
+  if (id == 0 && m_bRestoredHistoryPending) {
+    // The chart is now what its workspace restored: what it would save
+    // from here on is the unchanged state (the bars laid out, the one-bar
+    // width applied to this window), not a change the user made.
+    m_bRestoredHistoryPending = false;
+    GetWorkspaceData();
+  }
   RefreshReportAfterArrival();
 }
 

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "ShellFixture.h"
 #include "platform/sjis.h"
 #include "platform/toolkit/controlpoint.h"
@@ -92,6 +94,11 @@ class UserSession {
   }
   // The home stays for a session after this one.
   void KeepHome() { keepHome_ = true; }
+  // The market-data service trades no symbol in this session: prices stay
+  // where the history left them (set before Start).
+  void NoTicks() { ticks_ = false; }
+  // The pair a new chart's settings start from (set before Start).
+  void LastPair(const std::string& code) { pair_ = code; }
 
   std::vector<std::string> Env() const {
     std::vector<std::string> env = HomeEnv(root_, Runtime(), std::getenv("QN_IPC_SCOPE"));
@@ -123,11 +130,18 @@ class UserSession {
     Child home;
     ASSERT_TRUE(home.Start(QN_SOURCE_DIR "/scripts/home", {kBuild.string(), Home().string(), "hvfeed"}, Env(), false));
     ASSERT_EQ(home.WaitExit(kWait), 0) << "scripts/home";
+    if (!pair_.empty()) {
+      // The pair the user's last chart settings named: a new chart's
+      // settings dialog offers it.
+      std::ofstream settings(Home() / "user" / "chart" / "QNChartUser.ini", std::ios::app | std::ios::binary);
+      settings << "[SECTION_CHARTPROPERTY]\r\nCHART_OHLCDATASYMBOL=" << pair_ << "\r\n";
+      ASSERT_TRUE(settings.good()) << "the chart settings";
+    }
     market_ = std::make_unique<qntest::MarketPeer>(
         std::vector<std::string>{"--serverinfo", (Home() / "data" / "serverinfo.ini").string()});
     ASSERT_TRUE(market_->started());
     ASSERT_TRUE(market_->Set("login-reply", "user0001"));
-    ASSERT_TRUE(market_->Set("tick-ms", "250"));
+    ASSERT_TRUE(market_->Set("tick-ms", ticks_ ? "250" : "0"));
     ASSERT_TRUE(fx_.Start(QN_BIN_DIR "/fxpeer", {}, Env(), true));
     const std::string hwnd = fx_.WaitFor("HWND ");
     ASSERT_NE(hwnd, "");
@@ -365,22 +379,47 @@ class UserSession {
     return AnswerBoxes(before, step, expected, answer, {added.front()});
   }
 
+  // A new chart through its command: the settings dialog that comes with
+  // it, showing the pair of the last settings, is answered OK; the chart
+  // then asks for its history.
+  bool OpenChart(UINT id, const std::string& step) {
+    const std::set<uintptr_t> before = Dialogs();
+    std::string line;
+    while (market_->Take("POST /query.php?gkey=GHD,", &line)) {
+    }
+    if (!Command(id)) return false;
+    const std::vector<uintptr_t> added = Added(before);
+    if (added.size() != 1) {
+      ADD_FAILURE() << step << ": " << added.size() << " dialogs came with the command";
+      return false;
+    }
+    Picture(step + "_dialog");
+    if (!PostAll(added.front(), {MSG{nullptr, WM_COMMAND, IDOK, 0}})) return false;
+    if (!AnswerBoxes(before, step, nullptr, IDOK, {added.front()})) return false;
+    EXPECT_TRUE(HistoryAsked()) << step << ": the new chart asked for its history";
+    return Settle();
+  }
+
+  // Whether a chart asks for a history (within the wait).
+  bool HistoryAsked() { return !market_->WaitFor("POST /query.php?gkey=GHD,").empty(); }
+
   // What the program showed in boxes, step by step.
   const std::vector<std::string>& Boxes() const { return boxes_; }
 
   // A picture of the whole screen (on the X screen only).
-  void Picture(const std::string& step) {
-    if (!xscreen_) return;
+  fs::path Picture(const std::string& step) {
+    if (!xscreen_) return {};
     const std::string display = ReadFile(root_ / "x.display");
-    ASSERT_FALSE(display.empty()) << step;
+    EXPECT_FALSE(display.empty()) << step;
     const fs::path file = pictures_ / (std::to_string(++pictureCount_) + "_" + step + ".png");
     Child import;
     std::vector<std::string> env = Env();
     env.push_back("DISPLAY=" + display);
     env.push_back("XAUTHORITY=" + (root_ / "xauth").string());
-    ASSERT_TRUE(import.Start("/usr/bin/import", {"-window", "root", file.string()}, env, false)) << step;
+    EXPECT_TRUE(import.Start("/usr/bin/import", {"-window", "root", file.string()}, env, false)) << step;
     EXPECT_EQ(import.WaitExit(kWait), 0) << step;
     EXPECT_TRUE(fs::exists(file)) << step;
+    return file;
   }
 
   // Quits through File > Exit and checks how the program ended. Every
@@ -430,9 +469,33 @@ class UserSession {
   unsigned marks_ = 0;
   int pictureCount_ = 0;
   bool keepHome_ = false;
+  bool ticks_ = true;
+  std::string pair_;
   std::vector<std::string> boxes_;
   std::set<uintptr_t> firstSeen_;
 };
+
+// The ink of a picture in each of `strips` side-by-side strips of the
+// main frame's work area (the screen between the tool bars and the status
+// bar): the pixels that are neither the charts' black ground nor the work
+// area's grey. Candles squeezed into a line by a scale from 0, or a chart
+// drawn without its data, leave a small part of the ink they had.
+std::vector<long> InkByStrip(const fs::path& file, int strips) {
+  const QImage image(QString::fromStdString(file.string()));
+  std::vector<long> ink(static_cast<size_t>(strips), 0);
+  if (image.isNull()) return ink;
+  const int left = 170, right = 1185, top = 135, bottom = 800;
+  if (image.width() < right || image.height() < bottom) return ink;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const QRgb p = image.pixel(x, y);
+      const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+      if (r + g + b < 90) continue;                                               // the ground
+      if (std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 150 && r < 200) continue;  // the work area
+      ++ink[static_cast<size_t>((x - left) * strips / (right - left))];
+    }
+  return ink;
+}
 
 struct Display {
   const char* name;
@@ -601,6 +664,55 @@ TEST_P(UserPath, AWorkspaceTheProgramSavedComesBackUnchanged) {
   UserSession again(home + "_again", display.xscreen, home, true);
   ASSERT_NO_FATAL_FAILURE(again.Start());
   again.Picture("restored");
+  again.Quit();
+}
+
+// A workspace of a daily candle chart, a Kagi chart and an Ichimoku chart,
+// saved and restored by a restart: each chart comes back as it was drawn
+// (its price scale from its data, its lines drawn), without its settings
+// applied again, and a quit right after the restart asks nothing. The
+// service's history differs a little with the range a chart asks for (a
+// restored chart asks only past its cached bars), so the pictures are
+// compared by the ink of each chart's strip of the tiled windows.
+TEST_P(UserPath, ARestartedWorkspaceDrawsEachChartAsSaved) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  const std::string home = std::string(display.name) + "_restart";
+  fs::path before;
+  {
+    UserSession user(home + "_first", display.xscreen, home);
+    user.KeepHome();
+    user.NoTicks();
+    user.LastPair("EURJPY");
+    ASSERT_NO_FATAL_FAILURE(user.Start());
+    // The restored daily candle chart; a chart of the first pair drawn as
+    // Kagi; the Ichimoku screen of the first pair.
+    ASSERT_TRUE(user.OpenChart(33001, "kagi_chart"));
+    ASSERT_TRUE(user.CommandChecked(34191, "kagi_style"));
+    ASSERT_TRUE(user.OpenChart(33002, "ichimoku_chart"));
+    ASSERT_TRUE(user.CommandChecked(33141, "tile_beside"));
+    before = user.Picture("saved");
+    ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+    user.Quit();
+  }
+  if (HasFailure()) return;
+  UserSession again(home + "_again", display.xscreen, home, true);
+  again.NoTicks();
+  ASSERT_NO_FATAL_FAILURE(again.Start());
+  // Start saw the first chart ask for its history; the other two ask too.
+  for (int chart = 2; chart <= 3; ++chart)
+    ASSERT_TRUE(again.HistoryAsked()) << "restored chart " << chart << " asks for its history";
+  ASSERT_TRUE(again.Settle());
+  const fs::path after = again.Picture("restored");
+  if (display.xscreen) {
+    const std::vector<long> saved = InkByStrip(before, 3), restored = InkByStrip(after, 3);
+    const char* charts[] = {"the daily candle chart", "the Kagi chart", "the Ichimoku chart"};
+    for (size_t i = 0; i < saved.size(); ++i) {
+      EXPECT_GT(restored[i] * 10, saved[i] * 7) << charts[i] << " restored with less of its lines (" << restored[i]
+                                                << " of " << saved[i] << " pixels): " << before << " and " << after;
+    }
+  }
   again.Quit();
 }
 
