@@ -1,0 +1,125 @@
+// User-interface threads and the asynchronous socket on them.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/mfc/asyncsocket.h"
+#include "platform/mfc/uithread.h"
+#include "qntest/QtApplication.h"
+
+namespace {
+
+[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+
+// What the socket thread saw, for the test thread to wait on.
+struct Journal {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<std::string> events;
+  void Add(const std::string& e) {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      events.push_back(e);
+    }
+    changed.notify_all();
+  }
+  bool WaitFor(const std::string& e) {
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, std::chrono::seconds(15), [&] {
+      for (const std::string& x : events)
+        if (x == e) return true;
+      return false;
+    });
+  }
+};
+
+class Socket : public CAsyncSocket {
+ public:
+  explicit Socket(Journal& j) : journal(j) {}
+  Journal& journal;
+  void OnConnect(int error) override { journal.Add("connect " + std::to_string(error)); }
+  void OnReceive(int) override {
+    char buffer[64] = {};
+    const int n = Receive(buffer, sizeof buffer - 1);
+    if (n > 0) journal.Add("receive " + std::string(buffer, static_cast<size_t>(n)));
+  }
+  void OnClose(int) override { journal.Add("close"); }
+};
+
+class SocketThread : public CWinThread {
+ public:
+  SocketThread(Journal& j, int port) : journal(j), port_(port) {}
+  Journal& journal;
+  BOOL InitInstance() override {
+    journal.Add("init");
+    socket_ = std::make_unique<Socket>(journal);
+    if (!socket_->Create()) return FALSE;
+    if (!socket_->Connect("127.0.0.1", static_cast<UINT>(port_)) && CAsyncSocket::GetLastError() != WSAEWOULDBLOCK)
+      journal.Add("connect failed at once");
+    return TRUE;
+  }
+  int ExitInstance() override {
+    socket_.reset();
+    journal.Add("exit");
+    return 0;
+  }
+
+ private:
+  int port_;
+  std::unique_ptr<Socket> socket_;
+};
+
+int Listen(int* port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::listen(fd, 4);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  *port = ntohs(a.sin_port);
+  return fd;
+}
+
+TEST(UiThread, SocketEventsArriveOnTheThreadThatMadeTheSocket) {
+  int port = 0;
+  const int listener = Listen(&port);
+  Journal journal;
+  SocketThread thread(journal, port);
+  ASSERT_TRUE(AfxStartUIThread(&thread));
+  EXPECT_FALSE(AfxStartUIThread(&thread)) << "already running";
+  EXPECT_NE(AfxUIThreadId(&thread), 0u);
+  ASSERT_TRUE(journal.WaitFor("connect 0"));
+  const int server = ::accept(listener, nullptr, nullptr);
+  ASSERT_EQ(::send(server, "ping", 4, 0), 4);
+  ASSERT_TRUE(journal.WaitFor("receive ping"));
+  ::close(server);
+  ASSERT_TRUE(journal.WaitFor("close"));
+  EXPECT_TRUE(AfxQuitUIThread(&thread));
+  EXPECT_TRUE(AfxWaitUIThread(&thread, 15000));
+  EXPECT_EQ(AfxUIThreadId(&thread), 0u);
+  EXPECT_EQ(journal.events.back(), "exit");
+  EXPECT_FALSE(AfxQuitUIThread(&thread)) << "no longer running";
+  ::close(listener);
+}
+
+TEST(UiThread, ARefusedConnectIsReported) {
+  int port = 0;
+  ::close(Listen(&port));
+  Journal journal;
+  SocketThread thread(journal, port);
+  ASSERT_TRUE(AfxStartUIThread(&thread));
+  ASSERT_TRUE(journal.WaitFor("connect " + std::to_string(WSAECONNREFUSED)));
+  AfxQuitUIThread(&thread);
+  EXPECT_TRUE(AfxWaitUIThread(&thread, 15000));
+}
+
+}  // namespace
