@@ -57,7 +57,8 @@ int CManager::RequestData(const char* code, int key, const unsigned char* data, 
     return 0;
   }
   if (length < 0 || (length > 0 && !data) || length > kRequestBuffer - kHeaderSize - 16) {
-    CIM_LOG(3, "request too long. TR(%s), Len(%d)", code ? code : "", length);
+    CIM_LOG(3, "request beyond the packet buffer. TR(%s), Len(%d)", code ? code : "", length);
+    ShowBox("ERR_0011", nullptr, GetString("STR_1000"), 16, false);
     return 0;
   }
   static thread_local std::vector<unsigned char> buffer(kRequestBuffer);

@@ -95,7 +95,7 @@ CManager& CManager::Get() {
 }
 
 CManager::CManager() {
-  for (UINT message : {kPacketMessage, kClosedMessage, kConnectFailedMessage})
+  for (UINT message : {kPacketMessage, kClosedMessage, kConnectFailedMessage, kTooLongMessage})
     platform::MarkMessageInProcessOnly(message);
   window_ = CreateMessageWindow("CManager", "", [this](HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     return OnWindowMessage(msg, wParam, lParam);
@@ -117,6 +117,11 @@ LRESULT CManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case kConnectFailedMessage:
       SetLoginMessage("Connection is failed.");
       EnableLoginButton(1);
+      break;
+    case kTooLongMessage:
+      // Refused as over-long input; the close that follows is not announced again.
+      closeMessage_ = 0;
+      ShowBox("ERR_0011", nullptr, text::kLogin, 16, false);
       break;
     default: break;
   }

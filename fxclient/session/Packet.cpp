@@ -54,14 +54,21 @@ bool StartsWithHttp(const char* bytes, int length) {
   return n > 0 && std::memcmp(bytes, kHttp, static_cast<size_t>(n)) == 0;
 }
 
-// -1: the prefix cannot start a packet.
-int PacketSize(const char* prefix) {
+}  // namespace
+
+// -1: the prefix cannot start a packet (the fault says why).
+int PacketCutter::PacketSize(const char* prefix) {
   const int length = ReadLength(prefix);
-  if (length < kMinLength || length + 8 > kMaxPacket) return -1;
+  if (length < kMinLength) {
+    fault_ = kBadPrefix;
+    return -1;
+  }
+  if (length + 8 > kMaxPacket) {
+    fault_ = kTooLong;
+    return -1;
+  }
   return length + 8;
 }
-
-}  // namespace
 
 bool PacketCutter::Push(const char* bytes, int length) {
   if (length <= 0) return true;

@@ -227,7 +227,11 @@ void CZBSocket::OnThreadExit() { PostMessage(m_hManager, CManager::kClosedMessag
 
 bool CZBSocket::PushDataQue(const char* bytes, int length) {
   if (m_Cutter.Push(bytes, length)) return true;
-  WriteLog(3, __FILE__, __func__, __LINE__, "invalid packet length. the connection is closed.");
+  const bool tooLong = m_Cutter.LastFault() == PacketCutter::kTooLong;
+  WriteLog(3, __FILE__, __func__, __LINE__, tooLong ? "packet beyond the receive buffer. the connection is closed."
+                                                     : "invalid packet length. the connection is closed.");
+  // Before the thread's end, so the manager hears of it ahead of 3127.
+  if (tooLong) PostMessage(m_hManager, CManager::kTooLongMessage, 0, 0);
   return false;
 }
 

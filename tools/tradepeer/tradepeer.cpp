@@ -12,9 +12,10 @@
 // into that configuration file, keeping its other sections).
 //
 // Stdin: "push keepalive|logout|eos <text>|timereset <kind> <start> <end>",
-// "drop", "set <switch> <value>", "quit". Switches (see SetSwitch):
+// "drop", "set <switch> <value>", "quit"; each is answered "OK <command>"
+// (or "UNKNOWN <command>") once done. Switches (see SetSwitch):
 // drop_after, slow_ms, error <code> <n> [text], refuse <text|-|off>,
-// shortkey, garble prefix|body|off, split <n>, notice, pages301 <n>,
+// shortkey, garble prefix|body|long|off, split <n>, notice, pages301 <n>,
 // longissue, emptypages, pages <n>, proxy_user <u> <p>, proxy_refuse,
 // proxy_silent. A request of any other code is answered with its own body.
 #include <arpa/inet.h>
@@ -160,6 +161,7 @@ bool Send(const std::shared_ptr<Client>& client, std::string packet) {
   Say("SEND " + std::to_string(code) + " " + std::to_string(Get<int32_t>(packet.data(), 20)) + " " +
       std::to_string(Get<int16_t>(packet.data(), 16)) + "/" + std::to_string(Get<int16_t>(packet.data(), 18)));
   if (sw.garble == "prefix") std::memcpy(&packet[0], "0000X068", 8);
+  if (sw.garble == "long") std::memcpy(&packet[0], "00060000", 8);  // beyond any client's buffer
   if (sw.garble == "body" && packet.size() > kHeader) {
     packet[12] = 2;  // claims a cipher the body does not have
     Put<int32_t>(packet, 32, static_cast<int32_t>(packet.size() - kHeader) | 1);
@@ -541,13 +543,13 @@ int main(int argc, char** argv) {
     } else if (words[0] == "drop") {
       for (const auto& client : Clients()) Drop(client);
     } else if (words[0] == "set") {
-      Say(SetSwitch(words) ? "OK" : "UNKNOWN " + line);
+      Say((SetSwitch(words) ? "OK " : "UNKNOWN ") + line);
       continue;
     } else {
       Say("UNKNOWN " + line);
       continue;
     }
-    Say("OK");
+    Say("OK " + line);
   }
   std::fflush(stdout);
   std::_Exit(0);

@@ -43,6 +43,14 @@ TEST(PacketCutter, TwoWholePacketsAndTheStartOfAThirdInOneRead) {
   EXPECT_EQ(c.cutter.Buffered(), 0);
 }
 
+TEST(PacketCutter, TheLongestPacketTheBuffersHoldIsDelivered) {
+  Cut c;
+  const std::string longest = Packet(50100 - 68 + 68);
+  ASSERT_EQ(longest.size(), 76u + 50100u);
+  ASSERT_TRUE(c.cutter.Push(longest.data(), static_cast<int>(longest.size())));
+  EXPECT_EQ(c.packets.size(), 1u);
+}
+
 TEST(PacketCutter, ByteByByteDeliversOnceOnTheLastByte) {
   Cut c;
   const std::string p = Packet(33) + Packet(1);
@@ -72,16 +80,18 @@ TEST(PacketCutter, BadLengthPrefixesEndTheStream) {
   struct Case {
     const char* name;
     std::string bytes;
+    PacketCutter::Fault fault;
   } cases[] = {
-      {"letters", "0000X068" + std::string(68, '\0')},
-      {"below a header", "00000067" + std::string(67, '\0')},
-      {"zero", "00000000"},
-      {"beyond the buffers", "99999999"},
-      {"blank", "     100" + std::string(100, '\0')},
+      {"letters", "0000X068" + std::string(68, '\0'), PacketCutter::kBadPrefix},
+      {"below a header", "00000067" + std::string(67, '\0'), PacketCutter::kBadPrefix},
+      {"zero", "00000000", PacketCutter::kBadPrefix},
+      {"beyond the buffers", "00050169", PacketCutter::kTooLong},
+      {"blank", "     100" + std::string(100, '\0'), PacketCutter::kBadPrefix},
   };
   for (const Case& k : cases) {
     Cut whole;
     EXPECT_FALSE(whole.cutter.Push(k.bytes.data(), static_cast<int>(k.bytes.size()))) << k.name;
+    EXPECT_EQ(whole.cutter.LastFault(), k.fault) << k.name;
     EXPECT_TRUE(whole.packets.empty()) << k.name;
     // Behind a good packet, in a later read.
     Cut later;

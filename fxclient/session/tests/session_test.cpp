@@ -110,7 +110,7 @@ class Session : public ::testing::Test {
 
   void Peer(const std::string& command) {
     ASSERT_TRUE(peer_->Command(command));
-    ASSERT_TRUE(peer_->Expect("OK")) << command;
+    ASSERT_TRUE(peer_->Expect("OK " + command)) << command;
   }
 
   // Logs in and keeps the session as the client does after the login screen.
@@ -402,7 +402,8 @@ TEST_F(Session, ALossDuringTheLoginResetsTheScreenAndTheClientGoesOn) {
 
 TEST_F(Session, KeepAliveIsEchoedAndAnUndecipherableReplyIsDropped) {
   LogIn();
-  Peer("push keepalive");
+  // The echo may be told before the command's "OK": only the echo is awaited.
+  ASSERT_TRUE(peer_->Command("push keepalive"));
   EXPECT_TRUE(peer_->Expect("RECV 900 0 0"));
   Peer("set garble body");
   CManager& m = CManager::Get();
@@ -466,6 +467,22 @@ TEST_F(Session, AGarbledLengthPrefixEndsTheConnection) {
   EXPECT_TRUE(replies_.empty());
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].key, "ERR_0006");
+}
+
+TEST_F(Session, APacketBeyondTheBuffersIsRefusedAsOverLong) {
+  LogIn();
+  Peer("set garble long");
+  CManager::Get().RequestData("7452", 2, reinterpret_cast<const unsigned char*>("ok"), 2);
+  ASSERT_TRUE(PumpUntil([&] { return !CManager::Get().HasSocket(); }));
+  ASSERT_EQ(boxes_.size(), 1u) << "refused once, the close not announced again";
+  EXPECT_EQ(boxes_[0].key, "ERR_0011");
+  // A request beyond the packet buffer is refused before it is sent.
+  boxes_.clear();
+  std::vector<unsigned char> huge(60000, 'h');
+  CManager::Get().SetResponseSink([](const zb_cim::Response&) {});
+  EXPECT_EQ(CManager::Get().RequestData("7452", 3, huge.data(), static_cast<int>(huge.size())), 0);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].key, "ERR_0011");
 }
 
 TEST_F(Session, ARestartLogsInWithTheHandedOverLogin) {

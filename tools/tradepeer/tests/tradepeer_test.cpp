@@ -142,7 +142,7 @@ class TradePeer : public ::testing::Test {
   }
   void Set(const std::string& command) {
     ASSERT_TRUE(peer_->Command(command));
-    ASSERT_TRUE(peer_->Expect("OK")) << command;
+    ASSERT_TRUE(peer_->Expect("OK " + command)) << command;
   }
   // Key and login of the demo account.
   void LogIn(Client& c) {
@@ -287,7 +287,8 @@ TEST_F(TradePeer, PushesAndDrops) {
   EXPECT_EQ(Get<int16_t>(p.body(), 26), 2530);
   Set("push logout");
   EXPECT_EQ(c.Next().code(), 102);
-  Set("drop");
+  // "CLOSED" may come before the command's "OK": only it is awaited.
+  ASSERT_TRUE(peer_->Command("drop"));
   EXPECT_TRUE(c.Closed());
   EXPECT_TRUE(peer_->Expect("CLOSED"));
 }

@@ -77,6 +77,7 @@ class CManager {
   static constexpr UINT kPacketMessage = 3126;
   static constexpr UINT kClosedMessage = 3127;
   static constexpr UINT kConnectFailedMessage = 3128;
+  static constexpr UINT kTooLongMessage = 3129;  // a packet beyond the buffers ended the connection
   static constexpr UINT kUserMessage = 9145;
   static constexpr UINT kShutdownMessage = 8227;
 

@@ -61,15 +61,20 @@ bool IsLocalCode(const char* code);
 // the connection must end.
 class PacketCutter {
  public:
+  enum Fault { kNoFault, kBadPrefix, kTooLong };
   using Deliver = std::function<void(const char* bytes, int length)>;
   explicit PacketCutter(Deliver deliver) : deliver_(std::move(deliver)) {}
   bool Push(const char* bytes, int length);
   int Buffered() const { return static_cast<int>(buffer_.size()); }
+  // Why the last Push returned false.
+  Fault LastFault() const { return fault_; }
 
  private:
   bool DeliverBuffered();
+  int PacketSize(const char* prefix);
   Deliver deliver_;
   std::vector<char> buffer_;
+  Fault fault_ = kNoFault;
 };
 
 // Standard Base64 with a CR LF after every 76 output characters (none after
