@@ -106,7 +106,7 @@ class ControlTest : public ::testing::Test {
   int Feed(int n) {
     _ST_DODPRICE* info = SEF_PrepareHData(ctrl, 0, n, 0, 0, 0);
     if (!info) return 0;
-    info->nTimeType = 5;
+    info->nTimeType = 3;  // day bars
     info->nTimeGap = 1;
     info->nDecimals = 2;
     WriteBars(info, 0, n);

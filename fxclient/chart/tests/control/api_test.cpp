@@ -264,7 +264,7 @@ TEST_F(Protocol, ReadyRealTimeGrowsOnlyWhenLarger) {
 TEST_F(Protocol, HostWritingFewerBarsThanAnnouncedDrawsTheRestEmpty) {
   _ST_DODPRICE* info = SEF_PrepareHData(ctrl, 0, 80, 0, 0, 0);
   ASSERT_NE(info, nullptr);
-  info->nTimeType = 5;
+  info->nTimeType = 3;
   WriteBars(info, 0, 30);
   EXPECT_NE(SEF_DrawPrice(ctrl), 0);
   gate->UpdateWindow();
