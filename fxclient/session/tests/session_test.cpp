@@ -33,7 +33,8 @@ using zb_cim::CManager;
 [[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
 [[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
     utltest::Section("VerUpdate", {{"Download", "FALSE"}}) +
-    utltest::Section("STR_CODE", {{"STR_1000", "Session"}, {"ERR_0006", "The connection was lost."}})));
+    utltest::Section("STR_CODE", {{"STR_1000", "Session"}, {"ERR_0006", "The connection was lost."}}),
+    QN_FX_HOME));
 
 std::string LogPath() { return (std::filesystem::temp_directory_path() / ("zb_cim_test_" + std::to_string(::getpid()) + ".log")).string(); }
 
@@ -221,6 +222,18 @@ TEST_F(Session, EachFailedStepShowsItsMessageAndReEnablesTheButton) {
   screen_.id = "demo0001";
   screen_.password = "fxdemo01";
   screen_.ended = -1;
+  boxes_.clear();
+  LogIn();
+}
+
+TEST_F(Session, TheSessionKeysTailIsASetting) {
+  SetCfgValue("DataSvr", "KeyTail", "Other123");
+  EXPECT_EQ(CManager::Get().OnLogInClick(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !boxes_.empty(); }));
+  EXPECT_EQ(boxes_[0].key, "ERR_0008") << "the server cannot read a login under another key";
+  SetCfgValue("DataSvr", "KeyTail", "KKfxTail");
+  CManager::Get().CloseSocket();
+  ASSERT_TRUE(PumpUntil([&] { return !CManager::Get().HasSocket(); }));
   boxes_.clear();
   LogIn();
 }
