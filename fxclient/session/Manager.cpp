@@ -118,6 +118,12 @@ LRESULT CManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       SetLoginMessage("Connection is failed.");
       EnableLoginButton(1);
       break;
+    case WM_TIMER:
+      if (wParam == kTunnelTimer) {
+        KillTimer(window_, kTunnelTimer);
+        if (awaitingTunnel_) OnProxyReply("", 0);
+      }
+      break;
     case kTooLongMessage:
       // Refused as over-long input; the close that follows is not announced again.
       closeMessage_ = 0;
@@ -188,6 +194,8 @@ int CManager::ConnectServer() {
       return 0;
     }
     CIM_LOG(1, "Proxy handshake OK.");
+    awaitingTunnel_ = true;
+    SetTimer(window_, kTunnelTimer, kTunnelWaitMs, nullptr);
     return 1;
   }
   CIM_LOG(1, "Version updatting.");
@@ -225,6 +233,8 @@ int CManager::ProxyHandShake(const char* user, const char* password, const char*
 }
 
 void CManager::OnProxyReply(const char* reply, int length) {
+  awaitingTunnel_ = false;
+  KillTimer(window_, kTunnelTimer);
   std::string text(reply, static_cast<size_t>(length));
   const size_t first = text.find(' ');
   std::string status;
@@ -248,6 +258,10 @@ void CManager::OnProxyReply(const char* reply, int length) {
 
 void CManager::OnNoticMsg(WPARAM wParam, LPARAM) {
   if (wParam != 100) return;
+  if (awaitingTunnel_) {
+    awaitingTunnel_ = false;
+    KillTimer(window_, kTunnelTimer);
+  }
   SetLoginMessage("%s", "");
   EnableLoginButton(1);
   if (!socket_) return;

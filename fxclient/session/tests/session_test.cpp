@@ -294,6 +294,24 @@ TEST_F(Session, AProxyRefusalShowsItsMessage) {
   SetCfgValue("Proxy", "UseProxy", "FALSE");
 }
 
+TEST_F(Session, ASilentProxyIsGivenUpWhenTheTunnelTimerFires) {
+  Peer("set proxy_silent 1");
+  SetCfgValue("Proxy", "UseProxy", "TRUE");
+  SetCfgValue("Proxy", "IP", "127.0.0.1");
+  SetCfgInt("Proxy", "Port", proxyPort_);
+  CManager& m = CManager::Get();
+  EXPECT_EQ(m.OnLogInClick(), 1);
+  EXPECT_FALSE(screen_.ok) << "waiting for the tunnel";
+  // The wait's timer, driven here instead of waited for.
+  PostMessage(m.Window(), WM_TIMER, CManager::kTunnelTimer, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !boxes_.empty(); }));
+  EXPECT_EQ(boxes_[0].key, "ERR_0005");
+  EXPECT_TRUE(screen_.ok);
+  ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+  EXPECT_EQ(boxes_.size(), 1u);
+  SetCfgValue("Proxy", "UseProxy", "FALSE");
+}
+
 TEST_F(Session, RequestsAreFramedAndRepliesDelivered) {
   LogIn();
   CManager& m = CManager::Get();

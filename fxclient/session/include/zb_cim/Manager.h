@@ -80,6 +80,10 @@ class CManager {
   static constexpr UINT kTooLongMessage = 3129;  // a packet beyond the buffers ended the connection
   static constexpr UINT kUserMessage = 9145;
   static constexpr UINT kShutdownMessage = 8227;
+  // WM_TIMER of the manager's window: a proxy that has not answered the
+  // CONNECT within kTunnelWaitMs is taken as refusing the tunnel.
+  static constexpr uintptr_t kTunnelTimer = 1;
+  static constexpr UINT kTunnelWaitMs = 15000;
 
   static CManager& Get();
   ~CManager();
@@ -179,6 +183,7 @@ class CManager {
   int64_t freeSpaceForTest_ = -1;
   std::vector<char> issueCodes_;
   bool startupNoticeDone_ = false;
+  bool awaitingTunnel_ = false;
 };
 
 }  // namespace zb_cim
