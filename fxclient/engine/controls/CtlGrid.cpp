@@ -9,6 +9,7 @@
 #include "EngineResources.h"
 #include "MngGDI.h"
 #include "SiteObj.h"
+#include "platform/mfc/alphablend.h"
 #include "platform/mfc/dc.h"
 #include "zb_eng/IUXMngFrame.h"
 
@@ -798,7 +799,7 @@ void CUXCtlGrid::ApplyWidth(LONG x) {
 void CUXCtlGrid::EndDrag() {
   if (m_nDragFlags & kDragging) {
     m_nDragColumn = m_nDragRow = -1;
-    m_bDragImage = false;
+    DropDragImage();
   }
   SetCursorById(0);
   if (IUXSiteObject* site = Site())
@@ -890,17 +891,91 @@ void CUXCtlGrid::OnMove(POINT p) {
     SetCursorById(0);
     return;
   }
-  if (std::abs(m_ptPress.x - p.x) > 3 && !m_bDragImage) {
+  if (std::abs(m_ptPress.x - p.x) > 3 && !m_DragImage.m_hObject) {
     if (IUXSiteObject* site = Site())
       if (auto* windowless = Query<IOleInPlaceSiteWindowless>(site, IID_IOleInPlaceSiteWindowless)) {
         windowless->SetCapture(TRUE);
         windowless->Release();
       }
-    m_pHeaderTbl->QuerySelectPos(m_ptPress, &m_nDragRow, &m_nDragColumn);
-    m_bDragImage = m_nDragColumn >= 0;
+    m_pHeaderTbl->QuerySelectPos(p, &m_nDragRow, &m_nDragColumn);
+    BeginDragImage();
   }
-  m_ptDrag = p;
-  if (m_bDragImage) Repaint();
+  if (m_DragImage.m_hObject) ComposeDrag(p.x);
+}
+
+// The picture that follows the pointer: the header cell drawn, framed in
+// "sys_clr_colordbdr" and tinted with "sys_clr_colordbrs"; and the header
+// area under it as it was, to draw it on.
+void CUXCtlGrid::BeginDragImage() {
+  IUXControl* cell = CellAt(m_pHeaderTbl, m_nDragRow, m_nDragColumn);
+  HWND host = HostWindow();
+  if (!cell || !host) return;
+  HBITMAP picture = ux::RenderControlToBitmap(cell);
+  if (!picture) return;
+  m_DragImage.Attach(picture);
+  cell->GetCtrlRect(&m_rcDragCell);
+  const int w = std::max<LONG>(1, Width(m_rcDragCell)), h = std::max<LONG>(1, Height(m_rcDragCell));
+  COLORREF border = 0, tint = 0;
+  ux::LookupColor("sys_clr_colordbdr", &border);
+  ux::LookupColor("sys_clr_colordbrs", &tint);
+  CClientDC screen(nullptr);
+  CDC image, fill;
+  image.CreateCompatibleDC(&screen);
+  fill.CreateCompatibleDC(&screen);
+  CBitmap tinted;
+  tinted.CreateCompatibleBitmap(&screen, w, h);
+  CBitmap* oldImage = image.SelectObject(&m_DragImage);
+  CBitmap* oldFill = fill.SelectObject(&tinted);
+  const RECT all{0, 0, w, h};
+  CBrush frame(border);
+  image.FrameRect(&all, &frame);
+  fill.FillSolidRect(&all, tint);
+  AlphaBlend(image.GetSafeHdc(), 0, 0, w, h, fill.GetSafeHdc(), 0, 0, w, h, BLENDFUNCTION{AC_SRC_OVER, 0, 30, 0});
+  fill.SelectObject(oldFill);
+  image.SelectObject(oldImage);
+  RECT header{};
+  m_pHeaderTbl->GetCtrlRect(&header);
+  const RECT inner = InnerRect();
+  m_rcSnapshot = RECT{std::max(header.left, inner.left), std::max(header.top, inner.top),
+                      std::min(header.right, inner.right), std::min(header.bottom, inner.bottom)};
+  if (Width(m_rcSnapshot) <= 0 || Height(m_rcSnapshot) <= 0) return DropDragImage();
+  CClientDC window(CWnd::FromHandle(host));
+  CDC snap;
+  snap.CreateCompatibleDC(&window);
+  m_Snapshot.CreateCompatibleBitmap(&window, Width(m_rcSnapshot), Height(m_rcSnapshot));
+  CBitmap* oldSnap = snap.SelectObject(&m_Snapshot);
+  snap.BitBlt(0, 0, Width(m_rcSnapshot), Height(m_rcSnapshot), &window, m_rcSnapshot.left, m_rcSnapshot.top, SRCCOPY);
+  snap.SelectObject(oldSnap);
+}
+
+// Only the horizontal position follows the pointer.
+void CUXCtlGrid::ComposeDrag(LONG x) {
+  HWND host = HostWindow();
+  if (!host || !m_Snapshot.m_hObject) return;
+  const int w = Width(m_rcSnapshot), h = Height(m_rcSnapshot);
+  // What is waiting to be painted is painted first, not over the picture.
+  ::UpdateWindow(host);
+  CClientDC window(CWnd::FromHandle(host));
+  CDC compose, source;
+  compose.CreateCompatibleDC(&window);
+  source.CreateCompatibleDC(&window);
+  CBitmap frame;
+  frame.CreateCompatibleBitmap(&window, w, h);
+  CBitmap* oldFrame = compose.SelectObject(&frame);
+  CBitmap* oldSource = source.SelectObject(&m_Snapshot);
+  compose.BitBlt(0, 0, w, h, &source, 0, 0, SRCCOPY);
+  source.SelectObject(&m_DragImage);
+  const LONG left = m_rcDragCell.left + (x - m_ptPress.x) - m_rcSnapshot.left;
+  AlphaBlend(compose.GetSafeHdc(), left, 0, Width(m_rcDragCell), Height(m_rcDragCell), source.GetSafeHdc(), 0, 0,
+             Width(m_rcDragCell), Height(m_rcDragCell), BLENDFUNCTION{AC_SRC_OVER, 0, 210, 0});
+  window.BitBlt(m_rcSnapshot.left, m_rcSnapshot.top, w, h, &compose, 0, 0, SRCCOPY);
+  source.SelectObject(oldSource);
+  compose.SelectObject(oldFrame);
+}
+
+void CUXCtlGrid::DropDragImage() {
+  m_DragImage.DeleteObject();
+  m_Snapshot.DeleteObject();
 }
 
 LRESULT CUXCtlGrid::OnMouseMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -1242,26 +1317,6 @@ void CUXCtlGrid::DrawTree(HDC dc) {
   };
   for (IUXCtlTable* table : m_arrRowTables) draw(table);
   draw(m_pHeaderTbl);
-  // The dragged header cell follows the pointer sideways, framed and tinted.
-  if (m_bDragImage && m_pHeaderTbl)
-    if (IUXControl* cell = CellAt(m_pHeaderTbl, m_nDragRow, m_nDragColumn)) {
-      RECT r{};
-      cell->GetCtrlRect(&r);
-      r.left += m_ptDrag.x - m_ptPress.x;
-      r.right += m_ptDrag.x - m_ptPress.x;
-      COLORREF border = 0, tint = 0;
-      ux::LookupColor("sys_clr_colordbdr", &border);
-      ux::LookupColor("sys_clr_colordbrs", &tint);
-      CPen pen(PS_SOLID, 1, border);
-      CPen* oldPen = cdc->SelectObject(&pen);
-      cdc->MoveTo(r.left, r.top);
-      cdc->LineTo(r.right - 1, r.top);
-      cdc->LineTo(r.right - 1, r.bottom - 1);
-      cdc->LineTo(r.left, r.bottom - 1);
-      cdc->LineTo(r.left, r.top);
-      cdc->SelectObject(oldPen);
-      (void)tint;
-    }
   draw(m_pVScroll);
   draw(m_pHScroll);
   cdc->RestoreDC(saved);

@@ -15,6 +15,7 @@
 
 #include "ControlImpl.h"
 #include "DataObjects.h"
+#include "platform/mfc/dc.h"
 #include "zb_eng/IUXCtlLists.h"
 
 class CUXCtlGrid : public CUXControlImpl<IUXCtlGrid> {
@@ -75,6 +76,7 @@ class CUXCtlGrid : public CUXControlImpl<IUXCtlGrid> {
   IUXCtlTable* RowTable(size_t i) const { return i < m_arrRowTables.size() ? m_arrRowTables[i] : nullptr; }
   size_t RowTableCount() const { return m_arrRowTables.size(); }
   IUXCtlTable* Header() const { return m_pHeaderTbl; }
+  HBITMAP DragImage() const { return m_DragImage; }
 
  protected:
   CUXCtlGrid();
@@ -150,6 +152,9 @@ class CUXCtlGrid : public CUXControlImpl<IUXCtlGrid> {
   void ApplyWidth(LONG x);
   void EndDrag();
   void Drop(POINT p);
+  void BeginDragImage();
+  void ComposeDrag(LONG x);
+  void DropDragImage();
   void OnLeftDown(POINT p);
   void OnMove(POINT p);
   void OpenColumnMenu(POINT p);
@@ -185,10 +190,12 @@ class CUXCtlGrid : public CUXControlImpl<IUXCtlGrid> {
   LONG m_nResizeColumn = 0;
   LONG m_nResizeStartWidth = 0;
   POINT m_ptPress{0, 0};
-  POINT m_ptDrag{0, 0};
   LONG m_nDragColumn = -1;
   LONG m_nDragRow = -1;
-  bool m_bDragImage = false;
+  CBitmap m_DragImage;     // the dragged header cell, framed and tinted
+  CBitmap m_Snapshot;      // the header area as it was when the drag began
+  RECT m_rcDragCell{};
+  RECT m_rcSnapshot{};
   bool m_bLayingOut = false;
   bool m_bOwnMouse = false;
   IUXControl* m_pSortCtl = nullptr;  // no reference

@@ -1,7 +1,11 @@
 #include "ControlServices.h"
 
+#include <algorithm>
+
 #include "EngineHelpers.h"
 #include "platform/mfc/cursor.h"
+#include "platform/com/viewobject.h"
+#include "platform/mfc/dc.h"
 #include "platform/mfc/styles.h"
 
 namespace ux {
@@ -44,6 +48,29 @@ RECT GetMonitorWorkArea(LONG x, LONG y) {
   HMONITOR monitor = MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONULL);
   if (!monitor || !GetMonitorInfoA(monitor, &info)) return RECT{0, 0, 0, 0};
   return info.rcWork;
+}
+
+HBITMAP RenderControlToBitmap(IUXControl* control) {
+  if (!control) return nullptr;
+  IViewObject* view = nullptr;
+  if (control->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)) != S_OK || !view) return nullptr;
+  RECT r{};
+  control->GetCtrlRect(&r);
+  const int width = std::max<int>(1, r.right - r.left), height = std::max<int>(1, r.bottom - r.top);
+  CClientDC screen(nullptr);
+  CDC memory;
+  memory.CreateCompatibleDC(&screen);
+  CBitmap bitmap;
+  bitmap.CreateCompatibleBitmap(&screen, width, height);
+  CBitmap* old = memory.SelectObject(&bitmap);
+  // The control draws where it lies in its window: moved to the origin.
+  memory.SetViewportOrg(-r.left, -r.top);
+  const RECTL bounds{r.left, r.top, r.right, r.bottom};
+  view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, memory.GetSafeHdc(), &bounds, nullptr, nullptr, 0);
+  view->Release();
+  memory.SetViewportOrg(0, 0);
+  memory.SelectObject(old);
+  return bitmap.Detach();
 }
 
 }  // namespace ux

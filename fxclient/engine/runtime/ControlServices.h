@@ -4,6 +4,7 @@
 // list or pop-up holds over the frame it belongs to, and the work area of
 // the monitor under a point.
 #include "platform/window.h"
+#include "zb_eng/IUXControl.h"
 
 namespace ux {
 
@@ -25,5 +26,10 @@ LONG_PTR ActiveFrameLock();
 // The work area of the monitor containing the screen point; a zero
 // rectangle when no monitor contains it.
 RECT GetMonitorWorkArea(LONG x, LONG y);
+
+// A picture of the control: a bitmap of its rectangle's size with the
+// control drawn through its view object at (0, 0); the caller deletes it.
+// Null for a null control or one without a view object.
+HBITMAP RenderControlToBitmap(IUXControl* control);
 
 }  // namespace ux

@@ -1015,7 +1015,18 @@ TEST_F(Grids, DraggingAHeaderCellMovesItsColumnAfterMoreThanThreePixels) {
     Press(WM_LBUTTONDOWN, bid);
     Press(WM_MOUSEMOVE, POINT{bid.x + c.dx, bid.y});
     Press(WM_MOUSEMOVE, c.to);
+    // While dragging, a picture of the cell follows the pointer.
+    HBITMAP image = board_->DragImage();
+    EXPECT_EQ(image != nullptr, c.dx > 3);
+    if (image) {
+      BITMAP info{};
+      GetObject(image, sizeof info, &info);
+      const RECT cell = Rect(Cell(board_->Header(), 0, 1));
+      EXPECT_EQ(info.bmWidth, cell.right - cell.left);
+      EXPECT_EQ(info.bmHeight, cell.bottom - cell.top);
+    }
     Press(WM_LBUTTONUP, c.to);
+    EXPECT_EQ(board_->DragImage(), nullptr);
     std::vector<LONG> order;
     for (const st_grid_column& column : board_->Columns()) order.push_back(column.loadIndex);
     if (board_->Columns().empty()) order = {0, 1, 2};
@@ -1024,6 +1035,27 @@ TEST_F(Grids, DraggingAHeaderCellMovesItsColumnAfterMoreThanThreePixels) {
     EXPECT_EQ(RowText(board_, 0, 2), c.order[2] == 1 ? "100" : "aP0") << "the rows moved the same column";
   }
   EXPECT_TRUE(board_->ChangedFlags() & 2);
+  // A drag ends on Escape and on deactivation; a resize only on deactivation.
+  struct Cancel {
+    UINT message;
+    WPARAM wParam;
+    bool resize;
+    bool ends;
+  } cancels[] = {{WM_KEYDOWN, VK_ESCAPE, false, true}, {WM_KEYDOWN, VK_ESCAPE, true, false},
+                 {WM_ACTIVATEAPP, 0, false, true},     {WM_NCACTIVATE, 0, true, true}};
+  const RECT pair = Rect(Cell(board_->Header(), 0, 0));
+  for (const Cancel& c : cancels) {
+    SCOPED_TRACE(c.message);
+    const POINT from = c.resize ? POINT{pair.right - 2, bid.y} : bid;
+    Press(WM_MOUSEMOVE, from);
+    Press(WM_LBUTTONDOWN, from);
+    Press(WM_MOUSEMOVE, POINT{from.x + 10, from.y});
+    EXPECT_NE(board_->DragFlags() & (CUXCtlGrid::kResizing | CUXCtlGrid::kDragging), 0);
+    MSG msg{dialog_->HostWindow(), c.message, c.wParam, 0};
+    board_->PreTranslateMsg(&msg);
+    EXPECT_EQ(board_->DragFlags() == 0, c.ends);
+    Press(WM_LBUTTONUP, POINT{from.x + 10, from.y});
+  }
 }
 
 TEST_F(Grids, TheColumnMenuPinsRestoresAndHidesColumns) {
