@@ -119,7 +119,18 @@ int CManager::RunSiteLogin(bool afterKey) {
   const CString site = GetCfgValue("PRODUCT", "Site-Code", "");
   if (!afterKey) return 1;  // the single sign-on variants are not part of this client
   if (std::strcmp(site, "7") == 0) {
-    if (!steps::ShowAgreement()) return 1;
+    const int agreed = steps::ShowAgreement();
+    if (agreed == 0) {
+      // Refused: the attempt ends and the screen takes input again.
+      SetLoginMessage("%s", "");
+      EnableLoginButton(1);
+      closeMessage_ = 0;
+      CloseSocket();
+      return 1;
+    }
+    // An agreement that could not be shown is never taken as accepted; the
+    // hash logon that follows an accepted one is not part of this client.
+    FailAttempt(agreed < 0 ? "agreement screen not available. ( %d )" : "hash logon not available. ( %d )", agreed);
     return 1;
   }
   return LogInStart();

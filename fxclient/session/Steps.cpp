@@ -10,7 +10,7 @@ void CheckNewUpmover() {}
 void CreateUserFolders() {}
 void InstallSysGroupFiles() {}
 // Without an agreement screen the attempt cannot be taken as accepted.
-bool ShowAgreement() { return false; }
+int ShowAgreement() { return -1; }
 void OnTimeInfoReset(const TRHeader&, const char*) {}
 bool OnStartupNotice(const TRHeader&, const char*) { return false; }
 int StartMainFrame() { return 0; }

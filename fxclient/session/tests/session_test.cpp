@@ -1,6 +1,7 @@
 // The session against tradepeer: the login walk and its failure rows,
 // direct and through the proxy, requests and replies, pushes and the loss
 // of the connection.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -188,6 +189,7 @@ TEST_F(Session, EachFailedStepShowsItsMessageAndReEnablesTheButton) {
       {"empty issue pages", {"set emptypages 1"}, {"set emptypages 0"}, "demo0001", "fxdemo01", int64_t{1} << 40, "ERR_0011", "", 16, true},
       {"issue codes beyond the buffer", {"set longissue 1"}, {"set longissue 0"}, "demo0001", "fxdemo01", int64_t{1} << 40, "ERR_0011", "",
        16, true},
+      {"agreement screen not available", {}, {}, "demo0001", "fxdemo01", int64_t{1} << 40, "ERR_0011", "", 16, true},
       {"time information error", {"set error 2711 150"}, {"set error 2711 0"}, "demo0001", "fxdemo01", int64_t{1} << 40, "ERR_0011", "", 16,
        true},
   };
@@ -195,6 +197,8 @@ TEST_F(Session, EachFailedStepShowsItsMessageAndReEnablesTheButton) {
   for (const FailureRow& row : rows) {
     SCOPED_TRACE(row.name);
     for (const std::string& c : row.peer) Peer(c);
+    const bool agreement = std::string(row.name).rfind("agreement", 0) == 0;
+    SetCfgValue("PRODUCT", "Site-Code", agreement ? "7" : "");
     boxes_.clear();
     screen_.ended = -1;
     screen_.id = row.id;
@@ -218,6 +222,7 @@ TEST_F(Session, EachFailedStepShowsItsMessageAndReEnablesTheButton) {
     for (const std::string& c : row.undo) Peer(c);
     EXPECT_EQ(boxes_.size(), 1u) << "one message per failure";
   }
+  SetCfgValue("PRODUCT", "Site-Code", "");
   m.SetFreeSpaceForTest(int64_t{1} << 40);
   screen_.id = "demo0001";
   screen_.password = "fxdemo01";
@@ -457,6 +462,24 @@ struct ChartWindow {
   ~ChartWindow() { DestroyWindow(hwnd); }
 };
 
+// The open automatic-trading screen, told (9999, 9999) before the client closes.
+struct TradingWindow {
+  int told = 0;
+  HWND hwnd = CreateMessageWindow("ATWnd", "", [this](HWND, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+    if (msg == CManager::kUserMessage && w == 9999 && l == 9999) ++told;
+    return 0;
+  });
+  TradingWindow() {
+    Set_OpenATWnd(hwnd);
+    Set_ATOperation(1);
+  }
+  ~TradingWindow() {
+    Set_OpenATWnd(nullptr);
+    Set_ATOperation(0);
+    DestroyWindow(hwnd);
+  }
+};
+
 TEST_F(Session, TheServersEndsAndALostConnectionAreAnnounced) {
   struct Case {
     const char* command;
@@ -470,6 +493,7 @@ TEST_F(Session, TheServersEndsAndALostConnectionAreAnnounced) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.command);
     ChartWindow chart;
+    TradingWindow trading;
     Set_hSTWnd(chart.hwnd);
     boxes_.clear();
     screen_.ended = -1;
@@ -484,6 +508,7 @@ TEST_F(Session, TheServersEndsAndALostConnectionAreAnnounced) {
     EXPECT_EQ(boxes_[0].caption, "Session");
     ASSERT_TRUE(PumpUntil([&] { return !chart.heard.empty(); }));
     EXPECT_EQ(chart.heard[0].second, k.shutdown);
+    EXPECT_TRUE(PumpUntil([&] { return trading.told == 1; }));
     EXPECT_EQ(boxes_.size(), 1u);
     Set_hSTWnd(nullptr);
     CManager::Get().SetCloseMessageFlag(1);
@@ -527,6 +552,20 @@ TEST_F(Session, ARestartLogsInWithTheHandedOverLogin) {
   EXPECT_TRUE(m.RunLoginScreen()) << "no click, and the disk check passes on a restart";
   EXPECT_EQ(screen_.id, "demo0001");
   Set_bRestart(0);
+}
+
+TEST(Exports, AreFoundByTheirPlainNames) {
+  void* library = dlopen(QN_BIN_DIR "/libzb_cim.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr);
+  for (const char* name : {"Connect_DataSvr", "Disconnect_DataSvr", "Request_DataSvr", "GetUserDir", "ConvertByte2Str",
+                           "ConvertData", "ConvertStr2Byte", "TraceLog", "OnStartFrame", "ShowSockCloseMSG"})
+    EXPECT_NE(dlsym(library, name), nullptr) << name;
+  dlclose(library);
+  EXPECT_EQ(ShowSockCloseMSG(0), 0);
+  EXPECT_EQ(CManager::Get().CloseMessageFlag(), 0);
+  EXPECT_EQ(ShowSockCloseMSG(1), 1);
+  EXPECT_EQ(Request_DataSvr(1, nullptr, "7452", nullptr, 0), 0) << "no data manager";
+  EXPECT_EQ(Request_DataSvr(1, nullptr, "501", nullptr, 0), 1) << "answered locally";
 }
 
 TEST(SessionLog, HoldsNoSecret) {

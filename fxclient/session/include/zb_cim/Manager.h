@@ -197,8 +197,9 @@ void CheckNewUpmover();
 // After the login: the user's folders, and the system group files once.
 void CreateUserFolders();
 void InstallSysGroupFiles();
-// Site "7": the agreement screen; true when the user accepted.
-bool ShowAgreement();
+// Site "7": the agreement screen. 1 the user accepted, 0 refused, -1 the
+// screen could not be read or opened (the attempt then stops with ERR_0011).
+int ShowAgreement();
 // TR 511 (a reply with nErrNo below 100).
 void OnTimeInfoReset(const TRHeader& header, const char* body);
 // TR 8390/8608: the first reply of the process with a positive count.
