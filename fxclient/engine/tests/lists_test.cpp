@@ -1206,6 +1206,59 @@ TEST_F(Grids, TheColumnLayoutIsSavedAsColumnInfoAndRestored) {
   fs::remove(file);
 }
 
+// The user's layout goes with the screen's state file when the screen
+// closes and comes back when it opens again.
+TEST_F(Grids, ALayoutChangedByTheUserComesBackWhenTheScreenOpensAgain) {
+  const fs::path user = fs::path(platform::ModuleFolder()) / "user";
+  fs::remove_all(user);
+  ux::SetUserDirectory(user.string());
+  // The screen of the fixture opened before the user folder was set: again.
+  dialog_->EndDialogEx(IDCANCEL);
+  dialog_->Release();
+  dialog_ = nullptr;
+  for (IUnknown* held : held_) held->Release();
+  held_.clear();
+  Open("scr\\grids.zsx");
+  board_ = Grid("board");
+  ASSERT_NE(board_, nullptr);
+  const RECT pair = Rect(Cell(board_->Header(), 0, 0));
+  const LONG y = (pair.top + pair.bottom) / 2;
+  Press(WM_MOUSEMOVE, POINT{pair.right - 1, y});
+  Press(WM_LBUTTONDOWN, POINT{pair.right - 1, y});
+  Press(WM_MOUSEMOVE, POINT{pair.right + 29, y});
+  Press(WM_LBUTTONUP, POINT{pair.right + 29, y});
+  Press(WM_RBUTTONDOWN, POINT{pair.left + 10, y});
+  ux::ControlNode* menu = ux::NodeOf(board_->ColumnMenu());
+  ASSERT_NE(menu, nullptr);
+  auto* ask = dynamic_cast<CUXCtlCheck*>(menu->Children().at(4).node->Control());
+  ask->put_Checked(VARIANT_FALSE);
+  ask->FireEvent(-600, {});
+  board_->ColumnMenu()->HidePopup();
+  // Closed as the user closes it.
+  HWND window = dialog_->HostWindow();
+  for (IUnknown* held : held_) held->Release();
+  held_.clear();
+  CUXWndDialog* closing = dialog_;
+  dialog_ = nullptr;
+  DestroyWindow(window);
+  closing->Release();
+  EXPECT_TRUE(fs::exists(user / "scr" / "grids.ssv"));
+  Open("scr\\grids.zsx");
+  CUXCtlGrid* again = Grid("board");
+  ASSERT_NE(again, nullptr);
+  LONG width = 0;
+  again->Header()->GetColumnWidth(0, &width);
+  EXPECT_EQ(width, 130);
+  again->RowTable(0)->GetColumnWidth(0, &width);
+  EXPECT_EQ(width, 130) << "the rows take the header's widths";
+  EXPECT_EQ(Cell(again->Header(), 0, 2)->IsState(NST_VISIBLE), S_FALSE);
+  EXPECT_EQ(Cell(again->RowTable(0), 0, 2)->IsState(NST_VISIBLE), S_FALSE);
+  ASSERT_EQ(again->Columns().size(), 3u);
+  EXPECT_EQ(again->Columns()[2].visible, 0);
+  ux::SetUserDirectory("");
+  fs::remove_all(user);
+}
+
 // ------------------------------------------------------------- picture ----
 
 TEST_F(Lists, ThePictureOfTheLists) {
