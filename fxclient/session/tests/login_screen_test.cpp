@@ -1,0 +1,361 @@
+// The installation's login and keyboard screens with the library's handlers
+// bound by name: the remembered id, the checks before a login, the keys of
+// the keyboard screen, and their pictures.
+#include <QPainter>
+
+#include "ControlScreens.h"
+#include "platform/mfc/app.h"
+#include "zb_cim/Manager.h"
+#include "zb_ctl/ScreenLookup.h"
+#include "zb_eng/IUXCtlInput.h"
+#include "zb_utl/ZBConfig.h"
+
+extern "C" {
+int LogOn_LoadUsr(IUXControl* screen);
+int LogOn_SaveUsr(IUXControl* screen);
+int OnLogInClick(IUXControl* screen);
+int OnPreTransMsg(IUXControl* control, MSG* message);
+int ShowVirKeyboard(IUXControl* button);
+int ShowVirKeyboard1(IUXControl* button);
+int OnKeyPress(IUXControl* button);
+int OnShiftKey(IUXControl* control);
+int OnCapsKey(IUXControl* control);
+int destroyKeyboard();
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The installation with this library beside the engine, so that the screen
+// files' "zb_cim::" handlers bind to it.
+class LoginFolder : public uxtest::ControlFolder {
+ public:
+  void SetUp() override {
+    uxtest::ControlFolder::SetUp();
+    fs::create_symlink(fs::path(QN_BIN_DIR) / "libzb_cim.so", Folder().Root() / "libzb_cim.so");
+  }
+};
+
+[[maybe_unused]] auto* const g_store = ::testing::AddGlobalTestEnvironment(new uxtest::RegistryStore);
+[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+[[maybe_unused]] auto* const g_folder = ::testing::AddGlobalTestEnvironment(new LoginFolder);
+
+// The picture folder of the tests (build/pictures).
+fs::path PictureFolder() {
+  const fs::path folder = fs::path(QN_BIN_DIR).parent_path() / "pictures";
+  fs::create_directories(folder);
+  return folder;
+}
+
+class LoginScreen : public uxtest::ControlScreen {
+ protected:
+  void TearDown() override {
+    destroyKeyboard();
+    platform::mfc::SetModalHook(nullptr);
+    uxtest::ControlScreen::TearDown();
+  }
+  // Opens an installation screen file as the client does.
+  CUXWndDialog* OpenFile(const char* relative) {
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + relative);
+    IUnknown* object = nullptr;
+    frames_->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    IUXWndDialog* dialog = nullptr;
+    if (object) object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+    if (object) object->Release();
+    dialog_ = static_cast<CUXWndDialog*>(dialog);
+    if (dialog_) Widget()->show();
+    QCoreApplication::processEvents();
+    return dialog_;
+  }
+  IUXControl* Screen() {
+    IUXControl* control = nullptr;
+    dialog_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (control) control->Release();
+    return control;
+  }
+  bool Checked(const char* name) {
+    VARIANT_BOOL checked = VARIANT_FALSE;
+    if (auto* check = Find<IUXCtlCheck>(name, IID_IUXCtlCheck)) check->get_Checked(&checked);
+    return checked != VARIANT_FALSE;
+  }
+  void SetChecked(const char* name, bool checked) {
+    if (auto* check = Find<IUXCtlCheck>(name, IID_IUXCtlCheck)) check->put_Checked(checked ? VARIANT_TRUE : VARIANT_FALSE);
+  }
+  // The boxes the handlers show: their text (UTF-8) and caption; each is
+  // answered OK, and the picture of the last is kept with its place.
+  std::vector<std::string>& AnswerBoxes() {
+    platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      QWidget* box = loop.window->GetWidget();
+      IUXControl* message = nullptr;
+      BSTR name = SysAllocStringSjis("Message");
+      IUnknown* found = nullptr;
+      if (IUXControl* root = BoxRoot(loop.window->GetSafeHwnd())) {
+        root->GetCtrl(name, &found);
+        root->Release();
+      }
+      SysFreeString(name);
+      if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&message));
+      if (found) found->Release();
+      boxes_.push_back(message ? Text(message) : std::string("?"));
+      if (message) message->Release();
+      boxPicture_ = box->grab().toImage();
+      boxPlace_ = box->geometry();
+      return IDOK;
+    });
+    return boxes_;
+  }
+  // The open screen whose window is `window` (any window when null) and
+  // that holds a control named `holding` (any when null); a reference.
+  static IUXControl* ScreenOf(HWND window, const char* holding = nullptr, HWND* found = nullptr) {
+    IUXMngFrame* frames = ux::FrameManager();
+    if (!frames) return nullptr;
+    IEnumUnknown* bases = nullptr;
+    IUXControl* root = nullptr;
+    if (frames->GetFrameBaseEnum(&bases) == S_OK && bases) {
+      IUnknown* base = nullptr;
+      while (!root && bases->Next(1, &base, nullptr) == S_OK && base) {
+        IOleWindow* ole = nullptr;
+        HWND hwnd = nullptr;
+        if (base->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK) {
+          ole->GetWindow(&hwnd);
+          ole->Release();
+        }
+        IUXControl* control = nullptr;
+        if (!window || hwnd == window) base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+        IUXControl* inner = nullptr;
+        if (control && holding && !GetControl(control, holding, &inner)) {
+          control->Release();
+          control = nullptr;
+        }
+        if (inner) inner->Release();
+        if (control) {
+          root = control;
+          if (found) *found = hwnd;
+        }
+        base->Release();
+      }
+      bases->Release();
+    }
+    frames->Release();
+    return root;
+  }
+  static IUXControl* BoxRoot(HWND window) { return ScreenOf(window); }
+  // The text of an edit: what the keys typed.
+  std::string Typed(const char* edit) { return Text(Find(edit), true); }
+  void Save(const QImage& image, const char* name) {
+    const fs::path file = PictureFolder() / name;
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string()))) << file;
+  }
+
+  std::vector<std::string> boxes_;
+  QImage boxPicture_;
+  QRect boxPlace_;
+};
+
+TEST_F(LoginScreen, TheRememberedIdIsFilledInOnlyWhenSaved) {
+  struct Case {
+    const char* saveUsr;
+    const char* usrId;
+    bool checked;
+    const char* shown;
+  } cases[] = {
+      {"TRUE", "demo0001", true, "demo0001"},
+      {"true", "abc", true, "abc"},
+      {"FALSE", "demo0001", false, ""},
+      {"", "demo0001", false, ""},
+  };
+  for (const Case& c : cases) {
+    SetCfgValue("Login", "SaveUsr", c.saveUsr);
+    SetCfgValue("Login", "UsrID", c.usrId);
+    ASSERT_NE(OpenFile("scr\\FXLogin.zsx"), nullptr);
+    EXPECT_EQ(LogOn_LoadUsr(Screen()), 1);
+    EXPECT_EQ(Checked("chkUsr"), c.checked) << c.saveUsr;
+    EXPECT_EQ(Text(Find("uid")), c.shown) << c.saveUsr;
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
+TEST_F(LoginScreen, SavingTheChoiceWritesTheIdOrClearsIt) {
+  ASSERT_NE(OpenFile("scr\\FXLogin.zsx"), nullptr);
+  PutText(Find("uid"), "demo0001");
+  SetChecked("chkUsr", true);
+  EXPECT_EQ(LogOn_SaveUsr(Screen()), 1);
+  EXPECT_EQ(std::string(GetCfgValue("Login", "SaveUsr", "")), "TRUE");
+  EXPECT_EQ(std::string(GetCfgValue("Login", "UsrID", "")), "demo0001");
+  SetChecked("chkUsr", false);
+  EXPECT_EQ(LogOn_SaveUsr(Screen()), 1);
+  EXPECT_EQ(std::string(GetCfgValue("Login", "SaveUsr", "")), "FALSE");
+  EXPECT_EQ(std::string(GetCfgValue("Login", "UsrID", "x")), "");
+}
+
+TEST_F(LoginScreen, EmptyEntriesAreRefusedWithTheirTextAndNoAttempt) {
+  ASSERT_NE(OpenFile("scr\\FXLogin.zsx"), nullptr);
+  struct Case {
+    const char* id;
+    const char* password;
+    const char* key;
+  } cases[] = {
+      {"", "", "ERR_0002"},
+      {"   ", "", "ERR_0002"},
+      {"   ", "fxdemo01", "ERR_0003"},
+      {"demo0001", "", "ERR_0004"},
+      {"demo0001", "  ", "ERR_0004"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string>& boxes = AnswerBoxes();
+    boxes.clear();
+    PutText(Find("uid"), c.id, true);
+    PutText(Find("pwd"), c.password, true);
+    EXPECT_EQ(OnLogInClick(Screen()), 0) << c.key;
+    ASSERT_EQ(boxes.size(), 1u) << c.key;
+    EXPECT_EQ(boxes[0].rfind(platform::SjisToUtf8(std::string(GetString(c.key))), 0), 0u) << c.key << ": " << boxes[0];
+    EXPECT_FALSE(boxes[0].empty()) << c.key << " has its text";
+  }
+  // Both entered: the session manager's attempt runs (here its disk check
+  // stops it with its own box, which still counts as started).
+  std::vector<zb_cim::BoxRequest> shown;
+  zb_cim::CManager::Get().SetBoxHook([&](const zb_cim::BoxRequest& box) { shown.push_back(box); });
+  zb_cim::CManager::Get().SetFreeSpaceForTest(0);
+  PutText(Find("uid"), "demo0001", true);
+  PutText(Find("pwd"), "fxdemo01", true);
+  EXPECT_EQ(OnLogInClick(Screen()), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].key, "ERR_0007");
+  zb_cim::CManager::Get().SetBoxHook(nullptr);
+  zb_cim::CManager::Get().SetFreeSpaceForTest(-1);
+}
+
+TEST_F(LoginScreen, TheInputMethodKeysDoNothingInTheLoginEdits) {
+  struct Case {
+    UINT message;
+    WPARAM key;
+    int taken;
+  } cases[] = {{WM_KEYDOWN, 229, 1}, {WM_KEYDOWN, 243, 1}, {WM_KEYDOWN, 244, 1},
+               {WM_KEYDOWN, 'A', 0}, {WM_KEYUP, 243, 0},   {WM_CHAR, 229, 0}};
+  for (const Case& c : cases) {
+    MSG message{nullptr, c.message, c.key, 0};
+    EXPECT_EQ(OnPreTransMsg(nullptr, &message), c.taken) << c.message << " " << c.key;
+  }
+}
+
+TEST_F(LoginScreen, TheScreenFilesHoldTheControlsTheHandlersUse) {
+  struct Case {
+    const char* file;
+    std::vector<const char*> controls;
+  } cases[] = {
+      {"scr\\FXLogin.zsx", {"uid", "pwd", "chkUsr", "btn_OK", "cell_MSG", "btn_KeyUid", "btn_KeyPwd"}},
+      {"scr\\FXKeyboard.zsx", {"btn_a", "btn_z", "btn_0", "btn_9", "btn_6", "btn_hypen", "btn_cap", "btn_backslash",
+                                "btn_at", "btn_open", "btn_semicolon", "btn_colon", "btn_close", "btn_comma",
+                                "btn_dot", "btn_slash", "btn_shift"}},
+      {"scr\\FXMain.zsx", {"rdoSdi", "rdoGdi1", "rdoGdi2", "rdoGdi3", "rdoGdi4"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(OpenFile(c.file), nullptr) << c.file;
+    for (const char* name : c.controls) EXPECT_NE(Find(name), nullptr) << c.file << " " << name;
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
+TEST_F(LoginScreen, KeyboardKeysShiftCapsAndTypeIntoTheTarget) {
+  ASSERT_NE(OpenFile("scr\\FXLogin.zsx"), nullptr);
+  IUXControl* opener = Find("btn_KeyPwd");
+  ASSERT_NE(opener, nullptr);
+  ShowVirKeyboard1(opener);
+  HWND keyboardWindow = nullptr;
+  IUXControl* keyboard = ScreenOf(nullptr, "btn_shift", &keyboardWindow);
+  ASSERT_NE(keyboard, nullptr) << "the keyboard screen opened";
+  auto key = [&](const char* name) {
+    IUXControl* found = nullptr;
+    GetControl(keyboard, name, &found);
+    if (found) found->Release();
+    return found;
+  };
+  auto caption = [&](const char* name) { return Text(key(name)); };
+  // Shift changes every character key; caps only the letters.
+  OnShiftKey(keyboard);
+  EXPECT_EQ(caption("btn_a"), "A");
+  EXPECT_EQ(caption("btn_2"), "\"");
+  EXPECT_EQ(caption("btn_9"), ")");
+  EXPECT_EQ(caption("btn_0"), "~");
+  EXPECT_EQ(caption("btn_6"), "&&");
+  EXPECT_EQ(caption("btn_at"), "`");
+  OnShiftKey(keyboard);
+  EXPECT_EQ(caption("btn_a"), "a");
+  EXPECT_EQ(caption("btn_2"), "2");
+  EXPECT_EQ(caption("btn_6"), "6");
+  OnCapsKey(keyboard);
+  EXPECT_EQ(caption("btn_q"), "Q");
+  EXPECT_EQ(caption("btn_1"), "1") << "caps leaves the digits";
+  EXPECT_EQ(caption("btn_slash"), "/") << "and the symbols";
+  OnCapsKey(keyboard);
+  EXPECT_EQ(caption("btn_q"), "q");
+  // The one-shot shift: the shifted key types, then every key is back.
+  IUXCtlCheck* shift = nullptr;
+  ASSERT_EQ(GetControl(keyboard, "btn_shift", &shift), 1);
+  shift->put_Checked(VARIANT_TRUE);
+  OnShiftKey(keyboard);
+  OnKeyPress(key("btn_2"));
+  VARIANT_BOOL still = VARIANT_TRUE;
+  shift->get_Checked(&still);
+  shift->Release();
+  EXPECT_EQ(still, VARIANT_FALSE);
+  EXPECT_EQ(caption("btn_2"), "2");
+  OnKeyPress(key("btn_a"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Typed("pwd"), "\"a") << "the keys type into the edit the keyboard was opened for";
+  OnKeyPress(key("btn_bs"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Typed("pwd"), "\"") << "the backspace key";
+  // Opening it again only brings it back.
+  ShowVirKeyboard1(Find("btn_KeyUid"));
+  HWND again = nullptr;
+  IUXControl* same = ScreenOf(nullptr, "btn_shift", &again);
+  EXPECT_EQ(again, keyboardWindow) << "one keyboard screen";
+  if (same) same->Release();
+  OnKeyPress(key("btn_z"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Typed("uid"), "z") << "now into the login id";
+  keyboard->Release();
+}
+
+TEST_F(LoginScreen, Pictures) {
+  SetCfgValue("Login", "SaveUsr", "FALSE");
+  ASSERT_NE(OpenFile("scr\\FXLogin.zsx"), nullptr);
+  QCoreApplication::processEvents();
+  Save(Widget()->grab().toImage(), "fx_login_empty.png");
+
+  PutText(Find("uid"), "demo0001", true);
+  PutText(Find("pwd"), "fxdemo01", true);
+  PutText(Find("cell_MSG"), "<MESSAGE>サーバーに接続しています。しばらくお待ちください。</MESSAGE>", true);
+  QCoreApplication::processEvents();
+  Save(Widget()->grab().toImage(), "fx_login_status.png");
+
+  PutText(Find("cell_MSG"), "", true);
+  PutText(Find("uid"), "", true);
+  AnswerBoxes();
+  OnLogInClick(Screen());
+  ASSERT_FALSE(boxPicture_.isNull());
+  QImage together = Widget()->grab().toImage();
+  {
+    QPainter painter(&together);
+    const QRect screen = Widget()->geometry();
+    painter.drawImage(boxPlace_.topLeft() - screen.topLeft(), boxPicture_);
+  }
+  Save(together, "fx_login_refused.png");
+
+  ShowVirKeyboard1(Find("btn_KeyPwd"));
+  HWND keyboardWindow = nullptr;
+  IUXControl* keyboard = ScreenOf(nullptr, "btn_shift", &keyboardWindow);
+  ASSERT_NE(keyboard, nullptr);
+  keyboard->Release();
+  QCoreApplication::processEvents();
+  Save(WidgetOf(keyboardWindow)->grab().toImage(), "fx_keyboard.png");
+}
+
+}  // namespace
