@@ -37,13 +37,10 @@ Keyboard& KB() {
   return keyboard;
 }
 
+std::string Property(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*));
+
 std::string Read(IUXControl* control, bool value) {
-  if (!control) return {};
-  BSTR text = nullptr;
-  value ? control->get_Value(&text) : control->get_Text(&text);
-  std::string out = SjisFromBSTR(text);
-  SysFreeString(text);
-  return out;
+  return Property(control, value ? &IUXControl::get_Value : &IUXControl::get_Text);
 }
 
 void Write(IUXControl* control, const std::string& text, bool value) {
@@ -53,23 +50,17 @@ void Write(IUXControl* control, const std::string& text, bool value) {
   SysFreeString(wide);
 }
 
-std::string Param(IUXControl* control) {
+// One text property of a control (Param, ExtraData).
+std::string Property(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
   if (!control) return {};
   BSTR text = nullptr;
-  control->get_Param(&text);
+  (control->*get)(&text);
   std::string out = SjisFromBSTR(text);
   SysFreeString(text);
   return out;
 }
-
-std::string ExtraData(IUXControl* control) {
-  if (!control) return {};
-  BSTR text = nullptr;
-  control->get_ExtraData(&text);
-  std::string out = SjisFromBSTR(text);
-  SysFreeString(text);
-  return out;
-}
+std::string Param(IUXControl* control) { return Property(control, &IUXControl::get_Param); }
+std::string ExtraData(IUXControl* control) { return Property(control, &IUXControl::get_ExtraData); }
 
 HWND WindowOf(IUnknown* object) {
   if (!object) return nullptr;
