@@ -75,3 +75,46 @@ TEST(EngineLoginScreen, ARestartLogsInOnTheScreenFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineLoginScreen, AMissingScreenFileOrControlsEndTheLoginWithoutACrash) {
+  qntest::PeerProcess peer("tradepeer", std::chrono::seconds(15), qntest::PumpUntilReadable);
+  const std::string portLine = peer.NextLine();
+  ASSERT_EQ(portLine.rfind("PORT ", 0), 0u);
+  SetCfgInt("DataSvr", "Port", std::atoi(portLine.c_str() + 5));
+  CManager& m = CManager::Get();
+  m.SetLoginScreenForTest(nullptr);
+  std::vector<std::string> boxes;
+  m.SetBoxHook([&](const zb_cim::BoxRequest& box) {
+    boxes.push_back(box.key);
+    PostQuitMessage(0);
+  });
+  SetCfgValue("FILE", "LOGIN", "scr\\no_such_login.zsx");
+  EXPECT_FALSE(m.RunLoginScreen()) << "no screen: no login";
+  platform::PumpThreadMessages();  // the quit it posted for the client's loop
+  // A screen without the login's controls: nothing to read, the server refuses.
+  const std::filesystem::path bare = utltest::LoadedEngine::Folder() / "scr" / "barelogin.zsx";
+  std::filesystem::create_directories(bare.parent_path());
+  std::ofstream(bare, std::ios::binary) << "<dialog name=\"barelogin\" width=\"200\" height=\"100\" text=\"login\"/>\n";
+  SetCfgValue("FILE", "LOGIN", "scr\\barelogin.zsx");
+  platform::mfc::SetModalHook([](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return std::nullopt; });
+  Set_bRestart(1);
+  Set_InputID("demo0001");
+  Set_InputPass("fxdemo01");
+  EXPECT_FALSE(m.RunLoginScreen());
+  platform::mfc::SetModalHook({});
+  Set_bRestart(0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "ERR_0008");
+  m.Disconnect();
+  m.SetBoxHook(nullptr);
+  for (int i = 0; i < 1000 && m.HasSocket(); ++i) {
+    pollfd p{platform::ThreadQueueWakeFd(), POLLIN, 0};
+    ::poll(&p, 1, 50);
+    platform::PumpThreadMessages();
+  }
+  EXPECT_FALSE(m.HasSocket());
+}
+
+}  // namespace

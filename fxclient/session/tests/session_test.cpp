@@ -299,6 +299,56 @@ TEST_F(Session, AProxyRefusalShowsItsMessage) {
   SetCfgValue("Proxy", "UseProxy", "FALSE");
 }
 
+TEST_F(Session, TheConnectRequestNamesTheServerAsConfiguredWithBasicCredentials) {
+  struct Case {
+    const char* host;
+    const char* user;
+    const char* password;
+    const char* encoded;
+  } cases[] = {{"localhost", "puser", "ppass", "cHVzZXI6cHBhc3M="}, {"127.0.0.1", "", "", "Og=="}};
+  CManager& m = CManager::Get();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.host);
+    // A proxy played here: the request's bytes as they come.
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::listen(listener, 1);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    SetCfgValue("DataSvr", "IP", k.host);
+    SetCfgValue("Proxy", "UseProxy", "True");
+    SetCfgValue("Proxy", "IP", "127.0.0.1");
+    SetCfgInt("Proxy", "Port", ntohs(a.sin_port));
+    SetCfgValue("Proxy", "UserID", k.user);
+    SetCfgValue("Proxy", "PassWD", k.password);
+    boxes_.clear();
+    EXPECT_EQ(m.OnLogInClick(), 1);
+    const int proxy = ::accept(listener, nullptr, nullptr);
+    std::string request;
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      char chunk[512];
+      pollfd p{proxy, POLLIN, 0};
+      ASSERT_EQ(::poll(&p, 1, 15000), 1);
+      const ssize_t n = ::recv(proxy, chunk, sizeof chunk, 0);
+      ASSERT_GT(n, 0);
+      request.append(chunk, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(request, std::string("CONNECT ") + k.host + ":" + std::to_string(port_) +
+                           " HTTP/1.0\r\nProxy-Authorization: Basic " + k.encoded + "\r\n\r\n");
+    const std::string refusal = "HTTP/1.0 407 Proxy Authentication Required\r\n\r\n";
+    ::send(proxy, refusal.data(), refusal.size(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !boxes_.empty() && !m.HasSocket(); }));
+    EXPECT_EQ(boxes_[0].key, "ERR_0005");
+    ::close(proxy);
+    ::close(listener);
+  }
+  SetCfgValue("DataSvr", "IP", "127.0.0.1");
+  SetCfgValue("Proxy", "UseProxy", "FALSE");
+}
+
 TEST_F(Session, ASilentProxyIsGivenUpWhenTheTunnelTimerFires) {
   Peer("set proxy_silent 1");
   SetCfgValue("Proxy", "UseProxy", "TRUE");
