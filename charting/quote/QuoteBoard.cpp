@@ -88,6 +88,7 @@ ON_WM_CONTEXTMENU()
 ON_WM_DESTROY()
 ON_WM_TIMER()
 ON_WM_ERASEBKGND()
+ON_WM_SETFOCUS()
 ON_NOTIFY(TSN_SELECT, CQuoteContainDlg::kTabStripId, OnTabSelect)
 ON_NOTIFY(TSN_LABELCOMMIT, CQuoteContainDlg::kTabStripId, OnTabLabelCommit)
 ON_COMMAND(kCmdNewPage, OnNewPage)
@@ -165,6 +166,14 @@ BOOL CQuoteContainDlg::OnEraseBkgnd(CDC* dc) {
   GetClientRect(&client);
   if (dc) dc->FillSolidRect(&client, 0xFFFFFF);
   return TRUE;
+}
+
+// The board hands the focus on to the page shown, as a dialog does to its
+// control: keys typed into a board just opened or activated go into the
+// page's grid.
+void CQuoteContainDlg::OnSetFocus(CWnd*) {
+  CQuoteDlg* page = CurrentPage();
+  if (page && page->m_hWnd) page->SetFocus();
 }
 
 CQuoteDlg* CQuoteContainDlg::CreatePage() {

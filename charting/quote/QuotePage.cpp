@@ -63,6 +63,7 @@ ON_WM_SIZE()
 ON_WM_DESTROY()
 ON_WM_TIMER()
 ON_WM_ERASEBKGND()
+ON_WM_SETFOCUS()
 ON_MESSAGE(CQuoteDlg::kAgentNotice, OnAgentNotice)
 ON_REGISTERED_MESSAGE(g_msgRefreshPage, ApplyPageSettings)
 ON_REGISTERED_MESSAGE(g_msgRefreshCell, OnRefreshCell)
@@ -358,6 +359,11 @@ void CQuoteDlg::OnDestroy() {
   CDialog::OnDestroy();
   StopTimer(kSortTimer);
   StopTimer(kRefreshTimer);
+}
+
+// The page's focus goes on to its grid, as a dialog's goes to its control.
+void CQuoteDlg::OnSetFocus(CWnd*) {
+  if (grid.m_hWnd) grid.SetFocus();
 }
 
 BOOL CQuoteDlg::OnEraseBkgnd(CDC* dc) {

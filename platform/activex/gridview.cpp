@@ -118,6 +118,10 @@ SpreadGrid* SpreadGrid::Install(CWnd* wnd) {
   grid->view_ = new GridView(grid, host);
   grid->view_->setGeometry(host->rect());
   grid->view_->Sync();
+  // The control's window is the grid: the focus given to it goes to the
+  // view, which takes the keys.
+  w->setFocusProxy(grid->view_);
+  host->setFocusProxy(grid->view_);
   host->show();
   return grid;
 }
@@ -603,7 +607,13 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   const QModelIndex index = currentIndex();
   const std::string before = grid_->CellValue(index.column() + 1, index.row() + 1);
+  // The grid keeps the focus its editor had, also in a window that is not
+  // active (Qt hands it back only from an active one): the next key goes
+  // to the grid, not to the window around it.
+  QWidget* focus = window()->focusWidget();
+  const bool hadFocus = editor && focus && (focus == editor || editor->isAncestorOf(focus));
   QTableView::closeEditor(editor, hint);
+  if (hadFocus) setFocus(Qt::OtherFocusReason);
   GridEvent e;
   e.id = kEvEditMode;
   e.col = index.column() + 1;

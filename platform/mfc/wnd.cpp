@@ -1,11 +1,13 @@
 // CCmdTarget, CCmdUI and CWnd: dispatch, routing and the window calls.
 #include "platform/mfc/wnd.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
 #include "platform/mfc/app.h"
 #include "platform/mfc/controls.h"
+#include "platform/mfc/cursor.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/frame.h"
@@ -689,6 +691,13 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
   else if (owner) owner->GetWindowRect(&area);
   else area = platform::mfc::ScreenArea();
   int x = area.left + (area.Width() - me.Width()) / 2, y = area.top + (area.Height() - me.Height()) / 2;
+  // A window of its own stays on the screen's work area, wherever its owner
+  // is: its caption never goes above the screen, nor its edges past it.
+  RECT work;
+  if (!(GetStyle() & WS_CHILD) && ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+    x = std::max<int>(work.left, std::min<int>(x, work.right - me.Width()));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - me.Height()));
+  }
   SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -52,6 +52,7 @@ constexpr int kSaveNone = 415;  // the exit question's "none saved" button
 // The chart bar's lists: the symbol and the interval of the active chart.
 constexpr UINT kSymbolList = 34140, kIntervalList = 34129;
 constexpr WPARAM kKeyDown = 0x28, kKeyReturn = 0x0D;  // the arrow down and Enter keys
+constexpr UINT kQuoteBoard = 33004, kOptimization = 34125;
 constexpr LPARAM kNoPoint = -1;
 
 // The window runtime folder this test process and every program it starts
@@ -403,6 +404,26 @@ class UserSession {
   // Whether a chart asks for a history (within the wait).
   bool HistoryAsked() { return !market_->WaitFor("POST /query.php?gkey=GHD,").empty(); }
 
+  // Types the text with the keys, as a user does at the window that has the
+  // focus: a key down for each letter or digit (its virtual key), then Enter.
+  bool Type(const std::string& text) {
+    std::vector<MSG> keys;
+    for (char c : text) keys.push_back(MSG{nullptr, WM_KEYDOWN, static_cast<WPARAM>(std::toupper(c)), 0});
+    keys.push_back(MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0});
+    return PostAll(reinterpret_cast<uintptr_t>(frame_), keys);
+  }
+
+  // A key of its own (a virtual key), pressed at the window with the focus.
+  bool KeyDown(WPARAM key) { return PostAll(reinterpret_cast<uintptr_t>(frame_), {MSG{nullptr, WM_KEYDOWN, key, 0}}); }
+
+  // The board's page files in the user folder of the home, with their bytes.
+  std::vector<std::string> PageFiles() const {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(Home()))
+      if (entry.path().extension() == ".pag") files.push_back(ReadFile(entry.path()));
+    return files;
+  }
+
   // What the program showed in boxes, step by step.
   const std::vector<std::string>& Boxes() const { return boxes_; }
 
@@ -563,6 +584,16 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
     user.Picture("performance_report");
     ASSERT_TRUE(user.CloseAdded(before, "performance_report"));
   }
+  // The optimisation screen of the chart's strategy.
+  {
+    const std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.CommandChecked(kOptimization, "optimization"));
+    std::set<uintptr_t> shown = user.Shown();
+    for (uintptr_t w : before) shown.erase(w);
+    EXPECT_EQ(shown.size(), 1u) << "the optimisation screen is shown";
+    user.Picture("optimization");
+    ASSERT_TRUE(user.CloseAdded(before, "optimization"));
+  }
   // Each screen a menu, tool bar or shortcut bar names; a modal one is
   // answered with the button given (the dialog is pictured first).
   struct Step {
@@ -630,6 +661,26 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
         ASSERT_TRUE(user.CloseAdded(before, step)) << step;
       }
     }
+  }
+  // The quote board with codes typed into its first page (the windows of
+  // the rounds are closed): the page opens with its first code cell active;
+  // a code, Enter, the arrow down to the next row, a second code. The board
+  // keeps them in its page file when it closes, and the next board opens
+  // that page with them.
+  {
+    ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "quote_board_typed"));
+    ASSERT_TRUE(user.Type("usdjpy"));
+    ASSERT_TRUE(user.KeyDown(kKeyDown));
+    ASSERT_TRUE(user.Type("eurusd"));
+    user.Picture("quote_board_typed");
+    ASSERT_TRUE(user.CommandChecked(33138, "quote_board_closed")) << "close all windows";
+    const std::vector<std::string> pages = user.PageFiles();
+    ASSERT_FALSE(pages.empty()) << "the board wrote its page";
+    EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), [](const std::string& bytes) {
+      return bytes.find("USDJPY") != std::string::npos && bytes.find("EURUSD") != std::string::npos;
+    })) << "the typed codes are in the page file";
+    ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "quote_board_again"));
+    user.Picture("quote_board_again");
   }
   // The web browser screens (the online guide, the HTML viewer): the web
   // engine's own process does not run under the sanitizers.

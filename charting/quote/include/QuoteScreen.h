@@ -372,6 +372,7 @@ class CQuoteDlg : public CDialog {
   void OnDestroy();
   void OnTimer(UINT_PTR id);
   BOOL OnEraseBkgnd(CDC* dc);
+  void OnSetFocus(CWnd* old);
   void OnOK() override {}
   void OnCancel() override;
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -447,6 +448,7 @@ class CQuoteContainDlg : public CQNBaseDlg {
   void OnDestroy();
   void OnTimer(UINT_PTR id);
   BOOL OnEraseBkgnd(CDC* dc);
+  void OnSetFocus(CWnd* old);
   void OnTabSelect(NMHDR* header, LRESULT* result);
   void OnTabLabelCommit(NMHDR* header, LRESULT* result);
   void OnNewPage();

@@ -164,6 +164,63 @@ TEST_F(Board, EveryRowTakesATypedCode) {
   }
 }
 
+// The focus given to the board goes on to the grid of the page shown, so
+// that keys typed into a board just opened go into its code cells.
+TEST_F(Board, TheFocusGoesToTheShownPagesGrid) {
+  CQuoteContainDlg* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  board->CallFunction(35005, "", 0, 0, 0);
+  ASSERT_EQ(board->pages.size(), 2u);
+  for (int shown : {0, 1}) {
+    board->TabStrip()->SetCurSel(shown);
+    board->SelectPage(shown);
+    main->SetFocus();
+    quotetest::Pump();
+    board->SetFocus();
+    quotetest::Pump();
+    QWidget* view = board->pages[size_t(shown)]->grid.Grid()->View();
+    // Offscreen no window is active: the widget its window would focus.
+    QWidget* focus = view->window()->focusWidget();
+    EXPECT_TRUE(focus && (focus == view || view->isAncestorOf(focus))) << "page " << shown << ": the focus is on "
+        << (focus ? focus->metaObject()->className() : "nothing");
+  }
+}
+
+// Keys go where the window's focus is, one after another, as a user types:
+// a code and Enter, the arrow down, the next code. The grid keeps the focus
+// when its editor closes, so the second code reaches the second row.
+TEST_F(Board, CodesTypedOneAfterAnotherFillTheRowsDown) {
+  AddSymbol("USDJPY", "USDJPY_B");
+  AddSymbol("EURJPY", "EURJPY_S");
+  CQuoteContainDlg* board = OpenBoard();
+  ASSERT_NE(board, nullptr);
+  CQuoteDlg* page = board->pages.at(0);
+  board->SetFocus();
+  quotetest::Pump();
+  QWidget* window = page->grid.Grid()->View()->window();
+  auto press = [&](Qt::Key key) {
+    QWidget* focus = window->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key);
+    QApplication::processEvents();
+    quotetest::Pump();
+  };
+  auto type = [&](const char* code) {
+    for (const char* c = code; *c; ++c) {
+      QWidget* focus = window->focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QTest::keyClick(focus, *c);
+    }
+    press(Qt::Key_Return);
+  };
+  type("usdjpy");
+  press(Qt::Key_Down);
+  type("eurjpy");
+  EXPECT_EQ(page->CellText(1, 1), CString("USDJPY"));
+  EXPECT_EQ(page->CellText(1, 2), CString("EURJPY"));
+  EXPECT_EQ(Codes(page)[1], "EURJPY");
+}
+
 // The codes typed into the pages are in the pages' files when the board
 // closes: the next board opens its first page with them, and a page opened
 // by its name has its own.

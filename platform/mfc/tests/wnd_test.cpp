@@ -6,6 +6,7 @@
 
 #include "mfc_test_support.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/cursor.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
 
@@ -392,3 +393,54 @@ TEST_F(WindowTest, LayeredChildWindowsBlendOverTheParent) {
   image = mfctest::Picture(parent.GetWidget());
   EXPECT_EQ(image.pixelColor(20, 20), QColor(255, 0, 0));
 }
+
+namespace {
+
+// A window of its own centred on its owner stays on the screen's work area
+// when the owner reaches past an edge of it: its caption is never above the
+// screen, its edges never past it.
+TEST_F(WindowTest, ACentredWindowStaysOnTheWorkArea) {
+  RECT work;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  struct Case {
+    const char* what;
+    int ownerX, ownerY;  // from the work area's top left
+    int ownerWidth, ownerHeight;
+  } cases[] = {
+      {"owner above the screen", 100, -250, 300, 200},
+      {"owner left of the screen", -280, 100, 300, 200},
+      {"owner past the bottom right", 10000, 10000, 300, 200},
+      {"owner smaller than the window at the top", 0, 0, 60, 40},
+  };
+  for (const Case& c : cases) {
+    CWnd owner, window;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, work.left + c.ownerX, work.top + c.ownerY, c.ownerWidth,
+                               c.ownerHeight, nullptr, nullptr))
+        << c.what;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "window", WS_POPUP | WS_CAPTION, 0, 0, 240, 180, owner.m_hWnd, nullptr))
+        << c.what;
+    window.CenterWindow(&owner);
+    CRect at;
+    window.GetWindowRect(&at);
+    EXPECT_GE(at.left, work.left) << c.what;
+    EXPECT_GE(at.top, work.top) << c.what;
+    EXPECT_LE(at.right, work.right) << c.what;
+    EXPECT_LE(at.bottom, work.bottom) << c.what;
+    EXPECT_EQ(at.Width(), 240) << c.what << ": the size stays";
+    window.DestroyWindow();
+    owner.DestroyWindow();
+  }
+  // Inside the work area a window is centred on its owner as before.
+  CWnd owner, window;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, work.left + 100, work.top + 100, 400, 300, nullptr, nullptr));
+  ASSERT_TRUE(window.CreateEx(0, nullptr, "window", WS_POPUP, 0, 0, 200, 100, owner.m_hWnd, nullptr));
+  window.CenterWindow(&owner);
+  CRect at;
+  window.GetWindowRect(&at);
+  EXPECT_EQ(at.left, work.left + 200);
+  EXPECT_EQ(at.top, work.top + 200);
+  window.DestroyWindow();
+  owner.DestroyWindow();
+}
+
+}  // namespace
