@@ -879,6 +879,12 @@ TEST_F(Grids, RowsShowTheirRecordsAndScrollingAttachesThemToOthers) {
   bar->Release();
   EXPECT_EQ(board_->SetScrollPos(2, 2), S_OK);
   EXPECT_EQ(RowText(board_, 0, 0), "P2");
+  // The wheel over the rows goes to the bar: three rows a notch.
+  POINT over = CentreOf(board_->RowTable(1));
+  ClientToScreen(dialog_->HostWindow(), &over);
+  SendMessage(dialog_->HostWindow(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(over.x, over.y));
+  for (int i = 0; i < 5; ++i) platform::PumpThreadMessages();
+  EXPECT_EQ(RowText(board_, 0, 0), "P5");
 }
 
 TEST_F(Grids, RecordNoticesRefreshTheRowsTheyConcern) {
