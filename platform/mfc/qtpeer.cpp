@@ -531,6 +531,8 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
       if (e->type() != QEvent::MouseButtonRelease && !CWnd::GetCapture())
         ::SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(static_cast<WORD>(HTCLIENT), static_cast<WORD>(msg)));
       if (!::IsWindow(h)) return true;
+      if (msg == WM_MOUSEMOVE)
+        platform::NoteTrackedMouseMove(h, pos.x(), pos.y(), MouseFlags(me->buttons(), me->modifiers()));
       if (!dispatch(msg, MouseFlags(me->buttons(), me->modifiers()), PackPoint(pos.x(), pos.y()), true)) {
         e->accept();
         return true;
@@ -549,6 +551,7 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
       return qtDefault(e);
     }
     case QEvent::Leave:
+      platform::NoteTrackedMouseLeave(h);
       RelayToolTipInput(MSG{h, WM_MOUSELEAVE, 0, 0});
       dispatch(WM_MOUSELEAVE, 0, 0, false);
       return qtDefault(e);

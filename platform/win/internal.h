@@ -235,3 +235,9 @@ void Broadcast(UINT msg, WPARAM w, LPARAM l);
 }  // namespace remote
 
 }  // namespace winimpl
+
+namespace platform {
+// The hover timer of a tracked window went off: WM_MOUSEHOVER when hover
+// tracking is armed; true (the timer message is used up) in every case.
+bool DeliverMouseHover(HWND hwnd);
+}  // namespace platform

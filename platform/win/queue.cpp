@@ -740,6 +740,8 @@ LRESULT DispatchMessage(const MSG* msg) {
   if (!msg || !msg->hwnd) return 0;
   if (msg->message == kUserInputMessage) [[unlikely]]
     return DispatchUserInput(*msg);
+  if (msg->message == WM_TIMER && msg->wParam == platform::kMouseHoverTimer) [[unlikely]]
+    return (platform::DeliverMouseHover(msg->hwnd), 0);
   return CallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam, nullptr);
 }
 

@@ -55,6 +55,7 @@ BEGIN_MESSAGE_MAP(CGateWnd, CIWnd)
   ON_WM_RBUTTONDOWN()
   ON_WM_MOUSEMOVE()
   ON_WM_MOUSELEAVE()
+  ON_MESSAGE(WM_MOUSEHOVER, OnMouseHover)
   ON_MESSAGE(WM_CHART_CTRL, OnChartCtrl)
 END_MESSAGE_MAP()
 
@@ -78,6 +79,11 @@ CGateWnd::~CGateWnd() {
   m_pLoadPack = nullptr;
   m_mapOrders.clear();
   m_mapPositions.clear();
+  ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+  for (void* cursor : {m_hLSCursor, m_hOrderCursor0, m_hOrderCursor1, m_hPointerCursor[0], m_hPointerCursor[1]})
+    if (cursor) ::DestroyCursor(static_cast<HCURSOR>(cursor));
+  for (void*& cursor : m_hCursor)
+    if (cursor) ::DestroyCursor(static_cast<HCURSOR>(cursor));
 }
 
 int CGateWnd::Init(int mode, const char* baseFolder, const char* envFile, const char* styleFile, const char* userFile,
@@ -610,10 +616,22 @@ void CGateWnd::OnRButtonDown(UINT flags, CPoint point) {
 void CGateWnd::OnMouseMove(UINT flags, CPoint point) {
   m_ptLast = point;
   if (m_pLayout) m_pLayout->m_ptMouse = point;
+  // Leave and hover tracking, unless all three buttons are down.
+  if (!m_bTracking && (flags & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) {
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_HOVER, m_hWnd, 1};
+    if (::TrackMouseEvent(&track)) m_bTracking = 1;
+  }
   CIWnd::OnMouseMove(flags, point);
 }
 
 void CGateWnd::OnMouseLeave() { m_bTracking = 0; }
+
+LRESULT CGateWnd::OnMouseHover(WPARAM, LPARAM lParam) {
+  // The hover goes to the current state (the states come with the
+  // interaction code); the point is kept as the hover point.
+  m_ptHover = CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+  return 0;
+}
 
 void CGateWnd::SelectTool(int code) {
   if (!m_pLayout) return;
@@ -658,56 +676,50 @@ void CGateWnd::EndTool() {
 
 int CGateWnd::SetCursorKind(int kind, int number) {
   const std::string folder = m_pCfg ? m_pCfg->m_strBaseDir + m_pCfg->m_strImageDir + "Cur/" : std::string();
-  auto fromFile = [&](const std::string& name) -> HCURSOR {
-    return reinterpret_cast<HCURSOR>(
-        LoadImage(nullptr, (folder + name).c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE));
+  auto fromFile = [&](const char* name) -> void* {
+    return LoadImage(nullptr, (folder + name).c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE);
   };
-  auto use = [](HCURSOR cursor) {
-    ::SetCursor(cursor ? cursor : ::LoadCursor(nullptr, IDC_ARROW));
-    return cursor ? 1 : 0;
+  // A kept cursor, or the system cursor when there is none; 0 when only
+  // the arrow is left.
+  auto use = [](void* cursor, const char* system) {
+    if (cursor) {
+      ::SetCursor(static_cast<HCURSOR>(cursor));
+      return 1;
+    }
+    ::SetCursor(::LoadCursor(nullptr, system ? system : IDC_ARROW));
+    return system ? 1 : 0;
   };
   char name[32];
   switch (kind) {
     case 0:
-      if (number == 0) {
-        if (!m_hCursor[0]) m_hCursor[0] = fromFile("001.cur");
-        return use(m_hCursor[0] ? static_cast<HCURSOR>(m_hCursor[0]) : ::LoadCursor(nullptr, IDC_ARROW));
+      if (number == 0 || number == 1) {
+        void*& kept = m_hPointerCursor[number];
+        if (!kept) kept = fromFile(number == 0 ? "001.cur" : "011.cur");
+        return use(kept, number == 0 ? IDC_ARROW : IDC_CROSS);
       }
-      if (number == 1) {
-        if (!m_hCursor[1]) m_hCursor[1] = fromFile("011.cur");
-        return use(m_hCursor[1] ? static_cast<HCURSOR>(m_hCursor[1]) : ::LoadCursor(nullptr, IDC_CROSS));
-      }
-      use(nullptr);
-      return 0;
-    case 1: {
+      return use(nullptr, nullptr);
+    case 1:
       if (m_hLSCursor) ::DestroyCursor(static_cast<HCURSOR>(m_hLSCursor));
       std::snprintf(name, sizeof name, "lsc%04d.cur", number);
       m_hLSCursor = fromFile(name);
-      return use(static_cast<HCURSOR>(m_hLSCursor));
-    }
+      return use(m_hLSCursor, nullptr);
     case 2:
-      return use(static_cast<HCURSOR>(m_hLSCursor));
+      return use(m_hLSCursor, nullptr);
     case 3: {
-      if (number == -3) return use(::LoadCursor(nullptr, IDC_CROSS));
-      if (number == -2) return use(::LoadCursor(nullptr, IDC_HAND));
-      if (number < 0 || number > 9) {
-        use(nullptr);
-        return 0;
+      if (number == -3) return use(nullptr, IDC_CROSS);
+      if (number == -2) return use(nullptr, IDC_HAND);
+      if (number < 0 || number > 9) return use(nullptr, nullptr);
+      void*& kept = m_hCursor[number];
+      if (!kept) {
+        std::snprintf(name, sizeof name, "%03d.cur", number);
+        kept = fromFile(name);
       }
-      // The table keeps the files of numbers 0-9 (slots 0 and 1 double as
-      // the pointer cursors of kind 0: the file names differ, so they live
-      // in slots of their own here).
-      static_assert(sizeof(m_hCursor) / sizeof(m_hCursor[0]) == 10);
-      std::snprintf(name, sizeof name, "%03d.cur", number);
-      HCURSOR cursor = fromFile(name);
-      if (cursor) return use(cursor);
       const char* system = number == 9 ? IDC_SIZENS : number == 8 ? IDC_SIZEWE : number == 1 ? IDC_SIZEALL
                            : number == 2 ? IDC_CROSS : IDC_ARROW;
-      return use(::LoadCursor(nullptr, system));
+      return use(kept, system);
     }
     default:
-      use(nullptr);
-      return 0;
+      return use(nullptr, nullptr);
   }
 }
 

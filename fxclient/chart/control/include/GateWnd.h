@@ -135,6 +135,7 @@ class CGateWnd : public CIWnd {
   void OnRButtonDown(UINT flags, CPoint point);
   void OnMouseMove(UINT flags, CPoint point);
   void OnMouseLeave();
+  LRESULT OnMouseHover(WPARAM wParam, LPARAM lParam);
   LRESULT OnChartCtrl(WPARAM wParam, LPARAM lParam);
   void PostNcDestroy() override;
   DECLARE_MESSAGE_MAP()
@@ -176,6 +177,7 @@ class CGateWnd : public CIWnd {
  private:
   void DeleteLayouts();
   int m_bAutoDelete = 0;
+  void* m_hPointerCursor[2] = {};  // the pointer state's two cursor files, kept
   std::string m_strSymbolText;
   Painter m_pPainter = nullptr;
   void* m_pPainterContext = nullptr;

@@ -14,6 +14,7 @@
 #include "DrawObj.h"
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
+#include "platform/mfc/cursor.h"
 #include "platform/print.h"
 #include "qntest/PdfPage.h"
 #include "qntest/QtApplication.h"
@@ -157,6 +158,44 @@ TEST_F(WindowTest, CursorsFromFilesWithSystemFallbacks) {
   }
 }
 
+// The bytes of a 32 x 32 cursor file with its hot spot at (x, y).
+std::string CursorFile(const std::string& ico, int x, int y) {
+  QImage picture(32, 32, QImage::Format_ARGB32);
+  picture.fill(qRgba(0, 0, 0, 255));
+  if (!picture.save(QString::fromStdString(ico), "ICO")) return {};
+  std::string bytes = kvctest::TempFolder::Read(ico);
+  if (bytes.size() <= 22) return {};
+  bytes[2] = 2;  // a cursor directory
+  bytes[10] = static_cast<char>(x), bytes[11] = 0, bytes[12] = static_cast<char>(y), bytes[13] = 0;
+  return bytes;
+}
+
+TEST_F(WindowTest, CursorsComeFromTheImageFolder) {
+  const struct {
+    const char* file;
+    int x, y;
+  } files[] = {{"001.cur", 1, 2}, {"011.cur", 3, 4}, {"003.cur", 5, 6}, {"lsc0004.cur", 7, 8}};
+  for (const auto& f : files) {
+    const std::string bytes = CursorFile(base.Path() + "shape.ico", f.x, f.y);
+    ASSERT_GT(bytes.size(), 22u);
+    base.Write(std::string("img/Cur/") + f.file, bytes);
+  }
+  const struct {
+    int kind, number, result;
+    int x, y;  // the hot spot of the cursor set; -1: a system cursor
+  } cases[] = {{0, 0, 1, 1, 2}, {0, 1, 1, 3, 4}, {3, 3, 1, 5, 6}, {3, 3, 1, 5, 6}, {1, 4, 1, 7, 8},
+               {2, 0, 1, 7, 8}, {1, 5, 0, -1, -1}, {2, 0, 0, -1, -1}, {3, 9, 1, -1, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << "/" << c.number);
+    EXPECT_EQ(gate->SetCursorKind(c.kind, c.number), c.result);
+    if (c.x >= 0) {
+      const POINT hot = CursorHotSpot(::GetCursor());
+      EXPECT_EQ(hot.x, c.x);
+      EXPECT_EQ(hot.y, c.y);
+    }
+  }
+}
+
 TEST_F(WindowTest, PaintOrderOnTheOffscreenImage) {
   cfg->m_bShowBorder = 1;
   cfg->m_penBorder = {0, 1, RGB(0, 120, 255)};
@@ -249,6 +288,41 @@ TEST_F(WindowTest, PrintToScalesIntoAPdfPageOfAnotherSize) {
       if (qGray(page.pixel(x, y)) < 200) ++below;
   EXPECT_GT(inside, 1000);
   EXPECT_EQ(below, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class Tracking : public kvctest::ControlTest {};
+
+TEST_F(Tracking, MouseMovesArmLeaveAndHoverTracking) {
+  ASSERT_EQ(Create(), 1);
+  const struct {
+    const char* name;
+    UINT msg;
+    WPARAM keys;
+    int tracking;
+  } cases[] = {
+      {"all three buttons down arm nothing", WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON | MK_MBUTTON, 0},
+      {"a plain move arms both", WM_MOUSEMOVE, 0, 1},
+      {"leaving clears the flag", WM_MOUSELEAVE, 0, 0},
+      {"a left drag arms them again", WM_MOUSEMOVE, MK_LBUTTON, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gate->SendMessage(c.msg, c.keys, MAKELPARAM(20, 30));
+    if (c.msg == WM_MOUSELEAVE) platform::NoteTrackedMouseLeave(gate->m_hWnd);
+    EXPECT_EQ(gate->m_bTracking, c.tracking);
+    TRACKMOUSEEVENT query{sizeof(TRACKMOUSEEVENT), TME_QUERY, gate->m_hWnd, 0};
+    ASSERT_TRUE(::TrackMouseEvent(&query));
+    EXPECT_EQ(query.dwFlags, c.tracking ? TME_LEAVE | TME_HOVER : 0u);
+  }
+  // The hover arrives at the resting point.
+  platform::NoteTrackedMouseMove(gate->m_hWnd, 44, 55, 0);
+  ::PostMessage(gate->m_hWnd, WM_TIMER, platform::kMouseHoverTimer, 0);
+  platform::PumpThreadMessages();
+  EXPECT_EQ(gate->m_ptHover, CPoint(44, 55));
 }
 
 }  // namespace

@@ -124,6 +124,17 @@ BOOL KillTimer(HWND hwnd, uintptr_t id);
 // (how it is shown, answered and found: platform/msgbox.h).
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
+constexpr DWORD TME_HOVER = 0x00000001, TME_LEAVE = 0x00000002, TME_QUERY = 0x40000000, TME_CANCEL = 0x80000000,
+                HOVER_DEFAULT = 0xFFFFFFFF;
+struct TRACKMOUSEEVENT {
+  DWORD cbSize;
+  DWORD dwFlags;
+  HWND hwndTrack;
+  DWORD dwHoverTime;
+};
+using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
+
 namespace platform {
 
 using MessageBoxHook =
@@ -154,6 +165,19 @@ bool FilterThreadMessage(MSG* msg);
 // once and stays readable until PumpThreadMessages drains it, so every
 // wake-up must be followed by PumpThreadMessages.
 int ThreadQueueWakeFd();
+
+// Mouse tracking (TrackMouseEvent): TME_HOVER posts WM_MOUSEHOVER (key
+// flags, client point) once the mouse rested within 4 pixels of a point
+// for the hover time; TME_LEAVE ends the tracking with the WM_MOUSELEAVE the
+// window gets when the mouse leaves it. Either ends after it fired;
+// TME_CANCEL ends the named kinds, TME_QUERY fills the record with what is
+// armed. The hover wait runs on the window's timer kMouseHoverTimer (a test
+// fires it by posting WM_TIMER with that id). FALSE for a null or short
+// record or a window that is not one of this process.
+constexpr UINT_PTR kMouseHoverTimer = 0xFFFFFF01u;
+
+void NoteTrackedMouseMove(HWND hwnd, int x, int y, WPARAM keys);
+void NoteTrackedMouseLeave(HWND hwnd);
 
 // Messages whose parameters point into the sender's memory: a post or a
 // send of one that comes from another process is refused (a send answers
