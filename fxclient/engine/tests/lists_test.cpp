@@ -1212,6 +1212,36 @@ TEST_F(Grids, TheColumnLayoutIsSavedAsColumnInfoAndRestored) {
   fs::remove(file);
 }
 
+// Sideways the header and the rows scroll by pixels together; the pinned
+// columns stay.
+TEST_F(Grids, PinnedColumnsStayWhileTheGridScrollsSideways) {
+  FillNumbered(3);
+  Press(WM_RBUTTONDOWN, CentreOf(Cell(board_->Header(), 0, 0)));
+  ux::ControlNode* menu = ux::NodeOf(board_->ColumnMenu());
+  ASSERT_NE(menu, nullptr);
+  ux::NodeOf(menu->FindInScope("sys_grdcol_fix")->Control())->FireEvent(-600, {});
+  board_->ColumnMenu()->HidePopup();
+  ASSERT_EQ(board_->FixedCount(), 1);
+  struct Where {
+    IUXCtlTable* table;
+    RECT pinned, scrolled;
+  };
+  std::vector<Where> before;
+  for (IUXCtlTable* table : {board_->Header(), board_->RowTable(0), board_->RowTable(2)})
+    before.push_back({table, Rect(Cell(table, 0, 0)), Rect(Cell(table, 0, 1))});
+  for (LONG pos : {30, 55, 0}) {
+    SCOPED_TRACE(pos);
+    EXPECT_EQ(board_->OnUpdateScroll(1, pos), S_OK);
+    LONG now = -1;
+    board_->GetScrollPos(1, &now);
+    EXPECT_EQ(now, pos);
+    for (const Where& w : before) {
+      EXPECT_EQ(Rect(Cell(w.table, 0, 0)).left, w.pinned.left);
+      EXPECT_EQ(Rect(Cell(w.table, 0, 1)).left, w.scrolled.left - pos);
+    }
+  }
+}
+
 // The user's layout goes with the screen's state file when the screen
 // closes and comes back when it opens again.
 TEST_F(Grids, ALayoutChangedByTheUserComesBackWhenTheScreenOpensAgain) {
