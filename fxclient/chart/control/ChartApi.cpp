@@ -385,8 +385,42 @@ int SEF_FSAction(HWND, int, int, int, int, int, int, int, int, int) { return 0; 
 // ---- chart type and display (chart types come with the chart-type code)
 
 int SEF_ProcCType(HWND, int, int) { return 0; }
-int SEF_ProcDType(HWND hCtrl, int, int) {
-  return WithGate<int>(hCtrl, 0, [](CGateWnd*) { return 0; });
+int SEF_ProcDType(HWND hCtrl, int nCommand, int nValue) {
+  return WithGate<int>(hCtrl, 0, [&](CGateWnd* gate) {
+    CCtrlCfg* cfg = gate->GetCtrlCfg();
+    CCtrlLayout* layout = gate->GetLayout();
+    const bool nonTime = layout && layout->m_nKind != 0;
+    switch (nCommand) {
+      case 0:
+        if (nonTime) return nValue;
+        if (gate->ChangeChartType(nValue ? 1 : 0)) gate->Recompute(6, 1, 1);
+        return nValue ? 0 : 1;
+      case 2:
+        gate->SetYReverse(nValue);
+        gate->Refresh(1);
+        return nValue;
+      case 3:
+        gate->SetYLog(nValue);
+        gate->Refresh(1);
+        return nValue;
+      case 4:
+        if (cfg) cfg->m_bDispShow = nValue;
+        gate->RequestRedraw(0);
+        return nValue ? 0 : 1;
+      case 9:
+        gate->ShowExcelDialog(0);
+        return 0;
+      case 4096:
+        gate->SetYLog(0);
+        gate->SetYReverse(0);
+        if (gate->ChangeChartType(0)) gate->Recompute(6, 1, 1);
+        return 0;
+      default:
+        // The data window, object deletion and properties come with the
+        // host-window and interaction code.
+        return 0;
+    }
+  });
 }
 
 int SEF_SetCallBackPoint(HWND hCtrl, HWND hNotify, UINT nMessage, int nExtra) {

@@ -381,6 +381,8 @@ void CCtrlLayout::SetAxisXKindRaw(int kind) {
   if (m_pAxisX && m_nAxisXKind == kind) return;
   delete m_pAxisX;
   m_pAxisX = SF_CreateAxisX(kind);
+  // Kind 1 is the standard time axis too, where no plug-in makes its own.
+  if (!m_pAxisX && kind == 1) m_pAxisX = SF_CreateAxisX(0);
   m_nAxisXKind = kind;
 }
 

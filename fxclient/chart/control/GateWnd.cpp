@@ -338,7 +338,33 @@ int CGateWnd::ShowTradeData(int which, int set, int* value) {
   return 1;
 }
 
-int CGateWnd::OrderCmd(int, void*) { return 0; }
+int CGateWnd::OrderCmd(int command, void* record) { return RunOrderCmd(command, record) == 0 ? 1 : 0; }
+
+int CGateWnd::RunOrderCmd(int command, void* record) {
+  switch (command) {
+    case 0:
+    case 20:
+    case 99: {
+      if (!GetPriceObj()) return -1;
+      int flags = command == 0 ? 1 : command == 20 ? 2 : (record ? *static_cast<int*>(record) : 0);
+      // The markers themselves come with the order code; their maps go here.
+      if (flags & 1) m_mapOrders.clear();
+      if (flags & 2) m_mapPositions.clear();
+      if (command == 99) RequestRedraw(0);
+      return 0;
+    }
+    case 1:
+    case 21:
+      if (m_pCfg && m_pCfg->m_sys.oepAutoDraw) RequestRedraw(0);
+      return 0;
+    case 9:
+    case 29:
+      RequestRedraw(0);
+      return 0;
+    default:
+      return 0;
+  }
+}
 
 LRESULT CGateWnd::PostToSelf(WPARAM wParam, LPARAM lParam, int send) {
   if (!m_hWnd) return 0;
@@ -633,6 +659,35 @@ LRESULT CGateWnd::OnMouseHover(WPARAM, LPARAM lParam) {
   return 0;
 }
 
+int CGateWnd::ChangeChartType(int code) {
+  if (!m_pCfg || !m_pNormalLayout) return 0;
+  if (m_pLayout) m_pLayout->ResetSel(0);
+  if (code < 0 || code > 0xFFFF) return 0;
+  if (m_pLayout != m_pNormalLayout) {
+    if (m_bTwoLayouts) delete m_pLayout;
+    m_bTwoLayouts = 0;
+    m_pLayout = m_pNormalLayout;
+  }
+  m_pNormalLayout->ChangeAxisX(code);
+  m_pNormalLayout->RecalcLayout();
+  m_pCfg->m_nChartType = code;
+  return 1;
+}
+
+void CGateWnd::SetYReverse(int on) {
+  if (!m_pCfg) return;
+  m_pCfg->m_bNewYReverse = on;
+  if (m_pBuffer) m_pBuffer->SetReverse(on);
+  if (m_pLayout) m_pLayout->RecalcScale();
+}
+
+void CGateWnd::SetYLog(int on) {
+  if (!m_pCfg) return;
+  m_pCfg->m_bNewYLog = on;
+  if (m_pBuffer) m_pBuffer->SetLog(on);
+  if (m_pLayout) m_pLayout->RecalcScale();
+}
+
 void CGateWnd::SelectTool(int code) {
   if (!m_pLayout) return;
   if (m_pLayout->m_nKind != 0) {
@@ -735,8 +790,43 @@ LRESULT CGateWnd::OnChartCtrl(WPARAM wParam, LPARAM lParam) {
         Recompute(3, 1, 0);
         break;
       }
+      case 0:
+        if (CDrawObj* price = GetPriceObj()) {
+          if (_ST_MINMAX_VAL* scale = price->GetUserMMVal()) {
+            scale->userType = static_cast<int>(lParam);
+            scale->userMax = 2000.0;
+            scale->userMin = 900.0;
+          }
+        }
+        Recompute(2, 1, 0, 0);
+        break;
+      case 256:
+        if (ChangeChartType(static_cast<int>(lParam))) Recompute(6, 1, 1);
+        RequestRedraw(0);
+        break;
       case 257:
         SelectTool(static_cast<int>(lParam));
+        break;
+      case 258:
+        SetYReverse(lParam == 2 ? 1 : 0);
+        RequestRedraw(0);
+        break;
+      case 3848:
+        SetYReverse(m_pCfg && m_pCfg->m_bNewYReverse ? 0 : 1);
+        RequestRedraw(0);
+        break;
+      case 0xF000:
+        // The in-place editor ended: the text state (with the interaction
+        // code) takes the commit or cancel.
+        break;
+      case 0xF000000:
+        if (m_pCfg) m_pCfg->m_pHostDrawValue = reinterpret_cast<void*>(lParam);
+        break;
+      case 0xF000002:
+        if (m_pCfg && m_pCfg->m_sys.yDirMoveMode) {
+          m_pCfg->m_bYDirMove = static_cast<int>(lParam);
+          Recompute(1, 1, 0, 0);
+        }
         break;
       case 0xF000001:
         if (lParam) {

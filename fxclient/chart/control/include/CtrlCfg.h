@@ -264,6 +264,9 @@ class CCtrlCfg {
   CXmlNode* m_pUserSeries = nullptr;
   CGateWnd* m_pOwner = nullptr;
   CFont* m_pFont = nullptr;
+  // A value the host hands the chart for its drawing code (control code
+  // 0xF000000); not owned.
+  void* m_pHostDrawValue = nullptr;
 
  private:
   void ReadStyleElement(CXmlNode* node);

@@ -51,6 +51,8 @@ class CGateWnd : public CIWnd {
   int KeyInput(int key, int repeat, int flags) override;
   int ShowTradeData(int which, int set, int* value) override;
   int OrderCmd(int command, void* record) override;
+  // The order command's own result (-1 for a removal without price data).
+  int RunOrderCmd(int command, void* record);
   LRESULT PostToSelf(WPARAM wParam, LPARAM lParam, int send) override;
   int GetFixedIds(int* first, int* second) override;
   virtual void SetLastPoint(int x, int y) { m_ptLast = CPoint(x, y); }
@@ -106,6 +108,12 @@ class CGateWnd : public CIWnd {
   void PaintLayout(CDC* dc, int flag);
   void Resize(int cx, int cy);
   // Drawing tools: 0 pointer, 30 erase all, line-study codes; others nothing.
+  // Chart type codes of the time layout (0, 1, 2); other codes come with
+  // the non-time layouts and change nothing yet (0).
+  int ChangeChartType(int code);
+  // Reversed / logarithmic value axes for every price and series object.
+  void SetYReverse(int on);
+  void SetYLog(int on);
   void SelectTool(int code);
   void StartSymbolTool(const char* text);
   void EndTool();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlFixture.h"
+#include "AxisUnit.h"
 #include "CtrlBuffer.h"
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
@@ -326,6 +327,106 @@ TEST_F(Protocol, DrawingToolRequests) {
   EXPECT_EQ(gate->GetToolState(), 10);
   EXPECT_EQ(gate->GetSymbolText(), "abc");
   EXPECT_EQ(Layout()->m_nToolType, 8);
+}
+
+}  // namespace
+
+namespace {
+
+class Commands : public kvctest::ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    ASSERT_EQ(Create(), 1);
+    cfg = gate->GetCtrlCfg();
+  }
+  CCtrlCfg* cfg = nullptr;
+};
+
+TEST_F(Commands, DisplayTypeCommands) {
+  ASSERT_EQ(Feed(60), 1);
+  CAxisUnit* axis = gate->GetPriceObj()->GetAxisY();
+  ASSERT_NE(axis, nullptr);
+  const struct {
+    const char* name;
+    int command, value, result;
+    int reverse, log, kind, disp;
+  } cases[] = {
+      {"reversed on", 2, 1, 1, 1, 0, 0, 1},
+      {"log on", 3, 1, 1, 1, 1, 0, 1},
+      {"chart type 1", 0, 1, 0, 1, 1, 1, 1},
+      {"display off", 4, 0, 1, 1, 1, 1, 0},
+      {"display on", 4, 1, 0, 1, 1, 1, 1},
+      {"both cleared and chart type 0", 4096, 0, 0, 0, 0, 0, 1},
+      {"chart type 0 answers not value", 0, 0, 1, 0, 0, 0, 1},
+      {"an unknown command", 77, 5, 0, 0, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SEF_ProcDType(ctrl, c.command, c.value), c.result);
+    EXPECT_EQ(axis->GetReverse(), c.reverse);
+    EXPECT_EQ(axis->GetLog(), c.log);
+    EXPECT_EQ(cfg->m_bNewYReverse, c.reverse);
+    EXPECT_EQ(gate->GetLayout()->m_nAxisXKind, c.kind);
+    EXPECT_EQ(cfg->m_bDispShow, c.disp);
+  }
+}
+
+TEST_F(Commands, ControlCodes) {
+  ASSERT_EQ(Feed(60), 1);
+  CAxisUnit* axis = gate->GetPriceObj()->GetAxisY();
+  EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 258, 2), 1);
+  EXPECT_EQ(axis->GetReverse(), 1);
+  EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 3848, 0), 1);
+  EXPECT_EQ(axis->GetReverse(), 0) << "toggled";
+  EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 258, 1), 1);
+  EXPECT_EQ(axis->GetReverse(), 0);
+  int value = 0;
+  EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 0xF000000, reinterpret_cast<LPARAM>(&value)), 1);
+  EXPECT_EQ(cfg->m_pHostDrawValue, &value);
+  cfg->m_sys.yDirMoveMode = 0;
+  EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 0xF000002, 1), 1);
+  EXPECT_EQ(cfg->m_bYDirMove, 0) << "only with y-dir-move-mode";
+  cfg->m_sys.yDirMoveMode = 1;
+  ::SendMessage(ctrl, WM_CHART_CTRL, 0xF000002, 1);
+  EXPECT_EQ(cfg->m_bYDirMove, 1);
+  EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 256, 1), 1);
+  EXPECT_EQ(gate->GetLayout()->m_nAxisXKind, 1);
+  EXPECT_EQ(cfg->m_nChartType, 1);
+  EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 256, 0x30003), 1) << "non-time charts change nothing yet";
+  EXPECT_EQ(cfg->m_nChartType, 1);
+  EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 256, 0), 1);
+  EXPECT_EQ(gate->GetLayout()->m_nAxisXKind, 0);
+  EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 0, 1), 1);
+  const _ST_MINMAX_VAL* scale = gate->GetPriceObj()->GetUserMMVal();
+  ASSERT_NE(scale, nullptr);
+  EXPECT_EQ(scale->userType, 1);
+  EXPECT_EQ(scale->userMax, 2000.0);
+  EXPECT_EQ(scale->userMin, 900.0);
+}
+
+TEST_F(Commands, OrderCommandsNeedPriceDataToRemoveMarkers) {
+  const struct {
+    int command;
+    bool withPrice;
+    int result;
+  } cases[] = {{0, false, -1}, {20, false, -1}, {99, false, -1}, {9, false, 0}, {29, false, 0}, {1, false, 0},
+               {0, true, 0},   {20, true, 0},   {99, true, 0},   {80, true, 0}, {42, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command << (c.withPrice ? " with price" : ""));
+    if (c.withPrice && !gate->GetPriceObj()) {
+      ASSERT_EQ(Feed(10), 1);
+    }
+    int flags = 3;
+    EXPECT_EQ(gate->RunOrderCmd(c.command, &flags), c.result);
+    EXPECT_EQ(outer->OrderCmd(c.command, &flags), c.result == 0 ? 1 : 0);
+    EXPECT_EQ(SEF_OrderCmd(ctrl, c.command, &flags), 1) << "a found control";
+  }
+  std::pair<int, int> pair{4, 5};
+  EXPECT_EQ(gate->SetMarkerInfo(0, 7, 1, &pair), 1);
+  int flags = 1;
+  SEF_OrderCmd(ctrl, 99, &flags);
+  EXPECT_EQ(gate->SetMarkerInfo(0, 7, 0, &pair), 0) << "the order map was cleared";
 }
 
 }  // namespace
