@@ -142,6 +142,15 @@ class LoginScreen : public uxtest::ControlScreen {
     return root;
   }
   static IUXControl* BoxRoot(HWND window) { return ScreenOf(window); }
+  static HWND WindowOf(IUnknown* object) {
+    IOleWindow* ole = nullptr;
+    HWND hwnd = nullptr;
+    if (object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+      ole->GetWindow(&hwnd);
+      ole->Release();
+    }
+    return hwnd;
+  }
   // The text of an edit: what the keys typed.
   std::string Typed(const char* edit) { return Text(Find(edit), true); }
   void Save(const QImage& image, const char* name) {
@@ -254,11 +263,21 @@ TEST_F(LoginScreen, TheScreenFilesHoldTheControlsTheHandlersUse) {
       {"scr\\FXMain.zsx", {"rdoSdi", "rdoGdi1", "rdoGdi2", "rdoGdi3", "rdoGdi4"}},
   };
   for (const Case& c : cases) {
-    ASSERT_NE(OpenFile(c.file), nullptr) << c.file;
-    for (const char* name : c.controls) EXPECT_NE(Find(name), nullptr) << c.file << " " << name;
-    dialog_->EndDialogEx(IDCANCEL);
-    dialog_->Release();
-    dialog_ = nullptr;
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + c.file);
+    IUnknown* object = nullptr;
+    frames_->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    IUXControl* screen = nullptr;
+    if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen));
+    ASSERT_NE(screen, nullptr) << c.file;
+    for (const char* name : c.controls) {
+      IUXControl* control = nullptr;
+      EXPECT_EQ(GetControl(screen, name, &control), 1) << c.file << " " << name;
+      if (control) control->Release();
+    }
+    if (HWND window = WindowOf(screen)) DestroyWindow(window);
+    screen->Release();
+    object->Release();
   }
 }
 
