@@ -171,9 +171,10 @@ void CManager::DispatchPacket(char* packet, int length) {
     case 900: SendPacket(packet, kHeaderSize); return;
     case 2611: case 2711: case 2713: case 2811: case 2815: case 2913: TimeInfoUpdate(h, body, 1); return;
     case 8390: case 8608:
-      if (!startupNoticeDone_ && steps::OnStartupNotice(*h, body)) {
+      // Only the first reply of the process is examined, whatever its count.
+      if (!startupNoticeDone_) {
         startupNoticeDone_ = true;
-        return;
+        if (steps::OnStartupNotice(*h, body)) return;
       }
       break;
     default: break;

@@ -207,4 +207,12 @@ void OnTimeInfoReset(const TRHeader& header, const char* body);
 bool OnStartupNotice(const TRHeader& header, const char* body);
 // OnStartFrame's body.
 int StartMainFrame();
+// The MD5 digest (32 lower-case hex digits) of a screen file's content,
+// deciphered first when screen files are enciphered; empty when it cannot be.
+std::string GetFileDigest(const std::string& path);
+// Checks the named radio of the screen, its events locked, when its Param
+// equals the text ignoring case; true when it did.
+bool CheckRadioByParam(const char* text, const char* radio, IUXControl* screen);
+// Starts the strategy data import when pending data exist.
+void isOskavinProDB_step2();
 }  // namespace zb_cim::steps
