@@ -80,17 +80,7 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first);
 }
 
-// A held control, released when the scope ends.
-template <class I>
-struct Held {
-  I* p = nullptr;
-  ~Held() {
-    if (p) p->Release();
-  }
-  I** operator&() { return &p; }
-  I* operator->() const { return p; }
-  explicit operator bool() const { return p != nullptr; }
-};
+using zb_ctl::Held;
 
 // The focus back in the target edit; its own window keeps its selection.
 void FocusTarget() {

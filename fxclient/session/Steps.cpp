@@ -63,16 +63,7 @@ F SystemScreens(const char* name) {
   return module ? reinterpret_cast<F>(platform::FindExport(module, name)) : nullptr;
 }
 
-template <class I>
-struct Held {
-  I* p = nullptr;
-  ~Held() {
-    if (p) p->Release();
-  }
-  I** operator&() { return &p; }
-  I* operator->() const { return p; }
-  explicit operator bool() const { return p != nullptr; }
-};
+using zb_ctl::Held;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(Native(path), std::ios::binary);

@@ -37,6 +37,21 @@ ZB_CTL_INTERFACE_ID(IUXWndDialog)
 ZB_CTL_INTERFACE_ID(IOleWindow)
 #undef ZB_CTL_INTERFACE_ID
 
+// A reference the scope holds and releases when it ends.
+template <class I>
+struct Held {
+  I* p = nullptr;
+  Held() = default;
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  ~Held() {
+    if (p) p->Release();
+  }
+  I** operator&() { return &p; }
+  I* operator->() const { return p; }
+  explicit operator bool() const { return p != nullptr; }
+};
+
 }  // namespace zb_ctl
 
 // The control named `name` of the screen that holds `from`, as interface I:
