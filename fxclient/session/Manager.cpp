@@ -95,7 +95,7 @@ CManager& CManager::Get() {
 }
 
 CManager::CManager() {
-  for (UINT message : {kPacketMessage, kClosedMessage, kConnectFailedMessage, kTooLongMessage})
+  for (UINT message : {kPacketMessage, kClosedMessage, kConnectFailedMessage, kTooLongMessage, kUserMessage})
     platform::MarkMessageInProcessOnly(message);
   window_ = CreateMessageWindow("CManager", "", [this](HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     return OnWindowMessage(msg, wParam, lParam);

@@ -46,8 +46,14 @@ void Body(CWinThread* thread, std::shared_ptr<Run> run) {
   }
   run->changed.notify_all();
   if (thread->InitInstance()) {
-    platform::QtMessagePump pump([&loop](int code) { loop.exit(code); });
-    loop.exec();
+    // A quit already queued is taken while the pump starts, before exec:
+    // the loop then does not run at all.
+    bool quit = false;
+    platform::QtMessagePump pump([&](int code) {
+      quit = true;
+      loop.exit(code);
+    });
+    if (!quit) loop.exec();
   }
   thread->ExitInstance();
   {

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -109,6 +110,24 @@ TEST(UiThread, SocketEventsArriveOnTheThreadThatMadeTheSocket) {
   EXPECT_EQ(journal.events.back(), "exit");
   EXPECT_FALSE(AfxQuitUIThread(&thread)) << "no longer running";
   ::close(listener);
+}
+
+// A thread told to quit before its loop runs ends all the same.
+class IdleThread : public CWinThread {
+ public:
+  std::atomic<int> exits{0};
+  BOOL InitInstance() override {
+    PostQuitMessage(0);
+    return TRUE;
+  }
+  int ExitInstance() override { return ++exits; }
+};
+
+TEST(UiThread, AQuitQueuedBeforeTheLoopEndsTheThread) {
+  IdleThread thread;
+  ASSERT_TRUE(AfxStartUIThread(&thread));
+  EXPECT_TRUE(AfxWaitUIThread(&thread, 15000));
+  EXPECT_EQ(thread.exits.load(), 1);
 }
 
 TEST(UiThread, ARefusedConnectIsReported) {
