@@ -1026,12 +1026,26 @@ int CCLNormal::ScrollCmd(int cmd, int value) {
     default: break;
   }
   if (pos == m_nScrollPos) return 0;
+  return MoveTo(pos);
+}
+
+int CCtrlLayout::MoveTo(int pos) {
   pos = Clamp(pos);
   const int moved = pos - m_nStart;
   m_nEnd = std::min(m_nEnd + moved, m_nDataSize - 1);
   m_nStart = m_nScrollPos = pos;
   if (m_pWnd) m_pWnd->SetScrollPos(pos);
   return 1;
+}
+
+int CCtrlLayout::ScrollBy(int keyFlags, int delta) {
+  if (!m_pCfg) return 0;
+  const _ST_CFG_SYSTEM& s = m_pCfg->m_sys;
+  const int step = (keyFlags & 4) ? s.wheelspeedH : (keyFlags & 8) ? s.wheelspeedM : s.wheelspeedN;
+  const long long target = static_cast<long long>(m_nScrollPos) + static_cast<long long>(delta) * step;
+  const int pos = static_cast<int>(std::clamp<long long>(target, INT_MIN / 2, INT_MAX / 2));
+  if (pos == m_nScrollPos) return 0;
+  return MoveTo(pos);
 }
 
 // ---- CHitTestDC

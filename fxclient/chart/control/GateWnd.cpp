@@ -55,6 +55,9 @@ BEGIN_MESSAGE_MAP(CGateWnd, CIWnd)
   ON_WM_RBUTTONDOWN()
   ON_WM_MOUSEMOVE()
   ON_WM_MOUSELEAVE()
+  ON_WM_MOUSEWHEEL()
+  ON_WM_SETCURSOR()
+  ON_COMMAND(25007, OnFreeScale)
   ON_MESSAGE(WM_MOUSEHOVER, OnMouseHover)
   ON_MESSAGE(WM_CHART_CTRL, OnChartCtrl)
 END_MESSAGE_MAP()
@@ -651,6 +654,35 @@ void CGateWnd::OnMouseMove(UINT flags, CPoint point) {
 }
 
 void CGateWnd::OnMouseLeave() { m_bTracking = 0; }
+
+BOOL CGateWnd::OnMouseWheel(UINT flags, short delta, CPoint point) {
+  try {
+    if (!m_pCfg || !m_pLayout || !m_pCfg->m_sys.wheelmove || !m_hScrollBar || !::IsWindow(m_hScrollBar)) return FALSE;
+    // The point comes in screen coordinates.
+    CRect area = m_pCfg->GetFCArea();
+    ClientToScreen(&area);
+    if (!area.PtInRect(point)) return FALSE;
+    if (m_pLayout->ScrollBy(static_cast<int>(flags), delta / 120)) {
+      UpdateRange(4, 1);
+      m_pLayout->RecalcScale();
+      RequestRedraw(0);
+    }
+  } catch (...) {
+  }
+  return TRUE;
+}
+
+BOOL CGateWnd::OnSetCursor(CWnd*, UINT, UINT) { return TRUE; }
+
+void CGateWnd::OnFreeScale() {
+  if (!m_pCfg || !m_pCfg->m_sys.yDirMoveMode) return;
+  m_pCfg->m_bYDirMove = !m_pCfg->m_bYDirMove;
+  if (m_pLayout) {
+    m_pLayout->ResetPanelOffset(1);
+    m_pLayout->RecalcScale();
+  }
+  RequestRedraw(0);
+}
 
 LRESULT CGateWnd::OnMouseHover(WPARAM, LPARAM lParam) {
   // The hover goes to the current state (the states come with the

@@ -192,6 +192,8 @@ class CCtrlLayout : public CCriticalSection {
   virtual void RecalcLayout();
   virtual int CountPanels(int hidden);
   virtual int ScrollCmd(int cmd, int value);
+  // The wheel: delta steps of the key flags' wheel speed.
+  virtual int ScrollBy(int keyFlags, int delta);
   virtual int ShowPanel(int index, int show);
   virtual void ChangeAxisX(int kind);
   virtual void UpdateScrollBar();
@@ -288,6 +290,8 @@ class CCtrlLayout : public CCriticalSection {
  protected:
   void SetAxisXKindRaw(int kind);
   int Clamp(int v) const;
+  // The position moves to `pos` (clamped), the end with it.
+  int MoveTo(int pos);
   int BSize() const;
   CRect ChartArea() const;
 

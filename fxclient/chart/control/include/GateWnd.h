@@ -143,6 +143,9 @@ class CGateWnd : public CIWnd {
   void OnRButtonDown(UINT flags, CPoint point);
   void OnMouseMove(UINT flags, CPoint point);
   void OnMouseLeave();
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  BOOL OnSetCursor(CWnd* wnd, UINT hit, UINT message);
+  void OnFreeScale();
   LRESULT OnMouseHover(WPARAM wParam, LPARAM lParam);
   LRESULT OnChartCtrl(WPARAM wParam, LPARAM lParam);
   void PostNcDestroy() override;

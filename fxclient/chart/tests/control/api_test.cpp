@@ -430,3 +430,38 @@ TEST_F(Commands, OrderCommandsNeedPriceDataToRemoveMarkers) {
 }
 
 }  // namespace
+
+namespace {
+
+class SidePanel : public kvctest::ControlTest {};
+
+TEST_F(SidePanel, ToolListRowsSelectTools) {
+  ASSERT_EQ(Create(1, 1), 1);
+  CListBox* list = outer->m_pToolList;
+  ASSERT_NE(list, nullptr);
+  list->ResetContent();
+  list->SetItemData(list->AddString("Pointer"), 0);
+  list->SetItemData(list->AddString("Crossline"), 1);
+  list->SetItemData(list->AddString("Trend"), 4);
+  list->SetItemData(list->AddString("Erase All"), 30);
+  const struct {
+    int row;
+    int state;
+  } cases[] = {{2, 7}, {1, 7}, {3, 0}, {2, 7}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    list->SetCurSel(c.row);
+    outer->SendMessage(WM_COMMAND, MAKEWPARAM(CCtrlWnd::kToolListId, LBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(list->m_hWnd));
+    EXPECT_EQ(gate->GetToolState(), c.state);
+  }
+  // A tool that ended selects the pointer row again.
+  list->SetCurSel(2);
+  ::SendMessage(ctrl, WM_CHART_CTRL, 0x10001, 4);
+  EXPECT_EQ(list->GetCurSel(), 0);
+  list->SetCurSel(2);
+  ::SendMessage(ctrl, WM_CHART_CTRL, 0x10001, 1);
+  EXPECT_EQ(list->GetCurSel(), 2) << "the cross-hair keeps its row";
+}
+
+}  // namespace

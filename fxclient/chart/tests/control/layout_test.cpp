@@ -416,3 +416,45 @@ TEST_F(LayoutTest, HitTestBitmapReportsChangedBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+class Wheel : public kvctest::ControlTest {};
+
+TEST_F(Wheel, TurnsScrollByTheKeysSpeed) {
+  ASSERT_EQ(Create(), 1);
+  ASSERT_EQ(Feed(300), 1);
+  CCtrlCfg* cfg = gate->GetCtrlCfg();
+  CCtrlLayout* layout = Layout();
+  cfg->m_sys.wheelspeedN = 1;
+  cfg->m_sys.wheelspeedM = 3;
+  cfg->m_sys.wheelspeedH = 10;
+  CRect area = cfg->GetFCArea();
+  gate->ClientToScreen(&area);
+  const CPoint inside = area.CenterPoint();
+  const int start = layout->m_nStart;
+  const struct {
+    const char* name;
+    int wheelmove;
+    WPARAM keys;
+    int notches;
+    CPoint at;
+    int start;
+  } cases[] = {
+      {"wheel move off", 0, 0, -1, inside, start},
+      {"one notch back", 1, 0, -1, inside, start - 1},
+      {"with Ctrl", 1, MK_CONTROL, -1, inside, start - 4},
+      {"with Shift", 1, MK_SHIFT, -2, inside, start - 24},
+      {"outside the chart area", 1, 0, -1, CPoint(area.right + 50, area.bottom + 50), start - 24},
+      {"forward past the end stops there", 1, MK_SHIFT, 50, inside, start},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cfg->m_sys.wheelmove = c.wheelmove;
+    gate->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(c.keys), static_cast<WORD>(c.notches * 120)),
+                      MAKELPARAM(c.at.x, c.at.y));
+    EXPECT_EQ(layout->m_nStart, c.start);
+  }
+}
+
+}  // namespace
