@@ -350,6 +350,12 @@ std::string CCLPanel::GetSaveText(int depth, int index) const {
   return text;
 }
 
+int CCLPanel::SetOffsetY(int mode, int dy, int) {
+  const int before = m_nOffsetY;
+  m_nOffsetY = mode == 0 ? m_nOffsetY + dy : dy;
+  return m_nOffsetY != before ? 1 : 0;
+}
+
 CCLPanel* SF_CreatePanelMain(CIWnd* wnd, int) { return new CCLPanel(wnd, 1); }
 CCLChart* SF_CreatePanelChart(CIWnd* wnd, int) { return new CCLChart(wnd); }
 CCLAxis* SF_CreatePanelAxis(CIWnd* wnd, int) { return new CCLAxis(wnd, nullptr, 1); }
@@ -609,6 +615,29 @@ int CCtrlLayout::DragScroll(int dx, int* changed) {
   m_nStart = p;
   if (m_pWnd) m_pWnd->SetScrollPos(p);
   if (changed) *changed = 1;
+  return 1;
+}
+
+int CCtrlLayout::DragAxisY(int dy, int* changed) {
+  if (m_pCfg && m_pCfg->m_bYDirMove && m_sel.pPanel)
+    if (m_sel.pPanel->SetOffsetY(0, dy, 0) && changed) *changed = 1;
+  return 1;
+}
+
+int CCtrlLayout::OnDragMove(int dx, int dy) {
+  int changed = 0;
+  DragAxisY(dy, &changed);
+  DragScroll(dx, &changed);
+  return changed;
+}
+
+int CCtrlLayout::ZoomAxisY(CCLAxis* link, int delta, int flag) {
+  if (!link || !link->m_pAxis) return 0;
+  const int h = link->m_rcAxis.Height();
+  const double factor = h != 0 && delta != 0 ? static_cast<double>(delta) / h : 0.0;
+  if (!link->m_pAxis->SetZoom(m_pCfg, factor, flag)) return 0;
+  link->m_pAxis->CalcDrawInfo(m_pWnd, h);
+  if (m_pWnd) m_pWnd->RequestRedraw(0);
   return 1;
 }
 

@@ -53,6 +53,8 @@ BEGIN_MESSAGE_MAP(CGateWnd, CIWnd)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_RBUTTONDOWN()
+  ON_WM_RBUTTONUP()
+  ON_WM_KEYDOWN()
   ON_WM_MOUSEMOVE()
   ON_WM_MOUSELEAVE()
   ON_WM_MOUSEWHEEL()
@@ -640,6 +642,19 @@ void CGateWnd::OnRButtonDown(UINT flags, CPoint point) {
   if (m_bHostBusy) return;
   m_ptLast = point;
   CIWnd::OnRButtonDown(flags, point);
+}
+
+void CGateWnd::OnRButtonUp(UINT flags, CPoint point) {
+  m_ptLast = point;
+  CIWnd::OnRButtonUp(flags, point);
+}
+
+void CGateWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  try {
+    KeyInput(static_cast<int>(key), static_cast<int>(repeat), static_cast<int>(flags));
+  } catch (...) {
+  }
+  CIWnd::OnKeyDown(key, repeat, flags);
 }
 
 void CGateWnd::OnMouseMove(UINT flags, CPoint point) {

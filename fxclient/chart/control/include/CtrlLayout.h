@@ -165,6 +165,8 @@ class CCLPanel {
   void DrawLastValues(_ST_DRAW_PARAM* param);
   void DrawChart(_ST_DRAW_PARAM* param, int pass);
   std::string GetSaveText(int depth, int index) const;
+  // Adds dy to the vertical offset (mode 0) or sets it; 1 when it changed.
+  int SetOffsetY(int mode, int dy, int redraw);
 
   CIWnd* m_pWnd = nullptr;
   int m_nType = 1;
@@ -212,6 +214,11 @@ class CCtrlLayout : public CCriticalSection {
   int SetTrack(int start);
   void ScrollTo(int delta);
   int DragScroll(int dx, int* changed);
+  // A vertical drag moves the current panel's scale (with y-dir-move on).
+  int DragAxisY(int dy, int* changed);
+  int OnDragMove(int dx, int dy);
+  // Zooms the value axis of a link by a pixel distance; 0 when refused.
+  int ZoomAxisY(CCLAxis* axis, int delta, int flag);
   int GetIndexInfo(int* start, int* offset, int* aux) const;
   int GetIndexFromPos(int x, int y, int* index);
   // Clears the transient selection and tool state.

@@ -141,6 +141,8 @@ class CGateWnd : public CIWnd {
   void OnLButtonUp(UINT flags, CPoint point);
   void OnLButtonDown(UINT flags, CPoint point);
   void OnRButtonDown(UINT flags, CPoint point);
+  void OnRButtonUp(UINT flags, CPoint point);
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void OnMouseMove(UINT flags, CPoint point);
   void OnMouseLeave();
   BOOL OnMouseWheel(UINT flags, short delta, CPoint point);

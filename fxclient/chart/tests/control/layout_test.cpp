@@ -458,3 +458,53 @@ TEST_F(Wheel, TurnsScrollByTheKeysSpeed) {
 }
 
 }  // namespace
+
+namespace {
+
+class VerticalDrag : public kvctest::ControlTest {};
+
+TEST_F(VerticalDrag, MovesTheScaleOnlyWithFreeVerticalScale) {
+  ASSERT_EQ(Create(), 1);
+  ASSERT_EQ(Feed(100), 1);
+  CCtrlLayout* layout = Layout();
+  CCtrlCfg* cfg = gate->GetCtrlCfg();
+  CCLPanel* panel = layout->m_arrPanel[0];
+  layout->m_sel.pPanel = panel;
+  const struct {
+    const char* name;
+    int yDirMove, dy;
+    int changed, offset;
+  } cases[] = {
+      {"free scale off", 0, 12, 0, 0},
+      {"down", 1, 12, 1, 12},
+      {"no move", 1, 0, 0, 12},
+      {"up again", 1, -20, 1, -8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cfg->m_bYDirMove = c.yDirMove;
+    layout->SetTrack(1);
+    EXPECT_EQ(layout->OnDragMove(0, c.dy), c.changed);
+    layout->SetTrack(0);
+    EXPECT_EQ(panel->m_nOffsetY, c.offset);
+  }
+  layout->ResetPanelOffset(1);
+  EXPECT_EQ(panel->m_nOffsetY, 0);
+  layout->m_sel.Reset();
+}
+
+TEST_F(VerticalDrag, ZoomingTheValueAxis) {
+  ASSERT_EQ(Create(), 1);
+  ASSERT_EQ(Feed(100), 1);
+  CCtrlLayout* layout = Layout();
+  CCLAxis* link = layout->m_arrPanel[0]->GetAxis(1);
+  ASSERT_NE(link, nullptr);
+  const double before = link->m_pAxis->GetZoom();
+  EXPECT_EQ(layout->ZoomAxisY(nullptr, 10, 0), 0);
+  layout->ZoomAxisY(link, 0, 0);
+  EXPECT_EQ(link->m_pAxis->GetZoom(), before) << "a zero delta zooms by nothing";
+  layout->ZoomAxisY(link, link->m_rcAxis.Height() / 4, 0);
+  EXPECT_NE(link->m_pAxis->GetZoom(), before);
+}
+
+}  // namespace
