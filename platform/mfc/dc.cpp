@@ -392,6 +392,23 @@ QImage CClientDC::SourceImage() {
   return peer->client->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+CWindowDC::CWindowDC(CWnd* wnd) : CClientDC(wnd) {
+  platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(m_hWnd);
+  if (!peer || !peer->ownNonClient) return;
+  whole_ = true;
+  AttachImage(&peer->NonClientBuffer());
+}
+
+CWindowDC::~CWindowDC() {
+  End();
+  if (!whole_) return;
+  platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(m_hWnd);
+  if (peer && peer->widget) {
+    peer->ncPainted = true;
+    peer->widget->update();
+  }
+}
+
 QImage CWindowDC::SourceImage() {
   End();
   platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(m_hWnd);

@@ -133,8 +133,10 @@ std::map<HWND, MdiClientState>& MdiStates() {
 
 void ActivateChild(HWND client, HWND child);
 
-QWidget* MakeMdiClient(HWND h, const CREATESTRUCTA&, QWidget* parent, WidgetPeer** peer) {
+QWidget* MakeMdiClient(HWND h, const CREATESTRUCTA& cs, QWidget* parent, WidgetPeer** peer) {
   auto* area = MakeBridged<MdiArea>(h, parent, peer);
+  // Only a client made with a client edge has a sunken edge.
+  if (!(cs.dwExStyle & WS_EX_CLIENTEDGE)) area->setFrameShape(QFrame::NoFrame);
   area->setBackground(QColor(171, 171, 171));
   area->setActivationOrder(QMdiArea::StackingOrder);
   // Activating a child changes no child's maximised state: the tree decides.

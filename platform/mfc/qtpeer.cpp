@@ -283,6 +283,117 @@ void WidgetPeer::PeerZOrder(HWND insertAfter) {
   else if (WidgetPeer* other = PeerOf(insertAfter); other && other->widget) widget->stackUnder(other->widget);
 }
 
+namespace {
+
+// The client area of a window that draws its own non-client area: where
+// its back buffer is shown and its child windows live. The mouse goes
+// through it to the window, which tells client from non-client.
+class NonClientArea : public QWidget {
+ public:
+  NonClientArea(QWidget* parent, WidgetPeer* peer) : QWidget(parent), peer_(peer) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (peer_ && peer_->alive) peer_->Paint(this);
+  }
+
+ private:
+  WidgetPeer* peer_;
+};
+
+}  // namespace
+
+void WidgetPeer::PeerNonClient(const RECT& insets) {
+  if (!widget) return;
+  // The window draws its frame itself: the desktop draws none around it.
+  if (widget->isWindow() && !(widget->windowFlags() & Qt::FramelessWindowHint)) {
+    const bool shown = widget->isVisible();
+    widget->setWindowFlag(Qt::FramelessWindowHint, true);
+    if (shown) widget->show();
+  }
+  ownNonClient = true;
+  if (client == widget) {
+    // Child windows made so far keep their client coordinates, now inside
+    // the client area.
+    auto* area = new NonClientArea(widget, this);
+    for (QObject* child : widget->children()) {
+      auto* w = qobject_cast<QWidget*>(child);
+      if (!w || w == area || w->isWindow()) continue;
+      const bool shown = w->isVisible();
+      w->setParent(area);
+      if (shown) w->show();
+    }
+    client = area;
+    area->show();
+  }
+  const QSize size = widget->size();
+  client->setGeometry(insets.left, insets.top, std::max(0, size.width() - insets.left - insets.right),
+                      std::max(0, size.height() - insets.top - insets.bottom));
+  client->lower();
+  ncPainted = false;
+  widget->update();
+}
+
+QImage& WidgetPeer::NonClientBuffer() {
+  const QSize size = widget ? widget->size().expandedTo(QSize(1, 1)) : QSize(1, 1);
+  if (ncBuffer.size() != size) {
+    ncBuffer = QImage(size, QImage::Format_RGB32);
+    ncBuffer.fill(background.isValid() ? background : QColor(Qt::white));
+    ncPainted = false;
+  }
+  return ncBuffer;
+}
+
+bool WidgetPeer::PaintNonClient(QWidget* target) {
+  if (!ownNonClient || target != widget) return false;
+  NonClientBuffer();
+  if (!ncPainted) {
+    ncPainted = true;
+    const HWND h = hwnd;
+    ::SendMessage(h, WM_NCPAINT, 1, 0);
+    if (!::IsWindow(h)) return true;
+  }
+  QPainter p(target);
+  p.drawImage(0, 0, NonClientBuffer());
+  return true;
+}
+
+bool WidgetPeer::NonClientMouse(QMouseEvent* e) {
+  const QPoint g = e->globalPosition().toPoint();
+  const POINT screen{g.x(), g.y()};
+  if (HWND loop = platform::SizeMoveWindow()) {
+    // The user's move or size takes every mouse event until the button
+    // goes up.
+    if (e->type() == QEvent::MouseMove && !(e->buttons() & Qt::LeftButton)) {
+      platform::EndSizeMove();
+      return true;
+    }
+    if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease) platform::TrackSizeMove(screen);
+    if (e->type() == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) platform::EndSizeMove();
+    (void)loop;
+    e->accept();
+    return true;
+  }
+  if (!ownNonClient || CWnd::GetCapture()) return false;
+  const HWND h = hwnd;
+  const LPARAM at = MAKELPARAM(static_cast<WORD>(g.x() & 0xFFFF), static_cast<WORD>(g.y() & 0xFFFF));
+  const LRESULT hit = ::SendMessage(h, WM_NCHITTEST, 0, at);
+  if (hit == HTCLIENT || !::IsWindow(h)) return !::IsWindow(h);
+  UINT msg = WM_NCMOUSEMOVE;
+  const bool dbl = e->type() == QEvent::MouseButtonDblClick;
+  if (e->type() != QEvent::MouseMove) {
+    const bool down = e->type() == QEvent::MouseButtonPress;
+    if (e->button() == Qt::LeftButton) msg = dbl ? WM_NCLBUTTONDBLCLK : down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP;
+    else if (e->button() == Qt::RightButton) msg = dbl ? WM_NCRBUTTONDBLCLK : down ? WM_NCRBUTTONDOWN : WM_NCRBUTTONUP;
+    else return true;
+  }
+  ::SendMessage(h, msg, static_cast<WPARAM>(hit), at);
+  e->accept();
+  return true;
+}
+
 void WidgetPeer::PeerOpacity(BYTE alpha) {
   if (!widget) return;
   const double opacity = alpha / 255.0;
@@ -503,6 +614,7 @@ bool WidgetPeer::Translate(QEvent* e, const std::function<bool(QEvent*)>& qtDefa
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
       auto* me = static_cast<QMouseEvent*>(e);
+      if (NonClientMouse(me)) return true;
       NoteModifiers(me->modifiers() & Qt::ShiftModifier, me->modifiers() & Qt::ControlModifier,
                     me->modifiers() & Qt::AltModifier);
       QPoint pos = me->position().toPoint();

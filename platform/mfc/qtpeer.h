@@ -3,6 +3,7 @@
 // window tree in step, and the translation of Qt events into messages.
 #include <QEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -42,6 +43,15 @@ class WidgetPeer : public platform::WindowPeer {
   void PeerZOrder(HWND insertAfter) override;
   void PeerCapture(bool capture) override;
   void PeerOpacity(BYTE alpha) override;
+  void PeerNonClient(const RECT& insets) override;
+  // A window with its own non-client area: the whole window's buffer
+  // (what WM_NCPAINT draws through a window DC), shown under the client.
+  QImage& NonClientBuffer();
+  bool PaintNonClient(QWidget* target);
+  // Mouse input of a window with its own non-client area outside its
+  // client, and every mouse event while the user moves or sizes a window:
+  // true when taken.
+  bool NonClientMouse(QMouseEvent* e);
   void PeerDestroyed() override;
 
   // Called by the widget's event(); true when the event was consumed.
@@ -77,6 +87,9 @@ class WidgetPeer : public platform::WindowPeer {
   QRegion invalid;
   bool erase = true;
   QImage buffer;
+  QImage ncBuffer;
+  bool ownNonClient = false;
+  bool ncPainted = false;
   QColor background;
   std::function<void(const std::string&)> onText;  // controls show their text
   std::function<void(DWORD, DWORD)> onStyle;
@@ -120,7 +133,8 @@ class Bridged : public Base {
     return peer->Translate(e, [this](QEvent* ev) { return Base::event(ev); });
   }
   void paintEvent(QPaintEvent* e) override {
-    if (!peer || !peer->alive || !peer->Paint(this)) Base::paintEvent(e);
+    if (peer && peer->alive && (peer->Paint(this) || peer->PaintNonClient(this))) return;
+    Base::paintEvent(e);
   }
 };
 

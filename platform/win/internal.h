@@ -161,6 +161,7 @@ struct Window {
   DWORD layerFlags = 0;
   RECT rect{};
   RECT nc{};
+  bool ownNc = false;  // the insets come from the window's WM_NCCALCSIZE answer
   RECT restore{};  // the rectangle before a maximise
   HINSTANCE instance = nullptr;
   LONG_PTR userData = 0;

@@ -173,6 +173,39 @@ HWND MoveFocus(HWND h, bool tellPeer) {
   return old;
 }
 
+bool SameSize(const RECT& a, const RECT& b) { return Width(a) == Width(b) && Height(a) == Height(b); }
+
+// Asks the window for its client rectangle inside its window rectangle
+// (WM_NCCALCSIZE). A window that answers with insets draws its non-client
+// area itself from then on; one that leaves the rectangle as it was keeps
+// the insets its peer reports.
+void RecalcNonClient(HWND h) {
+  std::shared_ptr<Window> w = TreeWindow(h);
+  if (!w) return;
+  RECT rect;
+  bool own;
+  {
+    std::lock_guard lock(TreeLock());
+    rect = w->rect;
+    own = w->ownNc;
+  }
+  NCCALCSIZE_PARAMS params{};
+  params.rgrc[0] = params.rgrc[1] = params.rgrc[2] = rect;
+  SendMessage(h, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+  if (!IsWindow(h)) return;
+  const RECT& c = params.rgrc[0];
+  const RECT insets{std::max<LONG>(0, c.left - rect.left), std::max<LONG>(0, c.top - rect.top),
+                    std::max<LONG>(0, rect.right - c.right), std::max<LONG>(0, rect.bottom - c.bottom)};
+  const bool any = insets.left || insets.top || insets.right || insets.bottom;
+  if (!own && !any) return;
+  {
+    std::lock_guard lock(TreeLock());
+    w->ownNc = true;
+    w->nc = insets;
+  }
+  if (w->peer) w->peer->PeerNonClient(insets);
+}
+
 BOOL Position(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags, bool tellPeer) {
   std::shared_ptr<Window> w = TreeWindow(h);
   if (!w) return FALSE;
@@ -236,6 +269,22 @@ BOOL Position(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags, bool
   if (wp.hwndInsertAfter == HWND_NOTOPMOST && !(wp.flags & SWP_NOZORDER)) w->exStyle &= ~DWORD{0x00000008};
   if (wp.flags & SWP_SHOWWINDOW) ShowWindow(h, SW_SHOWNA);
   if (wp.flags & SWP_HIDEWINDOW) ShowWindow(h, SW_HIDE);
+  // A changed frame, or a new size of a window with its own non-client
+  // area, asks the window for its client rectangle again.
+  if ((wp.flags & SWP_FRAMECHANGED) || (sized && w->ownNc)) {
+    RECT before{}, after{};
+    {
+      std::lock_guard lock(TreeLock());
+      before = ClientOf(*w);
+    }
+    RecalcNonClient(h);
+    {
+      std::lock_guard lock(TreeLock());
+      after = ClientOf(*w);
+    }
+    // A client that changed its size is told so (WM_SIZE).
+    if (!SameSize(before, after)) wp.flags &= ~SWP_NOSIZE;
+  }
   wp.x = now.left;
   wp.y = now.top;
   wp.cx = Width(now);
@@ -335,8 +384,12 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     hook(h, t_createData);
   }
   if (g_peerFactory) g_peerFactory(h, cs);
-  if (!SendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
-      SendMessage(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+  if (!SendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+    DestroyWindow(h);
+    return nullptr;
+  }
+  RecalcNonClient(h);
+  if (!IsWindow(h) || SendMessage(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(h);
     return nullptr;
   }
@@ -382,6 +435,105 @@ BOOL DestroyTreeWindow(const std::shared_ptr<Window>& w) {
 
 }  // namespace winimpl
 
+// ---- the user's moves and sizes
+
+namespace {
+
+// The default hit code of a point of a window with its own non-client
+// area: the client, the sizing border of a thick frame (the top one in the
+// caption strip's first rows), the caption strip, else the border.
+LRESULT NonClientHit(const RECT& r, const RECT& nc, DWORD style, LONG x, LONG y) {
+  const RECT client{r.left + nc.left, r.top + nc.top, r.right - nc.right, r.bottom - nc.bottom};
+  if (x >= client.left && x < client.right && y >= client.top && y < client.bottom) return HTCLIENT;
+  const bool sizable = style & 0x00040000;  // WS_THICKFRAME
+  const LONG edge = std::max<LONG>({nc.left, nc.right, nc.bottom, 4});
+  const bool left = x < r.left + std::max<LONG>(nc.left, 1), right = x >= r.right - std::max<LONG>(nc.right, 1);
+  const bool top = y < r.top + edge, bottom = y >= r.bottom - std::max<LONG>(nc.bottom, 1);
+  if (sizable) {
+    const bool nearLeft = x < r.left + edge, nearRight = x >= r.right - edge;
+    if (top && y < r.top + 4) return nearLeft ? HTTOPLEFT : nearRight ? HTTOPRIGHT : HTTOP;
+    if (bottom) return nearLeft ? HTBOTTOMLEFT : nearRight ? HTBOTTOMRIGHT : HTBOTTOM;
+    if (left) return y >= r.bottom - edge ? HTBOTTOMLEFT : HTLEFT;
+    if (right) return y >= r.bottom - edge ? HTBOTTOMRIGHT : HTRIGHT;
+  }
+  if (y < client.top && !left && !right) return HTCAPTION;
+  return HTBORDER;
+}
+
+struct SizeMove {
+  HWND hwnd = nullptr;
+  int code = 0;
+  POINT start{};
+  RECT rect{};  // the window's rectangle at the start (its parent's coordinates)
+};
+thread_local SizeMove t_sizeMove;
+
+void BeginSizeMove(HWND hwnd, int code, POINT screen) {
+  if (t_sizeMove.hwnd) platform::EndSizeMove();
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  if (!w) return;
+  {
+    std::lock_guard lock(TreeLock());
+    t_sizeMove = SizeMove{hwnd, code, screen, w->rect};
+  }
+  SetCapture(hwnd);
+  SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+}
+
+}  // namespace
+
+namespace platform {
+
+HWND SizeMoveWindow() { return t_sizeMove.hwnd && IsWindow(t_sizeMove.hwnd) ? t_sizeMove.hwnd : nullptr; }
+
+bool TrackSizeMove(POINT screen) {
+  const SizeMove loop = t_sizeMove;
+  if (!loop.hwnd) return false;
+  if (!IsWindow(loop.hwnd)) {
+    t_sizeMove = SizeMove{};
+    return false;
+  }
+  const LONG dx = screen.x - loop.start.x, dy = screen.y - loop.start.y;
+  RECT r = loop.rect;
+  switch (loop.code) {
+    case HTCAPTION: r = RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; break;
+    case HTLEFT: r.left += dx; break;
+    case HTRIGHT: r.right += dx; break;
+    case HTTOP: r.top += dy; break;
+    case HTBOTTOM: r.bottom += dy; break;
+    case HTTOPLEFT: r.left += dx, r.top += dy; break;
+    case HTTOPRIGHT: r.right += dx, r.top += dy; break;
+    case HTBOTTOMLEFT: r.left += dx, r.bottom += dy; break;
+    case HTBOTTOMRIGHT: r.right += dx, r.bottom += dy; break;
+    default: break;
+  }
+  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (loop.code == HTCAPTION ? SWP_NOSIZE : 0);
+  SetWindowPos(loop.hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
+  return true;
+}
+
+void EndSizeMove() {
+  const HWND hwnd = t_sizeMove.hwnd;
+  t_sizeMove = SizeMove{};
+  if (!hwnd || !IsWindow(hwnd)) return;
+  if (GetCapture() == hwnd) ReleaseCapture();
+  SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+bool HasOwnNonClient(HWND hwnd) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  return w && w->ownNc;
+}
+
+RECT WindowNonClient(HWND hwnd) {
+  std::shared_ptr<Window> w = TreeWindow(hwnd);
+  if (!w) return RECT{};
+  std::lock_guard lock(TreeLock());
+  return w->nc;
+}
+
+}  // namespace platform
+
 // ---- the default procedure
 
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -424,8 +576,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       RECT r{};
       GetWindowRect(hwnd, &r);
       LONG x = static_cast<int16_t>(lParam & 0xFFFF), y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
-      return x >= r.left && x < r.right && y >= r.top && y < r.bottom ? HTCLIENT : HTNOWHERE;
+      if (!(x >= r.left && x < r.right && y >= r.top && y < r.bottom)) return HTNOWHERE;
+      std::shared_ptr<Window> w = TreeWindow(hwnd);
+      if (!w || !w->ownNc) return HTCLIENT;
+      return NonClientHit(r, w->nc, w->style, x, y);
     }
+    case WM_NCLBUTTONDOWN:
+      if (wParam == HTCAPTION || (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT))
+        BeginSizeMove(hwnd, static_cast<int>(wParam),
+                      POINT{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)});
+      return 0;
     case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
@@ -948,6 +1108,8 @@ BOOL UpdateWindow(HWND hwnd) {
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, void*, UINT flags) {
   if (!TreeWindow(hwnd)) return FALSE;
   if (flags & (RDW_INVALIDATE | RDW_ERASE | RDW_FRAME)) InvalidateRect(hwnd, rect, (flags & RDW_ERASE) ? TRUE : FALSE);
+  // A window that draws its own frame draws it again at once.
+  if ((flags & RDW_FRAME) && platform::HasOwnNonClient(hwnd)) SendMessage(hwnd, WM_NCPAINT, 1, 0);
   if (flags & RDW_UPDATENOW) UpdateWindow(hwnd);
   return TRUE;
 }

@@ -1,6 +1,9 @@
 #include "CaptionBar.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "platform/mfc/app.h"
 
 #include "zb_eng/UXKeywords.h"
 
@@ -110,6 +113,84 @@ void SnapPlace(const std::vector<SnapCandidate>& candidates, int mode, int* x, i
     case HTBOTTOMRIGHT: right(); bottom(); break;
     default: break;
   }
+}
+
+namespace {
+
+std::vector<HWND>& Frames() {
+  static auto* frames = new std::vector<HWND>;
+  return *frames;
+}
+
+constexpr DWORD kAllChildStyles = 0x1;      // MDIS_ALLCHILDSTYLES: the main frame's MDI client
+constexpr DWORD kClientEdge = 0x00000200;   // WS_EX_CLIENTEDGE
+
+}  // namespace
+
+const std::vector<HWND>& MagnetWindows() { return Frames(); }
+
+MagnetEffect::~MagnetEffect() { OnDestroy(); }
+
+void MagnetEffect::OnCreate(HWND own) {
+  own_ = own;
+  client_ = nullptr;
+  for (HWND up = GetParent(own); up; up = GetParent(up)) {
+    if (!(GetWindowLong(up, GWL_STYLE) & kAllChildStyles)) continue;
+    client_ = up;
+    break;
+  }
+  clientEdge_ = client_ && (GetWindowLong(client_, GWL_EXSTYLE) & kClientEdge);
+  Frames().push_back(own);
+}
+
+void MagnetEffect::OnStart(WPARAM code) {
+  if (code != HTCAPTION && !(code >= HTLEFT && code <= HTBOTTOMRIGHT)) {
+    mode_ = 0;
+    return;
+  }
+  mode_ = static_cast<int>(code);
+  candidates_.clear();
+  // The screen and the shown top-level frames; inside an MDI client the
+  // client and every frame.
+  const bool popup = GetWindowLong(own_, GWL_STYLE) & WS_POPUP;
+  screen_ = !client_ || popup;
+  if (screen_)
+    for (HWND frame : Frames())
+      if (!(GetWindowLong(frame, GWL_STYLE) & WS_CHILD) && IsWindowVisible(frame)) candidates_.push_back(frame);
+  if (client_) {
+    candidates_.push_back(client_);
+    for (HWND frame : Frames()) candidates_.push_back(frame);
+  }
+}
+
+void MagnetEffect::OnPosChanging(WINDOWPOS* pos) {
+  if (!pos || !mode_ || !own_) return;
+  POINT origin{0, 0};
+  if (HWND parent = GetParent(own_); parent && (GetWindowLong(own_, GWL_STYLE) & WS_CHILD)) ClientToScreen(parent, &origin);
+  std::vector<SnapCandidate> list;
+  if (screen_) list.push_back(SnapCandidate{RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, false});
+  for (HWND candidate : candidates_) {
+    if (!IsWindow(candidate)) continue;
+    SnapCandidate c{};
+    GetWindowRect(candidate, &c.rect);
+    c.own = candidate == own_;
+    if (clientEdge_ && candidate == client_) c.rect = RECT{c.rect.left + 2, c.rect.top + 2, c.rect.right - 2, c.rect.bottom - 2};
+    list.push_back(c);
+  }
+  int x = pos->x + origin.x, y = pos->y + origin.y, cx = pos->cx, cy = pos->cy;
+  SnapPlace(list, mode_, &x, &y, &cx, &cy);
+  pos->x = x - origin.x;
+  pos->y = y - origin.y;
+  pos->cx = cx;
+  pos->cy = cy;
+}
+
+void MagnetEffect::OnDestroy() {
+  candidates_.clear();
+  if (!own_) return;
+  auto& frames = Frames();
+  if (auto at = std::find(frames.begin(), frames.end(), own_); at != frames.end()) frames.erase(at);
+  own_ = nullptr;
 }
 
 }  // namespace ux

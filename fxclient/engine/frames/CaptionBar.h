@@ -49,4 +49,33 @@ bool FindSnapOffset(const std::vector<SnapCandidate>& candidates, LONG c, int ax
 // nothing.
 void SnapPlace(const std::vector<SnapCandidate>& candidates, int mode, int* x, int* y, int* cx, int* cy);
 
+// The magnet effect of one frame window: the windows of every frame of the
+// process (in the order they were made) attract each other, the MDI client
+// and the screen while the user moves or sizes one of them.
+class MagnetEffect {
+ public:
+  ~MagnetEffect();
+  // WM_CREATE: the window joins the frames; its MDI client is the nearest
+  // ancestor with MDIS_ALLCHILDSTYLES.
+  void OnCreate(HWND own);
+  // WM_NCLBUTTONDOWN: a move (HTCAPTION) or size (a border code) starts
+  // and the attracting windows are gathered; any other code ends snapping.
+  void OnStart(WPARAM code);
+  // WM_WINDOWPOSCHANGING: the proposed place snaps.
+  void OnPosChanging(WINDOWPOS* pos);
+  // WM_DESTROY: the window leaves the frames.
+  void OnDestroy();
+  int Mode() const { return mode_; }
+
+ private:
+  HWND own_ = nullptr;
+  HWND client_ = nullptr;
+  int mode_ = 0;
+  bool clientEdge_ = false;
+  std::vector<HWND> candidates_;
+  bool screen_ = false;  // the screen attracts as well
+};
+// The frame windows of the process, in creation order.
+const std::vector<HWND>& MagnetWindows();
+
 }  // namespace ux

@@ -9,12 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "CaptionBar.h"
 #include "ControlServices.h"
 #include "ControlWnd.h"
 #include "EngineHelpers.h"
 #include "GateWay.h"
 #include "Persist.h"
 #include "platform/com/activeobject.h"
+#include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/IUXWindow.h"
@@ -152,8 +154,34 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     target->RestoreDC(saved);
   }
 
+  // The frame base's creation step: the caption over the whole window and
+  // the client inside the caption strip and the borders; a frame that may
+  // not be sized keeps its size; then the common steps ("oncreate").
+  HRESULT OnCreate() override {
+    if (this->State() & NST_CREATED) return S_FALSE;
+    if (HWND window = OwnWindow()) {
+      PlaceCaption(window);
+      SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      if (!(this->StyleWord() & (NCS_RESZHORI | NCS_RESZVERT))) {
+        RECT r{};
+        GetWindowRect(window, &r);
+        limits_[0] = limits_[2] = r.right - r.left;
+        limits_[1] = limits_[3] = r.bottom - r.top;
+      }
+    }
+    if (caption_) caption_->OnCreate();
+    return Base::OnCreate();
+  }
+
   // The frame's caption is drawn active.
   bool ActiveLook() const { return activeLook_; }
+  // The caption's cell ("_NCCLIENT"), drawn in the non-client area; null
+  // without a "caption" element.
+  IUXControl* Caption() const { return caption_; }
+  LONG CaptionHeight() const { return captionRect_.bottom - captionRect_.top; }
+  LONG FrameSize() const { return frameSize_ >= 0 ? frameSize_ : ux::GetSystemValue(6); }
+  int MagnetMode() const { return magnet_.Mode(); }
   bool IsToolFrame() const { return toolFrame_; }
 
  protected:
@@ -204,9 +232,103 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     return true;
   }
 
+  // The data items and the gateway tree; then the first "caption" element
+  // becomes the caption's cell: a cell of no look of its own, outside the
+  // container's list, stretched over the whole window, holding the
+  // element's controls.
+  HRESULT OnLoadComplete(CComNode* pVoid) override {
+    const HRESULT hr = Base::OnLoadComplete(pVoid);
+    for (CComNode* child = pVoid ? pVoid->getChildNode() : nullptr; child && !caption_; child = child->getNextNode())
+      if (child->getTagName().compNoCase("caption") == 0) MakeCaption(child);
+    return hr;
+  }
+
+  // The caption bar and the magnet effect, before the frame's own entries:
+  // true when the caption bar took the message.
+  bool CaptionBarMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (message) {
+      case WM_ERASEBKGND:
+        *result = 1;
+        return true;
+      case WM_SYSCOLORCHANGE:
+      case WM_SETTINGCHANGE:
+        PaintNonClient(hwnd);
+        *result = 1;
+        return true;
+      case WM_NCCALCSIZE:
+        if (wParam && lParam) {
+          auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
+          params->rgrc[0] = ux::CaptionClientRect(params->rgrc[0], CaptionHeight(), FrameSize());
+        }
+        *result = 1;
+        return true;
+      case WM_NCHITTEST: {
+        RECT window{};
+        GetWindowRect(hwnd, &window);
+        const LRESULT code = DefWindowProcA(hwnd, message, wParam, lParam);
+        *result = ux::CaptionHitCode(code, this->StyleWord(), static_cast<SHORT>(HIWORD(lParam)) - window.top);
+        PaintNonClient(hwnd);
+        return true;
+      }
+      case WM_NCPAINT:
+        PaintNonClient(hwnd);
+        *result = 1;
+        return true;
+      case WM_NCACTIVATE:
+        *result = ActivationLook(hwnd, wParam);
+        return true;
+      case WM_CREATE: magnet_.OnCreate(hwnd); break;
+      case WM_NCLBUTTONDOWN: magnet_.OnStart(wParam); break;
+      case WM_WINDOWPOSCHANGING: magnet_.OnPosChanging(reinterpret_cast<WINDOWPOS*>(lParam)); break;
+      case WM_DESTROY: magnet_.OnDestroy(); break;
+      default: break;
+    }
+    return false;
+  }
+
+  // The whole non-client area: the frame's own look over the window
+  // rectangle, then the caption's controls, through a buffer, clipped to
+  // what lies outside the client.
+  void PaintNonClient(HWND hwnd) {
+    if (!platform::HasOwnNonClient(hwnd)) return;
+    RECT window{}, client{};
+    GetWindowRect(hwnd, &window);
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const LONG width = window.right - window.left, height = window.bottom - window.top;
+    if (width <= 0 || height <= 0) return;
+    const RECT whole{0, 0, width, height};
+    const LONG dx = origin.x - window.left, dy = origin.y - window.top;
+    const RECT inside{client.left + dx, client.top + dy, client.right + dx, client.bottom + dy};
+    CWindowDC dc(CWnd::FromHandle(hwnd));
+    dc.ExcludeClipRect(&inside);
+    if (!dc.RectVisible(&whole)) return;
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, width, height);
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(&whole, RGB(255, 255, 255));
+    this->DrawSelf(memory.GetSafeHdc(), whole);
+    if (caption_)
+      if (ux::ControlNode* node = ux::NodeOf(caption_)) node->DrawTree(memory.GetSafeHdc());
+    dc.BitBlt(0, 0, width, height, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(old);
+  }
+
   // The frame base's part of the map; true when it took the message.
   bool FrameBaseMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (message >= WM_NCMOUSEMOVE && message <= WM_NCRBUTTONDBLCLK) {
+      // The caption's controls take the mouse of the non-client area at
+      // the window's coordinates; the message goes on.
+      ForwardToCaption(hwnd, message - WM_NCMOUSEMOVE + WM_MOUSEMOVE, wParam, lParam);
+      return false;
+    }
     switch (message) {
+      case WM_SIZE:
+        PlaceCaption(hwnd);
+        break;
       case WM_CREATE:
         if (IUXMngFrame* frames = ux::FrameManager()) {
           frames->RegistFrmBase(hwnd, static_cast<IUXFrameBase*>(this));
@@ -264,7 +386,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   LRESULT ActivationLook(HWND hwnd, WPARAM active) {
     activeLook_ = active != 0;
     this->Fire(ux::kEventActiveWnd, {static_cast<intptr_t>(active), reinterpret_cast<intptr_t>(hwnd)});
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    PaintNonClient(hwnd);
     return 1;
   }
 
@@ -292,6 +414,11 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
       if (wnd_->m_hWnd) wnd_->DestroyWindow();
     }
     this->Fire(ux::kEventPreDestroy, {});
+    if (IUXSiteObject* site = captionSite_) {
+      captionSite_ = nullptr;
+      caption_ = nullptr;
+      site->DestroyChild();
+    }
     this->ReleaseChildren();
   }
 
@@ -315,6 +442,62 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     this->Release();
   }
 
+  void MakeCaption(CComNode* element) {
+    IUnknown* made = nullptr;
+    if (this->CreateChild(CLSID_UXCtlCell, "_NCCLIENT", 0, 0, 0, 0, &made) != S_OK || !made) {
+      if (made) made->Release();
+      return;
+    }
+    ux::ControlNode* node = ux::NodeOf(made);
+    IUXControl* cell = nullptr;
+    made->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cell));
+    made->Release();
+    if (!node || !cell) {
+      if (cell) cell->Release();
+      return;
+    }
+    cell->Release();  // the site holds the cell
+    captionSite_ = node->Site();
+    std::erase(this->Hosting().sites, captionSite_);
+    caption_ = cell;
+    IUXContainer* inner = nullptr;
+    cell->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&inner));
+    if (IUXMngFrame* frames = ux::FrameManager(); frames && inner) {
+      IUXControl* loaded = nullptr;
+      frames->LoadLibEx(element->getChildNode(), inner, nullptr, &loaded);
+      if (loaded) {
+        loaded->GetCtrlRect(&captionRect_);
+        loaded->Release();
+      }
+      frames->Release();
+    }
+    if (inner) inner->Release();
+    cell->Modify_Style(0, NCS_EXTRIGHT | NCS_EXTBOTTOM);
+    cell->Modify_State(0, NST_NCCTRL | NST_NODRAW);
+  }
+  // The caption's cell over the whole window rectangle, moved to (0, 0).
+  void PlaceCaption(HWND hwnd) {
+    if (!captionSite_) return;
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    RECT whole{0, 0, window.right - window.left, window.bottom - window.top};
+    RECT clip = whole;
+    captionSite_->Relayout(&whole, &clip);
+  }
+  void ForwardToCaption(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    ux::ControlNode* node = caption_ ? ux::NodeOf(caption_) : nullptr;
+    if (!node) return;
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    const LONG x = static_cast<SHORT>(LOWORD(lParam)) - window.left, y = static_cast<SHORT>(HIWORD(lParam)) - window.top;
+    LRESULT answer = 0;
+    node->OleSide()->OnWindowMessage(message, wParam, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)), &answer);
+  }
+
   std::unique_ptr<ux::FrameWnd> wnd_;
   bool windowRef_ = false;
+  IUXControl* caption_ = nullptr;        // held by its site
+  IUXSiteObject* captionSite_ = nullptr;  // not in the container's list
+  RECT captionRect_{0, 0, 0, 0};
+  ux::MagnetEffect magnet_;
 };

@@ -116,9 +116,9 @@ LRESULT CUXWndFrm::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     // A drop-down list or pop-up of this frame holds the activation: the
     // caption stays active.
     if (!wParam && ux::GetActiveFrameWnd() == hwnd) wParam = TRUE;
-    return ActivationLook(hwnd, wParam);
   }
-  if (message == WM_ERASEBKGND) return 1;
+  LRESULT result = 0;
+  if (CaptionBarMessage(hwnd, message, wParam, lParam, &result)) return result;
   // A press inside an inactive MDI child activates it.
   if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
     HWND client = GetParent(hwnd);
@@ -126,7 +126,6 @@ LRESULT CUXWndFrm::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, 0)) != hwnd)
       SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);
   }
-  LRESULT result = 0;
   if (SharedMessage(hwnd, message, wParam, lParam, &result)) return result;
   if (message == WM_MDIACTIVATE) OnMDIActivate(hwnd, lParam);
   return DefMDIChildProc(hwnd, message, wParam, lParam);

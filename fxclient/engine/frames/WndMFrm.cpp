@@ -83,11 +83,9 @@ LRESULT CUXWndMFrm::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   if ((message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED || message == WM_ACTIVATEAPP) &&
       !IsWindowEnabled(hwnd))
     return 0;
-  if (message == WM_NCACTIVATE) {
-    if (!wParam && ux::GetActiveFrameWnd() == hwnd) wParam = TRUE;
-    return ActivationLook(hwnd, wParam);
-  }
-  if (message == WM_ERASEBKGND) return 1;
+  if (message == WM_NCACTIVATE && !wParam && ux::GetActiveFrameWnd() == hwnd) wParam = TRUE;
+  LRESULT result = 0;
+  if (CaptionBarMessage(hwnd, message, wParam, lParam, &result)) return result;
   switch (message) {
     case WM_CREATE: client_ = CreateMDIClient(nullptr, kClientId, kFirstChildId); break;
     case WM_ACTIVATE: OnWindowActivate(wParam); break;
@@ -95,7 +93,6 @@ LRESULT CUXWndMFrm::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case UXM_GETMDICLIENT: return reinterpret_cast<LRESULT>(client_);
     default: break;
   }
-  LRESULT result = 0;
   if (SharedMessage(hwnd, message, wParam, lParam, &result)) return result;
   return DefFrameProc(hwnd, client_, message, wParam, lParam);
 }

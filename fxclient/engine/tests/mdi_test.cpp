@@ -32,11 +32,11 @@ namespace {
 [[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
 
 constexpr const char* kMain =
-    "<mdi name=\"main\" left=\"0\" top=\"0\" width=\"640\" height=\"480\">"
+    "<mdi name=\"main\" left=\"0\" top=\"0\" width=\"640\" height=\"480\" style=\"NCS_RESZHORI|NCS_RESZVERT\">"
     "<mdiclient name=\"client\" left=\"0\" top=\"30\" width=\"640\" height=\"450\""
     " style=\"NCS_EXTRIGHT|NCS_EXTBOTTOM\"/></mdi>";
 constexpr const char* kFixedMain =
-    "<mdi name=\"main\" left=\"0\" top=\"0\" width=\"640\" height=\"480\">"
+    "<mdi name=\"main\" left=\"0\" top=\"0\" width=\"640\" height=\"480\" style=\"NCS_RESZHORI|NCS_RESZVERT\">"
     "<mdiclient name=\"client\" left=\"0\" top=\"30\" width=\"300\" height=\"200\"/></mdi>";
 constexpr const char* kRates =
     "<frame name=\"rates\" left=\"20\" top=\"20\" width=\"260\" height=\"180\" value=\"rates\">"

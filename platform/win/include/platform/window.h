@@ -72,6 +72,14 @@ struct WINDOWPOS {
   UINT flags;
 };
 
+// WM_NCCALCSIZE with wParam TRUE: rgrc[0] comes as the proposed window
+// rectangle (the parent's client coordinates) and goes back as the client
+// rectangle.
+struct NCCALCSIZE_PARAMS {
+  RECT rgrc[3];
+  WINDOWPOS* lppos;
+};
+
 struct MINMAXINFO {
   POINT ptReserved, ptMaxSize, ptMaxPosition, ptMinTrackSize, ptMaxTrackSize;
 };
@@ -256,6 +264,9 @@ class WindowPeer {
   virtual void PeerCapture(bool capture) = 0;
   // The window's opacity (255 opaque) while it is layered.
   virtual void PeerOpacity(BYTE alpha) { (void)alpha; }
+  // The window draws a non-client area of its own with these insets
+  // (left, top, right, bottom), from its WM_NCCALCSIZE answer.
+  virtual void PeerNonClient(const RECT& insets) { (void)insets; }
   // The window is being destroyed; the peer must not call back.
   virtual void PeerDestroyed() = 0;
 };
@@ -271,6 +282,24 @@ void* GetWindowObject(HWND hwnd);
 void SetWindowNonClient(HWND hwnd, const RECT& insets);
 // Insets AdjustWindowRectEx adds for a caption and for a frame.
 void SetFrameMetrics(int captionHeight, int frameWidth);
+// Whether the window answers WM_NCCALCSIZE with insets of its own (it then
+// draws its whole non-client area in WM_NCPAINT and its mouse input
+// outside the client goes through WM_NCHITTEST as non-client messages).
+bool HasOwnNonClient(HWND hwnd);
+// The window's non-client insets (left, top, right, bottom).
+RECT WindowNonClient(HWND hwnd);
+
+// The user's move or size of a window, as the system's modal loop does it:
+// WM_NCLBUTTONDOWN with HTCAPTION (move) or a border code (size) reaching
+// the default procedure starts it at the message's screen point, also when
+// it was posted to carry on a drag; every mouse position while it runs
+// places the window (WM_WINDOWPOSCHANGING lets the window adjust the place
+// and bounds the size by WM_GETMINMAXINFO); the button's release ends it.
+// WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE bracket it.
+HWND SizeMoveWindow();
+// A mouse position (screen) while the loop runs; false when none runs.
+bool TrackSizeMove(POINT screen);
+void EndSizeMove();
 
 // Called for every tree window right after its handle exists and before
 // WM_NCCREATE, on the creating thread: the window-class layer makes the

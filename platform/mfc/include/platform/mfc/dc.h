@@ -470,10 +470,16 @@ class CClientDC : public CDC {
   HWND m_hWnd;
 };
 
-// The whole window, its frame included, as a source; drawing goes to the client area.
+// The whole window, its frame included, as a source. Drawing goes to the
+// client area, or for a window that draws its own non-client area to the
+// whole window (origin at its top-left corner).
 class CWindowDC : public CClientDC {
   DECLARE_DYNAMIC(CWindowDC)
  public:
-  explicit CWindowDC(CWnd* wnd) : CClientDC(wnd) {}
+  explicit CWindowDC(CWnd* wnd);
+  ~CWindowDC() override;
   QImage SourceImage() override;
+
+ private:
+  bool whole_ = false;
 };
