@@ -1,0 +1,48 @@
+// The screen handlers of the information screens. The main screen's
+// user-message event comes here: at local midnight the client sends it the
+// pair (5678, 5678) and both daily logs reopen under the new date; any other
+// pair opens the screen of unread customer notices named by the control's
+// Param.
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "zb_ctl/ScreenLookup.h"
+#include "zb_log/ZBLog.h"
+#include "zb_utl/ZBConfig.h"
+
+#define SCR_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+constexpr intptr_t kMidnightNotice = 5678;
+
+std::string LogName(const std::tm& day, const char* suffix) {
+  char name[64];
+  std::snprintf(name, sizeof name, "logs\\%04d-%02d-%02d%s.log", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday,
+                suffix);
+  return std::string(static_cast<const char*>(GetCurrentPath())) + name;
+}
+
+}  // namespace
+
+SCR_EXPORT int LoadUnreadCustomerInfo(IUXControl* control, HWND, UINT, intptr_t wParam, intptr_t lParam) {
+  if (wParam == kMidnightNotice && lParam == kMidnightNotice) {
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    ReInitLog(LogName(today, "").c_str(), GetCfgInt("LOG", "LEVEL", 3));
+    ReInitSTLog(LogName(today, "_ST").c_str(), 0);
+    return 1;
+  }
+  if (!control) return 1;
+  BSTR param = nullptr;
+  control->get_Param(&param);
+  const std::string screen = SjisFromBSTR(param);
+  SysFreeString(param);
+  if (screen.empty()) return 1;
+  const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + screen;
+  zb_ctl::Held<IUnknown> opened;
+  OpenScreen(path.c_str(), &opened, nullptr);
+  return 1;
+}
