@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "Navigator.h"
+#include "qntest/PeerProcess.h"
 #include "platform/win.h"
 
 extern char** environ;
@@ -219,7 +221,9 @@ constexpr const char kEndLine[] = "===================== client end. ===========
 // server's place. `settings` go in front of the system settings, so they win.
 class Installation {
  public:
-  explicit Installation(const std::string& settings = "") {
+  // With `realSession` the build's data-server library serves the login,
+  // else the stand-in one of the tests.
+  explicit Installation(const std::string& settings = "", bool realSession = false) {
     static int counter = 0;
     root_ = fs::temp_directory_path() / ("nav_home_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     fs::remove_all(root_);
@@ -228,12 +232,12 @@ class Installation {
     fs::copy_file(bin / "VelmorFX_Navigator", root_ / "VelmorFX_Navigator");
     for (const fs::directory_entry& entry : fs::directory_iterator(bin)) {
       const std::string name = entry.path().filename().string();
-      if (entry.path().extension() != ".so" || name == "libzb_cim.so" || name == "libzb_xctl.so" ||
+      if (entry.path().extension() != ".so" || (name == "libzb_cim.so" && !realSession) || name == "libzb_xctl.so" ||
           name == "libzb_dde.so" || name == "libnavtestsvr.so")
         continue;
       fs::create_symlink(entry.path(), root_ / name);
     }
-    fs::create_symlink(bin / "libnavtestsvr.so", root_ / "libzb_cim.so");
+    if (!realSession) fs::create_symlink(bin / "libnavtestsvr.so", root_ / "libzb_cim.so");
     const std::string system = ReadFile(root_ / "sys" / "system.ini");
     WriteFile(root_ / "sys" / "system.ini",
               "<section name=\"datasvr\"><item key=\"dll\" value=\"zb_cim.dll\"/></section>\n"
@@ -442,6 +446,36 @@ TEST(NavigatorProgram, DailyLogsTenDaysOldOrMoreAreCleared) {
     std::snprintf(name, sizeof name, "%04d-%02d-%02d.log", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     EXPECT_EQ(fs::exists(home.Root() / "logs" / name), kept) << days << " days";
   }
+}
+
+// The program against the trading server, as scripts/run starts it: the
+// login id on the command line, the password on standard input only.
+TEST(NavigatorProgram, RestartLoginReachesTheMainScreenAgainstTheTradingServer) {
+  Installation home("", true);
+  const std::string config = (home.Root() / "sys" / "syscfg.cfg").string();
+  qntest::PeerProcess server("tradepeer", std::chrono::seconds(30), {}, {"--client-config", config});
+  std::string line = server.NextLine();
+  while (!line.empty() && line.rfind("PORT ", 0) != 0) line = server.NextLine();
+  ASSERT_FALSE(line.empty()) << "tradepeer announces its port";
+  auto program = home.Start({"|demo0001||"}, "ok", "fxdemo01");
+  // The login, then the start of the main frame's query.
+  std::vector<std::string> seen;
+  for (line = server.NextLine(); !line.empty(); line = server.NextLine()) {
+    seen.push_back(line.substr(0, line.find(' ', 5)));
+    if (line.rfind("RECV 8390 ", 0) == 0) break;
+  }
+  ASSERT_FALSE(line.empty()) << "no start-up query reached the server";
+  for (const char* step : {"RECV 199", "RECV 100", "RECV 301"})
+    EXPECT_NE(std::find(seen.begin(), seen.end(), step), seen.end()) << step;
+  const std::string cmdline = ReadFile("/proc/" + std::to_string(program.pid) + "/cmdline");
+  EXPECT_EQ(cmdline.find("fxdemo01"), std::string::npos);
+  ::kill(program.pid, SIGTERM);
+  EXPECT_EQ(Installation::Wait(program), 0);
+  EXPECT_TRUE(LastLineIs(home.Log(), kEndLine)) << home.Log();
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home.Root()))
+    if (entry.is_regular_file() && entry.path().filename() != "expected") {
+      EXPECT_EQ(ReadFile(entry.path()).find("fxdemo01"), std::string::npos) << entry.path();
+    }
 }
 
 }  // namespace
