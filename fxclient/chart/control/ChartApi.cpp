@@ -261,7 +261,7 @@ int SEF_DrawPrice(HWND hCtrl) {
     CCtrlLayout* layout = gate->GetNormalLayout();
     CCtrlBuffer* store = gate->GetBuffer();
     if (!layout || !store) return 0;
-    layout->Reset();
+    layout->ResetSel(0);
     gate->m_nState = 0;
     layout->SetDataSize(store->SyncDataSize());
     AttachPrices(gate);
@@ -370,11 +370,7 @@ int SEF_ExCallLSEx(HWND hCtrl, int nTool, const CString* pText) {
 int SEF_GetSeriesList(void* pList, int nKind) {
   if (!pList) return 0;
   try {
-    CSCEMan* manager = GetSCEMan();
-    const int result =
-        manager ? manager->GetSeriesList(nKind, static_cast<CArray<_ST_VALUE_INFO>*>(pList)) : 0;
-    ReleaseSCEMan();
-    return result;
+    return SF_GetSeriesListOf(nKind, static_cast<CArray<_ST_VALUE_INFO>*>(pList));
   } catch (...) {
     return 0;
   }
@@ -479,9 +475,7 @@ int SEF_ChangeTSFont(HWND, int, int) { return 0; }
 
 void* SEF_GetDecode() {
   try {
-    CSCEMan* manager = GetSCEMan();
-    // The table stays with the manager the module keeps from here on.
-    return manager ? manager->GetDecodeMap() : nullptr;
+    return SF_GetDecodeTable();
   } catch (...) {
     return nullptr;
   }

@@ -111,6 +111,9 @@ int CGateWnd::Init(int mode, const char* baseFolder, const char* envFile, const 
   SF_LoadLSEx((system + m_pCfg->m_strLSFile).c_str(), (m_pCfg->m_strUserDir + m_pCfg->m_strUserStyleDir).c_str(),
               m_pCfg->m_strLSExt.c_str());
   SF_LoadChartType((system + m_pCfg->m_strChartFile).c_str());
+  // The engine list is named relative to the base folder.
+  SF_LoadSCEManEx(base.c_str(), (m_pCfg->m_strSystemDir + m_pCfg->m_strEngineFile).c_str(), m_pCfg->m_strEngineDir.c_str(),
+                  (m_pCfg->m_strUserDir + m_pCfg->m_strUserStyleDir).c_str(), m_pCfg->m_strSeriesExt.c_str());
   delete m_pBuffer;
   m_pBuffer = new CCtrlBuffer(this);
   DeleteLayouts();

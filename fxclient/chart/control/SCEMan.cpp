@@ -262,3 +262,25 @@ int SF_GetDecodeInfo(const char* word, int& value) {
 void SF_SetUSFData(const char* key, const char* text) {
   if (key && text) LibraryMan()->SaveUserStyle(key, text);
 }
+
+int SF_LoadSCEMan(const char* base, const char* definition, const char* engineDir) {
+  return LibraryMan()->Load(base ? base : "", definition ? definition : "", engineDir ? engineDir : "");
+}
+
+int SF_LoadSCEManEx(const char* base, const char* definition, const char* engineDir, const char* userFolder,
+                    const char* extension) {
+  return LibraryMan()->LoadEx(base ? base : "", definition ? definition : "", engineDir ? engineDir : "",
+                              userFolder ? userFolder : "", extension ? extension : "");
+}
+
+CDrawObj* SF_GetSeries(int type, int extraId, const char* name) {
+  return LibraryMan()->CreateSeries(type, extraId, name ? name : "");
+}
+
+CDrawObj* SF_GetSeriesEx(int type, int extraId, const char* name, CXmlNode* element) {
+  return LibraryMan()->CreateSeriesEx(type, extraId, name ? name : "", element);
+}
+
+int SF_GetSeriesListOf(int kind, CArray<_ST_VALUE_INFO>* list) { return LibraryMan()->GetSeriesList(kind, list); }
+
+void* SF_GetDecodeTable() { return LibraryMan()->GetDecodeMap(); }

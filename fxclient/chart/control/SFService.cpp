@@ -1,6 +1,7 @@
 #include "SFService.h"
 
 #include "KVCAM.h"
+#include "platform/loader.h"
 
 namespace {
 
@@ -44,3 +45,20 @@ void SF_SetAxisInfo(const char* dll, const char* xFactory, const char* yFactory)
 int SF_ShowConfig(void* parent, void* object) { return AM()->ShowConfig(parent, object); }
 int SF_AskShare(void* request) { return AM()->AskProp("AskShare", request); }
 int SF_AskInsert(void* request) { return AM()->AskProp("AskInsert", request); }
+
+int SF_AskSeries(void* parent, int kind, CDrawObj* series, void* request) {
+  void* module = SF_GetPropModule();
+  if (!module) return -1;
+  using Run = int (*)(void*, int, void*, void*);
+  auto run = reinterpret_cast<Run>(platform::FindExport(module, "Run"));
+  if (!run) return -1;
+  try {
+    return run(parent, kind, series, request);
+  } catch (...) {
+    return -1;
+  }
+}
+
+HWND SF_GetDataWnd(HWND) { return nullptr; }
+void SF_RefreshDataWnd(HWND) {}
+int SF_ClearExObj(HWND) { return 0; }

@@ -54,6 +54,26 @@ int SF_ShowConfig(void* parent, void* object);
 int SF_AskShare(void* request);
 int SF_AskInsert(void* request);
 
+// The series-creation engines, loaded once for the process (base folder,
+// definition file relative to it, engine folder, user-style folder and
+// extension), and the series they make; null for unknown kinds or ids.
+class CXmlNode;
+int SF_LoadSCEMan(const char* base, const char* definition, const char* engineDir);
+int SF_LoadSCEManEx(const char* base, const char* definition, const char* engineDir, const char* userFolder,
+                    const char* extension);
+CDrawObj* SF_GetSeries(int type, int extraId, const char* name);
+CDrawObj* SF_GetSeriesEx(int type, int extraId, const char* name, CXmlNode* element);
+int SF_GetSeriesListOf(int kind, CArray<_ST_VALUE_INFO>* list);
+void* SF_GetDecodeTable();
+// The property module's series dialog ("Run"); -1 when it is missing.
+int SF_AskSeries(void* parent, int kind, CDrawObj* series, void* request);
+// The data window comes with the host-window code: no window yet.
+HWND SF_GetDataWnd(HWND control);
+void SF_RefreshDataWnd(HWND control);
+// Forgets a tool series window made through the library: 0 when it was
+// not one (none are made yet).
+int SF_ClearExObj(HWND window);
+
 // Stores a user default series style under its key ("T%02dE0x%08x") in the
 // user-style folder of the engine manager.
 void SF_SetUSFData(const char* key, const char* text);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ControlFixture.h"
+#include <memory>
+
 #include "AxisUnit.h"
 #include "CtrlBuffer.h"
 #include "platform/mfc/commctrl.h"
@@ -462,6 +464,61 @@ TEST_F(SidePanel, ToolListRowsSelectTools) {
   list->SetCurSel(2);
   ::SendMessage(ctrl, WM_CHART_CTRL, 0x10001, 1);
   EXPECT_EQ(list->GetCurSel(), 2) << "the cross-hair keeps its row";
+}
+
+}  // namespace
+
+namespace {
+
+class Services : public kvctest::ControlTest {};
+
+TEST_F(Services, LibraryServicesAnswerTheirEmptyResults) {
+  ASSERT_EQ(Create(), 1);
+  EXPECT_EQ(SF_AskSeries(outer, 0, nullptr, nullptr), -1) << "no property module";
+  EXPECT_EQ(SF_GetSeries(0, 12345, "none"), nullptr);
+  EXPECT_EQ(SF_GetDataWnd(ctrl), nullptr);
+  EXPECT_EQ(SF_ClearExObj(ctrl), 0);
+  EXPECT_EQ(SF_ClearSBObj(ctrl), 0) << "not a scroll bar of the library";
+  EXPECT_EQ(SF_ClearSLObj(nullptr), 0);
+  for (int type : {0, 1, 2, 5}) {
+    SCOPED_TRACE(type);
+    std::unique_ptr<CCLPanel> panel(SF_CreatePanelMain(gate, type));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetType(), 1);
+    EXPECT_NE(panel->GetChart(), nullptr);
+  }
+  std::unique_ptr<CCLChart> chart(SF_CreatePanelChart(gate, 3));
+  std::unique_ptr<CCLAxis> axis(SF_CreatePanelAxis(gate, 3));
+  std::unique_ptr<CCLChartUnit> unit(SF_CreateChartUnit(gate, 3));
+  EXPECT_TRUE(chart && axis && unit);
+}
+
+TEST_F(Services, ErrorMessagesByOwner) {
+  ASSERT_EQ(Create(), 1);
+  base.Write("sys/Message.crt", "<MESSAGE>\n<W-00004 disp=\"From the file\"/>\n</MESSAGE>\n");
+  SEF_LoadMsg((base.Path() + "sys/Message.crt").c_str(), 1);
+  EXPECT_EQ(SF_CallErrorMsg2(nullptr), 0);
+  const struct {
+    const char* name;
+    HWND owner;
+    const char* shown;
+  } cases[] = {
+      {"a chart window's own message path", gate->m_hWnd, "From the file"},
+      {"another owner shows the text itself", host.m_hWnd, "You can't apply series at This layout."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    _ST_MSG_EX msg;
+    msg.textId = "W-00004";
+    msg.captionId = "W-99000";
+    msg.text = "You can't apply series at This layout.";
+    msg.caption = "Error";
+    msg.owner = c.owner;
+    EXPECT_EQ(SF_CallErrorMsg2(&msg), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], c.shown);
+  }
 }
 
 }  // namespace

@@ -138,10 +138,11 @@ TEST_F(WindowTest, MovingTheSliderReachesTheChart) {
 }
 
 TEST_F(WindowTest, MessageIdTextsAreResolved) {
-  base.Write("sys/Message.crt", "<MESSAGE>\n<MSG id=\"D-12345\" disp=\"Hello\"/>\n</MESSAGE>\n");
+  base.Write("sys/Message.crt", "<MESSAGE>\n<D-12345 disp=\"Hello\"/>\n</MESSAGE>\n");
   SEF_LoadMsg((base.Path() + "sys/Message.crt").c_str(), 1);
   std::string text = "D-12345";
   EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 0xF000001, reinterpret_cast<LPARAM>(&text)), 1);
+  EXPECT_EQ(text, "Hello");
   EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 0xF000001, 0), 1);
 }
 
