@@ -11,7 +11,11 @@
 // --client-config <file> (writes the "DataSvr" section naming this server
 // into that configuration file, keeping its other sections).
 //
-// Stdin: "push keepalive|logout|eos <text>|timereset <kind> <start> <end>",
+// Rates: 2704 snapshots and 7451/7452 registrations (released by 7952) of
+// the master's symbols, from a random walk of the seed; "push rates" steps
+// the walk and sends each registered symbol's 7461/7462 record.
+//
+// Stdin: "push keepalive|logout|eos <text>|timereset <kind> <start> <end>|rates",
 // "drop", "set <switch> <value>", "quit"; each is answered "OK <command>"
 // (or "UNKNOWN <command>") once done. Switches (see SetSwitch):
 // drop_after, slow_ms, error <code> <n> [text], refuse <text|-|off>,
@@ -78,6 +82,8 @@ struct Client {
   char sessionKey[16] = {};
   bool keyed = false;
   bool loggedIn = false;
+  std::set<std::string> rates;  // symbols registered for real-time rates (7452)
+  std::set<std::string> ticks;  // and for last prices (7451)
 };
 
 std::mutex g_lock;
@@ -85,6 +91,13 @@ Switches g_sw;
 std::set<std::shared_ptr<Client>> g_clients;
 std::string g_keyTail = "KKfxTail";
 std::mt19937 g_random(1);
+std::mutex g_randomLock;
+
+// The seeded generator, shared by the connection threads.
+unsigned Random() {
+  std::lock_guard<std::mutex> guard(g_randomLock);
+  return static_cast<unsigned>(g_random());
+}
 std::string g_master;
 std::map<std::string, std::string> g_accounts = {{"demo0001", "fxdemo01"}};
 
@@ -193,7 +206,7 @@ std::string LoginRecord(const std::string& id, bool notice) {
   put(41, 2, "3");
   put(43, 10, "OP" + id.substr(0, 8));
   char session[32];
-  std::snprintf(session, sizeof session, "S%08X", static_cast<unsigned>(g_random()));
+  std::snprintf(session, sizeof session, "S%08X", Random());
   put(53, 85, session);
   put(138, 12, "AC" + id.substr(0, 10));
   put(195, 31, "2026/12/29 21:00:00");
@@ -201,10 +214,29 @@ std::string LoginRecord(const std::string& id, bool notice) {
   return r;
 }
 
+// The current rate of each symbol: a random walk from the seed, in units
+// of the symbol's last decimal.
+struct Rate {
+  int decimals = 3;
+  int64_t bid = 0;
+  int spread = 3;
+};
+std::map<std::string, Rate> g_rates;
+
 void MakeMaster(unsigned seed) {
   static const char* const kPairs[] = {"USD/JPY", "EUR/JPY", "GBP/JPY", "AUD/JPY", "EUR/USD", "GBP/USD"};
+  static const int64_t kBase[] = {156123, 163456, 196789, 101234, 104321, 126543};
   std::mt19937 random(seed);
   g_master.clear();
+  g_rates.clear();
+  for (size_t i = 0; i < 6; ++i) {
+    const bool yen = std::strstr(kPairs[i], "JPY") != nullptr;
+    Rate rate;
+    rate.decimals = yen ? 3 : 5;
+    rate.bid = kBase[i] + static_cast<int64_t>(random() % 200) - 100;
+    rate.spread = 2 + static_cast<int>(random() % 4);
+    g_rates[kPairs[i]] = rate;
+  }
   int number = 1;
   for (const char* pair : kPairs) {
     char record[128];
@@ -215,7 +247,57 @@ void MakeMaster(unsigned seed) {
     g_master.append(record, 108);
     g_master += '\n';
   }
-  (void)random;
+}
+
+// One step of every symbol's walk.
+void StepRates() {
+  for (auto& [symbol, rate] : g_rates) rate.bid += static_cast<int64_t>(Random() % 7) - 3;
+}
+
+std::string Symbol(const std::string& body) {
+  std::string symbol = body.size() > 1 ? body.substr(1, std::min<size_t>(7, body.size() - 1)) : "";
+  symbol = symbol.substr(0, symbol.find('\0'));
+  while (!symbol.empty() && symbol.back() == ' ') symbol.pop_back();
+  return symbol;
+}
+
+// The rate records of a symbol (an unknown symbol gives an empty body).
+std::string RateRecord(int code, const std::string& symbol) {
+  auto it = g_rates.find(symbol);
+  if (it == g_rates.end()) return "";
+  const Rate& r = it->second;
+  const int64_t bid = r.bid, ask = r.bid + r.spread;
+  auto put64 = [](std::string& b, size_t at, int64_t v) { std::memcpy(&b[at], &v, 8); };
+  std::string b;
+  if (code == 7452 || code == 7462) {
+    b.assign(140, '\0');
+    b[0] = '3';
+    b.replace(1, symbol.size(), symbol);
+    b[17] = static_cast<char>('0' + r.decimals);
+    put64(b, 32, ask);
+    b[40] = ' ';
+    b[61] = '0';
+    put64(b, 98, bid);
+    b[106] = ' ';
+    b[127] = '0';
+  } else if (code == 7451 || code == 7461) {
+    b.assign(40, '\0');
+    b.replace(1, symbol.size(), symbol);
+    put64(b, 20, bid);
+    b[28] = '0';
+  } else {  // 2704, 2904
+    b.assign(240, '\0');
+    b[0] = '3';
+    b.replace(1, symbol.size(), symbol);
+    put64(b, 20, bid);
+    b[28] = '0';
+    put64(b, 45, ask);
+    put64(b, 136, ask);
+    b[165] = '0';
+    put64(b, 202, bid);
+    b[231] = '0';
+  }
+  return b;
 }
 
 std::string TimeInfo(int code) {
@@ -260,7 +342,7 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
     case 199: {
       std::string k;
       static const char kChars[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-      for (int i = 0; i < 8; ++i) k += kChars[g_random() % (sizeof kChars - 1)];
+      for (int i = 0; i < 8; ++i) k += kChars[Random() % (sizeof kChars - 1)];
       if (sw.shortKey) k = k.substr(0, 5);
       std::memcpy(client->sessionKey, k.data(), std::min<size_t>(8, k.size()));
       std::memcpy(client->sessionKey + 8, g_keyTail.data(), std::min<size_t>(8, g_keyTail.size()));
@@ -300,6 +382,31 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
     case 2611: case 2711: case 2815: case 2913:
       Send(client, MakePacket(code, 1, 1, 1, 0, key, TimeInfo(code), client.get(), false));
       return;
+    case 2704: case 7451: case 7452: {
+      // A snapshot, or a registration answered with the current record.
+      const std::string symbol = Symbol(body);
+      {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (code == 7452) client->rates.insert(symbol);
+        if (code == 7451) client->ticks.insert(symbol);
+      }
+      std::string record;
+      {
+        std::lock_guard<std::mutex> guard(g_lock);
+        record = RateRecord(code, symbol);
+      }
+      Send(client, MakePacket(code, cClass, 1, 1, record.empty() ? 150 : 0, key, record, client.get(), false));
+      return;
+    }
+    case 7952: {
+      {
+        std::lock_guard<std::mutex> guard(g_lock);
+        client->rates.erase(Symbol(body));
+        client->ticks.erase(Symbol(body));
+      }
+      Send(client, MakePacket(code, cClass, 1, 1, 0, key, "", client.get(), false));
+      return;
+    }
     case 8390: case 8608: {
       std::string r(code == 8390 ? 190 : 250, '\0');
       r.replace(code == 8390 ? 156 : 216, 5, "00000");
@@ -392,6 +499,10 @@ std::vector<std::shared_ptr<Client>> Clients() {
 
 void Push(const std::vector<std::string>& words) {
   const std::string what = words.size() > 1 ? words[1] : "";
+  if (what == "rates") {
+    std::lock_guard<std::mutex> guard(g_lock);
+    StepRates();
+  }
   for (const auto& client : Clients()) {
     if (what == "keepalive") {
       Send(client, MakePacket(900, static_cast<char>(128), 1, 1, 0, 0, "", client.get(), false));
@@ -401,6 +512,16 @@ void Push(const std::vector<std::string>& words) {
       std::string text;
       for (size_t i = 2; i < words.size(); ++i) text += (i > 2 ? " " : "") + words[i];
       Send(client, MakePacket(503, 1, 1, 1, 0, 0, std::string(26, '\0') + text, client.get(), false));
+    } else if (what == "rates") {
+      // One step of the walk; each registered symbol's real-time records.
+      std::vector<std::pair<int, std::string>> records;
+      {
+        std::lock_guard<std::mutex> guard(g_lock);
+        for (const std::string& symbol : client->rates) records.emplace_back(7462, RateRecord(7462, symbol));
+        for (const std::string& symbol : client->ticks) records.emplace_back(7461, RateRecord(7461, symbol));
+      }
+      for (const auto& [code, record] : records)
+        if (!record.empty()) Send(client, MakePacket(code, 1, 1, 1, 0, 0, record, client.get(), false));
     } else if (what == "timereset" && words.size() >= 5) {
       std::string body(28, '\0');
       std::time_t now = std::time(nullptr);

@@ -372,10 +372,10 @@ TEST_F(Session, RequestsAreFramedAndRepliesDelivered) {
   CManager& m = CManager::Get();
   EXPECT_EQ(m.RequestData("501", 1, nullptr, 0), 1);
   EXPECT_EQ(m.RequestData("-999", 1, nullptr, 0), 1);
-  EXPECT_EQ(m.RequestData("7452", 5, reinterpret_cast<const unsigned char*>("abc"), 3), 1);
-  EXPECT_TRUE(peer_->Expect("RECV 7452 5 3")) << "the local codes were never sent";
+  EXPECT_EQ(m.RequestData("7100", 5, reinterpret_cast<const unsigned char*>("abc"), 3), 1);
+  EXPECT_TRUE(peer_->Expect("RECV 7100 5 3")) << "the local codes were never sent";
   ASSERT_TRUE(PumpUntil([&] { return replies_.size() == 1; }));
-  EXPECT_EQ(replies_[0].code, "7452");
+  EXPECT_EQ(replies_[0].code, "7100");
   EXPECT_EQ(replies_[0].body, "abc");
   EXPECT_EQ(replies_[0].key, 5);
   EXPECT_EQ(replies_[0].last, 1);
@@ -402,18 +402,18 @@ TEST_F(Session, RequestsAreFramedAndRepliesDelivered) {
     std::string message;
     bool delivered;
   } cases[] = {
-      {"set error 7452 150", 150, "", true},
-      {"set error 7452 2500 Server says", 2500, "<MESSAGE>Server says</MESSAGE>", true},
-      {"set error 7452 6", 6, "", false},
+      {"set error 7100 150", 150, "", true},
+      {"set error 7100 2500 Server says", 2500, "<MESSAGE>Server says</MESSAGE>", true},
+      {"set error 7100 6", 6, "", false},
   };
   for (const ErrorCase& k : cases) {
     SCOPED_TRACE(k.command);
     Peer(k.command);
     replies_.clear();
-    m.RequestData("7452", 3, reinterpret_cast<const unsigned char*>("abc"), 3);
-    ASSERT_TRUE(peer_->Expect("SEND 7452 " + std::to_string(k.errNo) + " 1/1"));
-    Peer("set error 7452 0");
-    m.RequestData("7452", 4, reinterpret_cast<const unsigned char*>("xyz"), 3);
+    m.RequestData("7100", 3, reinterpret_cast<const unsigned char*>("abc"), 3);
+    ASSERT_TRUE(peer_->Expect("SEND 7100 " + std::to_string(k.errNo) + " 1/1"));
+    Peer("set error 7100 0");
+    m.RequestData("7100", 4, reinterpret_cast<const unsigned char*>("xyz"), 3);
     ASSERT_TRUE(PumpUntil([&] { return !replies_.empty() && replies_.back().key == 4; }));
     ASSERT_EQ(replies_.size(), k.delivered ? 2u : 1u);
     if (!k.delivered) continue;
@@ -452,16 +452,16 @@ TEST_F(Session, OrderRecordsKeepTheirTextsAndAnOlderSessionId) {
   // A paged reply: one delivery per page, the last one marked.
   Peer("set pages 3");
   replies_.clear();
-  m.RequestData("7452", 8, reinterpret_cast<const unsigned char*>("p"), 1);
+  m.RequestData("7100", 8, reinterpret_cast<const unsigned char*>("p"), 1);
   ASSERT_TRUE(PumpUntil([&] { return replies_.size() == 3; }));
   EXPECT_EQ(replies_[0].last + replies_[1].last, 0);
   EXPECT_EQ(replies_[2].last, 1);
   // The time-information broadcast is the session's own.
   Peer("set pages 1");
   Peer("push timereset 7 900 2530");
-  m.RequestData("7452", 9, reinterpret_cast<const unsigned char*>("q"), 1);
+  m.RequestData("7100", 9, reinterpret_cast<const unsigned char*>("q"), 1);
   ASSERT_TRUE(PumpUntil([&] { return replies_.size() == 4; }));
-  EXPECT_EQ(replies_[3].code, "7452");
+  EXPECT_EQ(replies_[3].code, "7100");
 }
 
 TEST_F(Session, ALossDuringTheLoginResetsTheScreenAndTheClientGoesOn) {
@@ -495,7 +495,7 @@ TEST_F(Session, KeepAliveIsEchoedAndAnUndecipherableReplyIsDropped) {
   CManager& m = CManager::Get();
   std::vector<unsigned char> record(200, 0);
   m.RequestData("8100", 1, record.data(), 200);
-  m.RequestData("7452", 2, reinterpret_cast<const unsigned char*>("ok"), 2);
+  m.RequestData("7100", 2, reinterpret_cast<const unsigned char*>("ok"), 2);
   ASSERT_TRUE(PumpUntil([&] { return !replies_.empty(); }));
   ASSERT_EQ(replies_.size(), 1u);
   EXPECT_EQ(replies_[0].key, 2);
@@ -568,7 +568,7 @@ TEST_F(Session, TheServersEndsAndALostConnectionAreAnnounced) {
 TEST_F(Session, AGarbledLengthPrefixEndsTheConnection) {
   LogIn();
   Peer("set garble prefix");
-  CManager::Get().RequestData("7452", 2, reinterpret_cast<const unsigned char*>("ok"), 2);
+  CManager::Get().RequestData("7100", 2, reinterpret_cast<const unsigned char*>("ok"), 2);
   ASSERT_TRUE(PumpUntil([&] { return !CManager::Get().HasSocket(); }));
   EXPECT_TRUE(replies_.empty());
   ASSERT_EQ(boxes_.size(), 1u);
@@ -578,7 +578,7 @@ TEST_F(Session, AGarbledLengthPrefixEndsTheConnection) {
 TEST_F(Session, APacketBeyondTheBuffersIsRefusedAsOverLong) {
   LogIn();
   Peer("set garble long");
-  CManager::Get().RequestData("7452", 2, reinterpret_cast<const unsigned char*>("ok"), 2);
+  CManager::Get().RequestData("7100", 2, reinterpret_cast<const unsigned char*>("ok"), 2);
   ASSERT_TRUE(PumpUntil([&] { return !CManager::Get().HasSocket(); }));
   ASSERT_EQ(boxes_.size(), 1u) << "refused once, the close not announced again";
   EXPECT_EQ(boxes_[0].key, "ERR_0011");
@@ -586,7 +586,7 @@ TEST_F(Session, APacketBeyondTheBuffersIsRefusedAsOverLong) {
   boxes_.clear();
   std::vector<unsigned char> huge(60000, 'h');
   CManager::Get().SetResponseSink([](const zb_cim::Response&) {});
-  EXPECT_EQ(CManager::Get().RequestData("7452", 3, huge.data(), static_cast<int>(huge.size())), 0);
+  EXPECT_EQ(CManager::Get().RequestData("7100", 3, huge.data(), static_cast<int>(huge.size())), 0);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].key, "ERR_0011");
 }
@@ -614,7 +614,7 @@ TEST(Exports, AreFoundByTheirPlainNames) {
   EXPECT_EQ(ShowSockCloseMSG(0), 0);
   EXPECT_EQ(CManager::Get().CloseMessageFlag(), 0);
   EXPECT_EQ(ShowSockCloseMSG(1), 1);
-  EXPECT_EQ(Request_DataSvr(1, nullptr, "7452", nullptr, 0), 0) << "no data manager";
+  EXPECT_EQ(Request_DataSvr(1, nullptr, "7100", nullptr, 0), 0) << "no data manager";
   EXPECT_EQ(Request_DataSvr(1, nullptr, "501", nullptr, 0), 1) << "answered locally";
 }
 

@@ -247,21 +247,21 @@ TEST_F(TradePeer, EchoesOtherRequestsWithErrorsAndPages) {
   Start();
   Client c(port_);
   LogIn(c);
-  c.Send(7452, 3, "abc");
+  c.Send(7100, 3, "abc");
   Packet p = c.Next();
   EXPECT_EQ(p.body(), "abc");
   EXPECT_EQ(p.key(), 3);
   c.Send(8100, 4, std::string(200, 'r'), true, 16);
   p = c.Next(true);
   EXPECT_EQ(p.body(), std::string(200, 'r'));
-  Set("set error 7452 2500 Not now");
-  c.Send(7452, 5, "abc");
+  Set("set error 7100 2500 Not now");
+  c.Send(7100, 5, "abc");
   p = c.Next();
   EXPECT_EQ(p.errNo(), 2500);
   EXPECT_EQ(std::string(p.body().c_str() + 9), "<MESSAGE>Not now</MESSAGE>");
-  Set("set error 7452 0");
+  Set("set error 7100 0");
   Set("set pages 3");
-  c.Send(7452, 6, "x");
+  c.Send(7100, 6, "x");
   for (int page = 1; page <= 3; ++page) EXPECT_EQ(c.Next().page(), page);
 }
 
@@ -299,7 +299,7 @@ TEST_F(TradePeer, FaultsOnTheWire) {
     Client c(port_);
     LogIn(c);
     Set("set garble prefix");
-    c.Send(7452, 1, "abc");
+    c.Send(7100, 1, "abc");
     const std::string head = c.Read(8);
     EXPECT_EQ(head, "0000X068");
   }
@@ -373,6 +373,43 @@ TEST_F(TradePeer, WritesTheClientsServerSectionKeepingTheRest) {
   EXPECT_NE(text.find("<item key=\"KeyTail\" value=\"Tail0001\"/>"), std::string::npos);
   EXPECT_EQ(text.find("<section name=\"DataSvr\">"), text.rfind("<section name=\"DataSvr\">"));
   std::filesystem::remove(file);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TradePeer, RatesWalkFromTheSeedAndReachTheRegisteredSymbols) {
+  Start();
+  Client c(port_);
+  LogIn(c);
+  std::string request(20, '\0');
+  request[0] = '3';
+  request.replace(1, 7, "USD/JPY");
+  c.Send(2704, 1, request);
+  Packet snapshot = c.Next();
+  ASSERT_EQ(snapshot.errNo(), 0);
+  ASSERT_EQ(snapshot.dataLen(), 240);
+  const int64_t bid = Get<int64_t>(snapshot.body(), 202), ask = Get<int64_t>(snapshot.body(), 136);
+  EXPECT_GT(bid, 150000) << "yen pairs in thousandths";
+  EXPECT_GT(ask, bid);
+  c.Send(7452, 2, request);
+  Packet registered = c.Next();
+  EXPECT_EQ(registered.code(), 7452);
+  EXPECT_EQ(registered.body()[17], '3');
+  EXPECT_EQ(Get<int64_t>(registered.body(), 98), bid);
+  Set("push rates");
+  Packet tick = c.Next();
+  EXPECT_EQ(tick.code(), 7462);
+  EXPECT_EQ(tick.body().substr(1, 7), "USD/JPY");
+  EXPECT_LE(std::llabs(Get<int64_t>(tick.body(), 98) - bid), 3) << "a step of the walk";
+  c.Send(7952, 3, request);
+  EXPECT_EQ(c.Next().code(), 7952);
+  Set("push rates");
+  c.Send(7452, 4, std::string(20, '\0'));
+  Packet unknown = c.Next();
+  EXPECT_EQ(unknown.code(), 7452) << "no real-time record after the release";
+  EXPECT_EQ(unknown.errNo(), 150) << "an unknown symbol";
 }
 
 }  // namespace
