@@ -268,13 +268,16 @@ class Installation {
     pid_t pid = -1;
     int errors = -1;
   };
-  Started Start(std::vector<std::string> args, const std::string& connect = "ok", const char* password = nullptr) {
+  // The stand-in data server compares the password it finds stored with
+  // `expected` (the password itself when not given).
+  Started Start(std::vector<std::string> args, const std::string& connect = "ok", const char* password = nullptr,
+                const char* expected = nullptr) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.push_back("NAVTEST_JOURNAL=" + journal_.string());
     env.push_back("NAVTEST_CONNECT=" + connect);
     env.push_back("NAVTEST_EXPECT_PASSWORD=" + (root_ / "expected").string());
-    if (password) WriteFile(root_ / "expected", password);
+    if (password) WriteFile(root_ / "expected", expected ? expected : password);
     int input[2], errors[2];
     EXPECT_EQ(::pipe(input), 0);
     EXPECT_EQ(::pipe(errors), 0);
@@ -364,6 +367,16 @@ TEST(NavigatorProgram, RestartLoginTakesThePasswordFromStandardInputOnly) {
     if (entry.is_regular_file()) {
       EXPECT_EQ(ReadFile(entry.path()).find("fxdemo01"), std::string::npos) << entry.path();
     }
+}
+
+TEST(NavigatorProgram, AnOverlongRestartLoginIsCutToTheStoredLengths) {
+  Installation home;
+  auto program = home.Start({"|abcdefghijkl||"}, "ok", "0123456789abcdefXYZ", "0123456789abcdef");
+  ASSERT_TRUE(home.WaitForJournal("start-frame")) << home.Journal();
+  ::kill(program.pid, SIGTERM);
+  EXPECT_EQ(Installation::Wait(program), 0);
+  EXPECT_NE(home.Journal().find("connect id=abcdefgh restart=1 password=expected"), std::string::npos)
+      << home.Journal();
 }
 
 TEST(NavigatorProgram, ASecondInstanceShowsItsBoxAndLeavesTheFirstRunning) {
