@@ -171,4 +171,50 @@ TEST_F(SessionSteps, OnlyTheFirstStartUpReplyOfTheProcessIsExamined) {
   DestroyWindow(main);
 }
 
+// The start of the main frame on a main screen made the frame manager's
+// main frame: the style-sheet radio, the first start's settings, and a main
+// screen without the single-window radio stopping before them.
+TEST_F(SessionSteps, StartOfTheMainFrameNeedsTheSingleWindowRadio) {
+  struct Case {
+    const char* name;
+    bool withSdi;
+    int result;
+    int installStatus;
+  } cases[] = {
+      {"without rdoSdi", false, 0, 0},
+      {"with rdoSdi", true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SetCfgValue("GDI", "Current", "gdi\\green.xml");
+    DeleteSection("_GRPFileInstall");
+    DeleteSection("_AppCfg");
+    std::string screen =
+        "<dialog width=\"400\" height=\"80\"><cell name=\"g\" left=\"0\" top=\"0\" width=\"400\" height=\"30\">"
+        "<radio name=\"rdoGdi1\" left=\"0\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\standard.xml\"/>"
+        "<radio name=\"rdoGdi3\" left=\"100\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\green.xml\"/>"
+        "</cell>";
+    if (c.withSdi) screen += "<radio name=\"rdoSdi\" left=\"0\" top=\"40\" width=\"90\" height=\"20\"/>";
+    screen += "</dialog>";
+    ASSERT_NE(Open(std::string("main_") + (c.withSdi ? "sdi" : "plain"), screen), nullptr) << c.name;
+    IUXMngFrame* frames = ux::FrameManager();
+    IOleInPlaceActiveObject* active = nullptr;
+    dialog_->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active));
+    frames->SetMainFrame(dialog_->HostWindow(), active);
+    EXPECT_EQ(steps::StartMainFrame(), c.result) << c.name;
+    EXPECT_EQ(CManager::Get().MainFrameWindow(), dialog_->HostWindow()) << c.name;
+    VARIANT_BOOL checked = VARIANT_FALSE;
+    Find<IUXCtlRadio>("rdoGdi3", IID_IUXCtlRadio)->get_Checked(&checked);
+    EXPECT_NE(checked, VARIANT_FALSE) << c.name << ": the current style sheet's radio";
+    EXPECT_EQ(GetCfgInt("_GRPFileInstall", "InstallStatus", 0), c.installStatus) << c.name;
+    EXPECT_EQ(GetCfgInt("_AppCfg", "OpnScrTp", 0), c.installStatus) << c.name;
+    frames->SetMainFrame(nullptr, nullptr);
+    if (active) active->Release();
+    frames->Release();
+    CManager::Get().SetMainFrameWindow(nullptr);
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
 }  // namespace
