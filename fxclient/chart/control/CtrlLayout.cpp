@@ -996,12 +996,20 @@ void CCtrlLayout::RecreateMemDC() {
   if (m_pWnd && m_pWnd->m_hWnd) {
     CRect client;
     m_pWnd->GetClientRect(&client);
-    if (client.Width() > 0 && client.Height() > 0) {
+    // A window too large for an image is painted without one.
+    constexpr long long kMaxPixels = 64ll * 1024 * 1024;
+    if (client.Width() > 0 && client.Height() > 0 &&
+        static_cast<long long>(client.Width()) * client.Height() <= kMaxPixels) {
       Lock();
       m_pMemImage = new QImage(client.Width(), client.Height(), QImage::Format_RGB32);
-      m_pMemImage->fill(Qt::white);
-      m_pMemImageDC = new CDC;
-      m_pMemImageDC->AttachImage(m_pMemImage);
+      if (m_pMemImage->isNull()) {
+        delete m_pMemImage;
+        m_pMemImage = nullptr;
+      } else {
+        m_pMemImage->fill(Qt::white);
+        m_pMemImageDC = new CDC;
+        m_pMemImageDC->AttachImage(m_pMemImage);
+      }
       Unlock();
     }
     m_pWnd->RequestRedraw(0);

@@ -7,6 +7,7 @@
 #include "CtrlBuffer.h"
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
+#include "CtrlWnd.h"
 #include "DrawHelpers.h"
 #include "DrawObj.h"
 #include "DrawUtil.h"
@@ -894,5 +895,11 @@ LRESULT CGateWnd::OnChartCtrl(WPARAM wParam, LPARAM lParam) {
 }
 
 void CGateWnd::PostNcDestroy() {
+  // The control window outlives its chart window by a moment: it must not
+  // reach the chart through its pointer then.
+  if (CCtrlWnd* ctrl = CtrlOf(CWnd::FromHandlePermanent(m_hCtrlWnd)); ctrl && ctrl->m_pGate == this) {
+    ctrl->m_pGate = nullptr;
+    ctrl->m_hGate = nullptr;
+  }
   if (m_bAutoDelete) delete this;
 }

@@ -522,3 +522,19 @@ TEST_F(Services, ErrorMessagesByOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+class Lifetime : public kvctest::ControlTest {};
+
+TEST_F(Lifetime, ControlForgetsItsChartWindowWhenItGoes) {
+  ASSERT_EQ(Create(), 1);
+  gate->DestroyWindow();  // deletes itself
+  EXPECT_EQ(outer->GetGate(), nullptr);
+  EXPECT_EQ(outer->GetPriceKind(), 3) << "the outer default";
+  EXPECT_EQ(outer->CountPanels(), -1);
+  EXPECT_EQ(SF_GetGate(ctrl, nullptr), nullptr);
+  EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 257, 0), 0) << "no chart window to forward to";
+}
+
+}  // namespace
