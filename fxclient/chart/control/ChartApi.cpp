@@ -2,6 +2,7 @@
 // the data-feeding protocol, notifications and the module-wide helpers.
 // No exception leaves an export: a failing call gives its empty result
 // and leaves the chart as it was.
+#include <climits>
 #include <map>
 #include <string>
 
@@ -237,6 +238,7 @@ _ST_DODPRICE* SEF_PrepareHData(HWND hCtrl, int nPrice, int nBars, int nMode, int
     CCtrlBuffer* store = gate->GetBuffer();
     CCtrlLayout* layout = gate->GetNormalLayout();
     if (!store || !layout || nBars < 0 || !store->GetPrice(nPrice)) return nullptr;
+    if (static_cast<long long>(layout->GetDataSize()) + nBars > INT_MAX) return nullptr;
     CDrawObj* price = store->ClearPriceData(nPrice, nBars);
     if (!price) return nullptr;
     layout->SetDataSize(layout->GetDataSize() + nBars);

@@ -1,5 +1,7 @@
 #include "CtrlBuffer.h"
 
+#include <climits>
+
 #include <algorithm>
 #include <cfloat>
 #include <exception>
@@ -151,7 +153,10 @@ void CCtrlBuffer::ResetPriceData() {
 CDrawObj* CCtrlBuffer::ClearPriceData(int index, int extra) {
   CDrawObj* price = GetPrice(index);
   if (!price) return nullptr;
-  price->ClearData(std::max(price->GetDataSize(), 0) + extra, 0);
+  // A count past the int range is refused, not wrapped.
+  const long long bars = static_cast<long long>(std::max(price->GetDataSize(), 0)) + extra;
+  if (bars < 0 || bars > INT_MAX) return nullptr;
+  price->ClearData(static_cast<int>(bars), 0);
   return price;
 }
 

@@ -538,3 +538,20 @@ TEST_F(Lifetime, ControlForgetsItsChartWindowWhenItGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+class BadInput : public kvctest::ControlTest {};
+
+TEST_F(BadInput, HugeBarCountsLeaveTheChartAsItWas) {
+  ASSERT_EQ(Create(), 1);
+  ASSERT_EQ(Feed(40), 1);
+  const int size = gate->GetPriceObj()->GetDataSize();
+  EXPECT_EQ(SEF_PrepareHData(ctrl, 0, 0x7FFFFFFF, 4, 0, 0), nullptr);
+  EXPECT_EQ(SEF_SetReadyRT(ctrl, 0, 0x7FFFFFFF, 0), nullptr);
+  EXPECT_EQ(gate->GetPriceObj()->GetDataSize(), size);
+  EXPECT_NE(SEF_DrawRT(ctrl, 0), 0);
+  EXPECT_EQ(Feed(40), 1) << "still usable";
+}
+
+}  // namespace
