@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWidget>
 #include <cerrno>
 #include <cstdio>
@@ -19,6 +20,7 @@
 
 #include "platform/com/activeobject.h"
 #include "platform/com/com.h"
+#include "platform/com/enumunknown.h"
 #include "platform/ipc.h"
 #include "platform/loader.h"
 #include "platform/mfc/wnd.h"
@@ -218,6 +220,31 @@ class MainWindowHook : public CSubclassWnd {
 MainWindowHook& Hook() {
   static MainWindowHook hook;
   return hook;
+}
+
+// Posts WM_CLOSE to every open frame of the engine; false when none is open.
+bool CloseOpenFrames() {
+  IUXMngFrame* frames = Create<IUXMngFrame>(CLSID_UXMngFrame, IID_IUXMngFrame);
+  if (!frames) return false;
+  bool posted = false;
+  IEnumUnknown* bases = nullptr;
+  if (frames->GetFrameBaseEnum(&bases) == S_OK && bases) {
+    IUnknown* base = nullptr;
+    while (bases->Next(1, &base, nullptr) == S_OK && base) {
+      IOleWindow* window = nullptr;
+      HWND hwnd = nullptr;
+      if (base->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&window)) == S_OK && window) {
+        window->GetWindow(&hwnd);
+        window->Release();
+      }
+      if (hwnd && IsWindow(hwnd)) posted = PostMessage(hwnd, WM_CLOSE, 0, 0) || posted;
+      base->Release();
+      base = nullptr;
+    }
+    bases->Release();
+  }
+  frames->Release();
+  return posted;
 }
 
 BOOL FindMdiClient(HWND window, LPARAM found) {
@@ -463,7 +490,13 @@ void MidnightWatch::OnTick() {
 void RequestClose() {
   Client& s = State();
   s.closeRequested = true;
-  if (s.mainWindow && IsWindow(s.mainWindow)) PostMessage(s.mainWindow, WM_CLOSE, 0, 0);
+  if (s.mainWindow && IsWindow(s.mainWindow)) {
+    PostMessage(s.mainWindow, WM_CLOSE, 0, 0);
+    return;
+  }
+  // Before the main screen (the login runs): its screens are closed, which
+  // ends the login; until one is open the request is tried again.
+  if (!CloseOpenFrames()) QTimer::singleShot(100, [] { RequestClose(); });
 }
 
 int Run(const std::string& commandLine, int input) {

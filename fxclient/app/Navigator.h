@@ -69,9 +69,10 @@ class MidnightWatch {
 // blanks, `input` the descriptor the password of a restart is read from.
 int Run(const std::string& commandLine, int input);
 
-// Asks the running client to close: WM_CLOSE is posted to the main window
-// once it exists (at once when it does). Safe from the UI thread only; the
-// program's SIGTERM handler reaches it through a pipe.
+// Asks the running client to close: WM_CLOSE is posted to the main window,
+// or before it exists to the open login screens, which ends the login.
+// Safe from the UI thread only; the program's SIGTERM handler reaches it
+// through a pipe.
 void RequestClose();
 
 }  // namespace navigator

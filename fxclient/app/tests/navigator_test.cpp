@@ -491,4 +491,20 @@ TEST(NavigatorProgram, RestartLoginReachesTheMainScreenAgainstTheTradingServer) 
     }
 }
 
+// SIGTERM while the login screen waits for the user ends the login: the
+// client then ends as after a cancelled login.
+TEST(NavigatorProgram, SigtermDuringTheLoginScreenEndsTheLogin) {
+  Installation home("", true);
+  auto program = home.Start({});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (home.Log().find("Windows User Type is") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::kill(program.pid, SIGTERM);
+  EXPECT_EQ(Installation::Wait(program), 0);
+  const std::string log = home.Log();
+  EXPECT_NE(log.find("not connenting data module."), std::string::npos) << log;
+  EXPECT_EQ(log.find("main message loop start."), std::string::npos) << log;
+  EXPECT_TRUE(LastLineIs(log, kEndLine)) << log;
+}
+
 }  // namespace
