@@ -19,6 +19,7 @@
 #include "GateWnd.h"
 #include "PriceBar.h"
 #include "SFService.h"
+#include "SaveText.h"
 
 
 namespace {
@@ -37,7 +38,7 @@ void Refuse(CIWnd* wnd, const char* id, const char* text) {
 
 int KindOf(CDrawObj* obj) { return obj ? static_cast<int>(static_cast<unsigned>(obj->GetType()) >> 16) : -1; }
 
-std::string Tabs(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), '\t'); }
+std::string Tabs(int n) { return std::string(static_cast<size_t>(std::clamp(n, 0, 64)), '\t'); }
 
 }  // namespace
 
@@ -62,9 +63,21 @@ CCLChartUnit::~CCLChartUnit() {
   m_pObj = nullptr;
 }
 
-std::string CCLChartUnit::GetSaveText(CIWnd*, int depth, int) {
-  if (!m_pObj) return {};
-  return Tabs(depth) + "<CUNIT\t\tdoIdx\t=\"" + std::to_string(m_nLoadKey) + "\"\t>\n" + Tabs(depth) + "</CUNIT>\r\n";
+std::string CCLChartUnit::GetSaveText(CIWnd* wnd, int depth, int withLS) {
+  CGateWnd* gate = dynamic_cast<CGateWnd*>(wnd ? wnd : m_pWnd);
+  CCtrlBuffer* store = gate ? gate->GetBuffer() : nullptr;
+  if (!m_pObj || !store) return {};
+  const int kind = KindOf(m_pObj);
+  const int index = store->GetIndex(kind, m_pObj, 1);
+  if (index < 0) return {};
+  std::string text = Tabs(depth) + GetSecStartStr("CUNIT") + GetPropStr("", "pack", 0) +
+                     GetPropHex("", "doIdx", index | kind << 16) + ">\n";
+  if (kind == 0) text += m_pObj->GetSaveData(gate, depth + 1);
+  const int version = gate->GetCtrlCfg() ? gate->GetCtrlCfg()->m_sys.saveLoadVersion : 0;
+  const bool lines = withLS && ((version == 0 && (kind == 0 || kind == 1)) ||
+                                (version >= 2 && (kind == 1 || (kind == 0 && m_pObj == store->GetPriceObj()))));
+  if (lines) text += m_pObj->GetSaveLSData(gate, depth + 1);
+  return text + Tabs(depth) + GetSecEndStr("CUNIT");
 }
 
 int CCLChartUnit::SetObj(CDrawObj* obj) {
@@ -180,10 +193,21 @@ CCLChart::~CCLChart() {
 }
 
 std::string CCLChart::GetSaveText(CIWnd* wnd, int depth, int flags) {
-  if (IsEmpty()) return {};
-  std::string text = Tabs(depth) + "<CPANEL\t>\n";
-  for (CCLChartUnit* u = m_pRoot->m_pChild; u; u = u->m_pNext) text += u->GetSaveText(wnd, depth + 1, flags);
-  return text + Tabs(depth) + "</CPANEL>\r\n";
+  std::string text = Tabs(depth) + GetSecStartStr("CPANEL") + ">\n";
+  if (!IsEmpty())
+    for (CCLChartUnit* u = m_pRoot->m_pChild; u; u = u->m_pNext) text += u->GetSaveText(wnd, depth + 1, flags);
+  return text + Tabs(depth) + GetSecEndStr("CPANEL");
+}
+
+std::string CCLChart::GetSeriesSaveText(CIWnd* wnd, int depth, int, int) {
+  CGateWnd* gate = dynamic_cast<CGateWnd*>(wnd ? wnd : m_pWnd);
+  CCtrlBuffer* store = gate ? gate->GetBuffer() : nullptr;
+  std::string text;
+  if (IsEmpty() || !store) return text;
+  for (CCLChartUnit* u = m_pRoot->m_pChild; u; u = u->m_pNext)
+    if (u->m_pObj && KindOf(u->m_pObj) == 1 && store->GetIndex(1, u->m_pObj, 1) >= 0)
+      text += u->m_pObj->GetSaveData(gate, depth + 2);
+  return text;
 }
 
 CCLChartUnit* CCLChart::Root() {
@@ -236,15 +260,6 @@ int CCLChart::PurgeEmptyUnits() {
     u = next;
   }
   return IsEmpty();
-}
-
-// ---- CCLAxis
-
-std::string CCLAxis::GetSaveText(int depth, int panelNo, int target) const {
-  const char* name = target ? "TARGETPANEL" : "PANEL";
-  return Tabs(depth) + "<" + name + "\t\tpanel-no\t=\"" + std::to_string(panelNo) + "\"\t\tside\t=\"" +
-         std::to_string(m_nSide) + "\"\t\taxis\t=\"" + (m_pAxis ? m_pAxis->GetUniqueID() : std::string("AxID_None")) +
-         "\"\t>\n" + Tabs(depth) + "</" + name + ">\r\n";
 }
 
 // ---- CCLPanel
@@ -342,12 +357,30 @@ void CCLPanel::DrawChart(_ST_DRAW_PARAM* param, int pass) {
   param->pRect = nullptr;
 }
 
-std::string CCLPanel::GetSaveText(int depth, int index) const {
-  std::string text;
-  for (const CCLAxis* link : m_pAxis)
-    if (link) text += link->GetSaveText(depth, index, 0);
-  if (m_pChart) text += m_pChart->GetSaveText(m_pWnd, depth, 0);
-  return text;
+std::string CCLPanel::GetSaveText(int depth, int version, const CArray<CAxisUnit*, CAxisUnit*>& axes) const {
+  std::string text = Tabs(depth) + GetSecStartStr("PANEL") + GetPropStr("", "hide", m_bHide) +
+                     GetPropStr("", "ratio", m_dRatio, 4);
+  for (int side = 0; side < 2; ++side) {
+    const std::string key = side == 0 ? "y_0" : "y_1";
+    CAxisUnit* axis = m_pAxis[side] ? m_pAxis[side]->m_pAxis : nullptr;
+    if (version == 0) {
+      int index = -1;
+      for (INT_PTR i = 0; i < axes.GetSize(); ++i)
+        if (axis && axes[i] == axis) index = static_cast<int>(i);
+      text += GetPropStr("", key, index);
+    } else if (version >= 2) {
+      text += GetPropStr("", key, axis ? axis->GetUniqueID() : std::string());
+    }
+  }
+  text += ">\n";
+  if (m_pChart) text += m_pChart->GetSaveText(m_pWnd, depth + 1, 0);
+  return text + Tabs(depth) + GetSecEndStr("PANEL");
+}
+
+std::string CCLPanel::GetTargetSaveText(int depth, int panelNo) const {
+  std::string text = Tabs(depth) + GetSecStartStr("TARGETPANEL") + GetPropStr("", "panel-no", panelNo) + ">\n";
+  if (m_pChart) text += m_pChart->GetSeriesSaveText(m_pWnd, depth + 1, 0, panelNo);
+  return text + Tabs(depth) + GetSecEndStr("TARGETPANEL");
 }
 
 int CCLPanel::SetOffsetY(int mode, int dy, int) {
@@ -506,9 +539,14 @@ void CCtrlLayout::DrawSelObj(CDC*, int) {}
 void CCtrlLayout::DrawHoverObj(CDC*) {}
 
 std::string CCtrlLayout::GetSaveData(int depth, int) {
-  std::string text = Tabs(depth) + "<LAYOUT\t\tkey\t=\"" + std::to_string(m_nKind) + "\"\t>\n";
-  for (INT_PTR i = 0; i < m_arrPanel.GetSize(); ++i) text += m_arrPanel[i]->GetSaveText(depth + 1, static_cast<int>(i));
-  return text + Tabs(depth) + "</LAYOUT>\r\n";
+  // The layout's own sections (axes, links, the LAYOUT element) come with
+  // the save code; the panels write themselves.
+  const int version = m_pCfg ? m_pCfg->m_sys.saveLoadVersion : 0;
+  std::string text;
+  for (INT_PTR i = 0; i < m_arrPanel.GetSize(); ++i)
+    text += version == 1 ? m_arrPanel[i]->GetTargetSaveText(depth, static_cast<int>(i))
+                         : m_arrPanel[i]->GetSaveText(depth, version, m_arrAxisY);
+  return text;
 }
 
 // ---- range

@@ -65,7 +65,10 @@ class CCLChartUnit {
   virtual ~CCLChartUnit();
   CCLChartUnit(const CCLChartUnit&) = delete;
   CCLChartUnit& operator=(const CCLChartUnit&) = delete;
-  virtual std::string GetSaveText(CIWnd* wnd, int depth, int flags);
+  // The "CUNIT" section: the object's store index and kind, a price
+  // object's own text and, by save-load version, its line studies; empty
+  // for a unit the store has no index for.
+  virtual std::string GetSaveText(CIWnd* wnd, int depth, int withLS);
 
   // 0 when the unit already holds an object.
   int SetObj(CDrawObj* obj);
@@ -103,7 +106,10 @@ class CCLChart {
   virtual ~CCLChart();
   CCLChart(const CCLChart&) = delete;
   CCLChart& operator=(const CCLChart&) = delete;
+  // The "CPANEL" section of the chart's top-level units.
   virtual std::string GetSaveText(CIWnd* wnd, int depth, int flags);
+  // The series of the chart (save-load version 1).
+  virtual std::string GetSeriesSaveText(CIWnd* wnd, int depth, int flags, int panelNo);
 
   int IsEmpty() const { return !m_pRoot || (!m_pRoot->m_pChild && !m_pRoot->m_pNext); }
   CCLChartUnit* Root();
@@ -129,9 +135,6 @@ class CCLAxis {
  public:
   CCLAxis(CIWnd* wnd, CAxisUnit* axis, int side) : m_pWnd(wnd), m_pAxis(axis), m_nSide(side) {}
   virtual ~CCLAxis() = default;
-  // The link's save section: "PANEL" for an ordinary panel's side,
-  // "TARGETPANEL" for a side chart's.
-  std::string GetSaveText(int depth, int panelNo, int target) const;
 
   CIWnd* m_pWnd;
   CAxisUnit* m_pAxis;  // not owned: the layout's
@@ -164,7 +167,10 @@ class CCLPanel {
   void DrawAxes(_ST_DRAW_PARAM* param);
   void DrawLastValues(_ST_DRAW_PARAM* param);
   void DrawChart(_ST_DRAW_PARAM* param, int pass);
-  std::string GetSaveText(int depth, int index) const;
+  // The "PANEL" section (axis keys by save-load version: indices into
+  // `axes`, none, unit ids) and the "TARGETPANEL" section of version 1.
+  std::string GetSaveText(int depth, int version, const CArray<CAxisUnit*, CAxisUnit*>& axes) const;
+  std::string GetTargetSaveText(int depth, int panelNo) const;
   // Adds dy to the vertical offset (mode 0) or sets it; 1 when it changed.
   int SetOffsetY(int mode, int dy, int redraw);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <limits>
 
 #include "AxisUnit.h"
@@ -505,6 +506,40 @@ TEST_F(VerticalDrag, ZoomingTheValueAxis) {
   EXPECT_EQ(link->m_pAxis->GetZoom(), before) << "a zero delta zooms by nothing";
   layout->ZoomAxisY(link, link->m_rcAxis.Height() / 4, 0);
   EXPECT_NE(link->m_pAxis->GetZoom(), before);
+}
+
+}  // namespace
+
+namespace {
+
+class PanelText : public kvctest::ControlTest {};
+
+TEST_F(PanelText, SectionsByVersion) {
+  ASSERT_EQ(Create(), 1);
+  ASSERT_EQ(Feed(20), 1);
+  CCtrlLayout* layout = Layout();
+  CCLPanel* panel = layout->m_arrPanel[0];
+  const std::string v0 = panel->GetSaveText(0, 0, layout->m_arrAxisY);
+  EXPECT_EQ(v0.rfind("<PANEL\t\thide\t=\"0\"\t\tratio\t=\"1.0000\"\t\ty_0\t=\"0\"\t\ty_1\t=\"0\"\t>\n\t<CPANEL\t>\n"
+                     "\t\t<CUNIT\t\tpack\t=\"0\"\t\tdoIdx\t=\"0x00000000\"\t>\n",
+                     0),
+            0u)
+      << v0;
+  const std::string end = "\t\t</CUNIT>\r\n\t</CPANEL>\r\n</PANEL>\r\n";
+  ASSERT_GE(v0.size(), end.size());
+  EXPECT_EQ(v0.substr(v0.size() - end.size()), end);
+  const std::string v1 = panel->GetSaveText(1, 1, layout->m_arrAxisY);
+  EXPECT_EQ(v1.rfind("\t<PANEL\t\thide\t=\"0\"\t\tratio\t=\"1.0000\"\t>\n", 0), 0u) << "version 1 has no axis keys";
+  const std::string id = layout->m_arrAxisY[0]->GetUniqueID();
+  const std::string v2 = panel->GetSaveText(0, 2, layout->m_arrAxisY);
+  EXPECT_NE(v2.find("\t\ty_0\t=\"" + id + "\"\t\ty_1\t=\"" + id + "\"\t>\n"), std::string::npos) << v2;
+  EXPECT_EQ(panel->GetTargetSaveText(0, 3), "<TARGETPANEL\t\tpanel-no\t=\"3\"\t>\n</TARGETPANEL>\r\n")
+      << "no series in the panel";
+  // A unit the store has no index for writes nothing.
+  CCLChart chart(gate);
+  std::unique_ptr<CDrawObj> loose(EC_CreateDrawObj(0, 0));
+  chart.AddObj(loose.get(), 0);
+  EXPECT_EQ(chart.GetSaveText(gate, 1, 1), "\t<CPANEL\t>\n\t</CPANEL>\r\n");
 }
 
 }  // namespace
