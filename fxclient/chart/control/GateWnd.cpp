@@ -604,8 +604,8 @@ void CGateWnd::Resize(int cx, int cy) {
   m_pLayout->RecalcLayout();
   m_pLayout->RecalcScale();
   if (m_pCfg->m_sys.drawSpeed < 10) {
+    // A new image, and the redraw it asks for.
     m_pLayout->RecreateMemDC();
-    DoRedraw(0);
   } else if (!m_nRedrawTimer[3] && m_hWnd) {
     m_nRedrawTimer[3] = SetTimer(kRedrawTimer + 3, m_pCfg->m_sys.drawSpeed);
   }
