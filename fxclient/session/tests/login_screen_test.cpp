@@ -375,6 +375,20 @@ TEST_F(LoginScreen, Pictures) {
   keyboard->Release();
   QCoreApplication::processEvents();
   Save(WidgetOf(keyboardWindow)->grab().toImage(), "fx_keyboard.png");
+
+  // The main screen as the client opens it once logged in.
+  BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\FXMain.zsx");
+  IUnknown* main = nullptr;
+  frames_->CreateFrame(nullptr, path, &main);
+  SysFreeString(path);
+  ASSERT_NE(main, nullptr);
+  HWND mainWindow = WindowOf(main);
+  ASSERT_NE(mainWindow, nullptr);
+  WidgetOf(mainWindow)->show();
+  QCoreApplication::processEvents();
+  Save(WidgetOf(mainWindow)->grab().toImage(), "fx_main.png");
+  DestroyWindow(mainWindow);
+  main->Release();
 }
 
 }  // namespace
