@@ -343,6 +343,27 @@ TEST_F(LoginScreen, KeyboardKeysShiftCapsAndTypeIntoTheTarget) {
   keyboard->Release();
 }
 
+TEST_F(LoginScreen, TheSystemKeyboardButtonOpensTheClientsKeyboardAndAMissingOneNothing) {
+  uxtest::ControlFolder::Folder().Write(
+      "scr/kbbuttons.zsx",
+      "<dialog width=\"300\" height=\"80\"><edit name=\"uid\" left=\"0\" top=\"0\" width=\"100\" height=\"24\"/>"
+      "<button name=\"sys\" left=\"110\" top=\"0\" width=\"60\" height=\"24\" param=\"uid\"/>"
+      "<button name=\"missing\" left=\"180\" top=\"0\" width=\"60\" height=\"24\" param=\"uid\" "
+      "extra-data=\"scr\\\\nosuch.zsx\"/>"
+      "<button name=\"noedit\" left=\"0\" top=\"30\" width=\"60\" height=\"24\" param=\"nosuch\"/></dialog>");
+  ASSERT_NE(OpenFile("scr\\kbbuttons.zsx"), nullptr);
+  EXPECT_EQ(ShowVirKeyboard1(Find("missing")), 1);
+  EXPECT_EQ(ScreenOf(nullptr, "btn_shift"), nullptr) << "a keyboard screen that cannot be read opens nothing";
+  EXPECT_EQ(ShowVirKeyboard(Find("noedit")), 1);
+  EXPECT_EQ(ScreenOf(nullptr, "btn_shift"), nullptr) << "nor one for an edit that is not there";
+  EXPECT_EQ(ShowVirKeyboard(Find("sys")), 1);
+  IUXControl* keyboard = ScreenOf(nullptr, "btn_shift");
+  EXPECT_NE(keyboard, nullptr) << "no system keyboard program here: the client's keyboard screen opens";
+  if (keyboard) keyboard->Release();
+  EXPECT_EQ(destroyKeyboard(), 1);
+  QCoreApplication::processEvents();
+}
+
 TEST_F(LoginScreen, Pictures) {
   SetCfgValue("Login", "SaveUsr", "FALSE");
   ASSERT_NE(OpenFile("scr\\FXLogin.zsx"), nullptr);
