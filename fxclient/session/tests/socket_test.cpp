@@ -2,6 +2,7 @@
 // the send queue behind a server that does not read, the close.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -62,6 +63,21 @@ TEST(SocketThread, BytesTheSocketCannotTakeQueueAndLeaveInOrder) {
   ASSERT_EQ(socket->State(), zb_cim::CTSocket::kConnected);
   const int server = ::accept(listener, nullptr, nullptr);
   ASSERT_GE(server, 0);
+  // Keep-alive probes after 5 s, then every second; a close resets at once.
+  struct Option {
+    int level, name, value;
+  } options[] = {{SOL_SOCKET, SO_KEEPALIVE, 1}, {IPPROTO_TCP, TCP_KEEPIDLE, 5}, {IPPROTO_TCP, TCP_KEEPINTVL, 1}};
+  for (const Option& o : options) {
+    int value = -1;
+    socklen_t size = sizeof value;
+    ASSERT_EQ(::getsockopt(socket->m_hSocket, o.level, o.name, &value, &size), 0);
+    EXPECT_EQ(value, o.value) << o.name;
+  }
+  linger l{};
+  socklen_t size = sizeof l;
+  ASSERT_EQ(::getsockopt(socket->m_hSocket, SOL_SOCKET, SO_LINGER, &l, &size), 0);
+  EXPECT_EQ(l.l_onoff, 1);
+  EXPECT_EQ(l.l_linger, 0);
   // Far more than the socket buffers hold, while the server reads nothing.
   std::string sent;
   bool queued = false;
