@@ -231,6 +231,26 @@ TEST_F(Session, EachFailedStepShowsItsMessageAndReEnablesTheButton) {
   LogIn();
 }
 
+TEST_F(Session, TheMarketPicksTheTimeInformation) {
+  struct Case {
+    const char* market;
+    const char* request;
+  } cases[] = {{"1", "RECV 2611 0 0"}, {"2", "RECV 2815 0 0"}, {"4", "RECV 2913 0 0"}, {"", "RECV 2711 0 0"}};
+  CManager& m = CManager::Get();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.market);
+    SetCfgValue("PRODUCT", "MARKET", k.market);
+    screen_.ended = -1;
+    m.SetLoginScreenForTest(&screen_);
+    LogIn();
+    EXPECT_TRUE(peer_->Expect(k.request));
+    m.Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+    m.SetCloseMessageFlag(1);
+  }
+  SetCfgValue("PRODUCT", "MARKET", "3");
+}
+
 TEST_F(Session, TheSessionKeysTailIsASetting) {
   SetCfgValue("DataSvr", "KeyTail", "Other123");
   EXPECT_EQ(CManager::Get().OnLogInClick(), 1);
@@ -262,7 +282,17 @@ TEST_F(Session, AClosedPortFailsTheConnectionAndTheNextAttemptConnectsAnew) {
   for (const std::string& text : screen_.messages) failedShown |= text == "<MESSAGE>Connection is failed.</MESSAGE>";
   EXPECT_TRUE(failedShown);
   EXPECT_TRUE(screen_.ok);
+  // Through a proxy that is not there: the proxy's own message.
   SetCfgInt("DataSvr", "Port", port_);
+  SetCfgValue("Proxy", "UseProxy", "TRUE");
+  SetCfgValue("Proxy", "IP", "127.0.0.1");
+  SetCfgInt("Proxy", "Port", ntohs(a.sin_port));
+  boxes_.clear();
+  EXPECT_EQ(m.OnLogInClick(), 0);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].key, "ERR_0010");
+  ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+  SetCfgValue("Proxy", "UseProxy", "FALSE");
   boxes_.clear();
   LogIn();
 }
