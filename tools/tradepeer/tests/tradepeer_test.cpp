@@ -326,27 +326,14 @@ TEST_F(TradePeer, TheProxyTunnelsWithBasicAuthentication) {
   Start();
   Set("set proxy_user pu pw");
   struct Case {
-    std::string credentials;
+    std::string credentials;  // "user:password" in Base64
     std::string status;
-  } cases[] = {{"pu:pw", "200"}, {"pu:xx", "407"}, {"", "407"}};
+  } cases[] = {{"cHU6cHc=", "200"}, {"cHU6eHg=", "407"}, {"", "407"}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.credentials);
     Client c(proxyPort_);
     std::string request = "CONNECT 127.0.0.1:" + std::to_string(port_) + " HTTP/1.0\r\n";
-    if (!k.credentials.empty()) {
-      static const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-      const std::string& s = k.credentials;
-      std::string enc;
-      for (size_t i = 0; i < s.size(); i += 3) {
-        unsigned v = static_cast<unsigned char>(s[i]) << 16 | (i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) << 8 : 0) |
-                     (i + 2 < s.size() ? static_cast<unsigned char>(s[i + 2]) : 0);
-        enc += kB64[v >> 18 & 63];
-        enc += kB64[v >> 12 & 63];
-        enc += i + 1 < s.size() ? kB64[v >> 6 & 63] : '=';
-        enc += i + 2 < s.size() ? kB64[v & 63] : '=';
-      }
-      request += "Proxy-Authorization: Basic " + enc + "\r\n";
-    }
+    if (!k.credentials.empty()) request += "Proxy-Authorization: Basic " + k.credentials + "\r\n";
     c.SendRaw(request + "\r\n");
     const std::string reply = c.Read(12);
     EXPECT_EQ(reply.substr(9, 3), k.status) << reply;
