@@ -1,6 +1,8 @@
 // The widgets of windows and the translation of their Qt events.
 #include "qtpeer.h"
 
+#include "platform/gdi_qt.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -12,7 +14,9 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QWheelEvent>
 
@@ -392,6 +396,17 @@ bool WidgetPeer::NonClientMouse(QMouseEvent* e) {
   ::SendMessage(h, msg, static_cast<WPARAM>(hit), at);
   e->accept();
   return true;
+}
+
+// The desktop shows a top-level window's icons: the pictures of the bitmaps
+// or icons the window was given.
+void WidgetPeer::PeerIcon(bool big, HICON icon) {
+  icons[big ? 1 : 0] = icon ? platform::BitmapImage(static_cast<HBITMAP>(icon)) : QImage();
+  if (!widget || !widget->isWindow()) return;
+  QIcon shown;
+  for (const QImage& picture : icons)
+    if (!picture.isNull()) shown.addPixmap(QPixmap::fromImage(picture));
+  widget->setWindowIcon(shown);
 }
 
 void WidgetPeer::PeerOpacity(BYTE alpha) {

@@ -44,6 +44,7 @@ class WidgetPeer : public platform::WindowPeer {
   void PeerCapture(bool capture) override;
   void PeerOpacity(BYTE alpha) override;
   void PeerNonClient(const RECT& insets) override;
+  void PeerIcon(bool big, HICON icon) override;
   // A window with its own non-client area: the whole window's buffer
   // (what WM_NCPAINT draws through a window DC), shown under the client.
   QImage& NonClientBuffer();
@@ -88,6 +89,7 @@ class WidgetPeer : public platform::WindowPeer {
   bool erase = true;
   QImage buffer;
   QImage ncBuffer;
+  QImage icons[2];  // the window's small and big icon pictures
   bool ownNonClient = false;
   bool ncPainted = false;
   QColor background;

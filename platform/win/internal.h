@@ -162,6 +162,7 @@ struct Window {
   RECT rect{};
   RECT nc{};
   bool ownNc = false;  // the insets come from the window's WM_NCCALCSIZE answer
+  HICON icons[2]{};    // WM_SETICON: small, big
   RECT restore{};  // the rectangle before a maximise
   HINSTANCE instance = nullptr;
   LONG_PTR userData = 0;

@@ -581,6 +581,19 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!w || !w->ownNc) return HTCLIENT;
       return NonClientHit(r, w->nc, w->style, x, y);
     }
+    case WM_SETICON:
+    case WM_GETICON: {
+      // The window keeps its two icons; a set answers the one it replaced.
+      std::shared_ptr<Window> w = TreeWindow(hwnd);
+      if (!w) return 0;
+      const bool big = wParam == ICON_BIG;
+      HICON& slot = w->icons[big ? 1 : 0];
+      if (msg == WM_GETICON) return reinterpret_cast<LRESULT>(slot);
+      HICON old = slot;
+      slot = reinterpret_cast<HICON>(lParam);
+      if (w->peer) w->peer->PeerIcon(big, slot);
+      return reinterpret_cast<LRESULT>(old);
+    }
     case WM_NCLBUTTONDOWN:
       if (wParam == HTCAPTION || (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT))
         BeginSizeMove(hwnd, static_cast<int>(wParam),

@@ -370,9 +370,20 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   HRESULT get_Value(BSTR* pVal) override { return value_.CopyTo(pVal); }
   HRESULT put_Value(BSTR value) override {
     value_.Set(value);
+    NotifyGateOfValue();
     BSTR stored = value_.Get();
     Fire(ux::kEventUpdateValue, {reinterpret_cast<intptr_t>(&stored)});
     return S_OK;
+  }
+  // An exported control of a created screen tells its gateway of its new
+  // value (not while its events are locked).
+  void NotifyGateOfValue() {
+    if ((state_ & NST_LOCKEVENT) || !(state_ & NST_EXPORT) || !(state_ & NST_CREATED)) return;
+    IUXGateWay* gate = nullptr;
+    if (GetGateCtrl(&gate) == S_OK && gate) {
+      gate->UpdateExportData(static_cast<IUXControl*>(this));
+      gate->Release();
+    }
   }
   HRESULT get_Tooltip(BSTR* pVal) override { return tooltip_.CopyTo(pVal); }
   HRESULT put_Tooltip(BSTR value) override {

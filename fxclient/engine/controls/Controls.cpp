@@ -31,6 +31,7 @@ HRESULT CUXCtlCell::Create(IUnknown** object) {
 HRESULT CUXCtlCell::put_Text(BSTR value) {
   // One string for both: the value first, then the text from it.
   value_.Set(value);
+  NotifyGateOfValue();
   BSTR stored = value_.Get();
   Fire(ux::kEventUpdateValue, {reinterpret_cast<intptr_t>(&stored)});
   return CUXControlImpl<IUXCtlCell>::put_Text(value_.Get());

@@ -174,6 +174,18 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     return Base::OnCreate();
   }
 
+  // The caption first, then the common handling; a new style sheet (100)
+  // brings the icons again; the whole window is drawn again.
+  HRESULT OnSysNotify(LONG nflag, LONG wp, LONG lp) override {
+    if (caption_) caption_->OnSysNotify(nflag, wp, lp);
+    const HRESULT hr = Base::OnSysNotify(nflag, wp, lp);
+    if (HWND window = OwnWindow()) {
+      if (nflag == 100) LoadIcons(window);
+      InvalidateRect(window, nullptr, TRUE);
+    }
+    return hr;
+  }
+
   // The frame's caption is drawn active.
   bool ActiveLook() const { return activeLook_; }
   // The caption's cell ("_NCCLIENT"), drawn in the non-client area; null
@@ -335,6 +347,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
           frames->Release();
         }
         SetFocus(hwnd);
+        LoadIcons(hwnd);
         // A screen's root frame drives the animated controls of its screen.
         if (!this->Container()) SetTimer(hwnd, ux::kAnimationTimer, static_cast<UINT>(ux::GetSystemValue(4)), nullptr);
         break;
@@ -440,6 +453,26 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     if (!windowRef_) return;
     windowRef_ = false;
     this->Release();
+  }
+
+  // The installation's main icon (section "FILE", key "MainIcon") as the
+  // window's small (16 x 16) and big (32 x 32) icon.
+  static void LoadIcons(HWND hwnd) {
+    const std::string file = ux::GetCfgString("FILE", "MainIcon", "");
+    IUXMngGDI* gdi = ux::GdiManager();
+    if (!gdi) return;
+    struct Size {
+      LONG side;
+      WPARAM which;
+    };
+    for (const Size& size : {Size{16, ICON_SMALL}, Size{32, ICON_BIG}}) {
+      std::string name = file;
+      LONG style = 0;
+      LONG_PTR handle = 0;
+      if (gdi->GetImage(name.data(), size.side, size.side, &style, &handle) == S_OK)
+        SendMessage(hwnd, WM_SETICON, size.which, handle);
+    }
+    gdi->Release();
   }
 
   void MakeCaption(CComNode* element) {

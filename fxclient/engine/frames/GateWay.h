@@ -14,7 +14,9 @@
 #include "WindowImpl.h"
 #include "platform/sjis.h"
 #include "zb_eng/IUXWindow.h"
+#include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXEngine.h"
+#include "zb_eng/UXExport.h"
 
 namespace ux {
 
@@ -111,8 +113,42 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
     return S_OK;
   }
   HRESULT RemoveChildGate(IUXGateWay* punk) override { return RemoveFirst(&childGates_, punk); }
-  HRESULT UpdateExportData(IUXControl*) override { return S_OK; }
-  HRESULT SendExportMsg(LONG, void*, IUXGateWay*) override { return E_NOTIMPL; }
+  // A value of this gate changed: every child gate gets the whole table
+  // (down), and when the control is published for output the output values
+  // go up, to the parent gate or, at the top, to the message group.
+  HRESULT UpdateExportData(IUXControl* pctl) override {
+    if (busy_) return S_OK;
+    ExportMsg all = BuildMessage(pctl, false);
+    SendDown(EXPMSG_DOWN, &all, nullptr);
+    ExportMsg out = BuildMessage(pctl, true);
+    if (!out.key.empty()) SendUp(&out);
+    return S_OK;
+  }
+  // Receives a message: the values land in the entries the flags allow,
+  // the gate's whole table goes down, and a message from a child goes on
+  // up when its key is published for output here.
+  HRESULT SendExportMsg(LONG nflag, void* pmsg, IUXGateWay* psender) override {
+    auto* msg = static_cast<ExportMsg*>(pmsg);
+    const bool wasBusy = busy_;
+    busy_ = true;
+    if (!this->Fire(1152, {nflag, reinterpret_cast<intptr_t>(pmsg), reinterpret_cast<intptr_t>(psender)})) {
+      const ux::ExportEntry* keyEntry = msg ? FindEntry(msg->key) : nullptr;
+      IUXControl* keyControl = keyEntry ? keyEntry->control : nullptr;
+      if (msg) ApplyMessage(*msg, nflag);
+      ExportMsg all = BuildMessage(keyControl, false);
+      SendDown(EXPMSG_DOWN, &all, (nflag & EXPMSG_UP) ? psender : nullptr);
+      if (nflag & EXPMSG_UP) {
+        ExportMsg out = BuildMessage(keyControl, true);
+        if (!out.key.empty()) {
+          if (parentGate_) parentGate_->SendExportMsg(EXPMSG_UP, &out, Self());
+          else SendToGroup(msg);
+        }
+      }
+      this->Fire(1153, {nflag, reinterpret_cast<intptr_t>(pmsg), reinterpret_cast<intptr_t>(psender)});
+    }
+    busy_ = wasBusy;
+    return S_OK;
+  }
   // A control joins the tab order once; its index is its one-based place.
   HRESULT RegistUICtrl(IUXControl* pObj, LONG* pnidx) override {
     if (std::find(tabList_.begin(), tabList_.end(), pObj) != tabList_.end()) return S_OK;
@@ -175,14 +211,41 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
     focused_ = nullptr;
     return nstart ? QueryFocus(0) : S_FALSE;
   }
-  HRESULT MakeDragData(void*) override { return E_NOTIMPL; }
+  // The drag-out values of this gate that the message does not hold yet.
+  HRESULT MakeDragData(void* pmsg) override {
+    auto* msg = static_cast<ExportMsg*>(pmsg);
+    if (!msg) return S_OK;
+    for (const ux::ExportEntry& entry : exportTable_) {
+      if (!(entry.flags & 0x8) || !entry.control) continue;
+      const bool held = std::any_of(msg->pairs.begin(), msg->pairs.end(), [&](const auto& pair) {
+        return platform::SameNameIgnoringCase(pair.first, entry.key);
+      });
+      if (!held) msg->pairs.emplace_back(entry.key, ValueOf(entry.control));
+    }
+    return S_OK;
+  }
   HRESULT GetParentGate(IUXGateWay** pgate) override {
     if (!pgate) return E_POINTER;
     *pgate = parentGate_;
     if (parentGate_) parentGate_->AddRef();
     return S_OK;
   }
-  HRESULT SendDropMsg(void*, IUXGateWay*, IUXControl*, IUXControl*) override { return E_NOTIMPL; }
+  // Dropped values land in the drag-in entries of this gate and of every
+  // gate below it.
+  HRESULT SendDropMsg(void* pVoid, IUXGateWay* pdrag, IUXControl* pfrm, IUXControl* pto) override {
+    const bool wasBusy = busy_;
+    busy_ = true;
+    const auto args = {reinterpret_cast<intptr_t>(pVoid), reinterpret_cast<intptr_t>(pdrag),
+                       reinterpret_cast<intptr_t>(pfrm), reinterpret_cast<intptr_t>(pto)};
+    if (!this->Fire(1156, args)) {
+      if (pVoid) ApplyMessage(*static_cast<ExportMsg*>(pVoid), EXPMSG_DROP);
+      const std::vector<IUXGateWay*> children = childGates_;
+      for (IUXGateWay* child : children) child->SendDropMsg(pVoid, pdrag, pfrm, pto);
+      this->Fire(1157, args);
+    }
+    busy_ = wasBusy;
+    return S_OK;
+  }
   HRESULT RegistAnimateCtrl(IUXControl* pctl) override {
     animated_.push_back(pctl);
     return S_OK;
@@ -313,8 +376,91 @@ class CUXGateWayImpl : public CUXWindowImpl<Iface>, public ux::GateLink {
     }
   }
 
+  static std::string ValueOf(IUXControl* control) {
+    BSTR value = nullptr;
+    control->get_Value(&value);
+    std::string text = value ? SjisFromBSTR(value) : std::string();
+    SysFreeString(value);
+    return text;
+  }
+  static void SetValue(IUXControl* control, const std::string& text) {
+    BSTR value = SysAllocStringSjis(text);
+    control->put_Value(value);
+    SysFreeString(value);
+  }
+  const ux::ExportEntry* FindEntry(const std::string& key) const {
+    for (const ux::ExportEntry& entry : exportTable_)
+      if (platform::SameNameIgnoringCase(entry.key, key)) return &entry;
+    return nullptr;
+  }
+  // The table as a message: the key control's entry gives key and value,
+  // every other entry a pair (only the output entries for `outputOnly`).
+  ExportMsg BuildMessage(IUXControl* keyControl, bool outputOnly) const {
+    ExportMsg msg;
+    for (const ux::ExportEntry& entry : exportTable_) {
+      if (!entry.control || (outputOnly && !(entry.flags & 0x2))) continue;
+      if (keyControl && entry.control == keyControl) {
+        msg.key = entry.key;
+        msg.value = ValueOf(entry.control);
+      } else {
+        msg.pairs.emplace_back(entry.key, ValueOf(entry.control));
+      }
+    }
+    return msg;
+  }
+  // The values of the message in the entries the flags allow (down: input
+  // entries, drop: drag-in entries): the pairs without events, then the
+  // key's value with its change event, or, without the key, the last pair
+  // once more with its event, so one change is reported.
+  void ApplyMessage(const ExportMsg& msg, LONG flags) {
+    auto allowed = [&](const ux::ExportEntry* entry) {
+      if (!entry || !entry->control) return false;
+      if (flags & EXPMSG_DOWN) return (entry->flags & 0x1) != 0;
+      if (flags & EXPMSG_DROP) return (entry->flags & 0x4) != 0;
+      return true;
+    };
+    IUXControl* last = nullptr;
+    std::string lastValue;
+    for (const auto& [name, value] : msg.pairs) {
+      const ux::ExportEntry* entry = FindEntry(name);
+      if (!allowed(entry)) continue;
+      entry->control->LockEvent(VARIANT_TRUE);
+      SetValue(entry->control, value);
+      entry->control->LockEvent(VARIANT_FALSE);
+      last = entry->control;
+      lastValue = value;
+    }
+    if (const ux::ExportEntry* keyEntry = FindEntry(msg.key); !msg.key.empty() && allowed(keyEntry)) {
+      SetValue(keyEntry->control, msg.value);
+      return;
+    }
+    if (last) SetValue(last, lastValue);
+  }
+  void SendDown(LONG flags, ExportMsg* msg, IUXGateWay* except) {
+    const std::vector<IUXGateWay*> children = childGates_;
+    for (IUXGateWay* child : children)
+      if (child != except) child->SendExportMsg(flags, msg, Self());
+  }
+  void SendUp(ExportMsg* msg) {
+    if (parentGate_) {
+      parentGate_->SendExportMsg(EXPMSG_UP, msg, Self());
+      return;
+    }
+    SendToGroup(msg);
+  }
+  // The top gate of a tree passes the message to the other screens of its
+  // message group.
+  void SendToGroup(ExportMsg* msg) {
+    if (!msg || msgGroup_.Sjis().empty()) return;
+    if (IUXMngFrame* frames = ux::FrameManager()) {
+      frames->SendExportMsg(Self(), msg);
+      frames->Release();
+    }
+  }
+
   std::vector<ux::ExportEntry> exportTable_;
   std::vector<IUXGateWay*> childGates_;
+  bool busy_ = false;
   std::vector<IUXControl*> tabList_;
   std::vector<IUXControl*> animated_;
   IUXGateWay* parentGate_ = nullptr;

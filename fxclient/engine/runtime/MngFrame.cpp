@@ -244,6 +244,41 @@ HRESULT CUXMngFrame::GetFrameEnum(LONG nVirtNo, LONG nSortFlag, IEnumUnknown** p
   return hr;
 }
 
+// A message of a screen's top gate reaches every other frame of the
+// sender's virtual screen (of all of them with route type 101) in the same
+// message group, as a message from above.
+HRESULT CUXMngFrame::SendExportMsg(IUXGateWay* psender, void* pmsg) {
+  if (!psender || !pmsg) return S_FALSE;
+  LONG screen = 0;
+  psender->get_Virtual(&screen);
+  if (screen <= 0) return S_OK;
+  if (routeType_ == 101) screen = -1;
+  BSTR group = nullptr;
+  psender->get_MsgGroup(&group);
+  const std::string name = group ? SjisFromBSTR(group) : std::string();
+  SysFreeString(group);
+  if (name.empty()) return S_OK;
+  IEnumUnknown* list = nullptr;
+  if (GetFrameEnum(screen, 100, &list, nullptr) != S_OK || !list) return S_OK;
+  std::vector<IUXGateWay*> receivers;
+  for (IUnknown* item = nullptr; list->Next(1, &item, nullptr) == S_OK; item->Release()) {
+    IUXGateWay* gate = nullptr;
+    if (item->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK || !gate) continue;
+    BSTR other = nullptr;
+    gate->get_MsgGroup(&other);
+    const bool same = gate != psender && other && SjisFromBSTR(other) == name;
+    SysFreeString(other);
+    if (same) receivers.push_back(gate);
+    else gate->Release();
+  }
+  list->Release();
+  for (IUXGateWay* gate : receivers) {
+    gate->SendExportMsg(32, pmsg, psender);
+    gate->Release();
+  }
+  return S_OK;
+}
+
 HRESULT CUXMngFrame::RegistFrmBase(HWND hwnd, IUXFrameBase* pObj) {
   frameBases_.emplace(hwnd, pObj);
   return S_OK;

@@ -64,7 +64,7 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   HRESULT RemoveFrmBase(HWND hwnd) override;
   HRESULT GetFrameBaseEnum(IEnumUnknown** ppenum) override;
   HRESULT SendSysNotify(LONG nflag, LONG wParam, LONG lParam) override;
-  HRESULT SendExportMsg(IUXGateWay*, void*) override { return E_NOTIMPL; }
+  HRESULT SendExportMsg(IUXGateWay* psender, void* pmsg) override;
   HRESULT ClearScreen(LONG) override { return E_NOTIMPL; }
 
   // Loads one element and its later siblings into `container` (null for

@@ -44,6 +44,9 @@ constexpr const char* kRates =
 constexpr const char* kOrders =
     "<frame name=\"orders\" left=\"200\" top=\"120\" width=\"280\" height=\"200\" value=\"orders\">"
     "<cell name=\"side\" left=\"10\" top=\"10\" width=\"120\" height=\"22\" value=\"BUY\"/></frame>";
+constexpr const char* kLimited =
+    "<frame name=\"limited\" left=\"10\" top=\"10\" width=\"200\" height=\"150\" style=\"NCS_RESZHORI|NCS_RESZVERT\""
+    " max-width=\"400\" max-height=\"300\" min-width=\"120\" min-height=\"90\" exclude-scr=\"true\"/>";
 constexpr const char* kTool =
     "<frame name=\"tool\" left=\"10\" top=\"10\" width=\"100\" height=\"80\" tool-frame=\"true\"/>";
 
@@ -63,6 +66,7 @@ class MdiScreens : public ::testing::Test {
     folder_->Write("scr/rates.zsx", kRates);
     folder_->Write("scr/orders.zsx", kOrders);
     folder_->Write("scr/tool.zsx", kTool);
+    folder_->Write("scr/limited.zsx", kLimited);
   }
   static void TearDownTestSuite() { folder_.reset(); }
   void SetUp() override {
@@ -326,6 +330,50 @@ TEST_F(MdiScreens, ClosingTheMainFrameEndsTheLoopAndClearsTheMainFrame) {
                          [&](const std::string& line) { return line.find(want) != std::string::npos; }),
             lines.end())
       << want;
+}
+
+TEST_F(MdiScreens, FramesTakeTheMainIconTheFocusTheirLimitsAndTheirGroupSaveFlag) {
+  ASSERT_NE(OpenMain(), nullptr);
+  CUXWndFrm* rates = OpenFrame("scr\\rates.zsx");
+  CUXWndFrm* limited = OpenFrame("scr\\limited.zsx");
+  ASSERT_NE(rates, nullptr);
+  ASSERT_NE(limited, nullptr);
+  // Icons from section FILE, key MainIcon, on every frame and the main frame.
+  for (HWND window : {main_->OwnWindow(), rates->OwnWindow()}) {
+    EXPECT_NE(SendMessage(window, WM_GETICON, ICON_SMALL, 0), 0);
+    EXPECT_NE(SendMessage(window, WM_GETICON, ICON_BIG, 0), 0);
+  }
+  EXPECT_EQ(GetFocus(), limited->OwnWindow()) << "the frame opened last has the focus";
+  struct Case {
+    CUXWndFrm* frame;
+    POINT minTrack, maxTrack;
+    VARIANT_BOOL groupSave;
+  };
+  // A frame that may not be sized is held at its size; -1 keeps the
+  // system's limits.
+  const Case cases[] = {
+      {rates, {260, 180}, {260, 180}, VARIANT_TRUE},
+      {limited, {120, 90}, {400, 300}, VARIANT_FALSE},
+  };
+  for (const Case& c : cases) {
+    MINMAXINFO info{};
+    info.ptMaxTrackSize = {32767, 32767};
+    SendMessage(c.frame->OwnWindow(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, c.minTrack.x);
+    EXPECT_EQ(info.ptMinTrackSize.y, c.minTrack.y);
+    EXPECT_EQ(info.ptMaxTrackSize.x, c.maxTrack.x);
+    EXPECT_EQ(info.ptMaxTrackSize.y, c.maxTrack.y);
+    VARIANT_BOOL save = 2;
+    c.frame->QueryGroupSave(&save);
+    EXPECT_EQ(save, c.groupSave);
+  }
+  SetWindowPos(limited->OwnWindow(), nullptr, 0, 0, 900, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT r{};
+  GetWindowRect(limited->OwnWindow(), &r);
+  EXPECT_EQ(r.right - r.left, 400);
+  EXPECT_EQ(r.bottom - r.top, 90);
+  // The animation tick of the screen is the frame's own timer.
+  EXPECT_EQ(SendMessage(rates->OwnWindow(), WM_TIMER, 100, 0), 0);
 }
 
 }  // namespace

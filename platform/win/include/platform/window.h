@@ -75,6 +75,9 @@ struct WINDOWPOS {
 // WM_NCCALCSIZE with wParam TRUE: rgrc[0] comes as the proposed window
 // rectangle (the parent's client coordinates) and goes back as the client
 // rectangle.
+// WM_SETICON and WM_GETICON: which of the window's two icons.
+constexpr WPARAM ICON_SMALL = 0, ICON_BIG = 1, ICON_SMALL2 = 2;
+
 struct NCCALCSIZE_PARAMS {
   RECT rgrc[3];
   WINDOWPOS* lppos;
@@ -95,7 +98,7 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_MEASUREITEM = 0x002C, WM_DELETEITEM = 0x002D, WM_VKEYTOITEM = 0x002E, WM_CHARTOITEM = 0x002F,
                WM_SETFONT = 0x0030, WM_GETFONT = 0x0031, WM_COMPAREITEM = 0x0039, WM_WINDOWPOSCHANGING = 0x0046,
                WM_WINDOWPOSCHANGED = 0x0047, WM_NOTIFY = 0x004E, WM_HELP = 0x0053, WM_CONTEXTMENU = 0x007B,
-               WM_SETICON = 0x0080, WM_NCCREATE = 0x0081, WM_NCDESTROY = 0x0082, WM_NCCALCSIZE = 0x0083,
+               WM_GETICON = 0x007F, WM_SETICON = 0x0080, WM_NCCREATE = 0x0081, WM_NCDESTROY = 0x0082, WM_NCCALCSIZE = 0x0083,
                WM_NCHITTEST = 0x0084, WM_NCPAINT = 0x0085, WM_NCACTIVATE = 0x0086, WM_GETDLGCODE = 0x0087,
                WM_NCMOUSEMOVE = 0x00A0, WM_NCLBUTTONDOWN = 0x00A1, WM_NCLBUTTONUP = 0x00A2,
                WM_NCLBUTTONDBLCLK = 0x00A3, WM_NCRBUTTONDOWN = 0x00A4, WM_NCRBUTTONUP = 0x00A5,
@@ -267,6 +270,8 @@ class WindowPeer {
   // The window draws a non-client area of its own with these insets
   // (left, top, right, bottom), from its WM_NCCALCSIZE answer.
   virtual void PeerNonClient(const RECT& insets) { (void)insets; }
+  // The window's small or big icon (WM_SETICON) changed.
+  virtual void PeerIcon(bool big, HICON icon) { (void)big, (void)icon; }
   // The window is being destroyed; the peer must not call back.
   virtual void PeerDestroyed() = 0;
 };

@@ -1,0 +1,250 @@
+// Export messages between gates: values published in the "data" tables
+// travel down the gate tree to the input entries, up to the output entries
+// of the gates above, and across to the frames of the same message group
+// and virtual screen; drops land in the drag-in entries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "EngineHelpers.h"
+#include "WndFrm.h"
+#include "platform/loader.h"
+#include "platform/sjis.h"
+#include "platform/win.h"
+#include "qntest/QtApplication.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/UXEngine.h"
+#include "zb_eng/UXExport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+
+// The order screen publishes its pair for input and output and its rate
+// for input only; its inner gate takes the pair and sends its note up.
+constexpr const char* kOrder = R"(<frame name="order" left="0" top="0" width="300" height="200">
+  <data key="pair" control="pair" style="EXP_INPUT|EXP_OUTPUT"/>
+  <data key="rate" control="rate" style="EXP_INPUT"/>
+  <data key="side" control="side" style="EXP_DRAGIN"/>
+  <cell name="pair" left="0" top="0" width="80" height="20" value="USD/JPY"/>
+  <cell name="rate" left="0" top="20" width="80" height="20" value="151.20"/>
+  <cell name="side" left="0" top="40" width="80" height="20" value=""/>
+  <export name="inner" left="100" top="0" width="180" height="100">
+    <data key="pair" control="ipair" style="EXP_INPUT|EXP_OUTPUT"/>
+    <data key="note" control="inote" style="EXP_OUTPUT"/>
+    <data key="side" control="iside" style="EXP_DRAGIN"/>
+    <cell name="ipair" left="0" top="0" width="80" height="20" value=""/>
+    <cell name="inote" left="0" top="20" width="80" height="20" value=""/>
+    <cell name="iside" left="0" top="40" width="80" height="20" value=""/>
+  </export>
+</frame>)";
+// The quote screen takes the pair for input; its rate is not an input.
+constexpr const char* kQuote = R"(<frame name="quote" left="320" top="0" width="300" height="200"
+    onpostexprecv="fxtesthandlers::OnArgs2">
+  <data key="pair" control="pair" style="EXP_INPUT"/>
+  <data key="rate" control="rate" style="EXP_OUTPUT"/>
+  <data key="side" control="side" style="EXP_DRAGOUT"/>
+  <data key="lots" control="lots" style="EXP_DRAGOUT"/>
+  <cell name="pair" left="0" top="0" width="80" height="20" value=""/>
+  <cell name="rate" left="0" top="20" width="80" height="20" value="0"/>
+  <cell name="side" left="0" top="40" width="80" height="20" value="BUY"/>
+  <cell name="lots" left="0" top="60" width="80" height="20" value="10"/>
+</frame>)";
+
+void Pump() {
+  for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
+}
+
+class ExportRoutes : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<uxtest::ProgramFolder>("export");
+    fs::copy(QN_FX_HOME, folder_->Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(QN_BIN_DIR) / "libfxtesthandlers.so", folder_->Root() / "libfxtesthandlers.so");
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    folder_->Write("scr/order.zsx", kOrder);
+    folder_->Write("scr/quote.zsx", kQuote);
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+  void SetUp() override {
+    ux::SetUserDirectory("");
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                               reinterpret_cast<void**>(&frames_)),
+              S_OK);
+    frames_->put_MDIFrame(VARIANT_FALSE);
+    frames_->put_MsgRouteType(100);
+    handlers_ = platform::LoadModule("fxtesthandlers.dll");
+    ASSERT_NE(handlers_, nullptr);
+    order_ = Open("scr\\order.zsx");
+    quote_ = Open("scr\\quote.zsx");
+    ASSERT_NE(order_, nullptr);
+    ASSERT_NE(quote_, nullptr);
+    Reset();
+  }
+  void TearDown() override {
+    for (CUXWndFrm* frame : {order_, quote_}) {
+      if (!frame) continue;
+      if (HWND window = frame->OwnWindow()) DestroyWindow(window);
+      frame->Release();
+    }
+    Pump();
+    frames_->put_MDIFrame(VARIANT_TRUE);
+    frames_->put_MsgRouteType(0);
+    frames_->Release();
+  }
+  CUXWndFrm* Open(const char* file) {
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + file);
+    IUnknown* object = nullptr;
+    frames_->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    IUXWndFrm* frame = nullptr;
+    if (object) object->QueryInterface(IID_IUXWndFrm, reinterpret_cast<void**>(&frame));
+    if (object) object->Release();
+    Pump();
+    return static_cast<CUXWndFrm*>(frame);
+  }
+  template <class F>
+  F Handler(const char* name) {
+    return reinterpret_cast<F>(platform::FindExport(handlers_, name));
+  }
+  std::string Calls() { return Handler<const char* (*)()>("FxTestHandlerCalls")(); }
+  void Reset() { Handler<void (*)()>("FxTestHandlerReset")(); }
+
+  static IUXControl* Find(IUXControl* scope, const char* name) {
+    BSTR text = SysAllocStringSjis(name);
+    IUnknown* found = nullptr;
+    scope->GetCtrl(text, &found);
+    SysFreeString(text);
+    IUXControl* control = nullptr;
+    if (found) {
+      found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+      found->Release();
+    }
+    if (control) control->Release();
+    return control;
+  }
+  static IUXGateWay* Gate(IUXControl* control) {
+    IUXGateWay* gate = nullptr;
+    if (control) control->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate));
+    if (gate) gate->Release();
+    return gate;
+  }
+  static std::string Value(IUXControl* control) {
+    BSTR value = nullptr;
+    control->get_Value(&value);
+    std::string text = value ? SjisFromBSTR(value) : "";
+    SysFreeString(value);
+    return text;
+  }
+  static void Set(IUXControl* control, const char* text) {
+    BSTR value = SysAllocStringSjis(text);
+    control->put_Value(value);
+    SysFreeString(value);
+  }
+  static void Group(CUXWndFrm* frame, const char* name, LONG screen) {
+    BSTR text = SysAllocStringSjis(name);
+    frame->put_MsgGroup(text);
+    SysFreeString(text);
+    frame->put_Virtual(screen);
+  }
+  // The values of the controls the routes reach.
+  std::string Look() {
+    IUXControl* inner = Find(order_, "inner");
+    return "order " + Value(Find(order_, "pair")) + "," + Value(Find(order_, "rate")) + " inner " +
+           Value(Find(inner, "ipair")) + "," + Value(Find(inner, "inote")) + " quote " + Value(Find(quote_, "pair")) +
+           "," + Value(Find(quote_, "rate"));
+  }
+
+  static inline std::unique_ptr<uxtest::ProgramFolder> folder_;
+  IUXMngFrame* frames_ = nullptr;
+  void* handlers_ = nullptr;
+  CUXWndFrm* order_ = nullptr;
+  CUXWndFrm* quote_ = nullptr;
+};
+
+TEST_F(ExportRoutes, ValuesTravelByTheirFlagsFiltersGroupsAndRoutes) {
+  struct Case {
+    const char* name;
+    const char* orderGroup;
+    LONG orderScreen;
+    const char* quoteGroup;
+    LONG quoteScreen;
+    LONG routeType;
+    const char* expected;  // after the order's pair became EUR/JPY
+  };
+  const Case cases[] = {
+      {"same group and screen", "fx", 1, "fx", 1, 100, "order EUR/JPY,151.20 inner EUR/JPY, quote EUR/JPY,0"},
+      {"another group", "fx", 1, "cfd", 1, 100, "order EUR/JPY,151.20 inner EUR/JPY, quote ,0"},
+      {"another screen", "fx", 1, "fx", 2, 100, "order EUR/JPY,151.20 inner EUR/JPY, quote ,0"},
+      {"every screen (101)", "fx", 1, "fx", 2, 101, "order EUR/JPY,151.20 inner EUR/JPY, quote EUR/JPY,0"},
+      {"no group", "", 1, "", 1, 100, "order EUR/JPY,151.20 inner EUR/JPY, quote ,0"},
+      {"no virtual screen", "fx", 0, "fx", 0, 100, "order EUR/JPY,151.20 inner EUR/JPY, quote ,0"},
+  };
+  for (const Case& c : cases) {
+    Group(order_, c.orderGroup, c.orderScreen);
+    Group(quote_, c.quoteGroup, c.quoteScreen);
+    frames_->put_MsgRouteType(c.routeType);
+    Set(Find(quote_, "pair"), "");
+    Set(Find(Find(order_, "inner"), "ipair"), "");
+    Set(Find(order_, "pair"), "EUR/JPY");
+    EXPECT_EQ(Look(), c.expected) << c.name;
+    Set(Find(order_, "pair"), "USD/JPY");
+  }
+}
+
+TEST_F(ExportRoutes, AnInnerGatesOutputGoesUpAndAModulesMessageStaysDown) {
+  Group(order_, "fx", 1);
+  Group(quote_, "fx", 1);
+  // Up from the inner gate: the order screen takes every pair of it; its
+  // own output of the key "note" is none, so nothing leaves the screen.
+  IUXControl* inner = Find(order_, "inner");
+  Set(Find(inner, "ipair"), "GBP/JPY");
+  EXPECT_EQ(Look(), "order GBP/JPY,151.20 inner GBP/JPY, quote GBP/JPY,0") << "ipair is an output: it goes up";
+  Set(Find(inner, "inote"), "limit");
+  EXPECT_EQ(Value(Find(order_, "pair")), "GBP/JPY");
+  // A screen module's message (flags 0) lands in every entry and goes
+  // down, never up to the group.
+  ExportMsg msg;
+  msg.key = "pair";
+  msg.value = "AUD/JPY";
+  msg.pairs = {{"rate", "98.10"}, {"unknown", "x"}};
+  Gate(order_)->SendExportMsg(EXPMSG_MODULE, &msg, nullptr);
+  EXPECT_EQ(Look(), "order AUD/JPY,98.10 inner AUD/JPY,limit quote GBP/JPY,0");
+  // From above (0x20) only the input entries take values: the quote's
+  // rate is an output.
+  ExportMsg down;
+  down.key = "pair";
+  down.value = "NZD/JPY";
+  down.pairs = {{"rate", "90.00"}};
+  Reset();
+  Gate(quote_)->SendExportMsg(EXPMSG_DOWN, &down, nullptr);
+  EXPECT_EQ(Value(Find(quote_, "pair")), "NZD/JPY");
+  EXPECT_EQ(Value(Find(quote_, "rate")), "0");
+  EXPECT_NE(Calls().find("OnArgs2("), std::string::npos) << "onpostexprecv: " << Calls();
+}
+
+TEST_F(ExportRoutes, DragDataAndDropsUseTheDragEntries) {
+  // The drag message holds the drag-out values; an inner value already in
+  // it is not replaced.
+  ExportMsg drag;
+  drag.pairs = {{"SIDE", "SELL"}};
+  Gate(quote_)->MakeDragData(&drag);
+  ASSERT_EQ(drag.pairs.size(), 2u);
+  EXPECT_EQ(drag.pairs[0].second, "SELL");
+  EXPECT_EQ(drag.pairs[1], (std::pair<std::string, std::string>{"lots", "10"}));
+  // A drop reaches every gate of the target tree; only drag-in entries take it.
+  ExportMsg drop;
+  drop.pairs = {{"side", "BUY"}, {"pair", "CHF/JPY"}};
+  Gate(order_)->SendDropMsg(&drop, Gate(quote_), nullptr, nullptr);
+  IUXControl* inner = Find(order_, "inner");
+  EXPECT_EQ(Value(Find(order_, "side")), "BUY");
+  EXPECT_EQ(Value(Find(inner, "iside")), "BUY");
+  EXPECT_EQ(Value(Find(order_, "pair")), "USD/JPY") << "pair is no drag-in entry";
+}
+
+}  // namespace
