@@ -1,11 +1,13 @@
-// Keys and clicks that another process posts to a window (a program driven
-// from outside, as a user-path test drives it) reach the widgets as a
-// user's keys and clicks do: a click goes to the widget under its point
-// (or to the open pop-up, which takes every click while it is up) and gives
-// it the focus, a key goes to the focus widget of the window (or of the
-// open pop-up). Qt's own handling then runs, as for the user's input: a
-// list box opens, a list moves its selection, a button is pressed.
+// Keys, clicks and pointer moves that another process posts to a window (a
+// program driven from outside, as a user-path test drives it) reach the
+// widgets as a user's do: a click goes to the widget under its point (or
+// to the open pop-up, which takes every click while it is up) and gives it
+// the focus, a move rests the pointer on the widget under it, a key goes to
+// the focus widget of the window (or of the open pop-up). Qt's own handling
+// then runs, as for the user's input: a list box opens, a list moves its
+// selection, a button is pressed, a tool tip shows.
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -30,6 +32,18 @@ void Click(HWND hwnd, QWidget* area, UINT msg, LPARAM lParam) {
   if (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONUP || msg == WM_MBUTTONDBLCLK) button = Qt::MiddleButton;
   const bool up = msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP;
   const bool dbl = msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
+  if (msg == WM_MOUSEMOVE) {
+    // The pointer comes to rest over the widget: it gets the move, then the
+    // tool-tip request that Qt gives a pointer resting on a widget (Qt
+    // times that rest only for the display's own moves).
+    const QPoint local = target->mapFromGlobal(global);
+    QMouseEvent move(QEvent::MouseMove, local, target->window()->mapFromGlobal(global), global, Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QHelpEvent rest(QEvent::ToolTip, local, global);
+    QApplication::sendEvent(target, &rest);
+    return;
+  }
   const QEvent::Type type = up ? QEvent::MouseButtonRelease : dbl ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
   QMouseEvent event(type, target->mapFromGlobal(global), target->window()->mapFromGlobal(global), global, button,
                     up ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);

@@ -53,6 +53,11 @@ constexpr int kSaveNone = 415;  // the exit question's "none saved" button
 constexpr UINT kSymbolList = 34140, kIntervalList = 34129;
 constexpr WPARAM kKeyDown = 0x28, kKeyReturn = 0x0D;  // the arrow down and Enter keys
 constexpr UINT kQuoteBoard = 33004, kOptimization = 34125;
+constexpr UINT kChartSettings = 34136;  // the chart bar's "チャート設定" button
+// A tool tip's box: its colour (the tip base of the program's palette) and
+// the least of it a shown tip covers.
+constexpr QRgb kTipColour = 0xFFFFDC;
+constexpr long kTipPixels = 600;
 constexpr LPARAM kNoPoint = -1;
 
 // The window runtime folder this test process and every program it starts
@@ -74,6 +79,44 @@ bool Exists(const char* program) {
   for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"})
     if (::access((std::string(dir) + "/" + program).c_str(), X_OK) == 0) return true;
   return false;
+}
+
+// The box a web view not yet painted shows white: the rows of the picture
+// that hold a long run of white, between the run's ends.
+struct PageBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Empty() const { return right <= left || bottom <= top; }
+};
+constexpr int kBlankRun = 400;  // pixels of white in a row of the box
+constexpr long kPageInk = 1500;  // pixels of a drawn page that are not white
+
+PageBox BlankBox(const QImage& image) {
+  PageBox box;
+  for (int y = 0; y < image.height(); ++y) {
+    int run = 0, start = 0;
+    for (int x = 0; x <= image.width(); ++x) {
+      if (x < image.width() && (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) {
+        if (run++ == 0) start = x;
+        continue;
+      }
+      if (run >= kBlankRun) {
+        if (box.Empty()) box = PageBox{start, y, x, y + 1};
+        box.left = std::max(box.left, start);
+        box.right = std::min(box.right, x);
+        box.bottom = y + 1;
+      }
+      run = 0;
+    }
+  }
+  return box;
+}
+
+long InkIn(const QImage& image, const PageBox& box) {
+  long ink = 0;
+  for (int y = box.top; y < box.bottom && y < image.height(); ++y)
+    for (int x = box.left; x < box.right && x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++ink;
+  return ink;
 }
 
 // One run of the program from its start to its quit.
@@ -427,6 +470,63 @@ class UserSession {
   // What the program showed in boxes, step by step.
   const std::vector<std::string>& Boxes() const { return boxes_; }
 
+  // The pointer comes to rest on the bar's button `id`, as the user's does;
+  // on the X screen pictures are taken until one shows the button's tool
+  // tip (a box of the tip's colour), within the wait.
+  bool ShowToolTip(UINT id, const std::string& step) {
+    static const UINT controlPoint = RegisterWindowMessageA(XTP_CONTROL_POINT);
+    uintptr_t point = 0;
+    if (!SendMessageTimeout(frame_, controlPoint, id, 0, SMTO_NORMAL, 5000, &point) ||
+        static_cast<LPARAM>(point) == kNoPoint) {
+      ADD_FAILURE() << step << ": no bar shows the button " << id;
+      return false;
+    }
+    if (!PostMessage(frame_, WM_MOUSEMOVE, 0, static_cast<LPARAM>(point)) || !Settle()) return false;
+    if (!xscreen_) return true;
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    for (;;) {
+      const fs::path file = Picture(step);
+      if (TipPixels(file) >= kTipPixels) return true;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ADD_FAILURE() << step << ": no tool tip showed for the button " << id;
+        return false;
+      }
+      fs::remove(file);
+    }
+  }
+
+  // A picture of a page that a web view draws in its own time: the view
+  // shows white until its first frame is painted, so pictures are taken
+  // until the white box of the first one has the page's ink in it, within
+  // the wait.
+  bool PictureOnceDrawn(const std::string& step) {
+    if (!xscreen_) return true;
+    const fs::path first = Picture(step);
+    const PageBox box = BlankBox(QImage(QString::fromStdString(first.string())));
+    if (box.Empty()) return true;
+    fs::remove(first);
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    for (;;) {
+      const fs::path file = Picture(step);
+      if (InkIn(QImage(QString::fromStdString(file.string())), box) >= kPageInk) return true;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ADD_FAILURE() << step << ": the page stayed white";
+        return false;
+      }
+      fs::remove(file);
+    }
+  }
+
+  // The pixels of a picture in the colour of a tool tip's box.
+  static long TipPixels(const fs::path& file) {
+    const QImage image(QString::fromStdString(file.string()));
+    long tip = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == kTipColour) ++tip;
+    return tip;
+  }
+
   // A picture of the whole screen (on the X screen only).
   fs::path Picture(const std::string& step) {
     if (!xscreen_) return {};
@@ -581,9 +681,11 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
     EXPECT_FALSE(report.empty()) << "the performance report is shown";
     dialogs.insert(report.begin(), report.end());
     ASSERT_TRUE(user.AnswerBoxes(dialogs, "performance_report"));
-    user.Picture("performance_report");
+    ASSERT_TRUE(user.PictureOnceDrawn("performance_report"));
     ASSERT_TRUE(user.CloseAdded(before, "performance_report"));
   }
+  // A tool bar's button with its tool tip shown.
+  ASSERT_TRUE(user.ShowToolTip(kChartSettings, "tool_tip"));
   // The optimisation screen of the chart's strategy.
   {
     const std::set<uintptr_t> before = user.Shown();

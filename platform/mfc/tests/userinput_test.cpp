@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QToolTip>
 
 #include <utility>
 #include <vector>
@@ -108,6 +110,36 @@ TEST_F(UserInput, CharactersGoToTheEditTheClickFocused) {
   edit.GetWindowText(text);
   EXPECT_EQ(text, "q\x82\xa0") << "Shift-JIS of the window";
   EXPECT_FALSE(Came(kButtonId, BN_CLICKED)) << "the button was not under the click";
+}
+
+// A pointer move comes to the widget under it as a move with no button
+// held, then as the pointer resting there: the widget's tool tip shows.
+// Nothing is pressed.
+TEST_F(UserInput, AMoveComesToTheWidgetUnderItWithNoButton) {
+  struct Moves : QObject {
+    std::vector<QPoint> seen;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseMove) {
+        auto* move = static_cast<QMouseEvent*>(e);
+        if (move->buttons() == Qt::NoButton) seen.push_back(move->position().toPoint());
+      }
+      return false;
+    }
+  } moves;
+  button.GetWidget()->setToolTip("Presses the button");
+  button.GetWidget()->installEventFilter(&moves);
+  CRect r;
+  button.GetWindowRect(&r);
+  host.ScreenToClient(&r);
+  replay(host.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(r.left + 5), static_cast<WORD>(r.top + 7)));
+  mfctest::Pump();
+  button.GetWidget()->removeEventFilter(&moves);
+  ASSERT_EQ(moves.seen.size(), 1u);
+  EXPECT_TRUE(button.GetWidget()->rect().contains(moves.seen[0])) << "in the button's own coordinates";
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text().toStdString(), "Presses the button");
+  QToolTip::hideText();
+  EXPECT_FALSE(Came(kButtonId, BN_CLICKED));
 }
 
 // The close box of a window asks through the system command, whose

@@ -6,6 +6,7 @@
 #include "SignalSettingDlg.h"
 #include "StrategyOptionDlg.h"
 #include "StrategySettingDlg.h"
+#include "platform/sjis.h"
 #include "qntest/LayoutFaults.h"
 
 #include <QPixmap>
@@ -53,6 +54,15 @@ TEST_F(PicturesTest, StrategySettingsWithItsListAndBlueHeaderTitles) {
       for (int x = 0; x < header.width(); ++x)
         if (header.pixelColor(x, y) == QColor(0, 0, 255)) ++blue;
     EXPECT_GT(blue, 10);
+    // Every column title fits its column beside the header's spacing.
+    CXHeaderCtrl& titles = dialog.List().Header();
+    CClientDC dc(&dialog.List());
+    CFont* font = dialog.List().GetFont();
+    if (font) dc.SelectObject(font);
+    for (const XHeaderItem& item : titles.Items()) {
+      const int room = item.width - 2 * titles.m_nSpacing;
+      EXPECT_LE(dc.GetTextExtent(item.text).cx, room) << "the title \"" << platform::SjisToUtf8(item.text.str()) << "\" is cut";
+    }
     return IDCANCEL;
   });
 }
