@@ -37,6 +37,8 @@ const char kMimePrefix[] = "application/x-qn-";
 // The MIME type that marks the data of a drag of this process: the
 // process's token and the drag's number.
 const char kDragMarkMime[] = "application/x-qn-drag-mark";
+// Private format numbers (unregistered ones above the standard formats).
+const char kPrivateMimePrefix[] = "application/x-qn-private-format-";
 
 // A random token of this process, made once: a drag of another process
 // (or another run) never carries it.
@@ -134,6 +136,10 @@ QMimeData* MimeOf(const COleDataSource& source, const std::vector<UINT>& formats
       mime->setText(platform::FromSjis(std::string(bytes, strnlen(bytes, size))));
     } else if (std::string name = platform::mfc::RegisteredFormatName(format); !name.empty()) {
       mime->setData(QString(kMimePrefix) + QString::fromStdString(name), QByteArray(bytes, static_cast<qsizetype>(size)));
+    } else if (format > CF_ENHMETAFILE) {
+      // A private number of the program's own (not registered): a type of
+      // this layer that only this process's drag carries.
+      mime->setData(QString(kPrivateMimePrefix) + QString::number(format), QByteArray(bytes, static_cast<qsizetype>(size)));
     }
     GlobalUnlock(block);
   }
@@ -153,6 +159,14 @@ class DroppedData {
     if (!ours) return;
     DragDataAccess::Mark(&data_, g_drag.source);
     for (const QString& f : mime->formats()) {
+      if (f.startsWith(kPrivateMimePrefix)) {
+        bool number = false;
+        const UINT format = f.mid(static_cast<qsizetype>(sizeof kPrivateMimePrefix - 1)).toUInt(&number);
+        if (!number || format <= CF_ENHMETAFILE) continue;
+        const QByteArray bytes = mime->data(f);
+        Add(format, CopyBlock(bytes.constData(), static_cast<size_t>(bytes.size()), false));
+        continue;
+      }
       if (!f.startsWith(kMimePrefix) || f == kDragMarkMime) continue;
       const UINT format = platform::mfc::RegisteredFormatOf(f.mid(static_cast<qsizetype>(sizeof kMimePrefix - 1)).toStdString());
       if (!format) continue;
@@ -188,7 +202,7 @@ QWidget* DragWidget(HWND hwnd, CPoint client, QPoint* at) {
   platform::mfc::WidgetPeer* peer = platform::mfc::PeerOf(hwnd);
   if (!peer || !peer->widget) return nullptr;
   QPoint p(client.x, client.y);
-  if (peer->client && peer->client != peer->widget) p = peer->widget->mapFrom(peer->client, p);
+  if (peer->client && peer->client != peer->widget) p = peer->client->mapTo(peer->widget, p);
   *at = p;
   return peer->widget;
 }

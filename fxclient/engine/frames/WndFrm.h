@@ -21,6 +21,8 @@ class CUXWndFrm : public CUXFrameBaseImpl<IUXWndFrm> {
   // The window the frame was made in (the MDI client, the main frame as
   // owner, or none) and whether its end ends the message loop.
   bool QuitsOnClose() const { return quitOnClose_; }
+  // The MDI child frame takes drops of export data.
+  bool TakesDrops() const override { return true; }
 
  private:
   CUXWndFrm() = default;

@@ -4,13 +4,18 @@
 // and virtual screen; drops land in the drag-in entries.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
 #include "EngineHelpers.h"
+#include "FrameBase.h"
 #include "WndFrm.h"
+#include "platform/mfc/oledrop.h"
 #include "platform/loader.h"
 #include "platform/sjis.h"
 #include "platform/win.h"
@@ -45,7 +50,7 @@ constexpr const char* kOrder = R"(<frame name="order" left="0" top="0" width="30
 </frame>)";
 // The quote screen takes the pair for input; its rate is not an input.
 constexpr const char* kQuote = R"(<frame name="quote" left="320" top="0" width="300" height="200"
-    onpostexprecv="fxtesthandlers::OnArgs2">
+    onpostexprecv="fxtesthandlers::OnArgs2" ondropresult="fxtesthandlers::OnArgs1">
   <data key="pair" control="pair" style="EXP_INPUT"/>
   <data key="rate" control="rate" style="EXP_OUTPUT"/>
   <data key="side" control="side" style="EXP_DRAGOUT"/>
@@ -245,6 +250,58 @@ TEST_F(ExportRoutes, DragDataAndDropsUseTheDragEntries) {
   EXPECT_EQ(Value(Find(order_, "side")), "BUY");
   EXPECT_EQ(Value(Find(inner, "iside")), "BUY");
   EXPECT_EQ(Value(Find(order_, "pair")), "USD/JPY") << "pair is no drag-in entry";
+}
+
+TEST(DragText, PairsBecomeLinesAndLinesPairs) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"two pairs", {{"side", "BUY"}, {"lots", "10"}}, "side\tBUY\nlots\t10"},
+      {"an empty value", {{"note", ""}}, "note\t"},
+      {"a tab in a value is left out", {{"side", "B\tUY"}, {"lots", "10"}}, "lots\t10"},
+      {"a line feed in a name is left out", {{"si\nde", "BUY"}}, ""},
+  };
+  for (const Case& c : cases) {
+    ExportMsg msg;
+    msg.pairs = c.pairs;
+    EXPECT_EQ(ux::DragText(msg), c.text) << c.name;
+  }
+  const ExportMsg back = ux::DropMessage("side\tBUY\n\nlots\t10\textra\nalone");
+  ASSERT_EQ(back.pairs.size(), 3u) << "empty lines are skipped";
+  EXPECT_EQ(back.pairs[1], (std::pair<std::string, std::string>{"lots", "10"})) << "text after a second tab goes";
+  EXPECT_EQ(back.pairs[2], (std::pair<std::string, std::string>{"alone", ""}));
+  EXPECT_TRUE(back.key.empty());
+}
+
+TEST_F(ExportRoutes, ADragCarriesTheDragOutValuesIntoTheDropTargetsDragInEntries) {
+  const HWND from = quote_->OwnWindow(), to = order_->OwnWindow();
+  ShowWindow(from, SW_SHOW);
+  ShowWindow(to, SW_SHOW);
+  QWidget* widget = CWnd::FromHandle(from)->GetWidget();
+  ASSERT_NE(widget, nullptr);
+  // The user drags from the quote's "side" cell over the order screen and
+  // lets go there.
+  DROPEFFECT over = DROPEFFECT_NONE, dropped = DROPEFFECT_NONE;
+  platform::mfc::DragHook previous = platform::mfc::SetDragHook([&] {
+    over = platform::mfc::DragMoveTo(to, CPoint(40, 30));
+    dropped = platform::mfc::DragDropHere();
+  });
+  Reset();
+  const QPoint press(4 + 20, 40 + 10);  // the border, then the cell's client place
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, press);
+  QTest::mouseMove(widget, press + QPoint(10, 0));
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, press + QPoint(10, 0));
+  platform::mfc::SetDragHook(previous);
+  EXPECT_EQ(over, DROPEFFECT_COPY) << "the order screen takes drops";
+  EXPECT_EQ(dropped, DROPEFFECT_COPY);
+  IUXControl* inner = Find(order_, "inner");
+  EXPECT_EQ(Value(Find(order_, "side")), "BUY");
+  EXPECT_EQ(Value(Find(inner, "iside")), "BUY") << "every gate of the target tree";
+  EXPECT_EQ(Value(Find(order_, "pair")), "USD/JPY");
+  EXPECT_NE(Calls().find("OnArgs1(1);"), std::string::npos) << "ondropresult reports the drop: " << Calls();
 }
 
 }  // namespace
