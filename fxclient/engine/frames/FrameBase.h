@@ -175,12 +175,21 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     return S_OK;
   }
 
-  // A frame's content: the screen file's time, the value, the controls.
+  // A frame's content: the screen file's time, the value and the window's
+  // placement, the controls.
   HRESULT SaveContent(IStorage* storage, const ux::ContentTexts& texts) override {
-    return ux::SaveFrameContent(*this, storage, texts, nullptr);
+    return ux::SaveFrameContent(*this, storage, texts, &placement_);
   }
   HRESULT LoadContent(IStorage* storage, const ux::ContentTexts& texts) override {
-    return ux::LoadFrameContent(*this, storage, texts, nullptr);
+    placement_ = WINDOWPLACEMENT{};
+    return ux::LoadFrameContent(*this, storage, texts, &placement_);
+  }
+  // The frame's property map: "_value", then "_wndplace" (44 bytes of
+  // 32-bit fields).
+  void ExchangeProperties(ux::PropertyExchange& x) override {
+    Base::ExchangeProperties(x);
+    static_assert(sizeof(WINDOWPLACEMENT) == 44, "the placement record of the state file");
+    x.Raw(&placement_, sizeof placement_);
   }
 
   HWND OwnWindow() override { return wnd_ ? wnd_->m_hWnd : nullptr; }
@@ -205,6 +214,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
       PlaceCaption(window);
       SetWindowPos(window, nullptr, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      RestorePlacement(window);
       if (!(this->StyleWord() & (NCS_RESZHORI | NCS_RESZVERT))) {
         RECT r{};
         GetWindowRect(window, &r);
@@ -611,6 +621,21 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     this->Release();
   }
 
+  // The placement the state file brought: all of it, or after the screen
+  // file changed only the position.
+  void RestorePlacement(HWND window) {
+    if (placement_.length != sizeof(WINDOWPLACEMENT)) return;
+    const RECT& r = placement_.rcNormalPosition;
+    if (placement_.flags == ux::kPositionOnly) {
+      SetWindowPos(window, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+      WINDOWPLACEMENT place = placement_;
+      if (place.showCmd != SW_SHOWMAXIMIZED) place.showCmd = 0;  // shown by the frame manager
+      SetWindowPlacement(window, &place);
+    }
+    placement_ = WINDOWPLACEMENT{};
+  }
+
   // The installation's main icon (section "FILE", key "MainIcon") as the
   // window's small (16 x 16) and big (32 x 32) icon.
   static void LoadIcons(HWND hwnd) {
@@ -690,4 +715,5 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   RECT captionRect_{0, 0, 0, 0};
   ux::MagnetEffect magnet_;
   std::unique_ptr<DropTarget> dropTarget_;
+  WINDOWPLACEMENT placement_{};  // "_wndplace": saved, or loaded until creation
 };

@@ -79,6 +79,8 @@ class CaptionScreens : public ::testing::Test {
   }
   static void TearDownTestSuite() { folder_.reset(); }
   void SetUp() override {
+    // Each test starts without state files of the screens.
+    fs::remove_all(folder_->Root() / "user");
     ux::SetUserDirectory((folder_->Root() / "user").string());
     ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
                                reinterpret_cast<void**>(&frames_)),

@@ -2,6 +2,8 @@
 // MDI client, the "mdiclient" element that takes the client over, and
 // "frame" screens as MDI children activated through the frame manager.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QImage>
@@ -70,6 +72,8 @@ class MdiScreens : public ::testing::Test {
   }
   static void TearDownTestSuite() { folder_.reset(); }
   void SetUp() override {
+    // Each test starts without state files of the screens.
+    fs::remove_all(folder_->Root() / "user");
     ux::SetUserDirectory((folder_->Root() / "user").string());
     ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
                                reinterpret_cast<void**>(&frames_)),
@@ -374,6 +378,50 @@ TEST_F(MdiScreens, FramesTakeTheMainIconTheFocusTheirLimitsAndTheirGroupSaveFlag
   EXPECT_EQ(r.bottom - r.top, 90);
   // The animation tick of the screen is the frame's own timer.
   EXPECT_EQ(SendMessage(rates->OwnWindow(), WM_TIMER, 100, 0), 0);
+}
+
+TEST_F(MdiScreens, AReopenedFrameComesBackWhereAndAsItWasLeft) {
+  ASSERT_NE(OpenMain(), nullptr);
+  struct Case {
+    const char* name;
+    int show;           // how the frame is left: SW_SHOWNORMAL, SW_MAXIMIZE, SW_MINIMIZE
+    bool touch;         // the screen file changes in between
+    RECT expected;      // the restored rectangle in the MDI client
+    bool zoomed;
+  };
+  const Case cases[] = {
+      {"moved and sized", SW_SHOWNORMAL, false, {40, 30, 340, 230}, false},
+      {"maximised", SW_MAXIMIZE, false, {40, 30, 340, 230}, true},
+      {"minimised comes back normal", SW_MINIMIZE, false, {40, 30, 340, 230}, false},
+      {"after the screen file changed only the position", SW_SHOWNORMAL, true, {40, 30, 240, 180}, false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(folder_->Root() / "user");
+    CUXWndFrm* frame = OpenFrame("scr\\limited.zsx");
+    ASSERT_NE(frame, nullptr) << c.name;
+    HWND window = frame->OwnWindow();
+    SetWindowPos(window, nullptr, 40, 30, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (c.show != SW_SHOWNORMAL) ShowWindow(window, c.show);
+    DestroyWindow(window);
+    if (c.touch) {
+      const std::string path = (folder_->Root() / "scr" / "limited.zsx").string();
+      struct stat info {};
+      ASSERT_EQ(::stat(path.c_str(), &info), 0);
+      const timespec times[2] = {info.st_atim, {info.st_mtim.tv_sec + 60, info.st_mtim.tv_nsec}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    }
+    CUXWndFrm* again = OpenFrame("scr\\limited.zsx");
+    ASSERT_NE(again, nullptr) << c.name;
+    WINDOWPLACEMENT place{};
+    GetWindowPlacement(again->OwnWindow(), &place);
+    EXPECT_EQ(place.rcNormalPosition.left, c.expected.left) << c.name;
+    EXPECT_EQ(place.rcNormalPosition.top, c.expected.top) << c.name;
+    EXPECT_EQ(place.rcNormalPosition.right, c.expected.right) << c.name;
+    EXPECT_EQ(place.rcNormalPosition.bottom, c.expected.bottom) << c.name;
+    EXPECT_EQ(IsZoomed(again->OwnWindow()) != FALSE, c.zoomed) << c.name;
+    EXPECT_FALSE(IsIconic(again->OwnWindow())) << c.name;
+    DestroyWindow(again->OwnWindow());
+  }
 }
 
 }  // namespace
