@@ -184,6 +184,28 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     placement_ = WINDOWPLACEMENT{};
     return ux::LoadFrameContent(*this, storage, texts, &placement_);
   }
+  // The caption's cell keeps its controls' content in "_NCCLIENT", before
+  // the frame's other controls.
+  HRESULT OnContentStep(ux::ControlNode::ContentStep step, IStorage* storage, const ux::ContentTexts& texts) override {
+    using Step = ux::ControlNode::ContentStep;
+    ux::ControlNode* cell = caption_ ? ux::NodeOf(caption_) : nullptr;
+    if (!cell || !storage) return S_OK;
+    constexpr DWORD kExclusive = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+    IStorage* sub = nullptr;
+    if (step == Step::PostSave &&
+        storage->CreateStorage(u"_NCCLIENT", STGM_CREATE | kExclusive, 0, 0, &sub) == S_OK && sub) {
+      cell->SaveContent(sub, texts);
+      sub->Release();
+    }
+    // Without a storage of its own the caption keeps its screen-file values.
+    if (step == Step::PostLoad && storage->OpenStorage(u"_NCCLIENT", nullptr, kExclusive, nullptr, 0, &sub) == S_OK &&
+        sub) {
+      cell->LoadContent(sub, texts);
+      sub->Release();
+    }
+    return S_OK;
+  }
+
   // The frame's property map: "_value", then "_wndplace" (44 bytes of
   // 32-bit fields).
   void ExchangeProperties(ux::PropertyExchange& x) override {

@@ -50,6 +50,8 @@ std::string FrameScreen(const char* name, const char* title, int left, int top, 
          "\" width=\"300\" height=\"200\" style=\"" + style + "\">"
          "<caption><cell name=\"title\" left=\"0\" top=\"0\" width=\"300\" height=\"24\" style=\"NCS_EXTRIGHT\""
          " gdi=\"caption\" text=\" " + title + "\">"
+         "<cell name=\"mode\" left=\"200\" top=\"3\" width=\"60\" height=\"18\" style=\"NCS_POSRIGHT|NCS_RESTORE\""
+         " text=\"配信中\"/>"
          "<button name=\"close\" left=\"274\" top=\"3\" width=\"22\" height=\"18\" style=\"NCS_POSRIGHT\" text=\"×\""
          " onclick=\"fxtesthandlers::OnFirst\"/></cell></caption>"
          "<cell name=\"pair\" left=\"10\" top=\"10\" width=\"140\" height=\"24\" text=\"USD/JPY 151.234\"/>"
@@ -338,6 +340,26 @@ TEST_F(CaptionScreens, TheMainFrameWithTwoMdiChildren) {
     EXPECT_EQ(QColor(picture.pixel(x, y + 100)), QColor(120, 134, 160)) << "the left border";
     EXPECT_NE(QColor(picture.pixel(x + 100, y + 12)), QColor(96, 110, 138)) << "the caption strip is drawn";
   }
+}
+
+TEST_F(CaptionScreens, TheCaptionsControlsKeepTheirContentInTheStateFile) {
+  CUXWndFrm* rates = Open("scr\\rates.zsx");
+  ASSERT_NE(rates, nullptr);
+  IUXControl* mode = CaptionControl(rates, "mode");
+  ASSERT_NE(mode, nullptr);
+  BSTR text = SysAllocStringSjis("LIVE");
+  mode->put_Value(text);
+  SysFreeString(text);
+  DestroyWindow(rates->OwnWindow());
+  ASSERT_TRUE(fs::exists(folder_->Root() / "user" / "scr" / "rates.ssv"));
+  CUXWndFrm* again = Open("scr\\rates.zsx");
+  ASSERT_NE(again, nullptr);
+  IUXControl* restored = CaptionControl(again, "mode");
+  ASSERT_NE(restored, nullptr);
+  BSTR value = nullptr;
+  restored->get_Value(&value);
+  EXPECT_EQ(value ? SjisFromBSTR(value) : "", "LIVE");
+  SysFreeString(value);
 }
 
 }  // namespace

@@ -424,4 +424,40 @@ TEST_F(MdiScreens, AReopenedFrameComesBackWhereAndAsItWasLeft) {
   }
 }
 
+TEST_F(MdiScreens, ActivatingTheMainFrameDrawsItsActiveChildActiveAgain) {
+  struct Case {
+    const char* name;
+    bool mdi;
+    WPARAM activation;
+    bool childAgain;  // the active child becomes the frame manager's active frame again
+  };
+  const Case cases[] = {
+      {"activated in MDI mode", true, WA_ACTIVE, true},
+      {"deactivated", true, WA_INACTIVE, false},
+      {"activated outside MDI mode", false, WA_ACTIVE, false},
+  };
+  ASSERT_NE(OpenMain(), nullptr);
+  CUXWndFrm* rates = OpenFrame("scr\\rates.zsx");
+  ASSERT_NE(rates, nullptr);
+  const HWND main = main_->OwnWindow();
+  for (const Case& c : cases) {
+    frames_->put_MDIFrame(c.mdi ? VARIANT_TRUE : VARIANT_FALSE);
+    frames_->ActiveFrame(main);
+    SendMessage(main, WM_ACTIVATE, c.activation, 0);
+    EXPECT_EQ(ActiveWnd() == rates->OwnWindow(), c.childAgain) << c.name;
+  }
+  frames_->put_MDIFrame(VARIANT_TRUE);
+  // The answer for the MDI client is there only once the window is made.
+  IUnknown* object = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_UXWndMFrm, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                             reinterpret_cast<void**>(&object)),
+            S_OK);
+  IUXWndMFrm* fresh = nullptr;
+  object->QueryInterface(IID_IUXWndMFrm, reinterpret_cast<void**>(&fresh));
+  object->Release();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(static_cast<CUXWndMFrm*>(fresh)->MDIClient(), nullptr);
+  fresh->Release();
+}
+
 }  // namespace
