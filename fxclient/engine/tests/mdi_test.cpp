@@ -22,6 +22,8 @@
 #include "WndMFrm.h"
 #include "platform/mfc/frame.h"
 #include "platform/sjis.h"
+#include "platform/storage.h"
+#include "zb_eng/IUXEventHandler.h"
 #include "platform/win.h"
 #include "qntest/QtApplication.h"
 #include "zb_eng/IUXMngFrame.h"
@@ -458,6 +460,58 @@ TEST_F(MdiScreens, ActivatingTheMainFrameDrawsItsActiveChildActiveAgain) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(static_cast<CUXWndMFrm*>(fresh)->MDIClient(), nullptr);
   fresh->Release();
+}
+
+TEST_F(MdiScreens, TheFrameClassesAnswerTheirInterfaces) {
+  ASSERT_NE(OpenMain(), nullptr);
+  CUXWndFrm* rates = OpenFrame("scr\\rates.zsx");
+  ASSERT_NE(rates, nullptr);
+  IUXControl* client = nullptr;
+  {
+    BSTR name = SysAllocStringSjis("client");
+    IUnknown* found = nullptr;
+    main_->GetCtrl(name, &found);
+    SysFreeString(name);
+    ASSERT_NE(found, nullptr);
+    found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&client));
+    found->Release();
+  }
+  ASSERT_NE(client, nullptr);
+  struct Case {
+    const char* name;
+    IUnknown* object;
+    std::vector<IID> answered;
+    std::vector<IID> refused;
+  };
+  const std::vector<IID> common{IID_IUnknown, IID_IDispatch, IID_IUXControl, IID_IUXWindow, IID_IViewObjectEx,
+                                IID_IViewObject2, IID_IViewObject, IID_IOleInPlaceObjectWindowless,
+                                IID_IOleInPlaceObject, IID_IOleWindow, IID_IOleInPlaceActiveObject, IID_IOleObject,
+                                IID_IConnectionPointContainer, IID_IPersistStorage, IID_IPersist,
+                                IID_IUXPersistStorage, IID_IUXEventHandler, IID_IOleContainer, IID_IUXContainer};
+  auto with = [&](std::initializer_list<IID> more) {
+    std::vector<IID> all = common;
+    all.insert(all.end(), more);
+    return all;
+  };
+  const Case cases[] = {
+      {"frame", static_cast<IUXControl*>(rates), with({IID_IUXWndFrm, IID_IUXGateWay, IID_IUXFrameBase}),
+       {IID_IUXWndMFrm, IID_IUXWndMClient, IID_IUXWndDialog}},
+      {"main frame", static_cast<IUXControl*>(main_), with({IID_IUXWndMFrm, IID_IUXGateWay, IID_IUXFrameBase}),
+       {IID_IUXWndFrm, IID_IUXWndMClient}},
+      {"mdiclient", client, with({IID_IUXWndMClient}), {IID_IUXGateWay, IID_IUXFrameBase, IID_IUXWndFrm}},
+  };
+  for (const Case& c : cases) {
+    for (const IID& iid : c.answered) {
+      IUnknown* got = nullptr;
+      EXPECT_EQ(c.object->QueryInterface(iid, reinterpret_cast<void**>(&got)), S_OK) << c.name;
+      if (got) got->Release();
+    }
+    for (const IID& iid : c.refused) {
+      IUnknown* got = reinterpret_cast<IUnknown*>(1);
+      EXPECT_EQ(c.object->QueryInterface(iid, reinterpret_cast<void**>(&got)), E_NOINTERFACE) << c.name;
+    }
+  }
+  client->Release();
 }
 
 }  // namespace
