@@ -1,5 +1,6 @@
 // Command bars: the widget of a bar is made from its controls.
 #include <QAction>
+#include <QApplication>
 #include <QActionEvent>
 #include <QContextMenuEvent>
 #include <QLayout>
@@ -195,6 +196,19 @@ void CXTPCommandBar::PrepareToShow() {
   RefreshBar();
 }
 
+namespace {
+
+// The widget a bar shows for a control's action: the box of a tool bar or
+// of a menu's widget action.
+QWidget* ShownWidget(QWidget* bar, QAction* action) {
+  if (!action) return nullptr;
+  if (auto* toolbar = qobject_cast<QToolBar*>(bar)) return toolbar->widgetForAction(action);
+  if (auto* holder = qobject_cast<QWidgetAction*>(action)) return holder->defaultWidget();
+  return nullptr;
+}
+
+}  // namespace
+
 void CXTPCommandBar::ControlChanged(CXTPControl*) {
   if (widget_ && !rebuilding_) RefreshBar();
 }
@@ -204,6 +218,17 @@ void CXTPCommandBar::RefreshBar() {
   rebuilding_ = true;
   QWidget* widget = widget_;
   widget->setProperty(kBarsProperty, QVariant::fromValue(static_cast<void*>(commandBars_)));
+  // A box of the bar that has the keyboard (its list chosen by the arrow
+  // keys, each choice running its command at once, which may rebuild the
+  // bar) keeps it in its rebuilt form: the user's next key goes on to it.
+  const CXTPControl* focused = nullptr;
+  if (QWidget* focus = QApplication::focusWidget())
+    for (int i = 0; i < controls_.GetCount() && !focused; ++i) {
+      const CXTPControl* control = controls_.GetAt(i);
+      QWidget* shown = ShownWidget(widget, control->action_);
+      if (shown && (shown == focus || shown->isAncestorOf(focus))) focused = control;
+    }
+  QWidget* refocus = nullptr;
   for (QAction* action : widget->actions()) {
     widget->removeAction(action);
     if (action->parent() != widget) continue;
@@ -267,8 +292,14 @@ void CXTPCommandBar::RefreshBar() {
     action->setChecked(control->GetChecked());
     action->setData(control->GetID());
     control->action_ = action;
+    if (control == focused) refocus = ShownWidget(widget, action);
   }
   rebuilding_ = false;
+  if (refocus) {
+    // The bar's layout shows its new boxes; a hidden box takes no focus.
+    if (QLayout* layout = widget->layout()) layout->activate();
+    refocus->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void CXTPCommandBar::CopyBar(const CXTPCommandBar* from, BOOL recursive) {

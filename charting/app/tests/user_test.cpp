@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <set>
@@ -119,6 +120,18 @@ long InkIn(const QImage& image, const PageBox& box) {
   return ink;
 }
 
+// A field of a history request line ("POST /query.php?gkey=GHD,..."):
+// 5 to 8 the symbol in pieces, 9 the data type.
+std::string HistoryField(const std::string& line, size_t index) {
+  const size_t key = line.find("gkey=");
+  if (key == std::string::npos) return {};
+  std::vector<std::string> fields;
+  std::string rest = line.substr(key + 5);
+  for (size_t at; (at = rest.find(',')) != std::string::npos; rest.erase(0, at + 1)) fields.push_back(rest.substr(0, at));
+  fields.push_back(rest);
+  return index < fields.size() ? fields[index] : std::string();
+}
+
 // One run of the program from its start to its quit.
 class UserSession {
  public:
@@ -214,9 +227,12 @@ class UserSession {
     ASSERT_TRUE(Settle()) << "the frame serves its messages";
     // The workspace of the last exit is restored once the feed is connected:
     // its chart asks for its history.
-    ASSERT_NE(market_->WaitFor("POST /query.php?gkey=GHD,"), "") << "the restored chart";
+    startHistory_ = market_->WaitFor("POST /query.php?gkey=GHD,");
+    ASSERT_NE(startHistory_, "") << "the restored chart";
     ASSERT_TRUE(Settle());
   }
+  // The history request of the chart the start restored.
+  const std::string& StartHistory() const { return startHistory_; }
 
   // A command of a menu, tool bar or shortcut bar, as a click posts it.
   bool Command(UINT id) {
@@ -299,24 +315,64 @@ class UserSession {
   // on the list (which opens it), the arrow down to the next entry, Enter.
   // The active chart then asks for the history of what was chosen.
   bool ChooseFromBar(UINT list, const std::string& step) {
-    static const UINT controlPoint = RegisterWindowMessageA(XTP_CONTROL_POINT);
-    uintptr_t point = 0;
-    if (!SendMessageTimeout(frame_, controlPoint, list, 0, SMTO_NORMAL, 5000, &point) ||
-        static_cast<LPARAM>(point) == kNoPoint) {
+    return !ChosenFromBar(list, step, 1, [](const std::string&) { return true; }).empty();
+  }
+
+  // The same with `downs` arrow keys (the entry that many below the shown
+  // one): the history request of the active chart that the choice brought
+  // and that `wanted` takes (an editable list runs each entry the keys pass
+  // through; the earlier requests are passed over), "" when none came.
+  std::string ChosenFromBar(UINT list, const std::string& step, int downs,
+                            const std::function<bool(const std::string&)>& wanted) {
+    const LPARAM at = ControlPoint(list);
+    if (at == kNoPoint) {
       ADD_FAILURE() << step << ": the chart bar shows no list " << list;
-      return false;
+      return {};
     }
     std::string line;
     while (market_->Take("POST /query.php?gkey=GHD,", &line)) {
     }
-    const LPARAM at = static_cast<LPARAM>(point);
     if (!PostMessage(frame_, WM_LBUTTONDOWN, 1, at) || !PostMessage(frame_, WM_LBUTTONUP, 0, at) || !Settle())
-      return false;
-    if (!PostMessage(frame_, WM_KEYDOWN, kKeyDown, 0) || !PostMessage(frame_, WM_KEYDOWN, kKeyReturn, 0) || !Settle())
-      return false;
-    EXPECT_NE(market_->WaitFor("POST /query.php?gkey=GHD,"), "") << step << ": the chart asked for what was chosen";
-    return true;
+      return {};
+    for (int i = 0; i < downs; ++i)
+      if (!PostMessage(frame_, WM_KEYDOWN, kKeyDown, 0)) return {};
+    if (!PostMessage(frame_, WM_KEYDOWN, kKeyReturn, 0) || !Settle()) return {};
+    std::string passed;
+    for (;;) {
+      line = market_->WaitFor("POST /query.php?gkey=GHD,");
+      if (line.empty() || wanted(line)) break;
+      passed += "\n" + line;
+    }
+    EXPECT_NE(line, "") << step << ": the chart asked for what was chosen; it asked" << passed;
+    // A chart refuses a change while its history is on the way: the next
+    // step waits until the chart took it (it then asks for the price).
+    if (!line.empty()) {
+      EXPECT_TRUE(TookHistory(HistoryField(line, 5))) << step;
+    }
+    return line;
   }
+
+  // Whether the chart of the symbol took the history it asked for: it
+  // then asks the price of the symbol.
+  bool TookHistory(const std::string& symbol) {
+    return !market_->WaitFor("RT< GPS 1 " + symbol).empty();
+  }
+
+  // Where the frame shows the bar control `id`, in its client coordinates
+  // (kNoPoint when no bar shows it).
+  LPARAM ControlPoint(UINT id) {
+    static const UINT controlPoint = RegisterWindowMessageA(XTP_CONTROL_POINT);
+    uintptr_t point = 0;
+    if (!SendMessageTimeout(frame_, controlPoint, id, 0, SMTO_NORMAL, 5000, &point)) return kNoPoint;
+    return static_cast<LPARAM>(point);
+  }
+
+  // A click of the left button at the frame's client point, as a user's.
+  bool ClickAt(uintptr_t window, int x, int y) {
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+    return PostAll(window, {MSG{nullptr, WM_LBUTTONDOWN, 1, at}, MSG{nullptr, WM_LBUTTONUP, 0, at}});
+  }
+  HWND Frame() const { return frame_; }
 
   // Posts the messages to the window in order and waits until they are taken.
   bool PostAll(uintptr_t window, const std::vector<MSG>& messages) {
@@ -591,7 +647,7 @@ class UserSession {
   int pictureCount_ = 0;
   bool keepHome_ = false;
   bool ticks_ = true;
-  std::string pair_;
+  std::string pair_, startHistory_;
   std::vector<std::string> boxes_;
   std::set<uintptr_t> firstSeen_;
 };
@@ -867,6 +923,106 @@ TEST_P(UserPath, ARestartedWorkspaceDrawsEachChartAsSaved) {
     }
   }
   again.Quit();
+}
+
+// The day `days` before the date "YYYYMMDD", in the same form.
+std::string DaysBefore(const std::string& date, int days) {
+  std::tm day{};
+  day.tm_year = std::atoi(date.substr(0, 4).c_str()) - 1900;
+  day.tm_mon = std::atoi(date.substr(4, 2).c_str()) - 1;
+  day.tm_mday = std::atoi(date.substr(6, 2).c_str()) - days;
+  const std::time_t at = ::timegm(&day);
+  std::tm back{};
+  ::gmtime_r(&at, &back);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y%m%d", &back);
+  return text;
+}
+
+// What a history request asks for: the symbol, the data type ("T" ticks,
+// "F" minutes, "D" days) and the first date.
+struct Asked {
+  std::string symbol, type, from;
+  bool operator==(const Asked&) const = default;
+};
+Asked AskedBy(const std::string& line) { return {HistoryField(line, 5), HistoryField(line, 9), HistoryField(line, 10)}; }
+std::ostream& operator<<(std::ostream& out, const Asked& a) { return out << a.symbol << " " << a.type << " " << a.from; }
+
+// The chart bar's lists belong to the active chart: several arrow keys in
+// the interval list step the chart through as many intervals; a second
+// chart's symbol chosen in the symbol list; a click in either of the two
+// tiled charts makes it the active one, and the interval then chosen
+// changes that chart, under its own symbol.
+TEST_P(UserPath, TheChartBarFollowsTheActiveChart) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_bar", display.xscreen, std::string(display.name) + "_bar");
+  user.NoTicks();
+  user.LastPair("EURJPY");
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  const std::string today = HistoryField(user.StartHistory(), 1);
+  ASSERT_EQ(AskedBy(user.StartHistory()).symbol + " " + AskedBy(user.StartHistory()).type, "EURJPY D")
+      << "the restored daily chart: " << user.StartHistory();
+  user.Picture("start");
+  // The list shows "日足 - 3 年" first (the chart's own, not in the list
+  // file), then the file's entries: ticks, 1, 5, 15, 30 and 60 minutes,
+  // days, weeks, months. Each arrow down chooses the next one.
+  struct Choice {
+    const char* step;
+    Asked asked;  // no first date: any
+  };
+  const Choice choices[] = {
+      {"ticks", {"EURJPY", "T", ""}},
+      {"one_minute", {"EURJPY", "F", DaysBefore(today, 1)}},
+      {"five_minutes", {"EURJPY", "F", DaysBefore(today, 3)}},
+      {"fifteen_minutes", {"EURJPY", "F", DaysBefore(today, 5)}},
+      {"thirty_minutes", {"EURJPY", "F", DaysBefore(today, 10)}},
+      {"hourly", {"EURJPY", "F", DaysBefore(today, 20)}},
+      {"daily", {"EURJPY", "D", ""}},
+  };
+  for (const Choice& c : choices) {
+    const std::string line = user.ChosenFromBar(kIntervalList, c.step, 1, [&](const std::string& l) {
+      const Asked a = AskedBy(l);
+      return a.type == c.asked.type && (c.asked.from.empty() || a.from == c.asked.from);
+    });
+    ASSERT_NE(line, "") << c.step << ": the arrow down chose " << c.asked;
+    EXPECT_EQ(AskedBy(line).symbol, "EURJPY") << c.step;
+  }
+  user.Picture("daily");
+  // The chart's pair chosen in the symbol list (the next one), then a
+  // second chart of the last settings' pair.
+  const std::string other = user.ChosenFromBar(kSymbolList, "other_pair", 1, [](const std::string& l) {
+    return AskedBy(l).symbol != "EURJPY";
+  });
+  ASSERT_NE(other, "") << "the chart took another pair";
+  const std::string first = AskedBy(other).symbol;
+  ASSERT_TRUE(user.OpenChart(33001, "second_chart"));
+  ASSERT_TRUE(user.CommandChecked(33141, "tile_beside"));
+  user.Picture("tiled");
+  // The charts lie side by side left of the drawing tools' bar, whose first
+  // button (the arrow pointer) marks its place, on the X screen's 1280 by
+  // 900 pixels (the offscreen screen lays the frame out at another size).
+  if (!display.xscreen) {
+    ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+    user.Quit();
+    return;
+  }
+  const LPARAM tools = user.ControlPoint(34099);
+  ASSERT_NE(tools, kNoPoint) << "the drawing tools' bar";
+  const int x = static_cast<int>(tools & 0xFFFF), y = static_cast<int>((tools >> 16) & 0xFFFF) + 250;
+  std::set<std::string> symbols;
+  for (const auto& [name, left] : {std::pair{"left", 780}, std::pair{"right", 270}}) {
+    ASSERT_TRUE(user.ClickAt(reinterpret_cast<uintptr_t>(user.Frame()), x - left, y)) << name;
+    user.Picture(std::string("active_") + name);
+    const std::string line = user.ChosenFromBar(kIntervalList, std::string("interval_") + name, 1,
+                                                [](const std::string&) { return true; });
+    ASSERT_NE(line, "") << name;
+    symbols.insert(AskedBy(line).symbol);
+  }
+  EXPECT_EQ(symbols, (std::set<std::string>{first, "EURJPY"})) << "each chart changed under its own pair";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, UserPath,

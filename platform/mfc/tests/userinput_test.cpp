@@ -102,6 +102,23 @@ TEST_F(UserInput, AClickOpensTheListAndItsKeysChooseTheNextEntry) {
   EXPECT_TRUE(Came(kComboId, CBN_SELCHANGE));
 }
 
+// Each arrow key moves the open list one entry further: keys posted one
+// after another are each the user's own press.
+TEST_F(UserInput, EachArrowKeyMovesTheOpenListOneEntry) {
+  struct Case {
+    int downs, chosen;
+  };
+  for (const Case c : {Case{1, 1}, Case{2, 2}, Case{3, 2}}) {
+    combo.SetCurSel(0);
+    host.commands.clear();
+    Click(combo);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr) << c.downs << ": the list is open";
+    for (int i = 0; i < c.downs; ++i) Key(WM_KEYDOWN, kKeyDown);
+    Key(WM_KEYDOWN, kKeyReturn);
+    EXPECT_EQ(combo.GetCurSel(), c.chosen) << c.downs << " arrow keys";
+  }
+}
+
 TEST_F(UserInput, CharactersGoToTheEditTheClickFocused) {
   Click(edit);
   Key(WM_CHAR, 'q');

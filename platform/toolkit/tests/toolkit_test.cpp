@@ -564,6 +564,51 @@ TEST_F(Toolkit, AChoiceWhoseCommandRebuildsTheBarOutlivesTheBoxSignals) {
   EXPECT_EQ(shown->currentIndex(), 1);
 }
 
+// Each arrow key on a box whose choice rebuilds the bar goes on to the
+// rebuilt box: the keyboard stays with the box, so every press moves the
+// choice one entry further (and runs its command).
+TEST_F(Toolkit, ArrowKeysGoOnToTheRebuiltBox) {
+  struct Refilling : CXTPControlComboBox {
+    void OnExecute() override {
+      CXTPControlComboBox::OnExecute();
+      SetEditText(GetLBText(GetCurSel()));  // the bar is rebuilt
+    }
+  };
+  for (BOOL editable : {FALSE, TRUE}) {
+    owner.supply[101] = [editable] {
+      auto* combo = new Refilling;
+      combo->SetDropDownListStyle(editable);
+      for (const char* pair : {"USDJPY", "EURJPY", "EURUSD", "GBPJPY"}) combo->AddString(pair);
+      combo->SetCurSel(0);
+      return combo;
+    };
+    CXTPToolBar* bar = bars.Add("Standard", xtpBarTop);
+    ASSERT_TRUE(bar->LoadToolBar(300));
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    auto* combo = static_cast<CXTPControlComboBox*>(bar->GetControls()->FindControl(101));
+    for (int downs : {1, 2, 3}) {
+      owner.commands.clear();
+      combo->SetCurSel(0);
+      QApplication::processEvents();
+      auto* toolbar = static_cast<QToolBar*>(bar->GetWidget());
+      QWidget* box = toolbar->widgetForAction(combo->GetAction());
+      ASSERT_NE(box, nullptr);
+      box->setFocus();
+      for (int i = 0; i < downs; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << downs << " keys, editable " << editable;
+        QTest::keyClick(focus, Qt::Key_Down);
+        QApplication::processEvents();
+      }
+      EXPECT_EQ(combo->GetCurSel(), downs) << "editable " << editable;
+      EXPECT_EQ(owner.commands, std::vector<UINT>(static_cast<size_t>(downs), 101u)) << "editable " << editable;
+    }
+    bars.Remove(bar);
+  }
+}
+
 // Entries put in anywhere keep their values beside them; the selection
 // stays on its entry; the shown box lists what the control holds.
 TEST_F(Toolkit, ComboEntriesInsertedAndTheirValues) {
