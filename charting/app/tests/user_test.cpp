@@ -530,14 +530,12 @@ class UserSession {
   // on the X screen pictures are taken until one shows the button's tool
   // tip (a box of the tip's colour), within the wait.
   bool ShowToolTip(UINT id, const std::string& step) {
-    static const UINT controlPoint = RegisterWindowMessageA(XTP_CONTROL_POINT);
-    uintptr_t point = 0;
-    if (!SendMessageTimeout(frame_, controlPoint, id, 0, SMTO_NORMAL, 5000, &point) ||
-        static_cast<LPARAM>(point) == kNoPoint) {
+    const LPARAM point = ControlPoint(id);
+    if (point == kNoPoint) {
       ADD_FAILURE() << step << ": no bar shows the button " << id;
       return false;
     }
-    if (!PostMessage(frame_, WM_MOUSEMOVE, 0, static_cast<LPARAM>(point)) || !Settle()) return false;
+    if (!PostMessage(frame_, WM_MOUSEMOVE, 0, point) || !Settle()) return false;
     if (!xscreen_) return true;
     const auto deadline = std::chrono::steady_clock::now() + kWait;
     for (;;) {
