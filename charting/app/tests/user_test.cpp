@@ -1023,6 +1023,54 @@ TEST_P(UserPath, TheChartBarFollowsTheActiveChart) {
   user.Quit();
 }
 
+// Whether two pictures of the screen differ inside the rectangle.
+bool DifferIn(const fs::path& a, const fs::path& b, const QRect& area) {
+  const QImage one(QString::fromStdString(a.string())), two(QString::fromStdString(b.string()));
+  if (one.isNull() || two.isNull() || one.size() != two.size()) return false;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (one.pixel(x, y) != two.pixel(x, y)) return true;
+  return false;
+}
+
+// The service trades the pair: its ticks move the last bar of the daily
+// chart the workspace restores, and of the same chart at 60 minutes. Seen
+// on the X screen, in pictures of the chart's plot (its bars, without the
+// price scale and its price box): pictures are taken until one differs
+// there from the first, within a bound.
+TEST_P(UserPath, TicksMoveTheLastBarOfADailyAndAnHourlyChart) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "seen in pictures of the X screen";
+  if (!Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user("xscreen_ticks", true, "xscreen_ticks");
+  user.LastPair("EURJPY");
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  // The restored chart asks the price once it has its history (the
+  // service's own order of lines may put that before the history request).
+  user.TookHistory("EURJPY");
+  // The plot of the one chart, below its title and left of its price scale
+  // (x 1122) with the price box: what changes there is the bars.
+  const QRect lastBars(175, 160, 940, 605);
+  const auto moves = [&](const std::string& chart) {
+    const fs::path before = user.Picture(chart + "_before");
+    for (int i = 0; i < 120; ++i) {
+      const fs::path after = user.Picture(chart + "_after");
+      if (DifferIn(before, after, lastBars)) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(moves("daily")) << "the daily chart's last bar follows the ticks";
+  // 60 minutes is the sixth entry below the chart's own "日足 - 3 年".
+  for (int i = 1; i <= 6; ++i)
+    ASSERT_NE(user.ChosenFromBar(kIntervalList, "to_hourly_" + std::to_string(i), 1,
+                                 [](const std::string&) { return true; }),
+              "");
+  EXPECT_TRUE(moves("hourly")) << "the hourly chart's last bar follows the ticks";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, UserPath,
                          ::testing::Values(Display{"offscreen", false}, Display{"xscreen", true}),
                          [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.name); });
