@@ -894,11 +894,15 @@ TEST_F(ExchangeTest, ProgressWindowShowsThePercentageAndCancels) {
     again.m_bCancelled = 0;
   }
   app_->WriteProfileInt("Settings", "X", GetSystemMetrics(SM_CXSCREEN) + 10);
+  // The main window where a window centred over it fits on the screen
+  // (one at the screen's corner would push it past the edge, and centred
+  // windows stay on the screen).
+  main_.MoveWindow(300, 300, 100, 100);
   CProgressWnd centred(&main_, "Centred", FALSE);
   CRect rect;
   centred.GetWindowRect(&rect);
-  EXPECT_NEAR(rect.CenterPoint().x, 50, 1) << "over the main window";
-  EXPECT_NEAR(rect.CenterPoint().y, 50, 1);
+  EXPECT_NEAR(rect.CenterPoint().x, 350, 1) << "over the main window";
+  EXPECT_NEAR(rect.CenterPoint().y, 350, 1);
 }
 
 TEST_F(ExchangeTest, ProgressWindowLooksRight) {
