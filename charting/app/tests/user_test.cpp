@@ -25,6 +25,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -499,6 +500,15 @@ class UserSession {
     EXPECT_TRUE(HistoryAsked()) << step << ": the new chart asked for its history";
     return Settle();
   }
+
+  // History requests that came already are passed over.
+  void DropHistoryRequests() {
+    std::string line;
+    while (market_->Take("POST /query.php?gkey=GHD,", &line)) {
+    }
+  }
+  // The next history request (within the wait), "" for none.
+  std::string NextHistoryRequest() { return market_->WaitFor("POST /query.php?gkey=GHD,"); }
 
   // Whether a chart asks for a history (within the wait).
   bool HistoryAsked() { return !market_->WaitFor("POST /query.php?gkey=GHD,").empty(); }
@@ -1067,6 +1077,69 @@ TEST_P(UserPath, TicksMoveTheLastBarOfADailyAndAnHourlyChart) {
                                  [](const std::string&) { return true; }),
               "");
   EXPECT_TRUE(moves("hourly")) << "the hourly chart's last bar follows the ticks";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
+// The new chart's settings dialog: its pair list offers the master's
+// pairs, its side list the three price sides. A pair and side the master
+// has opens the chart of that symbol; a side the service has no symbol of
+// for the pair is refused with a message that names the pair as not found,
+// and the dialog, cancelled, closes the chart again.
+TEST_P(UserPath, TheNewChartDialogOpensAChartOrSaysWhyNot) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_sides", display.xscreen, std::string(display.name) + "_sides");
+  user.NoTicks();
+  user.LastPair("EURJPY");
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  // The pair and side lists of the symbol page, in the dialog's client
+  // coordinates; the dialog opens on the last pair, "仲値(MID)".
+  constexpr int kListsY = 49, kPairX = 169, kSideX = 387;
+  constexpr WPARAM kKeyUp = 0x26;
+  struct Case {
+    const char* name;
+    int pairDowns, sideUps;  // from the last pair and "仲値(MID)"
+    const char* symbol;      // the chart's, or none for the message
+  };
+  const Case cases[] = {
+      {"last_pair_mid", 0, 0, "EURJPY"},
+      {"next_pair_mid", 1, 0, "EURUSD"},
+      {"last_pair_bid", 0, 1, nullptr},
+      {"last_pair_ask", 0, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::set<uintptr_t> before = user.Dialogs();
+    ASSERT_TRUE(user.Command(33001)) << c.name;
+    const std::vector<uintptr_t> added = user.Added(before);
+    ASSERT_EQ(added.size(), 1u) << c.name << ": the settings dialog";
+    const uintptr_t dialog = added.front();
+    for (const auto& [x, key, count] : {std::tuple{kPairX, kKeyDown, c.pairDowns}, std::tuple{kSideX, kKeyUp, c.sideUps}}) {
+      if (!count) continue;
+      ASSERT_TRUE(user.ClickAt(dialog, x, kListsY)) << c.name;
+      std::vector<MSG> keys(static_cast<size_t>(count), MSG{nullptr, WM_KEYDOWN, key, 0});
+      keys.push_back(MSG{nullptr, WM_KEYDOWN, kKeyReturn, 0});
+      ASSERT_TRUE(user.PostAll(dialog, keys)) << c.name;
+    }
+    user.Picture(std::string(c.name) + "_dialog");
+    std::string line;
+    user.DropHistoryRequests();
+    ASSERT_TRUE(user.PostAll(dialog, {MSG{nullptr, WM_COMMAND, IDOK, 0}})) << c.name;
+    if (c.symbol) {
+      ASSERT_TRUE(user.AnswerBoxes(before, c.name, nullptr, IDOK, {dialog})) << c.name;
+      line = user.NextHistoryRequest();
+      EXPECT_EQ(HistoryField(line, 5), c.symbol) << c.name << ": " << line;
+      continue;
+    }
+    std::set<uintptr_t> withDialog = before;
+    withDialog.insert(dialog);
+    ASSERT_TRUE(user.AnswerBoxes(withDialog, c.name, "指定された通貨ペアが見つかりません。")) << c.name;
+    ASSERT_TRUE(IsWindow(reinterpret_cast<HWND>(dialog))) << c.name << ": the dialog stays for another choice";
+    ASSERT_TRUE(user.PostAll(dialog, {MSG{nullptr, WM_COMMAND, IDCANCEL, 0}})) << c.name;
+    ASSERT_TRUE(user.AnswerBoxes(before, c.name, nullptr, IDCANCEL, {dialog})) << c.name;
+  }
+  user.Picture("charts");
   ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
   user.Quit();
 }

@@ -646,6 +646,13 @@ int CSymbolSettingPage::Validate() {
     }
   } else {
     if (m_strSymbolText.IsEmpty()) {
+      // A pair is chosen, but the master has no symbol for it on the chosen
+      // price side: the pair is not found, rather than not given.
+      const CString chosen = qcchart::CurrencyPairName(m_cbPair, m_cbSide);
+      if (!chosen.IsEmpty() && FGetSCodeWithName(chosen.str(), "").empty()) {
+        FShowIdMsg("", kWarning, "MCTW_NOTFOUNDSYMBOL");
+        return 0;
+      }
       FShowIdMsg("", kInformation, "MCTW_SYMPROP_EMPTYSYMBOL");
       return 0;
     }

@@ -209,6 +209,11 @@ TEST_F(SettingDlg, OkChecksBeforeAnythingApplies) {
   } cases[] = {
       {"empty symbol", [](CSymbolSettingPage& p) { SetSymbol(p, "  "); }, "no symbol"},
       {"unknown code", [](CSymbolSettingPage& p) { SetSymbol(p, "9999"); }, "unknown symbol"},
+      {"a side the pair lacks", [](CSymbolSettingPage& p) {
+         p.m_cbPair.SetCurSel(1);  // EURUSD: only its bid side is in the master
+         p.m_cbSide.SetCurSel(0);
+         Command(p, 385, CBN_SELCHANGE);
+       }, "unknown symbol"},
       {"no interval", [](CSymbolSettingPage& p) { p.m_cbInterval.SetCurSel(-1); }, "no interval"},
       {"unknown period", [](CSymbolSettingPage& p) {
          p.m_cbInterval.InsertString(0, "Fortnight - 3 days");
