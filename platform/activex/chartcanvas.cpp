@@ -16,17 +16,17 @@
 namespace platform::activex {
 
 namespace {
-QColor Colour(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor CanvasColour(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 QPen PenOf(const ChartPenSpec& spec) {
   if (!spec.visible) return QPen(Qt::NoPen);
-  QPen pen(Colour(spec.colour), std::max<LONG>(1, spec.width));
+  QPen pen(CanvasColour(spec.colour), std::max<LONG>(1, spec.width));
   if (spec.style != 0) pen.setStyle(Qt::DashLine);
   return pen;
 }
 
 QBrush BrushOf(const ChartBrushSpec& spec) {
-  return spec.style == 1 ? QBrush(Colour(spec.colour)) : QBrush(Qt::NoBrush);
+  return spec.style == 1 ? QBrush(CanvasColour(spec.colour)) : QBrush(Qt::NoBrush);
 }
 }  // namespace
 
@@ -123,7 +123,7 @@ void CTChartCanvas::TextOut(LONG x, LONG y, const char* text) {
   QFont font = spec.name.empty() ? QFont() : QFont(platform::FromSjis(spec.name));
   font.setPointSize(8);
   p->setFont(font);
-  p->setPen(Colour(static_cast<COLORREF>(spec.colour)));
+  p->setPen(CanvasColour(static_cast<COLORREF>(spec.colour)));
   p->drawText(QRect(x, y, 4000, 15), Qt::AlignLeft | Qt::AlignVCenter, platform::FromSjis(text));
 }
 

@@ -18,7 +18,7 @@
 namespace platform::activex {
 namespace {
 
-QColor Colour(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor PaintColour(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // Blue (low) through green and yellow to red (high).
 QColor Ramp(double t) {
@@ -42,13 +42,13 @@ struct Range {
   double Norm(double v) const { return hi > lo ? (v - lo) / (hi - lo) : 0.5; }
 };
 
-QString Number(double v) {
+QString PaintNumber(double v) {
   char text[64];
   std::snprintf(text, sizeof text, "%g", std::fabs(v) < 1e-12 ? 0.0 : v);
   return QString::fromLatin1(text);
 }
 
-QFont FontOf(const ChartFontSpec& spec, int points) {
+QFont PaintFontOf(const ChartFontSpec& spec, int points) {
   QFont f = spec.name.empty() ? QFont() : QFont(platform::FromSjis(spec.name));
   f.setPointSize(points);
   return f;
@@ -116,7 +116,7 @@ class Painter {
   }
 
   void Paint() {
-    p_.fillRect(0, 0, w_, h_, Colour(chart_.GetBackColor()));
+    p_.fillRect(0, 0, w_, h_, PaintColour(chart_.GetBackColor()));
     p_.setRenderHint(QPainter::Antialiasing, true);
     Box();
     for (LONG i = 0; i < chart_.SeriesCount(); ++i) {
@@ -158,30 +158,30 @@ class Painter {
       p_.drawRect(QRectF(At(0, 1, 0), At(1, 0, 0)));
     }
     p_.setBrush(Qt::NoBrush);
-    p_.setFont(FontOf(LabelFont(kAxisBottom), 7));
+    p_.setFont(PaintFontOf(LabelFont(kAxisBottom), 7));
     const auto* bottom = chart_.FindAxis(kAxisBottom);
     for (double v : Ticks(x_, bottom ? bottom->increment : 0)) {
       const QPointF a = At(x_.Norm(v), 0, 0);
       p_.drawLine(a, a + QPointF(0, 4));
-      p_.drawText(QRectF(a.x() - 30, a.y() + 5, 60, 14), Qt::AlignHCenter | Qt::AlignTop, Number(v));
+      p_.drawText(QRectF(a.x() - 30, a.y() + 5, 60, 14), Qt::AlignHCenter | Qt::AlignTop, PaintNumber(v));
     }
     const auto* depth = chart_.FindAxis(kAxisDepth);
     for (double v : Ticks(z_, depth ? depth->increment : 0)) {
       if (view3D) {
         const QPointF a = At(1, 0, z_.Norm(v));
         p_.drawLine(a, a + QPointF(5, 0));
-        p_.drawText(QRectF(a.x() + 7, a.y() - 7, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, Number(v));
+        p_.drawText(QRectF(a.x() + 7, a.y() - 7, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, PaintNumber(v));
       } else {
         const QPointF a = At(0, z_.Norm(v), 0);
         p_.drawLine(a, a - QPointF(4, 0));
-        p_.drawText(QRectF(a.x() - 56, a.y() - 7, 50, 14), Qt::AlignRight | Qt::AlignVCenter, Number(v));
+        p_.drawText(QRectF(a.x() - 56, a.y() - 7, 50, 14), Qt::AlignRight | Qt::AlignVCenter, PaintNumber(v));
       }
     }
     if (view3D) {
       for (double v : Ticks(y_, 0)) {
         const QPointF a = At(0, y_.Norm(v), 0);
         p_.drawLine(a, a - QPointF(4, 0));
-        p_.drawText(QRectF(a.x() - 56, a.y() - 7, 50, 14), Qt::AlignRight | Qt::AlignVCenter, Number(v));
+        p_.drawText(QRectF(a.x() - 56, a.y() - 7, 50, 14), Qt::AlignRight | Qt::AlignVCenter, PaintNumber(v));
       }
     }
   }
@@ -195,7 +195,7 @@ class Painter {
   void Surface(const ChartSeriesModel& s) {
     const Grid g = GridOf(s);
     const bool wire = s.wireFrame;
-    p_.setPen(QPen(wire ? Colour(s.colour) : QColor(40, 40, 40, 150), 1));
+    p_.setPen(QPen(wire ? PaintColour(s.colour) : QColor(40, 40, 40, 150), 1));
     // From the back to the front, so that nearer cells cover farther ones.
     for (std::size_t j = g.zs.size(); j-- > 1;) {
       for (std::size_t i = 0; i + 1 < g.xs.size(); ++i) {
@@ -235,7 +235,7 @@ class Painter {
   void Points(const ChartSeriesModel& s) {
     p_.setPen(QPen(QColor(60, 60, 60), 1));
     for (const ChartPoint& pt : s.points) {
-      p_.setBrush(Colour(pt.colour == kChartNoColour ? s.colour : pt.colour));
+      p_.setBrush(PaintColour(pt.colour == kChartNoColour ? s.colour : pt.colour));
       p_.drawEllipse(Point(pt.x, pt.y, pt.z), 4.5, 4.5);
     }
   }
@@ -243,16 +243,16 @@ class Painter {
   void Titles() {
     p_.setPen(Qt::black);
     if (!chart_.HeaderLines().empty() && !chart_.HeaderLines()[0].empty()) {
-      p_.setFont(FontOf(chart_.HeaderFont(), 10));
+      p_.setFont(PaintFontOf(chart_.HeaderFont(), 10));
       p_.drawText(QRectF(0, 4, w_, 18), Qt::AlignHCenter, platform::FromSjis(chart_.HeaderLines()[0]));
     }
     if (const auto* a = chart_.FindAxis(kAxisBottom)) {
-      p_.setFont(FontOf(a->titleFont, 8));
+      p_.setFont(PaintFontOf(a->titleFont, 8));
       const QPointF mid = At(0.5, 0, 0);
       p_.drawText(QRectF(mid.x() - 150, mid.y() + 20, 300, 16), Qt::AlignHCenter, platform::FromSjis(a->title));
     }
     if (const auto* a = chart_.FindAxis(kAxisDepth)) {
-      p_.setFont(FontOf(a->titleFont, 8));
+      p_.setFont(PaintFontOf(a->titleFont, 8));
       if (chart_.GetView3D()) {
         // Above the far end of the depth edge, inside the picture.
         const QPointF end = At(1, 0, 1);
@@ -265,14 +265,14 @@ class Painter {
     if (const auto* a = chart_.FindAxis(kAxisLeft)) {
       auto hidden = a->titleOptions.find(4);
       if (!a->title.empty() && (hidden == a->titleOptions.end() || hidden->second != 0)) {
-        p_.setFont(FontOf(a->titleFont, 8));
+        p_.setFont(PaintFontOf(a->titleFont, 8));
         p_.drawText(QRectF(4, 22, 200, 16), Qt::AlignLeft, platform::FromSjis(a->title));
       }
     }
     int y = 22;
     for (const auto& [item, text] : chart_.Notes()) {
       (void)item;
-      p_.setFont(FontOf(ChartFontSpec(), 8));
+      p_.setFont(PaintFontOf(ChartFontSpec(), 8));
       p_.drawText(QRectF(w_ - 210, y, 200, 16), Qt::AlignRight, platform::FromSjis(text));
       y += 16;
     }

@@ -596,7 +596,7 @@ std::vector<std::shared_ptr<const ModuleResources>>& Retired() {
   return *retired;
 }
 
-std::string Upper(const char* s) {
+std::string UpperName(const char* s) {
   std::string out(s ? s : "");
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
@@ -624,7 +624,7 @@ std::shared_ptr<const ModuleResources> ResourcesOf(const char* module) {
   const std::uint64_t changes = ResourceChangeCount();
   {
     std::lock_guard guard(g_lock);
-    auto found = Cache().find(Upper(module));
+    auto found = Cache().find(UpperName(module));
     if (found != Cache().end() && found->second.resources && found->second.changes == changes)
       return found->second.resources;
   }
@@ -640,7 +640,7 @@ std::shared_ptr<const ModuleResources> ResourcesOf(const char* module) {
   std::vector<const unsigned char*> sources;
   for (auto& b : scripts) sources.push_back(b.data);
   std::lock_guard guard(g_lock);
-  Cached& cached = Cache()[Upper(module)];
+  Cached& cached = Cache()[UpperName(module)];
   if (cached.resources && cached.sources == sources) {
     cached.changes = changes;
     return cached.resources;

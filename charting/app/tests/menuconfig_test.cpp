@@ -10,7 +10,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 // The parser is a process-wide object; each case parses into a fresh one.
 class Config : public CQNMenuConfig {

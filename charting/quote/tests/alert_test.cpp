@@ -26,7 +26,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 enum : int { kClose = 10 };
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 enum : int { kClose = 10, kOpen = 11 };
 

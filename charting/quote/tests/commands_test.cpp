@@ -6,7 +6,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 enum : int { kYClose = 9, kClose = 10, kOpen = 11 };
 

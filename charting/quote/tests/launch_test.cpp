@@ -9,7 +9,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 struct LaunchRequest {
   std::string library;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 // A board screen that records what reaches its CallFunction.
 std::vector<int> g_calls;

@@ -12,7 +12,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 namespace ax = platform::activex;
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-static const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 class ProgressTest : public rpttest::ReportTest {
  protected:

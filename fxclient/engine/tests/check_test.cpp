@@ -5,7 +5,7 @@
 namespace {
 
 [[maybe_unused]] auto* const g_store = ::testing::AddGlobalTestEnvironment(new uxtest::RegistryStore);
-[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 [[maybe_unused]] auto* const g_folder = ::testing::AddGlobalTestEnvironment(new uxtest::ControlFolder);
 
 using Checks = uxtest::ControlScreen;

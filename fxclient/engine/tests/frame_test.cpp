@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[maybe_unused]] auto* const g_store = ::testing::AddGlobalTestEnvironment(new uxtest::RegistryStore);
-[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 constexpr const char* kOrder =
     "<dialog name=\"order\" width=\"200\" height=\"100\" value=\"xml frame\">"

@@ -18,7 +18,7 @@
 
 namespace {
 
-[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 using uxtest::Lines;
 

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 // "under" and "over" overlap; "inner" lies in a gate; "a" and "b" side by side.
 constexpr const char* kInput = R"screen(<dialog width="320" height="140" onkeydown="fxtesthandlers::OnKey">

@@ -46,7 +46,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[maybe_unused]] auto* const g_store = ::testing::AddGlobalTestEnvironment(new uxtest::RegistryStore);
-[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 constexpr const char* kTables = R"screen(<dialog width="420" height="200">
   <table name="plain" left="10" top="10" width="100" height="31" row="3" col="3"/>

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[maybe_unused]] auto* const g_store = ::testing::AddGlobalTestEnvironment(new uxtest::RegistryStore);
-[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 constexpr const char* kSpine = R"screen(<dialog name="spine" left="40" top="40" width="320" height="140">
   <cell name="caption" left="12" top="12" width="296" height="26" text="USD/JPY 成行 買い注文"/>

@@ -23,7 +23,7 @@ namespace {
 
 // WebEngine wants shared GL contexts before the application exists.
 const bool g_shared = (QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts), true);
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 constexpr int kWait = 60000;  // ms; a loaded machine can be slow to start WebEngine
 

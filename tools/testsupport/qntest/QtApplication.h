@@ -1,8 +1,10 @@
 #pragma once
 // One QApplication for a whole test program: made before the first test
 // and deleted after the last, before the program's static objects go
-// (a QApplication that outlives them crashes at exit).
-//   static const auto* const app = qntest::InstallQtApplication();
+// (a QApplication that outlives them crashes at exit). A test file says
+//   QNTEST_QT_APPLICATION();
+// at namespace scope; the variable it declares has a name of its own in
+// every file, so files compiled together in one unit do not clash.
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -33,3 +35,9 @@ inline ::testing::Environment* InstallQtApplication() {
 }
 
 }  // namespace qntest
+
+#define QNTEST_JOIN2(a, b) a##b
+#define QNTEST_JOIN(a, b) QNTEST_JOIN2(a, b)
+#define QNTEST_QT_APPLICATION() \
+  [[maybe_unused]] static const auto* const QNTEST_JOIN(qntest_application_, __COUNTER__) = \
+      ::qntest::InstallQtApplication()

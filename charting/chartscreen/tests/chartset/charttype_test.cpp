@@ -17,7 +17,7 @@
 
 namespace {
 
-const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 const auto* const kHome = screenbits::InstallHome(chartset::kMessages);
 
 using screenbits::kStillOpen;

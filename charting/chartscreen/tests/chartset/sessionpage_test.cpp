@@ -12,7 +12,7 @@
 
 namespace {
 
-const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 const auto* const kHome = screenbits::InstallHome(chartset::kMessages);
 
 constexpr int kLabels[] = {221, 223, 222, 224, 225, 228};

@@ -22,7 +22,7 @@
 
 namespace {
 
-const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 const auto* const kHome = screenbits::InstallHome();
 
 using qcchart::GridMemory;

@@ -24,7 +24,7 @@
 
 namespace {
 
-const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 const int kMessages = FInitMsgDb(QN_HOME_DATA);
 
 // A parent that records what its children send it.

@@ -12,7 +12,7 @@
 
 namespace {
 
-const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 class FrameTest : public ::testing::Test {
  protected:

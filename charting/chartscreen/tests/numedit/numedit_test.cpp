@@ -12,7 +12,7 @@
 
 namespace {
 
-const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 // A parent that counts every message it receives at or above WM_USER.
 class Parent : public CWnd {

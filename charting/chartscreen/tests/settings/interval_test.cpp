@@ -13,7 +13,7 @@
 
 namespace {
 
-const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 const auto* const kHome = screenbits::InstallHome();
 
 using screenbits::kStillOpen;

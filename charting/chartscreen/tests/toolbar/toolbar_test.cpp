@@ -18,7 +18,7 @@
 
 namespace {
 
-const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 const auto* const kHome = screenbits::InstallHome();
 
 using Items = std::vector<std::string>;

@@ -19,7 +19,7 @@ using namespace qcchart;
 
 namespace {
 
-const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 const auto* const kHome = screenbits::InstallHome();
 
 // ---- profile ----

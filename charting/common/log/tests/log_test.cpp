@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 // Set in the child processes of MissingDatabase.GivesEmptyTexts: "file"
 // (no home folder, so no database) or "table" (a database without the

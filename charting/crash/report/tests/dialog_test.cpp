@@ -31,7 +31,7 @@ using qncrashreport::CrashReport;
 
 namespace {
 
-[[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 std::string ReadFile(const fs::path& path) {

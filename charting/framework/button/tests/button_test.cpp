@@ -26,7 +26,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 

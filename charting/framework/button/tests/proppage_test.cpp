@@ -18,7 +18,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 class Page : public ::testing::Test {
  protected:

@@ -16,7 +16,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 // Palette entry of a stored pixel as a colour.
 COLORREF ColourAt(const CQNPaletteDib& dib, int x, int r) {

@@ -36,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 constexpr UINT kWmCommand = 0x0111;
 
 // Names of the message database of the tests.

@@ -23,7 +23,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 // The shell's own bars, made from ids here (they live in the program).
 enum ShellBar : UINT { kMain = 128, kWindow = 129, kView = 130, kHelp = 131 };

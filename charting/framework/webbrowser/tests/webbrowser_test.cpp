@@ -29,7 +29,7 @@
 namespace {
 
 const bool g_shared = (QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts), true);
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 constexpr int kWait = 60000;
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 // The shell's frame claims toolbar 257; a screen's frame claims 300. It
 // keeps the symbol changes screens tell it: the sender, its group and its

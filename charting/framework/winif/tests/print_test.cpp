@@ -15,7 +15,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 using platform::print::PicturePrinter;
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 constexpr int kNotes = 1001, kName = 1002, kGrow = 1003;
 

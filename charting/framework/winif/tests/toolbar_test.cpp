@@ -11,7 +11,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 bool FindToolbar(UINT id, platform::toolkit::ToolbarResource* out) {
   static const std::map<UINT, platform::toolkit::ToolbarResource> toolbars{

@@ -14,7 +14,7 @@
 
 namespace {
 
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 class ShellApp : public CQNWinApp {
  public:

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 // The browser wants shared GL contexts before the application exists.
 const bool g_shared = (QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts), true);
-const auto* const g_application = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 }  // namespace
 
 const std::string& PageHome() {

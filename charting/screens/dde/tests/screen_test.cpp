@@ -36,7 +36,7 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-[[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 class DdeScreenTest : public ::testing::Test {
  protected:

@@ -13,7 +13,7 @@ namespace {
 
 using namespace managertest;
 
-[[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 [[maybe_unused]] const auto* const kMessages = ::testing::AddGlobalTestEnvironment(new Messages);
 
 class EventTest : public ScreenTest {

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 [[maybe_unused]] const auto* const kMessages = qntest::AddMessageDatabase(
     "qmselect", {{"MCTT_ASK", "ask"}, {"MCTT_BID", "bid"}, {"MCTT_MID", "mid"}, {"MCTT_DAT_SYMBOL", "code"},

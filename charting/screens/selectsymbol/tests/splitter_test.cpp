@@ -29,7 +29,7 @@ void PrintTo(const CRect& r, std::ostream* os) {
 
 namespace {
 
-[[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 constexpr UINT kSplitterId = 22028;
 constexpr DWORD kHorizontal = 2, kVertical = 1;

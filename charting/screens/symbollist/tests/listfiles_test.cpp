@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 [[maybe_unused]] const auto* const kMessages = qntest::AddMessageDatabase(
     "qmsymbollist", {{"MMNI_FAIL_SAVEFILE", "save failed"},

@@ -37,7 +37,7 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-[[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 [[maybe_unused]] const auto* const kMessages = qntest::AddMessageDatabase(
     "qmsymbollist_screen", {{"RAZU_TITLE_SYMBOLLIST", "Lists"}, {"RAZU_USER_SYMBOLLIST", "My lists  "}, {"RAZU_INVALID_CODE", "invalid code"},

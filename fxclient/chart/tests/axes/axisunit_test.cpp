@@ -20,7 +20,7 @@
 
 namespace {
 
-[[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 // An object with a fixed scale record and optional log and reverse use.
 class ScaledObj : public kvctest::StubDrawObj {

@@ -16,7 +16,7 @@
 
 namespace {
 
-[[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 // A series computed from a price object, with a save text of its own.
 class SeriesObj : public kvctest::StubDrawObj {

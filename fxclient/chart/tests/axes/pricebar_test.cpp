@@ -23,7 +23,7 @@
 
 namespace {
 
-[[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 struct Ohlc {
   double open, high, low, close;

@@ -10,7 +10,7 @@
 
 namespace {
 
-[[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 using kvctest::Bar;
 using kvctest::ChartCanvas;

@@ -16,7 +16,7 @@
 
 namespace {
 
-[[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 TEST(CtrlCfg, DefaultsAfterConstruction) {
   CCtrlCfg cfg;

@@ -8,7 +8,7 @@
 
 namespace {
 
-[[maybe_unused]] const auto* const kApp = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 TEST(DrawHelpers, ClipRectLimitsDrawingUntilReleased) {
   QImage image(20, 20, QImage::Format_RGB32);

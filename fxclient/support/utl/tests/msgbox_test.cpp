@@ -26,7 +26,7 @@
 
 namespace {
 
-[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+QNTEST_QT_APPLICATION();
 
 constexpr const char* kParts[] = {"ErrImg", "QstImg", "InfImg", "WanImg", "MB_OKCANCEL", "MB_OK", "MB_YESNO"};
 
