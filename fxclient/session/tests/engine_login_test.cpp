@@ -82,7 +82,9 @@ TEST(EngineLoginScreen, AMissingScreenFileOrControlsEndTheLoginWithoutACrash) {
   qntest::PeerProcess peer("tradepeer", std::chrono::seconds(15), qntest::PumpUntilReadable);
   const std::string portLine = peer.NextLine();
   ASSERT_EQ(portLine.rfind("PORT ", 0), 0u);
+  SetCfgValue("DataSvr", "IP", "127.0.0.1");
   SetCfgInt("DataSvr", "Port", std::atoi(portLine.c_str() + 5));
+  SetCfgValue("Proxy", "UseProxy", "");
   CManager& m = CManager::Get();
   m.SetLoginScreenForTest(nullptr);
   std::vector<std::string> boxes;

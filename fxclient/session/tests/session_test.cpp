@@ -78,6 +78,7 @@ class TestScreen : public zb_cim::LoginScreen {
 class Session : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { InitLog(LogPath().c_str(), 0); }
+  static void TearDownTestSuite() { std::filesystem::remove(LogPath()); }
 
   void SetUp() override {
     peer_ = std::make_unique<qntest::PeerProcess>("tradepeer", std::chrono::seconds(15),
@@ -648,13 +649,24 @@ TEST(Exports, AreFoundByTheirPlainNames) {
   EXPECT_EQ(Request_DataSvr(1, nullptr, "501", nullptr, 0), 1) << "answered locally";
 }
 
-TEST(SessionLog, HoldsNoSecret) {
+// A login through the proxy with its credentials leaves the steps in the
+// log and none of the secrets: the password, the proxy password or the
+// proxy's Basic credentials.
+TEST_F(Session, TheLogHoldsNoSecret) {
+  Peer("set proxy_user puser ppass");
+  SetCfgValue("Proxy", "UseProxy", "TRUE");
+  SetCfgValue("Proxy", "IP", "127.0.0.1");
+  SetCfgInt("Proxy", "Port", proxyPort_);
+  SetCfgValue("Proxy", "UserID", "puser");
+  SetCfgValue("Proxy", "PassWD", "ppass");
+  LogIn();
+  EXPECT_TRUE(peer_->Expect("RECV 2711 0 0"));
+  SetCfgValue("Proxy", "UseProxy", "FALSE");
   ReInitLog(LogPath().c_str(), 0);
   std::ifstream in(LogPath(), std::ios::binary);
   const std::string log((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(log.find("send login tr(100)"), std::string::npos);
   for (const char* secret : {"fxdemo01", "ppass", "cHVzZXI6cHBhc3M="}) EXPECT_EQ(log.find(secret), std::string::npos) << secret;
-  std::filesystem::remove(LogPath());
 }
 
 }  // namespace
