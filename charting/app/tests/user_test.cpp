@@ -1144,6 +1144,40 @@ TEST_P(UserPath, TheNewChartDialogOpensAChartOrSaysWhyNot) {
   user.Quit();
 }
 
+// The Ichimoku screen of the last pair draws its lines over the bars,
+// seen in a picture of the X screen.
+TEST_P(UserPath, TheIchimokuScreenDrawsItsLines) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "seen in pictures of the X screen";
+  if (!Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user("xscreen_ichimoku", true, "xscreen_ichimoku");
+  user.NoTicks();
+  user.LastPair("EURJPY");
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_TRUE(user.OpenChart(33002, "ichimoku_chart"));
+  // Its lines in their own colours (the lagging span purple, the spans of
+  // the cloud green), which no other chart of the work area uses; pictures
+  // are taken until the history has been drawn, within a bound.
+  const auto count = [](const QImage& picture, QRgb colour) {
+    long n = 0;
+    for (int y = 135; y < std::min(800, picture.height()); ++y)
+      for (int x = 170; x < std::min(1185, picture.width()); ++x) n += (picture.pixel(x, y) & 0xFFFFFF) == colour;
+    return n;
+  };
+  long purple = 0, green = 0;
+  for (int i = 0; i < 60 && (purple <= 100 || green <= 100); ++i) {
+    const QImage picture(QString::fromStdString(user.Picture("ichimoku").string()));
+    ASSERT_FALSE(picture.isNull());
+    purple = count(picture, 0x800080);
+    green = count(picture, 0x008000);
+  }
+  EXPECT_GT(purple, 100) << "the lagging span";
+  EXPECT_GT(green, 100) << "the cloud's spans";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, UserPath,
                          ::testing::Values(Display{"offscreen", false}, Display{"xscreen", true}),
                          [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.name); });
