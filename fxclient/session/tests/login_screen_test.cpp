@@ -5,8 +5,10 @@
 
 #include "ControlScreens.h"
 #include "platform/mfc/app.h"
+#include "platform/win.h"
 #include "zb_cim/Manager.h"
 #include "zb_ctl/ScreenLookup.h"
+#include "zb_ctl/TxtSlider.h"
 #include "zb_eng/IUXCtlInput.h"
 #include "zb_utl/ZBConfig.h"
 
@@ -27,13 +29,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The installation with this library beside the engine, so that the screen
-// files' "zb_cim::" handlers bind to it.
+// The installation with this library and the shared widgets' library
+// beside the engine, so that the screen files' "zb_cim::" and "zb_ctl::"
+// handlers bind to them.
 class LoginFolder : public uxtest::ControlFolder {
  public:
   void SetUp() override {
     uxtest::ControlFolder::SetUp();
     fs::create_symlink(fs::path(QN_BIN_DIR) / "libzb_cim.so", Folder().Root() / "libzb_cim.so");
+    fs::create_symlink(fs::path(QN_BIN_DIR) / "libzb_ctl.so", Folder().Root() / "libzb_ctl.so");
   }
 };
 
@@ -150,6 +154,15 @@ class LoginScreen : public uxtest::ControlScreen {
       ole->Release();
     }
     return hwnd;
+  }
+  // The status line's ticker, slid to rest on driven timer ticks.
+  CTxtSlider* RestedStatus() {
+    void* data = nullptr;
+    if (IUXControl* cell = Find("cell_MSG")) cell->get_UsrData(&data);
+    auto* ticker = static_cast<CTxtSlider*>(data);
+    for (int i = 0; ticker && ticker->IsScrolling() && i < 10000; ++i)
+      ::SendMessage(ticker->GetSafeHwnd(), WM_TIMER, CTxtSlider::kSlideTimer, 0);
+    return ticker;
   }
   // The text of an edit: what the keys typed.
   std::string Typed(const char* edit) { return Text(Find(edit), true); }
@@ -364,6 +377,34 @@ TEST_F(LoginScreen, TheSystemKeyboardButtonOpensTheClientsKeyboardAndAMissingOne
   QCoreApplication::processEvents();
 }
 
+TEST_F(LoginScreen, TheStatusLineShowsTheServersTextWithoutItsTags) {
+  ASSERT_NE(OpenFile("scr\\FXLogin.zsx"), nullptr);
+  std::vector<std::string>& boxes = AnswerBoxes();
+  struct Case {
+    const char* value;
+    const char* shown;
+    const char* box;
+  } cases[] = {
+      {"<MESSAGE>サーバーに接続しています。</MESSAGE>", " サーバーに接続しています。", nullptr},
+      {"<ERRORS><MESSAGE>ログインしました。</MESSAGE></ERRORS>", " ログインしました。", nullptr},
+      {"接続を確認しています。", " 接続を確認しています。", nullptr},
+      {"<ERROR><CODE>E0101</CODE><MESSAGE>パスワードが違います。</MESSAGE></ERROR>", "",
+       "パスワードが違います。"},
+  };
+  for (const Case& c : cases) {
+    const size_t before = boxes.size();
+    PutText(Find("cell_MSG"), c.value, true);
+    for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
+    CTxtSlider* ticker = RestedStatus();
+    ASSERT_NE(ticker, nullptr) << "the status line is a message cell";
+    EXPECT_EQ(platform::SjisToUtf8(ticker->GetText()), c.shown) << c.value;
+    ASSERT_EQ(boxes.size(), before + (c.box ? 1 : 0)) << c.value;
+    if (c.box) {
+      EXPECT_EQ(boxes.back().rfind(c.box, 0), 0u) << boxes.back();
+    }
+  }
+}
+
 TEST_F(LoginScreen, Pictures) {
   SetCfgValue("Login", "SaveUsr", "FALSE");
   ASSERT_NE(OpenFile("scr\\FXLogin.zsx"), nullptr);
@@ -373,6 +414,7 @@ TEST_F(LoginScreen, Pictures) {
   PutText(Find("uid"), "demo0001", true);
   PutText(Find("pwd"), "fxdemo01", true);
   PutText(Find("cell_MSG"), "<MESSAGE>サーバーに接続しています。しばらくお待ちください。</MESSAGE>", true);
+  ASSERT_NE(RestedStatus(), nullptr);
   QCoreApplication::processEvents();
   Save(Widget()->grab().toImage(), "fx_login_status.png");
 
