@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "platform/com/activeobject.h"
 #include "platform/mfc/app.h"
@@ -38,11 +39,19 @@ constexpr UINT kDrawFlags = 0x824;
 // The bit of the window style that draws a border around the ticker.
 constexpr DWORD kBorderStyle = WS_BORDER;
 
+// The tickers that exist: a control's UsrData is taken for a ticker only
+// when it is one of them (other handlers keep other objects there).
+std::set<const CTxtSlider*>& Tickers() {
+  static std::set<const CTxtSlider*> tickers;
+  return tickers;
+}
+
 }  // namespace
 
-CTxtSlider::CTxtSlider() = default;
+CTxtSlider::CTxtSlider() { Tickers().insert(this); }
 
 CTxtSlider::~CTxtSlider() {
+  Tickers().erase(this);
   if (GetSafeHwnd()) {
     KillTimer(kSlideTimer);
     DestroyWindow();
@@ -322,8 +331,8 @@ CTxtSlider* TickerOf(IUXControl* control) {
   if (!control) return nullptr;
   void* data = nullptr;
   control->get_UsrData(&data);
-  auto* object = static_cast<CObject*>(data);
-  return object && object->IsKindOf(RUNTIME_CLASS(CTxtSlider)) ? static_cast<CTxtSlider*>(object) : nullptr;
+  auto* ticker = static_cast<CTxtSlider*>(data);
+  return data && Tickers().count(ticker) ? ticker : nullptr;
 }
 
 st_gdi_state* CurrentState(IUXControl* control) {

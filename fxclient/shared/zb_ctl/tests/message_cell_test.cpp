@@ -283,4 +283,33 @@ TEST_F(MessageCell, AnErrorIsShownOnceInABoxAndLeavesTheLineEmpty) {
   EXPECT_EQ(boxes.size(), 2u);
 }
 
+TEST_F(MessageCell, TheTickerFollowsTheCellAndGoesWithIt) {
+  ASSERT_NE(Open("cell", kScreen), nullptr);
+  Widget()->show();
+  QCoreApplication::processEvents();
+  IUXControl* cell = Find("msg");
+  CTxtSlider* ticker = Ticker(cell);
+  ASSERT_NE(ticker, nullptr);
+  EXPECT_EQ(MSGCtrl_ChgRect(cell, 20, 30, 200, 40), 1);
+  CRect place;
+  ticker->GetWindowRect(&place);
+  CWnd::FromHandle(::GetParent(ticker->GetSafeHwnd()))->ScreenToClient(&place);
+  EXPECT_EQ(place, CRect(21, 31, 219, 69)) << "inside the cell's new rectangle by one pixel";
+  EXPECT_EQ(MSGCtrl_SysNotic(cell, 100), 1);
+  EXPECT_EQ(MSGCtrl_Destroy(cell), 1);
+  void* data = reinterpret_cast<void*>(0x1);
+  cell->get_UsrData(&data);
+  EXPECT_EQ(data, nullptr) << "the ticker is gone";
+  // A cell whose UsrData holds something else, or nothing: the handlers do nothing.
+  int other = 0;
+  cell->put_UsrData(&other);
+  PutText(cell, "<ERROR><MESSAGE>x</MESSAGE></ERROR>", true);
+  EXPECT_EQ(Text(cell, true), "<ERROR><MESSAGE>x</MESSAGE></ERROR>");
+  EXPECT_EQ(MSGCtrl_ChgRect(cell, 0, 0, 10, 10), 1);
+  EXPECT_EQ(MSGCtrl_Destroy(cell), 1);
+  cell->put_UsrData(nullptr);
+  EXPECT_EQ(MSGCtrl_Update(cell), 1);
+  EXPECT_EQ(MSGCtrl_Update(nullptr), 1);
+}
+
 }  // namespace
