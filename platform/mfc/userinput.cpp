@@ -18,7 +18,7 @@ namespace platform::mfc {
 
 namespace {
 
-void Click(HWND hwnd, QWidget* area, UINT msg, LPARAM lParam) {
+void Click(HWND hwnd, QWidget* area, UINT msg, WPARAM wParam, LPARAM lParam) {
   // The window's client point on the screen, as the window tree places it.
   POINT at{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
   ::ClientToScreen(hwnd, &at);
@@ -35,11 +35,16 @@ void Click(HWND hwnd, QWidget* area, UINT msg, LPARAM lParam) {
   if (msg == WM_MOUSEMOVE) {
     // The pointer comes to rest over the widget: it gets the move, then the
     // tool-tip request that Qt gives a pointer resting on a widget (Qt
-    // times that rest only for the display's own moves).
+    // times that rest only for the display's own moves). A move with the
+    // left button held (MK_LBUTTON in wParam) drags: it goes to the widget
+    // that took the press.
+    const bool held = (wParam & MK_LBUTTON) != 0;
+    if (QWidget* grabber = QWidget::mouseGrabber(); held && grabber) target = grabber;
     const QPoint local = target->mapFromGlobal(global);
     QMouseEvent move(QEvent::MouseMove, local, target->window()->mapFromGlobal(global), global, Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+                     held ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton), Qt::NoModifier);
     QApplication::sendEvent(target, &move);
+    if (held) return;
     QHelpEvent rest(QEvent::ToolTip, local, global);
     QApplication::sendEvent(target, &rest);
     return;
@@ -95,7 +100,7 @@ void ReplayUserInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg >= WM_KEYDOWN && msg <= WM_CHAR) {
     Key(area, msg, wParam);
   } else {
-    Click(hwnd, area, msg, lParam);
+    Click(hwnd, area, msg, wParam, lParam);
   }
 }
 

@@ -1178,6 +1178,50 @@ TEST_P(UserPath, TheIchimokuScreenDrawsItsLines) {
   user.Quit();
 }
 
+// A Fibonacci retracement dragged over the restored daily chart carries
+// each level's percentage and price beside its line (the installation's
+// defaults), seen in a picture of the X screen: rows of text in the
+// levels' colour at the right end of the lines, where the texts stand.
+TEST_P(UserPath, AFibonacciRetracementShowsItsLevels) {
+  const Display display = GetParam();
+  if (!display.xscreen) GTEST_SKIP() << "seen in pictures of the X screen";
+  if (!Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user("xscreen_fibonacci", true, "xscreen_fibonacci");
+  user.NoTicks();
+  user.LastPair("EURJPY");
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_TRUE(user.CommandChecked(34090, "fibonacci_tool"));
+  const LPARAM tools = user.ControlPoint(34099);
+  ASSERT_NE(tools, kNoPoint);
+  const int x = static_cast<int>(tools & 0xFFFF), y = static_cast<int>((tools >> 16) & 0xFFFF);
+  const int x1 = x - 700, y1 = y + 120, x2 = x - 250, y2 = y + 450;
+  constexpr WPARAM kLeftHeld = 0x01;  // MK_LBUTTON
+  const auto at = [](int px, int py) { return MAKELPARAM(static_cast<WORD>(px), static_cast<WORD>(py)); };
+  std::vector<MSG> drag{MSG{nullptr, WM_LBUTTONDOWN, kLeftHeld, at(x1, y1)}};
+  for (int i = 1; i <= 8; ++i)
+    drag.push_back(MSG{nullptr, WM_MOUSEMOVE, kLeftHeld, at(x1 + (x2 - x1) * i / 8, y1 + (y2 - y1) * i / 8)});
+  drag.push_back(MSG{nullptr, WM_LBUTTONUP, 0, at(x2, y2)});
+  ASSERT_TRUE(user.PostAll(reinterpret_cast<uintptr_t>(user.Frame()), drag));
+  const QImage picture(QString::fromStdString(user.Picture("fibonacci").string()));
+  // Rows of the levels' colour (RGB(255, 104, 32)) right of the middle of
+  // the drag: a level line fills its row there, the diagonal base line
+  // marks a pixel or two of a row, a text part of a row.
+  int textRows = 0;
+  for (int py = 135; py < std::min(800, picture.height()); ++py) {
+    int n = 0;
+    for (int px = (x1 + x2) / 2 + 170; px < std::min(x2 + 175, picture.width()); ++px) {
+      // Texts are drawn smoothed: the colour and its blends with the ground.
+      const QRgb c = picture.pixel(px, py);
+      n += qRed(c) > 100 && qGreen(c) * 5 > qRed(c) * 2 && qGreen(c) * 5 < qRed(c) * 3 && qBlue(c) * 3 < qGreen(c) * 2;
+    }
+    textRows += n >= 6 && n < (x2 - x1) / 3;
+  }
+  EXPECT_GT(textRows, 20) << "the level and price texts beside the lines";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, UserPath,
                          ::testing::Values(Display{"offscreen", false}, Display{"xscreen", true}),
                          [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.name); });
