@@ -126,16 +126,6 @@ int ServeLoopback(void (*serve)(int fd)) {
   return port;
 }
 
-bool SendAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t k = ::send(fd, data, n, MSG_NOSIGNAL);
-    if (k <= 0) return false;
-    data += k;
-    n -= static_cast<size_t>(k);
-  }
-  return true;
-}
-
 namespace {
 
 bool SetSwitch(const std::string& name, const std::string& value) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "peerproxy/PeerProxy.h"
+
 namespace marketpeer {
 
 // Switches; set on the command line ("--name value") or on stdin
@@ -90,6 +92,6 @@ int ListenLoopback(int* port);
 // Listens on a run-time loopback port and hands every accepted connection
 // (TCP_NODELAY set) to serve on a thread of its own; returns the port.
 int ServeLoopback(void (*serve)(int fd));
-bool SendAll(int fd, const char* data, size_t n);
+using peerproxy::SendAll;
 
 }  // namespace marketpeer

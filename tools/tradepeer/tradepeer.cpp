@@ -52,6 +52,8 @@
 
 namespace {
 
+using peerproxy::SendAll;
+
 constexpr int kHeader = 76;
 
 struct ErrorSwitch {
@@ -118,16 +120,6 @@ T Get(const char* packet, size_t at) {
   T value;
   std::memcpy(&value, packet + at, sizeof value);
   return value;
-}
-
-bool SendAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t k = ::send(fd, data, n, MSG_NOSIGNAL);
-    if (k <= 0) return false;
-    data += k;
-    n -= static_cast<size_t>(k);
-  }
-  return true;
 }
 
 // One packet: header (code, class, pages, errno, key) and body, enciphered

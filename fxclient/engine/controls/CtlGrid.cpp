@@ -6,11 +6,12 @@
 
 #include "ControlServices.h"
 #include "DataObjects.h"
+#include "EngineHelpers.h"
 #include "EngineResources.h"
 #include "MngGDI.h"
-#include "SiteObj.h"
 #include "platform/mfc/alphablend.h"
 #include "platform/mfc/dc.h"
+#include "SiteObj.h"
 #include "zb_eng/IUXMngFrame.h"
 
 template <>
@@ -20,16 +21,10 @@ const IID& CUXControlImpl<IUXCtlGrid>::InterfaceId() {
 
 namespace {
 
-template <class I>
-I* Query(IUnknown* from, const IID& iid) {
-  void* out = nullptr;
-  if (from && from->QueryInterface(iid, &out) == S_OK) return static_cast<I*>(out);
-  return nullptr;
-}
-
-LONG Width(const RECT& r) { return r.right - r.left; }
-LONG Height(const RECT& r) { return r.bottom - r.top; }
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+using ux::Query;
+using ux::Width;
+using ux::Height;
+using ux::Inside;
 
 void PutText(IUXControl* control, HRESULT (IUXControl::*put)(BSTR), const std::string& text) {
   BSTR wide = SysAllocStringSjis(text);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Controls.h"
+#include "EngineHelpers.h"
 #include "platform/mfc/dc.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_utl/ComStr.h"
@@ -15,12 +16,7 @@ const IID& CUXControlImpl<IUXCtlTab>::InterfaceId() {
 
 namespace {
 
-template <class I>
-I* Query(IUnknown* from, const IID& iid) {
-  void* out = nullptr;
-  if (from && from->QueryInterface(iid, &out) == S_OK) return static_cast<I*>(out);
-  return nullptr;
-}
+using ux::Query;
 
 IUXControl* EngineControl(IUnknown* object) {
   ux::ControlNode* node = object ? ux::NodeOf(object) : nullptr;

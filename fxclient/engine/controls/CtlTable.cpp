@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "EngineHelpers.h"
 #include "platform/mfc/dc.h"
 #include "zb_eng/IUXMngFrame.h"
 
@@ -14,17 +15,10 @@ const IID& CUXControlImpl<IUXCtlTable>::InterfaceId() {
 
 namespace {
 
-template <class I>
-I* Query(IUnknown* from, const IID& iid) {
-  void* out = nullptr;
-  if (from && from->QueryInterface(iid, &out) == S_OK) return static_cast<I*>(out);
-  return nullptr;
-}
-
-LONG Width(const RECT& r) { return r.right - r.left; }
-LONG Height(const RECT& r) { return r.bottom - r.top; }
-
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+using ux::Query;
+using ux::Width;
+using ux::Height;
+using ux::Inside;
 
 }  // namespace
 

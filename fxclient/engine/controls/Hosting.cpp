@@ -5,15 +5,18 @@
 #include <algorithm>
 
 #include "ControlImpl.h"
-#include "Input.h"
 #include "ControlServices.h"
-#include "SiteObj.h"
+#include "EngineHelpers.h"
+#include "Input.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/wnd.h"
+#include "SiteObj.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/IUXWindow.h"
 
 namespace {
+
+using ux::Query;
 
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -23,13 +26,6 @@ RECT Intersection(const RECT& a, const RECT& b) {
   RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
   if (r.right <= r.left || r.bottom <= r.top) r = RECT{0, 0, 0, 0};
   return r;
-}
-
-template <class I>
-I* Query(IUnknown* from, const IID& iid) {
-  void* out = nullptr;
-  if (from && from->QueryInterface(iid, &out) == S_OK) return static_cast<I*>(out);
-  return nullptr;
 }
 
 // A child that has a window of its own takes its keys and its focus there.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ControlServices.h"
+#include "EngineHelpers.h"
 #include "platform/mfc/dc.h"
 
 template <>
@@ -11,6 +12,8 @@ const IID& CUXControlImpl<IUXCtlScrollBar>::InterfaceId() {
 }
 
 namespace {
+
+using ux::Inside;
 
 enum : UINT_PTR { kDelayTimer = 100, kRepeatTimer = 200 };
 constexpr LONG kThumbAction = -1;
@@ -21,8 +24,6 @@ void SetGdi(IUXControl* control, const char* name) {
   control->put_GDI(text);
   SysFreeString(text);
 }
-
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 RECT SiteRectOf(IUXControl* part) {
   RECT r{0, 0, 0, 0};

@@ -4,20 +4,18 @@
 
 #include "ControlImpl.h"
 #include "ControlServices.h"
+#include "EngineHelpers.h"
 #include "SiteObj.h"
 
 namespace ux {
 
 namespace {
 
-enum : LONG { kHorizontal = 1, kVertical = 2 };
+using ux::Query;
+using ux::Width;
+using ux::Height;
 
-template <class I>
-I* Query(IUnknown* from, const IID& iid) {
-  void* out = nullptr;
-  if (from && from->QueryInterface(iid, &out) == S_OK) return static_cast<I*>(out);
-  return nullptr;
-}
+enum : LONG { kHorizontal = 1, kVertical = 2 };
 
 // Scroll bars and pop-ups stand beside the content: they are not measured
 // and not scrolled.
@@ -30,9 +28,6 @@ bool StandsBeside(IUnknown* child) {
   }
   return false;
 }
-
-LONG Width(const RECT& r) { return r.right - r.left; }
-LONG Height(const RECT& r) { return r.bottom - r.top; }
 
 }  // namespace
 

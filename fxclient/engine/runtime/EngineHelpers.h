@@ -6,6 +6,7 @@
 
 #include "platform/com/com.h"
 #include "platform/win.h"
+#include "platform/window.h"
 
 struct IUXMngCfg;
 struct IUXMngGDI;
@@ -50,6 +51,21 @@ std::string GetCfgString(const char* section, const char* key, const char* defau
 // A text "$KEY$" becomes the STR_CODE value of KEY ("" when absent);
 // anything else is returned as it is.
 std::string ResolveStrCode(const std::string& text);
+
+// The interface `iid` of `from` as I (a reference added), null when it
+// has none or `from` is null.
+template <class I>
+I* Query(IUnknown* from, const IID& iid) {
+  void* out = nullptr;
+  if (from && from->QueryInterface(iid, &out) == S_OK) return static_cast<I*>(out);
+  return nullptr;
+}
+
+// A rectangle's width and height, and whether a point lies inside it (the
+// right and bottom edges outside).
+inline LONG Width(const RECT& r) { return r.right - r.left; }
+inline LONG Height(const RECT& r) { return r.bottom - r.top; }
+inline bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 // The calling thread's last system error as text, "" when there is none.
 std::string GetLastErrorText();

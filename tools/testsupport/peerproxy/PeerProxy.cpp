@@ -15,10 +15,6 @@
 #include <vector>
 
 namespace peerproxy {
-namespace {
-
-std::function<Settings()> g_settings;
-std::function<void(const std::string&)> g_say;
 
 bool SendAll(int fd, const char* data, size_t n) {
   while (n > 0) {
@@ -29,6 +25,11 @@ bool SendAll(int fd, const char* data, size_t n) {
   }
   return true;
 }
+
+namespace {
+
+std::function<Settings()> g_settings;
+std::function<void(const std::string&)> g_say;
 
 std::vector<std::string> Split(const std::string& text, char sep) {
   std::vector<std::string> parts;

@@ -5,6 +5,7 @@
 // the caller as one line:
 //   "PROXY <method> <target> auth=<none|ok|bad> <status>"
 // ("PROXY <method> <target> auth=<...>" for a plain request passed on).
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -22,6 +23,10 @@ struct Settings {
 // thread of its own; `settings` is asked anew for every request. Returns
 // the port, or -1.
 int Start(std::function<Settings()> settings, std::function<void(const std::string&)> say);
+
+// Sends all `n` bytes to the socket, as many sends as it takes; false when
+// the peer is gone.
+bool SendAll(int fd, const char* data, size_t n);
 
 // Standard Base64 without line breaks.
 std::string Base64(const std::string& bytes);
