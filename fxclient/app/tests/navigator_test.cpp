@@ -466,7 +466,10 @@ TEST(NavigatorProgram, DailyLogsTenDaysOldOrMoreAreCleared) {
 TEST(NavigatorProgram, RestartLoginReachesTheMainScreenAgainstTheTradingServer) {
   Installation home("", true);
   const std::string config = (home.Root() / "sys" / "syscfg.cfg").string();
-  qntest::PeerProcess server("tradepeer", std::chrono::seconds(30), {}, {"--client-config", config});
+  // Each line of the server is waited for up to two minutes: the client's
+  // start and login take seconds alone, far longer under the sanitizers on
+  // a machine running the whole suite.
+  qntest::PeerProcess server("tradepeer", std::chrono::seconds(120), {}, {"--client-config", config});
   std::string line = server.NextLine();
   while (!line.empty() && line.rfind("PORT ", 0) != 0) line = server.NextLine();
   ASSERT_FALSE(line.empty()) << "tradepeer announces its port";

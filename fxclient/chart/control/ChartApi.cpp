@@ -251,7 +251,7 @@ _ST_DODPRICE* SEF_SetReadyRT(HWND hCtrl, int nPrice, int nNewBars, int bOnlyThis
     CCtrlBuffer* store = gate->GetBuffer();
     CCtrlLayout* layout = gate->GetNormalLayout();
     if (!store || !layout || !store->GetPrice(nPrice) || nNewBars < 0) return nullptr;
-    store->ReservePrice(nPrice, nNewBars, bOnlyThis);
+    if (!store->ReservePrice(nPrice, nNewBars, bOnlyThis)) return nullptr;
     layout->SetDataSize(nNewBars);
     return InfoOf(store->GetPrice(nPrice));
   });

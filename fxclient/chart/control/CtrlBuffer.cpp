@@ -1,6 +1,7 @@
 #include "CtrlBuffer.h"
 
 #include <climits>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -150,23 +151,40 @@ void CCtrlBuffer::ResetPriceData() {
   for (CDrawObj* price : m_arrPrice) price->ClearData(-1, 1);
 }
 
+namespace {
+
+// Whether `bars` price records fit the int range and the machine's memory:
+// a larger count is refused before anything is allocated, since such an
+// allocation would take all memory or fail part way.
+bool BarsFit(long long bars) {
+  if (bars < 0 || bars > INT_MAX) return false;
+  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return true;
+  return static_cast<double>(bars) * sizeof(_ST_DODPB) <= static_cast<double>(pages) * static_cast<double>(pageSize);
+}
+
+}  // namespace
+
 CDrawObj* CCtrlBuffer::ClearPriceData(int index, int extra) {
   CDrawObj* price = GetPrice(index);
   if (!price) return nullptr;
-  // A count past the int range is refused, not wrapped.
+  // A count past the int range or the memory is refused, not wrapped.
   const long long bars = static_cast<long long>(std::max(price->GetDataSize(), 0)) + extra;
-  if (bars < 0 || bars > INT_MAX) return nullptr;
+  if (!BarsFit(bars)) return nullptr;
   price->ClearData(static_cast<int>(bars), 0);
   return price;
 }
 
-void CCtrlBuffer::ReservePrice(int index, int bars, int only) {
+bool CCtrlBuffer::ReservePrice(int index, int bars, int only) {
   CDrawObj* price = GetPrice(index);
-  if (!price || price->GetDataSize() >= bars) return;
+  if (!price) return false;
+  if (price->GetDataSize() >= bars) return true;
+  if (!BarsFit(bars)) return false;
   price->ClearData(bars, 0);
-  if (only) return;
+  if (only) return true;
   for (CDrawObj* other : m_arrPrice)
     if (other != price && other->GetDataSize() < bars) other->ClearData(bars, 0);
+  return true;
 }
 
 int CCtrlBuffer::SyncDataSize() {

@@ -22,7 +22,7 @@ namespace {
 using zb_cim::CManager;
 
 TEST(EngineLoginScreen, ARestartLogsInOnTheScreenFile) {
-  qntest::PeerProcess peer("tradepeer", std::chrono::seconds(15), qntest::PumpUntilReadable);
+  qntest::PeerProcess peer("tradepeer", std::chrono::seconds(60), qntest::PumpUntilReadable);
   const std::string portLine = peer.NextLine();
   ASSERT_EQ(portLine.rfind("PORT ", 0), 0u);
   const std::filesystem::path screen = utltest::LoadedEngine::Folder() / "scr" / "cimlogin.zsx";
@@ -79,7 +79,7 @@ TEST(EngineLoginScreen, ARestartLogsInOnTheScreenFile) {
 namespace {
 
 TEST(EngineLoginScreen, AMissingScreenFileOrControlsEndTheLoginWithoutACrash) {
-  qntest::PeerProcess peer("tradepeer", std::chrono::seconds(15), qntest::PumpUntilReadable);
+  qntest::PeerProcess peer("tradepeer", std::chrono::seconds(60), qntest::PumpUntilReadable);
   const std::string portLine = peer.NextLine();
   ASSERT_EQ(portLine.rfind("PORT ", 0), 0u);
   SetCfgValue("DataSvr", "IP", "127.0.0.1");

@@ -81,7 +81,7 @@ class Session : public ::testing::Test {
   static void TearDownTestSuite() { std::filesystem::remove(LogPath()); }
 
   void SetUp() override {
-    peer_ = std::make_unique<qntest::PeerProcess>("tradepeer", std::chrono::seconds(15),
+    peer_ = std::make_unique<qntest::PeerProcess>("tradepeer", std::chrono::seconds(60),
                                                   qntest::PumpUntilReadable, std::vector<std::string>{"--seed", "7"});
     const std::string portLine = peer_->NextLine(), proxyLine = peer_->NextLine();
     ASSERT_EQ(portLine.rfind("PORT ", 0), 0u) << portLine;

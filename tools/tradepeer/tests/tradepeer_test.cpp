@@ -132,7 +132,7 @@ std::string LoginBody(const std::string& id, const std::string& password) {
 class TradePeer : public ::testing::Test {
  protected:
   void Start(std::vector<std::string> args = {"--seed", "5", "--key-tail", "TAILtail"}) {
-    peer_ = std::make_unique<qntest::PeerProcess>("tradepeer", std::chrono::seconds(10), qntest::PeerProcess::Waiter{},
+    peer_ = std::make_unique<qntest::PeerProcess>("tradepeer", std::chrono::seconds(60), qntest::PeerProcess::Waiter{},
                                                   std::move(args));
     const std::string a = peer_->NextLine(), b = peer_->NextLine();
     ASSERT_EQ(a.rfind("PORT ", 0), 0u) << a;

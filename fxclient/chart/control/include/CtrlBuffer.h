@@ -38,7 +38,10 @@ class CCtrlBuffer {
   void SetPriceStyle(int style, int all);
   void ResetPriceData();
   CDrawObj* ClearPriceData(int index, int extra);
-  void ReservePrice(int index, int bars, int only);
+  // Makes room for `bars` bars in price `index` (and the other prices unless
+  // `only`); false, nothing changed, for a count the machine's memory could
+  // never hold.
+  bool ReservePrice(int index, int bars, int only);
   int SyncDataSize();
   // The total volume of the main price into *total; the result is the sum
   // over bars start .. start + count - 1 (clipped to the data).
