@@ -4,40 +4,13 @@
 #include <cstdio>
 #include <string_view>
 
+#include "MsgFormat.h"
 #include "SFService.h"
 
 namespace {
 
-// The conversions of a format, in order ("d", "02d" -> 'd','d'): a message
-// file's format is used only when it asks for the same values as the
-// built-in one, so a damaged file cannot make the formatting read
-// arguments that are not there.
-std::string Conversions(std::string_view format) {
-  std::string out;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] != '%') continue;
-    ++i;
-    if (i < format.size() && format[i] == '%') continue;
-    while (i < format.size() && std::string_view("-+ #0123456789.lh").find(format[i]) != std::string_view::npos) ++i;
-    out += i < format.size() ? format[i] : '?';
-  }
-  return out;
-}
-
-std::string Message(const char* id, const char* fallback) {
-  std::string text = fallback;
-  SF_GetMsg(id, text);
-  return text;
-}
-
-template <class... Args>
-std::string FormatMessage(const char* id, const char* fallback, Args... args) {
-  std::string format = Message(id, fallback);
-  if (Conversions(format) != Conversions(fallback)) format = fallback;
-  char buf[256];
-  std::snprintf(buf, sizeof buf, format.c_str(), args...);
-  return buf;
-}
+using kvc::FormatMessage;
+using kvc::Message;
 
 int Hour(int time) { return time / 10000; }
 int Minute(int time) { return time / 100 % 100; }

@@ -1,19 +1,43 @@
 #include "ObjFactory.h"
 
+#include "NonTime.h"
+#include "ObjKinds.h"
+#include "Plot.h"
 #include "PriceBar.h"
 
-CDrawObj* EC_CreateDrawObj(int kind, int code) {
-  CDrawObj* obj = nullptr;
-  int withComment = 0;
-  switch (kind) {
-    case 0:
-      obj = new CDOPriceBar;
-      withComment = 1;
-      break;
-    default: return nullptr;
-  }
+namespace {
+
+// The type word, the draw style and the property object (and comment).
+CDrawObj* Finish(CDrawObj* obj, int kind, int code, int withComment) {
   obj->SetType(kind, code);
   obj->SetDrawStyle(code);
   obj->InitDrawObj(withComment);
   return obj;
+}
+
+}  // namespace
+
+CDrawObj* EC_CreatePlot(int code) {
+  CDrawObj* obj = nullptr;
+  switch (code) {
+    case PLOT_LINE: obj = new CDOPlotLine; break;
+    case PLOT_SIMPLEBAR: obj = new CDOSimpleBar; break;
+    case PLOT_CANDLEBAR: obj = new CDOCandleBar; break;
+    case PLOT_KAGI: obj = new CDOKagi; break;
+    case PLOT_PNF: obj = new CDOPnF; break;
+    case PLOT_TLB: obj = new CDOTLB; break;
+    case PLOT_REVC: obj = new CDORevC; break;
+    case PLOT_ACCUMVOL: obj = new CDOAccumVol; break;
+    case PLOT_BASELINE: obj = new CDOPlotBaseLine; break;
+    default: return nullptr;
+  }
+  return Finish(obj, KIND_PLOT, code, 1);
+}
+
+CDrawObj* EC_CreateDrawObj(int kind, int code) {
+  switch (kind) {
+    case KIND_PRICE: return Finish(new CDOPriceBar, kind, code, 1);
+    case KIND_PLOT: return EC_CreatePlot(code);
+    default: return nullptr;
+  }
 }
