@@ -66,6 +66,21 @@ HWND FindDlgFrameWnd(HWND window) {
 
 IUXMngGDI* GdiManagerIfMade() { return g_gdi; }
 
+void PumpMessages(int count) {
+  IUXMngFrame* frames = FrameManager();
+  MSG msg{};
+  for (int handled = 0; handled <= count && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++handled) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (frames && frames->TranslateAccelerator(&msg) == S_OK) continue;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  if (frames) frames->Release();
+}
+
 std::string GetModulePath() { return platform::ModuleFolder() + "\\"; }
 
 int GetCfgInt(const char* section, const char* key, int defaultValue) {

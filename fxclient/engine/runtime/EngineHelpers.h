@@ -40,6 +40,11 @@ void SetFrameOwnerWindow(HWND owner);
 // (the window a frame draws in); null when there is none.
 HWND FindDlgFrameWnd(HWND window);
 
+// Handles queued messages of the thread until the queue is empty, the quit
+// message comes (it is posted again for the loop that owns it) or count + 1
+// were handled; each is offered to the frame manager's accelerators first.
+void PumpMessages(int count);
+
 // The program folder with a closing backslash, as the file names of the
 // configuration are joined to it.
 std::string GetModulePath();

@@ -135,7 +135,21 @@ HRESULT CUXMngFrame::get_VirScreen(LONG* pVirtNo) {
   return S_OK;
 }
 
+// The main frame hears of the switch first; the frames of the current
+// virtual screen hide, those of the new one show.
 HRESULT CUXMngFrame::put_VirScreen(LONG value) {
+  if (mainWindow_) SendMessage(mainWindow_, UXM_GETMDICLIENT, 0, 0);
+  const std::pair<LONG, VARIANT_BOOL> steps[] = {{virtualScreen_, VARIANT_FALSE}, {value, VARIANT_TRUE}};
+  for (const auto& [screen, show] : steps) {
+    IEnumUnknown* list = nullptr;
+    if (GetFrameEnum(screen, 100, &list, nullptr) != S_OK || !list) continue;
+    for (IUnknown* item = nullptr; list->Next(1, &item, nullptr) == S_OK; item->Release())
+      if (IUXControl* control = ux::Query<IUXControl>(item, IID_IUXControl)) {
+        control->ShowControl(show);
+        control->Release();
+      }
+    list->Release();
+  }
   virtualScreen_ = value;
   return S_OK;
 }
@@ -375,24 +389,41 @@ void CUXMngFrame::ApplyElement(IUnknown* object, CComNode* element) {
 
 namespace {
 
+void LoadSavedContent(IUnknown* object, IStorage* state, const std::string& path, char* savFile, char* savKey) {
+  IUXPersistStorage* persist = nullptr;
+  if (object->QueryInterface(IID_IUXPersistStorage, reinterpret_cast<void**>(&persist)) != S_OK) return;
+  std::string screen = path;
+  persist->LoadContent(state, screen.data(), savFile, savKey);
+  persist->Release();
+}
+
 void RestoreFrameState(IUnknown* object, const std::string& path) {
   IUXFrameBase* frame = nullptr;
   if (object->QueryInterface(IID_IUXFrameBase, reinterpret_cast<void**>(&frame)) != S_OK) return;
   frame->Release();
   IStorage* state = ux::OpenFrameState(path);
   if (!state) return;
-  IUXPersistStorage* persist = nullptr;
-  if (object->QueryInterface(IID_IUXPersistStorage, reinterpret_cast<void**>(&persist)) == S_OK) {
-    std::string screen = path, file = ux::StateFileOf(path);
-    persist->LoadContent(state, screen.data(), file.data(), nullptr);
-    persist->Release();
-  }
+  std::string file = ux::StateFileOf(path);
+  LoadSavedContent(object, state, path, file.data(), nullptr);
   state->Release();
+}
+
+// A state the caller gives (a screen group's record): its "bsName"
+// storage when it has one, else the storage itself.
+void RestoreGivenState(IUnknown* object, IStorage* given, const std::string& path, char* savFile, char* savKey) {
+  IStorage* sub = nullptr;
+  if (given->OpenStorage(u"bsName", nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &sub) == S_OK && sub) {
+    LoadSavedContent(object, sub, path, savFile, savKey);
+    sub->Release();
+    return;
+  }
+  LoadSavedContent(object, given, path, savFile, savKey);
 }
 
 }  // namespace
 
-HRESULT CUXMngFrame::LoadLib(BSTR bstrPath, IUnknown* pOuter, IStorage*, char*, char*, IUnknown** ppObj) {
+HRESULT CUXMngFrame::LoadLib(BSTR bstrPath, IUnknown* pOuter, IStorage* pStorage, char* lpszSavFile, char* lpszSavKey,
+                             IUnknown** ppObj) {
   if (ppObj) *ppObj = nullptr;
   const std::string path = SjisFromBSTR(bstrPath);
   LogTrace(" - Load Lib. (path:%s)", path.c_str());
@@ -421,7 +452,8 @@ HRESULT CUXMngFrame::LoadLib(BSTR bstrPath, IUnknown* pOuter, IStorage*, char*, 
       gate->Release();
     }
     // A screen's frame comes back as the user left it.
-    if (importDepth_ == 0) RestoreFrameState(object, path);
+    if (importDepth_ == 0 && pStorage) RestoreGivenState(object, pStorage, path, lpszSavFile, lpszSavKey);
+    else if (importDepth_ == 0 && !groupLoading_) RestoreFrameState(object, path);
     // An imported part is created with the screen that imports it.
     IUXControl* control = nullptr;
     if (importDepth_ == 0 && object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control)) == S_OK) {

@@ -2,8 +2,8 @@
 // The frame manager (UXMngFrame): screen files become frames and controls
 // here (CreateFrame, LoadLib, LoadLibEx), with the hooks the configuration
 // names in HandlerPtr, and keeps the registry of open frames in the order
-// they were activated. Screen groups and virtual-screen clearing are not
-// part of this build and answer E_NOTIMPL.
+// they were activated, the numbered virtual screens the frames lie on and
+// the screen-group files that record and reopen them.
 #include <map>
 #include <string>
 #include <vector>
@@ -54,8 +54,8 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   HRESULT RemoveFrame(HWND hwnd) override;
   HRESULT ActiveFrame(HWND hwnd) override;
   HRESULT TranslateAccelerator(MSG* pmsg) override;
-  HRESULT LoadScrGroup(BSTR) override { return E_NOTIMPL; }
-  HRESULT SaveScrGroup(BSTR, LONG) override { return E_NOTIMPL; }
+  HRESULT LoadScrGroup(BSTR bsPath) override;
+  HRESULT SaveScrGroup(BSTR bsPath, LONG nVirtNo) override;
   HRESULT DoModalDlg() override { return S_OK; }
   HRESULT GetActiveWnd(HWND* hwnd) override;
   HRESULT GetActiveView(IViewObject** ppView) override;
@@ -65,7 +65,7 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   HRESULT GetFrameBaseEnum(IEnumUnknown** ppenum) override;
   HRESULT SendSysNotify(LONG nflag, LONG wParam, LONG lParam) override;
   HRESULT SendExportMsg(IUXGateWay* psender, void* pmsg) override;
-  HRESULT ClearScreen(LONG) override { return E_NOTIMPL; }
+  HRESULT ClearScreen(LONG nVirtNo) override;
 
   // Loads one element and its later siblings into `container` (null for
   // top-level objects); the first object made goes to `first`.
@@ -85,12 +85,20 @@ class CUXMngFrame : public ux::EngineObject<IUXMngFrame> {
   };
   FrameEntry* FindFrame(HWND hwnd);
 
+  // Screen groups: the frame set of virtual screen `screen` written into
+  // or read from one storage of a group file; the virtual screens whose
+  // frames agree to be saved, in order of first appearance.
+  bool SaveFrames(IStorage* storage, const std::string& groupPath, LONG screen);
+  int LoadFrames(IStorage* storage, const std::string& groupPath, LONG screen);
+  std::vector<LONG> CollectSavedScreens();
+
   ux::EventBindings hooks_;
   ux::EventSource source_{static_cast<IUXMngFrame*>(this)};
   int importDepth_ = 0;
   int nesting_ = 0;  // levels of elements being loaded, imports included
   VARIANT_BOOL mdiFrame_ = VARIANT_TRUE;  // screens open as MDI children of the main frame
   LONG virtualScreen_ = 1;
+  bool groupLoading_ = false;  // a group's screens take their state from the group only
   LONG routeType_ = 0;  // how messages spread: 100 as usual, 101 to every screen
   LONG counter_ = 0;
   HWND mainWindow_ = nullptr;
