@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr DWORD kCreate = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-constexpr DWORD kOpen = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kGroupCreate = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+constexpr DWORD kGroupOpen = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 // The result of a load a hook cancelled.
-constexpr HRESULT kLoadCancelled = 17;
+constexpr HRESULT kGroupLoadCancelled = 17;
 // SaveScrGroup's answer when the group file cannot be created.
 constexpr HRESULT kGroupNotCreated = 29;
 // The automatic-trading screen, of which only one may be open.
@@ -37,24 +37,24 @@ struct GroupRecord {
 };
 static_assert(sizeof(GroupRecord) == 268, "a screen-group record");
 
-std::u16string WideName(const std::string& sjis) {
+std::u16string GroupName(const std::string& sjis) {
   BSTR wide = SysAllocStringSjis(sjis);
   std::u16string text(wide ? wide : u"", wide ? SysStringLen(wide) : 0);
   SysFreeString(wide);
   return text;
 }
 
-bool WriteAll(IStream* stream, const void* data, ULONG size) {
+bool WriteGroupBytes(IStream* stream, const void* data, ULONG size) {
   ULONG written = 0;
   return stream->Write(data, size, &written) == S_OK && written == size;
 }
 
-bool ReadAll(IStream* stream, void* data, ULONG size) {
+bool ReadGroupBytes(IStream* stream, void* data, ULONG size) {
   ULONG read = 0;
   return stream->Read(data, size, &read) == S_OK && read == size;
 }
 
-HWND WindowOf(IUnknown* object) {
+HWND FrameWindowOf(IUnknown* object) {
   HWND window = nullptr;
   if (IOleWindow* ole = ux::Query<IOleWindow>(object, IID_IOleWindow)) {
     ole->GetWindow(&window);
@@ -103,7 +103,7 @@ std::vector<LONG> CUXMngFrame::CollectSavedScreens() {
 bool CUXMngFrame::SaveFrames(IStorage* storage, const std::string& groupPath, LONG screen) {
   const std::string folder = ux::GetModulePath();
   IStream* contents = nullptr;
-  if (storage->CreateStream(u"Contents", kCreate, 0, 0, &contents) != S_OK || !contents) return false;
+  if (storage->CreateStream(u"Contents", kGroupCreate, 0, 0, &contents) != S_OK || !contents) return false;
   std::vector<GroupRecord> records;
   IEnumUnknown* list = nullptr;
   int sequence = 1;
@@ -134,7 +134,7 @@ bool CUXMngFrame::SaveFrames(IStorage* storage, const std::string& groupPath, LO
         records.push_back(record);
         if (IUXPersistStorage* persist = ux::Query<IUXPersistStorage>(frame, IID_IUXPersistStorage)) {
           IStorage* state = nullptr;
-          if (storage->CreateStorage(WideName(record.name).c_str(), kCreate, 0, 0, &state) == S_OK && state) {
+          if (storage->CreateStorage(GroupName(record.name).c_str(), kGroupCreate, 0, 0, &state) == S_OK && state) {
             std::string screenFile = path, group = groupPath, name = record.name;
             persist->SaveContent(state, screenFile.data(), group.data(), name.data());
             state->Release();
@@ -148,8 +148,8 @@ bool CUXMngFrame::SaveFrames(IStorage* storage, const std::string& groupPath, LO
     list->Release();
   }
   const int32_t count = static_cast<int32_t>(records.size());
-  bool written = WriteAll(contents, &count, sizeof count);
-  for (const GroupRecord& record : records) written = written && WriteAll(contents, &record, sizeof record);
+  bool written = WriteGroupBytes(contents, &count, sizeof count);
+  for (const GroupRecord& record : records) written = written && WriteGroupBytes(contents, &record, sizeof record);
   contents->Release();
   return written && storage->Commit(STGC_OVERWRITE) == S_OK;
 }
@@ -157,7 +157,7 @@ bool CUXMngFrame::SaveFrames(IStorage* storage, const std::string& groupPath, LO
 HRESULT CUXMngFrame::SaveScrGroup(BSTR bsPath, LONG nVirtNo) {
   const std::string path = SjisFromBSTR(bsPath);
   IStorage* root = nullptr;
-  if (path.empty() || StgCreateDocfile(WideName(path).c_str(), kCreate, 0, &root) != S_OK || !root) {
+  if (path.empty() || StgCreateDocfile(GroupName(path).c_str(), kGroupCreate, 0, &root) != S_OK || !root) {
     if (root) root->Release();
     return kGroupNotCreated;
   }
@@ -165,22 +165,22 @@ HRESULT CUXMngFrame::SaveScrGroup(BSTR bsPath, LONG nVirtNo) {
     SaveFrames(root, path, nVirtNo);
   } else {
     IStream* all = nullptr;
-    if (root->CreateStream(u"AllVirtualScreen", kCreate, 0, 0, &all) == S_OK && all) {
+    if (root->CreateStream(u"AllVirtualScreen", kGroupCreate, 0, 0, &all) == S_OK && all) {
       const std::vector<LONG> screens = CollectSavedScreens();
       for (const LONG screen : screens) {
         IStorage* set = nullptr;
         char name[32];
         std::snprintf(name, sizeof name, "VirtualScreen_%d", static_cast<int>(screen));
-        if (root->CreateStorage(WideName(name).c_str(), kCreate, 0, 0, &set) == S_OK && set) {
+        if (root->CreateStorage(GroupName(name).c_str(), kGroupCreate, 0, 0, &set) == S_OK && set) {
           SaveFrames(set, path, screen);
           set->Release();
         }
       }
       const int32_t count = static_cast<int32_t>(screens.size());
-      bool written = WriteAll(all, &count, sizeof count);
+      bool written = WriteGroupBytes(all, &count, sizeof count);
       for (const LONG screen : screens) {
         const int32_t number = static_cast<int32_t>(screen);
-        written = written && WriteAll(all, &number, sizeof number);
+        written = written && WriteGroupBytes(all, &number, sizeof number);
       }
       all->Release();
       // A group whose list could not be written keeps the old file.
@@ -195,16 +195,16 @@ int CUXMngFrame::LoadFrames(IStorage* storage, const std::string& groupPath, LON
   ClearScreen(screen);
   int result = 1;
   IStream* contents = nullptr;
-  if (storage->OpenStream(u"Contents", nullptr, kOpen, 0, &contents) != S_OK || !contents) return result;
+  if (storage->OpenStream(u"Contents", nullptr, kGroupOpen, 0, &contents) != S_OK || !contents) return result;
   int32_t count = 0;
-  if (!ReadAll(contents, &count, sizeof count) || count < 0) count = 0;
+  if (!ReadGroupBytes(contents, &count, sizeof count) || count < 0) count = 0;
   LogTrace("=== Load screen group(%d:ea). (path:%s)", static_cast<int>(count), groupPath.c_str());
   const std::string folder = ux::GetModulePath();
   HWND last = nullptr;
   for (int32_t i = 0; i < count; ++i) {
     GroupRecord record{};
     // A damaged or short list ends where its records end.
-    if (!ReadAll(contents, &record, sizeof record)) break;
+    if (!ReadGroupBytes(contents, &record, sizeof record)) break;
     record.name[sizeof record.name - 1] = '\0';
     record.path[sizeof record.path - 1] = '\0';
     if (record.path[0] == '\0') continue;
@@ -217,7 +217,7 @@ int CUXMngFrame::LoadFrames(IStorage* storage, const std::string& groupPath, LON
       Set_ATVirScrNo(static_cast<int>(screen));
     }
     IStorage* state = nullptr;
-    if (record.name[0]) storage->OpenStorage(WideName(record.name).c_str(), nullptr, kOpen, nullptr, 0, &state);
+    if (record.name[0]) storage->OpenStorage(GroupName(record.name).c_str(), nullptr, kGroupOpen, nullptr, 0, &state);
     std::string group = groupPath, name = record.name;
     BSTR wide = SysAllocStringSjis(full);
     IUnknown* object = nullptr;
@@ -228,7 +228,7 @@ int CUXMngFrame::LoadFrames(IStorage* storage, const std::string& groupPath, LON
     if (state) state->Release();
     if (hr == S_OK && object) {
       IUXGateWay* gate = ux::Query<IUXGateWay>(object, IID_IUXGateWay);
-      if (HWND window = gate ? WindowOf(object) : nullptr) {
+      if (HWND window = gate ? FrameWindowOf(object) : nullptr) {
         gate->put_Virtual(screen);
         if (screen == virtualScreen_) {
           ShowWindow(window, SW_SHOW);
@@ -241,7 +241,7 @@ int CUXMngFrame::LoadFrames(IStorage* storage, const std::string& groupPath, LON
       if (gate) gate->Release();
     }
     if (object) object->Release();
-    if (hr == kLoadCancelled) {
+    if (hr == kGroupLoadCancelled) {
       result = 0;
       break;
     }
@@ -257,18 +257,18 @@ HRESULT CUXMngFrame::LoadScrGroup(BSTR bsPath) {
   SetCursor(LoadCursor(nullptr, IDC_WAIT));
   const std::string path = SjisFromBSTR(bsPath);
   IStorage* root = nullptr;
-  if (!path.empty() && StgOpenStorage(WideName(path).c_str(), nullptr, kOpen, nullptr, 0, &root) == S_OK && root) {
+  if (!path.empty() && StgOpenStorage(GroupName(path).c_str(), nullptr, kGroupOpen, nullptr, 0, &root) == S_OK && root) {
     IStream* all = nullptr;
-    if (root->OpenStream(u"AllVirtualScreen", nullptr, kOpen, 0, &all) == S_OK && all) {
+    if (root->OpenStream(u"AllVirtualScreen", nullptr, kGroupOpen, 0, &all) == S_OK && all) {
       int32_t count = 0;
-      if (!ReadAll(all, &count, sizeof count) || count < 0) count = 0;
+      if (!ReadGroupBytes(all, &count, sizeof count) || count < 0) count = 0;
       for (int32_t i = 0; i < count; ++i) {
         int32_t screen = 0;
-        if (!ReadAll(all, &screen, sizeof screen)) break;
+        if (!ReadGroupBytes(all, &screen, sizeof screen)) break;
         char name[32];
         std::snprintf(name, sizeof name, "VirtualScreen_%d", static_cast<int>(screen));
         IStorage* set = nullptr;
-        if (root->OpenStorage(WideName(name).c_str(), nullptr, kOpen, nullptr, 0, &set) == S_OK && set) {
+        if (root->OpenStorage(GroupName(name).c_str(), nullptr, kGroupOpen, nullptr, 0, &set) == S_OK && set) {
           LoadFrames(set, path, screen);
           set->Release();
         }
