@@ -167,8 +167,18 @@ void CCLChartUnit::Draw(_ST_DRAW_PARAM* param, int pass) {
     if (obj && !u->m_bGroup && obj != param->pEditObj && obj->GetShowState() != 0) {
       const int kind = KindOf(obj);
       // Pass 1 repeats nothing for price data and series: their shapes are
-      // complete after pass 0.
-      if (pass == 0 || kind > 2) {
+      // complete after pass 0. Line studies are drawn once: the base and
+      // marker lines (codes above 32) in the late pass; the others without
+      // a pass flag, those with a global field (bits 12-15 of the code) in
+      // pass 1 and the rest in pass 0.
+      bool draw = pass == 0 || kind > 2;
+      if (kind == 3) {
+        const bool global = (obj->GetType() & 0xF000) != 0, marker = (obj->GetType() & 0xFFF) > 32;
+        draw = (param->nFlags & DPF_LATE) ? marker
+               : (param->nFlags & DPF_COMMENTS) ? false
+                                                : !marker && global == (pass != 0);
+      }
+      if (draw) {
         param->pObj = obj;
         param->nKind = kind;
         param->nStyle = obj->GetDrawStyle();

@@ -756,6 +756,7 @@ void CGateWnd::SelectTool(int code) {
       m_pLayout->ResetSel(1);
       m_nState = 0;
     }
+    DropAllLS();
     RequestRedraw(0);
     return;
   }

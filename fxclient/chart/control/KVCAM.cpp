@@ -481,7 +481,8 @@ CDrawObj* CKVCAM::CreateLS(int code) {
   if (!obj) obj = EC_CreateDrawObj(3, code);
   if (!obj) return nullptr;
   CXmlPack pack;
-  if (CXmlNode* prop = LoadULF(code | 0x30000, pack)) obj->LoadUserData(prop);
+  if (CXmlNode* prop = LoadULF(code | 0x30000, pack))
+    if (CPropObj* props = obj->GetPropObj()) props->LoadUserData(prop);
   return obj;
 }
 

@@ -1,5 +1,6 @@
 #include "ObjFactory.h"
 
+#include "LineStudy.h"
 #include "NonTime.h"
 #include "ObjKinds.h"
 #include "Plot.h"
@@ -38,6 +39,7 @@ CDrawObj* EC_CreateDrawObj(int kind, int code) {
   switch (kind) {
     case KIND_PRICE: return Finish(new CDOPriceBar, kind, code, 1);
     case KIND_PLOT: return EC_CreatePlot(code);
+    case KIND_LS: return EC_CreateLineStudy(code);
     default: return nullptr;
   }
 }

@@ -82,12 +82,11 @@ void GDF_DrawPrice(_ST_DRAW_PARAM* param) {
   if (param) DrawByStyle(kPriceStyles, param);
 }
 
-// Series, single plots, line studies, orders and positions have their
+// Series, single plots, orders and positions have their
 // drawing functions in their own families; none is linked in yet, so their
 // styles draw nothing.
 void GDF_DrawSeries(_ST_DRAW_PARAM*) {}
 void GDF_DrawSingle(_ST_DRAW_PARAM*) {}
-void GDF_DrawLS(_ST_DRAW_PARAM*) {}
 void GDF_DrawOrder(_ST_DRAW_PARAM*) {}
 void GDF_DrawPosit(_ST_DRAW_PARAM*) {}
 

@@ -264,6 +264,10 @@ class CCtrlLayout : public CCriticalSection {
   // The off-screen image's pixels (tests read the paint order there).
   CDC* GetMemDC() const;
   void FillParam(_ST_DRAW_PARAM& p, CDC* dc);
+  // A new unit holding the line study becomes a child of the parent: 1.
+  int AddLSUnit(CCLPanel* panel, CCLChartUnit* parent, CDrawObj* study);
+  // Deletes the line-study units under the object's unit.
+  void RemoveLSUnits(CDrawObj* owner);
 
   // Members, in order.
   int m_bDrawCache = 0;

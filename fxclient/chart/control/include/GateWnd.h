@@ -12,6 +12,7 @@
 
 class CCtrlBuffer;
 class CCtrlLayout;
+struct _ST_DRAW_PARAM;
 class CCtrlCfg;
 class CDrawObj;
 class CXmlPack;
@@ -115,6 +116,12 @@ class CGateWnd : public CIWnd {
   void SetYReverse(int on);
   void SetYLog(int on);
   void SelectTool(int code);
+  // Line studies: the draw record of the chart unit a study lies in (0
+  // when no unit holds it), whether the window still holds a study, and
+  // every study of the price objects and series dropped.
+  int GetObjDrawParam(CDrawObj* study, _ST_DRAW_PARAM& param);
+  int HoldsLS(CDrawObj* study);
+  void DropAllLS();
   void StartSymbolTool(const char* text);
   void EndTool();
   // Cursor kinds 0-3 from the image folder's "Cur/" files, system cursors

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "DrawObj.h"
 #include "KVCAM.h"
 #include "KvcTestFiles.h"
 #include "SFService.h"
@@ -217,7 +218,10 @@ TEST(ModuleManager, UserLineStudyFiles) {
   am.SetULFData(4 | 0x1000, "<LSOBJ id=\"9\"><PROP/></LSOBJ>");
   CXmlPack other;
   EXPECT_EQ(am.LoadULF(4 | 0x1000, other), nullptr) << "the id must be the code's";
-  EXPECT_EQ(am.CreateLS(4), nullptr) << "no line study of that code yet";
+  CDrawObj* made = am.CreateLS(4);
+  ASSERT_NE(made, nullptr) << "the factory's trend line";
+  EXPECT_EQ(made->GetType(), 0x30004);
+  delete made;
 }
 
 TEST(ModuleManager, PropertyModuleEntryPoints) {

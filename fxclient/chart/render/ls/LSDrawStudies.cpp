@@ -1,0 +1,19 @@
+#include "LSView.h"
+void LDLSF_DrawFTZ(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawSRF(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawSRA(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawFA(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawFF(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawFR(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawGL(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawGF(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawGG(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawTLBA(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawQL(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawTrL(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawLRL(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawRRC(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawSEC(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawSDC(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawDayCalc(_ST_DRAW_PARAM*) {}
+void LDLSF_DrawRetRCalc(_ST_DRAW_PARAM*) {}
