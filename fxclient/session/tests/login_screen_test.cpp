@@ -3,13 +3,18 @@
 // the keyboard screen, and their pictures.
 #include <QPainter>
 
+#include <fstream>
+
 #include "ControlScreens.h"
 #include "platform/mfc/app.h"
+#include "platform/path.h"
 #include "platform/win.h"
 #include "zb_cim/Manager.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_ctl/TxtSlider.h"
 #include "zb_eng/IUXCtlInput.h"
+#include "zb_eng/IUXWindow.h"
+#include "zb_shm/ZBShm.h"
 #include "zb_utl/ZBConfig.h"
 
 extern "C" {
@@ -38,6 +43,9 @@ class LoginFolder : public uxtest::ControlFolder {
     uxtest::ControlFolder::SetUp();
     fs::create_symlink(fs::path(QN_BIN_DIR) / "libzb_cim.so", Folder().Root() / "libzb_cim.so");
     fs::create_symlink(fs::path(QN_BIN_DIR) / "libzb_ctl.so", Folder().Root() / "libzb_ctl.so");
+    // The system group opened at a user's first start.
+    std::ofstream(Folder().Root() / "sys" / "syscfg.cfg", std::ios::app)
+        << "<section name=\"FILE\">\n\t<item key=\"SysLoad\" value=\"first.grp\"/>\n</section>\n";
   }
 };
 
@@ -452,6 +460,117 @@ TEST_F(LoginScreen, Pictures) {
   Save(WidgetOf(mainWindow)->grab().toImage(), "fx_main.png");
   DestroyWindow(mainWindow);
   main->Release();
+}
+
+// The screens the frame manager has open, by file name without its folder.
+std::vector<std::string> OpenScreens() {
+  std::vector<std::string> names;
+  IUXMngFrame* frames = ux::FrameManager();
+  IEnumUnknown* list = nullptr;
+  if (!frames || frames->GetFrameEnum(-1, 100, &list, nullptr) != S_OK || !list) return names;
+  for (IUnknown* item = nullptr; list->Next(1, &item, nullptr) == S_OK; item->Release()) {
+    IUXGateWay* gate = nullptr;
+    if (item->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK || !gate) continue;
+    BSTR path = nullptr;
+    gate->get_FilePath(&path);
+    const std::string file = SjisFromBSTR(path);
+    SysFreeString(path);
+    gate->Release();
+    names.push_back(file.substr(file.find_last_of("\\/") + 1));
+  }
+  list->Release();
+  return names;
+}
+
+// The start of the main frame opens the start group: the system's at the
+// first start of a user, afterwards the one the user's settings choose;
+// and a login that carried the notice flag tells the user of notices.
+TEST_F(LoginScreen, TheMainFrameOpensTheStartGroupAndTellsOfNotices) {
+  auto& folder = uxtest::ControlFolder::Folder();
+  _ST_LOGININFO login{};
+  std::memcpy(login.szUserId, "grp00001", 8);
+  std::memcpy(login.szAccountId, "A-123456", 8);
+  Set_LoginInfo(&login);
+  char dir[512] = {};
+  ASSERT_TRUE(Get_UserDir(dir, sizeof dir));
+  const std::string userDir = dir;
+  fs::create_directories(platform::NativePath(userDir + "\\grp"));
+  fs::create_directories(platform::NativePath(ux::GetModulePath() + "Sys"));
+  // One group file per place, each holding a screen of its own.
+  IUXMngFrame* frames = ux::FrameManager();
+  ASSERT_NE(frames, nullptr);
+  const struct {
+    const char* screen;
+    std::string group;
+  } groups[] = {
+      {"start_sys", ux::GetModulePath() + "Sys\\first.grp"},
+      {"start_own", userDir + "\\openscr.grp"},
+      {"start_named", userDir + "\\grp\\mine.grp"},
+  };
+  for (const auto& g : groups) {
+    const std::string screen = std::string("scr\\") + g.screen + ".zsx";
+    folder.Write(std::string("scr/") + g.screen + ".zsx",
+                 std::string("<frame name=\"") + g.screen + "\" left=\"10\" top=\"10\" width=\"120\" height=\"90\"/>");
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + screen);
+    IUnknown* object = nullptr;
+    ASSERT_EQ(frames->CreateFrame(nullptr, path, &object), S_OK) << g.screen;
+    SysFreeString(path);
+    if (object) object->Release();
+    BSTR file = SysAllocStringSjis(g.group);
+    EXPECT_EQ(frames->SaveScrGroup(file, 0), S_OK) << g.group;
+    SysFreeString(file);
+    frames->ClearScreen(-1);
+    platform::PumpThreadMessages();
+    ASSERT_EQ(OpenScreens(), std::vector<std::string>{}) << g.screen;
+  }
+  _USER_APPCFG* settings = nullptr;
+  ASSERT_TRUE(Get_AppConfig(&settings) && settings);
+  struct Case {
+    const char* name;
+    int installed;  // the user's InstallStatus before the start
+    int openType;   // the settings' start screens: 1 own group, 3 a named group
+    int notice;
+    std::vector<std::string> opened;
+    int installedAfter;
+  } cases[] = {
+      {"first start", 0, 0, 0, {"start_sys.zsx"}, 1},
+      {"own group", 1, 1, 0, {"start_own.zsx"}, 1},
+      {"named group", 1, 3, 1, {"start_named.zsx"}, 1},
+      {"no group", 1, 0, 1, {}, 1},
+  };
+  auto& shown = AnswerBoxes();
+  // The box shows the text with its closing spaces.
+  const std::string notice = "お客様へのお知らせがあります。お知らせ画面でご確認ください。  ";
+  for (const Case& c : cases) {
+    shown.clear();
+    SetCfgInt("grp00001_GRPFileInstall", "InstallStatus", c.installed);
+    settings->nOpnScrTp = c.openType;
+    std::strcpy(settings->szOpnScrName, "mine");
+    zb_cim::CManager::Get().SetNoticeFlagForTest(c.notice);
+    ASSERT_NE(Open("main_group",
+                   "<dialog width=\"300\" height=\"60\"><radio name=\"rdoSdi\" left=\"0\" top=\"0\" width=\"90\" "
+                   "height=\"20\"/></dialog>"),
+              nullptr)
+        << c.name;
+    IOleInPlaceActiveObject* active = nullptr;
+    dialog_->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active));
+    frames->SetMainFrame(dialog_->HostWindow(), active);
+    EXPECT_EQ(zb_cim::steps::StartMainFrame(), 1) << c.name;
+    platform::PumpThreadMessages();
+    EXPECT_EQ(OpenScreens(), c.opened) << c.name;
+    EXPECT_EQ(GetCfgInt("grp00001_GRPFileInstall", "InstallStatus", 0), c.installedAfter) << c.name;
+    EXPECT_EQ(shown, c.notice ? std::vector<std::string>{notice} : std::vector<std::string>{}) << c.name;
+    frames->ClearScreen(-1);
+    platform::PumpThreadMessages();
+    frames->SetMainFrame(nullptr, nullptr);
+    if (active) active->Release();
+    zb_cim::CManager::Get().SetMainFrameWindow(nullptr);
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+  zb_cim::CManager::Get().SetNoticeFlagForTest(0);
+  Set_LoginInfo(nullptr);
 }
 
 }  // namespace

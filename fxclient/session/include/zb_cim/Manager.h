@@ -118,6 +118,8 @@ class CManager {
   int SetCloseMessageFlag(int flag) { return closeMessage_ = flag; }
   int CloseMessageFlag() const { return closeMessage_; }
   int NoticeFlag() const { return notice_; }
+  // The login record's notice flag, set without a login.
+  void SetNoticeFlagForTest(int flag) { notice_ = flag; }
   HWND Window() const { return window_; }
   HWND MainFrameWindow() const { return mainFrame_; }
   void SetMainFrameWindow(HWND hwnd) { mainFrame_ = hwnd; }
