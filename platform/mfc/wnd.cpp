@@ -2,6 +2,8 @@
 #include "platform/mfc/wnd.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <map>
 #include <unordered_map>
 
@@ -136,6 +138,62 @@ LRESULT AfxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return r;
 }
 
+// A window that already belongs to an object of this layer and is taken
+// over by another (SubclassWindow) keeps its first object as the "previous
+// procedure": one of these procedures, bound to that object, which calls it
+// directly. Several objects may be stacked so on one window.
+struct ChainLink {
+  HWND hwnd = nullptr;
+  CWnd* inner = nullptr;   // null once that object has gone
+  WNDPROC innerSuper = nullptr;
+};
+constexpr size_t kChainLinks = 64;
+ChainLink g_chain[kChainLinks];
+
+LRESULT CallChained(size_t slot, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  ChainLink& link = g_chain[slot];
+  CWnd* inner = link.hwnd == hwnd ? link.inner : nullptr;
+  if (!inner) {
+    if (link.hwnd == hwnd && link.innerSuper) return ::CallWindowProcA(link.innerSuper, hwnd, msg, wParam, lParam);
+    return platform::mfc::LayerDefault(hwnd, msg, wParam, lParam);
+  }
+  MSG here{hwnd, msg, wParam, lParam};
+  const MSG* outer = t_current;
+  t_current = &here;
+  LRESULT r = inner->WindowProc(msg, wParam, lParam);
+  t_current = outer;
+  return r;
+}
+
+template <size_t... I>
+constexpr std::array<WNDPROC, sizeof...(I)> ChainProcs(std::index_sequence<I...>) {
+  return {{[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT { return CallChained(I, h, m, w, l); }...}};
+}
+constexpr std::array<WNDPROC, kChainLinks> kChainProcs = ChainProcs(std::make_index_sequence<kChainLinks>());
+
+// The slot of a chained procedure, or kChainLinks.
+size_t ChainSlotOf(WNDPROC proc) {
+  for (size_t i = 0; i < kChainLinks; ++i)
+    if (kChainProcs[i] == proc) return i;
+  return kChainLinks;
+}
+
+// A procedure that calls `inner` for `hwnd`; null when every slot is taken.
+WNDPROC ChainTo(HWND hwnd, CWnd* inner) {
+  for (size_t i = 0; i < kChainLinks; ++i) {
+    if (g_chain[i].hwnd && ::IsWindow(g_chain[i].hwnd)) continue;
+    g_chain[i] = ChainLink{hwnd, inner, inner->m_pfnSuper};
+    return kChainProcs[i];
+  }
+  return nullptr;
+}
+
+// An object that is going leaves the links that call it.
+void ForgetChained(CWnd* inner) {
+  for (ChainLink& link : g_chain)
+    if (link.inner == inner) link.inner = nullptr;
+}
+
 void AttachOnCreate(HWND hwnd, void* data) {
   auto* wnd = static_cast<CWnd*>(data);
   wnd->m_hWnd = hwnd;
@@ -149,10 +207,11 @@ void AttachOnCreate(HWND hwnd, void* data) {
 CWnd::CWnd() { platform::mfc::RegisterLayerClasses(); }
 
 CWnd::~CWnd() {
+  ForgetChained(this);
   if (m_hWnd && ::IsWindow(m_hWnd) && !m_temporary) {
     // The object goes first: the window must not call into it any more.
     HWND h = m_hWnd;
-    platform::SetWindowObject(h, nullptr);
+    if (platform::GetWindowObject(h) == this) platform::SetWindowObject(h, nullptr);
     ::DestroyWindow(h);
   }
 }
@@ -191,15 +250,32 @@ BOOL CWnd::Attach(HWND hwnd) {
 
 HWND CWnd::Detach() {
   HWND h = m_hWnd;
-  if (h && platform::GetWindowObject(h) == this) platform::SetWindowObject(h, nullptr);
+  if (h && platform::GetWindowObject(h) == this) {
+    // A window taken over from another object goes back to it.
+    const size_t slot = ChainSlotOf(m_pfnSuper);
+    CWnd* inner = slot < kChainLinks && g_chain[slot].hwnd == h ? g_chain[slot].inner : nullptr;
+    platform::SetWindowObject(h, inner && inner->m_hWnd == h ? inner : nullptr);
+  }
+  if (const size_t slot = ChainSlotOf(m_pfnSuper); slot < kChainLinks && g_chain[slot].hwnd == h) g_chain[slot] = {};
   m_hWnd = nullptr;
   return h;
 }
 
+// A window that belongs to another object of the layer is taken over with
+// that object as the previous procedure (see ChainTo); its own procedure
+// stays the layer's. m_pfnSuper is known when PreSubclassWindow runs.
 BOOL CWnd::SubclassWindow(HWND hwnd) {
+  CWnd* inner = FromHandlePermanent(hwnd);
+  if (inner == this || m_hWnd || !hwnd) return FALSE;
+  WNDPROC previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
+  if (inner) {
+    previous = ChainTo(hwnd, inner);
+    if (!previous) return FALSE;
+  }
   if (!Attach(hwnd)) return FALSE;
+  m_pfnSuper = previous;
   PreSubclassWindow();
-  m_pfnSuper = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+  if (!inner) SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc));
   return TRUE;
 }
 
@@ -212,9 +288,11 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
 }
 
 HWND CWnd::UnsubclassWindow() {
-  if (m_pfnSuper) SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+  if (m_pfnSuper && ChainSlotOf(m_pfnSuper) == kChainLinks)
+    SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+  const HWND h = Detach();
   m_pfnSuper = nullptr;
-  return Detach();
+  return h;
 }
 
 // ---- creation

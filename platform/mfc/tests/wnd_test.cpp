@@ -185,6 +185,63 @@ TEST_F(WindowTest, SubclassedProceduresChain) {
   SetWindowLongPtrA(w.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_old));
 }
 
+// An object that takes over a window another object already owns: it
+// gets every message first, and its default processing is the first
+// object, called directly.
+class Taker : public CWnd {
+ public:
+  std::vector<std::string> seen;
+  WNDPROC recorded = nullptr;
+  bool ended = false;
+
+ protected:
+  void PreSubclassWindow() override { recorded = m_pfnSuper; }
+  void OnChar(UINT ch, UINT, UINT) {
+    seen.push_back(std::string("taker ") + static_cast<char>(ch));
+    if (ch != 'x') Default();
+  }
+  void PostNcDestroy() override { ended = true; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(Taker, CWnd)
+  ON_WM_CHAR()
+END_MESSAGE_MAP()
+
+TEST_F(WindowTest, AWindowOfAnotherObjectIsTakenOverWithThatObjectAsThePreviousProcedure) {
+  Recorder first;
+  ASSERT_TRUE(first.CreateEx(0, nullptr, "owned", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+  Taker taker;
+  ASSERT_TRUE(taker.SubclassWindow(first.m_hWnd));
+  EXPECT_FALSE(taker.SubclassWindow(first.m_hWnd)) << "once";
+  ASSERT_NE(taker.recorded, nullptr) << "the previous procedure is known to the pre-subclass hook";
+  EXPECT_EQ(CWnd::FromHandlePermanent(first.m_hWnd), &taker);
+  ::SendMessage(first.m_hWnd, WM_CHAR, 'a', 0);
+  ::SendMessage(first.m_hWnd, WM_CHAR, 'x', 0);
+  EXPECT_EQ(taker.seen, (std::vector<std::string>{"taker a", "taker x"}));
+  EXPECT_EQ(first.seen, (std::vector<std::string>{"char a"})) << "only what the taker left to the default";
+  ::CallWindowProcA(taker.recorded, first.m_hWnd, WM_CHAR, 'b', 0);
+  EXPECT_EQ(first.seen.back(), "char b") << "the previous procedure called directly";
+  ::SendMessage(first.m_hWnd, WM_SIZE, 0, MAKELPARAM(7, 8));
+  EXPECT_EQ(first.width, 7) << "messages the taker has no entry for reach the first object";
+
+  // Given back, the window is the first object's again.
+  EXPECT_EQ(taker.UnsubclassWindow(), first.m_hWnd);
+  EXPECT_EQ(CWnd::FromHandlePermanent(first.m_hWnd), &first);
+  ::SendMessage(first.m_hWnd, WM_CHAR, 'c', 0);
+  EXPECT_EQ(taker.seen.size(), 2u);
+  EXPECT_EQ(first.seen.back(), "char c");
+
+  // Taken over again and destroyed: both objects let the window go.
+  ASSERT_TRUE(taker.SubclassWindow(first.m_hWnd));
+  const HWND window = first.m_hWnd;
+  ::DestroyWindow(window);
+  EXPECT_TRUE(taker.ended);
+  EXPECT_EQ(taker.m_hWnd, nullptr);
+  EXPECT_EQ(first.m_hWnd, nullptr);
+  EXPECT_EQ(CWnd::FromHandlePermanent(window), nullptr);
+}
+
 TEST_F(WindowTest, PaintedPixelsReadBackFromTheWidget) {
   Recorder w;
   ASSERT_TRUE(w.CreateEx(0, nullptr, "paint", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 120, 80, nullptr, nullptr));
