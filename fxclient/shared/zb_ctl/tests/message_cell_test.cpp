@@ -1,12 +1,11 @@
 // The message cell: what it makes of the server's texts (a table), the
 // Shift-JIS cut of long texts, and a live cell on a screen whose ticker
 // slides on a driven timer and shows errors in one box.
-#include <filesystem>
 #include <optional>
 
 #include <gmock/gmock.h>
 
-#include "ControlScreens.h"
+#include "ZbCtlScreen.h"
 #include "platform/mfc/app.h"
 #include "platform/win.h"
 #include "zb_ctl/TxtSlider.h"
@@ -15,7 +14,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 std::string Sjis(const std::string& utf8) { return platform::Utf8ToSjis(utf8); }
 std::string Utf8(const std::string& sjis) { return platform::SjisToUtf8(sjis); }
@@ -117,17 +115,8 @@ constexpr const char* kScreen = R"(<dialog width="360" height="120">
         oncreate="zb_ctl::MSGCtrl_Create" onupdatevalue="zb_ctl::MSGCtrl_Update" ondestroy="zb_ctl::MSGCtrl_Destroy"/>
   </dialog>)";
 
-// The installation (set up by the lookup tests' environment) gets this
-// library beside the engine, so that screen files' "zb_ctl::" handlers
-// bind to it.
-class MessageCell : public uxtest::ControlScreen {
+class MessageCell : public zbtest::ZbCtlScreen {
  protected:
-  void SetUp() override {
-    const fs::path link = uxtest::ControlFolder::Folder().Root() / "libzb_ctl.so";
-    std::error_code ignored;
-    if (!fs::exists(link, ignored)) fs::create_symlink(fs::path(QN_BIN_DIR) / "libzb_ctl.so", link);
-    uxtest::ControlScreen::SetUp();
-  }
   void TearDown() override {
     platform::mfc::SetModalHook(nullptr);
     uxtest::ControlScreen::TearDown();
@@ -188,12 +177,6 @@ class MessageCell : public uxtest::ControlScreen {
     bases->Release();
     frames->Release();
     return text;
-  }
-  void SavePicture(const char* name) {
-    const fs::path folder = fs::path(QN_BIN_DIR).parent_path() / "pictures";
-    fs::create_directories(folder);
-    const fs::path file = folder / name;
-    ASSERT_TRUE(Widget()->grab().toImage().save(QString::fromStdString(file.string()))) << file;
   }
   // Delivers the posted messages (the box is shown from one).
   static void Pump() {

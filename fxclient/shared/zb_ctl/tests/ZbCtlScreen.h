@@ -1,0 +1,29 @@
+#pragma once
+// A screen of the engine whose "zb_ctl::" handlers bind to this library:
+// the installation (set up by the lookup tests' environment) gets the
+// library beside the engine. Pictures go to the build's "pictures" folder.
+#include <filesystem>
+
+#include "ControlScreens.h"
+
+namespace zbtest {
+
+class ZbCtlScreen : public uxtest::ControlScreen {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const fs::path link = uxtest::ControlFolder::Folder().Root() / "libzb_ctl.so";
+    std::error_code ignored;
+    if (!fs::exists(link, ignored)) fs::create_symlink(fs::path(QN_BIN_DIR) / "libzb_ctl.so", link);
+    uxtest::ControlScreen::SetUp();
+  }
+  void SavePicture(const char* name) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(QN_BIN_DIR).parent_path() / "pictures";
+    fs::create_directories(folder);
+    const fs::path file = folder / name;
+    ASSERT_TRUE(Widget()->grab().toImage().save(QString::fromStdString(file.string()))) << file;
+  }
+};
+
+}  // namespace zbtest

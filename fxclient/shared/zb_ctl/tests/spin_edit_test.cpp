@@ -1,0 +1,382 @@
+// The numeric edits on a screen of spin tables: what each class lets in,
+// its steps at the range ends, the repeat on a driven timer, the number
+// format messages, and the engine control's value kept in step.
+#include "ZbCtlScreen.h"
+#include "platform/mfc/clipboard.h"
+#include "platform/win.h"
+#include "zb_ctl/SpinEdits.h"
+#include "zb_ctl/SpinHandlers.h"
+#include "zb_eng/IUXCtlLists.h"
+#include "qntest/QtApplication.h"
+
+namespace {
+
+QNTEST_QT_APPLICATION();
+
+// Every table: cell (0, 0) the edit, then an up and a down button.
+#define SPIN_TABLE(name, top, param, attach)                                                                       \
+  "<table name=\"" name "\" left=\"10\" top=\"" top "\" width=\"190\" height=\"24\" row=\"1\" col=\"3\" param=\"" \
+  param "\" onupdatevalue=\"zb_ctl::OnUpdateSpinValue\">"                                                           \
+  "<item cell=\"0,0\" control=\"edit\" width=\"150\" oncreate=\"zb_ctl::" attach "\"/>"                            \
+  "<item cell=\"0,1\" control=\"button\" width=\"20\" text=\"+\" param=\"INC\" onlbtndown=\"zb_ctl::OnSpinBtnDown\" " \
+  "onlbtnup=\"zb_ctl::OnSpinBtnUp\"/>"                                                                              \
+  "<item cell=\"0,2\" control=\"button\" width=\"20\" text=\"-\" param=\"inc\" onlbtndown=\"zb_ctl::OnSpinBtnDown\" " \
+  "onlbtnup=\"zb_ctl::OnSpinBtnUp\"/></table>"
+
+constexpr const char* kSpinScreen =
+    "<dialog width=\"220\" height=\"250\">"
+    SPIN_TABLE("qty", "10", "0;1;true;1;1;100", "OnSubClassSpinEditVer0")
+    SPIN_TABLE("amount", "44", "2;5;true;0;0;0", "OnSubClassSpinEditVer0")
+    SPIN_TABLE("box", "78", "3;5;true;0;0;0", "OnSubClassSpinEditVer2")
+    SPIN_TABLE("count", "112", "0;1;false;0;0;0", "OnSubClassSpinEditVer2")
+    SPIN_TABLE("price", "146", "", "OnSubClassEditPrice")
+    SPIN_TABLE("limit", "180", "", "OnSubClassSpinEdit")
+    "<edit name=\"plain\" left=\"10\" top=\"214\" width=\"150\" height=\"24\"/>"
+    "</dialog>";
+
+class SpinEdits : public zbtest::ZbCtlScreen {
+ protected:
+  void SetUp() override {
+    zbtest::ZbCtlScreen::SetUp();
+    ASSERT_NE(Open("spin", kSpinScreen), nullptr);
+    Widget()->show();
+    QCoreApplication::processEvents();
+  }
+  IUXControl* Cell(const char* table) {
+    IUXCtlTable* t = Find<IUXCtlTable>(table, IID_IUXCtlTable);
+    if (!t) return nullptr;
+    IUnknown* cell = nullptr;
+    t->GetCell(0, 0, &cell);
+    IUXControl* control = nullptr;
+    if (cell) cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (cell) cell->Release();
+    if (control) control->Release();
+    return control;
+  }
+  IUXControl* Button(const char* table, int column) {
+    IUXCtlTable* t = Find<IUXCtlTable>(table, IID_IUXCtlTable);
+    IUnknown* cell = nullptr;
+    if (t) t->GetCell(0, column, &cell);
+    IUXControl* control = nullptr;
+    if (cell) cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (cell) cell->Release();
+    if (control) control->Release();
+    return control;
+  }
+  static HWND WindowOf(IUXControl* control) {
+    IOleWindow* ole = nullptr;
+    HWND hwnd = nullptr;
+    if (control && control->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK) {
+      ole->GetWindow(&hwnd);
+      ole->Release();
+    }
+    return hwnd;
+  }
+  template <class Edit>
+  Edit* EditOf(const char* table) {
+    return dynamic_cast<Edit*>(CWnd::FromHandlePermanent(WindowOf(Cell(table))));
+  }
+  static std::string TextOf(CWnd* edit) {
+    CString text;
+    edit->GetWindowText(text);
+    return static_cast<const char*>(text);
+  }
+  static void Type(CWnd* edit, const std::string& keys) {
+    for (char c : keys) edit->SendMessage(WM_CHAR, static_cast<unsigned char>(c), 1);
+  }
+  static void SetText(CWnd* edit, const char* text, int caret) {
+    edit->SetWindowText(text);
+    edit->SendMessage(EM_SETSEL, static_cast<WPARAM>(caret), caret);
+  }
+  static int Caret(CWnd* edit) {
+    DWORD start = 0, end = 0;
+    edit->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(start);
+  }
+};
+
+TEST_F(SpinEdits, EachFieldGetsItsClassAndSettingsFromItsTable) {
+  auto* qty = EditOf<CUXCtlSpinEdit>("qty");
+  ASSERT_NE(qty, nullptr) << "the creation handler took the edit over";
+  EXPECT_NE(qty->GetPreviousProc(), nullptr) << "the engine's edit stays behind it";
+  EXPECT_EQ(qty->GetParentCtrl(), static_cast<IUXControl*>(Find("qty")));
+  EXPECT_EQ(qty->GetDecimals(), 0);
+  EXPECT_TRUE(qty->GetRangeCheck());
+  EXPECT_EQ(qty->GetMinimum(), 1);
+  EXPECT_EQ(qty->GetMaximum(), 100);
+  EXPECT_EQ(TextOf(qty), "1") << "reset to the minimum";
+  auto* amount = EditOf<CUXCtlSpinEdit>("amount");
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(amount->GetStep(), 5);
+  EXPECT_EQ(TextOf(amount), "0.00");
+  auto* box = EditOf<CUXCtlSpinEditBoxEx>("box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(TextOf(box), "0.000");
+  EXPECT_EQ(box->GetIntegerLimit(), 25);
+  ASSERT_NE(EditOf<CUXCtlEditPrice>("price"), nullptr);
+  auto* limit = EditOf<CUXCtlSpinEditNew>("limit");
+  ASSERT_NE(limit, nullptr);
+  EXPECT_EQ(limit->GetMaxValue(), 1000.0);
+  EXPECT_EQ(limit->GetScale(), 10.0f);
+  EXPECT_EQ(CWnd::FromHandlePermanent(WindowOf(Find("plain")))->IsKindOf(RUNTIME_CLASS(CEdit)), FALSE)
+      << "an edit without the handler is left alone";
+
+  // Settings texts, including the step rules of each class.
+  struct Case {
+    const char* settings;
+    int decimals, step, minimum, maximum;
+    bool comma, range, repeat;
+  } cases[] = {
+      {"2;0;true;1;5;50;0|rest", 2, 1, 5, 50, true, true, false},
+      {"1;7;TRUE;0;2;9", 1, 7, 2, 9, false, false, false},
+      {"", 1, 7, 2, 9, false, false, false},
+  };
+  for (const Case& c : cases) {
+    box->ApplySettings(c.settings);
+    EXPECT_EQ(box->GetDecimals(), c.decimals) << c.settings;
+    EXPECT_EQ(box->GetStep(), c.step) << c.settings;
+    EXPECT_EQ(box->GetMinimum(), c.minimum) << c.settings;
+    EXPECT_EQ(box->GetMaximum(), c.maximum) << c.settings;
+    EXPECT_EQ(box->GetComma(), c.comma) << c.settings;
+    EXPECT_EQ(box->GetRangeCheck(), c.range) << c.settings;
+    EXPECT_EQ(box->GetAutoRepeat(), c.repeat) << c.settings;
+  }
+  qty->ApplySettings("0;0;true;1;1;100");
+  EXPECT_EQ(qty->GetStep(), 0) << "the spin edit takes its step as it is";
+}
+
+TEST_F(SpinEdits, TheSpinEditStepsWithinItsRangeAndFormsWhatIsTyped) {
+  auto* qty = EditOf<CUXCtlSpinEdit>("qty");
+  ASSERT_NE(qty, nullptr);
+  IUXControl* table = Find("qty");
+  qty->SendMessage(WM_KEYDOWN, VK_UP, 1);
+  EXPECT_EQ(TextOf(qty), "2");
+  EXPECT_EQ(Text(table, true), "2") << "the table's value follows";
+  EXPECT_EQ(Text(Cell("qty"), true), "2") << "the engine's edit heard of the change";
+  SetText(qty, "100", 3);
+  qty->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(TextOf(qty), "100") << "stepping up from the maximum stays";
+  qty->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(TextOf(qty), "99");
+  SetText(qty, "150", 3);
+  EXPECT_EQ(TextOf(qty), "100") << "a text above the range is clamped as it changes";
+  qty->SendMessage(WM_KILLFOCUS);
+  EXPECT_EQ(TextOf(qty), "100");
+
+  // Keys: digits in, letters and signs out, a pasted text only its digits.
+  struct Case {
+    const char* start;
+    int caret;
+    const char* typed;
+    const char* want;
+  } cases[] = {
+      {"1", 1, "2", "12"},      {"12", 2, "a-+,", "12"}, {"12", 2, "\b", "1"},
+      {"1", 1, "\b", "1"},      {"5", 1, "0", "50"},     {"50", 2, "0", "100"},
+  };
+  for (const Case& c : cases) {
+    SetText(qty, c.start, c.caret);
+    Type(qty, c.typed);
+    EXPECT_EQ(TextOf(qty), c.want) << c.start << " + " << c.typed;
+    EXPECT_EQ(Text(table, true), c.want) << c.start << " + " << c.typed;
+  }
+  SetText(qty, "3", 1);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  const std::string pasted = "a1\x82\x4F" "2-";  // a letter, "1", a full-width "0", "2", a sign
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, pasted.size() + 1);
+  std::memcpy(GlobalLock(block), pasted.c_str(), pasted.size() + 1);
+  GlobalUnlock(block);
+  SetClipboardData(CF_TEXT, block);
+  CloseClipboard();
+  qty->SendMessage(WM_PASTE);
+  EXPECT_EQ(TextOf(qty), "100") << "only the digits typed: 312, then clamped";
+
+  // Decimals with separators.
+  auto* amount = EditOf<CUXCtlSpinEdit>("amount");
+  ASSERT_NE(amount, nullptr);
+  SetText(amount, "1,234.5", 7);
+  EXPECT_EQ(TextOf(amount), "1,234.5") << "a shorter decimal part is kept while typing";
+  amount->SendMessage(WM_KILLFOCUS);
+  EXPECT_EQ(TextOf(amount), "1,234.50") << "leaving the field pads the decimals";
+  SetText(amount, "1234", 4);
+  EXPECT_EQ(TextOf(amount), "1,234.00");
+  SetText(amount, "2.345", 5);
+  EXPECT_EQ(TextOf(amount), "2.34") << "cut after the last decimal";
+  amount->SendMessage(WM_KEYDOWN, VK_UP, 1);
+  EXPECT_EQ(TextOf(amount), "2.39") << "a step of five in the last decimal";
+  SetText(amount, "", 0);
+  EXPECT_EQ(TextOf(amount), "0.00") << "an empty field is reset";
+  Type(amount, ".");
+  EXPECT_EQ(Caret(amount), 2) << "a point moves the caret behind the point";
+}
+
+TEST_F(SpinEdits, HoldingASpinButtonRepeatsFromTheSixthTick) {
+  auto* qty = EditOf<CUXCtlSpinEdit>("qty");
+  ASSERT_NE(qty, nullptr);
+  EXPECT_EQ(OnSpinBtnDown(Button("qty", 1)), 1);
+  EXPECT_EQ(TextOf(qty), "2") << "one step at once";
+  EXPECT_EQ(qty->GetRepeatTimer(), 1u);
+  for (int tick = 1; tick <= 5; ++tick) qty->SendMessage(WM_TIMER, 1);
+  EXPECT_EQ(TextOf(qty), "2") << "nothing for five ticks";
+  qty->SendMessage(WM_TIMER, 1);
+  qty->SendMessage(WM_TIMER, 1);
+  EXPECT_EQ(TextOf(qty), "4") << "a step a tick from the sixth";
+  EXPECT_EQ(OnSpinBtnUp(Button("qty", 1)), 1);
+  EXPECT_EQ(qty->GetRepeatTimer(), 0u);
+  EXPECT_EQ(qty->GetRepeatTicks(), 0);
+  EXPECT_EQ(OnSpinBtnDown(Button("qty", 2)), 1);
+  EXPECT_EQ(TextOf(qty), "3") << "a button whose Param is not exactly \"INC\" steps down";
+  EXPECT_EQ(qty->GetRepeatTimer(), 2u);
+  OnSpinBtnUp(Button("qty", 2));
+  OnSpinBtnDblClick(Button("qty", 1));
+  EXPECT_EQ(TextOf(qty), "4");
+  EXPECT_EQ(qty->GetRepeatTimer(), 0u) << "a double click does not repeat";
+
+  // 3028 in the spin edit's form: decimals and step; 3029: the maximum.
+  qty->SendMessage(CUXCtlNumEdit::kSetFormat, 1, 2);
+  EXPECT_EQ(qty->GetDecimals(), 1);
+  EXPECT_EQ(qty->GetStep(), 2);
+  EXPECT_EQ(TextOf(qty), "0.1") << "reset: the minimum with one decimal";
+  IUXControl* table = Find("qty");
+  PutText(table, "7", false);
+  BSTR extra = SysAllocStringSjis("7");
+  table->put_ExtraData(extra);
+  SysFreeString(extra);
+  OnChangeSpinEditMaxValue(table);
+  EXPECT_EQ(qty->GetMaximum(), 7);
+}
+
+TEST_F(SpinEdits, TheBoxedEditKeepsItsFormAndTypesOverDigits) {
+  auto* box = EditOf<CUXCtlSpinEditBoxEx>("box");
+  ASSERT_NE(box, nullptr);
+  IUXControl* table = Find("box");
+  struct Case {
+    const char* start;
+    int caret;
+    const char* typed;
+    const char* want;
+    int caretAfter;
+  } cases[] = {
+      {"0.000", 4, "5", "0.005", 5},       // last decimal: 5 is a multiple of the step
+      {"0.000", 4, "3", "0.000", 4},       // 3 is not
+      {"0.000", 1, "7", "7.000", 1},       // a lone "0" is replaced
+      {"7.000", 1, "8", "78.000", 2},      // before the point: inserted
+      {"123.000", 3, "4", "1,234.000", 5},  // a separator appears
+      {"1.000", 2, "9", "1.900", 3},       // a decimal typed over
+      {"1.000", 1, ".", "1.000", 2},       // the point moves the caret past it
+      {"1.250", 4, "\b", "1.200", 3},      // backspace in the decimals: a "0"
+      {"12.000", 2, "\b", "1.000", 1},     // in the integer part: removed
+      {"1.000", 2, "\b", "1.000", 2},      // just after the point: nothing
+      {"1.000", 1, "x", "1.000", 1},
+  };
+  for (const Case& c : cases) {
+    SetText(box, c.start, c.caret);
+    Type(box, c.typed);
+    EXPECT_EQ(TextOf(box), c.want) << c.start << " at " << c.caret << " + " << c.typed;
+    EXPECT_EQ(Caret(box), c.caretAfter) << c.start << " at " << c.caret << " + " << c.typed;
+    EXPECT_EQ(Text(table, true), c.want) << c.start << " + " << c.typed;
+  }
+  // At the integer-digit limit a digit before the point replaces the first decimal.
+  const int32_t format[3] = {1, 3, 5};
+  box->SendMessage(CUXCtlNumEdit::kSetFormat, reinterpret_cast<WPARAM>(format));
+  EXPECT_EQ(box->GetIntegerLimit(), 2);
+  SetText(box, "12.000", 2);
+  Type(box, "9");
+  EXPECT_EQ(TextOf(box), "12.900");
+  // A text set from outside is brought into form.
+  SetText(box, "1234.5", 0);
+  EXPECT_EQ(TextOf(box), "1,234.500");
+  // Arrow keys step and select the decimals; delete in the decimals writes "0".
+  box->SendMessage(WM_KEYDOWN, VK_UP, 1);
+  EXPECT_EQ(TextOf(box), "1,234.505");
+  DWORD start = 0, end = 0;
+  box->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 6u);
+  EXPECT_EQ(end, 9u);
+  SetText(box, "1,234.505", 6);
+  box->SendMessage(WM_KEYDOWN, VK_DELETE, 1);
+  EXPECT_EQ(TextOf(box), "1,234.005");
+
+  // Integers: with the range off digits are taken (the field is usable);
+  // with the range on, never past the maximum.
+  auto* count = EditOf<CUXCtlSpinEditBoxEx>("count");
+  ASSERT_NE(count, nullptr);
+  SetText(count, "12", 2);
+  Type(count, "3");
+  EXPECT_EQ(TextOf(count), "123");
+  count->SendMessage(CUXCtlNumEdit::kSetMaximum, 500);
+  Type(count, "4");
+  EXPECT_EQ(TextOf(count), "123") << "1234 is over the maximum";
+  SetText(count, "12", 2);
+  Type(count, "4");
+  EXPECT_EQ(TextOf(count), "124");
+}
+
+TEST_F(SpinEdits, PriceEditsTakeOnePointAndStopAtTheirMaximum) {
+  auto* price = EditOf<CUXCtlEditPrice>("price");
+  ASSERT_NE(price, nullptr);
+  IUXControl* table = Find("price");
+  const int32_t format[3] = {2, 3, 1};
+  price->SendMessage(CUXCtlNumEdit::kSetFormat, reinterpret_cast<WPARAM>(format));
+  EXPECT_DOUBLE_EQ(price->GetMaxValue(), 999.999);
+  EXPECT_EQ(price->GetScale(), 1000.0f);
+  struct Case {
+    const char* start;
+    const char* typed;
+    const char* want;
+  } cases[] = {
+      {"0", "1", "1"}, {"1", ".5", "1.5"}, {"1.5", ".", "1.5"}, {"12", "a-", "12"}, {"1", "\b", "0"},
+      {"1234567890123456789", "1", "1234567890123456789"},
+  };
+  for (const Case& c : cases) {
+    SetText(price, c.start, static_cast<int>(std::strlen(c.start)));
+    Type(price, c.typed);
+    EXPECT_EQ(TextOf(price), c.want) << c.start << " + " << c.typed;
+    EXPECT_EQ(Text(table, true), c.want) << c.start << " + " << c.typed;
+  }
+  // After a refused 20th character the next change is handled.
+  SetText(price, "42", 2);
+  EXPECT_EQ(Text(table, true), "42");
+
+  auto* limit = EditOf<CUXCtlSpinEditNew>("limit");
+  ASSERT_NE(limit, nullptr);
+  limit->SendMessage(CUXCtlNumEdit::kSetFormat, reinterpret_cast<WPARAM>(format));
+  SetText(limit, "999.999", 7);
+  limit->SendMessage(WM_KEYDOWN, VK_UP, 1);
+  EXPECT_EQ(TextOf(limit), "999.999") << "stepping up at the maximum stays";
+  DWORD start = 0, end = 0;
+  limit->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(end - start, 7u) << "and selects it";
+  limit->SendMessage(WM_KEYDOWN, VK_DOWN, 1);
+  EXPECT_EQ(TextOf(limit), "999.998");
+  SetText(limit, "1.5", 3);
+  limit->SendMessage(WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(TextOf(limit), "1.5") << "a key without repeat count or flags is left to the edit";
+  limit->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(TextOf(limit), "1.501") << "completed to the decimals, then stepped";
+  EXPECT_EQ(Text(Find("limit"), true), "1.501");
+  OnSpinBtnDown(Button("limit", 1));
+  EXPECT_EQ(TextOf(limit), "1.502");
+  EXPECT_EQ(limit->GetRepeatTimer(), 1u);
+  for (int tick = 0; tick < 6; ++tick) limit->SendMessage(WM_TIMER, 1);
+  EXPECT_EQ(TextOf(limit), "1.503");
+  OnSpinBtnUp(Button("limit", 1));
+  EXPECT_EQ(limit->GetRepeatTimer(), 0u);
+  SetText(price, "12.5", 4);
+  SavePicture("fx_spin_edits.png");
+}
+
+TEST_F(SpinEdits, TheTableValueReachesTheEditWithItsEventsLocked) {
+  IUXControl* table = Find("qty");
+  auto* qty = EditOf<CUXCtlSpinEdit>("qty");
+  ASSERT_NE(qty, nullptr);
+  PutText(table, "42", true);
+  EXPECT_EQ(Text(Cell("qty"), true), "42") << "onupdatevalue of the table copied it";
+  EXPECT_EQ(OnUpdateSpinValue(nullptr), 1);
+  EXPECT_EQ(OnChgSpinEdit(nullptr), 1);
+  EXPECT_EQ(OnSubClassSpinEditVer0(nullptr), 1);
+  EXPECT_EQ(OnSpinBtnDown(nullptr), 1);
+  EXPECT_EQ(OnChangeDecPoint(nullptr), 1);
+}
+
+}  // namespace
