@@ -1,5 +1,7 @@
 #include "CtrlBuffer.h"
 
+#include "Markers.h"
+
 #include <climits>
 #include <unistd.h>
 
@@ -18,7 +20,11 @@
 
 CCtrlBuffer::CCtrlBuffer(CGateWnd* wnd) : m_pWnd(wnd) { m_arrFixed.SetSize(2); }
 
-CCtrlBuffer::~CCtrlBuffer() { ClearAll(0); }
+CCtrlBuffer::~CCtrlBuffer() {
+  ClearAll(0);
+  delete m_pOrderCmd;
+  delete m_pPositCmd;
+}
 
 void CCtrlBuffer::ClearAll(int keepFixed) {
   for (CDrawObj* price : m_arrPrice) delete price;

@@ -207,6 +207,7 @@ void CCtrlCfg::CopyInfo(const CCtrlCfg& o) {
   m_bYAxisValShow = o.m_bYAxisValShow;
   m_bYDirMove = o.m_bYDirMove;
   m_clrBackground = o.m_clrBackground;
+  m_clrCommentGuide = o.m_clrCommentGuide;
   m_clrText = o.m_clrText;
   m_clrBorder = o.m_clrBorder;
   m_hDiff = o.m_hDiff;

@@ -38,6 +38,20 @@ void Refuse(CIWnd* wnd, const char* id, const char* text) {
 
 int KindOf(CDrawObj* obj) { return obj ? static_cast<int>(static_cast<unsigned>(obj->GetType()) >> 16) : -1; }
 
+// Whether a pass draws the object: the marker pass (4) markers whose show
+// state is 0, the late pass (8) the price-level lines (line studies whose
+// code is above 32), the comment pass (2) comments; the normal pass the
+// rest that is shown, split by the second-run bits 0xF000 of the code.
+bool TakenByPass(CDrawObj* obj, unsigned flags, int second) {
+  const int kind = KindOf(obj);
+  const bool level = kind == 3 && (obj->GetType() & 0xFFF) > 32;
+  if (flags & DPF_MARKERS) return obj->GetShowState() == 0;
+  if (flags & DPF_LATE) return level;
+  if (flags & DPF_COMMENTS) return kind == 7;
+  const bool secondRun = (obj->GetType() & 0xF000) != 0;
+  return secondRun == (second != 0) && kind != 7 && !level && obj->GetShowState() != 0;
+}
+
 std::string Tabs(int n) { return std::string(static_cast<size_t>(std::clamp(n, 0, 64)), '\t'); }
 
 }  // namespace
@@ -164,29 +178,16 @@ void CCLChartUnit::Draw(_ST_DRAW_PARAM* param, int pass) {
   for (INT_PTR i = siblings.GetUpperBound(); i >= 0; --i) {
     CCLChartUnit* u = siblings[i];
     CDrawObj* obj = u->m_pObj;
-    if (obj && !u->m_bGroup && obj != param->pEditObj && obj->GetShowState() != 0) {
-      const int kind = KindOf(obj);
-      // Pass 1 repeats nothing for price data and series: their shapes are
-      // complete after pass 0. Line studies are drawn once: the base and
-      // marker lines (codes above 32) in the late pass; the others without
-      // a pass flag, those with a global field (bits 12-15 of the code) in
-      // pass 1 and the rest in pass 0.
-      bool draw = pass == 0 || kind > 2;
-      if (kind == 3) {
-        const bool global = (obj->GetType() & 0xF000) != 0, marker = (obj->GetType() & 0xFFF) > 32;
-        draw = (param->nFlags & DPF_LATE) ? marker
-               : (param->nFlags & DPF_COMMENTS) ? false
-                                                : !marker && global == (pass != 0);
-      }
-      if (draw) {
-        param->pObj = obj;
-        param->nKind = kind;
-        param->nStyle = obj->GetDrawStyle();
-        CAxisUnit* axis = obj->GetAxisY();
-        param->pAxisY = axis;
-        param->nDataSize = obj->GetDataSize();
-        GDF_Draw(param);
-      }
+    if (obj && !u->m_bGroup && obj != param->pEditObj && TakenByPass(obj, param->nFlags, pass)) {
+      param->pObj = obj;
+      param->nKind = KindOf(obj);
+      param->nStyle = obj->GetDrawStyle();
+      CAxisUnit* axis = obj->GetAxisY();
+      param->pAxisY = axis;
+      param->nDataSize = obj->GetDataSize();
+      // Objects that draw themselves answer non-zero; the others go to
+      // their kind's drawing function.
+      if (!obj->Draw(param)) GDF_Draw(param);
     }
     if (u->m_pChild) u->m_pChild->Draw(param, pass);
   }
@@ -953,9 +954,28 @@ void CCtrlLayout::PaintContents(CDC* dc) {
   DrawTradeMarks(dc);
 }
 
-void CCtrlLayout::DrawTradeMarks(CDC*) {
-  // Markers are drawn once order and position markers exist.
-  if (!m_pCfg || !m_pCfg->m_sys.useIconMode) return;
+void CCtrlLayout::DrawTradeMarks(CDC* dc) {
+  if (!dc || !m_pCfg || !m_pCfg->m_sys.useIconMode || !m_pWnd) return;
+  auto* price = dynamic_cast<CDOPriceBar*>(m_pWnd->GetPriceObj());
+  CCLPanel* panel = price ? GetPanel(GetPanelIndex(price)) : nullptr;
+  if (!panel || !panel->GetChart()) return;
+  CRect area = panel->GetChart()->m_rcChart;
+  _ST_DRAW_PARAM p;
+  FillParam(p, dc);
+  p.pRect = &area;
+  p.nFlags = DPF_MARKERS;
+  p.bIconPass = 1;
+  p.ptIcon = CPoint(0, 0);
+  for (auto* list : {&price->OrderList(), &price->PositList()})
+    for (INT_PTR i = 0; i < list->GetSize(); ++i) {
+      CDrawObj* marker = (*list)[i];
+      if (!marker || marker->GetShowState() != 0) continue;
+      p.pObj = marker;
+      p.nKind = KindOf(marker);
+      p.nStyle = marker->GetDrawStyle();
+      p.pAxisY = marker->GetAxisY();
+      GDF_Draw(&p);
+    }
 }
 
 void CCtrlLayout::DrawDataMark(CDC* dc, int labels) {

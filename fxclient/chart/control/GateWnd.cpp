@@ -349,31 +349,7 @@ int CGateWnd::ShowTradeData(int which, int set, int* value) {
 
 int CGateWnd::OrderCmd(int command, void* record) { return RunOrderCmd(command, record) == 0 ? 1 : 0; }
 
-int CGateWnd::RunOrderCmd(int command, void* record) {
-  switch (command) {
-    case 0:
-    case 20:
-    case 99: {
-      if (!GetPriceObj()) return -1;
-      int flags = command == 0 ? 1 : command == 20 ? 2 : (record ? *static_cast<int*>(record) : 0);
-      // The markers themselves come with the order code; their maps go here.
-      if (flags & 1) m_mapOrders.clear();
-      if (flags & 2) m_mapPositions.clear();
-      if (command == 99) RequestRedraw(0);
-      return 0;
-    }
-    case 1:
-    case 21:
-      if (m_pCfg && m_pCfg->m_sys.oepAutoDraw) RequestRedraw(0);
-      return 0;
-    case 9:
-    case 29:
-      RequestRedraw(0);
-      return 0;
-    default:
-      return 0;
-  }
-}
+// RunOrderCmd and the markers' requests: GateOrders.cpp.
 
 LRESULT CGateWnd::PostToSelf(WPARAM wParam, LPARAM lParam, int send) {
   if (!m_hWnd) return 0;

@@ -1,6 +1,7 @@
 #include "ObjFactory.h"
 
 #include "LineStudy.h"
+#include "Markers.h"
 #include "NonTime.h"
 #include "ObjKinds.h"
 #include "Plot.h"
@@ -30,6 +31,7 @@ CDrawObj* EC_CreatePlot(int code) {
     case PLOT_REVC: obj = new CDORevC; break;
     case PLOT_ACCUMVOL: obj = new CDOAccumVol; break;
     case PLOT_BASELINE: obj = new CDOPlotBaseLine; break;
+    case PLOT_ORDER: obj = new CDOOrder; break;
     default: return nullptr;
   }
   return Finish(obj, KIND_PLOT, code, 1);
@@ -40,6 +42,9 @@ CDrawObj* EC_CreateDrawObj(int kind, int code) {
     case KIND_PRICE: return Finish(new CDOPriceBar, kind, code, 1);
     case KIND_PLOT: return EC_CreatePlot(code);
     case KIND_LS: return EC_CreateLineStudy(code);
+    case KIND_ORDER: return Finish(new CDOOrder, kind, code, 1);
+    case KIND_POSIT: return Finish(new CDOPosit, kind, code, 1);
+    case KIND_COMMENT: return Finish(new CDOComment, kind, code, 0);
     default: return nullptr;
   }
 }

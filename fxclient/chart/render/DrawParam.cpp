@@ -1,5 +1,7 @@
 #include "DrawParam.h"
 
+#include "Markers.h"
+
 #include <iterator>
 
 _ST_DRAW_PARAM::_ST_DRAW_PARAM() = default;
@@ -87,8 +89,8 @@ void GDF_DrawPrice(_ST_DRAW_PARAM* param) {
 // styles draw nothing.
 void GDF_DrawSeries(_ST_DRAW_PARAM*) {}
 void GDF_DrawSingle(_ST_DRAW_PARAM*) {}
-void GDF_DrawOrder(_ST_DRAW_PARAM*) {}
-void GDF_DrawPosit(_ST_DRAW_PARAM*) {}
+void GDF_DrawOrder(_ST_DRAW_PARAM* param) { LDOF_DrawOrder(param); }
+void GDF_DrawPosit(_ST_DRAW_PARAM* param) { LDOF_DrawPosit(param); }
 
 void GDF_DrawSpec(_ST_DRAW_PARAM* param) {
   if (param && param->nStart < param->nDataSize) LDSF_DrawRevC(param);

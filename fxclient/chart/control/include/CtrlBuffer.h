@@ -18,6 +18,9 @@ struct _ST_REST_DOINFO {
   int nNewPanel = 0;
 };
 
+struct _ST_OEP_ORDER_REQ;
+struct _ST_OEP_POSIT_REQ;
+
 class CCtrlBuffer {
  public:
   explicit CCtrlBuffer(CGateWnd* wnd);
@@ -95,6 +98,11 @@ class CCtrlBuffer {
   // failure or exception. 1 when every object wrote itself.
   int ExportToExcel(CWnd* dlg, int totalRows, int bars, void* sheet);
 
+  // The pending order and position requests, made on first use when
+  // `create` is set.
+  _ST_OEP_ORDER_REQ* GetOrderCmd(int create);
+  _ST_OEP_POSIT_REQ* GetPositCmd(int create);
+
   // Fields, in order.
   CGateWnd* m_pWnd = nullptr;
   CArray<CDrawObj*, CDrawObj*> m_arrPrice;
@@ -103,8 +111,8 @@ class CCtrlBuffer {
   CArray<CDrawObj*, CDrawObj*> m_arrNTSeries;
   CDrawObj* m_pFixedHead = nullptr;
   CDrawObj* m_pNTSeries = nullptr;
-  void* m_pOrderCmd = nullptr;
-  void* m_pPositCmd = nullptr;
+  _ST_OEP_ORDER_REQ* m_pOrderCmd = nullptr;  // owned
+  _ST_OEP_POSIT_REQ* m_pPositCmd = nullptr;  // owned
   CArray<_ST_REST_DOINFO*, _ST_REST_DOINFO*> m_arrDeferred;
   int m_nTempState = -1;
   CArray<CDrawObj*, CDrawObj*> m_arrMarkedFixed;

@@ -220,6 +220,7 @@ class CCtrlCfg {
   int m_bNewYLog = 0;
   _ST_CFG_SYSTEM m_sys;
   DWORD m_clrBackground = 0xFFFFFF;
+  DWORD m_clrCommentGuide = 0x969696;  // comment guide lines
   DWORD m_clrText = 0;
   DWORD m_clrBorder = 0;
   _ST_CFG_AREA_DIFF m_hDiff{0, 10, 0.0};

@@ -247,6 +247,16 @@ class CCtrlLayout : public CCriticalSection {
   // panel links.
   void PurgeAll();
   CAxisUnit* NewAxisY(CDrawObj* obj);
+  // A marker for the host's order (position) record on the price data,
+  // with its line unit and comment; 0 without price data in a panel.
+  int AddOrder(const void* record, CDrawObj** out);
+  int AddPosit(const void* record, CDrawObj** out);
+  int AddOrderUnit(CCLPanel* panel, CCLChartUnit* priceUnit, CDrawObj* marker);
+  int AddPositUnit(CCLPanel* panel, CCLChartUnit* priceUnit, CDrawObj* marker) {
+    return AddOrderUnit(panel, priceUnit, marker);
+  }
+  int AddLSUnit(CCLPanel* panel, CCLChartUnit* parent, CDrawObj* obj);
+  int AddCommentUnit(CCLPanel* panel, CCLChartUnit* parent, CDrawObj* comment);
   void RemoveObj(CDrawObj* obj);
 
   // ---- painting

@@ -70,6 +70,16 @@ class CGateWnd : public CIWnd {
   CSize GetCharSize();
   CSize GetTextSize(const char* text);
   int SetMarkerInfo(int map, int key, int set, std::pair<int, int>* value);
+  // Order and position requests of the markers: the record goes to the
+  // pending slot and the host is told (notification 7 with the code).
+  // Codes 82 amend, 83 cancel, 84 other (with a marker); 0 when refused.
+  int SendOrderCommand(CDrawObj* marker, int code, int leg);
+  int SendPositCommand(CDrawObj* marker);
+  // Deletes the price data's order markers (flags bit 1) and position
+  // markers (bit 2) with their units and comments.
+  int RemoveMarkers(CDrawObj* price, int flags);
+  // 1 when the current layout holds `obj`.
+  int HoldsObj(CDrawObj* obj);
   // The host's notification window, message and extra value.
   void SetCallBack(HWND notify, UINT message, int extra);
   void NotifyHost(int code, LPARAM value, int send);

@@ -225,6 +225,10 @@ class CDOPriceBar : public CDOBaseData {
 
   // The bar's record, null outside the data.
   const _ST_DODPB* Bar(int bar) const;
+  // The order and position markers the chart control hangs on the price
+  // data (owned: deleted with it).
+  CArray<CDrawObj*, CDrawObj*>& OrderList() { return m_arrExtra[0]; }
+  CArray<CDrawObj*, CDrawObj*>& PositList() { return m_arrExtra[1]; }
 
  protected:
   CPropObj* CreatePropObj() override { return new CPropPrice; }

@@ -7,6 +7,7 @@
 
 #include "AxisUnit.h"
 #include "CtrlBuffer.h"
+#include "Markers.h"
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
 #include "qntest/QtApplication.h"
@@ -419,10 +420,14 @@ TEST_F(Commands, OrderCommandsNeedPriceDataToRemoveMarkers) {
     if (c.withPrice && !gate->GetPriceObj()) {
       ASSERT_EQ(Feed(10), 1);
     }
+    // Removals take the flags; the host's read of a request (80) takes a
+    // request record.
     int flags = 3;
-    EXPECT_EQ(gate->RunOrderCmd(c.command, &flags), c.result);
-    EXPECT_EQ(outer->OrderCmd(c.command, &flags), c.result == 0 ? 1 : 0);
-    EXPECT_EQ(SEF_OrderCmd(ctrl, c.command, &flags), 1) << "a found control";
+    _ST_OEP_ORDER_REQ request;
+    void* record = c.command == 80 ? static_cast<void*>(&request) : &flags;
+    EXPECT_EQ(gate->RunOrderCmd(c.command, record), c.result);
+    EXPECT_EQ(outer->OrderCmd(c.command, record), c.result == 0 ? 1 : 0);
+    EXPECT_EQ(SEF_OrderCmd(ctrl, c.command, record), 1) << "a found control";
   }
   std::pair<int, int> pair{4, 5};
   EXPECT_EQ(gate->SetMarkerInfo(0, 7, 1, &pair), 1);
