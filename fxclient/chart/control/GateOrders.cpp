@@ -168,14 +168,6 @@ int CGateWnd::RunOrderCmd(int command, void* record) {
 
 // ---- the layout's side
 
-int CCtrlLayout::AddLSUnit(CCLPanel*, CCLChartUnit* parent, CDrawObj* obj) {
-  if (!parent || !obj) return 0;
-  auto* unit = new CCLChartUnit(m_pWnd);
-  unit->SetObj(obj);
-  parent->AddChild(unit);
-  return 1;
-}
-
 int CCtrlLayout::AddCommentUnit(CCLPanel* panel, CCLChartUnit* parent, CDrawObj* comment) {
   if (!panel || !parent || !comment) return 0;
   auto* unit = new CCLChartUnit(m_pWnd);

@@ -255,7 +255,6 @@ class CCtrlLayout : public CCriticalSection {
   int AddPositUnit(CCLPanel* panel, CCLChartUnit* priceUnit, CDrawObj* marker) {
     return AddOrderUnit(panel, priceUnit, marker);
   }
-  int AddLSUnit(CCLPanel* panel, CCLChartUnit* parent, CDrawObj* obj);
   int AddCommentUnit(CCLPanel* panel, CCLChartUnit* parent, CDrawObj* comment);
   void RemoveObj(CDrawObj* obj);
 
