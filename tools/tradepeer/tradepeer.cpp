@@ -21,7 +21,9 @@
 // drop_after, slow_ms, error <code> <n> [text], refuse <text|-|off>,
 // shortkey, garble prefix|body|long|off, split <n>, notice, pages301 <n>,
 // longissue, emptypages, pages <n>, proxy_user <u> <p>, proxy_refuse,
-// proxy_silent. A request of any other code is answered with its own body.
+// proxy_silent; the order desk's order_twice <code>, order_drop_before
+// <code>, order_drop_after <code>, order_short <code> <n> (Orders.h).
+// "dump orders|positions" prints the order desk's book. A request of any other code is answered with its own body.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -47,6 +49,7 @@
 #include <thread>
 #include <vector>
 
+#include "Orders.h"
 #include "peerproxy/PeerProxy.h"
 #include "zb_enc/ZBEnc.h"
 
@@ -84,6 +87,7 @@ struct Client {
   char sessionKey[16] = {};
   bool keyed = false;
   bool loggedIn = false;
+  std::string user, session;  // of the login, for the order desk
   std::set<std::string> rates;  // symbols registered for real-time rates (7452)
   std::set<std::string> ticks;  // and for last prices (7451)
 };
@@ -94,6 +98,7 @@ std::set<std::shared_ptr<Client>> g_clients;
 std::string g_keyTail = "KKfxTail";
 std::mt19937 g_random(1);
 std::mutex g_randomLock;
+thread_local std::string g_sendNote;  // appended to the next SEND line (an order number)
 
 // The seeded generator, shared by the connection threads.
 unsigned Random() {
@@ -164,7 +169,8 @@ bool Send(const std::shared_ptr<Client>& client, std::string packet) {
   }
   const int code = Get<int32_t>(packet.data(), 8);
   Say("SEND " + std::to_string(code) + " " + std::to_string(Get<int32_t>(packet.data(), 20)) + " " +
-      std::to_string(Get<int16_t>(packet.data(), 16)) + "/" + std::to_string(Get<int16_t>(packet.data(), 18)));
+      std::to_string(Get<int16_t>(packet.data(), 16)) + "/" + std::to_string(Get<int16_t>(packet.data(), 18)) +
+      (g_sendNote.empty() ? "" : " " + g_sendNote));
   if (sw.garble == "prefix") std::memcpy(&packet[0], "0000X068", 8);
   if (sw.garble == "long") std::memcpy(&packet[0], "00060000", 8);  // beyond any client's buffer
   if (sw.garble == "body" && packet.size() > kHeader) {
@@ -330,6 +336,16 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
     std::lock_guard<std::mutex> guard(g_lock);
     sw = g_sw;
   }
+  tradepeer_orders::Io io;
+  io.reply = [&](int c, int errNo, int k, const std::string& b, const std::string& note) {
+    g_sendNote = note;
+    const bool sent = Send(client, MakePacket(c, cClass, 1, 1, errNo, k, b, client.get(), true));
+    g_sendNote.clear();
+    return sent;
+  };
+  io.drop = [&] { Drop(client); };
+  io.say = Say;
+  if (tradepeer_orders::Handle(code, key, packet[14], body, {client->user, client->session}, io)) return;
   switch (code) {
     case 199: {
       std::string k;
@@ -357,7 +373,10 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
         return;
       }
       client->loggedIn = true;
-      Send(client, MakePacket(100, 32, 1, 1, 0, key, LoginRecord(id, sw.notice), client.get(), true));
+      const std::string record = LoginRecord(id, sw.notice);
+      client->user = id;
+      client->session = std::string(record.c_str() + 53, strnlen(record.c_str() + 53, 85));
+      Send(client, MakePacket(100, 32, 1, 1, 0, key, record, client.get(), true));
       return;
     }
     case 301: {
@@ -533,6 +552,7 @@ void Push(const std::vector<std::string>& words) {
 // "set <name> <value...>"; false for an unknown switch.
 bool SetSwitch(const std::vector<std::string>& w) {
   if (w.size() < 2) return false;
+  if (tradepeer_orders::SetSwitch(w)) return true;
   const std::string& name = w[1];
   const std::string value = w.size() > 2 ? w[2] : "";
   const int n = std::atoi(value.c_str());
@@ -655,6 +675,9 @@ int main(int argc, char** argv) {
       Push(words);
     } else if (words[0] == "drop") {
       for (const auto& client : Clients()) Drop(client);
+    } else if (words[0] == "dump") {
+      Say((tradepeer_orders::Command(words, Say) ? "OK " : "UNKNOWN ") + line);
+      continue;
     } else if (words[0] == "set") {
       Say((SetSwitch(words) ? "OK " : "UNKNOWN ") + line);
       continue;

@@ -539,6 +539,8 @@ HRESULT Register(bool registering) {
 
 void FreeAcceptText(LPARAM text) { delete[] reinterpret_cast<char*>(text); }
 
+HRESULT RegisterServer(bool registering) { return Register(registering); }
+
 }  // namespace zb_xctl
 
 extern "C" {

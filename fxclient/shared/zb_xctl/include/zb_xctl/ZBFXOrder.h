@@ -43,6 +43,10 @@ static_assert(sizeof(ReplyNotice) == 8, "two 32-bit values, read by offset");
 constexpr int kAcceptTextSize = 200;
 void FreeAcceptText(LPARAM text);
 
+// DllRegisterServer / DllUnregisterServer under a name of the library's
+// own, for programs that also link another component server.
+HRESULT RegisterServer(bool registering);
+
 }  // namespace zb_xctl
 
 // Texts arrive as zero-terminated Shift-JIS bytes; a null text is an empty

@@ -1,0 +1,353 @@
+// tradepeer's order desk (see Orders.h).
+#include "Orders.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace tradepeer_orders {
+
+namespace {
+
+constexpr size_t kHeader = 138;
+constexpr long kSoftLimit = 1000000;  // quantities above it get the soft-limit flag
+constexpr int kRefused = 2001;        // refusals carry a server text
+
+// Where a check record keeps what the desk reads.
+struct Layout {
+  int code;
+  size_t length;      // fixed length; 0: a list record
+  size_t listAt;      // the count of a list record (5 digits), ids after it
+  size_t listFixed;   // bytes before the ids
+  size_t account;     // 0: none
+  size_t symbol, qty, type, side, price, orderNo;  // 0: none
+  int flagAt;         // the check flag of the reply
+  bool amend, settle;
+};
+
+// clang-format off
+constexpr Layout kLayouts[] = {
+  //  code  length  listAt fixed account symbol qty  type side price orderNo flag amend  settle
+  {8161, 268, 0, 0,     138, 167, 177, 187, 190, 194, 0,   266, false, false},
+  {8162, 398, 0, 0,     138, 167, 177, 187, 190, 194, 0,   266, false, false},
+  {8163, 0,   268, 273, 138, 167, 177, 187, 190, 194, 0,   266, false, true},
+  {8164, 410, 0, 0,     0,   157, 167, 177, 180, 204, 184, -1,  true,  false},
+  {8165, 388, 0, 0,     0,   155, 165, 175, 178, 202, 182, -1,  true,  false},
+  {8168, 0,   0, 0,     0,   0,   0,   0,   0,   0,   0,   -1,  false, true},
+  {8169, 0,   0, 0,     0,   0,   0,   0,   0,   0,   0,   -1,  false, true},
+  {8171, 302, 0, 0,     0,   167, 177, 187, 190, 194, 0,   266, false, false},
+  {8179, 0,   464, 469, 140, 169, 179, 189, 192, 196, 0,   138, false, true},
+  {8180, 581, 0, 0,     0,   157, 167, 177, 180, 204, 184, 150, true,  false},
+  {8181, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0,   138, false, false},
+  {8182, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0,   138, false, false},
+  {8183, 648, 0, 0,     0,   191, 201, 211, 234, 255, 0,   138, false, false},
+};
+// clang-format on
+
+const Layout* LayoutOf(int code) {
+  for (const Layout& l : kLayouts)
+    if (l.code == code) return &l;
+  return nullptr;
+}
+
+struct Check {
+  int code;
+  std::string bytes;  // the check request as it came
+  std::string price;  // the price the desk answered with
+  bool executed = false;
+};
+
+struct Order {
+  std::string number;
+  int code;
+  std::string account, symbol, side, qty, price, status;
+};
+
+struct Position {
+  long qty = 0;
+  std::string price;
+};
+
+struct Switches {
+  int twice = 0;          // reply twice to this code
+  int dropBefore = 0;     // drop the connection on this code, nothing booked
+  int dropAfter = 0;      // book this code, then drop before replying
+  std::map<int, long> shortBody;  // reply bodies cut to n bytes
+};
+
+std::mutex g_lock;
+std::vector<Check> g_checks;
+std::vector<Order> g_orders;
+std::map<std::pair<std::string, std::string>, Position> g_positions;  // account, symbol
+Switches g_sw;
+int g_nextOrder = 1;
+
+// A text field; offset 0 of a layout's optional field means "none".
+std::string FieldAt(const std::string& r, size_t at, size_t width) {
+  if (at == 0 || at >= r.size()) return {};
+  std::string text = r.substr(at, width);
+  return text.substr(0, text.find('\0'));
+}
+
+// A field of the session header.
+std::string HeaderField(const std::string& r, size_t at, size_t width) {
+  if (at >= r.size()) return {};
+  std::string text = r.substr(at, width);
+  return text.substr(0, text.find('\0'));
+}
+
+void PutAt(std::string& r, size_t at, size_t width, const std::string& value) {
+  if (at == 0 || at + width > r.size()) return;
+  std::string field = value.substr(0, width);
+  field.resize(width, '\0');
+  r.replace(at, width, field);
+}
+
+bool Digits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A quote of the desk's own for an order without a price.
+std::string DeskPrice(const std::string& symbol) {
+  unsigned sum = 0;
+  for (char c : symbol) sum = sum * 31 + static_cast<unsigned char>(c);
+  char text[32];
+  std::snprintf(text, sizeof text, "%u.%03u", 100 + sum % 60, sum % 1000);
+  return text;
+}
+
+std::string Message(const std::string& text) { return std::string(9, '\0') + "<MESSAGE>" + text + "</MESSAGE>"; }
+
+// Why the record is refused; empty when it is sound.
+std::string Validate(const Layout& l, const std::string& r, char cSession, const Login& login) {
+  if (r.size() < kHeader) return "record shorter than its header";
+  if (l.length && r.size() != l.length) return "record length " + std::to_string(r.size());
+  if (l.listAt) {
+    const std::string count = FieldAt(r, l.listAt, 5);
+    const long n = Digits(count) ? std::atol(count.c_str()) : 0;
+    if (r.size() != l.listFixed + 20 * static_cast<size_t>(n)) return "list length " + std::to_string(r.size());
+  }
+  if (HeaderField(r, 0, 9) != login.user) return "user not logged in";
+  if (cSession != 7 && HeaderField(r, 53, 85) != login.session) return "session expired";
+  if (HeaderField(r, 41, 2).empty()) return "no market division";
+  if (l.symbol && FieldAt(r, l.symbol, 10).empty()) return "no symbol";
+  if (l.qty && !Digits(FieldAt(r, l.qty, 10))) return "bad quantity";
+  if (l.amend) {
+    const std::string number = FieldAt(r, l.orderNo, 20);
+    bool working = false;
+    for (const Order& o : g_orders) working = working || (o.number == number && o.status == "WORKING");
+    if (!working) return "no working order " + number;
+  }
+  return {};
+}
+
+// The desk's answer to a sound check: the record with its own values.
+std::string CheckReply(const Layout& l, const std::string& r, std::string* price) {
+  std::string reply = r;
+  if (l.price) {
+    *price = FieldAt(r, l.price, 20);
+    if (price->empty()) {
+      *price = DeskPrice(FieldAt(r, l.symbol, 10));
+      PutAt(reply, l.price, 20, *price);
+    }
+  }
+  if (l.flagAt >= 0 && static_cast<size_t>(l.flagAt) < reply.size()) {
+    const long qty = l.qty ? std::atol(FieldAt(r, l.qty, 10).c_str()) : 0;
+    reply[static_cast<size_t>(l.flagAt)] = qty > kSoftLimit ? '1' : '0';
+  }
+  return reply;
+}
+
+std::string NextNumber() {
+  char text[16];
+  std::snprintf(text, sizeof text, "O%08d", g_nextOrder++);
+  return text;
+}
+
+// Books an executed check; answers the order number.
+std::string Book(const Layout& l, const Check& c, const Login& login) {
+  const std::string& r = c.bytes;
+  Order o;
+  o.code = l.code - 100;
+  o.account = l.account ? FieldAt(r, l.account, 12) : "";
+  if (o.account.empty()) o.account = login.user;
+  o.symbol = FieldAt(r, l.symbol, 10);
+  o.side = FieldAt(r, l.side, 1);
+  o.qty = FieldAt(r, l.qty, 10);
+  o.price = c.price;
+  if (l.amend) {
+    const std::string number = FieldAt(r, l.orderNo, 20);
+    for (Order& w : g_orders)
+      if (w.number == number && w.status == "WORKING") w.price = o.price, w.qty = o.qty.empty() ? w.qty : o.qty;
+    o.number = NextNumber();
+    o.status = "AMEND";
+    g_orders.push_back(o);
+    return o.number;
+  }
+  const std::string type = FieldAt(r, l.type, 3);
+  // Market orders (type "1" or none) and settlements fill at once; the
+  // others rest until they are cancelled.
+  const bool fills = l.settle || type.empty() || type[0] == '1';
+  o.number = NextNumber();
+  o.status = fills ? "FILLED" : "WORKING";
+  if (fills && !o.symbol.empty()) {
+    Position& p = g_positions[{o.account, o.symbol}];
+    const long qty = std::atol(o.qty.c_str());
+    p.qty = l.settle ? std::max(0L, p.qty - qty) : p.qty + qty;
+    p.price = o.price;
+  }
+  g_orders.push_back(o);
+  return o.number;
+}
+
+void Say(const Io& io, const std::string& line) {
+  if (io.say) io.say(line);
+}
+
+// Sends the reply as the switches say.
+void Answer(const Io& io, int code, int errNo, int key, std::string body, const std::string& note) {
+  int times = 1;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    auto cut = g_sw.shortBody.find(code);
+    if (cut != g_sw.shortBody.end() && cut->second < static_cast<long>(body.size()))
+      body.resize(static_cast<size_t>(std::max(0L, cut->second)));
+    if (g_sw.twice == code) times = 2;
+  }
+  for (int i = 0; i < times; ++i)
+    if (!io.reply(code, errNo, key, body, note)) return;
+}
+
+bool OnePhase(int code, const std::string& r, const Login& login, std::string* note) {
+  if (code == 8066 || code == 8076) {
+    if (r.size() < 154) return false;
+    const long n = std::atol(FieldAt(r, 150, 4).c_str());
+    if (r.size() != 154 + 20 * static_cast<size_t>(std::max(0L, n))) return false;
+    for (long i = 0; i < n; ++i) {
+      const std::string number = FieldAt(r, 154 + 20 * static_cast<size_t>(i), 20);
+      for (Order& o : g_orders)
+        if (o.number == number && o.status == "WORKING") o.status = "CANCELLED", *note += (note->empty() ? "" : ",") + number;
+    }
+    return true;
+  }
+  if (r.size() != 150) return false;
+  if (code == 8067 || code == 8077) {
+    // Settle all: every position of the login's accounts goes.
+    for (auto& [key, p] : g_positions) {
+      if (p.qty == 0) continue;
+      Order o{NextNumber(), code, key.first, key.second, "", std::to_string(p.qty), p.price, "FILLED"};
+      if (o.account.rfind("AC" + login.user.substr(0, 10), 0) != 0 && o.account != login.user) continue;
+      g_orders.push_back(o);
+      *note += (note->empty() ? "" : ",") + o.number;
+      p.qty = 0;
+    }
+    return true;
+  }
+  // Any other header-only request of the order codes cancels every
+  // working order.
+  for (Order& o : g_orders)
+    if (o.status == "WORKING") o.status = "CANCELLED", *note += (note->empty() ? "" : ",") + o.number;
+  return true;
+}
+
+}  // namespace
+
+bool Handle(int code, int key, char cSession, const std::string& body, const Login& login, const Io& io) {
+  const bool check = LayoutOf(code) != nullptr;
+  const Layout* executed = code >= 8000 && code < 8100 ? LayoutOf(code + 100) : nullptr;
+  const bool onePhase = code >= 8000 && code < 8100 && !executed;
+  if (!check && !executed && !onePhase) return false;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (g_sw.dropBefore == code) {
+      g_sw.dropBefore = 0;
+      Say(io, "DROP before " + std::to_string(code));
+      io.drop();
+      return true;
+    }
+  }
+  std::string reply, note, refusal;
+  int errNo = 0;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (check) {
+      const Layout& l = *LayoutOf(code);
+      refusal = Validate(l, body, cSession, login);
+      if (refusal.empty()) {
+        Check c{code, body, "", false};
+        reply = CheckReply(l, body, &c.price);
+        g_checks.push_back(c);
+      }
+    } else if (executed) {
+      auto it = std::find_if(g_checks.begin(), g_checks.end(), [&](const Check& c) {
+        return !c.executed && c.code == code + 100 && c.bytes == body;
+      });
+      if (it == g_checks.end()) {
+        refusal = "no checked order for this execution";
+      } else if (HeaderField(body, 0, 9) != login.user) {
+        refusal = "user not logged in";
+      } else {
+        it->executed = true;
+        note = Book(*executed, *it, login);
+        reply = note;
+        reply.resize(20, '\0');
+      }
+    } else if (!OnePhase(code, body, login, &note)) {
+      refusal = "bad record";
+    }
+    if (!refusal.empty()) {
+      errNo = kRefused;
+      reply = Message(refusal);
+    }
+    if (refusal.empty() && g_sw.dropAfter == code) {
+      g_sw.dropAfter = 0;
+      Say(io, "DROP after " + std::to_string(code) + (note.empty() ? "" : " " + note));
+      io.drop();
+      return true;
+    }
+  }
+  if (!refusal.empty()) Say(io, "REFUSED " + std::to_string(code) + " " + refusal);
+  Answer(io, code, errNo, key, reply, note);
+  return true;
+}
+
+bool SetSwitch(const std::vector<std::string>& w) {
+  if (w.size() < 3) return false;
+  const std::string& name = w[1];
+  const int code = std::atoi(w[2].c_str());
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (name == "order_twice") g_sw.twice = code;
+  else if (name == "order_drop_before") g_sw.dropBefore = code;
+  else if (name == "order_drop_after") g_sw.dropAfter = code;
+  else if (name == "order_short" && w.size() >= 4) {
+    const long n = std::atol(w[3].c_str());
+    if (n < 0) g_sw.shortBody.erase(code);
+    else g_sw.shortBody[code] = n;
+  } else return false;
+  return true;
+}
+
+bool Command(const std::vector<std::string>& w, const std::function<void(const std::string&)>& say) {
+  if (w.size() < 2 || w[0] != "dump") return false;
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (w[1] == "orders") {
+    for (const Order& o : g_orders)
+      say("ORDER " + o.number + " " + std::to_string(o.code) + " " + o.account + " " + (o.symbol.empty() ? "-" : o.symbol) +
+          " " + (o.side.empty() ? "-" : o.side) + " " + (o.qty.empty() ? "0" : o.qty) + " " +
+          (o.price.empty() ? "-" : o.price) + " " + o.status);
+    return true;
+  }
+  if (w[1] == "positions") {
+    for (const auto& [key, p] : g_positions)
+      say("POSITION " + key.first + " " + key.second + " " + std::to_string(p.qty) + " " +
+          (p.price.empty() ? "-" : p.price));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tradepeer_orders

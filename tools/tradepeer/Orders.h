@@ -1,0 +1,39 @@
+#pragma once
+// tradepeer's order desk: check requests are validated against the login
+// and the record layouts and remembered; an execution is booked only when
+// its bytes equal a remembered check not executed yet; one-phase cancels
+// and settle-alls act on the book at once. "dump orders|positions" prints
+// the book; the order switches shape the replies.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tradepeer_orders {
+
+struct Login {
+  std::string user;     // the login's user id
+  std::string session;  // its session id
+};
+
+// What the desk may do on a connection.
+struct Io {
+  // Sends a reply (enciphered order class); false when the connection ended.
+  std::function<bool(int code, int errNo, int key, const std::string& body, const std::string& note)> reply;
+  // Ends the connection at once.
+  std::function<void()> drop;
+  // One line on stdout.
+  std::function<void(const std::string&)> say;
+};
+
+// True when the code is one of the desk's; the request has been answered
+// (or dropped) then.
+bool Handle(int code, int key, char cSession, const std::string& body, const Login& login, const Io& io);
+
+// "set <switch> ..." of the desk; false for a switch that is not its own.
+bool SetSwitch(const std::vector<std::string>& words);
+
+// "dump orders|positions": one line per record, through `say`; false for
+// another command.
+bool Command(const std::vector<std::string>& words, const std::function<void(const std::string&)>& say);
+
+}  // namespace tradepeer_orders
