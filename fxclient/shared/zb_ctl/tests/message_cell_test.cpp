@@ -1,6 +1,7 @@
 // The message cell: what it makes of the server's texts (a table), the
 // Shift-JIS cut of long texts, and a live cell on a screen whose ticker
 // slides on a driven timer and shows errors in one box.
+#include <array>
 #include <optional>
 
 #include <gmock/gmock.h>
@@ -10,6 +11,7 @@
 #include "platform/win.h"
 #include "zb_ctl/TxtSlider.h"
 #include "zb_eng/IUXMngFrame.h"
+#include "zb_shm/ZBShm.h"
 #include "zb_utl/ZBConfig.h"
 
 namespace {
@@ -293,6 +295,59 @@ TEST_F(MessageCell, TheTickerFollowsTheCellAndGoesWithIt) {
   cell->put_UsrData(nullptr);
   EXPECT_EQ(MSGCtrl_Update(cell), 1);
   EXPECT_EQ(MSGCtrl_Update(nullptr), 1);
+}
+
+// A window that notes the messages posted to it.
+class Listener : public CWnd {
+ public:
+  std::vector<std::array<LRESULT, 3>> seen;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == 9145 || message == 8227 || message == WM_CLOSE)
+      seen.push_back({static_cast<LRESULT>(message), static_cast<LRESULT>(wParam), lParam});
+    if (message == WM_CLOSE) return 0;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(MessageCell, AFatalErrorTellsTheTradingScreenAndTheChartsAndClosesTheClient) {
+  ASSERT_NE(Open("cell", kScreen), nullptr);
+  Widget()->show();
+  Pump();
+  std::vector<std::string>& boxes = AnswerBoxes();
+  Listener charts, trading;
+  ASSERT_TRUE(charts.CreateEx(0, nullptr, "charts", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+  ASSERT_TRUE(trading.CreateEx(0, nullptr, "trading", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+  Set_hSTWnd(charts.m_hWnd);
+  Set_OpenATWnd(trading.m_hWnd);
+  Set_ATOperation(1);
+  // The client's main window: its close request is what the client's
+  // main loop ends on.
+  Listener mainWatch;
+  ASSERT_TRUE(mainWatch.CreateEx(0, nullptr, "main", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+  frames_->SetMainFrame(mainWatch.m_hWnd, nullptr);
+  ASSERT_EQ(GetMainHWnd(), mainWatch.m_hWnd);
+
+  PutText(Find("msg"), "<ERROR><CODE>101</CODE><MESSAGE>TarvexSystemException</MESSAGE></ERROR>", true);
+  Pump();
+  ASSERT_EQ(boxes.size(), 1u) << "the box first";
+  EXPECT_EQ(trading.seen, (std::vector<std::array<LRESULT, 3>>{{9145, 9999, 9999}}));
+  EXPECT_EQ(charts.seen, (std::vector<std::array<LRESULT, 3>>{{8227, 0, 0}}));
+  EXPECT_EQ(mainWatch.seen, (std::vector<std::array<LRESULT, 3>>{{WM_CLOSE, 0, 0}})) << "the client closes";
+
+  // Not while the trading screen is closed; never for a plain error.
+  mainWatch.seen.clear();
+  trading.seen.clear();
+  Set_ATOperation(0);
+  PutText(Find("msg"), "<ERROR><CODE>7</CODE><MESSAGE>a</MESSAGE></ERROR>", true);
+  Pump();
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(mainWatch.seen.empty());
+  EXPECT_TRUE(trading.seen.empty());
+  frames_->SetMainFrame(nullptr, nullptr);
+  Set_hSTWnd(nullptr);
+  Set_OpenATWnd(nullptr);
 }
 
 }  // namespace

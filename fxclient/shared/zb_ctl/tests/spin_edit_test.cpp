@@ -7,6 +7,10 @@
 #include "zb_ctl/SpinEdits.h"
 #include "zb_ctl/SpinHandlers.h"
 #include "zb_eng/IUXCtlLists.h"
+#include "zb_shm/ZBShm.h"
+#include "platform/mfc/app.h"
+#include <cstring>
+#include <optional>
 #include "qntest/QtApplication.h"
 
 namespace {
@@ -377,6 +381,148 @@ TEST_F(SpinEdits, TheTableValueReachesTheEditWithItsEventsLocked) {
   EXPECT_EQ(OnSubClassSpinEditVer0(nullptr), 1);
   EXPECT_EQ(OnSpinBtnDown(nullptr), 1);
   EXPECT_EQ(OnChangeDecPoint(nullptr), 1);
+}
+
+// A screen of an order form: a symbol control whose Param names two price
+// tables, the market division, the screen's price record and a rate
+// selector.
+constexpr const char* kOrderScreen =
+    "<dialog width=\"220\" height=\"160\">"
+    SPIN_TABLE("bid", "10", "", "OnSubClassSpinEdit")
+    SPIN_TABLE("ask", "44", "", "OnSubClassSpinEditVer2")
+    "<edit name=\"symbol\" left=\"10\" top=\"78\" width=\"80\" height=\"24\" param=\"bid;nosuch;ask\" "
+    "onupdatevalue=\"zb_ctl::OnChangeDecPoint\"/>"
+    "<edit name=\"ctlMK\" left=\"100\" top=\"78\" width=\"30\" height=\"24\" text=\"2\"/>"
+    "<cell name=\"ctlPrice\" left=\"140\" top=\"78\" width=\"30\" height=\"24\"/>"
+    "<cell name=\"side\" left=\"180\" top=\"78\" width=\"30\" height=\"24\"/>"
+    "</dialog>";
+
+class OrderFields : public zbtest::ZbCtlScreen {
+ protected:
+  void SetUp() override {
+    zbtest::ZbCtlScreen::SetUp();
+    std::vector<_ST_FXCODE>* master = nullptr;
+    Get_VxCodePtr(&master);
+    master->clear();
+    _ST_FXCODE usdjpy{};
+    std::memcpy(usdjpy.szMarketDivision, "2", 1);
+    std::memcpy(usdjpy.szCode, "USD/JPY", 7);
+    std::memcpy(usdjpy.szDecPoint, "3", 1);
+    std::memcpy(usdjpy.szPrcUnit, "00000005", 8);
+    std::memcpy(usdjpy.szDigits, "123.456", 7);
+    master->push_back(usdjpy);
+    ASSERT_NE(Open("order", kOrderScreen), nullptr);
+    Widget()->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook(nullptr);
+    std::vector<_ST_FXCODE>* master = nullptr;
+    Get_VxCodePtr(&master);
+    master->clear();
+    zbtest::ZbCtlScreen::TearDown();
+  }
+  CWnd* EditOf(const char* table) {
+    IUXCtlTable* t = Find<IUXCtlTable>(table, IID_IUXCtlTable);
+    IUnknown* cell = nullptr;
+    if (t) t->GetCell(0, 0, &cell);
+    IOleWindow* ole = nullptr;
+    HWND hwnd = nullptr;
+    if (cell && cell->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK) {
+      ole->GetWindow(&hwnd);
+      ole->Release();
+    }
+    if (cell) cell->Release();
+    return CWnd::FromHandlePermanent(hwnd);
+  }
+  IUXControl* Button(const char* table) {
+    IUXCtlTable* t = Find<IUXCtlTable>(table, IID_IUXCtlTable);
+    IUnknown* cell = nullptr;
+    if (t) t->GetCell(0, 1, &cell);
+    IUXControl* control = nullptr;
+    if (cell) cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (cell) cell->Release();
+    if (control) control->Release();
+    return control;
+  }
+  static void PutExtra(IUXControl* control, const char* text) {
+    BSTR wide = SysAllocStringSjis(text);
+    control->put_ExtraData(wide);
+    SysFreeString(wide);
+  }
+  // The price record of the screen: first rate, ask, bid and decimals at
+  // their places.
+  struct PriceRecord {
+    unsigned char bytes[64] = {};
+    void Put(size_t at, int64_t value) { std::memcpy(bytes + at, &value, sizeof value); }
+  };
+};
+
+TEST_F(OrderFields, ASymbolGivesItsNumberFormatToTheNamedTables) {
+  auto* bid = dynamic_cast<CUXCtlSpinEditNew*>(EditOf("bid"));
+  auto* ask = dynamic_cast<CUXCtlSpinEditBoxEx*>(EditOf("ask"));
+  ASSERT_NE(bid, nullptr);
+  ASSERT_NE(ask, nullptr);
+  PutText(Find("symbol"), "USD/JPY", true);
+  EXPECT_EQ(bid->GetDecimals(), 3) << "both tables named in the Param, the unknown one skipped";
+  EXPECT_EQ(bid->GetStep(), 5);
+  EXPECT_DOUBLE_EQ(bid->GetMaxValue(), 99999.995) << "four integer digits";
+  EXPECT_EQ(ask->GetDecimals(), 3);
+  EXPECT_EQ(ask->GetIntegerLimit(), 5);
+  EXPECT_EQ(ask->GetStep(), 5);
+
+  // Without a market division: the box, and the formats stay as they were.
+  std::vector<std::string> boxes;
+  platform::mfc::SetModalHook([&boxes](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+    boxes.push_back("shown");
+    return IDOK;
+  });
+  PutText(Find("ctlMK"), "", true);
+  PutText(Find("symbol"), "EUR/USD", true);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(bid->GetDecimals(), 3);
+  EXPECT_EQ(ask->GetIntegerLimit(), 5);
+}
+
+TEST_F(OrderFields, TheFirstPressOfAnEmptyPriceFieldFillsItWithTheRate) {
+  auto* bid = dynamic_cast<CUXCtlSpinEditNew*>(EditOf("bid"));
+  ASSERT_NE(bid, nullptr);
+  IUXControl* table = Find("bid");
+  PriceRecord record;
+  record.Put(10, 151234);
+  record.Put(27, 151240);
+  record.Put(36, 151230);
+  const int32_t decimals = 3;
+  std::memcpy(record.bytes + 45, &decimals, sizeof decimals);
+  Find("ctlPrice")->put_UsrData(record.bytes);
+  PutExtra(table, "side|x");
+  struct Case {
+    const char* selector;
+    int64_t firstRate;
+    const char* want;
+  } cases[] = {{"1", 151234, "151.240"}, {"2", 151234, "151.230"}, {"0", 151234, "151.234"}, {"0", 0, "0"}};
+  for (const Case& c : cases) {
+    PutExtra(Find("side"), c.selector);
+    record.Put(10, c.firstRate);
+    PutText(table, "", true);
+    OnSpinBtnDown(Button("bid"));
+    OnSpinBtnUp(Button("bid"));
+    EXPECT_EQ(Text(table, true), c.want) << "selector " << c.selector;
+    EXPECT_EQ(bid->GetRepeatTimer(), 0u) << "the press only filled the field";
+  }
+  // A negative rate leaves the field empty and steps at once.
+  PutExtra(Find("side"), "0");
+  record.Put(10, -1);
+  PutText(table, "", true);
+  OnSpinBtnDown(Button("bid"));
+  EXPECT_NE(bid->GetRepeatTimer(), 0u);
+  OnSpinBtnUp(Button("bid"));
+  // Without a price record in reach, stepping starts at once too.
+  Find("ctlPrice")->put_UsrData(nullptr);
+  PutText(table, "", true);
+  OnSpinBtnDown(Button("bid"));
+  EXPECT_NE(bid->GetRepeatTimer(), 0u);
+  OnSpinBtnUp(Button("bid"));
 }
 
 }  // namespace
