@@ -22,7 +22,8 @@
 // shortkey, garble prefix|body|long|off, split <n>, notice, pages301 <n>,
 // longissue, emptypages, pages <n>, proxy_user <u> <p>, proxy_refuse,
 // proxy_silent; the order desk's order_twice <code>, order_drop_before
-// <code>, order_drop_after <code>, order_short <code> <n> (Orders.h).
+// <code>, order_drop_after <code>, order_short <code> <n> (Orders.h); the
+// message cell's error forms, error_form <code|*> <form> ... (ErrorForms.h).
 // "dump orders|positions" prints the order desk's book. A request of any other code is answered with its own body.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -49,6 +50,7 @@
 #include <thread>
 #include <vector>
 
+#include "ErrorForms.h"
 #include "Orders.h"
 #include "peerproxy/PeerProxy.h"
 #include "zb_enc/ZBEnc.h"
@@ -331,6 +333,10 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
     Send(client, MakePacket(code, cClass, 1, 1, error.errNo, key, text, client.get(), packet[12] == 2));
     return;
   }
+  if (std::string form; tradepeer_errors::ReplyFor(code, &form)) {
+    Send(client, MakePacket(code, cClass, 1, 1, tradepeer_errors::kFormErrNo, key, form, client.get(), packet[12] == 2));
+    return;
+  }
   Switches sw;
   {
     std::lock_guard<std::mutex> guard(g_lock);
@@ -552,7 +558,7 @@ void Push(const std::vector<std::string>& words) {
 // "set <name> <value...>"; false for an unknown switch.
 bool SetSwitch(const std::vector<std::string>& w) {
   if (w.size() < 2) return false;
-  if (tradepeer_orders::SetSwitch(w)) return true;
+  if (tradepeer_orders::SetSwitch(w) || tradepeer_errors::SetSwitch(w)) return true;
   const std::string& name = w[1];
   const std::string value = w.size() > 2 ? w[2] : "";
   const int n = std::atoi(value.c_str());

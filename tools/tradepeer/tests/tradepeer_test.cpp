@@ -265,6 +265,49 @@ TEST_F(TradePeer, EchoesOtherRequestsWithErrorsAndPages) {
   for (int page = 1; page <= 3; ++page) EXPECT_EQ(c.Next().page(), page);
 }
 
+TEST_F(TradePeer, ErrorRepliesInTheFormsOfTheMessageCell) {
+  Start();
+  Client c(port_);
+  LogIn(c);
+  struct Case {
+    const char* command;
+    int code;
+    std::string text;
+  } cases[] = {
+      {"set error_form 7100 errors Not now", 7100, "<ERRORS><MESSAGE>Not now</MESSAGE></ERRORS>"},
+      {"set error_form 7100 messages First one|Second", 7100,
+       "<ERRORS><MESSAGE>First one</MESSAGE><MESSAGE>Second</MESSAGE></ERRORS>"},
+      {"set error_form 7100 coded E12 Quantity|Again", 7100,
+       "<ERRORS><ERROR><CODE>E12</CODE><MESSAGE>Quantity</MESSAGE><MESSAGE>Again</MESSAGE></ERROR></ERRORS>"},
+      {"set error_form * fatal", 8100,
+       "<ERRORS><ERROR><CODE>101</CODE><MESSAGE>TarvexSystemException</MESSAGE></ERROR></ERRORS>"},
+      {"set error_form * errors \xE6\xAE\x8B\xE9\xAB\x98", 8200, "<ERRORS><MESSAGE>\x8E\x63\x8D\x82</MESSAGE></ERRORS>"},
+  };
+  int key = 10;
+  for (const Case& k : cases) {
+    Set(k.command);
+    c.Send(k.code, ++key, "abc");
+    const Packet p = c.Next();
+    EXPECT_EQ(p.code(), k.code) << k.command;
+    EXPECT_EQ(p.key(), key) << k.command;
+    EXPECT_EQ(p.errNo(), 2001) << k.command;
+    ASSERT_GE(p.body().size(), 9u) << k.command;
+    EXPECT_EQ(p.body().substr(0, 9), std::string(9, '\0')) << k.command;
+    EXPECT_EQ(p.body().substr(9), k.text) << k.command << ": texts in Shift-JIS";
+  }
+  // A code of its own before the one for every request; off gives the echo back.
+  Set("set error_form 7100 off");
+  Set("set error_form * off");
+  c.Send(7100, 40, "abc");
+  EXPECT_EQ(c.Next().body(), "abc");
+  // The session's own requests are never answered with a form.
+  Set("set error_form * fatal");
+  Client second(port_);
+  LogIn(second);
+  ASSERT_TRUE(peer_->Command("set error_form 7100 nosuch"));
+  EXPECT_TRUE(peer_->Expect("UNKNOWN set error_form 7100 nosuch"));
+}
+
 TEST_F(TradePeer, PushesAndDrops) {
   Start();
   Client c(port_);
