@@ -207,9 +207,6 @@ void LDLSF_DrawAndrewsPF(_ST_DRAW_PARAM* param) {
       v.Line(a, CPoint(a.x + d.x, a.y + d.y));
       for (const CPoint& o : others) v.Line(o, CPoint(o.x + d.x, o.y + d.y));
     }
-    v.Line(others[0], others[1]);
-  } else if (pts.size() == 2) {
-    v.Line(pts[0], pts[1]);
   }
   v.Marks(pts);
 }

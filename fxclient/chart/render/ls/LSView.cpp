@@ -15,7 +15,7 @@ LsView::LsView(_ST_DRAW_PARAM* p) : param(p) {
   ay = dynamic_cast<CAxisUnitY*>(p->pAxisY ? p->pAxisY : study->GetAxisY());
   if (!ax || !ay) return;
   price = study->PriceOf(p);
-  rect = *p->pRect;
+  rect = panel_ = *p->pRect;
   CDrawObj* ref = study->GetDORef();
   log = ref && ref->GetUseLogFlag() ? *ref->GetUseLogFlag() : 0;
   rev = ref && ref->GetUseRevFlag() ? *ref->GetUseRevFlag() : 0;
@@ -30,7 +30,7 @@ LsView::~LsView() {
   if (clipped_) {
     // Back to the panel: the control's rectangle cut to the drawing area.
     CRgn clip;
-    clip.CreateRectRgnIndirect(&rect);
+    clip.CreateRectRgnIndirect(&panel_);
     dc->SelectClipRgn(&clip);
   }
   if (oldPen_) dc->SelectObject(oldPen_);

@@ -64,11 +64,15 @@ class LsView {
   CPen* oldPen_ = nullptr;
   CBrush* oldBrush_ = nullptr;
   bool clipped_ = false;
+  CRect panel_;  // the drawing rectangle given, kept while `rect` is widened
 };
 
 // The point a line through a and b reaches 100 pixels past the rectangle
 // on the side of `toRight`; the point itself when the line is vertical.
 CPoint ExtendPast(CPoint a, CPoint b, const CRect& rect, bool toRight);
+
+// The text a calculator (27 day, 28 return rate) prints for bars a..b.
+std::string CalculatorText(int code, CDOPriceBar* price, int a, int b);
 
 }  // namespace kvcls
 
