@@ -10,6 +10,7 @@
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
 #include "CtrlWnd.h"
+#include "DataEng.h"
 #include "DrawObj.h"
 #include "GateWnd.h"
 #include "KVCChart.h"
@@ -266,7 +267,10 @@ int SEF_DrawPrice(HWND hCtrl) {
     layout->ResetSel(0);
     gate->m_nState = 0;
     layout->SetDataSize(store->SyncDataSize());
+    if (gate->GetCtrlCfg() && gate->GetCtrlCfg()->GetFixSeries()) gate->LoadFixSeries();
+    else gate->LoadUserSeries();
     AttachPrices(gate);
+    gate->AttachStoredSeries();
     layout->PurgeAll();
     CCtrlLayout* current = gate->GetLayout();
     current->CalcDataRange();
@@ -285,7 +289,12 @@ int SEF_DrawRT(HWND hCtrl, int bNewBar) {
   return WithGate<int>(hCtrl, 0, [&](CGateWnd* gate) {
     CCtrlLayout* current = gate->GetLayout();
     if (!current) return 0;
-    (void)bNewBar;
+    // One real-time update for every panel series, then the range.
+    if (gate->m_pDataEng) {
+      int first = 0, size = 0, count = 0;
+      gate->GetDataRange(first, size, count);
+      gate->m_pDataEng->Broadcast(1, 0, first, size, count, 0);
+    }
     current->CalcDataRange();
     current->CalcScrollRange();
     gate->UpdateRange(1, bNewBar);
@@ -304,6 +313,7 @@ int SEF_ClearData(HWND hCtrl) {
     gate->m_mapPositions.clear();
     if (store) store->ResetPriceData();
     if (layout) layout->SetDataSize(0);
+    if (gate->m_pDataEng) gate->m_pDataEng->Broadcast(0, 0, 0, 0, 0, 0);
     if (CCtrlLayout* current = gate->GetLayout()) {
       current->SetDataSize(0);
       current->CalcDataRange();
@@ -341,11 +351,25 @@ int SEF_ExActPrice(HWND hCtrl, int nPrice, int bRemove) {
 // ---- series and drawing tools (the series and line studies come with
 // the engine and line-study code)
 
-void SEF_AddSeries(HWND, int, int, const char*) {}
-int SEF_AddSeriesEx(HWND hCtrl, int, int, const char*, int) {
-  return WithGate<int>(hCtrl, -1, [](CGateWnd*) { return 0; });
+void SEF_AddSeries(HWND hCtrl, int nType, int nExtraId, const char* pName) {
+  WithGate<int>(hCtrl, 0, [&](CGateWnd* gate) { return kvc::AddSeriesTo(hCtrl, gate, nType, nExtraId, pName, -1); });
 }
-void* SEF_SActForce(HWND, const CString*, int, int) { return nullptr; }
+
+int SEF_AddSeriesEx(HWND hCtrl, int nType, int nExtraId, const char* pName, int nSlot) {
+  return WithGate<int>(hCtrl, -1, [&](CGateWnd* gate) {
+    if (nSlot < 0) {
+      kvc::AddSeriesTo(hCtrl, gate, nType, nExtraId, pName, -1);
+      return 0;
+    }
+    return kvc::AddSeriesTo(hCtrl, gate, nType, nExtraId, pName, nSlot);
+  });
+}
+
+void* SEF_SActForce(HWND hCtrl, const CString* pFile, int, int) {
+  return WithGate<void*>(hCtrl, nullptr, [&](CGateWnd* gate) -> void* {
+    return pFile ? kvc::AddForcedSeries(gate, static_cast<const char*>(*pFile)) : nullptr;
+  });
+}
 
 int SEF_ExCallLSEx(HWND hCtrl, int nTool, const CString* pText) {
   return WithGate<int>(hCtrl, 0, [&](CGateWnd* gate) {

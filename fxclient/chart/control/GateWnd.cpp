@@ -8,6 +8,7 @@
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
 #include "CtrlWnd.h"
+#include "DataEng.h"
 #include "DrawHelpers.h"
 #include "DrawObj.h"
 #include "DrawUtil.h"
@@ -75,6 +76,8 @@ CGateWnd::~CGateWnd() {
   m_hScrollBar = m_hSlider = nullptr;
   if (m_bTwoLayouts && m_pLayout != m_pNormalLayout) delete m_pLayout;
   m_pLayout = nullptr;
+  delete m_pDataEng;
+  m_pDataEng = nullptr;
   delete m_pBuffer;
   m_pBuffer = nullptr;
   delete m_pNormalLayout;
@@ -483,10 +486,18 @@ void CGateWnd::UpdateRange(int reason, int recalc) {
     if (twoLayouts) m_pNormalLayout->ResetPanelOffset(1);
     m_pLayout->ResetPanelOffset(1);
   }
-  (void)n;
-  // Series recompute over the range: the indicator engines come later;
-  // the price objects need nothing here.
-  (void)recalc;
+  // The objects attached to a target follow every range change; the panel
+  // series recompute their data only when the history was drawn again or
+  // cleared, never for a scroll, a zoom or a resize.
+  if (m_pDataEng) {
+    const int start = m_pLayout->m_nStart;
+    m_pDataEng->Broadcast(0, 1, start, n, start + m_pLayout->m_nCount - 1, 0);
+    if (reason == 0 && recalc) {
+      int view = 0, size = 0, count = 0;
+      GetDataRange(view, size, count);
+      m_pDataEng->Broadcast(0, 0, view, size, count, 0);
+    }
+  }
 }
 
 void CGateWnd::Recompute(int reason, int recalc, int relayout, int checkYDirMove) {

@@ -4,6 +4,9 @@
 
 #include <iterator>
 
+#include "ObjKinds.h"
+#include "Series.h"
+
 _ST_DRAW_PARAM::_ST_DRAW_PARAM() = default;
 _ST_DRAW_PARAM::~_ST_DRAW_PARAM() = default;
 
@@ -84,11 +87,41 @@ void GDF_DrawPrice(_ST_DRAW_PARAM* param) {
   if (param) DrawByStyle(kPriceStyles, param);
 }
 
-// Series, single plots, orders and positions have their
-// drawing functions in their own families; none is linked in yet, so their
-// styles draw nothing.
-void GDF_DrawSeries(_ST_DRAW_PARAM*) {}
-void GDF_DrawSingle(_ST_DRAW_PARAM*) {}
+constexpr StyleRow kPlotStyles[] = {
+    {0, LDGF_DrawPlotLine}, {1, LDGF_DrawSimpleBar}, {3, LDGF_DrawNews},      {5, LDGF_DrawKagi},
+    {7, LDGF_DrawPnF},      {8, LDGF_DrawTLB},       {9, LDGF_DrawRevC},      {10, LDGF_DrawSideBar},
+    {11, LDGF_DrawPlotBaseLine},
+};
+
+// A series draws its base lines; its plots are drawn after them, each by
+// its own kind, on the series' value axis.
+void GDF_DrawSeries(_ST_DRAW_PARAM* param) {
+  if (!param) return;
+  LDRF_DrawSeries(param);
+  auto* series = dynamic_cast<CDOSeries*>(param->pObj);
+  if (!series) return;
+  CDrawObj* const owner = param->pObj;
+  const int kind = param->nKind, style = param->nStyle, size = param->nDataSize;
+  for (auto& list : series->m_arrPlot) {
+    for (CDrawObj* plot : list) {
+      if (!plot || plot->GetShowState() == 0) continue;
+      param->pObj = plot;
+      param->nKind = KIND_PLOT;
+      param->nStyle = plot->GetDrawStyle();
+      param->nDataSize = plot->GetDataSize();
+      GDF_DrawSingle(param);
+    }
+  }
+  param->pObj = owner;
+  param->nKind = kind;
+  param->nStyle = style;
+  param->nDataSize = size;
+}
+
+void GDF_DrawSingle(_ST_DRAW_PARAM* param) {
+  if (param) DrawByStyle(kPlotStyles, param);
+}
+
 void GDF_DrawOrder(_ST_DRAW_PARAM* param) { LDOF_DrawOrder(param); }
 void GDF_DrawPosit(_ST_DRAW_PARAM* param) { LDOF_DrawPosit(param); }
 

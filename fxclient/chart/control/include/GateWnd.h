@@ -14,6 +14,7 @@ class CCtrlBuffer;
 class CCtrlLayout;
 struct _ST_DRAW_PARAM;
 class CCtrlCfg;
+class CDataEng;
 class CDrawObj;
 class CXmlPack;
 
@@ -142,6 +143,31 @@ class CGateWnd : public CIWnd {
   // The pending redraw timer of a kind (0 when none).
   UINT_PTR PendingRedraw(int kind) const { return kind >= 0 && kind < 5 ? m_nRedrawTimer[kind] : 0; }
   int GetToolState() const { return m_nState; }
+
+  // ---- series (the series operations of the chart content)
+  // The data engine, made on first use.
+  CDataEng* GetDataEng();
+  // 1 when series may be added (a time layout is current); otherwise the
+  // refusal "W-00004" is shown and 0 returned.
+  int CheckSeriesLayout();
+  // Places a series of kind 0-6, registers it with the data engine and the
+  // store and computes it: 1; 0 when refused (the series is deleted).
+  int AddSeries(int kind, CDrawObj* series, int newPanel);
+  // Takes a series out of the data engine, the store and the layout; the
+  // store deletes it.
+  void RemoveSeries(CDrawObj* series);
+  // Whether the store still holds the series.
+  bool HoldsSeries(CDrawObj* series) const;
+  // Places the series again after its placement word changed.
+  void RelayoutSeries(CDrawObj* series);
+  // The normal layout's first visible position, data size and visible count.
+  void GetDataRange(int& first, int& size, int& count) const;
+  // The fixed series of the settings and the saved user series.
+  void LoadFixSeries();
+  void LoadUserSeries();
+  // Places the stored series the layout does not show yet and registers
+  // them with the data engine; a series that cannot be placed is removed.
+  void AttachStoredSeries();
   const std::string& GetSymbolText() const { return m_strSymbolText; }
 
   // The host-busy timer's id; the redraw timers' base.
@@ -195,7 +221,7 @@ class CGateWnd : public CIWnd {
   CCtrlLayout* m_pLayout = nullptr;
   CCtrlBuffer* m_pBuffer = nullptr;
   CCtrlCfg* m_pCfg = nullptr;
-  void* m_pDataEng = nullptr;
+  CDataEng* m_pDataEng = nullptr;
   int m_bTracking = 0;
   void* m_pTooltip = nullptr;
   CXmlPack* m_pLoadPack = nullptr;
@@ -215,3 +241,13 @@ class CGateWnd : public CIWnd {
 
 // The chart window behind a window pointer; null for any other window.
 CGateWnd* GateOf(CWnd* wnd);
+
+namespace kvc {
+// Adds a series made by the engine manager, into a fixed-series slot when
+// `slot` is 0 or 1: 0 done, 1 refused by the layout, -2 the series dialog
+// cancelled, -3 no such slot, -4 no object store.
+int AddSeriesTo(HWND control, CGateWnd* gate, int type, int extraId, const char* name, int slot);
+// The series of a file in the extra user folder, added or (when the chart
+// has it already) taken away; the added series, else null.
+CDrawObj* AddForcedSeries(CGateWnd* gate, const char* file);
+}  // namespace kvc

@@ -88,6 +88,17 @@ void GDF_DrawLS(_ST_DRAW_PARAM* param);
 void GDF_DrawSpec(_ST_DRAW_PARAM* param);
 void GDF_DrawOrder(_ST_DRAW_PARAM* param);
 void GDF_DrawPosit(_ST_DRAW_PARAM* param);
+// The plot kinds (kind 2, by draw style) and a series' base lines.
+void LDGF_DrawPlotLine(_ST_DRAW_PARAM* param);      // 0 line, histogram or circles
+void LDGF_DrawSimpleBar(_ST_DRAW_PARAM* param);     // 1 bars, boxes or a band
+void LDGF_DrawNews(_ST_DRAW_PARAM* param);          // 3 draws nothing
+void LDGF_DrawKagi(_ST_DRAW_PARAM* param);          // 5
+void LDGF_DrawPnF(_ST_DRAW_PARAM* param);           // 7 point and figure
+void LDGF_DrawTLB(_ST_DRAW_PARAM* param);           // 8 three-line break
+void LDGF_DrawRevC(_ST_DRAW_PARAM* param);          // 9 price-volume curve
+void LDGF_DrawSideBar(_ST_DRAW_PARAM* param);       // 10 volume at price
+void LDGF_DrawPlotBaseLine(_ST_DRAW_PARAM* param);  // 11
+void LDRF_DrawSeries(_ST_DRAW_PARAM* param);
 // Special objects are not drawn.
 void LDSF_DrawRevC(_ST_DRAW_PARAM* param);
 

@@ -5,10 +5,24 @@
 // "period" of the parameter node's first child and the value of its "line"
 // decode word looked up in the manager's decode map. Id 0x1FFFF throws, as
 // a failing engine might; id 0x1FFFE is one the engine does not serve.
+//
+// Ids from 0x20001 make computing series on the library's series base: two
+// moving averages over the closes (0x20001, drawn over the prices), an
+// oscillator of their difference with base lines (0x20002, in a panel of
+// its own), and one whose computation throws (0x2FFFF). Their periods come
+// from the parameter node ("period", "period2"); each counts its data
+// calls, which the tests read through KvcTestEngineCalls.
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "DrawObj.h"
+#include "ObjFactory.h"
+#include "ObjKinds.h"
+#include "Plot.h"
+#include "PriceBar.h"
+#include "Series.h"
 #include "StubDrawObj.h"
 #include "XmlPack.h"
 #include "platform/mfc/coll.h"
@@ -25,10 +39,161 @@ class EngineSeries : public kvctest::StubDrawObj {
   }
 };
 
+// The calls of the four data operations, over every computing series.
+long g_calls[4] = {0, 0, 0, 0};
+
+class ComputingSeries : public CDOSeries {
+ public:
+  enum Kind { kAverages, kOscillator, kFailing };
+
+  ComputingSeries(Kind kind, int shortPeriod, int longPeriod) : m_kind(kind), m_short(shortPeriod), m_long(longPeriod) {}
+
+  int ProcData(int, int, int) override {
+    ++g_calls[0];
+    Compute(0);
+    return 1;
+  }
+  int ProcNextData(int, int, int) override {
+    ++g_calls[1];
+    // Only the last bar (and a new one) changes: the sums are carried.
+    Compute(std::max(0, Bars() - 2));
+    return 1;
+  }
+  int ProcInit() override {
+    ++g_calls[2];
+    for (auto& list : m_arrPlot)
+      for (CDrawObj* plot : list) plot->Clean();
+    return 1;
+  }
+  int ProcDataTo(int count) override {
+    ++g_calls[3];
+    Compute(std::max(0, std::min(count, Bars()) - 1));
+    return 1;
+  }
+
+  // The plots and base lines of the kind.
+  void Build(const std::string& name) {
+    SetName(name);
+    auto addLine = [&](const std::string& plotName, DWORD colour) {
+      CDrawObj* plot = EC_CreatePlot(PLOT_LINE);
+      plot->SetName(plotName);
+      if (_ST_SINGLESTYLE* style = plot->GetSingleSty()) style->clr = colour, style->weight = 2;
+      AddPlot(plot);
+    };
+    if (m_kind == kOscillator) {
+      SetShareWord(5);
+      addLine("OSC " + std::to_string(m_short) + "-" + std::to_string(m_long), 0x00A000);
+      for (double level : {0.0, 1.0, -1.0}) {
+        auto* line = new _ST_BASELINE;
+        line->name = "base";
+        line->value = level;
+        line->style = level == 0 ? 0 : 2;
+        line->clr = 0x808080;
+        m_arrBaseLine.Add(line);
+      }
+    } else {
+      SetShareWord(1);
+      addLine("MA " + std::to_string(m_short), 0xC00000);
+      addLine("MA " + std::to_string(m_long), 0x0080FF);
+    }
+  }
+
+ private:
+  PriceBars* Prices() const {
+    if (!m_pRefData || m_pRefData->IsEmpty() || !(*m_pRefData)[0]) return nullptr;
+    PriceBars* bars = nullptr;
+    (*m_pRefData)[0]->GetPriceDatas(-1, &bars);
+    return bars;
+  }
+  int Bars() const {
+    PriceBars* bars = Prices();
+    return bars ? static_cast<int>(bars->GetSize()) : 0;
+  }
+  // Moving averages with running sums from bar `from` on; bars before a
+  // full period (and every bar of a period below 1) have no value.
+  void Compute(int from) {
+    if (m_kind == kFailing) throw std::runtime_error("computation failure");
+    PriceBars* bars = Prices();
+    const int n = bars ? static_cast<int>(bars->GetSize()) : 0;
+    CArray<double, double> closes;
+    closes.SetSize(n);
+    for (int i = 0; i < n; ++i) closes[i] = (*bars)[i].dValue[PRICE_CLOSE];
+    CArray<double, double> a, b;
+    CArray<int, int> va, vb;
+    Average(closes, m_short, a, va);
+    Average(closes, m_long, b, vb);
+    auto* first = m_arrPlot[PLOT_LINE].IsEmpty() ? nullptr : dynamic_cast<CDOPlotLine*>(m_arrPlot[PLOT_LINE][0]);
+    auto* second = m_arrPlot[PLOT_LINE].GetSize() < 2 ? nullptr : dynamic_cast<CDOPlotLine*>(m_arrPlot[PLOT_LINE][1]);
+    if (first) first->SetSize(n);
+    if (second) second->SetSize(n);
+    for (int i = std::min(from, n); i < n; ++i) {
+      if (m_kind == kOscillator) {
+        if (first) first->m_arrData[i] = {va[i] && vb[i] ? 1 : 0, a[i] - b[i], {}, 1};
+      } else {
+        if (first) first->m_arrData[i] = {va[i], a[i], {}, 1};
+        if (second) second->m_arrData[i] = {vb[i], b[i], {}, 1};
+      }
+    }
+  }
+  static void Average(const CArray<double, double>& values, int period, CArray<double, double>& out,
+                      CArray<int, int>& valid) {
+    const int n = static_cast<int>(values.GetSize());
+    out.SetSize(n);
+    valid.SetSize(n);
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+      valid[i] = 0;
+      out[i] = 0;
+      if (period < 1) continue;
+      sum += values[i];
+      if (i >= period) sum -= values[i - period];
+      if (i + 1 >= period) {
+        out[i] = sum / period;
+        valid[i] = 1;
+      }
+    }
+  }
+
+  Kind m_kind;
+  int m_short, m_long;
+};
+
+int PeriodOf(CXmlNode* node, const char* key, int fallback) {
+  if (!node) return fallback;
+  const std::string text = node->GetParam(key);
+  return text.empty() ? fallback : std::atoi(text.c_str());
+}
+
+CDrawObj* MakeComputing(int id, const char* name, CXmlNode* parameters) {
+  CXmlNode* first = parameters ? parameters->GetChildNode() : nullptr;
+  const int shortPeriod = PeriodOf(first, "period", 5), longPeriod = PeriodOf(first, "period2", 20);
+  ComputingSeries::Kind kind = ComputingSeries::kAverages;
+  if (id == 0x20002) kind = ComputingSeries::kOscillator;
+  else if (id == 0x2FFFF) kind = ComputingSeries::kFailing;
+  else if (id != 0x20001) return nullptr;
+  auto* series = new ComputingSeries(kind, shortPeriod, longPeriod);
+  series->SetType(KIND_SERIES, 0);
+  series->SetExtraID(id);
+  series->InitDrawObj(0);
+  series->Build(name && *name ? name : (kind == ComputingSeries::kOscillator ? "Oscillator" : "Averages"));
+  return series;
+}
+
 }  // namespace
+
+// The data calls so far: op 0 ProcData, 1 ProcNextData, 2 ProcInit, 3
+// ProcDataTo; a negative op forgets them.
+extern "C" __attribute__((visibility("default"))) long KvcTestEngineCalls(int op) {
+  if (op < 0) {
+    for (long& calls : g_calls) calls = 0;
+    return 0;
+  }
+  return op < 4 ? g_calls[op] : 0;
+}
 
 extern "C" __attribute__((visibility("default"))) CDrawObj* CreateSeries(int kind, int id, const char* name,
                                                                           void* node, void* decodeMap) {
+  if (kind == 0 && id >= 0x20000 && id <= 0x2FFFF) return MakeComputing(id, name, static_cast<CXmlNode*>(node));
   if (kind != 0 && kind != 4 && kind != 6) return nullptr;
   if (id == 0x1FFFF) throw std::runtime_error("engine failure");
   if (id == 0x1FFFE) return nullptr;

@@ -56,3 +56,10 @@ KVC_TEST_EXPORT void* ExCreateAxisY(int kind, int) {
   Answer(("ExCreateAxisY " + std::to_string(kind)).c_str());
   return nullptr;
 }
+// The series and line-study dialog: records the type word and the
+// request's words (four for a new series, five for a double click).
+KVC_TEST_EXPORT int Run(void*, int type, void*, int* request) {
+  std::string call = "Run " + std::to_string(type);
+  for (int i = 0; i < 4 && request; ++i) call += " " + std::to_string(request[i]);
+  return Answer(call.c_str());
+}
