@@ -1,6 +1,7 @@
 #include "LSPack.h"
 
 #include "DrawObj.h"
+#include "SaveText.h"
 
 CDOLSPack::~CDOLSPack() { Clean(); }
 
@@ -41,4 +42,12 @@ void CDOLSPack::Clean() {
     for (INT_PTR i = 0; i < list.GetSize(); ++i) delete list[i];
     list.RemoveAll();
   }
+}
+
+std::string CDOLSPack::GetSaveLSInfo(void* gate, int indent) {
+  const std::string tabs(indent > 0 ? indent : 0, '\t');
+  std::string text = tabs + GetSecStartStr("LSINFO") + ">\n";
+  for (int kind = 2; kind <= 29; ++kind)
+    for (CDrawObj* study : m_arrList[kind]) text += study->GetSaveData(gate, indent + 1);
+  return text + tabs + GetSecEndStr("LSINFO");
 }

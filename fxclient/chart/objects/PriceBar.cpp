@@ -513,15 +513,7 @@ std::string CDOPriceBar::GetSaveData(void* gate, int indent) {
   return text + tabs + GetSecEndStr("DOBJ");
 }
 
-std::string CDOPriceBar::GetSaveLSData(void* gate, int indent) {
-  const std::string tabs(indent > 0 ? indent : 0, '\t');
-  std::string text = tabs + GetSecStartStr("LSINFO") + ">\n";
-  for (int kind = 2; kind <= 29; ++kind) {
-    CArray<CDrawObj*, CDrawObj*>* list = m_pLSPack[0]->GetList(kind);
-    for (INT_PTR i = 0; i < list->GetSize(); ++i) text += (*list)[i]->GetSaveData(gate, indent + 1);
-  }
-  return text + tabs + GetSecEndStr("LSINFO");
-}
+std::string CDOPriceBar::GetSaveLSData(void* gate, int indent) { return m_pLSPack[0]->GetSaveLSInfo(gate, indent); }
 
 void CDOPriceBar::LoadUserData(void* node) {
   auto* element = static_cast<CXmlNode*>(node);

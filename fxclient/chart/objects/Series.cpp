@@ -451,13 +451,7 @@ std::string CDOSeries::GetSaveData(void* gate, int indent) {
   return text + SeriesTabs(indent) + GetSecEndStr("SERIES");
 }
 
-std::string CDOSeries::GetSaveLSData(void* gate, int indent) {
-  std::string text = SeriesTabs(indent) + GetSecStartStr("LSINFO") + ">\n";
-  for (int kind = 2; kind <= 29; ++kind)
-    if (CArray<CDrawObj*, CDrawObj*>* list = m_pLSPack[0]->GetList(kind))
-      for (CDrawObj* study : *list) text += study->GetSaveData(gate, indent + 1);
-  return text + SeriesTabs(indent) + GetSecEndStr("LSINFO");
-}
+std::string CDOSeries::GetSaveLSData(void* gate, int indent) { return m_pLSPack[0]->GetSaveLSInfo(gate, indent); }
 
 void CDOSeries::LoadUserData(void* node) {
   auto* element = static_cast<CXmlNode*>(node);

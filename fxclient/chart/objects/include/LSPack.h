@@ -2,6 +2,8 @@
 // The line studies attached to one series, in 32 lists numbered by the low
 // 12 bits of each study's type word, each in the order added. The pack owns
 // its studies; codes above 31 have no list.
+#include <string>
+
 #include "platform/mfc/coll.h"
 
 class CDrawObj;
@@ -24,6 +26,9 @@ class CDOLSPack {
   void Clean();
   // The list of a number 0-31, null for any other.
   CArray<CDrawObj*, CDrawObj*>* GetList(int number);
+  // The "LSINFO" element at `indent` tabs with the save texts of the
+  // studies of lists 2 to 29, list by list; written even when empty.
+  std::string GetSaveLSInfo(void* gate, int indent);
   // The list a study belongs to (null when its code has none).
   CArray<CDrawObj*, CDrawObj*>* ListOf(CDrawObj* study);
 
