@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "LineStudy.h"
 #include "NeutralObj.h"
 #include "PropObj.h"
 #include "StyleRecords.h"
@@ -294,6 +295,61 @@ class CDOPositFX1 : public CDOPosit {
 
   _ST_OEP_POSIT m_rec;
 };
+
+// ---- the markers' price lines
+
+// An order leg's line: dragged to a new price it asks for an amendment
+// and goes back to the order's price until the host sends the order again.
+class CDOOrderUnit : public CDOLS1PHorz {
+ public:
+  CDOOrderUnit();
+  using CDOLS1PHorz::operator=;
+
+  CDrawObj* Clone() override;
+  std::string GetTipText(_ST_DRAW_PARAM*, CDrawObj*, CPoint) override { return {}; }
+  void* SetSelRawData(void* record, double value) override;
+  using CDOLS1PHorz::SetSelRawData;
+  void ChangeRawData(_ST_DRAW_PARAM* param, CAxisUnit* x, CAxisUnit* y, CPoint point) override;
+  int CanICreateDummy(unsigned flags) override { return (flags & 8) ? 0 : 1; }
+  void DrawLastData(_ST_DRAW_PARAM* param, int flag) override;
+  void SetDrawOnlyFlag(int flag) override;
+  int AddNextData(_ST_DRAW_PARAM* param, int date, int time, double value) override;
+  void SetShowState(int state) override;
+  int EventLBtnUp(void* gate, void* event) override;
+  int EventRBtnDn(void*, void*) override { return 1; }
+  int EventCommand(void*, void*) override { return 1; }
+
+  // The point as the line was placed.
+  _ST_DODLS m_ptSaved;
+};
+
+// A position's line: never dragged.
+class CDOPositUnit : public CDOLS1PHorz {
+ public:
+  CDOPositUnit();
+  using CDOLS1PHorz::operator=;
+
+  CDrawObj* Clone() override;
+  std::string GetTipText(_ST_DRAW_PARAM*, CDrawObj*, CPoint) override { return {}; }
+  void ChangeRawData(_ST_DRAW_PARAM* param, CAxisUnit* x, CAxisUnit* y, CPoint point) override;
+  int CanICreateDummy(unsigned) override { return 0; }
+  int CanIHitTest(int x) override { return x ? 1 : 0; }
+  void DrawLastData(_ST_DRAW_PARAM* param, int flag) override;
+  void SetDrawOnlyFlag(int flag) override;
+  int AddNextData(_ST_DRAW_PARAM* param, int date, int time, double value) override;
+  void SetShowState(int state) override;
+  int EventLBtnUp(void* gate, void* event) override;
+  int EventLBtnDn(void* gate, void* event) override;
+  int EventRBtnDn(void*, void*) override { return 1; }
+  int EventCommand(void*, void*) override { return 1; }
+
+  _ST_DODLS m_ptSaved;
+};
+
+// The base, order and position lines (late pass).
+void LDLSF_DrawBaseLine(_ST_DRAW_PARAM* param);
+void LDLSF_DrawOrderUnit(_ST_DRAW_PARAM* param);
+void LDLSF_DrawPositUnit(_ST_DRAW_PARAM* param);
 
 // The order and position icons (draw kinds 5 and 6).
 void LDOF_DrawOrder(_ST_DRAW_PARAM* param);

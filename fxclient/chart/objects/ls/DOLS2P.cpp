@@ -6,6 +6,7 @@
 #include "DrawParam.h"
 #include "LSClone.h"
 #include "LineStudy.h"
+#include "Markers.h"
 #include "NumHelpers.h"
 #include "ObjKinds.h"
 #include "SaveText.h"
@@ -298,6 +299,9 @@ CDOLS* NewStudy(int code) {
     case 26: return new CDOLS2PSDC;
     case 27: return new CDOLS2PDayCalc;
     case 28: return new CDOLS2PRetRCalc;
+    case 0x900: return new CDOLS1PHorz;
+    case 0x901: return new CDOOrderUnit;
+    case 0x902: return new CDOPositUnit;
     case 0x1003: return new CDOLS1PVert;
     case 0x1010: return new CDOLS1PFTZ;
     default: return nullptr;

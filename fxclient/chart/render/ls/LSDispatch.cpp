@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "LSView.h"
+#include "Markers.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ constexpr LsRow kLsRows[] = {
     {15, LDLSF_DrawFR},          {17, LDLSF_DrawGL},        {18, LDLSF_DrawGF},        {19, LDLSF_DrawGG},
     {20, LDLSF_DrawTLBA},        {21, LDLSF_DrawQL},        {22, LDLSF_DrawTrL},       {23, LDLSF_DrawLRL},
     {24, LDLSF_DrawRRC},         {25, LDLSF_DrawSEC},       {26, LDLSF_DrawSDC},       {27, LDLSF_DrawDayCalc},
-    {28, LDLSF_DrawRetRCalc},    {0x1003, LDLSF_DrawVert},  {0x1010, LDLSF_DrawFTZ},
+    {28, LDLSF_DrawRetRCalc},    {0x1003, LDLSF_DrawVert},  {0x1010, LDLSF_DrawFTZ},   {0x900, LDLSF_DrawBaseLine},
+    {0x901, LDLSF_DrawOrderUnit}, {0x902, LDLSF_DrawPositUnit},
 };
 
 }  // namespace
