@@ -1,7 +1,12 @@
 #include "platform/http.h"
 
 #include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace platform::net {
@@ -51,6 +56,23 @@ CURLcode CancellablePerform(CURL* curl, const std::atomic<bool>& cancel) {
   return rc;
 }
 
+// Adds the authorities of the PEM file QN_EXTRA_CA_FILE names to the
+// connection's trust store, beside the system's. A file that cannot be
+// read adds nothing, so its servers stay untrusted.
+CURLcode AddExtraAuthorities(CURL*, void* sslContext, void*) {
+  const char* path = std::getenv("QN_EXTRA_CA_FILE");
+  if (!path || !*path) return CURLE_OK;
+  FILE* file = std::fopen(path, "rb");
+  if (!file) return CURLE_OK;
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+  while (X509* cert = PEM_read_X509(file, nullptr, nullptr, nullptr)) {
+    X509_STORE_add_cert(store, cert);
+    X509_free(cert);
+  }
+  std::fclose(file);
+  return CURLE_OK;
+}
+
 }  // namespace
 
 HttpResponse HttpTransfer(const HttpRequest& request) {
@@ -71,6 +93,10 @@ HttpResponse HttpTransfer(const HttpRequest& request) {
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  const char* extra = std::getenv("QN_EXTRA_CA_FILE");
+  if (extra && *extra) curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AddExtraAuthorities);
+  if (!request.agent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, request.agent.c_str());
+  if (request.http10) curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
   if (request.timeoutMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeoutMs);
   if (request.connectTimeoutMs > 0) curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
   if (request.method == "POST") {

@@ -6,6 +6,10 @@
 // "https" is fetched over TLS). Only http and https are accepted, also
 // after redirects, which are not followed. Without an explicit proxy the
 // environment's proxy settings apply, except for loopback hosts.
+//
+// Server certificates are checked against the system's authorities; the
+// PEM file named by the environment variable QN_EXTRA_CA_FILE, when set,
+// adds the authorities it holds (the loopback test servers' own).
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -28,6 +32,8 @@ struct HttpRequest {
   long timeoutMs = 0;                // whole transfer; 0 for none
   long connectTimeoutMs = 0;         // 0 for libcurl's default
   HttpProxy proxy;
+  std::string agent;     // the User-Agent text; empty for none
+  bool http10 = false;   // speak HTTP/1.0 instead of libcurl's default
   size_t maxBody = static_cast<size_t>(-1);  // bytes kept of the answer
   // When given: setting it from another thread ends the transfer within
   // about a tenth of a second, whatever the server does; the answer then
