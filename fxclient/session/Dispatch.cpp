@@ -151,7 +151,9 @@ void CManager::DispatchPacket(char* packet, int length) {
     body = converted.data() + kHeaderSize;
   }
   switch (h->nTRCode) {
-    case 100: OnLogInReply(h, body); return;
+    case 100: OnLogInReply(h, body, false); return;
+    case 105: OnHashReply(h, body); return;
+    case 106: OnHashLogonReply(h, body); return;
     case 102: ForcedEnd(false, nullptr); return;
     case 199: OnKeyReply(h, body); return;
     case 301: IssueCodeUpdate(h, body, 1); return;

@@ -37,18 +37,6 @@ bool IsSingleByteText(const char* text, int length) {
   return true;
 }
 
-void FillHeader(TRHeader& h, int code, char cClass, char cEncrypt, int dataLength) {
-  std::memset(&h, 0, sizeof h);
-  SetLength(h, kMinLength + dataLength);
-  h.nTRCode = code;
-  h.cEncrypt = cEncrypt;
-  h.cClass = cClass;
-  h.cSession = 2;
-  h.nCurPage = 1;
-  h.nTotPage = 1;
-  h.nDataLen = dataLength;
-}
-
 }  // namespace
 
 int CManager::MarketClass() const {
@@ -117,7 +105,13 @@ int CManager::FinishVersionCheck() {
 
 int CManager::RunSiteLogin(bool afterKey) {
   const CString site = GetCfgValue("PRODUCT", "Site-Code", "");
-  if (!afterKey) return 1;  // the single sign-on variants are not part of this client
+  if (!afterKey) {
+    if (std::strcmp(site, "4") == 0) return SSO_CertVMT();
+    if (std::strcmp(site, "6") == 0) return SSO_CertVMTFD();
+    if (std::strcmp(site, "8") == 0 && strcasecmp(GetCfgValue("PRODUCT", "SSO-Login", ""), "true") == 0)
+      return SSO_CertVMOTC();
+    return 1;
+  }
   if (std::strcmp(site, "7") == 0) {
     const int agreed = steps::ShowAgreement();
     if (agreed == 0) {
@@ -128,17 +122,19 @@ int CManager::RunSiteLogin(bool afterKey) {
       CloseSocket();
       return 1;
     }
-    // An agreement that could not be shown is never taken as accepted; the
-    // hash logon that follows an accepted one is not part of this client.
-    FailAttempt(agreed < 0 ? "agreement screen not available. ( %d )" : "hash logon not available. ( %d )", agreed);
-    return 1;
+    // An agreement that could not be shown is never taken as accepted.
+    if (agreed < 0) {
+      FailAttempt("agreement screen not available. ( %d )", agreed);
+      return 1;
+    }
+    return SendTR105_CreateHash();
   }
   return LogInStart();
 }
 
 int CManager::RequestEncDecKey() {
   TRHeader h;
-  FillHeader(h, 199, 1, 0, 0);
+  FillRequestHeader(h, 199, 1, 0, 0);
   SetLoginMessage("%s", text::kKeyCheck);
   CIM_LOG(1, "request Enc/Dec Key.");
   if (!socket_) return 1;
@@ -207,7 +203,7 @@ int CManager::LogInStart() {
   record[60] = '1';
   char packet[kHeaderSize + kLoginRequestSize + 16 + 64] = {};
   auto* h = reinterpret_cast<TRHeader*>(packet);
-  FillHeader(*h, 100, 32, 2, kLoginRequestSize);
+  FillRequestHeader(*h, 100, 32, 2, kLoginRequestSize);
   FullCnvSJIS2UTF8(record, kLoginRequestSize, packet + kHeaderSize);
   std::memset(record, 0, sizeof record);
   const int enciphered = AES_Encrypt(sessionKey_, 16, packet + kHeaderSize, kLoginRequestSize);
@@ -229,7 +225,7 @@ int CManager::LogInStart() {
   return 1;
 }
 
-void CManager::OnLogInReply(TRHeader* h, char* body) {
+void CManager::OnLogInReply(TRHeader* h, char* body, bool hashLogon) {
   if (h->nErrNo < 100) {
     char record[sizeof(_ST_LOGININFO)] = {};
     std::memcpy(record, body, std::min<size_t>(sizeof record, static_cast<size_t>(std::max(0, h->nDataLen))));
@@ -240,6 +236,7 @@ void CManager::OnLogInReply(TRHeader* h, char* body) {
     Set_LoginInfo(record);
     if (record[227] == '1') notice_ = 1;
     std::memset(record, 0, sizeof record);
+    if (hashLogon && notice1042_) ShowBox("ERR_1042", nullptr, text::kLogin, 64, false);
     IssueCodeUpdate(nullptr, nullptr, 0);
     return;
   }
@@ -261,7 +258,7 @@ int CManager::IssueCodeUpdate(TRHeader* h, const char* body, int phase) {
     issueCodes_.clear();
     char packet[kHeaderSize + 1] = {};
     auto* request = reinterpret_cast<TRHeader*>(packet);
-    FillHeader(*request, 301, 1, 0, 1);
+    FillRequestHeader(*request, 301, 1, 0, 1);
     packet[kHeaderSize] = static_cast<char>(MarketClass());
     CIM_LOG(1, "request issue code list.");
     if (SendPacket(packet, sizeof packet) < 1) {
@@ -297,7 +294,7 @@ int CManager::TimeInfoUpdate(TRHeader* h, const char* body, int phase) {
     const int market = MarketClass();
     const int code = market == 32 ? 2611 : market == 128 ? 2815 : market == 16 ? 2913 : 2711;
     TRHeader request;
-    FillHeader(request, code, 1, 0, 0);
+    FillRequestHeader(request, code, 1, 0, 0);
     CIM_LOG(1, "request time information.[Tr(%d)]", code);
     if (SendPacket(&request, kHeaderSize) < 1) {
       CIM_LOG(3, "Packet sending fail !!!");

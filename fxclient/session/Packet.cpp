@@ -151,6 +151,18 @@ int Base64Encode(const unsigned char* data, int length, char* out, int room) {
   return written;
 }
 
+void FillRequestHeader(TRHeader& h, int code, char cClass, char cEncrypt, int dataLength) {
+  std::memset(&h, 0, sizeof h);
+  SetLength(h, kMinLength + dataLength);
+  h.nTRCode = code;
+  h.cEncrypt = cEncrypt;
+  h.cClass = cClass;
+  h.cSession = 2;
+  h.nCurPage = 1;
+  h.nTotPage = 1;
+  h.nDataLen = dataLength;
+}
+
 std::string JoinMessageText(const std::string& text) {
   static const std::string kOpen = "<MESSAGE>", kClose = "</MESSAGE>";
   constexpr size_t kMaxPart = 49151;

@@ -8,8 +8,10 @@
 //
 // Options: --seed <n> (generated master, accounts and rates),
 // --key-tail <8 chars> (the shared tail of the session key),
-// --client-config <file> (writes the "DataSvr" section naming this server
-// into that configuration file, keeping its other sections).
+// --client-config <file> (writes the "DataSvr" and "HTTPS" sections naming
+// this server into that configuration file, keeping its other sections),
+// --tls-ca-out <file> (the sign-on service's test authority, PEM). The
+// sign-on service's ports follow as "HTTPSPORT <n>" and "HTTPSBADPORT <n>".
 //
 // Rates: 2704 snapshots and 7451/7452 registrations (released by 7952) of
 // the master's symbols, from a random walk of the seed; "push rates" steps
@@ -52,6 +54,8 @@
 
 #include "ErrorForms.h"
 #include "Orders.h"
+#include "PeerParts.h"
+#include "SignOn.h"
 #include "peerproxy/PeerProxy.h"
 #include "zb_enc/ZBEnc.h"
 
@@ -352,6 +356,16 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
   io.drop = [&] { Drop(client); };
   io.say = Say;
   if (tradepeer_orders::Handle(code, key, packet[14], body, {client->user, client->session}, io)) return;
+  {
+    // The areas of their own files: sign-on and hash logon.
+    std::vector<tradepeer::PartReply> parts;
+    if (tradepeer::signon::Answer(code, body, parts)) {
+      for (const tradepeer::PartReply& r : parts)
+        if (!Send(client, MakePacket(r.code, r.cClass, r.page, r.pages, r.errNo, key, r.body, client.get(), r.encipher)))
+          return;
+      return;
+    }
+  }
   switch (code) {
     case 199: {
       std::string k;
@@ -585,32 +599,16 @@ bool SetSwitch(const std::vector<std::string>& w) {
   else if (name == "proxy_user") g_sw.proxy.user = value, g_sw.proxy.password = w.size() > 3 ? w[3] : "";
   else if (name == "proxy_refuse") g_sw.proxy.refuse = n != 0;
   else if (name == "proxy_silent") g_sw.proxy.silent = n != 0;
+  else if (tradepeer::signon::SetSwitch(w)) {}
   else return false;
   return true;
 }
 
 // The "DataSvr" section of a configuration file, the rest of it kept.
 bool WriteClientConfig(const std::string& path, int port) {
-  std::string text;
-  {
-    std::ifstream in(path, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  const std::string section = "<section name=\"DataSvr\">\n  <item key=\"IP\" value=\"127.0.0.1\"/>\n"
-                              "  <item key=\"Port\" value=\"" + std::to_string(port) + "\"/>\n"
-                              "  <item key=\"KeyTail\" value=\"" + g_keyTail + "\"/>\n</section>\n";
-  const size_t start = text.find("<section name=\"DataSvr\"");
-  if (start != std::string::npos) {
-    size_t end = text.find("</section>", start);
-    end = end == std::string::npos ? text.size() : end + 10;
-    if (end < text.size() && text[end] == '\n') ++end;
-    text.replace(start, end - start, section);
-  } else {
-    text += section;
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out);
+  return tradepeer::WriteConfigSection(path, "DataSvr",
+                                       {{"IP", "127.0.0.1"}, {"Port", std::to_string(port)}, {"KeyTail", g_keyTail}}) &&
+         tradepeer::signon::WriteClientConfig(path);
 }
 
 }  // namespace
@@ -623,6 +621,7 @@ int main(int argc, char** argv) {
     if (name == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
     else if (name == "--key-tail") g_keyTail = argv[i + 1];
     else if (name == "--client-config") clientConfig = argv[i + 1];
+    else if (tradepeer::signon::TakeOption(name, argv[i + 1])) {}
     else {
       std::fprintf(stderr, "tradepeer: unknown option %s\n", argv[i]);
       return 2;
@@ -637,6 +636,7 @@ int main(int argc, char** argv) {
     std::snprintf(password, sizeof password, "pw%06u", (seed * 7919 + i) % 1000000);
     g_accounts[id] = password;
   }
+  for (const auto& [id, password] : tradepeer::signon::Accounts()) g_accounts[id] = password;
   int port = 0;
   const int listener = Listen(&port);
   const int proxyPort = peerproxy::Start(
@@ -647,6 +647,19 @@ int main(int argc, char** argv) {
       Say);
   if (listener < 0 || proxyPort <= 0) {
     std::fprintf(stderr, "tradepeer: cannot listen\n");
+    return 1;
+  }
+  const tradepeer::CoreServices core{
+      Say, [](const std::string& id, const std::string& password) {
+        auto it = g_accounts.find(id);
+        return it != g_accounts.end() && it->second == password;
+      },
+      [](const std::string& id) {
+        std::lock_guard<std::mutex> guard(g_lock);
+        return LoginRecord(id, g_sw.notice);
+      }};
+  if (!tradepeer::signon::Start(core)) {
+    std::fprintf(stderr, "tradepeer: cannot start the sign-on service\n");
     return 1;
   }
   if (!clientConfig.empty() && !WriteClientConfig(clientConfig, port)) {
@@ -670,6 +683,7 @@ int main(int argc, char** argv) {
   }).detach();
   Say("PORT " + std::to_string(port));
   Say("PROXYPORT " + std::to_string(proxyPort));
+  tradepeer::signon::Announce();
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream in(line);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "SessionTestScreen.h"
 #include "UtlEngine.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/PumpUntilReadable.h"
@@ -39,41 +40,8 @@ using zb_cim::CManager;
 
 std::string LogPath() { return (std::filesystem::temp_directory_path() / ("zb_cim_test_" + std::to_string(::getpid()) + ".log")).string(); }
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 15000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    platform::PumpThreadMessages();
-    if (done()) return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd p{platform::ThreadQueueWakeFd(), POLLIN, 0};
-    ::poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 200)));
-  }
-}
-
-class TestScreen : public zb_cim::LoginScreen {
- public:
-  std::string id, password;
-  std::vector<std::string> messages;
-  bool ok = true;
-  int ended = -1;
-  void GetInput(char i[9], char p[17]) override {
-    std::memcpy(i, id.data(), std::min<size_t>(8, id.size()));
-    std::memcpy(p, password.data(), std::min<size_t>(16, password.size()));
-  }
-  void SetInput(const char* p, const char* i) override {
-    password = p;
-    id = i;
-  }
-  void SetMessage(const std::string& value) override { messages.push_back(value); }
-  void EnableOK(bool enable) override { ok = enable; }
-  int DoModal() override {
-    PumpUntil([this] { return ended >= 0; });
-    return ended;
-  }
-  void End(int result) override { ended = result; }
-  IUXControl* Owner() override { return nullptr; }
-};
+using sessiontest::PumpUntil;
+using sessiontest::TestScreen;
 
 class Session : public ::testing::Test {
  protected:

@@ -71,6 +71,15 @@ using BoxHook = std::function<void(const BoxRequest&)>;
 
 class CZBSocket;
 
+// The hash logon's certification at the sign-on service, from its reply's
+// "&"-joined pairs.
+struct SsoResult {
+  char errorCode[20];
+  char branchCode[20];
+  char accountCode[20];
+  char errorMessage[2048];
+};
+
 class CManager {
  public:
   // Window messages of the manager's window.
@@ -106,6 +115,10 @@ class CManager {
   int EnableLoginButton(int enable);
   int SetLoginInput(const char* password, const char* id);
   void GetLoginInput(char id[9], char password[17]);
+  // One HTTPS POST of a form text to the sign-on service (through the
+  // session's proxy when it has one); the reply is read once into `reply`
+  // (at most size - 1 bytes, terminated). Non-zero when a reply was read.
+  int GetResultHTTP(int port, const char* host, const char* object, const char* form, char* reply, int size);
 
   // Request_DataSvr's body: frames, enciphers and sends one request; 1 when
   // handed to the socket or answered locally.
@@ -162,10 +175,23 @@ class CManager {
   int RequestEncDecKey();
   void OnKeyReply(TRHeader* header, const char* body);
   int LogInStart();
-  void OnLogInReply(TRHeader* header, char* body);
   int IssueCodeUpdate(TRHeader* header, const char* body, int phase);
   int TimeInfoUpdate(TRHeader* header, const char* body, int phase);
   void OnProxyReply(const char* reply, int length);
+
+  // Single sign-on before the key (sites 4, 6, 8) and the hash logon (7).
+  int SSO_CertVMT();
+  int SSO_CertVMTFD();
+  int SSO_CertVMOTC();
+  int SignOnAt(const char* function, bool cfd);
+  int SendTR105_CreateHash();
+  void OnHashReply(TRHeader* header, char* body);
+  int RecvSSOHashKey(const char* body, int length);
+  int SSO_CertQWTOTC(const char* dateTime, const char* user, const char* password, const char* hash,
+                     SsoResult* result);
+  int SendTR106_HashLogon(const char* body, int length, const SsoResult& result);
+  void OnHashLogonReply(TRHeader* header, char* body) { OnLogInReply(header, body, true); }
+  void OnLogInReply(TRHeader* header, char* body, bool hashLogon);
 
   char sessionKey_[16] = {};
   CTQueue<CQueueList> rxQueue_;
@@ -186,6 +212,9 @@ class CManager {
   std::vector<char> issueCodes_;
   bool startupNoticeDone_ = false;
   bool awaitingTunnel_ = false;
+  // Set by a hash-logon certification with error code "00100"; kept for
+  // the life of the process.
+  bool notice1042_ = false;
 };
 
 }  // namespace zb_cim

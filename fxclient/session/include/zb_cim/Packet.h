@@ -39,6 +39,9 @@ constexpr int kRequestBuffer = 49152;     // a request, header included
 constexpr int kReplyBodyBuffer = 50100;   // a converted reply's body
 constexpr int kMaxPacket = kHeaderSize + kReplyBodyBuffer;  // longest packet accepted
 
+// A request's header: one page, session 2, no error, key 0, the length
+// prefix of a body of `dataLength` bytes.
+void FillRequestHeader(TRHeader& header, int code, char cClass, char cEncrypt, int dataLength);
 // Writes `value` as the 8-digit length prefix.
 void SetLength(TRHeader& header, int value);
 // The length prefix: -1 unless it is 8 decimal digits.
