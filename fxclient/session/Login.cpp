@@ -201,28 +201,37 @@ int CManager::LogInStart() {
   std::memcpy(record + 42, local, std::min<size_t>(15, std::strlen(local)));
   record[58] = '1';
   record[60] = '1';
-  char packet[kHeaderSize + kLoginRequestSize + 16 + 64] = {};
-  auto* h = reinterpret_cast<TRHeader*>(packet);
-  FillRequestHeader(*h, 100, 32, 2, kLoginRequestSize);
-  FullCnvSJIS2UTF8(record, kLoginRequestSize, packet + kHeaderSize);
+  std::vector<char> packet;
+  const int length = BuildLoginPacket(100, record, kLoginRequestSize, packet);
   std::memset(record, 0, sizeof record);
-  const int enciphered = AES_Encrypt(sessionKey_, 16, packet + kHeaderSize, kLoginRequestSize);
-  if (enciphered <= 0) {
-    std::memset(packet, 0, sizeof packet);
+  if (length <= 0) {
+    std::memset(packet.data(), 0, packet.size());
     CIM_LOG(3, "Encryption fail !!!");
     return 0;
   }
-  h->nEncLen = enciphered;
-  SetLength(*h, enciphered + kMinLength);
   SetLoginMessage("%s", text::kLoggingIn);
   CIM_LOG(1, "send login tr(%d)", 100);
-  const int sent = SendPacket(packet, enciphered + kHeaderSize);
-  std::memset(packet, 0, sizeof packet);
+  const int sent = SendPacket(packet.data(), length);
+  std::memset(packet.data(), 0, packet.size());
   if (sent <= 0) {
     CIM_LOG(3, "Encryption fail !!!");
     return 0;
   }
   return 1;
+}
+
+int CManager::BuildLoginPacket(int code, const char* record, int size, std::vector<char>& packet) {
+  // UTF-8 takes at most three bytes for a Shift-JIS character of two; the
+  // cipher pads to the next 16 bytes.
+  packet.assign(static_cast<size_t>(kHeaderSize + size * 2 + 32), 0);
+  auto* h = reinterpret_cast<TRHeader*>(packet.data());
+  FillRequestHeader(*h, code, 32, 2, size);
+  FullCnvSJIS2UTF8(record, size, packet.data() + kHeaderSize);
+  const int enciphered = AES_Encrypt(sessionKey_, 16, packet.data() + kHeaderSize, size);
+  if (enciphered <= 0) return 0;
+  h->nEncLen = enciphered;
+  SetLength(*h, enciphered + kMinLength);
+  return kHeaderSize + enciphered;
 }
 
 void CManager::OnLogInReply(TRHeader* h, char* body, bool hashLogon) {

@@ -215,29 +215,20 @@ int CManager::SendTR105_CreateHash() {
   PutField(record, 76, 2, market);
   PutField(record, 80, 9, id);
   std::memset(password, 0, sizeof password);
-  char packet[kHeaderSize + kHashRequestSize + 16 + 64] = {};
-  auto* h = reinterpret_cast<TRHeader*>(packet);
-  FillRequestHeader(*h, 105, 32, 2, kHashRequestSize);
-  FullCnvSJIS2UTF8(record, kHashRequestSize, packet + kHeaderSize);
+  std::vector<char> packet;
+  const int length = BuildLoginPacket(105, record, kHashRequestSize, packet);
   std::memset(record, 0, sizeof record);
-  const int enciphered = AES_Encrypt(sessionKey_, 16, packet + kHeaderSize, kHashRequestSize);
-  int length = 0;
-  if (enciphered > 0) {
-    h->nEncLen = enciphered;
-    SetLength(*h, enciphered + kMinLength);
-    length = kHeaderSize + enciphered;
-  }
   SetLoginMessage("%s", text::kHashRequest);
   CIM_LOG(1, "request login hash key. tr105");
   int result = 1;
   if (socket_) {
-    const int sent = length > 0 ? SendPacket(packet, length) : 0;
+    const int sent = length > 0 ? SendPacket(packet.data(), length) : 0;
     if (sent <= 0) {
       CIM_LOG(3, "Packet sending fail.");
       result = 0;
     }
   }
-  std::memset(packet, 0, sizeof packet);
+  std::memset(packet.data(), 0, packet.size());
   return result;
 }
 
@@ -351,18 +342,9 @@ int CManager::SendTR106_HashLogon(const char* body, int length, const SsoResult&
     PutField(record, 145, 1025, result.errorMessage);
   }
   copy(1170, 9, 194, 9);
-  std::vector<char> packet(kHeaderSize + kHashLogonSize * 3 + 64, 0);
-  auto* h = reinterpret_cast<TRHeader*>(packet.data());
-  FillRequestHeader(*h, 106, 32, 2, kHashLogonSize);
-  FullCnvSJIS2UTF8(record, kHashLogonSize, packet.data() + kHeaderSize);
+  std::vector<char> packet;
+  const int total = BuildLoginPacket(106, record, kHashLogonSize, packet);
   std::memset(record, 0, sizeof record);
-  const int enciphered = AES_Encrypt(sessionKey_, 16, packet.data() + kHeaderSize, kHashLogonSize);
-  int total = 0;
-  if (enciphered > 0) {
-    h->nEncLen = enciphered;
-    SetLength(*h, enciphered + kMinLength);
-    total = kHeaderSize + enciphered;
-  }
   SetLoginMessage("%s", text::kLoggingIn);
   CIM_LOG(1, "send hash logon. tr106.");
   int sent = 1;

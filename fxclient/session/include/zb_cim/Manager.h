@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 #include "zb_cim/Packet.h"
@@ -175,6 +176,10 @@ class CManager {
   int RequestEncDecKey();
   void OnKeyReply(TRHeader* header, const char* body);
   int LogInStart();
+  // A login-class request (class 32, enciphered): the record converted to
+  // UTF-8 and enciphered behind its header in `packet`. Returns the bytes
+  // to send, 0 when the cipher failed.
+  int BuildLoginPacket(int code, const char* record, int size, std::vector<char>& packet);
   int IssueCodeUpdate(TRHeader* header, const char* body, int phase);
   int TimeInfoUpdate(TRHeader* header, const char* body, int phase);
   void OnProxyReply(const char* reply, int length);
