@@ -36,7 +36,7 @@ TEST(LineStudyFactory, EveryCodeMakesItsStudyWithNameTypeAndLimit) {
     EXPECT_EQ(copy->GetType(), study->GetType()) << row.code;
     EXPECT_EQ(copy->GetName(), row.name) << row.code;
   }
-  for (int code : {0, 1, 3, 16, 29, 30, 31, 0x900, 0x1004})
+  for (int code : {0, 1, 3, 16, 29, 30, 31, 0x903, 0x1004})
     EXPECT_EQ(EC_CreateDrawObj(3, code), nullptr) << code;
 }
 

@@ -143,6 +143,22 @@ TEST(MarkerFactory, MarkerAndCommentKinds) {
   EXPECT_NE(dynamic_cast<CDOComment*>(comment), nullptr);
   EXPECT_EQ(comment->CanIMovable(), 1);
   delete comment;
+  // The base line and the markers' lines.
+  const struct {
+    int code;
+    const char* name;
+  } lines[] = {{LS_BASELINE, "Base Line"}, {LS_ORDERUNIT, "Order Unit"}, {LS_POSITUNIT, "Position Unit"}};
+  for (const auto& row : lines) {
+    CDrawObj* obj = EC_CreateDrawObj(KIND_LS, row.code);
+    ASSERT_NE(obj, nullptr) << row.code;
+    EXPECT_EQ(obj->GetType(), 0x30000 | row.code);
+    EXPECT_EQ(obj->GetDrawStyle(), row.code);
+    EXPECT_NE(dynamic_cast<CDOLS1PHorz*>(obj), nullptr);
+    EXPECT_EQ(obj->GetName(), row.name);
+    EXPECT_EQ(dynamic_cast<CDOOrderUnit*>(obj) != nullptr, row.code == LS_ORDERUNIT);
+    EXPECT_EQ(dynamic_cast<CDOPositUnit*>(obj) != nullptr, row.code == LS_POSITUNIT);
+    delete obj;
+  }
   EXPECT_EQ(EC_CreateDrawObj(4, 0), nullptr);
   EXPECT_EQ(EC_CreateDrawObj(8, 0), nullptr);
 }
