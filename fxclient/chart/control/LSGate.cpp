@@ -1,11 +1,16 @@
 // The chart window's side of the line studies: the chart unit a study
 // lies in, whether the window still holds a study, attaching a study to
 // a unit of its series, and dropping every study at once.
+#include <strings.h>
+
 #include "CtrlBuffer.h"
 #include "DrawObj.h"
 #include "CtrlLayout.h"
 #include "DrawParam.h"
 #include "GateWnd.h"
+#include "SFService.h"
+#include "SaveText.h"
+#include "XmlPack.h"
 
 namespace {
 
@@ -96,4 +101,40 @@ void CCtrlLayout::RemoveLSUnits(CDrawObj* owner) {
       child = next;
     }
   }
+}
+
+void CCLChartUnit::AddGroupChild(CCLChartUnit* u) {
+  if (!u) return;
+  if (!m_bGroup) {
+    // The head's self-copy takes over the children the unit had.
+    auto* self = new CCLChartUnit(m_pWnd);
+    self->SetObj(m_pObj);
+    self->m_pChild = m_pChild;
+    if (m_pChild) m_pChild->m_pPrev = self;
+    for (CCLChartUnit* c = m_pChild; c; c = c->m_pNext) c->m_pParent = self;
+    m_pChild = nullptr;
+    InsertFirstChild(self);
+    m_bGroup = 1;
+  }
+  InsertFirstChild(u);
+}
+
+int CCLChartUnit::LoadLSInfo(CXmlNode* node) {
+  if (!node || !m_pObj) return 0;
+  int made = 0;
+  for (CXmlNode* child = node->GetChildNode(); child; child = child->GetNextNode()) {
+    if (strcasecmp(child->GetTagName().c_str(), "LSOBJ") != 0) continue;
+    int key = -1;
+    GetTransData(key, child->GetParam("key"));
+    CDrawObj* study = SF_CreateLS(key);
+    if (!study) continue;
+    study->LoadUserData(child);
+    m_pObj->AddLS(0, study);
+    study->SetDORef(m_pObj);
+    auto* unit = new CCLChartUnit(m_pWnd);
+    unit->SetObj(study);
+    AddGroupChild(unit);
+    ++made;
+  }
+  return made;
 }

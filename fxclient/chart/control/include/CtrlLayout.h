@@ -87,6 +87,12 @@ class CCLChartUnit {
   // Paints the subtree: the last sibling first, children before their
   // parent's next sibling is reached, so the first sibling is on top.
   void Draw(_ST_DRAW_PARAM* param, int pass);
+  // Attaches `u` as the first child; the first time the unit becomes a
+  // group head whose first child holds its own object.
+  void AddGroupChild(CCLChartUnit* u);
+  // Every "LSOBJ" child of the node made into a line study of the unit's
+  // object (keys without a study are skipped); the number made.
+  int LoadLSInfo(class CXmlNode* node);
 
   int m_bGroup = 0;
   int m_nLoadKey = -1;
