@@ -303,12 +303,12 @@ void* CDOLS::EndLSProp(void* gate) {
 
 int CDOLS::EventDblClk(void* gate, void*) {
   void* module = SF_GetPropModule();
-  using RunFn = int (*)(void*, int, CDrawObj*, int);
+  using RunFn = int (*)(void*, int, CDrawObj*, int*);
   auto run = module ? reinterpret_cast<RunFn>(platform::FindExport(module, "Run")) : nullptr;
   if (!run) return -1;
   int result = -1;
   try {
-    result = run(gate, GetType(), this, 0);
+    result = run(gate, GetType(), this, nullptr);
   } catch (...) {
     return -1;
   }

@@ -80,7 +80,7 @@ TEST_F(LsGate, DoubleClickRunsThePropertyPage) {
   module.Taken();
   module.set(0, 0);
   EXPECT_EQ(s->EventDblClk(&gate, nullptr), 0);
-  EXPECT_EQ(module.Taken(), "Run 0x30004;");
+  EXPECT_EQ(module.Taken(), "Run " + std::to_string(0x30004) + ";");
   EXPECT_EQ(s->GetDrawStatus(), 0) << "the edit is finished";
   module.set(2, 0);
   EXPECT_EQ(s->EventDblClk(&gate, nullptr), 2);

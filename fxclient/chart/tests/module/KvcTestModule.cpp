@@ -1,7 +1,6 @@
 // A plug-in for the chart library's tests, standing for the property,
 // axis and message modules: each entry point records that it was called
 // and answers as the test told it through KvcTestSetAnswer.
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -46,12 +45,6 @@ KVC_TEST_EXPORT int RunPrice(void*, void*, void*, int* params) {
   std::string call = "RunPrice";
   for (int i = 0; i < 3 && params; ++i) call += " " + std::to_string(params[i]);
   return Answer(call.c_str());
-}
-// The line-study property page: records the study's type word.
-KVC_TEST_EXPORT int Run(void*, int type, void*, int) {
-  char call[32];
-  std::snprintf(call, sizeof call, "Run 0x%05X", static_cast<unsigned>(type));
-  return Answer(call);
 }
 // The axis module's factories: they record the kind and make no axis, so
 // the library falls back to its own.
