@@ -1,10 +1,11 @@
 #pragma once
-// What the engine's frame windows share (the MDI child frame and the main
-// frame): the size limits and the frame attributes, the window that hands
-// every message to the frame's own map, registration with the frame
-// manager, the state file written when the window goes, the animation
-// timer of the screen and the engine's user message raised as
-// "onusermsg".
+// What the engine's frame windows share (the MDI child frame, the main
+// frame and the flat bar): the size limits and the frame attributes, the
+// window that hands every message to the frame's own map, registration
+// with the frame manager, the state file written when the window goes, the
+// animation timer of the screen, the engine's user message raised as
+// "onusermsg", and a dock bar floating in the frame, docked again when the
+// frame is moved over a dock place.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -13,10 +14,12 @@
 #include "CaptionBar.h"
 #include "ControlServices.h"
 #include "ControlWnd.h"
+#include "DockPlace.h"
 #include "EngineHelpers.h"
 #include "GateWay.h"
 #include "Persist.h"
 #include "platform/com/activeobject.h"
+#include "platform/mfc/cursor.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/oledrop.h"
 #include "platform/mfc/wnd.h"
@@ -165,10 +168,50 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   HRESULT put_MinWidth(LONG value) override { return SetLimit(2, value); }
   HRESULT get_MinHeight(LONG* pVal) override { return this->Get(limits_[3], pVal); }
   HRESULT put_MinHeight(LONG value) override { return SetLimit(3, value); }
-  HRESULT SetDockBar(LONG, IUXDockBar*) override { return E_NOTIMPL; }
+  // Floats the bar in this frame: the bar's window becomes the frame's
+  // child at the client origin, the frame takes its text and is placed
+  // around it so that the cursor keeps its grip on the bar, and a caption
+  // press posted to the frame lets the user's drag go on as a move.
+  HRESULT SetDockBar(LONG, IUXDockBar* pbar) override {
+    HWND window = OwnWindow();
+    HWND barWindow = ux::ControlWindow(pbar);
+    if (!window || !pbar || !barWindow) return S_OK;
+    RECT outer{}, inner{}, barClient{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &inner);
+    SetParent(barWindow, window);
+    GetClientRect(barWindow, &barClient);
+    RECT clip{0, 0, barClient.right, barClient.bottom};
+    pbar->Move(0, 0, barClient.right, barClient.bottom, &clip);
+    SetWindowPos(barWindow, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    LONG ox = 0, oy = 0;
+    pbar->GetDragOffset(&ox, &oy);
+    char text[261] = {};
+    GetWindowTextA(barWindow, text, sizeof text);
+    SetWindowTextA(window, text);
+    PostMessage(window, WM_NCLBUTTONDOWN, HTCAPTION,
+                MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
+    const LONG width = ux::Width(outer) - inner.right + barClient.right;
+    const LONG height = ux::Height(outer) - inner.bottom + barClient.bottom;
+    // A frame that may not be sized by the user keeps the bar's size.
+    if (!(this->StyleWord() & (NCS_RESZHORI | NCS_RESZVERT))) {
+      limits_[0] = limits_[2] = width;
+      limits_[1] = limits_[3] = height;
+    }
+    SetWindowPos(window, nullptr, cursor.x - ox, cursor.y - oy, width, height, SWP_SHOWWINDOW | SWP_NOZORDER);
+    dockBar_ = pbar;
+    LONG style = 0;
+    pbar->get_DockbarStyle(&style);
+    pbar->put_DockbarStyle(style | DBS_FLOATING);
+    return S_OK;
+  }
   HRESULT GetDockBar(IUXDockBar** pbar) override {
-    if (pbar) *pbar = nullptr;
-    return S_FALSE;
+    if (!pbar || !dockBar_) return S_FALSE;
+    *pbar = dockBar_;
+    dockBar_->AddRef();
+    return S_OK;
   }
   HRESULT QueryGroupSave(VARIANT_BOOL* psave) override {
     if (psave) *psave = excluded_ ? VARIANT_FALSE : VARIANT_TRUE;
@@ -303,12 +346,12 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
 
   // Creates the frame's window; the window holds a reference on the
   // frame until its last message. False when no window was made.
-  bool CreateWnd(DWORD exStyle, DWORD style, const RECT& rect, HWND parent) {
+  bool CreateWnd(DWORD exStyle, DWORD style, const RECT& rect, HWND parent, const char* className = nullptr) {
     this->rect_ = rect;
     wnd_ = std::make_unique<ux::FrameWnd>(this);
     this->AddRef();  // the window's reference, until its last message
     windowRef_ = true;
-    if (!wnd_->CreateEx(exStyle, nullptr, "", style, rect.left, rect.top, rect.right - rect.left,
+    if (!wnd_->CreateEx(exStyle, className, "", style, rect.left, rect.top, rect.right - rect.left,
                         rect.bottom - rect.top, parent, nullptr)) {
       wnd_.reset();
       GiveBackWindowRef();
@@ -363,10 +406,18 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
       case WM_NCACTIVATE:
         *result = ActivationLook(hwnd, wParam);
         return true;
-      case WM_CREATE: magnet_.OnCreate(hwnd); break;
-      case WM_NCLBUTTONDOWN: magnet_.OnStart(wParam); break;
-      case WM_WINDOWPOSCHANGING: magnet_.OnPosChanging(reinterpret_cast<WINDOWPOS*>(lParam)); break;
-      case WM_DESTROY: magnet_.OnDestroy(); break;
+      case WM_CREATE:
+        if (Snaps()) magnet_.OnCreate(hwnd);
+        break;
+      case WM_NCLBUTTONDOWN:
+        if (Snaps()) magnet_.OnStart(wParam);
+        break;
+      case WM_WINDOWPOSCHANGING:
+        if (Snaps()) magnet_.OnPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
+        break;
+      case WM_DESTROY:
+        if (Snaps()) magnet_.OnDestroy();
+        break;
       default: break;
     }
     return false;
@@ -414,6 +465,13 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     switch (message) {
       case WM_SIZE:
         PlaceCaption(hwnd);
+        break;
+      case WM_MOVE:
+        DockOnMove(hwnd);
+        break;
+      case WM_LBUTTONUP:
+        // The button's release ends the move of the frame.
+        if (platform::SizeMoveWindow() == hwnd) platform::EndSizeMove();
         break;
       case WM_CREATE:
         if (IUXMngFrame* frames = ux::FrameManager()) {
@@ -468,6 +526,24 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     return false;
   }
 
+  // A floating bar's frame moved over a dock place that takes the bar:
+  // the move ends, the place docks the bar under the cursor and the frame
+  // hides.
+  void DockOnMove(HWND hwnd) {
+    if (!dockBar_) return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    IUXDockPlace* place = ux::FindDockPlaceAt(cursor.x, cursor.y);
+    if (!place || place->QueryDockAble(dockBar_) != S_OK) return;
+    RECT frame{};
+    GetWindowRect(hwnd, &frame);
+    PostMessage(hwnd, WM_LBUTTONUP, 0, 0);
+    IUXDockBar* bar = dockBar_;
+    dockBar_ = nullptr;
+    place->DockDockBar(bar, cursor.x, cursor.y, cursor.x - frame.left, cursor.y - frame.top);
+    ShowWindow(hwnd, SW_HIDE);
+  }
+
   // The caption bar's activation look: "onactivewnd" with the flag and the
   // window, the frame drawn again; the change is always allowed.
   LRESULT ActivationLook(HWND hwnd, WPARAM active) {
@@ -492,7 +568,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     }
     if (message == WM_MOUSEMOVE) {
       const bool taken = this->WindowMessage(hwnd, message, wParam, lParam, result);
-      DragCheck(hwnd, wParam, lParam);
+      if (GivesDrags()) DragCheck(hwnd, wParam, lParam);
       return taken;
     }
     if (this->WindowMessage(hwnd, message, wParam, lParam, result)) return true;
@@ -500,6 +576,10 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   }
   // Frames whose window takes drops of export data.
   virtual bool TakesDrops() const { return false; }
+  // Frames whose window starts drags of export data.
+  virtual bool GivesDrags() const { return true; }
+  // Frames whose edges snap to other windows.
+  virtual bool Snaps() const { return true; }
 
   // A move with only the left button down, more than 3 pixels from the
   // press in this window, starts a drag of the screen's drag-out values.
@@ -631,6 +711,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   bool excluded_ = false;
   bool toolFrame_ = false;
   bool activeLook_ = false;
+  IUXDockBar* dockBar_ = nullptr;  // the bar floating in this frame, not held
 
  private:
   HRESULT SetLimit(int index, LONG value) {

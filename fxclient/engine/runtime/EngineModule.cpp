@@ -19,6 +19,9 @@
 #include "WndDialog.h"
 #include "WndFrm.h"
 #include "WndMClient.h"
+#include "WndFlatbar.h"
+#include "DockBar.h"
+#include "DockPlace.h"
 #include "WndMFrm.h"
 #include "Controls.h"
 #include "CtlGrid.h"
@@ -75,6 +78,9 @@ Creator CreatorOf(const CLSID& clsid) {
   if (clsid == CLSID_UXCtlEdit) return &CUXCtlEdit::Create;
   if (clsid == CLSID_UXCtlCombo) return &CUXCtlCombo::Create;
   if (clsid == CLSID_UXCtlPopup) return &CUXCtlPopup::Create;
+  if (clsid == CLSID_UXWndFlatbar) return &CUXWndFlatbar::Create;
+  if (clsid == CLSID_UXDockPlace) return &CUXDockPlace::Create;
+  if (clsid == CLSID_UXDockBar) return &CUXDockBar::Create;
   if (clsid == CLSID_UXDataLinker) return &CUXDataLinker::Create;
   return nullptr;
 }

@@ -16,6 +16,7 @@
 #include "Persist.h"
 #include "platform/com/enumunknown.h"
 #include "platform/mfc/styles.h"
+#include "DockHome.h"
 #include "EngineFixture.h"
 #include "EngineHelpers.h"
 #include "platform/sjis.h"
@@ -467,3 +468,5 @@ TEST_F(Groups, DamagedTruncatedOrForeignGroupFilesOpenWhatTheyCanAndNeverCrash) 
 }
 
 }  // namespace
+
+uxtest::ProgramFolder& uxtest::DockHome() { return *GroupFolder::folder; }

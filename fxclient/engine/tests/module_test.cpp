@@ -185,12 +185,20 @@ TEST(EngineModule, TheMenuManagerHasNoMenusAndRunsNoCommands) {
   menus->Release();
 }
 
-TEST(EngineModule, ClassesNotInThisBuildAreNotAvailable) {
+// Every class of the table is built now (the docking classes were the
+// last); a class the server does not know is not available.
+TEST(EngineModule, EveryClassOfTheTableIsAvailableAndNoOther) {
   ASSERT_EQ(DllRegisterServer(), S_OK);
+  for (const CLSID& clsid : {CLSID_UXDockPlace, CLSID_UXDockBar, CLSID_UXWndFlatbar}) {
+    IUnknown* object = nullptr;
+    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object)),
+              S_OK);
+    if (object) object->Release();
+  }
   IUnknown* object = nullptr;
-  EXPECT_EQ(CoCreateInstance(CLSID_UXDockPlace, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                             reinterpret_cast<void**>(&object)),
-            CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_TRUE(FAILED(CoCreateInstance(ux::MakeGuid("{00000000-1111-2222-3333-444444444444}"), nullptr,
+                                      CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object))));
+  EXPECT_EQ(object, nullptr);
 }
 
 // A process that loads the engine, changes a setting and ends without
