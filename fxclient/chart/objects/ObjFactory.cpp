@@ -2,6 +2,7 @@
 
 #include "LineStudy.h"
 #include "Markers.h"
+#include "NewsPattern.h"
 #include "NonTime.h"
 #include "ObjKinds.h"
 #include "Plot.h"
@@ -31,7 +32,9 @@ CDrawObj* EC_CreatePlot(int code) {
     case PLOT_REVC: obj = new CDORevC; break;
     case PLOT_ACCUMVOL: obj = new CDOAccumVol; break;
     case PLOT_BASELINE: obj = new CDOPlotBaseLine; break;
+    case PLOT_NEWS: obj = new CDONews; break;
     case PLOT_ORDER: obj = new CDOOrder; break;
+    case PLOT_POSITUNIT: obj = new CDOPositUnit; break;
     default: return nullptr;
   }
   return Finish(obj, KIND_PLOT, code, 1);
