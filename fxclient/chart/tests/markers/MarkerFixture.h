@@ -12,6 +12,12 @@
 
 namespace kvctest {
 
+// Pictures go to QN_KVC_PICTURES when it names a folder.
+inline void KeepPicture(const QImage& image, const std::string& name) {
+  if (const char* folder = std::getenv("QN_KVC_PICTURES"))
+    image.save(QString::fromStdString(std::string(folder) + "/" + name));
+}
+
 class MarkerTest : public ControlTest {
  protected:
   void SetUp() override {

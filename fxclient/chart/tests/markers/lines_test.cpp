@@ -23,11 +23,6 @@ namespace {
 
 using kvctest::MarkerTest;
 
-void KeepPicture(const QImage& image, const std::string& name) {
-  if (const char* folder = std::getenv("QN_KVC_PICTURES"))
-    image.save(QString::fromStdString(std::string(folder) + "/" + name));
-}
-
 class MarkerLines : public MarkerTest {
  protected:
   CDOOrderUnit* UnitOf(CDrawObj* marker) {
@@ -199,7 +194,7 @@ TEST_F(MarkerLines, OrdersPositionAndBaseLinePicture) {
   Paint();
   const QImage picture = Grab();
   ASSERT_FALSE(picture.isNull());
-  KeepPicture(picture, "orders.png");
+  kvctest::KeepPicture(picture, "orders.png");
   // Every box of a shown line lies inside the chart area.
   const CRect area = Area();
   for (int i = 0; i < price->OrderList().GetSize(); ++i) {

@@ -21,11 +21,6 @@ QNTEST_QT_APPLICATION();
 
 namespace {
 
-void KeepPicture(const QImage& image, const std::string& name) {
-  if (const char* folder = std::getenv("QN_KVC_PICTURES"))
-    image.save(QString::fromStdString(std::string(folder) + "/" + name));
-}
-
 class MarksTest : public kvctest::MarkerTest {
  protected:
   void SetUp() override {
@@ -124,7 +119,7 @@ TEST_F(MarksTest, NewsTipsOnTheMarkOfTheirBar) {
   EXPECT_EQ(news->GetTipText(&param, nullptr, CPoint(ColumnOf(price->GetDataSize() + 39), y)), "");
   Attach(news);
   gate->PaintNow(0);
-  KeepPicture(Grab(), "news.png");
+  kvctest::KeepPicture(Grab(), "news.png");
   Layout()->RemoveObj(news);
   delete news;
 }
@@ -174,7 +169,7 @@ TEST_F(MarksTest, PatternMatchesAsTrianglesAndAsPaths) {
 
   gate->PaintNow(0);
   const QImage symbols = Grab();
-  KeepPicture(symbols, "pattern.png");
+  kvctest::KeepPicture(symbols, "pattern.png");
   const int last = n - 1;
   // The end mark of the match that runs past the data is at the last bar.
   const _ST_DODPB* lastBar = price->Bar(last);
@@ -192,7 +187,7 @@ TEST_F(MarksTest, PatternMatchesAsTrianglesAndAsPaths) {
   flag->image = 1;
   gate->PaintNow(0);
   const QImage path = Grab();
-  KeepPicture(path, "pattern-path.png");
+  kvctest::KeepPicture(path, "pattern-path.png");
   const int x0 = ColumnOf(80), x1 = ColumnOf(95);
   const double c = start->dValue[PRICE_CLOSE];
   const int midX = x0 + (x1 - x0) / 2;
