@@ -4,10 +4,12 @@
 
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "Q2_SigEnv.h"
 #include "ChartToolbar.h"
 #include "QCChartDlg.h"
+#include "QNChartUtil.h"
 #include "QNLog.h"
 #include "QNResource.h"
 #include "QnCommonData.h"
@@ -187,6 +189,26 @@ CXTPControlComboBox* GetIntervalCombo() {
 CXTPControlComboBox* GetSymbolCombo() { return dynamic_cast<CXTPControlComboBox*>(FindToolbarControl(kSymbolComboId)); }
 CXTPControlComboBox* GetPriceSideCombo() {
   return dynamic_cast<CXTPControlComboBox*>(FindToolbarControl(kPriceSideComboId));
+}
+
+CString WithoutDerivedSettings(const CString& settings) {
+  // Each key, with what ends its value: the visible-bar count of the
+  // chart's settings text, the symbol type of a series' template entry.
+  const std::string sep = QN_SETTINGS_SEPARATOR;
+  const std::pair<std::string, std::string> derived[] = {
+      {"CHART_VISIBLEDATACNT" + sep, sep},
+      {"$$$CHART_OHLCDATASYMTYPE$$$", "$$$"},
+  };
+  std::string text = settings.str();
+  for (const auto& [key, end] : derived) {
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+      at += key.size();
+      const size_t stop = text.find(end, at);
+      if (stop == std::string::npos) break;
+      text.erase(at, stop - at);
+    }
+  }
+  return CString(text);
 }
 
 CString EscapeListField(const CString& text) {

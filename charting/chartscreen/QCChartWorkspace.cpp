@@ -258,6 +258,11 @@ bool CQCChartDlg::LoadIchimokuIndicator() {
   return true;
 }
 
+CString CQCChartDlg::ComparedParam(const CString& key, const CString& value) const {
+  if (key == "CHARTCTRL_PROPERTY" || key == "INDICATOR_TEMPLATE") return qcchart::WithoutDerivedSettings(value);
+  return value;
+}
+
 void CQCChartDlg::OnSaveWorkspaceData() {
   if (!m_pChart || !MainSeries()) return;
   // Until its base series' history has come (or failed), a chart restored

@@ -51,6 +51,7 @@ constexpr UINT kFxAutoOrder = 0x2071;    // the FX client's auto-order switch (p
 constexpr UINT kAutoOrderState = 0x8AE2;  // the frame's answer: the switch as last set
 constexpr auto kWait = std::chrono::seconds(60);
 constexpr int kSaveNone = 415;  // the exit question's "none saved" button
+constexpr UINT kFxShutdown = 0x2023;  // the FX client's shutdown request
 // The chart bar's lists: the symbol and the interval of the active chart.
 constexpr UINT kSymbolList = 34140, kIntervalList = 34129;
 constexpr WPARAM kKeyDown = 0x28, kKeyReturn = 0x0D;  // the arrow down and Enter keys
@@ -607,22 +608,38 @@ class UserSession {
     return file;
   }
 
-  // Quits through File > Exit and checks how the program ended. Every
-  // workspace is as last saved or loaded, so nothing is asked: a question
-  // that comes all the same is answered "none saved" and fails the run.
-  void Quit() {
+  // How a quit is asked for: File > Exit, or the FX client's shutdown
+  // request (the program ends with the client).
+  enum class QuitBy { Menu, FxClient };
+
+  // Quits and checks how the program ended. Every workspace is as last
+  // saved or loaded, so nothing is asked: a question that comes all the
+  // same is answered "none saved" and fails the run. With `question` the
+  // user changed a workspace: the question must come, holding that text,
+  // and is answered "none saved".
+  void Quit(QuitBy by = QuitBy::Menu, const char* question = nullptr) {
     const std::set<uintptr_t> before = Dialogs();
-    ASSERT_TRUE(PostMessage(frame_, WM_COMMAND, 57665, 0));
+    if (by == QuitBy::Menu)
+      ASSERT_TRUE(PostMessage(frame_, WM_COMMAND, 57665, 0));
+    else
+      ASSERT_TRUE(PostMessage(frame_, kFxShutdown, 0, 0));
     std::set<uintptr_t> answered;
     const auto deadline = std::chrono::steady_clock::now() + kWait;
     while (app_.Running() && std::chrono::steady_clock::now() < deadline) {
       for (uintptr_t d : Dialogs()) {
         if (before.count(d) || !answered.insert(d).second) continue;
+        const std::string asked = BoxText(d);
         Picture("exit_question");
-        ADD_FAILURE() << name_ << ": the quit asked " << BoxText(d) << " though no workspace changed";
+        if (!question)
+          ADD_FAILURE() << name_ << ": the quit asked " << asked << " though no workspace changed";
+        else
+          EXPECT_NE(asked.find(question), std::string::npos) << name_ << ": the quit asked " << asked;
         PostMessage(reinterpret_cast<HWND>(d), WM_COMMAND, kSaveNone, 0);
       }
       ::usleep(20000);
+    }
+    if (question) {
+      EXPECT_FALSE(answered.empty()) << name_ << ": the quit asked nothing though a workspace changed";
     }
     const int code = app_.WaitExit(kWait);
     if (code == -1) Picture("quit_waits");  // what keeps the program from ending
@@ -681,6 +698,9 @@ std::vector<long> InkByStrip(const fs::path& file, int strips) {
     }
   return ink;
 }
+
+// The ink of a chart's strip that tells its bars are drawn.
+constexpr long kBarsInk = 20000;
 
 struct Display {
   const char* name;
@@ -862,26 +882,65 @@ TEST_P(UserPath, OpensAndClosesEveryScreenAndQuitsCleanly) {
 }
 
 // The workspace the program saved itself comes back at the next start: its
-// chart asks for its history and shows its bars, and a quit at once asks
-// nothing, since nothing changed.
+// chart asks for its history, takes it and is painted, and a quit then
+// (File > Exit, or the FX client's shutdown request) asks nothing, since
+// nothing changed. A change the user makes (the chart's style) is asked
+// about.
 TEST_P(UserPath, AWorkspaceTheProgramSavedComesBackUnchanged) {
   const Display display = GetParam();
   if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
   Runtime();
   const std::string home = std::string(display.name) + "_saved";
+  // The painted chart's bars, seen on the X screen: pictures are taken
+  // until the bars are drawn, within a bound.
+  const auto painted = [&](UserSession& session) {
+    ASSERT_TRUE(session.Settle());
+    if (!display.xscreen) return;
+    long ink = 0;
+    for (int i = 0; i < 120 && ink < kBarsInk; ++i) ink = InkByStrip(session.Picture("restored"), 1).front();
+    EXPECT_GE(ink, kBarsInk) << "the restored chart painted its bars";
+  };
   {
+    // The workspace of the new home, restored and painted, quit unchanged;
+    // then saved by the program.
     UserSession user(home + "_first", display.xscreen, home);
     user.KeepHome();
     ASSERT_NO_FATAL_FAILURE(user.Start());
-    user.Picture("start");
+    ASSERT_NO_FATAL_FAILURE(painted(user));
+    user.Quit();
+  }
+  if (HasFailure()) return;
+  {
+    UserSession user(home + "_save", display.xscreen, home, true);
+    user.KeepHome();
+    ASSERT_NO_FATAL_FAILURE(user.Start());
     ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
     user.Quit();
   }
   if (HasFailure()) return;
-  UserSession again(home + "_again", display.xscreen, home, true);
-  ASSERT_NO_FATAL_FAILURE(again.Start());
-  again.Picture("restored");
-  again.Quit();
+  struct Restart {
+    const char* name;
+    UserSession::QuitBy by;
+    UINT change;  // a chart command the user gives before the quit, 0 for none
+  };
+  const Restart restarts[] = {
+      {"again", UserSession::QuitBy::Menu, 0},
+      {"fx_shutdown", UserSession::QuitBy::FxClient, 0},
+      {"changed", UserSession::QuitBy::Menu, 34182},
+  };
+  for (const Restart& r : restarts) {
+    SCOPED_TRACE(r.name);
+    UserSession again(home + "_" + r.name, display.xscreen, home, true);
+    again.KeepHome();
+    ASSERT_NO_FATAL_FAILURE(again.Start());
+    ASSERT_NO_FATAL_FAILURE(painted(again));
+    if (r.change) {
+      ASSERT_TRUE(again.CommandChecked(r.change, "bar_style"));
+      again.Picture("changed");
+    }
+    again.Quit(r.by, r.change ? "ワークスペース保存" : nullptr);
+    if (HasFailure()) return;
+  }
 }
 
 // A workspace of a daily candle chart, a Kagi chart and an Ichimoku chart,

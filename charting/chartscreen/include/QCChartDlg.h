@@ -69,6 +69,9 @@ class CQCChartDlg : public CQNBaseDlg {
   BOOL IsChartWithStrategy() override;
   BOOL CallFunction(int code, CString text, int value, UINT param, LPARAM lParam) override;
   void OnSaveWorkspaceData() override;
+  // The chart's settings without the values it works out for itself
+  // (qcchart::WithoutDerivedSettings): those are no change of the user's.
+  CString ComparedParam(const CString& key, const CString& value) const override;
   void ListenChangeSymbol(CString code) override;
   CMultiDocTemplate* InitDocTemplate() override;
   BOOL DoHelp_() override;

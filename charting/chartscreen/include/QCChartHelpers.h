@@ -81,6 +81,11 @@ CString FormatMessageText(const char* key, const CString& first, const CString& 
 // SYMBOL_INFOLIST text fields: "|", "," and "%" become %7C, %2C, %25, so
 // that any text survives; reading turns the three back.
 CString EscapeListField(const CString& text);
+// A chart settings or template text with the values the chart works out
+// for itself left empty: the visible-bar count (from its bars and its
+// window at each layout) and each series' symbol type (from the master,
+// which may come after the first history).
+CString WithoutDerivedSettings(const CString& settings);
 CString UnescapeListField(const CString& text);
 
 // Logs "[title] text" of a failed indicator run under "Indicator" at

@@ -47,8 +47,8 @@ class CQNBaseDlgImp {
     }
   }
 
-  // OnSaveWorkspaceData, then the values that differ from the baseline
-  // become the baseline; true when there was one.
+  // OnSaveWorkspaceData, then the values that differ from the baseline (as
+  // the screen compares them) become the baseline; true when there was one.
   bool Refresh() {
     screen->OnSaveWorkspaceData();
     bool modified = false;
@@ -56,7 +56,7 @@ class CQNBaseDlgImp {
       CString key, value, saved;
       current.GetNextAssoc(pos, key, value);
       if (!baseline.Lookup(key, saved)) baseline.SetAt(key, "");
-      if (saved.Compare(value) == 0) continue;
+      if (screen->ComparedParam(key, saved).Compare(screen->ComparedParam(key, value)) == 0) continue;
       baseline.SetAt(key, value);
       modified = true;
     }

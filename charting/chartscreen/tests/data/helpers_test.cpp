@@ -47,6 +47,29 @@ TEST(ListFieldEscapes, EveryTextSurvivesAndPlainTextsReadAsBefore) {
   EXPECT_EQ(qcchart::UnescapeListField("50% off"), "50% off") << "a lone % of an older workspace";
 }
 
+TEST(DerivedSettings, AreLeftOutOfASettingsOrTemplateTextWhereverTheyStand) {
+  const std::string sep = "`$&";
+  const auto text = [&](std::initializer_list<const char*> parts) {
+    std::string t;
+    for (const char* p : parts) t += std::string(p) + sep;
+    return CString(t);
+  };
+  struct Case {
+    const char* name;
+    CString in, out;
+  } cases[] = {
+      {"among other keys", text({"CHART_A", "1", "CHART_VISIBLEDATACNT", "158", "CHART_B", "2"}),
+       text({"CHART_A", "1", "CHART_VISIBLEDATACNT", "", "CHART_B", "2"})},
+      {"twice, as a template holds it", "x$$$" + text({"CHART_VISIBLEDATACNT", "0"}) + "$$$y" + text({"CHART_VISIBLEDATACNT", "7"}),
+       "x$$$" + text({"CHART_VISIBLEDATACNT", ""}) + "$$$y" + text({"CHART_VISIBLEDATACNT", ""})},
+      {"a series' symbol type", "9$$$5$$$CHART_OHLCDATASYMTYPE$$$SPOT$$$10$$$5$$$CHART_OHLCDATAPERIOD$$$1$$$",
+       "9$$$5$$$CHART_OHLCDATASYMTYPE$$$$$$10$$$5$$$CHART_OHLCDATAPERIOD$$$1$$$"},
+      {"none", text({"CHART_A", "158"}), text({"CHART_A", "158"})},
+      {"cut short", CString("CHART_VISIBLEDATACNT" + sep + "15"), CString("CHART_VISIBLEDATACNT" + sep + "15")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qcchart::WithoutDerivedSettings(c.in), c.out) << c.name;
+}
+
 TEST(DefaultDataRange, PerPeriodType) {
   struct Case {
     int period, type, count;

@@ -118,6 +118,59 @@ TEST_F(Workspace, ARestoredChartSavesWhatItWasRestoredFromAndDrawsItsBars) {
   }
 }
 
+// A restored chart takes its unchanged state when its history arrives,
+// before its first paint lays its bars out: the visible-bar count the
+// layout works out then is no change of the user's, while a change the
+// user makes still reads as one.
+TEST_F(Workspace, ARestoredChartPaintedAfterItsHistoryIsUnchangedUntilTheUserChangesIt) {
+  CQCChartDlg* first = Open(2, {{"SYMBOL_CODE", "USDJPY"}});
+  ASSERT_NE(first, nullptr);
+  Pump();
+  Play("history last day" + DailyBars(kDay0, 30));
+  Pump();
+  first->OnSaveWorkspaceData();
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* key : {"CHARTCTRL_PROPERTY", "INDICATOR_TEMPLATE", "SYMBOL_INFOLIST", "WORKSPACE_ONEBARWIDTH"})
+    saved.push_back({key, Param(first, key)});
+  CloseScreen(first);
+  struct Case {
+    const char* name;
+    std::function<void(CQCChartDlg*)> change;
+    bool modified;
+  } cases[] = {
+      {"painted only", [](CQCChartDlg*) {}, false},
+      {"the bars widened", [](CQCChartDlg* s) { s->Chart()->RepositionByOnebarWidth(s->Chart()->GetOneBarWidth() + 5); },
+       true},
+      {"a colour set", [](CQCChartDlg* s) {
+         CString text = s->Chart()->GetChartCtrlProperty(1);
+         s->Chart()->SetChartCtrlProperty(text + "CHART_BACKCOLOR`$&255`$&", 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CQCChartDlg* again = Open(2, saved);
+    ASSERT_NE(again, nullptr);
+    // The window has no size yet when the history comes (as a restored
+    // window before the workspace lays it out): no bars are laid out then.
+    Pump();
+    again->MoveWindow(0, 0, 0, 0);
+    Pump();
+    again->IsModified();
+    Play("history last day" + DailyBars(kDay0, 30));
+    Pump();
+    const CString before = again->Chart()->GetChartCtrlProperty(1);
+    again->MoveWindow(0, 0, 800, 500);
+    again->Chart()->UpdateWindow();
+    again->Chart()->GetWidget()->grab();
+    Pump();
+    ASSERT_NE(again->Chart()->GetChartCtrlProperty(1), before) << "the paint laid the bars out";
+    c.change(again);
+    EXPECT_EQ(again->IsModified() != FALSE, c.modified);
+    CloseScreen(again);
+  }
+}
+
 TEST_F(Workspace, AChartSavedBeforeItsBarsArrivedKeepsThePendingBarWidth) {
   CQCChartDlg* screen = Open(1, {{"SYMBOL_CODE", "USDJPY"}, {"WORKSPACE_ONEBARWIDTH", "11"}});
   ASSERT_NE(screen, nullptr);

@@ -120,6 +120,10 @@ class CQNBaseDlg : public CDialog {
   virtual BOOL CallFunction(int code, CString text, int value, UINT extra, LPARAM data);
   virtual void DoChangedControl(CXTPControl*) {}
   virtual void OnSaveWorkspaceData() {}
+  // The form of a workspace parameter that the change test compares: a
+  // screen whose saved values carry what it works out for itself (not what
+  // the user set) leaves that out here, so that it alone reads as no change.
+  virtual CString ComparedParam(const CString& /*key*/, const CString& value) const { return value; }
   virtual void ListenChangeSymbol(CString) {}
   virtual CMultiDocTemplate* InitDocTemplate() { return nullptr; }
   virtual BOOL IsNeedSymbolLinkButton_() { return TRUE; }
