@@ -2,7 +2,9 @@
 // timers and the closing path.
 #include "MainFrm.h"
 
+#include <QFontMetrics>
 #include <QMainWindow>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include "WorkspaceFile.h"
 #include "platform/ipc.h"
 #include "platform/registry.h"
+#include "platform/sjis.h"
 #include "platform/mfc/app.h"
 #include "platform/window.h"
 #include "qnagent.h"
@@ -266,6 +269,20 @@ BOOL CMainFrame::ShowWindowEX(int showCommand) {
   return result;
 }
 
+namespace {
+
+// The width a docked pane needs for its title bar to show the title whole
+// beside its float and close buttons, at the frame's font.
+int PaneWidthForTitle(QWidget* frame, const QString& title) {
+  QStyle* style = frame->style();
+  const int margin = style->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, frame);
+  const int buttonMargin = style->pixelMetric(QStyle::PM_DockWidgetTitleBarButtonMargin, nullptr, frame);
+  const int button = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, frame) + 2 * buttonMargin;
+  return QFontMetrics(frame->font()).horizontalAdvance(title) + 4 * margin + 2 * (button + buttonMargin);
+}
+
+}  // namespace
+
 void CMainFrame::FirstShow() {
   shown_ = TRUE;
   QMainWindow* frame = FrameWidget(this);
@@ -273,8 +290,10 @@ void CMainFrame::FirstShow() {
   panes_.SetTheme(2);
   panes_.SetTabPaintManager(new CQNTabPaintManager);
   if (!panes_.LoadState(DockingPanesKey().GetString())) {
-    if (CXTPDockingPane* pane = panes_.CreatePane(kShortcutPane, QRect(0, 0, 100, 120), xtpPaneDockLeft)) {
-      pane->SetTitle(LoadResourceString(238).GetString());
+    const CString title = LoadResourceString(238);
+    const int width = std::max(100, PaneWidthForTitle(frame, platform::FromSjis(title.str())));
+    if (CXTPDockingPane* pane = panes_.CreatePane(kShortcutPane, QRect(0, 0, width, 120), xtpPaneDockLeft)) {
+      pane->SetTitle(title.GetString());
       if (!pane->GetChild()) pane->Attach(outBar_.GetWidget());
     }
     if (GetCommandBars()) panes_.SetImageManager(GetCommandBars()->SharedImageManager());

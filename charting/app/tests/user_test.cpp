@@ -686,7 +686,7 @@ std::vector<long> InkByStrip(const fs::path& file, int strips) {
   const QImage image(QString::fromStdString(file.string()));
   std::vector<long> ink(static_cast<size_t>(strips), 0);
   if (image.isNull()) return ink;
-  const int left = 170, right = 1185, top = 135, bottom = 800;
+  const int left = 230, right = 1185, top = 135, bottom = 800;
   if (image.width() < right || image.height() < bottom) return ink;
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x) {
@@ -700,7 +700,7 @@ std::vector<long> InkByStrip(const fs::path& file, int strips) {
 }
 
 // The ink of a chart's strip that tells its bars are drawn.
-constexpr long kBarsInk = 20000;
+constexpr long kBarsInk = 25000;
 
 struct Display {
   const char* name;
