@@ -28,7 +28,7 @@ QNTEST_QT_APPLICATION();
   "<button name=\"" name "\" left=\"" left "\" top=\"4\" width=\"40\" height=\"24\" text=\"" text "\" " \
   "onclick=\"zb_ctl::" handler "\"/>"
 
-constexpr const char* kScreen =
+constexpr const char* kHandlersScreen =
     "<dialog width=\"420\" height=\"200\">"
     "<export name=\"ZBFXOrder\" left=\"300\" top=\"150\" width=\"10\" height=\"10\" "
     "oncreate=\"zb_ctl::OnCreateZBFXOrder\" ondestroy=\"zb_ctl::OnDestroyZBFXOrder\" "
@@ -59,7 +59,7 @@ constexpr const char* kScreen =
     "</dialog>";
 
 // A 24-bit bottom-up BMP file drawn by `pixel`.
-std::string Bmp(int w, int h, const std::function<COLORREF(int x, int y)>& pixel) {
+std::string BmpFile(int w, int h, const std::function<COLORREF(int x, int y)>& pixel) {
   const int stride = (w * 3 + 3) / 4 * 4;
   std::string file(54 + static_cast<size_t>(stride) * h, '\0');
   auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&file[at], &v, 4); };
@@ -81,7 +81,7 @@ std::string Bmp(int w, int h, const std::function<COLORREF(int x, int y)>& pixel
 
 // A dial: dark face, light rim, ticks.
 std::string Dial(COLORREF face) {
-  return Bmp(64, 64, [face](int x, int y) -> COLORREF {
+  return BmpFile(64, 64, [face](int x, int y) -> COLORREF {
     const double dx = x - 31.5, dy = y - 31.5, r = std::sqrt(dx * dx + dy * dy);
     if (r > 31) return RGB(40, 40, 48);
     if (r > 28) return RGB(200, 200, 210);
@@ -93,7 +93,7 @@ std::string Dial(COLORREF face) {
 
 // The needle: white (transparent) with a red bar from the centre up.
 std::string NeedleBmp() {
-  return Bmp(64, 64, [](int x, int y) -> COLORREF {
+  return BmpFile(64, 64, [](int x, int y) -> COLORREF {
     if (x >= 30 && x <= 33 && y >= 8 && y <= 32) return RGB(230, 30, 30);
     if (std::abs(x - 31.5) < 4 && std::abs(y - 31.5) < 4) return RGB(20, 20, 20);
     return RGB(255, 255, 255);
@@ -147,7 +147,7 @@ class ScreenHandlers : public zbtest::ZbCtlScreen {
     loads_.files["/proc/net/dev"] = "h\nh\n  eth0: 1000 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
     loads_.files["/sys/class/net/eth0/speed"] = "1\n";  // 125000 bytes per second
     CLvlMeter::SetLoadSource(&loads_);
-    ASSERT_NE(Open("handlers", kScreen), nullptr);
+    ASSERT_NE(Open("handlers", kHandlersScreen), nullptr);
     Widget()->show();
     QCoreApplication::processEvents();
   }
@@ -373,7 +373,7 @@ TEST_F(ScreenHandlers, MetersWithoutImagesOrInterfaceDrawNothing) {
   std::filesystem::remove(uxtest::ControlFolder::Folder().Root() / "res" / "lvlMtr.bmp");
   loads_.files.erase("/proc/net/dev");
   zbtest::ZbCtlScreen::SetUp();
-  ASSERT_NE(Open("handlers", kScreen), nullptr);
+  ASSERT_NE(Open("handlers", kHandlersScreen), nullptr);
   Widget()->show();
   QCoreApplication::processEvents();
   auto* cpu = MeterOn<CCPUMeter>("cpu");
