@@ -253,6 +253,40 @@ int CCLChart::CanDelete(CArray<CDrawObj*, CDrawObj*>* objs) {
 void CCLChart::Draw(_ST_DRAW_PARAM* param, int pass) {
   if (IsEmpty() || !m_pRoot->m_pChild) return;
   m_pRoot->m_pChild->Draw(param, pass);
+  CGateWnd* gate = dynamic_cast<CGateWnd*>(m_pWnd);
+  CCtrlCfg* cfg = gate ? gate->GetCtrlCfg() : nullptr;
+  if (pass != 0 && param->nFlags == 0 && cfg && cfg->m_bDispValid && cfg->m_bDispShow) DrawLegend(param, gate, cfg);
+}
+
+void CCLChart::DrawLegend(_ST_DRAW_PARAM* param, CGateWnd* gate, CCtrlCfg* cfg) {
+  CDrawObj* price = gate->GetPriceObj();
+  CDC* dc = param->pDC;
+  if (!price || price->GetDataSize() < 1 || !dc) return;
+  // Each top-level object shows its values at the last bar, one after the
+  // other from the chart's top left corner.
+  CPen pen(cfg->m_penDisp.style, cfg->m_penDisp.weight, cfg->m_clrBackground);
+  CPen* oldPen = dc->SelectObject(&pen);
+  CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+  const COLORREF oldText = dc->SetTextColor(cfg->m_clrText);
+  CFont* font = cfg->GetSysFont();
+  CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
+  const CSize h = dc->GetTextExtent("H", 1);
+  CRect inner = m_rcChart;
+  inner.left += 1;
+  inner.top += 1;
+  CRect* oldRect = param->pRect;
+  param->pRect = &inner;
+  CPoint pt(m_rcChart.left + 1 + h.cx / 2, m_rcChart.top + 1 + h.cy / 5);
+  const int last = price->GetDataSize() - 1;
+  for (CCLChartUnit* u = m_pRoot->m_pChild; u; u = u->m_pNext) {
+    const int kind = KindOf(u->m_pObj);
+    if (kind == 0 || kind == 1) pt = u->m_pObj->DrawDisplay(param, pt, cfg->m_clrBackground, last);
+  }
+  param->pRect = oldRect;
+  if (oldFont) dc->SelectObject(oldFont);
+  dc->SetTextColor(oldText);
+  if (oldBrush) dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
 }
 
 int CCLChart::PurgeEmptyUnits() {

@@ -45,10 +45,25 @@ bool PlaceInPanel(CCtrlLayout* layout, int index, CDrawObj* series) {
   return true;
 }
 
+// The series' plots as units below the series' own unit.
+void AddPlotUnits(CCtrlLayout* layout, CDrawObj* series) {
+  auto* s = dynamic_cast<CDOSeries*>(series);
+  if (!s) return;
+  for (CCLPanel* panel : layout->m_arrPanel) {
+    CCLChart* chart = panel ? panel->GetChart() : nullptr;
+    CCLChartUnit* unit = chart ? chart->FindUnit(series) : nullptr;
+    if (!unit) continue;
+    for (auto& list : s->m_arrPlot)
+      for (CDrawObj* plot : list)
+        if (!chart->FindUnit(plot)) layout->AddLSUnit(panel, unit, plot);
+    return;
+  }
+}
+
 // With a stored panel the series goes to that visible panel (a panel index
 // outside the visible ones refuses it); otherwise sharing modes 1-4 share
 // the panel of the price data and 5 and above take a new panel below.
-bool PlaceSeries(CCtrlLayout* layout, CDrawObj* series, int newPanel) {
+bool PlaceSeriesUnit(CCtrlLayout* layout, CDrawObj* series, int newPanel) {
   if (newPanel) {
     const intptr_t stored = series->ResetUserData();
     if (stored < 0 || stored >= layout->m_arrPanel.GetSize() || !PlaceInPanel(layout, static_cast<int>(stored), series)) {
@@ -58,6 +73,12 @@ bool PlaceSeries(CCtrlLayout* layout, CDrawObj* series, int newPanel) {
     return true;
   }
   return layout->PlaceObj(ShareMode(series) >= 5 ? 1 : 0, series) != nullptr;
+}
+
+bool PlaceSeries(CCtrlLayout* layout, CDrawObj* series, int newPanel) {
+  if (!PlaceSeriesUnit(layout, series, newPanel)) return false;
+  AddPlotUnits(layout, series);
+  return true;
 }
 
 // The view the data processors are given: first visible position, data
@@ -106,7 +127,8 @@ int CGateWnd::AddSeries(int kind, CDrawObj* series, int newPanel) {
   series->SetOffMinus(offset);
   if (!series->GetDORef()) series->SetDORef(m_pBuffer->GetPriceObj());
   series->SetRefData(&m_pBuffer->m_arrPrice);
-  const bool placed = kind == 6 ? layout->PlaceObj(0, series) != nullptr : PlaceSeries(layout, series, newPanel);
+  const bool placed = kind == 6 ? layout->PlaceObj(0, series) != nullptr && (AddPlotUnits(layout, series), true)
+                                : PlaceSeries(layout, series, newPanel);
   if (!placed) {
     layout->RemoveObj(series);
     layout->PurgeAll();
@@ -224,7 +246,7 @@ void CGateWnd::AttachStoredSeries() {
     }
     if (!series->GetDORef()) series->SetDORef(m_pBuffer->GetPriceObj());
     series->SetRefData(&m_pBuffer->m_arrPrice);
-    const bool placed = kind == 6 ? m_pLayout->PlaceObj(0, series) != nullptr
+    const bool placed = kind == 6 ? m_pLayout->PlaceObj(0, series) != nullptr && (AddPlotUnits(m_pLayout, series), true)
                                   : PlaceSeries(m_pLayout, series, series->GetUserData() >= 0 ? 1 : 0);
     if (!placed) {
       RemoveSeries(series);

@@ -236,11 +236,11 @@ CPoint CDOSimpleBar::DrawDisplay(_ST_DRAW_PARAM* param, CPoint point, DWORD, int
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc->SetTextColor(SingleColour());
   const CSize size = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
-  CRect box(point.x, point.y - size.cy / 2, point.x + size.cx + 1, point.y + size.cy - size.cy / 2);
+  CRect box(point.x, point.y, point.x + size.cx + 1, point.y + size.cy);
   dc->DrawText(text.c_str(), static_cast<int>(text.size()), &box, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);
-  return CPoint(point.x + size.cx + param->nHitMargin / 2, point.y);
+  return CPoint(point.x + size.cx + kvc::DisplaySpacing(param) / 2, point.y);
 }
 
 CPoint CDOSimpleBar::DrawPopup(_ST_DRAW_PARAM* param, CPoint point, int bar) {

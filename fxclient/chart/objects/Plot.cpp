@@ -7,6 +7,7 @@
 #include "DateHelpers.h"
 #include "DrawParam.h"
 #include "DrawUtil.h"
+#include "CtrlCfg.h"
 #include "GateWnd.h"
 #include "MsgFormat.h"
 #include "NumHelpers.h"
@@ -59,6 +60,11 @@ CPoint DrawPopupLine(_ST_DRAW_PARAM* param, CPoint point, const std::string& tex
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);
   return CPoint(point.x, point.y + size.cy);
+}
+
+int DisplaySpacing(_ST_DRAW_PARAM* param) {
+  CGateWnd* gate = param ? GateOf(param->pWnd) : nullptr;
+  return gate && gate->GetCtrlCfg() ? gate->GetCtrlCfg()->m_nDispExtra : 0;
 }
 
 void AddDWRow(_ST_DRAW_PARAM* param, const std::string& text, DWORD colour) {
@@ -343,11 +349,11 @@ CPoint CDOPlotLine::DrawDisplay(_ST_DRAW_PARAM* param, CPoint point, DWORD, int 
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc->SetTextColor(SingleColour());
   const CSize size = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
-  CRect box(point.x, point.y - size.cy / 2, point.x + size.cx + 1, point.y + size.cy - size.cy / 2);
+  CRect box(point.x, point.y, point.x + size.cx + 1, point.y + size.cy);
   dc->DrawText(text.c_str(), static_cast<int>(text.size()), &box, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);
-  return CPoint(point.x + size.cx + param->nHitMargin / 2, point.y);
+  return CPoint(point.x + size.cx + kvc::DisplaySpacing(param) / 2, point.y);
 }
 
 CPoint CDOPlotLine::DrawPopup(_ST_DRAW_PARAM* param, CPoint point, int bar) {

@@ -326,15 +326,14 @@ CPoint CDOSeries::DrawDisplay(_ST_DRAW_PARAM* param, CPoint point, DWORD colour,
   if (!cfg || cfg->m_bSNShow) {
     std::string title;
     GetTitle(title);
+    // The title takes the text colour the legend chose.
     const int oldMode = dc->SetBkMode(TRANSPARENT);
-    const COLORREF oldColour = dc->SetTextColor(colour);
     const CSize size = dc->GetTextExtent(title.c_str(), static_cast<int>(title.size()));
-    CRect box(point.x, point.y - size.cy / 2, point.x + size.cx + 1, point.y + size.cy - size.cy / 2);
+    CRect box(point.x, point.y, point.x + size.cx + 1, point.y + size.cy);
     dc->DrawText(title.c_str(), static_cast<int>(title.size()), &box,
                  DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    dc->SetTextColor(oldColour);
     dc->SetBkMode(oldMode);
-    point.x += size.cx + param->nHitMargin / 2;
+    point.x += size.cx + kvc::DisplaySpacing(param) / 2;
   }
   if (!cfg || cfg->m_bSVShow)
     ForVisiblePlots([&](CDrawObj* plot) { point = plot->DrawDisplay(param, point, colour, flag); });

@@ -4,8 +4,6 @@
 
 #include <iterator>
 
-#include "ObjKinds.h"
-#include "Series.h"
 
 _ST_DRAW_PARAM::_ST_DRAW_PARAM() = default;
 _ST_DRAW_PARAM::~_ST_DRAW_PARAM() = default;
@@ -93,30 +91,9 @@ constexpr StyleRow kPlotStyles[] = {
     {11, LDGF_DrawPlotBaseLine},
 };
 
-// A series draws its base lines; its plots are drawn after them, each by
-// its own kind, on the series' value axis.
-void GDF_DrawSeries(_ST_DRAW_PARAM* param) {
-  if (!param) return;
-  LDRF_DrawSeries(param);
-  auto* series = dynamic_cast<CDOSeries*>(param->pObj);
-  if (!series) return;
-  CDrawObj* const owner = param->pObj;
-  const int kind = param->nKind, style = param->nStyle, size = param->nDataSize;
-  for (auto& list : series->m_arrPlot) {
-    for (CDrawObj* plot : list) {
-      if (!plot || plot->GetShowState() == 0) continue;
-      param->pObj = plot;
-      param->nKind = KIND_PLOT;
-      param->nStyle = plot->GetDrawStyle();
-      param->nDataSize = plot->GetDataSize();
-      GDF_DrawSingle(param);
-    }
-  }
-  param->pObj = owner;
-  param->nKind = kind;
-  param->nStyle = style;
-  param->nDataSize = size;
-}
+// A series draws its base lines; its plots hang below its unit in the
+// chart's tree and are drawn as objects of their own.
+void GDF_DrawSeries(_ST_DRAW_PARAM* param) { LDRF_DrawSeries(param); }
 
 void GDF_DrawSingle(_ST_DRAW_PARAM* param) {
   if (param) DrawByStyle(kPlotStyles, param);

@@ -197,7 +197,10 @@ void SimpleBand(const PlotView& v, CDOSimpleBar* sb, const _ST_SINGLESTYLE& s) {
     CBrush brush(colour);
     CArray<CPoint, CPoint> reversed;
     for (INT_PTR i = lower.GetUpperBound(); i >= 0; --i) reversed.Add(lower[i]);
+    // The band has no outline.
+    CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
     LDUF_DrawPolygonEx(dc, upper, reversed, nullptr, &brush, *v.p->pRect, s.alpha, v.p->bHitTest);
+    if (oldPen) dc->SelectObject(oldPen);
     upper.RemoveAll();
     lower.RemoveAll();
   };

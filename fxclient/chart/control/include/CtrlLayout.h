@@ -125,6 +125,8 @@ class CCLChart {
   int CountTop() const;
   int CanDelete(CArray<CDrawObj*, CDrawObj*>* objs);
   void Draw(_ST_DRAW_PARAM* param, int pass);
+  // The legend: the displays of the top-level objects at the last bar.
+  void DrawLegend(_ST_DRAW_PARAM* param, CGateWnd* gate, CCtrlCfg* cfg);
   // Deletes the units that hold no object; 1 when the chart is empty then.
   int PurgeEmptyUnits();
 

@@ -295,6 +295,8 @@ std::string FormatNumber(double value, int decimals);
 // character width right of the point and gives the point one line lower;
 // the point unchanged without a DC or with an empty text.
 CPoint DrawPopupLine(_ST_DRAW_PARAM* param, CPoint point, const std::string& text, DWORD colour);
+// The gap between the texts of a title line (the chart's display spacing).
+int DisplaySpacing(_ST_DRAW_PARAM* param);
 // Adds one data-window row.
 void AddDWRow(_ST_DRAW_PARAM* param, const std::string& text, DWORD colour);
 // Reads an element's "type" and, when it decodes to the object's draw
