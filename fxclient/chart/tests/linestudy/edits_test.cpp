@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#include <QDir>
+#include <QImage>
+
+#include "CtrlCfg.h"
 #include "CtrlLayout.h"
 #include "LsFixture.h"
 #include "SaveText.h"
@@ -154,6 +158,34 @@ TEST_F(LsEdits, BadDataDrawsWhatItCanAndNeverThrows) {
   PaintWith(d, {symbol});
   const CPoint at(XOf(60), YOf(150));
   EXPECT_EQ(CountColour(d, CRect(at.x - 7, at.y - 7, at.x + 8, at.y + 8), 0x00A000), 15 * 15);
+}
+
+TEST_F(LsEdits, ASymbolIsItsBitmapTintedInThePenColourAndMasked) {
+  // A plus sign: white on black, and its mask black on white.
+  QImage image(9, 9, QImage::Format_RGB32), mask(9, 9, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  mask.fill(Qt::white);
+  for (int i = 0; i < 9; ++i) {
+    image.setPixel(4, i, 0xFFFFFFFF);
+    image.setPixel(i, 4, 0xFFFFFFFF);
+    mask.setPixel(4, i, 0xFF000000);
+    mask.setPixel(i, 4, 0xFF000000);
+  }
+  const std::string folder = cfg->m_strBaseDir + cfg->m_strImageDir;
+  QDir().mkpath(QString::fromStdString(folder));
+  ASSERT_TRUE(image.save(QString::fromStdString(folder + "BF012S0D.bmp"), "BMP"));
+  ASSERT_TRUE(mask.save(QString::fromStdString(folder + "BF012S0M.bmp"), "BMP"));
+  auto* symbol = static_cast<CDOLS1PSymbol*>(Make(8, {{60, 150}}));
+  symbol->m_strSymbol = "12";
+  symbol->GetPenStyle()->clr = 0x00A000;
+  ChartCanvas c(kW, kH);
+  c.dc.FillSolidRect(CRect(0, 0, kW, kH), RGB(255, 255, 255));
+  _ST_DRAW_PARAM p;
+  Drawing(p, &c.dc, symbol);
+  GDF_Draw(&p);
+  const CPoint at(XOf(60), YOf(150));
+  EXPECT_EQ(CountColour(c, CRect(at.x - 4, at.y - 4, at.x + 5, at.y + 5), 0x00A000), 17) << "the plus only";
+  EXPECT_EQ(c.At(at.x - 3, at.y - 3), RGB(255, 255, 255));
 }
 
 TEST_F(LsEdits, SaveTextsWithMissingOrBrokenAttributesLoad) {
