@@ -19,7 +19,7 @@ namespace {
 
 QNTEST_QT_APPLICATION();
 
-constexpr COLORREF kGreen = 0x00A000;
+constexpr COLORREF kPenGreen = 0x00A000;
 
 class LsControl : public kvctest::ControlTest {
  protected:
@@ -35,7 +35,7 @@ class LsControl : public kvctest::ControlTest {
       s->SetPointBar(nullptr, pt, bar);
       s->Points().push_back(pt);
     }
-    s->GetPenStyle()->clr = kGreen;
+    s->GetPenStyle()->clr = kPenGreen;
     price->AddLS(0, s);
     CCtrlLayout* layout = Layout();
     CCLPanel* panel = layout->GetPanel(layout->GetPanelIndex(price));
