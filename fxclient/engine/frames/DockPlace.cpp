@@ -96,6 +96,48 @@ IUXDockPlace* FindDockPlaceAt(LONG x, LONG y) {
   return nullptr;
 }
 
+void FloatBarIn(HWND window, IUXDockBar* bar, const std::function<void(LONG width, LONG height)>& sized) {
+  HWND barWindow = ControlWindow(bar);
+  if (!window || !bar || !barWindow) return;
+  RECT outer{}, inner{}, barClient{};
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &inner);
+  SetParent(barWindow, window);
+  GetClientRect(barWindow, &barClient);
+  RECT clip{0, 0, barClient.right, barClient.bottom};
+  bar->Move(0, 0, barClient.right, barClient.bottom, &clip);
+  SetWindowPos(barWindow, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  LONG ox = 0, oy = 0;
+  bar->GetDragOffset(&ox, &oy);
+  char text[261] = {};
+  GetWindowTextA(barWindow, text, sizeof text);
+  SetWindowTextA(window, text);
+  PostMessage(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
+  const LONG width = Width(outer) - inner.right + barClient.right;
+  const LONG height = Height(outer) - inner.bottom + barClient.bottom;
+  if (sized) sized(width, height);
+  SetWindowPos(window, nullptr, cursor.x - ox, cursor.y - oy, width, height, SWP_SHOWWINDOW | SWP_NOZORDER);
+  LONG style = 0;
+  bar->get_DockbarStyle(&style);
+  bar->put_DockbarStyle(style | DBS_FLOATING);
+}
+
+bool DockFloatingBar(HWND window, IUXDockBar* bar) {
+  if (!window || !bar) return false;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  IUXDockPlace* place = FindDockPlaceAt(cursor.x, cursor.y);
+  if (!place || place->QueryDockAble(bar) != S_OK) return false;
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  PostMessage(window, WM_LBUTTONUP, 0, 0);
+  place->DockDockBar(bar, cursor.x, cursor.y, cursor.x - frame.left, cursor.y - frame.top);
+  ShowWindow(window, SW_HIDE);
+  return true;
+}
+
 LONG CUXLPosBase::LearnThickness(IUXDockBar* bar, LONG minimum) {
   RECT r{};
   if (bar) bar->GetCtrlRect(&r);

@@ -7,6 +7,7 @@
 // within its row, into a neighbouring or a new row, or hands it to its
 // floating frame; floating frames find the live place under the cursor
 // and dock their bar there.
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -27,6 +28,17 @@ void MoveBar(IUXDockBar* bar, LONG x, LONG y, LONG cx, LONG cy, UINT flags);
 // The first live dock place whose window, grown by 10 pixels on every
 // side, holds the screen point; null when there is none. No reference.
 IUXDockPlace* FindDockPlaceAt(LONG x, LONG y);
+
+// What every frame does with a floating bar. FloatBarIn makes the bar's
+// window the frame's child at the client origin, gives the frame the
+// bar's text, tells `sized` the frame's new outer size, places the frame
+// around the bar so that the cursor keeps its grip on it, posts the frame
+// a caption press so that the user's drag goes on as a move, and marks the
+// bar floating. DockFloatingBar, when the frame moved: the place under
+// the cursor that takes the bar docks it there and the frame hides; true
+// when the bar left the frame.
+void FloatBarIn(HWND frame, IUXDockBar* bar, const std::function<void(LONG width, LONG height)>& sized);
+bool DockFloatingBar(HWND frame, IUXDockBar* bar);
 
 // The orientation of a place: the main axis runs along a row, the cross
 // axis across the rows.

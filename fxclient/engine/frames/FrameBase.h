@@ -174,37 +174,14 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   // press posted to the frame lets the user's drag go on as a move.
   HRESULT SetDockBar(LONG, IUXDockBar* pbar) override {
     HWND window = OwnWindow();
-    HWND barWindow = ux::ControlWindow(pbar);
-    if (!window || !pbar || !barWindow) return S_OK;
-    RECT outer{}, inner{}, barClient{};
-    GetWindowRect(window, &outer);
-    GetClientRect(window, &inner);
-    SetParent(barWindow, window);
-    GetClientRect(barWindow, &barClient);
-    RECT clip{0, 0, barClient.right, barClient.bottom};
-    pbar->Move(0, 0, barClient.right, barClient.bottom, &clip);
-    SetWindowPos(barWindow, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    LONG ox = 0, oy = 0;
-    pbar->GetDragOffset(&ox, &oy);
-    char text[261] = {};
-    GetWindowTextA(barWindow, text, sizeof text);
-    SetWindowTextA(window, text);
-    PostMessage(window, WM_NCLBUTTONDOWN, HTCAPTION,
-                MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
-    const LONG width = ux::Width(outer) - inner.right + barClient.right;
-    const LONG height = ux::Height(outer) - inner.bottom + barClient.bottom;
-    // A frame that may not be sized by the user keeps the bar's size.
-    if (!(this->StyleWord() & (NCS_RESZHORI | NCS_RESZVERT))) {
+    if (!window || !pbar || !ux::ControlWindow(pbar)) return S_OK;
+    ux::FloatBarIn(window, pbar, [&](LONG width, LONG height) {
+      // A frame that may not be sized by the user keeps the bar's size.
+      if (this->StyleWord() & (NCS_RESZHORI | NCS_RESZVERT)) return;
       limits_[0] = limits_[2] = width;
       limits_[1] = limits_[3] = height;
-    }
-    SetWindowPos(window, nullptr, cursor.x - ox, cursor.y - oy, width, height, SWP_SHOWWINDOW | SWP_NOZORDER);
+    });
     dockBar_ = pbar;
-    LONG style = 0;
-    pbar->get_DockbarStyle(&style);
-    pbar->put_DockbarStyle(style | DBS_FLOATING);
     return S_OK;
   }
   HRESULT GetDockBar(IUXDockBar** pbar) override {
@@ -527,21 +504,9 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   }
 
   // A floating bar's frame moved over a dock place that takes the bar:
-  // the move ends, the place docks the bar under the cursor and the frame
-  // hides.
+  // the bar docks there.
   void DockOnMove(HWND hwnd) {
-    if (!dockBar_) return;
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    IUXDockPlace* place = ux::FindDockPlaceAt(cursor.x, cursor.y);
-    if (!place || place->QueryDockAble(dockBar_) != S_OK) return;
-    RECT frame{};
-    GetWindowRect(hwnd, &frame);
-    PostMessage(hwnd, WM_LBUTTONUP, 0, 0);
-    IUXDockBar* bar = dockBar_;
-    dockBar_ = nullptr;
-    place->DockDockBar(bar, cursor.x, cursor.y, cursor.x - frame.left, cursor.y - frame.top);
-    ShowWindow(hwnd, SW_HIDE);
+    if (ux::DockFloatingBar(hwnd, dockBar_)) dockBar_ = nullptr;
   }
 
   // The caption bar's activation look: "onactivewnd" with the flag and the

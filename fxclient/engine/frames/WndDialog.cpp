@@ -1,5 +1,7 @@
 #include "WndDialog.h"
 
+#include "DockPlace.h"
+
 #include <algorithm>
 #include <QWidget>
 
@@ -72,6 +74,14 @@ class CUXWndDialog::HostWnd : public CWnd {
         dialog_->Fire(1163, {reinterpret_cast<intptr_t>(m_hWnd), static_cast<intptr_t>(message),
                              static_cast<intptr_t>(wParam), lParam});
         return 0;
+      case WM_MOVE:
+        // A floating bar's dialog moved over a dock place that takes it.
+        if (ux::DockFloatingBar(m_hWnd, dialog_->dockBar_)) dialog_->dockBar_ = nullptr;
+        break;
+      case WM_LBUTTONUP:
+        // The button's release ends the move of the dialog.
+        if (platform::SizeMoveWindow() == m_hWnd) platform::EndSizeMove();
+        break;
       case WM_DESTROY:
         // The screen's state is kept for the next time it opens.
         ux::SaveFrameState(*dialog_, dialog_->filePath_.Sjis());
@@ -374,5 +384,22 @@ HRESULT CUXWndDialog::EndDialogEx(LONG nId) {
   if (!window) return S_FALSE;
   DestroyHost();
   GiveBackSelf();
+  return S_OK;
+}
+
+// A floating bar in the dialog: as in every frame; the dialog's own size
+// limits stay.
+HRESULT CUXWndDialog::SetDockBar(LONG, IUXDockBar* pbar) {
+  HWND window = OwnWindow();
+  if (!window || !pbar || !ux::ControlWindow(pbar)) return S_OK;
+  ux::FloatBarIn(window, pbar, nullptr);
+  dockBar_ = pbar;
+  return S_OK;
+}
+
+HRESULT CUXWndDialog::GetDockBar(IUXDockBar** pbar) {
+  if (!pbar || !dockBar_) return S_FALSE;
+  *pbar = dockBar_;
+  dockBar_->AddRef();
   return S_OK;
 }

@@ -34,11 +34,8 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
   HRESULT put_MinWidth(LONG value) override { return Set(&limits_[2], value); }
   HRESULT get_MinHeight(LONG* pVal) override { return Get(limits_[3], pVal); }
   HRESULT put_MinHeight(LONG value) override { return Set(&limits_[3], value); }
-  HRESULT SetDockBar(LONG, IUXDockBar*) override { return E_NOTIMPL; }
-  HRESULT GetDockBar(IUXDockBar** pbar) override {
-    if (pbar) *pbar = nullptr;
-    return S_FALSE;
-  }
+  HRESULT SetDockBar(LONG hParent, IUXDockBar* pbar) override;
+  HRESULT GetDockBar(IUXDockBar** pbar) override;
   HRESULT QueryGroupSave(VARIANT_BOOL* psave) override;
 
   // IUXWndDialog
@@ -102,6 +99,7 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
   ActiveObject active_{this};
   LONG limits_[4] = {-1, -1, -1, -1};
   bool excluded_ = false;
+  IUXDockBar* dockBar_ = nullptr;  // the bar floating in the dialog, not held
   int modalLoop_ = 1;
   int modal_ = 1;
   LONG result_ = -1;

@@ -20,6 +20,10 @@ class CUXWndFlatbar : public CUXFrameBaseImpl<IUXWndFlatbar> {
 
   LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
+  // The flat bar keeps its value only: it never comes back at a saved
+  // placement.
+  void ExchangeProperties(ux::PropertyExchange& x) override { CUXGateWayImpl<IUXWndFlatbar>::ExchangeProperties(x); }
+
   bool GivesDrags() const override { return false; }
   bool Snaps() const override { return false; }
 

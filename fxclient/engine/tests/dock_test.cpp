@@ -113,6 +113,8 @@ class Docking : public ::testing::Test {
     home.Write("scr/spare.zsx", kSpare);
     home.Write("scr/tool.zsx", kTool);
     home.Write("scr/sizable.zsx", kSizable);
+    home.Write("scr/holder.zsx", "<dialog name=\"holder\" left=\"50\" top=\"50\" width=\"120\" height=\"60\"/>");
+    home.Write("scr/child.zsx", "<frame name=\"child\" left=\"10\" top=\"10\" width=\"200\" height=\"100\"/>");
   }
   void SetUp() override {
     fs::remove_all(uxtest::DockHome().Root() / "user");
@@ -527,6 +529,45 @@ TEST_F(Docking, AMissingFloatingScreenLeavesTheBarWhereItWas) {
   EXPECT_EQ(flat, nullptr);
   fs::rename(uxtest::DockHome().Root() / "scr" / "lib" / "FlatWnd.zsx.keep",
              uxtest::DockHome().Root() / "scr" / "lib" / "FlatWnd.zsx");
+}
+
+// The dialog frame and the MDI child frame hold a floating bar as the
+// flat bar does, and let it go over a place that takes it.
+TEST_F(Docking, EveryFrameFloatsABarAndDocksItAgainWhenMovedOverAPlace) {
+  ASSERT_NE(OpenMain(), nullptr);
+  CUXDockPlace* top = Place("top");
+  for (const char* file : {"scr\\holder.zsx", "scr\\child.zsx"}) {
+    IUXFrameBase* frame = ux::Query<IUXFrameBase>(Open(file), IID_IUXFrameBase);
+    ASSERT_NE(frame, nullptr) << file;
+    HWND window = ux::ControlWindow(frame);
+    CUXDockBar* news = Bar("news");
+    top->RemoveDockBar(news);
+    IUXDockBar* held = nullptr;
+    EXPECT_EQ(frame->GetDockBar(&held), S_FALSE) << file;
+    SetCursorPos(400, 300);
+    news->SetDragOffset(5, 6);
+    EXPECT_EQ(frame->SetDockBar(0, news), S_OK) << file;
+    PumpDock();
+    SendMessage(window, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(GetParent(news->OwnWindow()), window) << file;
+    EXPECT_TRUE(Style(news) & DBS_FLOATING) << file;
+    ASSERT_EQ(frame->GetDockBar(&held), S_OK) << file;
+    EXPECT_EQ(held, static_cast<IUXDockBar*>(news)) << file;
+    held->Release();
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 240) << file << ": sized around the bar";
+    EXPECT_EQ(client.bottom, 28) << file;
+    const RECT place = ScreenRect(top);
+    SetCursorPos(place.left + 100, place.top + 14);
+    SetWindowPos(window, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(GetParent(news->OwnWindow()), top->OwnWindow()) << file;
+    EXPECT_FALSE(GetWindowLong(window, GWL_STYLE) & WS_VISIBLE) << file;
+    EXPECT_EQ(frame->GetDockBar(&held), S_FALSE) << file;
+    PumpDock();
+    Release(news);
+    frame->Release();
+  }
 }
 
 TEST_F(Docking, TheGripShowsTheSizeAllCursorOnlyWhereItIs) {
