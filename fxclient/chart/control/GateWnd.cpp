@@ -551,8 +551,13 @@ void CGateWnd::PaintNow(int flag) {
   GetClientRect(&client);
   if (client.Width() <= 0 || client.Height() <= 0) return;
   // The window's own picture is drawn at once; the window shows it when
-  // the client DC goes.
+  // the client DC goes. The layout paints through its own off-screen
+  // image when it has one, so no second image is made for every paint.
   CClientDC window(this);
+  if (m_pLayout && m_pLayout->GetMemDC()) {
+    PaintLayout(&window, flag);
+    return;
+  }
   CMemDC dc(&window, &client);
   PaintLayout(&dc, flag);
 }

@@ -121,31 +121,33 @@ void PlotLineAsLine(const PlotView& v, CDOPlotLine* line, DWORD colour, int weig
   CPen pen(PS_SOLID, weight + (v.p->bHover && v.obj->IsHover() ? 2 : 0), colour);
   Selected keep(dc, &pen);
   CFont* font = SysFont(v.p);
-  bool open = false;
+  // Each unbroken run of points is one polyline.
+  CArray<CPoint, CPoint> run;
+  auto flush = [&]() {
+    if (run.GetSize() > 1) dc->Polyline(run.GetData(), static_cast<int>(run.GetSize()));
+    run.RemoveAll();
+  };
   int at = 0;
-  if (v.ValidBefore(at)) {
-    dc->MoveTo(v.X(v.PosOf(at)), v.Y(line->m_arrData[at].dValue));
-    open = true;
-  }
+  if (v.ValidBefore(at)) run.Add(CPoint(v.X(v.PosOf(at)), v.Y(line->m_arrData[at].dValue)));
   v.Walk(line->GetDataSize(), [&](int pos, int d) {
     const _ST_DODPL& e = line->m_arrData[d];
     if (!(e.nFlag & 3)) {
-      open = false;
+      flush();
       return;
     }
     if (e.nFlag & 2) return;  // stepped over: the line goes on past it
     const CPoint pt(v.X(pos), v.Y(e.dValue));
-    if (open) dc->LineTo(pt);
-    else dc->MoveTo(pt);
-    open = true;
+    run.Add(pt);
     if (!e.strText.empty()) {
+      flush();
       LDUF_DrawExtra(dc, *v.p->pRect, font, pt, e.strText, colour, e.nWord);
-      dc->MoveTo(pt);
+      run.Add(pt);
     }
   });
   const int dEnd = v.DataIndex(v.p->nStart + v.p->nCount);
-  if (open && dEnd >= 0 && dEnd < v.size && line->FindValidIdx(at, dEnd - 1, 1))
-    dc->LineTo(v.X(v.PosOf(at)), v.Y(line->m_arrData[at].dValue));
+  if (!run.IsEmpty() && dEnd >= 0 && dEnd < v.size && line->FindValidIdx(at, dEnd - 1, 1))
+    run.Add(CPoint(v.X(v.PosOf(at)), v.Y(line->m_arrData[at].dValue)));
+  flush();
 }
 
 void PlotLineAsShapes(const PlotView& v, CDOPlotLine* line, DWORD colour, int circles) {
