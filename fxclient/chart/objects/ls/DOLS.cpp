@@ -111,9 +111,8 @@ int CDOLS::CanSnap(_ST_DRAW_PARAM* param, int index) const {
 }
 
 int CDOLS::SaveDecimals() const {
-  int decimals = 2;
-  if (auto* price = dynamic_cast<CDOPriceBar*>(m_pRef)) decimals = std::max(decimals, price->GetPointVal());
-  return std::min(decimals, 10);
+  const int decimals = m_pRef ? m_pRef->GetPointVal() : 2;
+  return std::clamp(decimals, 2, 10);
 }
 
 bool CDOLS::AddMousePoint(_ST_DRAW_PARAM* param, CAxisUnit* x, CAxisUnit* y, CPoint point, int flag,
@@ -127,8 +126,9 @@ bool CDOLS::AddMousePoint(_ST_DRAW_PARAM* param, CAxisUnit* x, CAxisUnit* y, CPo
   _ST_DODLS pt;
   pt.flag = flag;
   pt.value = price;
+  // The bar's own tick sequence, so that on a tick chart the point keeps
+  // the tick it was placed on.
   SetPointBar(param, pt, index);
-  pt.seq = 0;
   m_arrPoint.push_back(pt);
   m_nSel = GetDataSize() - 1;
   m_nAnchorIdx = index;

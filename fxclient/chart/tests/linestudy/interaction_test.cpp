@@ -240,3 +240,22 @@ TEST_F(LsMouse, AngleLineEndsFollowTheAngleAndRadius) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LsMouse, OnATickChartAPlacedPointKeepsItsTick) {
+  std::vector<kvctest::Bar> bars;
+  for (int i = 0; i < 60; ++i)
+    bars.push_back({150, 151, 149, 150 + (i % 5) * 0.1, PB_DATA | (static_cast<uint32_t>(i % 3) << 8), 1240105,
+                    90000 + i / 3});
+  price = SetBars(bars, 0);
+  Layout(2, 1, 16);
+  for (int bar : {6, 7, 8}) {
+    CDOLS* s = Make(4);
+    Place(s, At(bar, 150.2));
+    EXPECT_EQ(s->Points()[0].seq, bar % 3) << bar;
+    EXPECT_EQ(BarOf(s, 0), bar);
+  }
+}
+
+}  // namespace
