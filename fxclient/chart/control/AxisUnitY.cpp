@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AxisUnit.h"
+#include "AxisUnitXSpecial.h"
 #include "CtrlBuffer.h"
 #include "CtrlCfg.h"
 #include "DrawHelpers.h"
@@ -805,7 +806,18 @@ std::string CAxisUnitY::GetSaveData(CWnd* wnd, int depth, int) {
 CAxisUnit* SF_CreateAxisX(int kind) {
   if (g_pKVCAM)
     if (void* axis = g_pKVCAM->AskAxisFactory(true, kind)) return static_cast<CAxisUnit*>(axis);
-  return kind == 0 ? new CAxisUnitX : nullptr;
+  switch (kind) {
+    case 0: return new CAxisUnitX;
+    case 1: return new CAxisUnitXFull;
+    case 2: return new CAxisUnitXVol;
+    case 3: return new CAxisUnitXKagi;
+    case 5: return new CAxisUnitXTLB;
+    case 6: return new CAxisUnitXPnF;
+    case 7: return new CAxisUnitXRevC;
+    case 8: return new CAxisUnitXNum;
+    case 9: return new CAxisUnitXAV;
+    default: return nullptr;
+  }
 }
 
 CAxisUnit* SF_CreateAxisY(int kind) {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "AxisUnit.h"
+#include "AxisUnitXSpecial.h"
 #include "CfgRecords.h"
 #include "CtrlBuffer.h"
 #include "CtrlCfg.h"
@@ -1137,6 +1138,9 @@ int CCLNormal::CalcAxisX(int* start, int* count, int mode) {
   m_pAxisX->m_nDiffSize = m_pCfg->GetWDiffSize(m_nPlotWidth);
   m_pAxisX->m_scale.dMin = 0;
   m_pAxisX->m_scale.dMax = BSize() + m_nDataSize + m_nExtraPos;
+  // The whole-data axis maps every position into the strip.
+  m_pAxisX->m_scale.dMin2 = 0;
+  m_pAxisX->m_scale.dMax2 = m_pAxisX->m_scale.dMax;
   if (m_nAxisXKind == 2) {
     m_nCount = m_pCfg->m_nZoomDef;
     if (m_nCount <= 0) return 0;
@@ -1144,7 +1148,26 @@ int CCLNormal::CalcAxisX(int* start, int* count, int mode) {
     m_nCount = m_pAxisX->CalcAxisInfoEx(m_pWnd, m_nPlotWidth, m_pCfg->m_nBarSpan, m_pCfg->m_nBarGap, m_nDataSize,
                                         m_nExtraPos);
   }
-  return CalcViewRange(start, count, mode);
+  const int result = CalcViewRange(start, count, mode);
+  if (auto* vol = dynamic_cast<CAxisUnitXVol*>(m_pAxisX)) PlaceVolumeColumns(vol);
+  return result;
+}
+
+void CCLNormal::PlaceVolumeColumns(CAxisUnitXVol* axis) {
+  auto* price = m_pWnd ? dynamic_cast<CDOPriceBar*>(m_pWnd->GetPriceObj()) : nullptr;
+  double visible = 0, total = 0;
+  const int n = price ? price->GetDataSize() : 0;
+  int first = 0, offset = 0, aux = 0;
+  GetIndexInfo(&first, &offset, &aux);
+  first = m_nStart;
+  for (int i = 0; i < n; ++i) {
+    const double v = price->Bar(i) ? price->Bar(i)->dValue[PRICE_VOLUME] : 0;
+    total += v;
+    if (i >= first + offset && i < first + offset + m_nCount) visible += v;
+  }
+  const int gap = m_pCfg->m_nBarGap;
+  axis->CalcAxisInfoVol(m_pWnd, m_nPlotWidth - gap * (m_nCount + 1), offset, gap, m_nExtraPos, visible, total,
+                        first, m_nCount);
 }
 
 int CCLNormal::ScrollCmd(int cmd, int value) {

@@ -341,6 +341,10 @@ class CCLNormal : public CCtrlLayout {
   ~CCLNormal() override = default;
   int CalcAxisX(int* start, int* count, int mode) override;
   int ScrollCmd(int cmd, int value) override;
+
+ private:
+  // The volume-width axis's columns for the visible bars.
+  void PlaceVolumeColumns(class CAxisUnitXVol* axis);
 };
 
 // The time-chart layout of save-load version 1.
