@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "MngGDI.h"
+#include "platform/icon.h"
+#include "platform/mfc/icondraw.h"
 #include "zb_eng/UXKeywords.h"
 
 namespace {
@@ -47,8 +49,29 @@ void st_gdi_gradation::Draw(HDC dc, RECT* rect) {
   GradientFill(dc, v, 2, mesh, 1, mode == 0 ? GRADIENT_FILL_RECT_H : GRADIENT_FILL_RECT_V);
 }
 
+// An icon at its own size, placed as a bitmap is, blended over the face;
+// false when the handle is no icon.
+bool st_gdi_image::DrawAsIcon(HDC dc, RECT* rect) {
+  const QImage image = platform::IconImage(reinterpret_cast<HICON>(handle));
+  if (image.isNull()) return false;
+  const int w = image.width(), h = image.height();
+  const int width = rect->right - rect->left, height = rect->bottom - rect->top;
+  const int y = rect->top + height / 2 - h / 2;
+  int x = rect->left + width / 2 - w / 2;
+  if (flags & NCE_IMGLEFT) {
+    x = rect->left;
+    if (!(flags & NCE_IMGOVERLAP)) rect->left += w;
+  } else if (flags & NCE_IMGRIGHT) {
+    x = rect->right - w;
+    if (!(flags & NCE_IMGOVERLAP)) rect->right -= w;
+  }
+  DrawIconEx(dc, x, y, reinterpret_cast<HICON>(handle), w, h, 0, nullptr, DI_NORMAL);
+  return true;
+}
+
 void st_gdi_image::Draw(HDC dc, RECT* rect) {
   if (!dc || !rect || !handle) return;
+  if ((flags & NCE_IMGICON) && DrawAsIcon(dc, rect)) return;
   BITMAP info{};
   if (!GetObject(reinterpret_cast<HGDIOBJ>(handle), sizeof info, &info)) return;
   CDC* target = Dc(dc);

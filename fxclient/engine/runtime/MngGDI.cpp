@@ -8,6 +8,7 @@
 
 #include "EncModule.h"
 #include "EngineHelpers.h"
+#include "platform/icon.h"
 #include "platform/path.h"
 #include "platform/sjis_bytes.h"
 #include "platform/sjis.h"
@@ -378,7 +379,8 @@ HRESULT CUXMngGDI::GetGDIState(LONG, LONG, LONG nState, IUXControl* pctl, st_gdi
 HRESULT CUXMngGDI::UnLoad() {
   for (auto& [name, style] : styles_) delete style;
   for (auto& [name, image] : sysImages_) delete image;
-  for (auto& [key, handle] : images_) DeleteObject(reinterpret_cast<HGDIOBJ>(handle));
+  for (auto& [key, handle] : images_)
+    if (!DestroyIcon(reinterpret_cast<HICON>(handle))) DeleteObject(reinterpret_cast<HGDIOBJ>(handle));
   styles_.clear();
   sysImages_.clear();
   images_.clear();
@@ -386,6 +388,21 @@ HRESULT CUXMngGDI::UnLoad() {
   default_ = nullptr;
   return S_OK;
 }
+
+namespace {
+
+// An icon file's image scaled to width x height (both above 0).
+HICON SizedIcon(const std::string& bytes, LONG width, LONG height) {
+  HICON icon = platform::LoadIconFromBytes(bytes.data(), bytes.size());
+  if (!icon || width <= 0 || height <= 0) return icon;
+  const QImage image = platform::IconImage(icon);
+  if (image.width() == width && image.height() == height) return icon;
+  DestroyIcon(icon);
+  return platform::CreateIconFromImage(
+      image.scaled(static_cast<int>(width), static_cast<int>(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+}  // namespace
 
 HRESULT CUXMngGDI::GetImage(char* szFile, LONG nWdt, LONG nHdt, LONG* pStyle, LONG_PTR* phandle) {
   if (!phandle || !szFile || !*szFile) return S_FALSE;
@@ -399,10 +416,13 @@ HRESULT CUXMngGDI::GetImage(char* szFile, LONG nWdt, LONG nHdt, LONG* pStyle, LO
     *phandle = cached->second;
     return S_OK;
   }
-  // Bitmaps at their own size; icons are not read by this build.
+  // Bitmaps at their own size; icons at the size asked for (their own for 0).
   std::ifstream in(platform::NativePath(full), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  HBITMAP bitmap = bytes.empty() ? nullptr : platform::LoadDIB(bytes.data(), bytes.size());
+  const bool icon = pStyle && (*pStyle & NCE_IMGICON);
+  void* bitmap = bytes.empty() ? nullptr
+                 : icon        ? SizedIcon(bytes, nWdt, nHdt)
+                               : static_cast<void*>(platform::LoadDIB(bytes.data(), bytes.size()));
   if (!bitmap) {
     LogError("not found image file. (%s)", szFile);
     return S_FALSE;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include "EngineHelpers.h"
 #include "MngCfg.h"
 #include "MngGDI.h"
+#include "platform/icon.h"
 #include "platform/sjis.h"
 #include "zb_eng/UXEngine.h"
 #include "qntest/QtApplication.h"
@@ -202,6 +204,32 @@ TEST_F(Gdi, ImagesAreCachedPerFileAndSize) {
   EXPECT_EQ(gdi_->GetImage(const_cast<char*>("img\\missing.ico"), 0, 0, &iconFlags, &icon), S_FALSE);
   EXPECT_EQ(iconFlags, NCE_IMGICON);
   EXPECT_EQ(Lines().back(), "3 not found image file. (img\\missing.ico)");
+  // An icon file is read at the size asked for and drawn blended.
+  QImage picture(6, 4, QImage::Format_ARGB32);
+  picture.fill(QColor(0, 0, 255));
+  QByteArray ico;
+  QBuffer buffer(&ico);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "ICO"));
+  folder_.Write("img/flag.ico", std::string(ico.constData(), static_cast<size_t>(ico.size())));
+  iconFlags = 0;
+  ASSERT_EQ(gdi_->GetImage(const_cast<char*>("img\\flag.ico"), 12, 8, &iconFlags, &icon), S_OK);
+  EXPECT_EQ(iconFlags, NCE_IMGICON);
+  EXPECT_EQ(platform::IconImage(reinterpret_cast<HICON>(icon)).size(), QSize(12, 8));
+  st_gdi_image drawn;
+  drawn.flags = NCE_IMGICON | NCE_IMGLEFT;
+  drawn.handle = icon;
+  CBitmap surface;
+  CDC memory;
+  memory.CreateCompatibleDC(nullptr);
+  surface.CreateBitmap(40, 20, 1, 32, nullptr);
+  memory.SelectObject(&surface);
+  memory.FillSolidRect(0, 0, 40, 20, RGB(255, 255, 255));
+  RECT place{2, 0, 40, 20};
+  drawn.Draw(memory.GetSafeHdc(), &place);
+  EXPECT_EQ(place.left, 14) << "the text goes right of the icon";
+  EXPECT_EQ(memory.GetPixel(5, 10), RGB(0, 0, 255));
+  EXPECT_EQ(memory.GetPixel(20, 10), RGB(255, 255, 255));
   EXPECT_EQ(gdi_->GetImage(const_cast<char*>(""), 0, 0, &flags, &a), S_FALSE);
   st_gdi_image* sort = nullptr;
   EXPECT_EQ(gdi_->GetSysImage(const_cast<char*>("sort_asc"), &sort), S_OK);

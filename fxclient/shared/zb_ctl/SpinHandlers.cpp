@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "ControlText.h"
 #include "platform/com/oleinplace.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_ctl/SpinEdits.h"
@@ -16,28 +17,12 @@
 namespace {
 
 using zb_ctl::Held;
+using zb_ctl::ParentOf;
 
-std::string ValueOf(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
-  BSTR text = nullptr;
-  if (!control || (control->*get)(&text) != S_OK) return "";
-  std::string out = SjisFromBSTR(text);
-  SysFreeString(text);
-  return out;
-}
+std::string ValueOf(IUXControl* control, zb_ctl::TextGetter get) { return zb_ctl::ControlText(control, get); }
 std::string Value(IUXControl* control) { return ValueOf(control, &IUXControl::get_Value); }
-
 void PutValue(IUXControl* control, const std::string& text) {
-  if (!control) return;
-  BSTR wide = SysAllocStringSjis(text);
-  control->put_Value(wide);
-  SysFreeString(wide);
-}
-
-// The control's parent, with a reference the caller releases.
-IUXControl* ParentOf(IUXControl* control) {
-  IUXControl* parent = nullptr;
-  if (!control || control->GetParentCtrl(&parent) != S_OK) return nullptr;
-  return parent;
+  zb_ctl::SetControlText(control, &IUXControl::put_Value, text);
 }
 
 IUXCtlTable* TableOf(IUXControl* control) {

@@ -47,6 +47,8 @@ struct st_gdi_image : st_gdi_draw {
   LONG_PTR handle = 0;
   void Draw(HDC dc, RECT* rect) override;
   int Load(CComNode* node, IUXMngGDI* manager) override;
+  // With NCE_IMGICON the handle may be an icon (an ".ico" file).
+  bool DrawAsIcon(HDC dc, RECT* rect);
 };
 
 struct st_gdi_bkgnd : st_gdi_draw {
