@@ -23,6 +23,10 @@ QNTEST_QT_APPLICATION();
 #define SYMBOL_SCREEN(symbolParam, listParam, builder, extra)                                                   \
   "<dialog width=\"300\" height=\"220\">"                                                                        \
   "<edit name=\"ctlQty\" left=\"170\" top=\"10\" width=\"110\" height=\"24\" value=\"5\"/>"                     \
+  "<cell name=\"mtbl\" left=\"170\" top=\"150\" width=\"40\" height=\"24\"/>"                                   \
+  "<export name=\"odrStrm\" left=\"10\" top=\"150\" width=\"150\" height=\"40\">"                              \
+  "<button name=\"btn_Buy\" left=\"4\" top=\"4\" width=\"60\" height=\"28\" text=\"Buy\"/>"                    \
+  "<button name=\"btn_Sell\" left=\"80\" top=\"4\" width=\"60\" height=\"28\" text=\"Sell\"/></export>"         \
   "<cell name=\"symbol\" left=\"10\" top=\"10\" width=\"140\" height=\"24\" gdi=\"button\" data-idx=\"26x12\" " \
   "param=\"" symbolParam "\">"                                                                                   \
   "<popup name=\"codes\" width=\"140\" height=\"30\" param=\"" listParam "\" oncreate=\"zb_ctl::" builder "\">" \
@@ -141,6 +145,21 @@ TEST_F(SymbolBar, TheUsersListBecomesButtonsAndTheFirstIsSelected) {
   EXPECT_TRUE(HasIcon(symbol)) << "with its icon";
   EXPECT_EQ(symbol->IsStyle(NCS_HCENTER), S_OK) << "the buttons centre their texts, and so does the symbol";
   EXPECT_EQ(Text(Find("ctlQty"), true), "100,000") << "the quantity is the trade unit";
+  EXPECT_EQ(Find("mtbl")->IsState(0x1), S_OK) << "the streaming buttons wait for fresh rates";
+  IUnknown* buy = nullptr;
+  BSTR buyName = SysAllocStringSjis("btn_Buy");
+  Find("odrStrm")->GetCtrl(buyName, &buy);
+  SysFreeString(buyName);
+  ASSERT_NE(buy, nullptr);
+  IUXControl* buyButton = nullptr;
+  buy->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&buyButton));
+  buy->Release();
+  ASSERT_NE(buyButton, nullptr);
+  BSTR reason = nullptr;
+  buyButton->get_ExtraData(&reason);
+  EXPECT_EQ(SjisFromBSTR(reason), "2");
+  SysFreeString(reason);
+  buyButton->Release();
   SaveOpenList("fx_symbol_bar.png");
 
   // A click on another symbol selects it; a button with an image that does
