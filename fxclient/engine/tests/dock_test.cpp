@@ -403,6 +403,35 @@ TEST_F(Docking, TheGripDragMovesABarInItsRowAndBetweenRows) {
   Release(Bar("orders"));
 }
 
+// A lone bar that may not join the next row (its first bar keeps a row of
+// its own) gets a new row beyond it; a narrower place pulls an overhanging
+// bar back inside.
+TEST_F(Docking, OwnRowsAreNeverJoinedAndANarrowerPlacePullsItsBarsIn) {
+  IUnknown* spare = Open("scr\\spare.zsx");
+  CUXDockPlace* place = Place("empty", spare);
+  CUXDockBar* own = Bar("own", spare);
+  CUXDockBar* b1 = Bar("b1", spare);
+  ASSERT_TRUE(place && own && b1);
+  place->AddDockBar(own, 0, 0, 1);
+  place->AddDockBar(b1, 10, 25, 0);
+  ASSERT_EQ(Rows(place), (std::vector<std::vector<std::string>>{{"own"}, {"b1"}}));
+  const POINT start = Press(b1, 4, 10);
+  MoveTo(b1, POINT{start.x, start.y - 14});
+  EXPECT_EQ(Rows(place), (std::vector<std::vector<std::string>>{{"own"}, {"b1"}})) << "14 pixels change no row";
+  MoveTo(b1, POINT{start.x, start.y - 16});
+  EXPECT_EQ(Rows(place), (std::vector<std::vector<std::string>>{{"b1"}, {"own"}}));
+  Release(b1);
+
+  ASSERT_NE(OpenMain(), nullptr);
+  CUXDockPlace* top = Place("top");
+  SetWindowPos(top->OwnWindow(), nullptr, 0, 0, 360, 56, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(InParent(Bar("rates")).right, 360) << "pulled back inside";
+  EXPECT_EQ(InParent(Bar("orders")).left, 0);
+  // A full row stays as it is.
+  SetWindowPos(top->OwnWindow(), nullptr, 0, 0, 300, 56, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(InParent(Bar("rates")).right, 360);
+}
+
 TEST_F(Docking, APulledOffBarFloatsInTheFlatBarAndDocksAgainOverAPlace) {
   ASSERT_NE(OpenMain(), nullptr);
   CUXDockPlace* top = Place("top");
