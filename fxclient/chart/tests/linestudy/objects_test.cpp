@@ -360,3 +360,22 @@ TEST(LineStudyTemplates, TheDefinitionFilesTemplateIsCopiedAndTheUsersDefaultLoa
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineStudyTemplates, TheInstalledDefinitionFileListsEveryDrawingTool) {
+  CKVCAM am;
+  am.LoadLSEx(QN_SOURCE_DIR "/fxclient/chart/home/Chart/System/LSCfg.crt", "", "");
+  CArray<_ST_VALUE_INFO, _ST_VALUE_INFO&> list;
+  ASSERT_EQ(am.GetLSList(&list), 1);
+  ASSERT_EQ(list.GetSize(), static_cast<INT_PTR>(AllCodes().size()));
+  for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+    EXPECT_EQ(list[i].nHalf, AllCodes()[static_cast<size_t>(i)].code);
+    EXPECT_EQ(std::string(static_cast<const char*>(list[i].strText)), AllCodes()[static_cast<size_t>(i)].name);
+  }
+  std::unique_ptr<CDrawObj> fork(am.CreateLS(12));
+  ASSERT_NE(fork, nullptr);
+  EXPECT_EQ(fork->GetName(), "Andrews's Pitchfork");
+}
+
+}  // namespace
