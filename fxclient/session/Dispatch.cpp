@@ -157,6 +157,18 @@ void CManager::DispatchPacket(char* packet, int length) {
     case 102: ForcedEnd(false, nullptr); return;
     case 199: OnKeyReply(h, body); return;
     case 301: IssueCodeUpdate(h, body, 1); return;
+    case 311:
+      if (h->nErrNo < 100 && h->nDataLen != 0)
+        VerUpdate(2, h, body);
+      else
+        FailAttempt("Version List receive fail. Error( %d ) DataLen(%d)", h->nErrNo, h->nDataLen);
+      return;
+    case 312:
+      if (h->nErrNo < 100)
+        VerUpdate(4, h, body);
+      else
+        FailAttempt("Version File Download fail !!! : Error( %d )", h->nErrNo);
+      return;
     case 503: {
       std::string text;
       if (h->nDataLen > 26) text.assign(body + 26, static_cast<size_t>(h->nDataLen - 26));

@@ -2,6 +2,7 @@
 // login request, the issue codes and the time information.
 #include <strings.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -87,10 +88,7 @@ int CManager::OnLogInClick() {
 }
 
 int CManager::StartVersionCheck() {
-  // The version update belongs to the updater's issue; until then a
-  // configuration asking for it goes on as after an empty version list.
-  if (strcasecmp(GetCfgValue("VerUpdate", "Download", "TRUE"), "TRUE") == 0)
-    CIM_LOG(1, "version update is not available; going on with the login.");
+  if (strcasecmp(GetCfgValue("VerUpdate", "Download", "TRUE"), "TRUE") == 0) return VerUpdate(1, nullptr, nullptr);
   return FinishVersionCheck();
 }
 
@@ -145,8 +143,11 @@ int CManager::RequestEncDecKey() {
   return 1;
 }
 
-void CManager::FailAttempt(const char* logFormat, int errNo) {
-  CIM_LOG(3, logFormat, errNo);
+void CManager::FailAttempt(const char* logFormat, ...) {
+  va_list args;
+  va_start(args, logFormat);
+  WriteLog(3, __FILE__, __func__, __LINE__, logFormat, args);
+  va_end(args);
   EnableLoginButton(1);
   closeMessage_ = 0;
   CloseSocket();

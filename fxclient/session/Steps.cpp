@@ -124,8 +124,6 @@ void isOskavinProDB_step2() {
     CIM_LOG(3, "QNImport start fail. %s", program.c_str());
 }
 
-void CheckNewUpmover() {}
-
 void CreateUserFolders() {
   std::error_code ignored;
   fs::create_directories(Native(ClientFolder() + "usr"), ignored);

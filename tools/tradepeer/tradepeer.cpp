@@ -10,7 +10,8 @@
 // --key-tail <8 chars> (the shared tail of the session key),
 // --client-config <file> (writes the "DataSvr" and "HTTPS" sections naming
 // this server into that configuration file, keeping its other sections),
-// --tls-ca-out <file> (the sign-on service's test authority, PEM). The
+// --tls-ca-out <file> (the sign-on service's test authority, PEM),
+// --update-dir <folder> (the files of the version update; see Update.cpp). The
 // sign-on service's ports follow as "HTTPSPORT <n>" and "HTTPSBADPORT <n>".
 //
 // Rates: 2704 snapshots and 7451/7452 registrations (released by 7952) of
@@ -56,6 +57,7 @@
 #include "Orders.h"
 #include "PeerParts.h"
 #include "SignOn.h"
+#include "Update.h"
 #include "peerproxy/PeerProxy.h"
 #include "zb_enc/ZBEnc.h"
 
@@ -357,9 +359,9 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
   io.say = Say;
   if (tradepeer_orders::Handle(code, key, packet[14], body, {client->user, client->session}, io)) return;
   {
-    // The areas of their own files: sign-on and hash logon.
+    // The areas of their own files: sign-on and hash logon, the update.
     std::vector<tradepeer::PartReply> parts;
-    if (tradepeer::signon::Answer(code, body, parts)) {
+    if (tradepeer::signon::Answer(code, body, parts) || tradepeer::update::Answer(code, body, parts)) {
       for (const tradepeer::PartReply& r : parts)
         if (!Send(client, MakePacket(r.code, r.cClass, r.page, r.pages, r.errNo, key, r.body, client.get(), r.encipher)))
           return;
@@ -600,6 +602,7 @@ bool SetSwitch(const std::vector<std::string>& w) {
   else if (name == "proxy_refuse") g_sw.proxy.refuse = n != 0;
   else if (name == "proxy_silent") g_sw.proxy.silent = n != 0;
   else if (tradepeer::signon::SetSwitch(w)) {}
+  else if (tradepeer::update::SetSwitch(w)) {}
   else return false;
   return true;
 }
@@ -622,6 +625,7 @@ int main(int argc, char** argv) {
     else if (name == "--key-tail") g_keyTail = argv[i + 1];
     else if (name == "--client-config") clientConfig = argv[i + 1];
     else if (tradepeer::signon::TakeOption(name, argv[i + 1])) {}
+    else if (tradepeer::update::TakeOption(name, argv[i + 1])) {}
     else {
       std::fprintf(stderr, "tradepeer: unknown option %s\n", argv[i]);
       return 2;
@@ -666,6 +670,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tradepeer: cannot write %s\n", clientConfig.c_str());
     return 1;
   }
+  // After the client configuration: an update folder holding it lists it as written.
+  tradepeer::update::Start(seed, core);
   std::thread([listener] {
     for (;;) {
       int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);

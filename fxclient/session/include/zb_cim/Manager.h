@@ -11,6 +11,7 @@
 // from the replies and ends the screen with result 1 when the user is
 // logged in. Connect_DataSvr runs StartSession, which opens the screen.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/window.h"
 #include "zb_cim/Packet.h"
 #include "zb_cim/Queue.h"
+#include "zb_cim/Update.h"
 
 struct IUXMngData;
 struct IUXWndDialog;
@@ -166,7 +168,9 @@ class CManager {
   void ShowBox(const char* key, const char* text, const char* caption, unsigned icon, bool ownedByLogin);
   void Deliver(TRHeader* header, unsigned char* body);
   int SendPacket(const void* bytes, int length);
-  void FailAttempt(const char* logFormat, int errNo);
+  // Logs the line, enables the button, closes the socket quietly and shows
+  // ERR_0011.
+  void FailAttempt(const char* logFormat, ...) __attribute__((format(printf, 2, 3)));
   void ForcedEnd(bool endOfService, const char* serverText);
   bool IsDiskSize();
 
@@ -183,6 +187,23 @@ class CManager {
   int IssueCodeUpdate(TRHeader* header, const char* body, int phase);
   int TimeInfoUpdate(TRHeader* header, const char* body, int phase);
   void OnProxyReply(const char* reply, int length);
+
+  // The version update (phases 1 to 4: list request, list pages, file
+  // request, file pages); 0 when a step failed or stopped.
+  int VerUpdate(int phase, TRHeader* header, const char* body);
+  int MakeVerDownList();
+  int WriteListFile();
+  // 1 the file is complete and verified, 0 more pages to come, -1 the
+  // update stopped (message shown).
+  int WriteVerDownFile(TRHeader* header, const char* body, const update::VerRecord& record);
+  // Puts every verified download in place; 0 when one could not be.
+  int CommitDownloads();
+  int RunUpmover();
+  void ResetVersionUpdate();
+  // Removes what the update wrote so far (its temporary files and folders).
+  void DiscardDownloads();
+  // Stops the update with a log line and the box of `key`; nothing written.
+  void RefuseUpdate(const char* key, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
   // Single sign-on before the key (sites 4, 6, 8) and the hash logon (7).
   int SSO_CertVMT();
@@ -220,6 +241,22 @@ class CManager {
   // Set by a hash-logon certification with error code "00100"; kept for
   // the life of the process.
   bool notice1042_ = false;
+
+  // The version update's state, kept for the life of the process.
+  struct Part {
+    std::string part, target;  // a verified download and where it goes
+    int64_t time;
+    unsigned mode;
+  };
+  std::vector<update::VerRecord> verList_, downList_;
+  int downPos_ = 0;
+  std::string listText_;
+  int64_t fileBytes_ = 0, totalBytes_ = 0;
+  bool updaterFiles_ = false;
+  std::FILE* partFile_ = nullptr;
+  std::string partPath_;
+  std::vector<Part> parts_;
+  std::vector<std::string> createdFolders_;
 };
 
 }  // namespace zb_cim
@@ -228,8 +265,11 @@ class CManager {
 // screen and the time-information reset contribute; the library's own
 // first versions may be replaced by the screens' code.
 namespace zb_cim::steps {
-// Before the login screen: an updater downloaded earlier is put in place.
+// Before the login screen: an updater downloaded earlier is put in place
+// and the download folder removed.
 void CheckNewUpmover();
+// Deletes a folder with all it holds (a link is never followed).
+void RemoveFolderTree(const std::string& folder);
 // After the login: the user's folders, and the system group files once.
 void CreateUserFolders();
 void InstallSysGroupFiles();
