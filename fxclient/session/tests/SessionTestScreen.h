@@ -52,3 +52,74 @@ class TestScreen : public zb_cim::LoginScreen {
 };
 
 }  // namespace sessiontest
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "qntest/PeerProcess.h"
+#include "qntest/PumpUntilReadable.h"
+#include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBConfig.h"
+
+namespace sessiontest {
+
+// A test against a tradepeer of its own, with the stand-in login screen
+// and the boxes caught; the session is ended after each test.
+class PeerSession : public ::testing::Test {
+ protected:
+  // Starts tradepeer with `args` and points the session at its "PORT".
+  void StartPeer(const std::vector<std::string>& args) {
+    peer_ = std::make_unique<qntest::PeerProcess>("tradepeer", std::chrono::seconds(60), qntest::PumpUntilReadable,
+                                                  args);
+    const std::string portLine = peer_->NextLine();
+    ASSERT_EQ(portLine.rfind("PORT ", 0), 0u) << portLine;
+    SetCfgValue("DataSvr", "IP", "127.0.0.1");
+    SetCfgInt("DataSvr", "Port", std::atoi(portLine.c_str() + 5));
+    SetCfgValue("Proxy", "UseProxy", "FALSE");
+    Set_bRestart(0);
+    zb_cim::CManager& m = zb_cim::CManager::Get();
+    m.SetLoginScreenForTest(&screen_);
+    m.SetBoxHook([this](const zb_cim::BoxRequest& box) { boxes_.push_back(box); });
+    m.SetFreeSpaceForTest(int64_t{1} << 40);
+  }
+
+  void EndSession() {
+    zb_cim::CManager& m = zb_cim::CManager::Get();
+    m.Disconnect();
+    EXPECT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+    m.SetLoginScreenForTest(nullptr);
+    m.SetBoxHook(nullptr);
+    m.SetCloseMessageFlag(1);
+    peer_.reset();
+  }
+
+  void Peer(const std::string& command) {
+    ASSERT_TRUE(peer_->Command(command));
+    ASSERT_TRUE(peer_->Expect("OK " + command)) << command;
+  }
+
+  // One attempt; the login screen's result (-1 while it stays open).
+  int Attempt() {
+    screen_.ended = -1;
+    boxes_.clear();
+    zb_cim::CManager::Get().OnLogInClick();
+    PumpUntil([&] { return screen_.ended >= 0 || (!boxes_.empty() && screen_.ok); });
+    return screen_.ended;
+  }
+
+  // Ready for the next attempt on a new connection.
+  void NewAttempt() {
+    zb_cim::CManager& m = zb_cim::CManager::Get();
+    m.CloseSocket();
+    ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+    m.SetLoginScreenForTest(&screen_);
+    m.SetCloseMessageFlag(1);
+  }
+
+  std::unique_ptr<qntest::PeerProcess> peer_;
+  TestScreen screen_;
+  std::vector<zb_cim::BoxRequest> boxes_;
+};
+
+}  // namespace sessiontest

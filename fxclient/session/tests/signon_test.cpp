@@ -32,47 +32,29 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class SignOn : public ::testing::Test {
+class SignOn : public sessiontest::PeerSession {
  protected:
   void SetUp() override {
     InitLog(LogPath().c_str(), 0);
-    peer_ = std::make_unique<qntest::PeerProcess>(
-        "tradepeer", std::chrono::seconds(60), qntest::PumpUntilReadable,
-        std::vector<std::string>{"--seed", "7", "--tls-ca-out", CaPath()});
-    const std::string portLine = peer_->NextLine(), proxyLine = peer_->NextLine();
+    StartPeer({"--seed", "7", "--tls-ca-out", CaPath()});
+    const std::string proxyLine = peer_->NextLine();
     const std::string httpsLine = peer_->NextLine(), badLine = peer_->NextLine();
-    ASSERT_EQ(portLine.rfind("PORT ", 0), 0u) << portLine;
     ASSERT_EQ(httpsLine.rfind("HTTPSPORT ", 0), 0u) << httpsLine;
     ASSERT_EQ(badLine.rfind("HTTPSBADPORT ", 0), 0u) << badLine;
-    port_ = std::atoi(portLine.c_str() + 5);
     proxyPort_ = std::atoi(proxyLine.c_str() + 10);
     httpsPort_ = std::atoi(httpsLine.c_str() + 10);
     badPort_ = std::atoi(badLine.c_str() + 13);
     ::setenv("QN_EXTRA_CA_FILE", CaPath().c_str(), 1);
-    SetCfgValue("DataSvr", "IP", "127.0.0.1");
-    SetCfgInt("DataSvr", "Port", port_);
-    SetCfgValue("Proxy", "UseProxy", "FALSE");
     SetCfgValue("HTTPS", "HTTPS_SVR", "127.0.0.1");
     SetCfgValue("HTTPS", "HTTPS_OBJ", "/sso/login");
     SetCfgInt("HTTPS", "HTTPS_PORT", httpsPort_);
     SetCfgValue("HTTPS", "CFDID", "FALSE");
     SetCfgValue("PRODUCT", "SSO-Login", "");
-    Set_bRestart(0);
-    CManager& m = CManager::Get();
-    m.SetLoginScreenForTest(&screen_);
-    m.SetBoxHook([this](const zb_cim::BoxRequest& box) { boxes_.push_back(box); });
-    m.SetFreeSpaceForTest(int64_t{1} << 40);
   }
 
   void TearDown() override {
-    CManager& m = CManager::Get();
-    m.Disconnect();
-    EXPECT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
-    m.SetLoginScreenForTest(nullptr);
-    m.SetBoxHook(nullptr);
-    m.SetCloseMessageFlag(1);
+    EndSession();
     SetCfgValue("PRODUCT", "Site-Code", "");
-    peer_.reset();
     ::unsetenv("QN_EXTRA_CA_FILE");
     std::filesystem::remove(CaPath());
     const std::string log = ReadAll(LogPath());
@@ -84,32 +66,10 @@ class SignOn : public ::testing::Test {
   static std::string LogPath() { return TempPath("zb_cim_signon_log_"); }
   static std::string CaPath() { return TempPath("zb_cim_signon_ca_"); }
 
-  void Peer(const std::string& command) {
-    ASSERT_TRUE(peer_->Command(command));
-    ASSERT_TRUE(peer_->Expect("OK " + command)) << command;
-  }
+  // True when the login completed; else the boxes tell why.
+  bool LoggedIn() { return Attempt() == 1; }
 
-  // One attempt: true when the login completed, else the boxes tell why.
-  bool Attempt() {
-    screen_.ended = -1;
-    boxes_.clear();
-    CManager::Get().OnLogInClick();
-    PumpUntil([&] { return screen_.ended >= 0 || (!boxes_.empty() && screen_.ok); });
-    return screen_.ended == 1;
-  }
-
-  void NewAttempt() {
-    CManager& m = CManager::Get();
-    m.CloseSocket();
-    ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
-    m.SetLoginScreenForTest(&screen_);
-    m.SetCloseMessageFlag(1);
-  }
-
-  std::unique_ptr<qntest::PeerProcess> peer_;
-  int port_ = 0, proxyPort_ = 0, httpsPort_ = 0, badPort_ = 0;
-  sessiontest::TestScreen screen_;
-  std::vector<zb_cim::BoxRequest> boxes_;
+  int proxyPort_ = 0, httpsPort_ = 0, badPort_ = 0;
 };
 
 struct SignOnRow {
@@ -152,7 +112,7 @@ TEST_F(SignOn, EachSiteSignsOnBeforeTheKeyAndLogsInWithTheServicesLogin) {
     SetCfgValue("HTTPS", "CFDID", row.cfdid);
     screen_.id = row.id;
     screen_.password = row.password;
-    const bool in = Attempt();
+    const bool in = LoggedIn();
     if (!row.peerLine.empty()) {
       EXPECT_TRUE(peer_->Expect(row.peerLine));
     }
@@ -186,7 +146,7 @@ TEST_F(SignOn, AnUntrustedOrUnreachableServiceFailsWithTheConnectionMessage) {
   for (int port : {badPort_, 1}) {
     SCOPED_TRACE(port);
     SetCfgInt("HTTPS", "HTTPS_PORT", port);
-    EXPECT_FALSE(Attempt());
+    EXPECT_FALSE(LoggedIn());
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].key, "ERR_0005");
     EXPECT_TRUE(screen_.ok);
@@ -195,7 +155,7 @@ TEST_F(SignOn, AnUntrustedOrUnreachableServiceFailsWithTheConnectionMessage) {
   // Without the extra authority the service's own certificate is untrusted too.
   ::unsetenv("QN_EXTRA_CA_FILE");
   SetCfgInt("HTTPS", "HTTPS_PORT", httpsPort_);
-  EXPECT_FALSE(Attempt());
+  EXPECT_FALSE(LoggedIn());
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].key, "ERR_0005");
 }
@@ -207,7 +167,7 @@ TEST_F(SignOn, ThroughTheProxyTheWebRequestIsTunnelledToo) {
   SetCfgInt("Proxy", "Port", proxyPort_);
   screen_.id = "webuser1";
   screen_.password = "w&b=p%1";
-  EXPECT_TRUE(Attempt()) << (boxes_.empty() ? "" : boxes_[0].key + boxes_[0].text);
+  EXPECT_TRUE(LoggedIn()) << (boxes_.empty() ? "" : boxes_[0].key + boxes_[0].text);
   EXPECT_TRUE(peer_->Expect("PROXY CONNECT 127.0.0.1:" + std::to_string(httpsPort_) + " auth=none 200"));
   SetCfgValue("Proxy", "UseProxy", "FALSE");
 }
@@ -252,7 +212,7 @@ TEST_F(SignOn, TheHashLogonCertifiesTheHashAndLogsInWithTr106) {
     for (const std::string& c : row.peer) Peer(c);
     screen_.id = "demo0001";
     screen_.password = row.password;
-    const bool in = Attempt();
+    const bool in = LoggedIn();
     for (const std::string& line : row.peerLines) EXPECT_TRUE(peer_->Expect(line)) << line;
     EXPECT_EQ(in, row.loggedIn) << (boxes_.empty() ? "" : boxes_[0].key + boxes_[0].text);
     if (row.boxKey.empty() && row.boxText.empty()) {

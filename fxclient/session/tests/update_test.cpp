@@ -153,7 +153,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
   return all;
 }
 
-class Update : public ::testing::Test {
+class Update : public sessiontest::PeerSession {
  protected:
   void SetUp() override {
     InitLog(LogPath().c_str(), 0);
@@ -164,37 +164,20 @@ class Update : public ::testing::Test {
     // What an earlier test of the process downloaded is downloaded again.
     for (const char* name : {"update", "Download", "VerFileList.txt", "VerDownList.txt", "VerUpdaterList.txt", "Upmover"})
       fs::remove_all(client_ / name);
-    peer_ = std::make_unique<qntest::PeerProcess>("tradepeer", std::chrono::seconds(60), qntest::PumpUntilReadable,
-                                                  std::vector<std::string>{"--seed", "7"});
-    const std::string portLine = peer_->NextLine();
-    ASSERT_EQ(portLine.rfind("PORT ", 0), 0u) << portLine;
-    SetCfgValue("DataSvr", "IP", "127.0.0.1");
-    SetCfgInt("DataSvr", "Port", std::atoi(portLine.c_str() + 5));
-    SetCfgValue("Proxy", "UseProxy", "FALSE");
+    StartPeer({"--seed", "7"});
     SetCfgValue("VerUpdate", "Download", "true");
     SetCfgValue("VerUpdate", "VerUpdater", "Upmover");
     SetCfgValue("VerUpdate", "VerUpdaterFileDir", "Download");
     SetCfgValue("VerUpdate", "VerFileList", "VerFileList.txt");
     SetCfgValue("VerUpdate", "VerDownList", "VerDownList.txt");
     SetCfgValue("VerUpdate", "VerUpdaterList", "VerUpdaterList.txt");
-    Set_bRestart(0);
-    CManager& m = CManager::Get();
-    m.SetLoginScreenForTest(&screen_);
-    m.SetBoxHook([this](const zb_cim::BoxRequest& box) { boxes_.push_back(box); });
-    m.SetFreeSpaceForTest(int64_t{1} << 40);
     screen_.id = "demo0001";
     screen_.password = "fxdemo01";
   }
 
   void TearDown() override {
-    CManager& m = CManager::Get();
-    m.Disconnect();
-    EXPECT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
-    m.SetLoginScreenForTest(nullptr);
-    m.SetBoxHook(nullptr);
-    m.SetCloseMessageFlag(1);
+    EndSession();
     SetCfgValue("VerUpdate", "Download", "FALSE");
-    peer_.reset();
     const std::string log = ReadAll(LogPath());
     EXPECT_EQ(log.find("fxdemo01"), std::string::npos) << "the password reached the log";
     fs::remove(LogPath());
@@ -204,32 +187,7 @@ class Update : public ::testing::Test {
     return (fs::temp_directory_path() / ("zb_cim_update_log_" + std::to_string(::getpid()))).string();
   }
 
-  void Peer(const std::string& command) {
-    ASSERT_TRUE(peer_->Command(command));
-    ASSERT_TRUE(peer_->Expect("OK " + command)) << command;
-  }
-
-  // One attempt; returns the login screen's result (-1 while still open).
-  int Attempt() {
-    screen_.ended = -1;
-    boxes_.clear();
-    CManager::Get().OnLogInClick();
-    PumpUntil([&] { return screen_.ended >= 0 || (!boxes_.empty() && screen_.ok); });
-    return screen_.ended;
-  }
-
-  void NewAttempt() {
-    CManager& m = CManager::Get();
-    m.CloseSocket();
-    ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
-    m.SetLoginScreenForTest(&screen_);
-    m.SetCloseMessageFlag(1);
-  }
-
   fs::path client_;
-  std::unique_ptr<qntest::PeerProcess> peer_;
-  sessiontest::TestScreen screen_;
-  std::vector<zb_cim::BoxRequest> boxes_;
 };
 
 TEST_F(Update, EveryDifferingFileIsFetchedPageByPageAndTheLoginGoesOn) {
