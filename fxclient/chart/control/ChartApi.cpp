@@ -11,6 +11,7 @@
 #include "CtrlLayout.h"
 #include "CtrlWnd.h"
 #include "DataEng.h"
+#include "DataWnd.h"
 #include "DrawObj.h"
 #include "GateWnd.h"
 #include "KVCChart.h"
@@ -471,9 +472,22 @@ int SEF_ExLoadData(HWND hCtrl, int, CXmlNode*, const char*, const char*, const c
 
 // ---- data window (comes with the host-window code)
 
-HWND SEF_ShowDataWnd(int, void*) { return nullptr; }
-HWND SEF_ShowDataWndEx(int, void*, int) { return nullptr; }
-void SEF_HideDataWnd(void*) {}
+HWND SEF_ShowDataWnd(int, void* pOwner) { return SEF_ShowDataWndEx(0, pOwner, 0); }
+
+HWND SEF_ShowDataWndEx(int, void* pOwner, int nMode) {
+  try {
+    return kvc::ShowDataWnd(SF_GetGate(static_cast<HWND>(pOwner), nullptr), nMode);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void SEF_HideDataWnd(void* pOwner) {
+  try {
+    if (CGateWnd* gate = SF_GetGate(static_cast<HWND>(pOwner), nullptr)) kvc::HideDataWnd(gate);
+  } catch (...) {
+  }
+}
 
 // ---- scroll bars, sliders and side windows
 

@@ -9,6 +9,7 @@
 #include "CtrlLayout.h"
 #include "CtrlWnd.h"
 #include "DataEng.h"
+#include "DataWnd.h"
 #include "DrawHelpers.h"
 #include "DrawObj.h"
 #include "DrawUtil.h"
@@ -72,6 +73,7 @@ CGateWnd::CGateWnd() { ++kvc::g_liveChartObjects; }
 
 CGateWnd::~CGateWnd() {
   --kvc::g_liveChartObjects;
+  kvc::HideDataWnd(this);
   m_hNotify = nullptr;
   m_hScrollBar = m_hSlider = nullptr;
   if (m_bTwoLayouts && m_pLayout != m_pNormalLayout) delete m_pLayout;
@@ -661,6 +663,7 @@ void CGateWnd::OnMouseMove(UINT flags, CPoint point) {
     TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_HOVER, m_hWnd, 1};
     if (::TrackMouseEvent(&track)) m_bTracking = 1;
   }
+  kvc::FeedDataWnd(this, point);
   CIWnd::OnMouseMove(flags, point);
 }
 

@@ -1,5 +1,8 @@
 #include "SFService.h"
 
+#include "DataWnd.h"
+#include "GateWnd.h"
+
 #include "KVCAM.h"
 #include "platform/loader.h"
 
@@ -59,6 +62,18 @@ int SF_AskSeries(void* parent, int kind, CDrawObj* series, void* request) {
   }
 }
 
-HWND SF_GetDataWnd(HWND) { return nullptr; }
-void SF_RefreshDataWnd(HWND) {}
+HWND SF_GetDataWnd(HWND control) {
+  CDataWnd* wnd = kvc::DataWnd();
+  if (!wnd) return nullptr;
+  wnd->m_hCtrl = control;
+  return wnd->m_hWnd;
+}
+
+void SF_RefreshDataWnd(HWND control) {
+  if (CGateWnd* gate = SF_GetGate(control, nullptr)) {
+    POINT last{};
+    gate->GetLastPoint(&last);
+    kvc::FeedDataWnd(gate, CPoint(last.x, last.y));
+  }
+}
 int SF_ClearExObj(HWND) { return 0; }

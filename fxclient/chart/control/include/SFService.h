@@ -67,7 +67,8 @@ int SF_GetSeriesListOf(int kind, CArray<_ST_VALUE_INFO>* list);
 void* SF_GetDecodeTable();
 // The property module's series dialog ("Run"); -1 when it is missing.
 int SF_AskSeries(void* parent, int kind, CDrawObj* series, void* request);
-// The data window comes with the host-window code: no window yet.
+// The data window of the process, now fed by the control (null without
+// one); the control's chart replays its last mouse point into it.
 HWND SF_GetDataWnd(HWND control);
 void SF_RefreshDataWnd(HWND control);
 // Forgets a tool series window made through the library: 0 when it was
