@@ -52,10 +52,13 @@ constexpr char kShortReplyText[] =
     "F\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
     "B";
 
-// Posted replies the screen has not necessarily handled yet stay this many.
+// Posted replies kept beyond those still queued, for handlers that run
+// while a later reply is dispatched (modal dialogs pump messages).
 constexpr size_t kQueuedReplies = 16;
-// Keys of handled replies remembered to tell repeats.
-constexpr size_t kRememberedKeys = 64;
+// Zero bytes a posted working copy has beyond the record it holds.
+constexpr int kCopyMargin = 1024;
+// Requests awaiting their reply, at most (the oldest are given up).
+constexpr size_t kPendingRequests = 256;
 
 std::atomic<LONG> g_objects{0};
 
@@ -88,6 +91,69 @@ QwtLeg MakeQwt(char* a0, char* a1, char* a2, char* a3, char* a4, char* a5, char*
         expireDate##S, expireTime##S                                                                           \
   }
 
+// The members of a data linker that do nothing here.
+#define ZBX_LINKER_STUBS                                                  \
+  HRESULT get_Name(BSTR*) override { return 0; }                          \
+  HRESULT put_Name(BSTR) override { return 0; }                           \
+  HRESULT get_Desc(BSTR*) override { return 0; }                          \
+  HRESULT put_Desc(BSTR) override { return 0; }                           \
+  HRESULT get_Size(LONG*) override { return 0; }                          \
+  HRESULT get_DataOffset(LONG*) override { return 0; }                    \
+  HRESULT put_DataOffset(LONG) override { return 0; }                     \
+  HRESULT get_DataSpec(BSTR*) override { return 0; }                      \
+  HRESULT put_DataSpec(BSTR) override { return 0; }                       \
+  HRESULT get_QueryAuto(VARIANT_BOOL*) override { return 0; }             \
+  HRESULT put_QueryAuto(VARIANT_BOOL) override { return 0; }              \
+  HRESULT get_QueryRelay(BSTR*) override { return 0; }                    \
+  HRESULT put_QueryRelay(BSTR) override { return 0; }                     \
+  HRESULT get_QueryPost(BSTR*) override { return 0; }                     \
+  HRESULT put_QueryPost(BSTR) override { return 0; }                      \
+  HRESULT get_DataSpecPtr(IUXDataSpec**) override { return 0; }           \
+  HRESULT put_DataSpecPtr(IUXDataSpec*) override { return 0; }            \
+  HRESULT put_ResponseItem(IUXDataLinkItems*) override { return 0; }      \
+  HRESULT get_ResponseItem(IUXDataLinkItems**) override { return 0; }     \
+  HRESULT put_RequestItem(IUXDataLinkItems*) override { return 0; }       \
+  HRESULT get_RequestItem(IUXDataLinkItems**) override { return 0; }      \
+  HRESULT SendRequestData() override { return 0; }                        \
+  HRESULT ClearLinker() override { return 0; }                            \
+  HRESULT GetCondition(unsigned char*, LONG, LONG*) override { return 0; } \
+  HRESULT SetErrorCtrl(IUXControl*) override { return 0; }                \
+  HRESULT GetErrorCtrl(IUXControl**) override { return 0; }
+
+class CZBFXOrder;
+
+// The linker of one request: the data manager hands it that request's
+// reply, so each reply is matched to the request it answers, and answers
+// it once.
+class RequestLinker final : public IUXDataLinker {
+ public:
+  RequestLinker(CZBFXOrder* owner, int code, unsigned generation)
+      : owner_(owner), code_(code), generation_(generation) {}
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = iid == IID_IUnknown || iid == IID_IUXDataBasis || iid == IID_IUXDataLinker
+                  ? static_cast<IUXDataLinker*>(this)
+                  : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  // Owned by its order object, which removes it from the data manager first.
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  ZBX_LINKER_STUBS
+  HRESULT OnResponseData(unsigned char* pHdr, unsigned char* pData, LONG nDataLen, LONG nErrNo,
+                         char* lpszErrMsg) override;
+
+  int code() const { return code_; }
+  unsigned generation() const { return generation_; }
+  bool answered() const { return answered_; }
+
+ private:
+  CZBFXOrder* owner_;
+  int code_;
+  unsigned generation_;
+  bool answered_ = false;
+};
+
 class CZBFXOrder final : public IZBFXOrder, public IUXDataLinker {
  public:
   CZBFXOrder() : sent_(kKeepSize, 0), work_(kKeepSize, 0) { ++g_objects; }
@@ -115,8 +181,10 @@ class CZBFXOrder final : public IZBFXOrder, public IUXDataLinker {
       refs_ = 1;
       if (IUXMngData* data = DataManager()) {
         data->RemoveLinker(static_cast<IUXDataLinker*>(this));
+        for (auto& request : requests_) data->RemoveLinker(request.get());
         data->Release();
       }
+      if (manager_) manager_->Release();
       delete this;
     }
     return left;
@@ -252,42 +320,15 @@ class CZBFXOrder final : public IZBFXOrder, public IUXDataLinker {
                 true);
   }
 
-  // ---- IUXDataLinker: only the reply has an effect ----
-  HRESULT get_Name(BSTR*) override { return 0; }
-  HRESULT put_Name(BSTR) override { return 0; }
-  HRESULT get_Desc(BSTR*) override { return 0; }
-  HRESULT put_Desc(BSTR) override { return 0; }
-  HRESULT get_Size(LONG*) override { return 0; }
-  HRESULT get_DataOffset(LONG*) override { return 0; }
-  HRESULT put_DataOffset(LONG) override { return 0; }
-  HRESULT get_DataSpec(BSTR*) override { return 0; }
-  HRESULT put_DataSpec(BSTR) override { return 0; }
-  HRESULT get_QueryAuto(VARIANT_BOOL*) override { return 0; }
-  HRESULT put_QueryAuto(VARIANT_BOOL) override { return 0; }
-  HRESULT get_QueryRelay(BSTR*) override { return 0; }
-  HRESULT put_QueryRelay(BSTR) override { return 0; }
-  HRESULT get_QueryPost(BSTR*) override { return 0; }
-  HRESULT put_QueryPost(BSTR) override { return 0; }
-  HRESULT get_DataSpecPtr(IUXDataSpec**) override { return 0; }
-  HRESULT put_DataSpecPtr(IUXDataSpec*) override { return 0; }
-  HRESULT put_ResponseItem(IUXDataLinkItems*) override { return 0; }
-  HRESULT get_ResponseItem(IUXDataLinkItems**) override { return 0; }
-  HRESULT put_RequestItem(IUXDataLinkItems*) override { return 0; }
-  HRESULT get_RequestItem(IUXDataLinkItems**) override { return 0; }
-  HRESULT SendRequestData() override { return 0; }
-  HRESULT ClearLinker() override { return 0; }
-  HRESULT GetCondition(unsigned char*, LONG, LONG*) override { return 0; }
-  HRESULT SetErrorCtrl(IUXControl*) override { return 0; }
-  HRESULT GetErrorCtrl(IUXControl**) override { return 0; }
-  HRESULT OnResponseData(unsigned char* pHdr, unsigned char* pData, LONG nDataLen, LONG, char* lpszErrMsg) override;
+  // ---- IUXDataLinker: replies come through the requests' own linkers ----
+  ZBX_LINKER_STUBS
+  HRESULT OnResponseData(unsigned char* pHdr, unsigned char*, LONG, LONG, char*) override;
+  // The reply of one request.
+  void OnReply(const RequestLinker& request, unsigned char* pHdr, unsigned char* pData, LONG nDataLen,
+               char* lpszErrMsg);
 
  private:
   enum class Check { None, Sent, Answered, Refused };
-  // A request in flight: its code and the kept record it belongs to.
-  struct Pending {
-    int code;
-    unsigned generation;
-  };
   // A posted reply: its notice and the copy the screen reads, kept until
   // enough later replies have come.
   struct Posted {
@@ -295,12 +336,14 @@ class CZBFXOrder final : public IZBFXOrder, public IUXDataLinker {
     std::unique_ptr<unsigned char[]> work;
   };
 
-  static IUXMngData* DataManager() {
-    IUXMngData* data = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
-                                reinterpret_cast<void**>(&data))))
-      return nullptr;
-    return data;
+  // The process's data manager (one object for every creation), kept once
+  // made; a reference for the caller.
+  IUXMngData* DataManager() {
+    if (!manager_ && FAILED(CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
+                                             reinterpret_cast<void**>(&manager_))))
+      manager_ = nullptr;
+    if (manager_) manager_->AddRef();
+    return manager_;
   }
 
   bool HostAlive() const { return host_ && IsWindow(host_); }
@@ -337,16 +380,18 @@ class CZBFXOrder final : public IZBFXOrder, public IUXDataLinker {
     BSTR bstr = SysAllocString(wide.c_str());
     // Each request keeps a query of its own, so a cancellation sent while
     // a check is in flight does not take that check's reply away.
-    const HRESULT hr = manager->RequestDataEx(static_cast<IUXDataLinker*>(this), bstr, data, length, VARIANT_TRUE,
-                                              VARIANT_TRUE);
+    ForgetAnswered(manager);
+    auto request = std::make_unique<RequestLinker>(this, code, generation_);
+    const HRESULT hr = manager->RequestDataEx(request.get(), bstr, data, length, VARIANT_TRUE, VARIANT_TRUE);
     SysFreeString(bstr);
+    if (hr != S_OK) manager->RemoveLinker(request.get());
     manager->Release();
     if (hr != S_OK) {
       XCTL_LOG(3, "RequestData refused. TR(%d)", code);
       Fail(code, kNotSentText);
       return false;
     }
-    pending_.push_back({code, generation_});
+    requests_.push_back(std::move(request));
     return true;
   }
 
@@ -361,13 +406,14 @@ class CZBFXOrder final : public IZBFXOrder, public IUXDataLinker {
 
   HRESULT SendBytes(int code, unsigned char* data, long length, bool keep) {
     if (keep) {
-      // A new order: replies still due for the previous one are stale.
+      // A new order: a late check reply of the previous one is stale.
       ++generation_;
     }
     if (!Request(code, data, length)) return E_FAIL;
     if (keep) {
       keptCode_ = code;
       keptLength_ = static_cast<int>(length);
+      usedLength_ = keptLength_;
       std::fill(sent_.begin(), sent_.end(), 0);
       std::fill(work_.begin(), work_.end(), 0);
       std::memcpy(sent_.data(), data, static_cast<size_t>(length));
@@ -396,8 +442,11 @@ class CZBFXOrder final : public IZBFXOrder, public IUXDataLinker {
       std::memcpy(text, kAcceptText, sizeof kAcceptText);
       lParam = reinterpret_cast<LPARAM>(text);
     } else {
-      posted->work.reset(new unsigned char[kKeepSize]);
-      std::memcpy(posted->work.get(), work_.data(), kKeepSize);
+      // The copy holds what the working copy holds (the record, or the
+      // reply that replaced it) and zeros after it, not all 48 KB.
+      const size_t size = std::min<size_t>(kKeepSize, static_cast<size_t>(usedLength_) + kCopyMargin);
+      posted->work.reset(new unsigned char[size]);
+      std::memcpy(posted->work.get(), work_.data(), size);
       lParam = reinterpret_cast<LPARAM>(posted->work.get());
     }
     if (!PostMessage(host_, kOrderMessage, reinterpret_cast<WPARAM>(&posted->notice), lParam)) {
@@ -406,17 +455,31 @@ class CZBFXOrder final : public IZBFXOrder, public IUXDataLinker {
       return;
     }
     posted_.push_back(std::move(posted));
-    while (posted_.size() > kQueuedReplies) posted_.pop_front();
+    // Older replies go only when none is waiting in the queue any more.
+    MSG queued;
+    if (posted_.size() > kQueuedReplies && !PeekMessage(&queued, host_, kOrderMessage, kOrderMessage, PM_NOREMOVE))
+      while (posted_.size() > kQueuedReplies) posted_.pop_front();
   }
 
-  bool SeenKey(int code, int key) const {
-    return key != 0 && std::find(handledKeys_.begin(), handledKeys_.end(), std::make_pair(code, key)) !=
-                           handledKeys_.end();
+  // Answered requests leave the data manager and the object; of those
+  // never answered (their connection lost), the oldest go beyond a limit.
+  void ForgetAnswered(IUXMngData* manager) {
+    for (auto it = requests_.begin(); it != requests_.end();) {
+      const bool old = requests_.size() > kPendingRequests && it == requests_.begin();
+      if ((*it)->answered() || old) {
+        manager->RemoveLinker(it->get());
+        it = requests_.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 
   std::atomic<ULONG> refs_{1};
+  IUXMngData* manager_ = nullptr;
   HWND host_ = nullptr;
   int keptLength_ = 0;
+  int usedLength_ = 0;  // bytes of the working copy that can be other than zero
   std::vector<unsigned char> sent_;
   std::vector<unsigned char> work_;
   int keptCode_ = 0;
@@ -425,40 +488,48 @@ class CZBFXOrder final : public IZBFXOrder, public IUXDataLinker {
   Check check_ = Check::None;
   bool executed_ = false;
   unsigned generation_ = 0;
-  std::deque<Pending> pending_;
-  std::deque<std::pair<int, int>> handledKeys_;
+  std::deque<std::unique_ptr<RequestLinker>> requests_;
   std::deque<std::unique_ptr<Posted>> posted_;
 };
 
-HRESULT CZBFXOrder::OnResponseData(unsigned char* pHdr, unsigned char* pData, LONG nDataLen, LONG,
-                                   char* lpszErrMsg) {
+HRESULT RequestLinker::OnResponseData(unsigned char* pHdr, unsigned char* pData, LONG nDataLen, LONG,
+                                      char* lpszErrMsg) {
+  if (answered_) {
+    XCTL_LOG(2, "repeated reply dropped. TR(%d)", pHdr ? Read<int32_t>(pHdr + 8) : 0);
+    return 0;
+  }
   if (!pHdr) {
     XCTL_LOG(3, "reply without header dropped.");
     return 0;
   }
+  answered_ = true;
+  owner_->OnReply(*this, pHdr, pData, nDataLen, lpszErrMsg);
+  return 0;
+}
+
+HRESULT CZBFXOrder::OnResponseData(unsigned char* pHdr, unsigned char*, LONG, LONG, char*) {
+  XCTL_LOG(2, "reply without its request dropped. TR(%d)", pHdr ? Read<int32_t>(pHdr + 8) : 0);
+  return 0;
+}
+
+void CZBFXOrder::OnReply(const RequestLinker& request, unsigned char* pHdr, unsigned char* pData, LONG nDataLen,
+                         char* lpszErrMsg) {
   const int code = Read<int32_t>(pHdr + 8);
   const int errNo = Read<int32_t>(pHdr + 20);
-  const int key = Read<int32_t>(pHdr + 36);
-  // One reply per request, the requests of a code answered in order.
-  auto due = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.code == code; });
-  if (SeenKey(code, key) || due == pending_.end()) {
-    XCTL_LOG(2, "%s reply dropped. TR(%d), key(%d), err(%d)", SeenKey(code, key) ? "repeated" : "unexpected", code,
-             key, errNo);
-    return 0;
+  if (code != request.code()) {
+    XCTL_LOG(2, "reply of another code dropped. TR(%d) for TR(%d)", code, request.code());
+    return;
   }
-  const bool current = due->generation == generation_;
-  pending_.erase(due);
-  handledKeys_.emplace_back(code, key);
-  while (handledKeys_.size() > kRememberedKeys) handledKeys_.pop_front();
+  const bool current = request.generation() == generation_;
   const bool check = current && code == keptCode_;
   if (!current && code > 8100) {
     XCTL_LOG(2, "check reply of a replaced order dropped. TR(%d)", code);
-    return 0;
+    return;
   }
   if (!HostAlive()) {
     XCTL_LOG(3, "reply TR(%d) has no host window.", code);
     if (check) check_ = errNo >= kErrorPath ? Check::Refused : Check::Answered;
-    return 0;
+    return;
   }
   if (errNo >= kErrorPath) {
     if (check) check_ = Check::Refused;
@@ -466,24 +537,26 @@ HRESULT CZBFXOrder::OnResponseData(unsigned char* pHdr, unsigned char* pData, LO
     // A text the server did not end stays inside the call's copy.
     std::string text = lpszErrMsg ? std::string(lpszErrMsg, strnlen(lpszErrMsg, kKeepSize)) : std::string();
     SendMessage(host_, kOrderMessage, reinterpret_cast<WPARAM>(&notice), reinterpret_cast<LPARAM>(text.data()));
-    return 0;
+    return;
   }
   if (code <= 8100) {
     Post(code, errNo, true);
-    return 0;
+    return;
   }
   if (check) {
     const Merge merged = MergeReply(code, work_.data(), pData, nDataLen);
+    if (merged == Merge::Replaced) usedLength_ = static_cast<int>(std::min<LONG>(nDataLen, kKeepSize));
+    if (const MergeRule* rule = merged == Merge::Spans ? MergeRuleOf(code) : nullptr)
+      usedLength_ = std::max(usedLength_, rule->from + rule->length);
     if (merged == Merge::Short) {
       XCTL_LOG(3, "check reply without its order part. TR(%d), Len(%d)", code, static_cast<int>(nDataLen));
       check_ = Check::Refused;
       Fail(code, kShortReplyText);
-      return 0;
+      return;
     }
     check_ = Check::Answered;
   }
   Post(code, errNo, false);
-  return 0;
 }
 
 // The library's own file, named in the registration.

@@ -51,14 +51,25 @@ class OrderTest : public ::testing::Test {
     }
 #undef L
   }
-  // The data manager hands the object a reply.
-  void Reply(int code, int errNo, int key, std::vector<unsigned char> body, const char* text = "done") {
+  // The data manager hands a reply to the linker of the request sent as
+  // `index` (by default the last one of the code; the object's own linker
+  // when none was sent).
+  void Reply(int code, int errNo, int key, std::vector<unsigned char> body, const char* text = "done",
+             int index = -1) {
     std::vector<unsigned char> header = xtest::ReplyHeader(code, errNo, key);
     IUXDataLinker* linker = nullptr;
-    ASSERT_EQ(order_->QueryInterface(IID_IUXDataLinker, reinterpret_cast<void**>(&linker)), S_OK);
+    if (index >= 0) {
+      linker = manager_->sent.at(static_cast<size_t>(index)).linker;
+    } else {
+      for (const auto& sent : manager_->sent)
+        if (sent.code == std::to_string(code)) linker = sent.linker;
+    }
+    IUXDataLinker* own = nullptr;
+    ASSERT_EQ(order_->QueryInterface(IID_IUXDataLinker, reinterpret_cast<void**>(&own)), S_OK);
     std::string message = text;
-    linker->OnResponseData(header.data(), body.data(), static_cast<LONG>(body.size()), errNo, message.data());
-    linker->Release();
+    (linker ? linker : own)->OnResponseData(header.data(), body.data(), static_cast<LONG>(body.size()), errNo,
+                                            message.data());
+    own->Release();
   }
   std::vector<unsigned char> CheckReplyOf(size_t index, unsigned char fill = 'R') {
     std::vector<unsigned char> body = manager_->sent.at(index).bytes;
@@ -189,15 +200,29 @@ TEST_F(OrderTest, QueuedRepliesKeepTheirOwnNotices) {
   EXPECT_EQ(seen[0].code, 8161) << "the earlier notice was not overwritten";
   EXPECT_EQ(seen[1].code, 8061);
   EXPECT_NE(seen[0].notice, seen[1].notice);
+  // Many more replies than the object keeps beyond the queue: every one
+  // still reads its own notice and copy when it is handled.
+  host_.Clear();
+  std::string market = "2";
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(order_->SendAllCancel(market.data(), 8101), S_OK);
+    Reply(8101, i, 3000 + i, {});
+  }
+  const auto& many = host_.Pump();
+  ASSERT_EQ(many.size(), 40u);
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(many[static_cast<size_t>(i)].code, 8101);
+    EXPECT_EQ(many[static_cast<size_t>(i)].errNo, i);
+  }
 }
 
 TEST_F(OrderTest, CheckOfAReplacedOrderIsNotTakenForTheNewOne) {
   ASSERT_EQ(Normal("2", "USD/JPY"), S_OK);
   ASSERT_EQ(Normal("2", "EUR/JPY"), S_OK);
-  Reply(8161, 0, 1001, CheckReplyOf(0));
+  Reply(8161, 0, 1001, CheckReplyOf(0), "done", 0);
   EXPECT_TRUE(host_.Pump().empty()) << "the first order's check reply";
   EXPECT_EQ(order_->SendOrder(nullptr), E_FAIL);
-  Reply(8161, 0, 1002, CheckReplyOf(1));
+  Reply(8161, 0, 1002, CheckReplyOf(1), "done", 1);
   host_.Clear();
   EXPECT_EQ(order_->SendOrder(nullptr), S_OK);
   EXPECT_EQ(xtest::Text(manager_->sent.back().bytes.data(), 167, 10), "EUR/JPY");
@@ -283,12 +308,16 @@ TEST_F(OrderTest, WhatSendsNothingFailsAndSaysSo) {
     EXPECT_FALSE(s.text.empty());
   }
 
-  // No data manager class.
+  // No data manager class (for an object that never had one).
   ASSERT_TRUE(DeleteClassesRootTree("CLSID\\" + StringFromGUID(CLSID_UXMngData)));
+  order_->Release();
+  ASSERT_EQ(CoCreateInstance(CLSID_ZBFXOrder, nullptr, CLSCTX_INPROC_SERVER, IID_IZBFXOrder,
+                             reinterpret_cast<void**>(&order_)),
+            S_OK);
+  order_->SetWindowH(host_.hwnd);
   host_.Clear();
   EXPECT_EQ(Normal(), E_FAIL);
   EXPECT_EQ(host_.Pump().size(), 1u);
-  xtest::DataManager();
   COleObjectFactory::Find(CLSID_UXMngData)->UpdateRegistry(TRUE);
 
   // No host window: nothing goes out, nobody is told.
@@ -347,10 +376,12 @@ TEST_F(OrderTest, RegistrationAndTheEndOfTheObject) {
   IUXDataLinker* linker = nullptr;
   ASSERT_EQ(order_->QueryInterface(IID_IUXDataLinker, reinterpret_cast<void**>(&linker)), S_OK);
   linker->Release();
+  ASSERT_EQ(Normal(), S_OK);  // a check in flight when the screen closes
   order_->Release();
   order_ = nullptr;
-  ASSERT_EQ(manager_->removed.size(), 1u);
+  ASSERT_EQ(manager_->removed.size(), 2u);
   EXPECT_EQ(manager_->removed[0], linker) << "no later reply finds the object";
+  EXPECT_EQ(manager_->removed[1], manager_->sent[0].linker) << "nor the request's own linker";
   EXPECT_EQ(DllCanUnloadNow(), S_OK);
 }
 
