@@ -1281,6 +1281,96 @@ TEST_P(UserPath, AFibonacciRetracementShowsItsLevels) {
   user.Quit();
 }
 
+// An indicator added to the restored chart through its menu (the add
+// dialog, its first indicator, then the settings dialog that follows the
+// add, OK) and removed again through the indicator list (its delete
+// button, then the dialog closed); then the print preview of the chart,
+// opened and closed. On the X screen the chart's plot shows the indicator
+// after the add and not after the removal.
+TEST_P(UserPath, AnIndicatorIsAddedAndRemovedAndThePrintPreviewShown) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_indicator", display.xscreen, std::string(display.name) + "_indicator");
+  user.NoTicks();
+  user.LastPair("EURJPY");
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  // The chart's plot, left of its price scale.
+  const QRect plot(235, 160, 880, 605);
+  fs::path before;
+  if (display.xscreen) {
+    long ink = 0;
+    for (int i = 0; i < 120 && ink < kBarsInk; ++i) ink = InkByStrip(before = user.Picture("before"), 1).front();
+    ASSERT_GE(ink, kBarsInk) << "the restored chart painted its bars";
+  }
+  // A picture taken once the screen has repainted where a dialog stood
+  // (the plot differs from the picture with the dialog), within a bound.
+  const auto pictureAfter = [&](const fs::path& withDialog, const std::string& step) {
+    fs::path file = user.Picture(step);
+    for (int i = 0; display.xscreen && i < 60 && !DifferIn(withDialog, file, plot); ++i) {
+      fs::remove(file);
+      file = user.Picture(step);
+    }
+    return file;
+  };
+  constexpr UINT kAddIndicator = 34110, kIndicatorList = 34133, kDeleteIndicator = 4016;
+  fs::path withDialog;
+  {
+    const std::set<uintptr_t> dialogs = user.Dialogs();
+    ASSERT_TRUE(user.Command(kAddIndicator));
+    const std::vector<uintptr_t> added = user.Added(dialogs);
+    ASSERT_EQ(added.size(), 1u) << "the add dialog";
+    EXPECT_NE(UserSession::BoxText(added.front()).find("インジケータ"), std::string::npos)
+        << UserSession::BoxText(added.front());
+    // The focus is on the list: the arrow down to its first indicator.
+    ASSERT_TRUE(user.PostAll(added.front(), {MSG{nullptr, WM_KEYDOWN, kKeyDown, 0}}));
+    user.Picture("add_dialog");
+    ASSERT_TRUE(user.PostUntilGone(added.front(), MSG{nullptr, WM_COMMAND, IDOK, 0})) << "the add dialog closed";
+    // The chart adds the indicator from its timer and opens its settings.
+    std::vector<uintptr_t> settings;
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while ((settings = user.Added(dialogs)).empty() && std::chrono::steady_clock::now() < deadline) ::usleep(20000);
+    ASSERT_EQ(settings.size(), 1u) << "the added indicator's settings";
+    withDialog = user.Picture("indicator_settings");
+    ASSERT_TRUE(user.PostUntilGone(settings.front(), MSG{nullptr, WM_COMMAND, IDOK, 0})) << "the settings closed";
+    ASSERT_TRUE(user.AnswerBoxes(dialogs, "indicator_added"));
+  }
+  const fs::path added = pictureAfter(withDialog, "indicator_added");
+  if (display.xscreen) {
+    EXPECT_TRUE(DifferIn(before, added, plot)) << "the chart shows the indicator: " << added;
+  }
+  {
+    const std::set<uintptr_t> dialogs = user.Dialogs();
+    ASSERT_TRUE(user.Command(kIndicatorList));
+    const std::vector<uintptr_t> list = user.Added(dialogs);
+    ASSERT_EQ(list.size(), 1u) << "the indicator list";
+    user.Picture("indicator_list");
+    // Its first indicator is selected: the delete button removes it.
+    ASSERT_TRUE(user.PostAll(list.front(), {MSG{nullptr, WM_COMMAND, kDeleteIndicator, 0}}));
+    withDialog = user.Picture("indicator_deleted");
+    ASSERT_TRUE(user.PostUntilGone(list.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0})) << "the list closed";
+    ASSERT_TRUE(user.AnswerBoxes(dialogs, "indicator_removed"));
+  }
+  const fs::path removed = pictureAfter(withDialog, "indicator_removed");
+  if (display.xscreen) {
+    EXPECT_TRUE(DifferIn(added, removed, plot)) << "the indicator is gone: " << removed;
+  }
+  // The print preview of the active chart: a window of its own, closed by
+  // its close box.
+  {
+    const std::set<uintptr_t> shown = user.Shown();
+    ASSERT_TRUE(user.CommandChecked(57609, "print_preview"));
+    std::set<uintptr_t> preview = user.Shown();
+    for (uintptr_t w : shown) preview.erase(w);
+    EXPECT_EQ(preview.size(), 1u) << "the print preview is shown";
+    user.Picture("print_preview");
+    ASSERT_TRUE(user.CloseAdded(shown, "print_preview"));
+    user.Picture("print_preview_closed");
+  }
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, UserPath,
                          ::testing::Values(Display{"offscreen", false}, Display{"xscreen", true}),
                          [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.name); });
