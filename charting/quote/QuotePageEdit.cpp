@@ -101,6 +101,25 @@ void CQuoteDlg::FinishSymbolEntry(int gridRow, const CString& entered, const CSt
   NoticesOn(true);
   SetRowSymbol(gridRow, shown, textRow, 0);
   BindRows(gridRow, gridRow, 1);
+  FitColumnsToRow(gridRow);
+}
+
+void CQuoteDlg::FitColumnsToRow(int gridRow) {
+  if (!grid.m_hWnd || gridRow < 1 || size_t(gridRow) > rows.size()) return;
+  const LONG keptCol = grid.GetCol();
+  const LONG keptRow = grid.Grid() ? grid.Grid()->GetRow() : gridRow;
+  bool widened = false;
+  grid.SetRow(gridRow);
+  for (LONG column = 1; column <= grid.GetMaxCols(); ++column) {
+    grid.SetCol(column);
+    const double wanted = grid.GetCellTextWidth() + 1;
+    if (wanted <= grid.GetColWidth(column)) continue;
+    grid.SetColWidth(column, wanted);
+    widened = true;
+  }
+  grid.SetCol(keptCol);
+  grid.SetRow(keptRow);
+  if (widened) StoreColumnWidths();
 }
 
 void CQuoteDlg::ColorBlock(LONG col, LONG row, LONG col2, LONG row2, size_t entry) {

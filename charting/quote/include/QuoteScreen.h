@@ -221,6 +221,9 @@ class CQuoteDlg : public CDialog {
   // The same for a code from a pasted row list.
   void EnterPastedSymbol(int gridRow, const CString& code);
   void FinishSymbolEntry(int gridRow, const CString& entered, const CString& key, bool pasted);
+  // Widens each column that the row's texts do not fit to them (a pair's
+  // name is wider than the header it was sized by); never narrows one.
+  void FitColumnsToRow(int gridRow);
   // Spans and colours a text row, or removes the spans of another row.
   void LayoutTextRow(int index);
   // Deletes whole columns first..last (grid columns); refuses the close and

@@ -97,6 +97,28 @@ TEST_F(Edit, TypedEntriesBecomeSymbolOrTextRows) {
   }
 }
 
+// A column sized by its header widens to the texts an entered pair brings
+// (its name), so that they show whole; a column wide enough keeps its width.
+TEST_F(Edit, AnEnteredPairsTextsFitTheirColumns) {
+  constexpr int kSymbolName = 6;
+  AddSymbol("GBPJPY", "GBP/JPY Pound Yen Cross_M");
+  SetColumns(page, {kSymbolName, kClose});
+  auto& grid = *page->grid.Grid();
+  const double nameWidth = grid.GetColWidth(2), closeWidth = grid.GetColWidth(3);
+  Type(1, "gbpjpy");
+  ASSERT_FALSE(page->CellText(2, 1).IsEmpty()) << "the pair's name";
+  grid.SetCol(2);
+  grid.SetRow(1);
+  const double text = grid.GetCellTextWidth();
+  EXPECT_GT(text, nameWidth) << "the name is wider than its header";
+  EXPECT_GE(grid.GetColWidth(2), text) << "the name column shows the name whole";
+  EXPECT_EQ(page->rows[0].cells[1].columnWidth, grid.GetColWidth(2)) << "the page keeps the width";
+  EXPECT_EQ(grid.GetColWidth(3), closeWidth) << "an empty close cell changes nothing";
+  const double widened = grid.GetColWidth(2);
+  Type(2, "usdjpy");
+  EXPECT_GE(grid.GetColWidth(2), widened) << "never narrower";
+}
+
 TEST_F(Edit, AnEntryWhileThePageLoadsIsDiscarded) {
   Type(2, "EURJPY");
   page->loading = 1;
