@@ -94,7 +94,10 @@ void CCtrlLayout::RemoveLSUnits(CDrawObj* owner) {
     for (CCLChartUnit* child = unit->m_pChild; child;) {
       CCLChartUnit* next = child->m_pNext;
       CDrawObj* obj = child->GetObj();
-      if (obj && (static_cast<unsigned>(obj->GetType()) >> 16) == 3) {
+      // Only the studies of the owner's packs: marker lines are line
+      // studies too, but live with their markers.
+      int group = 0;
+      if (obj && obj != owner && owner->BeLSObj(obj, group)) {
         child->Detach();
         delete child;
       }

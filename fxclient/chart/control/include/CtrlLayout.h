@@ -283,7 +283,8 @@ class CCtrlLayout : public CCriticalSection {
   void FillParam(_ST_DRAW_PARAM& p, CDC* dc);
   // A new unit holding the line study becomes a child of the parent: 1.
   int AddLSUnit(CCLPanel* panel, CCLChartUnit* parent, CDrawObj* study);
-  // Deletes the line-study units under the object's unit.
+  // Deletes the units under the object's unit that hold studies of its
+  // packs (call it before the packs are cleaned).
   void RemoveLSUnits(CDrawObj* owner);
 
   // Members, in order.

@@ -70,6 +70,24 @@ TEST_F(LsEdits, FinishingAnEditSnapsEveryPointWhenTheStudyAsks) {
   EXPECT_DOUBLE_EQ(loose->Points()[0].value, 100) << "a study the window does not know is left alone";
 }
 
+TEST_F(LsEdits, EraseAllTakesThePacksStudiesAndTheirUnitsOnly) {
+  InChart(4, {{10, 100}, {20, 200}});
+  InChart(2, {{15, 150}});
+  std::unique_ptr<CDrawObj> baseLine(EC_CreateLineStudy(0x900));
+  ASSERT_NE(baseLine, nullptr);
+  gate.GetLayout()->AddLSUnit(panel_, priceUnit, baseLine.get());
+  gate.SelectTool(30);
+  int units = 0;
+  for (CCLChartUnit* u = priceUnit->m_pChild; u; u = u->m_pNext) {
+    ++units;
+    EXPECT_EQ(u->GetObj(), baseLine.get()) << "a marker line is no study of the pack";
+  }
+  EXPECT_EQ(units, 1);
+  CCLChartUnit* kept = priceUnit->m_pChild;
+  kept->Detach();
+  delete kept;
+}
+
 TEST_F(LsEdits, GannFinishMovesTheWholeFigureByTheAnchorsSnap) {
   auto* g = static_cast<CDOLS1PGann*>(InChart(19, {{10, 100}, {30, 104}}));
   g->GetExtendStyle()->snapValid = g->GetExtendStyle()->snap = 1;
