@@ -152,8 +152,15 @@ class ScreenHandlers : public zbtest::ZbCtlScreen {
     QCoreApplication::processEvents();
   }
   void TearDown() override {
-    zbtest::ZbCtlScreen::TearDown();
+    CloseScreen();
     CLvlMeter::SetLoadSource(nullptr);
+  }
+  // The meters sample the fixture's loads on their timers: they go before
+  // the screen, as its destruction events would take them.
+  void CloseScreen() {
+    for (const char* meter : {"cpu", "net", "mem"})
+      if (IUXControl* control = Find(meter)) Meter_Destroy(control);
+    zbtest::ZbCtlScreen::TearDown();
   }
 
   static std::string ValueOf(IUXControl* c) {
@@ -369,7 +376,7 @@ TEST_F(ScreenHandlers, MetersTurnTheirNeedlesOnTheirLoads) {
 }
 
 TEST_F(ScreenHandlers, MetersWithoutImagesOrInterfaceDrawNothing) {
-  zbtest::ZbCtlScreen::TearDown();
+  CloseScreen();
   std::filesystem::remove(uxtest::ControlFolder::Folder().Root() / "res" / "lvlMtr.bmp");
   loads_.files.erase("/proc/net/dev");
   zbtest::ZbCtlScreen::SetUp();
