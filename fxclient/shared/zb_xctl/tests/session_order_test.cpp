@@ -246,3 +246,55 @@ TEST_F(SessionOrder, ShortRepliesMergeWhatArrivedOrSayWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionOrder, AnExecutionWithoutItsCheckIsRefusedAndBooksNothing) {
+  // Header-only bytes under an execution code: no check was remembered.
+  std::string market = "2";
+  ASSERT_EQ(order_->SendAllCancel(market.data(), 8061), S_OK);
+  ASSERT_TRUE(WaitSeen(1));
+  EXPECT_EQ(host_.seen()[0].code, 8061);
+  EXPECT_EQ(host_.seen()[0].errNo, 2001);
+  EXPECT_NE(host_.seen()[0].text.find("no checked order"), std::string::npos) << host_.seen()[0].text;
+  EXPECT_TRUE(Dump("orders").empty());
+}
+
+TEST_F(SessionOrder, AnOrderUnderTheTradingScreensOwnSessionIsChecked) {
+  texts_ = {"001", "2", "EUR/JPY", "2,000", "1", "2", "1", "", "001", "", "", "", "", "ATSESSION01"};
+  std::vector<char*> a;
+  for (auto& t : texts_) a.push_back(t.empty() ? nullptr : t.data());
+  ASSERT_EQ(order_->SendNormal_QWT(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12],
+                                   a[13]),
+            S_OK);
+  ASSERT_TRUE(WaitSeen(1));
+  ASSERT_EQ(host_.seen()[0].errNo, 0) << host_.seen()[0].text;
+  EXPECT_EQ(host_.seen()[0].work[266], '0') << "the check flag";
+  ASSERT_EQ(order_->SendOrder(nullptr), S_OK);
+  ASSERT_TRUE(WaitSeen(2));
+  EXPECT_EQ(host_.seen()[1].code, 8071);
+  const auto orders = Dump("orders");
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_NE(orders[0].find(" 8071 "), std::string::npos) << orders[0];
+  EXPECT_NE(orders[0].find(" EUR/JPY 2 2000 "), std::string::npos) << orders[0];
+}
+
+TEST_F(SessionOrder, ADropBeforeBookingLeavesTheBookEmptyAndANewCheckPlacesTheOrder) {
+  ASSERT_EQ(Normal(), S_OK);
+  ASSERT_TRUE(WaitSeen(1));
+  Peer("set order_drop_before 8061");
+  ASSERT_EQ(order_->SendOrder(nullptr), S_OK);
+  CManager& m = CManager::Get();
+  ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+  EXPECT_FALSE(boxes_.empty()) << "the loss is reported";
+  LogIn();
+  EXPECT_TRUE(Dump("orders").empty()) << "lost before it was booked";
+  EXPECT_EQ(order_->SendOrder(nullptr), E_FAIL) << "the lost execution is not sent again";
+  ASSERT_EQ(Normal(), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return Seen() >= 3 && host_.seen().back().code == 8161; }));
+  ASSERT_EQ(order_->SendOrder(nullptr), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return Seen() >= 4 && host_.seen().back().code == 8061; }));
+  EXPECT_EQ(Dump("orders").size(), 1u);
+}
+
+}  // namespace
