@@ -43,6 +43,11 @@ HRESULT CUXDockBar::Create(IUnknown** object) {
 
 // The floating frame goes with the bar: an empty one would stay behind.
 CUXDockBar::~CUXDockBar() {
+  // The place holds the bar without a reference: the bar leaves it first.
+  if (IUXDockPlace* place = place_) {
+    place_ = nullptr;
+    place->RemoveDockBar(this);
+  }
   if (wnd_) {
     wnd_->Disconnect();
     if (wnd_->m_hWnd) wnd_->DestroyWindow();

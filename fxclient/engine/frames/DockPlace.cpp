@@ -275,6 +275,10 @@ CUXDockPlace::~CUXDockPlace() {
     if (wnd_->m_hWnd) wnd_->DestroyWindow();
   }
   std::erase(Registry(), static_cast<IUXDockPlace*>(this));
+  // Bars that outlive the place (declared elsewhere) no longer name it.
+  for (const auto& row : rows_)
+    for (IUXDockBar* bar : *row) bar->SetDockPlace(nullptr);
+  rows_.clear();
   Fire(ux::kEventDestroy, {});
   Fire(1104, {});
   ReleaseChildren();

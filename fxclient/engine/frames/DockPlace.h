@@ -40,6 +40,25 @@ IUXDockPlace* FindDockPlaceAt(LONG x, LONG y);
 void FloatBarIn(HWND frame, IUXDockBar* bar, const std::function<void(LONG width, LONG height)>& sized);
 bool DockFloatingBar(HWND frame, IUXDockBar* bar);
 
+// The bar a frame holds floating, without a reference: it counts only
+// while the bar's window still lies in the frame (a bar that went, or was
+// docked elsewhere, is no longer the frame's).
+class FloatingBar {
+ public:
+  void Set(IUXDockBar* bar) {
+    bar_ = bar;
+    window_ = ControlWindow(bar);
+  }
+  void Clear() { Set(nullptr); }
+  IUXDockBar* In(HWND frame) const {
+    return bar_ && window_ && IsWindow(window_) && GetParent(window_) == frame ? bar_ : nullptr;
+  }
+
+ private:
+  IUXDockBar* bar_ = nullptr;
+  HWND window_ = nullptr;
+};
+
 // The orientation of a place: the main axis runs along a row, the cross
 // axis across the rows.
 class CUXLPosBase {

@@ -181,13 +181,14 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
       limits_[0] = limits_[2] = width;
       limits_[1] = limits_[3] = height;
     });
-    dockBar_ = pbar;
+    dockBar_.Set(pbar);
     return S_OK;
   }
   HRESULT GetDockBar(IUXDockBar** pbar) override {
-    if (!pbar || !dockBar_) return S_FALSE;
-    *pbar = dockBar_;
-    dockBar_->AddRef();
+    IUXDockBar* held = dockBar_.In(OwnWindow());
+    if (!pbar || !held) return S_FALSE;
+    *pbar = held;
+    held->AddRef();
     return S_OK;
   }
   HRESULT QueryGroupSave(VARIANT_BOOL* psave) override {
@@ -506,7 +507,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   // A floating bar's frame moved over a dock place that takes the bar:
   // the bar docks there.
   void DockOnMove(HWND hwnd) {
-    if (ux::DockFloatingBar(hwnd, dockBar_)) dockBar_ = nullptr;
+    if (ux::DockFloatingBar(hwnd, dockBar_.In(hwnd))) dockBar_.Clear();
   }
 
   // The caption bar's activation look: "onactivewnd" with the flag and the
@@ -676,7 +677,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   bool excluded_ = false;
   bool toolFrame_ = false;
   bool activeLook_ = false;
-  IUXDockBar* dockBar_ = nullptr;  // the bar floating in this frame, not held
+  ux::FloatingBar dockBar_;  // the bar floating in this frame
 
  private:
   HRESULT SetLimit(int index, LONG value) {

@@ -1,7 +1,5 @@
 #include "WndDialog.h"
 
-#include "DockPlace.h"
-
 #include <algorithm>
 #include <QWidget>
 
@@ -76,7 +74,7 @@ class CUXWndDialog::HostWnd : public CWnd {
         return 0;
       case WM_MOVE:
         // A floating bar's dialog moved over a dock place that takes it.
-        if (ux::DockFloatingBar(m_hWnd, dialog_->dockBar_)) dialog_->dockBar_ = nullptr;
+        if (ux::DockFloatingBar(m_hWnd, dialog_->dockBar_.In(m_hWnd))) dialog_->dockBar_.Clear();
         break;
       case WM_LBUTTONUP:
         // The button's release ends the move of the dialog.
@@ -393,13 +391,14 @@ HRESULT CUXWndDialog::SetDockBar(LONG, IUXDockBar* pbar) {
   HWND window = OwnWindow();
   if (!window || !pbar || !ux::ControlWindow(pbar)) return S_OK;
   ux::FloatBarIn(window, pbar, nullptr);
-  dockBar_ = pbar;
+  dockBar_.Set(pbar);
   return S_OK;
 }
 
 HRESULT CUXWndDialog::GetDockBar(IUXDockBar** pbar) {
-  if (!pbar || !dockBar_) return S_FALSE;
-  *pbar = dockBar_;
-  dockBar_->AddRef();
+  IUXDockBar* held = dockBar_.In(OwnWindow());
+  if (!pbar || !held) return S_FALSE;
+  *pbar = held;
+  held->AddRef();
   return S_OK;
 }

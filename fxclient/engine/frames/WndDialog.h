@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DockPlace.h"
 #include "GateWay.h"
 #include "platform/com/activeobject.h"
 #include "zb_eng/IUXWindow.h"
@@ -99,7 +100,7 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
   ActiveObject active_{this};
   LONG limits_[4] = {-1, -1, -1, -1};
   bool excluded_ = false;
-  IUXDockBar* dockBar_ = nullptr;  // the bar floating in the dialog, not held
+  ux::FloatingBar dockBar_;  // the bar floating in the dialog
   int modalLoop_ = 1;
   int modal_ = 1;
   LONG result_ = -1;

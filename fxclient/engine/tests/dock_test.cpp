@@ -317,6 +317,10 @@ TEST_F(Docking, AddingBarsMakesTheRowsItNeeds) {
   CUXDockPlace* place = Place("empty", spare);
   ASSERT_NE(place, nullptr);
   EXPECT_EQ(Rows(place).size(), 0u);
+  // Bars that name no place and lie in none stay where they were made.
+  IUXDockPlace* nowhere = nullptr;
+  EXPECT_EQ(Bar("b1", spare)->GetDockPlace(&nowhere), S_FALSE);
+  EXPECT_EQ(InParent(Bar("b2", spare)).top, 200);
   // Flag 1 in the fifth band of an empty place: five rows, the bar in the
   // last; the first bar fixes the height, later ones of another height
   // do not change it.
@@ -358,6 +362,11 @@ TEST_F(Docking, AddingBarsMakesTheRowsItNeeds) {
   IEnumUnknown* none = nullptr;
   EXPECT_EQ(place->GetDockBarEnum(99, &none), S_FALSE);
   EXPECT_EQ(place->GetDockBarEnum(0, nullptr), S_FALSE);
+  // A bar that goes leaves its row first.
+  place->AddDockBar(Bar("b2", spare), 0, 5, 2);
+  ASSERT_EQ(Rows(place)[0], std::vector<std::string>{"b2"});
+  ux::NodeOf(Bar("b2", spare))->Site()->DestroyChild();
+  EXPECT_NE(Rows(place)[0], std::vector<std::string>{"b2"});
 }
 
 TEST_F(Docking, TheGripDragMovesABarInItsRowAndBetweenRows) {
@@ -664,6 +673,35 @@ TEST_F(Docking, AFlatBarScreenKeepsItsSizeLimitsAndTabsThroughItsControls) {
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "one"}));
   tool->Release();
+}
+
+// A flat bar's state file keeps its value; it always opens where its
+// screen file places it.
+TEST_F(Docking, AFlatBarKeepsItsValueButNoPlacement) {
+  IUnknown* screen = Load("scr\\tool.zsx");
+  ASSERT_NE(screen, nullptr);
+  IUXControl* tool = ux::Query<IUXControl>(screen, IID_IUXControl);
+  screen->Release();
+  BSTR value = SysAllocStringSjis("changed");
+  tool->put_Value(value);
+  SysFreeString(value);
+  HWND window = ux::ControlWindow(tool);
+  SetWindowPos(window, nullptr, 321, 234, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  DestroyWindow(window);
+  tool->Release();
+  PumpDock();
+  EXPECT_TRUE(fs::exists(uxtest::DockHome().Root() / "user" / "scr" / "tool.ssv"));
+  IUnknown* again = Open("scr\\tool.zsx");
+  ASSERT_NE(again, nullptr);
+  IUXControl* reopened = ux::Query<IUXControl>(again, IID_IUXControl);
+  BSTR kept = nullptr;
+  reopened->get_Value(&kept);
+  EXPECT_EQ(SjisFromBSTR(kept), "changed");
+  SysFreeString(kept);
+  RECT r = ScreenRect(reopened);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 100);
+  reopened->Release();
 }
 
 TEST_F(Docking, ThePictureOfTheMainFrameWithItsPlacesAndAFloatingBar) {
