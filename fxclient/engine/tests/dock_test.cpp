@@ -31,6 +31,7 @@
 #include "platform/win.h"
 #include "platform/window.h"
 #include "qntest/QtApplication.h"
+#include "zb_eng/IUXCtlInput.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXEngine.h"
 
@@ -85,6 +86,7 @@ constexpr const char* kTool = R"(<flatbar name="tool" left="100" top="100" width
   </caption>
   <button name="one" left="10" top="10" width="60" height="24" state="NST_TABSTOP" text="One"/>
   <button name="two" left="80" top="10" width="60" height="24" state="NST_TABSTOP" text="Two"/>
+  <check name="three" left="10" top="40" width="130" height="20" state="NST_TABSTOP" text="Three"/>
 </flatbar>)";
 
 constexpr const char* kSizable = R"(<flatbar name="sizable" left="100" top="100" width="160" height="80"
@@ -662,16 +664,27 @@ TEST_F(Docking, AFlatBarScreenKeepsItsSizeLimitsAndTabsThroughItsControls) {
   auto* tool = static_cast<CUXWndFlatbar*>(ux::Query<IUXWndFlatbar>(screens_[0], IID_IUXWndFlatbar));
   ASSERT_NE(tool, nullptr);
   std::vector<std::string> seen;
-  for (int i = 0; i < 3; ++i) {
-    MSG tab{};
-    tab.hwnd = tool->OwnWindow();
-    tab.message = WM_KEYDOWN;
-    tab.wParam = VK_TAB;
-    EXPECT_EQ(tool->PreTranslateMsg(&tab), S_OK);
+  auto key = [&](WPARAM code) {
+    MSG down{};
+    down.hwnd = tool->OwnWindow();
+    down.message = WM_KEYDOWN;
+    down.wParam = code;
+    return tool->PreTranslateMsg(&down);
+  };
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(key(VK_TAB), S_OK);
     IUXControl* focused = tool->FocusedControl();
     seen.push_back(focused ? NameOf(focused) : "<none>");
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "one"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "three", "one", "two", "three"}));
+  // Space is the bar's own window's first: the focused check box takes it.
+  IUXCtlCheck* three = ux::Query<IUXCtlCheck>(tool->FocusedControl(), IID_IUXCtlCheck);
+  ASSERT_NE(three, nullptr);
+  key(VK_SPACE);
+  VARIANT_BOOL checked = VARIANT_FALSE;
+  three->get_Checked(&checked);
+  EXPECT_NE(checked, VARIANT_FALSE);
+  three->Release();
   tool->Release();
 }
 
