@@ -152,7 +152,6 @@ const _ST_DODPB* CDOPriceBar::Bar(int bar) const {
 
 int* CDOPriceBar::GetUseLogFlag() { return m_pProp ? m_pProp->GetUseLogFlag() : nullptr; }
 int* CDOPriceBar::GetUseRevFlag() { return m_pProp ? m_pProp->GetUseRevFlag() : nullptr; }
-std::string CDOPriceBar::GetTipText(_ST_DRAW_PARAM*, CDrawObj*, CPoint) { return {}; }
 void CDOPriceBar::GetScaleInfo(_ST_SCALEINFO* info) {
   if (info) *info = m_stScale;
 }

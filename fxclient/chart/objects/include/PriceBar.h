@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "DrawObj.h"
 #include "PropObj.h"
@@ -222,6 +223,27 @@ class CDOPriceBar : public CDOBaseData {
   void ResetASType() override { m_dwShare = 2; }
   int NoDataScale(int, int) override { return 0; }
   int EventDblClk(void* gate, void* event) override;
+  // The texts of the price data: title lines, pop-up, last value, data
+  // window rows, HTML table and debug report.
+  CPoint DrawDisplay(_ST_DRAW_PARAM* param, CPoint point, DWORD colour, int bar) override;
+  CPoint DrawDisplay(void* context, CDC* dc, CPoint point, DWORD colour, int flag) override;
+  CPoint DrawPopup(_ST_DRAW_PARAM* param, CPoint point, int bar) override;
+  void DrawLastData(_ST_DRAW_PARAM* param, int flag) override;
+  int GetDWData(_ST_DRAW_PARAM* param, int bar) override;
+  std::string GetDataWithHTML(int first, int last) override;
+  std::string GetDebugReport(CDrawObj* obj) override;
+
+  // "< name >" (with the average-bar text for style 10).
+  std::string TitleText();
+  // The up line colour for a bar closing at or above its open, else the
+  // down line colour.
+  DWORD DirectionColour(const _ST_DODPB& bar);
+  // The price sets say that the volume is shown.
+  bool ShowsVolume() const;
+  // Date, time and the price and volume lines of a bar as the draw style
+  // shows them (place 0 title, 1 pop-up and data window, 2 tooltip).
+  std::vector<std::string> ValueLines(const _ST_DODPB& bar, int place);
+  const _ST_DODPB* LastWithData() const;
 
   // The bar's record, null outside the data.
   const _ST_DODPB* Bar(int bar) const;
