@@ -407,7 +407,9 @@ int SEF_FSAction(HWND, int, int, int, int, int, int, int, int, int) { return 0; 
 
 // ---- chart type and display (chart types come with the chart-type code)
 
-int SEF_ProcCType(HWND, int, int) { return 0; }
+int SEF_ProcCType(HWND hCtrl, int nCommand, int) {
+  return WithGate<int>(hCtrl, 0, [&](CGateWnd* gate) { return gate->ProcChartType(nCommand); });
+}
 int SEF_ProcDType(HWND hCtrl, int nCommand, int nValue) {
   return WithGate<int>(hCtrl, 0, [&](CGateWnd* gate) {
     CCtrlCfg* cfg = gate->GetCtrlCfg();

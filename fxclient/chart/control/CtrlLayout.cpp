@@ -1170,7 +1170,11 @@ void CCLNormal::PlaceVolumeColumns(CAxisUnitXVol* axis) {
                         first, m_nCount);
 }
 
-int CCLNormal::ScrollCmd(int cmd, int value) {
+int CCLNormal::ScrollCmd(int cmd, int value) { return TimeScrollCmd(cmd, value); }
+
+// Steps of 1 and 5 and absolute positions (the time layouts and the column
+// charts).
+int CCtrlLayout::TimeScrollCmd(int cmd, int value) {
   int pos = m_nScrollPos;
   switch (cmd) {
     case 0: pos -= 1; break;

@@ -705,20 +705,7 @@ LRESULT CGateWnd::OnMouseHover(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-int CGateWnd::ChangeChartType(int code) {
-  if (!m_pCfg || !m_pNormalLayout) return 0;
-  if (m_pLayout) m_pLayout->ResetSel(0);
-  if (code < 0 || code > 0xFFFF) return 0;
-  if (m_pLayout != m_pNormalLayout) {
-    if (m_bTwoLayouts) delete m_pLayout;
-    m_bTwoLayouts = 0;
-    m_pLayout = m_pNormalLayout;
-  }
-  m_pNormalLayout->ChangeAxisX(code);
-  m_pNormalLayout->RecalcLayout();
-  m_pCfg->m_nChartType = code;
-  return 1;
-}
+// ChangeChartType: NonTimeLayout.cpp.
 
 void CGateWnd::SetYReverse(int on) {
   if (!m_pCfg) return;
@@ -848,8 +835,7 @@ LRESULT CGateWnd::OnChartCtrl(WPARAM wParam, LPARAM lParam) {
         Recompute(2, 1, 0, 0);
         break;
       case 256:
-        if (ChangeChartType(static_cast<int>(lParam))) Recompute(6, 1, 1);
-        RequestRedraw(0);
+        ChangeChartTypeCmd(static_cast<int>(lParam));
         break;
       case 257:
         SelectTool(static_cast<int>(lParam));

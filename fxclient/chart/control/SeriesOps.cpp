@@ -45,21 +45,6 @@ bool PlaceInPanel(CCtrlLayout* layout, int index, CDrawObj* series) {
   return true;
 }
 
-// The series' plots as units below the series' own unit.
-void AddPlotUnits(CCtrlLayout* layout, CDrawObj* series) {
-  auto* s = dynamic_cast<CDOSeries*>(series);
-  if (!s) return;
-  for (CCLPanel* panel : layout->m_arrPanel) {
-    CCLChart* chart = panel ? panel->GetChart() : nullptr;
-    CCLChartUnit* unit = chart ? chart->FindUnit(series) : nullptr;
-    if (!unit) continue;
-    for (auto& list : s->m_arrPlot)
-      for (CDrawObj* plot : list)
-        if (!chart->FindUnit(plot)) layout->AddLSUnit(panel, unit, plot);
-    return;
-  }
-}
-
 // With a stored panel the series goes to that visible panel (a panel index
 // outside the visible ones refuses it); otherwise sharing modes 1-4 share
 // the panel of the price data and 5 and above take a new panel below.
@@ -77,7 +62,7 @@ bool PlaceSeriesUnit(CCtrlLayout* layout, CDrawObj* series, int newPanel) {
 
 bool PlaceSeries(CCtrlLayout* layout, CDrawObj* series, int newPanel) {
   if (!PlaceSeriesUnit(layout, series, newPanel)) return false;
-  AddPlotUnits(layout, series);
+  layout->AddPlotUnits(series);
   return true;
 }
 
@@ -90,6 +75,22 @@ void ViewOf(CCtrlLayout* layout, int& first, int& size, int& count) {
 }
 
 }  // namespace
+
+// The series' plots as units below the series' own unit.
+void CCtrlLayout::AddPlotUnits(CDrawObj* series) {
+  auto* s = dynamic_cast<CDOSeries*>(series);
+  if (!s) return;
+  for (CCLPanel* panel : m_arrPanel) {
+    CCLChart* chart = panel ? panel->GetChart() : nullptr;
+    CCLChartUnit* unit = chart ? chart->FindUnit(series) : nullptr;
+    if (!unit) continue;
+    for (auto& list : s->m_arrPlot)
+      for (CDrawObj* plot : list)
+        if (!chart->FindUnit(plot)) AddLSUnit(panel, unit, plot);
+    return;
+  }
+}
+
 
 CDataEng* CGateWnd::GetDataEng() {
   if (!m_pDataEng) m_pDataEng = new CDataEng(this);
@@ -127,7 +128,7 @@ int CGateWnd::AddSeries(int kind, CDrawObj* series, int newPanel) {
   series->SetOffMinus(offset);
   if (!series->GetDORef()) series->SetDORef(m_pBuffer->GetPriceObj());
   series->SetRefData(&m_pBuffer->m_arrPrice);
-  const bool placed = kind == 6 ? layout->PlaceObj(0, series) != nullptr && (AddPlotUnits(layout, series), true)
+  const bool placed = kind == 6 ? layout->PlaceObj(0, series) != nullptr && (layout->AddPlotUnits(series), true)
                                 : PlaceSeries(layout, series, newPanel);
   if (!placed) {
     layout->RemoveObj(series);
@@ -246,7 +247,7 @@ void CGateWnd::AttachStoredSeries() {
     }
     if (!series->GetDORef()) series->SetDORef(m_pBuffer->GetPriceObj());
     series->SetRefData(&m_pBuffer->m_arrPrice);
-    const bool placed = kind == 6 ? m_pLayout->PlaceObj(0, series) != nullptr && (AddPlotUnits(m_pLayout, series), true)
+    const bool placed = kind == 6 ? m_pLayout->PlaceObj(0, series) != nullptr && (m_pLayout->AddPlotUnits(series), true)
                                   : PlaceSeries(m_pLayout, series, series->GetUserData() >= 0 ? 1 : 0);
     if (!placed) {
       RemoveSeries(series);

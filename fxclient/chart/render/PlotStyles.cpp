@@ -411,7 +411,7 @@ void LDGF_DrawRevC(_ST_DRAW_PARAM* param) {
   CArray<CPoint, CPoint> points;
   const CRect& rc = *v.p->pRect;
   for (const _ST_DODREVCYCLE& r : revc->m_arrData)
-    points.Add(CPoint(rc.left + xAxis->GetData2Pixel(v.p->pWnd, rc.Width(), xAxis->m_dDrawMin, r.dVolumeAvg, 0),
+    points.Add(CPoint(xAxis->GetData2Pixel(v.p->pWnd, rc.left, xAxis->m_dDrawMin, r.dVolumeAvg, rc.Width()),
                       v.Y(r.dCloseAvg)));
   if (points.IsEmpty()) return;
   dc->Polyline(points.GetData(), static_cast<int>(points.GetSize()));

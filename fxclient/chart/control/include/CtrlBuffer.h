@@ -18,6 +18,7 @@ struct _ST_REST_DOINFO {
   int nNewPanel = 0;
 };
 
+class CCtrlLayout;
 struct _ST_OEP_ORDER_REQ;
 struct _ST_OEP_POSIT_REQ;
 
@@ -85,6 +86,12 @@ class CCtrlBuffer {
   int GetNTDataSize() const;
   void AppendNTSeries(CDrawObj* series) { m_arrNTSeries.Add(series); }
   void SetActiveNT(CDrawObj* series);
+  // The non-time series of a chart type (high word 3, 5, 6 or 7): the one
+  // made before for its code, else a new one from the engine; null for
+  // other types or when the engine makes none.
+  CDrawObj* SetNTKind(int chartType);
+  // The layout's single panel built around the active non-time series.
+  void ApplyNTLayout(int a, CCtrlLayout* layout);
   void ReleaseNT();
   void ClearNT(int all);
 

@@ -264,6 +264,8 @@ class CCtrlLayout : public CCriticalSection {
     return AddOrderUnit(panel, priceUnit, marker);
   }
   int AddCommentUnit(CCLPanel* panel, CCLChartUnit* parent, CDrawObj* comment);
+  // A series' plots as units below the series' own unit.
+  void AddPlotUnits(CDrawObj* series);
   void RemoveObj(CDrawObj* obj);
 
   // ---- painting
@@ -323,6 +325,7 @@ class CCtrlLayout : public CCriticalSection {
   CMemDC* m_pMemDC = nullptr;
 
  protected:
+  int TimeScrollCmd(int cmd, int value);
   void SetAxisXKindRaw(int kind);
   int Clamp(int v) const;
   // The position moves to `pos` (clamped), the end with it.

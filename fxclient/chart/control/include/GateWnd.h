@@ -123,6 +123,12 @@ class CGateWnd : public CIWnd {
   // Chart type codes of the time layout (0, 1, 2); other codes come with
   // the non-time layouts and change nothing yet (0).
   int ChangeChartType(int code);
+  // The chart type change of the API: refused (W-00006) while the layout
+  // is fixed; the range recomputed when the type changed; a redraw.
+  int ChangeChartTypeCmd(int code);
+  // SEF_ProcCType: price styles of the time chart (0-4, 12) and the
+  // non-time charts (5, 7, 8, 9).
+  int ProcChartType(int command);
   // Reversed / logarithmic value axes for every price and series object.
   void SetYReverse(int on);
   void SetYLog(int on);

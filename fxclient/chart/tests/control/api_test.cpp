@@ -396,8 +396,9 @@ TEST_F(Commands, ControlCodes) {
   EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 256, 1), 1);
   EXPECT_EQ(gate->GetLayout()->m_nAxisXKind, 1);
   EXPECT_EQ(cfg->m_nChartType, 1);
-  EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 256, 0x30003), 1) << "non-time charts change nothing yet";
-  EXPECT_EQ(cfg->m_nChartType, 1);
+  EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 256, 0x30003), 1);
+  EXPECT_EQ(cfg->m_nChartType, 0) << "no engine makes the Kagi series here: back to the time chart";
+  EXPECT_EQ(gate->GetLayout(), gate->GetNormalLayout());
   EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 256, 0), 1);
   EXPECT_EQ(gate->GetLayout()->m_nAxisXKind, 0);
   EXPECT_EQ(::SendMessage(ctrl, WM_CHART_CTRL, 0, 1), 1);

@@ -13,12 +13,14 @@
 // from the parameter node ("period", "period2"); each counts its data
 // calls, which the tests read through KvcTestEngineCalls.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "DrawObj.h"
 #include "ObjFactory.h"
+#include "NonTime.h"
 #include "ObjKinds.h"
 #include "Plot.h"
 #include "PriceBar.h"
@@ -179,6 +181,119 @@ CDrawObj* MakeComputing(int id, const char* name, CXmlNode* parameters) {
   return series;
 }
 
+// The non-time series of ids 0x10001 (Kagi), 0x10003 (point and figure),
+// 0x10004 (three-line break) and 0x10005 (reversal cycle): one plot of the
+// chart's kind holding fixed records, whatever the prices.
+class NonTimeSeries : public CDOSeries {
+ public:
+  explicit NonTimeSeries(int id) : m_id(id) {}
+  int ProcData(int, int, int) override { return 1; }
+  int ProcNextData(int, int, int) override { return 1; }
+  int ProcInit() override {
+    Fill();
+    return 1;
+  }
+  int ProcDataTo(int) override { return 1; }
+  int GetDataSize() override {
+    for (auto& list : m_arrPlot)
+      for (CDrawObj* plot : list) return plot->GetDataSize();
+    return 0;
+  }
+
+  bool Build() {
+    const int code = m_id == 0x10001 ? PLOT_KAGI : m_id == 0x10003 ? PLOT_PNF : m_id == 0x10004 ? PLOT_TLB
+                   : m_id == 0x10005 ? PLOT_REVC : -1;
+    if (code < 0) return false;
+    SetShareWord(1);
+    CDrawObj* plot = EC_CreatePlot(code);
+    if (!plot) return false;
+    if (_ST_SINGLESTYLE* style = plot->GetSingleSty()) style->weight = 2;
+    AddPlot(plot);
+    Fill();
+    return true;
+  }
+
+ private:
+  void Fill() {
+    if (!m_arrPlot[PLOT_KAGI].IsEmpty()) FillKagi(dynamic_cast<CDOKagi*>(m_arrPlot[PLOT_KAGI][0]));
+    if (!m_arrPlot[PLOT_PNF].IsEmpty()) FillPnF(dynamic_cast<CDOPnF*>(m_arrPlot[PLOT_PNF][0]));
+    if (!m_arrPlot[PLOT_TLB].IsEmpty()) FillTLB(dynamic_cast<CDOTLB*>(m_arrPlot[PLOT_TLB][0]));
+    if (!m_arrPlot[PLOT_REVC].IsEmpty()) FillRevC(dynamic_cast<CDORevC*>(m_arrPlot[PLOT_REVC][0]));
+  }
+  // Sixteen segments swinging between 148 and 152; the line thickens after
+  // a rise above the previous shoulder.
+  static void FillKagi(CDOKagi* kagi) {
+    if (!kagi) return;
+    kagi->m_arrData.RemoveAll();
+    double level = 149.0;
+    for (int i = 0; i < 16; ++i) {
+      _ST_DODKAGI r;
+      const bool rising = i % 2 == 0;
+      const double next = rising ? level + 1.0 + (i % 5) * 0.35 : level - 0.8 - (i % 3) * 0.4;
+      r.dTop = std::max(level, next);
+      r.dBottom = std::min(level, next);
+      r.nDir = rising ? 0 : 1;
+      const unsigned thick = (i / 4) % 2;
+      r.nKinds = thick | (thick << 16);
+      r.nBar = i * 6;
+      kagi->m_arrData.Add(r);
+      level = next;
+    }
+  }
+  // Twelve columns of X and O boxes a quarter high.
+  static void FillPnF(CDOPnF* pnf) {
+    if (!pnf) return;
+    pnf->m_arrData.RemoveAll();
+    double base = 149.0;
+    for (int i = 0; i < 12; ++i) {
+      _ST_DODPNF column;
+      column.nDir = i % 2 == 0 ? 1 : 0;
+      const int boxes = 3 + (i * 3) % 5;
+      for (int b = 0; b < boxes; ++b) {
+        _ST_DODPNF_SUB box;
+        box.dBottom = column.nDir > 0 ? base + b * 0.25 : base - (b + 1) * 0.25;
+        box.dTop = box.dBottom + 0.25;
+        column.arrBoxes.Add(box);
+      }
+      base = column.nDir > 0 ? base + (boxes - 1) * 0.25 : base - (boxes - 1) * 0.25;
+      column.nBar = i * 8;
+      pnf->m_arrData.Add(column);
+    }
+  }
+  // Twenty lines in runs up and down.
+  static void FillTLB(CDOTLB* tlb) {
+    if (!tlb) return;
+    tlb->m_arrData.RemoveAll();
+    double level = 149.0;
+    for (int i = 0; i < 20; ++i) {
+      _ST_DODTLB line;
+      line.nDir = (i / 4) % 2 == 0 ? 1 : 0;
+      const double step = 0.3 + (i % 3) * 0.15;
+      const double next = line.nDir ? level + step : level - step;
+      line.dTop = std::max(level, next);
+      line.dBottom = std::min(level, next);
+      line.nBar = i * 5;
+      tlb->m_arrData.Add(line);
+      level = next;
+    }
+  }
+  // Sixty points on a loop of average close against average volume.
+  static void FillRevC(CDORevC* revc) {
+    if (!revc) return;
+    revc->m_arrData.RemoveAll();
+    for (int i = 0; i < 60; ++i) {
+      _ST_DODREVCYCLE r;
+      const double t = i * 0.2;
+      r.dBar = i;
+      r.dCloseAvg = 150.0 + 1.2 * std::sin(t);
+      r.dVolumeAvg = 1000.0 + 300.0 * std::cos(t) + i * 4;
+      revc->m_arrData.Add(r);
+    }
+  }
+
+  int m_id;
+};
+
 }  // namespace
 
 // The data calls so far: op 0 ProcData, 1 ProcNextData, 2 ProcInit, 3
@@ -194,6 +309,18 @@ extern "C" __attribute__((visibility("default"))) long KvcTestEngineCalls(int op
 extern "C" __attribute__((visibility("default"))) CDrawObj* CreateSeries(int kind, int id, const char* name,
                                                                           void* node, void* decodeMap) {
   if (kind == 0 && id >= 0x20000 && id <= 0x2FFFF) return MakeComputing(id, name, static_cast<CXmlNode*>(node));
+  if (kind == 4 && id >= 0x10001 && id <= 0x10005 && id != 0x10002) {
+    auto* series = new NonTimeSeries(id);
+    series->SetType(KIND_SERIES, 4);
+    series->SetExtraID(id);
+    series->InitDrawObj(0);
+    if (!series->Build()) {
+      delete series;
+      return nullptr;
+    }
+    series->SetName(name && *name ? name : "non-time");
+    return series;
+  }
   if (kind != 0 && kind != 4 && kind != 6) return nullptr;
   if (id == 0x1FFFF) throw std::runtime_error("engine failure");
   if (id == 0x1FFFE) return nullptr;

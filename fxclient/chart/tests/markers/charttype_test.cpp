@@ -1,0 +1,183 @@
+// Chart types: the time chart's price styles and the non-time charts the
+// test engine's fixed series feed, their single panel, scrolling, the
+// fixed-layout refusal and the fallback without a series; pictures of
+// each non-time chart.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AxisUnitXSpecial.h"
+#include "CtrlBuffer.h"
+#include "CtrlCfg.h"
+#include "MarkerFixture.h"
+#include "NonTimeLayout.h"
+#include "platform/loader.h"
+#include "qntest/QtApplication.h"
+
+QNTEST_QT_APPLICATION();
+
+namespace {
+
+class ChartTypes : public kvctest::ControlTest {
+ protected:
+  void SetUp() override {
+    platform::SetModuleFolder(QN_BIN_DIR);
+    ControlTest::SetUp();
+    base.Write("sys/DataEng.crt",
+               "<ENGINES><DATA key=\"_FIX\" dll=\"KvcTestEngine.dll\" f_exec=\"CreateSeries\" extra=\"series.crt\"/>"
+               "</ENGINES>");
+    base.Write("Chart/EDI/series.crt",
+               "<LIST>"
+               "<SERIES extra-id=\"0x10001\" type=\"_NONTIME\" name=\"Kagi\"/>"
+               "<SERIES extra-id=\"0x10003\" type=\"_NONTIME\" name=\"Point and figure\"/>"
+               "<SERIES extra-id=\"0x10004\" type=\"_NONTIME\" name=\"Three-line break\"/>"
+               "<SERIES extra-id=\"0x10005\" type=\"_NONTIME\" name=\"Reversal cycle\"/>"
+               "</LIST>");
+    ASSERT_EQ(Create(0, 1), 1);
+    ASSERT_EQ(Feed(120), 1);
+    cfg = gate->GetCtrlCfg();
+  }
+  CCtrlLayout* Current() { return gate->GetLayout(); }
+
+  CCtrlCfg* cfg = nullptr;
+};
+
+TEST_F(ChartTypes, EveryCommand) {
+  const struct {
+    int command;
+    int layoutKind;  // -1: unchanged
+    int chartType;
+    int axisKind;
+    int priceStyle;  // -1: unchanged
+    const char* axisClass;
+  } rows[] = {
+      {5, 3, 0x30003, 3, -1, "kagi"},  {7, 6, 0x60006, 6, -1, "pnf"},   {8, 5, 0x50005, 5, -1, "tlb"},
+      {9, 7, 0x70007, 7, -1, "revc"},  {0, 0, 0, 0, 0, "time"},         {1, 0, 0, 0, 1, "time"},
+      {2, 0, 2, 2, 0, "volume"},       {3, 0, 0, 0, 2, "time"},         {4, 0, 0, 0, 3, "time"},
+      {12, 0, 0, 0, 10, "time"},       {6, -1, -1, -1, -1, nullptr},    {10, -1, -1, -1, -1, nullptr},
+      {11, -1, -1, -1, -1, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.command);
+    const int beforeType = cfg->m_nChartType;
+    EXPECT_EQ(SEF_ProcCType(ctrl, row.command, 0), 0);
+    if (row.layoutKind < 0) {
+      EXPECT_EQ(cfg->m_nChartType, beforeType) << "nothing changes";
+      continue;
+    }
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->m_nKind, row.layoutKind);
+    EXPECT_EQ(cfg->m_nChartType, row.chartType);
+    EXPECT_EQ(Current()->m_nAxisXKind, row.axisKind);
+    if (row.priceStyle >= 0) {
+      EXPECT_EQ(gate->GetPriceObj()->GetDrawStyle(), row.priceStyle);
+    }
+    CAxisUnit* axis = Current()->m_pAxisX;
+    ASSERT_NE(axis, nullptr);
+    const std::string kind = row.axisClass;
+    if (kind == "kagi") {
+      EXPECT_NE(dynamic_cast<CAxisUnitXKagi*>(axis), nullptr);
+    }
+    if (kind == "pnf") {
+      EXPECT_NE(dynamic_cast<CAxisUnitXPnF*>(axis), nullptr);
+    }
+    if (kind == "tlb") {
+      EXPECT_NE(dynamic_cast<CAxisUnitXTLB*>(axis), nullptr);
+    }
+    if (kind == "revc") {
+      EXPECT_NE(dynamic_cast<CAxisUnitXRevC*>(axis), nullptr);
+    }
+    if (kind == "volume") {
+      EXPECT_NE(dynamic_cast<CAxisUnitXVol*>(axis), nullptr);
+    }
+    if (row.layoutKind != 0) {
+      // One panel, the series' axis on both sides.
+      ASSERT_EQ(Current()->m_arrPanel.GetSize(), 1);
+      EXPECT_EQ(Current()->m_arrHidePanel.GetSize(), 0);
+      CCLPanel* panel = Current()->m_arrPanel[0];
+      CDrawObj* series = gate->GetBuffer()->GetNT();
+      ASSERT_NE(series, nullptr);
+      EXPECT_EQ(series->GetType(), 0x10004);
+      ASSERT_TRUE(panel->GetAxis(0) && panel->GetAxis(1));
+      EXPECT_EQ(panel->GetAxis(0)->m_pAxis, series->GetAxisY());
+      EXPECT_EQ(panel->GetAxis(1)->m_pAxis, series->GetAxisY());
+      EXPECT_EQ(Current()->GetDataSize(), series->GetDataSize());
+      EXPECT_GT(series->GetDataSize(), 0);
+    }
+  }
+}
+
+TEST_F(ChartTypes, FixedLayoutRefusesAndAMissingSeriesFallsBack) {
+  cfg->m_bOnly = 1;
+  boxes.clear();
+  EXPECT_EQ(SEF_ProcCType(ctrl, 5, 0), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "This chart is consist of fixed Layout.");
+  EXPECT_EQ(Current()->m_nKind, 0);
+  EXPECT_EQ(SEF_ProcCType(ctrl, 1, 0), 0);
+  EXPECT_EQ(gate->GetPriceObj()->GetDrawStyle(), 0) << "nothing changes while fixed";
+  cfg->m_bOnly = 0;
+  // A chart type whose series the engine does not make: back to type 0.
+  platform::FreeModule(nullptr);
+  base.Write("sys/DataEng.crt", "<ENGINES></ENGINES>");
+  CDrawObj* none = gate->GetBuffer()->SetNTKind(0x40004);
+  EXPECT_EQ(none, nullptr) << "type 4 has no series";
+  EXPECT_EQ(gate->ChangeChartType(0x30005), 1);
+  EXPECT_EQ(Current()->m_nKind, 3) << "the engine's Kagi series";
+  // The same layout with another axis word keeps its layout.
+  EXPECT_EQ(gate->ChangeChartType(0x30003), 0);
+  EXPECT_EQ(Current()->m_nKind, 3);
+  EXPECT_EQ(cfg->m_nChartType, 0x30003);
+}
+
+TEST_F(ChartTypes, ScrollingByColumns) {
+  cfg->m_sys.wheelspeedN = 1;
+  cfg->m_sys.wheelspeedH = 3;
+  // Narrow the columns so that the Kagi chart scrolls.
+  cfg->m_nBarSpan = 24;
+  EXPECT_EQ(SEF_ProcCType(ctrl, 5, 0), 0);
+  CCtrlLayout* kagi = Current();
+  ASSERT_EQ(kagi->m_nKind, 3);
+  gate->Recompute(6, 1, 1);
+  const int last = kagi->GetScrollMax() - kagi->m_nCount + 1;
+  ASSERT_GT(last, 3) << "wide columns leave some off the chart";
+  {
+    kagi->ScrollCmd(4, 0);
+    ASSERT_EQ(kagi->m_nScrollPos, 0) << kagi->GetScrollMax() << " " << kagi->GetDataSize() << " " << kagi->m_nCount;
+    EXPECT_EQ(kagi->ScrollBy(4, 1), 1);
+    EXPECT_EQ(kagi->m_nScrollPos, 3) << "Shift scrolls by wheelspeed-h";
+    EXPECT_EQ(kagi->ScrollBy(0, -1), 1);
+    EXPECT_EQ(kagi->m_nScrollPos, 2);
+  }
+  EXPECT_EQ(SEF_ProcCType(ctrl, 9, 0), 0);
+  CCtrlLayout* revc = Current();
+  ASSERT_EQ(revc->m_nKind, 7);
+  const int pos = revc->m_nScrollPos;
+  EXPECT_EQ(revc->ScrollBy(4, 1), 0);
+  EXPECT_EQ(revc->ScrollCmd(1, 0), 0);
+  EXPECT_EQ(revc->m_nScrollPos, pos) << "the reversal cycle never scrolls";
+}
+
+TEST_F(ChartTypes, Pictures) {
+  const struct {
+    int command;
+    const char* name;
+  } rows[] = {{5, "kagi.png"}, {7, "pnf.png"}, {8, "tlb.png"}, {9, "revc.png"}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(SEF_ProcCType(ctrl, row.command, 0), 0);
+    gate->PaintNow(0);
+    const QImage picture = Grab();
+    ASSERT_FALSE(picture.isNull());
+    kvctest::KeepPicture(picture, row.name);
+    // Columns are evenly placed.
+    if (auto* axis = dynamic_cast<CAxisUnitXNum*>(Current()->m_pAxisX)) {
+      int l = 0, r = 0;
+      const int a = axis->GetIndex2Pixel(gate, 0, 0, 3, l, r) - axis->GetIndex2Pixel(gate, 0, 0, 2, l, r);
+      const int b = axis->GetIndex2Pixel(gate, 0, 0, 9, l, r) - axis->GetIndex2Pixel(gate, 0, 0, 8, l, r);
+      EXPECT_EQ(a, b);
+      EXPECT_EQ(a, axis->m_nPitch);
+    }
+  }
+}
+
+}  // namespace
