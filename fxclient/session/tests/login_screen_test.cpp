@@ -485,6 +485,38 @@ std::vector<std::string> OpenScreens() {
 // The start of the main frame opens the start group: the system's at the
 // first start of a user, afterwards the one the user's settings choose;
 // and a login that carried the notice flag tells the user of notices.
+// The login screen while the update fetches its files, and the box that
+// stops an update whose download does not match its digest.
+TEST_F(LoginScreen, UpdatePictures) {
+  SetCfgValue("Login", "SaveUsr", "FALSE");
+  ASSERT_NE(OpenFile("scr\\FXLogin.zsx"), nullptr);
+  PutText(Find("uid"), "demo0001", true);
+  PutText(Find("pwd"), "fxdemo01", true);
+  PutText(Find("cell_MSG"), "<MESSAGE>Downloading... (2/3)</MESSAGE>", true);
+  CTxtSlider* status = RestedStatus();
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(platform::SjisToUtf8(status->GetText()), " Downloading... (2/3)");
+  QCoreApplication::processEvents();
+  Save(Widget()->grab().toImage(), "fx_login_download.png");
+
+  std::vector<std::string>& boxes = AnswerBoxes();
+  const std::string text = static_cast<const char*>(GetString("ERR_9601"));
+  ASSERT_FALSE(text.empty()) << "the refusal's text is in STR_CODE";
+  MsgBox(Screen(), text.c_str(), "\x83\x8D\x83O\x83" "C\x83\x93", 16);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(platform::SjisToUtf8(text), 0), 0u) << boxes[0];
+  // The box may reach beyond the screen: the picture holds both whole.
+  const QRect screen = Widget()->geometry(), both = screen.united(boxPlace_);
+  QImage together(both.size(), QImage::Format_ARGB32);
+  together.fill(Qt::darkGray);
+  {
+    QPainter painter(&together);
+    painter.drawImage(screen.topLeft() - both.topLeft(), Widget()->grab().toImage());
+    painter.drawImage(boxPlace_.topLeft() - both.topLeft(), boxPicture_);
+  }
+  Save(together, "fx_login_bad_digest.png");
+}
+
 TEST_F(LoginScreen, TheMainFrameOpensTheStartGroupAndTellsOfNotices) {
   auto& folder = uxtest::ControlFolder::Folder();
   _ST_LOGININFO login{};
