@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -125,7 +126,12 @@ class Installation : public ::testing::Test {
     ::close(input[0]);
     ::close(record[1]);
     ::close(errors[1]);
-    run.cmdline = ReadAll("/proc/" + std::to_string(pid) + "/cmdline");
+    // The updater waits two seconds before it reads its input: its command
+    // line is there to see meanwhile, once its start has set it up.
+    for (int i = 0; i < 1000000 && run.cmdline.empty(); ++i) {
+      run.cmdline = ReadAll("/proc/" + std::to_string(pid) + "/cmdline");
+      if (run.cmdline.empty()) sched_yield();
+    }
     EXPECT_EQ(::write(input[1], password.data(), password.size()), static_cast<ssize_t>(password.size()));
     ::close(input[1]);
     run.record = ReadToEnd(record[0]);
@@ -178,7 +184,7 @@ TEST_F(Installation, MovesStagedEntriesEndsTheClientAndRestartsItWithThePassword
   EXPECT_NE(run.log.find("[DEBUG] File update Success : Update file count( 4 )\r\n"), std::string::npos) << run.log;
   EXPECT_NE(run.log.find("[DEBUG] Process restart Success\r\n"), std::string::npos);
   for (const std::string& where : {run.cmdline, run.log}) EXPECT_EQ(where.find(kPassword), std::string::npos);
-  EXPECT_NE(run.cmdline.find("|demo0001||"), std::string::npos) << "the argument, the password field empty";
+  EXPECT_NE(run.cmdline.find("|demo0001||"), std::string::npos) << "the argument, the password field empty: " << run.cmdline;
 }
 
 TEST_F(Installation, AllStagedEntriesMovedRemovesTheDownloadFolderAndNoPipeRestartsWithoutAPassword) {
