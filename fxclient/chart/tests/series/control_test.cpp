@@ -10,6 +10,7 @@
 #include "Plot.h"
 #include "SeriesFixture.h"
 #include "platform/mfc/controls.h"
+#include "XmlPack.h"
 #include "qntest/QtApplication.h"
 
 QNTEST_QT_APPLICATION();
@@ -198,6 +199,51 @@ TEST_F(SeriesControl, HistoryDrawCreatesTheFixedSeries) {
   EXPECT_EQ(PanelOf(SeriesAt(1)), PriceIndex());
   auto* osc = dynamic_cast<CDOPlotLine*>(SeriesAt(0)->Plots(PLOT_LINE)[0]);
   EXPECT_EQ(osc->GetDataSize(), 150) << "computed over the history";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SeriesControl, ForcedSeriesFromTheExtraUserFolderToggles) {
+  base.Write("Chart/EXU/force.xml", "<series type=\"_INDICATOR\" extra-id=\"0x20002\" name=\"forced\"/>");
+  base.Write("Chart/EXU/number.xml", "<SERIES type=\"0\" extra-id=\"0x20002\"/>");
+  base.Write("Chart/EXU/negative.xml", "<SERIES type=\"_INDICATOR\" extra-id=\"-2\"/>");
+  base.Write("Chart/EXU/other.xml", "<LIST type=\"_INDICATOR\" extra-id=\"0x20002\"/>");
+  for (const char* bad : {"missing.xml", "number.xml", "negative.xml", "other.xml", ""}) {
+    SCOPED_TRACE(bad);
+    const CString file(bad);
+    EXPECT_EQ(SEF_SActForce(ctrl, &file, 0, 0), nullptr);
+    EXPECT_EQ(SeriesCount(), 0);
+  }
+  EXPECT_EQ(SEF_SActForce(ctrl, nullptr, 0, 0), nullptr);
+  const CString file("force.xml");
+  void* added = SEF_SActForce(ctrl, &file, 0, 0);
+  ASSERT_NE(added, nullptr);
+  ASSERT_EQ(SeriesCount(), 1);
+  EXPECT_EQ(Store()->GetSeries(0), added);
+  EXPECT_TRUE(Store()->IsForcedObj(Store()->GetSeries(0)));
+  EXPECT_EQ(SEF_SActForce(ctrl, &file, 0, 0), nullptr) << "the second time takes it away";
+  EXPECT_EQ(SeriesCount(), 0);
+  EXPECT_EQ(Layout()->m_arrPanel.GetSize(), 1);
+}
+
+TEST_F(SeriesControl, SavedUserSeriesGoToTheirPanels) {
+  CXmlPack pack;
+  ASSERT_EQ(pack.Parse("<USERSERIES version=\"1\">"
+                       "<TARGETPANEL panel-no=\"0\">"
+                       "<SERIES type=\"_INDICATOR\" extra-id=\"0x20001\"/>"
+                       "<SERIES type=\"0\" extra-id=\"0x20001\"/>"
+                       "<SERIES type=\"_INDICATOR\" extra-id=\"-1\"/>"
+                       "</TARGETPANEL></USERSERIES>"),
+            1);
+  gate->GetCtrlCfg()->m_pUserSeries = pack.GetRoot();
+  ASSERT_EQ(Feed(120), 1);
+  EXPECT_EQ(gate->GetCtrlCfg()->GetUserSeries(), nullptr) << "the node is released";
+  ASSERT_EQ(SeriesCount(), 1) << "a type that is no decode word is skipped";
+  EXPECT_EQ(PanelOf(SeriesAt(0)), 0);
+  auto* ma = dynamic_cast<CDOPlotLine*>(SeriesAt(0)->Plots(PLOT_LINE)[0]);
+  EXPECT_EQ(ma->GetDataSize(), 120);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ObjKinds.h"
 #include "Plot.h"
 #include "Series.h"
+#include "XmlPack.h"
 #include "platform/win.h"
 
 namespace {
@@ -279,4 +280,19 @@ TEST(SeriesLS, GroupsAndChains) {
   first.release();
   EXPECT_EQ(s->AddLC(chained), chained);
   EXPECT_EQ(s->m_pChainL->GetDataSize(), 0);
+}
+
+TEST(SeriesSave, UserStyleTreeReachesThePlotsByName) {
+  auto s = MakeSeries();
+  CDOPlotLine* ma5 = AddLine(*s, "MA 5", {1});
+  CDOPlotLine* ma20 = AddLine(*s, "MA 20", {1});
+  CXmlPack pack;
+  ASSERT_EQ(pack.Parse("<USF><SERIES name=\"Other\"><SINGLE type=\"0\" name=\"MA 5\" didx=\"7\"/></SERIES>"
+                       "<SERIES name=\"Averages\"><SINGLE type=\"0\" name=\"MA 5\" didx=\"3\"/>"
+                       "<SINGLE type=\"1\" name=\"MA 20\" didx=\"4\"/></SERIES></USF>"),
+            1);
+  s->SetUserData(nullptr, pack.GetRoot());
+  EXPECT_EQ(ma5->GetDataIndex(), 3) << "the series of its own name";
+  EXPECT_EQ(ma20->GetDataIndex(), -1) << "a type of another draw style is not taken";
+  s->SetUserData(nullptr, nullptr);
 }
