@@ -8,7 +8,8 @@
 // - BM_KvcRealtimeTick: SEF_SetReadyRT, the bar written, SEF_DrawRT, a new
 //   bar every 60 ticks; paints are coalesced by the redraw timer.
 // Goals: 16 ms for each of the first three, 1 ms for a tick; scrolling
-// and zooming recompute no series data (counted by the engine).
+// and zooming recompute no series data (counted by the engine). The
+// line-study cases (BM_Ls*) are in kvc_ls_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

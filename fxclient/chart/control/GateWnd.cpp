@@ -15,6 +15,7 @@
 #include "DrawUtil.h"
 #include "MemDC.h"
 #include "MemPrintDC.h"
+#include "ObjKinds.h"
 #include "PriceBar.h"
 #include "SFService.h"
 #include "XmlPack.h"
@@ -744,7 +745,7 @@ void CGateWnd::SelectTool(int code) {
   }
   const bool study = code == 2 || (code >= 4 && code <= 15) || (code >= 17 && code <= 28) || code == 4099 || code == 4112;
   if (!study) return;
-  m_nState = code == 9 ? 9 : code == 8 ? 10 : 7;
+  m_nState = EC_Check1PLS(code) ? 8 : code == 9 ? 9 : code == 8 ? 10 : 7;
   m_pLayout->m_nToolType = code;
 }
 

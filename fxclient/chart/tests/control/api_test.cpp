@@ -319,7 +319,8 @@ TEST_F(Protocol, DrawingToolRequests) {
   const struct {
     int code;
     int state;
-  } cases[] = {{0, 0}, {4, 7}, {9, 9}, {4099, 7}, {4112, 7}, {1, 7}, {3, 7}, {0, 0}, {8, 10}, {2, 7}, {32, 7}};
+    } cases[] = {{0, 0}, {4, 7},    {9, 9},  {4099, 8}, {4112, 8}, {1, 8}, {3, 8},
+                {0, 0}, {8, 10},   {2, 8},  {17, 8},   {28, 7},   {32, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     SEF_ExCallLSEx(ctrl, c.code, nullptr);

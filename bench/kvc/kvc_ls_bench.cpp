@@ -8,7 +8,6 @@
 // Goal: each well under the 16 ms of one repaint.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 
 #include <cstdlib>
@@ -28,6 +27,7 @@
 #include "platform/mfc/dc.h"
 #include "platform/mfc/styles.h"
 
+namespace kvc_ls {
 namespace {
 
 constexpr int kBars = 10000, kWidth = 10200, kHeight = 400;
@@ -122,48 +122,39 @@ class Chart {
   std::vector<std::unique_ptr<CDOLS>> studies;
 };
 
-std::unique_ptr<Chart> g_chart;
+// Made on first use, after the application the program's main makes;
+// lives until the process ends.
+Chart* TheLsChart() {
+  static Chart* chart = new Chart;
+  return chart;
+}
 
 void BM_LsTrendAndRetracement(benchmark::State& state) {
-  CDOLS* tl = g_chart->Study(4, 1000, 9000);
-  CDOLS* fr = g_chart->Study(15, 2000, 8000);
+  CDOLS* tl = TheLsChart()->Study(4, 1000, 9000);
+  CDOLS* fr = TheLsChart()->Study(15, 2000, 8000);
   fr->GetSequence()->showValid = fr->GetSequence()->show = 1;
   for (auto _ : state) {
-    g_chart->Draw(tl);
-    g_chart->Draw(fr);
+    TheLsChart()->Draw(tl);
+    TheLsChart()->Draw(fr);
   }
-  state.counters["visible_bars"] = g_chart->count;
+  state.counters["visible_bars"] = TheLsChart()->count;
 }
 BENCHMARK(BM_LsTrendAndRetracement)->Unit(benchmark::kMillisecond);
 
 void BM_LsRegressionChannel(benchmark::State& state) {
-  CDOLS* sdc = g_chart->Study(26, 1000, 9000);
-  for (auto _ : state) g_chart->Draw(sdc);
+  CDOLS* sdc = TheLsChart()->Study(26, 1000, 9000);
+  for (auto _ : state) TheLsChart()->Draw(sdc);
 }
 BENCHMARK(BM_LsRegressionChannel)->Unit(benchmark::kMillisecond);
 
 void BM_LsHitTest(benchmark::State& state) {
-  CDOLS* tl = g_chart->Study(4, 1000, 9000);
+  CDOLS* tl = TheLsChart()->Study(4, 1000, 9000);
   _ST_DRAW_PARAM p;
-  g_chart->Fill(p, g_chart->price);
+  TheLsChart()->Fill(p, TheLsChart()->price);
   for (auto _ : state)
-    benchmark::DoNotOptimize(tl->SetSelRawData(&p, g_chart->axisX.get(), g_chart->axisY.get(), CPoint(5000, 200), 3));
+    benchmark::DoNotOptimize(tl->SetSelRawData(&p, TheLsChart()->axisX.get(), TheLsChart()->axisY.get(), CPoint(5000, 200), 3));
 }
 BENCHMARK(BM_LsHitTest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int qtArgc = 1;
-  char name[] = "kvcls_bench";
-  char* qtArgv[] = {name, nullptr};
-  auto* application = new QApplication(qtArgc, qtArgv);
-  g_chart = std::make_unique<Chart>();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_chart.reset();
-  delete application;
-  return 0;
-}
+}  // namespace kvc_ls
