@@ -1371,6 +1371,47 @@ TEST_P(UserPath, AnIndicatorIsAddedAndRemovedAndThePrintPreviewShown) {
   user.Quit();
 }
 
+// The symbol picker of the quote board's command, opened on the board's
+// first row: a pair chosen in its list and confirmed is added to the board,
+// whose page file then holds it.
+TEST_P(UserPath, TheSymbolPickerAddsTheChosenPairToTheBoard) {
+  const Display display = GetParam();
+  if (display.xscreen && !Exists("xvfb-run")) GTEST_SKIP() << "no xvfb-run on this machine";
+  Runtime();
+  UserSession user(std::string(display.name) + "_picker", display.xscreen, std::string(display.name) + "_picker");
+  user.NoTicks();
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  ASSERT_TRUE(user.CommandChecked(kQuoteBoard, "quote_board"));
+  const std::set<uintptr_t> dialogs = user.Dialogs();
+  ASSERT_TRUE(user.Command(35007));
+  const std::vector<uintptr_t> picker = user.Added(dialogs);
+  ASSERT_EQ(picker.size(), 1u) << "the symbol picker";
+  EXPECT_NE(UserSession::BoxText(picker.front()).find("通貨ペア選択"), std::string::npos)
+      << UserSession::BoxText(picker.front());
+  user.Picture("picker");
+  // The pair list's second entry and the side list's "Mid" (in the
+  // picker's client coordinates), clicked as a user does; then OK.
+  ASSERT_TRUE(user.ClickAt(picker.front(), 31, 60));
+  ASSERT_TRUE(user.ClickAt(picker.front(), 186, 75));
+  const fs::path chosen = user.Picture("picker_chosen");
+  ASSERT_TRUE(user.PostUntilGone(picker.front(), MSG{nullptr, WM_COMMAND, IDOK, 0}));
+  ASSERT_TRUE(user.AnswerBoxes(dialogs, "picker_closed"));
+  // The board once the screen has repainted where the picker stood.
+  const QRect stood(505, 320, 270, 260);
+  fs::path board = user.Picture("board_with_pair");
+  for (int i = 0; display.xscreen && i < 60 && !DifferIn(chosen, board, stood); ++i) {
+    fs::remove(board);
+    board = user.Picture("board_with_pair");
+  }
+  ASSERT_TRUE(user.CommandChecked(33138, "quote_board_closed")) << "close all windows";
+  const std::vector<std::string> pages = user.PageFiles();
+  EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), [](const std::string& bytes) {
+    return bytes.find("EURJPY") != std::string::npos;
+  })) << "the chosen pair is on the board's page";
+  ASSERT_TRUE(user.CommandChecked(33112, "save_workspace")) << "save the workspace";
+  user.Quit();
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, UserPath,
                          ::testing::Values(Display{"offscreen", false}, Display{"xscreen", true}),
                          [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.name); });

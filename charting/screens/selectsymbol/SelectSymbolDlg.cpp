@@ -198,10 +198,20 @@ void CSelectSymbolDlg::OnOK() {
   const int row = m_wndSymbols.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0) return;
   const char letter = selectsymbol::SideLetter(side);
-  const CString code = (pair < 100 ? m_PairCodes[pair] : CString()) + CString(letter);
+  CString code = (pair < 100 ? m_PairCodes[pair] : CString()) + CString(letter);
   CString pairName;
   m_wndPairs.GetLBText(pair, pairName);
   const CString name = pairName + "_" + CString(letter);
+  // A master whose codes do not end in the side letter lists no symbol of
+  // that code: the listed symbol that bears the chosen pair and side's name
+  // is the one chosen.
+  bool listed = false;
+  CString named;
+  for (int i = 0; i < m_wndSymbols.GetItemCount(); ++i) {
+    if (m_wndSymbols.GetItemText(i, 0) == code) listed = true;
+    if (named.IsEmpty() && m_wndSymbols.GetItemText(i, 1) == name) named = m_wndSymbols.GetItemText(i, 0);
+  }
+  if (!listed && !named.IsEmpty()) code = named;
   SetParam("PARAM_CODES_MULTISELECTED", code + ",");
   SetParam("CODE", code);
   SetParam("NAME", name);

@@ -198,6 +198,33 @@ TEST_F(PickerTest, OkAnswersPairCodeSideAndNameForEachSide) {
   EXPECT_TRUE(shown.empty());
 }
 
+// A master whose pair codes carry no side letter (the mid symbol's code is
+// the pair's): the chosen pair and side answer the code of the symbol of
+// that name; a side the master has no symbol of keeps the letter rule.
+TEST_F(PickerTest, OkAnswersTheCodeOfTheNamedSymbolWhereCodesCarryNoSideLetter) {
+  Master("INSERT INTO refcode (RefCode, NameJP, exchangecode, CommodityType, TradeType, ContDataFlag, OVSymbolCode,"
+         " categorycode1, categorycode2, DisplyNumber) VALUES"
+         "('R1', 'EUR/JPY_M', 'FX', 'C', '1', '0', 'EURJPY', 'A', 'B', '1'),"
+         "('R2', 'USD/JPY_M', 'FX', 'C', '1', '0', 'USDJPY', 'A', 'B', '2');");
+  struct Case {
+    int pair, side;
+    const char *code, *name;
+  } cases[] = {{0, 2, "EURJPY", "EUR/JPY_M"}, {1, 2, "USDJPY", "USD/JPY_M"}, {0, 0, "EURJPS", "EUR/JPY_S"}};
+  for (const Case& c : cases) {
+    const INT_PTR answer = Run([&](CSelectSymbolDlg& dlg) {
+      dlg.m_wndPairs.SetCurSel(c.pair);
+      dlg.m_wndSides.SetCurSel(c.side);
+      dlg.SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_EQ(answer, IDOK) << c.code;
+    EXPECT_EQ(std::string(screen->GetParam("CODE").GetString()), c.code);
+    EXPECT_EQ(std::string(screen->GetParam("NAME").GetString()), c.name);
+    EXPECT_EQ(std::string(screen->GetParam("PARAM_CODES_MULTISELECTED").GetString()), std::string(c.code) + ",");
+    screen->CloseWindow();
+    screen.release();  // CloseWindow deletes a mode-3 screen
+  }
+}
+
 TEST_F(PickerTest, OkWithoutPairAsksAndStaysOpen) {
   Pairs();
   int pair = 0, side = 0;
