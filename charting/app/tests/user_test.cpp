@@ -134,6 +134,16 @@ std::string HistoryField(const std::string& line, size_t index) {
   return index < fields.size() ? fields[index] : std::string();
 }
 
+// Whether two pictures of the screen differ inside the rectangle.
+bool DifferIn(const fs::path& a, const fs::path& b, const QRect& area) {
+  const QImage one(QString::fromStdString(a.string())), two(QString::fromStdString(b.string()));
+  if (one.isNull() || two.isNull() || one.size() != two.size()) return false;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (one.pixel(x, y) != two.pixel(x, y)) return true;
+  return false;
+}
+
 // One run of the program from its start to its quit.
 class UserSession {
  public:
@@ -590,6 +600,18 @@ class UserSession {
       for (int x = 0; x < image.width(); ++x)
         if ((image.pixel(x, y) & 0xFFFFFF) == kTipColour) ++tip;
     return tip;
+  }
+
+  // A picture taken once the screen differs from the picture `from` inside
+  // `area` (a dialog gone and the screen repainted where it stood), within
+  // a bound; on the X screen only.
+  fs::path PictureOnceChanged(const fs::path& from, const std::string& step, const QRect& area) {
+    fs::path file = Picture(step);
+    for (int i = 0; xscreen_ && i < 60 && !DifferIn(from, file, area); ++i) {
+      fs::remove(file);
+      file = Picture(step);
+    }
+    return file;
   }
 
   // A picture of the whole screen (on the X screen only).
@@ -1092,15 +1114,6 @@ TEST_P(UserPath, TheChartBarFollowsTheActiveChart) {
   user.Quit();
 }
 
-// Whether two pictures of the screen differ inside the rectangle.
-bool DifferIn(const fs::path& a, const fs::path& b, const QRect& area) {
-  const QImage one(QString::fromStdString(a.string())), two(QString::fromStdString(b.string()));
-  if (one.isNull() || two.isNull() || one.size() != two.size()) return false;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (one.pixel(x, y) != two.pixel(x, y)) return true;
-  return false;
-}
 
 // The service trades the pair: its ticks move the last bar of the daily
 // chart the workspace restores, and of the same chart at 60 minutes. Seen
@@ -1303,16 +1316,6 @@ TEST_P(UserPath, AnIndicatorIsAddedAndRemovedAndThePrintPreviewShown) {
     for (int i = 0; i < 120 && ink < kBarsInk; ++i) ink = InkByStrip(before = user.Picture("before"), 1).front();
     ASSERT_GE(ink, kBarsInk) << "the restored chart painted its bars";
   }
-  // A picture taken once the screen has repainted where a dialog stood
-  // (the plot differs from the picture with the dialog), within a bound.
-  const auto pictureAfter = [&](const fs::path& withDialog, const std::string& step) {
-    fs::path file = user.Picture(step);
-    for (int i = 0; display.xscreen && i < 60 && !DifferIn(withDialog, file, plot); ++i) {
-      fs::remove(file);
-      file = user.Picture(step);
-    }
-    return file;
-  };
   constexpr UINT kAddIndicator = 34110, kIndicatorList = 34133, kDeleteIndicator = 4016;
   fs::path withDialog;
   {
@@ -1335,7 +1338,7 @@ TEST_P(UserPath, AnIndicatorIsAddedAndRemovedAndThePrintPreviewShown) {
     ASSERT_TRUE(user.PostUntilGone(settings.front(), MSG{nullptr, WM_COMMAND, IDOK, 0})) << "the settings closed";
     ASSERT_TRUE(user.AnswerBoxes(dialogs, "indicator_added"));
   }
-  const fs::path added = pictureAfter(withDialog, "indicator_added");
+  const fs::path added = user.PictureOnceChanged(withDialog, "indicator_added", plot);
   if (display.xscreen) {
     EXPECT_TRUE(DifferIn(before, added, plot)) << "the chart shows the indicator: " << added;
   }
@@ -1351,7 +1354,7 @@ TEST_P(UserPath, AnIndicatorIsAddedAndRemovedAndThePrintPreviewShown) {
     ASSERT_TRUE(user.PostUntilGone(list.front(), MSG{nullptr, WM_COMMAND, IDCANCEL, 0})) << "the list closed";
     ASSERT_TRUE(user.AnswerBoxes(dialogs, "indicator_removed"));
   }
-  const fs::path removed = pictureAfter(withDialog, "indicator_removed");
+  const fs::path removed = user.PictureOnceChanged(withDialog, "indicator_removed", plot);
   if (display.xscreen) {
     EXPECT_TRUE(DifferIn(added, removed, plot)) << "the indicator is gone: " << removed;
   }
@@ -1398,11 +1401,7 @@ TEST_P(UserPath, TheSymbolPickerAddsTheChosenPairToTheBoard) {
   ASSERT_TRUE(user.AnswerBoxes(dialogs, "picker_closed"));
   // The board once the screen has repainted where the picker stood.
   const QRect stood(505, 320, 270, 260);
-  fs::path board = user.Picture("board_with_pair");
-  for (int i = 0; display.xscreen && i < 60 && !DifferIn(chosen, board, stood); ++i) {
-    fs::remove(board);
-    board = user.Picture("board_with_pair");
-  }
+  user.PictureOnceChanged(chosen, "board_with_pair", stood);
   ASSERT_TRUE(user.CommandChecked(33138, "quote_board_closed")) << "close all windows";
   const std::vector<std::string> pages = user.PageFiles();
   EXPECT_TRUE(std::any_of(pages.begin(), pages.end(), [](const std::string& bytes) {
