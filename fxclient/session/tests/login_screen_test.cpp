@@ -362,6 +362,10 @@ TEST_F(LoginScreen, KeyboardKeysShiftCapsAndTypeIntoTheTarget) {
   QCoreApplication::processEvents();
   EXPECT_EQ(Typed("uid"), "z") << "now into the login id";
   keyboard->Release();
+  // Closed, the keyboard is gone, not left hidden for the rest of the run.
+  EXPECT_EQ(destroyKeyboard(), 1);
+  platform::PumpThreadMessages();
+  EXPECT_FALSE(IsWindow(keyboardWindow));
 }
 
 TEST_F(LoginScreen, TheSystemKeyboardButtonOpensTheClientsKeyboardAndAMissingOneNothing) {
