@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "AxisUnit.h"
 #include "CtrlBuffer.h"
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
@@ -421,6 +422,33 @@ TEST(CommentBox, PlacementLimitsAndDrag) {
   _ST_OBJ_EVENT ev;
   EXPECT_EQ(box.EventLBtnDn(nullptr, nullptr), 0);
   EXPECT_EQ(box.EventRBtnDn(nullptr, &ev), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using kvctest::MarkerTest;
+
+TEST_F(MarkerTest, ABoxWithoutRoomAboveGoesBelowItsLine) {
+  auto* axis = dynamic_cast<CAxisUnitY*>(price->GetAxisY());
+  ASSERT_NE(axis, nullptr);
+  const CRect area = Layout()->GetPanel(0)->GetChart()->m_rcChart;
+  _ST_DRAW_PARAM p;
+  CRect rect = area;
+  p.pWnd = gate;
+  p.pRect = &rect;
+  // The price at the pane's top edge: no room for a box above it.
+  const double top = axis->GetPos2Data(&p, CPoint(0, area.top + 2), price);
+  _ST_OEP_ORDER a = Order("\x94\x84", top);
+  SEF_OrderCmd(ctrl, 1, &a);
+  CDOComment* box = CommentOf(OrderAt(0));
+  ASSERT_NE(box, nullptr);
+  int y = 0;
+  ASSERT_TRUE(box->PriceY(&p, y));
+  ASSERT_LT(y - box->Box().Height(), 0);
+  EXPECT_EQ(box->Box().top, y + gate->GetCharSize().cy);
+  EXPECT_GT(box->Offset(), 0) << "the box keeps its distance below the line";
 }
 
 }  // namespace
