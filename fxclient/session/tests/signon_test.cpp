@@ -172,6 +172,21 @@ TEST_F(SignOn, ThroughTheProxyTheWebRequestIsTunnelledToo) {
   SetCfgValue("Proxy", "UseProxy", "FALSE");
 }
 
+TEST_F(SignOn, AnUnreachableServiceFailsTheHashLogon) {
+  const std::string agreement = static_cast<const char*>(GetCurrentPath()) + std::string("scr\\FXVMT02DLicense.zsx");
+  SetCfgValue("License", "LicenseKey", zb_cim::steps::GetFileDigest(agreement).c_str());
+  SetCfgValue("PRODUCT", "Site-Code", "7");
+  SetCfgInt("HTTPS", "HTTPS_PORT", badPort_);
+  screen_.id = "demo0001";
+  screen_.password = "fxdemo01";
+  EXPECT_FALSE(LoggedIn());
+  EXPECT_TRUE(peer_->Expect("TR105 layout ok"));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].key, "ERR_0008");
+  EXPECT_TRUE(screen_.ok);
+  EXPECT_TRUE(PumpUntil([&] { return !CManager::Get().HasSocket(); }));
+}
+
 struct HashRow {
   const char* name;
   std::vector<std::string> peer, undo;

@@ -191,7 +191,16 @@ TEST_F(Installation, AllStagedEntriesMovedRemovesTheDownloadFolderAndNoPipeResta
   Write(install_ / "a.txt", "old a");
   Write(download_ / "a.txt", "new a");
   StageRecordingClient();
+  // A program whose name merely begins with the client's is left alone.
+  const std::string other = client_ + "_other";
+  fs::copy_file("/bin/sleep", other);
+  pid_t bystander = -1;
+  char* argv[] = {const_cast<char*>(other.c_str()), const_cast<char*>("600"), nullptr};
+  ASSERT_EQ(::posix_spawn(&bystander, other.c_str(), nullptr, nullptr, argv, environ), 0);
   const Run run = RunUpmover(Argument(), "", false);
+  EXPECT_EQ(::waitpid(bystander, nullptr, WNOHANG), 0) << "the other program still runs";
+  ::kill(bystander, SIGKILL);
+  ::waitpid(bystander, nullptr, 0);
   EXPECT_EQ(run.record, "ARGS |demo0001||\nSTDIN \n") << "no client was running; the restart has no password";
   EXPECT_FALSE(fs::exists(download_));
   EXPECT_EQ(ReadAll(install_ / "a.txt"), "new a");
