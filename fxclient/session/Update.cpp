@@ -301,7 +301,7 @@ int CManager::VerUpdate(int phase, TRHeader* h, const char* body) {
       for (const VerRecord& r : verList_) {
         const std::string why = update::RefuseRecord(r);
         if (why.empty()) continue;
-        RefuseUpdate(why.find("digest") != std::string::npos ? "ERR_9601" : "ERR_9602",
+        RefuseUpdate(why.find("path") != std::string::npos ? "ERR_9602" : "ERR_9601",
                      "Invalid Version List : %s ( %s )", why.c_str(), r.listedPath.c_str());
         return 0;
       }
