@@ -12,6 +12,7 @@
 #include "zb_eng/IUXCtlInput.h"
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXCtls.h"
+#include "zb_eng/IUXData.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/IUXWindow.h"
 #include "zb_eng/UXEngine.h"
@@ -35,6 +36,9 @@ ZB_CTL_INTERFACE_ID(IUXCtlCombo)
 ZB_CTL_INTERFACE_ID(IUXGateWay)
 ZB_CTL_INTERFACE_ID(IUXWndDialog)
 ZB_CTL_INTERFACE_ID(IOleWindow)
+ZB_CTL_INTERFACE_ID(IUXCtlTable)
+ZB_CTL_INTERFACE_ID(IUXCtlGrid)
+ZB_CTL_INTERFACE_ID(IUXDataLinker)
 #undef ZB_CTL_INTERFACE_ID
 
 // A reference the scope holds and releases when it ends.

@@ -1,0 +1,36 @@
+#pragma once
+// The screen user message of the order and list screens and the handlers
+// of the list screens that the screen files bind by name.
+#include <cstdint>
+
+#include "scrorder/OrderExports.h"
+
+// Posted replies: wParam the reply's transaction code or kNoDataCode,
+// lParam a heap copy of the reply (its length + 1 bytes, zero-ended) that
+// the receiving handler frees with std::free on every path.
+inline constexpr unsigned kScreenUserMessage = 9145;
+inline constexpr intptr_t kNoDataCode = -9999;
+
+// One entry of a list screen's tick list: an order or position number.
+struct TickEntry {
+  char number[20];
+};
+
+extern "C" {
+SCRORDER_EXPORT int OnReceiveTRToScreen(IUXControl* control, intptr_t request, intptr_t data, intptr_t length);
+SCRORDER_EXPORT int OnRequestTR(IUXControl* control);
+SCRORDER_EXPORT int OnSetEnableStat(IUXControl* control);
+SCRORDER_EXPORT int OnCreateChkRecord(IUXControl* control);
+SCRORDER_EXPORT int OnDestroyChkRecord(IUXControl* control);
+SCRORDER_EXPORT int OnPreCheckEmptyPage(IUXControl* control);
+SCRORDER_EXPORT int OnCheckEmptyPage(IUXControl* control, intptr_t request, intptr_t data, intptr_t length);
+SCRORDER_EXPORT int OnPageUpdateTRSend(IUXControl* control);
+SCRORDER_EXPORT int RequeryTRForPage(IUXControl* control);
+SCRORDER_EXPORT int OnUpdateCodeValue(IUXControl* control);
+SCRORDER_EXPORT int OnApplyComma(IUXControl* control);
+SCRORDER_EXPORT int OnEnableStreamButtons(IUXControl* control, intptr_t, intptr_t, intptr_t flag);
+SCRORDER_EXPORT int OnPreExpRCVCodeContrl(IUXControl* control, intptr_t flag, intptr_t message, intptr_t sender);
+SCRORDER_EXPORT int OnPreDropCodeContrl(IUXControl* control, intptr_t message, intptr_t dragging, intptr_t from,
+                                        intptr_t to);
+SCRORDER_EXPORT int OnPreDropCodeContrlInPanel(IUXControl* control, intptr_t message, intptr_t dragging);
+}
