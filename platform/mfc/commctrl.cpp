@@ -3,7 +3,10 @@
 // of every common control class.
 #include "platform/mfc/commctrl.h"
 
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QTableView>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -29,6 +32,7 @@ IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CDateTimeCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CMonthCalCtrl, CWnd)
 
 namespace platform::mfc {
 namespace {
@@ -491,9 +495,69 @@ LRESULT DateTimeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+// ---- month calendars
+
+QWidget* MakeMonthCal(HWND h, const CREATESTRUCTA&, QWidget* parent, WidgetPeer** peer) {
+  auto* c = MakeBridged<Bridged<QCalendarWidget>>(h, parent, peer);
+  // As compact as the system's calendar: its small places hold a month.
+  c->setGridVisible(false);
+  c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  c->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+  QFont small = c->font();
+  small.setPointSizeF(std::min(small.pointSizeF(), 8.0));
+  c->setFont(small);
+  c->setMinimumSize(0, 0);
+  // The days share the place they have, however small.
+  if (auto* days = c->findChild<QTableView*>()) {
+    days->setFont(small);
+    days->setTextElideMode(Qt::ElideNone);
+    for (QHeaderView* header : {days->horizontalHeader(), days->verticalHeader()}) {
+      header->setMinimumSectionSize(4);
+      header->setSectionResizeMode(QHeaderView::Stretch);
+    }
+  }
+  c->setFirstDayOfWeek(Qt::Sunday);
+  c->setSelectedDate(QDate::currentDate());
+  // A day the user takes: the change first, then the choice.
+  auto chosen = [h](const QDate& day) {
+    const SYSTEMTIME st = ToSystemTime(QDateTime(day, QTime(0, 0)));
+    NMSELCHANGE change{};
+    change.stSelStart = change.stSelEnd = st;
+    SendNotify(h, &change.nmhdr, MCN_SELCHANGE);
+    if (!::IsWindow(h)) return;
+    NMSELCHANGE select{};
+    select.stSelStart = select.stSelEnd = st;
+    SendNotify(h, &select.nmhdr, MCN_SELECT);
+  };
+  QObject::connect(c, &QCalendarWidget::clicked, c, chosen);
+  QObject::connect(c, &QCalendarWidget::activated, c, chosen);
+  return c;
+}
+
+LRESULT MonthCalProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* c = WidgetOf<QCalendarWidget>(h);
+  if (!c) return LayerDefault(h, msg, wp, lp);
+  switch (msg) {
+    case MCM_GETCURSEL:
+      if (!lp) return FALSE;
+      *reinterpret_cast<SYSTEMTIME*>(lp) = ToSystemTime(QDateTime(c->selectedDate(), QTime(0, 0)));
+      return TRUE;
+    case MCM_SETCURSEL: {
+      if (!lp) return FALSE;
+      const auto* st = reinterpret_cast<const SYSTEMTIME*>(lp);
+      const QDate day(st->wYear, st->wMonth, st->wDay);
+      if (!day.isValid()) return FALSE;
+      c->setSelectedDate(day);
+      return c->selectedDate() == day;
+    }
+    default: return LayerDefault(h, msg, wp, lp);
+  }
+}
+
 }  // namespace
 
 void RegisterCommonControls() {
+  RegisterLayerClass("SysMonthCal32", &MonthCalProc, &MakeMonthCal);
   RegisterLayerClass("SysListView32", &ListViewProc, &MakeListView);
   RegisterLayerClass("SysTreeView32", &TreeViewProc, &MakeTreeView);
   RegisterLayerClass("SysTabControl32", &TabProc, &MakeTab);
@@ -512,6 +576,7 @@ BOOL CSpinButtonCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT i
 BOOL CSliderCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return platform::mfc::MakeControl(this, "msctls_trackbar32", style, rect, parent, id); }
 BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return platform::mfc::MakeControl(this, "msctls_progress32", style, rect, parent, id); }
 BOOL CDateTimeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return platform::mfc::MakeControl(this, "SysDateTimePick32", style, rect, parent, id); }
+BOOL CMonthCalCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return platform::mfc::MakeControl(this, "SysMonthCal32", style, rect, parent, id); }
 
 LONG CTabCtrl::InsertItem(int item, const char* text) {
   TCITEM i{TCIF_TEXT, 0, 0, const_cast<char*>(text), 0, -1, 0};

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include <QCalendarWidget>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -488,6 +489,48 @@ TEST_F(CommonControlsTest, TabsShowTheirImagesAndOwnerDrawnTabsAreDrawnByTheirPa
   }
   mfctest::Keep(picture, "owner_drawn_tabs.png");
   owner.DestroyWindow();
+}
+
+// A month calendar on a window that notes its notifications.
+class CalendarParent : public CWnd {
+ public:
+  std::vector<std::pair<UINT, std::string>> notes;
+
+ protected:
+  BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* result) override {
+    const auto* change = reinterpret_cast<const NMSELCHANGE*>(lParam);
+    char day[16];
+    std::snprintf(day, sizeof day, "%04d%02d%02d", change->stSelStart.wYear, change->stSelStart.wMonth,
+                  change->stSelStart.wDay);
+    notes.emplace_back(change->nmhdr.code, day);
+    if (result) *result = 0;
+    return TRUE;
+  }
+};
+
+TEST(MonthCalendar, SelectsByProgramQuietlyAndTellsTheDayTheUserTakes) {
+  AfxWinInit();
+  CalendarParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "calendar", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 240, 220, nullptr, nullptr));
+  CMonthCalCtrl calendar;
+  ASSERT_TRUE(calendar.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 200, 180), &parent, 4003));
+  EXPECT_EQ(calendar.GetClassName(), "SysMonthCal32");
+  SYSTEMTIME day{2024, 2, 0, 29, 0, 0, 0, 0};
+  EXPECT_TRUE(calendar.SetCurSel(&day));
+  SYSTEMTIME back{};
+  ASSERT_TRUE(calendar.GetCurSel(&back));
+  EXPECT_EQ(back.wYear, 2024);
+  EXPECT_EQ(back.wMonth, 2);
+  EXPECT_EQ(back.wDay, 29);
+  EXPECT_EQ(back.wDayOfWeek, 4) << "a Thursday";
+  SYSTEMTIME impossible{2023, 2, 0, 30, 0, 0, 0, 0};
+  EXPECT_FALSE(calendar.SetCurSel(&impossible));
+  EXPECT_TRUE(parent.notes.empty()) << "the program's selection is told as nothing";
+  auto* widget = qobject_cast<QCalendarWidget*>(calendar.GetWidget());
+  ASSERT_NE(widget, nullptr);
+  Q_EMIT widget->clicked(QDate(2024, 3, 5));
+  EXPECT_EQ(parent.notes, (std::vector<std::pair<UINT, std::string>>{{MCN_SELCHANGE, "20240305"}, {MCN_SELECT, "20240305"}}));
+  mfctest::Keep(mfctest::Picture(parent.GetWidget()), "month_calendar.png");
 }
 
 TEST(Clipboard, TextBitmapsAndRegisteredFormats) {

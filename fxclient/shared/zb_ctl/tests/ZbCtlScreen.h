@@ -2,6 +2,7 @@
 // A screen of the engine whose "zb_ctl::" handlers bind to this library:
 // the installation (set up by the lookup tests' environment) gets the
 // library beside the engine. Pictures go to the build's "pictures" folder.
+#include <QPainter>
 #include <filesystem>
 
 #include "ControlScreens.h"
@@ -17,12 +18,23 @@ class ZbCtlScreen : public uxtest::ControlScreen {
     if (!fs::exists(link, ignored)) fs::create_symlink(fs::path(QN_BIN_DIR) / "libzb_ctl.so", link);
     uxtest::ControlScreen::SetUp();
   }
-  void SavePicture(const char* name) {
+  // The screen, with a top-level window of its own (a pop-up) drawn where
+  // it shows over it.
+  void SavePicture(const char* name, HWND over = nullptr) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(QN_BIN_DIR).parent_path() / "pictures";
     fs::create_directories(folder);
     const fs::path file = folder / name;
-    ASSERT_TRUE(Widget()->grab().toImage().save(QString::fromStdString(file.string()))) << file;
+    QImage picture = Widget()->grab().toImage();
+    if (over) {
+      RECT at{};
+      ::GetWindowRect(over, &at);
+      POINT place{at.left, at.top};
+      ::ScreenToClient(dialog_->HostWindow(), &place);
+      QPainter painter(&picture);
+      painter.drawImage(QPoint(place.x, place.y), WidgetOf(over)->grab().toImage());
+    }
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()))) << file;
   }
 };
 

@@ -1,7 +1,6 @@
 // The symbol button bar on a screen: the buttons built from a fixture
 // master (order, names, places, icons), the list's height, the selection
 // of a symbol by click and by InsertCodeCtrl.
-#include <QPainter>
 #include <algorithm>
 #include <cstring>
 #include <ostream>
@@ -116,17 +115,7 @@ class SymbolBar : public zbtest::ZbCtlScreen {
     RECT anchor{corner.x, corner.y, corner.x, corner.y};
     list->ShowPopup(Find("symbol"), &anchor);
     QCoreApplication::processEvents();
-    QImage picture = Widget()->grab().toImage();
-    RECT at{};
-    GetWindowRect(list->OwnWindow(), &at);
-    POINT place{at.left, at.top};
-    ScreenToClient(dialog_->HostWindow(), &place);
-    QPainter painter(&picture);
-    painter.drawImage(QPoint(place.x, place.y), WidgetOf(list->OwnWindow())->grab().toImage());
-    painter.end();
-    const std::filesystem::path file = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures" / name;
-    std::filesystem::create_directories(file.parent_path());
-    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
+    SavePicture(name, list->OwnWindow());
   }
 };
 

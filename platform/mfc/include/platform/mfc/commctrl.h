@@ -553,3 +553,28 @@ class CDateTimeCtrl : public CWnd {
   BOOL SetFormat(const char* format) { return static_cast<BOOL>(SendMessage(DTM_SETFORMATA, 0, reinterpret_cast<LPARAM>(format))); }
 };
 void DDX_DateTimeCtrl(CDataExchange* dx, int id, CTime& value);
+
+// ---- month calendars ("SysMonthCal32"): one month's days to pick from.
+// A day the user clicks or takes with Enter is told as MCN_SELECT (after
+// MCN_SELCHANGE); a selection the program sets is told as nothing.
+constexpr UINT MCM_FIRST = 0x1000;
+constexpr UINT MCM_GETCURSEL = MCM_FIRST + 1, MCM_SETCURSEL = MCM_FIRST + 2;
+constexpr UINT MCN_FIRST = static_cast<UINT>(-746);
+constexpr UINT MCN_SELCHANGE = MCN_FIRST - 3, MCN_SELECT = MCN_FIRST;
+struct NMSELCHANGE {
+  NMHDR nmhdr;
+  SYSTEMTIME stSelStart;
+  SYSTEMTIME stSelEnd;
+};
+
+class CMonthCalCtrl : public CWnd {
+  DECLARE_DYNAMIC(CMonthCalCtrl)
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  BOOL GetCurSel(SYSTEMTIME* time) const {
+    return static_cast<BOOL>(SendMessage(MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(time)));
+  }
+  BOOL SetCurSel(const SYSTEMTIME* time) {
+    return static_cast<BOOL>(SendMessage(MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(time)));
+  }
+};

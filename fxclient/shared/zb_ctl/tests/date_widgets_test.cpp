@@ -1,0 +1,216 @@
+// Date fields, the calendar dialog and pop-up written back into a date
+// cell, and the clock of another time zone at fixed UTC instants.
+#include <QCalendarWidget>
+
+#include "ZbCtlScreen.h"
+#include "platform/win.h"
+#include "qntest/QtApplication.h"
+#include "zb_ctl/DateWidgets.h"
+#include "zb_utl/ZBConfig.h"
+
+namespace {
+
+QNTEST_QT_APPLICATION();
+
+std::time_t g_fixed = 0;
+std::time_t Fixed() { return g_fixed; }
+
+std::time_t Utc(int year, int month, int day, int hour) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  return timegm(&t);
+}
+
+constexpr const char* kDateScreen = R"(<dialog width="320" height="250">
+  <cell name="dateField" left="10" top="10" width="120" height="24" param="2025/04/01|more">
+    <cell name="cell_Date" left="0" top="0" width="120" height="24" oncreate="zb_ctl::OnCreateDateCTL"/>
+  </cell>
+  <cell name="nullField" left="10" top="44" width="120" height="24" param="NULL">
+    <cell name="nullDate" left="0" top="0" width="120" height="24" oncreate="zb_ctl::OnCreateDateCTL"/>
+  </cell>
+  <cell name="shortField" left="10" top="78" width="120" height="24" param="2025/4/1">
+    <cell name="shortDate" left="0" top="0" width="120" height="24" oncreate="zb_ctl::OnCreateDateCTL"/>
+  </cell>
+  <button name="calendar" left="140" top="10" width="70" height="24" text="Calendar"/>
+  <cell name="newYork" left="10" top="120" width="90" height="24" extra-data="-5" param="NewYork"
+        oncreate="zb_ctl::Clock_Create" ondestroy="zb_ctl::Clock_Destroy"/>
+  <cell name="plain" left="110" top="120" width="90" height="24" extra-data="-5"
+        oncreate="zb_ctl::Clock_Create" ondestroy="zb_ctl::Clock_Destroy"/>
+  <cell name="noRule" left="210" top="120" width="90" height="24" extra-data="-5" param="NoRule"
+        oncreate="zb_ctl::Clock_Create" ondestroy="zb_ctl::Clock_Destroy"/>
+  </dialog>)";
+
+class DateWidgets : public zbtest::ZbCtlScreen {
+ protected:
+  void SetUp() override {
+    zbtest::ZbCtlScreen::SetUp();
+    // Summer time from the second Sunday of March to the first Sunday of November.
+    SetCfgValue("NewYork", "SummerStMonth", "3");
+    SetCfgValue("NewYork", "SummerStWeek", "2");
+    SetCfgValue("NewYork", "SummerStWDay", "0");
+    SetCfgValue("NewYork", "SummerEdMonth", "11");
+    SetCfgValue("NewYork", "SummerEdWeek", "1");
+    SetCfgValue("NewYork", "SummerEdWDay", "0");
+    SetCfgValue("NoRule", "Other", "1");
+    g_fixed = Utc(2025, 7, 15, 3);
+    zb_ctl::SetNowForTests(&Fixed);
+  }
+  void TearDown() override {
+    for (const char* clock : {"newYork", "plain", "noRule"})
+      if (IUXControl* control = Find(clock)) Clock_Destroy(control);
+    zb_ctl::SetNowForTests(nullptr);
+    zbtest::ZbCtlScreen::TearDown();
+  }
+  void OpenScreen() {
+    ASSERT_NE(Open("dates", kDateScreen), nullptr);
+    Widget()->show();
+    QCoreApplication::processEvents();
+  }
+  static void Pump() {
+    for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
+  }
+  static QCalendarWidget* CalendarOf(CWnd* window) { return qobject_cast<QCalendarWidget*>(window->GetWidget()); }
+};
+
+TEST_F(DateWidgets, DateCellsStartWithTheirConfiguredDateOrToday) {
+  OpenScreen();
+  const std::string today = zb_ctl::DateText(g_fixed);
+  EXPECT_EQ(today, "2025/07/15");
+  EXPECT_EQ(Text(Find("cell_Date"), true), "2025/04/01") << "the first field alone";
+  EXPECT_EQ(Text(Find("dateField"), true), "2025/04/01");
+  EXPECT_EQ(Text(Find("nullDate"), true), "");
+  EXPECT_EQ(Text(Find("shortDate"), true), today) << "a field of another length";
+  EXPECT_EQ(GetToday(Find("nullDate")), 1);
+  EXPECT_EQ(Text(Find("nullDate"), true), today);
+  EXPECT_EQ(Text(Find("nullField"), true), today);
+  EXPECT_EQ(OnCreateDateCTL(nullptr), 0);
+
+  struct Case {
+    const char* text;
+    bool accepted;
+  } cases[] = {{"2025/02/28", true},  {"1970/12/31", false}, {"1971/01/01", true}, {"2999/12/31", true},
+               {"3000/01/01", false}, {"2025/13/01", false}, {"2025/02/29", false}, {"2024/02/29", true},
+               {"2025/1/1", false},   {"", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(zb_ctl::DateOfText(c.text) >= 0, c.accepted) << c.text;
+}
+
+TEST_F(DateWidgets, TheCalendarDialogOpensOnTheCellsDateAndWritesTheChoiceBack) {
+  OpenScreen();
+  IUXControl* cell = Find("cell_Date");
+  PutText(cell, "2999/12/31");
+  EXPECT_EQ(OnCreateMonthCalc(Find("calendar")), 1);
+  CDlgMonth* dialog = CDlgMonth::Opened();
+  ASSERT_NE(dialog, nullptr);
+  CWnd* calendar = dialog->GetDlgItem(CDlgMonth::kCalendar);
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->GetClassName(), "SysMonthCal32");
+  EXPECT_EQ(CalendarOf(calendar)->selectedDate(), QDate(2999, 12, 31)) << "the cell's date";
+  RECT place{};
+  dialog->GetWindowRect(&place);
+  POINT under{Rect(cell).left, Rect(cell).bottom - 1};
+  ClientToScreen(dialog_->HostWindow(), &under);
+  EXPECT_EQ(place.left, under.x) << "under the cell";
+  EXPECT_EQ(place.top, under.y);
+  SavePicture("fx_calendar_dialog.png", dialog->GetSafeHwnd());
+
+  PutText(Find("dateField"), "old", true);
+  Q_EMIT CalendarOf(calendar)->clicked(QDate(2026, 1, 9));
+  EXPECT_EQ(Text(cell), "2026/01/09");
+  EXPECT_EQ(Text(Find("dateField")), "2026/01/09");
+  EXPECT_EQ(Text(Find("dateField"), true), "2026/01/09");
+  Pump();
+  EXPECT_EQ(CDlgMonth::Opened(), nullptr) << "closed once a date is chosen";
+
+  // A date out of range opens on today; Clear empties the texts.
+  PutText(cell, "1970/12/31");
+  OnCreateMonthCalc(Find("calendar"));
+  dialog = CDlgMonth::Opened();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(CalendarOf(dialog->GetDlgItem(CDlgMonth::kCalendar))->selectedDate(), QDate(2025, 7, 15));
+  dialog->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgMonth::kClear, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(dialog->GetDlgItem(CDlgMonth::kClear)->GetSafeHwnd()));
+  EXPECT_EQ(Text(cell), "");
+  EXPECT_EQ(Text(Find("dateField")), "");
+  EXPECT_EQ(Text(Find("dateField"), true), "");
+  Pump();
+  EXPECT_EQ(CDlgMonth::Opened(), nullptr);
+  // Close, and a screen without the cell.
+  OnCreateMonthCalc(Find("calendar"));
+  ASSERT_NE(CDlgMonth::Opened(), nullptr);
+  CDlgMonth::Opened()->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgMonth::kClose, BN_CLICKED), 0);
+  EXPECT_EQ(CDlgMonth::Opened(), nullptr);
+  EXPECT_EQ(OnCreateMonthCalc(nullptr), 1);
+}
+
+TEST_F(DateWidgets, TheCalendarPopUpWritesTheChosenDayAndGoes) {
+  OpenScreen();
+  IUXControl* cell = Find("cell_Date");
+  PutText(cell, "2025/02/30");
+  EXPECT_NE(OnCreateMonthCalcVer0(Find("calendar")), 0);
+  CExMonthCalc* popup = CExMonthCalc::Opened();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(CalendarOf(popup)->selectedDate(), QDate(2025, 7, 15)) << "an impossible day opens on today";
+  RECT place{};
+  popup->GetWindowRect(&place);
+  EXPECT_EQ(place.right - place.left, CExMonthCalc::kWidth);
+  EXPECT_EQ(place.bottom - place.top, CExMonthCalc::kHeight);
+  SavePicture("fx_calendar_popup.png", popup->GetSafeHwnd());
+  Q_EMIT CalendarOf(popup)->clicked(QDate(2025, 8, 1));
+  EXPECT_EQ(Text(cell), "2025/08/01");
+  EXPECT_EQ(Text(Find("dateField"), true), "2025/08/01");
+  EXPECT_EQ(CExMonthCalc::Opened(), nullptr) << "gone once a day is chosen";
+  EXPECT_EQ(OnCreateMonthCalcVer0(Find("nullDate")), 1) << "found by name from any control";
+  ASSERT_NE(CExMonthCalc::Opened(), nullptr);
+  CExMonthCalc::Opened()->SendMessage(WM_KILLFOCUS);
+  EXPECT_EQ(CExMonthCalc::Opened(), nullptr) << "gone with the focus";
+}
+
+TEST_F(DateWidgets, TheClockShowsItsZonesTimeWithSummerTime) {
+  struct Case {
+    std::time_t utc;
+    const char* clock;
+    const char* want;
+  } cases[] = {
+      {Utc(2025, 7, 15, 3), "newYork", "23:00:00"},  // summer time
+      {Utc(2025, 1, 15, 3), "newYork", "22:00:00"},
+      {Utc(2025, 7, 15, 3), "plain", "22:00:00"},    // no section: never summer time
+      {Utc(2025, 7, 15, 3), "noRule", "22:00:00"},   // a section without the rule
+  };
+  for (const Case& c : cases) {
+    g_fixed = c.utc;
+    OpenScreen();
+    EXPECT_EQ(Text(Find(c.clock)), c.want) << c.clock;
+    void* data = nullptr;
+    Find(c.clock)->get_UsrData(&data);
+    ASSERT_TRUE(CGClock::IsClock(data));
+    auto* clock = static_cast<CGClock*>(data);
+    g_fixed += 61;
+    clock->SendMessage(WM_TIMER, CGClock::kTimer);
+    EXPECT_EQ(Text(Find(c.clock)).substr(3), "01:01") << "the next tick shows the time then";
+    for (const char* name : {"newYork", "plain", "noRule"}) Clock_Destroy(Find(name));
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+  OpenScreen();
+  SavePicture("fx_clock.png");
+  EXPECT_EQ(Clock_Destroy(Find("newYork")), 1);
+  void* data = reinterpret_cast<void*>(1);
+  Find("newYork")->get_UsrData(&data);
+  EXPECT_EQ(data, nullptr);
+  Clock_Destroy(Find("plain"));
+  int other = 0;
+  Find("plain")->put_UsrData(&other);
+  EXPECT_EQ(Clock_Destroy(Find("plain")), 1) << "something else in UsrData is left alone";
+  Find("plain")->get_UsrData(&data);
+  EXPECT_EQ(data, &other);
+  Find("plain")->put_UsrData(nullptr);
+  EXPECT_EQ(zb_ctl::ClockText(Utc(2025, 3, 1, 2), -5), "21:00:00") << "across midnight";
+  EXPECT_EQ(zb_ctl::ClockText(Utc(2025, 3, 1, 22), 9), "07:00:00");
+}
+
+}  // namespace
