@@ -185,6 +185,25 @@ BOOL CDC::LineTo(int x, int y) {
 
 BOOL CDC::Polyline(const POINT* points, int count) {
   if (count < 2) return FALSE;
+  // A wide solid pen draws the whole run in one call to the painter; thin
+  // lines keep the classic pixel rule of LineTo.
+  QPainter* p = OpenPath() ? nullptr : Active();
+  if (p && pen_ && pen_->m_width > 1 && (pen_->m_style == PS_SOLID || pen_->m_style == PS_INSIDEFRAME)) {
+    ApplyPen(*p);
+    QVarLengthArray<QLine, 256> lines;
+    for (int i = 1; i < count; ++i) {
+      // The segments LineTo would draw: level and upright ones stop a pixel
+      // short of their end, a segment of no length draws nothing.
+      const int x0 = points[i - 1].x, y0 = points[i - 1].y, x = points[i].x, y = points[i].y;
+      if (x0 == x && y0 == y) continue;
+      if (y0 == y) lines.append(QLine(x0, y, x + (x > x0 ? -1 : 1), y));
+      else if (x0 == x) lines.append(QLine(x, y0, x, y + (y > y0 ? -1 : 1)));
+      else lines.append(QLine(x0, y0, x, y));
+    }
+    if (!lines.isEmpty()) p->drawLines(lines.data(), static_cast<int>(lines.size()));
+    pos_ = CPoint(points[count - 1].x, points[count - 1].y);
+    return TRUE;
+  }
   MoveTo(points[0].x, points[0].y);
   for (int i = 1; i < count; ++i) LineTo(points[i].x, points[i].y);
   return TRUE;
@@ -205,6 +224,15 @@ BOOL CDC::Polygon(const POINT* points, int count) {
 BOOL CDC::Rectangle(int l, int t, int r, int b) {
   if (QPainterPath* path = OpenPath()) {
     path->addRect(QRectF(l, t, r - l, b - t));
+    return TRUE;
+  }
+  // A one-pixel solid outline around a solid fill is written straight into
+  // the pixels: the outline over the whole rectangle, the fill inside it.
+  const bool thin = pen_ && pen_->m_width <= 1 && (pen_->m_style == PS_SOLID || pen_->m_style == PS_INSIDEFRAME);
+  const bool solidBrush = brush_ && !brush_->m_null && brush_->m_hatch < 0;
+  if (thin && solidBrush && rop2_ == R2_COPYPEN && Active() && r - l > 0 && b - t > 0 &&
+      FillDirect(l, t, r - l, b - t, pen_->m_color)) {
+    if (r - l > 2 && b - t > 2) FillDirect(l + 1, t + 1, r - l - 2, b - t - 2, brush_->m_color);
     return TRUE;
   }
   return FilledShape([&](QPainter& p) { p.drawRect(l, t, r - l - 1, b - t - 1); });

@@ -323,6 +323,16 @@ TEST(DcDirectPixels, SamePictureAsThePainter) {
       {"zero-width lines", [](CDC& dc) { lines(dc, &blue); }},
       {"dashed lines", [](CDC& dc) { lines(dc, &dashed); }},
       {"wide lines", [](CDC& dc) { lines(dc, &wide); }},
+      {"outlined rectangles",
+       [](CDC& dc) {
+         dc.SelectObject(&red);
+         dc.SelectObject(&solid);
+         dc.Rectangle(3, 4, 20, 15);
+         dc.Rectangle(22, 5, 24, 30);  // two pixels wide: outline only
+         dc.Rectangle(-4, 30, 12, 45);
+         dc.Rectangle(30, 30, 31, 38);
+         dc.Rectangle(35, 2, 35, 9);  // no width
+       }},
       {"inverted lines",
        [](CDC& dc) {
          dc.SetROP2(R2_NOT);
@@ -387,6 +397,34 @@ TEST(DcDirectPixels, SamePictureAsThePainter) {
         EXPECT_EQ(FirstDifference(pictures[1], pictures[0]), "");
       }
     }
+  }
+}
+
+// A polyline with a wide pen is the run of its segments drawn one by one.
+TEST(DcLines, WidePolylineIsItsSegments) {
+  const POINT run[] = {{0, 20}, {5, 10}, {6, 10}, {7, 25}, {7, 26}, {15, 26}, {16, 5}, {16, 5}, {39, 6}, {20, 39}};
+  for (int width : {2, 3, 5}) {
+    SCOPED_TRACE(width);
+    QImage pictures[2];
+    for (int segments = 0; segments < 2; ++segments) {
+      AfxWinInit();
+      QImage image(40, 40, QImage::Format_RGB32);
+      image.fill(qRgb(255, 255, 255));
+      {
+        CDC dc;
+        dc.AttachImage(&image);
+        CPen pen(PS_SOLID, width, RGB(0, 0, 200));
+        dc.SelectObject(&pen);
+        if (segments) {
+          dc.MoveTo(run[0].x, run[0].y);
+          for (size_t i = 1; i < std::size(run); ++i) dc.LineTo(run[i].x, run[i].y);
+        } else {
+          dc.Polyline(run, static_cast<int>(std::size(run)));
+        }
+      }
+      pictures[segments] = image;
+    }
+    EXPECT_EQ(FirstDifference(pictures[0], pictures[1]), "");
   }
 }
 
