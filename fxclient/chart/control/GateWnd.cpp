@@ -15,6 +15,7 @@
 #include "DrawUtil.h"
 #include "MemDC.h"
 #include "MemPrintDC.h"
+#include "MouseState.h"
 #include "ObjKinds.h"
 #include "PriceBar.h"
 #include "SFService.h"
@@ -56,6 +57,7 @@ BEGIN_MESSAGE_MAP(CGateWnd, CIWnd)
   ON_WM_HSCROLL()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
+  ON_WM_LBUTTONDBLCLK()
   ON_WM_RBUTTONDOWN()
   ON_WM_RBUTTONUP()
   ON_WM_KEYDOWN()
@@ -74,6 +76,7 @@ CGateWnd::CGateWnd() { ++kvc::g_liveChartObjects; }
 
 CGateWnd::~CGateWnd() {
   --kvc::g_liveChartObjects;
+  DeleteStates();
   kvc::HideDataWnd(this);
   m_hNotify = nullptr;
   m_hScrollBar = m_hSlider = nullptr;
@@ -100,7 +103,7 @@ CGateWnd::~CGateWnd() {
 
 int CGateWnd::Init(int mode, const char* baseFolder, const char* envFile, const char* styleFile, const char* userFile,
                    const char* userKey, const char* userFolder) {
-  for (void*& state : m_pStates) state = nullptr;
+  DeleteStates();
   delete m_pCfg;
   m_pCfg = new CCtrlCfg(this);
   if (userFolder) m_pCfg->m_strUserDir = userFolder;
@@ -196,7 +199,10 @@ int CGateWnd::OnCreate(LPCREATESTRUCT cs) {
   }
   if (m_pNormalLayout) m_pNormalLayout->m_hWnd = m_hWnd;
   if (m_pLayout) m_pLayout->m_hWnd = m_hWnd;
+  DeleteStates();
+  kvc::CreateStates(this, m_hWnd, m_pStates);
   m_nState = 0;
+  m_pState = m_pStates[0];
   return result;
 }
 
@@ -212,7 +218,10 @@ void CGateWnd::OnTimer(UINT_PTR id) {
       KillTimer(id);
       m_nRedrawTimer[kind] = 0;
       DoRedraw(kind);
+      return;
     }
+    // Every other timer is a state's; a state ignores the ids of others.
+    if (m_pState) m_pState->OnTimer(m_pLayout, id);
   } catch (...) {
   }
 }
@@ -624,12 +633,26 @@ void CGateWnd::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
 void CGateWnd::OnLButtonDown(UINT flags, CPoint point) {
   m_ptLast = point;
   SetFocus();
+  try {
+    if (m_pState) {
+      const int result = m_pState->OnLBtnDown(m_pLayout, flags, point.x, point.y);
+      const int next = result & 0xFFFF;
+      if (next != m_nState) SwitchTo(next);
+      if (m_pState) m_pState->OnHitDown(m_pLayout, &point);
+      RequestRedraw(static_cast<int>((static_cast<unsigned>(result) >> 16) & 0xFFFF));
+    }
+  } catch (...) {
+  }
   m_bTracking = 0;
   CIWnd::OnLButtonDown(flags, point);
 }
 
 void CGateWnd::OnLButtonUp(UINT flags, CPoint point) {
   m_ptLast = point;
+  try {
+    if (m_pState) ApplyResult(m_pState->OnLBtnUp(m_pLayout, flags, point.x, point.y));
+  } catch (...) {
+  }
   CWnd* parent = GetParent();
   if (parent && m_pNormalLayout)
     parent->SendMessage(WM_CHART_CTRL, 0x10001, static_cast<LPARAM>(m_pNormalLayout->m_nToolType));
@@ -640,35 +663,66 @@ void CGateWnd::OnRButtonDown(UINT flags, CPoint point) {
   // While the host handles a notification no context menu may open.
   if (m_bHostBusy) return;
   m_ptLast = point;
+  try {
+    if (m_pState) ApplyResult(m_pState->OnRBtnDown(m_pLayout, flags, point.x, point.y));
+  } catch (...) {
+  }
   CIWnd::OnRButtonDown(flags, point);
 }
 
 void CGateWnd::OnRButtonUp(UINT flags, CPoint point) {
   m_ptLast = point;
+  try {
+    if (m_pState) ApplyResult(m_pState->OnRBtnUp(m_pLayout, flags, point.x, point.y));
+  } catch (...) {
+  }
   CIWnd::OnRButtonUp(flags, point);
 }
 
 void CGateWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   try {
     KeyInput(static_cast<int>(key), static_cast<int>(repeat), static_cast<int>(flags));
+    if (m_pState)
+      ApplyResult(m_pState->OnKeyDown(m_pLayout, static_cast<int>(key), static_cast<int>(repeat), static_cast<int>(flags)));
   } catch (...) {
   }
   CIWnd::OnKeyDown(key, repeat, flags);
 }
 
 void CGateWnd::OnMouseMove(UINT flags, CPoint point) {
-  m_ptLast = point;
-  if (m_pLayout) m_pLayout->m_ptMouse = point;
+  int result = 0;
+  try {
+    if (m_pState) {
+      result = m_pState->OnMouseMove(m_pLayout, flags, point.x, point.y);
+      const int next = result & 0xFFFF;
+      if (next != m_nState) SwitchTo(next);
+    }
+  } catch (...) {
+  }
+  // A move that asks for no redraw leaves the last mouse point alone.
+  if (static_cast<unsigned>(result) < 0x60000u) {
+    m_ptLast = point;
+    if (m_pLayout) m_pLayout->m_ptMouse = point;
+    try {
+      RequestRedraw(static_cast<int>(static_cast<unsigned>(result) >> 16));
+    } catch (...) {
+    }
+  }
   // Leave and hover tracking, unless all three buttons are down.
   if (!m_bTracking && (flags & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) {
     TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_HOVER, m_hWnd, 1};
     if (::TrackMouseEvent(&track)) m_bTracking = 1;
   }
-  kvc::FeedDataWnd(this, point);
   CIWnd::OnMouseMove(flags, point);
 }
 
-void CGateWnd::OnMouseLeave() { m_bTracking = 0; }
+void CGateWnd::OnMouseLeave() {
+  m_bTracking = 0;
+  try {
+    if (m_pState) m_pState->OnMouseLeave(m_pLayout, 0, 0);
+  } catch (...) {
+  }
+}
 
 BOOL CGateWnd::OnMouseWheel(UINT flags, short delta, CPoint point) {
   try {
@@ -677,7 +731,9 @@ BOOL CGateWnd::OnMouseWheel(UINT flags, short delta, CPoint point) {
     CRect area = m_pCfg->GetFCArea();
     ClientToScreen(&area);
     if (!area.PtInRect(point)) return FALSE;
-    if (m_pLayout->ScrollBy(static_cast<int>(flags), delta / 120)) {
+    const int result = m_pState ? m_pState->OnMouseWheel(m_pLayout, flags, delta / 120, m_hScrollBar)
+                                : CState::MakeResult(0, m_pLayout->ScrollBy(static_cast<int>(flags), delta / 120) ? 0 : -1);
+    if (static_cast<unsigned>(result) < 0x60000u) {
       UpdateRange(4, 1);
       m_pLayout->RecalcScale();
       RequestRedraw(0);
@@ -699,10 +755,14 @@ void CGateWnd::OnFreeScale() {
   RequestRedraw(0);
 }
 
-LRESULT CGateWnd::OnMouseHover(WPARAM, LPARAM lParam) {
-  // The hover goes to the current state (the states come with the
-  // interaction code); the point is kept as the hover point.
+LRESULT CGateWnd::OnMouseHover(WPARAM wParam, LPARAM lParam) {
+  // The resting point is kept as the hover point; the hover goes to the
+  // current state.
   m_ptHover = CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+  try {
+    if (m_pState) m_pState->OnMouseHover(m_pLayout, wParam, lParam);
+  } catch (...) {
+  }
   return 0;
 }
 
@@ -730,14 +790,14 @@ void CGateWnd::SelectTool(int code) {
   }
   if ((code & 0xFFF) > 31) return;
   if (code == 0) {
-    m_nState = 0;
+    SwitchTo(0);
     m_pLayout->m_nToolType = 0;
     return;
   }
   if (code == 30) {
     if (m_nState == 2 || m_nState == 7 || m_nState == 8 || m_nState == 9) {
       m_pLayout->ResetSel(1);
-      m_nState = 0;
+      SwitchTo(0);
     }
     DropAllLS();
     RequestRedraw(0);
@@ -745,7 +805,7 @@ void CGateWnd::SelectTool(int code) {
   }
   const bool study = code == 2 || (code >= 4 && code <= 15) || (code >= 17 && code <= 28) || code == 4099 || code == 4112;
   if (!study) return;
-  m_nState = EC_Check1PLS(code) ? 8 : code == 9 ? 9 : code == 8 ? 10 : 7;
+  SwitchTo(EC_Check1PLS(code) ? 8 : code == 9 ? 9 : code == 8 ? 10 : 7);
   m_pLayout->m_nToolType = code;
 }
 
@@ -754,8 +814,9 @@ void CGateWnd::StartSymbolTool(const char* text) {
     EndTool();
     return;
   }
-  m_nState = 10;
+  SwitchTo(10);
   m_strSymbolText = text ? text : "";
+  if (m_pStates[10]) m_pStates[10]->m_strText = m_strSymbolText;
   m_pLayout->m_nToolType = 8;
 }
 

@@ -37,6 +37,8 @@ struct CSelParam {
     nPanel = -1;
     nPanelCount = 0;
     nHandle = -1;
+    bAxis = 0;
+    pAxis = nullptr;
   }
   void ResetUPDN() { pPanelA = pPanelB = nullptr; }
   void Reset() { Initialize(); }
@@ -54,7 +56,8 @@ struct CSelParam {
   int nPanel;
   int nPanelCount;
   int nHandle;
-  int bAxis = 0;
+  int bAxis = 0;  // the axis under the point carries the price data
+  class CCLAxis* pAxis = nullptr;
 };
 
 // One node of a chart's object tree. A unit owns its children and its
@@ -267,6 +270,25 @@ class CCtrlLayout : public CCriticalSection {
   // A series' plots as units below the series' own unit.
   void AddPlotUnits(CDrawObj* series);
   void RemoveObj(CDrawObj* obj);
+
+  // ---- hit tests (points in client pixels; the hit word is class << 16
+  // | the event code; classes: 1 in a panel, 2 outside, 5 the right axis)
+  // 1 with the panel under the point (the time-axis strip when shown).
+  int HitTestPanel(int x, int y, CSelParam* out, int event);
+  // 1 when the point lies within lcthick of the border below a visible
+  // panel other than the last; the two panels go to pPanelA / pPanelB.
+  int HitTestBorder(int x, int y, CSelParam* out);
+  // 1 over a value-axis strip of a visible panel (left before right);
+  // bAxis is set when the axis carries the chart's price data.
+  int HitTestAxisY(int x, int y, CSelParam* out);
+  // The X-axis area test of the axis states; no layout has one (0).
+  virtual int HitTestAxisYArea(int, int, CSelParam*) { return 0; }
+  // The click test of the states: panel, axis and time-axis classes; with
+  // afterClear the selection is cleared first.
+  int HitTestMove(const CPoint& point, CSelParam* out, int event, int afterClear);
+  // Clears the selection, its object's draw status and the hover.
+  int ClearSel(int redraw);
+  int ClearHover(int flag);
 
   // ---- painting
   void SetDrawCache(int on) { m_bDrawCache = on; }

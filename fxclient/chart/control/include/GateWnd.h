@@ -17,6 +17,7 @@ class CCtrlCfg;
 class CDataEng;
 class CDrawObj;
 class CXmlPack;
+class CState;
 
 class CGateWnd : public CIWnd {
  public:
@@ -150,6 +151,22 @@ class CGateWnd : public CIWnd {
   UINT_PTR PendingRedraw(int kind) const { return kind >= 0 && kind < 5 ? m_nRedrawTimer[kind] : 0; }
   int GetToolState() const { return m_nState; }
 
+  // ---- mouse states
+  CState* GetState(int id) const { return id >= 0 && id < 18 ? m_pStates[id] : nullptr; }
+  // Makes state `id` current: the old one leaves, the new one is entered.
+  void SetState(int id);
+  // The current state ends its edit (`commit` non-zero keeps it); with
+  // `doSwitch` the state it names becomes current.
+  void SetStateByEdit(void* commit, int doSwitch);
+  // Switches to the state a result word names and requests its redraw.
+  void ApplyResult(int result);
+  // The state timers: tooltip, hover drawing, drag throttle (0 when the
+  // drag is to be stepped at once).
+  void StartTipTimer(CCtrlLayout* layout, int state, int x, int y);
+  void StartHoverTimer(CCtrlLayout* layout, int state, int x, int y);
+  int StartDragTimer(CCtrlLayout* layout, int state, int x, int y);
+  void CancelTip(int state);
+
   // ---- series (the series operations of the chart content)
   // The data engine, made on first use.
   CDataEng* GetDataEng();
@@ -189,6 +206,7 @@ class CGateWnd : public CIWnd {
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
   void OnLButtonUp(UINT flags, CPoint point);
   void OnLButtonDown(UINT flags, CPoint point);
+  void OnLButtonDblClk(UINT flags, CPoint point);
   void OnRButtonDown(UINT flags, CPoint point);
   void OnRButtonUp(UINT flags, CPoint point);
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
@@ -218,8 +236,8 @@ class CGateWnd : public CIWnd {
   HWND m_hScrollBar = nullptr;
   HWND m_hSlider = nullptr;
   int m_nState = 0;
-  void* m_pState = nullptr;
-  void* m_pStates[18] = {};
+  CState* m_pState = nullptr;
+  CState* m_pStates[18] = {};
   int m_bTwoLayouts = 0;
   int m_bDrawn = 0;
   int m_bHistoryReady = 0;
@@ -238,6 +256,9 @@ class CGateWnd : public CIWnd {
 
  private:
   void DeleteLayouts();
+  void DeleteStates();
+  // Makes state `id` current and enters it (no leave notice).
+  void SwitchTo(int id);
   int m_bAutoDelete = 0;
   void* m_hPointerCursor[2] = {};  // the pointer state's two cursor files, kept
   std::string m_strSymbolText;

@@ -1,0 +1,349 @@
+// The mouse states' shared behaviour and the default state.
+#include "MouseState.h"
+
+#include "CtrlCfg.h"
+#include "CtrlLayout.h"
+#include "DataWnd.h"
+#include "DrawObj.h"
+#include "GateWnd.h"
+#include "platform/window.h"
+
+namespace {
+
+const _ST_CFG_SYSTEM* SysOf(const CGateWnd* gate) {
+  return gate && gate->GetCtrlCfg() ? &gate->GetCtrlCfg()->m_sys : nullptr;
+}
+
+
+}  // namespace
+
+// ---- CState
+
+int CState::DrawLayout(CCtrlLayout* layout, CDC* dc, int a, int) {
+  if (!layout) return 0;
+  layout->Draw(dc, a);
+  return 1;
+}
+
+int CState::Leave(int) {
+  if (m_pGate) {
+    m_pGate->SetStateByEdit(reinterpret_cast<void*>(1), 0);
+    m_pGate->RequestRedraw(0);
+  }
+  return 0;
+}
+
+int CState::OnHitDown(CCtrlLayout* layout, const CPoint* point) {
+  if (!point) return m_nState;
+  m_ptLast = m_ptDown = *point;
+  if (!layout) return m_nState;
+  CSelParam hit;
+  if (layout->HitTestPanel(point->x, point->y, &hit, m_nState) == 1) {
+    layout->m_sel.pPanel = hit.pPanel;
+    layout->m_sel.nPanel = hit.nPanel;
+  }
+  return m_nState;
+}
+
+int CState::OnMouseLeave(CCtrlLayout*, WPARAM, LPARAM) {
+  if (m_pGate) m_pGate->CancelTip(m_nState);
+  return m_nState;
+}
+
+int CState::OnLBtnDown(CCtrlLayout*, UINT, int x, int y) {
+  m_ptLast = m_ptDown = CPoint(x, y);
+  if (m_pGate) m_pGate->CancelTip(m_nState);
+  return m_nState;
+}
+
+int CState::OnMouseMove(CCtrlLayout*, UINT, int x, int y) {
+  m_ptMove = CPoint(x, y);
+  return MakeResult(m_nState, 2);
+}
+
+int CState::OnPaint(CCtrlLayout* layout, CDC* dc, int a, int b) {
+  PreDraw(layout, dc, a, b);
+  DrawLayout(layout, dc, a, b);
+  PostDraw(layout, dc, a, b);
+  return m_nState;
+}
+
+int CState::OnDataChanged(CCtrlLayout* layout, void*) {
+  if (!layout) return m_nState;
+  layout->RecalcLayout();
+  return MakeResult(m_nState, 0);
+}
+
+int CState::OnHScroll(CCtrlLayout* layout, int code, int pos, HWND) {
+  if (!layout) return m_nState;
+  return MakeResult(m_nState, layout->ScrollCmd(code, pos) ? 0 : -1);
+}
+
+int CState::OnMouseWheel(CCtrlLayout* layout, UINT flags, int notches, HWND) {
+  if (!layout) return m_nState;
+  return MakeResult(m_nState, layout->ScrollBy(static_cast<int>(flags), notches) ? 0 : -1);
+}
+
+int CState::CanResizePanel() const {
+  const _ST_CFG_SYSTEM* s = SysOf(m_pGate);
+  return s && !s->interactionLock && s->panelResize ? 1 : 0;
+}
+
+int CState::BorderHover(CCtrlLayout* layout, int x, int y, CSelParam* hit) const {
+  return layout && layout->HitTestBorder(x, y, hit) == 1 ? 1 : 0;
+}
+
+int CState::BorderDown(CCtrlLayout* layout, int x, int y, CSelParam* hit, int* result) {
+  if (!layout || layout->HitTestBorder(x, y, hit) != 1) return 0;
+  if (CanResizePanel()) {
+    Capture();
+    layout->m_sel.pPanelA = hit->pPanelA;
+    layout->m_sel.pPanelB = hit->pPanelB;
+    Cursor(9);
+    if (result) *result = MakeResult(1, -1);
+  } else if (result) {
+    *result = MakeResult(0, -1);
+  }
+  return 1;
+}
+
+int CState::CaptureFor(CDrawObj* obj) {
+  if (!obj) return 0;
+  const CCtrlCfg* cfg = m_pGate ? m_pGate->GetCtrlCfg() : nullptr;
+  if (obj->CanIMovable() || (cfg && cfg->m_bShare)) Capture();
+  return 1;
+}
+
+int CState::BeginDrag(CCtrlLayout*, UINT) {
+  // The moving copy of the selected object comes with the selected-object
+  // states; nothing to start without one.
+  return 0;
+}
+
+void CState::Capture() {
+  if (m_hCapture) ::SetCapture(m_hCapture);
+}
+
+void CState::Release() {
+  if (m_hCapture && ::GetCapture() == m_hCapture) ::ReleaseCapture();
+}
+
+void CState::Cursor(int number) {
+  if (m_pGate) m_pGate->SetCursorKind(3, number);
+}
+
+// ---- CStateNormal
+
+int CStateNormal::CanSwapPanel() const {
+  const _ST_CFG_SYSTEM* s = SysOf(m_pGate);
+  return s && !s->interactionLock && s->panelSwap ? 1 : 0;
+}
+
+int CStateNormal::OnHitDown(CCtrlLayout* layout, const CPoint* point) {
+  CState::OnHitDown(layout, point);
+  if (point && layout && m_pGate && m_pGate->CanDragScroll() && !m_bSwapPanel) {
+    m_ptAnchor = *point;
+    m_bDragScroll = 1;
+    layout->SetTrack(1);
+  }
+  return m_nState;
+}
+
+int CStateNormal::OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
+  int result = CState::OnLBtnDown(layout, flags, x, y);
+  if (!layout) return result;
+  CSelParam hit;
+  if (BorderDown(layout, x, y, &hit, &result)) return result;
+  const int sys = SysOf(m_pGate) ? SysOf(m_pGate)->useHittestReset : 0;
+  const int word = layout->HitTestMove(CPoint(x, y), &hit, m_nState, sys);
+  const int code = (word >> 16) & 0xFFFF, next = word & 0xFFFF;
+  switch (code) {
+    case 0:
+    case 2:
+      result = MakeResult(next, -1);
+      break;
+    case 1:
+      result = MakeResult(next, 0);
+      break;
+    case 3:
+    case 4: {
+      CDrawObj* obj = hit.pSubUnit ? hit.pSubUnit->GetObj() : nullptr;
+      CaptureFor(obj);
+      BeginDrag(layout, flags);
+      result = MakeResult(next, 0);
+      break;
+    }
+    case 5:
+      result = MakeResult(next, 0);
+      break;
+    default:
+      break;
+  }
+  if ((result & 0xFFFF) != 0) return result;
+  if ((flags & MK_SHIFT) && (flags & MK_CONTROL)) return result;
+  if (m_pGate && m_pGate->CanDragScroll()) {
+    m_ptAnchor = CPoint(x, y);
+    m_bDragScroll = 1;
+    layout->SetTrack(1);
+    Capture();
+    Cursor(1);
+  } else if (CanSwapPanel() && (flags & MK_SHIFT)) {
+    m_bSwapPanel = 1;
+    Capture();
+    Cursor(2);
+  }
+  return result;
+}
+
+void CStateNormal::DragStep(CCtrlLayout* layout, int x, int y) {
+  if (!layout) return;
+  if (layout->OnDragMove(x - m_ptAnchor.x, y - m_ptAnchor.y) == 1) {
+    m_ptAnchor.y = y;
+    if (m_pGate) m_pGate->UpdateRange(4, 1);
+    layout->RecalcScale();
+  }
+}
+
+int CStateNormal::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
+  const int base = CState::OnMouseMove(layout, flags, x, y);
+  if (!layout || !m_pGate) return base;
+  if (flags & MK_LBUTTON) {
+    if (!m_bDragScroll) {
+      Cursor(-1);
+      return base;
+    }
+    Cursor(1);
+    if (m_pGate->StartDragTimer(layout, m_nState, x, y)) return base;
+    DragStep(layout, x, y);
+    return MakeResult(0, 0);
+  }
+  CSelParam hit;
+  if (CanResizePanel() && BorderHover(layout, x, y, &hit)) {
+    Cursor(9);
+    layout->ClearHover(1);
+    return base;
+  }
+  CSelParam axis;
+  if (layout->HitTestAxisY(x, y, &axis) == 1) {
+    Cursor(-1);
+    layout->ClearHover(1);
+    return MakeResult(axis.bAxis ? 13 : 11, 0);
+  }
+  if (layout->HitTestAxisYArea(x, y, &axis) == 1) {
+    Cursor(-2);
+    return MakeResult(15, -1);
+  }
+  Cursor(-1);
+  m_pGate->StartTipTimer(layout, m_nState, x, y);
+  m_pGate->StartHoverTimer(layout, m_nState, x, y);
+  if (!(flags & (MK_LBUTTON | MK_SHIFT | MK_CONTROL))) kvc::FeedDataWnd(m_pGate, CPoint(x, y));
+  m_ptHover = CPoint(x, y);
+  return base;
+}
+
+int CStateNormal::OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) {
+  int result = CState::OnLBtnUp(layout, flags, x, y);
+  if (m_bDragScroll) result = MakeResult(0, 0);
+  m_bDragScroll = 0;
+  m_ptAnchor = CPoint();
+  if (layout) layout->SetTrack(0);
+  if (m_bSwapPanel && layout) {
+    CSelParam hit;
+    if (!layout->HitTestBorder(x, y, &hit)) {
+      CSelParam at;
+      // Exchanging panels comes with the panel operations of the layout;
+      // the pressed panel and the one under the release are known here.
+      (void)layout->HitTestPanel(x, y, &at, m_nState);
+    }
+  }
+  m_bSwapPanel = 0;
+  Release();
+  return result;
+}
+
+int CStateNormal::OnTimer(CCtrlLayout* layout, UINT_PTR id) {
+  const int base = CState::OnTimer(layout, id);
+  if (static_cast<int>(id >> 16) != m_nState || !m_pGate) return base;
+  if (id == kvc::TipTimerId(m_nState)) {
+    m_pGate->KillTimer(id);
+    m_pGate->m_nTipTimer = 0;
+    return base;
+  }
+  if (id == kvc::HoverTimerId(m_nState)) {
+    m_pGate->KillTimer(id);
+    m_pGate->m_nHoverTimer = 0;
+    return base;
+  }
+  if (id == kvc::DragTimerId(m_nState)) {
+    m_pGate->KillTimer(id);
+    const CPoint at = m_pGate->m_ptDrag;
+    m_pGate->m_nDragTimer = 0;
+    if (m_bDragScroll) DragStep(layout, at.x, at.y);
+    return MakeResult(m_nState, 0);
+  }
+  return base;
+}
+
+// ---- the Y-axis area states
+
+namespace {
+
+// The state of the axis area under (x, y), or 0 off the axes; `own` is
+// returned while the area stays the same.
+int AxisAreaState(CState* state, CCtrlLayout* layout, int x, int y) {
+  CSelParam hit;
+  if (state->CanResizePanel() && state->BorderHover(layout, x, y, &hit)) return -1;
+  if (layout->HitTestAxisY(x, y, &hit) == 1) return hit.bAxis ? 13 : 11;
+  if (layout->HitTestAxisYArea(x, y, &hit) == 1) return 15;
+  return 0;
+}
+
+int TrackAxisArea(CState* state, CCtrlLayout* layout, int x, int y, int base) {
+  if (!layout) return base;
+  const int area = AxisAreaState(state, layout, x, y);
+  CGateWnd* gate = state->m_pGate;
+  if (area == -1) {
+    if (gate) gate->SetCursorKind(3, 9);
+    return base;
+  }
+  if (area == state->m_nState) return base;
+  if (gate) gate->SetCursorKind(3, area == 15 ? -2 : -1);
+  return CState::MakeResult(area, -1);
+}
+
+}  // namespace
+
+int CStateAxisY::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
+  return TrackAxisArea(this, layout, x, y, CState::OnMouseMove(layout, flags, x, y));
+}
+
+int CStateAYOep::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
+  return TrackAxisArea(this, layout, x, y, CState::OnMouseMove(layout, flags, x, y));
+}
+
+int CStateAYRuller::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
+  return TrackAxisArea(this, layout, x, y, CState::OnMouseMove(layout, flags, x, y));
+}
+
+// ---- the set of states
+
+void kvc::CreateStates(CGateWnd* gate, HWND capture, CState* states[18]) {
+  for (int i = 0; i < 18; ++i) states[i] = nullptr;
+  states[0] = new CStateNormal(gate, capture, 0);
+  states[1] = new CStateBorder(gate, capture, 1);
+  states[2] = new CSOLS(gate, capture, 2);
+  states[3] = new CSOSeries(gate, capture, 3);
+  states[4] = new CSOOrder(gate, capture, 4);
+  states[5] = new CSOPosition(gate, capture, 5);
+  states[6] = new CSOComment(gate, capture, 6);
+  states[7] = new CStateLSRest(gate, capture, 7);
+  states[8] = new CStateLS1P(gate, capture, 8);
+  states[9] = new CStateLSText(gate, capture, 9);
+  states[10] = new CStateLSSymbol(gate, capture, 10);
+  states[11] = new CStateAxisY(gate, capture, 11);
+  states[12] = new CSOIconMode(gate, capture, 12);
+  states[13] = new CStateAYOep(gate, capture, 13);
+  states[14] = new CStateAYRuller(gate, capture, 14);
+  states[15] = new CStateAxisX(gate, capture, 15);
+  states[17] = new CStateAXRuller(gate, capture, 17);
+}

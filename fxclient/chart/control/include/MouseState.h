@@ -1,0 +1,194 @@
+#pragma once
+// The mouse-interaction states of a chart window. The window hands every
+// mouse and key event to its current state; the state answers with a
+// result word: the low 16 bits name the state for the next event, the high
+// 16 bits the redraw kind the window is to request (above 5: none).
+#include <string>
+
+#include "platform/mfc/dc.h"
+#include "platform/mfc/geometry.h"
+#include "platform/win.h"
+
+class CGateWnd;
+class CCtrlLayout;
+class CDrawObj;
+struct CSelParam;
+
+class CState {
+ public:
+  CState(CGateWnd* gate, HWND capture, int id) : m_hCapture(capture), m_pGate(gate), m_nState(id) {}
+  virtual ~CState() = default;
+  CState(const CState&) = delete;
+  CState& operator=(const CState&) = delete;
+
+  virtual int PreDraw(CCtrlLayout*, CDC*, int, int) { return 1; }
+  virtual int DrawLayout(CCtrlLayout* layout, CDC* dc, int a, int b);
+  virtual int PostDraw(CCtrlLayout*, CDC*, int, int) { return 1; }
+  virtual int Leave(int nextState);
+  virtual int OnHitDown(CCtrlLayout* layout, const CPoint* point);
+  virtual int EndEdit(CCtrlLayout*, void*) { return m_nState; }
+  virtual int OnMouseLeave(CCtrlLayout* layout, WPARAM wParam, LPARAM lParam);
+  virtual int OnMouseHover(CCtrlLayout*, WPARAM, LPARAM) { return m_nState; }
+  virtual int OnTimer(CCtrlLayout*, UINT_PTR) { return MakeResult(m_nState, -1); }
+  virtual int OnLBtnDblClk(CCtrlLayout*, UINT, int, int) { return m_nState; }
+  virtual int OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y);
+  virtual int OnLBtnUp(CCtrlLayout*, UINT, int, int) { return MakeResult(m_nState, -1); }
+  virtual int OnRBtnDown(CCtrlLayout*, UINT, int, int) { return m_nState; }
+  virtual int OnRBtnUp(CCtrlLayout*, UINT, int, int) { return m_nState; }
+  virtual int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y);
+  virtual int OnPaint(CCtrlLayout* layout, CDC* dc, int a, int b);
+  virtual int OnDataChanged(CCtrlLayout* layout, void* data);
+  virtual int OnHScroll(CCtrlLayout* layout, int code, int pos, HWND bar);
+  virtual int OnKeyDown(CCtrlLayout*, int, int, int) { return MakeResult(m_nState, -1); }
+  virtual int OnMouseWheel(CCtrlLayout* layout, UINT flags, int notches, HWND scroll);
+
+  void Enter(int prevState) { m_nPrevState = prevState; }
+  static int MakeResult(int id, int kind) {
+    return static_cast<int>((static_cast<unsigned>(id) & 0xFFFFu) | (static_cast<unsigned>(kind) << 16));
+  }
+  int GetId() const { return m_nState; }
+  int GetPrevState() const { return m_nPrevState; }
+  int CanResizePanel() const;
+  int BorderHover(CCtrlLayout* layout, int x, int y, CSelParam* hit) const;
+  int BorderDown(CCtrlLayout* layout, int x, int y, CSelParam* hit, int* result);
+  int CaptureFor(CDrawObj* obj);
+  int BeginDrag(CCtrlLayout* layout, UINT flags);
+
+  CPoint m_ptDown;
+  CPoint m_ptLast;
+  CPoint m_ptMove;
+  CPoint m_ptHover;
+  std::string m_strText;
+  HWND m_hCapture = nullptr;
+  CGateWnd* m_pGate = nullptr;
+  int m_nState = 0;
+  int m_nPrevState = 0;
+
+ protected:
+  void Capture();
+  void Release();
+  // SetCursorKind (3, number) of the window.
+  void Cursor(int number);
+};
+
+// No tool active: hover, select, scroll by dragging, swap panels, wheel.
+class CStateNormal : public CState {
+ public:
+  using CState::CState;
+  int OnHitDown(CCtrlLayout* layout, const CPoint* point) override;
+  int OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnTimer(CCtrlLayout* layout, UINT_PTR id) override;
+  int CanSwapPanel() const;
+  // One drag-scroll step to (x, y) against the anchor.
+  void DragStep(CCtrlLayout* layout, int x, int y);
+
+  int m_bDragScroll = 0;
+  int m_bSwapPanel = 0;
+  CPoint m_ptAnchor;
+};
+
+// The Y-axis area states: the move handler tracks which area of the axes
+// lies under the mouse and returns to state 0 when it leaves them.
+class CStateAxisY : public CState {
+ public:
+  using CState::CState;
+  int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
+};
+
+class CStateAYOep : public CState {
+ public:
+  using CState::CState;
+  int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
+};
+
+class CStateAYRuller : public CState {
+ public:
+  using CState::CState;
+  int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
+
+  int m_bActive = 0;
+  int m_nStartY = 0;
+  int m_nLastY = 0;
+  void* m_pAxis = nullptr;
+};
+
+// The states whose own handling is not built yet keep the base behaviour.
+class CStateBorder : public CState {
+ public:
+  using CState::CState;
+};
+class CStateAxisX : public CState {
+ public:
+  using CState::CState;
+};
+class CStateAXRuller : public CState {
+ public:
+  using CState::CState;
+  int m_bActive = 0;
+  int m_nStartY = 0;
+  int m_nLastY = 0;
+  void* m_pAxis = nullptr;
+};
+class CStateObject : public CState {
+ public:
+  using CState::CState;
+};
+class CSOComment : public CStateObject {
+ public:
+  using CStateObject::CStateObject;
+};
+class CSOIconMode : public CStateObject {
+ public:
+  using CStateObject::CStateObject;
+};
+class CSOLS : public CStateObject {
+ public:
+  using CStateObject::CStateObject;
+};
+class CSOSeries : public CStateObject {
+ public:
+  using CStateObject::CStateObject;
+};
+class CSOOrder : public CSOLS {
+ public:
+  using CSOLS::CSOLS;
+};
+class CSOPosition : public CSOLS {
+ public:
+  using CSOLS::CSOLS;
+};
+class CStateLS : public CState {
+ public:
+  using CState::CState;
+};
+class CStateLSDef : public CStateLS {
+ public:
+  using CStateLS::CStateLS;
+};
+class CStateLSText : public CStateLS {
+ public:
+  using CStateLS::CStateLS;
+};
+class CStateLS1P : public CStateLSDef {
+ public:
+  using CStateLSDef::CStateLSDef;
+};
+class CStateLSRest : public CStateLSDef {
+ public:
+  using CStateLSDef::CStateLSDef;
+};
+class CStateLSSymbol : public CStateLS1P {
+ public:
+  using CStateLS1P::CStateLS1P;
+};
+
+namespace kvc {
+// The timer ids of a state: tooltip, hover drawing, drag throttle.
+constexpr UINT_PTR TipTimerId(int state) { return (static_cast<UINT_PTR>(state) << 16) + 0xF00; }
+constexpr UINT_PTR HoverTimerId(int state) { return (static_cast<UINT_PTR>(state) << 16) + 0xF01; }
+constexpr UINT_PTR DragTimerId(int state) { return (static_cast<UINT_PTR>(state) << 16) + 0xF02; }
+// The state objects of a window, by id (16 stays empty).
+void CreateStates(CGateWnd* gate, HWND capture, CState* states[18]);
+}  // namespace kvc
