@@ -4,6 +4,9 @@
 // library beside the engine. Pictures go to the build's "pictures" folder.
 #include <QPainter>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "ControlScreens.h"
 
@@ -17,6 +20,11 @@ class ZbCtlScreen : public uxtest::ControlScreen {
     std::error_code ignored;
     if (!fs::exists(link, ignored)) fs::create_symlink(fs::path(QN_BIN_DIR) / "libzb_ctl.so", link);
     uxtest::ControlScreen::SetUp();
+  }
+  // A fixture screen of tests/screens (UTF-8).
+  static std::string ScreenFile(const char* name) {
+    std::ifstream in(std::filesystem::path(QN_SOURCE_DIR) / "fxclient/shared/zb_ctl/tests/screens" / name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // The screen, with a top-level window of its own (a pop-up) drawn where
   // it shows over it.

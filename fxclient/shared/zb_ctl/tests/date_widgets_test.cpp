@@ -24,24 +24,6 @@ std::time_t Utc(int year, int month, int day, int hour) {
   return timegm(&t);
 }
 
-constexpr const char* kDateScreen = R"(<dialog width="320" height="250">
-  <cell name="dateField" left="10" top="10" width="120" height="24" param="2025/04/01|more">
-    <cell name="cell_Date" left="0" top="0" width="120" height="24" oncreate="zb_ctl::OnCreateDateCTL"/>
-  </cell>
-  <cell name="nullField" left="10" top="44" width="120" height="24" param="NULL">
-    <cell name="nullDate" left="0" top="0" width="120" height="24" oncreate="zb_ctl::OnCreateDateCTL"/>
-  </cell>
-  <cell name="shortField" left="10" top="78" width="120" height="24" param="2025/4/1">
-    <cell name="shortDate" left="0" top="0" width="120" height="24" oncreate="zb_ctl::OnCreateDateCTL"/>
-  </cell>
-  <button name="calendar" left="140" top="10" width="70" height="24" text="Calendar"/>
-  <cell name="newYork" left="10" top="120" width="90" height="24" extra-data="-5" param="NewYork"
-        oncreate="zb_ctl::Clock_Create" ondestroy="zb_ctl::Clock_Destroy"/>
-  <cell name="plain" left="110" top="120" width="90" height="24" extra-data="-5"
-        oncreate="zb_ctl::Clock_Create" ondestroy="zb_ctl::Clock_Destroy"/>
-  <cell name="noRule" left="210" top="120" width="90" height="24" extra-data="-5" param="NoRule"
-        oncreate="zb_ctl::Clock_Create" ondestroy="zb_ctl::Clock_Destroy"/>
-  </dialog>)";
 
 class DateWidgets : public zbtest::ZbCtlScreen {
  protected:
@@ -65,7 +47,7 @@ class DateWidgets : public zbtest::ZbCtlScreen {
     zbtest::ZbCtlScreen::TearDown();
   }
   void OpenScreen() {
-    ASSERT_NE(Open("dates", kDateScreen), nullptr);
+    ASSERT_NE(Open("dates", ScreenFile("date_widgets.zsx")), nullptr);
     Widget()->show();
     QCoreApplication::processEvents();
   }

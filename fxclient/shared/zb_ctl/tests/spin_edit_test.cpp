@@ -17,32 +17,11 @@ namespace {
 
 QNTEST_QT_APPLICATION();
 
-// Every table: cell (0, 0) the edit, then an up and a down button.
-#define SPIN_TABLE(name, top, param, attach)                                                                       \
-  "<table name=\"" name "\" left=\"10\" top=\"" top "\" width=\"190\" height=\"24\" row=\"1\" col=\"3\" param=\"" \
-  param "\" onupdatevalue=\"zb_ctl::OnUpdateSpinValue\">"                                                           \
-  "<item cell=\"0,0\" control=\"edit\" width=\"150\" oncreate=\"zb_ctl::" attach "\"/>"                            \
-  "<item cell=\"0,1\" control=\"button\" width=\"20\" text=\"+\" param=\"INC\" onlbtndown=\"zb_ctl::OnSpinBtnDown\" " \
-  "onlbtnup=\"zb_ctl::OnSpinBtnUp\"/>"                                                                              \
-  "<item cell=\"0,2\" control=\"button\" width=\"20\" text=\"-\" param=\"inc\" onlbtndown=\"zb_ctl::OnSpinBtnDown\" " \
-  "onlbtnup=\"zb_ctl::OnSpinBtnUp\"/></table>"
-
-constexpr const char* kSpinScreen =
-    "<dialog width=\"220\" height=\"250\">"
-    SPIN_TABLE("qty", "10", "0;1;true;1;1;100", "OnSubClassSpinEditVer0")
-    SPIN_TABLE("amount", "44", "2;5;true;0;0;0", "OnSubClassSpinEditVer0")
-    SPIN_TABLE("box", "78", "3;5;true;0;0;0", "OnSubClassSpinEditVer2")
-    SPIN_TABLE("count", "112", "0;1;false;0;0;0", "OnSubClassSpinEditVer2")
-    SPIN_TABLE("price", "146", "", "OnSubClassEditPrice")
-    SPIN_TABLE("limit", "180", "", "OnSubClassSpinEdit")
-    "<edit name=\"plain\" left=\"10\" top=\"214\" width=\"150\" height=\"24\"/>"
-    "</dialog>";
-
 class SpinEdits : public zbtest::ZbCtlScreen {
  protected:
   void SetUp() override {
     zbtest::ZbCtlScreen::SetUp();
-    ASSERT_NE(Open("spin", kSpinScreen), nullptr);
+    ASSERT_NE(Open("spin", ScreenFile("spin_edits.zsx")), nullptr);
     Widget()->show();
     QCoreApplication::processEvents();
   }
@@ -370,6 +349,18 @@ TEST_F(SpinEdits, PriceEditsTakeOnePointAndStopAtTheirMaximum) {
   SavePicture("fx_spin_edits.png");
 }
 
+TEST_F(SpinEdits, TheTableIsWrittenWithItsEventsLocked) {
+  auto* watched = EditOf<CUXCtlSpinEdit>("watched");
+  ASSERT_NE(watched, nullptr);
+  ResetCalls();
+  watched->SendMessage(WM_KEYDOWN, VK_UP, 1);
+  Type(watched, "7");
+  EXPECT_EQ(Text(Find("watched"), true), "27");
+  EXPECT_EQ(Calls(), "") << "the table's value handler does not run for the edit's writes";
+  PutText(Find("watched"), "3", true);
+  EXPECT_NE(Calls(), "") << "it runs for other writes";
+}
+
 TEST_F(SpinEdits, TheTableValueReachesTheEditWithItsEventsLocked) {
   IUXControl* table = Find("qty");
   auto* qty = EditOf<CUXCtlSpinEdit>("qty");
@@ -382,20 +373,6 @@ TEST_F(SpinEdits, TheTableValueReachesTheEditWithItsEventsLocked) {
   EXPECT_EQ(OnSpinBtnDown(nullptr), 1);
   EXPECT_EQ(OnChangeDecPoint(nullptr), 1);
 }
-
-// A screen of an order form: a symbol control whose Param names two price
-// tables, the market division, the screen's price record and a rate
-// selector.
-constexpr const char* kOrderScreen =
-    "<dialog width=\"220\" height=\"160\">"
-    SPIN_TABLE("bid", "10", "", "OnSubClassSpinEdit")
-    SPIN_TABLE("ask", "44", "", "OnSubClassSpinEditVer2")
-    "<edit name=\"symbol\" left=\"10\" top=\"78\" width=\"80\" height=\"24\" param=\"bid;nosuch;ask\" "
-    "onupdatevalue=\"zb_ctl::OnChangeDecPoint\"/>"
-    "<edit name=\"ctlMK\" left=\"100\" top=\"78\" width=\"30\" height=\"24\" text=\"2\"/>"
-    "<cell name=\"ctlPrice\" left=\"140\" top=\"78\" width=\"30\" height=\"24\"/>"
-    "<cell name=\"side\" left=\"180\" top=\"78\" width=\"30\" height=\"24\"/>"
-    "</dialog>";
 
 class OrderFields : public zbtest::ZbCtlScreen {
  protected:
@@ -411,7 +388,7 @@ class OrderFields : public zbtest::ZbCtlScreen {
     std::memcpy(usdjpy.szPrcUnit, "00000005", 8);
     std::memcpy(usdjpy.szDigits, "123.456", 7);
     master->push_back(usdjpy);
-    ASSERT_NE(Open("order", kOrderScreen), nullptr);
+    ASSERT_NE(Open("order", ScreenFile("order_fields.zsx")), nullptr);
     Widget()->show();
     QCoreApplication::processEvents();
   }

@@ -18,19 +18,6 @@ namespace {
 
 QNTEST_QT_APPLICATION();
 
-// The symbol control with its list; the list's Param limits its rows.
-#define SYMBOL_SCREEN(symbolParam, listParam, builder, extra)                                                   \
-  "<dialog width=\"300\" height=\"220\">"                                                                        \
-  "<edit name=\"ctlQty\" left=\"170\" top=\"10\" width=\"110\" height=\"24\" value=\"5\"/>"                     \
-  "<cell name=\"mtbl\" left=\"170\" top=\"150\" width=\"40\" height=\"24\"/>"                                   \
-  "<export name=\"odrStrm\" left=\"10\" top=\"150\" width=\"150\" height=\"40\">"                              \
-  "<button name=\"btn_Buy\" left=\"4\" top=\"4\" width=\"60\" height=\"28\" text=\"Buy\"/>"                    \
-  "<button name=\"btn_Sell\" left=\"80\" top=\"4\" width=\"60\" height=\"28\" text=\"Sell\"/></export>"         \
-  "<cell name=\"symbol\" left=\"10\" top=\"10\" width=\"140\" height=\"24\" gdi=\"button\" data-idx=\"26x12\" " \
-  "param=\"" symbolParam "\">"                                                                                   \
-  "<popup name=\"codes\" width=\"140\" height=\"30\" param=\"" listParam "\" oncreate=\"zb_ctl::" builder "\">" \
-  extra "</popup></cell></dialog>"
-
 struct Symbol {
   const char* division;
   const char* code;
@@ -120,7 +107,7 @@ class SymbolBar : public zbtest::ZbCtlScreen {
 };
 
 TEST_F(SymbolBar, TheUsersListBecomesButtonsAndTheFirstIsSelected) {
-  ASSERT_NE(Open("bar", SYMBOL_SCREEN("", "", "OnCreateCodeBtn", "")), nullptr);
+  ASSERT_NE(Open("bar", ScreenFile("symbol_bar.zsx")), nullptr);
   Widget()->show();
   QCoreApplication::processEvents();
   EXPECT_EQ(Rows(), (std::vector<Row>{{"EUR/USD", "EUR/USD", "EUR/USD", "Res\\code\\EUR_USD.ico", 0},
@@ -184,9 +171,7 @@ TEST_F(SymbolBar, TheUsersListBecomesButtonsAndTheFirstIsSelected) {
 }
 
 TEST_F(SymbolBar, AnAllButtonComesFirstAndIsSelected) {
-  ASSERT_NE(Open("bar", SYMBOL_SCREEN("", "2", "OnCreateCodeBtnAll",
-                                      "<button name=\"all_Issue\" left=\"0\" top=\"0\" width=\"100\" height=\"20\" "
-                                      "text=\"ALL\" value=\"\" onclick=\"zb_ctl::OnCodeCtrlClick\"/>")),
+  ASSERT_NE(Open("bar", ScreenFile("symbol_bar_all.zsx")),
             nullptr);
   Widget()->show();
   QCoreApplication::processEvents();
@@ -205,7 +190,7 @@ TEST_F(SymbolBar, AnAllButtonComesFirstAndIsSelected) {
 }
 
 TEST_F(SymbolBar, ASpaceSymbolStaysEmptyAndARowLimitHoldsTheHeight) {
-  ASSERT_NE(Open("bar", SYMBOL_SCREEN("SPACE", "2", "OnCreateCodeBtn", "")), nullptr);
+  ASSERT_NE(Open("bar", ScreenFile("symbol_bar_space.zsx")), nullptr);
   Widget()->show();
   QCoreApplication::processEvents();
   EXPECT_EQ(Rows().size(), 3u);
