@@ -252,11 +252,13 @@ int CCLChart::CanDelete(CArray<CDrawObj*, CDrawObj*>* objs) {
 }
 
 void CCLChart::Draw(_ST_DRAW_PARAM* param, int pass) {
+  DrawSideChart(param, pass);
   if (IsEmpty() || !m_pRoot->m_pChild) return;
   m_pRoot->m_pChild->Draw(param, pass);
   CGateWnd* gate = dynamic_cast<CGateWnd*>(m_pWnd);
   CCtrlCfg* cfg = gate ? gate->GetCtrlCfg() : nullptr;
-  if (pass != 0 && param->nFlags == 0 && cfg && cfg->m_bDispValid && cfg->m_bDispShow) DrawLegend(param, gate, cfg);
+  if (pass != 0 && param->nFlags == 0 && !m_pParentChart && cfg && cfg->m_bDispValid && cfg->m_bDispShow)
+    DrawLegend(param, gate, cfg);
 }
 
 void CCLChart::DrawLegend(_ST_DRAW_PARAM* param, CGateWnd* gate, CCtrlCfg* cfg) {
@@ -334,7 +336,8 @@ void CCLPanel::SetAxis(int side, CAxisUnit* axis) {
 
 void CCLPanel::SetRect(const CRect& panel, const CRect& chart, int leftWidth, int rightWidth) {
   m_rcPanel = panel;
-  if (m_pChart) m_pChart->m_rcChart = chart;
+  CGateWnd* gate = dynamic_cast<CGateWnd*>(m_pWnd);
+  if (m_pChart) m_pChart->SetRect(chart, gate && gate->GetCtrlCfg() ? gate->GetCtrlCfg()->m_bM1POverlay : 0);
   if (m_pAxis[0]) m_pAxis[0]->m_rcAxis = CRect(chart.left - leftWidth, chart.top, chart.left, chart.bottom);
   if (m_pAxis[1]) m_pAxis[1]->m_rcAxis = CRect(chart.right, chart.top, chart.right + rightWidth, chart.bottom);
 }
@@ -520,6 +523,7 @@ void CCtrlLayout::RecalcLayout() {
 
 void CCtrlLayout::RecalcScale() {
   for (CCLPanel* panel : m_arrPanel) panel->CalcScale(m_nStart, m_nCount);
+  ScaleSideCharts();
 }
 
 int CCtrlLayout::CountPanels(int hidden) {
@@ -1135,6 +1139,13 @@ int CCLNormal::CalcAxisX(int* start, int* count, int mode) {
   if (!m_pAxisX) return 0;
   const CRect area = ChartArea();
   m_nPlotWidth = std::max(area.Width(), 0);
+  // A side chart in any panel leaves the bars the left half.
+  if (!m_pCfg->m_bM1POverlay)
+    for (CCLPanel* panel : m_arrPanel)
+      if (panel->GetChart() && panel->GetChart()->m_pSubChart) {
+        m_nPlotWidth = static_cast<int>(0.5 * m_nPlotWidth);
+        break;
+      }
   m_pAxisX->m_nDiffSize = m_pCfg->GetWDiffSize(m_nPlotWidth);
   m_pAxisX->m_scale.dMin = 0;
   m_pAxisX->m_scale.dMax = BSize() + m_nDataSize + m_nExtraPos;

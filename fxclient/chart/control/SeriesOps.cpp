@@ -128,7 +128,7 @@ int CGateWnd::AddSeries(int kind, CDrawObj* series, int newPanel) {
   series->SetOffMinus(offset);
   if (!series->GetDORef()) series->SetDORef(m_pBuffer->GetPriceObj());
   series->SetRefData(&m_pBuffer->m_arrPrice);
-  const bool placed = kind == 6 ? layout->PlaceObj(0, series) != nullptr && (layout->AddPlotUnits(series), true)
+  const bool placed = kind == 6 ? layout->PlaceObjWithTarget(series) != 0
                                 : PlaceSeries(layout, series, newPanel);
   if (!placed) {
     layout->RemoveObj(series);
@@ -247,7 +247,7 @@ void CGateWnd::AttachStoredSeries() {
     }
     if (!series->GetDORef()) series->SetDORef(m_pBuffer->GetPriceObj());
     series->SetRefData(&m_pBuffer->m_arrPrice);
-    const bool placed = kind == 6 ? m_pLayout->PlaceObj(0, series) != nullptr && (m_pLayout->AddPlotUnits(series), true)
+    const bool placed = kind == 6 ? m_pLayout->PlaceObjWithTarget(series) != 0
                                   : PlaceSeries(m_pLayout, series, series->GetUserData() >= 0 ? 1 : 0);
     if (!placed) {
       RemoveSeries(series);

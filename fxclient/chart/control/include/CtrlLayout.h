@@ -124,14 +124,26 @@ class CCLChart {
   CCLChartUnit* Root();
   // A new top-level unit for `obj`, first (on top) or last.
   CCLChartUnit* AddObj(CDrawObj* obj, int first);
-  CCLChartUnit* FindUnit(CDrawObj* obj) { return IsEmpty() ? nullptr : m_pRoot->Find(obj); }
+  // The unit of `obj` here or in the side charts.
+  CCLChartUnit* FindUnit(CDrawObj* obj) {
+    CCLChartUnit* unit = IsEmpty() ? nullptr : m_pRoot->Find(obj);
+    return unit || !m_pSubChart ? unit : m_pSubChart->FindUnit(obj);
+  }
   int CountTop() const;
   int CanDelete(CArray<CDrawObj*, CDrawObj*>* objs);
   void Draw(_ST_DRAW_PARAM* param, int pass);
+  // The side chart (and its own side charts) in its rectangle on its axis.
+  void DrawSideChart(_ST_DRAW_PARAM* param, int pass);
   // The legend: the displays of the top-level objects at the last bar.
   void DrawLegend(_ST_DRAW_PARAM* param, CGateWnd* gate, CCtrlCfg* cfg);
   // Deletes the units that hold no object; 1 when the chart is empty then.
   int PurgeEmptyUnits();
+  // A side chart at the end of the chain, with its own accumulated-volume
+  // X axis, holding `obj`; its unit.
+  CCLChartUnit* AddSideChart(CDrawObj* obj);
+  // The chart's rectangle; with a side chart (and no overlay) the left
+  // half, the right half going on down the chain.
+  void SetRect(const CRect& rect, int overlay);
 
   CCLChartUnit* m_pRoot = nullptr;
   CRect m_rcChart;
@@ -269,6 +281,11 @@ class CCtrlLayout : public CCriticalSection {
   int AddCommentUnit(CCLPanel* panel, CCLChartUnit* parent, CDrawObj* comment);
   // A series' plots as units below the series' own unit.
   void AddPlotUnits(CDrawObj* series);
+  // An accumulated-volume series beside the chart of its price data, on
+  // the price's value axis; 0 without that price data in a panel.
+  int PlaceObjWithTarget(CDrawObj* series);
+  // The side charts' own X axes take their objects' ranges.
+  void ScaleSideCharts();
   void RemoveObj(CDrawObj* obj);
 
   // ---- hit tests (points in client pixels; the hit word is class << 16

@@ -294,6 +294,35 @@ class NonTimeSeries : public CDOSeries {
   int m_id;
 };
 
+// The accumulated-volume series of id 0x10006: volume at twelve price
+// bands, fixed, for the side chart.
+class AccumVolSeries : public CDOSeries {
+ public:
+  int ProcData(int, int, int) override { return 1; }
+  int ProcNextData(int, int, int) override { return 1; }
+  int ProcInit() override { return 1; }
+  int ProcDataTo(int) override { return 1; }
+
+  bool Build() {
+    CDrawObj* plot = EC_CreatePlot(PLOT_ACCUMVOL);
+    auto* bands = dynamic_cast<CDOAccumVol*>(plot);
+    if (!bands) {
+      delete plot;
+      return false;
+    }
+    for (int i = 0; i < 12; ++i) {
+      _ST_DODACCUMVOL band;
+      band.dLow = 147.5 + i * 0.4;
+      band.dHigh = band.dLow + 0.4;
+      band.dVolume = 2000.0 + 1500.0 * std::sin(i * 0.5) * std::sin(i * 0.5) + i * 90;
+      bands->m_arrData.Add(band);
+    }
+    SetShareWord(1);
+    AddPlot(plot);
+    return true;
+  }
+};
+
 }  // namespace
 
 // The data calls so far: op 0 ProcData, 1 ProcNextData, 2 ProcInit, 3
@@ -319,6 +348,18 @@ extern "C" __attribute__((visibility("default"))) CDrawObj* CreateSeries(int kin
       return nullptr;
     }
     series->SetName(name && *name ? name : "non-time");
+    return series;
+  }
+  if (kind == 6 && id == 0x10006) {
+    auto* series = new AccumVolSeries;
+    series->SetType(KIND_SERIES, 6);
+    series->SetExtraID(id);
+    series->InitDrawObj(0);
+    if (!series->Build()) {
+      delete series;
+      return nullptr;
+    }
+    series->SetName(name && *name ? name : "accumulated volume");
     return series;
   }
   if (kind != 0 && kind != 4 && kind != 6) return nullptr;

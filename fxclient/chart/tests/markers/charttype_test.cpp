@@ -32,6 +32,7 @@ class ChartTypes : public kvctest::ControlTest {
                "<SERIES extra-id=\"0x10003\" type=\"_NONTIME\" name=\"Point and figure\"/>"
                "<SERIES extra-id=\"0x10004\" type=\"_NONTIME\" name=\"Three-line break\"/>"
                "<SERIES extra-id=\"0x10005\" type=\"_NONTIME\" name=\"Reversal cycle\"/>"
+               "<SERIES extra-id=\"0x10006\" type=\"_ACCUMVOL\" name=\"Volume at price\"/>"
                "</LIST>");
     ASSERT_EQ(Create(0, 1), 1);
     ASSERT_EQ(Feed(120), 1);
@@ -178,6 +179,34 @@ TEST_F(ChartTypes, Pictures) {
       EXPECT_EQ(a, axis->m_nPitch);
     }
   }
+}
+
+TEST_F(ChartTypes, AccumulatedVolumeBesideThePrices) {
+  SEF_AddSeriesEx(ctrl, 6, 0x10006, "Volume at price", -1);
+  CCLPanel* panel = Current()->GetPanel(Current()->GetPanelIndex(gate->GetPriceObj()));
+  ASSERT_NE(panel, nullptr);
+  CCLChart* chart = panel->GetChart();
+  ASSERT_NE(chart->m_pSubChart, nullptr);
+  CCLChart* side = chart->m_pSubChart;
+  EXPECT_EQ(side->m_pParentChart, chart);
+  ASSERT_NE(dynamic_cast<CAxisUnitXAV*>(side->m_pAxisX), nullptr);
+  ASSERT_FALSE(side->IsEmpty());
+  CDrawObj* series = side->Root()->m_pChild->GetObj();
+  ASSERT_NE(series, nullptr);
+  EXPECT_EQ(series->GetType(), 0x10006);
+  EXPECT_EQ(series->GetAxisY(), gate->GetPriceObj()->GetAxisY()) << "on the price's value axis";
+  EXPECT_EQ(Current()->GetPanelIndex(series), Current()->GetPanelIndex(gate->GetPriceObj()));
+  gate->Recompute(6, 1, 1);
+  // The prices keep the left half; the side chart takes the right half.
+  EXPECT_EQ(side->m_rcChart.left, chart->m_rcChart.right);
+  EXPECT_NEAR(side->m_rcChart.Width(), chart->m_rcChart.Width(), 1);
+  EXPECT_GT(side->m_pAxisX->m_dPxPerUnit, 0);
+  gate->PaintNow(0);
+  kvctest::KeepPicture(Grab(), "accumvol.png");
+  // Removing the series takes its side unit with it.
+  Current()->RemoveObj(series);
+  Current()->PurgeAll();
+  EXPECT_EQ(chart->m_pSubChart, nullptr);
 }
 
 }  // namespace
