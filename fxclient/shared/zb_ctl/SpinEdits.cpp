@@ -288,12 +288,13 @@ LRESULT CUXCtlSpinEdit::OnReflectedCommand(WPARAM wParam, LPARAM) {
       text.resize(point + 1 + static_cast<size_t>(m_nDecimals));
   }
   text = WithCommas(text, m_bComma) + tail;
-  if (text.size() <= kMaxFormatted) {
-    m_bBusy = 1;
-    SetWindowText(text.c_str());
-    WriteParent(text);
-    m_bBusy = 0;
-  }
+  // A text that would not fit a formatted text is refused: neither the
+  // parent nor the engine's edit takes it.
+  if (text.size() > kMaxFormatted) return 0;
+  m_bBusy = 1;
+  SetWindowText(text.c_str());
+  WriteParent(text);
+  m_bBusy = 0;
   const int end = static_cast<int>(WindowText().size());
   SetSel(end, end);
   NotifyEngine();

@@ -349,6 +349,38 @@ TEST_F(SpinEdits, PriceEditsTakeOnePointAndStopAtTheirMaximum) {
   SavePicture("fx_spin_edits.png");
 }
 
+TEST_F(SpinEdits, SetEditValueWritesTheWindowOnlyWhenAskedAndTheParentAsEachClassDoes) {
+  auto* price = EditOf<CUXCtlEditPrice>("price");
+  auto* box = EditOf<CUXCtlSpinEditBoxEx>("box");
+  auto* qty = EditOf<CUXCtlSpinEdit>("qty");
+  ASSERT_TRUE(price && box && qty);
+  SetText(price, "1", 1);
+  price->SetEditValue("23", 0);
+  EXPECT_EQ(TextOf(price), "1") << "the window keeps its text without the flag";
+  EXPECT_EQ(Text(Find("price"), true), "23");
+  EXPECT_EQ(Text(Cell("price"), true), "1") << "the engine's edit reads the window";
+  price->SetEditValue("45", 1);
+  EXPECT_EQ(TextOf(price), "45");
+  EXPECT_EQ(Text(Find("price"), true), "45");
+  PutText(Find("box"), "", true);
+  box->SetEditValue("7", 0);
+  EXPECT_EQ(TextOf(box), "7.000") << "the boxed edit always writes its window; from outside, the change is formed";
+  EXPECT_EQ(Text(Find("box"), true), "7.000");
+  box->SetEditValue("8.000", 1);
+  EXPECT_EQ(Text(Find("box"), true), "8.000");
+  EXPECT_EQ(qty->SetEditValue("9", 1), 1);
+  EXPECT_NE(TextOf(qty), "9") << "the spin edit writes its window itself";
+
+  // A text too long once formatted is refused, never cut.
+  auto* amount = EditOf<CUXCtlSpinEdit>("amount");
+  ASSERT_NE(amount, nullptr);
+  SetText(amount, "12.00", 5);
+  const std::string before = Text(Find("amount"), true);
+  SetText(amount, std::string(90, '9').c_str(), 90);
+  EXPECT_EQ(Text(Find("amount"), true), before) << "the table keeps its value";
+  EXPECT_EQ(Text(Cell("amount"), true), before) << "and so does the engine's edit";
+}
+
 TEST_F(SpinEdits, TheTableIsWrittenWithItsEventsLocked) {
   auto* watched = EditOf<CUXCtlSpinEdit>("watched");
   ASSERT_NE(watched, nullptr);
