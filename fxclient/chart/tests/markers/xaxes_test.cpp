@@ -137,4 +137,19 @@ TEST_F(VolumeAxis, TheTimeChartOfTypeTwoPlacesVolumeColumns) {
   kvctest::KeepPicture(Grab(), "volume-width.png");
 }
 
+TEST_F(VolumeAxis, TheWholeDataChartFitsEveryBar) {
+  ASSERT_EQ(gate->ChangeChartType(1), 1);
+  gate->Recompute(6, 1, 1);
+  auto* axis = dynamic_cast<CAxisUnitXFull*>(Layout()->m_pAxisX);
+  ASSERT_NE(axis, nullptr);
+  EXPECT_GE(Layout()->m_nCount, price->GetDataSize()) << "all bars in view";
+  const CRect area = Layout()->GetPanel(0)->GetChart()->m_rcChart;
+  int l = 0, r = 0;
+  const int last = axis->GetIndex2Pixel(gate, Layout()->m_nStart, area.left, price->GetDataSize() - 1, l, r);
+  EXPECT_LT(last, area.right);
+  EXPECT_GT(last, area.left + area.Width() / 2);
+  gate->PaintNow(0);
+  kvctest::KeepPicture(Grab(), "whole-data.png");
+}
+
 }  // namespace
