@@ -1,0 +1,266 @@
+#include "Averages.h"
+
+#include <algorithm>
+
+#include "Calc.h"
+
+namespace kve {
+
+namespace {
+void Present(CDOPlotLine* line, int i, double value) {
+  line->m_arrData[i].nFlag |= 1;
+  line->m_arrData[i].dValue = value;
+}
+void Empty(CDOPlotLine* line, int from, int to) {
+  to = std::min(to, line->GetDataSize());
+  for (int i = std::max(from, 0); i < to; ++i) {
+    line->m_arrData[i].nFlag = 0;
+    line->m_arrData[i].dValue = 0.0;
+  }
+}
+}  // namespace
+
+void ExponentialAverage(const AverageInput& in, int p, CDOPlotLine* line) {
+  const int first = in.firstValid + p;
+  const int end = std::min(in.end, line->GetDataSize());
+  Empty(line, in.start, std::min(first, end));
+  for (int i = std::max(in.start, first); i < end; ++i) {
+    double seed = 0;
+    if (i == first) {
+      KVEWindow window;
+      for (int b = i - p; b < i; ++b) window.Add(in.v(b));
+      double sum = 0;
+      seed = CalcMAEx(&window, &sum, p, 5, 1, 1);
+    } else {
+      seed = line->m_arrData[i - 1].dValue;
+    }
+    KVEWindow pair;
+    pair.Add(seed);
+    pair.Add(in.v(i));
+    Present(line, i, CalcMA(&pair, p, 4));
+  }
+}
+
+void SimpleAverage(const AverageInput& in, int p, int method, CDOPlotLine* line) {
+  const int first = in.firstValid + p - 1;
+  const int end = std::min(in.end, line->GetDataSize());
+  Empty(line, in.start, std::min(first, end));
+  double sum = 0;
+  bool started = false;
+  for (int i = std::max(in.start, first); i < end; ++i) {
+    if (!started) {
+      KVEWindow window;
+      for (int b = i - p + 1; b <= i; ++b) window.Add(in.v(b));
+      Present(line, i, CalcMAEx(&window, &sum, p, method, 1, 1));
+      started = true;
+      continue;
+    }
+    sum += in.v(i);
+    const double leaving = in.v(i - p + 1);
+    Present(line, i, CalcMAEx(&leaving, &sum, p, method, 0, 1));
+  }
+}
+
+void WeightedAverage(const AverageInput& in, int p, CDOPlotLine* line) {
+  const int first = in.firstValid + p - 1;
+  const int end = std::min(in.end, line->GetDataSize());
+  Empty(line, in.start, std::min(first, end));
+  // A running weighted sum: each step adds p x the new value and takes the
+  // plain window sum off, so a long period costs no more than a short one.
+  const double weights = p * (p + 1) / 2.0;
+  int i = std::max(in.start, first);
+  if (i >= end) return;
+  double weighted = 0, plain = 0;
+  for (int k = 0; k < p; ++k) {
+    const double v = in.v(i - p + 1 + k);
+    weighted += (k + 1) * v;
+    plain += v;
+  }
+  Present(line, i, weighted / weights);
+  for (++i; i < end; ++i) {
+    const double v = in.v(i);
+    weighted += p * v - plain;
+    plain += v - in.v(i - p);
+    Present(line, i, weighted / weights);
+  }
+}
+
+void Average(const AverageInput& in, int p, int method, CDOPlotLine* line) {
+  if (p < 1) {
+    Empty(line, in.start, in.end);
+    return;
+  }
+  if (method == 1) WeightedAverage(in, p, line);
+  else if (method == 4) ExponentialAverage(in, p, line);
+  // Wilder and Default are served as Simple here: the family offers only
+  // Simple, Exponential and Weight, and a line of zeros helps no one.
+  else SimpleAverage(in, p, 5, line);
+}
+
+}  // namespace kve
+
+// ---- CDOSMA
+
+CDOSMA::CDOSMA() {
+  m_nParamLists = kListPrice | kListMethod;
+  m_bAppendToCount = 1;
+}
+
+void CDOSMA::Clean() {
+  CDOSIndicator::Clean();
+  m_nIncrement = 5;
+}
+
+int CDOSMA::Calculate(int line, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  end = std::min(end, static_cast<int>(bars->GetSize()));
+  kve::AverageInput in{[&](int b) { return Value((*bars)[b], m_nPrice); }, m_nFirstValid, start, end};
+  const int from = line < 0 ? 0 : line, to = line < 0 ? LineCount() : line + 1;
+  for (int i = from; i < to; ++i) kve::Average(in, m_nPeriod + i * m_nIncrement, m_nMethod, Line(i));
+  return 1;
+}
+
+void CDOSMA::CheckParams() {
+  if (m_nIncrement <= 0) ResetParam("Increment", m_nIncrement);
+  CDOSIndicator::CheckParams();
+}
+
+void CDOSMA::LoadBaseParams(int price, int period, int method) {
+  m_nIncrement = 5;
+  ReadInt("Increment", m_nIncrement);
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+int CDOSMA::CalculateAll() { return Calculate(-1, 0, BarCount(), 1); }
+
+int CDOSMA::Reload() {
+  LoadBaseParams(5, 5, 4);
+  CalculateAll();
+  return 1;
+}
+
+// ---- the fixed-period family
+
+namespace {
+void ReadFixedPeriods(CDOSIndicator& series, CArray<int, int>& periods, int minimum,
+                      const std::function<int(const char*, int&)>& read,
+                      const std::function<void(const char*, int&)>& reset) {
+  (void)series;
+  periods.RemoveAll();
+  const struct {
+    const char* name;
+    int fallback;
+  } fixed[] = {{"Period1", 5}, {"Period2", 25}, {"Period3", 75}};
+  for (const auto& f : fixed) {
+    int value = f.fallback;
+    read(f.name, value);
+    if (value < minimum) reset(f.name, value);
+    periods.Add(value);
+  }
+}
+}  // namespace
+
+CDOSMAFix::CDOSMAFix(int method) : m_nFallbackMethod(method) {
+  m_nParamLists = kListPrice | kListMethod;
+  // Its full computation stops at the last bar that is not a placeholder;
+  // its updates stop there too, so they agree with it.
+}
+
+void CDOSMAFix::Clean() {
+  CDOSIndicator::Clean();
+  m_arPeriods.RemoveAll();
+}
+
+int CDOSMAFix::Calculate(int line, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  end = std::min(end, static_cast<int>(bars->GetSize()));
+  kve::AverageInput in{[&](int b) { return Value((*bars)[b], m_nPrice); }, m_nFirstValid, start, end};
+  const int from = line < 0 ? 0 : line, to = line < 0 ? LineCount() : line + 1;
+  for (int i = from; i < to; ++i) {
+    const int p = i < m_arPeriods.GetSize() ? m_arPeriods[i] : m_nPeriod;
+    kve::Average(in, p, m_nMethod, Line(i));
+  }
+  return 1;
+}
+
+void CDOSMAFix::LoadBaseParams(int price, int period, int method) {
+  ReadFixedPeriods(*this, m_arPeriods, 1, [&](const char* n, int& v) { return ReadInt(n, v); },
+                   [&](const char* n, int& v) { ResetParam(n, v); });
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+int CDOSMAFix::CalculateAll() {
+  int n = BarCount();
+  m_nLastIndex = n - 1;
+  const int last = kve::LastDataIndex(GetDORef());
+  if (last >= 0) {
+    m_nLastIndex = last;
+    n = last + 1;
+  }
+  return Calculate(-1, 0, n, 1);
+}
+
+int CDOSMAFix::Reload() {
+  LoadBaseParams(5, 5, m_nFallbackMethod);
+  CalculateAll();
+  return 1;
+}
+
+// ---- data line and averages
+
+CDOSDataMA::CDOSDataMA() {
+  m_nParamLists = kListPrice | kListMethod;
+  m_nPeriod = 5;
+  m_nPrice = 5;
+  if (double* up = GetHDiffUp()) *up = 0.0;
+}
+
+CDOSAmt_MA::CDOSAmt_MA() {
+  m_nParamLists = kListMethod;
+  m_nPrice = 7;
+}
+
+CDOSVol_MA::CDOSVol_MA() {
+  m_nParamLists = kListMethod;
+  m_nPrice = 6;
+}
+
+void CDOSDataMA::Clean() {
+  CDOSIndicator::Clean();
+  m_arPeriods.RemoveAll();
+}
+
+int CDOSDataMA::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  end = std::min(end, static_cast<int>(bars->GetSize()));
+  CDOPlotLine* data = Line(0);
+  SetEmpty(data, start, std::min(m_nFirstValid, end));
+  for (int i = std::max(start, m_nFirstValid); i < std::min(end, data->GetDataSize()); ++i) {
+    if ((*bars)[i].dwFlag & PB_DATA) SetPoint(data, i, DataValue((*bars)[i]));
+    else SetEmpty(data, i, i + 1);
+  }
+  kve::AverageInput in{[&](int b) { return DataValue((*bars)[b]); }, m_nFirstValid, start, end};
+  for (int j = 1; j < LineCount(); ++j) {
+    const int p = j - 1 < m_arPeriods.GetSize() ? m_arPeriods[j - 1] : m_nPeriod;
+    kve::Average(in, p, m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5, Line(j));
+  }
+  return 1;
+}
+
+void CDOSDataMA::LoadBaseParams(int price, int period, int method) {
+  ReadFixedPeriods(*this, m_arPeriods, m_nMinFixed, [&](const char* n, int& v) { return ReadInt(n, v); },
+                   [&](const char* n, int& v) { ResetParam(n, v); });
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+int CDOSDataMA::Reload() {
+  LoadBaseParams(FallbackPrice(), 5, 5);
+  CalculateAll();
+  return 1;
+}

@@ -1,0 +1,323 @@
+#include "Indicator.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "Module.h"
+#include "ObjFactory.h"
+#include "SaveText.h"
+#include "XmlPack.h"
+
+namespace kve {
+
+int Decode(const std::string& text, int& value) {
+  return GetDecodeValue(CSAM::Get()->m_pSysDecodeMap, text.c_str(), &value);
+}
+
+int LastDataIndex(CDrawObj* price) {
+  int last = -1;
+  if (!price || !price->GetLastDataIndex(&last, 0)) return -1;
+  return last;
+}
+
+}  // namespace kve
+
+CDOSIndicator::CDOSIndicator() = default;
+CDOSIndicator::~CDOSIndicator() = default;
+
+void CDOSIndicator::LogFailure(const char* what) {
+  std::fprintf(stderr, "KVE %s of \"%s\" Fail!\n", what, GetName().c_str());
+}
+
+void CDOSIndicator::SetSize(int count) {
+  for (auto& list : m_arrPlot)
+    for (CDrawObj* plot : list)
+      if (plot) plot->SetSize(count);
+}
+
+int CDOSIndicator::GetParamList(const char* name, void* list) {
+  if (!name || !list) return CDOSeries::GetParamList(name, list);
+  auto* out = static_cast<CStringArray*>(list);
+  if ((m_nParamLists & kListPrice) && ::strcasecmp(name, "Price") == 0)
+    for (const char* word : {"Open", "High", "Low", "Close", "Volume", "Amount", "Typical"}) out->Add(word);
+  if ((m_nParamLists & kListMethod) && ::strcasecmp(name, "Method") == 0)
+    for (const char* word : {"Simple", "Exponential", "Weight"}) out->Add(word);
+  return static_cast<int>(out->GetSize());
+}
+
+int CDOSIndicator::LoadData(void* data) {
+  auto* node = static_cast<CXmlNode*>(data);
+  if (!node) return 1;
+  SetName(node->GetParam("name"));
+  SetType(1, 0);
+  SetPropA(1);
+  int insDir = 0;
+  if (!kve::Decode(node->GetParam("ins-dir"), insDir) || insDir < 0 || insDir > 1) insDir = 0;
+  int share = 6;
+  if (!kve::Decode(node->GetParam("share"), share) || share < 0 || share > 6) share = 6;
+  SetShareWord(share + insDir * 0x10000);
+  int index = GetDataIndex();
+  GetTransData(index, node->GetParam("didx"));
+  SetDataIndex(index);
+  int point = GetPointVal();
+  GetTransData(point, node->GetParam("point"));
+  SetPointVal(point);
+  int group = GetGroupId();
+  GetTransData(group, node->GetParam("group-id"));
+  SetGroupId(group);
+  int shift = 0;
+  GetTransData(shift, node->GetParam("shift"));
+  if (shift != 0) SetShift(shift);
+  if (int* reverse = GetUseRevFlag()) GetTransData(*reverse, node->GetParam("reverse"));
+  if (int* log = GetUseLogFlag()) GetTransData(*log, node->GetParam("log"));
+
+  for (CXmlNode* child = node->GetChildNode(); child; child = child->GetNextNode()) {
+    const std::string tag = child->GetTagName();
+    if (::strcasecmp(tag.c_str(), "BASELINE") == 0) {
+      auto* line = new _ST_BASELINE;
+      line->clr = 255;
+      line->name = child->GetParam("name");
+      GetTransData(line->value, child->GetParam("value"));
+      GetTransData(line->style, child->GetParam("style"));
+      GetTransData(line->weight, child->GetParam("weight"));
+      GetTransData(line->clr, child->GetParam("clr"));
+      m_arrBaseLine.Add(line);
+    } else if (::strcasecmp(tag.c_str(), "PARAM") == 0) {
+      for (CXmlNode* value = child->GetChildNode(); value; value = value->GetNextNode()) {
+        if (::strcasecmp(value->GetTagName().c_str(), "VALUE") != 0) continue;
+        auto* param = new CParamObj;
+        param->m_strName = value->GetParam("name");
+        param->m_strAlias = value->GetParam("alias");
+        param->m_strDefault = value->GetParam("default");
+        param->m_strValue = value->GetParam("value");
+        GetTransData(param->m_nCheck, value->GetParam("cvuse"));
+        param->m_strMin = value->GetParam("cvmin");
+        param->m_strMax = value->GetParam("cvmax");
+        if (!value->GetParam("cvwarn").empty()) param->m_strWarn = value->GetParam("cvwarn");
+        kve::Decode(value->GetParam("dtype"), param->m_nType);
+        m_arrParam.Add(param);
+      }
+    } else if (::strcasecmp(tag.c_str(), "SINGLE") == 0) {
+      int kind = -1;
+      kve::Decode(child->GetParam("type"), kind);
+      if (kind < 0 || kind >= kPlotLists) continue;
+      CDrawObj* plot = EC_CreateDrawObj(2, kind);
+      if (!plot) continue;
+      plot->SetName(child->GetParam("name"));
+      if (int* forceZero = plot->GetForceZero()) GetTransData(*forceZero, child->GetParam("force-zero"));
+      plot->SetDORef(this);
+      plot->SetDataIndex(GetDataIndex());
+      plot->SetPointVal(GetPointVal());
+      CXmlNode* prop = child->GetChildNode();
+      if (prop && ::strcasecmp(prop->GetTagName().c_str(), "PROP") == 0) plot->LoadUserData(prop);
+      m_arrPlot[kind].Add(plot);
+    }
+  }
+  return 1;
+}
+
+CDOPlotLine* CDOSIndicator::Line(int i) {
+  if (i < 0 || i >= LineCount()) throw std::out_of_range("result line");
+  auto* line = dynamic_cast<CDOPlotLine*>(m_arrPlot[0][i]);
+  if (!line) throw std::out_of_range("result line kind");
+  return line;
+}
+
+PriceBars* CDOSIndicator::Bars() {
+  CDrawObj* ref = GetDORef();
+  PriceBars* bars = nullptr;
+  if (!ref || !ref->GetPriceDatas(-1, &bars)) return nullptr;
+  return bars;
+}
+
+int CDOSIndicator::BarCount() {
+  CDrawObj* ref = GetDORef();
+  return ref ? ref->GetDataSize() : 0;
+}
+
+double CDOSIndicator::Value(const _ST_DODPB& bar, int price) {
+  const double* v = bar.dValue;
+  return GetPriceVal(price, v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW], v[PRICE_CLOSE], v[PRICE_VOLUME],
+                     v[PRICE_AMOUNT]);
+}
+
+int CDOSIndicator::ReadInt(const char* name, int& value) {
+  CParamObj* param = GetParam(name);
+  if (!param) return 0;
+  // Numbers and decode words only: a text type would write a string here.
+  int type = param->m_nType;
+  if (type != 10 && type != 8 && type != 1) type = 0;
+  if (param->m_strValue.empty()) param->m_strValue = param->m_strDefault;
+  if (type == 10) {
+    // A word is a price or method code, a number the code itself.
+    const std::string& text = param->m_strValue;
+    const int code = GetPriceType(text);
+    if (code >= 0) value = code;
+    else if (!text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-')) value = std::atoi(text.c_str());
+    else value = -1;
+    return 1;
+  }
+  return TransData(type, param->m_strValue.c_str(), &value);
+}
+
+void CDOSIndicator::ResetParam(const char* name, int& value) {
+  SetParamDef(name, "");
+  ReadInt(name, value);
+}
+
+void CDOSIndicator::SetEmpty(CDOPlotLine* line, int from, int to) {
+  const int size = line->GetDataSize();
+  if (to > size) to = size;
+  for (int i = from < 0 ? 0 : from; i < to; ++i) {
+    line->m_arrData[i].nFlag = 0;
+    line->m_arrData[i].dValue = 0.0;
+  }
+}
+
+void CDOSIndicator::SetPoint(CDOPlotLine* line, int i, double value) {
+  if (i < 0 || i >= line->GetDataSize()) throw std::out_of_range("point");
+  line->m_arrData[i].nFlag |= 1;
+  line->m_arrData[i].dValue = value;
+}
+
+int CDOSIndicator::Calculate(int, int, int, int) { return 0; }
+
+void CDOSIndicator::CheckParams() {
+  if (m_nPrice < 0 || m_nPrice > 7) ResetParam("Price", m_nPrice);
+  if (m_nPeriod < m_nMinPeriod) ResetParam("Period", m_nPeriod);
+  if (m_nMethod != 1 && m_nMethod != 4 && m_nMethod != 5 && m_nMethod != 6 && m_nMethod != 99)
+    ResetParam("Method", m_nMethod);
+}
+
+void CDOSIndicator::CheckPeriod() {
+  if (m_nPeriod < m_nMinPeriod) ResetParam("Period", m_nPeriod);
+}
+
+void CDOSIndicator::LoadBaseParams(int price, int period, int method) {
+  m_nPrice = price;
+  m_nPeriod = period;
+  m_nMethod = method;
+  ReadInt("Price", m_nPrice);
+  ReadInt("Period", m_nPeriod);
+  ReadInt("Method", m_nMethod);
+  CheckParams();
+  // Each class's own period rule applies on every load.
+  CheckPeriod();
+}
+
+int CDOSIndicator::CalculateAll() {
+  int n = BarCount();
+  m_nLastIndex = n - 1;
+  const int last = kve::LastDataIndex(GetDORef());
+  if (last >= 0) {
+    m_nLastIndex = last;
+    n = last + 1;
+  }
+  return Calculate(-1, 0, n, 1);
+}
+
+void CDOSIndicator::FindFirstValid(int reset) {
+  if (reset) {
+    m_nFirstValid = 0;
+    m_bFirstValidFixed = 0;
+  }
+  if (m_bFirstValidFixed || !GetDORef()) return;
+  PriceBars* bars = Bars();
+  const int n = bars ? static_cast<int>(bars->GetSize()) : 0;
+  if (n <= 0) return;
+  int i = 0;
+  while (i < n && !((*bars)[i].dwFlag & PB_DATA)) ++i;
+  m_nFirstValid = i;
+}
+
+void CDOSIndicator::PrepareLastBar(int) {}
+
+void CDOSIndicator::SelectRefIndex(int def, int count) {
+  int index = def;
+  ReadInt("RefIndex", index);
+  if (index < 0 || index >= count) {
+    index = def;
+    if (CParamObj* param = GetParam("RefIndex")) param->m_strValue = std::to_string(def);
+  }
+  SetDataIndex(index);
+}
+
+int CDOSIndicator::BaseReload() {
+  Clean();
+  if (LineCount() < m_nMinLines) return 0;
+  if (!m_pRefData || m_pRefData->IsEmpty()) return 0;
+  const int count = static_cast<int>(m_pRefData->GetSize());
+  SelectRefIndex(m_nDefRefIndex, count);
+  const int index = GetDataIndex();
+  if (index < 0 || index >= count) return 0;
+  CDrawObj* ref = (*m_pRefData)[index];
+  if (!ref) return 0;
+  SetDORef(ref);
+  const int n = ref->GetDataSize();
+  if (n < 1) return 0;
+  SetSize(n);
+  return 1;
+}
+
+int CDOSIndicator::Reload() {
+  LoadBaseParams(5, 1, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSIndicator::ProcInit() {
+  return Guarded("reload", [&] { return BaseReload() ? Reload() : 0; });
+}
+
+int CDOSIndicator::ProcData(int, int, int) { return ProcInit(); }
+
+int CDOSIndicator::ProcNextData(int, int newCount, int) {
+  return Guarded("append", [&] {
+    if (LineCount() < m_nMinLines || !GetDORef()) return 0;
+    if (newCount > Line(0)->GetDataSize()) SetSize(newCount);
+    int last = newCount - 1;
+    const int valid = kve::LastDataIndex(GetDORef());
+    if (valid >= 0) last = valid;
+    int start = 0;
+    if (last == m_nLastIndex) {
+      PrepareLastBar(m_nLastIndex + 1);
+      start = m_nLastIndex > 0 ? m_nLastIndex : 0;
+    } else {
+      if (last <= m_nLastIndex) return 0;
+      // Nothing computed yet: from the first bar, so no bar stays uncomputed.
+      start = m_nLastIndex < 0 ? 0 : m_nLastIndex + 1;
+    }
+    Calculate(-1, start, m_bAppendToCount ? newCount : last + 1, 0);
+    m_nLastIndex = last;
+    return 1;
+  });
+}
+
+int CDOSIndicator::ProcDataTo(int newCount) {
+  return Guarded("resize", [&] {
+    if (LineCount() < m_nMinLines || !GetDORef()) return 0;
+    const int old = Line(0)->GetDataSize();
+    if (newCount > old) SetSize(newCount);
+    int start = 0;
+    if (newCount == old) {
+      PrepareLastBar(newCount);
+      start = old < 1 ? 0 : old - 1;
+    } else if (newCount < old) {
+      return 0;
+    } else {
+      start = old < 1 ? 0 : old;
+    }
+    int end = newCount;
+    if (!m_bAppendToCount) {
+      const int valid = kve::LastDataIndex(GetDORef());
+      if (valid >= 0 && valid + 1 < end) end = valid + 1;
+    }
+    Calculate(-1, start, end, 0);
+    return 1;
+  });
+}

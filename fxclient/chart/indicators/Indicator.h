@@ -1,0 +1,108 @@
+#pragma once
+// The base of every time-series indicator of the engine: reads the
+// definition node into parameters, base lines and result lines, keeps the
+// standard Price, Period and Method parameters, picks the reference series
+// and drives the computation from the first changed bar. A class adds its
+// parameters and its Calculate.
+#include <string>
+
+#include "Plot.h"
+#include "PriceBar.h"
+#include "Series.h"
+#include "platform/mfc/coll.h"
+
+// The layout of a bar as this engine reads it.
+static_assert(sizeof(_ST_DODPB) == 312);
+static_assert(offsetof(_ST_DODPB, dwFlag) == 0 && offsetof(_ST_DODPB, dwAvgFlag) == 8);
+static_assert(offsetof(_ST_DODPB, dValue) + PRICE_OPEN * 8 == 56 && offsetof(_ST_DODPB, dValue) + PRICE_CLOSE * 8 == 80);
+static_assert(offsetof(_ST_DODPB, dValue) + PRICE_AMOUNT * 8 == 96);
+
+namespace kve {
+// The series kinds and type words.
+constexpr int kTypeIndicator = 0x10000;
+// Reads a decode word or a number through the map of the current creation.
+int Decode(const std::string& text, int& value);
+}  // namespace kve
+
+class CDOSIndicator : public CDOSeries {
+ public:
+  CDOSIndicator();
+  ~CDOSIndicator() override;
+
+  void SetSize(int count) override;
+  int GetParamList(const char* name, void* list) override;
+  int LoadData(void* node) override;
+
+  // IDataProc: refresh, append, reload, resize.
+  int ProcData(int first, int last, int count) override;
+  int ProcNextData(int x, int newCount, int y) override;
+  int ProcInit() override;
+  int ProcDataTo(int count) override;
+
+  // ---- the operations every indicator adds, in this order
+  virtual int Calculate(int line, int start, int end, int full);
+  virtual void CheckParams();
+  virtual void CheckPeriod();
+  virtual void LoadBaseParams(int price, int period, int method);
+  virtual int CalculateAll();
+  virtual void FindFirstValid(int reset);
+  virtual void PrepareLastBar(int count);
+
+  // The class's reload after the base one succeeded: its parameters with
+  // its fallback values, then every bar.
+  virtual int Reload();
+  // The base steps of a reload: clean, result lines, reference, sizes.
+  int BaseReload();
+  void SelectRefIndex(int def, int count);
+
+  // Which choices GetParamList offers: bit 0 prices, bit 1 methods.
+  enum { kListPrice = 1, kListMethod = 2 };
+  int m_nParamLists = 0;
+
+  int m_nMinPeriod = 1;
+  int m_nPrice = 5;
+  int m_nPeriod = 1;
+  int m_nMethod = 5;
+  int m_nMinLines = 1;
+  int m_nFirstValid = 0;
+  int m_bFirstValidFixed = 0;
+  int m_nDefRefIndex = 0;
+  int m_nLastIndex = -1;
+  // Appends and resizes compute up to the count given, placeholders
+  // included, as the class's full computation does; otherwise only up to
+  // the last bar that is not a placeholder.
+  int m_bAppendToCount = 0;
+
+ protected:
+  int LineCount() const { return static_cast<int>(m_arrPlot[0].GetSize()); }
+  // Result line i; a missing line is an error of the definition.
+  CDOPlotLine* Line(int i);
+  PriceBars* Bars();
+  int BarCount();
+  // The bar's value by price code.
+  double Value(const _ST_DODPB& bar, int price);
+  // Reads an int parameter; 0 when the parameter is missing.
+  int ReadInt(const char* name, int& value);
+  // Resets a parameter to its default text and reads it again.
+  void ResetParam(const char* name, int& value);
+  static void SetEmpty(CDOPlotLine* line, int from, int to);
+  static void SetPoint(CDOPlotLine* line, int i, double value);
+  // Runs one protocol operation: an error of the data ends it with 0 and a
+  // log line.
+  template <class Body>
+  int Guarded(const char* what, Body body) {
+    try {
+      return body();
+    } catch (...) {
+      LogFailure(what);
+      return 0;
+    }
+  }
+  void LogFailure(const char* what);
+};
+
+// Helpers for a line of values over bars, used by the averaging classes.
+namespace kve {
+// The last bar (not a placeholder) of a price object, or -1.
+int LastDataIndex(CDrawObj* price);
+}  // namespace kve
