@@ -181,6 +181,31 @@ TEST_F(ChartTypes, Pictures) {
   }
 }
 
+TEST_F(ChartTypes, DataArrivingWhileANonTimeChartShows) {
+  for (int command : {5, 7, 8, 9}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(SEF_ProcCType(ctrl, command, 0), 0);
+    ASSERT_NE(Current()->m_nKind, 0);
+    EXPECT_EQ(SEF_DrawRT(ctrl, 0), 1);
+    EXPECT_EQ(SEF_DrawRT(ctrl, 1), 1);
+    gate->PaintNow(0);
+    ::SendMessage(ctrl, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(200, 200));
+    EXPECT_EQ(SEF_ClearData(ctrl), 1);
+    gate->PaintNow(0);
+    ASSERT_EQ(Feed(120), 1);
+    gate->PaintNow(0);
+  }
+  // Back to the time chart, and the non-time series made before is reused.
+  EXPECT_EQ(SEF_ProcCType(ctrl, 0, 0), 0);
+  EXPECT_EQ(Current(), gate->GetNormalLayout());
+  CDrawObj* first = gate->GetBuffer()->SetNTKind(0x30003);
+  EXPECT_EQ(gate->GetBuffer()->SetNTKind(0x30003), first);
+  gate->GetBuffer()->ReleaseNT();
+  gate->PaintNow(0);
+  // The control goes while a non-time chart shows.
+  EXPECT_EQ(SEF_ProcCType(ctrl, 7, 0), 0);
+}
+
 TEST_F(ChartTypes, AccumulatedVolumeBesideThePrices) {
   SEF_AddSeriesEx(ctrl, 6, 0x10006, "Volume at price", -1);
   CCLPanel* panel = Current()->GetPanel(Current()->GetPanelIndex(gate->GetPriceObj()));
