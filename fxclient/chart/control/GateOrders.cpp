@@ -89,6 +89,9 @@ int CGateWnd::RemoveMarkers(CDrawObj* obj, int flags) {
   if (!price) return 0;
   const bool selected = m_pLayout && (SelectsMarker(m_pLayout->m_sel.pUnit) || SelectsMarker(m_pLayout->m_sel.pSubUnit));
   if (selected) m_pLayout->ResetSel(0);
+  // A hovered marker unit goes with its marker.
+  for (CCtrlLayout* layout : {m_pLayout, m_pNormalLayout})
+    if (layout && SelectsMarker(layout->m_sel.pHoverUnit)) layout->m_sel.pHoverUnit = nullptr;
   CCtrlLayout* normal = m_pNormalLayout ? m_pNormalLayout : m_pLayout;
   if (flags & 1) {
     DropMarkers(normal, price->OrderList());

@@ -61,6 +61,12 @@ void CCtrlBuffer::ApplyNTLayout(int, CCtrlLayout* layout) {
 // ---- the layouts
 
 CCLNonTime::~CCLNonTime() {
+  // The series outlives the layout (the store keeps it for reuse): it lets
+  // go of the value axis that goes with the layout.
+  for (CAxisUnit* axis : m_arrAxisY)
+    if (auto* y = dynamic_cast<CAxisUnitY*>(axis))
+      for (CDrawObj* obj : y->m_arrDO)
+        if (obj && obj->GetAxisY() == axis) obj->SetAxisY(nullptr);
   if (m_pWnd && m_pWnd->GetBuffer()) m_pWnd->GetBuffer()->ClearNT(0);
 }
 
@@ -88,7 +94,12 @@ int CCLNonTime::AddNTObj(CDrawObj* obj) {
   m_arrPanel.RemoveAll();
   for (CCLPanel* panel : m_arrHidePanel) delete panel;
   m_arrHidePanel.RemoveAll();
-  for (CAxisUnit* axis : m_arrAxisY) delete axis;
+  for (CAxisUnit* axis : m_arrAxisY) {
+    if (auto* y = dynamic_cast<CAxisUnitY*>(axis))
+      for (CDrawObj* linked : y->m_arrDO)
+        if (linked && linked->GetAxisY() == axis) linked->SetAxisY(nullptr);
+    delete axis;
+  }
   m_arrAxisY.RemoveAll();
   // Point and figure and the reversal cycle scale on value axes of their
   // own kind.
