@@ -446,11 +446,12 @@ int CCtrlBuffer::ExportToExcel(CWnd* dlg, int totalRows, int bars, void* sheet) 
     if (HWND progress = dlg->GetDlgItem(2003) ? dlg->GetDlgItem(2003)->m_hWnd : nullptr)
       ::SendMessage(progress, 1030, 0, static_cast<LPARAM>(100) << 16);
   }
-  int row = 0;
+  // The row count and the column cursor run over all objects: each takes
+  // the column block after the previous one's.
+  int row = 0, column = 0;
   for (INT_PTR i = 0; i < m_arrPrice.GetSize(); ++i) {
-    int done = 0;
     try {
-      if (!m_arrPrice[i]->Trans2Excel(dlg, totalRows, bars, row, i == 0 ? 1 : 0, sheet, 0, done)) return 0;
+      if (!m_arrPrice[i]->Trans2Excel(dlg, totalRows, bars, row, i == 0 ? 1 : 0, sheet, 0, column)) return 0;
     } catch (...) {
       return 0;
     }

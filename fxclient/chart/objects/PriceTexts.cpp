@@ -11,12 +11,14 @@
 #include "DateHelpers.h"
 #include "DrawParam.h"
 #include "DrawUtil.h"
+#include "ExcelWrap.h"
 #include "GateWnd.h"
 #include "MsgFormat.h"
 #include "NumHelpers.h"
 #include "ObjKinds.h"
 #include "Plot.h"
 #include "PriceBar.h"
+#include "platform/mfc/commctrl.h"
 #include "platform/mfc/dc.h"
 #include "platform/win.h"
 
@@ -313,4 +315,110 @@ std::string CDOPriceBar::GetDebugReport(CDrawObj*) {
     text += "\n";
   }
   return text;
+}
+
+// ---- the spreadsheet
+
+namespace {
+
+// Gives the cells of one column block a number format.
+void FormatCells(CExcelSheet* sheet, int column, int fromRow, int toRow, const std::string& format) {
+  std::string a, b;
+  if (!GetCellName4Excel(column, fromRow, a) || !GetCellName4Excel(column, toRow, b)) return;
+  VARIANT from = VariantFromSjis(a), to = VariantFromSjis(b), text = VariantFromSjis(format);
+  CExcelCellBlock block(sheet->GetCellBlock(from, to));
+  block.SetNumberFormatLocal(&text);
+  for (VARIANT* v : {&from, &to, &text}) VariantClear(v);
+}
+
+}  // namespace
+
+int CDOPriceBar::Trans2Excel(CWnd* progress, int total, int maxRows, int& done, int withDate, void* sheet,
+                             int rowOffset, int& column) {
+  if (!progress || !progress->m_hWnd) return 0;
+  const PriceBars bars = m_stPrice.arrBars;  // the host may write while the export runs
+  const int count = static_cast<int>(bars.GetSize());
+  const int rows = maxRows > 0 && maxRows < count ? maxRows : count;
+  const bool time = withDate && m_stPrice.nTimeType >= 0 && m_stPrice.nTimeType <= 2;
+  const bool volume = ShowsVolume();
+  const int dateColumns = (withDate ? 1 : 0) + (time ? 1 : 0);
+  const int columns = dateColumns + 4 + (volume ? 1 : 0);
+  std::string probe;
+  if (!GetCellName4Excel(column + columns + 1, rows + 3, probe)) return 0;
+
+  const SAFEARRAYBOUND bounds[] = {{static_cast<ULONG>(rows + 2), 1}, {static_cast<ULONG>(columns + 1), 1}};
+  VARIANT array;
+  array.vt = VT_ARRAY | VT_VARIANT;
+  array.parray = SafeArrayCreate(VT_VARIANT, 2, bounds);
+  if (!array.parray) return 0;
+  // Headers: the message file's texts only.
+  auto header = [](const char* id) {
+    std::string text;
+    SF_GetMsg(id, text);
+    return text;
+  };
+  int c = 1;
+  if (withDate) PutData2ExcelArray(&array, 2, c++, header("D-00017").c_str(), nullptr, 0);
+  if (time) PutData2ExcelArray(&array, 2, c++, header("D-00018").c_str(), nullptr, 0);
+  for (const char* id : {"D-00019", "D-00020", "D-00021", "D-00022"})
+    PutData2ExcelArray(&array, 2, c++, header(id).c_str(), nullptr, 0);
+  if (volume) PutData2ExcelArray(&array, 2, c++, header("D-00023").c_str(), nullptr, 0);
+
+  if (!SetData2ExcelSheet2(sheet, 1, column + dateColumns, m_stPrice.strName.c_str(), progress->m_hWnd, -1)) {
+    VariantClear(&array);
+    return 0;
+  }
+  auto* worksheet = static_cast<CExcelSheet*>(sheet);
+  if (worksheet) {
+    int f = column + 1;
+    if (withDate) FormatCells(worksheet, f++, 4, rows + 3, "YYYY/MM/DD");
+    if (time) FormatCells(worksheet, f++, 4, rows + 3, "HH:MM:SS");
+    std::string number;
+    GetNumFormat4Excel(GetPointVal(), number);
+    for (int k = 0; k < 4 + (volume ? 1 : 0); ++k) FormatCells(worksheet, f++, 4, rows + 3, number);
+  }
+  const int d = std::max(GetPointVal(), 0);
+  HWND bar = ::GetDlgItem(progress->m_hWnd, 2003);
+  char buf[128];
+  // The latest bars, oldest first.
+  for (int i = 0; i < rows; ++i) {
+    const _ST_DODPB& b = bars[count - rows + i];
+    const int row = rowOffset + 3 + i;
+    c = 1;
+    if (withDate) {
+      std::string date;
+      ConvertDate2Str(m_stPrice.nTimeType, static_cast<int>(b.dValue[PRICE_DATE]), date);
+      PutData2ExcelArray(&array, row, c++, date.c_str(), nullptr, 0);
+      if (time) {
+        std::snprintf(buf, sizeof buf, "%d:%02d:%02d", Hour(b.dValue[PRICE_TIME]), Minute(b.dValue[PRICE_TIME]),
+                      Second(b.dValue[PRICE_TIME]));
+        PutData2ExcelArray(&array, row, c++, buf, nullptr, 0);
+      }
+    }
+    if (!(b.dwFlag & PB_PLACEHOLDER)) {
+      for (int code : {PRICE_OPEN, PRICE_HIGH, PRICE_LOW, PRICE_CLOSE}) {
+        std::snprintf(buf, sizeof buf, "%.*f", d, b.dValue[code]);
+        PutData2ExcelArray(&array, row, c++, buf, nullptr, 0);
+      }
+      if (volume) {
+        std::snprintf(buf, sizeof buf, "%.f", b.dValue[PRICE_VOLUME]);
+        PutData2ExcelArray(&array, row, c++, buf, nullptr, 0);
+      }
+      if (bar && total > 0) ::SendMessage(bar, PBM_SETPOS, static_cast<WPARAM>(done * 100 / total), 0);
+    }
+    ++done;
+  }
+  if (worksheet) {
+    std::string a, b;
+    GetCellName4Excel(column + 1, 2, a);
+    GetCellName4Excel(column + columns + 1, rows + 3, b);
+    VARIANT from = VariantFromSjis(a), to = VariantFromSjis(b);
+    CExcelCellBlock block(worksheet->GetCellBlock(from, to));
+    block.SetValue(&array);
+    VariantClear(&from);
+    VariantClear(&to);
+  }
+  VariantClear(&array);
+  column += columns;
+  return 1;
 }

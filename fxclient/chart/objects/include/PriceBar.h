@@ -232,6 +232,8 @@ class CDOPriceBar : public CDOBaseData {
   int GetDWData(_ST_DRAW_PARAM* param, int bar) override;
   std::string GetDataWithHTML(int first, int last) override;
   std::string GetDebugReport(CDrawObj* obj) override;
+  int Trans2Excel(CWnd* progress, int total, int maxRows, int& done, int withDate, void* sheet, int rowOffset,
+                  int& column) override;
 
   // "< name >" (with the average-bar text for style 10).
   std::string TitleText();

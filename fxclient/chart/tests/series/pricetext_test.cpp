@@ -9,6 +9,7 @@
 
 #include "ChartFixture.h"
 #include "DrawParam.h"
+#include "ExcelWrap.h"
 #include "PriceBar.h"
 #include "platform/win.h"
 #include "qntest/QtApplication.h"
@@ -192,6 +193,53 @@ TEST_F(PriceTexts, PopupBoxPicture) {
   }
   c.Keep("price-popup.png");
   EXPECT_EQ(price->DrawPopup(&p, CPoint(4, 4), 9), CPoint(4, 4)) << "no record: nothing drawn";
+}
+
+}  // namespace
+
+namespace {
+
+// A progress window whose bar (control 2003) records the positions set.
+class ProgressWnd : public CWnd {
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == 1224) return 1;  // the export goes on
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(PriceTexts, SpreadsheetColumnsOfTwoPriceObjects) {
+  CDOPriceBar* price = Bars(1, 2);
+  CDrawObj* second = gate.GetBuffer()->GetOrAddPrice(1, 2);
+  ASSERT_NE(second, nullptr);
+  _ST_DODPRICE* info2 = nullptr;
+  second->GetPriceInfo(&info2);
+  info2->arrBars = price->m_stPrice.arrBars;
+  info2->nPriceSet = 0x14;  // no volume column
+  info2->strName = "EUR/USD";
+  info2->nTimeType = 1;
+  ProgressWnd progress;
+  ASSERT_TRUE(progress.CreateEx(0, nullptr, "progress", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  platform::xlsx::Sheet sheet;
+  CExcelSheet wrapper(&sheet);
+  int done = 0, column = 0;
+  EXPECT_EQ(price->Trans2Excel(nullptr, 4, 0, done, 1, &wrapper, 0, column), 0) << "no progress window";
+  EXPECT_EQ(column, 0);
+  ASSERT_EQ(price->Trans2Excel(&progress, 4, 0, done, 1, &wrapper, 0, column), 1);
+  EXPECT_EQ(column, 7) << "date, time, four prices and the volume";
+  EXPECT_EQ(done, 2);
+  EXPECT_EQ(sheet.cells.at({0, 2}).text, "USD/JPY") << "over the first price column";
+  EXPECT_EQ(sheet.cells.at({3, 0}).text, "2024/12/02") << "the oldest bar first, below the headers";
+  EXPECT_EQ(sheet.cells.at({4, 0}).text, "2024/12/03");
+  EXPECT_EQ(sheet.cells.at({4, 1}).text, "9:05:00");
+  EXPECT_EQ(sheet.cells.at({4, 5}).text, "1234567.50");
+  EXPECT_EQ(sheet.cells.at({4, 6}).text, "200");
+  ASSERT_EQ(second->Trans2Excel(&progress, 4, 0, done, 0, &wrapper, 0, column), 1);
+  EXPECT_EQ(column, 11) << "four price columns, no date and no volume";
+  EXPECT_EQ(sheet.cells.at({0, 7}).text, "EUR/USD");
+  EXPECT_EQ(sheet.cells.at({4, 10}).text, "1234568") << "at its own decimals";
+  EXPECT_EQ(done, 4);
+  progress.DestroyWindow();
 }
 
 }  // namespace
