@@ -247,3 +247,29 @@ TEST_F(SeriesControl, SavedUserSeriesGoToTheirPanels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeriesControl, PeriodsOfZeroOrBelowGiveSeriesWithoutValues) {
+  CXmlPack pack;
+  ASSERT_EQ(pack.Parse("<USERSERIES>"
+                       "<SERIES type=\"_INDICATOR\" extra-id=\"0x20001\"><PARAM period=\"0\" period2=\"-3\"/></SERIES>"
+                       "<SERIES type=\"_INDICATOR\" extra-id=\"0x20002\"><PARAM period=\"\" period2=\"x\"/></SERIES>"
+                       "</USERSERIES>"),
+            1);
+  gate->GetCtrlCfg()->m_pUserSeries = pack.GetRoot();
+  ASSERT_EQ(Feed(60), 1);
+  ASSERT_EQ(SeriesCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* line = dynamic_cast<CDOPlotLine*>(SeriesAt(i)->Plots(PLOT_LINE)[0]);
+    ASSERT_NE(line, nullptr);
+    int valid = 0;
+    for (const _ST_DODPL& e : line->m_arrData) valid += e.nFlag & 1;
+    EXPECT_EQ(valid, 0);
+  }
+  gate->PaintNow(0);  // a chart with series without values still paints
+  ASSERT_NE(SEF_DrawRT(ctrl, 0), 0);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // columns, hidden plots; and one picture with every kind in a panel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,6 +29,19 @@ bool Near(COLORREF a, COLORREF b) {
   return d(a & 0xFF, b & 0xFF) < 40 && d((a >> 8) & 0xFF, (b >> 8) & 0xFF) < 40 && d(a >> 16, b >> 16) < 40;
 }
 
+// A linear axis over amounts, standing for the X axes of the volume plots:
+// the pixel of an amount from a left edge over a width, or (without a
+// width) the length of an amount over the first argument's pixels.
+class AmountAxis : public CAxisUnit {
+ public:
+  explicit AmountAxis(double max) : m_dMax(max) { m_dDrawMin = 0; }
+  int GetData2Pixel(CWnd*, int n, double base, double v, int width) override {
+    if (width > 0) return n + static_cast<int>((v - base) * width / m_dMax);
+    return static_cast<int>((v - base) * n / m_dMax);
+  }
+  double m_dMax;
+};
+
 class PlotDraw : public kvctest::ChartTest {
  protected:
   void SetUp() override {
@@ -48,6 +62,8 @@ class PlotDraw : public kvctest::ChartTest {
     ResetScaleInfo(info);
     plot->CalcMinMax(start, count, &info, 1);
     y->ResetAxis();
+    // The price-volume curve keeps its prices in the overall pair.
+    if (plot->GetDrawStyle() == PLOT_REVC) info.dMax2 = info.dMax, info.dMin2 = info.dMin;
     y->m_scale = info;
     y->CalcAxisInfo(&gate, band.Height(), 0, 0, 0);
     CRect rect = band;
@@ -182,7 +198,7 @@ TEST_F(PlotDraw, PointAndFigureColumnsAndInconsistentRecords) {
 }
 
 TEST_F(PlotDraw, EveryPlotKindInItsOwnPanel) {
-  const int rows = 9, h = 110;
+  const int rows = 11, h = 110;
   kvctest::ChartCanvas c(kWidth, rows * h);
   c.dc.FillSolidRect(CRect(0, 0, kWidth, rows * h), cfg->m_clrBackground);
   auto band = [&](int row) { return CRect(area.left, row * h + 6, area.right, row * h + h - 6); };
@@ -278,6 +294,48 @@ TEST_F(PlotDraw, EveryPlotKindInItsOwnPanel) {
   GDF_Draw(&p);
   keep.emplace_back(base);
   keep.emplace_back(under);
+  // 9 the price-volume curve, 10 volume at price.
+  auto* revc = static_cast<CDORevC*>(EC_CreatePlot(PLOT_REVC));
+  revc->SetSize(40);
+  for (int i = 0; i < 40; ++i)
+    revc->m_arrData[i] = {static_cast<double>(i), 100 + 3 * std::sin(i / 5.0), 500 + 400 * std::cos(i / 7.0)};
+  revc->GetSingleSty()->weight = 2;
+  frame(9, "price-volume curve");
+  AmountAxis volumes(1000);
+  Draw(c, revc, band(9), &volumes);
+  keep.emplace_back(revc);
+  auto* av = static_cast<CDOAccumVol*>(EC_CreatePlot(PLOT_ACCUMVOL));
+  av->GetSingleSty()->draw = 1;
+  av->SetSize(8);
+  for (int i = 0; i < 8; ++i) {
+    _ST_DODACCUMVOL& b = av->m_arrData[i];
+    b.dLow = 10 + i;
+    b.dHigh = 11 + i;
+    b.dVolume = 200 + (i * 37) % 5 * 60;
+    b.arrSub.SetSize(3);
+    for (int k = 0; k < 3; ++k) b.arrSub[k] = {0, b.dVolume / 3, 0};
+  }
+  frame(10, "volume at price");
+  auto* prices = static_cast<CDOPlotLine*>(EC_CreatePlot(PLOT_LINE));
+  prices->SetSize(20);
+  for (int i = 0; i < 20; ++i) prices->m_arrData[i] = {1, 10.0 + (i % 8) + 0.5, {}, 1};
+  Draw(c, prices, band(10));
+  AmountAxis amounts(600);
+  CRect b10 = band(10);
+  _ST_DRAW_PARAM q;
+  q.pWnd = &gate;
+  q.pDC = &c.dc;
+  q.pRect = &b10;
+  q.pAxisX = &amounts;
+  q.pAxisY = lastY.get();
+  q.pObj = av;
+  q.nKind = KIND_PLOT;
+  q.nStyle = PLOT_ACCUMVOL;
+  q.nStart = start;
+  q.nCount = count;
+  GDF_Draw(&q);
+  keep.emplace_back(av);
+  keep.emplace_back(prices);
   // Each panel holds something drawn.
   for (int row = 0; row < rows; ++row) {
     SCOPED_TRACE(row);
