@@ -44,6 +44,8 @@ void CCtrlBuffer::ClearAll(int keepFixed) {
     delete waiting;
   }
   m_arrDeferred.RemoveAll();
+  // A study being made refers to units of the objects that go.
+  DropTempLS();
   m_nTempState = -1;
 }
 

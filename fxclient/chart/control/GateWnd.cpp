@@ -911,8 +911,10 @@ LRESULT CGateWnd::OnChartCtrl(WPARAM wParam, LPARAM lParam) {
         RequestRedraw(0);
         break;
       case 0xF000:
-        // The in-place editor ended: the text state (with the interaction
-        // code) takes the commit or cancel.
+        // The in-place editor ended: the current state takes the commit
+        // (lParam 1) or cancel (0) and names the next state.
+        SetStateByEdit(reinterpret_cast<void*>(lParam), 1);
+        RequestRedraw(0);
         break;
       case 0xF000000:
         if (m_pCfg) m_pCfg->m_pHostDrawValue = reinterpret_cast<void*>(lParam);

@@ -22,12 +22,31 @@ class CCtrlLayout;
 struct _ST_OEP_ORDER_REQ;
 struct _ST_OEP_POSIT_REQ;
 
+// The line study being made with the mouse: its new unit (owned until
+// the study is attached), the unit it is drawn on, the panel and chart,
+// the point index (-1 when reset).
+struct _ST_LS_TEMP {
+  class CCLChartUnit* pNewUnit = nullptr;
+  class CCLChartUnit* pOwnerUnit = nullptr;
+  class CCLPanel* pPanel = nullptr;
+  class CCLChart* pChart = nullptr;
+  int nIndex = -1;
+  void Reset() { *this = _ST_LS_TEMP(); }
+};
+
 class CCtrlBuffer {
  public:
   explicit CCtrlBuffer(CGateWnd* wnd);
   virtual ~CCtrlBuffer();
   CCtrlBuffer(const CCtrlBuffer&) = delete;
   CCtrlBuffer& operator=(const CCtrlBuffer&) = delete;
+
+  // A new line study of `type` wrapped in a new unit into the creation
+  // record (a unit still there is deleted with its object); the unit.
+  class CCLChartUnit* CreateTempLS(int type);
+  // Deletes the record's new unit with its object and resets the record.
+  void DropTempLS();
+  _ST_LS_TEMP m_temp;
 
   void ClearAll(int keepFixed);
 

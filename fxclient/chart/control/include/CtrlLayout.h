@@ -144,6 +144,9 @@ class CCLChart {
   // The chart's rectangle; with a side chart (and no overlay) the left
   // half, the right half going on down the chain.
   void SetRect(const CRect& rect, int overlay);
+  // The top-level unit of the price data the store made (else of the
+  // object of the lowest kind), or null.
+  CCLChartUnit* FindBaseUnit();
 
   CCLChartUnit* m_pRoot = nullptr;
   CRect m_rcChart;
@@ -306,6 +309,14 @@ class CCtrlLayout : public CCriticalSection {
   // Clears the selection, its object's draw status and the hover.
   int ClearSel(int redraw);
   int ClearHover(int flag);
+  // Only the panel stays selected (the previous panel's offset reset).
+  void SetCurPanel(CCLPanel* panel);
+  int GetToolType() const { return m_nToolType; }
+  // The object of a creation record asked at a point whether it wants
+  // another one (it places the point); its answer.
+  int CanNextProc(struct _ST_LS_TEMP* record, const CPoint& point);
+  // The selected line study's point being placed moves to `point`.
+  virtual void MoveSelLS(const CPoint& from, const CPoint& point);
 
   // ---- painting
   void SetDrawCache(int on) { m_bDrawCache = on; }

@@ -159,29 +159,69 @@ class CSOPosition : public CSOLS {
  public:
   using CSOLS::CSOLS;
 };
+// The line-study creation states.
+struct _ST_LS_TEMP;
+class CCtrlLSTextEdit;
+
 class CStateLS : public CState {
  public:
   using CState::CState;
+  // Ends the line-study mode unless contLS keeps it: result (0, 0) then.
+  virtual int EndLSMode(int result);
+  // Clears the selection, deletes the half-made study, ends the mode.
+  virtual int DiscardLS(CCtrlLayout* layout, int result, _ST_LS_TEMP* record);
+  virtual int GetPending() { return 0; }
+  virtual void SetPending(int) {}
+
+ protected:
+  _ST_LS_TEMP* Record() const;
+  // Steps shared by every first press: 0 when the press ends here with
+  // `result` set; 1 with the new study's unit in the record.
+  int StartStudy(CCtrlLayout* layout, int x, int y, int& result, bool dropPending);
 };
+
 class CStateLSDef : public CStateLS {
  public:
   using CStateLS::CStateLS;
+  int OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
 };
-class CStateLSText : public CStateLS {
- public:
-  using CStateLS::CStateLS;
-};
+
 class CStateLS1P : public CStateLSDef {
  public:
   using CStateLSDef::CStateLSDef;
 };
+
 class CStateLSRest : public CStateLSDef {
  public:
   using CStateLSDef::CStateLSDef;
+  int GetPending() override { return m_bPending; }
+  void SetPending(int pending) override { m_bPending = pending; }
+
+  int m_bPending = 0;
 };
+
 class CStateLSSymbol : public CStateLS1P {
  public:
   using CStateLS1P::CStateLS1P;
+  int OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
+};
+
+class CStateLSText : public CStateLS {
+ public:
+  CStateLSText(CGateWnd* gate, HWND capture, int id);
+  ~CStateLSText() override;
+  int EndLSMode(int result) override;
+  int EndEdit(CCtrlLayout* layout, void* commit) override;
+  int OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  // Shows the empty editor at the point in the font (null: the window's).
+  void ShowEdit(const CPoint& point, CFont* font);
+
+  CCtrlLSTextEdit* m_pEdit = nullptr;
+  int m_nShow = 0;
+  CGdiObject* m_pFont = nullptr;
 };
 
 namespace kvc {
