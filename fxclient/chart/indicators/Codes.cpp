@@ -1,6 +1,8 @@
 #include "Codes.h"
 
 #include "Averages.h"
+#include "Macd.h"
+#include "Overlays.h"
 
 namespace kve {
 
@@ -19,32 +21,32 @@ constexpr SeriesCode kIndicators[] = {
     {0x10007, "CDOSCMF", nullptr},         {0x10008, "CDOSCMO", nullptr},
     {0x10009, "CDOSCCI", nullptr},         {0x1000A, "CDOSDPO", nullptr},
     {0x1000B, "CDOSDMS", nullptr},         {0x1000C, nullptr, nullptr},
-    {0x1000D, "CDOSMACD", nullptr},        {0x1000E, "CDOSMACD", nullptr},
+    {0x1000D, "CDOSMACD", New<CDOSMACD>},        {0x1000E, "CDOSMACD", New<CDOSMACD>},
     {0x1000F, "CDOSMassIndex", nullptr},   {0x10010, "CDOSMP", nullptr},
     {0x10011, "CDOSMomentum", nullptr},    {0x10012, "CDOSMFI", nullptr},
     {0x10013, "CDOSNVI", nullptr},         {0x10014, "CDOSPVI", nullptr},
     {0x10015, "CDOSPriceVI", nullptr},     {0x10016, "CDOSOBV", nullptr},
-    {0x10017, "CDOSPSar", nullptr},        {0x10018, nullptr, nullptr},
+    {0x10017, "CDOSPSar", New<CDOSPSar>},        {0x10018, nullptr, nullptr},
     {0x10019, "CDOSPCI", nullptr},         {0x1001A, "CDOSPO", nullptr},
     {0x1001B, "CDOSROC", nullptr},         {0x1001C, "CDOSRSI", nullptr},
     {0x1001D, "CDOSStochastics", nullptr}, {0x1001E, "CDOSSwingIndex", nullptr},
-    {0x1001F, "CDOSTrix", nullptr},        {0x10020, "CDOSPivot", nullptr},
+    {0x1001F, "CDOSTrix", nullptr},        {0x10020, "CDOSPivot", New<CDOSPivot>},
     {0x10021, nullptr, nullptr},           {0x10022, nullptr, nullptr},
     {0x10023, "CDOSVolOscillator", nullptr}, {0x10024, nullptr, nullptr},
     {0x10025, nullptr, nullptr},           {0x10026, nullptr, nullptr},
-    {0x10027, "CDOSZigZag", nullptr},      {0x10028, "CDOSVol", nullptr},
+    {0x10027, "CDOSZigZag", New<CDOSZigZag>},      {0x10028, "CDOSVol", nullptr},
     {0x10029, "CDOSMA", New<CDOSMA>},      {0x1002A, "CDOSMAFix", New<CDOSMAFix>},
     {0x1002B, "CDOSDMSW", nullptr},        {0x1002C, "CDOSRSIJp", nullptr},
     {0x1002D, "CDOSWilliamsR", nullptr},   {0x1002E, "CDOSPsychologicalLine", nullptr},
-    {0x1002F, "CDOSPriceEnvelope", nullptr}, {0x10030, "CDOSUpDnRatio", nullptr},
+    {0x1002F, "CDOSPriceEnvelope", New<CDOSPriceEnvelope>}, {0x10030, "CDOSUpDnRatio", nullptr},
     {0x10031, "CDOSVolRatio", nullptr},    {0x10032, "CDOSDisparateRatio", nullptr},
     {0x10033, "CDOSStrongWeekRatio", nullptr}, {0x10034, "CDOSRCI", nullptr},
-    {0x10035, "CDOSSonar", nullptr},       {0x10036, "CDOS1MokCen", nullptr},
+    {0x10035, "CDOSSonar", New<CDOSSonar>},       {0x10036, "CDOS1MokCen", New<CDOS1MokCen>},
     {0x10037, "CDOSVol_MA", New<CDOSVol_MA>}, {0x10038, "CDOSAmt_MA", New<CDOSAmt_MA>},
     {0x10039, "CDOSDataMA", New<CDOSDataMA>}, {0x1003A, "CDOSDMSJp", nullptr},
     {0x1003B, "CDOSStochasticsJp", nullptr}, {0x1003C, "CDOSMAFixS", New<CDOSMAFixS>},
     {0x1003D, "CDOSMAFixE", New<CDOSMAFixE>}, {0x1003E, "CDOSMAFixW", New<CDOSMAFixW>},
-    {0x1003F, "CDOSExpChart", nullptr},    {0x10040, "CDOSSpreadChart", nullptr},
+    {0x1003F, "CDOSExpChart", New<CDOSExpChart>},    {0x10040, "CDOSSpreadChart", nullptr},
     {0x10041, "CDOSCreditChart", nullptr},
 };
 static_assert(sizeof(kIndicators) / sizeof(kIndicators[0]) == kLastIndicator - kFirstIndicator + 1);

@@ -19,6 +19,16 @@ int Decode(const std::string& text, int& value) {
   return GetDecodeValue(CSAM::Get()->m_pSysDecodeMap, text.c_str(), &value);
 }
 
+namespace {
+// The chart objects keep their bar shift in a member of their base; a
+// result line's shift is written here through the base's own member.
+struct ShiftAccess : CDrawObj {
+  static int CDrawObj::*Member() { return &ShiftAccess::m_nShift; }
+};
+}  // namespace
+
+int CDrawObj::*ShiftOf() { return ShiftAccess::Member(); }
+
 int LastDataIndex(CDrawObj* price) {
   int last = -1;
   if (!price || !price->GetLastDataIndex(&last, 0)) return -1;
@@ -109,6 +119,9 @@ int CDOSIndicator::LoadData(void* data) {
       CDrawObj* plot = EC_CreateDrawObj(2, kind);
       if (!plot) continue;
       plot->SetName(child->GetParam("name"));
+      int plotShift = 0;
+      GetTransData(plotShift, child->GetParam("shift"));
+      plot->*kve::ShiftOf() = (plotShift != 0 ? -plotShift : 0) + GetExtraDiff();
       if (int* forceZero = plot->GetForceZero()) GetTransData(*forceZero, child->GetParam("force-zero"));
       plot->SetDORef(this);
       plot->SetDataIndex(GetDataIndex());
@@ -313,11 +326,14 @@ int CDOSIndicator::ProcDataTo(int newCount) {
       start = old < 1 ? 0 : old;
     }
     int end = newCount;
-    if (!m_bAppendToCount) {
-      const int valid = kve::LastDataIndex(GetDORef());
-      if (valid >= 0 && valid + 1 < end) end = valid + 1;
-    }
+    const int valid = kve::LastDataIndex(GetDORef());
+    if (!m_bAppendToCount && valid >= 0 && valid + 1 < end) end = valid + 1;
     Calculate(-1, start, end, 0);
+    // The bars computed here count as computed for the next append, which
+    // then goes on after them (or redoes the last one from its snapshot).
+    int computed = end - 1;
+    if (valid >= 0 && valid < computed) computed = valid;
+    if (computed > m_nLastIndex) m_nLastIndex = computed;
     return 1;
   });
 }

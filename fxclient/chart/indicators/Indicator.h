@@ -103,6 +103,8 @@ class CDOSIndicator : public CDOSeries {
 
 // Helpers for a line of values over bars, used by the averaging classes.
 namespace kve {
+// The member that holds a chart object's bar shift (negated).
+int CDrawObj::*ShiftOf();
 // The last bar (not a placeholder) of a price object, or -1.
 int LastDataIndex(CDrawObj* price);
 }  // namespace kve

@@ -4,60 +4,10 @@
 #include <functional>
 
 #include "KveFixture.h"
+#include "Oracle.h"
 
 namespace kvetest {
 namespace {
-
-// Plain averages of v over [0, n) with the first bar with data `fv`.
-Expected Simple(const std::vector<double>& v, int fv, int p, int n) {
-  Expected e(v.size());
-  for (int i = fv + p - 1; i < n; ++i) {
-    double s = 0;
-    for (int b = i - p + 1; b <= i; ++b) s += v[static_cast<size_t>(b)];
-    e.Set(static_cast<size_t>(i), s / p);
-  }
-  return e;
-}
-Expected Weighted(const std::vector<double>& v, int fv, int p, int n) {
-  Expected e(v.size());
-  for (int i = fv + p - 1; i < n; ++i) {
-    double s = 0, w = 0;
-    for (int k = 1; k <= p; ++k) {
-      s += k * v[static_cast<size_t>(i - p + k)];
-      w += k;
-    }
-    e.Set(static_cast<size_t>(i), s / w);
-  }
-  return e;
-}
-Expected Exponential(const std::vector<double>& v, int fv, int p, int n) {
-  Expected e(v.size());
-  const int first = fv + p;
-  double prev = 0;
-  for (int i = first; i < n; ++i) {
-    if (i == first) {
-      prev = 0;
-      for (int b = i - p; b < i; ++b) prev += v[static_cast<size_t>(b)];
-      prev /= p;
-    }
-    const double k = 2.0 / (p + 1);
-    prev = (1 - k) * prev + k * v[static_cast<size_t>(i)];
-    e.Set(static_cast<size_t>(i), prev);
-  }
-  return e;
-}
-Expected ByMethod(const std::vector<double>& v, int fv, int p, int n, int method) {
-  if (p < 1) return Expected(v.size());
-  if (method == 1) return Weighted(v, fv, p, n);
-  if (method == 4) return Exponential(v, fv, p, n);
-  return Simple(v, fv, p, n);
-}
-
-std::vector<double> Closes(const std::vector<Bar>& bars) {
-  std::vector<double> v;
-  for (const Bar& b : bars) v.push_back(b.close);
-  return v;
-}
 
 // One class of the family with its definition and the lines it should draw.
 struct ClassCase {

@@ -135,7 +135,7 @@ TEST_F(KveFactory, ChildrenBecomeParametersBaseLinesAndResultLines) {
       " cvmin=\"1\" cvmax=\"99\" cvwarn=\"From %s to %s\" dtype=\"_SINT\"/><OTHER/><VALUE name=\"Price\" default=\"Close\""
       " dtype=\"_KEYVAL\"/></PARAM><BASELINE name=\"zero\" value=\"1.5\" style=\"2\" weight=\"3\" clr=\"0x00FF00\"/>"
       "<BASELINE/><SINGLE type=\"_PLOTLINE\" name=\"A\"/><SINGLE type=\"_SIDEBAR\" name=\"S\"/><SINGLE name=\"none\"/>"
-      "<SINGLE type=\"15\"/><SINGLE type=\"_PLOTLINE\" name=\"B\"/><UNKNOWN/></SERIES>";
+      "<SINGLE type=\"15\"/><SINGLE type=\"_PLOTLINE\" name=\"B\" shift=\"2\"/><UNKNOWN/></SERIES>";
   std::unique_ptr<CDrawObj> obj(Create(0, 0x10029, xml, SF_GetDecodeTable()));
   auto* s = dynamic_cast<CDOSeries*>(obj.get());
   ASSERT_NE(s, nullptr);
@@ -161,6 +161,8 @@ TEST_F(KveFactory, ChildrenBecomeParametersBaseLinesAndResultLines) {
   EXPECT_EQ(s->m_arrPlot[0][0]->GetDORef(), s);
   EXPECT_EQ(s->m_arrPlot[10].GetSize(), 1);
   EXPECT_EQ(s->GetExtraDiff(), -3);
+  EXPECT_EQ(s->m_arrPlot[0][0]->GetExtraDiff(), -3);
+  EXPECT_EQ(s->m_arrPlot[0][1]->GetExtraDiff(), -5);
 }
 
 TEST_F(KveFactory, NoResultLineGivesASeriesThatComputesNothing) {
@@ -352,6 +354,8 @@ TEST(KveShippedSeries, EngineEntryAndEverySeriesOfTheList) {
     for (CDrawObj* plot : series->m_arrPlot[0]) {
       auto* line = dynamic_cast<CDOPlotLine*>(plot);
       ASSERT_NE(line, nullptr) << what;
+      // A comparison line without its series is left out.
+      if (line->GetFlagStyle() && line->GetFlagStyle()->ignore) continue;
       int present = 0;
       for (const _ST_DODPL& p : line->m_arrData) present += p.nFlag & 1;
       EXPECT_GT(present, 0) << what << " " << line->GetName();

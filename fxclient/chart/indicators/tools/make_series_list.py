@@ -16,12 +16,20 @@ def num(name, default, lo, hi):
     return ('<VALUE name="%s" alias="%s" default="%d" value="%d" dtype="_SINT" cvuse="1" cvmin="%d" cvmax="%d"/>'
             % (name, name, default, default, lo, hi))
 
-def lines(names):
+def lines(names, draw=0, shifts=None):
     out = []
     for i, n in enumerate(names):
-        out.append('<SINGLE type="_PLOTLINE" name="%s"><PROP draw="0" style="0" weight="1" clr="%s"/></SINGLE>'
-                   % (n, COLOURS[i % len(COLOURS)]))
+        shift = ' shift="%d"' % shifts[i] if shifts and shifts[i] else ''
+        out.append('<SINGLE type="_PLOTLINE" name="%s"%s><PROP draw="%d" style="0" weight="1" clr="%s"/></SINGLE>'
+                   % (n, shift, draw, COLOURS[i % len(COLOURS)]))
     return out
+
+def dbl(name, default, lo, hi):
+    return ('<VALUE name="%s" alias="%s" default="%s" value="%s" dtype="_SDBL" cvuse="1" cvmin="%s" cvmax="%s"/>'
+            % (name, name, default, default, lo, hi))
+
+def baseline(value):
+    return '<BASELINE name="base" value="%s" style="2" weight="1" clr="0x00808080"/>' % value
 
 def series(code, group, name, share, params, single, baselines=()):
     body = ['<SERIES type="_INDICATOR" extra-id="0x%05X" group-id="%d" name="%s" share="%s">' % (code, group, name, share),
@@ -50,6 +58,27 @@ ENTRIES = [
            fixed + [num("Period", 5, 1, 999), method("SIMPLE")], lines(["Amount", "MA1", "MA2", "MA3"])),
     series(0x10037, 2, "Volume and Moving Average", PANEL,
            fixed + [num("Period", 5, 1, 999), method("SIMPLE")], lines(["Volume", "MA1", "MA2", "MA3"])),
+    series(0x1000D, 3, "MACD", PANEL,
+           [price(), num("LongPeriod", 26, 1, 999), num("ShortPeriod", 12, 1, 999), num("Period", 9, 1, 999)],
+           lines(["Long EMA", "Short EMA", "MACD", "Signal", "Oscillator"]), [baseline(0)]),
+    series(0x1000E, 3, "MACD Oscillator", PANEL,
+           [price(), num("LongPeriod", 26, 1, 999), num("ShortPeriod", 12, 1, 999), num("Period", 9, 1, 999)],
+           lines(["Long EMA", "Short EMA", "MACD", "Signal", "Oscillator"]), [baseline(0)]),
+    series(0x1003F, 4, "Comparison Chart", PANEL, [], lines(["Series1", "Series2", "Series3"]), [baseline(100)]),
+    series(0x10036, 1, "Ichimoku", OVER,
+           [num("Period1", 9, 1, 999), num("Period2", 26, 1, 999), num("Period3", 52, 1, 999)],
+           lines(["Conversion", "Base", "Span B", "Lagging", "Span A", "Span B cloud"], shifts=[0, 0, 26, -26, 26, 26])
+           + ['<SINGLE type="_SIMPLEBAR" name="Cloud" shift="26"><PROP draw="2" style="0" weight="1" clr="0x00E0C0C0"/></SINGLE>']),
+    series(0x10020, 1, "Pivot", OVER, [], lines(["P", "R1", "S1", "R2", "S2"])),
+    series(0x1002F, 1, "Price Envelope", OVER,
+           [price(), num("Period", 20, 1, 999), method("SIMPLE"), dbl("NRate", "5", "0.01", "100")],
+           lines(["MA", "Upper", "Lower"])),
+    series(0x10035, 3, "Sonar", PANEL,
+           [num("RegPeriod", 12, 1, 999), num("ExpPeriod", 12, 1, 999), num("Period", 12, 1, 999)],
+           lines(["Forecast", "Sonar", "Signal"]), [baseline(0)]),
+    series(0x10017, 1, "Parabolic SAR", OVER, [dbl("Increment", "0.02", "0.001", "1"), dbl("Max-AF", "0.2", "0.001", "1")],
+           lines(["SAR"], draw=2)),
+    series(0x10027, 1, "Zigzag", OVER, [dbl("MinimumPercent", "10", "0.01", "100")], lines(["Zigzag"])),
 ]
 
 here = os.path.dirname(os.path.abspath(__file__))

@@ -1,0 +1,133 @@
+#include "Macd.h"
+
+#include <algorithm>
+
+#include "Calc.h"
+
+namespace kve {
+
+int EmaLine(CDOPlotLine* line, int firstValid, int start, int end, int p, const std::function<double(int)>& v) {
+  const int first = firstValid + p;
+  end = std::min(end, line->GetDataSize());
+  for (int i = std::max(start, 0); i < std::min(first, end); ++i) line->m_arrData[i] = {0, 0.0, {}, 1};
+  if (p < 1) return first;
+  const double k = 2.0 / (p + 1);
+  for (int i = std::max(start, first); i < end; ++i) {
+    double seed = 0;
+    if (i == first) {
+      for (int b = i - p; b < i; ++b) seed += v(b);
+      seed /= p;
+    } else {
+      seed = line->m_arrData[i - 1].dValue;
+    }
+    line->m_arrData[i].dValue = (1 - k) * seed + k * v(i);
+    line->m_arrData[i].nFlag |= 1;
+  }
+  return first;
+}
+
+int LineDiff(CDOPlotLine* a, int firstA, CDOPlotLine* b, int firstB, CDOPlotLine* out, int start, int end) {
+  const int first = std::max(firstA, firstB);
+  end = std::min({end, out->GetDataSize(), a->GetDataSize(), b->GetDataSize()});
+  for (int i = std::max(start, 0); i < std::min(first, end); ++i) out->m_arrData[i] = {0, 0.0, {}, 1};
+  for (int i = std::max(start, first); i < end; ++i) {
+    if ((a->m_arrData[i].nFlag & 1) && (b->m_arrData[i].nFlag & 1)) {
+      out->m_arrData[i].dValue = a->m_arrData[i].dValue - b->m_arrData[i].dValue;
+      out->m_arrData[i].nFlag |= 1;
+    } else {
+      out->m_arrData[i].nFlag &= ~1;
+    }
+  }
+  return first;
+}
+
+}  // namespace kve
+
+CDOSMACD::CDOSMACD() {
+  m_nPeriod = 9;
+  m_nMinLines = 5;
+  m_nParamLists = kListPrice;
+}
+
+void CDOSMACD::CheckParams() {
+  if (m_nLongPeriod < m_nMinPeriod) ResetParam("LongPeriod", m_nLongPeriod);
+  if (m_nShortPeriod < m_nMinPeriod) ResetParam("ShortPeriod", m_nShortPeriod);
+  CDOSIndicator::CheckParams();
+}
+
+void CDOSMACD::LoadBaseParams(int price, int period, int method) {
+  m_nLongPeriod = 26;
+  m_nShortPeriod = 12;
+  ReadInt("LongPeriod", m_nLongPeriod);
+  ReadInt("ShortPeriod", m_nShortPeriod);
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+int CDOSMACD::Reload() {
+  LoadBaseParams(5, 9, 4);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSMACD::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  end = std::min(end, static_cast<int>(bars->GetSize()));
+  const auto v = [&](int b) { return Value((*bars)[b], m_nPrice); };
+  CDOPlotLine *lng = Line(0), *shrt = Line(1), *macd = Line(2), *signal = Line(3), *osc = Line(4);
+  const int fL = kve::EmaLine(lng, m_nFirstValid, start, end, m_nLongPeriod, v);
+  const int fS = kve::EmaLine(shrt, m_nFirstValid, start, end, m_nShortPeriod, v);
+  const int fM = kve::LineDiff(shrt, fS, lng, fL, macd, start, end);
+  // The signal averages line 2 as stored, from its first bar on.
+  const int fSig =
+      kve::EmaLine(signal, fM, start, end, m_nPeriod, [&](int b) { return macd->m_arrData[b].dValue; });
+  kve::LineDiff(macd, fM, signal, fSig, osc, start, end);
+  return 1;
+}
+
+// ---- comparison chart
+
+int CDOSExpChart::Reload() {
+  CalculateAll();
+  return 1;
+}
+
+int CDOSExpChart::Calculate(int, int start, int end, int) {
+  for (int i = 0; i < LineCount(); ++i) {
+    CDOPlotLine* line = Line(i);
+    _ST_FLAGSTYLE* flags = line->GetFlagStyle();
+    if (!flags) continue;
+    CDrawObj* series = m_pRefData && i < m_pRefData->GetSize() ? (*m_pRefData)[i] : nullptr;
+    if (!series) {
+      flags->ignore = 1;
+      continue;
+    }
+    flags->ignore = 0;
+    _ST_DODPRICE* info = nullptr;
+    if (series->GetPriceInfo(&info) && info) line->SetName(info->strName);
+    PriceBars* bars = nullptr;
+    series->GetPriceDatas(-1, &bars);
+    const int n = bars ? static_cast<int>(bars->GetSize()) : 0;
+    int base = 0;
+    while (base < n && !((*bars)[base].dwFlag & PB_DATA)) ++base;
+    const double baseClose = base < n ? (*bars)[base].dValue[PRICE_CLOSE] : 0.0;
+    // A comparison line stops at its own end.
+    const int stop = std::min({end, n, line->GetDataSize()});
+    SetEmpty(line, start, std::min(base, line->GetDataSize()));
+    for (int b = std::max(start, base); b < stop; ++b) {
+      const _ST_DODPB& bar = (*bars)[b];
+      const double close = bar.dValue[PRICE_CLOSE];
+      if (!(bar.dwFlag & PB_DATA)) {
+        SetEmpty(line, b, b + 1);
+      } else if (!kve::IsZero(baseClose)) {
+        SetPoint(line, b, close / baseClose * 100);
+      } else if (kve::IsZero(close)) {
+        SetPoint(line, b, 0.0);
+      } else {
+        SetEmpty(line, b, b + 1);
+      }
+    }
+  }
+  return 1;
+}

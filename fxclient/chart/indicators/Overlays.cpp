@@ -1,0 +1,537 @@
+#include "Overlays.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "Averages.h"
+#include "Calc.h"
+#include "NonTime.h"
+
+namespace {
+
+// Reads a double parameter; a missing one keeps the value.
+bool ReadDouble(CDOSeries& series, const char* name, double& value) {
+  CParamObj* param = series.GetParam(name);
+  if (!param) return false;
+  if (param->m_strValue.empty()) param->m_strValue = param->m_strDefault;
+  value = std::atof(param->m_strValue.c_str());
+  return true;
+}
+
+void ResetDouble(CDOSeries& series, const char* name, double& value) {
+  series.SetParamDef(name, "");
+  ReadDouble(series, name, value);
+}
+
+void Clear(CDOPlotLine* line, int i) {
+  line->m_arrData[i].nFlag = 0;
+  line->m_arrData[i].dValue = 0.0;
+}
+
+void Put(CDOPlotLine* line, int i, double v) {
+  line->m_arrData[i].nFlag |= 1;
+  line->m_arrData[i].dValue = v;
+}
+
+bool Has(const CDOPlotLine* line, int i) { return line->m_arrData[i].nFlag & 1; }
+
+}  // namespace
+
+// ---- pivots
+
+CDOSPivot::CDOSPivot() {
+  m_nPrice = 0;
+  m_nPeriod = 2;
+  m_nMinLines = 5;
+}
+
+int CDOSPivot::Reload() {
+  CalculateAll();
+  return 1;
+}
+
+int CDOSPivot::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* l[5] = {Line(0), Line(1), Line(2), Line(3), Line(4)};
+  end = std::min(end, static_cast<int>(bars->GetSize()));
+  for (CDOPlotLine* line : l) end = std::min(end, line->GetDataSize());
+  const int first = m_nFirstValid + m_nPeriod - 1;
+  for (CDOPlotLine* line : l) SetEmpty(line, start, std::min(first, end));
+  for (int i = std::max({start, first, 1}); i < end; ++i) {
+    const _ST_DODPB& prev = (*bars)[i - 1];
+    if (!(prev.dwFlag & PB_DATA)) {
+      for (CDOPlotLine* line : l) Clear(line, i);
+      continue;
+    }
+    const double h = prev.dValue[PRICE_HIGH], lo = prev.dValue[PRICE_LOW];
+    const double p = Value(prev, m_nPrice);
+    const double r1 = 2 * p - lo, s1 = 2 * p - h, d = r1 - s1;
+    Put(l[0], i, p);
+    Put(l[1], i, r1);
+    Put(l[2], i, s1);
+    Put(l[3], i, p + d);
+    Put(l[4], i, p - d);
+  }
+  return 1;
+}
+
+// ---- price envelope
+
+CDOSPriceEnvelope::CDOSPriceEnvelope() {
+  m_nPeriod = 20;
+  m_nMinLines = 3;
+  m_nParamLists = kListMethod;
+}
+
+void CDOSPriceEnvelope::CheckParams() {
+  if (m_dRate <= 0.0) ResetDouble(*this, "NRate", m_dRate);
+  CDOSIndicator::CheckParams();
+}
+
+void CDOSPriceEnvelope::LoadBaseParams(int price, int period, int method) {
+  m_dRate = 5.0;
+  ReadDouble(*this, "NRate", m_dRate);
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+int CDOSPriceEnvelope::Reload() {
+  LoadBaseParams(5, 20, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSPriceEnvelope::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *avg = Line(0), *up = Line(1), *dn = Line(2);
+  end = std::min({end, static_cast<int>(bars->GetSize()), avg->GetDataSize(), up->GetDataSize(), dn->GetDataSize()});
+  kve::AverageInput in{[&](int b) { return Value((*bars)[b], m_nPrice); }, m_nFirstValid, start, end};
+  kve::Average(in, m_nPeriod, m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5, avg);
+  for (int i = std::max(start, 0); i < end; ++i) {
+    if (!Has(avg, i)) {
+      Clear(up, i);
+      Clear(dn, i);
+      continue;
+    }
+    const double a = avg->m_arrData[i].dValue;
+    Put(up, i, a + a * m_dRate / 100);
+    Put(dn, i, a - a * m_dRate / 100);
+  }
+  return 1;
+}
+
+// ---- Sonar
+
+CDOSSonar::CDOSSonar() {
+  m_nPeriod = 12;
+  m_nMinLines = 3;
+}
+
+void CDOSSonar::CheckParams() {
+  if (m_nRegPeriod < m_nMinPeriod) ResetParam("RegPeriod", m_nRegPeriod);
+  if (m_nExpPeriod < m_nMinPeriod) ResetParam("ExpPeriod", m_nExpPeriod);
+  CDOSIndicator::CheckParams();
+}
+
+void CDOSSonar::LoadBaseParams(int price, int period, int method) {
+  m_nRegPeriod = 12;
+  m_nExpPeriod = 12;
+  ReadInt("RegPeriod", m_nRegPeriod);
+  ReadInt("ExpPeriod", m_nExpPeriod);
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+int CDOSSonar::Reload() {
+  LoadBaseParams(5, 12, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSSonar::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *fc = Line(0), *rate = Line(1), *avg = Line(2);
+  end = std::min({end, static_cast<int>(bars->GetSize()), fc->GetDataSize(), rate->GetDataSize(), avg->GetDataSize()});
+  const int r = m_nRegPeriod, e = m_nExpPeriod;
+  const int first0 = m_nFirstValid + r - 1;
+  SetEmpty(fc, start, std::min(first0, end));
+  if (r >= 1) {
+    KVEWindow window;
+    for (int i = std::max(start, first0); i < end; ++i) {
+      window.RemoveAll();
+      for (int b = i - r + 1; b <= i; ++b) window.Add((*bars)[b].dValue[PRICE_CLOSE]);
+      double a = 0, slope = 0, sy = 0;
+      CalcSonarCoeff(i - r + 1, r, &window, &a, &slope, &sy);
+      // The regression line summed over the next E bars, in closed form.
+      const double f = slope * (static_cast<double>(e) * i + e * (e + 1) / 2.0) + e * a;
+      Put(fc, i, (f + sy) / (r + e));
+    }
+  }
+  const int first1 = first0 + 1;
+  SetEmpty(rate, start, std::min(first1, end));
+  for (int i = std::max(start, first1); i < end; ++i) {
+    const double prev = fc->m_arrData[i - 1].dValue, cur = fc->m_arrData[i].dValue;
+    if (!kve::IsZero(prev)) Put(rate, i, 100 * (cur / prev - 1));
+    else if (kve::IsZero(cur)) Put(rate, i, 0.0);
+    else Clear(rate, i);
+  }
+  kve::AverageInput in{[&](int b) { return rate->m_arrData[b].dValue; }, first1, start, end};
+  kve::SimpleAverage(in, m_nPeriod, 5, avg);
+  return 1;
+}
+
+// ---- parabolic SAR
+
+CDOSPSar::CDOSPSar() { m_nPeriod = 1; }
+
+void CDOSPSar::Clean() {
+  CDOSIndicator::Clean();
+  m_dStep = 0.02;
+  m_dMaxAF = 0.2;
+  m_dAF = 0.02;
+  m_bStarted = 0;
+  m_dInitMove = 0;
+  m_bUp = 0;
+  m_dEP = m_dSAR = m_dLowPrev = m_dHighPrev = m_dLow = m_dHigh = 0;
+  m_bSaved = 0;
+  m_saved = State{};
+}
+
+void CDOSPSar::CheckParams() {
+  if (m_dStep <= 0.0) {
+    ResetDouble(*this, "Increment", m_dStep);
+    m_dAF = m_dStep;
+  }
+  if (m_dMaxAF <= 0.0) ResetDouble(*this, "Max-AF", m_dMaxAF);
+  CDOSIndicator::CheckParams();
+}
+
+void CDOSPSar::LoadBaseParams(int price, int period, int method) {
+  m_dStep = 0.02;
+  m_dMaxAF = 0.2;
+  ReadDouble(*this, "Increment", m_dStep);
+  ReadDouble(*this, "Max-AF", m_dMaxAF);
+  m_dAF = m_dStep;
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+int CDOSPSar::Reload() {
+  LoadBaseParams(5, 1, 4);
+  CalculateAll();
+  return 1;
+}
+
+void CDOSPSar::Save() {
+  m_saved = {m_dLowPrev, m_dHighPrev, m_dLow, m_dHigh, m_dEP, m_dSAR, m_dAF, m_bUp};
+  m_bSaved = 1;
+}
+
+void CDOSPSar::PrepareLastBar(int) {
+  if (!m_bSaved) return;
+  m_dLowPrev = m_saved.lowPrev;
+  m_dHighPrev = m_saved.highPrev;
+  m_dLow = m_saved.low;
+  m_dHigh = m_saved.high;
+  m_dEP = m_saved.ep;
+  m_dSAR = m_saved.sar;
+  m_dAF = m_saved.af;
+  m_bUp = m_saved.up;
+}
+
+int CDOSPSar::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* sar = Line(0);
+  end = std::min({end, static_cast<int>(bars->GetSize()), sar->GetDataSize()});
+  const int f = m_nFirstValid, first = f + 1;
+  if (first >= end) {
+    SetEmpty(sar, start, end);
+    return 1;
+  }
+  const auto H = [&](int b) { return (*bars)[b].dValue[PRICE_HIGH]; };
+  const auto L = [&](int b) { return (*bars)[b].dValue[PRICE_LOW]; };
+  if (!m_bStarted) {
+    const double up = H(f + 1) - H(f), down = L(f) - L(f + 1);
+    m_dInitMove = up < down ? down : 0.0;
+    m_bUp = m_dInitMove <= 0.0 ? 1 : 0;
+    m_bStarted = 1;
+  }
+  SetEmpty(sar, start, first);
+  for (int a = std::max(start, first); a < end; ++a) {
+    if (a == first) {
+      m_dLow = L(a - 1);
+      m_dHigh = H(a - 1);
+      if (m_bUp) {
+        m_dEP = H(a);
+        m_dSAR = L(a - 1);
+      } else {
+        m_dEP = L(a);
+        m_dSAR = H(a - 1);
+      }
+      m_dHighPrev = m_dHigh = H(a);
+      m_dLowPrev = m_dLow = L(a);
+      Save();
+    } else {
+      if (a == end - 1) Save();
+      m_dHighPrev = m_dHigh;
+      m_dHigh = H(a);
+      m_dLowPrev = m_dLow;
+      m_dLow = L(a);
+    }
+    const auto raise = [&] { m_dSAR = std::max({m_dSAR, m_dHighPrev, m_dHigh}); };
+    const auto lower = [&] { m_dSAR = std::min({m_dSAR, m_dLowPrev, m_dLow}); };
+    if (m_bUp) {
+      if (m_dSAR >= m_dLow) {
+        m_bUp = 0;
+        m_dSAR = m_dEP;
+        raise();
+        Put(sar, a, m_dSAR);
+        m_dAF = m_dStep;
+        m_dEP = m_dLow;
+        m_dSAR = m_dSAR + m_dAF * (m_dEP - m_dSAR);
+        raise();
+      } else {
+        Put(sar, a, m_dSAR);
+        if (m_dEP < m_dHigh) {
+          m_dEP = m_dHigh;
+          m_dAF = std::min(m_dAF + m_dStep, m_dMaxAF);
+        }
+        m_dSAR = m_dSAR + (m_dEP - m_dSAR) * m_dAF;
+        lower();
+      }
+    } else {
+      if (m_dSAR <= m_dHigh) {
+        m_bUp = 1;
+        m_dSAR = m_dEP;
+        lower();
+        Put(sar, a, m_dSAR);
+        m_dAF = m_dStep;
+        m_dEP = m_dHigh;
+        m_dSAR = m_dSAR + m_dAF * (m_dEP - m_dSAR);
+        lower();
+      } else {
+        Put(sar, a, m_dSAR);
+        if (m_dEP > m_dLow) {
+          m_dEP = m_dLow;
+          m_dAF = std::min(m_dAF + m_dStep, m_dMaxAF);
+        }
+        m_dSAR = m_dSAR + (m_dEP - m_dSAR) * m_dAF;
+        raise();
+      }
+    }
+  }
+  return 1;
+}
+
+// ---- zigzag
+
+CDOSZigZag::CDOSZigZag() = default;
+
+void CDOSZigZag::Clean() {
+  CDOSIndicator::Clean();
+  m_nPivot = m_nDir = m_bSaved = m_nSavedDir = m_nSavedPivot = m_nSavedPivotFlag = 0;
+  m_nOpenEnd = -1;
+}
+
+void CDOSZigZag::CheckParams() {
+  if (m_dMinPercent <= 0.0) ResetDouble(*this, "MinimumPercent", m_dMinPercent);
+  CDOSIndicator::CheckParams();
+}
+
+void CDOSZigZag::LoadBaseParams(int price, int period, int method) {
+  m_dMinPercent = 10.0;
+  ReadDouble(*this, "MinimumPercent", m_dMinPercent);
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+int CDOSZigZag::Reload() {
+  LoadBaseParams(5, 1, 5);
+  CalculateAll();
+  return 1;
+}
+
+void CDOSZigZag::Save(CDOPlotLine* line) {
+  m_nSavedPivot = m_nPivot;
+  m_nSavedDir = m_nDir;
+  m_nSavedPivotFlag = m_nPivot < line->GetDataSize() ? line->m_arrData[m_nPivot].nFlag : 0;
+  m_bSaved = 1;
+}
+
+void CDOSZigZag::PrepareLastBar(int) {
+  if (!m_bSaved) return;
+  m_nPivot = m_nSavedPivot;
+  m_nDir = m_nSavedDir;
+  if (LineCount() > 0) {
+    CDOPlotLine* line = Line(0);
+    if (m_nPivot < line->GetDataSize()) line->m_arrData[m_nPivot].nFlag = m_nSavedPivotFlag;
+  }
+}
+
+int CDOSZigZag::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  if (full) {
+    // A full computation starts the legs again over a fresh line.
+    const int size = Line(0)->GetDataSize();
+    Clean();
+    SetSize(std::max(size, end));
+  }
+  CDOPlotLine* line = Line(0);
+  end = std::min({end, static_cast<int>(bars->GetSize()), line->GetDataSize()});
+  // The previous open end is no vertex once later bars follow it.
+  if (m_nOpenEnd >= 0 && m_nOpenEnd < start && m_nOpenEnd != m_nFirstValid &&
+      m_nOpenEnd < line->GetDataSize())
+    line->m_arrData[m_nOpenEnd].nFlag = 2;
+  SetEmpty(line, start, std::min(m_nFirstValid, end));
+  for (int i = std::max(start, m_nFirstValid); i < end; ++i) {
+    const double c = (*bars)[i].dValue[PRICE_CLOSE];
+    line->m_arrData[i].dValue = c;
+    if (i == m_nFirstValid) {
+      m_nPivot = i;
+      line->m_arrData[i].nFlag = 1;
+      Save(line);
+      if (i == end - 1) m_nOpenEnd = i;
+      continue;
+    }
+    if (i == end - 1) Save(line);
+    line->m_arrData[i].nFlag = 2;
+    const double o = line->m_arrData[m_nPivot].dValue;
+    const bool confirms = !kve::IsZero(o) && std::fabs(c - o) / o * 100 >= m_dMinPercent;
+    if (m_nDir == -1) {
+      if (c <= o) {
+        m_nPivot = i;
+      } else if (confirms) {
+        line->m_arrData[m_nPivot].nFlag = 1;
+        m_nDir = 1;
+        m_nPivot = i;
+      }
+    } else if (m_nDir == 0) {
+      m_nDir = c < o ? -1 : 1;
+      m_nPivot = i;
+    } else {
+      if (c >= o) {
+        m_nPivot = i;
+      } else if (confirms) {
+        line->m_arrData[m_nPivot].nFlag = 1;
+        m_nDir = -1;
+        m_nPivot = i;
+      }
+    }
+    if (i == end - 1) {
+      line->m_arrData[i].nFlag = 1;
+      m_nOpenEnd = i;
+    }
+  }
+  return 1;
+}
+
+// ---- Ichimoku
+
+CDOS1MokCen::CDOS1MokCen() { m_nMinLines = 6; }
+
+void CDOS1MokCen::CheckParams() {
+  if (m_nPeriod1 < m_nMinPeriod) ResetParam("Period1", m_nPeriod1);
+  if (m_nPeriod2 < m_nMinPeriod) ResetParam("Period2", m_nPeriod2);
+  if (m_nPeriod3 < m_nMinPeriod) ResetParam("Period3", m_nPeriod3);
+  CDOSIndicator::CheckParams();
+}
+
+void CDOS1MokCen::CheckPeriod() {
+  m_nPeriod1 = std::max(m_nPeriod1, m_nMinPeriod);
+  m_nPeriod2 = std::max(m_nPeriod2, m_nMinPeriod);
+  m_nPeriod3 = std::max(m_nPeriod3, m_nMinPeriod);
+  CDOSIndicator::CheckPeriod();
+}
+
+void CDOS1MokCen::LoadBaseParams(int price, int period, int method) {
+  m_nPeriod1 = 9;
+  m_nPeriod2 = 26;
+  m_nPeriod3 = 52;
+  ReadInt("Period1", m_nPeriod1);
+  ReadInt("Period2", m_nPeriod2);
+  ReadInt("Period3", m_nPeriod3);
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+int CDOS1MokCen::Reload() {
+  LoadBaseParams(5, 1, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOS1MokCen::MidLine(CDOPlotLine* line, int p, int start, int end) {
+  PriceBars* bars = Bars();
+  const int first = m_nFirstValid + p - 1;
+  SetEmpty(line, start, std::min(first, end));
+  // Window extremes through monotonic queues of bar indices: the scan
+  // costs the same for any period. Only bars with data, not placeholders.
+  const auto usable = [&](int b) {
+    const uint32_t flag = (*bars)[b].dwFlag;
+    return (flag & PB_DATA) && !(flag & PB_PLACEHOLDER);
+  };
+  const int from = std::max(start, first);
+  if (from < end) {
+    std::vector<int> hi, lo;
+    size_t hiHead = 0, loHead = 0;
+    for (int b = from - p + 1; b < end; ++b) {
+      if (usable(b)) {
+        const double h = (*bars)[b].dValue[PRICE_HIGH], l = (*bars)[b].dValue[PRICE_LOW];
+        while (hi.size() > hiHead && (*bars)[hi.back()].dValue[PRICE_HIGH] <= h) hi.pop_back();
+        hi.push_back(b);
+        while (lo.size() > loHead && (*bars)[lo.back()].dValue[PRICE_LOW] >= l) lo.pop_back();
+        lo.push_back(b);
+      }
+      if (b < from) continue;
+      while (hiHead < hi.size() && hi[hiHead] <= b - p) ++hiHead;
+      while (loHead < lo.size() && lo[loHead] <= b - p) ++loHead;
+      const double h = hiHead < hi.size() ? (*bars)[hi[hiHead]].dValue[PRICE_HIGH] : -DBL_MAX;
+      const double l = loHead < lo.size() ? (*bars)[lo[loHead]].dValue[PRICE_LOW] : DBL_MAX;
+      Put(line, b, (h + l) * 0.5);
+    }
+  }
+  SetEmpty(line, end, line->GetDataSize());
+  return first;
+}
+
+int CDOS1MokCen::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* l[6] = {Line(0), Line(1), Line(2), Line(3), Line(4), Line(5)};
+  end = std::min(end, static_cast<int>(bars->GetSize()));
+  for (CDOPlotLine* line : l) end = std::min(end, line->GetDataSize());
+  SetEmpty(l[3], start, std::min(m_nFirstValid, end));
+  for (int i = std::max(start, m_nFirstValid); i < end; ++i) Put(l[3], i, (*bars)[i].dValue[PRICE_CLOSE]);
+  const int f2 = MidLine(l[2], m_nPeriod3, start, end);
+  const int f0 = MidLine(l[0], m_nPeriod1, start, end);
+  const int f1 = MidLine(l[1], m_nPeriod2, start, end);
+  SetEmpty(l[5], start, f2);
+  for (int i = std::max(start, f2); i < l[5]->GetDataSize(); ++i) {
+    if (Has(l[2], i)) Put(l[5], i, l[2]->m_arrData[i].dValue);
+    else Clear(l[5], i);
+  }
+  const int first4 = std::max(f0, f1);
+  SetEmpty(l[4], start, first4);
+  for (int i = std::max(start, first4); i < l[4]->GetDataSize(); ++i) {
+    if (Has(l[0], i) && Has(l[1], i)) Put(l[4], i, (l[0]->m_arrData[i].dValue + l[1]->m_arrData[i].dValue) * 0.5);
+    else Clear(l[4], i);
+  }
+  // Without a cloud object the lines are drawn and no cloud.
+  auto* cloud = m_arrPlot[1].IsEmpty() ? nullptr : dynamic_cast<CDOSimpleBar*>(m_arrPlot[1][0]);
+  if (!cloud) return 1;
+  const int firstC = std::max(f2, first4);
+  const int cloudEnd = std::min(end, cloud->GetDataSize());
+  for (int i = std::max(start, 0); i < cloudEnd; ++i) {
+    _ST_DODSB& p = cloud->m_arrData[i];
+    if (i >= firstC && Has(l[4], i) && Has(l[5], i)) p = {1, l[4]->m_arrData[i].dValue, l[5]->m_arrData[i].dValue};
+    else p = {0, 0.0, 0.0};
+  }
+  return 1;
+}
