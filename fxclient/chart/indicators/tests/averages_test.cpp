@@ -10,7 +10,7 @@ namespace kvetest {
 namespace {
 
 // One class of the family with its definition and the lines it should draw.
-struct ClassCase {
+struct AverageCase {
   std::string name;
   int code;
   std::string params;
@@ -21,8 +21,8 @@ struct ClassCase {
 
 const char* kMethodWord[] = {"", "WEIGHT", "", "", "EXP", "SIMPLE", "WILDER"};
 
-std::vector<ClassCase> Classes() {
-  std::vector<ClassCase> out;
+std::vector<AverageCase> AverageClasses() {
+  std::vector<AverageCase> out;
   for (int method : {1, 4, 5, 6}) {
     for (int period : {1, 3, 10, 200}) {
       const std::string m = kMethodWord[method];
@@ -107,7 +107,7 @@ class KveAverages : public ::testing::Test {
 };
 
 TEST_F(KveAverages, EveryLineFollowsItsFormula) {
-  for (const ClassCase& c : Classes()) {
+  for (const AverageCase& c : AverageClasses()) {
     for (const BarSeries& s : OracleSeries()) {
       CDOPriceBar price;
       FillBars(price, s.bars);
@@ -122,7 +122,7 @@ TEST_F(KveAverages, EveryLineFollowsItsFormula) {
 }
 
 TEST_F(KveAverages, IncrementalUpdatesEqualAFullReload) {
-  for (const ClassCase& c : Classes()) {
+  for (const AverageCase& c : AverageClasses()) {
     for (const BarSeries& s : OracleSeries()) {
       if (s.bars.size() < 4) continue;
       const std::string what = c.name + " on " + s.name;

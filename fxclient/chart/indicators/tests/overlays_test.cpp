@@ -187,7 +187,7 @@ Lines Ichimoku(const std::vector<Bar>& bars, int p1, int p2, int p3) {
   return {l0, l1, l2, l3, l4, l2};
 }
 
-struct ClassCase {
+struct OverlayCase {
   std::string name;
   int code;
   std::string params;
@@ -196,8 +196,8 @@ struct ClassCase {
   std::function<Lines(const std::vector<Bar>&)> oracle;
 };
 
-std::vector<ClassCase> Classes() {
-  std::vector<ClassCase> out;
+std::vector<OverlayCase> OverlayClasses() {
+  std::vector<OverlayCase> out;
   for (auto [l, s, g] : {std::tuple{26, 12, 9}, std::tuple{5, 3, 2}, std::tuple{3, 1, 1}, std::tuple{300, 12, 9}}) {
     out.push_back({"MACD " + std::to_string(l), 0x1000D,
                    Param("LongPeriod", std::to_string(l)) + Param("ShortPeriod", std::to_string(s)) +
@@ -228,7 +228,7 @@ std::vector<ClassCase> Classes() {
   return out;
 }
 
-std::string DefinitionOf(const ClassCase& c) {
+std::string DefinitionOf(const OverlayCase& c) {
   std::string xml = Definition(c.params, c.lines);
   return xml.substr(0, xml.size() - 9) + c.extra + "</SERIES>";
 }
@@ -239,7 +239,7 @@ class KveOverlays : public ::testing::Test {
 };
 
 TEST_F(KveOverlays, EveryLineFollowsItsFormula) {
-  for (const ClassCase& c : Classes()) {
+  for (const OverlayCase& c : OverlayClasses()) {
     for (const BarSeries& s : OracleSeries()) {
       CDOPriceBar price;
       FillBars(price, s.bars);
@@ -255,7 +255,7 @@ TEST_F(KveOverlays, EveryLineFollowsItsFormula) {
 }
 
 TEST_F(KveOverlays, IncrementalUpdatesEqualAFullReload) {
-  for (const ClassCase& c : Classes())
+  for (const OverlayCase& c : OverlayClasses())
     for (const BarSeries& s : OracleSeries())
       if (s.bars.size() >= 4) ExpectIncrementalEqualsReload(engine, c.code, DefinitionOf(c), s.bars, c.name + " on " + s.name);
 }
