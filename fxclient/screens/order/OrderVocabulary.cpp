@@ -241,3 +241,13 @@ SCRORDER_EXPORT int OnDestroyCtlTRDOption(IUXControl* control) {
   return 1;
 }
 SCRORDER_EXPORT int OnDestroyCtlPrice(IUXControl* control) { return OnDestroyCtlTRDOption(control); }
+
+// The screen's current price: empty until the first rate arrives.
+SCRORDER_EXPORT int OnCreateCtlPrice(IUXControl* control) {
+  if (!control) return 1;
+  void* old = nullptr;
+  control->get_UsrData(&old);
+  std::free(old);
+  control->put_UsrData(std::calloc(1, 53));
+  return 1;
+}

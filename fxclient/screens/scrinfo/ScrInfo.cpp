@@ -8,6 +8,7 @@
 #include <string>
 
 #include "zb_ctl/ScreenLookup.h"
+#include "zb_ctl/SymbolBar.h"
 #include "zb_log/ZBLog.h"
 #include "zb_utl/ZBConfig.h"
 
@@ -44,5 +45,15 @@ SCR_EXPORT int LoadUnreadCustomerInfo(IUXControl* control, HWND, UINT, intptr_t 
   const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + screen;
   zb_ctl::Held<IUnknown> opened;
   OpenScreen(path.c_str(), &opened, nullptr);
+  return 1;
+}
+
+// The symbol button of the code on the screen's symbol bar is clicked, so
+// the screen switches to that symbol.
+SCR_EXPORT int put_CodeCtlValue(IUXControl* control, const char* code) {
+  if (!control || !code || !code[0]) return 0;
+  zb_ctl::Held<IUXControl> button;
+  if (!GetControl(control, code, &button) || !button) return 0;
+  OnCodeCtrlClick(button.p);
   return 1;
 }

@@ -34,6 +34,7 @@ SCRORDER_EXPORT int GetPipp(char mode, int pips);
 SCRORDER_EXPORT int get_TradeOpt(IUXControl* control, _TRADE_OPT** out);
 SCRORDER_EXPORT int OnCreateCtlTRDOption(IUXControl* control);
 SCRORDER_EXPORT int OnDestroyCtlTRDOption(IUXControl* control);
+SCRORDER_EXPORT int OnCreateCtlPrice(IUXControl* control);
 SCRORDER_EXPORT int OnDestroyCtlPrice(IUXControl* control);
 
 // Table cells. The readers take the size of the caller's buffer and always

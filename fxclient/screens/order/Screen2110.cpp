@@ -1,0 +1,493 @@
+// The new order screen's tabs while the user edits them: side changes
+// recompute the automatic prices, order types show the rows they need, the
+// IFD second leg follows the first leg; and the presets of each tab from
+// the user's trade options when the tab is created.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "scrorder/OrderPrices.h"
+#include "scrorder/Screen2110.h"
+#include "zb_ctl/ScreenLookup.h"
+#include "zb_ctl/SymbolBar.h"
+#include "zb_eng/UXExport.h"
+#include "zb_eng/UXKeywords.h"
+#include "zb_utl/ZBConfig.h"
+
+namespace {
+
+// A named control of the screen, released when the scope ends.
+struct Ctl {
+  IUXControl* p = nullptr;
+  Ctl(IUXControl* from, const char* name) {
+    if (from) GetControl(from, name, &p);
+  }
+  Ctl(const Ctl&) = delete;
+  Ctl& operator=(const Ctl&) = delete;
+  ~Ctl() {
+    if (p) p->Release();
+  }
+  explicit operator bool() const { return p != nullptr; }
+  IUXControl* operator->() const { return p; }
+};
+
+std::string Get(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
+  if (!control) return {};
+  BSTR text = nullptr;
+  (control->*get)(&text);
+  std::string out = SjisFromBSTR(text);
+  SysFreeString(text);
+  return out;
+}
+
+void Put(IUXControl* control, HRESULT (IUXControl::*put)(BSTR), const std::string& text) {
+  if (!control) return;
+  BSTR wide = SysAllocStringSjis(text);
+  (control->*put)(wide);
+  SysFreeString(wide);
+}
+
+void Check(IUXControl* control) {
+  zb_ctl::Held<IUXCtlRadio> radio;
+  if (control && control->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&radio)) == S_OK && radio)
+    radio->put_Checked(VARIANT_TRUE);
+}
+
+bool IsChecked(IUXControl* control) {
+  VARIANT_BOOL checked = VARIANT_FALSE;
+  zb_ctl::Held<IUXCtlCheck> box;
+  zb_ctl::Held<IUXCtlRadio> radio;
+  if (!control) return false;
+  if (control->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&box)) == S_OK && box)
+    box->get_Checked(&checked);
+  else if (control->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&radio)) == S_OK && radio)
+    radio->get_Checked(&checked);
+  return checked != VARIANT_FALSE;
+}
+
+LONG SelectedIndex(IUXControl* control) {
+  zb_ctl::Held<IUXCtlCombo> combo;
+  LONG index = -1;
+  if (control && control->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&combo)) == S_OK && combo)
+    combo->get_Selected(&index);
+  return index;
+}
+
+// A fixed text field of the trade options as a text.
+template <size_t N>
+std::string Field(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+// The screen's options; a screen without them confirms every order and
+// uses no price pattern.
+_TRADE_OPT Options(IUXControl* control) {
+  _TRADE_OPT* found = nullptr;
+  if (get_TradeOpt(control, &found) && found) return *found;
+  _TRADE_OPT fallback{};
+  fallback.szPattern[0] = '0';
+  fallback.szCFM[0] = '1';
+  return fallback;
+}
+
+void RowSet(IUXCtlTable* table, const char* rows) {
+  for (LONG row = 0; rows[row]; ++row) table->RowHide(row, rows[row] == 'h' ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+IUXCtlTable* TableOf(IUXControl* from, const char* name) {
+  IUXCtlTable* table = nullptr;
+  return GetControl(from, name, &table) && table ? table : nullptr;
+}
+
+// The ctlPrice record of the screen above the control's tab.
+_ST_PRC_INFO* PriceInfo(IUXControl* control) {
+  zb_ctl::Held<IUXGateWay> gate;
+  zb_ctl::Held<IUXGateWay> parent;
+  IUXControl* scope = control;
+  if (control->GetGateCtrl(&gate) == S_OK && gate && gate->GetParentGate(&parent) == S_OK && parent) scope = parent.p;
+  Ctl host(scope, "ctlPrice");
+  if (!host) return nullptr;
+  void* data = nullptr;
+  host->get_UsrData(&data);
+  return static_cast<_ST_PRC_INFO*>(data);
+}
+
+char PatternOf(IUXControl* control) {
+  const char* pattern = GetPricePattern(control);
+  return pattern ? pattern[0] : 0;
+}
+
+const char* kOpenCloseButtons(const std::string& code) {
+  if (code == "1") return "rbNew";
+  if (code == "2") return "rbSettle";
+  if (code == "3") return "rbFIFO";
+  return "rbDFIFO";
+}
+
+const char* PatternButton(const std::string& code) {
+  if (code == "1") return "rbA";
+  if (code == "2") return "rbB";
+  if (code == "3") return "rbC";
+  return nullptr;
+}
+
+constexpr char kConfirmText[] = "\x8Am\x94""F";  // the order button under a confirming mode
+constexpr const char* kTabGates[] = {"odrSingle", "odrIFD", "odrOCO", "odrStrm"};
+
+}  // namespace
+
+SCRORDER_EXPORT int OnSingleSide(IUXControl* radio) {
+  if (!radio) return 0;
+  const std::string value = Get(radio, &IUXControl::get_Value);
+  const std::string param = Get(radio, &IUXControl::get_Param);
+  const std::string extra = Get(radio, &IUXControl::get_ExtraData);
+  const char side = value == "2" ? '2' : '1';
+  SetORDBTNColor(radio, SysAllocStringSjis(value), param.c_str());
+  _ST_PRC_INFO* info = PriceInfo(radio);
+  const char pattern = PatternOf(radio);
+  char limit[64] = "";
+  char stop[64] = "";
+  ComputeLmtPrice(radio, info, pattern, side, limit);
+  ComputeRvsLmtPrice(radio, info, pattern, side, stop);
+  if (extra == "0") {
+    Ctl price(radio, "edtPrc"), stopPrice(radio, "edtStpPrc"), limitPrice(radio, "edtLmtPrc");
+    if (!price || !stopPrice || !limitPrice) return 0;
+    const int type = SingleGetPriceType(radio);
+    Put(price.p, &IUXControl::put_Value, type == 3 || type == 9 ? stop : limit);
+    Put(stopPrice.p, &IUXControl::put_Value, stop);
+    Put(limitPrice.p, &IUXControl::put_Value, stop);
+  } else {
+    Ctl stopPrice(radio, "edtPrcStp"), limitPrice(radio, "edtPrcLmt");
+    if (!stopPrice || !limitPrice) return 0;
+    Put(stopPrice.p, &IUXControl::put_Value, stop);
+    Put(limitPrice.p, &IUXControl::put_Value, limit);
+  }
+  return 1;
+}
+
+SCRORDER_EXPORT int OnCmbChgSingleOdr(IUXControl* combo) {
+  IUXCtlTable* table = TableOf(combo, "tblLft");
+  if (!table) return 0;
+  const std::string value = Get(combo, &IUXControl::get_Value);
+  const char type = value.empty() ? '\0' : value[0];
+  struct Rows {
+    const char* types;
+    const char* rows;
+    const char* label;
+  };
+  static const Rows kRows[] = {{"1AO", "hhhhhh", nullptr}, {"2", "shhhsh", "\x89\xBF\x8Ai"},
+                               {"3", "shhhsh", "\x83X\x83g\x83""b\x83v\x89\xBF\x8Ai"},
+                               {"4", "hsshsh", nullptr}, {"58", "hhhhsh", nullptr},
+                               {"6", "shhhhh", nullptr}, {"7", "shhhhs", nullptr}, {"9", "shhssh", nullptr}};
+  for (const Rows& set : kRows) {
+    if (!type || !std::strchr(set.types, type)) continue;
+    RowSet(table, set.rows);
+    if (set.label) PutTblCellValue(0, table, 0, 0, set.label);
+    break;
+  }
+  table->Release();
+  const _TRADE_OPT options = Options(combo);
+  Ctl panel(combo, "prcPtn");
+  if (!panel) return 0;
+  const std::string pattern = Field(options.szPattern);
+  const bool hide = pattern.empty() || pattern == "0" || pattern == "4" || type == '1';
+  panel->ShowControl(hide ? VARIANT_FALSE : VARIANT_TRUE);
+  OnEventPricePattern(combo, 0);
+  return 1;
+}
+
+SCRORDER_EXPORT int OnRdoExpGTD(IUXControl* radio) {
+  const std::string target = Get(radio, &IUXControl::get_Param);
+  Ctl found(radio, target.c_str());
+  return found ? 1 : 0;
+}
+
+SCRORDER_EXPORT int OnRdoStream(IUXControl* radio) {
+  Ctl panel(radio, "prcPtn");
+  if (!panel) return 0;
+  panel->ShowControl(Get(radio, &IUXControl::get_Value) == "0" ? VARIANT_FALSE : VARIANT_TRUE);
+  return 1;
+}
+
+SCRORDER_EXPORT int OnCmbIFD1Odr(IUXControl* combo, intptr_t, intptr_t index) {
+  Ctl label(combo, "cellPrice"), price(combo, "edtPrc1"), expire(combo, "expTp");
+  if (!label || !price || !expire) return 0;
+  if (index == 0 || index == 1 || index == 2) {
+    const VARIANT_BOOL show = index == 0 ? VARIANT_FALSE : VARIANT_TRUE;
+    label->ShowControl(show);
+    price->ShowControl(show);
+    expire->ShowControl(show);
+  }
+  OnEventPricePattern(combo, 1);
+  return 1;
+}
+
+namespace {
+
+// The second leg's rows by its type index, or the OCO pair's.
+int Leg2Rows(IUXControl* from, long index, bool oco) {
+  IUXCtlTable* table = TableOf(from, "tblIFD2");
+  if (!table) return 0;
+  IUnknown* cellObject = nullptr;
+  IUXControl* cell = nullptr;
+  if (table->GetCell(2, 0, &cellObject) == S_OK && cellObject) {
+    cellObject->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cell));
+    cellObject->Release();
+  }
+  const std::string labels = Get(cell, &IUXControl::get_Param);
+  const size_t bar = labels.find('|');
+  const std::string first = labels.substr(0, bar);
+  const std::string second = bar == std::string::npos ? std::string() : labels.substr(bar + 1);
+  if (oco) {
+    RowSet(table, "hshhss");
+  } else {
+    if (!second.empty()) Put(cell, &IUXControl::put_Text, second);
+    if (index == 0 || index == 1) {
+      RowSet(table, "ssshhh");
+    } else if (index == 2) {
+      RowSet(table, "sssshh");
+      if (!first.empty()) Put(cell, &IUXControl::put_Text, first);
+    }
+  }
+  if (cell) cell->Release();
+  table->Release();
+  return 1;
+}
+
+}  // namespace
+
+SCRORDER_EXPORT int OnCmbIFD2Odr(IUXControl* combo, intptr_t, intptr_t index) {
+  Leg2Rows(combo, static_cast<long>(index), false);
+  OnEventPricePattern(combo, 2);
+  return 1;
+}
+
+SCRORDER_EXPORT int OnChkIFD2OCO(IUXControl* box) {
+  if (!box) return 0;
+  int result = 0;
+  if (IsChecked(box)) {
+    result = Leg2Rows(box, 0, true);
+  } else {
+    Ctl type2(box, "OdrTp2");
+    result = Leg2Rows(box, SelectedIndex(type2.p), false);
+  }
+  OnEventPricePattern(box, 2);
+  return result;
+}
+
+SCRORDER_EXPORT int OnRdoIFDSide(IUXControl* radio) {
+  Ctl sell2(radio, "rbSell2"), buy2(radio, "rbBuy2"), button(radio, "btnOrder");
+  if (!sell2 || !buy2 || !button) return 0;
+  const std::string value = Get(radio, &IUXControl::get_Value);
+  char side = '1';
+  if (value == "2") {
+    Check(buy2.p);
+    side = '2';
+  } else {
+    Check(sell2.p);
+  }
+  SetORDBTNColor(radio, SysAllocStringSjis(value), "btnOrder");
+  _ST_PRC_INFO* info = PriceInfo(radio);
+  Ctl price1(radio, "edtPrc1"), price2(radio, "edtPrc2"), limit2(radio, "edtLmt2"), stop2(radio, "edtStp2");
+  if (!price1 || !price2 || !limit2 || !stop2) return 0;
+  const char pattern = PatternOf(radio);
+  char base[64] = "";
+  const int type1 = IFDGetPriceType(1, radio);
+  if (type1 != 1) {
+    if (type1 == 3)
+      ComputeRvsLmtPrice(radio, info, pattern, side, base);
+    else
+      ComputeLmtPrice(radio, info, pattern, side, base);
+    Put(price1.p, &IUXControl::put_Value, base);
+  }
+  char limit[64] = "";
+  char stop[64] = "";
+  ComputeLmtPrice_Multi(radio, info, pattern, side, base, limit);
+  ComputeRvsLmtPrice_Multi(radio, info, pattern, side, base, stop);
+  const int type2 = IFDGetPriceType(2, radio);
+  Put(price2.p, &IUXControl::put_Value, type2 == 3 || type2 == 9 ? stop : limit);
+  Put(limit2.p, &IUXControl::put_Value, limit);
+  Put(stop2.p, &IUXControl::put_Value, stop);
+  return 1;
+}
+
+// ---- Tab presets ----
+
+SCRORDER_EXPORT int OnCreateOrderMain(IUXControl* control) {
+  const _TRADE_OPT options = Options(control);
+  Ctl symbol(control, "ctlCde"), quantity(control, "edtQty");
+  if (!symbol || !quantity) return 0;
+  Put(quantity.p, &IUXControl::put_Value, Field(options.szAmount));
+  put_CodeCtlValue(symbol.p, Field(options.szSymbol).c_str());
+  return 1;
+}
+
+namespace {
+
+// The order button's text, the side, the open/close and expiry radios and
+// the pattern button of a single or OCO tab.
+int PresetSingleLike(IUXControl* control, const _TRADE_OPT& options) {
+  const std::string side = Field(options.szSide);
+  Ctl button(control, "btnOrder");
+  if (!button) return 0;
+  if (Field(options.szCFM) == "1") Put(button.p, &IUXControl::put_Text, kConfirmText);
+  Ctl buy(control, "rbBuy"), sell(control, "rbSell");
+  if (!buy || !sell) return 0;
+  IUXControl* chosen = side == "1" ? buy.p : sell.p;
+  Check(chosen);
+  OnSingleSide(chosen);
+  SetORDBTNColor(control, SysAllocStringSjis(side), "btnOrder");
+  Ctl openClose(control, kOpenCloseButtons(Field(options.szOpenClose)));
+  if (!openClose) return 0;
+  Check(openClose.p);
+  Ctl expiry(control, "cmbExp");
+  if (!expiry) return 0;
+  if (Field(options.szExpire) == "1") {
+    Ctl day(control, "rbDay");
+    if (!day) return 0;
+    Check(day.p);
+    expiry->ShowControl(VARIANT_FALSE);
+  } else {
+    Ctl gtd(control, "rbGtd");
+    if (!gtd) return 0;
+    Check(gtd.p);
+  }
+  if (const char* name = PatternButton(Field(options.szPattern))) {
+    Ctl pattern(control, name);
+    if (!pattern) return 0;
+    Check(pattern.p);
+  }
+  return 1;
+}
+
+}  // namespace
+
+SCRORDER_EXPORT int OnCreateSingleOrder(IUXControl* control) {
+  const _TRADE_OPT options = Options(control);
+  if (!PresetSingleLike(control, options)) return 0;
+  Ctl trail(control, "edtTrsPrc");
+  if (!trail) return 0;
+  Put(trail.p, &IUXControl::put_Value, "50");
+  return 1;
+}
+
+SCRORDER_EXPORT int OnCreateOCOOrder(IUXControl* control) {
+  const _TRADE_OPT options = Options(control);
+  SetVisiblePricePattern(control, Field(options.szPattern).c_str());
+  return PresetSingleLike(control, options);
+}
+
+SCRORDER_EXPORT int OnCreateStrmOrder(IUXControl* control) {
+  const _TRADE_OPT options = Options(control);
+  Ctl openClose(control, kOpenCloseButtons(Field(options.szOpenClose)));
+  if (!openClose) return 0;
+  Check(openClose.p);
+  if (const char* name = PatternButton(Field(options.szPattern))) {
+    Ctl pattern(control, name);
+    if (!pattern) return 0;
+    Check(pattern.p);
+  }
+  return 1;
+}
+
+SCRORDER_EXPORT int OnCreateIFDoneOrder(IUXControl* control) {
+  const _TRADE_OPT options = Options(control);
+  SetVisiblePricePattern(control, Field(options.szPattern).c_str());
+  Ctl button(control, "btnOrder");
+  if (!button) return 0;
+  if (Field(options.szCFM) == "1") Put(button.p, &IUXControl::put_Text, kConfirmText);
+  const std::string side = Field(options.szSide);
+  Ctl buy(control, "rbBuy"), sell(control, "rbSell"), buy2(control, "rbBuy2"), sell2(control, "rbSell2");
+  if (!buy || !sell || !buy2 || !sell2) return 0;
+  IUXControl* chosen = side == "1" ? buy.p : sell.p;
+  Check(chosen);
+  OnRdoIFDSide(chosen);
+  SetORDBTNColor(control, SysAllocStringSjis(side), "btnOrder");
+  Ctl expiry(control, "cmbExp"), expiry2(control, "cmbExp2");
+  if (!expiry || !expiry2) return 0;
+  if (Field(options.szExpire) == "1") {
+    Ctl day(control, "rbDay"), day2(control, "rbDay2");
+    if (!day || !day2) return 0;
+    Check(day.p);
+    Check(day2.p);
+    expiry->ShowControl(VARIANT_FALSE);
+    expiry2->ShowControl(VARIANT_FALSE);
+  } else {
+    Ctl gtd(control, "rbGTD"), gtd2(control, "rbGTD2");
+    if (!gtd || !gtd2) return 0;
+    Check(gtd.p);
+    Check(gtd2.p);
+  }
+  if (const char* name = PatternButton(Field(options.szPattern))) {
+    Ctl pattern(control, name);
+    if (!pattern) return 0;
+    Check(pattern.p);
+  }
+  Ctl trail(control, "edtTrs2");
+  if (!trail) return 0;
+  Put(trail.p, &IUXControl::put_Value, "50");
+  return 1;
+}
+
+SCRORDER_EXPORT int OnOdrTabChange(IUXControl* tab, intptr_t, intptr_t index) {
+  if (!tab || tab->IsState(NST_CREATED) != S_OK || index < 0) return 1;
+  const std::string files = Get(tab, &IUXControl::get_Param);
+  std::vector<std::string> entries;
+  for (size_t start = 0;;) {
+    const size_t bar = files.find('|', start);
+    entries.push_back(files.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  if (static_cast<size_t>(index) >= entries.size() || entries[index].empty()) return 1;
+  // Each tab's gate loads its file once, when the tab is first shown.
+  zb_ctl::Held<IUXGateWay> gate;
+  if (static_cast<size_t>(index) < std::size(kTabGates)) GetControl(tab, kTabGates[index], &gate);
+  if (!gate) return 1;
+  BSTR loaded = nullptr;
+  gate->get_FilePath(&loaded);
+  const bool empty = SjisFromBSTR(loaded).empty();
+  SysFreeString(loaded);
+  if (!empty) return 1;
+  BSTR path = SysAllocStringSjis(std::string(static_cast<const char*>(GetCurrentPath())) + entries[index]);
+  gate->put_FilePath(path);
+  SysFreeString(path);
+  BSTR entry = SysAllocStringSjis(entries[index]);
+  gate->put_Import(entry);
+  SysFreeString(entry);
+  return 1;
+}
+
+SCRORDER_EXPORT int OnRcvExpIn2110(IUXControl* control, intptr_t, intptr_t message) {
+  Ctl bar(control, "ctlCde");
+  if (!bar) return 1;
+  const auto* msg = reinterpret_cast<const ExportMsg*>(message);
+  if (!msg) return 0;
+  auto take = [&](const std::string& code) {
+    BSTR wide = SysAllocStringSjis(code);
+    IUnknown* found = nullptr;
+    bar->GetCtrl(wide, &found);
+    SysFreeString(wide);
+    IUXControl* button = nullptr;
+    if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&button));
+    if (found) found->Release();
+    if (button) {
+      OnCodeCtrlClick(button);
+      button->Release();
+    } else {
+      InsertCodeCtrl(bar.p, code.c_str());
+    }
+  };
+  if (msg->key == "scode") {
+    if (msg->value.size() < 7) return 1;
+    take(msg->value);
+    return 0;
+  }
+  for (const auto& [name, value] : msg->pairs) {
+    if (name != "scode" || value.size() < 7) continue;
+    take(value);
+    break;
+  }
+  return 0;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The handlers of the new order screen's tabs that its screen files bind.
+#include <cstdint>
+
+#include "scrorder/OrderExports.h"
+
+extern "C" {
+SCRORDER_EXPORT int OnSingleSide(IUXControl* radio);
+SCRORDER_EXPORT int OnCmbChgSingleOdr(IUXControl* combo);
+SCRORDER_EXPORT int OnRdoExpGTD(IUXControl* radio);
+SCRORDER_EXPORT int OnRdoStream(IUXControl* radio);
+SCRORDER_EXPORT int OnCmbIFD1Odr(IUXControl* combo, intptr_t old, intptr_t index);
+SCRORDER_EXPORT int OnCmbIFD2Odr(IUXControl* combo, intptr_t old, intptr_t index);
+SCRORDER_EXPORT int OnChkIFD2OCO(IUXControl* box);
+SCRORDER_EXPORT int OnRdoIFDSide(IUXControl* radio);
+SCRORDER_EXPORT int OnCreateOrderMain(IUXControl* control);
+SCRORDER_EXPORT int OnCreateSingleOrder(IUXControl* control);
+SCRORDER_EXPORT int OnCreateStrmOrder(IUXControl* control);
+SCRORDER_EXPORT int OnCreateIFDoneOrder(IUXControl* control);
+SCRORDER_EXPORT int OnCreateOCOOrder(IUXControl* control);
+SCRORDER_EXPORT int OnOdrTabChange(IUXControl* tab, intptr_t old, intptr_t index);
+SCRORDER_EXPORT int OnRcvExpIn2110(IUXControl* control, intptr_t flag, intptr_t message);
+}
+
+// The information screens' module selects the symbol on the symbol bar;
+// 0 when that module or the symbol's button is missing.
+int put_CodeCtlValue(IUXControl* symbolBar, const char* code);

@@ -1,0 +1,280 @@
+// The new order screen as shipped: tab presets from the trade options,
+// rows by order type, and the automatic prices from the rate and the
+// price pattern.
+#include <QCoreApplication>
+
+#include "Screen2110Fixture.h"
+#include "scrorder/Screen2110.h"
+#include "zb_eng/IUXCtls.h"
+#include "zb_eng/IUXCtlInput.h"
+
+namespace {
+
+// The program folder and the registry store are the test program's, set up
+// once beside the vocabulary tests.
+QNTEST_QT_APPLICATION();
+
+using ordertest::Screen2110;
+
+// The price functions on the screen's own trade options and price record.
+class OrderPrices : public Screen2110 {
+ protected:
+  void SetUp() override {
+    Screen2110::SetUp();
+    ordertest::SetOptions({});
+    ASSERT_NE(OpenShipped(), nullptr);
+    ASSERT_EQ(SCR(get_TradeOpt)(Find("edtQty"), &options_), 1);
+  }
+  _TRADE_OPT* options_ = nullptr;
+};
+
+TEST_F(OrderPrices, SingleAndFollowingLegsByRuleTable) {
+  struct Case {
+    const char* what;
+    char mk;
+    const char* limit;  // SLimit
+    const char* stop;   // SStop
+    int64_t ask, bid;
+    int decimals, unit;
+    char pattern, side;
+    const char* base;  // null: single leg
+    const char* wantLimit;
+    const char* wantStop;
+  } cases[] = {
+      {"buy, pattern A", '1', "50", "25", 110125, 110120, 3, 1, '1', '1', nullptr, "110.075", "110.150"},
+      {"buy, pip mode 2", '2', "50", "25", 110125, 110120, 3, 1, '1', '1', nullptr, "109.625", "110.375"},
+      {"sell, half-pip unit", '1', "12", "12", 123500, 123456, 5, 5, '1', '2', nullptr, "1.23465", "1.23440"},
+      {"sell, pattern A", '1', "50", "25", 110125, 110120, 3, 1, '1', '2', nullptr, "110.170", "110.095"},
+      {"pattern 0: the rate itself", '1', "50", "25", 110125, 110120, 3, 1, '0', '1', nullptr, "110.125", "110.125"},
+      {"pattern 4: empty", '1', "50", "25", 110125, 110120, 3, 1, '4', '1', nullptr, "", ""},
+      {"no pattern controls: empty", '1', "50", "25", 110125, 110120, 3, 1, 0, '1', nullptr, "", ""},
+      {"zero rate: unchanged", '1', "50", "25", 0, 0, 3, 1, '1', '1', nullptr, "old", "old"},
+      {"following leg from a base", '1', "50", "50", 0, 0, 3, 1, '1', '1', "110.000", "110.050", "109.950"},
+      {"following leg, sell side", '1', "50", "50", 0, 0, 3, 1, '1', '2', "110.000", "109.950", "110.050"},
+      {"following leg from the ask", '1', "50", "50", 110125, 110120, 3, 1, '1', '1', "", "110.175", "110.075"},
+      {"following leg, other side", '1', "50", "50", 110125, 110120, 3, 1, '1', '9', "", "old", "old"},
+      {"following leg, pip mode", '2', "5", "5", 0, 0, 3, 1, '1', '1', "110.000", "110.050", "109.950"},
+  };
+  for (const Case& c : cases) {
+    options_->szMarket[0] = c.mk;
+    ordertest::PutField(options_->szSLimit, c.limit);
+    ordertest::PutField(options_->szSStop, c.stop);
+    _ST_PRC_INFO info{};
+    info.nAsk = c.ask;
+    info.nBid = c.bid;
+    info.nDecimals = c.decimals;
+    info.nPrcUnit = c.unit;
+    char limit[64] = "old";
+    char stop[64] = "old";
+    IUXControl* control = Find("edtQty");
+    if (c.base) {
+      EXPECT_EQ(SCR(ComputeLmtPrice_Multi)(control, &info, c.pattern, c.side, c.base, limit), 1) << c.what;
+      EXPECT_EQ(SCR(ComputeRvsLmtPrice_Multi)(control, &info, c.pattern, c.side, c.base, stop), 1) << c.what;
+    } else {
+      EXPECT_EQ(SCR(ComputeLmtPrice)(control, &info, c.pattern, c.side, limit), 1) << c.what;
+      EXPECT_EQ(SCR(ComputeRvsLmtPrice)(control, &info, c.pattern, c.side, stop), 1) << c.what;
+    }
+    EXPECT_STREQ(limit, c.wantLimit) << c.what;
+    EXPECT_STREQ(stop, c.wantStop) << c.what;
+  }
+}
+
+TEST_F(OrderPrices, DecimalsOverTenAndMissingRecordsFail) {
+  _ST_PRC_INFO info{};
+  info.nAsk = 1;
+  info.nDecimals = 11;
+  char out[64] = "old";
+  IUXControl* control = Find("edtQty");
+  EXPECT_EQ(SCR(ComputeLmtPrice)(control, &info, '1', '1', out), 0);
+  EXPECT_EQ(SCR(ComputeRvsLmtPrice)(control, &info, '1', '1', out), 0);
+  EXPECT_EQ(SCR(ComputeLmtPrice_Multi)(control, &info, '1', '1', "1.0", out), 0);
+  EXPECT_EQ(SCR(ComputeRvsLmtPrice_Multi)(control, &info, '1', '1', "1.0", out), 0);
+  EXPECT_EQ(SCR(ComputeLmtPrice)(control, nullptr, '1', '1', out), 0);
+  EXPECT_STREQ(out, "old");
+  EXPECT_EQ(SCR(SetORDBTNColor)(control, SysAllocStringSjis("2"), "missing"), 0);
+}
+
+class OrderScreen : public Screen2110 {};
+
+TEST_F(OrderScreen, TabsArePresetFromTheTradeOptions) {
+  ordertest::Options options;
+  options.side = "2";
+  options.openClose = "3";
+  options.expire = "1";
+  options.pattern = "2";
+  ordertest::SetOptions(options);
+  ASSERT_NE(OpenShipped(), nullptr);
+  EXPECT_EQ(Value("edtQty"), "10000");
+  EXPECT_EQ(Text(Find("ctlCde"), true), "USD/JPY");
+  // Every tab's gate, each looked up from the main part.
+  for (const char* gate : {"odrSingle", "odrIFD", "odrOCO", "odrStrm"}) EXPECT_NE(Find(gate), nullptr) << gate;
+  IUXControl* single = Find("odrSingle");
+  auto in = [](IUXControl* scope, const char* name) {
+    BSTR wide = SysAllocStringSjis(name);
+    IUnknown* found = nullptr;
+    scope->GetCtrl(wide, &found);
+    SysFreeString(wide);
+    IUXControl* control = nullptr;
+    if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (found) found->Release();
+    if (control) control->Release();
+    return control;
+  };
+  auto checked = [](IUXControl* control) {
+    VARIANT_BOOL on = VARIANT_FALSE;
+    IUXCtlRadio* radio = nullptr;
+    if (control && control->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&radio)) == S_OK) {
+      radio->get_Checked(&on);
+      radio->Release();
+    }
+    return on != VARIANT_FALSE;
+  };
+  ASSERT_NE(single, nullptr);
+  EXPECT_TRUE(checked(in(single, "rbSell")));
+  EXPECT_TRUE(checked(in(single, "rbFIFO")));
+  EXPECT_TRUE(checked(in(single, "rbDay")));
+  EXPECT_NE(in(single, "cmbExp")->IsState(NST_VISIBLE), S_OK) << "a day order hides the expiry";
+  EXPECT_TRUE(checked(in(single, "rbB")));
+  EXPECT_EQ(Text(in(single, "edtTrsPrc"), true), "50");
+  EXPECT_EQ(Text(in(single, "btnOrder")), "確認") << "CFM 1 confirms";
+  BSTR gdi = nullptr;
+  in(single, "btnOrder")->get_GDI(&gdi);
+  EXPECT_EQ(SjisFromBSTR(gdi), "btn_sell");
+  SysFreeString(gdi);
+  IUXControl* ifd = Find("odrIFD");
+  ASSERT_NE(ifd, nullptr);
+  EXPECT_TRUE(checked(in(ifd, "rbSell")));
+  EXPECT_TRUE(checked(in(ifd, "rbBuy2"))) << "the second leg closes the first";
+  EXPECT_TRUE(checked(in(ifd, "rbDay2")));
+  EXPECT_EQ(Text(in(ifd, "edtTrs2"), true), "50");
+  IUXControl* strm = Find("odrStrm");
+  ASSERT_NE(strm, nullptr);
+  EXPECT_TRUE(checked(in(strm, "rbFIFO")));
+  EXPECT_TRUE(checked(in(strm, "rbB")));
+}
+
+TEST_F(OrderScreen, SingleRowsFollowTheOrderType) {
+  ordertest::SetOptions({});
+  ASSERT_NE(OpenShipped(), nullptr);
+  IUXCtlTable* table = In<IUXCtlTable>("odrSingle", "tblLft", IID_IUXCtlTable);
+  IUXCtlCombo* combo = In<IUXCtlCombo>("odrSingle", "cmbOdrTp", IID_IUXCtlCombo);
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(combo, nullptr);
+  auto rows = [&] {
+    std::string shown;
+    for (LONG row = 0; row < 6; ++row) {
+      IUnknown* cell = nullptr;
+      table->GetCell(row, 0, &cell);
+      IUXControl* control = nullptr;
+      if (cell) cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+      if (cell) cell->Release();
+      shown += control && control->IsState(NST_VISIBLE) == S_OK ? 's' : 'h';
+      if (control) control->Release();
+    }
+    return shown;
+  };
+  auto label = [&] {
+    IUnknown* cell = nullptr;
+    table->GetCell(0, 0, &cell);
+    IUXControl* control = nullptr;
+    if (cell) cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (cell) cell->Release();
+    std::string text = control ? Text(control, true) : "";
+    if (control) control->Release();
+    return text;
+  };
+  struct Case {
+    LONG item;
+    const char* rows;
+    const char* label;
+    bool pattern;
+  } cases[] = {{1, "shhhsh", "価格", true},        {2, "shhhsh", "ストップ価格", true},
+               {3, "hsshsh", "ストップ価格", true}, {0, "hhhhhh", "ストップ価格", false},
+               {4, "shhhhs", "ストップ価格", true}, {5, "shhssh", "ストップ価格", true}};
+  for (const Case& c : cases) {
+    combo->put_Selected(c.item);
+    EXPECT_EQ(rows(), c.rows) << c.item;
+    EXPECT_EQ(label(), c.label) << c.item;
+    EXPECT_EQ(In("odrSingle", "prcPtn")->IsState(NST_VISIBLE) == S_OK, c.pattern) << c.item;
+  }
+}
+
+TEST_F(OrderScreen, SecondLegRowsFollowItsTypeAndTheOcoBox) {
+  ordertest::SetOptions({});
+  ASSERT_NE(OpenShipped(), nullptr);
+  IUXCtlTable* table = In<IUXCtlTable>("odrIFD", "tblIFD2", IID_IUXCtlTable);
+  IUXCtlCombo* type2 = In<IUXCtlCombo>("odrIFD", "OdrTp2", IID_IUXCtlCombo);
+  IUXCtlCheck* oco = In<IUXCtlCheck>("odrIFD", "chkOCO", IID_IUXCtlCheck);
+  ASSERT_TRUE(table && type2 && oco);
+  auto cell = [&](LONG row) {
+    IUnknown* object = nullptr;
+    table->GetCell(row, 0, &object);
+    IUXControl* control = nullptr;
+    if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (object) object->Release();
+    if (control) control->Release();
+    return control;
+  };
+  auto rows = [&] {
+    std::string shown;
+    for (LONG row = 0; row < 6; ++row) shown += cell(row) && cell(row)->IsState(NST_VISIBLE) == S_OK ? 's' : 'h';
+    return shown;
+  };
+  struct Case {
+    LONG item;
+    bool oco;
+    const char* rows;
+    const char* label;
+  } cases[] = {{0, false, "ssshhh", "決済売買"}, {2, false, "sssshh", "トレール売買"},
+               {2, true, "hshhss", "トレール売買"}, {1, false, "ssshhh", "決済売買"}, {1, true, "hshhss", "決済売買"}};
+  for (const Case& c : cases) {
+    oco->put_Checked(c.oco ? VARIANT_TRUE : VARIANT_FALSE);
+    type2->put_Selected(c.item);
+    SCR(OnChkIFD2OCO)(In("odrIFD", "chkOCO"));
+    EXPECT_EQ(rows(), c.rows) << c.item << " " << c.oco;
+    EXPECT_EQ(Text(cell(2)), c.label) << c.item << " " << c.oco;
+  }
+}
+
+TEST_F(OrderScreen, SidesAndPatternsFillThePrices) {
+  ordertest::SetOptions({});
+  ASSERT_NE(OpenShipped(), nullptr);
+  SetRate(110125, 110120);
+  // Buying a limit order: the limit below the ask, the stop-limit pair at the stop.
+  ASSERT_EQ(SCR(OnSingleSide)(In("odrSingle", "rbBuy")), 1);
+  EXPECT_EQ(ValueIn("odrSingle", "edtPrc"), "110.075");
+  EXPECT_EQ(ValueIn("odrSingle", "edtStpPrc"), "110.150");
+  EXPECT_EQ(ValueIn("odrSingle", "edtLmtPrc"), "110.150");
+  // A stop order takes the stop price; selling turns both round.
+  In<IUXCtlCombo>("odrSingle", "cmbOdrTp", IID_IUXCtlCombo)->put_Selected(2);
+  EXPECT_EQ(ValueIn("odrSingle", "edtPrc"), "110.150");
+  ASSERT_EQ(SCR(OnSingleSide)(In("odrSingle", "rbSell")), 1);
+  EXPECT_EQ(ValueIn("odrSingle", "edtPrc"), "110.095");
+  EXPECT_EQ(ValueIn("odrSingle", "edtStpPrc"), "110.095");
+  // The OCO tab: limit and stop of its own side.
+  ASSERT_EQ(SCR(OnSingleSide)(In("odrOCO", "rbBuy")), 1);
+  EXPECT_EQ(ValueIn("odrOCO", "edtPrcLmt"), "110.075");
+  EXPECT_EQ(ValueIn("odrOCO", "edtPrcStp"), "110.150");
+  // IFD: the first leg a limit below the ask, the second leg from it.
+  ASSERT_EQ(SCR(OnRdoIFDSide)(In("odrIFD", "rbBuy")), 1);
+  EXPECT_EQ(ValueIn("odrIFD", "edtPrc1"), "110.075");
+  EXPECT_EQ(ValueIn("odrIFD", "edtLmt2"), "110.125");
+  EXPECT_EQ(ValueIn("odrIFD", "edtStp2"), "110.050");
+  EXPECT_EQ(ValueIn("odrIFD", "edtPrc2"), "110.125");
+}
+
+TEST_F(OrderScreen, EachTabToPicture) {
+  ordertest::SetOptions({});
+  ASSERT_NE(OpenShipped(), nullptr);
+  SetRate(110125, 110120);
+  SCR(OnSingleSide)(In("odrSingle", "rbBuy"));
+  SCR(OnSingleSide)(In("odrOCO", "rbBuy"));
+  SCR(OnRdoIFDSide)(In("odrIFD", "rbBuy"));
+  const char* names[] = {"order2110_single.png", "order2110_ifd.png", "order2110_oco.png", "order2110_stream.png"};
+  for (LONG tab = 0; tab < 4; ++tab) {
+    SelectTab(tab);
+    SavePicture(names[tab]);
+  }
+}
+
+}  // namespace
