@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "ControlScreens.h"
+#include "Screen2110Fixture.h"
 #include "platform/loader.h"
 #include "platform/win.h"
 #include "scrorder/ListHelpers.h"
@@ -18,24 +18,7 @@ namespace {
 QNTEST_QT_APPLICATION();
 [[maybe_unused]] auto* const g_folder = ::testing::AddGlobalTestEnvironment(new uxtest::ControlFolder);
 
-platform::ModuleHandle Module() {
-  static platform::ModuleHandle module = [] {
-    auto& folder = uxtest::ControlFolder::Folder();
-    for (const char* name : {"libscrorder.so", "libzb_ctl.so"}) {
-      const auto target = folder.Root() / name;
-      if (!std::filesystem::exists(target)) std::filesystem::create_symlink(std::filesystem::path(QN_BIN_DIR) / name, target);
-    }
-    return platform::LoadModule("scrorder.dll");
-  }();
-  return module;
-}
-
-// The module's export of the declared name, typed as its declaration.
-template <class F>
-F Export(const char* name) {
-  return reinterpret_cast<F>(platform::FindExport(Module(), name));
-}
-#define SCR(name) Export<decltype(&name)>(#name)
+platform::ModuleHandle Module() { return ordertest::OrderModule(); }
 
 std::string Utf8(BSTR text) {
   std::string out = platform::SjisToUtf8(SjisFromBSTR(text));
