@@ -1,0 +1,102 @@
+// The helpers other screen modules call directly: row marks of a table,
+// a walk over a container's child controls, the notice window, the strip's
+// rebuild for a virtual screen and a repaint of every caption and border.
+#include "ScrSystem.h"
+#include "platform/mfc/wnd.h"
+#include "zb_ctl/ScreenLookup.h"
+#include "zb_eng/IUXContainer.h"
+
+using zb_ctl::Held;
+
+namespace scrsystem {
+
+HWND& NoticeWindow() {
+  static HWND window = nullptr;
+  return window;
+}
+
+int& PlacingFlag() {
+  static int flag = 0;
+  return flag;
+}
+
+}  // namespace scrsystem
+
+namespace {
+
+constexpr LONG kMarkBit = 4;
+
+}  // namespace
+
+SCR_EXPORT void SetCheckRow(IUXCtlTable* table, int mark) {
+  if (!table) return;
+  LONG rows = 0, columns = 0;
+  table->get_Rows(&rows);
+  table->get_Columns(&columns);
+  if (rows <= 0) return;
+  for (LONG r = 0; r < rows; ++r)
+    for (LONG c = 0; c < columns; ++c) {
+      Held<IUnknown> cell;
+      if (table->GetCell(r, c, &cell) != S_OK || !cell) continue;
+      Held<IUXCtlCheck> check;
+      if (cell->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&check)) == S_OK && check) continue;
+      Held<IUXControl> control;
+      if (cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control)) != S_OK || !control) continue;
+      if (mark)
+        control->Modify_State(0, kMarkBit);
+      else
+        control->Modify_State(kMarkBit, 0);
+    }
+}
+
+using ChildCallback = void (*)(IUXControl* child, uint32_t value1, int32_t value2);
+
+SCR_EXPORT void EnumChildControl(IUXControl* container, ChildCallback callback, uint32_t value1, int32_t value2) {
+  if (!container || !callback) return;
+  Held<IUXContainer> children;
+  if (container->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&children)) != S_OK || !children) return;
+  Held<IEnumUnknown> list;
+  if (children->EnumObjects(0, &list) != S_OK || !list) return;
+  for (IUnknown* item = nullptr; list->Next(1, &item, nullptr) == S_OK && item; item = nullptr) {
+    Held<IUnknown> object;
+    object.p = item;
+    // The container lists its children's sites.
+    Held<IOleControlSite> site;
+    object->QueryInterface(IID_IOleControlSite, reinterpret_cast<void**>(&site));
+    if (!site) continue;
+    Held<IDispatch> extended;
+    if (site->GetExtendedControl(&extended) != S_OK || !extended) continue;
+    Held<IUXControl> child;
+    extended->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&child));
+    callback(child.p, value1, value2);
+  }
+}
+
+SCR_EXPORT void SetNoticWnd(HWND window) { scrsystem::NoticeWindow() = window; }
+
+SCR_EXPORT void ResetScreenList(int screen) {
+  scrsystem::PlacingFlag() = 1;
+  scrsystem::RebuildScreenList(screen);
+  scrsystem::PlacingFlag() = 0;
+}
+
+SCR_EXPORT void RedrawClientWindow() {
+  Held<IUXMngFrame> frames;
+  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                       reinterpret_cast<void**>(&frames)) != S_OK ||
+      !frames)
+    return;
+  HWND main = nullptr;
+  frames->GetMainFrame(&main, nullptr);
+  if (main) SendMessage(main, WM_NCPAINT, 0, 0);
+  Held<IEnumUnknown> list;
+  if (frames->GetFrameBaseEnum(&list) != S_OK || !list) return;
+  for (IUnknown* item = nullptr; list->Next(1, &item, nullptr) == S_OK && item; item = nullptr) {
+    Held<IUnknown> object;
+    object.p = item;
+    Held<IOleWindow> ole;
+    HWND window = nullptr;
+    if (object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) ole->GetWindow(&window);
+    if (window) SendMessage(window, WM_NCPAINT, 0, 0);
+  }
+}

@@ -1,0 +1,295 @@
+// The open-screen strip of the main window: frames opened, closed and
+// activated through the frame manager keep one radio item each in the
+// strip, and the limit on open screens refuses ordinary screens only.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ControlServices.h"
+#include "EngineFixture.h"
+#include "EngineHelpers.h"
+#include "WndFrm.h"
+#include "WndMFrm.h"
+#include "platform/loader.h"
+#include "platform/sjis.h"
+#include "platform/win.h"
+#include "qntest/QtApplication.h"
+#include "zb_eng/IUXContainer.h"
+#include "zb_eng/IUXCtlInput.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/UXEngine.h"
+
+namespace fs = std::filesystem;
+
+QNTEST_QT_APPLICATION();
+
+namespace {
+
+constexpr const char* kMain =
+    "<mdi name=\"main\" left=\"0\" top=\"0\" width=\"640\" height=\"480\">"
+    "<cell name=\"strip\" left=\"20\" top=\"0\" width=\"300\" height=\"22\" param=\"radio\""
+    " oncreate=\"scrsystem::MngScrLst_Create\"/>"
+    "<button name=\"back\" left=\"0\" top=\"0\" width=\"20\" height=\"22\" oncreate=\"scrsystem::MngScrLst_CreateUpBtn\""
+    " onclick=\"scrsystem::MngScrLst_ScrollUpBtn\"/>"
+    "<button name=\"forward\" left=\"320\" top=\"0\" width=\"20\" height=\"22\""
+    " oncreate=\"scrsystem::MngScrLst_CreateDnBtn\" onclick=\"scrsystem::MngScrLst_ScrollDnBtn\"/>"
+    "<mdiclient name=\"client\" left=\"0\" top=\"30\" width=\"640\" height=\"450\"/></mdi>";
+
+std::string FrameScreen(const std::string& title) {
+  return "<frame name=\"f\" left=\"20\" top=\"20\" width=\"200\" height=\"120\" text=\"" + title + "\"/>";
+}
+
+void Pump() {
+  for (int i = 0; i < 5; ++i) platform::PumpThreadMessages([](int) {});
+}
+
+using Handler = int (*)(IUXControl*);
+using ResizeHandler = int (*)(IUXControl*, intptr_t, intptr_t, intptr_t, intptr_t);
+using EnumHandler = void (*)(IUXControl*, void (*)(IUXControl*, uint32_t, int32_t), uint32_t, int32_t);
+
+std::vector<IUXControl*>& Children() {
+  static std::vector<IUXControl*> children;
+  return children;
+}
+
+void Collect(IUXControl* child, uint32_t, int32_t) { Children().push_back(child); }
+
+class ScreenList : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<uxtest::ProgramFolder>("screenlist");
+    fs::copy(QN_FX_HOME, folder_->Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(QN_BIN_DIR) / "libscrsystem.so", folder_->Root() / "libscrsystem.so");
+    folder_->Write("usr/usrcfg.cfg",
+                   "<section name=\"HandlerPtr\">"
+                   "<item key=\"MngFrm_RegistFrame\" value=\"scrsystem::MngScrLst_Regist\"/>"
+                   "<item key=\"MngFrm_RemoveFrame\" value=\"scrsystem::MngScrLst_Remove\"/>"
+                   "<item key=\"MngFrm_ActiveFrame\" value=\"scrsystem::MngScrLst_Active\"/>"
+                   "<item key=\"MngFrm_PreCreateFrame\" value=\"scrsystem::MngScrPre_CreateFrame\"/></section>\n"
+                   "<section name=\"PRODUCT\"><item key=\"MaxFrameCnt\" value=\"5\"/></section>\n");
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    folder_->Write("scr/main.zsx", kMain);
+    for (int i = 0; i < 6; ++i) folder_->Write("scr/f" + std::to_string(i) + ".zsx", FrameScreen("Screen " + std::to_string(i)));
+    folder_->Write("scr/long.zsx", FrameScreen(std::string(60, 'W')));
+    folder_->Write("scr/dlg.zsx", "<dialog width=\"100\" height=\"60\"/>");
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+  void SetUp() override {
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                               reinterpret_cast<void**>(&frames_)),
+              S_OK);
+    frames_->put_MDIFrame(VARIANT_TRUE);
+    module_ = platform::LoadModule("scrsystem.dll");
+    ASSERT_NE(module_, nullptr) << platform::LastLoadError();
+    ASSERT_NE(OpenMain(), nullptr);
+    strip_ = Find(main_, "strip");
+    ASSERT_NE(strip_, nullptr);
+  }
+  void TearDown() override {
+    for (IUnknown* screen : screens_) Close(screen);
+    screens_.clear();
+    if (main_) {
+      if (HWND window = main_->OwnWindow()) DestroyWindow(window);
+      main_->Release();
+      main_ = nullptr;
+    }
+    MSG quit{};
+    while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    ux::SetActiveFrameWnd(0, nullptr);
+    if (frames_) frames_->Release();
+  }
+  template <class F>
+  F Export(const char* name) {
+    return reinterpret_cast<F>(platform::FindExport(module_, name));
+  }
+  IUnknown* Load(const std::string& file) {
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + file);
+    IUnknown* object = nullptr;
+    frames_->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    return object;
+  }
+  CUXWndMFrm* OpenMain() {
+    IUnknown* object = Load("scr\\main.zsx");
+    if (!object) return nullptr;
+    IUXWndMFrm* frame = nullptr;
+    object->QueryInterface(IID_IUXWndMFrm, reinterpret_cast<void**>(&frame));
+    object->Release();
+    main_ = static_cast<CUXWndMFrm*>(frame);
+    if (!main_) return nullptr;
+    IOleInPlaceActiveObject* active = nullptr;
+    main_->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active));
+    frames_->SetMainFrame(main_->OwnWindow(), active);
+    if (active) active->Release();
+    Pump();
+    return main_;
+  }
+  IUnknown* OpenFrame(const std::string& file) {
+    IUnknown* object = Load(file);
+    if (object) screens_.push_back(object);
+    Pump();
+    return object;
+  }
+  static HWND WindowOf(IUnknown* screen) {
+    ux::ControlNode* node = ux::NodeOf(screen);
+    return node ? node->OwnWindow() : nullptr;
+  }
+  void Close(IUnknown* screen) {
+    if (HWND window = WindowOf(screen)) DestroyWindow(window);
+    screen->Release();
+    Pump();
+  }
+  void CloseAt(size_t index) {
+    IUnknown* screen = screens_[index];
+    screens_.erase(screens_.begin() + static_cast<long>(index));
+    Close(screen);
+  }
+  static IUXControl* Find(IUXControl* scope, const char* name) {
+    BSTR text = SysAllocStringSjis(name);
+    IUnknown* found = nullptr;
+    scope->GetCtrl(text, &found);
+    SysFreeString(text);
+    IUXControl* control = nullptr;
+    if (found) {
+      found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+      found->Release();
+    }
+    if (control) control->Release();
+    return control;
+  }
+  std::vector<IUXControl*> Items() {
+    Children().clear();
+    Export<EnumHandler>("EnumChildControl")(strip_, &Collect, 7, -7);
+    return Children();
+  }
+  static std::string Text(IUXControl* control) {
+    BSTR text = nullptr;
+    control->get_Text(&text);
+    std::string out = platform::SjisToUtf8(SjisFromBSTR(text));
+    SysFreeString(text);
+    return out;
+  }
+  static bool Checked(IUXControl* item) {
+    IUXCtlRadio* radio = nullptr;
+    VARIANT_BOOL checked = VARIANT_FALSE;
+    if (item->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&radio)) == S_OK && radio) {
+      radio->get_Checked(&checked);
+      radio->Release();
+    }
+    return checked != VARIANT_FALSE;
+  }
+  static bool Enabled(IUXControl* control) { return control->IsState(NST_DISABLE) != S_OK; }
+  LONG ScrollPos() {
+    LONG pos = 0;
+    strip_->GetScrollPos(1, &pos);
+    return pos;
+  }
+
+  static inline std::unique_ptr<uxtest::ProgramFolder> folder_;
+  platform::ModuleHandle module_ = nullptr;
+  IUXMngFrame* frames_ = nullptr;
+  CUXWndMFrm* main_ = nullptr;
+  IUXControl* strip_ = nullptr;
+  std::vector<IUnknown*> screens_;
+};
+
+TEST_F(ScreenList, EachFrameGetsAnItemInOrderAndTheActiveOneIsChecked) {
+  for (int i = 0; i < 3; ++i) ASSERT_NE(OpenFrame("scr\\f" + std::to_string(i) + ".zsx"), nullptr);
+  const std::vector<IUXControl*> items = Items();
+  ASSERT_EQ(items.size(), 3u);
+  for (size_t i = 0; i < items.size(); ++i) {
+    RECT r{};
+    items[i]->GetCtrlRect(&r);
+    RECT strip{};
+    strip_->GetCtrlRect(&strip);
+    EXPECT_EQ(r.left - strip.left, static_cast<LONG>(i) * 120) << i;
+    EXPECT_EQ(r.right - r.left, 116) << i;
+    EXPECT_EQ(Text(items[i]), "Screen " + std::to_string(i));
+    EXPECT_EQ(Checked(items[i]), i == 2) << i;
+  }
+  // Closing the middle frame closes up the rest.
+  CloseAt(1);
+  const std::vector<IUXControl*> left = Items();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(Text(left[0]), "Screen 0");
+  EXPECT_EQ(Text(left[1]), "Screen 2");
+  RECT first{}, second{};
+  left[0]->GetCtrlRect(&first);
+  left[1]->GetCtrlRect(&second);
+  EXPECT_EQ(second.left - first.left, 120);
+}
+
+TEST_F(ScreenList, ALongTitleIsCutWithDotsToFitItsItem) {
+  ASSERT_NE(OpenFrame("scr\\long.zsx"), nullptr);
+  const std::vector<IUXControl*> items = Items();
+  ASSERT_EQ(items.size(), 1u);
+  const std::string shown = Text(items[0]);
+  ASSERT_GE(shown.size(), 4u);
+  EXPECT_LT(shown.size(), 60u);
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+}
+
+TEST_F(ScreenList, TheScrollButtonsFollowTheItemsBeyondTheStrip) {
+  Export<ResizeHandler>("MngScrLst_Resize")(strip_, 20, 0, 300, 22);
+  IUXControl* back = Find(main_, "back");
+  IUXControl* forward = Find(main_, "forward");
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(forward, nullptr);
+  for (int i = 0; i < 2; ++i) OpenFrame("scr\\f" + std::to_string(i) + ".zsx");
+  EXPECT_FALSE(Enabled(back));
+  EXPECT_FALSE(Enabled(forward)) << "240 pixels of items fit 300";
+  for (int i = 2; i < 4; ++i) OpenFrame("scr\\f" + std::to_string(i) + ".zsx");
+  EXPECT_TRUE(Enabled(forward));
+  Export<Handler>("MngScrLst_ScrollDnBtn")(forward);
+  EXPECT_EQ(ScrollPos(), 120);
+  EXPECT_TRUE(Enabled(back));
+  EXPECT_TRUE(Enabled(forward)) << "360 pixels of items from the scroll position on";
+  Export<Handler>("MngScrLst_ScrollDnBtn")(forward);
+  EXPECT_EQ(ScrollPos(), 240);
+  EXPECT_FALSE(Enabled(forward)) << "240 pixels fit the strip";
+  // Items go while the strip is scrolled: it scrolls back a step each.
+  CloseAt(3);
+  EXPECT_EQ(ScrollPos(), 120);
+  CloseAt(2);
+  EXPECT_EQ(ScrollPos(), 0);
+  EXPECT_FALSE(Enabled(back));
+  Export<Handler>("MngScrLst_ScrollUpBtn")(back);
+  EXPECT_EQ(ScrollPos(), 0) << "never below 0";
+}
+
+TEST_F(ScreenList, TheLimitRefusesOrdinaryScreensOnly) {
+  using PreCreate = int (*)(IUXMngFrame*, const char*, const CLSID*);
+  auto pre = Export<PreCreate>("MngScrPre_CreateFrame");
+  ASSERT_NE(pre, nullptr);
+  for (int i = 0; i < 5; ++i) ASSERT_NE(OpenFrame("scr\\f" + std::to_string(i) + ".zsx"), nullptr) << i;
+  EXPECT_EQ(pre(frames_, "x", &CLSID_UXWndFrm), 1) << "the sixth ordinary screen";
+  EXPECT_EQ(pre(frames_, "x", &CLSID_UXWndDialog), 0);
+  EXPECT_EQ(pre(frames_, "x", &CLSID_UXWndFlatbar), 0);
+  EXPECT_EQ(Load("scr\\f5.zsx"), nullptr);
+  EXPECT_EQ(Items().size(), 5u);
+  // One closes: the next may open.
+  CloseAt(0);
+  EXPECT_EQ(pre(frames_, "x", &CLSID_UXWndFrm), 0);
+  EXPECT_NE(OpenFrame("scr\\f5.zsx"), nullptr);
+}
+
+TEST_F(ScreenList, ARebuildListsTheScreensFramesAndResetLeavesThemListed) {
+  for (int i = 0; i < 2; ++i) OpenFrame("scr\\f" + std::to_string(i) + ".zsx");
+  Export<void (*)(int)>("ResetScreenList")(1);
+  std::vector<IUXControl*> items = Items();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(Text(items[0]), "Screen 0");
+  // A virtual screen without frames empties the strip and the active frame.
+  Export<void (*)(int)>("ResetScreenList")(3);
+  EXPECT_TRUE(Items().empty());
+  HWND active = reinterpret_cast<HWND>(1);
+  frames_->GetActiveWnd(&active);
+  EXPECT_EQ(active, nullptr);
+}
+
+}  // namespace
