@@ -230,10 +230,15 @@ BOOL CDC::Rectangle(int l, int t, int r, int b) {
   // the pixels: the outline over the whole rectangle, the fill inside it.
   const bool thin = pen_ && pen_->m_width <= 1 && (pen_->m_style == PS_SOLID || pen_->m_style == PS_INSIDEFRAME);
   const bool solidBrush = brush_ && !brush_->m_null && brush_->m_hatch < 0;
-  if (thin && solidBrush && rop2_ == R2_COPYPEN && Active() && r - l > 0 && b - t > 0 &&
-      FillDirect(l, t, r - l, b - t, pen_->m_color)) {
-    if (r - l > 2 && b - t > 2) FillDirect(l + 1, t + 1, r - l - 2, b - t - 2, brush_->m_color);
-    return TRUE;
+  if (thin && solidBrush && rop2_ == R2_COPYPEN && Active() && b - t > 0) {
+    // A rectangle of no width is the painter's two-pixel column left of
+    // and on its edge.
+    if (r == l) {
+      if (FillDirect(l - 1, t, 2, b - t, pen_->m_color)) return TRUE;
+    } else if (r - l > 0 && FillDirect(l, t, r - l, b - t, pen_->m_color)) {
+      if (r - l > 2 && b - t > 2) FillDirect(l + 1, t + 1, r - l - 2, b - t - 2, brush_->m_color);
+      return TRUE;
+    }
   }
   return FilledShape([&](QPainter& p) { p.drawRect(l, t, r - l - 1, b - t - 1); });
 }

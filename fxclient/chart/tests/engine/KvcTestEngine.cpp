@@ -79,7 +79,7 @@ class ComputingSeries : public CDOSeries {
     auto addLine = [&](const std::string& plotName, DWORD colour) {
       CDrawObj* plot = EC_CreatePlot(PLOT_LINE);
       plot->SetName(plotName);
-      if (_ST_SINGLESTYLE* style = plot->GetSingleSty()) style->clr = colour, style->weight = 2;
+      if (_ST_SINGLESTYLE* style = plot->GetSingleSty()) style->clr = colour;
       AddPlot(plot);
     };
     if (m_kind == kOscillator) {
