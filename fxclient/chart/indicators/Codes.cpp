@@ -2,6 +2,7 @@
 
 #include "Averages.h"
 #include "Macd.h"
+#include "NonTimeSeries.h"
 #include "Overlays.h"
 
 namespace kve {
@@ -52,7 +53,7 @@ constexpr SeriesCode kIndicators[] = {
 static_assert(sizeof(kIndicators) / sizeof(kIndicators[0]) == kLastIndicator - kFirstIndicator + 1);
 
 constexpr SeriesCode kNonTime[] = {
-    {0x10001, "CDOSNTKagi", nullptr},
+    {0x10001, "CDOSNTKagi", New<CDOSNTKagi>},
     {0x10003, "CDOSNTPnF", nullptr},
     {0x10004, "CDOSNTTLB", nullptr},
     {0x10005, "CDOSNTRevC", nullptr},

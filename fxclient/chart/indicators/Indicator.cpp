@@ -60,31 +60,40 @@ int CDOSIndicator::GetParamList(const char* name, void* list) {
   return static_cast<int>(out->GetSize());
 }
 
-int CDOSIndicator::LoadData(void* data) {
+namespace kve {
+
+int LoadDefinition(CDOSeries& s, void* data, int kind) {
   auto* node = static_cast<CXmlNode*>(data);
   if (!node) return 1;
-  SetName(node->GetParam("name"));
-  SetType(1, 0);
-  SetPropA(1);
-  int insDir = 0;
-  if (!kve::Decode(node->GetParam("ins-dir"), insDir) || insDir < 0 || insDir > 1) insDir = 0;
-  int share = 6;
-  if (!kve::Decode(node->GetParam("share"), share) || share < 0 || share > 6) share = 6;
-  SetShareWord(share + insDir * 0x10000);
-  int index = GetDataIndex();
+  s.SetName(node->GetParam("name"));
+  s.SetType(1, kind);
+  // The time series read their placement and shift; the non-time series
+  // keep the chart's.
+  const bool timeSeries = kind == 0;
+  if (timeSeries) s.SetPropA(1);
+  if (timeSeries) {
+    int insDir = 0;
+    if (!Decode(node->GetParam("ins-dir"), insDir) || insDir < 0 || insDir > 1) insDir = 0;
+    int share = 6;
+    if (!Decode(node->GetParam("share"), share) || share < 0 || share > 6) share = 6;
+    s.SetShareWord(share + insDir * 0x10000);
+  }
+  int index = s.GetDataIndex();
   GetTransData(index, node->GetParam("didx"));
-  SetDataIndex(index);
-  int point = GetPointVal();
+  s.SetDataIndex(index);
+  int point = s.GetPointVal();
   GetTransData(point, node->GetParam("point"));
-  SetPointVal(point);
-  int group = GetGroupId();
-  GetTransData(group, node->GetParam("group-id"));
-  SetGroupId(group);
-  int shift = 0;
-  GetTransData(shift, node->GetParam("shift"));
-  if (shift != 0) SetShift(shift);
-  if (int* reverse = GetUseRevFlag()) GetTransData(*reverse, node->GetParam("reverse"));
-  if (int* log = GetUseLogFlag()) GetTransData(*log, node->GetParam("log"));
+  s.SetPointVal(point);
+  if (timeSeries) {
+    int group = s.GetGroupId();
+    GetTransData(group, node->GetParam("group-id"));
+    s.SetGroupId(group);
+    int shift = 0;
+    GetTransData(shift, node->GetParam("shift"));
+    if (shift != 0) s.SetShift(shift);
+  }
+  if (int* reverse = s.GetUseRevFlag()) GetTransData(*reverse, node->GetParam("reverse"));
+  if (int* log = s.GetUseLogFlag()) GetTransData(*log, node->GetParam("log"));
 
   for (CXmlNode* child = node->GetChildNode(); child; child = child->GetNextNode()) {
     const std::string tag = child->GetTagName();
@@ -96,7 +105,7 @@ int CDOSIndicator::LoadData(void* data) {
       GetTransData(line->style, child->GetParam("style"));
       GetTransData(line->weight, child->GetParam("weight"));
       GetTransData(line->clr, child->GetParam("clr"));
-      m_arrBaseLine.Add(line);
+      s.m_arrBaseLine.Add(line);
     } else if (::strcasecmp(tag.c_str(), "PARAM") == 0) {
       for (CXmlNode* value = child->GetChildNode(); value; value = value->GetNextNode()) {
         if (::strcasecmp(value->GetTagName().c_str(), "VALUE") != 0) continue;
@@ -109,30 +118,61 @@ int CDOSIndicator::LoadData(void* data) {
         param->m_strMin = value->GetParam("cvmin");
         param->m_strMax = value->GetParam("cvmax");
         if (!value->GetParam("cvwarn").empty()) param->m_strWarn = value->GetParam("cvwarn");
-        kve::Decode(value->GetParam("dtype"), param->m_nType);
-        m_arrParam.Add(param);
+        Decode(value->GetParam("dtype"), param->m_nType);
+        s.m_arrParam.Add(param);
       }
     } else if (::strcasecmp(tag.c_str(), "SINGLE") == 0) {
       int kind = -1;
-      kve::Decode(child->GetParam("type"), kind);
-      if (kind < 0 || kind >= kPlotLists) continue;
+      Decode(child->GetParam("type"), kind);
+      if (kind < 0 || kind >= CDOSeries::kPlotLists) continue;
       CDrawObj* plot = EC_CreateDrawObj(2, kind);
       if (!plot) continue;
       plot->SetName(child->GetParam("name"));
-      int plotShift = 0;
-      GetTransData(plotShift, child->GetParam("shift"));
-      plot->*kve::ShiftOf() = (plotShift != 0 ? -plotShift : 0) + GetExtraDiff();
-      if (int* forceZero = plot->GetForceZero()) GetTransData(*forceZero, child->GetParam("force-zero"));
-      plot->SetDORef(this);
-      plot->SetDataIndex(GetDataIndex());
-      plot->SetPointVal(GetPointVal());
+      if (timeSeries) {
+        int plotShift = 0;
+        GetTransData(plotShift, child->GetParam("shift"));
+        plot->*ShiftOf() = (plotShift != 0 ? -plotShift : 0) + s.GetExtraDiff();
+        if (int* forceZero = plot->GetForceZero()) GetTransData(*forceZero, child->GetParam("force-zero"));
+      }
+      plot->SetDORef(&s);
+      plot->SetDataIndex(s.GetDataIndex());
+      plot->SetPointVal(s.GetPointVal());
       CXmlNode* prop = child->GetChildNode();
       if (prop && ::strcasecmp(prop->GetTagName().c_str(), "PROP") == 0) plot->LoadUserData(prop);
-      m_arrPlot[kind].Add(plot);
+      s.m_arrPlot[kind].Add(plot);
     }
   }
   return 1;
 }
+
+int ReadIntParam(CDOSeries& s, const char* name, int& value) {
+
+  CParamObj* param = s.GetParam(name);
+  if (!param) return 0;
+  // Numbers and decode words only: a text type would write a string here.
+  int type = param->m_nType;
+  if (type != 10 && type != 8 && type != 1) type = 0;
+  if (param->m_strValue.empty()) param->m_strValue = param->m_strDefault;
+  if (type == 10) {
+    // A word is a price or method code, a number the code itself.
+    const std::string& text = param->m_strValue;
+    const int code = s.GetPriceType(text);
+    if (code >= 0) value = code;
+    else if (!text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-')) value = std::atoi(text.c_str());
+    else value = -1;
+    return 1;
+  }
+  return s.TransData(type, param->m_strValue.c_str(), &value);
+}
+
+void ResetIntParam(CDOSeries& s, const char* name, int& value) {
+  s.SetParamDef(name, "");
+  ReadIntParam(s, name, value);
+}
+
+}  // namespace kve
+
+int CDOSIndicator::LoadData(void* node) { return kve::LoadDefinition(*this, node, 0); }
 
 CDOPlotLine* CDOSIndicator::Line(int i) {
   if (i < 0 || i >= LineCount()) throw std::out_of_range("result line");
@@ -159,29 +199,9 @@ double CDOSIndicator::Value(const _ST_DODPB& bar, int price) {
                      v[PRICE_AMOUNT]);
 }
 
-int CDOSIndicator::ReadInt(const char* name, int& value) {
-  CParamObj* param = GetParam(name);
-  if (!param) return 0;
-  // Numbers and decode words only: a text type would write a string here.
-  int type = param->m_nType;
-  if (type != 10 && type != 8 && type != 1) type = 0;
-  if (param->m_strValue.empty()) param->m_strValue = param->m_strDefault;
-  if (type == 10) {
-    // A word is a price or method code, a number the code itself.
-    const std::string& text = param->m_strValue;
-    const int code = GetPriceType(text);
-    if (code >= 0) value = code;
-    else if (!text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-')) value = std::atoi(text.c_str());
-    else value = -1;
-    return 1;
-  }
-  return TransData(type, param->m_strValue.c_str(), &value);
-}
+int CDOSIndicator::ReadInt(const char* name, int& value) { return kve::ReadIntParam(*this, name, value); }
 
-void CDOSIndicator::ResetParam(const char* name, int& value) {
-  SetParamDef(name, "");
-  ReadInt(name, value);
-}
+void CDOSIndicator::ResetParam(const char* name, int& value) { kve::ResetIntParam(*this, name, value); }
 
 void CDOSIndicator::SetEmpty(CDOPlotLine* line, int from, int to) {
   const int size = line->GetDataSize();

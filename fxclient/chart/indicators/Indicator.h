@@ -22,6 +22,14 @@ namespace kve {
 constexpr int kTypeIndicator = 0x10000;
 // Reads a decode word or a number through the map of the current creation.
 int Decode(const std::string& text, int& value);
+// Reads a series' definition node: name, reference, parameters, base lines
+// and result objects; time series (kind 0) also their placement and shifts.
+int LoadDefinition(CDOSeries& series, void* node, int kind);
+// Reads an int parameter (numbers and price or method words); 0 when the
+// parameter is missing.
+int ReadIntParam(CDOSeries& series, const char* name, int& value);
+// Resets a parameter to its default text and reads it again.
+void ResetIntParam(CDOSeries& series, const char* name, int& value);
 }  // namespace kve
 
 class CDOSIndicator : public CDOSeries {

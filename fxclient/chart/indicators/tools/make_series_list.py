@@ -31,8 +31,8 @@ def dbl(name, default, lo, hi):
 def baseline(value):
     return '<BASELINE name="base" value="%s" style="2" weight="1" clr="0x00808080"/>' % value
 
-def series(code, group, name, share, params, single, baselines=()):
-    body = ['<SERIES type="_INDICATOR" extra-id="0x%05X" group-id="%d" name="%s" share="%s">' % (code, group, name, share),
+def series(code, group, name, share, params, single, baselines=(), kind="_INDICATOR"):
+    body = ['<SERIES type="%s" extra-id="0x%05X" group-id="%d" name="%s" share="%s">' % (kind, code, group, name, share),
             '<PARAM>'] + ['  ' + p for p in params] + ['</PARAM>'] + list(single) + list(baselines) + ['</SERIES>']
     return '\n'.join('\t' + b for b in body)
 
@@ -79,6 +79,11 @@ ENTRIES = [
     series(0x10017, 1, "Parabolic SAR", OVER, [dbl("Increment", "0.02", "0.001", "1"), dbl("Max-AF", "0.2", "0.001", "1")],
            lines(["SAR"], draw=2)),
     series(0x10027, 1, "Zigzag", OVER, [dbl("MinimumPercent", "10", "0.01", "100")], lines(["Zigzag"])),
+    series(0x10001, 5, "Kagi", OVER,
+           ['<VALUE name="RetMethod" alias="RetMethod" default="1" value="1" dtype="_SINT"/>',
+            dbl("Return", "1000", "0.0001", "1000000")],
+           ['<SINGLE type="_KAGI" name="Kagi"><PROP draw="0" style="0" weight="2" clr="0x00C00000"/></SINGLE>'],
+           kind="_NONTIME"),
 ]
 
 here = os.path.dirname(os.path.abspath(__file__))

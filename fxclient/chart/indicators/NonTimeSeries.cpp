@@ -1,0 +1,440 @@
+#include "NonTimeSeries.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "Indicator.h"
+#include "ObjKinds.h"
+
+// ---- the base
+
+CDOSNonTime::CDOSNonTime(int mainPlotKind) : m_nMainPlotKind(mainPlotKind) {}
+CDOSNonTime::~CDOSNonTime() = default;
+
+template <class Body>
+int CDOSNonTime::Guarded(const char* what, Body body) {
+  try {
+    return body();
+  } catch (...) {
+    std::fprintf(stderr, "KVE %s of \"%s\" Fail!\n", what, GetName().c_str());
+    return 0;
+  }
+}
+
+int CDOSNonTime::LoadData(void* node) { return kve::LoadDefinition(*this, node, 4); }
+
+int CDOSNonTime::GetDataSize() {
+  CDrawObj* plot = MainPlot();
+  return plot ? plot->GetDataSize() : 0;
+}
+
+void CDOSNonTime::SetSize(int count) {
+  // The main plot's records are the series' own output, not one per bar.
+  for (int kind = 0; kind < kPlotLists; ++kind) {
+    if (kind == m_nMainPlotKind) continue;
+    for (CDrawObj* plot : m_arrPlot[kind])
+      if (plot) plot->SetSize(count);
+  }
+}
+
+void CDOSNonTime::ResetMinMax() {
+  if (NoDataScale(GetDataSize(), 1)) return;
+  CDOSeries::ResetMinMax();
+}
+
+void CDOSNonTime::CalcMinMax(int start, int count, int reset) {
+  const int n = GetDataSize();
+  if (NoDataScale(n, reset)) return;
+  ResetScaleInfo(m_stScale);
+  CDOSeries::CalcMinMax(start, count, &m_stScale, reset);
+  if (reset) {
+    m_stSavedScale = m_stScale;
+    return;
+  }
+  _ST_SCALEINFO& s = m_stScale;
+  const _ST_SCALEINFO& c = m_stSavedScale;
+  if (c.dMax > s.dMax) s.dMax = c.dMax, s.nMaxIdx = c.nMaxIdx;
+  if (c.dMin < s.dMin) s.dMin = c.dMin, s.nMinIdx = c.nMinIdx;
+  if (c.dMax2 > s.dMax2) s.dMax2 = c.dMax2, s.nMax2Idx = c.nMax2Idx;
+  if (c.dMin2 < s.dMin2) s.dMin2 = c.dMin2, s.nMin2Idx = c.nMin2Idx;
+}
+
+int CDOSNonTime::ProcData(int, int, int) { return ProcInit(); }
+int CDOSNonTime::ProcNextData(int, int count, int) { return ProcDataTo(count); }
+int CDOSNonTime::ProcInit() {
+  return Guarded("reload", [&] { return Reload(); });
+}
+int CDOSNonTime::ProcDataTo(int count) {
+  return Guarded("resize", [&] { return Resize(count); });
+}
+
+int CDOSNonTime::Reload() {
+  Clean();
+  return 1;
+}
+int CDOSNonTime::Resize(int) { return 1; }
+
+int CDOSNonTime::Calculate(int, int, int, int) { return 0; }
+
+void CDOSNonTime::ClampPeriod() {
+  if (m_nPeriod < m_nMinPeriod) m_nPeriod = m_nMinPeriod;
+}
+
+void CDOSNonTime::CheckParams() {
+  if (m_nPrice < 0 || m_nPrice > 7) kve::ResetIntParam(*this, "Price", m_nPrice);
+  if (m_nPeriod < m_nMinPeriod) {
+    kve::ResetIntParam(*this, "Period", m_nPeriod);
+  } else if (m_nPeriod > m_nMaxPeriod) {
+    m_nPeriod = m_nMaxPeriod;
+    SetParamDef("Period", std::to_string(m_nMaxPeriod));
+  }
+  if (m_nMethod != 1 && m_nMethod != 4 && m_nMethod != 5 && m_nMethod != 6 && m_nMethod != 99)
+    kve::ResetIntParam(*this, "Method", m_nMethod);
+}
+
+void CDOSNonTime::LoadBaseParams(int price, int period, int method) {
+  m_nPrice = price;
+  m_nPeriod = period;
+  m_nMethod = method;
+  kve::ReadIntParam(*this, "Price", m_nPrice);
+  kve::ReadIntParam(*this, "Period", m_nPeriod);
+  kve::ReadIntParam(*this, "Method", m_nMethod);
+  CheckParams();
+}
+
+int CDOSNonTime::CalculateAll() {
+  CDrawObj* ref = GetDORef();
+  return Calculate(-1, 0, ref ? ref->GetDataSize() : 0, 1);
+}
+
+void CDOSNonTime::FindFirstValid(int reset) {
+  if (reset) m_nFirstValid = 0;
+  PriceBars* bars = Bars();
+  const int n = bars ? static_cast<int>(bars->GetSize()) : 0;
+  int i = 0;
+  while (i < n && !((*bars)[i].dwFlag & PB_DATA)) ++i;
+  m_nFirstValid = i;
+}
+
+CDrawObj* CDOSNonTime::PickReference() {
+  if (!m_pRefData || m_pRefData->IsEmpty()) return nullptr;
+  if (GetDataIndex() < 0) SetDataIndex(0);
+  if (GetDataIndex() >= m_pRefData->GetSize()) return nullptr;
+  return (*m_pRefData)[GetDataIndex()];
+}
+
+PriceBars* CDOSNonTime::Bars() {
+  CDrawObj* ref = GetDORef();
+  PriceBars* bars = nullptr;
+  if (!ref || !ref->GetPriceDatas(-1, &bars)) return nullptr;
+  return bars;
+}
+
+double CDOSNonTime::ReadDoubleParam(const char* name, double& value) {
+  CParamObj* param = GetParam(name);
+  if (!param) return value;
+  if (param->m_strValue.empty()) param->m_strValue = param->m_strDefault;
+  value = std::atof(param->m_strValue.c_str());
+  return value;
+}
+
+// ---- Kagi
+
+CDOSNTKagi::CDOSNTKagi() : CDOSNonTime(PLOT_KAGI) {}
+CDOSNTKagi::~CDOSNTKagi() = default;
+
+CDOKagi* CDOSNTKagi::Kagi() {
+  auto* kagi = dynamic_cast<CDOKagi*>(MainPlot());
+  if (!kagi) throw std::invalid_argument("no Kagi plot");
+  return kagi;
+}
+
+void CDOSNTKagi::ClearUndo() { m_undo = Undo{}; }
+
+void CDOSNTKagi::Record(int appended) {
+  m_undo.direction = m_nDirection;
+  m_undo.appended = appended;
+  m_undo.start = 0;
+  m_undo.copy = m_pCur ? std::make_unique<_ST_DODKAGI>(*m_pCur) : nullptr;
+}
+
+void CDOSNTKagi::Clean() {
+  m_nNextBar = m_nCurIndex = m_nDirection = 0;
+  m_pCur = nullptr;
+  m_stStart = _ST_DODKAGI{};
+  ClearUndo();
+  CDOSNonTime::Clean();
+}
+
+int CDOSNTKagi::GetParamList(const char* name, void* list) {
+  if (!name || !list) return CDrawObj::GetParamList(name, list);
+  auto* out = static_cast<CStringArray*>(list);
+  if (::strcasecmp(name, "RetMethod") == 0) {
+    out->Add("Percent");
+    out->Add("Number");
+  }
+  return static_cast<int>(out->GetSize());
+}
+
+void CDOSNTKagi::LoadBaseParams(int price, int period, int method) {
+  m_nRetMethod = 1;
+  kve::ReadIntParam(*this, "RetMethod", m_nRetMethod);
+  if (m_nRetMethod <= 0) kve::ResetIntParam(*this, "RetMethod", m_nRetMethod);
+  const double previous = m_dReturn;
+  ReadDoubleParam("Return", m_dReturn);
+  if (m_nRetMethod == 1) {
+    if (m_dReturn <= 0) {
+      SetParamDef("Return", "1");
+      ReadDoubleParam("Return", m_dReturn);
+    } else if (m_dReturn > 1000000) {
+      m_dReturn = previous;
+      char text[64];
+      std::snprintf(text, sizeof text, "%.2f", previous);
+      SetParamDef("Return", text);
+    }
+  } else if (m_dReturn <= 0 || m_dReturn > 100) {
+    SetParamDef("Return", "");
+    ReadDoubleParam("Return", m_dReturn);
+  }
+  CDOSNonTime::LoadBaseParams(price, period, method);
+}
+
+int CDOSNTKagi::ReversalTest(double x, int& sign) const {
+  sign = 0;
+  if (!m_pCur) return 0;
+  const double r = m_nDirection < 0 ? m_pCur->dBottom : m_pCur->dTop;
+  sign = x - r >= 0 ? 1 : -1;
+  const double threshold = m_nRetMethod == 2 ? r * m_dReturn / 100 : m_dReturn;
+  return std::fabs(x - r) >= threshold ? sign : 0;
+}
+
+_ST_DODKAGI* CDOSNTKagi::Previous() {
+  CDOKagi* kagi = Kagi();
+  if (m_nCurIndex <= 0 || m_nCurIndex - 1 >= kagi->m_arrData.GetSize()) return nullptr;
+  return &kagi->m_arrData[m_nCurIndex - 1];
+}
+
+void CDOSNTKagi::StepStart(double x, int bar) {
+  if (!m_pCur) {
+    m_stStart = _ST_DODKAGI{};
+    m_stStart.dTop = m_stStart.dBottom = x;
+    m_nDirection = 0;
+    m_pCur = &m_stStart;
+    // Undoing this bar forgets the start again.
+    ClearUndo();
+    m_undo.start = 1;
+    return;
+  }
+  Record(1);
+  int sign = 0;
+  const int t = ReversalTest(x, sign);
+  if (t == 0) {
+    m_undo.appended = 0;
+    return;
+  }
+  _ST_DODKAGI line;
+  if (t < 0) {
+    line.dTop = m_pCur->dTop;
+    line.dBottom = x;
+    line.nKinds = 0;
+    line.nDir = 1;
+  } else {
+    line.dTop = x;
+    line.dBottom = m_pCur->dBottom;
+    line.nKinds = 1 | (1u << 16);
+    line.nDir = 0;
+  }
+  line.nBar = bar;
+  line.arrPrices.Add(x);
+  CDOKagi* kagi = Kagi();
+  m_nCurIndex = static_cast<int>(kagi->m_arrData.Add(line));
+  m_nDirection = t;
+  m_pCur = &kagi->m_arrData[m_nCurIndex];
+}
+
+namespace {
+unsigned StartKind(const _ST_DODKAGI& r) { return r.nKinds & 0xFFFF; }
+unsigned EndKind(const _ST_DODKAGI& r) { return r.nKinds >> 16; }
+void SetEndKind(_ST_DODKAGI& r, unsigned kind) { r.nKinds = (r.nKinds & 0xFFFF) | (kind << 16); }
+}  // namespace
+
+void CDOSNTKagi::StepUp(double x, int bar) {
+  int sign = 0;
+  const int t = ReversalTest(x, sign);
+  const auto thicken = [&] {
+    _ST_DODKAGI* prev = Previous();
+    if (!prev || StartKind(*m_pCur) != EndKind(*m_pCur) || m_pCur->nTurn != 0 || !(x > prev->dTop)) return;
+    if (EndKind(*m_pCur) == 0) {
+      m_pCur->nTurn = 1;
+      m_pCur->dTurn = prev->dTop;
+    }
+    SetEndKind(*m_pCur, 1);
+  };
+  if (t == 0) {
+    Record(0);
+    if (sign >= 0) {
+      m_pCur->dTop = x;
+      m_pCur->nBar = bar;
+      thicken();
+    }
+  } else if (t > 0) {
+    Record(0);
+    m_pCur->arrPrices.Add(x);
+    m_pCur->dTop = x;
+    m_pCur->nBar = bar;
+    thicken();
+  } else {
+    Record(1);
+    const unsigned c = EndKind(*m_pCur);
+    _ST_DODKAGI line;
+    line.dTop = m_pCur->dTop;
+    line.dBottom = x;
+    line.nDir = 1;
+    line.nBar = bar;
+    line.nKinds = c | (c << 16);
+    if (x < m_pCur->dBottom) {
+      SetEndKind(line, 0);
+      if (c == 1) {
+        line.nTurn = 1;
+        line.dTurn = m_pCur->dBottom;
+      }
+    }
+    CDOKagi* kagi = Kagi();
+    m_nCurIndex = static_cast<int>(kagi->m_arrData.Add(line));
+    m_nDirection = -1;
+    m_pCur = &kagi->m_arrData[m_nCurIndex];
+  }
+}
+
+void CDOSNTKagi::StepDown(double x, int bar) {
+  int sign = 0;
+  const int t = ReversalTest(x, sign);
+  const auto thin = [&] {
+    _ST_DODKAGI* prev = Previous();
+    if (!prev || StartKind(*m_pCur) != EndKind(*m_pCur) || m_pCur->nTurn != 0 || !(x < prev->dBottom)) return;
+    if (EndKind(*m_pCur) == 1) {
+      m_pCur->nTurn = 1;
+      m_pCur->dTurn = prev->dBottom;
+    }
+    SetEndKind(*m_pCur, 0);
+  };
+  if (t == 0) {
+    Record(0);
+    if (sign < 0) {
+      m_pCur->dBottom = x;
+      m_pCur->nBar = bar;
+      thin();
+    }
+  } else if (t < 0) {
+    Record(0);
+    m_pCur->arrPrices.Add(x);
+    m_pCur->dBottom = x;
+    m_pCur->nBar = bar;
+    thin();
+  } else {
+    Record(1);
+    const unsigned c = EndKind(*m_pCur);
+    _ST_DODKAGI line;
+    line.dBottom = m_pCur->dBottom;
+    line.dTop = x;
+    line.nDir = 0;
+    line.nBar = bar;
+    line.nKinds = c | (c << 16);
+    if (x > m_pCur->dTop) {
+      SetEndKind(line, 1);
+      if (c == 0) {
+        line.nTurn = 1;
+        line.dTurn = m_pCur->dTop;
+      }
+    }
+    CDOKagi* kagi = Kagi();
+    m_nCurIndex = static_cast<int>(kagi->m_arrData.Add(line));
+    m_nDirection = 1;
+    m_pCur = &kagi->m_arrData[m_nCurIndex];
+  }
+}
+
+void CDOSNTKagi::CalcKagi(int end) {
+  Kagi();
+  PriceBars* bars = Bars();
+  if (!bars) return;
+  end = std::min(end, static_cast<int>(bars->GetSize()));
+  for (int d = m_nNextBar; d < end; ++d) {
+    if (d >= m_nFirstValid) {
+      const double x = (*bars)[d].dValue[PRICE_CLOSE];
+      if (d == m_nFirstValid || m_nDirection == 0) StepStart(x, d);
+      else if (m_nDirection > 0) StepUp(x, d);
+      else StepDown(x, d);
+    }
+    m_nNextBar = d + 1;
+  }
+  CalcMinMax(0, end, 1);
+}
+
+int CDOSNTKagi::Calculate(int, int, int end, int full) {
+  FindFirstValid(full);
+  CalcKagi(end);
+  return 1;
+}
+
+int CDOSNTKagi::PrepareLastBar(int) {
+  if (m_nNextBar <= 0) return 1;  // no bar processed yet: nothing to undo
+  const int b = m_nNextBar - 1;
+  if (m_undo.start) {
+    m_pCur = nullptr;
+    m_stStart = _ST_DODKAGI{};
+    m_nDirection = 0;
+    ClearUndo();
+    m_nNextBar = b;
+    return 1;
+  }
+  if (!m_undo.copy) {
+    m_nNextBar = b;
+    ClearUndo();
+    return 1;
+  }
+  CDOKagi* kagi = Kagi();
+  if (m_undo.appended && kagi->m_arrData.GetSize() > 0 && kagi->m_arrData[kagi->m_arrData.GetSize() - 1].nBar == b) {
+    kagi->m_arrData.RemoveAt(kagi->m_arrData.GetSize() - 1);
+    const int count = static_cast<int>(kagi->m_arrData.GetSize());
+    m_nCurIndex = count > 0 ? count - 1 : 0;
+    // With the first line gone the start record is current again.
+    m_pCur = count > 0 ? &kagi->m_arrData[count - 1] : &m_stStart;
+  }
+  if (m_pCur) *m_pCur = *m_undo.copy;
+  m_nDirection = m_undo.direction;
+  ClearUndo();
+  m_nNextBar = b;
+  return 1;
+}
+
+int CDOSNTKagi::Reload() {
+  Clean();
+  if (MainPlotCount() < m_nMinLines) return 0;
+  CDrawObj* ref = PickReference();
+  if (!ref || ref->GetDataSize() < m_nPeriod) return 0;
+  SetDORef(ref);
+  LoadBaseParams(5, 1, 5);
+  Calculate(-1, m_nNextBar, ref->GetDataSize(), 1);
+  return 1;
+}
+
+int CDOSNTKagi::Resize(int count) {
+  if (MainPlotCount() < m_nMinLines || !GetDORef()) return 0;
+  if (count == m_nNextBar) {
+    if (!PrepareLastBar(count)) return 1;
+  } else if (count > m_nNextBar) {
+    ClearUndo();
+  } else {
+    return 0;
+  }
+  Calculate(-1, m_nNextBar, count, 0);
+  return 1;
+}

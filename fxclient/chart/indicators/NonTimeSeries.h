@@ -1,0 +1,99 @@
+#pragma once
+// The non-time series: chains of records that grow only when the price
+// moves far enough (Kagi lines here). Each record keeps the index of the
+// reference bar that made or last moved it.
+#include <memory>
+
+#include "NonTime.h"
+#include "Series.h"
+
+class CDOSNonTime : public CDOSeries {
+ public:
+  explicit CDOSNonTime(int mainPlotKind);
+  ~CDOSNonTime() override;
+
+  int LoadData(void* node) override;
+  int GetDataSize() override;
+  void SetSize(int count) override;
+  void ResetMinMax() override;
+  void CalcMinMax(int start, int count, int reset) override;
+  using CDOSeries::CalcMinMax;
+
+  // IDataProc: refresh reloads, append resizes.
+  int ProcData(int first, int last, int count) override;
+  int ProcNextData(int x, int count, int y) override;
+  int ProcInit() override;
+  int ProcDataTo(int count) override;
+
+  // ---- the operations the non-time series add, in this order
+  virtual int Calculate(int line, int start, int end, int full);
+  virtual void ClampPeriod();
+  virtual void CheckParams();
+  virtual void LoadBaseParams(int price, int period, int method);
+  virtual int CalculateAll();
+  virtual void FindFirstValid(int reset);
+
+  int m_nMinPeriod = 1;
+  int m_nMaxPeriod = 25;
+  int m_nMinLines = 1;
+  int m_nPrice = 5;
+  int m_nPeriod = 1;
+  int m_nMethod = 5;
+  int m_nFirstValid = 0;
+  int m_nMainPlotKind;
+
+ protected:
+  // The class's reload and resize, run with errors of the data caught.
+  virtual int Reload();
+  virtual int Resize(int count);
+  int MainPlotCount() const { return static_cast<int>(m_arrPlot[m_nMainPlotKind].GetSize()); }
+  CDrawObj* MainPlot() const { return MainPlotCount() ? m_arrPlot[m_nMainPlotKind][0] : nullptr; }
+  // The reference series picked by the data index, or null.
+  CDrawObj* PickReference();
+  PriceBars* Bars();
+  double ReadDoubleParam(const char* name, double& value);
+  template <class Body>
+  int Guarded(const char* what, Body body);
+};
+
+class CDOSNTKagi : public CDOSNonTime {
+ public:
+  CDOSNTKagi();
+  ~CDOSNTKagi() override;
+
+  void Clean() override;
+  int GetParamList(const char* name, void* list) override;
+  int Calculate(int line, int start, int end, int full) override;
+  void LoadBaseParams(int price, int period, int method) override;
+  virtual int PrepareLastBar(int count);
+
+  int m_nNextBar = 0;
+  int m_nCurIndex = 0;
+  int m_nDirection = 0;
+  _ST_DODKAGI m_stStart;
+  _ST_DODKAGI* m_pCur = nullptr;
+  double m_dReturn = 1000.0;
+  int m_nRetMethod = 1;
+
+ protected:
+  int Reload() override;
+  int Resize(int count) override;
+
+ private:
+  struct Undo {
+    int direction = 0;
+    int appended = 0;
+    // The bar set the start record: undoing it forgets the start.
+    int start = 0;
+    std::unique_ptr<_ST_DODKAGI> copy;
+  } m_undo;
+  void ClearUndo();
+  void Record(int appended);
+  CDOKagi* Kagi();
+  int ReversalTest(double x, int& sign) const;
+  void StepStart(double x, int bar);
+  void StepUp(double x, int bar);
+  void StepDown(double x, int bar);
+  void CalcKagi(int end);
+  _ST_DODKAGI* Previous();
+};
