@@ -37,6 +37,18 @@ constexpr const char* kMain =
     " onclick=\"scrsystem::MngScrLst_ScrollUpBtn\"/>"
     "<button name=\"forward\" left=\"320\" top=\"0\" width=\"20\" height=\"22\""
     " oncreate=\"scrsystem::MngScrLst_CreateDnBtn\" onclick=\"scrsystem::MngScrLst_ScrollDnBtn\"/>"
+    "<cell name=\"grpVir\" left=\"350\" top=\"0\" width=\"200\" height=\"22\" gdi=\"export\">"
+    "<radio name=\"rdoVir1\" left=\"0\" top=\"0\" width=\"48\" height=\"22\" checked=\"true\"/>"
+    "<radio name=\"rdoVir2\" left=\"50\" top=\"0\" width=\"48\" height=\"22\"/>"
+    "<radio name=\"rdoVir3\" left=\"100\" top=\"0\" width=\"48\" height=\"22\"/>"
+    "<radio name=\"rdoVir4\" left=\"150\" top=\"0\" width=\"48\" height=\"22\"/></cell>"
+    "<cell name=\"switcher\" left=\"560\" top=\"0\" width=\"20\" height=\"22\" param=\"rdoVir\"/>"
+    "<cell name=\"quiet\" left=\"580\" top=\"0\" width=\"20\" height=\"22\"/>"
+    "<cell name=\"pop\" left=\"600\" top=\"0\" width=\"40\" height=\"22\" gdi=\"export\">"
+    "<radio name=\"7101\" left=\"0\" top=\"0\" width=\"10\" height=\"10\"/>"
+    "<radio name=\"7102\" left=\"10\" top=\"0\" width=\"10\" height=\"10\"/>"
+    "<radio name=\"7103\" left=\"20\" top=\"0\" width=\"10\" height=\"10\"/>"
+    "<radio name=\"7104\" left=\"30\" top=\"0\" width=\"10\" height=\"10\"/></cell>"
     "<mdiclient name=\"client\" left=\"0\" top=\"30\" width=\"640\" height=\"450\"/></mdi>";
 
 std::string FrameScreen(const std::string& title) {
@@ -63,7 +75,8 @@ class ScreenList : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = std::make_unique<uxtest::ProgramFolder>("screenlist");
     fs::copy(QN_FX_HOME, folder_->Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::copy_file(fs::path(QN_BIN_DIR) / "libscrsystem.so", folder_->Root() / "libscrsystem.so");
+    // One instance of the module: the engine and the tests find the same file.
+    fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrsystem.so", folder_->Root() / "libscrsystem.so");
     folder_->Write("usr/usrcfg.cfg",
                    "<section name=\"HandlerPtr\">"
                    "<item key=\"MngFrm_RegistFrame\" value=\"scrsystem::MngScrLst_Regist\"/>"
@@ -101,6 +114,7 @@ class ScreenList : public ::testing::Test {
     while (PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
     ux::SetActiveFrameWnd(0, nullptr);
+    if (frames_) frames_->put_VirScreen(1);
     if (frames_) frames_->Release();
   }
   template <class F>
@@ -290,6 +304,68 @@ TEST_F(ScreenList, ARebuildListsTheScreensFramesAndResetLeavesThemListed) {
   HWND active = reinterpret_cast<HWND>(1);
   frames_->GetActiveWnd(&active);
   EXPECT_EQ(active, nullptr);
+}
+
+using VirtualScreens = ScreenList;
+
+TEST_F(VirtualScreens, ASwitchShowsTheScreensFramesAndChecksItsRadioOnlyWithAParam) {
+  auto change = Export<Handler>("ChgVirScreen");
+  ASSERT_NE(change, nullptr);
+  IUXControl* switcher = Find(main_, "switcher");
+  IUXControl* quiet = Find(main_, "quiet");
+  auto to = [&](IUXControl* sender, const char* extra) {
+    BSTR text = SysAllocStringSjis(extra);
+    sender->put_ExtraData(text);
+    SysFreeString(text);
+    EXPECT_EQ(change(sender), 1);
+  };
+  auto radioChecked = [&](int n) { return Checked(Find(main_, ("rdoVir" + std::to_string(n)).c_str())); };
+  OpenFrame("scr\\f0.zsx");
+  IUnknown* last = OpenFrame("scr\\f1.zsx");
+  to(switcher, "2");
+  LONG screen = 0;
+  frames_->get_VirScreen(&screen);
+  EXPECT_EQ(screen, 2);
+  EXPECT_TRUE(Items().empty());
+  EXPECT_TRUE(radioChecked(2));
+  OpenFrame("scr\\f2.zsx");
+  ASSERT_EQ(Items().size(), 1u);
+  EXPECT_EQ(Text(Items()[0]), "Screen 2");
+  // Back to 1 without a Param: its frames again, its last frame active,
+  // the radios untouched.
+  to(quiet, "1");
+  std::vector<IUXControl*> items = Items();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(Text(items[1]), "Screen 1");
+  HWND active = nullptr;
+  frames_->GetActiveWnd(&active);
+  EXPECT_EQ(active, WindowOf(last));
+  EXPECT_TRUE(radioChecked(2));
+  EXPECT_FALSE(radioChecked(1));
+  // The same screen again still rebuilds.
+  to(switcher, "1");
+  EXPECT_EQ(Items().size(), 2u);
+  EXPECT_TRUE(radioChecked(1));
+  // Beyond 4, or no number: the engine switches, no radio is checked.
+  for (const char* extra : {"5", "abc"}) {
+    to(switcher, extra);
+    EXPECT_TRUE(Items().empty()) << extra;
+    EXPECT_TRUE(radioChecked(1)) << extra;
+  }
+}
+
+TEST_F(VirtualScreens, ThePopUpChecksTheRadioOfTheCurrentScreen) {
+  auto show = Export<Handler>("OnPopShow_Vir");
+  ASSERT_NE(show, nullptr);
+  IUXControl* pop = Find(main_, "pop");
+  for (LONG n : {3, 1, 4}) {
+    frames_->put_VirScreen(n);
+    EXPECT_EQ(show(pop), 1);
+    for (LONG r = 1; r <= 4; ++r) EXPECT_EQ(Checked(Find(pop, std::to_string(7100 + r).c_str())), r == n) << n << r;
+  }
+  frames_->put_VirScreen(7);
+  EXPECT_EQ(show(pop), 1);
+  EXPECT_TRUE(Checked(Find(pop, "7104"))) << "no radio for other numbers";
 }
 
 }  // namespace
