@@ -18,6 +18,22 @@
 
 using namespace platform::mfc::drawing;
 
+namespace {
+
+// Sets the alpha of an RGB32 picture's pixels in `area` to opaque. The
+// pixels are written in place, never through a detaching copy: the picture
+// may be the one a painter is drawing on.
+void SetOpaque(const QImage& image, QRect area) {
+  area &= image.rect();
+  auto* bits = const_cast<uchar*>(image.constBits());
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(bits + y * image.bytesPerLine());
+    for (int x = area.left(); x <= area.right(); ++x) line[x] |= 0xFF000000u;
+  }
+}
+
+}  // namespace
+
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
   QPainter* p = Active();
   if (!p) return FALSE;
@@ -61,9 +77,16 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, in
   // scaling, is drawn straight from it; otherwise the part is copied out
   // first (what lies outside the source reads as 0, and a blit within one
   // image reads the picture as it was before).
+  // A bitmap's fourth byte is GDI's reserved one (mostly 0), which Qt takes
+  // for the alpha of an RGB32 picture and copies along: onto an RGB32
+  // target the copied pixels are set opaque afterwards, onto any other they
+  // are drawn from a copy made opaque first.
+  const bool reserved = whole.format() == QImage::Format_RGB32;
+  const bool opaqueAfter = reserved && image_ && image_->format() == QImage::Format_RGB32;
   const bool direct = sw == w && sh == h && whole.rect().contains(part) && p->transform().type() <= QTransform::TxTranslate &&
-                      !(image_ && image_->constBits() == whole.constBits());
+                      !(image_ && image_->constBits() == whole.constBits()) && (!reserved || opaqueAfter);
   QImage from = direct ? QImage() : whole.copy(part);
+  if (reserved && !opaqueAfter) SetOpaque(from, from.rect());
   switch (rop) {
     case SRCINVERT: p->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
     case SRCAND: p->setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
@@ -76,6 +99,7 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, in
   else
     p->drawImage(QRect(x, y, w, h), from);
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (opaqueAfter) SetOpaque(*image_, p->transform().mapRect(QRect(x, y, w, h).normalized()));
   return TRUE;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/mfc/app.h"
+#include "platform/gdi_transform.h"
 #include "platform/mfc/dc.h"
 
 namespace {
@@ -90,6 +91,42 @@ TEST(DcBlit, EqualsDrawingACopiedPart) {
       ASSERT_TRUE(to.dc.StretchBlt(c.x, c.y, c.w, c.h, &source.dc, c.sx, c.sy, c.sw, c.sh, c.rop));
       to.dc.GetPixel(0, 0);  // ends the painting
       EXPECT_EQ(to.image, want);
+    }
+  }
+}
+
+// A bitmap's fourth byte is GDI's reserved one, left 0: copied onto a
+// window's picture or onto a see-through face, its pixels are opaque, so a
+// picture composed from the target later shows them and not what lies
+// beneath.
+TEST(DcBlit, BitmapPixelsLandOpaque) {
+  AfxWinInit();
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    for (bool stretched : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "target format " << format << (stretched ? " stretched" : ""));
+      CBitmap bitmap;
+      bitmap.Attach(platform::CreateFilledBitmap(8, 8, RGB(208, 40, 40)));
+      CDC source;
+      source.CreateCompatibleDC(nullptr);
+      CBitmap* old = source.SelectObject(&bitmap);
+      QImage target(20, 20, format);
+      target.fill(Qt::transparent);
+      {
+        CDC dc;
+        dc.AttachImage(&target);
+        ASSERT_TRUE(dc.StretchBlt(4, 4, stretched ? 12 : 8, stretched ? 12 : 8, &source, 0, 0, 8, 8, SRCCOPY));
+        dc.GetPixel(0, 0);  // ends the painting
+        dc.AttachImage(nullptr);
+      }
+      source.SelectObject(old);
+      QImage composed(target.size(), QImage::Format_ARGB32);
+      composed.fill(Qt::darkGray);
+      QPainter(&composed).drawImage(0, 0, target);
+      EXPECT_EQ(composed.pixel(8, 8), qRgb(208, 40, 40)) << std::hex << composed.pixel(8, 8);
+      EXPECT_EQ(composed.pixel(4, 4), qRgb(208, 40, 40)) << "the first pixel copied";
+      if (format != QImage::Format_RGB32) {
+        EXPECT_EQ(composed.pixel(1, 1), QColor(Qt::darkGray).rgb()) << "the face outside the copy stays see-through";
+      }
     }
   }
 }

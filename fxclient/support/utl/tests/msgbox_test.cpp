@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 
@@ -175,6 +176,26 @@ TEST(MsgBox, LinesAreLaidOutAndTheDialogGrows) {
   EXPECT_GT(tall.window.bottom - tall.window.top, 170) << "twelve lines need a taller dialog";
   EXPECT_EQ(tall.window.right - tall.window.left, 380);
   EXPECT_NEAR(tall.window.left, small.window.left, 2) << "moved only when it grew wider";
+}
+
+// The icon is drawn whole and opaque whether the text keeps the screen's
+// size or widens it: composed over another picture, the icon's place shows
+// the icon and not what lies beneath.
+TEST(MsgBox, TheIconIsDrawnOpaqueInBoxesOfEveryWidth) {
+  const std::string texts[] = {"short", std::string(120, 'W')};
+  for (const std::string& text : texts) {
+    Shown shown;
+    ShowBox(text, "t", MB_ICONERROR, &shown);
+    ASSERT_FALSE(shown.picture.isNull());
+    QImage composed(shown.picture.size(), QImage::Format_ARGB32);
+    composed.fill(Qt::darkGray);
+    QPainter(&composed).drawImage(0, 0, shown.picture);
+    int icon = 0;
+    for (int y = 44; y < 76; ++y)
+      for (int x = 18; x < 50; ++x) icon += composed.pixel(x, y) == qRgb(208, 40, 40);
+    EXPECT_GT(icon, 300) << "the error icon's red, " << shown.picture.width() << " wide";
+    EXPECT_EQ(qAlpha(composed.pixel(34, 50)), 255);
+  }
 }
 
 TEST(MsgBox, ButtonsEndTheDialogWithTheirIdentifiers) {
