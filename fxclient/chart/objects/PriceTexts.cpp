@@ -11,6 +11,7 @@
 #include "DateHelpers.h"
 #include "DrawParam.h"
 #include "DrawUtil.h"
+#include "EDType.h"
 #include "ExcelWrap.h"
 #include "GateWnd.h"
 #include "MsgFormat.h"
@@ -252,6 +253,28 @@ std::string CDOPriceBar::GetDataWithHTML(int first, int last) {
     text += "\t\t</tr>\n";
   }
   return text + "\t</table>\n</td>\n";
+}
+
+int CDOPriceBar::GetDataInEDType(int first, int last, tagEDBase* record) {
+  if (!record) return 0;
+  record->title = GetName();
+  const int d = std::max(GetPointVal(), 0);
+  const struct {
+    const char* name;
+    int code;
+  } fields[] = {{"Open", PRICE_OPEN}, {"High", PRICE_HIGH}, {"Low", PRICE_LOW}, {"Close", PRICE_CLOSE},
+                {"Volume", PRICE_VOLUME}};
+  char buf[128];
+  for (const auto& field : fields) {
+    tagEDColumn column;
+    column.name = field.name;
+    for (int i = std::max(first, 0); i <= last && i < GetDataSize(); ++i) {
+      std::snprintf(buf, sizeof buf, "%.*f", d, m_stPrice.arrBars[i].dValue[field.code]);
+      column.values.push_back(buf);
+    }
+    record->columns.push_back(std::move(column));
+  }
+  return 0;
 }
 
 std::string CDOPriceBar::GetDebugReport(CDrawObj*) {

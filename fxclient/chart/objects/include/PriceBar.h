@@ -231,6 +231,7 @@ class CDOPriceBar : public CDOBaseData {
   void DrawLastData(_ST_DRAW_PARAM* param, int flag) override;
   int GetDWData(_ST_DRAW_PARAM* param, int bar) override;
   std::string GetDataWithHTML(int first, int last) override;
+  int GetDataInEDType(int first, int last, tagEDBase* record) override;
   std::string GetDebugReport(CDrawObj* obj) override;
   int Trans2Excel(CWnd* progress, int total, int maxRows, int& done, int withDate, void* sheet, int rowOffset,
                   int& column) override;

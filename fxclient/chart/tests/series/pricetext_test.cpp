@@ -9,6 +9,7 @@
 
 #include "ChartFixture.h"
 #include "DrawParam.h"
+#include "EDType.h"
 #include "ExcelWrap.h"
 #include "PriceBar.h"
 #include "platform/win.h"
@@ -133,6 +134,17 @@ TEST_F(PriceTexts, TitleLineAndHtml) {
   EXPECT_NE(html.find("\t\t\t<td>1234567.50</td>\n"), std::string::npos);
   EXPECT_NE(html.find("\t\t\t<td>200.00</td>\n"), std::string::npos) << "the volume at the decimals too";
   EXPECT_EQ(html.substr(html.size() - 16), "\t</table>\n</td>\n");
+
+  tagEDBase record;
+  price->SetName("price");
+  EXPECT_EQ(price->GetDataInEDType(0, 1, nullptr), 0);
+  EXPECT_EQ(price->GetDataInEDType(0, 1, &record), 0);
+  EXPECT_EQ(record.title, "price");
+  ASSERT_EQ(record.columns.size(), 5u);
+  EXPECT_EQ(record.columns[0].name, "Open");
+  EXPECT_EQ(record.columns[4].name, "Volume");
+  EXPECT_EQ(record.columns[3].values, (std::vector<std::string>{"1.50", "1234567.50"}));
+  EXPECT_EQ(record.columns[4].values[1], "200.00");
 }
 
 TEST_F(PriceTexts, DebugReportInBothLayouts) {
