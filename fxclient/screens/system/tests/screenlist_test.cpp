@@ -20,6 +20,7 @@
 #include "qntest/QtApplication.h"
 #include "zb_eng/IUXContainer.h"
 #include "zb_eng/IUXCtlInput.h"
+#include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXEngine.h"
 
@@ -49,6 +50,9 @@ constexpr const char* kMain =
     "<radio name=\"7102\" left=\"10\" top=\"0\" width=\"10\" height=\"10\"/>"
     "<radio name=\"7103\" left=\"20\" top=\"0\" width=\"10\" height=\"10\"/>"
     "<radio name=\"7104\" left=\"30\" top=\"0\" width=\"10\" height=\"10\"/></cell>"
+    "<table name=\"row\" left=\"0\" top=\"40\" width=\"250\" height=\"20\" row=\"1\" col=\"5\">"
+    "<item cell=\"0,0\" control=\"check\"/></table>"
+    "<table name=\"none\" left=\"0\" top=\"70\" width=\"50\" height=\"20\" row=\"0\" col=\"2\"/>"
     "<mdiclient name=\"client\" left=\"0\" top=\"30\" width=\"640\" height=\"450\"/></mdi>";
 
 std::string FrameScreen(const std::string& title) {
@@ -304,6 +308,53 @@ TEST_F(ScreenList, ARebuildListsTheScreensFramesAndResetLeavesThemListed) {
   HWND active = reinterpret_cast<HWND>(1);
   frames_->GetActiveWnd(&active);
   EXPECT_EQ(active, nullptr);
+}
+
+using SystemHelpers = ScreenList;
+
+TEST_F(SystemHelpers, RowMarksLeaveCheckBoxesAndOtherStateBitsAlone) {
+  auto mark = Export<void (*)(IUXCtlTable*, int)>("SetCheckRow");
+  ASSERT_NE(mark, nullptr);
+  IUXCtlTable* table = nullptr;
+  ASSERT_EQ(Find(main_, "row")->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&table)), S_OK);
+  table->Release();  // the screen holds it
+  auto cell = [&](LONG c) {
+    IUnknown* found = nullptr;
+    table->GetCell(0, c, &found);
+    IUXControl* control = nullptr;
+    if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (found) found->Release();
+    if (control) control->Release();
+    return control;
+  };
+  ASSERT_NE(cell(0), nullptr);
+  cell(2)->Modify_State(0, NST_DISABLE);
+  mark(table, 1);
+  EXPECT_NE(cell(0)->IsState(4), S_OK) << "the check box keeps its state";
+  for (LONG c = 1; c < 5; ++c) EXPECT_EQ(cell(c)->IsState(4), S_OK) << c;
+  mark(table, 0);
+  for (LONG c = 0; c < 5; ++c) EXPECT_NE(cell(c)->IsState(4), S_OK) << c;
+  EXPECT_EQ(cell(2)->IsState(NST_DISABLE), S_OK) << "other bits stay";
+  mark(nullptr, 1);
+  IUXCtlTable* empty = nullptr;
+  ASSERT_EQ(Find(main_, "none")->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&empty)), S_OK);
+  empty->Release();
+  mark(empty, 1);
+}
+
+TEST_F(SystemHelpers, TheChildWalkHandsEveryChildAndTheSameValues) {
+  static std::vector<std::pair<uint32_t, int32_t>> values;
+  values.clear();
+  auto walk = Export<EnumHandler>("EnumChildControl");
+  walk(Find(main_, "grpVir"), [](IUXControl* child, uint32_t a, int32_t b) {
+    EXPECT_NE(child, nullptr);
+    values.emplace_back(a, b);
+  }, 42, -3);
+  ASSERT_EQ(values.size(), 4u);
+  for (const auto& v : values) EXPECT_EQ(v, (std::pair<uint32_t, int32_t>{42, -3}));
+  values.clear();
+  walk(Find(Find(main_, "grpVir"), "rdoVir1"), [](IUXControl*, uint32_t a, int32_t b) { values.emplace_back(a, b); }, 1, 1);
+  EXPECT_TRUE(values.empty()) << "a radio has no children";
 }
 
 using VirtualScreens = ScreenList;
