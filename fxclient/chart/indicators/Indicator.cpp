@@ -10,6 +10,7 @@
 
 #include "Module.h"
 #include "ObjFactory.h"
+#include "PropObj.h"
 #include "SaveText.h"
 #include "XmlPack.h"
 
@@ -138,7 +139,8 @@ int LoadDefinition(CDOSeries& s, void* data, int kind) {
       plot->SetDataIndex(s.GetDataIndex());
       plot->SetPointVal(s.GetPointVal());
       CXmlNode* prop = child->GetChildNode();
-      if (prop && ::strcasecmp(prop->GetTagName().c_str(), "PROP") == 0) plot->LoadUserData(prop);
+      if (prop && ::strcasecmp(prop->GetTagName().c_str(), "PROP") == 0 && plot->GetPropObj())
+        plot->GetPropObj()->LoadUserData(prop);
       s.m_arrPlot[kind].Add(plot);
     }
   }

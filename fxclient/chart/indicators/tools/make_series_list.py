@@ -16,12 +16,16 @@ def num(name, default, lo, hi):
     return ('<VALUE name="%s" alias="%s" default="%d" value="%d" dtype="_SINT" cvuse="1" cvmin="%d" cvmax="%d"/>'
             % (name, name, default, default, lo, hi))
 
-def lines(names, draw=0, shifts=None):
+def lines(names, draw=0, shifts=None, hidden=()):
+    """Plot lines; a hidden one is computed but not drawn (a price-level
+    helper line in a panel of small values)."""
     out = []
     for i, n in enumerate(names):
         shift = ' shift="%d"' % shifts[i] if shifts and shifts[i] else ''
-        out.append('<SINGLE type="_PLOTLINE" name="%s"%s><PROP draw="%d" style="0" weight="1" clr="%s"/></SINGLE>'
-                   % (n, shift, draw, COLOURS[i % len(COLOURS)]))
+        show = ' valid-show="1" show="0"' if i in hidden else ''
+        colour = COLOURS[(i - len(hidden)) % len(COLOURS)] if i >= len(hidden) else "0x00808080"
+        out.append('<SINGLE type="_PLOTLINE" name="%s"%s><PROP draw="%d" style="0" weight="1" clr="%s"%s/></SINGLE>'
+                   % (n, shift, draw, colour, show))
     return out
 
 def dbl(name, default, lo, hi):
@@ -60,10 +64,10 @@ ENTRIES = [
            fixed + [num("Period", 5, 1, 999), method("SIMPLE")], lines(["Volume", "MA1", "MA2", "MA3"])),
     series(0x1000D, 3, "MACD", PANEL,
            [price(), num("LongPeriod", 26, 1, 999), num("ShortPeriod", 12, 1, 999), num("Period", 9, 1, 999)],
-           lines(["Long EMA", "Short EMA", "MACD", "Signal", "Oscillator"]), [baseline(0)]),
+           lines(["Long EMA", "Short EMA", "MACD", "Signal", "Oscillator"], hidden=(0, 1)), [baseline(0)]),
     series(0x1000E, 3, "MACD Oscillator", PANEL,
            [price(), num("LongPeriod", 26, 1, 999), num("ShortPeriod", 12, 1, 999), num("Period", 9, 1, 999)],
-           lines(["Long EMA", "Short EMA", "MACD", "Signal", "Oscillator"]), [baseline(0)]),
+           lines(["Long EMA", "Short EMA", "MACD", "Signal", "Oscillator"], hidden=(0, 1)), [baseline(0)]),
     series(0x1003F, 4, "Comparison Chart", PANEL, [], lines(["Series1", "Series2", "Series3"]), [baseline(100)]),
     series(0x10036, 1, "Ichimoku", OVER,
            [num("Period1", 9, 1, 999), num("Period2", 26, 1, 999), num("Period3", 52, 1, 999)],
@@ -75,7 +79,7 @@ ENTRIES = [
            lines(["MA", "Upper", "Lower"])),
     series(0x10035, 3, "Sonar", PANEL,
            [num("RegPeriod", 12, 1, 999), num("ExpPeriod", 12, 1, 999), num("Period", 12, 1, 999)],
-           lines(["Forecast", "Sonar", "Signal"]), [baseline(0)]),
+           lines(["Forecast", "Sonar", "Signal"], hidden=(0,)), [baseline(0)]),
     series(0x10017, 1, "Parabolic SAR", OVER, [dbl("Increment", "0.02", "0.001", "1"), dbl("Max-AF", "0.2", "0.001", "1")],
            lines(["SAR"], draw=2)),
     series(0x10027, 1, "Zigzag", OVER, [dbl("MinimumPercent", "10", "0.01", "100")], lines(["Zigzag"])),
