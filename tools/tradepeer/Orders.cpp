@@ -256,6 +256,15 @@ bool OnePhase(int code, const std::string& r, const Login& login, std::string* n
 
 }  // namespace
 
+std::string OrderNumberOf(int code, const std::string& body) {
+  const Layout* l = LayoutOf(code);
+  if (!l && code >= 8000 && code < 8100) l = LayoutOf(code + 100);
+  if (!l || !l->orderNo) return {};
+  std::string number = FieldAt(body, l->orderNo, 20);
+  number.erase(number.find_last_not_of(' ') + 1);
+  return number;
+}
+
 bool Handle(int code, int key, char cSession, const std::string& body, const Login& login, const Io& io) {
   const bool check = LayoutOf(code) != nullptr;
   const Layout* executed = code >= 8000 && code < 8100 ? LayoutOf(code + 100) : nullptr;

@@ -29,6 +29,10 @@ struct Io {
 // (or dropped) then.
 bool Handle(int code, int key, char cSession, const std::string& body, const Login& login, const Io& io);
 
+// The order a request names (an amendment or its execution), for the
+// RECV line; empty when it names none.
+std::string OrderNumberOf(int code, const std::string& body);
+
 // "set <switch> ..." of the desk; false for a switch that is not its own.
 bool SetSwitch(const std::vector<std::string>& words);
 

@@ -2,7 +2,8 @@
 // scripts/run. Transactions on one TCP port (127.0.0.1, chosen at run
 // time), a CONNECT proxy on another; both announced on stdout as
 // "PORT <n>" and "PROXYPORT <n>". Every packet is told as one line:
-//   RECV <code> <key> <length>          a request (length: its body bytes)
+//   RECV <code> <key> <length> [<order>] a request (length: its body bytes;
+//                                       the order an amendment names)
 //   SEND <code> <errno> <page>/<pages>  a reply or push
 // and "CLOSED" when a client connection ends. No secret is ever written.
 //
@@ -491,7 +492,9 @@ void Serve(std::shared_ptr<Client> client) {
       }
       if (dataLength < 0 || static_cast<size_t>(dataLength) > body.size()) dataLength = static_cast<int>(body.size());
       body.resize(static_cast<size_t>(dataLength));
-      Say("RECV " + std::to_string(code) + " " + std::to_string(key) + " " + std::to_string(dataLength));
+      const std::string order = tradepeer_orders::OrderNumberOf(code, body);
+      Say("RECV " + std::to_string(code) + " " + std::to_string(key) + " " + std::to_string(dataLength) +
+          (order.empty() ? "" : " " + order));
       if (code == 900) continue;  // the client's echo of a keep-alive
       Reply(client, packet.data(), body);
     }

@@ -265,6 +265,22 @@ TEST_F(TradePeer, EchoesOtherRequestsWithErrorsAndPages) {
   for (int page = 1; page <= 3; ++page) EXPECT_EQ(c.Next().page(), page);
 }
 
+// The request lines name the order an amendment and its execution are
+// for; a new order's check names none.
+TEST_F(TradePeer, RequestLinesNameTheOrderAnAmendmentIsFor) {
+  Start();
+  Client c(port_);
+  LogIn(c);
+  std::string amend(410, '\0');
+  amend.replace(184, 9, "O00000007");
+  c.Send(8164, 11, amend, true, 16);
+  EXPECT_TRUE(peer_->Expect("RECV 8164 11 410 O00000007"));
+  c.Send(8064, 12, amend, true, 16);
+  EXPECT_TRUE(peer_->Expect("RECV 8064 12 410 O00000007"));
+  c.Send(8161, 13, std::string(268, '\0'), true, 16);
+  EXPECT_TRUE(peer_->Expect("RECV 8161 13 268"));
+}
+
 TEST_F(TradePeer, ErrorRepliesInTheFormsOfTheMessageCell) {
   Start();
   Client c(port_);
