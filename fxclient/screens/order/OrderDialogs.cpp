@@ -1,0 +1,301 @@
+// The confirmation dialog of new orders: the order as the server's check
+// reply describes it, one leg or two, shown modally; the order goes on
+// only when the user confirms. A dialog that cannot be shown whole
+// confirms nothing.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "scrorder/OrderPrices.h"
+#include "scrorder/OrderSubmit.h"
+#include "zb_ctl/ScreenLookup.h"
+#include "zb_utl/ZBConfig.h"
+
+namespace {
+
+constexpr char kDialogFile[] = "scr\\lib\\FXL_OCD.zsx";
+constexpr char kNotShown[] =
+    "\x8Am\x94""F\x89\xE6\x96\xCA\x82\xF0\x8AJ\x82\xAF\x82\xC8\x82\xA9\x82\xC1\x82\xBD\x82\xBD\x82\xDF\x81""A\x92\x8D"
+    "\x95\xB6\x82\xCD\x91\x97\x90M\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81""B";
+constexpr char kLots[] = "\x96\x87";
+
+const char* Or(const char* text) { return text ? text : ""; }
+
+// The leg's expiry: the time in force, and for a dated order its date and time.
+void PutExpiry(IUXCtlTable* table, int row, const char* tif, const char* date, const char* hour, const char* minute) {
+  BSTR shown = GetOrdText(ORD_EXPIRE, Or(tif));
+  const std::string tifText = SjisFromBSTR(shown);
+  SysFreeString(shown);
+  const std::string d = Or(date);
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %.4s/%.2s/%.2s %s%s", tifText.c_str(), d.c_str(), d.size() > 4 ? d.c_str() + 4 : "",
+                d.size() > 6 ? d.c_str() + 6 : "", Or(hour), Or(minute));
+  if (std::strstr(text, "GTD"))
+    PutTblCellValueData(table, row, 1, text);
+  else
+    PutTblCellValue(ORD_EXPIRE, table, row, 1, Or(tif));
+}
+
+void Rows(IUXCtlTable* table, int count, const char* shown) {
+  for (int row = 0; row < count; ++row) {
+    const bool show = std::strchr(shown, 'a' + row) != nullptr;
+    table->RowHide(row, show ? VARIANT_FALSE : VARIANT_TRUE);
+  }
+}
+
+// Rows named by letters: 'a' row 0, 'b' row 1 ...
+void ShowOnly(IUXCtlTable* table, int count, const char* rows) { Rows(table, count, rows); }
+
+void SetRows(IUXCtlTable* table, const char* shown, const char* hidden) {
+  for (const char* r = shown; *r; ++r) table->RowHide(*r - 'a', VARIANT_FALSE);
+  for (const char* r = hidden; *r; ++r) table->RowHide(*r - 'a', VARIANT_TRUE);
+}
+
+// The first text of the label cell's Param (texts separated by '|').
+void LabelFromParam(IUXCtlTable* table, int row) {
+  IUnknown* object = nullptr;
+  if (table->GetCell(row, 0, &object) != S_OK || !object) return;
+  IUXControl* cell = nullptr;
+  object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cell));
+  object->Release();
+  if (!cell) return;
+  BSTR param = nullptr;
+  cell->get_Param(&param);
+  std::string text = SjisFromBSTR(param);
+  SysFreeString(param);
+  text = text.substr(0, text.find('|'));
+  if (!text.empty()) PutTblCellValue(ORD_FREE, table, row, 0, text.c_str());
+  cell->Release();
+}
+
+IUXControl* Named(IUXControl* from, const char* name) {
+  IUXControl* found = nullptr;
+  return GetControl(from, name, &found) && found ? found : nullptr;
+}
+
+void ColourOrderButton(IUXControl* scope, const char* side) {
+  SetORDBTNColor(scope, SysAllocStringSjis(Or(side)), "btnOrder");
+}
+
+// The reason no dialog could be shown, where the screen shows messages.
+void TellNotShown(IUXControl* control) {
+  IUXControl* cell = Named(control, "cell_MSG");
+  if (!cell) {
+    zb_ctl::Held<IUXGateWay> gate;
+    zb_ctl::Held<IUXGateWay> parent;
+    if (control->GetGateCtrl(&gate) == S_OK && gate) {
+      cell = Named(gate.p, "cell_MSG");
+      if (!cell && gate->GetParentGate(&parent) == S_OK && parent) cell = Named(parent.p, "cell_MSG");
+    }
+  }
+  if (cell) {
+    BSTR wide = SysAllocStringSjis(kNotShown);
+    cell->put_Value(wide);
+    SysFreeString(wide);
+    cell->Release();
+  } else {
+    MsgBox(control, kNotShown, "\x83G\x83\x89\x81[", 16);
+  }
+}
+
+std::string ConfirmMode(IUXControl* control) {
+  _TRADE_OPT* options = nullptr;
+  if (!get_TradeOpt(control, &options) || !options) return "1";
+  return std::string(options->szCFM, strnlen(options->szCFM, sizeof options->szCFM));
+}
+
+// The dialog, filled by `fill`, run modally: 1 confirmed, 0 not (also when
+// it cannot be created or lacks its controls).
+template <class Fill>
+int RunDialog(IUXControl* control, Fill fill) {
+  zb_ctl::Held<IUXWndDialog> dialog;
+  const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + kDialogFile;
+  if (!OpenScreen(path.c_str(), &dialog, control) || !dialog) {
+    TellNotShown(control);
+    return 0;
+  }
+  zb_ctl::Held<IUXControl> root;
+  dialog->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+  if (!root || !fill(root.p)) {
+    dialog->EndDialogEx(0);
+    TellNotShown(control);
+    return 0;
+  }
+  LONG result = 0;
+  dialog->DoModal(&result);
+  return result == 1 ? 1 : 0;
+}
+
+// The summary header of both dialogs.
+void PutSummary(IUXControl* root, const char* method, const char* symbol, const char* quantity) {
+  zb_ctl::Held<IUXCtlTable> top;
+  if (GetControl(root, "tbl_top", &top) && top) {
+    PutTblCellValue(ORD_METHOD, top.p, 0, 1, Or(method));
+    PutTblCellValue(ORD_FREE, top.p, 1, 1, Or(symbol));
+    char amount[30];
+    std::snprintf(amount, sizeof amount, "%s %s", Or(quantity), kLots);
+    PutTblCellValue(ORD_FREE, top.p, 1, 3, amount);
+  }
+  if (IUXControl* cell = Named(root, "cell_Method")) {
+    BSTR shown = GetOrdText(ORD_METHOD, Or(method));
+    cell->put_Value(shown);
+    SysFreeString(shown);
+    cell->Release();
+  }
+}
+
+void SelectPage(IUXControl* root, LONG page) {
+  zb_ctl::Held<IUXControl> tab;
+  zb_ctl::Held<IUXCtlTab> tabs;
+  if (GetControl(root, "tab_Ord", &tab) && tab &&
+      tab->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tabs)) == S_OK && tabs)
+    tabs->put_Selected(page);
+}
+
+}  // namespace
+
+SCRORDER_EXPORT int SetSingleOrder(IUXCtlTable* table, ZBX_LEG()) {
+  (void)symbolCode;
+  (void)orderQty;
+  if (!table) return 1;
+  const char type = orderType ? orderType[0] : '\0';
+  const char* shownPrice = price;
+  if ((type == '3' || type == '9') && triggerPrice) shownPrice = triggerPrice;
+  zb_ctl::Held<IUXControl> scope;
+  table->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&scope));
+  ColourOrderButton(scope.p, side);
+  auto common = [&] {
+    PutTblCellValue(ORD_TYPE, table, 0, 1, Or(orderType));
+    PutTblCellValue(ORD_SIDE, table, 14, 1, Or(side));
+    PutTblCellValue(ORD_OPENCLOSE, table, 16, 1, Or(openClose));
+  };
+  auto expiry = [&] { PutExpiry(table, 18, timeInForce, expireDate, expireHour, expireMinute); };
+  auto is = [&](const char* pattern) { return VerifyOrdType(marketDivision, orderMethod, orderType, pattern) == 1; };
+  if (is("111") || is("110") || (orderMethod && orderMethod[0] == '2')) {
+    common();
+    ShowOnly(table, 21, "abopqr");
+  } else if (is("112") || is("113")) {
+    common();
+    PutTblCellValue(ORD_PRICE, table, 2, 1, Or(shownPrice));
+    expiry();
+    ShowOnly(table, 21, "abcdopqrs");
+  } else if (is("118") || is("115")) {
+    common();
+    expiry();
+    ShowOnly(table, 21, "abopqrs");
+  } else if (is("116")) {
+    common();
+    PutTblCellValue(ORD_PRICE, table, 2, 1, Or(shownPrice));
+    expiry();
+    ShowOnly(table, 21, "abcdopqr");
+  } else if (is("114")) {
+    common();
+    PutTblCellValue(ORD_PRICE, table, 4, 1, Or(triggerPrice));
+    PutTblCellValue(ORD_PRICE, table, 6, 1, Or(price));
+    expiry();
+    ShowOnly(table, 21, "abefghopqrst");
+  } else if (is("117")) {
+    common();
+    PutTblCellValue(ORD_PRICE, table, 2, 1, Or(shownPrice));
+    char time[16];
+    std::snprintf(time, sizeof time, "%s%s", Or(expireHour), Or(expireMinute));
+    PutTblCellValue(ORD_FREE, table, 20, 1, time);
+    ShowOnly(table, 21, "abcdopqru");
+  } else if (is("119")) {
+    common();
+    PutTblCellValue(ORD_PRICE, table, 2, 1, Or(shownPrice));
+    PutTblCellValue(ORD_FREE, table, 8, 1, Or(adjPrice));
+    expiry();
+    LabelFromParam(table, 2);
+    ShowOnly(table, 21, "abcdijopqrs");
+  } else if (orderMethod && orderMethod[0] == '3') {
+    PutTblCellValue(ORD_PRICE, table, 10, 1, Or(price));
+    PutTblCellValue(ORD_PRICE, table, 12, 1, Or(triggerPrice));
+    PutTblCellValue(ORD_SIDE, table, 14, 1, Or(side));
+    PutTblCellValue(ORD_OPENCLOSE, table, 16, 1, Or(openClose));
+    expiry();
+    ShowOnly(table, 21, "klmnopqrs");
+  }
+  return 1;
+}
+
+SCRORDER_EXPORT int SetMultiOrder(IUXCtlTable* first, IUXCtlTable* second, IUXCtlTable*, IUXControl* oco, ZBX_LEG(),
+                                  ZBX_LEG(_2)) {
+  // The legs' market, symbol, quantity and new/settlement are the summary's.
+  (void)orderMethod, (void)marketDivision, (void)symbolCode, (void)orderQty, (void)openClose, (void)adjPrice;
+  (void)marketDivision_2, (void)symbolCode_2, (void)orderQty_2, (void)openClose_2;
+  if (!first || !second) return 1;
+  if (oco) oco->ShowControl(VARIANT_FALSE);
+  PutExpiry(first, 7, timeInForce, expireDate, expireHour, expireMinute);
+  PutExpiry(second, 12, timeInForce_2, expireDate_2, expireHour_2, expireMinute_2);
+  zb_ctl::Held<IUXControl> scope;
+  first->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&scope));
+  ColourOrderButton(scope.p, side);
+  const char t1 = orderType ? orderType[0] : '\0';
+  const char t2 = orderType_2 ? orderType_2[0] : '\0';
+  const char* price1 = (t1 == '3' || t1 == '9') && triggerPrice ? triggerPrice : price;
+  const char* price2 = (t2 == '3' || t2 == '9') && triggerPrice_2 ? triggerPrice_2 : price_2;
+  if (t1 == '1') {
+    PutTblCellValue(ORD_TYPE, first, 0, 1, Or(orderType));
+    PutTblCellValue(ORD_SIDE, first, 6, 1, Or(side));
+    SetRows(first, "abefg", "cdh");
+  } else if (t1 == '2' || t1 == '3') {
+    PutTblCellValue(ORD_TYPE, first, 0, 1, Or(orderType));
+    PutTblCellValue(ORD_PRICE, first, 2, 1, Or(price1));
+    PutTblCellValue(ORD_SIDE, first, 6, 1, Or(side));
+    SetRows(first, "abcdgh", "ef");
+  }
+  if (orderMethod_2 && orderMethod_2[0] == '5') {
+    PutTblCellValue(ORD_PRICE, second, 4, 1, Or(price_2));
+    PutTblCellValue(ORD_PRICE, second, 6, 1, Or(triggerPrice_2));
+    PutTblCellValue(ORD_SIDE, second, 10, 1, Or(side_2));
+    if (oco) oco->ShowControl(VARIANT_TRUE);
+    SetRows(second, "efghkl", "abcdij");
+  } else if (t2 == '2' || t2 == '3') {
+    PutTblCellValue(ORD_TYPE, second, 0, 1, Or(orderType_2));
+    PutTblCellValue(ORD_PRICE, second, 2, 1, Or(price2));
+    PutTblCellValue(ORD_SIDE, second, 10, 1, Or(side_2));
+    SetRows(second, "abcdkl", "efghij");
+  } else if (t2 == '9') {
+    PutTblCellValue(ORD_TYPE, second, 0, 1, Or(orderType_2));
+    PutTblCellValue(ORD_PRICE, second, 2, 1, Or(price2));
+    PutTblCellValue(ORD_PRICE, second, 8, 1, Or(adjPrice_2));
+    PutTblCellValue(ORD_SIDE, second, 10, 1, Or(side_2));
+    LabelFromParam(second, 2);
+    SetRows(second, "abcdijkl", "efgh");
+  }
+  return 1;
+}
+
+SCRORDER_EXPORT int ShowOCD_Single(ZBX_LEG(), IUXControl* control) {
+  if (!control || ConfirmMode(control) != "1") return 1;
+  if (orderMethod && orderMethod[0] == '2') return 1;
+  return RunDialog(control, [&](IUXControl* root) {
+    zb_ctl::Held<IUXCtlTable> table;
+    if (!GetControl(root, "tbl_single", &table) || !table) return false;
+    SelectPage(root, 0);
+    SetSingleOrder(table.p, orderMethod, marketDivision, symbolCode, orderQty, orderType, side, openClose, price,
+                   timeInForce, expireDate, expireHour, expireMinute, adjPrice, triggerPrice);
+    PutSummary(root, orderMethod, symbolCode, orderQty);
+    return true;
+  });
+}
+
+SCRORDER_EXPORT int ShowOCD_Multi(ZBX_LEG(), ZBX_LEG(_2), IUXControl* control) {
+  if (!control || ConfirmMode(control) != "1") return 1;
+  return RunDialog(control, [&](IUXControl* root) {
+    zb_ctl::Held<IUXCtlTable> first;
+    zb_ctl::Held<IUXCtlTable> second;
+    if (!GetControl(root, "tbl_multi1", &first) || !first || !GetControl(root, "tbl_multi2", &second) || !second)
+      return false;
+    IUXControl* oco = Named(root, "chkOCO");
+    SelectPage(root, 1);
+    SetMultiOrder(first.p, second.p, nullptr, oco, orderMethod, marketDivision, symbolCode, orderQty, orderType, side,
+                  openClose, price, timeInForce, expireDate, expireHour, expireMinute, adjPrice, triggerPrice,
+                  orderMethod_2, marketDivision_2, symbolCode_2, orderQty_2, orderType_2, side_2, openClose_2,
+                  price_2, timeInForce_2, expireDate_2, expireHour_2, expireMinute_2, adjPrice_2, triggerPrice_2);
+    if (oco) oco->Release();
+    PutSummary(root, orderMethod, symbolCode, orderQty);
+    return true;
+  });
+}

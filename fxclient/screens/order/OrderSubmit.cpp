@@ -1,0 +1,324 @@
+// The new order screen's order button and streaming buttons: the order's
+// attributes read from the tab's controls and handed to the order object
+// as the check request of a two-phase order.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "scrorder/OrderSubmit.h"
+#include "zb_ctl/ScreenLookup.h"
+#include "zb_log/ZBLog.h"
+#include "zb_utl/ZBConfig.h"
+#include "zb_utl/ZBNumber.h"
+
+namespace {
+
+// A text of a control, or absent.
+struct Arg {
+  std::string text;
+  bool present = false;
+  Arg() = default;
+  Arg(const char* t) : text(t ? t : ""), present(t != nullptr) {}
+  Arg(std::string t) : text(std::move(t)), present(true) {}
+  char* get() { return present ? text.data() : nullptr; }
+};
+
+IUXControl* Named(IUXControl* from, const char* name) {
+  IUXControl* found = nullptr;
+  return GetControl(from, name, &found) && found ? found : nullptr;
+}
+
+struct Ctl {
+  IUXControl* p;
+  Ctl(IUXControl* from, const char* name) : p(Named(from, name)) {}
+  Ctl(const Ctl&) = delete;
+  Ctl& operator=(const Ctl&) = delete;
+  ~Ctl() {
+    if (p) p->Release();
+  }
+  explicit operator bool() const { return p != nullptr; }
+  std::string Get(HRESULT (IUXControl::*get)(BSTR*)) const {
+    BSTR text = nullptr;
+    (p->*get)(&text);
+    std::string out = SjisFromBSTR(text);
+    SysFreeString(text);
+    return out;
+  }
+  std::string Value() const { return Get(&IUXControl::get_Value); }
+  std::string Extra() const { return Get(&IUXControl::get_ExtraData); }
+};
+
+bool Checked(IUXControl* control) {
+  zb_ctl::Held<IUXCtlCheck> box;
+  VARIANT_BOOL on = VARIANT_FALSE;
+  if (control && control->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&box)) == S_OK && box)
+    box->get_Checked(&on);
+  return on != VARIANT_FALSE;
+}
+
+IUXControl* AsControl(IUXGateWay* gate) {
+  IUXControl* control = nullptr;
+  if (gate) gate->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+  return control;
+}
+
+int Send(IZBFXOrder* order, Arg (&a)[14]) {
+  return SendNormalOrder(order, a[0].get(), a[1].get(), a[2].get(), a[3].get(), a[4].get(), a[5].get(), a[6].get(),
+                         a[7].get(), a[8].get(), a[9].get(), a[10].get(), a[11].get(), a[12].get(), a[13].get());
+}
+
+// The order object of the host control, or null.
+IZBFXOrder* OrderOf(IUXControl* host) {
+  void* data = nullptr;
+  host->get_UsrData(&data);
+  return static_cast<IZBFXOrder*>(data);
+}
+
+constexpr char kSource[] = "ZSX2110";
+
+}  // namespace
+
+SCRORDER_EXPORT int SendNormalOrder(IZBFXOrder* order, ZBX_LEG()) {
+  if (!order) return 0;
+  return order->SendNormalOrder(orderMethod, marketDivision, symbolCode, orderQty, orderType, side, openClose, price,
+                                timeInForce, expireDate, expireHour, expireMinute, adjPrice, triggerPrice) == S_OK
+             ? 1
+             : 0;
+}
+
+SCRORDER_EXPORT int OrderSingle(IZBFXOrder* order, IUXGateWay* gate, const char* market, const char* symbol,
+                                const char* quantity) {
+  IUXControl* tab = AsControl(gate);
+  if (!tab) return 0;
+  struct Release {
+    IUXControl* p;
+    ~Release() { p->Release(); }
+  } hold{tab};
+  Ctl type(tab, "cmbOdrTp"), side(tab, "odrSide"), openClose(tab, "opnClose");
+  if (!type || !side || !openClose) return 0;
+  const std::string typeValue = type.Value();
+  const char kind = typeValue.empty() ? '\0' : typeValue[0];
+  Arg a[14] = {"1", market, symbol, quantity, typeValue, side.Extra(), openClose.Extra(), {}, {}, {}, {}, {}, {}, {}};
+  auto expiry = [&]() -> bool {
+    Ctl tif(tab, "expTp");
+    if (!tif) return false;
+    a[8] = tif.Extra();
+    if (a[8].text == "3" || a[8].text == "8") {
+      Ctl date(tab, "cmbExp");
+      if (!date) return false;
+      a[9] = date.Value();
+    }
+    return true;
+  };
+  auto value = [&](int index, const char* name) -> bool {
+    Ctl control(tab, name);
+    if (!control) return false;
+    a[index] = control.Value();
+    return true;
+  };
+  switch (kind) {
+    case '1':
+      a[8] = Arg("1");
+      break;
+    case '2':
+    case '3':
+      if (!value(7, "edtPrc") || !expiry()) return 0;
+      break;
+    case '4':
+      if (!value(7, "edtLmtPrc") || !value(13, "edtStpPrc") || !expiry()) return 0;
+      break;
+    case '5':
+    case '8':
+      if (!expiry()) return 0;
+      break;
+    case '6':
+      if (!value(7, "edtPrc")) return 0;
+      a[8] = Arg("1");
+      break;
+    case '7':
+      if (!value(7, "edtPrc") || !value(10, "expTime") || !value(11, "expMin")) return 0;
+      a[8] = Arg("1");
+      break;
+    case '9':
+      if (!value(7, "edtPrc") || !value(12, "edtTrsPrc") || !expiry()) return 0;
+      break;
+    case 'A':
+    case 'O':
+      a[4] = Arg("1");
+      a[8] = Arg(kind == 'A' ? "4" : "5");
+      break;
+    default:
+      return 0;
+  }
+  return Send(order, a);
+}
+
+SCRORDER_EXPORT int OrderStream(IZBFXOrder* order, IUXGateWay* gate, const char* market, const char* symbol,
+                                const char* quantity, const char* side, const char* price) {
+  IUXControl* tab = AsControl(gate);
+  if (!tab) return 0;
+  Ctl openClose(tab, "opnClose");
+  tab->Release();
+  if (!openClose) return 0;
+  Arg a[14] = {"2", market, symbol, quantity, "2", side, openClose.Extra(), price, "7", {}, {}, {}, {}, {}};
+  return Send(order, a);
+}
+
+SCRORDER_EXPORT int OrderOCO(IZBFXOrder* order, IUXGateWay* gate, const char* market, const char* symbol,
+                             const char* quantity) {
+  IUXControl* tab = AsControl(gate);
+  if (!tab) return 0;
+  struct Release {
+    IUXControl* p;
+    ~Release() { p->Release(); }
+  } hold{tab};
+  Ctl side(tab, "odrSide"), openClose(tab, "opnClose"), tif(tab, "ExpTp"), limit(tab, "edtPrcLmt"),
+      stop(tab, "edtPrcStp");
+  if (!side || !openClose || !tif || !limit || !stop) return 0;
+  Arg a[14] = {"11", market, symbol, quantity, "2", side.Extra(), openClose.Extra(), limit.Value(), tif.Extra(),
+               {}, {}, {}, {}, stop.Value()};
+  if (a[8].text == "3") {
+    Ctl date(tab, "cmbExp");
+    if (!date) return 0;
+    a[9] = date.Value();
+  }
+  return Send(order, a);
+}
+
+SCRORDER_EXPORT int OrderIFD(IZBFXOrder* order, IUXGateWay* gate, const char* market, const char* symbol,
+                             const char* quantity) {
+  IUXControl* tab = AsControl(gate);
+  if (!tab || !order) {
+    if (tab) tab->Release();
+    return 0;
+  }
+  struct Release {
+    IUXControl* p;
+    ~Release() { p->Release(); }
+  } hold{tab};
+  Ctl type1(tab, "OdrTp1"), type2(tab, "OdrTp2"), side1(tab, "OdrSde1"), ocoBox(tab, "chkOCO");
+  if (!type1 || !type2 || !side1 || !ocoBox) return 0;
+  const bool oco = Checked(ocoBox.p);
+  const std::string t1 = type1.Value();
+  const std::string s1 = side1.Extra();
+  const char k1 = t1.empty() ? '\0' : t1[0];
+  Arg first[14] = {oco ? "13" : "4", market, symbol, quantity, t1, s1, "1", {}, {}, {}, {}, {}, {}, {}};
+  if (k1 == '1') {
+    first[8] = Arg("1");
+  } else if (k1 == '2' || k1 == '3') {
+    Ctl tif(tab, "expTp"), price(tab, "edtPrc1");
+    if (!tif || !price) return 0;
+    first[7] = price.Value();
+    first[8] = tif.Extra();
+    if (first[8].text == "3") {
+      Ctl date(tab, "cmbExp");
+      if (!date) return 0;
+      first[9] = date.Value();
+    }
+  }
+  const std::string t2 = oco ? std::string("2") : type2.Value();
+  const char k2 = t2.empty() ? '\0' : t2[0];
+  Arg second[14] = {first[0].text, market, symbol, quantity, t2, s1 == "2" ? "1" : "2", "2", {}, {}, first[9],
+                    {}, {}, {}, {}};
+  if (oco) {
+    Ctl limit(tab, "edtLmt2"), stop(tab, "edtStp2");
+    if (!limit || !stop) return 0;
+    second[7] = limit.Value();
+    second[13] = stop.Value();
+  } else if (k2 == '2' || k2 == '3' || k2 == '9') {
+    Ctl price(tab, "edtPrc2");
+    if (!price) return 0;
+    second[7] = price.Value();
+    if (k2 == '9') {
+      Ctl trail(tab, "edtTrs2");
+      if (!trail) return 0;
+      second[12] = trail.Value();
+    }
+  }
+  Ctl tif2(tab, "expTp2");
+  if (!tif2) return 0;
+  second[8] = tif2.Extra();
+  return order->SendIFOOrder(first[0].get(), first[1].get(), first[2].get(), first[3].get(), first[4].get(),
+                             first[5].get(), first[6].get(), first[7].get(), first[8].get(), first[9].get(), nullptr,
+                             nullptr, nullptr, nullptr, second[0].get(), second[1].get(), second[2].get(),
+                             second[3].get(), second[4].get(), second[5].get(), second[6].get(), second[7].get(),
+                             second[8].get(), second[9].get(), nullptr, nullptr, second[12].get(),
+                             second[13].get()) == S_OK
+             ? 1
+             : 0;
+}
+
+SCRORDER_EXPORT int OnOrder2110(IUXControl* button) {
+  if (!button) return 0;
+  zb_ctl::Held<IUXGateWay> gate;
+  zb_ctl::Held<IUXGateWay> main;
+  if (button->GetGateCtrl(&gate) != S_OK || !gate || gate->GetParentGate(&main) != S_OK || !main) return 0;
+  Ctl tabs(main.p, "tabMain"), market(main.p, "cmbMarket"), symbol(main.p, "ctlCde"), quantity(main.p, "edtQty"),
+      host(main.p, "ZBFXOrder");
+  if (!tabs || !market || !symbol || !quantity || !host) return 0;
+  IZBFXOrder* order = OrderOf(host.p);
+  if (!order) {
+    WriteLog(3, kSource, "OnOrder2110", 638, "not found IZBFXOrder.");
+    return 0;
+  }
+  const std::string marketCode = market.Value();
+  const std::string symbolCode = symbol.Value();
+  const std::string qty = quantity.Value();
+  LONG selected = -1;
+  zb_ctl::Held<IUXCtlTab> tab;
+  if (tabs.p->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tab)) == S_OK && tab) tab->get_Selected(&selected);
+  BSTR wideQty = SysAllocStringSjis(qty);
+  if (_BSTR2Int(wideQty) <= 0) {
+    MsgBox(button, static_cast<const char*>(GetString("ERR_1011")), "\x83G\x83\x89\x81[", 16);
+    return 0;
+  }
+  static constexpr const char* kGates[] = {"odrSingle", "odrIFD", "odrOCO"};
+  int sent = 0;
+  if (selected >= 0 && selected < 3) {
+    zb_ctl::Held<IUXGateWay> orderGate;
+    if (GetControl(main.p, kGates[selected], &orderGate) && orderGate) {
+      using Routine = int (*)(IZBFXOrder*, IUXGateWay*, const char*, const char*, const char*);
+      static constexpr Routine kRoutines[] = {OrderSingle, OrderIFD, OrderOCO};
+      sent = kRoutines[selected](order, orderGate.p, marketCode.c_str(), symbolCode.c_str(), qty.c_str());
+    }
+  }
+  // Nothing went out: no reply will bring the button back, so it stays usable.
+  if (!sent) return 1;
+  button->EnableControl(VARIANT_FALSE);
+  order->SetOrderBtn(button);
+  return 1;
+}
+
+SCRORDER_EXPORT int OnStreamOdr(IUXControl* button) {
+  if (!button) return 0;
+  zb_ctl::Held<IUXGateWay> gate;
+  zb_ctl::Held<IUXGateWay> main;
+  if (button->GetGateCtrl(&gate) != S_OK || !gate || gate->GetParentGate(&main) != S_OK || !main) return 0;
+  Ctl market(main.p, "cmbMarket"), symbol(main.p, "ctlCde"), quantity(main.p, "edtQty"), host(main.p, "ZBFXOrder");
+  if (!market || !symbol || !quantity || !host) return 0;
+  IZBFXOrder* order = OrderOf(host.p);
+  if (!order) {
+    WriteLog(3, kSource, "OnStreamOdr", 601, "not found IZBFXOrder.");
+    return 0;
+  }
+  const std::string qty = quantity.Value();
+  BSTR wideQty = SysAllocStringSjis(qty);
+  if (_BSTR2Int(wideQty) <= 0) {
+    MsgBox(button, static_cast<const char*>(GetString("ERR_1011")), "\x83G\x83\x89\x81[", 16);
+    return 0;
+  }
+  BSTR side = nullptr;
+  BSTR price = nullptr;
+  button->get_Param(&side);
+  button->get_Text(&price);
+  const std::string sideCode = SjisFromBSTR(side);
+  const std::string priceText = SjisFromBSTR(price);
+  SysFreeString(side);
+  SysFreeString(price);
+  const int sent = OrderStream(order, gate.p, market.Value().c_str(), symbol.Value().c_str(), qty.c_str(),
+                               sideCode.c_str(), priceText.c_str());
+  if (!sent) return 0;
+  OnStreamBtnEnable(button, 0);
+  order->SetOrderBtn(button);
+  return 0;
+}

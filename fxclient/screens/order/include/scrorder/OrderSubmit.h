@@ -1,0 +1,34 @@
+#pragma once
+// Orders from the new order screen to the order object, the replies to
+// them, and the confirmation dialogs in between.
+#include <cstdint>
+
+#include "scrorder/OrderExports.h"
+#include "zb_xctl/ZBFXOrder.h"
+
+extern "C" {
+SCRORDER_EXPORT int OnOrder2110(IUXControl* button);
+SCRORDER_EXPORT int OnStreamOdr(IUXControl* button);
+SCRORDER_EXPORT int OrderSingle(IZBFXOrder* order, IUXGateWay* tab, const char* market, const char* symbol,
+                                const char* quantity);
+SCRORDER_EXPORT int OrderStream(IZBFXOrder* order, IUXGateWay* tab, const char* market, const char* symbol,
+                                const char* quantity, const char* side, const char* price);
+SCRORDER_EXPORT int OrderIFD(IZBFXOrder* order, IUXGateWay* tab, const char* market, const char* symbol,
+                             const char* quantity);
+SCRORDER_EXPORT int OrderOCO(IZBFXOrder* order, IUXGateWay* tab, const char* market, const char* symbol,
+                             const char* quantity);
+SCRORDER_EXPORT int SendNormalOrder(IZBFXOrder* order, ZBX_LEG());
+
+SCRORDER_EXPORT int OnRecvUserMSG_Order(IUXControl* control, HWND window, UINT message, intptr_t wParam,
+                                        intptr_t lParam);
+SCRORDER_EXPORT int GetORDComCtl(IUXControl* control, const char* name, IZBFXOrder** out);
+SCRORDER_EXPORT int EnableOrderBtn(IZBFXOrder* order, int enable);
+SCRORDER_EXPORT int OnStreamBtnEnable(IUXControl* control, int enable);
+
+// The confirmation dialogs: 1 confirmed (or no dialog due), 0 not.
+SCRORDER_EXPORT int ShowOCD_Single(ZBX_LEG(), IUXControl* control);
+SCRORDER_EXPORT int ShowOCD_Multi(ZBX_LEG(), ZBX_LEG(_2), IUXControl* control);
+SCRORDER_EXPORT int SetSingleOrder(IUXCtlTable* table, ZBX_LEG());
+SCRORDER_EXPORT int SetMultiOrder(IUXCtlTable* first, IUXCtlTable* second, IUXCtlTable* unused, IUXControl* oco,
+                                  ZBX_LEG(), ZBX_LEG(_2));
+}

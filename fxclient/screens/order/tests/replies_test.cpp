@@ -1,0 +1,274 @@
+// Orders from screen 2110 to the order object and its replies back: the
+// order button's arguments, the soft-limit question and the confirmation
+// modes ending in exactly one execution or none, the completion texts, and
+// the buttons enabled again whenever nothing more will come.
+#include <QCoreApplication>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Screen2110Fixture.h"
+#include "platform/mfc/app.h"
+#include "scrorder/OrderSubmit.h"
+#include "zb_eng/IUXCtls.h"
+#include "zb_eng/IUXCtlInput.h"
+
+namespace {
+
+QNTEST_QT_APPLICATION();
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define FAKE_ORDER_MEMBER(id, kind, name, params) \
+  HRESULT UX_MEMBER_NAME_##kind(name) params override { return Called(#name); }
+// An order object that records what the screen asks of it.
+class FakeOrderBase : public IZBFXOrder {
+ public:
+  UX_TABLE_IZBFXOrder(FAKE_ORDER_MEMBER)
+  HRESULT QueryInterface(const IID&, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  UX_IMPLEMENT_DISPATCH(IZBFXOrder)
+  virtual HRESULT Called(const char* name) {
+    calls.push_back(name);
+    return S_OK;
+  }
+  std::vector<std::string> calls;
+};
+#undef FAKE_ORDER_MEMBER
+
+class FakeOrder : public FakeOrderBase {
+ public:
+  HRESULT SendNormalOrder(ZBX_LEG()) override {
+    const char* given[] = {orderMethod, marketDivision, symbolCode, orderQty, orderType, side, openClose,
+                           price, timeInForce, expireDate, expireHour, expireMinute, adjPrice, triggerPrice};
+    args.clear();
+    for (const char* g : given) args.push_back(g ? g : "<null>");
+    return Called("SendNormalOrder");
+  }
+  HRESULT SendOrder(char*) override { return Called("SendOrder"); }
+  HRESULT SetOrderBtn(IUXControl* control) override {
+    button = control;
+    return Called("SetOrderBtn");
+  }
+  HRESULT GetOrderBtn(IUXControl** out) override {
+    *out = button;
+    return S_OK;
+  }
+  HRESULT GetOrderNxtBtn(IUXControl** out) override {
+    *out = nullptr;
+    return S_OK;
+  }
+  int Count(const std::string& name) const { return static_cast<int>(std::count(calls.begin(), calls.end(), name)); }
+  std::vector<std::string> args;
+  IUXControl* button = nullptr;
+};
+#pragma GCC diagnostic pop
+
+class OrderReplies : public ordertest::Screen2110 {
+ protected:
+  void Open(const char* cfm) {
+    ordertest::Options options;
+    options.cfm = cfm;
+    ordertest::SetOptions(options);
+    ASSERT_NE(OpenShipped(), nullptr);
+    host_ = Find("ZBFXOrder");
+    ASSERT_NE(host_, nullptr);
+    host_->get_UsrData(&real_);
+    host_->put_UsrData(static_cast<IZBFXOrder*>(&fake_));
+    previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      ++asked_;
+      if (!picture_.empty() && loop.window) {
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::path(QN_BIN_DIR).parent_path() / "pictures";
+        fs::create_directories(folder);
+        QWidget* widget = loop.window->GetWidget();
+        widget->show();
+        QCoreApplication::processEvents();
+        widget->grab().toImage().save(QString::fromStdString((folder / picture_).string()));
+        picture_.clear();
+      }
+      const INT_PTR answer = answers_.empty() ? IDCANCEL : answers_.front();
+      if (!answers_.empty()) answers_.erase(answers_.begin());
+      return answer;
+    });
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook(previous_);
+    if (host_) host_->put_UsrData(real_);
+    ordertest::Screen2110::TearDown();
+  }
+  IUXControl* OrderButton() { return In("odrSingle", "btnOrder"); }
+  bool Enabled(IUXControl* control) { return control->IsState(NST_DISABLE) != S_OK; }
+  // A check reply of `code` for a kept record of the order method, with
+  // the soft-limit flag.
+  int Check(int code, const char* method, bool softLimit) {
+    std::vector<char> record(zb_xctl::kKeepSize, '\0');
+    std::memcpy(record.data() + 162, method, std::strlen(method));
+    std::memcpy(record.data() + 165, "3", 1);
+    std::memcpy(record.data() + 167, "USD/JPY", 7);
+    std::memcpy(record.data() + 177, "10000", 5);
+    std::memcpy(record.data() + 187, "2", 1);
+    std::memcpy(record.data() + 190, "1", 1);
+    std::memcpy(record.data() + 192, "1", 1);
+    std::memcpy(record.data() + 194, "110.075", 7);
+    std::memcpy(record.data() + 214, "1", 1);
+    record[266] = softLimit ? '1' : '0';
+    if (code == 8162) {
+      std::memcpy(record.data() + 292, method, std::strlen(method));
+      std::memcpy(record.data() + 317, "2", 1);
+      std::memcpy(record.data() + 320, "2", 1);
+      std::memcpy(record.data() + 324, "110.125", 7);
+      std::memcpy(record.data() + 344, "1", 1);
+    }
+    zb_xctl::ReplyNotice notice{code, 0};
+    return SCR(OnRecvUserMSG_Order)(host_, nullptr, 9145, reinterpret_cast<intptr_t>(&notice),
+                                    reinterpret_cast<intptr_t>(record.data()));
+  }
+  // The order button pressed with a valid quantity: disabled and registered.
+  void Press() {
+    IUXControl* button = OrderButton();
+    ASSERT_NE(button, nullptr);
+    button->EnableControl(VARIANT_TRUE);
+    ASSERT_EQ(SCR(OnOrder2110)(button), 1);
+  }
+  FakeOrder fake_;
+  IUXControl* host_ = nullptr;
+  void* real_ = nullptr;
+  platform::mfc::ModalHook previous_;
+  std::vector<INT_PTR> answers_;
+  int asked_ = 0;
+  std::string picture_;
+};
+
+TEST_F(OrderReplies, TheOrderButtonHandsTheSingleOrderOverOnce) {
+  Open("1");
+  PutText(Find("edtQty"), "0", true);
+  answers_ = {IDOK};
+  EXPECT_EQ(SCR(OnOrder2110)(OrderButton()), 0);
+  EXPECT_EQ(asked_, 1) << "ERR_1011 is shown";
+  EXPECT_EQ(fake_.Count("SendNormalOrder"), 0);
+  EXPECT_TRUE(Enabled(OrderButton()));
+  PutText(Find("edtQty"), "10000", true);
+  PutText(In("odrSingle", "edtPrc"), "110.075", true);
+  Press();
+  ASSERT_EQ(fake_.Count("SendNormalOrder"), 1);
+  const std::vector<std::string> want = {"1", "3", "USD/JPY", "10000", "2", "1", "1", "110.075", "1",
+                                         "<null>", "<null>", "<null>", "<null>", "<null>"};
+  EXPECT_EQ(fake_.args, want);
+  EXPECT_FALSE(Enabled(OrderButton()));
+  EXPECT_EQ(fake_.button, OrderButton());
+}
+
+TEST_F(OrderReplies, ConfirmationModesEndInOneExecutionOrNone) {
+  struct Case {
+    const char* cfm;
+    int code;
+    const char* method;
+    bool softLimit;
+    std::vector<INT_PTR> answers;
+    int asked;
+    int executed;
+  } cases[] = {
+      {"3", 8161, "1", false, {}, 0, 1},
+      {"3", 8161, "1", true, {IDOK}, 1, 1},
+      {"3", 8161, "1", true, {IDCANCEL}, 1, 0},
+      {"2", 8161, "1", false, {IDOK}, 1, 1},
+      {"2", 8161, "1", false, {IDCANCEL}, 1, 0},
+      {"2", 8161, "2", false, {}, 0, 1},  // streaming: no question
+      {"2", 8162, "4", true, {IDOK, IDOK}, 2, 1},
+      {"1", 8161, "1", false, {1}, 1, 1},  // the dialog confirms
+      {"1", 8161, "1", false, {IDCANCEL}, 1, 0},
+      {"1", 8161, "2", false, {}, 0, 1},  // streaming: no dialog
+      {"1", 8162, "4", false, {1}, 1, 1},
+      {"1", 8162, "4", false, {IDCANCEL}, 1, 0},
+      {"1", 8162, "4", true, {IDOK, 1}, 2, 1},
+      {"", 8161, "1", false, {}, 0, 1},  // no dialog due for a mode other than 1
+      {"1", 8199, "1", false, {}, 0, 0},  // a check code of no screen here
+  };
+  for (const Case& c : cases) {
+    Open(c.cfm);
+    Press();
+    fake_.calls.clear();
+    asked_ = 0;
+    answers_ = c.answers;
+    EXPECT_EQ(Check(c.code, c.method, c.softLimit), 1);
+    const std::string what = std::string("CFM '") + c.cfm + "' code " + std::to_string(c.code) + " method " +
+                             c.method + (c.softLimit ? " soft limit" : "");
+    EXPECT_EQ(asked_, c.asked) << what;
+    EXPECT_EQ(fake_.Count("SendOrder"), c.executed) << what;
+    // Declined: the button is back; executed: it waits for the execution reply.
+    if (c.code != 8199) {
+      EXPECT_EQ(Enabled(OrderButton()), c.executed == 0) << what;
+    }
+    TearDown();
+    host_ = nullptr;
+    dialog_ = nullptr;
+    frames_ = nullptr;
+    uxtest::ControlScreen::SetUp();
+  }
+}
+
+TEST_F(OrderReplies, ExecutionRepliesAndRefusalsBringTheButtonBack) {
+  Open("1");
+  Press();
+  // A refusal goes into the message cell.
+  zb_xctl::ReplyNotice refused{8161, 2001};
+  char text[] = "Order refused";
+  EXPECT_EQ(SCR(OnRecvUserMSG_Order)(host_, nullptr, 9145, reinterpret_cast<intptr_t>(&refused),
+                                     reinterpret_cast<intptr_t>(text)),
+            0);
+  EXPECT_EQ(Text(Find("cell_MSG"), true), "Order refused");
+  EXPECT_TRUE(Enabled(OrderButton()));
+  EXPECT_EQ(asked_, 0);
+  struct Case {
+    int code;
+    int boxes;
+  } cases[] = {{8061, 1}, {8062, 1}, {8064, 0}};
+  for (const Case& c : cases) {
+    Press();
+    asked_ = 0;
+    answers_ = {IDOK};
+    zb_xctl::ReplyNotice done{c.code, 0};
+    auto* accepted = new char[zb_xctl::kAcceptTextSize]();
+    EXPECT_EQ(SCR(OnRecvUserMSG_Order)(host_, nullptr, 9145, reinterpret_cast<intptr_t>(&done),
+                                       reinterpret_cast<intptr_t>(accepted)),
+              0);
+    EXPECT_EQ(asked_, c.boxes) << c.code;
+    EXPECT_TRUE(Enabled(OrderButton())) << c.code;
+  }
+  EXPECT_EQ(fake_.Count("SendOrder"), 0);
+}
+
+TEST_F(OrderReplies, TheConfirmationDialogsToPicture) {
+  Open("1");
+  Press();
+  picture_ = "order_confirm_single.png";
+  answers_ = {1};
+  EXPECT_EQ(Check(8161, "1", false), 1);
+  EXPECT_TRUE(picture_.empty());
+  Press();
+  picture_ = "order_confirm_ifd.png";
+  answers_ = {1};
+  EXPECT_EQ(Check(8162, "4", false), 1);
+  EXPECT_EQ(fake_.Count("SendOrder"), 2);
+}
+
+TEST_F(OrderReplies, ADialogThatCannotBeShownConfirmsNothing) {
+  Open("1");
+  auto& folder = uxtest::ControlFolder::Folder();
+  const auto file = folder.Root() / "scr" / "lib" / "FXL_OCD.zsx";
+  const auto kept = folder.Root() / "scr" / "lib" / "FXL_OCD.kept";
+  std::filesystem::rename(file, kept);
+  Press();
+  EXPECT_EQ(Check(8161, "1", false), 1);
+  std::filesystem::rename(kept, file);
+  EXPECT_EQ(fake_.Count("SendOrder"), 0);
+  EXPECT_TRUE(Enabled(OrderButton()));
+  EXPECT_NE(Text(Find("cell_MSG"), true), "");
+  EXPECT_EQ(asked_, 0);
+}
+
+}  // namespace
