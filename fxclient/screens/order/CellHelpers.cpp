@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "OrderControls.h"
 #include "scrorder/OrderExports.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_utl/ZBNumber.h"
@@ -59,12 +60,6 @@ void PutSjis(IUXControl* control, HRESULT (IUXControl::*put)(BSTR), const char* 
   SysFreeString(wide);
 }
 
-IUXControl* AsControl(IDispatch* object) {
-  if (!object) return nullptr;
-  IUXControl* control = nullptr;
-  object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
-  return control;
-}
 
 }  // namespace
 
@@ -128,7 +123,7 @@ SCRORDER_EXPORT int PutCtrlValue(IUXControl* control, const char* name, BSTR tex
 }
 
 SCRORDER_EXPORT int PutMessage(IDispatch* control, const char* name, const char* text) {
-  IUXControl* from = AsControl(control);
+  IUXControl* from = scrorder::AsControl(control);
   zb_ctl::Held<IUXControl> found;
   const int got = GetControl(from, name, &found);
   if (from) from->Release();
@@ -151,7 +146,7 @@ SCRORDER_EXPORT int PutMarketDivision(IUXControl* control, const char* name, cha
 }
 
 SCRORDER_EXPORT int SendTrFunc(IDispatch* control, const char* linker) {
-  IUXControl* from = AsControl(control);
+  IUXControl* from = scrorder::AsControl(control);
   zb_ctl::Held<IUXDataLinker> found;
   const int got = GetControl(from, linker, &found);
   if (from) from->Release();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win.h"
+#include "OrderControls.h"
 #include "scrorder/OrderExports.h"
 #include "scrorder/ListHelpers.h"
 #include "zb_ctl/ScreenHandlers.h"
@@ -20,27 +21,9 @@
 
 namespace {
 
-std::string TextOf(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
-  if (!control) return {};
-  BSTR text = nullptr;
-  (control->*get)(&text);
-  std::string out = SjisFromBSTR(text);
-  SysFreeString(text);
-  return out;
-}
-
-void SetText(IUXControl* control, HRESULT (IUXControl::*put)(BSTR), const std::string& text) {
-  BSTR wide = SysAllocStringSjis(text);
-  (control->*put)(wide);
-  SysFreeString(wide);
-}
-
-// The named control of the screen as interface I, held by the caller.
-template <class I = IUXControl>
-I* Named(IUXControl* from, const char* name) {
-  I* found = nullptr;
-  return GetControl(from, name, &found) && found ? found : nullptr;
-}
+using scrorder::Named;
+using scrorder::SetText;
+using scrorder::TextOf;
 
 IUXGateWay* TopGate(IUXControl* control) {
   IUXGateWay* gate = nullptr;

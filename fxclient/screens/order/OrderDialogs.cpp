@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "OrderControls.h"
 #include "scrorder/OrderPrices.h"
 #include "scrorder/OrderSubmit.h"
 #include "zb_ctl/ScreenLookup.h"
@@ -68,10 +69,9 @@ void LabelFromParam(IUXCtlTable* table, int row) {
   cell->Release();
 }
 
-IUXControl* Named(IUXControl* from, const char* name) {
-  IUXControl* found = nullptr;
-  return GetControl(from, name, &found) && found ? found : nullptr;
-}
+
+using scrorder::ConfirmMode;
+using scrorder::Named;
 
 void ColourOrderButton(IUXControl* scope, const char* side) {
   SetORDBTNColor(scope, SysAllocStringSjis(Or(side)), "btnOrder");
@@ -79,15 +79,7 @@ void ColourOrderButton(IUXControl* scope, const char* side) {
 
 // The reason no dialog could be shown, where the screen shows messages.
 void TellNotShown(IUXControl* control) {
-  IUXControl* cell = Named(control, "cell_MSG");
-  if (!cell) {
-    zb_ctl::Held<IUXGateWay> gate;
-    zb_ctl::Held<IUXGateWay> parent;
-    if (control->GetGateCtrl(&gate) == S_OK && gate) {
-      cell = Named(gate.p, "cell_MSG");
-      if (!cell && gate->GetParentGate(&parent) == S_OK && parent) cell = Named(parent.p, "cell_MSG");
-    }
-  }
+  IUXControl* cell = scrorder::FindNear(control, "cell_MSG");
   if (cell) {
     BSTR wide = SysAllocStringSjis(kNotShown);
     cell->put_Value(wide);
@@ -96,12 +88,6 @@ void TellNotShown(IUXControl* control) {
   } else {
     MsgBox(control, kNotShown, "\x83G\x83\x89\x81[", 16);
   }
-}
-
-std::string ConfirmMode(IUXControl* control) {
-  _TRADE_OPT* options = nullptr;
-  if (!get_TradeOpt(control, &options) || !options) return "1";
-  return std::string(options->szCFM, strnlen(options->szCFM, sizeof options->szCFM));
 }
 
 // The dialog, filled by `fill`, run modally: 1 confirmed, 0 not (also when

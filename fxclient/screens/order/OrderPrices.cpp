@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "OrderControls.h"
 #include "scrorder/OrderPrices.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_utl/ZBNumber.h"
@@ -103,58 +104,20 @@ int FollowingLeg(IUXControl* control, _ST_PRC_INFO* info, char pattern, char sid
   return 1;
 }
 
-IUXControl* Named(IUXControl* from, const char* name) {
-  IUXControl* found = nullptr;
-  return GetControl(from, name, &found) && found ? found : nullptr;
-}
 
-bool Checked(IUXControl* control) {
-  zb_ctl::Held<IUXCtlRadio> radio;
-  VARIANT_BOOL checked = VARIANT_FALSE;
-  if (control && control->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&radio)) == S_OK && radio)
-    radio->get_Checked(&checked);
-  return checked != VARIANT_FALSE;
-}
-
-std::string Text(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
-  BSTR text = nullptr;
-  (control->*get)(&text);
-  std::string out = SjisFromBSTR(text);
-  SysFreeString(text);
-  return out;
-}
+using scrorder::Checked;
+using scrorder::Named;
 
 // Value := text for the named control, when it exists.
 void PutValue(IUXControl* from, const char* name, const char* text) {
-  if (IUXControl* control = Named(from, name)) {
-    BSTR wide = SysAllocStringSjis(text);
-    control->put_Value(wide);
-    SysFreeString(wide);
-    control->Release();
-  }
-}
-
-// The price record of the screen: ctlPrice in the parent gate of the
-// control's gate, or in the control's own scope.
-_ST_PRC_INFO* PriceInfoOf(IUXControl* control) {
-  IUXControl* host = nullptr;
-  zb_ctl::Held<IUXGateWay> gate;
-  if (control->GetGateCtrl(&gate) == S_OK && gate) {
-    zb_ctl::Held<IUXGateWay> parent;
-    if (gate->GetParentGate(&parent) == S_OK && parent) host = Named(parent.p, "ctlPrice");
-  }
-  if (!host) host = Named(control, "ctlPrice");
-  if (!host) return nullptr;
-  void* data = nullptr;
-  host->get_UsrData(&data);
-  host->Release();
-  return static_cast<_ST_PRC_INFO*>(data);
+  scrorder::Ctl control(from, name);
+  if (control) scrorder::SetText(control.p, &IUXControl::put_Value, text);
 }
 
 int IntValue(IUXControl* from, const char* name) {
   IUXControl* control = Named(from, name);
   if (!control) return 0;
-  const int value = std::atoi(Text(control, &IUXControl::get_Value).c_str());
+  const int value = std::atoi(scrorder::TextOf(control, &IUXControl::get_Value).c_str());
   control->Release();
   return value;
 }
@@ -227,21 +190,21 @@ SCRORDER_EXPORT int SetORDBTNColor(IUXControl* control, BSTR side, const char* n
 
 SCRORDER_EXPORT int OnPricePattern(IUXControl* button) {
   if (!button) return 0;
-  _ST_PRC_INFO* info = PriceInfoOf(button);
+  _ST_PRC_INFO* info = scrorder::ScreenPriceInfo(button);
   char side = '1';
   if (IUXControl* sell = Named(button, "rbSell")) {
     side = Checked(sell) ? '2' : '1';
     sell->Release();
   } else if (IUXControl* sides = Named(button, "odrSide")) {
-    side = Text(sides, &IUXControl::get_ExtraData) == "2" ? '2' : '1';
+    side = scrorder::TextOf(sides, &IUXControl::get_ExtraData) == "2" ? '2' : '1';
     sides->Release();
   } else {
     return 0;
   }
   if (!Checked(button)) return 0;
-  const std::string value = Text(button, &IUXControl::get_Value);
+  const std::string value = scrorder::TextOf(button, &IUXControl::get_Value);
   const char pattern = value.empty() ? '0' : value[0];
-  const std::string kind = Text(button, &IUXControl::get_Param);
+  const std::string kind = scrorder::TextOf(button, &IUXControl::get_Param);
   char limit[64] = "";
   char stop[64] = "";
   if (kind == "0") {

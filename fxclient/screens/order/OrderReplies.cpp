@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "OrderControls.h"
 #include "scrorder/OrderSubmit.h"
 #include "zb_ctl/ScreenHandlers.h"
 #include "zb_ctl/ScreenLookup.h"
@@ -13,24 +14,11 @@
 
 namespace {
 
-IUXControl* FindIn(IUXControl* scope, const char* name) {
-  IUXControl* found = nullptr;
-  return GetControl(scope, name, &found) && found ? found : nullptr;
-}
 
-// The named control in the control's own scope, its gate, or the gate's
-// parent gate; held by the caller.
-IUXControl* FindNear(IUXControl* control, const char* name) {
-  if (IUXControl* own = FindIn(control, name)) return own;
-  zb_ctl::Held<IUXGateWay> gate;
-  if (control->GetGateCtrl(&gate) != S_OK || !gate) return nullptr;
-  if (IUXControl* inGate = FindIn(gate.p, name)) return inGate;
-  zb_ctl::Held<IUXGateWay> parent;
-  if (gate->GetParentGate(&parent) != S_OK || !parent) return nullptr;
-  return FindIn(parent.p, name);
-}
+using scrorder::ConfirmMode;
+using scrorder::FindNear;
 
-std::string Field(const char* record, int offset, int width) {
+std::string RecordField(const char* record, int offset, int width) {
   const char* at = record + offset;
   return std::string(at, strnlen(at, static_cast<size_t>(width)));
 }
@@ -63,7 +51,7 @@ constexpr char kSoftLimitText[] =
     "\x92\x8D\x95\xB6\x90\x94\x97\xCA\x82\xAA\x83\x5C\x83t\x83g\x83\x8A\x83~\x83""b\x83g\x82\xF0\x89z\x82\xA6\x82\xC4"
     "\x82\xA2\x82\xDC\x82\xB7\x81""B\x82\xE6\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";
 constexpr char kSoftLimitCaption[] = "\x83\x5C\x83t\x83g\x83\x8A\x83~\x83""b\x83g";
-constexpr char kConfirmText[] =
+constexpr char kQuestionText[] =
     "\x82\xB1\x82\xCC\x93\xE0\x97""e\x82\xC5\x92\x8D\x95\xB6\x82\xA2\x82\xBD\x82\xB5\x82\xDC\x82\xB7\x81""B\x82\xE6"
     "\x82\xEB\x82\xB5\x82\xA2\x82\xC5\x82\xB7\x82\xA9\x81H";
 constexpr char kConfirmCaption[] = "\x8Am\x94""F\x83_\x83""C\x83""A\x83\x8D\x83O";
@@ -77,17 +65,10 @@ struct Leg {
   Leg(const char* record, int base) {
     static constexpr int kOffsets[14][2] = {{0, 3},  {3, 2},  {5, 10}, {15, 10}, {25, 3},  {28, 2},  {30, 2},
                                             {32, 20}, {52, 3}, {55, 3}, {58, 3},  {61, 3}, {64, 20}, {84, 20}};
-    for (int i = 0; i < 14; ++i) f[i] = Field(record, base + kOffsets[i][0], kOffsets[i][1]);
+    for (int i = 0; i < 14; ++i) f[i] = RecordField(record, base + kOffsets[i][0], kOffsets[i][1]);
   }
   char* at(int i) { return f[i].data(); }
 };
-
-// The screen's confirmation mode; a screen without its options confirms.
-std::string ConfirmMode(IUXControl* control) {
-  _TRADE_OPT* options = nullptr;
-  if (!get_TradeOpt(control, &options) || !options) return "1";
-  return std::string(options->szCFM, strnlen(options->szCFM, sizeof options->szCFM));
-}
 
 void Execute(IZBFXOrder* order) {
   char empty[1] = "";
@@ -205,7 +186,7 @@ SCRORDER_EXPORT int OnRecvUserMSG_Order(IUXControl* control, HWND, UINT, intptr_
     Leg first(record, 162);
     bool go = false;
     if (mode == "2" && first.f[0] != "2") {
-      go = MsgBox(control, kConfirmText, kConfirmCaption, kQuestionFlags) == kAnswerOK;
+      go = MsgBox(control, kQuestionText, kConfirmCaption, kQuestionFlags) == kAnswerOK;
     } else if (mode == "3") {
       go = true;
     } else if (code == 8161) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "OrderControls.h"
 #include "scrorder/OrderSubmit.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_log/ZBLog.h"
@@ -23,44 +24,10 @@ struct Arg {
   char* get() { return present ? text.data() : nullptr; }
 };
 
-IUXControl* Named(IUXControl* from, const char* name) {
-  IUXControl* found = nullptr;
-  return GetControl(from, name, &found) && found ? found : nullptr;
-}
 
-struct Ctl {
-  IUXControl* p;
-  Ctl(IUXControl* from, const char* name) : p(Named(from, name)) {}
-  Ctl(const Ctl&) = delete;
-  Ctl& operator=(const Ctl&) = delete;
-  ~Ctl() {
-    if (p) p->Release();
-  }
-  explicit operator bool() const { return p != nullptr; }
-  std::string Get(HRESULT (IUXControl::*get)(BSTR*)) const {
-    BSTR text = nullptr;
-    (p->*get)(&text);
-    std::string out = SjisFromBSTR(text);
-    SysFreeString(text);
-    return out;
-  }
-  std::string Value() const { return Get(&IUXControl::get_Value); }
-  std::string Extra() const { return Get(&IUXControl::get_ExtraData); }
-};
-
-bool Checked(IUXControl* control) {
-  zb_ctl::Held<IUXCtlCheck> box;
-  VARIANT_BOOL on = VARIANT_FALSE;
-  if (control && control->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&box)) == S_OK && box)
-    box->get_Checked(&on);
-  return on != VARIANT_FALSE;
-}
-
-IUXControl* AsControl(IUXGateWay* gate) {
-  IUXControl* control = nullptr;
-  if (gate) gate->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
-  return control;
-}
+using scrorder::AsControl;
+using scrorder::Checked;
+using scrorder::Ctl;
 
 int Send(IZBFXOrder* order, Arg (&a)[14]) {
   return SendNormalOrder(order, a[0].get(), a[1].get(), a[2].get(), a[3].get(), a[4].get(), a[5].get(), a[6].get(),

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "OrderControls.h"
 #include "scrorder/OrderExports.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_utl/ZBConfig.h"
@@ -82,11 +83,6 @@ _TRADE_OPT* SnapshotOf(IUXControl* control) {
   return static_cast<_TRADE_OPT*>(data);
 }
 
-// The named control found from `scope` as IUXControl, held by the caller.
-IUXControl* FindIn(IUXControl* scope, const char* name) {
-  IUXControl* found = nullptr;
-  return GetControl(scope, name, &found) && found ? found : nullptr;
-}
 
 }  // namespace
 
@@ -191,21 +187,21 @@ SCRORDER_EXPORT int GetPipp(char mode, int pips) { return mode == '2' ? pips * 1
 SCRORDER_EXPORT int get_TradeOpt(IUXControl* control, _TRADE_OPT** out) {
   if (!control) return 0;
   _TRADE_OPT* found = nullptr;
-  IUXControl* own = FindIn(control, kTradeOptionControl);
+  IUXControl* own = scrorder::Named(control, kTradeOptionControl);
   if (own) {
     found = SnapshotOf(own);
     own->Release();
   }
   zb_ctl::Held<IUXGateWay> gate;
   if (!found && control->GetGateCtrl(&gate) == S_OK && gate) {
-    IUXControl* inGate = FindIn(gate.p, kTradeOptionControl);
+    IUXControl* inGate = scrorder::Named(gate.p, kTradeOptionControl);
     if (inGate) {
       found = SnapshotOf(inGate);
       inGate->Release();
     }
     zb_ctl::Held<IUXGateWay> parent;
     if (!found && gate->GetParentGate(&parent) == S_OK && parent) {
-      IUXControl* inParent = FindIn(parent.p, kTradeOptionControl);
+      IUXControl* inParent = scrorder::Named(parent.p, kTradeOptionControl);
       if (inParent) {
         found = SnapshotOf(inParent);
         inParent->Release();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "OrderControls.h"
 #include "scrorder/OrderPrices.h"
 #include "scrorder/Screen2110.h"
 #include "zb_ctl/ScreenLookup.h"
@@ -17,54 +18,9 @@
 
 namespace {
 
-// A named control of the screen, released when the scope ends.
-struct Ctl {
-  IUXControl* p = nullptr;
-  Ctl(IUXControl* from, const char* name) {
-    if (from) GetControl(from, name, &p);
-  }
-  Ctl(const Ctl&) = delete;
-  Ctl& operator=(const Ctl&) = delete;
-  ~Ctl() {
-    if (p) p->Release();
-  }
-  explicit operator bool() const { return p != nullptr; }
-  IUXControl* operator->() const { return p; }
-};
 
-std::string Get(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
-  if (!control) return {};
-  BSTR text = nullptr;
-  (control->*get)(&text);
-  std::string out = SjisFromBSTR(text);
-  SysFreeString(text);
-  return out;
-}
-
-void Put(IUXControl* control, HRESULT (IUXControl::*put)(BSTR), const std::string& text) {
-  if (!control) return;
-  BSTR wide = SysAllocStringSjis(text);
-  (control->*put)(wide);
-  SysFreeString(wide);
-}
-
-void Check(IUXControl* control) {
-  zb_ctl::Held<IUXCtlRadio> radio;
-  if (control && control->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&radio)) == S_OK && radio)
-    radio->put_Checked(VARIANT_TRUE);
-}
-
-bool IsChecked(IUXControl* control) {
-  VARIANT_BOOL checked = VARIANT_FALSE;
-  zb_ctl::Held<IUXCtlCheck> box;
-  zb_ctl::Held<IUXCtlRadio> radio;
-  if (!control) return false;
-  if (control->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&box)) == S_OK && box)
-    box->get_Checked(&checked);
-  else if (control->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&radio)) == S_OK && radio)
-    radio->get_Checked(&checked);
-  return checked != VARIANT_FALSE;
-}
+using scrorder::Ctl;
+using scrorder::Checked;
 
 LONG SelectedIndex(IUXControl* control) {
   zb_ctl::Held<IUXCtlCombo> combo;
@@ -76,7 +32,7 @@ LONG SelectedIndex(IUXControl* control) {
 
 // A fixed text field of the trade options as a text.
 template <size_t N>
-std::string Field(const char (&field)[N]) {
+std::string OptionText(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
 
@@ -100,25 +56,13 @@ IUXCtlTable* TableOf(IUXControl* from, const char* name) {
   return GetControl(from, name, &table) && table ? table : nullptr;
 }
 
-// The ctlPrice record of the screen above the control's tab.
-_ST_PRC_INFO* PriceInfo(IUXControl* control) {
-  zb_ctl::Held<IUXGateWay> gate;
-  zb_ctl::Held<IUXGateWay> parent;
-  IUXControl* scope = control;
-  if (control->GetGateCtrl(&gate) == S_OK && gate && gate->GetParentGate(&parent) == S_OK && parent) scope = parent.p;
-  Ctl host(scope, "ctlPrice");
-  if (!host) return nullptr;
-  void* data = nullptr;
-  host->get_UsrData(&data);
-  return static_cast<_ST_PRC_INFO*>(data);
-}
 
 char PatternOf(IUXControl* control) {
   const char* pattern = GetPricePattern(control);
   return pattern ? pattern[0] : 0;
 }
 
-const char* kOpenCloseButtons(const std::string& code) {
+const char* OpenCloseButton(const std::string& code) {
   if (code == "1") return "rbNew";
   if (code == "2") return "rbSettle";
   if (code == "3") return "rbFIFO";
@@ -132,19 +76,19 @@ const char* PatternButton(const std::string& code) {
   return nullptr;
 }
 
-constexpr char kConfirmText[] = "\x8Am\x94""F";  // the order button under a confirming mode
+constexpr char kConfirmButtonText[] = "\x8Am\x94""F";  // the order button under a confirming mode
 constexpr const char* kTabGates[] = {"odrSingle", "odrIFD", "odrOCO", "odrStrm"};
 
 }  // namespace
 
 SCRORDER_EXPORT int OnSingleSide(IUXControl* radio) {
   if (!radio) return 0;
-  const std::string value = Get(radio, &IUXControl::get_Value);
-  const std::string param = Get(radio, &IUXControl::get_Param);
-  const std::string extra = Get(radio, &IUXControl::get_ExtraData);
+  const std::string value = scrorder::TextOf(radio, &IUXControl::get_Value);
+  const std::string param = scrorder::TextOf(radio, &IUXControl::get_Param);
+  const std::string extra = scrorder::TextOf(radio, &IUXControl::get_ExtraData);
   const char side = value == "2" ? '2' : '1';
   SetORDBTNColor(radio, SysAllocStringSjis(value), param.c_str());
-  _ST_PRC_INFO* info = PriceInfo(radio);
+  _ST_PRC_INFO* info = scrorder::ScreenPriceInfo(radio);
   const char pattern = PatternOf(radio);
   char limit[64] = "";
   char stop[64] = "";
@@ -154,14 +98,14 @@ SCRORDER_EXPORT int OnSingleSide(IUXControl* radio) {
     Ctl price(radio, "edtPrc"), stopPrice(radio, "edtStpPrc"), limitPrice(radio, "edtLmtPrc");
     if (!price || !stopPrice || !limitPrice) return 0;
     const int type = SingleGetPriceType(radio);
-    Put(price.p, &IUXControl::put_Value, type == 3 || type == 9 ? stop : limit);
-    Put(stopPrice.p, &IUXControl::put_Value, stop);
-    Put(limitPrice.p, &IUXControl::put_Value, stop);
+    scrorder::SetText(price.p, &IUXControl::put_Value, type == 3 || type == 9 ? stop : limit);
+    scrorder::SetText(stopPrice.p, &IUXControl::put_Value, stop);
+    scrorder::SetText(limitPrice.p, &IUXControl::put_Value, stop);
   } else {
     Ctl stopPrice(radio, "edtPrcStp"), limitPrice(radio, "edtPrcLmt");
     if (!stopPrice || !limitPrice) return 0;
-    Put(stopPrice.p, &IUXControl::put_Value, stop);
-    Put(limitPrice.p, &IUXControl::put_Value, limit);
+    scrorder::SetText(stopPrice.p, &IUXControl::put_Value, stop);
+    scrorder::SetText(limitPrice.p, &IUXControl::put_Value, limit);
   }
   return 1;
 }
@@ -169,7 +113,7 @@ SCRORDER_EXPORT int OnSingleSide(IUXControl* radio) {
 SCRORDER_EXPORT int OnCmbChgSingleOdr(IUXControl* combo) {
   IUXCtlTable* table = TableOf(combo, "tblLft");
   if (!table) return 0;
-  const std::string value = Get(combo, &IUXControl::get_Value);
+  const std::string value = scrorder::TextOf(combo, &IUXControl::get_Value);
   const char type = value.empty() ? '\0' : value[0];
   struct Rows {
     const char* types;
@@ -190,7 +134,7 @@ SCRORDER_EXPORT int OnCmbChgSingleOdr(IUXControl* combo) {
   const _TRADE_OPT options = Options(combo);
   Ctl panel(combo, "prcPtn");
   if (!panel) return 0;
-  const std::string pattern = Field(options.szPattern);
+  const std::string pattern = OptionText(options.szPattern);
   const bool hide = pattern.empty() || pattern == "0" || pattern == "4" || type == '1';
   panel->ShowControl(hide ? VARIANT_FALSE : VARIANT_TRUE);
   OnEventPricePattern(combo, 0);
@@ -198,7 +142,7 @@ SCRORDER_EXPORT int OnCmbChgSingleOdr(IUXControl* combo) {
 }
 
 SCRORDER_EXPORT int OnRdoExpGTD(IUXControl* radio) {
-  const std::string target = Get(radio, &IUXControl::get_Param);
+  const std::string target = scrorder::TextOf(radio, &IUXControl::get_Param);
   Ctl found(radio, target.c_str());
   return found ? 1 : 0;
 }
@@ -206,7 +150,7 @@ SCRORDER_EXPORT int OnRdoExpGTD(IUXControl* radio) {
 SCRORDER_EXPORT int OnRdoStream(IUXControl* radio) {
   Ctl panel(radio, "prcPtn");
   if (!panel) return 0;
-  panel->ShowControl(Get(radio, &IUXControl::get_Value) == "0" ? VARIANT_FALSE : VARIANT_TRUE);
+  panel->ShowControl(scrorder::TextOf(radio, &IUXControl::get_Value) == "0" ? VARIANT_FALSE : VARIANT_TRUE);
   return 1;
 }
 
@@ -235,19 +179,19 @@ int Leg2Rows(IUXControl* from, long index, bool oco) {
     cellObject->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cell));
     cellObject->Release();
   }
-  const std::string labels = Get(cell, &IUXControl::get_Param);
+  const std::string labels = scrorder::TextOf(cell, &IUXControl::get_Param);
   const size_t bar = labels.find('|');
   const std::string first = labels.substr(0, bar);
   const std::string second = bar == std::string::npos ? std::string() : labels.substr(bar + 1);
   if (oco) {
     RowSet(table, "hshhss");
   } else {
-    if (!second.empty()) Put(cell, &IUXControl::put_Text, second);
+    if (!second.empty()) scrorder::SetText(cell, &IUXControl::put_Text, second);
     if (index == 0 || index == 1) {
       RowSet(table, "ssshhh");
     } else if (index == 2) {
       RowSet(table, "sssshh");
-      if (!first.empty()) Put(cell, &IUXControl::put_Text, first);
+      if (!first.empty()) scrorder::SetText(cell, &IUXControl::put_Text, first);
     }
   }
   if (cell) cell->Release();
@@ -266,7 +210,7 @@ SCRORDER_EXPORT int OnCmbIFD2Odr(IUXControl* combo, intptr_t, intptr_t index) {
 SCRORDER_EXPORT int OnChkIFD2OCO(IUXControl* box) {
   if (!box) return 0;
   int result = 0;
-  if (IsChecked(box)) {
+  if (Checked(box)) {
     result = Leg2Rows(box, 0, true);
   } else {
     Ctl type2(box, "OdrTp2");
@@ -279,16 +223,16 @@ SCRORDER_EXPORT int OnChkIFD2OCO(IUXControl* box) {
 SCRORDER_EXPORT int OnRdoIFDSide(IUXControl* radio) {
   Ctl sell2(radio, "rbSell2"), buy2(radio, "rbBuy2"), button(radio, "btnOrder");
   if (!sell2 || !buy2 || !button) return 0;
-  const std::string value = Get(radio, &IUXControl::get_Value);
+  const std::string value = scrorder::TextOf(radio, &IUXControl::get_Value);
   char side = '1';
   if (value == "2") {
-    Check(buy2.p);
+    scrorder::SetChecked(buy2.p);
     side = '2';
   } else {
-    Check(sell2.p);
+    scrorder::SetChecked(sell2.p);
   }
   SetORDBTNColor(radio, SysAllocStringSjis(value), "btnOrder");
-  _ST_PRC_INFO* info = PriceInfo(radio);
+  _ST_PRC_INFO* info = scrorder::ScreenPriceInfo(radio);
   Ctl price1(radio, "edtPrc1"), price2(radio, "edtPrc2"), limit2(radio, "edtLmt2"), stop2(radio, "edtStp2");
   if (!price1 || !price2 || !limit2 || !stop2) return 0;
   const char pattern = PatternOf(radio);
@@ -299,16 +243,16 @@ SCRORDER_EXPORT int OnRdoIFDSide(IUXControl* radio) {
       ComputeRvsLmtPrice(radio, info, pattern, side, base);
     else
       ComputeLmtPrice(radio, info, pattern, side, base);
-    Put(price1.p, &IUXControl::put_Value, base);
+    scrorder::SetText(price1.p, &IUXControl::put_Value, base);
   }
   char limit[64] = "";
   char stop[64] = "";
   ComputeLmtPrice_Multi(radio, info, pattern, side, base, limit);
   ComputeRvsLmtPrice_Multi(radio, info, pattern, side, base, stop);
   const int type2 = IFDGetPriceType(2, radio);
-  Put(price2.p, &IUXControl::put_Value, type2 == 3 || type2 == 9 ? stop : limit);
-  Put(limit2.p, &IUXControl::put_Value, limit);
-  Put(stop2.p, &IUXControl::put_Value, stop);
+  scrorder::SetText(price2.p, &IUXControl::put_Value, type2 == 3 || type2 == 9 ? stop : limit);
+  scrorder::SetText(limit2.p, &IUXControl::put_Value, limit);
+  scrorder::SetText(stop2.p, &IUXControl::put_Value, stop);
   return 1;
 }
 
@@ -318,8 +262,8 @@ SCRORDER_EXPORT int OnCreateOrderMain(IUXControl* control) {
   const _TRADE_OPT options = Options(control);
   Ctl symbol(control, "ctlCde"), quantity(control, "edtQty");
   if (!symbol || !quantity) return 0;
-  Put(quantity.p, &IUXControl::put_Value, Field(options.szAmount));
-  put_CodeCtlValue(symbol.p, Field(options.szSymbol).c_str());
+  scrorder::SetText(quantity.p, &IUXControl::put_Value, OptionText(options.szAmount));
+  put_CodeCtlValue(symbol.p, OptionText(options.szSymbol).c_str());
   return 1;
 }
 
@@ -328,35 +272,35 @@ namespace {
 // The order button's text, the side, the open/close and expiry radios and
 // the pattern button of a single or OCO tab.
 int PresetSingleLike(IUXControl* control, const _TRADE_OPT& options) {
-  const std::string side = Field(options.szSide);
+  const std::string side = OptionText(options.szSide);
   Ctl button(control, "btnOrder");
   if (!button) return 0;
-  if (Field(options.szCFM) == "1") Put(button.p, &IUXControl::put_Text, kConfirmText);
+  if (OptionText(options.szCFM) == "1") scrorder::SetText(button.p, &IUXControl::put_Text, kConfirmButtonText);
   Ctl buy(control, "rbBuy"), sell(control, "rbSell");
   if (!buy || !sell) return 0;
   IUXControl* chosen = side == "1" ? buy.p : sell.p;
-  Check(chosen);
+  scrorder::SetChecked(chosen);
   OnSingleSide(chosen);
   SetORDBTNColor(control, SysAllocStringSjis(side), "btnOrder");
-  Ctl openClose(control, kOpenCloseButtons(Field(options.szOpenClose)));
+  Ctl openClose(control, OpenCloseButton(OptionText(options.szOpenClose)));
   if (!openClose) return 0;
-  Check(openClose.p);
+  scrorder::SetChecked(openClose.p);
   Ctl expiry(control, "cmbExp");
   if (!expiry) return 0;
-  if (Field(options.szExpire) == "1") {
+  if (OptionText(options.szExpire) == "1") {
     Ctl day(control, "rbDay");
     if (!day) return 0;
-    Check(day.p);
+    scrorder::SetChecked(day.p);
     expiry->ShowControl(VARIANT_FALSE);
   } else {
     Ctl gtd(control, "rbGtd");
     if (!gtd) return 0;
-    Check(gtd.p);
+    scrorder::SetChecked(gtd.p);
   }
-  if (const char* name = PatternButton(Field(options.szPattern))) {
+  if (const char* name = PatternButton(OptionText(options.szPattern))) {
     Ctl pattern(control, name);
     if (!pattern) return 0;
-    Check(pattern.p);
+    scrorder::SetChecked(pattern.p);
   }
   return 1;
 }
@@ -368,71 +312,71 @@ SCRORDER_EXPORT int OnCreateSingleOrder(IUXControl* control) {
   if (!PresetSingleLike(control, options)) return 0;
   Ctl trail(control, "edtTrsPrc");
   if (!trail) return 0;
-  Put(trail.p, &IUXControl::put_Value, "50");
+  scrorder::SetText(trail.p, &IUXControl::put_Value, "50");
   return 1;
 }
 
 SCRORDER_EXPORT int OnCreateOCOOrder(IUXControl* control) {
   const _TRADE_OPT options = Options(control);
-  SetVisiblePricePattern(control, Field(options.szPattern).c_str());
+  SetVisiblePricePattern(control, OptionText(options.szPattern).c_str());
   return PresetSingleLike(control, options);
 }
 
 SCRORDER_EXPORT int OnCreateStrmOrder(IUXControl* control) {
   const _TRADE_OPT options = Options(control);
-  Ctl openClose(control, kOpenCloseButtons(Field(options.szOpenClose)));
+  Ctl openClose(control, OpenCloseButton(OptionText(options.szOpenClose)));
   if (!openClose) return 0;
-  Check(openClose.p);
-  if (const char* name = PatternButton(Field(options.szPattern))) {
+  scrorder::SetChecked(openClose.p);
+  if (const char* name = PatternButton(OptionText(options.szPattern))) {
     Ctl pattern(control, name);
     if (!pattern) return 0;
-    Check(pattern.p);
+    scrorder::SetChecked(pattern.p);
   }
   return 1;
 }
 
 SCRORDER_EXPORT int OnCreateIFDoneOrder(IUXControl* control) {
   const _TRADE_OPT options = Options(control);
-  SetVisiblePricePattern(control, Field(options.szPattern).c_str());
+  SetVisiblePricePattern(control, OptionText(options.szPattern).c_str());
   Ctl button(control, "btnOrder");
   if (!button) return 0;
-  if (Field(options.szCFM) == "1") Put(button.p, &IUXControl::put_Text, kConfirmText);
-  const std::string side = Field(options.szSide);
+  if (OptionText(options.szCFM) == "1") scrorder::SetText(button.p, &IUXControl::put_Text, kConfirmButtonText);
+  const std::string side = OptionText(options.szSide);
   Ctl buy(control, "rbBuy"), sell(control, "rbSell"), buy2(control, "rbBuy2"), sell2(control, "rbSell2");
   if (!buy || !sell || !buy2 || !sell2) return 0;
   IUXControl* chosen = side == "1" ? buy.p : sell.p;
-  Check(chosen);
+  scrorder::SetChecked(chosen);
   OnRdoIFDSide(chosen);
   SetORDBTNColor(control, SysAllocStringSjis(side), "btnOrder");
   Ctl expiry(control, "cmbExp"), expiry2(control, "cmbExp2");
   if (!expiry || !expiry2) return 0;
-  if (Field(options.szExpire) == "1") {
+  if (OptionText(options.szExpire) == "1") {
     Ctl day(control, "rbDay"), day2(control, "rbDay2");
     if (!day || !day2) return 0;
-    Check(day.p);
-    Check(day2.p);
+    scrorder::SetChecked(day.p);
+    scrorder::SetChecked(day2.p);
     expiry->ShowControl(VARIANT_FALSE);
     expiry2->ShowControl(VARIANT_FALSE);
   } else {
     Ctl gtd(control, "rbGTD"), gtd2(control, "rbGTD2");
     if (!gtd || !gtd2) return 0;
-    Check(gtd.p);
-    Check(gtd2.p);
+    scrorder::SetChecked(gtd.p);
+    scrorder::SetChecked(gtd2.p);
   }
-  if (const char* name = PatternButton(Field(options.szPattern))) {
+  if (const char* name = PatternButton(OptionText(options.szPattern))) {
     Ctl pattern(control, name);
     if (!pattern) return 0;
-    Check(pattern.p);
+    scrorder::SetChecked(pattern.p);
   }
   Ctl trail(control, "edtTrs2");
   if (!trail) return 0;
-  Put(trail.p, &IUXControl::put_Value, "50");
+  scrorder::SetText(trail.p, &IUXControl::put_Value, "50");
   return 1;
 }
 
 SCRORDER_EXPORT int OnOdrTabChange(IUXControl* tab, intptr_t, intptr_t index) {
   if (!tab || tab->IsState(NST_CREATED) != S_OK || index < 0) return 1;
-  const std::string files = Get(tab, &IUXControl::get_Param);
+  const std::string files = scrorder::TextOf(tab, &IUXControl::get_Param);
   std::vector<std::string> entries;
   for (size_t start = 0;;) {
     const size_t bar = files.find('|', start);

@@ -1,0 +1,119 @@
+#pragma once
+// The control lookups every handler of the order screens makes: a named
+// control held for one scope, its texts as Shift-JIS, whether a radio or
+// check box is set, the lookup that widens from a control to its tab and
+// screen, and the screen's confirmation mode.
+#include <cstring>
+#include <string>
+
+#include "scrorder/OrderExports.h"
+#include "scrorder/OrderPrices.h"
+#include "zb_ctl/ScreenLookup.h"
+
+namespace scrorder {
+
+using TextGetter = HRESULT (IUXControl::*)(BSTR*);
+using TextSetter = HRESULT (IUXControl::*)(BSTR);
+
+inline std::string TextOf(IUXControl* control, TextGetter get) {
+  if (!control) return {};
+  BSTR text = nullptr;
+  (control->*get)(&text);
+  std::string out = SjisFromBSTR(text);
+  SysFreeString(text);
+  return out;
+}
+
+inline void SetText(IUXControl* control, TextSetter put, const std::string& text) {
+  if (!control) return;
+  BSTR wide = SysAllocStringSjis(text);
+  (control->*put)(wide);
+  SysFreeString(wide);
+}
+
+// The named control of the screen that holds `from`, held by the caller.
+inline IUXControl* Named(IUXControl* from, const char* name) {
+  IUXControl* found = nullptr;
+  return GetControl(from, name, &found) && found ? found : nullptr;
+}
+
+// A named control, released when the scope ends.
+struct Ctl {
+  IUXControl* p;
+  Ctl(IUXControl* from, const char* name) : p(Named(from, name)) {}
+  Ctl(const Ctl&) = delete;
+  Ctl& operator=(const Ctl&) = delete;
+  ~Ctl() {
+    if (p) p->Release();
+  }
+  explicit operator bool() const { return p != nullptr; }
+  IUXControl* operator->() const { return p; }
+  std::string Value() const { return TextOf(p, &IUXControl::get_Value); }
+  std::string Extra() const { return TextOf(p, &IUXControl::get_ExtraData); }
+};
+
+// A radio button or check box that is set.
+inline bool Checked(IUXControl* control) {
+  if (!control) return false;
+  VARIANT_BOOL on = VARIANT_FALSE;
+  zb_ctl::Held<IUXCtlRadio> radio;
+  zb_ctl::Held<IUXCtlCheck> box;
+  if (control->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&radio)) == S_OK && radio)
+    radio->get_Checked(&on);
+  else if (control->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&box)) == S_OK && box)
+    box->get_Checked(&on);
+  return on != VARIANT_FALSE;
+}
+
+inline void SetChecked(IUXControl* control) {
+  zb_ctl::Held<IUXCtlRadio> radio;
+  if (control && control->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&radio)) == S_OK && radio)
+    radio->put_Checked(VARIANT_TRUE);
+}
+
+inline IUXControl* AsControl(IUnknown* object) {
+  IUXControl* control = nullptr;
+  if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+  return control;
+}
+
+// The named control in the control's own scope, its gate, or the gate's
+// parent gate; held by the caller.
+inline IUXControl* FindNear(IUXControl* control, const char* name) {
+  if (!control) return nullptr;
+  if (IUXControl* own = Named(control, name)) return own;
+  zb_ctl::Held<IUXGateWay> gate;
+  if (control->GetGateCtrl(&gate) != S_OK || !gate) return nullptr;
+  if (IUXControl* inGate = Named(gate.p, name)) return inGate;
+  zb_ctl::Held<IUXGateWay> parent;
+  if (gate->GetParentGate(&parent) != S_OK || !parent) return nullptr;
+  return Named(parent.p, name);
+}
+
+// The screen's confirmation mode; a screen without its trade options
+// confirms every order.
+inline std::string ConfirmMode(IUXControl* control) {
+  _TRADE_OPT* options = nullptr;
+  if (!get_TradeOpt(control, &options) || !options) return "1";
+  return std::string(options->szCFM, strnlen(options->szCFM, sizeof options->szCFM));
+}
+
+// The screen's current price: the record of ctlPrice in the parent gate of
+// the control's tab, or in the control's own scope.
+inline _ST_PRC_INFO* ScreenPriceInfo(IUXControl* control) {
+  if (!control) return nullptr;
+  IUXControl* host = nullptr;
+  zb_ctl::Held<IUXGateWay> gate;
+  if (control->GetGateCtrl(&gate) == S_OK && gate) {
+    zb_ctl::Held<IUXGateWay> parent;
+    if (gate->GetParentGate(&parent) == S_OK && parent) host = Named(parent.p, "ctlPrice");
+  }
+  if (!host) host = Named(control, "ctlPrice");
+  if (!host) return nullptr;
+  void* data = nullptr;
+  host->get_UsrData(&data);
+  host->Release();
+  return static_cast<_ST_PRC_INFO*>(data);
+}
+
+}  // namespace scrorder
