@@ -15,6 +15,7 @@
 #include "DrawObj.h"
 #include "GateWnd.h"
 #include "KVCChart.h"
+#include "Persist.h"
 #include "PriceBar.h"
 #include "SCEMan.h"
 #include "SFService.h"
@@ -464,12 +465,23 @@ int SEF_OrderCmd(HWND hCtrl, int nCommand, void* pRecord) {
   });
 }
 
-// ---- saving and loading (the save texts come with the save code)
+// ---- saving and loading
 
-int SEF_SaveUserDataEx(HWND, CString*, const char*, const char*, const char*, const char*, int, int) { return 0; }
-int SEF_SaveUserData(HWND, const char*, const char*, int) { return 0; }
-int SEF_ExLoadData(HWND hCtrl, int, CXmlNode*, const char*, const char*, const char*) {
-  return WithGate<int>(hCtrl, -1, [](CGateWnd*) { return 0; });
+int SEF_SaveUserDataEx(HWND hCtrl, CString* pOut, const char* pszFolder, const char* pszFile, const char* pszKey,
+                       const char* pszHead, int nIndent, int nFlags) {
+  return WithGate<int>(hCtrl, 0, [&](CGateWnd* gate) {
+    return kvc::SaveUserDataEx(gate, pOut, pszFolder, pszFile, pszKey, pszHead, nIndent, nFlags);
+  });
+}
+int SEF_SaveUserData(HWND hCtrl, const char* pszFile, const char* pszKey, int nFlags) {
+  return WithGate<int>(hCtrl, 0, [&](CGateWnd* gate) { return kvc::SaveUserData(gate, pszFile, pszKey, nFlags); });
+}
+int SEF_ExLoadData(HWND hCtrl, int bFromFile, CXmlNode* pNode, const char* pszFile, const char* pszAttr,
+                   const char* pszValue) {
+  return WithGate<int>(hCtrl, -1, [&](CGateWnd* gate) {
+    kvc::ExLoadData(gate, bFromFile, pNode, pszFile, pszAttr, pszValue);
+    return 0;
+  });
 }
 
 // ---- data window (comes with the host-window code)

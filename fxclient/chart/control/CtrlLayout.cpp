@@ -588,11 +588,11 @@ int CCtrlLayout::IsAxisXKind(int kind) { return kind >= 0 && kind <= 2 && kind =
 void CCtrlLayout::DrawSelObj(CDC*, int) {}
 void CCtrlLayout::DrawHoverObj(CDC*) {}
 
-std::string CCtrlLayout::GetSaveData(int depth, int) {
-  // The layout's own sections (axes, links, the LAYOUT element) come with
-  // the save code; the panels write themselves.
+std::string CCtrlLayout::GetSaveData(int depth, int flags) {
+  // The settings' CONFIG first, then the panels. The layout's own sections
+  // (axes, links, the LAYOUT element) are not written yet.
   const int version = m_pCfg ? m_pCfg->m_sys.saveLoadVersion : 0;
-  std::string text;
+  std::string text = m_pCfg ? m_pCfg->GetSaveData(depth, flags) : std::string();
   for (INT_PTR i = 0; i < m_arrPanel.GetSize(); ++i)
     text += version == 1 ? m_arrPanel[i]->GetTargetSaveText(depth, static_cast<int>(i))
                          : m_arrPanel[i]->GetSaveText(depth, version, m_arrAxisY);

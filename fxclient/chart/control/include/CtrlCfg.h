@@ -133,6 +133,20 @@ class CCtrlCfg {
   // Reads the system style text; always 1.
   int LoadStyle(const std::string& path);
 
+  // The CONFIG section of the chart save text at `indent` tabs, its six
+  // subsections one level deeper; `flags` is handed on and changes nothing.
+  std::string GetSaveData(int indent, int flags);
+  std::string GetSDAxis(int indent, int flags);
+  std::string GetSDPenStyle(int indent, int flags);
+  std::string GetSDAreaDiff(int indent, int flags);
+  std::string GetSDColor(int indent, int flags);
+  std::string GetSDFlag(int indent, int flags);
+  std::string GetSDNumber(int indent, int flags);
+  // Reads a saved chart from its SAVE element: the CHARTINFO element read,
+  // or null (no SAVE, no CHARTINFO, or a version above save-load-version).
+  CXmlNode* LoadUserDataFromXml(CXmlNode* node);
+  CXmlNode* LoadUserDataFromXmlWithVer(CXmlNode* chartInfo, int version);
+
   int m_nChartType = 0;
   int m_nPStyle = 0;
   int m_bOnly = 0;
@@ -271,6 +285,7 @@ class CCtrlCfg {
 
  private:
   void ReadStyleElement(CXmlNode* node);
+  void ReadSavedConfig(CXmlNode* config);
 };
 
 // The height margin ratio of a style or saved text: up to the next 0.05,
