@@ -312,6 +312,23 @@ TEST_F(ScreenHandlers, ThePageNavigatorWalksItsPages) {
   EXPECT_EQ(ValueOf(page), "1");
 }
 
+// The browser host's rectangle change reaches the object it holds (its
+// first child) in the host's own co-ordinates; a host without one is left.
+TEST_F(ScreenHandlers, TheBrowserHostPlacesTheObjectItHolds) {
+  IUXControl* host = Find("odrStrm");
+  IUXControl* held = FindIn("btn_Buy", IID_IUXControl, host);
+  ASSERT_TRUE(host && held);
+  EXPECT_EQ(WebBrows_ChgRect(host, 5, 6, 70, 20), 1);
+  RECT r{};
+  held->GetCtrlRect(&r);
+  EXPECT_EQ(r.left, 5);
+  EXPECT_EQ(r.top, 6);
+  EXPECT_EQ(r.right - r.left, 70);
+  EXPECT_EQ(r.bottom - r.top, 20);
+  EXPECT_EQ(WebBrows_ChgRect(Find("bare"), 1, 1, 1, 1), 1) << "nothing held, nothing placed";
+  EXPECT_EQ(WebBrows_ChgRect(nullptr, 1, 1, 1, 1), 1);
+}
+
 TEST_F(ScreenHandlers, TheAccountFieldShowsTheLoginsAccount) {
   EXPECT_EQ(ValueOf(Find("account")), "AC1234567890");
 }
