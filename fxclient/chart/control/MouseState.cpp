@@ -227,6 +227,11 @@ int CStateNormal::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
   if (layout->HitTestAxisY(x, y, &axis) == 1) {
     Cursor(-1);
     layout->ClearHover(1);
+    if (axis.pAxis && axis.pAxis->HitTest(m_pGate, CPoint(x, y))) {
+      const CCtrlCfg* cfg = m_pGate->GetCtrlCfg();
+      Cursor(cfg && cfg->m_bYDirMove ? 9 : -2);
+      return MakeResult(14, 0);
+    }
     return MakeResult(axis.bAxis ? 13 : 11, 0);
   }
   if (layout->HitTestAxisYArea(x, y, &axis) == 1) {
@@ -282,47 +287,6 @@ int CStateNormal::OnTimer(CCtrlLayout* layout, UINT_PTR id) {
     return MakeResult(m_nState, 0);
   }
   return base;
-}
-
-// ---- the Y-axis area states
-
-namespace {
-
-// The state of the axis area under (x, y), or 0 off the axes; `own` is
-// returned while the area stays the same.
-int AxisAreaState(CState* state, CCtrlLayout* layout, int x, int y) {
-  CSelParam hit;
-  if (state->CanResizePanel() && state->BorderHover(layout, x, y, &hit)) return -1;
-  if (layout->HitTestAxisY(x, y, &hit) == 1) return hit.bAxis ? 13 : 11;
-  if (layout->HitTestAxisYArea(x, y, &hit) == 1) return 15;
-  return 0;
-}
-
-int TrackAxisArea(CState* state, CCtrlLayout* layout, int x, int y, int base) {
-  if (!layout) return base;
-  const int area = AxisAreaState(state, layout, x, y);
-  CGateWnd* gate = state->m_pGate;
-  if (area == -1) {
-    if (gate) gate->SetCursorKind(3, 9);
-    return base;
-  }
-  if (area == state->m_nState) return base;
-  if (gate) gate->SetCursorKind(3, area == 15 ? -2 : -1);
-  return CState::MakeResult(area, -1);
-}
-
-}  // namespace
-
-int CStateAxisY::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
-  return TrackAxisArea(this, layout, x, y, CState::OnMouseMove(layout, flags, x, y));
-}
-
-int CStateAYOep::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
-  return TrackAxisArea(this, layout, x, y, CState::OnMouseMove(layout, flags, x, y));
-}
-
-int CStateAYRuller::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
-  return TrackAxisArea(this, layout, x, y, CState::OnMouseMove(layout, flags, x, y));
 }
 
 // ---- the set of states

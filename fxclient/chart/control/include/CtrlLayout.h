@@ -161,6 +161,18 @@ class CCLAxis {
  public:
   CCLAxis(CIWnd* wnd, CAxisUnit* axis, int side) : m_pWnd(wnd), m_pAxis(axis), m_nSide(side) {}
   virtual ~CCLAxis() = default;
+  // 1 when the point lies in the ruler area of the linked axis.
+  int HitTest(CIWnd* wnd, const CPoint& point);
+  // The order-entry answer at a point of the axis: 0 without price data,
+  // 3 in the ruler area, else 1 with `result` (valid, on-label, label
+  // number, value under the point).
+  struct LastValHit {
+    int valid = 0;
+    int onLabel = 0;
+    int label = 0;
+    double value = 0;
+  };
+  int HitTestLastVal(CWnd* wnd, const CPoint& point, LastValHit* result);
 
   CIWnd* m_pWnd;
   CAxisUnit* m_pAxis;  // not owned: the layout's
@@ -309,6 +321,11 @@ class CCtrlLayout : public CCriticalSection {
   // Clears the selection, its object's draw status and the hover.
   int ClearSel(int redraw);
   int ClearHover(int flag);
+  // The border drag between pPanelA and pPanelB of the selection: the
+  // XOR tracking line (erasing the old one; the moving point is kept
+  // inside the panels), and the move of the border to y.
+  int DrawSplitter(CDC* dc, CPoint* moving, const CPoint* oldPoint);
+  int ResizePanels(int x, int y);
   // Only the panel stays selected (the previous panel's offset reset).
   void SetCurPanel(CCLPanel* panel);
   int GetToolType() const { return m_nToolType; }

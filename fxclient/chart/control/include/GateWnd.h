@@ -166,6 +166,13 @@ class CGateWnd : public CIWnd {
   void StartHoverTimer(CCtrlLayout* layout, int state, int x, int y);
   int StartDragTimer(CCtrlLayout* layout, int state, int x, int y);
   void CancelTip(int state);
+  // One step of a border drag by moving-border-option; either point may be
+  // absent (the press has no old point, the release no new one).
+  void BorderStep(CCtrlLayout* layout, CPoint* newPoint, const CPoint* oldPoint);
+  // y-dir-move (with y-dir-move-mode on); notification 10 when asked.
+  void SetYDirMove(int value, int notify);
+  // A new order at a price for the host (notification 7 with 81).
+  int RequestNewOrder(int onLabel, int side, int index, double price);
 
   // ---- series (the series operations of the chart content)
   // The data engine, made on first use.

@@ -11,6 +11,7 @@
 
 class CGateWnd;
 class CCtrlLayout;
+class CCLAxis;
 class CDrawObj;
 struct CSelParam;
 
@@ -95,29 +96,39 @@ class CStateAxisY : public CState {
  public:
   using CState::CState;
   int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnRBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
 };
 
+// The price axis outside its ruler: a click asks for an order there.
 class CStateAYOep : public CState {
  public:
   using CState::CState;
+  int OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
   int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
 };
 
+// The ruler area of a value axis: a drag (with y-dir-move) zooms it.
 class CStateAYRuller : public CState {
  public:
   using CState::CState;
+  int OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) override;
   int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnRBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
 
   int m_bActive = 0;
   int m_nStartY = 0;
   int m_nLastY = 0;
-  void* m_pAxis = nullptr;
+  CCLAxis* m_pAxis = nullptr;
 };
 
-// The states whose own handling is not built yet keep the base behaviour.
+// Dragging the border between two panels.
 class CStateBorder : public CState {
  public:
   using CState::CState;
+  int OnHitDown(CCtrlLayout* layout, const CPoint* point) override;
+  int OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
 };
 class CStateAxisX : public CState {
  public:

@@ -112,6 +112,7 @@ TEST_F(States, SwitchingEntersTheNewStateWithTheOldId) {
 // Moves with no button switch to the state of the area under the mouse.
 TEST_F(States, MovesOverTheAxesSwitchBeforeAnyClick) {
   TwoPanels();
+  cfg->m_sys.useOepmode = 1;
   const CRect price = Axis(0, 1), other = Axis(1, 1), chart = Chart(0);
   ASSERT_FALSE(price.IsRectEmpty());
   ASSERT_FALSE(other.IsRectEmpty());
