@@ -10,6 +10,7 @@
 
 #include "AxisUnit.h"
 #include "ControlFixture.h"
+#include "InputPictures.h"
 #include "CtrlBuffer.h"
 #include "Markers.h"
 #include "MouseState.h"
@@ -19,11 +20,6 @@
 QNTEST_QT_APPLICATION();
 
 namespace {
-
-void Keep(const QImage& image, const std::string& name) {
-  if (const char* folder = std::getenv("QN_KVC_PICTURES"))
-    image.save(QString::fromStdString(std::string(folder) + "/" + name));
-}
 
 class Axes : public kvctest::ControlTest {
  protected:
@@ -92,7 +88,7 @@ TEST_F(Axes, BorderDragByOption) {
     }
   }
   gate->PaintNow(0);
-  Keep(Grab(), "splitter-after.png");
+  kvctest::KeepInputPicture(Grab(), "splitter-after.png");
 }
 
 

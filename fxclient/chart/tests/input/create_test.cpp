@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ControlFixture.h"
+#include "InputPictures.h"
 #include "CtrlBuffer.h"
 #include "CtrlLSTextEdit.h"
 #include "LineStudy.h"
@@ -20,11 +21,6 @@
 QNTEST_QT_APPLICATION();
 
 namespace {
-
-void Keep(const QImage& image, const std::string& name) {
-  if (const char* folder = std::getenv("QN_KVC_PICTURES"))
-    image.save(QString::fromStdString(std::string(folder) + "/" + name));
-}
 
 class Create : public kvctest::ControlTest {
  protected:
@@ -114,7 +110,7 @@ TEST_F(Create, EveryFamilyByMouse) {
   ASSERT_EQ(trend->Points().size(), 2u);
   EXPECT_LT(trend->Points()[0].value, trend->Points()[1].value);
   gate->RequestRedraw(0);
-  Keep(Grab(), "created-trendline.png");
+  kvctest::KeepInputPicture(Grab(), "created-trendline.png");
 }
 
 TEST_F(Create, ContLSKeepsTheToolForTheNext) {
@@ -198,7 +194,7 @@ TEST_F(Create, TextCommitCancelAndEmpty) {
     QTest::keyClicks(edit, c.typed);
     if (std::string(c.name).find("press outside") != std::string::npos) {
       gate->RequestRedraw(0);
-      Keep(Grab(), "text-edit.png");
+      kvctest::KeepInputPicture(Grab(), "text-edit.png");
     }
     if (c.end == 2) {
       Press(At(0.7, 0.7));
