@@ -55,8 +55,8 @@ static_assert(sizeof(kIndicators) / sizeof(kIndicators[0]) == kLastIndicator - k
 constexpr SeriesCode kNonTime[] = {
     {0x10001, "CDOSNTKagi", New<CDOSNTKagi>},
     {0x10003, "CDOSNTPnF", nullptr},
-    {0x10004, "CDOSNTTLB", nullptr},
-    {0x10005, "CDOSNTRevC", nullptr},
+    {0x10004, "CDOSNTTLB", New<CDOSNTTLB>},
+    {0x10005, "CDOSNTRevC", New<CDOSNTRevC>},
 };
 
 }  // namespace

@@ -123,6 +123,15 @@ void CDOSNonTime::FindFirstValid(int reset) {
   m_nFirstValid = i;
 }
 
+CDrawObj* CDOSNonTime::CleanAndPick() {
+  Clean();
+  if (MainPlotCount() < m_nMinLines) return nullptr;
+  CDrawObj* ref = PickReference();
+  if (!ref || ref->GetDataSize() < 1) return nullptr;
+  SetDORef(ref);
+  return ref;
+}
+
 CDrawObj* CDOSNonTime::PickReference() {
   if (!m_pRefData || m_pRefData->IsEmpty()) return nullptr;
   if (GetDataIndex() < 0) SetDataIndex(0);
@@ -416,12 +425,10 @@ int CDOSNTKagi::PrepareLastBar(int) {
 }
 
 int CDOSNTKagi::Reload() {
-  Clean();
-  if (MainPlotCount() < m_nMinLines) return 0;
-  CDrawObj* ref = PickReference();
-  if (!ref || ref->GetDataSize() < m_nPeriod) return 0;
-  SetDORef(ref);
+  CDrawObj* ref = CleanAndPick();
+  if (!ref) return 0;
   LoadBaseParams(5, 1, 5);
+  if (ref->GetDataSize() < m_nPeriod) return 0;
   Calculate(-1, m_nNextBar, ref->GetDataSize(), 1);
   return 1;
 }
@@ -436,5 +443,212 @@ int CDOSNTKagi::Resize(int count) {
     return 0;
   }
   Calculate(-1, m_nNextBar, count, 0);
+  return 1;
+}
+
+// ---- three-line break
+
+CDOSNTTLB::CDOSNTTLB() : CDOSNonTime(PLOT_TLB) {
+  m_nPeriod = 3;
+  m_nMaxPeriod = 25;
+}
+CDOSNTTLB::~CDOSNTTLB() = default;
+
+CDOTLB* CDOSNTTLB::Lines() {
+  auto* lines = dynamic_cast<CDOTLB*>(MainPlot());
+  if (!lines) throw std::invalid_argument("no three-line-break plot");
+  return lines;
+}
+
+void CDOSNTTLB::Clean() {
+  m_nNextBar = m_nCurIndex = m_nDirection = 0;
+  m_arWindow.clear();
+  m_pDropped.reset();
+  m_stStartLine = _ST_DODTLB{};
+  CDOSNonTime::Clean();
+}
+
+void CDOSNTTLB::PushLine(const _ST_DODTLB& line) {
+  if (static_cast<int>(m_arWindow.size()) >= std::max(m_nPeriod, 1)) {
+    m_pDropped = std::move(m_arWindow.front());
+    m_arWindow.pop_front();
+  }
+  m_arWindow.push_back(std::make_unique<_ST_DODTLB>(line));
+}
+
+_ST_DODTLB* CDOSNTTLB::PopLine() {
+  if (m_arWindow.empty()) return nullptr;
+  m_arWindow.pop_back();
+  if (m_pDropped) m_arWindow.push_front(std::move(m_pDropped));
+  return m_arWindow.empty() ? nullptr : m_arWindow.back().get();
+}
+
+void CDOSNTTLB::CalcTLB(int end) {
+  CDOTLB* lines = Lines();
+  PriceBars* bars = Bars();
+  if (!bars) return;
+  end = std::min(end, static_cast<int>(bars->GetSize()));
+  for (int d = m_nNextBar; d < end; ++d) {
+    m_nNextBar = d + 1;
+    if (d < m_nFirstValid) continue;
+    const double x = (*bars)[d].dValue[PRICE_CLOSE];
+    if (d == m_nFirstValid || m_arWindow.empty()) {
+      m_stStartLine = _ST_DODTLB{};
+      m_stStartLine.dTop = m_stStartLine.dBottom = x;
+      m_stStartLine.nBar = d;
+      PushLine(m_stStartLine);
+      continue;
+    }
+    const _ST_DODTLB h = *m_arWindow.back();
+    // The window's range; the first line wins ties.
+    double g = -DBL_MAX, f = DBL_MAX;
+    for (const auto& line : m_arWindow) {
+      if (line->dTop > g) g = line->dTop;
+      if (line->dBottom < f) f = line->dBottom;
+    }
+    _ST_DODTLB next;
+    bool draw = false;
+    const auto rise = [&] {
+      next.nDir = 1;
+      next.dBottom = h.dTop;
+      next.dTop = x;
+      draw = true;
+    };
+    const auto fall = [&](double top) {
+      next.nDir = 0;
+      next.dTop = top;
+      next.dBottom = x;
+      draw = true;
+    };
+    if (m_nDirection == 0) {
+      if (x > h.dTop) {
+        m_nDirection = 1;
+        rise();
+      } else if (x < h.dBottom) {
+        m_nDirection = -1;
+        fall(h.dTop);
+      }
+    } else if (m_nDirection > 0) {
+      if (x > g) {
+        rise();
+      } else if (x < f) {
+        fall(h.dBottom);
+        m_nDirection = -1;
+      }
+    } else {
+      if (x < f) {
+        fall(h.dBottom);
+      } else if (x > g) {
+        rise();
+        m_nDirection = 1;
+      }
+    }
+    if (!draw) continue;
+    next.nBar = d;
+    m_nCurIndex = static_cast<int>(lines->m_arrData.Add(next));
+    PushLine(next);
+  }
+  CalcMinMax(0, end, 1);
+}
+
+int CDOSNTTLB::Calculate(int, int, int end, int full) {
+  FindFirstValid(full);
+  CalcTLB(end);
+  return 1;
+}
+
+int CDOSNTTLB::PrepareLastBar(int) {
+  if (m_nNextBar <= 0) return 1;  // no bar processed yet: nothing to undo
+  const int b = m_nNextBar - 1;
+  CDOTLB* lines = Lines();
+  if (lines->m_arrData.GetSize() > 0 && lines->m_arrData[lines->m_arrData.GetSize() - 1].nBar == b) {
+    lines->m_arrData.RemoveAt(lines->m_arrData.GetSize() - 1);
+    m_nCurIndex = std::max(0, static_cast<int>(lines->m_arrData.GetSize()) - 1);
+  }
+  m_nNextBar = b;
+  if (m_arWindow.empty() || m_arWindow.back()->nBar != b) return 1;
+  if (m_arWindow.size() == 1 && b == m_nFirstValid) {
+    // The bar set the start line: it is set again from the bar's new close.
+    m_arWindow.clear();
+    m_pDropped.reset();
+    m_nDirection = 0;
+    return 1;
+  }
+  _ST_DODTLB* newest = PopLine();
+  if (!newest || (m_arWindow.size() == 1 && newest->dTop == newest->dBottom)) m_nDirection = 0;
+  else m_nDirection = newest->nDir ? 1 : -1;
+  return 1;
+}
+
+int CDOSNTTLB::Reload() {
+  CDrawObj* ref = CleanAndPick();
+  if (!ref) return 0;
+  LoadBaseParams(5, 3, 5);
+  if (ref->GetDataSize() < m_nPeriod) return 0;
+  Calculate(-1, m_nNextBar, ref->GetDataSize(), 1);
+  return 1;
+}
+
+int CDOSNTTLB::Resize(int count) {
+  if (MainPlotCount() < m_nMinLines || !GetDORef()) return 0;
+  if (count == m_nNextBar) {
+    if (!PrepareLastBar(count)) return 1;
+  } else if (count < m_nNextBar) {
+    return 0;
+  }
+  Calculate(-1, m_nNextBar, count, 0);
+  return 1;
+}
+
+// ---- reversal cycle
+
+CDOSNTRevC::CDOSNTRevC() : CDOSNonTime(PLOT_REVC) {
+  m_nPeriod = 5;
+  m_nMaxPeriod = 250;
+}
+
+int CDOSNTRevC::Calculate(int, int start, int end, int) {
+  auto* revc = dynamic_cast<CDORevC*>(MainPlot());
+  PriceBars* bars = Bars();
+  if (!revc || !bars) return 0;
+  const int p = m_nPeriod, n = static_cast<int>(bars->GetSize());
+  end = std::min({end, n - p + 1, revc->GetDataSize()});
+  double sumClose = 0, sumVolume = 0;
+  for (int a = std::max(start, 0); a < end; ++a) {
+    if (a == std::max(start, 0)) {
+      sumClose = sumVolume = 0;
+      for (int b = a; b < a + p; ++b) {
+        sumClose += (*bars)[b].dValue[PRICE_CLOSE];
+        sumVolume += (*bars)[b].dValue[PRICE_VOLUME];
+      }
+    } else {
+      sumClose += (*bars)[a + p - 1].dValue[PRICE_CLOSE] - (*bars)[a - 1].dValue[PRICE_CLOSE];
+      sumVolume += (*bars)[a + p - 1].dValue[PRICE_VOLUME] - (*bars)[a - 1].dValue[PRICE_VOLUME];
+    }
+    revc->m_arrData[a] = {static_cast<double>(a), sumClose / p, sumVolume / p};
+  }
+  CalcMinMax(0, end, 1);
+  return 1;
+}
+
+int CDOSNTRevC::Reload() {
+  CDrawObj* ref = CleanAndPick();
+  if (!ref) return 0;
+  LoadBaseParams(5, 5, 5);
+  const int n = ref->GetDataSize();
+  if (n < m_nPeriod) return 0;
+  const int m = n - m_nPeriod + 1;
+  if (NoDataScale(m, 1)) return 1;
+  MainPlot()->SetSize(m);
+  Calculate(-1, 0, m, 1);
+  return 1;
+}
+
+int CDOSNTRevC::Resize(int count) {
+  if (!MainPlot() || !GetDORef()) return 0;
+  const int c = GetDataSize(), m = count - m_nPeriod + 1;
+  if (m < c) return 0;
+  if (m > c) MainPlot()->SetSize(m);
+  Calculate(-1, c > 0 ? c - 1 : 0, m, 0);
   return 1;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The non-time series: chains of records that grow only when the price
-// moves far enough (Kagi lines here). Each record keeps the index of the
+// moves far enough (Kagi and three-line-break lines) and the reversal
+// cycle's moving averages of close and volume. Each record keeps the index of the
 // reference bar that made or last moved it.
+#include <deque>
 #include <memory>
 
 #include "NonTime.h"
@@ -50,6 +52,8 @@ class CDOSNonTime : public CDOSeries {
   CDrawObj* MainPlot() const { return MainPlotCount() ? m_arrPlot[m_nMainPlotKind][0] : nullptr; }
   // The reference series picked by the data index, or null.
   CDrawObj* PickReference();
+  // The checks of every reload: clean, main plot, reference with bars.
+  CDrawObj* CleanAndPick();
   PriceBars* Bars();
   double ReadDoubleParam(const char* name, double& value);
   template <class Body>
@@ -96,4 +100,41 @@ class CDOSNTKagi : public CDOSNonTime {
   void StepDown(double x, int bar);
   void CalcKagi(int end);
   _ST_DODKAGI* Previous();
+};
+
+class CDOSNTTLB : public CDOSNonTime {
+ public:
+  CDOSNTTLB();
+  ~CDOSNTTLB() override;
+
+  void Clean() override;
+  int Calculate(int line, int start, int end, int full) override;
+  virtual int PrepareLastBar(int count);
+
+  std::deque<std::unique_ptr<_ST_DODTLB>> m_arWindow;
+  int m_nNextBar = 0;
+  int m_nCurIndex = 0;
+  int m_nDirection = 0;
+  _ST_DODTLB m_stStartLine;
+  std::unique_ptr<_ST_DODTLB> m_pDropped;
+
+ protected:
+  int Reload() override;
+  int Resize(int count) override;
+
+ private:
+  CDOTLB* Lines();
+  void PushLine(const _ST_DODTLB& line);
+  _ST_DODTLB* PopLine();
+  void CalcTLB(int end);
+};
+
+class CDOSNTRevC : public CDOSNonTime {
+ public:
+  CDOSNTRevC();
+  int Calculate(int line, int start, int end, int full) override;
+
+ protected:
+  int Reload() override;
+  int Resize(int count) override;
 };

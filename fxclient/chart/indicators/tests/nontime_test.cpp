@@ -186,3 +186,180 @@ TEST_F(KveKagi, BarByBarEqualsAFullReload) {
 
 }  // namespace
 }  // namespace kvetest
+
+namespace kvetest {
+namespace {
+
+std::string NonTimeDefinition(const char* plot, const std::string& period) {
+  return "<SERIES type=\"_NONTIME\" name=\"nt\"><PARAM>" + Param("Period", period) + "</PARAM><SINGLE type=\"" +
+         plot + "\"/></SERIES>";
+}
+
+CDOTLB* TlbOf(const Made& made) {
+  return made.series && !made.series->m_arrPlot[8].IsEmpty() ? dynamic_cast<CDOTLB*>(made.series->m_arrPlot[8][0])
+                                                              : nullptr;
+}
+CDORevC* RevcOf(const Made& made) {
+  return made.series && !made.series->m_arrPlot[9].IsEmpty() ? dynamic_cast<CDORevC*>(made.series->m_arrPlot[9][0])
+                                                              : nullptr;
+}
+
+struct Line {
+  int rising;
+  double top, bottom;
+};
+
+void ExpectLines(CDOTLB* tlb, const std::vector<Line>& want, const std::string& what) {
+  ASSERT_NE(tlb, nullptr) << what;
+  ASSERT_EQ(tlb->m_arrData.GetSize(), static_cast<INT_PTR>(want.size())) << what;
+  for (size_t i = 0; i < want.size(); ++i) {
+    const _ST_DODTLB& l = tlb->m_arrData[static_cast<INT_PTR>(i)];
+    EXPECT_EQ(l.nDir, want[i].rising) << what << " line " << i;
+    EXPECT_DOUBLE_EQ(l.dTop, want[i].top) << what << " line " << i;
+    EXPECT_DOUBLE_EQ(l.dBottom, want[i].bottom) << what << " line " << i;
+  }
+}
+
+void ExpectSameTlb(CDOTLB* got, CDOTLB* want, const std::string& what) {
+  ASSERT_NE(want, nullptr) << what;
+  std::vector<Line> lines;
+  for (const _ST_DODTLB& l : want->m_arrData) lines.push_back({l.nDir, l.dTop, l.dBottom});
+  ExpectLines(got, lines, what);
+  for (INT_PTR i = 0; i < want->m_arrData.GetSize(); ++i)
+    EXPECT_EQ(got->m_arrData[i].nBar, want->m_arrData[i].nBar) << what << " line " << i;
+}
+
+class KveBreak : public ::testing::Test {
+ protected:
+  Engine engine;
+  std::unique_ptr<Made> Reload(int code, CDOPriceBar& price, const std::vector<Bar>& bars, const std::string& def) {
+    FillBars(price, bars);
+    auto made = MakeSeries(engine, 4, code, def, &price);
+    EXPECT_NE(made->series, nullptr);
+    if (made->series) made->proc()->ProcInit();
+    return made;
+  }
+};
+
+TEST_F(KveBreak, LinesBreakOutOfTheLastLineAndTurnOutOfTheWindow) {
+  const std::string def = NonTimeDefinition("_TLB", "3");
+  struct Case {
+    const char* name;
+    std::initializer_list<double> closes;
+    std::vector<Line> lines;
+  } cases[] = {
+      {"equal close draws nothing", {100, 100, 101}, {{1, 101, 100}}},
+      {"inside the window", {100, 101, 103, 104, 100.5}, {{1, 101, 100}, {1, 103, 101}, {1, 104, 103}}},
+      {"turn below the window", {100, 101, 103, 104, 99.9},
+       {{1, 101, 100}, {1, 103, 101}, {1, 104, 103}, {0, 103, 99.9}}},
+      {"falling equal to the lowest bottom", {100, 99, 98, 97, 99, 97}, {{0, 100, 99}, {0, 99, 98}, {0, 98, 97}}},
+  };
+  for (const Case& c : cases) {
+    CDOPriceBar price;
+    auto made = Reload(0x10004, price, OfCloses(c.closes), def);
+    ExpectLines(TlbOf(*made), c.lines, c.name);
+  }
+}
+
+TEST_F(KveBreak, UndoBringsTheDroppedLineBackAndTheStartAgain) {
+  const std::string def = NonTimeDefinition("_TLB", "3");
+  CDOPriceBar price;
+  std::vector<Bar> bars = OfCloses({100, 101, 103, 104});
+  auto made = Reload(0x10004, price, bars, def);
+  // The last bar changes so that it draws nothing: the start line is back
+  // in the window and decides the next turn.
+  bars = OfCloses({100, 101, 103, 102});
+  FillBars(price, bars);
+  EXPECT_EQ(made->proc()->ProcDataTo(4), 1);
+  bars = OfCloses({100, 101, 103, 102, 99.95});
+  FillBars(price, bars);
+  made->proc()->ProcNextData(0, 5, 0);
+  CDOPriceBar whole;
+  auto full = Reload(0x10004, whole, bars, def);
+  ExpectSameTlb(TlbOf(*made), TlbOf(*full), "after the undo");
+  ExpectLines(TlbOf(*full), {{1, 101, 100}, {1, 103, 101}, {0, 101, 99.95}}, "full");
+
+  // The bar that set the start line changes.
+  CDOPriceBar one;
+  std::vector<Bar> first = OfCloses({100, 100, 100});
+  auto start = Reload(0x10004, one, first, def);
+  first = OfCloses({100, 100, 50});
+  FillBars(one, first);
+  start->proc()->ProcDataTo(3);
+  first = OfCloses({100, 100, 50, 101});
+  FillBars(one, first);
+  start->proc()->ProcDataTo(4);
+  CDOPriceBar whole2;
+  auto full2 = Reload(0x10004, whole2, first, def);
+  ExpectSameTlb(TlbOf(*start), TlbOf(*full2), "after the start changed");
+  // Nothing processed yet: a resize to 0 changes nothing.
+  CDOPriceBar empty;
+  auto none = Reload(0x10004, empty, {}, def);
+  EXPECT_NO_THROW(none->proc()->ProcDataTo(0));
+  EXPECT_EQ(none->series->GetDataSize(), 0);
+}
+
+TEST_F(KveBreak, BarByBarEqualsAFullReload) {
+  for (const BarSeries& s : OracleSeries()) {
+    if (s.bars.size() < 4) continue;
+    for (const char* period : {"1", "3", "5"}) {
+      const std::string def = NonTimeDefinition("_TLB", period);
+      CDOPriceBar live;
+      std::vector<Bar> bars(s.bars.begin(), s.bars.begin() + static_cast<long>(s.bars.size() / 3));
+      auto inc = Reload(0x10004, live, bars, def);
+      for (size_t i = bars.size(); i < s.bars.size(); ++i) {
+        Bar provisional = s.bars[i];
+        provisional.close += (i % 2 ? 3.0 : -3.0);
+        bars.push_back(provisional);
+        FillBars(live, bars);
+        inc->proc()->ProcNextData(0, static_cast<int>(bars.size()), 0);
+        bars.back() = s.bars[i];
+        FillBars(live, bars);
+        inc->proc()->ProcDataTo(static_cast<int>(bars.size()));
+      }
+      CDOPriceBar whole;
+      auto full = Reload(0x10004, whole, s.bars, def);
+      ExpectSameTlb(TlbOf(*inc), TlbOf(*full), s.name + " period " + period);
+    }
+  }
+}
+
+TEST_F(KveBreak, ReversalCycleAveragesEachWindow) {
+  std::vector<Bar> bars;
+  for (int i = 0; i < 7; ++i) bars.push_back({0, 0, 0, 100.0 + i * i, 0, 0});
+  for (size_t i = 0; i < bars.size(); ++i) bars[i].volume = 10.0 * static_cast<double>(i + 1);
+  CDOPriceBar price;
+  auto made = Reload(0x10005, price, bars, NonTimeDefinition("_REVC", "5"));
+  CDORevC* revc = RevcOf(*made);
+  ASSERT_NE(revc, nullptr);
+  ASSERT_EQ(revc->m_arrData.GetSize(), 3);
+  for (int a = 0; a < 3; ++a) {
+    double c = 0, v = 0;
+    for (int b = a; b < a + 5; ++b) c += bars[static_cast<size_t>(b)].close, v += bars[static_cast<size_t>(b)].volume;
+    EXPECT_DOUBLE_EQ(revc->m_arrData[a].dBar, a);
+    EXPECT_NEAR(revc->m_arrData[a].dCloseAvg, c / 5, 1e-9) << "record " << a;
+    EXPECT_NEAR(revc->m_arrData[a].dVolumeAvg, v / 5, 1e-9) << "record " << a;
+  }
+  // Growing bar by bar gives the same records.
+  CDOPriceBar live;
+  std::vector<Bar> some(bars.begin(), bars.begin() + 5);
+  auto inc = Reload(0x10005, live, some, NonTimeDefinition("_REVC", "5"));
+  for (size_t i = 5; i < bars.size(); ++i) {
+    some.push_back(bars[i]);
+    some.back().close += 9;
+    FillBars(live, some);
+    inc->proc()->ProcDataTo(static_cast<int>(some.size()));
+    some.back() = bars[i];
+    FillBars(live, some);
+    inc->proc()->ProcNextData(0, static_cast<int>(some.size()), 0);
+  }
+  ASSERT_EQ(RevcOf(*inc)->m_arrData.GetSize(), 3);
+  for (int a = 0; a < 3; ++a) EXPECT_NEAR(RevcOf(*inc)->m_arrData[a].dCloseAvg, revc->m_arrData[a].dCloseAvg, 1e-9);
+  // Period limits.
+  auto wide = Reload(0x10005, price, bars, NonTimeDefinition("_REVC", "251"));
+  EXPECT_EQ(wide->series->GetParam("Period")->m_strValue, "250");
+  EXPECT_EQ(wide->series->GetDataSize(), 0);
+}
+
+}  // namespace
+}  // namespace kvetest

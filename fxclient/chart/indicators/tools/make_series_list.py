@@ -88,6 +88,12 @@ ENTRIES = [
             dbl("Return", "1000", "0.0001", "1000000")],
            ['<SINGLE type="_KAGI" name="Kagi"><PROP draw="0" style="0" weight="2" clr="0x00C00000"/></SINGLE>'],
            kind="_NONTIME"),
+    series(0x10004, 5, "Three Line Break", OVER, [num("Period", 3, 1, 25)],
+           ['<SINGLE type="_TLB" name="Three Line Break"><PROP draw="0" style="0" weight="1" clr="0x00C00000"/></SINGLE>'],
+           kind="_NONTIME"),
+    series(0x10005, 5, "Reversal Cycle", OVER, [num("Period", 5, 1, 250)],
+           ['<SINGLE type="_REVC" name="Reversal Cycle"><PROP draw="0" style="0" weight="1" clr="0x00C00000"/></SINGLE>'],
+           kind="_NONTIME"),
 ]
 
 here = os.path.dirname(os.path.abspath(__file__))
