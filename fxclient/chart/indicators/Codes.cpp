@@ -54,7 +54,7 @@ static_assert(sizeof(kIndicators) / sizeof(kIndicators[0]) == kLastIndicator - k
 
 constexpr SeriesCode kNonTime[] = {
     {0x10001, "CDOSNTKagi", New<CDOSNTKagi>},
-    {0x10003, "CDOSNTPnF", nullptr},
+    {0x10003, "CDOSNTPnF", New<CDOSNTPnF>},
     {0x10004, "CDOSNTTLB", New<CDOSNTTLB>},
     {0x10005, "CDOSNTRevC", New<CDOSNTRevC>},
 };

@@ -12,6 +12,7 @@
 
 #include "Indicator.h"
 #include "ObjKinds.h"
+#include "PropObj.h"
 
 // ---- the base
 
@@ -650,5 +651,239 @@ int CDOSNTRevC::Resize(int count) {
   if (m < c) return 0;
   if (m > c) MainPlot()->SetSize(m);
   Calculate(-1, c > 0 ? c - 1 : 0, m, 0);
+  return 1;
+}
+
+// ---- point and figure
+
+CDOSNTPnF::CDOSNTPnF() : CDOSNonTime(PLOT_PNF) {}
+CDOSNTPnF::~CDOSNTPnF() = default;
+
+CPropObj* CDOSNTPnF::CreatePropObj() {
+  // The axis information carries the box size to the chart's box grid.
+  auto* prop = new CPropSeries;
+  prop->m_pAxisInfo = new _ST_AXIS_INFO;
+  return prop;
+}
+
+CDOPnF* CDOSNTPnF::Columns() {
+  auto* columns = dynamic_cast<CDOPnF*>(MainPlot());
+  if (!columns) throw std::invalid_argument("no point-and-figure plot");
+  return columns;
+}
+
+void CDOSNTPnF::Clean() {
+  m_dBoxSize = 100.0;
+  m_dBox = 100.0;
+  m_dReversal = 3.0;
+  m_nRevMethod = 1;
+  m_bBoxReady = 0;
+  m_nNextBar = m_nCurIndex = m_nDirection = 0;
+  m_pCur = nullptr;
+  m_undo = Undo{};
+  CDOSNonTime::Clean();
+}
+
+int CDOSNTPnF::GetParamList(const char* name, void* list) {
+  if (!name || !list) return CDrawObj::GetParamList(name, list);
+  auto* out = static_cast<CStringArray*>(list);
+  if (::strcasecmp(name, "RevMethod") == 0) {
+    out->Add("Percent");
+    out->Add("Number");
+  }
+  return static_cast<int>(out->GetSize());
+}
+
+void CDOSNTPnF::SetBox(double box) {
+  m_dBox = box;
+  m_bBoxReady = 1;
+  if (_ST_AXIS_INFO* axis = GetAxisInfo()) axis->value[2] = m_dBox;
+}
+
+void CDOSNTPnF::LoadBaseParams(int price, int period, int method) {
+  m_nRevMethod = 1;
+  kve::ReadIntParam(*this, "RevMethod", m_nRevMethod);
+  if (m_nRevMethod <= 0) kve::ResetIntParam(*this, "RevMethod", m_nRevMethod);
+  ReadDoubleParam("BoxSize", m_dBoxSize);
+  if (m_nRevMethod == 1) {
+    if (m_dBoxSize <= 0 || m_dBoxSize > 10000000) {
+      SetParamDef("BoxSize", "10");
+      ReadDoubleParam("BoxSize", m_dBoxSize);
+    }
+  } else if (m_dBoxSize <= 0 || m_dBoxSize > 100) {
+    SetParamDef("BoxSize", "");
+    ReadDoubleParam("BoxSize", m_dBoxSize);
+  }
+  const double previous = m_dReversal;
+  ReadDoubleParam("Reveral", m_dReversal);
+  if (m_dReversal <= 0) {
+    SetParamDef("Reveral", "");
+    ReadDoubleParam("Reveral", m_dReversal);
+  } else if (m_dReversal > 25) {
+    m_dReversal = previous;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", previous);
+    SetParamDef("Reveral", text);
+  }
+  if (m_nRevMethod == 1) SetBox(m_dBoxSize);
+  CDOSNonTime::LoadBaseParams(price, period, method);
+}
+
+void CDOSNTPnF::CalcPercentBox() {
+  if (m_bBoxReady) return;
+  PriceBars* bars = Bars();
+  const int n = bars ? static_cast<int>(bars->GetSize()) : 0;
+  if (n == 0) return;
+  double sum = 0;
+  for (int i = 0; i < n; ++i) sum += (*bars)[i].dValue[PRICE_CLOSE];
+  SetBox(sum / n * m_dBoxSize / 100);
+}
+
+void CDOSNTPnF::Record(int appended) {
+  m_undo.direction = m_nDirection;
+  m_undo.appended = appended;
+  m_undo.copy = m_pCur ? std::make_unique<_ST_DODPNF>(*m_pCur) : nullptr;
+}
+
+void CDOSNTPnF::AddBoxes(double x, bool rising) {
+  // A box size that is not positive would never end the walk.
+  if (!(m_dBox > 0) || m_pCur->arrBoxes.IsEmpty()) return;
+  const _ST_DODPNF_SUB last = m_pCur->arrBoxes[m_pCur->arrBoxes.GetSize() - 1];
+  if (rising) {
+    for (double t = last.dTop; x >= t; t += m_dBox) m_pCur->arrBoxes.Add({t + m_dBox, t});
+  } else {
+    for (double u = last.dBottom; x < u; u -= m_dBox) m_pCur->arrBoxes.Add({u, u - m_dBox});
+  }
+}
+
+void CDOSNTPnF::StartColumn(double x, int bar) {
+  CDOPnF* columns = Columns();
+  if (!m_pCur) {
+    _ST_DODPNF column;
+    column.arrBoxes.Add({x + m_dBox, x});
+    column.arrPrices.Add(x);
+    column.dLast = x;
+    column.nBar = bar;
+    m_nCurIndex = static_cast<int>(columns->m_arrData.Add(column));
+    m_pCur = &columns->m_arrData[m_nCurIndex];
+    Record(1);
+    return;
+  }
+  Record(0);
+  m_pCur->arrPrices.Add(x);
+  const double diff = x - m_pCur->dLast;
+  m_pCur->dLast = x;
+  m_pCur->nBar = bar;
+  if (std::fabs(diff) < 1e-9) return;
+  m_pCur->nDir = diff > 0 ? 1 : -1;
+  AddBoxes(x, m_pCur->nDir > 0);
+  m_nDirection = m_pCur->nDir;
+}
+
+void CDOSNTPnF::StepColumn(double x, int bar) {
+  const double diff = x - m_pCur->dLast;
+  if (std::fabs(diff) < 1e-9) {
+    Record(0);
+    m_pCur->arrPrices.Add(x);
+    return;
+  }
+  const int s = diff > 0 ? 1 : -1;
+  const double threshold = m_dReversal * m_dBox;
+  const INT_PTR boxes = m_pCur->arrBoxes.GetSize();
+  const double v = boxes > 1 ? m_pCur->arrBoxes[boxes - 2].dBottom : m_pCur->arrBoxes[0].dBottom;
+  const bool rising = m_nDirection > 0;
+  if (s == m_nDirection) {
+    Record(0);
+    m_pCur->dLast = x;
+    m_pCur->nBar = bar;
+    m_pCur->arrPrices.Add(x);
+    const _ST_DODPNF_SUB& last = m_pCur->arrBoxes[boxes - 1];
+    if (rising ? x >= last.dTop : x < last.dBottom) AddBoxes(x, rising);
+    return;
+  }
+  Record(s != m_nDirection && std::fabs(diff) >= threshold ? 1 : 0);
+  if (std::fabs(diff) < threshold) {
+    m_pCur->arrPrices.Add(x);
+    return;
+  }
+  _ST_DODPNF column;
+  column.nDir = s;
+  column.arrBoxes.Add({v + m_dBox, v});
+  column.arrPrices.Add(x);
+  column.dLast = x;
+  column.nBar = bar;
+  CDOPnF* columns = Columns();
+  m_nCurIndex = static_cast<int>(columns->m_arrData.Add(column));
+  m_pCur = &columns->m_arrData[m_nCurIndex];
+  m_nDirection = s;
+  AddBoxes(x, s > 0);
+}
+
+void CDOSNTPnF::CalcPnF(int end) {
+  Columns();
+  PriceBars* bars = Bars();
+  if (!bars) return;
+  end = std::min(end, static_cast<int>(bars->GetSize()));
+  for (int d = m_nNextBar; d < end; ++d) {
+    if (d >= m_nFirstValid) {
+      const double x = (*bars)[d].dValue[PRICE_CLOSE];
+      if (d == m_nFirstValid || m_nDirection == 0) StartColumn(x, d);
+      else StepColumn(x, d);
+    }
+    m_nNextBar = d + 1;
+  }
+  CalcMinMax(0, end, 1);
+}
+
+int CDOSNTPnF::Calculate(int, int, int end, int full) {
+  FindFirstValid(full);
+  if (m_bBoxReady) CalcPnF(end);
+  return 1;
+}
+
+int CDOSNTPnF::PrepareLastBar(int) {
+  if (m_nNextBar <= 0) return 1;  // no bar processed yet: nothing to undo
+  const int b = m_nNextBar - 1;
+  if (!m_undo.copy) {
+    m_nNextBar = b;
+    return 1;
+  }
+  CDOPnF* columns = Columns();
+  if (m_undo.appended && columns->m_arrData.GetSize() > 0 &&
+      columns->m_arrData[columns->m_arrData.GetSize() - 1].nBar == b) {
+    columns->m_arrData.RemoveAt(columns->m_arrData.GetSize() - 1);
+    const int count = static_cast<int>(columns->m_arrData.GetSize());
+    m_nCurIndex = count > 0 ? count - 1 : 0;
+    m_pCur = count > 0 ? &columns->m_arrData[count - 1] : nullptr;
+    m_nDirection = m_undo.direction;
+    // The first column is gone with its bar: nothing else to restore.
+    if (m_pCur && count > 0 && m_undo.copy) *m_pCur = *m_undo.copy;
+  } else {
+    m_nDirection = m_undo.direction;
+    if (m_pCur) *m_pCur = *m_undo.copy;
+  }
+  m_undo = Undo{};
+  m_nNextBar = b;
+  return 1;
+}
+
+int CDOSNTPnF::Reload() {
+  CDrawObj* ref = CleanAndPick();
+  if (!ref) return 0;
+  LoadBaseParams(5, 1, 5);
+  if (ref->GetDataSize() < m_nPeriod) return 0;
+  if (m_nRevMethod == 2) CalcPercentBox();
+  if (m_bBoxReady) Calculate(-1, m_nNextBar, ref->GetDataSize(), 1);
+  return 1;
+}
+
+int CDOSNTPnF::Resize(int count) {
+  if (MainPlotCount() < m_nMinLines || !GetDORef()) return 0;
+  if (count == m_nNextBar) {
+    if (!PrepareLastBar(count)) return 1;
+  } else if (count < m_nNextBar) {
+    return 0;
+  }
+  Calculate(-1, m_nNextBar, count, 0);
   return 1;
 }

@@ -138,3 +138,45 @@ class CDOSNTRevC : public CDOSNonTime {
   int Reload() override;
   int Resize(int count) override;
 };
+
+class CDOSNTPnF : public CDOSNonTime {
+ public:
+  CDOSNTPnF();
+  ~CDOSNTPnF() override;
+
+  void Clean() override;
+  int GetParamList(const char* name, void* list) override;
+  int Calculate(int line, int start, int end, int full) override;
+  void LoadBaseParams(int price, int period, int method) override;
+  virtual int PrepareLastBar(int count);
+
+  int m_nNextBar = 0;
+  int m_nCurIndex = 0;
+  int m_nDirection = 0;
+  _ST_DODPNF* m_pCur = nullptr;
+  double m_dBoxSize = 100.0;
+  double m_dReversal = 3.0;
+  int m_nRevMethod = 1;
+  int m_bBoxReady = 0;
+  double m_dBox = 100.0;
+
+ protected:
+  CPropObj* CreatePropObj() override;
+  int Reload() override;
+  int Resize(int count) override;
+
+ private:
+  struct Undo {
+    int direction = 0;
+    int appended = 0;
+    std::unique_ptr<_ST_DODPNF> copy;
+  } m_undo;
+  CDOPnF* Columns();
+  void Record(int appended);
+  void SetBox(double box);
+  void CalcPercentBox();
+  void AddBoxes(double x, bool rising);
+  void StartColumn(double x, int bar);
+  void StepColumn(double x, int bar);
+  void CalcPnF(int end);
+};

@@ -1,6 +1,8 @@
 // The Kagi series: its reversal rule at and just past the threshold, line
 // thickness, undo of the last bar, and updates bar by bar equal to a full
 // reload.
+#include <cfloat>
+
 #include "NonTime.h"
 #include "Oracle.h"
 
@@ -359,6 +361,145 @@ TEST_F(KveBreak, ReversalCycleAveragesEachWindow) {
   auto wide = Reload(0x10005, price, bars, NonTimeDefinition("_REVC", "251"));
   EXPECT_EQ(wide->series->GetParam("Period")->m_strValue, "250");
   EXPECT_EQ(wide->series->GetDataSize(), 0);
+}
+
+}  // namespace
+}  // namespace kvetest
+
+namespace kvetest {
+namespace {
+
+std::string PnfDefinition(const std::string& method, const std::string& box, const std::string& reversal) {
+  return "<SERIES type=\"_NONTIME\" name=\"pnf\"><PARAM>" + Param("RevMethod", method) +
+         "<VALUE name=\"BoxSize\" default=\"100\" value=\"" + box + "\"/><VALUE name=\"Reveral\" default=\"3\" value=\"" +
+         reversal + "\"/></PARAM><SINGLE type=\"_PNF\"/></SERIES>";
+}
+
+CDOPnF* PnfOf(const Made& made) {
+  return made.series && !made.series->m_arrPlot[7].IsEmpty() ? dynamic_cast<CDOPnF*>(made.series->m_arrPlot[7][0])
+                                                              : nullptr;
+}
+
+// Columns as (direction, lowest bottom, highest top, box count).
+struct Column {
+  int dir;
+  double low, high;
+  int boxes;
+};
+
+void ExpectColumns(CDOPnF* pnf, const std::vector<Column>& want, const std::string& what) {
+  ASSERT_NE(pnf, nullptr) << what;
+  ASSERT_EQ(pnf->m_arrData.GetSize(), static_cast<INT_PTR>(want.size())) << what;
+  for (size_t i = 0; i < want.size(); ++i) {
+    const _ST_DODPNF& c = pnf->m_arrData[static_cast<INT_PTR>(i)];
+    double low = DBL_MAX, high = -DBL_MAX;
+    for (const _ST_DODPNF_SUB& b : c.arrBoxes) low = std::min(low, b.dBottom), high = std::max(high, b.dTop);
+    EXPECT_EQ(c.nDir, want[i].dir) << what << " column " << i;
+    EXPECT_NEAR(low, want[i].low, 1e-9) << what << " column " << i;
+    EXPECT_NEAR(high, want[i].high, 1e-9) << what << " column " << i;
+    EXPECT_EQ(c.arrBoxes.GetSize(), want[i].boxes) << what << " column " << i;
+  }
+}
+
+void ExpectSamePnf(CDOPnF* got, CDOPnF* want, const std::string& what) {
+  ASSERT_NE(want, nullptr) << what;
+  ASSERT_NE(got, nullptr) << what;
+  ASSERT_EQ(got->m_arrData.GetSize(), want->m_arrData.GetSize()) << what;
+  for (INT_PTR i = 0; i < want->m_arrData.GetSize(); ++i) {
+    const _ST_DODPNF &g = got->m_arrData[i], &w = want->m_arrData[i];
+    const std::string at = what + " column " + std::to_string(i);
+    EXPECT_EQ(g.nDir, w.nDir) << at;
+    EXPECT_EQ(g.nBar, w.nBar) << at;
+    EXPECT_DOUBLE_EQ(g.dLast, w.dLast) << at;
+    ASSERT_EQ(g.arrBoxes.GetSize(), w.arrBoxes.GetSize()) << at;
+    for (INT_PTR k = 0; k < w.arrBoxes.GetSize(); ++k) EXPECT_DOUBLE_EQ(g.arrBoxes[k].dTop, w.arrBoxes[k].dTop) << at;
+    ASSERT_EQ(g.arrPrices.GetSize(), w.arrPrices.GetSize()) << at;
+  }
+}
+
+class KvePnF : public ::testing::Test {
+ protected:
+  Engine engine;
+  std::unique_ptr<Made> Reload(CDOPriceBar& price, const std::vector<Bar>& bars, const std::string& def) {
+    FillBars(price, bars);
+    auto made = MakeSeries(engine, 4, 0x10003, def, &price);
+    EXPECT_NE(made->series, nullptr);
+    if (made->series) made->proc()->ProcInit();
+    return made;
+  }
+};
+
+TEST_F(KvePnF, BoxesAndTurns) {
+  const std::string def = PnfDefinition("1", "10", "3");
+  struct Case {
+    const char* name;
+    std::initializer_list<double> closes;
+    std::vector<Column> columns;
+  } cases[] = {
+      {"first box", {100}, {{0, 100, 110, 1}}},
+      {"rising without a box", {100, 104}, {{1, 100, 110, 1}}},
+      {"rising boxes", {100, 104, 110, 125}, {{1, 100, 130, 3}}},
+      {"falling first column", {100, 95}, {{-1, 90, 110, 2}}},
+      {"29 below the extreme", {100, 149, 120}, {{1, 100, 150, 5}}},
+      {"30 below the extreme turns", {100, 149, 119}, {{1, 100, 150, 5}, {-1, 110, 140, 3}}},
+      {"within 1e-9 of the extreme", {100, 149, 149 + 1e-10}, {{1, 100, 150, 5}}},
+  };
+  for (const Case& c : cases) {
+    CDOPriceBar price;
+    auto made = Reload(price, OfCloses(c.closes), def);
+    ExpectColumns(PnfOf(*made), c.columns, c.name);
+  }
+}
+
+TEST_F(KvePnF, ParameterRepairsAndThePercentBoxReachTheAxis) {
+  struct Case {
+    const char* method;
+    const char* box;
+    const char* reversal;
+    const char* boxText;
+    const char* reversalText;
+  } cases[] = {{"1", "0", "3", "10", "3"}, {"1", "5", "30", "5", "3.00"}, {"1", "5", "-1", "5", "3"}};
+  CDOPriceBar price;
+  for (const Case& c : cases) {
+    auto made = Reload(price, OfCloses({100, 120}), PnfDefinition(c.method, c.box, c.reversal));
+    EXPECT_EQ(made->series->GetParam("BoxSize")->m_strValue, c.boxText) << c.box;
+    EXPECT_EQ(made->series->GetParam("Reveral")->m_strValue, c.reversalText) << c.reversal;
+  }
+  auto percent = Reload(price, OfCloses({140, 150, 160}), PnfDefinition("2", "1", "3"));
+  ASSERT_NE(percent->series->GetAxisInfo(), nullptr);
+  EXPECT_NEAR(percent->series->GetAxisInfo()->value[2], 1.5, 1e-12);
+  auto amount = Reload(price, OfCloses({140, 150, 160}), PnfDefinition("1", "2.5", "3"));
+  EXPECT_NEAR(amount->series->GetAxisInfo()->value[2], 2.5, 1e-12);
+}
+
+TEST_F(KvePnF, BarByBarEqualsAFullReload) {
+  for (const BarSeries& s : OracleSeries()) {
+    if (s.bars.size() < 4) continue;
+    for (const std::string& def : {PnfDefinition("1", "0.5", "3"), PnfDefinition("1", "1", "1")}) {
+      CDOPriceBar live;
+      std::vector<Bar> bars(s.bars.begin(), s.bars.begin() + static_cast<long>(s.bars.size() / 3));
+      auto inc = Reload(live, bars, def);
+      for (size_t i = bars.size(); i < s.bars.size(); ++i) {
+        Bar provisional = s.bars[i];
+        provisional.close += (i % 2 ? 3.0 : -3.0);
+        bars.push_back(provisional);
+        FillBars(live, bars);
+        inc->proc()->ProcNextData(0, static_cast<int>(bars.size()), 0);
+        bars.back() = s.bars[i];
+        FillBars(live, bars);
+        inc->proc()->ProcDataTo(static_cast<int>(bars.size()));
+      }
+      CDOPriceBar whole;
+      auto full = Reload(whole, s.bars, def);
+      ExpectSamePnf(PnfOf(*inc), PnfOf(*full), s.name);
+    }
+  }
+  // The first column's bar changes: the state before it, then the new close.
+  CDOPriceBar one;
+  auto first = Reload(one, OfCloses({100}), PnfDefinition("1", "10", "3"));
+  FillBars(one, OfCloses({50}));
+  first->proc()->ProcDataTo(1);
+  ExpectColumns(PnfOf(*first), {{0, 50, 60, 1}}, "changed first bar");
 }
 
 }  // namespace
