@@ -687,6 +687,9 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
 
  protected:
   CUXControlImpl() = default;
+  // The last reference went (its site took it down): "ondestroy" while the
+  // control is still whole, so its handlers free what they hung on it.
+  void FinalRelease() override { Fire(ux::kEventDestroy, {}); }
   ~CUXControlImpl() override {
     DropScrollBars();
     ux::ForgetInput(static_cast<IUXControl*>(this), OleObject());

@@ -81,6 +81,8 @@ class CUXCtlGrid : public CUXControlImpl<IUXCtlGrid> {
  protected:
   CUXCtlGrid();
   ~CUXCtlGrid() override;
+  // Its destructor fires "ondestroy" in the order of its own teardown.
+  void FinalRelease() override {}
 
   HRESULT OnLoadComplete(CComNode* element) override;
   HRESULT LayoutChildren(const RECT* clip) override;

@@ -81,6 +81,8 @@ class CUXCtlTable : public CUXControlImpl<IUXCtlTable> {
  protected:
   CUXCtlTable();
   ~CUXCtlTable() override;
+  // Its destructor fires "ondestroy" in the order of its own teardown.
+  void FinalRelease() override {}
 
   HRESULT OnLoadComplete(CComNode* element) override;
   // The container's rectangle changed: the cells are laid out again with

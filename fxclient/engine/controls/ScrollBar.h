@@ -48,6 +48,8 @@ class CUXCtlScrollBar : public CUXWindowImpl<IUXCtlScrollBar>, public ux::Window
  private:
   CUXCtlScrollBar() = default;
   ~CUXCtlScrollBar() override;
+  // Its destructor fires "ondestroy" in the order of its own teardown.
+  void FinalRelease() override {}
   LONG Length() const;
   LONG Track() const { return Length() - 2 * m_nArrowSize; }
   void CreateParts(LONG type);

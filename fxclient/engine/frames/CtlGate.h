@@ -30,5 +30,7 @@ class CUXCtlGate : public CUXGateWayImpl<IUXCtlGate> {
   class GateWnd;
   CUXCtlGate();
   ~CUXCtlGate() override;
+  // Its destructor fires "ondestroy" in the order of its own teardown.
+  void FinalRelease() override {}
   std::unique_ptr<GateWnd> wnd_;
 };

@@ -61,6 +61,8 @@ class CUXDockBar : public CUXWindowImpl<IUXDockBar>, public ux::WindowedControl 
  private:
   CUXDockBar() = default;
   ~CUXDockBar() override;
+  // Its destructor fires "ondestroy" in the order of its own teardown.
+  void FinalRelease() override {}
   void StartDrag(LONG ox, LONG oy);
   void DragMove();
   void AttachOnCreate();

@@ -150,6 +150,8 @@ class CUXDockPlace : public CUXWindowImpl<IUXDockPlace>, public ux::WindowedCont
 
   CUXDockPlace();
   ~CUXDockPlace() override;
+  // Its destructor fires "ondestroy" in the order of its own teardown.
+  void FinalRelease() override {}
 
   Rows::iterator RowOf(IUXDockBar* bar);
   static size_t PositionIn(const Row& row, IUXDockBar* bar);

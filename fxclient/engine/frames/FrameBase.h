@@ -315,6 +315,8 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   };
 
   CUXFrameBaseImpl() { this->Modify_Style(0, NCS_RESTORE); }
+  // Its end of life fires "ondestroy" in the order of its own teardown.
+  void FinalRelease() override {}
   ~CUXFrameBaseImpl() override {
     if (wnd_) {
       wnd_->Disconnect();

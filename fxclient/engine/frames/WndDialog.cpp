@@ -286,6 +286,7 @@ HRESULT CUXWndDialog::DoModal(LONG* nRtn) {
   }
   modal_ = 1;
   AddRef();  // the dialog lives through its own loop
+  modalRunning_ = true;
   HWND owner = ::GetParent(wnd_->m_hWnd);
   const bool disableOwner = owner && IsWindowEnabled(owner);
   if (disableOwner) EnableWindow(owner, FALSE);
@@ -329,6 +330,7 @@ HRESULT CUXWndDialog::DoModal(LONG* nRtn) {
   if (frames) frames->Release();
   if (disableOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
   if (nRtn) *nRtn = result_;
+  modalRunning_ = false;
   GiveBackSelf();
   Release();
   return S_OK;
@@ -377,6 +379,11 @@ HRESULT CUXWndDialog::EndDialogEx(LONG nId) {
     result_ = nId;
     modalLoop_ = 0;
     if (window) wnd_->ShowWindow(SW_HIDE);
+    // A running DoModal gives the window's reference back when its loop
+    // ends; a modal dialog that no DoModal runs (shown as the frame manager
+    // opened it) gives it back here, so that it goes, window and all, with
+    // its last reference instead of staying hidden for good.
+    if (!modalRunning_) GiveBackSelf();
     return window ? S_OK : S_FALSE;
   }
   if (!window) return S_FALSE;

@@ -78,6 +78,8 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
   CUXWndDialog() = default;
   void DestroyHost();
   ~CUXWndDialog() override;
+  // Its destructor fires "ondestroy" in the order of its own teardown.
+  void FinalRelease() override {}
   static HRESULT Set(LONG* slot, LONG value) {
     *slot = value;
     return S_OK;
@@ -102,6 +104,7 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
   bool excluded_ = false;
   ux::FloatingBar dockBar_;  // the bar floating in the dialog
   int modalLoop_ = 1;
+  bool modalRunning_ = false;  // inside DoModal
   int modal_ = 1;
   LONG result_ = -1;
   bool selfRef_ = false;

@@ -25,6 +25,8 @@ class CUXWndMClient : public CUXWindowImpl<IUXWndMClient> {
  private:
   CUXWndMClient() = default;
   ~CUXWndMClient() override;
+  // Its destructor fires "ondestroy" in the order of its own teardown.
+  void FinalRelease() override {}
   static LRESULT AdoptedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void GiveWindowBack();

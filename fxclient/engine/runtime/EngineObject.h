@@ -19,12 +19,20 @@ class EngineObject : public Primary {
   ULONG AddRef() override { return ++refs_; }
   ULONG Release() override {
     ULONG left = --refs_;
-    if (left == 0) delete this;
+    if (left == 0) {
+      // The object stays whole while its last steps run: what they hand
+      // out and take back does not bring the count to zero again.
+      refs_ = 1;
+      FinalRelease();
+      delete this;
+    }
     return left;
   }
 
  protected:
   EngineObject() { LockModule(); }
+  // The last reference went; the object is still whole.
+  virtual void FinalRelease() {}
   ~EngineObject() override { UnlockModule(); }
 
  private:

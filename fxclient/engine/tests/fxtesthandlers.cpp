@@ -24,6 +24,10 @@ void Record(const char* name, std::initializer_list<intptr_t> args) {
   Calls() += ");";
 }
 
+// Told of every sender OnDestroyed records, so that a test lets go of
+// what it hung on the control.
+void (*g_destroyed)(intptr_t) = nullptr;
+
 }  // namespace
 
 extern "C" {
@@ -40,6 +44,14 @@ int OnFirst(intptr_t sender) {
 int OnSecond(intptr_t sender) {
   Record("OnSecond", {sender});
   return 22;
+}
+
+void FxTestHandlerOnDestroyed(void (*callback)(intptr_t)) { g_destroyed = callback; }
+
+int OnDestroyed(intptr_t sender) {
+  Record("OnDestroyed", {sender});
+  if (g_destroyed) g_destroyed(sender);
+  return 1;
 }
 
 // The frame manager's pre-create hook: cancels screens whose path holds
