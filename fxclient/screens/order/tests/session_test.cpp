@@ -1,0 +1,257 @@
+// Screen 2110 against tradepeer behind the real session: the order button,
+// the server's check reply, the user's confirmation mode and the execution
+// end in exactly one booked order or none, and the order button is usable
+// again once the reply has been handled.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "UtlEngine.h"
+#include "platform/loader.h"
+#include "platform/mfc/app.h"
+#include "qntest/PeerProcess.h"
+#include "qntest/PumpUntilReadable.h"
+#include "qntest/QtApplication.h"
+#include "scrorder/OrderSubmit.h"
+#include "zb_cim/Manager.h"
+#include "zb_cim/ZBCim.h"
+#include "zb_eng/IUXCtls.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/UXKeywords.h"
+#include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBConfig.h"
+
+namespace {
+
+using zb_cim::CManager;
+
+QNTEST_QT_APPLICATION();
+[[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
+    utltest::Section("VerUpdate", {{"Download", "FALSE"}}) + utltest::Section("STR_CODE", {{"ERR_1011", "Quantity"}}),
+    QN_FX_HOME));
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 60000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    platform::PumpThreadMessages();
+    QCoreApplication::processEvents();
+    if (done()) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{platform::ThreadQueueWakeFd(), POLLIN, 0};
+    ::poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 50)));
+  }
+}
+
+class Login : public zb_cim::LoginScreen {
+ public:
+  int ended = -1;
+  void GetInput(char i[9], char p[17]) override {
+    std::memcpy(i, "demo0001", 8);
+    std::memcpy(p, "fxdemo01", 8);
+  }
+  void SetInput(const char*, const char*) override {}
+  void SetMessage(const std::string&) override {}
+  void EnableOK(bool) override {}
+  int DoModal() override {
+    PumpUntil([this] { return ended >= 0; });
+    return ended;
+  }
+  void End(int result) override { ended = result; }
+  IUXControl* Owner() override { return nullptr; }
+};
+
+IUXControl* In(IUXControl* scope, const char* name) {
+  if (!scope) return nullptr;
+  BSTR wide = SysAllocStringSjis(name);
+  IUnknown* found = nullptr;
+  scope->GetCtrl(wide, &found);
+  SysFreeString(wide);
+  IUXControl* control = nullptr;
+  if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+  if (found) found->Release();
+  if (control) control->Release();
+  return control;
+}
+
+class SessionOrders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const fs::path root = utltest::LoadedEngine::Folder();
+    for (const char* name : {"libscrorder.so", "libzb_ctl.so", "libscrinfo.so", "libzb_xctl.so"}) {
+      std::error_code ignored;
+      if (!fs::exists(root / name, ignored)) fs::create_symlink(fs::path(QN_BIN_DIR) / name, root / name);
+    }
+    module_ = platform::LoadModule("scrorder.dll");
+    ASSERT_NE(module_, nullptr) << platform::LastLoadError();
+    platform::ModuleHandle order = platform::LoadModule("zb_xctl.dll");
+    ASSERT_NE(order, nullptr);
+    auto reg = reinterpret_cast<HRESULT (*)()>(platform::FindExport(order, "DllRegisterServer"));
+    ASSERT_EQ(reg(), S_OK);
+    peer_ = std::make_unique<qntest::PeerProcess>("tradepeer", std::chrono::seconds(60), qntest::PumpUntilReadable,
+                                                  std::vector<std::string>{"--seed", "11"});
+    const std::string portLine = peer_->NextLine();
+    peer_->NextLine();
+    ASSERT_EQ(portLine.rfind("PORT ", 0), 0u) << portLine;
+    SetCfgValue("DataSvr", "IP", "127.0.0.1");
+    SetCfgInt("DataSvr", "Port", std::atoi(portLine.c_str() + 5));
+    SetCfgValue("Proxy", "UseProxy", "FALSE");
+    Set_bRestart(0);
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
+                               reinterpret_cast<void**>(&data_)),
+              S_OK);
+    LONG* table = nullptr;
+    data_->ImportFuncTbl(&table);
+    auto* functions = reinterpret_cast<UXDataSvrTable*>(table);
+    functions->Request_DataSvr = &Request_DataSvr;
+    functions->Disconnect_DataSvr = &Disconnect_DataSvr;
+    CManager& m = CManager::Get();
+    m.SetBoxHook([](const zb_cim::BoxRequest&) {});
+    m.SetFreeSpaceForTest(int64_t{1} << 40);
+    login_.ended = -1;
+    m.SetLoginScreenForTest(&login_);
+    m.SetDataManager(data_);
+    ASSERT_EQ(m.OnLogInClick(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return login_.ended >= 0; }));
+    ASSERT_EQ(login_.ended, 1);
+    m.SetLoginScreenForTest(nullptr);
+    previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+      ++asked_;
+      const INT_PTR answer = answers_.empty() ? IDCANCEL : answers_.front();
+      if (!answers_.empty()) answers_.erase(answers_.begin());
+      return answer;
+    });
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook(previous_);
+    if (dialog_) {
+      dialog_->EndDialogEx(IDCANCEL);
+      dialog_->Release();
+    }
+    CManager& m = CManager::Get();
+    m.Disconnect();
+    PumpUntil([&] { return !m.HasSocket(); });
+    m.SetBoxHook(nullptr);
+    m.SetDataManager(nullptr);
+    if (data_) data_->Release();
+    peer_.reset();
+  }
+  void Open(const char* cfm) {
+    _TRADE_OPT options{};
+    std::memcpy(options.szMarket, "3", 1);
+    std::memcpy(options.szSymbol, "USD/JPY", 7);
+    std::memcpy(options.szAmount, "10000", 5);
+    std::memcpy(options.szSide, "1", 1);
+    std::memcpy(options.szOpenClose, "1", 1);
+    std::memcpy(options.szExpire, "1", 1);
+    std::memcpy(options.szPattern, "0", 1);
+    std::memcpy(options.szCFM, cfm, std::strlen(cfm));
+    Set_TradeOption(&options);
+    IUXMngFrame* frames = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                               reinterpret_cast<void**>(&frames)),
+              S_OK);
+    BSTR path = SysAllocStringSjis(std::string(static_cast<const char*>(GetCurrentPath())) + "scr\\FXF2110.zsx");
+    IUnknown* object = nullptr;
+    frames->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    frames->Release();
+    ASSERT_NE(object, nullptr);
+    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog_));
+    object->Release();
+    ASSERT_NE(dialog_, nullptr);
+    IUXControl* root = nullptr;
+    dialog_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+    root->Release();
+    root_ = root;
+    single_ = In(root_, "odrSingle");
+    ASSERT_NE(single_, nullptr);
+    // A market order: no price to enter.
+    IUXCtlCombo* type = nullptr;
+    In(single_, "cmbOdrTp")->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&type));
+    ASSERT_NE(type, nullptr);
+    type->put_Selected(0);
+    type->Release();
+  }
+  IUXControl* Button() { return In(single_, "btnOrder"); }
+  bool Enabled() { return Button()->IsState(NST_DISABLE) != S_OK; }
+  template <class F>
+  F Export(const char* name) {
+    return reinterpret_cast<F>(platform::FindExport(module_, name));
+  }
+  std::vector<std::string> Orders() {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(peer_->Command("dump orders"));
+    for (;;) {
+      const std::string line = peer_->NextLine();
+      if (line.empty() || line == "OK dump orders") break;
+      if (line.rfind("ORDER ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+  }
+  void Peer(const std::string& command) {
+    ASSERT_TRUE(peer_->Command(command));
+    ASSERT_TRUE(peer_->Expect("OK " + command)) << command;
+  }
+
+  platform::ModuleHandle module_ = nullptr;
+  std::unique_ptr<qntest::PeerProcess> peer_;
+  IUXMngData* data_ = nullptr;
+  Login login_;
+  IUXWndDialog* dialog_ = nullptr;
+  IUXControl* root_ = nullptr;
+  IUXControl* single_ = nullptr;
+  platform::mfc::ModalHook previous_;
+  std::vector<INT_PTR> answers_;
+  int asked_ = 0;
+};
+
+TEST_F(SessionOrders, EachModeAndAnswerBooksOneOrderOrNone) {
+  struct Case {
+    const char* cfm;
+    std::vector<INT_PTR> answers;  // the question or dialog, then the completion box
+    size_t booked;
+  } cases[] = {{"3", {IDOK}, 1}, {"2", {IDOK, IDOK}, 1}, {"2", {IDCANCEL}, 0}, {"1", {1, IDOK}, 1}, {"1", {IDCANCEL}, 0}};
+  size_t before = 0;
+  for (const Case& c : cases) {
+    Open(c.cfm);
+    answers_ = c.answers;
+    asked_ = 0;
+    auto press = Export<decltype(&OnOrder2110)>("OnOrder2110");
+    ASSERT_EQ(press(Button()), 1);
+    EXPECT_FALSE(Enabled()) << "waiting for the check reply";
+    ASSERT_TRUE(PumpUntil([&] { return Enabled(); })) << c.cfm;
+    EXPECT_EQ(asked_, static_cast<int>(c.answers.size())) << c.cfm;
+    const size_t now = Orders().size();
+    EXPECT_EQ(now - before, c.booked) << "CFM " << c.cfm;
+    before = now;
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
+TEST_F(SessionOrders, ARefusedCheckBooksNothingAndSaysWhy) {
+  Peer("set error 8161 2001 Order refused");
+  Open("3");
+  ASSERT_EQ(Export<decltype(&OnOrder2110)>("OnOrder2110")(Button()), 1);
+  ASSERT_TRUE(PumpUntil([&] { return Enabled(); }));
+  EXPECT_TRUE(Orders().empty());
+  BSTR text = nullptr;
+  In(root_, "cell_MSG")->get_Value(&text);
+  EXPECT_NE(SjisFromBSTR(text).find("Order refused"), std::string::npos);
+  SysFreeString(text);
+}
+
+}  // namespace
