@@ -62,7 +62,9 @@ int CCtrlBuffer::DefaultPriceStyle() const {
 
 void CCtrlBuffer::ApplyPriceDefault(CDrawObj* price) {
   CCtrlCfg* cfg = m_pWnd ? m_pWnd->GetCtrlCfg() : nullptr;
-  if (cfg) cfg->SetPriceDefault(price);
+  if (!cfg) return;
+  cfg->SetPriceDefault(price);
+  cfg->GetUPFData(price);
 }
 
 void CCtrlBuffer::SetRange(CDrawObj* price, int bars) {

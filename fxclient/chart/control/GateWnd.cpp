@@ -114,6 +114,8 @@ int CGateWnd::Init(int mode, const char* baseFolder, const char* envFile, const 
   m_pCfg->m_strChartKey = userKey ? userKey : "";
   ReadEnvironment(envFile);
   if (styleFile && *styleFile) m_pCfg->LoadStyle(styleFile);
+  m_pCfg->LoadUserStyle("");
+  m_pCfg->LoadUserDataOnCreate(mode);
   const std::string base = m_pCfg->m_strBaseDir, system = base + m_pCfg->m_strSystemDir;
   SEF_LoadMsg((system + m_pCfg->m_strMessageFile).c_str(), 0);
   SEF_LoadGroup((system + m_pCfg->m_strGroupFile).c_str(), 0);
@@ -245,7 +247,10 @@ int CGateWnd::GetPriceKind() {
 }
 
 void CGateWnd::SaveObjDefault(CDrawObj* obj) {
-  if (obj) obj->SaveDefault(this);
+  if (!obj) return;
+  // A price object's style becomes the user price file.
+  if ((static_cast<unsigned>(obj->GetType()) >> 16) == 0 && m_pCfg) m_pCfg->SetUPFData(obj->GetSaveData(this, 0));
+  else obj->SaveDefault(this);
 }
 
 void CGateWnd::SaveStyleIfDirty() {}

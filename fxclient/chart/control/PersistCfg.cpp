@@ -154,23 +154,30 @@ CXmlNode* CCtrlCfg::LoadUserDataFromXmlWithVer(CXmlNode* info, int) {
   for (CXmlNode* child = info->GetChildNode(); child; child = child->GetNextNode()) {
     const std::string tag = child->GetTagName();
     if (CfgTagIs(tag, "SERIESINFO")) m_pUserSeries = child;
-    else if (CfgTagIs(tag, "CONFIG")) ReadSavedConfig(child);
+    else if (CfgTagIs(tag, "CONFIG")) ReadSavedConfig(child, false);
   }
   m_pLoadNode = info;
   return info;
 }
 
-void CCtrlCfg::ReadSavedConfig(CXmlNode* config) {
+void CCtrlCfg::ReadSavedConfig(CXmlNode* config, bool userStyle) {
   for (CXmlNode* n = config->GetChildNode(); n; n = n->GetNextNode()) {
     const std::string tag = n->GetTagName();
-    if (tag == "CFG_AXIS") {
+    if (tag == "CFG_AXIS" && userStyle) {
+      // The user style sets the system records; out of range gives 7 and 0.
+      const char* prefixes[] = {"yl", "yr", "x"};
+      _ST_CFG_AXIS* records[] = {&m_axisSysLY, &m_axisSysRY, &m_axisSysX};
+      for (int i = 0; i < 3; ++i) GetXmlParam4AX(n, prefixes[i], records[i], nullptr);
+    } else if (tag == "CFG_AXIS") {
       const CfgNamedAxis axes[] = {{"yl", &m_axisUserLY, &m_axisSysLY},
-                                {"yr", &m_axisUserRY, &m_axisSysRY},
-                                {"x", &m_axisUserX, &m_axisSysX}};
+                                   {"yr", &m_axisUserRY, &m_axisSysRY},
+                                   {"x", &m_axisUserX, &m_axisSysX}};
       for (const CfgNamedAxis& a : axes)
         if (a.user->nvalid == 1) GetXmlParam4AX(n, a.prefix, a.user, a.system);
     } else if (tag == "CFG_PENSTYLE") {
-      for (const CfgNamedPen& p : CfgSavedPens(*this)) GetXmlParam4PS(n, p.key, p.pen, nullptr);
+      // The user style leaves the user axis pen to InitUser.
+      for (const CfgNamedPen& p : CfgSavedPens(*this))
+        if (!userStyle || p.pen != &m_penAxisUser) GetXmlParam4PS(n, p.key, p.pen, nullptr);
     } else if (tag == "CFG_AREADIFF") {
       if (!n->GetParam("dRatio").empty()) {
         GetTransData(m_hDiff.ratio, n->GetParam("dRatio"));

@@ -146,6 +146,18 @@ class CCtrlCfg {
   // or null (no SAVE, no CHARTINFO, or a version above save-load-version).
   CXmlNode* LoadUserDataFromXml(CXmlNode* node);
   CXmlNode* LoadUserDataFromXmlWithVer(CXmlNode* chartInfo, int version);
+  // The user style file (the default path when empty): 1 when read.
+  int LoadUserStyle(const std::string& path);
+  // The per-chart user data file at creation; always 1.
+  int LoadUserDataOnCreate(int mode);
+  int LoadDataFromFile(const std::string& path, const std::string& unused);
+  CXmlNode* LoadUserDataFromStorage(const std::string& key);
+  // The user price file: written from a price object's save text, applied
+  // to new price objects.
+  int SetUPFData(const std::string& text);
+  void GetUPFData(CDrawObj* obj);
+  // The user folder, the base folder when none was given.
+  const std::string& UserFolder() const { return m_strUserDir.empty() ? m_strBaseDir : m_strUserDir; }
 
   int m_nChartType = 0;
   int m_nPStyle = 0;
@@ -285,7 +297,8 @@ class CCtrlCfg {
 
  private:
   void ReadStyleElement(CXmlNode* node);
-  void ReadSavedConfig(CXmlNode* config);
+  // The CFG_* children of a saved CONFIG, or of the user style's root.
+  void ReadSavedConfig(CXmlNode* config, bool userStyle);
 };
 
 // The height margin ratio of a style or saved text: up to the next 0.05,
