@@ -3,6 +3,7 @@
 // strip, and the limit on open screens refuses ordinary screens only.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "WndFrm.h"
 #include "WndMFrm.h"
 #include "platform/loader.h"
+#include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
 #include "platform/win.h"
 #include "qntest/QtApplication.h"
@@ -81,6 +83,7 @@ class ScreenList : public ::testing::Test {
     fs::copy(QN_FX_HOME, folder_->Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     // One instance of the module: the engine and the tests find the same file.
     fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrsystem.so", folder_->Root() / "libscrsystem.so");
+    fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrlogin.so", folder_->Root() / "libscrlogin.so");
     folder_->Write("usr/usrcfg.cfg",
                    "<section name=\"HandlerPtr\">"
                    "<item key=\"MngFrm_RegistFrame\" value=\"scrsystem::MngScrLst_Regist\"/>"
@@ -132,8 +135,8 @@ class ScreenList : public ::testing::Test {
     SysFreeString(path);
     return object;
   }
-  CUXWndMFrm* OpenMain() {
-    IUnknown* object = Load("scr\\main.zsx");
+  CUXWndMFrm* OpenMain(const char* file = "scr\\main.zsx") {
+    IUnknown* object = Load(file);
     if (!object) return nullptr;
     IUXWndMFrm* frame = nullptr;
     object->QueryInterface(IID_IUXWndMFrm, reinterpret_cast<void**>(&frame));
@@ -308,6 +311,34 @@ TEST_F(ScreenList, ARebuildListsTheScreensFramesAndResetLeavesThemListed) {
   HWND active = reinterpret_cast<HWND>(1);
   frames_->GetActiveWnd(&active);
   EXPECT_EQ(active, nullptr);
+}
+
+// The installation's main screen with more open screens than its strip
+// shows, for a look at the picture.
+TEST_F(ScreenList, TheMainScreensStripPicture) {
+  if (main_) {
+    DestroyWindow(main_->OwnWindow());
+    main_->Release();
+    main_ = nullptr;
+  }
+  ASSERT_NE(OpenMain("scr\\FXMain.zsx"), nullptr);
+  strip_ = Find(main_, "lstScreens");
+  ASSERT_NE(strip_, nullptr);
+  for (int i = 0; i < 4; ++i) ASSERT_NE(OpenFrame("scr\\f" + std::to_string(i) + ".zsx"), nullptr);
+  OpenFrame("scr\\long.zsx");
+  EXPECT_EQ(Items().size(), 5u) << "the fixture's limit";
+  EXPECT_TRUE(Enabled(Find(main_, "btnScrDn"))) << "600 pixels of items in a strip of 346";
+  EXPECT_FALSE(Enabled(Find(main_, "btnScrUp")));
+  QWidget* widget = CWnd::FromHandle(main_->OwnWindow())->GetWidget();
+  widget->show();
+  Pump();
+  const fs::path pictures = fs::path(QN_BIN_DIR).parent_path() / "pictures";
+  fs::create_directories(pictures);
+  EXPECT_TRUE(widget->grab().toImage().save(QString::fromStdString((pictures / "fx_main_strip.png").string())));
+  Export<Handler>("MngScrLst_ScrollDnBtn")(Find(main_, "btnScrDn"));
+  Export<Handler>("MngScrLst_ScrollDnBtn")(Find(main_, "btnScrDn"));
+  Pump();
+  EXPECT_TRUE(widget->grab().toImage().save(QString::fromStdString((pictures / "fx_main_strip_scrolled.png").string())));
 }
 
 using SystemHelpers = ScreenList;
