@@ -1,0 +1,193 @@
+// The indicator engine over 1,000,000 bars of a random walk:
+// - BM_Indicator (kind, code, period): ProcReload of one series created
+//   through the plug-in's CreateSeries;
+// - BM_PlainLoop (kind, code, period): the same lines computed by a free
+//   function over plain arrays with the same algorithm.
+// Goals: a code's time at period 200 within 1.2x of its time at period 10
+// (running sums and monotonic queues, no window rescans), and within 1.5x
+// of its plain loop.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PriceBar.h"
+#include "SFService.h"
+#include "Series.h"
+#include "XmlPack.h"
+#include "platform/loader.h"
+
+namespace {
+
+constexpr int kBars = 1000000;
+
+struct Walk {
+  std::vector<double> open, high, low, close;
+  CDOPriceBar price;
+  Walk() {
+    _ST_DODPRICE* info = nullptr;
+    price.GetPriceInfo(&info);
+    info->arrBars.SetSize(kBars);
+    unsigned s = 17;
+    double c = 150;
+    for (int i = 0; i < kBars; ++i) {
+      s = s * 1103515245u + 12345u;
+      const double o = c;
+      c = std::max(1.0, c + ((static_cast<double>((s >> 16) & 0x7FFF) / 32767.0) - 0.5) * 0.4);
+      _ST_DODPB& b = info->arrBars[i];
+      b.dwFlag = PB_DATA;
+      b.dValue[PRICE_OPEN] = o;
+      b.dValue[PRICE_HIGH] = std::max(o, c) + 0.05;
+      b.dValue[PRICE_LOW] = std::min(o, c) - 0.05;
+      b.dValue[PRICE_CLOSE] = c;
+      open.push_back(o);
+      high.push_back(b.dValue[PRICE_HIGH]);
+      low.push_back(b.dValue[PRICE_LOW]);
+      close.push_back(c);
+    }
+    info->nLastIndex = kBars - 1;
+  }
+};
+
+Walk& Bars() {
+  static Walk walk;
+  return walk;
+}
+
+std::string Value(const std::string& name, int v) {
+  return "<VALUE name=\"" + name + "\" value=\"" + std::to_string(v) + "\"/>";
+}
+
+// A definition of the code with the period in every period parameter.
+std::string DefinitionOf(int code, int period) {
+  std::string params = Value("Period", period) + Value("Period1", period) + Value("Period2", period) +
+                       Value("Period3", period) + Value("LongPeriod", period) +
+                       Value("ShortPeriod", std::max(1, period / 2)) + Value("RegPeriod", period) +
+                       Value("ExpPeriod", period);
+  int lines = 1;
+  if (code == 0x1000D) lines = 5;
+  if (code == 0x10036) lines = 6;
+  if (code == 0x1002F || code == 0x10035) lines = 3;
+  std::string xml = "<SERIES name=\"bench\"><PARAM>" + params + "</PARAM>";
+  for (int i = 0; i < lines; ++i) xml += "<SINGLE type=\"_PLOTLINE\"/>";
+  return xml + "</SERIES>";
+}
+
+void BM_Indicator(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0)), code = static_cast<int>(state.range(1));
+  const int period = static_cast<int>(state.range(2));
+  platform::SetModuleFolder(QN_BIN_DIR);
+  void* module = platform::LoadModule("KVE.dll");
+  auto create = reinterpret_cast<CDrawObj* (*)(int, int, const char*, void*, void*)>(
+      platform::FindExport(module, "CreateSeries"));
+  if (!create) {
+    state.SkipWithError("KVE not found");
+    return;
+  }
+  CXmlPack pack;
+  pack.Parse(DefinitionOf(code, period).c_str());
+  std::unique_ptr<CDrawObj> obj(create(kind, code, "", pack.GetRoot(), SF_GetDecodeTable()));
+  auto* series = dynamic_cast<CDOSeries*>(obj.get());
+  if (!series) {
+    state.SkipWithError("no series");
+    return;
+  }
+  CArray<CDrawObj*, CDrawObj*> refs;
+  refs.Add(&Bars().price);
+  series->SetRefData(&refs);
+  for (auto _ : state) benchmark::DoNotOptimize(series->ProcInit());
+  obj.reset();
+  platform::FreeModule(module);
+}
+
+// ---- the plain loops
+
+void Sma(const std::vector<double>& v, int p, std::vector<double>& out) {
+  double sum = 0;
+  for (int i = 0; i < kBars; ++i) {
+    sum += v[static_cast<size_t>(i)];
+    if (i >= p) sum -= v[static_cast<size_t>(i - p)];
+    out[static_cast<size_t>(i)] = i >= p - 1 ? sum / p : 0;
+  }
+}
+void Ema(const std::vector<double>& v, int p, std::vector<double>& out) {
+  const double k = 2.0 / (p + 1);
+  double seed = 0;
+  for (int i = 0; i < p && i < kBars; ++i) seed += v[static_cast<size_t>(i)];
+  double e = seed / p;
+  for (int i = p; i < kBars; ++i) out[static_cast<size_t>(i)] = e = (1 - k) * e + k * v[static_cast<size_t>(i)];
+}
+void Wma(const std::vector<double>& v, int p, std::vector<double>& out) {
+  double weighted = 0, plain = 0;
+  const double w = p * (p + 1) / 2.0;
+  for (int i = 0; i < kBars; ++i) {
+    const double x = v[static_cast<size_t>(i)];
+    if (i < p) {
+      weighted += (i + 1) * x;
+      plain += x;
+    } else {
+      weighted += p * x - plain;
+      plain += x - v[static_cast<size_t>(i - p)];
+    }
+    out[static_cast<size_t>(i)] = i >= p - 1 ? weighted / w : 0;
+  }
+}
+void Mid(const Walk& b, int p, std::vector<double>& out) {
+  std::deque<int> hi, lo;
+  for (int i = 0; i < kBars; ++i) {
+    while (!hi.empty() && b.high[static_cast<size_t>(hi.back())] <= b.high[static_cast<size_t>(i)]) hi.pop_back();
+    hi.push_back(i);
+    while (!lo.empty() && b.low[static_cast<size_t>(lo.back())] >= b.low[static_cast<size_t>(i)]) lo.pop_back();
+    lo.push_back(i);
+    while (hi.front() <= i - p) hi.pop_front();
+    while (lo.front() <= i - p) lo.pop_front();
+    if (i >= p - 1)
+      out[static_cast<size_t>(i)] = (b.high[static_cast<size_t>(hi.front())] + b.low[static_cast<size_t>(lo.front())]) * 0.5;
+  }
+}
+
+void BM_PlainLoop(benchmark::State& state) {
+  const int code = static_cast<int>(state.range(1)), p = static_cast<int>(state.range(2));
+  const Walk& b = Bars();
+  std::vector<double> l0(kBars), l1(kBars), l2(kBars), l3(kBars);
+  for (auto _ : state) {
+    switch (code) {
+      case 0x1003C: Sma(b.close, p, l0); break;
+      case 0x1003D: Ema(b.close, p, l0); break;
+      case 0x1003E: Wma(b.close, p, l0); break;
+      case 0x1002F:
+        Sma(b.close, p, l0);
+        for (int i = 0; i < kBars; ++i) l1[static_cast<size_t>(i)] = l0[static_cast<size_t>(i)] * 1.05, l2[static_cast<size_t>(i)] = l0[static_cast<size_t>(i)] * 0.95;
+        break;
+      case 0x1000D:
+        Ema(b.close, p, l0);
+        Ema(b.close, std::max(1, p / 2), l1);
+        for (int i = 0; i < kBars; ++i) l2[static_cast<size_t>(i)] = l1[static_cast<size_t>(i)] - l0[static_cast<size_t>(i)];
+        Ema(l2, 9, l3);
+        break;
+      case 0x10036:
+        Mid(b, p, l0);
+        Mid(b, p, l1);
+        Mid(b, p, l2);
+        for (int i = 0; i < kBars; ++i) l3[static_cast<size_t>(i)] = (l0[static_cast<size_t>(i)] + l1[static_cast<size_t>(i)]) * 0.5;
+        break;
+      default: state.SkipWithError("no plain loop for this code"); return;
+    }
+    benchmark::DoNotOptimize(l0.data());
+  }
+}
+
+void Codes(benchmark::internal::Benchmark* b) {
+  for (int code : {0x1003C, 0x1003D, 0x1003E, 0x1002F, 0x1000D, 0x10036})
+    for (int period : {10, 200}) b->Args({0, code, period});
+}
+
+BENCHMARK(BM_Indicator)->Apply(Codes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoop)->Apply(Codes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
