@@ -4,6 +4,7 @@
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
 #include "DrawObj.h"
+#include "DrawParam.h"
 #include "GateWnd.h"
 
 namespace {
@@ -13,7 +14,69 @@ constexpr int kHitPanel = 0x10000, kHitNone = 0x20000, kHitRightAxis = 0x50000;
 // The settings ask for the time-axis strip to be shown.
 bool TimeAxisShown(const CCtrlCfg* cfg) { return cfg && cfg->m_axisSysX.nvalid == 1 && cfg->m_axisSysX.nshow == 1; }
 
+int KindOfObj(CDrawObj* obj) { return static_cast<int>(static_cast<unsigned>(obj->GetType()) >> 16); }
+
+// The unit drawn topmost at the point among `head`, its siblings and their
+// children (children lie over their parent, a sibling over the later
+// ones), testing comments only or everything else; null when none.
+CCLChartUnit* HitUnit(CCLChartUnit* head, _ST_DRAW_PARAM& p, CDC* target, const CPoint& point, int margin,
+                      bool comments) {
+  for (CCLChartUnit* u = head; u; u = u->m_pNext) {
+    if (u->m_pChild)
+      if (CCLChartUnit* hit = HitUnit(u->m_pChild, p, target, point, margin, comments)) return hit;
+    CDrawObj* obj = u->m_pObj;
+    if (!obj || u->m_bGroup || (KindOfObj(obj) == 7) != comments) continue;
+    CHitTestDC dc(target, point, margin);
+    p.pDC = &dc;
+    p.pObj = obj;
+    p.nKind = KindOfObj(obj);
+    p.nStyle = obj->GetDrawStyle();
+    p.pAxisY = obj->GetAxisY();
+    p.nDataSize = obj->GetDataSize();
+    if (!obj->Draw(&p)) GDF_Draw(&p);
+    p.pDC = nullptr;
+    if (dc.IsHit()) return u;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+int CCtrlLayout::GetHitClass(CCLChartUnit* unit, int* word, int hitClass) {
+  CDrawObj* obj = unit ? unit->GetObj() : nullptr;
+  if (!obj || !word) return 0;
+  const int kind = KindOfObj(obj), sub = obj->GetType() & 0xFFFF;
+  int code = 3;
+  if (m_pCfg && m_pCfg->m_sys.useIconMode && obj->GetShowState() == 0)
+    code = 12;
+  else if (kind == 3)
+    code = sub == 0x901 ? 4 : sub == 0x902 ? 5 : 2;
+  else if (kind == 7)
+    code = 6;
+  else if (kind == 2)
+    code = sub == 12 ? 4 : 3;
+  else if (kind == 4)
+    return 1;  // the word keeps its class-1 value
+  *word = (hitClass << 16) | code;
+  return 1;
+}
+
+CCLChartUnit* CCtrlLayout::HitTestObjects(CCLPanel* panel, const CPoint& point, int margin) {
+  CCLChart* chart = panel ? panel->GetChart() : nullptr;
+  if (!chart || chart->IsEmpty() || !m_pWnd || !m_pWnd->m_hWnd) return nullptr;
+  _ST_DRAW_PARAM p;
+  FillParam(p, nullptr);
+  p.pEditNode = nullptr;
+  p.pEditObj = nullptr;
+  CRect rect = chart->m_rcChart;
+  p.pRect = &rect;
+  p.nOffsetY = panel->m_nOffsetY;
+  p.bHitTest = 1;
+  CClientDC target(m_pWnd);
+  // Comments lie over the lines they describe: they are found first.
+  if (CCLChartUnit* hit = HitUnit(chart->m_pRoot->m_pChild, p, &target, point, margin, true)) return hit;
+  return HitUnit(chart->m_pRoot->m_pChild, p, &target, point, margin, false);
+}
 
 int CCtrlLayout::HitTestPanel(int x, int y, CSelParam* out, int) {
   if (!out || m_arrPanel.IsEmpty()) return 0;
@@ -65,37 +128,57 @@ int CCtrlLayout::HitTestAxisY(int x, int y, CSelParam* out) {
   return 0;
 }
 
-int CCtrlLayout::HitTestMove(const CPoint& point, CSelParam* out, int event, int afterClear) {
-  if (!out) return kHitNone | event;
+int CCtrlLayout::HitTestMove(const CPoint& point, CSelParam* out, int, int afterClear) {
+  if (!out) return kHitNone;
   if (m_pCfg && m_pCfg->m_bFixStyle == 1) return kHitNone;
-  const bool hadSel = afterClear ? m_sel.pSubUnit != nullptr : false;
+  const bool hadSel = m_sel.pSubUnit != nullptr;
+  // After a clear the miss is "nothing selected before"; a plain click
+  // test tells whether something was.
+  int word = afterClear ? kHitNone : hadSel ? kHitPanel : kHitNone;
   if (afterClear) ClearSel(0);
+  m_sel.pAxis = nullptr;
   CSelParam local;
   local.nHandle = out->nHandle;
-  if (!HitTestPanel(point.x, point.y, &local, event)) {
+  if (!HitTestPanel(point.x, point.y, &local, 0)) {
     *out = local;
-    return kHitNone | event;
+    return word;
   }
-  if (local.pPanel == &m_panelX) {
+  // The time-axis strip and the axes deselect; the right axis is class 5.
+  auto deselect = [this]() {
+    if (m_sel.pSubUnit && m_sel.pSubUnit->GetObj()) m_sel.pSubUnit->GetObj()->SetDrawStatus(0);
+    m_sel.pUnit = m_sel.pSubUnit = nullptr;
+  };
+  const int side = local.pPanel == &m_panelX ? -1 : [&]() {
+    for (int s = 0; s < 2; ++s)
+      if (CCLAxis* axis = local.pPanel->GetAxis(s); axis && axis->m_rcAxis.PtInRect(point)) {
+        local.pAxis = axis;
+        return s;
+      }
+    return -2;
+  }();
+  if (side != -2) {
+    deselect();
     *out = local;
     m_sel = *out;
-    return (hadSel ? kHitPanel : kHitNone) | event;
+    return side == 1 ? kHitRightAxis : hadSel ? kHitPanel : kHitNone;
   }
-  for (int side = 0; side < 2; ++side) {
-    CCLAxis* axis = local.pPanel->GetAxis(side);
-    if (!axis || !axis->m_rcAxis.PtInRect(point)) continue;
-    local.pAxis = axis;
-    *out = local;
-    m_sel = *out;
-    if (side == 1) return kHitRightAxis | event;
-    return (hadSel ? kHitPanel : kHitNone) | event;
-  }
-  // A chart panel without an object under the point (the objects' pixel
-  // tests come with the selection states).
   m_sel.pPanel = local.pPanel;
   m_sel.nPanel = local.nPanel;
+  m_sel.pChart = local.pPanel->GetChart();
+  const int margin = out->nHandle >= 0 ? out->nHandle : 2;
+  if (CCLChartUnit* hit = HitTestObjects(local.pPanel, point, margin)) {
+    if (m_sel.pSubUnit && m_sel.pSubUnit != hit && m_sel.pSubUnit->GetObj()) m_sel.pSubUnit->GetObj()->SetDrawStatus(0);
+    CCLChartUnit* top = hit;
+    CCLChartUnit* root = local.pPanel->GetChart()->m_pRoot;
+    while (top->m_pParent && top->m_pParent != root) top = top->m_pParent;
+    m_sel.pUnit = top;
+    m_sel.pSubUnit = hit;
+    if (!GetHitClass(hit, &word, 4)) m_sel.pSubUnit = nullptr;
+  } else {
+    deselect();
+  }
   *out = m_sel;
-  return kHitPanel | event;
+  return word;
 }
 
 int CCtrlLayout::ClearSel(int redraw) {

@@ -132,6 +132,50 @@ void CState::Cursor(int number) {
   if (m_pGate) m_pGate->SetCursorKind(3, number);
 }
 
+int CState::PressHit(CCtrlLayout* layout, UINT flags, int x, int y, int& result) {
+  CSelParam hit;
+  if (BorderDown(layout, x, y, &hit, &result)) return 1;
+  const int sys = SysOf(m_pGate) ? SysOf(m_pGate)->useHittestReset : 0;
+  const int word = layout->HitTestMove(CPoint(x, y), &hit, m_nState, sys);
+  const int code = (word >> 16) & 0xFFFF, next = word & 0xFFFF;
+  switch (code) {
+    case 0:
+    case 2:
+      result = MakeResult(next, -1);
+      break;
+    case 1:
+    case 5:
+      result = MakeResult(next, 0);
+      break;
+    case 3:
+    case 4: {
+      CDrawObj* obj = hit.pSubUnit ? hit.pSubUnit->GetObj() : nullptr;
+      CaptureFor(obj);
+      BeginDrag(layout, flags);
+      result = MakeResult(next, 0);
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+// ---- CStateObject
+
+int CStateObject::OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
+  int result = CState::OnLBtnDown(layout, flags, x, y);
+  if (!layout) return result;
+  PressHit(layout, flags, x, y, result);
+  return result;
+}
+
+int CStateObject::OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) {
+  const int result = CState::OnLBtnUp(layout, flags, x, y);
+  Release();
+  return result;
+}
+
 // ---- CStateNormal
 
 int CStateNormal::CanSwapPanel() const {
@@ -152,33 +196,7 @@ int CStateNormal::OnHitDown(CCtrlLayout* layout, const CPoint* point) {
 int CStateNormal::OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
   int result = CState::OnLBtnDown(layout, flags, x, y);
   if (!layout) return result;
-  CSelParam hit;
-  if (BorderDown(layout, x, y, &hit, &result)) return result;
-  const int sys = SysOf(m_pGate) ? SysOf(m_pGate)->useHittestReset : 0;
-  const int word = layout->HitTestMove(CPoint(x, y), &hit, m_nState, sys);
-  const int code = (word >> 16) & 0xFFFF, next = word & 0xFFFF;
-  switch (code) {
-    case 0:
-    case 2:
-      result = MakeResult(next, -1);
-      break;
-    case 1:
-      result = MakeResult(next, 0);
-      break;
-    case 3:
-    case 4: {
-      CDrawObj* obj = hit.pSubUnit ? hit.pSubUnit->GetObj() : nullptr;
-      CaptureFor(obj);
-      BeginDrag(layout, flags);
-      result = MakeResult(next, 0);
-      break;
-    }
-    case 5:
-      result = MakeResult(next, 0);
-      break;
-    default:
-      break;
-  }
+  if (PressHit(layout, flags, x, y, result)) return result;
   if ((result & 0xFFFF) != 0) return result;
   if ((flags & MK_SHIFT) && (flags & MK_CONTROL)) return result;
   if (m_pGate && m_pGate->CanDragScroll()) {

@@ -39,6 +39,7 @@ struct CSelParam {
     nHandle = -1;
     bAxis = 0;
     pAxis = nullptr;
+    pChart = nullptr;
   }
   void ResetUPDN() { pPanelA = pPanelB = nullptr; }
   void Reset() { Initialize(); }
@@ -58,6 +59,7 @@ struct CSelParam {
   int nHandle;
   int bAxis = 0;  // the axis under the point carries the price data
   class CCLAxis* pAxis = nullptr;
+  class CCLChart* pChart = nullptr;
 };
 
 // One node of a chart's object tree. A unit owns its children and its
@@ -318,6 +320,12 @@ class CCtrlLayout : public CCriticalSection {
   // The click test of the states: panel, axis and time-axis classes; with
   // afterClear the selection is cleared first.
   int HitTestMove(const CPoint& point, CSelParam* out, int event, int afterClear);
+  // The unit of the object drawn topmost at the point in a panel (comments
+  // first), tested on a hit bitmap with `margin` pixels; null when none.
+  CCLChartUnit* HitTestObjects(CCLPanel* panel, const CPoint& point, int margin);
+  // (class << 16) | the object code of the unit's object into `word`; 0
+  // without an object (kind 4 leaves the word alone).
+  int GetHitClass(CCLChartUnit* unit, int* word, int hitClass);
   // Clears the selection, its object's draw status and the hover.
   int ClearSel(int redraw);
   int ClearHover(int flag);

@@ -54,6 +54,9 @@ class CState {
   int BorderDown(CCtrlLayout* layout, int x, int y, CSelParam* hit, int* result);
   int CaptureFor(CDrawObj* obj);
   int BeginDrag(CCtrlLayout* layout, UINT flags);
+  // The press tests of the default and selected states: 1 when a border
+  // took the press; `result` names the state of what was hit.
+  int PressHit(CCtrlLayout* layout, UINT flags, int x, int y, int& result);
 
   CPoint m_ptDown;
   CPoint m_ptLast;
@@ -142,9 +145,13 @@ class CStateAXRuller : public CState {
   int m_nLastY = 0;
   void* m_pAxis = nullptr;
 };
+// An object is selected: a press selects another one, a border or
+// nothing (state 0).
 class CStateObject : public CState {
  public:
   using CState::CState;
+  int OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) override;
 };
 class CSOComment : public CStateObject {
  public:

@@ -36,6 +36,8 @@ class States : public kvctest::ControlTest {
   }
   CCLPanel* Panel(int i) const { return Layout()->GetPanel(i); }
   CRect Chart(int i) const { return Panel(i)->GetChart()->m_rcChart; }
+  // A point of a chart with nothing drawn: the strip above every bar.
+  CPoint Empty(int i) const { return CPoint(Chart(i).CenterPoint().x, Chart(i).top + 2); }
   CRect Axis(int i, int side) const {
     CCLAxis* axis = Panel(i)->GetAxis(side);
     return axis ? axis->m_rcAxis : CRect();
@@ -165,11 +167,11 @@ TEST_F(States, HitTestEdges) {
     bool axis;
     int panel;
   } words[] = {
-      {"the chart", chart.CenterPoint(), 0x10000, false, 0},
+      {"the chart above the bars", Empty(0), 0x20000, false, 0},
       {"the right axis", right.CenterPoint(), 0x50000, true, 0},
       {"the right axis' first column", CPoint(right.left, right.CenterPoint().y), 0x50000, true, 0},
-      {"the last column of the chart", CPoint(right.left - 1, right.CenterPoint().y), 0x10000, false, 0},
-      {"the second panel", Chart(1).CenterPoint(), 0x10000, false, 1},
+      {"the last column of the chart", CPoint(right.left - 1, Empty(0).y), 0x20000, false, 0},
+      {"the second panel", Chart(1).CenterPoint(), 0x20000, false, 1},
       {"below every panel", CPoint(5, kHeight + 40), 0x20000, false, -1},
   };
   for (const auto& c : words) {
@@ -216,7 +218,7 @@ class DragScroll : public States {
     Layout()->ScrollCmd(SB_PAGELEFT, 0);
     Layout()->ScrollCmd(SB_PAGELEFT, 0);
     gate->UpdateRange(4, 1);
-    from = Chart(0).CenterPoint();
+    from = Empty(0);
     to = Shift(from, 120, 0);
   }
   CPoint from, to;
