@@ -232,10 +232,11 @@ BOOL CDC::Rectangle(int l, int t, int r, int b) {
   const bool solidBrush = brush_ && !brush_->m_null && brush_->m_hatch < 0;
   if (thin && solidBrush && rop2_ == R2_COPYPEN && Active() && b - t > 0) {
     // A rectangle of no width is the painter's two-pixel column left of
-    // and on its edge.
+    // and on its edge; one a pixel wide or high is left to the painter,
+    // which draws it otherwise than a filled block.
     if (r == l) {
       if (FillDirect(l - 1, t, 2, b - t, pen_->m_color)) return TRUE;
-    } else if (r - l > 0 && FillDirect(l, t, r - l, b - t, pen_->m_color)) {
+    } else if (r - l > 1 && b - t > 1 && FillDirect(l, t, r - l, b - t, pen_->m_color)) {
       if (r - l > 2 && b - t > 2) FillDirect(l + 1, t + 1, r - l - 2, b - t - 2, brush_->m_color);
       return TRUE;
     }

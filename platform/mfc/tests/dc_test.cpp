@@ -369,6 +369,8 @@ TEST(DcDirectPixels, SamePictureAsThePainter) {
          dc.Rectangle(-4, 30, 12, 45);
          dc.Rectangle(30, 30, 31, 38);
          dc.Rectangle(35, 2, 35, 9);  // no width
+         dc.Rectangle(26, 40, 34, 41);  // one pixel high
+         dc.Rectangle(36, 40, 37, 41);  // one pixel
        }},
       {"inverted lines",
        [](CDC& dc) {
