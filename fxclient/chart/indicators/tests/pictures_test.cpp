@@ -85,3 +85,54 @@ TEST_F(KvePictures, EveryShippedIndicatorShowsItsLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The non-time charts over the engine's own series, with reversal sizes
+// that suit these prices.
+class KveNonTimePictures : public kvctest::ControlTest {
+ protected:
+  void SetUp() override {
+    platform::SetModuleFolder(QN_BIN_DIR);
+    ControlTest::SetUp();
+    base.Write("sys/DataEng.crt", ReadFile(std::string(QN_FX_HOME) + "/Chart/System/DataEng.crt"));
+    base.Write("Chart/EDI/Indicator.crt",
+               "<LIST>"
+               "<SERIES extra-id=\"0x10001\" type=\"_NONTIME\" name=\"Kagi\"><PARAM><VALUE name=\"RetMethod\" value=\"1\"/>"
+               "<VALUE name=\"Return\" value=\"0.6\"/></PARAM><SINGLE type=\"_KAGI\"/></SERIES>"
+               "<SERIES extra-id=\"0x10003\" type=\"_NONTIME\" name=\"Point and figure\"><PARAM>"
+               "<VALUE name=\"RevMethod\" value=\"1\"/><VALUE name=\"BoxSize\" value=\"0.25\"/>"
+               "<VALUE name=\"Reveral\" value=\"3\"/></PARAM><SINGLE type=\"_PNF\"/></SERIES>"
+               "<SERIES extra-id=\"0x10004\" type=\"_NONTIME\" name=\"Three-line break\"><PARAM>"
+               "<VALUE name=\"Period\" value=\"3\"/></PARAM><SINGLE type=\"_TLB\"/></SERIES>"
+               "<SERIES extra-id=\"0x10005\" type=\"_NONTIME\" name=\"Reversal cycle\"><PARAM>"
+               "<VALUE name=\"Period\" value=\"5\"/></PARAM><SINGLE type=\"_REVC\"/></SERIES>"
+               "</LIST>");
+  }
+};
+
+TEST_F(KveNonTimePictures, EachNonTimeChartDrawsTheEngineRecords) {
+  const struct {
+    int command;
+    const char* file;
+  } charts[] = {{5, "kve_kagi.png"}, {7, "kve_pnf.png"}, {8, "kve_tlb.png"}, {9, "kve_revc.png"}};
+  for (const auto& chart : charts) {
+    ASSERT_EQ(Create(), 1) << chart.file;
+    ASSERT_EQ(Feed(200), 1) << chart.file;
+    EXPECT_EQ(SEF_ProcCType(ctrl, chart.command, 0), 0) << chart.file;
+    gate->PaintNow(0);
+    const QImage picture = Grab();
+    ASSERT_FALSE(picture.isNull());
+    if (const char* folder = std::getenv("QN_KVE_PICTURES"))
+      picture.save(QString::fromStdString(std::string(folder) + "/" + chart.file));
+    ASSERT_GE(gate->GetBuffer()->GetSeriesCount(), 1) << chart.file;
+    auto* series = dynamic_cast<CDOSeries*>(gate->GetBuffer()->GetSeries(0));
+    ASSERT_NE(series, nullptr) << chart.file;
+    EXPECT_GT(series->GetDataSize(), 3) << chart.file;
+    ::DestroyWindow(ctrl);
+    ctrl = nullptr;
+    gate = nullptr;
+  }
+}
+
+}  // namespace
