@@ -3,6 +3,7 @@
 // open-screen strip's rebuild, which the exported helpers also reach.
 #include <cstdint>
 
+#include "platform/com/com.h"
 #include "platform/win.h"
 
 #define SCR_EXPORT extern "C" __attribute__((visibility("default")))
@@ -14,6 +15,9 @@ HWND& NoticeWindow();
 // Decides whether a frame lying off the desktop without a remembered
 // position goes to the origin when it is listed.
 int& PlacingFlag();
+// The window of an engine object (a frame, or the frame a control lies
+// on), or null.
+HWND WindowOf(IUnknown* object);
 // Empties the strip and lists the frames of the virtual screen again.
 void RebuildScreenList(int screen);
 

@@ -237,14 +237,6 @@ void RemoveScreenListItem(IUXControl* frame) {
   UpdateScrollButtons();
 }
 
-HWND WindowOf(IUnknown* object) {
-  HWND window = nullptr;
-  Held<IOleWindow> ole;
-  if (object && object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole)
-    ole->GetWindow(&window);
-  return window;
-}
-
 ScreenEntry* EntryOfItem(IUXControl* item) {
   for (ScreenEntry& e : State().entries)
     if (e.item == item) return &e;
@@ -270,11 +262,11 @@ void RebuildScreenList(int screen) {
       Held<IUnknown> object;
       object.p = item;
       PlacingFlag() = 0;
-      AddScreenListItem(AsControl(object.p), WindowOf(object.p));
+      AddScreenListItem(AsControl(object.p), scrsystem::WindowOf(object.p));
       PlacingFlag() = 1;
     }
   if (last) {
-    const HWND window = WindowOf(last.p);
+    const HWND window = scrsystem::WindowOf(last.p);
     if (CWnd* wnd = window ? CWnd::FromHandle(window) : nullptr) wnd->SetFocus();
     frames->ActiveFrame(window);
   } else {

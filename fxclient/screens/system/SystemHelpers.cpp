@@ -20,6 +20,14 @@ int& PlacingFlag() {
   return flag;
 }
 
+HWND WindowOf(IUnknown* object) {
+  HWND window = nullptr;
+  Held<IOleWindow> ole;
+  if (object && object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole)
+    ole->GetWindow(&window);
+  return window;
+}
+
 }  // namespace scrsystem
 
 namespace {
@@ -94,9 +102,6 @@ SCR_EXPORT void RedrawClientWindow() {
   for (IUnknown* item = nullptr; list->Next(1, &item, nullptr) == S_OK && item; item = nullptr) {
     Held<IUnknown> object;
     object.p = item;
-    Held<IOleWindow> ole;
-    HWND window = nullptr;
-    if (object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) ole->GetWindow(&window);
-    if (window) SendMessage(window, WM_NCPAINT, 0, 0);
+    if (HWND window = scrsystem::WindowOf(object.p)) SendMessage(window, WM_NCPAINT, 0, 0);
   }
 }

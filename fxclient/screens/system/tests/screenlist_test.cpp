@@ -25,6 +25,7 @@
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXEngine.h"
+#include "zb_shm/ZBShm.h"
 
 namespace fs = std::filesystem;
 
@@ -58,7 +59,8 @@ constexpr const char* kMain =
     "<mdiclient name=\"client\" left=\"0\" top=\"30\" width=\"640\" height=\"450\"/></mdi>";
 
 std::string FrameScreen(const std::string& title) {
-  return "<frame name=\"f\" left=\"20\" top=\"20\" width=\"200\" height=\"120\" text=\"" + title + "\"/>";
+  return "<frame name=\"f\" left=\"20\" top=\"20\" width=\"200\" height=\"120\" text=\"" + title +
+         "\"><cell name=\"title\" left=\"0\" top=\"0\" width=\"200\" height=\"20\"/></frame>";
 }
 
 void Pump() {
@@ -339,6 +341,86 @@ TEST_F(ScreenList, TheMainScreensStripPicture) {
   Export<Handler>("MngScrLst_ScrollDnBtn")(Find(main_, "btnScrDn"));
   Pump();
   EXPECT_TRUE(widget->grab().toImage().save(QString::fromStdString((pictures / "fx_main_strip_scrolled.png").string())));
+}
+
+using WindowCommands = ScreenList;
+
+// Messages of one kind waiting for a window, taken from its queue.
+int Taken(HWND window, UINT message) {
+  int count = 0;
+  MSG m{};
+  while (PeekMessage(&m, window, message, message, PM_REMOVE)) ++count;
+  return count;
+}
+
+TEST_F(WindowCommands, OnlyTheMainWindowsCloseTellsTheChartsOnce) {
+  CWnd charts;
+  ASSERT_TRUE(charts.CreateEx(0, nullptr, "charts", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+  Set_hSTWnd(charts.m_hWnd);
+  IUnknown* frame = OpenFrame("scr\\f0.zsx");
+  ASSERT_NE(frame, nullptr);
+  IUXControl* inFrame = Find(static_cast<IUXControl*>(ux::NodeOf(frame)->Control()), "title");
+  ASSERT_NE(inFrame, nullptr);
+  const HWND frameWindow = WindowOf(frame);
+  const HWND mainWindow = main_->OwnWindow();
+  struct Case {
+    const char* handler;
+    IUXControl* sender;
+    HWND closed;
+    int toCharts;
+  } cases[] = {{"WindowClose", inFrame, frameWindow, 0},
+               {"WindowClose", strip_, mainWindow, 1},
+               {"AppQuit", inFrame, mainWindow, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Export<Handler>(c.handler)(c.sender), 1);
+    EXPECT_EQ(Taken(c.closed, WM_CLOSE), 1) << c.handler;
+    EXPECT_EQ(Taken(charts.m_hWnd, 8227), c.toCharts) << c.handler;
+  }
+  Set_hSTWnd(nullptr);
+  EXPECT_EQ(Export<Handler>("AppQuit")(nullptr), 1);
+  EXPECT_EQ(Taken(mainWindow, WM_CLOSE), 1) << "no chart application known: the client still closes";
+  charts.DestroyWindow();
+}
+
+TEST_F(WindowCommands, MaximiseTogglesTheWindowAndTheCaptionButtonsStyle) {
+  IUnknown* frame = OpenFrame("scr\\f0.zsx");
+  ASSERT_NE(frame, nullptr);
+  IUXControl* inFrame = Find(static_cast<IUXControl*>(ux::NodeOf(frame)->Control()), "title");
+  CWnd* wnd = CWnd::FromHandle(WindowOf(frame));
+  auto maximise = Export<Handler>("WindowMaximize");
+  maximise(inFrame);
+  EXPECT_TRUE(wnd->IsZoomed());
+  maximise(inFrame);
+  EXPECT_FALSE(wnd->IsZoomed());
+  Export<Handler>("WindowMinimize")(inFrame);
+  EXPECT_TRUE(wnd->IsIconic());
+  EXPECT_EQ(Export<Handler>("WindowMaximize")(nullptr), 1);
+}
+
+TEST_F(WindowCommands, TheTitleTakesTheWindowTitleAndItsStyleFromTheValue) {
+  IUnknown* frame = OpenFrame("scr\\f0.zsx");
+  ASSERT_NE(frame, nullptr);
+  IUXControl* title = Find(static_cast<IUXControl*>(ux::NodeOf(frame)->Control()), "title");
+  CWnd::FromHandle(WindowOf(frame))->SetWindowText(std::string(300, 'T').c_str());
+  EXPECT_EQ(Export<Handler>("GetFrameTitle")(title), 1);
+  EXPECT_EQ(Text(title), std::string(254, 'T'));
+  struct Case {
+    const char* value;
+    const char* param;
+    const char* gdi;
+  } cases[] = {{"1", "caption|button|cell", "button"}, {"0", "caption|button", "caption"}, {"x", "caption|button", "caption"}};
+  for (const Case& c : cases) {
+    BSTR v = SysAllocStringSjis(c.value), p = SysAllocStringSjis(c.param);
+    title->put_Value(v);
+    title->put_Param(p);
+    SysFreeString(v);
+    SysFreeString(p);
+    EXPECT_EQ(Export<Handler>("OnCreateTitle")(title), 1);
+    BSTR gdi = nullptr;
+    title->get_GDI(&gdi);
+    EXPECT_EQ(SjisFromBSTR(gdi), c.gdi) << c.value;
+    SysFreeString(gdi);
+  }
 }
 
 using SystemHelpers = ScreenList;
