@@ -13,6 +13,7 @@
 #include "DrawHelpers.h"
 #include "DrawObj.h"
 #include "DrawUtil.h"
+#include "Markers.h"
 #include "MemDC.h"
 #include "MemPrintDC.h"
 #include "MouseState.h"
@@ -326,7 +327,12 @@ CWnd* CGateWnd::CallExtFunc(int a, int b, int c) {
 }
 
 int CGateWnd::ShowErrorMsg(_ST_MSG_EX* msg) { return m_pCfg ? m_pCfg->ExCallErrMsg2(msg) : 0; }
-int CGateWnd::ShowUserMenu(void*) { return 0; }
+int CGateWnd::ShowUserMenu(void* record) {
+  auto* request = static_cast<_ST_OBJ_MENU*>(record);
+  if (!request || !m_pLayout) return 0;
+  m_pLayout->ShowUserMenu(request->x, request->y, request);
+  return 1;
+}
 int CGateWnd::ShowExcelDialog(int) { return 0; }
 int CGateWnd::GetSaveLoadVersion(int) { return m_pCfg ? m_pCfg->m_sys.saveLoadVersion : 0; }
 

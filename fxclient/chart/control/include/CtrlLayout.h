@@ -17,6 +17,8 @@ class CCtrlCfg;
 class CDrawObj;
 class CGateWnd;
 class CIWnd;
+class CMenu;
+class CXmlNode;
 class CMemDC;
 struct _ST_DRAW_PARAM;
 
@@ -328,6 +330,19 @@ class CCtrlLayout : public CCriticalSection {
   int GetHitClass(CCLChartUnit* unit, int* word, int hitClass);
   // Clears the selection, its object's draw status and the hover.
   int ClearSel(int redraw);
+  // ---- menus
+  // The user menu a request names (the menu number of the menu file),
+  // shown at the client point; a chosen command of base 1 goes to
+  // OnUserMenuCmd. 1 when a menu was shown.
+  int ShowUserMenu(int x, int y, void* request);
+  // Items of the menu file from `node` and its following siblings: "Item"
+  // elements only; children make a submenu, a negative command a
+  // separator, others the command 40000 + base * 100 + command. The masked
+  // form leaves out items whose mask shares a bit with `hideMask`.
+  void BuildMenu(CMenu* menu, int base, CXmlNode* node);
+  void BuildMaskedMenu(CMenu* menu, int base, CXmlNode* node, int hideMask);
+  // A user menu command of base 1 for the selected object.
+  int OnUserMenuCmd(int command);
   int ClearHover(int flag);
   // The border drag between pPanelA and pPanelB of the selection: the
   // XOR tracking line (erasing the old one; the moving point is kept

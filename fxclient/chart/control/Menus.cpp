@@ -1,0 +1,88 @@
+// The chart layout's user menus: built from the menu file's "Item"
+// elements and shown at the click point, their commands handed to the
+// selected object.
+#include <strings.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "CtrlLayout.h"
+#include "DrawObj.h"
+#include "GateWnd.h"
+#include "Markers.h"
+#include "SFService.h"
+#include "XmlPack.h"
+#include "platform/mfc/menu.h"
+
+namespace {
+
+constexpr int kUserMenuFirst = 40000;
+
+int MenuNumber(const std::string& text) { return text.empty() ? 0 : std::atoi(text.c_str()); }
+
+// Adds the items of `node` and its following siblings to `menu`; a mask of
+// 0 leaves nothing out.
+void AddMenuItems(CMenu* menu, int base, CXmlNode* node, bool masked, int hideMask) {
+  for (; node; node = node->GetNextNode()) {
+    if (::strcasecmp(node->GetTagName().c_str(), "Item") != 0) continue;
+    if (masked && (hideMask & MenuNumber(node->GetParam("mask"))) != 0) continue;
+    const std::string text = node->GetParam("text");
+    if (CXmlNode* child = node->GetChildNode()) {
+      CMenu sub;
+      if (!sub.CreatePopupMenu()) continue;
+      AddMenuItems(&sub, base, child, masked, hideMask);
+      menu->AppendMenu(MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub.Detach()), text.c_str());
+      continue;
+    }
+    const int command = MenuNumber(node->GetParam("command"));
+    if (command < 0) menu->AppendMenu(MF_SEPARATOR);
+    else menu->AppendMenu(MF_STRING, static_cast<UINT_PTR>(kUserMenuFirst + base * 100 + command), text.c_str());
+  }
+}
+
+}  // namespace
+
+void CCtrlLayout::BuildMenu(CMenu* menu, int base, CXmlNode* node) {
+  if (menu) AddMenuItems(menu, base, node, false, 0);
+}
+
+void CCtrlLayout::BuildMaskedMenu(CMenu* menu, int base, CXmlNode* node, int hideMask) {
+  if (menu) AddMenuItems(menu, base, node, true, hideMask);
+}
+
+int CCtrlLayout::ShowUserMenu(int x, int y, void* request) {
+  auto* record = static_cast<_ST_OBJ_MENU*>(request);
+  if (!record || !record->nKind || !m_pWnd) return 0;
+  // nKind enables the request and is the command base; nMenu names the menu.
+  const int base = record->nKind;
+  const std::string id = std::to_string(record->nMenu);
+  void* found = nullptr;
+  if (!SF_GetMenuItem(id.c_str(), &found) || !found) return 0;
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return 0;
+  BuildMaskedMenu(&menu, base, static_cast<CXmlNode*>(found)->GetChildNode(), record->nMask);
+  if (menu.GetMenuItemCount() == 0) return 0;
+  POINT at{x, y};
+  m_pWnd->ClientToScreen(&at);
+  const int command = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, m_pWnd);
+  if (command >= kUserMenuFirst) OnUserMenuCmd(command);
+  return 1;
+}
+
+int CCtrlLayout::OnUserMenuCmd(int command) {
+  if ((command - kUserMenuFirst) / 100 != 1) return 0;
+  if (!m_sel.pUnit || !m_sel.pUnit->GetObj() || !m_sel.pSubUnit || !m_sel.pSubUnit->GetObj()) return 0;
+  CDrawObj* selected = m_sel.pSubUnit->GetObj();
+  _ST_OBJ_EVENT event;
+  event.pWnd = m_pWnd;
+  event.pObj = selected;
+  event.nKind = 5;
+  event.nValue = command % 100;
+  if (selected->EventCommand(m_pWnd, &event) != 1) return 0;
+  ClearSel(0);
+  if (auto* gate = dynamic_cast<CGateWnd*>(m_pWnd)) {
+    gate->SetState(0);
+    gate->RequestRedraw(0);
+  }
+  return 1;
+}

@@ -1,0 +1,120 @@
+// The user menus of chart objects: built from the menu file, items left
+// out by mask, shown through the modal hook, and the commands they answer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ControlFixture.h"
+#include "CtrlLayout.h"
+#include "KVCChart.h"
+#include "Markers.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/menu.h"
+#include "qntest/QtApplication.h"
+
+QNTEST_QT_APPLICATION();
+
+namespace {
+
+using kvctest::ControlTest;
+
+// One line per item: text and command, "-" for a separator, "> text" and
+// the submenu's lines indented for a submenu.
+void Describe(CMenu* menu, const std::string& indent, std::vector<std::string>& out) {
+  for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
+    CString text;
+    menu->GetMenuString(i, text, MF_BYPOSITION);
+    const UINT id = menu->GetMenuItemID(static_cast<int>(i));
+    if (CMenu* sub = menu->GetSubMenu(static_cast<int>(i))) {
+      out.push_back(indent + "> " + text.GetString());
+      Describe(sub, indent + "  ", out);
+    } else if (id == 0) {
+      out.push_back(indent + "-");
+    } else {
+      out.push_back(indent + text.GetString() + " " + std::to_string(id));
+    }
+  }
+}
+
+class MenuTest : public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    base.Write("sys/menu.crt",
+               "<MENUS>\n<Menu id=\"1\">\n<Item text=\"Amend\" command=\"10\"/>\n<Item command=\"-1\"/>\n"
+               "<Item text=\"Cancel\" command=\"12\" mask=\"2\"/>\n<Other text=\"x\" command=\"3\"/>\n"
+               "<Item text=\"More\">\n<Item text=\"Deep\" command=\"7\" mask=\"4\"/>\n<Item text=\"Deeper\" command=\"8\"/>\n"
+               "</Item>\n</Menu>\n<Menu id=\"2\">\n</Menu>\n</MENUS>\n");
+    previous = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (loop.kind != platform::mfc::ModalLoop::Menu) return std::nullopt;
+      shown.clear();
+      Describe(loop.menu, "", shown);
+      at = loop.point;
+      ++menus;
+      return answer;
+    });
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook(previous);
+    ControlTest::TearDown();
+  }
+
+  platform::mfc::ModalHook previous;
+  std::vector<std::string> shown;
+  POINT at{0, 0};
+  int menus = 0;
+  INT_PTR answer = 0;
+};
+
+TEST_F(MenuTest, UserMenuItemsByMask) {
+  ASSERT_TRUE(Create());
+  ASSERT_TRUE(Feed(20));
+  struct Row {
+    int mask;
+    std::vector<std::string> items;
+  } rows[] = {
+      {0, {"Amend 40110", "-", "Cancel 40112", "> More", "  Deep 40107", "  Deeper 40108"}},
+      {2, {"Amend 40110", "-", "> More", "  Deep 40107", "  Deeper 40108"}},
+      {6, {"Amend 40110", "-", "> More", "  Deeper 40108"}},
+  };
+  for (const Row& row : rows) {
+    _ST_OBJ_MENU request;
+    request.x = 30;
+    request.y = 40;
+    request.nMask = row.mask;
+    EXPECT_EQ(gate->ShowUserMenu(&request), 1);
+    EXPECT_EQ(shown, row.items) << "mask " << row.mask;
+  }
+  POINT expected{30, 40};
+  ::ClientToScreen(gate->m_hWnd, &expected);
+  EXPECT_EQ(at.x, expected.x);
+  EXPECT_EQ(at.y, expected.y);
+}
+
+TEST_F(MenuTest, RequestsThatShowNothing) {
+  ASSERT_TRUE(Create());
+  EXPECT_EQ(gate->ShowUserMenu(nullptr), 0);
+  _ST_OBJ_MENU off;
+  off.nKind = 0;
+  gate->ShowUserMenu(&off);
+  _ST_OBJ_MENU unknown;
+  unknown.nMenu = 77;
+  gate->ShowUserMenu(&unknown);
+  _ST_OBJ_MENU empty;
+  empty.nMenu = 2;
+  gate->ShowUserMenu(&empty);
+  EXPECT_EQ(menus, 0);
+}
+
+TEST_F(MenuTest, CommandsWithoutSelectionOrOfAnotherBaseDoNothing) {
+  ASSERT_TRUE(Create());
+  ASSERT_TRUE(Feed(20));
+  answer = 40110;
+  _ST_OBJ_MENU request;
+  EXPECT_EQ(gate->ShowUserMenu(&request), 1);
+  EXPECT_EQ(menus, 1);
+  for (int command : {40110, 40210, 39999, 0, 99999}) EXPECT_EQ(Layout()->OnUserMenuCmd(command), 0) << command;
+}
+
+}  // namespace
