@@ -3,6 +3,7 @@
 // linkers, re-paging, the tick list of a paged list, the fallback to page 1
 // when a later page comes back empty, amounts in yen, and symbol codes that
 // arrive by export message or drop routed to the symbol bar.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +67,10 @@ SCRORDER_EXPORT int OnReceiveTRToScreen(IUXControl* control, intptr_t request, i
   if (!data) return 0;
   int32_t code = 0;
   if (request) std::memcpy(&code, reinterpret_cast<const unsigned char*>(request) + 8, sizeof code);
-  auto* copy = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(length) + 1, 1));
+  // Zero-filled past the reply, and never shorter than kMinCopy, so a
+  // receiver reading a record's fixed fields stays inside the copy.
+  const size_t size = std::max(static_cast<size_t>(length) + 1, kMinCopy);
+  auto* copy = static_cast<unsigned char*>(std::calloc(size, 1));
   if (!copy) return 0;
   std::memcpy(copy, reinterpret_cast<const void*>(data), static_cast<size_t>(length));
   // The receiving handler owns the copy; a copy that cannot be posted is freed here.

@@ -104,6 +104,7 @@ class Screen2110 : public uxtest::ControlScreen {
       std::strncpy(r.szDisplayName, s.code, sizeof r.szDisplayName - 1);
       std::strncpy(r.szTradeUnit, s.unit, sizeof r.szTradeUnit - 1);
       r.szDecPoint[0] = '3';
+      r.szPrcUnit[0] = '1';
       master->push_back(r);
       shown->push_back(r);
     }

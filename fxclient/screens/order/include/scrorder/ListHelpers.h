@@ -1,6 +1,7 @@
 #pragma once
 // The screen user message of the order and list screens and the handlers
 // of the list screens that the screen files bind by name.
+#include <cstddef>
 #include <cstdint>
 
 #include "scrorder/OrderExports.h"
@@ -10,6 +11,9 @@
 // the receiving handler frees with std::free on every path.
 inline constexpr unsigned kScreenUserMessage = 9145;
 inline constexpr intptr_t kNoDataCode = -9999;
+// Copies are never shorter than this (zero-filled): the fixed fields of
+// the rate records all lie inside it.
+inline constexpr size_t kMinCopy = 512;
 
 // One entry of a list screen's tick list: an order or position number.
 struct TickEntry {

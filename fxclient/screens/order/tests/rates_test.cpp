@@ -1,0 +1,111 @@
+// Rates on screen 2110: the snapshot copy posted to the screen and the
+// real-time records of its symbol refresh the tabs' prices, the streaming
+// buttons and the spread; records of other symbols change nothing.
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Screen2110Fixture.h"
+#include "scrorder/ListHelpers.h"
+#include "scrorder/OrderRates.h"
+#include "zb_eng/UXKeywords.h"
+
+namespace {
+
+QNTEST_QT_APPLICATION();
+
+class OrderRates : public ordertest::Screen2110 {
+ protected:
+  void SetUp() override {
+    Screen2110::SetUp();
+    ordertest::SetOptions({});
+    ASSERT_NE(OpenShipped(), nullptr);
+  }
+  // A snapshot copy as the screen's receive handler posts it.
+  static intptr_t Snapshot(char division, const char* code, int64_t ask, int64_t bid) {
+    auto* copy = static_cast<unsigned char*>(std::calloc(kMinCopy, 1));
+    copy[0] = static_cast<unsigned char>(division);
+    std::memcpy(copy + 1, code, std::strlen(code));
+    std::memcpy(copy + 136, &ask, sizeof ask);
+    std::memcpy(copy + 202, &bid, sizeof bid);
+    return reinterpret_cast<intptr_t>(copy);
+  }
+  int RealTime(int code, const char* symbol, int64_t ask, int64_t bid, int length = 128) {
+    unsigned char request[16] = {};
+    std::memcpy(request + 8, &code, sizeof code);
+    std::vector<unsigned char> record(200, 0);
+    record[0] = '3';
+    std::memcpy(record.data() + 1, symbol, std::strlen(symbol));
+    std::memcpy(record.data() + 32, &ask, sizeof ask);
+    std::memcpy(record.data() + 98, &bid, sizeof bid);
+    return SCR(OnRcv7452In2110)(Find("ctlPrice"), reinterpret_cast<intptr_t>(request),
+                                reinterpret_cast<intptr_t>(record.data()), length);
+  }
+  std::string ButtonText(const char* name) { return Text(In("odrStrm", name)); }
+  // The screen itself, where its user messages are raised.
+  IUXControl* ScreenControl() {
+    IUXControl* root = nullptr;
+    dialog_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+    if (root) root->Release();
+    return root;
+  }
+};
+
+TEST_F(OrderRates, TheSnapshotFillsEveryTab) {
+  IUXControl* screen = ScreenControl();
+  ASSERT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, 2704, Snapshot('3', "USD/JPY", 110125, 110120)), 1);
+  const _ST_PRC_INFO* info = Price();
+  EXPECT_EQ(info->nAsk, 110125);
+  EXPECT_EQ(info->nDecimals, 3);
+  EXPECT_EQ(ValueIn("odrSingle", "edtPrc"), "110.075");
+  EXPECT_EQ(ValueIn("odrOCO", "edtPrcLmt"), "110.075");
+  EXPECT_EQ(ValueIn("odrIFD", "edtPrc1"), "110.075");
+  EXPECT_EQ(ButtonText("btn_Buy"), "110.125");
+  EXPECT_EQ(ButtonText("btn_Sell"), "110.120");
+  EXPECT_NE(In("odrStrm", "btn_Buy")->IsState(NST_DISABLE), S_OK);
+  EXPECT_EQ(ValueIn("odrStrm", "ctlSpd"), "0.5");
+  // Other codes and symbols the master lacks change nothing (and the copies are freed).
+  EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, 8365, Snapshot('3', "USD/JPY", 1, 1)), 1);
+  EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, 2904, Snapshot('3', "XAU/JPY", 1, 1)), 1);
+  EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, kNoDataCode, 0), 1);
+  EXPECT_EQ(Price()->nAsk, 110125);
+  EXPECT_EQ(ButtonText("btn_Buy"), "110.125");
+}
+
+TEST_F(OrderRates, RealTimeRecordsOfTheScreensSymbolOnly) {
+  ASSERT_EQ(SCR(OnRecvUserMSGIn2110)(ScreenControl(), nullptr, 9145, 2704, Snapshot('3', "USD/JPY", 110125, 110120)),
+            1);
+  struct Case {
+    int code;
+    const char* symbol;
+    int length;
+    const char* buy;
+    const char* spread;
+  } cases[] = {{7452, "USD/JPY", 128, "110.135", "0.7"}, {7462, "USD/JPY", 128, "110.145", "0.7"},
+               {7452, "EUR/JPY", 128, "110.145", "0.7"}, {7451, "USD/JPY", 128, "110.145", "0.7"},
+               {7452, "USD/JPY", 20, "110.145", "0.7"}};
+  int64_t ask = 110135;
+  for (const Case& c : cases) {
+    EXPECT_EQ(RealTime(c.code, c.symbol, ask, ask - 7, c.length), 0);
+    EXPECT_EQ(ButtonText("btn_Buy"), c.buy) << c.code << " " << c.symbol << " " << c.length;
+    EXPECT_EQ(ValueIn("odrStrm", "ctlSpd"), c.spread) << c.code;
+    ask += 10;
+  }
+  // A zero rate empties the buttons and the spread.
+  EXPECT_EQ(RealTime(7452, "USD/JPY", 0, 0), 0);
+  EXPECT_EQ(ButtonText("btn_Buy"), " ");
+  EXPECT_EQ(In("odrStrm", "btn_Buy")->IsState(NST_DISABLE), S_OK);
+  EXPECT_EQ(ValueIn("odrStrm", "ctlSpd"), "");
+}
+
+TEST_F(OrderRates, TheStreamingPanelLiveToPicture) {
+  ASSERT_EQ(SCR(OnRecvUserMSGIn2110)(ScreenControl(), nullptr, 9145, 2704, Snapshot('3', "USD/JPY", 110125, 110120)),
+            1);
+  EXPECT_EQ(RealTime(7452, "USD/JPY", 110131, 110126), 0);
+  SelectTab(3);
+  SavePicture("order2110_stream_live.png");
+}
+
+}  // namespace
