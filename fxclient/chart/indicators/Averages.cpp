@@ -24,6 +24,8 @@ void ExponentialAverage(const AverageInput& in, int p, CDOPlotLine* line) {
   const int first = in.firstValid + p;
   const int end = std::min(in.end, line->GetDataSize());
   Empty(line, in.start, std::min(first, end));
+  KVEWindow pair;
+  pair.SetSize(2);
   for (int i = std::max(in.start, first); i < end; ++i) {
     double seed = 0;
     if (i == first) {
@@ -34,9 +36,8 @@ void ExponentialAverage(const AverageInput& in, int p, CDOPlotLine* line) {
     } else {
       seed = line->m_arrData[i - 1].dValue;
     }
-    KVEWindow pair;
-    pair.Add(seed);
-    pair.Add(in.v(i));
+    pair[0] = seed;
+    pair[1] = in.v(i);
     Present(line, i, CalcMA(&pair, p, 4));
   }
 }
@@ -116,8 +117,10 @@ int CDOSMA::Calculate(int line, int start, int end, int full) {
   PriceBars* bars = Bars();
   if (!bars) return 0;
   end = std::min(end, static_cast<int>(bars->GetSize()));
-  kve::AverageInput in{[&](int b) { return Value((*bars)[b], m_nPrice); }, m_nFirstValid, start, end};
   const int from = line < 0 ? 0 : line, to = line < 0 ? LineCount() : line + 1;
+  const kve::BarValues values(*bars, start - (m_nPeriod + to * m_nIncrement) - 1, end,
+                              [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  kve::AverageInput in{[&](int b) { return values[b]; }, m_nFirstValid, start, end};
   for (int i = from; i < to; ++i) kve::Average(in, m_nPeriod + i * m_nIncrement, m_nMethod, Line(i));
   return 1;
 }
@@ -178,8 +181,11 @@ int CDOSMAFix::Calculate(int line, int start, int end, int full) {
   PriceBars* bars = Bars();
   if (!bars) return 0;
   end = std::min(end, static_cast<int>(bars->GetSize()));
-  kve::AverageInput in{[&](int b) { return Value((*bars)[b], m_nPrice); }, m_nFirstValid, start, end};
   const int from = line < 0 ? 0 : line, to = line < 0 ? LineCount() : line + 1;
+  int longest = m_nPeriod;
+  for (int i = 0; i < m_arPeriods.GetSize(); ++i) longest = std::max(longest, m_arPeriods[i]);
+  const kve::BarValues values(*bars, start - longest - 1, end, [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  kve::AverageInput in{[&](int b) { return values[b]; }, m_nFirstValid, start, end};
   for (int i = from; i < to; ++i) {
     const int p = i < m_arPeriods.GetSize() ? m_arPeriods[i] : m_nPeriod;
     kve::Average(in, p, m_nMethod, Line(i));
@@ -245,7 +251,10 @@ int CDOSDataMA::Calculate(int, int start, int end, int full) {
     if ((*bars)[i].dwFlag & PB_DATA) SetPoint(data, i, DataValue((*bars)[i]));
     else SetEmpty(data, i, i + 1);
   }
-  kve::AverageInput in{[&](int b) { return DataValue((*bars)[b]); }, m_nFirstValid, start, end};
+  int longest = m_nPeriod;
+  for (int i = 0; i < m_arPeriods.GetSize(); ++i) longest = std::max(longest, m_arPeriods[i]);
+  const kve::BarValues values(*bars, start - longest - 1, end, [&](const _ST_DODPB& bar) { return DataValue(bar); });
+  kve::AverageInput in{[&](int b) { return values[b]; }, m_nFirstValid, start, end};
   for (int j = 1; j < LineCount(); ++j) {
     const int p = j - 1 < m_arPeriods.GetSize() ? m_arPeriods[j - 1] : m_nPeriod;
     kve::Average(in, p, m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5, Line(j));

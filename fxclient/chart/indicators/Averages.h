@@ -3,7 +3,9 @@
 // the line's period from Period plus an increment (CDOSMA), from a list of
 // fixed periods (CDOSMAFix and its variants), or as averages after a data
 // line (CDOSDataMA, CDOSAmt_MA, CDOSVol_MA).
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "Indicator.h"
 
@@ -20,6 +22,23 @@ struct AverageInput {
 void ExponentialAverage(const AverageInput& in, int period, CDOPlotLine* line);
 void SimpleAverage(const AverageInput& in, int period, int method, CDOPlotLine* line);
 void WeightedAverage(const AverageInput& in, int period, CDOPlotLine* line);
+// The values of bars [from, end) read once into a plain array, so that the
+// averaging passes walk doubles rather than whole bar records.
+class BarValues {
+ public:
+  template <class Read>
+  BarValues(const PriceBars& bars, int from, int end, Read read) : m_nFrom(std::max(from, 0)) {
+    end = std::min(end, static_cast<int>(bars.GetSize()));
+    if (end > m_nFrom) m_values.reserve(static_cast<size_t>(end - m_nFrom));
+    for (int b = m_nFrom; b < end; ++b) m_values.push_back(read(bars[b]));
+  }
+  double operator[](int bar) const { return m_values.at(static_cast<size_t>(bar - m_nFrom)); }
+
+ private:
+  int m_nFrom;
+  std::vector<double> m_values;
+};
+
 // By method: 1 weighted, 4 exponential, any other simple.
 void Average(const AverageInput& in, int period, int method, CDOPlotLine* line);
 

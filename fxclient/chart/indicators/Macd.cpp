@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Averages.h"
 #include "Calc.h"
 
 namespace kve {
@@ -74,7 +75,9 @@ int CDOSMACD::Calculate(int, int start, int end, int full) {
   PriceBars* bars = Bars();
   if (!bars) return 0;
   end = std::min(end, static_cast<int>(bars->GetSize()));
-  const auto v = [&](int b) { return Value((*bars)[b], m_nPrice); };
+  const kve::BarValues values(*bars, start - std::max(m_nLongPeriod, m_nShortPeriod) - 1, end,
+                              [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const auto v = [&](int b) { return values[b]; };
   CDOPlotLine *lng = Line(0), *shrt = Line(1), *macd = Line(2), *signal = Line(3), *osc = Line(4);
   const int fL = kve::EmaLine(lng, m_nFirstValid, start, end, m_nLongPeriod, v);
   const int fS = kve::EmaLine(shrt, m_nFirstValid, start, end, m_nShortPeriod, v);

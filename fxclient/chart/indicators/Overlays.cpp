@@ -109,7 +109,8 @@ int CDOSPriceEnvelope::Calculate(int, int start, int end, int full) {
   if (!bars) return 0;
   CDOPlotLine *avg = Line(0), *up = Line(1), *dn = Line(2);
   end = std::min({end, static_cast<int>(bars->GetSize()), avg->GetDataSize(), up->GetDataSize(), dn->GetDataSize()});
-  kve::AverageInput in{[&](int b) { return Value((*bars)[b], m_nPrice); }, m_nFirstValid, start, end};
+  const kve::BarValues values(*bars, start - m_nPeriod - 1, end, [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  kve::AverageInput in{[&](int b) { return values[b]; }, m_nFirstValid, start, end};
   kve::Average(in, m_nPeriod, m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5, avg);
   for (int i = std::max(start, 0); i < end; ++i) {
     if (!Has(avg, i)) {
