@@ -26,6 +26,8 @@ int CState::DrawLayout(CCtrlLayout* layout, CDC* dc, int a, int) {
 }
 
 int CState::Leave(int) {
+  // A drag this state owns ends with it.
+  Release();
   if (m_pGate) {
     m_pGate->SetStateByEdit(reinterpret_cast<void*>(1), 0);
     m_pGate->RequestRedraw(0);

@@ -349,6 +349,9 @@ class CCtrlLayout : public CCriticalSection {
   // inside the panels), and the move of the border to y.
   int DrawSplitter(CDC* dc, CPoint* moving, const CPoint* oldPoint);
   int ResizePanels(int x, int y);
+  // Deletes the selected line study (its unit and the study itself, taken
+  // out of its owner); 0 when the selection holds none.
+  int DeleteSelObj();
   // Only the panel stays selected (the previous panel's offset reset).
   void SetCurPanel(CCLPanel* panel);
   int GetToolType() const { return m_nToolType; }

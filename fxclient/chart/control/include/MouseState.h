@@ -164,18 +164,24 @@ class CSOIconMode : public CStateObject {
 class CSOLS : public CStateObject {
  public:
   using CStateObject::CStateObject;
+  // Delete (46) deletes the selected line study.
+  int OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) override;
 };
 class CSOSeries : public CStateObject {
  public:
   using CStateObject::CStateObject;
 };
+// Delete (with del-obj) leaves an order to the host: back to state 0.
 class CSOOrder : public CSOLS {
  public:
   using CSOLS::CSOLS;
+  int OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) override;
 };
+// Delete (with del-obj) files the position request for the host.
 class CSOPosition : public CSOLS {
  public:
   using CSOLS::CSOLS;
+  int OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) override;
 };
 // The line-study creation states.
 struct _ST_LS_TEMP;

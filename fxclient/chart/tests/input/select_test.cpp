@@ -101,3 +101,44 @@ TEST_F(Select, FixedStyleNeverSelects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Select, DeleteRemovesTheSelectedLineStudy) {
+  CDrawObj* line = Line(0.95);
+  ASSERT_NE(line, nullptr);
+  const struct {
+    const char* name;
+    int key;
+    int state;
+    bool kept;
+  } cases[] = {
+      {"another key", 'A', 2, true},
+      {"Delete", VK_DELETE, 0, false},
+      {"Delete with nothing selected", VK_DELETE, 0, false},
+  };
+  Click(At(0.5, 0.95));
+  ASSERT_EQ(gate->GetToolState(), 2);
+  for (const auto& c : cases) {
+    gate->SendMessage(WM_KEYDOWN, static_cast<WPARAM>(c.key), 0);
+    EXPECT_EQ(gate->GetToolState(), c.state) << c.name;
+    CCLChartUnit* base = Layout()->GetPanel(0)->GetChart()->FindBaseUnit();
+    bool found = false;
+    for (CCLChartUnit* u = base ? base->m_pChild : nullptr; u; u = u->m_pNext) found = found || u->GetObj() == line;
+    EXPECT_EQ(found, c.kept) << c.name;
+    EXPECT_EQ(Selected() != nullptr, c.kept) << c.name;
+  }
+  gate->RequestRedraw(0);
+}
+
+TEST_F(Select, AnExplicitSwitchEndsADrag) {
+  gate->GetCtrlCfg()->m_sys.cmsbmove = 1;
+  const CPoint top(Chart().CenterPoint().x, Chart().top + 2);
+  QTest::mousePress(gate->GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(top.x, top.y));
+  ASSERT_EQ(::GetCapture(), gate->m_hWnd) << "the drag-scroll holds the mouse";
+  gate->SetState(13);
+  EXPECT_NE(::GetCapture(), gate->m_hWnd);
+  QTest::mouseRelease(gate->GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(top.x, top.y));
+}
+
+}  // namespace
