@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "CtrlCfg.h"
 #include "CtrlLayout.h"
 #include "DrawObj.h"
 #include "GateWnd.h"
@@ -85,4 +86,75 @@ int CCtrlLayout::OnUserMenuCmd(int command) {
     gate->RequestRedraw(0);
   }
   return 1;
+}
+
+namespace {
+
+std::string MenuText(const char* id, const char* text) {
+  std::string out = text;
+  SF_GetMsg(id, out);
+  return out;
+}
+
+}  // namespace
+
+int CCtrlLayout::ShowPanelMenu(int x, int y, CSelParam* record) {
+  if (!m_pCfg || !m_pWnd || (!m_pCfg->m_bObjProp && !m_pCfg->m_bDelObj)) return 0;
+  if (record) {
+    m_sel.pPanel = record->pPanel;
+    m_sel.pAxis = record->pAxis;
+  }
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return 0;
+  menu.AppendMenu(MF_STRING, 25000, MenuText("P-10145", "Chart Config").c_str());
+  if (record && record->pPanel && record->pPanel->GetChart()) {
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 25001, MenuText("P-10146", "New Panel").c_str());
+    menu.AppendMenu(MF_STRING, 25002, MenuText("P-10147", "Del Panel").c_str());
+  }
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, 25003, MenuText("P-10148", "New Chart").c_str());
+  menu.AppendMenu(MF_STRING, 25004, MenuText("P-10149", "Del Chart").c_str());
+  if (m_pCfg->m_sys.yDirMoveMode) {
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING | (m_pCfg->m_bYDirMove ? MF_CHECKED : MF_UNCHECKED), 25007,
+                    MenuText("P-10160", "Movable Y").c_str());
+  }
+  POINT at{x, y};
+  m_pWnd->ClientToScreen(&at);
+  const int command = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, m_pWnd);
+  if (command >= 25000 && command <= 25004) OnLayoutCmd(command);
+  else if (command == 25007) m_pWnd->PostMessage(WM_COMMAND, 25007, 0);
+  return 1;
+}
+
+int CCtrlLayout::ConfirmDelete(const char* subjectId, const std::string& subjectText) {
+  _ST_MSG_EX msg;
+  msg.textId = "Q-00002";
+  msg.text = "Are you delete?";
+  msg.extraId = subjectId ? subjectId : "";
+  msg.extraKey = subjectText;
+  msg.type = 36;
+  msg.owner = m_pWnd ? m_pWnd->m_hWnd : nullptr;
+  SF_CallErrorMsg2(&msg);
+  return msg.answer == 6 ? 1 : 0;
+}
+
+int CCtrlLayout::OnLayoutCmd(int command) {
+  auto* gate = dynamic_cast<CGateWnd*>(m_pWnd);
+  if (!gate || !m_pCfg) return 0;
+  switch (command) {
+    case 25000:
+      if (m_pCfg->m_bChartProp && SF_ShowConfig(gate, m_pCfg) == 0) gate->SettingsChanged(1);
+      return 1;
+    case 25003:
+      gate->NotifyHost(4, 0, 0);
+      return 1;
+    case 25004:
+      if (ConfirmDelete("Q-10001", "Chart")) gate->NotifyHost(5, 0, 0);
+      return 1;
+    default:
+      // New and deleted panels come with the panel commands.
+      return 0;
+  }
 }

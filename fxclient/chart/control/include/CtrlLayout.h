@@ -343,6 +343,14 @@ class CCtrlLayout : public CCriticalSection {
   void BuildMaskedMenu(CMenu* menu, int base, CXmlNode* node, int hideMask);
   // A user menu command of base 1 for the selected object.
   int OnUserMenuCmd(int command);
+  // The panel menu at the client point for the panel of `record`: chart
+  // configuration, new and deleted panels and charts, Movable Y. 1 when
+  // shown; nothing unless object properties or deletion are allowed.
+  int ShowPanelMenu(int x, int y, CSelParam* record);
+  // The layout commands 25000-25004 of the panel menu.
+  int OnLayoutCmd(int command);
+  // "Are you delete?" with Yes and No about the subject: 1 for Yes.
+  int ConfirmDelete(const char* subjectId, const std::string& subjectText);
   int ClearHover(int flag);
   // The border drag between pPanelA and pPanelB of the selection: the
   // XOR tracking line (erasing the old one; the moving point is kept

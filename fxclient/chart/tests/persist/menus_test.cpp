@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "ControlFixture.h"
+#include "CtrlCfg.h"
 #include "CtrlLayout.h"
 #include "KVCChart.h"
 #include "Markers.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/menu.h"
+#include "platform/win.h"
 #include "qntest/QtApplication.h"
 
 QNTEST_QT_APPLICATION();
@@ -115,6 +117,93 @@ TEST_F(MenuTest, CommandsWithoutSelectionOrOfAnotherBaseDoNothing) {
   EXPECT_EQ(gate->ShowUserMenu(&request), 1);
   EXPECT_EQ(menus, 1);
   for (int command : {40110, 40210, 39999, 0, 99999}) EXPECT_EQ(Layout()->OnUserMenuCmd(command), 0) << command;
+}
+
+class PanelMenuTest : public MenuTest {
+ protected:
+  CSelParam PanelRecord() {
+    CSelParam record;
+    record.pPanel = Layout()->m_arrPanel.GetSize() ? Layout()->m_arrPanel[0] : nullptr;
+    return record;
+  }
+  CCtrlCfg& Cfg() { return *gate->GetCtrlCfg(); }
+};
+
+TEST_F(PanelMenuTest, ItemsByState) {
+  ASSERT_TRUE(Create());
+  ASSERT_TRUE(Feed(20));
+  CSelParam record = PanelRecord();
+  ASSERT_NE(record.pPanel, nullptr);
+  struct Row {
+    int objProp, delObj, moveMode, move;
+    std::vector<std::string> items;
+  } rows[] = {
+      {0, 0, 0, 0, {}},
+      {1, 0, 0, 0,
+       {"Chart Config 25000", "-", "New Panel 25001", "Del Panel 25002", "-", "New Chart 25003", "Del Chart 25004"}},
+      {0, 1, 1, 1,
+       {"Chart Config 25000", "-", "New Panel 25001", "Del Panel 25002", "-", "New Chart 25003", "Del Chart 25004", "-",
+        "Movable Y 25007"}},
+  };
+  for (const Row& row : rows) {
+    Cfg().m_bObjProp = row.objProp;
+    Cfg().m_bDelObj = row.delObj;
+    Cfg().m_sys.yDirMoveMode = row.moveMode;
+    Cfg().m_bYDirMove = row.move;
+    shown.clear();
+    EXPECT_EQ(Layout()->ShowPanelMenu(10, 10, &record), row.items.empty() ? 0 : 1);
+    EXPECT_EQ(shown, row.items) << row.objProp << row.delObj << row.moveMode;
+  }
+  // Movable Y carries a check mark while the scale moves freely.
+  UINT state = 0;
+  auto hook = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    state = loop.menu->GetMenuState(25007, MF_BYCOMMAND);
+    return 0;
+  });
+  Layout()->ShowPanelMenu(10, 10, &record);
+  EXPECT_TRUE(state & MF_CHECKED);
+  Cfg().m_bYDirMove = 0;
+  Layout()->ShowPanelMenu(10, 10, &record);
+  EXPECT_FALSE(state & MF_CHECKED);
+  platform::mfc::SetModalHook(hook);
+  // Without a chart panel there are no panel items.
+  CSelParam none;
+  Layout()->ShowPanelMenu(10, 10, &none);
+  EXPECT_EQ(shown.front(), "Chart Config 25000");
+}
+
+TEST_F(PanelMenuTest, ChartCommandsNotifyTheHostAfterTheConfirmation) {
+  ASSERT_TRUE(Create());
+  gate->SetCallBack(host.m_hWnd, kvctest::kNotifyMsg, 0);
+  CSelParam record = PanelRecord();
+  Cfg().m_bObjProp = 1;
+  struct Row {
+    INT_PTR command;
+    int box;
+    std::vector<WPARAM> codes;
+    size_t boxesShown;
+  } rows[] = {{25003, IDYES, {4}, 0}, {25004, IDNO, {}, 1}, {25004, IDYES, {5}, 1}, {25999, IDYES, {}, 0}};
+  for (const Row& row : rows) {
+    host.notes.clear();
+    boxes.clear();
+    boxTypes.clear();
+    platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT type) {
+      boxes.push_back(text);
+      boxTypes.push_back(type);
+      return row.box;
+    });
+    answer = row.command;
+    Layout()->ShowPanelMenu(10, 10, &record);
+    platform::PumpThreadMessages();
+    std::vector<WPARAM> codes;
+    for (const auto& note : host.notes) codes.push_back(note.first);
+    EXPECT_EQ(codes, row.codes) << row.command << " answered " << row.box;
+    ASSERT_EQ(boxes.size(), row.boxesShown) << row.command;
+    if (row.boxesShown) {
+      EXPECT_EQ(boxes[0], "Are you delete?");
+      EXPECT_EQ(boxTypes[0], 36u);
+    }
+  }
 }
 
 }  // namespace
