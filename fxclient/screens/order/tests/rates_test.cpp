@@ -10,6 +10,8 @@
 #include "Screen2110Fixture.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderRates.h"
+#include "scrorder/QuantityInquiry.h"
+#include "zb_eng/UXExport.h"
 #include "zb_eng/UXKeywords.h"
 
 namespace {
@@ -106,6 +108,58 @@ TEST_F(OrderRates, TheStreamingPanelLiveToPicture) {
   EXPECT_EQ(RealTime(7452, "USD/JPY", 110131, 110126), 0);
   SelectTab(3);
   SavePicture("order2110_stream_live.png");
+}
+
+}  // namespace
+
+namespace {
+
+class QuantityAndNotices : public ordertest::Screen2110 {};
+
+TEST_F(QuantityAndNotices, InquiryCodesAndTheNoticeCounter) {
+  struct Code {
+    const char* key;
+    const char* value;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    int dropped;
+  } codes[] = {{"scode", "USD/JP", {}, 1},
+               {"SCODE", " USD/JPY ", {}, 0},
+               {"scode", "  abc   ", {}, 1},
+               {"other", "x", {{"scode", "EUR/USD"}, {"Scode", "EUR"}}, 1},
+               {"other", "x", {{"scode", "EUR/USD"}}, 0},
+               {"other", "x", {}, 0}};
+  for (const Code& c : codes) {
+    ExportMsg msg{c.key, c.value, c.pairs};
+    EXPECT_EQ(SCR(onInQuantityCode)(nullptr, 0, reinterpret_cast<intptr_t>(&msg)), c.dropped) << c.key << c.value;
+  }
+  EXPECT_EQ(SCR(onInQuantityCode)(nullptr, 0, 0), 0);
+
+  ASSERT_NE(Open("notices", R"(<dialog width="200" height="80">
+    <cell name="notic_count" left="0" top="0" width="50" height="20"/>
+    <cell name="reload_notic" left="60" top="0" width="50" height="20"/>
+  </dialog>)"),
+            nullptr);
+  IUXControl* counter = Find("notic_count");
+  IUXControl* reload = Find("reload_notic");
+  struct Step {
+    const char* before;
+    bool arrive;  // a reply (CheckNoticCount) or a new notice (SetNoticCount)
+    int length;
+    const char* after;
+    const char* reloaded;
+  } steps[] = {{"", false, 0, "1", ""}, {"1", false, 0, "2", ""}, {"2", true, 10, "1", "1"},
+               {"1", true, 0, "1", ""}, {"1", true, 10, "0", ""},  {"0", true, 10, "0", ""}};
+  for (const Step& s : steps) {
+    PutText(counter, s.before, true);
+    PutText(reload, "", true);
+    if (s.arrive)
+      SCR(CheckNoticCount)(counter, 0, 0, s.length);
+    else
+      SCR(SetNoticCount)(counter);
+    EXPECT_EQ(Text(counter, true), s.after) << s.before;
+    EXPECT_EQ(Text(reload, true), s.reloaded) << s.before;
+  }
+  EXPECT_EQ(SCR(OnCheckQty)(counter), 0) << "no symbol bar";
 }
 
 }  // namespace
