@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ControlFixture.h"
+#include "InputPictures.h"
 #include "MouseState.h"
 #include "platform/mfc/controls.h"
 #include "platform/window.h"
@@ -318,6 +319,33 @@ TEST_F(States, PlainMovesStartTheHoverAndTipTimersOnce) {
   Move(Shift(at, 9));
   EXPECT_EQ(gate->m_nHoverTimer, 0u) << "the interaction lock starts no timer";
   EXPECT_EQ(gate->m_nTipTimer, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(States, CrossHairFollowsPlainMoves) {
+  ASSERT_EQ(Feed(120), 1);
+  cfg->m_sys.useCrossline = 1;
+  const CPoint at(Chart(0).left + Chart(0).Width() / 3, Chart(0).top + 12);
+  Move(at);
+  ASSERT_EQ(gate->GetToolState(), 0);
+  POINT cross{};
+  EXPECT_EQ(gate->GetCrossPoint(&cross), 1);
+  EXPECT_EQ(CPoint(cross), at) << "the move's point is the cross-hair's";
+  gate->RequestRedraw(0);
+  const QImage with = Grab();
+  kvctest::KeepInputPicture(with, "crosshair.png");
+  cfg->m_sys.useCrossline = 0;
+  gate->RequestRedraw(0);
+  const QImage without = Grab();
+  // The horizontal line crosses the empty strip above the bars.
+  const QPoint offset = Widget()->mapTo(Widget()->window(), QPoint(0, 0));
+  int changed = 0;
+  for (int x = Chart(0).left + 5; x < Chart(0).right - 5; x += 7)
+    changed += with.pixel(offset.x() + x, offset.y() + at.y) != without.pixel(offset.x() + x, offset.y() + at.y);
+  EXPECT_GT(changed, 3);
 }
 
 }  // namespace
