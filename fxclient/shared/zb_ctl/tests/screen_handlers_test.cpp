@@ -152,15 +152,8 @@ class ScreenHandlers : public zbtest::ZbCtlScreen {
     QCoreApplication::processEvents();
   }
   void TearDown() override {
-    CloseScreen();
-    CLvlMeter::SetLoadSource(nullptr);
-  }
-  // The meters sample the fixture's loads on their timers: they go before
-  // the screen, as its destruction events would take them.
-  void CloseScreen() {
-    for (const char* meter : {"cpu", "net", "mem"})
-      if (IUXControl* control = Find(meter)) Meter_Destroy(control);
     zbtest::ZbCtlScreen::TearDown();
+    CLvlMeter::SetLoadSource(nullptr);
   }
 
   static std::string ValueOf(IUXControl* c) {
@@ -393,7 +386,7 @@ TEST_F(ScreenHandlers, MetersTurnTheirNeedlesOnTheirLoads) {
 }
 
 TEST_F(ScreenHandlers, MetersWithoutImagesOrInterfaceDrawNothing) {
-  CloseScreen();
+  zbtest::ZbCtlScreen::TearDown();
   std::filesystem::remove(uxtest::ControlFolder::Folder().Root() / "res" / "lvlMtr.bmp");
   loads_.files.erase("/proc/net/dev");
   zbtest::ZbCtlScreen::SetUp();
