@@ -89,6 +89,17 @@ class CUXWndDialog::HostWnd : public CWnd {
           frames->Release();
         }
         break;
+      case WM_NCDESTROY: {
+        // A window destroyed from outside (its owner going, DestroyWindow)
+        // gives its reference back after its last message, as EndDialogEx
+        // does; a running DoModal gives it back itself. This may be the
+        // dialog's last reference: nothing of it is touched afterwards.
+        LRESULT result = 0;
+        if (!dialog_->WindowMessage(m_hWnd, message, wParam, lParam, &result))
+          result = CWnd::WindowProc(message, wParam, lParam);
+        if (!dialog_->modalRunning_) dialog_->GiveBackSelf();
+        return result;
+      }
       default:
         break;
     }
@@ -387,8 +398,10 @@ HRESULT CUXWndDialog::EndDialogEx(LONG nId) {
     return window ? S_OK : S_FALSE;
   }
   if (!window) return S_FALSE;
+  AddRef();  // the window's going may give back the last other reference
   DestroyHost();
   GiveBackSelf();
+  Release();
   return S_OK;
 }
 

@@ -115,19 +115,22 @@ class ChildDestroy : public uxtest::ControlScreen {
   }
 };
 
-enum class Close { EndDialog, WmClose, CloseButton };
+enum class Close { EndDialog, WmClose, CloseButton, DestroyWindow };
 
 struct DialogCase {
   const char* name;
   Close close;
   bool releaseFirst;  // the opener lets go before the screen closes
+  bool modeless = false;
 };
 
 class ChildDestroyDialog : public ChildDestroy, public ::testing::WithParamInterface<DialogCase> {};
 
 TEST_P(ChildDestroyDialog, EveryChildFiresItsDestroyEventOnceAndItsOwnerGoes) {
   const DialogCase& c = GetParam();
-  ASSERT_NE(Open("closing", Screen("dialog", "width=\"200\" height=\"100\"")), nullptr);
+  ASSERT_NE(Open("closing", Screen("dialog", c.modeless ? "width=\"200\" height=\"100\" modeless=\"true\""
+                                                        : "width=\"200\" height=\"100\"")),
+            nullptr);
   auto* screen = static_cast<IUXControl*>(static_cast<IUXWndDialog*>(dialog_));
   const std::string expected = HangOwners(screen);
   CUXWndDialog* dialog = dialog_;
@@ -145,6 +148,9 @@ TEST_P(ChildDestroyDialog, EveryChildFiresItsDestroyEventOnceAndItsOwnerGoes) {
     case Close::CloseButton:
       QTest::mouseClick(WidgetOf(window), Qt::LeftButton, Qt::NoModifier, Centre(button));
       break;
+    case Close::DestroyWindow:
+      DestroyWindow(window);
+      break;
   }
   Pump();
   if (!c.releaseFirst) dialog->Release();
@@ -159,7 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogCase{"EndDialogExAfterRelease", Close::EndDialog, true},
                       DialogCase{"WmClose", Close::WmClose, false}, DialogCase{"WmCloseAfterRelease", Close::WmClose, true},
                       DialogCase{"CloseButton", Close::CloseButton, false},
-                      DialogCase{"CloseButtonAfterRelease", Close::CloseButton, true}),
+                      DialogCase{"CloseButtonAfterRelease", Close::CloseButton, true},
+                      DialogCase{"DestroyWindow", Close::DestroyWindow, false},
+                      DialogCase{"DestroyWindowAfterRelease", Close::DestroyWindow, true},
+                      DialogCase{"ModelessEndDialogEx", Close::EndDialog, false, true},
+                      DialogCase{"ModelessEndDialogExAfterRelease", Close::EndDialog, true, true},
+                      DialogCase{"ModelessWmCloseAfterRelease", Close::WmClose, true, true},
+                      DialogCase{"ModelessDestroyWindow", Close::DestroyWindow, false, true},
+                      DialogCase{"ModelessDestroyWindowAfterRelease", Close::DestroyWindow, true, true}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 // A modal dialog, ended through the modal hook or by its own close button
