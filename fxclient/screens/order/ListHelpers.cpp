@@ -26,9 +26,14 @@ using scrorder::Named;
 using scrorder::SetText;
 using scrorder::TextOf;
 
+// The top-level gate of the control's screen: climbing from its gate (or
+// from itself when it is a gate, as a screen's own dialog is).
 IUXGateWay* TopGate(IUXControl* control) {
   IUXGateWay* gate = nullptr;
-  if (control->GetGateCtrl(&gate) != S_OK || !gate) return nullptr;
+  if (control->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK || !gate) {
+    gate = nullptr;
+    if (control->GetGateCtrl(&gate) != S_OK || !gate) return nullptr;
+  }
   for (;;) {
     IUXGateWay* parent = nullptr;
     if (gate->GetParentGate(&parent) != S_OK || !parent) return gate;

@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 
 #include "Screen2110Fixture.h"
+#include "scrorder/ListHelpers.h"
 #include "scrorder/Screen2110.h"
+#include "zb_eng/UXExport.h"
 #include "zb_eng/IUXCtls.h"
 #include "zb_eng/IUXCtlInput.h"
 
@@ -275,6 +277,56 @@ TEST_F(OrderScreen, EachTabToPicture) {
     SelectTab(tab);
     SavePicture(names[tab]);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrderScreen, SymbolsHandedOverByExportMessageOrDrop) {
+  ordertest::SetOptions({});
+  ASSERT_NE(OpenShipped(), nullptr);
+  IUXControl* root = nullptr;
+  dialog_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+  ASSERT_NE(root, nullptr);
+  root->Release();
+  auto symbol = [&] { return Text(Find("ctlCde"), true); };
+  struct Case {
+    ExportMsg msg;
+    bool given;
+    int result;
+    const char* after;
+  } cases[] = {
+      {{"scode", "EUR/USD", {}}, true, 0, "EUR/USD"},
+      {{"scode", "EUR", {}}, true, 1, "EUR/USD"},  // a short code is dropped
+      {{"x", "y", {{"x", "y"}, {"scode", "GBP"}, {"scode", "EUR/JPY"}, {"scode", "USD/JPY"}}}, true, 0, "EUR/JPY"},
+      {{"x", "y", {{"other", "USD/JPY"}}}, true, 0, "EUR/JPY"},  // no scode at all
+      {{}, false, 0, "EUR/JPY"},
+      {{"scode", "GBP/USD", {}}, true, 0, "GBP/USD"},  // not on the bar: a button is added
+  };
+  for (const Case& c : cases) {
+    const intptr_t msg = c.given ? reinterpret_cast<intptr_t>(&c.msg) : 0;
+    EXPECT_EQ(SCR(OnRcvExpIn2110)(root, 0, msg), c.result) << c.msg.key << " " << c.msg.value;
+    EXPECT_EQ(symbol(), c.after) << c.msg.key << " " << c.msg.value;
+  }
+  EXPECT_NE(Find("GBP/USD"), nullptr);
+  // The list screens' export handler takes every scode pair in turn; a
+  // short code means the bar's all-symbols button, which this bar lacks.
+  ExportMsg both{"x", "y", {{"scode", "USD/JPY"}, {"scode", "EUR/USD"}}};
+  EXPECT_EQ(SCR(OnPreExpRCVCodeContrl)(root, 0, reinterpret_cast<intptr_t>(&both), 0), 1);
+  EXPECT_EQ(symbol(), "EUR/USD");
+  ExportMsg all{"scode", "ALL", {}};
+  EXPECT_EQ(SCR(OnPreExpRCVCodeContrl)(root, 0, reinterpret_cast<intptr_t>(&all), 0), 1);
+  EXPECT_EQ(symbol(), "EUR/USD");
+  // A drop within one screen is not processed; from elsewhere the first scode counts.
+  ExportMsg dropped{"x", "y", {{"scode", "USD/JPY"}, {"scode", "EUR/JPY"}}};
+  EXPECT_EQ(SCR(OnPreDropCodeContrl)(root, reinterpret_cast<intptr_t>(&dropped), 0,
+                                     reinterpret_cast<intptr_t>(Find("edtQty")), reinterpret_cast<intptr_t>(root)),
+            1);
+  EXPECT_EQ(symbol(), "EUR/USD");
+  EXPECT_EQ(SCR(OnPreDropCodeContrl)(root, reinterpret_cast<intptr_t>(&dropped), 0, 0, reinterpret_cast<intptr_t>(root)),
+            0);
+  EXPECT_EQ(symbol(), "USD/JPY");
 }
 
 }  // namespace
