@@ -158,3 +158,85 @@ int CCtrlLayout::OnLayoutCmd(int command) {
       return 0;
   }
 }
+
+namespace {
+
+int MenuObjKind(CDrawObj* obj) { return obj ? static_cast<int>(static_cast<unsigned>(obj->GetType()) >> 16) : -1; }
+
+std::string TitleOf(CDrawObj* obj) {
+  std::string title;
+  if (obj) obj->GetTitle(title);
+  return title;
+}
+
+}  // namespace
+
+int CCtrlLayout::ShowPriceMenu(int x, int y, CSelParam* record) {
+  CDrawObj* obj = record && record->pSubUnit ? record->pSubUnit->GetObj() : nullptr;
+  if (!obj || !m_pCfg || !m_pWnd) return 0;
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return 0;
+  menu.AppendMenu(MF_STRING | MF_CHECKED | MF_GRAYED, 19999, TitleOf(obj).c_str());
+  if (m_pCfg->m_bObjProp) {
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 25006, MenuText("P-10152", "Prop").c_str());
+  }
+  POINT at{x, y};
+  m_pWnd->ClientToScreen(&at);
+  const int command = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, m_pWnd);
+  if (command == 25005 || command == 25006) OnSelObjCmd(command);
+  return 1;
+}
+
+int CCtrlLayout::ShowLSMenu(int x, int y, CSelParam* record) {
+  CDrawObj* obj = record && record->pSubUnit ? record->pSubUnit->GetObj() : nullptr;
+  if (!obj || !m_pCfg || !m_pWnd) return 0;
+  const int* system = obj->GetSystem();
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return 0;
+  menu.AppendMenu(MF_STRING | MF_CHECKED | MF_GRAYED, 19999, TitleOf(obj).c_str());
+  bool prop = false;
+  if (m_pCfg->m_bObjProp) {
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 25006, MenuText("P-10005", "Prop").c_str());
+    prop = true;
+  }
+  if (!(system && *system) && m_pCfg->m_bDelObj) {
+    if (!prop) menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 25005, MenuText("P-10150", "Del").c_str());
+  }
+  POINT at{x, y};
+  m_pWnd->ClientToScreen(&at);
+  const int command = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, m_pWnd);
+  if (command == 25005 || command == 25006) OnSelObjCmd(command);
+  return 1;
+}
+
+int CCtrlLayout::OnSelObjCmd(int command) {
+  if (!m_sel.pUnit || !m_sel.pUnit->GetObj() || !m_sel.pSubUnit || !m_sel.pSubUnit->GetObj()) return 0;
+  CDrawObj* sel = m_sel.pSubUnit->GetObj();
+  CDrawObj* ser = m_sel.pUnit->GetObj();
+  const int kind = MenuObjKind(sel);
+  auto* gate = dynamic_cast<CGateWnd*>(m_pWnd);
+  if (command == 25005) {
+    if (!ConfirmDelete("", kind == 3 ? sel->GetName() : ser->GetName())) return 0;
+    if (kind < 1 || kind > 3 || !DeleteSelObj()) return 0;
+  } else if (command == 25006) {
+    _ST_OBJ_EVENT event;
+    event.pWnd = m_pWnd;
+    if (kind == 2) {
+      event.pObj = ser;
+      ser->EventDblClk(m_pWnd, &event);
+    } else {
+      event.pObj = sel;
+      sel->EventDblClk(m_pWnd, &event);
+    }
+  } else {
+    return 0;
+  }
+  if (gate) {
+    gate->SetState(0);
+    gate->RequestRedraw(0);
+  }
+  return 1;
+}

@@ -349,6 +349,14 @@ class CCtrlLayout : public CCriticalSection {
   int ShowPanelMenu(int x, int y, CSelParam* record);
   // The layout commands 25000-25004 of the panel menu.
   int OnLayoutCmd(int command);
+  // The menus of the price data and of a line study in the selection of
+  // `record`: the disabled title, "Prop" with object properties allowed,
+  // "Del" for a line study that is no system one with deletion allowed.
+  int ShowPriceMenu(int x, int y, CSelParam* record);
+  int ShowLSMenu(int x, int y, CSelParam* record);
+  // 25005 deletes the selected object after the confirmation, 25006 opens
+  // its properties.
+  int OnSelObjCmd(int command);
   // "Are you delete?" with Yes and No about the subject: 1 for Yes.
   int ConfirmDelete(const char* subjectId, const std::string& subjectText);
   int ClearHover(int flag);

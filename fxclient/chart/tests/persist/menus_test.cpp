@@ -206,4 +206,47 @@ TEST_F(PanelMenuTest, ChartCommandsNotifyTheHostAfterTheConfirmation) {
   }
 }
 
+TEST_F(PanelMenuTest, PriceMenuAndTheDeleteConfirmation) {
+  ASSERT_TRUE(Create());
+  ASSERT_TRUE(Feed(20));
+  CDrawObj* price = gate->GetPriceObj();
+  CCLPanel* panel = Layout()->m_arrPanel[0];
+  ASSERT_TRUE(price && panel && panel->GetChart() && panel->GetChart()->Root());
+  CCLChartUnit* unit = panel->GetChart()->Root()->Find(price);
+  ASSERT_NE(unit, nullptr);
+  CSelParam record;
+  record.pPanel = panel;
+  record.pUnit = record.pSubUnit = unit;
+  std::string title;
+  price->GetTitle(title);
+
+  Cfg().m_bObjProp = 0;
+  EXPECT_EQ(Layout()->ShowPriceMenu(5, 5, &record), 1);
+  EXPECT_EQ(shown, std::vector<std::string>{title + " 19999"});
+  Cfg().m_bObjProp = 1;
+  Layout()->ShowPriceMenu(5, 5, &record);
+  EXPECT_EQ(shown, (std::vector<std::string>{title + " 19999", "-", "Prop 25006"}));
+  CSelParam empty;
+  EXPECT_EQ(Layout()->ShowPriceMenu(5, 5, &empty), 0);
+
+  // The price data is never deleted, whatever the answer; No asks nothing more.
+  for (int reply : {IDNO, IDYES}) {
+    boxes.clear();
+    platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT type) {
+      boxes.push_back(text);
+      boxTypes.push_back(type);
+      return reply;
+    });
+    Layout()->m_sel = record;
+    EXPECT_EQ(Layout()->OnSelObjCmd(25005), 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Are you delete?"});
+    EXPECT_EQ(gate->GetPriceObj(), price);
+  }
+  Layout()->m_sel = record;
+  EXPECT_EQ(Layout()->OnSelObjCmd(25006), 1);
+  EXPECT_EQ(Layout()->OnSelObjCmd(25999), 0);
+  Layout()->m_sel.Reset();
+  EXPECT_EQ(Layout()->OnSelObjCmd(25006), 0) << "nothing selected";
+}
+
 }  // namespace
