@@ -2,9 +2,12 @@
 // What the system screens' sources share: the module's own state and the
 // open-screen strip's rebuild, which the exported helpers also reach.
 #include <cstdint>
+#include <string>
 
 #include "platform/com/com.h"
+#include "platform/mfc/wnd.h"
 #include "platform/win.h"
+#include "zb_ctl/ScreenLookup.h"
 
 #define SCR_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -18,6 +21,17 @@ int& PlacingFlag();
 // The window of an engine object (a frame, or the frame a control lies
 // on), or null.
 HWND WindowOf(IUnknown* object);
+// The engine's frame manager into `out`: false when it cannot be reached.
+bool FrameManager(zb_ctl::Held<IUXMngFrame>& out);
+// True while the screens are children of the main window's MDI client.
+bool MultiWindowMode();
+// The main window, or null.
+HWND MainWindow();
+// The main window's placement taken on entering single-window mode and
+// on maximising in multi-window mode.
+WINDOWPLACEMENT& SavedPlacement();
+// Checks the radio of that name in the scope; nothing when there is none.
+void CheckRadio(IUXControl* scope, const std::string& name);
 // Empties the strip and lists the frames of the virtual screen again.
 void RebuildScreenList(int screen);
 

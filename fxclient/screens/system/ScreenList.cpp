@@ -32,8 +32,10 @@ struct ScreenEntry {
   IUXControl* item;   // the only reference the module keeps
 };
 
+// The strip and its buttons are held: a main screen that goes (and a new
+// one that comes without them) leaves live objects behind, never freed ones.
 struct ListState {
-  IUXControl* strip = nullptr;  // not owned
+  IUXControl* strip = nullptr;
   std::string itemStyle;
   IUXControl* backButton = nullptr;
   IUXControl* forwardButton = nullptr;
@@ -65,20 +67,6 @@ IUXControl* AsControl(IUnknown* object) {
   if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
   if (control) control->Release();  // the object holds it
   return control;
-}
-
-void NewFrameManager(Held<IUXMngFrame>& frames) {
-  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
-                       reinterpret_cast<void**>(&frames)) != S_OK)
-    frames.p = nullptr;
-}
-
-bool MultiWindowMode() {
-  Held<IUXMngFrame> frames;
-  NewFrameManager(frames);
-  VARIANT_BOOL mdi = VARIANT_TRUE;
-  if (frames) frames->get_MDIFrame(&mdi);
-  return mdi != VARIANT_FALSE;
 }
 
 LONG ScrollPos() {
@@ -186,7 +174,7 @@ void PlaceOffscreenFrame(IUXControl* frame, HWND window) {
   auto moveTo = [&](int x, int y) { wnd->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER); };
   const int x0 = static_cast<int16_t>(packed & 0xFFFF);
   const int y0 = static_cast<int16_t>((packed >> 16) & 0xFFFF);
-  if (MultiWindowMode()) {
+  if (scrsystem::MultiWindowMode()) {
     if (!packed) {
       if (scrsystem::PlacingFlag() == 1) moveTo(0, 0);
       return;
@@ -252,8 +240,7 @@ void RebuildScreenList(int screen) {
   for (ScreenEntry& e : s.entries) DestroyItem(e.item);
   s.entries.clear();
   Held<IUXMngFrame> frames;
-  NewFrameManager(frames);
-  if (!frames) return;
+  if (!scrsystem::FrameManager(frames)) return;
   Held<IEnumUnknown> list;
   Held<IUXFrameBase> last;
   frames->GetFrameEnum(screen, 101, &list, &last);
@@ -287,7 +274,7 @@ SCR_EXPORT int MngScrLst_Regist(IUXMngFrame*, HWND window, IUnknown* object) {
     wnd->GetWindowRect(&rect);
     if (CWnd* parent = wnd->GetParent()) parent->ScreenToClient(&rect);
     LONG x = rect.left;
-    if (MultiWindowMode() && x + rect.Width() < 0) {
+    if (scrsystem::MultiWindowMode() && x + rect.Width() < 0) {
       const RECT monitors = GetMonitorsRect();
       x += monitors.right - monitors.left;
     }
@@ -330,8 +317,18 @@ SCR_EXPORT int MngScrPre_CreateFrame(IUXMngFrame*, const char*, const CLSID* cls
 
 // ---- the strip's own controls ----
 
+namespace {
+
+void Remember(IUXControl*& slot, IUXControl* control) {
+  if (control) control->AddRef();
+  if (slot) slot->Release();
+  slot = control;
+}
+
+}  // namespace
+
 SCR_EXPORT int MngScrLst_Create(IUXControl* strip) {
-  State().strip = strip;
+  Remember(State().strip, strip);
   BSTR param = nullptr;
   if (strip) strip->get_Param(&param);
   State().itemStyle = Text(param);
@@ -339,12 +336,12 @@ SCR_EXPORT int MngScrLst_Create(IUXControl* strip) {
 }
 
 SCR_EXPORT int MngScrLst_CreateUpBtn(IUXControl* button) {
-  State().backButton = button;
+  Remember(State().backButton, button);
   return 1;
 }
 
 SCR_EXPORT int MngScrLst_CreateDnBtn(IUXControl* button) {
-  State().forwardButton = button;
+  Remember(State().forwardButton, button);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/mfc/wnd.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXContainer.h"
+#include "zb_utl/ZBConfig.h"
 
 using zb_ctl::Held;
 
@@ -18,6 +19,40 @@ HWND& NoticeWindow() {
 int& PlacingFlag() {
   static int flag = 0;
   return flag;
+}
+
+bool FrameManager(Held<IUXMngFrame>& out) {
+  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                       reinterpret_cast<void**>(&out)) != S_OK)
+    out.p = nullptr;
+  return out.p != nullptr;
+}
+
+bool MultiWindowMode() {
+  Held<IUXMngFrame> frames;
+  VARIANT_BOOL mdi = VARIANT_TRUE;
+  if (FrameManager(frames)) frames->get_MDIFrame(&mdi);
+  return mdi != VARIANT_FALSE;
+}
+
+HWND MainWindow() {
+  Held<IUXMngFrame> frames;
+  HWND main = nullptr;
+  if (FrameManager(frames)) frames->GetMainFrame(&main, nullptr);
+  return main;
+}
+
+WINDOWPLACEMENT& SavedPlacement() {
+  static WINDOWPLACEMENT placement{};
+  return placement;
+}
+
+void CheckRadio(IUXControl* scope, const std::string& name) {
+  Held<IUXControl> found;
+  if (!scope || !GetControl(scope, name.c_str(), &found) || !found) return;
+  Held<IUXCtlRadio> radio;
+  if (found->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&radio)) == S_OK && radio)
+    radio->put_Checked(VARIANT_TRUE);
 }
 
 HWND WindowOf(IUnknown* object) {
@@ -90,10 +125,7 @@ SCR_EXPORT void ResetScreenList(int screen) {
 
 SCR_EXPORT void RedrawClientWindow() {
   Held<IUXMngFrame> frames;
-  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
-                       reinterpret_cast<void**>(&frames)) != S_OK ||
-      !frames)
-    return;
+  if (!scrsystem::FrameManager(frames)) return;
   HWND main = nullptr;
   frames->GetMainFrame(&main, nullptr);
   if (main) SendMessage(main, WM_NCPAINT, 0, 0);

@@ -21,14 +21,6 @@ std::string Property(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
   return out;
 }
 
-void CheckRadio(IUXControl* scope, const std::string& name) {
-  Held<IUXControl> found;
-  if (!scope || !GetControl(scope, name.c_str(), &found) || !found) return;
-  Held<IUXCtlRadio> radio;
-  if (found->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&radio)) == S_OK && radio)
-    radio->put_Checked(VARIANT_TRUE);
-}
-
 }  // namespace
 
 SCR_EXPORT int ChgVirScreen(IUXControl* sender) {
@@ -36,28 +28,22 @@ SCR_EXPORT int ChgVirScreen(IUXControl* sender) {
   // that screen, which holds no frames, and no radio is checked.
   const int screen = std::atoi(Property(sender, &IUXControl::get_ExtraData).c_str());
   Held<IUXMngFrame> frames;
-  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
-                       reinterpret_cast<void**>(&frames)) != S_OK ||
-      !frames)
-    return 1;
+  if (!scrsystem::FrameManager(frames)) return 1;
   frames->put_VirScreen(screen);
   scrsystem::RebuildScreenList(screen);
   if (!Property(sender, &IUXControl::get_Param).empty() && screen >= 1 && screen <= 4) {
     Held<IUXControl> main;
     frames->GetMainFrame(nullptr, &main);
-    CheckRadio(main.p, "rdoVir" + std::to_string(screen));
+    scrsystem::CheckRadio(main.p, "rdoVir" + std::to_string(screen));
   }
   return 1;
 }
 
 SCR_EXPORT int OnPopShow_Vir(IUXControl* popup) {
   Held<IUXMngFrame> frames;
-  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
-                       reinterpret_cast<void**>(&frames)) != S_OK ||
-      !frames)
-    return 1;
+  if (!scrsystem::FrameManager(frames)) return 1;
   LONG screen = 0;
   frames->get_VirScreen(&screen);
-  if (screen >= 1 && screen <= 4) CheckRadio(popup, std::to_string(7100 + screen));
+  if (screen >= 1 && screen <= 4) scrsystem::CheckRadio(popup, std::to_string(7100 + screen));
   return 1;
 }

@@ -23,16 +23,6 @@ constexpr UINT kShutdownCharts = 8227;
 // The caption icon's box at the top-left corner of a window.
 constexpr int kIconBoxWidth = 30, kIconBoxHeight = 28;
 
-HWND MainWindow() {
-  Held<IUXMngFrame> frames;
-  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
-                       reinterpret_cast<void**>(&frames)) != S_OK ||
-      !frames)
-    return nullptr;
-  HWND main = nullptr;
-  frames->GetMainFrame(&main, nullptr);
-  return main;
-}
 
 void TellChartsToShutDown() {
   if (HWND charts = Get_hSTWnd()) PostMessage(charts, kShutdownCharts, 0, 0);
@@ -40,20 +30,7 @@ void TellChartsToShutDown() {
 
 CWnd* WndOf(HWND window) { return window ? CWnd::FromHandle(window) : nullptr; }
 
-WINDOWPLACEMENT& SavedPlacement() {
-  static WINDOWPLACEMENT placement{};
-  return placement;
-}
 
-bool MultiWindow() {
-  Held<IUXMngFrame> frames;
-  VARIANT_BOOL mdi = VARIANT_TRUE;
-  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
-                       reinterpret_cast<void**>(&frames)) == S_OK &&
-      frames)
-    frames->get_MDIFrame(&mdi);
-  return mdi != VARIANT_FALSE;
-}
 
 void PutGdi(IUXControl* control, const char* style) {
   if (!control) return;
@@ -82,15 +59,15 @@ SCR_EXPORT int WindowMaximize(IUXControl* sender) {
   if (!wnd) return 1;
   Held<IUXControl> button;
   GetControl(sender, "btnMAX", &button);
-  const bool multi = MultiWindow();
+  const bool multi = scrsystem::MultiWindowMode();
   if (wnd->IsZoomed()) {
-    if (multi) wnd->SetWindowPlacement(&SavedPlacement());
+    if (multi) wnd->SetWindowPlacement(&scrsystem::SavedPlacement());
     PutGdi(button.p, "capmax_b");
     wnd->ShowWindow(SW_RESTORE);
   } else {
     if (multi) {
-      SavedPlacement().length = sizeof(WINDOWPLACEMENT);
-      wnd->GetWindowPlacement(&SavedPlacement());
+      scrsystem::SavedPlacement().length = sizeof(WINDOWPLACEMENT);
+      wnd->GetWindowPlacement(&scrsystem::SavedPlacement());
     }
     PutGdi(button.p, "capres_b");
     wnd->ShowWindow(SW_MAXIMIZE);
@@ -99,7 +76,7 @@ SCR_EXPORT int WindowMaximize(IUXControl* sender) {
 }
 
 SCR_EXPORT int AppQuit(IUXControl*) {
-  if (HWND main = MainWindow()) {
+  if (HWND main = scrsystem::MainWindow()) {
     TellChartsToShutDown();
     PostMessage(main, WM_CLOSE, 0, 0);
   }
@@ -109,7 +86,7 @@ SCR_EXPORT int AppQuit(IUXControl*) {
 SCR_EXPORT int WindowClose(IUXControl* sender) {
   const HWND window = scrsystem::WindowOf(sender);
   if (!window) return 1;
-  if (window == MainWindow()) TellChartsToShutDown();
+  if (window == scrsystem::MainWindow()) TellChartsToShutDown();
   PostMessage(window, WM_CLOSE, 0, 0);
   return 1;
 }

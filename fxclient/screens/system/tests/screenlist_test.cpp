@@ -16,6 +16,7 @@
 #include "WndFrm.h"
 #include "WndMFrm.h"
 #include "platform/loader.h"
+#include "platform/mfc/styles.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
 #include "platform/win.h"
@@ -58,6 +59,13 @@ constexpr const char* kMain =
     "<table name=\"none\" left=\"0\" top=\"70\" width=\"50\" height=\"20\" row=\"0\" col=\"2\"/>"
     "<mdiclient name=\"client\" left=\"0\" top=\"30\" width=\"640\" height=\"450\"/></mdi>";
 
+// A main screen laid out by its table: a bar, the tool area, the MDI area.
+constexpr const char* kTableMain =
+    "<mdi name=\"main\" left=\"0\" top=\"0\" width=\"640\" height=\"480\">"
+    "<table name=\"tblMain\" left=\"0\" top=\"0\" width=\"640\" height=\"90\" row=\"3\" col=\"1\"/>"
+    "<cell name=\"strip\" left=\"0\" top=\"0\" width=\"300\" height=\"22\" oncreate=\"scrsystem::MngScrLst_Create\"/>"
+    "<mdiclient name=\"client\" left=\"0\" top=\"90\" width=\"640\" height=\"390\"/></mdi>";
+
 std::string FrameScreen(const std::string& title) {
   return "<frame name=\"f\" left=\"20\" top=\"20\" width=\"200\" height=\"120\" text=\"" + title +
          "\"><cell name=\"title\" left=\"0\" top=\"0\" width=\"200\" height=\"20\"/></frame>";
@@ -97,6 +105,10 @@ class ScreenList : public ::testing::Test {
     folder_->Write("scr/main.zsx", kMain);
     for (int i = 0; i < 6; ++i) folder_->Write("scr/f" + std::to_string(i) + ".zsx", FrameScreen("Screen " + std::to_string(i)));
     folder_->Write("scr/long.zsx", FrameScreen(std::string(60, 'W')));
+    folder_->Write("scr/tmain.zsx", kTableMain);
+    folder_->Write("scr/pop.zsx",
+                   "<frame name=\"p\" left=\"30\" top=\"40\" width=\"200\" height=\"120\" text=\"Pop\">"
+                   "<check name=\"chkPopMSDI\" left=\"0\" top=\"0\" width=\"20\" height=\"20\"/></frame>");
     folder_->Write("scr/dlg.zsx", "<dialog width=\"100\" height=\"60\"/>");
   }
   static void TearDownTestSuite() { folder_.reset(); }
@@ -421,6 +433,124 @@ TEST_F(WindowCommands, TheTitleTakesTheWindowTitleAndItsStyleFromTheValue) {
     EXPECT_EQ(SjisFromBSTR(gdi), c.gdi) << c.value;
     SysFreeString(gdi);
   }
+}
+
+class FrameModes : public ScreenList {
+ protected:
+  void SetUp() override {
+    ScreenList::SetUp();
+    DestroyWindow(main_->OwnWindow());
+    main_->Release();
+    main_ = nullptr;
+    ASSERT_NE(OpenMain("scr\\tmain.zsx"), nullptr);
+    strip_ = Find(main_, "strip");
+    // The manager's frames of the main screen the fixture closed are gone.
+  }
+  void TearDown() override {
+    VARIANT_BOOL mdi = VARIANT_TRUE;
+    frames_->get_MDIFrame(&mdi);
+    if (!mdi) Export<Handler>("ChgFrameMDI")(static_cast<IUXControl*>(main_));
+    ScreenList::TearDown();
+  }
+  IUXControl* MainControl() { return static_cast<IUXControl*>(main_); }
+  bool Multi() {
+    VARIANT_BOOL mdi = VARIANT_TRUE;
+    frames_->get_MDIFrame(&mdi);
+    return mdi != VARIANT_FALSE;
+  }
+  static POINT InClient(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    POINT p{r.left, r.top};
+    if (HWND parent = GetParent(window)) CWnd::FromHandle(parent)->ScreenToClient(&p);
+    return p;
+  }
+  static bool IsPopup(HWND window) {
+    const LONG style = GetWindowLong(window, GWL_STYLE);
+    return !GetParent(window) && (style & WS_POPUP) && !(style & WS_CHILD) &&
+           !(GetWindowLong(window, GWL_EXSTYLE) & WS_EX_MDICHILD) && GetDlgCtrlID(window) == 0;
+  }
+};
+
+TEST_F(FrameModes, FramesLeaveTheMdiClientAndComeBackToTheirPlaces) {
+  const HWND client = main_->MDIClient();
+  IUnknown* first = OpenFrame("scr\\f0.zsx");
+  IUnknown* second = OpenFrame("scr\\f1.zsx");
+  ASSERT_NE(second, nullptr);
+  const HWND a = WindowOf(first), b = WindowOf(second);
+  CWnd::FromHandle(b)->SetWindowPos(nullptr, 100, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  const int idA = GetDlgCtrlID(a), idB = GetDlgCtrlID(b);
+  CRect window, inner;
+  CWnd::FromHandle(main_->OwnWindow())->GetWindowRect(&window);
+  CWnd::FromHandle(main_->OwnWindow())->GetClientRect(&inner);
+  const int frameHeight = window.Height() - inner.Height();
+  auto single = Export<int (*)(IUXControl*, int)>("ChgFrameSDIEx");
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(single(MainControl(), 1), 1);
+  EXPECT_FALSE(Multi());
+  for (HWND w : {a, b}) EXPECT_TRUE(IsPopup(w));
+  EXPECT_EQ(GetWindowLongPtrA(a, GWLP_USERDATA), idA);
+  EXPECT_EQ(GetWindowLongPtrA(b, GWLP_USERDATA), idB);
+  CRect now;
+  CWnd::FromHandle(main_->OwnWindow())->GetWindowRect(&now);
+  EXPECT_EQ(now.Height(), frameHeight + 30) << "the main window is its frame and the table's tool row";
+  EXPECT_EQ(now.Width(), window.Width());
+  EXPECT_EQ(main_->IsStyle(0x80000), S_FALSE);
+  // The same mode again changes nothing.
+  CWnd::FromHandle(a)->SetWindowPos(nullptr, 333, 222, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(single(MainControl(), 0), 1);
+  EXPECT_EQ(InClient(a).x, 333);
+  EXPECT_EQ(Export<Handler>("ChgFrameMDI")(MainControl()), 1);
+  EXPECT_TRUE(Multi());
+  for (HWND w : {a, b}) {
+    EXPECT_EQ(GetParent(w), client);
+    EXPECT_TRUE(GetWindowLong(w, GWL_STYLE) & WS_CHILD);
+    EXPECT_TRUE(GetWindowLong(w, GWL_EXSTYLE) & WS_EX_MDICHILD);
+  }
+  EXPECT_GE(GetDlgCtrlID(a), 0xFF00) << "an MDI child id again";
+  EXPECT_EQ(InClient(b).x, 100);
+  EXPECT_EQ(InClient(b).y, 50);
+  CWnd::FromHandle(main_->OwnWindow())->GetWindowRect(&now);
+  EXPECT_EQ(now.Width(), window.Width());
+  EXPECT_EQ(now.Height(), window.Height());
+}
+
+TEST_F(FrameModes, StartingInSingleModeComesBackSixHundredHigh) {
+  CRect window;
+  CWnd::FromHandle(main_->OwnWindow())->GetWindowRect(&window);
+  Export<int (*)(IUXControl*, int)>("ChgFrameSDIEx")(MainControl(), 0);
+  EXPECT_EQ(Export<Handler>("ChgFrameMSDI")(MainControl()), 1);
+  EXPECT_TRUE(Multi());
+  CRect now;
+  CWnd::FromHandle(main_->OwnWindow())->GetWindowRect(&now);
+  EXPECT_EQ(now.Width(), window.Width());
+  EXPECT_EQ(now.Height(), 600);
+}
+
+TEST_F(FrameModes, OneFramePopsOutByItsCheckBoxAndGoesBack) {
+  IUnknown* frame = OpenFrame("scr\\pop.zsx");
+  ASSERT_NE(frame, nullptr);
+  const HWND window = WindowOf(frame);
+  IUXControl* box = Find(static_cast<IUXControl*>(ux::NodeOf(frame)->Control()), "chkPopMSDI");
+  ASSERT_NE(box, nullptr);
+  IUXCtlCheck* check = nullptr;
+  ASSERT_EQ(box->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&check)), S_OK);
+  check->Release();
+  const POINT before = InClient(window);
+  RECT screenBefore{};
+  GetWindowRect(window, &screenBefore);
+  check->put_Checked(VARIANT_TRUE);
+  EXPECT_EQ(Export<Handler>("ChgFrameAndPopup")(box), 1);
+  EXPECT_TRUE(IsPopup(window));
+  RECT screenAfter{};
+  GetWindowRect(window, &screenAfter);
+  EXPECT_EQ(screenAfter.left, screenBefore.left + 20);
+  EXPECT_EQ(screenAfter.top, screenBefore.top - 20);
+  check->put_Checked(VARIANT_FALSE);
+  EXPECT_EQ(Export<Handler>("ChgFrameAndPopup")(box), 1);
+  EXPECT_EQ(GetParent(window), main_->MDIClient());
+  EXPECT_EQ(InClient(window).x, before.x);
+  EXPECT_EQ(InClient(window).y, before.y);
 }
 
 using SystemHelpers = ScreenList;
