@@ -18,7 +18,6 @@ using zb_ctl::Held;
 namespace {
 
 constexpr UINT kGetMdiClient = 9144;
-constexpr LONG kMdiPositionKey = 1;
 constexpr LONG kMainFrameStyle = 0x80000;
 constexpr LONG kFirstChildId = 0xFF00;
 constexpr LONG kMainMinWidth = 600;
@@ -52,8 +51,7 @@ void FrameToPopup(IUXMngFrame* frames, HWND window, IUXGateWay* gate, IUXControl
   POINT corner{rect.left, rect.top};
   CWnd::FromHandle(parent)->ScreenToClient(&corner);
   if (keep)
-    keep->put_HashData(kMdiPositionKey, static_cast<LONG>((static_cast<uint32_t>(corner.y) << 16) |
-                                                          (static_cast<uint32_t>(corner.x) & 0xFFFF)));
+    keep->put_HashData(scrsystem::kMdiPositionKey, scrsystem::PackPosition(corner.x, corner.y));
   if (current) wnd->ShowWindow(SW_HIDE);
   SendMessage(parent, WM_MDINEXT, reinterpret_cast<WPARAM>(window), 0);
   SetParent(window, nullptr);
@@ -87,9 +85,10 @@ void FrameToChild(IUXMngFrame* frames, HWND window, IUXGateWay* gate, IUXControl
   SetParent(window, client);
   SetWindowLongPtrA(window, GWLP_ID, id);
   LONG packed = 0;
-  if (keep) keep->get_HashData(kMdiPositionKey, &packed);
-  int x = static_cast<int16_t>(packed & 0xFFFF);
-  const int y = static_cast<int16_t>((packed >> 16) & 0xFFFF);
+  if (keep) keep->get_HashData(scrsystem::kMdiPositionKey, &packed);
+  const POINT place = scrsystem::UnpackPosition(packed);
+  int x = place.x;
+  const int y = place.y;
   if (current) wnd->ShowWindow(SW_RESTORE);
   CRect rect;
   wnd->GetWindowRect(&rect);

@@ -13,6 +13,16 @@
 
 namespace scrsystem {
 
+// Hash-data key of a frame's remembered place in the MDI client: x in the
+// low 16 bits, y in the high 16 bits, both signed; 0 for none.
+inline constexpr LONG kMdiPositionKey = 1;
+inline LONG PackPosition(LONG x, LONG y) {
+  return static_cast<LONG>((static_cast<uint32_t>(y) << 16) | (static_cast<uint32_t>(x) & 0xFFFF));
+}
+inline POINT UnpackPosition(LONG packed) {
+  return POINT{static_cast<int16_t>(packed & 0xFFFF), static_cast<int16_t>((packed >> 16) & 0xFFFF)};
+}
+
 // The window the frame-mode switch destroys; set by SetNoticWnd.
 HWND& NoticeWindow();
 // Decides whether a frame lying off the desktop without a remembered

@@ -24,7 +24,6 @@ namespace {
 constexpr LONG kItemStep = 120;
 constexpr LONG kItemWidth = 116;
 constexpr LONG kHorizontal = 1;
-constexpr LONG kMdiPositionKey = 1;
 
 struct ScreenEntry {
   HWND window;
@@ -154,7 +153,7 @@ IUXControl* CreateScreenListItem(size_t index) {
 
 LONG RememberedPosition(IUXControl* frame) {
   LONG packed = 0;
-  if (frame) frame->get_HashData(kMdiPositionKey, &packed);
+  if (frame) frame->get_HashData(scrsystem::kMdiPositionKey, &packed);
   return packed;
 }
 
@@ -172,8 +171,8 @@ void PlaceOffscreenFrame(IUXControl* frame, HWND window) {
   CRect local = rect;
   if (parent) parent->ScreenToClient(&local);
   auto moveTo = [&](int x, int y) { wnd->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER); };
-  const int x0 = static_cast<int16_t>(packed & 0xFFFF);
-  const int y0 = static_cast<int16_t>((packed >> 16) & 0xFFFF);
+  const POINT place = scrsystem::UnpackPosition(packed);
+  const int x0 = place.x, y0 = place.y;
   if (scrsystem::MultiWindowMode()) {
     if (!packed) {
       if (scrsystem::PlacingFlag() == 1) moveTo(0, 0);
@@ -279,8 +278,7 @@ SCR_EXPORT int MngScrLst_Regist(IUXMngFrame*, HWND window, IUnknown* object) {
       x += monitors.right - monitors.left;
     }
     if ((x != 0 || rect.top != 0) && frame)
-      frame->put_HashData(kMdiPositionKey, static_cast<LONG>((static_cast<uint32_t>(rect.top) << 16) |
-                                                             (static_cast<uint32_t>(x) & 0xFFFF)));
+      frame->put_HashData(scrsystem::kMdiPositionKey, scrsystem::PackPosition(x, rect.top));
   }
   AddScreenListItem(frame, window);
   return 1;
