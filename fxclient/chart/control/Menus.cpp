@@ -240,3 +240,19 @@ int CCtrlLayout::OnSelObjCmd(int command) {
   }
   return 1;
 }
+
+int CCtrlLayout::ShowObjMenu(int x, int y, CSelParam* record) {
+  if (!m_pCfg || !m_pCfg->m_sys.useObjmenu || !record || !m_pWnd) return 0;
+  CDrawObj* obj = record->pSubUnit ? record->pSubUnit->GetObj() : nullptr;
+  if (!obj || m_pWnd->GetPanelIndex(obj) < 0) return 0;
+  m_sel.pPanel = record->pPanel;
+  m_sel.pAxis = record->pAxis;
+  switch (MenuObjKind(obj)) {
+    case 0:
+      return ShowPriceMenu(x, y, record);
+    case 3:
+      return ShowLSMenu(x, y, record);
+    default:
+      return 0;
+  }
+}

@@ -349,6 +349,10 @@ class CCtrlLayout : public CCriticalSection {
   int ShowPanelMenu(int x, int y, CSelParam* record);
   // The layout commands 25000-25004 of the panel menu.
   int OnLayoutCmd(int command);
+  // The menu of the object the record selected, by its kind, when object
+  // menus are on and the object lies in a visible panel (price data and
+  // line studies; series and marker menus are not built yet).
+  int ShowObjMenu(int x, int y, CSelParam* record);
   // The menus of the price data and of a line study in the selection of
   // `record`: the disabled title, "Prop" with object properties allowed,
   // "Del" for a line study that is no system one with deletion allowed.

@@ -228,6 +228,14 @@ TEST_F(PanelMenuTest, PriceMenuAndTheDeleteConfirmation) {
   EXPECT_EQ(shown, (std::vector<std::string>{title + " 19999", "-", "Prop 25006"}));
   CSelParam empty;
   EXPECT_EQ(Layout()->ShowPriceMenu(5, 5, &empty), 0);
+  // Through the object menu only while object menus are on.
+  menus = 0;
+  Cfg().m_sys.useObjmenu = 0;
+  EXPECT_EQ(Layout()->ShowObjMenu(5, 5, &record), 0);
+  EXPECT_EQ(menus, 0);
+  Cfg().m_sys.useObjmenu = 1;
+  EXPECT_EQ(Layout()->ShowObjMenu(5, 5, &record), 1);
+  EXPECT_EQ(shown, (std::vector<std::string>{title + " 19999", "-", "Prop 25006"}));
 
   // The price data is never deleted, whatever the answer; No asks nothing more.
   for (int reply : {IDNO, IDYES}) {
