@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -546,6 +547,25 @@ TEST_F(FrameModes, OneFramePopsOutByItsCheckBoxAndGoesBack) {
   GetWindowRect(window, &screenAfter);
   EXPECT_EQ(screenAfter.left, screenBefore.left + 20);
   EXPECT_EQ(screenAfter.top, screenBefore.top - 20);
+  {
+    // The popped-out screen over the main window, as the desktop shows them.
+    QWidget* mainWidget = CWnd::FromHandle(main_->OwnWindow())->GetWidget();
+    QWidget* popped = CWnd::FromHandle(window)->GetWidget();
+    mainWidget->show();
+    popped->show();
+    Pump();
+    RECT mainRect{};
+    GetWindowRect(main_->OwnWindow(), &mainRect);
+    QImage desk(mainRect.right - mainRect.left + 60, mainRect.bottom - mainRect.top + 60, QImage::Format_RGB32);
+    desk.fill(Qt::darkGray);
+    QPainter painter(&desk);
+    painter.drawImage(0, 0, mainWidget->grab().toImage());
+    painter.drawImage(screenAfter.left - mainRect.left, screenAfter.top - mainRect.top, popped->grab().toImage());
+    painter.end();
+    const fs::path pictures = fs::path(QN_BIN_DIR).parent_path() / "pictures";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(desk.save(QString::fromStdString((pictures / "fx_frame_popped_out.png").string())));
+  }
   check->put_Checked(VARIANT_FALSE);
   EXPECT_EQ(Export<Handler>("ChgFrameAndPopup")(box), 1);
   EXPECT_EQ(GetParent(window), main_->MDIClient());
