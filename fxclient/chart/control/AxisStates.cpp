@@ -107,6 +107,22 @@ int CCtrlLayout::ResizePanels(int, int y) {
   return 1;
 }
 
+int CCtrlLayout::SwapPanel(CCLPanel* a, CCLPanel* b) {
+  if (!a || !b || a == b || b->GetType() != 1) return 0;
+  INT_PTR ia = -1, ib = -1;
+  for (INT_PTR i = 0; i < m_arrPanel.GetSize(); ++i) {
+    if (m_arrPanel[i] == a) ia = i;
+    if (m_arrPanel[i] == b) ib = i;
+  }
+  if (ia < 0 || ib < 0) return 0;
+  m_arrPanel[ia] = b;
+  m_arrPanel[ib] = a;
+  RecalcLayout();
+  RecalcScale();
+  if (m_pWnd) m_pWnd->RequestRedraw(0);
+  return 1;
+}
+
 void CGateWnd::BorderStep(CCtrlLayout* layout, CPoint* newPoint, const CPoint* oldPoint) {
   if (!layout || !m_pCfg) return;
   switch (m_pCfg->m_sys.movingBorderOption) {

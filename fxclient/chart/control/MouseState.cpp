@@ -276,9 +276,8 @@ int CStateNormal::OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) {
     CSelParam hit;
     if (!layout->HitTestBorder(x, y, &hit)) {
       CSelParam at;
-      // Exchanging panels comes with the panel operations of the layout;
-      // the pressed panel and the one under the release are known here.
-      (void)layout->HitTestPanel(x, y, &at, m_nState);
+      if (layout->HitTestPanel(x, y, &at, m_nState) == 1 && at.pPanel != layout->m_sel.pPanel)
+        layout->SwapPanel(layout->m_sel.pPanel, at.pPanel);
     }
   }
   m_bSwapPanel = 0;

@@ -369,6 +369,8 @@ class CCtrlLayout : public CCriticalSection {
   // inside the panels), and the move of the border to y.
   int DrawSplitter(CDC* dc, CPoint* moving, const CPoint* oldPoint);
   int ResizePanels(int x, int y);
+  // Two visible panels exchange places when `b` is a chart panel: 1.
+  int SwapPanel(CCLPanel* a, CCLPanel* b);
   // Deletes the selected line study (its unit and the study itself, taken
   // out of its owner); 0 when the selection holds none.
   int DeleteSelObj();

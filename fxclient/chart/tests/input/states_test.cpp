@@ -349,3 +349,36 @@ TEST_F(States, CrossHairFollowsPlainMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(States, ShiftDragSwapsPanelsWithPanelSwap) {
+  TwoPanels();
+  cfg->m_sys.cmsbmove = 0;
+  gate->SetScrollBar(nullptr);
+  CCLPanel* first = Panel(0);
+  CCLPanel* second = Panel(1);
+  const struct {
+    const char* name;
+    int swap;
+    bool releaseInSecond;
+    bool swapped;
+  } cases[] = {
+      {"panel-swap off", 0, true, false},
+      {"released in the same panel", 1, false, false},
+      {"released in the other panel", 1, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cfg->m_sys.panelSwap = c.swap;
+    const CPoint from = Empty(0);
+    const CPoint to = c.releaseInSecond ? Chart(1).CenterPoint() : Shift(from, 20);
+    Press(from, Qt::ShiftModifier);
+    Release(to, Qt::ShiftModifier);
+    EXPECT_EQ(Panel(0) == second, c.swapped);
+    EXPECT_NE(::GetCapture(), gate->m_hWnd);
+    if (Panel(0) != first) Layout()->SwapPanel(Panel(0), Panel(1));
+  }
+}
+
+}  // namespace
