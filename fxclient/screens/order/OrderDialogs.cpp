@@ -73,6 +73,13 @@ void LabelFromParam(IUXCtlTable* table, int row) {
 using scrorder::ConfirmMode;
 using scrorder::Named;
 
+// Only the question mode ("2") and no confirmation ("3") go without the
+// dialog: any other mode, an empty one included, confirms by the dialog.
+bool DialogDue(IUXControl* control) {
+  const std::string mode = ConfirmMode(control);
+  return mode != "2" && mode != "3";
+}
+
 void ColourOrderButton(IUXControl* scope, const char* side) {
   SetORDBTNColor(scope, SysAllocStringSjis(Or(side)), "btnOrder");
 }
@@ -254,7 +261,7 @@ SCRORDER_EXPORT int SetMultiOrder(IUXCtlTable* first, IUXCtlTable* second, IUXCt
 }
 
 SCRORDER_EXPORT int ShowOCD_Single(ZBX_LEG(), IUXControl* control) {
-  if (!control || ConfirmMode(control) != "1") return 1;
+  if (!control || !DialogDue(control)) return 1;
   if (orderMethod && orderMethod[0] == '2') return 1;
   return RunDialog(control, [&](IUXControl* root) {
     zb_ctl::Held<IUXCtlTable> table;
@@ -268,7 +275,7 @@ SCRORDER_EXPORT int ShowOCD_Single(ZBX_LEG(), IUXControl* control) {
 }
 
 SCRORDER_EXPORT int ShowOCD_Multi(ZBX_LEG(), ZBX_LEG(_2), IUXControl* control) {
-  if (!control || ConfirmMode(control) != "1") return 1;
+  if (!control || !DialogDue(control)) return 1;
   return RunDialog(control, [&](IUXControl* root) {
     zb_ctl::Held<IUXCtlTable> first;
     zb_ctl::Held<IUXCtlTable> second;

@@ -185,7 +185,9 @@ TEST_F(OrderReplies, ConfirmationModesEndInOneExecutionOrNone) {
       {"1", 8162, "4", false, {1}, 1, 1},
       {"1", 8162, "4", false, {IDCANCEL}, 1, 0},
       {"1", 8162, "4", true, {IDOK, 1}, 2, 1},
-      {"", 8161, "1", false, {}, 0, 1},  // no dialog due for a mode other than 1
+      {"", 8161, "1", false, {1}, 1, 1},  // a mode other than 1, 2, 3 confirms by the dialog
+      {"9", 8161, "1", false, {IDCANCEL}, 1, 0},
+      {"", 8162, "4", false, {IDCANCEL}, 1, 0},
       {"1", 8199, "1", false, {}, 0, 0},  // a check code of no screen here
   };
   for (const Case& c : cases) {
