@@ -281,7 +281,12 @@ SCR_EXPORT int ChgDockRect(IUXControl* sender, intptr_t, intptr_t, intptr_t widt
     CRect window, client;
     wnd->GetWindowRect(&window);
     wnd->GetClientRect(&client);
-    ResizeMain(main, window.Width(), window.Height() - client.Height() + static_cast<int>(height));
+    const LONG fitted = window.Height() - client.Height() + static_cast<LONG>(height);
+    // The main window's height limit keeps it at its tool area: the limit
+    // follows, or the window could not take its new height.
+    Held<IUXCtlTable> mainTable;
+    if (FindTable(sender, "tblMain", mainTable)) SetLimits(mainTable.p, kMainMinWidth, -1, -1, fitted);
+    ResizeMain(main, window.Width(), fitted);
   }
   return 1;
 }

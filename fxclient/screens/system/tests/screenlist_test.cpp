@@ -573,6 +573,47 @@ TEST_F(FrameModes, OneFramePopsOutByItsCheckBoxAndGoesBack) {
   EXPECT_EQ(InClient(window).y, before.y);
 }
 
+TEST_F(FrameModes, ARowOrColumnFollowsItsDockArea) {
+  using DockRect = int (*)(IUXControl*, intptr_t, intptr_t, intptr_t, intptr_t);
+  auto follow = Export<DockRect>("ChgDockRect");
+  ASSERT_NE(follow, nullptr);
+  IUXCtlTable* table = nullptr;
+  ASSERT_EQ(Find(main_, "tblMain")->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&table)), S_OK);
+  table->Release();
+  auto param = [&](const char* text) {
+    BSTR wide = SysAllocStringSjis(text);
+    strip_->put_Param(wide);
+    SysFreeString(wide);
+  };
+  param("tblMain;1;height");
+  EXPECT_EQ(follow(strip_, 0, 0, 500, 44), 1);
+  LONG height = 0;
+  table->GetRowHeight(1, &height);
+  EXPECT_EQ(height, 44);
+  param("tblMain;0;width");
+  EXPECT_EQ(follow(strip_, 0, 0, 321, 10), 1);
+  LONG width = 0;
+  table->GetColumnWidth(0, &width);
+  EXPECT_EQ(width, 321);
+  // In single-window mode the main window follows the tool row's height.
+  Export<int (*)(IUXControl*, int)>("ChgFrameSDIEx")(MainControl(), 1);
+  param("tblMain;1;height");
+  CRect window, inner;
+  CWnd::FromHandle(main_->OwnWindow())->GetWindowRect(&window);
+  CWnd::FromHandle(main_->OwnWindow())->GetClientRect(&inner);
+  EXPECT_EQ(follow(strip_, 0, 0, 500, 52), 1);
+  CRect now;
+  CWnd::FromHandle(main_->OwnWindow())->GetWindowRect(&now);
+  EXPECT_EQ(now.Height(), window.Height() - inner.Height() + 52);
+  // A missing table or a Param without its fields changes nothing.
+  for (const char* bad : {"nosuch;1;height", "", "tblMain"}) {
+    param(bad);
+    EXPECT_EQ(follow(strip_, 0, 0, 1, 1), 1) << bad;
+  }
+  table->GetRowHeight(1, &height);
+  EXPECT_EQ(height, 52);
+}
+
 using SystemHelpers = ScreenList;
 
 TEST_F(SystemHelpers, RowMarksLeaveCheckBoxesAndOtherStateBitsAlone) {
