@@ -1,6 +1,7 @@
 #pragma once
 // The session tests' stand-in for the login screen, and a pump of the
-// thread's messages until a condition holds.
+// thread's messages until a condition holds (an upper bound: a client under
+// the sanitizers on a loaded machine can take most of a minute).
 #include <poll.h>
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 
 namespace sessiontest {
 
-inline bool PumpUntil(const std::function<bool()>& done, int ms = 15000) {
+inline bool PumpUntil(const std::function<bool()>& done, int ms = 60000) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     platform::PumpThreadMessages();
@@ -29,7 +30,7 @@ inline bool PumpUntil(const std::function<bool()>& done, int ms = 15000) {
 
 class TestScreen : public zb_cim::LoginScreen {
  public:
-  std::string id, password;
+  std::string id = "demo0001", password = "fxdemo01";
   std::vector<std::string> messages;
   bool ok = true;
   int ended = -1;

@@ -19,6 +19,7 @@
 #include "UtlEngine.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
+#include "SessionTestScreen.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/PumpUntilReadable.h"
 #include "qntest/QtApplication.h"
@@ -40,36 +41,7 @@ QNTEST_QT_APPLICATION();
     utltest::Section("VerUpdate", {{"Download", "FALSE"}}) + utltest::Section("STR_CODE", {{"ERR_1011", "Quantity"}}),
     QN_FX_HOME));
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 60000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    platform::PumpThreadMessages();
-    QCoreApplication::processEvents();
-    if (done()) return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd p{platform::ThreadQueueWakeFd(), POLLIN, 0};
-    ::poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 50)));
-  }
-}
-
-class Login : public zb_cim::LoginScreen {
- public:
-  int ended = -1;
-  void GetInput(char i[9], char p[17]) override {
-    std::memcpy(i, "demo0001", 8);
-    std::memcpy(p, "fxdemo01", 8);
-  }
-  void SetInput(const char*, const char*) override {}
-  void SetMessage(const std::string&) override {}
-  void EnableOK(bool) override {}
-  int DoModal() override {
-    PumpUntil([this] { return ended >= 0; });
-    return ended;
-  }
-  void End(int result) override { ended = result; }
-  IUXControl* Owner() override { return nullptr; }
-};
+using sessiontest::PumpUntil;
 
 IUXControl* In(IUXControl* scope, const char* name) {
   if (!scope) return nullptr;
@@ -208,7 +180,7 @@ class SessionOrders : public ::testing::Test {
   platform::ModuleHandle module_ = nullptr;
   std::unique_ptr<qntest::PeerProcess> peer_;
   IUXMngData* data_ = nullptr;
-  Login login_;
+  sessiontest::TestScreen login_;
   IUXWndDialog* dialog_ = nullptr;
   IUXControl* root_ = nullptr;
   IUXControl* single_ = nullptr;

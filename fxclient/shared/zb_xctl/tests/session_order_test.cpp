@@ -13,6 +13,7 @@
 
 #include "OrderFixture.h"
 #include "UtlEngine.h"
+#include "SessionTestScreen.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/PumpUntilReadable.h"
 #include "qntest/QtApplication.h"
@@ -30,35 +31,7 @@ QNTEST_QT_APPLICATION();
     utltest::Section("VerUpdate", {{"Download", "FALSE"}}) + utltest::Section("STR_CODE", {{"STR_1000", "Session"}}),
     QN_FX_HOME));
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 60000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    platform::PumpThreadMessages();
-    if (done()) return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd p{platform::ThreadQueueWakeFd(), POLLIN, 0};
-    ::poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 200)));
-  }
-}
-
-class Screen : public zb_cim::LoginScreen {
- public:
-  int ended = -1;
-  void GetInput(char i[9], char p[17]) override {
-    std::memcpy(i, "demo0001", 8);
-    std::memcpy(p, "fxdemo01", 8);
-  }
-  void SetInput(const char*, const char*) override {}
-  void SetMessage(const std::string&) override {}
-  void EnableOK(bool) override {}
-  int DoModal() override {
-    PumpUntil([this] { return ended >= 0; });
-    return ended;
-  }
-  void End(int result) override { ended = result; }
-  IUXControl* Owner() override { return nullptr; }
-};
+using sessiontest::PumpUntil;
 
 class SessionOrder : public ::testing::Test {
  protected:
@@ -146,7 +119,7 @@ class SessionOrder : public ::testing::Test {
   std::unique_ptr<qntest::PeerProcess> peer_;
   IUXMngData* data_ = nullptr;
   IZBFXOrder* order_ = nullptr;
-  Screen screen_;
+  sessiontest::TestScreen screen_;
   xtest::HostWindow host_;
   std::vector<std::string> boxes_;
   std::vector<std::string> texts_;
