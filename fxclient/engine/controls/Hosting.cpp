@@ -1,6 +1,7 @@
 // Hosting of controls: the site object, the container side and the hosted
 // object side of every engine control.
 #include "Hosting.h"
+#include "EventSource.h"
 
 #include <algorithm>
 
@@ -659,7 +660,9 @@ void ControlNode::ReleaseChildren() {
   DropScrollBars();
   container_.lockSites = true;
   const std::vector<IUXSiteObject*> list = container_.sites;
+  ++ReleasingChildren();
   for (IUXSiteObject* site : list) site->DestroyChild();
+  --ReleasingChildren();
   container_.sites.clear();
   container_.lockSites = false;
 }

@@ -11,9 +11,20 @@
 
 namespace ux {
 
+// How many containers of this thread are taking their children down now.
+inline int& ReleasingChildren() {
+  thread_local int depth = 0;
+  return depth;
+}
+
 class EventSource : public IConnectionPointContainer {
  public:
   explicit EventSource(IUnknown* owner) : owner_(owner), point_(this, DIID__IUXControlEvents) {}
+  // A control its container takes down keeps the container's sinks from
+  // being released: they are parts of the container, already past use.
+  ~EventSource() {
+    if (ReleasingChildren() > 0) point_.ForgetSinks();
+  }
 
   HRESULT QueryInterface(const IID& iid, void** object) override { return owner_->QueryInterface(iid, object); }
   ULONG AddRef() override { return owner_->AddRef(); }
@@ -43,8 +54,10 @@ class EventSource : public IConnectionPointContainer {
     }
     DISPPARAMS params{packed.data(), static_cast<UINT>(packed.size())};
     // No reference is taken here: objects fire their "ondestroy" while they
-    // are being destroyed.
-    point_.InvokeSinks(dispid, &params);
+    // are being destroyed. While a container takes its children down, their
+    // events reach only their bound handlers: the sinks listening to them
+    // are the container's, which is past the point where it can be called.
+    if (ReleasingChildren() == 0) point_.InvokeSinks(dispid, &params);
     return handlers.DispatchHandlers(sender, dispid, &params);
   }
 

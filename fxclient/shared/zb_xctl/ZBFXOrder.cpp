@@ -157,7 +157,10 @@ class RequestLinker final : public IUXDataLinker {
 class CZBFXOrder final : public IZBFXOrder, public IUXDataLinker {
  public:
   CZBFXOrder() : sent_(kKeepSize, 0), work_(kKeepSize, 0) { ++g_objects; }
-  ~CZBFXOrder() override { --g_objects; }
+  ~CZBFXOrder() override {
+    DropQueuedReplies();
+    --g_objects;
+  }
 
   // ---- IUnknown ----
   HRESULT QueryInterface(const IID& iid, void** object) override {
@@ -459,6 +462,26 @@ class CZBFXOrder final : public IZBFXOrder, public IUXDataLinker {
     MSG queued;
     if (posted_.size() > kQueuedReplies && !PeekMessage(&queued, host_, kOrderMessage, kOrderMessage, PM_NOREMOVE))
       while (posted_.size() > kQueuedReplies) posted_.pop_front();
+  }
+
+  // Replies still queued for the host window would reach it after their
+  // notices went with this object: they leave the queue with it (an
+  // acceptance text is freed); replies of another order object for the
+  // same window are posted again, in their order.
+  void DropQueuedReplies() {
+    if (posted_.empty() || !host_ || !IsWindow(host_)) return;
+    std::vector<MSG> others;
+    MSG msg;
+    while (PeekMessage(&msg, host_, kOrderMessage, kOrderMessage, PM_REMOVE)) {
+      const Posted* own = nullptr;
+      for (const auto& p : posted_)
+        if (msg.wParam == reinterpret_cast<WPARAM>(&p->notice)) own = p.get();
+      if (!own)
+        others.push_back(msg);
+      else if (!own->work)
+        FreeAcceptText(msg.lParam);
+    }
+    for (const MSG& m : others) PostMessage(m.hwnd, m.message, m.wParam, m.lParam);
   }
 
   // Answered requests leave the data manager and the object; of those

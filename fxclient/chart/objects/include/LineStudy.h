@@ -5,6 +5,8 @@
 // mapping, hit tests, drags, snapping, the tip text, the property dialog
 // and the save text. Three families derive from CDOLS: one point
 // (CDOLS1P), two points (CDOLS2P) and three points (CDOLS2PO).
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,14 @@ class CDOLS : public CDrawObj {
   int GetLimitCount() const { return m_nLimit; }
   int GetOrigin() const { return m_nOrigin; }
   int GetAnchorIndex() const { return m_nAnchorIdx; }
+  // The bar a point at bar `b` moves to when the mouse goes from the anchor
+  // bar to bar `g`, in 64 bits and held to the int range: an anchor never
+  // taken, or damaged bars, give a bar no price object has, never an
+  // overflow.
+  static int ShiftedBar(int g, int b, int anchor) {
+    const long long moved = static_cast<long long>(g) + b - anchor;
+    return static_cast<int>(std::clamp<long long>(moved, INT_MIN, INT_MAX));
+  }
   double GetAnchorPrice() const { return m_dAnchorPrice; }
   std::vector<_ST_DODLS>& Points() { return m_arrPoint; }
   const std::vector<_ST_DODLS>& Points() const { return m_arrPoint; }

@@ -226,7 +226,7 @@ void CDOLS::DragPoints(_ST_DRAW_PARAM* param, CAxisUnit* x, CAxisUnit* y, CPoint
       for (_ST_DODLS& pt : m_arrPoint) {
         int b = 0;
         if (!PointIndex(param, pt, b)) continue;
-        const int moved = g + (b - m_nAnchorIdx);
+        const int moved = ShiftedBar(g, b, m_nAnchorIdx);
         SetPointBar(param, pt, moved);
         pt.value = target->GetIndexValue(moved, PRICE_CLOSE, pt.value);
       }
@@ -241,7 +241,7 @@ void CDOLS::DragPoints(_ST_DRAW_PARAM* param, CAxisUnit* x, CAxisUnit* y, CPoint
       for (_ST_DODLS& pt : m_arrPoint) {
         pt.value += price - m_dAnchorPrice;
         int b = 0;
-        if (PointIndex(param, pt, b)) SetPointBar(param, pt, g + (b - m_nAnchorIdx));
+        if (PointIndex(param, pt, b)) SetPointBar(param, pt, ShiftedBar(g, b, m_nAnchorIdx));
       }
     }
     m_dAnchorPrice = price;

@@ -173,7 +173,7 @@ void CDOLS1PText::ChangeRawData(_ST_DRAW_PARAM* param, CAxisUnit* x, CAxisUnit* 
     pt.value += price - m_dAnchorPrice;
     int b = 0;
     if (PointIndex(param, pt, b)) {
-      bar = g + (b - m_nAnchorIdx);
+      bar = ShiftedBar(g, b, m_nAnchorIdx);
       SetPointBar(param, pt, bar);
     }
   }
@@ -304,7 +304,7 @@ void CDOLS1PGann::ChangeRawData(_ST_DRAW_PARAM* param, CAxisUnit* x, CAxisUnit* 
     double change = 0;
     int shift = 0;
     if (PointIndex(param, anchor, b0)) {
-      const int moved = g + (b0 - m_nAnchorIdx);
+      const int moved = ShiftedBar(g, b0, m_nAnchorIdx);
       shift = moved - b0;
       SetPointBar(param, anchor, moved);
       const double close = param->pObj->GetIndexValue(moved, PRICE_CLOSE, anchor.value);
@@ -320,7 +320,7 @@ void CDOLS1PGann::ChangeRawData(_ST_DRAW_PARAM* param, CAxisUnit* x, CAxisUnit* 
     for (_ST_DODLS& pt : m_arrPoint) {
       pt.value += price - m_dAnchorPrice;
       int b = 0;
-      if (PointIndex(param, pt, b)) SetPointBar(param, pt, g + (b - m_nAnchorIdx));
+      if (PointIndex(param, pt, b)) SetPointBar(param, pt, ShiftedBar(g, b, m_nAnchorIdx));
     }
   }
   m_nAnchorIdx = g;

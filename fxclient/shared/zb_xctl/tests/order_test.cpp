@@ -150,6 +150,16 @@ TEST_F(OrderTest, OnePhaseRequestsLeaveTheKeptRecordAlone) {
   EXPECT_EQ(manager_->sent.back().bytes, check);
 }
 
+// A reply still queued when its object goes leaves the queue with it: the
+// host never reads a notice that went with the object.
+TEST_F(OrderTest, RepliesQueuedWhenTheObjectGoesLeaveWithIt) {
+  ASSERT_EQ(Normal(), S_OK);
+  Reply(8161, 0, 1001, CheckReplyOf(0));
+  order_->Release();
+  order_ = nullptr;
+  EXPECT_TRUE(host_.Pump().empty());
+}
+
 TEST_F(OrderTest, ErrorNumbersBelowAHundredMerge) {
   ASSERT_EQ(Normal(), S_OK);
   Reply(8161, 99, 1001, CheckReplyOf(0));

@@ -55,6 +55,9 @@ class CConnectionPoint : public IConnectionPoint {
   // called, one removed before its turn is skipped. Results are ignored.
   void InvokeSinks(DISPID dispid, DISPPARAMS* params);
   size_t SlotCount() const { return sinks_.size(); }
+  // Drops every sink without releasing it: for sinks that are parts of an
+  // object being destroyed, whose references go with it.
+  void ForgetSinks() { sinks_.clear(); }
 
  private:
   IConnectionPointContainer* owner_;
