@@ -55,7 +55,12 @@ class RegistryStore : public ::testing::Environment {
     std::filesystem::remove(store_);
     setenv("QN_REGISTRY_FILE", store_.c_str(), 1);
   }
-  void TearDown() override { std::filesystem::remove(store_); }
+  // The store's lock file goes too: left behind, one a test program, they
+  // pile up in the folder every write of the store looks through.
+  void TearDown() override {
+    std::filesystem::remove(store_);
+    std::filesystem::remove(store_ + ".lock");
+  }
 
  private:
   std::string store_;
