@@ -58,9 +58,13 @@ class OrderRates : public ordertest::Screen2110 {
 TEST_F(OrderRates, TheSnapshotFillsEveryTab) {
   IUXControl* screen = ScreenControl();
   ASSERT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, 2704, Snapshot('3', "USD/JPY", 110125, 110120)), 1);
+  // The record is packed: its fields are read into values first, since
+  // the checks take them by reference.
   const _ST_PRC_INFO* info = Price();
-  EXPECT_EQ(info->nAsk, 110125);
-  EXPECT_EQ(info->nDecimals, 3);
+  const int64_t ask = info->nAsk;
+  const int32_t decimals = info->nDecimals;
+  EXPECT_EQ(ask, 110125);
+  EXPECT_EQ(decimals, 3);
   EXPECT_EQ(ValueIn("odrSingle", "edtPrc"), "110.075");
   EXPECT_EQ(ValueIn("odrOCO", "edtPrcLmt"), "110.075");
   EXPECT_EQ(ValueIn("odrIFD", "edtPrc1"), "110.075");
@@ -72,7 +76,8 @@ TEST_F(OrderRates, TheSnapshotFillsEveryTab) {
   EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, 8365, Snapshot('3', "USD/JPY", 1, 1)), 1);
   EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, 2904, Snapshot('3', "XAU/JPY", 1, 1)), 1);
   EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(screen, nullptr, 9145, kNoDataCode, 0), 1);
-  EXPECT_EQ(Price()->nAsk, 110125);
+  const int64_t kept = Price()->nAsk;
+  EXPECT_EQ(kept, 110125);
   EXPECT_EQ(ButtonText("btn_Buy"), "110.125");
 }
 
