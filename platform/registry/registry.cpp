@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/path.h"
+#include "platform/replacement.h"
 #include "store.h"
 
 using platform::registry::IoResult;
@@ -147,6 +148,19 @@ class FileLock {
   int fd_ = -1;
 };
 
+// The store as this process last read or wrote it, with the text it was read
+// from. Every call reads the file again (another process may have changed
+// it), but parses it only when its text differs: servers registering at start
+// make hundreds of calls on one store, and parsing it whole each time
+// dominated their start. Caller holds g_mutex.
+struct CachedStore {
+  std::string file;
+  std::string text;
+  Tree tree;
+  bool valid = false;
+};
+CachedStore g_cached;
+
 // Runs `op(tree, changed)` on the store as it is on disk; when the operation
 // succeeds and says it changed the tree, the store is written back.
 template <class Op>
@@ -156,12 +170,27 @@ LONG WithStore(bool write, Op&& op) {
   if (write && !platform::registry::MakeFolderOf(file)) return ERROR_CANTWRITE;
   FileLock lock(file + ".lock", write);
   if (write && !lock.held()) return ERROR_CANTWRITE;
-  Tree tree;
-  if (platform::registry::ReadStore(file, tree) == IoResult::kFailed) return ERROR_CANTREAD;
+  std::string text;
+  if (platform::registry::ReadStoreText(file, text) == IoResult::kFailed) return ERROR_CANTREAD;
+  CachedStore& store = g_cached;
+  if (!store.valid || store.file != file || store.text != text) {
+    store.tree = platform::registry::Parse(text);
+    store.file = file;
+    store.text = std::move(text);
+    store.valid = true;
+  }
   bool changed = false;
-  LONG rc = op(tree, changed);
-  if (rc != ERROR_SUCCESS || !changed) return rc;
-  return platform::registry::WriteStore(file, tree) == IoResult::kOk ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  LONG rc = op(store.tree, changed);
+  if (!changed) return rc;
+  // The tree in memory now differs from the file: it is kept only when the
+  // file is written with it.
+  store.valid = false;
+  if (rc != ERROR_SUCCESS) return rc;
+  std::string written = platform::registry::Serialize(store.tree);
+  if (!platform::ReplaceFileContents(file, written, 0600)) return ERROR_CANTWRITE;
+  store.text = std::move(written);
+  store.valid = true;
+  return ERROR_SUCCESS;
 }
 
 // Copies a name into a caller's buffer of *size bytes, Windows style.

@@ -185,35 +185,29 @@ Tree Parse(const std::string& text) {
   return tree;
 }
 
-IoResult ReadStore(const std::string& file, Tree& tree) {
-  tree.clear();
+IoResult ReadStoreText(const std::string& file, std::string& text) {
+  text.clear();
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? IoResult::kMissing : IoResult::kFailed;
-  std::string text;
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
+      text.clear();
       return IoResult::kFailed;
     }
     if (n == 0) break;
     text.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
-  tree = Parse(text);
   return IoResult::kOk;
 }
 
 bool MakeFolderOf(const std::string& file) {
   size_t slash = file.rfind('/');
   return slash == std::string::npos || slash == 0 || platform::MakeFolders(file.substr(0, slash));
-}
-
-IoResult WriteStore(const std::string& file, const Tree& tree) {
-  if (!MakeFolderOf(file)) return IoResult::kFailed;
-  return platform::ReplaceFileContents(file, Serialize(tree), 0600) ? IoResult::kOk : IoResult::kFailed;
 }
 
 }  // namespace platform::registry

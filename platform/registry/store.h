@@ -51,12 +51,10 @@ Key& AddKey(Tree& tree, const std::string& path);
 
 enum class IoResult { kOk, kMissing, kFailed };
 
-// Reads the store file. kMissing (with an empty tree) when it does not exist.
-IoResult ReadStore(const std::string& file, Tree& tree);
+// Reads the store file's text. kMissing (with an empty text) when it does
+// not exist.
+IoResult ReadStoreText(const std::string& file, std::string& text);
 // Creates the folder of `file` and its parents (mode 0700) when missing.
 bool MakeFolderOf(const std::string& file);
-// Writes the store file through platform::ReplaceFileContents; creates the
-// folder when needed.
-IoResult WriteStore(const std::string& file, const Tree& tree);
 
 }  // namespace platform::registry

@@ -289,6 +289,13 @@ TEST_F(RegistryTest, EveryCallSeesTheStoreOnDisk) {
   std::ofstream(file_ + ".other", std::ios::binary) << text;
   fs::rename(file_ + ".other", file_);
   EXPECT_EQ(QueryValue(key, "v").data, std::string("theirs\0", 7));
+  // Or edits it in place, to a text of the same length.
+  {
+    std::fstream same(file_, std::ios::in | std::ios::out | std::ios::binary);
+    same.seekp(static_cast<std::streamoff>(at));
+    same << "THEIRS";
+  }
+  EXPECT_EQ(QueryValue(key, "v").data, std::string("THEIRS\0", 7));
   RegCloseKey(key);
 }
 
