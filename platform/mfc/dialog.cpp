@@ -4,11 +4,14 @@
 #include <QPointer>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "internal.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/rc.h"
+#include "platform/sjis.h"
 #include "qtpeer.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -47,6 +50,93 @@ CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDHelp(templateId), m_nTemp
 CDialog::CDialog(const char* templateName, CWnd* parent) : m_lpszTemplateName(templateName), m_pParentWnd(parent) {}
 CDialog::~CDialog() = default;
 
+namespace {
+
+// Reads a zero-terminated UTF-16 text at `at` into the ANSI code page and
+// moves `at` past it.
+CString ReadTemplateText(const unsigned char*& at) {
+  std::u16string text;
+  for (;;) {
+    char16_t unit = 0;
+    std::memcpy(&unit, at, sizeof unit);
+    at += sizeof unit;
+    if (!unit) break;
+    text.push_back(unit);
+  }
+  const std::string bytes = platform::ToSjis(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+  return CString(bytes.c_str());
+}
+
+template <typename T>
+T ReadTemplateWord(const unsigned char*& at) {
+  T value{};
+  std::memcpy(&value, at, sizeof value);
+  at += sizeof value;
+  return value;
+}
+
+std::unique_ptr<platform::mfc::DialogTemplate> ReadIndirectTemplate(const void* dialogTemplate) {
+  if (!dialogTemplate) return nullptr;
+  auto t = std::make_unique<platform::mfc::DialogTemplate>();
+  const auto* at = static_cast<const unsigned char*>(dialogTemplate);
+  t->style = ReadTemplateWord<uint32_t>(at);
+  t->exStyle = ReadTemplateWord<uint32_t>(at);
+  ReadTemplateWord<uint16_t>(at);  // item count: no items are read
+  t->x = ReadTemplateWord<int16_t>(at);
+  t->y = ReadTemplateWord<int16_t>(at);
+  t->cx = ReadTemplateWord<int16_t>(at);
+  t->cy = ReadTemplateWord<int16_t>(at);
+  // Menu and window class: a 0 word each; a named one is skipped.
+  for (int field = 0; field < 2; ++field) {
+    const auto* word = at;
+    const uint16_t first = ReadTemplateWord<uint16_t>(at);
+    if (first == 0xFFFF) {
+      ReadTemplateWord<uint16_t>(at);
+    } else if (first != 0) {
+      at = word;
+      CString name = ReadTemplateText(at);
+      if (field == 1) t->className = name;
+    }
+  }
+  t->caption = ReadTemplateText(at);
+  if (t->style & DS_SETFONT) {
+    t->pointSize = ReadTemplateWord<uint16_t>(at);
+    t->faceName = ReadTemplateText(at);
+  }
+  return t;
+}
+
+}  // namespace
+
+int MultiByteToWideChar(UINT, DWORD, const char* text, int bytes, WCHAR* out, int chars) {
+  if (!text) return 0;
+  std::string_view view = bytes < 0 ? std::string_view(text, std::strlen(text) + 1)
+                                    : std::string_view(text, static_cast<size_t>(bytes));
+  const QString wide = platform::FromSjis(view);
+  const int need = static_cast<int>(wide.size());
+  if (chars == 0) return need;
+  if (!out || chars < need) return 0;
+  std::memcpy(out, wide.utf16(), static_cast<size_t>(need) * sizeof(WCHAR));
+  return need;
+}
+
+BOOL CDialog::CreateIndirect(const void* dialogTemplate, CWnd* parent) {
+  m_indirect = ReadIndirectTemplate(dialogTemplate);
+  if (!m_indirect) return FALSE;
+  m_pParentWnd = parent;
+  m_bModal = FALSE;
+  const bool visible = m_indirect->style & WS_VISIBLE;
+  if (!CreateFromTemplate(parent)) return FALSE;
+  if (visible) ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
+BOOL CDialog::InitModalIndirect(const void* dialogTemplate, CWnd* parent) {
+  m_indirect = ReadIndirectTemplate(dialogTemplate);
+  if (parent) m_pParentWnd = parent;
+  return m_indirect != nullptr;
+}
+
 BOOL CDialog::CreateFromTemplate(CWnd* parent) {
   int id = static_cast<int>(m_nTemplateId);
   if (m_lpszTemplateName) {
@@ -57,7 +147,8 @@ BOOL CDialog::CreateFromTemplate(CWnd* parent) {
       if (it != res->defines.end()) id = static_cast<int>(it->second);
     }
   }
-  const platform::mfc::DialogTemplate* t = platform::mfc::FindDialogTemplate(AfxGetResourceHandle(), id);
+  const platform::mfc::DialogTemplate* t =
+      m_indirect ? m_indirect.get() : platform::mfc::FindDialogTemplate(AfxGetResourceHandle(), id);
   if (!t) {
     std::fprintf(stderr, "dialog template %d of module %s is missing\n", id, AfxGetResourceHandle() ? AfxGetResourceHandle() : "(none)");
     return FALSE;

@@ -566,3 +566,83 @@ TEST_F(DialogTest, TextStaticsPutTheirLinesOneFontHeightApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A template in memory as a resource-less dialog writes one: no items, a
+// Shift-JIS title and face converted to UTF-16.
+std::vector<unsigned char> MemoryTemplate(DWORD style, const char* title, WORD points, const char* face) {
+  std::vector<unsigned char> out;
+  auto put = [&out](const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    out.insert(out.end(), p, p + n);
+  };
+  auto text = [&](const char* s) {
+    std::vector<WCHAR> wide(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0)));
+    MultiByteToWideChar(CP_ACP, 0, s, -1, wide.data(), static_cast<int>(wide.size()));
+    put(wide.data(), wide.size() * sizeof(WCHAR));
+  };
+  const DWORD exStyle = WS_EX_DLGMODALFRAME;
+  const WORD words[7] = {0, 0, 0, 0, 0, 0, 0};  // items, x, y, cx, cy, menu, class
+  put(&style, 4);
+  put(&exStyle, 4);
+  put(words, sizeof words);
+  text(title);
+  if (style & DS_SETFONT) {
+    put(&points, 2);
+    text(face);
+  }
+  return out;
+}
+
+// Makes its one button itself while it is created, as such dialogs do.
+class SelfMadeDialog : public CDialog {
+ public:
+  CButton button;
+  int created = 0;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs) {
+    if (CDialog::OnCreate(cs) == -1) return -1;
+    ++created;
+    MoveWindow(10, 10, 200, 120);
+    button.Create("Go", WS_CHILD | WS_VISIBLE, CRect(10, 10, 80, 34), this, IDOK);
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SelfMadeDialog, CDialog)
+  ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST_F(DialogTest, ADialogFromATemplateInMemoryMakesItsOwnControls) {
+  const std::string title = platform::Utf8ToSjis("注文 Order");
+  const auto tmpl = MemoryTemplate(WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_SETFONT, title.c_str(), 12, "MS Sans Serif");
+  std::string seenTitle;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    auto* dlg = static_cast<CDialog*>(loop.window);
+    CString text;
+    dlg->GetWindowText(text);
+    seenTitle = text.GetString();
+    QTest::mouseClick(dlg->GetDlgItem(IDOK)->GetWidget(), Qt::LeftButton);
+    return std::nullopt;
+  });
+  SelfMadeDialog modal;
+  ASSERT_TRUE(modal.InitModalIndirect(tmpl.data()));
+  EXPECT_EQ(modal.DoModal(), IDOK) << "its own button ends it";
+  EXPECT_EQ(modal.created, 1);
+  EXPECT_EQ(seenTitle, title) << "the title comes back in the ANSI code page";
+
+  SelfMadeDialog modeless;
+  ASSERT_TRUE(modeless.CreateIndirect(tmpl.data()));
+  EXPECT_TRUE(modeless.IsWindowVisible()) << "WS_VISIBLE shows a modeless one";
+  EXPECT_NE(modeless.GetDlgItem(IDOK), nullptr);
+  modeless.DestroyWindow();
+
+  CDialog none;
+  EXPECT_FALSE(none.InitModalIndirect(nullptr));
+  EXPECT_FALSE(none.CreateIndirect(nullptr));
+}

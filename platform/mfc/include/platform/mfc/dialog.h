@@ -10,13 +10,32 @@
 // controls). A missing template makes Create return FALSE and DoModal -1.
 // DoModal asks the modal hook (app.h) before it runs a loop.
 //
+// A dialog may also come from a template in memory (CreateIndirect for a
+// modeless one, InitModalIndirect before DoModal): the DLGTEMPLATE layout
+// of style, extended style, item count, x, y, cx, cy (16-bit each), menu
+// and class words of 0, the title in UTF-16 and, with DS_SETFONT, the
+// point size and the UTF-16 face name. Item templates are not read: such
+// a dialog makes its controls itself, in its WM_CREATE handler (which runs
+// before OnInitDialog) or later.
+//
 // IsDialogMessage (called from PreTranslateMessage for keys) moves the
 // focus with Tab and Shift+Tab among visible, enabled WS_TABSTOP controls,
 // moves among the radio buttons of a group with the arrow keys, sends
 // IDCANCEL for Esc and presses the default button (or the focused push
 // button) for Enter, unless the focused control asks for the key
 // (WM_GETDLGCODE).
+#include <memory>
+
+#include "platform/mfc/rc.h"
 #include "platform/mfc/wnd.h"
+
+using WCHAR = char16_t;
+constexpr UINT CP_ACP = 0;
+// The ANSI code page (Shift-JIS) to UTF-16, as a template holds texts:
+// with `chars` 0 the number of UTF-16 units needed, else the number
+// written (0 when `out` is too small). `bytes` -1 takes the text with its
+// terminating zero, which is then converted too.
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int bytes, WCHAR* out, int chars);
 
 constexpr UINT DM_GETDEFID = WM_USER + 0, DM_SETDEFID = WM_USER + 1;
 constexpr WORD DC_HASDEFID = 0x534B;
@@ -31,6 +50,10 @@ class CDialog : public CWnd {
 
   virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
   virtual BOOL Create(const char* templateName, CWnd* parent = nullptr);
+  virtual BOOL CreateIndirect(const void* dialogTemplate, CWnd* parent = nullptr);
+  // The next DoModal makes the dialog from `dialogTemplate`, which must
+  // stay alive until DoModal returns.
+  BOOL InitModalIndirect(const void* dialogTemplate, CWnd* parent = nullptr);
   virtual INT_PTR DoModal();
   void EndDialog(int result);
   virtual BOOL OnInitDialog();
@@ -68,6 +91,9 @@ class CDialog : public CWnd {
   virtual void PreInitDialog() {}
 
   BOOL m_bModal = FALSE;
+  // The template of CreateIndirect / InitModalIndirect, read into the
+  // form the resource templates have.
+  std::unique_ptr<platform::mfc::DialogTemplate> m_indirect;
   bool m_ended = false;
   UINT m_defId = IDOK;
   int m_duX = 6, m_duY = 13;
