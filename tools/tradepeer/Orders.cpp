@@ -1,6 +1,8 @@
 // tradepeer's order desk (see Orders.h).
 #include "Orders.h"
 
+#include "MarketTwo.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -158,6 +160,8 @@ std::string CheckReply(const Layout& l, const std::string& r, std::string* price
   if (l.flagAt >= 0 && static_cast<size_t>(l.flagAt) < reply.size()) {
     const long qty = l.qty ? std::atol(FieldAt(r, l.qty, 10).c_str()) : 0;
     reply[static_cast<size_t>(l.flagAt)] = qty > kSoftLimit ? '1' : '0';
+    char chosen = 0;
+    if (tradepeer_market2::FlagFor(l.code, &chosen)) reply[static_cast<size_t>(l.flagAt)] = chosen;
   }
   return reply;
 }
@@ -285,7 +289,7 @@ bool Handle(int code, int key, char cSession, const std::string& body, const Log
     std::lock_guard<std::mutex> guard(g_lock);
     if (check) {
       const Layout& l = *LayoutOf(code);
-      refusal = Validate(l, body, cSession, login);
+      refusal = tradepeer_market2::Offered(code) ? Validate(l, body, cSession, login) : "not offered by this broker";
       if (refusal.empty()) {
         Check c{code, body, "", false};
         reply = CheckReply(l, body, &c.price);

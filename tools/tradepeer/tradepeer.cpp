@@ -27,7 +27,9 @@
 // longissue, emptypages, pages <n>, proxy_user <u> <p>, proxy_refuse,
 // proxy_silent; the order desk's order_twice <code>, order_drop_before
 // <code>, order_drop_after <code>, order_short <code> <n> (Orders.h); the
-// message cell's error forms, error_form <code|*> <form> ... (ErrorForms.h).
+// message cell's error forms, error_form <code|*> <form> ... (ErrorForms.h);
+// the OTC market's market2 otc|vmotc|off and order_flag <code> <char|off>
+// (MarketTwo.h).
 // "dump orders|positions" prints the order desk's book. A request of any other code is answered with its own body.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -55,6 +57,7 @@
 #include <vector>
 
 #include "ErrorForms.h"
+#include "MarketTwo.h"
 #include "Orders.h"
 #include "PeerParts.h"
 #include "SignOn.h"
@@ -256,6 +259,23 @@ void MakeMaster(unsigned seed) {
   }
 }
 
+// The traded pairs, and one pair's rate for the OTC market.
+std::vector<std::string> Pairs() {
+  std::vector<std::string> pairs;
+  for (const auto& [symbol, rate] : g_rates) pairs.push_back(symbol);
+  return pairs;
+}
+
+bool MarketRate(const std::string& symbol, int* decimals, int64_t* bid, int* spread) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  auto it = g_rates.find(symbol);
+  if (it == g_rates.end()) return false;
+  *decimals = it->second.decimals;
+  *bid = it->second.bid;
+  *spread = it->second.spread;
+  return true;
+}
+
 // One step of every symbol's walk.
 void StepRates() {
   for (auto& [symbol, rate] : g_rates) rate.bid += static_cast<int64_t>(Random() % 7) - 3;
@@ -362,7 +382,8 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
   {
     // The areas of their own files: sign-on and hash logon, the update.
     std::vector<tradepeer::PartReply> parts;
-    if (tradepeer::signon::Answer(code, body, parts) || tradepeer::update::Answer(code, body, parts)) {
+    if (tradepeer::signon::Answer(code, body, parts) || tradepeer::update::Answer(code, body, parts) ||
+        tradepeer_market2::Answer(client.get(), code, body, MarketRate, parts)) {
       for (const tradepeer::PartReply& r : parts)
         if (!Send(client, MakePacket(r.code, r.cClass, r.page, r.pages, r.errNo, key, r.body, client.get(), r.encipher)))
           return;
@@ -403,7 +424,7 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
       return;
     }
     case 301: {
-      std::string list = g_master;
+      std::string list = g_master + tradepeer_market2::MasterRows(Pairs());
       if (sw.longIssue) while (list.size() <= 49152) list += g_master;
       const int pages = std::max(1, sw.pages301);
       const size_t step = (list.size() + static_cast<size_t>(pages) - 1) / static_cast<size_t>(pages);
@@ -512,6 +533,7 @@ void Serve(std::shared_ptr<Client> client) {
     ::close(client->fd);
     client->fd = -1;
   }
+  tradepeer_market2::Forget(client.get());
   Say("CLOSED");
 }
 
@@ -558,6 +580,8 @@ void Push(const std::vector<std::string>& words) {
       }
       for (const auto& [code, record] : records)
         if (!record.empty()) Send(client, MakePacket(code, 1, 1, 1, 0, 0, record, client.get(), false));
+      for (const tradepeer::PartReply& r : tradepeer_market2::Pushes(client.get(), MarketRate))
+        Send(client, MakePacket(r.code, 1, 1, 1, 0, 0, r.body, client.get(), false));
     } else if (what == "timereset" && words.size() >= 5) {
       std::string body(28, '\0');
       std::time_t now = std::time(nullptr);
@@ -577,7 +601,7 @@ void Push(const std::vector<std::string>& words) {
 // "set <name> <value...>"; false for an unknown switch.
 bool SetSwitch(const std::vector<std::string>& w) {
   if (w.size() < 2) return false;
-  if (tradepeer_orders::SetSwitch(w) || tradepeer_errors::SetSwitch(w)) return true;
+  if (tradepeer_orders::SetSwitch(w) || tradepeer_errors::SetSwitch(w) || tradepeer_market2::SetSwitch(w)) return true;
   const std::string& name = w[1];
   const std::string value = w.size() > 2 ? w[2] : "";
   const int n = std::atoi(value.c_str());

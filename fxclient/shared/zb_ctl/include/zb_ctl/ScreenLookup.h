@@ -39,6 +39,8 @@ ZB_CTL_INTERFACE_ID(IOleWindow)
 ZB_CTL_INTERFACE_ID(IUXCtlTable)
 ZB_CTL_INTERFACE_ID(IUXCtlGrid)
 ZB_CTL_INTERFACE_ID(IUXDataLinker)
+ZB_CTL_INTERFACE_ID(IUXCtlTab)
+ZB_CTL_INTERFACE_ID(IUXDataRecordset)
 #undef ZB_CTL_INTERFACE_ID
 
 // A reference the scope holds and releases when it ends.

@@ -1,0 +1,56 @@
+#pragma once
+// The broker screens' tests: the order screens' fixture (engine, shared
+// widgets, order object, trade options) with this module beside them and
+// the OTC market's symbols ("2") in the master: USD/JPY whole pips,
+// EUR/JPY half pips, trade unit 10000.
+#include <cstring>
+#include <filesystem>
+
+#include "Screen2110Fixture.h"
+
+namespace markettest {
+
+inline platform::ModuleHandle MarketModule() {
+  namespace fs = std::filesystem;
+  ordertest::LinkModules();
+  const fs::path root = uxtest::ControlFolder::Folder().Root();
+  std::error_code ignored;
+  if (!fs::exists(root / "libscrmarket.so", ignored))
+    fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrmarket.so", root / "libscrmarket.so");
+  static platform::ModuleHandle module = platform::LoadModule("scrmarket.dll");
+  return module;
+}
+
+template <class F>
+F MarketExport(const char* name) {
+  return reinterpret_cast<F>(platform::FindExport(MarketModule(), name));
+}
+#define MKT(name) ::markettest::MarketExport<decltype(&name)>(#name)
+
+class MarketScreen : public ordertest::Screen2110 {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(MarketModule(), nullptr) << platform::LastLoadError();
+    Screen2110::SetUp();
+    std::vector<_ST_FXCODE>* master = nullptr;
+    Get_VxCodePtr(&master);
+    std::vector<_ST_FXCODE>* shown = nullptr;
+    Get_VxCodePtrEx(&shown);
+    struct Symbol {
+      const char *code, *unit, *prcUnit;
+    } symbols[] = {{"USD/JPY", "00010000", "1"}, {"EUR/JPY", "00010000", "2"}};
+    for (const Symbol& s : symbols) {
+      _ST_FXCODE r{};
+      r.szMarketDivision[0] = '2';
+      std::strncpy(r.szCode, s.code, sizeof r.szCode - 1);
+      std::strncpy(r.szDisplayName, s.code, sizeof r.szDisplayName - 1);
+      std::strncpy(r.szTradeUnit, s.unit, sizeof r.szTradeUnit - 1);
+      r.szDecPoint[0] = '3';
+      r.szPrcUnit[0] = s.prcUnit[0];
+      master->push_back(r);
+      shown->push_back(r);
+    }
+  }
+};
+
+}  // namespace markettest

@@ -1,0 +1,153 @@
+// tradepeer's OTC market (see MarketTwo.h).
+#include "MarketTwo.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
+
+namespace tradepeer_market2 {
+
+namespace {
+
+enum class Edition { kOff, kOTC, kVMOTC };
+
+std::mutex g_lock;
+Edition g_edition = Edition::kOff;
+std::map<int, char> g_flags;                                      // check code -> flag
+std::map<const void*, std::set<std::pair<int, std::string>>> g_registered;  // (code, symbol)
+
+constexpr int kUnknownSymbol = 150;
+
+std::string KeySymbol(const std::string& body) {
+  std::string symbol = body.size() > 1 ? body.substr(1, std::min<size_t>(7, body.size() - 1)) : "";
+  symbol = symbol.substr(0, symbol.find('\0'));
+  while (!symbol.empty() && symbol.back() == ' ') symbol.pop_back();
+  return symbol;
+}
+
+// The rate record of 2807, 2809 and the real-time codes: division at 0,
+// symbol at 1, the decimals' digit at 17, buy at 32 with its mark at 40
+// and flag at 61, sell at 98 with its mark at 106 and flag at 127.
+std::string Record(const std::string& symbol, const RateOf& rateOf) {
+  int decimals = 0, spread = 0;
+  int64_t bid = 0;
+  if (!rateOf(symbol, &decimals, &bid, &spread)) return "";
+  const int64_t ask = bid + spread;
+  std::string b(140, '\0');
+  b[0] = '2';
+  b.replace(1, std::min<size_t>(symbol.size(), 7), symbol.substr(0, 7));
+  b[17] = static_cast<char>('0' + decimals);
+  std::memcpy(&b[32], &ask, 8);
+  b[40] = ' ';
+  b[61] = '0';
+  std::memcpy(&b[98], &bid, 8);
+  b[106] = ' ';
+  b[127] = '0';
+  return b;
+}
+
+bool RealTime(int code) { return code == 7432 || code == 7434 || code == 7436; }
+bool Release(int code) { return code == 7932 || code == 7934 || code == 7936; }
+
+}  // namespace
+
+std::string MasterRows(const std::vector<std::string>& symbols) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_edition == Edition::kOff) return "";
+  std::string rows;
+  int number = 101;
+  for (const std::string& pair : symbols) {
+    char record[128];
+    const bool yen = pair.find("JPY") != std::string::npos;
+    std::snprintf(record, sizeof record, "2%-7s%-5s%04d%c%c%c%-8s%-16s%-8s%-16s%-8s%-16s%-8s%-8s", pair.c_str(), "FX",
+                  number++, yen ? '3' : '5', '0', '1', yen ? "0.001" : "0.00001", yen ? "3" : "5", "", "", "", "",
+                  "", "10000");
+    rows.append(record, 108);
+    rows += '\n';
+  }
+  return rows;
+}
+
+bool Answer(const void* client, int code, const std::string& body, const RateOf& rateOf,
+            std::vector<tradepeer::PartReply>& replies) {
+  if (code != 2809 && code != 2807 && !RealTime(code) && !Release(code)) return false;
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_edition == Edition::kOff) return false;
+  const std::string symbol = KeySymbol(body);
+  tradepeer::PartReply r;
+  r.code = code;
+  if (Release(code)) {
+    auto it = g_registered.find(client);
+    if (it != g_registered.end()) it->second.erase({code - 500, symbol});
+    replies.push_back(r);
+    return true;
+  }
+  r.body = Record(symbol, rateOf);
+  if (r.body.empty()) {
+    r.errNo = kUnknownSymbol;
+  } else if (RealTime(code)) {
+    g_registered[client].insert({code, symbol});
+  }
+  replies.push_back(r);
+  return true;
+}
+
+std::vector<tradepeer::PartReply> Pushes(const void* client, const RateOf& rateOf) {
+  std::vector<tradepeer::PartReply> out;
+  std::lock_guard<std::mutex> guard(g_lock);
+  auto it = g_registered.find(client);
+  if (it == g_registered.end()) return out;
+  for (const auto& [code, symbol] : it->second) {
+    tradepeer::PartReply r;
+    r.code = code;
+    r.body = Record(symbol, rateOf);
+    if (!r.body.empty()) out.push_back(r);
+  }
+  return out;
+}
+
+void Forget(const void* client) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_registered.erase(client);
+}
+
+bool Offered(int code) {
+  const bool otc = code >= 8161 && code <= 8164;
+  const bool vmotc = code == 8171 || (code >= 8179 && code <= 8183);
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_edition == Edition::kOTC) return !vmotc;
+  if (g_edition == Edition::kVMOTC) return !otc;
+  return true;
+}
+
+bool FlagFor(int code, char* flag) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  auto it = g_flags.find(code);
+  if (it == g_flags.end()) return false;
+  *flag = it->second;
+  return true;
+}
+
+bool SetSwitch(const std::vector<std::string>& w) {
+  if (w.size() < 3) return false;
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (w[1] == "market2") {
+    if (w[2] == "otc") g_edition = Edition::kOTC;
+    else if (w[2] == "vmotc") g_edition = Edition::kVMOTC;
+    else if (w[2] == "off") g_edition = Edition::kOff;
+    else return false;
+    return true;
+  }
+  if (w[1] == "order_flag" && w.size() >= 4) {
+    const int code = std::atoi(w[2].c_str());
+    if (w[3] == "off") g_flags.erase(code);
+    else g_flags[code] = w[3][0];
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tradepeer_market2

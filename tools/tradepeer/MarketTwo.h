@@ -1,0 +1,48 @@
+#pragma once
+// tradepeer's OTC market (division "2") for the two broker editions, OTC
+// and VMOTC (the client of site code "7"): the symbols' master rows, the
+// rate snapshot 2809 and the rate record 2807, real-time registrations
+// 7432, 7434 and 7436 (20-byte keys: division, symbol) released by 7932,
+// 7934 and 7936, pushed with "push rates"; and the check flag the desk
+// answers per check code ("order_flag <code> <char|off>": the soft-limit
+// flag of the OTC checks, the warning code "1", "2", "3" of the VMOTC
+// checks).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PeerParts.h"
+
+namespace tradepeer_market2 {
+
+// A symbol's current rate, in units of its last decimal; false when the
+// symbol is not traded.
+using RateOf = std::function<bool(const std::string& symbol, int* decimals, int64_t* bid, int* spread)>;
+
+// The master rows of market "2" (empty while the market is off).
+std::string MasterRows(const std::vector<std::string>& symbols);
+
+// Answers the market's rate requests of one connection; false for another
+// code or while the market is off.
+bool Answer(const void* client, int code, const std::string& body, const RateOf& rateOf,
+            std::vector<tradepeer::PartReply>& replies);
+
+// The records "push rates" sends to a connection: each registration's
+// current record under its registration code.
+std::vector<tradepeer::PartReply> Pushes(const void* client, const RateOf& rateOf);
+
+// The connection ended: its registrations go.
+void Forget(const void* client);
+
+// False for a check code the chosen edition does not offer (the VMOTC
+// checks on the OTC edition, the OTC ones on the VMOTC edition).
+bool Offered(int code);
+
+// The flag to answer a check of `code` with, when a switch chose one.
+bool FlagFor(int code, char* flag);
+
+// "set market2 otc|vmotc|off", "set order_flag <code> <char|off>".
+bool SetSwitch(const std::vector<std::string>& words);
+
+}  // namespace tradepeer_market2
