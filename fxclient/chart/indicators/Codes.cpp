@@ -1,6 +1,8 @@
 #include "Codes.h"
 
 #include "Averages.h"
+#include "Bands.h"
+#include "Flow.h"
 #include "Macd.h"
 #include "NonTimeSeries.h"
 #include "Overlays.h"
@@ -16,19 +18,19 @@ CDrawObj* New() {
 
 // Codes of the table without a class here create nothing.
 constexpr SeriesCode kIndicators[] = {
-    {0x10001, "CDOSAD", nullptr},          {0x10002, "CDOSASI", nullptr},
-    {0x10003, "CDOSAI", nullptr},          {0x10004, "CDOSATR", nullptr},
-    {0x10005, "CDOSBolBand", nullptr},     {0x10006, "CDOSCAnDO", nullptr},
-    {0x10007, "CDOSCMF", nullptr},         {0x10008, "CDOSCMO", nullptr},
+    {0x10001, "CDOSAD", New<CDOSAD>},          {0x10002, "CDOSASI", nullptr},
+    {0x10003, "CDOSAI", nullptr},          {0x10004, "CDOSATR", New<CDOSATR>},
+    {0x10005, "CDOSBolBand", New<CDOSBolBand>},     {0x10006, "CDOSCAnDO", New<CDOSCAnDO>},
+    {0x10007, "CDOSCMF", New<CDOSCMF>},         {0x10008, "CDOSCMO", nullptr},
     {0x10009, "CDOSCCI", nullptr},         {0x1000A, "CDOSDPO", nullptr},
     {0x1000B, "CDOSDMS", nullptr},         {0x1000C, nullptr, nullptr},
     {0x1000D, "CDOSMACD", New<CDOSMACD>},        {0x1000E, "CDOSMACD", New<CDOSMACD>},
-    {0x1000F, "CDOSMassIndex", nullptr},   {0x10010, "CDOSMP", nullptr},
-    {0x10011, "CDOSMomentum", nullptr},    {0x10012, "CDOSMFI", nullptr},
+    {0x1000F, "CDOSMassIndex", New<CDOSMassIndex>},   {0x10010, "CDOSMP", New<CDOSMP>},
+    {0x10011, "CDOSMomentum", nullptr},    {0x10012, "CDOSMFI", New<CDOSMFI>},
     {0x10013, "CDOSNVI", nullptr},         {0x10014, "CDOSPVI", nullptr},
     {0x10015, "CDOSPriceVI", nullptr},     {0x10016, "CDOSOBV", nullptr},
     {0x10017, "CDOSPSar", New<CDOSPSar>},        {0x10018, nullptr, nullptr},
-    {0x10019, "CDOSPCI", nullptr},         {0x1001A, "CDOSPO", nullptr},
+    {0x10019, "CDOSPCI", New<CDOSPCI>},         {0x1001A, "CDOSPO", nullptr},
     {0x1001B, "CDOSROC", nullptr},         {0x1001C, "CDOSRSI", nullptr},
     {0x1001D, "CDOSStochastics", nullptr}, {0x1001E, "CDOSSwingIndex", nullptr},
     {0x1001F, "CDOSTrix", nullptr},        {0x10020, "CDOSPivot", New<CDOSPivot>},

@@ -6,23 +6,14 @@
 
 #include "Averages.h"
 #include "Calc.h"
+#include "Lines.h"
 #include "NonTime.h"
 
 namespace {
 
 // Reads a double parameter; a missing one keeps the value.
-bool ReadDouble(CDOSeries& series, const char* name, double& value) {
-  CParamObj* param = series.GetParam(name);
-  if (!param) return false;
-  if (param->m_strValue.empty()) param->m_strValue = param->m_strDefault;
-  value = std::atof(param->m_strValue.c_str());
-  return true;
-}
-
-void ResetDouble(CDOSeries& series, const char* name, double& value) {
-  series.SetParamDef(name, "");
-  ReadDouble(series, name, value);
-}
+bool ReadDouble(CDOSeries& series, const char* name, double& value) { return kve::ReadDoubleParam(series, name, value); }
+void ResetDouble(CDOSeries& series, const char* name, double& value) { kve::ResetDoubleParam(series, name, value); }
 
 void Clear(CDOPlotLine* line, int i) {
   line->m_arrData[i].nFlag = 0;

@@ -35,8 +35,10 @@ def dbl(name, default, lo, hi):
 def baseline(value):
     return '<BASELINE name="base" value="%s" style="2" weight="1" clr="0x00808080"/>' % value
 
-def series(code, group, name, share, params, single, baselines=(), kind="_INDICATOR"):
-    body = ['<SERIES type="%s" extra-id="0x%05X" group-id="%d" name="%s" share="%s">' % (kind, code, group, name, share),
+def series(code, group, name, share, params, single, baselines=(), kind="_INDICATOR", point=None):
+    decimals = ' point="%d"' % point if point is not None else ''
+    body = ['<SERIES type="%s" extra-id="0x%05X" group-id="%d" name="%s" share="%s"%s>'
+            % (kind, code, group, name, share, decimals),
             '<PARAM>'] + ['  ' + p for p in params] + ['</PARAM>'] + list(single) + list(baselines) + ['</SERIES>']
     return '\n'.join('\t' + b for b in body)
 
@@ -83,6 +85,23 @@ ENTRIES = [
     series(0x10017, 1, "Parabolic SAR", OVER, [dbl("Increment", "0.02", "0.001", "1"), dbl("Max-AF", "0.2", "0.001", "1")],
            lines(["SAR"], draw=2)),
     series(0x10027, 1, "Zigzag", OVER, [dbl("MinimumPercent", "10", "0.01", "100")], lines(["Zigzag"])),
+    series(0x10001, 2, "Accumulation/Distribution", PANEL, [dbl("Volume Divisor", "100", "0.0001", "1000000000")],
+           lines(["A/D"])),
+    series(0x10006, 2, "Chaikin Oscillator", PANEL,
+           [num("LongPeriod", 10, 1, 999), num("ShortPeriod", 3, 1, 999), method("EXP")],
+           lines(["MF Volume", "Long Average", "Short Average", "Chaikin"], hidden=(0, 1, 2)), [baseline(0)]),
+    series(0x10007, 2, "Chaikin Money Flow", PANEL, [num("Period", 21, 1, 999)],
+           lines(["MF Volume", "Volume", "CMF"], hidden=(0, 1)), [baseline(0)], point=2),
+    series(0x10012, 2, "Money Flow Index", PANEL, [price("Typical"), num("Period", 14, 1, 999)],
+           lines(["Price", "Money Flow", "MFI"], hidden=(0, 1)), [baseline(20), baseline(80)]),
+    series(0x10004, 3, "Average True Range", PANEL, [num("Period", 14, 1, 999), method("SIMPLE")],
+           lines(["True Range", "ATR"])),
+    series(0x10005, 1, "Bollinger Bands", OVER, [price(), num("Period", 20, 1, 999), num("Multiplier", 2, 1, 10)],
+           lines(["MA", "Upper", "Lower"])),
+    series(0x1000F, 3, "Mass Index", PANEL, [num("Period", 9, 1, 999), num("SumPeriod", 25, 1, 999)],
+           lines(["Range EMA", "EMA of EMA", "Mass Index"], hidden=(0, 1)), [baseline(2700)]),
+    series(0x10019, 1, "Price Channel", OVER, [num("Period", 20, 1, 999)], lines(["Highest", "Lowest", "Middle"])),
+    series(0x10010, 1, "Median Price", OVER, [], lines(["Median"])),
     series(0x10001, 5, "Kagi", OVER,
            ['<VALUE name="RetMethod" alias="RetMethod" default="1" value="1" dtype="_SINT"/>',
             dbl("Return", "1000", "0.0001", "1000000")],

@@ -1,0 +1,235 @@
+#include "Flow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Calc.h"
+#include "Lines.h"
+
+namespace {
+// The part of the range a bar moved from open to close, or 0 for a bar
+// without a range.
+double RangeShare(double numerator, double high, double low) {
+  const double range = high - low;
+  return kve::IsZero(range) ? 0.0 : numerator / range;
+}
+}  // namespace
+
+// ---- accumulation / distribution
+
+CDOSAD::CDOSAD() { m_nMinLines = 1; }
+
+void CDOSAD::LoadBaseParams(int, int, int) {
+  m_dVolDivisor = 100.0;
+  if (kve::ReadDoubleParam(*this, "Volume Divisor", m_dVolDivisor) && !(m_dVolDivisor > 0)) {
+    kve::ResetDoubleParam(*this, "Volume Divisor", m_dVolDivisor);
+    // A default that is no divisor either leaves the engine's own.
+    if (!(m_dVolDivisor > 0)) m_dVolDivisor = 100.0;
+  }
+}
+
+int CDOSAD::Reload() {
+  // The divisor is read on every reload, so a changed one takes effect.
+  LoadBaseParams(5, 1, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSAD::Calculate(int, int start, int end, int) {
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* line = Line(0);
+  end = kve::ClipEnd(end, *bars, {line});
+  for (int i = std::max(start, 0); i < end; ++i) {
+    const _ST_DODPB& bar = (*bars)[i];
+    const double before = i > 0 ? line->m_arrData[i - 1].dValue : 0.0;
+    if (!(bar.dwFlag & PB_DATA)) {
+      // An absent bar shows nothing and carries the total on.
+      line->m_arrData[i].nFlag = 0;
+      line->m_arrData[i].dValue = before;
+      continue;
+    }
+    const double* v = bar.dValue;
+    const double t =
+        RangeShare(2 * v[PRICE_CLOSE] - (v[PRICE_HIGH] + v[PRICE_LOW]), v[PRICE_HIGH], v[PRICE_LOW]) * v[PRICE_VOLUME] /
+        m_dVolDivisor;
+    kve::PutPoint(line, i, t + before);
+  }
+  return 1;
+}
+
+// ---- Chaikin oscillator
+
+CDOSCAnDO::CDOSCAnDO() {
+  m_nMethod = 4;
+  m_nMinLines = 4;
+  m_nParamLists = kListMethod;
+}
+
+void CDOSCAnDO::LoadBaseParams(int price, int period, int method) {
+  m_nLongPeriod = 10;
+  m_nShortPeriod = 3;
+  ReadInt("LongPeriod", m_nLongPeriod);
+  ReadInt("ShortPeriod", m_nShortPeriod);
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+void CDOSCAnDO::CheckParams() {
+  if (m_nLongPeriod < m_nMinPeriod) ResetParam("LongPeriod", m_nLongPeriod);
+  if (m_nShortPeriod < m_nMinPeriod) ResetParam("ShortPeriod", m_nShortPeriod);
+  CDOSIndicator::CheckParams();
+}
+
+void CDOSCAnDO::CheckPeriod() {
+  m_nLongPeriod = std::max(m_nLongPeriod, m_nMinPeriod);
+  m_nShortPeriod = std::max(m_nShortPeriod, m_nMinPeriod);
+  CDOSIndicator::CheckPeriod();
+}
+
+int CDOSCAnDO::Reload() {
+  LoadBaseParams(5, 1, 4);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSCAnDO::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *flow = Line(0), *lng = Line(1), *shrt = Line(2), *osc = Line(3);
+  end = kve::ClipEnd(end, *bars, {flow, lng, shrt, osc});
+  const int f = m_nFirstValid;
+  kve::ClearPoints(flow, start, std::min(f, end));
+  for (int i = std::max(start, f); i < end; ++i) {
+    const double* v = (*bars)[i].dValue;
+    kve::PutPoint(flow, i, RangeShare(v[PRICE_CLOSE] - v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW]) * v[PRICE_VOLUME]);
+  }
+  const int fS = kve::AverageLine(flow, f, shrt, m_nShortPeriod, m_nMethod, start, end);
+  const int fL = kve::AverageLine(flow, f, lng, m_nLongPeriod, m_nMethod, start, end);
+  const int g = std::max(fS, fL);
+  kve::ClearPoints(osc, start, std::min(g, end));
+  for (int i = std::max(start, g); i < end; ++i) kve::PutPoint(osc, i, kve::PointOf(shrt, i) - kve::PointOf(lng, i));
+  return 1;
+}
+
+// ---- Chaikin money flow
+
+CDOSCMF::CDOSCMF() {
+  m_nPeriod = 21;
+  m_nMinLines = 3;
+}
+
+int CDOSCMF::Reload() {
+  LoadBaseParams(5, 21, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSCMF::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *flow = Line(0), *volume = Line(1), *ratio = Line(2);
+  end = kve::ClipEnd(end, *bars, {flow, volume, ratio});
+  const int f = m_nFirstValid, p = m_nPeriod;
+  kve::ClearPoints(flow, start, std::min(f, end));
+  kve::ClearPoints(volume, start, std::min(f, end));
+  for (int i = std::max(start, f); i < end; ++i) {
+    const double* v = (*bars)[i].dValue;
+    kve::PutPoint(flow, i, v[PRICE_VOLUME] * RangeShare(v[PRICE_CLOSE] - v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW]));
+    kve::PutPoint(volume, i, v[PRICE_VOLUME]);
+  }
+  const int first = f + p - 1;
+  kve::ClearPoints(ratio, start, std::min(first, end));
+  double sumA = 0, sumB = 0;
+  for (int i = std::max(start, first); i < end; ++i) {
+    double a = 0, b = 0;
+    if (i == std::max(start, first)) {
+      KVEWindow wa, wb;
+      for (int k = i - p + 1; k <= i; ++k) {
+        wa.Add(kve::PointOf(flow, k));
+        wb.Add(kve::PointOf(volume, k));
+      }
+      a = CalcMAEx(&wa, &sumA, p, 5, 1, 1);
+      b = CalcMAEx(&wb, &sumB, p, 5, 1, 1);
+    } else {
+      sumA += kve::PointOf(flow, i);
+      sumB += kve::PointOf(volume, i);
+      const double leaveA = kve::PointOf(flow, i - p + 1), leaveB = kve::PointOf(volume, i - p + 1);
+      a = CalcMAEx(&leaveA, &sumA, p, 5, 0, 1);
+      b = CalcMAEx(&leaveB, &sumB, p, 5, 0, 1);
+    }
+    if (!kve::IsZero(b)) kve::PutPoint(ratio, i, a / b);
+    else if (kve::IsZero(a)) kve::PutPoint(ratio, i, 0.0);
+    else kve::ClearPoint(ratio, i);
+  }
+  return 1;
+}
+
+// ---- money flow index
+
+CDOSMFI::CDOSMFI() {
+  m_nPeriod = 14;
+  m_nMinLines = 3;
+}
+
+void CDOSMFI::Clean() {
+  CDOSIndicator::Clean();
+  m_vPositive.clear();
+  m_vNegative.clear();
+}
+
+int CDOSMFI::Reload() {
+  LoadBaseParams(0, 14, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSMFI::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *price = Line(0), *money = Line(1), *index = Line(2);
+  end = kve::ClipEnd(end, *bars, {price, money, index});
+  const int f = m_nFirstValid, p = m_nPeriod;
+  kve::ClearPoints(price, start, std::min(f, end));
+  kve::ClearPoints(money, start, std::min(f, end));
+  for (int i = std::max(start, f); i < end; ++i) {
+    const _ST_DODPB& bar = (*bars)[i];
+    const double v = Value(bar, m_nPrice);
+    kve::PutPoint(price, i, v);
+    kve::PutPoint(money, i, v * bar.dValue[PRICE_VOLUME]);
+  }
+  const int first = f + p;
+  kve::ClearPoints(index, start, std::min(first, end));
+  const int from = std::max(start, first);
+  if (from >= end) return 1;
+  if (end > static_cast<int>(m_vPositive.size())) {
+    m_vPositive.resize(static_cast<size_t>(end), 0.0);
+    m_vNegative.resize(static_cast<size_t>(end), 0.0);
+  }
+  // The flows go on from the bar before: 0 at the first bar of the line.
+  double positive = from > first ? m_vPositive[static_cast<size_t>(from - 1)] : 0.0;
+  double negative = from > first ? m_vNegative[static_cast<size_t>(from - 1)] : 0.0;
+  double sum = 0;
+  for (int i = from; i < end; ++i) {
+    double s = 0;
+    if (i == from) {
+      KVEWindow window;
+      for (int k = i - p + 1; k <= i; ++k) window.Add(kve::PointOf(money, k));
+      s = CalcSum(&window, &sum, 1);
+    } else {
+      sum += kve::PointOf(money, i);
+      const double leaving = kve::PointOf(money, i - p + 1);
+      s = CalcSum(&leaving, &sum, 0);
+    }
+    const double now = kve::PointOf(price, i), before = kve::PointOf(price, i - 1);
+    if (now > before) positive = s;
+    else if (now < before) negative = s;
+    const double r = kve::IsZero(negative) ? 0.0 : positive / negative;
+    kve::PutPoint(index, i, 100 - 100 / (1 + r));
+    m_vPositive[static_cast<size_t>(i)] = positive;
+    m_vNegative[static_cast<size_t>(i)] = negative;
+  }
+  return 1;
+}

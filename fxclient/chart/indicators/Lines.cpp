@@ -1,0 +1,56 @@
+#include "Lines.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Averages.h"
+
+namespace kve {
+
+bool ReadDoubleParam(CDOSeries& series, const char* name, double& value) {
+  CParamObj* param = series.GetParam(name);
+  if (!param) return false;
+  if (param->m_strValue.empty()) param->m_strValue = param->m_strDefault;
+  value = std::atof(param->m_strValue.c_str());
+  return true;
+}
+
+void ResetDoubleParam(CDOSeries& series, const char* name, double& value) {
+  series.SetParamDef(name, "");
+  ReadDoubleParam(series, name, value);
+}
+
+void ClearPoints(CDOPlotLine* line, int from, int to) {
+  to = std::min(to, line->GetDataSize());
+  for (int i = std::max(from, 0); i < to; ++i) ClearPoint(line, i);
+}
+
+int AverageLine(CDOPlotLine* src, int f, CDOPlotLine* dst, int p, int method, int start, int end) {
+  end = std::min({end, src->GetDataSize(), dst->GetDataSize()});
+  const AverageInput in{[src](int b) { return src->m_arrData[b].dValue; }, f, start, end};
+  Average(in, p, method, dst);
+  return AverageStart(f, p, method == 1 || method == 4 ? method : 5);
+}
+
+void WindowExtremes::Add(int b) {
+  const _ST_DODPB& bar = m_bars[b];
+  if (!Usable(bar)) return;
+  const double h = bar.dValue[m_nHigh], l = bar.dValue[m_nLow];
+  while (m_hi.size() > m_nHiHead && m_bars[m_hi.back()].dValue[m_nHigh] <= h) m_hi.pop_back();
+  m_hi.push_back(b);
+  while (m_lo.size() > m_nLoHead && m_bars[m_lo.back()].dValue[m_nLow] >= l) m_lo.pop_back();
+  m_lo.push_back(b);
+}
+
+bool WindowExtremes::HighLow(int b, double& high, double& low, int* highBar, int* lowBar) {
+  while (m_nHiHead < m_hi.size() && m_hi[m_nHiHead] <= b - m_nPeriod) ++m_nHiHead;
+  while (m_nLoHead < m_lo.size() && m_lo[m_nLoHead] <= b - m_nPeriod) ++m_nLoHead;
+  if (m_nHiHead >= m_hi.size()) return false;
+  high = m_bars[m_hi[m_nHiHead]].dValue[m_nHigh];
+  low = m_bars[m_lo[m_nLoHead]].dValue[m_nLow];
+  if (highBar) *highBar = m_hi[m_nHiHead];
+  if (lowBar) *lowBar = m_lo[m_nLoHead];
+  return true;
+}
+
+}  // namespace kve
