@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gdi_qt.h"
 #include "platform/mfc/rc.h"
@@ -30,6 +34,25 @@ void SetOpaque(const QImage& image, QRect area) {
     auto* line = reinterpret_cast<QRgb*>(bits + y * image.bytesPerLine());
     for (int x = area.left(); x <= area.right(); ++x) line[x] |= 0xFF000000u;
   }
+}
+
+// Copies `count` RGB32 pixels with their fourth byte set opaque, in one
+// pass over both rows. Long rows are stored past the caches: a whole
+// window's picture is far larger than they are, and what is stored is read
+// next only when the window is shown.
+void CopyOpaque(QRgb* to, const QRgb* from, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  if (count >= 64) {
+    for (; i < count && (reinterpret_cast<std::uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i] | 0xFF000000u;
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(v, opaque));
+    }
+  }
+#endif
+  for (; i < count; ++i) to[i] = from[i] | 0xFF000000u;
 }
 
 }  // namespace
@@ -85,6 +108,24 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* source, int sx, int sy, in
   const bool opaqueAfter = reserved && image_ && image_->format() == QImage::Format_RGB32;
   const bool direct = sw == w && sh == h && whole.rect().contains(part) && p->transform().type() <= QTransform::TxTranslate &&
                       !(image_ && image_->constBits() == whole.constBits()) && (!reserved || opaqueAfter);
+  DirectTarget d{};
+  if (direct && rop == SRCCOPY && opaqueAfter && w > 0 && h > 0 && Direct(d)) {
+    // A plain copy between two RGB32 pictures is written straight into the
+    // target's pixels, made opaque on the way.
+    const int x1 = std::max(x + d.dx, d.left), x2 = std::min(x + d.dx + w, d.right);
+    const int y1 = std::max(y + d.dy, d.top), y2 = std::min(y + d.dy + h, d.bottom);
+    if (x1 < x2 && y1 < y2) {
+      const int fromX = part.left() + (x1 - (x + d.dx)), fromY = part.top() + (y1 - (y + d.dy));
+      for (int row = y1; row < y2; ++row)
+        CopyOpaque(reinterpret_cast<QRgb*>(d.bits + d.stride * row) + x1,
+                   reinterpret_cast<const QRgb*>(whole.constScanLine(fromY + row - y1)) + fromX, x2 - x1);
+#if defined(__SSE2__)
+      _mm_sfence();
+#endif
+    }
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return TRUE;
+  }
   QImage from = direct ? QImage() : whole.copy(part);
   if (reserved && !opaqueAfter) SetOpaque(from, from.rect());
   switch (rop) {

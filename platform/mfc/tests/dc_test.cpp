@@ -314,6 +314,63 @@ TEST(DcText, BaselineAlignmentAndEscapementTurnTheText) {
 // the picture QPainter gives: each drawing, on each kind of image, shifted
 // origin and clip (one rectangle, several, set through the painter itself,
 // restored), compared with the same drawing done with direct pixels off.
+// A plain copy between two RGB32 pictures written straight into the
+// target's pixels gives the painter's picture: rows long and short, the
+// source's fourth byte left 0 as a bitmap's is, under origins and clips,
+// parts reaching past the target's edges.
+TEST(DcDirectPixels, CopiedPicturesAsThePainterCopiesThem) {
+  AfxWinInit();
+  QImage picture(160, 30, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < picture.width(); ++x) line[x] = static_cast<QRgb>(((x * 7) & 0xFF) << 16 | ((y * 31) & 0xFF) << 8 | ((x + y) & 0xFF));
+  }
+  CDC source;
+  source.AttachImage(&picture);
+  struct Blit {
+    int x, y, w, h, sx, sy;
+  } blits[] = {{0, 0, 160, 30, 0, 0}, {3, 2, 101, 20, 5, 4}, {-7, -3, 150, 25, 1, 0}, {60, 10, 130, 30, 0, 0},
+               {1, 1, 9, 5, 40, 12}};
+  using Setup = void (*)(CDC&);
+  const struct {
+    const char* name;
+    Setup setup;
+  } states[] = {
+      {"plain", [](CDC&) {}},
+      {"shifted origin", [](CDC& dc) { dc.SetViewportOrg(5, -3); }},
+      {"clip rectangle", [](CDC& dc) { dc.IntersectClipRect(9, 4, 140, 27); }},
+      {"clip of two rectangles", [](CDC& dc) { dc.ExcludeClipRect(30, 0, 50, 40); }},
+  };
+  for (const auto& state : states) {
+    for (const Blit& b : blits) {
+      SCOPED_TRACE(testing::Message() << state.name << ", " << b.x << "," << b.y << " " << b.w << "x" << b.h << " from "
+                                      << b.sx << "," << b.sy);
+      QImage pictures[2];
+      for (int direct = 0; direct < 2; ++direct) {
+        QImage image(180, 36, QImage::Format_RGB32);
+        image.fill(qRgb(240, 230, 220));
+        {
+          CDC dc;
+          dc.AttachImage(&image);
+          dc.SetDirectPixels(direct == 1);
+          state.setup(dc);
+          ASSERT_TRUE(dc.BitBlt(b.x, b.y, b.w, b.h, &source, b.sx, b.sy, SRCCOPY));
+        }
+        pictures[direct] = image;
+      }
+      EXPECT_EQ(FirstDifference(pictures[1], pictures[0]), "");
+      // QImage::pixel reads an RGB32 pixel as opaque whatever its fourth
+      // byte holds: the stored words are compared.
+      int seeThrough = 0;
+      for (int y = 0; y < pictures[1].height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pictures[1].constScanLine(y));
+        for (int x = 0; x < pictures[1].width(); ++x) seeThrough += line[x] >> 24 != 0xFFu;
+      }
+      EXPECT_EQ(seeThrough, 0) << "pixels stored with their fourth byte not opaque";
+    }
+  }
+}
+
 TEST(DcDirectPixels, SamePictureAsThePainter) {
   using Draw = void (*)(CDC&);
   struct Drawing {
