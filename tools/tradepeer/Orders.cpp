@@ -1,6 +1,7 @@
 // tradepeer's order desk (see Orders.h).
 #include "Orders.h"
 
+#include "Book.h"
 #include "MarketTwo.h"
 
 #include <algorithm>
@@ -63,16 +64,8 @@ struct Check {
   bool executed = false;
 };
 
-struct Order {
-  std::string number;
-  int code;
-  std::string account, symbol, side, qty, price, status;
-};
-
-struct Position {
-  long qty = 0;
-  std::string price;
-};
+using tradepeer_book::Order;
+using tradepeer_book::Position;
 
 struct Switches {
   int twice = 0;          // reply twice to this code
@@ -83,10 +76,7 @@ struct Switches {
 
 std::mutex g_lock;
 std::vector<Check> g_checks;
-std::vector<Order> g_orders;
-std::map<std::pair<std::string, std::string>, Position> g_positions;  // account, symbol
 Switches g_sw;
-int g_nextOrder = 1;
 
 // A text field; offset 0 of a layout's optional field means "none".
 std::string FieldAt(const std::string& r, size_t at, size_t width) {
@@ -124,6 +114,53 @@ std::string DeskPrice(const std::string& symbol) {
 
 std::string Message(const std::string& text) { return std::string(9, '\0') + "<MESSAGE>" + text + "</MESSAGE>"; }
 
+// The positions a settlement names (its 20-byte id slots).
+std::vector<std::string> IdsOf(const Layout& l, const std::string& r) {
+  std::vector<std::string> ids;
+  const std::string count = FieldAt(r, l.listAt, 5);
+  const long n = Digits(count) ? std::atol(count.c_str()) : 0;
+  for (long i = 0; i < n; ++i) ids.push_back(FieldAt(r, l.listFixed + 20 * static_cast<size_t>(i), 20));
+  return ids;
+}
+
+// A clearing record: the position to clear at 138 (number in its first 10
+// bytes, side at +10), the count of counter positions at 686 (6) and the
+// counter positions from 692, 274 bytes each, with the quantity to clear
+// at +75 (14). Why it cannot be done; empty when it can. Clears the
+// position against the counter positions when `apply`.
+std::string ClearRecord(const std::string& r, const Login& login, bool apply) {
+  constexpr size_t kCount = 686, kFirst = 692, kWidth = 274;
+  if (r.size() < kFirst) return "clearing record length " + std::to_string(r.size());
+  const std::string count = FieldAt(r, kCount, 6);
+  const long n = Digits(count) ? std::atol(count.c_str()) : 0;
+  if (n < 1) return "no counter position";
+  if (r.size() != kFirst + kWidth * static_cast<size_t>(n)) return "clearing record length " + std::to_string(r.size());
+  Position* target = tradepeer_book::OpenPosition(login.user, FieldAt(r, 138, 10));
+  if (!target) return "no open position " + FieldAt(r, 138, 10);
+  long total = 0;
+  std::vector<std::pair<Position*, long>> counters;
+  for (long i = 0; i < n; ++i) {
+    const size_t at = kFirst + kWidth * static_cast<size_t>(i);
+    Position* c = tradepeer_book::OpenPosition(login.user, FieldAt(r, at, 10));
+    const std::string qtyText = FieldAt(r, at + 75, 14);
+    const long qty = Digits(qtyText) ? std::atol(qtyText.c_str()) : 0;
+    if (!c) return "no open position " + FieldAt(r, at, 10);
+    if (c == target || c->symbol != target->symbol || c->side == target->side)
+      return "no counter position " + c->number;
+    for (const auto& seen : counters)
+      if (seen.first == c) return "position named twice " + c->number;
+    if (qty <= 0 || qty > c->qty) return "bad clearing quantity for " + c->number;
+    total += qty;
+    counters.emplace_back(c, qty);
+  }
+  if (total > target->qty) return "clearing quantity above the position's " + std::to_string(target->qty);
+  if (apply) {
+    target->qty -= total;
+    for (auto& [c, qty] : counters) c->qty -= qty;
+  }
+  return {};
+}
+
 // Why the record is refused; empty when it is sound.
 std::string Validate(const Layout& l, const std::string& r, char cSession, const Login& login) {
   if (r.size() < kHeader) return "record shorter than its header";
@@ -141,9 +178,15 @@ std::string Validate(const Layout& l, const std::string& r, char cSession, const
   if (l.amend) {
     const std::string number = FieldAt(r, l.orderNo, 20);
     bool working = false;
-    for (const Order& o : g_orders) working = working || (o.number == number && o.status == "WORKING");
+    for (const Order& o : tradepeer_book::Orders())
+      working = working || (o.number == number && o.status == "WORKING" && tradepeer_book::Owns(login.user, o.account));
     if (!working) return "no working order " + number;
   }
+  if (l.settle && l.listAt) {
+    const std::string why = tradepeer_book::Settle(login.user, IdsOf(l, r), std::atol(FieldAt(r, l.qty, 10).c_str()), false);
+    if (!why.empty()) return why;
+  }
+  if (l.settle && !l.listAt) return ClearRecord(r, login, false);
   return {};
 }
 
@@ -166,45 +209,77 @@ std::string CheckReply(const Layout& l, const std::string& r, std::string* price
   return reply;
 }
 
-std::string NextNumber() {
-  char text[16];
-  std::snprintf(text, sizeof text, "O%08d", g_nextOrder++);
-  return text;
-}
-
 // Books an executed check; answers the order number.
 std::string Book(const Layout& l, const Check& c, const Login& login) {
   const std::string& r = c.bytes;
+  auto& orders = tradepeer_book::Orders();
   Order o;
   o.code = l.code - 100;
   o.account = l.account ? FieldAt(r, l.account, 12) : "";
-  if (o.account.empty()) o.account = login.user;
+  if (o.account.empty()) o.account = "AC" + login.user.substr(0, 10);
+  o.market = HeaderField(r, 41, 2);
   o.symbol = FieldAt(r, l.symbol, 10);
   o.side = FieldAt(r, l.side, 1);
   o.qty = FieldAt(r, l.qty, 10);
+  o.type = FieldAt(r, l.type, 3);
   o.price = c.price;
+  o.number = tradepeer_book::NextOrderNumber();
   if (l.amend) {
+    // Stop and trail orders carry their price in the trigger slot.
+    const bool trigger = !o.type.empty() && (o.type[0] == '3' || o.type[0] == '9');
+    const std::string amended = trigger ? FieldAt(r, l.price + 44, 20) : o.price;
     const std::string number = FieldAt(r, l.orderNo, 20);
-    for (Order& w : g_orders)
-      if (w.number == number && w.status == "WORKING") w.price = o.price, w.qty = o.qty.empty() ? w.qty : o.qty;
-    o.number = NextNumber();
+    for (Order& w : orders) {
+      if (w.number != number || w.status != "WORKING") continue;
+      if (!amended.empty()) (trigger ? w.trigger : w.price) = amended;
+      if (!o.qty.empty() && std::atol(o.qty.c_str()) > 0) w.qty = o.qty;
+    }
+    o.ids = number + ",";
     o.status = "AMEND";
-    g_orders.push_back(o);
+    orders.push_back(o);
     return o.number;
   }
-  const std::string type = FieldAt(r, l.type, 3);
-  // Market orders (type "1" or none) and settlements fill at once; the
-  // others rest until they are cancelled.
-  const bool fills = l.settle || type.empty() || type[0] == '1';
-  o.number = NextNumber();
-  o.status = fills ? "FILLED" : "WORKING";
-  if (fills && !o.symbol.empty()) {
-    Position& p = g_positions[{o.account, o.symbol}];
-    const long qty = std::atol(o.qty.c_str());
-    p.qty = l.settle ? std::max(0L, p.qty - qty) : p.qty + qty;
-    p.price = o.price;
+  if (l.settle && !l.listAt) {
+    // A clearing: one position against its counter positions.
+    ClearRecord(r, login, true);
+    o.symbol = "-";
+    o.ids = FieldAt(r, 138, 10) + ",";
+    o.status = "CLEARED";
+    orders.push_back(o);
+    return o.number;
   }
-  g_orders.push_back(o);
+  if (l.account) o.method = FieldAt(r, l.symbol - 5, 3);
+  o.openClose = l.settle ? "2" : "1";
+  o.trigger = l.price ? FieldAt(r, l.price + 52, 20) : "";
+  // Market orders (type "1" or none) and settlements fill at once; the
+  // others rest until they fill or are cancelled.
+  const bool fills = l.settle || o.type.empty() || o.type[0] == '1';
+  o.status = fills ? "FILLED" : "WORKING";
+  if (l.settle) {
+    const std::vector<std::string> ids = IdsOf(l, r);
+    for (const std::string& id : ids) o.ids += id + ",";
+    tradepeer_book::Settle(login.user, ids, std::atol(o.qty.c_str()), true);
+  } else if (fills && !o.symbol.empty()) {
+    tradepeer_book::Positions().push_back({tradepeer_book::NextPositionNumber(), o.account, o.market, o.symbol, o.side,
+                                           std::atol(o.qty.c_str()), o.price, 0});
+  }
+  orders.push_back(o);
+  if (l.code == 8162) {
+    // The second leg of an IFD order waits for the first to fill.
+    constexpr size_t kLeg2 = 268;
+    Order second = o;
+    second.number = tradepeer_book::NextOrderNumber();
+    second.parent = o.number;
+    second.symbol = FieldAt(r, kLeg2 + 29, 10);
+    second.qty = FieldAt(r, kLeg2 + 39, 10);
+    second.type = FieldAt(r, kLeg2 + 49, 3);
+    second.side = FieldAt(r, kLeg2 + 52, 1);
+    second.openClose = FieldAt(r, kLeg2 + 54, 2);
+    second.price = FieldAt(r, kLeg2 + 56, 20);
+    second.trigger = FieldAt(r, kLeg2 + 108, 20);
+    second.status = o.status == "FILLED" ? "WORKING" : "WAITING";
+    orders.push_back(second);
+  }
   return o.number;
 }
 
@@ -226,35 +301,51 @@ void Answer(const Io& io, int code, int errNo, int key, std::string body, const 
     if (!io.reply(code, errNo, key, body, note)) return;
 }
 
+void Noted(std::string* note, const std::string& number) { *note += (note->empty() ? "" : ",") + number; }
+
 bool OnePhase(int code, const std::string& r, const Login& login, std::string* note) {
+  auto& orders = tradepeer_book::Orders();
   if (code == 8066 || code == 8076) {
     if (r.size() < 154) return false;
-    const long n = std::atol(FieldAt(r, 150, 4).c_str());
-    if (r.size() != 154 + 20 * static_cast<size_t>(std::max(0L, n))) return false;
+    const std::string count = FieldAt(r, 150, 4);
+    const long n = Digits(count) ? std::atol(count.c_str()) : -1;
+    if (n < 0 || r.size() != 154 + 20 * static_cast<size_t>(n)) return false;
     for (long i = 0; i < n; ++i) {
       const std::string number = FieldAt(r, 154 + 20 * static_cast<size_t>(i), 20);
-      for (Order& o : g_orders)
-        if (o.number == number && o.status == "WORKING") o.status = "CANCELLED", *note += (note->empty() ? "" : ",") + number;
+      for (Order& o : orders)
+        if (o.number == number && o.status == "WORKING" && tradepeer_book::Owns(login.user, o.account))
+          o.status = "CANCELLED", Noted(note, number);
     }
     return true;
   }
   if (r.size() != 150) return false;
+  const std::string market = HeaderField(r, 41, 2);
   if (code == 8067 || code == 8077) {
-    // Settle all: every position of the login's accounts goes.
-    for (auto& [key, p] : g_positions) {
-      if (p.qty == 0) continue;
-      Order o{NextNumber(), code, key.first, key.second, "", std::to_string(p.qty), p.price, "FILLED"};
-      if (o.account.rfind("AC" + login.user.substr(0, 10), 0) != 0 && o.account != login.user) continue;
-      g_orders.push_back(o);
-      *note += (note->empty() ? "" : ",") + o.number;
+    // Settle all: every open position of the login's accounts in the
+    // market goes.
+    for (Position& p : tradepeer_book::Positions()) {
+      if (p.qty == 0 || !tradepeer_book::Owns(login.user, p.account)) continue;
+      if (!market.empty() && !p.market.empty() && market != p.market) continue;
+      Order o;
+      o.number = tradepeer_book::NextOrderNumber();
+      o.code = code;
+      o.account = p.account, o.market = p.market, o.symbol = p.symbol;
+      o.side = p.side == "1" ? "2" : "1";
+      o.openClose = "2";
+      o.qty = std::to_string(p.qty);
+      o.price = p.price;
+      o.ids = p.number + ",";
+      o.status = "FILLED";
+      orders.push_back(o);
+      Noted(note, o.number);
       p.qty = 0;
     }
     return true;
   }
   // Any other header-only request of the order codes cancels every
-  // working order.
-  for (Order& o : g_orders)
-    if (o.status == "WORKING") o.status = "CANCELLED", *note += (note->empty() ? "" : ",") + o.number;
+  // working order of the login.
+  for (Order& o : orders)
+    if (o.status == "WORKING" && tradepeer_book::Owns(login.user, o.account)) o.status = "CANCELLED", Noted(note, o.number);
   return true;
 }
 
@@ -269,24 +360,39 @@ std::string OrderNumberOf(int code, const std::string& body) {
   return number;
 }
 
+bool DropsBefore(int code, const Io& io) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_sw.dropBefore != code) return false;
+  g_sw.dropBefore = 0;
+  Say(io, "DROP before " + std::to_string(code));
+  io.drop();
+  return true;
+}
+
+bool DropsAfter(int code, const Io& io, const std::string& note) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_sw.dropAfter != code) return false;
+  g_sw.dropAfter = 0;
+  Say(io, "DROP after " + std::to_string(code) + (note.empty() ? "" : " " + note));
+  io.drop();
+  return true;
+}
+
+void Deliver(const Io& io, int code, int errNo, int key, const std::string& body, const std::string& note) {
+  Answer(io, code, errNo, key, body, note);
+}
+
 bool Handle(int code, int key, char cSession, const std::string& body, const Login& login, const Io& io) {
   const bool check = LayoutOf(code) != nullptr;
   const Layout* executed = code >= 8000 && code < 8100 ? LayoutOf(code + 100) : nullptr;
   const bool onePhase = code >= 8000 && code < 8100 && !executed;
   if (!check && !executed && !onePhase) return false;
-  {
-    std::lock_guard<std::mutex> guard(g_lock);
-    if (g_sw.dropBefore == code) {
-      g_sw.dropBefore = 0;
-      Say(io, "DROP before " + std::to_string(code));
-      io.drop();
-      return true;
-    }
-  }
+  if (DropsBefore(code, io)) return true;
   std::string reply, note, refusal;
   int errNo = 0;
   {
     std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> book(tradepeer_book::Lock());
     if (check) {
       const Layout& l = *LayoutOf(code);
       refusal = tradepeer_market2::Offered(code) ? Validate(l, body, cSession, login) : "not offered by this broker";
@@ -303,7 +409,8 @@ bool Handle(int code, int key, char cSession, const std::string& body, const Log
         refusal = "no checked order for this execution";
       } else if (HeaderField(body, 0, 9) != login.user) {
         refusal = "user not logged in";
-      } else {
+      } else if (refusal = Validate(*executed, body, cSession, login); refusal.empty()) {
+        // Checked again: the book may have changed since the check.
         it->executed = true;
         note = Book(*executed, *it, login);
         reply = note;
@@ -345,19 +452,26 @@ bool SetSwitch(const std::vector<std::string>& w) {
 }
 
 bool Command(const std::vector<std::string>& w, const std::function<void(const std::string&)>& say) {
+  if (w.size() >= 3 && w[0] == "push" && w[1] == "fill") {
+    std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+    say((tradepeer_book::Fill(w[2]) ? "FILLED " : "NOFILL ") + w[2]);
+    return true;
+  }
   if (w.size() < 2 || w[0] != "dump") return false;
-  std::lock_guard<std::mutex> guard(g_lock);
+  std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+  auto dash = [](const std::string& t) { return t.empty() ? std::string("-") : t; };
   if (w[1] == "orders") {
-    for (const Order& o : g_orders)
-      say("ORDER " + o.number + " " + std::to_string(o.code) + " " + o.account + " " + (o.symbol.empty() ? "-" : o.symbol) +
-          " " + (o.side.empty() ? "-" : o.side) + " " + (o.qty.empty() ? "0" : o.qty) + " " +
-          (o.price.empty() ? "-" : o.price) + " " + o.status);
+    for (const Order& o : tradepeer_book::Orders())
+      say("ORDER " + o.number + " " + std::to_string(o.code) + " " + o.account + " " + dash(o.symbol) + " " + dash(o.side) +
+          " " + (o.qty.empty() ? "0" : o.qty) + " " + dash(o.price) + " " + o.status + " " + dash(o.type) + " " +
+          dash(o.trigger) + " " + dash(o.ids));
     return true;
   }
   if (w[1] == "positions") {
-    for (const auto& [key, p] : g_positions)
-      say("POSITION " + key.first + " " + key.second + " " + std::to_string(p.qty) + " " +
-          (p.price.empty() ? "-" : p.price));
+    for (const Position& p : tradepeer_book::Positions())
+      if (p.qty > 0)
+        say("POSITION " + p.account + " " + p.symbol + " " + std::to_string(p.qty) + " " + dash(p.price) + " " + p.number +
+            " " + dash(p.side) + " " + dash(p.market));
     return true;
   }
   return false;

@@ -29,6 +29,13 @@ struct Io {
 // (or dropped) then.
 bool Handle(int code, int key, char cSession, const std::string& body, const Login& login, const Io& io);
 
+// The order switches for codes answered elsewhere (the list queries):
+// drop before answering (true: dropped, answer nothing), drop after the
+// book changed (true: dropped), and a reply sent twice or cut as set.
+bool DropsBefore(int code, const Io& io);
+bool DropsAfter(int code, const Io& io, const std::string& note);
+void Deliver(const Io& io, int code, int errNo, int key, const std::string& body, const std::string& note);
+
 // The order a request names (an amendment or its execution), for the
 // RECV line; empty when it names none.
 std::string OrderNumberOf(int code, const std::string& body);

@@ -30,7 +30,9 @@
 // message cell's error forms, error_form <code|*> <form> ... (ErrorForms.h);
 // the OTC market's market2 otc|vmotc|off and order_flag <code> <char|off>
 // (MarketTwo.h).
-// "dump orders|positions" prints the order desk's book. A request of any other code is answered with its own body.
+// "dump orders|positions" prints the order desk's book; "push fill <order>"
+// fills a working order. The list queries are answered from the book
+// (Lists.h). A request of any other code is answered with its own body.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -57,6 +59,7 @@
 #include <vector>
 
 #include "ErrorForms.h"
+#include "Lists.h"
 #include "MarketTwo.h"
 #include "Orders.h"
 #include "PeerParts.h"
@@ -344,6 +347,29 @@ std::string TimeInfo(int code) {
   return body;
 }
 
+// The master and the rates as the list queries see them.
+tradepeer_lists::Market ListMarket() {
+  tradepeer_lists::Market m;
+  m.symbolNumber = [](const std::string& pair) {
+    // A master line: market, pair (7), kind (5), number (4), ...
+    std::istringstream lines(g_master);
+    for (std::string line; std::getline(lines, line);) {
+      std::string name = line.substr(1, 7);
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      if (line.size() >= 17 && name == pair) return std::atoi(line.substr(13, 4).c_str());
+    }
+    return 0;
+  };
+  m.rate = [](const std::string& pair, int64_t* bid, int64_t* ask, int* decimals) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    auto it = g_rates.find(pair);
+    if (it == g_rates.end()) return false;
+    *bid = it->second.bid, *ask = it->second.bid + it->second.spread, *decimals = it->second.decimals;
+    return true;
+  };
+  return m;
+}
+
 void Reply(const std::shared_ptr<Client>& client, const char* packet, const std::string& body) {
   const int code = Get<int32_t>(packet, 8);
   const int key = Get<int32_t>(packet, 36);
@@ -379,6 +405,7 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
   io.drop = [&] { Drop(client); };
   io.say = Say;
   if (tradepeer_orders::Handle(code, key, packet[14], body, {client->user, client->session}, io)) return;
+  if (tradepeer_lists::Handle(code, key, body, {client->user, client->session}, ListMarket(), io)) return;
   {
     // The areas of their own files: sign-on and hash logon, the update.
     std::vector<tradepeer::PartReply> parts;
@@ -557,6 +584,10 @@ std::vector<std::shared_ptr<Client>> Clients() {
 
 void Push(const std::vector<std::string>& words) {
   const std::string what = words.size() > 1 ? words[1] : "";
+  if (what == "fill") {
+    tradepeer_orders::Command(words, Say);
+    return;
+  }
   if (what == "rates") {
     std::lock_guard<std::mutex> guard(g_lock);
     StepRates();

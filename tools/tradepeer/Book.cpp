@@ -1,0 +1,92 @@
+// tradepeer's book (see Book.h).
+#include "Book.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tradepeer_book {
+
+namespace {
+
+std::mutex g_bookLock;
+std::vector<Order> g_bookOrders;
+std::vector<Position> g_bookPositions;
+int g_nextOrderNo = 1;
+int g_nextPositionNo = 1;
+
+std::string Numbered(char prefix, int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%08d", prefix, n);
+  return text;
+}
+
+}  // namespace
+
+std::mutex& Lock() { return g_bookLock; }
+std::vector<Order>& Orders() { return g_bookOrders; }
+std::vector<Position>& Positions() { return g_bookPositions; }
+
+std::string NextOrderNumber() { return Numbered('O', g_nextOrderNo++); }
+std::string NextPositionNumber() { return Numbered('P', g_nextPositionNo++); }
+
+bool Owns(const std::string& user, const std::string& account) {
+  return !user.empty() && (account == user || account == "AC" + user.substr(0, 10));
+}
+
+Position* OpenPosition(const std::string& user, const std::string& number) {
+  for (Position& p : g_bookPositions)
+    if (p.number == number && p.qty > 0 && Owns(user, p.account)) return &p;
+  return nullptr;
+}
+
+std::string Settle(const std::string& user, const std::vector<std::string>& ids, long qty, bool apply) {
+  if (qty <= 0) return "settlement quantity not positive";
+  if (ids.empty()) return "no position named";
+  long open = 0;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const Position* p = OpenPosition(user, ids[i]);
+    if (!p) return "no open position " + ids[i];
+    for (size_t k = 0; k < i; ++k)
+      if (ids[k] == ids[i]) return "position named twice " + ids[i];
+    if (p->symbol != OpenPosition(user, ids[0])->symbol || p->side != OpenPosition(user, ids[0])->side)
+      return "positions of different pairs or sides";
+    open += p->qty;
+  }
+  if (qty > open) return "settlement quantity above the positions' " + std::to_string(open);
+  if (!apply) return {};
+  for (const std::string& id : ids) {
+    Position* p = OpenPosition(user, id);
+    const long take = std::min(qty, p->qty);
+    p->qty -= take;
+    qty -= take;
+    if (qty == 0) break;
+  }
+  return {};
+}
+
+bool Fill(const std::string& number) {
+  for (Order& o : g_bookOrders) {
+    if (o.number != number || o.status != "WORKING") continue;
+    o.status = "FILLED";
+    if (o.price.empty()) o.price = o.trigger;
+    const long qty = std::atol(o.qty.c_str());
+    if (qty > 0 && !o.symbol.empty())
+      g_bookPositions.push_back({NextPositionNumber(), o.account, o.market, o.symbol, o.side, qty, o.price, 0});
+    // The other leg of an OCO order goes when one of them fills.
+    for (Order& other : g_bookOrders)
+      if (other.status == "WORKING" && o.method == "3" &&
+          ((!o.parent.empty() && other.number == o.parent) || other.parent == o.number))
+        other.status = "CANCELLED";
+    return true;
+  }
+  return false;
+}
+
+void Clear() {
+  g_bookOrders.clear();
+  g_bookPositions.clear();
+  g_nextOrderNo = g_nextPositionNo = 1;
+}
+
+}  // namespace tradepeer_book

@@ -1,0 +1,53 @@
+#pragma once
+// tradepeer's book: the orders it took, the positions they opened and what
+// settlements, clearings and cancels left of them. The order desk
+// (Orders.cpp) changes it; the list queries (Lists.cpp) read it. Every
+// access holds Lock().
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tradepeer_book {
+
+struct Order {
+  std::string number;
+  int code = 0;  // the execution code that booked it
+  std::string account, market, method, symbol, side, openClose, type, qty, price, trigger, timeInForce, status;
+  std::string parent;  // the first leg's number for the second leg of an IFD or OCO order
+  std::string ids;     // settlements: the positions named, each followed by ","
+};
+
+struct Position {
+  std::string number;
+  std::string account, market, symbol, side;  // side "1" buy, "2" sell
+  long qty = 0;
+  std::string price;  // the contract price
+  long swap = 0;      // accumulated swap in yen
+};
+
+std::mutex& Lock();
+std::vector<Order>& Orders();
+std::vector<Position>& Positions();  // quantity 0: settled, not listed
+
+std::string NextOrderNumber();
+std::string NextPositionNumber();
+
+// True when the account belongs to the login's user id.
+bool Owns(const std::string& user, const std::string& account);
+
+// The open position of that number owned by the user; null when none.
+Position* OpenPosition(const std::string& user, const std::string& number);
+
+// Why settling `qty` from the positions named in `ids` (20-byte slots)
+// cannot be done; empty when it can. Settles them, oldest named first,
+// when `apply`.
+std::string Settle(const std::string& user, const std::vector<std::string>& ids, long qty, bool apply);
+
+// Fills a working order at its price: opens a position, or settles the
+// ones it names. False when no working order has that number.
+bool Fill(const std::string& number);
+
+// Forgets everything (a new session of the tests).
+void Clear();
+
+}  // namespace tradepeer_book

@@ -1,0 +1,376 @@
+// tradepeer's list queries (see Lists.h).
+#include "Lists.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <vector>
+
+#include "Book.h"
+
+namespace tradepeer_lists {
+
+namespace {
+
+using tradepeer_book::Order;
+using tradepeer_book::Position;
+
+constexpr size_t kHead = 138;
+constexpr int kRows = 50;
+constexpr int kRefusedNo = 2001;
+
+// Shift-JIS texts of the records.
+const std::string kBuy = "\x94\x83";                // 買
+const std::string kSell = "\x94\x84";               // 売
+const std::string kNew = "\x90\x56\x8b\x4b";        // 新規
+const std::string kSettle = "\x8c\x88\x8d\xcf";     // 決済
+const std::string kWorking = "\x92\x8d\x95\xb6\x92\x86";  // 注文中
+const std::string kWaiting = "\x91\xd2\x8b\x40\x92\x86";  // 待機中
+const std::string kTotal = "\x8d\x87\x8c\x76";      // 合計
+
+// A zeroed record of fixed width with text fields put in at offsets.
+struct Record {
+  std::string bytes;
+  explicit Record(size_t width) : bytes(width, '\0') {}
+  Record& Put(size_t at, size_t width, const std::string& text) {
+    if (at + width <= bytes.size()) bytes.replace(at, std::min(width, text.size()), text.substr(0, width));
+    return *this;
+  }
+};
+
+std::string Field(const std::string& r, size_t at, size_t width) {
+  if (at >= r.size()) return {};
+  std::string text = r.substr(at, width);
+  text = text.substr(0, text.find('\0'));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+bool AllDigits(const std::string& t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string Number(long value, int width) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*ld", width, value);
+  return text;
+}
+
+// The page asked for and its rows, from the request's last 10 bytes.
+struct Paging {
+  int page = 1, rows = kRows;
+};
+
+Paging PagingOf(const std::string& r) {
+  Paging p;
+  if (r.size() < kHead + 10) return p;
+  const std::string page = Field(r, r.size() - 10, 5), rows = Field(r, r.size() - 5, 5);
+  if (AllDigits(page) && std::atoi(page.c_str()) > 0) p.page = std::atoi(page.c_str());
+  if (AllDigits(rows) && std::atoi(rows.c_str()) > 0) p.rows = std::min(kRows, std::atoi(rows.c_str()));
+  return p;
+}
+
+// A paged reply: the request's header, the page fields, the count at
+// `countAt` and the records of the page from `recordsAt`.
+std::string PagedReply(const std::string& request, const std::vector<std::string>& records, const Paging& p,
+                       size_t countAt, size_t recordsAt) {
+  const long total = static_cast<long>(records.size());
+  const long pages = (total + p.rows - 1) / p.rows;
+  const size_t first = std::min(records.size(), static_cast<size_t>(p.page - 1) * static_cast<size_t>(p.rows));
+  const size_t last = std::min(records.size(), first + static_cast<size_t>(p.rows));
+  std::string reply(recordsAt, '\0');
+  reply.replace(0, std::min(kHead, request.size()), request.substr(0, kHead));
+  reply.replace(kHead, 8, Number(total, 8));
+  reply.replace(kHead + 8, 5, Number(pages, 5));
+  reply.replace(kHead + 13, 5, Number(p.page, 5));
+  reply.replace(countAt, 5, Number(static_cast<long>(last - first), 5));
+  for (size_t i = first; i < last; ++i) reply += records[i];
+  return reply;
+}
+
+std::string SideText(const std::string& side) { return side == "1" ? kBuy : kSell; }
+
+std::string Today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y/%m/%d", &local);
+  return text;
+}
+
+bool Live(const Order& o) { return o.status == "WORKING" || o.status == "WAITING"; }
+
+// The second leg of an order; null when it has none.
+const Order* SecondLeg(const Order& o) {
+  for (const Order& other : tradepeer_book::Orders())
+    if (other.parent == o.number && Live(other)) return &other;
+  return nullptr;
+}
+
+// The order list and cancel record, 318 bytes: 0 cancel allowed, 1 amend
+// allowed, 2 order number (20), 22 market (2), 24 method (3), 27 pair
+// (10), 37 side text (2), 39 new/settle text (4), 43 order type (3), 46
+// quantity (10), 56 price (20), 76 trigger price (20), 96 time in force
+// (3), 99 status (2), 101 status text (20), 121 first leg (20), 141 second
+// leg (20), 161 order date (20), 181 expiry date (20), 201 side (1), 202
+// new/settle (1), 317 tick mark.
+std::string OrderRecord(const Order& o) {
+  const Order* second = SecondLeg(o);
+  const bool working = o.status == "WORKING";
+  Record r(318);
+  r.Put(0, 1, working ? "1" : "0").Put(1, 1, working ? "1" : "0").Put(2, 20, o.number).Put(22, 2, o.market);
+  r.Put(24, 3, o.method.empty() ? "1" : o.method).Put(27, 10, o.symbol).Put(37, 2, SideText(o.side));
+  r.Put(39, 4, o.openClose == "2" ? kSettle : kNew).Put(43, 3, o.type).Put(46, 10, o.qty).Put(56, 20, o.price);
+  r.Put(76, 20, o.trigger).Put(96, 3, o.timeInForce).Put(99, 2, working ? "1" : "2");
+  r.Put(101, 20, working ? kWorking : kWaiting).Put(121, 20, o.parent).Put(141, 20, second ? second->number : "");
+  r.Put(161, 20, Today()).Put(201, 1, o.side).Put(202, 1, o.openClose.empty() ? "1" : o.openClose);
+  r.Put(317, 1, "0");
+  return r.bytes;
+}
+
+// The detail record, 421 bytes: 0 order number (20), 20 market (2), 22
+// method (3), 25 pair (10), 35 side text (2), 37 new/settle text (4), 41
+// type (3), 44 quantity (10), 54 price (20), 74 trigger price (20), 94
+// time in force (3), 97 expiry (20), 117 status (2), 119 status text (20),
+// 139 filled quantity (10), 149 fill price (20), 169 order date (20), 189
+// first leg (20), 209 side (1), 210 new/settle (1), 419 cancel allowed
+// "1", 420 amend allowed "1".
+std::string DetailRecord(const Order& o) {
+  const bool working = o.status == "WORKING";
+  Record r(421);
+  r.Put(0, 20, o.number).Put(20, 2, o.market).Put(22, 3, o.method.empty() ? "1" : o.method).Put(25, 10, o.symbol);
+  r.Put(35, 2, SideText(o.side)).Put(37, 4, o.openClose == "2" ? kSettle : kNew).Put(41, 3, o.type);
+  r.Put(44, 10, o.qty).Put(54, 20, o.price).Put(74, 20, o.trigger).Put(94, 3, o.timeInForce);
+  r.Put(117, 2, working ? "1" : "2").Put(119, 20, working ? kWorking : kWaiting).Put(139, 10, "0");
+  r.Put(169, 20, Today()).Put(189, 20, o.parent).Put(209, 1, o.side).Put(210, 1, o.openClose.empty() ? "1" : o.openClose);
+  r.Put(419, 1, working ? "1" : "0").Put(420, 1, working ? "1" : "0");
+  return r.bytes;
+}
+
+// The position list record, 266 bytes: 0 pair (10), 10 position number
+// (20), 30 market (2), 32 side (1), 33 side text (4), 37 settle allowed,
+// 38 quantity (10), 48 quantity free for clearing (10), 58 contract price
+// (20), 78 accumulated swap (15), 93 open date (20), 113 symbol number
+// (10).
+std::string PositionRecord(const Position& p, const Market& m) {
+  Record r(266);
+  r.Put(0, 10, p.symbol).Put(10, 20, p.number).Put(30, 2, p.market).Put(32, 1, p.side).Put(33, 4, SideText(p.side));
+  r.Put(37, 1, "1").Put(38, 10, std::to_string(p.qty)).Put(48, 10, std::to_string(p.qty)).Put(58, 20, p.price);
+  r.Put(78, 15, std::to_string(p.swap)).Put(93, 20, Today());
+  r.Put(113, 10, Number(m.symbolNumber ? m.symbolNumber(p.symbol) : 0, 10));
+  return r.bytes;
+}
+
+// The clearing record of a position, 274 bytes: 0 position number (10),
+// 10 side text (5), 15 pair (10), 25 open date (20), 45 symbol number
+// (10), 55 quantity (10), 65 quantity free for clearing (10), 75 quantity
+// to clear (14, empty), 89 contract price (20), 109 current price (20),
+// 129 valuation (20), 149 conversion rate (20), 169 swap (15), 184 fee
+// (15), 199 total (15), 229 market (10), 239 net amount (20).
+std::string ClearingRecord(const Position& p, const Market& m) {
+  Record r(274);
+  r.Put(0, 10, p.number).Put(10, 5, SideText(p.side)).Put(15, 10, p.symbol).Put(25, 20, Today());
+  r.Put(45, 10, Number(m.symbolNumber ? m.symbolNumber(p.symbol) : 0, 10)).Put(55, 10, std::to_string(p.qty));
+  r.Put(65, 10, std::to_string(p.qty)).Put(89, 20, p.price).Put(169, 15, std::to_string(p.swap)).Put(184, 15, "0");
+  r.Put(199, 15, std::to_string(p.swap)).Put(229, 10, p.market).Put(239, 20, std::to_string(p.swap));
+  return r.bytes;
+}
+
+std::vector<const Order*> LiveOrders(const std::string& user, const std::string& market) {
+  std::vector<const Order*> list;
+  for (const Order& o : tradepeer_book::Orders())
+    if (Live(o) && tradepeer_book::Owns(user, o.account) && (market.empty() || o.market.empty() || o.market == market))
+      list.push_back(&o);
+  return list;
+}
+
+const Order* LiveOrder(const std::string& user, const std::string& number) {
+  for (const Order& o : tradepeer_book::Orders())
+    if (o.number == number && Live(o) && tradepeer_book::Owns(user, o.account)) return &o;
+  return nullptr;
+}
+
+// 8461: the order's fields at the offsets the amend screen reads.
+std::string AmendInquiry(const std::string& request, const Order& o, const Market& m) {
+  const Order* second = SecondLeg(o);
+  Record r(544);
+  r.bytes.replace(0, std::min(kHead, request.size()), request.substr(0, kHead));
+  r.Put(138, 10, o.market).Put(148, 10, Number(m.symbolNumber ? m.symbolNumber(o.symbol) : 0, 10));
+  r.Put(158, 20, o.method.empty() ? "1" : o.method).Put(178, 10, o.qty).Put(208, 3, o.timeInForce);
+  r.Put(234, 5, o.side).Put(239, 20, o.openClose.empty() ? "1" : o.openClose).Put(259, 20, o.number);
+  r.Put(279, 20, o.price).Put(299, 20, o.status == "WORKING" ? "1" : "2").Put(319, 30, o.type).Put(349, 20, o.trigger);
+  if (second) {
+    r.Put(369, 5, second->side).Put(374, 20, second->openClose).Put(394, 20, second->number);
+    r.Put(414, 20, second->price).Put(434, 20, second->status == "WORKING" ? "1" : "2").Put(454, 30, second->type);
+    r.Put(484, 20, second->trigger).Put(524, 20, second->timeInForce);
+  }
+  return r.bytes;
+}
+
+// 8381: the position, the totals, the count and the counter positions.
+std::string ClearingInquiry(const std::string& request, const Position& p, const Market& m) {
+  std::string reply = request.substr(0, kHead);
+  reply.resize(kHead, '\0');
+  reply += ClearingRecord(p, m);
+  std::vector<std::string> counters;
+  long counterQty = 0, swaps = p.swap;
+  for (const Position& c : tradepeer_book::Positions())
+    if (c.qty > 0 && c.account == p.account && c.symbol == p.symbol && c.side != p.side) {
+      counters.push_back(ClearingRecord(c, m));
+      counterQty += c.qty;
+      swaps += c.swap;
+    }
+  Record totals(274);
+  totals.Put(0, 8, kTotal).Put(55, 10, std::to_string(p.qty)).Put(65, 10, std::to_string(counterQty));
+  totals.Put(184, 15, "0").Put(199, 15, std::to_string(swaps)).Put(239, 20, std::to_string(swaps));
+  reply += totals.bytes;
+  reply += Number(static_cast<long>(counters.size()), 6);
+  for (const std::string& c : counters) reply += c;
+  return reply;
+}
+
+// 2709: a 32-bit count and one 151-byte entry per known pair asked for.
+std::string Snapshot(const std::string& request, const Market& m) {
+  std::string entries;
+  int32_t count = 0;
+  for (size_t at = 0; at + 20 <= request.size(); at += 20) {
+    const std::string pair = Field(request, at + 1, 7);
+    int64_t bid = 0, ask = 0;
+    int decimals = 0;
+    if (!m.rate || !m.rate(pair, &bid, &ask, &decimals)) continue;
+    std::string e(151, '\0');
+    e[0] = request[at];
+    e.replace(1, pair.size(), pair);
+    e[17] = static_cast<char>('0' + decimals);
+    std::memcpy(&e[20], &bid, 8);
+    e[28] = '0';
+    std::memcpy(&e[93], &ask, 8);
+    e[101] = '0';
+    std::memcpy(&e[110], &bid, 8);
+    e[118] = '0';
+    entries += e;
+    ++count;
+  }
+  std::string reply(4, '\0');
+  std::memcpy(&reply[0], &count, 4);
+  return reply + entries;
+}
+
+std::string Refusal(const std::string& text) { return std::string(9, '\0') + "<MESSAGE>" + text + "</MESSAGE>"; }
+
+}  // namespace
+
+bool Handle(int code, int key, const std::string& body, const tradepeer_orders::Login& login, const Market& market,
+            const tradepeer_orders::Io& io) {
+  static const int kCodes[] = {8361, 8362, 8461, 8561, 8365, 8366, 8376, 8381, 2709};
+  if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return false;
+  if (tradepeer_orders::DropsBefore(code, io)) return true;
+  std::string reply, refusal;
+  {
+    std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+    const std::string division = Field(body, 41, 2);
+    if (code == 2709) {
+      reply = Snapshot(body, market);
+    } else if (login.user.empty()) {
+      refusal = "user not logged in";
+    } else if (body.size() < kHead + (code == 8461 || code == 8381 ? 20 : 10)) {
+      refusal = "record shorter than its fields";
+    } else if (code == 8361) {
+      std::vector<std::string> records;
+      for (const Order* o : LiveOrders(login.user, division)) records.push_back(OrderRecord(*o));
+      reply = PagedReply(body, records, PagingOf(body), 156, 192);
+    } else if (code == 8362) {
+      // The order named at 138 in one part, its second leg in the other.
+      const Order* o = LiveOrder(login.user, Field(body, kHead, 20));
+      std::vector<std::string> first, second;
+      if (o) first.push_back(DetailRecord(*o));
+      if (o && SecondLeg(*o)) second.push_back(DetailRecord(*SecondLeg(*o)));
+      const Paging p;
+      reply = PagedReply(body, first, p, 176, 181);
+      std::string block = PagedReply(std::string(kHead, '\0'), second, p, kHead + 38, kHead + 43).substr(kHead);
+      reply += block;
+    } else if (code == 8461) {
+      const Order* o = LiveOrder(login.user, Field(body, kHead, 20));
+      if (!o) refusal = "no working order " + Field(body, kHead, 20);
+      else reply = AmendInquiry(body, *o, market);
+    } else if (code == 8561) {
+      const std::string count = Field(body, kHead, 5);
+      const long n = AllDigits(count) ? std::atol(count.c_str()) : -1;
+      if (n < 1 || body.size() < kHead + 5 + 20 * static_cast<size_t>(n)) {
+        refusal = "bad order list";
+      } else {
+        std::string records;
+        long found = 0;
+        for (long i = 0; i < n; ++i) {
+          const Order* o = LiveOrder(login.user, Field(body, kHead + 5 + 20 * static_cast<size_t>(i), 20));
+          if (o && o->status == "WORKING") records += OrderRecord(*o), ++found;
+        }
+        reply = body.substr(0, kHead) + Number(found, 4) + records;
+      }
+    } else if (code == 8365) {
+      // Filters from 150: market (2), pair (10), side (2); empty: all.
+      const std::string pair = Field(body, 152, 10), side = Field(body, 162, 2);
+      std::vector<std::string> records;
+      for (const Position& p : tradepeer_book::Positions())
+        if (p.qty > 0 && tradepeer_book::Owns(login.user, p.account) &&
+            (division.empty() || p.market.empty() || p.market == division) && (pair.empty() || p.symbol == pair) &&
+            (side.empty() || p.side == side))
+          records.push_back(PositionRecord(p, market));
+      reply = PagedReply(body, records, PagingOf(body), 156, 192);
+    } else if (code == 8366) {
+      // One record per market and pair: the buy and the sell totals.
+      std::map<std::pair<std::string, std::string>, std::pair<long, long>> sums;
+      for (const Position& p : tradepeer_book::Positions())
+        if (p.qty > 0 && tradepeer_book::Owns(login.user, p.account)) {
+          auto& s = sums[{p.market, p.symbol}];
+          (p.side == "1" ? s.first : s.second) += p.qty;
+        }
+      std::vector<std::string> records;
+      for (const auto& [k, s] : sums) {
+        Record r(512);
+        r.Put(0, 10, k.first).Put(10, 30, k.second).Put(40, 20, std::to_string(s.first)).Put(192, 20, std::to_string(s.second));
+        records.push_back(r.bytes);
+      }
+      reply = PagedReply(body, records, PagingOf(body), 156, 192);
+    } else if (code == 8376) {
+      const std::string count = Field(body, 150, 5);
+      const long n = AllDigits(count) ? std::atol(count.c_str()) : -1;
+      if (n < 1 || body.size() < 155 + 20 * static_cast<size_t>(n)) {
+        refusal = "bad position list";
+      } else {
+        std::string entries;
+        long found = 0;
+        for (long i = 0; i < n; ++i) {
+          const Position* p = tradepeer_book::OpenPosition(login.user, Field(body, 155 + 20 * static_cast<size_t>(i), 20));
+          if (!p) continue;
+          Record e(260);
+          e.Put(0, 20, p->number).Put(20, 10, p->market);
+          e.Put(30, 10, Number(market.symbolNumber ? market.symbolNumber(p->symbol) : 0, 10)).Put(40, 2, p->side);
+          e.Put(42, 10, p->symbol).Put(52, 20, p->price).Put(95, 10, std::to_string(p->qty));
+          entries += e.bytes;
+          ++found;
+        }
+        if (found == 0) refusal = "no open position named";
+        else reply = body.substr(0, kHead) + Number(found, 5) + entries;
+      }
+    } else if (code == 8381) {
+      const Position* p = tradepeer_book::OpenPosition(login.user, Field(body, kHead, 20));
+      if (!p) refusal = "no open position " + Field(body, kHead, 20);
+      else reply = ClearingInquiry(body, *p, market);
+    }
+  }
+  if (!refusal.empty()) {
+    if (io.say) io.say("REFUSED " + std::to_string(code) + " " + refusal);
+    tradepeer_orders::Deliver(io, code, kRefusedNo, key, Refusal(refusal), "");
+    return true;
+  }
+  if (tradepeer_orders::DropsAfter(code, io, "")) return true;
+  tradepeer_orders::Deliver(io, code, 0, key, reply, "");
+  return true;
+}
+
+}  // namespace tradepeer_lists

@@ -1,0 +1,37 @@
+#pragma once
+// tradepeer's list queries, answered from the book (Book.h): the order
+// list 8361 and detail 8362, the amend and cancel inquiries 8461 and 8561,
+// the position list 8365 and summary 8366, the settlement inquiry 8376,
+// the clearing inquiry 8381 and the price snapshot 2709 of pairs.
+//
+// Paged requests carry the page number (5 digits) and the rows per page
+// (5 digits, at most 50) in their last 10 bytes. A paged reply repeats the
+// request's 138-byte header and then holds the total rows (8), the number
+// of pages (5) and the page delivered (5) from 138; its count of rows
+// follows at 156 (8361, 8365, 8366, records from 192) or at 176 (8362,
+// records from 181). Every reply record is text, zero-padded; the layouts
+// are the kLayout tables of Lists.cpp, which the client's data
+// specifications mirror.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Orders.h"
+
+namespace tradepeer_lists {
+
+// What the lists need of the core.
+struct Market {
+  // The master's number of a pair; 0 for a pair it lacks.
+  std::function<int(const std::string& pair)> symbolNumber;
+  // The current bid and ask of a pair as scaled integers and their
+  // decimals; false for a pair without a rate.
+  std::function<bool(const std::string& pair, int64_t* bid, int64_t* ask, int* decimals)> rate;
+};
+
+// True when the code is one of the lists'; the request has been answered
+// (or dropped) then.
+bool Handle(int code, int key, const std::string& body, const tradepeer_orders::Login& login, const Market& market,
+            const tradepeer_orders::Io& io);
+
+}  // namespace tradepeer_lists

@@ -1,0 +1,323 @@
+// tradepeer's book as the list queries show it: orders, amendments,
+// cancels, fills, settlements, clearings and settle-alls change what 8361,
+// 8461, 8561, 8365, 8366, 8376 and 8381 answer, page by page, and the
+// order switches shape these replies too.
+#include <string>
+#include <vector>
+
+#include "PeerClient.h"
+
+namespace {
+
+using namespace peertest;
+
+std::string Text(const std::string& r, size_t at, size_t width) {
+  if (at >= r.size()) return {};
+  std::string t = r.substr(at, width);
+  return t.substr(0, t.find('\0'));
+}
+
+void PutText(std::string& r, size_t at, const std::string& text) { r.replace(at, text.size(), text); }
+
+class Book : public TradePeer {
+ protected:
+  void SetUp() override {
+    Start();
+    client_ = std::make_unique<Client>(port_);
+    ASSERT_TRUE(client_->connected());
+    LogIn(*client_);
+  }
+
+  // A zeroed record with the login's header.
+  std::string Header(size_t length) {
+    std::string r(length, '\0');
+    PutText(r, 0, "demo0001");
+    PutText(r, 41, "3");
+    PutText(r, 53, session_);
+    return r;
+  }
+
+  // A new-order or settlement leg at 138.
+  std::string Leg(size_t length, const std::string& pair, const std::string& side, long qty, const std::string& type,
+                  const std::string& price = "") {
+    std::string r = Header(length);
+    PutText(r, 138, "ACdemo0001");
+    PutText(r, 162, "1");
+    PutText(r, 165, "3");
+    PutText(r, 167, pair);
+    PutText(r, 177, std::to_string(qty));
+    PutText(r, 187, type);
+    PutText(r, 190, side);
+    PutText(r, 194, price);
+    return r;
+  }
+
+  Packet Ask(int code, const std::string& body) {
+    client_->Send(code, ++key_, body, true, 16);
+    return client_->Next(true);
+  }
+
+  // A check and its execution; the execution's reply.
+  Packet CheckAndExecute(int check, const std::string& record) {
+    const Packet checked = Ask(check, record);
+    EXPECT_EQ(checked.errNo(), 0) << check << " " << checked.body().substr(std::min<size_t>(9, checked.body().size()));
+    return Ask(check - 100, record);
+  }
+
+  std::string Order(const std::string& pair, const std::string& side, long qty, const std::string& type = "1",
+                    const std::string& price = "") {
+    const Packet p = CheckAndExecute(8161, Leg(268, pair, side, qty, type, price));
+    EXPECT_EQ(p.errNo(), 0);
+    return Text(p.body(), 0, 20);
+  }
+
+  // A paged request with its page and rows in the last 10 bytes.
+  std::string Paged(size_t length, int page, int rows = 50) {
+    std::string r = Header(length);
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "%05d%05d", page, rows);
+    r.replace(length - 10, 10, tail);
+    return r;
+  }
+
+  struct Page {
+    int total = 0, pages = 0, page = 0, count = 0;
+    std::vector<std::string> records;
+  };
+  Page PageOf(const Packet& p, size_t width) {
+    const std::string b = p.body();
+    Page page{std::atoi(Text(b, 138, 8).c_str()), std::atoi(Text(b, 146, 5).c_str()), std::atoi(Text(b, 151, 5).c_str()),
+              std::atoi(Text(b, 156, 5).c_str()), {}};
+    for (size_t at = 192; at + width <= b.size(); at += width) page.records.push_back(b.substr(at, width));
+    return page;
+  }
+
+  std::vector<std::string> Dump(const std::string& what) {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(peer_->Command("dump " + what));
+    for (;;) {
+      const std::string line = peer_->NextLine();
+      if (line.empty() || line == "OK dump " + what) break;
+      if (line.rfind(what == "orders" ? "ORDER " : "POSITION ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  std::unique_ptr<Client> client_;
+  int key_ = 100;
+};
+
+TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
+  const std::string limit = Order("USD/JPY", "1", 3, "2", "150.000");
+  const std::string stop = Order("EUR/USD", "2", 2, "3", "");
+  ASSERT_FALSE(limit.empty());
+  Page list = PageOf(Ask(8361, Paged(164, 1)), 318);
+  ASSERT_EQ(list.count, 2);
+  EXPECT_EQ(list.total, 2);
+  EXPECT_EQ(list.pages, 1);
+  ASSERT_EQ(list.records.size(), 2u);
+  EXPECT_EQ(Text(list.records[0], 2, 20), limit);
+  EXPECT_EQ(Text(list.records[0], 0, 1), "1") << "cancel allowed";
+  EXPECT_EQ(Text(list.records[0], 56, 20), "150.000");
+  EXPECT_EQ(Text(list.records[0], 317, 1), "0") << "not ticked";
+
+  // The amend inquiry carries the order at the amend screen's offsets.
+  std::string inquiry = Header(158);
+  PutText(inquiry, 138, limit);
+  const std::string amend = Ask(8461, inquiry).body();
+  EXPECT_EQ(Text(amend, 259, 20), limit);
+  EXPECT_EQ(Text(amend, 279, 20), "150.000");
+  EXPECT_EQ(Text(amend, 178, 10), "3");
+  EXPECT_EQ(Text(amend, 148, 10), "0000000001") << "the master's number of USD/JPY";
+  EXPECT_EQ(Text(amend, 369, 5), "") << "no second leg";
+
+  // Amend the limit price: check, then execution.
+  std::string change = Header(388);
+  PutText(change, 150, "1");
+  PutText(change, 153, "3");
+  PutText(change, 155, "USD/JPY");
+  PutText(change, 165, "3");
+  PutText(change, 175, "2");
+  PutText(change, 178, "1");
+  PutText(change, 182, limit);
+  PutText(change, 202, "149.500");
+  EXPECT_EQ(CheckAndExecute(8165, change).errNo(), 0);
+  list = PageOf(Ask(8361, Paged(164, 1)), 318);
+  ASSERT_EQ(list.records.size(), 2u);
+  EXPECT_EQ(Text(list.records[0], 56, 20), "149.500");
+
+  // The cancel inquiry of both, then one cancel of both.
+  std::string both = Header(183);
+  PutText(both, 138, "00002");
+  PutText(both, 143, limit);
+  PutText(both, 163, stop);
+  const std::string cancels = Ask(8561, both).body();
+  EXPECT_EQ(Text(cancels, 138, 4), "0002");
+  EXPECT_EQ(Text(cancels, 142 + 2, 20), limit);
+  EXPECT_EQ(Text(cancels, 142 + 318 + 2, 20), stop);
+  std::string cancel = Header(194);
+  PutText(cancel, 150, "0002");
+  PutText(cancel, 154, limit);
+  PutText(cancel, 174, stop);
+  EXPECT_EQ(Ask(8066, cancel).errNo(), 0);
+  list = PageOf(Ask(8361, Paged(164, 1)), 318);
+  EXPECT_EQ(list.total, 0);
+  EXPECT_TRUE(list.records.empty());
+  const auto orders = Dump("orders");
+  ASSERT_EQ(orders.size(), 3u) << "two orders and one amendment";
+  EXPECT_NE(orders[0].find(" CANCELLED "), std::string::npos) << orders[0];
+  EXPECT_NE(orders[2].find(" AMEND "), std::string::npos) << orders[2];
+
+  // An amendment of a cancelled order is refused.
+  EXPECT_EQ(Ask(8165, change).errNo(), 2001);
+  EXPECT_EQ(Ask(8461, inquiry).errNo(), 2001);
+}
+
+TEST_F(Book, FillsOpenPositionsThatSettlementsShrinkAndSettleAllCloses) {
+  Order("USD/JPY", "1", 5);
+  Order("USD/JPY", "1", 2);
+  Order("EUR/USD", "2", 4);
+  const std::string waiting = Order("GBP/JPY", "1", 1, "2", "190.000");
+  ASSERT_TRUE(peer_->Command("push fill " + waiting));
+  EXPECT_TRUE(peer_->Expect("FILLED " + waiting));
+  Page positions = PageOf(Ask(8365, Paged(174, 1)), 266);
+  ASSERT_EQ(positions.count, 4);
+  const std::string first = Text(positions.records[0], 10, 20), second = Text(positions.records[1], 10, 20);
+  EXPECT_EQ(Text(positions.records[0], 0, 10), "USD/JPY");
+  EXPECT_EQ(Text(positions.records[0], 38, 10), "5");
+  EXPECT_EQ(Text(positions.records[3], 58, 20), "190.000") << "filled at its limit";
+
+  // Only buy positions of USD/JPY, as the summary's settle button asks.
+  std::string filtered = Paged(174, 1);
+  PutText(filtered, 152, "USD/JPY");
+  PutText(filtered, 162, "1");
+  EXPECT_EQ(PageOf(Ask(8365, filtered), 266).count, 2);
+
+  // The settlement inquiry of the two USD/JPY positions.
+  std::string inquiry = Header(195);
+  PutText(inquiry, 150, "00002");
+  PutText(inquiry, 155, first);
+  PutText(inquiry, 175, second);
+  const std::string entries = Ask(8376, inquiry).body();
+  EXPECT_EQ(Text(entries, 138, 5), "00002");
+  EXPECT_EQ(Text(entries, 143, 20), first);
+  EXPECT_EQ(Text(entries, 143 + 40, 2), "1");
+  EXPECT_EQ(Text(entries, 143 + 95, 10), "5");
+  EXPECT_EQ(Text(entries, 143 + 260 + 95, 10), "2");
+
+  // Settling 6 of the 7: the first goes, the second keeps 1. More than the
+  // positions hold, a quantity of 0 and an unknown position are refused.
+  auto settle = [&](long qty, const std::vector<std::string>& ids) {
+    std::string r = Leg(273 + 20 * ids.size(), "USD/JPY", "2", qty, "1");
+    PutText(r, 268, "0000" + std::to_string(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i) PutText(r, 273 + 20 * i, ids[i]);
+    return r;
+  };
+  EXPECT_EQ(Ask(8163, settle(8, {first, second})).errNo(), 2001);
+  EXPECT_EQ(Ask(8163, settle(0, {first})).errNo(), 2001);
+  EXPECT_EQ(Ask(8163, settle(1, {"P99999999"})).errNo(), 2001);
+  EXPECT_EQ(CheckAndExecute(8163, settle(6, {first, second})).errNo(), 0);
+  positions = PageOf(Ask(8365, Paged(174, 1)), 266);
+  ASSERT_EQ(positions.count, 3);
+  EXPECT_EQ(Text(positions.records[0], 10, 20), second);
+  EXPECT_EQ(Text(positions.records[0], 38, 10), "1");
+
+  // The summary: one record per pair with the buy and sell totals.
+  const Page summary = PageOf(Ask(8366, Paged(164, 1)), 512);
+  ASSERT_EQ(summary.count, 3);
+  EXPECT_EQ(Text(summary.records[0], 10, 30), "EUR/USD");
+  EXPECT_EQ(Text(summary.records[0], 192, 20), "4");
+  EXPECT_EQ(Text(summary.records[2], 10, 30), "USD/JPY");
+  EXPECT_EQ(Text(summary.records[2], 40, 20), "1");
+
+  EXPECT_EQ(Ask(8067, Header(150)).errNo(), 0);
+  EXPECT_EQ(PageOf(Ask(8365, Paged(174, 1)), 266).total, 0);
+  EXPECT_TRUE(Dump("positions").empty());
+}
+
+TEST_F(Book, PagesOfFiftyRows) {
+  for (int i = 0; i < 55; ++i) Order("AUD/JPY", "1", i + 1);
+  struct Case {
+    int page, rows, count, pages;
+  };
+  for (const Case& c : {Case{1, 50, 50, 2}, Case{2, 50, 5, 2}, Case{3, 50, 0, 2}, Case{1, 20, 20, 3}, Case{3, 20, 15, 3},
+                        Case{1, 99, 50, 2}}) {
+    const Page p = PageOf(Ask(8365, Paged(174, c.page, c.rows)), 266);
+    EXPECT_EQ(p.total, 55);
+    EXPECT_EQ(p.page, c.page);
+    EXPECT_EQ(p.pages, c.pages) << c.page << "/" << c.rows;
+    EXPECT_EQ(p.count, c.count) << c.page << "/" << c.rows;
+    ASSERT_EQ(static_cast<int>(p.records.size()), c.count);
+  }
+  // Unparsable page fields ask for page 1 of 50 rows.
+  std::string odd = Header(174);
+  PutText(odd, 164, "ab?de--x--");
+  const Page p = PageOf(Ask(8365, odd), 266);
+  EXPECT_EQ(p.page, 1);
+  EXPECT_EQ(p.count, 50);
+}
+
+TEST_F(Book, ClearingSetsAPositionAgainstItsCounterPositions) {
+  Order("USD/JPY", "1", 5);
+  Order("USD/JPY", "2", 3);
+  Order("USD/JPY", "2", 4);
+  Order("EUR/JPY", "2", 9);
+  const Page positions = PageOf(Ask(8365, Paged(174, 1)), 266);
+  ASSERT_EQ(positions.count, 4);
+  const std::string buy = Text(positions.records[0], 10, 20);
+  std::string inquiry = Header(158);
+  PutText(inquiry, 138, buy);
+  const std::string reply = Ask(8381, inquiry).body();
+  EXPECT_EQ(Text(reply, 138, 10), buy);
+  EXPECT_EQ(Text(reply, 138 + 55, 10), "5");
+  EXPECT_EQ(Text(reply, 686, 6), "000002") << "the two sell positions of the pair";
+  ASSERT_EQ(reply.size(), 692u + 2 * 274);
+  EXPECT_EQ(Text(reply, 477, 10), "7") << "the counter positions' total";
+
+  // Clear 3 against the first and 2 against the second.
+  auto clearing = [&](const std::vector<std::string>& quantities) {
+    std::string r = Header(692 + 274 * quantities.size());
+    r.replace(138, 274, reply.substr(138, 274));
+    PutText(r, 686, "00000" + std::to_string(quantities.size()));
+    for (size_t i = 0; i < quantities.size(); ++i) {
+      r.replace(692 + 274 * i, 274, reply.substr(692 + 274 * i, 274));
+      PutText(r, 692 + 274 * i + 75, quantities[i]);
+    }
+    return r;
+  };
+  EXPECT_EQ(Ask(8168, clearing({"4", "4"})).errNo(), 2001) << "more than the position holds";
+  EXPECT_EQ(Ask(8168, clearing({"4"})).errNo(), 2001) << "the count says one, two follow";
+  EXPECT_EQ(CheckAndExecute(8168, clearing({"3", "2"})).errNo(), 0);
+  const auto left = Dump("positions");
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_NE(left[0].find(" USD/JPY 2 "), std::string::npos) << left[0];
+  EXPECT_NE(left[1].find(" EUR/JPY 9 "), std::string::npos) << left[1];
+}
+
+TEST_F(Book, SwitchesShapeTheListReplies) {
+  Order("USD/JPY", "1", 1);
+  Set("set order_twice 8365");
+  EXPECT_EQ(Ask(8365, Paged(174, 1)).code(), 8365);
+  EXPECT_EQ(client_->Next(true).code(), 8365) << "the repeat";
+  Set("set order_twice 0");
+  Set("set order_short 8365 150");
+  EXPECT_EQ(Ask(8365, Paged(174, 1)).dataLen(), 150);
+  Set("set order_short 8365 -1");
+  // A snapshot of two pairs, one unknown.
+  std::string pairs(60, '\0');
+  PutText(pairs, 0, "3USD/JPY");
+  PutText(pairs, 20, "3XXX/YYY");
+  PutText(pairs, 40, "3EUR/USD");
+  const std::string snapshot = Ask(2709, pairs).body();
+  ASSERT_EQ(snapshot.size(), 4u + 2 * 151);
+  EXPECT_EQ(Get<int32_t>(snapshot, 0), 2);
+  EXPECT_EQ(Text(snapshot, 4 + 1, 7), "USD/JPY");
+  EXPECT_EQ(snapshot[4 + 17], '3');
+  EXPECT_EQ(snapshot[4 + 151 + 17], '5');
+  EXPECT_GT(Get<int64_t>(snapshot, 4 + 93), Get<int64_t>(snapshot, 4 + 110)) << "ask above bid";
+  Set("set order_drop_before 8361");
+  client_->Send(8361, 1, Paged(164, 1), true, 16);
+  EXPECT_TRUE(client_->Closed());
+}
+
+}  // namespace
