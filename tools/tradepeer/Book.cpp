@@ -83,6 +83,28 @@ bool Fill(const std::string& number) {
   return false;
 }
 
+std::vector<std::string> FillAtRates(const std::function<bool(const std::string&, double*, double*)>& rate) {
+  std::vector<std::string> due;
+  for (const Order& o : g_bookOrders) {
+    if (o.status != "WORKING" || o.type.empty() || (o.type[0] != '2' && o.type[0] != '3')) continue;
+    double bid = 0, ask = 0;
+    if (!rate(o.symbol, &bid, &ask)) continue;
+    const bool stop = o.type[0] == '3';
+    const std::string& at = stop && !o.trigger.empty() ? o.trigger : o.price;
+    if (at.empty()) continue;
+    const double level = std::strtod(at.c_str(), nullptr);
+    const bool buy = o.side == "1";
+    const bool reached = stop ? (buy ? ask >= level : bid <= level) : (buy ? ask <= level : bid >= level);
+    if (reached) due.push_back(o.number);
+  }
+  for (const std::string& number : due) {
+    for (Order& o : g_bookOrders)
+      if (o.number == number && o.type[0] == '3' && !o.trigger.empty()) o.price = o.trigger;
+    Fill(number);
+  }
+  return due;
+}
+
 void Clear() {
   g_bookOrders.clear();
   g_bookPositions.clear();

@@ -3,6 +3,7 @@
 // settlements, clearings and cancels left of them. The order desk
 // (Orders.cpp) changes it; the list queries (Lists.cpp) read it. Every
 // access holds Lock().
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -46,6 +47,13 @@ std::string Settle(const std::string& user, const std::vector<std::string>& ids,
 // Fills a working order at its price: opens a position, or settles the
 // ones it names. False when no working order has that number.
 bool Fill(const std::string& number);
+
+// Fills the working limit and stop orders that the rates reached: a buy
+// limit at an ask at or below its price, a sell limit at a bid at or above
+// it, a buy stop at an ask at or above its trigger, a sell stop at a bid at
+// or below it. `rate` gives a pair's bid and ask (false: no rate). Answers
+// the numbers filled.
+std::vector<std::string> FillAtRates(const std::function<bool(const std::string& pair, double* bid, double* ask)>& rate);
 
 // Forgets everything (a new session of the tests).
 void Clear();

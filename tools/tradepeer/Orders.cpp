@@ -451,6 +451,16 @@ bool SetSwitch(const std::vector<std::string>& w) {
   return true;
 }
 
+void FillAtRates(const std::function<bool(const std::string&, double*, double*)>& rate,
+                 const std::function<void(const std::string&)>& say) {
+  std::vector<std::string> filled;
+  {
+    std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+    filled = tradepeer_book::FillAtRates(rate);
+  }
+  for (const std::string& number : filled) say("FILLED " + number);
+}
+
 bool Command(const std::vector<std::string>& w, const std::function<void(const std::string&)>& say) {
   if (w.size() >= 3 && w[0] == "push" && w[1] == "fill") {
     std::lock_guard<std::mutex> guard(tradepeer_book::Lock());

@@ -43,6 +43,11 @@ std::string OrderNumberOf(int code, const std::string& body);
 // "set <switch> ..." of the desk; false for a switch that is not its own.
 bool SetSwitch(const std::vector<std::string>& words);
 
+// Fills the working orders the current rates reached (Book.h); one
+// "FILLED <order>" line each through `say`.
+void FillAtRates(const std::function<bool(const std::string& pair, double* bid, double* ask)>& rate,
+                 const std::function<void(const std::string&)>& say);
+
 // "dump orders|positions": one line per record, through `say`; false for
 // another command.
 bool Command(const std::vector<std::string>& words, const std::function<void(const std::string&)>& say);

@@ -41,6 +41,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -589,8 +590,24 @@ void Push(const std::vector<std::string>& words) {
     return;
   }
   if (what == "rates") {
-    std::lock_guard<std::mutex> guard(g_lock);
-    StepRates();
+    std::map<std::string, std::pair<double, double>> quotes;  // bid, ask
+    {
+      std::lock_guard<std::mutex> guard(g_lock);
+      StepRates();
+      for (const auto& [symbol, r] : g_rates) {
+        const double scale = std::pow(10.0, r.decimals);
+        quotes[symbol] = {static_cast<double>(r.bid) / scale, static_cast<double>(r.bid + r.spread) / scale};
+      }
+    }
+    // Working orders the walk reached fill.
+    tradepeer_orders::FillAtRates(
+        [&](const std::string& pair, double* bid, double* ask) {
+          auto it = quotes.find(pair);
+          if (it == quotes.end()) return false;
+          *bid = it->second.first, *ask = it->second.second;
+          return true;
+        },
+        Say);
   }
   for (const auto& client : Clients()) {
     if (what == "keepalive") {

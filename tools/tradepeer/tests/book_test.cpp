@@ -2,6 +2,7 @@
 // cancels, fills, settlements, clearings and settle-alls change what 8361,
 // 8461, 8561, 8365, 8366, 8376 and 8381 answer, page by page, and the
 // order switches shape these replies too.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,27 @@ TEST_F(Book, FillsOpenPositionsThatSettlementsShrinkAndSettleAllCloses) {
   EXPECT_EQ(Ask(8067, Header(150)).errNo(), 0);
   EXPECT_EQ(PageOf(Ask(8365, Paged(174, 1)), 266).total, 0);
   EXPECT_TRUE(Dump("positions").empty());
+}
+
+TEST_F(Book, TheRateWalkFillsTheLimitsAndStopsItReaches) {
+  const std::string buyLimit = Order("USD/JPY", "1", 1, "2", "999.000");
+  const std::string sellLimit = Order("USD/JPY", "2", 1, "2", "999.000");
+  const std::string sellStop = Order("EUR/JPY", "2", 2, "3");  // its trigger at the desk's own price
+  std::string stop = Leg(268, "GBP/JPY", "1", 4, "3");
+  PutText(stop, 246, "1.000");  // a buy stop far below the rate
+  const std::string buyStop = Text(CheckAndExecute(8161, stop).body(), 0, 20);
+  ASSERT_TRUE(peer_->Command("push rates"));
+  std::vector<std::string> lines;
+  for (std::string line = peer_->NextLine(); !line.empty() && line != "OK push rates"; line = peer_->NextLine())
+    lines.push_back(line);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "FILLED " + buyLimit), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "FILLED " + buyStop), lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "FILLED " + sellLimit), lines.end());
+  const auto positions = Dump("positions");
+  ASSERT_EQ(positions.size(), 2u + (std::find(lines.begin(), lines.end(), "FILLED " + sellStop) != lines.end()));
+  EXPECT_NE(positions[0].find(" USD/JPY 1 999.000 "), std::string::npos) << positions[0];
+  EXPECT_NE(positions[1].find(" GBP/JPY 4 1.000 "), std::string::npos) << positions[1];
+  EXPECT_EQ(PageOf(Ask(8361, Paged(164, 1)), 318).count, 4 - static_cast<int>(positions.size()));
 }
 
 TEST_F(Book, PagesOfFiftyRows) {
