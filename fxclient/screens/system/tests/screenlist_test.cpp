@@ -614,6 +614,64 @@ TEST_F(FrameModes, ARowOrColumnFollowsItsDockArea) {
   EXPECT_EQ(height, 52);
 }
 
+// The client's own main screen: its mode radios switch the frame modes by a
+// click, and in single-window mode the window is exactly its tool row.
+TEST_F(FrameModes, TheMainScreensModeRadiosShrinkAndGrowTheWindow) {
+  DestroyWindow(main_->OwnWindow());
+  main_->Release();
+  main_ = nullptr;
+  ASSERT_NE(OpenMain("scr\\FXMain.zsx"), nullptr);
+  IUnknown* frame = OpenFrame("scr\\f0.zsx");
+  ASSERT_NE(frame, nullptr);
+  const HWND main = main_->OwnWindow();
+  QWidget* widget = CWnd::FromHandle(main)->GetWidget();
+  widget->show();
+  Pump();
+  IUXCtlTable* table = nullptr;
+  ASSERT_NE(Find(main_, "tblMain"), nullptr);
+  ASSERT_EQ(Find(main_, "tblMain")->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&table)), S_OK);
+  table->Release();
+  LONG toolHeight = 0;
+  table->GetRowHeight(1, &toolHeight);
+  ASSERT_GT(toolHeight, 0);
+  const HWND client = main_->MDIClient();
+  ASSERT_NE(client, nullptr);
+  EXPECT_TRUE(IsWindowVisible(client));
+  CRect window, inner;
+  CWnd::FromHandle(main)->GetWindowRect(&window);
+  CWnd::FromHandle(main)->GetClientRect(&inner);
+  EXPECT_EQ(InClient(client).y, toolHeight) << "the screens' area starts below the tool row";
+  auto click = [&](const char* name) {
+    IUXControl* radio = Find(main_, name);
+    ASSERT_NE(radio, nullptr) << name;
+    const RECT r = ux::NodeOf(radio)->HostRect();
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessage(main, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessage(main, WM_LBUTTONUP, 0, at);
+    Pump();
+  };
+  click("rdoSdi");
+  EXPECT_FALSE(Multi());
+  EXPECT_TRUE(IsPopup(WindowOf(frame)));
+  EXPECT_FALSE(IsWindowVisible(client));
+  CRect now;
+  CWnd::FromHandle(main)->GetWindowRect(&now);
+  EXPECT_EQ(now.Height(), window.Height() - inner.Height() + toolHeight) << "exactly the tool row";
+  EXPECT_EQ(now.Width(), window.Width());
+  const fs::path pictures = fs::path(QN_BIN_DIR).parent_path() / "pictures";
+  fs::create_directories(pictures);
+  EXPECT_TRUE(widget->grab().toImage().save(QString::fromStdString((pictures / "fx_main_single.png").string())));
+  click("rdoMdi");
+  EXPECT_TRUE(Multi());
+  EXPECT_EQ(GetParent(WindowOf(frame)), client);
+  EXPECT_TRUE(IsWindowVisible(client));
+  EXPECT_TRUE(IsWindowVisible(WindowOf(frame)));
+  CWnd::FromHandle(main)->GetWindowRect(&now);
+  EXPECT_EQ(now.Height(), window.Height());
+  EXPECT_EQ(now.Width(), window.Width());
+  EXPECT_TRUE(widget->grab().toImage().save(QString::fromStdString((pictures / "fx_main_multi.png").string())));
+}
+
 using SystemHelpers = ScreenList;
 
 TEST_F(SystemHelpers, RowMarksLeaveCheckBoxesAndOtherStateBitsAlone) {
