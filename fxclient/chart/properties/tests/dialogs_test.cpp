@@ -1,0 +1,275 @@
+// The entry points on a real chart of the chart library: where a new series
+// goes (AskShare, AskInsert) answered by clicks in their position pages,
+// the dispatch of Run, and the chart window kept around nested calls.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ControlFixture.h"
+#include "StubDrawObj.h"
+#include "KVPDlg.h"
+#include "KVPModule.h"
+#include "platform/loader.h"
+#include "platform/mfc/app.h"
+#include "qntest/LayoutFaults.h"
+
+namespace {
+
+void Click(CWnd* parent, int id) {
+  CWnd* control = parent ? parent->GetDlgItem(id) : nullptr;
+  ASSERT_NE(control, nullptr) << "control " << id;
+  QTest::mouseClick(control->GetWidget(), Qt::LeftButton, {}, QPoint(6, control->GetWidget()->height() / 2));
+}
+
+// Saves a picture when QN_KVP_PICTURES names a folder.
+void Keep(const QImage& picture, const char* name) {
+  if (const char* folder = std::getenv("QN_KVP_PICTURES"))
+    picture.save(QString::fromStdString(std::string(folder) + "/" + name));
+}
+
+class KvpDialogs : public kvctest::ControlTest {
+ protected:
+  void SetUp() override {
+    platform::SetModuleFolder(QN_BIN_DIR);
+    ControlTest::SetUp();
+    ASSERT_TRUE(Create());
+    ASSERT_TRUE(Feed(60));
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook({});
+    ControlTest::TearDown();
+  }
+
+  // Answers the next dialog: `drive` gets the dialog and its position page.
+  template <class Drive>
+  void Answer(Drive drive) {
+    platform::mfc::SetModalHook([this, drive](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      auto* dlg = dynamic_cast<CDynamicDlg*>(loop.window);
+      if (!dlg) return IDCANCEL;
+      ++shown;
+      CString title;
+      dlg->GetWindowText(title);
+      titles.emplace_back(title.GetString());
+      CInnerWnd* inner = dlg->GetInnerWnd(0);
+      drive(*dlg, inner ? inner->FindPage(7) : nullptr);
+      return std::nullopt;
+    });
+  }
+
+  int shown = 0;
+  std::vector<std::string> titles;
+};
+
+TEST_F(KvpDialogs, AskShareAnswersTheChosenAxisOption) {
+  struct Case {
+    int click;  // 0: none
+    int answer;
+  };
+  const Case cases[] = {{0, 4}, {1032, 1}, {1033, 2}, {1034, 3}, {1035, 4}};
+  for (const Case& c : cases) {
+    Answer([&](CDynamicDlg& dlg, CPropWnd* page) {
+      ASSERT_NE(page, nullptr);
+      if (c.click) Click(page, c.click);
+      for (int id = 1032; id <= 1035; ++id)
+        EXPECT_EQ(static_cast<CButton*>(page->GetDlgItem(id))->GetCheck(), id == (c.click ? c.click : 1035))
+            << "radio " << id << " after clicking " << c.click;
+      Click(&dlg, CDynamicDlg::kOK);
+    });
+    EXPECT_EQ(AskShare(gate), c.answer) << "clicked " << c.click;
+  }
+  EXPECT_EQ(titles.front(), "Select Share");
+  Answer([&](CDynamicDlg& dlg, CPropWnd* page) {
+    Click(page, 1032);
+    Click(&dlg, CDynamicDlg::kCancel);
+  });
+  EXPECT_EQ(AskShare(gate), -1) << "Cancel";
+  EXPECT_EQ(AskShare(nullptr), -1);
+  EXPECT_EQ(kvp::ChartHandle(), nullptr);
+}
+
+TEST_F(KvpDialogs, AskInsertAddsANewChartUnlessInsertIsChosen) {
+  struct Case {
+    std::vector<int> clicks;
+    int answer;
+  };
+  const Case cases[] = {
+      {{}, 6}, {{1031}, 4}, {{1031, 1032}, 1}, {{1031, 1034}, 3}, {{1031, 1033, 1030}, 6},
+  };
+  for (const Case& c : cases) {
+    Answer([&](CDynamicDlg& dlg, CPropWnd* page) {
+      ASSERT_NE(page, nullptr);
+      bool insert = false;
+      for (int id : c.clicks) {
+        if (id == 1030 || id == 1031) insert = id == 1031;
+        Click(page, id);
+      }
+      for (int id = 1032; id <= 1035; ++id)
+        EXPECT_EQ(page->GetDlgItem(id)->IsWindowEnabled(), insert) << "axis radio " << id;
+      Click(&dlg, CDynamicDlg::kOK);
+    });
+    EXPECT_EQ(AskInsert(gate), c.answer) << "after " << c.clicks.size() << " clicks";
+  }
+}
+
+TEST_F(KvpDialogs, TheChartLibraryFindsTheModuleByName) {
+  SF_SetPropInfo("KVP.dll", "", "");
+  ASSERT_NE(SF_GetPropModule(), nullptr);
+  for (const char* name : {"Run", "RunConfig", "RunPrice", "AskShare", "AskInsert"})
+    EXPECT_NE(platform::FindExport(SF_GetPropModule(), name), nullptr) << name;
+  Answer([](CDynamicDlg& dlg, CPropWnd* page) {
+    Click(page, 1033);
+    Click(&dlg, CDynamicDlg::kOK);
+  });
+  EXPECT_EQ(SF_AskShare(gate), 2) << "through the chart library's forwarder";
+}
+
+// A line-study page for the dispatch: records its calls, answers `result`.
+struct PageProbe {
+  static inline int calls = 0, result = 0;
+  static inline HWND chartSeen = nullptr;
+  static int Page(void*, void*) {
+    ++calls;
+    chartSeen = kvp::ChartHandle();
+    return result;
+  }
+};
+
+// A study object that records its default saves.
+class Study : public kvctest::StubDrawObj {
+ public:
+  int saves = 0;
+  void SaveDefault(void*) override { ++saves; }
+  CDrawObj* Clone() override { return new Study; }
+};
+
+TEST_F(KvpDialogs, RunDispatchesByTypeWord) {
+  kvp::LSPageFn* slot = kvp::FindLSPage(2);
+  ASSERT_NE(slot, nullptr);
+  const kvp::LSPageFn kept = *slot;
+  *slot = PageProbe::Page;
+  EXPECT_EQ(kvp::FindLSPage(16), nullptr) << "type 16 has no page";
+  EXPECT_EQ(kvp::FindLSPage(2305), nullptr) << "an order unit has no page";
+  struct Case {
+    const char* what;
+    int type;
+    int pageResult;
+    bool withObject;
+    int answer, calls, saves;
+  };
+  const Case cases[] = {
+      {"plot object", 0x20001, 0, true, -1, 0, 0},
+      {"price bar", 0x00000, 0, true, -1, 0, 0},
+      {"study without page", 0x30010, 0, true, -1, 0, 0},
+      {"horizontal line OK", 0x30002, 0, true, 0, 1, 0},
+      {"horizontal line with default save", 0x30002, 1, true, 0, 1, 1},
+      {"default save without object", 0x30002, 1, false, 0, 1, 0},
+      {"cancelled", 0x30002, -1, true, -1, 1, 0},
+      {"a page's own code", 0x30002, -7, true, -7, 1, 0},
+      {"series dialogs are not there yet", 0x10000, 0, true, -1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    PageProbe::calls = 0;
+    PageProbe::result = c.pageResult;
+    PageProbe::chartSeen = nullptr;
+    Study study;
+    _ST_RUN_INFO record{1, 0, -1, 1};
+    EXPECT_EQ(::Run(gate, c.type, c.withObject ? &study : nullptr, c.type >> 16 == 1 ? &record : nullptr), c.answer)
+        << c.what;
+    EXPECT_EQ(PageProbe::calls, c.calls) << c.what;
+    EXPECT_EQ(study.saves, c.saves) << c.what;
+    if (c.calls) {
+      EXPECT_EQ(PageProbe::chartSeen, gate->m_hWnd) << c.what << ": the chart window is set meanwhile";
+    }
+    EXPECT_EQ(kvp::ChartHandle(), nullptr) << c.what;
+  }
+  EXPECT_EQ(::Run(nullptr, 0x30002, nullptr, nullptr), -1) << "no chart";
+  *slot = kept;
+}
+
+TEST_F(KvpDialogs, SeriesAndPriceNeedTheirObjectAndRecord) {
+  Study series;
+  series.SetUserData(intptr_t{1234});
+  _ST_RUN_INFO record{1, 0, -1, 1};
+  EXPECT_EQ(::Run(gate, 0x10000, &series, nullptr), -1) << "no record";
+  EXPECT_EQ(::Run(gate, 0x10000, nullptr, &record), -1) << "no object";
+  EXPECT_EQ(RunPrice(gate, nullptr, nullptr, &record), -1);
+  EXPECT_EQ(RunPrice(nullptr, nullptr, &series, &record), -1);
+  EXPECT_EQ(RunConfig(nullptr, nullptr), -1);
+  EXPECT_EQ(series.GetUserData(), 1234) << "nothing answered OK: the user data stays";
+  EXPECT_EQ(RunSingle(gate, 0, nullptr), -1);
+  EXPECT_EQ(AskSeries(0), -1);
+}
+
+// A page function that opens a second entry point while it runs, then
+// throws: the outer chart window survives the inner call, the throw is -1.
+struct NestedProbe {
+  static inline CIWnd* chart = nullptr;
+  static inline HWND afterInner = nullptr;
+  static inline int inner = 0;
+  static int Page(void*, void*) {
+    inner = AskShare(chart);
+    afterInner = kvp::ChartHandle();
+    throw std::invalid_argument("a date the picker refuses");
+  }
+};
+
+TEST_F(KvpDialogs, NestedEntryPointsAndThrownErrors) {
+  kvp::LSPageFn* slot = kvp::FindLSPage(4);
+  const kvp::LSPageFn kept = *slot;
+  *slot = NestedProbe::Page;
+  NestedProbe::chart = gate;
+  Answer([](CDynamicDlg& dlg, CPropWnd*) { Click(&dlg, CDynamicDlg::kOK); });
+  Study study;
+  EXPECT_EQ(::Run(gate, 0x30004, &study, nullptr), -1) << "a thrown error ends the entry point";
+  EXPECT_EQ(NestedProbe::inner, 4);
+  EXPECT_EQ(NestedProbe::afterInner, gate->m_hWnd) << "the inner dialog leaves the outer chart window";
+  EXPECT_EQ(kvp::ChartHandle(), nullptr);
+  EXPECT_EQ(study.saves, 0);
+  *slot = kept;
+}
+
+TEST_F(KvpDialogs, PicturesOfThePlacementDialogs) {
+  struct Case {
+    const char* file;
+    int (*ask)(CIWnd*);
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"askshare.png", AskShare, {"Left Share", "Right Share", "Left Add", "Right Add"}},
+      {"askinsert.png", AskInsert,
+       {"Chart Scale Add", "Add new chart", "Insert chart", "Axis Option", "Left Share", "Right Add"}},
+  };
+  for (const Case& c : cases) {
+    QImage picture;
+    std::vector<std::string> faults;
+    CSize window;
+    Answer([&](CDynamicDlg& dlg, CPropWnd* page) {
+      CRect r;
+      dlg.GetWindowRect(&r);
+      window = r.Size();
+      faults = qntest::LayoutFaults(dlg);
+      for (const std::string& t : c.texts) {
+        bool found = false;
+        for (CCtrlInfo* info : page->Records()) found = found || t == info->text.GetString();
+        EXPECT_TRUE(found) << c.file << ": " << t;
+      }
+      CWindowDC dc(&dlg);
+      picture = dc.SourceImage();
+      Click(&dlg, CDynamicDlg::kCancel);
+    });
+    c.ask(gate);
+    Keep(picture, c.file);
+    EXPECT_TRUE(faults.empty()) << c.file << ": " << (faults.empty() ? "" : faults.front());
+    ASSERT_FALSE(picture.isNull()) << c.file;
+    EXPECT_GT(window.cx, 150) << c.file;
+    EXPECT_GT(window.cy, 120) << c.file;
+  }
+}
+
+}  // namespace
