@@ -1,0 +1,29 @@
+#include "CvtDataHandler.h"
+
+int CCvtDataHandler::SetRequestMode(int mode) {
+  mode_ = mode;
+  requests_ = std::make_unique<CCvtReqMng>(mode);
+  return 1;
+}
+
+int CCvtDataHandler::LoadRequestSet(CComNode* node) { return node ? 1 : 0; }
+int CCvtDataHandler::LoadTrCodeInfo(CComNode* node) { return node ? 1 : 0; }
+int CCvtDataHandler::LoadSHSpec(CComNode* node) { return node ? 1 : 0; }
+int CCvtDataHandler::LoadSHMultiOnce(CComNode* node) { return node ? 1 : 0; }
+
+int CCvtDataHandler::AddScrHandler(const _ST_CRT_CF& condition, CChartWrap*, int) {
+  handlers_.push_back(condition);
+  return 1;
+}
+
+int CCvtDataHandler::StartHandlers(CChartWrap*) { return requests_ ? 1 : 0; }
+
+void CCvtDataHandler::ResetAll() {}
+
+int CCvtDataHandler::RefreshOverlays(int which, int on) {
+  if (on) overlayRequests_ |= which;
+  else overlayRequests_ &= ~which;
+  return 1;
+}
+
+int CCvtDataHandler::OnReceive(CZBCrtDataLinker* linker) { return linker ? 1 : 0; }

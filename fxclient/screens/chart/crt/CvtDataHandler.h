@@ -1,0 +1,74 @@
+#pragma once
+// The chart's data handler: its request mode and request manager, the
+// screen handlers registered from the chart environment, and the callback
+// point the chart reports to. The conversion of responses into price bars
+// builds on this.
+#include <memory>
+#include <vector>
+
+#include "platform/win.h"
+#include "scrchart/ChartCondition.h"
+
+class CChartWrap;
+class CComNode;
+class CZBCrtDataLinker;
+
+// The request manager of a data handler; made by SetRequestMode.
+class CCvtReqMng {
+ public:
+  explicit CCvtReqMng(int mode) : mode_(mode) {}
+  int Mode() const { return mode_; }
+
+ private:
+  int mode_;
+};
+
+class CCvtDataHandler {
+ public:
+  explicit CCvtDataHandler(CChartWrap* host) : host_(host) {}
+  virtual ~CCvtDataHandler() = default;
+  CCvtDataHandler(const CCvtDataHandler&) = delete;
+  CCvtDataHandler& operator=(const CCvtDataHandler&) = delete;
+
+  // Stores the mode (0 automatic, 1 manual) and makes the request manager.
+  virtual int SetRequestMode(int mode);
+  int RequestMode() const { return mode_; }
+  CCvtReqMng* RequestManager() const { return requests_.get(); }
+  void SetMultiOnce(int value) { multiOnce_ = value; }
+  int MultiOnce() const { return multiOnce_; }
+
+  // The environment's sections of the data handler; each is kept for the
+  // readers of its layouts. 1 when given.
+  virtual int LoadRequestSet(CComNode* node);
+  virtual int LoadTrCodeInfo(CComNode* node);
+  virtual int LoadSHSpec(CComNode* node);
+  virtual int LoadSHMultiOnce(CComNode* node);
+
+  // One screen handler for the condition: 1.
+  virtual int AddScrHandler(const _ST_CRT_CF& condition, CChartWrap* host, int tag);
+  const std::vector<_ST_CRT_CF>& ScreenHandlers() const { return handlers_; }
+  // 0 without request manager; 1 otherwise.
+  virtual int StartHandlers(CChartWrap* host);
+  // Forgets every series' data.
+  virtual void ResetAll();
+  // Asks again for (on) or stops (off) the order (1) or position (2) marks.
+  virtual int RefreshOverlays(int which, int on);
+  // A complete response of one of the host's linkers.
+  virtual int OnReceive(CZBCrtDataLinker* linker);
+  void SetCallBackPoint(HWND window, UINT message, int param) {
+    callbackWindow_ = window;
+    callbackMessage_ = message;
+    callbackParam_ = param;
+  }
+
+ protected:
+  CChartWrap* host_;
+  int mode_ = 0;
+  int multiOnce_ = 0;
+  std::unique_ptr<CCvtReqMng> requests_;
+  std::vector<_ST_CRT_CF> handlers_;
+  HWND callbackWindow_ = nullptr;
+  UINT callbackMessage_ = 0;
+  int callbackParam_ = 0;
+  int overlayRequests_ = 0;
+};

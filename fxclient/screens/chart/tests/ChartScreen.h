@@ -1,0 +1,52 @@
+#pragma once
+// A screen of the engine whose "scrchart::" handlers bind to the module,
+// with the chart library beside it in the installation, as the program's
+// folder holds them. Pictures go to the build's "pictures" folder.
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "ControlScreens.h"
+#include "scrchart/ChartWrap.h"
+
+namespace charttest {
+
+class ChartScreen : public uxtest::ControlScreen {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    for (const char* library : {"libscrchart.so", "libKVC.so"}) {
+      const fs::path link = uxtest::ControlFolder::Folder().Root() / library;
+      std::error_code ignored;
+      if (!fs::exists(link, ignored)) fs::create_symlink(fs::path(QN_BIN_DIR) / library, link);
+    }
+    uxtest::ControlScreen::SetUp();
+  }
+  // A file of the module's home (UTF-8).
+  static std::string HomeFile(const char* relative) {
+    std::ifstream in(std::filesystem::path(QN_SOURCE_DIR) / "fxclient/screens/chart/home" / relative);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void WriteFile(const std::string& relative, const std::string& text) {
+    uxtest::ControlFolder::Folder().Write(relative, text);
+  }
+  // The host the named control holds, or null.
+  CChartWrapWnd* HostOn(const char* name) {
+    IUXControl* control = Find(name);
+    if (!control) return nullptr;
+    void* data = nullptr;
+    control->get_UsrData(&data);
+    return data ? static_cast<CChartWrapWnd*>(static_cast<CChartWrap*>(data)) : nullptr;
+  }
+  void SavePicture(const char* name) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(QN_BIN_DIR).parent_path() / "pictures";
+    fs::create_directories(folder);
+    ASSERT_TRUE(Widget()->grab().toImage().save(QString::fromStdString((folder / name).string())));
+  }
+};
+
+}  // namespace charttest

@@ -1,0 +1,397 @@
+// The chart host on screens of the real engine: the chart control's create
+// event makes the host, which reads the chart environment, loads the chart
+// library by name and creates the chart in itself.
+#include <QCoreApplication>
+
+#include <cstring>
+#include <vector>
+
+#include "ChartScreen.h"
+#include "CvtDataHandler.h"
+#include "KVCChart.h"
+#include "PriceBar.h"
+#include "scrchart/CodeCtrl.h"
+#include "zb_utl/ZBConfig.h"
+
+namespace {
+
+[[maybe_unused]] auto* const g_store = ::testing::AddGlobalTestEnvironment(new uxtest::RegistryStore);
+QNTEST_QT_APPLICATION();
+[[maybe_unused]] auto* const g_folder = ::testing::AddGlobalTestEnvironment(new uxtest::ControlFolder);
+
+using ChartHost = charttest::ChartScreen;
+
+// A screen of one chart control on the environment file `env`.
+std::string ChartScreenOn(const std::string& env, const std::string& extra = "") {
+  return "<dialog width=\"400\" height=\"300\">"
+         "<cell name=\"crt\" left=\"20\" top=\"10\" width=\"300\" height=\"200\" param=\"" + env + "\" extra-data=\"" +
+         extra + "\" oncreate=\"scrchart::OnCrtCreate\" ondestroy=\"scrchart::OnCrtDestroy\" "
+         "onchangerect=\"scrchart::OnCrtSize\"/>"
+         "</dialog>";
+}
+
+constexpr const char* kFormat = "<ChartFormatHandler><ChartFormat name=\"h\"/></ChartFormatHandler>";
+
+struct EnvCase {
+  const char* name;
+  std::string body;  // the environment file
+  bool created;
+};
+
+std::vector<EnvCase> EnvCases() {
+  const std::string handler = "<ChartDataHandler request=\"AUTO\"/>";
+  return {
+      {"complete", "<ChartEnv module=\"KVC.dll\">" + handler + kFormat + "</ChartEnv>", true},
+      {"tag in other case", "<chartenv module=\"KVC.dll\"><chartdatahandler/>" + std::string(kFormat) + "</chartenv>",
+       true},
+      {"no data handler", "<ChartEnv module=\"KVC.dll\">" + std::string(kFormat) + "</ChartEnv>", false},
+      {"empty format handler", "<ChartEnv module=\"KVC.dll\">" + handler + "<ChartFormatHandler/></ChartEnv>", false},
+      {"no children", "<ChartEnv module=\"KVC.dll\"></ChartEnv>", false},
+      {"other root", "<ChartEnvX module=\"KVC.dll\">" + handler + "</ChartEnvX>", false},
+      {"library missing", "<ChartEnv module=\"NoSuchChart.dll\">" + handler + "</ChartEnv>", false},
+      {"entry missing", "<ChartEnv module=\"KVC.dll\" method=\"SEF_NoSuchEntry\">" + handler + "</ChartEnv>", false},
+      {"library with a path", "<ChartEnv module=\"../KVC.dll\">" + handler + "</ChartEnv>", false},
+      {"garbled", "<ChartEnv module=\"KVC.dll\"><ChartDataHandler", false},
+      {"repeated and unknown elements",
+       "<ChartEnv module=\"KVC.dll\"><Unknown a=\"b\"/>" + handler + handler +
+           "<ChartReceiveCode value=\"x|2|4\"/><ChartReceiveCode value=\"1|8\"/></ChartEnv>",
+       true},
+  };
+}
+
+TEST_F(ChartHost, TheEnvironmentDecidesWhetherAChartIsMade) {
+  int n = 0;
+  for (const EnvCase& c : EnvCases()) {
+    const std::string env = "chart/env" + std::to_string(n++) + ".xml";
+    WriteFile(env, c.body);
+    ASSERT_NE(Open("env", ChartScreenOn(env)), nullptr) << c.name;
+    CChartWrapWnd* host = HostOn("crt");
+    EXPECT_EQ(host != nullptr, c.created) << c.name;
+    if (host) {
+      EXPECT_TRUE(::IsWindow(host->ChartWindow())) << c.name;
+      EXPECT_NE(host->ChartLibrary(), nullptr) << c.name;
+    }
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
+TEST_F(ChartHost, TheHostIsChild2010AndItsChartFillsTheControl) {
+  WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
+  ASSERT_NE(Open("one", ChartScreenOn("chart/FXChart.xml")), nullptr);
+  CChartWrapWnd* host = HostOn("crt");
+  ASSERT_NE(host, nullptr);
+  const HWND window = dialog_->HostWindow();
+  EXPECT_EQ(::GetDlgItem(host->ControlWindow(), scrchart::kHostChildId), host->GetSafeHwnd());
+  EXPECT_EQ(::GetParent(host->ChartWindow()), host->GetSafeHwnd());
+  RECT at{};
+  ::GetWindowRect(host->GetSafeHwnd(), &at);
+  POINT corner{at.left, at.top};
+  ::ScreenToClient(window, &corner);
+  EXPECT_EQ(corner.x, 20);
+  EXPECT_EQ(corner.y, 10);
+  RECT chart{};
+  ::GetClientRect(host->ChartWindow(), &chart);
+  EXPECT_EQ(chart.right, 300);
+  EXPECT_EQ(chart.bottom, 200);
+  // What the environment set up.
+  EXPECT_EQ(host->LibraryName(), "KVC.dll");
+  EXPECT_EQ(host->EntryName(), "SEF_CreateChartEx");
+  EXPECT_EQ(host->ReceiveMask(), 3);
+  EXPECT_EQ(host->StylePath(), "Chart/CSF/chart.csf");
+  EXPECT_EQ(host->SymbolFolder(), "Chart/PSF/");
+  EXPECT_NE(host->FormatHandler(), nullptr);
+  ASSERT_NE(host->DataHandler(), nullptr);
+  EXPECT_EQ(host->DataHandler()->RequestMode(), 0);
+  ASSERT_EQ(host->DataHandler()->ScreenHandlers().size(), 1u);
+  const _ST_CRT_CF& series = host->DataHandler()->ScreenHandlers()[0];
+  EXPECT_EQ(series.requestPack, 0);
+  EXPECT_EQ(series.exchange, 1);
+  EXPECT_EQ(series.timeType, 1);
+  EXPECT_EQ(series.pricePoint, 3);
+  EXPECT_EQ(series.useSymbol, 1);
+  // The module folder is the one of the module's file.
+  const std::string folder = host->ModuleFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '\\');
+  EXPECT_EQ(folder.substr(0, folder.size() - 1), uxtest::ControlFolder::Folder().Root().string());
+  EXPECT_EQ(host->ConfigFile(), folder + "Sys/crtsys.ini");
+}
+
+TEST_F(ChartHost, ScreenHandlersOfTheEnvironmentFollowTheRequestMode) {
+  const std::string series = "<ChartScreenHandler key=\"0x1F\" time-type=\"HOUR\" time-interval3=\"5\" draw=\"LINE\"/>";
+  struct Case {
+    const char* request;
+    size_t handlers;
+    int mode;
+  } cases[] = {{"request=\"AUTO\"", 1, 0}, {"request=\"MANUAL\"", 0, 1}, {"request=\"SOMETIMES\"", 1, 0}, {"", 1, 0}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string env = "chart/mode" + std::to_string(n++) + ".xml";
+    WriteFile(env, "<ChartEnv module=\"KVC.dll\" method=\"\"><ChartDataHandler " + std::string(c.request) + ">" +
+                       series + "</ChartDataHandler>" + kFormat + "</ChartEnv>");
+    ASSERT_NE(Open("mode", ChartScreenOn(env)), nullptr);
+    CChartWrapWnd* host = HostOn("crt");
+    ASSERT_NE(host, nullptr) << c.request;
+    EXPECT_EQ(host->EntryName(), "SEF_CreateChartEx");
+    EXPECT_EQ(host->DataHandler()->RequestMode(), c.mode) << c.request;
+    ASSERT_EQ(host->DataHandler()->ScreenHandlers().size(), c.handlers) << c.request;
+    if (c.handlers) {
+      const _ST_CRT_CF& s = host->DataHandler()->ScreenHandlers()[0];
+      EXPECT_EQ(s.requestPack, 31);
+      EXPECT_EQ(s.timeType, 2);
+      EXPECT_EQ(s.timeGap[3], 5);
+      EXPECT_EQ(s.timeGap[0], 0);
+      EXPECT_EQ(s.chartShape, 1);
+      EXPECT_EQ(s.exchange, 0);  // absent: the keyword table has no empty word
+    }
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
+TEST_F(ChartHost, TheConfiguredChartFileIsHandedToTheChart) {
+  WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
+  SetCfgValue("FILE", "Chart", "sys/crtsys.ini");
+  ASSERT_NE(Open("configured", ChartScreenOn("chart/FXChart.xml")), nullptr);
+  SetCfgValue("FILE", "Chart", "");
+  CChartWrapWnd* host = HostOn("crt");
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->ConfigFile(), host->ModuleFolder() + "sys/crtsys.ini");
+}
+
+TEST_F(ChartHost, ExtraDataPlacesTheHostAndCarriesTheOptions) {
+  WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
+  struct Case {
+    const char* extra;
+    RECT placed;
+    int options;
+  } cases[] = {
+      {"1;5;6;0x20;40|x|0x40000000", {5, 6, 32, 40}, 0x40000000},
+      {"0;5;6;70;80||16", {0, 0, 0, 0}, 16},
+      {"1;-5;6;70;80", {0, 6, 70, 80}, 0},
+      {"", {0, 0, 0, 0}, 0},
+      {"1;2", {2, 0, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(Open("extra", ChartScreenOn("chart/FXChart.xml", c.extra)), nullptr);
+    CChartWrapWnd* host = HostOn("crt");
+    ASSERT_NE(host, nullptr) << c.extra;
+    const RECT placed = host->PlacedRect();
+    EXPECT_EQ(placed.left, c.placed.left) << c.extra;
+    EXPECT_EQ(placed.top, c.placed.top) << c.extra;
+    EXPECT_EQ(placed.right, c.placed.right) << c.extra;
+    EXPECT_EQ(placed.bottom, c.placed.bottom) << c.extra;
+    EXPECT_EQ(host->GetOptionFlags(), c.options) << c.extra;
+    EXPECT_EQ(host->ExtraData(), c.extra);
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
+// A unit state that records the notices it gets.
+class RecordingSink : public ICodeCtrl {
+ public:
+  int ToInt(const char* text) override { return text ? static_cast<int>(std::strlen(text)) : -1; }
+  int GetTrCode(int, int, _ST_CRT_CF*) override { return 0; }
+  void RefreshUnitRecord(_ST_CRTCTRL_PACK*) override {}
+  void RefreshAllUnits(_ST_CRT_UNIT*) override {}
+  int OnChartCommand(void* library, intptr_t kind, intptr_t value) override {
+    notices.push_back({library, kind, value});
+    return 77;
+  }
+  std::string GetUserFolder() override { return {}; }
+  int GetSummary(UnitSummary*) override { return 0; }
+  int CheckItemChange(int, const char*) override { return 0; }
+  void OnSemi24HoursSignal(int, void*) override {}
+  void RefreshUnit(_ST_CRT_CF*) override {}
+  void OnUnitSymbolSet(IUXControl*, _ST_CRT_UNIT*) override {}
+  int ApplyUnits(_ST_CRT_UNIT*) override { return 0; }
+  void FillTimeInfo(_ST_CRT_CF*, const char*) override {}
+  void BuildFullCode(_ST_CRT_CF*) override {}
+
+  struct Notice {
+    void* library;
+    intptr_t kind, value;
+  };
+  std::vector<Notice> notices;
+};
+
+TEST_F(ChartHost, ChartNoticesReachTheSinkAndTheShowFlagsFollowTheChart) {
+  WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
+  ASSERT_NE(Open("notices", ChartScreenOn("chart/FXChart.xml")), nullptr);
+  CChartWrapWnd* host = HostOn("crt");
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(::SendMessage(host->GetSafeHwnd(), scrchart::kChartNotice, 7, 81), 0) << "no sink yet";
+  RecordingSink sink;
+  EXPECT_EQ(host->SetNotifySink(&sink, nullptr), 0);
+  EXPECT_EQ(::SendMessage(host->GetSafeHwnd(), scrchart::kChartNotice, 7, 81), 77);
+  ASSERT_EQ(sink.notices.size(), 1u);
+  EXPECT_EQ(sink.notices[0].library, host->ChartLibrary());
+  EXPECT_EQ(sink.notices[0].kind, 7);
+  EXPECT_EQ(sink.notices[0].value, 81);
+  // The chart's own setting turned on and reported: the host follows it.
+  int on = 1;
+  ASSERT_EQ(host->ChartFlag(1, 1, &on), 1);
+  EXPECT_EQ(host->ShowOrderFlag(), 0);
+  ::SendMessage(host->GetSafeHwnd(), scrchart::kChartNotice, 8, 0);
+  EXPECT_EQ(host->ShowOrderFlag(), 1);
+  int off = 0;
+  host->ChartFlag(1, 1, &off);
+  ::SendMessage(host->GetSafeHwnd(), scrchart::kChartNotice, 8, 0);
+  EXPECT_EQ(host->ShowOrderFlag(), 0);
+  EXPECT_EQ(sink.notices.size(), 3u) << "every notice goes on to the sink";
+  host->SetNotifySink(nullptr, nullptr);
+}
+
+TEST_F(ChartHost, OnlyListedChartFunctionsAreCalled) {
+  WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
+  ASSERT_NE(Open("calls", ChartScreenOn("chart/FXChart.xml")), nullptr);
+  CChartWrapWnd* host = HostOn("crt");
+  ASSERT_NE(host, nullptr);
+  struct Case {
+    const char* text;
+    int result, number;
+  } cases[] = {
+      {"SEF_ProcCType|3", 1, 3},   {" SEF_ProcCType | 0", 1, 0}, {"SEF_ProcCType", 0, -1},
+      {"SEF_ClearData|0", 0, 0},   {"SEF_DrawPrice|1", 0, 1},    {"|3", 0, -1},
+      {"", 0, -1},
+  };
+  for (const Case& c : cases) {
+    int number = -1;
+    EXPECT_EQ(host->CallChartFunction(c.text, &number), c.result) << c.text;
+    EXPECT_EQ(number, c.number) << c.text;
+  }
+  EXPECT_EQ(host->CallChartFunction(nullptr, nullptr), 0);
+  EXPECT_EQ(host->AddSeries("0|1"), 0);
+  EXPECT_EQ(host->ProcDType(0, 0), 1);
+}
+
+TEST_F(ChartHost, ASecondCreateKeepsTheHostAndDestroyTakesItAway) {
+  WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
+  ASSERT_NE(Open("life", ChartScreenOn("chart/FXChart.xml")), nullptr);
+  IUXControl* control = Find("crt");
+  CChartWrapWnd* host = HostOn("crt");
+  ASSERT_NE(host, nullptr);
+  const HWND hostWindow = host->GetSafeHwnd();
+  const HWND chart = host->ChartWindow();
+  platform::ModuleHandle module = platform::LoadModule("scrchart.dll");
+  ASSERT_NE(module, nullptr);
+  auto create = reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module, "OnCrtCreate"));
+  auto destroy = reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module, "OnCrtDestroy"));
+  auto size = reinterpret_cast<int (*)(IUXControl*, intptr_t, intptr_t, intptr_t, intptr_t)>(
+      platform::FindExport(module, "OnCrtSize"));
+  ASSERT_TRUE(create && destroy && size);
+  EXPECT_EQ(create(control), 1);
+  EXPECT_EQ(HostOn("crt"), host);
+  int hosts = 0;
+  for (HWND child = ::GetWindow(host->ControlWindow(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    hosts += ::GetDlgCtrlID(child) == scrchart::kHostChildId;
+  EXPECT_EQ(hosts, 1);
+  // Resizing: the size rectangle is made once and the chart follows.
+  EXPECT_EQ(host->SizeRect(), nullptr);
+  EXPECT_EQ(size(control, 30, 20, 200, 150), 1);
+  RECT* made = host->SizeRect();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->right, 200);
+  EXPECT_EQ(size(control, 0, 0, 250, 120), 1);
+  EXPECT_EQ(host->SizeRect(), made);
+  RECT client{};
+  ::GetClientRect(chart, &client);
+  EXPECT_EQ(client.right, 250);
+  EXPECT_EQ(client.bottom, 120);
+  // Destroying: the chart and the host go, the control forgets the host.
+  EXPECT_EQ(destroy(control), 1);
+  EXPECT_FALSE(::IsWindow(chart));
+  EXPECT_FALSE(::IsWindow(hostWindow));
+  EXPECT_EQ(HostOn("crt"), nullptr);
+  EXPECT_EQ(destroy(control), 1);
+  EXPECT_EQ(size(control, 0, 0, 10, 10), 1);
+  // A foreign UsrData is no host.
+  int foreign = 0;
+  control->put_UsrData(&foreign);
+  EXPECT_EQ(destroy(control), 1);
+  control->put_UsrData(nullptr);
+  platform::FreeModule(module);
+}
+
+TEST_F(ChartHost, TwoChartsShareTheLibraryAndOneGoingLeavesTheOtherWorking) {
+  WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
+  ASSERT_NE(Open("two",
+                 "<dialog width=\"400\" height=\"300\">"
+                 "<cell name=\"a\" left=\"0\" top=\"0\" width=\"200\" height=\"150\" param=\"chart/FXChart.xml\" "
+                 "oncreate=\"scrchart::OnCrtCreate\" ondestroy=\"scrchart::OnCrtDestroy\"/>"
+                 "<cell name=\"b\" left=\"200\" top=\"0\" width=\"200\" height=\"150\" param=\"chart/FXChart.xml\" "
+                 "oncreate=\"scrchart::OnEachTimeCrtCreate\" ondestroy=\"scrchart::OnCrtDestroy\"/>"
+                 "</dialog>"),
+            nullptr);
+  CChartWrapWnd* a = HostOn("a");
+  CChartWrapWnd* b = HostOn("b");
+  ASSERT_TRUE(a && b);
+  platform::ModuleHandle module = platform::LoadModule("scrchart.dll");
+  auto destroy = reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module, "OnCrtDestroy"));
+  EXPECT_EQ(destroy(Find("a")), 1);
+  // The other chart's library and keyword table stay.
+  EXPECT_TRUE(::IsWindow(b->ChartWindow()));
+  auto prepare = b->ChartExport<decltype(&SEF_PrepareHData)>("SEF_PrepareHData");
+  ASSERT_NE(prepare, nullptr);
+  EXPECT_NE(prepare(b->ChartWindow(), 0, 10, 0, 0, 0), nullptr);
+  platform::FreeModule(module);
+}
+
+// Bars fed straight to the chart, as the data handler feeds them.
+void FeedBars(CChartWrap* host, int count) {
+  auto prepare = host->ChartExport<decltype(&SEF_PrepareHData)>("SEF_PrepareHData");
+  auto draw = host->ChartExport<decltype(&SEF_DrawPrice)>("SEF_DrawPrice");
+  ASSERT_TRUE(prepare && draw);
+  _ST_DODPRICE* info = prepare(host->ChartWindow(), 0, count, 0, 0, 0);
+  ASSERT_NE(info, nullptr);
+  info->nTimeType = 1;
+  info->nTimeGap = 1;
+  info->nDecimals = 3;
+  for (int i = 0; i < count; ++i) {
+    _ST_DODPB& bar = info->arrBars[i];
+    const double close = 150 + 2 * ((i * 37) % 11 - 5) * 0.1 + i * 0.02;
+    const double open = close - 0.15 + ((i * 7) % 5) * 0.07;
+    bar.dwFlag = PB_DATA;
+    bar.dValue[PRICE_DATE] = 1261230;
+    bar.dValue[PRICE_TIME] = (9 + i / 60) * 10000 + (i % 60) * 100;
+    bar.dValue[PRICE_OPEN] = open;
+    bar.dValue[PRICE_HIGH] = std::max(open, close) + 0.08;
+    bar.dValue[PRICE_LOW] = std::min(open, close) - 0.08;
+    bar.dValue[PRICE_CLOSE] = close;
+    bar.dValue[PRICE_VOLUME] = 100 + i % 30;
+  }
+  info->nLastIndex = count - 1;
+  draw(host->ChartWindow());
+  // The chart redraws after its redraw delay: its timer is driven here.
+  ::EnumChildWindows(
+      host->ChartWindow(),
+      [](HWND child, LPARAM) -> BOOL {
+        ::SendMessage(child, WM_TIMER, 19u << 16, 0);
+        return TRUE;
+      },
+      0);
+}
+
+TEST_F(ChartHost, TheChartScreenShowsItsChartFillingTheControl) {
+  WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
+  ASSERT_NE(Open("FXChart", HomeFile("scr/FXChart.zsx")), nullptr);
+  Widget()->show();
+  QCoreApplication::processEvents();
+  CChartWrapWnd* host = HostOn("crtMain");
+  ASSERT_NE(host, nullptr);
+  RECT client{};
+  ::GetClientRect(host->ChartWindow(), &client);
+  EXPECT_EQ(client.right, 640);
+  EXPECT_EQ(client.bottom, 400);
+  SavePicture("scrchart_empty.png");
+  FeedBars(host, 120);
+  QCoreApplication::processEvents();
+  SavePicture("scrchart_bars.png");
+}
+
+}  // namespace
