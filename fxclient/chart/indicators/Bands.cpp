@@ -146,18 +146,9 @@ int CDOSMassIndex::Calculate(int, int start, int end, int full) {
     return kve::IsZero(a) ? 0.0 : kve::PointOf(range, j) * 100 / a;
   };
   const int from = std::max(start, first);
-  double sum = 0;
+  kve::RunningSum sum;
   for (int i = from; i < end; ++i) {
-    double total = 0;
-    if (i == from) {
-      KVEWindow window;
-      for (int k = i - n + 1; k <= i; ++k) window.Add(r(k));
-      total = CalcSum(&window, &sum, 1);
-    } else {
-      sum += r(i);
-      const double leaving = r(i - n + 1);
-      total = CalcSum(&leaving, &sum, 0);
-    }
+    const double total = sum.At(i, n, r);
     kve::PutPoint(mass, i, total);
   }
   return 1;

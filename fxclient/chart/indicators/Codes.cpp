@@ -2,8 +2,10 @@
 
 #include "Averages.h"
 #include "Bands.h"
+#include "Dms.h"
 #include "Flow.h"
 #include "Macd.h"
+#include "Momentum.h"
 #include "NonTimeSeries.h"
 #include "Overlays.h"
 
@@ -18,15 +20,15 @@ CDrawObj* New() {
 
 // Codes of the table without a class here create nothing.
 constexpr SeriesCode kIndicators[] = {
-    {0x10001, "CDOSAD", New<CDOSAD>},          {0x10002, "CDOSASI", nullptr},
-    {0x10003, "CDOSAI", nullptr},          {0x10004, "CDOSATR", New<CDOSATR>},
+    {0x10001, "CDOSAD", New<CDOSAD>},          {0x10002, "CDOSASI", New<CDOSASI>},
+    {0x10003, "CDOSAI", New<CDOSAI>},          {0x10004, "CDOSATR", New<CDOSATR>},
     {0x10005, "CDOSBolBand", New<CDOSBolBand>},     {0x10006, "CDOSCAnDO", New<CDOSCAnDO>},
-    {0x10007, "CDOSCMF", New<CDOSCMF>},         {0x10008, "CDOSCMO", nullptr},
-    {0x10009, "CDOSCCI", nullptr},         {0x1000A, "CDOSDPO", nullptr},
-    {0x1000B, "CDOSDMS", nullptr},         {0x1000C, nullptr, nullptr},
+    {0x10007, "CDOSCMF", New<CDOSCMF>},         {0x10008, "CDOSCMO", New<CDOSCMO>},
+    {0x10009, "CDOSCCI", New<CDOSCCI>},         {0x1000A, "CDOSDPO", New<CDOSDPO>},
+    {0x1000B, "CDOSDMS", New<CDOSDMS>},         {0x1000C, nullptr, nullptr},
     {0x1000D, "CDOSMACD", New<CDOSMACD>},        {0x1000E, "CDOSMACD", New<CDOSMACD>},
     {0x1000F, "CDOSMassIndex", New<CDOSMassIndex>},   {0x10010, "CDOSMP", New<CDOSMP>},
-    {0x10011, "CDOSMomentum", nullptr},    {0x10012, "CDOSMFI", New<CDOSMFI>},
+    {0x10011, "CDOSMomentum", New<CDOSMomentum>},    {0x10012, "CDOSMFI", New<CDOSMFI>},
     {0x10013, "CDOSNVI", nullptr},         {0x10014, "CDOSPVI", nullptr},
     {0x10015, "CDOSPriceVI", nullptr},     {0x10016, "CDOSOBV", nullptr},
     {0x10017, "CDOSPSar", New<CDOSPSar>},        {0x10018, nullptr, nullptr},
@@ -39,14 +41,14 @@ constexpr SeriesCode kIndicators[] = {
     {0x10025, nullptr, nullptr},           {0x10026, nullptr, nullptr},
     {0x10027, "CDOSZigZag", New<CDOSZigZag>},      {0x10028, "CDOSVol", nullptr},
     {0x10029, "CDOSMA", New<CDOSMA>},      {0x1002A, "CDOSMAFix", New<CDOSMAFix>},
-    {0x1002B, "CDOSDMSW", nullptr},        {0x1002C, "CDOSRSIJp", nullptr},
+    {0x1002B, "CDOSDMSW", New<CDOSDMSW>},        {0x1002C, "CDOSRSIJp", nullptr},
     {0x1002D, "CDOSWilliamsR", nullptr},   {0x1002E, "CDOSPsychologicalLine", nullptr},
     {0x1002F, "CDOSPriceEnvelope", New<CDOSPriceEnvelope>}, {0x10030, "CDOSUpDnRatio", nullptr},
-    {0x10031, "CDOSVolRatio", nullptr},    {0x10032, "CDOSDisparateRatio", nullptr},
+    {0x10031, "CDOSVolRatio", nullptr},    {0x10032, "CDOSDisparateRatio", New<CDOSDisparateRatio>},
     {0x10033, "CDOSStrongWeekRatio", nullptr}, {0x10034, "CDOSRCI", nullptr},
     {0x10035, "CDOSSonar", New<CDOSSonar>},       {0x10036, "CDOS1MokCen", New<CDOS1MokCen>},
     {0x10037, "CDOSVol_MA", New<CDOSVol_MA>}, {0x10038, "CDOSAmt_MA", New<CDOSAmt_MA>},
-    {0x10039, "CDOSDataMA", New<CDOSDataMA>}, {0x1003A, "CDOSDMSJp", nullptr},
+    {0x10039, "CDOSDataMA", New<CDOSDataMA>}, {0x1003A, "CDOSDMSJp", New<CDOSDMSJp>},
     {0x1003B, "CDOSStochasticsJp", nullptr}, {0x1003C, "CDOSMAFixS", New<CDOSMAFixS>},
     {0x1003D, "CDOSMAFixE", New<CDOSMAFixE>}, {0x1003E, "CDOSMAFixW", New<CDOSMAFixW>},
     {0x1003F, "CDOSExpChart", New<CDOSExpChart>},    {0x10040, "CDOSSpreadChart", nullptr},

@@ -211,18 +211,9 @@ int CDOSMFI::Calculate(int, int start, int end, int full) {
   // The flows go on from the bar before: 0 at the first bar of the line.
   double positive = from > first ? m_vPositive[static_cast<size_t>(from - 1)] : 0.0;
   double negative = from > first ? m_vNegative[static_cast<size_t>(from - 1)] : 0.0;
-  double sum = 0;
+  kve::RunningSum sum;
   for (int i = from; i < end; ++i) {
-    double s = 0;
-    if (i == from) {
-      KVEWindow window;
-      for (int k = i - p + 1; k <= i; ++k) window.Add(kve::PointOf(money, k));
-      s = CalcSum(&window, &sum, 1);
-    } else {
-      sum += kve::PointOf(money, i);
-      const double leaving = kve::PointOf(money, i - p + 1);
-      s = CalcSum(&leaving, &sum, 0);
-    }
+    const double s = sum.At(i, p, [&](int k) { return kve::PointOf(money, k); });
     const double now = kve::PointOf(price, i), before = kve::PointOf(price, i - 1);
     if (now > before) positive = s;
     else if (now < before) negative = s;

@@ -36,9 +36,11 @@ void WindowExtremes::Add(int b) {
   const _ST_DODPB& bar = m_bars[b];
   if (!Usable(bar)) return;
   const double h = bar.dValue[m_nHigh], l = bar.dValue[m_nLow];
-  while (m_hi.size() > m_nHiHead && m_bars[m_hi.back()].dValue[m_nHigh] <= h) m_hi.pop_back();
+  const auto higher = [&](double older) { return m_bEarliest ? older < h : older <= h; };
+  const auto lower = [&](double older) { return m_bEarliest ? older > l : older >= l; };
+  while (m_hi.size() > m_nHiHead && higher(m_bars[m_hi.back()].dValue[m_nHigh])) m_hi.pop_back();
   m_hi.push_back(b);
-  while (m_lo.size() > m_nLoHead && m_bars[m_lo.back()].dValue[m_nLow] >= l) m_lo.pop_back();
+  while (m_lo.size() > m_nLoHead && lower(m_bars[m_lo.back()].dValue[m_nLow])) m_lo.pop_back();
   m_lo.push_back(b);
 }
 

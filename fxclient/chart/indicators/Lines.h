@@ -9,6 +9,7 @@
 #include "Plot.h"
 #include "PriceBar.h"
 #include "Series.h"
+#include "Calc.h"
 
 namespace kve {
 
@@ -41,13 +42,66 @@ inline int ClipEnd(int end, const PriceBars& bars, std::initializer_list<CDOPlot
 // Empties [from, to) clipped to the line.
 void ClearPoints(CDOPlotLine* line, int from, int to);
 
+// A window sum in the engine's two steps: the first bar of a computation
+// sums its whole window (CalcSum's first form), every later bar adds the
+// newest value and drops the oldest (its running form), so a bar costs the
+// same for any period. v(b) is the value of bar b.
+class RunningSum {
+ public:
+  template <class Value>
+  double At(int i, int period, Value v) {
+    if (!m_bStarted) {
+      m_bStarted = true;
+      KVEWindow window;
+      for (int k = i - period + 1; k <= i; ++k) window.Add(v(k));
+      return CalcSum(&window, &m_dSum, 1);
+    }
+    m_dSum += v(i);
+    const double leaving = v(i - period + 1);
+    return CalcSum(&leaving, &m_dSum, 0);
+  }
+
+ private:
+  bool m_bStarted = false;
+  double m_dSum = 0;
+};
+
+// A weighted window average (weights 1..p, newest heaviest) in the same
+// two steps: a running weighted sum adds p x the newest value and takes the
+// plain window sum off.
+class RunningWeighted {
+ public:
+  template <class Value>
+  double At(int i, int period, Value v) {
+    if (!m_bStarted) {
+      m_bStarted = true;
+      for (int k = 1; k <= period; ++k) {
+        const double x = v(i - period + k);
+        m_dWeighted += k * x;
+        m_dPlain += x;
+      }
+    } else {
+      const double x = v(i);
+      m_dWeighted += period * x - m_dPlain;
+      m_dPlain += x - v(i - period);
+    }
+    return m_dWeighted / (period * (period + 1) / 2.0);
+  }
+
+ private:
+  bool m_bStarted = false;
+  double m_dWeighted = 0, m_dPlain = 0;
+};
+
 // The highest high and lowest low of the last p bars that hold data (not
 // placeholders), through monotonic queues of bar indices, so a scan costs
-// the same for any period. Of equal highs (lows) the latest is kept.
+// the same for any period. Of equal highs (lows) the latest is kept, or
+// the earliest with `earliest`.
 class WindowExtremes {
  public:
-  WindowExtremes(const PriceBars& bars, int period, int highCode = PRICE_HIGH, int lowCode = PRICE_LOW)
-      : m_bars(bars), m_nPeriod(period), m_nHigh(highCode), m_nLow(lowCode) {}
+  WindowExtremes(const PriceBars& bars, int period, bool earliest = false, int highCode = PRICE_HIGH,
+                 int lowCode = PRICE_LOW)
+      : m_bars(bars), m_nPeriod(period), m_nHigh(highCode), m_nLow(lowCode), m_bEarliest(earliest) {}
   // Takes bar b in; bars must come in ascending order.
   void Add(int b);
   // The window ending at bar b (the last added): false when no bar of it
@@ -57,6 +111,7 @@ class WindowExtremes {
  private:
   const PriceBars& m_bars;
   int m_nPeriod, m_nHigh, m_nLow;
+  bool m_bEarliest;
   std::vector<int> m_hi, m_lo;
   size_t m_nHiHead = 0, m_nLoHead = 0;
 };

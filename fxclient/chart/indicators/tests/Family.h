@@ -20,6 +20,10 @@ struct FamilyCase {
   std::function<Lines(const std::vector<Bar>&)> oracle;
 };
 
+// The engine's zero rule, and a bar index as a vector index.
+inline bool Zero(double x) { return std::fabs(x) < 1e-9; }
+inline size_t At(int i) { return static_cast<size_t>(i); }
+
 inline std::vector<double> Field(const std::vector<Bar>& bars, double Bar::*field) {
   std::vector<double> v;
   for (const Bar& b : bars) v.push_back(b.*field);

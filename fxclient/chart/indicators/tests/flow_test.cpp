@@ -10,7 +10,6 @@
 namespace kvetest {
 namespace {
 
-bool Zero(double x) { return std::fabs(x) < 1e-9; }
 
 Lines Ad(const std::vector<Bar>& bars, double divisor) {
   Expected e(bars.size());

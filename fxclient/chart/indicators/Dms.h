@@ -1,0 +1,58 @@
+#pragma once
+// The directional movement system: plus and minus movement, the true
+// range, the directional indicators, DX, ADX and the ADX rating. Three
+// classes differ in how they average: by Method (CDOSDMS), by plain sums
+// and a regression ADX (CDOSDMSJp), by Wilder's running totals kept in
+// lines of their own (CDOSDMSW).
+#include <vector>
+
+#include "Indicator.h"
+
+class CDOSDmsBase : public CDOSIndicator {
+ public:
+  CDOSDmsBase();
+  int Reload() override;
+
+ protected:
+  // Lines 0-2 from F + 1; returns F + 1. `plainRange` leaves the range's
+  // differences without absolute values.
+  int Movement(int start, int end, bool plainRange);
+  // +DI and -DI at bar t from the averages (or sums) of the movements and
+  // the range.
+  static void Directional(double plus, double minus, double range, CDOPlotLine* pdi, CDOPlotLine* mdi, int t);
+  // DX from the two DI lines over [first, end); returns first.
+  static int Index(CDOPlotLine* pdi, CDOPlotLine* mdi, CDOPlotLine* dx, int start, int first, int end, bool ofRatio);
+  // The ADX rating with lag g over the ADX from its first bar.
+  static int Rating(CDOPlotLine* adx, CDOPlotLine* adxr, int start, int firstAdx, int end, int g);
+  int End(int end);
+};
+
+class CDOSDMS : public CDOSDmsBase {
+ public:
+  CDOSDMS();
+  void Clean() override;
+  int Calculate(int line, int start, int end, int full) override;
+
+ private:
+  // The exponential averages of +DM, -DM and TR after each bar, so a
+  // computation from a later bar goes on from them as a full one would.
+  std::vector<double> m_vAverage[3];
+};
+
+class CDOSDMSJp : public CDOSDmsBase {
+ public:
+  CDOSDMSJp();
+  int Calculate(int line, int start, int end, int full) override;
+  void CheckParams() override;
+  void CheckPeriod() override;
+  void LoadBaseParams(int price, int period, int method) override;
+
+  int m_nNTXPeriod = 14;
+  int m_nNTXEPeriod = 14;
+};
+
+class CDOSDMSW : public CDOSDmsBase {
+ public:
+  CDOSDMSW();
+  int Calculate(int line, int start, int end, int full) override;
+};

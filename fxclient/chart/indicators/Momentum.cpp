@@ -1,0 +1,345 @@
+#include "Momentum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Averages.h"
+#include "Calc.h"
+#include "Lines.h"
+#include "ObjKinds.h"
+
+namespace kve {
+
+int PriceAverage(const PriceBars& bars, CDOPlotLine* line, int price, int period, int start, int end,
+                 int base) {
+  const AverageInput in{[&](int b) {
+                          const double* v = bars[b].dValue;
+                          return EC_GetPriceVal(price, v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW], v[PRICE_CLOSE],
+                                                v[PRICE_VOLUME], v[PRICE_AMOUNT]);
+                        },
+                        base, start, end};
+  if (period < 1) {
+    ClearPoints(line, start, end);
+    return base + period - 1;
+  }
+  SimpleAverage(in, period, 5, line);
+  return base + period - 1;
+}
+
+namespace {
+
+// Sums and counts of the values of a sliding window ordered by value (a
+// Fenwick tree over the values' ranks), so the sum of distances from any
+// point costs O(log n) whatever the window's length.
+class OrderedWindow {
+ public:
+  explicit OrderedWindow(std::vector<double> values) : m_values(std::move(values)) {
+    std::sort(m_values.begin(), m_values.end());
+    m_values.erase(std::unique(m_values.begin(), m_values.end()), m_values.end());
+    m_count.assign(m_values.size() + 1, 0);
+    m_sum.assign(m_values.size() + 1, 0.0);
+  }
+  void Add(double v, int sign) {
+    const size_t rank = static_cast<size_t>(std::lower_bound(m_values.begin(), m_values.end(), v) - m_values.begin());
+    for (size_t i = rank + 1; i < m_count.size(); i += i & (~i + 1)) {
+      m_count[i] += sign;
+      m_sum[i] += sign * v;
+    }
+    m_nTotal += sign;
+    m_dTotal += sign * v;
+  }
+  // The sum of |v - m| over the window.
+  double Distance(double m) const {
+    size_t upto = static_cast<size_t>(std::upper_bound(m_values.begin(), m_values.end(), m) - m_values.begin());
+    long below = 0;
+    double sumBelow = 0;
+    for (; upto > 0; upto -= upto & (~upto + 1)) {
+      below += m_count[upto];
+      sumBelow += m_sum[upto];
+    }
+    const double d = (m * static_cast<double>(below) - sumBelow) +
+                     ((m_dTotal - sumBelow) - m * static_cast<double>(m_nTotal - below));
+    return std::max(0.0, d);
+  }
+
+ private:
+  std::vector<double> m_values;
+  std::vector<long> m_count;
+  std::vector<double> m_sum;
+  long m_nTotal = 0;
+  double m_dTotal = 0;
+};
+
+}  // namespace
+}  // namespace kve
+
+// ---- momentum
+
+CDOSMomentum::CDOSMomentum() {
+  m_nPeriod = 10;
+  m_nMinLines = 1;
+}
+
+int CDOSMomentum::Reload() {
+  LoadBaseParams(5, 10, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSMomentum::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* line = Line(0);
+  end = kve::ClipEnd(end, *bars, {line});
+  const int p = m_nPeriod, first = m_nFirstValid + p;
+  kve::ClearPoints(line, start, std::min(first, end));
+  for (int i = std::max(start, first); i < end; ++i)
+    kve::PutPoint(line, i, Value((*bars)[i], m_nPrice) - Value((*bars)[i - p], m_nPrice));
+  return 1;
+}
+
+// ---- detrended price oscillator
+
+CDOSDPO::CDOSDPO() {
+  m_nPeriod = 20;
+  m_nMinLines = 2;
+}
+
+void CDOSDPO::CheckPeriod() {
+  CDOSIndicator::CheckPeriod();
+  // The average is taken from half the period back.
+  m_nShift = m_nPeriod / 2 + 1;
+}
+
+int CDOSDPO::Reload() {
+  LoadBaseParams(5, 20, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSDPO::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *avg = Line(0), *osc = Line(1);
+  end = kve::ClipEnd(end, *bars, {avg, osc});
+  const int f = kve::PriceAverage(*bars, avg, m_nPrice, m_nPeriod, start, end, 0);
+  const int first = f + m_nShift;
+  kve::ClearPoints(osc, start, std::min(first, end));
+  for (int i = std::max(start, first); i < end; ++i)
+    kve::PutPoint(osc, i, Value((*bars)[i], m_nPrice) - kve::PointOf(avg, i - m_nShift));
+  return 1;
+}
+
+// ---- disparate ratio
+
+CDOSDisparateRatio::CDOSDisparateRatio() {
+  m_nPrice = 5;
+  m_nPeriod = 25;
+  m_nMethod = 5;
+  m_nMinLines = 2;
+  m_nParamLists = kListMethod;
+}
+
+int CDOSDisparateRatio::Reload() {
+  LoadBaseParams(5, 25, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSDisparateRatio::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *avg = Line(0), *ratio = Line(1);
+  end = kve::ClipEnd(end, *bars, {avg, ratio});
+  const int method = m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5;
+  const kve::AverageInput in{[&](int b) { return Value((*bars)[b], m_nPrice); }, m_nFirstValid, start, end};
+  kve::Average(in, m_nPeriod, method, avg);
+  const int first = kve::AverageStart(m_nFirstValid, m_nPeriod, method);
+  kve::ClearPoints(ratio, start, std::min(first, end));
+  for (int i = std::max(start, first); i < end; ++i) {
+    if (!kve::HasPoint(avg, i)) {
+      kve::ClearPoint(ratio, i);
+      continue;
+    }
+    const double a = kve::PointOf(avg, i), close = (*bars)[i].dValue[PRICE_CLOSE];
+    // The simple average counts as zero only when it is exactly 0; the
+    // weighted one tests the close the same loose way.
+    const bool zero = method == 5 ? a == 0.0 : kve::IsZero(a);
+    if (!zero) kve::PutPoint(ratio, i, close / a * 100);
+    else if (method == 1 ? kve::IsZero(close) : close == 0.0) kve::PutPoint(ratio, i, 0.0);
+    else kve::ClearPoint(ratio, i);
+  }
+  return 1;
+}
+
+// ---- commodity channel index
+
+CDOSCCI::CDOSCCI() {
+  m_nPrice = 0;
+  m_nPeriod = 20;
+  m_nMethod = 5;
+  m_nMinLines = 2;
+}
+
+int CDOSCCI::Reload() {
+  LoadBaseParams(0, 20, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSCCI::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *avg = Line(0), *cci = Line(1);
+  end = kve::ClipEnd(end, *bars, {avg, cci});
+  const int p = m_nPeriod;
+  const int first = kve::PriceAverage(*bars, avg, m_nPrice, p, start, end, m_nFirstValid);
+  kve::ClearPoints(cci, start, std::min(first, end));
+  const int from = std::max(start, first);
+  if (from >= end) return 1;
+  std::vector<double> values;
+  for (int b = from - p + 1; b < end; ++b) values.push_back(Value((*bars)[b], m_nPrice));
+  const auto v = [&](int b) { return values[static_cast<size_t>(b - (from - p + 1))]; };
+  kve::OrderedWindow window(values);
+  for (int b = from - p + 1; b < from; ++b) window.Add(v(b), 1);
+  for (int a = from; a < end; ++a) {
+    window.Add(v(a), 1);
+    if (a - p >= from - p + 1) window.Add(v(a - p), -1);
+    const double m = kve::PointOf(avg, a);
+    const double md = window.Distance(m) / p, d = v(a) - m;
+    if (!kve::IsZero(md)) kve::PutPoint(cci, a, d / (md * m_dFactor));
+    else if (kve::IsZero(d)) kve::PutPoint(cci, a, 0.0);
+    else kve::ClearPoint(cci, a);
+  }
+  return 1;
+}
+
+// ---- Chande momentum oscillator
+
+CDOSCMO::CDOSCMO() {
+  m_nPrice = 5;
+  m_nPeriod = 14;
+  m_nMinLines = 2;
+  m_nParamLists = kListPrice;
+}
+
+int CDOSCMO::Reload() {
+  LoadBaseParams(5, 14, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSCMO::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *change = Line(0), *cmo = Line(1);
+  end = kve::ClipEnd(end, *bars, {change, cmo});
+  const int f = m_nFirstValid, p = m_nPeriod;
+  kve::ClearPoints(change, start, std::min(f + 1, end));
+  for (int i = std::max(start, f + 1); i < end; ++i)
+    kve::PutPoint(change, i, Value((*bars)[i], m_nPrice) - Value((*bars)[i - 1], m_nPrice));
+  const int first = f + p;
+  kve::ClearPoints(cmo, start, std::min(first, end));
+  kve::RunningSum rises, falls;
+  for (int i = std::max(start, first); i < end; ++i) {
+    const double su = rises.At(i, p, [&](int k) { return std::max(kve::PointOf(change, k), 0.0); });
+    const double sd = falls.At(i, p, [&](int k) { return std::max(-kve::PointOf(change, k), 0.0); });
+    kve::PutPoint(cmo, i, kve::IsZero(su - sd) ? 0.0 : (su - sd) * 100 / (su + sd));
+  }
+  return 1;
+}
+
+// ---- swing index
+
+CDOSASI::CDOSASI() { m_nMinLines = 2; }
+
+void CDOSASI::LoadBaseParams(int, int, int) {
+  m_dLimit = 100.0;
+  kve::ReadDoubleParam(*this, "Limit", m_dLimit);
+  if (m_dLimit <= 0) {
+    kve::ResetDoubleParam(*this, "Limit", m_dLimit);
+    // A default that is no limit either leaves the engine's own.
+    if (!(m_dLimit > 0)) m_dLimit = 100.0;
+  }
+}
+
+int CDOSASI::Reload() {
+  LoadBaseParams(5, 1, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSASI::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *si = Line(0), *asi = Line(1);
+  end = kve::ClipEnd(end, *bars, {si, asi});
+  const int f = m_nFirstValid;
+  kve::ClearPoints(si, start, std::min(f + 1, end));
+  kve::ClearPoints(asi, start, std::min(f + 1, end));
+  for (int a = std::max(start, f + 1); a < end; ++a) {
+    const double* bar = (*bars)[a].dValue;
+    const double* prev = (*bars)[a - 1].dValue;
+    const double o = bar[PRICE_OPEN], h = bar[PRICE_HIGH], l = bar[PRICE_LOW], c = bar[PRICE_CLOSE];
+    const double po = prev[PRICE_OPEN], pc = prev[PRICE_CLOSE];
+    const double ah = std::fabs(h - pc), bl = std::fabs(l - pc), w = std::fabs(h - l), d = std::fabs(pc - po);
+    const double k = std::max(ah, bl);
+    double r = 0;
+    if (ah >= std::max(bl, w)) r = ah - 0.5 * bl + 0.25 * d;
+    else if (bl >= std::max(ah, w)) r = bl - 0.5 * ah + 0.25 * d;
+    else r = w + 0.25 * d;
+    const double x = 50 * k * ((c - pc) + 0.5 * (c - o) + 0.25 * (pc - po));
+    if (!kve::IsZero(r)) kve::PutPoint(si, a, std::clamp(x / (r * m_dLimit), -100.0, 100.0));
+    else if (kve::IsZero(x)) kve::PutPoint(si, a, 0.0);
+    else kve::ClearPoint(si, a);
+    kve::PutPoint(asi, a, (a == f + 1 ? 0.0 : kve::PointOf(asi, a - 1)) + kve::PointOf(si, a));
+  }
+  return 1;
+}
+
+// ---- Aroon
+
+CDOSAI::CDOSAI() {
+  m_nPrice = 5;
+  m_nPeriod = 9;
+  m_nMinLines = 3;
+  m_nParamLists = kListPrice;
+}
+
+int CDOSAI::Reload() {
+  LoadBaseParams(5, 9, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSAI::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *up = Line(0), *dn = Line(1), *osc = Line(2);
+  end = kve::ClipEnd(end, *bars, {up, dn, osc});
+  const int p = m_nPeriod, first = m_nFirstValid + p - 1;
+  for (CDOPlotLine* l : {up, dn, osc}) kve::ClearPoints(l, start, std::min(first, end));
+  const int from = std::max(start, first);
+  // Of equal highs (lows) the earliest counts.
+  kve::WindowExtremes window(*bars, p, true);
+  for (int b = std::max(from - p + 1, 0); b < end; ++b) {
+    window.Add(b);
+    if (b < from) continue;
+    double high = 0, low = 0;
+    int hi = b - p + 1, lo = b - p + 1;
+    window.HighLow(b, high, low, &hi, &lo);
+    const double u = static_cast<double>(p + hi - b) / p * 100, d = static_cast<double>(p + lo - b) / p * 100;
+    kve::PutPoint(up, b, u);
+    kve::PutPoint(dn, b, d);
+    kve::PutPoint(osc, b, u - d);
+  }
+  return 1;
+}
