@@ -34,7 +34,7 @@ int AverageLine(CDOPlotLine* src, int f, CDOPlotLine* dst, int p, int method, in
 
 void WindowExtremes::Add(int b) {
   const _ST_DODPB& bar = m_bars[b];
-  if (!Usable(bar)) return;
+  if (!m_bEveryBar && !Usable(bar)) return;
   const double h = bar.dValue[m_nHigh], l = bar.dValue[m_nLow];
   const auto higher = [&](double older) { return m_bEarliest ? older < h : older <= h; };
   const auto lower = [&](double older) { return m_bEarliest ? older > l : older >= l; };

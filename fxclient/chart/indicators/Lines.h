@@ -96,12 +96,12 @@ class RunningWeighted {
 // The highest high and lowest low of the last p bars that hold data (not
 // placeholders), through monotonic queues of bar indices, so a scan costs
 // the same for any period. Of equal highs (lows) the latest is kept, or
-// the earliest with `earliest`.
+// the earliest with `earliest`; with `everyBar` the bars count as stored,
+// with data or not.
 class WindowExtremes {
  public:
-  WindowExtremes(const PriceBars& bars, int period, bool earliest = false, int highCode = PRICE_HIGH,
-                 int lowCode = PRICE_LOW)
-      : m_bars(bars), m_nPeriod(period), m_nHigh(highCode), m_nLow(lowCode), m_bEarliest(earliest) {}
+  WindowExtremes(const PriceBars& bars, int period, bool earliest = false, bool everyBar = false)
+      : m_bars(bars), m_nPeriod(period), m_bEarliest(earliest), m_bEveryBar(everyBar) {}
   // Takes bar b in; bars must come in ascending order.
   void Add(int b);
   // The window ending at bar b (the last added): false when no bar of it
@@ -110,8 +110,8 @@ class WindowExtremes {
 
  private:
   const PriceBars& m_bars;
-  int m_nPeriod, m_nHigh, m_nLow;
-  bool m_bEarliest;
+  int m_nPeriod, m_nHigh = PRICE_HIGH, m_nLow = PRICE_LOW;
+  bool m_bEarliest, m_bEveryBar;
   std::vector<int> m_hi, m_lo;
   size_t m_nHiHead = 0, m_nLoHead = 0;
 };

@@ -24,6 +24,13 @@ struct FamilyCase {
 inline bool Zero(double x) { return std::fabs(x) < 1e-9; }
 inline size_t At(int i) { return static_cast<size_t>(i); }
 
+// Bars whose four prices are the close, with volume 1.
+inline std::vector<Bar> OfCloses(const std::vector<double>& closes) {
+  std::vector<Bar> bars;
+  for (double c : closes) bars.push_back({c, c, c, c, 1, 0});
+  return bars;
+}
+
 inline std::vector<double> Field(const std::vector<Bar>& bars, double Bar::*field) {
   std::vector<double> v;
   for (const Bar& b : bars) v.push_back(b.*field);

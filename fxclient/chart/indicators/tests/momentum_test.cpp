@@ -297,12 +297,6 @@ TEST_F(KveMomentum, IncrementalUpdatesEqualAFullReload) {
   ExpectIncrementalOracles(engine, DmsClasses());
 }
 
-std::vector<Bar> OfCloses(std::initializer_list<double> closes) {
-  std::vector<Bar> bars;
-  for (double c : closes) bars.push_back({c, c, c, c, 1, 0});
-  return bars;
-}
-
 TEST_F(KveMomentum, WorkedValuesAndFirstBars) {
   auto late = OracleSeries()[0].bars;
   for (int i = 0; i < 3; ++i) late[At(i)].flag = 0;

@@ -23,7 +23,8 @@ def lines(names, draw=0, shifts=None, hidden=()):
     for i, n in enumerate(names):
         shift = ' shift="%d"' % shifts[i] if shifts and shifts[i] else ''
         show = ' valid-show="1" show="0"' if i in hidden else ''
-        colour = COLOURS[(i - len(hidden)) % len(COLOURS)] if i >= len(hidden) else "0x00808080"
+        shown = len([j for j in range(i) if j not in hidden])
+        colour = COLOURS[shown % len(COLOURS)] if i not in hidden else "0x00808080"
         out.append('<SINGLE type="_PLOTLINE" name="%s"%s><PROP draw="%d" style="0" weight="1" clr="%s"%s/></SINGLE>'
                    % (n, shift, draw, colour, show))
     return out
@@ -124,6 +125,28 @@ ENTRIES = [
     series(0x1002B, 3, "Directional Movement (Wilder)", PANEL, [num("Period", 14, 1, 999)],
            lines(["+DM", "-DM", "TR", "+DM Total", "-DM Total", "TR Total", "+DI", "-DI", "DX", "ADX", "ADXR"],
                  hidden=(0, 1, 2, 3, 4, 5))),
+    series(0x1001C, 3, "RSI", PANEL, [price(), num("Period", 14, 1, 999), method("WILDER")],
+           lines(["Up", "Down", "RSI"], hidden=(0, 1)), [baseline(70), baseline(30)]),
+    series(0x1002C, 3, "RSI (Sums)", PANEL, [price(), num("Period", 14, 1, 999)],
+           lines(["Up", "Down", "RSI"], hidden=(0, 1)), [baseline(70), baseline(30)]),
+    series(0x1001D, 3, "Stochastics", PANEL,
+           [num("KPeriod", 15, 1, 999), num("DPeriod", 5, 1, 999), num("SPeriod", 3, 1, 999), method("SIMPLE")],
+           lines(["%K", "%D", "Slow %D"]), [baseline(80), baseline(20)]),
+    series(0x1003B, 3, "Stochastics (Sums)", PANEL, [num("KPeriod", 5, 1, 999), num("SPeriod", 3, 1, 999)],
+           lines(["%K", "Numerator", "Range", "%D", "Slow %D"], hidden=(1, 2)),
+           [baseline(80), baseline(20)]),
+    series(0x1002D, 3, "Williams %R", PANEL, [num("Period", 14, 1, 999)], lines(["%R"]), [baseline(-20), baseline(-80)]),
+    series(0x10034, 3, "Rank Correlation Index", PANEL,
+           [price(), num("Period", 5, 2, 999), num("RankMethod", 0, 0, 2)], lines(["RCI"]),
+           [baseline(80), baseline(0), baseline(-80)]),
+    series(0x1001B, 3, "Rate of Change", PANEL, [num("Period", 10, 2, 999)], lines(["ROC"]), [baseline(0)], point=2),
+    series(0x1002E, 3, "Psychological Line", PANEL, [num("Period", 10, 1, 999)], lines(["Psychological"]),
+           [baseline(75), baseline(25)]),
+    series(0x1001A, 3, "Price Oscillator", PANEL,
+           [price(), num("LongPeriod", 26, 1, 999), num("ShortPeriod", 12, 1, 999), method("SIMPLE")],
+           lines(["Long MA", "Short MA", "Oscillator", "Ratio"], hidden=(0, 1)), [baseline(0)], point=3),
+    series(0x1001F, 3, "TRIX", PANEL, [price(), num("TrixPeriod", 12, 1, 999), num("TrixSignal", 9, 1, 999)],
+           lines(["EMA1", "EMA2", "EMA3", "TRIX", "Signal"], hidden=(0, 1, 2)), [baseline(0)], point=3),
     series(0x10001, 5, "Kagi", OVER,
            ['<VALUE name="RetMethod" alias="RetMethod" default="1" value="1" dtype="_SINT"/>',
             dbl("Return", "1000", "0.0001", "1000000")],

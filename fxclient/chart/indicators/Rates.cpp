@@ -1,0 +1,281 @@
+#include "Rates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "Averages.h"
+#include "Calc.h"
+#include "Lines.h"
+#include "Macd.h"
+
+namespace kve {
+
+double RankCorrelation(const std::vector<std::pair<double, int>>& ordered, int method) {
+  const long long p = static_cast<long long>(ordered.size());
+  double s = 0;
+  if (p >= 2) {
+    long long group = 0;
+    for (size_t k = 0; k < ordered.size();) {
+      size_t last = k;
+      while (last + 1 < ordered.size() && ordered[last + 1].first == ordered[k].first) ++last;
+      ++group;
+      const double first = static_cast<double>(k + 1);
+      const double rank = method == 1 ? static_cast<double>(group)
+                          : method == 2 ? first
+                                        : (first + static_cast<double>(last + 1)) / 2;
+      for (size_t j = k; j <= last; ++j) {
+        const double d = ordered[j].second - rank;
+        s += d * d;
+      }
+      k = last + 1;
+    }
+  }
+  const long long divisor = p * (p * p - 1);
+  if (divisor == 0) return 100.0;
+  return (1 - 6 * s / static_cast<double>(divisor)) * 100;
+}
+
+}  // namespace kve
+
+// ---- rank correlation index
+
+CDOSRCI::CDOSRCI() {
+  m_nPrice = 5;
+  m_nPeriod = 5;
+  m_nMethod = 5;
+  m_nMinLines = 1;
+  m_nParamLists = kListPrice;
+}
+
+void CDOSRCI::CheckPeriod() {
+  CDOSIndicator::CheckPeriod();
+  // A correlation needs two bars.
+  if (m_nPeriod < 2) m_nPeriod = 2;
+}
+
+void CDOSRCI::LoadBaseParams(int price, int period, int method) {
+  m_nRankMethod = 0;
+  ReadInt("RankMethod", m_nRankMethod);
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+int CDOSRCI::Reload() {
+  LoadBaseParams(5, 5, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSRCI::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* line = Line(0);
+  end = kve::ClipEnd(end, *bars, {line});
+  const int p = m_nPeriod, first = m_nFirstValid + p - 1;
+  kve::ClearPoints(line, start, std::min(first, end));
+  const int from = std::max(start, first);
+  if (from >= end) return first;
+  // The window kept ordered from highest to lowest price: each bar one
+  // binary-searched insertion and one removal, no sort.
+  struct Member {
+    double price;
+    int bar;
+  };
+  std::vector<Member> window;
+  window.reserve(static_cast<size_t>(p) + 1);
+  const auto higher = [](const Member& a, double v) { return a.price > v; };
+  const auto insert = [&](int b) {
+    const double v = Value((*bars)[b], m_nPrice);
+    window.insert(std::lower_bound(window.begin(), window.end(), v, higher), Member{v, b});
+  };
+  const auto remove = [&](int b) {
+    const double v = Value((*bars)[b], m_nPrice);
+    auto it = std::lower_bound(window.begin(), window.end(), v, higher);
+    while (it != window.end() && it->bar != b) ++it;
+    if (it != window.end()) window.erase(it);
+  };
+  for (int b = from - p + 1; b < from; ++b) insert(b);
+  std::vector<std::pair<double, int>> ordered(static_cast<size_t>(p));
+  for (int t = from; t < end; ++t) {
+    insert(t);
+    if (t - p >= from - p + 1) remove(t - p);
+    for (size_t k = 0; k < window.size(); ++k) ordered[k] = {window[k].price, t - window[k].bar + 1};
+    kve::PutPoint(line, t, kve::RankCorrelation(ordered, m_nRankMethod));
+  }
+  return first;
+}
+
+// ---- rate of change
+
+CDOSROC::CDOSROC() {
+  m_nPrice = 5;
+  m_nPeriod = 10;
+  m_nMinPeriod = 2;
+  m_nMinLines = 1;
+}
+
+int CDOSROC::Reload() {
+  LoadBaseParams(5, 10, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSROC::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* line = Line(0);
+  end = kve::ClipEnd(end, *bars, {line});
+  const int p = m_nPeriod, first = m_nFirstValid + p;
+  kve::ClearPoints(line, start, std::min(first, end));
+  for (int t = std::max(start, first); t < end; ++t) {
+    const double c = (*bars)[t].dValue[PRICE_CLOSE], r = (*bars)[t - p + 1].dValue[PRICE_CLOSE];
+    kve::PutPoint(line, t, kve::IsZero(r) ? 0.0 : (c - r) / r * 100);
+  }
+  return first;
+}
+
+// ---- psychological line
+
+CDOSPsychologicalLine::CDOSPsychologicalLine() {
+  m_nPrice = 5;
+  m_nPeriod = 10;
+  m_nMinLines = 1;
+}
+
+int CDOSPsychologicalLine::Reload() {
+  LoadBaseParams(5, 10, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSPsychologicalLine::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* line = Line(0);
+  end = kve::ClipEnd(end, *bars, {line});
+  const int p = m_nPeriod, first = m_nFirstValid + p;
+  kve::ClearPoints(line, start, std::min(first, end));
+  const auto rose = [&](int j) {
+    return (*bars)[j - 1].dValue[PRICE_CLOSE] < (*bars)[j].dValue[PRICE_CLOSE] ? 1.0 : 0.0;
+  };
+  kve::RunningSum count;
+  for (int t = std::max(start, first); t < end; ++t) {
+    line->m_arrData[t].nFlag = 1;
+    line->m_arrData[t].dValue = count.At(t, p, rose) / p * 100;
+  }
+  return first;
+}
+
+// ---- price oscillator
+
+CDOSPO::CDOSPO() {
+  m_nPrice = 5;
+  m_nMinLines = 4;
+  m_nParamLists = kListPrice | kListMethod;
+}
+
+void CDOSPO::LoadBaseParams(int price, int period, int method) {
+  m_nLongPeriod = 26;
+  m_nShortPeriod = 12;
+  ReadInt("LongPeriod", m_nLongPeriod);
+  ReadInt("ShortPeriod", m_nShortPeriod);
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+void CDOSPO::CheckParams() {
+  if (m_nLongPeriod < m_nMinPeriod) ResetParam("LongPeriod", m_nLongPeriod);
+  if (m_nShortPeriod < m_nMinPeriod) ResetParam("ShortPeriod", m_nShortPeriod);
+  CDOSIndicator::CheckParams();
+}
+
+void CDOSPO::CheckPeriod() {
+  m_nLongPeriod = std::max(m_nLongPeriod, m_nMinPeriod);
+  m_nShortPeriod = std::max(m_nShortPeriod, m_nMinPeriod);
+  CDOSIndicator::CheckPeriod();
+}
+
+int CDOSPO::Reload() {
+  LoadBaseParams(5, 1, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSPO::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *lng = Line(0), *shrt = Line(1), *diff = Line(2), *ratio = Line(3);
+  end = kve::ClipEnd(end, *bars, {lng, shrt, diff, ratio});
+  const kve::AverageInput in{[&](int b) { return Value((*bars)[b], m_nPrice); }, m_nFirstValid, start, end};
+  kve::Average(in, m_nLongPeriod, m_nMethod, lng);
+  kve::Average(in, m_nShortPeriod, m_nMethod, shrt);
+  const int first = m_nFirstValid + std::max(m_nLongPeriod, m_nShortPeriod);
+  kve::ClearPoints(diff, start, std::min(first, end));
+  kve::ClearPoints(ratio, start, std::min(first, end));
+  for (int t = std::max(start, first); t < end; ++t) {
+    if (!kve::HasPoint(lng, t) || !kve::HasPoint(shrt, t)) {
+      kve::ClearPoint(diff, t);
+      kve::ClearPoint(ratio, t);
+      continue;
+    }
+    const double s = kve::PointOf(shrt, t), d = s - kve::PointOf(lng, t);
+    kve::PutPoint(diff, t, d);
+    if (!kve::IsZero(s)) kve::PutPoint(ratio, t, d / s);
+    else if (kve::IsZero(d)) kve::PutPoint(ratio, t, 0.0);
+    else kve::ClearPoint(ratio, t);
+  }
+  return first;
+}
+
+// ---- TRIX
+
+CDOSTrix::CDOSTrix() {
+  m_nPrice = 5;
+  m_nMinLines = 5;
+  m_nParamLists = kListPrice;
+}
+
+void CDOSTrix::LoadBaseParams(int price, int period, int method) {
+  m_nTrixPeriod = 12;
+  m_nTrixSignal = 9;
+  ReadInt("TrixPeriod", m_nTrixPeriod);
+  ReadInt("TrixSignal", m_nTrixSignal);
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+void CDOSTrix::CheckParams() {
+  if (m_nTrixPeriod < m_nMinPeriod) ResetParam("TrixPeriod", m_nTrixPeriod);
+  if (m_nTrixSignal < m_nMinPeriod) ResetParam("TrixSignal", m_nTrixSignal);
+  CDOSIndicator::CheckParams();
+}
+
+int CDOSTrix::Reload() {
+  LoadBaseParams(5, 1, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSTrix::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *e1 = Line(0), *e2 = Line(1), *e3 = Line(2), *trix = Line(3), *signal = Line(4);
+  end = kve::ClipEnd(end, *bars, {e1, e2, e3, trix, signal});
+  const int t = m_nTrixPeriod;
+  const int f1 = kve::EmaLine(e1, m_nFirstValid, start, end, t, [&](int b) { return Value((*bars)[b], m_nPrice); });
+  const int f2 = kve::EmaLine(e2, f1, start, end, t, [&](int b) { return kve::PointOf(e1, b); });
+  const int f3 = kve::EmaLine(e3, f2, start, end, t, [&](int b) { return kve::PointOf(e2, b); });
+  const int first = f3 + 1;
+  kve::ClearPoints(trix, start, std::min(first, end));
+  for (int i = std::max(start, first); i < end; ++i) {
+    const double e = kve::PointOf(e3, i - 1), d = kve::PointOf(e3, i) - e;
+    if (!kve::IsZero(e)) kve::PutPoint(trix, i, d / e * 100);
+    else if (kve::IsZero(d)) kve::PutPoint(trix, i, 0.0);
+    else kve::ClearPoint(trix, i);
+  }
+  return kve::EmaLine(signal, first, start, end, m_nTrixSignal, [&](int b) { return kve::PointOf(trix, b); });
+}

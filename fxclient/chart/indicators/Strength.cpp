@@ -1,0 +1,301 @@
+#include "Strength.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Calc.h"
+#include "Lines.h"
+
+namespace {
+// The range rule: a scaled ratio over a range, a present 0 when both are
+// zero, nothing when only the range is.
+void RangeRatio(CDOPlotLine* line, int t, double numerator, double range, double scale) {
+  if (!kve::IsZero(range)) kve::PutPoint(line, t, scale * numerator / range);
+  else if (kve::IsZero(numerator)) kve::PutPoint(line, t, 0.0);
+  else kve::ClearPoint(line, t);
+}
+}  // namespace
+
+// ---- RSI
+
+CDOSRSI::CDOSRSI() {
+  m_nPeriod = 14;
+  m_nMethod = 6;
+  m_nMinLines = 3;
+  m_nParamLists = kListMethod;
+}
+
+void CDOSRSI::Clean() {
+  CDOSIndicator::Clean();
+  m_vUp.clear();
+  m_vDown.clear();
+}
+
+int CDOSRSI::Reload() {
+  LoadBaseParams(5, 14, 6);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSRSI::Moves(int start, int end) {
+  PriceBars* bars = Bars();
+  CDOPlotLine *up = Line(0), *down = Line(1);
+  const int first = m_nFirstValid + 1;
+  kve::ClearPoints(up, start, std::min(first, end));
+  kve::ClearPoints(down, start, std::min(first, end));
+  for (int t = std::max(start, first); t < end; ++t) {
+    const double now = Value((*bars)[t], m_nPrice), before = Value((*bars)[t - 1], m_nPrice);
+    kve::PutPoint(up, t, now > before ? now - before : 0.0);
+    kve::PutPoint(down, t, now < before ? before - now : 0.0);
+  }
+  return first;
+}
+
+namespace {
+// 100 - 100 / (1 + u / d); nothing without falls.
+void RuleA(CDOPlotLine* rsi, int t, double u, double d) {
+  if (kve::IsZero(d)) return kve::ClearPoint(rsi, t);
+  const double x = u / d + 1;
+  if (kve::IsZero(x)) kve::ClearPoint(rsi, t);
+  else kve::PutPoint(rsi, t, 100 - 100 / x);
+}
+}  // namespace
+
+int CDOSRSI::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *up = Line(0), *down = Line(1), *rsi = Line(2);
+  end = kve::ClipEnd(end, *bars, {up, down, rsi});
+  const int f1 = Moves(start, end), p = m_nPeriod;
+  const auto U = [&](int b) { return kve::PointOf(up, b); };
+  const auto D = [&](int b) { return kve::PointOf(down, b); };
+  const int first = m_nMethod == 4 ? f1 + p : f1 + p - 1;
+  kve::ClearPoints(rsi, start, std::min(first, end));
+  const int from = std::max(start, first);
+  if (from >= end) return first;
+  if (m_nMethod == 1) {
+    kve::RunningWeighted wu, wd;
+    for (int t = from; t < end; ++t) RuleA(rsi, t, wu.At(t, p, U), wd.At(t, p, D));
+    return first;
+  }
+  if (m_nMethod == 5) {
+    kve::RunningSum su, sd;
+    for (int t = from; t < end; ++t) RuleA(rsi, t, su.At(t, p, U) / p, sd.At(t, p, D) / p);
+    return first;
+  }
+  if (static_cast<int>(m_vUp.size()) < end) {
+    m_vUp.resize(static_cast<size_t>(end), 0.0);
+    m_vDown.resize(static_cast<size_t>(end), 0.0);
+  }
+  const auto store = [&](int t, double u, double d) {
+    m_vUp[static_cast<size_t>(t)] = u;
+    m_vDown[static_cast<size_t>(t)] = d;
+  };
+  for (int t = from; t < end; ++t) {
+    const double pu = t > first ? m_vUp[static_cast<size_t>(t - 1)] : 0.0;
+    const double pd = t > first ? m_vDown[static_cast<size_t>(t - 1)] : 0.0;
+    if (m_nMethod == 4) {
+      // Seeded with the simple averages of the P moves before the seed bar.
+      double u = pu, d = pd;
+      if (t == first) {
+        u = d = 0;
+        for (int b = t - p; b < t; ++b) u += U(b), d += D(b);
+        u /= p, d /= p;
+      }
+      const double k = 2.0 / (p + 1);
+      u = (1 - k) * u + k * U(t);
+      d = (1 - k) * d + k * D(t);
+      store(t, u, d);
+      RuleA(rsi, t, u, d);
+      continue;
+    }
+    // Wilder: the first bar averages its window; later bars weigh the new
+    // move in, with the zero tests on the totals before the division.
+    double tu = 0, td = 0;
+    if (t == first) {
+      for (int b = t - p + 1; b <= t; ++b) tu += U(b), td += D(b);
+      tu /= p, td /= p;
+      store(t, tu, td);
+    } else {
+      tu = U(t) + pu * (p - 1);
+      td = D(t) + pd * (p - 1);
+      store(t, tu / p, td / p);
+    }
+    if (kve::IsZero(td)) {
+      kve::PutPoint(rsi, t, kve::IsZero(tu) ? 0.0 : 100.0);
+      continue;
+    }
+    const double x = tu / td + 1;
+    if (kve::IsZero(x)) kve::ClearPoint(rsi, t);
+    else kve::PutPoint(rsi, t, 100 - 100 / x);
+  }
+  return first;
+}
+
+CDOSRSIJp::CDOSRSIJp() {
+  m_nMethod = 5;
+  m_nParamLists = 0;
+}
+
+int CDOSRSIJp::Reload() {
+  LoadBaseParams(5, 14, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSRSIJp::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *up = Line(0), *down = Line(1), *rsi = Line(2);
+  end = kve::ClipEnd(end, *bars, {up, down, rsi});
+  const int f1 = Moves(start, end), p = m_nPeriod, first = f1 + p - 1;
+  kve::ClearPoints(rsi, start, std::min(first, end));
+  kve::RunningSum su, sd;
+  for (int t = std::max(start, first); t < end; ++t) {
+    const double u = su.At(t, p, [&](int b) { return kve::PointOf(up, b); });
+    const double d = sd.At(t, p, [&](int b) { return kve::PointOf(down, b); });
+    rsi->m_arrData[t].nFlag = 1;
+    rsi->m_arrData[t].dValue = kve::IsZero(u + d) ? 0.0 : u / (u + d) * 100;
+  }
+  return first;
+}
+
+// ---- stochastics
+
+CDOSStochastics::CDOSStochastics() {
+  m_nMethod = 5;
+  m_nMinLines = 3;
+  m_nParamLists = kListMethod;
+}
+
+void CDOSStochastics::LoadBaseParams(int price, int period, int method) {
+  m_nKPeriod = m_nKFallback;
+  m_nDPeriod = m_nDFallback;
+  m_nSPeriod = 3;
+  ReadInt("KPeriod", m_nKPeriod);
+  if (m_nDFallback) ReadInt("DPeriod", m_nDPeriod);
+  ReadInt("SPeriod", m_nSPeriod);
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+void CDOSStochastics::CheckParams() {
+  if (m_nKPeriod < m_nMinPeriod) ResetParam("KPeriod", m_nKPeriod);
+  if (m_nDFallback && m_nDPeriod < m_nMinPeriod) ResetParam("DPeriod", m_nDPeriod);
+  if (m_nSPeriod < m_nMinPeriod) ResetParam("SPeriod", m_nSPeriod);
+  CDOSIndicator::CheckParams();
+}
+
+void CDOSStochastics::CheckPeriod() {
+  m_nKPeriod = std::max(m_nKPeriod, m_nMinPeriod);
+  m_nDPeriod = std::max(m_nDPeriod, m_nMinPeriod);
+  m_nSPeriod = std::max(m_nSPeriod, m_nMinPeriod);
+  CDOSIndicator::CheckPeriod();
+}
+
+int CDOSStochastics::Reload() {
+  LoadBaseParams(5, 1, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSStochastics::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *k = Line(0), *d = Line(1), *slow = Line(2);
+  end = kve::ClipEnd(end, *bars, {k, d, slow});
+  const int kp = m_nKPeriod, k0 = m_nFirstValid + kp - 1;
+  kve::ClearPoints(k, start, std::min(k0, end));
+  const int from = std::max(start, k0);
+  kve::WindowExtremes window(*bars, kp, false, true);
+  for (int t = std::max(from - kp + 1, 0); t < end; ++t) {
+    window.Add(t);
+    if (t < from) continue;
+    double hh = 0, ll = 0;
+    window.HighLow(t, hh, ll);
+    RangeRatio(k, t, (*bars)[t].dValue[PRICE_CLOSE] - ll, hh - ll, 100);
+  }
+  // Wilder and Default average as Simple: the family offers only Simple,
+  // Exponential and Weight.
+  const int d0 = kve::AverageLine(k, k0, d, m_nDPeriod, m_nMethod, start, end);
+  return kve::AverageLine(d, d0, slow, m_nSPeriod, m_nMethod, start, end);
+}
+
+CDOSStochasticsJp::CDOSStochasticsJp() {
+  m_nMinLines = 5;
+  m_nKFallback = 5;
+  m_nDFallback = 0;
+  m_nKPeriod = 5;
+  m_nParamLists = 0;
+}
+
+int CDOSStochasticsJp::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *k = Line(0), *num = Line(1), *range = Line(2), *d = Line(3), *slow = Line(4);
+  end = kve::ClipEnd(end, *bars, {k, num, range, d, slow});
+  const int kp = m_nKPeriod, s = m_nSPeriod, k0 = m_nFirstValid + kp - 1;
+  for (CDOPlotLine* l : {k, num, range}) kve::ClearPoints(l, start, std::min(k0, end));
+  const int from = std::max(start, k0);
+  kve::WindowExtremes window(*bars, kp, false, true);
+  for (int t = std::max(from - kp + 1, 0); t < end; ++t) {
+    window.Add(t);
+    if (t < from) continue;
+    double hh = 0, ll = 0;
+    window.HighLow(t, hh, ll);
+    const double n = (*bars)[t].dValue[PRICE_CLOSE] - ll, r = hh - ll;
+    kve::PutPoint(num, t, n);
+    kve::PutPoint(range, t, r);
+    RangeRatio(k, t, n, r, 100);
+  }
+  const int d0 = k0 + s - 1;
+  kve::ClearPoints(d, start, std::min(d0, end));
+  kve::RunningSum sn, sr;
+  for (int t = std::max(start, d0); t < end; ++t) {
+    const double n = sn.At(t, s, [&](int b) { return kve::PointOf(num, b); });
+    const double r = sr.At(t, s, [&](int b) { return kve::PointOf(range, b); });
+    RangeRatio(d, t, n, r, 100);
+  }
+  const int s0 = k0 + 2 * s - 2;
+  kve::ClearPoints(slow, start, std::min(s0, end));
+  kve::RunningSum ss;
+  for (int t = std::max(start, s0); t < end; ++t)
+    kve::PutPoint(slow, t, ss.At(t, s, [&](int b) { return kve::PointOf(d, b); }) / s);
+  return s0;
+}
+
+// ---- Williams %R
+
+CDOSWilliamsR::CDOSWilliamsR() {
+  m_nPeriod = 14;
+  m_nMinLines = 1;
+}
+
+int CDOSWilliamsR::Reload() {
+  LoadBaseParams(5, 14, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSWilliamsR::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* r = Line(0);
+  end = kve::ClipEnd(end, *bars, {r});
+  const int p = m_nPeriod, first = m_nFirstValid + p - 1;
+  kve::ClearPoints(r, start, std::min(first, end));
+  const int from = std::max(start, first);
+  kve::WindowExtremes window(*bars, p, false, true);
+  for (int t = std::max(from - p + 1, 0); t < end; ++t) {
+    window.Add(t);
+    if (t < from) continue;
+    double hh = 0, ll = 0;
+    window.HighLow(t, hh, ll);
+    RangeRatio(r, t, hh - (*bars)[t].dValue[PRICE_CLOSE], hh - ll, -100);
+  }
+  return first;
+}
