@@ -1,4 +1,5 @@
 #include "platform/mfc/coll.h"
+#include "platform/mfc/object.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,59 @@ TEST(CArray, GrowsInsertsAndRemoves) {
   CByteArray bytes;
   bytes.Add(0xFF);
   EXPECT_EQ(bytes.GetData()[0], 0xFF);
+}
+
+// Every way of reaching an element outside 0..count-1 throws the invalid
+// argument exception and leaves the array as it was.
+TEST(CArray, ElementsOutsideTheArrayThrowInvalidArgument) {
+  using Reach = void (*)(CDWordArray&, INT_PTR);
+  const struct {
+    const char* name;
+    Reach reach;
+  } ways[] = {
+      {"GetAt", [](CDWordArray& a, INT_PTR i) { (void)a.GetAt(i); }},
+      {"const GetAt", [](CDWordArray& a, INT_PTR i) { (void)static_cast<const CDWordArray&>(a).GetAt(i); }},
+      {"SetAt", [](CDWordArray& a, INT_PTR i) { a.SetAt(i, 9); }},
+      {"ElementAt", [](CDWordArray& a, INT_PTR i) { a.ElementAt(i) = 9; }},
+      {"operator[]", [](CDWordArray& a, INT_PTR i) { a[i] = 9; }},
+      {"const operator[]", [](CDWordArray& a, INT_PTR i) { (void)static_cast<const CDWordArray&>(a)[i]; }},
+  };
+  for (int size : {0, 3}) {
+    for (const auto& way : ways) {
+      for (INT_PTR index : {INT_PTR{-1}, static_cast<INT_PTR>(size), static_cast<INT_PTR>(size) + 5}) {
+        SCOPED_TRACE(testing::Message() << way.name << " at " << index << " of " << size);
+        CDWordArray a;
+        for (int i = 0; i < size; ++i) a.Add(static_cast<DWORD>(i + 1));
+        bool thrown = false;
+        try {
+          way.reach(a, index);
+        } catch (CInvalidArgException* e) {
+          thrown = true;
+          e->Delete();
+        }
+        EXPECT_TRUE(thrown);
+        ASSERT_EQ(a.GetSize(), size);
+        for (int i = 0; i < size; ++i) EXPECT_EQ(a[i], static_cast<DWORD>(i + 1));
+      }
+    }
+  }
+  // The last element and the first are reached; growing and inserting at a
+  // negative index throw too.
+  CDWordArray a{4, 5, 6};
+  EXPECT_EQ(a[0], 4u);
+  EXPECT_EQ(a.GetAt(a.GetUpperBound()), 6u);
+  for (auto grow : {+[](CDWordArray& b) { b.SetAtGrow(-1, 1); }, +[](CDWordArray& b) { b.InsertAt(-1, 1); },
+                    +[](CDWordArray& b) { b.InsertAt(4, static_cast<const CDWordArray*>(&b)); }}) {
+    bool thrown = false;
+    try {
+      grow(a);
+    } catch (CInvalidArgException* e) {
+      thrown = true;
+      e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(a.GetSize(), 3);
+  }
 }
 
 TEST(CMap, LooksUpRemovesAndWalks) {

@@ -14,8 +14,11 @@
 #include "platform/mfc/cstring.h"
 
 class CObject;
+[[noreturn]] void AfxThrowInvalidArgException();
 
-// CArray: a growable array indexed from 0.
+// CArray: a growable array indexed from 0. Reaching an element outside
+// 0..count-1 (or growing or inserting at a negative index) throws a
+// CInvalidArgException.
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray {
  public:
@@ -30,17 +33,18 @@ class CArray {
   void FreeExtra() { v_.shrink_to_fit(); }
   void RemoveAll() { v_.clear(); }
 
-  const TYPE& GetAt(INT_PTR i) const { return v_[static_cast<size_t>(i)]; }
-  TYPE& GetAt(INT_PTR i) { return v_[static_cast<size_t>(i)]; }
-  void SetAt(INT_PTR i, ARG_TYPE e) { v_[static_cast<size_t>(i)] = e; }
-  TYPE& ElementAt(INT_PTR i) { return v_[static_cast<size_t>(i)]; }
-  const TYPE& operator[](INT_PTR i) const { return v_[static_cast<size_t>(i)]; }
-  TYPE& operator[](INT_PTR i) { return v_[static_cast<size_t>(i)]; }
+  const TYPE& GetAt(INT_PTR i) const { return v_[At(i)]; }
+  TYPE& GetAt(INT_PTR i) { return v_[At(i)]; }
+  void SetAt(INT_PTR i, ARG_TYPE e) { v_[At(i)] = e; }
+  TYPE& ElementAt(INT_PTR i) { return v_[At(i)]; }
+  const TYPE& operator[](INT_PTR i) const { return v_[At(i)]; }
+  TYPE& operator[](INT_PTR i) { return v_[At(i)]; }
   const TYPE* GetData() const { return v_.data(); }
   TYPE* GetData() { return v_.data(); }
 
   // Grows the array when i is past its end.
   void SetAtGrow(INT_PTR i, ARG_TYPE e) {
+    if (i < 0) AfxThrowInvalidArgException();
     if (i >= GetSize()) v_.resize(static_cast<size_t>(i) + 1);
     v_[static_cast<size_t>(i)] = e;
   }
@@ -55,10 +59,14 @@ class CArray {
   }
   void Copy(const CArray& other) { v_ = other.v_; }
   void InsertAt(INT_PTR i, ARG_TYPE e, INT_PTR count = 1) {
+    if (i < 0 || count < 0) AfxThrowInvalidArgException();
     if (i > GetSize()) v_.resize(static_cast<size_t>(i));
     v_.insert(v_.begin() + i, static_cast<size_t>(count), e);
   }
-  void InsertAt(INT_PTR i, const CArray* other) { v_.insert(v_.begin() + i, other->v_.begin(), other->v_.end()); }
+  void InsertAt(INT_PTR i, const CArray* other) {
+    if (i < 0 || i > GetSize() || !other) AfxThrowInvalidArgException();
+    v_.insert(v_.begin() + i, other->v_.begin(), other->v_.end());
+  }
   void RemoveAt(INT_PTR i, INT_PTR count = 1) {
     if (i < 0 || i >= GetSize() || count <= 0) return;
     v_.erase(v_.begin() + i, v_.begin() + std::min(GetSize(), i + count));
@@ -71,6 +79,10 @@ class CArray {
   friend bool operator==(const CArray&, const CArray&) = default;
 
  private:
+  size_t At(INT_PTR i) const {
+    if (i < 0 || i >= GetSize()) AfxThrowInvalidArgException();
+    return static_cast<size_t>(i);
+  }
   std::vector<TYPE> v_;
 };
 
