@@ -17,6 +17,7 @@
 #include "scrchart/ChartUtil.h"
 #include "scrchart/CodeCtrl.h"
 #include "scrchart/StrTok.h"
+#include "scrchart/ZBCrtDataLinker.h"
 #include "zb_eng/IUXControl.h"
 #include "zb_log/ZBLog.h"
 #include "zb_shm/ZBShm.h"
@@ -422,9 +423,14 @@ void CChartWrap::SetSizeRect(int x, int y, int width, int height) {
 
 // ---- CChartWrapWnd
 
-CChartWrapWnd::CChartWrapWnd() = default;
+CChartWrapWnd::CChartWrapWnd() : m_pLinker(new CZBCrtDataLinker) {}
 
-CChartWrapWnd::~CChartWrapWnd() = default;
+CChartWrapWnd::~CChartWrapWnd() {
+  // The linker leaves the data manager before the host goes.
+  m_pLinker->Detach();
+  m_pLinker->Release();
+  m_pLinker = nullptr;
+}
 
 int CChartWrapWnd::OnCreateHost(void*) { return LoadEnvFile(); }
 
@@ -459,6 +465,7 @@ LRESULT CChartWrapWnd::OnChartNotice(WPARAM wParam, LPARAM lParam) {
       }
     }
   }
+  if (wParam == 9 && m_pLinker) m_pLinker->SendBareRequest();
   return CChartWrap::OnChartNotice(wParam, lParam);
 }
 

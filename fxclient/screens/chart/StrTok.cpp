@@ -14,17 +14,17 @@ void InitExportMsg(ExportMsg* message) {
   if (!message) return;
   message->key.clear();
   message->value.clear();
-  message->params.clear();
+  message->pairs.clear();
 }
 
 int AddExportMsgParam(ExportMsg* message, const char* name, const char* value) {
-  message->params.emplace_back(name ? name : "", value ? value : "");
-  return static_cast<int>(message->params.size()) - 1;
+  message->pairs.emplace_back(name ? name : "", value ? value : "");
+  return static_cast<int>(message->pairs.size()) - 1;
 }
 
 void FreeExportMsg(ExportMsg* message) {
   if (!message) return;
-  std::vector<std::pair<std::string, std::string>>().swap(message->params);
+  std::vector<std::pair<std::string, std::string>>().swap(message->pairs);
   std::string().swap(message->value);
   std::string().swap(message->key);
 }

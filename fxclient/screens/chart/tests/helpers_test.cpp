@@ -91,18 +91,18 @@ TEST(StrTok, TrimmedTokensLoseTheirBlanks) {
 }
 
 TEST(ExportMessage, PairsKeepTheirOrderAndFreeingEmptiesAll) {
-  scrchart::ExportMsg message;
+  ExportMsg message;
   message.key = "old";
   scrchart::InitExportMsg(&message);
-  EXPECT_TRUE(message.key.empty() && message.value.empty() && message.params.empty());
+  EXPECT_TRUE(message.key.empty() && message.value.empty() && message.pairs.empty());
   message.key = "scode";
   EXPECT_EQ(scrchart::AddExportMsgParam(&message, "sdate", "20261201"), 0);
   EXPECT_EQ(scrchart::AddExportMsgParam(&message, "edate", "20261230"), 1);
-  ASSERT_EQ(message.params.size(), 2u);
-  EXPECT_EQ(message.params[1].first, "edate");
-  EXPECT_EQ(message.params[1].second, "20261230");
+  ASSERT_EQ(message.pairs.size(), 2u);
+  EXPECT_EQ(message.pairs[1].first, "edate");
+  EXPECT_EQ(message.pairs[1].second, "20261230");
   scrchart::FreeExportMsg(&message);
-  EXPECT_TRUE(message.key.empty() && message.params.empty());
+  EXPECT_TRUE(message.key.empty() && message.pairs.empty());
 }
 
 TEST(ModuleUtilities, NumbersOfSettingsTexts) {

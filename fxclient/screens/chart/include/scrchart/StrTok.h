@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "platform/mfc/sync.h"
+#include "zb_eng/UXExport.h"
 
 namespace scrchart {
-
-struct ExportMsg {
-  std::string key;
-  std::string value;
-  std::vector<std::pair<std::string, std::string>> params;
-};
 
 void InitExportMsg(ExportMsg* message);
 // Appends a copy of the pair; the index of the new pair.

@@ -1,0 +1,39 @@
+#pragma once
+// What the chart screen handlers share of the engine: controls found by
+// name up the screen tree, the top gate, a container's first child, a
+// control and its children enabled together, screens opened by path, a
+// code button copied to its owner, and date texts.
+#include <string>
+
+#include "zb_ctl/ScreenLookup.h"
+
+namespace scrchart {
+
+// The named control of the sender's screen, else of each enclosing screen
+// (the gate's parent, upwards): 1 with a reference in *out.
+int FindControlUpward(IUXControl* sender, IUXControl** out, const char* name);
+// The outermost gate above the control: 1 with a reference in *out.
+int FindTopGate(IUXControl* control, IUXGateWay** out);
+// The first object of the container, as its control: 1 with a reference.
+int GetFirstChildControl(IUnknown* container, IUXControl** out);
+// The control and the controls it holds (one level) enabled or disabled.
+void EnableControlTree(int enable, IUXControl* control);
+// The screen file at the client's folder + `path`, opened under the sender.
+int OpenScreenFrame(IUnknown** out, const char* path, IUXControl* sender);
+HRESULT CreateFrameManager(IUXMngFrame** out);
+// The code button's value, text and image copied to the parent of its
+// parent, whose ExtraData gets the code's icon path.
+int CopyCodeToOwner(IUXControl* sender, int lock);
+// "yyyy/mm/dd"; a date of 19700800 or less gives today.
+std::string FormatDateSlash(int date);
+
+IUXControl* QueryControl(IUnknown* object);
+IOleWindow* QueryOleWindow(IUnknown* object);
+IUXContainer* QueryContainer(IUnknown* object);
+IUXCtlTab* QueryCtlTab(IUnknown* object);
+
+// A control text as Shift-JIS, empty when it cannot be read.
+std::string ControlText(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*));
+void PutControlText(IUXControl* control, HRESULT (IUXControl::*put)(BSTR), const std::string& text);
+
+}  // namespace scrchart
