@@ -180,10 +180,11 @@ void LogNoOrder(const char* source, const char* function, int line) {
 }
 
 IZBFXOrder* ScreenOrder(IUXControl* control, const char* source, const char* function, int line) {
-  scrorder::Ctl host(control, "ZBFXOrder");
+  IUXControl* host = scrorder::FindNear(control, "ZBFXOrder");
   if (!host) return nullptr;
   void* data = nullptr;
   host->get_UsrData(&data);
+  host->Release();
   if (!data) LogNoOrder(source, function, line);
   return static_cast<IZBFXOrder*>(data);
 }

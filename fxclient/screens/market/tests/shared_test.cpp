@@ -9,6 +9,7 @@
 
 namespace {
 
+// The registry store and the program folder of the whole test program.
 [[maybe_unused]] auto* const g_store = ::testing::AddGlobalTestEnvironment(new uxtest::RegistryStore);
 QNTEST_QT_APPLICATION();
 [[maybe_unused]] auto* const g_folder = ::testing::AddGlobalTestEnvironment(new uxtest::ControlFolder);
