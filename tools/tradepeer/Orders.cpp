@@ -17,7 +17,7 @@ namespace tradepeer_orders {
 namespace {
 
 constexpr size_t kHeader = 138;
-constexpr long kSoftLimit = 1000000;  // quantities above it get the soft-limit flag
+constexpr long kSoftLimit = 1000000;  // quantities above an account's limit get the soft-limit flag
 constexpr int kRefused = 2001;        // refusals carry a server text
 
 // Where a check record keeps what the desk reads.
@@ -72,6 +72,7 @@ struct Switches {
   int dropBefore = 0;     // drop the connection on this code, nothing booked
   int dropAfter = 0;      // book this code, then drop before replying
   std::map<int, long> shortBody;  // reply bodies cut to n bytes
+  std::map<std::string, long> limits;  // soft limit by account ("*": every account)
 };
 
 std::mutex g_lock;
@@ -190,8 +191,14 @@ std::string Validate(const Layout& l, const std::string& r, char cSession, const
   return {};
 }
 
+long LimitOf(const std::string& account) {
+  auto it = g_sw.limits.find(account);
+  if (it == g_sw.limits.end()) it = g_sw.limits.find("*");
+  return it == g_sw.limits.end() ? kSoftLimit : it->second;
+}
+
 // The desk's answer to a sound check: the record with its own values.
-std::string CheckReply(const Layout& l, const std::string& r, std::string* price) {
+std::string CheckReply(const Layout& l, const std::string& r, const Login& login, std::string* price) {
   std::string reply = r;
   if (l.price) {
     *price = FieldAt(r, l.price, 20);
@@ -202,7 +209,9 @@ std::string CheckReply(const Layout& l, const std::string& r, std::string* price
   }
   if (l.flagAt >= 0 && static_cast<size_t>(l.flagAt) < reply.size()) {
     const long qty = l.qty ? std::atol(FieldAt(r, l.qty, 10).c_str()) : 0;
-    reply[static_cast<size_t>(l.flagAt)] = qty > kSoftLimit ? '1' : '0';
+    std::string account = l.account ? FieldAt(r, l.account, 12) : "";
+    if (account.empty()) account = login.user;
+    reply[static_cast<size_t>(l.flagAt)] = qty > LimitOf(account) ? '1' : '0';
     char chosen = 0;
     if (tradepeer_market2::FlagFor(l.code, &chosen)) reply[static_cast<size_t>(l.flagAt)] = chosen;
   }
@@ -398,7 +407,7 @@ bool Handle(int code, int key, char cSession, const std::string& body, const Log
       refusal = tradepeer_market2::Offered(code) ? Validate(l, body, cSession, login) : "not offered by this broker";
       if (refusal.empty()) {
         Check c{code, body, "", false};
-        reply = CheckReply(l, body, &c.price);
+        reply = CheckReply(l, body, login, &c.price);
         g_checks.push_back(c);
       }
     } else if (executed) {
@@ -440,7 +449,11 @@ bool SetSwitch(const std::vector<std::string>& w) {
   const std::string& name = w[1];
   const int code = std::atoi(w[2].c_str());
   std::lock_guard<std::mutex> guard(g_lock);
-  if (name == "order_twice") g_sw.twice = code;
+  if (name == "soft_limit" && w.size() >= 4) {
+    const long limit = std::atol(w[3].c_str());
+    if (limit < 0) g_sw.limits.erase(w[2]);
+    else g_sw.limits[w[2]] = limit;
+  } else if (name == "order_twice") g_sw.twice = code;
   else if (name == "order_drop_before") g_sw.dropBefore = code;
   else if (name == "order_drop_after") g_sw.dropAfter = code;
   else if (name == "order_short" && w.size() >= 4) {
@@ -459,6 +472,19 @@ void FillAtRates(const std::function<bool(const std::string&, double*, double*)>
     filled = tradepeer_book::FillAtRates(rate);
   }
   for (const std::string& number : filled) say("FILLED " + number);
+}
+
+long Available(const std::string& account, const std::string& user, const std::string& symbol) {
+  long limit = 0;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    limit = LimitOf(account);
+  }
+  std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+  long held = 0;
+  for (const Position& p : tradepeer_book::Positions())
+    if (p.symbol == symbol && (p.account == account || tradepeer_book::Owns(user, p.account))) held += p.qty;
+  return std::max(0L, limit - held);
 }
 
 bool Command(const std::vector<std::string>& w, const std::function<void(const std::string&)>& say) {

@@ -41,12 +41,20 @@ void Deliver(const Io& io, int code, int errNo, int key, const std::string& body
 std::string OrderNumberOf(int code, const std::string& body);
 
 // "set <switch> ..." of the desk; false for a switch that is not its own.
+// Besides the reply switches: soft_limit <account|*> <n> (check replies of
+// larger quantities carry the soft-limit flag; a negative n removes the
+// limit; 1,000,000 without one); order_flag (MarketTwo.h) chooses the flag
+// of a code's checks whatever their quantity.
 bool SetSwitch(const std::vector<std::string>& words);
 
 // Fills the working orders the current rates reached (Book.h); one
 // "FILLED <order>" line each through `say`.
 void FillAtRates(const std::function<bool(const std::string& pair, double* bid, double* ask)>& rate,
                  const std::function<void(const std::string&)>& say);
+
+// What an account may still order of a symbol: its soft limit less the
+// position it holds (the login's own id counts as its account too).
+long Available(const std::string& account, const std::string& user, const std::string& symbol);
 
 // "dump orders|positions": one line per record, through `say`; false for
 // another command.

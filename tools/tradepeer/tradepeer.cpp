@@ -15,9 +15,11 @@
 // --update-dir <folder> (the files of the version update; see Update.cpp). The
 // sign-on service's ports follow as "HTTPSPORT <n>" and "HTTPSBADPORT <n>".
 //
-// Rates: 2704 snapshots and 7451/7452 registrations (released by 7952) of
-// the master's symbols, from a random walk of the seed; "push rates" steps
-// the walk and sends each registered symbol's 7461/7462 record.
+// Rates: 2704/2904 snapshots and 7451/7452 registrations (released by 7952)
+// of the master's symbols, from a random walk of the seed; "push rates"
+// steps the walk and sends each registered symbol's 7461/7462 record with
+// the key of its registration; "set rate_stream <ms>" does so every ms
+// milliseconds (0 stops). The available quantity 8200 (Market.h).
 //
 // Stdin: "push keepalive|logout|eos <text>|timereset <kind> <start> <end>|rates",
 // "drop", "set <switch> <value>", "quit"; each is answered "OK <command>"
@@ -26,11 +28,12 @@
 // shortkey, garble prefix|body|long|off, split <n>, notice, pages301 <n>,
 // longissue, emptypages, pages <n>, proxy_user <u> <p>, proxy_refuse,
 // proxy_silent; the order desk's order_twice <code>, order_drop_before
-// <code>, order_drop_after <code>, order_short <code> <n> (Orders.h); the
+// <code>, order_drop_after <code>, order_short <code> <n>, soft_limit
+// <account|*> <n> (Orders.h); rate_stream <ms> (Market.h); the
 // message cell's error forms, error_form <code|*> <form> ... (ErrorForms.h);
 // the OTC market's market2 otc|vmotc|off and order_flag <code> <char|off>
 // (MarketTwo.h).
-// "dump orders|positions" prints the order desk's book; "push fill <order>"
+// "dump orders|positions" prints the order desk's book, "dump rates" the rates; "push fill <order>"
 // fills a working order. The list queries are answered from the book
 // (Lists.h). A request of any other code is answered with its own body.
 #include <arpa/inet.h>
@@ -62,6 +65,7 @@
 #include "ErrorForms.h"
 #include "Lists.h"
 #include "MarketTwo.h"
+#include "Market.h"
 #include "Orders.h"
 #include "PeerParts.h"
 #include "SignOn.h"
@@ -104,8 +108,8 @@ struct Client {
   bool keyed = false;
   bool loggedIn = false;
   std::string user, session;  // of the login, for the order desk
-  std::set<std::string> rates;  // symbols registered for real-time rates (7452)
-  std::set<std::string> ticks;  // and for last prices (7451)
+  std::map<std::string, int> rates;  // symbols registered for real-time rates (7452), with their keys
+  std::map<std::string, int> ticks;  // and for last prices (7451)
 };
 
 std::mutex g_lock;
@@ -410,8 +414,13 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
   {
     // The areas of their own files: sign-on and hash logon, the update.
     std::vector<tradepeer::PartReply> parts;
+    const auto known = [](const std::string& symbol) {
+      std::lock_guard<std::mutex> guard(g_lock);
+      return g_rates.count(symbol) > 0;
+    };
     if (tradepeer::signon::Answer(code, body, parts) || tradepeer::update::Answer(code, body, parts) ||
-        tradepeer_market2::Answer(client.get(), code, body, MarketRate, parts)) {
+        tradepeer_market2::Answer(client.get(), code, body, MarketRate, parts) ||
+        tradepeer::market::Answer(code, body, {client->user, client->session}, known, parts)) {
       for (const tradepeer::PartReply& r : parts)
         if (!Send(client, MakePacket(r.code, r.cClass, r.page, r.pages, r.errNo, key, r.body, client.get(), r.encipher)))
           return;
@@ -465,13 +474,13 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
     case 2611: case 2711: case 2815: case 2913:
       Send(client, MakePacket(code, 1, 1, 1, 0, key, TimeInfo(code), client.get(), false));
       return;
-    case 2704: case 7451: case 7452: {
+    case 2704: case 2904: case 7451: case 7452: {
       // A snapshot, or a registration answered with the current record.
       const std::string symbol = Symbol(body);
       {
         std::lock_guard<std::mutex> guard(g_lock);
-        if (code == 7452) client->rates.insert(symbol);
-        if (code == 7451) client->ticks.insert(symbol);
+        if (code == 7452) client->rates[symbol] = key;
+        if (code == 7451) client->ticks[symbol] = key;
       }
       std::string record;
       {
@@ -620,14 +629,18 @@ void Push(const std::vector<std::string>& words) {
       Send(client, MakePacket(503, 1, 1, 1, 0, 0, std::string(26, '\0') + text, client.get(), false));
     } else if (what == "rates") {
       // One step of the walk; each registered symbol's real-time records.
-      std::vector<std::pair<int, std::string>> records;
+      struct Record {
+        int code, key;
+        std::string body;
+      };
+      std::vector<Record> records;
       {
         std::lock_guard<std::mutex> guard(g_lock);
-        for (const std::string& symbol : client->rates) records.emplace_back(7462, RateRecord(7462, symbol));
-        for (const std::string& symbol : client->ticks) records.emplace_back(7461, RateRecord(7461, symbol));
+        for (const auto& [symbol, key] : client->rates) records.push_back({7462, key, RateRecord(7462, symbol)});
+        for (const auto& [symbol, key] : client->ticks) records.push_back({7461, key, RateRecord(7461, symbol)});
       }
-      for (const auto& [code, record] : records)
-        if (!record.empty()) Send(client, MakePacket(code, 1, 1, 1, 0, 0, record, client.get(), false));
+      for (const Record& r : records)
+        if (!r.body.empty()) Send(client, MakePacket(r.code, 1, 1, 1, 0, r.key, r.body, client.get(), false));
       for (const tradepeer::PartReply& r : tradepeer_market2::Pushes(client.get(), MarketRate))
         Send(client, MakePacket(r.code, 1, 1, 1, 0, 0, r.body, client.get(), false));
     } else if (what == "timereset" && words.size() >= 5) {
@@ -650,6 +663,7 @@ void Push(const std::vector<std::string>& words) {
 bool SetSwitch(const std::vector<std::string>& w) {
   if (w.size() < 2) return false;
   if (tradepeer_orders::SetSwitch(w) || tradepeer_errors::SetSwitch(w) || tradepeer_market2::SetSwitch(w)) return true;
+  if (tradepeer::market::SetSwitch(w, [] { Push({"push", "rates"}); })) return true;
   const std::string& name = w[1];
   const std::string value = w.size() > 2 ? w[2] : "";
   const int n = std::atoi(value.c_str());

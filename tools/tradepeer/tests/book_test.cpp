@@ -342,4 +342,60 @@ TEST_F(Book, SwitchesShapeTheListReplies) {
   EXPECT_TRUE(client_->Closed());
 }
 
+TEST_F(Book, SoftLimitFlagsAboveTheAccountsLimit) {
+  struct Case {
+    std::vector<std::string> switches;
+    long qty;
+    char flag;
+  } cases[] = {
+      {{}, 1000000, '0'},
+      {{}, 1000001, '1'},
+      {{"set soft_limit ACdemo0001 50000"}, 50001, '1'},
+      {{}, 50000, '0'},
+      {{"set soft_limit * 10"}, 11, '0'},  // the account's own limit holds
+      {{"set soft_limit ACdemo0001 -1"}, 11, '1'},
+      {{"set order_flag 8161 0"}, 11, '0'},  // a flag chosen by code goes before the limit
+      {{"set order_flag 8161 off"}, 10, '0'},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& command : c.switches) Set(command);
+    const Packet reply = Ask(8161, Leg(268, "USD/JPY", "1", c.qty, "1"));
+    ASSERT_EQ(reply.errNo(), 0) << reply.body().substr(std::min<size_t>(9, reply.body().size()));
+    EXPECT_EQ(reply.body()[266], c.flag) << c.qty << " after " << (c.switches.empty() ? "-" : c.switches.back());
+  }
+}
+
+TEST_F(Book, AvailableQuantityIsTheLimitLessThePositionHeld) {
+  std::string inquiry = Header(148);
+  PutText(inquiry, 138, "GBP/JPY");
+  auto available = [&] {
+    const Packet p = Ask(8200, inquiry);
+    EXPECT_EQ(p.errNo(), 0);
+    EXPECT_EQ(p.dataLen(), 25);
+    EXPECT_EQ(Text(p.body(), 0, 10), "GBP/JPY");
+    return Text(p.body(), 10, 15);
+  };
+  EXPECT_EQ(available(), "1000000");
+  Set("set soft_limit * 250000");
+  EXPECT_EQ(available(), "250000");
+  Order("GBP/JPY", "1", 40000);
+  Order("USD/JPY", "1", 70000);
+  EXPECT_EQ(available(), "210000") << "only the symbol's own position counts";
+  std::string unknown = inquiry, stranger = inquiry;
+  PutText(unknown, 138, "XAU/JPY");
+  PutText(stranger, 0, std::string("someone\0\0", 9));
+  struct Bad {
+    const char* what;
+    std::string record;
+    const char* text;
+  };
+  for (const Bad& b : {Bad{"unknown symbol", unknown, "unknown symbol XAU/JPY"},
+                       Bad{"another user", stranger, "user not logged in"},
+                       Bad{"short", inquiry.substr(0, 140), "record length 140"}}) {
+    const Packet refused = Ask(8200, b.record);
+    EXPECT_EQ(refused.errNo(), 2001) << b.what;
+    EXPECT_NE(refused.body().find(b.text), std::string::npos) << b.what;
+  }
+}
+
 }  // namespace

@@ -322,3 +322,39 @@ TEST_F(TradePeer, RatesWalkFromTheSeedAndReachTheRegisteredSymbols) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TradePeer, TheRealTimeTwinAndPushesCarryTheirRegistrationsKey) {
+  Start();
+  Client c(port_);
+  LogIn(c);
+  std::string request(20, '\0');
+  request[0] = '3';
+  request.replace(1, 7, "EUR/USD");
+  c.Send(2704, 1, request);
+  const Packet snapshot = c.Next();
+  c.Send(2904, 2, request);
+  const Packet twin = c.Next();
+  EXPECT_EQ(twin.code(), 2904);
+  EXPECT_EQ(twin.key(), 2);
+  EXPECT_EQ(twin.body(), snapshot.body()) << "the same record as the snapshot";
+  c.Send(7452, 21, request);
+  EXPECT_EQ(c.Next().key(), 21);
+  c.Send(7451, 22, request);
+  EXPECT_EQ(c.Next().key(), 22);
+  Set("push rates");
+  const Packet rate = c.Next(), last = c.Next();
+  EXPECT_EQ(rate.code(), 7462);
+  EXPECT_EQ(rate.key(), 21) << "the key of the 7452 registration";
+  EXPECT_EQ(last.code(), 7461);
+  EXPECT_EQ(last.key(), 22);
+  // The stream pushes without a command until it is stopped.
+  Set("set rate_stream 1");
+  const Packet streamed = c.Next();
+  Set("set rate_stream 0");
+  EXPECT_EQ(streamed.code(), 7462);
+  EXPECT_EQ(streamed.key(), 21);
+}
+
+}  // namespace
