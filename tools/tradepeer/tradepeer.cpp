@@ -33,9 +33,10 @@
 // message cell's error forms, error_form <code|*> <form> ... (ErrorForms.h);
 // the OTC market's market2 otc|vmotc|off and order_flag <code> <char|off>
 // (MarketTwo.h).
-// "dump orders|positions" prints the order desk's book, "dump rates" the rates; "push fill <order>"
-// fills a working order. The list queries are answered from the book
-// (Lists.h). A request of any other code is answered with its own body.
+// "dump orders|positions" prints the order desk's book, "dump rates" the
+// rates; "push fill <order>" fills a working order. The list queries are
+// answered from the book (Lists.h). A request of any other code is
+// answered with its own body.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -659,6 +660,17 @@ void Push(const std::vector<std::string>& words) {
   }
 }
 
+// "dump rates": one line per symbol, "RATE <symbol> <decimals> <bid> <ask>"
+// in units of the last decimal.
+bool DumpRates(const std::vector<std::string>& words) {
+  if (words.size() < 2 || words[1] != "rates") return false;
+  std::lock_guard<std::mutex> guard(g_lock);
+  for (const auto& [symbol, r] : g_rates)
+    Say("RATE " + symbol + " " + std::to_string(r.decimals) + " " + std::to_string(r.bid) + " " +
+        std::to_string(r.bid + r.spread));
+  return true;
+}
+
 // "set <name> <value...>"; false for an unknown switch.
 bool SetSwitch(const std::vector<std::string>& w) {
   if (w.size() < 2) return false;
@@ -791,7 +803,7 @@ int main(int argc, char** argv) {
     } else if (words[0] == "drop") {
       for (const auto& client : Clients()) Drop(client);
     } else if (words[0] == "dump") {
-      Say((tradepeer_orders::Command(words, Say) ? "OK " : "UNKNOWN ") + line);
+      Say((DumpRates(words) || tradepeer_orders::Command(words, Say) ? "OK " : "UNKNOWN ") + line);
       continue;
     } else if (words[0] == "set") {
       Say((SetSwitch(words) ? "OK " : "UNKNOWN ") + line);

@@ -2,7 +2,9 @@
 // the FX areas: fxhome <out folder> <home folder>...
 // Text files are written in Shift-JIS (the homes hold UTF-8); every other
 // file is copied as it is. The parts of sys/system.ini are joined with the
-// configuration manager's merge, so sections repeated across areas merge.
+// configuration manager's merge, so sections repeated across areas merge;
+// the parts of sys/dataspec.xml (a list of transaction layouts) are joined
+// one after the other.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +47,9 @@ int main(int argc, char** argv) {
   }
   const fs::path out = argv[1];
   const fs::path systemIni = fs::path("sys") / "system.ini";
+  const fs::path dataSpec = fs::path("sys") / "dataspec.xml";
   CUXMngCfg::List system;
+  std::string specs;
   for (int i = 2; i < argc; ++i) {
     const fs::path home = argv[i];
     for (const auto& entry : fs::recursive_directory_iterator(home)) {
@@ -59,6 +63,11 @@ int main(int argc, char** argv) {
         fs::remove(part);
         continue;
       }
+      if (relative == dataSpec) {
+        specs += platform::Utf8ToSjis(ReadAll(entry.path()));
+        if (!specs.empty() && specs.back() != '\n') specs += '\n';
+        continue;
+      }
       const std::string bytes = ReadAll(entry.path());
       if (!WriteAll(out / relative, IsText(relative) ? platform::Utf8ToSjis(bytes) : bytes)) {
         std::fprintf(stderr, "cannot write %s\n", (out / relative).c_str());
@@ -67,5 +76,6 @@ int main(int argc, char** argv) {
     }
   }
   if (!WriteAll(out / systemIni, CUXMngCfg::Format(system))) return 1;
+  if (!specs.empty() && !WriteAll(out / dataSpec, specs)) return 1;
   return 0;
 }

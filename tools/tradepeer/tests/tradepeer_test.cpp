@@ -345,6 +345,13 @@ TEST_F(TradePeer, TheRealTimeTwinAndPushesCarryTheirRegistrationsKey) {
   EXPECT_EQ(c.Next().key(), 22);
   Set("push rates");
   const Packet rate = c.Next(), last = c.Next();
+  ASSERT_TRUE(peer_->Command("dump rates"));
+  std::string line;
+  do line = peer_->NextLine();
+  while (!line.empty() && line.rfind("RATE EUR/USD ", 0) != 0);
+  EXPECT_EQ(line, "RATE EUR/USD 5 " + std::to_string(Get<int64_t>(rate.body(), 98)) + " " +
+                      std::to_string(Get<int64_t>(rate.body(), 32)))
+      << "the dump shows the rate last pushed";
   EXPECT_EQ(rate.code(), 7462);
   EXPECT_EQ(rate.key(), 21) << "the key of the 7452 registration";
   EXPECT_EQ(last.code(), 7461);

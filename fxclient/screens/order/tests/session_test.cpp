@@ -31,6 +31,7 @@
 #include "zb_eng/UXKeywords.h"
 #include "zb_shm/ZBShm.h"
 #include "zb_utl/ZBConfig.h"
+#include "zb_utl/ZBNumber.h"
 
 namespace {
 
@@ -88,6 +89,10 @@ class SessionOrders : public ::testing::Test {
     auto* functions = reinterpret_cast<UXDataSvrTable*>(table);
     functions->Request_DataSvr = &Request_DataSvr;
     functions->Disconnect_DataSvr = &Disconnect_DataSvr;
+    // The screens' linkers turn their fields into bytes through the session's conversions.
+    functions->ConvertByte2Str = &ConvertByte2Str;
+    functions->ConvertStr2Byte = &ConvertStr2Byte;
+    functions->ConvertData = &ConvertData;
     CManager& m = CManager::Get();
     m.SetBoxHook([](const zb_cim::BoxRequest&) {});
     m.SetFreeSpaceForTest(int64_t{1} << 40);
@@ -177,6 +182,38 @@ class SessionOrders : public ::testing::Test {
     ASSERT_TRUE(peer_->Expect("OK " + command)) << command;
   }
 
+  // The server's current bid and ask of a symbol as the screen prints them.
+  std::pair<std::string, std::string> ServerRate(const std::string& symbol) {
+    EXPECT_TRUE(peer_->Command("dump rates"));
+    std::pair<std::string, std::string> rate;
+    for (;;) {
+      const std::string line = peer_->NextLine();
+      if (line.empty() || line == "OK dump rates") break;
+      if (line.rfind("RATE " + symbol + " ", 0) != 0) continue;
+      int decimals = 0;
+      long long bid = 0, ask = 0;
+      std::sscanf(line.c_str() + 6 + symbol.size(), "%d %lld %lld", &decimals, &bid, &ask);
+      char text[64];
+      SetDotPoint(text, bid, decimals);
+      rate.first = text;
+      SetDotPoint(text, ask, decimals);
+      rate.second = text;
+    }
+    return rate;
+  }
+  static std::string TextOf(IUXControl* control) {
+    BSTR text = nullptr;
+    if (control) control->get_Text(&text);
+    std::string out = SjisFromBSTR(text);
+    SysFreeString(text);
+    return out;
+  }
+  // The streaming buttons' texts: the bid on the sell button, the ask on the buy button.
+  std::pair<std::string, std::string> Shown() {
+    IUXControl* stream = In(root_, "odrStrm");
+    return {TextOf(In(stream, "btn_Sell")), TextOf(In(stream, "btn_Buy"))};
+  }
+
   platform::ModuleHandle module_ = nullptr;
   std::unique_ptr<qntest::PeerProcess> peer_;
   IUXMngData* data_ = nullptr;
@@ -224,6 +261,30 @@ TEST_F(SessionOrders, ARefusedCheckBooksNothingAndSaysWhy) {
   In(root_, "cell_MSG")->get_Value(&text);
   EXPECT_NE(SjisFromBSTR(text).find("Order refused"), std::string::npos);
   SysFreeString(text);
+}
+
+TEST_F(SessionOrders, TheScreenShowsTheServersRatesAndFollowsThem) {
+  Open("3");
+  auto rate = ServerRate("USD/JPY");
+  ASSERT_FALSE(rate.first.empty());
+  ASSERT_TRUE(PumpUntil([&] { return Shown() == rate; })) << Shown().first << " / " << rate.first;
+  // Each pushed rate reaches the buttons; the walk moves by a few units at a time.
+  for (int i = 0; i < 3; ++i) {
+    Peer("push rates");
+    rate = ServerRate("USD/JPY");
+    ASSERT_TRUE(PumpUntil([&] { return Shown() == rate; })) << i << ": " << Shown().first << " / " << rate.first;
+  }
+  // Another symbol: the old registrations are released, the new symbol's rates shown.
+  BSTR code = SysAllocStringSjis("EUR/USD");
+  In(root_, "ctlCde")->put_Value(code);
+  SysFreeString(code);
+  ASSERT_TRUE(peer_->Expect("RECV 7952 0 20"));
+  rate = ServerRate("EUR/USD");
+  ASSERT_TRUE(PumpUntil([&] { return Shown() == rate; })) << Shown().first << " / " << rate.first;
+  EXPECT_EQ(rate.first.find('.'), 1u) << "five decimals: " << rate.first;
+  Peer("push rates");
+  rate = ServerRate("EUR/USD");
+  ASSERT_TRUE(PumpUntil([&] { return Shown() == rate; }));
 }
 
 }  // namespace
