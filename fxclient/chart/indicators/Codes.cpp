@@ -9,7 +9,9 @@
 #include "NonTimeSeries.h"
 #include "Overlays.h"
 #include "Rates.h"
+#include "Spread.h"
 #include "Strength.h"
+#include "Volume.h"
 
 namespace kve {
 
@@ -31,30 +33,30 @@ constexpr SeriesCode kIndicators[] = {
     {0x1000D, "CDOSMACD", New<CDOSMACD>},        {0x1000E, "CDOSMACD", New<CDOSMACD>},
     {0x1000F, "CDOSMassIndex", New<CDOSMassIndex>},   {0x10010, "CDOSMP", New<CDOSMP>},
     {0x10011, "CDOSMomentum", New<CDOSMomentum>},    {0x10012, "CDOSMFI", New<CDOSMFI>},
-    {0x10013, "CDOSNVI", nullptr},         {0x10014, "CDOSPVI", nullptr},
-    {0x10015, "CDOSPriceVI", nullptr},     {0x10016, "CDOSOBV", nullptr},
+    {0x10013, "CDOSNVI", New<CDOSNVI>},         {0x10014, "CDOSPVI", New<CDOSPVI>},
+    {0x10015, "CDOSPriceVI", New<CDOSPriceVI>},     {0x10016, "CDOSOBV", New<CDOSOBV>},
     {0x10017, "CDOSPSar", New<CDOSPSar>},        {0x10018, nullptr, nullptr},
     {0x10019, "CDOSPCI", New<CDOSPCI>},         {0x1001A, "CDOSPO", New<CDOSPO>},
     {0x1001B, "CDOSROC", New<CDOSROC>},         {0x1001C, "CDOSRSI", New<CDOSRSI>},
-    {0x1001D, "CDOSStochastics", New<CDOSStochastics>}, {0x1001E, "CDOSSwingIndex", nullptr},
+    {0x1001D, "CDOSStochastics", New<CDOSStochastics>}, {0x1001E, "CDOSSwingIndex", New<CDOSSwingIndex>},
     {0x1001F, "CDOSTrix", New<CDOSTrix>},        {0x10020, "CDOSPivot", New<CDOSPivot>},
     {0x10021, nullptr, nullptr},           {0x10022, nullptr, nullptr},
-    {0x10023, "CDOSVolOscillator", nullptr}, {0x10024, nullptr, nullptr},
+    {0x10023, "CDOSVolOscillator", New<CDOSVolOscillator>}, {0x10024, nullptr, nullptr},
     {0x10025, nullptr, nullptr},           {0x10026, nullptr, nullptr},
-    {0x10027, "CDOSZigZag", New<CDOSZigZag>},      {0x10028, "CDOSVol", nullptr},
+    {0x10027, "CDOSZigZag", New<CDOSZigZag>},      {0x10028, "CDOSVol", New<CDOSVol>},
     {0x10029, "CDOSMA", New<CDOSMA>},      {0x1002A, "CDOSMAFix", New<CDOSMAFix>},
     {0x1002B, "CDOSDMSW", New<CDOSDMSW>},        {0x1002C, "CDOSRSIJp", New<CDOSRSIJp>},
     {0x1002D, "CDOSWilliamsR", New<CDOSWilliamsR>},   {0x1002E, "CDOSPsychologicalLine", New<CDOSPsychologicalLine>},
-    {0x1002F, "CDOSPriceEnvelope", New<CDOSPriceEnvelope>}, {0x10030, "CDOSUpDnRatio", nullptr},
-    {0x10031, "CDOSVolRatio", nullptr},    {0x10032, "CDOSDisparateRatio", New<CDOSDisparateRatio>},
-    {0x10033, "CDOSStrongWeekRatio", nullptr}, {0x10034, "CDOSRCI", New<CDOSRCI>},
+    {0x1002F, "CDOSPriceEnvelope", New<CDOSPriceEnvelope>}, {0x10030, "CDOSUpDnRatio", New<CDOSUpDnRatio>},
+    {0x10031, "CDOSVolRatio", New<CDOSVolRatio>},    {0x10032, "CDOSDisparateRatio", New<CDOSDisparateRatio>},
+    {0x10033, "CDOSStrongWeekRatio", New<CDOSStrongWeekRatio>}, {0x10034, "CDOSRCI", New<CDOSRCI>},
     {0x10035, "CDOSSonar", New<CDOSSonar>},       {0x10036, "CDOS1MokCen", New<CDOS1MokCen>},
     {0x10037, "CDOSVol_MA", New<CDOSVol_MA>}, {0x10038, "CDOSAmt_MA", New<CDOSAmt_MA>},
     {0x10039, "CDOSDataMA", New<CDOSDataMA>}, {0x1003A, "CDOSDMSJp", New<CDOSDMSJp>},
     {0x1003B, "CDOSStochasticsJp", New<CDOSStochasticsJp>}, {0x1003C, "CDOSMAFixS", New<CDOSMAFixS>},
     {0x1003D, "CDOSMAFixE", New<CDOSMAFixE>}, {0x1003E, "CDOSMAFixW", New<CDOSMAFixW>},
-    {0x1003F, "CDOSExpChart", New<CDOSExpChart>},    {0x10040, "CDOSSpreadChart", nullptr},
-    {0x10041, "CDOSCreditChart", nullptr},
+    {0x1003F, "CDOSExpChart", New<CDOSExpChart>},    {0x10040, "CDOSSpreadChart", New<CDOSSpreadChart>},
+    {0x10041, "CDOSCreditChart", New<CDOSCreditChart>},
 };
 static_assert(sizeof(kIndicators) / sizeof(kIndicators[0]) == kLastIndicator - kFirstIndicator + 1);
 

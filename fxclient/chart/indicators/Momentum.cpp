@@ -27,6 +27,23 @@ int PriceAverage(const PriceBars& bars, CDOPlotLine* line, int price, int period
   return base + period - 1;
 }
 
+void SwingIndexPoint(const _ST_DODPB& bar, const _ST_DODPB& before, double limit, CDOPlotLine* line, int t) {
+  const double* v = bar.dValue;
+  const double* p = before.dValue;
+  const double o = v[PRICE_OPEN], h = v[PRICE_HIGH], l = v[PRICE_LOW], c = v[PRICE_CLOSE];
+  const double po = p[PRICE_OPEN], pc = p[PRICE_CLOSE];
+  const double ah = std::fabs(h - pc), bl = std::fabs(l - pc), w = std::fabs(h - l), d = std::fabs(pc - po);
+  const double k = std::max(ah, bl);
+  double r = 0;
+  if (ah >= std::max(bl, w)) r = ah - 0.5 * bl + 0.25 * d;
+  else if (bl >= std::max(ah, w)) r = bl - 0.5 * ah + 0.25 * d;
+  else r = w + 0.25 * d;
+  const double x = 50 * k * ((c - pc) + 0.5 * (c - o) + 0.25 * (pc - po));
+  if (!IsZero(r)) PutPoint(line, t, std::clamp(x / (r * limit), -100.0, 100.0));
+  else if (IsZero(x)) PutPoint(line, t, 0.0);
+  else ClearPoint(line, t);
+}
+
 namespace {
 
 // Sums and counts of the values of a sliding window ordered by value (a
@@ -285,20 +302,7 @@ int CDOSASI::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(si, start, std::min(f + 1, end));
   kve::ClearPoints(asi, start, std::min(f + 1, end));
   for (int a = std::max(start, f + 1); a < end; ++a) {
-    const double* bar = (*bars)[a].dValue;
-    const double* prev = (*bars)[a - 1].dValue;
-    const double o = bar[PRICE_OPEN], h = bar[PRICE_HIGH], l = bar[PRICE_LOW], c = bar[PRICE_CLOSE];
-    const double po = prev[PRICE_OPEN], pc = prev[PRICE_CLOSE];
-    const double ah = std::fabs(h - pc), bl = std::fabs(l - pc), w = std::fabs(h - l), d = std::fabs(pc - po);
-    const double k = std::max(ah, bl);
-    double r = 0;
-    if (ah >= std::max(bl, w)) r = ah - 0.5 * bl + 0.25 * d;
-    else if (bl >= std::max(ah, w)) r = bl - 0.5 * ah + 0.25 * d;
-    else r = w + 0.25 * d;
-    const double x = 50 * k * ((c - pc) + 0.5 * (c - o) + 0.25 * (pc - po));
-    if (!kve::IsZero(r)) kve::PutPoint(si, a, std::clamp(x / (r * m_dLimit), -100.0, 100.0));
-    else if (kve::IsZero(x)) kve::PutPoint(si, a, 0.0);
-    else kve::ClearPoint(si, a);
+    kve::SwingIndexPoint((*bars)[a], (*bars)[a - 1], m_dLimit, si, a);
     kve::PutPoint(asi, a, (a == f + 1 ? 0.0 : kve::PointOf(asi, a - 1)) + kve::PointOf(si, a));
   }
   return 1;

@@ -67,4 +67,7 @@ namespace kve {
 // base + period - 1; returns that bar.
 int PriceAverage(const PriceBars& bars, CDOPlotLine* line, int price, int period, int start,
                  int end, int base);
+// Wilder's swing index of a bar against the one before it, limited to
+// -100..100; a present 0 or an empty point without a range.
+void SwingIndexPoint(const _ST_DODPB& bar, const _ST_DODPB& before, double limit, CDOPlotLine* line, int t);
 }  // namespace kve

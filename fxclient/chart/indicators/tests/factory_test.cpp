@@ -334,8 +334,12 @@ TEST(KveShippedSeries, EngineEntryAndEverySeriesOfTheList) {
   ASSERT_EQ(SF_LoadSCEMan(home.c_str(), "Chart/System/DataEng.crt", "Chart/EDI/"), 1);
   CXmlPack list;
   ASSERT_TRUE(list.LoadXML(home + "Chart/EDI/Indicator.crt"));
-  CDOPriceBar price;
+  CDOPriceBar price, second;
   FillBars(price, OracleSeries()[0].bars);
+  // A second series of the chart, for the series that read two.
+  auto other = OracleSeries()[0].bars;
+  for (Bar& b : other) b.close *= 1.01;
+  FillBars(second, other);
   int entries = 0;
   for (CXmlNode* node = list.GetRoot()->GetChildNode(); node; node = node->GetNextNode()) {
     int kind = -1, code = -1;
@@ -348,6 +352,7 @@ TEST(KveShippedSeries, EngineEntryAndEverySeriesOfTheList) {
     EXPECT_EQ(series->GetName(), what);
     CArray<CDrawObj*, CDrawObj*> refs;
     refs.Add(&price);
+    refs.Add(&second);
     series->SetRefData(&refs);
     ASSERT_EQ(series->ProcInit(), 1) << what;
     ++entries;

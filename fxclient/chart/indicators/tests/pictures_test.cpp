@@ -50,6 +50,18 @@ class KvePictures : public kvctest::ControlTest {
     base.Write("sys/DataEng.crt", ReadFile(std::string(QN_FX_HOME) + "/Chart/System/DataEng.crt"));
     base.Write("Chart/EDI/Indicator.crt", ReadFile(std::string(QN_FX_HOME) + "/Chart/EDI/Indicator.crt"));
   }
+  // The same walk again, drifting away from the first by a tenth a bar.
+  int FeedSecond(int n) {
+    _ST_DODPRICE* info = SEF_PrepareHData(ctrl, 1, n, 0, 0, 0);
+    if (!info) return 0;
+    info->nTimeType = 3;
+    info->nTimeGap = 1;
+    info->nDecimals = 2;
+    WriteBars(info, 0, n);
+    for (int i = 0; i < n; ++i)
+      for (int code : {PRICE_OPEN, PRICE_HIGH, PRICE_LOW, PRICE_CLOSE}) info->arrBars[i].dValue[code] += 0.1 * (i % 40);
+    return SEF_DrawPrice(ctrl);
+  }
 };
 
 TEST_F(KvePictures, EveryShippedIndicatorShowsItsLines) {
@@ -61,6 +73,10 @@ TEST_F(KvePictures, EveryShippedIndicatorShowsItsLines) {
     ASSERT_EQ(Create(), 1) << s.name;
     gate->GetCtrlCfg()->m_bSNShow = 1;
     ASSERT_EQ(Feed(200), 1) << s.name;
+    // The spread is taken against a second series of the chart.
+    if (s.code == 0x10040) {
+      ASSERT_EQ(FeedSecond(200), 1) << s.name;
+    }
     SEF_AddSeries(ctrl, s.kind, s.code, nullptr);
     ASSERT_GE(gate->GetBuffer()->GetSeriesCount(), 1) << s.name;
     gate->PaintNow(0);

@@ -1,0 +1,368 @@
+#include "Volume.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Averages.h"
+#include "Calc.h"
+#include "Lines.h"
+#include "Momentum.h"
+
+namespace {
+double Close(const PriceBars& bars, int j) { return bars[j].dValue[PRICE_CLOSE]; }
+double Volume(const PriceBars& bars, int j) { return bars[j].dValue[PRICE_VOLUME]; }
+// A bar against the close before it: 1 rising, -1 falling, 0 unchanged.
+int Direction(const PriceBars& bars, int j) {
+  const double before = Close(bars, j - 1), now = Close(bars, j);
+  return before < now ? 1 : before > now ? -1 : 0;
+}
+// a / b in percent; a present 0 when both are zero, nothing when only b is.
+void PercentOf(CDOPlotLine* line, int t, double a, double b) {
+  if (!kve::IsZero(b)) kve::PutPoint(line, t, a / b * 100);
+  else if (kve::IsZero(a)) kve::PutPoint(line, t, 0.0);
+  else kve::ClearPoint(line, t);
+}
+}  // namespace
+
+// ---- volume
+
+CDOSVol::CDOSVol() {
+  m_nMinLines = 1;
+  if (double* up = GetHDiffUp()) *up = 0.0;
+}
+
+int CDOSVol::Reload() {
+  CalculateAll();
+  return 1;
+}
+
+int CDOSVol::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* line = Line(0);
+  end = kve::ClipEnd(end, *bars, {line});
+  kve::ClearPoints(line, start, std::min(m_nFirstValid, end));
+  for (int t = std::max(start, m_nFirstValid); t < end; ++t) {
+    if ((*bars)[t].dwFlag & PB_DATA) kve::PutPoint(line, t, Volume(*bars, t));
+    else line->m_arrData[t].nFlag = 0;
+  }
+  return m_nFirstValid;
+}
+
+// ---- volume oscillator
+
+CDOSVolOscillator::CDOSVolOscillator() {
+  m_nPrice = 6;
+  m_nMinLines = 3;
+  m_nParamLists = kListPrice | kListMethod;
+}
+
+void CDOSVolOscillator::LoadBaseParams(int price, int period, int method) {
+  m_nLongPeriod = 20;
+  m_nShortPeriod = 5;
+  ReadInt("LongPeriod", m_nLongPeriod);
+  ReadInt("ShortPeriod", m_nShortPeriod);
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+void CDOSVolOscillator::CheckParams() {
+  if (m_nLongPeriod < m_nMinPeriod) ResetParam("LongPeriod", m_nLongPeriod);
+  if (m_nShortPeriod < m_nMinPeriod) ResetParam("ShortPeriod", m_nShortPeriod);
+  CDOSIndicator::CheckParams();
+}
+
+void CDOSVolOscillator::CheckPeriod() {
+  m_nLongPeriod = std::max(m_nLongPeriod, m_nMinPeriod);
+  m_nShortPeriod = std::max(m_nShortPeriod, m_nMinPeriod);
+  CDOSIndicator::CheckPeriod();
+}
+
+int CDOSVolOscillator::Reload() {
+  LoadBaseParams(6, 1, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSVolOscillator::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *lng = Line(0), *shrt = Line(1), *diff = Line(2);
+  end = kve::ClipEnd(end, *bars, {lng, shrt, diff});
+  // Wilder and Default average as Simple: the family offers only Simple,
+  // Exponential and Weight.
+  const int method = m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5;
+  const kve::AverageInput in{[&](int b) { return Value((*bars)[b], m_nPrice); }, m_nFirstValid, start, end};
+  kve::Average(in, m_nLongPeriod, method, lng);
+  kve::Average(in, m_nShortPeriod, method, shrt);
+  const int first = std::max(kve::AverageStart(m_nFirstValid, m_nLongPeriod, method),
+                             kve::AverageStart(m_nFirstValid, m_nShortPeriod, method));
+  kve::ClearPoints(diff, start, std::min(first, end));
+  for (int t = std::max(start, first); t < end; ++t) {
+    if (kve::HasPoint(lng, t) && kve::HasPoint(shrt, t)) kve::PutPoint(diff, t, kve::PointOf(shrt, t) - kve::PointOf(lng, t));
+    else diff->m_arrData[t].nFlag &= ~1;
+  }
+  return first;
+}
+
+// ---- volume ratio
+
+CDOSVolRatio::CDOSVolRatio() {
+  m_nPrice = 6;
+  m_nPeriod = 7;
+  m_nMinLines = 1;
+}
+
+int CDOSVolRatio::Reload() {
+  LoadBaseParams(6, 7, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSVolRatio::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* line = Line(0);
+  end = kve::ClipEnd(end, *bars, {line});
+  const int p = m_nPeriod, first = m_nFirstValid + p;
+  kve::ClearPoints(line, start, std::min(first, end));
+  kve::RunningSum up, down, same;
+  const auto of = [&](int direction) {
+    return [&bars, direction](int j) { return Direction(*bars, j) == direction ? Volume(*bars, j) : 0.0; };
+  };
+  for (int t = std::max(start, first); t < end; ++t) {
+    const double u = up.At(t, p, of(1)), d = down.At(t, p, of(-1)), n = same.At(t, p, of(0));
+    if (kve::IsZero(d + n / 2)) kve::ClearPoint(line, t);
+    else kve::PutPoint(line, t, (u + n / 2) / (d + n / 2) * 100);
+  }
+  return first;
+}
+
+// ---- up/down ratio
+
+CDOSUpDnRatio::CDOSUpDnRatio() {
+  m_nPrice = 6;
+  m_nPeriod = 7;
+  m_nMethod = 4;
+  m_nMinLines = 2;
+  m_nParamLists = kListMethod;
+}
+
+void CDOSUpDnRatio::LoadBaseParams(int price, int period, int method) {
+  m_nRPeriod = 9;
+  ReadInt("RPeriod", m_nRPeriod);
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+void CDOSUpDnRatio::CheckParams() {
+  if (m_nRPeriod < m_nMinPeriod) ResetParam("RPeriod", m_nRPeriod);
+  CDOSIndicator::CheckParams();
+}
+
+void CDOSUpDnRatio::CheckPeriod() {
+  m_nRPeriod = std::max(m_nRPeriod, m_nMinPeriod);
+  CDOSIndicator::CheckPeriod();
+}
+
+int CDOSUpDnRatio::Reload() {
+  LoadBaseParams(6, 7, 4);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSUpDnRatio::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *ratio = Line(0), *avg = Line(1);
+  end = kve::ClipEnd(end, *bars, {ratio, avg});
+  const int p = m_nPeriod, r0 = m_nFirstValid + p;
+  kve::ClearPoints(ratio, start, std::min(r0, end));
+  kve::RunningSum up, down;
+  for (int t = std::max(start, r0); t < end; ++t) {
+    const double u = up.At(t, p, [&](int j) { return Direction(*bars, j) > 0 ? Volume(*bars, j) : 0.0; });
+    const double d = down.At(t, p, [&](int j) { return Direction(*bars, j) < 0 ? Volume(*bars, j) : 0.0; });
+    ratio->m_arrData[t].nFlag = 1;
+    ratio->m_arrData[t].dValue = kve::IsZero(d) ? 0.0 : u / d;
+  }
+  // The average: weighted, simple, or exponential for every other code.
+  const int method = m_nMethod == 1 || m_nMethod == 5 ? m_nMethod : 4;
+  return kve::AverageLine(ratio, r0, avg, m_nRPeriod, method, start, end);
+}
+
+// ---- A and B ratios
+
+CDOSStrongWeekRatio::CDOSStrongWeekRatio() {
+  m_nPrice = 5;
+  m_nPeriod = 26;
+  m_nMinLines = 2;
+}
+
+int CDOSStrongWeekRatio::Reload() {
+  LoadBaseParams(5, 26, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSStrongWeekRatio::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine *a = Line(0), *b = Line(1);
+  end = kve::ClipEnd(end, *bars, {a, b});
+  const int p = m_nPeriod, f = m_nFirstValid;
+  const auto v = [&](int j, int code) { return (*bars)[j].dValue[code]; };
+  kve::ClearPoints(a, start, std::min(f + p - 1, end));
+  kve::RunningSum aUp, aDown;
+  for (int t = std::max(start, f + p - 1); t < end; ++t)
+    PercentOf(a, t, aUp.At(t, p, [&](int j) { return v(j, PRICE_HIGH) - v(j, PRICE_OPEN); }),
+              aDown.At(t, p, [&](int j) { return v(j, PRICE_OPEN) - v(j, PRICE_LOW); }));
+  kve::ClearPoints(b, start, std::min(f + p, end));
+  kve::RunningSum bUp, bDown;
+  for (int t = std::max(start, f + p); t < end; ++t)
+    PercentOf(b, t, bUp.At(t, p, [&](int j) { return v(j, PRICE_HIGH) - Close(*bars, j - 1); }),
+              bDown.At(t, p, [&](int j) { return Close(*bars, j - 1) - v(j, PRICE_LOW); }));
+  return f + p;
+}
+
+// ---- Wilder's swing index
+
+CDOSSwingIndex::CDOSSwingIndex() {
+  m_nPrice = 5;
+  m_nMinLines = 1;
+}
+
+void CDOSSwingIndex::LoadBaseParams(int price, int period, int method) {
+  m_dLimit = 100.0;
+  kve::ReadDoubleParam(*this, "Limit", m_dLimit);
+  CDOSIndicator::LoadBaseParams(price, period, method);
+}
+
+void CDOSSwingIndex::CheckParams() {
+  if (m_dLimit <= 0) {
+    kve::ResetDoubleParam(*this, "Limit", m_dLimit);
+    // A default that is no limit either leaves the engine's own.
+    if (!(m_dLimit > 0)) m_dLimit = 100.0;
+  }
+  CDOSIndicator::CheckParams();
+}
+
+int CDOSSwingIndex::Reload() {
+  LoadBaseParams(5, 1, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSSwingIndex::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* line = Line(0);
+  end = kve::ClipEnd(end, *bars, {line});
+  const int first = m_nFirstValid + 1;
+  kve::ClearPoints(line, start, std::min(first, end));
+  for (int t = std::max(start, first); t < end; ++t) kve::SwingIndexPoint((*bars)[t], (*bars)[t - 1], m_dLimit, line, t);
+  return first;
+}
+
+// ---- on-balance volume
+
+CDOSOBV::CDOSOBV() { m_nMinLines = 1; }
+
+int CDOSOBV::Calculate(int, int start, int end, int) {
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* line = Line(0);
+  end = kve::ClipEnd(end, *bars, {line});
+  kve::ClearPoints(line, start, std::min(1, end));
+  for (int i = std::max(start, 1); i < end; ++i) {
+    const double t = i == 1 ? 0.0 : kve::PointOf(line, i - 1);
+    const int direction = Direction(*bars, i);
+    line->m_arrData[i].nFlag = 1;
+    line->m_arrData[i].dValue = t + direction * Volume(*bars, i);
+  }
+  return 1;
+}
+
+// ---- volume indices
+
+CDOSNVI::CDOSNVI() { m_nMinLines = 1; }
+
+int CDOSNVI::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* line = Line(0);
+  end = kve::ClipEnd(end, *bars, {line});
+  const int first = m_nFirstValid + 1;
+  kve::ClearPoints(line, start, std::min(first, end));
+  for (int i = std::max(start, first); i < end; ++i) {
+    double t = i == first ? 100.0 : kve::PointOf(line, i - 1);
+    const double before = Close(*bars, i - 1);
+    if (!kve::IsZero(before) && Moves(Volume(*bars, i), Volume(*bars, i - 1)))
+      t += (Close(*bars, i) - before) * t / before;
+    kve::PutPoint(line, i, t);
+  }
+  return first;
+}
+
+CDOSPriceVI::CDOSPriceVI() { m_nMinLines = 1; }
+
+int CDOSPriceVI::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* line = Line(0);
+  end = kve::ClipEnd(end, *bars, {line});
+  const int first = m_nFirstValid + 1;
+  kve::ClearPoints(line, start, std::min(first, end));
+  for (int i = std::max(start, first); i < end; ++i) {
+    const double before = Close(*bars, i - 1);
+    const double d = kve::IsZero(before) ? 0.0 : (Close(*bars, i) - before) / before * Volume(*bars, i);
+    kve::PutPoint(line, i, i == first ? d : d + kve::PointOf(line, i - 1));
+  }
+  return first;
+}
+
+// ---- credit chart
+
+CDOSCreditChart::CDOSCreditChart() { m_nMinLines = 3; }
+
+void CDOSCreditChart::Clean() {
+  CDOSIndicator::Clean();
+  m_bShowCredit = 1;
+}
+
+int CDOSCreditChart::Reload() {
+  // Tick, minute and hour bars carry no credit values.
+  _ST_DODPRICE* info = nullptr;
+  if (GetDORef() && GetDORef()->GetPriceInfo(&info) && info && info->nTimeType >= 0 && info->nTimeType <= 2)
+    m_bShowCredit = 0;
+  LoadBaseParams(5, 1, 5);
+  CalculateAll();
+  return 1;
+}
+
+int CDOSCreditChart::Calculate(int, int start, int end, int full) {
+  FindFirstValid(full);
+  PriceBars* bars = Bars();
+  if (!bars) return 0;
+  CDOPlotLine* lines[3] = {Line(0), Line(1), Line(2)};
+  end = kve::ClipEnd(end, *bars, {lines[0], lines[1], lines[2]});
+  const int f = m_nFirstValid;
+  const int codes[3] = {25, 26, PRICE_VOLUME};
+  for (int k = 0; k < 3; ++k) {
+    CDOPlotLine* line = lines[k];
+    kve::ClearPoints(line, start, std::min(f, end));
+    const bool credit = k < 2;
+    if (credit)
+      if (_ST_FLAGSTYLE* flags = line->GetFlagStyle()) flags->ignore = m_bShowCredit ? 0 : 1;
+    for (int t = std::max(start, f); t < end; ++t) {
+      if ((credit && !m_bShowCredit) || !((*bars)[t].dwFlag & PB_DATA)) kve::ClearPoint(line, t);
+      else kve::PutPoint(line, t, (*bars)[t].dValue[codes[k]]);
+    }
+  }
+  return f;
+}

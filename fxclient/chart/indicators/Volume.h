@@ -1,0 +1,101 @@
+#pragma once
+// The volume and what is measured against it: the volume line, the volume
+// oscillator, volume ratio, up/down ratio, the A and B ratios, Wilder's
+// swing index; on-balance volume, the negative and positive volume indices,
+// the price-volume trend and the credit chart of two extra bar values.
+#include "Indicator.h"
+
+class CDOSVol : public CDOSIndicator {
+ public:
+  CDOSVol();
+  int Calculate(int line, int start, int end, int full) override;
+  int Reload() override;
+};
+
+class CDOSVolOscillator : public CDOSIndicator {
+ public:
+  CDOSVolOscillator();
+  int Calculate(int line, int start, int end, int full) override;
+  void CheckParams() override;
+  void CheckPeriod() override;
+  void LoadBaseParams(int price, int period, int method) override;
+  int Reload() override;
+
+  int m_nLongPeriod = 20, m_nShortPeriod = 5;
+};
+
+class CDOSVolRatio : public CDOSIndicator {
+ public:
+  CDOSVolRatio();
+  int Calculate(int line, int start, int end, int full) override;
+  int Reload() override;
+};
+
+class CDOSUpDnRatio : public CDOSIndicator {
+ public:
+  CDOSUpDnRatio();
+  int Calculate(int line, int start, int end, int full) override;
+  void CheckParams() override;
+  void CheckPeriod() override;
+  void LoadBaseParams(int price, int period, int method) override;
+  int Reload() override;
+
+  int m_nRPeriod = 9;
+};
+
+class CDOSStrongWeekRatio : public CDOSIndicator {
+ public:
+  CDOSStrongWeekRatio();
+  int Calculate(int line, int start, int end, int full) override;
+  int Reload() override;
+};
+
+class CDOSSwingIndex : public CDOSIndicator {
+ public:
+  CDOSSwingIndex();
+  int Calculate(int line, int start, int end, int full) override;
+  void CheckParams() override;
+  void LoadBaseParams(int price, int period, int method) override;
+  int Reload() override;
+
+  double m_dLimit = 100.0;
+};
+
+// On-balance volume, the volume indices and the price-volume trend: one
+// running value per bar, no parameters.
+class CDOSOBV : public CDOSIndicator {
+ public:
+  CDOSOBV();
+  int Calculate(int line, int start, int end, int full) override;
+};
+
+class CDOSNVI : public CDOSIndicator {
+ public:
+  CDOSNVI();
+  int Calculate(int line, int start, int end, int full) override;
+
+ protected:
+  // True when the bar's volume moves the index.
+  virtual bool Moves(double volume, double before) const { return volume < before; }
+};
+
+class CDOSPVI : public CDOSNVI {
+ protected:
+  bool Moves(double volume, double before) const override { return volume > before; }
+};
+
+class CDOSPriceVI : public CDOSIndicator {
+ public:
+  CDOSPriceVI();
+  int Calculate(int line, int start, int end, int full) override;
+};
+
+class CDOSCreditChart : public CDOSIndicator {
+ public:
+  CDOSCreditChart();
+  void Clean() override;
+  int Calculate(int line, int start, int end, int full) override;
+  int Reload() override;
+
+  int m_bShowCredit = 1;
+};
