@@ -44,5 +44,19 @@ WINDOWPLACEMENT& SavedPlacement();
 void CheckRadio(IUXControl* scope, const std::string& name);
 // Empties the strip and lists the frames of the virtual screen again.
 void RebuildScreenList(int screen);
+// A text property of a control (Param, ExtraData, Value, Text...); empty
+// for a null control.
+std::string Property(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*));
+// Sets a text property of a control; nothing for a null control.
+void PutProperty(IUXControl* control, HRESULT (IUXControl::*put)(BSTR), const std::string& text);
+// The index-th piece of `text` between "|" separators, empty pieces not
+// counted; empty when there are fewer pieces.
+std::string Token(const std::string& text, int index);
+// The control of that name in the screen of `scope` as interface I, held
+// in `out`: false when there is none or it lacks I.
+template <class I>
+bool FindAs(IUXControl* scope, const std::string& name, zb_ctl::Held<I>& out) {
+  return scope && !name.empty() && GetControl(scope, name.c_str(), &out) && out.p;
+}
 
 }  // namespace scrsystem

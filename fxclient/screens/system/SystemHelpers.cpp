@@ -1,7 +1,10 @@
 // The helpers other screen modules call directly: row marks of a table,
 // a walk over a container's child controls, the notice window, the strip's
 // rebuild for a virtual screen and a repaint of every caption and border.
+#include <algorithm>
+
 #include "ScrSystem.h"
+#include "platform/sjis_bytes.h"
 #include "platform/mfc/wnd.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXContainer.h"
@@ -45,6 +48,33 @@ HWND MainWindow() {
 WINDOWPLACEMENT& SavedPlacement() {
   static WINDOWPLACEMENT placement{};
   return placement;
+}
+
+std::string Property(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
+  BSTR text = nullptr;
+  if (control) (control->*get)(&text);
+  std::string out = SjisFromBSTR(text);
+  SysFreeString(text);
+  return out;
+}
+
+void PutProperty(IUXControl* control, HRESULT (IUXControl::*put)(BSTR), const std::string& text) {
+  if (!control) return;
+  BSTR wide = SysAllocStringSjis(text);
+  (control->*put)(wide);
+  SysFreeString(wide);
+}
+
+std::string Token(const std::string& text, int index) {
+  size_t at = 0;
+  for (int piece = 0; index >= 0 && at < text.size(); ++piece) {
+    at = text.find_first_not_of('|', at);
+    if (at == std::string::npos) break;
+    const size_t end = std::min(text.find('|', at), text.size());
+    if (piece == index) return text.substr(at, end - at);
+    at = end;
+  }
+  return {};
 }
 
 void CheckRadio(IUXControl* scope, const std::string& name) {

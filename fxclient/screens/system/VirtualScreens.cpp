@@ -11,27 +11,15 @@
 
 using zb_ctl::Held;
 
-namespace {
-
-std::string Property(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
-  BSTR text = nullptr;
-  if (control) (control->*get)(&text);
-  std::string out = SjisFromBSTR(text);
-  SysFreeString(text);
-  return out;
-}
-
-}  // namespace
-
 SCR_EXPORT int ChgVirScreen(IUXControl* sender) {
   // A number the text does not start with reads as 0: the engine gets
   // that screen, which holds no frames, and no radio is checked.
-  const int screen = std::atoi(Property(sender, &IUXControl::get_ExtraData).c_str());
+  const int screen = std::atoi(scrsystem::Property(sender, &IUXControl::get_ExtraData).c_str());
   Held<IUXMngFrame> frames;
   if (!scrsystem::FrameManager(frames)) return 1;
   frames->put_VirScreen(screen);
   scrsystem::RebuildScreenList(screen);
-  if (!Property(sender, &IUXControl::get_Param).empty() && screen >= 1 && screen <= 4) {
+  if (!scrsystem::Property(sender, &IUXControl::get_Param).empty() && screen >= 1 && screen <= 4) {
     Held<IUXControl> main;
     frames->GetMainFrame(nullptr, &main);
     scrsystem::CheckRadio(main.p, "rdoVir" + std::to_string(screen));

@@ -39,14 +39,6 @@ void PutGdi(IUXControl* control, const char* style) {
   SysFreeString(wide);
 }
 
-std::string Read(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
-  BSTR text = nullptr;
-  (control->*get)(&text);
-  std::string out = SjisFromBSTR(text);
-  SysFreeString(text);
-  return out;
-}
-
 }  // namespace
 
 SCR_EXPORT int WindowMinimize(IUXControl* sender) {
@@ -124,8 +116,8 @@ SCR_EXPORT int GetFrameTitle(IUXControl* sender) {
 
 SCR_EXPORT int OnCreateTitle(IUXControl* title) {
   if (!title) return 1;
-  const std::string value = Read(title, &IUXControl::get_Value);
-  const std::string param = Read(title, &IUXControl::get_Param);
+  const std::string value = scrsystem::Property(title, &IUXControl::get_Value);
+  const std::string param = scrsystem::Property(title, &IUXControl::get_Param);
   Held<IUXGateWay> gate;
   if (title->GetGateCtrl(&gate) == S_OK && gate) {
     BSTR wide = SysAllocStringSjis(value);

@@ -3,8 +3,11 @@
 // strip, and the limit on open screens refuses ordinary screens only.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QTest>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "WndFrm.h"
 #include "WndMFrm.h"
 #include "platform/loader.h"
+#include "platform/mfc/app.h"
 #include "platform/mfc/styles.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
@@ -111,6 +115,16 @@ class ScreenList : public ::testing::Test {
                    "<frame name=\"p\" left=\"30\" top=\"40\" width=\"200\" height=\"120\" text=\"Pop\">"
                    "<check name=\"chkPopMSDI\" left=\"0\" top=\"0\" width=\"20\" height=\"20\"/></frame>");
     folder_->Write("scr/dlg.zsx", "<dialog width=\"100\" height=\"60\"/>");
+    folder_->Write("scr/cap.zsx",
+                   "<frame name=\"c\" left=\"10\" top=\"10\" width=\"200\" height=\"120\">"
+                   "<table name=\"caption\" left=\"0\" top=\"0\" width=\"200\" height=\"30\" row=\"3\" col=\"5\"/>"
+                   "<button name=\"btnGroup\" left=\"0\" top=\"80\" width=\"40\" height=\"20\" text=\"-\"/>"
+                   "<button name=\"grpB\" left=\"50\" top=\"80\" width=\"40\" height=\"20\" text=\"B\""
+                   " value=\"2\" gdi=\"grp_b\"/></frame>");
+    folder_->Write("scr/capshort.zsx",
+                   "<frame name=\"s\" left=\"10\" top=\"10\" width=\"200\" height=\"120\">"
+                   "<table name=\"caption\" left=\"0\" top=\"0\" width=\"200\" height=\"30\" row=\"3\" col=\"3\""
+                   " cell-gdi=\"cell\"/></frame>");
   }
   static void TearDownTestSuite() { folder_.reset(); }
   void SetUp() override {
@@ -670,6 +684,295 @@ TEST_F(FrameModes, TheMainScreensModeRadiosShrinkAndGrowTheWindow) {
   EXPECT_EQ(now.Height(), window.Height());
   EXPECT_EQ(now.Width(), window.Width());
   EXPECT_TRUE(widget->grab().toImage().save(QString::fromStdString((pictures / "fx_main_multi.png").string())));
+}
+
+class MenuBar : public ScreenList {
+ protected:
+  void SetUp() override {
+    ScreenList::SetUp();
+    DestroyWindow(main_->OwnWindow());
+    main_->Release();
+    main_ = nullptr;
+    ASSERT_NE(OpenMain("scr\\FXMain.zsx"), nullptr);
+    bar_ = Find(main_, "tblMenu");
+    ASSERT_NE(bar_, nullptr);
+    CWnd::FromHandle(main_->OwnWindow())->GetWidget()->show();
+    Pump();
+  }
+  void TearDown() override {
+    HoldAlt(false);
+    platform::SetMessageBoxHook({});
+    ScreenList::TearDown();
+  }
+  // The Alt key held or let go on the main window, as the keyboard does.
+  void HoldAlt(bool held) {
+    if (!main_) return;
+    // A key of no code of its own: only the modifier state is taken.
+    QKeyEvent key(held ? QEvent::KeyPress : QEvent::KeyRelease, 0, held ? Qt::AltModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(CWnd::FromHandle(main_->OwnWindow())->GetWidget(), &key);
+  }
+  intptr_t Mode() {
+    void* mode = nullptr;
+    bar_->get_UsrData(&mode);
+    return reinterpret_cast<intptr_t>(mode);
+  }
+  bool Shown(const char* popup) {
+    IUXControl* control = Find(main_, popup);
+    HWND window = control ? ux::NodeOf(control)->OwnWindow() : nullptr;
+    return window && IsWindowVisible(window);
+  }
+  bool Focused(const char* name) {
+    IUXControl* control = Find(main_, name);
+    return control && control->IsState(8) == S_OK;
+  }
+  IUXControl* bar_ = nullptr;
+};
+
+// Mouse and key sequences through the main screen's own menu: after each
+// step the menu mode, the pop-up that shows and the item with the focus.
+TEST_F(MenuBar, MouseAndKeySequencesMoveThroughTheMenus) {
+  enum Kind { kClick, kOver, kProc, kAltKey, kNavigate, kKey };
+  struct Step {
+    Kind kind;
+    const char* target;
+    WPARAM arg;
+    intptr_t mode;
+    const char* shown;    // null: not checked
+    const char* hidden;   // null: not checked
+    const char* focused;  // null: not checked
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } sequences[] = {
+      {"mouse",
+       {{kClick, "mnuFile", 0, 1, "popFile", nullptr, nullptr},
+        {kProc, nullptr, WM_LBUTTONUP, 1, "popFile", nullptr, nullptr},
+        {kOver, "mnuOrder", 0, 1, "popOrder", "popFile", nullptr},
+        {kProc, nullptr, WM_LBUTTONUP, 0, nullptr, nullptr, nullptr},
+        {kOver, "mnuInquiry", 0, 0, nullptr, "popInquiry", nullptr}}},
+      {"second click and right button",
+       {{kClick, "mnuChart", 0, 1, "popChart", nullptr, nullptr},
+        {kClick, "mnuChart", 0, 0, nullptr, nullptr, nullptr},
+        {kClick, "mnuChart", 0, 1, nullptr, nullptr, nullptr},
+        {kProc, nullptr, WM_RBUTTONDOWN, 0, nullptr, nullptr, nullptr},
+        {kClick, "mnuChart", 0, 1, nullptr, nullptr, nullptr},
+        {kProc, nullptr, WM_LBUTTONDBLCLK, 0, nullptr, nullptr, nullptr},
+        {kClick, "mnuChart", 0, 1, nullptr, nullptr, nullptr},
+        {kProc, nullptr, WM_ACTIVATEAPP, 0, nullptr, nullptr, nullptr}}},
+      {"keys",
+       {{kAltKey, nullptr, 'O', 1, "popOrder", nullptr, "mnuOrder"},
+        {kNavigate, "popOrder", VK_DOWN, 1, nullptr, nullptr, "itmOrderNewOrder"},
+        {kKey, "itmOrderNewOrder", VK_DOWN, 1, nullptr, nullptr, "itmOrderSettle"},
+        {kKey, "itmOrderSettle", VK_UP, 1, nullptr, nullptr, "itmOrderNewOrder"},
+        {kKey, "itmOrderNewOrder", VK_UP, 1, nullptr, nullptr, "itmOrderAmend"},
+        {kKey, "itmOrderAmend", VK_RIGHT, 1, "popInquiry", "popOrder", nullptr},
+        // The mouse-over the moved pop-up causes is ignored once.
+        {kOver, "mnuChart", 0, 1, nullptr, "popChart", nullptr},
+        {kOver, "mnuChart", 0, 1, "popChart", nullptr, nullptr},
+        {kNavigate, "popChart", VK_LEFT, 1, "popInquiry", nullptr, nullptr},
+        {kProc, nullptr, VK_ESCAPE, 0, nullptr, nullptr, nullptr}}},
+      {"submenu",
+       {{kAltKey, nullptr, 'W', 1, "popWindow", nullptr, nullptr},
+        {kNavigate, "popWindow", VK_DOWN, 1, nullptr, nullptr, "itmWindowMode"},
+        {kKey, "itmWindowMode", VK_DOWN, 1, nullptr, nullptr, "itmWindowVir"},
+        {kKey, "itmWindowVir", VK_RIGHT, 1, "popVir", nullptr, "7101"},
+        {kKey, "7101", VK_DOWN, 1, "popVir", nullptr, "7102"},
+        {kKey, "7102", VK_LEFT, 1, "popWindow", "popVir", "itmWindowVir"},
+        {kKey, "itmWindowVir", VK_LEFT, 1, "popTool", "popWindow", nullptr}}},
+  };
+  auto click = Export<Handler>("OnMenuBarClick");
+  auto over = Export<Handler>("OnMenuBarOver");
+  auto proc = Export<int (*)(IUXControl*, MSG*)>("OnMenuProc");
+  auto navigate = Export<int (*)(IUXControl*, intptr_t)>("OnPopupNavigate");
+  auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
+  ASSERT_TRUE(click && over && proc && navigate && key);
+  const HWND main = main_->OwnWindow();
+  for (const auto& sequence : sequences) {
+    MSG leave{main, WM_KEYDOWN, VK_ESCAPE, 0};
+    proc(static_cast<IUXControl*>(main_), &leave);
+    Pump();
+    int index = 0;
+    for (const Step& step : sequence.steps) {
+      const std::string where = std::string(sequence.what) + " step " + std::to_string(index++);
+      IUXControl* target = step.target ? Find(main_, step.target) : nullptr;
+      if (step.target) {
+        ASSERT_NE(target, nullptr) << where;
+      }
+      switch (step.kind) {
+        case kClick: EXPECT_EQ(click(target), 1) << where; break;
+        case kOver: EXPECT_EQ(over(target), 1) << where; break;
+        case kProc: {
+          MSG m{main, step.arg == VK_ESCAPE ? WM_KEYDOWN : static_cast<UINT>(step.arg),
+                step.arg == VK_ESCAPE ? VK_ESCAPE : 0, 0};
+          EXPECT_EQ(proc(static_cast<IUXControl*>(main_), &m), 0) << where;
+          break;
+        }
+        case kAltKey: {
+          HoldAlt(true);
+          MSG m{main, WM_SYSKEYDOWN, step.arg, 0};
+          EXPECT_EQ(proc(bar_, &m), 0) << where;
+          HoldAlt(false);
+          break;
+        }
+        case kNavigate: EXPECT_EQ(navigate(target, static_cast<intptr_t>(step.arg)), 1) << where; break;
+        case kKey: EXPECT_EQ(key(target, static_cast<intptr_t>(step.arg), 0), 1) << where; break;
+      }
+      Pump();
+      EXPECT_EQ(Mode(), step.mode) << where;
+      if (step.shown) {
+        EXPECT_TRUE(Shown(step.shown)) << where << " " << step.shown;
+      }
+      if (step.hidden) {
+        EXPECT_FALSE(Shown(step.hidden)) << where << " " << step.hidden;
+      }
+      if (step.focused) {
+        EXPECT_TRUE(Focused(step.focused)) << where << " " << step.focused;
+      }
+    }
+  }
+}
+
+TEST_F(MenuBar, KeysAndButtonsWithoutTheirControlsChangeNothing) {
+  auto click = Export<Handler>("OnMenuBarClick");
+  auto proc = Export<int (*)(IUXControl*, MSG*)>("OnMenuProc");
+  auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
+  // A bar button without Param opens nothing.
+  IUXControl* file = Find(main_, "mnuFile");
+  BSTR none = SysAllocStringSjis("");
+  file->put_Param(none);
+  SysFreeString(none);
+  EXPECT_EQ(click(file), 1);
+  EXPECT_EQ(Mode(), 0);
+  // Alt with a letter of no menu gives the focus to the parent of the
+  // key's window; Alt and a digit, or a letter without Alt, do nothing.
+  HoldAlt(true);
+  IUnknown* frame = OpenFrame("scr\\f0.zsx");
+  ASSERT_NE(frame, nullptr);
+  const HWND child = WindowOf(frame);
+  MSG digit{main_->OwnWindow(), WM_SYSKEYDOWN, '1', 0};
+  EXPECT_EQ(proc(bar_, &digit), 0);
+  EXPECT_EQ(Mode(), 0);
+  MSG other{child, WM_SYSKEYDOWN, 'E', 0};
+  EXPECT_EQ(proc(bar_, &other), 0);
+  EXPECT_EQ(GetFocus(), main_->MDIClient()) << "the screen's parent, the MDI client, which keeps the focus";
+  EXPECT_EQ(Mode(), 0);
+  HoldAlt(false);
+  MSG plain{main_->OwnWindow(), WM_SYSKEYDOWN, 'O', 0};
+  proc(bar_, &plain);
+  EXPECT_EQ(Mode(), 0);
+  EXPECT_FALSE(Shown("popOrder"));
+  // Right on an item whose submenu does not exist does nothing.
+  IUXControl* mode = Find(main_, "itmWindowMode");
+  BSTR missing = SysAllocStringSjis("submenu|popNoSuch|x");
+  mode->put_ExtraData(missing);
+  SysFreeString(missing);
+  EXPECT_EQ(key(mode, VK_RIGHT, 0), 1);
+  Pump();
+  for (const char* popup : {"popWindow", "popHelp", "popVir"}) EXPECT_FALSE(Shown(popup)) << popup;
+}
+
+TEST_F(MenuBar, EnterOnAnItemOfAScreenNotYetBuiltNamesIt) {
+  std::vector<std::string> shown;
+  platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
+    shown.push_back(platform::SjisToUtf8(text));
+    return IDOK;
+  });
+  auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
+  EXPECT_EQ(key(Find(main_, "itmOrderSettle"), VK_RETURN, 0), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("決済注文"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("まだ使えません"), std::string::npos) << shown[0];
+}
+
+TEST_F(MenuBar, TheMenuAndItsSubmenuPicture) {
+  QWidget* widget = CWnd::FromHandle(main_->OwnWindow())->GetWidget();
+  Export<Handler>("OnMenuBarClick")(Find(main_, "mnuWindow"));
+  Pump();
+  Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent")(Find(main_, "itmWindowVir"), VK_RIGHT, 0);
+  Pump();
+  ASSERT_TRUE(Shown("popWindow"));
+  ASSERT_TRUE(Shown("popVir"));
+  RECT mainRect{};
+  GetWindowRect(main_->OwnWindow(), &mainRect);
+  QImage desk(mainRect.right - mainRect.left, mainRect.bottom - mainRect.top, QImage::Format_RGB32);
+  desk.fill(Qt::darkGray);
+  QPainter painter(&desk);
+  painter.drawImage(0, 0, widget->grab().toImage());
+  for (const char* name : {"popWindow", "popVir"}) {
+    const HWND window = ux::NodeOf(Find(main_, name))->OwnWindow();
+    RECT r{};
+    GetWindowRect(window, &r);
+    painter.drawImage(r.left - mainRect.left, r.top - mainRect.top, CWnd::FromHandle(window)->GetWidget()->grab().toImage());
+  }
+  painter.end();
+  const fs::path pictures = fs::path(QN_BIN_DIR).parent_path() / "pictures";
+  fs::create_directories(pictures);
+  EXPECT_TRUE(desk.save(QString::fromStdString((pictures / "fx_main_menu.png").string())));
+}
+
+using Captions = ScreenList;
+
+TEST_F(Captions, TheBorderCellsChangeAllTogetherOrNotAtAll) {
+  IUnknown* frame = OpenFrame("scr\\cap.zsx");
+  ASSERT_NE(frame, nullptr);
+  IUXControl* screen = static_cast<IUXControl*>(ux::NodeOf(frame)->Control());
+  IUnknown* shortFrame = OpenFrame("scr\\capshort.zsx");
+  ASSERT_NE(shortFrame, nullptr);
+  IUXControl* shortScreen = static_cast<IUXControl*>(ux::NodeOf(shortFrame)->Control());
+  auto gdiAt = [&](IUXControl* scope, LONG row, LONG col) {
+    IUXCtlTable* t = nullptr;
+    Find(scope, "caption")->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&t));
+    IUnknown* cell = nullptr;
+    t->GetCell(row, col, &cell);
+    t->Release();
+    IUXControl* control = nullptr;
+    cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    cell->Release();
+    BSTR gdi = nullptr;
+    control->get_GDI(&gdi);
+    control->Release();
+    std::string out = SjisFromBSTR(gdi);
+    SysFreeString(gdi);
+    return out;
+  };
+  auto active = Export<int (*)(IUXControl*, intptr_t)>("OnActiveCaption");
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active(screen, 1), 1);
+  EXPECT_EQ(gdiAt(screen, 0, 0), "frm_ltop");
+  EXPECT_EQ(gdiAt(screen, 0, 3), "frm_topend");
+  EXPECT_EQ(gdiAt(screen, 2, 4), "frm_rb");
+  EXPECT_EQ(active(screen, 0), 1);
+  EXPECT_EQ(gdiAt(screen, 1, 4), "frmna_right");
+  EXPECT_EQ(gdiAt(screen, 2, 1), "frmna_btm");
+  // A caption table without the cell (0, 3) keeps every cell's look.
+  const std::string before = gdiAt(shortScreen, 0, 0);
+  EXPECT_EQ(active(shortScreen, 1), 1);
+  EXPECT_EQ(gdiAt(shortScreen, 0, 0), before);
+  EXPECT_EQ(gdiAt(shortScreen, 1, 0), before);
+}
+
+TEST_F(Captions, AGroupChoiceGoesToTheButtonAndTheGate) {
+  IUnknown* frame = OpenFrame("scr\\cap.zsx");
+  ASSERT_NE(frame, nullptr);
+  IUXControl* screen = static_cast<IUXControl*>(ux::NodeOf(frame)->Control());
+  EXPECT_EQ(Export<Handler>("OnCaptionGroupClick")(Find(screen, "grpB")), 0);
+  IUXControl* group = Find(screen, "btnGroup");
+  EXPECT_EQ(Text(group), "B");
+  BSTR value = nullptr, gdi = nullptr;
+  group->get_Value(&value);
+  group->get_GDI(&gdi);
+  EXPECT_EQ(SjisFromBSTR(value), "2");
+  EXPECT_EQ(SjisFromBSTR(gdi), "grp_b");
+  SysFreeString(value);
+  SysFreeString(gdi);
+  IUXGateWay* gate = nullptr;
+  ASSERT_EQ(group->GetGateCtrl(&gate), S_OK);
+  BSTR msgGroup = nullptr;
+  gate->get_MsgGroup(&msgGroup);
+  EXPECT_EQ(SjisFromBSTR(msgGroup), "2");
+  SysFreeString(msgGroup);
+  gate->Release();
 }
 
 using SystemHelpers = ScreenList;

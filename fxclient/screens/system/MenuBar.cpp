@@ -1,0 +1,316 @@
+// The main window's menu: a table of bar buttons that opens pop-ups of
+// items, some of which open further pop-ups. These handlers make those
+// controls act as a menu: a click opens a menu and the mouse then follows
+// the bar, Escape, a right click or a double click leave it, Alt and a
+// letter opens a top-level menu, and the arrow keys and Enter move through
+// items, submenus and the neighbouring menus.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "ScrSystem.h"
+#include "platform/mfc/app.h"
+#include "platform/window.h"
+#include "zb_eng/IUXEventHandler.h"
+#include "zb_utl/SubclassWnd.h"
+#include "zb_utl/ZBConfig.h"
+#include "zb_utl/ZBNumber.h"
+
+using scrsystem::Property;
+using scrsystem::Token;
+using zb_ctl::Held;
+
+namespace {
+
+// Set by every keyboard move; the next mouse-over of a bar button, which a
+// moved pop-up causes, is ignored once and clears it.
+int g_navigated = 0;
+// The item keyboard navigation last gave the focus, held until its pop-up
+// hides.
+IUXControl* g_remembered = nullptr;
+
+void Remember(IUXControl* item) {
+  if (item) item->AddRef();
+  if (g_remembered) g_remembered->Release();
+  g_remembered = item;
+}
+
+template <class I>
+bool As(IUnknown* object, const IID& iid, Held<I>& out) {
+  return object && object->QueryInterface(iid, reinterpret_cast<void**>(&out)) == S_OK && out.p;
+}
+
+bool FindPopup(IUXControl* scope, const std::string& name, Held<IUXCtlPopup>& popup) {
+  Held<IUXControl> control;
+  return scrsystem::FindAs(scope, name, control) && As(control.p, IID_IUXCtlPopup, popup);
+}
+
+bool ParentOf(IUXControl* control, Held<IUXControl>& parent) {
+  return control && control->GetParentCtrl(&parent) == S_OK && parent.p;
+}
+
+// The pop-up an item lies in: its parent, or the nearest pop-up above it
+// when the item sits in a group of its own (radios).
+bool PopupOf(IUXControl* item, Held<IUXControl>& popup) {
+  Held<IUXControl> up;
+  if (!ParentOf(item, up)) return false;
+  for (int depth = 0; depth < 8; ++depth) {
+    Held<IUXCtlPopup> asPopup;
+    if (As(up.p, IID_IUXCtlPopup, asPopup)) {
+      popup.p = up.p;
+      up.p = nullptr;
+      return true;
+    }
+    Held<IUXControl> next;
+    if (!ParentOf(up.p, next)) return false;
+    std::swap(up.p, next.p);
+  }
+  return false;
+}
+
+intptr_t MenuMode(IUXControl* bar) {
+  void* mode = nullptr;
+  bar->get_UsrData(&mode);
+  return reinterpret_cast<intptr_t>(mode);
+}
+
+void SetMenuMode(IUXControl* bar, intptr_t mode) { bar->put_UsrData(reinterpret_cast<void*>(mode)); }
+
+// Menu mode off and no opening click pending.
+void LeaveMenuMode(IUXControl* bar) {
+  SetMenuMode(bar, 0);
+  scrsystem::PutProperty(bar, &IUXControl::put_ExtraData, "0");
+}
+
+void FocusMainWindow() {
+  if (HWND main = GetMainHWnd()) ::SetFocus(main);
+}
+
+// The focus goes from `from` to the item of that name, which is remembered;
+// nothing changes when there is none.
+void FocusItem(IUXControl* from, const std::string& name) {
+  Held<IUXControl> item;
+  if (!scrsystem::FindAs(from, name, item)) return;
+  SetFocus(from, FALSE);
+  SetFocus(item.p, TRUE);
+  Remember(item.p);
+}
+
+// Opens the pop-up of that name at its bar button, the button marked as
+// pressed.
+void OpenNeighbour(IUXControl* from, const std::string& name) {
+  Held<IUXCtlPopup> popup;
+  if (!FindPopup(from, name, popup)) return;
+  Held<IUXControl> popupControl;
+  Held<IUXControl> button;
+  if (!As(popup.p, IID_IUXControl, popupControl) || !ParentOf(popupControl.p, button)) return;
+  button->Modify_State(0, 8);
+  popup->ShowPopup(button.p, nullptr);
+}
+
+// Alt and one of these letters opens the menu of that bar column.
+int AltColumn(WPARAM key) {
+  static constexpr char kLetters[] = "FOSCDLTWH";
+  for (int column = 0; kLetters[column]; ++column)
+    if (static_cast<WPARAM>(kLetters[column]) == key) return column;
+  return -1;
+}
+
+// Ends menu mode when the menu bar's window becomes active and goes away
+// with that window.
+class CExMenuBar : public CSubclassWnd {
+ public:
+  explicit CExMenuBar(IUXControl* bar) : bar_(bar) {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_DESTROY) {
+      // The window's own end runs first; then the hook goes (its base
+      // unhooks it).
+      const LRESULT result = CSubclassWnd::WindowProc(message, wParam, lParam);
+      delete this;
+      return result;
+    }
+    if (message == WM_ACTIVATE && wParam == WA_ACTIVE && bar_) SetMenuMode(bar_, 0);
+    return CSubclassWnd::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  IUXControl* bar_;  // not held: the control outlives the hook
+};
+
+}  // namespace
+
+SCR_EXPORT int OnSubClassMenuBar(IUXControl* bar) {
+  Held<IOleWindow> ole;
+  HWND window = nullptr;
+  if (!As(bar, IID_IOleWindow, ole) || ole->GetWindow(&window) != S_OK || !window) return 0;
+  auto* hook = new CExMenuBar(bar);
+  const BOOL hooked = hook->HookWindow(window);
+  if (!hooked) delete hook;
+  return hooked;
+}
+
+SCR_EXPORT int OnMenuBarClick(IUXControl* button) {
+  Held<IUXControl> bar;
+  Held<IUXCtlPopup> popup;
+  if (!ParentOf(button, bar) || !FindPopup(button, Property(button, &IUXControl::get_Param), popup)) return 1;
+  if (MenuMode(bar.p) == 0) {
+    SetMenuMode(bar.p, 1);
+    popup->ShowPopup(button, nullptr);
+    scrsystem::PutProperty(bar.p, &IUXControl::put_ExtraData, "1");
+  } else {
+    SetMenuMode(bar.p, 0);
+  }
+  return 1;
+}
+
+SCR_EXPORT int OnMenuBarOver(IUXControl* button) {
+  if (g_navigated) {
+    g_navigated = 0;
+    return 1;
+  }
+  Held<IUXControl> bar;
+  Held<IUXCtlPopup> popup;
+  if (!ParentOf(button, bar) || !FindPopup(button, Property(button, &IUXControl::get_Param), popup)) return 1;
+  if (MenuMode(bar.p) > 0) popup->ShowPopup(button, nullptr);
+  return 1;
+}
+
+SCR_EXPORT int OnMenuProc(IUXControl* sender, MSG* message) {
+  if (!sender || !message) return 0;
+  // Bound on the screen that holds the bar, the handler works on the
+  // screen's menu bar "tblMenu".
+  Held<IUXCtlTable> table;
+  Held<IUXControl> named;
+  IUXControl* bar = sender;
+  if (!As(sender, IID_IUXCtlTable, table)) {
+    if (!scrsystem::FindAs(sender, "tblMenu", named) || !As(named.p, IID_IUXCtlTable, table)) return 0;
+    bar = named.p;
+  }
+  switch (message->message) {
+    case WM_ACTIVATEAPP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+      LeaveMenuMode(bar);
+      break;
+    case WM_LBUTTONUP:
+      if (MenuMode(bar) < 1 || std::atoi(Property(bar, &IUXControl::get_ExtraData).c_str()) < 1) SetMenuMode(bar, 0);
+      scrsystem::PutProperty(bar, &IUXControl::put_ExtraData, "0");
+      break;
+    case WM_KEYDOWN:
+      if (message->wParam == VK_ESCAPE) {
+        LeaveMenuMode(bar);
+        FocusMainWindow();
+      }
+      break;
+    case WM_SYSKEYDOWN: {
+      if (GetKeyState(VK_MENU) >= 0 || message->wParam < 'A' || message->wParam > 'Z') break;
+      const int column = AltColumn(message->wParam);
+      if (column < 0) {
+        if (HWND parent = GetParent(message->hwnd)) ::SetFocus(parent);
+        break;
+      }
+      Held<IUnknown> cell;
+      Held<IUXControl> button;
+      if (table->GetCell(0, column, &cell) != S_OK || !As(cell.p, IID_IUXControl, button)) break;
+      SetMenuMode(bar, 0);
+      SetFocus(button.p, TRUE);
+      OnMenuBarClick(button.p);
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+SCR_EXPORT int OnMenuPopHide(IUXControl* item) {
+  Held<IUXControl> parent;
+  Held<IUXCtlPopup> popup;
+  if (PopupOf(item, parent) && As(parent.p, IID_IUXCtlPopup, popup)) popup->HideChildPopup();
+  return 1;
+}
+
+SCR_EXPORT int OnPopupNavigate(IUXControl* popup, intptr_t key) {
+  g_navigated = 1;
+  if (!popup) return 1;
+  const std::string param = Property(popup, &IUXControl::get_Param);
+  const std::string first = Property(popup, &IUXControl::get_ExtraData);
+  switch (key) {
+    case VK_LEFT: OpenNeighbour(popup, Token(param, 0)); break;
+    case VK_RIGHT: OpenNeighbour(popup, Token(param, 1)); break;
+    case VK_DOWN: {
+      Held<IUXControl> item;
+      if (scrsystem::FindAs(popup, first, item)) {
+        SetFocus(item.p, TRUE);
+        Remember(item.p);
+      }
+      break;
+    }
+    default: break;
+  }
+  return 1;
+}
+
+SCR_EXPORT int OnKeyEvent(IUXControl* item, intptr_t key, intptr_t) {
+  g_navigated = 1;
+  if (!item) return 1;
+  const std::string param = Property(item, &IUXControl::get_Param);
+  switch (key) {
+    case VK_RETURN: {
+      Held<IUXEventHandler> events;
+      if (As(item, IID_IUXEventHandler, events)) events->OnClick();
+      FocusMainWindow();
+      break;
+    }
+    case VK_LEFT: {
+      Held<IUXControl> parent;
+      if (!PopupOf(item, parent)) break;
+      const std::string extra = Property(parent.p, &IUXControl::get_ExtraData);
+      Held<IUXCtlPopup> popup;
+      if (Token(extra, 0) == "submenu") {
+        if (As(parent.p, IID_IUXCtlPopup, popup)) popup->HidePopup();
+        FocusItem(item, Token(extra, 1));
+      } else {
+        OnPopupNavigate(parent.p, VK_LEFT);
+      }
+      break;
+    }
+    case VK_UP: FocusItem(item, Token(param, 0)); break;
+    case VK_RIGHT: {
+      const std::string extra = Property(item, &IUXControl::get_ExtraData);
+      if (!extra.empty() && Token(extra, 0) == "submenu") {
+        Held<IUXCtlPopup> submenu;
+        Held<IUXControl> submenuControl;
+        if (!FindPopup(item, Token(extra, 1), submenu)) break;
+        submenu->ShowPopup(item, nullptr);
+        Held<IUXControl> first;
+        if (As(submenu.p, IID_IUXControl, submenuControl) &&
+            scrsystem::FindAs(submenuControl.p, Token(extra, 2), first)) {
+          SetFocus(item, FALSE);
+          SetFocus(first.p, TRUE);
+          Remember(first.p);
+        }
+        break;
+      }
+      Held<IUXControl> parent;
+      if (!PopupOf(item, parent)) break;
+      SetFocus(parent.p, TRUE);
+      OnPopupNavigate(parent.p, VK_RIGHT);
+      break;
+    }
+    case VK_DOWN: FocusItem(item, Token(param, 1)); break;
+    default: break;
+  }
+  return 1;
+}
+
+SCR_EXPORT int OnHidePopup(IUXControl* popup) {
+  if (g_remembered) {
+    SetFocus(g_remembered, FALSE);
+    Remember(nullptr);
+  }
+  Held<IUXControl> parent;
+  if (ParentOf(popup, parent)) SetFocus(parent.p, FALSE);
+  return 1;
+}
