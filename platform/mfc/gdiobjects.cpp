@@ -140,6 +140,34 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const
   return TRUE;
 }
 
+DWORD CBitmap::GetBitmapBits(DWORD bytes, void* bits) const {
+  QImage surface = platform::BitmapSurface(static_cast<HBITMAP>(m_hObject));
+  if (surface.isNull() || !bits) return 0;
+  const DWORD whole = static_cast<DWORD>(surface.width()) * static_cast<DWORD>(surface.height()) * 4;
+  const DWORD count = std::min(bytes, whole) / 4;
+  auto* out = static_cast<uint32_t*>(bits);
+  const int width = surface.width();
+  for (DWORD i = 0; i < count; ++i) {
+    const auto* row = reinterpret_cast<const uint32_t*>(surface.constScanLine(static_cast<int>(i) / width));
+    out[i] = row[static_cast<int>(i) % width] & 0x00FFFFFFu;
+  }
+  return count * 4;
+}
+
+DWORD CBitmap::SetBitmapBits(DWORD bytes, const void* bits) {
+  QImage surface = platform::BitmapSurface(static_cast<HBITMAP>(m_hObject));
+  if (surface.isNull() || !bits) return 0;
+  const DWORD whole = static_cast<DWORD>(surface.width()) * static_cast<DWORD>(surface.height()) * 4;
+  const DWORD count = std::min(bytes, whole) / 4;
+  const auto* in = static_cast<const uint32_t*>(bits);
+  const int width = surface.width();
+  for (DWORD i = 0; i < count; ++i) {
+    auto* row = reinterpret_cast<uint32_t*>(surface.scanLine(static_cast<int>(i) / width));
+    row[static_cast<int>(i) % width] = 0xFF000000u | (in[i] & 0x00FFFFFFu);
+  }
+  return count * 4;
+}
+
 BOOL CBitmap::Attach(HBITMAP bitmap) {
   if (m_hObject || !bitmap) return FALSE;
   m_hObject = bitmap;

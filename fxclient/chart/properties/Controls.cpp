@@ -5,8 +5,13 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "KVPPage.h"
+#include <vector>
+
 #include "DrawObj.h"
+#include "KVPPage.h"
+#include "SaveText.h"
+#include "platform/mfc/fontdialog.h"
+#include "platform/mfc/loadimage.h"
 
 // ---- control record
 
@@ -49,6 +54,8 @@ void CCtrlGroupBox::OnPaint() {
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
+  // An owner-drawn static paints its whole face: the dialog's colour.
+  dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
   LOGFONT lf{};
   CFont font;
   CFont* old = nullptr;
@@ -256,4 +263,135 @@ void CCtrlDateTime::Commit() {
   if (!m_hWnd) return;
   CTime time;
   if (GetTime(time) == GDT_VALID) m_nTime = time.GetTime();
+}
+
+// ---- tinted picture
+
+BEGIN_MESSAGE_MAP(CCtrlBitmap, CCtrlStatic)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CCtrlBitmap::SetItems(MultiValArray* items) {
+  if (items && !items->IsEmpty()) m_arrPictures.Copy(*items);
+}
+
+void CCtrlBitmap::SetValue(double v) {
+  if (m_arrPictures.IsEmpty()) return;
+  _ST_MULTIVAL& r = m_arrPictures[0];
+  if (v < 0) r.code = std::abs(static_cast<int>(v)) - 1;
+  else r.textColor = static_cast<COLORREF>(static_cast<int64_t>(v));
+  if (m_hWnd) Invalidate();
+}
+
+namespace {
+
+// A bitmap loaded from a file, deleted with the object.
+struct FileBitmap {
+  CBitmap bitmap;
+  explicit FileBitmap(const std::string& path) {
+    if (void* h = LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))
+      bitmap.Attach(static_cast<HBITMAP>(h));
+  }
+  bool Loaded() const { return bitmap.GetSafeHandle() != nullptr; }
+};
+
+}  // namespace
+
+void CCtrlBitmap::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  // The default pen and brush: a black frame around white.
+  dc.Rectangle(&client);
+  if (m_arrPictures.IsEmpty()) return;
+  const _ST_MULTIVAL& r = m_arrPictures[0];
+  FileBitmap picture(GetBitmapFile(r.text2, r.text, r.code, 0));
+  FileBitmap mask(GetBitmapFile(r.text2, r.text, r.code, 1));
+  if (!picture.Loaded() || !mask.Loaded()) return;
+  const CSize size = picture.bitmap.GetBitmapDimension();
+  const int x = client.left + client.Width() / 2 - size.cx / 2;
+  const int y = client.top + client.Height() / 2 - size.cy / 2;
+  CDC source;
+  source.CreateCompatibleDC(&dc);
+  CBitmap* old = source.SelectObject(&mask.bitmap);
+  dc.BitBlt(x, y, size.cx, size.cy, &source, 0, 0, SRCAND);
+  // White parts of the picture take the tint, black parts stay black.
+  std::vector<uint32_t> pixels(static_cast<size_t>(size.cx) * static_cast<size_t>(std::max<LONG>(size.cy, 0)));
+  const DWORD bytes = static_cast<DWORD>(pixels.size() * 4);
+  picture.bitmap.GetBitmapBits(bytes, pixels.data());
+  const uint32_t tint = (GetRValue(r.textColor) << 16) | (GetGValue(r.textColor) << 8) | GetBValue(r.textColor) |
+                        (r.textColor & 0xFF000000u);
+  for (uint32_t& p : pixels) p &= tint;
+  picture.bitmap.SetBitmapBits(bytes, pixels.data());
+  source.SelectObject(&picture.bitmap);
+  dc.BitBlt(x, y, size.cx, size.cy, &source, 0, 0, SRCPAINT);
+  source.SelectObject(old);
+}
+
+// ---- font button
+
+BEGIN_MESSAGE_MAP(CCtrlFontButton, CCtrlButton)
+  ON_CONTROL_REFLECT(BN_CLICKED, OnClicked)
+END_MESSAGE_MAP()
+
+void CCtrlFontButton::SetItems(MultiValArray* items) {
+  if (items && !items->IsEmpty()) m_font = items->GetAt(0);
+}
+
+BOOL CCtrlFontButton::GetItems(MultiValArray* out) {
+  if (!out) return TRUE;
+  if (out->IsEmpty()) return FALSE;
+  out->GetAt(0) = m_font;
+  return TRUE;
+}
+
+void CCtrlFontButton::OnClicked() {
+  CFontDialog dlg(m_font.hasFont ? &m_font.logFont : nullptr, CF_SCREENFONTS | CF_EFFECTS, nullptr, this);
+  if (m_font.hasFont) dlg.m_cf.rgbColors = m_font.textColor;
+  if (dlg.DoModal() != IDOK) {
+    m_font.hasFont = 0;
+    return;
+  }
+  dlg.GetCurrentFont(&m_font.logFont);
+  m_font.textColor = dlg.GetColor();
+  m_font.hasFont = 1;
+  if (CWnd* parent = GetParent()) parent->SendMessage(WM_NOTIFY, 5122, reinterpret_cast<LPARAM>(&m_font));
+}
+
+// ---- colour picker
+
+BEGIN_MESSAGE_MAP(CCtrlColorPicker, CColourPickerXP)
+  ON_MESSAGE(WM_XP_SELENDOK, OnSelEndOK)
+END_MESSAGE_MAP()
+
+void CCtrlColorPicker::SetItems(MultiValArray* items) {
+  if (items && !items->IsEmpty()) SetValue(items->GetAt(0).value);
+}
+
+void CCtrlColorPicker::SetValue(double v) {
+  m_crValue = static_cast<COLORREF>(static_cast<int64_t>(v));
+  CColourPickerXP::SetColor(m_crValue);
+}
+
+BOOL CCtrlColorPicker::GetItems(MultiValArray* out) {
+  if (!out || out->IsEmpty()) return FALSE;
+  out->GetAt(0).value = static_cast<double>(m_crValue);
+  return TRUE;
+}
+
+void CCtrlColorPicker::Commit() { m_crValue = GetColor(); }
+
+LRESULT CCtrlColorPicker::OnSelEndOK(WPARAM wParam, LPARAM) {
+  const COLORREF before = GetColor();
+  const auto colour = static_cast<COLORREF>(wParam);
+  EndDropDown();
+  CColourPickerXP::SetColor(colour);
+  m_crValue = colour;
+  CWnd* parent = GetParent();
+  if (!parent) return 0;
+  parent->SendMessage(2027, wParam, static_cast<LPARAM>(ctrlId));
+  parent->SendMessage(2028, wParam, static_cast<LPARAM>(ctrlId));
+  if (colour != before)
+    parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ctrlId), 1), reinterpret_cast<LPARAM>(m_hWnd));
+  return 0;
 }

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "DrawHelpers.h"
+#include "KVPCombo.h"
 #include "KVPPage.h"
 
 IMPLEMENT_DYNAMIC(CPropWnd, CStatic)
@@ -23,12 +24,17 @@ struct KindInfo {
 
 // What each control kind is made of.
 constexpr KindInfo kKinds[] = {
-    {-1, "STATIC", 0, false, true},           {8, "SysDateTimePick32", 0x9, false, true},
+    {-1, "STATIC", 0, false, true},           {0, "COMBOBOX", 0x200003, false, true},
+    {1, "COMBOBOX", 0x200013, false, true},   {2, "COMBOBOX", 0x200023, false, true},
+    {3, "COMBOBOX", 0x200003, true, true},    {4, "COMBOBOX", 0x200003, false, true},
+    {5, "COMBOBOX", 0x200023, false, true},   {6, "COMBOBOX", 0x200023, false, true},
+    {7, "COMBOBOX", 0x200023, false, true},           {8, "SysDateTimePick32", 0x9, false, true},
     {9, "SysDateTimePick32", 0, false, true}, {11, "EDIT", 0x800000, false, true},
     {12, "EDIT", 0x800000, true, true},       {13, "BUTTON", 0x300, false, true},
-    {15, nullptr, 0x800000, false, true},     {21, "BUTTON", 0x103, false, true},
+    {14, "BUTTON", 0x300, true, true},        {15, nullptr, 0x800000, false, true},
+    {17, "BUTTON", 0, false, true},           {21, "BUTTON", 0x103, false, true},
     {22, "BUTTON", 0x4104, false, true},      {24, "STATIC", 0, false, true},
-    {25, "BUTTON", 0x107, false, true},
+    {25, "BUTTON", 0x107, false, true},       {30, "STATIC", 0, true, false},
 };
 
 const KindInfo* FindKind(int kind) {
@@ -42,11 +48,22 @@ std::pair<CWnd*, ICtrlVal*> MakeControl(int kind) {
   auto pair = [](auto* c) { return std::pair<CWnd*, ICtrlVal*>(c, c); };
   switch (kind) {
     case -1: return pair(new CCtrlStatic);
+    case 0: return pair(new CCtrlComboPriceStyle);
+    case 1: return pair(new CCtrlComboColor);
+    case 2: return pair(new CCtrlComboPenStyle);
+    case 3: return pair(new CCtrlComboNumber);
+    case 4: return pair(new CCtrlComboSizeStyle);
+    case 5: return pair(new CCtrlComboWeight);
+    case 6: return pair(new CCtrlComboPlotPL);
+    case 7: return pair(new CCtrlComboPlotSB);
     case 8:
     case 9: return pair(new CCtrlDateTime);
     case 11:
     case 12: return pair(new CCtrlEdit);
     case 13: return pair(new CCtrlButton);
+    case 14: return pair(new CCtrlFontButton);
+    case 17: return pair(new CCtrlColorPicker);
+    case 30: return pair(new CCtrlBitmap);
     case 15: return pair(new CCtrlSpinButton);
     case 21: return pair(new CCtrlCheckBox);
     case 22: return pair(new CCtrlRadio);

@@ -12,6 +12,7 @@
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/dc.h"
+#include "platform/toolkit/colorpicker.h"
 
 struct _ST_MULTIVAL_DETAIL {
   CString text;
@@ -105,6 +106,20 @@ class KVP_EXPORT CCtrlGroupBox : public CCtrlStatic {
   int m_nValue = 0;
 };
 
+// A picture tinted with a colour: r.text2 the folder, r.text the number,
+// r.code the symbol, r.textColor the tint of the first record.
+class KVP_EXPORT CCtrlBitmap : public CCtrlStatic {
+ public:
+  void SetItems(MultiValArray* items) override;
+  void SetValue(double v) override;
+  const MultiValArray& Pictures() const { return m_arrPictures; }
+
+ protected:
+  void OnPaint();
+  DECLARE_MESSAGE_MAP()
+  MultiValArray m_arrPictures;
+};
+
 class KVP_EXPORT CCtrlButton : public CButton, public ICtrlVal {
  public:
   void SetItems(MultiValArray*) override {}
@@ -131,6 +146,36 @@ class KVP_EXPORT CCtrlRadio : public CCtrlButton {
 };
 
 class KVP_EXPORT CCtrlGroup : public CCtrlButton {};
+
+// A button that offers the font dialog with a text colour; a chosen font
+// goes to the page as notification 5122 with the font record.
+class KVP_EXPORT CCtrlFontButton : public CCtrlButton {
+ public:
+  void SetItems(MultiValArray* items) override;
+  BOOL GetItems(MultiValArray* out) override;
+  const _ST_MULTIVAL& FontRecord() const { return m_font; }
+
+ protected:
+  void OnClicked();
+  DECLARE_MESSAGE_MAP()
+  _ST_MULTIVAL m_font;
+};
+
+// The colour picker: a chosen colour is stored at once and told to the
+// page (2027 and 2028, and WM_COMMAND code 1 when it changed).
+class KVP_EXPORT CCtrlColorPicker : public CColourPickerXP, public ICtrlVal {
+ public:
+  void SetItems(MultiValArray* items) override;
+  void SetValue(double v) override;
+  BOOL GetItems(MultiValArray* out) override;
+  double GetValue() override { return static_cast<double>(m_crValue); }
+  void Commit() override;
+
+ protected:
+  LRESULT OnSelEndOK(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+  COLORREF m_crValue = 0;
+};
 
 // kind 11 a number edit, kind 12 a text edit with its own font and colour.
 class KVP_EXPORT CCtrlEdit : public CEdit, public ICtrlVal {

@@ -272,4 +272,183 @@ TEST_F(KvpDialogs, PicturesOfThePlacementDialogs) {
   }
 }
 
+// A page with a control of every kind the pages use.
+CPropWnd* EveryKindPage() {
+  auto* page = new CPropWnd;
+  const _ST_POS_INFO base{0.5, 0.5, 0, 0};
+  int row = 0;
+  auto add = [&](int kind, const char* text, double value, int col) {
+    const _ST_POS_INFO label = GetPosInfo(base, row, col, -1);
+    page->AddCtrlPos(-1, &label, 2000 + row * 10 + col, 0, text, 0, -1);
+    const _ST_POS_INFO pos = GetPosInfo(base, row, col + 1, kind == 0 || kind == 1 || kind == 2 || kind == 4 || kind == 5 ? 0 : -1);
+    page->AddCtrlPos(kind, &pos, 3000 + row * 10 + col, value, kind == 13 ? "Push" : kind == 21 ? "Check" : kind == 22 ? "Radio" : "", 0, 2);
+  };
+  add(0, "Price", 8, 0);
+  add(1, "Colour", 0xFF, 2);
+  ++row;
+  add(2, "Pen", 1, 0);
+  add(5, "Width", 3, 2);
+  ++row;
+  add(6, "Line plot", 0, 0);
+  add(7, "Bar plot", 1, 2);
+  ++row;
+  add(4, "Size", 1, 0);
+  add(11, "Number", 1.25, 2);
+  ++row;
+  add(15, "Spin", 14, 0);
+  add(17, "Picker", 0x00C000, 2);
+  ++row;
+  add(9, "Date", 20241230000000.0, 0);
+  add(8, "Time", 20241230093000.0, 2);
+  ++row;
+  add(21, "Check box", 1, 0);
+  add(22, "Radio", 1, 2);
+  ++row;
+  add(13, "Button", 0, 0);
+  MultiValArray font;
+  font.SetSize(1);
+  const _ST_POS_INFO fontPos = GetPosInfo(base, row, 3, -1);
+  page->AddListCtrlPos(14, &fontPos, 3100, &font, "Font...", 0);
+  ++row;
+  MultiValArray numbers;
+  for (double v : {5.0, 5.0, 10.0, 20.0}) {
+    _ST_MULTIVAL r;
+    r.value = v;
+    r.text = std::to_string(static_cast<int>(v)).c_str();
+    numbers.Add(r);
+  }
+  const _ST_POS_INFO numberLabel = GetPosInfo(base, row, 0, -1);
+  page->AddCtrlPos(-1, &numberLabel, 3200, 0, "Numbers", 0, -1);
+  _ST_POS_INFO numberPos = GetPosInfo(base, row, 1, 0);
+  page->AddListCtrlPos(3, &numberPos, 3201, &numbers, "", 0);
+  MultiValArray text;
+  text.SetSize(1);
+  text[0].text = "Text edit";
+  const _ST_POS_INFO textPos = GetPosInfo(base, row, 3, -1);
+  page->AddListCtrlPos(12, &textPos, 3202, &text, "", 0);
+  ++row;
+  _ST_POS_INFO group = GetPosInfo(base, row, 0, 25);
+  group.cx = 24;
+  group.cy = 3.6;
+  page->AddCtrlPos(25, &group, 3300, 0, "Group", 0, -1);
+  _ST_POS_INFO drawn = GetPosInfo(base, row, 2, 24);
+  drawn.cx = 24;
+  drawn.cy = 3.6;
+  page->AddCtrlPos(24, &drawn, 3301, 0, "Drawn group", 0, -1);
+  return page;
+}
+
+TEST_F(KvpDialogs, EveryControlKindOnAPage) {
+  CDynamicDlg dlg(gate);
+  dlg.SetDlgFont(gate->GetSysFont());
+  dlg.SetTitle("Every control");
+  dlg.SetDlgRect(0, 0, 55.0, 42.1);
+  auto* inner = new CInnerWnd;
+  inner->SetFont(dlg.GetDlgFont());
+  inner->SetTitle("Controls");
+  inner->AddPage(EveryKindPage(), "Kinds", -1);
+  inner->AddPage(new CPropWnd, "Empty", -1);
+  auto* second = new CInnerWnd;
+  second->SetFont(dlg.GetDlgFont());
+  second->SetTitle("Second");
+  second->AddPage(new CPropWnd, "Only", 5);
+  dlg.AddInnerWnd(inner);
+  dlg.AddInnerWnd(second);
+  std::vector<std::string> faults;
+  QImage picture;
+  CSize cell, size;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    auto* d = static_cast<CDynamicDlg*>(loop.window);
+    cell = d->GetDlgCell();
+    CRect r;
+    d->GetWindowRect(&r);
+    size = r.Size();
+    faults = qntest::LayoutFaults(*d);
+    CWindowDC dc(d);
+    picture = dc.SourceImage();
+    // The second inner window through the selector.
+    auto* selector = static_cast<CComboBox*>(d->GetDlgItem(CDynamicDlg::kSelector));
+    EXPECT_NE(selector, nullptr);
+    if (selector) {
+      EXPECT_EQ(selector->GetCount(), 2);
+      selector->SetCurSel(1);
+      d->SendMessage(WM_COMMAND, MAKEWPARAM(CDynamicDlg::kSelector, CBN_SELCHANGE), reinterpret_cast<LPARAM>(selector->m_hWnd));
+      EXPECT_FALSE(inner->IsWindowVisible()) << "the first inner window hides";
+      EXPECT_TRUE(second->IsWindowVisible());
+    }
+    Click(d, CDynamicDlg::kSaveDefault);
+    Click(d, CDynamicDlg::kOK);
+    return std::nullopt;
+  });
+  dlg.DoModal();
+  Keep(picture, "everykind.png");
+  EXPECT_TRUE(dlg.IsOK());
+  EXPECT_EQ(*dlg.GetSaveDefault(), 1);
+  EXPECT_EQ(size.cx, static_cast<int>(cell.cx * 55.0)) << "cell " << cell.cx;
+  EXPECT_EQ(size.cy, static_cast<int>(cell.cy * 42.1)) << "cell " << cell.cy;
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+  EXPECT_EQ(inner->FindPage(1)->GetPageId(), 1) << "a page added with -1 takes the count of pages";
+  double value = 0;
+  EXPECT_TRUE(inner->FindPage(0)->GetCtrlValue(3000, &value));
+  EXPECT_DOUBLE_EQ(value, 8) << "read back after OK";
+}
+
+TEST_F(KvpDialogs, PagesShowAsTabsUnlessThereIsOneWithoutTabs) {
+  struct Case {
+    const char* what;
+    int alwaysTab, pages, initialPage;
+    bool tabs;
+    int shown;
+  };
+  const Case cases[] = {
+      {"one page, no tabs asked", 0, 1, -1, false, 0},
+      {"one page, tabs always", 1, 1, -1, true, 0},
+      {"two pages", 0, 2, -1, true, 0},
+      {"initial page id", 1, 3, 12, true, 2},
+      {"an initial page no page has", 1, 3, 99, true, 0},
+  };
+  for (const Case& c : cases) {
+    CDynamicDlg dlg(gate);
+    dlg.SetDlgFont(gate->GetSysFont());
+    dlg.SetDlgRect(0, 0, 40, 30);
+    auto* inner = new CInnerWnd;
+    inner->SetFont(dlg.GetDlgFont());
+    inner->SetAlwaysTab(c.alwaysTab);
+    inner->SetInitPage(c.initialPage);
+    for (int i = 0; i < c.pages; ++i) inner->AddPage(new CPropWnd, "Page", 10 + i);
+    dlg.AddInnerWnd(inner);
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      auto* d = static_cast<CDynamicDlg*>(loop.window);
+      EXPECT_EQ(d->GetDlgItem(CDynamicDlg::kSelector), nullptr) << c.what << ": one inner window, no selector";
+      EXPECT_EQ(inner->GetTabCtrl() != nullptr, c.tabs) << c.what;
+      EXPECT_EQ(inner->GetCurTab(), c.shown) << c.what;
+      for (int i = 0; i < c.pages; ++i)
+        EXPECT_EQ(inner->GetPage(i)->IsWindowVisible() != FALSE, i == c.shown) << c.what << " page " << i;
+      const CSize cellSize = GetFontSize(static_cast<CWnd*>(inner), dlg.GetDlgFont());
+      CRect client, page;
+      inner->GetClientRect(&client);
+      inner->GetPage(0)->GetWindowRect(&page);
+      if (!c.tabs) {
+        EXPECT_EQ(page.Width(), client.Width() - cellSize.cx) << c.what << ": half a cell on either side";
+        EXPECT_EQ(page.Height(), client.Height() - cellSize.cy) << c.what;
+      }
+      if (c.tabs && c.pages > 1) {
+        // The user picks the second tab.
+        NMHDR header{inner->GetTabCtrl()->m_hWnd, CDynamicDlg::kTab, TCN_SELCHANGING};
+        inner->SendMessage(WM_NOTIFY, CDynamicDlg::kTab, reinterpret_cast<LPARAM>(&header));
+        inner->GetTabCtrl()->SetCurSel(1);
+        header.code = TCN_SELCHANGE;
+        inner->SendMessage(WM_NOTIFY, CDynamicDlg::kTab, reinterpret_cast<LPARAM>(&header));
+        EXPECT_EQ(inner->GetCurTab(), 1) << c.what;
+        EXPECT_TRUE(inner->GetPage(1)->IsWindowVisible()) << c.what;
+        EXPECT_FALSE(inner->GetPage(c.shown)->IsWindowVisible() && c.shown != 1) << c.what;
+      }
+      Click(d, CDynamicDlg::kCancel);
+      return std::nullopt;
+    });
+    dlg.DoModal();
+    EXPECT_FALSE(dlg.IsOK()) << c.what;
+  }
+}
+
 }  // namespace

@@ -19,11 +19,12 @@ class CDocTemplate;
 class CDocument;
 class CFileDialog;
 class CDialog;
+class CFontDialog;
 
 namespace platform::mfc {
 
 struct ModalLoop {
-  enum Kind { Dialog, Menu, FileDialog, PropertySheet, PrintDialog } kind;
+  enum Kind { Dialog, Menu, FileDialog, PropertySheet, PrintDialog, FontDialog } kind;
   CWnd* window = nullptr;  // the dialog, property sheet or the menu's owner
   CMenu* menu = nullptr;
   POINT point{0, 0};
@@ -31,6 +32,9 @@ struct ModalLoop {
   // The print dialog (platform/print's CPrintDialog): the hook may set its
   // page range and printer before it answers IDOK.
   CDialog* printDialog = nullptr;
+  // The font dialog: the hook may set its font and colour (m_cf) before it
+  // answers IDOK.
+  CFontDialog* fontDialog = nullptr;
 };
 // The answer: the dialog's result, the chosen command (0 for none), IDOK or
 // IDCANCEL for a file dialog; nullopt runs the loop for real. A dialog

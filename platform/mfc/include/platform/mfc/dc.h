@@ -159,6 +159,11 @@ class CBitmap : public CGdiObject {
   HBITMAP Detach();
   int GetBitmap(BITMAP* info) const;
   CSize GetBitmapDimension() const;
+  // The pixels as 32-bit values 0x00RRGGBB, rows top first: at most
+  // `bytes` bytes; the number of bytes copied (0 for no bitmap).
+  DWORD GetBitmapBits(DWORD bytes, void* bits) const;
+  // Writes pixels in the same form back; the number of bytes taken.
+  DWORD SetBitmapBits(DWORD bytes, const void* bits);
   operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
   BOOL DeleteObject() override;
 };
