@@ -28,6 +28,7 @@
 #include "zb_cim/ZBCim.h"
 #include "zb_eng/IUXCtls.h"
 #include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/UXExport.h"
 #include "zb_eng/UXKeywords.h"
 #include "zb_shm/ZBShm.h"
 #include "zb_utl/ZBConfig.h"
@@ -285,6 +286,59 @@ TEST_F(SessionOrders, TheScreenShowsTheServersRatesAndFollowsThem) {
   Peer("push rates");
   rate = ServerRate("EUR/USD");
   ASSERT_TRUE(PumpUntil([&] { return Shown() == rate; }));
+}
+
+TEST_F(SessionOrders, TheQuantityInquiryShowsWhatTheAccountMayStillOrder) {
+  IUXMngFrame* frames = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                             reinterpret_cast<void**>(&frames)),
+            S_OK);
+  BSTR path =
+      SysAllocStringSjis(std::string(static_cast<const char*>(GetCurrentPath())) + "scr\\lib\\FXL211001.zsx");
+  IUnknown* object = nullptr;
+  frames->CreateFrame(nullptr, path, &object);
+  SysFreeString(path);
+  frames->Release();
+  ASSERT_NE(object, nullptr);
+  object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog_));
+  IUXGateWay* gate = nullptr;
+  object->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate));
+  IUXControl* root = nullptr;
+  object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+  object->Release();
+  ASSERT_NE(gate, nullptr);
+  ASSERT_NE(root, nullptr);
+  root->Release();
+  auto shown = [&] {
+    BSTR text = nullptr;
+    In(root, "cellQty")->get_Value(&text);
+    std::string out = SjisFromBSTR(text);
+    SysFreeString(text);
+    return out;
+  };
+  auto ask = [&](const char* symbol) {
+    ExportMsg message;
+    message.key = "scode";
+    message.value = symbol;
+    gate->SendExportMsg(0, &message, nullptr);
+  };
+  ask("USD/JPY");
+  ASSERT_TRUE(PumpUntil([&] { return shown() == "1000000"; })) << shown();
+  Peer("set soft_limit * 25000");
+  ask("USD/JPY");
+  ASSERT_TRUE(PumpUntil([&] { return shown() == "25000"; })) << shown();
+  // A code too short for a symbol is dropped by the screen: nothing is asked;
+  // the server's refusal of a symbol it does not know shows in place of the quantity.
+  ask("USD");
+  ask("XAU/JPY");
+  ASSERT_TRUE(PumpUntil([&] { return shown() != "25000"; }));
+  EXPECT_NE(shown().find("unknown symbol XAU/JPY"), std::string::npos) << shown();
+  ASSERT_TRUE(peer_->Command("dump rates"));
+  int asked = 0;
+  for (std::string line = peer_->NextLine(); !line.empty() && line != "OK dump rates"; line = peer_->NextLine())
+    asked += line.rfind("RECV 8200 ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(asked, 2) << "the second inquiry and the unknown symbol's";
+  gate->Release();
 }
 
 }  // namespace
