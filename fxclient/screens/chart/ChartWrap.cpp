@@ -196,6 +196,13 @@ int CChartWrap::SetNotifySink(ICodeCtrl* sink, _ST_CRT_UNIT* unit) {
   return 0;
 }
 
+int CChartWrap::AddScreenHandlers(const std::vector<const _ST_CRT_CF*>* list) {
+  if (!list || !m_pDataHandler) return 0;
+  for (const _ST_CRT_CF* condition : *list)
+    if (condition) m_pDataHandler->AddScrHandler(*condition, this, -1);
+  return 1;
+}
+
 int CChartWrap::SActForce(const CString* a, int b, int c, void** result) {
   if (auto act = ChartExport<decltype(&SEF_SActForce)>("SEF_SActForce"))
     if (result) *result = act(m_hChart, a, b, c);
@@ -283,6 +290,23 @@ int CChartWrap::SendChartMessage(const MSG* message) {
 int CChartWrap::ResetData(_ST_CRT_UNIT*) {
   if (m_pDataHandler) m_pDataHandler->ResetAll();
   return 1;
+}
+
+int CChartWrap::ReloadCondition(_ST_CRT_UNIT* unit) {
+  ResetData(nullptr);
+  if (!m_pDataHandler || !unit) return 0;
+  return m_pDataHandler->RequestData(this, unit);
+}
+
+int CChartWrap::UpdateCondition(_ST_CRT_UNIT* unit) {
+  ResetData(unit);
+  if (!m_pDataHandler || !unit) return 0;
+  return m_pDataHandler->RequestData(this, unit);
+}
+
+int CChartWrap::LoadData(int a, const char* file, const char* attribute, const char* value) {
+  if (!m_pDataHandler || m_pDataHandler->RequestMode() != 1) return 0;
+  return m_pDataHandler->LoadData(a, file, attribute, value);
 }
 
 int CChartWrap::SaveUserDataEx(CString* out, const char* folder, const char* file, const char* key, const char* head,

@@ -110,10 +110,8 @@ int GetFirstChildControl(IUnknown* container, IUXControl** out) {
   return *out ? 1 : 0;
 }
 
-void EnableControlTree(int enable, IUXControl* control) {
-  if (!control) return;
-  control->EnableControl(enable ? VARIANT_TRUE : VARIANT_FALSE);
-  IUXContainer* children = QueryContainer(control);
+void ForEachChildControl(IUnknown* container, const std::function<void(IUXControl*)>& each) {
+  IUXContainer* children = QueryContainer(container);
   if (!children) return;
   IEnumUnknown* objects = nullptr;
   children->EnumObjects(0, &objects);
@@ -123,13 +121,19 @@ void EnableControlTree(int enable, IUXControl* control) {
   ULONG fetched = 0;
   while (objects->Next(1, &object, &fetched) == S_OK && fetched == 1 && object) {
     if (IUXControl* child = ControlOfObject(object)) {
-      child->EnableControl(enable ? VARIANT_TRUE : VARIANT_FALSE);
+      each(child);
       child->Release();
     }
     object->Release();
     object = nullptr;
   }
   objects->Release();
+}
+
+void EnableControlTree(int enable, IUXControl* control) {
+  if (!control) return;
+  control->EnableControl(enable ? VARIANT_TRUE : VARIANT_FALSE);
+  ForEachChildControl(control, [&](IUXControl* child) { child->EnableControl(enable ? VARIANT_TRUE : VARIANT_FALSE); });
 }
 
 HRESULT CreateFrameManager(IUXMngFrame** out) {

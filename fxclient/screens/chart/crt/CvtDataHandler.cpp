@@ -1,5 +1,8 @@
 #include "CvtDataHandler.h"
 
+#include "KVCChart.h"
+#include "scrchart/ChartWrap.h"
+
 int CCvtDataHandler::SetRequestMode(int mode) {
   mode_ = mode;
   requests_ = std::make_unique<CCvtReqMng>(mode);
@@ -27,3 +30,18 @@ int CCvtDataHandler::RefreshOverlays(int which, int on) {
 }
 
 int CCvtDataHandler::OnReceive(CZBCrtDataLinker* linker) { return linker ? 1 : 0; }
+
+int CCvtDataHandler::RequestData(CChartWrap*, _ST_CRT_UNIT* unit) {
+  if (!unit) return 0;
+  ++requestCount_;
+  return 1;
+}
+
+int CCvtDataHandler::LoadData(int a, const char* file, const char* attribute, const char* value) {
+  if (handlers_.empty() || !host_) return 0;
+  auto load = host_->ChartExport<decltype(&SEF_ExLoadData)>("SEF_ExLoadData");
+  if (!load) return 0;
+  load(host_->ChartWindow(), a == 0 ? 1 : 0, reinterpret_cast<CXmlNode*>(static_cast<intptr_t>(a)), file, attribute,
+       value);
+  return 1;
+}

@@ -12,6 +12,7 @@
 class CChartWrap;
 class CComNode;
 class CZBCrtDataLinker;
+struct _ST_CRT_UNIT;
 
 // The request manager of a data handler; made by SetRequestMode.
 class CCvtReqMng {
@@ -53,6 +54,11 @@ class CCvtDataHandler {
   virtual void ResetAll();
   // Asks again for (on) or stops (off) the order (1) or position (2) marks.
   virtual int RefreshOverlays(int which, int on);
+  // The unit's conditions applied to the screen handlers and requested: 1.
+  virtual int RequestData(CChartWrap* host, _ST_CRT_UNIT* unit);
+  int Requests() const { return requestCount_; }
+  // The chart restores a saved file: 0 without screen handlers or export.
+  virtual int LoadData(int a, const char* file, const char* attribute, const char* value);
   // A complete response of one of the host's linkers.
   virtual int OnReceive(CZBCrtDataLinker* linker);
   void SetCallBackPoint(HWND window, UINT message, int param) {
@@ -71,4 +77,5 @@ class CCvtDataHandler {
   UINT callbackMessage_ = 0;
   int callbackParam_ = 0;
   int overlayRequests_ = 0;
+  int requestCount_ = 0;
 };

@@ -6,6 +6,7 @@
 // chart's notices (message 1124) to its sink, the chart's unit state.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/loader.h"
 #include "platform/mfc/wnd.h"
@@ -50,6 +51,8 @@ class CChartWrap : public CWnd {
   virtual int OnLinkerResponse(int key, CZBCrtDataLinker* linker, int unused);
   virtual int SetCallBackPoint(HWND window, UINT message, int param);
   virtual int SetNotifySink(ICodeCtrl* sink, _ST_CRT_UNIT* unit);
+  // A screen handler for each condition of the list (null entries skipped).
+  virtual int AddScreenHandlers(const std::vector<const _ST_CRT_CF*>* list);
   virtual int SActForce(const CString* a, int b, int c, void** result);
   virtual int DrawPreview(HDC dc, RECT* rect);
   virtual int AddSeries(const char* text);
@@ -64,6 +67,11 @@ class CChartWrap : public CWnd {
   virtual int ExCallLSEx(int number, const CString* text);
   virtual int SendChartMessage(const MSG* message);
   virtual int ResetData(_ST_CRT_UNIT* unit);
+  // The unit's set-up requested anew (Reload) or after an edit (Update).
+  virtual int ReloadCondition(_ST_CRT_UNIT* unit);
+  virtual int UpdateCondition(_ST_CRT_UNIT* unit);
+  // The chart restores its own part of a saved file (manual mode only).
+  virtual int LoadData(int a, const char* file, const char* attribute, const char* value);
   virtual int SaveUserDataEx(CString* out, const char* folder, const char* file, const char* key, const char* head,
                              int indent, int flags);
   virtual int ChartFlag(int which, int set, int* value);

@@ -3,6 +3,7 @@
 // name up the screen tree, the top gate, a container's first child, a
 // control and its children enabled together, screens opened by path, a
 // code button copied to its owner, and date texts.
+#include <functional>
 #include <string>
 
 #include "zb_ctl/ScreenLookup.h"
@@ -16,6 +17,8 @@ int FindControlUpward(IUXControl* sender, IUXControl** out, const char* name);
 int FindTopGate(IUXControl* control, IUXGateWay** out);
 // The first object of the container, as its control: 1 with a reference.
 int GetFirstChildControl(IUnknown* container, IUXControl** out);
+// Each control the container holds (one level), in order.
+void ForEachChildControl(IUnknown* container, const std::function<void(IUXControl*)>& each);
 // The control and the controls it holds (one level) enabled or disabled.
 void EnableControlTree(int enable, IUXControl* control);
 // The screen file at the client's folder + `path`, opened under the sender.

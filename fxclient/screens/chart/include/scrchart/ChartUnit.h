@@ -1,0 +1,135 @@
+#pragma once
+// The chart's unit state: the set-up of one chart (the main condition and
+// its sub-units), bound to the screen's input controls by item number,
+// deciding whether an edit changes the chart, handing the set-up to the
+// chart host, and saving and loading it as XML text.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scrchart/ChartCondition.h"
+#include "scrchart/CodeCtrl.h"
+
+class CChartWrap;
+class CComNode;
+class CComXML;
+class CMultiChartManager;
+struct IUXControl;
+
+// A sub-unit: a further symbol compared with the main one.
+struct _ST_CRTCTRL_PACK {
+  IUXControl* container = nullptr;
+  _ST_CRT_CF condition;
+  int use = 0;
+  int removed = 0;
+  int removalOrder = -1;
+  int reserved[2] = {0, 0};
+};
+
+// The set-up of one chart.
+struct _ST_CRT_UNIT {
+  IUXControl* container = nullptr;
+  _ST_CRT_CF main;
+  std::vector<_ST_CRTCTRL_PACK> entries;
+  std::vector<_ST_CRTCTRL_PACK*> entryPointers;
+  int reserved[6] = {0, 0, 0, 0, 0, 0};
+};
+
+// The summary of a main condition the period dialogs edit.
+struct UnitSummary {
+  int timeType, startDate, endDate, callType, barCount, chartShape;
+  int timeGap[7];
+};
+
+// A save or load request of one unit in a multi-chart file.
+struct UnitMsg {
+  std::string text;
+  int depth = 0;
+  std::string saveKey;
+  int kind = 0;
+  int toFile = 0;
+  std::string folder;
+  std::string path;
+};
+
+namespace scrchart {
+
+void CopyUnitRecord(_ST_CRT_UNIT* target, const _ST_CRT_UNIT* source);
+// 1 when the conditions differ; sets a's differs flag.
+int CompareCondition(_ST_CRT_CF* a, const _ST_CRT_CF* b, int full);
+void CopyMainToSubUnits(_ST_CRT_UNIT* unit);
+int CountUnitsInUse(const _ST_CRT_UNIT* unit);
+void ClearRemovalMarks(_ST_CRT_UNIT* unit);
+void CopyEditsToCurrent(_ST_CRT_UNIT* current, const _ST_CRT_UNIT* edited);
+// One input item between a control and a condition: 1 done, 0 when the
+// control's Param or Value cannot be read or Param has no first field.
+int TransferItem(IUXControl* control, _ST_CRT_CF* condition, int write);
+// The value text of an item as the control shows it.
+std::string ItemText(int item, const _ST_CRT_CF& condition);
+// A value text read into the condition by the item table.
+void ReadItem(int item, const std::string& value, _ST_CRT_CF* condition);
+// An attribute text as the client's XML reader reads it back unchanged.
+std::string EscapeAttribute(const std::string& text);
+
+}  // namespace scrchart
+
+class CChartCodeCtrl : public ICodeCtrl {
+ public:
+  explicit CChartCodeCtrl(CMultiChartManager* owner);
+  ~CChartCodeCtrl() override;
+  CChartCodeCtrl(const CChartCodeCtrl&) = delete;
+  CChartCodeCtrl& operator=(const CChartCodeCtrl&) = delete;
+
+  int ToInt(const char* text) override;
+  int GetTrCode(int flag, int callKind, _ST_CRT_CF* condition) override;
+  void RefreshUnitRecord(_ST_CRTCTRL_PACK* entry) override;
+  void RefreshAllUnits(_ST_CRT_UNIT* unit) override;
+  int OnChartCommand(void* library, intptr_t kind, intptr_t value) override = 0;
+  std::string GetUserFolder() override;
+  int GetSummary(UnitSummary* out) override;
+  int CheckItemChange(int item, const char* value) override;
+  void OnSemi24HoursSignal(int flag, void* arg) override;
+  void RefreshUnit(_ST_CRT_CF* condition) override;
+  void OnUnitSymbolSet(IUXControl* control, _ST_CRT_UNIT* unit) override;
+  int ApplyUnits(_ST_CRT_UNIT* unit) override;
+  void FillTimeInfo(_ST_CRT_CF* condition, const char* kind) override;
+  void BuildFullCode(_ST_CRT_CF* condition) override;
+
+  void Attach();
+  int Request(IUXControl* control, int compare);
+  int ApplyEdit(IUXControl* control);
+  int CollectEdits(_ST_CRT_UNIT* current);
+  int ReadUnitControls(_ST_CRT_UNIT* unit);
+  int WriteUnitControls(_ST_CRT_UNIT* unit);
+  int AnySubUnitInUse();
+  int ProcDType(int a, int b);
+  // The unit's own file user\cef\<name>.psf: 1 when written whole.
+  int SaveToFile(const char* name);
+  int LoadFromFile(const char* name);
+  int SaveUnit(UnitMsg* message);
+  int LoadUnit(UnitMsg* message);
+  int ReadCtrlInfo(CComNode* ctrlInfo, _ST_CRT_UNIT* unit);
+
+  // The save texts.
+  std::string BuildMainCall(int depth, const _ST_CRT_UNIT& unit) const;
+  std::string BuildSubUnitCall(int depth, int index, const _ST_CRTCTRL_PACK& entry) const;
+
+  _ST_CRT_UNIT& Current() { return m_current; }
+  _ST_CRT_UNIT& Edited() { return m_edited; }
+  CChartWrap* Host() const { return m_pHost; }
+  void SetHost(CChartWrap* host) { m_pHost = host; }
+  CMultiChartManager* Owner() const { return m_pOwner; }
+  const std::string& DefaultFullKey() const { return m_strDefaultKey; }
+
+ protected:
+  int LoadSaved(const std::string& path, const std::string& key);
+
+  CMultiChartManager* m_pOwner;
+  std::string m_strDefaultKey = "new_tab";
+  std::string m_strModuleDir;
+  std::string m_strUserDir;
+  std::unique_ptr<CComXML> m_pXml;
+  _ST_CRT_UNIT m_current;
+  _ST_CRT_UNIT m_edited;
+  CChartWrap* m_pHost = nullptr;
+};
