@@ -153,14 +153,36 @@ int CDOSSonar::Calculate(int, int start, int end, int full) {
   const int first0 = m_nFirstValid + r - 1;
   SetEmpty(fc, start, std::min(first0, end));
   if (r >= 1) {
-    KVEWindow window;
-    for (int i = std::max(start, first0); i < end; ++i) {
-      window.RemoveAll();
-      for (int b = i - r + 1; b <= i; ++b) window.Add((*bars)[b].dValue[PRICE_CLOSE]);
-      double a = 0, slope = 0, sy = 0;
-      CalcSonarCoeff(i - r + 1, r, &window, &a, &slope, &sy);
-      // The regression line summed over the next E bars, in closed form.
-      const double f = slope * (static_cast<double>(e) * i + e * (e + 1) / 2.0) + e * a;
+    // The least-squares line through the window, with the abscissas counted
+    // from the window's first bar: its x sums are fixed by R, and the sums
+    // of the closes run with the bars, the window sum S and T, the sum of
+    // k x close over k = 0 .. R-1. A step adds R x the new close to T and
+    // takes the new S off. Both are summed afresh every few hundred bars,
+    // so that rounding cannot build up over a long history.
+    const double n = r, sx = n * (n - 1) / 2, sxx = (n - 1) * n * (2 * n - 1) / 6;
+    const double den = n * sxx - sx * sx;
+    const auto close = [&](int b) { return (*bars)[b].dValue[PRICE_CLOSE]; };
+    constexpr int kResum = 256;
+    double sy = 0, t = 0;
+    int sinceSum = 0;
+    for (int i = std::max(start, first0); i < end; ++i, --sinceSum) {
+      if (sinceSum <= 0) {
+        sy = t = 0;
+        for (int k = 0; k < r; ++k) {
+          const double y = close(i - r + 1 + k);
+          sy += y;
+          t += k * y;
+        }
+        sinceSum = kResum;
+      } else {
+        const double y = close(i);
+        sy += y - close(i - r);
+        t += n * y - sy;
+      }
+      const double slope = kve::IsZero(den) ? 0.0 : (n * t - sx * sy) / den;
+      // The line summed over the E bars after i (i is the window's last
+      // abscissa, R - 1 from its first), in closed form.
+      const double f = slope * e * (n + e) / 2 + e * sy / n;
       Put(fc, i, (f + sy) / (r + e));
     }
   }

@@ -254,6 +254,33 @@ TEST_F(KveOverlays, EveryLineFollowsItsFormula) {
   }
 }
 
+// Sonar's regression sums run with the bars over a long history of high
+// prices, summed afresh now and then: each line stays the plain formula's.
+TEST_F(KveOverlays, SonarOverALongHistoryFollowsItsFormula) {
+  std::vector<Bar> bars;
+  unsigned s = 21;
+  double c = 25000.0;
+  for (int i = 0; i < 3000; ++i) {
+    s = s * 1103515245u + 12345u;
+    const double o = c;
+    c = std::max(1.0, c + (static_cast<double>((s >> 16) & 0x7FFF) / 32767.0 - 0.5) * 40.0);
+    bars.push_back({o, std::max(o, c) + 5, std::min(o, c) - 5, c, 1000.0, 1e6});
+  }
+  for (auto [r, e, p] : {std::tuple{200, 30, 10}, std::tuple{257, 1, 3}, std::tuple{2, 5, 2}}) {
+    SCOPED_TRACE(testing::Message() << "R " << r << ", E " << e << ", P " << p);
+    const std::string params = Param("RegPeriod", std::to_string(r)) + Param("ExpPeriod", std::to_string(e)) +
+                               Param("Period", std::to_string(p));
+    CDOPriceBar price;
+    FillBars(price, bars);
+    auto made = MakeSeries(engine, 0, 0x10035, Definition(params, 3), &price);
+    ASSERT_NE(made->series, nullptr);
+    ASSERT_EQ(made->proc()->ProcInit(), 1);
+    const Lines want = Sonar(bars, r, e, p);
+    for (size_t line = 0; line < want.size(); ++line)
+      ExpectLine(made->Line(static_cast<int>(line)), want[line], Largest(bars), "line " + std::to_string(line));
+  }
+}
+
 TEST_F(KveOverlays, IncrementalUpdatesEqualAFullReload) {
   for (const OverlayCase& c : OverlayClasses())
     for (const BarSeries& s : OracleSeries())

@@ -4,18 +4,56 @@
 // draws. `CDOPlot` is the base of the family; the property objects of the
 // family are here too. The virtual operations keep the order of
 // `CDrawObj`; each class appends its own assignment after its base's.
+#include <memory>
 #include <string>
 
 #include "DrawObj.h"
 #include "PropObj.h"
 #include "platform/mfc/coll.h"
 
+// The label of a plot point. Few points carry one, and a line has a point
+// for every bar: an empty label is one null pointer, so a line of a million
+// points is sized, cleared and copied without a string per point.
+class CPointLabel {
+ public:
+  CPointLabel() = default;
+  CPointLabel(const CPointLabel& other) : m_p(other.empty() ? nullptr : std::make_unique<std::string>(*other.m_p)) {}
+  CPointLabel(CPointLabel&&) noexcept = default;
+  CPointLabel& operator=(const CPointLabel& other) {
+    if (this != &other) *this = other.str();
+    return *this;
+  }
+  CPointLabel& operator=(CPointLabel&&) noexcept = default;
+  CPointLabel& operator=(const std::string& text) {
+    if (text.empty()) m_p.reset();
+    else if (m_p) *m_p = text;
+    else m_p = std::make_unique<std::string>(text);
+    return *this;
+  }
+  CPointLabel& operator=(const char* text) { return *this = std::string(text ? text : ""); }
+
+  bool empty() const { return !m_p || m_p->empty(); }
+  const std::string& str() const { return m_p ? *m_p : Empty(); }
+  operator const std::string&() const { return str(); }
+  const char* c_str() const { return str().c_str(); }
+  size_t size() const { return str().size(); }
+  void clear() { m_p.reset(); }
+  friend bool operator==(const CPointLabel& a, const CPointLabel& b) { return a.str() == b.str(); }
+
+ private:
+  static const std::string& Empty() {
+    static const std::string none;
+    return none;
+  }
+  std::unique_ptr<std::string> m_p;
+};
+
 // One bar of a plot line.
 struct _ST_DODPL {
   int nFlag = 0;  // bit 0: valid; bit 1: stepped over by the line
   double dValue = 0;
-  std::string strText;  // label drawn at the point
-  int nWord = 1;        // label above the point
+  CPointLabel strText;  // label drawn at the point
+  int nWord = 1;      // label above the point
 };
 
 // One candle of a candle plot.

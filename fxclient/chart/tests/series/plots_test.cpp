@@ -183,6 +183,21 @@ TEST(PlotLine, CloneIsAPlainPlotWithoutEntriesAndAssignmentIsDeep) {
   EXPECT_EQ(copy->GetDataSize(), 2);
   EXPECT_DOUBLE_EQ(copy->m_arrData[0].dValue, 1.0);
   EXPECT_EQ(copy->m_nForceZero, 1);
+
+  // Point labels are copied with their points and go their own ways after.
+  line->m_arrData[1].strText = std::string("peak");
+  *copy = *line;
+  line->m_arrData[1].strText = "trough";
+  line->m_arrData[0].strText = "";
+  EXPECT_EQ(copy->m_arrData[1].strText.str(), "peak");
+  EXPECT_TRUE(copy->m_arrData[0].strText.empty());
+  const _ST_DODPL moved = std::move(line->m_arrData[1]);
+  EXPECT_EQ(moved.strText.str(), "trough");
+  _ST_DODPL assigned;
+  assigned = copy->m_arrData[1];
+  copy->m_arrData[1].strText.clear();
+  EXPECT_EQ(static_cast<const std::string&>(assigned.strText), "peak");
+  EXPECT_TRUE(copy->m_arrData[1].strText.empty());
 }
 
 TEST(PlotLine, TextsOfTheDataWindowAndDebugReport) {
