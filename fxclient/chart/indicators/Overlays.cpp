@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "Averages.h"
 #include "Calc.h"
@@ -480,33 +481,61 @@ int CDOS1MokCen::Reload() {
   return 1;
 }
 
-int CDOS1MokCen::MidLine(CDOPlotLine* line, int p, int start, int end) {
-  PriceBars* bars = Bars();
+// Read once from the bar records for all three mid lines: a bar record is
+// several cache lines long, the three columns a few words.
+struct CDOS1MokCen::Columns {
+  int from = 0;
+  std::vector<double> high, low;
+  std::vector<unsigned char> usable;  // data, not a placeholder
+  Columns(const PriceBars& bars, int first, int end) : from(std::max(first, 0)) {
+    const int n = std::max(end - from, 0);
+    high.resize(static_cast<size_t>(n));
+    low.resize(static_cast<size_t>(n));
+    usable.resize(static_cast<size_t>(n));
+    for (int b = from; b < end; ++b) {
+      const _ST_DODPB& bar = bars[b];
+      const size_t k = static_cast<size_t>(b - from);
+      high[k] = bar.dValue[PRICE_HIGH];
+      low[k] = bar.dValue[PRICE_LOW];
+      usable[k] = (bar.dwFlag & PB_DATA) && !(bar.dwFlag & PB_PLACEHOLDER);
+    }
+  }
+  double High(int b) const { return high.at(static_cast<size_t>(b - from)); }
+  double Low(int b) const { return low.at(static_cast<size_t>(b - from)); }
+  bool Usable(int b) const { return usable.at(static_cast<size_t>(b - from)) != 0; }
+};
+
+int CDOS1MokCen::MidLine(CDOPlotLine* line, int p, int start, int end, const Columns& bars) {
   const int first = m_nFirstValid + p - 1;
   SetEmpty(line, start, std::min(first, end));
   // Window extremes through monotonic queues of bar indices: the scan
   // costs the same for any period. Only bars with data, not placeholders.
-  const auto usable = [&](int b) {
-    const uint32_t flag = (*bars)[b].dwFlag;
-    return (flag & PB_DATA) && !(flag & PB_PLACEHOLDER);
-  };
+  // The queues' fronts move on as bars leave the window; what lies before
+  // them is dropped now and then, so the queues stay near the window's size.
   const int from = std::max(start, first);
   if (from < end) {
     std::vector<int> hi, lo;
     size_t hiHead = 0, loHead = 0;
+    const auto compact = [](std::vector<int>& queue, size_t& head) {
+      if (head < 4096 || head * 2 < queue.size()) return;
+      queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
+      head = 0;
+    };
     for (int b = from - p + 1; b < end; ++b) {
-      if (usable(b)) {
-        const double h = (*bars)[b].dValue[PRICE_HIGH], l = (*bars)[b].dValue[PRICE_LOW];
-        while (hi.size() > hiHead && (*bars)[hi.back()].dValue[PRICE_HIGH] <= h) hi.pop_back();
+      if (bars.Usable(b)) {
+        const double h = bars.High(b), l = bars.Low(b);
+        while (hi.size() > hiHead && bars.High(hi.back()) <= h) hi.pop_back();
         hi.push_back(b);
-        while (lo.size() > loHead && (*bars)[lo.back()].dValue[PRICE_LOW] >= l) lo.pop_back();
+        while (lo.size() > loHead && bars.Low(lo.back()) >= l) lo.pop_back();
         lo.push_back(b);
       }
       if (b < from) continue;
       while (hiHead < hi.size() && hi[hiHead] <= b - p) ++hiHead;
       while (loHead < lo.size() && lo[loHead] <= b - p) ++loHead;
-      const double h = hiHead < hi.size() ? (*bars)[hi[hiHead]].dValue[PRICE_HIGH] : -DBL_MAX;
-      const double l = loHead < lo.size() ? (*bars)[lo[loHead]].dValue[PRICE_LOW] : DBL_MAX;
+      compact(hi, hiHead);
+      compact(lo, loHead);
+      const double h = hiHead < hi.size() ? bars.High(hi[hiHead]) : -DBL_MAX;
+      const double l = loHead < lo.size() ? bars.Low(lo[loHead]) : DBL_MAX;
       Put(line, b, (h + l) * 0.5);
     }
   }
@@ -523,9 +552,11 @@ int CDOS1MokCen::Calculate(int, int start, int end, int full) {
   for (CDOPlotLine* line : l) end = std::min(end, line->GetDataSize());
   SetEmpty(l[3], start, std::min(m_nFirstValid, end));
   for (int i = std::max(start, m_nFirstValid); i < end; ++i) Put(l[3], i, (*bars)[i].dValue[PRICE_CLOSE]);
-  const int f2 = MidLine(l[2], m_nPeriod3, start, end);
-  const int f0 = MidLine(l[0], m_nPeriod1, start, end);
-  const int f1 = MidLine(l[1], m_nPeriod2, start, end);
+  const int longest = std::max({m_nPeriod1, m_nPeriod2, m_nPeriod3});
+  const Columns columns(*bars, std::max(start, m_nFirstValid + longest - 1) - longest + 1, end);
+  const int f2 = MidLine(l[2], m_nPeriod3, start, end, columns);
+  const int f0 = MidLine(l[0], m_nPeriod1, start, end, columns);
+  const int f1 = MidLine(l[1], m_nPeriod2, start, end, columns);
   SetEmpty(l[5], start, f2);
   for (int i = std::max(start, f2); i < l[5]->GetDataSize(); ++i) {
     if (Has(l[2], i)) Put(l[5], i, l[2]->m_arrData[i].dValue);

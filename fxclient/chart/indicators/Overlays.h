@@ -95,5 +95,7 @@ class CDOS1MokCen : public CDOSIndicator {
   int m_nPeriod1 = 9, m_nPeriod2 = 26, m_nPeriod3 = 52;
 
  private:
-  int MidLine(CDOPlotLine* line, int period, int start, int end);
+  // The highs, lows and usable flags of the bars a computation reads.
+  struct Columns;
+  int MidLine(CDOPlotLine* line, int period, int start, int end, const Columns& bars);
 };
