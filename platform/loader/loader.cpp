@@ -5,7 +5,11 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <link.h>
+
 #include <climits>
+#include <cstdint>
+#include <map>
 #include <mutex>
 
 namespace platform {
@@ -15,6 +19,29 @@ namespace {
 std::mutex g_mutex;
 std::string g_folder;
 std::string g_error;
+
+// A module's start-up entry, as the system calls it when the module comes
+// into the process and before it goes: (the module, the reason, unused).
+using StartUp = int (*)(const char* module, uint32_t reason, void* reserved);
+constexpr uint32_t kProcessDetach = 0, kProcessAttach = 1;
+
+struct Loaded {
+  int loads = 0;
+  std::string name;  // the module as its start-up entry is told of it
+  StartUp startUp = nullptr;
+};
+std::map<void*, Loaded> g_loaded;  // under g_mutex
+
+// The module's own start-up entry "DllMain", not one of a library it uses.
+StartUp StartUpOf(void* handle) {
+  void* symbol = ::dlsym(handle, "DllMain");
+  link_map* map = nullptr;
+  Dl_info info{};
+  if (!symbol || ::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !::dladdr(symbol, &info) || !info.dli_fname ||
+      std::string(info.dli_fname) != map->l_name)
+    return nullptr;
+  return reinterpret_cast<StartUp>(symbol);
+}
 
 std::string ExecutableFolder() {
   char buf[PATH_MAX];
@@ -78,6 +105,30 @@ ModuleHandle LoadModule(std::string_view name) {
     std::lock_guard lock(g_mutex);
     const char* e = ::dlerror();
     g_error = e ? e : "dlopen failed";
+    return nullptr;
+  }
+  // The first load runs the module's start-up entry (outside the lock: it
+  // may load modules of its own); a module that refuses to start is not
+  // loaded.
+  StartUp startUp = nullptr;
+  const char* told = nullptr;
+  {
+    std::lock_guard lock(g_mutex);
+    Loaded& loaded = g_loaded[handle];
+    if (loaded.loads++ == 0) {
+      loaded.name = std::string(name);
+      loaded.startUp = startUp = StartUpOf(handle);
+      told = loaded.name.c_str();
+    }
+  }
+  if (startUp && !startUp(told, kProcessAttach, nullptr)) {
+    {
+      std::lock_guard lock(g_mutex);
+      g_loaded.erase(handle);
+      g_error = "start-up of " + std::string(name) + " failed";
+    }
+    ::dlclose(handle);
+    return nullptr;
   }
   return handle;
 }
@@ -87,7 +138,19 @@ void* FindExport(ModuleHandle module, const char* symbol) {
 }
 
 void FreeModule(ModuleHandle module) {
-  if (module) ::dlclose(module);
+  if (!module) return;
+  // The last release lets the module take itself down first.
+  Loaded last;
+  {
+    std::lock_guard lock(g_mutex);
+    auto it = g_loaded.find(module);
+    if (it != g_loaded.end() && --it->second.loads == 0) {
+      last = std::move(it->second);
+      g_loaded.erase(it);
+    }
+  }
+  if (last.startUp) last.startUp(last.name.c_str(), kProcessDetach, nullptr);
+  ::dlclose(module);
 }
 
 std::string LastLoadError() {

@@ -6,6 +6,7 @@
 #include "Codes.h"
 #include "SaveText.h"
 #include "Series.h"
+#include "platform/mfc/extension.h"
 
 namespace {
 
@@ -49,6 +50,21 @@ __attribute__((constructor)) void AttachModule() { CSAM::Get(); }
 __attribute__((destructor)) void DetachModule() { CSAM::Release(); }
 
 }  // namespace
+
+namespace {
+AFX_EXTENSION_MODULE g_extensionModule;
+}  // namespace
+
+BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    // A module that cannot register is not loaded.
+    if (!AfxInitExtensionModule(g_extensionModule, instance)) return FALSE;
+    new CDynLinkLibrary(g_extensionModule);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    AfxTermExtensionModule(g_extensionModule);
+  }
+  return TRUE;
+}
 
 CSAM::CSAM() : m_pValDecodeMap(new KVEDecodeMap) {
   m_pValDecodeMap->RemoveAll();

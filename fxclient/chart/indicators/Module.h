@@ -24,6 +24,9 @@ class CSAM {
   ~CSAM();
 };
 
+// The start-up entry: registers the module with the host as an extension
+// library when it comes in, and takes it out again as it goes.
+KVE_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 KVE_EXPORT CDrawObj* CreateSeries(int kind, int code, const char* name, void* node, void* decodeMap);
 KVE_EXPORT CDrawObj* CreateIndicator(int code, const char* name, void* node);
 KVE_EXPORT CDrawObj* CreateNonTime(int code, const char* name, void* node);

@@ -36,4 +36,30 @@ TEST_F(LoaderTest, LoadsAndFindsExport) {
   platform::FreeModule(m);
 }
 
+// A module's start-up entry runs once, told the name it was loaded by, on
+// its first load, and its take-down when the last load is freed; a module
+// whose start-up refuses is not loaded.
+TEST_F(LoaderTest, StartUpEntryRunsOnFirstLoadAndItsRefusalFailsTheLoad) {
+  unsetenv("QN_LOADER_PROBE_DETACHED");
+  platform::ModuleHandle first = platform::LoadModule("LoaderProbe.dll");
+  ASSERT_NE(first, nullptr) << platform::LastLoadError();
+  platform::ModuleHandle second = platform::LoadModule("loaderprobe");
+  ASSERT_EQ(second, first);
+  auto starts = reinterpret_cast<int (*)()>(platform::FindExport(first, "LoaderProbeStarts"));
+  auto name = reinterpret_cast<const char* (*)()>(platform::FindExport(first, "LoaderProbeName"));
+  ASSERT_TRUE(starts && name);
+  EXPECT_EQ(starts(), 1);
+  EXPECT_STREQ(name(), "LoaderProbe.dll");
+  platform::FreeModule(second);
+  EXPECT_EQ(std::getenv("QN_LOADER_PROBE_DETACHED"), nullptr) << "taken down while still loaded";
+  platform::FreeModule(first);
+  ASSERT_NE(std::getenv("QN_LOADER_PROBE_DETACHED"), nullptr);
+  EXPECT_STREQ(std::getenv("QN_LOADER_PROBE_DETACHED"), "LoaderProbe.dll");
+  unsetenv("QN_LOADER_PROBE_DETACHED");
+
+  EXPECT_EQ(platform::LoadModule("LoaderRefuses.dll"), nullptr);
+  EXPECT_NE(platform::LastLoadError().find("start-up of LoaderRefuses.dll failed"), std::string::npos)
+      << platform::LastLoadError();
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "KveFixture.h"
 #include "SaveText.h"
+#include "platform/mfc/extension.h"
 #include "qntest/QtApplication.h"
 
 QNTEST_QT_APPLICATION();
@@ -32,6 +33,31 @@ TEST_F(KveFactory, LoadsByNameAndExportsItsEntries) {
   for (const char* name : {"CreateIndicator", "CreateNonTime", "CreateAccumVol", "GetSysDecodeMap", "GetValDecodeMap",
                            "GetDecodeValue", "CalcMA", "CalcMAEx", "CalcSum", "CalcLimit", "CalcSonarCoeff"})
     EXPECT_NE(platform::FindExport(engine.module, name), nullptr) << name;
+}
+
+// Loaded, the plug-in is registered with the host as one extension library
+// of the name it was loaded by; unloaded, it is gone from the list.
+TEST_F(KveFactory, RegistersAsAnExtensionLibraryWhileLoaded) {
+  auto registered = [] {
+    int count = 0;
+    for (CDynLinkLibrary* l = AfxGetFirstDynLinkLibrary(); l; l = l->m_pNextDLL)
+      count += l->m_hModule && std::string(l->m_hModule) == "KVE.dll";
+    return count;
+  };
+  ASSERT_NE(engine.module, nullptr);
+  EXPECT_EQ(registered(), 1);
+  {
+    Engine again;  // a second load of a loaded module starts nothing
+    EXPECT_EQ(registered(), 1);
+  }
+  EXPECT_EQ(registered(), 1);
+  platform::FreeModule(engine.module);
+  engine.module = nullptr;
+  EXPECT_EQ(registered(), 0);
+  engine.module = platform::LoadModule("KVE.dll");
+  ASSERT_NE(engine.module, nullptr);
+  engine.create = reinterpret_cast<CreateFn>(platform::FindExport(engine.module, "CreateSeries"));
+  EXPECT_EQ(registered(), 1);
 }
 
 TEST_F(KveFactory, CodesOfTheTableCreateTheirClassOthersNothing) {

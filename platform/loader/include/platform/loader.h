@@ -23,6 +23,10 @@ void SetModuleFolder(std::string folder);
 std::string ResolveModule(std::string_view name);
 
 // dlopen of ResolveModule(name); null when not found or not loadable.
+// A module that exports a start-up entry "DllMain" (BOOL (HINSTANCE, DWORD,
+// LPVOID)) has it called with the name it was loaded by and
+// DLL_PROCESS_ATTACH on its first load, and with DLL_PROCESS_DETACH when
+// its last load is freed; a start-up that returns FALSE fails the load.
 ModuleHandle LoadModule(std::string_view name);
 void* FindExport(ModuleHandle module, const char* symbol);
 void FreeModule(ModuleHandle module);
