@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeOrder.h"
 #include "MarketFixture.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/wnd.h"
@@ -22,39 +23,7 @@ namespace {
 
 QNTEST_QT_APPLICATION();
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#define FAKE_ORDER_MEMBER(id, kind, name, params) \
-  HRESULT UX_MEMBER_NAME_##kind(name) params override { return S_OK; }
-// An order object that counts its executions and keeps the order button.
-class FakeOrderBase : public IZBFXOrder {
- public:
-  UX_TABLE_IZBFXOrder(FAKE_ORDER_MEMBER)
-  HRESULT QueryInterface(const IID&, void**) override { return E_NOINTERFACE; }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  UX_IMPLEMENT_DISPATCH(IZBFXOrder)
-};
-#undef FAKE_ORDER_MEMBER
-#pragma GCC diagnostic pop
-
-class FakeOrder : public FakeOrderBase {
- public:
-  HRESULT SendOrder(char*) override {
-    ++executions;
-    return S_OK;
-  }
-  HRESULT GetOrderBtn(IUXControl** out) override {
-    *out = button;
-    return S_OK;
-  }
-  HRESULT GetOrderNxtBtn(IUXControl** out) override {
-    *out = nullptr;
-    return S_OK;
-  }
-  int executions = 0;
-  IUXControl* button = nullptr;
-};
+using markettest::FakeOrder;
 
 constexpr char kScreen[] = R"(<dialog name="MKTREPLY" left="0" top="0" width="300" height="120">
   <cell name="ctlTRDOption" left="0" top="0" width="0" height="0" oncreate="scrorder::OnCreateCtlTRDOption" ondestroy="scrorder::OnDestroyCtlTRDOption"/>

@@ -1,0 +1,270 @@
+// The broker screens 2110 against tradepeer's OTC market behind the real
+// session: the order button, the server's check reply with its soft-limit
+// flag or warnings, the user's confirmation mode and the execution end in
+// exactly one booked order or none; duplicate, refused and dropped replies
+// book nothing twice; the buttons are usable again once the reply has been
+// handled.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "UtlEngine.h"
+#include "platform/loader.h"
+#include "platform/mfc/app.h"
+#include "SessionTestScreen.h"
+#include "qntest/PeerProcess.h"
+#include "qntest/PumpUntilReadable.h"
+#include "qntest/QtApplication.h"
+#include "scrmarket/MarketScreens.h"
+#include "zb_cim/Manager.h"
+#include "zb_cim/ZBCim.h"
+#include "zb_eng/IUXCtls.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/UXKeywords.h"
+#include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBConfig.h"
+
+namespace {
+
+using zb_cim::CManager;
+
+QNTEST_QT_APPLICATION();
+[[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
+    utltest::Section("VerUpdate", {{"Download", "FALSE"}}) + utltest::Section("STR_CODE", {{"ERR_1011", "Quantity"}, {"ERR_1036", "Confirm"}}),
+    QN_FX_HOME));
+
+using sessiontest::PumpUntil;
+
+IUXControl* In(IUXControl* scope, const char* name) {
+  if (!scope) return nullptr;
+  BSTR wide = SysAllocStringSjis(name);
+  IUnknown* found = nullptr;
+  scope->GetCtrl(wide, &found);
+  SysFreeString(wide);
+  IUXControl* control = nullptr;
+  if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+  if (found) found->Release();
+  if (control) control->Release();
+  return control;
+}
+
+class SessionOrders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const fs::path root = utltest::LoadedEngine::Folder();
+    for (const char* name : {"libscrorder.so", "libzb_ctl.so", "libscrinfo.so", "libzb_xctl.so", "libscrmarket.so"}) {
+      std::error_code ignored;
+      if (!fs::exists(root / name, ignored)) fs::create_symlink(fs::path(QN_BIN_DIR) / name, root / name);
+    }
+    module_ = platform::LoadModule("scrmarket.dll");
+    ASSERT_NE(module_, nullptr) << platform::LastLoadError();
+    platform::ModuleHandle order = platform::LoadModule("zb_xctl.dll");
+    ASSERT_NE(order, nullptr);
+    auto reg = reinterpret_cast<HRESULT (*)()>(platform::FindExport(order, "DllRegisterServer"));
+    ASSERT_EQ(reg(), S_OK);
+    peer_ = std::make_unique<qntest::PeerProcess>("tradepeer", std::chrono::seconds(60), qntest::PumpUntilReadable,
+                                                  std::vector<std::string>{"--seed", "11"});
+    const std::string portLine = peer_->NextLine();
+    peer_->NextLine();
+    ASSERT_EQ(portLine.rfind("PORT ", 0), 0u) << portLine;
+    Peer(Edition());
+    SetCfgValue("DataSvr", "IP", "127.0.0.1");
+    SetCfgInt("DataSvr", "Port", std::atoi(portLine.c_str() + 5));
+    SetCfgValue("Proxy", "UseProxy", "FALSE");
+    Set_bRestart(0);
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
+                               reinterpret_cast<void**>(&data_)),
+              S_OK);
+    LONG* table = nullptr;
+    data_->ImportFuncTbl(&table);
+    auto* functions = reinterpret_cast<UXDataSvrTable*>(table);
+    functions->Request_DataSvr = &Request_DataSvr;
+    functions->Disconnect_DataSvr = &Disconnect_DataSvr;
+    CManager& m = CManager::Get();
+    m.SetBoxHook([](const zb_cim::BoxRequest&) {});
+    m.SetFreeSpaceForTest(int64_t{1} << 40);
+    login_.ended = -1;
+    m.SetLoginScreenForTest(&login_);
+    m.SetDataManager(data_);
+    ASSERT_EQ(m.OnLogInClick(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return login_.ended >= 0; }));
+    ASSERT_EQ(login_.ended, 1);
+    m.SetLoginScreenForTest(nullptr);
+    previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+      ++asked_;
+      const INT_PTR answer = answers_.empty() ? IDCANCEL : answers_.front();
+      if (!answers_.empty()) answers_.erase(answers_.begin());
+      return answer;
+    });
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook(previous_);
+    if (dialog_) {
+      dialog_->EndDialogEx(IDCANCEL);
+      dialog_->Release();
+    }
+    CManager& m = CManager::Get();
+    m.Disconnect();
+    PumpUntil([&] { return !m.HasSocket(); });
+    m.SetBoxHook(nullptr);
+    m.SetDataManager(nullptr);
+    if (data_) data_->Release();
+    peer_.reset();
+  }
+  virtual std::string Edition() const { return "set market2 otc"; }
+  void Open(const char* cfm, const char* file = "scr\\FXOTCF2110.zsx") {
+    _TRADE_OPT options{};
+    std::memcpy(options.szMarket, "2", 1);
+    std::memcpy(options.szSymbol, "USD/JPY", 7);
+    std::memcpy(options.szAmount, "1", 1);
+    std::memcpy(options.szSide, "1", 1);
+    std::memcpy(options.szOpenClose, "1", 1);
+    std::memcpy(options.szExpire, "1", 1);
+    std::memcpy(options.szPattern, "0", 1);
+    std::memcpy(options.szCFM, cfm, std::strlen(cfm));
+    Set_TradeOption(&options);
+    IUXMngFrame* frames = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                               reinterpret_cast<void**>(&frames)),
+              S_OK);
+    BSTR path = SysAllocStringSjis(std::string(static_cast<const char*>(GetCurrentPath())) + file);
+    IUnknown* object = nullptr;
+    frames->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    frames->Release();
+    ASSERT_NE(object, nullptr);
+    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog_));
+    object->Release();
+    ASSERT_NE(dialog_, nullptr);
+    IUXControl* root = nullptr;
+    dialog_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+    root->Release();
+    root_ = root;
+    single_ = In(root_, "odrSingle");
+    ASSERT_NE(single_, nullptr);
+    // A market order: no price to enter.
+    IUXCtlCombo* type = nullptr;
+    In(single_, "cmbOdrTp")->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&type));
+    ASSERT_NE(type, nullptr);
+    type->put_Selected(0);
+    type->Release();
+  }
+  IUXControl* Button() { return In(single_, "btnOrder"); }
+  bool Enabled() { return Button()->IsState(NST_DISABLE) != S_OK; }
+  template <class F>
+  F Export(const char* name) {
+    return reinterpret_cast<F>(platform::FindExport(module_, name));
+  }
+  std::vector<std::string> Orders() {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(peer_->Command("dump orders"));
+    for (;;) {
+      const std::string line = peer_->NextLine();
+      if (line.empty() || line == "OK dump orders") break;
+      if (line.rfind("ORDER ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+  }
+  void Peer(const std::string& command) {
+    ASSERT_TRUE(peer_->Command(command));
+    ASSERT_TRUE(peer_->Expect("OK " + command)) << command;
+  }
+
+  platform::ModuleHandle module_ = nullptr;
+  std::unique_ptr<qntest::PeerProcess> peer_;
+  IUXMngData* data_ = nullptr;
+  sessiontest::TestScreen login_;
+  IUXWndDialog* dialog_ = nullptr;
+  IUXControl* root_ = nullptr;
+  IUXControl* single_ = nullptr;
+  platform::mfc::ModalHook previous_;
+  std::vector<INT_PTR> answers_;
+  int asked_ = 0;
+};
+
+constexpr INT_PTR OK = IDOK, NO = IDCANCEL;
+
+TEST_F(SessionOrders, OTCModesFlagsAndAnswersBookOneOrderOrNone) {
+  struct Case {
+    const char *cfm, *flag;
+    std::vector<INT_PTR> answers;  // soft limit, confirmation, completion box as asked
+    size_t booked;
+  } cases[] = {
+      {"3", "off", {OK}, 1},          {"2", "off", {OK, OK}, 1}, {"2", "off", {NO}, 0},
+      {"1", "off", {OK, OK}, 1},      {"1", "off", {NO}, 0},     {"3", "1", {OK, OK}, 1},
+      {"3", "1", {NO}, 0},            {"1", "1", {OK, OK, OK}, 1}, {"1", "1", {OK, NO}, 0},
+  };
+  size_t before = 0;
+  for (const Case& c : cases) {
+    Peer(std::string("set order_flag 8161 ") + c.flag);
+    Open(c.cfm);
+    answers_ = c.answers;
+    asked_ = 0;
+    ASSERT_EQ(Export<decltype(&OnOrder2110_OTC)>("OnOrder2110_OTC")(Button()), 1);
+    EXPECT_FALSE(Enabled()) << "waiting for the check reply";
+    ASSERT_TRUE(PumpUntil([&] { return Enabled(); })) << c.cfm << " " << c.flag;
+    EXPECT_EQ(asked_, static_cast<int>(c.answers.size())) << c.cfm << " " << c.flag;
+    const size_t now = Orders().size();
+    EXPECT_EQ(now - before, c.booked) << "CFM " << c.cfm << ", flag " << c.flag;
+    before = now;
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
+TEST_F(SessionOrders, ARefusedCheckBooksNothingAndSaysWhy) {
+  Peer("set error 8161 2001 Order refused");
+  Open("3");
+  ASSERT_EQ(Export<decltype(&OnOrder2110_OTC)>("OnOrder2110_OTC")(Button()), 1);
+  ASSERT_TRUE(PumpUntil([&] { return Enabled(); }));
+  EXPECT_TRUE(Orders().empty());
+  BSTR text = nullptr;
+  In(root_, "cell_MSG")->get_Value(&text);
+  EXPECT_NE(SjisFromBSTR(text).find("Order refused"), std::string::npos);
+  SysFreeString(text);
+}
+
+TEST_F(SessionOrders, ADuplicateCheckReplyBooksOneOrder) {
+  Peer("set order_twice 8161");
+  Open("3");
+  answers_ = {OK, OK, OK};
+  ASSERT_EQ(Export<decltype(&OnOrder2110_OTC)>("OnOrder2110_OTC")(Button()), 1);
+  ASSERT_TRUE(PumpUntil([&] { return Enabled() && Orders().size() == 1; }));
+  EXPECT_EQ(Orders().size(), 1u);
+}
+
+TEST_F(SessionOrders, TheOTCEditionRefusesVMOTCChecks) {
+  Open("3");
+  IZBFXOrder* order = nullptr;
+  void* data = nullptr;
+  In(root_, "ZBFXOrder")->get_UsrData(&data);
+  order = static_cast<IZBFXOrder*>(data);
+  ASSERT_NE(order, nullptr);
+  char method[] = "1", market[] = "2", code[] = "USD/JPY", qty[] = "10000", type[] = "1", side[] = "1", oc[] = "1",
+       tif[] = "1";
+  ASSERT_EQ(order->SendNormal_QWT(method, market, code, qty, type, side, oc, nullptr, tif, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr),
+            S_OK);
+  ASSERT_TRUE(PumpUntil([&] {
+    BSTR text = nullptr;
+    In(root_, "cell_MSG")->get_Value(&text);
+    const bool said = !SjisFromBSTR(text).empty();
+    SysFreeString(text);
+    return said;
+  }));
+  EXPECT_TRUE(Orders().empty());
+}
+
+}  // namespace
