@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "AccumVol.h"
 #include "Codes.h"
 #include "SaveText.h"
 #include "Series.h"
@@ -109,9 +110,12 @@ CDrawObj* CreateNonTime(int code, const char*, void* node) {
   return Guard("CreateNonTime", [&] { return Make(kve::FindNonTimeCode(code), code, node); });
 }
 
-CDrawObj* CreateAccumVol(int, const char*, void*) {
-  // The accumulated-volume series is not part of this engine build.
-  return nullptr;
+CDrawObj* CreateAccumVol(int code, const char*, void* node) {
+  return Guard("CreateAccumVol", [&]() -> CDrawObj* {
+    if (code != 0x10001) return nullptr;
+    const kve::SeriesCode entry{0x10001, "CDOSAccumVol", [] { return static_cast<CDrawObj*>(new CDOSAccumVol); }};
+    return Make(&entry, code, node);
+  });
 }
 
 void* GetSysDecodeMap() { return g_pModule ? g_pModule->m_pSysDecodeMap : nullptr; }

@@ -463,7 +463,7 @@ void LDGF_DrawSideBar(_ST_DRAW_PARAM* param) {
     for (INT_PTR i = 0; i < std::max<INT_PTR>(n, 1); ++i) {
       const bool last = i + 1 >= n;
       const DWORD colour = v.Sel(SF_GetIndexColor(86 - static_cast<int>(i % 4)));
-      const int end = last ? rc.right + 1 : start + length(n ? b.arrSub[i].dValue2 : 0);
+      const int end = last ? rc.right + 1 : start + length(n ? b.arrSub[i].dValue3 : 0);
       if (end == start && !last) continue;
       CPen pen(PS_SOLID, width, colour);
       CBrush solid(colour);

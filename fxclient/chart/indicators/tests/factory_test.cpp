@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "KveFixture.h"
+#include "ObjKinds.h"
 #include "SaveText.h"
 #include "platform/mfc/extension.h"
 #include "qntest/QtApplication.h"
@@ -380,8 +381,17 @@ TEST(KveShippedSeries, EngineEntryAndEverySeriesOfTheList) {
     refs.Add(&price);
     refs.Add(&second);
     series->SetRefData(&refs);
-    ASSERT_EQ(series->ProcInit(), 1) << what;
     ++entries;
+    if (kind == 6) {
+      // Volume by price follows the visible range the chart passes.
+      const int n = price.GetDataSize();
+      ASSERT_EQ(series->ProcData(0, n, n), 1) << what;
+      auto* side = dynamic_cast<CDOAccumVol*>(series->m_arrPlot[PLOT_ACCUMVOL][0]);
+      ASSERT_NE(side, nullptr) << what;
+      EXPECT_GT(side->GetDataSize(), 0) << what;
+      continue;
+    }
+    ASSERT_EQ(series->ProcInit(), 1) << what;
     if (kind == 4) continue;  // a chain of records, as long as the prices make it
     ASSERT_GT(series->m_arrPlot[0].GetSize(), 0) << what;
     for (CDrawObj* plot : series->m_arrPlot[0]) {

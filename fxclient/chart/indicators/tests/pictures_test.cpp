@@ -10,6 +10,8 @@
 
 #include "ControlFixture.h"
 #include "CtrlBuffer.h"
+#include "ObjKinds.h"
+#include "Plot.h"
 #include "SaveText.h"
 #include "Series.h"
 #include "XmlPack.h"
@@ -98,6 +100,27 @@ TEST_F(KvePictures, EveryShippedIndicatorShowsItsLines) {
     ctrl = nullptr;
     gate = nullptr;
   }
+}
+
+TEST_F(KvePictures, VolumeByPriceShowsItsBandsBesideTheChart) {
+  ASSERT_EQ(Create(), 1);
+  ASSERT_EQ(Feed(200), 1);
+  SEF_AddSeries(ctrl, 6, 0x10001, nullptr);
+  ASSERT_GE(gate->GetBuffer()->GetSeriesCount(), 1);
+  gate->PaintNow(0);
+  const QImage picture = Grab();
+  ASSERT_FALSE(picture.isNull());
+  if (const char* folder = std::getenv("QN_KVE_PICTURES"))
+    picture.save(QString::fromStdString(std::string(folder) + "/kve_6_10001.png"));
+  auto* series = dynamic_cast<CDOSeries*>(gate->GetBuffer()->GetSeries(0));
+  ASSERT_NE(series, nullptr);
+  ASSERT_FALSE(series->m_arrPlot[PLOT_ACCUMVOL].IsEmpty());
+  auto* side = dynamic_cast<CDOAccumVol*>(series->m_arrPlot[PLOT_ACCUMVOL][0]);
+  ASSERT_NE(side, nullptr);
+  ASSERT_EQ(side->GetDataSize(), 10);
+  double volume = 0;
+  for (const _ST_DODACCUMVOL& band : side->m_arrData) volume += band.dVolume;
+  EXPECT_GT(volume, 0);
 }
 
 }  // namespace

@@ -65,11 +65,12 @@ struct _ST_DODCB {
   double dClose = 0;
 };
 
-// One segment of a volume band.
+// One segment of a volume band: its first and end bar (a time slice of the
+// visible range) and the volume it holds.
 struct _ST_DODAVSUB {
   double dValue1 = -1.0;
   double dValue2 = -1.0;
-  long long nValue = 0;
+  double dValue3 = 0;
 };
 
 // One price band of volume at price.
