@@ -3,6 +3,7 @@
 #include "DrawHelpers.h"
 #include "KVPCombo.h"
 #include "KVPPage.h"
+#include "KVPSample.h"
 
 IMPLEMENT_DYNAMIC(CPropWnd, CStatic)
 
@@ -33,7 +34,8 @@ constexpr KindInfo kKinds[] = {
     {12, "EDIT", 0x800000, true, true},       {13, "BUTTON", 0x300, false, true},
     {14, "BUTTON", 0x300, true, true},        {15, nullptr, 0x800000, false, true},
     {17, "BUTTON", 0, false, true},           {21, "BUTTON", 0x103, false, true},
-    {22, "BUTTON", 0x4104, false, true},      {24, "STATIC", 0, false, true},
+    {22, "BUTTON", 0x4104, false, true},      {23, nullptr, 0, true, true},
+    {24, "STATIC", 0, false, true},
     {25, "BUTTON", 0x107, false, true},       {30, "STATIC", 0, true, false},
 };
 
@@ -63,6 +65,7 @@ std::pair<CWnd*, ICtrlVal*> MakeControl(int kind) {
     case 13: return pair(new CCtrlButton);
     case 14: return pair(new CCtrlFontButton);
     case 17: return pair(new CCtrlColorPicker);
+    case 23: return pair(new CChartWnd);
     case 30: return pair(new CCtrlBitmap);
     case 15: return pair(new CCtrlSpinButton);
     case 21: return pair(new CCtrlCheckBox);
@@ -209,7 +212,10 @@ int CPropWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CStatic::OnCreate(cs) == -1) return -1;
   m_szCell = GetFontSize(m_hWnd, m_pFont);
   for (CCtrlInfo* info : m_arrCtrl) {
-    if (!info->wnd || !CreateCtrl(info)) continue;
+    if (!info->wnd) continue;
+    // The sample chart needs its set-up before its window is made.
+    if (info->kind == 23) info->val->SetItems(&info->items);
+    if (!CreateCtrl(info)) continue;
     info->val->ctrlId = info->ctrlId;
     info->val->digits = info->digits;
     if (info->kind != 12) info->wnd->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_pFont), FALSE);
