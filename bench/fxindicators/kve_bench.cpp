@@ -9,7 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,18 +63,36 @@ std::string Value(const std::string& name, int v) {
   return "<VALUE name=\"" + name + "\" value=\"" + std::to_string(v) + "\"/>";
 }
 
-// A definition of the code with the period in every period parameter.
+// The result lines of each code's shipped definition.
+int ShippedLines(int code) {
+  static std::map<int, int> lines = [] {
+    std::map<int, int> out;
+    CXmlPack list;
+    if (!list.LoadXML(std::string(QN_FX_HOME) + "/Chart/EDI/Indicator.crt")) return out;
+    for (CXmlNode* node = list.GetRoot()->GetChildNode(); node; node = node->GetNextNode()) {
+      if (node->GetParam("type") != "_INDICATOR") continue;
+      int n = 0;
+      for (CXmlNode* child = node->GetChildNode(); child; child = child->GetNextNode())
+        n += child->GetTagName() == "SINGLE" && child->GetParam("type") == "_PLOTLINE";
+      out[static_cast<int>(std::strtol(node->GetParam("extra-id").c_str(), nullptr, 0))] = n;
+    }
+    return out;
+  }();
+  const auto it = lines.find(code);
+  return it == lines.end() ? 1 : std::max(1, it->second);
+}
+
+// A definition of the code with the period in every period parameter (the
+// second periods of a pair at half of it), with its shipped result lines.
 std::string DefinitionOf(int code, int period) {
-  std::string params = Value("Period", period) + Value("Period1", period) + Value("Period2", period) +
-                       Value("Period3", period) + Value("LongPeriod", period) +
-                       Value("ShortPeriod", std::max(1, period / 2)) + Value("RegPeriod", period) +
-                       Value("ExpPeriod", period);
-  int lines = 1;
-  if (code == 0x1000D) lines = 5;
-  if (code == 0x10036) lines = 6;
-  if (code == 0x1002F || code == 0x10035) lines = 3;
+  std::string params;
+  for (const char* name : {"Period", "Period1", "Period2", "Period3", "LongPeriod", "RegPeriod", "ExpPeriod", "KPeriod",
+                           "TrixPeriod", "SumPeriod", "NTXPeriod", "RPeriod"})
+    params += Value(name, period);
+  for (const char* name : {"ShortPeriod", "DPeriod", "SPeriod", "TrixSignal", "NTXEPeriod"})
+    params += Value(name, std::max(1, period / 2));
   std::string xml = "<SERIES name=\"bench\"><PARAM>" + params + "</PARAM>";
-  for (int i = 0; i < lines; ++i) xml += "<SINGLE type=\"_PLOTLINE\"/>";
+  for (int i = 0; i < ShippedLines(code); ++i) xml += "<SINGLE type=\"_PLOTLINE\"/>";
   return xml + "</SERIES>";
 }
 
@@ -96,6 +116,8 @@ void BM_Indicator(benchmark::State& state) {
     return;
   }
   CArray<CDrawObj*, CDrawObj*> refs;
+  // The spread reads a second series of the chart: the same bars again.
+  refs.Add(&Bars().price);
   refs.Add(&Bars().price);
   series->SetRefData(&refs);
   for (auto _ : state) benchmark::DoNotOptimize(series->ProcInit());
@@ -185,7 +207,18 @@ void Codes(benchmark::internal::Benchmark* b) {
     for (int period : {10, 200}) b->Args({0, code, period});
 }
 
-BENCHMARK(BM_Indicator)->Apply(Codes)->Unit(benchmark::kMillisecond);
+// Every indicator code of the factory; the rank correlation also at 9 and
+// 52, the one code whose time may grow with its period.
+void EveryCode(benchmark::internal::Benchmark* b) {
+  for (int code = 0x10001; code <= 0x10041; ++code) {
+    if (code == 0x1000C || code == 0x10018 || (code >= 0x10021 && code <= 0x10026 && code != 0x10023)) continue;
+    if (code == 0x10034)
+      for (int period : {9, 52}) b->Args({0, code, period});
+    for (int period : {10, 200}) b->Args({0, code, period});
+  }
+}
+
+BENCHMARK(BM_Indicator)->Apply(EveryCode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLoop)->Apply(Codes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -193,18 +193,30 @@ int CDOSDMSJp::Calculate(int, int start, int end, int full) {
   }
   const int fDx = Index(pdi, mdi, dx, start, fDi, end, true);
   // ADX: the window's DX values and the next N values of their
-  // least-squares line, averaged together.
+  // least-squares line, averaged together. The fit runs on positions
+  // 0..P-1 within the window, its sums carried from bar to bar, so a bar
+  // costs the same for any period.
   const int fAdx = fDx + p - 1, n = m_nNTXPeriod;
   kve::ClearPoints(adx, start, std::min(fAdx, end));
-  KVEWindow window;
-  window.SetSize(p);
+  const double sx = p * (p - 1) / 2.0, sxx = (p - 1.0) * p * (2.0 * p - 1) / 6.0, den = p * sxx - sx * sx;
+  double sy = 0, sxy = 0;
   for (int t = std::max(start, fAdx); t < end; ++t) {
-    for (int k = 0; k < p; ++k) window[k] = kve::PointOf(dx, t - p + 1 + k);
-    double a = 0, b = 0, sumY = 0;
-    CalcSonarCoeff(t - p + 1, p, &window, &a, &b, &sumY);
-    // The N projected values sum to N a + b (N t + N (N + 1) / 2).
-    const double projected = n * a + b * (static_cast<double>(n) * t + n * (n + 1) / 2.0);
-    kve::PutPoint(adx, t, (projected + sumY) / (n + p));
+    if (t == std::max(start, fAdx)) {
+      for (int k = 0; k < p; ++k) {
+        const double y = kve::PointOf(dx, t - p + 1 + k);
+        sy += y;
+        sxy += k * y;
+      }
+    } else {
+      const double leaving = kve::PointOf(dx, t - p), y = kve::PointOf(dx, t);
+      sxy += (p - 1) * y - (sy - leaving);
+      sy += y - leaving;
+    }
+    const double b = kve::IsZero(den) ? 0.0 : (p * sxy - sx * sy) / den;
+    const double a = (sy - b * sx) / p;
+    // The N projected values at positions P .. P + N - 1.
+    const double projected = n * a + b * (static_cast<double>(n) * (p - 1) + n * (n + 1) / 2.0);
+    kve::PutPoint(adx, t, (projected + sy) / (n + p));
   }
   return Rating(adx, adxr, start, fAdx, end, m_nNTXEPeriod);
 }

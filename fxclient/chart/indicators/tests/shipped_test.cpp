@@ -1,0 +1,120 @@
+// Every indicator of the shipped series list over the oracle series: no
+// present point is NaN or infinite, and a parameter changed as the
+// property dialog changes it takes effect on the refresh that follows.
+#include <cmath>
+
+#include "Family.h"
+#include "SaveText.h"
+
+namespace kvetest {
+namespace {
+
+struct ShippedEntry {
+  int code = 0;
+  std::string name;
+  CXmlNode* node = nullptr;
+};
+
+std::vector<ShippedEntry> ShippedIndicators() {
+  std::vector<ShippedEntry> out;
+  static CXmlPack list;
+  static const bool loaded = list.LoadXML(std::string(QN_FX_HOME) + "/Chart/EDI/Indicator.crt");
+  if (!loaded) return out;
+  for (CXmlNode* node = list.GetRoot()->GetChildNode(); node; node = node->GetNextNode()) {
+    if (node->GetParam("type") != "_INDICATOR") continue;
+    ShippedEntry e;
+    GetTransData(e.code, node->GetParam("extra-id"));
+    e.name = node->GetParam("name");
+    e.node = node;
+    out.push_back(e);
+  }
+  return out;
+}
+
+// The entry made over two series of the chart (the spread reads the second).
+struct Live {
+  CDOPriceBar price, second;
+  std::unique_ptr<Made> made;
+  Live(const Engine& engine, const ShippedEntry& e, const std::vector<Bar>& bars) {
+    FillBars(price, bars);
+    auto other = bars;
+    for (Bar& b : other) b.close = b.close * 0.9 + 1;
+    FillBars(second, other);
+    made = std::make_unique<Made>();
+    made->obj.reset(engine.create(0, e.code, "", e.node, SF_GetDecodeTable()));
+    made->series = dynamic_cast<CDOSeries*>(made->obj.get());
+    if (!made->series) return;
+    made->refs.Add(&price);
+    made->refs.Add(&second);
+    made->series->SetRefData(&made->refs);
+  }
+};
+
+class KveShippedIndicators : public ::testing::Test {
+ protected:
+  Engine engine;
+};
+
+TEST_F(KveShippedIndicators, NoPresentPointIsNaNOrInfinite) {
+  const auto shipped = ShippedIndicators();
+  ASSERT_FALSE(shipped.empty());
+  for (const ShippedEntry& e : shipped) {
+    for (const BarSeries& s : OracleSeries()) {
+      Live live(engine, e, s.bars);
+      ASSERT_NE(live.made->series, nullptr) << e.name;
+      live.made->proc()->ProcInit();
+      for (CDrawObj* plot : live.made->series->m_arrPlot[0]) {
+        auto* line = dynamic_cast<CDOPlotLine*>(plot);
+        ASSERT_NE(line, nullptr) << e.name;
+        for (INT_PTR i = 0; i < line->m_arrData.GetSize(); ++i) {
+          if (!(line->m_arrData[i].nFlag & 1)) continue;
+          ASSERT_TRUE(std::isfinite(line->m_arrData[i].dValue)) << e.name << " " << line->GetName() << " on " << s.name << " bar " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(KveShippedIndicators, ARefreshTakesTheChangedParameters) {
+  const auto bars = OracleSeries()[0].bars;
+  const int n = static_cast<int>(bars.size());
+  int changed = 0;
+  for (const ShippedEntry& e : ShippedIndicators()) {
+    Live live(engine, e, bars);
+    ASSERT_NE(live.made->series, nullptr) << e.name;
+    ASSERT_EQ(live.made->proc()->ProcInit(), 1) << e.name;
+    // The first whole-number parameter, one step up within its range.
+    CParamObj* param = nullptr;
+    for (CParamObj* p : live.made->series->m_arrParam)
+      if (p->m_nType != 10 && !p->m_strValue.empty() && p->m_strValue.find('.') == std::string::npos) {
+        param = p;
+        break;
+      }
+    if (!param) continue;
+    const std::string value = std::to_string(std::atoi(param->m_strValue.c_str()) + 1);
+    param->m_strValue = value;
+    ASSERT_EQ(live.made->proc()->ProcData(0, n, n), 1) << e.name;
+    Live fresh(engine, e, bars);
+    fresh.made->series->GetParam(param->m_strName)->m_strValue = value;
+    ASSERT_EQ(fresh.made->proc()->ProcInit(), 1) << e.name;
+    for (INT_PTR l = 0; l < fresh.made->series->m_arrPlot[0].GetSize(); ++l)
+      ExpectSameLine(live.made->Line(static_cast<int>(l)), fresh.made->Line(static_cast<int>(l)), 1e6,
+                     e.name + " after " + param->m_strName + " " + value);
+    // And a changed period shows: some line differs from the definition's.
+    ++changed;
+    if (param->m_strName.find("Period") == std::string::npos) continue;
+    Live before(engine, e, bars);
+    before.made->proc()->ProcInit();
+    bool differs = false;
+    for (INT_PTR l = 0; l < fresh.made->series->m_arrPlot[0].GetSize() && !differs; ++l)
+      for (INT_PTR i = 0; i < n && !differs; ++i) {
+        const _ST_DODPL &a = fresh.made->Line(static_cast<int>(l))->m_arrData[i], &b = before.made->Line(static_cast<int>(l))->m_arrData[i];
+        differs = (a.nFlag & 1) != (b.nFlag & 1) || ((a.nFlag & 1) && a.dValue != b.dValue);
+      }
+    EXPECT_TRUE(differs) << e.name << " " << param->m_strName;
+  }
+  EXPECT_GT(changed, 40);
+}
+
+}  // namespace
+}  // namespace kvetest
