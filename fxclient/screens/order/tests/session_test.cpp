@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "qntest/PeerProcess.h"
 #include "qntest/PumpUntilReadable.h"
 #include "qntest/QtApplication.h"
+#include "scrorder/ListRates.h"
 #include "scrorder/OrderSubmit.h"
 #include "zb_cim/Manager.h"
 #include "zb_cim/ZBCim.h"
@@ -339,6 +341,68 @@ TEST_F(SessionOrders, TheQuantityInquiryShowsWhatTheAccountMayStillOrder) {
     asked += line.rfind("RECV 8200 ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(asked, 2) << "the second inquiry and the unknown symbol's";
   gate->Release();
+}
+
+TEST_F(SessionOrders, ThePositionListRegistersAndReleasesTheRatesOfItsSymbols) {
+  std::ofstream(utltest::LoadedEngine::Folder() / "scr" / "positions.zsx", std::ios::binary)
+      << "<dialog name=\"positions\" width=\"200\" height=\"80\">"
+         "<combobox name=\"cmbMarket\" left=\"0\" top=\"0\" width=\"90\" height=\"22\" select=\"0\">"
+         "<item text=\"FX\" value=\"3\"/></combobox>"
+         "<datarecordset name=\"rs_price\"><item name=\"number\" type=\"char\" len=\"10\"/>"
+         "<item name=\"pair\" type=\"char\" len=\"10\"/></datarecordset>"
+         "<datalink name=\"R7452\" data-spec=\"FX_7452\"/></dialog>";
+  IUXMngFrame* frames = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                             reinterpret_cast<void**>(&frames)),
+            S_OK);
+  BSTR path = SysAllocStringSjis(std::string(static_cast<const char*>(GetCurrentPath())) + "scr\\positions.zsx");
+  IUnknown* object = nullptr;
+  frames->CreateFrame(nullptr, path, &object);
+  SysFreeString(path);
+  frames->Release();
+  ASSERT_NE(object, nullptr);
+  object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog_));
+  IUXControl* root = nullptr;
+  object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+  object->Release();
+  ASSERT_NE(root, nullptr);
+  root->Release();
+  IUXDataRecordset* rows = nullptr;
+  In(root, "rs_price")->QueryInterface(IID_IUXDataRecordset, reinterpret_cast<void**>(&rows));
+  ASSERT_NE(rows, nullptr);
+  auto request = Export<decltype(&RequestRealIn2170)>("RequestRealIn2170");
+  EXPECT_EQ(request(root, rows, 1), 1) << "no positions: nothing to register";
+  for (const char* pair : {"USD/JPY", "EUR/USD"}) {
+    unsigned char record[20] = {};
+    std::memcpy(record, "P0001", 5);
+    std::memcpy(record + 10, pair, 7);
+    rows->AddRecord(record, sizeof record);
+  }
+  // The lines tradepeer printed for one push, up to its OK.
+  auto pushed = [&] {
+    EXPECT_TRUE(peer_->Command("push rates"));
+    int records = 0;
+    for (std::string line = peer_->NextLine(); !line.empty() && line != "OK push rates"; line = peer_->NextLine())
+      records += line.rfind("SEND 7462 ", 0) == 0 ? 1 : 0;
+    return records;
+  };
+  // The next request line of a code, whatever its key, with its length.
+  auto received = [&](const std::string& code) {
+    for (std::string line = peer_->NextLine(); !line.empty(); line = peer_->NextLine())
+      if (line.rfind("RECV " + code + " ", 0) == 0) return line.substr(line.rfind(' ') + 1);
+    return std::string("none");
+  };
+  EXPECT_EQ(request(root, rows, 1), 1);
+  ASSERT_EQ(received("7452"), "20");
+  ASSERT_EQ(received("7452"), "20");
+  EXPECT_EQ(pushed(), 2) << "both symbols' rates";
+  EXPECT_EQ(request(root, rows, 0), 1);
+  ASSERT_EQ(received("7952"), "20");
+  ASSERT_EQ(received("7952"), "20");
+  EXPECT_EQ(pushed(), 0) << "both released";
+  EXPECT_EQ(request(nullptr, rows, 1), 1) << "no screen controls: nothing sent";
+  EXPECT_EQ(request(root, nullptr, 1), 1);
+  rows->Release();
 }
 
 }  // namespace

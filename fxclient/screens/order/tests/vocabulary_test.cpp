@@ -64,6 +64,10 @@ TEST_F(OrderVocabulary, TheStopTypeFollowsTheSiteCode) {
   EXPECT_EQ(Shown(4, "3"), "ストップ");
 }
 
+TEST_F(OrderVocabulary, TheInstallationHoldsTheTextsTheScreensShowByKey) {
+  EXPECT_EQ(platform::SjisToUtf8(static_cast<const char*>(GetString("ERR_1011"))), "数量を正しく入力してください。");
+}
+
 TEST_F(OrderVocabulary, ShownTextsTurnBackIntoTheirCodes) {
   struct Case {
     int kind;
