@@ -198,7 +198,7 @@ int CDOSDMSJp::Calculate(int, int start, int end, int full) {
   // costs the same for any period.
   const int fAdx = fDx + p - 1, n = m_nNTXPeriod;
   kve::ClearPoints(adx, start, std::min(fAdx, end));
-  const double sx = p * (p - 1) / 2.0, sxx = (p - 1.0) * p * (2.0 * p - 1) / 6.0, den = p * sxx - sx * sx;
+  const double sx = p * (p - 1.0) / 2, sxx = (p - 1.0) * p * (2.0 * p - 1) / 6.0, den = p * sxx - sx * sx;
   double sy = 0, sxy = 0;
   for (int t = std::max(start, fAdx); t < end; ++t) {
     if (t == std::max(start, fAdx)) {
@@ -215,7 +215,7 @@ int CDOSDMSJp::Calculate(int, int start, int end, int full) {
     const double b = kve::IsZero(den) ? 0.0 : (p * sxy - sx * sy) / den;
     const double a = (sy - b * sx) / p;
     // The N projected values at positions P .. P + N - 1.
-    const double projected = n * a + b * (static_cast<double>(n) * (p - 1) + n * (n + 1) / 2.0);
+    const double projected = n * a + b * (static_cast<double>(n) * (p - 1) + n * (n + 1.0) / 2);
     kve::PutPoint(adx, t, (projected + sy) / (n + p));
   }
   return Rating(adx, adxr, start, fAdx, end, m_nNTXEPeriod);

@@ -21,11 +21,8 @@ CDOSAD::CDOSAD() { m_nMinLines = 1; }
 
 void CDOSAD::LoadBaseParams(int, int, int) {
   m_dVolDivisor = 100.0;
-  if (kve::ReadDoubleParam(*this, "Volume Divisor", m_dVolDivisor) && !(m_dVolDivisor > 0)) {
-    kve::ResetDoubleParam(*this, "Volume Divisor", m_dVolDivisor);
-    // A default that is no divisor either leaves the engine's own.
-    if (!(m_dVolDivisor > 0)) m_dVolDivisor = 100.0;
-  }
+  if (kve::ReadDoubleParam(*this, "Volume Divisor", m_dVolDivisor))
+    kve::CheckPositiveDouble(*this, "Volume Divisor", m_dVolDivisor, 100.0);
 }
 
 int CDOSAD::Reload() {
@@ -60,30 +57,10 @@ int CDOSAD::Calculate(int, int start, int end, int) {
 
 // ---- Chaikin oscillator
 
-CDOSCAnDO::CDOSCAnDO() {
+CDOSCAnDO::CDOSCAnDO() : LongShortIndicator(10, 3) {
   m_nMethod = 4;
   m_nMinLines = 4;
   m_nParamLists = kListMethod;
-}
-
-void CDOSCAnDO::LoadBaseParams(int price, int period, int method) {
-  m_nLongPeriod = 10;
-  m_nShortPeriod = 3;
-  ReadInt("LongPeriod", m_nLongPeriod);
-  ReadInt("ShortPeriod", m_nShortPeriod);
-  CDOSIndicator::LoadBaseParams(price, period, method);
-}
-
-void CDOSCAnDO::CheckParams() {
-  if (m_nLongPeriod < m_nMinPeriod) ResetParam("LongPeriod", m_nLongPeriod);
-  if (m_nShortPeriod < m_nMinPeriod) ResetParam("ShortPeriod", m_nShortPeriod);
-  CDOSIndicator::CheckParams();
-}
-
-void CDOSCAnDO::CheckPeriod() {
-  m_nLongPeriod = std::max(m_nLongPeriod, m_nMinPeriod);
-  m_nShortPeriod = std::max(m_nShortPeriod, m_nMinPeriod);
-  CDOSIndicator::CheckPeriod();
 }
 
 int CDOSCAnDO::Reload() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Indicator.h"
+#include "PeriodPair.h"
 
 class CDOSAD : public CDOSIndicator {
  public:
@@ -16,17 +17,11 @@ class CDOSAD : public CDOSIndicator {
   double m_dVolDivisor = 100.0;
 };
 
-class CDOSCAnDO : public CDOSIndicator {
+class CDOSCAnDO : public kve::LongShortIndicator {
  public:
   CDOSCAnDO();
   int Calculate(int line, int start, int end, int full) override;
-  void CheckParams() override;
-  void CheckPeriod() override;
-  void LoadBaseParams(int price, int period, int method) override;
   int Reload() override;
-
-  int m_nLongPeriod = 10;
-  int m_nShortPeriod = 3;
 };
 
 class CDOSCMF : public CDOSIndicator {

@@ -1,6 +1,7 @@
 #include "Lines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "Averages.h"
@@ -18,6 +19,13 @@ bool ReadDoubleParam(CDOSeries& series, const char* name, double& value) {
 void ResetDoubleParam(CDOSeries& series, const char* name, double& value) {
   series.SetParamDef(name, "");
   ReadDoubleParam(series, name, value);
+}
+
+void CheckPositiveDouble(CDOSeries& series, const char* name, double& value, double fallback) {
+  const auto good = [](double v) { return v > 0 && std::isfinite(v); };
+  if (good(value)) return;
+  ResetDoubleParam(series, name, value);
+  if (!good(value)) value = fallback;
 }
 
 void ClearPoints(CDOPlotLine* line, int from, int to) {

@@ -85,7 +85,7 @@ class RunningWeighted {
       m_dWeighted += period * x - m_dPlain;
       m_dPlain += x - v(i - period);
     }
-    return m_dWeighted / (period * (period + 1) / 2.0);
+    return m_dWeighted / (period * (period + 1.0) / 2);
   }
 
  private:
@@ -121,6 +121,11 @@ class WindowExtremes {
 bool ReadDoubleParam(CDOSeries& series, const char* name, double& value);
 // Resets a parameter to its default text and reads it again.
 void ResetDoubleParam(CDOSeries& series, const char* name, double& value);
+
+// A parameter that must be a positive number (a divisor, a limit): a value
+// that is not is reset to the parameter's default and read again; a default
+// that is not either leaves the fallback.
+void CheckPositiveDouble(CDOSeries& series, const char* name, double& value, double fallback);
 
 // True for a bar that holds data and is not a placeholder.
 inline bool Usable(const _ST_DODPB& bar) { return (bar.dwFlag & PB_DATA) && !(bar.dwFlag & PB_PLACEHOLDER); }

@@ -278,12 +278,7 @@ CDOSASI::CDOSASI() { m_nMinLines = 2; }
 
 void CDOSASI::LoadBaseParams(int, int, int) {
   m_dLimit = 100.0;
-  kve::ReadDoubleParam(*this, "Limit", m_dLimit);
-  if (m_dLimit <= 0) {
-    kve::ResetDoubleParam(*this, "Limit", m_dLimit);
-    // A default that is no limit either leaves the engine's own.
-    if (!(m_dLimit > 0)) m_dLimit = 100.0;
-  }
+  if (kve::ReadDoubleParam(*this, "Limit", m_dLimit)) kve::CheckPositiveDouble(*this, "Limit", m_dLimit, 100.0);
 }
 
 int CDOSASI::Reload() {

@@ -172,30 +172,10 @@ int CDOSPsychologicalLine::Calculate(int, int start, int end, int full) {
 
 // ---- price oscillator
 
-CDOSPO::CDOSPO() {
+CDOSPO::CDOSPO() : LongShortIndicator(26, 12) {
   m_nPrice = 5;
   m_nMinLines = 4;
   m_nParamLists = kListPrice | kListMethod;
-}
-
-void CDOSPO::LoadBaseParams(int price, int period, int method) {
-  m_nLongPeriod = 26;
-  m_nShortPeriod = 12;
-  ReadInt("LongPeriod", m_nLongPeriod);
-  ReadInt("ShortPeriod", m_nShortPeriod);
-  CDOSIndicator::LoadBaseParams(price, period, method);
-}
-
-void CDOSPO::CheckParams() {
-  if (m_nLongPeriod < m_nMinPeriod) ResetParam("LongPeriod", m_nLongPeriod);
-  if (m_nShortPeriod < m_nMinPeriod) ResetParam("ShortPeriod", m_nShortPeriod);
-  CDOSIndicator::CheckParams();
-}
-
-void CDOSPO::CheckPeriod() {
-  m_nLongPeriod = std::max(m_nLongPeriod, m_nMinPeriod);
-  m_nShortPeriod = std::max(m_nShortPeriod, m_nMinPeriod);
-  CDOSIndicator::CheckPeriod();
 }
 
 int CDOSPO::Reload() {

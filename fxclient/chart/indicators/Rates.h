@@ -2,6 +2,7 @@
 // The pace and order of price moves: the rank correlation index, the rate
 // of change, the psychological line, the price oscillator and TRIX.
 #include "Indicator.h"
+#include "PeriodPair.h"
 
 class CDOSRCI : public CDOSIndicator {
  public:
@@ -30,16 +31,11 @@ class CDOSPsychologicalLine : public CDOSIndicator {
   int Reload() override;
 };
 
-class CDOSPO : public CDOSIndicator {
+class CDOSPO : public kve::LongShortIndicator {
  public:
   CDOSPO();
   int Calculate(int line, int start, int end, int full) override;
-  void CheckParams() override;
-  void CheckPeriod() override;
-  void LoadBaseParams(int price, int period, int method) override;
   int Reload() override;
-
-  int m_nLongPeriod = 26, m_nShortPeriod = 12;
 };
 
 class CDOSTrix : public CDOSIndicator {

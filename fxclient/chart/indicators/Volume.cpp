@@ -52,30 +52,10 @@ int CDOSVol::Calculate(int, int start, int end, int full) {
 
 // ---- volume oscillator
 
-CDOSVolOscillator::CDOSVolOscillator() {
+CDOSVolOscillator::CDOSVolOscillator() : LongShortIndicator(20, 5) {
   m_nPrice = 6;
   m_nMinLines = 3;
   m_nParamLists = kListPrice | kListMethod;
-}
-
-void CDOSVolOscillator::LoadBaseParams(int price, int period, int method) {
-  m_nLongPeriod = 20;
-  m_nShortPeriod = 5;
-  ReadInt("LongPeriod", m_nLongPeriod);
-  ReadInt("ShortPeriod", m_nShortPeriod);
-  CDOSIndicator::LoadBaseParams(price, period, method);
-}
-
-void CDOSVolOscillator::CheckParams() {
-  if (m_nLongPeriod < m_nMinPeriod) ResetParam("LongPeriod", m_nLongPeriod);
-  if (m_nShortPeriod < m_nMinPeriod) ResetParam("ShortPeriod", m_nShortPeriod);
-  CDOSIndicator::CheckParams();
-}
-
-void CDOSVolOscillator::CheckPeriod() {
-  m_nLongPeriod = std::max(m_nLongPeriod, m_nMinPeriod);
-  m_nShortPeriod = std::max(m_nShortPeriod, m_nMinPeriod);
-  CDOSIndicator::CheckPeriod();
 }
 
 int CDOSVolOscillator::Reload() {
@@ -241,11 +221,7 @@ void CDOSSwingIndex::LoadBaseParams(int price, int period, int method) {
 }
 
 void CDOSSwingIndex::CheckParams() {
-  if (m_dLimit <= 0) {
-    kve::ResetDoubleParam(*this, "Limit", m_dLimit);
-    // A default that is no limit either leaves the engine's own.
-    if (!(m_dLimit > 0)) m_dLimit = 100.0;
-  }
+  kve::CheckPositiveDouble(*this, "Limit", m_dLimit, 100.0);
   CDOSIndicator::CheckParams();
 }
 

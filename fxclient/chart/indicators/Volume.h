@@ -4,6 +4,7 @@
 // swing index; on-balance volume, the negative and positive volume indices,
 // the price-volume trend and the credit chart of two extra bar values.
 #include "Indicator.h"
+#include "PeriodPair.h"
 
 class CDOSVol : public CDOSIndicator {
  public:
@@ -12,16 +13,11 @@ class CDOSVol : public CDOSIndicator {
   int Reload() override;
 };
 
-class CDOSVolOscillator : public CDOSIndicator {
+class CDOSVolOscillator : public kve::LongShortIndicator {
  public:
   CDOSVolOscillator();
   int Calculate(int line, int start, int end, int full) override;
-  void CheckParams() override;
-  void CheckPeriod() override;
-  void LoadBaseParams(int price, int period, int method) override;
   int Reload() override;
-
-  int m_nLongPeriod = 20, m_nShortPeriod = 5;
 };
 
 class CDOSVolRatio : public CDOSIndicator {

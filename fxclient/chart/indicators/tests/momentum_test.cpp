@@ -335,6 +335,9 @@ TEST_F(KveMomentum, WorkedValuesAndFirstBars) {
   EXPECT_NEAR(Computed(engine, 0x10002, Param("Limit", "50", "_SDBL"), 2, pair).At(0, 1), 2 * base, 1e-12);
   EXPECT_NEAR(Computed(engine, 0x10002, "<VALUE name=\"Limit\" default=\"50\" value=\"-5\" dtype=\"_SDBL\"/>", 2, pair).At(0, 1),
               2 * base, 1e-12);
+  // A limit that is no number, with a default no better: the engine's 100.
+  EXPECT_DOUBLE_EQ(Computed(engine, 0x10002, Param("Limit", "nan", "_SDBL"), 2, pair).At(0, 1), base);
+  EXPECT_DOUBLE_EQ(Computed(engine, 0x1001E, Param("Limit", "nan", "_SDBL"), 1, pair).At(0, 1), base);
 
   // Aroon: the newest bar with the highest high is 100, the oldest 11.1;
   // of equal highs the earliest counts.
