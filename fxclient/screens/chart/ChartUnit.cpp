@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "scrchart/ChartUtil.h"
 #include "scrchart/ChartWrap.h"
@@ -209,6 +210,36 @@ std::string EscapeAttribute(const std::string& text) {
   return out;
 }
 
+namespace {
+
+std::map<long, _ST_CRT_UNIT*>& UnitRecords() {
+  static std::map<long, _ST_CRT_UNIT*> records;
+  return records;
+}
+
+long RegisterUnitRecord(_ST_CRT_UNIT* unit) {
+  static long next = 0;
+  UnitRecords()[++next] = unit;
+  return next;
+}
+
+void ForgetUnitRecord(const _ST_CRT_UNIT* unit) {
+  std::erase_if(UnitRecords(), [&](const auto& entry) { return entry.second == unit; });
+}
+
+}  // namespace
+
+long NumberOfUnitRecord(const _ST_CRT_UNIT* unit) {
+  for (const auto& [number, record] : UnitRecords())
+    if (record == unit) return number;
+  return 0;
+}
+
+_ST_CRT_UNIT* LiveUnitRecord(long number) {
+  const auto found = UnitRecords().find(number);
+  return found == UnitRecords().end() ? nullptr : found->second;
+}
+
 }  // namespace scrchart
 
 using namespace scrchart;
@@ -219,9 +250,17 @@ CChartCodeCtrl::CChartCodeCtrl(CMultiChartManager* owner)
   // put the user's files at the top of the file system).
   char user[256] = {};
   if (Get_UserDir(user, 255) && user[0]) m_strUserDir = std::string(user) + "\\";
+  RegisterUnitRecord(&m_current);
+  RegisterUnitRecord(&m_edited);
 }
 
-CChartCodeCtrl::~CChartCodeCtrl() { m_pHost = nullptr; }
+CChartCodeCtrl::~CChartCodeCtrl() {
+  ForgetUnitRecord(&m_current);
+  ForgetUnitRecord(&m_edited);
+  m_pHost = nullptr;
+}
+
+int CFXCodeCtrl::OnChartCommand(void*, intptr_t, intptr_t) { return 0; }
 
 int CChartCodeCtrl::ToInt(const char*) { return 0; }
 int CChartCodeCtrl::GetTrCode(int, int, _ST_CRT_CF*) { return 0; }

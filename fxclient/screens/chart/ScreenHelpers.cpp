@@ -154,8 +154,8 @@ int OpenScreenFrame(IUnknown** out, const char* path, IUXControl* sender) {
   return *out ? 1 : 0;
 }
 
-int CopyCodeToOwner(IUXControl* sender, int lock) {
-  if (!sender) return 1;
+IUXControl* OwnerOfCodeButton(IUXControl* sender) {
+  if (!sender) return nullptr;
   IUXControl* parent = nullptr;
   sender->GetParentCtrl(&parent);
   IUXControl* owner = nullptr;
@@ -163,19 +163,26 @@ int CopyCodeToOwner(IUXControl* sender, int lock) {
     parent->GetParentCtrl(&owner);
     parent->Release();
   }
-  if (!owner) return 1;
-  const std::string value = ControlText(sender, &IUXControl::get_Value);
-  const std::string text = ControlText(sender, &IUXControl::get_Text);
+  return owner;
+}
+
+void CopyCodeFields(IUXControl* sender, IUXControl* owner) {
+  PutControlText(owner, &IUXControl::put_Value, ControlText(sender, &IUXControl::get_Value));
+  PutControlText(owner, &IUXControl::put_Text, ControlText(sender, &IUXControl::get_Text));
   void* image = nullptr;
   sender->get_ImageObject(&image);
+  owner->put_ImageObject(image);
+}
+
+int CopyCodeToOwner(IUXControl* sender, int lock) {
+  IUXControl* owner = OwnerOfCodeButton(sender);
+  if (!owner) return 1;
   if (lock) owner->LockEvent(VARIANT_TRUE);
-  std::string icon = value;
+  std::string icon = ControlText(sender, &IUXControl::get_Value);
   for (char& c : icon)
     if (c == '/') c = '_';
   PutControlText(owner, &IUXControl::put_ExtraData, "Res\\code\\" + icon + ".ico");
-  PutControlText(owner, &IUXControl::put_Value, value);
-  PutControlText(owner, &IUXControl::put_Text, text);
-  owner->put_ImageObject(image);
+  CopyCodeFields(sender, owner);
   if (lock) owner->LockEvent(VARIANT_FALSE);
   owner->Release();
   return 1;

@@ -11,6 +11,7 @@
 
 #include "ControlScreens.h"
 #include "scrchart/ChartWrap.h"
+#include "zb_ctl/ScreenLookup.h"
 
 namespace charttest {
 
@@ -32,6 +33,13 @@ class ChartScreen : public uxtest::ControlScreen {
   }
   static void WriteFile(const std::string& relative, const std::string& text) {
     uxtest::ControlFolder::Folder().Write(relative, text);
+  }
+  // The named control under `from`, borrowed (the screen holds it).
+  static IUXControl* In(IUXControl* from, const char* name) {
+    IUXControl* found = nullptr;
+    GetControl<IUXControl>(from, name, &found);
+    if (found) found->Release();
+    return found;
   }
   // The host the named control holds, or null.
   CChartWrapWnd* HostOn(const char* name) {

@@ -19,13 +19,6 @@ constexpr const char* kNested =
     "</export>"
     "</dialog>";
 
-IUXControl* In(IUXControl* from, const char* name) {
-  IUXControl* found = nullptr;
-  GetControl<IUXControl>(from, name, &found);
-  if (found) found->Release();  // the screen holds it
-  return found;
-}
-
 TEST_F(ScreenHelpers, ControlsAreFoundUpTheScreenTree) {
   ASSERT_NE(Open("nested", kNested), nullptr);
   IUXControl* bar = In(Find("owner"), "bar");
@@ -96,6 +89,8 @@ TEST_F(ScreenHelpers, ScreensOpenFromTheClientFolder) {
   frame->Release();
   EXPECT_EQ(scrchart::OpenScreenFrame(&frame, "scr\\missing.zsx", nullptr), 0);
 }
+
+using charttest::ChartScreen;
 
 TEST(DateText, SlashDatesAndTodayForNoDate) {
   int today = 0;

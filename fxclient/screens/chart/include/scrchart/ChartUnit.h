@@ -133,3 +133,31 @@ class CChartCodeCtrl : public ICodeCtrl {
   _ST_CRT_UNIT m_edited;
   CChartWrap* m_pHost = nullptr;
 };
+
+// The unit state variants the manager chooses by its variant key.
+class CFXCodeCtrl : public CChartCodeCtrl {
+ public:
+  using CChartCodeCtrl::CChartCodeCtrl;
+  int OnChartCommand(void* library, intptr_t kind, intptr_t value) override;
+};
+class CCFDCodeCtrl : public CFXCodeCtrl {
+ public:
+  using CFXCodeCtrl::CFXCodeCtrl;
+};
+class CBelhavCodeCtrl : public CCFDCodeCtrl {
+ public:
+  using CCFDCodeCtrl::CCFDCodeCtrl;
+};
+class CVmtOtcCodeCtrl : public CBelhavCodeCtrl {
+ public:
+  using CBelhavCodeCtrl::CBelhavCodeCtrl;
+};
+
+namespace scrchart {
+
+// The unit records of live unit states by number: the "reloadctrl"
+// messages carry the number, never an address. 0 for no live record.
+long NumberOfUnitRecord(const _ST_CRT_UNIT* unit);
+_ST_CRT_UNIT* LiveUnitRecord(long number);
+
+}  // namespace scrchart

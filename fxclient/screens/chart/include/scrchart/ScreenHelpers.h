@@ -27,6 +27,10 @@ HRESULT CreateFrameManager(IUXMngFrame** out);
 // The code button's value, text and image copied to the parent of its
 // parent, whose ExtraData gets the code's icon path.
 int CopyCodeToOwner(IUXControl* sender, int lock);
+// The parent of the code button's parent, with a reference, or null.
+IUXControl* OwnerOfCodeButton(IUXControl* sender);
+// Value, text and image of the code button onto its owner.
+void CopyCodeFields(IUXControl* sender, IUXControl* owner);
 // "yyyy/mm/dd"; a date of 19700800 or less gives today.
 std::string FormatDateSlash(int date);
 

@@ -1,0 +1,327 @@
+// The multi-chart manager and its handlers on a screen of the real engine:
+// the variant by key, the controls by name, commands, queries, refused
+// edits shown as a message box, unit messages and the order routes.
+#include <optional>
+
+#include "ChartScreen.h"
+#include "CvtDataHandler.h"
+#include "platform/mfc/app.h"
+#include "scrchart/ChartHosts.h"
+#include "scrchart/ChartUnit.h"
+#include "scrchart/MultiChartManager.h"
+#include "scrchart/ScreenHelpers.h"
+#include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBConfig.h"
+
+extern "C" int OnMngCreate(IUXControl* sender);
+extern "C" int OnMngDestroy(IUXControl* sender);
+extern "C" int OnCreateCodeData(IUXControl* sender);
+extern "C" int OnDataChange(IUXControl* sender);
+extern "C" int OnTimeGapChange(IUXControl* sender);
+extern "C" int OnRequestData(IUXControl* sender);
+extern "C" int OnCtrlDisable(IUXControl* sender);
+extern "C" int OnAddIndicator(IUXControl* sender);
+
+namespace {
+
+// A chart host whose module folder is the program folder of the test.
+class ManagedHost : public CCW4FX {
+ public:
+  explicit ManagedHost(const std::string& folder) { m_strModuleDir = folder; }
+};
+
+std::string ManagerScreen(const std::string& param, const std::string& extra) {
+  return "<dialog width=\"600\" height=\"400\">"
+         "<export name=\"codeData\" left=\"0\" top=\"0\" width=\"600\" height=\"40\">"
+         "<edit name=\"code\" left=\"0\" top=\"0\" width=\"80\" height=\"20\" param=\"7\" value=\"USD/JPY\"/>"
+         "<edit name=\"period\" left=\"80\" top=\"0\" width=\"40\" height=\"20\" param=\"2|mng|1|Chart;No tick chart "
+         "with compared symbols\" value=\"3\"/>"
+         "<edit name=\"fire\" left=\"120\" top=\"0\" width=\"40\" height=\"20\" param=\"999|mng|0\"/>"
+         "</export>"
+         "<cell name=\"chart\" left=\"0\" top=\"40\" width=\"600\" height=\"300\" param=\"chart/managed.xml\"/>"
+         "<edit name=\"otext0082\" left=\"0\" top=\"350\" width=\"100\" height=\"20\"/>"
+         "<edit name=\"gap\" left=\"100\" top=\"350\" width=\"40\" height=\"20\" param=\"x|gapOut|1|99\"/>"
+         "<edit name=\"gapOut\" left=\"140\" top=\"350\" width=\"40\" height=\"20\"/>"
+         "<edit name=\"ind\" left=\"180\" top=\"350\" width=\"40\" height=\"20\" param=\"0|indOut\"/>"
+         "<edit name=\"indOut\" left=\"220\" top=\"350\" width=\"40\" height=\"20\"/>"
+         "<cell name=\"mng\" left=\"590\" top=\"390\" width=\"5\" height=\"5\" param=\"" + param +
+         "\" extra-data=\"" + extra + "\"/>"
+         "</dialog>";
+}
+
+class Manager : public charttest::ChartScreen {
+ protected:
+  void SetUp() override {
+    charttest::ChartScreen::SetUp();
+    WriteFile("chart/managed.xml",
+              "<ChartEnv module=\"KVC.dll\"><ChartDataHandler request=\"AUTO\"/>"
+              "<ChartFormatHandler><ChartFormat name=\"h\"/></ChartFormatHandler></ChartEnv>");
+  }
+  void TearDown() override {
+    if (dialog_) {
+      OnMngDestroy(Find("mng"));
+      Drop();
+    }
+    charttest::ChartScreen::TearDown();
+  }
+  // Opens the screen, gives its chart control a host and creates the manager.
+  CMultiChartManager* OpenWith(const std::string& param, const std::string& extra) {
+    if (dialog_) {
+      OnMngDestroy(Find("mng"));
+      Drop();
+      dialog_->EndDialogEx(IDCANCEL);
+      dialog_->Release();
+      dialog_ = nullptr;
+    }
+    if (!Open("managed", ManagerScreen(param, extra))) return nullptr;
+    auto host = std::make_unique<ManagedHost>(uxtest::ControlFolder::Folder().Root().string() + "\\");
+    host->CreateDataHandler();
+    if (!CreateChartHostWnd(host.get(), Find("chart"), "chart/managed.xml")) return nullptr;
+    host_ = host.release();
+    scrchart::LiveHosts().insert(host_);
+    Find("chart")->put_UsrData(static_cast<CChartWrap*>(host_));
+    OnMngCreate(Find("mng"));
+    return scrchart::ManagerOf(Find("mng"));
+  }
+  void Drop() {
+    if (!host_) return;
+    scrchart::LiveHosts().erase(host_);
+    Find("chart")->put_UsrData(nullptr);
+    delete host_;
+    host_ = nullptr;
+  }
+  int Requests() const { return host_->DataHandler()->Requests(); }
+  CChartWrapWnd* host_ = nullptr;
+};
+
+TEST_F(Manager, TheVariantKeyChoosesTheUnitState) {
+  struct Case {
+    const char* key;
+    const std::type_info& type;
+  } cases[] = {{"", typeid(CFXCodeCtrl)},
+               {"|like_CFD", typeid(CCFDCodeCtrl)},
+               {"|LIKE_cfd", typeid(CCFDCodeCtrl)},
+               {"|like_Belhav", typeid(CBelhavCodeCtrl)},
+               {"|like_Vmt(Otc)", typeid(CVmtOtcCodeCtrl)},
+               {"|like_FX", typeid(CFXCodeCtrl)}};
+  for (const Case& c : cases) {
+    CMultiChartManager* manager = OpenWith("a|b|2|0", std::string("1|0x10|c%04d|q%04d|otext%04d|s%04d") + c.key);
+    ASSERT_NE(manager, nullptr) << c.key;
+    ASSERT_NE(manager->UnitState(), nullptr) << c.key;
+    EXPECT_EQ(typeid(*manager->UnitState()), c.type) << c.key;
+  }
+}
+
+TEST_F(Manager, InitFindsTheControlsAndBindsTheUnitStateToTheChart) {
+  CMultiChartManager* manager = OpenWith("a|b|3|2", "1|0x10|c%04d|q%04d|otext%04d|s%04d");
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->GetSubUnitCount(), 3);
+  EXPECT_EQ(manager->UnitMessageMask(), 2);
+  EXPECT_EQ(manager->GetHostCtrl(), Find("mng"));
+  EXPECT_EQ(manager->GetCodeDataCtrl(), Find("codeData"));
+  EXPECT_EQ(manager->GetChartCtrl(), Find("chart"));
+  EXPECT_EQ(manager->GetCodeCtrl(), nullptr) << "no code control is tolerated";
+  EXPECT_EQ(manager->GetTabCtrl(), nullptr);
+  CChartCodeCtrl* unit = manager->UnitState();
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->Current().entries.size(), 3u);
+  EXPECT_EQ(host_->NotifySink(), unit);
+  EXPECT_EQ(manager->IsReady(), 0);
+  // Load messages are allowed by the mask, and no first request is made.
+  const int before = Requests();
+  OnCreateCodeData(Find("mng"));  // its Param names no control: nothing
+  EXPECT_EQ(manager->IsReady(), 0);
+  ChartManagerCodeDataCreated(Find("mng"));
+  EXPECT_EQ(manager->IsReady(), 1);
+  EXPECT_EQ(Requests(), before);
+  UnitMsg save;
+  save.kind = 1;
+  EXPECT_EQ(SendChartManagerCmd(Find("mng"), &save, 14), 0);
+  EXPECT_TRUE(save.text.empty()) << "save messages are refused by the mask";
+  EXPECT_EQ(manager->DispatchUnitMsg(&save), 0);
+  // A second create keeps the manager.
+  OnMngCreate(Find("mng"));
+  EXPECT_EQ(scrchart::ManagerOf(Find("mng")), manager);
+}
+
+TEST_F(Manager, WithoutChartOrCodeDataThereIsNoUnitState) {
+  ASSERT_NE(Open("bare", "<dialog width=\"100\" height=\"100\"><cell name=\"mng\" left=\"0\" top=\"0\" width=\"5\" "
+                         "height=\"5\" param=\"a|b|1|3\"/></dialog>"),
+            nullptr);
+  OnMngCreate(Find("mng"));
+  CMultiChartManager* manager = scrchart::ManagerOf(Find("mng"));
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->UnitState(), nullptr);
+  ChartManagerCodeDataCreated(Find("mng"));
+  int out = 7;
+  EXPECT_EQ(QueryChartManager(Find("mng"), &out, 13), 1);
+  EXPECT_EQ(out, 7);
+  EXPECT_EQ(SendChartManagerCmd(Find("mng"), nullptr, 12), 0);
+  OnMngDestroy(Find("mng"));
+  EXPECT_EQ(scrchart::ManagerOf(Find("mng")), nullptr);
+  // A control whose UsrData is no manager.
+  int foreign = 0;
+  Find("mng")->put_UsrData(&foreign);
+  EXPECT_EQ(scrchart::ManagerOf(Find("mng")), nullptr);
+  EXPECT_EQ(ChartManagerDataChange(Find("mng"), nullptr, "2|mng|1", "0"), -1);
+  Find("mng")->put_UsrData(nullptr);
+}
+
+TEST_F(Manager, QueriesOfTheUnitRecords) {
+  CMultiChartManager* manager = OpenWith("a|b|2|0", "");
+  ASSERT_NE(manager, nullptr);
+  UnitInfoQuery query;
+  query.index = -1;
+  ASSERT_EQ(QueryChartManager(Find("mng"), &query, 10), 0);
+  EXPECT_EQ(query.info, &manager->UnitState()->Current().main);
+  query = UnitInfoQuery();
+  query.index = 2;
+  EXPECT_EQ(QueryChartManager(Find("mng"), &query, 10), 1) << "index equal to the sub-unit count";
+  query = UnitInfoQuery();
+  query.index = 1;
+  query.copy = 1;
+  manager->UnitState()->Edited().entries.resize(2);
+  ASSERT_EQ(QueryChartManager(Find("mng"), &query, 10), 0);
+  EXPECT_EQ(query.info, nullptr) << "an unused sub-unit has no condition";
+  EXPECT_EQ(query.entry, &manager->UnitState()->Edited().entries[1]);
+  int inUse = 5;
+  EXPECT_EQ(QueryChartManager(Find("mng"), &inUse, 13), 0);
+  EXPECT_EQ(inUse, 0);
+  manager->UnitState()->Current().entries[0].use = 1;
+  EXPECT_EQ(QueryChartManager(Find("mng"), &inUse, 13), 0);
+  EXPECT_EQ(inUse, 1);
+  UnitSummary summary{};
+  EXPECT_EQ(QueryChartManager(Find("mng"), &summary, 3), 0);
+  EXPECT_EQ(QueryChartManager(Find("mng"), &summary, 77), 0);
+}
+
+TEST_F(Manager, DataChangesApplyOrAreRefusedWithAMessage) {
+  CMultiChartManager* manager = OpenWith("a|b|1|0", "");
+  ASSERT_NE(manager, nullptr);
+  const int before = Requests();
+  ChartManagerCodeDataCreated(Find("mng"));
+  EXPECT_EQ(Requests(), before + 1) << "the first request at code-data creation";
+  EXPECT_EQ(manager->UnitState()->Current().main.symbolCode, "USD/JPY");
+  IUXControl* period = In(Find("codeData"), "period");
+  IUXControl* fire = In(Find("codeData"), "fire");
+  // A sub-unit in use: a tick chart is refused, the old period comes back
+  // and the message box is shown.
+  manager->UnitState()->Current().entries[0].use = 1;
+  // The message box screen of the installation (an earlier setting of the
+  // program may have hidden the section it stands in).
+  SetCfgValue("FILE", "MsgBox", "scr\\lib\\MsgBox.zsx");
+  int boxes = 0;
+  platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+    ++boxes;
+    return IDOK;
+  });
+  PutText(period, "0", true);
+  EXPECT_EQ(ChartManagerDataChange(Find("mng"), period, "2|mng|1|Chart;No tick chart", "0"), 1);
+  platform::mfc::SetModalHook(nullptr);
+  EXPECT_EQ(Text(period, true), "3");
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(Requests(), before + 1);
+  // Flag 0: only item 999 with "Fire" applies the pending edits.
+  manager->UnitState()->Current().entries[0].use = 0;
+  PutText(In(Find("codeData"), "code"), "EUR/USD", true);
+  EXPECT_EQ(ChartManagerDataChange(Find("mng"), fire, "999|mng|0", "fire"), 0) << "nothing applied";
+  EXPECT_EQ(Requests(), before + 1);
+  EXPECT_EQ(ChartManagerDataChange(Find("mng"), fire, "5|mng|0", "Fire"), 0);
+  EXPECT_EQ(ChartManagerDataChange(Find("mng"), fire, "999|mng", "Fire"), 1) << "a field missing";
+  EXPECT_EQ(ChartManagerDataChange(Find("mng"), fire, "999|mng|0", "Fire"), 0);
+  EXPECT_EQ(Requests(), before + 2);
+  EXPECT_EQ(manager->UnitState()->Current().main.symbolCode, "EUR/USD");
+}
+
+TEST_F(Manager, CommandsOfTheManager) {
+  CMultiChartManager* manager = OpenWith("a|b|1|3", "");
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(SendChartManagerCmd(Find("mng"), const_cast<char*>("scode|USD/JPY|0"), 1), 0);
+  EXPECT_TRUE(manager->PendingExport().empty()) << "not ready: nothing";
+  ChartManagerCodeDataCreated(Find("mng"));
+  SendChartManagerCmd(Find("mng"), const_cast<char*>(" |x|0"), 1);
+  EXPECT_TRUE(manager->PendingExport().empty()) << "an empty key is not kept";
+  SendChartManagerCmd(Find("mng"), const_cast<char*>("scode|USD/JPY|0"), 1);
+  EXPECT_EQ(manager->PendingExport(), "scode|USD/JPY|0");
+  manager->OnChartCommandDone(0, 0);
+  EXPECT_TRUE(manager->PendingExport().empty()) << "sent when the chart is done";
+  // Shapes: only listed chart functions, the number kept as the shape.
+  SendChartManagerCmd(Find("mng"), const_cast<char*>("SEF_ProcCType|4"), 2);
+  EXPECT_EQ(manager->UnitState()->Current().main.chartShape, 4);
+  EXPECT_EQ(ChartManagerChangeShape(Find("mng"), "SEF_ClearData|9"), 0);
+  EXPECT_EQ(manager->UnitState()->Current().main.chartShape, 9) << "the number is kept, the function not called";
+  // Unit messages both ways under mask 3.
+  UnitMsg save;
+  save.kind = 1;
+  save.saveKey = "0";
+  SendChartManagerCmd(Find("mng"), &save, 14);
+  EXPECT_NE(save.text.find("save0"), std::string::npos);
+  UnitSummary summary{};
+  summary.callType = 1;
+  EXPECT_EQ(manager->SendCallTypeExport(&summary), 1);
+  EXPECT_EQ(manager->SendCallTypeExport(nullptr), 0);
+}
+
+TEST_F(Manager, ReloadMessagesCarryTheNumberOfALiveRecord) {
+  CMultiChartManager* manager = OpenWith("a|b|1|0", "");
+  ASSERT_NE(manager, nullptr);
+  _ST_CRT_UNIT* current = &manager->UnitState()->Current();
+  const long number = scrchart::NumberOfUnitRecord(current);
+  EXPECT_GT(number, 0);
+  EXPECT_EQ(scrchart::LiveUnitRecord(number), current);
+  EXPECT_EQ(scrchart::LiveUnitRecord(number + 1000), nullptr);
+  EXPECT_EQ(scrchart::LiveUnitRecord(reinterpret_cast<intptr_t>(current)), nullptr) << "an address names nothing";
+  current->main.symbolCode = "GBP/JPY";
+  const int before = Requests();
+  EXPECT_EQ(manager->ReloadControls(current), 1);
+  EXPECT_EQ(Text(In(Find("codeData"), "code"), true), "GBP/JPY");
+  EXPECT_EQ(Requests(), before + 1);
+  EXPECT_EQ(manager->IsReady(), 1);
+  EXPECT_EQ(manager->ReloadControls(nullptr), 0);
+  OnMngDestroy(Find("mng"));
+  EXPECT_EQ(scrchart::LiveUnitRecord(number), nullptr) << "the record went with its unit state";
+}
+
+TEST_F(Manager, OrderCommandsFollowThePatterns) {
+  const std::string order = "USD/JPY|1|0|150.123|x|1|2|3|";
+  struct Case {
+    const char* extra;
+    int quick, result;
+    bool textSet;
+  } cases[] = {
+      {"||c%04d|q%04d|otext%04d|s%04d", 0, 0, true},   // no order screen: nothing opens
+      {"|||q%04d|otext%04d|s%04d", 0, 0, false},       // no check pattern
+      {"||c%04d|q%04d|otext|s%04d", 0, 0, false},      // no placeholder
+      {"||c%04d||otext%04d|s%04d", 1, 0, true},        // quick order without its pattern
+      {"||c%04d|q%04d|otext%04d|s%04d", 1, 0, true},   // no quick-order control: the screen
+  };
+  for (const Case& c : cases) {
+    CMultiChartManager* manager = OpenWith("a|b|1|0", c.extra);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->RunOrderCommand('R', order.c_str(), c.quick), c.result) << c.extra;
+    EXPECT_EQ(Text(Find("otext0082"), true), c.textSet ? order : "") << c.extra;
+  }
+  EXPECT_EQ(scrchart::SendQuickOrder(nullptr, order.c_str(), 'R'), 0);
+}
+
+TEST_F(Manager, HandlersOfTheScreensControls) {
+  ASSERT_NE(OpenWith("a|b|1|0", ""), nullptr);
+  struct Case {
+    const char* value;
+    const char* out;
+  } cases[] = {{"150", "99"}, {"0", "1"}, {"42", "42"}};
+  for (const Case& c : cases) {
+    PutText(Find("gap"), c.value, true);
+    OnTimeGapChange(Find("gap"));
+    EXPECT_EQ(Text(Find("gapOut"), true), c.out) << c.value;
+  }
+  PutText(Find("ind"), "0|1|Average", true);
+  OnAddIndicator(Find("ind"));
+  EXPECT_EQ(Text(Find("indOut"), true), "0|1|Average") << "mode 0 copies the value";
+  OnRequestData(Find("indOut"));
+  EXPECT_EQ(Text(Find("indOut"), true), "1");
+  OnCtrlDisable(Find("indOut"));
+  EXPECT_EQ(Find("indOut")->IsState(0x1), S_OK);
+}
+
+}  // namespace
