@@ -164,6 +164,7 @@ SCR_EXPORT int ChgFrameSDIEx(IUXControl* sender, int keepHeight) {
   saved.length = sizeof saved;
   wnd->GetWindowPlacement(&saved);
   if (keepHeight == 0) saved.rcNormalPosition.bottom = 0;
+  scrsystem::MoveBottomBarsToTop();
   CRect window, client;
   wnd->GetWindowRect(&window);
   wnd->GetClientRect(&client);
@@ -173,6 +174,7 @@ SCR_EXPORT int ChgFrameSDIEx(IUXControl* sender, int keepHeight) {
   const LONG height = window.Height() - client.Height() + toolHeight;
   SetLimits(table.p, kMainMinWidth, -1, -1, height);
   ResizeMain(main, window.Width(), height);
+  scrsystem::FloatMyMenuBar();
   frames->put_MDIFrame(VARIANT_FALSE);
   mainControl->Modify_Style(kMainFrameStyle, 0);
   DestroyNoticeWindow();
@@ -212,7 +214,11 @@ SCR_EXPORT int ChgFrameMDI(IUXControl* sender) {
   }
   table->RowHide(2, VARIANT_FALSE);
   frames->put_MDIFrame(VARIANT_TRUE);
-  if (mainControl) mainControl->Modify_Style(0, kMainFrameStyle);
+  if (mainControl) {
+    mainControl->Modify_Style(0, kMainFrameStyle);
+    scrsystem::RestoreBottomBars();
+    scrsystem::DockMyMenuBar();
+  }
   SetLimits(table.p, kMainMinWidth, -1, -1, -1);
   ResizeMain(main, target.right - target.left, target.bottom - target.top);
   DestroyNoticeWindow();
@@ -262,10 +268,18 @@ SCR_EXPORT int ChgDockRect(IUXControl* sender, intptr_t, intptr_t, intptr_t widt
   const std::string kind = second == std::string::npos ? "" : param.substr(second + 1);
   Held<IUXCtlTable> table;
   if (!FindTable(sender, name.c_str(), table)) return 1;
+  // A row or column that has the dock area's size already is left alone:
+  // laying the table out again moves the dock area, whose rectangle event
+  // would come back here without end.
   if (kind != "height") {
-    table->ColumnWidth(index, static_cast<LONG>(width));
+    LONG current = -1;
+    table->GetColumnWidth(index, &current);
+    if (current != static_cast<LONG>(width)) table->ColumnWidth(index, static_cast<LONG>(width));
     return 1;
   }
+  LONG currentHeight = -1;
+  table->GetRowHeight(index, &currentHeight);
+  if (currentHeight == static_cast<LONG>(height)) return 1;
   const bool single = !scrsystem::MultiWindowMode();
   const HWND main = scrsystem::MainWindow();
   CWnd* wnd = single && main ? CWnd::FromHandle(main) : nullptr;

@@ -44,6 +44,13 @@ WINDOWPLACEMENT& SavedPlacement();
 void CheckRadio(IUXControl* scope, const std::string& name);
 // Empties the strip and lists the frames of the virtual screen again.
 void RebuildScreenList(int screen);
+// The dock bars in the frame-mode switch: the bottom place's bars to the
+// top place and back, My Menu floating below the main window and docked
+// again.
+void MoveBottomBarsToTop();
+void RestoreBottomBars();
+void FloatMyMenuBar();
+void DockMyMenuBar();
 // A text property of a control (Param, ExtraData, Value, Text...); empty
 // for a null control.
 std::string Property(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*));

@@ -21,6 +21,7 @@
 #include "WndMFrm.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/cursor.h"
 #include "platform/mfc/styles.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
@@ -70,6 +71,32 @@ constexpr const char* kTableMain =
     "<table name=\"tblMain\" left=\"0\" top=\"0\" width=\"640\" height=\"90\" row=\"3\" col=\"1\"/>"
     "<cell name=\"strip\" left=\"0\" top=\"0\" width=\"300\" height=\"22\" oncreate=\"scrsystem::MngScrLst_Create\"/>"
     "<mdiclient name=\"client\" left=\"0\" top=\"90\" width=\"640\" height=\"390\"/></mdi>";
+
+// A main screen with its four dock places: My Menu at the top, a bar on
+// the left, two rows of bars at the bottom, a bar never docked, and the
+// menu check boxes of two bars.
+constexpr const char* kDockMain =
+    "<mdi name=\"main\" left=\"0\" top=\"0\" width=\"640\" height=\"480\">"
+    "<table name=\"tblMain\" left=\"0\" top=\"0\" width=\"640\" height=\"90\" row=\"3\" col=\"1\"/>"
+    "<dockplace name=\"dpcTop\" left=\"0\" top=\"0\" width=\"640\" height=\"10\" style=\"NCS_EXTRIGHT\">"
+    "<dockbar name=\"barMyMenu\" left=\"0\" top=\"0\" width=\"200\" height=\"28\" text=\"My Menu\""
+    " oncreate=\"scrsystem::ToolBar_RegistBar\"/></dockplace>"
+    "<dockplace name=\"dpcLft\" align=\"vert\" left=\"0\" top=\"60\" width=\"10\" height=\"300\">"
+    "<dockbar name=\"barLeft\" left=\"0\" top=\"40\" width=\"34\" height=\"100\" text=\"Left\""
+    " oncreate=\"scrsystem::ToolBar_RegistBar\"/></dockplace>"
+    "<dockplace name=\"dpcRht\" align=\"vert\" left=\"600\" top=\"60\" width=\"10\" height=\"300\"/>"
+    "<dockplace name=\"dpcBtm\" left=\"0\" top=\"400\" width=\"640\" height=\"10\" style=\"NCS_EXTRIGHT\">"
+    "<dockbar name=\"barB1\" left=\"20\" top=\"0\" width=\"150\" height=\"28\" text=\"B1\""
+    " oncreate=\"scrsystem::ToolBar_RegistBar\"/>"
+    "<dockbar name=\"barB2\" left=\"60\" top=\"30\" width=\"150\" height=\"28\" text=\"B2\""
+    " oncreate=\"scrsystem::ToolBar_RegistBar\"/></dockplace>"
+    "<dockbar name=\"barFree\" left=\"100\" top=\"200\" width=\"120\" height=\"28\" text=\"Free\""
+    " oncreate=\"scrsystem::ToolBar_RegistBar\"/>"
+    "<check name=\"chkLeft\" left=\"300\" top=\"100\" width=\"80\" height=\"20\" param=\"barLeft\" checked=\"true\"/>"
+    "<check name=\"chkB1\" left=\"300\" top=\"130\" width=\"80\" height=\"20\" param=\"barB1\" checked=\"true\"/>"
+    "<check name=\"chkFree\" left=\"300\" top=\"160\" width=\"80\" height=\"20\" param=\"barFree\"/>"
+    "<check name=\"chkNone\" left=\"300\" top=\"190\" width=\"80\" height=\"20\" param=\"noSuchBar\"/>"
+    "<mdiclient name=\"client\" left=\"40\" top=\"60\" width=\"560\" height=\"340\"/></mdi>";
 
 std::string FrameScreen(const std::string& title) {
   return "<frame name=\"f\" left=\"20\" top=\"20\" width=\"200\" height=\"120\" text=\"" + title +
@@ -121,6 +148,7 @@ class ScreenList : public ::testing::Test {
                    "<button name=\"btnGroup\" left=\"0\" top=\"80\" width=\"40\" height=\"20\" text=\"-\"/>"
                    "<button name=\"grpB\" left=\"50\" top=\"80\" width=\"40\" height=\"20\" text=\"B\""
                    " value=\"2\" gdi=\"grp_b\"/></frame>");
+    folder_->Write("scr/dock.zsx", kDockMain);
     folder_->Write("scr/capshort.zsx",
                    "<frame name=\"s\" left=\"10\" top=\"10\" width=\"200\" height=\"120\">"
                    "<table name=\"caption\" left=\"0\" top=\"0\" width=\"200\" height=\"30\" row=\"3\" col=\"3\""
@@ -973,6 +1001,176 @@ TEST_F(Captions, AGroupChoiceGoesToTheButtonAndTheGate) {
   EXPECT_EQ(SjisFromBSTR(msgGroup), "2");
   SysFreeString(msgGroup);
   gate->Release();
+}
+
+class ToolBars : public FrameModes {
+ protected:
+  void SetUp() override {
+    FrameModes::SetUp();
+    DestroyWindow(main_->OwnWindow());
+    main_->Release();
+    main_ = nullptr;
+    ASSERT_NE(OpenMain("scr\\dock.zsx"), nullptr);
+    CWnd::FromHandle(main_->OwnWindow())->GetWidget()->show();
+    Pump();
+    EXPECT_EQ(Export<Handler>("ToolBar_Init")(MainControl()), 1);
+  }
+  IUXDockBar* Bar(const char* name) {
+    IUXDockBar* bar = nullptr;
+    Find(main_, name)->QueryInterface(IID_IUXDockBar, reinterpret_cast<void**>(&bar));
+    if (bar) bar->Release();
+    return bar;
+  }
+  IUXDockPlace* Place(const char* name) {
+    IUXDockPlace* place = nullptr;
+    Find(main_, name)->QueryInterface(IID_IUXDockPlace, reinterpret_cast<void**>(&place));
+    if (place) place->Release();
+    return place;
+  }
+  // The place the bar is docked in, null when it floats.
+  IUXDockPlace* DockedIn(const char* bar) {
+    IUXDockPlace* place = nullptr;
+    Bar(bar)->GetDockPlace(&place);
+    if (place) place->Release();
+    return place;
+  }
+  static HWND Window(IUnknown* control) {
+    IOleWindow* ole = nullptr;
+    HWND window = nullptr;
+    if (control->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK) {
+      ole->GetWindow(&window);
+      ole->Release();
+    }
+    return window;
+  }
+  // The bar's corner in its place's client coordinates.
+  POINT At(const char* bar, const char* place) {
+    POINT p{0, 0};
+    ClientToScreen(Window(Bar(bar)), &p);
+    ScreenToClient(Window(Place(place)), &p);
+    return p;
+  }
+  void Check(const char* name, bool checked) {
+    IUXCtlCheck* check = nullptr;
+    Find(main_, name)->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&check));
+    check->put_Checked(checked ? VARIANT_TRUE : VARIANT_FALSE);
+    check->Release();
+    EXPECT_EQ(Export<Handler>("ToolBar_Show")(Find(main_, name)), 1) << name;
+    Pump();
+  }
+  bool Visible(const char* bar) { return IsWindowVisible(Window(Bar(bar))); }
+  bool Floating(const char* bar) {
+    IUXFrameBase* flat = nullptr;
+    Bar(bar)->GetFlatWindow(&flat);
+    if (!flat) return false;
+    const HWND window = Window(flat);
+    flat->Release();
+    return !DockedIn(bar) && GetParent(Window(Bar(bar))) == window && IsWindowVisible(window);
+  }
+};
+
+TEST_F(ToolBars, ABarHiddenWhereItWasDockedComesBackThereAndANeverDockedOneFloats) {
+  auto created = Export<Handler>("Toolbar_CreateChk");
+  for (const char* box : {"chkLeft", "chkB1", "chkFree"}) EXPECT_EQ(created(Find(main_, box)), 1) << box;
+  EXPECT_EQ(created(Find(main_, "chkNone")), 0) << "no bar of that name";
+  Pump();
+  EXPECT_FALSE(Visible("barFree")) << "a check box created unchecked hides its bar";
+  ASSERT_EQ(DockedIn("barLeft"), Place("dpcLft"));
+  const POINT left = At("barLeft", "dpcLft");
+  Check("chkLeft", false);
+  EXPECT_EQ(DockedIn("barLeft"), nullptr);
+  EXPECT_FALSE(Visible("barLeft"));
+  Check("chkLeft", true);
+  EXPECT_EQ(DockedIn("barLeft"), Place("dpcLft"));
+  EXPECT_TRUE(Visible("barLeft"));
+  EXPECT_EQ(At("barLeft", "dpcLft").x, left.x);
+  EXPECT_EQ(At("barLeft", "dpcLft").y, left.y);
+  Check("chkFree", true);
+  EXPECT_TRUE(Floating("barFree")) << "never docked, the bar floats in its own flat window";
+  Check("chkFree", false);
+  EXPECT_FALSE(Visible("barFree"));
+  // A bar hidden at the bottom and shown in single-window mode goes to the top.
+  Check("chkB1", false);
+  Export<int (*)(IUXControl*, int)>("ChgFrameSDIEx")(MainControl(), 1);
+  Pump();
+  Check("chkB1", true);
+  EXPECT_EQ(DockedIn("barB1"), Place("dpcTop"));
+}
+
+TEST_F(ToolBars, SingleWindowModeMovesTheBottomRowsToTheTopAndBack) {
+  IUXDockPlace* bottom = Place("dpcBtm");
+  LONG rows = 0;
+  bottom->GetRowCount(&rows);
+  ASSERT_EQ(rows, 2);
+  LONG rowHeight = 0;
+  bottom->GetRowHeight(&rowHeight);
+  const POINT first = At("barB1", "dpcBtm"), second = At("barB2", "dpcBtm");
+  ASSERT_GT(second.y, first.y);
+  // The pointer rests away from every dock place, as on the switch it
+  // clicked: a flat window that moves under the pointer over a place docks
+  // its bar there.
+  SetCursorPos(780, 590);
+  Export<int (*)(IUXControl*, int)>("ChgFrameSDIEx")(MainControl(), 1);
+  Pump();
+  EXPECT_EQ(DockedIn("barB1"), Place("dpcTop"));
+  EXPECT_EQ(DockedIn("barB2"), Place("dpcTop"));
+  bottom->GetRowCount(&rows);
+  EXPECT_EQ(rows, 0);
+  EXPECT_GT(At("barB2", "dpcTop").y, At("barB1", "dpcTop").y) << "the rows keep their order";
+  EXPECT_TRUE(Floating("barMyMenu")) << "My Menu floats in single-window mode";
+  RECT mainRect{}, flatRect{};
+  GetWindowRect(main_->OwnWindow(), &mainRect);
+  GetWindowRect(GetParent(Window(Bar("barMyMenu"))), &flatRect);
+  EXPECT_EQ(flatRect.left, mainRect.left);
+  EXPECT_EQ(flatRect.top, mainRect.bottom) << "below the main window";
+  Export<Handler>("ChgFrameMDI")(MainControl());
+  Pump();
+  EXPECT_EQ(DockedIn("barB1"), bottom);
+  EXPECT_EQ(DockedIn("barB2"), bottom);
+  bottom->GetRowCount(&rows);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(At("barB2", "dpcBtm").y, second.y) << "back at the height of the row above";
+  EXPECT_EQ(DockedIn("barMyMenu"), Place("dpcTop")) << "My Menu docks back";
+}
+
+TEST_F(ToolBars, OnlyNoCloseBtnInExactCaseHidesTheFlatWindowsCloseButton) {
+  IUXDockBar* free = Bar("barFree");
+  Check("chkFree", true);
+  IUXFrameBase* flat = nullptr;
+  ASSERT_EQ(free->GetFlatWindow(&flat), S_OK);
+  ASSERT_NE(flat, nullptr);
+  flat->Release();
+  IUXControl* flatControl = nullptr;
+  flat->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&flatControl));
+  flatControl->Release();
+  IUXControl* button = Find(main_, "chkNone");
+  auto receive = Export<int (*)(IUXControl*, HWND, UINT, intptr_t, intptr_t)>("Toolbar_RcvHideBtn");
+  ASSERT_NE(receive, nullptr);
+  const struct {
+    const char* param;
+    bool hidden;
+  } cases[] = {{"nocloseBtn", false}, {"NOCLOSEBTN", false}, {"", false}, {"NoCloseBtn", true}};
+  for (const auto& c : cases) {
+    button->ShowControl(VARIANT_TRUE);
+    BSTR text = SysAllocStringSjis(c.param);
+    Find(main_, "barFree")->put_Param(text);
+    SysFreeString(text);
+    EXPECT_EQ(receive(flatControl, nullptr, 9145, reinterpret_cast<intptr_t>(button), 0), 1);
+    EXPECT_EQ(button->IsState(NST_VISIBLE) != S_OK, c.hidden) << c.param;
+  }
+  button->ShowControl(VARIANT_TRUE);
+  // Closing the flat window hides the bar and unchecks its box.
+  EXPECT_EQ(Export<Handler>("Toolbar_CreateChk")(Find(main_, "chkFree")), 1);
+  Check("chkFree", true);
+  EXPECT_EQ(Export<Handler>("Toolbar_Close")(flatControl), 1);
+  Pump();
+  EXPECT_FALSE(Visible("barFree"));
+  IUXCtlCheck* check = nullptr;
+  Find(main_, "chkFree")->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&check));
+  VARIANT_BOOL checked = VARIANT_TRUE;
+  check->get_Checked(&checked);
+  check->Release();
+  EXPECT_FALSE(checked);
 }
 
 using SystemHelpers = ScreenList;
