@@ -19,6 +19,7 @@
 
 using scrsystem::Property;
 using scrsystem::Token;
+using scrsystem::As;
 using zb_ctl::Held;
 
 namespace {
@@ -34,11 +35,6 @@ void Remember(IUXControl* item) {
   if (item) item->AddRef();
   if (g_remembered) g_remembered->Release();
   g_remembered = item;
-}
-
-template <class I>
-bool As(IUnknown* object, const IID& iid, Held<I>& out) {
-  return object && object->QueryInterface(iid, reinterpret_cast<void**>(&out)) == S_OK && out.p;
 }
 
 bool FindPopup(IUXControl* scope, const std::string& name, Held<IUXCtlPopup>& popup) {

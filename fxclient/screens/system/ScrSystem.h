@@ -59,6 +59,11 @@ void PutProperty(IUXControl* control, HRESULT (IUXControl::*put)(BSTR), const st
 // The index-th piece of `text` between "|" separators, empty pieces not
 // counted; empty when there are fewer pieces.
 std::string Token(const std::string& text, int index);
+// The object as interface I, held in `out`: false when it lacks I.
+template <class I>
+bool As(IUnknown* object, const IID& iid, zb_ctl::Held<I>& out) {
+  return object && object->QueryInterface(iid, reinterpret_cast<void**>(&out)) == S_OK && out.p;
+}
 // The control of that name in the screen of `scope` as interface I, held
 // in `out`: false when there is none or it lacks I.
 template <class I>

@@ -14,6 +14,7 @@
 #include "zb_eng/IUXDock.h"
 
 using scrsystem::Property;
+using scrsystem::As;
 using zb_ctl::Held;
 
 namespace {
@@ -57,14 +58,9 @@ struct Bars {
   std::vector<st_toolbar> moved;
 };
 
-Bars& State() {
+Bars& BarState() {
   static Bars bars;
   return bars;
-}
-
-template <class I>
-bool As(IUnknown* object, const IID& iid, Held<I>& out) {
-  return object && object->QueryInterface(iid, reinterpret_cast<void**>(&out)) == S_OK && out.p;
 }
 
 template <class I>
@@ -74,7 +70,7 @@ bool Named(IUXControl* scope, const std::string& name, const IID& iid, Held<I>& 
 }
 
 st_toolbar* EntryOf(IUXDockBar* bar) {
-  for (st_toolbar& entry : State().registered)
+  for (st_toolbar& entry : BarState().registered)
     if (bar && entry.bar.Get() == bar) return &entry;
   return nullptr;
 }
@@ -135,7 +131,7 @@ void Float(IUXDockBar* bar) {
 void ShowDockBar(IUXDockBar* bar, bool show) {
   st_toolbar* entry = EntryOf(bar);
   if (!entry) return;
-  Bars& s = State();
+  Bars& s = BarState();
   entry->visible = show ? 1 : 0;
   if (show) {
     IUXDockPlace* place = entry->place.Get();
@@ -178,7 +174,7 @@ bool FlatOf(IUXControl* sender, Held<IUXFrameBase>& flat, Held<IUXDockBar>& bar)
 namespace scrsystem {
 
 void MoveBottomBarsToTop() {
-  Bars& s = State();
+  Bars& s = BarState();
   IUXDockPlace* top = s.top.Get();
   IUXDockPlace* bottom = s.bottom.Get();
   if (!top || !bottom) return;
@@ -227,7 +223,7 @@ void MoveBottomBarsToTop() {
 }
 
 void RestoreBottomBars() {
-  Bars& s = State();
+  Bars& s = BarState();
   IUXDockPlace* top = s.top.Get();
   const HWND topWindow = top ? WindowOfBar(top) : nullptr;
   if (!topWindow || !s.bottom.Get() || !WindowOfBar(s.bottom.Get())) {
@@ -246,7 +242,7 @@ void RestoreBottomBars() {
 }
 
 void FloatMyMenuBar() {
-  Bars& s = State();
+  Bars& s = BarState();
   IUXDockBar* bar = s.myMenu.Get();
   st_toolbar* entry = EntryOf(bar);
   if (!entry || !entry->visible || !WindowOfBar(bar)) return;
@@ -284,7 +280,7 @@ void FloatMyMenuBar() {
 }
 
 void DockMyMenuBar() {
-  Bars& s = State();
+  Bars& s = BarState();
   IUXDockBar* bar = s.myMenu.Get();
   st_toolbar* entry = EntryOf(bar);
   if (!entry || !entry->visible || !entry->place.Get() || !WindowOfBar(bar) || !WindowOfBar(entry->place.Get())) return;
@@ -303,7 +299,7 @@ SCR_EXPORT int ToolBar_Init(IUXControl* main) {
       !Named(main, "dpcLft", IID_IUXDockPlace, left) || !Named(main, "dpcRht", IID_IUXDockPlace, right) ||
       !Named(main, "barMyMenu", IID_IUXDockBar, myMenu))
     return 1;
-  Bars& s = State();
+  Bars& s = BarState();
   s.top.Set(top.p);
   s.bottom.Set(bottom.p);
   s.left.Set(left.p);
@@ -317,7 +313,7 @@ SCR_EXPORT int ToolBar_RegistBar(IUXControl* sender) {
   if (!As(sender, IID_IUXDockBar, bar)) return 1;
   st_toolbar entry;
   entry.bar.Set(bar.p);
-  State().registered.push_back(entry);
+  BarState().registered.push_back(entry);
   return 1;
 }
 
