@@ -412,6 +412,22 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       *out = row;
       return TRUE;
     }
+    case LVM_GETSUBITEMRECT: {
+      // The column comes in the rectangle's top member, the part in left.
+      QTreeWidgetItem* it = l->topLevelItem(index);
+      if (!it || !lp) return FALSE;
+      auto* out = reinterpret_cast<RECT*>(lp);
+      const int column = static_cast<int>(out->top);
+      const LONG code = out->left;
+      if (column < 0 || column >= l->columnCount()) return FALSE;
+      const QRect r = l->RowRect(it);
+      const int x = l->viewport()->pos().x() + l->header()->sectionViewportPosition(column);
+      RECT cell{x, r.top(), x + l->header()->sectionSize(column), r.bottom() + 1};
+      if (column == 0 && code == static_cast<LONG>(LVIR_LABEL)) cell.left += l->state.imageWidth;
+      if (column == 0 && code == static_cast<LONG>(LVIR_ICON)) cell.right = cell.left + l->state.imageWidth;
+      *out = cell;
+      return TRUE;
+    }
     case LVM_GETTOPINDEX: {
       QTreeWidgetItem* top = l->itemAt(1, 1);
       return top ? l->indexOfTopLevelItem(top) : 0;

@@ -8,8 +8,10 @@ namespace {
 // One twentieth of pi: the step of the sample curve.
 constexpr double kStep = 0.157079632675;
 
-constexpr COLORREF kLineColor = 0x646464, kSelectedLine = 0x8CB4D2, kSelectedBack = 0xFAEFF0,
-                   kSelectedFrame = 0xEE687B;
+using kvp::kLineColor;
+using kvp::kSelectedBack;
+using kvp::kSelectedFrame;
+using kvp::kSelectedLine;
 
 CRect Shrunk(const RECT& r, int by) {
   CRect out(r);

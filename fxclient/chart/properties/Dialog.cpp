@@ -7,17 +7,6 @@
 #include "platform/localmem.h"
 #include "platform/mfc/app.h"
 
-namespace {
-
-bool StockLogFont(int index, LOGFONT& lf) {
-  CDC dc;
-  dc.SelectStockObject(index);
-  CFont* font = dc.GetCurrentFont();
-  return font && font->GetLogFont(&lf);
-}
-
-}  // namespace
-
 BEGIN_MESSAGE_MAP(CNoRCDlg, CDialog)
   ON_WM_CREATE()
 END_MESSAGE_MAP()
@@ -33,11 +22,9 @@ void CNoRCDlg::SetDlgFont(CFont* font) {
   m_pDlgFont = nullptr;
   m_bOwnsFont = 0;
   LOGFONT lf{};
-  if (font && font->GetLogFont(&lf)) {
-    lf.lfHeight = 12;
-  } else if (!StockLogFont(DEFAULT_GUI_FONT, lf) && !StockLogFont(ANSI_VAR_FONT, lf)) {
-    return;
-  }
+  const bool chartFont = font && font->GetLogFont(&lf);
+  if (!chartFont && !kvp::FontOrStock(nullptr, lf)) return;
+  if (chartFont) lf.lfHeight = 12;
   auto* made = new CFont;
   if (!made->CreateFontIndirect(&lf)) {
     delete made;

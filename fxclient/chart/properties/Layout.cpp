@@ -34,6 +34,16 @@ ChartScope::~ChartScope() { g_hChart = previous_; }
 
 void ClearChartHandle() { g_hChart = nullptr; }
 
+bool FontOrStock(CFont* font, LOGFONT& lf) {
+  if (font && font->GetLogFont(&lf)) return true;
+  CDC dc;
+  for (int stock : {DEFAULT_GUI_FONT, ANSI_VAR_FONT}) {
+    dc.SelectStockObject(stock);
+    if (CFont* current = dc.GetCurrentFont(); current && current->GetLogFont(&lf)) return true;
+  }
+  return false;
+}
+
 CString Text(const char* key, const char* fallback, HWND window) {
   CString k(key), text(fallback);
   GetGlobalStr(window, k, text);

@@ -2,6 +2,8 @@
 
 #include "DrawHelpers.h"
 #include "KVPCombo.h"
+#include "KVPDrop.h"
+#include "KVPList.h"
 #include "KVPPage.h"
 #include "KVPSample.h"
 
@@ -32,11 +34,14 @@ constexpr KindInfo kKinds[] = {
     {7, "COMBOBOX", 0x200023, false, true},           {8, "SysDateTimePick32", 0x9, false, true},
     {9, "SysDateTimePick32", 0, false, true}, {11, "EDIT", 0x800000, false, true},
     {12, "EDIT", 0x800000, true, true},       {13, "BUTTON", 0x300, false, true},
-    {14, "BUTTON", 0x300, true, true},        {15, nullptr, 0x800000, false, true},
-    {17, "BUTTON", 0, false, true},           {21, "BUTTON", 0x103, false, true},
+    {14, "BUTTON", 0x300, true, true},        {15, nullptr, 0x800000, false, true},     {16, "LISTBOX", 0x800001, true, true},
+    {17, "BUTTON", 0, false, true},           {19, "SysListView32", 0x80000D, true, true},
+    {21, "BUTTON", 0x103, false, true},
     {22, "BUTTON", 0x4104, false, true},      {23, nullptr, 0, true, true},
     {24, "STATIC", 0, false, true},
-    {25, "BUTTON", 0x107, false, true},       {30, "STATIC", 0, true, false},
+    {25, "BUTTON", 0x107, false, true},       {26, "BUTTON", 0, false, true},
+    {27, "BUTTON", 0, false, true},           {28, "BUTTON", 0, false, true},
+    {29, "BUTTON", 0, false, true},           {30, "STATIC", 0, true, false},
 };
 
 const KindInfo* FindKind(int kind) {
@@ -64,8 +69,14 @@ std::pair<CWnd*, ICtrlVal*> MakeControl(int kind) {
     case 12: return pair(new CCtrlEdit);
     case 13: return pair(new CCtrlButton);
     case 14: return pair(new CCtrlFontButton);
+    case 16: return pair(new CCtrlListBox);
     case 17: return pair(new CCtrlColorPicker);
+    case 19: return pair(new CCtrlListCtrl);
     case 23: return pair(new CChartWnd);
+    case 26: return pair(new CCtrlDComboPS);
+    case 27: return pair(new CCtrlDComboWS);
+    case 28: return pair(new CCtrlDComboPlotPL);
+    case 29: return pair(new CCtrlDComboPlotSB);
     case 30: return pair(new CCtrlBitmap);
     case 15: return pair(new CCtrlSpinButton);
     case 21: return pair(new CCtrlCheckBox);

@@ -129,8 +129,11 @@ class KVP_EXPORT CCtrlComboNumber : public CCtrlComboBox {
   MultiValArray m_arrItems;
 };
 
-// The pictures the fixed lists and the drop-down buttons share.
+// The pictures the fixed lists and the drop-down buttons share, and their
+// colours.
 namespace kvp {
+constexpr COLORREF kLineColor = 0x646464, kSelectedLine = 0x8CB4D2, kSelectedBack = 0xFAEFF0,
+                   kSelectedFrame = 0xEE687B;
 void DrawPenStyle(CDC* dc, const RECT& rect, int style, COLORREF c);
 void DrawLinePlot(CDC* dc, const RECT& rect, int style, COLORREF c);
 void DrawBarPlot(CDC* dc, const RECT& rect, int style, COLORREF c);

@@ -60,6 +60,10 @@ class ChartScope {
 // Clears the chart window of the running entry point.
 void ClearChartHandle();
 
+// The LOGFONT of `font`, else of the stock GUI font (or the ANSI one);
+// false when none can be read.
+bool FontOrStock(CFont* font, LOGFONT& lf);
+
 // The text of `key` through GetGlobalStr, `fallback` when the chart has none.
 CString Text(const char* key, const char* fallback, HWND window = nullptr);
 }  // namespace kvp

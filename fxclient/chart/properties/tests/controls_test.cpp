@@ -15,59 +15,20 @@
 #include "KVPCombo.h"
 #include "KVPDlg.h"
 #include "KvcTestFiles.h"
+#include "PageFixture.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/fontdialog.h"
 #include "qntest/LayoutFaults.h"
 
 namespace {
 
-// A page that records what its controls tell it.
-class RecordingPage : public CPropWnd {
- public:
-  std::vector<std::string> told;
-
+class KvpControls : public kvptest::PageTest {
  protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == 2027 || message == 2028)
-      told.push_back(std::to_string(message) + ":" + std::to_string(wParam) + ":" + std::to_string(lParam));
-    if (message == WM_COMMAND && HIWORD(wParam) == 1) told.push_back("changed:" + std::to_string(LOWORD(wParam)));
-    return CPropWnd::WindowProc(message, wParam, lParam);
-  }
-};
-
-class KvpControls : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500, nullptr, nullptr));
-    LOGFONT lf{};
-    lf.lfHeight = 12;
-    std::strcpy(lf.lfFaceName, "MS Sans Serif");
-    font.CreateFontIndirect(&lf);
-    page.SetFont(&font);
-  }
   void TearDown() override {
     platform::mfc::SetModalHook({});
-    if (page.m_hWnd) page.DestroyWindow();
-    host.DestroyWindow();
-  }
-  void Make() {
-    ASSERT_TRUE(page.CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 680, 480), &host, 32));
-    page.MoveWindow(0, 0, 680, 480);
-  }
-  ICtrlVal* Val(int id) {
-    CCtrlInfo* info = page.FindCtrl(id);
-    return info ? info->val : nullptr;
-  }
-  template <class T>
-  T* Ctrl(int id) {
-    CCtrlInfo* info = page.FindCtrl(id);
-    return info ? dynamic_cast<T*>(info->wnd) : nullptr;
+    PageTest::TearDown();
   }
   _ST_POS_INFO At(int row, int col, int kind) { return GetPosInfo({0.5, 0.5, 0, 0}, row, col, kind); }
-
-  CWnd host;
-  CFont font;
-  RecordingPage page;
 };
 
 MultiValArray One() {
@@ -201,7 +162,7 @@ TEST_F(KvpControls, RadiosAndDependentControls) {
   EXPECT_EQ(page.CheckRadio(601), 1);
   EXPECT_EQ(Ctrl<CButton>(601)->GetCheck(), 1);
   EXPECT_EQ(static_cast<CButton*>(page.FindCtrl(600)->wnd)->GetCheck(), 0);
-  RecordingPage none;
+  kvptest::RecordingPage none;
   EXPECT_EQ(none.CheckRadio(1), 0) << "a page without radio buttons";
 }
 

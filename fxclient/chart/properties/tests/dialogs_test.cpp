@@ -335,6 +335,33 @@ CPropWnd* EveryKindPage() {
   drawn.cx = 24;
   drawn.cy = 3.6;
   page->AddCtrlPos(24, &drawn, 3301, 0, "Drawn group", 0, -1);
+  row += 2;
+  add(26, "Pen drop", 1, 0);
+  add(27, "Width drop", 5, 2);
+  ++row;
+  add(28, "Line drop", 0, 0);
+  add(29, "Bar drop", 2, 2);
+  ++row;
+  MultiValArray params;
+  const char* names[] = {"Period", "Method", "Price"};
+  const char* values[] = {"14", "Simple", "Close"};
+  for (int i = 0; i < 3; ++i) {
+    _ST_MULTIVAL r;
+    r.text = names[i];
+    r.text2 = values[i];
+    r.isNumber = i == 0;
+    params.Add(r);
+  }
+  params[1].choices.Add("Simple");
+  params[1].choices.Add("Exponential");
+  _ST_POS_INFO listPos = GetPosInfo(base, row, 0, 19);
+  listPos.cx = 24;
+  listPos.cy = 7;
+  page->AddListCtrlPos(19, &listPos, 3400, &params, "", 0);
+  _ST_POS_INFO boxPos = GetPosInfo(base, row, 2, 16);
+  boxPos.cx = 24;
+  boxPos.cy = 7;
+  page->AddListCtrlPos(16, &boxPos, 3401, &params, "", 0);
   return page;
 }
 
@@ -342,7 +369,7 @@ TEST_F(KvpDialogs, EveryControlKindOnAPage) {
   CDynamicDlg dlg(gate);
   dlg.SetDlgFont(gate->GetSysFont());
   dlg.SetTitle("Every control");
-  dlg.SetDlgRect(0, 0, 55.0, 42.1);
+  dlg.SetDlgRect(0, 0, 55.0, 50);
   auto* inner = new CInnerWnd;
   inner->SetFont(dlg.GetDlgFont());
   inner->SetTitle("Controls");
@@ -385,7 +412,7 @@ TEST_F(KvpDialogs, EveryControlKindOnAPage) {
   EXPECT_TRUE(dlg.IsOK());
   EXPECT_EQ(*dlg.GetSaveDefault(), 1);
   EXPECT_EQ(size.cx, static_cast<int>(cell.cx * 55.0)) << "cell " << cell.cx;
-  EXPECT_EQ(size.cy, static_cast<int>(cell.cy * 42.1)) << "cell " << cell.cy;
+  EXPECT_EQ(size.cy, static_cast<int>(cell.cy * 50)) << "cell " << cell.cy;
   for (const std::string& f : faults) ADD_FAILURE() << f;
   EXPECT_EQ(inner->FindPage(1)->GetPageId(), 1) << "a page added with -1 takes the count of pages";
   double value = 0;

@@ -68,7 +68,7 @@ constexpr UINT LVM_SETIMAGELIST = LVM_FIRST + 3, LVM_GETITEMCOUNT = LVM_FIRST + 
                LVM_SETITEMCOUNT = LVM_FIRST + 47, LVM_SORTITEMS = LVM_FIRST + 48, LVM_GETSELECTEDCOUNT = LVM_FIRST + 50,
                LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54, LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55,
                LVM_GETHEADER = LVM_FIRST + 31, LVM_SETBKCOLOR = LVM_FIRST + 1, LVM_SETTEXTCOLOR = LVM_FIRST + 36,
-               LVM_SETTEXTBKCOLOR = LVM_FIRST + 38;
+               LVM_SETTEXTBKCOLOR = LVM_FIRST + 38, LVM_GETSUBITEMRECT = LVM_FIRST + 56;
 constexpr UINT LVIF_TEXT = 0x1, LVIF_IMAGE = 0x2, LVIF_PARAM = 0x4, LVIF_STATE = 0x8;
 constexpr UINT LVIS_FOCUSED = 0x1, LVIS_SELECTED = 0x2, LVIS_DROPHILITED = 0x8, LVIS_STATEIMAGEMASK = 0xF000;
 constexpr UINT LVNI_ALL = 0x0, LVNI_FOCUSED = 0x1, LVNI_SELECTED = 0x2;
@@ -209,6 +209,14 @@ class CListCtrl : public CWnd {
   // code: LVIR_BOUNDS (the row), LVIR_ICON (its small icon), LVIR_LABEL
   // (the rest of the first column).
   BOOL GetItemRect(int item, RECT* rect, UINT code) const;
+  // The cell of column `subItem` in row `item`, in client coordinates;
+  // column 0 with LVIR_LABEL is the label part of the first column.
+  BOOL GetSubItemRect(int item, int subItem, int code, RECT* rect) const {
+    if (!rect) return FALSE;
+    rect->top = subItem;
+    rect->left = code;
+    return static_cast<BOOL>(SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect)));
+  }
   BOOL GetColumn(int col, LVCOLUMN* column) const;
   // Owner-drawn report views (LVS_OWNERDRAWFIXED) draw each row here, from
   // the WM_DRAWITEM the list sends its parent.
