@@ -1,6 +1,7 @@
 #include "Averages.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Calc.h"
 
@@ -47,8 +48,28 @@ void SimpleAverage(const AverageInput& in, int p, int method, CDOPlotLine* line)
   const int end = std::min(in.end, line->GetDataSize());
   Empty(line, in.start, std::min(first, end));
   double sum = 0;
+  const int from = std::max(in.start, first);
+  if (method == 5 && p >= 1 && from < end) {
+    // The running sum as CalcMAEx keeps it (the window's values added in
+    // order at the first bar; then each bar's value added and the leaving
+    // one taken off after the mean is read), with each value read once:
+    // the window's values wait in a ring until they leave.
+    std::vector<double> ring(static_cast<size_t>(p));
+    for (int k = 0; k < p; ++k) sum += ring[static_cast<size_t>(k)] = in.v(from - p + 1 + k);
+    size_t oldest = 0;
+    for (int i = from;;) {
+      Present(line, i, sum / p);
+      sum -= ring[oldest];
+      if (++i >= end) break;
+      const double v = in.v(i);
+      sum += v;
+      ring[oldest] = v;
+      if (++oldest == ring.size()) oldest = 0;
+    }
+    return;
+  }
   bool started = false;
-  for (int i = std::max(in.start, first); i < end; ++i) {
+  for (int i = from; i < end; ++i) {
     if (!started) {
       KVEWindow window;
       for (int b = i - p + 1; b <= i; ++b) window.Add(in.v(b));
