@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 #include "AxisUnit.h"
 #include "DateHelpers.h"
@@ -243,6 +245,13 @@ CDOPlotLine& CDOPlotLine::operator=(const CDOPlotLine& other) {
   m_nForceZero = other.m_nForceZero;
   m_arrData.Copy(other.m_arrData);
   return *this;
+}
+
+const std::string* CPointLabel::Shared(const std::string& text) {
+  static std::mutex mutex;
+  static auto* texts = new std::set<std::string>;  // lives as long as the process
+  std::lock_guard lock(mutex);
+  return &*texts->insert(text).first;
 }
 
 _ST_DODPL* CDOPlotLine::Entry(int index) {

@@ -4,48 +4,38 @@
 // draws. `CDOPlot` is the base of the family; the property objects of the
 // family are here too. The virtual operations keep the order of
 // `CDrawObj`; each class appends its own assignment after its base's.
-#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "DrawObj.h"
 #include "PropObj.h"
 #include "platform/mfc/coll.h"
 
 // The label of a plot point. Few points carry one, and a line has a point
-// for every bar: an empty label is one null pointer, so a line of a million
-// points is sized, cleared and copied without a string per point.
+// for every bar: a label is a reference to a shared, unchanging copy of its
+// text (null for none), so a point is a plain record that a line of a
+// million points sizes, clears and copies without a string per point.
 class CPointLabel {
  public:
   CPointLabel() = default;
-  CPointLabel(const CPointLabel& other) : m_p(other.empty() ? nullptr : std::make_unique<std::string>(*other.m_p)) {}
-  CPointLabel(CPointLabel&&) noexcept = default;
-  CPointLabel& operator=(const CPointLabel& other) {
-    if (this != &other) *this = other.str();
-    return *this;
-  }
-  CPointLabel& operator=(CPointLabel&&) noexcept = default;
   CPointLabel& operator=(const std::string& text) {
-    if (text.empty()) m_p.reset();
-    else if (m_p) *m_p = text;
-    else m_p = std::make_unique<std::string>(text);
+    m_p = text.empty() ? nullptr : Shared(text);
     return *this;
   }
   CPointLabel& operator=(const char* text) { return *this = std::string(text ? text : ""); }
 
-  bool empty() const { return !m_p || m_p->empty(); }
-  const std::string& str() const { return m_p ? *m_p : Empty(); }
+  bool empty() const { return !m_p; }
+  const std::string& str() const { return m_p ? *m_p : *Shared(std::string()); }
   operator const std::string&() const { return str(); }
   const char* c_str() const { return str().c_str(); }
   size_t size() const { return str().size(); }
-  void clear() { m_p.reset(); }
+  void clear() { m_p = nullptr; }
   friend bool operator==(const CPointLabel& a, const CPointLabel& b) { return a.str() == b.str(); }
 
  private:
-  static const std::string& Empty() {
-    static const std::string none;
-    return none;
-  }
-  std::unique_ptr<std::string> m_p;
+  // The one copy of a text, kept while the process runs.
+  static const std::string* Shared(const std::string& text);
+  const std::string* m_p = nullptr;
 };
 
 // One bar of a plot line.
@@ -53,8 +43,9 @@ struct _ST_DODPL {
   int nFlag = 0;  // bit 0: valid; bit 1: stepped over by the line
   double dValue = 0;
   CPointLabel strText;  // label drawn at the point
-  int nWord = 1;      // label above the point
+  int nWord = 1;        // label above the point
 };
+static_assert(std::is_trivially_copyable_v<_ST_DODPL> && std::is_trivially_destructible_v<_ST_DODPL>);
 
 // One candle of a candle plot.
 struct _ST_DODCB {
