@@ -204,6 +204,38 @@ BOOL CDC::Polyline(const POINT* points, int count) {
     pos_ = CPoint(points[count - 1].x, points[count - 1].y);
     return TRUE;
   }
+  // A thin solid pen writing into the pixels steps each segment by the
+  // line rule of LineTo (end pixel left out, level and upright segments
+  // included), with the pen and target read once for the whole run.
+  DirectTarget d{};
+  if (p && pen_ && pen_->m_style != PS_NULL && pen_->m_width <= 1 &&
+      (pen_->m_style == PS_SOLID || pen_->m_style == PS_INSIDEFRAME) && rop2_ == R2_COPYPEN && Direct(d)) {
+    ApplyRop(*p);
+    const QRgb pixel = qRgb(GetRValue(pen_->m_color), GetGValue(pen_->m_color), GetBValue(pen_->m_color));
+    for (int i = 1; i < count; ++i) {
+      int cx = points[i - 1].x, cy = points[i - 1].y;
+      const int x = points[i].x, y = points[i].y;
+      const int dx = std::abs(x - cx), dy = -std::abs(y - cy);
+      const int sx = cx < x ? 1 : -1, sy = cy < y ? 1 : -1;
+      int err = dx + dy;
+      while (cx != x || cy != y) {
+        const int px = cx + d.dx, py = cy + d.dy;
+        if (px >= d.left && px < d.right && py >= d.top && py < d.bottom)
+          reinterpret_cast<QRgb*>(d.bits + d.stride * py)[px] = pixel;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+          err += dy;
+          cx += sx;
+        }
+        if (e2 <= dx) {
+          err += dx;
+          cy += sy;
+        }
+      }
+    }
+    pos_ = CPoint(points[count - 1].x, points[count - 1].y);
+    return TRUE;
+  }
   MoveTo(points[0].x, points[0].y);
   for (int i = 1; i < count; ++i) LineTo(points[i].x, points[i].y);
   return TRUE;
