@@ -36,6 +36,34 @@ const QList<qreal>& DashPattern(int style) {
   }
 }
 
+// Steps a one-pixel line from (x0, y0) towards (x, y) by the classic
+// rule, the end pixel left out: plot(x, y, n) for the n-th pixel.
+template <class Plot>
+void StepLine(int x0, int y0, int x, int y, Plot plot) {
+  const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
+  const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+  int err = dx + dy, cx = x0, cy = y0, n = 0;
+  while (cx != x || cy != y) {
+    plot(cx, cy, n++);
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      cx += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      cy += sy;
+    }
+  }
+}
+
+// Sets one pixel of a direct target, when it lies inside the target's clip.
+template <class Target>
+void PutPixel(const Target& d, int x, int y, QRgb pixel) {
+  const int px = x + d.dx, py = y + d.dy;
+  if (px >= d.left && px < d.right && py >= d.top && py < d.bottom) reinterpret_cast<QRgb*>(d.bits + d.stride * py)[px] = pixel;
+}
+
 }  // namespace
 
 void CDC::ApplyPen(QPainter& p) const {
@@ -124,10 +152,7 @@ BOOL CDC::LineTo(int x, int y) {
       for (qreal d : pattern) period += static_cast<int>(d);
       const QRgb pixel = qRgb(GetRValue(pen_->m_color), GetGValue(pen_->m_color), GetBValue(pen_->m_color));
       QVarLengthArray<QPoint, 256> points;
-      const int dx = std::abs(x - pos_.x), dy = -std::abs(y - pos_.y);
-      const int sx = pos_.x < x ? 1 : -1, sy = pos_.y < y ? 1 : -1;
-      int err = dx + dy, cx = pos_.x, cy = pos_.y, n = 0;
-      while (cx != x || cy != y) {
+      StepLine(pos_.x, pos_.y, x, y, [&](int cx, int cy, int n) {
         bool on = true;
         if (period > 0) {
           int k = n % period;
@@ -142,23 +167,11 @@ BOOL CDC::LineTo(int x, int y) {
         }
         if (!on) {
         } else if (writes) {
-          const int px = cx + direct.dx, py = cy + direct.dy;
-          if (px >= direct.left && px < direct.right && py >= direct.top && py < direct.bottom)
-            reinterpret_cast<QRgb*>(direct.bits + direct.stride * py)[px] = pixel;
+          PutPixel(direct, cx, cy, pixel);
         } else {
           points.append(QPoint(cx, cy));
         }
-        ++n;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-          err += dy;
-          cx += sx;
-        }
-        if (e2 <= dx) {
-          err += dx;
-          cy += sy;
-        }
-      }
+      });
       if (!writes) {
         QPen pen = p->pen();
         pen.setStyle(Qt::SolidLine);
@@ -212,27 +225,9 @@ BOOL CDC::Polyline(const POINT* points, int count) {
       (pen_->m_style == PS_SOLID || pen_->m_style == PS_INSIDEFRAME) && rop2_ == R2_COPYPEN && Direct(d)) {
     ApplyRop(*p);
     const QRgb pixel = qRgb(GetRValue(pen_->m_color), GetGValue(pen_->m_color), GetBValue(pen_->m_color));
-    for (int i = 1; i < count; ++i) {
-      int cx = points[i - 1].x, cy = points[i - 1].y;
-      const int x = points[i].x, y = points[i].y;
-      const int dx = std::abs(x - cx), dy = -std::abs(y - cy);
-      const int sx = cx < x ? 1 : -1, sy = cy < y ? 1 : -1;
-      int err = dx + dy;
-      while (cx != x || cy != y) {
-        const int px = cx + d.dx, py = cy + d.dy;
-        if (px >= d.left && px < d.right && py >= d.top && py < d.bottom)
-          reinterpret_cast<QRgb*>(d.bits + d.stride * py)[px] = pixel;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-          err += dy;
-          cx += sx;
-        }
-        if (e2 <= dx) {
-          err += dx;
-          cy += sy;
-        }
-      }
-    }
+    for (int i = 1; i < count; ++i)
+      StepLine(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y,
+               [&](int cx, int cy, int) { PutPixel(d, cx, cy, pixel); });
     pos_ = CPoint(points[count - 1].x, points[count - 1].y);
     return TRUE;
   }
