@@ -4,6 +4,8 @@
 // when a later page comes back empty, amounts in yen, and symbol codes that
 // arrive by export message or drop routed to the symbol bar.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,17 +74,39 @@ SCRORDER_EXPORT int OnReceiveTRToScreen(IUXControl* control, intptr_t request, i
   if (!data) return 0;
   int32_t code = 0;
   if (request) std::memcpy(&code, reinterpret_cast<const unsigned char*>(request) + 8, sizeof code);
-  // Zero-filled past the reply, and never shorter than kMinCopy, so a
-  // receiver reading a record's fixed fields stays inside the copy.
-  const size_t size = std::max(static_cast<size_t>(length) + 1, kMinCopy);
-  auto* copy = static_cast<unsigned char*>(std::calloc(size, 1));
+  unsigned char* copy = NewReplyCopy(reinterpret_cast<const void*>(data), static_cast<size_t>(length));
   if (!copy) return 0;
-  std::memcpy(copy, reinterpret_cast<const void*>(data), static_cast<size_t>(length));
   // The receiving handler owns the copy; a copy that cannot be posted is freed here.
   if (!PostMessage(window, kScreenUserMessage, static_cast<WPARAM>(code), reinterpret_cast<LPARAM>(copy)))
-    std::free(copy);
+    FreeReplyCopy(copy);
   return 0;
 }
+
+namespace {
+
+std::atomic<long> g_copiesHeld{0};
+
+}  // namespace
+
+SCRORDER_EXPORT unsigned char* NewReplyCopy(const void* bytes, size_t length) {
+  // Zero-filled past the reply, and never shorter than kMinCopy, so a
+  // receiver reading a record's fixed fields stays inside the copy.
+  if (length >= SIZE_MAX - kMinCopy) return nullptr;
+  const size_t size = std::max(length + 1, kMinCopy);
+  auto* copy = static_cast<unsigned char*>(std::calloc(size, 1));
+  if (!copy) return nullptr;
+  if (bytes && length) std::memcpy(copy, bytes, length);
+  ++g_copiesHeld;
+  return copy;
+}
+
+SCRORDER_EXPORT void FreeReplyCopy(void* copy) {
+  if (!copy) return;
+  --g_copiesHeld;
+  std::free(copy);
+}
+
+SCRORDER_EXPORT long ReplyCopiesHeld() { return g_copiesHeld.load(); }
 
 SCRORDER_EXPORT int RequestTR(IUXDataLinker* linker) {
   if (linker) linker->SendRequestData();

@@ -162,7 +162,7 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2110(IUXControl* control, HWND, UINT, intptr_
   auto* record = reinterpret_cast<unsigned char*>(lParam);
   struct Free {
     unsigned char* p;
-    ~Free() { std::free(p); }
+    ~Free() { FreeReplyCopy(p); }
   } owned{record};
   if (!control || (wParam != 2704 && wParam != 2904) || !record) return 1;
   IUXControl* host = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Screen2110Fixture.h"
+#include "platform/win.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderRates.h"
 #include "scrorder/QuantityInquiry.h"
@@ -27,7 +28,7 @@ class OrderRates : public ordertest::Screen2110 {
   }
   // A snapshot copy as the screen's receive handler posts it.
   static intptr_t Snapshot(char division, const char* code, int64_t ask, int64_t bid) {
-    auto* copy = static_cast<unsigned char*>(std::calloc(kMinCopy, 1));
+    unsigned char* copy = SCR(NewReplyCopy)(nullptr, 0);
     copy[0] = static_cast<unsigned char>(division);
     std::memcpy(copy + 1, code, std::strlen(code));
     std::memcpy(copy + 136, &ask, sizeof ask);
@@ -165,6 +166,53 @@ TEST_F(QuantityAndNotices, InquiryCodesAndTheNoticeCounter) {
     EXPECT_EQ(Text(reload, true), s.reloaded) << s.before;
   }
   EXPECT_EQ(SCR(OnCheckQty)(counter), 0) << "no symbol bar";
+}
+
+TEST_F(OrderRates, EveryPostedCopyIsGivenBackWhateverBecomesOfIt) {
+  const long before = SCR(ReplyCopiesHeld)();
+  IUXControl* screen = ScreenControl();
+  struct Case {
+    const char* what;
+    IUXControl* control;
+    intptr_t code;
+    const char* symbol;
+  } cases[] = {{"the screen's symbol", screen, 2704, "USD/JPY"},
+               {"the real-time form", screen, 2904, "EUR/USD"},
+               {"a symbol the master lacks", screen, 2904, "XAU/JPY"},
+               {"another code", screen, 8365, "USD/JPY"},
+               {"no control", nullptr, 2704, "USD/JPY"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(c.control, nullptr, 9145, c.code, Snapshot('3', c.symbol, 5, 4)), 1) << c.what;
+    EXPECT_EQ(SCR(ReplyCopiesHeld)(), before) << c.what;
+  }
+  // Replies posted through the screen's window reach its handler, which gives them back.
+  unsigned char request[16] = {};
+  const int32_t code = 2704;
+  std::memcpy(request + 8, &code, sizeof code);
+  std::vector<unsigned char> record(240, 0);
+  record[0] = '3';
+  std::memcpy(record.data() + 1, "USD/JPY", 7);
+  const int64_t ask = 110200;
+  std::memcpy(record.data() + 136, &ask, sizeof ask);
+  const auto post = [&](IUXControl* to, intptr_t length) {
+    return SCR(OnReceiveTRToScreen)(to, reinterpret_cast<intptr_t>(request), reinterpret_cast<intptr_t>(record.data()),
+                                    length);
+  };
+  EXPECT_EQ(post(screen, 240), 0);
+  EXPECT_EQ(post(screen, 5), 0) << "too short for a record: nothing posted";
+  EXPECT_EQ(post(nullptr, 240), 0);
+  platform::PumpThreadMessages();
+  EXPECT_EQ(SCR(ReplyCopiesHeld)(), before);
+  const int64_t shown = Price()->nAsk;
+  EXPECT_EQ(shown, 110200) << "the posted snapshot was taken";
+  // A screen without a price record takes no rate but gives the copy back too.
+  dialog_->EndDialogEx(IDCANCEL);
+  dialog_->Release();
+  dialog_ = nullptr;
+  ASSERT_NE(Open("noprice", R"(<dialog width="100" height="60"><cell name="c" left="0" top="0" width="50" height="20"/></dialog>)"),
+            nullptr);
+  EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(Find("c"), nullptr, 9145, 2704, Snapshot('3', "USD/JPY", 5, 4)), 1);
+  EXPECT_EQ(SCR(ReplyCopiesHeld)(), before);
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 #include "scrorder/OrderExports.h"
 
 // Posted replies: wParam the reply's transaction code or kNoDataCode,
-// lParam a heap copy of the reply (its length + 1 bytes, zero-ended) that
-// the receiving handler frees with std::free on every path.
+// lParam a copy of the reply made by NewReplyCopy (its length + 1 bytes,
+// zero-ended) that the receiving handler gives back with FreeReplyCopy on
+// every path.
 inline constexpr unsigned kScreenUserMessage = 9145;
 inline constexpr intptr_t kNoDataCode = -9999;
 // Copies are never shorter than this (zero-filled): the fixed fields of
@@ -21,6 +22,13 @@ struct TickEntry {
 };
 
 extern "C" {
+// A zero-filled copy of `length` reply bytes, at least kMinCopy long and
+// one byte longer than the reply; null when memory runs out.
+SCRORDER_EXPORT unsigned char* NewReplyCopy(const void* bytes, size_t length);
+// Gives a copy back (null is ignored).
+SCRORDER_EXPORT void FreeReplyCopy(void* copy);
+// The copies made and not given back yet.
+SCRORDER_EXPORT long ReplyCopiesHeld();
 SCRORDER_EXPORT int OnReceiveTRToScreen(IUXControl* control, intptr_t request, intptr_t data, intptr_t length);
 SCRORDER_EXPORT int OnRequestTR(IUXControl* control);
 SCRORDER_EXPORT int OnSetEnableStat(IUXControl* control);
