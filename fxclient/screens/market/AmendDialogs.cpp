@@ -17,7 +17,6 @@ using scrmarket::Part;
 using scrmarket::PutCell;
 
 bool IsCancelled(const std::string& status) { return !status.empty() && std::atoi(status.c_str()) == 8; }
-char First(const std::string& text) { return text.empty() ? '\0' : text[0]; }
 
 // One leg of an amend record.
 struct AmendLeg {
@@ -98,11 +97,11 @@ bool FillOTC(IUXControl* root, const char*, const Amend& given) {
   if (!t.Whole()) return false;
   Amend a = given;
   // Stop and trailing legs show their trigger as the price.
-  if (First(a.one.type) == '3' || First(a.one.type) == '9') a.one.price = a.one.trigger;
-  if (First(a.two.type) == '3' || First(a.two.type) == '9') a.two.price = a.two.trigger;
+  if (scrmarket::FirstOf(a.one.type) == '3' || scrmarket::FirstOf(a.one.type) == '9') a.one.price = a.one.trigger;
+  if (scrmarket::FirstOf(a.two.type) == '3' || scrmarket::FirstOf(a.two.type) == '9') a.two.price = a.two.trigger;
   IUXCtlTable* left = t.left.p();
   IUXCtlTable* right = t.right.p();
-  const char t1 = First(a.one.type);
+  const char t1 = scrmarket::FirstOf(a.one.type);
   SetAmdTableByOrdType(nullptr, a.market.c_str(), a.method.c_str(), a.one.type.c_str(), a.one.openClose.c_str(),
                        a.two.type.c_str(), a.two.status.c_str(), left, right);
   if ((a.method == "4" || a.method == "5") && a.one.openClose == "2") {
@@ -147,7 +146,7 @@ bool FillOTC(IUXControl* root, const char*, const Amend& given) {
     if (t1 == '9') PutCell(ORD_FREE, left, 12, 1, a.one.adj);
     PutCell(ORD_TYPE, right, 2, 1, a.two.type);
     PutCell(ORD_PRICE, right, 4, 1, a.two.price);
-    if (First(a.two.type) == '9') PutCell(ORD_FREE, right, 10, 1, a.two.adj);
+    if (scrmarket::FirstOf(a.two.type) == '9') PutCell(ORD_FREE, right, 10, 1, a.two.adj);
   } else if ((is("15") || is("25")) && a.one.openClose == "2") {
     PutCell(ORD_PRICE, left, 14, 1, a.one.price);
     PutCell(ORD_PRICE, left, 16, 1, a.one.trigger);
@@ -182,7 +181,7 @@ std::string ExpiryText(const AmendLeg& leg) {
 // The priced rows of a leg at row 4 (limit, stop, trailing with the stop
 // label and its width at `adjRow`).
 void LegPrices(IUXCtlTable* table, const AmendLeg& leg, int adjRow) {
-  switch (First(leg.type)) {
+  switch (scrmarket::FirstOf(leg.type)) {
     case '2':
       PutCell(ORD_PRICE, table, 4, 1, leg.price);
       break;
@@ -207,7 +206,7 @@ bool FillVMOTC(IUXControl* root, const char*, const Amend& a) {
   const std::string dm = DisplayMethod(a.method);
   const int n = std::atoi(a.method.c_str());
   const std::string status2 = n >= 13 && n <= 15 ? a.thirdStatus : a.two.status;
-  const char t1 = First(a.one.type);
+  const char t1 = scrmarket::FirstOf(a.one.type);
   SetAmdTableByOrdType_QWT(a.one.type.c_str(), status2.c_str(), left, 1, right, nullptr, a.market.c_str(), dm.c_str(),
                            a.one.openClose.c_str(), a.two.type.c_str(), a.one.expire.c_str(), a.two.expire.c_str());
   const bool settling = a.one.openClose == "2";

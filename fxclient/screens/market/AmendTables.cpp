@@ -47,7 +47,7 @@ void TrailingLabel(IUXCtlTable* table) {
   if (!param.empty()) scrorder::SetText(cell.p, &IUXControl::put_Text, param);
 }
 
-struct Order {
+struct OrderCodes {
   const char *market, *method, *type;
   bool Is(const char* code) const {
     // A two-character code compares the method alone.
@@ -72,7 +72,7 @@ void RightAsWhole(IUXCtlTable* right, const char* method, int status, bool otc) 
 }
 
 // The right table's rows for an IFD or IFD-OCO second leg.
-bool RightRows(IUXCtlTable* right, const Order& o, char openClose1, int status, char type2) {
+bool RightRows(IUXCtlTable* right, const OrderCodes& o, char openClose1, int status, char type2) {
   if (openClose1 == '2' || status == 0 || status == 8) return false;
   if (o.Any("14", "24")) {
     Hide(right, "6-9,12-15");
@@ -107,7 +107,7 @@ SCRMARKET_EXPORT int SetAmdTableByOrdType(IUXControl* hide, const char* market, 
   const int s = SecondStatus(status2);
   RightAsWhole(right, method, s, true);
   if (hide) hide->ShowControl(VARIANT_FALSE);
-  const Order o{market, method, type1};
+  const OrderCodes o{market, method, type1};
   const char t1 = First(type1);
   const char oc1 = First(openClose1);
   if (o.Any("111", "211")) {
@@ -150,7 +150,7 @@ SCRMARKET_EXPORT int SetAmdTableByOrdType_QWT(const char* type1, const char* sta
   const int s = SecondStatus(status2);
   RightAsWhole(right, method, s, false);
   if (hide) hide->ShowControl(VARIANT_FALSE);
-  const Order o{market, method, type1};
+  const OrderCodes o{market, method, type1};
   const char t1 = First(type1);
   const char oc1 = First(openClose1);
   if (o.Any("111", "211", "271", "281")) {

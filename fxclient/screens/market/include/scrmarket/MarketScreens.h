@@ -20,6 +20,24 @@ SCRMARKET_EXPORT int OnUpdateCtlPrice_OTC(IUXControl* sender);
 // copies replies (freed here with std::free, whatever happens).
 SCRMARKET_EXPORT int OnRecvUserMSGIn2110_OTC(IUXControl* sender, HWND window, UINT message, intptr_t wParam,
                                              intptr_t lParam);
+
+// VMOTC: the order button (tabs 1 single, 2 IFD or IFD-OCO, 3 OCO), the
+// streaming buttons and the streaming panel's layout (its screen 590 high
+// with the closing orders, 395 without).
+SCRMARKET_EXPORT int OnOrder2110_VMOTC(IUXControl* sender);
+SCRMARKET_EXPORT int OnStreamOdr_VMOTC(IUXControl* sender);
+SCRMARKET_EXPORT int OnChkIFDOnStreaming(IUXControl* sender);
+SCRMARKET_EXPORT int CmbChgStreamIFD(IUXControl* sender);
+SCRMARKET_EXPORT int OnChkSIFDOCO(IUXControl* sender);
+SCRMARKET_EXPORT int OnClickPattern(IUXControl* sender);
+SCRMARKET_EXPORT int OnCreateStrmOrder_VMOTC(IUXControl* sender);
+// The panels' set-up from the trade options and their layouts.
+SCRMARKET_EXPORT int OnClickGTD(IUXControl* sender);
+SCRMARKET_EXPORT int OnCmbChgSingleOdr_VMOTC(IUXControl* sender, intptr_t first, intptr_t second);
+SCRMARKET_EXPORT int OnCmbIFD1Odr_VMOTC(IUXControl* sender, intptr_t first, intptr_t index);
+SCRMARKET_EXPORT int OnCreateSingleOrder_VMOTC(IUXControl* sender);
+SCRMARKET_EXPORT int OnCreateIFDoneOrder_VMOTC(IUXControl* sender);
+SCRMARKET_EXPORT int OnCreateOCOOrder_VMOTC(IUXControl* sender);
 }
 
 namespace scrmarket {
@@ -38,5 +56,10 @@ struct Screen2110 {
 bool UnitsGiven(IUXControl* sender, const std::string& units);
 // The button waits for the reply of the order it sent.
 void MarkSent(IZBFXOrder* order, IUXControl* button);
+// The order object, market, symbol and quantity of a VMOTC streaming
+// button's screen; false (nothing to send) when a control or the object
+// is missing or the unit count is not above zero.
+bool StreamOrder(IUXControl* sender, const char* function, int line, IZBFXOrder** order, std::string* market,
+                 std::string* code, std::string* quantity);
 
 }  // namespace scrmarket

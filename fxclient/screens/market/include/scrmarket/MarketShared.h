@@ -7,6 +7,8 @@
 // nothing escaping a handler). Texts are Shift-JIS.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "scrorder/OrderPrices.h"
 #include "zb_eng/IUXControl.h"
@@ -65,6 +67,14 @@ void LogNoOrder(const char* source, const char* function, int line);
 template <class F>
 int Guarded(const char* function, F&& body) noexcept;
 void LogEscaped(const char* function, const char* what) noexcept;
+
+// The first character of a code text ('\0' for an empty one).
+inline char FirstOf(const std::string& text) { return text.empty() ? '\0' : text[0]; }
+// A field of the trade options as a text.
+inline std::string OptionText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+inline void Show(IUXControl* control, bool show) {
+  if (control) control->ShowControl(show ? VARIANT_TRUE : VARIANT_FALSE);
+}
 
 inline constexpr char kSourceOTC[] = ".\\ZSX2000";
 inline constexpr char kSourceVMOTC[] = ".\\ZSX2000_QWT";

@@ -1,0 +1,387 @@
+// The VMOTC new order screen as shipped: its panels preset from the trade
+// options; the single, IFD, IFD-OCO and OCO orders' legs through the order
+// object's VMOTC methods (which legs, sides and fields, which are null);
+// streaming orders only with the user's confirmation, with their closing
+// legs (the IFD-OCO's stop as the third leg); the streaming panel's two
+// heights; and its pictures.
+#include <QCoreApplication>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FakeOrder.h"
+#include "MarketFixture.h"
+#include "platform/mfc/app.h"
+#include "platform/window.h"
+#include "scrmarket/MarketScreens.h"
+#include "zb_eng/UXKeywords.h"
+
+namespace {
+
+QNTEST_QT_APPLICATION();
+
+using markettest::FakeOrder;
+using Leg = std::vector<std::string>;
+const std::string N = "<null>";
+
+class VMOTC2110 : public markettest::MarketScreen {
+ protected:
+  void SetUp() override {
+    MarketScreen::SetUp();
+    previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+      ++asked_;
+      return IDOK;
+    });
+  }
+  void Screen(ordertest::Options options = {}) {
+    options.market = "2";
+    options.amount = "3";
+    ordertest::SetOptions(options);
+    _TRADE_OPT* stored = nullptr;
+    Get_TradeOption(&stored);
+    ASSERT_NE(stored, nullptr);
+    std::memcpy(stored->szSlippage, "5", 2);
+    ASSERT_NE(OpenShipped("scr\\FXVMT02F2110.zsx"), nullptr);
+    IUXControl* host = Find("ZBFXOrder");
+    ASSERT_NE(host, nullptr);
+    host->get_UsrData(&real_);
+    host->put_UsrData(static_cast<IZBFXOrder*>(&fake_));
+    PutText(Find("ctlCde"), "USD/JPY", true);
+    SetRate(101235, 101225);
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook(previous_);
+    if (IUXControl* host = Find("ZBFXOrder")) host->put_UsrData(real_);
+    MarketScreen::TearDown();
+  }
+  bool Enabled(IUXControl* control) { return control->IsState(NST_DISABLE) != S_OK; }
+  bool Visible(IUXControl* control) { return control && control->IsState(NST_VISIBLE) == S_OK; }
+  bool IsChecked(const char* panel, const char* name) { return In(panel, name)->IsState(NST_CHECKED) == S_OK; }
+  void Check(const char* panel, const char* name, bool on = true) {
+    IUXControl* control = In(panel, name);
+    ASSERT_NE(control, nullptr) << name;
+    if (IUXCtlRadio* radio = In<IUXCtlRadio>(panel, name, IID_IUXCtlRadio)) {
+      radio->put_Checked(on ? VARIANT_TRUE : VARIANT_FALSE);
+      return;
+    }
+    IUXCtlCheck* box = In<IUXCtlCheck>(panel, name, IID_IUXCtlCheck);
+    ASSERT_NE(box, nullptr) << name;
+    box->put_Checked(on ? VARIANT_TRUE : VARIANT_FALSE);
+  }
+  void Choose(const char* panel, const char* name, LONG index) {
+    IUXCtlCombo* combo = In<IUXCtlCombo>(panel, name, IID_IUXCtlCombo);
+    ASSERT_NE(combo, nullptr) << name;
+    combo->put_Selected(index);
+  }
+  void Put(const char* panel, const char* name, const char* value) { PutText(In(panel, name), value, true); }
+  int Press(const char* panel) { return MKT(OnOrder2110_VMOTC)(In(panel, "btnOrder")); }
+  FakeOrder fake_;
+  void* real_ = nullptr;
+  int asked_ = 0;
+  platform::mfc::ModalHook previous_;
+};
+
+TEST_F(VMOTC2110, PanelsArePresetFromTheTradeOptions) {
+  ordertest::Options options;
+  options.cfm = "1", options.side = "2", options.openClose = "2", options.expire = "2", options.pattern = "2";
+  Screen(options);
+  EXPECT_EQ(Text(In("odrSingle", "btnOrder")), "確認");
+  EXPECT_TRUE(IsChecked("odrSingle", "rbSell"));
+  EXPECT_TRUE(IsChecked("odrSingle", "rbSettle"));
+  EXPECT_TRUE(IsChecked("odrSingle", "rbGtd")) << "an expiry other than 1 or 3 is good till a date";
+  EXPECT_TRUE(Visible(In("odrSingle", "gtdDate")));
+  EXPECT_TRUE(IsChecked("odrSingle", "rbB"));
+  EXPECT_EQ(ValueIn("odrSingle", "edtTrsPrc"), "50");
+  EXPECT_TRUE(IsChecked("odrIFD", "rbGtd"));
+  EXPECT_TRUE(IsChecked("odrIFD", "rbGtd2"));
+  EXPECT_EQ(ValueIn("odrIFD", "edtAdj2"), "50");
+  EXPECT_TRUE(IsChecked("odrOCO", "rbSell"));
+  EXPECT_TRUE(IsChecked("odrStrm", "rbSettle"));
+  EXPECT_TRUE(IsChecked("odrStrm", "rbB"));
+  EXPECT_EQ(ValueIn("odrStrm", "edtSlippage"), "5");
+  EXPECT_EQ(ValueIn("odrStrm", "edtLmt"), "100") << "pattern B's distances";
+  EXPECT_EQ(ValueIn("odrStrm", "edtStp"), "50");
+  EXPECT_FALSE(Visible(In("odrStrm", "ctlTitle1")));
+}
+
+TEST_F(VMOTC2110, ConfirmationModeOtherThanOneKeepsTheButtonCaption) {
+  ordertest::Options options;
+  options.cfm = "0", options.expire = "3";
+  Screen(options);
+  EXPECT_EQ(Text(In("odrSingle", "btnOrder")), "注文");
+  EXPECT_TRUE(IsChecked("odrSingle", "rbGTC"));
+}
+
+TEST_F(VMOTC2110, SingleOrdersByType) {
+  Screen();
+  SelectTab(1);
+  struct Case {
+    LONG index;
+    bool gtd;
+    Leg leg;
+  } cases[] = {
+      {0, false, {"1", "2", "USD/JPY", "30000", "1", "1", "1", N, "1", N, N, N, N, N}},
+      {1, false, {"1", "2", "USD/JPY", "30000", "2", "1", "1", "101.100", "1", N, N, N, "", N}},
+      {2, false, {"1", "2", "USD/JPY", "30000", "3", "1", "1", N, "1", N, "100.900", N, "", N}},
+      {3, false, {"1", "2", "USD/JPY", "30000", "4", "1", "1", "101.300", "1", N, "100.900", N, "", N}},
+      {4, false, {"1", "2", "USD/JPY", "30000", "9", "1", "1", N, "1", "30", "101.100", N, "", N}},
+      {1, true, {"1", "2", "USD/JPY", "30000", "2", "1", "1", "101.100", "8", N, N, N, "20111125", N}},
+      {0, true, {"1", "2", "USD/JPY", "30000", "1", "1", "1", N, "1", N, N, N, N, N}},
+  };
+  for (const Case& c : cases) {
+    // The type's layout recomputes the prices: they are typed after it.
+    Choose("odrSingle", "cmbOdrTp", c.index);
+    Put("odrSingle", "edtPrc", "101.100");
+    Put("odrSingle", "edtStpPrc", "100.900");
+    Put("odrSingle", "edtLmtPrc", "101.300");
+    Put("odrSingle", "edtTrsPrc", "30");
+    Check("odrSingle", c.gtd ? "rbGtd" : "rbDay");
+    Put("odrSingle", "gtdDate", "2011/11/25");
+    In("odrSingle", "btnOrder")->EnableControl(VARIANT_TRUE);
+    fake_.calls.clear();
+    ASSERT_EQ(Press("odrSingle"), 1);
+    ASSERT_EQ(fake_.calls, std::vector<std::string>{"SendNormal_QWT"}) << c.index;
+    EXPECT_EQ(fake_.Leg(0), c.leg) << "type index " << c.index << (c.gtd ? " GTD" : "");
+    EXPECT_FALSE(Enabled(In("odrSingle", "btnOrder")));
+  }
+}
+
+TEST_F(VMOTC2110, IFDAndIFDOCOLegs) {
+  Screen();
+  SelectTab(2);
+  Choose("odrIFD", "OdrTp1", 1);
+  Check("odrIFD", "rbSell");
+  Put("odrIFD", "edtPrc1", "101.500");
+  Put("odrIFD", "edtPrc2", "101.000");
+  Put("odrIFD", "edtAdj2", "40");
+  Put("odrIFD", "edtLmt2", "100.800");
+  Put("odrIFD", "edtStp2", "101.900");
+  Check("odrIFD", "rbDay");
+  Check("odrIFD", "rbGtd2");
+  Put("odrIFD", "gtdDate2", "2026/12/31");
+  struct Case {
+    const char* name;
+    LONG type2;
+    bool oco;
+    const char* method;
+    Leg one, two, three;
+  } cases[] = {
+      {"IFD with a limit closing a sell", 0, false, "SendIFD_QWT",
+       {"4", "2", "USD/JPY", "30000", "2", "2", "1", "101.500", "1", N, N, N, "", N},
+       {"10", "2", "USD/JPY", N, "2", "1", "2", "101.000", "8", N, N, N, "20261231", N},
+       Leg(14, N)},
+      {"IFD with a stop", 1, false, "SendIFD_QWT",
+       {"4", "2", "USD/JPY", "30000", "2", "2", "1", "101.500", "1", N, N, N, "", N},
+       {"10", "2", "USD/JPY", N, "3", "1", "2", N, "8", N, "101.000", N, "20261231", N},
+       Leg(14, N)},
+      {"IFD with a trail", 2, false, "SendIFD_QWT",
+       {"4", "2", "USD/JPY", "30000", "2", "2", "1", "101.500", "1", N, N, N, "", N},
+       {"10", "2", "USD/JPY", N, "9", "1", "2", N, "8", "40", "101.000", N, "20261231", N},
+       Leg(14, N)},
+      {"IFD-OCO whatever the second type", 1, true, "SendIFDOCO_QWT",
+       {"13", "2", "USD/JPY", "30000", "2", "2", "1", "101.500", "1", N, N, N, "", N},
+       {"14", "2", "USD/JPY", N, "2", "1", "2", "100.800", "8", N, N, N, "20261231", N},
+       {"15", "2", "USD/JPY", "30000", "3", "1", "2", N, "8", N, "101.900", N, N, N}},
+  };
+  for (const Case& c : cases) {
+    Choose("odrIFD", "OdrTp2", c.type2);
+    Check("odrIFD", "chkOCO", c.oco);
+    fake_.calls.clear();
+    ASSERT_EQ(Press("odrIFD"), 1);
+    ASSERT_EQ(fake_.calls, std::vector<std::string>{c.method}) << c.name;
+    EXPECT_EQ(fake_.Leg(0), c.one) << c.name;
+    EXPECT_EQ(fake_.Leg(1), c.two) << c.name;
+    EXPECT_EQ(fake_.Leg(2), c.three) << c.name;
+  }
+}
+
+TEST_F(VMOTC2110, OCOCarriesTheDateOnTheFirstLegOnly) {
+  Screen();
+  SelectTab(3);
+  Check("odrOCO", "rbBuy");
+  Check("odrOCO", "rbNew");
+  Put("odrOCO", "edtPrcLmt", "100.900");
+  Put("odrOCO", "edtPrcStp", "101.900");
+  Check("odrOCO", "rbGtd");
+  Put("odrOCO", "gtdDate", "2011/11/25");
+  ASSERT_EQ(Press("odrOCO"), 1);
+  ASSERT_EQ(fake_.calls, std::vector<std::string>{"SendOCO_QWT"});
+  EXPECT_EQ(fake_.Leg(0), (Leg{"11", "2", "USD/JPY", "30000", "2", "1", "1", "100.900", "8", N, N, N, "20111125", N}));
+  EXPECT_EQ(fake_.Leg(1), (Leg{"12", "2", "USD/JPY", N, "3", "1", "1", N, N, N, "101.900", N, N, N}));
+  EXPECT_EQ(fake_.Leg(2), Leg(14, N));
+}
+
+TEST_F(VMOTC2110, NothingSentKeepsTheButtonsUsable) {
+  Screen();
+  SelectTab(0);
+  IUXControl* button = In("odrSingle", "btnOrder");
+  EXPECT_EQ(MKT(OnOrder2110_VMOTC)(button), 1);
+  EXPECT_TRUE(fake_.calls.empty()) << "the streaming tab has no order button order";
+  EXPECT_TRUE(Enabled(button));
+  IUXControl* buy = In("odrStrm", "btn_Buy");
+  BSTR mark = nullptr;
+  buy->get_ExtraData(&mark);
+  EXPECT_NE(SjisFromBSTR(mark), "1") << "no busy mark";
+  SysFreeString(mark);
+  SelectTab(1);
+  Check("odrSingle", "rbGtd");
+  Choose("odrSingle", "cmbOdrTp", 1);
+  PutText(Find("edtQty"), "0", true);
+  EXPECT_EQ(Press("odrSingle"), 0);
+  EXPECT_EQ(asked_, 1) << "ERR_1011";
+  EXPECT_TRUE(fake_.calls.empty());
+}
+
+TEST_F(VMOTC2110, StreamingOrders) {
+  Screen();
+  SelectTab(0);
+  IUXControl* buy = In("odrStrm", "btn_Buy");
+  IUXControl* sell = In("odrStrm", "btn_Sell");
+  PutText(buy, "101.235");
+  PutText(sell, "101.225");
+  Put("odrStrm", "edtLmt", "20");
+  Put("odrStrm", "edtStp", "10");
+  EXPECT_EQ(MKT(OnStreamOdr_VMOTC)(buy), 0);
+  EXPECT_EQ(asked_, 1) << "ERR_1036 without the confirmation";
+  EXPECT_TRUE(fake_.calls.empty());
+  Check("odrStrm", "chkConfirm");
+  Check("odrStrm", "rbDay");
+  struct Case {
+    const char* name;
+    bool ifd, oco;
+    LONG type;
+    IUXControl* button;
+    const char* method;
+    Leg one, two, three;
+  } cases[] = {
+      {"plain buy", false, false, 0, buy, "SendNormal_QWT",
+       {"2", "2", "USD/JPY", "30000", "2", "1", "1", "101.235", "7", N, N, "5", N, N}, Leg(), Leg()},
+      {"buy with IFD-OCO", true, true, 0, buy, "SendIFDOCO_QWT",
+       {"8", "2", "USD/JPY", "30000", "2", "1", "1", "101.235", "7", N, N, "5", N, N},
+       {"8", "2", "USD/JPY", N, "2", "2", "2", "101.435", "1", N, N, "5", "", N},
+       {"8", "2", "USD/JPY", "30000", "3", "2", "2", N, "1", N, "101.135", N, N, N}},
+      {"sell with a closing stop", true, false, 1, sell, "SendIFD_QWT",
+       {"7", "2", "USD/JPY", "30000", "2", "2", "1", "101.225", "7", N, N, "5", N, N},
+       {"7", "2", "USD/JPY", N, "3", "1", "2", "", "1", N, "101.325", "5", "", N}, Leg(14, N)},
+      {"buy with a closing trail", true, false, 2, buy, "SendIFD_QWT",
+       {"7", "2", "USD/JPY", "30000", "2", "1", "1", "101.235", "7", N, N, "5", N, N},
+       {"7", "2", "USD/JPY", N, "9", "2", "2", "", "1", "50", "101.135", "5", "", N}, Leg(14, N)},
+  };
+  for (const Case& c : cases) {
+    Check("odrStrm", "chkIFD", c.ifd);
+    Check("odrStrm", "chkOCO", c.oco);
+    Choose("odrStrm", "OdrTp", c.type);
+    fake_.calls.clear();
+    fake_.button = fake_.next = nullptr;
+    c.button->EnableControl(VARIANT_TRUE);
+    EXPECT_EQ(MKT(OnStreamOdr_VMOTC)(c.button), 0);
+    ASSERT_EQ(fake_.calls, std::vector<std::string>{c.method}) << c.name;
+    EXPECT_EQ(fake_.Leg(0), c.one) << c.name;
+    EXPECT_EQ(fake_.Leg(1), c.two) << c.name;
+    EXPECT_EQ(fake_.Leg(2), c.three) << c.name;
+    EXPECT_EQ(fake_.button, c.button) << c.name;
+    EXPECT_EQ(fake_.next, c.button == buy ? sell : buy) << c.name;
+    EXPECT_FALSE(Enabled(c.button)) << c.name;
+  }
+  // Half pips: the closing prices end in 0 or 5.
+  SetRate(101235, 101225, 3, 2);
+  Check("odrStrm", "chkIFD");
+  Check("odrStrm", "chkOCO");
+  Put("odrStrm", "edtLmt", "3");
+  PutText(buy, "101.232");
+  buy->EnableControl(VARIANT_TRUE);
+  MKT(OnStreamOdr_VMOTC)(buy);
+  EXPECT_EQ(fake_.Leg(1)[7], "101.260");
+  PutText(Find("edtQty"), "", true);
+  fake_.calls.clear();
+  MKT(OnStreamOdr_VMOTC)(buy);
+  EXPECT_TRUE(fake_.calls.empty()) << "no units, no streaming order";
+}
+
+TEST_F(VMOTC2110, StreamingPanelLayout) {
+  Screen();
+  SelectTab(0);
+  auto height = [&] {
+    RECT r{};
+    GetWindowRect(dialog_->HostWindow(), &r);
+    return r.bottom - r.top;
+  };
+  Check("odrStrm", "chkIFD");
+  MKT(OnChkIFDOnStreaming)(In("odrStrm", "chkIFD"));
+  EXPECT_EQ(height(), 590);
+  EXPECT_FALSE(Visible(In("odrStrm", "opnClose")));
+  EXPECT_TRUE(Visible(In("odrStrm", "ctlTitle1")));
+  Check("odrStrm", "chkIFD", false);
+  MKT(OnChkIFDOnStreaming)(In("odrStrm", "chkIFD"));
+  EXPECT_EQ(height(), 395);
+  EXPECT_TRUE(Visible(In("odrStrm", "opnClose")));
+  IUXCtlTable* table = In<IUXCtlTable>("odrStrm", "tblSIFD", IID_IUXCtlTable);
+  auto trailRow = [&] {
+    IUnknown* object = nullptr;
+    table->GetCell(1, 0, &object);
+    IUXControl* cell = nullptr;
+    if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cell)), object->Release();
+    const bool shown = Visible(cell);
+    if (cell) cell->Release();
+    return shown;
+  };
+  Choose("odrStrm", "OdrTp", 2);
+  MKT(CmbChgStreamIFD)(In("odrStrm", "OdrTp"));
+  EXPECT_TRUE(trailRow());
+  Choose("odrStrm", "OdrTp", 0);
+  MKT(CmbChgStreamIFD)(In("odrStrm", "OdrTp"));
+  EXPECT_FALSE(trailRow());
+  Check("odrStrm", "chkOCO");
+  MKT(OnChkSIFDOCO)(In("odrStrm", "chkOCO"));
+  EXPECT_FALSE(Visible(In("odrStrm", "tblSIFD")));
+  Check("odrStrm", "chkOCO", false);
+  MKT(OnChkSIFDOCO)(In("odrStrm", "chkOCO"));
+  EXPECT_TRUE(Visible(In("odrStrm", "tblSIFD")));
+}
+
+TEST_F(VMOTC2110, SingleTypeLabels) {
+  Screen();
+  SelectTab(1);
+  auto label = [&](int row) {
+    IUXCtlTable* table = In<IUXCtlTable>("odrSingle", "tblLft", IID_IUXCtlTable);
+    IUnknown* object = nullptr;
+    table->GetCell(row, 0, &object);
+    IUXControl* cell = nullptr;
+    if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cell)), object->Release();
+    const std::string text = cell ? Text(cell) : "";
+    if (cell) cell->Release();
+    return text;
+  };
+  struct Case {
+    LONG index;
+    const char *row0, *row1;
+  } cases[] = {{2, "価格", "逆指値価格"}, {3, "価格", "ストップ価格"}, {4, "トリガー価格", "ストップ価格"},
+               {1, "価格", "ストップ価格"}};
+  for (const Case& c : cases) {
+    Choose("odrSingle", "cmbOdrTp", c.index);
+    MKT(OnCmbChgSingleOdr_VMOTC)(In("odrSingle", "cmbOdrTp"), 0, 0);
+    EXPECT_EQ(label(0), c.row0) << c.index;
+    EXPECT_EQ(label(1), c.row1) << c.index;
+  }
+}
+
+TEST_F(VMOTC2110, Pictures) {
+  Screen();
+  PutText(In("odrStrm", "btn_Buy"), "101.235");
+  PutText(In("odrStrm", "btn_Sell"), "101.225");
+  PutText(In("odrStrm", "ctlSpd"), "1.0", true);
+  const char* names[] = {"scrmarket_2110_vmotc_stream.png", "scrmarket_2110_vmotc_single.png",
+                         "scrmarket_2110_vmotc_ifd.png", "scrmarket_2110_vmotc_oco.png"};
+  for (LONG tab = 0; tab < 4; ++tab) {
+    SelectTab(tab);
+    SavePicture(names[tab]);
+  }
+  SelectTab(0);
+  Check("odrStrm", "chkIFD");
+  MKT(OnChkIFDOnStreaming)(In("odrStrm", "chkIFD"));
+  SavePicture("scrmarket_2110_vmotc_stream_ifd.png");
+}
+
+}  // namespace
