@@ -80,7 +80,7 @@ CMultiChartManager* ManagerOf(IUXControl* control) {
   return data && LiveManagers().count(manager) ? manager : nullptr;
 }
 
-int SendQuickOrder(IUXControl* linkerControl, const char* orderText, int command) {
+int SendQuickOrder(IUnknown* linkerControl, const char* orderText, int command) {
   if (!linkerControl || !orderText) return 0;
   IUXMngData* manager = nullptr;
   if (CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,

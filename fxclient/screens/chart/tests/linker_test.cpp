@@ -12,6 +12,7 @@
 #include "EngineFixture.h"
 #include "scrchart/ChartUtil.h"
 #include "scrchart/ChartWrap.h"
+#include "scrchart/MultiChartManager.h"
 #include "scrchart/ScreenHelpers.h"
 #include "scrchart/ZBCrtDataLinker.h"
 #include "zb_shm/ZBShm.h"
@@ -65,7 +66,11 @@ class ChartDataManager : public xtest::CountingDataManager {
     return S_OK;
   }
   std::map<std::string, Spec> specs{{"history", Spec("6060", VARIANT_FALSE, "")},
-                                    {"realtime", Spec("7452", VARIANT_TRUE, "7453")}};
+                                    {"realtime", Spec("7452", VARIANT_TRUE, "7453")},
+                                    {"inquiry", Spec("8311", VARIANT_FALSE, "")},
+                                    {"check", Spec("8165", VARIANT_FALSE, "")},
+                                    {"execution", Spec("8065", VARIANT_FALSE, "")},
+                                    {"single", Spec("8066", VARIANT_FALSE, "")}};
   std::vector<Sent> closes;
 };
 
@@ -446,6 +451,59 @@ TEST_F(Linker, AHostsOwnLinkerLeavesTheDataManagerWithTheHost) {
   delete host;
   ASSERT_EQ(manager_->removed.size(), 1u);
   EXPECT_EQ(manager_->removed[0], own);
+}
+
+// A quick-order linker control: a linker that names its data spec.
+class QuickLinker : public CZBCrtDataLinker {
+ public:
+  explicit QuickLinker(const char* spec) : spec_(spec) {}
+  HRESULT get_DataSpec(BSTR* out) override { return *out = SysAllocStringSjis(spec_), S_OK; }
+
+ private:
+  ~QuickLinker() override = default;
+  const char* spec_;
+};
+
+TEST_F(Linker, QuickOrdersSendInquiryRecordsOnly) {
+  const char* order = "USD/JPY|1|0|150.123|ORD0001|1|B|3|";
+  struct Case {
+    int command;
+    size_t sent;
+    size_t oneAt, fieldAt;
+  } cases[] = {{'R', 158, 0, 138}, {'S', 163, 138, 143}, {'[', 175, 150, 155}};
+  auto* quick = new QuickLinker("inquiry");
+  for (const Case& c : cases) {
+    manager_->Reset();
+    ASSERT_EQ(scrchart::SendQuickOrder(static_cast<IUXDataLinker*>(quick), order, c.command), 1) << c.command;
+    ASSERT_EQ(manager_->sent.size(), 1u);
+    const std::vector<unsigned char>& r = manager_->sent[0].bytes;
+    EXPECT_EQ(manager_->sent[0].code, "8311");
+    ASSERT_EQ(r.size(), c.sent) << c.command;
+    std::vector<unsigned char> expected(c.sent, 0);
+    expected[41] = 'B';
+    if (c.oneAt) expected[c.oneAt] = '1';
+    std::memcpy(expected.data() + c.fieldAt, "ORD0001", 7);
+    EXPECT_EQ(r, expected) << c.command;
+  }
+  manager_->Reset();
+  EXPECT_EQ(scrchart::SendQuickOrder(static_cast<IUXDataLinker*>(quick), order, 'Q'), 0) << "Q sends nothing";
+  const std::string longField = "A|B|C|D|" + std::string(21, '9') + "|F|G|";
+  EXPECT_EQ(scrchart::SendQuickOrder(static_cast<IUXDataLinker*>(quick), longField.c_str(), 'R'), 0)
+      << "a field 4 longer than 20 bytes is refused, not cut";
+  const std::string fits = "A|B|C|D|" + std::string(20, '9') + "|F|G|";
+  EXPECT_EQ(scrchart::SendQuickOrder(static_cast<IUXDataLinker*>(quick), fits.c_str(), 'R'), 1);
+  quick->Release();
+  // Codes of the order road are refused whatever the record.
+  for (const char* spec : {"check", "execution", "single"}) {
+    auto* order_road = new QuickLinker(spec);
+    manager_->Reset();
+    EXPECT_EQ(scrchart::SendQuickOrder(static_cast<IUXDataLinker*>(order_road), order, 'R'), 0) << spec;
+    EXPECT_TRUE(manager_->sent.empty()) << spec;
+    order_road->Release();
+  }
+  auto* unknown = new QuickLinker("nothing");
+  EXPECT_EQ(scrchart::SendQuickOrder(static_cast<IUXDataLinker*>(unknown), order, 'R'), 0);
+  unknown->Release();
 }
 
 }  // namespace

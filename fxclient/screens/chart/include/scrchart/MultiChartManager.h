@@ -11,6 +11,7 @@
 class CChartCodeCtrl;
 class CChartWrap;
 struct IUXControl;
+struct IUnknown;
 struct UnitMsg;
 struct UnitSummary;
 struct _ST_CRT_CF;
@@ -103,7 +104,7 @@ namespace scrchart {
 CMultiChartManager* ManagerOf(IUXControl* control);
 // Sends an inquiry of the order line through the quick-order linker
 // control: 1 when the data manager took it.
-int SendQuickOrder(IUXControl* linkerControl, const char* orderText, int command);
+int SendQuickOrder(IUnknown* linkerControl, const char* orderText, int command);
 
 }  // namespace scrchart
 

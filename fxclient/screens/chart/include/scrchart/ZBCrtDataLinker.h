@@ -106,9 +106,11 @@ class CZBCrtDataLinker : public IUXDataLinker, public CCriticalSection {
   int RequestLength() const { return static_cast<int>(record_.size()); }
   int CompletedResponses() const { return static_cast<int>(completed_.size()); }
 
+ protected:
+  ~CZBCrtDataLinker() override;
+
  private:
   using Blocks = std::vector<std::vector<unsigned char>>;
-  ~CZBCrtDataLinker() override;
   // Drops the record and the responses (the completed ones with `clearAll`).
   void ResetRequest(int clearAll);
   void KeepRecord(std::vector<unsigned char> record, int trCode);
