@@ -2,6 +2,7 @@
 // present point is NaN or infinite, and a parameter changed as the
 // property dialog changes it takes effect on the refresh that follows.
 #include <cmath>
+#include <set>
 
 #include "Family.h"
 #include "SaveText.h"
@@ -114,6 +115,35 @@ TEST_F(KveShippedIndicators, ARefreshTakesTheChangedParameters) {
     EXPECT_TRUE(differs) << e.name << " " << param->m_strName;
   }
   EXPECT_GT(changed, 40);
+}
+
+// Every code that creates a series has its entry in the shipped list, and
+// every entry's code creates one: the 58 indicator codes but the 7 empty
+// ones, the four non-time series and volume by price.
+TEST_F(KveShippedIndicators, TheListHoldsEveryCodeOfTheFactory) {
+  std::set<std::pair<int, int>> listed;
+  CXmlPack list;
+  ASSERT_TRUE(list.LoadXML(std::string(QN_FX_HOME) + "/Chart/EDI/Indicator.crt"));
+  for (CXmlNode* node = list.GetRoot()->GetChildNode(); node; node = node->GetNextNode()) {
+    int kind = -1, code = -1;
+    ASSERT_EQ(SF_GetDecodeInfo(node->GetParam("type").c_str(), kind), 1);
+    GetTransData(code, node->GetParam("extra-id"));
+    EXPECT_TRUE(listed.insert({kind, code}).second) << "listed twice: " << node->GetParam("name");
+  }
+  const std::set<int> empty = {0x1000C, 0x10018, 0x10021, 0x10022, 0x10024, 0x10025, 0x10026};
+  int indicators = 0;
+  for (int kind : {0, 4, 6}) {
+    for (int code = 0x10000; code <= 0x10042; ++code) {
+      std::unique_ptr<CDrawObj> obj(engine.create(kind, code, "", nullptr, SF_GetDecodeTable()));
+      const bool wanted = kind == 0   ? code >= 0x10001 && code <= 0x10041 && !empty.count(code)
+                          : kind == 4 ? code == 0x10001 || (code >= 0x10003 && code <= 0x10005)
+                                      : code == 0x10001;
+      EXPECT_EQ(obj != nullptr, wanted) << std::hex << "kind " << kind << " code 0x" << code;
+      EXPECT_EQ(listed.count({kind, code}) == 1, wanted) << std::hex << "kind " << kind << " code 0x" << code;
+      indicators += kind == 0 && obj != nullptr;
+    }
+  }
+  EXPECT_EQ(indicators, 58);
 }
 
 }  // namespace
