@@ -7,7 +7,7 @@
 #include "Lines.h"
 
 namespace {
-// The part of the range a bar moved from open to close, or 0 for a bar
+// A move within the bar over the bar's range, or 0 for a bar
 // without a range.
 double RangeShare(double numerator, double high, double low) {
   const double range = high - low;
