@@ -108,6 +108,7 @@ BOOL CInnerWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const int sel = m_pTab->GetCurSel();
     if (header->code == TCN_SELCHANGING) {
       if (sel >= 0 && sel < GetPageCount()) ShowTab(sel, false);
+      if (result) *result = 0;  // the change may go on
       return TRUE;
     }
     if (header->code == TCN_SELCHANGE) {
@@ -115,6 +116,7 @@ BOOL CInnerWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
         m_nCurTab = sel;
         ShowTab(sel, true);
       }
+      if (result) *result = 0;
       return TRUE;
     }
   }

@@ -310,3 +310,41 @@ TEST_F(KvpControls, APictureTakesTheTint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KvpControls, ControlsArePlacedOnTheMeasuredCell) {
+  const _ST_POS_INFO p{1, 2, 10, 1.6};
+  page.AddCtrlPos(-1, &p, 1, 0, "Label", 0, -1);
+  page.AddCtrlPos(11, &p, 2, 0, "", 0, -1);
+  page.AddCtrlPos(13, &p, 3, 0, "Push", 0, -1);
+  Make();
+  const CSize cell = page.GetMeasuredCell();
+  ASSERT_GT(cell.cx, 0);
+  struct Case {
+    int id;
+    int dy;  // labels and edits sit 3 pixels lower and are 3 shorter
+  };
+  for (const Case& c : {Case{1, 3}, Case{2, 3}, Case{3, 0}}) {
+    CRect r;
+    page.GetDlgItem(c.id)->GetWindowRect(&r);
+    page.ScreenToClient(&r);
+    EXPECT_EQ(r.left, cell.cx) << "control " << c.id;
+    EXPECT_EQ(r.top, 2 * cell.cy + c.dy) << "control " << c.id;
+    EXPECT_EQ(r.Width(), 10 * cell.cx) << "control " << c.id;
+    EXPECT_EQ(r.Height(), static_cast<int>(1.6 * cell.cy) - c.dy) << "control " << c.id;
+  }
+}
+
+TEST_F(KvpControls, AControlThatCannotBeMadeIsLeftOut) {
+  const _ST_POS_INFO p{1, 1, 10, 1.6};
+  page.AddCtrlPos(13, &p, 1, 0, "Made", 0, -1);
+  page.AddCtrlPos(13, &p, 2, 5, "Not made", 0, -1);
+  page.FindCtrl(2)->className = "NoSuchWindowClass";
+  Make();
+  EXPECT_NE(page.GetCtrlWnd(1), nullptr);
+  EXPECT_EQ(page.GetCtrlWnd(2), nullptr) << "read as absent";
+  EXPECT_EQ(page.GetDlgItem(2), nullptr);
+}
+
+}  // namespace

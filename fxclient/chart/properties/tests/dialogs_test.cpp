@@ -420,6 +420,55 @@ TEST_F(KvpDialogs, EveryControlKindOnAPage) {
   EXPECT_DOUBLE_EQ(value, 8) << "read back after OK";
 }
 
+// A page that records the commit notices it receives.
+class CommitPage : public CPropWnd {
+ public:
+  std::vector<HWND> commits;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    if (wParam == KVP_NOTIFY_COMMIT) commits.push_back(reinterpret_cast<NMHDR*>(lParam)->hwndFrom);
+    return CPropWnd::OnNotify(wParam, lParam, result);
+  }
+};
+
+TEST_F(KvpDialogs, TheDialogFontAndTheCommitOnOK) {
+  {
+    // A chart without fonts: the stock font when it can be read, else no
+    // font of the dialog's own; either way the dialog runs on a real cell.
+    CDynamicDlg plain(gate);
+    plain.SetDlgFont(nullptr);
+    plain.SetDlgRect(0, 0, 30, 20);
+    CSize cell;
+    Answer([&](CDynamicDlg& d, CPropWnd*) {
+      cell = d.GetDlgCell();
+      Click(&d, CDynamicDlg::kCancel);
+    });
+    plain.DoModal();
+    EXPECT_GT(cell.cx, 0);
+    EXPECT_GT(cell.cy, 0);
+  }
+  CDynamicDlg dlg(gate);
+  dlg.SetDlgFont(gate->GetSysFont());
+  LOGFONT lf{};
+  ASSERT_NE(dlg.GetDlgFont(), nullptr);
+  ASSERT_TRUE(dlg.GetDlgFont()->GetLogFont(&lf));
+  EXPECT_EQ(lf.lfHeight, 12) << "the chart's font at height 12";
+  dlg.SetDlgRect(0, 0, 30, 20);
+  auto* inner = new CInnerWnd;
+  inner->SetFont(dlg.GetDlgFont());
+  auto* first = new CommitPage;
+  auto* second = new CommitPage;
+  inner->AddPage(first, "One", -1);
+  inner->AddPage(second, "Two", -1);
+  dlg.AddInnerWnd(inner);
+  Answer([](CDynamicDlg& d, CPropWnd*) { Click(&d, CDynamicDlg::kOK); });
+  dlg.DoModal();
+  EXPECT_TRUE(dlg.IsOK());
+  EXPECT_EQ(first->commits.size(), 1u);
+  EXPECT_EQ(second->commits.size(), 1u) << "a page not shown commits too";
+  ASSERT_FALSE(first->commits.empty());
+  EXPECT_NE(first->commits.front(), nullptr) << "the header names the inner window";
+}
+
 TEST_F(KvpDialogs, PagesShowAsTabsUnlessThereIsOneWithoutTabs) {
   struct Case {
     const char* what;
@@ -460,12 +509,10 @@ TEST_F(KvpDialogs, PagesShowAsTabsUnlessThereIsOneWithoutTabs) {
         EXPECT_EQ(page.Height(), client.Height() - cellSize.cy) << c.what;
       }
       if (c.tabs && c.pages > 1) {
-        // The user picks the second tab.
-        NMHDR header{inner->GetTabCtrl()->m_hWnd, CDynamicDlg::kTab, TCN_SELCHANGING};
-        inner->SendMessage(WM_NOTIFY, CDynamicDlg::kTab, reinterpret_cast<LPARAM>(&header));
-        inner->GetTabCtrl()->SetCurSel(1);
-        header.code = TCN_SELCHANGE;
-        inner->SendMessage(WM_NOTIFY, CDynamicDlg::kTab, reinterpret_cast<LPARAM>(&header));
+        // The user clicks the second tab.
+        CRect tab;
+        EXPECT_TRUE(inner->GetTabCtrl()->GetItemRect(1, &tab)) << c.what;
+        QTest::mouseClick(inner->GetTabCtrl()->GetWidget(), Qt::LeftButton, {}, QPoint(tab.CenterPoint().x, tab.CenterPoint().y));
         EXPECT_EQ(inner->GetCurTab(), 1) << c.what;
         EXPECT_TRUE(inner->GetPage(1)->IsWindowVisible()) << c.what;
         EXPECT_FALSE(inner->GetPage(c.shown)->IsWindowVisible() && c.shown != 1) << c.what;

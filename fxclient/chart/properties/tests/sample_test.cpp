@@ -111,6 +111,33 @@ TEST_F(KvpSample, ShowsTheSampleBarsOrdersAndPositions) {
   EXPECT_EQ(Calls(), "order 20;order 21 149.350 10000 side 2;order 29;") << "loaded once";
 }
 
+TEST_F(KvpSample, PreviewsTheEditedStyleAndHandsItBack) {
+  base.Write("Chart/System/sample.crt", Shipped());
+  CPropPrice style;
+  style.GetBarStyle()->clrUL = RGB(0, 200, 0);
+  style.GetBarStyle()->clrDL = RGB(200, 0, 200);
+  MultiValArray items;
+  items.SetSize(1);
+  items[0].param = &cfg;
+  items[0].noPreview = 0;
+  items[0].code = 0;
+  items[0].aux = &style;
+  chart = std::make_unique<CChartWnd>();
+  chart->SetItems(&items);
+  ASSERT_TRUE(chart->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &host, 77));
+  chart->MoveWindow(0, 0, 600, 360);
+  CDrawObj* shown = chart->GetPreviewed();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown, Price()) << "a time-chart code previews the price object";
+  ASSERT_NE(shown->GetPropObj(), nullptr);
+  EXPECT_EQ(shown->GetPropObj()->GetBarStyle()->clrUL, RGB(0, 200, 0)) << "the chart shows the edited style";
+  // A page changes the previewed object; OK hands the change back.
+  shown->GetPropObj()->GetBarStyle()->clrDL = RGB(1, 2, 3);
+  EXPECT_EQ(style.GetBarStyle()->clrDL, RGB(200, 0, 200)) << "nothing is written before OK";
+  chart->Commit();
+  EXPECT_EQ(style.GetBarStyle()->clrDL, RGB(1, 2, 3));
+}
+
 TEST_F(KvpSample, HeikinAshiOfAFewBars) {
   _ST_DODPB bars[4];
   const double prices[4][4] = {{10, 12, 9, 11}, {11, 13, 10, 12}, {12, 12, 8, 9}, {9, 10, 8, 10}};
