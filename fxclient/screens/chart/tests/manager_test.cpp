@@ -2,6 +2,8 @@
 // the variant by key, the controls by name, commands, queries, refused
 // edits shown as a message box, unit messages and the order routes.
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "ChartScreen.h"
 #include "CvtDataHandler.h"
@@ -21,6 +23,9 @@ extern "C" int OnTimeGapChange(IUXControl* sender);
 extern "C" int OnRequestData(IUXControl* sender);
 extern "C" int OnCtrlDisable(IUXControl* sender);
 extern "C" int OnAddIndicator(IUXControl* sender);
+extern "C" int OnExchangeChange(IUXControl* sender);
+extern "C" int OnCreateExchange(IUXControl* sender);
+extern "C" int OnTimeTypeChange(IUXControl* sender);
 
 namespace {
 
@@ -44,6 +49,11 @@ std::string ManagerScreen(const std::string& param, const std::string& extra) {
          "<edit name=\"gapOut\" left=\"140\" top=\"350\" width=\"40\" height=\"20\"/>"
          "<edit name=\"ind\" left=\"180\" top=\"350\" width=\"40\" height=\"20\" param=\"0|indOut\"/>"
          "<edit name=\"indOut\" left=\"220\" top=\"350\" width=\"40\" height=\"20\"/>"
+         "<tab name=\"tabs\" left=\"260\" top=\"350\" width=\"200\" height=\"30\">"
+         "<item text=\"a\"/><item text=\"b\"/><item text=\"c\"/><item text=\"d\"/></tab>"
+         "<combobox name=\"exch\" left=\"460\" top=\"350\" width=\"60\" height=\"20\" param=\"tabs|x\"/>"
+         "<combobox name=\"ptype\" left=\"520\" top=\"350\" width=\"60\" height=\"20\" param=\"tabs\" "
+         "extra-data=\"mng|1;2|1|5;6;7;8\"/>"
          "<cell name=\"mng\" left=\"590\" top=\"390\" width=\"5\" height=\"5\" param=\"" + param +
          "\" extra-data=\"" + extra + "\"/>"
          "</dialog>";
@@ -322,6 +332,62 @@ TEST_F(Manager, HandlersOfTheScreensControls) {
   EXPECT_EQ(Text(Find("indOut"), true), "1");
   OnCtrlDisable(Find("indOut"));
   EXPECT_EQ(Find("indOut")->IsState(0x1), S_OK);
+}
+
+// A combo box's items (text and value) and its selection.
+void Fill(IUXControl* control, const std::vector<std::pair<std::string, std::string>>& items, long selected) {
+  IUXCtlCombo* combo = nullptr;
+  ASSERT_EQ(control->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&combo)), S_OK);
+  for (const auto& [text, value] : items) {
+    BSTR t = SysAllocStringSjis(text), v = SysAllocStringSjis(value);
+    combo->AddItem(t, v);
+    SysFreeString(t);
+    SysFreeString(v);
+  }
+  combo->put_Selected(selected);
+  combo->Release();
+}
+
+long Selected(IUXControl* control, const IID& iid) {
+  LONG selected = -1;
+  if (iid == IID_IUXCtlCombo) {
+    IUXCtlCombo* combo = nullptr;
+    control->QueryInterface(iid, reinterpret_cast<void**>(&combo));
+    if (combo) combo->get_Selected(&selected), combo->Release();
+  } else {
+    IUXCtlTab* tab = scrchart::QueryCtlTab(control);
+    if (tab) tab->get_Selected(&selected), tab->Release();
+  }
+  return selected;
+}
+
+TEST_F(Manager, ComboBoxesSwitchTabPages) {
+  ASSERT_NE(OpenWith("a|b|1|0", ""), nullptr);
+  Fill(Find("exch"), {{"one", "1"}, {"three", "3"}}, 1);
+  OnExchangeChange(Find("exch"));
+  EXPECT_EQ(Selected(Find("tabs"), IID_IUXCtlTab), 3);
+  Fill(Find("exch"), {}, 0);
+  OnExchangeChange(Find("exch"));
+  EXPECT_EQ(Selected(Find("tabs"), IID_IUXCtlTab), 1) << "the first item's value";
+}
+
+TEST_F(Manager, PeriodTypesSwitchPagesOrGoBackWhileSubUnitsShow) {
+  CMultiChartManager* manager = OpenWith("a|b|1|0", "");
+  ASSERT_NE(manager, nullptr);
+  Fill(Find("ptype"), {{"tick", "0|0|1|t"}, {"minute", "1|2|1|m"}, {"day", "3|1|1|d"}}, 1);
+  _ST_CRT_CF& main = manager->UnitState()->Current().main;
+  main.callType = 0;
+  OnTimeTypeChange(Find("ptype"));
+  EXPECT_EQ(Selected(Find("tabs"), IID_IUXCtlTab), 2);
+  EXPECT_EQ(main.callType, 1) << "a listed kind takes the date mode";
+  // A tick item while a compared symbol shows: the combo goes back to the
+  // position of the current period type, the page stays.
+  manager->UnitState()->Current().entries[0].use = 1;
+  main.timeType = 3;
+  Fill(Find("ptype"), {}, 0);
+  OnTimeTypeChange(Find("ptype"));
+  EXPECT_EQ(Selected(Find("ptype"), IID_IUXCtlCombo), 8);
+  EXPECT_EQ(Selected(Find("tabs"), IID_IUXCtlTab), 2);
 }
 
 }  // namespace
