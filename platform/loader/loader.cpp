@@ -30,7 +30,12 @@ struct Loaded {
   std::string name;  // the module as its start-up entry is told of it
   StartUp startUp = nullptr;
 };
-std::map<void*, Loaded> g_loaded;  // under g_mutex
+// Under g_mutex. Never destroyed: modules are freed from static
+// destructors too, in whatever order the process ends in.
+std::map<void*, Loaded>& LoadedModules() {
+  static auto* loaded = new std::map<void*, Loaded>;
+  return *loaded;
+}
 
 // The module's own start-up entry "DllMain", not one of a library it uses.
 StartUp StartUpOf(void* handle) {
@@ -114,7 +119,7 @@ ModuleHandle LoadModule(std::string_view name) {
   const char* told = nullptr;
   {
     std::lock_guard lock(g_mutex);
-    Loaded& loaded = g_loaded[handle];
+    Loaded& loaded = LoadedModules()[handle];
     if (loaded.loads++ == 0) {
       loaded.name = std::string(name);
       loaded.startUp = startUp = StartUpOf(handle);
@@ -124,7 +129,7 @@ ModuleHandle LoadModule(std::string_view name) {
   if (startUp && !startUp(told, kProcessAttach, nullptr)) {
     {
       std::lock_guard lock(g_mutex);
-      g_loaded.erase(handle);
+      LoadedModules().erase(handle);
       g_error = "start-up of " + std::string(name) + " failed";
     }
     ::dlclose(handle);
@@ -143,10 +148,11 @@ void FreeModule(ModuleHandle module) {
   Loaded last;
   {
     std::lock_guard lock(g_mutex);
-    auto it = g_loaded.find(module);
-    if (it != g_loaded.end() && --it->second.loads == 0) {
+    auto& loaded = LoadedModules();
+    auto it = loaded.find(module);
+    if (it != loaded.end() && --it->second.loads == 0) {
       last = std::move(it->second);
-      g_loaded.erase(it);
+      loaded.erase(it);
     }
   }
   if (last.startUp) last.startUp(last.name.c_str(), kProcessDetach, nullptr);
