@@ -267,4 +267,81 @@ TEST_F(SessionOrders, TheOTCEditionRefusesVMOTCChecks) {
   EXPECT_TRUE(Orders().empty());
 }
 
+class VMOTCSessionOrders : public SessionOrders {
+ protected:
+  std::string Edition() const override { return "set market2 vmotc"; }
+  void OpenVMOTC(const char* cfm, LONG tab) {
+    Open(cfm, "scr\\FXVMT02F2110.zsx");
+    IUXCtlTab* tabs = nullptr;
+    In(root_, "tabMain")->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tabs));
+    ASSERT_NE(tabs, nullptr);
+    tabs->put_Selected(tab);
+    tabs->Release();
+  }
+};
+
+TEST_F(VMOTCSessionOrders, WarningsModesAndAnswersBookOneOrderOrNone) {
+  struct Case {
+    const char *cfm, *warning;
+    std::vector<INT_PTR> answers;  // price, soft limit, confirmation, completion as asked
+    size_t booked;
+  } cases[] = {
+      {"3", "off", {OK}, 1},     {"3", "1", {OK, OK}, 1},       {"3", "3", {OK, OK, OK}, 1},
+      {"3", "3", {NO}, 0},       {"3", "3", {OK, NO}, 0},       {"1", "2", {OK, OK, OK}, 1},
+      {"1", "2", {OK, NO}, 0},   {"2", "9", {OK, OK}, 1},       {"2", "off", {NO}, 0},
+  };
+  size_t before = 0;
+  for (const Case& c : cases) {
+    Peer(std::string("set order_flag 8171 ") + c.warning);
+    OpenVMOTC(c.cfm, 1);
+    answers_ = c.answers;
+    asked_ = 0;
+    ASSERT_EQ(Export<decltype(&OnOrder2110_VMOTC)>("OnOrder2110_VMOTC")(Button()), 1);
+    EXPECT_FALSE(Enabled()) << "waiting for the check reply";
+    ASSERT_TRUE(PumpUntil([&] { return Enabled(); })) << c.cfm << " " << c.warning;
+    EXPECT_EQ(asked_, static_cast<int>(c.answers.size())) << c.cfm << " " << c.warning;
+    const size_t now = Orders().size();
+    EXPECT_EQ(now - before, c.booked) << "CFM " << c.cfm << ", warning " << c.warning;
+    before = now;
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
+TEST_F(VMOTCSessionOrders, AStreamingIFDOCOReachesTheServerWithItsStop) {
+  OpenVMOTC("3", 0);
+  IUXControl* panel = In(root_, "odrStrm");
+  ASSERT_NE(panel, nullptr);
+  auto check = [&](const char* name) {
+    IUXCtlCheck* box = nullptr;
+    In(panel, name)->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&box));
+    ASSERT_NE(box, nullptr) << name;
+    box->put_Checked(VARIANT_TRUE);
+    box->Release();
+  };
+  check("chkConfirm");
+  check("chkIFD");
+  check("chkOCO");
+  void* data = nullptr;
+  In(root_, "ctlPrice")->get_UsrData(&data);
+  auto* info = static_cast<_ST_PRC_INFO*>(data);
+  ASSERT_NE(info, nullptr);
+  std::memcpy(info->szCode, "USD/JPY", 7);
+  info->nAsk = 156125, info->nBid = 156115, info->nDecimals = 3, info->nPrcUnit = 1;
+  IUXControl* buy = In(panel, "btn_Buy");
+  BSTR rate = SysAllocStringSjis("156.125");
+  buy->put_Text(rate);
+  SysFreeString(rate);
+  buy->EnableControl(VARIANT_TRUE);
+  answers_ = {OK};
+  ASSERT_TRUE(peer_->Command("set order_flag 8183 0"));
+  ASSERT_TRUE(peer_->Expect("OK set order_flag 8183 0"));
+  EXPECT_EQ(Export<decltype(&OnStreamOdr_VMOTC)>("OnStreamOdr_VMOTC")(buy), 0);
+  ASSERT_TRUE(PumpUntil([&] { return buy->IsState(NST_DISABLE) != S_OK; }));
+  const std::vector<std::string> orders = Orders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_NE(orders[0].find(" 8083 "), std::string::npos) << orders[0];
+}
+
 }  // namespace
