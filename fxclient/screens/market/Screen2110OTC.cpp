@@ -12,6 +12,7 @@
 #include "MarketTexts.h"
 #include "OrderControls.h"
 #include "scrmarket/MarketScreens.h"
+#include "scrorder/ListHelpers.h"
 #include "scrorder/OrderRates.h"
 #include "scrorder/OrderSubmit.h"
 #include "zb_ctl/ScreenHandlers.h"
@@ -232,7 +233,7 @@ int Notification(IUXControl* sender, intptr_t wParam, intptr_t lParam) {
   auto* record = reinterpret_cast<unsigned char*>(lParam);
   struct Free {
     unsigned char* p;
-    ~Free() { std::free(p); }
+    ~Free() { FreeReplyCopy(p); }
   } owned{record};
   if (!sender || wParam != 2807 || !record) return 1;
   if (!TakeNotification(sender, record)) return 1;

@@ -72,7 +72,8 @@ class OTC2110 : public markettest::MarketScreen {
   // A rate record of the 7432 and 2807 layout, zero-filled to the size of
   // the screens' posted copies.
   static unsigned char* RateCopy(const char* code, int64_t buy, int64_t sell, char market = '2') {
-    auto* r = static_cast<unsigned char*>(std::calloc(kMinCopy, 1));
+    std::vector<unsigned char> bytes(140, 0);
+    unsigned char* r = SCR(NewReplyCopy)(bytes.data(), bytes.size());
     r[0] = static_cast<unsigned char>(market);
     std::memcpy(r + 1, code, std::strlen(code));
     std::memcpy(r + 32, &buy, 8);
@@ -170,7 +171,7 @@ TEST_F(OTC2110, RealTimeRatesOfTheScreensSymbol) {
   IUXControl* price = Find("ctlPrice");
   unsigned char* own = RateCopy("USD/JPY", 156140, 156120);
   EXPECT_EQ(receive(price, reinterpret_cast<intptr_t>(header), reinterpret_cast<intptr_t>(own), 140), 0);
-  std::free(own);
+  SCR(FreeReplyCopy)(own);
   EXPECT_EQ(Text(In("odrStrm", "btn_Buy")), "156.140");
   EXPECT_EQ(Text(In("odrStrm", "btn_Sell")), "156.120");
   EXPECT_EQ(Text(In("odrStrm", "ctlSpd"), true), "2.0");
@@ -186,7 +187,7 @@ TEST_F(OTC2110, RealTimeRatesOfTheScreensSymbol) {
     std::memcpy(header + 8, &c.transaction, 4);
     unsigned char* record = RateCopy(c.code, 999999, 999990);
     receive(price, reinterpret_cast<intptr_t>(header), reinterpret_cast<intptr_t>(record), c.length);
-    std::free(record);
+    SCR(FreeReplyCopy)(record);
     EXPECT_EQ(Text(In("odrStrm", "btn_Buy")), "156.140") << c.name;
   }
 }
@@ -207,6 +208,7 @@ TEST_F(OTC2110, NotificationsRefreshTheTabsUnlessHeld) {
   EXPECT_NE(ValueIn("odrOCO", "edtPrcLmt"), "150.000");
   Notify("EUR/JPY", 1, 1);
   EXPECT_EQ(Text(In("odrStrm", "btn_Buy")), "156.325") << "another symbol's notification changes nothing";
+  EXPECT_EQ(SCR(ReplyCopiesHeld)(), 0) << "every notification is given back";
 }
 
 TEST_F(OTC2110, Pictures) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MarketFixture.h"
+#include "platform/mfc/extension.h"
 #include "scrmarket/MarketShared.h"
 
 namespace {
@@ -113,6 +114,14 @@ TEST_F(SharedFunctions, SpreadAndExpiryDate) {
   char shortDate[11] = {};
   date(shortDate, gtd);
   EXPECT_STREQ(shortDate, "20111");
+}
+
+TEST_F(SharedFunctions, TheModuleJoinsTheHostsExtensionModules) {
+  ASSERT_NE(markettest::MarketModule(), nullptr);
+  bool found = false;
+  for (CDynLinkLibrary* library = AfxGetFirstDynLinkLibrary(); library; library = library->m_pNextDLL)
+    found = found || library->m_hModule != nullptr;
+  EXPECT_TRUE(found) << "scrmarket registers as it loads";
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ SCRMARKET_EXPORT int OnCmbChgSingleOdr_OTC(IUXControl* sender);
 SCRMARKET_EXPORT int OnRcv7432In2110(IUXControl* sender, intptr_t header, intptr_t data, intptr_t length);
 SCRMARKET_EXPORT int OnUpdateCtlPrice_OTC(IUXControl* sender);
 // wParam 2807: lParam a rate record copied as the screens' receive handler
-// copies replies (freed here with std::free, whatever happens).
+// copies replies (given back here with FreeReplyCopy, whatever happens).
 SCRMARKET_EXPORT int OnRecvUserMSGIn2110_OTC(IUXControl* sender, HWND window, UINT message, intptr_t wParam,
                                              intptr_t lParam);
 
