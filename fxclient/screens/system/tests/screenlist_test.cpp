@@ -22,6 +22,8 @@
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/cursor.h"
+#include "zb_utl/SubclassWnd.h"
+#include "zb_utl/ZBConfig.h"
 #include "platform/mfc/styles.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
@@ -98,6 +100,20 @@ constexpr const char* kDockMain =
     "<check name=\"chkNone\" left=\"300\" top=\"190\" width=\"80\" height=\"20\" param=\"noSuchBar\"/>"
     "<mdiclient name=\"client\" left=\"40\" top=\"60\" width=\"560\" height=\"340\"/></mdi>";
 
+// A screen with a grid of five rows on display over a record set, each
+// row a name cell and a check box.
+constexpr const char* kGridScreen =
+    "<frame name=\"g\" left=\"10\" top=\"10\" width=\"300\" height=\"200\">"
+    "<datarecordset name=\"rows\"><item name=\"name\" type=\"char\" len=\"8\"/></datarecordset>"
+    "<grid name=\"grid\" left=\"0\" top=\"0\" width=\"280\" height=\"125\" recordset=\"rows\""
+    " style=\"NCS_VSCROLL\" onlbtndown=\"fxtesthandlers::OnMouse\">"
+    "<head width=\"260\" height=\"25\" row=\"1\" col=\"2\"><item cell=\"0,0\" text=\"Name\" width=\"200\"/>"
+    "<item cell=\"0,1\" text=\"\" width=\"60\"/></head>"
+    "<body width=\"260\" height=\"20\" row=\"1\" col=\"2\"><item cell=\"0,0\" data-idx=\"0\" width=\"200\"/>"
+    "<item cell=\"0,1\" control=\"check\" width=\"60\"/></body></grid>"
+    "<edit name=\"code\" left=\"0\" top=\"140\" width=\"80\" height=\"20\" value=\"USD/JPY\"/>"
+    "<cell name=\"first\" left=\"100\" top=\"140\" width=\"20\" height=\"20\" param=\"code\"/></frame>";
+
 std::string FrameScreen(const std::string& title) {
   return "<frame name=\"f\" left=\"20\" top=\"20\" width=\"200\" height=\"120\" text=\"" + title +
          "\"><cell name=\"title\" left=\"0\" top=\"0\" width=\"200\" height=\"20\"/></frame>";
@@ -149,6 +165,7 @@ class ScreenList : public ::testing::Test {
                    "<button name=\"grpB\" left=\"50\" top=\"80\" width=\"40\" height=\"20\" text=\"B\""
                    " value=\"2\" gdi=\"grp_b\"/></frame>");
     folder_->Write("scr/dock.zsx", kDockMain);
+    folder_->Write("scr/grid.zsx", kGridScreen);
     folder_->Write("scr/capshort.zsx",
                    "<frame name=\"s\" left=\"10\" top=\"10\" width=\"200\" height=\"120\">"
                    "<table name=\"caption\" left=\"0\" top=\"0\" width=\"200\" height=\"30\" row=\"3\" col=\"3\""
@@ -714,6 +731,69 @@ TEST_F(FrameModes, TheMainScreensModeRadiosShrinkAndGrowTheWindow) {
   EXPECT_TRUE(widget->grab().toImage().save(QString::fromStdString((pictures / "fx_main_multi.png").string())));
 }
 
+TEST_F(FrameModes, AMaximisedMainWindowComesBackWithTheDesktopsSize) {
+  Export<int (*)(IUXControl*, int)>("ChgFrameSDIEx")(MainControl(), 1);
+  CWnd::FromHandle(main_->OwnWindow())->ShowWindow(SW_MAXIMIZE);
+  Pump();
+  EXPECT_EQ(Export<Handler>("ChgFrameMDI")(MainControl()), 1);
+  CRect now;
+  CWnd::FromHandle(main_->OwnWindow())->GetWindowRect(&now);
+  const RECT desktop = GetMonitorsRect();
+  EXPECT_EQ(now.Width(), desktop.right - desktop.left);
+  EXPECT_EQ(now.Height(), desktop.bottom - desktop.top);
+}
+
+// In single-window mode a screen wholly off the desktop comes back at its
+// remembered place, or in the middle of the desktop without one.
+TEST_F(FrameModes, OffTheDesktopInSingleModeAScreenGoesToItsPlaceOrTheMiddle) {
+  IUnknown* plain = OpenFrame("scr\\f0.zsx");
+  IUnknown* kept = OpenFrame("scr\\f1.zsx");
+  ASSERT_NE(kept, nullptr);
+  Export<int (*)(IUXControl*, int)>("ChgFrameSDIEx")(MainControl(), 1);
+  const HWND a = WindowOf(plain), b = WindowOf(kept);
+  ASSERT_TRUE(IsPopup(a));
+  auto control = [](IUnknown* screen) { return static_cast<IUXControl*>(ux::NodeOf(screen)->Control()); };
+  control(plain)->put_HashData(1, 0);
+  control(kept)->put_HashData(1, (40 << 16) | 30);
+  for (HWND w : {a, b}) CWnd::FromHandle(w)->SetWindowPos(nullptr, -5000, -5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Export<void (*)(int)>("ResetScreenList")(1);
+  const RECT desktop = GetMonitorsRect();
+  RECT ra{}, rb{};
+  GetWindowRect(a, &ra);
+  GetWindowRect(b, &rb);
+  EXPECT_EQ(ra.left, (desktop.right - desktop.left - (ra.right - ra.left)) / 2);
+  EXPECT_EQ(ra.top, (desktop.bottom - desktop.top - (ra.bottom - ra.top)) / 2);
+  EXPECT_EQ(rb.left, 30);
+  EXPECT_EQ(rb.top, 40);
+}
+
+// Counts the non-client repaints a window is asked for.
+class PaintCounter : public CSubclassWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_NCPAINT) ++count;
+    return CSubclassWnd::WindowProc(message, wParam, lParam);
+  }
+  int count = 0;
+};
+
+TEST_F(FrameModes, RedrawingTheClientRepaintsTheMainWindowAndEveryScreensFrame) {
+  IUnknown* first = OpenFrame("scr\\f0.zsx");
+  IUnknown* second = OpenFrame("scr\\f1.zsx");
+  ASSERT_NE(second, nullptr);
+  PaintCounter main, a, b;
+  main.HookWindow(main_->OwnWindow());
+  a.HookWindow(WindowOf(first));
+  b.HookWindow(WindowOf(second));
+  Export<void (*)()>("RedrawClientWindow")();
+  EXPECT_GE(main.count, 1) << "once itself, once more when the manager lists it among its frames";
+  EXPECT_EQ(a.count, 1);
+  EXPECT_EQ(b.count, 1);
+  main.Unhook();
+  a.Unhook();
+  b.Unhook();
+}
+
 class MenuBar : public ScreenList {
  protected:
   void SetUp() override {
@@ -1171,6 +1251,124 @@ TEST_F(ToolBars, OnlyNoCloseBtnInExactCaseHidesTheFlatWindowsCloseButton) {
   check->get_Checked(&checked);
   check->Release();
   EXPECT_FALSE(checked);
+}
+
+class GridSelection : public ScreenList {
+ protected:
+  void SetUp() override {
+    ScreenList::SetUp();
+    IUnknown* frame = OpenFrame("scr\\grid.zsx");
+    ASSERT_NE(frame, nullptr);
+    screen_ = static_cast<IUXControl*>(ux::NodeOf(frame)->Control());
+    gridControl_ = Find(screen_, "grid");
+    ASSERT_NE(gridControl_, nullptr);
+    ASSERT_EQ(gridControl_->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid_)), S_OK);
+    grid_->Release();
+    IUXDataRecordset* rows = nullptr;
+    ASSERT_EQ(Find(screen_, "rows")->QueryInterface(IID_IUXDataRecordset, reinterpret_cast<void**>(&rows)), S_OK);
+    for (int i = 0; i < 20; ++i) {
+      std::string name = "row" + std::to_string(i);
+      name.resize(8, ' ');
+      rows->AddRecord(reinterpret_cast<unsigned char*>(name.data()), 8);
+    }
+    rows->OnPostUpdateData(UT_DATASET, nullptr, 0, 0, nullptr, nullptr);
+    rows->Release();
+    Pump();
+  }
+  void TearDown() override {
+    if (gridControl_) Export<Handler>("GridScrollClose")(gridControl_);
+    ScreenList::TearDown();
+  }
+  // The cells of a row on display: the name cell's mark bit and the check
+  // box's state bits.
+  IUXControl* CellOf(int visible, LONG column) {
+    IUXCtlTable* table = nullptr;
+    if (grid_->GetTablePtr(visible, &table) != S_OK || !table) return nullptr;
+    IUnknown* cell = nullptr;
+    table->GetCell(0, column, &cell);
+    table->Release();
+    IUXControl* control = nullptr;
+    if (cell) {
+      cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+      cell->Release();
+    }
+    if (control) control->Release();
+    return control;
+  }
+  bool Marked(int visible) {
+    IUXControl* cell = CellOf(visible, 0);
+    return cell && cell->IsState(4) == S_OK;
+  }
+  std::vector<int> MarkedRows() {
+    LONG count = 0;
+    grid_->GetTableCount(&count);
+    std::vector<int> rows;
+    for (int v = 0; v < count; ++v)
+      if (Marked(v)) rows.push_back(v);
+    return rows;
+  }
+  void Select(LONG row, const char* handler) {
+    grid_->SetSelectPos(row);
+    EXPECT_EQ(Export<Handler>(handler)(gridControl_), 1) << handler << " " << row;
+  }
+  IUXControl* screen_ = nullptr;
+  IUXControl* gridControl_ = nullptr;
+  IUXCtlGrid* grid_ = nullptr;
+};
+
+TEST_F(GridSelection, SingleAndMultipleMarksFollowTheSelectionAndTheScroll) {
+  using Rows = std::vector<int>;
+  Select(2, "GridSingleSelect");
+  EXPECT_EQ(MarkedRows(), (Rows{2}));
+  Select(4, "GridSingleSelect");
+  EXPECT_EQ(MarkedRows(), (Rows{4})) << "one mark only";
+  Export<Handler>("GridScrollClose")(gridControl_);
+  Select(4, "GridMultiSelect");
+  EXPECT_EQ(MarkedRows(), (Rows{4})) << "a new array after the close";
+  Select(4, "GridMultiSelect");
+  Select(1, "GridMultiSelect");
+  Select(3, "GridMultiSelect");
+  EXPECT_EQ(MarkedRows(), (Rows{1, 3}));
+  Select(1, "GridMultiSelect");
+  EXPECT_EQ(MarkedRows(), (Rows{3})) << "a second selection of a row takes its mark away";
+  Select(3, "GridMultiSelect");
+  EXPECT_TRUE(MarkedRows().empty());
+  Select(6, "GridMultiSelect");
+  Select(8, "GridMultiSelect");
+  // Five rows further down, the marks move up with their rows.
+  auto scrolled = Export<int (*)(IUXControl*, intptr_t)>("GridScrollSelect");
+  gridControl_->SetScrollPos(2, 5);
+  Pump();
+  EXPECT_EQ(scrolled(gridControl_, 1), 1) << "a sideways scroll changes nothing";
+  EXPECT_EQ(scrolled(gridControl_, 2), 1);
+  EXPECT_EQ(MarkedRows(), (Rows{1, 3}));
+  // The check box of a marked row keeps its own state bits.
+  IUXControl* box = CellOf(1, 1);
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->IsState(4), S_OK);
+}
+
+TEST_F(GridSelection, AScrollBeforeAnySelectionAndRowZeroChangeNothing) {
+  auto scrolled = Export<int (*)(IUXControl*, intptr_t)>("GridScrollSelect");
+  EXPECT_EQ(scrolled(gridControl_, 2), 0) << "no marks yet";
+  grid_->SetSelectPos(0);
+  EXPECT_EQ(Export<Handler>("ClearSelection")(screen_), 0);
+  EXPECT_TRUE(MarkedRows().empty());
+  Select(2, "GridSingleSelect");
+  EXPECT_EQ(Export<Handler>("ClearSelection")(screen_), 0);
+  EXPECT_TRUE(MarkedRows().empty()) << "the selected row's mark goes";
+}
+
+TEST_F(GridSelection, TheFirstRowClearsTheNamedValueAndPressesTheGrid) {
+  grid_->SetSelectPos(7);
+  EXPECT_EQ(Export<Handler>("SelectFirstRow")(Find(screen_, "first")), 1);
+  LONG row = 0, column = 0;
+  grid_->GetSelectPos(&row, &column);
+  EXPECT_EQ(row, 1);
+  BSTR value = nullptr;
+  Find(screen_, "code")->get_Value(&value);
+  EXPECT_EQ(SjisFromBSTR(value), "");
+  SysFreeString(value);
 }
 
 using SystemHelpers = ScreenList;
