@@ -6,6 +6,7 @@
 #include <map>
 
 #include "scrchart/ChartUtil.h"
+#include "scrchart/ChartHosts.h"
 #include "scrchart/ChartWrap.h"
 #include "scrchart/MultiChartManager.h"
 #include "scrchart/ScreenHelpers.h"
@@ -257,7 +258,13 @@ CChartCodeCtrl::CChartCodeCtrl(CMultiChartManager* owner)
 CChartCodeCtrl::~CChartCodeCtrl() {
   ForgetUnitRecord(&m_current);
   ForgetUnitRecord(&m_edited);
+  // A host that outlives the unit state reports to nobody any more.
+  if (CChartWrap* host = Host(); host && host->NotifySink() == this) host->SetNotifySink(nullptr, nullptr);
   m_pHost = nullptr;
+}
+
+CChartWrap* CChartCodeCtrl::Host() const {
+  return m_pHost && LiveHosts().count(m_pHost) ? m_pHost : nullptr;
 }
 
 int CFXCodeCtrl::OnChartCommand(void*, intptr_t, intptr_t) { return 0; }
@@ -276,8 +283,8 @@ void CChartCodeCtrl::OnUnitSymbolSet(IUXControl* control, _ST_CRT_UNIT* unit) {
   if (control && unit && unit->main.fullKey.empty()) unit->main.fullKey = m_strDefaultKey;
 }
 int CChartCodeCtrl::ApplyUnits(_ST_CRT_UNIT* unit) {
-  if (!unit || !m_pHost) return 0;
-  m_pHost->RefreshShowFlags(0);
+  if (!unit || !Host()) return 0;
+  Host()->RefreshShowFlags(0);
   return 1;
 }
 void CChartCodeCtrl::FillTimeInfo(_ST_CRT_CF*, const char*) {}
@@ -292,7 +299,7 @@ void CChartCodeCtrl::Attach() {
     for (_ST_CRTCTRL_PACK& entry : m_current.entries) entry.container = m_current.container;
   }
   m_pHost = m_pOwner->GetChartWnd();
-  if (m_pHost) m_pHost->SetNotifySink(this, &m_current);
+  if (Host()) Host()->SetNotifySink(this, &m_current);
 }
 
 int CChartCodeCtrl::ReadUnitControls(_ST_CRT_UNIT* unit) {
@@ -333,7 +340,7 @@ int CChartCodeCtrl::CollectEdits(_ST_CRT_UNIT* current) {
     if (n > 1) return 0;
     if (m_edited.main.timeGap[0] == 1) {
       int shape = 1;
-      if (m_pHost) m_pHost->CallChartFunction("SEF_ProcCType|1 |", &shape);
+      if (Host()) Host()->CallChartFunction("SEF_ProcCType|1 |", &shape);
       m_edited.main.chartShape = 1;
     }
   }
@@ -358,7 +365,7 @@ int CChartCodeCtrl::CollectEdits(_ST_CRT_UNIT* current) {
 }
 
 int CChartCodeCtrl::Request(IUXControl* control, int compare) {
-  if (!m_pHost) return 0;
+  if (!Host()) return 0;
   if (!compare) {
     RefreshAllUnits(&m_current);
     m_current.main.differs = 1;
@@ -366,16 +373,16 @@ int CChartCodeCtrl::Request(IUXControl* control, int compare) {
     return 0;
   }
   if (m_current.main.fullKey.empty()) m_current.main.fullKey = m_strDefaultKey;
-  if (m_pHost->ReloadCondition(&m_current)) OnUnitSymbolSet(control, &m_current);
+  if (Host()->ReloadCondition(&m_current)) OnUnitSymbolSet(control, &m_current);
   return 1;
 }
 
 int CChartCodeCtrl::ApplyEdit(IUXControl* control) {
-  if (!m_pHost) return 0;
+  if (!Host()) return 0;
   if (!CollectEdits(&m_current)) return 0;
   if (m_current.main.fullKey.empty()) m_current.main.fullKey = m_strDefaultKey;
-  if (m_pHost->UpdateCondition(&m_current)) OnUnitSymbolSet(control, &m_current);
+  if (Host()->UpdateCondition(&m_current)) OnUnitSymbolSet(control, &m_current);
   return 1;
 }
 
-int CChartCodeCtrl::ProcDType(int a, int b) { return m_pHost ? m_pHost->ProcDType(a, b) : 0; }
+int CChartCodeCtrl::ProcDType(int a, int b) { return Host() ? Host()->ProcDType(a, b) : 0; }

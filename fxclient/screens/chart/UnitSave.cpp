@@ -90,8 +90,8 @@ std::string CChartCodeCtrl::BuildSubUnitCall(int n, int index, const _ST_CRTCTRL
 }
 
 int CChartCodeCtrl::SaveToFile(const char* name) {
-  if (!m_pHost || !name || !name[0] || m_strUserDir.empty()) return 0;
-  const int version = m_pHost->GetSaveLoadVersion();
+  if (!Host() || !name || !name[0] || m_strUserDir.empty()) return 0;
+  const int version = Host()->GetSaveLoadVersion();
   std::string text = "\t" + OpenTag("CTRLINFO") + AttrInt(Lead(1), "version", version) + ">\n";
   text += BuildMainCall(2, m_current);
   for (size_t i = 0; i < m_current.entries.size(); ++i)
@@ -103,7 +103,7 @@ int CChartCodeCtrl::SaveToFile(const char* name) {
   // The chart library gives the whole SAVE element; it is written beside
   // the old file and renamed over it, so a failed write keeps the old one.
   CString saved;
-  if (!m_pHost->SaveUserDataEx(&saved, folder.c_str(), name, "direct", text.c_str(), 0, 1) || saved.IsEmpty()) {
+  if (!Host()->SaveUserDataEx(&saved, folder.c_str(), name, "direct", text.c_str(), 0, 1) || saved.IsEmpty()) {
     Log(0, "CChartCodeCtrl::SaveToFile", "Fail! no save text for [%s]", name);
     return 0;
   }
@@ -120,8 +120,8 @@ int CChartCodeCtrl::SaveUnit(UnitMsg* m) {
   if (!m) return 0;
   const int d = (m->depth > 0 ? m->depth : 0) + 1;
   std::string unit;
-  if (m_pHost) {
-    const int version = m_pHost->GetSaveLoadVersion();
+  if (Host()) {
+    const int version = Host()->GetSaveLoadVersion();
     std::string text = Tabs(d + 1) + OpenTag("CTRLINFO") + AttrInt("", "version", version) + ">\n";
     text += BuildMainCall(d + 2, m_current);
     if (version == 0)
@@ -130,7 +130,7 @@ int CChartCodeCtrl::SaveUnit(UnitMsg* m) {
     text += Tabs(d + 1) + CloseTag("CTRLINFO");
     CString saved;
     const std::string key = "save" + m->saveKey;
-    m_pHost->SaveUserDataEx(&saved, "", "", key.c_str(), text.c_str(), d, 0);
+    Host()->SaveUserDataEx(&saved, "", "", key.c_str(), text.c_str(), d, 0);
     unit = static_cast<const char*>(saved);
   }
   if (!m->toFile) {
@@ -158,7 +158,7 @@ int CChartCodeCtrl::LoadUnit(UnitMsg* m) {
 }
 
 int CChartCodeCtrl::LoadSaved(const std::string& path, const std::string& key) {
-  if (!m_pXml || !m_pHost || path.empty()) return 0;
+  if (!m_pXml || !Host() || path.empty()) return 0;
   if (!m_pXml->loadXML(path.c_str()) || !m_pXml->getRoot()) return 0;
   _ST_KEYVAL pair;
   pair.key = CComStr("key");
@@ -167,7 +167,7 @@ int CChartCodeCtrl::LoadSaved(const std::string& path, const std::string& key) {
   CComNode* first = save ? save->getChildNode() : nullptr;
   CComNode* info = first ? first->findKeyNode("CTRLINFO") : nullptr;
   if (!info) return 0;
-  if (m_pHost->LoadData(0, path.c_str(), "key", key.c_str())) ReadCtrlInfo(info, &m_current);
+  if (Host()->LoadData(0, path.c_str(), "key", key.c_str())) ReadCtrlInfo(info, &m_current);
   return 1;
 }
 

@@ -140,6 +140,21 @@ TEST_F(UnitState, AttachingBindsTheRecordsToTheScreenAndTheHost) {
   EXPECT_EQ(folder.back(), '\\');
 }
 
+TEST_F(UnitState, EitherOfUnitStateAndHostMayGoFirst) {
+  unit_.reset();
+  EXPECT_EQ(host_->NotifySink(), nullptr) << "the host reports to no freed unit state";
+  unit_ = std::make_unique<TestUnit>(&manager_);
+  unit_->Attach();
+  EXPECT_EQ(host_->NotifySink(), unit_.get());
+  scrchart::LiveHosts().erase(host_);
+  Find("chart")->put_UsrData(nullptr);
+  delete host_;
+  host_ = nullptr;
+  EXPECT_EQ(unit_->Host(), nullptr);
+  EXPECT_EQ(unit_->Request(nullptr, 0), 0);
+  EXPECT_EQ(unit_->SaveToFile("gone"), 0);
+}
+
 TEST_F(UnitState, InputItemsAreWrittenByTheItemTable) {
   _ST_CRT_CF& c = unit_->Current().main;
   c.exchange = 2;

@@ -116,7 +116,8 @@ class CChartCodeCtrl : public ICodeCtrl {
 
   _ST_CRT_UNIT& Current() { return m_current; }
   _ST_CRT_UNIT& Edited() { return m_edited; }
-  CChartWrap* Host() const { return m_pHost; }
+  // The chart host while it lives (the chart control may go first).
+  CChartWrap* Host() const;
   void SetHost(CChartWrap* host) { m_pHost = host; }
   CMultiChartManager* Owner() const { return m_pOwner; }
   const std::string& DefaultFullKey() const { return m_strDefaultKey; }
