@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace tradepeer_book {
 
@@ -103,6 +104,43 @@ std::vector<std::string> FillAtRates(const std::function<bool(const std::string&
     Fill(number);
   }
   return due;
+}
+
+void Seed(unsigned seed, const std::string& account, int orders, int positions, const std::vector<Quote>& quotes) {
+  if (quotes.empty()) return;
+  std::mt19937 random(seed * 2654435761u + 17);
+  auto price = [](double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return std::string(text);
+  };
+  for (int i = 0; i < orders; ++i) {
+    const Quote& q = quotes[random() % quotes.size()];
+    Order o;
+    o.number = NextOrderNumber();
+    o.code = 8061;
+    o.account = account, o.market = "3", o.method = "1", o.symbol = q.pair;
+    o.side = random() % 2 ? "1" : "2";
+    o.openClose = "1";
+    o.type = random() % 2 ? "2" : "3";
+    o.qty = std::to_string(1 + random() % 20);
+    // A buy limit and a sell stop lie below the rate, the others above it.
+    const bool below = (o.side == "1") == (o.type == "2");
+    const double away = q.bid * (0.01 + 0.001 * static_cast<double>(random() % 30));
+    const std::string at = price(below ? q.bid - away : q.bid + away, q.decimals);
+    (o.type == "2" ? o.price : o.trigger) = at;
+    if (o.type == "3") o.price = at;
+    o.timeInForce = "1";
+    o.status = "WORKING";
+    g_bookOrders.push_back(o);
+  }
+  for (int i = 0; i < positions; ++i) {
+    const Quote& q = quotes[random() % quotes.size()];
+    const double off = q.bid * 0.002 * (static_cast<double>(random() % 21) - 10.0) / 10.0;
+    g_bookPositions.push_back({NextPositionNumber(), account, "3", q.pair, random() % 2 ? "1" : "2",
+                               static_cast<long>(1 + random() % 10), price(q.bid + off, q.decimals),
+                               static_cast<long>(random() % 2001) - 1000});
+  }
 }
 
 void Clear() {

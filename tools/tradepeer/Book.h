@@ -55,6 +55,19 @@ bool Fill(const std::string& number);
 // the numbers filled.
 std::vector<std::string> FillAtRates(const std::function<bool(const std::string& pair, double* bid, double* ask)>& rate);
 
+// A quote the seeded book is priced from.
+struct Quote {
+  std::string pair;
+  double bid = 0;
+  int decimals = 3;
+};
+
+// Puts `orders` working limit and stop orders and `positions` open
+// positions of the account into the book, drawn from `seed` around the
+// quotes: limits and stops far enough from the rates that the walk leaves
+// them working.
+void Seed(unsigned seed, const std::string& account, int orders, int positions, const std::vector<Quote>& quotes);
+
 // Forgets everything (a new session of the tests).
 void Clear();
 

@@ -31,6 +31,14 @@ const std::string kWorking = "\x92\x8d\x95\xb6\x92\x86";  // 注文中
 const std::string kWaiting = "\x91\xd2\x8b\x40\x92\x86";  // 待機中
 const std::string kTotal = "\x8d\x87\x8c\x76";      // 合計
 
+// The shown text of an order type.
+std::string TypeText(const std::string& type) {
+  if (type.empty() || type == "1") return "\x90\xac\x8d\x73";  // 成行
+  if (type == "2") return "\x8e\x77\x92\x6c";                   // 指値
+  if (type == "3") return "\x8b\x74\x8e\x77\x92\x6c";         // 逆指値
+  return type;
+}
+
 // A zeroed record of fixed width with text fields put in at offsets.
 struct Record {
   std::string bytes;
@@ -83,10 +91,15 @@ std::string PagedReply(const std::string& request, const std::vector<std::string
   const size_t last = std::min(records.size(), first + static_cast<size_t>(p.rows));
   std::string reply(recordsAt, '\0');
   reply.replace(0, std::min(kHead, request.size()), request.substr(0, kHead));
-  reply.replace(kHead, 8, Number(total, 8));
-  reply.replace(kHead + 8, 5, Number(pages, 5));
-  reply.replace(kHead + 13, 5, Number(p.page, 5));
-  reply.replace(countAt, 5, Number(static_cast<long>(last - first), 5));
+  // Counts as left-aligned texts, zero bytes after them.
+  auto put = [&](size_t at, long value) {
+    const std::string text = std::to_string(value);
+    reply.replace(at, text.size(), text);
+  };
+  put(kHead, total);
+  put(kHead + 8, pages);
+  put(kHead + 13, p.page);
+  put(countAt, static_cast<long>(last - first));
   for (size_t i = first; i < last; ++i) reply += records[i];
   return reply;
 }
@@ -117,7 +130,7 @@ const Order* SecondLeg(const Order& o) {
 // quantity (10), 56 price (20), 76 trigger price (20), 96 time in force
 // (3), 99 status (2), 101 status text (20), 121 first leg (20), 141 second
 // leg (20), 161 order date (20), 181 expiry date (20), 201 side (1), 202
-// new/settle (1), 317 tick mark.
+// new/settle (1), 203 order type text (20), 317 tick mark.
 std::string OrderRecord(const Order& o) {
   const Order* second = SecondLeg(o);
   const bool working = o.status == "WORKING";
@@ -128,7 +141,20 @@ std::string OrderRecord(const Order& o) {
   r.Put(76, 20, o.trigger).Put(96, 3, o.timeInForce).Put(99, 2, working ? "1" : "2");
   r.Put(101, 20, working ? kWorking : kWaiting).Put(121, 20, o.parent).Put(141, 20, second ? second->number : "");
   r.Put(161, 20, Today()).Put(201, 1, o.side).Put(202, 1, o.openClose.empty() ? "1" : o.openClose);
-  r.Put(317, 1, "0");
+  r.Put(203, 20, TypeText(o.type)).Put(317, 1, "0");
+  return r.bytes;
+}
+
+// The cancel record of an order, 318 bytes (the cancel screen's grid row
+// before its row number): 0 pair (10), 10 side text (2), 12 new/settle
+// text (4), 16 order type text (10), 26 market (2), 28 quantity (10), 38
+// price (20), 58 trigger price (20), 78 order number (20), 98 status text
+// (20), 118 order date (20), 138 method (3).
+std::string CancelRecord(const Order& o) {
+  Record r(318);
+  r.Put(0, 10, o.symbol).Put(10, 2, SideText(o.side)).Put(12, 4, o.openClose == "2" ? kSettle : kNew);
+  r.Put(16, 10, TypeText(o.type)).Put(26, 2, o.market).Put(28, 10, o.qty).Put(38, 20, o.price).Put(58, 20, o.trigger);
+  r.Put(78, 20, o.number).Put(98, 20, kWorking).Put(118, 20, Today()).Put(138, 3, o.method.empty() ? "1" : o.method);
   return r.bytes;
 }
 
@@ -307,7 +333,7 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
         long found = 0;
         for (long i = 0; i < n; ++i) {
           const Order* o = LiveOrder(login.user, Field(body, kHead + 5 + 20 * static_cast<size_t>(i), 20));
-          if (o && o->status == "WORKING") records += OrderRecord(*o), ++found;
+          if (o && o->status == "WORKING") records += CancelRecord(*o), ++found;
         }
         reply = body.substr(0, kHead) + Number(found, 4) + records;
       }

@@ -11,6 +11,7 @@
 // --key-tail <8 chars> (the shared tail of the session key),
 // --client-config <file> (writes the "DataSvr" and "HTTPS" sections naming
 // this server into that configuration file, keeping its other sections),
+// --book <orders>,<positions> (a book of the demo user drawn from the seed),
 // --tls-ca-out <file> (the sign-on service's test authority, PEM),
 // --update-dir <folder> (the files of the version update; see Update.cpp). The
 // sign-on service's ports follow as "HTTPSPORT <n>" and "HTTPSBADPORT <n>".
@@ -63,6 +64,7 @@
 #include <thread>
 #include <vector>
 
+#include "Book.h"
 #include "ErrorForms.h"
 #include "Lists.h"
 #include "MarketTwo.h"
@@ -719,12 +721,13 @@ bool WriteClientConfig(const std::string& path, int port) {
 
 int main(int argc, char** argv) {
   unsigned seed = 1;
-  std::string clientConfig;
+  std::string clientConfig, book;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
     if (name == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
     else if (name == "--key-tail") g_keyTail = argv[i + 1];
     else if (name == "--client-config") clientConfig = argv[i + 1];
+    else if (name == "--book") book = argv[i + 1];
     else if (tradepeer::signon::TakeOption(name, argv[i + 1])) {}
     else if (tradepeer::update::TakeOption(name, argv[i + 1])) {}
     else {
@@ -735,6 +738,15 @@ int main(int argc, char** argv) {
   g_keyTail.resize(8, '0');
   g_random.seed(seed);
   MakeMaster(seed);
+  if (!book.empty()) {
+    // The demo user's book: working orders and open positions of the seed.
+    std::vector<tradepeer_book::Quote> quotes;
+    for (const auto& [pair, r] : g_rates)
+      quotes.push_back({pair, static_cast<double>(r.bid) / std::pow(10.0, r.decimals), r.decimals});
+    std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+    tradepeer_book::Seed(seed, "ACdemo0001", std::atoi(book.c_str()),
+                         book.find(',') == std::string::npos ? 0 : std::atoi(book.c_str() + book.find(',') + 1), quotes);
+  }
   for (unsigned i = 1; i <= 2; ++i) {
     char id[16], password[16];
     std::snprintf(id, sizeof id, "user%04u", seed % 1000 + i);

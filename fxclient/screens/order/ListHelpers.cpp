@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win.h"
@@ -58,7 +60,17 @@ IUXControl* SymbolButton(IUXControl* bar, const std::string& name) {
 
 constexpr size_t kShortCode = 6;
 
+// The reply lengths of the copies made and not given back yet.
+std::mutex g_copiesLock;
+std::unordered_map<const void*, size_t> g_copyLengths;
+
 }  // namespace
+
+size_t PostedReplyLength(const void* copy) {
+  std::lock_guard<std::mutex> guard(g_copiesLock);
+  auto it = g_copyLengths.find(copy);
+  return it == g_copyLengths.end() ? 0 : it->second;
+}
 
 SCRORDER_EXPORT int OnReceiveTRToScreen(IUXControl* control, intptr_t request, intptr_t data, intptr_t length) {
   if (!control) return 0;
@@ -97,12 +109,18 @@ SCRORDER_EXPORT unsigned char* NewReplyCopy(const void* bytes, size_t length) {
   if (!copy) return nullptr;
   if (bytes && length) std::memcpy(copy, bytes, length);
   ++g_copiesHeld;
+  std::lock_guard<std::mutex> guard(g_copiesLock);
+  g_copyLengths[copy] = length;
   return copy;
 }
 
 SCRORDER_EXPORT void FreeReplyCopy(void* copy) {
   if (!copy) return;
   --g_copiesHeld;
+  {
+    std::lock_guard<std::mutex> guard(g_copiesLock);
+    g_copyLengths.erase(copy);
+  }
   std::free(copy);
 }
 

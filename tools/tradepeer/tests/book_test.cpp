@@ -121,6 +121,7 @@ TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
   EXPECT_EQ(Text(list.records[0], 0, 1), "1") << "cancel allowed";
   EXPECT_EQ(Text(list.records[0], 56, 20), "150.000");
   EXPECT_EQ(Text(list.records[0], 317, 1), "0") << "not ticked";
+  EXPECT_EQ(Text(list.records[0], 37, 2), "\x94\x83") << "the side's text in Shift-JIS";
 
   // The amend inquiry carries the order at the amend screen's offsets.
   std::string inquiry = Header(158);
@@ -154,8 +155,9 @@ TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
   PutText(both, 163, stop);
   const std::string cancels = Ask(8561, both).body();
   EXPECT_EQ(Text(cancels, 138, 4), "0002");
-  EXPECT_EQ(Text(cancels, 142 + 2, 20), limit);
-  EXPECT_EQ(Text(cancels, 142 + 318 + 2, 20), stop);
+  EXPECT_EQ(Text(cancels, 142 + 78, 20), limit);
+  EXPECT_EQ(Text(cancels, 142 + 26, 2), "3") << "the market";
+  EXPECT_EQ(Text(cancels, 142 + 318 + 78, 20), stop);
   std::string cancel = Header(194);
   PutText(cancel, 150, "0002");
   PutText(cancel, 154, limit);

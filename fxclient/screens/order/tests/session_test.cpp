@@ -20,6 +20,7 @@
 #include "UtlEngine.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
+#include "OrderSession.h"
 #include "SessionTestScreen.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/PumpUntilReadable.h"
@@ -47,86 +48,10 @@ QNTEST_QT_APPLICATION();
 
 using sessiontest::PumpUntil;
 
-IUXControl* In(IUXControl* scope, const char* name) {
-  if (!scope) return nullptr;
-  BSTR wide = SysAllocStringSjis(name);
-  IUnknown* found = nullptr;
-  scope->GetCtrl(wide, &found);
-  SysFreeString(wide);
-  IUXControl* control = nullptr;
-  if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
-  if (found) found->Release();
-  if (control) control->Release();
-  return control;
-}
+using ordersession::In;
 
-class SessionOrders : public ::testing::Test {
+class SessionOrders : public ordersession::Fixture {
  protected:
-  void SetUp() override {
-    namespace fs = std::filesystem;
-    const fs::path root = utltest::LoadedEngine::Folder();
-    for (const char* name : {"libscrorder.so", "libzb_ctl.so", "libscrinfo.so", "libzb_xctl.so"}) {
-      std::error_code ignored;
-      if (!fs::exists(root / name, ignored)) fs::create_symlink(fs::path(QN_BIN_DIR) / name, root / name);
-    }
-    module_ = platform::LoadModule("scrorder.dll");
-    ASSERT_NE(module_, nullptr) << platform::LastLoadError();
-    platform::ModuleHandle order = platform::LoadModule("zb_xctl.dll");
-    ASSERT_NE(order, nullptr);
-    auto reg = reinterpret_cast<HRESULT (*)()>(platform::FindExport(order, "DllRegisterServer"));
-    ASSERT_EQ(reg(), S_OK);
-    peer_ = std::make_unique<qntest::PeerProcess>("tradepeer", std::chrono::seconds(60), qntest::PumpUntilReadable,
-                                                  std::vector<std::string>{"--seed", "11"});
-    const std::string portLine = peer_->NextLine();
-    peer_->NextLine();
-    ASSERT_EQ(portLine.rfind("PORT ", 0), 0u) << portLine;
-    SetCfgValue("DataSvr", "IP", "127.0.0.1");
-    SetCfgInt("DataSvr", "Port", std::atoi(portLine.c_str() + 5));
-    SetCfgValue("Proxy", "UseProxy", "FALSE");
-    Set_bRestart(0);
-    ASSERT_EQ(CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
-                               reinterpret_cast<void**>(&data_)),
-              S_OK);
-    LONG* table = nullptr;
-    data_->ImportFuncTbl(&table);
-    auto* functions = reinterpret_cast<UXDataSvrTable*>(table);
-    functions->Request_DataSvr = &Request_DataSvr;
-    functions->Disconnect_DataSvr = &Disconnect_DataSvr;
-    // The screens' linkers turn their fields into bytes through the session's conversions.
-    functions->ConvertByte2Str = &ConvertByte2Str;
-    functions->ConvertStr2Byte = &ConvertStr2Byte;
-    functions->ConvertData = &ConvertData;
-    CManager& m = CManager::Get();
-    m.SetBoxHook([](const zb_cim::BoxRequest&) {});
-    m.SetFreeSpaceForTest(int64_t{1} << 40);
-    login_.ended = -1;
-    m.SetLoginScreenForTest(&login_);
-    m.SetDataManager(data_);
-    ASSERT_EQ(m.OnLogInClick(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return login_.ended >= 0; }));
-    ASSERT_EQ(login_.ended, 1);
-    m.SetLoginScreenForTest(nullptr);
-    previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
-      ++asked_;
-      const INT_PTR answer = answers_.empty() ? IDCANCEL : answers_.front();
-      if (!answers_.empty()) answers_.erase(answers_.begin());
-      return answer;
-    });
-  }
-  void TearDown() override {
-    platform::mfc::SetModalHook(previous_);
-    if (dialog_) {
-      dialog_->EndDialogEx(IDCANCEL);
-      dialog_->Release();
-    }
-    CManager& m = CManager::Get();
-    m.Disconnect();
-    PumpUntil([&] { return !m.HasSocket(); });
-    m.SetBoxHook(nullptr);
-    m.SetDataManager(nullptr);
-    if (data_) data_->Release();
-    peer_.reset();
-  }
   void Open(const char* cfm) {
     _TRADE_OPT options{};
     std::memcpy(options.szMarket, "3", 1);
@@ -166,24 +91,6 @@ class SessionOrders : public ::testing::Test {
   }
   IUXControl* Button() { return In(single_, "btnOrder"); }
   bool Enabled() { return Button()->IsState(NST_DISABLE) != S_OK; }
-  template <class F>
-  F Export(const char* name) {
-    return reinterpret_cast<F>(platform::FindExport(module_, name));
-  }
-  std::vector<std::string> Orders() {
-    std::vector<std::string> lines;
-    EXPECT_TRUE(peer_->Command("dump orders"));
-    for (;;) {
-      const std::string line = peer_->NextLine();
-      if (line.empty() || line == "OK dump orders") break;
-      if (line.rfind("ORDER ", 0) == 0) lines.push_back(line);
-    }
-    return lines;
-  }
-  void Peer(const std::string& command) {
-    ASSERT_TRUE(peer_->Command(command));
-    ASSERT_TRUE(peer_->Expect("OK " + command)) << command;
-  }
 
   // The server's current bid and ask of a symbol as the screen prints them.
   std::pair<std::string, std::string> ServerRate(const std::string& symbol) {
@@ -217,16 +124,7 @@ class SessionOrders : public ::testing::Test {
     return {TextOf(In(stream, "btn_Sell")), TextOf(In(stream, "btn_Buy"))};
   }
 
-  platform::ModuleHandle module_ = nullptr;
-  std::unique_ptr<qntest::PeerProcess> peer_;
-  IUXMngData* data_ = nullptr;
-  sessiontest::TestScreen login_;
-  IUXWndDialog* dialog_ = nullptr;
-  IUXControl* root_ = nullptr;
   IUXControl* single_ = nullptr;
-  platform::mfc::ModalHook previous_;
-  std::vector<INT_PTR> answers_;
-  int asked_ = 0;
 };
 
 TEST_F(SessionOrders, EachModeAndAnswerBooksOneOrderOrNone) {

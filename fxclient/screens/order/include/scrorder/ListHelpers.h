@@ -16,6 +16,11 @@ inline constexpr intptr_t kNoDataCode = -9999;
 // the rate records all lie inside it.
 inline constexpr size_t kMinCopy = 512;
 
+// The reply length of a copy made by NewReplyCopy and not given back (0
+// for any other pointer), so that a receiver never reads a record that the
+// reply did not hold.
+size_t PostedReplyLength(const void* copy);
+
 // One entry of a list screen's tick list: an order or position number.
 struct TickEntry {
   char number[20];

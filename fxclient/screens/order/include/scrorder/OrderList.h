@@ -1,0 +1,25 @@
+#pragma once
+// The order list screen 2130 and the cancel screen 2112, bound by name in
+// their screen files; the cancel opener that other screen modules call.
+#include <cstdint>
+
+#include "scrorder/OrderExports.h"
+
+extern "C" {
+SCRORDER_EXPORT int OnGridDblClickIn2130(IUXControl* control);
+SCRORDER_EXPORT int OnClickAmdBtnIn2130(IUXControl* control);
+SCRORDER_EXPORT int OnCancelBtnClickIn2130(IUXControl* control);
+SCRORDER_EXPORT int OnCheckGridIn2130(IUXControl* control);
+SCRORDER_EXPORT int OnRequest8361In2130(IUXControl* control);
+SCRORDER_EXPORT int OnRcv8361In2130(IUXControl* control, intptr_t header, intptr_t data, intptr_t length);
+SCRORDER_EXPORT int OnRecvUserMSGIn2130(IUXControl* control, intptr_t window, intptr_t message, intptr_t code,
+                                        intptr_t record);
+SCRORDER_EXPORT int OnRecvUserMSGIn2112(IUXControl* control, intptr_t window, intptr_t message, intptr_t code,
+                                        intptr_t record);
+// Opens the cancel screen at `path` with the orders of an 8561 reply
+// (count at 138, records from 142); frees the reply and nulls the pointer.
+SCRORDER_EXPORT int OpenDlgOnRecvMsg4CheckCancel(IUXControl* control, const char* path, const char* param,
+                                                 unsigned char** block);
+SCRORDER_EXPORT int OnOrder2112(IUXControl* control);
+SCRORDER_EXPORT int OnCloseScreen(IUXControl* control);
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The order screens against tradepeer behind the real session: the modules
+// beside the engine, tradepeer started and the demo user logged in through
+// the session, modal loops answered from a list (or by a function), and the
+// book read back with "dump". The test program declares its Qt application
+// and the loaded engine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "UtlEngine.h"
+#include "platform/loader.h"
+#include "platform/mfc/app.h"
+#include "SessionTestScreen.h"
+#include "qntest/PeerProcess.h"
+#include "qntest/PumpUntilReadable.h"
+#include "zb_cim/Manager.h"
+#include "zb_cim/ZBCim.h"
+#include "zb_eng/IUXCtls.h"
+#include "zb_eng/IUXData.h"
+#include "zb_eng/UXKeywords.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBConfig.h"
+
+namespace ordersession {
+
+using sessiontest::PumpUntil;
+using zb_cim::CManager;
+
+inline IUXControl* In(IUXControl* scope, const char* name) {
+  if (!scope) return nullptr;
+  BSTR wide = SysAllocStringSjis(name);
+  IUnknown* found = nullptr;
+  scope->GetCtrl(wide, &found);
+  SysFreeString(wide);
+  IUXControl* control = nullptr;
+  if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+  if (found) found->Release();
+  if (control) control->Release();
+  return control;
+}
+
+class Fixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const fs::path root = utltest::LoadedEngine::Folder();
+    for (const char* name : {"libscrorder.so", "libzb_ctl.so", "libscrinfo.so", "libzb_xctl.so"}) {
+      std::error_code ignored;
+      if (!fs::exists(root / name, ignored)) fs::create_symlink(fs::path(QN_BIN_DIR) / name, root / name);
+    }
+    module_ = platform::LoadModule("scrorder.dll");
+    ASSERT_NE(module_, nullptr) << platform::LastLoadError();
+    platform::ModuleHandle order = platform::LoadModule("zb_xctl.dll");
+    ASSERT_NE(order, nullptr);
+    auto reg = reinterpret_cast<HRESULT (*)()>(platform::FindExport(order, "DllRegisterServer"));
+    ASSERT_EQ(reg(), S_OK);
+    peer_ = std::make_unique<qntest::PeerProcess>("tradepeer", std::chrono::seconds(60), qntest::PumpUntilReadable,
+                                                  PeerArgs());
+    const std::string portLine = peer_->NextLine();
+    peer_->NextLine();
+    ASSERT_EQ(portLine.rfind("PORT ", 0), 0u) << portLine;
+    SetCfgValue("DataSvr", "IP", "127.0.0.1");
+    SetCfgInt("DataSvr", "Port", std::atoi(portLine.c_str() + 5));
+    SetCfgValue("Proxy", "UseProxy", "FALSE");
+    Set_bRestart(0);
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
+                               reinterpret_cast<void**>(&data_)),
+              S_OK);
+    LONG* table = nullptr;
+    data_->ImportFuncTbl(&table);
+    auto* functions = reinterpret_cast<UXDataSvrTable*>(table);
+    functions->Request_DataSvr = &Request_DataSvr;
+    functions->Disconnect_DataSvr = &Disconnect_DataSvr;
+    // The session's field conversions, as the client loads them with it.
+    functions->ConvertByte2Str = &ConvertByte2Str;
+    functions->ConvertStr2Byte = &ConvertStr2Byte;
+    functions->ConvertData = &ConvertData;
+    CManager& m = CManager::Get();
+    m.SetBoxHook([](const zb_cim::BoxRequest&) {});
+    m.SetFreeSpaceForTest(int64_t{1} << 40);
+    login_.ended = -1;
+    m.SetLoginScreenForTest(&login_);
+    m.SetDataManager(data_);
+    ASSERT_EQ(m.OnLogInClick(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return login_.ended >= 0; }));
+    ASSERT_EQ(login_.ended, 1);
+    m.SetLoginScreenForTest(nullptr);
+    previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      ++asked_;
+      if (onModal_) return onModal_(loop);
+      const INT_PTR answer = answers_.empty() ? IDCANCEL : answers_.front();
+      if (!answers_.empty()) answers_.erase(answers_.begin());
+      return answer;
+    });
+  }
+  // tradepeer's options.
+  virtual std::vector<std::string> PeerArgs() { return {"--seed", "11"}; }
+  void TearDown() override {
+    platform::mfc::SetModalHook(previous_);
+    if (dialog_) {
+      dialog_->EndDialogEx(IDCANCEL);
+      dialog_->Release();
+    }
+    CManager& m = CManager::Get();
+    m.Disconnect();
+    PumpUntil([&] { return !m.HasSocket(); });
+    m.SetBoxHook(nullptr);
+    m.SetDataManager(nullptr);
+    if (data_) data_->Release();
+    peer_.reset();
+  }
+  template <class F>
+  F Export(const char* name) {
+    return reinterpret_cast<F>(platform::FindExport(module_, name));
+  }
+  // The book's lines of one kind ("orders", "positions").
+  std::vector<std::string> Dump(const std::string& what) {
+    std::vector<std::string> lines;
+    const std::string tag = what == "orders" ? "ORDER " : "POSITION ";
+    EXPECT_TRUE(peer_->Command("dump " + what));
+    for (;;) {
+      const std::string line = peer_->NextLine();
+      if (line.empty() || line == "OK dump " + what) break;
+      if (line.rfind(tag, 0) == 0) lines.push_back(line);
+    }
+    return lines;
+  }
+  std::vector<std::string> Orders() { return Dump("orders"); }
+  void Peer(const std::string& command) {
+    ASSERT_TRUE(peer_->Command(command));
+    ASSERT_TRUE(peer_->Expect("OK " + command)) << command;
+  }
+
+  platform::ModuleHandle module_ = nullptr;
+  std::unique_ptr<qntest::PeerProcess> peer_;
+  IUXMngData* data_ = nullptr;
+  sessiontest::TestScreen login_;
+  IUXWndDialog* dialog_ = nullptr;
+  IUXControl* root_ = nullptr;
+  platform::mfc::ModalHook previous_;
+  std::vector<INT_PTR> answers_;
+  // When set, answers every modal loop in place of `answers_`.
+  std::function<std::optional<INT_PTR>(platform::mfc::ModalLoop&)> onModal_;
+  int asked_ = 0;
+};
+
+}  // namespace ordersession

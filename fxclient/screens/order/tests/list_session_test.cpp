@@ -1,0 +1,227 @@
+// The order list 2130 against tradepeer's book through the session: pages
+// of the working orders equal the book, ticks survive a new request of the
+// page, and a cancel of the ticked orders goes through the cancel screen
+// 2112 as one cancel; the list asked again shows the book after it.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "OrderSession.h"
+#include "platform/com/activeobject.h"
+#include "platform/com/enumunknown.h"
+#include "platform/mfc/wnd.h"
+#include "scrorder/ListHelpers.h"
+#include "scrorder/OrderList.h"
+#include "zb_eng/IUXData.h"
+
+namespace {
+
+using ordersession::In;
+using sessiontest::PumpUntil;
+
+// The working orders of the book, in its order: their numbers.
+std::vector<std::string> WorkingNumbers(const std::vector<std::string>& lines) {
+  std::vector<std::string> numbers;
+  for (const std::string& line : lines) {
+    std::istringstream words(line);
+    std::string tag, number, code, account, symbol, side, qty, price, status;
+    words >> tag >> number >> code >> account >> symbol >> side >> qty >> price >> status;
+    if (status == "WORKING") numbers.push_back(number);
+  }
+  return numbers;
+}
+
+class OrderListScreen : public ordersession::Fixture {
+ protected:
+  std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "63,0"}; }
+
+  void OpenList() {
+    IUXMngFrame* frames = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                               reinterpret_cast<void**>(&frames)),
+              S_OK);
+    BSTR path = SysAllocStringSjis(std::string(static_cast<const char*>(GetCurrentPath())) + "scr\\FXF2130.zsx");
+    IUnknown* object = nullptr;
+    frames->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    frames->Release();
+    ASSERT_NE(object, nullptr);
+    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog_));
+    object->Release();
+    ASSERT_NE(dialog_, nullptr);
+    IUXControl* root = nullptr;
+    dialog_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+    root->Release();
+    root_ = root;
+    ASSERT_NE(Rows(), nullptr);
+    IUXDataLinker* linker = nullptr;
+    In(root_, "O8361")->QueryInterface(IID_IUXDataLinker, reinterpret_cast<void**>(&linker));
+    ASSERT_NE(linker, nullptr);
+    IUXDataSpec* spec = nullptr;
+    linker->get_DataSpecPtr(&spec);
+    linker->Release();
+    ASSERT_NE(spec, nullptr) << "the list's transaction layout";
+    spec->Release();
+  }
+  IUXDataRecordset* Rows() {
+    IUXControl* grid = In(root_, "grid01");
+    IUXCtlGrid* g = nullptr;
+    if (grid) grid->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&g));
+    if (!g) return nullptr;
+    IUXDataRecordset* rows = nullptr;
+    g->GetRecordsetPtr(&rows);
+    g->Release();
+    if (rows) rows->Release();  // the grid holds it
+    return rows;
+  }
+  LONG Count() {
+    LONG n = 0;
+    Rows()->get_RecordCount(&n);
+    return n;
+  }
+  std::string Column(LONG row, LONG column) {
+    unsigned char* data = nullptr;
+    LONG width = 0;
+    if (Rows()->GetData(row, column, &data, &width) != S_OK || !data) return {};
+    return std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width));
+  }
+  void Tick(LONG row) {
+    unsigned char* data = nullptr;
+    LONG width = 0;
+    ASSERT_EQ(Rows()->GetData(row, 22, &data, &width), S_OK);
+    data[0] = '1';
+  }
+  std::vector<std::string> Shown() {
+    std::vector<std::string> numbers;
+    for (LONG r = 0; r < Count(); ++r) numbers.push_back(Column(r, 2));
+    return numbers;
+  }
+  // Asks a page (again, when it is the page shown) and waits until its
+  // first row is `first` and it holds `rows` rows.
+  void Page(const std::string& page, const std::string& first, LONG rows) {
+    IUXControl* control = In(root_, "ctl_Page");
+    const std::string before = Value("ctl_Page");
+    BSTR value = SysAllocStringSjis(page);
+    control->put_Value(value);
+    SysFreeString(value);
+    if (before == page) Export<decltype(&RequeryTRForPage)>("RequeryTRForPage")(control);
+    ASSERT_TRUE(peer_->Expect("SEND 8361 0 1/1"));
+    ASSERT_TRUE(PumpUntil([&] { return Count() == rows && (rows == 0 || Column(0, 2) == first); }, 15000))
+        << page << ": " << Count() << " rows from " << (Count() ? Column(0, 2) : "");
+  }
+  std::string Value(const char* name) {
+    BSTR text = nullptr;
+    In(root_, name)->get_Value(&text);
+    std::string v = SjisFromBSTR(text);
+    SysFreeString(text);
+    return v;
+  }
+  void Picture(const char* name) {
+    IOleWindow* ole = nullptr;
+    dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+    ASSERT_NE(ole, nullptr);
+    HWND window = nullptr;
+    ole->GetWindow(&window);
+    ole->Release();
+    QWidget* widget = CWnd::FromHandle(window)->GetWidget();
+    ASSERT_NE(widget, nullptr);
+    widget->show();
+    QCoreApplication::processEvents();
+    const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(widget->grab().toImage().save(QString::fromStdString((folder / name).string())));
+  }
+};
+
+TEST_F(OrderListScreen, PagesEqualTheBookAndTickedOrdersAreCancelledOnce) {
+  OpenList();
+  const std::vector<std::string> working = WorkingNumbers(Orders());
+  ASSERT_EQ(working.size(), 63u);
+  Page("1", working[0], 50);
+  EXPECT_EQ(std::atoi(Value("ctl_LastPage").c_str()), 2);
+  EXPECT_EQ(Shown(), std::vector<std::string>(working.begin(), working.begin() + 50));
+  Page("2", working[50], 13);
+  EXPECT_EQ(Shown(), std::vector<std::string>(working.begin() + 50, working.end()));
+
+  // Ticks on page 2 survive a new request of it.
+  Tick(1);
+  Tick(4);
+  const std::string first = Column(1, 2), second = Column(4, 2);
+  Page("2", working[50], 13);
+  ASSERT_TRUE(PumpUntil([&] { return Column(1, 22) == "1"; }));
+  EXPECT_EQ(Column(4, 22), "1");
+  EXPECT_EQ(Column(0, 22), "0");
+  Picture("FXF2130.png");
+
+  // The cancel: the inquiry's reply opens 2112 with the two orders; its
+  // order button sends one cancel of both; the completion closes it with 1.
+  std::vector<std::string> dialogRows;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    if (!dialogRows.empty() || loop.kind != platform::mfc::ModalLoop::Dialog) return IDOK;  // the completion box
+    IUXFrameBase* found = nullptr;
+    IUXMngFrame* frames = nullptr;
+    CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame, reinterpret_cast<void**>(&frames));
+    IEnumUnknown* bases = nullptr;
+    frames->GetFrameBaseEnum(&bases);
+    IUnknown* base = nullptr;
+    IUXControl* cancelScreen = nullptr;
+    while (!cancelScreen && bases->Next(1, &base, nullptr) == S_OK) {
+      IOleWindow* ole = nullptr;
+      HWND window = nullptr;
+      if (base->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+        ole->GetWindow(&window);
+        ole->Release();
+      }
+      if (window == loop.window->m_hWnd) base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cancelScreen));
+      base->Release();
+    }
+    bases->Release();
+    frames->Release();
+    (void)found;
+    if (!cancelScreen) return IDCANCEL;
+    IUXControl* grid = In(cancelScreen, "grid01");
+    IUXCtlGrid* g = nullptr;
+    grid->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&g));
+    IUXDataRecordset* rows = nullptr;
+    g->GetRecordsetPtr(&rows);
+    LONG n = 0;
+    rows->get_RecordCount(&n);
+    for (LONG r = 0; r < n; ++r) {
+      unsigned char* data = nullptr;
+      LONG width = 0;
+      rows->GetData(r, 8, &data, &width);
+      dialogRows.emplace_back(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width));
+    }
+    rows->Release();
+    g->Release();
+    QWidget* widget = loop.window->GetWidget();
+    widget->show();
+    QCoreApplication::processEvents();
+    widget->grab().toImage().save(
+        QString::fromStdString((std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures" / "FXF2112.png").string()));
+    Export<decltype(&OnOrder2112)>("OnOrder2112")(In(cancelScreen, "btnOrder"));
+    cancelScreen->Release();
+    return std::nullopt;  // the dialog's own loop, until the cancel reply ends it
+  };
+  ASSERT_EQ(Export<decltype(&OnCancelBtnClickIn2130)>("OnCancelBtnClickIn2130")(In(root_, "btnCancel")), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !dialogRows.empty() && Count() == 11; }));
+  EXPECT_EQ(dialogRows, (std::vector<std::string>{first, second}));
+  const std::vector<std::string> lines = Orders();
+  int cancelled = 0;
+  for (const std::string& line : lines) cancelled += line.find(" CANCELLED ") != std::string::npos;
+  EXPECT_EQ(cancelled, 2);
+  const std::vector<std::string> left = WorkingNumbers(lines);
+  ASSERT_EQ(left.size(), 61u);
+  EXPECT_EQ(Shown(), std::vector<std::string>(left.begin() + 50, left.end()))
+      << "the list asked again after the dialog ended with 1";
+}
+
+}  // namespace
