@@ -267,6 +267,25 @@ TEST_F(SessionOrders, TheOTCEditionRefusesVMOTCChecks) {
   EXPECT_TRUE(Orders().empty());
 }
 
+TEST_F(SessionOrders, ACutCheckReplyBooksNothingAndBringsTheButtonBack) {
+  struct Case {
+    const char* sw;
+    size_t booked;
+  } cases[] = {{"set order_short 8161 120", 0}, {"set order_short 8161 0", 0}};
+  for (const Case& c : cases) {
+    Peer(c.sw);
+    Open("3");
+    answers_ = {OK, OK};
+    ASSERT_EQ(Export<decltype(&OnOrder2110_OTC)>("OnOrder2110_OTC")(Button()), 1);
+    EXPECT_TRUE(PumpUntil([&] { return Enabled(); })) << c.sw;
+    EXPECT_EQ(Orders().size(), c.booked) << c.sw;
+    Peer("set order_short 8161 -1");
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
+}
+
 class VMOTCSessionOrders : public SessionOrders {
  protected:
   std::string Edition() const override { return "set market2 vmotc"; }
