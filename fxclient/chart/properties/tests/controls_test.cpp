@@ -348,3 +348,55 @@ TEST_F(KvpControls, AControlThatCannotBeMadeIsLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KvpPositionPage, ControlsFollowTheChoices) {
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr));
+  CPropPosWnd page;
+  const _ST_POS_INFO p{1, 1, 10, 1.6};
+  MultiValArray panels;
+  for (double v : {1.0, 0.0, 1.0, 2.0}) {
+    _ST_MULTIVAL r;
+    r.value = v;
+    r.text = std::to_string(static_cast<int>(v)).c_str();
+    panels.Add(r);
+  }
+  // Added out of order: the page reports 1025 .. 1029 in order all the same.
+  page.AddListCtrlPos(3, &p, 1029, &panels, "", 0);
+  page.AddListCtrlPos(3, &p, 1028, &panels, "", 0);
+  page.AddCtrlPos(25, &p, 1027, 0, "", 0, -1);
+  page.AddCtrlPos(25, &p, 1026, 4, "", 0, -1);
+  page.AddCtrlPos(25, &p, 1025, 0, "", 0, -1);
+  for (int id = 1030; id <= 1038; ++id) page.AddCtrlPos(22, &p, id, id == 1030 || id == 1035 || id == 1037, "", 0, -1);
+  ASSERT_TRUE(page.CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 580, 380), &host, 32));
+  auto shown = [&](int id) { return page.GetDlgItem(id)->IsWindowVisible() != FALSE; };
+  auto enabled = [&](int id) { return page.GetDlgItem(id)->IsWindowEnabled() != FALSE; };
+  auto click = [&](int id) { page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+  EXPECT_TRUE(shown(1028));
+  EXPECT_FALSE(shown(1029));
+  EXPECT_FALSE(enabled(1032)) << "a new chart: no axis option";
+  click(1031);
+  EXPECT_FALSE(shown(1028));
+  EXPECT_TRUE(shown(1029));
+  EXPECT_TRUE(enabled(1032));
+  click(1033);
+  click(1036);
+  MultiValArray out;
+  ASSERT_EQ(page.GetCtrlValues(-1, &out), 1);
+  ASSERT_EQ(out.GetSize(), 5);
+  const int codes[] = {1025, 1026, 1027, 1028, 1029};
+  const double values[] = {1, 2, -1, 1, 1};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(out[i].code, codes[i]);
+    EXPECT_DOUBLE_EQ(out[i].value, values[i]) << "control " << codes[i];
+  }
+  EXPECT_EQ(static_cast<CButton*>(page.GetDlgItem(1033))->GetCheck(), 1);
+  EXPECT_EQ(static_cast<CButton*>(page.GetDlgItem(1035))->GetCheck(), 0);
+  EXPECT_EQ(page.GetCtrlValues(-1, nullptr), 0);
+  page.DestroyWindow();
+  host.DestroyWindow();
+}
+
+}  // namespace
