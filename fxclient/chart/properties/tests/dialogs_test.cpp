@@ -17,6 +17,7 @@
 #include "KVPModule.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
+#include "platform/sjis.h"
 #include "qntest/LayoutFaults.h"
 
 namespace {
@@ -115,6 +116,26 @@ TEST_F(KvpDialogs, AskInsertAddsANewChartUnlessInsertIsChosen) {
     });
     EXPECT_EQ(AskInsert(gate), c.answer) << "after " << c.clicks.size() << " clicks";
   }
+}
+
+TEST_F(KvpDialogs, TextsComeFromTheChartsMessageFile) {
+  const std::string title = platform::Utf8ToSjis("共有の選択"), left = platform::Utf8ToSjis("左共有");
+  base.Write("sys/Message.crt", "<MESSAGE>\n<D-20003 disp=\"" + title + "\"/>\n<P-10039 disp=\"" + left +
+                                    "\"/>\n</MESSAGE>\n");
+  ASSERT_TRUE(SEF_LoadMsg((base.Path() + "sys/Message.crt").c_str(), 1));
+  std::string radio;
+  Answer([&](CDynamicDlg& dlg, CPropWnd* page) {
+    CString text;
+    page->GetDlgItem(1032)->GetWindowText(text);
+    radio = text.GetString();
+    CWindowDC dc(&dlg);
+    Keep(dc.SourceImage(), "askshare_ja.png");
+    Click(&dlg, CDynamicDlg::kOK);
+  });
+  EXPECT_EQ(AskShare(gate), 4);
+  EXPECT_EQ(titles.back(), title) << "the title in the template in the ANSI code page and back";
+  EXPECT_EQ(radio, left);
+  SEF_LoadMsg(base.Write("sys/Empty.crt", "<MESSAGE/>").c_str(), 1);
 }
 
 TEST_F(KvpDialogs, TheChartLibraryFindsTheModuleByName) {
