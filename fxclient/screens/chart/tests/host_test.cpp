@@ -10,6 +10,7 @@
 #include "CvtDataHandler.h"
 #include "KVCChart.h"
 #include "PriceBar.h"
+#include "platform/mfc/dc.h"
 #include "scrchart/CodeCtrl.h"
 #include "zb_utl/ZBConfig.h"
 
@@ -339,6 +340,33 @@ TEST_F(ChartHost, TwoChartsShareTheLibraryAndOneGoingLeavesTheOtherWorking) {
   auto prepare = b->ChartExport<decltype(&SEF_PrepareHData)>("SEF_PrepareHData");
   ASSERT_NE(prepare, nullptr);
   EXPECT_NE(prepare(b->ChartWindow(), 0, 10, 0, 0, 0), nullptr);
+  platform::FreeModule(module);
+}
+
+TEST_F(ChartHost, APreviewDrawsTheChartIntoADeviceContext) {
+  WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
+  ASSERT_NE(Open("preview", ChartScreenOn("chart/FXChart.xml")), nullptr);
+  platform::ModuleHandle module = platform::LoadModule("scrchart.dll");
+  auto preview = reinterpret_cast<int (*)(IUXControl*, HDC, const int*)>(platform::FindExport(module, "OnCrtPreview"));
+  auto destroy = reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module, "OnCrtDestroy"));
+  ASSERT_TRUE(preview && destroy);
+  CDC memory;
+  ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+  CBitmap bitmap;
+  ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&memory, 200, 150));
+  CBitmap* old = memory.SelectObject(&bitmap);
+  const RECT all{0, 0, 200, 150};
+  memory.FillSolidRect(&all, RGB(255, 0, 255));
+  const int rect[4] = {0, 0, 200, 150};
+  EXPECT_EQ(preview(Find("crt"), memory.GetSafeHdc(), rect), 1);
+  EXPECT_NE(memory.GetPixel(100, 75), RGB(255, 0, 255)) << "the chart drew itself";
+  // No host, or no rectangle: nothing is drawn.
+  memory.FillSolidRect(&all, RGB(255, 0, 255));
+  EXPECT_EQ(preview(Find("crt"), memory.GetSafeHdc(), nullptr), 1);
+  destroy(Find("crt"));
+  EXPECT_EQ(preview(Find("crt"), memory.GetSafeHdc(), rect), 1);
+  EXPECT_EQ(memory.GetPixel(100, 75), RGB(255, 0, 255));
+  memory.SelectObject(old);
   platform::FreeModule(module);
 }
 
