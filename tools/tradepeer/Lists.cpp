@@ -124,56 +124,59 @@ const Order* SecondLeg(const Order& o) {
   return nullptr;
 }
 
-// The order list and cancel record, 318 bytes: 0 cancel allowed, 1 amend
-// allowed, 2 order number (20), 22 market (2), 24 method (3), 27 pair
-// (10), 37 side text (2), 39 new/settle text (4), 43 order type (3), 46
-// quantity (10), 56 price (20), 76 trigger price (20), 96 time in force
-// (3), 99 status (2), 101 status text (20), 121 first leg (20), 141 second
-// leg (20), 161 order date (20), 181 expiry date (20), 201 side (1), 202
-// new/settle (1), 203 order type text (20), 317 tick mark.
+// Text fields are wide enough for their text in UTF-8 and a zero byte
+// after it: replies of the order classes travel as UTF-8 field by field.
+
+// The order list record, 318 bytes: 0 cancel allowed, 1 amend allowed, 2
+// order number (20), 22 market (2), 24 method (3), 27 pair (10), 37 side
+// text (4), 41 new/settle text (7), 48 order type (3), 51 quantity (10), 61
+// price (20), 81 trigger price (20), 101 time in force (3), 104 status
+// (2), 106 status text (20), 126 first leg (20), 146 second leg (20), 166
+// order date (20), 186 expiry date (20), 206 side (1), 207 new/settle (1),
+// 208 order type text (109), 317 tick mark.
 std::string OrderRecord(const Order& o) {
   const Order* second = SecondLeg(o);
   const bool working = o.status == "WORKING";
   Record r(318);
   r.Put(0, 1, working ? "1" : "0").Put(1, 1, working ? "1" : "0").Put(2, 20, o.number).Put(22, 2, o.market);
-  r.Put(24, 3, o.method.empty() ? "1" : o.method).Put(27, 10, o.symbol).Put(37, 2, SideText(o.side));
-  r.Put(39, 4, o.openClose == "2" ? kSettle : kNew).Put(43, 3, o.type).Put(46, 10, o.qty).Put(56, 20, o.price);
-  r.Put(76, 20, o.trigger).Put(96, 3, o.timeInForce).Put(99, 2, working ? "1" : "2");
-  r.Put(101, 20, working ? kWorking : kWaiting).Put(121, 20, o.parent).Put(141, 20, second ? second->number : "");
-  r.Put(161, 20, Today()).Put(201, 1, o.side).Put(202, 1, o.openClose.empty() ? "1" : o.openClose);
-  r.Put(203, 20, TypeText(o.type)).Put(317, 1, "0");
+  r.Put(24, 3, o.method.empty() ? "1" : o.method).Put(27, 10, o.symbol).Put(37, 4, SideText(o.side));
+  r.Put(41, 7, o.openClose == "2" ? kSettle : kNew).Put(48, 3, o.type).Put(51, 10, o.qty).Put(61, 20, o.price);
+  r.Put(81, 20, o.trigger).Put(101, 3, o.timeInForce).Put(104, 2, working ? "1" : "2");
+  r.Put(106, 20, working ? kWorking : kWaiting).Put(126, 20, o.parent).Put(146, 20, second ? second->number : "");
+  r.Put(166, 20, Today()).Put(206, 1, o.side).Put(207, 1, o.openClose.empty() ? "1" : o.openClose);
+  r.Put(208, 109, TypeText(o.type)).Put(317, 1, "0");
   return r.bytes;
 }
 
 // The cancel record of an order, 318 bytes (the cancel screen's grid row
-// before its row number): 0 pair (10), 10 side text (2), 12 new/settle
-// text (4), 16 order type text (10), 26 market (2), 28 quantity (10), 38
-// price (20), 58 trigger price (20), 78 order number (20), 98 status text
-// (20), 118 order date (20), 138 method (3).
+// before its row number): 0 pair (10), 10 side text (4), 14 new/settle
+// text (7), 21 order type text (10), 31 market (2), 33 quantity (10), 43
+// price (20), 63 trigger price (20), 83 order number (20), 103 status text
+// (20), 123 order date (20), 143 method (3).
 std::string CancelRecord(const Order& o) {
   Record r(318);
-  r.Put(0, 10, o.symbol).Put(10, 2, SideText(o.side)).Put(12, 4, o.openClose == "2" ? kSettle : kNew);
-  r.Put(16, 10, TypeText(o.type)).Put(26, 2, o.market).Put(28, 10, o.qty).Put(38, 20, o.price).Put(58, 20, o.trigger);
-  r.Put(78, 20, o.number).Put(98, 20, kWorking).Put(118, 20, Today()).Put(138, 3, o.method.empty() ? "1" : o.method);
+  r.Put(0, 10, o.symbol).Put(10, 4, SideText(o.side)).Put(14, 7, o.openClose == "2" ? kSettle : kNew);
+  r.Put(21, 10, TypeText(o.type)).Put(31, 2, o.market).Put(33, 10, o.qty).Put(43, 20, o.price).Put(63, 20, o.trigger);
+  r.Put(83, 20, o.number).Put(103, 20, kWorking).Put(123, 20, Today()).Put(143, 3, o.method.empty() ? "1" : o.method);
   return r.bytes;
 }
 
 // The detail record, 421 bytes: 0 order number (20), 20 market (2), 22
-// method (3), 25 pair (10), 35 side text (2), 37 new/settle text (4), 41
-// type (3), 44 quantity (10), 54 price (20), 74 trigger price (20), 94
-// time in force (3), 97 expiry (20), 117 status (2), 119 status text (20),
-// 139 filled quantity (10), 149 fill price (20), 169 order date (20), 189
-// first leg (20), 209 side (1), 210 new/settle (1), 419 cancel allowed
-// "1", 420 amend allowed "1".
+// method (3), 25 pair (10), 35 side text (4), 39 new/settle text (7), 46
+// type (3), 49 quantity (10), 59 price (20), 79 trigger price (20), 99 time
+// in force (3), 102 expiry (20), 122 status (2), 124 status text (20), 144
+// filled quantity (10), 154 fill price (20), 174 order date (20), 194
+// first leg (20), 214 side (1), 215 new/settle (1), 216 type text (20),
+// 419 cancel allowed "1", 420 amend allowed "1".
 std::string DetailRecord(const Order& o) {
   const bool working = o.status == "WORKING";
   Record r(421);
   r.Put(0, 20, o.number).Put(20, 2, o.market).Put(22, 3, o.method.empty() ? "1" : o.method).Put(25, 10, o.symbol);
-  r.Put(35, 2, SideText(o.side)).Put(37, 4, o.openClose == "2" ? kSettle : kNew).Put(41, 3, o.type);
-  r.Put(44, 10, o.qty).Put(54, 20, o.price).Put(74, 20, o.trigger).Put(94, 3, o.timeInForce);
-  r.Put(117, 2, working ? "1" : "2").Put(119, 20, working ? kWorking : kWaiting).Put(139, 10, "0");
-  r.Put(169, 20, Today()).Put(189, 20, o.parent).Put(209, 1, o.side).Put(210, 1, o.openClose.empty() ? "1" : o.openClose);
-  r.Put(419, 1, working ? "1" : "0").Put(420, 1, working ? "1" : "0");
+  r.Put(35, 4, SideText(o.side)).Put(39, 7, o.openClose == "2" ? kSettle : kNew).Put(46, 3, o.type);
+  r.Put(49, 10, o.qty).Put(59, 20, o.price).Put(79, 20, o.trigger).Put(99, 3, o.timeInForce);
+  r.Put(122, 2, working ? "1" : "2").Put(124, 20, working ? kWorking : kWaiting).Put(144, 10, "0");
+  r.Put(174, 20, Today()).Put(194, 20, o.parent).Put(214, 1, o.side).Put(215, 1, o.openClose.empty() ? "1" : o.openClose);
+  r.Put(216, 20, TypeText(o.type)).Put(419, 1, working ? "1" : "0").Put(420, 1, working ? "1" : "0");
   return r.bytes;
 }
 

@@ -74,6 +74,7 @@
 #include "SignOn.h"
 #include "Update.h"
 #include "peerproxy/PeerProxy.h"
+#include "platform/sjis.h"
 #include "zb_enc/ZBEnc.h"
 
 namespace {
@@ -355,6 +356,28 @@ std::string TimeInfo(int code) {
   return body;
 }
 
+// A record of Shift-JIS text fields as the order classes carry it: each
+// run of bytes between zero bytes in UTF-8 at its own offset, cut where
+// the zero bytes after it end, so that every field keeps its place.
+std::string SjisFieldsToUtf8(const std::string& record) {
+  std::string out(record.size(), '\0');
+  for (size_t at = 0; at < record.size();) {
+    if (record[at] == '\0') {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < record.size() && record[end] != '\0') ++end;
+    size_t next = end;
+    while (next < record.size() && record[next] == '\0') ++next;
+    const size_t room = next < record.size() ? next - 1 - at : record.size() - at;
+    const std::string text = platform::SjisToUtf8(std::string_view(record).substr(at, end - at));
+    out.replace(at, std::min(room, text.size()), text.substr(0, std::min(room, text.size())));
+    at = end;
+  }
+  return out;
+}
+
 // The master and the rates as the list queries see them.
 tradepeer_lists::Market ListMarket() {
   tradepeer_lists::Market m;
@@ -413,7 +436,14 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
   io.drop = [&] { Drop(client); };
   io.say = Say;
   if (tradepeer_orders::Handle(code, key, packet[14], body, {client->user, client->session}, io)) return;
-  if (tradepeer_lists::Handle(code, key, body, {client->user, client->session}, ListMarket(), io)) return;
+  // The lists' texts are Shift-JIS; the order classes travel as UTF-8,
+  // which the client turns back into these very bytes.
+  tradepeer_orders::Io listIo = io;
+  listIo.reply = [&](int c, int errNo, int k, const std::string& b, const std::string& note) {
+    const bool utf8 = cClass == 16 || cClass == 32 || cClass == 64;
+    return io.reply(c, errNo, k, utf8 ? SjisFieldsToUtf8(b) : b, note);
+  };
+  if (tradepeer_lists::Handle(code, key, body, {client->user, client->session}, ListMarket(), listIo)) return;
   {
     // The areas of their own files: sign-on and hash logon, the update.
     std::vector<tradepeer::PartReply> parts;

@@ -119,9 +119,10 @@ TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
   ASSERT_EQ(list.records.size(), 2u);
   EXPECT_EQ(Text(list.records[0], 2, 20), limit);
   EXPECT_EQ(Text(list.records[0], 0, 1), "1") << "cancel allowed";
-  EXPECT_EQ(Text(list.records[0], 56, 20), "150.000");
+  EXPECT_EQ(Text(list.records[0], 61, 20), "150.000");
   EXPECT_EQ(Text(list.records[0], 317, 1), "0") << "not ticked";
-  EXPECT_EQ(Text(list.records[0], 37, 2), "\x94\x83") << "the side's text in Shift-JIS";
+  EXPECT_EQ(Text(list.records[0], 37, 4), "買") << "the side's text, in UTF-8 as the order classes carry texts";
+  EXPECT_EQ(Text(list.records[0], 106, 20), "注文中");
 
   // The amend inquiry carries the order at the amend screen's offsets.
   std::string inquiry = Header(158);
@@ -146,7 +147,7 @@ TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
   EXPECT_EQ(CheckAndExecute(8165, change).errNo(), 0);
   list = PageOf(Ask(8361, Paged(164, 1)), 318);
   ASSERT_EQ(list.records.size(), 2u);
-  EXPECT_EQ(Text(list.records[0], 56, 20), "149.500");
+  EXPECT_EQ(Text(list.records[0], 61, 20), "149.500");
 
   // The cancel inquiry of both, then one cancel of both.
   std::string both = Header(183);
@@ -155,9 +156,9 @@ TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
   PutText(both, 163, stop);
   const std::string cancels = Ask(8561, both).body();
   EXPECT_EQ(Text(cancels, 138, 4), "0002");
-  EXPECT_EQ(Text(cancels, 142 + 78, 20), limit);
-  EXPECT_EQ(Text(cancels, 142 + 26, 2), "3") << "the market";
-  EXPECT_EQ(Text(cancels, 142 + 318 + 78, 20), stop);
+  EXPECT_EQ(Text(cancels, 142 + 83, 20), limit);
+  EXPECT_EQ(Text(cancels, 142 + 31, 2), "3") << "the market";
+  EXPECT_EQ(Text(cancels, 142 + 318 + 83, 20), stop);
   std::string cancel = Header(194);
   PutText(cancel, 150, "0002");
   PutText(cancel, 154, limit);
