@@ -398,9 +398,10 @@ void CChartWrap::LoadScreenHandlerEnv(CComNode* element) {
 
 int CChartWrap::CreateChart() {
   if (!m_hControl || !CWnd::FromHandle(m_hControl)) return 0;
+  // Without a user's folder the chart gets none (a bare "\\" would put the
+  // user's files at the top of the file system).
   char user[256] = {};
-  Get_UserDir(user, 255);
-  m_strUserDir = std::string(user) + "\\";
+  m_strUserDir = Get_UserDir(user, 255) && user[0] ? std::string(user) + "\\" : std::string();
   const std::string style = m_strModuleDir + m_strStylePath;
   const std::string configured = static_cast<const char*>(GetCfgValue("FILE", "Chart", ""));
   m_strConfigFile = m_strModuleDir + (configured.empty() ? std::string("Sys/crtsys.ini") : configured);
@@ -411,7 +412,7 @@ int CChartWrap::CreateChart() {
     const CString userFolder(m_strUserDir.c_str());
     // The chart lies in the host window, so that it moves with the host.
     create(&m_hChart, m_hWnd, 1, m_strModuleDir.c_str(), m_strConfigFile.c_str(), style.c_str(), "", "",
-           &userFolder);
+           m_strUserDir.empty() ? nullptr : &userFolder);
   } else {
     WriteLog(0, "ChartWrap", "CChartWrap::CreateChart", __LINE__, "Fail! chart library [%s] entry [%s]",
              m_strLibrary.c_str(), m_strEntry.c_str());

@@ -12,6 +12,7 @@
 #include "PriceBar.h"
 #include "platform/mfc/dc.h"
 #include "scrchart/CodeCtrl.h"
+#include "zb_shm/ZBShm.h"
 #include "zb_utl/ZBConfig.h"
 
 namespace {
@@ -79,6 +80,8 @@ TEST_F(ChartHost, TheEnvironmentDecidesWhetherAChartIsMade) {
 }
 
 TEST_F(ChartHost, TheHostIsChild2010AndItsChartFillsTheControl) {
+  const _ST_LOGININFO nobody{};
+  Set_LoginInfo(&nobody);
   WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
   ASSERT_NE(Open("one", ChartScreenOn("chart/FXChart.xml")), nullptr);
   CChartWrapWnd* host = HostOn("crt");
@@ -118,6 +121,22 @@ TEST_F(ChartHost, TheHostIsChild2010AndItsChartFillsTheControl) {
   EXPECT_EQ(folder.back(), '\\');
   EXPECT_EQ(folder.substr(0, folder.size() - 1), uxtest::ControlFolder::Folder().Root().string());
   EXPECT_EQ(host->ConfigFile(), folder + "Sys/crtsys.ini");
+  EXPECT_EQ(host->UserFolder(), "") << "no one is logged in: no user folder";
+}
+
+TEST_F(ChartHost, TheLoggedInUsersFolderGoesToTheChart) {
+  _ST_LOGININFO login{};
+  std::memcpy(login.szAccountId, "ACC123456789", 12);
+  Set_LoginInfo(&login);
+  WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
+  ASSERT_NE(Open("user", ChartScreenOn("chart/FXChart.xml")), nullptr);
+  CChartWrapWnd* host = HostOn("crt");
+  ASSERT_NE(host, nullptr);
+  char user[256] = {};
+  ASSERT_EQ(Get_UserDir(user, 255), 1);
+  EXPECT_EQ(host->UserFolder(), std::string(user) + "\\");
+  const _ST_LOGININFO nobody{};
+  Set_LoginInfo(&nobody);
 }
 
 TEST_F(ChartHost, ScreenHandlersOfTheEnvironmentFollowTheRequestMode) {

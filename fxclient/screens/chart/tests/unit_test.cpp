@@ -95,6 +95,7 @@ class UnitState : public charttest::ChartScreen {
     unit_->Attach();
   }
   void TearDown() override {
+    const std::string folder = UserFolder();
     unit_.reset();
     if (host_) {
       scrchart::LiveHosts().erase(host_);
@@ -102,7 +103,9 @@ class UnitState : public charttest::ChartScreen {
       delete host_;
     }
     symbols_->clear();
-    std::filesystem::remove_all(UserFolder());
+    if (!folder.empty()) std::filesystem::remove_all(folder);
+    const _ST_LOGININFO nobody{};
+    Set_LoginInfo(&nobody);
     charttest::ChartScreen::TearDown();
   }
   IUXControl* Item(int n) {
