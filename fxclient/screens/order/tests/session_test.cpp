@@ -303,4 +303,37 @@ TEST_F(SessionOrders, ThePositionListRegistersAndReleasesTheRatesOfItsSymbols) {
   rows->Release();
 }
 
+TEST_F(SessionOrders, RepeatedRepliesAskOnceAndBookOnce) {
+  struct Case {
+    const char* code;  // the reply tradepeer sends twice
+    const char* cfm;
+    std::vector<INT_PTR> answers;
+  } cases[] = {{"8161", "2", {IDOK, IDOK}}, {"8061", "2", {IDOK, IDOK}}, {"8161", "3", {IDOK}}, {"8061", "1", {1, IDOK}}};
+  size_t before = 0;
+  for (const Case& c : cases) {
+    Peer(std::string("set order_twice ") + c.code);
+    Open(c.cfm);
+    answers_ = c.answers;
+    asked_ = 0;
+    ASSERT_EQ(Export<decltype(&OnOrder2110)>("OnOrder2110")(Button()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return Enabled(); })) << c.code << " CFM " << c.cfm;
+    // A later request's reply comes after the repeats: once the rates of
+    // another symbol show, every repeat has been handled.
+    BSTR other = SysAllocStringSjis("EUR/USD");
+    In(root_, "ctlCde")->put_Value(other);
+    SysFreeString(other);
+    const auto rate = ServerRate("EUR/USD");
+    ASSERT_TRUE(PumpUntil([&] { return Shown() == rate; }));
+    EXPECT_EQ(asked_, static_cast<int>(c.answers.size())) << c.code << " CFM " << c.cfm << ": one question, one completion";
+    const size_t now = Orders().size();
+    EXPECT_EQ(now - before, 1u) << c.code << " CFM " << c.cfm;
+    before = now;
+    EXPECT_TRUE(Enabled());
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+    Peer("set order_twice 0");
+  }
+}
+
 }  // namespace
