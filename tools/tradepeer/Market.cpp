@@ -1,6 +1,7 @@
 // tradepeer's market desk (see Market.h).
 #include "Market.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -58,6 +59,7 @@ void Stream(std::function<void()> push) {
     lock.lock();
   }
   g_running = false;
+  g_changed.notify_all();
 }
 
 }  // namespace
@@ -95,13 +97,15 @@ bool Answer(int code, const std::string& body, const tradepeer_orders::Login& lo
 bool SetSwitch(const std::vector<std::string>& w, const std::function<void()>& push) {
   if (w.size() < 3 || w[1] != "rate_stream") return false;
   const int pace = std::max(0, std::atoi(w[2].c_str()));
-  std::lock_guard<std::mutex> guard(g_lock);
+  std::unique_lock<std::mutex> lock(g_lock);
   g_paceMs = pace;
   g_changed.notify_all();
   if (pace > 0 && !g_running) {
     g_running = true;
     std::thread(Stream, push).detach();
   }
+  // Stopped means stopped: no push is under way once the switch is answered.
+  if (pace == 0) g_changed.wait(lock, [] { return !g_running; });
   return true;
 }
 

@@ -20,7 +20,8 @@ bool Answer(int code, const std::string& body, const tradepeer_orders::Login& lo
             const std::function<bool(const std::string& symbol)>& known, std::vector<PartReply>& parts);
 
 // "set rate_stream <ms>": from now on `push` runs every ms milliseconds on a
-// thread of its own; 0 stops it. False for another switch.
+// thread of its own; 0 stops it (returning once no push is under way).
+// False for another switch.
 bool SetSwitch(const std::vector<std::string>& words, const std::function<void()>& push);
 
 }  // namespace tradepeer::market

@@ -16,7 +16,8 @@
 // --update-dir <folder> (the files of the version update; see Update.cpp). The
 // sign-on service's ports follow as "HTTPSPORT <n>" and "HTTPSBADPORT <n>".
 //
-// Rates: 2704/2904 snapshots and 7451/7452 registrations (released by 7952)
+// Rates: 2704/2904 snapshots and 7451/7452 registrations (7952 releases a
+// symbol's oldest)
 // of the master's symbols, from a random walk of the seed; "push rates"
 // steps the walk and sends each registered symbol's 7461/7462 record with
 // the key of its registration; "set rate_stream <ms>" does so every ms
@@ -525,9 +526,17 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
     }
     case 7952: {
       {
+        // The release names only the symbol: it ends the symbol's oldest
+        // registration, so that a screen renewing its last-price and rate
+        // registrations one after the other keeps both.
         std::lock_guard<std::mutex> guard(g_lock);
-        client->rates.erase(Symbol(body));
-        client->ticks.erase(Symbol(body));
+        const std::string symbol = Symbol(body);
+        auto rate = client->rates.find(symbol);
+        auto tick = client->ticks.find(symbol);
+        if (rate != client->rates.end() && (tick == client->ticks.end() || rate->second <= tick->second))
+          client->rates.erase(rate);
+        else if (tick != client->ticks.end())
+          client->ticks.erase(tick);
       }
       Send(client, MakePacket(code, cClass, 1, 1, 0, key, "", client.get(), false));
       return;

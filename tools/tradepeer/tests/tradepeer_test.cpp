@@ -362,6 +362,20 @@ TEST_F(TradePeer, TheRealTimeTwinAndPushesCarryTheirRegistrationsKey) {
   Set("set rate_stream 0");
   EXPECT_EQ(streamed.code(), 7462);
   EXPECT_EQ(streamed.key(), 21);
+  // Each release ends the symbol's oldest registration: the rates (21), then the last prices (22).
+  c.Send(7952, 24, request);
+  Packet released = c.Next();
+  while (released.code() != 7952 && !released.bytes.empty()) released = c.Next();
+  Set("push rates");
+  const Packet left = c.Next();
+  EXPECT_EQ(left.code(), 7461);
+  EXPECT_EQ(left.key(), 22);
+  c.Send(7952, 25, request);
+  released = c.Next();
+  EXPECT_EQ(released.code(), 7952);
+  Set("push rates");
+  c.Send(2704, 26, request);
+  EXPECT_EQ(c.Next().code(), 2704) << "nothing pushed once both are released";
 }
 
 }  // namespace
