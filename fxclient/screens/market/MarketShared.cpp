@@ -75,7 +75,13 @@ SCRMARKET_EXPORT int ConvUnitsToQty(const char* code, const char* units, char* o
   int unit = 0;
   if (code) Get_TradeUnitByCode('2', code, &unit);
   const int count = units ? _StrToInt(units, static_cast<int>(std::strlen(units))) : 0;
-  CopyOut(out, size, std::to_string(static_cast<long long>(count) * unit));
+  const std::string quantity = std::to_string(static_cast<long long>(count) * unit);
+  // A quantity cut to the buffer would be another quantity: none instead.
+  if (!out || quantity.size() >= size) {
+    if (out && size > 0) out[0] = '\0';
+    return 0;
+  }
+  CopyOut(out, size, quantity);
   return 1;
 }
 

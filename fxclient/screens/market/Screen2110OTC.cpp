@@ -37,9 +37,9 @@ std::string Screen2110::ValueOf(const char* name) const {
   return value;
 }
 
-bool UnitsGiven(IUXControl* sender, const std::string& units) {
+bool UnitsGiven(IUXControl* sender, const std::string& units, const char* quantity) {
   BSTR wide = SysAllocStringSjis(units);
-  if (_BSTR2Int(wide) > 0) return true;
+  if (_BSTR2Int(wide) > 0 && quantity && *quantity) return true;
   MsgBox(sender, static_cast<const char*>(GetString("ERR_1011")), kErrorCaption, 16);
   return false;
 }
@@ -110,7 +110,7 @@ int OrderButton(IUXControl* sender) {
   ConvUnitsToQty(code.c_str(), units.c_str(), quantity, sizeof quantity);
   LONG selected = -1;
   tab->get_Selected(&selected);
-  if (!scrmarket::UnitsGiven(sender, units)) return 0;
+  if (!scrmarket::UnitsGiven(sender, units, quantity)) return 0;
   static constexpr const char* kPanels[] = {"odrSingle", "odrIFD", "odrOCO"};
   int sent = 0;
   if (selected >= 0 && selected <= 2) {
@@ -138,9 +138,9 @@ int StreamButton(IUXControl* sender) {
   if (!order) return 0;
   const std::string code = screen.ValueOf("ctlCde");
   const std::string units = screen.ValueOf("edtQty");
-  if (!scrmarket::UnitsGiven(sender, units)) return 0;
   char quantity[11] = {};
   ConvUnitsToQty(code.c_str(), units.c_str(), quantity, sizeof quantity);
+  if (!scrmarket::UnitsGiven(sender, units, quantity)) return 0;
   zb_ctl::Held<IUXGateWay> panel;
   if (sender->GetGateCtrl(&panel.p) != S_OK || !panel) return 0;
   const std::string side = scrorder::TextOf(sender, &IUXControl::get_Param);

@@ -186,7 +186,7 @@ int QwtOrderButton(IUXControl* sender) {
   if (!ScreenOrder(screen, "OnOrder2110_VMOTC", 857, &o, &units)) return 0;
   LONG selected = -1;
   tab->get_Selected(&selected);
-  if (!scrmarket::UnitsGiven(sender, units)) return 0;
+  if (!scrmarket::UnitsGiven(sender, units, o.quantity.c_str())) return 0;
   static constexpr const char* kPanels[] = {nullptr, "odrSingle", "odrIFD", "odrOCO"};
   int sent = 0;
   if (selected >= 1 && selected <= 3) {
@@ -213,7 +213,7 @@ bool StreamOrder(IUXControl* sender, const char* function, int line, IZBFXOrder*
   Ticket o{};
   std::string units;
   if (!::ScreenOrder(screen, function, line, &o, &units)) return false;
-  if (!UnitsGiven(sender, units)) return false;
+  if (!UnitsGiven(sender, units, o.quantity.c_str())) return false;
   *order = o.order, *market = o.market, *code = o.code, *quantity = o.quantity;
   return true;
 }

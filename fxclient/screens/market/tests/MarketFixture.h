@@ -3,6 +3,8 @@
 // widgets, order object, trade options) with this module beside them and
 // the OTC market's symbols ("2") in the master: USD/JPY whole pips,
 // EUR/JPY half pips, trade unit 10000.
+#include <dlfcn.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -27,9 +29,22 @@ F MarketExport(const char* name) {
 }
 #define MKT(name) ::markettest::MarketExport<decltype(&name)>(#name)
 
+// The engine's own registration of its classes: the test program links
+// several component libraries that each export DllRegisterServer, and the
+// one a plain call reaches depends on their load order.
+inline void RegisterEngine() {
+  void* engine = dlopen("libzb_eng.so", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(engine, nullptr);
+  auto reg = reinterpret_cast<HRESULT (*)()>(dlsym(engine, "DllRegisterServer"));
+  ASSERT_NE(reg, nullptr);
+  ASSERT_EQ(reg(), S_OK);
+  dlclose(engine);
+}
+
 class MarketScreen : public ordertest::Screen2110 {
  protected:
   void SetUp() override {
+    RegisterEngine();
     ASSERT_NE(MarketModule(), nullptr) << platform::LastLoadError();
     Screen2110::SetUp();
     std::vector<_ST_FXCODE>* master = nullptr;

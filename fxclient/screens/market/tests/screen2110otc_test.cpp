@@ -126,7 +126,7 @@ TEST_F(OTC2110, OrderButtonSendsTheSelectedTabsOrder) {
 
 TEST_F(OTC2110, NoQuantityOrNoPanelSendsNothingAndKeepsTheButton) {
   IUXControl* button = In("odrSingle", "btnOrder");
-  for (const char* units : {"0", "", "-2", "abc"}) {
+  for (const char* units : {"0", "", "-2", "abc", "99999999"}) {
     asked_ = 0;
     PutText(Find("edtQty"), units, true);
     EXPECT_EQ(MKT(OnOrder2110_OTC)(button), 0) << units;

@@ -68,13 +68,15 @@ TEST_F(SharedFunctions, UnitsToQuantity) {
   ASSERT_NE(convert, nullptr);
   struct Case {
     const char *code, *units, *quantity;
+    int result;
   } cases[] = {
-      {"USD/JPY", "3", "30000"}, {"USD/JPY", "0", "0"},  {"USD/JPY", "", "0"},
-      {"USD/JPY", "1a2", "120000"}, {"XXX/YYY", "3", "0"}, {"EUR/JPY", "250", "2500000"},
+      {"USD/JPY", "3", "30000", 1},      {"USD/JPY", "0", "0", 1},       {"USD/JPY", "", "0", 1},
+      {"USD/JPY", "1a2", "120000", 1},   {"XXX/YYY", "3", "0", 1},       {"EUR/JPY", "250", "2500000", 1},
+      {"USD/JPY", "999999", "9999990000", 1}, {"USD/JPY", "9999999", "", 0}, {"USD/JPY", "2147483647", "", 0},
   };
   for (const Case& c : cases) {
     char out[11] = "junk";
-    EXPECT_EQ(convert(c.code, c.units, out, sizeof out), 1) << c.code << " " << c.units;
+    EXPECT_EQ(convert(c.code, c.units, out, sizeof out), c.result) << c.code << " " << c.units;
     EXPECT_STREQ(out, c.quantity) << c.code << " " << c.units;
   }
 }

@@ -52,8 +52,9 @@ struct Screen2110 {
   zb_ctl::Held<IUXGateWay> screen;
 };
 
-// A unit count above zero; else the "ERR_1011" box over the sender.
-bool UnitsGiven(IUXControl* sender, const std::string& units);
+// A unit count above zero whose quantity fits its text; else the
+// "ERR_1011" box over the sender.
+bool UnitsGiven(IUXControl* sender, const std::string& units, const char* quantity);
 // The button waits for the reply of the order it sent.
 void MarkSent(IZBFXOrder* order, IUXControl* button);
 // The order object, market, symbol and quantity of a VMOTC streaming

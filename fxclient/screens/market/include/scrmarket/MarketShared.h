@@ -26,7 +26,8 @@
       const char *slippagePrice##S, const char *expireDate##S
 
 extern "C" {
-// Unit count times the symbol's trade unit (market "2"), as digits; 1.
+// Unit count times the symbol's trade unit (market "2"), as digits; 1, or
+// 0 with an empty text when the quantity does not fit the buffer.
 SCRMARKET_EXPORT int ConvUnitsToQty(const char* code, const char* units, char* out, size_t size);
 // (a - b) / 10 with one decimal into the control's Value, "" unless both
 // are above zero; 1.
