@@ -507,7 +507,7 @@ bool Command(const std::vector<std::string>& w, const std::function<void(const s
     for (const Position& p : tradepeer_book::Positions())
       if (p.qty > 0)
         say("POSITION " + p.account + " " + p.symbol + " " + std::to_string(p.qty) + " " + dash(p.price) + " " + p.number +
-            " " + dash(p.side) + " " + dash(p.market));
+            " " + dash(p.side) + " " + dash(p.market) + " " + std::to_string(p.swap));
     return true;
   }
   return false;

@@ -1,0 +1,405 @@
+// The position list screen 2170: pages of the open positions (8365), a
+// price table of their pairs and of the yen pairs that convert the cross
+// pairs' results, filled by the snapshot (2709) and then by the real-time
+// rates (7451, 7452), and every position's current price, conversion rate,
+// valuation and total recomputed on each rate.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "OrderControls.h"
+#include "scrorder/ListHelpers.h"
+#include "scrorder/ListRates.h"
+#include "scrorder/PositionList.h"
+#include "zb_ctl/ScreenLookup.h"
+#include "zb_log/ZBLog.h"
+#include "zb_utl/ZBConfig.h"
+#include "zb_utl/ZBNumber.h"
+#include "zb_xctl/ZBFXOrder.h"
+
+namespace {
+
+using scrorder::Ctl;
+
+constexpr size_t kPairWidth = 7;
+constexpr LONG kDefaultUnit = 10000;
+// The position record of grid01 (the offsets the valuation reads and writes).
+constexpr size_t kPair = 32, kQuote = 36, kSide = 42, kQty = 87, kOpen = 107, kCurrent = 147, kRate = 167,
+                 kValue = 202, kAccumulated = 217, kTotal = 247;
+constexpr size_t kAmountWidth = 15, kPriceWidth = 20;
+// The 8365 reply: count at 156, records of 266 bytes from 192, each
+// beginning with its pair.
+constexpr size_t kCountAt = 156, kFirstRecord = 192, kPositionRecord = 266;
+// The snapshot reply: a 32-bit count, entries of 151 bytes.
+constexpr size_t kSnapshotEntry = 151;
+// The data manager takes requests up to this size.
+constexpr size_t kRequestLimit = 16384;
+const char kBuyText[] = "\x94\x83";  // 買
+
+// A record set's column as text / as a 64-bit value, and writes.
+struct Column {
+  unsigned char* data = nullptr;
+  LONG width = 0;
+  Column(IUXDataRecordset* rows, LONG row, LONG column) {
+    if (!rows || rows->GetData(row, column, &data, &width) != S_OK || !data || width < 0) data = nullptr, width = 0;
+  }
+  std::string Text() const {
+    return data ? std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width)) : "";
+  }
+  int64_t Value() const {
+    int64_t v = 0;
+    if (data && width >= 8) std::memcpy(&v, data, 8);
+    return v;
+  }
+  void Put(const unsigned char* bytes, size_t n) const {
+    if (!data) return;
+    std::memset(data, 0, static_cast<size_t>(width));
+    std::memcpy(data, bytes, std::min(n, static_cast<size_t>(width)));
+  }
+};
+
+struct Grid {
+  zb_ctl::Held<IUXCtlGrid> grid;
+  zb_ctl::Held<IUXDataRecordset> rows;
+  Grid(IUXControl* from, const char* name) {
+    if (GetControl(from, name, &grid.p) && grid) grid->GetRecordsetPtr(&rows.p);
+  }
+  explicit operator bool() const { return grid && rows; }
+  LONG Count() const {
+    LONG n = 0;
+    if (rows) rows->get_RecordCount(&n);
+    return n;
+  }
+  LONG Columns() const {
+    LONG n = 0;
+    if (rows) rows->get_ColumnCount(&n);
+    return n;
+  }
+  void Redraw() const {
+    zb_ctl::Held<IUXDataConsumer> consumer;
+    if (grid && grid->QueryInterface(IID_IUXDataConsumer, reinterpret_cast<void**>(&consumer)) == S_OK && consumer)
+      consumer->OnRecordsetData(rows.p, 0, nullptr, 1);
+  }
+};
+
+IUXDataRecordset* PriceTable(IUXControl* from) {
+  IUXDataRecordset* table = nullptr;
+  if (!GetControl(from, "rs_price", &table)) return nullptr;
+  return table;
+}
+
+LONG CountOf(IUXDataRecordset* rows) {
+  LONG n = 0;
+  if (rows) rows->get_RecordCount(&n);
+  return n;
+}
+
+// The price record of a pair (column 1 beginning with its 7 characters), or -1.
+LONG FindPair(IUXDataRecordset* table, const char* pair) {
+  for (LONG r = 0; r < CountOf(table); ++r) {
+    Column c(table, r, 1);
+    if (c.data && std::strncmp(reinterpret_cast<const char*>(c.data), pair, std::min<size_t>(kPairWidth, c.width)) == 0)
+      return r;
+  }
+  return -1;
+}
+
+std::string Field(const unsigned char* record, size_t at, size_t width) {
+  const char* text = reinterpret_cast<const char*>(record + at);
+  return std::string(text, strnlen(text, width));
+}
+
+void PutField(unsigned char* record, size_t at, size_t width, const std::string& text) {
+  std::memset(record + at, 0, width);
+  std::memcpy(record + at, text.data(), std::min(width, text.size()));
+}
+
+// A decimal text as a count of its last decimal at `decimals` places
+// (digits past them are cut), and the number of its decimals.
+int DecimalsOf(const std::string& text) {
+  const size_t dot = text.find('.');
+  if (dot == std::string::npos) return 0;
+  int n = 0;
+  for (size_t i = dot + 1; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) ++n;
+  return n;
+}
+
+long double Scaled(const std::string& text, int decimals) {
+  long double whole = 0;
+  bool negative = false, fraction = false;
+  int places = 0;
+  for (char c : text) {
+    if (c == '-' && whole == 0 && !fraction) negative = true;
+    else if (c == '.') fraction = true;
+    else if (std::isdigit(static_cast<unsigned char>(c))) {
+      if (fraction && places == decimals) break;
+      whole = whole * 10 + (c - '0');
+      if (fraction) ++places;
+    } else if (c != ',') break;
+  }
+  for (; places < decimals; ++places) whole *= 10;
+  return negative ? -whole : whole;
+}
+
+// `later` − `earlier` of two price texts, both taken at the larger number
+// of their decimals, so that no binary fraction enters the difference.
+double Difference(const std::string& later, const std::string& earlier) {
+  const int d = std::max(DecimalsOf(later), DecimalsOf(earlier));
+  return static_cast<double>((Scaled(later, d) - Scaled(earlier, d)) / std::pow(10.0L, d));
+}
+
+std::string PriceText(int64_t value, int decimals) {
+  char text[64] = {};
+  SetDotPoint(text, value, decimals);
+  return text;
+}
+
+// An amount in yen with thousands separators, rounded to the yen: a
+// product of decimal prices in binary lands a hair off the exact amount,
+// which cutting the decimals would turn into a yen less.
+std::string Amount(double value) {
+  char text[64] = {};
+  _DoubleToStrComma(std::round(value), text, sizeof text - 1, 0);
+  return text;
+}
+
+// The yen pair of a cross pair's quote currency; empty for a yen pair.
+std::string YenPair(const char* pair) {
+  char out[16] = {};
+  return IsCrossCurrency(pair, out) ? std::string(out) : std::string();
+}
+
+}  // namespace
+
+SCRORDER_EXPORT int IsCrossCurrency(const char* pair, char* out) {
+  if (!pair) return 0;
+  const std::string text(pair, strnlen(pair, 16));
+  if (text.find("JPY") != std::string::npos || text.find("jpy") != std::string::npos) return 0;
+  if (!out) return 1;
+  std::string quote = text.size() > 4 ? text.substr(4, 3) : "";
+  for (char& c : quote) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::snprintf(out, 8, "%3s/%3s", quote.c_str(), "JPY");
+  return 1;
+}
+
+SCRORDER_EXPORT int ExistSameCode(const char* pair, IUXDataRecordset* table) {
+  return pair && FindPair(table, pair) >= 0 ? 1 : 0;
+}
+
+SCRORDER_EXPORT int UpdatePositionValue(IUXControl* screen, IUXDataRecordset* table, char market, const char* pair,
+                                        int64_t ask, int64_t bid, char decimals) {
+  Grid list(screen, "grid01");
+  if (!list || !pair) return 0;
+  char updated[kPairWidth + 1] = {};
+  std::memcpy(updated, pair, strnlen(pair, kPairWidth));
+  int unit = 0;
+  if (!Get_TradeUnitByCode(market, updated, &unit) || unit <= 0) unit = kDefaultUnit;
+  const int d = decimals >= '0' && decimals <= '9' ? decimals - '0' : 0;
+  const bool cross = IsCrossCurrency(updated, nullptr) != 0;
+  int r = 0;
+  int64_t convAsk = ask, convBid = bid;
+  const LONG own = FindPair(table, cross ? YenPair(updated).c_str() : updated);
+  if (own >= 0) r = std::atoi(Column(table, own, 4).Text().substr(0, 1).c_str());
+  if (cross) {
+    convAsk = own >= 0 ? Column(table, own, 9).Value() : 0;
+    convBid = own >= 0 ? Column(table, own, 11).Value() : 0;
+  }
+  for (LONG row = 0; row < list.Count(); ++row) {
+    unsigned char* record = nullptr;
+    LONG length = 0;
+    if (list.rows->GetRecord(row, &record, &length) != S_OK || !record || length < static_cast<LONG>(kTotal + kAmountWidth))
+      continue;
+    const std::string own7 = Field(record, kPair, kPairWidth);
+    char viaQuote[16] = {};
+    std::snprintf(viaQuote, sizeof viaQuote, "%3s/%3s", Field(record, kQuote, 3).c_str(), "JPY");
+    const bool same = own7 == updated;
+    const bool conversionOnly = !same && !cross && std::strcmp(viaQuote, updated) == 0;
+    if (!same && !conversionOnly) continue;
+    const long q = std::atol(Field(record, kQty, 10).c_str());
+    const bool buy = std::memcmp(record + kSide, kBuyText, 2) == 0;
+    const std::string open = Field(record, kOpen, kPriceWidth);
+    const int64_t rate = buy ? bid : ask;
+    if (rate <= 0) continue;
+    double value = 0;
+    if (!IsCrossCurrency(own7.c_str(), nullptr)) {
+      const std::string current = PriceText(rate, d);
+      PutField(record, kCurrent, kPriceWidth, current);
+      value = (buy ? Difference(current, open) : Difference(open, current)) * static_cast<double>(q) * unit;
+    } else {
+      if (!conversionOnly) PutField(record, kCurrent, kPriceWidth, PriceText(rate, d));
+      const std::string current = Field(record, kCurrent, kPriceWidth);
+      const double difference = buy ? Difference(current, open) : Difference(open, current);
+      const int64_t conversion = difference >= 0 ? convBid : convAsk;
+      if (conversion <= 0) continue;
+      const std::string rateText = PriceText(conversion, r);
+      PutField(record, kRate, kPriceWidth, rateText);
+      value = StrToDouble(rateText.c_str(), static_cast<int>(rateText.size())) * difference * static_cast<double>(q) * unit;
+    }
+    const std::string accumulated = Field(record, kAccumulated, kAmountWidth);
+    PutField(record, kValue, kAmountWidth, Amount(value));
+    PutField(record, kTotal, kAmountWidth,
+             Amount(value + StrToDouble(accumulated.c_str(), static_cast<int>(accumulated.size()))));
+  }
+  list.Redraw();
+  return 1;
+}
+
+SCRORDER_EXPORT int OnRequest8365In2170(IUXControl* control) {
+  if (!control) return 1;
+  Ctl holder(control, "check_record");
+  void* data = nullptr;
+  if (holder) holder->get_UsrData(&data);
+  if (auto* ticks = static_cast<std::vector<TickEntry>*>(data)) {
+    ticks->clear();
+    Grid list(control, "grid01");
+    const LONG last = list.Columns() - 1;
+    for (LONG r = 0; r < list.Count() && last > 0; ++r)
+      if (Column(list.rows.p, r, last).Text().rfind('1', 0) == 0) {
+        TickEntry e{};
+        const std::string key = Column(list.rows.p, r, 5).Text();
+        std::memcpy(e.number, key.data(), std::min(key.size(), sizeof e.number));
+        ticks->push_back(e);
+      }
+  }
+  OnPageUpdateTRSend(control);
+  return 1;
+}
+
+SCRORDER_EXPORT int OnRcv8365In2170(IUXControl* control, intptr_t, intptr_t data, intptr_t length) {
+  if (length <= 0 || !data) return 1;
+  zb_ctl::Held<IUXDataRecordset> table;
+  table.p = PriceTable(control);
+  if (!table) return 1;
+  if (CountOf(table.p) > 0) {
+    RequestRealIn2170(control, table.p, 0);
+    table->ClearRecord(VARIANT_TRUE);
+  }
+  Grid list(control, "grid01");
+  Ctl holder(control, "check_record");
+  void* kept = nullptr;
+  if (holder) holder->get_UsrData(&kept);
+  auto* ticks = static_cast<std::vector<TickEntry>*>(kept);
+  const LONG last = list.Columns() - 1;
+  if (ticks)
+    for (const TickEntry& e : *ticks)
+      for (LONG r = 0; r < list.Count() && last > 0; ++r) {
+        const size_t n = strnlen(e.number, sizeof e.number);
+        Column key(list.rows.p, r, 5), tick(list.rows.p, r, last);
+        if (n && key.Text().compare(0, n, e.number, n) == 0 && std::atoi(Column(list.rows.p, r, 0).Text().c_str()) > 0 &&
+            tick.data)
+          tick.data[0] = '1';
+      }
+  const auto* reply = reinterpret_cast<const unsigned char*>(data);
+  const size_t size = static_cast<size_t>(length);
+  long n = size > kCountAt ? std::atol(Field(reply, kCountAt, 5).c_str()) : 0;
+  // Never more records than the reply holds.
+  n = std::clamp<long>(n, 0, size > kFirstRecord ? static_cast<long>((size - kFirstRecord) / kPositionRecord) : 0);
+  Ctl market(control, "cmbMarket");
+  const std::string division = market ? market.Value() : "";
+  std::vector<unsigned char> entries;
+  auto add = [&](const std::string& pair) {
+    if (pair.empty() || FindPair(table.p, pair.c_str()) >= 0) return;
+    unsigned char record[47] = {};
+    record[0] = division.empty() ? 0 : static_cast<unsigned char>(division[0]);
+    std::memcpy(record + 1, pair.data(), std::min(pair.size(), kPairWidth));
+    table->AddRecord(record, sizeof record);
+    unsigned char entry[20] = {};
+    std::memcpy(entry, record, 1 + kPairWidth);
+    entries.insert(entries.end(), entry, entry + sizeof entry);
+  };
+  for (long i = 0; i < n; ++i) {
+    const std::string pair = Field(reply, kFirstRecord + kPositionRecord * static_cast<size_t>(i), kPairWidth);
+    add(pair);
+    add(YenPair(pair.c_str()));
+  }
+  if (ticks && !ticks->empty()) list.Redraw();
+  if (ticks) ticks->clear();
+  if (entries.empty()) return 1;
+  if (entries.size() > kRequestLimit) {
+    WriteLog(3, "ZSX2130", "OnRcv8365In2170", __LINE__, "too many pairs for one snapshot (%zu).", entries.size() / 20);
+    return 1;
+  }
+  zb_ctl::Held<IUXDataLinker> snapshot;
+  IUXMngData* manager = nullptr;
+  if (GetControl(control, "I2709", &snapshot) && snapshot &&
+      CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
+                       reinterpret_cast<void**>(&manager)) == S_OK &&
+      manager) {
+    BSTR code = SysAllocStringSjis("2709");
+    manager->RequestData(snapshot.p, code, entries.data(), static_cast<LONG>(entries.size()));
+    SysFreeString(code);
+    manager->Release();
+  }
+  return 1;
+}
+
+SCRORDER_EXPORT int OnRecvUserMSGIn2170(IUXControl* control, intptr_t, intptr_t, intptr_t code, intptr_t record) {
+  auto* copy = reinterpret_cast<unsigned char*>(record);
+  const size_t length = PostedReplyLength(copy);
+  if (copy && (code == 2709 || code == 2909) && length >= 4) {
+    int32_t count = 0;
+    std::memcpy(&count, copy, sizeof count);
+    const long n = std::clamp<long>(count, 0, static_cast<long>((length - 4) / kSnapshotEntry));
+    zb_ctl::Held<IUXDataRecordset> table;
+  table.p = PriceTable(control);
+    if (table && n > 0) {
+      for (long i = 0; i < n; ++i) {
+        const unsigned char* entry = copy + 4 + kSnapshotEntry * static_cast<size_t>(i);
+        const std::string pair = Field(entry, 1, kPairWidth);
+        const LONG row = FindPair(table.p, pair.c_str());
+        if (row < 0) continue;
+        struct Part {
+          LONG column;
+          size_t at, width;
+        } parts[] = {{4, 17, 1}, {7, 20, 8}, {8, 28, 1}, {9, 93, 8}, {10, 101, 1}, {11, 110, 8}, {12, 118, 1}};
+        for (const Part& p : parts) Column(table.p, row, p.column).Put(entry + p.at, p.width);
+      }
+      RequestRealIn2170(control, table.p, 1);
+    }
+  }
+  FreeReplyCopy(copy);
+  return 1;
+}
+
+SCRORDER_EXPORT int OnRcv7451In2170(IUXControl* control, intptr_t, intptr_t data, intptr_t length) {
+  zb_ctl::Held<IUXDataRecordset> table;
+  table.p = PriceTable(control);
+  if (length < 29 || !data || !table || CountOf(table.p) == 0) return 1;
+  const auto* rate = reinterpret_cast<const unsigned char*>(data);
+  const LONG row = FindPair(table.p, Field(rate, 1, kPairWidth).c_str());
+  if (row < 0) return 1;
+  Column(table.p, row, 7).Put(rate + 20, 8);
+  Column(table.p, row, 8).Put(rate + 28, 1);
+  return 1;
+}
+
+SCRORDER_EXPORT int OnRcv7452In2170(IUXControl* control, intptr_t, intptr_t data, intptr_t length) {
+  zb_ctl::Held<IUXDataRecordset> table;
+  table.p = PriceTable(control);
+  if (length < 107 || !data || !table || CountOf(table.p) == 0) return 1;
+  const auto* rate = reinterpret_cast<const unsigned char*>(data);
+  const std::string pair = Field(rate, 1, kPairWidth);
+  const LONG row = FindPair(table.p, pair.c_str());
+  if (row < 0) return 1;
+  Column(table.p, row, 9).Put(rate + 32, 8);
+  Column(table.p, row, 10).Put(rate + 40, 1);
+  Column(table.p, row, 11).Put(rate + 98, 8);
+  Column(table.p, row, 12).Put(rate + 106, 1);
+  int64_t ask = 0, bid = 0;
+  std::memcpy(&ask, rate + 32, 8);
+  std::memcpy(&bid, rate + 98, 8);
+  UpdatePositionValue(control, table.p, static_cast<char>(rate[0]), pair.c_str(), ask, bid, static_cast<char>(rate[17]));
+  return 1;
+}
+
+SCRORDER_EXPORT int OnDestroyIn2170(IUXControl* control) {
+  zb_ctl::Held<IUXDataRecordset> table;
+  table.p = PriceTable(control);
+  if (table && CountOf(table.p) > 0) RequestRealIn2170(control, table.p, 0);
+  return 1;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The position list screen 2170, bound by name in its screen file, and its
+// valuation, also used by the broker variants of the screen.
+#include <cstdint>
+
+#include "scrorder/OrderExports.h"
+
+extern "C" {
+// 0 for a pair holding "JPY" (or "jpy"); otherwise 1, and `out` (at least
+// 8 bytes, may be null) gets the yen pair of its quote currency, "USD/JPY"
+// for "EUR/USD".
+SCRORDER_EXPORT int IsCrossCurrency(const char* pair, char* out);
+// 1 when a record of the price table holds the pair (its first 7 characters).
+SCRORDER_EXPORT int ExistSameCode(const char* pair, IUXDataRecordset* table);
+// Revalues every position of grid01 that the rate of `pair` concerns: its
+// own pair, or the yen pair that converts a cross pair's result.
+SCRORDER_EXPORT int UpdatePositionValue(IUXControl* screen, IUXDataRecordset* table, char market, const char* pair,
+                                        int64_t ask, int64_t bid, char decimals);
+SCRORDER_EXPORT int OnRequest8365In2170(IUXControl* control);
+SCRORDER_EXPORT int OnRcv8365In2170(IUXControl* control, intptr_t header, intptr_t data, intptr_t length);
+SCRORDER_EXPORT int OnRecvUserMSGIn2170(IUXControl* control, intptr_t window, intptr_t message, intptr_t code,
+                                        intptr_t record);
+SCRORDER_EXPORT int OnRcv7451In2170(IUXControl* control, intptr_t header, intptr_t data, intptr_t length);
+SCRORDER_EXPORT int OnRcv7452In2170(IUXControl* control, intptr_t header, intptr_t data, intptr_t length);
+SCRORDER_EXPORT int OnDestroyIn2170(IUXControl* control);
+}

@@ -1,0 +1,217 @@
+// The position list 2170 against tradepeer's book and rates through the
+// session: every position's current price, conversion rate, valuation and
+// total follow the rules of the valuation from the server's own figures,
+// after the snapshot and registrations and again after the rates move.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "OrderSession.h"
+#include "platform/com/activeobject.h"
+#include "platform/mfc/wnd.h"
+#include "zb_eng/IUXCtlLists.h"
+#include "zb_eng/IUXData.h"
+
+namespace {
+
+using ordersession::In;
+using sessiontest::PumpUntil;
+
+struct Rate {
+  int decimals = 0;
+  long long bid = 0, ask = 0;
+};
+
+struct Position {
+  std::string pair, price, side;
+  long qty = 0, swap = 0;
+};
+
+// A scaled rate as the screen prints it.
+double AsPrice(long long value, int decimals) { return static_cast<double>(value) / std::pow(10.0, decimals); }
+
+std::string Fixed(long long value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, AsPrice(value, decimals));
+  return text;
+}
+
+double Amount(const std::string& text) {
+  std::string digits;
+  for (char c : text)
+    if (c != ',') digits += c;
+  return std::atof(digits.c_str());
+}
+
+class PositionListScreen : public ordersession::Fixture {
+ protected:
+  std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "0,12"}; }
+
+  void OpenList() {
+    IUXMngFrame* frames = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                               reinterpret_cast<void**>(&frames)),
+              S_OK);
+    BSTR path = SysAllocStringSjis(std::string(static_cast<const char*>(GetCurrentPath())) + "scr\\FXF2170.zsx");
+    IUnknown* object = nullptr;
+    frames->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    frames->Release();
+    ASSERT_NE(object, nullptr);
+    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog_));
+    object->Release();
+    ASSERT_NE(dialog_, nullptr);
+    IUXControl* root = nullptr;
+    dialog_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+    root->Release();
+    root_ = root;
+  }
+  IUXDataRecordset* Set(const char* name) {
+    IUXControl* control = In(root_, name);
+    if (!control) return nullptr;
+    IUXDataRecordset* rows = nullptr;
+    IUXCtlGrid* grid = nullptr;
+    if (control->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid)) == S_OK && grid) {
+      grid->GetRecordsetPtr(&rows);
+      grid->Release();
+    } else {
+      control->QueryInterface(IID_IUXDataRecordset, reinterpret_cast<void**>(&rows));
+    }
+    if (rows) rows->Release();
+    return rows;
+  }
+  LONG Count(const char* name) {
+    LONG n = 0;
+    if (IUXDataRecordset* rows = Set(name)) rows->get_RecordCount(&n);
+    return n;
+  }
+  std::string Field(LONG row, size_t at, size_t width) {
+    unsigned char* record = nullptr;
+    LONG length = 0;
+    if (Set("grid01")->GetRecord(row, &record, &length) != S_OK || !record) return {};
+    const char* text = reinterpret_cast<const char*>(record + at);
+    return std::string(text, strnlen(text, width));
+  }
+  std::map<std::string, Rate> Rates() {
+    std::map<std::string, Rate> rates;
+    EXPECT_TRUE(peer_->Command("dump rates"));
+    for (;;) {
+      const std::string line = peer_->NextLine();
+      if (line.empty() || line == "OK dump rates") break;
+      std::istringstream words(line);
+      std::string tag, symbol;
+      Rate r;
+      words >> tag >> symbol >> r.decimals >> r.bid >> r.ask;
+      if (tag == "RATE") rates[symbol] = r;
+    }
+    return rates;
+  }
+  std::map<std::string, Position> Positions() {
+    std::map<std::string, Position> book;
+    for (const std::string& line : Dump("positions")) {
+      std::istringstream words(line);
+      std::string tag, account, number, market;
+      Position p;
+      words >> tag >> account >> p.pair >> p.qty >> p.price >> number >> p.side >> market >> p.swap;
+      book[number] = p;
+    }
+    return book;
+  }
+  // The grid's values equal the valuation of the book at these rates.
+  void ExpectValued(const std::map<std::string, Rate>& rates) {
+    const auto book = Positions();
+    ASSERT_EQ(Count("grid01"), static_cast<LONG>(book.size()));
+    int crosses = 0;
+    for (LONG row = 0; row < Count("grid01"); ++row) {
+      const std::string number = Field(row, 1, 20);
+      ASSERT_TRUE(book.count(number)) << number;
+      const Position& p = book.at(number);
+      const Rate& own = rates.at(p.pair);
+      const bool buy = p.side == "1";
+      const long long at = buy ? own.bid : own.ask;
+      EXPECT_EQ(Field(row, 147, 20), Fixed(at, own.decimals)) << number << " current price";
+      const double open = std::atof(p.price.c_str()), current = AsPrice(at, own.decimals);
+      const double difference = buy ? current - open : open - current;
+      double value = difference * static_cast<double>(p.qty) * 10000;
+      if (p.pair.find("JPY") == std::string::npos) {
+        ++crosses;
+        const Rate& yen = rates.at(p.pair.substr(4, 3) + "/JPY");
+        const long long conversion = difference >= 0 ? yen.bid : yen.ask;
+        EXPECT_EQ(Field(row, 167, 20), Fixed(conversion, yen.decimals)) << number << " conversion rate";
+        value *= AsPrice(conversion, yen.decimals);
+      }
+      const std::string shown = Field(row, 202, 15);
+      EXPECT_NEAR(Amount(shown), value, 1.0) << number << " " << shown;
+      if (std::fabs(value) >= 1000) {
+        EXPECT_NE(shown.find(','), std::string::npos) << shown;
+      }
+      EXPECT_NEAR(Amount(Field(row, 247, 15)), value + static_cast<double>(p.swap), 1.0) << number << " total";
+    }
+    EXPECT_GT(crosses, 0) << "the book holds cross pairs";
+  }
+  bool AllValued() {
+    for (LONG row = 0; row < Count("grid01"); ++row)
+      if (Field(row, 202, 15).empty()) return false;
+    return Count("grid01") > 0;
+  }
+  void Picture(const char* name) {
+    IOleWindow* ole = nullptr;
+    dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+    HWND window = nullptr;
+    ole->GetWindow(&window);
+    ole->Release();
+    QWidget* widget = CWnd::FromHandle(window)->GetWidget();
+    widget->show();
+    QCoreApplication::processEvents();
+    const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(widget->grab().toImage().save(QString::fromStdString((folder / name).string())));
+  }
+};
+
+TEST_F(PositionListScreen, ValuesFollowTheServersRatesAndMoveWithThem) {
+  OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000))
+      << Count("grid01") << " rows, " << Count("rs_price") << " prices";
+  // One price record per pair, the yen pairs of the crosses included once.
+  std::map<std::string, int> pairs;
+  for (LONG r = 0; r < Count("rs_price"); ++r) {
+    unsigned char* data = nullptr;
+    LONG width = 0;
+    Set("rs_price")->GetData(r, 1, &data, &width);
+    ++pairs[std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width))];
+  }
+  for (const auto& [pair, n] : pairs) EXPECT_EQ(n, 1) << pair;
+  EXPECT_TRUE(pairs.count("USD/JPY")) << "the yen pair of the USD crosses";
+  ExpectValued(Rates());
+  Picture("FXF2170.png");
+
+  // The walk moves: every registered pair's record revalues its positions.
+  const std::string before = Field(0, 147, 20);
+  ASSERT_TRUE(peer_->Command("push rates"));
+  ASSERT_TRUE(peer_->Expect("OK push rates"));
+  const auto moved = Rates();
+  ASSERT_TRUE(PumpUntil([&] {
+    for (LONG row = 0; row < Count("grid01"); ++row) {
+      const std::string pair = Field(row, 32, 7);
+      const Rate& r = moved.at(pair);
+      const bool buy = std::memcmp(Field(row, 42, 3).c_str(), "\x94\x83", 2) == 0;
+      if (Field(row, 147, 20) != Fixed(buy ? r.bid : r.ask, r.decimals)) return false;
+    }
+    return true;
+  }, 20000)) << before;
+  ExpectValued(moved);
+}
+
+}  // namespace
