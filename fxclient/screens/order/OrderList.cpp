@@ -30,8 +30,6 @@ constexpr char kErrorCaption[] = "\x83G\x83\x89\x81[";  // エラー
 constexpr size_t kHeader = 138;
 constexpr size_t kOrderNumber = 20;
 constexpr size_t kCancelRecord = 318;
-// The data manager takes requests up to this size.
-constexpr size_t kRequestLimit = 16384;
 
 // A screen's grid and its record set, held for one scope.
 struct GridRows {

@@ -37,8 +37,6 @@ constexpr size_t kAmountWidth = 15, kPriceWidth = 20;
 constexpr size_t kCountAt = 156, kFirstRecord = 192, kPositionRecord = 266;
 // The snapshot reply: a 32-bit count, entries of 151 bytes.
 constexpr size_t kSnapshotEntry = 151;
-// The data manager takes requests up to this size.
-constexpr size_t kRequestLimit = 16384;
 const char kBuyText[] = "\x94\x83";  // 買
 
 // A record set's column as text / as a 64-bit value, and writes.

@@ -15,6 +15,8 @@ inline constexpr intptr_t kNoDataCode = -9999;
 // Copies are never shorter than this (zero-filled): the fixed fields of
 // the rate records all lie inside it.
 inline constexpr size_t kMinCopy = 512;
+// The data manager takes requests up to this size.
+inline constexpr size_t kRequestLimit = 16384;
 
 // The reply length of a copy made by NewReplyCopy and not given back (0
 // for any other pointer), so that a receiver never reads a record that the
