@@ -97,13 +97,8 @@ void FirstLegPriceRows(IUXCtlTable* left, char type1, const char* marketRows, co
   }
 }
 
-}  // namespace
-
-extern "C" {
-
-SCRMARKET_EXPORT int SetAmdTableByOrdType(IUXControl* hide, const char* market, const char* method, const char* type1,
-                                          const char* openClose1, const char* type2, const char* status2,
-                                          IUXCtlTable* left, IUXCtlTable* right) {
+int OTCLayout(IUXControl* hide, const char* market, const char* method, const char* type1, const char* openClose1,
+              const char* type2, const char* status2, IUXCtlTable* left, IUXCtlTable* right) {
   const int s = SecondStatus(status2);
   RightAsWhole(right, method, s, true);
   if (hide) hide->ShowControl(VARIANT_FALSE);
@@ -143,10 +138,9 @@ SCRMARKET_EXPORT int SetAmdTableByOrdType(IUXControl* hide, const char* market, 
   return 1;
 }
 
-SCRMARKET_EXPORT int SetAmdTableByOrdType_QWT(const char* type1, const char* status2, IUXCtlTable* left, int dialog,
-                                              IUXCtlTable* right, IUXControl* hide, const char* market,
-                                              const char* method, const char* openClose1, const char* type2,
-                                              const char* expire1, const char* expire2) {
+int VMOTCLayout(const char* type1, const char* status2, IUXCtlTable* left, int dialog, IUXCtlTable* right,
+                IUXControl* hide, const char* market, const char* method, const char* openClose1, const char* type2,
+                const char* expire1, const char* expire2) {
   const int s = SecondStatus(status2);
   RightAsWhole(right, method, s, false);
   if (hide) hide->ShowControl(VARIANT_FALSE);
@@ -202,6 +196,27 @@ SCRMARKET_EXPORT int SetAmdTableByOrdType_QWT(const char* type1, const char* sta
     Hide(left, "23");
   }
   return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+SCRMARKET_EXPORT int SetAmdTableByOrdType(IUXControl* hide, const char* market, const char* method, const char* type1,
+                                          const char* openClose1, const char* type2, const char* status2,
+                                          IUXCtlTable* left, IUXCtlTable* right) {
+  return scrmarket::Guarded("SetAmdTableByOrdType", [&] {
+    return OTCLayout(hide, market, method, type1, openClose1, type2, status2, left, right);
+  });
+}
+
+SCRMARKET_EXPORT int SetAmdTableByOrdType_QWT(const char* type1, const char* status2, IUXCtlTable* left, int dialog,
+                                              IUXCtlTable* right, IUXControl* hide, const char* market,
+                                              const char* method, const char* openClose1, const char* type2,
+                                              const char* expire1, const char* expire2) {
+  return scrmarket::Guarded("SetAmdTableByOrdType_QWT", [&] {
+    return VMOTCLayout(type1, status2, left, dialog, right, hide, market, method, openClose1, type2, expire1, expire2);
+  });
 }
 
 }  // extern "C"

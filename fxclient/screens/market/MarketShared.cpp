@@ -67,11 +67,7 @@ int FollowingLegPrice(const _ST_PRC_INFO* info, const char* base, char side, int
   return 1;
 }
 
-}  // namespace
-
-extern "C" {
-
-SCRMARKET_EXPORT int ConvUnitsToQty(const char* code, const char* units, char* out, size_t size) {
+int UnitsToQuantity(const char* code, const char* units, char* out, size_t size) {
   int unit = 0;
   if (code) Get_TradeUnitByCode('2', code, &unit);
   const int count = units ? _StrToInt(units, static_cast<int>(std::strlen(units))) : 0;
@@ -85,7 +81,7 @@ SCRMARKET_EXPORT int ConvUnitsToQty(const char* code, const char* units, char* o
   return 1;
 }
 
-SCRMARKET_EXPORT int PutSpreadValue(IUXControl* control, int64_t a, int64_t b) {
+int Spread(IUXControl* control, int64_t a, int64_t b) {
   if (!control) return 1;
   std::string text;
   if (a > 0 && b > 0) {
@@ -97,21 +93,39 @@ SCRMARKET_EXPORT int PutSpreadValue(IUXControl* control, int64_t a, int64_t b) {
   return 1;
 }
 
-SCRMARKET_EXPORT void GetGTDDate(char* out, IUXControl* date) {
-  if (!out || !date) return;
+int GTDDate(char* out, IUXControl* date) {
+  if (!out || !date) return 0;
   std::string value = scrorder::TextOf(date, &IUXControl::get_Value);
-  if (value.empty()) return;
+  if (value.empty()) return 0;
   value.resize(std::max<size_t>(value.size(), 10), '\0');
   std::snprintf(out, 9, "%.4s%.2s%.2s", value.c_str(), value.c_str() + 5, value.c_str() + 8);
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+SCRMARKET_EXPORT int ConvUnitsToQty(const char* code, const char* units, char* out, size_t size) {
+  return scrmarket::Guarded("ConvUnitsToQty", [&] { return UnitsToQuantity(code, units, out, size); });
+}
+
+SCRMARKET_EXPORT int PutSpreadValue(IUXControl* control, int64_t a, int64_t b) {
+  return scrmarket::Guarded("PutSpreadValue", [&] { return Spread(control, a, b); });
+}
+
+SCRMARKET_EXPORT void GetGTDDate(char* out, IUXControl* date) {
+  scrmarket::Guarded("GetGTDDate", [&] { return GTDDate(out, date); });
 }
 
 SCRMARKET_EXPORT int ComputeLmtPriceEx(const _ST_PRC_INFO* info, const char* base, char side, int pips, char* out) {
-  return FollowingLegPrice(info, base, side, pips, +1, out);
+  return scrmarket::Guarded("ComputeLmtPriceEx", [&] { return FollowingLegPrice(info, base, side, pips, +1, out); });
 }
 
 SCRMARKET_EXPORT int ComputeRvsLmtPriceEx(const _ST_PRC_INFO* info, const char* base, char side, int pips,
                                           char* out) {
-  return FollowingLegPrice(info, base, side, pips, -1, out);
+  return scrmarket::Guarded("ComputeRvsLmtPriceEx",
+                            [&] { return FollowingLegPrice(info, base, side, pips, -1, out); });
 }
 
 }  // extern "C"
