@@ -1,6 +1,7 @@
 // The FX client program: its restart login, folder removal and midnight
 // watch in-process, and the built program started as a user starts it, in
 // an installation folder of the test's own with a stand-in data server.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -113,6 +114,31 @@ TEST(NavigatorRestartLogin, AWriterThatKeepsThePipeOpenIsReadUntilItGoesQuiet) {
 }
 
 // ---- the obsolete log folder ----
+
+// Every library of the FX client loads as the program loads it: the engine
+// as a private library, then each of the others with all its symbols
+// resolved at once. A library that reaches into the engine's own types
+// (their type information, say) without linking the engine loads in a test
+// program that links the engine, and fails in the running client.
+TEST(NavigatorLibraries, EachLoadsWithEverySymbolResolvedBesideAPrivateEngine) {
+  const fs::path bin = QN_BIN_DIR;
+  void* engine = ::dlopen((bin / "libzb_eng.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(engine, nullptr) << ::dlerror();
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(bin)) {
+    const std::string name = entry.path().filename().string();
+    const bool ours = name.rfind("libzb_", 0) == 0 || name.rfind("libscr", 0) == 0 || name == "libKVC.so" ||
+                      name == "KVE.so" || name == "KVP.so";
+    if (ours && entry.path().extension() == ".so") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  for (const char* expected : {"libzb_ctl.so", "libscrorder.so", "libKVC.so"})
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+  for (const std::string& name : names) {
+    void* library = ::dlopen((bin / name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(library, nullptr) << name << ": " << ::dlerror();
+  }
+}
 
 TEST(NavigatorFolders, RemovesFilesAndNestedFoldersAndLeavesAFileAlone) {
   const fs::path root = fs::temp_directory_path() / ("nav_tree_" + std::to_string(::getpid()));

@@ -364,8 +364,8 @@ void SetTickerGDI(IUXControl* control, CTxtSlider* ticker) {
   if (!control || !ticker) return;
   st_gdi_state* state = CurrentState(control);
   if (!state) return;
-  if (state->background) {
-    if (auto* flat = dynamic_cast<st_gdi_flat*>(state->background->fill)) ticker->SetBGColor(flat->color);
+  if (state->background && state->background->fill) {
+    if (const st_gdi_flat* flat = state->background->fill->AsFlat()) ticker->SetBGColor(flat->color);
   }
   if (state->content) {
     ticker->SetTextFont(state->content->font);

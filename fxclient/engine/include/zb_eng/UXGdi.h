@@ -18,18 +18,25 @@ class CComNode;
 struct IUXControl;
 struct IUXMngGDI;
 
+struct st_gdi_flat;
+
 // A drawing object of a state. Load reads it from its sheet element and
 // answers 1 to keep it.
 struct st_gdi_draw {
   virtual void Draw(HDC dc, RECT* rect) = 0;
   virtual int Load(CComNode* node, IUXMngGDI* manager) = 0;
   virtual ~st_gdi_draw() = default;
+  // The object as a plain or graded fill, else null. Screen modules ask
+  // this instead of casting: the engine is loaded as a private library,
+  // so its type information is not theirs to see.
+  virtual const st_gdi_flat* AsFlat() const { return nullptr; }
 };
 
 struct st_gdi_flat : st_gdi_draw {
   COLORREF color = CLR_NONE;
   void Draw(HDC dc, RECT* rect) override;
   int Load(CComNode* node, IUXMngGDI* manager) override;
+  const st_gdi_flat* AsFlat() const override { return this; }
 };
 
 // Fill modes: 0 horizontal, 1 vertical (the default), 2 triangle.
