@@ -993,6 +993,24 @@ TEST_F(MenuBar, EnterOnAnItemOfAScreenNotYetBuiltNamesIt) {
   EXPECT_NE(shown[0].find("まだ使えません"), std::string::npos) << shown[0];
 }
 
+// Through the keyboard: Alt and O pressed on the main window reach the
+// menu bar by the main screen's own binding.
+TEST_F(MenuBar, AltAndALetterOnTheMainWindowOpensItsMenu) {
+  // The client's message loop offers the input to the frame manager first.
+  IUXMngFrame* frames = frames_;
+  auto previous = platform::SetThreadMessageFilter(
+      [frames](MSG* msg) { return frames->TranslateAccelerator(msg) == S_OK; });
+  QWidget* widget = CWnd::FromHandle(main_->OwnWindow())->GetWidget();
+  QTest::keyClick(widget, Qt::Key_O, Qt::AltModifier);
+  Pump();
+  EXPECT_EQ(Mode(), 1);
+  EXPECT_TRUE(Shown("popOrder"));
+  QTest::keyClick(widget, Qt::Key_Escape);
+  Pump();
+  EXPECT_EQ(Mode(), 0);
+  platform::SetThreadMessageFilter(previous);
+}
+
 TEST_F(MenuBar, TheMenuAndItsSubmenuPicture) {
   QWidget* widget = CWnd::FromHandle(main_->OwnWindow())->GetWidget();
   Export<Handler>("OnMenuBarClick")(Find(main_, "mnuWindow"));
