@@ -16,6 +16,8 @@ struct PartReply {
   int errNo = 0;
   std::string body;
   bool encipher = false;
+  // Instead of a packet: the connection ends here.
+  bool drop = false;
 };
 
 struct CoreServices {

@@ -34,7 +34,8 @@
 // <account|*> <n> (Orders.h); rate_stream <ms> (Market.h); the
 // message cell's error forms, error_form <code|*> <form> ... (ErrorForms.h);
 // the OTC market's market2 otc|vmotc|off and order_flag <code> <char|off>
-// (MarketTwo.h).
+// (MarketTwo.h); the chart history's history_bad, history_error,
+// history_drop and history_clock (History.h), which "dump history" tells.
 // "dump orders|positions" prints the order desk's book, "dump rates" the
 // rates; "push fill <order>" fills a working order. The list queries are
 // answered from the book (Lists.h). A request of any other code is
@@ -67,6 +68,7 @@
 
 #include "Book.h"
 #include "ErrorForms.h"
+#include "History.h"
 #include "Lists.h"
 #include "MarketTwo.h"
 #include "Market.h"
@@ -454,9 +456,13 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
     };
     if (tradepeer::signon::Answer(code, body, parts) || tradepeer::update::Answer(code, body, parts) ||
         tradepeer_market2::Answer(client.get(), code, body, MarketRate, parts) ||
+        tradepeer::history::Answer(code, body, MarketRate, parts) ||
         tradepeer::market::Answer(code, body, {client->user, client->session}, known, parts)) {
       for (const tradepeer::PartReply& r : parts)
-        if (!Send(client, MakePacket(r.code, r.cClass, r.page, r.pages, r.errNo, key, r.body, client.get(), r.encipher)))
+        if (r.drop) {
+          Drop(client);
+          return;
+        } else if (!Send(client, MakePacket(r.code, r.cClass, r.page, r.pages, r.errNo, key, r.body, client.get(), r.encipher)))
           return;
       return;
     }
@@ -715,7 +721,9 @@ bool DumpRates(const std::vector<std::string>& words) {
 // "set <name> <value...>"; false for an unknown switch.
 bool SetSwitch(const std::vector<std::string>& w) {
   if (w.size() < 2) return false;
-  if (tradepeer_orders::SetSwitch(w) || tradepeer_errors::SetSwitch(w) || tradepeer_market2::SetSwitch(w)) return true;
+  if (tradepeer_orders::SetSwitch(w) || tradepeer_errors::SetSwitch(w) || tradepeer_market2::SetSwitch(w) ||
+      tradepeer::history::SetSwitch(w))
+    return true;
   if (tradepeer::market::SetSwitch(w, [] { Push({"push", "rates"}); })) return true;
   const std::string& name = w[1];
   const std::string value = w.size() > 2 ? w[2] : "";
@@ -776,6 +784,7 @@ int main(int argc, char** argv) {
   }
   g_keyTail.resize(8, '0');
   g_random.seed(seed);
+  tradepeer::history::Seed(seed);
   MakeMaster(seed);
   if (!book.empty()) {
     // The demo user's book: working orders and open positions of the seed.
@@ -854,7 +863,9 @@ int main(int argc, char** argv) {
     } else if (words[0] == "drop") {
       for (const auto& client : Clients()) Drop(client);
     } else if (words[0] == "dump") {
-      Say((DumpRates(words) || tradepeer_orders::Command(words, Say) ? "OK " : "UNKNOWN ") + line);
+      Say((DumpRates(words) || tradepeer_orders::Command(words, Say) ||
+                   tradepeer::history::Dump(words, MarketRate, Say)
+               ? "OK " : "UNKNOWN ") + line);
       continue;
     } else if (words[0] == "set") {
       Say((SetSwitch(words) ? "OK " : "UNKNOWN ") + line);
