@@ -38,6 +38,12 @@ constexpr size_t kCountAt = 156, kFirstRecord = 192, kPositionRecord = 266;
 // The snapshot reply: a 32-bit count, entries of 151 bytes.
 constexpr size_t kSnapshotEntry = 151;
 const char kBuyText[] = "\x94\x83";  // 買
+const char kErrorCaption[] = "\x83G\x83\x89\x81[";                  // エラー
+const char kClearCaption[] = "\x8c\x9a\x8b\xca\x90\xae\x97\x9d";  // 建玉整理
+const char kSettleAllCaption[] = "\x91S\x8c\x88\x8d\xcf";          // 全決済
+constexpr size_t kHeader = 138;
+constexpr UINT kErrorIcon = 16, kYesNoExclamation = 52;
+constexpr int kAnswerYes = 6;
 
 // A record set's column as text / as a 64-bit value, and writes.
 struct Column {
@@ -164,6 +170,35 @@ std::string Amount(double value) {
   char text[64] = {};
   _DoubleToStrComma(std::round(value), text, sizeof text - 1, 0);
   return text;
+}
+
+void Box(IUXControl* control, const char* key, const char* caption, UINT flags = kErrorIcon) {
+  const CString text = GetString(key);
+  MsgBox(control, static_cast<const char*>(text), caption, flags);
+}
+
+// Sends a request the screen built through the data manager for the linker.
+void SendThrough(IUXControl* from, const char* linkerName, const char* code, std::vector<unsigned char>& record) {
+  zb_ctl::Held<IUXDataLinker> linker;
+  IUXMngData* manager = nullptr;
+  if (!GetControl(from, linkerName, &linker) || !linker ||
+      CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
+                       reinterpret_cast<void**>(&manager)) != S_OK ||
+      !manager)
+    return;
+  BSTR wide = SysAllocStringSjis(code);
+  manager->RequestData(linker.p, wide, record.data(), static_cast<LONG>(record.size()));
+  SysFreeString(wide);
+  manager->Release();
+}
+
+// The position numbers (column 1) of the ticked rows.
+std::vector<std::string> Ticked(const Grid& list) {
+  std::vector<std::string> numbers;
+  const LONG last = list.Columns() - 1;
+  for (LONG r = 0; r < list.Count() && last > 0; ++r)
+    if (Column(list.rows.p, r, last).Text().rfind('1', 0) == 0) numbers.push_back(Column(list.rows.p, r, 1).Text());
+  return numbers;
 }
 
 // The yen pair of a cross pair's quote currency; empty for a yen pair.
@@ -400,4 +435,83 @@ SCRORDER_EXPORT int OnDestroyIn2170(IUXControl* control) {
   table.p = PriceTable(control);
   if (table && CountOf(table.p) > 0) RequestRealIn2170(control, table.p, 0);
   return 1;
+}
+
+SCRORDER_EXPORT int OnNormalODRClickIn2170(IUXControl* control) {
+  if (!control) return 1;
+  if (Ctl table{control, "tbl"})
+    scrorder::SetText(table.p, &IUXControl::put_Param, scrorder::TextOf(control, &IUXControl::get_Param));
+  Grid list(control, "grid01");
+  if (!list) return 1;
+  const std::vector<std::string> numbers = Ticked(list);
+  if (numbers.empty()) {
+    Box(control, "ERR_1016", kErrorCaption);
+    return 1;
+  }
+  // Sized to the selection; more than one request carries is refused whole.
+  const size_t length = 155 + 20 * numbers.size();
+  if (length > kRequestLimit) {
+    Box(control, "ERR_1014", kErrorCaption);
+    return 1;
+  }
+  std::vector<unsigned char> record(length, 0);
+  const std::string count = std::to_string(numbers.size());
+  std::memcpy(record.data() + 150, count.data(), std::min<size_t>(count.size(), 5));
+  for (size_t i = 0; i < numbers.size(); ++i)
+    std::memcpy(record.data() + 155 + 20 * i, numbers[i].data(), std::min<size_t>(numbers[i].size(), 20));
+  PutMarketDivision(control, "cmbMarket", reinterpret_cast<char*>(record.data()));
+  SendThrough(control, "NormalOrder", "8376", record);
+  return 1;
+}
+
+SCRORDER_EXPORT int OnClearODRClickIn2170(IUXControl* control) {
+  Grid list(control, "grid01");
+  if (!list) return 1;
+  if (list.Count() == 0) {
+    Box(control, "ERR_1017", kErrorCaption);
+    return 1;
+  }
+  const LONG last = list.Columns() - 1;
+  std::vector<unsigned char> record(kHeader + 20, 0);
+  int ticked = 0;
+  for (LONG r = 0; r < list.Count() && last > 0; ++r) {
+    if (Column(list.rows.p, r, last).Text().rfind('1', 0) != 0) continue;
+    if (std::atoi(Column(list.rows.p, r, 8).Text().c_str()) < 1) {
+      Box(control, "ERR_1018", kClearCaption);
+      return 1;
+    }
+    const std::string number = Column(list.rows.p, r, 1).Text();
+    std::memset(record.data() + kHeader, 0, 20);
+    std::memcpy(record.data() + kHeader, number.data(), std::min<size_t>(number.size(), 20));
+    ++ticked;
+  }
+  if (ticked == 0) {
+    Box(control, "ERR_1019", kErrorCaption);
+    return 1;
+  }
+  if (ticked > 1) {
+    Box(control, "ERR_1020", kClearCaption);
+    return 1;
+  }
+  PutMarketDivision(control, "cmbMarket", reinterpret_cast<char*>(record.data()));
+  SendThrough(control, "ClearOrder", "8381", record);
+  return 1;
+}
+
+SCRORDER_EXPORT int OnClickSettleAll(IUXControl* control) {
+  Ctl host(control, "ZBFXOrder");
+  void* data = nullptr;
+  if (host) host->get_UsrData(&data);
+  auto* order = static_cast<IZBFXOrder*>(data);
+  if (!order) {
+    WriteLog(3, "ZSX2130", "OnClickSettleAll", __LINE__, "not found IZBFXOrder.");
+    return 0;
+  }
+  Grid list(control, "grid01");
+  Ctl market(control, "cmbMarket");
+  if (!list || !market) return 0;
+  const CString question = GetString("ERR_1015");
+  if (MsgBox(control, static_cast<const char*>(question), kSettleAllCaption, kYesNoExclamation) != kAnswerYes) return 0;
+  std::string division = market.Value();
+  return order->SendAllSettleOrder(division.data()) == S_OK ? 1 : 0;
 }

@@ -214,4 +214,39 @@ TEST_F(PositionListScreen, ValuesFollowTheServersRatesAndMoveWithThem) {
   ExpectValued(moved);
 }
 
+TEST_F(PositionListScreen, ClearingWantsOneTickedPositionAndSettleAllTheUsersYes) {
+  OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000));
+  auto tick = [&](LONG row) {
+    unsigned char* data = nullptr;
+    LONG width = 0;
+    ASSERT_EQ(Set("grid01")->GetData(row, 19, &data, &width), S_OK);
+    data[0] = '1';
+  };
+  auto press = [&](const char* handler, const char* button) {
+    return reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, handler))(In(root_, button));
+  };
+  // Nothing ticked, then two ticked: a message each, no inquiry.
+  asked_ = 0;
+  press("OnClearODRClickIn2170", "btnClear");
+  tick(0);
+  tick(3);
+  press("OnClearODRClickIn2170", "btnClear");
+  EXPECT_EQ(asked_, 2);
+  // Settle all: "no" sends nothing; "yes" settles every position once.
+  answers_ = {IDNO};
+  EXPECT_EQ(press("OnClickSettleAll", "btnSettleAll"), 0);
+  EXPECT_EQ(Dump("positions").size(), 12u);
+  answers_ = {IDYES, IDOK};
+  ASSERT_EQ(press("OnClickSettleAll", "btnSettleAll"), 1);
+  std::string line;
+  for (line = peer_->NextLine(); !line.empty() && line.rfind("SEND 8067", 0) != 0;) line = peer_->NextLine();
+  ASSERT_EQ(line.rfind("SEND 8067 0 1/1 ", 0), 0u) << line;
+  EXPECT_TRUE(Dump("positions").empty());
+  int settled = 0;
+  for (const std::string& line : Orders()) settled += line.find(" 8067 ") != std::string::npos;
+  EXPECT_EQ(settled, 12);
+  ASSERT_TRUE(PumpUntil([&] { return answers_.empty(); }, 20000)) << "the completion is shown";
+}
+
 }  // namespace

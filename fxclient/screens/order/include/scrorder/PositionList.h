@@ -23,4 +23,9 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2170(IUXControl* control, intptr_t window, in
 SCRORDER_EXPORT int OnRcv7451In2170(IUXControl* control, intptr_t header, intptr_t data, intptr_t length);
 SCRORDER_EXPORT int OnRcv7452In2170(IUXControl* control, intptr_t header, intptr_t data, intptr_t length);
 SCRORDER_EXPORT int OnDestroyIn2170(IUXControl* control);
+// Settlement inquiry (8376) of the ticked positions; clearing inquiry
+// (8381) of the one ticked position; settle all after the user's yes.
+SCRORDER_EXPORT int OnNormalODRClickIn2170(IUXControl* control);
+SCRORDER_EXPORT int OnClearODRClickIn2170(IUXControl* control);
+SCRORDER_EXPORT int OnClickSettleAll(IUXControl* control);
 }
