@@ -38,10 +38,10 @@ constexpr size_t kCountAt = 156, kFirstRecord = 192, kPositionRecord = 266;
 // The snapshot reply: a 32-bit count, entries of 151 bytes.
 constexpr size_t kSnapshotEntry = 151;
 const char kBuyText[] = "\x94\x83";  // 買
-const char kErrorCaption[] = "\x83G\x83\x89\x81[";                  // エラー
+const char kListErrorCaption[] = "\x83G\x83\x89\x81[";                  // エラー
 const char kClearCaption[] = "\x8c\x9a\x8b\xca\x90\xae\x97\x9d";  // 建玉整理
 const char kSettleAllCaption[] = "\x91S\x8c\x88\x8d\xcf";          // 全決済
-constexpr size_t kHeader = 138;
+constexpr size_t kRequestHeader = 138;
 constexpr UINT kErrorIcon = 16, kYesNoExclamation = 52;
 constexpr int kAnswerYes = 6;
 
@@ -445,13 +445,13 @@ SCRORDER_EXPORT int OnNormalODRClickIn2170(IUXControl* control) {
   if (!list) return 1;
   const std::vector<std::string> numbers = Ticked(list);
   if (numbers.empty()) {
-    Box(control, "ERR_1016", kErrorCaption);
+    Box(control, "ERR_1016", kListErrorCaption);
     return 1;
   }
   // Sized to the selection; more than one request carries is refused whole.
   const size_t length = 155 + 20 * numbers.size();
   if (length > kRequestLimit) {
-    Box(control, "ERR_1014", kErrorCaption);
+    Box(control, "ERR_1014", kListErrorCaption);
     return 1;
   }
   std::vector<unsigned char> record(length, 0);
@@ -468,11 +468,11 @@ SCRORDER_EXPORT int OnClearODRClickIn2170(IUXControl* control) {
   Grid list(control, "grid01");
   if (!list) return 1;
   if (list.Count() == 0) {
-    Box(control, "ERR_1017", kErrorCaption);
+    Box(control, "ERR_1017", kListErrorCaption);
     return 1;
   }
   const LONG last = list.Columns() - 1;
-  std::vector<unsigned char> record(kHeader + 20, 0);
+  std::vector<unsigned char> record(kRequestHeader + 20, 0);
   int ticked = 0;
   for (LONG r = 0; r < list.Count() && last > 0; ++r) {
     if (Column(list.rows.p, r, last).Text().rfind('1', 0) != 0) continue;
@@ -481,12 +481,12 @@ SCRORDER_EXPORT int OnClearODRClickIn2170(IUXControl* control) {
       return 1;
     }
     const std::string number = Column(list.rows.p, r, 1).Text();
-    std::memset(record.data() + kHeader, 0, 20);
-    std::memcpy(record.data() + kHeader, number.data(), std::min<size_t>(number.size(), 20));
+    std::memset(record.data() + kRequestHeader, 0, 20);
+    std::memcpy(record.data() + kRequestHeader, number.data(), std::min<size_t>(number.size(), 20));
     ++ticked;
   }
   if (ticked == 0) {
-    Box(control, "ERR_1019", kErrorCaption);
+    Box(control, "ERR_1019", kListErrorCaption);
     return 1;
   }
   if (ticked > 1) {
