@@ -179,7 +179,10 @@ void CCLChartUnit::Draw(_ST_DRAW_PARAM* param, int pass) {
   for (INT_PTR i = siblings.GetUpperBound(); i >= 0; --i) {
     CCLChartUnit* u = siblings[i];
     CDrawObj* obj = u->m_pObj;
-    if (obj && !u->m_bGroup && obj != param->pEditObj && TakenByPass(obj, param->nFlags, pass)) {
+    // A dragged object and a selected movable one are drawn over the
+    // chart by the selection drawing.
+    const bool aside = obj && (obj->GetDrawOnlyFlag() || (u == param->pEditNode && obj->CanIMovable()));
+    if (obj && !u->m_bGroup && !aside && TakenByPass(obj, param->nFlags, pass)) {
       param->pObj = obj;
       param->nKind = KindOf(obj);
       param->nStyle = obj->GetDrawStyle();
@@ -453,6 +456,7 @@ CCtrlLayout::CCtrlLayout(int kind, CGateWnd* wnd, CCtrlCfg* cfg)
 }
 
 CCtrlLayout::~CCtrlLayout() {
+  EndTempObj(0);
   Lock();
   delete m_pMemImageDC;
   m_pMemImageDC = nullptr;
@@ -585,7 +589,6 @@ void CCtrlLayout::UpdateScrollBar() {
 }
 
 int CCtrlLayout::IsAxisXKind(int kind) { return kind >= 0 && kind <= 2 && kind == m_nAxisXKind ? 1 : 0; }
-void CCtrlLayout::DrawSelObj(CDC*, int) {}
 void CCtrlLayout::DrawHoverObj(CDC*) {}
 
 std::string CCtrlLayout::GetSaveData(int depth, int flags) {

@@ -173,6 +173,9 @@ int CCtrlLayout::HitTestMove(const CPoint& point, CSelParam* out, int, int after
     while (top->m_pParent && top->m_pParent != root) top = top->m_pParent;
     m_sel.pUnit = top;
     m_sel.pSubUnit = hit;
+    // A line study takes the press as its drag anchor (and a handle under
+    // it as the point to move).
+    HitTestLSHandle(point, &m_sel);
     if (!GetHitClass(hit, &word, 4)) m_sel.pSubUnit = nullptr;
   } else {
     deselect();

@@ -6,6 +6,7 @@
 #include "DataWnd.h"
 #include "DrawObj.h"
 #include "GateWnd.h"
+#include "Markers.h"
 #include "platform/window.h"
 
 namespace {
@@ -116,11 +117,7 @@ int CState::CaptureFor(CDrawObj* obj) {
   return 1;
 }
 
-int CState::BeginDrag(CCtrlLayout*, UINT) {
-  // The moving copy of the selected object comes with the selected-object
-  // states; nothing to start without one.
-  return 0;
-}
+int CState::BeginDrag(CCtrlLayout* layout, UINT flags) { return layout ? layout->BeginTempObj(flags) : 0; }
 
 void CState::Capture() {
   if (m_hCapture) ::SetCapture(m_hCapture);
@@ -134,7 +131,7 @@ void CState::Cursor(int number) {
   if (m_pGate) m_pGate->SetCursorKind(3, number);
 }
 
-int CState::PressHit(CCtrlLayout* layout, UINT flags, int x, int y, int& result) {
+int CState::PressHit(CCtrlLayout* layout, UINT flags, int x, int y, int& result, bool moving) {
   CSelParam hit;
   if (BorderDown(layout, x, y, &hit, &result)) return 1;
   const int sys = SysOf(m_pGate) ? SysOf(m_pGate)->useHittestReset : 0;
@@ -152,8 +149,18 @@ int CState::PressHit(CCtrlLayout* layout, UINT flags, int x, int y, int& result)
     case 3:
     case 4: {
       CDrawObj* obj = hit.pSubUnit ? hit.pSubUnit->GetObj() : nullptr;
+      if (moving && obj) {
+        _ST_OBJ_EVENT event;
+        event.pWnd = m_pGate;
+        event.pObj = obj;
+        event.nKind = 0;
+        event.x = x;
+        event.y = y;
+        event.nKeyFlags = static_cast<int>(flags);
+        obj->EventLBtnDn(m_pGate, &event);
+      }
       CaptureFor(obj);
-      BeginDrag(layout, flags);
+      if (moving) BeginDrag(layout, flags);
       result = MakeResult(next, 0);
       break;
     }
@@ -168,7 +175,7 @@ int CState::PressHit(CCtrlLayout* layout, UINT flags, int x, int y, int& result)
 int CStateObject::OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
   int result = CState::OnLBtnDown(layout, flags, x, y);
   if (!layout) return result;
-  PressHit(layout, flags, x, y, result);
+  PressHit(layout, flags, x, y, result, false);
   return result;
 }
 
@@ -198,7 +205,7 @@ int CStateNormal::OnHitDown(CCtrlLayout* layout, const CPoint* point) {
 int CStateNormal::OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
   int result = CState::OnLBtnDown(layout, flags, x, y);
   if (!layout) return result;
-  if (PressHit(layout, flags, x, y, result)) return result;
+  if (PressHit(layout, flags, x, y, result, true)) return result;
   if ((result & 0xFFFF) != 0) return result;
   if ((flags & MK_SHIFT) && (flags & MK_CONTROL)) return result;
   if (m_pGate && m_pGate->CanDragScroll()) {

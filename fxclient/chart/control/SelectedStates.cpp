@@ -1,14 +1,19 @@
-// The selected-object states' keys: Delete removes a selected line study;
-// an order is left to the host, a position files its request.
+// The selected-object states: dragging a line study or marker with its
+// moving copy, and the keys (Delete removes a selected line study; an
+// order is left to the host, a position files its request; Escape gives
+// up a drag).
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
 #include "DrawObj.h"
 #include "GateWnd.h"
+#include "Markers.h"
 #include "MouseState.h"
+#include "platform/window.h"
 
 namespace {
 
 constexpr int kDeleteKey = 46;
+constexpr int kEscapeKey = 27;
 
 int ObjKindOf(const CDrawObj* obj) { return static_cast<int>(static_cast<unsigned>(obj->GetType()) >> 16); }
 
@@ -40,8 +45,122 @@ int CCtrlLayout::DeleteSelObj() {
   return 1;
 }
 
+// ---- CStateObject
+
+void CStateObject::FillEvent(_ST_OBJ_EVENT& event, CDrawObj* obj, int kind, UINT flags, int x, int y) const {
+  event.pWnd = m_pGate;
+  event.pObj = obj;
+  event.nKind = kind;
+  event.x = x;
+  event.y = y;
+  event.nKeyFlags = static_cast<int>(flags);
+}
+
+void CStateObject::BorderCursor(CCtrlLayout* layout, int x, int y) {
+  CSelParam hit;
+  Cursor(CanResizePanel() && BorderHover(layout, x, y, &hit) ? 9 : -1);
+}
+
+int CStateObject::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
+  m_ptMove = CPoint(x, y);
+  if (flags & MK_LBUTTON)
+    Cursor(-1);
+  else
+    BorderCursor(layout, x, y);
+  return MakeResult(m_nState, -1);
+}
+
+// ---- CSOLS
+
+int CSOLS::OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
+  int result = CState::OnLBtnDown(layout, flags, x, y);
+  if (!layout) return result;
+  m_ptLast = CPoint(x, y);
+  // A copy left from an earlier drag goes first.
+  layout->EndTempObj(1);
+  CSelParam hit;
+  if (BorderDown(layout, x, y, &hit, &result)) return result;
+  const CCtrlCfg* cfg = m_pGate ? m_pGate->GetCtrlCfg() : nullptr;
+  const int word = layout->HitTestMove(CPoint(x, y), &hit, m_nState, cfg ? cfg->m_sys.useHittestReset : 0);
+  const int code = (word >> 16) & 0xFFFF, next = word & 0xFFFF;
+  switch (code) {
+    case 0:
+    case 2:
+      return MakeResult(next, -1);
+    case 1:
+      layout->ClearSelEx(0);
+      return MakeResult(0, 0);
+    case 5:
+      return MakeResult(11, 0);
+    case 3:
+    case 4: {
+      if (CDrawObj* obj = SelectedObj(layout)) {
+        _ST_OBJ_EVENT event;
+        FillEvent(event, obj, 0, flags, x, y);
+        obj->EventLBtnDn(m_pGate, &event);
+      }
+      Capture();
+      BeginDrag(layout, flags);
+      return MakeResult(next, 0);
+    }
+    default:
+      return result;
+  }
+}
+
+int CSOLS::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
+  const int result = CState::OnMouseMove(layout, flags, x, y);
+  if (!layout) return result;
+  if (!(flags & MK_LBUTTON)) {
+    BorderCursor(layout, x, y);
+    return result;
+  }
+  Cursor(-1);
+  // A button this state did not see pressed moves nothing.
+  if (!layout->IsDragging()) return MakeResult(m_nState, -1);
+  layout->MoveSelLS(m_ptLast, CPoint(x, y));
+  m_ptLast.y = y;
+  return MakeResult(m_nState, 2);
+}
+
+int CSOLS::OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) {
+  int result = CStateObject::OnLBtnUp(layout, flags, x, y);
+  if (!layout) return result;
+  // The chart image was painted without the dragged object: a finished
+  // drag repaints it whole, so the copy left at the start disappears.
+  const bool dragged = layout->IsDragging() != 0;
+  CDrawObj* obj = SelectedObj(layout);
+  if (!obj) {
+    layout->EndTempObj(1);
+    return MakeResult(0, 0);
+  }
+  obj->SetDrawStatus(4);
+  _ST_OBJ_EVENT event;
+  FillEvent(event, obj, 1, flags, x, y);
+  const bool done = obj->EventLBtnUp(m_pGate, &event) == 1;
+  layout->EndTempObj(1);
+  if (done) {
+    layout->ClearSel(0);
+    return MakeResult(0, 0);
+  }
+  return dragged ? MakeResult(m_nState, 0) : result;
+}
+
+int CSOLS::Leave(int nextState) {
+  if (CCtrlLayout* layout = m_pGate ? m_pGate->GetLayout() : nullptr; layout && layout->IsDragging())
+    layout->CancelTempObj();
+  return CState::Leave(nextState);
+}
+
 int CSOLS::OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) {
   const int result = CState::OnKeyDown(layout, key, repeat, flags);
+  if (key == kEscapeKey && layout && layout->IsDragging()) {
+    // The object goes back to where the press found it and stays selected.
+    layout->CancelTempObj();
+    Release();
+    return MakeResult(m_nState, 0);
+  }
+  if (key == kDeleteKey && layout) layout->EndTempObj(1);
   if (key != kDeleteKey || !layout || !SelectedObj(layout)) return result;
   if (!layout->DeleteSelObj()) return result;
   layout->ClearSel(0);

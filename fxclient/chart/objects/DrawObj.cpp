@@ -88,6 +88,19 @@ CDrawObj& CDrawObj::operator=(const CDrawObj& other) {
   return *this;
 }
 
+void CDrawObj::TakeDataOf(const CDrawObj& other) {
+  if (this == &other) return;
+  void* unit = m_pChartUnit;
+  CDrawObj* comment = m_pComment;
+  const uint32_t status = m_dwStatus;
+  const int drawOnly = m_nDrawOnly;
+  *this = other;
+  m_pChartUnit = unit;
+  m_pComment = comment;
+  m_dwStatus = status;
+  m_nDrawOnly = drawOnly;
+}
+
 int CDrawObj::Trans2Excel(CWnd*, int, int, int&, int, void*, int, int&) { return 1; }
 
 int CDrawObj::CanIDraw() { return m_pRef ? m_pRef->CanIDraw() : 1; }

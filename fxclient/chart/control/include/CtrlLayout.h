@@ -383,6 +383,28 @@ class CCtrlLayout : public CCriticalSection {
   // The selected line study's point being placed moves to `point`.
   virtual void MoveSelLS(const CPoint& from, const CPoint& point);
 
+  // ---- dragging the selection
+  // The moving copy of the selected object for a drag: 0 when the object
+  // makes none. With MK_CONTROL, a copyable line study and copyls the
+  // duplicate is added to the series and becomes the selection; otherwise
+  // the selected object moves and the copy shows where it started.
+  int BeginTempObj(unsigned flags);
+  // Drops the copy; with restore the selected object is drawn normally
+  // again.
+  void EndTempObj(int restore);
+  // A drag given up: the moved object takes back the copy's data (a Ctrl
+  // duplicate is deleted and the original stays selected). 1 when undone.
+  int CancelTempObj();
+  CCLChartUnit* GetTempUnit() const { return m_pTempUnit; }
+  // A drag of the selection began and has not ended.
+  int IsDragging() const { return m_bDragOn; }
+  // The selected line study tests its handles at the point and takes the
+  // drag's anchor there: 1 on a handle.
+  int HitTestLSHandle(const CPoint& point, CSelParam* record);
+  // As ClearSel, ending the edit of an object of any kind; 0 after a
+  // requested redraw, else -1.
+  int ClearSelEx(int redraw);
+
   // ---- painting
   void SetDrawCache(int on) { m_bDrawCache = on; }
   int GetDrawCache() const { return m_bDrawCache; }
@@ -451,6 +473,10 @@ class CCtrlLayout : public CCriticalSection {
  private:
   QImage* m_pMemImage = nullptr;
   CDC* m_pMemImageDC = nullptr;
+  CCLChartUnit* m_pTempUnit = nullptr;  // owned with its object
+  int m_bTempIsCopy = 0;
+  int m_bDragOn = 0;
+  CCLChartUnit* m_pCopySource = nullptr;  // the study a Ctrl drag duplicated
 };
 
 // The time-chart layout.

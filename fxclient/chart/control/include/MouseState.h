@@ -56,7 +56,7 @@ class CState {
   int BeginDrag(CCtrlLayout* layout, UINT flags);
   // The press tests of the default and selected states: 1 when a border
   // took the press; `result` names the state of what was hit.
-  int PressHit(CCtrlLayout* layout, UINT flags, int x, int y, int& result);
+  int PressHit(CCtrlLayout* layout, UINT flags, int x, int y, int& result, bool moving);
 
   CPoint m_ptDown;
   CPoint m_ptLast;
@@ -152,6 +152,15 @@ class CStateObject : public CState {
   using CState::CState;
   int OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
   int OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  // The point is kept; the arrow, or the border cursor without a button.
+  int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
+
+ protected:
+  // The record handed to the object's own event operations.
+  void FillEvent(struct _ST_OBJ_EVENT& event, CDrawObj* obj, int kind, UINT flags, int x, int y) const;
+  // The border cursor when panels may be resized and the point is on a
+  // border, else the arrow.
+  void BorderCursor(CCtrlLayout* layout, int x, int y);
 };
 class CSOComment : public CStateObject {
  public:
@@ -164,8 +173,16 @@ class CSOIconMode : public CStateObject {
 class CSOLS : public CStateObject {
  public:
   using CStateObject::CStateObject;
-  // Delete (46) deletes the selected line study.
+  // A press on the selection starts its drag with the moving copy.
+  int OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  // With the button held the selected study follows the mouse.
+  int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  // The drag ends; the study stays selected unless it answers 1.
+  int OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  // Delete (46) deletes the selected line study; Escape gives up a drag.
   int OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) override;
+  // A drag in progress is given up with the state.
+  int Leave(int nextState) override;
 };
 class CSOSeries : public CStateObject {
  public:
@@ -181,6 +198,10 @@ class CSOOrder : public CSOLS {
 class CSOPosition : public CSOLS {
  public:
   using CSOLS::CSOLS;
+  // A position line is not moved by the mouse.
+  int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override {
+    return CStateObject::OnMouseMove(layout, flags, x, y);
+  }
   int OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) override;
 };
 // The line-study creation states.

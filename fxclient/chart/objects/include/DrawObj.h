@@ -129,6 +129,11 @@ class CDrawObj {
   virtual int GetBaseLineData(double* values) { return (void)values, 0; }
   virtual int GetDefaultData(double* values) { return (void)values, 0; }
   virtual void SetDrawOnlyFlag(int flag) { m_nDrawOnly = flag; }
+  int GetDrawOnlyFlag() const { return m_nDrawOnly; }
+  // Takes the data of `other` (a copy of this object) while keeping the
+  // place in the chart: its unit, its shown comment, its draw status and
+  // draw-only flag. Undoes a drag from the copy taken at its start.
+  void TakeDataOf(const CDrawObj& other);
   virtual CAxisUnit* GetAxisY();
   virtual intptr_t ResetUserData();
   virtual int AddNextData(_ST_DRAW_PARAM* param, int a, int b, double value);
