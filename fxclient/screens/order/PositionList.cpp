@@ -17,6 +17,7 @@
 #include "scrorder/ListRates.h"
 #include "scrorder/PositionList.h"
 #include "zb_ctl/ScreenLookup.h"
+#include "zb_eng/UXExport.h"
 #include "zb_log/ZBLog.h"
 #include "zb_utl/ZBConfig.h"
 #include "zb_utl/ZBNumber.h"
@@ -514,4 +515,138 @@ SCRORDER_EXPORT int OnClickSettleAll(IUXControl* control) {
   if (MsgBox(control, static_cast<const char*>(question), kSettleAllCaption, kYesNoExclamation) != kAnswerYes) return 0;
   std::string division = market.Value();
   return order->SendAllSettleOrder(division.data()) == S_OK ? 1 : 0;
+}
+
+// ---- the position summary 2180 -------------------------------------------
+
+namespace {
+
+constexpr size_t kSummaryBuyQty = 40, kSummarySellQty = 192, kSummaryName = 496, kSummaryRecord = 512;
+constexpr int kSummaryRows = 50;
+
+std::string Token(const std::string& text, int index) {
+  char out[256] = {};
+  StrTokByIdx(out, text.c_str(), ",", index);
+  return std::string(out, strnlen(out, sizeof out));
+}
+
+}  // namespace
+
+SCRORDER_EXPORT int SendTr8365(IUXDataLinker* linker, const char* account, const char* market, const char* code,
+                               const char* side, int page, int rows) {
+  unsigned char record[174] = {};
+  auto put = [&](size_t at, size_t width, const char* text) {
+    if (text) std::memcpy(record + at, text, strnlen(text, width));
+  };
+  put(41, 2, market);
+  put(138, 12, account);
+  put(150, 2, market);
+  put(152, 10, code);
+  put(162, 2, side);
+  const std::string pageText = std::to_string(page), rowText = std::to_string(rows);
+  put(164, 5, pageText.c_str());
+  put(169, 5, rowText.c_str());
+  IUXMngData* manager = nullptr;
+  if (linker && CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
+                                 reinterpret_cast<void**>(&manager)) == S_OK &&
+      manager) {
+    BSTR wide = SysAllocStringSjis("8365");
+    manager->RequestData(linker, wide, record, sizeof record);
+    SysFreeString(wide);
+    manager->Release();
+  }
+  return 1;
+}
+
+SCRORDER_EXPORT int OnClickSettleBtn(IUXControl* control) {
+  Grid list(control, "grid01");
+  Ctl account(control, "cell_AccID"), input(control, "cell_Input");
+  zb_ctl::Held<IUXDataLinker> positions;
+  zb_ctl::Held<IUXDataRecordset> collected;
+  if (!list || !account || !input || !GetControl(control, "O8365", &positions) || !positions ||
+      !GetControl(control, "rs_8365", &collected) || !collected)
+    return 1;
+  collected->ClearRecord(VARIANT_TRUE);
+  LONG row = 0, column = 0;
+  list.grid->GetSelectPos(&row, &column);
+  unsigned char* record = nullptr;
+  LONG length = 0;
+  zb_ctl::Held<IUXCtlTable> lines;
+  if (row < 1 || list.rows->GetRecord(row - 1, &record, &length) != S_OK || !record ||
+      length < static_cast<LONG>(kSummaryName) || list.grid->GetRowCtlPtr(row, &lines.p) != S_OK || !lines)
+    return 0;
+  LONG line = 0, cell = 0;
+  lines->GetSelectPos(&line, &cell);
+  const bool buy = line == 0;
+  std::string quantity = Field(record, buy ? kSummaryBuyQty : kSummarySellQty, 20);
+  RemoveComma(quantity.data());
+  if (std::atol(quantity.c_str()) <= 0) return 0;
+  const std::string market = Field(record, 0, 10), code = Field(record, 10, 30), side = buy ? "1" : "2";
+  const std::string key = account.Value() + "," + market + "," + code + "," + side + ",";
+  scrorder::SetText(input.p, &IUXControl::put_Value, key);
+  SendTr8365(positions.p, account.Value().c_str(), market.c_str(), code.c_str(), side.c_str(), 1, kSummaryRows);
+  return 1;
+}
+
+SCRORDER_EXPORT int OnRecvUserMSGIn2180(IUXControl* control, intptr_t, intptr_t, intptr_t code, intptr_t record) {
+  auto* copy = reinterpret_cast<unsigned char*>(record);
+  const size_t length = PostedReplyLength(copy);
+  if (code == 8365) {
+    Ctl input(control, "cell_Input");
+    if (input) {
+      const std::string key = input.Value();
+      const std::string account = Token(key, 0), market = Token(key, 1), symbol = Token(key, 2), side = Token(key, 3);
+      // Page fields that do not parse count as page 0 of 0 pages.
+      const int pages = copy && length >= 156 ? std::atoi(Field(copy, 146, 5).c_str()) : 0;
+      const int page = copy && length >= 156 ? std::atoi(Field(copy, 151, 5).c_str()) : 0;
+      zb_ctl::Held<IUXDataLinker> positions;
+      zb_ctl::Held<IUXDataRecordset> collected;
+      if (page < pages) {
+        if (GetControl(control, "O8365", &positions) && positions)
+          SendTr8365(positions.p, account.c_str(), market.c_str(), symbol.c_str(), side.c_str(), page + 1, kSummaryRows);
+      } else if (GetControl(control, "rs_8365", &collected) && collected) {
+        ExportMsg message;
+        message.key = "METHOD";
+        message.value = "1";
+        long total = 0;
+        std::string ids;
+        const LONG n = CountOf(collected.p);
+        for (LONG r = 0; r < n; ++r) {
+          Column quantity(collected.p, r, 1);
+          if (quantity.data) RemoveComma(reinterpret_cast<char*>(quantity.data));
+          total += std::atol(quantity.Text().c_str());
+          ids += Column(collected.p, r, 0).Text() + ",";
+        }
+        message.pairs = {{"MK", market}, {"CODE", symbol}, {"BS", side == "1" ? "2" : "1"}, {"TYPE", "1"},
+                         {"CNT", std::to_string(n)}, {"QTY", std::to_string(total)}, {"ID", ids}};
+        zb_ctl::Held<IUXWndDialog> dialog;
+        const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + "scr\\FXF2120.zsx";
+        if (OpenScreen(path.c_str(), &dialog, control) && dialog) {
+          zb_ctl::Held<IUXGateWay> gate;
+          if (dialog->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) == S_OK && gate)
+            gate->SendExportMsg(0, &message, nullptr);
+          LONG result = 0;
+          dialog->DoModal(&result);
+          if (result == 1) SendTrFunc(control, "O8366");
+        }
+      }
+    }
+  }
+  FreeReplyCopy(copy);
+  return 1;
+}
+
+SCRORDER_EXPORT int OnPostRcv8366(IUXControl* control, intptr_t request, intptr_t, intptr_t length) {
+  int32_t code = 0;
+  if (request) std::memcpy(&code, reinterpret_cast<const unsigned char*>(request) + 8, sizeof code);
+  if (code != 8366 || length <= 694) return 1;
+  Grid list(control, "grid01");
+  for (LONG r = 0; r < list.Count(); ++r) {
+    unsigned char* record = nullptr;
+    LONG size = 0;
+    if (list.rows->GetRecord(r, &record, &size) != S_OK || !record || size < static_cast<LONG>(kSummaryRecord)) continue;
+    if (record[0] == '1') PutField(record, kSummaryName, 16, "\x91\xe5\x8f\xd8");  // 大証
+    else if (record[0] == '2') PutField(record, kSummaryName, 16, "OTC");
+  }
+  return 1;
 }

@@ -55,6 +55,9 @@ double Amount(const std::string& text) {
 }
 
 class PositionListScreen : public ordersession::Fixture {
+ public:
+  const char* file_ = "scr\\FXF2170.zsx";
+
  protected:
   std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "0,12"}; }
 
@@ -63,7 +66,7 @@ class PositionListScreen : public ordersession::Fixture {
     ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
                                reinterpret_cast<void**>(&frames)),
               S_OK);
-    BSTR path = SysAllocStringSjis(std::string(static_cast<const char*>(GetCurrentPath())) + "scr\\FXF2170.zsx");
+    BSTR path = SysAllocStringSjis(std::string(static_cast<const char*>(GetCurrentPath())) + file_);
     IUnknown* object = nullptr;
     frames->CreateFrame(nullptr, path, &object);
     SysFreeString(path);
@@ -247,6 +250,37 @@ TEST_F(PositionListScreen, ClearingWantsOneTickedPositionAndSettleAllTheUsersYes
   for (const std::string& line : Orders()) settled += line.find(" 8067 ") != std::string::npos;
   EXPECT_EQ(settled, 12);
   ASSERT_TRUE(PumpUntil([&] { return answers_.empty(); }, 20000)) << "the completion is shown";
+}
+
+class SummaryScreen : public PositionListScreen {
+ protected:
+  std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "0,1500"}; }
+};
+
+TEST_F(SummaryScreen, CollectsEveryPageOfAPairAndSide) {
+  file_ = "scr\\FXF2180.zsx";
+  OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 6; }, 20000)) << Count("grid01") << " pairs";
+  size_t wanted = 0;
+  for (const auto& [number, p] : Positions()) wanted += p.pair == "USD/JPY" && p.side == "1";
+  ASSERT_GT(wanted, 100u) << "three pages of 50";
+  const std::string key = "ACdemo0001,3,USD/JPY,1,";
+  BSTR value = SysAllocStringSjis(key);
+  In(root_, "cell_Input")->put_Value(value);
+  SysFreeString(value);
+  IUXDataLinker* linker = nullptr;
+  In(root_, "O8365")->QueryInterface(IID_IUXDataLinker, reinterpret_cast<void**>(&linker));
+  ASSERT_NE(linker, nullptr);
+  auto send = reinterpret_cast<int (*)(IUXDataLinker*, const char*, const char*, const char*, const char*, int, int)>(
+      platform::FindExport(module_, "SendTr8365"));
+  ASSERT_EQ(send(linker, "ACdemo0001", "3", "USD/JPY", "1", 1, 50), 1);
+  linker->Release();
+  ASSERT_TRUE(PumpUntil([&] { return static_cast<size_t>(Count("rs_8365")) == wanted; }, 20000)) << Count("rs_8365");
+  int requests = 0;
+  for (std::string line = peer_->NextLine(); !line.empty() && requests < 3; line = peer_->NextLine())
+    requests += line.rfind("RECV 8365 ", 0) == 0;
+  EXPECT_EQ(requests, 3) << "pages 1, 2 and 3, one after another";
+  Picture("FXF2180.png");
 }
 
 }  // namespace

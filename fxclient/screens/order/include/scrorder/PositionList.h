@@ -28,4 +28,12 @@ SCRORDER_EXPORT int OnDestroyIn2170(IUXControl* control);
 SCRORDER_EXPORT int OnNormalODRClickIn2170(IUXControl* control);
 SCRORDER_EXPORT int OnClearODRClickIn2170(IUXControl* control);
 SCRORDER_EXPORT int OnClickSettleAll(IUXControl* control);
+// The position summary 2180: every page of 8365 for a pair and side is
+// collected, then the settlement screen is opened for all of them.
+SCRORDER_EXPORT int SendTr8365(IUXDataLinker* linker, const char* account, const char* market, const char* code,
+                               const char* side, int page, int rows);
+SCRORDER_EXPORT int OnClickSettleBtn(IUXControl* control);
+SCRORDER_EXPORT int OnRecvUserMSGIn2180(IUXControl* control, intptr_t window, intptr_t message, intptr_t code,
+                                        intptr_t record);
+SCRORDER_EXPORT int OnPostRcv8366(IUXControl* control, intptr_t request, intptr_t data, intptr_t length);
 }
