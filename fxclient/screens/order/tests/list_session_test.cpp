@@ -124,47 +124,9 @@ class OrderListScreen : public ordersession::Fixture {
     SysFreeString(text);
     return v;
   }
-  void Picture(const char* name) {
-    IOleWindow* ole = nullptr;
-    dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
-    ASSERT_NE(ole, nullptr);
-    HWND window = nullptr;
-    ole->GetWindow(&window);
-    ole->Release();
-    QWidget* widget = CWnd::FromHandle(window)->GetWidget();
-    ASSERT_NE(widget, nullptr);
-    widget->show();
-    QCoreApplication::processEvents();
-    const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(widget->grab().toImage().save(QString::fromStdString((folder / name).string())));
-  }
-};
-
-TEST_F(OrderListScreen, PagesEqualTheBookAndTickedOrdersAreCancelledOnce) {
-  OpenList();
-  const std::vector<std::string> working = WorkingNumbers(Orders());
-  ASSERT_EQ(working.size(), 63u);
-  Page("1", working[0], 50);
-  EXPECT_EQ(std::atoi(Value("ctl_LastPage").c_str()), 2);
-  EXPECT_EQ(Shown(), std::vector<std::string>(working.begin(), working.begin() + 50));
-  Page("2", working[50], 13);
-  EXPECT_EQ(Shown(), std::vector<std::string>(working.begin() + 50, working.end()));
-
-  // Ticks on page 2 survive a new request of it.
-  Tick(1);
-  Tick(4);
-  const std::string first = Column(1, 2), second = Column(4, 2);
-  Page("2", working[50], 13);
-  ASSERT_TRUE(PumpUntil([&] { return Column(1, 22) == "1"; }));
-  EXPECT_EQ(Column(4, 22), "1");
-  EXPECT_EQ(Column(0, 22), "0");
-  Picture("FXF2130.png");
-
-  // The cancel: the inquiry's reply opens 2112 with the two orders; its
-  // order button sends one cancel of both; the completion closes it with 1.
-  std::vector<std::string> dialogRows;
-  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+  // Answers the cancel screen: its rows' order numbers into `rows`, a
+  // picture, then its order button; the completion box with OK.
+  std::optional<INT_PTR> AnswerCancelScreen(platform::mfc::ModalLoop& loop, std::vector<std::string>& dialogRows) {
     if (!dialogRows.empty() || loop.kind != platform::mfc::ModalLoop::Dialog) return IDOK;  // the completion box
     IUXFrameBase* found = nullptr;
     IUXMngFrame* frames = nullptr;
@@ -210,7 +172,48 @@ TEST_F(OrderListScreen, PagesEqualTheBookAndTickedOrdersAreCancelledOnce) {
     Export<decltype(&OnOrder2112)>("OnOrder2112")(In(cancelScreen, "btnOrder"));
     cancelScreen->Release();
     return std::nullopt;  // the dialog's own loop, until the cancel reply ends it
-  };
+  }
+  void Picture(const char* name) {
+    IOleWindow* ole = nullptr;
+    dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+    ASSERT_NE(ole, nullptr);
+    HWND window = nullptr;
+    ole->GetWindow(&window);
+    ole->Release();
+    QWidget* widget = CWnd::FromHandle(window)->GetWidget();
+    ASSERT_NE(widget, nullptr);
+    widget->show();
+    QCoreApplication::processEvents();
+    const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(widget->grab().toImage().save(QString::fromStdString((folder / name).string())));
+  }
+};
+
+TEST_F(OrderListScreen, PagesEqualTheBookAndTickedOrdersAreCancelledOnce) {
+  OpenList();
+  const std::vector<std::string> working = WorkingNumbers(Orders());
+  ASSERT_EQ(working.size(), 63u);
+  Page("1", working[0], 50);
+  EXPECT_EQ(std::atoi(Value("ctl_LastPage").c_str()), 2);
+  EXPECT_EQ(Shown(), std::vector<std::string>(working.begin(), working.begin() + 50));
+  Page("2", working[50], 13);
+  EXPECT_EQ(Shown(), std::vector<std::string>(working.begin() + 50, working.end()));
+
+  // Ticks on page 2 survive a new request of it.
+  Tick(1);
+  Tick(4);
+  const std::string first = Column(1, 2), second = Column(4, 2);
+  Page("2", working[50], 13);
+  ASSERT_TRUE(PumpUntil([&] { return Column(1, 22) == "1"; }));
+  EXPECT_EQ(Column(4, 22), "1");
+  EXPECT_EQ(Column(0, 22), "0");
+  Picture("FXF2130.png");
+
+  // The cancel: the inquiry's reply opens 2112 with the two orders; its
+  // order button sends one cancel of both; the completion closes it with 1.
+  std::vector<std::string> dialogRows;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) { return AnswerCancelScreen(loop, dialogRows); };
   ASSERT_EQ(Export<decltype(&OnCancelBtnClickIn2130)>("OnCancelBtnClickIn2130")(In(root_, "btnCancel")), 1);
   ASSERT_TRUE(PumpUntil([&] { return !dialogRows.empty() && Count() == 11; }));
   EXPECT_EQ(dialogRows, (std::vector<std::string>{first, second}));
@@ -222,6 +225,24 @@ TEST_F(OrderListScreen, PagesEqualTheBookAndTickedOrdersAreCancelledOnce) {
   ASSERT_EQ(left.size(), 61u);
   EXPECT_EQ(Shown(), std::vector<std::string>(left.begin() + 50, left.end()))
       << "the list asked again after the dialog ended with 1";
+}
+
+TEST_F(OrderListScreen, ACancelReplyShorterThanItsCountShowsOnlyTheOrdersItHolds) {
+  OpenList();
+  const std::vector<std::string> working = WorkingNumbers(Orders());
+  Page("1", working[0], 50);
+  Tick(0);
+  Tick(1);
+  // The reply says two orders but holds one: header, count and one record.
+  Peer("set order_short 8561 " + std::to_string(138 + 4 + 318 + 100));
+  std::vector<std::string> dialogRows;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) { return AnswerCancelScreen(loop, dialogRows); };
+  ASSERT_EQ(Export<decltype(&OnCancelBtnClickIn2130)>("OnCancelBtnClickIn2130")(In(root_, "btnCancel")), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !dialogRows.empty() && Count() == 50 && Column(0, 2) != working[0]; }, 20000));
+  EXPECT_EQ(dialogRows, std::vector<std::string>{working[0]});
+  int cancelled = 0;
+  for (const std::string& line : Orders()) cancelled += line.find(" CANCELLED ") != std::string::npos;
+  EXPECT_EQ(cancelled, 1) << "only the order the screen showed";
 }
 
 }  // namespace
