@@ -6,6 +6,9 @@
 #include "DrawObj.h"
 #include "IWnd.h"
 #include "KVPDlg.h"
+#include "KVPSeries.h"
+#include "Series.h"
+#include <string>
 
 namespace {
 
@@ -111,11 +114,36 @@ int Run(CIWnd* chart, int type, CDrawObj* object, _ST_RUN_INFO* record) {
   });
 }
 
-int RunSeries(void* chart, int, void* series, void* record) {
+int RunSeries(void* chart, int type, void* series, void* record) {
   // A series dialog needs its object and its run record.
   if (!chart || !series || !record) return -1;
-  // The series and non-time series dialogs come with the series pages.
-  return -1;
+  auto* gate = static_cast<CIWnd*>(chart);
+  auto* obj = static_cast<CDrawObj*>(series);
+  if (!dynamic_cast<CDOSeries*>(obj)) return -1;
+  _ST_RUN_INFO run = *static_cast<_ST_RUN_INFO*>(record);
+  // The non-time series dialog comes with its own pages.
+  if (type == 4) return -1;
+  CDynamicDlg dlg(gate);
+  dlg.SetDlgFont(gate->GetSysFont());
+  std::string title;
+  obj->GetTitle(title);
+  dlg.SetTitle(kvp::Text("P-10004", "Series Property - ") + title.c_str());
+  if (run.existing || run.panel < 0) run.panel = gate->GetPanelIndex(obj);
+  // The pages read the record through the series' user data while the
+  // dialog runs; a cancelled dialog gives the series its own value back,
+  // as the record dies with this call.
+  const intptr_t kept = obj->GetUserData();
+  obj->SetUserData(reinterpret_cast<intptr_t>(&run));
+  RunSeries(gate->m_hWnd, &dlg, obj, run.existing);
+  dlg.DoModal();
+  if (!dlg.IsOK()) {
+    obj->SetUserData(kept);
+    return -1;
+  }
+  EndSeries(&dlg, 0, *dlg.GetSaveDefault() ? chart : nullptr);
+  // No position page: nothing chose a panel, and the record is gone.
+  if (obj->GetUserData() == reinterpret_cast<intptr_t>(&run)) obj->SetUserData(kept);
+  return 0;
 }
 
 int RunLS(void* chart, int type, void* object) {

@@ -66,8 +66,8 @@ class KVP_EXPORT CInnerWnd : public CStatic {
   using CWnd::SetFont;
   virtual void SetTitle(const CString& title) { m_strTitle = title; }
   virtual CString GetTitle() { return m_strTitle; }
-  virtual void SetOwnerValue(int value) { m_nOwnerValue = value; }
-  virtual int GetOwnerValue() { return m_nOwnerValue; }
+  virtual void SetOwnerValue(intptr_t value) { m_nOwnerValue = value; }
+  virtual intptr_t GetOwnerValue() { return m_nOwnerValue; }
   virtual void SetCharSize(CSize size) { m_szCell = size; }
 
   // The inner window owns `page` from here on.
@@ -94,7 +94,7 @@ class KVP_EXPORT CInnerWnd : public CStatic {
   CSize m_szCell{0, 0};
   std::vector<std::unique_ptr<_ST_TABINFO>> m_arrTab;
   int m_nCurTab = 0;
-  int m_nOwnerValue = 0;
+  intptr_t m_nOwnerValue = 0;  // the edited object's address
   int m_nInitPage = -1;
   int m_bAlwaysTab = 1;
 };

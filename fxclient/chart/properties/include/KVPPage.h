@@ -40,8 +40,8 @@ class KVP_EXPORT CPropWnd : public CStatic {
   virtual int CheckRadio(int id);
 
   void SetSample(CCtrlInfo* sample) { m_pSample = sample; }
-  void SetOwnerValue(int value) { m_nOwnerValue = value; }
-  int GetOwnerValue() const { return m_nOwnerValue; }
+  void SetOwnerValue(intptr_t value) { m_nOwnerValue = value; }
+  intptr_t GetOwnerValue() const { return m_nOwnerValue; }
   void SetSeqData(int integer, CString unit, CArray<double, double>* defaults);
   int GetPageId() const { return m_nPageId; }
   CSize GetMeasuredCell() const { return m_szCell; }
@@ -69,7 +69,7 @@ class KVP_EXPORT CPropWnd : public CStatic {
   CString m_strUnit;
   CArray<double, double> m_arrDefaults;
   CCtrlInfo* m_pSample = nullptr;
-  int m_nOwnerValue = 0;
+  intptr_t m_nOwnerValue = 0;  // the edited object's address
 };
 
 // Where an object goes: a new chart or an existing panel (1025), the axis

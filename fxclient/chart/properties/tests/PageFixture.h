@@ -25,7 +25,8 @@ class RecordingPage : public CPropWnd {
   }
 };
 
-class PageTest : public ::testing::Test {
+template <class Page>
+class BasicPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500, nullptr, nullptr));
@@ -56,7 +57,9 @@ class PageTest : public ::testing::Test {
 
   CWnd host;
   CFont font;
-  RecordingPage page;
+  Page page;
 };
+
+class PageTest : public BasicPageTest<RecordingPage> {};
 
 }  // namespace kvptest

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ControlFixture.h"
+#include "DialogDrive.h"
 #include "StubDrawObj.h"
 #include "KVPDlg.h"
 #include "KVPModule.h"
@@ -22,17 +23,8 @@
 
 namespace {
 
-void Click(CWnd* parent, int id) {
-  CWnd* control = parent ? parent->GetDlgItem(id) : nullptr;
-  ASSERT_NE(control, nullptr) << "control " << id;
-  QTest::mouseClick(control->GetWidget(), Qt::LeftButton, {}, QPoint(6, control->GetWidget()->height() / 2));
-}
-
-// Saves a picture when QN_KVP_PICTURES names a folder.
-void Keep(const QImage& picture, const char* name) {
-  if (const char* folder = std::getenv("QN_KVP_PICTURES"))
-    picture.save(QString::fromStdString(std::string(folder) + "/" + name));
-}
+using kvptest::Click;
+using kvptest::Keep;
 
 class KvpDialogs : public kvctest::ControlTest {
  protected:
@@ -192,7 +184,7 @@ TEST_F(KvpDialogs, RunDispatchesByTypeWord) {
       {"default save without object", 0x30002, 1, false, 0, 1, 0},
       {"cancelled", 0x30002, -1, true, -1, 1, 0},
       {"a page's own code", 0x30002, -7, true, -7, 1, 0},
-      {"series dialogs are not there yet", 0x10000, 0, true, -1, 0, 0},
+      {"a class-1 object that is no series", 0x10000, 0, true, -1, 0, 0},
   };
   for (const Case& c : cases) {
     PageProbe::calls = 0;
