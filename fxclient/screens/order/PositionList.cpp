@@ -330,7 +330,7 @@ SCRORDER_EXPORT int OnRcv8365In2170(IUXControl* control, intptr_t, intptr_t data
       }
   const auto* reply = reinterpret_cast<const unsigned char*>(data);
   const size_t size = static_cast<size_t>(length);
-  long n = size > kCountAt ? std::atol(Field(reply, kCountAt, 5).c_str()) : 0;
+  long n = size >= kCountAt + 5 ? std::atol(Field(reply, kCountAt, 5).c_str()) : 0;
   // Never more records than the reply holds.
   n = std::clamp<long>(n, 0, size > kFirstRecord ? static_cast<long>((size - kFirstRecord) / kPositionRecord) : 0);
   Ctl market(control, "cmbMarket");
