@@ -19,8 +19,11 @@ namespace ux {
 
 namespace {
 
+// Never destroyed: the GDI manager may be released by the module's class
+// factory while the process exits, after a table of static storage would
+// already be gone.
 std::map<std::string, COLORREF>& ColorTable() {
-  static std::map<std::string, COLORREF> table;
+  static auto& table = *new std::map<std::string, COLORREF>;
   return table;
 }
 
