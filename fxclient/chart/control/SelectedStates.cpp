@@ -152,14 +152,17 @@ int CSOLS::Leave(int nextState) {
   return CState::Leave(nextState);
 }
 
+int CSOLS::CancelDrag(CCtrlLayout* layout, int key, int& result) {
+  if (key != kEscapeKey || !layout || !layout->IsDragging()) return 0;
+  layout->CancelTempObj();
+  Release();
+  result = MakeResult(m_nState, 0);
+  return 1;
+}
+
 int CSOLS::OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) {
-  const int result = CState::OnKeyDown(layout, key, repeat, flags);
-  if (key == kEscapeKey && layout && layout->IsDragging()) {
-    // The object goes back to where the press found it and stays selected.
-    layout->CancelTempObj();
-    Release();
-    return MakeResult(m_nState, 0);
-  }
+  int result = CState::OnKeyDown(layout, key, repeat, flags);
+  if (CancelDrag(layout, key, result)) return result;
   if (key == kDeleteKey && layout) layout->EndTempObj(1);
   if (key != kDeleteKey || !layout || !SelectedObj(layout)) return result;
   if (!layout->DeleteSelObj()) return result;
@@ -169,7 +172,8 @@ int CSOLS::OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) {
 }
 
 int CSOOrder::OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) {
-  const int result = CState::OnKeyDown(layout, key, repeat, flags);
+  int result = CState::OnKeyDown(layout, key, repeat, flags);
+  if (CancelDrag(layout, key, result)) return result;
   if (key != kDeleteKey || !DelObjOn(m_pGate) || !layout || !layout->m_sel.pSubUnit) return result;
   CDrawObj* series = layout->m_sel.pUnit ? layout->m_sel.pUnit->GetObj() : nullptr;
   CDrawObj* obj = SelectedObj(layout);
@@ -178,7 +182,8 @@ int CSOOrder::OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) {
 }
 
 int CSOPosition::OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) {
-  const int result = CState::OnKeyDown(layout, key, repeat, flags);
+  int result = CState::OnKeyDown(layout, key, repeat, flags);
+  if (CancelDrag(layout, key, result)) return result;
   if (key != kDeleteKey || !DelObjOn(m_pGate) || !layout || !layout->m_sel.pSubUnit) return result;
   CDrawObj* series = layout->m_sel.pUnit ? layout->m_sel.pUnit->GetObj() : nullptr;
   CDrawObj* obj = SelectedObj(layout);

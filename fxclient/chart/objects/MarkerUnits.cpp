@@ -80,6 +80,12 @@ int CDOOrderUnit::AddNextData(_ST_DRAW_PARAM* param, int date, int time, double 
 
 void CDOOrderUnit::ChangeRawData(_ST_DRAW_PARAM* param, CAxisUnit*, CAxisUnit* y, CPoint point) {
   DragUnit(this, param, y, point);
+  // Back on the order's own row the line takes the order's price again, so
+  // a drag returned to where it began asks for no amendment.
+  if (!m_arrPoint.empty() && PriceToY(param, y, m_ptSaved.value) == point.y) {
+    m_arrPoint.front().value = m_ptSaved.value;
+    ReprocData();
+  }
 }
 
 void* CDOOrderUnit::SetSelRawData(void* record, double value) {

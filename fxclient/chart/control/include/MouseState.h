@@ -183,6 +183,11 @@ class CSOLS : public CStateObject {
   int OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) override;
   // A drag in progress is given up with the state.
   int Leave(int nextState) override;
+
+ protected:
+  // Escape during a drag: the object goes back to where the press found it
+  // and stays selected; 1 with `result` set.
+  int CancelDrag(CCtrlLayout* layout, int key, int& result);
 };
 class CSOSeries : public CStateObject {
  public:
