@@ -50,10 +50,10 @@ int CCtrlLayout::BeginTempObj(unsigned flags) {
   CDrawObj* obj = m_sel.pSubUnit ? m_sel.pSubUnit->GetObj() : nullptr;
   if (!series || !obj) return 0;
   EndTempObj(0);
-  m_bDragOn = 1;
   if (!obj->CanICreateDummy(flags)) return 0;
   CDrawObj* copy = obj->Clone();
   if (!copy) return 0;
+  m_bDragOn = 1;
   if ((flags & MK_CONTROL) && obj->GetCopyable() && m_pCfg && m_pCfg->m_sys.copyls && KindOfSel(obj) == 3) {
     // Ctrl leaves the original where it was: the copy is a new study of
     // the series and is the one moved.
@@ -132,6 +132,21 @@ int CCtrlLayout::HitTestLSHandle(const CPoint& point, CSelParam* record) {
   p.pObj = owner;
   p.pAxisY = owner->GetAxisY();
   return obj->SetSelRawData(&p, m_pAxisX, owner->GetAxisY(), point, 3) ? 1 : 0;
+}
+
+int CCtrlLayout::CalcExtraData(CSelParam* record) {
+  CDrawObj* obj = record && record->pSubUnit ? record->pSubUnit->GetObj() : nullptr;
+  CDrawObj* owner = record && record->pUnit ? record->pUnit->GetObj() : nullptr;
+  if (!obj) return 1;
+  _ST_DRAW_PARAM p;
+  FillParam(p, nullptr);
+  CRect rect;
+  if (record->pPanel && record->pPanel->GetChart()) rect = record->pPanel->GetChart()->m_rcChart;
+  p.pRect = &rect;
+  p.pAxisY = owner ? owner->GetAxisY() : nullptr;
+  p.pObj = owner;
+  obj->CalcExtraData(&p);
+  return 1;
 }
 
 int CCtrlLayout::ClearSelEx(int redraw) {

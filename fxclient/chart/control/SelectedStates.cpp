@@ -2,12 +2,16 @@
 // moving copy, and the keys (Delete removes a selected line study; an
 // order is left to the host, a position files its request; Escape gives
 // up a drag).
+#include "CtrlBuffer.h"
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
 #include "DrawObj.h"
 #include "GateWnd.h"
 #include "Markers.h"
 #include "MouseState.h"
+#include "SFService.h"
+#include "Series.h"
+#include "platform/loader.h"
 #include "platform/window.h"
 
 namespace {
@@ -191,4 +195,185 @@ int CSOPosition::OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) 
   if (!marker) return result;
   m_pGate->SendPositCommand(marker);
   return MakeResult(0, 1);
+}
+
+// ---- double clicks
+
+bool CStateObject::DblClkIgnored(CCtrlLayout* layout, int x, int y) {
+  CSelParam hit;
+  const CCtrlCfg* cfg = m_pGate ? m_pGate->GetCtrlCfg() : nullptr;
+  return !layout || !cfg || !cfg->m_bObjProp || BorderHover(layout, x, y, &hit) || !layout->m_sel.pSubUnit;
+}
+
+int CStateObject::StillHeld(CCtrlLayout* layout, CDrawObj* obj) {
+  bool held = true;
+  if (m_pGate && obj) {
+    const int kind = ObjKindOf(obj);
+    CCtrlBuffer* store = m_pGate->GetBuffer();
+    if (kind == 3) {
+      held = m_pGate->HoldsLS(obj) != 0;
+    } else if (kind == 1) {
+      held = m_pGate->HoldsSeries(obj);
+    } else if (kind == 0 && store) {
+      held = false;
+      for (int i = 0; i < store->GetPriceCount(); ++i) held = held || store->GetPrice(i) == obj;
+    }
+  }
+  // The dialog took the object away: forget it without touching it.
+  if (!held && layout) layout->m_sel.Reset();
+  return held ? 1 : 0;
+}
+
+int CSOLS::OnLBtnDblClk(CCtrlLayout* layout, UINT flags, int x, int y) {
+  const int base = CState::OnLBtnDblClk(layout, flags, x, y);
+  CDrawObj* obj = SelectedObj(layout);
+  if (DblClkIgnored(layout, x, y) || !obj) return base;
+  layout->EndTempObj(1);
+  Release();
+  _ST_OBJ_EVENT event;
+  FillEvent(event, obj, 4, flags, x, y);
+  const CSelParam kept = layout->m_sel;
+  const int answer = obj->EventDblClk(m_pGate, &event);
+  if (!StillHeld(layout, obj)) return MakeResult(0, 0);
+  if (answer == 0) {
+    CSelParam record = kept;
+    layout->CalcExtraData(&record);
+    obj->SetDrawStatus(0);
+  }
+  layout->ClearSelEx(0);
+  return MakeResult(0, 0);
+}
+
+int CSOComment::OnLBtnDblClk(CCtrlLayout* layout, UINT flags, int x, int y) {
+  const int base = CState::OnLBtnDblClk(layout, flags, x, y);
+  CDrawObj* obj = SelectedObj(layout);
+  if (DblClkIgnored(layout, x, y) || !obj) return base;
+  _ST_OBJ_EVENT event;
+  FillEvent(event, obj, 4, flags, x, y);
+  obj->EventDblClk(m_pGate, &event);
+  if (StillHeld(layout, obj)) layout->ClearSelEx(0);
+  return MakeResult(0, 0);
+}
+
+int CSOSeries::OnLBtnDblClk(CCtrlLayout* layout, UINT flags, int x, int y) {
+  const int base = CState::OnLBtnDblClk(layout, flags, x, y);
+  CDrawObj* obj = SelectedObj(layout);
+  CDrawObj* series = layout && layout->m_sel.pUnit ? layout->m_sel.pUnit->GetObj() : nullptr;
+  if (DblClkIgnored(layout, x, y) || !obj || !series) return base;
+  Release();
+  _ST_OBJ_EVENT event;
+  FillEvent(event, series, 4, flags, x, y);
+  series->EventDblClk(m_pGate, &event);
+  if (!StillHeld(layout, series)) return MakeResult(0, 0);
+  series->SetDrawStatus(0);
+  obj->SetDrawStatus(0);
+  layout->ClearSelEx(0);
+  return MakeResult(0, 0);
+}
+
+int CSOIconMode::OnLBtnDblClk(CCtrlLayout* layout, UINT flags, int x, int y) {
+  const int base = CState::OnLBtnDblClk(layout, flags, x, y);
+  CDrawObj* obj = SelectedObj(layout);
+  CDrawObj* series = layout && layout->m_sel.pUnit ? layout->m_sel.pUnit->GetObj() : nullptr;
+  if (DblClkIgnored(layout, x, y) || !obj || !series) return base;
+  Release();
+  _ST_OBJ_EVENT event;
+  FillEvent(event, series, 4, flags, x, y);
+  const int answer = series->EventDblClk(m_pGate, &event);
+  if (!StillHeld(layout, series)) return MakeResult(0, 0);
+  if (answer == 0) obj->SetDrawStatus(0);
+  layout->ClearSelEx(0);
+  return MakeResult(0, 0);
+}
+
+int CSOIconMode::OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) {
+  CStateObject::OnLBtnUp(layout, flags, x, y);
+  if (CDrawObj* obj = SelectedObj(layout)) obj->SetDrawStatus(0);
+  if (layout) layout->ClearSelEx(0);
+  return MakeResult(0, 0);
+}
+
+// ---- series drops
+
+int CSOSeries::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
+  const int result = CStateObject::OnMouseMove(layout, flags, x, y);
+  const CCtrlCfg* cfg = m_pGate ? m_pGate->GetCtrlCfg() : nullptr;
+  if ((flags & MK_LBUTTON) && cfg && cfg->m_bShare) Cursor(7);
+  return result;
+}
+
+void CSOSeries::Refuse(const char* id, const char* text) {
+  _ST_MSG_EX msg;
+  msg.textId = id;
+  msg.text = text;
+  msg.captionId = "W-99000";
+  msg.caption = "Error";
+  msg.type = 48;
+  msg.owner = m_pGate ? m_pGate->m_hWnd : nullptr;
+  SF_CallErrorMsg2(&msg);
+}
+
+int CSOSeries::OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) {
+  const int result = CStateObject::OnLBtnUp(layout, flags, x, y);
+  const CCtrlCfg* cfg = m_pGate ? m_pGate->GetCtrlCfg() : nullptr;
+  if (!layout || !cfg || !cfg->m_bShare) return result;
+  CSelParam at;
+  if (layout->HitTestPanel(x, y, &at, 3) != 1) {
+    Refuse("W-00010", "Out of chart AREA.");
+    return result;
+  }
+  CDrawObj* series = layout->m_sel.pUnit ? layout->m_sel.pUnit->GetObj() : nullptr;
+  if (!series || at.pPanel == layout->m_sel.pPanel) return result;
+  const int kind = ObjKindOf(series), sub = series->GetType() & 0xFFFF;
+  if (kind == 1 && sub == 6) {
+    Refuse("W-00007", "Accumulate Volume cannot be moving.");
+    return result;
+  }
+  if (kind == 1 && sub == 4) {
+    Refuse("W-00009", "Non-time object cannot be moving.");
+    return result;
+  }
+  if (kind != 0 && kind != 1) return result;
+  return PropertyDrop(layout, series, at, result);
+}
+
+int CSOSeries::PropertyDrop(CCtrlLayout* layout, CDrawObj* series, const CSelParam& at, int result) {
+  void* module = SF_GetPropModule();
+  Cursor(-1);
+  if (!module) return result;
+  const bool price = ObjKindOf(series) == 0;
+  void* entry = platform::FindExport(module, price ? "RunPrice" : "Run");
+  if (!entry) return result;
+  int target[4] = {0, at.nPanel >= 0 ? 1 : 0, at.nPanel, m_pGate->CountPanels()};
+  const uint32_t placeBefore = series->GetPlaceWord();
+  int answer = -1;
+  try {
+    if (price) {
+      using RunPriceFn = int (*)(void*, void*, CDrawObj*, int*);
+      answer = reinterpret_cast<RunPriceFn>(entry)(m_pGate, m_pGate->GetCtrlCfg(), series, target);
+    } else {
+      using RunFn = int (*)(void*, int, CDrawObj*, int*);
+      answer = reinterpret_cast<RunFn>(entry)(m_pGate, static_cast<int>(series->GetType()), series, target);
+    }
+  } catch (...) {
+    answer = -1;
+  }
+  if (answer != 0) return result;
+  if (!StillHeld(layout, series)) return MakeResult(0, 0);
+  const uint32_t place = series->GetPlaceWord();
+  const int mode = static_cast<int>(place & 0xFFFF);
+  if ((mode >= 1 && mode <= 4 && series->GetUserData() >= 0) || place != placeBefore) {
+    layout->ClearSelEx(0);
+    m_pGate->RelayoutSeries(series);
+  }
+  if (!price)
+    if (auto* proc = dynamic_cast<IDataProc*>(series)) {
+      int first = 0, size = 0, count = 0;
+      m_pGate->GetDataRange(first, size, count);
+      proc->ProcData(first, size, count);
+    }
+  m_pGate->UpdateRange(2, 1);
+  if (m_pGate->GetLayout()) m_pGate->GetLayout()->RecalcScale();
+  if (m_pGate->GetLayout()) m_pGate->GetLayout()->ClearSelEx(0);
+  return MakeResult(0, 0);
 }

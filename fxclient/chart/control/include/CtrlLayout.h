@@ -401,6 +401,9 @@ class CCtrlLayout : public CCriticalSection {
   // The selected line study tests its handles at the point and takes the
   // drag's anchor there: 1 on a handle.
   int HitTestLSHandle(const CPoint& point, CSelParam* record);
+  // The record's selected object recomputes its extra data for the
+  // geometry of the record's panel; 1.
+  int CalcExtraData(CSelParam* record);
   // As ClearSel, ending the edit of an object of any kind; 0 after a
   // requested redraw, else -1.
   int ClearSelEx(int redraw);

@@ -161,14 +161,24 @@ class CStateObject : public CState {
   // The border cursor when panels may be resized and the point is on a
   // border, else the arrow.
   void BorderCursor(CCtrlLayout* layout, int x, int y);
+  // The double click goes nowhere: on a border, without a selection or
+  // with object properties off.
+  bool DblClkIgnored(CCtrlLayout* layout, int x, int y);
+  // The selection after a dialog that may have removed the object: 1 when
+  // the chart still holds it, else the selection is emptied without
+  // touching it.
+  int StillHeld(CCtrlLayout* layout, CDrawObj* obj);
 };
 class CSOComment : public CStateObject {
  public:
   using CStateObject::CStateObject;
+  int OnLBtnDblClk(CCtrlLayout* layout, UINT flags, int x, int y) override;
 };
 class CSOIconMode : public CStateObject {
  public:
   using CStateObject::CStateObject;
+  int OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnLBtnDblClk(CCtrlLayout* layout, UINT flags, int x, int y) override;
 };
 class CSOLS : public CStateObject {
  public:
@@ -183,6 +193,8 @@ class CSOLS : public CStateObject {
   int OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) override;
   // A drag in progress is given up with the state.
   int Leave(int nextState) override;
+  // The study's own properties; the selection is released.
+  int OnLBtnDblClk(CCtrlLayout* layout, UINT flags, int x, int y) override;
 
  protected:
   // Escape during a drag: the object goes back to where the press found it
@@ -192,6 +204,16 @@ class CSOLS : public CStateObject {
 class CSOSeries : public CStateObject {
  public:
   using CStateObject::CStateObject;
+  // With share on the drop cursor while the button is held.
+  int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  // A series or the price data dropped on another panel goes to the
+  // property module; the refusals are shown as messages.
+  int OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnLBtnDblClk(CCtrlLayout* layout, UINT flags, int x, int y) override;
+
+ private:
+  int PropertyDrop(CCtrlLayout* layout, CDrawObj* series, const CSelParam& at, int result);
+  void Refuse(const char* id, const char* text);
 };
 // Delete (with del-obj) leaves an order to the host: back to state 0.
 class CSOOrder : public CSOLS {

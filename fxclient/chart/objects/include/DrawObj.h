@@ -130,6 +130,9 @@ class CDrawObj {
   virtual int GetDefaultData(double* values) { return (void)values, 0; }
   virtual void SetDrawOnlyFlag(int flag) { m_nDrawOnly = flag; }
   int GetDrawOnlyFlag() const { return m_nDrawOnly; }
+  // The placement word: the last drop zone in the low half, a new panel
+  // on top in the high half.
+  uint32_t GetPlaceWord() const { return m_dwShare; }
   // Takes the data of `other` (a copy of this object) while keeping the
   // place in the chart: its unit, its shown comment, its draw status and
   // draw-only flag. Undoes a drag from the copy taken at its start.
