@@ -140,10 +140,20 @@ class CFXCodeCtrl : public CChartCodeCtrl {
  public:
   using CChartCodeCtrl::CChartCodeCtrl;
   int OnChartCommand(void* library, intptr_t kind, intptr_t value) override;
+  int ToInt(const char* text) override;
+  // The code of a history request (call kind 0), a real-time registration
+  // (1) or its release (2); 0 with `flag` set or for no code.
+  int GetTrCode(int flag, int callKind, _ST_CRT_CF* condition) override;
+  // Session date and times from the session store's market time block.
+  void FillTimeInfo(_ST_CRT_CF* condition, const char* kind) override;
+  // The symbol code followed by its extra.
+  void BuildFullCode(_ST_CRT_CF* condition) override;
 };
 class CCFDCodeCtrl : public CFXCodeCtrl {
  public:
   using CFXCodeCtrl::CFXCodeCtrl;
+  // The session set the kind text's first character names.
+  void FillTimeInfo(_ST_CRT_CF* condition, const char* kind) override;
 };
 class CBelhavCodeCtrl : public CCFDCodeCtrl {
  public:

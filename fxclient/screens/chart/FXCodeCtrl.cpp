@@ -1,0 +1,95 @@
+// The FX unit state: the transaction codes of a unit's history requests,
+// real-time registrations and releases by market, exchange, period and
+// price type, and the unit's session times from the session store.
+#include <cstdlib>
+#include <string>
+
+#include "scrchart/ChartUnit.h"
+#include "zb_shm/ZBShm.h"
+
+namespace {
+
+constexpr int kFirstSessionStart = 64500, kFirstSessionEnd = 300000;
+
+// A history code: by market and exchange a base, plus the period type, plus
+// 10 for a price type other than 4; other markets have codes of their own.
+int HistoryCode(const _ST_CRT_CF& c, int priceType) {
+  const int t = c.timeType;
+  if (t < 0 || t > 5) return 0;
+  if (c.market != 4) {
+    static const int kOther[] = {5007, 5006, 0, 5003, 5004, 5005};
+    return kOther[t];
+  }
+  int base = 0;
+  if (c.exchange == 1) base = 6061;
+  else if (c.exchange == 3) base = 6081;
+  else if (c.exchange == 4) base = 6111;
+  else return 0;
+  return base + t + (priceType != 4 ? 10 : 0);
+}
+
+int RealTimeCode(const _ST_CRT_CF& c, int p) {
+  if (c.market != 4) return 221;
+  const bool both = (p & 0x10) != 0, first = (p & 0x04) != 0;
+  switch (c.exchange) {
+    case 1: return both ? (first ? 7404 : 7405) : (first ? 7401 : 7402);
+    case 3: return first ? (both ? 7454 : 7451) : 7452;
+    case 4: return first ? (both ? 7464 : 7461) : 7462;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int CFXCodeCtrl::ToInt(const char* text) { return text ? std::atoi(text) : 0; }
+
+int CFXCodeCtrl::GetTrCode(int flag, int callKind, _ST_CRT_CF* condition) {
+  if (flag || !condition) return 0;
+  const int p = PriceTypeOf(*condition);
+  switch (callKind) {
+    case 0: return HistoryCode(*condition, p);
+    case 1: return RealTimeCode(*condition, p);
+    case 2: {
+      const int code = RealTimeCode(*condition, p);
+      return code ? code + 500 : 0;
+    }
+    default: return 0;
+  }
+}
+
+void CFXCodeCtrl::BuildFullCode(_ST_CRT_CF* condition) {
+  if (condition) condition->fullKey = condition->symbolCode + condition->symbolExtra;
+}
+
+void CFXCodeCtrl::FillTimeInfo(_ST_CRT_CF* condition, const char*) {
+  if (!condition) return;
+  int factor = 1;
+  const tagTIMEINFO* block = Get_TimeInfo(&factor);
+  if (!block) {
+    condition->sessionStart = kFirstSessionStart;
+    condition->sessionEnd = kFirstSessionEnd;
+    return;
+  }
+  condition->serverDate = block->nDate;
+  // Yen pairs trade on the first session; "JPY" at the very start names no
+  // yen cross and takes the second.
+  const size_t yen = condition->symbolCode.find("JPY");
+  const tagSESSIONTIME& set = block->session[yen != std::string::npos && yen >= 1 ? 0 : 1];
+  condition->sessionStart = factor * set.nTime[2];
+  condition->sessionEnd = factor * set.nTime[3];
+}
+
+void CCFDCodeCtrl::FillTimeInfo(_ST_CRT_CF* condition, const char* kind) {
+  if (!condition) return;
+  tagSESSIONTIME times{};
+  int factor = 1;
+  const tagTIMEINFO* block = kind && kind[0] ? Get_TimeInfoEx(kind, times.nTime, &factor) : nullptr;
+  if (!block) {
+    condition->sessionStart = kFirstSessionStart;
+    condition->sessionEnd = kFirstSessionEnd;
+    return;
+  }
+  condition->serverDate = block->nDate;
+  condition->sessionStart = factor * times.nTime[2];
+  condition->sessionEnd = factor * times.nTime[3];
+}

@@ -1,0 +1,110 @@
+// The FX unit state's choices: transaction codes by market, exchange,
+// period and price type, and the session times of the session store.
+#include <gtest/gtest.h>
+
+#include "scrchart/ChartUnit.h"
+#include "zb_shm/ZBShm.h"
+
+namespace {
+
+_ST_CRT_CF Condition(int market, int exchange, int timeType, int price1st, int price2nd = 1, int priceUse = 4) {
+  _ST_CRT_CF c;
+  c.market = market;
+  c.exchange = exchange;
+  c.timeType = timeType;
+  c.priceType1st = price1st;
+  c.priceType2nd = price2nd;
+  c.priceTypeUse = priceUse;
+  return c;
+}
+
+TEST(FXCodeCtrl, ChoosesHistoryCodes) {
+  CFXCodeCtrl codes(nullptr);
+  struct Case {
+    _ST_CRT_CF condition;
+    int code;
+  } cases[] = {
+      {Condition(4, 1, 0, 4), 6061},     {Condition(4, 1, 5, 4), 6066},     {Condition(4, 1, 2, 1), 6073},
+      {Condition(4, 3, 1, 1, 4), 6082},  {Condition(4, 3, 1, 4, 1), 6092},  {Condition(4, 4, 3, 1, 4), 6114},
+      {Condition(4, 4, 3, 1, 20), 6124}, {Condition(4, 2, 3, 4), 0},        {Condition(4, 1, 6, 4), 0},
+      {Condition(4, 1, -1, 4), 0},       {Condition(1, 1, 0, 4), 5007},     {Condition(1, 1, 1, 4), 5006},
+      {Condition(1, 1, 2, 4), 0},        {Condition(1, 9, 3, 4), 5003},     {Condition(1, 1, 4, 4), 5004},
+      {Condition(1, 1, 5, 4), 5005},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "market " << c.condition.market << " exchange " << c.condition.exchange
+                                    << " period " << c.condition.timeType);
+    EXPECT_EQ(codes.GetTrCode(0, 0, &c.condition), c.code);
+    EXPECT_EQ(codes.GetTrCode(1, 0, &c.condition), 0) << "a flag asks for no code";
+  }
+}
+
+TEST(FXCodeCtrl, ChoosesRealTimeCodesAndTheirReleases) {
+  CFXCodeCtrl codes(nullptr);
+  struct Case {
+    int exchange, price, code;
+  } cases[] = {{1, 0x14, 7404}, {1, 0x10, 7405}, {1, 0x04, 7401}, {1, 0x01, 7402}, {3, 0x14, 7454},
+               {3, 0x10, 7452}, {3, 0x04, 7451}, {3, 0x02, 7452}, {4, 0x14, 7464}, {4, 0x11, 7462},
+               {4, 0x04, 7461}, {4, 0x00, 7462}, {2, 0x04, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "exchange " << c.exchange << " price type " << c.price);
+    // The price type in effect: the first word on exchange 1, else the second.
+    _ST_CRT_CF condition = Condition(4, c.exchange, 1, c.exchange == 1 ? c.price : 99, c.exchange == 1 ? 99 : c.price);
+    EXPECT_EQ(codes.GetTrCode(0, 1, &condition), c.code);
+    EXPECT_EQ(codes.GetTrCode(0, 2, &condition), c.code ? c.code + 500 : 0);
+  }
+  _ST_CRT_CF other = Condition(2, 1, 1, 4);
+  EXPECT_EQ(codes.GetTrCode(0, 1, &other), 221);
+  EXPECT_EQ(codes.GetTrCode(0, 2, &other), 721);
+  EXPECT_EQ(codes.GetTrCode(0, 3, &other), 0);
+  EXPECT_EQ(codes.GetTrCode(0, 0, nullptr), 0);
+}
+
+class SessionTimes : public ::testing::Test {
+ protected:
+  void SetUp() override { saved_ = *Get_TimeInfo(nullptr); }
+  void TearDown() override { Reset_TimeInfo(&saved_); }
+  tagTIMEINFO saved_{};
+};
+
+TEST_F(SessionTimes, YenPairsTakeTheFirstSessionOthersTheSecond) {
+  tagTIMEINFO block = saved_;
+  block.nDate = 20261230;
+  block.session[0].nTime[2] = 80000;
+  block.session[0].nTime[3] = 290000;
+  ASSERT_EQ(Reset_TimeInfo(&block), 1);
+  const tagTIMEINFO* now = Get_TimeInfo(nullptr);
+  ASSERT_NE(now->session[1].nTime[2], 80000) << "the two sets differ";
+  CFXCodeCtrl fx(nullptr);
+  struct Case {
+    const char* symbol;
+    int set;
+  } cases[] = {{"USD/JPY", 0}, {"EUR/USD", 1}, {"JPY/USD", 1}, {"GBPJPY", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    _ST_CRT_CF condition;
+    condition.symbolCode = c.symbol;
+    fx.FillTimeInfo(&condition, "");
+    EXPECT_EQ(condition.serverDate, 20261230);
+    EXPECT_EQ(condition.sessionStart, now->session[c.set].nTime[2]);
+    EXPECT_EQ(condition.sessionEnd, now->session[c.set].nTime[3]);
+  }
+  CCFDCodeCtrl cfd(nullptr);
+  _ST_CRT_CF condition;
+  condition.sessionStart = condition.sessionEnd = 1;
+  cfd.FillTimeInfo(&condition, "");
+  EXPECT_EQ(condition.sessionStart, 64500) << "no kind text: the defaults";
+  EXPECT_EQ(condition.sessionEnd, 300000);
+  cfd.FillTimeInfo(&condition, "1x");
+  EXPECT_EQ(condition.sessionStart, 80000);
+  EXPECT_EQ(condition.sessionEnd, 290000);
+  cfd.FillTimeInfo(&condition, "2");
+  EXPECT_EQ(condition.sessionStart, now->session[1].nTime[2]);
+  _ST_CRT_CF key;
+  key.symbolCode = "USD/JPY";
+  key.symbolExtra = "-B";
+  fx.BuildFullCode(&key);
+  EXPECT_EQ(key.fullKey, "USD/JPY-B");
+}
+
+}  // namespace
