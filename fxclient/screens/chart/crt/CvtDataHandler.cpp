@@ -9,8 +9,13 @@ int CCvtDataHandler::SetRequestMode(int mode) {
   return 1;
 }
 
-int CCvtDataHandler::LoadRequestSet(CComNode* node) { return node ? 1 : 0; }
-int CCvtDataHandler::LoadTrCodeInfo(CComNode* node) { return node ? 1 : 0; }
+int CCvtDataHandler::LoadRequestSet(CComNode* node) {
+  if (!node) return 0;
+  if (!requests_) requests_ = std::make_unique<CCvtReqMng>(mode_);
+  return requests_->LoadRequestSet(node);
+}
+
+int CCvtDataHandler::LoadTrCodeInfo(CComNode* node) { return trInfo_.Load(node); }
 int CCvtDataHandler::LoadSHSpec(CComNode* node) { return node ? 1 : 0; }
 int CCvtDataHandler::LoadSHMultiOnce(CComNode* node) { return node ? 1 : 0; }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win.h"
+#include "CvtRequest.h"
 #include "scrchart/ChartCondition.h"
 
 class CChartWrap;
@@ -14,15 +15,6 @@ class CComNode;
 class CZBCrtDataLinker;
 struct _ST_CRT_UNIT;
 
-// The request manager of a data handler; made by SetRequestMode.
-class CCvtReqMng {
- public:
-  explicit CCvtReqMng(int mode) : mode_(mode) {}
-  int Mode() const { return mode_; }
-
- private:
-  int mode_;
-};
 
 class CCvtDataHandler {
  public:
@@ -35,11 +27,13 @@ class CCvtDataHandler {
   virtual int SetRequestMode(int mode);
   int RequestMode() const { return mode_; }
   CCvtReqMng* RequestManager() const { return requests_.get(); }
+  const CCvtTrInfo& TrInfo() const { return trInfo_; }
   void SetMultiOnce(int value) { multiOnce_ = value; }
   int MultiOnce() const { return multiOnce_; }
 
-  // The environment's sections of the data handler; each is kept for the
-  // readers of its layouts. 1 when given.
+  // The environment's sections of the data handler: the request packs
+  // (into the request manager), the transaction code table; the others
+  // are kept for their readers. 1 when given.
   virtual int LoadRequestSet(CComNode* node);
   virtual int LoadTrCodeInfo(CComNode* node);
   virtual int LoadSHSpec(CComNode* node);
@@ -72,6 +66,7 @@ class CCvtDataHandler {
   int mode_ = 0;
   int multiOnce_ = 0;
   std::unique_ptr<CCvtReqMng> requests_;
+  CCvtTrInfo trInfo_;
   std::vector<_ST_CRT_CF> handlers_;
   HWND callbackWindow_ = nullptr;
   UINT callbackMessage_ = 0;

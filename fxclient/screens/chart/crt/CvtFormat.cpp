@@ -11,13 +11,13 @@
 #include "CvtPrice.h"
 #include "PriceBar.h"
 #include "scrchart/ChartCondition.h"
+#include "CvtXml.h"
 #include "zb_utl/ComXML.h"
 
+using cvt::Param;
+using cvt::TagIs;
+
 namespace {
-
-bool TagIs(CComNode* node, const char* tag) { return strcasecmp(node->getTagName().getData(), tag) == 0; }
-
-std::string Param(CComNode* node, const char* key) { return node->getParam(key).getData(); }
 
 // The bytes of an item that lies inside `limit` bytes from `base`; an
 // item reaching past the limit reads as zero bytes.
