@@ -17,6 +17,11 @@ void CCtrlListBox::SetItems(MultiValArray* items) {
   }
 }
 
+void CCtrlListBox::Clear() {
+  m_arrItems.RemoveAll();
+  if (m_hWnd) ResetContent();
+}
+
 BOOL CCtrlListBox::GetItems(MultiValArray* out) {
   if (out && out != &m_arrItems) out->Copy(m_arrItems);
   return TRUE;

@@ -7,6 +7,7 @@
 #include "IWnd.h"
 #include "KVPDlg.h"
 #include "KVPSeries.h"
+#include "KVPStudy.h"
 #include "Series.h"
 #include <string>
 
@@ -23,12 +24,12 @@ struct LSEntry {
 
 // One function may serve several studies, as the table says.
 LSEntry g_lsPages[] = {
-    {2, PagePending},  {4, PagePending},  {5, PagePending},  {6, PagePending},  {7, PagePending},
-    {8, PagePending},  {9, PagePending},  {10, PagePending}, {11, PagePending}, {12, PagePending},
+    {2, RunLS1PHorz},  {4, PagePending},  {5, PagePending},  {6, PagePending},  {7, PagePending},
+    {8, RunLS1PSym},  {9, RunLS1PText},  {10, PagePending}, {11, PagePending}, {12, PagePending},
     {13, PagePending}, {14, PagePending}, {15, PagePending}, {17, PagePending}, {18, PagePending},
     {19, PagePending}, {20, PagePending}, {21, PagePending}, {22, PagePending}, {23, PagePending},
     {24, PagePending}, {25, PagePending}, {26, PagePending}, {27, PagePending}, {28, PagePending},
-    {4099, PagePending}, {4112, PagePending},
+    {4099, RunLS1PVert}, {4112, RunLS1PFTZ},
 };
 
 // Runs an entry point's body with the chart window set; an exception (an

@@ -15,6 +15,8 @@ class KVP_EXPORT CCtrlListBox : public CListBox, public ICtrlVal {
   BOOL GetItems(MultiValArray* out) override;
   double GetValue() override { return -1.0; }
   void Commit() override {}
+  // Empties the entries and the rows.
+  void Clear();
 
  protected:
   MultiValArray m_arrItems;

@@ -8,9 +8,12 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "KVPDlg.h"
+#include "platform/mfc/app.h"
 
 namespace kvptest {
 
@@ -30,6 +33,21 @@ inline void ClickTab(CInnerWnd& inner, int index) {
 inline void Keep(const QImage& picture, const std::string& name) {
   if (const char* folder = std::getenv("QN_KVP_PICTURES"))
     picture.save(QString::fromStdString(std::string(folder) + "/" + name));
+}
+
+// Answers the next property dialogs: counts them, keeps the last title and
+// hands each with its first inner window to `drive`, which ends it.
+inline void AnswerDialogs(std::function<void(CDynamicDlg&, CInnerWnd&)> drive, int& shown, std::string& title) {
+  platform::mfc::SetModalHook([drive, &shown, &title](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    auto* dlg = dynamic_cast<CDynamicDlg*>(loop.window);
+    if (!dlg || !dlg->GetInnerWnd(0)) return IDCANCEL;
+    ++shown;
+    CString text;
+    dlg->GetWindowText(text);
+    title = text.GetString();
+    drive(*dlg, *dlg->GetInnerWnd(0));
+    return std::nullopt;
+  });
 }
 
 }  // namespace kvptest

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ControlFixture.h"
@@ -57,16 +58,7 @@ class KvpSeriesDialog : public kvctest::ControlTest {
   // Runs the series dialog; `drive` gets the dialog and its inner window
   // while it is shown and ends it.
   int RunDialog(CDOSeries* series, _ST_RUN_INFO record, std::function<void(CDynamicDlg&, CInnerWnd&)> drive) {
-    platform::mfc::SetModalHook([this, drive](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
-      auto* dlg = dynamic_cast<CDynamicDlg*>(loop.window);
-      if (!dlg || !dlg->GetInnerWnd(0)) return IDCANCEL;
-      ++shown;
-      CString text;
-      dlg->GetWindowText(text);
-      title = text.GetString();
-      drive(*dlg, *dlg->GetInnerWnd(0));
-      return std::nullopt;
-    });
+    kvptest::AnswerDialogs(std::move(drive), shown, title);
     return ::Run(gate, series->GetType(), series, &record);
   }
 
