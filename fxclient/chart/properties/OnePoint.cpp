@@ -42,8 +42,6 @@ void FromPickerTime(double value, double& date, double& time) {
 
 namespace {
 
-CString T(const char* key, const char* fallback) { return kvp::Text(key, fallback); }
-
 // One study's dialog: the dialog, its inner window, the layout origin and
 // the study's records.
 struct StudyDialog {
@@ -53,7 +51,7 @@ struct StudyDialog {
     dlg.SetDlgFont(chart.GetSysFont());
     std::string title;
     study.GetTitle(title);
-    dlg.SetTitle(T("P-10005", "Line Study Property - ") + title.c_str());
+    dlg.SetTitle(kvp::Text("P-10005", "Line Study Property - ") + title.c_str());
     inner = new CInnerWnd;
     inner->SetFont(dlg.GetDlgFont());
     inner->SetTitle(title.c_str());
@@ -72,7 +70,7 @@ struct StudyDialog {
   _ST_POS_INFO Cell(int row, int col, int kind) const { return GetPosInfo(origin, row, col, kind); }
   void Label(CPropWnd* page, int row, int col, const char* key, const char* text) const {
     const _ST_POS_INFO pos = Cell(row, col, -1);
-    page->AddCtrlPos(-1, &pos, 0, 0, T(key, text), 0, -1);
+    page->AddCtrlPos(-1, &pos, 0, 0, kvp::Text(key, text), 0, -1);
   }
   // Shows the dialog; true for OK.
   bool Show() {
@@ -139,7 +137,7 @@ int RunVertical(void* chart, void* object, bool timeZone) {
   int r = AddPointRows(d, page) + 2;
   _ST_FLAGSTYLE* flag = study->GetFlagStyle();
   InsFlagProp(d.Handle(), page, flag, &d.origin, r);
-  d.inner->AddPage(page, T("P-10100", "Position"), -1);
+  d.inner->AddPage(page, kvp::Text("P-10100", "Position"), -1);
   InsClrDispProp(d.Handle(), d.inner, study->GetPenStyle(), study->GetFillStyle(), study->GetFontStyle(), &d.origin);
   if (timeZone) InsSeqProp(d.Handle(), d.inner, study->GetSequence(), &d.origin, 0);
   if (!d.Show()) return -1;
@@ -187,7 +185,7 @@ int RunLS1PHorz(void* chart, void* object) {
   d.Label(page, 0, 0, "P-10026", "Value");
   const _ST_POS_INFO pos = d.Cell(0, 1, 11);
   page->AddCtrlPos(11, &pos, 1, study->Points()[0].value, "", 0, -1);
-  d.inner->AddPage(page, T("P-10100", "Position"), -1);
+  d.inner->AddPage(page, kvp::Text("P-10100", "Position"), -1);
   InsClrDispProp(d.Handle(), d.inner, study->GetPenStyle(), study->GetFillStyle(), study->GetFontStyle(), &d.origin);
   if (!d.Show()) return -1;
   if (CPropWnd* first = d.dlg.FindPage(0)) {
@@ -238,7 +236,7 @@ int RunLS1PSym(void* chart, void* object) {
   _ST_POS_INFO pos = d.Cell(r, 2, 30);
   pos.cy += 2.6;
   symbol->AddListCtrlPos(30, &pos, 276, &pictures, "", 0);
-  d.inner->AddPage(symbol, T("P-10102", "Symbol"), 3);
+  d.inner->AddPage(symbol, kvp::Text("P-10102", "Symbol"), 3);
 
   auto* text = new CPropWnd;
   AddTextEdit(d, text, r, font);
@@ -250,7 +248,7 @@ int RunLS1PSym(void* chart, void* object) {
     kvp::AddFontButton(*text, d.Cell(r, 2, 14), font);
   }
   InsFlagProp(d.Handle(), text, flag, &d.origin, r);
-  d.inner->AddPage(text, T("P-10027", "Text"), 4);
+  d.inner->AddPage(text, kvp::Text("P-10027", "Text"), 4);
   if (!d.Show()) return -1;
 
   if (CPropWnd* page = d.dlg.FindPage(3)) {
@@ -281,10 +279,10 @@ int RunLS1PText(void* chart, void* object) {
   int r = 4;
   InsFlagProp(d.Handle(), page, flag, &d.origin, r);
   if (font) kvp::AddFontButton(*page, d.Cell(5, 2, 14), font);
-  d.inner->AddPage(page, T("P-10027", "Text"), -1);
+  d.inner->AddPage(page, kvp::Text("P-10027", "Text"), -1);
   auto* frame = new CPropWnd;
   ProcessColor(d.Handle(), frame, study->GetPenStyle(), &d.origin, study->GetFillStyle(), nullptr);
-  d.inner->AddPage(frame, T("P-10122", "Frame / Fill"), -1);
+  d.inner->AddPage(frame, kvp::Text("P-10122", "Frame / Fill"), -1);
   if (!d.Show()) return -1;
   if (CPropWnd* first = d.dlg.FindPage(0)) {
     TakeText(*first, *study);

@@ -6,8 +6,6 @@
 
 namespace {
 
-CString T(const char* key, const char* fallback) { return kvp::Text(key, fallback); }
-
 CDOSeries* SeriesOf(void* series) {
   return series ? dynamic_cast<CDOSeries*>(static_cast<CDrawObj*>(series)) : nullptr;
 }
@@ -59,8 +57,6 @@ _ST_MULTIVAL PlotEntry(CDrawObj& plot, bool withShow) {
   return e;
 }
 
-_ST_POS_INFO At(double x, double y, double cx, double cy) { return {x, y, cx, cy}; }
-
 // The next entry for a qualifying item; running out is an error of the
 // array access.
 const _ST_MULTIVAL& Next(const MultiValArray& entries, INT_PTR& at) {
@@ -73,11 +69,11 @@ struct Column {
   CPropWnd* page;
   double x;
   void Label(double y, const char* key, const char* text) {
-    const _ST_POS_INFO pos = At(x, y, 12, 1.6);
-    page->AddCtrlPos(-1, &pos, 0, 0, T(key, text), 0, -1);
+    const _ST_POS_INFO pos = kvp::PosAt(x, y, 12, 1.6);
+    page->AddCtrlPos(-1, &pos, 0, 0, kvp::Text(key, text), 0, -1);
   }
   void Ctrl(int kind, double y, int id, double height = 1.6, CString text = "") {
-    const _ST_POS_INFO pos = At(x, y, 12, height);
+    const _ST_POS_INFO pos = kvp::PosAt(x, y, 12, height);
     page->AddCtrlPos(kind, &pos, id, 0, text, 0, -1);
   }
 };
@@ -97,7 +93,7 @@ void AddStyleRows(Column& c, int kind, double y) {
 Column PlotPage(int pageId, MultiValArray& entries, const _ST_POS_INFO& p) {
   auto* page = new CPropPlotWnd;
   page->SetPageId(pageId);
-  const _ST_POS_INFO pos = At(0.5, 0.5, p.cx * 0.5 - 1, p.cy - 1);
+  const _ST_POS_INFO pos = kvp::PosAt(0.5, 0.5, p.cx * 0.5 - 1, p.cy - 1);
   page->AddListCtrlPos(16, &pos, CPropPlotWnd::ListOfPage(pageId), &entries, "", 0);
   return Column{page, p.cx * 0.5 + 1};
 }
@@ -229,19 +225,19 @@ void RunParams(HWND, CInnerWnd* inner, void* object, _ST_POS_INFO* p) {
     entries.Add(e);
   }
   auto* page = new CPropWnd;
-  const _ST_POS_INFO table = At(0.5, 0.5, p->cx - 1, p->cy - 7.3);
+  const _ST_POS_INFO table = kvp::PosAt(0.5, 0.5, p->cx - 1, p->cy - 7.3);
   page->AddListCtrlPos(19, &table, 292, &entries, "", 0);
   if (KindOf(*series) != 6) {
     int row = 12;
     auto box = [&](int id, int* flag, const char* key, const char* text) {
       _ST_POS_INFO pos = GetPosInfo(table, row++, 0, 21);
       pos.cx += 12;
-      page->AddCtrlPos(21, &pos, id, flag ? *flag : 0, T(key, text), 0, -1);
+      page->AddCtrlPos(21, &pos, id, flag ? *flag : 0, kvp::Text(key, text), 0, -1);
     };
     if (int* log = series->GetUseLogFlag()) box(2310, log, "C-20006", "Apply Log");
     box(2311, series->GetUseRevFlag(), "C-20007", "Apply Reverse");
   }
-  inner->AddPage(page, T("P-10000", "Parameters"), 0);
+  inner->AddPage(page, kvp::Text("P-10000", "Parameters"), 0);
 }
 
 void RunPlotLine(HWND, CInnerWnd* inner, DrawObjList* plots, _ST_POS_INFO* p) {
@@ -254,9 +250,9 @@ void RunPlotLine(HWND, CInnerWnd* inner, DrawObjList* plots, _ST_POS_INFO* p) {
   }
   if (entries.IsEmpty()) return;
   Column c = PlotPage(1, entries, *p);
-  c.Ctrl(21, 0.5, 266, 1.6, T("P-10020", "Show"));
+  c.Ctrl(21, 0.5, 266, 1.6, kvp::Text("P-10020", "Show"));
   AddStyleRows(c, 6, 3.1);
-  inner->AddPage(c.page, T("P-10001", "Plot Line Style"), 1);
+  inner->AddPage(c.page, kvp::Text("P-10001", "Plot Line Style"), 1);
 }
 
 void RunPlotBar(HWND, CInnerWnd* inner, DrawObjList* bars, _ST_POS_INFO* p) {
@@ -271,7 +267,7 @@ void RunPlotBar(HWND, CInnerWnd* inner, DrawObjList* bars, _ST_POS_INFO* p) {
   }
   if (entries.IsEmpty()) return;
   Column c = PlotPage(3, entries, *p);
-  c.Ctrl(21, 0.5, 266, 1.6, T("P-10020", "Show"));
+  c.Ctrl(21, 0.5, 266, 1.6, kvp::Text("P-10020", "Show"));
   c.Label(3.1, "P-10021", "Style");
   c.Ctrl(7, 5.2, 257, kvp::kDropHeight);
   c.Label(7.3, "P-10023", "Weight");
@@ -282,7 +278,7 @@ void RunPlotBar(HWND, CInnerWnd* inner, DrawObjList* bars, _ST_POS_INFO* p) {
     c.Label(15.7, "P-10025", "Color2");
     c.Ctrl(17, 17.8, 268);
   }
-  inner->AddPage(c.page, T("P-10002", "Bar Style"), 3);
+  inner->AddPage(c.page, kvp::Text("P-10002", "Bar Style"), 3);
 }
 
 void RunBaseLine(HWND, CInnerWnd* inner, BaseLineList* lines, _ST_POS_INFO* p) {
@@ -304,7 +300,7 @@ void RunBaseLine(HWND, CInnerWnd* inner, BaseLineList* lines, _ST_POS_INFO* p) {
   AddStyleRows(c, 2, 0.5);
   c.Label(13.1, "P-10026", "Value");
   c.Ctrl(11, 15.2, 800);
-  inner->AddPage(c.page, T("P-10003", "Base Line Style"), 2);
+  inner->AddPage(c.page, kvp::Text("P-10003", "Base Line Style"), 2);
 }
 
 void RunPlotRevC(HWND, CInnerWnd* inner, DrawObjList* plots, _ST_POS_INFO* p) {
@@ -317,7 +313,7 @@ void RunPlotRevC(HWND, CInnerWnd* inner, DrawObjList* plots, _ST_POS_INFO* p) {
   }
   Column c = PlotPage(1, entries, *p);
   AddStyleRows(c, 6, 0.5);
-  inner->AddPage(c.page, T("C-20000", "Style"), 1);
+  inner->AddPage(c.page, kvp::Text("C-20000", "Style"), 1);
 }
 
 void RunPositions(HWND, CInnerWnd* inner, void* object, _ST_POS_INFO*) {
@@ -344,11 +340,11 @@ void RunPositions(HWND, CInnerWnd* inner, void* object, _ST_POS_INFO*) {
     return pos;
   };
   _ST_POS_INFO pos = cell(0, 0, 25, 0, 13, 6.8);
-  page->AddCtrlPos(25, &pos, 1025, insert, T("C-20008", "Chart Scale Add"), 0, -1);
+  page->AddCtrlPos(25, &pos, 1025, insert, kvp::Text("C-20008", "Chart Scale Add"), 0, -1);
   pos = cell(1, 0, 22, 0.5, 23);
-  page->AddCtrlPos(22, &pos, 1030, insert == 0, T("P-10037", "Add new chart"), 0, -1);
+  page->AddCtrlPos(22, &pos, 1030, insert == 0, kvp::Text("P-10037", "Add new chart"), 0, -1);
   pos = cell(2, 0, 22, 0.5, 23);
-  page->AddCtrlPos(22, &pos, 1031, insert, T("P-10038", "Insert chart"), 0, -1);
+  page->AddCtrlPos(22, &pos, 1031, insert, kvp::Text("P-10038", "Insert chart"), 0, -1);
 
   auto item = [](MultiValArray& items, const CString& text, int value) {
     _ST_MULTIVAL e;
@@ -358,14 +354,14 @@ void RunPositions(HWND, CInnerWnd* inner, void* object, _ST_POS_INFO*) {
   };
   MultiValArray upDownItems;
   item(upDownItems, "", upDown);
-  item(upDownItems, T("P-10046", "Up"), 1);
-  item(upDownItems, T("P-10047", "Down"), 0);
+  item(upDownItems, kvp::Text("P-10046", "Up"), 1);
+  item(upDownItems, kvp::Text("P-10047", "Down"), 0);
   pos = cell(3, 0, 3, 0.5, 23);
   page->AddListCtrlPos(3, &pos, 1028, &upDownItems, "", 0);
   MultiValArray panels;
   item(panels, "", run->panel);
-  item(panels, T("P-10050", "to Reference"), -1);
-  const CString window = T("P-10048", "Window %d");
+  item(panels, kvp::Text("P-10050", "to Reference"), -1);
+  const CString window = kvp::Text("P-10048", "Window %d");
   for (int i = 0; i < run->panelCount; ++i) {
     char text[128];
     std::snprintf(text, sizeof text, window.GetString(), i + 1);
@@ -374,22 +370,22 @@ void RunPositions(HWND, CInnerWnd* inner, void* object, _ST_POS_INFO*) {
   page->AddListCtrlPos(3, &pos, 1029, &panels, "", 0);
 
   pos = cell(0, 2.1, 25, 0, 11.5, 8.9);
-  page->AddCtrlPos(25, &pos, 1026, a, T("P-10043", "Axis Option"), 0, -1);
+  page->AddCtrlPos(25, &pos, 1026, a, kvp::Text("P-10043", "Axis Option"), 0, -1);
   const char* keys[] = {"P-10039", "P-10040", "P-10041", "P-10042"};
   const char* texts[] = {"Left Share", "Right Share", "Left Add", "Right Add"};
   for (int i = 0; i < 4; ++i) {
     pos = cell(i + 1, 2.1, 22, 0.5, 22.5);
-    page->AddCtrlPos(22, &pos, 1032 + i, a == i + 1, T(keys[i], texts[i]), 0, -1);
+    page->AddCtrlPos(22, &pos, 1032 + i, a == i + 1, kvp::Text(keys[i], texts[i]), 0, -1);
   }
   if (const _ST_MINMAX_VAL* scale = series->GetUserMMVal()) {
     pos = cell(6, 0, 25, 0, 37.5, 4.7);
-    page->AddCtrlPos(25, &pos, 1027, scale->userType, T("P-10044", "Y-Axis Max, Min Option"), 0, -1);
+    page->AddCtrlPos(25, &pos, 1027, scale->userType, kvp::Text("P-10044", "Y-Axis Max, Min Option"), 0, -1);
     pos = cell(7, 0, 22, 0.5, 23);
-    page->AddCtrlPos(22, &pos, 1037, scale->userType == 0, T("C-20009", "Screen"), 0, -1);
+    page->AddCtrlPos(22, &pos, 1037, scale->userType == 0, kvp::Text("C-20009", "Screen"), 0, -1);
     pos = cell(8, 0, 22, 0.5, 23);
-    page->AddCtrlPos(22, &pos, 1036, scale->userType == -1, T("C-20010", "Full"), 0, -1);
+    page->AddCtrlPos(22, &pos, 1036, scale->userType == -1, kvp::Text("C-20010", "Full"), 0, -1);
   }
-  inner->AddPage(page, T("P-10006", "Chart Position"), 7);
+  inner->AddPage(page, kvp::Text("P-10006", "Chart Position"), 7);
 }
 
 void EndSeries(CDynamicDlg* dlg, int index, void* chart) {

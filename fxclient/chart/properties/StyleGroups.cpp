@@ -8,11 +8,7 @@
 
 namespace {
 
-CString T(const char* key, const char* fallback) { return kvp::Text(key, fallback); }
-
 CPropWnd* PageOf(CWnd* page) { return dynamic_cast<CPropWnd*>(page); }
-
-_ST_POS_INFO At(double x, double y, double cx, double cy) { return {x, y, cx, cy}; }
 
 // A colour as the pickers report it: truncated to 64 bits, low 32 kept.
 DWORD Colour(double v) { return static_cast<DWORD>(static_cast<int64_t>(v)); }
@@ -30,8 +26,8 @@ void AddOptions(CPropWnd* page, const Option* options, int n, const _ST_POS_INFO
   for (int i = 0; i < n; ++i) {
     const Option& o = options[i];
     if (!*o.offered) continue;
-    const _ST_POS_INFO pos = At(p.x + dx, p.y + row * kvp::kRowPitch, kvp::kCtrlWidth, kvp::kCtrlHeight);
-    page->AddCtrlPos(21, &pos, o.id, *o.value, T(o.key, o.text), 0, -1);
+    const _ST_POS_INFO pos = kvp::PosAt(p.x + dx, p.y + row * kvp::kRowPitch, kvp::kCtrlWidth, kvp::kCtrlHeight);
+    page->AddCtrlPos(21, &pos, o.id, *o.value, kvp::Text(o.key, o.text), 0, -1);
     ++row;
   }
 }
@@ -64,9 +60,9 @@ void FlagOptions(_ST_FLAGSTYLE& f, Use use) {
 void LabelledRow(CPropWnd* page, const _ST_POS_INFO& p, int& row, const char* key, const char* text, int kind, int id,
                  double value, double height) {
   const double y = p.y + row * kvp::kRowPitch;
-  const _ST_POS_INFO label = At(p.x, y, kvp::kCtrlWidth, kvp::kCtrlHeight);
-  page->AddCtrlPos(-1, &label, 0, 0, T(key, text), 0, -1);
-  const _ST_POS_INFO ctrl = At(p.x + kvp::kColPitch, y, kvp::kCtrlWidth, height);
+  const _ST_POS_INFO label = kvp::PosAt(p.x, y, kvp::kCtrlWidth, kvp::kCtrlHeight);
+  page->AddCtrlPos(-1, &label, 0, 0, kvp::Text(key, text), 0, -1);
+  const _ST_POS_INFO ctrl = kvp::PosAt(p.x + kvp::kColPitch, y, kvp::kCtrlWidth, height);
   page->AddCtrlPos(kind, &ctrl, id, value, "", 0, -1);
   ++row;
 }
@@ -146,7 +142,7 @@ void AddFontButton(CPropWnd& page, const _ST_POS_INFO& pos, const _ST_FONTSTYLE*
   MultiValArray entries;
   _ST_MULTIVAL e = FontEntry(font);
   entries.Add(e);
-  page.AddListCtrlPos(14, &pos, 768, &entries, T("P-10123", "Font"), 0);
+  page.AddListCtrlPos(14, &pos, 768, &entries, kvp::Text("P-10123", "Font"), 0);
 }
 
 void TakeFont(CPropWnd& page, _ST_FONTSTYLE* font) {
@@ -174,17 +170,17 @@ void ProcessColor(HWND, CWnd* page, _ST_PENSTYLE* pen, _ST_POS_INFO* pos, _ST_FI
   }
   const bool withFill = fill && fill->valid;
   if (withFill) {
-    _ST_POS_INFO pos2 = At(b.x, b.y + 6.3, 25, 6.3);
+    _ST_POS_INFO pos2 = kvp::PosAt(b.x, b.y + 6.3, 25, 6.3);
     p->AddCtrlPos(-1, &pos2, 0, 0, "", WS_BORDER, -1);
-    pos2 = At(b.x + 0.5, b.y + 6.8, 12, 1.6);
-    p->AddCtrlPos(21, &pos2, 512, fill->fill, T("P-10132", "Fill"), 0, -1);
-    pos2 = At(b.x + 12.5, b.y + 8.4, 12, 1.6);
-    p->AddCtrlPos(-1, &pos2, 0, 512, T("P-10022", "Color"), 0, -1);
-    pos2 = At(b.x + 12.5, b.y + 10.5, 12, 1.6);
+    pos2 = kvp::PosAt(b.x + 0.5, b.y + 6.8, 12, 1.6);
+    p->AddCtrlPos(21, &pos2, 512, fill->fill, kvp::Text("P-10132", "Fill"), 0, -1);
+    pos2 = kvp::PosAt(b.x + 12.5, b.y + 8.4, 12, 1.6);
+    p->AddCtrlPos(-1, &pos2, 0, 512, kvp::Text("P-10022", "Color"), 0, -1);
+    pos2 = kvp::PosAt(b.x + 12.5, b.y + 10.5, 12, 1.6);
     p->AddCtrlPos(17, &pos2, 513, static_cast<double>(fill->clr), "", 0, -1);
   }
   if (font) {
-    const _ST_POS_INFO at = At(b.x + 12.5, b.y + (withFill ? 6 : 4) * kvp::kRowPitch, 12, 1.6);
+    const _ST_POS_INFO at = kvp::PosAt(b.x + 12.5, b.y + (withFill ? 6 : 4) * kvp::kRowPitch, 12, 1.6);
     kvp::AddFontButton(*p, at, font);
   }
 }
@@ -203,7 +199,7 @@ void InsClrDispProp(HWND chart, CInnerWnd* inner, _ST_PENSTYLE* pen, _ST_FILLSTY
   if (!inner || !pos || (!pen && !fill && !font)) return;
   auto* page = new CPropWnd;
   ProcessColor(chart, page, pen, pos, fill, font);
-  inner->AddPage(page, T("P-10101", "Color / Display"), -1);
+  inner->AddPage(page, kvp::Text("P-10101", "Color / Display"), -1);
 }
 
 void EndClrDispProp(CDynamicDlg* dlg, _ST_PENSTYLE* pen, _ST_FILLSTYLE* fill, _ST_FONTSTYLE* font) {
@@ -225,22 +221,22 @@ void InsSeqProp(HWND, CInnerWnd* inner, _ST_SEQ_STYLE* seq, _ST_POS_INFO* pos, i
   auto* page = new CPropSeqWnd;
   page->SetSeqData(seq->interval, seq->exp.c_str(), &seq->defaults);
   const _ST_POS_INFO& b = *pos;
-  _ST_POS_INFO at = At(b.x, b.y, 12, 1.6);
+  _ST_POS_INFO at = kvp::PosAt(b.x, b.y, 12, 1.6);
   page->AddCtrlPos(11, &at, 800, 0, "", 0, decimals);
   MultiValArray entries;
   for (double v : seq->values) {
     _ST_MULTIVAL made = page->Entry(v);
     entries.Add(made);
   }
-  at = At(b.x, b.y + 2.1, 12, 10.5);
+  at = kvp::PosAt(b.x, b.y + 2.1, 12, 10.5);
   page->AddListCtrlPos(16, &at, 293, &entries, "", WS_VSCROLL);
   char prompt[512];
-  std::snprintf(prompt, sizeof prompt, T("P-10029", "Enter %s value!").GetString(), seq->name.c_str());
-  at = At(b.x + 12.5, b.y, 12, 3.7);
+  std::snprintf(prompt, sizeof prompt, kvp::Text("P-10029", "Enter %s value!").GetString(), seq->name.c_str());
+  at = kvp::PosAt(b.x + 12.5, b.y, 12, 3.7);
   page->AddCtrlPos(-1, &at, 0, 0, prompt, 0, -1);
   if (seq->showValid) {
-    at = At(b.x + 25, b.y + 2.1, 12, 1.6);
-    page->AddCtrlPos(21, &at, 772, seq->show, T("P-10030", "Show Label"), 0, -1);
+    at = kvp::PosAt(b.x + 25, b.y + 2.1, 12, 1.6);
+    page->AddCtrlPos(21, &at, 772, seq->show, kvp::Text("P-10030", "Show Label"), 0, -1);
   }
   const struct {
     int id;
@@ -249,8 +245,8 @@ void InsSeqProp(HWND, CInnerWnd* inner, _ST_SEQ_STYLE* seq, _ST_POS_INFO* pos, i
     const char* text;
   } buttons[] = {{769, 6.3, "P-10031", "A&dd"}, {770, 8.4, "P-10032", "D&elete"}, {771, 10.5, "P-10033", "De&fault"}};
   for (const auto& button : buttons) {
-    at = At(b.x + 25, b.y + button.dy, 12, 1.6);
-    page->AddCtrlPos(13, &at, button.id, 0, T(button.key, button.text), 0, -1);
+    at = kvp::PosAt(b.x + 25, b.y + button.dy, 12, 1.6);
+    page->AddCtrlPos(13, &at, button.id, 0, kvp::Text(button.key, button.text), 0, -1);
   }
   inner->AddPage(page, seq->name.c_str(), 2);
 }

@@ -41,6 +41,9 @@ constexpr double kDropHeight = 10;
 constexpr UINT kTextLookupMsg = 0x0464;
 constexpr WPARAM kTextLookupCode = 0x0F000001;
 
+// A position record from its four numbers.
+inline _ST_POS_INFO PosAt(double x, double y, double cx, double cy) { return {x, y, cx, cy}; }
+
 // The chart window of the running entry point (null outside one).
 HWND ChartHandle();
 // Sets the chart window for the life of the object and puts the one before
