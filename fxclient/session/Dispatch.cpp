@@ -106,7 +106,9 @@ int CManager::RequestData(const char* code, int key, const unsigned char* data, 
     }
   }
   if (!socket_) return 0;
-  return SendPacket(buffer.data(), total) > 0 ? 1 : 0;
+  if (SendPacket(buffer.data(), total) <= 0) return 0;
+  if (cls.orderClass() && key != 0) waitingOrders_[key] = value;
+  return 1;
 }
 
 void CManager::OnDataReceive() {
@@ -214,18 +216,44 @@ void CManager::Deliver(TRHeader* h, unsigned char* body) {
     std::snprintf(message, sizeof message, "%s", text::kDone);
   }
   h->nDataLen = length;
+  const int last = h->nCurPage == h->nTotPage ? 1 : 0;
+  if (last) waitingOrders_.erase(h->nKey);
+  Hand(h, body, length, last, message);
+}
+
+void CManager::Hand(TRHeader* h, unsigned char* body, int length, int last, const char* message) {
   char code[16];
   std::snprintf(code, sizeof code, "%d", h->nTRCode);
-  const int last = h->nCurPage == h->nTotPage ? 1 : 0;
+  char* text = const_cast<char*>(message);
   if (sink_) {
-    sink_({code, reinterpret_cast<unsigned char*>(h), body, length, h->nKey, last, h->nErrNo, message});
+    sink_({code, reinterpret_cast<unsigned char*>(h), body, length, h->nKey, last, h->nErrNo, text});
     return;
   }
   if (!dataManager_) return;
   BSTR wide = SysAllocStringSjis(code);
   dataManager_->OnResponseData(wide, reinterpret_cast<unsigned char*>(h), body, length, h->nKey, last, h->nErrNo,
-                               message);
+                               text);
   SysFreeString(wide);
+}
+
+void CManager::FailWaitingOrders() {
+  // Taken first: a handler may send a new request meanwhile.
+  std::map<int, int> waiting;
+  waiting.swap(waitingOrders_);
+  if (waiting.empty() || (!dataManager_ && !sink_)) return;
+  std::string text = static_cast<const char*>(GetString("ERR_0006"));
+  for (const auto& [key, code] : waiting) {
+    CIM_LOG(3, "connection lost before the reply. TR(%d), key(%d)", code, key);
+    TRHeader h{};
+    h.nTRCode = code;
+    h.nCurPage = 1;
+    h.nTotPage = 1;
+    h.nErrNo = kLostReplyError;
+    h.nKey = key;
+    std::vector<char> message(text.begin(), text.end());
+    message.push_back('\0');
+    Hand(&h, nullptr, 0, 1, message.data());
+  }
 }
 
 void CManager::ForcedEnd(bool endOfService, const char* serverText) {

@@ -266,6 +266,9 @@ void CManager::OnNoticMsg(WPARAM wParam, LPARAM) {
   EnableLoginButton(1);
   if (!socket_) return;
   CIM_LOG(1, "tcp socket closed. (ip:%s) (port:%d)", socket_->GetHost(), socket_->GetPort());
+  // The screens waiting for an order's reply learn that it failed before
+  // the box stops the client.
+  FailWaitingOrders();
   if (closeMessage_) {
     HWND at = Get_OpenATWnd();
     if (Get_ATOperation() && at) PostMessage(at, kUserMessage, 9999, 9999);

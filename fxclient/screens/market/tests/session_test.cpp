@@ -40,7 +40,7 @@ using zb_cim::CManager;
 
 QNTEST_QT_APPLICATION();
 [[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
-    utltest::Section("VerUpdate", {{"Download", "FALSE"}}) + utltest::Section("STR_CODE", {{"ERR_1011", "Quantity"}, {"ERR_1036", "Confirm"}}),
+    utltest::Section("VerUpdate", {{"Download", "FALSE"}}) + utltest::Section("STR_CODE", {{"ERR_1011", "Quantity"}, {"ERR_1036", "Confirm"}, {"ERR_0006", "Connection lost"}}),
     QN_FX_HOME));
 
 using sessiontest::PumpUntil;
@@ -94,13 +94,7 @@ class SessionOrders : public ::testing::Test {
     CManager& m = CManager::Get();
     m.SetBoxHook([](const zb_cim::BoxRequest&) {});
     m.SetFreeSpaceForTest(int64_t{1} << 40);
-    login_.ended = -1;
-    m.SetLoginScreenForTest(&login_);
-    m.SetDataManager(data_);
-    ASSERT_EQ(m.OnLogInClick(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return login_.ended >= 0; }));
-    ASSERT_EQ(login_.ended, 1);
-    m.SetLoginScreenForTest(nullptr);
+    LogIn();
     previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
       ++asked_;
       const INT_PTR answer = answers_.empty() ? IDCANCEL : answers_.front();
@@ -162,6 +156,17 @@ class SessionOrders : public ::testing::Test {
   }
   IUXControl* Button() { return In(single_, "btnOrder"); }
   bool Enabled() { return Button()->IsState(NST_DISABLE) != S_OK; }
+  // The demo user logged in through the session (again after a lost connection).
+  void LogIn() {
+    CManager& m = CManager::Get();
+    login_.ended = -1;
+    m.SetLoginScreenForTest(&login_);
+    m.SetDataManager(data_);
+    ASSERT_EQ(m.OnLogInClick(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return login_.ended >= 0; }));
+    ASSERT_EQ(login_.ended, 1);
+    m.SetLoginScreenForTest(nullptr);
+  }
   template <class F>
   F Export(const char* name) {
     return reinterpret_cast<F>(platform::FindExport(module_, name));
@@ -243,6 +248,40 @@ TEST_F(SessionOrders, ADuplicateCheckReplyBooksOneOrder) {
   ASSERT_EQ(Export<decltype(&OnOrder2110_OTC)>("OnOrder2110_OTC")(Button()), 1);
   ASSERT_TRUE(PumpUntil([&] { return Enabled() && Orders().size() == 1; }));
   EXPECT_EQ(Orders().size(), 1u);
+}
+
+TEST_F(SessionOrders, AnOrderLostWithTheConnectionSaysWhyAndALaterOrderIsSentOnce) {
+  struct Case {
+    const char* drop;  // tradepeer's switch
+    size_t booked;     // what the server booked before the connection went
+  } cases[] = {{"order_drop_before 8161", 0}, {"order_drop_before 8061", 0}, {"order_drop_after 8061", 1}};
+  CManager& m = CManager::Get();
+  size_t before = 0;
+  for (const Case& c : cases) {
+    Peer(std::string("set ") + c.drop);
+    Open("3");
+    asked_ = 0;
+    auto press = Export<decltype(&OnOrder2110_OTC)>("OnOrder2110_OTC");
+    ASSERT_EQ(press(Button()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); })) << c.drop;
+    EXPECT_TRUE(Enabled()) << c.drop << ": the order button is back";
+    BSTR text = nullptr;
+    In(root_, "cell_MSG")->get_Value(&text);
+    EXPECT_NE(SjisFromBSTR(text).find("Connection lost"), std::string::npos) << c.drop;
+    SysFreeString(text);
+    EXPECT_EQ(asked_, 0) << c.drop << ": no completion box";
+    EXPECT_EQ(Orders().size() - before, c.booked) << c.drop << ": never two";
+    LogIn();
+    EXPECT_EQ(Orders().size() - before, c.booked) << c.drop << ": nothing sent again by itself";
+    answers_ = {OK};
+    ASSERT_EQ(press(Button()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return Enabled() && asked_ == 1; })) << c.drop;
+    EXPECT_EQ(Orders().size() - before, c.booked + 1) << c.drop << ": the later order is sent once";
+    before = Orders().size();
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
 }
 
 TEST_F(SessionOrders, TheOTCEditionRefusesVMOTCChecks) {

@@ -86,13 +86,7 @@ class Fixture : public ::testing::Test {
     CManager& m = CManager::Get();
     m.SetBoxHook([](const zb_cim::BoxRequest&) {});
     m.SetFreeSpaceForTest(int64_t{1} << 40);
-    login_.ended = -1;
-    m.SetLoginScreenForTest(&login_);
-    m.SetDataManager(data_);
-    ASSERT_EQ(m.OnLogInClick(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return login_.ended >= 0; }));
-    ASSERT_EQ(login_.ended, 1);
-    m.SetLoginScreenForTest(nullptr);
+    LogIn();
     previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
       ++asked_;
       if (onModal_) return onModal_(loop);
@@ -100,6 +94,17 @@ class Fixture : public ::testing::Test {
       if (!answers_.empty()) answers_.erase(answers_.begin());
       return answer;
     });
+  }
+  // The demo user logged in through the session (again after a lost connection).
+  void LogIn() {
+    CManager& m = CManager::Get();
+    login_.ended = -1;
+    m.SetLoginScreenForTest(&login_);
+    m.SetDataManager(data_);
+    ASSERT_EQ(m.OnLogInClick(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return login_.ended >= 0; }));
+    ASSERT_EQ(login_.ended, 1);
+    m.SetLoginScreenForTest(nullptr);
   }
   // tradepeer's options.
   virtual std::vector<std::string> PeerArgs() { return {"--seed", "11"}; }

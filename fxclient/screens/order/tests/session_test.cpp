@@ -43,7 +43,7 @@ using zb_cim::CManager;
 
 QNTEST_QT_APPLICATION();
 [[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
-    utltest::Section("VerUpdate", {{"Download", "FALSE"}}) + utltest::Section("STR_CODE", {{"ERR_1011", "Quantity"}}),
+    utltest::Section("VerUpdate", {{"Download", "FALSE"}}) + utltest::Section("STR_CODE", {{"ERR_1011", "Quantity"}, {"ERR_0006", "Connection lost"}}),
     QN_FX_HOME));
 
 using sessiontest::PumpUntil;
@@ -162,6 +162,41 @@ TEST_F(SessionOrders, ARefusedCheckBooksNothingAndSaysWhy) {
   In(root_, "cell_MSG")->get_Value(&text);
   EXPECT_NE(SjisFromBSTR(text).find("Order refused"), std::string::npos);
   SysFreeString(text);
+}
+
+TEST_F(SessionOrders, AnExecutionLostWithTheConnectionSaysWhyAndALaterOrderIsSentOnce) {
+  struct Case {
+    const char* drop;  // tradepeer's switch on the execution
+    size_t booked;     // what the server booked before the connection went
+  } cases[] = {{"order_drop_before", 0}, {"order_drop_after", 1}};
+  CManager& m = CManager::Get();
+  size_t before = 0;
+  for (const Case& c : cases) {
+    Peer(std::string("set ") + c.drop + " 8061");
+    Open("3");
+    asked_ = 0;
+    auto press = Export<decltype(&OnOrder2110)>("OnOrder2110");
+    ASSERT_EQ(press(Button()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); })) << c.drop;
+    EXPECT_TRUE(Enabled()) << c.drop << ": the order button is back";
+    BSTR text = nullptr;
+    In(root_, "cell_MSG")->get_Value(&text);
+    EXPECT_NE(SjisFromBSTR(text).find("Connection lost"), std::string::npos) << c.drop;
+    SysFreeString(text);
+    EXPECT_EQ(asked_, 0) << c.drop << ": no completion box";
+    EXPECT_EQ(Orders().size() - before, c.booked) << c.drop << ": never two";
+    LogIn();
+    EXPECT_EQ(Orders().size() - before, c.booked) << c.drop << ": nothing sent again by itself";
+    answers_ = {IDOK};
+    ASSERT_EQ(press(Button()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return Enabled(); })) << c.drop;
+    EXPECT_EQ(asked_, 1) << c.drop << ": the later order's completion";
+    EXPECT_EQ(Orders().size() - before, c.booked + 1) << c.drop << ": the later order is sent once";
+    before = Orders().size();
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
 }
 
 TEST_F(SessionOrders, TheScreenShowsTheServersRatesAndFollowsThem) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ struct Response {
   const char* message;
 };
 using ResponseSink = std::function<void(const Response&)>;
+
+// The error number of the reply that stands in for one the lost connection
+// never brought (an order request's failure; its text is ERR_0006's).
+constexpr int kLostReplyError = 9006;
 
 // A message box: the key of its text in "STR_CODE" (empty for a text of the
 // server's), the text shown, the caption, the icon (16 stop, 64 information)
@@ -167,6 +172,11 @@ class CManager {
   LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   void ShowBox(const char* key, const char* text, const char* caption, unsigned icon, bool ownedByLogin);
   void Deliver(TRHeader* header, unsigned char* body);
+  // Hands one reply to the sink or the data manager.
+  void Hand(TRHeader* header, unsigned char* body, int length, int last, const char* message);
+  // Order requests whose reply the lost connection will never bring are
+  // answered as failed, each once, with the connection-lost text.
+  void FailWaitingOrders();
   int SendPacket(const void* bytes, int length);
   // Logs the line, enables the button, closes the socket quietly and shows
   // ERR_0011.
@@ -233,6 +243,9 @@ class CManager {
   CZBSocket* socket_ = nullptr;
   HWND window_ = nullptr;
   ResponseSink sink_;
+  // Order requests sent on the current connection and not yet answered
+  // whole: data key -> transaction code.
+  std::map<int, int> waitingOrders_;
   BoxHook boxHook_;
   int64_t freeSpaceForTest_ = -1;
   std::vector<char> issueCodes_;

@@ -28,7 +28,8 @@ using namespace zb_xctl;
 
 QNTEST_QT_APPLICATION();
 [[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
-    utltest::Section("VerUpdate", {{"Download", "FALSE"}}) + utltest::Section("STR_CODE", {{"STR_1000", "Session"}}),
+    utltest::Section("VerUpdate", {{"Download", "FALSE"}}) +
+        utltest::Section("STR_CODE", {{"STR_1000", "Session"}, {"ERR_0006", "The connection was lost."}}),
     QN_FX_HOME));
 
 using sessiontest::PumpUntil;
@@ -111,6 +112,17 @@ class SessionOrder : public ::testing::Test {
     for (auto& t : texts_) a.push_back(t.empty() ? nullptr : t.data());
     return order_->SendNormalOrder(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12],
                                    a[13]);
+  }
+
+  // The execution request in flight when the connection went failed once,
+  // with the connection-lost text, as the notice at `at`.
+  void ExpectLostExecution(size_t at) {
+    ASSERT_EQ(Seen(), at + 1);
+    const auto& lost = host_.seen()[at];
+    EXPECT_EQ(lost.code, 8061);
+    EXPECT_EQ(lost.errNo, zb_cim::kLostReplyError);
+    EXPECT_EQ(lost.text, std::string(GetString("ERR_0006")));
+    EXPECT_FALSE(lost.text.empty());
   }
 
   size_t Seen() { return host_.Pump().size(); }
@@ -197,11 +209,12 @@ TEST_F(SessionOrder, ADropAfterBookingIsReportedAndNeverResent) {
   CManager& m = CManager::Get();
   ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
   EXPECT_FALSE(boxes_.empty()) << "the loss is reported";
+  ExpectLostExecution(1);
   LogIn();
   EXPECT_EQ(order_->SendOrder(nullptr), E_FAIL) << "never resent after the next login";
   const auto orders = Dump("orders");
   ASSERT_EQ(orders.size(), 1u) << "booked once";
-  EXPECT_EQ(Seen(), 2u) << "the check, and the refusal of a second execution";
+  EXPECT_EQ(Seen(), 3u) << "the check, the lost execution, and the refusal of a second execution";
 }
 
 TEST_F(SessionOrder, ShortRepliesMergeWhatArrivedOrSayWhy) {
@@ -260,14 +273,35 @@ TEST_F(SessionOrder, ADropBeforeBookingLeavesTheBookEmptyAndANewCheckPlacesTheOr
   CManager& m = CManager::Get();
   ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
   EXPECT_FALSE(boxes_.empty()) << "the loss is reported";
+  ExpectLostExecution(1);
   LogIn();
   EXPECT_TRUE(Dump("orders").empty()) << "lost before it was booked";
   EXPECT_EQ(order_->SendOrder(nullptr), E_FAIL) << "the lost execution is not sent again";
+  ASSERT_EQ(Seen(), 3u);
   ASSERT_EQ(Normal(), S_OK);
-  ASSERT_TRUE(PumpUntil([&] { return Seen() >= 3 && host_.seen().back().code == 8161; }));
+  ASSERT_TRUE(WaitSeen(4));
+  EXPECT_EQ(host_.seen()[3].code, 8161);
+  ASSERT_EQ(host_.seen()[3].errNo, 0) << host_.seen()[3].text;
   ASSERT_EQ(order_->SendOrder(nullptr), S_OK);
-  ASSERT_TRUE(PumpUntil([&] { return Seen() >= 4 && host_.seen().back().code == 8061; }));
-  EXPECT_EQ(Dump("orders").size(), 1u);
+  ASSERT_TRUE(WaitSeen(5));
+  EXPECT_EQ(host_.seen()[4].code, 8061);
+  EXPECT_EQ(host_.seen()[4].errNo, 0) << host_.seen()[4].text;
+  EXPECT_EQ(Dump("orders").size(), 1u) << "the later order is sent once";
+}
+
+TEST_F(SessionOrder, ACheckLostWithTheConnectionFailsOnceAndIsNeverExecuted) {
+  Peer("set order_drop_before 8161");
+  ASSERT_EQ(Normal(), S_OK);
+  CManager& m = CManager::Get();
+  ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+  ASSERT_EQ(Seen(), 1u) << "the lost check is reported once";
+  EXPECT_EQ(host_.seen()[0].code, 8161);
+  EXPECT_EQ(host_.seen()[0].errNo, zb_cim::kLostReplyError);
+  EXPECT_EQ(host_.seen()[0].text, std::string(GetString("ERR_0006")));
+  EXPECT_EQ(order_->SendOrder(nullptr), E_FAIL) << "an unanswered check is not executed";
+  LogIn();
+  EXPECT_TRUE(Dump("orders").empty());
+  EXPECT_EQ(Seen(), 2u) << "nothing sent again by itself after the next login";
 }
 
 }  // namespace
