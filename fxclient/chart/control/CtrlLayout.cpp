@@ -592,14 +592,30 @@ int CCtrlLayout::IsAxisXKind(int kind) { return kind >= 0 && kind <= 2 && kind =
 void CCtrlLayout::DrawHoverObj(CDC*) {}
 
 std::string CCtrlLayout::GetSaveData(int depth, int flags) {
-  // The settings' CONFIG first, then the panels. The layout's own sections
-  // (axes, links, the LAYOUT element) are not written yet.
+  // The settings' CONFIG first; then the value axes with the objects they
+  // show and the panels (visible ones, then hidden ones), or the series per
+  // visible panel from the last to the first in the old form.
   const int version = m_pCfg ? m_pCfg->m_sys.saveLoadVersion : 0;
   std::string text = m_pCfg ? m_pCfg->GetSaveData(depth, flags) : std::string();
-  for (INT_PTR i = 0; i < m_arrPanel.GetSize(); ++i)
-    text += version == 1 ? m_arrPanel[i]->GetTargetSaveText(depth, static_cast<int>(i))
-                         : m_arrPanel[i]->GetSaveText(depth, version, m_arrAxisY);
-  return text;
+  if (version == 1) {
+    text += Tabs(depth) + GetSecStartStr("SERIESINFO") + GetPropStr("", "version", version) + ">\n";
+    for (INT_PTR i = m_arrPanel.GetUpperBound(); i >= 0; --i)
+      text += m_arrPanel[i]->GetTargetSaveText(depth + 1, static_cast<int>(i));
+    return text + Tabs(depth) + GetSecEndStr("SERIESINFO");
+  }
+  text += GetSaveDataAxis(depth, flags);
+  text += Tabs(depth) + GetSecStartStr("LAYOUT") + GetPropStr("", "key", m_nKind) + GetPropStr("", "version", version) +
+          ">\n";
+  for (CCLPanel* panel : m_arrPanel) text += panel->GetSaveText(depth + 1, version, m_arrAxisY);
+  for (CCLPanel* panel : m_arrHidePanel) text += panel->GetSaveText(depth + 1, version, m_arrAxisY);
+  return text + Tabs(depth) + GetSecEndStr("LAYOUT");
+}
+
+std::string CCtrlLayout::GetSaveDataAxis(int depth, int flags) {
+  std::string text = Tabs(depth) + GetSecStartStr("AXIS") + ">\n";
+  for (CAxisUnit* axis : m_arrAxisY)
+    if (axis) text += axis->GetSaveData(m_pWnd, depth + 1, flags);
+  return text + Tabs(depth) + GetSecEndStr("AXIS");
 }
 
 // ---- range

@@ -251,6 +251,11 @@ class CCtrlLayout : public CCriticalSection {
   virtual void DrawSelObj(CDC* dc, int parts);
   virtual void DrawHoverObj(CDC* dc);
   virtual std::string GetSaveData(int depth, int flags);
+  // The "AXIS" section: the "AUNIT" text of every value axis in list order.
+  std::string GetSaveDataAxis(int depth, int flags);
+  CAxisUnit* GetAxisYAt(int index) const {
+    return index >= 0 && index < m_arrAxisY.GetSize() ? m_arrAxisY[index] : nullptr;
+  }
 
   // ---- range
   void SetDataSize(int n) { m_nDataSize = n; }
