@@ -116,4 +116,9 @@ inline _ST_PRC_INFO* ScreenPriceInfo(IUXControl* control) {
   return static_cast<_ST_PRC_INFO*>(data);
 }
 
+// The rate record of a 2704/2904 copy into the screen's price record with
+// the symbol's decimals and price unit; false (record untouched) for a
+// symbol the master does not know.
+bool FillPriceInfo(_ST_PRC_INFO* info, const unsigned char* record);
+
 }  // namespace scrorder

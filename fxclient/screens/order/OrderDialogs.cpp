@@ -15,6 +15,7 @@
 namespace {
 
 constexpr char kDialogFile[] = "scr\\lib\\FXL_OCD.zsx";
+constexpr char kSettleDialogFile[] = "scr\\lib\\FXL_OCD_Settle.zsx";
 constexpr char kNotShown[] =
     "\x8Am\x94""F\x89\xE6\x96\xCA\x82\xF0\x8AJ\x82\xAF\x82\xC8\x82\xA9\x82\xC1\x82\xBD\x82\xBD\x82\xDF\x81""A\x92\x8D"
     "\x95\xB6\x82\xCD\x91\x97\x90M\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81""B";
@@ -100,9 +101,9 @@ void TellNotShown(IUXControl* control) {
 // The dialog, filled by `fill`, run modally: 1 confirmed, 0 not (also when
 // it cannot be created or lacks its controls).
 template <class Fill>
-int RunDialog(IUXControl* control, Fill fill) {
+int RunDialog(IUXControl* control, Fill fill, const char* file = kDialogFile) {
   zb_ctl::Held<IUXWndDialog> dialog;
-  const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + kDialogFile;
+  const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + file;
   if (!OpenScreen(path.c_str(), &dialog, control) || !dialog) {
     TellNotShown(control);
     return 0;
@@ -291,4 +292,31 @@ SCRORDER_EXPORT int ShowOCD_Multi(ZBX_LEG(), ZBX_LEG(_2), IUXControl* control) {
     PutSummary(root, orderMethod, symbolCode, orderQty);
     return true;
   });
+}
+
+SCRORDER_EXPORT int SetSettleOrder(IUXCtlTable* table, ZBX_LEG()) {
+  // A settlement's rows are those of a single order; a streaming settlement
+  // is executed without a table.
+  if (orderMethod && orderMethod[0] == '2') return 1;
+  return SetSingleOrder(table, orderMethod, marketDivision, symbolCode, orderQty, orderType, side, openClose, price,
+                        timeInForce, expireDate, expireHour, expireMinute, adjPrice, triggerPrice);
+}
+
+SCRORDER_EXPORT int ShowOCD_Settle(ZBX_LEG(), IUXControl* control) {
+  if (!control || !DialogDue(control)) return 1;
+  if (orderMethod && orderMethod[0] == '2') return 1;
+  return RunDialog(
+      control,
+      [&](IUXControl* root) {
+        zb_ctl::Held<IUXControl> top;
+        zb_ctl::Held<IUXCtlTable> table;
+        if (!GetControl(root, "tbl_top", &top) || !top) return false;
+        if (!GetControl(top.p, "tbl_settle", &table) && !GetControl(root, "tbl_settle", &table)) return false;
+        if (!table) return false;
+        SetSettleOrder(table.p, orderMethod, marketDivision, symbolCode, orderQty, orderType, side, openClose, price,
+                       timeInForce, expireDate, expireHour, expireMinute, adjPrice, triggerPrice);
+        PutSummary(root, orderMethod, symbolCode, orderQty);
+        return true;
+      },
+      kSettleDialogFile);
 }

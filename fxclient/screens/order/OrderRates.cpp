@@ -157,6 +157,35 @@ SCRORDER_EXPORT int UpdatePriceInOrder(int index, IDispatch* screen) {
   }
 }
 
+namespace scrorder {
+
+bool FillPriceInfo(_ST_PRC_INFO* info, const unsigned char* record) {
+  // Posted copies are zero-filled to at least kMinCopy bytes, so the
+  // fields of a short reply read as zero.
+  char code[kCodeLength + 1] = {};
+  std::memcpy(code, record + 1, kCodeLength);
+  // The master's decimals and price unit; a symbol it lacks is not taken.
+  int decimals = -1;
+  int unit = -1;
+  Get_DecPointByCode(static_cast<char>(record[0]), code, &decimals);
+  Get_PrcUnitByCode(static_cast<char>(record[0]), code, &unit);
+  if (decimals < 0 || unit < 0) return false;
+  std::memset(info, 0, sizeof *info);
+  std::memcpy(info->szCode, code, kCodeLength);
+  info->nPrice1 = Int64At(record, 20);
+  info->cFlag1 = static_cast<char>(record[28]);
+  info->nPrice2 = Int64At(record, 45);
+  info->nAsk = Int64At(record, 136);
+  info->cAskFlag = static_cast<char>(record[165]);
+  info->nBid = Int64At(record, 202);
+  info->cBidFlag = static_cast<char>(record[231]);
+  info->nDecimals = decimals;
+  info->nPrcUnit = unit;
+  return true;
+}
+
+}  // namespace scrorder
+
 SCRORDER_EXPORT int OnRecvUserMSGIn2110(IUXControl* control, HWND, UINT, intptr_t wParam, intptr_t lParam) {
   // The posted copy is this handler's whatever it does with it.
   auto* record = reinterpret_cast<unsigned char*>(lParam);
@@ -172,27 +201,7 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2110(IUXControl* control, HWND, UINT, intptr_
     return 1;
   }
   host->Release();
-  // Posted copies are zero-filled to at least kMinCopy bytes, so the
-  // fields of a short reply read as zero.
-  char code[kCodeLength + 1] = {};
-  std::memcpy(code, record + 1, kCodeLength);
-  // The master's decimals and price unit; a symbol it lacks is not taken.
-  int decimals = -1;
-  int unit = -1;
-  Get_DecPointByCode(static_cast<char>(record[0]), code, &decimals);
-  Get_PrcUnitByCode(static_cast<char>(record[0]), code, &unit);
-  if (decimals < 0 || unit < 0) return 1;
-  std::memset(info, 0, sizeof *info);
-  std::memcpy(info->szCode, code, kCodeLength);
-  info->nPrice1 = Int64At(record, 20);
-  info->cFlag1 = static_cast<char>(record[28]);
-  info->nPrice2 = Int64At(record, 45);
-  info->nAsk = Int64At(record, 136);
-  info->cAskFlag = static_cast<char>(record[165]);
-  info->nBid = Int64At(record, 202);
-  info->cBidFlag = static_cast<char>(record[231]);
-  info->nDecimals = decimals;
-  info->nPrcUnit = unit;
+  if (!scrorder::FillPriceInfo(info, record)) return 1;
   const std::string markers = scrorder::TextOf(control, &IUXControl::get_Param);
   size_t start = 0;
   for (int index = 0; index < 4; ++index) {

@@ -178,7 +178,7 @@ SCRORDER_EXPORT int OnRecvUserMSG_Order(IUXControl* control, HWND, UINT, intptr_
     return 1;
   }
   const std::string mode = ConfirmMode(control);
-  if (code == 8161 || code == 8162) {
+  if (code == 8161 || code == 8162 || code == 8163) {
     if (record[266] == '1' && MsgBox(control, kSoftLimitText, kSoftLimitCaption, kQuestionFlags) != kAnswerOK) {
       EnableOrderBtn(order, 1);
       return 1;
@@ -189,6 +189,10 @@ SCRORDER_EXPORT int OnRecvUserMSG_Order(IUXControl* control, HWND, UINT, intptr_
       go = MsgBox(control, kQuestionText, kConfirmCaption, kQuestionFlags) == kAnswerOK;
     } else if (mode == "3") {
       go = true;
+    } else if (code == 8163) {
+      go = ShowOCD_Settle(first.at(0), first.at(1), first.at(2), first.at(3), first.at(4), first.at(5), first.at(6),
+                          first.at(7), first.at(8), first.at(9), first.at(10), first.at(11), first.at(12),
+                          first.at(13), control) != 0;
     } else if (code == 8161) {
       go = ShowOCD_Single(first.at(0), first.at(1), first.at(2), first.at(3), first.at(4), first.at(5), first.at(6),
                           first.at(7), first.at(8), first.at(9), first.at(10), first.at(11), first.at(12),

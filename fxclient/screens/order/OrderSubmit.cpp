@@ -53,24 +53,19 @@ SCRORDER_EXPORT int SendNormalOrder(IZBFXOrder* order, ZBX_LEG()) {
              : 0;
 }
 
-SCRORDER_EXPORT int OrderSingle(IZBFXOrder* order, IUXGateWay* gate, const char* market, const char* symbol,
-                                const char* quantity) {
-  IUXControl* tab = AsControl(gate);
-  if (!tab) return 0;
-  struct Release {
-    IUXControl* p;
-    ~Release() { p->Release(); }
-  } hold{tab};
-  Ctl type(tab, "cmbOdrTp"), side(tab, "odrSide"), openClose(tab, "opnClose");
-  if (!type || !side || !openClose) return 0;
-  const std::string typeValue = type.Value();
-  const char kind = typeValue.empty() ? '\0' : typeValue[0];
-  Arg a[14] = {"1", market, symbol, quantity, typeValue, side.Extra(), openClose.Extra(), {}, {}, {}, {}, {}, {}, {}};
+namespace {
+
+// The fields of a single order from the tab's controls, a[0] to a[6]
+// given; false when a control the order type needs is missing or the type
+// is unknown. A settlement sends its fill-and-kill and fill-or-kill market
+// orders as type "0" and takes an expiry date only for time in force "3".
+bool SingleFields(IUXControl* tab, Arg (&a)[14], bool settle) {
+  const char kind = a[4].text.empty() ? '\0' : a[4].text[0];
   auto expiry = [&]() -> bool {
     Ctl tif(tab, "expTp");
     if (!tif) return false;
     a[8] = tif.Extra();
-    if (a[8].text == "3" || a[8].text == "8") {
+    if (a[8].text == "3" || (!settle && a[8].text == "8")) {
       Ctl date(tab, "cmbExp");
       if (!date) return false;
       a[9] = date.Value();
@@ -86,38 +81,112 @@ SCRORDER_EXPORT int OrderSingle(IZBFXOrder* order, IUXGateWay* gate, const char*
   switch (kind) {
     case '1':
       a[8] = Arg("1");
-      break;
+      return true;
     case '2':
     case '3':
-      if (!value(7, "edtPrc") || !expiry()) return 0;
-      break;
+      return value(7, "edtPrc") && expiry();
     case '4':
-      if (!value(7, "edtLmtPrc") || !value(13, "edtStpPrc") || !expiry()) return 0;
-      break;
+      return value(7, "edtLmtPrc") && value(13, "edtStpPrc") && expiry();
     case '5':
     case '8':
-      if (!expiry()) return 0;
-      break;
+      return expiry();
     case '6':
-      if (!value(7, "edtPrc")) return 0;
       a[8] = Arg("1");
-      break;
+      return value(7, "edtPrc");
     case '7':
-      if (!value(7, "edtPrc") || !value(10, "expTime") || !value(11, "expMin")) return 0;
       a[8] = Arg("1");
-      break;
+      return value(7, "edtPrc") && value(10, "expTime") && value(11, "expMin");
     case '9':
-      if (!value(7, "edtPrc") || !value(12, "edtTrsPrc") || !expiry()) return 0;
-      break;
+      return value(7, "edtPrc") && value(12, "edtTrsPrc") && expiry();
     case 'A':
     case 'O':
-      a[4] = Arg("1");
+      a[4] = Arg(settle ? "0" : "1");
       a[8] = Arg(kind == 'A' ? "4" : "5");
-      break;
+      return true;
     default:
-      return 0;
+      return false;
   }
+}
+
+// The two legs' prices of an OCO order from the tab's controls.
+bool OcoFields(IUXControl* tab, Arg (&a)[14]) {
+  Ctl side(tab, "odrSide"), openClose(tab, "opnClose"), tif(tab, "ExpTp"), limit(tab, "edtPrcLmt"),
+      stop(tab, "edtPrcStp");
+  if (!side || !openClose || !tif || !limit || !stop) return false;
+  a[4] = Arg("2");
+  a[5] = side.Extra();
+  a[6] = openClose.Extra();
+  a[7] = limit.Value();
+  a[8] = tif.Extra();
+  a[13] = stop.Value();
+  if (a[8].text == "3") {
+    Ctl date(tab, "cmbExp");
+    if (!date) return false;
+    a[9] = date.Value();
+  }
+  return true;
+}
+
+// The tab behind a gate, released when the scope ends.
+struct Tab {
+  IUXControl* p;
+  explicit Tab(IUXGateWay* gate) : p(AsControl(gate)) {}
+  Tab(const Tab&) = delete;
+  Tab& operator=(const Tab&) = delete;
+  ~Tab() {
+    if (p) p->Release();
+  }
+};
+
+int SendSettle(IZBFXOrder* order, Arg (&a)[14], const char* count, const char* ids) {
+  Arg n(count), list(ids);
+  return SendSettleOrder(order, a[0].get(), a[1].get(), a[2].get(), a[3].get(), a[4].get(), a[5].get(), a[6].get(),
+                         a[7].get(), a[8].get(), a[9].get(), a[10].get(), a[11].get(), a[12].get(), a[13].get(),
+                         n.get(), list.get());
+}
+
+}  // namespace
+
+SCRORDER_EXPORT int OrderSingle(IZBFXOrder* order, IUXGateWay* gate, const char* market, const char* symbol,
+                                const char* quantity) {
+  Tab tab(gate);
+  if (!tab.p) return 0;
+  Ctl type(tab.p, "cmbOdrTp"), side(tab.p, "odrSide"), openClose(tab.p, "opnClose");
+  if (!type || !side || !openClose) return 0;
+  Arg a[14] = {"1", market, symbol, quantity, type.Value(), side.Extra(), openClose.Extra(), {}, {}, {}, {}, {}, {}, {}};
+  if (!SingleFields(tab.p, a, false)) return 0;
   return Send(order, a);
+}
+
+SCRORDER_EXPORT int SendSettleOrder(IZBFXOrder* order, ZBX_LEG(), char* sizepositionIds, char* data) {
+  if (!order) return 0;
+  return order->SendSettleOrder(orderMethod, marketDivision, symbolCode, orderQty, orderType, side, openClose, price,
+                                timeInForce, expireDate, expireHour, expireMinute, adjPrice, triggerPrice,
+                                sizepositionIds, data) == S_OK
+             ? 1
+             : 0;
+}
+
+SCRORDER_EXPORT int SingleSettleOrder(IZBFXOrder* order, IUXGateWay* gate, const char* market, const char* symbol,
+                                      const char* quantity, const char* count, const char* ids) {
+  Tab tab(gate);
+  if (!tab.p) return 0;
+  Ctl type(tab.p, "cmbOdrTp"), side(tab.p, "odrSide"), openClose(tab.p, "opnClose");
+  if (!type || !side || !openClose) return 0;
+  Arg a[14] = {"1", market, symbol, quantity, type.Value(), side.Extra(), openClose.Extra(), {}, {}, {}, {}, {}, {}, {}};
+  if (!SingleFields(tab.p, a, true)) return 0;
+  // The order was passed on; a refusal of the order object is told by its own notice.
+  SendSettle(order, a, count, ids);
+  return 1;
+}
+
+SCRORDER_EXPORT int OCOSettleOrder(IZBFXOrder* order, IUXGateWay* gate, const char* market, const char* symbol,
+                                   const char* quantity, const char* count, const char* ids) {
+  Tab tab(gate);
+  if (!tab.p) return 0;
+  Arg a[14] = {"11", market, symbol, quantity, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  if (!OcoFields(tab.p, a)) return 0;
+  return SendSettle(order, a, count, ids);
 }
 
 SCRORDER_EXPORT int OrderStream(IZBFXOrder* order, IUXGateWay* gate, const char* market, const char* symbol,
@@ -133,22 +202,10 @@ SCRORDER_EXPORT int OrderStream(IZBFXOrder* order, IUXGateWay* gate, const char*
 
 SCRORDER_EXPORT int OrderOCO(IZBFXOrder* order, IUXGateWay* gate, const char* market, const char* symbol,
                              const char* quantity) {
-  IUXControl* tab = AsControl(gate);
-  if (!tab) return 0;
-  struct Release {
-    IUXControl* p;
-    ~Release() { p->Release(); }
-  } hold{tab};
-  Ctl side(tab, "odrSide"), openClose(tab, "opnClose"), tif(tab, "ExpTp"), limit(tab, "edtPrcLmt"),
-      stop(tab, "edtPrcStp");
-  if (!side || !openClose || !tif || !limit || !stop) return 0;
-  Arg a[14] = {"11", market, symbol, quantity, "2", side.Extra(), openClose.Extra(), limit.Value(), tif.Extra(),
-               {}, {}, {}, {}, stop.Value()};
-  if (a[8].text == "3") {
-    Ctl date(tab, "cmbExp");
-    if (!date) return 0;
-    a[9] = date.Value();
-  }
+  Tab tab(gate);
+  if (!tab.p) return 0;
+  Arg a[14] = {"11", market, symbol, quantity, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  if (!OcoFields(tab.p, a)) return 0;
   return Send(order, a);
 }
 

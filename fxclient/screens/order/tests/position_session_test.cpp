@@ -22,6 +22,7 @@
 #include "platform/mfc/wnd.h"
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXData.h"
+#include "zb_eng/UXExport.h"
 
 namespace {
 
@@ -250,6 +251,119 @@ TEST_F(PositionListScreen, ClearingWantsOneTickedPositionAndSettleAllTheUsersYes
   for (const std::string& line : Orders()) settled += line.find(" 8067 ") != std::string::npos;
   EXPECT_EQ(settled, 12);
   ASSERT_TRUE(PumpUntil([&] { return answers_.empty(); }, 20000)) << "the completion is shown";
+}
+
+// Screen 2120 as the position screens open it: one position handed over in
+// the export message, closed by a market settlement after the user's
+// confirmation - exactly once in tradepeer's book; a declined confirmation,
+// or a quantity above the position's, books nothing.
+class SettlementScreen : public PositionListScreen {
+ protected:
+  std::string Text(IUXControl* scope, const char* name) {
+    IUXControl* control = In(scope, name);
+    if (!control) return "<missing " + std::string(name) + ">";
+    BSTR value = nullptr;
+    control->get_Value(&value);
+    std::string text = SjisFromBSTR(value);
+    SysFreeString(value);
+    return text;
+  }
+  void Put(IUXControl* scope, const char* name, const std::string& text) {
+    BSTR value = SysAllocStringSjis(text);
+    In(scope, name)->put_Value(value);
+    SysFreeString(value);
+  }
+  // Opens 2120 for the book's first position; its number and position.
+  std::pair<std::string, Position> OpenFor() {
+    file_ = "scr\\FXF2120.zsx";
+    OpenList();
+    const auto book = Positions();
+    EXPECT_FALSE(book.empty());
+    const auto& [number, p] = *book.begin();
+    ExportMsg message;
+    message.key = "METHOD";
+    message.value = "1";
+    message.pairs = {{"MK", "3"},
+                     {"CODE", p.pair},
+                     {"BS", p.side == "1" ? "2" : "1"},
+                     {"TYPE", "1"},
+                     {"CNT", "1"},
+                     {"QTY", std::to_string(p.qty)},
+                     {"ID", number + ","}};
+    IUXGateWay* gate = nullptr;
+    dialog_->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate));
+    EXPECT_NE(gate, nullptr);
+    if (gate) {
+      gate->SendExportMsg(0, &message, nullptr);
+      gate->Release();
+    }
+    return {number, p};
+  }
+  int Press() {
+    IUXControl* button = In(In(root_, "SinSettle"), "btnOrder");
+    EXPECT_NE(button, nullptr);
+    return reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnOrder2120"))(button);
+  }
+  long Settled(const std::string& number) {
+    long n = 0;
+    for (const std::string& line : Orders())
+      n += line.find(" " + number + ",") != std::string::npos || line.find(" " + number + " ") != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(SettlementScreen, TakesThePositionsFromTheExportMessage) {
+  const auto [number, p] = OpenFor();
+  EXPECT_EQ(Text(root_, "idList"), number + ",");
+  EXPECT_EQ(Text(root_, "idCnt"), "1");
+  const std::string side = p.side == "1" ? "2" : "1";
+  EXPECT_EQ(Text(root_, "cllSide"), side);
+  EXPECT_EQ(Text(root_, "edtQty"), std::to_string(p.qty));
+  EXPECT_EQ(Text(root_, "ctlCde"), p.pair);
+  IUXControl* panel = In(root_, "SinSettle");
+  EXPECT_EQ(Text(panel, "cellBS"), side);
+  BSTR extra = nullptr;
+  In(panel, "odrSide")->get_ExtraData(&extra);
+  EXPECT_EQ(SjisFromBSTR(extra), side);
+  SysFreeString(extra);
+  In(panel, "opnClose")->get_ExtraData(&extra);
+  EXPECT_EQ(SjisFromBSTR(extra), "2");
+  SysFreeString(extra);
+  // The side the positions are not closed on is hidden.
+  EXPECT_NE(In(panel, side == "1" ? "ctlSell_" : "ctlBuy_")->IsState(NST_VISIBLE), S_OK);
+  EXPECT_EQ(In(panel, side == "1" ? "ctlBuy_" : "ctlSell_")->IsState(NST_VISIBLE), S_OK);
+  Picture("FXF2120.png");
+}
+
+TEST_F(SettlementScreen, SettlesOnceAfterTheConfirmationAndNeverWithout) {
+  const auto [number, p] = OpenFor();
+  const size_t before = Orders().size();
+  // Above the positions' quantity: a message, nothing sent.
+  Put(root_, "edtQty", std::to_string(p.qty + 1));
+  asked_ = 0;
+  EXPECT_EQ(Press(), 0);
+  EXPECT_EQ(asked_, 1);
+  Put(root_, "edtQty", std::to_string(p.qty));
+  // The confirmation declined: nothing booked, the button usable again.
+  answers_ = {IDCANCEL};
+  asked_ = 0;
+  ASSERT_EQ(Press(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return asked_ == 1; }, 20000));
+  IUXControl* button = In(In(root_, "SinSettle"), "btnOrder");
+  ASSERT_TRUE(PumpUntil([&] { return button->IsState(NST_DISABLE) != S_OK; }, 20000));
+  EXPECT_EQ(Orders().size(), before);
+  EXPECT_TRUE(Positions().count(number));
+  // Confirmed: the completion shown and the screen ended with 1.
+  onModal_ = [&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+    ++asked_;
+    return IDOK;
+  };
+  asked_ = 0;
+  ASSERT_EQ(Press(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return asked_ >= 2; }, 20000)) << "confirmation and completion";
+  ASSERT_TRUE(PumpUntil([&] { return !Positions().count(number); }, 20000));
+  EXPECT_EQ(Orders().size(), before + 1);
+  EXPECT_EQ(Settled(number), 1);
 }
 
 class SummaryScreen : public PositionListScreen {

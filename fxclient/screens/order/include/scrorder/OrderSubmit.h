@@ -18,6 +18,12 @@ SCRORDER_EXPORT int OrderIFD(IZBFXOrder* order, IUXGateWay* tab, const char* mar
 SCRORDER_EXPORT int OrderOCO(IZBFXOrder* order, IUXGateWay* tab, const char* market, const char* symbol,
                              const char* quantity);
 SCRORDER_EXPORT int SendNormalOrder(IZBFXOrder* order, ZBX_LEG());
+// Settlements of the positions in `ids` (each id followed by ",").
+SCRORDER_EXPORT int SendSettleOrder(IZBFXOrder* order, ZBX_LEG(), char* sizepositionIds, char* data);
+SCRORDER_EXPORT int SingleSettleOrder(IZBFXOrder* order, IUXGateWay* panel, const char* market, const char* symbol,
+                                      const char* quantity, const char* count, const char* ids);
+SCRORDER_EXPORT int OCOSettleOrder(IZBFXOrder* order, IUXGateWay* panel, const char* market, const char* symbol,
+                                   const char* quantity, const char* count, const char* ids);
 
 SCRORDER_EXPORT int OnRecvUserMSG_Order(IUXControl* control, HWND window, UINT message, intptr_t wParam,
                                         intptr_t lParam);
@@ -29,6 +35,8 @@ SCRORDER_EXPORT int OnStreamBtnEnable(IUXControl* control, int enable);
 SCRORDER_EXPORT int ShowOCD_Single(ZBX_LEG(), IUXControl* control);
 SCRORDER_EXPORT int ShowOCD_Multi(ZBX_LEG(), ZBX_LEG(_2), IUXControl* control);
 SCRORDER_EXPORT int SetSingleOrder(IUXCtlTable* table, ZBX_LEG());
+SCRORDER_EXPORT int ShowOCD_Settle(ZBX_LEG(), IUXControl* control);
+SCRORDER_EXPORT int SetSettleOrder(IUXCtlTable* table, ZBX_LEG());
 SCRORDER_EXPORT int SetMultiOrder(IUXCtlTable* first, IUXCtlTable* second, IUXCtlTable* unused, IUXControl* oco,
                                   ZBX_LEG(), ZBX_LEG(_2));
 }
