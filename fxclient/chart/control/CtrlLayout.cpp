@@ -589,7 +589,6 @@ void CCtrlLayout::UpdateScrollBar() {
 }
 
 int CCtrlLayout::IsAxisXKind(int kind) { return kind >= 0 && kind <= 2 && kind == m_nAxisXKind ? 1 : 0; }
-void CCtrlLayout::DrawHoverObj(CDC*) {}
 
 std::string CCtrlLayout::GetSaveData(int depth, int flags) {
   // The settings' CONFIG first; then the value axes with the objects they

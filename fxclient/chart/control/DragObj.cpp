@@ -33,6 +33,18 @@ void DrawOne(_ST_DRAW_PARAM& p, CDrawObj* obj, CAxisUnit* axis) {
   if (!obj->Draw(&p)) GDF_Draw(&p);
 }
 
+bool InTree(const CCLChartUnit* at, const CCLChartUnit* unit) {
+  for (; at; at = at->m_pNext)
+    if (at == unit || InTree(at->m_pChild, unit)) return true;
+  return false;
+}
+
+// The unit right below the chart's root that holds `unit`.
+CCLChartUnit* TopOf(CCLChartUnit* unit) {
+  while (unit->m_pParent && unit->m_pParent->m_pParent) unit = unit->m_pParent;
+  return unit;
+}
+
 // Deletes a unit that is linked nowhere together with its object.
 void DropLooseUnit(CCLChartUnit*& unit) {
   if (!unit) return;
@@ -176,5 +188,63 @@ void CCtrlLayout::DrawSelObj(CDC* dc, int parts) {
     DrawOne(p, m_pTempUnit->GetObj(), axis);
   CDrawObj* obj = m_sel.pSubUnit ? m_sel.pSubUnit->GetObj() : nullptr;
   if (parts >= 0x10000 && obj) DrawOne(p, obj, axis);
+  dc->SelectClipRgn(nullptr);
+}
+
+bool CCtrlLayout::HoldsUnit(const CCLChartUnit* unit) const {
+  if (!unit) return false;
+  for (CCLPanel* panel : m_arrPanel)
+    if (CCLChart* chart = panel->GetChart(); chart && chart->m_pRoot && InTree(chart->m_pRoot->m_pChild, unit))
+      return true;
+  return false;
+}
+
+CCLChartUnit* CCtrlLayout::HitTestHover(const CPoint& point, CCLPanel** panel) {
+  CSelParam at;
+  if (HitTestPanel(point.x, point.y, &at, 0) != 1 || !at.pPanel || at.pPanel == &m_panelX) return nullptr;
+  for (int side = 0; side < 2; ++side)
+    if (CCLAxis* axis = at.pPanel->GetAxis(side); axis && axis->m_rcAxis.PtInRect(point)) return nullptr;
+  CCLChartUnit* unit = HitTestObjects(at.pPanel, point, 2);
+  if (!unit || !unit->GetObj()) return nullptr;
+  if (panel) *panel = at.pPanel;
+  return unit;
+}
+
+std::string CCtrlLayout::GetTipText(CCLChartUnit* unit, CCLPanel* panel, const CPoint& point) {
+  CDrawObj* obj = unit ? unit->GetObj() : nullptr;
+  if (!obj || !panel || !panel->GetChart()) return {};
+  CDrawObj* top = TopOf(unit)->GetObj();
+  _ST_DRAW_PARAM p;
+  FillParam(p, nullptr);
+  CRect rect = panel->GetChart()->m_rcChart;
+  p.pRect = &rect;
+  p.nOffsetY = panel->m_nOffsetY;
+  p.pObj = top;
+  p.pAxisY = top ? top->GetAxisY() : nullptr;
+  return obj->GetTipText(&p, top, point);
+}
+
+void CCtrlLayout::DrawHoverObj(CDC* dc) {
+  CCLChartUnit* unit = m_sel.pHoverUnit;
+  CCLPanel* panel = m_sel.pHoverAux;
+  if (!dc || m_sel.pSubUnit || !unit || !panel || !panel->GetChart() || !HoldsUnit(unit)) return;
+  CDrawObj* obj = unit->GetObj();
+  if (!obj) return;
+  // Price data, series and position lines are not emphasised.
+  const int kind = KindOfSel(obj);
+  if (kind == 0 || kind == 1 || (kind == 3 && (obj->GetType() & 0xFFFF) == 0x902)) return;
+  CDrawObj* top = TopOf(unit)->GetObj();
+  _ST_DRAW_PARAM p;
+  FillParam(p, dc);
+  p.pEditNode = nullptr;
+  p.pEditObj = nullptr;
+  CRect rect = panel->GetChart()->m_rcChart;
+  p.pRect = &rect;
+  p.nOffsetY = panel->m_nOffsetY;
+  p.bHover = 1;
+  CRgn clip;
+  clip.CreateRectRgnIndirect(&rect);
+  dc->SelectClipRgn(&clip);
+  DrawOne(p, obj, top ? top->GetAxisY() : nullptr);
   dc->SelectClipRgn(nullptr);
 }

@@ -3,7 +3,11 @@
 #include "CtrlCfg.h"
 #include "GateWnd.h"
 #include "MouseState.h"
+#include "platform/sjis.h"
 #include "platform/window.h"
+
+#include <QToolTip>
+#include <QWidget>
 
 void CGateWnd::DeleteStates() {
   if (m_hWnd && ::GetCapture() == m_hWnd) ::ReleaseCapture();
@@ -73,6 +77,22 @@ void CGateWnd::CancelTip(int state) {
   if (m_nTipTimer && m_hWnd) KillTimer(kvc::TipTimerId(state));
   m_nTipTimer = 0;
   m_ptTip = CPoint();
+  if (!m_strTip.empty()) {
+    m_strTip.clear();
+    QToolTip::hideText();
+  }
+}
+
+int CGateWnd::ShowTip(const std::string& text, CPoint point) {
+  const bool wasShown = !m_strTip.empty();
+  m_strTip = text;
+  QWidget* widget = m_hWnd ? GetWidget() : nullptr;
+  if (text.empty() || !widget) {
+    if (wasShown) QToolTip::hideText();
+    return 0;
+  }
+  QToolTip::showText(widget->mapToGlobal(QPoint(point.x, point.y)), platform::FromSjis(text), widget);
+  return 1;
 }
 
 void CGateWnd::OnLButtonDblClk(UINT flags, CPoint point) {

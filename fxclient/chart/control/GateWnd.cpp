@@ -224,7 +224,7 @@ void CGateWnd::OnTimer(UINT_PTR id) {
       return;
     }
     // Every other timer is a state's; a state ignores the ids of others.
-    if (m_pState) m_pState->OnTimer(m_pLayout, id);
+    if (m_pState) ApplyResult(m_pState->OnTimer(m_pLayout, id));
   } catch (...) {
   }
 }

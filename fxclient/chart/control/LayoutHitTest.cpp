@@ -198,6 +198,9 @@ int CCtrlLayout::ClearSel(int redraw) {
 
 int CCtrlLayout::ClearHover(int flag) {
   if (flag) {
+    // Only a unit still in a chart has an object to touch.
+    if (m_sel.pHoverUnit && HoldsUnit(m_sel.pHoverUnit) && m_sel.pHoverUnit->GetObj())
+      m_sel.pHoverUnit->GetObj()->SetHover(0);
     m_sel.pHoverUnit = nullptr;
     m_sel.pHoverAux = nullptr;
   }

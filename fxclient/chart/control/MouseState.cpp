@@ -170,7 +170,83 @@ int CState::PressHit(CCtrlLayout* layout, UINT flags, int x, int y, int& result,
   return 0;
 }
 
+int CState::RightPressMenu(CCtrlLayout* layout, CSelParam& hit, UINT flags, int x, int y) {
+  CDrawObj* obj = hit.pSubUnit ? hit.pSubUnit->GetObj() : nullptr;
+  const _ST_CFG_SYSTEM* sys = SysOf(m_pGate);
+  if (!obj) {
+    // The value-axis menu comes with the axis choices; elsewhere the chart
+    // menu.
+    if (!hit.pAxis && sys && sys->useSoli) layout->ShowPanelMenu(x, y, &hit);
+    return -1;
+  }
+  if (m_pGate) m_pGate->RequestRedraw(0);
+  _ST_OBJ_EVENT event;
+  event.pWnd = m_pGate;
+  event.pObj = obj;
+  event.nKind = 3;
+  event.x = x;
+  event.y = y;
+  event.nKeyFlags = static_cast<int>(flags);
+  const int taken = obj->EventRBtnDn(m_pGate, &event);
+  if (taken != 1 && sys && sys->useObjmenu) layout->ShowObjMenu(x, y, &hit);
+  // The menu may have deleted the object: only the selection tells.
+  CCLChartUnit* still = layout->m_sel.pSubUnit;
+  if (!still || still != hit.pSubUnit || still->GetObj() != obj) return 0;
+  if (!m_pGate || m_pGate->GetPanelIndex(obj) < 0) return 0;
+  obj->SetDrawStatus(0);
+  return 1;
+}
+
+int CStateNormal::OnRBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
+  int result = CState::OnRBtnDown(layout, flags, x, y);
+  if (!layout) return result;
+  CSelParam hit;
+  hit.nHandle = 3;
+  const _ST_CFG_SYSTEM* sys = SysOf(m_pGate);
+  const int word = layout->HitTestMove(CPoint(x, y), &hit, m_nState, sys ? sys->useHittestReset : 0);
+  const int code = (word >> 16) & 0xFFFF, next = word & 0xFFFF;
+  if (code == 0) return MakeResult(m_nState, -1);
+  if (code > 5) return result;
+  if (code == 2) result = MakeResult(m_nState, -1);
+  if (code == 5) result = MakeResult(next, 0);
+  const int shown = RightPressMenu(layout, hit, flags, x, y);
+  if (shown == 1) return MakeResult(next, 0);
+  if (shown == 0) return MakeResult(0, 0);
+  return result;
+}
+
 // ---- CStateObject
+
+int CStateObject::OnRBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
+  int result = CState::OnRBtnDown(layout, flags, x, y);
+  // A right press while the left button drags does nothing.
+  if (!layout || (flags & MK_LBUTTON)) return result;
+  CSelParam hit;
+  hit.nHandle = 3;
+  const _ST_CFG_SYSTEM* sys = SysOf(m_pGate);
+  const int word = layout->HitTestMove(CPoint(x, y), &hit, m_nState, sys ? sys->useHittestReset : 0);
+  const int code = (word >> 16) & 0xFFFF, next = word & 0xFFFF;
+  switch (code) {
+    case 0:
+      return MakeResult(next, -1);
+    case 1:
+      result = MakeResult(0, 0);
+      break;
+    case 2:
+      result = MakeResult(next, 0);
+      break;
+    case 5:
+      return MakeResult(next, 0);
+    case 3:
+    case 4:
+      break;
+    default:
+      return result;
+  }
+  const int shown = RightPressMenu(layout, hit, flags, x, y);
+  if (shown >= 0) return MakeResult(0, 0);
+  return result;
+}
 
 int CStateObject::OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
   int result = CState::OnLBtnDown(layout, flags, x, y);
@@ -298,12 +374,29 @@ int CStateNormal::OnTimer(CCtrlLayout* layout, UINT_PTR id) {
   if (id == kvc::TipTimerId(m_nState)) {
     m_pGate->KillTimer(id);
     m_pGate->m_nTipTimer = 0;
+    if (!layout) return base;
+    CCLPanel* panel = nullptr;
+    CCLChartUnit* unit = layout->HitTestHover(m_pGate->m_ptTip, &panel);
+    m_pGate->ShowTip(unit ? layout->GetTipText(unit, panel, m_pGate->m_ptTip) : std::string(), m_pGate->m_ptTip);
     return base;
   }
   if (id == kvc::HoverTimerId(m_nState)) {
     m_pGate->KillTimer(id);
     m_pGate->m_nHoverTimer = 0;
-    return base;
+    if (!layout) return base;
+    // The object under the resting mouse is drawn emphasised; the one
+    // hovered before loses it.
+    CCLChartUnit* before = layout->m_sel.pHoverUnit;
+    CCLPanel* panel = nullptr;
+    CCLChartUnit* unit = layout->HitTestHover(m_pGate->m_ptHover, &panel);
+    if (unit == before) return base;
+    layout->ClearHover(1);
+    if (unit) {
+      unit->GetObj()->SetHover(1);
+      layout->m_sel.pHoverUnit = unit;
+      layout->m_sel.pHoverAux = panel;
+    }
+    return MakeResult(m_nState, 0);
   }
   if (id == kvc::DragTimerId(m_nState)) {
     m_pGate->KillTimer(id);

@@ -249,6 +249,7 @@ class CCtrlLayout : public CCriticalSection {
   virtual void UpdateScrollBar();
   virtual int IsAxisXKind(int kind);
   virtual void DrawSelObj(CDC* dc, int parts);
+  // The hovered object again, emphasised, when nothing is selected.
   virtual void DrawHoverObj(CDC* dc);
   virtual std::string GetSaveData(int depth, int flags);
   // The "AXIS" section: the "AUNIT" text of every value axis in list order.
@@ -406,6 +407,13 @@ class CCtrlLayout : public CCriticalSection {
   // The selected line study tests its handles at the point and takes the
   // drag's anchor there: 1 on a handle.
   int HitTestLSHandle(const CPoint& point, CSelParam* record);
+  // The unit of the object drawn under a resting mouse and its panel (the
+  // time-axis strip and the axes have none); null when none.
+  CCLChartUnit* HitTestHover(const CPoint& point, CCLPanel** panel);
+  // The tooltip text of the unit's object at the point.
+  std::string GetTipText(CCLChartUnit* unit, CCLPanel* panel, const CPoint& point);
+  // The unit still hangs in one of the panels' charts.
+  bool HoldsUnit(const CCLChartUnit* unit) const;
   // The record's selected object recomputes its extra data for the
   // geometry of the record's panel; 1.
   int CalcExtraData(CSelParam* record);

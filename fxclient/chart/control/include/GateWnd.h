@@ -166,6 +166,10 @@ class CGateWnd : public CIWnd {
   void StartHoverTimer(CCtrlLayout* layout, int state, int x, int y);
   int StartDragTimer(CCtrlLayout* layout, int state, int x, int y);
   void CancelTip(int state);
+  // Shows the tooltip text at the client point (the text is kept for the
+  // tip's window); 1 when there was text to show.
+  int ShowTip(const std::string& text, CPoint point);
+  const std::string& GetTipText() const { return m_strTip; }
   // One step of a border drag by moving-border-option; either point may be
   // absent (the press has no old point, the release no new one).
   void BorderStep(CCtrlLayout* layout, CPoint* newPoint, const CPoint* oldPoint);
@@ -230,6 +234,7 @@ class CGateWnd : public CIWnd {
  public:
   // Fields, in order.
   UINT_PTR m_nTipTimer = 0, m_nHoverTimer = 0, m_nDragTimer = 0;
+  std::string m_strTip;
   CPoint m_ptTip, m_ptHover, m_ptDrag;
   HWND m_hCtrlWnd = nullptr;
   int m_bHostBusy = 0;

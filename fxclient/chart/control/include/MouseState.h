@@ -57,6 +57,11 @@ class CState {
   // The press tests of the default and selected states: 1 when a border
   // took the press; `result` names the state of what was hit.
   int PressHit(CCtrlLayout* layout, UINT flags, int x, int y, int& result, bool moving);
+  // After a right press found `hit`: the object's own answer and, unless
+  // it took the press, its menu (use-objmenu); without an object the
+  // chart menu (use-soli). 1 when the object is still shown afterwards,
+  // 0 when it is gone, -1 without an object.
+  int RightPressMenu(CCtrlLayout* layout, CSelParam& hit, UINT flags, int x, int y);
 
   CPoint m_ptDown;
   CPoint m_ptLast;
@@ -84,6 +89,8 @@ class CStateNormal : public CState {
   int OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) override;
   int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
   int OnTimer(CCtrlLayout* layout, UINT_PTR id) override;
+  // The object's own event and menu, the axis or the chart menu.
+  int OnRBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
   int CanSwapPanel() const;
   // One drag-scroll step to (x, y) against the anchor.
   void DragStep(CCtrlLayout* layout, int x, int y);
@@ -154,6 +161,8 @@ class CStateObject : public CState {
   int OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) override;
   // The point is kept; the arrow, or the border cursor without a button.
   int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  // The object's menu; a press elsewhere the axis or chart menu.
+  int OnRBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
 
  protected:
   // The record handed to the object's own event operations.

@@ -45,6 +45,8 @@ class CDrawObj {
   int GetDrawStatus() const { return static_cast<int>(m_dwStatus & 0xFFFF); }
   void SetDrawStatus(int status) { m_dwStatus = (m_dwStatus & 0xFFFF0000u) | (static_cast<uint32_t>(status) & 0xFFFF); }
   int IsHover() const { return static_cast<int>(m_dwStatus >> 16); }
+  // The hover half of the status word; the selection half stays.
+  void SetHover(int flag) { m_dwStatus = (m_dwStatus & 0xFFFFu) | (static_cast<uint32_t>(flag) << 16); }
   int GetExtraDiff() const { return m_nShift; }
   // The bar index the object keeps ("didx").
   int GetDataIndex() const { return m_nDataIndex; }
@@ -219,7 +221,6 @@ class CDrawObj {
   // Deletes the property object (after its Release) and the own comment.
   void ReleaseDrawObj();
   // ORs the flag into the high half of the status word.
-  void SetHover(int flag) { m_dwStatus = static_cast<uint32_t>(GetSelStatus()) | (static_cast<uint32_t>(flag) << 16); }
 
   CDrawObj* m_pRef = nullptr;         // attached to; not owned
   CDrawObj* m_pOwnComment = nullptr;  // owned
