@@ -1,0 +1,89 @@
+// BM_HistoryConversion: a history response of 1,000,000 records in the
+// shipped FX layout converted into bars (checks and repairs, highs and
+// lows, same-time numbers, Heikin-Ashi values); goal 1,000,000 bars per
+// second or better.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "CvtFormat.h"
+#include "CvtPrice.h"
+#include "scrchart/ChartCondition.h"
+#include "zb_utl/ComXML.h"
+
+namespace {
+
+constexpr int kRecords = 1000000;
+constexpr int kCode = 6061;  // tick history: same-time numbers are counted
+
+template <class T>
+void PutAt(std::string& b, size_t at, T v) {
+  std::memcpy(&b[at], &v, sizeof v);
+}
+
+void BM_HistoryConversion(benchmark::State& state) {
+  CComXML env;
+  if (!env.loadXML(QN_CHART_ENV) || !env.searchNode("ChartFormatHandler")) {
+    state.SkipWithError("no chart environment");
+    return;
+  }
+  CCvtFormat format;
+  format.Read(env.searchNode("ChartFormatHandler")->getChildNode());
+  const CCvtFormatPack* entry = format.FindPack(kCode);
+  if (!entry) {
+    state.SkipWithError("no layout of the tick history");
+    return;
+  }
+  if (entry->recordLength <= 0) {
+    state.SkipWithError("a layout without records");
+    return;
+  }
+  // Newest first, a few ticks a second, prices walking.
+  std::string data(static_cast<size_t>(entry->headerLength + kRecords * entry->recordLength), '\0');
+  PutAt<int32_t>(data, 0, kRecords);
+  int64_t close = 156123;
+  for (int k = 0; k < kRecords; ++k) {
+    const size_t at = static_cast<size_t>(entry->recordStart + k * entry->recordLength);
+    const int seconds = (kRecords - k) / 3;
+    PutAt<int32_t>(data, at, 20261230);
+    PutAt<int32_t>(data, at + 4, seconds / 3600 % 24 * 10000 + seconds / 60 % 60 * 100 + seconds % 60);
+    data[at + 8] = 1;
+    const int64_t open = close + (static_cast<int64_t>(k) * 7919 % 11) - 5;
+    PutAt<int64_t>(data, at + 12, open);
+    PutAt<int64_t>(data, at + 20, std::max(open, close) + k % 3);
+    PutAt<int64_t>(data, at + 28, std::min(open, close) - k % 2);
+    PutAt<int64_t>(data, at + 36, close);
+    PutAt<int32_t>(data, at + 44, 1 + k % 50);
+    close = open;
+  }
+  _ST_CRT_CF condition;
+  condition.market = 4;
+  condition.exchange = 1;
+  condition.timeType = 0;
+  condition.pricePoint = 3;
+  condition.scaled = 1;
+  _ST_DODPRICE price;
+  _ST_DODPB blank;
+  blank.dwFlag = 1;
+  blank.dwAvgFlag = 1;
+  price.arrBars.SetSize(kRecords);
+  CCvtContext context{&price, &condition, nullptr, nullptr};
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (_ST_DODPB& bar : price.arrBars) bar = blank;
+    price.nTimeType = 0;
+    state.ResumeTiming();
+    format.ConvertResponse(kCode, reinterpret_cast<const unsigned char*>(data.data()), 0,
+                           static_cast<int>(data.size()), 0, context);
+    benchmark::DoNotOptimize(price.dHigh);
+  }
+  if (price.nLastIndex != kRecords - 1) state.SkipWithError("not every record converted");
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+BENCHMARK(BM_HistoryConversion)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
