@@ -21,7 +21,7 @@
 // of the master's symbols, from a random walk of the seed; "push rates"
 // steps the walk and sends each registered symbol's 7461/7462 record with
 // the key of its registration; "set rate_stream <ms>" does so every ms
-// milliseconds (0 stops). The available quantity 8200 (Market.h).
+// milliseconds (0 stops). The rate list 2720 of the boards (RateBoard.h). The available quantity 8200 (Market.h).
 //
 // Stdin: "push keepalive|logout|eos <text>|timereset <kind> <start> <end>|rates",
 // "drop", "set <switch> <value>", "quit"; each is answered "OK <command>"
@@ -74,6 +74,7 @@
 #include "Market.h"
 #include "Orders.h"
 #include "PeerParts.h"
+#include "RateBoard.h"
 #include "SignOn.h"
 #include "Update.h"
 #include "peerproxy/PeerProxy.h"
@@ -457,6 +458,7 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
     if (tradepeer::signon::Answer(code, body, parts) || tradepeer::update::Answer(code, body, parts) ||
         tradepeer_market2::Answer(client.get(), code, body, MarketRate, parts) ||
         tradepeer::history::Answer(code, body, MarketRate, parts) ||
+        tradepeer::board::Answer(code, Pairs(), MarketRate, parts) ||
         tradepeer::market::Answer(code, body, {client->user, client->session}, known, parts)) {
       for (const tradepeer::PartReply& r : parts)
         if (r.drop) {

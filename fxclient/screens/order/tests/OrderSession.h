@@ -6,6 +6,10 @@
 // and the loaded engine.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,8 +19,10 @@
 #include <vector>
 
 #include "UtlEngine.h"
+#include "platform/com/activeobject.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/wnd.h"
 #include "SessionTestScreen.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/PumpUntilReadable.h"
@@ -139,6 +145,43 @@ class Fixture : public ::testing::Test {
     return lines;
   }
   std::vector<std::string> Orders() { return Dump("orders"); }
+  // The screen file `file` of the installation folder opened as a screen
+  // of its own, into dialog_ and root_.
+  void OpenDialog(const std::string& file) {
+    IUXMngFrame* frames = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                               reinterpret_cast<void**>(&frames)),
+              S_OK);
+    BSTR path = SysAllocStringSjis(std::string(static_cast<const char*>(GetCurrentPath())) + file);
+    IUnknown* object = nullptr;
+    frames->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    frames->Release();
+    ASSERT_NE(object, nullptr);
+    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog_));
+    object->Release();
+    ASSERT_NE(dialog_, nullptr);
+    IUXControl* root = nullptr;
+    dialog_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+    root->Release();
+    root_ = root;
+  }
+  // The open screen shown and saved as build/pictures/<name>.
+  void Picture(const char* name) {
+    IOleWindow* ole = nullptr;
+    dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+    ASSERT_NE(ole, nullptr);
+    HWND window = nullptr;
+    ole->GetWindow(&window);
+    ole->Release();
+    QWidget* widget = CWnd::FromHandle(window)->GetWidget();
+    ASSERT_NE(widget, nullptr);
+    widget->show();
+    QCoreApplication::processEvents();
+    const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(widget->grab().toImage().save(QString::fromStdString((folder / name).string())));
+  }
   void Peer(const std::string& command) {
     ASSERT_TRUE(peer_->Command(command));
     ASSERT_TRUE(peer_->Expect("OK " + command)) << command;

@@ -44,23 +44,8 @@ class OrderListScreen : public ordersession::Fixture {
   std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "63,0"}; }
 
   void OpenList() {
-    IUXMngFrame* frames = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
-                               reinterpret_cast<void**>(&frames)),
-              S_OK);
-    BSTR path = SysAllocStringSjis(std::string(static_cast<const char*>(GetCurrentPath())) + "scr\\FXF2130.zsx");
-    IUnknown* object = nullptr;
-    frames->CreateFrame(nullptr, path, &object);
-    SysFreeString(path);
-    frames->Release();
-    ASSERT_NE(object, nullptr);
-    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog_));
-    object->Release();
-    ASSERT_NE(dialog_, nullptr);
-    IUXControl* root = nullptr;
-    dialog_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
-    root->Release();
-    root_ = root;
+    OpenDialog("scr\\FXF2130.zsx");
+    if (HasFatalFailure()) return;
     ASSERT_NE(Rows(), nullptr);
     IUXDataLinker* linker = nullptr;
     In(root_, "O8361")->QueryInterface(IID_IUXDataLinker, reinterpret_cast<void**>(&linker));
@@ -172,21 +157,6 @@ class OrderListScreen : public ordersession::Fixture {
     Export<decltype(&OnOrder2112)>("OnOrder2112")(In(cancelScreen, "btnOrder"));
     cancelScreen->Release();
     return std::nullopt;  // the dialog's own loop, until the cancel reply ends it
-  }
-  void Picture(const char* name) {
-    IOleWindow* ole = nullptr;
-    dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
-    ASSERT_NE(ole, nullptr);
-    HWND window = nullptr;
-    ole->GetWindow(&window);
-    ole->Release();
-    QWidget* widget = CWnd::FromHandle(window)->GetWidget();
-    ASSERT_NE(widget, nullptr);
-    widget->show();
-    QCoreApplication::processEvents();
-    const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(widget->grab().toImage().save(QString::fromStdString((folder / name).string())));
   }
 };
 

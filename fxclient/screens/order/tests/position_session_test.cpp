@@ -63,23 +63,7 @@ class PositionListScreen : public ordersession::Fixture {
   std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "0,12"}; }
 
   void OpenList() {
-    IUXMngFrame* frames = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
-                               reinterpret_cast<void**>(&frames)),
-              S_OK);
-    BSTR path = SysAllocStringSjis(std::string(static_cast<const char*>(GetCurrentPath())) + file_);
-    IUnknown* object = nullptr;
-    frames->CreateFrame(nullptr, path, &object);
-    SysFreeString(path);
-    frames->Release();
-    ASSERT_NE(object, nullptr);
-    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog_));
-    object->Release();
-    ASSERT_NE(dialog_, nullptr);
-    IUXControl* root = nullptr;
-    dialog_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
-    root->Release();
-    root_ = root;
+    OpenDialog(file_);
   }
   IUXDataRecordset* Set(const char* name) {
     IUXControl* control = In(root_, name);
