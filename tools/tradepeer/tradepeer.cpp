@@ -21,7 +21,8 @@
 // of the master's symbols, from a random walk of the seed; "push rates"
 // steps the walk and sends each registered symbol's 7461/7462 record with
 // the key of its registration; "set rate_stream <ms>" does so every ms
-// milliseconds (0 stops). The rate list 2720 of the boards (RateBoard.h). The available quantity 8200 (Market.h).
+// milliseconds (0 stops). The rate list 2720 of the boards (RateBoard.h).
+// The available quantity 8200 (Market.h).
 //
 // Stdin: "push keepalive|logout|eos <text>|timereset <kind> <start> <end>|rates",
 // "drop", "set <switch> <value>", "quit"; each is answered "OK <command>"
