@@ -76,7 +76,7 @@ int CStateObject::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
 
 // ---- CSOLS
 
-int CSOLS::OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
+int CStateObject::MovePress(CCtrlLayout* layout, UINT flags, int x, int y) {
   int result = CState::OnLBtnDown(layout, flags, x, y);
   if (!layout) return result;
   m_ptLast = CPoint(x, y);
@@ -110,6 +110,20 @@ int CSOLS::OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
     default:
       return result;
   }
+}
+
+int CSOComment::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
+  const int result = CStateObject::OnMouseMove(layout, flags, x, y);
+  if (!layout || !(flags & MK_LBUTTON)) return result;
+  // Only a press this state saw moves the comment.
+  if (!m_hCapture || ::GetCapture() != m_hCapture) return result;
+  if (CDrawObj* obj = SelectedObj(layout)) {
+    _ST_OBJ_EVENT event;
+    FillEvent(event, obj, 2, flags, x, y);
+    obj->EventMouseMove(m_pGate, &event);
+  }
+  m_ptLast = CPoint(x, y);
+  return MakeResult(m_nState, 2);
 }
 
 int CSOLS::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {

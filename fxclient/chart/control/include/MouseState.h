@@ -170,6 +170,9 @@ class CStateObject : public CState {
   // The border cursor when panels may be resized and the point is on a
   // border, else the arrow.
   void BorderCursor(CCtrlLayout* layout, int x, int y);
+  // The press of the states that move their object: the object's own
+  // press answer, the capture and the moving copy.
+  int MovePress(CCtrlLayout* layout, UINT flags, int x, int y);
   // The double click goes nowhere: on a border, without a selection or
   // with object properties off.
   bool DblClkIgnored(CCtrlLayout* layout, int x, int y);
@@ -181,6 +184,10 @@ class CStateObject : public CState {
 class CSOComment : public CStateObject {
  public:
   using CStateObject::CStateObject;
+  // A press on the comment starts its move, as for a line study.
+  int OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override { return MovePress(layout, flags, x, y); }
+  // With the button held the comment's box follows the mouse.
+  int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
   int OnLBtnDblClk(CCtrlLayout* layout, UINT flags, int x, int y) override;
 };
 class CSOIconMode : public CStateObject {
@@ -193,7 +200,7 @@ class CSOLS : public CStateObject {
  public:
   using CStateObject::CStateObject;
   // A press on the selection starts its drag with the moving copy.
-  int OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override { return MovePress(layout, flags, x, y); }
   // With the button held the selected study follows the mouse.
   int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
   // The drag ends; the study stays selected unless it answers 1.

@@ -130,3 +130,56 @@ TEST_F(OrderDrag, APositionLineStaysPut) {
 }
 
 }  // namespace
+
+namespace {
+
+class CommentDrag : public OrderDrag {
+ protected:
+  // The first point of a coarse grid where a press would select a comment.
+  CPoint OnComment() {
+    const CRect r = Area();
+    for (int y = r.top + 2; y < r.bottom; y += 3)
+      for (int x = r.left + 2; x < r.right; x += 3) {
+        CSelParam hit;
+        const int word = Layout()->HitTestMove(CPoint(x, y), &hit, 0, 1);
+        Layout()->ClearSel(0);
+        if (((word >> 16) & 0xFFFF) == 4 && (word & 0xFFFF) == 6) return CPoint(x, y);
+      }
+    return CPoint(-1, -1);
+  }
+  bool CommentAt(CPoint p) {
+    CSelParam hit;
+    const int word = Layout()->HitTestMove(p, &hit, 0, 1);
+    Layout()->ClearSel(0);
+    return ((word >> 16) & 0xFFFF) == 4 && (word & 0xFFFF) == 6;
+  }
+};
+
+TEST_F(CommentDrag, TheBoxFollowsAHeldButton) {
+  _ST_OEP_ORDER a = Order("売", 150.0, 1);
+  SEF_OrderCmd(ctrl, 1, &a);
+  gate->PaintNow(0);
+  const CPoint from = OnComment();
+  ASSERT_GE(from.x, 0) << "the order shows its comment box";
+  const CPoint to(from.x - 60, from.y + 80);
+  ASSERT_FALSE(CommentAt(to));
+  host.notes.clear();
+  Press(from);
+  ASSERT_EQ(gate->GetToolState(), 6);
+  Move(CPoint(from.x - 30, from.y + 40));
+  Move(to);
+  Release(to);
+  EXPECT_TRUE(CommentAt(to)) << "the box moved with the mouse";
+  EXPECT_FALSE(CommentAt(from));
+  EXPECT_NE(::GetCapture(), gate->m_hWnd);
+  // A move with a button the state never saw pressed leaves it.
+  Press(to);
+  Release(to);
+  ASSERT_EQ(gate->GetToolState(), 6);
+  Move(from);
+  EXPECT_TRUE(CommentAt(to));
+  Pump();
+  EXPECT_EQ(Amends(), 0) << "moving the box asks nothing of the host";
+}
+
+}  // namespace
