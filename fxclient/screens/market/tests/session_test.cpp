@@ -156,6 +156,47 @@ class SessionOrders : public ::testing::Test {
   }
   IUXControl* Button() { return In(single_, "btnOrder"); }
   bool Enabled() { return Button()->IsState(NST_DISABLE) != S_OK; }
+  // An order whose check or execution the lost connection took: the order
+  // button comes back, the message cell says why, the book holds none or
+  // the one order booked before the drop, nothing goes out again by itself,
+  // and a later order after the next login is booked once.
+  void ExpectLostOrdersReported(const std::string& check, const std::string& execution,
+                                const std::function<void()>& open, const char* pressName) {
+    struct Case {
+      std::string drop;  // tradepeer's switch
+      size_t booked;     // what the server booked before the connection went
+    } cases[] = {{"order_drop_before " + check, 0},
+                 {"order_drop_before " + execution, 0},
+                 {"order_drop_after " + execution, 1}};
+    CManager& m = CManager::Get();
+    auto press = Export<decltype(&OnOrder2110_OTC)>(pressName);
+    ASSERT_NE(press, nullptr) << pressName;
+    size_t before = Orders().size();
+    for (const Case& c : cases) {
+      Peer("set " + c.drop);
+      open();
+      asked_ = 0;
+      ASSERT_EQ(press(Button()), 1);
+      ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); })) << c.drop;
+      EXPECT_TRUE(Enabled()) << c.drop << ": the order button is back";
+      BSTR text = nullptr;
+      In(root_, "cell_MSG")->get_Value(&text);
+      EXPECT_NE(SjisFromBSTR(text).find("Connection lost"), std::string::npos) << c.drop;
+      SysFreeString(text);
+      EXPECT_EQ(asked_, 0) << c.drop << ": no completion box";
+      EXPECT_EQ(Orders().size() - before, c.booked) << c.drop << ": never two";
+      LogIn();
+      EXPECT_EQ(Orders().size() - before, c.booked) << c.drop << ": nothing sent again by itself";
+      answers_ = {IDOK};
+      ASSERT_EQ(press(Button()), 1);
+      ASSERT_TRUE(PumpUntil([&] { return Enabled() && asked_ == 1; })) << c.drop;
+      EXPECT_EQ(Orders().size() - before, c.booked + 1) << c.drop << ": the later order is sent once";
+      before = Orders().size();
+      dialog_->EndDialogEx(IDCANCEL);
+      dialog_->Release();
+      dialog_ = nullptr;
+    }
+  }
   // The demo user logged in through the session (again after a lost connection).
   void LogIn() {
     CManager& m = CManager::Get();
@@ -251,37 +292,7 @@ TEST_F(SessionOrders, ADuplicateCheckReplyBooksOneOrder) {
 }
 
 TEST_F(SessionOrders, AnOrderLostWithTheConnectionSaysWhyAndALaterOrderIsSentOnce) {
-  struct Case {
-    const char* drop;  // tradepeer's switch
-    size_t booked;     // what the server booked before the connection went
-  } cases[] = {{"order_drop_before 8161", 0}, {"order_drop_before 8061", 0}, {"order_drop_after 8061", 1}};
-  CManager& m = CManager::Get();
-  size_t before = 0;
-  for (const Case& c : cases) {
-    Peer(std::string("set ") + c.drop);
-    Open("3");
-    asked_ = 0;
-    auto press = Export<decltype(&OnOrder2110_OTC)>("OnOrder2110_OTC");
-    ASSERT_EQ(press(Button()), 1);
-    ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); })) << c.drop;
-    EXPECT_TRUE(Enabled()) << c.drop << ": the order button is back";
-    BSTR text = nullptr;
-    In(root_, "cell_MSG")->get_Value(&text);
-    EXPECT_NE(SjisFromBSTR(text).find("Connection lost"), std::string::npos) << c.drop;
-    SysFreeString(text);
-    EXPECT_EQ(asked_, 0) << c.drop << ": no completion box";
-    EXPECT_EQ(Orders().size() - before, c.booked) << c.drop << ": never two";
-    LogIn();
-    EXPECT_EQ(Orders().size() - before, c.booked) << c.drop << ": nothing sent again by itself";
-    answers_ = {OK};
-    ASSERT_EQ(press(Button()), 1);
-    ASSERT_TRUE(PumpUntil([&] { return Enabled() && asked_ == 1; })) << c.drop;
-    EXPECT_EQ(Orders().size() - before, c.booked + 1) << c.drop << ": the later order is sent once";
-    before = Orders().size();
-    dialog_->EndDialogEx(IDCANCEL);
-    dialog_->Release();
-    dialog_ = nullptr;
-  }
+  ExpectLostOrdersReported("8161", "8061", [this] { Open("3"); }, "OnOrder2110_OTC");
 }
 
 TEST_F(SessionOrders, TheOTCEditionRefusesVMOTCChecks) {
@@ -365,6 +376,10 @@ TEST_F(VMOTCSessionOrders, WarningsModesAndAnswersBookOneOrderOrNone) {
     dialog_->Release();
     dialog_ = nullptr;
   }
+}
+
+TEST_F(VMOTCSessionOrders, AnOrderLostWithTheConnectionSaysWhyAndALaterOrderIsSentOnce) {
+  ExpectLostOrdersReported("8171", "8071", [this] { OpenVMOTC("3", 1); }, "OnOrder2110_VMOTC");
 }
 
 TEST_F(VMOTCSessionOrders, AStreamingIFDOCOReachesTheServerWithItsStop) {

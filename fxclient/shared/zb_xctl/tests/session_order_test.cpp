@@ -299,9 +299,15 @@ TEST_F(SessionOrder, ACheckLostWithTheConnectionFailsOnceAndIsNeverExecuted) {
   EXPECT_EQ(host_.seen()[0].errNo, zb_cim::kLostReplyError);
   EXPECT_EQ(host_.seen()[0].text, std::string(GetString("ERR_0006")));
   EXPECT_EQ(order_->SendOrder(nullptr), E_FAIL) << "an unanswered check is not executed";
+  ASSERT_EQ(Seen(), 2u);
+  // Without a connection a new order cannot go out: it fails at once.
+  EXPECT_EQ(Normal(), E_FAIL);
+  ASSERT_EQ(Seen(), 3u);
+  EXPECT_EQ(host_.seen()[2].code, 8161);
+  EXPECT_EQ(host_.seen()[2].errNo, kLocalError);
   LogIn();
   EXPECT_TRUE(Dump("orders").empty());
-  EXPECT_EQ(Seen(), 2u) << "nothing sent again by itself after the next login";
+  EXPECT_EQ(Seen(), 3u) << "nothing sent again by itself after the next login";
 }
 
 }  // namespace
