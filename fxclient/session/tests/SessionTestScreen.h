@@ -52,6 +52,20 @@ class TestScreen : public zb_cim::LoginScreen {
   IUXControl* Owner() override { return nullptr; }
 };
 
+// Logs the screen's user in through the session with the engine's data
+// manager, as the client does (again after a lost connection); true when
+// the login ended with the user logged in.
+inline bool LogIn(TestScreen& screen, IUXMngData* data) {
+  zb_cim::CManager& m = zb_cim::CManager::Get();
+  screen.ended = -1;
+  m.SetLoginScreenForTest(&screen);
+  m.SetDataManager(data);
+  const bool started = m.OnLogInClick() == 1;
+  const bool ended = started && PumpUntil([&] { return screen.ended >= 0; });
+  m.SetLoginScreenForTest(nullptr);
+  return ended && screen.ended == 1;
+}
+
 }  // namespace sessiontest
 
 #include <gtest/gtest.h>

@@ -198,16 +198,7 @@ class SessionOrders : public ::testing::Test {
     }
   }
   // The demo user logged in through the session (again after a lost connection).
-  void LogIn() {
-    CManager& m = CManager::Get();
-    login_.ended = -1;
-    m.SetLoginScreenForTest(&login_);
-    m.SetDataManager(data_);
-    ASSERT_EQ(m.OnLogInClick(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return login_.ended >= 0; }));
-    ASSERT_EQ(login_.ended, 1);
-    m.SetLoginScreenForTest(nullptr);
-  }
+  void LogIn() { ASSERT_TRUE(sessiontest::LogIn(login_, data_)); }
   template <class F>
   F Export(const char* name) {
     return reinterpret_cast<F>(platform::FindExport(module_, name));

@@ -102,16 +102,7 @@ class Fixture : public ::testing::Test {
     });
   }
   // The demo user logged in through the session (again after a lost connection).
-  void LogIn() {
-    CManager& m = CManager::Get();
-    login_.ended = -1;
-    m.SetLoginScreenForTest(&login_);
-    m.SetDataManager(data_);
-    ASSERT_EQ(m.OnLogInClick(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return login_.ended >= 0; }));
-    ASSERT_EQ(login_.ended, 1);
-    m.SetLoginScreenForTest(nullptr);
-  }
+  void LogIn() { ASSERT_TRUE(sessiontest::LogIn(login_, data_)); }
   // tradepeer's options.
   virtual std::vector<std::string> PeerArgs() { return {"--seed", "11"}; }
   void TearDown() override {

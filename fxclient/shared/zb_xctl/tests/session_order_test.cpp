@@ -77,16 +77,7 @@ class SessionOrder : public ::testing::Test {
     peer_.reset();
   }
 
-  void LogIn() {
-    CManager& m = CManager::Get();
-    screen_.ended = -1;
-    m.SetLoginScreenForTest(&screen_);
-    m.SetDataManager(data_);
-    ASSERT_EQ(m.OnLogInClick(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return screen_.ended >= 0; }));
-    ASSERT_EQ(screen_.ended, 1);
-    m.SetLoginScreenForTest(nullptr);
-  }
+  void LogIn() { ASSERT_TRUE(sessiontest::LogIn(screen_, data_)); }
 
   void Peer(const std::string& command) {
     ASSERT_TRUE(peer_->Command(command));
