@@ -88,7 +88,13 @@ int CGateWnd::RemoveMarkers(CDrawObj* obj, int flags) {
   auto* price = dynamic_cast<CDOPriceBar*>(obj);
   if (!price) return 0;
   const bool selected = m_pLayout && (SelectsMarker(m_pLayout->m_sel.pUnit) || SelectsMarker(m_pLayout->m_sel.pSubUnit));
-  if (selected) m_pLayout->ResetSel(0);
+  if (selected) {
+    // A drag of a marker line ends with the marker: its moving copy and
+    // the mouse go first.
+    m_pLayout->EndTempObj(0);
+    if (m_hWnd && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+    m_pLayout->ResetSel(0);
+  }
   // A hovered marker unit goes with its marker.
   for (CCtrlLayout* layout : {m_pLayout, m_pNormalLayout})
     if (layout && SelectsMarker(layout->m_sel.pHoverUnit)) layout->m_sel.pHoverUnit = nullptr;
@@ -107,8 +113,9 @@ int CGateWnd::RemoveMarkers(CDrawObj* obj, int flags) {
   if (normal) normal->PurgeAll();
   if (selected) {
     if (m_nState != 0) EndTool();
-    m_nState = 0;
-    if (m_hWnd && ::GetCapture() == m_hWnd) ::ReleaseCapture();
+    // The state object goes with its id: a selected-object state left
+    // current would go on handling the mouse for the removed marker.
+    SwitchTo(0);
     RequestRedraw(0);
   }
   return 0;

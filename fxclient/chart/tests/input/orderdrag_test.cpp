@@ -112,6 +112,31 @@ TEST_F(OrderDrag, EscapeKeepsTheOrderAndAsksNothing) {
   EXPECT_EQ(line->Points().front().value, 151.0);
 }
 
+TEST_F(OrderDrag, TheHostRemovingTheOrdersEndsTheDrag) {
+  _ST_OEP_ORDER a = Order("売", 150.0, 1);
+  SEF_OrderCmd(ctrl, 1, &a);
+  gate->PaintNow(0);
+  const CPoint on(Area().left + Area().Width() / 2, RowOf(151.0));
+  host.notes.clear();
+  Press(on);
+  Move(CPoint(on.x, on.y - 40));
+  ASSERT_NE(Layout()->GetTempUnit(), nullptr);
+  SEF_OrderCmd(ctrl, 0, nullptr);
+  EXPECT_EQ(price->OrderList().GetSize(), 0);
+  EXPECT_EQ(gate->GetToolState(), 0);
+  EXPECT_EQ(Layout()->GetTempUnit(), nullptr);
+  EXPECT_EQ(Layout()->m_sel.pSubUnit, nullptr);
+  EXPECT_NE(::GetCapture(), gate->m_hWnd);
+  // The rest of the gesture finds nothing to move or to ask for.
+  Move(CPoint(on.x, on.y - 60));
+  Release(CPoint(on.x, on.y - 60));
+  gate->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  Pump();
+  EXPECT_EQ(Amends(), 0);
+  EXPECT_EQ(gate->GetToolState(), 0);
+  gate->PaintNow(0);
+}
+
 TEST_F(OrderDrag, APositionLineStaysPut) {
   _ST_OEP_POSIT pos = Posit("買", 148.0);
   SEF_OrderCmd(ctrl, 21, &pos);
