@@ -129,6 +129,8 @@ void Seed(unsigned seed) {
   g_seed = seed;
 }
 
+void NowDateTime(int32_t* date, int32_t* time) { ToDateTime(Now(), date, time); }
+
 bool IsHistoryCode(int code, int* period) {
   int t = -1;
   for (int base : {6061, 6071, 6081, 6091, 6111, 6121})

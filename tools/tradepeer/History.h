@@ -49,6 +49,9 @@ using RateOf = std::function<bool(const std::string& symbol, int* decimals, int6
 // The peer's seed (the bars of one seed are always the same).
 void Seed(unsigned seed);
 
+// The peer's now (the history clock, or the local clock).
+void NowDateTime(int32_t* date, int32_t* time);
+
 // True for a history code of the chart; its period type (0 tick, 1 minute,
 // 2 hour, 3 day, 4 week, 5 month) in `period`.
 bool IsHistoryCode(int code, int* period = nullptr);

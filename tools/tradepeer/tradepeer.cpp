@@ -36,7 +36,8 @@
 // message cell's error forms, error_form <code|*> <form> ... (ErrorForms.h);
 // the OTC market's market2 otc|vmotc|off and order_flag <code> <char|off>
 // (MarketTwo.h); the chart history's history_bad, history_error,
-// history_drop and history_clock (History.h), which "dump history" tells.
+// history_drop and history_clock (History.h), which "dump history" tells;
+// the chart's real-time registrations (ChartRealTime.h).
 // "dump orders|positions" prints the order desk's book, "dump rates" the
 // rates; "push fill <order>" fills a working order. The list queries are
 // answered from the book (Lists.h). A request of any other code is
@@ -68,6 +69,7 @@
 #include <vector>
 
 #include "Book.h"
+#include "ChartRealTime.h"
 #include "ErrorForms.h"
 #include "History.h"
 #include "Lists.h"
@@ -344,6 +346,12 @@ std::string RateRecord(int code, const std::string& symbol) {
   return b;
 }
 
+// A rate record for the chart's real-time feed, under the rates' lock.
+std::string ChartRecord(int layout, const std::string& symbol) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  return RateRecord(layout, symbol);
+}
+
 std::string TimeInfo(int code) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -460,6 +468,7 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
         tradepeer_market2::Answer(client.get(), code, body, MarketRate, parts) ||
         tradepeer::history::Answer(code, body, MarketRate, parts) ||
         tradepeer::board::Answer(code, Pairs(), MarketRate, parts) ||
+        tradepeer::chartrt::Answer(client.get(), code, body, ChartRecord, parts) ||
         tradepeer::market::Answer(code, body, {client->user, client->session}, known, parts)) {
       for (const tradepeer::PartReply& r : parts)
         if (r.drop) {
@@ -622,6 +631,7 @@ void Serve(std::shared_ptr<Client> client) {
     client->fd = -1;
   }
   tradepeer_market2::Forget(client.get());
+  tradepeer::chartrt::Forget(client.get());
   Say("CLOSED");
 }
 
@@ -693,6 +703,8 @@ void Push(const std::vector<std::string>& words) {
       for (const Record& r : records)
         if (!r.body.empty()) Send(client, MakePacket(r.code, 1, 1, 1, 0, r.key, r.body, client.get(), false));
       for (const tradepeer::PartReply& r : tradepeer_market2::Pushes(client.get(), MarketRate))
+        Send(client, MakePacket(r.code, 1, 1, 1, 0, 0, r.body, client.get(), false));
+      for (const tradepeer::PartReply& r : tradepeer::chartrt::Pushes(client.get(), ChartRecord))
         Send(client, MakePacket(r.code, 1, 1, 1, 0, 0, r.body, client.get(), false));
     } else if (what == "timereset" && words.size() >= 5) {
       std::string body(28, '\0');

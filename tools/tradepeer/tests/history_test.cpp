@@ -215,3 +215,41 @@ TEST_F(History, TheFaultSwitchesReachTheWire) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(History, ChartRealTimeRegistrationsArePushedUntilReleased) {
+  struct Case {
+    int code;
+    size_t length;  // the rate layout and the date and time appended
+  } cases[] = {{7401, 48}, {7402, 148}, {7404, 148}, {7405, 148}, {7454, 148},
+               {7461, 48}, {7462, 148}, {7464, 148}, {221, 148}};
+  for (const Case& c : cases) {
+    client_->Send(c.code, 9, Request("1USD/JPY", 0, 0).substr(0, 20));
+    const Packet reply = client_->Next();
+    ASSERT_EQ(reply.code(), c.code);
+    EXPECT_EQ(reply.errNo(), 0);
+    ASSERT_EQ(reply.body().size(), c.length) << c.code;
+    EXPECT_EQ(Get<int32_t>(reply.body(), c.length - 8), 20261230);
+    EXPECT_EQ(Get<int32_t>(reply.body(), c.length - 4), 101500);
+  }
+  client_->Send(7401, 9, std::string("1XXX/YYY") + std::string(12, '\0'));
+  EXPECT_EQ(client_->Next().errNo(), 150) << "an unknown symbol";
+  for (const Case& c : cases)
+    if (c.code != 7402) {
+      client_->Send(c.code + 500, 9, Request("1USD/JPY", 0, 0).substr(0, 20));
+      EXPECT_EQ(client_->Next().code(), c.code + 500);
+    }
+  Set("set history_clock 20261230 101501");
+  Set("push rates");
+  const Packet pushed = client_->Next();
+  EXPECT_EQ(pushed.code(), 7402) << "only the registration not released";
+  EXPECT_EQ(Get<int32_t>(pushed.body(), 144), 101501);
+  client_->Send(7902, 9, Request("1USD/JPY", 0, 0).substr(0, 20));
+  EXPECT_EQ(client_->Next().code(), 7902);
+  Set("push rates");
+  client_->Send(6061, 9, Request("1USD/JPY", 1, 0));
+  EXPECT_EQ(client_->Next().code(), 6061) << "nothing was pushed after the last release";
+}
+
+}  // namespace

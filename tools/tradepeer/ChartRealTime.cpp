@@ -1,0 +1,94 @@
+// tradepeer's real-time feed of the FX chart (see ChartRealTime.h).
+#include "ChartRealTime.h"
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "History.h"
+
+namespace tradepeer::chartrt {
+
+namespace {
+
+std::mutex g_lock;
+std::map<const void*, std::set<std::pair<int, std::string>>> g_registered;  // (code, symbol)
+
+constexpr int kUnknownSymbol = 150;
+
+bool Registration(int code) {
+  switch (code) {
+    case 7401: case 7402: case 7404: case 7405: case 7454: case 7461: case 7462: case 7464: case 221: return true;
+    default: return false;
+  }
+}
+
+std::string KeySymbol(const std::string& body) {
+  std::string symbol = body.size() > 1 ? body.substr(1, std::min<size_t>(7, body.size() - 1)) : "";
+  return symbol.substr(0, symbol.find('\0'));
+}
+
+std::string Record(int code, const std::string& symbol, const RecordOf& recordOf) {
+  std::string record = recordOf(code == 7401 || code == 7461 ? 7461 : 7462, symbol);
+  if (record.empty()) return record;
+  int32_t date = 0, time = 0;
+  history::NowDateTime(&date, &time);
+  record.append(reinterpret_cast<const char*>(&date), 4);
+  record.append(reinterpret_cast<const char*>(&time), 4);
+  return record;
+}
+
+}  // namespace
+
+bool Answer(const void* client, int code, const std::string& body, const RecordOf& recordOf,
+            std::vector<PartReply>& replies) {
+  const bool release = Registration(code - 500);
+  if (!Registration(code) && !release) return false;
+  const std::string symbol = KeySymbol(body);
+  PartReply r;
+  r.code = code;
+  if (release) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    auto it = g_registered.find(client);
+    if (it != g_registered.end()) it->second.erase({code - 500, symbol});
+    replies.push_back(r);
+    return true;
+  }
+  r.body = Record(code, symbol, recordOf);
+  if (r.body.empty()) {
+    r.errNo = kUnknownSymbol;
+  } else {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_registered[client].insert({code, symbol});
+  }
+  replies.push_back(r);
+  return true;
+}
+
+std::vector<PartReply> Pushes(const void* client, const RecordOf& recordOf) {
+  std::set<std::pair<int, std::string>> registered;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    auto it = g_registered.find(client);
+    if (it == g_registered.end()) return {};
+    registered = it->second;
+  }
+  std::vector<PartReply> out;
+  for (const auto& [code, symbol] : registered) {
+    PartReply r;
+    r.code = code;
+    r.body = Record(code, symbol, recordOf);
+    if (!r.body.empty()) out.push_back(r);
+  }
+  return out;
+}
+
+void Forget(const void* client) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_registered.erase(client);
+}
+
+}  // namespace tradepeer::chartrt
