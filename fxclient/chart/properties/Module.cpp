@@ -13,10 +13,6 @@
 
 namespace {
 
-// Line-study page functions that come with the line-study pages; until
-// then they answer cancel.
-int PagePending(void*, void*) { return -1; }
-
 struct LSEntry {
   int type;
   kvp::LSPageFn page;
@@ -24,11 +20,11 @@ struct LSEntry {
 
 // One function may serve several studies, as the table says.
 LSEntry g_lsPages[] = {
-    {2, RunLS1PHorz},  {4, PagePending},  {5, PagePending},  {6, PagePending},  {7, PagePending},
-    {8, RunLS1PSym},  {9, RunLS1PText},  {10, PagePending}, {11, PagePending}, {12, PagePending},
-    {13, PagePending}, {14, PagePending}, {15, PagePending}, {17, PagePending}, {18, PagePending},
-    {19, PagePending}, {20, PagePending}, {21, PagePending}, {22, PagePending}, {23, PagePending},
-    {24, PagePending}, {25, PagePending}, {26, PagePending}, {27, PagePending}, {28, PagePending},
+    {2, RunLS1PHorz},  {4, RunLS2PTL},  {5, RunLS2PEllipse},  {6, RunLS2PRect},  {7, RunLS2POTA},
+    {8, RunLS1PSym},  {9, RunLS1PText},  {10, RunLS2PSRF}, {11, RunLS2PSRA}, {12, RunLS2POAP},
+    {13, RunLS2PFA}, {14, RunLS2PFF}, {15, RunLS2PFR}, {17, RunLS1PGL}, {18, RunLS1PGF},
+    {19, RunLS1PGG}, {20, RunLS2PTLBA}, {21, RunLS2PQL}, {22, RunLS2PTrL}, {23, RunLS2PLRL},
+    {24, RunLS2PRRC}, {25, RunLS2PSEC}, {26, RunLS2PSDC}, {27, RunLS2PDayCalc}, {28, RunLS2PRetRCalc},
     {4099, RunLS1PVert}, {4112, RunLS1PFTZ},
 };
 

@@ -6,6 +6,7 @@
 #include "KVPGroups.h"
 #include "KVPStudy.h"
 #include "LineStudy.h"
+#include "StudyDialog.h"
 
 IMPLEMENT_DYNAMIC(CPropSymbolWnd, CPropWnd)
 
@@ -42,54 +43,7 @@ void FromPickerTime(double value, double& date, double& time) {
 
 namespace {
 
-// One study's dialog: the dialog, its inner window, the layout origin and
-// the study's records.
-struct StudyDialog {
-  StudyDialog(CIWnd& chart, CDOLS& study, double height) : chart(chart), study(study), dlg(&chart) {
-    // A study without a point has nothing to show.
-    if (study.Points().empty()) throw std::invalid_argument("a line study without points");
-    dlg.SetDlgFont(chart.GetSysFont());
-    std::string title;
-    study.GetTitle(title);
-    dlg.SetTitle(kvp::Text("P-10005", "Line Study Property - ") + title.c_str());
-    inner = new CInnerWnd;
-    inner->SetFont(dlg.GetDlgFont());
-    inner->SetTitle(title.c_str());
-    inner->SetOwnerValue(reinterpret_cast<intptr_t>(&study));
-    dlg.SetDlgRect(0, 0, 41, height);
-    origin = {0.5, 0.5, 41, height};
-    const int timeType = chart.GetPriceKind();
-    timeRows = timeType >= 0 && timeType <= 2;
-  }
-  ~StudyDialog() {
-    if (!added) delete inner;
-  }
-  StudyDialog(const StudyDialog&) = delete;
-  StudyDialog& operator=(const StudyDialog&) = delete;
-
-  _ST_POS_INFO Cell(int row, int col, int kind) const { return GetPosInfo(origin, row, col, kind); }
-  void Label(CPropWnd* page, int row, int col, const char* key, const char* text) const {
-    const _ST_POS_INFO pos = Cell(row, col, -1);
-    page->AddCtrlPos(-1, &pos, 0, 0, kvp::Text(key, text), 0, -1);
-  }
-  // Shows the dialog; true for OK.
-  bool Show() {
-    dlg.AddInnerWnd(inner);
-    added = true;
-    dlg.DoModal();
-    return dlg.IsOK() != 0;
-  }
-  int Result() { return *dlg.GetSaveDefault() ? 1 : 0; }
-  HWND Handle() const { return chart.m_hWnd; }
-
-  CIWnd& chart;
-  CDOLS& study;
-  CDynamicDlg dlg;
-  CInnerWnd* inner = nullptr;
-  _ST_POS_INFO origin{};
-  bool timeRows = false;
-  bool added = false;
-};
+using kvp::StudyDialog;
 
 CDOLS* StudyOf(void* object) { return object ? dynamic_cast<CDOLS*>(static_cast<CDrawObj*>(object)) : nullptr; }
 

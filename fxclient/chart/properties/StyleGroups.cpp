@@ -22,11 +22,12 @@ struct Option {
 };
 
 // One check box a row for every offered option, at `dx` from the base.
-void AddOptions(CPropWnd* page, const Option* options, int n, const _ST_POS_INFO& p, double dx, int& row) {
+void AddOptions(CPropWnd* page, const Option* options, int n, const _ST_POS_INFO& p, double dx, double width,
+                int& row) {
   for (int i = 0; i < n; ++i) {
     const Option& o = options[i];
     if (!*o.offered) continue;
-    const _ST_POS_INFO pos = kvp::PosAt(p.x + dx, p.y + row * kvp::kRowPitch, kvp::kCtrlWidth, kvp::kCtrlHeight);
+    const _ST_POS_INFO pos = kvp::PosAt(p.x + dx, p.y + row * kvp::kRowPitch, width, kvp::kCtrlHeight);
     page->AddCtrlPos(21, &pos, o.id, *o.value, kvp::Text(o.key, o.text), 0, -1);
     ++row;
   }
@@ -74,7 +75,7 @@ void LabelledRow(CPropWnd* page, const _ST_POS_INFO& p, int& row, const char* ke
 void InsExtendProp(HWND, CWnd* page, _ST_EXTEND_STYLE* ext, _ST_POS_INFO* pos, int& row) {
   CPropWnd* p = PageOf(page);
   if (!p || !ext || !pos) return;
-  ExtendOptions(*ext, [&](const Option* o, int n) { AddOptions(p, o, n, *pos, 25, row); });
+  ExtendOptions(*ext, [&](const Option* o, int n) { AddOptions(p, o, n, *pos, 25, kvp::kExtendWidth, row); });
 }
 
 void EndExtendProp(CWnd* page, _ST_EXTEND_STYLE* ext) {
@@ -86,7 +87,7 @@ void EndExtendProp(CWnd* page, _ST_EXTEND_STYLE* ext) {
 void InsFlagProp(HWND, CWnd* page, _ST_FLAGSTYLE* flag, _ST_POS_INFO* pos, int& row) {
   CPropWnd* p = PageOf(page);
   if (!p || !flag || !pos) return;
-  FlagOptions(*flag, [&](const Option* o, int n) { AddOptions(p, o, n, *pos, 0, row); });
+  FlagOptions(*flag, [&](const Option* o, int n) { AddOptions(p, o, n, *pos, 0, kvp::kCtrlWidth, row); });
 }
 
 void EndFlagProp(CWnd* page, _ST_FLAGSTYLE* flag) {

@@ -37,6 +37,10 @@ constexpr double kColPitch = 12.5;
 constexpr double kCtrlWidth = 12;
 constexpr double kCtrlHeight = 1.6;
 constexpr double kDropHeight = 10;
+// The extension check boxes of the third column: wide enough for "Snap
+// Price Extension", and the line-study dialogs that show them as wide.
+constexpr double kExtendWidth = 19;
+constexpr double kExtendDialogWidth = 47;
 // The text-lookup message to the chart window and its wParam.
 constexpr UINT kTextLookupMsg = 0x0464;
 constexpr WPARAM kTextLookupCode = 0x0F000001;

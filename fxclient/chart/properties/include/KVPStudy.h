@@ -14,11 +14,45 @@ class KVP_EXPORT CPropSymbolWnd : public CPropWnd {
   DECLARE_MESSAGE_MAP()
 };
 
+// The Trione line's method radios 271 and 272: the clicked one is chosen.
+class KVP_EXPORT CPropTrioneLineWnd : public CPropWnd {
+  DECLARE_DYNAMIC(CPropTrioneLineWnd)
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  DECLARE_MESSAGE_MAP()
+};
+
 KVP_EXPORT int RunLS1PHorz(void* chart, void* study);
 KVP_EXPORT int RunLS1PVert(void* chart, void* study);
 KVP_EXPORT int RunLS1PFTZ(void* chart, void* study);
 KVP_EXPORT int RunLS1PSym(void* chart, void* study);
 KVP_EXPORT int RunLS1PText(void* chart, void* study);
+
+// The studies with two or three points, and the Gann studies: their points
+// as dates, times and prices, their own settings, then colour and line.
+KVP_EXPORT int RunLS2PTL(void* chart, void* study);
+KVP_EXPORT int RunLS2PEllipse(void* chart, void* study);
+KVP_EXPORT int RunLS2PSRF(void* chart, void* study);
+KVP_EXPORT int RunLS2PSRA(void* chart, void* study);
+KVP_EXPORT int RunLS2PFA(void* chart, void* study);
+KVP_EXPORT int RunLS2PFF(void* chart, void* study);
+KVP_EXPORT int RunLS2PRect(void* chart, void* study);
+KVP_EXPORT int RunLS2POTA(void* chart, void* study);
+KVP_EXPORT int RunLS2POAP(void* chart, void* study);
+KVP_EXPORT int RunLS2PFR(void* chart, void* study);
+KVP_EXPORT int RunLS2PQL(void* chart, void* study);
+KVP_EXPORT int RunLS2PTrL(void* chart, void* study);
+KVP_EXPORT int RunLS2PLRL(void* chart, void* study);
+KVP_EXPORT int RunLS2PRRC(void* chart, void* study);
+KVP_EXPORT int RunLS2PSDC(void* chart, void* study);
+KVP_EXPORT int RunLS2PSEC(void* chart, void* study);
+KVP_EXPORT int RunLS2PDayCalc(void* chart, void* study);
+KVP_EXPORT int RunLS2PRetRCalc(void* chart, void* study);
+KVP_EXPORT int RunLS2PTLBA(void* chart, void* study);
+KVP_EXPORT int RunLS1PGL(void* chart, void* study);
+KVP_EXPORT int RunLS1PGF(void* chart, void* study);
+KVP_EXPORT int RunLS1PGG(void* chart, void* study);
 
 namespace kvp {
 // A point's date and time as the pickers take them, and back.

@@ -3,6 +3,7 @@
 // what its write-back keeps or mends, and the study written only on OK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -242,6 +243,18 @@ class KvpStudies : public kvctest::ControlTest {
   std::string title;
 };
 
+// Each page shown in turn, checked for layout faults and kept as a
+// picture; then the dialog is cancelled.
+void KeepEveryPage(CDynamicDlg& dlg, CInnerWnd& inner, const std::string& file) {
+  for (int i = 0; i < inner.GetPageCount(); ++i) {
+    ClickTab(inner, i);
+    for (const std::string& f : qntest::LayoutFaults(dlg)) ADD_FAILURE() << file << " page " << i << ": " << f;
+    CWindowDC dc(&dlg);
+    Keep(dc.SourceImage(), file + "_" + std::to_string(i) + ".png");
+  }
+  Click(&dlg, CDynamicDlg::kCancel);
+}
+
 _ST_DODLS Point(double date, double time, double value, const char* text = "") {
   _ST_DODLS p;
   p.date = date;
@@ -416,14 +429,186 @@ TEST_F(KvpStudies, PicturesOfTheOnePointDialogs) {
     auto study = Study(c.code, {Point(1250110, 93000, 150, "Text of the study")});
     ASSERT_NE(study, nullptr);
     RunStudy(*study, [&](CDynamicDlg& dlg, CInnerWnd& inner) {
-      for (int i = 0; i < inner.GetPageCount(); ++i) {
-        ClickTab(inner, i);
-        for (const std::string& f : qntest::LayoutFaults(dlg)) ADD_FAILURE() << c.file << " page " << i << ": " << f;
-        CWindowDC dc(&dlg);
-        Keep(dc.SourceImage(), std::string(c.file) + "_" + std::to_string(i) + ".png");
-      }
-      Click(&dlg, CDynamicDlg::kCancel);
+      KeepEveryPage(dlg, inner, c.file);
     });
+  }
+}
+
+// ---- the studies with two or three points and the Gann studies
+
+struct Row {
+  int id;
+  double y;
+};
+
+std::vector<Row> RowsOf(CPropWnd& page) {
+  std::vector<Row> rows;
+  for (CCtrlInfo* info : page.Records())
+    if (info->ctrlId > 0 && info->pos.x > 1) rows.push_back({info->ctrlId, info->pos.y});
+  return rows;
+}
+
+TEST_F(KvpStudies, PointRowsAndIdsOnDayAndMinuteCharts) {
+  struct Case {
+    const char* what;
+    int code, timeType;
+    std::vector<Row> rows;  // controls right of the labels
+  };
+  const Case cases[] = {
+      {"trend line, day", 4, 3, {{1, 0.5}, {3, 2.6}, {4, 4.7}, {6, 6.8}, {263, 0.5}, {264, 2.6}}},
+      {"trend line, minute", 4, 1, {{1, 0.5}, {2, 2.6}, {3, 4.7}, {4, 6.8}, {5, 8.9}, {6, 11.0}, {263, 0.5}, {264, 2.6}}},
+      {"regression, hour", 23, 2, {{1, 0.5}, {2, 2.6}, {4, 4.7}, {5, 6.8}, {1024, 8.9}, {264, 0.5}}},
+      {"regression, day", 23, 3, {{1, 0.5}, {4, 2.6}, {1024, 4.7}, {264, 0.5}}},
+      {"deviation channel, day", 26, 3, {{1, 0.5}, {4, 2.6}, {1024, 4.7}, {800, 6.8}, {264, 0.5}}},
+      {"pitchfork, day", 12, 3, {{1, 0.5}, {3, 2.6}, {4, 4.7}, {6, 6.8}, {7, 8.9}, {9, 11.0}}},
+      {"Gann fan, minute", 18, 1, {{1, 0.5}, {2, 2.6}, {3, 4.7}, {4, 6.8}, {5, 8.9}, {264, 0.5}}},
+  };
+  for (const Case& c : cases) {
+    Bars(c.timeType);
+    auto study = Study(c.code, {Point(1060512, 143000, 150), Point(1060520, 100000, 152), Point(1060601, 0, 149)});
+    ASSERT_NE(study, nullptr) << c.what;
+    if (_ST_EXTEND_STYLE* ext = study->GetExtendStyle()) {
+      ext->lextValid = c.code == 4;
+      ext->rextValid = 1;
+      ext->snapValid = 0;
+    }
+    std::vector<Row> rows;
+    EXPECT_EQ(RunStudy(*study,
+                       [&](CDynamicDlg& dlg, CInnerWnd& inner) {
+                         rows = RowsOf(*inner.FindPage(0));
+                         for (const std::string& f : qntest::LayoutFaults(dlg)) ADD_FAILURE() << c.what << ": " << f;
+                         Click(&dlg, CDynamicDlg::kCancel);
+                       }),
+              -1)
+        << c.what;
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
+    std::vector<Row> want = c.rows;
+    std::sort(want.begin(), want.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
+    std::string got;
+    for (const Row& row : rows) got += " " + std::to_string(row.id);
+    ASSERT_EQ(rows.size(), want.size()) << c.what << ":" << got;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].id, want[i].id) << c.what;
+      EXPECT_NEAR(rows[i].y, want[i].y, 1e-9) << c.what << " id " << rows[i].id;
+    }
+  }
+}
+
+TEST_F(KvpStudies, PointsComeBackAsTheyWereAndEditsAreTaken) {
+  Bars(1);
+  auto line = Study(4, {Point(1060512, 143000, 150), Point(1060520, 100000, 152)});
+  ASSERT_NE(line, nullptr);
+  double shown = 0;
+  EXPECT_EQ(RunStudy(*line,
+                     [&](CDynamicDlg& dlg, CInnerWnd& inner) {
+                       shown = inner.FindPage(0)->FindCtrl(1)->val->GetValue();
+                       inner.FindPage(0)->GetDlgItem(6)->SetWindowText("153.5");
+                       Click(&dlg, CDynamicDlg::kOK);
+                     }),
+            0);
+  EXPECT_DOUBLE_EQ(shown, 1060512143000.0) << "the picker holds 2006-05-12 14:30:00";
+  EXPECT_DOUBLE_EQ(line->Points()[0].date, 1060512);
+  EXPECT_DOUBLE_EQ(line->Points()[0].time, 143000);
+  EXPECT_DOUBLE_EQ(line->Points()[1].date, 1060520);
+  EXPECT_DOUBLE_EQ(line->Points()[1].time, 100000);
+  EXPECT_DOUBLE_EQ(line->Points()[1].value, 153.5);
+}
+
+TEST_F(KvpStudies, TheGannPointItComputesAndTheAngleLinesSecondPointAreNeverWritten) {
+  Bars(3);
+  auto fan = Study(18, {Point(1060512, 0, 150), Point(1060601, 0, 170)});
+  ASSERT_NE(fan, nullptr);
+  fan->Points()[1].flag = 2;
+  EXPECT_EQ(RunStudy(*fan,
+                     [&](CDynamicDlg& dlg, CInnerWnd& inner) {
+                       CPropWnd* page = inner.FindPage(0);
+                       page->GetDlgItem(4)->SetWindowText("2.5");
+                       page->FindCtrl(5)->val->SetValue(12);
+                       Click(&dlg, CDynamicDlg::kOK);
+                     }),
+            0);
+  auto* gann = dynamic_cast<CDOLS1PGann*>(fan.get());
+  ASSERT_NE(gann, nullptr);
+  EXPECT_DOUBLE_EQ(gann->m_dRise, 2.5);
+  EXPECT_EQ(gann->m_nRun, 12);
+  EXPECT_DOUBLE_EQ(fan->Points()[1].date, 1060601) << "the rise control (4) is not the computed point's date";
+  EXPECT_DOUBLE_EQ(fan->Points()[1].value, 170);
+
+  auto byAngle = Study(20, {Point(1060512, 0, 150), Point(1060601, 0, 170)});
+  ASSERT_NE(byAngle, nullptr);
+  EXPECT_EQ(RunStudy(*byAngle,
+                     [&](CDynamicDlg& dlg, CInnerWnd& inner) {
+                       EXPECT_EQ(inner.FindPage(0)->FindCtrl(4), nullptr) << "only the first point is shown";
+                       inner.FindPage(0)->GetDlgItem(273)->SetWindowText("400");
+                       inner.FindPage(0)->GetDlgItem(3)->SetWindowText("151");
+                       Click(&dlg, CDynamicDlg::kOK);
+                     }),
+            0);
+  EXPECT_DOUBLE_EQ(dynamic_cast<CDOLS2PTLBA*>(byAngle.get())->m_dAngle, 400);
+  EXPECT_DOUBLE_EQ(byAngle->Points()[0].value, 151);
+  EXPECT_DOUBLE_EQ(byAngle->Points()[1].value, 170);
+}
+
+TEST_F(KvpStudies, TooFewPointsOpenNoDialog) {
+  Bars(3);
+  const struct {
+    int code;
+    size_t points;
+  } cases[] = {{4, 1}, {12, 2}, {7, 2}, {20, 1}, {18, 0}, {15, 1}};
+  for (const auto& c : cases) {
+    std::vector<_ST_DODLS> points(c.points, Point(1060512, 0, 150));
+    auto study = Study(c.code, points);
+    ASSERT_NE(study, nullptr) << c.code;
+    shown = 0;
+    EXPECT_EQ(RunStudy(*study, [](CDynamicDlg& dlg, CInnerWnd&) { Click(&dlg, CDynamicDlg::kOK); }), -1) << c.code;
+    EXPECT_EQ(shown, 0) << c.code;
+  }
+}
+
+TEST_F(KvpStudies, TheTrioneMethodRadios) {
+  Bars(3);
+  const struct {
+    int method;
+    int click;  // 0 none
+    bool mid, mean;
+    int after;
+  } cases[] = {{1, 271, false, true, 0}, {2, 0, false, false, 2}, {0, 272, true, false, 1}};
+  for (const auto& c : cases) {
+    auto study = Study(22, {Point(1060512, 0, 150), Point(1060601, 0, 170)});
+    auto* trione = dynamic_cast<CDOLS2PTrL*>(study.get());
+    ASSERT_NE(trione, nullptr);
+    trione->m_nMethod = c.method;
+    bool mid = false, mean = false;
+    EXPECT_EQ(RunStudy(*study,
+                       [&](CDynamicDlg& dlg, CInnerWnd& inner) {
+                         CPropWnd* page = inner.FindPage(0);
+                         mid = static_cast<CButton*>(page->GetDlgItem(271))->GetCheck() != 0;
+                         mean = static_cast<CButton*>(page->GetDlgItem(272))->GetCheck() != 0;
+                         if (c.click) Click(page, c.click);
+                         Click(&dlg, CDynamicDlg::kOK);
+                       }),
+              0);
+    EXPECT_EQ(mid, c.mid) << c.method;
+    EXPECT_EQ(mean, c.mean) << c.method;
+    EXPECT_EQ(trione->m_nMethod, c.after) << c.method;
+  }
+}
+
+TEST_F(KvpStudies, PicturesOfTheStudyFamilies) {
+  Bars(1);
+  const struct {
+    int code;
+    const char* file;
+  } cases[] = {{4, "ls_trend"}, {12, "ls_pitchfork"}, {15, "ls_retracement"}, {22, "ls_trione"},
+               {18, "ls_gannfan"}, {26, "ls_channel"}, {20, "ls_byangle"}, {27, "ls_daycalc"}};
+  for (const auto& c : cases) {
+    auto study = Study(c.code, {Point(1250110, 93000, 150), Point(1250120, 100000, 152), Point(1250128, 0, 149)});
+    ASSERT_NE(study, nullptr) << c.file;
+    std::string name = study->GetName();
+    RunStudy(*study, [&](CDynamicDlg& dlg, CInnerWnd& inner) {
+      KeepEveryPage(dlg, inner, c.file);
+    });
+    EXPECT_EQ(title, "Line Study Property - " + name) << c.file;
   }
 }
 
