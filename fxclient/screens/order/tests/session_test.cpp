@@ -183,6 +183,7 @@ TEST_F(SessionOrders, AnExecutionLostWithTheConnectionSaysWhyAndALaterOrderIsSen
     In(root_, "cell_MSG")->get_Value(&text);
     EXPECT_NE(SjisFromBSTR(text).find("Connection lost"), std::string::npos) << c.drop;
     SysFreeString(text);
+    if (before == 0) Picture("FXF2110_lost.png");
     EXPECT_EQ(asked_, 0) << c.drop << ": no completion box";
     EXPECT_EQ(Orders().size() - before, c.booked) << c.drop << ": never two";
     LogIn();
