@@ -14,6 +14,7 @@
 #include "CtrlBuffer.h"
 #include "DialogDrive.h"
 #include "KVPList.h"
+#include "SFService.h"
 #include "KVPModule.h"
 #include "KVPSeries.h"
 #include "ObjKinds.h"
@@ -373,6 +374,57 @@ TEST_F(KvpSeriesDialog, PicturesOfEveryPage) {
       Keep(pictures[i], "series_" + std::to_string(s == macd ? 0 : 1) + "_" + std::to_string(i) + ".png");
     }
   }
+}
+
+// What a user does: a double click on an indicator of a real chart opens
+// its dialog through the chart library; a new period and colour, OK, and
+// the chart draws the new line; Cancel draws what was there.
+TEST_F(KvpSeriesDialog, ADoubleClickedIndicatorIsRedrawnAfterOK) {
+  SF_SetPropInfo("KVP.dll", "", "");
+  ASSERT_NE(SF_GetPropModule(), nullptr);
+  CDOSeries* macd = Add(0, kMacd);
+  ASSERT_NE(macd, nullptr);
+  auto picture = [this] {
+    gate->PaintNow(0);
+    CDC* image = Layout()->GetMemDC();
+    return image ? image->SourceImage() : QImage();
+  };
+  constexpr COLORREF kMagenta = RGB(255, 0, 255);
+  auto magenta = [&](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        n += qRed(p) == 255 && qGreen(p) == 0 && qBlue(p) == 255;
+      }
+    return n;
+  };
+  const QImage before = picture();
+  ASSERT_FALSE(before.isNull());
+  const int shortPeriod = ParamRow(*macd, "ShortPeriod");
+  ASSERT_GE(shortPeriod, 0);
+  for (bool ok : {false, true}) {
+    kvptest::AnswerDialogs(
+        [&](CDynamicDlg& dlg, CInnerWnd& inner) {
+          TypeParam(inner.FindPage(0), shortPeriod, "3");
+          ClickTab(inner, 1);
+          Select(inner.FindPage(1), 288, 2);  // "MACD"
+          Pick(inner.FindPage(1), 258, kMagenta);
+          Click(&dlg, ok ? CDynamicDlg::kOK : CDynamicDlg::kCancel);
+        },
+        shown, title);
+    EXPECT_EQ(macd->EventDblClk(gate, nullptr), ok ? 0 : -1) << ok;
+    const QImage after = picture();
+    Keep(after, ok ? "series_dblclick_ok.png" : "series_dblclick_cancel.png");
+    if (!ok) {
+      EXPECT_TRUE(after == before) << "Cancel draws the chart as it was";
+      EXPECT_EQ(magenta(after), 0);
+    } else {
+      EXPECT_GT(magenta(after), 40) << "the MACD line in its new colour";
+      EXPECT_EQ(macd->m_arrParam[shortPeriod]->m_strValue, "3");
+    }
+  }
+  EXPECT_EQ(shown, 2);
 }
 
 }  // namespace
