@@ -372,6 +372,59 @@ SCRORDER_EXPORT int OnRcv8365In2170(IUXControl* control, intptr_t, intptr_t data
   return 1;
 }
 
+namespace {
+
+// Screen 2120 for the positions of `message`, run modally; the list asked
+// again (through `linker`) only when the settlement went through (result 1).
+void RunSettlement(IUXControl* control, ExportMsg& message, const char* linker) {
+  zb_ctl::Held<IUXWndDialog> dialog;
+  const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + "scr\\FXF2120.zsx";
+  if (!OpenScreen(path.c_str(), &dialog, control) || !dialog) return;
+  zb_ctl::Held<IUXGateWay> gate;
+  if (dialog->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) == S_OK && gate)
+    gate->SendExportMsg(0, &message, nullptr);
+  LONG result = 0;
+  dialog->DoModal(&result);
+  if (result == 1) SendTrFunc(control, linker);
+}
+
+// The 8376 reply's positions as the export message of screen 2120: the
+// first entry's market, pair and opposite side, the positions' total and
+// their ids. Entries with nothing left to settle are left out, and a count
+// beyond the entries the reply holds is not read; false when none is left.
+bool SettlementMessage(const unsigned char* copy, size_t length, const std::string& method, ExportMsg* message) {
+  constexpr size_t kEntries = 143, kEntry = 260;
+  if (length < kEntries) return false;
+  const std::string countText = Field(copy, 138, 5);
+  const long stated = std::atol(countText.c_str());
+  const long n = std::clamp<long>(stated, 0, static_cast<long>((length - kEntries) / kEntry));
+  std::string market, code, side, ids;
+  long total = 0, taken = 0;
+  for (long i = 0; i < n; ++i) {
+    const unsigned char* entry = copy + kEntries + kEntry * static_cast<size_t>(i);
+    const long qty = std::atol(Field(entry, 95, 10).c_str());
+    if (qty <= 0) continue;
+    if (taken == 0) {
+      market = Field(entry, 20, 10);
+      side = Field(entry, 40, 2);
+      char symbol[32] = {};
+      Get_SymbolCodeByNum(market.empty() ? '\0' : market[0], std::atoi(Field(entry, 30, 10).c_str()), symbol);
+      code = symbol;
+    }
+    total += qty;
+    ids += Field(entry, 0, 20) + ",";
+    ++taken;
+  }
+  if (taken == 0) return false;
+  message->key = "METHOD";
+  message->value = method;
+  message->pairs = {{"MK", market}, {"CODE", code}, {"BS", side == "1" ? "2" : "1"}, {"TYPE", "1"},
+                    {"CNT", std::to_string(taken)}, {"QTY", std::to_string(total)}, {"ID", ids}};
+  return true;
+}
+
+}  // namespace
+
 SCRORDER_EXPORT int OnRecvUserMSGIn2170(IUXControl* control, intptr_t, intptr_t, intptr_t code, intptr_t record) {
   auto* copy = reinterpret_cast<unsigned char*>(record);
   const size_t length = PostedReplyLength(copy);
@@ -395,6 +448,12 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2170(IUXControl* control, intptr_t, intptr_t,
       }
       RequestRealIn2170(control, table.p, 1);
     }
+  }
+  if (copy && code == 8376) {
+    Ctl table(control, "tbl");
+    ExportMsg message;
+    if (SettlementMessage(copy, length, table ? scrorder::TextOf(table.p, &IUXControl::get_Param) : "1", &message))
+      RunSettlement(control, message, "O8365");
   }
   FreeReplyCopy(copy);
   return 1;
@@ -619,16 +678,7 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2180(IUXControl* control, intptr_t, intptr_t,
         }
         message.pairs = {{"MK", market}, {"CODE", symbol}, {"BS", side == "1" ? "2" : "1"}, {"TYPE", "1"},
                          {"CNT", std::to_string(n)}, {"QTY", std::to_string(total)}, {"ID", ids}};
-        zb_ctl::Held<IUXWndDialog> dialog;
-        const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + "scr\\FXF2120.zsx";
-        if (OpenScreen(path.c_str(), &dialog, control) && dialog) {
-          zb_ctl::Held<IUXGateWay> gate;
-          if (dialog->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) == S_OK && gate)
-            gate->SendExportMsg(0, &message, nullptr);
-          LONG result = 0;
-          dialog->DoModal(&result);
-          if (result == 1) SendTrFunc(control, "O8366");
-        }
+        RunSettlement(control, message, "O8366");
       }
     }
   }

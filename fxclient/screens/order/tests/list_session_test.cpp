@@ -113,26 +113,7 @@ class OrderListScreen : public ordersession::Fixture {
   // picture, then its order button; the completion box with OK.
   std::optional<INT_PTR> AnswerCancelScreen(platform::mfc::ModalLoop& loop, std::vector<std::string>& dialogRows) {
     if (!dialogRows.empty() || loop.kind != platform::mfc::ModalLoop::Dialog) return IDOK;  // the completion box
-    IUXFrameBase* found = nullptr;
-    IUXMngFrame* frames = nullptr;
-    CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame, reinterpret_cast<void**>(&frames));
-    IEnumUnknown* bases = nullptr;
-    frames->GetFrameBaseEnum(&bases);
-    IUnknown* base = nullptr;
-    IUXControl* cancelScreen = nullptr;
-    while (!cancelScreen && bases->Next(1, &base, nullptr) == S_OK) {
-      IOleWindow* ole = nullptr;
-      HWND window = nullptr;
-      if (base->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
-        ole->GetWindow(&window);
-        ole->Release();
-      }
-      if (window == loop.window->m_hWnd) base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cancelScreen));
-      base->Release();
-    }
-    bases->Release();
-    frames->Release();
-    (void)found;
+    IUXControl* cancelScreen = ordersession::ScreenOfLoop(loop);
     if (!cancelScreen) return IDCANCEL;
     IUXControl* grid = In(cancelScreen, "grid01");
     IUXCtlGrid* g = nullptr;

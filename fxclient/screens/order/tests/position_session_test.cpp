@@ -22,6 +22,7 @@
 #include "platform/mfc/wnd.h"
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXData.h"
+#include "zb_eng/IUXCtlInput.h"
 #include "zb_eng/UXExport.h"
 
 namespace {
@@ -237,6 +238,57 @@ TEST_F(PositionListScreen, ClearingWantsOneTickedPositionAndSettleAllTheUsersYes
   ASSERT_TRUE(PumpUntil([&] { return answers_.empty(); }, 20000)) << "the completion is shown";
 }
 
+TEST_F(PositionListScreen, TickedPositionIsSettledOnceThroughTheSettlementScreen) {
+  OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000));
+  const std::string number = Field(0, 1, 20);
+  const auto book = Positions();
+  ASSERT_TRUE(book.count(number));
+  unsigned char* tick = nullptr;
+  LONG width = 0;
+  ASSERT_EQ(Set("grid01")->GetData(0, 19, &tick, &width), S_OK);
+  tick[0] = '1';
+  std::string ids, quantity, side;
+  int screens = 0, boxes = 0;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    if (!screen || !In(screen, "SinSettle")) {
+      if (screen) screen->Release();
+      ++boxes;
+      return IDOK;  // the confirmation and the completion
+    }
+    ++screens;
+    auto text = [&](const char* control) {
+      BSTR value = nullptr;
+      In(screen, control)->get_Value(&value);
+      std::string out = SjisFromBSTR(value);
+      SysFreeString(value);
+      return out;
+    };
+    ids = text("idList");
+    quantity = text("edtQty");
+    side = text("cllSide");
+    reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnOrder2120"))(
+        In(In(screen, "SinSettle"), "btnOrder"));
+    screen->Release();
+    return std::nullopt;  // the screen's own loop, until the settlement's reply ends it
+  };
+  ASSERT_EQ(reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnNormalODRClickIn2170"))(
+                In(root_, "btnSettle")),
+            1);
+  ASSERT_TRUE(PumpUntil([&] { return screens == 1 && Count("grid01") == 11; }, 20000));
+  EXPECT_EQ(ids, number + ",");
+  EXPECT_EQ(quantity, std::to_string(book.at(number).qty));
+  EXPECT_EQ(side, book.at(number).side == "1" ? "2" : "1");
+  EXPECT_EQ(boxes, 2) << "the confirmation, then the completion";
+  const auto after = Positions();
+  EXPECT_EQ(after.size(), 11u);
+  EXPECT_FALSE(after.count(number));
+  int settlements = 0;
+  for (const std::string& line : Orders()) settlements += line.find(" " + number + ",") != std::string::npos;
+  EXPECT_EQ(settlements, 1);
+}
+
 // Screen 2120 as the position screens open it: one position handed over in
 // the export message, closed by a market settlement after the user's
 // confirmation - exactly once in tradepeer's book; a declined confirmation,
@@ -316,6 +368,35 @@ TEST_F(SettlementScreen, TakesThePositionsFromTheExportMessage) {
   // The side the positions are not closed on is hidden.
   EXPECT_NE(In(panel, side == "1" ? "ctlSell_" : "ctlBuy_")->IsState(NST_VISIBLE), S_OK);
   EXPECT_EQ(In(panel, side == "1" ? "ctlBuy_" : "ctlSell_")->IsState(NST_VISIBLE), S_OK);
+  // The pair's rate: the streaming price of the settlement side, the other
+  // side never usable; the prices of the panels by their price pattern.
+  IUXControl* oco = In(root_, "OCOSettle");
+  for (IUXControl* scope : {panel, oco}) {
+    IUXCtlRadio* a = nullptr;
+    In(scope, "rbA")->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&a));
+    a->put_Checked(VARIANT_TRUE);
+    a->Release();
+  }
+  IUXControl* stream = In(root_, "StreamSettle");
+  IUXControl* own = In(stream, side == "1" ? "btn_Buy" : "btn_Sell");
+  IUXControl* other = In(stream, side == "1" ? "btn_Sell" : "btn_Buy");
+  auto text = [](IUXControl* button) {
+    BSTR value = nullptr;
+    button->get_Text(&value);
+    std::string out = SjisFromBSTR(value);
+    SysFreeString(value);
+    return out;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return text(own).find('.') != std::string::npos; }, 20000)) << text(own);
+  EXPECT_NE(own->IsState(NST_DISABLE), S_OK);
+  EXPECT_EQ(other->IsState(NST_DISABLE), S_OK);
+  BSTR marker = nullptr;
+  other->get_ExtraData(&marker);
+  EXPECT_EQ(SjisFromBSTR(marker), "1");
+  SysFreeString(marker);
+  EXPECT_FALSE(Text(panel, "edtLmtPrc").empty());
+  EXPECT_FALSE(Text(oco, "edtPrcLmt").empty());
+  EXPECT_FALSE(Text(oco, "edtPrcStp").empty());
   Picture("FXF2120.png");
 }
 
@@ -338,13 +419,20 @@ TEST_F(SettlementScreen, SettlesOnceAfterTheConfirmationAndNeverWithout) {
   EXPECT_EQ(Orders().size(), before);
   EXPECT_TRUE(Positions().count(number));
   // Confirmed: the completion shown and the screen ended with 1.
-  onModal_ = [&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
-    ++asked_;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    if (asked_ == 1 && loop.window) {
+      QWidget* widget = loop.window->GetWidget();
+      widget->show();
+      QCoreApplication::processEvents();
+      widget->grab().toImage().save(QString::fromStdString(
+          (std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures" / "FXL_OCD_Settle.png").string()));
+    }
     return IDOK;
   };
   asked_ = 0;
   ASSERT_EQ(Press(), 1);
   ASSERT_TRUE(PumpUntil([&] { return asked_ >= 2; }, 20000)) << "confirmation and completion";
+  EXPECT_EQ(asked_, 2);
   ASSERT_TRUE(PumpUntil([&] { return !Positions().count(number); }, 20000));
   EXPECT_EQ(Orders().size(), before + 1);
   EXPECT_EQ(Settled(number), 1);
