@@ -25,6 +25,7 @@ LRESULT CaptionHitCode(LRESULT code, LONG style, LONG yFromTop) {
     case HTTOPRIGHT:
     case HTBOTTOMLEFT:
     case HTBOTTOMRIGHT: return horizontal && vertical ? code : kHitInert;
+    case HTBORDER:
     case HTCAPTION:
     case HTMINBUTTON:
     case HTMAXBUTTON:

@@ -83,6 +83,9 @@ class FrameHost {
  public:
   virtual LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   virtual void OnFinalMessage(HWND hwnd) = 0;
+  // A message for the window or one inside it, before it is dispatched:
+  // true when the frame took it.
+  virtual bool FramePreTranslate(MSG*) { return false; }
 
  protected:
   ~FrameHost() = default;
@@ -94,6 +97,13 @@ class FrameWnd : public CWnd {
   void Disconnect() { frame_ = nullptr; }
   // The default of the frame's map for the message being served.
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) { return CWnd::DefWindowProc(message, wParam, lParam); }
+  // The window's standard handling (commands and reflected notifications
+  // first, then the default).
+  LRESULT Standard(UINT message, WPARAM wParam, LPARAM lParam) { return CWnd::WindowProc(message, wParam, lParam); }
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (frame_ && frame_->FramePreTranslate(msg)) return TRUE;
+    return CWnd::PreTranslateMessage(msg);
+  }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -177,7 +187,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     if (!window || !pbar || !ux::ControlWindow(pbar)) return S_OK;
     ux::FloatBarIn(window, pbar, [&](LONG width, LONG height) {
       // A frame that may not be sized by the user keeps the bar's size.
-      if (this->StyleWord() & (NCS_RESZHORI | NCS_RESZVERT)) return;
+      if (!FitsDockBar() || (this->StyleWord() & (NCS_RESZHORI | NCS_RESZVERT))) return;
       limits_[0] = limits_[2] = width;
       limits_[1] = limits_[3] = height;
     });
@@ -548,6 +558,8 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   virtual bool GivesDrags() const { return true; }
   // Frames whose edges snap to other windows.
   virtual bool Snaps() const { return true; }
+  // Frames whose size limits become a floating bar's size.
+  virtual bool FitsDockBar() const { return true; }
 
   // A move with only the left button down, more than 3 pixels from the
   // press in this window, starts a drag of the screen's drag-out values.
@@ -681,15 +693,17 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   bool activeLook_ = false;
   ux::FloatingBar dockBar_;  // the bar floating in this frame
 
- private:
-  HRESULT SetLimit(int index, LONG value) {
-    limits_[index] = value;
-    return S_OK;
-  }
+  // The window's reference on the frame, given back once.
   void GiveBackWindowRef() {
     if (!windowRef_) return;
     windowRef_ = false;
     this->Release();
+  }
+
+ private:
+  HRESULT SetLimit(int index, LONG value) {
+    limits_[index] = value;
+    return S_OK;
   }
 
   // The placement the state file brought: all of it, or after the screen

@@ -3,20 +3,19 @@
 // windowless controls double-buffered, routes the mouse to them, and runs
 // modally until a handler or a command button ends it with a result (2
 // for Esc). It is the gateway of its screen: names resolve in its scope.
-#include <memory>
-#include <string>
+// Its non-client area is a frame's: the "frame-size" border, its style and
+// the controls of its "caption" element; the sizing styles choose the
+// edges that size it.
 #include <vector>
 
-#include "DockPlace.h"
-#include "GateWay.h"
-#include "platform/com/activeobject.h"
-#include "zb_eng/IUXWindow.h"
+#include "FrameBase.h"
 
-class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
+class CUXWndDialog : public CUXFrameBaseImpl<IUXWndDialog> {
+  using Base = CUXFrameBaseImpl<IUXWndDialog>;
+
  public:
   static HRESULT Create(IUnknown** object);
 
-  HRESULT QueryInterface(const IID& iid, void** object) override;
   HRESULT LoadParam(char* pszKey, char* pszVal, CComNode* pVoid) override;
   HRESULT OnCreate() override;
 
@@ -26,65 +25,34 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
   // IUXGateWay: Tab moves the focus before the gateway's handling.
   HRESULT PreTranslateMsg(MSG* pmsg) override;
 
-  // IUXFrameBase
-  HRESULT get_MaxWidth(LONG* pVal) override { return Get(limits_[0], pVal); }
-  HRESULT put_MaxWidth(LONG value) override { return Set(&limits_[0], value); }
-  HRESULT get_MaxHeight(LONG* pVal) override { return Get(limits_[1], pVal); }
-  HRESULT put_MaxHeight(LONG value) override { return Set(&limits_[1], value); }
-  HRESULT get_MinWidth(LONG* pVal) override { return Get(limits_[2], pVal); }
-  HRESULT put_MinWidth(LONG value) override { return Set(&limits_[2], value); }
-  HRESULT get_MinHeight(LONG* pVal) override { return Get(limits_[3], pVal); }
-  HRESULT put_MinHeight(LONG value) override { return Set(&limits_[3], value); }
-  HRESULT SetDockBar(LONG hParent, IUXDockBar* pbar) override;
-  HRESULT GetDockBar(IUXDockBar** pbar) override;
-  HRESULT QueryGroupSave(VARIANT_BOOL* psave) override;
-
   // IUXWndDialog
   HRESULT DoModal(LONG* nRtn) override;
   HRESULT IsModal(LONG* bRtn) override;
   HRESULT EndDialogEx(LONG nId) override;
 
-  // A frame's content: the screen file's time, the value, the controls.
+  // A dialog's content: the screen file's time, the value, the controls
+  // (no placement: a dialog opens centred on its owner).
   HRESULT SaveContent(IStorage* storage, const ux::ContentTexts& texts) override {
     return ux::SaveFrameContent(*this, storage, texts, nullptr);
   }
   HRESULT LoadContent(IStorage* storage, const ux::ContentTexts& texts) override {
     return ux::LoadFrameContent(*this, storage, texts, nullptr);
   }
+  void ExchangeProperties(ux::PropertyExchange& x) override { CUXGateWayImpl<IUXWndDialog>::ExchangeProperties(x); }
 
-  HWND OwnWindow() override;
+  LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnFinalMessage(HWND hwnd) override;
+  bool FramePreTranslate(MSG* msg) override;
+
   using CUXGateWayImpl<IUXWndDialog>::WindowMessage;
-  void DrawTree(HDC dc) override;
 
  private:
-  class HostWnd;
-  // The dialog as the active object of its frame: messages of the loop.
-  class ActiveObject : public IOleInPlaceActiveObject {
-   public:
-    explicit ActiveObject(CUXWndDialog* dialog) : dialog_(dialog) {}
-    HRESULT QueryInterface(const IID& iid, void** object) override { return dialog_->QueryInterface(iid, object); }
-    ULONG AddRef() override { return dialog_->AddRef(); }
-    ULONG Release() override { return dialog_->Release(); }
-    HRESULT GetWindow(HWND* window) override;
-    HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-    HRESULT TranslateAccelerator(MSG* message) override { return dialog_->PreTranslateMsg(message); }
-    HRESULT OnFrameWindowActivate(BOOL) override { return S_OK; }
-    HRESULT OnDocWindowActivate(BOOL) override { return S_OK; }
-    HRESULT EnableModeless(BOOL) override { return S_OK; }
-
-   private:
-    CUXWndDialog* dialog_;
-  };
   CUXWndDialog() = default;
-  void DestroyHost();
   ~CUXWndDialog() override;
-  // Its destructor fires "ondestroy" in the order of its own teardown.
-  void FinalRelease() override {}
-  static HRESULT Set(LONG* slot, LONG value) {
-    *slot = value;
-    return S_OK;
-  }
-  void GiveBackSelf();
+  // The dialog keeps its own size limits when a bar floats in it, and
+  // starts no drags.
+  bool FitsDockBar() const override { return false; }
+  bool GivesDrags() const override { return false; }
   // What the modal loop does with a message before its window sees it:
   // true when it was taken. A WM_CLOSE to the owner's frame or to the main
   // frame ends the loop; it and what follows it are kept for the loop
@@ -97,17 +65,13 @@ class CUXWndDialog : public CUXGateWayImpl<IUXWndDialog> {
   // lies inside the dialog) is offered key and mouse input as
   // WM_FORWARDMSG; an answer of 1 takes it.
   bool ForwardToFocus(MSG* msg);
+  // The dialog's own entries of its window's map: true when taken.
+  bool DialogMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-  std::unique_ptr<HostWnd> wnd_;
-  ActiveObject active_{this};
-  LONG limits_[4] = {-1, -1, -1, -1};
-  bool excluded_ = false;
-  ux::FloatingBar dockBar_;  // the bar floating in the dialog
   int modalLoop_ = 1;
   bool modalRunning_ = false;  // inside DoModal
   int modal_ = 1;
   LONG result_ = -1;
-  bool selfRef_ = false;
   // The modal loop runs and offers every message first (the window's own
   // pre-translation stands aside meanwhile).
   bool inLoop_ = false;

@@ -17,6 +17,7 @@
 #include "ControlServices.h"
 #include "EngineFixture.h"
 #include "EngineHelpers.h"
+#include "WndDialog.h"
 #include "WndFrm.h"
 #include "WndMFrm.h"
 #include "platform/loader.h"
@@ -59,6 +60,19 @@ std::string FrameScreen(const char* name, const char* title, int left, int top, 
          "<button name=\"sell\" left=\"100\" top=\"44\" width=\"80\" height=\"26\" text=\"売り\"/></frame>";
 }
 
+// A dialog of 300 x 200 with its own caption; its border is the default
+// frame size (4).
+std::string DialogScreen(const char* name, const char* style) {
+  return std::string("<dialog name=\"") + name + "\" width=\"300\" height=\"200\" modeless=\"true\" style=\"" +
+         style + "\"><caption><cell name=\"title\" left=\"0\" top=\"0\" width=\"300\" height=\"24\""
+         " style=\"NCS_EXTRIGHT\" gdi=\"caption\" text=\" 注文確認\">"
+         "<button name=\"close\" left=\"274\" top=\"3\" width=\"22\" height=\"18\" style=\"NCS_POSRIGHT\""
+         " text=\"×\" onclick=\"fxtesthandlers::OnFirst\"/></cell></caption>"
+         "<cell name=\"msg\" left=\"10\" top=\"10\" width=\"270\" height=\"40\" text=\"USD/JPY 買 10,000 を発注します\"/>"
+         "<button name=\"ok\" left=\"60\" top=\"120\" width=\"80\" height=\"26\" text=\"発注\"/>"
+         "<button name=\"cancel\" left=\"150\" top=\"120\" width=\"80\" height=\"26\" text=\"取消\"/></dialog>";
+}
+
 void Pump() {
   for (int i = 0; i < 5; ++i) platform::PumpThreadMessages([](int) {});
 }
@@ -75,6 +89,10 @@ class CaptionScreens : public ::testing::Test {
     folder_->Write("scr/orders.zsx", platform::Utf8ToSjis(FrameScreen("orders", "注文", 330, 40, "NCS_RESZHORI|NCS_RESZVERT")));
     folder_->Write("scr/fixed.zsx", platform::Utf8ToSjis(FrameScreen("fixed", "固定", 20, 20, "")));
     folder_->Write("scr/vert.zsx", platform::Utf8ToSjis(FrameScreen("vert", "縦", 20, 20, "NCS_RESZVERT")));
+    folder_->Write("scr/dlgboth.zsx", platform::Utf8ToSjis(DialogScreen("dlgboth", "NCS_RESZHORI|NCS_RESZVERT")));
+    folder_->Write("scr/dlghori.zsx", platform::Utf8ToSjis(DialogScreen("dlghori", "NCS_RESZHORI")));
+    folder_->Write("scr/dlgvert.zsx", platform::Utf8ToSjis(DialogScreen("dlgvert", "NCS_RESZVERT")));
+    folder_->Write("scr/dlgfixed.zsx", platform::Utf8ToSjis(DialogScreen("dlgfixed", "")));
     folder_->Write("scr/limited.zsx",
                    platform::Utf8ToSjis("<frame name=\"limited\" left=\"20\" top=\"20\" width=\"200\" height=\"150\""
                                         " max-width=\"260\" min-width=\"120\" style=\"NCS_RESZHORI|NCS_RESZVERT\"/>"));
@@ -153,8 +171,19 @@ class CaptionScreens : public ::testing::Test {
     const POINT p = ScreenPoint(window, x, y);
     return SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
   }
+  CUXWndDialog* OpenDialog(const char* file) {
+    IUnknown* object = Load(file);
+    if (!object) return nullptr;
+    IUXWndDialog* dialog = nullptr;
+    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+    object->Release();
+    if (dialog) screens_.push_back(dialog);
+    Pump();
+    return static_cast<CUXWndDialog*>(dialog);
+  }
   // The caption's control of that name.
-  static IUXControl* CaptionControl(CUXFrameBaseImpl<IUXWndFrm>* frame, const char* name) {
+  template <class Iface>
+  static IUXControl* CaptionControl(CUXFrameBaseImpl<Iface>* frame, const char* name) {
     ux::ControlNode* cell = frame->Caption() ? ux::NodeOf(frame->Caption()) : nullptr;
     if (!cell) return nullptr;
     std::vector<ux::ControlNode*> todo{cell};
@@ -360,6 +389,87 @@ TEST_F(CaptionScreens, TheCaptionsControlsKeepTheirContentInTheStateFile) {
   restored->get_Value(&value);
   EXPECT_EQ(value ? SjisFromBSTR(value) : "", "LIVE");
   SysFreeString(value);
+}
+
+// The dialog's non-client area is a frame's: the border of the default
+// frame size and the caption strip around the client, the edges its sizing
+// styles allow, a working caption button, and the picture of it.
+TEST_F(CaptionScreens, TheDialogDrawsAndAnswersItsNonClientAreaAsAFrame) {
+  struct Case {
+    const char* file;
+    LRESULT left, right, bottom, top, caption, corner;
+  };
+  const Case cases[] = {
+      {"scr\\dlgboth.zsx", HTLEFT, HTRIGHT, HTBOTTOM, HTTOP, 5, HTBOTTOMRIGHT},
+      {"scr\\dlghori.zsx", HTLEFT, HTRIGHT, 5, 5, 5, 5},
+      {"scr\\dlgvert.zsx", 5, 5, HTBOTTOM, HTTOP, 5, 5},
+      {"scr\\dlgfixed.zsx", 5, 5, 5, 5, 5, 5},
+  };
+  for (const Case& c : cases) {
+    CUXWndDialog* dialog = OpenDialog(c.file);
+    ASSERT_NE(dialog, nullptr) << c.file;
+    const HWND w = dialog->OwnWindow();
+    ASSERT_NE(w, nullptr) << c.file;
+    RECT outer{}, inner{};
+    GetWindowRect(w, &outer);
+    GetClientRect(w, &inner);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    EXPECT_EQ(origin.x - outer.left, 4) << c.file;
+    EXPECT_EQ(origin.y - outer.top, 24) << c.file;
+    EXPECT_EQ(inner.right, 292) << c.file;
+    EXPECT_EQ(inner.bottom, 172) << c.file;
+    EXPECT_EQ(HitAt(w, 1, 100), c.left) << c.file;
+    EXPECT_EQ(HitAt(w, 298, 100), c.right) << c.file;
+    EXPECT_EQ(HitAt(w, 150, 198), c.bottom) << c.file;
+    EXPECT_EQ(HitAt(w, 150, 1), c.top) << c.file;
+    EXPECT_EQ(HitAt(w, 150, 12), c.caption) << c.file;
+    EXPECT_EQ(HitAt(w, 298, 198), c.corner) << c.file;
+    EXPECT_EQ(HitAt(w, 150, 100), HTCLIENT) << c.file;
+    DestroyWindow(w);
+  }
+
+  CUXWndDialog* dialog = OpenDialog("scr\\dlgboth.zsx");
+  ASSERT_NE(dialog, nullptr);
+  const HWND w = dialog->OwnWindow();
+  ASSERT_NE(w, nullptr);
+  QWidget* widget = WidgetOf(w);
+  // The caption's button takes a click.
+  IUXControl* close = CaptionControl(dialog, "close");
+  ASSERT_NE(close, nullptr);
+  RECT place{};
+  close->GetCtrlRect(&place);
+  EXPECT_EQ(place.left, 274);
+  const QPoint at((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+  QTest::mouseMove(widget, at);
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_NE(Calls().find("OnFirst(" + std::to_string(reinterpret_cast<intptr_t>(close)) + ")"), std::string::npos)
+      << Calls();
+  // The right border sizes the dialog.
+  const QPoint edge(298, 100);
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, edge);
+  ASSERT_EQ(platform::SizeMoveWindow(), w);
+  QTest::mouseMove(widget, edge + QPoint(40, 0));
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, edge + QPoint(40, 0));
+  RECT sized{};
+  GetWindowRect(w, &sized);
+  EXPECT_EQ(sized.right - sized.left, 340);
+  SetWindowPos(w, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Drawn active: the caption strip and the border around the content.
+  SendMessage(w, WM_NCACTIVATE, TRUE, 0);
+  EXPECT_TRUE(dialog->ActiveLook());
+  widget->repaint();
+  const QImage picture = widget->grab().toImage();
+  QDir().mkpath(QString(QN_BIN_DIR) + "/../screens");
+  picture.save(QString(QN_BIN_DIR) + "/../screens/zb_eng_dialog.png");
+  ASSERT_EQ(picture.width(), 300);
+  ASSERT_EQ(picture.height(), 200);
+  const QColor content(picture.pixel(150, 100));
+  EXPECT_EQ(QColor(picture.pixel(0, 100)), QColor(120, 134, 160)) << "the left border of the dialog's style";
+  EXPECT_EQ(QColor(picture.pixel(150, 199)), QColor(120, 134, 160)) << "the bottom border of the dialog's style";
+  EXPECT_NE(QColor(picture.pixel(100, 12)), content) << "the caption strip is drawn";
+  DestroyWindow(w);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ VARIANT_BOOL Checked(IUXCtlRadio* radio) {
 }
 
 TEST_F(Checks, StartStateComesFromTheCheckedAttributeWithoutEvents) {
-  ASSERT_NE(Open("starts", R"(<dialog width="300" height="100">
+  ASSERT_NE(Open("starts", R"(<dialog frame-size="0" width="300" height="100">
     <check name="on" left="0" top="0" width="80" height="20" checked="TRUE" onclick="fxtesthandlers::OnFirst"/>
     <check name="yes" left="0" top="20" width="80" height="20" checked="yes"/>
     <check name="plain" left="0" top="40" width="80" height="20"/>
@@ -58,7 +58,7 @@ TEST_F(Checks, StartStateComesFromTheCheckedAttributeWithoutEvents) {
 }
 
 TEST_F(Checks, ClickAndSpaceToggleAndFireOnClickWhileProgramWritesAreSilent) {
-  ASSERT_NE(Open("toggles", R"(<dialog width="200" height="60">
+  ASSERT_NE(Open("toggles", R"(<dialog frame-size="0" width="200" height="60">
     <check name="box" left="10" top="10" width="120" height="20" text="通知する" onclick="fxtesthandlers::OnFirst"/>
     </dialog>)"),
             nullptr);
@@ -83,7 +83,7 @@ TEST_F(Checks, ClickAndSpaceToggleAndFireOnClickWhileProgramWritesAreSilent) {
 }
 
 TEST_F(Checks, RadiosOfOneContainerAreAGroupThatTellsItsParent) {
-  ASSERT_NE(Open("radios", R"(<dialog width="300" height="120">
+  ASSERT_NE(Open("radios", R"(<dialog frame-size="0" width="300" height="120">
     <cell name="group" left="0" top="0" width="150" height="90" onextradata="fxtesthandlers::OnText">
       <radio name="r1" left="0" top="0" width="140" height="20" value="BUY"/>
       <radio name="r2" left="0" top="30" width="140" height="20" value="SELL" onclick="fxtesthandlers::OnFirst"/>
@@ -137,7 +137,7 @@ TEST_F(Checks, RadiosOfOneContainerAreAGroupThatTellsItsParent) {
 }
 
 TEST_F(Checks, ShowingAndEnablingTravelDownTheTree) {
-  ASSERT_NE(Open("tree", R"(<dialog width="300" height="120">
+  ASSERT_NE(Open("tree", R"(<dialog frame-size="0" width="300" height="120">
     <cell name="parent" left="0" top="0" width="200" height="100">
       <check name="child" left="0" top="0" width="100" height="20"/>
       <cell name="inner" left="0" top="30" width="100" height="60">

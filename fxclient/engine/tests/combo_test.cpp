@@ -12,7 +12,7 @@ namespace {
 
 using Combos = uxtest::ControlScreen;
 
-constexpr const char* kCombos = R"(<dialog width="400" height="300">
+constexpr const char* kCombos = R"(<dialog frame-size="0" width="400" height="300">
   <combobox name="pairs" left="10" top="10" width="160" height="24" select="1" onselchange="fxtesthandlers::OnArgs2"
             ondroplist="fxtesthandlers::OnArgs1">
     <item text="USD/JPY" value="1"/><item text="EUR/JPY" value="2"/><note text="skipped"/>

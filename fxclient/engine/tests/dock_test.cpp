@@ -115,7 +115,7 @@ class Docking : public ::testing::Test {
     home.Write("scr/spare.zsx", kSpare);
     home.Write("scr/tool.zsx", kTool);
     home.Write("scr/sizable.zsx", kSizable);
-    home.Write("scr/holder.zsx", "<dialog name=\"holder\" left=\"50\" top=\"50\" width=\"120\" height=\"60\"/>");
+    home.Write("scr/holder.zsx", "<dialog frame-size=\"0\" name=\"holder\" left=\"50\" top=\"50\" width=\"120\" height=\"60\"/>");
     home.Write("scr/child.zsx", "<frame name=\"child\" left=\"10\" top=\"10\" width=\"200\" height=\"100\"/>");
   }
   void SetUp() override {

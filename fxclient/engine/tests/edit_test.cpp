@@ -20,7 +20,7 @@ HWND WindowOf(IUXControl* control) {
   return window;
 }
 
-constexpr const char* kEdits = R"(<dialog width="400" height="200">
+constexpr const char* kEdits = R"(<dialog frame-size="0" width="400" height="200">
   <edit name="plain" left="10" top="10" width="150" height="24" onchange="fxtesthandlers::OnFirst"
         onupdatevalue="fxtesthandlers::OnText"/>
   <edit name="secret" left="10" top="40" width="150" height="24" style-ext="NCE_PASSWORD" password-char="#x"

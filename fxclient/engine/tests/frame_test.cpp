@@ -28,7 +28,7 @@ namespace {
 QNTEST_QT_APPLICATION();
 
 constexpr const char* kOrder =
-    "<dialog name=\"order\" width=\"200\" height=\"100\" value=\"xml frame\">"
+    "<dialog frame-size=\"0\" name=\"order\" width=\"200\" height=\"100\" value=\"xml frame\">"
     "<cell name=\"price\" left=\"10\" top=\"10\" width=\"80\" height=\"20\" style=\"NCS_RESTORE\" value=\"xml price\"/>"
     "<cell name=\"note\" left=\"10\" top=\"40\" width=\"80\" height=\"20\" value=\"xml note\"/></dialog>";
 
@@ -194,7 +194,7 @@ TEST_F(FrameState, DamagedOrForeignStateFilesAreIgnored) {
 
 // Message 9145 reaches the screen's handlers as "onusermsg".
 TEST_F(FrameState, TheUserMessageIsRaisedAsOnusermsg) {
-  folder_->Write("scr/user.zsx", "<dialog width=\"100\" height=\"50\" onusermsg=\"fxtesthandlers::OnMouse\"/>");
+  folder_->Write("scr/user.zsx", "<dialog frame-size=\"0\" width=\"100\" height=\"50\" onusermsg=\"fxtesthandlers::OnMouse\"/>");
   platform::ModuleHandle handlers = platform::LoadModule("fxtesthandlers.dll");
   ASSERT_NE(nullptr, handlers);
   reinterpret_cast<void (*)()>(platform::FindExport(handlers, "FxTestHandlerReset"))();
@@ -246,6 +246,7 @@ TEST(CaptionBar, HitCodesFollowTheSizingStyles) {
       {HTTOPRIGHT, 1, kInert, kInert, kInert, HTTOPRIGHT},
       {HTBOTTOMLEFT, 290, kInert, kInert, kInert, HTBOTTOMLEFT},
       {HTBOTTOMRIGHT, 290, kInert, kInert, kInert, HTBOTTOMRIGHT},
+      {HTBORDER, 50, kInert, kInert, kInert, kInert},
       {HTCAPTION, 10, kInert, kInert, kInert, kInert},
       {HTMINBUTTON, 10, kInert, kInert, kInert, kInert},
       {HTMAXBUTTON, 10, kInert, kInert, kInert, kInert},

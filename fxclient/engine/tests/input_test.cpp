@@ -39,7 +39,7 @@ namespace {
 QNTEST_QT_APPLICATION();
 
 // "under" and "over" overlap; "inner" lies in a gate; "a" and "b" side by side.
-constexpr const char* kInput = R"screen(<dialog width="320" height="140" onkeydown="fxtesthandlers::OnKey">
+constexpr const char* kInput = R"screen(<dialog frame-size="0" width="320" height="140" onkeydown="fxtesthandlers::OnKey">
   <cell name="under" left="10" top="10" width="100" height="40" onlbtndown="fxtesthandlers::OnMouse"/>
   <cell name="over" left="60" top="10" width="100" height="40" onlbtndown="fxtesthandlers::OnMouse"/>
   <export name="gate" left="10" top="60" width="200" height="60" onusermsg="fxtesthandlers::OnMouse">

@@ -48,7 +48,7 @@ namespace {
 [[maybe_unused]] auto* const g_store = ::testing::AddGlobalTestEnvironment(new uxtest::RegistryStore);
 QNTEST_QT_APPLICATION();
 
-constexpr const char* kTables = R"screen(<dialog width="420" height="200">
+constexpr const char* kTables = R"screen(<dialog frame-size="0" width="420" height="200">
   <table name="plain" left="10" top="10" width="100" height="31" row="3" col="3"/>
   <table name="grown" left="10" top="50" width="100" height="31" row="3" col="3" auto-resize="TRUE"/>
   <table name="spans" left="130" top="10" width="90" height="90" row="3" col="3" cell-gdi="cell"
@@ -72,7 +72,7 @@ constexpr const char* kTables = R"screen(<dialog width="420" height="200">
   </table>
 </dialog>)screen";
 
-constexpr const char* kTabs = R"screen(<dialog width="320" height="170">
+constexpr const char* kTabs = R"screen(<dialog frame-size="0" width="320" height="170">
   <tab name="tabs" left="10" top="10" width="300" height="120" onselchange="fxtesthandlers::OnKey"
        newitem="scr\\newtab.zsx">
     <item text="Rates"><cell name="rates" left="4" top="4" width="80" height="20" text="USD/JPY"/></item>
@@ -90,7 +90,7 @@ constexpr const char* kTabs = R"screen(<dialog width="320" height="170">
 
 // The picture: a tab with its strip over a page holding a table with
 // spans and a pinned column scrolled under it.
-constexpr const char* kPicture = R"screen(<dialog width="760" height="210">
+constexpr const char* kPicture = R"screen(<dialog frame-size="0" width="760" height="210">
   <datarecordset name="quotes"><item name="pair" type="char" len="8"/><item name="bid" type="char" len="8"/>
     <item name="ask" type="char" len="8"/><item name="change" type="char" len="8"/></datarecordset>
   <grid name="board" left="420" top="10" width="330" height="190" recordset="quotes" select-multi="TRUE"
@@ -127,7 +127,7 @@ constexpr const char* kPicture = R"screen(<dialog width="760" height="210">
 </dialog>)screen";
 
 // Grids: row tables per height, and a rate board over a record set.
-constexpr const char* kGrids = R"screen(<dialog width="520" height="330">
+constexpr const char* kGrids = R"screen(<dialog frame-size="0" width="520" height="330">
   <datarecordset name="rates"><item name="pair" type="char" len="8"/><item name="bid" type="int" len="4"/>
     <item name="ask" type="char" len="8"/></datarecordset>
   <grid name="board" left="10" top="10" width="302" height="127" recordset="rates" select-single="TRUE"

@@ -13,7 +13,7 @@ namespace {
 
 using Picture = uxtest::ControlScreen;
 
-constexpr const char* kAll = R"(<dialog width="520" height="340">
+constexpr const char* kAll = R"(<dialog frame-size="0" width="520" height="340">
   <cell name="title" left="10" top="8" width="500" height="22" text="入力コントロール一覧"/>
   <check name="c1" left="10" top="40" width="150" height="20" text="確認画面を表示" checked="true"/>
   <check name="c2" left="10" top="64" width="150" height="20" text="音を鳴らす"/>

@@ -37,7 +37,7 @@ TEST(PopupPlace, BesideTheAnchorAndBackInsideTheWorkArea) {
   EXPECT_EQ(ux::GetMonitorWorkArea(-50000, -50000).right, 0) << "no monitor there";
 }
 
-constexpr const char* kPopups = R"(<dialog width="300" height="200">
+constexpr const char* kPopups = R"(<dialog frame-size="0" width="300" height="200">
   <button name="opener" left="20" top="20" width="80" height="24" text="開く"/>
   <popup name="menu" left="0" top="0" width="150" height="80" onpopupshow="fxtesthandlers::OnFirst"
          onpopuphide="fxtesthandlers::OnSecond">

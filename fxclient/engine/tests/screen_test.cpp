@@ -33,7 +33,7 @@ namespace {
 [[maybe_unused]] auto* const g_store = ::testing::AddGlobalTestEnvironment(new uxtest::RegistryStore);
 QNTEST_QT_APPLICATION();
 
-constexpr const char* kSpine = R"screen(<dialog name="spine" left="40" top="40" width="320" height="140">
+constexpr const char* kSpine = R"screen(<dialog frame-size="0" name="spine" left="40" top="40" width="320" height="140">
   <cell name="caption" left="12" top="12" width="296" height="26" text="USD/JPY 成行 買い注文"/>
   <cell name="price" left="12" top="46" width="140" height="26" style="NCS_RIGHT" text="151.234"/>
   <cell name="lots" left="168" top="46" width="140" height="26" text="$LOTS$"/>
@@ -62,14 +62,14 @@ class ScreenFolder : public ::testing::Environment {
                    "<item key=\"MngFrm_ActiveFrame\" value=\"fxtesthandlers::OnHook\"/></section>\n");
     folder_->Write("scr/spine.zsx", platform::Utf8ToSjis(kSpine));
     folder_->Write("scr/opener.zsx",
-                   "<dialog width=\"200\" height=\"80\"><button name=\"open\" left=\"10\" top=\"10\" width=\"80\" "
+                   "<dialog frame-size=\"0\" width=\"200\" height=\"80\"><button name=\"open\" left=\"10\" top=\"10\" width=\"80\" "
                    "height=\"24\" onclick=\"file::scr\\child.zsx;fxtesthandlers::OnSecond\"/>"
                    "<cell name=\"track\" left=\"100\" top=\"10\" width=\"80\" height=\"24\" "
                    "onmouseenter=\"fxtesthandlers::OnMouse\" onmouseleave=\"fxtesthandlers::OnMouse\" "
                    "onlbtndown=\"fxtesthandlers::OnMouse\"/></dialog>");
-    folder_->Write("scr/child.zsx", "<dialog width=\"100\" height=\"60\" oncreate=\"fxtesthandlers::OnFirst\"/>");
+    folder_->Write("scr/child.zsx", "<dialog frame-size=\"0\" width=\"100\" height=\"60\" oncreate=\"fxtesthandlers::OnFirst\"/>");
     folder_->Write("scr/tabs.zsx",
-                   "<dialog width=\"300\" height=\"60\">"
+                   "<dialog frame-size=\"0\" width=\"300\" height=\"60\">"
                    "<button name=\"first\" left=\"0\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\"/>"
                    "<cell name=\"plain\" left=\"50\" top=\"0\" width=\"50\" height=\"20\"/>"
                    "<button name=\"off\" left=\"100\" top=\"0\" width=\"50\" height=\"20\" "
@@ -78,7 +78,7 @@ class ScreenFolder : public ::testing::Environment {
                    "<button name=\"ok\" left=\"200\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\" "
                    "style-ext=\"NCE_DEFBTN\" command-id=\"IDOK\"/></dialog>");
     folder_->Write("scr/gates.zsx",
-                   "<dialog width=\"300\" height=\"120\">"
+                   "<dialog frame-size=\"0\" width=\"300\" height=\"120\">"
                    "<button name=\"a\" left=\"0\" top=\"0\" width=\"50\" height=\"20\" state=\"NST_TABSTOP\"/>"
                    "<export name=\"inner\" left=\"0\" top=\"30\" width=\"300\" height=\"60\">"
                    "<data key=\"PRICE\" control=\"price\" style=\"EXP_INPUT|EXP_OUTPUT\"/>"
@@ -92,16 +92,16 @@ class ScreenFolder : public ::testing::Environment {
                    "<export name=\"slot\" left=\"0\" top=\"95\" width=\"100\" height=\"20\" "
                    "ondestroy=\"fxtesthandlers::OnFirst\" onpredestroy=\"fxtesthandlers::OnSecond\"/></dialog>");
     folder_->Write("scr/anchored.zsx",
-                   "<dialog width=\"200\" height=\"100\">"
+                   "<dialog frame-size=\"0\" width=\"200\" height=\"100\">"
                    "<cell name=\"right\" left=\"10\" top=\"5\" width=\"30\" height=\"20\" style=\"NCS_POSRIGHT\"/>"
                    "<cell name=\"fixed\" left=\"10\" top=\"30\" width=\"30\" height=\"20\"/></dialog>");
-    folder_->Write("scr/cancel.zsx", "<dialog width=\"10\" height=\"10\"/>");
-    folder_->Write("scr/outer.zsx", "<dialog width=\"10\" height=\"10\"><import path=\"scr\\cancel.zsx\"/></dialog>");
-    folder_->Write("scr/damaged.zsx", "<dialog width=\"10\"><cell>");
+    folder_->Write("scr/cancel.zsx", "<dialog frame-size=\"0\" width=\"10\" height=\"10\"/>");
+    folder_->Write("scr/outer.zsx", "<dialog frame-size=\"0\" width=\"10\" height=\"10\"><import path=\"scr\\cancel.zsx\"/></dialog>");
+    folder_->Write("scr/damaged.zsx", "<dialog frame-size=\"0\" width=\"10\"><cell>");
     folder_->Write("scr/empty.zsx", "<!-- nothing -->");
     folder_->Write("scr/part.zsx", "<cell name=\"inner\" left=\"1\" top=\"2\" width=\"30\" height=\"20\" text=\"part\"/>");
     folder_->Write("scr/importer.zsx",
-                   "<dialog width=\"200\" height=\"100\"><import path=\"scr\\part.zsx\" name=\"imported\" left=\"50\"/>"
+                   "<dialog frame-size=\"0\" width=\"200\" height=\"100\"><import path=\"scr\\part.zsx\" name=\"imported\" left=\"50\"/>"
                    "</dialog>\n<import path=\"scr\\part.zsx\"/>");
     ASSERT_EQ(DllRegisterServer(), S_OK);
   }

@@ -23,7 +23,7 @@ struct Bar {
   }
 };
 
-constexpr const char* kBars = R"(<dialog width="400" height="300" onscroll="fxtesthandlers::OnArgs2">
+constexpr const char* kBars = R"(<dialog frame-size="0" width="400" height="300" onscroll="fxtesthandlers::OnArgs2">
   <scroll name="v" left="10" top="10" width="16" height="232"/>
   <scroll name="h" left="50" top="10" width="232" height="16"/>
   </dialog>)";
@@ -139,7 +139,7 @@ TEST_F(Scrolling, ThumbDragStaysInRangeAndAFullThumbDoesNotMove) {
 
 // A container's bars by the size of its children's union (bar thickness 16).
 TEST_F(Scrolling, AContainerMakesTheBarsItsChildrenNeed) {
-  ASSERT_NE(Open("box", R"(<dialog width="300" height="300">
+  ASSERT_NE(Open("box", R"(<dialog frame-size="0" width="300" height="300">
     <cell name="box" left="10" top="10" width="100" height="100" style="NCS_AUTOVSCROLL|NCS_AUTOHSCROLL"
           onscroll="fxtesthandlers::OnArgs2"/>
     </dialog>)"),

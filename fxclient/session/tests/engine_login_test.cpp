@@ -28,7 +28,7 @@ TEST(EngineLoginScreen, ARestartLogsInOnTheScreenFile) {
   const std::filesystem::path screen = utltest::LoadedEngine::Folder() / "scr" / "cimlogin.zsx";
   std::filesystem::create_directories(screen.parent_path());
   std::ofstream(screen, std::ios::binary)
-      << "<dialog name=\"cimlogin\" width=\"300\" height=\"160\" text=\"login\">\n"
+      << "<dialog frame-size=\"0\" name=\"cimlogin\" width=\"300\" height=\"160\" text=\"login\">\n"
          "  <edit name=\"uid\" left=\"10\" top=\"10\" width=\"150\" height=\"24\"/>\n"
          "  <edit name=\"pwd\" left=\"10\" top=\"40\" width=\"150\" height=\"24\" style-ext=\"NCE_PASSWORD\"/>\n"
          "  <button name=\"btn_OK\" left=\"170\" top=\"40\" width=\"80\" height=\"24\" text=\"OK\"/>\n"
@@ -98,7 +98,7 @@ TEST(EngineLoginScreen, AMissingScreenFileOrControlsEndTheLoginWithoutACrash) {
   // A screen without the login's controls: nothing to read, the server refuses.
   const std::filesystem::path bare = utltest::LoadedEngine::Folder() / "scr" / "barelogin.zsx";
   std::filesystem::create_directories(bare.parent_path());
-  std::ofstream(bare, std::ios::binary) << "<dialog name=\"barelogin\" width=\"200\" height=\"100\" text=\"login\"/>\n";
+  std::ofstream(bare, std::ios::binary) << "<dialog frame-size=\"0\" name=\"barelogin\" width=\"200\" height=\"100\" text=\"login\"/>\n";
   SetCfgValue("FILE", "LOGIN", "scr\\barelogin.zsx");
   platform::mfc::SetModalHook([](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return std::nullopt; });
   Set_bRestart(1);

@@ -371,7 +371,7 @@ TEST_F(LoginScreen, KeyboardKeysShiftCapsAndTypeIntoTheTarget) {
 TEST_F(LoginScreen, TheSystemKeyboardButtonOpensTheClientsKeyboardAndAMissingOneNothing) {
   uxtest::ControlFolder::Folder().Write(
       "scr/kbbuttons.zsx",
-      "<dialog width=\"300\" height=\"80\"><edit name=\"uid\" left=\"0\" top=\"0\" width=\"100\" height=\"24\"/>"
+      "<dialog frame-size=\"0\" width=\"300\" height=\"80\"><edit name=\"uid\" left=\"0\" top=\"0\" width=\"100\" height=\"24\"/>"
       "<button name=\"sys\" left=\"110\" top=\"0\" width=\"60\" height=\"24\" param=\"uid\"/>"
       "<button name=\"missing\" left=\"180\" top=\"0\" width=\"60\" height=\"24\" param=\"uid\" "
       "extra-data=\"scr\\\\nosuch.zsx\"/>"
@@ -584,7 +584,7 @@ TEST_F(LoginScreen, TheMainFrameOpensTheStartGroupAndTellsOfNotices) {
     std::strcpy(settings->szOpnScrName, "mine");
     zb_cim::CManager::Get().SetNoticeFlagForTest(c.notice);
     ASSERT_NE(Open("main_group",
-                   "<dialog width=\"300\" height=\"60\"><radio name=\"rdoSdi\" left=\"0\" top=\"0\" width=\"90\" "
+                   "<dialog frame-size=\"0\" width=\"300\" height=\"60\"><radio name=\"rdoSdi\" left=\"0\" top=\"0\" width=\"90\" "
                    "height=\"20\"/></dialog>"),
               nullptr)
         << c.name;

@@ -41,7 +41,7 @@ TEST_F(SessionSteps, AgreementShownUntilAcceptedAndAgainWhenItChanges) {
   auto& folder = uxtest::ControlFolder::Folder();
   const char* agreement = "scr/FXVMT02DLicense.zsx";
   folder.Write(agreement,
-               "<dialog name=\"lic\" width=\"300\" height=\"120\"><button name=\"ok\" left=\"10\" top=\"10\" width=\"80\" "
+               "<dialog frame-size=\"0\" name=\"lic\" width=\"300\" height=\"120\"><button name=\"ok\" left=\"10\" top=\"10\" width=\"80\" "
                "height=\"24\" text=\"OK\" command-id=\"IDOK\"/></dialog>");
   SetCfgValue("License", "LicenseKey", "");
   int shown = 0;
@@ -60,12 +60,12 @@ TEST_F(SessionSteps, AgreementShownUntilAcceptedAndAgainWhenItChanges) {
   EXPECT_EQ(std::string(GetCfgValue("License", "LicenseKey", "")), digest);
   EXPECT_EQ(steps::ShowAgreement(), 1);
   EXPECT_EQ(shown, 2) << "the accepted agreement is not shown again";
-  folder.Write(agreement, "<dialog name=\"lic\" width=\"300\" height=\"130\"/>");
+  folder.Write(agreement, "<dialog frame-size=\"0\" name=\"lic\" width=\"300\" height=\"130\"/>");
   EXPECT_EQ(steps::ShowAgreement(), 1);
   EXPECT_EQ(shown, 3) << "a changed agreement is shown again";
   std::filesystem::remove(folder.Root() / agreement);
   EXPECT_EQ(steps::ShowAgreement(), -1) << "a missing agreement is never taken as accepted";
-  folder.Write(agreement, "<dialog name=\"lic\" width=\"300\" <<<");
+  folder.Write(agreement, "<dialog frame-size=\"0\" name=\"lic\" width=\"300\" <<<");
   EXPECT_EQ(steps::ShowAgreement(), -1) << "nor one that cannot be opened";
   platform::mfc::SetModalHook(nullptr);
   std::filesystem::remove(folder.Root() / agreement);
@@ -74,7 +74,7 @@ TEST_F(SessionSteps, AgreementShownUntilAcceptedAndAgainWhenItChanges) {
 TEST_F(SessionSteps, TheStyleSheetRadioMatchingItsParamIsCheckedWithoutItsEvent) {
   auto& folder = uxtest::ControlFolder::Folder();
   folder.Write("scr/gdi.zsx",
-               "<dialog width=\"300\" height=\"60\"><cell name=\"g\" left=\"0\" top=\"0\" width=\"300\" height=\"30\">"
+               "<dialog frame-size=\"0\" width=\"300\" height=\"60\"><cell name=\"g\" left=\"0\" top=\"0\" width=\"300\" height=\"30\">"
                "<radio name=\"rdoGdi1\" left=\"0\" top=\"0\" width=\"70\" height=\"20\" param=\"gdi\\\\standard.xml\" checked=\"true\"/>"
                "<radio name=\"rdoGdi2\" left=\"70\" top=\"0\" width=\"70\" height=\"20\" param=\"gdi\\\\blue.xml\"/>"
                "<radio name=\"rdoGdi3\" left=\"140\" top=\"0\" width=\"70\" height=\"20\" param=\"gdi\\\\green.xml\" "
@@ -189,7 +189,7 @@ TEST_F(SessionSteps, StartOfTheMainFrameNeedsTheSingleWindowRadio) {
     DeleteSection("_GRPFileInstall");
     DeleteSection("_AppCfg");
     std::string screen =
-        "<dialog width=\"400\" height=\"80\"><cell name=\"g\" left=\"0\" top=\"0\" width=\"400\" height=\"30\">"
+        "<dialog frame-size=\"0\" width=\"400\" height=\"80\"><cell name=\"g\" left=\"0\" top=\"0\" width=\"400\" height=\"30\">"
         "<radio name=\"rdoGdi1\" left=\"0\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\standard.xml\"/>"
         "<radio name=\"rdoGdi3\" left=\"100\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\green.xml\"/>"
         "</cell>";

@@ -25,7 +25,7 @@ using ChartHost = charttest::ChartScreen;
 
 // A screen of one chart control on the environment file `env`.
 std::string ChartScreenOn(const std::string& env, const std::string& extra = "") {
-  return "<dialog width=\"400\" height=\"300\">"
+  return "<dialog frame-size=\"0\" width=\"400\" height=\"300\">"
          "<cell name=\"crt\" left=\"20\" top=\"10\" width=\"300\" height=\"200\" param=\"" + env + "\" extra-data=\"" +
          extra + "\" oncreate=\"scrchart::OnCrtCreate\" ondestroy=\"scrchart::OnCrtDestroy\" "
          "onchangerect=\"scrchart::OnCrtSize\"/>"
@@ -341,7 +341,7 @@ TEST_F(ChartHost, ASecondCreateKeepsTheHostAndDestroyTakesItAway) {
 TEST_F(ChartHost, TwoChartsShareTheLibraryAndOneGoingLeavesTheOtherWorking) {
   WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
   ASSERT_NE(Open("two",
-                 "<dialog width=\"400\" height=\"300\">"
+                 "<dialog frame-size=\"0\" width=\"400\" height=\"300\">"
                  "<cell name=\"a\" left=\"0\" top=\"0\" width=\"200\" height=\"150\" param=\"chart/FXChart.xml\" "
                  "oncreate=\"scrchart::OnCrtCreate\" ondestroy=\"scrchart::OnCrtDestroy\"/>"
                  "<cell name=\"b\" left=\"200\" top=\"0\" width=\"200\" height=\"150\" param=\"chart/FXChart.xml\" "

@@ -36,7 +36,7 @@ class ManagedHost : public CCW4FX {
 };
 
 std::string ManagerScreen(const std::string& param, const std::string& extra) {
-  return "<dialog width=\"600\" height=\"400\">"
+  return "<dialog frame-size=\"0\" width=\"600\" height=\"400\">"
          "<export name=\"codeData\" left=\"0\" top=\"0\" width=\"600\" height=\"40\">"
          "<edit name=\"code\" left=\"0\" top=\"0\" width=\"80\" height=\"20\" param=\"7\" value=\"USD/JPY\"/>"
          "<edit name=\"period\" left=\"80\" top=\"0\" width=\"40\" height=\"20\" param=\"2|mng|1|Chart;No tick chart "
@@ -155,7 +155,7 @@ TEST_F(Manager, InitFindsTheControlsAndBindsTheUnitStateToTheChart) {
 }
 
 TEST_F(Manager, WithoutChartOrCodeDataThereIsNoUnitState) {
-  ASSERT_NE(Open("bare", "<dialog width=\"100\" height=\"100\"><cell name=\"mng\" left=\"0\" top=\"0\" width=\"5\" "
+  ASSERT_NE(Open("bare", "<dialog frame-size=\"0\" width=\"100\" height=\"100\"><cell name=\"mng\" left=\"0\" top=\"0\" width=\"5\" "
                          "height=\"5\" param=\"a|b|1|3\"/></dialog>"),
             nullptr);
   OnMngCreate(Find("mng"));

@@ -8,7 +8,7 @@ namespace {
 using ScreenHelpers = charttest::ChartScreen;
 
 constexpr const char* kNested =
-    "<dialog width=\"400\" height=\"300\">"
+    "<dialog frame-size=\"0\" width=\"400\" height=\"300\">"
     "<cell name=\"outerCell\" left=\"0\" top=\"0\" width=\"40\" height=\"20\"/>"
     "<export name=\"owner\" left=\"0\" top=\"40\" width=\"300\" height=\"200\">"
     "<cell name=\"ownerCell\" left=\"0\" top=\"0\" width=\"40\" height=\"20\"/>"
@@ -75,7 +75,7 @@ TEST_F(ScreenHelpers, AControlAndItsChildrenAreEnabledTogether) {
 }
 
 TEST_F(ScreenHelpers, ScreensOpenFromTheClientFolder) {
-  WriteFile("scr/child.zsx", "<dialog name=\"child\" width=\"100\" height=\"80\"/>");
+  WriteFile("scr/child.zsx", "<dialog frame-size=\"0\" name=\"child\" width=\"100\" height=\"80\"/>");
   ASSERT_NE(Open("nested", kNested), nullptr);
   IUnknown* frame = nullptr;
   EXPECT_EQ(scrchart::OpenScreenFrame(&frame, "scr\\child.zsx", nullptr), 1);

@@ -41,7 +41,7 @@ class TestUnit : public CChartCodeCtrl {
 };
 
 constexpr const char* kUnitScreen =
-    "<dialog width=\"600\" height=\"400\">"
+    "<dialog frame-size=\"0\" width=\"600\" height=\"400\">"
     "<export name=\"codeData\" left=\"0\" top=\"0\" width=\"600\" height=\"60\">"
     "<edit name=\"i0\" left=\"0\" top=\"0\" width=\"30\" height=\"20\" param=\"0|exchange\"/>"
     "<edit name=\"i1\" left=\"30\" top=\"0\" width=\"30\" height=\"20\" param=\"1\"/>"

@@ -16,7 +16,7 @@ QNTEST_QT_APPLICATION();
 using PreviousLogin = uxtest::ControlScreen;
 
 constexpr const char* kScreen =
-    "<dialog width=\"300\" height=\"40\"><cell name=\"lblLogin\" left=\"0\" top=\"0\" width=\"300\" height=\"20\""
+    "<dialog frame-size=\"0\" width=\"300\" height=\"40\"><cell name=\"lblLogin\" left=\"0\" top=\"0\" width=\"300\" height=\"20\""
     " oncreate=\"scrlogin::OnCreate_ShowPreviousLoginTime\"/></dialog>";
 
 void Link() {

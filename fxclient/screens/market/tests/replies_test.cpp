@@ -25,7 +25,7 @@ QNTEST_QT_APPLICATION();
 
 using markettest::FakeOrder;
 
-constexpr char kScreen[] = R"(<dialog name="MKTREPLY" left="0" top="0" width="300" height="120">
+constexpr char kScreen[] = R"(<dialog frame-size="0" name="MKTREPLY" left="0" top="0" width="300" height="120">
   <cell name="ctlTRDOption" left="0" top="0" width="0" height="0" oncreate="scrorder::OnCreateCtlTRDOption" ondestroy="scrorder::OnDestroyCtlTRDOption"/>
   <export name="ZBFXOrder" left="0" top="0" width="1" height="1"/>
   <button name="btnOrder" left="10" top="10" width="100" height="24" text="order"/>

@@ -82,7 +82,7 @@ TEST_F(SharedFunctions, UnitsToQuantity) {
 }
 
 TEST_F(SharedFunctions, SpreadAndExpiryDate) {
-  ASSERT_NE(Open("MKTSHARED", R"(<dialog name="MKTSHARED" left="0" top="0" width="200" height="80">
+  ASSERT_NE(Open("MKTSHARED", R"(<dialog frame-size="0" name="MKTSHARED" left="0" top="0" width="200" height="80">
   <cell name="ctlSpd" left="0" top="0" width="80" height="20"/>
   <cell name="gtdDate" left="0" top="30" width="80" height="20"/>
 </dialog>)"),

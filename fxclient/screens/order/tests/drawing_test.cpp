@@ -163,7 +163,7 @@ class TickBoxes : public uxtest::ControlScreen {
   }
 };
 
-constexpr char kTickScreen[] = R"(<dialog width="300" height="200">
+constexpr char kTickScreen[] = R"(<dialog frame-size="0" width="300" height="200">
   <datarecordset name="rows"><item name="number" type="char" len="10"/><item name="pair" type="char" len="8"/>
     <item name="tick" type="char" len="1"/></datarecordset>
   <grid name="grid01" left="0" top="0" width="282" height="127" recordset="rows" select-single="TRUE">
@@ -212,7 +212,7 @@ TEST_F(TickBoxes, TheSelectedRecordTakesTheBoxesState) {
 }
 
 TEST_F(TickBoxes, WithoutTheGridNothingIsWrittenAndTheDragCursorIsTheHand) {
-  ASSERT_NE(Open("nogrid", R"(<dialog width="100" height="60"><check name="chk" left="0" top="0" width="60" height="20"/></dialog>)"),
+  ASSERT_NE(Open("nogrid", R"(<dialog frame-size="0" width="100" height="60"><check name="chk" left="0" top="0" width="60" height="20"/></dialog>)"),
             nullptr);
   EXPECT_EQ(SCR(OnClickCheck)(Find("chk")), 1);
   SetCursor(LoadCursor(nullptr, IDC_ARROW));

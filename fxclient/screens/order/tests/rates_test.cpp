@@ -140,7 +140,7 @@ TEST_F(QuantityAndNotices, InquiryCodesAndTheNoticeCounter) {
   }
   EXPECT_EQ(SCR(onInQuantityCode)(nullptr, 0, 0), 0);
 
-  ASSERT_NE(Open("notices", R"(<dialog width="200" height="80">
+  ASSERT_NE(Open("notices", R"(<dialog frame-size="0" width="200" height="80">
     <cell name="notic_count" left="0" top="0" width="50" height="20"/>
     <cell name="reload_notic" left="60" top="0" width="50" height="20"/>
   </dialog>)"),
@@ -209,7 +209,7 @@ TEST_F(OrderRates, EveryPostedCopyIsGivenBackWhateverBecomesOfIt) {
   dialog_->EndDialogEx(IDCANCEL);
   dialog_->Release();
   dialog_ = nullptr;
-  ASSERT_NE(Open("noprice", R"(<dialog width="100" height="60"><cell name="c" left="0" top="0" width="50" height="20"/></dialog>)"),
+  ASSERT_NE(Open("noprice", R"(<dialog frame-size="0" width="100" height="60"><cell name="c" left="0" top="0" width="50" height="20"/></dialog>)"),
             nullptr);
   EXPECT_EQ(SCR(OnRecvUserMSGIn2110)(Find("c"), nullptr, 9145, 2704, Snapshot('3', "USD/JPY", 5, 4)), 1);
   EXPECT_EQ(SCR(ReplyCopiesHeld)(), before);

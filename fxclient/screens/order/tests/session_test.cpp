@@ -279,7 +279,7 @@ TEST_F(SessionOrders, TheQuantityInquiryShowsWhatTheAccountMayStillOrder) {
 
 TEST_F(SessionOrders, ThePositionListRegistersAndReleasesTheRatesOfItsSymbols) {
   std::ofstream(utltest::LoadedEngine::Folder() / "scr" / "positions.zsx", std::ios::binary)
-      << "<dialog name=\"positions\" width=\"200\" height=\"80\">"
+      << "<dialog frame-size=\"0\" name=\"positions\" width=\"200\" height=\"80\">"
          "<combobox name=\"cmbMarket\" left=\"0\" top=\"0\" width=\"90\" height=\"22\" select=\"0\">"
          "<item text=\"FX\" value=\"3\"/></combobox>"
          "<datarecordset name=\"rs_price\"><item name=\"number\" type=\"char\" len=\"10\"/>"

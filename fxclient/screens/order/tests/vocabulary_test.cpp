@@ -155,7 +155,7 @@ class OrderHelpers : public uxtest::ControlScreen {
   }
 };
 
-constexpr char kHelperScreen[] = R"(<dialog width="300" height="200">
+constexpr char kHelperScreen[] = R"(<dialog frame-size="0" width="300" height="200">
   <table name="tbl" left="0" top="0" width="200" height="60" row="3" col="3"/>
   <edit name="amount" left="0" top="80" width="80" height="20" param="shown"/>
   <edit name="shown" left="100" top="80" width="120" height="20"/>

@@ -58,8 +58,8 @@ TEST_F(ScrInfoUserMessage, TheMidnightPairReopensBothLogsUnderTheLocalDate) {
 TEST_F(ScrInfoUserMessage, AnyOtherPairOpensTheScreenItsParamNames) {
   UserMessageHandler handler = LoadScrInfo();
   ASSERT_NE(handler, nullptr);
-  uxtest::ControlFolder::Folder().Write("scr/notice.zsx", "<dialog name=\"notice\" width=\"200\" height=\"80\" oncreate=\"fxtesthandlers::OnFirst\"/>");
-  ASSERT_NE(Open("mainlike", "<dialog width=\"200\" height=\"80\"><cell name=\"c\" left=\"0\" top=\"0\" width=\"10\" height=\"10\" param=\"scr\\\\notice.zsx\"/></dialog>"), nullptr);
+  uxtest::ControlFolder::Folder().Write("scr/notice.zsx", "<dialog frame-size=\"0\" name=\"notice\" width=\"200\" height=\"80\" oncreate=\"fxtesthandlers::OnFirst\"/>");
+  ASSERT_NE(Open("mainlike", "<dialog frame-size=\"0\" width=\"200\" height=\"80\"><cell name=\"c\" left=\"0\" top=\"0\" width=\"10\" height=\"10\" param=\"scr\\\\notice.zsx\"/></dialog>"), nullptr);
   ResetCalls();
   struct Case {
     intptr_t w, l;

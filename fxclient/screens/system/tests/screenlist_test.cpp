@@ -157,7 +157,7 @@ class ScreenList : public ::testing::Test {
     folder_->Write("scr/pop.zsx",
                    "<frame name=\"p\" left=\"30\" top=\"40\" width=\"200\" height=\"120\" text=\"Pop\">"
                    "<check name=\"chkPopMSDI\" left=\"0\" top=\"0\" width=\"20\" height=\"20\"/></frame>");
-    folder_->Write("scr/dlg.zsx", "<dialog width=\"100\" height=\"60\"/>");
+    folder_->Write("scr/dlg.zsx", "<dialog frame-size=\"0\" width=\"100\" height=\"60\"/>");
     folder_->Write("scr/cap.zsx",
                    "<frame name=\"c\" left=\"10\" top=\"10\" width=\"200\" height=\"120\">"
                    "<table name=\"caption\" left=\"0\" top=\"0\" width=\"200\" height=\"30\" row=\"3\" col=\"5\"/>"

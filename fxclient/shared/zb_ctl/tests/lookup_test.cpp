@@ -12,7 +12,7 @@ namespace {
 
 using ZbCtlLookup = uxtest::ControlScreen;
 
-constexpr const char* kScreen = R"(<dialog width="300" height="160">
+constexpr const char* kScreen = R"(<dialog frame-size="0" width="300" height="160">
   <button name="btn" left="10" top="10" width="80" height="24" text="OK"/>
   <edit name="txt" left="100" top="10" width="120" height="24"/>
   <check name="chk" left="10" top="40" width="120" height="20" text="check"/>
@@ -54,7 +54,7 @@ TEST_F(ZbCtlLookup, FindsByNameAndKindFromAnyControlOfTheScreen) {
 }
 
 TEST_F(ZbCtlLookup, OpensAScreenFileAndRefusesOneThatCannotLoad) {
-  uxtest::ControlFolder::Folder().Write("scr/other.zsx", R"(<dialog name="other" width="100" height="60"/>)");
+  uxtest::ControlFolder::Folder().Write("scr/other.zsx", R"(<dialog frame-size="0" name="other" width="100" height="60"/>)");
   IUXWndDialog* dialog = nullptr;
   const std::string path = ux::GetModulePath() + "scr\\other.zsx";
   ASSERT_EQ(OpenScreen(path.c_str(), &dialog, nullptr), 1);

@@ -107,7 +107,7 @@ TEST(MessageCellReading, LongTextsAreCutOnACharacterBoundary) {
   EXPECT_EQ(r.slides[0].size(), 2046u) << "the cut never leaves half a character";
 }
 
-constexpr const char* kScreen = R"(<dialog width="360" height="120">
+constexpr const char* kScreen = R"(<dialog frame-size="0" width="360" height="120">
   <cell name="msg" left="10" top="10" width="340" height="24" gdi="export" oncreate="zb_ctl::MSGCtrl_Create"
         onupdatevalue="zb_ctl::MSGCtrl_Update" onchangerect="zb_ctl::MSGCtrl_ChgRect"
         onsysnotic="zb_ctl::MSGCtrl_SysNotic" ondestroy="zb_ctl::MSGCtrl_Destroy"/>

@@ -29,7 +29,7 @@ QNTEST_QT_APPLICATION();
   "onclick=\"zb_ctl::" handler "\"/>"
 
 constexpr const char* kHandlersScreen =
-    "<dialog width=\"420\" height=\"200\">"
+    "<dialog frame-size=\"0\" width=\"420\" height=\"200\">"
     "<export name=\"ZBFXOrder\" left=\"300\" top=\"150\" width=\"10\" height=\"10\" "
     "oncreate=\"zb_ctl::OnCreateZBFXOrder\" ondestroy=\"zb_ctl::OnDestroyZBFXOrder\" "
     "onusermsg=\"fxtesthandlers::OnMouse\"/>"

@@ -26,7 +26,7 @@ class DialogScreen : public ::testing::Test {
   void SetUp() override {
     const auto file = utltest::LoadedEngine::Folder() / "scr" / "lib" / "Controls.zsx";
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << "<dialog width=\"240\" height=\"120\"><cell name=\"price\" left=\"20\" top=\"30\" "
+    std::ofstream(file) << "<dialog frame-size=\"0\" width=\"240\" height=\"120\"><cell name=\"price\" left=\"20\" top=\"30\" "
                            "width=\"80\" height=\"20\" text=\"1.0843\"/></dialog>";
     IUXMngFrame* frames = nullptr;
     ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,

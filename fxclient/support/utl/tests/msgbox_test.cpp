@@ -231,7 +231,7 @@ TEST(MsgBox, MissingAndIncompleteScreens) {
   SetCfgValue("FILE", "MsgBox", "scr\\lib\\Nothing.zsx");
   EXPECT_EQ(ShowBox("text", "caption", 0, nullptr), 0) << "no screen, no box";
   std::ofstream(utltest::LoadedEngine::Folder() / "scr" / "lib" / "Partial.zsx")
-      << "<dialog width=\"200\" height=\"80\"><cell name=\"Message\" left=\"0\" top=\"0\" width=\"200\" "
+      << "<dialog frame-size=\"0\" width=\"200\" height=\"80\"><cell name=\"Message\" left=\"0\" top=\"0\" width=\"200\" "
          "height=\"40\" text=\"as loaded\"/></dialog>";
   SetCfgValue("FILE", "MsgBox", "scr\\lib\\Partial.zsx");
   Shown shown;
