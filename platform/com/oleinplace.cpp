@@ -1,15 +1,20 @@
 #include "platform/com/oleinplace.h"
+#include "platform/com/controlifaces.h"
 #include "platform/com/viewobject.h"
 
 namespace {
 // The identifiers of the component model's own interfaces: 0000xxxx-0000-0000-C000-000000000046.
 constexpr IID Ole(uint32_t number) { return IID{number, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}; }
+// The identifiers of the controls' interfaces: xxxxxxxx-BAB4-101A-B69C-00AA00341D07.
+constexpr IID Control(uint32_t number) {
+  return IID{number, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+}
 }  // namespace
 
 const IID IID_IParseDisplayName = Ole(0x0000011A);
 const IID IID_IOleContainer = Ole(0x0000011B);
 const IID IID_IOleClientSite = Ole(0x00000118);
-const IID IID_IOleControlSite{0xB196B289, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
+const IID IID_IOleControlSite = Control(0xB196B289);
 const IID IID_IOleObject = Ole(0x00000112);
 const IID IID_IOleInPlaceUIWindow = Ole(0x00000115);
 const IID IID_IOleInPlaceFrame = Ole(0x00000116);
@@ -21,3 +26,15 @@ const IID IID_IOleInPlaceObjectWindowless{0x1C2056CC, 0x5EF4, 0x101B, {0x8B, 0xC
 const IID IID_IViewObject = Ole(0x0000010D);
 const IID IID_IViewObject2 = Ole(0x00000127);
 const IID IID_IViewObjectEx{0x3AF24292, 0x0C96, 0x11CE, {0xA0, 0xCF, 0x00, 0xAA, 0x00, 0x60, 0x0A, 0xB8}};
+
+const IID IID_IOleControl = Control(0xB196B288);
+const IID IID_ISupportErrorInfo{0xDF0B3D60, 0x548F, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+const IID IID_ISpecifyPropertyPages = Control(0xB196B28B);
+const IID IID_IQuickActivate{0xCF51ED10, 0x62FE, 0x11CF, {0xBF, 0x86, 0x00, 0xA0, 0xC9, 0x03, 0x48, 0x36}};
+const IID IID_IDataObject = Ole(0x0000010E);
+const IID IID_IProvideClassInfo = Control(0xB196B283);
+const IID IID_IProvideClassInfo2{0xA6BC3AC0, 0xDBAA, 0x11CE, {0x9D, 0xE3, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51}};
+const IID IID_IObjectSafety{0xCB5BDC81, 0x93C1, 0x11CF, {0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64}};
+const IID IID_IMarshal = Ole(0x00000003);
+const IID IID_IDropSource = Ole(0x00000121);
+const IID IID_IDropTarget = Ole(0x00000122);

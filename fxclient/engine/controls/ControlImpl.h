@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ControlConsumer.h"
+#include "ControlContract.h"
 #include "EngineHelpers.h"
 #include "EngineObject.h"
 #include "EventBinding.h"
@@ -216,6 +217,7 @@ class ControlNode {
   // stream, the save and load of the control with its children (frames
   // replace both) and the hooks around them, which do nothing here.
   IPersistStorage* PersistStorage() { return &persist_; }
+  IPersistStreamInit* PersistStream() { return &persist_; }
   IUXPersistStorage* UXPersist() { return &persist_; }
   virtual void ExchangeProperties(PropertyExchange&) {}
   virtual HRESULT SaveContent(IStorage* storage, const ContentTexts& texts) {
@@ -328,6 +330,7 @@ template <class Iface>
 class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
  public:
   IUXControl* Control() override { return static_cast<IUXControl*>(this); }
+  const IID& OwnInterface() const { return InterfaceId(); }
 
   HRESULT QueryInterface(const IID& iid, void** object) override {
     if (!object) return E_POINTER;
@@ -346,7 +349,18 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     if (iid == IID_IOleInPlaceActiveObject) *object = static_cast<IOleInPlaceActiveObject*>(OleSide());
     if (iid == IID_IUXEventHandler) *object = static_cast<IUXEventHandler*>(&eventHandler_);
     if (iid == IID_IPersistStorage || iid == IID_IPersist) *object = PersistStorage();
+    if (iid == IID_IPersistStreamInit) *object = PersistStream();
     if (iid == IID_IUXPersistStorage) *object = UXPersist();
+    if (iid == IID_IOleControl) *object = static_cast<IOleControl*>(&contract_);
+    if (iid == IID_ISupportErrorInfo) *object = static_cast<ISupportErrorInfo*>(&contract_);
+    if (iid == IID_ISpecifyPropertyPages) *object = static_cast<ISpecifyPropertyPages*>(&contract_);
+    if (iid == IID_IQuickActivate) *object = static_cast<IQuickActivate*>(&contract_);
+    if (iid == IID_IDataObject) *object = static_cast<IDataObject*>(&contract_);
+    if (iid == IID_IProvideClassInfo || iid == IID_IProvideClassInfo2)
+      *object = static_cast<IProvideClassInfo2*>(&contract_);
+    if (iid == IID_IObjectSafety) *object = static_cast<IObjectSafety*>(&contract_);
+    if (iid == IID_IMarshal) *object = static_cast<IMarshal*>(&contract_);
+    if (*object && Withholds(iid)) *object = nullptr;
     if (!*object) return E_NOINTERFACE;
     this->AddRef();
     return S_OK;
@@ -698,6 +712,8 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   }
 
   static const IID& InterfaceId();
+  // Interfaces of the common list this class does not answer.
+  virtual bool Withholds(const IID&) const { return false; }
   // Child elements of the control's element; nothing in the base.
   virtual HRESULT OnLoadComplete(CComNode*) { return S_OK; }
   // Asks the host window to redraw the control: its own window's client
@@ -895,6 +911,7 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
   ux::EventSource source_{static_cast<Iface*>(this)};
   ux::ControlConsumer fieldConsumer_{static_cast<IUXControl*>(this)};
   ux::EventHandlerSide<CUXControlImpl> eventHandler_{this};
+  ux::ControlContract<CUXControlImpl> contract_{this};
   ux::OwnedText text_, value_, tooltip_, dataSource_, outFormat_, param_, dataIdx_, extraData_, gdi_;
   st_gdi_style* gdiStyle_ = nullptr;
   st_gdi_state* gdiState_ = nullptr;

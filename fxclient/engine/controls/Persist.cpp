@@ -155,30 +155,37 @@ HRESULT PersistSide::GetClassID(CLSID* clsid) {
   return E_NOTIMPL;
 }
 
-HRESULT PersistSide::Save(IStorage* storage, BOOL) {
-  if (!storage) return E_INVALIDARG;
+std::vector<uint8_t> PersistSide::ContentBytes() const {
   std::vector<uint8_t> bytes;
   const uint32_t version = kContentsVersion;
   bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&version), reinterpret_cast<const uint8_t*>(&version) + 4);
   PropertyExchange writer = PropertyExchange::Writer(&bytes);
   owner_->ExchangeProperties(writer);
-  Held<IStream> stream;
-  HRESULT hr = storage->CreateStream(u"Contents", kCreate, 0, 0, &stream);
-  if (hr != S_OK) return hr;
-  ULONG written = 0;
-  hr = stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
-  if (hr != S_OK) return hr;
-  dirty_ = false;
-  return written == bytes.size() ? S_OK : STG_E_WRITEFAULT;
+  return bytes;
 }
 
-HRESULT PersistSide::Load(IStorage* storage) {
-  if (!storage) return E_INVALIDARG;
-  Held<IStream> stream;
-  HRESULT hr = storage->OpenStream(u"Contents", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &stream);
+HRESULT PersistSide::Save(IStream* stream, BOOL clearDirty) {
+  if (!stream) return E_INVALIDARG;
+  const std::vector<uint8_t> bytes = ContentBytes();
+  ULONG written = 0;
+  const HRESULT hr = stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
   if (hr != S_OK) return hr;
+  if (written != bytes.size()) return STG_E_WRITEFAULT;
+  if (clearDirty) dirty_ = false;
+  return S_OK;
+}
+
+HRESULT PersistSide::GetSizeMax(ULARGE_INTEGER* size) {
+  if (!size) return E_POINTER;
+  *size = ULARGE_INTEGER{};
+  size->QuadPart = ContentBytes().size();
+  return S_OK;
+}
+
+HRESULT PersistSide::Load(IStream* stream) {
+  if (!stream) return E_INVALIDARG;
   std::vector<uint8_t> bytes;
-  if (!ReadAll(stream.p, &bytes) || bytes.size() < 4) return E_FAIL;
+  if (!ReadAll(stream, &bytes) || bytes.size() < 4) return E_FAIL;
   uint32_t version = 0;
   std::memcpy(&version, bytes.data(), 4);
   if (version > kContentsVersion) return E_FAIL;
@@ -191,6 +198,23 @@ HRESULT PersistSide::Load(IStorage* storage) {
   owner_->ExchangeProperties(apply);
   dirty_ = false;
   return S_OK;
+}
+
+// The storage's "Contents" stream holds the stream form.
+HRESULT PersistSide::Save(IStorage* storage, BOOL) {
+  if (!storage) return E_INVALIDARG;
+  Held<IStream> stream;
+  const HRESULT hr = storage->CreateStream(u"Contents", kCreate, 0, 0, &stream);
+  if (hr != S_OK) return hr;
+  return Save(stream.p, TRUE);
+}
+
+HRESULT PersistSide::Load(IStorage* storage) {
+  if (!storage) return E_INVALIDARG;
+  Held<IStream> stream;
+  const HRESULT hr = storage->OpenStream(u"Contents", nullptr, STGM_SHARE_EXCLUSIVE | STGM_READ, 0, &stream);
+  if (hr != S_OK) return hr;
+  return Load(stream.p);
 }
 
 HRESULT PersistSide::LoadContent(IStorage* pStg, char* s1, char* s2, char* s3) {

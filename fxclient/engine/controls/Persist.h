@@ -70,7 +70,7 @@ class PropertyExchange {
 
 // IPersistStorage and IUXPersistStorage of an engine control: the
 // identity is the control's; the work is its node's.
-class PersistSide final : public IPersistStorage, public IUXPersistStorage {
+class PersistSide final : public IPersistStorage, public IPersistStreamInit, public IUXPersistStorage {
  public:
   explicit PersistSide(ControlNode* owner) : owner_(owner) {}
   ControlNode* Owner() const { return owner_; }
@@ -87,6 +87,12 @@ class PersistSide final : public IPersistStorage, public IUXPersistStorage {
   HRESULT SaveCompleted(IStorage*) override { return S_OK; }
   HRESULT HandsOffStorage() override { return S_OK; }
 
+  // The "Contents" stream's bytes: the version, then the property map.
+  HRESULT Load(IStream* stream) override;
+  HRESULT Save(IStream* stream, BOOL clearDirty) override;
+  HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
+  HRESULT InitNew() override { return S_OK; }
+
   HRESULT LoadContent(IStorage* pStg, char* s1, char* s2, char* s3) override;
   HRESULT SaveContent(IStorage* pStg, char* s1, char* s2, char* s3) override;
   HRESULT OnPreSaveContent(IStorage* pStg, char* s1, char* s2, char* s3) override;
@@ -97,6 +103,8 @@ class PersistSide final : public IPersistStorage, public IUXPersistStorage {
   void MarkDirty() { dirty_ = true; }
 
  private:
+  std::vector<uint8_t> ContentBytes() const;
+
   ControlNode* owner_;
   bool dirty_ = true;
 };

@@ -72,6 +72,12 @@ HRESULT CUXCtlGate::QueryInterface(const IID& iid, void** object) {
     AddRef();
     return S_OK;
   }
+  if (iid == IID_IDropSource || iid == IID_IDropTarget) {
+    *object = iid == IID_IDropSource ? static_cast<void*>(static_cast<IDropSource*>(&dragDrop_))
+                                     : static_cast<void*>(static_cast<IDropTarget*>(&dragDrop_));
+    AddRef();
+    return S_OK;
+  }
   return CUXGateWayImpl<IUXCtlGate>::QueryInterface(iid, object);
 }
 

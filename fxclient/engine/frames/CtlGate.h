@@ -33,4 +33,5 @@ class CUXCtlGate : public CUXGateWayImpl<IUXCtlGate> {
   // Its destructor fires "ondestroy" in the order of its own teardown.
   void FinalRelease() override {}
   std::unique_ptr<GateWnd> wnd_;
+  ux::DragDropSides dragDrop_{static_cast<IUXCtlGate*>(this)};
 };

@@ -59,6 +59,10 @@ class CUXDockBar : public CUXWindowImpl<IUXDockBar>, public ux::WindowedControl 
   std::string SavedDock() const { return dock_.Sjis(); }
 
  private:
+  // Docking takes no events of controls and no data.
+  bool Withholds(const IID& iid) const override {
+    return iid == IID_IUXEventHandler || iid == IID_IUXDataConsumer;
+  }
   CUXDockBar() = default;
   ~CUXDockBar() override;
   // Its destructor fires "ondestroy" in the order of its own teardown.

@@ -145,6 +145,10 @@ class CUXDockPlace : public CUXWindowImpl<IUXDockPlace>, public ux::WindowedCont
   const ux::CUXLPosBase& Layout() const { return *layout_; }
 
  private:
+  // Docking takes no events of controls and no data.
+  bool Withholds(const IID& iid) const override {
+    return iid == IID_IUXEventHandler || iid == IID_IUXDataConsumer;
+  }
   using Row = std::vector<IUXDockBar*>;
   using Rows = std::list<std::unique_ptr<Row>>;
 

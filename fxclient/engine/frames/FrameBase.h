@@ -138,8 +138,16 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
       this->AddRef();
       return S_OK;
     }
+    if (AnswersDragDrop() && (iid == IID_IDropSource || iid == IID_IDropTarget)) {
+      *object = iid == IID_IDropSource ? static_cast<void*>(static_cast<IDropSource*>(&dragDrop_))
+                                       : static_cast<void*>(static_cast<IDropTarget*>(&dragDrop_));
+      this->AddRef();
+      return S_OK;
+    }
     return Base::QueryInterface(iid, object);
   }
+  // Frames are no data consumers or providers.
+  bool Withholds(const IID& iid) const override { return iid == IID_IUXDataConsumer || iid == IID_IUXDataProvider; }
 
   // The frame attributes after the common ones: size limits,
   // "exclude-scr", "tool-frame", "frame-size", then the window's.
@@ -560,6 +568,8 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   virtual bool Snaps() const { return true; }
   // Frames whose size limits become a floating bar's size.
   virtual bool FitsDockBar() const { return true; }
+  // Frames that answer the interfaces of drag and drop.
+  virtual bool AnswersDragDrop() const { return false; }
 
   // A move with only the left button down, more than 3 pixels from the
   // press in this window, starts a drag of the screen's drag-out values.
@@ -686,6 +696,7 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
   ux::FrameWnd* Wnd() { return wnd_.get(); }
 
   ActiveObject active_{this};
+  ux::DragDropSides dragDrop_{static_cast<Iface*>(this)};
   LONG limits_[4] = {-1, -1, -1, -1};
   LONG frameSize_ = -1;
   bool excluded_ = false;

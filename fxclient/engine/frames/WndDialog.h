@@ -53,6 +53,7 @@ class CUXWndDialog : public CUXFrameBaseImpl<IUXWndDialog> {
   // starts no drags.
   bool FitsDockBar() const override { return false; }
   bool GivesDrags() const override { return false; }
+  bool AnswersDragDrop() const override { return true; }
   // What the modal loop does with a message before its window sees it:
   // true when it was taken. A WM_CLOSE to the owner's frame or to the main
   // frame ends the loop; it and what follows it are kept for the loop

@@ -23,6 +23,7 @@ class CUXWndFrm : public CUXFrameBaseImpl<IUXWndFrm> {
   bool QuitsOnClose() const { return quitOnClose_; }
   // The MDI child frame takes drops of export data.
   bool TakesDrops() const override { return true; }
+  bool AnswersDragDrop() const override { return true; }
 
  private:
   CUXWndFrm() = default;

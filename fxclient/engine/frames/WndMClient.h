@@ -23,6 +23,8 @@ class CUXWndMClient : public CUXWindowImpl<IUXWndMClient> {
   void OnRectChanged() override;
 
  private:
+  // The client area is no data consumer.
+  bool Withholds(const IID& iid) const override { return iid == IID_IUXDataConsumer; }
   CUXWndMClient() = default;
   ~CUXWndMClient() override;
   // Its destructor fires "ondestroy" in the order of its own teardown.

@@ -74,6 +74,8 @@ class CUXDataLinker : public CUXControlImpl<IUXControl>, public ux::BasisCore<IU
   HRESULT OnLoadComplete(CComNode* element) override;
 
  private:
+  // A data object takes no events of controls.
+  bool Withholds(const IID& iid) const override { return iid == IID_IUXEventHandler; }
   CUXDataLinker();
   IUXDataLinker* Linker() { return this; }
   void LoadDataLinker(CComNode* element);

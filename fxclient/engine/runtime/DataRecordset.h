@@ -93,6 +93,8 @@ class CUXDataRecord : public CUXControlImpl<IUXControl>, public ux::RecordCore<I
   IUXDataRecord* Self() override { return this; }
 
  private:
+  // A data object takes no events of controls.
+  bool Withholds(const IID& iid) const override { return iid == IID_IUXEventHandler; }
   CUXDataRecord() = default;
   ux::ConsumerPart consumer_{static_cast<IUXControl*>(this)};
 };
@@ -141,6 +143,8 @@ class CUXDataRecordset : public CUXControlImpl<IUXControl>, public ux::RecordCor
   HRESULT OnLoadComplete(CComNode* element) override;
 
  private:
+  // A data object takes no events of controls.
+  bool Withholds(const IID& iid) const override { return iid == IID_IUXEventHandler; }
   CUXDataRecordset() = default;
   IUXDataRecordset* Set() { return this; }
   unsigned char* NewRecord() const;

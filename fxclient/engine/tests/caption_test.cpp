@@ -472,4 +472,38 @@ TEST_F(CaptionScreens, TheDialogDrawsAndAnswersItsNonClientAreaAsAFrame) {
   DestroyWindow(w);
 }
 
+// The installation's dialogs are laid out edge to edge: they have no
+// border, so their cells keep their places; each is drawn to a picture.
+TEST_F(CaptionScreens, TheInstallationsDialogsKeepTheirCellsInPlace) {
+  struct Case {
+    const char* file;
+    const char* picture;
+  };
+  const Case cases[] = {
+      {"scr\\FXLogin.zsx", "fxdlg_login.png"},     {"scr\\FXKeyboard.zsx", "fxdlg_keyboard.png"},
+      {"scr\\FXNotice.zsx", "fxdlg_notice.png"},   {"scr\\lib\\MsgBox.zsx", "fxdlg_msgbox.png"},
+      {"scr\\lib\\FXL_OCD.zsx", "fxdlg_order_confirm.png"}, {"scr\\lib\\FXL211001.zsx", "fxdlg_order_2110.png"},
+  };
+  QDir().mkpath(QString(QN_BIN_DIR) + "/../screens");
+  for (const Case& c : cases) {
+    CUXWndDialog* dialog = OpenDialog(c.file);
+    ASSERT_NE(dialog, nullptr) << c.file;
+    const HWND w = dialog->OwnWindow();
+    ASSERT_NE(w, nullptr) << c.file;
+    RECT outer{}, inner{};
+    GetWindowRect(w, &outer);
+    GetClientRect(w, &inner);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    EXPECT_EQ(origin.x, outer.left) << c.file;
+    EXPECT_EQ(origin.y, outer.top) << c.file;
+    EXPECT_EQ(inner.right, outer.right - outer.left) << c.file;
+    EXPECT_EQ(inner.bottom, outer.bottom - outer.top) << c.file;
+    QWidget* widget = WidgetOf(w);
+    widget->repaint();
+    EXPECT_TRUE(widget->grab().toImage().save(QString(QN_BIN_DIR) + "/../screens/" + c.picture)) << c.file;
+    DestroyWindow(w);
+  }
+}
+
 }  // namespace

@@ -120,6 +120,7 @@ HRESULT StgOpenStorage(const OLECHAR* name, IStorage* priority, DWORD mode, OLEC
 // Objects that save themselves into a storage.
 extern const IID IID_IPersist;
 extern const IID IID_IPersistStorage;
+extern const IID IID_IPersistStreamInit;
 
 struct IPersist : IUnknown {
   virtual HRESULT GetClassID(CLSID* clsid) = 0;
@@ -133,4 +134,13 @@ struct IPersistStorage : IPersist {
   virtual HRESULT Save(IStorage* storage, BOOL sameAsLoad) = 0;
   virtual HRESULT SaveCompleted(IStorage* storage) = 0;
   virtual HRESULT HandsOffStorage() = 0;
+};
+
+// An object that saves itself into a stream.
+struct IPersistStreamInit : IPersist {
+  virtual HRESULT IsDirty() = 0;
+  virtual HRESULT Load(IStream* stream) = 0;
+  virtual HRESULT Save(IStream* stream, BOOL clearDirty) = 0;
+  virtual HRESULT GetSizeMax(ULARGE_INTEGER* size) = 0;
+  virtual HRESULT InitNew() = 0;
 };
