@@ -181,6 +181,21 @@ class CaptionScreens : public ::testing::Test {
     Pump();
     return static_cast<CUXWndDialog*>(dialog);
   }
+  // The window of a dialog screen opened, null when it did not open.
+  HWND OpenDialogWindow(const char* file) {
+    CUXWndDialog* dialog = OpenDialog(file);
+    return dialog ? dialog->OwnWindow() : nullptr;
+  }
+  // The non-client area's width on each side of the window.
+  static RECT Insets(HWND window) {
+    RECT outer{}, inner{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &inner);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const LONG left = origin.x - outer.left, top = origin.y - outer.top;
+    return RECT{left, top, outer.right - outer.left - inner.right - left, outer.bottom - outer.top - inner.bottom - top};
+  }
   // The caption's control of that name.
   template <class Iface>
   static IUXControl* CaptionControl(CUXFrameBaseImpl<Iface>* frame, const char* name) {
@@ -406,19 +421,13 @@ TEST_F(CaptionScreens, TheDialogDrawsAndAnswersItsNonClientAreaAsAFrame) {
       {"scr\\dlgfixed.zsx", 5, 5, 5, 5, 5, 5},
   };
   for (const Case& c : cases) {
-    CUXWndDialog* dialog = OpenDialog(c.file);
-    ASSERT_NE(dialog, nullptr) << c.file;
-    const HWND w = dialog->OwnWindow();
+    const HWND w = OpenDialogWindow(c.file);
     ASSERT_NE(w, nullptr) << c.file;
-    RECT outer{}, inner{};
-    GetWindowRect(w, &outer);
-    GetClientRect(w, &inner);
-    POINT origin{0, 0};
-    ClientToScreen(w, &origin);
-    EXPECT_EQ(origin.x - outer.left, 4) << c.file;
-    EXPECT_EQ(origin.y - outer.top, 24) << c.file;
-    EXPECT_EQ(inner.right, 292) << c.file;
-    EXPECT_EQ(inner.bottom, 172) << c.file;
+    const RECT insets = Insets(w);
+    EXPECT_EQ(insets.left, 4) << c.file;
+    EXPECT_EQ(insets.top, 24) << c.file;
+    EXPECT_EQ(insets.right, 4) << c.file;
+    EXPECT_EQ(insets.bottom, 4) << c.file;
     EXPECT_EQ(HitAt(w, 1, 100), c.left) << c.file;
     EXPECT_EQ(HitAt(w, 298, 100), c.right) << c.file;
     EXPECT_EQ(HitAt(w, 150, 198), c.bottom) << c.file;
@@ -486,19 +495,13 @@ TEST_F(CaptionScreens, TheInstallationsDialogsKeepTheirCellsInPlace) {
   };
   QDir().mkpath(QString(QN_BIN_DIR) + "/../screens");
   for (const Case& c : cases) {
-    CUXWndDialog* dialog = OpenDialog(c.file);
-    ASSERT_NE(dialog, nullptr) << c.file;
-    const HWND w = dialog->OwnWindow();
+    const HWND w = OpenDialogWindow(c.file);
     ASSERT_NE(w, nullptr) << c.file;
-    RECT outer{}, inner{};
-    GetWindowRect(w, &outer);
-    GetClientRect(w, &inner);
-    POINT origin{0, 0};
-    ClientToScreen(w, &origin);
-    EXPECT_EQ(origin.x, outer.left) << c.file;
-    EXPECT_EQ(origin.y, outer.top) << c.file;
-    EXPECT_EQ(inner.right, outer.right - outer.left) << c.file;
-    EXPECT_EQ(inner.bottom, outer.bottom - outer.top) << c.file;
+    const RECT insets = Insets(w);
+    EXPECT_EQ(insets.left, 0) << c.file;
+    EXPECT_EQ(insets.top, 0) << c.file;
+    EXPECT_EQ(insets.right, 0) << c.file;
+    EXPECT_EQ(insets.bottom, 0) << c.file;
     QWidget* widget = WidgetOf(w);
     widget->repaint();
     EXPECT_TRUE(widget->grab().toImage().save(QString(QN_BIN_DIR) + "/../screens/" + c.picture)) << c.file;
