@@ -2,7 +2,9 @@
 // reply describes it, one leg or two, shown modally; the order goes on
 // only when the user confirms. A dialog that cannot be shown whole
 // confirms nothing.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,6 +18,7 @@ namespace {
 
 constexpr char kDialogFile[] = "scr\\lib\\FXL_OCD.zsx";
 constexpr char kSettleDialogFile[] = "scr\\lib\\FXL_OCD_Settle.zsx";
+constexpr char kClearDialogFile[] = "scr\\lib\\FXL_OCD_Clear.zsx";
 constexpr char kNotShown[] =
     "\x8Am\x94""F\x89\xE6\x96\xCA\x82\xF0\x8AJ\x82\xAF\x82\xC8\x82\xA9\x82\xC1\x82\xBD\x82\xBD\x82\xDF\x81""A\x92\x8D"
     "\x95\xB6\x82\xCD\x91\x97\x90M\x82\xB3\x82\xEA\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81""B";
@@ -319,4 +322,70 @@ SCRORDER_EXPORT int ShowOCD_Settle(ZBX_LEG(), IUXControl* control) {
         return true;
       },
       kSettleDialogFile);
+}
+
+namespace {
+
+constexpr size_t kClearRecord = 274;
+constexpr size_t kClearFirst = 692;
+constexpr size_t kClearCount = 686;
+// The order object keeps at most 49152 bytes of a record: a count beyond
+// the entries that fit there is not read.
+constexpr long kClearMost = static_cast<long>((49152 - kClearFirst) / kClearRecord);
+
+// A site above 3 shows a conversion rate of exactly "1.0" as "-".
+void MaskUnitRate(unsigned char* record, int site) {
+  char* rate = reinterpret_cast<char*>(record + 149);
+  if (site > 3 && strnlen(rate, 20) == 3 && std::memcmp(rate, "1.0", 3) == 0) {
+    std::memset(rate, 0, 20);
+    rate[0] = '-';
+  }
+}
+
+std::string BlockText(const unsigned char* block, size_t at, size_t width) {
+  const char* text = reinterpret_cast<const char*>(block + at);
+  return std::string(text, strnlen(text, width));
+}
+
+}  // namespace
+
+SCRORDER_EXPORT int ShowOCD_ClearOrd(unsigned char* block, LONG, IUXControl* control) {
+  if (!block || !control) return 0;
+  const int site = GetCfgInt("PRODUCT", "Site-Code", 0);
+  return RunDialog(
+      control,
+      [&](IUXControl* root) {
+        zb_ctl::Held<IUXCtlGrid> counters, position;
+        zb_ctl::Held<IUXCtlTable> totals;
+        if (!GetControl(root, "grid02", &counters) || !counters || !GetControl(root, "grid01", &position) ||
+            !position || !GetControl(root, "tbl2", &totals) || !totals)
+          return false;
+        zb_ctl::Held<IUXDataRecordset> first, rest;
+        position->GetRecordsetPtr(&first);
+        counters->GetRecordsetPtr(&rest);
+        if (!first || !rest) return false;
+        MaskUnitRate(block + 138, site);
+        first->AddRecord(block + 138, static_cast<LONG>(kClearRecord));
+        static constexpr size_t kTotals[5] = {467, 477, 651, 596, 611};
+        for (int column = 1; column <= 5; ++column)
+          PutTblCellValue(ORD_FREE, totals.p, 1, column, BlockText(block, kTotals[column - 1], 20).c_str());
+        const long n = std::clamp(std::atol(BlockText(block, kClearCount, 6).c_str()), 0L, kClearMost);
+        for (long i = 0; i < n; ++i) {
+          unsigned char* entry = block + kClearFirst + kClearRecord * static_cast<size_t>(i);
+          BSTR shown = GetOrdText(ORD_SIDE, BlockText(entry, 10, 5).c_str());
+          const std::string side = SjisFromBSTR(shown);
+          SysFreeString(shown);
+          std::memset(entry + 10, 0, 5);
+          std::memcpy(entry + 10, side.data(), std::min<size_t>(side.size(), 4));
+          MaskUnitRate(entry, site);
+          rest->AddRecord(entry, static_cast<LONG>(kClearRecord));
+        }
+        for (auto [grid, rows] : {std::pair{counters.p, rest.p}, std::pair{position.p, first.p}}) {
+          zb_ctl::Held<IUXDataConsumer> consumer;
+          if (grid->QueryInterface(IID_IUXDataConsumer, reinterpret_cast<void**>(&consumer)) == S_OK && consumer)
+            consumer->OnRecordsetData(rows, 0, nullptr, 1);
+        }
+        return true;
+      },
+      kClearDialogFile);
 }

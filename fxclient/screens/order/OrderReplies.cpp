@@ -2,9 +2,11 @@
 // into the message cell, the check reply confirmed by the user's mode (a
 // dialog, one question, or none) and then executed once, the completion
 // text of the execution reply, and the order buttons enabled again.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "OrderControls.h"
 #include "scrorder/OrderSubmit.h"
@@ -206,6 +208,19 @@ SCRORDER_EXPORT int OnRecvUserMSG_Order(IUXControl* control, HWND, UINT, intptr_
                          second.at(11), second.at(12), second.at(13), control) != 0;
     }
     if (go)
+      Execute(order);
+    else
+      EnableOrderBtn(order, 1);
+    return 1;
+  }
+  if (code == 8168) {
+    // A clearing is always confirmed by its dialog, whatever the mode. The
+    // dialog writes side texts into what it is given: it gets a copy, of at
+    // most the entries the order object's 49152-byte record can hold.
+    const long count = std::clamp(std::atol(RecordField(record, 686, 6).c_str()), 0L, (49152L - 692) / 274);
+    std::vector<unsigned char> block(static_cast<size_t>(count) * 274 + 692);
+    std::memcpy(block.data(), record, block.size());
+    if (ShowOCD_ClearOrd(block.data(), static_cast<LONG>(block.size()), control))
       Execute(order);
     else
       EnableOrderBtn(order, 1);

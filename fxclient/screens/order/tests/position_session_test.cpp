@@ -24,6 +24,7 @@
 #include "zb_eng/IUXData.h"
 #include "zb_eng/IUXCtlInput.h"
 #include "zb_eng/UXExport.h"
+#include "zb_xctl/ZBFXOrder.h"
 
 namespace {
 
@@ -287,6 +288,83 @@ TEST_F(PositionListScreen, TickedPositionIsSettledOnceThroughTheSettlementScreen
   int settlements = 0;
   for (const std::string& line : Orders()) settlements += line.find(" " + number + ",") != std::string::npos;
   EXPECT_EQ(settlements, 1);
+}
+
+// A clearing check reply is confirmed by the clearing dialog, which shows
+// the position, the totals and the counter positions with side texts: a
+// cancel books nothing, a confirmation clears once.
+TEST_F(PositionListScreen, ClearingIsConfirmedByItsDialogBeforeItIsBooked) {
+  OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12; }, 20000));
+  const auto book = Positions();
+  std::string target, counter;
+  for (const auto& [a, pa] : book)
+    for (const auto& [b, pb] : book)
+      if (target.empty() && pa.pair == pb.pair && pa.side == "1" && pb.side == "2") {
+        target = a;
+        counter = b;
+      }
+  ASSERT_FALSE(target.empty()) << "a pair held on both sides";
+  const long qty = std::min(book.at(target).qty, book.at(counter).qty);
+  std::vector<unsigned char> record(692 + 274, 0);
+  auto put = [&](size_t at, const std::string& text) { std::memcpy(record.data() + at, text.data(), text.size()); };
+  put(138, target);
+  put(148, "1");
+  put(138 + 229, "3");
+  put(467, std::to_string(qty));
+  put(686, "1");
+  put(692, counter);
+  put(692 + 10, "2");
+  put(692 + 75, std::to_string(qty));
+  void* data = nullptr;
+  In(root_, "ZBFXOrder")->get_UsrData(&data);
+  auto* order = static_cast<IZBFXOrder*>(data);
+  ASSERT_NE(order, nullptr);
+  std::vector<std::string> shown;
+  INT_PTR answer = IDCANCEL;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* dialog = ordersession::ScreenOfLoop(loop);
+    if (!dialog || !In(dialog, "grid02")) {
+      if (dialog) dialog->Release();
+      return IDOK;  // the completion
+    }
+    for (const char* name : {"grid01", "grid02"}) {
+      IUXCtlGrid* grid = nullptr;
+      In(dialog, name)->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
+      IUXDataRecordset* rows = nullptr;
+      grid->GetRecordsetPtr(&rows);
+      LONG n = 0;
+      rows->get_RecordCount(&n);
+      for (LONG r = 0; r < n; ++r) {
+        unsigned char* bytes = nullptr;
+        LONG length = 0;
+        rows->GetRecord(r, &bytes, &length);
+        const char* text = reinterpret_cast<const char*>(bytes);
+        shown.push_back(std::string(text, strnlen(text, 10)) + " " + std::string(text + 10, strnlen(text + 10, 5)));
+      }
+      rows->Release();
+      grid->Release();
+    }
+    QWidget* widget = loop.window->GetWidget();
+    widget->show();
+    QCoreApplication::processEvents();
+    widget->grab().toImage().save(QString::fromStdString(
+        (std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures" / "FXL_OCD_Clear.png").string()));
+    dialog->Release();
+    return answer;
+  };
+  ASSERT_EQ(order->SendClearOrder(record.data(), static_cast<LONG>(record.size())), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return shown.size() == 2; }, 20000));
+  EXPECT_EQ(shown, (std::vector<std::string>{target + " 1", counter + " \x94\x84"}));  // 売
+  EXPECT_EQ(Positions().at(target).qty, book.at(target).qty) << "cancelled: nothing cleared";
+  answer = IDOK;
+  shown.clear();
+  asked_ = 0;
+  ASSERT_EQ(order->SendClearOrder(record.data(), static_cast<LONG>(record.size())), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return asked_ == 2; }, 20000)) << "the dialog, then the completion";
+  const auto after = Positions();
+  EXPECT_EQ(after.count(target) ? after.at(target).qty : 0, book.at(target).qty - qty);
+  EXPECT_EQ(after.count(counter) ? after.at(counter).qty : 0, book.at(counter).qty - qty);
 }
 
 // Screen 2120 as the position screens open it: one position handed over in

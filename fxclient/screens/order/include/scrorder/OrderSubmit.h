@@ -37,6 +37,10 @@ SCRORDER_EXPORT int ShowOCD_Multi(ZBX_LEG(), ZBX_LEG(_2), IUXControl* control);
 SCRORDER_EXPORT int SetSingleOrder(IUXCtlTable* table, ZBX_LEG());
 SCRORDER_EXPORT int ShowOCD_Settle(ZBX_LEG(), IUXControl* control);
 SCRORDER_EXPORT int SetSettleOrder(IUXCtlTable* table, ZBX_LEG());
+// The clearing block (the position at 138, totals, the count at 686 and the
+// counter positions from 692) shown for confirmation; its side codes become
+// texts in place.
+SCRORDER_EXPORT int ShowOCD_ClearOrd(unsigned char* block, LONG length, IUXControl* control);
 SCRORDER_EXPORT int SetMultiOrder(IUXCtlTable* first, IUXCtlTable* second, IUXCtlTable* unused, IUXControl* oco,
                                   ZBX_LEG(), ZBX_LEG(_2));
 }
