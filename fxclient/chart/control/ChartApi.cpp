@@ -269,10 +269,15 @@ int SEF_DrawPrice(HWND hCtrl) {
     layout->ResetSel(0);
     gate->m_nState = 0;
     layout->SetDataSize(store->SyncDataSize());
-    if (gate->GetCtrlCfg() && gate->GetCtrlCfg()->GetFixSeries()) gate->LoadFixSeries();
+    // A saved layout waits in the settings until the first history.
+    CCtrlCfg* cfg = gate->GetCtrlCfg();
+    if (cfg && !layout->m_bLoaded && cfg->GetLoadXNPos()) layout->Load(cfg->GetLoadXNPos());
+    if (cfg && cfg->GetFixSeries()) gate->LoadFixSeries();
     else gate->LoadUserSeries();
     AttachPrices(gate);
     gate->AttachStoredSeries();
+    if (cfg) cfg->SetLoadXNPos(nullptr);
+    layout->DropPending();
     layout->PurgeAll();
     CCtrlLayout* current = gate->GetLayout();
     current->CalcDataRange();

@@ -409,7 +409,8 @@ void CCLPanel::DrawChart(_ST_DRAW_PARAM* param, int pass) {
   param->pRect = nullptr;
 }
 
-std::string CCLPanel::GetSaveText(int depth, int version, const CArray<CAxisUnit*, CAxisUnit*>& axes) const {
+std::string CCLPanel::GetSaveText(int depth, int version, const CArray<CAxisUnit*, CAxisUnit*>& axes,
+                                  int flags) const {
   std::string text = Tabs(depth) + GetSecStartStr("PANEL") + GetPropStr("", "hide", m_bHide) +
                      GetPropStr("", "ratio", m_dRatio, 4);
   for (int side = 0; side < 2; ++side) {
@@ -425,7 +426,7 @@ std::string CCLPanel::GetSaveText(int depth, int version, const CArray<CAxisUnit
     }
   }
   text += ">\n";
-  if (m_pChart) text += m_pChart->GetSaveText(m_pWnd, depth + 1, 0);
+  if (m_pChart) text += m_pChart->GetSaveText(m_pWnd, depth + 1, flags);
   return text + Tabs(depth) + GetSecEndStr("PANEL");
 }
 
@@ -605,8 +606,8 @@ std::string CCtrlLayout::GetSaveData(int depth, int flags) {
   text += GetSaveDataAxis(depth, flags);
   text += Tabs(depth) + GetSecStartStr("LAYOUT") + GetPropStr("", "key", m_nKind) + GetPropStr("", "version", version) +
           ">\n";
-  for (CCLPanel* panel : m_arrPanel) text += panel->GetSaveText(depth + 1, version, m_arrAxisY);
-  for (CCLPanel* panel : m_arrHidePanel) text += panel->GetSaveText(depth + 1, version, m_arrAxisY);
+  for (CCLPanel* panel : m_arrPanel) text += panel->GetSaveText(depth + 1, version, m_arrAxisY, flags);
+  for (CCLPanel* panel : m_arrHidePanel) text += panel->GetSaveText(depth + 1, version, m_arrAxisY, flags);
   return text + Tabs(depth) + GetSecEndStr("LAYOUT");
 }
 
@@ -815,6 +816,7 @@ CCLPanel* CCtrlLayout::PlaceObj(int mode, CDrawObj* obj) {
   if (!obj) return nullptr;
   const int existing = GetPanelIndex(obj);
   if (existing >= 0) return m_arrPanel[existing];
+  if (CCLPanel* loaded = BindLoaded(obj)) return loaded;
   CCLPanel* panel = nullptr;
   if (mode == 0 && m_pWnd) {
     const int index = GetPanelIndex(m_pWnd->GetPriceObj());

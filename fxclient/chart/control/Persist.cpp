@@ -8,6 +8,7 @@
 #include "CtrlBuffer.h"
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
+#include "DataEng.h"
 #include "GateWnd.h"
 #include "SaveText.h"
 #include "XmlPack.h"
@@ -24,6 +25,22 @@ std::string SaveTabs(int n) { return std::string(static_cast<size_t>(n > 0 ? n :
 int WriteWhole(const std::string& folder, const std::string& path, const std::string& text) {
   CreateCRTDir(folder.c_str());
   return platform::ReplaceFileContents(platform::NativePath(path), text, 0644) ? 1 : 0;
+}
+
+// Everything the chart shows goes before a saved chart is loaded: the
+// markers, the non-time view, the panels and axes, the store's objects and
+// the data engine's listeners.
+void ClearChart(CGateWnd* gate) {
+  CCtrlLayout* normal = gate->GetNormalLayout();
+  CCtrlBuffer* store = gate->GetBuffer();
+  if (normal) normal->ResetSel(0);
+  if (store)
+    for (int i = 0; i < store->GetPriceCount(); ++i) gate->RemoveMarkers(store->GetPrice(i), 3);
+  if (gate->GetLayout() != normal) gate->ChangeChartType(0);
+  if (normal) normal->ClearContents();
+  if (gate->m_pDataEng) gate->m_pDataEng->Reset();
+  if (store) store->ClearAll(1);
+  gate->Refresh(1);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -76,11 +93,16 @@ int ExLoadData(CGateWnd* gate, int fromFile, CXmlNode* node, const char* file, c
   if (fromFile) {
     if (!file || !*file || !attribute || !*attribute || !value || !*value) return 0;
     if (!gate->m_pLoadPack) gate->m_pLoadPack = new CXmlPack;
+    // Nothing may keep pointing into the text that is replaced.
+    cfg->SetLoadXNPos(nullptr);
+    cfg->ResetUserSeries();
+    if (gate->GetNormalLayout()) gate->GetNormalLayout()->DropPending();
     gate->m_pLoadPack->RemoveAll();
     if (!gate->m_pLoadPack->LoadXML(file) || !gate->m_pLoadPack->GetRoot()) return 0;
     node = gate->m_pLoadPack->GetRoot()->FindKeyNode("SAVE", st_Property{attribute, value});
   }
   if (!node) return 0;
+  ClearChart(gate);
   gate->m_bDrawn = 0;
   const int fontSize = cfg->m_nFontSize;
   if (!cfg->LoadUserDataFromXml(node)) return 0;

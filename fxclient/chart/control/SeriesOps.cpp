@@ -80,15 +80,17 @@ void ViewOf(CCtrlLayout* layout, int& first, int& size, int& count) {
 void CCtrlLayout::AddPlotUnits(CDrawObj* series) {
   auto* s = dynamic_cast<CDOSeries*>(series);
   if (!s) return;
-  for (CCLPanel* panel : m_arrPanel) {
-    CCLChart* chart = panel ? panel->GetChart() : nullptr;
-    CCLChartUnit* unit = chart ? chart->FindUnit(series) : nullptr;
-    if (!unit) continue;
-    for (auto& list : s->m_arrPlot)
-      for (CDrawObj* plot : list)
-        if (!chart->FindUnit(plot)) AddLSUnit(panel, unit, plot);
-    return;
-  }
+  // A loaded series may sit in a hidden panel.
+  for (const auto* panels : {&m_arrPanel, &m_arrHidePanel})
+    for (CCLPanel* panel : *panels) {
+      CCLChart* chart = panel ? panel->GetChart() : nullptr;
+      CCLChartUnit* unit = chart ? chart->FindUnit(series) : nullptr;
+      if (!unit) continue;
+      for (auto& list : s->m_arrPlot)
+        for (CDrawObj* plot : list)
+          if (!chart->FindUnit(plot)) AddLSUnit(panel, unit, plot);
+      return;
+    }
 }
 
 
@@ -209,8 +211,15 @@ void CGateWnd::LoadUserSeries() {
   if (!root) return;
   auto make = [&](CXmlNode* node, int panel) {
     int type = -1, extraId = -1;
+    // A decode word must be a known one; the chart's own save text writes
+    // the type as a number.
     const std::string word = node->GetParam("type");
-    if (word.size() < 2 || word[0] != '_' || !SF_GetDecodeInfo(word.c_str(), type) || type < 0) return;
+    if (!word.empty() && word[0] == '_') {
+      if (word.size() < 2 || !SF_GetDecodeInfo(word.c_str(), type)) return;
+    } else {
+      type = GetHexVal(word, -1);
+    }
+    if (type < 0) return;
     GetTransData(extraId, node->GetParam("extra-id"));
     if (extraId < 0) return;
     CDrawObj* series = SF_GetSeriesEx(type, extraId, node->GetParam("name").c_str(), node);

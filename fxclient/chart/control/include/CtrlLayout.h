@@ -100,6 +100,13 @@ class CCLChartUnit {
   // Every "LSOBJ" child of the node made into a line study of the unit's
   // object (keys without a study are skipped); the number made.
   int LoadLSInfo(class CXmlNode* node);
+  // A loaded unit applies its kept section to the object it took: "DOBJ"
+  // to the object, "LSINFO" as its line studies; the section is dropped.
+  void LoadPending();
+  // The unit here, in the following siblings or below that holds `obj`, or
+  // that was loaded for the object of its kind with store index `index`
+  // (it takes the object then); null when none.
+  CCLChartUnit* BindObj(int index, CDrawObj* obj);
 
   int m_bGroup = 0;
   int m_nLoadKey = -1;
@@ -124,6 +131,11 @@ class CCLChart {
   // The series of the chart (save-load version 1).
   virtual std::string GetSeriesSaveText(CIWnd* wnd, int depth, int flags, int panelNo);
 
+  // The "CUNIT" sections below the node as units waiting for their objects.
+  void Load(class CXmlNode* node);
+  void LoadUnits(CCLChartUnit* parent, class CXmlNode* node);
+  // The top-level unit (or one below) holding or waiting for the object.
+  CCLChartUnit* BindObj(int index, CDrawObj* obj);
   int IsEmpty() const { return !m_pRoot || (!m_pRoot->m_pChild && !m_pRoot->m_pNext); }
   CCLChartUnit* Root();
   // A new top-level unit for `obj`, first (on top) or last.
@@ -211,8 +223,15 @@ class CCLPanel {
   void DrawChart(_ST_DRAW_PARAM* param, int pass);
   // The "PANEL" section (axis keys by save-load version: indices into
   // `axes`, none, unit ids) and the "TARGETPANEL" section of version 1.
-  std::string GetSaveText(int depth, int version, const CArray<CAxisUnit*, CAxisUnit*>& axes) const;
+  // `flags` non-zero writes the line studies of the units' objects.
+  std::string GetSaveText(int depth, int version, const CArray<CAxisUnit*, CAxisUnit*>& axes, int flags = 0) const;
   std::string GetTargetSaveText(int depth, int panelNo) const;
+  // Reads a "PANEL" section: hide, ratio, its chart's units and the axes
+  // of its sides (by index in version 0, by loaded id from version 2, an
+  // empty right side taking the left one's). Returns the hide flag.
+  int Load(class CXmlNode* node, int version, const class CCtrlLayout& layout);
+  // The side chart, then the chart, binds the object (CCLChart::BindObj).
+  CCLChartUnit* BindObj(int index, CDrawObj* obj);
   // Adds dy to the vertical offset (mode 0) or sets it; 1 when it changed.
   int SetOffsetY(int mode, int dy, int redraw);
 
@@ -254,6 +273,20 @@ class CCtrlLayout : public CCriticalSection {
   virtual std::string GetSaveData(int depth, int flags);
   // The "AXIS" section: the "AUNIT" text of every value axis in list order.
   std::string GetSaveDataAxis(int depth, int flags);
+  // Reads the CHARTINFO node back: value axes (with the links they wait
+  // for) and panels (with the units they wait for). Marks the layout
+  // loaded even when the node is refused.
+  int Load(CXmlNode* chartInfo);
+  // A placed object finds the unit and the value axis a loaded layout kept
+  // for it by its store index and kind: the panel that took it, or null.
+  CCLPanel* BindLoaded(CDrawObj* obj);
+  // The units still waiting for objects forget the sections they kept
+  // (the parsed text they point into is released).
+  void DropPending();
+  // Every panel and value axis goes, the layout is not loaded any more.
+  void ClearContents();
+  // The value axis with the loaded id (never the empty id or "AxID_None").
+  CAxisUnit* FindAxisYByID(const std::string& id) const;
   CAxisUnit* GetAxisYAt(int index) const {
     return index >= 0 && index < m_arrAxisY.GetSize() ? m_arrAxisY[index] : nullptr;
   }

@@ -3,11 +3,18 @@
 // built again from that text.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QRect>
+
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <string>
 
 #include "AxisUnit.h"
+#include "LSPack.h"
+#include "LineStudy.h"
+#include "PriceBar.h"
 #include "SeriesFixture.h"
 #include "platform/mfc/cstring.h"
 #include "qntest/QtApplication.h"
@@ -25,9 +32,9 @@ class LayoutSaveTest : public kvctest::SeriesControlTest {
     SeriesControlTest::TearDown();
     SF_SetPropInfo("", "", "");
   }
-  std::string SaveText() {
+  std::string SaveText(int flags = 0) {
     CString out;
-    EXPECT_EQ(SEF_SaveUserDataEx(ctrl, &out, nullptr, nullptr, "K", "", 0, 0), 1);
+    EXPECT_EQ(SEF_SaveUserDataEx(ctrl, &out, nullptr, nullptr, "K", "", 0, flags), 1);
     return out.GetString();
   }
   // Axis ids are written from addresses: numbered in order of appearance
@@ -45,6 +52,28 @@ class LayoutSaveTest : public kvctest::SeriesControlTest {
     }
     out.append(last, text.cend());
     return out;
+  }
+  static void Keep(const QImage& image, const std::string& name) {
+    if (const char* folder = std::getenv("QN_KVC_PICTURES"))
+      image.save(QString::fromStdString(std::string(folder) + "/" + name));
+  }
+  // A trend line on the price data, in its pack and under its unit.
+  void AttachTrend() {
+    auto* price = static_cast<CDOPriceBar*>(gate->GetPriceObj());
+    auto* s = dynamic_cast<CDOLS*>(SF_CreateLS(4));
+    ASSERT_NE(s, nullptr);
+    s->SetDORef(price);
+    for (const auto& [bar, value] : {std::pair{20, 149.0}, std::pair{90, 152.0}}) {
+      _ST_DODLS pt;
+      pt.value = value;
+      s->SetPointBar(nullptr, pt, bar);
+      s->Points().push_back(pt);
+    }
+    s->GetPenStyle()->clr = 0x00A000;
+    price->AddLS(0, s);
+    CCtrlLayout* layout = Layout();
+    CCLPanel* panel = layout->GetPanel(layout->GetPanelIndex(price));
+    layout->AddLSUnit(panel, panel->GetChart()->FindUnit(price), s);
   }
   static size_t Count(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -95,6 +124,120 @@ TEST_F(LayoutSaveTest, AxesAndPanelsWithTheHiddenPanelLast) {
   const size_t second = one.find("<TARGETPANEL\t\tpanel-no\t=\"1\"");
   ASSERT_NE(second, std::string::npos) << one;
   EXPECT_LT(second, one.find("<TARGETPANEL\t\tpanel-no\t=\"0\""));
+}
+
+TEST_F(LayoutSaveTest, ReloadedChartHasItsPanelsAxesSeriesAndStudiesBack) {
+  for (const int version : {0, 2}) {
+    SCOPED_TRACE(version);
+    ctrl = nullptr;
+    ASSERT_EQ(Create(), 1);
+    gate->GetCtrlCfg()->m_sys.saveLoadVersion = version;
+    ASSERT_EQ(Feed(120), 1);
+    SEF_AddSeries(ctrl, 0, kOscillator, nullptr);
+    SEF_AddSeries(ctrl, 0, kOscillator, nullptr);
+    AttachTrend();
+    CCtrlLayout* layout = Layout();
+    ASSERT_EQ(layout->m_arrPanel.GetSize(), 3);
+    ASSERT_EQ(layout->ShowPanel(2, 0), 1);
+    layout->m_arrPanel[0]->m_dRatio = 0.62;
+    layout->m_arrPanel[1]->m_dRatio = 0.38;
+    gate->Recompute(1, 1, 1);
+    gate->PaintNow(0);
+    const QImage before = Grab();
+    // Flags 1: the units carry their objects' line studies.
+    const std::string first = SaveText(1);
+    ASSERT_NE(first.find("<LSINFO"), std::string::npos);
+    const std::string file = "chart" + std::to_string(version);
+    ASSERT_EQ(SEF_SaveUserData(ctrl, file.c_str(), "K1", 1), 1);
+    const std::string path = base.Path() + gate->GetCtrlCfg()->m_strUserStyleDir + file + gate->GetCtrlCfg()->m_strSymbolExt;
+    ::DestroyWindow(ctrl);
+
+    // A fresh chart reads the block, then gets its history as a host gives it.
+    ctrl = nullptr;
+    ASSERT_EQ(Create(), 1);
+    gate->GetCtrlCfg()->m_sys.saveLoadVersion = version;
+    EXPECT_EQ(SEF_ExLoadData(ctrl, 1, nullptr, path.c_str(), "key", "K1"), 0);
+    ASSERT_EQ(Feed(120), 1);
+    layout = Layout();
+    ASSERT_EQ(layout->m_arrPanel.GetSize(), 2);
+    ASSERT_EQ(layout->m_arrHidePanel.GetSize(), 1);
+    EXPECT_DOUBLE_EQ(layout->m_arrPanel[0]->m_dRatio, 0.62);
+    EXPECT_DOUBLE_EQ(layout->m_arrPanel[1]->m_dRatio, 0.38);
+    ASSERT_EQ(SeriesCount(), 2);
+    EXPECT_EQ(layout->GetPanelIndex(SeriesAt(0)), 1);
+    EXPECT_EQ(layout->GetPanelIndex(SeriesAt(1)), -1) << "the second oscillator is in the hidden panel";
+    CDrawObj* price = gate->GetPriceObj();
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(layout->GetPanelIndex(price), 0);
+    ASSERT_NE(price->GetAxisY(), nullptr);
+    EXPECT_EQ(layout->m_arrPanel[0]->GetAxis(0)->m_pAxis, price->GetAxisY());
+    EXPECT_EQ(layout->m_arrPanel[0]->GetAxis(1)->m_pAxis, price->GetAxisY());
+    EXPECT_EQ(layout->m_arrPanel[1]->GetAxis(1)->m_pAxis, SeriesAt(0)->GetAxisY());
+    EXPECT_NE(SeriesAt(0)->GetAxisY(), price->GetAxisY());
+    EXPECT_EQ(layout->m_arrAxisY.GetSize(), 3);
+    INT_PTR studies = 0;
+    for (int list = 0; list < 32; ++list)
+      if (auto* items = static_cast<CDOPriceBar*>(price)->GetLSPack(0)->GetList(list)) studies += items->GetSize();
+    EXPECT_EQ(studies, 1) << "the trend line came back";
+    EXPECT_EQ(NumberAxisIds(SaveText(1)), NumberAxisIds(first));
+    gate->Recompute(1, 1, 1);
+    gate->PaintNow(0);
+    const QImage after = Grab();
+    if (version == 0) {
+      Keep(before, "before-save.png");
+      Keep(after, "reloaded.png");
+    }
+    // The zoom slider is the host strip's own control: its tick marks
+    // follow its paint history, not the chart.
+    CRect slider;
+    ::GetWindowRect(gate->m_hSlider, &slider);
+    const QRect hostStrip(slider.left, slider.top, slider.Width(), slider.Height());
+    ASSERT_LE(hostStrip.width() * hostStrip.height(), 120 * 24);
+    QRect differ;
+    if (after.size() == before.size())
+      for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+          if (after.pixel(x, y) != before.pixel(x, y) && !hostStrip.contains(x, y)) differ |= QRect(x, y, 1, 1);
+    EXPECT_TRUE(after.size() == before.size() && differ.isNull())
+        << "the reloaded chart looks as the saved one did; it differs in " << differ.x() << "," << differ.y() << " "
+        << differ.width() << "x" << differ.height();
+    ::DestroyWindow(ctrl);
+  }
+}
+
+TEST_F(LayoutSaveTest, LoadingClearsTheChartAndRefusedBlocksLeaveItEmpty) {
+  ASSERT_EQ(Create(), 1);
+  ASSERT_EQ(Feed(60), 1);
+  SEF_AddSeries(ctrl, 0, kOscillator, nullptr);
+  ASSERT_EQ(Layout()->m_arrPanel.GetSize(), 2);
+  struct Row {
+    const char* name;
+    std::string block;
+  } rows[] = {
+      {"newer version", "<SAVE key=\"A\">\n<CHARTINFO version=\"3\">\n<LAYOUT key=\"0\">\n<PANEL ratio=\"1\">\n"
+                        "<CPANEL>\n<CUNIT doIdx=\"0x00000000\"/>\n</CPANEL>\n</PANEL>\n</LAYOUT>\n</CHARTINFO>\n</SAVE>\n"},
+      {"no chartinfo", "<SAVE key=\"A\">\n<OTHER/>\n</SAVE>\n"},
+      // Unknown sections and axis ids that name nothing: the price gets
+      // a panel and an axis of its own.
+      {"bad ids", "<SAVE key=\"A\">\n<CHARTINFO>\n<WHAT/>\n<AXIS>\n<AUNIT didx=\"AxID_None\">\n"
+                  "<ALINK doIdx=\"0x00050007\"/>\n</AUNIT>\n</AXIS>\n<LAYOUT key=\"0\">\n<PANEL ratio=\"1\" y_0=\"9\" "
+                  "y_1=\"-4\">\n<CPANEL>\n<CUNIT doIdx=\"0x00000000\"/>\n<CUNIT doIdx=\"0x00010007\"/>\n</CPANEL>\n"
+                  "</PANEL>\n<layout/>\n</LAYOUT>\n</CHARTINFO>\n</SAVE>\n"},
+  };
+  for (const Row& row : rows) {
+    const std::string file = base.Write("load.crt", row.block);
+    EXPECT_EQ(SEF_ExLoadData(ctrl, 1, nullptr, file.c_str(), "key", "A"), 0) << row.name;
+    EXPECT_EQ(SeriesCount(), 0) << row.name;
+    EXPECT_EQ(gate->GetPriceObj(), nullptr) << row.name;
+    EXPECT_EQ(Layout()->m_arrPanel.GetSize(), 0) << row.name;
+    ASSERT_EQ(Feed(60), 1) << row.name;
+    ASSERT_EQ(Layout()->m_arrPanel.GetSize(), 1) << row.name;
+    CDrawObj* price = gate->GetPriceObj();
+    EXPECT_EQ(Layout()->GetPanelIndex(price), 0) << row.name;
+    ASSERT_NE(price->GetAxisY(), nullptr) << row.name;
+    EXPECT_EQ(Layout()->m_arrPanel[0]->GetAxis(1)->m_pAxis, price->GetAxisY()) << row.name;
+    EXPECT_EQ(Layout()->m_arrAxisY.GetSize(), 1) << row.name;
+  }
 }
 
 }  // namespace

@@ -233,14 +233,19 @@ TEST_F(SeriesControl, SavedUserSeriesGoToTheirPanels) {
   ASSERT_EQ(pack.Parse("<USERSERIES version=\"1\">"
                        "<TARGETPANEL panel-no=\"0\">"
                        "<SERIES type=\"_INDICATOR\" extra-id=\"0x20001\"/>"
-                       "<SERIES type=\"0\" extra-id=\"0x20001\"/>"
+                       "<SERIES type=\"_NOSUCH\" extra-id=\"0x20001\"/>"
+                       "<SERIES type=\"x0\" extra-id=\"0x20001\"/>"
+                       "<SERIES type=\"0\" extra-id=\"0x20002\"/>"
                        "<SERIES type=\"_INDICATOR\" extra-id=\"-1\"/>"
                        "</TARGETPANEL></USERSERIES>"),
             1);
   gate->GetCtrlCfg()->m_pUserSeries = pack.GetRoot();
   ASSERT_EQ(Feed(120), 1);
   EXPECT_EQ(gate->GetCtrlCfg()->GetUserSeries(), nullptr) << "the node is released";
-  ASSERT_EQ(SeriesCount(), 1) << "a type that is no decode word is skipped";
+  // An unknown decode word and a type that is neither word nor number are
+  // skipped; the number the chart's own save text writes is taken.
+  ASSERT_EQ(SeriesCount(), 2);
+  EXPECT_EQ(SeriesAt(1)->GetName(), "Oscillator");
   EXPECT_EQ(PanelOf(SeriesAt(0)), 0);
   auto* ma = dynamic_cast<CDOPlotLine*>(SeriesAt(0)->Plots(PLOT_LINE)[0]);
   EXPECT_EQ(ma->GetDataSize(), 120);
