@@ -4,6 +4,7 @@
 // check box is set, the lookup that widens from a control to its tab and
 // screen, and the screen's confirmation mode.
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "scrorder/OrderExports.h"
@@ -120,5 +121,12 @@ inline _ST_PRC_INFO* ScreenPriceInfo(IUXControl* control) {
 // the symbol's decimals and price unit; false (record untouched) for a
 // symbol the master does not know.
 bool FillPriceInfo(_ST_PRC_INFO* info, const unsigned char* record);
+
+// A clearing block (the position at 138, the totals, the count at 686 and
+// at most `most` counter positions from 692) into grid01, tbl2 and grid02
+// of `root`, each record first given to `dress` (true for a counter
+// position); false when a grid or the table is missing.
+bool FillClearing(IUXControl* root, unsigned char* block, long most,
+                  const std::function<void(unsigned char*, bool)>& dress);
 
 }  // namespace scrorder

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "OrderControls.h"
@@ -349,43 +350,56 @@ std::string BlockText(const unsigned char* block, size_t at, size_t width) {
 
 }  // namespace
 
+namespace scrorder {
+
+bool FillClearing(IUXControl* root, unsigned char* block, long most,
+                  const std::function<void(unsigned char*, bool)>& dress) {
+  zb_ctl::Held<IUXCtlGrid> counters, position;
+  zb_ctl::Held<IUXCtlTable> totals;
+  if (!GetControl(root, "grid02", &counters) || !counters || !GetControl(root, "grid01", &position) || !position ||
+      !GetControl(root, "tbl2", &totals) || !totals)
+    return false;
+  zb_ctl::Held<IUXDataRecordset> first, rest;
+  position->GetRecordsetPtr(&first);
+  counters->GetRecordsetPtr(&rest);
+  if (!first || !rest) return false;
+  dress(block + 138, false);
+  first->AddRecord(block + 138, static_cast<LONG>(kClearRecord));
+  static constexpr size_t kTotals[5] = {467, 477, 651, 596, 611};
+  for (int column = 1; column <= 5; ++column)
+    PutTblCellValue(ORD_FREE, totals.p, 1, column, BlockText(block, kTotals[column - 1], 20).c_str());
+  const long n = std::clamp(std::atol(BlockText(block, kClearCount, 6).c_str()), 0L, most);
+  for (long i = 0; i < n; ++i) {
+    unsigned char* entry = block + kClearFirst + kClearRecord * static_cast<size_t>(i);
+    dress(entry, true);
+    rest->AddRecord(entry, static_cast<LONG>(kClearRecord));
+  }
+  for (auto [grid, rows] : {std::pair{counters.p, rest.p}, std::pair{position.p, first.p}}) {
+    zb_ctl::Held<IUXDataConsumer> consumer;
+    if (grid->QueryInterface(IID_IUXDataConsumer, reinterpret_cast<void**>(&consumer)) == S_OK && consumer)
+      consumer->OnRecordsetData(rows, 0, nullptr, 1);
+  }
+  return true;
+}
+
+}  // namespace scrorder
+
 SCRORDER_EXPORT int ShowOCD_ClearOrd(unsigned char* block, LONG, IUXControl* control) {
   if (!block || !control) return 0;
   const int site = GetCfgInt("PRODUCT", "Site-Code", 0);
   return RunDialog(
       control,
       [&](IUXControl* root) {
-        zb_ctl::Held<IUXCtlGrid> counters, position;
-        zb_ctl::Held<IUXCtlTable> totals;
-        if (!GetControl(root, "grid02", &counters) || !counters || !GetControl(root, "grid01", &position) ||
-            !position || !GetControl(root, "tbl2", &totals) || !totals)
-          return false;
-        zb_ctl::Held<IUXDataRecordset> first, rest;
-        position->GetRecordsetPtr(&first);
-        counters->GetRecordsetPtr(&rest);
-        if (!first || !rest) return false;
-        MaskUnitRate(block + 138, site);
-        first->AddRecord(block + 138, static_cast<LONG>(kClearRecord));
-        static constexpr size_t kTotals[5] = {467, 477, 651, 596, 611};
-        for (int column = 1; column <= 5; ++column)
-          PutTblCellValue(ORD_FREE, totals.p, 1, column, BlockText(block, kTotals[column - 1], 20).c_str());
-        const long n = std::clamp(std::atol(BlockText(block, kClearCount, 6).c_str()), 0L, kClearMost);
-        for (long i = 0; i < n; ++i) {
-          unsigned char* entry = block + kClearFirst + kClearRecord * static_cast<size_t>(i);
-          BSTR shown = GetOrdText(ORD_SIDE, BlockText(entry, 10, 5).c_str());
-          const std::string side = SjisFromBSTR(shown);
-          SysFreeString(shown);
-          std::memset(entry + 10, 0, 5);
-          std::memcpy(entry + 10, side.data(), std::min<size_t>(side.size(), 4));
-          MaskUnitRate(entry, site);
-          rest->AddRecord(entry, static_cast<LONG>(kClearRecord));
-        }
-        for (auto [grid, rows] : {std::pair{counters.p, rest.p}, std::pair{position.p, first.p}}) {
-          zb_ctl::Held<IUXDataConsumer> consumer;
-          if (grid->QueryInterface(IID_IUXDataConsumer, reinterpret_cast<void**>(&consumer)) == S_OK && consumer)
-            consumer->OnRecordsetData(rows, 0, nullptr, 1);
-        }
-        return true;
+        return scrorder::FillClearing(root, block, kClearMost, [site](unsigned char* record, bool counter) {
+          if (counter) {
+            BSTR shown = GetOrdText(ORD_SIDE, BlockText(record, 10, 5).c_str());
+            const std::string side = SjisFromBSTR(shown);
+            SysFreeString(shown);
+            std::memset(record + 10, 0, 5);
+            std::memcpy(record + 10, side.data(), std::min<size_t>(side.size(), 4));
+          }
+          MaskUnitRate(record, site);
+        });
       },
       kClearDialogFile);
 }

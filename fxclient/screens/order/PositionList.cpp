@@ -449,6 +449,22 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2170(IUXControl* control, intptr_t, intptr_t,
       RequestRealIn2170(control, table.p, 1);
     }
   }
+  if (copy && code == 8381 && length >= 692) {
+    // The clearing screen filled from the reply, run only when it can order.
+    zb_ctl::Held<IUXWndDialog> dialog;
+    const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + "scr\\FXF2510.zsx";
+    if (OpenScreen(path.c_str(), &dialog, control) && dialog) {
+      zb_ctl::Held<IUXControl> root;
+      dialog->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+      const long most = static_cast<long>((length - 692) / 274);
+      LONG result = 0;
+      if (root && scrorder::FillClearing(root.p, copy, most, [](unsigned char*, bool) {}) && Ctl(root.p, "btnOrder"))
+        dialog->DoModal(&result);
+      else
+        dialog->EndDialogEx(0);
+      if (result == 1) SendTrFunc(control, "O8365");
+    }
+  }
   if (copy && code == 8376) {
     Ctl table(control, "tbl");
     ExportMsg message;

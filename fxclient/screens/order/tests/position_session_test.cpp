@@ -367,6 +367,71 @@ TEST_F(PositionListScreen, ClearingIsConfirmedByItsDialogBeforeItIsBooked) {
   EXPECT_EQ(after.count(counter) ? after.at(counter).qty : 0, book.at(counter).qty - qty);
 }
 
+// The clearing screen as the position list opens it for one ticked
+// position: the quantity typed for a counter position goes out in one
+// clearing record, confirmed by its dialog, and the book clears it once.
+TEST_F(PositionListScreen, TickedPositionIsClearedThroughTheClearingScreen) {
+  OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12; }, 20000));
+  const auto book = Positions();
+  std::string target;
+  for (const auto& [a, pa] : book)
+    for (const auto& [b, pb] : book)
+      if (target.empty() && pa.pair == pb.pair && pa.side != pb.side) target = a;
+  ASSERT_FALSE(target.empty()) << "a pair held on both sides";
+  for (LONG row = 0; row < Count("grid01"); ++row) {
+    if (Field(row, 1, 20) != target) continue;
+    unsigned char* tick = nullptr;
+    LONG width = 0;
+    ASSERT_EQ(Set("grid01")->GetData(row, 19, &tick, &width), S_OK);
+    tick[0] = '1';
+  }
+  std::string counter;
+  long qty = 0;
+  int screens = 0, boxes = 0;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    if (!screen || !In(screen, "cell_MSG") || !In(screen, "grid02")) {
+      if (screen) screen->Release();
+      ++boxes;
+      return IDOK;  // the confirmation and the completion
+    }
+    ++screens;
+    IUXCtlGrid* grid = nullptr;
+    In(screen, "grid02")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
+    IUXDataRecordset* rows = nullptr;
+    grid->GetRecordsetPtr(&rows);
+    unsigned char* first = nullptr;
+    LONG length = 0;
+    if (rows->GetRecord(0, &first, &length) == S_OK && first) {
+      counter = std::string(reinterpret_cast<const char*>(first), strnlen(reinterpret_cast<const char*>(first), 10));
+      qty = std::min(book.at(target).qty, book.at(counter).qty);
+      const std::string text = std::to_string(qty);
+      std::memcpy(first + 75, text.data(), text.size());
+    }
+    rows->Release();
+    grid->Release();
+    QWidget* widget = loop.window->GetWidget();
+    widget->show();
+    QCoreApplication::processEvents();
+    widget->grab().toImage().save(QString::fromStdString(
+        (std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures" / "FXF2510.png").string()));
+    reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnOrder2510"))(In(screen, "btnOrder"));
+    screen->Release();
+    return std::nullopt;  // the screen's own loop, until the clearing's reply ends it
+  };
+  ASSERT_EQ(reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnClearODRClickIn2170"))(
+                In(root_, "btnClear")),
+            1);
+  ASSERT_TRUE(PumpUntil([&] { return screens == 1 && boxes == 2; }, 20000)) << screens << " " << boxes;
+  ASSERT_FALSE(counter.empty());
+  const auto after = Positions();
+  EXPECT_EQ(after.count(target) ? after.at(target).qty : 0, book.at(target).qty - qty);
+  EXPECT_EQ(after.count(counter) ? after.at(counter).qty : 0, book.at(counter).qty - qty);
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == static_cast<LONG>(after.size()); }, 20000))
+      << "the list asked again after the screen ended with 1";
+}
+
 // Screen 2120 as the position screens open it: one position handed over in
 // the export message, closed by a market settlement after the user's
 // confirmation - exactly once in tradepeer's book; a declined confirmation,

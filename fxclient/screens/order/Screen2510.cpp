@@ -1,0 +1,118 @@
+// The position clearing screen 2510: the position to clear, the totals and
+// the counter positions of the clearing inquiry; the quantities typed per
+// counter position go out as one clearing record through the order object.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "OrderControls.h"
+#include "scrorder/Screen2510.h"
+#include "zb_ctl/ScreenHandlers.h"
+#include "zb_log/ZBLog.h"
+#include "zb_utl/ZBConfig.h"
+#include "zb_xctl/ZBFXOrder.h"
+
+namespace {
+
+constexpr size_t kClearingRecord = 274;
+constexpr size_t kClearingFirst = 692;
+// The order object keeps records of at most 49152 bytes.
+constexpr size_t kClearingLimit = 49152;
+constexpr char kClearingCaption[] = "\x8C\x9A\x8B\xCA\x90\xAE\x97\x9D";  // 建玉整理
+
+void NoCommas(unsigned char* record, size_t at, size_t width) {
+  char* text = reinterpret_cast<char*>(record + at);
+  std::string kept;
+  for (size_t i = 0; i < width && text[i]; ++i)
+    if (text[i] != ',') kept += text[i];
+  std::memset(text, 0, width);
+  std::memcpy(text, kept.data(), kept.size());
+}
+
+// A position record as the clearing record carries it: the side as its
+// code, numbers without separators, a conversion rate shown as "-" as 1.0.
+void AsSent(unsigned char* record) {
+  const std::string side(reinterpret_cast<const char*>(record + 10), strnlen(reinterpret_cast<const char*>(record + 10), 5));
+  std::memset(record + 10, 0, 5);
+  if (side == "\x94\x83") record[10] = '1';       // 買
+  else if (side == "\x94\x84") record[10] = '2';  // 売
+  static constexpr size_t kNumbers[][2] = {{55, 10},  {65, 10},  {75, 14},  {89, 20},  {109, 20}, {129, 20},
+                                           {169, 15}, {184, 15}, {199, 15}, {214, 15}, {239, 20}};
+  for (const auto& field : kNumbers) NoCommas(record, field[0], field[1]);
+  if (record[149] == '-') {
+    std::memset(record + 149, 0, 20);
+    std::memcpy(record + 149, "1.0", 3);
+  } else {
+    NoCommas(record, 149, 20);
+  }
+}
+
+}  // namespace
+
+SCRORDER_EXPORT int OnOrder2510(IUXControl* button) {
+  if (!button) return 1;
+  zb_ctl::Held<IUXCtlGrid> counters, position;
+  zb_ctl::Held<IUXCtlTable> totals;
+  if (!GetControl(button, "grid02", &counters) || !counters || !GetControl(button, "grid01", &position) ||
+      !position || !GetControl(button, "tbl2", &totals) || !totals)
+    return 1;
+  zb_ctl::Held<IUXDataRecordset> first, rest;
+  position->GetRecordsetPtr(&first);
+  counters->GetRecordsetPtr(&rest);
+  if (!first || !rest) return 1;
+  std::vector<unsigned char> record(kClearingFirst, 0);
+  unsigned char* target = nullptr;
+  LONG size = 0;
+  if (first->GetRecord(0, &target, &size) == S_OK && target && size >= static_cast<LONG>(kClearingRecord))
+    std::memcpy(record.data() + 138, target, kClearingRecord);
+  AsSent(record.data() + 138);
+  static constexpr struct {
+    int column;
+    size_t at;
+  } kTotals[] = {{1, 467}, {2, 477}, {4, 596}, {5, 611}, {3, 651}};
+  for (const auto& t : kTotals) {
+    char text[64] = {};
+    GetTblCellValue(totals.p, 1, t.column, text, sizeof text - 1);
+    std::memcpy(record.data() + t.at, text, strnlen(text, 20));
+    NoCommas(record.data(), t.at, 20);
+  }
+  // Sized to the counter positions with a quantity to clear, up to what the
+  // order object can keep; beyond that nothing is sent.
+  LONG rows = 0;
+  rest->get_RecordCount(&rows);
+  long n = 0;
+  for (LONG r = 0; r < rows; ++r) {
+    unsigned char* entry = nullptr;
+    if (rest->GetRecord(r, &entry, &size) != S_OK || !entry || size < static_cast<LONG>(kClearingRecord)) continue;
+    std::string qty(reinterpret_cast<const char*>(entry + 75), strnlen(reinterpret_cast<const char*>(entry + 75), 14));
+    std::erase(qty, ',');
+    if (std::atol(qty.c_str()) <= 0) continue;
+    if (record.size() + kClearingRecord > kClearingLimit) {
+      MsgBox(button, static_cast<const char*>(GetString("ERR_1014")), kClearingCaption, 16);
+      return 0;
+    }
+    record.insert(record.end(), entry, entry + kClearingRecord);
+    AsSent(record.data() + record.size() - kClearingRecord);
+    ++n;
+  }
+  if (n == 0) {
+    MsgBox(button, static_cast<const char*>(GetString("ERR_1012")), kClearingCaption, 16);
+    return 0;
+  }
+  const std::string count = std::to_string(n);
+  std::memcpy(record.data() + 686, count.data(), std::min<size_t>(count.size(), 6));
+  zb_ctl::Held<IUXControl> host;
+  if (!GetControl(button, "ZBFXOrder", &host) || !host) return 0;
+  void* data = nullptr;
+  host->get_UsrData(&data);
+  auto* order = static_cast<IZBFXOrder*>(data);
+  if (!order) {
+    WriteLog(3, "ZSX2120", "OnOrder2510", 0, "not found IZBFXOrder.");
+    return 0;
+  }
+  button->EnableControl(VARIANT_FALSE);
+  order->SetOrderBtn(button);
+  order->SendClearOrder(record.data(), static_cast<LONG>(record.size()));
+  return 1;
+}
