@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "CtrlBuffer.h"
 #include "CtrlCfg.h"
+#include "GateWnd.h"
 #include "SaveText.h"
 #include "XmlPack.h"
 
@@ -149,11 +151,14 @@ CXmlNode* CCtrlCfg::LoadUserDataFromXml(CXmlNode* node) {
   return LoadUserDataFromXmlWithVer(info, version);
 }
 
-CXmlNode* CCtrlCfg::LoadUserDataFromXmlWithVer(CXmlNode* info, int) {
+CXmlNode* CCtrlCfg::LoadUserDataFromXmlWithVer(CXmlNode* info, int version) {
   if (!info) return nullptr;
   for (CXmlNode* child = info->GetChildNode(); child; child = child->GetNextNode()) {
     const std::string tag = child->GetTagName();
     if (CfgTagIs(tag, "SERIESINFO")) m_pUserSeries = child;
+    else if (CfgTagIs(tag, "NTSERIESINFO")) {
+      if (version == 3 && m_pOwner && m_pOwner->GetBuffer()) m_pOwner->GetBuffer()->LoadNTSeries(child);
+    }
     else if (CfgTagIs(tag, "CONFIG")) ReadSavedConfig(child, false);
   }
   m_pLoadNode = info;

@@ -51,6 +51,33 @@ void DropPendingOf(CCLChart* chart) {
 
 }  // namespace
 
+// ---- the store's non-time series
+
+int CCtrlBuffer::ReadSeriesType(const std::string& text) {
+  int kind = -1;
+  if (!text.empty() && text[0] == '_') return text.size() >= 2 && SF_GetDecodeInfo(text.c_str(), kind) ? kind : -1;
+  kind = GetHexVal(text, -1);
+  return kind >= 0 ? kind : -1;
+}
+
+int CCtrlBuffer::LoadNTSeries(CXmlNode* node) {
+  ClearNT(1);
+  if (!node) return 0;
+  int version = 0;
+  GetTransData(version, node->GetParam("version"));
+  if (version <= 2) return 0;
+  for (CXmlNode* child = node->GetChildNode(); child; child = child->GetNextNode()) {
+    if (!TagIsNoCase(child, "SERIES")) continue;
+    const int kind = ReadSeriesType(child->GetParam("type"));
+    if (kind < 0) continue;
+    const int extraId = GetHexVal(child->GetParam("extra-id"), -1);
+    if (extraId < 0) continue;
+    if (CDrawObj* series = SF_GetSeriesEx(kind, extraId, child->GetParam("name").c_str(), child))
+      m_arrNTSeries.Add(series);
+  }
+  return 1;
+}
+
 // ---- units
 
 void CCLChartUnit::LoadPending() {

@@ -210,15 +210,8 @@ void CGateWnd::LoadUserSeries() {
   CXmlNode* root = m_pCfg->GetUserSeries();
   if (!root) return;
   auto make = [&](CXmlNode* node, int panel) {
-    int type = -1, extraId = -1;
-    // A decode word must be a known one; the chart's own save text writes
-    // the type as a number.
-    const std::string word = node->GetParam("type");
-    if (!word.empty() && word[0] == '_') {
-      if (word.size() < 2 || !SF_GetDecodeInfo(word.c_str(), type)) return;
-    } else {
-      type = GetHexVal(word, -1);
-    }
+    int extraId = -1;
+    const int type = CCtrlBuffer::ReadSeriesType(node->GetParam("type"));
     if (type < 0) return;
     GetTransData(extraId, node->GetParam("extra-id"));
     if (extraId < 0) return;

@@ -104,6 +104,13 @@ class CCtrlBuffer {
   CDrawObj* GetNT() const { return m_pNTSeries; }
   int GetNTDataSize() const;
   void AppendNTSeries(CDrawObj* series) { m_arrNTSeries.Add(series); }
+  // The "NTSERIESINFO" section: the non-time series go, then (from version
+  // 3) every "SERIES" with a known type and an extra id of 0 or more is
+  // made again. 0 when the version is below 3.
+  int LoadNTSeries(class CXmlNode* node);
+  // The kind a saved "type" names: a known decode word, or the number the
+  // chart's own save text writes; -1 for anything else.
+  static int ReadSeriesType(const std::string& text);
   void SetActiveNT(CDrawObj* series);
   // The non-time series of a chart type (high word 3, 5, 6 or 7): the one
   // made before for its code, else a new one from the engine; null for

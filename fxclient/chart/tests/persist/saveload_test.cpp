@@ -240,4 +240,35 @@ TEST_F(LayoutSaveTest, LoadingClearsTheChartAndRefusedBlocksLeaveItEmpty) {
   }
 }
 
+TEST_F(LayoutSaveTest, NonTimeSeriesReadFromVersionThreeOnly) {
+  ASSERT_EQ(Create(), 1);
+  gate->GetCtrlCfg()->m_sys.saveLoadVersion = 3;
+  struct Row {
+    const char* name;
+    const char* chartVersion;
+    const char* ntVersion;
+    const char* series;
+    INT_PTR made;
+  } rows[] = {
+      {"read", "3", "3",
+       // The stand-in engine makes indicators only: the reader's checks
+       // are what counts here.
+       "<SERIES type=\"0\" extra-id=\"0x20002\" name=\"Oscillator\"/><SERIES type=\"_INDICATOR\" extra-id=\"x\"/>"
+       "<SERIES type=\"_NOSUCH\" extra-id=\"0x20002\"/><series type=\"_INDICATOR\" extra-id=\"0x20001\"/>",
+       2},
+      // The series read before are deleted also when nothing is read.
+      {"section of version 2", "3", "2", "<SERIES type=\"0\" extra-id=\"0x20002\"/>", 0},
+      {"read again", "3", "3", "<SERIES type=\"0\" extra-id=\"0x20002\"/>", 1},
+      {"chart of version 2", "2", "3", "<SERIES type=\"0\" extra-id=\"0x20002\"/>", 0},
+  };
+  for (const Row& row : rows) {
+    const std::string file = base.Write(
+        "nt.crt", std::string("<SAVE key=\"N\">\n<CHARTINFO version=\"") + row.chartVersion +
+                      "\">\n<NTSERIESINFO version=\"" + row.ntVersion + "\">\n" + row.series +
+                      "\n</NTSERIESINFO>\n</CHARTINFO>\n</SAVE>\n");
+    EXPECT_EQ(SEF_ExLoadData(ctrl, 1, nullptr, file.c_str(), "key", "N"), 0) << row.name;
+    EXPECT_EQ(Store()->m_arrNTSeries.GetSize(), row.made) << row.name;
+  }
+}
+
 }  // namespace
