@@ -260,3 +260,50 @@ TEST_F(RateListScreen, ListedPairsAreRegisteredFollowPushesAndAreReleasedOnClose
 }
 
 }  // namespace
+
+namespace {
+
+// A list reply of 10 bytes or less registers nothing; real-time records
+// shorter than their layout or of a pair not listed change no row.
+TEST_F(RateListScreen, ShortRepliesAndRecordsChangeNothing) {
+  Open();
+  ASSERT_TRUE(PumpUntil([&] { return Count() > 0; }, 15000)) << "the rate list";
+  // Every registration of the list told before counting anew.
+  size_t registered = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    peer_->Command("set pages 1");
+    for (const std::string& r : Requests("OK set pages 1")) registered += r.rfind("74", 0) == 0;
+    return registered >= static_cast<size_t>(3 * Count());
+  }, 15000));
+  EXPECT_EQ(Board<decltype(&SendRealCodes)>("SendRealCodes")(root_, 0, 0, 10), 1);
+  const std::string pair = Text(0, 1);
+  const int64_t bid = Integer(0, 9), last = Integer(0, 3);
+  std::string record(140, '\0');
+  record[0] = '3';
+  record.replace(1, pair.size(), pair);
+  const int64_t moved = bid + 1000;
+  std::memcpy(&record[32], &moved, 8);
+  std::memcpy(&record[98], &moved, 8);
+  const auto quote = Board<decltype(&OnRcv7452In4120)>("OnRcv7452In4120");
+  const auto tick = Board<decltype(&OnRcv7451In4120)>("OnRcv7451In4120");
+  EXPECT_EQ(quote(root_, 0, reinterpret_cast<intptr_t>(record.data()), 105), 1);
+  EXPECT_EQ(tick(root_, 0, reinterpret_cast<intptr_t>(record.data()), 27), 1);
+  EXPECT_EQ(quote(root_, 0, 0, 140), 1);
+  std::string stranger = record;
+  stranger.replace(1, 7, "ZZZ/ZZZ");
+  EXPECT_EQ(quote(root_, 0, reinterpret_cast<intptr_t>(stranger.data()), 140), 1);
+  EXPECT_EQ(Integer(0, 9), bid);
+  EXPECT_EQ(Integer(0, 3), last);
+  peer_->Command("set pages 1");
+  std::vector<std::string> after;
+  for (const std::string& r : Requests("OK set pages 1"))
+    if (r.rfind("74", 0) == 0) after.push_back(r);
+  EXPECT_EQ(after, std::vector<std::string>{});
+  // A whole record of a listed pair moves its row.
+  EXPECT_EQ(quote(root_, 0, reinterpret_cast<intptr_t>(record.data()), 140), 1);
+  EXPECT_EQ(Integer(0, 9), moved);
+  EXPECT_EQ(Integer(0, 11), moved);
+  EXPECT_EQ(Integer(0, 3), moved);
+}
+
+}  // namespace
