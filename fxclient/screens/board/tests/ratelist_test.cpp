@@ -7,8 +7,10 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -18,6 +20,7 @@
 
 #include "OrderSession.h"
 #include "platform/com/activeobject.h"
+#include "platform/sjis.h"
 #include "platform/mfc/wnd.h"
 #include "scrboard/RateList.h"
 #include "zb_eng/IUXCtlLists.h"
@@ -304,6 +307,75 @@ TEST_F(RateListScreen, ShortRepliesAndRecordsChangeNothing) {
   EXPECT_EQ(Integer(0, 9), moved);
   EXPECT_EQ(Integer(0, 11), moved);
   EXPECT_EQ(Integer(0, 3), moved);
+}
+
+}  // namespace
+
+namespace {
+
+// The open screens' titles; the screens titled `close` are closed.
+std::vector<std::string> Titles(const std::string& close = {}) {
+  std::vector<std::string> titles;
+  IUXMngFrame* frames = nullptr;
+  if (CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                       reinterpret_cast<void**>(&frames)) != S_OK)
+    return titles;
+  IEnumUnknown* bases = nullptr;
+  frames->GetFrameBaseEnum(&bases);
+  IUnknown* base = nullptr;
+  while (bases && bases->Next(1, &base, nullptr) == S_OK) {
+    IUXControl* screen = nullptr;
+    if (base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen)) == S_OK && screen) {
+      BSTR text = nullptr;
+      screen->get_Text(&text);
+      titles.push_back(platform::SjisToUtf8(SjisFromBSTR(text)));
+      SysFreeString(text);
+      IOleWindow* ole = nullptr;
+      HWND window = nullptr;
+      if (!close.empty() && titles.back() == close &&
+          base->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+        ole->GetWindow(&window);
+        ole->Release();
+        if (window) DestroyWindow(window);
+      }
+      screen->Release();
+    }
+    base->Release();
+  }
+  if (bases) bases->Release();
+  frames->Release();
+  return titles;
+}
+
+// A row's pair selected opens the chart screen named first in the grid's
+// Param; another column opens nothing.
+TEST_F(RateListScreen, AClickOnThePairOpensItsScreen) {
+  Open();
+  ASSERT_TRUE(PumpUntil([&] { return Count() > 0; }, 15000)) << "the rate list";
+  IOleWindow* ole = nullptr;
+  dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+  HWND window = nullptr;
+  ole->GetWindow(&window);
+  ole->Release();
+  QWidget* widget = CWnd::FromHandle(window)->GetWidget();
+  const auto count = [](const std::vector<std::string>& titles, const std::string& title) {
+    return std::count(titles.begin(), titles.end(), title);
+  };
+  const auto charts = count(Titles(), "チャート");
+  const auto open = Board<decltype(&SCR4120_SendCodeToFrm)>("SCR4120_SendCodeToFrm");
+  // The cell clicked selects row and column; the third column (Bid) of the
+  // first row opens nothing.
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10 + 76 + 170 + 40, 64 + 24 + 11));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(open(root_), 1);
+  EXPECT_EQ(count(Titles(), "チャート"), charts);
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10 + 38, 64 + 24 + 11));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(open(root_), 1);
+  EXPECT_EQ(count(Titles(), "チャート"), charts + 1);
+  Titles("チャート");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(count(Titles(), "チャート"), 0);
 }
 
 }  // namespace
