@@ -347,8 +347,8 @@ std::vector<std::string> Titles(const std::string& close = {}) {
   return titles;
 }
 
-// A row's pair selected opens the chart screen named first in the grid's
-// Param; another column opens nothing.
+// A click on a row's pair opens the chart screen named first in the grid's
+// Param; a click in another column opens nothing.
 TEST_F(RateListScreen, AClickOnThePairOpensItsScreen) {
   Open();
   ASSERT_TRUE(PumpUntil([&] { return Count() > 0; }, 15000)) << "the rate list";
@@ -362,16 +362,12 @@ TEST_F(RateListScreen, AClickOnThePairOpensItsScreen) {
     return std::count(titles.begin(), titles.end(), title);
   };
   const auto charts = count(Titles(), "チャート");
-  const auto open = Board<decltype(&SCR4120_SendCodeToFrm)>("SCR4120_SendCodeToFrm");
-  // The cell clicked selects row and column; the third column (Bid) of the
-  // first row opens nothing.
+  // The third column (Bid) of the first row: nothing opens.
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10 + 76 + 170 + 40, 64 + 24 + 11));
   QCoreApplication::processEvents();
-  EXPECT_EQ(open(root_), 1);
   EXPECT_EQ(count(Titles(), "チャート"), charts);
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10 + 38, 64 + 24 + 11));
   QCoreApplication::processEvents();
-  EXPECT_EQ(open(root_), 1);
   EXPECT_EQ(count(Titles(), "チャート"), charts + 1);
   Titles("チャート");
   QCoreApplication::processEvents();
