@@ -8,6 +8,7 @@
 
 #include "OrderControls.h"
 #include "scrorder/Screen2510.h"
+#include "platform/com/activeobject.h"
 #include "zb_ctl/ScreenHandlers.h"
 #include "zb_log/ZBLog.h"
 #include "zb_utl/ZBConfig.h"
@@ -115,4 +116,42 @@ SCRORDER_EXPORT int OnOrder2510(IUXControl* button) {
   order->SetOrderBtn(button);
   order->SendClearOrder(record.data(), static_cast<LONG>(record.size()));
   return 1;
+}
+
+SCRORDER_EXPORT int OnUpdateGridEdit(IUXControl* edit) {
+  if (!edit) return 0;
+  const std::string text = scrorder::TextOf(edit, &IUXControl::get_Value);
+  zb_ctl::Held<IUXCtlGrid> grid;
+  zb_ctl::Held<IUXDataRecordset> rows;
+  LONG row = -1, column = -1;
+  if (GetControl(edit, "grid02", &grid) && grid) {
+    RECT r{};
+    edit->GetCtrlRect(&r);
+    POINT corner{r.right - 2, r.bottom - 2};
+    // The edit's rectangle is in the screen's client coordinates, which
+    // the grid's window shares.
+    zb_ctl::Held<IOleWindow> gridWindow;
+    HWND host = nullptr;
+    if (grid->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&gridWindow)) == S_OK && gridWindow)
+      gridWindow->GetWindow(&host);
+    if (host) ::ClientToScreen(host, &corner);
+    grid->QuerySelectPos(corner, &row, &column);
+    grid->GetRecordsetPtr(&rows);
+  }
+  LONG count = 0;
+  if (rows) rows->get_RecordCount(&count);
+  unsigned char* field = nullptr;
+  LONG width = 0;
+  // The quantity to clear of the row's record (its 14-character field).
+  if (rows && row >= 1 && row <= count && column == 6 && rows->GetData(row - 1, 7, &field, &width) == S_OK && field &&
+      !text.empty() && static_cast<LONG>(text.size()) <= width) {
+    std::memset(field, 0, static_cast<size_t>(width));
+    std::memcpy(field, text.data(), text.size());
+    return 1;
+  }
+  // Empty, too long for its field, or off the quantity column: emptied.
+  edit->LockEvent(VARIANT_TRUE);
+  scrorder::SetText(edit, &IUXControl::put_Value, "");
+  edit->LockEvent(VARIANT_FALSE);
+  return 0;
 }

@@ -406,8 +406,22 @@ TEST_F(PositionListScreen, TickedPositionIsClearedThroughTheClearingScreen) {
     if (rows->GetRecord(0, &first, &length) == S_OK && first) {
       counter = std::string(reinterpret_cast<const char*>(first), strnlen(reinterpret_cast<const char*>(first), 10));
       qty = std::min(book.at(target).qty, book.at(counter).qty);
-      const std::string text = std::to_string(qty);
-      std::memcpy(first + 75, text.data(), text.size());
+      // Typed into the first row's quantity edit: a text longer than the
+      // field empties the edit, a fitting one lands in the record.
+      IUXControl* edit = In(screen, "edtClr");
+      auto typed = [&](const std::string& text) {
+        BSTR value = SysAllocStringSjis(text);
+        edit->put_Value(value);
+        SysFreeString(value);
+        return reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnUpdateGridEdit"))(edit);
+      };
+      EXPECT_EQ(typed("123456789012345"), 0);
+      BSTR left = nullptr;
+      edit->get_Value(&left);
+      EXPECT_EQ(SjisFromBSTR(left), "");
+      SysFreeString(left);
+      EXPECT_EQ(typed(std::to_string(qty)), 1);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(first + 75)), std::to_string(qty));
     }
     rows->Release();
     grid->Release();

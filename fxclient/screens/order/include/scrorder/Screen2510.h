@@ -6,4 +6,5 @@ struct IUXControl;
 
 extern "C" {
 SCRORDER_EXPORT int OnOrder2510(IUXControl* button);
+SCRORDER_EXPORT int OnUpdateGridEdit(IUXControl* edit);
 }
