@@ -994,38 +994,44 @@ TEST_F(MenuBar, EnterOnAnItemOfAScreenNotYetBuiltNamesIt) {
   EXPECT_NE(shown[0].find("まだ使えません"), std::string::npos) << shown[0];
 }
 
-// The rate list is built: its item opens the rate list screen and names
-// nothing as missing.
-TEST_F(MenuBar, TheRateListItemOpensTheRateList) {
-  std::vector<std::string> shown;
-  platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
-    shown.push_back(platform::SjisToUtf8(text));
-    return IDOK;
-  });
-  // The screen opens modal: its loop is answered once it is found.
-  bool opened = false;
-  const platform::mfc::ModalHook previous =
-      platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
-        IEnumUnknown* bases = nullptr;
-        if (frames_->GetFrameBaseEnum(&bases) != S_OK || !bases) return IDCANCEL;
-        IUnknown* base = nullptr;
-        while (bases->Next(1, &base, nullptr) == S_OK) {
-          IUXControl* screen = nullptr;
-          if (base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen)) == S_OK && screen) {
-            opened = opened || Text(screen) == "レート一覧";
-            screen->Release();
+// The built screens' items open them and name nothing as missing: the rate
+// list, the order list and the position list.
+TEST_F(MenuBar, TheItemsOfBuiltScreensOpenThem) {
+  const struct {
+    const char* item;
+    const char* screen;  // the screen's caption
+  } cases[] = {{"itmInfoRates", "レート一覧"}, {"itmInquiryOrders", "注文照会"}, {"itmInquiryPositions", "建玉照会"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> shown;
+    platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
+      shown.push_back(platform::SjisToUtf8(text));
+      return IDOK;
+    });
+    // The screen opens modal: its loop is answered once it is found.
+    bool opened = false;
+    const platform::mfc::ModalHook previous =
+        platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+          IEnumUnknown* bases = nullptr;
+          if (frames_->GetFrameBaseEnum(&bases) != S_OK || !bases) return IDCANCEL;
+          IUnknown* base = nullptr;
+          while (bases->Next(1, &base, nullptr) == S_OK) {
+            IUXControl* screen = nullptr;
+            if (base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen)) == S_OK && screen) {
+              opened = opened || Text(screen) == c.screen;
+              screen->Release();
+            }
+            base->Release();
           }
-          base->Release();
-        }
-        bases->Release();
-        return IDCANCEL;
-      });
-  auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
-  EXPECT_EQ(key(Find(main_, "itmInfoRates"), VK_RETURN, 0), 1);
-  Pump();
-  platform::mfc::SetModalHook(previous);
-  EXPECT_EQ(shown, std::vector<std::string>{});
-  EXPECT_TRUE(opened);
+          bases->Release();
+          return IDCANCEL;
+        });
+    auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
+    EXPECT_EQ(key(Find(main_, c.item), VK_RETURN, 0), 1) << c.item;
+    Pump();
+    platform::mfc::SetModalHook(previous);
+    EXPECT_EQ(shown, std::vector<std::string>{}) << c.item;
+    EXPECT_TRUE(opened) << c.item;
+  }
 }
 
 // Through the keyboard: Alt and O pressed on the main window reach the
