@@ -35,8 +35,8 @@ TEST(FxHome, JoinsTheSystemPartsAndConvertsTexts) {
   work.Write("b/home/sys/system.ini",
              "<section name=\"shared\"><item key=\"two\" value=\"b\"/><item key=\"ONE\" value=\"later\"/></section>\n");
   work.Write("b/home/scr/caption.zsx", "<dialog Text=\"注文\"/>");
-  work.Write("a/home/sys/dataspec.xml", "<dataspec name=\"a\" code=\"1\"/>");
-  work.Write("b/home/sys/dataspec.xml", "<dataspec name=\"b\" code=\"2\" desc=\"レート\"/>\n");
+  work.Write("a/home/sys/layouts.xml", "<dataspec name=\"a\" code=\"1\"/>");
+  work.Write("b/home/sys/layouts.xml", "<dataspec name=\"b\" code=\"2\" desc=\"レート\"/>\n");
   work.Write("b/home/img/raw.bmp", std::string("\xE6\xB3\xA8", 3));
   const auto out = work.Root() / "fxhome";
   ASSERT_EQ(RunFxHome({out.string(), (work.Root() / "a/home").string(), (work.Root() / "b/home").string()}), 0);
@@ -45,7 +45,7 @@ TEST(FxHome, JoinsTheSystemPartsAndConvertsTexts) {
             "<section name=\"Shared\">\n\t<item key=\"one\"\t\t\t\tvalue=\"a\"/>\n"
             "\t<item key=\"two\"\t\t\t\tvalue=\"b\"/>\n</section>\n\n");
   EXPECT_EQ(work.Read("fxhome/scr/caption.zsx"), platform::Utf8ToSjis("<dialog Text=\"注文\"/>"));
-  EXPECT_EQ(work.Read("fxhome/sys/dataspec.xml"),
+  EXPECT_EQ(work.Read("fxhome/sys/layouts.xml"),
             platform::Utf8ToSjis("<dataspec name=\"a\" code=\"1\"/>\n<dataspec name=\"b\" code=\"2\" desc=\"レート\"/>\n"))
       << "every area's transaction layouts, one after the other";
   EXPECT_EQ(work.Read("fxhome/img/raw.bmp"), std::string("\xE6\xB3\xA8", 3)) << "other files as they are";

@@ -3,7 +3,7 @@
 // Text files are written in Shift-JIS (the homes hold UTF-8); every other
 // file is copied as it is. The parts of sys/system.ini are joined with the
 // configuration manager's merge, so sections repeated across areas merge;
-// the parts of sys/dataspec.xml (a list of transaction layouts) are joined
+// the parts of sys/layouts.xml (a list of transaction layouts) are joined
 // one after the other.
 #include <cstdio>
 #include <filesystem>
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   }
   const fs::path out = argv[1];
   const fs::path systemIni = fs::path("sys") / "system.ini";
-  const fs::path dataSpec = fs::path("sys") / "dataspec.xml";
+  const fs::path dataSpec = fs::path("sys") / "layouts.xml";
   CUXMngCfg::List system;
   std::string specs;
   for (int i = 2; i < argc; ++i) {

@@ -110,7 +110,7 @@ int SendQuickOrder(IUnknown* linkerControl, const char* orderText, int command) 
   if (command == 'S') shape = {164, 163, 143, 138};
   if (command == '[') shape = {176, 175, 155, 150};
   if (!linker || codeText.empty()) {
-    // no linker or no data specification: nothing to send
+    // no linker or no transaction layout: nothing to send
   } else if (IsOrderCode(std::atoi(codeText.c_str()))) {
     WriteLog(0, "MultiChartManager", "SendQuickOrder", __LINE__, "Fail! [%s] is an order code: refused",
              codeText.c_str());

@@ -21,7 +21,7 @@ namespace {
 
 [[maybe_unused]] auto* const g_store = ::testing::AddGlobalTestEnvironment(new uxtest::RegistryStore);
 
-// A data specification of the stand-in: its code, real-time flag and close code.
+// A transaction layout of the stand-in: its code, real-time flag and close code.
 class Spec : public IUXDataSpec {
  public:
   Spec(std::string code, VARIANT_BOOL real, std::string close) : code_(code), real_(real), close_(close) {}

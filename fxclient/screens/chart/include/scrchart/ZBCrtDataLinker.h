@@ -75,7 +75,7 @@ class CZBCrtDataLinker : public IUXDataLinker, public CCriticalSection {
   HRESULT SetErrorCtrl(IUXControl*) override { return S_OK; }
   HRESULT GetErrorCtrl(IUXControl**) override { return S_OK; }
 
-  // The data specification of the spec name: 1 when the data manager has it.
+  // The transaction layout of that name: 1 when the data manager has it.
   int LoadDataSpec(int trCode);
   int BuildRequest(const _ST_CRT_CF* condition, int trCode, int clearAll);
   int BuildMultiCondition(int trCode, const _ST_MULTI_SOURCE* source, int clearAll);
