@@ -158,20 +158,6 @@ void Wma(const std::vector<double>& v, int p, std::vector<double>& out) {
     out[static_cast<size_t>(i)] = i >= p - 1 ? weighted / w : 0;
   }
 }
-void Mid(const Walk& b, int p, std::vector<double>& out) {
-  std::deque<int> hi, lo;
-  for (int i = 0; i < kBars; ++i) {
-    while (!hi.empty() && b.high[static_cast<size_t>(hi.back())] <= b.high[static_cast<size_t>(i)]) hi.pop_back();
-    hi.push_back(i);
-    while (!lo.empty() && b.low[static_cast<size_t>(lo.back())] >= b.low[static_cast<size_t>(i)]) lo.pop_back();
-    lo.push_back(i);
-    while (hi.front() <= i - p) hi.pop_front();
-    while (lo.front() <= i - p) lo.pop_front();
-    if (i >= p - 1)
-      out[static_cast<size_t>(i)] = (b.high[static_cast<size_t>(hi.front())] + b.low[static_cast<size_t>(lo.front())]) * 0.5;
-  }
-}
-
 // Highest high and lowest low of the p bars ending at each bar.
 void HighLow(const Walk& b, int p, std::vector<double>& hh, std::vector<double>& ll) {
   std::deque<int> hi, lo;
@@ -186,6 +172,15 @@ void HighLow(const Walk& b, int p, std::vector<double>& hh, std::vector<double>&
     ll[static_cast<size_t>(i)] = b.low[static_cast<size_t>(lo.front())];
   }
 }
+// The middle of the highest high and lowest low of the p bars ending at
+// each bar, from the p-th bar on.
+void Mid(const Walk& b, int p, std::vector<double>& out) {
+  std::vector<double> hh(kBars), ll(kBars);
+  HighLow(b, p, hh, ll);
+  for (int i = std::max(p - 1, 0); i < kBars; ++i)
+    out[static_cast<size_t>(i)] = (hh[static_cast<size_t>(i)] + ll[static_cast<size_t>(i)]) * 0.5;
+}
+
 size_t U(int i) { return static_cast<size_t>(i); }
 
 void Atr(const Walk& b, int p, std::vector<double>& tr, std::vector<double>& out) {
