@@ -1,0 +1,754 @@
+// The main window's menu bar, caption cells, tool bars, grid selection,
+// the system helpers other modules call and the virtual screens.
+
+#include "ScreenListFixture.h"
+
+QNTEST_QT_APPLICATION();
+
+namespace {
+
+class MenuBar : public ScreenList {
+ protected:
+  void SetUp() override {
+    ScreenList::SetUp();
+    DestroyWindow(main_->OwnWindow());
+    main_->Release();
+    main_ = nullptr;
+    ASSERT_NE(OpenMain("scr\\FXMain.zsx"), nullptr);
+    bar_ = Find(main_, "tblMenu");
+    ASSERT_NE(bar_, nullptr);
+    CWnd::FromHandle(main_->OwnWindow())->GetWidget()->show();
+    Pump();
+  }
+  void TearDown() override {
+    HoldAlt(false);
+    platform::SetMessageBoxHook({});
+    ScreenList::TearDown();
+  }
+  // The Alt key held or let go on the main window, as the keyboard does.
+  void HoldAlt(bool held) {
+    if (!main_) return;
+    // A key of no code of its own: only the modifier state is taken.
+    QKeyEvent key(held ? QEvent::KeyPress : QEvent::KeyRelease, 0, held ? Qt::AltModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(CWnd::FromHandle(main_->OwnWindow())->GetWidget(), &key);
+  }
+  intptr_t Mode() {
+    void* mode = nullptr;
+    bar_->get_UsrData(&mode);
+    return reinterpret_cast<intptr_t>(mode);
+  }
+  bool Shown(const char* popup) {
+    IUXControl* control = Find(main_, popup);
+    HWND window = control ? ux::NodeOf(control)->OwnWindow() : nullptr;
+    return window && IsWindowVisible(window);
+  }
+  bool Focused(const char* name) {
+    IUXControl* control = Find(main_, name);
+    return control && control->IsState(8) == S_OK;
+  }
+  IUXControl* bar_ = nullptr;
+};
+
+// Mouse and key sequences through the main screen's own menu: after each
+// step the menu mode, the pop-up that shows and the item with the focus.
+TEST_F(MenuBar, MouseAndKeySequencesMoveThroughTheMenus) {
+  enum Kind { kClick, kOver, kProc, kAltKey, kNavigate, kKey };
+  struct Step {
+    Kind kind;
+    const char* target;
+    WPARAM arg;
+    intptr_t mode;
+    const char* shown;    // null: not checked
+    const char* hidden;   // null: not checked
+    const char* focused;  // null: not checked
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } sequences[] = {
+      {"mouse",
+       {{kClick, "mnuFile", 0, 1, "popFile", nullptr, nullptr},
+        {kProc, nullptr, WM_LBUTTONUP, 1, "popFile", nullptr, nullptr},
+        {kOver, "mnuOrder", 0, 1, "popOrder", "popFile", nullptr},
+        {kProc, nullptr, WM_LBUTTONUP, 0, nullptr, nullptr, nullptr},
+        {kOver, "mnuInquiry", 0, 0, nullptr, "popInquiry", nullptr}}},
+      {"second click and right button",
+       {{kClick, "mnuChart", 0, 1, "popChart", nullptr, nullptr},
+        {kClick, "mnuChart", 0, 0, nullptr, nullptr, nullptr},
+        {kClick, "mnuChart", 0, 1, nullptr, nullptr, nullptr},
+        {kProc, nullptr, WM_RBUTTONDOWN, 0, nullptr, nullptr, nullptr},
+        {kClick, "mnuChart", 0, 1, nullptr, nullptr, nullptr},
+        {kProc, nullptr, WM_LBUTTONDBLCLK, 0, nullptr, nullptr, nullptr},
+        {kClick, "mnuChart", 0, 1, nullptr, nullptr, nullptr},
+        {kProc, nullptr, WM_ACTIVATEAPP, 0, nullptr, nullptr, nullptr}}},
+      {"keys",
+       {{kAltKey, nullptr, 'O', 1, "popOrder", nullptr, "mnuOrder"},
+        {kNavigate, "popOrder", VK_DOWN, 1, nullptr, nullptr, "itmOrderNewOrder"},
+        {kKey, "itmOrderNewOrder", VK_DOWN, 1, nullptr, nullptr, "itmOrderSettle"},
+        {kKey, "itmOrderSettle", VK_UP, 1, nullptr, nullptr, "itmOrderNewOrder"},
+        {kKey, "itmOrderNewOrder", VK_UP, 1, nullptr, nullptr, "itmOrderAmend"},
+        {kKey, "itmOrderAmend", VK_RIGHT, 1, "popInquiry", "popOrder", nullptr},
+        // The mouse-over the moved pop-up causes is ignored once.
+        {kOver, "mnuChart", 0, 1, nullptr, "popChart", nullptr},
+        {kOver, "mnuChart", 0, 1, "popChart", nullptr, nullptr},
+        {kNavigate, "popChart", VK_LEFT, 1, "popInquiry", nullptr, nullptr},
+        {kProc, nullptr, VK_ESCAPE, 0, nullptr, nullptr, nullptr}}},
+      {"submenu",
+       {{kAltKey, nullptr, 'W', 1, "popWindow", nullptr, nullptr},
+        {kNavigate, "popWindow", VK_DOWN, 1, nullptr, nullptr, "itmWindowMode"},
+        {kKey, "itmWindowMode", VK_DOWN, 1, nullptr, nullptr, "itmWindowVir"},
+        {kKey, "itmWindowVir", VK_RIGHT, 1, "popVir", nullptr, "7101"},
+        {kKey, "7101", VK_DOWN, 1, "popVir", nullptr, "7102"},
+        {kKey, "7102", VK_LEFT, 1, "popWindow", "popVir", "itmWindowVir"},
+        {kKey, "itmWindowVir", VK_LEFT, 1, "popTool", "popWindow", nullptr}}},
+  };
+  auto click = Export<Handler>("OnMenuBarClick");
+  auto over = Export<Handler>("OnMenuBarOver");
+  auto proc = Export<int (*)(IUXControl*, MSG*)>("OnMenuProc");
+  auto navigate = Export<int (*)(IUXControl*, intptr_t)>("OnPopupNavigate");
+  auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
+  ASSERT_TRUE(click && over && proc && navigate && key);
+  const HWND main = main_->OwnWindow();
+  for (const auto& sequence : sequences) {
+    MSG leave{main, WM_KEYDOWN, VK_ESCAPE, 0};
+    proc(static_cast<IUXControl*>(main_), &leave);
+    Pump();
+    int index = 0;
+    for (const Step& step : sequence.steps) {
+      const std::string where = std::string(sequence.what) + " step " + std::to_string(index++);
+      IUXControl* target = step.target ? Find(main_, step.target) : nullptr;
+      if (step.target) {
+        ASSERT_NE(target, nullptr) << where;
+      }
+      switch (step.kind) {
+        case kClick: EXPECT_EQ(click(target), 1) << where; break;
+        case kOver: EXPECT_EQ(over(target), 1) << where; break;
+        case kProc: {
+          MSG m{main, step.arg == VK_ESCAPE ? WM_KEYDOWN : static_cast<UINT>(step.arg),
+                step.arg == VK_ESCAPE ? VK_ESCAPE : 0, 0};
+          EXPECT_EQ(proc(static_cast<IUXControl*>(main_), &m), 0) << where;
+          break;
+        }
+        case kAltKey: {
+          HoldAlt(true);
+          MSG m{main, WM_SYSKEYDOWN, step.arg, 0};
+          EXPECT_EQ(proc(bar_, &m), 0) << where;
+          HoldAlt(false);
+          break;
+        }
+        case kNavigate: EXPECT_EQ(navigate(target, static_cast<intptr_t>(step.arg)), 1) << where; break;
+        case kKey: EXPECT_EQ(key(target, static_cast<intptr_t>(step.arg), 0), 1) << where; break;
+      }
+      Pump();
+      EXPECT_EQ(Mode(), step.mode) << where;
+      if (step.shown) {
+        EXPECT_TRUE(Shown(step.shown)) << where << " " << step.shown;
+      }
+      if (step.hidden) {
+        EXPECT_FALSE(Shown(step.hidden)) << where << " " << step.hidden;
+      }
+      if (step.focused) {
+        EXPECT_TRUE(Focused(step.focused)) << where << " " << step.focused;
+      }
+    }
+  }
+}
+
+TEST_F(MenuBar, KeysAndButtonsWithoutTheirControlsChangeNothing) {
+  auto click = Export<Handler>("OnMenuBarClick");
+  auto proc = Export<int (*)(IUXControl*, MSG*)>("OnMenuProc");
+  auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
+  // A bar button without Param opens nothing.
+  IUXControl* file = Find(main_, "mnuFile");
+  BSTR none = SysAllocStringSjis("");
+  file->put_Param(none);
+  SysFreeString(none);
+  EXPECT_EQ(click(file), 1);
+  EXPECT_EQ(Mode(), 0);
+  // Alt with a letter of no menu gives the focus to the parent of the
+  // key's window; Alt and a digit, or a letter without Alt, do nothing.
+  HoldAlt(true);
+  IUnknown* frame = OpenFrame("scr\\f0.zsx");
+  ASSERT_NE(frame, nullptr);
+  const HWND child = WindowOf(frame);
+  MSG digit{main_->OwnWindow(), WM_SYSKEYDOWN, '1', 0};
+  EXPECT_EQ(proc(bar_, &digit), 0);
+  EXPECT_EQ(Mode(), 0);
+  MSG other{child, WM_SYSKEYDOWN, 'E', 0};
+  EXPECT_EQ(proc(bar_, &other), 0);
+  EXPECT_EQ(GetFocus(), main_->MDIClient()) << "the screen's parent, the MDI client, which keeps the focus";
+  EXPECT_EQ(Mode(), 0);
+  HoldAlt(false);
+  MSG plain{main_->OwnWindow(), WM_SYSKEYDOWN, 'O', 0};
+  proc(bar_, &plain);
+  EXPECT_EQ(Mode(), 0);
+  EXPECT_FALSE(Shown("popOrder"));
+  // Right on an item whose submenu does not exist does nothing.
+  IUXControl* mode = Find(main_, "itmWindowMode");
+  BSTR missing = SysAllocStringSjis("submenu|popNoSuch|x");
+  mode->put_ExtraData(missing);
+  SysFreeString(missing);
+  EXPECT_EQ(key(mode, VK_RIGHT, 0), 1);
+  Pump();
+  for (const char* popup : {"popWindow", "popHelp", "popVir"}) EXPECT_FALSE(Shown(popup)) << popup;
+}
+
+TEST_F(MenuBar, EnterOnAnItemOfAScreenNotYetBuiltNamesIt) {
+  std::vector<std::string> shown;
+  platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
+    shown.push_back(platform::SjisToUtf8(text));
+    return IDOK;
+  });
+  auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
+  EXPECT_EQ(key(Find(main_, "itmOrderSettle"), VK_RETURN, 0), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("決済注文"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("まだ使えません"), std::string::npos) << shown[0];
+}
+
+// The built screens' items open them and name nothing as missing: the rate
+// list, the order list and the position list.
+TEST_F(MenuBar, TheItemsOfBuiltScreensOpenThem) {
+  const struct {
+    const char* item;
+    const char* screen;  // the screen's caption
+  } cases[] = {{"itmInfoRates", "レート一覧"}, {"itmInquiryOrders", "注文照会"}, {"itmInquiryPositions", "建玉照会"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> shown;
+    platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
+      shown.push_back(platform::SjisToUtf8(text));
+      return IDOK;
+    });
+    // The screen opens modal: its loop is answered once it is found.
+    bool opened = false;
+    const platform::mfc::ModalHook previous =
+        platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+          IEnumUnknown* bases = nullptr;
+          if (frames_->GetFrameBaseEnum(&bases) != S_OK || !bases) return IDCANCEL;
+          IUnknown* base = nullptr;
+          while (bases->Next(1, &base, nullptr) == S_OK) {
+            IUXControl* screen = nullptr;
+            if (base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen)) == S_OK && screen) {
+              opened = opened || Text(screen) == c.screen;
+              screen->Release();
+            }
+            base->Release();
+          }
+          bases->Release();
+          return IDCANCEL;
+        });
+    auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
+    EXPECT_EQ(key(Find(main_, c.item), VK_RETURN, 0), 1) << c.item;
+    Pump();
+    platform::mfc::SetModalHook(previous);
+    EXPECT_EQ(shown, std::vector<std::string>{}) << c.item;
+    EXPECT_TRUE(opened) << c.item;
+  }
+}
+
+// Through the keyboard: Alt and O pressed on the main window reach the
+// menu bar by the main screen's own binding.
+TEST_F(MenuBar, AltAndALetterOnTheMainWindowOpensItsMenu) {
+  // The client's message loop offers the input to the frame manager first.
+  IUXMngFrame* frames = frames_;
+  auto previous = platform::SetThreadMessageFilter(
+      [frames](MSG* msg) { return frames->TranslateAccelerator(msg) == S_OK; });
+  QWidget* widget = CWnd::FromHandle(main_->OwnWindow())->GetWidget();
+  QTest::keyClick(widget, Qt::Key_O, Qt::AltModifier);
+  Pump();
+  EXPECT_EQ(Mode(), 1);
+  EXPECT_TRUE(Shown("popOrder"));
+  QTest::keyClick(widget, Qt::Key_Escape);
+  Pump();
+  EXPECT_EQ(Mode(), 0);
+  platform::SetThreadMessageFilter(previous);
+}
+
+TEST_F(MenuBar, TheMenuAndItsSubmenuPicture) {
+  QWidget* widget = CWnd::FromHandle(main_->OwnWindow())->GetWidget();
+  Export<Handler>("OnMenuBarClick")(Find(main_, "mnuWindow"));
+  Pump();
+  Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent")(Find(main_, "itmWindowVir"), VK_RIGHT, 0);
+  Pump();
+  ASSERT_TRUE(Shown("popWindow"));
+  ASSERT_TRUE(Shown("popVir"));
+  RECT mainRect{};
+  GetWindowRect(main_->OwnWindow(), &mainRect);
+  QImage desk(mainRect.right - mainRect.left, mainRect.bottom - mainRect.top, QImage::Format_RGB32);
+  desk.fill(Qt::darkGray);
+  QPainter painter(&desk);
+  painter.drawImage(0, 0, widget->grab().toImage());
+  for (const char* name : {"popWindow", "popVir"}) {
+    const HWND window = ux::NodeOf(Find(main_, name))->OwnWindow();
+    RECT r{};
+    GetWindowRect(window, &r);
+    painter.drawImage(r.left - mainRect.left, r.top - mainRect.top, CWnd::FromHandle(window)->GetWidget()->grab().toImage());
+  }
+  painter.end();
+  const fs::path pictures = fs::path(QN_BIN_DIR).parent_path() / "pictures";
+  fs::create_directories(pictures);
+  EXPECT_TRUE(desk.save(QString::fromStdString((pictures / "fx_main_menu.png").string())));
+}
+
+using Captions = ScreenList;
+
+TEST_F(Captions, TheBorderCellsChangeAllTogetherOrNotAtAll) {
+  IUnknown* frame = OpenFrame("scr\\cap.zsx");
+  ASSERT_NE(frame, nullptr);
+  IUXControl* screen = static_cast<IUXControl*>(ux::NodeOf(frame)->Control());
+  IUnknown* shortFrame = OpenFrame("scr\\capshort.zsx");
+  ASSERT_NE(shortFrame, nullptr);
+  IUXControl* shortScreen = static_cast<IUXControl*>(ux::NodeOf(shortFrame)->Control());
+  auto gdiAt = [&](IUXControl* scope, LONG row, LONG col) {
+    IUXCtlTable* t = nullptr;
+    Find(scope, "caption")->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&t));
+    IUnknown* cell = nullptr;
+    t->GetCell(row, col, &cell);
+    t->Release();
+    IUXControl* control = nullptr;
+    cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    cell->Release();
+    BSTR gdi = nullptr;
+    control->get_GDI(&gdi);
+    control->Release();
+    std::string out = SjisFromBSTR(gdi);
+    SysFreeString(gdi);
+    return out;
+  };
+  auto active = Export<int (*)(IUXControl*, intptr_t)>("OnActiveCaption");
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active(screen, 1), 1);
+  EXPECT_EQ(gdiAt(screen, 0, 0), "frm_ltop");
+  EXPECT_EQ(gdiAt(screen, 0, 3), "frm_topend");
+  EXPECT_EQ(gdiAt(screen, 2, 4), "frm_rb");
+  EXPECT_EQ(active(screen, 0), 1);
+  EXPECT_EQ(gdiAt(screen, 1, 4), "frmna_right");
+  EXPECT_EQ(gdiAt(screen, 2, 1), "frmna_btm");
+  // A caption table without the cell (0, 3) keeps every cell's look.
+  const std::string before = gdiAt(shortScreen, 0, 0);
+  EXPECT_EQ(active(shortScreen, 1), 1);
+  EXPECT_EQ(gdiAt(shortScreen, 0, 0), before);
+  EXPECT_EQ(gdiAt(shortScreen, 1, 0), before);
+}
+
+TEST_F(Captions, AGroupChoiceGoesToTheButtonAndTheGate) {
+  IUnknown* frame = OpenFrame("scr\\cap.zsx");
+  ASSERT_NE(frame, nullptr);
+  IUXControl* screen = static_cast<IUXControl*>(ux::NodeOf(frame)->Control());
+  EXPECT_EQ(Export<Handler>("OnCaptionGroupClick")(Find(screen, "grpB")), 0);
+  IUXControl* group = Find(screen, "btnGroup");
+  EXPECT_EQ(Text(group), "B");
+  BSTR value = nullptr, gdi = nullptr;
+  group->get_Value(&value);
+  group->get_GDI(&gdi);
+  EXPECT_EQ(SjisFromBSTR(value), "2");
+  EXPECT_EQ(SjisFromBSTR(gdi), "grp_b");
+  SysFreeString(value);
+  SysFreeString(gdi);
+  IUXGateWay* gate = nullptr;
+  ASSERT_EQ(group->GetGateCtrl(&gate), S_OK);
+  BSTR msgGroup = nullptr;
+  gate->get_MsgGroup(&msgGroup);
+  EXPECT_EQ(SjisFromBSTR(msgGroup), "2");
+  SysFreeString(msgGroup);
+  gate->Release();
+}
+
+class ToolBars : public FrameModes {
+ protected:
+  void SetUp() override {
+    FrameModes::SetUp();
+    DestroyWindow(main_->OwnWindow());
+    main_->Release();
+    main_ = nullptr;
+    ASSERT_NE(OpenMain("scr\\dock.zsx"), nullptr);
+    CWnd::FromHandle(main_->OwnWindow())->GetWidget()->show();
+    Pump();
+    EXPECT_EQ(Export<Handler>("ToolBar_Init")(MainControl()), 1);
+  }
+  IUXDockBar* Bar(const char* name) {
+    IUXDockBar* bar = nullptr;
+    Find(main_, name)->QueryInterface(IID_IUXDockBar, reinterpret_cast<void**>(&bar));
+    if (bar) bar->Release();
+    return bar;
+  }
+  IUXDockPlace* Place(const char* name) {
+    IUXDockPlace* place = nullptr;
+    Find(main_, name)->QueryInterface(IID_IUXDockPlace, reinterpret_cast<void**>(&place));
+    if (place) place->Release();
+    return place;
+  }
+  // The place the bar is docked in, null when it floats.
+  IUXDockPlace* DockedIn(const char* bar) {
+    IUXDockPlace* place = nullptr;
+    Bar(bar)->GetDockPlace(&place);
+    if (place) place->Release();
+    return place;
+  }
+  static HWND Window(IUnknown* control) {
+    IOleWindow* ole = nullptr;
+    HWND window = nullptr;
+    if (control->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK) {
+      ole->GetWindow(&window);
+      ole->Release();
+    }
+    return window;
+  }
+  // The bar's corner in its place's client coordinates.
+  POINT At(const char* bar, const char* place) {
+    POINT p{0, 0};
+    ClientToScreen(Window(Bar(bar)), &p);
+    ScreenToClient(Window(Place(place)), &p);
+    return p;
+  }
+  void Check(const char* name, bool checked) {
+    IUXCtlCheck* check = nullptr;
+    Find(main_, name)->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&check));
+    check->put_Checked(checked ? VARIANT_TRUE : VARIANT_FALSE);
+    check->Release();
+    EXPECT_EQ(Export<Handler>("ToolBar_Show")(Find(main_, name)), 1) << name;
+    Pump();
+  }
+  bool Visible(const char* bar) { return IsWindowVisible(Window(Bar(bar))); }
+  bool Floating(const char* bar) {
+    IUXFrameBase* flat = nullptr;
+    Bar(bar)->GetFlatWindow(&flat);
+    if (!flat) return false;
+    const HWND window = Window(flat);
+    flat->Release();
+    return !DockedIn(bar) && GetParent(Window(Bar(bar))) == window && IsWindowVisible(window);
+  }
+};
+
+TEST_F(ToolBars, ABarHiddenWhereItWasDockedComesBackThereAndANeverDockedOneFloats) {
+  auto created = Export<Handler>("Toolbar_CreateChk");
+  for (const char* box : {"chkLeft", "chkB1", "chkFree"}) EXPECT_EQ(created(Find(main_, box)), 1) << box;
+  EXPECT_EQ(created(Find(main_, "chkNone")), 0) << "no bar of that name";
+  Pump();
+  EXPECT_FALSE(Visible("barFree")) << "a check box created unchecked hides its bar";
+  ASSERT_EQ(DockedIn("barLeft"), Place("dpcLft"));
+  const POINT left = At("barLeft", "dpcLft");
+  Check("chkLeft", false);
+  EXPECT_EQ(DockedIn("barLeft"), nullptr);
+  EXPECT_FALSE(Visible("barLeft"));
+  Check("chkLeft", true);
+  EXPECT_EQ(DockedIn("barLeft"), Place("dpcLft"));
+  EXPECT_TRUE(Visible("barLeft"));
+  EXPECT_EQ(At("barLeft", "dpcLft").x, left.x);
+  EXPECT_EQ(At("barLeft", "dpcLft").y, left.y);
+  Check("chkFree", true);
+  EXPECT_TRUE(Floating("barFree")) << "never docked, the bar floats in its own flat window";
+  Check("chkFree", false);
+  EXPECT_FALSE(Visible("barFree"));
+  // A bar hidden at the bottom and shown in single-window mode goes to the top.
+  Check("chkB1", false);
+  Export<int (*)(IUXControl*, int)>("ChgFrameSDIEx")(MainControl(), 1);
+  Pump();
+  Check("chkB1", true);
+  EXPECT_EQ(DockedIn("barB1"), Place("dpcTop"));
+}
+
+TEST_F(ToolBars, SingleWindowModeMovesTheBottomRowsToTheTopAndBack) {
+  IUXDockPlace* bottom = Place("dpcBtm");
+  LONG rows = 0;
+  bottom->GetRowCount(&rows);
+  ASSERT_EQ(rows, 2);
+  LONG rowHeight = 0;
+  bottom->GetRowHeight(&rowHeight);
+  const POINT first = At("barB1", "dpcBtm"), second = At("barB2", "dpcBtm");
+  ASSERT_GT(second.y, first.y);
+  // The pointer rests away from every dock place, as on the switch it
+  // clicked: a flat window that moves under the pointer over a place docks
+  // its bar there.
+  SetCursorPos(780, 590);
+  Export<int (*)(IUXControl*, int)>("ChgFrameSDIEx")(MainControl(), 1);
+  Pump();
+  EXPECT_EQ(DockedIn("barB1"), Place("dpcTop"));
+  EXPECT_EQ(DockedIn("barB2"), Place("dpcTop"));
+  bottom->GetRowCount(&rows);
+  EXPECT_EQ(rows, 0);
+  EXPECT_GT(At("barB2", "dpcTop").y, At("barB1", "dpcTop").y) << "the rows keep their order";
+  EXPECT_TRUE(Floating("barMyMenu")) << "My Menu floats in single-window mode";
+  RECT mainRect{}, flatRect{};
+  GetWindowRect(main_->OwnWindow(), &mainRect);
+  GetWindowRect(GetParent(Window(Bar("barMyMenu"))), &flatRect);
+  EXPECT_EQ(flatRect.left, mainRect.left);
+  EXPECT_EQ(flatRect.top, mainRect.bottom) << "below the main window";
+  Export<Handler>("ChgFrameMDI")(MainControl());
+  Pump();
+  EXPECT_EQ(DockedIn("barB1"), bottom);
+  EXPECT_EQ(DockedIn("barB2"), bottom);
+  bottom->GetRowCount(&rows);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(At("barB2", "dpcBtm").y, second.y) << "back at the height of the row above";
+  EXPECT_EQ(DockedIn("barMyMenu"), Place("dpcTop")) << "My Menu docks back";
+}
+
+TEST_F(ToolBars, OnlyNoCloseBtnInExactCaseHidesTheFlatWindowsCloseButton) {
+  IUXDockBar* free = Bar("barFree");
+  Check("chkFree", true);
+  IUXFrameBase* flat = nullptr;
+  ASSERT_EQ(free->GetFlatWindow(&flat), S_OK);
+  ASSERT_NE(flat, nullptr);
+  flat->Release();
+  IUXControl* flatControl = nullptr;
+  flat->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&flatControl));
+  flatControl->Release();
+  IUXControl* button = Find(main_, "chkNone");
+  auto receive = Export<int (*)(IUXControl*, HWND, UINT, intptr_t, intptr_t)>("Toolbar_RcvHideBtn");
+  ASSERT_NE(receive, nullptr);
+  const struct {
+    const char* param;
+    bool hidden;
+  } cases[] = {{"nocloseBtn", false}, {"NOCLOSEBTN", false}, {"", false}, {"NoCloseBtn", true}};
+  for (const auto& c : cases) {
+    button->ShowControl(VARIANT_TRUE);
+    BSTR text = SysAllocStringSjis(c.param);
+    Find(main_, "barFree")->put_Param(text);
+    SysFreeString(text);
+    EXPECT_EQ(receive(flatControl, nullptr, 9145, reinterpret_cast<intptr_t>(button), 0), 1);
+    EXPECT_EQ(button->IsState(NST_VISIBLE) != S_OK, c.hidden) << c.param;
+  }
+  button->ShowControl(VARIANT_TRUE);
+  // Closing the flat window hides the bar and unchecks its box.
+  EXPECT_EQ(Export<Handler>("Toolbar_CreateChk")(Find(main_, "chkFree")), 1);
+  Check("chkFree", true);
+  EXPECT_EQ(Export<Handler>("Toolbar_Close")(flatControl), 1);
+  Pump();
+  EXPECT_FALSE(Visible("barFree"));
+  IUXCtlCheck* check = nullptr;
+  Find(main_, "chkFree")->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&check));
+  VARIANT_BOOL checked = VARIANT_TRUE;
+  check->get_Checked(&checked);
+  check->Release();
+  EXPECT_FALSE(checked);
+}
+
+class GridSelection : public ScreenList {
+ protected:
+  void SetUp() override {
+    ScreenList::SetUp();
+    IUnknown* frame = OpenFrame("scr\\grid.zsx");
+    ASSERT_NE(frame, nullptr);
+    screen_ = static_cast<IUXControl*>(ux::NodeOf(frame)->Control());
+    gridControl_ = Find(screen_, "grid");
+    ASSERT_NE(gridControl_, nullptr);
+    ASSERT_EQ(gridControl_->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid_)), S_OK);
+    grid_->Release();
+    IUXDataRecordset* rows = nullptr;
+    ASSERT_EQ(Find(screen_, "rows")->QueryInterface(IID_IUXDataRecordset, reinterpret_cast<void**>(&rows)), S_OK);
+    for (int i = 0; i < 20; ++i) {
+      std::string name = "row" + std::to_string(i);
+      name.resize(8, ' ');
+      rows->AddRecord(reinterpret_cast<unsigned char*>(name.data()), 8);
+    }
+    rows->OnPostUpdateData(UT_DATASET, nullptr, 0, 0, nullptr, nullptr);
+    rows->Release();
+    Pump();
+  }
+  void TearDown() override {
+    if (gridControl_) Export<Handler>("GridScrollClose")(gridControl_);
+    ScreenList::TearDown();
+  }
+  // The cells of a row on display: the name cell's mark bit and the check
+  // box's state bits.
+  IUXControl* CellOf(int visible, LONG column) {
+    IUXCtlTable* table = nullptr;
+    if (grid_->GetTablePtr(visible, &table) != S_OK || !table) return nullptr;
+    IUnknown* cell = nullptr;
+    table->GetCell(0, column, &cell);
+    table->Release();
+    IUXControl* control = nullptr;
+    if (cell) {
+      cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+      cell->Release();
+    }
+    if (control) control->Release();
+    return control;
+  }
+  bool Marked(int visible) {
+    IUXControl* cell = CellOf(visible, 0);
+    return cell && cell->IsState(4) == S_OK;
+  }
+  std::vector<int> MarkedRows() {
+    LONG count = 0;
+    grid_->GetTableCount(&count);
+    std::vector<int> rows;
+    for (int v = 0; v < count; ++v)
+      if (Marked(v)) rows.push_back(v);
+    return rows;
+  }
+  void Select(LONG row, const char* handler) {
+    grid_->SetSelectPos(row);
+    EXPECT_EQ(Export<Handler>(handler)(gridControl_), 1) << handler << " " << row;
+  }
+  IUXControl* screen_ = nullptr;
+  IUXControl* gridControl_ = nullptr;
+  IUXCtlGrid* grid_ = nullptr;
+};
+
+TEST_F(GridSelection, SingleAndMultipleMarksFollowTheSelectionAndTheScroll) {
+  using Rows = std::vector<int>;
+  Select(2, "GridSingleSelect");
+  EXPECT_EQ(MarkedRows(), (Rows{2}));
+  Select(4, "GridSingleSelect");
+  EXPECT_EQ(MarkedRows(), (Rows{4})) << "one mark only";
+  Export<Handler>("GridScrollClose")(gridControl_);
+  Select(4, "GridMultiSelect");
+  EXPECT_EQ(MarkedRows(), (Rows{4})) << "a new array after the close";
+  Select(4, "GridMultiSelect");
+  Select(1, "GridMultiSelect");
+  Select(3, "GridMultiSelect");
+  EXPECT_EQ(MarkedRows(), (Rows{1, 3}));
+  Select(1, "GridMultiSelect");
+  EXPECT_EQ(MarkedRows(), (Rows{3})) << "a second selection of a row takes its mark away";
+  Select(3, "GridMultiSelect");
+  EXPECT_TRUE(MarkedRows().empty());
+  Select(6, "GridMultiSelect");
+  Select(8, "GridMultiSelect");
+  // Five rows further down, the marks move up with their rows.
+  auto scrolled = Export<int (*)(IUXControl*, intptr_t)>("GridScrollSelect");
+  gridControl_->SetScrollPos(2, 5);
+  Pump();
+  EXPECT_EQ(scrolled(gridControl_, 1), 1) << "a sideways scroll changes nothing";
+  EXPECT_EQ(scrolled(gridControl_, 2), 1);
+  EXPECT_EQ(MarkedRows(), (Rows{1, 3}));
+  // The check box of a marked row keeps its own state bits.
+  IUXControl* box = CellOf(1, 1);
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->IsState(4), S_OK);
+}
+
+TEST_F(GridSelection, AScrollBeforeAnySelectionAndRowZeroChangeNothing) {
+  auto scrolled = Export<int (*)(IUXControl*, intptr_t)>("GridScrollSelect");
+  EXPECT_EQ(scrolled(gridControl_, 2), 0) << "no marks yet";
+  grid_->SetSelectPos(0);
+  EXPECT_EQ(Export<Handler>("ClearSelection")(screen_), 0);
+  EXPECT_TRUE(MarkedRows().empty());
+  Select(2, "GridSingleSelect");
+  EXPECT_EQ(Export<Handler>("ClearSelection")(screen_), 0);
+  EXPECT_TRUE(MarkedRows().empty()) << "the selected row's mark goes";
+}
+
+TEST_F(GridSelection, TheFirstRowClearsTheNamedValueAndPressesTheGrid) {
+  grid_->SetSelectPos(7);
+  EXPECT_EQ(Export<Handler>("SelectFirstRow")(Find(screen_, "first")), 1);
+  LONG row = 0, column = 0;
+  grid_->GetSelectPos(&row, &column);
+  EXPECT_EQ(row, 1);
+  BSTR value = nullptr;
+  Find(screen_, "code")->get_Value(&value);
+  EXPECT_EQ(SjisFromBSTR(value), "");
+  SysFreeString(value);
+}
+
+using SystemHelpers = ScreenList;
+
+TEST_F(SystemHelpers, RowMarksLeaveCheckBoxesAndOtherStateBitsAlone) {
+  auto mark = Export<void (*)(IUXCtlTable*, int)>("SetCheckRow");
+  ASSERT_NE(mark, nullptr);
+  IUXCtlTable* table = nullptr;
+  ASSERT_EQ(Find(main_, "row")->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&table)), S_OK);
+  table->Release();  // the screen holds it
+  auto cell = [&](LONG c) {
+    IUnknown* found = nullptr;
+    table->GetCell(0, c, &found);
+    IUXControl* control = nullptr;
+    if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (found) found->Release();
+    if (control) control->Release();
+    return control;
+  };
+  ASSERT_NE(cell(0), nullptr);
+  cell(2)->Modify_State(0, NST_DISABLE);
+  mark(table, 1);
+  EXPECT_NE(cell(0)->IsState(4), S_OK) << "the check box keeps its state";
+  for (LONG c = 1; c < 5; ++c) EXPECT_EQ(cell(c)->IsState(4), S_OK) << c;
+  mark(table, 0);
+  for (LONG c = 0; c < 5; ++c) EXPECT_NE(cell(c)->IsState(4), S_OK) << c;
+  EXPECT_EQ(cell(2)->IsState(NST_DISABLE), S_OK) << "other bits stay";
+  mark(nullptr, 1);
+  IUXCtlTable* empty = nullptr;
+  ASSERT_EQ(Find(main_, "none")->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&empty)), S_OK);
+  empty->Release();
+  mark(empty, 1);
+}
+
+TEST_F(SystemHelpers, TheChildWalkHandsEveryChildAndTheSameValues) {
+  static std::vector<std::pair<uint32_t, int32_t>> values;
+  values.clear();
+  auto walk = Export<EnumHandler>("EnumChildControl");
+  walk(Find(main_, "grpVir"), [](IUXControl* child, uint32_t a, int32_t b) {
+    EXPECT_NE(child, nullptr);
+    values.emplace_back(a, b);
+  }, 42, -3);
+  ASSERT_EQ(values.size(), 4u);
+  for (const auto& v : values) EXPECT_EQ(v, (std::pair<uint32_t, int32_t>{42, -3}));
+  values.clear();
+  walk(Find(Find(main_, "grpVir"), "rdoVir1"), [](IUXControl*, uint32_t a, int32_t b) { values.emplace_back(a, b); }, 1, 1);
+  EXPECT_TRUE(values.empty()) << "a radio has no children";
+}
+
+using VirtualScreens = ScreenList;
+
+TEST_F(VirtualScreens, ASwitchShowsTheScreensFramesAndChecksItsRadioOnlyWithAParam) {
+  auto change = Export<Handler>("ChgVirScreen");
+  ASSERT_NE(change, nullptr);
+  IUXControl* switcher = Find(main_, "switcher");
+  IUXControl* quiet = Find(main_, "quiet");
+  auto to = [&](IUXControl* sender, const char* extra) {
+    BSTR text = SysAllocStringSjis(extra);
+    sender->put_ExtraData(text);
+    SysFreeString(text);
+    EXPECT_EQ(change(sender), 1);
+  };
+  auto radioChecked = [&](int n) { return Checked(Find(main_, ("rdoVir" + std::to_string(n)).c_str())); };
+  OpenFrame("scr\\f0.zsx");
+  IUnknown* last = OpenFrame("scr\\f1.zsx");
+  to(switcher, "2");
+  LONG screen = 0;
+  frames_->get_VirScreen(&screen);
+  EXPECT_EQ(screen, 2);
+  EXPECT_TRUE(Items().empty());
+  EXPECT_TRUE(radioChecked(2));
+  OpenFrame("scr\\f2.zsx");
+  ASSERT_EQ(Items().size(), 1u);
+  EXPECT_EQ(Text(Items()[0]), "Screen 2");
+  // Back to 1 without a Param: its frames again, its last frame active,
+  // the radios untouched.
+  to(quiet, "1");
+  std::vector<IUXControl*> items = Items();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(Text(items[1]), "Screen 1");
+  HWND active = nullptr;
+  frames_->GetActiveWnd(&active);
+  EXPECT_EQ(active, WindowOf(last));
+  EXPECT_TRUE(radioChecked(2));
+  EXPECT_FALSE(radioChecked(1));
+  // The same screen again still rebuilds.
+  to(switcher, "1");
+  EXPECT_EQ(Items().size(), 2u);
+  EXPECT_TRUE(radioChecked(1));
+  // Beyond 4, or no number: the engine switches, no radio is checked.
+  for (const char* extra : {"5", "abc"}) {
+    to(switcher, extra);
+    EXPECT_TRUE(Items().empty()) << extra;
+    EXPECT_TRUE(radioChecked(1)) << extra;
+  }
+}
+
+TEST_F(VirtualScreens, ThePopUpChecksTheRadioOfTheCurrentScreen) {
+  auto show = Export<Handler>("OnPopShow_Vir");
+  ASSERT_NE(show, nullptr);
+  IUXControl* pop = Find(main_, "pop");
+  for (LONG n : {3, 1, 4}) {
+    frames_->put_VirScreen(n);
+    EXPECT_EQ(show(pop), 1);
+    for (LONG r = 1; r <= 4; ++r) EXPECT_EQ(Checked(Find(pop, std::to_string(7100 + r).c_str())), r == n) << n << r;
+  }
+  frames_->put_VirScreen(7);
+  EXPECT_EQ(show(pop), 1);
+  EXPECT_TRUE(Checked(Find(pop, "7104"))) << "no radio for other numbers";
+}
+
+}  // namespace
