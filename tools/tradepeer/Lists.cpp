@@ -72,19 +72,22 @@ struct Paging {
   int page = 1, rows = kRows;
 };
 
-Paging PagingOf(const std::string& r) {
+// `at` where the two fields begin; 0: the request's last 10 bytes.
+Paging PagingOf(const std::string& r, size_t at = 0) {
   Paging p;
   if (r.size() < kHead + 10) return p;
-  const std::string page = Field(r, r.size() - 10, 5), rows = Field(r, r.size() - 5, 5);
+  if (at == 0 || at + 10 > r.size()) at = r.size() - 10;
+  const std::string page = Field(r, at, 5), rows = Field(r, at + 5, 5);
   if (AllDigits(page) && std::atoi(page.c_str()) > 0) p.page = std::atoi(page.c_str());
   if (AllDigits(rows) && std::atoi(rows.c_str()) > 0) p.rows = std::min(kRows, std::atoi(rows.c_str()));
   return p;
 }
 
-// A paged reply: the request's header, the page fields, the count at
-// `countAt` and the records of the page from `recordsAt`.
+// A paged reply: the request's header, the page fields (total rows (8),
+// pages (5) and the page (5) from `pagingAt`), the count at `countAt` and
+// the records of the page from `recordsAt`.
 std::string PagedReply(const std::string& request, const std::vector<std::string>& records, const Paging& p,
-                       size_t countAt, size_t recordsAt) {
+                       size_t countAt, size_t recordsAt, size_t pagingAt = kHead) {
   const long total = static_cast<long>(records.size());
   const long pages = (total + p.rows - 1) / p.rows;
   const size_t first = std::min(records.size(), static_cast<size_t>(p.page - 1) * static_cast<size_t>(p.rows));
@@ -96,9 +99,9 @@ std::string PagedReply(const std::string& request, const std::vector<std::string
     const std::string text = std::to_string(value);
     reply.replace(at, text.size(), text);
   };
-  put(kHead, total);
-  put(kHead + 8, pages);
-  put(kHead + 13, p.page);
+  put(pagingAt, total);
+  put(pagingAt + 8, pages);
+  put(pagingAt + 13, p.page);
   put(countAt, static_cast<long>(last - first));
   for (size_t i = first; i < last; ++i) reply += records[i];
   return reply;
@@ -289,13 +292,43 @@ std::string Snapshot(const std::string& request, const Market& m) {
   return reply + entries;
 }
 
+// The position lists: the OTC broker's 8604 and the VMOTC broker's 8802
+// read the page at 164 (the position query's layout) and put the paging
+// and the count further on than 8365 does.
+struct PositionForm {
+  int code;
+  size_t pagingAt, countAt, recordsAt, pageAt;
+};
+constexpr PositionForm kPositionForms[] = {{8365, kHead, 156, 192, 0}, {8604, kHead, 216, 252, 164},
+                                           {8802, kHead + 28, 244, 280, 164}};
+
+// The settlement inquiries: 8376, and the brokers' 8776 and 8804 with
+// wider entries.
+size_t SettleEntryWidth(int code) { return code == 8776 ? 280 : code == 8804 ? 300 : 260; }
+
+// The summaries: 8366 and the OTC broker's 8384 (512-byte records, the
+// sell total at 192), the VMOTC broker's 8803 (800 bytes, at 257).
+struct SummaryForm {
+  int code;
+  size_t width, sellAt;
+};
+constexpr SummaryForm kSummaryForms[] = {{8366, 512, 192}, {8384, 512, 192}, {8803, 800, 257}};
+
+template <class Form, size_t N>
+const Form* FormOf(const Form (&forms)[N], int code) {
+  for (const Form& f : forms)
+    if (f.code == code) return &f;
+  return nullptr;
+}
+
 std::string Refusal(const std::string& text) { return std::string(9, '\0') + "<MESSAGE>" + text + "</MESSAGE>"; }
 
 }  // namespace
 
 bool Handle(int code, int key, const std::string& body, const tradepeer_orders::Login& login, const Market& market,
             const tradepeer_orders::Io& io) {
-  static const int kCodes[] = {8361, 8362, 8461, 8561, 8365, 8366, 8376, 8381, 2709};
+  static const int kCodes[] = {8361, 8362, 8461, 8561, 8365, 8366, 8376, 8381, 2709,
+                               8604, 8802, 8776, 8804, 8384, 8803};
   if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return false;
   if (tradepeer_orders::DropsBefore(code, io)) return true;
   std::string reply, refusal;
@@ -340,7 +373,7 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
         }
         reply = body.substr(0, kHead) + Number(found, 4) + records;
       }
-    } else if (code == 8365) {
+    } else if (const PositionForm* form = FormOf(kPositionForms, code)) {
       // Filters from 150: market (2), pair (10), side (2); empty: all.
       const std::string pair = Field(body, 152, 10), side = Field(body, 162, 2);
       std::vector<std::string> records;
@@ -349,8 +382,8 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
             (division.empty() || p.market.empty() || p.market == division) && (pair.empty() || p.symbol == pair) &&
             (side.empty() || p.side == side))
           records.push_back(PositionRecord(p, market));
-      reply = PagedReply(body, records, PagingOf(body), 156, 192);
-    } else if (code == 8366) {
+      reply = PagedReply(body, records, PagingOf(body, form->pageAt), form->countAt, form->recordsAt, form->pagingAt);
+    } else if (const SummaryForm* form = FormOf(kSummaryForms, code)) {
       // One record per market and pair: the buy and the sell totals.
       std::map<std::pair<std::string, std::string>, std::pair<long, long>> sums;
       for (const Position& p : tradepeer_book::Positions())
@@ -360,12 +393,13 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
         }
       std::vector<std::string> records;
       for (const auto& [k, s] : sums) {
-        Record r(512);
-        r.Put(0, 10, k.first).Put(10, 30, k.second).Put(40, 20, std::to_string(s.first)).Put(192, 20, std::to_string(s.second));
+        Record r(form->width);
+        r.Put(0, 10, k.first).Put(10, 30, k.second).Put(40, 20, std::to_string(s.first));
+        r.Put(form->sellAt, 20, std::to_string(s.second));
         records.push_back(r.bytes);
       }
       reply = PagedReply(body, records, PagingOf(body), 156, 192);
-    } else if (code == 8376) {
+    } else if (code == 8376 || code == 8776 || code == 8804) {
       const std::string count = Field(body, 150, 5);
       const long n = AllDigits(count) ? std::atol(count.c_str()) : -1;
       if (n < 1 || body.size() < 155 + 20 * static_cast<size_t>(n)) {
@@ -376,7 +410,7 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
         for (long i = 0; i < n; ++i) {
           const Position* p = tradepeer_book::OpenPosition(login.user, Field(body, 155 + 20 * static_cast<size_t>(i), 20));
           if (!p) continue;
-          Record e(260);
+          Record e(SettleEntryWidth(code));
           e.Put(0, 20, p->number).Put(20, 10, p->market);
           e.Put(30, 10, Number(market.symbolNumber ? market.symbolNumber(p->symbol) : 0, 10)).Put(40, 2, p->side);
           e.Put(42, 10, p->symbol).Put(52, 20, p->price).Put(95, 10, std::to_string(p->qty));

@@ -2,14 +2,20 @@
 // tradepeer's list queries, answered from the book (Book.h): the order
 // list 8361 and detail 8362, the amend and cancel inquiries 8461 and 8561,
 // the position list 8365 and summary 8366, the settlement inquiry 8376,
-// the clearing inquiry 8381 and the price snapshot 2709 of pairs.
+// the clearing inquiry 8381 and the price snapshot 2709 of pairs; and the
+// OTC market's brokers' forms of the same lists: the position lists 8604
+// (OTC) and 8802 (VMOTC), their settlement inquiries 8776 and 8804 and
+// their summaries 8384 and 8803.
 //
 // Paged requests carry the page number (5 digits) and the rows per page
 // (5 digits, at most 50) in their last 10 bytes. A paged reply repeats the
 // request's 138-byte header and then holds the total rows (8), the number
 // of pages (5) and the page delivered (5) from 138; its count of rows
 // follows at 156 (8361, 8365, 8366, records from 192) or at 176 (8362,
-// records from 181). Every reply record is text, zero-padded; the layouts
+// records from 181); 8604 has its count at 216 and records from 252, 8802
+// its paging 28 bytes further on (from 166), its count at 244 and records
+// from 280, both reading the page and rows at 164. Every reply record is
+// text, zero-padded; the layouts
 // are the kLayout tables of Lists.cpp, which the client's data
 // specifications mirror.
 #include <cstdint>

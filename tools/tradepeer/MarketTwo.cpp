@@ -49,6 +49,31 @@ std::string Record(const std::string& symbol, const RateOf& rateOf) {
   return b;
 }
 
+// 2809: a 32-bit count, then from offset 5 one 161-byte record per known
+// symbol of the request's 20-byte entries (division, symbol): the symbol
+// at 0, the decimals' digit at 16, buy at 110 with its mark at 118, sell
+// at 127 with its mark at 135. Empty when the request names no known one.
+std::string Snapshot(const std::string& body, const RateOf& rateOf) {
+  constexpr size_t kEntry = 20, kFirst = 5, kWidth = 161;
+  std::string records;
+  int32_t count = 0;
+  for (size_t at = 0; at + 8 <= body.size(); at += kEntry) {
+    const std::string record = Record(KeySymbol(body.substr(at, kEntry)), rateOf);
+    if (record.empty()) continue;
+    std::string r(kWidth, '\0');
+    r.replace(0, 7, record.substr(1, 7));
+    r[16] = record[17];
+    r.replace(110, 9, record.substr(32, 9));
+    r.replace(127, 9, record.substr(98, 9));
+    records += r;
+    ++count;
+  }
+  if (count == 0) return "";
+  std::string reply(kFirst, '\0');
+  std::memcpy(&reply[0], &count, 4);
+  return reply + records;
+}
+
 bool RealTime(int code) { return code == 7432 || code == 7434 || code == 7436; }
 bool Release(int code) { return code == 7932 || code == 7934 || code == 7936; }
 
@@ -85,7 +110,7 @@ bool Answer(const void* client, int code, const std::string& body, const RateOf&
     replies.push_back(r);
     return true;
   }
-  r.body = Record(symbol, rateOf);
+  r.body = code == 2809 ? Snapshot(body, rateOf) : Record(symbol, rateOf);
   if (r.body.empty()) {
     r.errNo = kUnknownSymbol;
   } else if (RealTime(code)) {

@@ -1,7 +1,8 @@
 #pragma once
 // tradepeer's OTC market (division "2") for the two broker editions, OTC
 // and VMOTC (the client of site code "7"): the symbols' master rows, the
-// rate snapshot 2809 and the rate record 2807, real-time registrations
+// rate snapshot 2809 of the symbols of the request's 20-byte entries (a
+// 32-bit count, 161-byte records from offset 5) and the rate record 2807, real-time registrations
 // 7432, 7434 and 7436 (20-byte keys: division, symbol) released by 7932,
 // 7934 and 7936, pushed with "push rates"; and the check flag the desk
 // answers per check code ("order_flag <code> <char|off>": the soft-limit

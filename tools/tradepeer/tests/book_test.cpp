@@ -4,6 +4,7 @@
 // order switches shape these replies too.
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "PeerClient.h"
@@ -398,6 +399,72 @@ TEST_F(Book, AvailableQuantityIsTheLimitLessThePositionHeld) {
     const Packet refused = Ask(8200, b.record);
     EXPECT_EQ(refused.errNo(), 2001) << b.what;
     EXPECT_NE(refused.body().find(b.text), std::string::npos) << b.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The brokers' forms of the position list, the settlement inquiry and the
+// summary: where each puts its paging, its count and its records.
+TEST_F(Book, TheBrokersListsPutTheirFieldsWhereTheirFormsSay) {
+  Order("USD/JPY", "1", 5);
+  Order("USD/JPY", "1", 2);
+  Order("EUR/USD", "2", 4);
+  struct ListForm {
+    int code;
+    size_t pagingAt, countAt, recordsAt;
+  };
+  std::vector<std::string> ids;
+  for (const ListForm& f : {ListForm{8604, 138, 216, 252}, ListForm{8802, 166, 244, 280}}) {
+    // The position query: page at 164, rows at 169, 234 bytes.
+    for (int page : {1, 2, 3}) {
+      std::string r = Header(234);
+      PutText(r, 164, "0000" + std::to_string(page));
+      PutText(r, 169, "00002");
+      const std::string b = Ask(f.code, r).body();
+      const int count = page < 2 ? 2 : page == 2 ? 1 : 0;
+      EXPECT_EQ(Text(b, f.pagingAt, 8), "3") << f.code;
+      EXPECT_EQ(Text(b, f.pagingAt + 8, 5), "2") << f.code;
+      EXPECT_EQ(Text(b, f.pagingAt + 13, 5), std::to_string(page)) << f.code;
+      EXPECT_EQ(std::atoi(Text(b, f.countAt, 5).c_str()), count) << f.code << " page " << page;
+      ASSERT_EQ(b.size(), f.recordsAt + 266u * count) << f.code << " page " << page;
+      if (page == 1) {
+        EXPECT_EQ(Text(b, f.recordsAt, 10), "USD/JPY");
+        EXPECT_EQ(Text(b, f.recordsAt + 266 + 38, 10), "2");
+        if (ids.empty()) ids = {Text(b, f.recordsAt + 10, 20), Text(b, f.recordsAt + 266 + 10, 20)};
+      }
+    }
+    // Filtered to the sell positions of EUR/USD.
+    std::string r = Header(234);
+    PutText(r, 152, "EUR/USD");
+    PutText(r, 162, "2");
+    PutText(r, 164, "00001");
+    EXPECT_EQ(std::atoi(Text(Ask(f.code, r).body(), f.countAt, 5).c_str()), 1) << f.code;
+  }
+  // The settlement inquiries: 280-byte (8776) and 300-byte (8804) entries.
+  for (auto [code, width] : {std::pair{8776, size_t{280}}, std::pair{8804, size_t{300}}}) {
+    std::string inquiry = Header(195);
+    PutText(inquiry, 150, "2");
+    PutText(inquiry, 155, ids[0]);
+    PutText(inquiry, 175, ids[1]);
+    const std::string e = Ask(code, inquiry).body();
+    ASSERT_EQ(e.size(), 143 + 2 * width) << code;
+    EXPECT_EQ(Text(e, 138, 5), "00002");
+    EXPECT_EQ(Text(e, 143, 20), ids[0]);
+    EXPECT_EQ(Text(e, 143 + width, 20), ids[1]);
+    EXPECT_EQ(Text(e, 143 + width + 95, 10), "2");
+  }
+  // The summaries: 512-byte records (8384), 800-byte ones (8803) with the
+  // sell total further on.
+  for (auto [code, width, sellAt] : {std::tuple{8384, size_t{512}, size_t{192}}, std::tuple{8803, size_t{800}, size_t{257}}}) {
+    const std::string s = Ask(code, Paged(164, 1)).body();
+    EXPECT_EQ(Text(s, 156, 5), "2") << code;
+    ASSERT_EQ(s.size(), 192 + 2 * width) << code;
+    EXPECT_EQ(Text(s, 192 + 10, 30), "EUR/USD");
+    EXPECT_EQ(Text(s, 192 + sellAt, 20), "4") << code;
+    EXPECT_EQ(Text(s, 192 + width + 40, 20), "7") << code;
   }
 }
 

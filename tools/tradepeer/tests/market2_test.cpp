@@ -1,6 +1,6 @@
 // tradepeer's OTC market: off until an edition is chosen; then the 2809
-// snapshot and the real-time registrations of market "2" answer with the
-// rate record, "push rates" reaches each registration until its release,
+// snapshot answers the known symbols asked for and the real-time
+// registrations of market "2" answer with the rate record, "push rates" reaches each registration until its release,
 // and the master lists the market's symbols.
 #include <gtest/gtest.h>
 
@@ -28,14 +28,17 @@ TEST_F(TradePeer, TheOTCMarketAnswersItsRatesOnceAnEditionIsChosen) {
   Packet echoed = c.Next();
   EXPECT_EQ(echoed.dataLen(), 20) << "without the market the request is echoed";
   Set("set market2 vmotc");
-  c.Send(2809, 2, Key("USD/JPY"));
+  c.Send(2809, 2, Key("USD/JPY") + Key("XXX/YYY") + Key("EUR/JPY"));
   Packet snapshot = c.Next();
   ASSERT_EQ(snapshot.errNo(), 0);
-  EXPECT_EQ(snapshot.body()[0], '2');
-  EXPECT_EQ(snapshot.body().substr(1, 7), "USD/JPY");
-  EXPECT_EQ(snapshot.body()[17], '3');
-  const int64_t buy = Get<int64_t>(snapshot.body(), 32), sell = Get<int64_t>(snapshot.body(), 98);
+  ASSERT_EQ(snapshot.body().size(), 5u + 2 * 161) << "one record per known symbol";
+  EXPECT_EQ(Get<int32_t>(snapshot.body(), 0), 2);
+  EXPECT_EQ(snapshot.body().substr(5, 7), "USD/JPY");
+  EXPECT_EQ(snapshot.body()[5 + 16], '3');
+  const int64_t buy = Get<int64_t>(snapshot.body(), 5 + 110), sell = Get<int64_t>(snapshot.body(), 5 + 127);
   EXPECT_GT(buy, sell);
+  EXPECT_GT(sell, 0);
+  EXPECT_EQ(snapshot.body().substr(5 + 161, 7), "EUR/JPY");
   for (int code : {7432, 7434, 7436}) {
     c.Send(code, code, Key("EUR/JPY"));
     Packet registered = c.Next();
