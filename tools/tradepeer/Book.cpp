@@ -106,7 +106,8 @@ std::vector<std::string> FillAtRates(const std::function<bool(const std::string&
   return due;
 }
 
-void Seed(unsigned seed, const std::string& account, int orders, int positions, const std::vector<Quote>& quotes) {
+void Seed(unsigned seed, const std::string& account, int orders, int positions, const std::vector<Quote>& quotes,
+          const std::string& positionMarket) {
   if (quotes.empty()) return;
   std::mt19937 random(seed * 2654435761u + 17);
   auto price = [](double value, int decimals) {
@@ -134,11 +135,13 @@ void Seed(unsigned seed, const std::string& account, int orders, int positions, 
     o.status = "WORKING";
     g_bookOrders.push_back(o);
   }
+  // The OTC market counts its quantities in currency, 10000 to a unit.
+  const long unit = positionMarket == "2" ? 10000 : 1;
   for (int i = 0; i < positions; ++i) {
     const Quote& q = quotes[random() % quotes.size()];
     const double off = q.bid * 0.002 * (static_cast<double>(random() % 21) - 10.0) / 10.0;
-    g_bookPositions.push_back({NextPositionNumber(), account, "3", q.pair, random() % 2 ? "1" : "2",
-                               static_cast<long>(1 + random() % 10), price(q.bid + off, q.decimals),
+    g_bookPositions.push_back({NextPositionNumber(), account, positionMarket, q.pair, random() % 2 ? "1" : "2",
+                               (1 + static_cast<long>(random() % 10)) * unit, price(q.bid + off, q.decimals),
                                static_cast<long>(random() % 2001) - 1000});
   }
 }

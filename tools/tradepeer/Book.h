@@ -66,7 +66,8 @@ struct Quote {
 // positions of the account into the book, drawn from `seed` around the
 // quotes: limits and stops far enough from the rates that the walk leaves
 // them working.
-void Seed(unsigned seed, const std::string& account, int orders, int positions, const std::vector<Quote>& quotes);
+void Seed(unsigned seed, const std::string& account, int orders, int positions, const std::vector<Quote>& quotes,
+          const std::string& positionMarket = "3");
 
 // Forgets everything (a new session of the tests).
 void Clear();

@@ -193,7 +193,7 @@ std::string PositionRecord(const Position& p, const Market& m) {
   r.Put(0, 10, p.symbol).Put(10, 20, p.number).Put(30, 2, p.market).Put(32, 1, p.side).Put(33, 4, SideText(p.side));
   r.Put(37, 1, "1").Put(38, 10, std::to_string(p.qty)).Put(48, 10, std::to_string(p.qty)).Put(58, 20, p.price);
   r.Put(78, 15, std::to_string(p.swap)).Put(93, 20, Today());
-  r.Put(113, 10, Number(m.symbolNumber ? m.symbolNumber(p.symbol) : 0, 10));
+  r.Put(113, 10, Number(m.symbolNumber ? m.symbolNumber(p.market, p.symbol) : 0, 10));
   return r.bytes;
 }
 
@@ -206,7 +206,7 @@ std::string PositionRecord(const Position& p, const Market& m) {
 std::string ClearingRecord(const Position& p, const Market& m) {
   Record r(274);
   r.Put(0, 10, p.number).Put(10, 5, SideText(p.side)).Put(15, 10, p.symbol).Put(25, 20, Today());
-  r.Put(45, 10, Number(m.symbolNumber ? m.symbolNumber(p.symbol) : 0, 10)).Put(55, 10, std::to_string(p.qty));
+  r.Put(45, 10, Number(m.symbolNumber ? m.symbolNumber(p.market, p.symbol) : 0, 10)).Put(55, 10, std::to_string(p.qty));
   r.Put(65, 10, std::to_string(p.qty)).Put(89, 20, p.price).Put(169, 15, std::to_string(p.swap)).Put(184, 15, "0");
   r.Put(199, 15, std::to_string(p.swap)).Put(229, 10, p.market).Put(239, 20, std::to_string(p.swap));
   return r.bytes;
@@ -231,7 +231,7 @@ std::string AmendInquiry(const std::string& request, const Order& o, const Marke
   const Order* second = SecondLeg(o);
   Record r(544);
   r.bytes.replace(0, std::min(kHead, request.size()), request.substr(0, kHead));
-  r.Put(138, 10, o.market).Put(148, 10, Number(m.symbolNumber ? m.symbolNumber(o.symbol) : 0, 10));
+  r.Put(138, 10, o.market).Put(148, 10, Number(m.symbolNumber ? m.symbolNumber(o.market, o.symbol) : 0, 10));
   r.Put(158, 20, o.method.empty() ? "1" : o.method).Put(178, 10, o.qty).Put(208, 3, o.timeInForce);
   r.Put(234, 5, o.side).Put(239, 20, o.openClose.empty() ? "1" : o.openClose).Put(259, 20, o.number);
   r.Put(279, 20, o.price).Put(299, 20, o.status == "WORKING" ? "1" : "2").Put(319, 30, o.type).Put(349, 20, o.trigger);
@@ -412,7 +412,7 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
           if (!p) continue;
           Record e(SettleEntryWidth(code));
           e.Put(0, 20, p->number).Put(20, 10, p->market);
-          e.Put(30, 10, Number(market.symbolNumber ? market.symbolNumber(p->symbol) : 0, 10)).Put(40, 2, p->side);
+          e.Put(30, 10, Number(market.symbolNumber ? market.symbolNumber(p->market, p->symbol) : 0, 10)).Put(40, 2, p->side);
           e.Put(42, 10, p->symbol).Put(52, 20, p->price).Put(95, 10, std::to_string(p->qty));
           entries += e.bytes;
           ++found;

@@ -29,7 +29,9 @@ namespace tradepeer_lists {
 // What the lists need of the core.
 struct Market {
   // The master's number of a pair; 0 for a pair it lacks.
-  std::function<int(const std::string& pair)> symbolNumber;
+  // The number of a pair in the master of a market division (any division
+  // when empty); 0 when not listed.
+  std::function<int(const std::string& market, const std::string& pair)> symbolNumber;
   // The current bid and ask of a pair as scaled integers and their
   // decimals; false for a pair without a rate.
   std::function<bool(const std::string& pair, int64_t* bid, int64_t* ask, int* decimals)> rate;

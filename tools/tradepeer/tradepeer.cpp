@@ -11,7 +11,8 @@
 // --key-tail <8 chars> (the shared tail of the session key),
 // --client-config <file> (writes the "DataSvr" and "HTTPS" sections naming
 // this server into that configuration file, keeping its other sections),
-// --book <orders>,<positions> (a book of the demo user drawn from the seed),
+// --book <orders>,<positions>[,<market>] (a book of the demo user drawn from
+// the seed, its positions in that market division, "3" when not given),
 // --tls-ca-out <file> (the sign-on service's test authority, PEM),
 // --update-dir <folder> (the files of the version update; see Update.cpp). The
 // sign-on service's ports follow as "HTTPSPORT <n>" and "HTTPSBADPORT <n>".
@@ -394,13 +395,15 @@ std::string SjisFieldsToUtf8(const std::string& record) {
 // The master and the rates as the list queries see them.
 tradepeer_lists::Market ListMarket() {
   tradepeer_lists::Market m;
-  m.symbolNumber = [](const std::string& pair) {
-    // A master line: market, pair (7), kind (5), number (4), ...
-    std::istringstream lines(g_master);
+  m.symbolNumber = [](const std::string& market, const std::string& pair) {
+    // A master line: market, pair (7), kind (5), number (4), ...; the OTC
+    // market's rows follow the exchange's.
+    std::istringstream lines(g_master + tradepeer_market2::MasterRows(Pairs()));
     for (std::string line; std::getline(lines, line);) {
+      if (line.size() < 17 || (!market.empty() && line[0] != market[0])) continue;
       std::string name = line.substr(1, 7);
       while (!name.empty() && name.back() == ' ') name.pop_back();
-      if (line.size() >= 17 && name == pair) return std::atoi(line.substr(13, 4).c_str());
+      if (name == pair) return std::atoi(line.substr(13, 4).c_str());
     }
     return 0;
   };
@@ -807,8 +810,10 @@ int main(int argc, char** argv) {
     for (const auto& [pair, r] : g_rates)
       quotes.push_back({pair, static_cast<double>(r.bid) / std::pow(10.0, r.decimals), r.decimals});
     std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+    const size_t comma = book.find(','), second = comma == std::string::npos ? comma : book.find(',', comma + 1);
     tradepeer_book::Seed(seed, "ACdemo0001", std::atoi(book.c_str()),
-                         book.find(',') == std::string::npos ? 0 : std::atoi(book.c_str() + book.find(',') + 1), quotes);
+                         comma == std::string::npos ? 0 : std::atoi(book.c_str() + comma + 1), quotes,
+                         second == std::string::npos ? "3" : book.substr(second + 1, 2));
   }
   for (unsigned i = 1; i <= 2; ++i) {
     char id[16], password[16];
