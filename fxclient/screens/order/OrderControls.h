@@ -3,6 +3,8 @@
 // control held for one scope, its texts as Shift-JIS, whether a radio or
 // check box is set, the lookup that widens from a control to its tab and
 // screen, and the screen's confirmation mode.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -90,6 +92,53 @@ inline IUXControl* FindNear(IUXControl* control, const char* name) {
   if (gate->GetParentGate(&parent) != S_OK || !parent) return nullptr;
   return Named(parent.p, name);
 }
+
+// A record set's column as text / as a 64-bit value, and writes.
+struct Column {
+  unsigned char* data = nullptr;
+  LONG width = 0;
+  Column(IUXDataRecordset* rows, LONG row, LONG column) {
+    if (!rows || rows->GetData(row, column, &data, &width) != S_OK || !data || width < 0) data = nullptr, width = 0;
+  }
+  std::string Text() const {
+    return data ? std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width)) : "";
+  }
+  int64_t Value() const {
+    int64_t v = 0;
+    if (data && width >= 8) std::memcpy(&v, data, 8);
+    return v;
+  }
+  void Put(const unsigned char* bytes, size_t n) const {
+    if (!data) return;
+    std::memset(data, 0, static_cast<size_t>(width));
+    std::memcpy(data, bytes, std::min(n, static_cast<size_t>(width)));
+  }
+};
+
+// A list grid and its record set, held for one scope.
+struct Grid {
+  zb_ctl::Held<IUXCtlGrid> grid;
+  zb_ctl::Held<IUXDataRecordset> rows;
+  Grid(IUXControl* from, const char* name) {
+    if (GetControl(from, name, &grid.p) && grid) grid->GetRecordsetPtr(&rows.p);
+  }
+  explicit operator bool() const { return grid && rows; }
+  LONG Count() const {
+    LONG n = 0;
+    if (rows) rows->get_RecordCount(&n);
+    return n;
+  }
+  LONG Columns() const {
+    LONG n = 0;
+    if (rows) rows->get_ColumnCount(&n);
+    return n;
+  }
+  void Redraw() const {
+    zb_ctl::Held<IUXDataConsumer> consumer;
+    if (grid && grid->QueryInterface(IID_IUXDataConsumer, reinterpret_cast<void**>(&consumer)) == S_OK && consumer)
+      consumer->OnRecordsetData(rows.p, 0, nullptr, 1);
+  }
+};
 
 // The screen's confirmation mode; a screen without its trade options
 // confirms every order.

@@ -46,51 +46,8 @@ constexpr size_t kRequestHeader = 138;
 constexpr UINT kErrorIcon = 16, kYesNoExclamation = 52;
 constexpr int kAnswerYes = 6;
 
-// A record set's column as text / as a 64-bit value, and writes.
-struct Column {
-  unsigned char* data = nullptr;
-  LONG width = 0;
-  Column(IUXDataRecordset* rows, LONG row, LONG column) {
-    if (!rows || rows->GetData(row, column, &data, &width) != S_OK || !data || width < 0) data = nullptr, width = 0;
-  }
-  std::string Text() const {
-    return data ? std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width)) : "";
-  }
-  int64_t Value() const {
-    int64_t v = 0;
-    if (data && width >= 8) std::memcpy(&v, data, 8);
-    return v;
-  }
-  void Put(const unsigned char* bytes, size_t n) const {
-    if (!data) return;
-    std::memset(data, 0, static_cast<size_t>(width));
-    std::memcpy(data, bytes, std::min(n, static_cast<size_t>(width)));
-  }
-};
-
-struct Grid {
-  zb_ctl::Held<IUXCtlGrid> grid;
-  zb_ctl::Held<IUXDataRecordset> rows;
-  Grid(IUXControl* from, const char* name) {
-    if (GetControl(from, name, &grid.p) && grid) grid->GetRecordsetPtr(&rows.p);
-  }
-  explicit operator bool() const { return grid && rows; }
-  LONG Count() const {
-    LONG n = 0;
-    if (rows) rows->get_RecordCount(&n);
-    return n;
-  }
-  LONG Columns() const {
-    LONG n = 0;
-    if (rows) rows->get_ColumnCount(&n);
-    return n;
-  }
-  void Redraw() const {
-    zb_ctl::Held<IUXDataConsumer> consumer;
-    if (grid && grid->QueryInterface(IID_IUXDataConsumer, reinterpret_cast<void**>(&consumer)) == S_OK && consumer)
-      consumer->OnRecordsetData(rows.p, 0, nullptr, 1);
-  }
-};
+using scrorder::Column;
+using scrorder::Grid;
 
 IUXDataRecordset* PriceTable(IUXControl* from) {
   IUXDataRecordset* table = nullptr;

@@ -100,6 +100,7 @@ class Fixture : public ::testing::Test {
     const std::string portLine = peer_->NextLine();
     peer_->NextLine();
     ASSERT_EQ(portLine.rfind("PORT ", 0), 0u) << portLine;
+    BeforeLogIn();
     SetCfgValue("DataSvr", "IP", "127.0.0.1");
     SetCfgInt("DataSvr", "Port", std::atoi(portLine.c_str() + 5));
     SetCfgValue("Proxy", "UseProxy", "FALSE");
@@ -132,6 +133,8 @@ class Fixture : public ::testing::Test {
   void LogIn() { ASSERT_TRUE(sessiontest::LogIn(login_, data_)); }
   // tradepeer's options.
   virtual std::vector<std::string> PeerArgs() { return {"--seed", "11"}; }
+  // Commands to tradepeer before the user logs in.
+  virtual void BeforeLogIn() {}
   void TearDown() override {
     platform::mfc::SetModalHook(previous_);
     if (dialog_) {

@@ -1,0 +1,304 @@
+// The brokers' position lists 2170 against tradepeer's book and OTC rates
+// through the session, on each edition: every position's current price,
+// conversion rate, valuation and total follow the valuation rules from the
+// server's own figures, after the snapshot and the registrations and again
+// after the rates move; the ticked positions reach the settlement screen
+// once, with their ids, count and total quantity, and nothing is settled
+// until that screen sends.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "OrderSession.h"
+#include "qntest/QtApplication.h"
+#include "zb_eng/IUXCtlLists.h"
+
+namespace {
+
+QNTEST_QT_APPLICATION();
+[[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
+    utltest::Section("VerUpdate", {{"Download", "FALSE"}}) +
+        utltest::Section("STR_CODE", {{"ERR_1016", "No position ticked"}, {"ERR_0006", "Connection lost"}}),
+    QN_FX_HOME));
+
+using ordersession::In;
+using sessiontest::PumpUntil;
+
+struct Rate {
+  int decimals = 0;
+  long long bid = 0, ask = 0;
+};
+
+struct Position {
+  std::string pair, price, side, market;
+  long qty = 0, swap = 0;
+};
+
+double AsPrice(long long value, int decimals) { return static_cast<double>(value) / std::pow(10.0, decimals); }
+
+std::string Fixed(long long value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, AsPrice(value, decimals));
+  return text;
+}
+
+double Amount(const std::string& text) {
+  std::string digits;
+  for (char c : text)
+    if (c != ',') digits += c;
+  return std::atof(digits.c_str());
+}
+
+std::string ValueOf(IUXControl* control) {
+  if (!control) return "<missing>";
+  BSTR value = nullptr;
+  control->get_Value(&value);
+  std::string text = SjisFromBSTR(value);
+  SysFreeString(value);
+  return text;
+}
+
+// One broker edition's screen.
+struct Edition {
+  const char* name;
+  const char* command;  // tradepeer's edition
+  const char* file;
+  const char* settlement;  // the settlement screen it opens
+  LONG tickColumn;
+  bool names;  // symbol names in column 20
+  const char* handler;  // the normal-order button
+};
+
+const Edition kEditions[] = {
+    {"OTC", "set market2 otc", "scr\\FXOTCF2170.zsx", "FXOTCF2120.zsx", 20, false, "OnNormalODRClickIn2170_OTC"},
+    {"VMOTC", "set market2 vmotc", "scr\\FXVMT02F2170.zsx", "FXVMT02F2120.zsx", 21, true,
+     "OnNormalODRClickIn2170_VMOTC"},
+};
+
+class BrokerPositions : public ordersession::Fixture, public ::testing::WithParamInterface<Edition> {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const fs::path root = utltest::LoadedEngine::Folder();
+    std::error_code ignored;
+    if (!fs::exists(root / "libscrmarket.so", ignored))
+      fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrmarket.so", root / "libscrmarket.so");
+    ordersession::Fixture::SetUp();
+    market_ = platform::LoadModule("scrmarket.dll");
+    ASSERT_NE(market_, nullptr) << platform::LastLoadError();
+  }
+  // Twelve positions of the demo user in the OTC market.
+  std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "0,12,2"}; }
+  void BeforeLogIn() override { Peer(GetParam().command); }
+
+  IUXDataRecordset* Set(const char* name) {
+    IUXControl* control = In(root_, name);
+    if (!control) return nullptr;
+    IUXDataRecordset* rows = nullptr;
+    IUXCtlGrid* grid = nullptr;
+    if (control->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid)) == S_OK && grid) {
+      grid->GetRecordsetPtr(&rows);
+      grid->Release();
+    } else {
+      control->QueryInterface(IID_IUXDataRecordset, reinterpret_cast<void**>(&rows));
+    }
+    if (rows) rows->Release();
+    return rows;
+  }
+  LONG Count(const char* name) {
+    LONG n = 0;
+    if (IUXDataRecordset* rows = Set(name)) rows->get_RecordCount(&n);
+    return n;
+  }
+  std::string Field(LONG row, size_t at, size_t width) {
+    unsigned char* record = nullptr;
+    LONG length = 0;
+    if (Set("grid01")->GetRecord(row, &record, &length) != S_OK || !record) return {};
+    const char* text = reinterpret_cast<const char*>(record + at);
+    return std::string(text, strnlen(text, width));
+  }
+  std::string Cell(const char* set, LONG row, LONG column) {
+    unsigned char* data = nullptr;
+    LONG width = 0;
+    if (Set(set)->GetData(row, column, &data, &width) != S_OK || !data) return {};
+    return std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width));
+  }
+  void Tick(LONG row) {
+    unsigned char* data = nullptr;
+    LONG width = 0;
+    ASSERT_EQ(Set("grid01")->GetData(row, GetParam().tickColumn, &data, &width), S_OK);
+    data[0] = '1';
+  }
+  std::map<std::string, Rate> Rates() {
+    std::map<std::string, Rate> rates;
+    EXPECT_TRUE(peer_->Command("dump rates"));
+    for (;;) {
+      const std::string line = peer_->NextLine();
+      if (line.empty() || line == "OK dump rates") break;
+      std::istringstream words(line);
+      std::string tag, symbol;
+      Rate r;
+      words >> tag >> symbol >> r.decimals >> r.bid >> r.ask;
+      if (tag == "RATE") rates[symbol] = r;
+    }
+    return rates;
+  }
+  std::map<std::string, Position> Positions() {
+    std::map<std::string, Position> book;
+    for (const std::string& line : Dump("positions")) {
+      std::istringstream words(line);
+      std::string tag, account, number;
+      Position p;
+      words >> tag >> account >> p.pair >> p.qty >> p.price >> number >> p.side >> p.market >> p.swap;
+      book[number] = p;
+    }
+    return book;
+  }
+  // The grid's figures equal the valuation of the book at these rates.
+  void ExpectValued(const std::map<std::string, Rate>& rates) {
+    const auto book = Positions();
+    ASSERT_EQ(Count("grid01"), static_cast<LONG>(book.size()));
+    int crosses = 0;
+    for (LONG row = 0; row < Count("grid01"); ++row) {
+      const std::string number = Field(row, 1, 20);
+      ASSERT_TRUE(book.count(number)) << number;
+      const Position& p = book.at(number);
+      ASSERT_EQ(p.market, "2");
+      const Rate& own = rates.at(p.pair);
+      const bool buy = p.side == "1";
+      const long long at = buy ? own.bid : own.ask;
+      EXPECT_EQ(Field(row, 147, 20), Fixed(at, own.decimals)) << number << " current price";
+      const double open = std::atof(p.price.c_str()), current = AsPrice(at, own.decimals);
+      const double difference = buy ? current - open : open - current;
+      double value = difference * static_cast<double>(p.qty);
+      if (p.pair.find("JPY") == std::string::npos) {
+        ++crosses;
+        const Rate& yen = rates.at(p.pair.substr(4, 3) + "/JPY");
+        const long long conversion = difference >= 0 ? yen.bid : yen.ask;
+        EXPECT_EQ(Field(row, 167, 20), Fixed(conversion, yen.decimals)) << number << " conversion rate";
+        value *= AsPrice(conversion, yen.decimals);
+      }
+      const std::string shown = Field(row, 202, 15);
+      EXPECT_NEAR(Amount(shown), std::trunc(value), 1.0) << number << " " << shown;
+      EXPECT_NEAR(Amount(Field(row, 247, 15)), Amount(shown) + static_cast<double>(p.swap), 0.5) << number << " total";
+      if (GetParam().names) {
+        EXPECT_FALSE(Cell("grid01", row, 20).empty()) << "the symbol's name";
+      }
+    }
+    EXPECT_GT(crosses, 0) << "the book holds cross pairs";
+  }
+  bool AllValued() {
+    for (LONG row = 0; row < Count("grid01"); ++row)
+      if (Field(row, 202, 15).empty()) return false;
+    return Count("grid01") > 0;
+  }
+  int Press(const char* handler, const char* button) {
+    return reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(market_, handler))(In(root_, button));
+  }
+
+  platform::ModuleHandle market_ = nullptr;
+};
+
+TEST_P(BrokerPositions, ValuesFollowTheServersRatesAndMoveWithThem) {
+  OpenDialog(GetParam().file);
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000))
+      << Count("grid01") << " rows, " << Count("rs_price") << " rates";
+  // One rate record per symbol, the yen pairs of the crosses included once.
+  std::map<std::string, int> symbols;
+  for (LONG r = 0; r < Count("rs_price"); ++r) ++symbols[Cell("rs_price", r, 1)];
+  for (const auto& [symbol, n] : symbols) EXPECT_EQ(n, 1) << symbol;
+  EXPECT_TRUE(symbols.count("USD/JPY")) << "the yen pair of the USD crosses";
+  ExpectValued(Rates());
+  Picture((std::string("positions2170_") + GetParam().name + ".png").c_str());
+
+  // The rates move: every registered symbol's record revalues its rows.
+  ASSERT_TRUE(peer_->Command("push rates"));
+  ASSERT_TRUE(peer_->Expect("OK push rates"));
+  const auto moved = Rates();
+  ASSERT_TRUE(PumpUntil([&] {
+    for (LONG row = 0; row < Count("grid01"); ++row) {
+      const Rate& r = moved.at(Field(row, 32, 7));
+      const bool buy = std::memcmp(Field(row, 42, 3).c_str(), "\x94\x83", 2) == 0;
+      if (Field(row, 147, 20) != Fixed(buy ? r.bid : r.ask, r.decimals)) return false;
+    }
+    return true;
+  }, 20000));
+  ExpectValued(moved);
+}
+
+TEST_P(BrokerPositions, TickedPositionsReachTheSettlementScreenOnce) {
+  // A settlement screen that shows what it was handed.
+  std::ofstream(utltest::LoadedEngine::Folder() / "scr" / GetParam().settlement, std::ios::binary)
+      << "<dialog frame-size=\"0\" name=\"settle\" width=\"300\" height=\"80\">"
+         "<cell name=\"cllMethod\"/><cell name=\"cllMK\"/><cell name=\"cllCode\"/><cell name=\"cllBS\"/>"
+         "<cell name=\"cllType\"/><cell name=\"idCnt\"/><cell name=\"cllQty\"/><cell name=\"idList\"/>"
+         "<data key=\"METHOD\" control=\"cllMethod\" style=\"EXP_INPUT\"/><data key=\"MK\" control=\"cllMK\" style=\"EXP_INPUT\"/>"
+         "<data key=\"CODE\" control=\"cllCode\" style=\"EXP_INPUT\"/><data key=\"BS\" control=\"cllBS\" style=\"EXP_INPUT\"/>"
+         "<data key=\"TYPE\" control=\"cllType\" style=\"EXP_INPUT\"/><data key=\"CNT\" control=\"idCnt\" style=\"EXP_INPUT\"/>"
+         "<data key=\"QTY\" control=\"cllQty\" style=\"EXP_INPUT\"/><data key=\"ID\" control=\"idList\" style=\"EXP_INPUT\"/>"
+         "</dialog>";
+  OpenDialog(GetParam().file);
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000));
+  const auto book = Positions();
+
+  // Nothing ticked: the box, no inquiry.
+  asked_ = 0;
+  EXPECT_EQ(Press(GetParam().handler, "btnSettle"), 1);
+  EXPECT_EQ(asked_, 1);
+
+  // Two positions of one symbol ticked.
+  const std::string symbol = Field(0, 32, 7);
+  std::vector<LONG> rows;
+  for (LONG row = 0; row < Count("grid01") && rows.size() < 2; ++row)
+    if (Field(row, 32, 7) == symbol) rows.push_back(row);
+  for (LONG row : rows) Tick(row);
+  std::string expectedIds;
+  long expectedQty = 0;
+  for (LONG row : rows) {
+    const std::string number = Field(row, 1, 20);
+    expectedIds += number + ",";
+    expectedQty += book.at(number).qty;
+  }
+  std::map<std::string, std::string> handed;
+  int screens = 0;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    if (!screen) return IDOK;
+    if (In(screen, "idList")) {
+      ++screens;
+      for (const char* name : {"cllMethod", "cllMK", "cllCode", "cllBS", "cllType", "idCnt", "cllQty", "idList"})
+        handed[name] = ValueOf(In(screen, name));
+    }
+    screen->Release();
+    return IDCANCEL;
+  };
+  EXPECT_EQ(Press(GetParam().handler, "btnSettle"), 1);
+  ASSERT_TRUE(PumpUntil([&] { return screens > 0; }, 20000));
+  EXPECT_EQ(handed["cllMethod"], "1") << "the button's method";
+  EXPECT_EQ(handed["cllMK"], "2");
+  EXPECT_EQ(handed["cllCode"], symbol);
+  EXPECT_EQ(handed["cllBS"], book.at(Field(rows[0], 1, 20)).side == "1" ? "2" : "1");
+  EXPECT_EQ(handed["cllType"], "1");
+  EXPECT_EQ(handed["idCnt"], std::to_string(rows.size()));
+  EXPECT_EQ(handed["cllQty"], std::to_string(expectedQty));
+  EXPECT_EQ(handed["idList"], expectedIds);
+  // Cancelled there: the book is as it was, and no second screen follows.
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(screens, 1);
+  EXPECT_EQ(Positions().size(), book.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, BrokerPositions, ::testing::ValuesIn(kEditions),
+                         [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
+
+}  // namespace
