@@ -32,23 +32,8 @@ constexpr size_t kOrderNumber = 20;
 constexpr size_t kCancelRecord = 318;
 
 // A screen's grid and its record set, held for one scope.
-struct GridRows {
-  zb_ctl::Held<IUXCtlGrid> grid;
-  zb_ctl::Held<IUXDataRecordset> rows;
-  GridRows(IUXControl* from, const char* name) {
-    if (GetControl(from, name, &grid.p) && grid) grid->GetRecordsetPtr(&rows.p);
-  }
-  explicit operator bool() const { return grid && rows; }
-  LONG Count() const {
-    LONG n = 0;
-    if (rows) rows->get_RecordCount(&n);
-    return n;
-  }
-  LONG Columns() const {
-    LONG n = 0;
-    if (rows) rows->get_ColumnCount(&n);
-    return n;
-  }
+struct GridRows : scrorder::Grid {
+  using scrorder::Grid::Grid;
   // A column's bytes as text (up to its first zero byte).
   std::string Text(LONG row, LONG column) const {
     unsigned char* data = nullptr;
@@ -65,12 +50,6 @@ struct GridRows {
     unsigned char* data = nullptr;
     LONG width = 0;
     if (rows && rows->GetData(row, column, &data, &width) == S_OK && data && width > 0) data[0] = static_cast<unsigned char>(c);
-  }
-  // The grid drawn again from its record set.
-  void Redraw() const {
-    zb_ctl::Held<IUXDataConsumer> consumer;
-    if (grid && grid->QueryInterface(IID_IUXDataConsumer, reinterpret_cast<void**>(&consumer)) == S_OK && consumer)
-      consumer->OnRecordsetData(rows.p, 0, nullptr, 1);
   }
   // The selected record (rows count the header), or -1.
   LONG Selected(LONG* column = nullptr) const {

@@ -10,11 +10,15 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,7 @@
 #include "zb_cim/Manager.h"
 #include "zb_cim/ZBCim.h"
 #include "zb_eng/IUXCtls.h"
+#include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXData.h"
 #include "zb_eng/UXKeywords.h"
 #include "zb_eng/IUXMngFrame.h"
@@ -37,6 +42,29 @@
 #include "zb_utl/ZBConfig.h"
 
 namespace ordersession {
+
+// A scaled rate as the screens print it.
+inline double AsPrice(long long value, int decimals) { return static_cast<double>(value) / std::pow(10.0, decimals); }
+
+inline std::string Fixed(long long value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, AsPrice(value, decimals));
+  return text;
+}
+
+// An amount text read without its thousands separators.
+inline double Amount(const std::string& text) {
+  std::string digits;
+  for (char c : text)
+    if (c != ',') digits += c;
+  return std::atof(digits.c_str());
+}
+
+// A rate as tradepeer dumps it.
+struct PeerRate {
+  int decimals = 0;
+  long long bid = 0, ask = 0;
+};
 
 using sessiontest::PumpUntil;
 using zb_cim::CManager;
@@ -166,6 +194,50 @@ class Fixture : public ::testing::Test {
     return lines;
   }
   std::vector<std::string> Orders() { return Dump("orders"); }
+  // A grid's record set, or a record set, of the open screen; null when
+  // missing.
+  IUXDataRecordset* Set(const char* name) {
+    IUXControl* control = In(root_, name);
+    if (!control) return nullptr;
+    IUXDataRecordset* rows = nullptr;
+    IUXCtlGrid* grid = nullptr;
+    if (control->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid)) == S_OK && grid) {
+      grid->GetRecordsetPtr(&rows);
+      grid->Release();
+    } else {
+      control->QueryInterface(IID_IUXDataRecordset, reinterpret_cast<void**>(&rows));
+    }
+    if (rows) rows->Release();
+    return rows;
+  }
+  LONG Count(const char* name) {
+    LONG n = 0;
+    if (IUXDataRecordset* rows = Set(name)) rows->get_RecordCount(&n);
+    return n;
+  }
+  // A text field of a grid01 record.
+  std::string Field(LONG row, size_t at, size_t width) {
+    unsigned char* record = nullptr;
+    LONG length = 0;
+    if (Set("grid01")->GetRecord(row, &record, &length) != S_OK || !record) return {};
+    const char* text = reinterpret_cast<const char*>(record + at);
+    return std::string(text, strnlen(text, width));
+  }
+  // tradepeer's rates ("dump rates") by symbol.
+  std::map<std::string, PeerRate> Rates() {
+    std::map<std::string, PeerRate> rates;
+    EXPECT_TRUE(peer_->Command("dump rates"));
+    for (;;) {
+      const std::string line = peer_->NextLine();
+      if (line.empty() || line == "OK dump rates") break;
+      std::istringstream words(line);
+      std::string tag, symbol;
+      PeerRate r;
+      words >> tag >> symbol >> r.decimals >> r.bid >> r.ask;
+      if (tag == "RATE") rates[symbol] = r;
+    }
+    return rates;
+  }
   // The screen file `file` of the installation folder opened as a screen
   // of its own, into dialog_ and root_.
   void OpenDialog(const std::string& file) {

@@ -31,31 +31,16 @@ namespace {
 using ordersession::In;
 using sessiontest::PumpUntil;
 
-struct Rate {
-  int decimals = 0;
-  long long bid = 0, ask = 0;
-};
+using Rate = ordersession::PeerRate;
 
 struct Position {
   std::string pair, price, side;
   long qty = 0, swap = 0;
 };
 
-// A scaled rate as the screen prints it.
-double AsPrice(long long value, int decimals) { return static_cast<double>(value) / std::pow(10.0, decimals); }
-
-std::string Fixed(long long value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, AsPrice(value, decimals));
-  return text;
-}
-
-double Amount(const std::string& text) {
-  std::string digits;
-  for (char c : text)
-    if (c != ',') digits += c;
-  return std::atof(digits.c_str());
-}
+using ordersession::Amount;
+using ordersession::AsPrice;
+using ordersession::Fixed;
 
 class PositionListScreen : public ordersession::Fixture {
  public:
@@ -66,46 +51,6 @@ class PositionListScreen : public ordersession::Fixture {
 
   void OpenList() {
     OpenDialog(file_);
-  }
-  IUXDataRecordset* Set(const char* name) {
-    IUXControl* control = In(root_, name);
-    if (!control) return nullptr;
-    IUXDataRecordset* rows = nullptr;
-    IUXCtlGrid* grid = nullptr;
-    if (control->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid)) == S_OK && grid) {
-      grid->GetRecordsetPtr(&rows);
-      grid->Release();
-    } else {
-      control->QueryInterface(IID_IUXDataRecordset, reinterpret_cast<void**>(&rows));
-    }
-    if (rows) rows->Release();
-    return rows;
-  }
-  LONG Count(const char* name) {
-    LONG n = 0;
-    if (IUXDataRecordset* rows = Set(name)) rows->get_RecordCount(&n);
-    return n;
-  }
-  std::string Field(LONG row, size_t at, size_t width) {
-    unsigned char* record = nullptr;
-    LONG length = 0;
-    if (Set("grid01")->GetRecord(row, &record, &length) != S_OK || !record) return {};
-    const char* text = reinterpret_cast<const char*>(record + at);
-    return std::string(text, strnlen(text, width));
-  }
-  std::map<std::string, Rate> Rates() {
-    std::map<std::string, Rate> rates;
-    EXPECT_TRUE(peer_->Command("dump rates"));
-    for (;;) {
-      const std::string line = peer_->NextLine();
-      if (line.empty() || line == "OK dump rates") break;
-      std::istringstream words(line);
-      std::string tag, symbol;
-      Rate r;
-      words >> tag >> symbol >> r.decimals >> r.bid >> r.ask;
-      if (tag == "RATE") rates[symbol] = r;
-    }
-    return rates;
   }
   std::map<std::string, Position> Positions() {
     std::map<std::string, Position> book;
