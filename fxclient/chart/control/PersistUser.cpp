@@ -34,6 +34,12 @@ int CCtrlCfg::LoadUserStyle(const std::string& path) {
   return 1;
 }
 
+int CCtrlCfg::SaveUserStyle() {
+  if (!m_sys.useUserstyle) return 0;
+  const std::string path = UserFolder() + m_strUserStyleDir + m_strUserStyleFile;
+  return WriteFileEx(FolderPart(path).c_str(), path.c_str(), GetSaveData(0, 0), 0);
+}
+
 int CCtrlCfg::LoadUserDataOnCreate(int) {
   if (!m_sys.permitLoad) m_bUserDataRequested = 1;
   if (!m_bUserDataRequested && m_nCreateMode == 0 && !m_strChartName.empty()) {

@@ -180,37 +180,51 @@ void CDynamicDlg::CreateInnerWnds() {
 int CDynamicDlg::OnCreate(LPCREATESTRUCT cs) {
   if (CNoRCDlg::OnCreate(cs) == -1) return -1;
   CreateInnerWnds();
-  const WPARAM font = reinterpret_cast<WPARAM>(m_pDlgFont);
-  auto button = [&](std::unique_ptr<CButton>& b, const CString& text, DWORD style, int id) {
-    b = std::make_unique<CButton>();
-    if (!b->Create(text, WS_CHILD | WS_VISIBLE | style, CRect(0, 0, 0, 0), this, static_cast<UINT>(id))) {
-      std::fprintf(stderr, "KVP dialog: button %d cannot be made Fail!\n", id);
-      return;
-    }
-    b->SendMessage(WM_SETFONT, font, FALSE);
-  };
-  button(m_pOK, kvp::Text("P-10136", "Ok"), BS_PUSHBUTTON, kOK);
-  button(m_pCancel, kvp::Text("P-10137", "Cancel"), BS_PUSHBUTTON, kCancel);
-  // Style 2: a check box that the dialog ticks itself.
-  button(m_pSaveDefault, kvp::Text("C-20013", "Default save"), BS_CHECKBOX, kSaveDefault);
-  if (m_pSaveDefault->m_hWnd) m_pSaveDefault->SetCheck(m_bSaveDefault);
+  CreateButtons();
+  CreateSaveCheck();
   CalcDlgPos();
   return 0;
+}
+
+namespace {
+void MakeDialogButton(CWnd* dlg, CFont* font, std::unique_ptr<CButton>& b, const CString& text, DWORD style, int id) {
+  b = std::make_unique<CButton>();
+  if (!b->Create(text, WS_CHILD | WS_VISIBLE | style, CRect(0, 0, 0, 0), dlg, static_cast<UINT>(id))) {
+    std::fprintf(stderr, "KVP dialog: button %d cannot be made Fail!\n", id);
+    return;
+  }
+  b->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+}  // namespace
+
+void CDynamicDlg::CreateButtons() {
+  MakeDialogButton(this, m_pDlgFont, m_pOK, kvp::Text("P-10136", "Ok"), BS_PUSHBUTTON, kOK);
+  MakeDialogButton(this, m_pDlgFont, m_pCancel, kvp::Text("P-10137", "Cancel"), BS_PUSHBUTTON, kCancel);
+}
+
+void CDynamicDlg::CreateSaveCheck() {
+  // Style 2: a check box that the dialog ticks itself.
+  MakeDialogButton(this, m_pDlgFont, m_pSaveDefault, kvp::Text("C-20013", "Default save"), BS_CHECKBOX, kSaveDefault);
+  if (m_pSaveDefault->m_hWnd) m_pSaveDefault->SetCheck(m_bSaveDefault);
 }
 
 BOOL CDynamicDlg::OnInitDialog() { return CDialog::OnInitDialog(); }
 
 void CDynamicDlg::OnSize(UINT, int cx, int cy) {
   const CSize c = m_szCell;
-  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
   int top = 0;
-  int height = cy - 2 * c.cy;
   if (m_pSelector && m_pSelector->m_hWnd) {
     m_pSelector->SetWindowPos(nullptr, static_cast<int>(c.cx * 0.5), static_cast<int>(c.cy * 0.5), 24 * c.cx,
-                              10 * c.cy, flags);
+                              10 * c.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     top = static_cast<int>(c.cy * 2.6);
-    height = cy - 2 * c.cy - top;
   }
+  PlaceChildren(top, cx, cy);
+}
+
+void CDynamicDlg::PlaceChildren(int top, int cx, int cy) {
+  const CSize c = m_szCell;
+  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+  const int height = cy - 2 * c.cy - top;
   for (auto& inner : m_arrInner)
     if (inner->m_hWnd) inner->SetWindowPos(nullptr, 0, top, cx, height, flags);
   const int row = cy - 2 * c.cy, rowHeight = static_cast<int>(c.cy * 1.6);

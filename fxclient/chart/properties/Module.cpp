@@ -5,6 +5,7 @@
 
 #include "DrawObj.h"
 #include "IWnd.h"
+#include "KVPConfig.h"
 #include "KVPDlg.h"
 #include "KVPSeries.h"
 #include "KVPStudy.h"
@@ -152,10 +153,9 @@ int RunLS(void* chart, int type, void* object) {
   return 0;
 }
 
-int RunConfig(CIWnd* chart, void*) {
+int RunConfig(CIWnd* chart, void* settings) {
   if (!chart) return -1;
-  // The chart configuration dialog comes with its pages.
-  return Guarded("RunConfig", chart, [] { return -1; });
+  return Guarded("RunConfig", chart, [&] { return RunChartConfig(chart, static_cast<CCtrlCfg*>(settings)); });
 }
 
 int RunPrice(CIWnd* chart, void*, CDrawObj* price, _ST_RUN_INFO* record) {

@@ -189,8 +189,10 @@ int CChartWnd::OnCreate(LPCREATESTRUCT cs) {
   m_pChart = CWnd::FromHandlePermanent(chart);
   if (auto* window = dynamic_cast<CIWnd*>(m_pChart)) {
     m_pChartCfg = window->SetConfig(m_pSettings);
-    // A preview shows no tips.
-    if (m_pChartCfg) m_pChartCfg->m_bShowTip = 0;
+    // A preview shows no tips and takes no drags; the lock lives outside
+    // the settings a configuration dialog copies back, so the chart's own
+    // tooltip setting survives the copy.
+    if (m_pChartCfg) m_pChartCfg->m_sys.interactionLock = 1;
   }
   return 0;
 }

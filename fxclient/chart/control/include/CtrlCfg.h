@@ -148,6 +148,9 @@ class CCtrlCfg {
   CXmlNode* LoadUserDataFromXmlWithVer(CXmlNode* chartInfo, int version);
   // The user style file (the default path when empty): 1 when read.
   int LoadUserStyle(const std::string& path);
+  // Writes the settings as the user style when user styles are used: 1
+  // when written.
+  int SaveUserStyle();
   // The per-chart user data file at creation; always 1.
   int LoadUserDataOnCreate(int mode);
   int LoadDataFromFile(const std::string& path, const std::string& unused);

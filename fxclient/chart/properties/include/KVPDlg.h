@@ -123,6 +123,10 @@ class KVP_EXPORT CDynamicDlg : public CNoRCDlg {
   void OnOKButton() { OnOK(); }
   void OnCancelButton() { OnCancel(); }
   void CreateInnerWnds();
+  void CreateButtons();
+  void CreateSaveCheck();
+  // The inner windows from `top` down to the button row, and the buttons.
+  void PlaceChildren(int top, int cx, int cy);
   DECLARE_MESSAGE_MAP()
 
   int m_bSaveDefault = 0;

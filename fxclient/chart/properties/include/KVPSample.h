@@ -36,6 +36,8 @@ class KVP_EXPORT CChartWnd : public CWnd, public ICtrlVal {
   HWND GetChartHwnd() const { return m_hChart; }
   CGateWnd* GetGate() const;
   CDrawObj* GetPreviewed() const { return m_pPreviewed; }
+  // The settings object of the sample's own chart (null without a chart).
+  CCtrlCfg* GetSettings() const { return m_pChartCfg; }
   int IsDataLoaded() const { return m_bLoaded; }
   const CArray<tagOEPDATA, const tagOEPDATA&>& Orders() const { return m_arrOrders; }
   const CArray<tagOEPDATA, const tagOEPDATA&>& Positions() const { return m_arrPositions; }
