@@ -5,6 +5,7 @@
 #include "IWnd.h"
 #include "KVPConfig.h"
 #include "KVPSample.h"
+#include "PageRows.h"
 
 BEGIN_MESSAGE_MAP(CChartDlg, CDynamicDlg)
   ON_WM_CREATE()
@@ -18,56 +19,6 @@ constexpr int kSampleId = 269;
 constexpr DWORD kSampleStyle = 0x50800000;
 // A heading label: bordered, centred text.
 constexpr DWORD kHeadingStyle = 0x800201;
-
-// Adds the rows of one tab: every value a double, value controls without
-// text, no decimals.
-struct CfgTab {
-  CPropWnd* page;
-  void Label(double x, double y, double cx, double cy, const char* key, const char* text, DWORD style = 0) {
-    const _ST_POS_INFO pos = kvp::PosAt(x, y, cx, cy);
-    page->AddCtrlPos(-1, &pos, 0, 0, kvp::Text(key, text), style, -1);
-  }
-  void Group(double x, double y, double cx, double cy, const char* key = nullptr, const char* text = "") {
-    const _ST_POS_INFO pos = kvp::PosAt(x, y, cx, cy);
-    page->AddCtrlPos(25, &pos, 0, 0, key ? kvp::Text(key, text) : CString(), 0, -1);
-  }
-  void Ctrl(int kind, int id, double x, double y, double cx, double cy, double value) {
-    const _ST_POS_INFO pos = kvp::PosAt(x, y, cx, cy);
-    page->AddCtrlPos(kind, &pos, id, value, "", 0, -1);
-  }
-  void Colour(int id, double x, double y, DWORD value) { Ctrl(17, id, x, y, 12, 1.6, static_cast<double>(value)); }
-  void Check(int id, double x, double y, double cx, const char* key, const char* text, double value) {
-    const _ST_POS_INFO pos = kvp::PosAt(x, y, cx, 1.6);
-    page->AddCtrlPos(21, &pos, id, value, kvp::Text(key, text), 0, -1);
-  }
-  void Numbers(int id, double x, double y, double current, const char* format, int first, int step, int count) {
-    MultiValArray items;
-    _ST_MULTIVAL now;
-    now.value = current;
-    items.Add(now);
-    for (int i = 0; i < count; ++i) {
-      _ST_MULTIVAL e;
-      e.value = first + i * step;
-      char text[64];
-      std::snprintf(text, sizeof text, format, e.value);
-      e.text = text;
-      items.Add(e);
-    }
-    const _ST_POS_INFO pos = kvp::PosAt(x, y, 6, 10);
-    page->AddListCtrlPos(3, &pos, id, &items, "", 0);
-  }
-  void LineList(const int* codes, const char* const* keys, const char* const* texts) {
-    MultiValArray items;
-    for (int i = 0; i < 4; ++i) {
-      _ST_MULTIVAL e;
-      e.text = kvp::Text(keys[i], texts[i]);
-      e.code = codes[i];
-      items.Add(e);
-    }
-    const _ST_POS_INFO pos = kvp::PosAt(0.5, 2.5, 24.5, 10.5);
-    page->AddListCtrlPos(16, &pos, 1801, &items, "", 0);
-  }
-};
 
 }  // namespace
 
@@ -147,7 +98,7 @@ void CChartDlg::AddBasePage(CInnerWnd& inner) {
   auto* page = new CPropCRTCfgWnd;
   page->SetSample(m_pSampleInfo.get());
   page->SetPageId(1);
-  CfgTab t{page};
+  kvp::PageRows t{page};
   t.Group(0.5, 0.5, 25, 8.9, "C-10001", "Color/Font");
   t.Label(1, 2.5, 11, 1.6, "C-10003", "Back Color");
   t.Colour(1281, 12.5, 2.5, cfg->m_clrBackground);
@@ -171,7 +122,7 @@ void CChartDlg::AddAxisPage(CInnerWnd& inner) {
   auto* page = new CPropCRTCfgWnd;
   page->SetSample(m_pSampleInfo.get());
   page->SetPageId(1);
-  CfgTab t{page};
+  kvp::PageRows t{page};
   t.Group(0.5, 0.5, 25, 8.4);
   t.Check(1537, 1, 1.5, 23, "C-11001", "X-Axis Show", cfg->m_axisUserX.nshow);
   t.Check(1538, 1, 3.5, 23, "C-11002", "Left Y-Axis Show", cfg->m_axisUserLY.nshow);
@@ -191,7 +142,7 @@ void CChartDlg::AddGridPage(CInnerWnd& inner) {
   auto* page = new CPropCRTCfgLineWnd;
   page->SetSample(m_pSampleInfo.get());
   page->SetPageId(2);
-  CfgTab t{page};
+  kvp::PageRows t{page};
   const CString heading = kvp::Text("C-12000", "Grid Line");
   const _ST_POS_INFO head = kvp::PosAt(0.5, 0.5, 24.5, 1.85);
   page->AddCtrlPos(-1, &head, 0, 0, heading, kHeadingStyle, -1);
@@ -214,7 +165,7 @@ void CChartDlg::AddDispPage(CInnerWnd& inner) {
   auto* page = new CPropCRTCfgWnd;
   page->SetSample(m_pSampleInfo.get());
   page->SetPageId(3);
-  CfgTab t{page};
+  kvp::PageRows t{page};
   t.Check(2049, 0.5, 0.5, 24, "C-13001", "Series name show", cfg->m_bSNShow);
   t.Check(2050, 0.5, 2.6, 24, "C-13002", "Series value show", cfg->m_bSVShow);
   t.Check(2051, 0.5, 4.7, 24, "C-13003", "Price High/Low show", cfg->m_bPHLShow);
@@ -231,7 +182,7 @@ void CChartDlg::AddOrderPage(CInnerWnd& inner) {
   auto* page = new CPropCRTOepLineWnd;
   page->SetSample(m_pSampleInfo.get());
   page->SetPageId(4);
-  CfgTab t{page};
+  kvp::PageRows t{page};
   const _ST_POS_INFO head = kvp::PosAt(0.5, 0.5, 24.5, 1.85);
   page->AddCtrlPos(-1, &head, 0, 0, kvp::Text("C-12019", "Order & Position"), kHeadingStyle, -1);
   const int codes[] = {4, 5, 6, 7};

@@ -5,6 +5,7 @@
 #include "KVPConfig.h"
 #include "KVPList.h"
 #include "KVPSample.h"
+#include "PageValues.h"
 
 IMPLEMENT_DYNAMIC(CPropCRTCfgWnd, CPropWnd)
 IMPLEMENT_DYNAMIC(CPropCRTCfgLineWnd, CPropCRTCfgWnd)
@@ -122,20 +123,9 @@ CGateWnd* CPropCRTCfgWnd::SampleGate() const {
   return sample ? sample->GetGate() : nullptr;
 }
 
-bool CPropCRTCfgWnd::IntOf(int id, int& out) {
-  CCtrlInfo* info = GetCtrlWnd(id);
-  if (!info || !info->val) return false;
-  info->val->Commit();
-  out = static_cast<int>(info->val->GetValue());
-  return true;
-}
+bool CPropCRTCfgWnd::IntOf(int id, int& out) { return kvp::CommittedInt(*this, id, out); }
 
-bool CPropCRTCfgWnd::ColourOf(int id, DWORD& out) {
-  CCtrlInfo* info = GetCtrlWnd(id);
-  if (!info || !info->val) return false;
-  out = static_cast<DWORD>(static_cast<int64_t>(info->val->GetValue()) & 0xFFFFFFFF);
-  return true;
-}
+bool CPropCRTCfgWnd::ColourOf(int id, DWORD& out) { return kvp::ColourValue(*this, id, out); }
 
 BOOL CPropCRTCfgWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam), code = HIWORD(wParam);

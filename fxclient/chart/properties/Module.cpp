@@ -7,6 +7,7 @@
 #include "IWnd.h"
 #include "KVPConfig.h"
 #include "KVPDlg.h"
+#include "KVPPrice.h"
 #include "KVPSeries.h"
 #include "KVPStudy.h"
 #include "Series.h"
@@ -158,11 +159,11 @@ int RunConfig(CIWnd* chart, void* settings) {
   return Guarded("RunConfig", chart, [&] { return RunChartConfig(chart, static_cast<CCtrlCfg*>(settings)); });
 }
 
-int RunPrice(CIWnd* chart, void*, CDrawObj* price, _ST_RUN_INFO* record) {
+int RunPrice(CIWnd* chart, void* settings, CDrawObj* price, _ST_RUN_INFO* record) {
   if (!chart) return -1;
   if (!price || !record) return -1;
-  // The price dialog comes with its pages.
-  return Guarded("RunPrice", chart, [] { return -1; });
+  return Guarded("RunPrice", chart,
+                 [&] { return RunPriceDialog(chart, static_cast<CCtrlCfg*>(settings), price, record); });
 }
 
 int AskShare(CIWnd* chart) {

@@ -90,6 +90,10 @@ void CopyStyle(CPropObj* to, CPropObj* from) {
   copy(to->GetFontStyle(), from->GetFontStyle());
   copy(to->GetExtendStyle(), from->GetExtendStyle());
   copy(to->GetFlagStyle(), from->GetFlagStyle());
+  // The scale choices the price and series pages edit on the preview.
+  copy(to->GetUserMMVal(), from->GetUserMMVal());
+  copy(to->GetUseLogFlag(), from->GetUseLogFlag());
+  copy(to->GetUseRevFlag(), from->GetUseRevFlag());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "KVPSeries.h"
+#include "Placement.h"
 #include "Series.h"
 
 namespace {
@@ -161,30 +162,12 @@ void CheckCounts(CInnerWnd& inner, CDOSeries& series) {
 }
 
 void WritePosition(CPropWnd& page, CDOSeries& series) {
-  MultiValArray values;
-  if (!page.GetCtrlValues(-1, &values)) return;
-  int t = -1, y = -2;
-  int u = series.GetShareWord() >> 16;
-  for (const _ST_MULTIVAL& v : values) {
-    const int n = static_cast<int>(v.value);
-    switch (v.code) {
-      case 1025:
-        if (n == 0) t = 6;
-        break;
-      case 1026:
-        if (t < 0) t = n;
-        break;
-      case 1027: y = n; break;
-      case 1028:
-        if (n >= 0) u = n;
-        break;
-      case 1029: series.SetUserData(static_cast<intptr_t>(t >= 1 && t <= 4 ? n : -1)); break;
-      default: break;
-    }
-  }
-  if (t > 0) series.SetShareWord((u << 16) | t);
+  kvp::PlacementChoice c;
+  if (!kvp::ReadPlacement(page, series.GetShareWord(), c)) return;
+  if (c.panelRead) series.SetUserData(c.panel);
+  if (c.word > 0) series.SetShareWord(c.word);
   if (_ST_MINMAX_VAL* scale = series.GetUserMMVal())
-    if (y >= -1 && y <= 1) scale->userType = y;
+    if (c.scale >= -1 && c.scale <= 1) scale->userType = c.scale;
 }
 
 }  // namespace
@@ -322,12 +305,8 @@ void RunPositions(HWND, CInnerWnd* inner, void* object, _ST_POS_INFO*) {
   // While the dialog runs the series holds the address of the run record.
   const auto* run = reinterpret_cast<const _ST_RUN_INFO*>(series->GetUserData());
   if (!run || series->GetUserData() == -1) return;
-  const int word = series->GetShareWord();
-  const int axis = word & 0xFFFF, upDown = word >> 16;
-  int insert = 1;
-  if (run->existing == 0) insert = run->hasTarget;
-  else if (axis == 0 || axis == 6) insert = 0;
-  const int a = insert && axis >= 1 && axis <= 4 ? axis : 4;
+  const kvp::PlacementStart start = kvp::StartOfPlacement(series->GetShareWord(), *run);
+  const int insert = start.insert, a = start.axis;
 
   auto* page = new CPropPosWnd;
   page->SetPageId(7);
@@ -346,27 +325,10 @@ void RunPositions(HWND, CInnerWnd* inner, void* object, _ST_POS_INFO*) {
   pos = cell(2, 0, 22, 0.5, 23);
   page->AddCtrlPos(22, &pos, 1031, insert, kvp::Text("P-10038", "Insert chart"), 0, -1);
 
-  auto item = [](MultiValArray& items, const CString& text, int value) {
-    _ST_MULTIVAL e;
-    e.text = text;
-    e.value = value;
-    items.Add(e);
-  };
-  MultiValArray upDownItems;
-  item(upDownItems, "", upDown);
-  item(upDownItems, kvp::Text("P-10046", "Up"), 1);
-  item(upDownItems, kvp::Text("P-10047", "Down"), 0);
+  MultiValArray upDownItems = kvp::UpDownChoices(start.upDown);
   pos = cell(3, 0, 3, 0.5, 23);
   page->AddListCtrlPos(3, &pos, 1028, &upDownItems, "", 0);
-  MultiValArray panels;
-  item(panels, "", run->panel);
-  item(panels, kvp::Text("P-10050", "to Reference"), -1);
-  const CString window = kvp::Text("P-10048", "Window %d");
-  for (int i = 0; i < run->panelCount; ++i) {
-    char text[128];
-    std::snprintf(text, sizeof text, window.GetString(), i + 1);
-    item(panels, text, i);
-  }
+  MultiValArray panels = kvp::PanelChoices(*run);
   page->AddListCtrlPos(3, &pos, 1029, &panels, "", 0);
 
   pos = cell(0, 2.1, 25, 0, 11.5, 8.9);

@@ -135,6 +135,7 @@ class CDrawObj {
   // The placement word: the last drop zone in the low half, a new panel
   // on top in the high half.
   uint32_t GetPlaceWord() const { return m_dwShare; }
+  void SetPlaceWord(uint32_t word) { m_dwShare = word; }
   // Takes the data of `other` (a copy of this object) while keeping the
   // place in the chart: its unit, its shown comment, its draw status and
   // draw-only flag. Undoes a drag from the copy taken at its start.

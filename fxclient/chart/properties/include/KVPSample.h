@@ -39,6 +39,8 @@ class KVP_EXPORT CChartWnd : public CWnd, public ICtrlVal {
   // The settings object of the sample's own chart (null without a chart).
   CCtrlCfg* GetSettings() const { return m_pChartCfg; }
   int IsDataLoaded() const { return m_bLoaded; }
+  // The plot-list index of the previewed non-time chart (-1 for others).
+  int GetChartKind() const { return m_nChartKind; }
   const CArray<tagOEPDATA, const tagOEPDATA&>& Orders() const { return m_arrOrders; }
   const CArray<tagOEPDATA, const tagOEPDATA&>& Positions() const { return m_arrPositions; }
 

@@ -30,6 +30,22 @@ inline void ClickTab(CInnerWnd& inner, int index) {
   QTest::mouseClick(inner.GetTabCtrl()->GetWidget(), Qt::LeftButton, {}, QPoint(tab.CenterPoint().x, tab.CenterPoint().y));
 }
 
+// A colour chosen in a picker: stored by the picker and told to the page.
+inline void Pick(CPropWnd* page, int id, COLORREF colour) {
+  CCtrlInfo* info = page->FindCtrl(id);
+  ASSERT_NE(info, nullptr) << id;
+  info->val->SetValue(static_cast<double>(colour));
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(id, 1), reinterpret_cast<LPARAM>(info->wnd->m_hWnd));
+}
+
+// A row chosen in a drop-down list, told to the page as a change.
+inline void Choose(CPropWnd* page, int id, int row) {
+  auto* combo = dynamic_cast<CComboBox*>(page->GetDlgItem(id));
+  ASSERT_NE(combo, nullptr) << id;
+  combo->SetCurSel(row);
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(id, 1), reinterpret_cast<LPARAM>(combo->m_hWnd));
+}
+
 inline void Keep(const QImage& picture, const std::string& name) {
   if (const char* folder = std::getenv("QN_KVP_PICTURES"))
     picture.save(QString::fromStdString(std::string(folder) + "/" + name));

@@ -26,9 +26,11 @@ QNTEST_QT_APPLICATION();
 
 namespace {
 
+using kvptest::Choose;
 using kvptest::Click;
 using kvptest::ClickTab;
 using kvptest::Keep;
+using kvptest::Pick;
 
 std::string ShippedSample() {
   std::ifstream in(std::string(QN_SOURCE_DIR) + "/fxclient/chart/home/Chart/System/sample.crt", std::ios::binary);
@@ -78,22 +80,6 @@ class KvpConfigDialog : public kvctest::ControlTest {
 };
 
 CCtrlCfg* SampleCfg(CChartDlg& dlg) { return dlg.GetSample() ? dlg.GetSample()->GetSettings() : nullptr; }
-
-// A colour chosen in a picker: stored by the picker and told to the page.
-void Pick(CPropWnd* page, int id, COLORREF colour) {
-  CCtrlInfo* info = page->FindCtrl(id);
-  ASSERT_NE(info, nullptr) << id;
-  info->val->SetValue(static_cast<double>(colour));
-  page->SendMessage(WM_COMMAND, MAKEWPARAM(id, 1), reinterpret_cast<LPARAM>(info->wnd->m_hWnd));
-}
-
-// A row chosen in a drop-down list, told to the page as a change.
-void Choose(CPropWnd* page, int id, int row) {
-  auto* combo = dynamic_cast<CComboBox*>(page->GetDlgItem(id));
-  ASSERT_NE(combo, nullptr) << id;
-  combo->SetCurSel(row);
-  page->SendMessage(WM_COMMAND, MAKEWPARAM(id, 1), reinterpret_cast<LPARAM>(combo->m_hWnd));
-}
 
 void SelectLine(CPropWnd* page, int row) {
   auto* box = dynamic_cast<CListBox*>(page->GetDlgItem(1801));

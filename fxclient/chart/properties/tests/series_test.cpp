@@ -31,6 +31,7 @@ namespace {
 using kvptest::Click;
 using kvptest::ClickTab;
 using kvptest::Keep;
+using kvptest::Pick;
 
 constexpr int kMacd = 0x1000D, kIchimoku = 0x10036;
 
@@ -87,14 +88,6 @@ void Select(CPropWnd* page, int list, int row) {
   ASSERT_NE(box, nullptr);
   box->SetCurSel(row);
   page->SendMessage(WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), reinterpret_cast<LPARAM>(box->m_hWnd));
-}
-
-// A colour chosen in a picker: stored by the picker and told to the page.
-void Pick(CPropWnd* page, int id, COLORREF colour) {
-  CCtrlInfo* info = page->FindCtrl(id);
-  ASSERT_NE(info, nullptr) << id;
-  info->val->SetValue(static_cast<double>(colour));
-  page->SendMessage(WM_COMMAND, MAKEWPARAM(id, 1), reinterpret_cast<LPARAM>(info->wnd->m_hWnd));
 }
 
 void Type(CPropWnd* page, int id, const char* text) {
