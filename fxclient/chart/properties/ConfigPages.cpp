@@ -32,49 +32,50 @@ struct CfgHandler {
   Redraw redraw;
 };
 
-constexpr int kChange = 1, kClick = BN_CLICKED;
+using kvp::kClicked;
+using kvp::kValueChanged;
 
 #define CFG_INT(id, code, expr, redraw) \
   {id, code, Conv::Int, [](CCtrlCfg& c) -> int* { return &(expr); }, nullptr, nullptr, redraw}
 #define CFG_CLR(id, expr) \
-  {id, kChange, Conv::Colour, nullptr, [](CCtrlCfg& c) -> DWORD* { return &(expr); }, nullptr, Redraw::Repaint}
+  {id, kValueChanged, Conv::Colour, nullptr, [](CCtrlCfg& c) -> DWORD* { return &(expr); }, nullptr, Redraw::Repaint}
 
 const CfgHandler kCfgHandlers[] = {
     CFG_CLR(1281, c.m_clrBackground),
     CFG_CLR(1282, c.m_clrText),
-    CFG_INT(1283, kChange, c.m_nFontSize, Redraw::Font),
-    CFG_INT(1284, kChange, c.m_penBorder.style, Redraw::Repaint),
+    CFG_INT(1283, kValueChanged, c.m_nFontSize, Redraw::Font),
+    CFG_INT(1284, kValueChanged, c.m_penBorder.style, Redraw::Repaint),
     CFG_CLR(1285, c.m_penBorder.clr),
-    CFG_INT(1286, kChange, c.m_penBorder.weight, Redraw::Repaint),
-    CFG_INT(1287, kClick, c.m_bApApply, Redraw::None),
-    CFG_INT(1288, kClick, c.m_bFPosSeries, Redraw::None),
-    CFG_INT(1537, kClick, c.m_axisUserX.nshow, Redraw::Relayout),
-    CFG_INT(1538, kClick, c.m_axisUserLY.nshow, Redraw::Relayout),
-    CFG_INT(1539, kClick, c.m_axisUserRY.nshow, Redraw::Relayout),
-    CFG_INT(1540, kClick, c.m_bXAxisValShow, Redraw::Repaint),
-    CFG_INT(1541, kClick, c.m_bYAxisValShow, Redraw::Repaint),
-    {1542, kChange, Conv::Ratio, nullptr, nullptr, [](CCtrlCfg& c) -> double* { return &c.m_hDiff.ratio; },
+    CFG_INT(1286, kValueChanged, c.m_penBorder.weight, Redraw::Repaint),
+    CFG_INT(1287, kClicked, c.m_bApApply, Redraw::None),
+    CFG_INT(1288, kClicked, c.m_bFPosSeries, Redraw::None),
+    CFG_INT(1537, kClicked, c.m_axisUserX.nshow, Redraw::Relayout),
+    CFG_INT(1538, kClicked, c.m_axisUserLY.nshow, Redraw::Relayout),
+    CFG_INT(1539, kClicked, c.m_axisUserRY.nshow, Redraw::Relayout),
+    CFG_INT(1540, kClicked, c.m_bXAxisValShow, Redraw::Repaint),
+    CFG_INT(1541, kClicked, c.m_bYAxisValShow, Redraw::Repaint),
+    {1542, kValueChanged, Conv::Ratio, nullptr, nullptr, [](CCtrlCfg& c) -> double* { return &c.m_hDiff.ratio; },
      Redraw::Relayout},
-    CFG_INT(1543, kChange, c.m_penAxisUser.style, Redraw::Repaint),
+    CFG_INT(1543, kValueChanged, c.m_penAxisUser.style, Redraw::Repaint),
     CFG_CLR(1544, c.m_penAxisUser.clr),
-    CFG_INT(1545, kChange, c.m_penAxisUser.weight, Redraw::Repaint),
-    CFG_INT(1793, kClick, c.m_bHGridShow, Redraw::Repaint),
-    CFG_INT(1794, kChange, c.m_penGridH.style, Redraw::Repaint),
+    CFG_INT(1545, kValueChanged, c.m_penAxisUser.weight, Redraw::Repaint),
+    CFG_INT(1793, kClicked, c.m_bHGridShow, Redraw::Repaint),
+    CFG_INT(1794, kValueChanged, c.m_penGridH.style, Redraw::Repaint),
     CFG_CLR(1795, c.m_penGridH.clr),
-    CFG_INT(1796, kChange, c.m_penGridH.weight, Redraw::Repaint),
-    CFG_INT(1797, kClick, c.m_bVGridShow, Redraw::Repaint),
-    CFG_INT(1798, kChange, c.m_penGridV.style, Redraw::Repaint),
+    CFG_INT(1796, kValueChanged, c.m_penGridH.weight, Redraw::Repaint),
+    CFG_INT(1797, kClicked, c.m_bVGridShow, Redraw::Repaint),
+    CFG_INT(1798, kValueChanged, c.m_penGridV.style, Redraw::Repaint),
     CFG_CLR(1799, c.m_penGridV.clr),
-    CFG_INT(1800, kChange, c.m_penGridV.weight, Redraw::Repaint),
-    CFG_INT(2049, kClick, c.m_bSNShow, Redraw::Repaint),
-    CFG_INT(2050, kClick, c.m_bSVShow, Redraw::Repaint),
-    CFG_INT(2051, kClick, c.m_bPHLShow, Redraw::Repaint),
-    CFG_INT(2052, kClick, c.m_bLVYAxis, Redraw::Repaint),
-    CFG_INT(2053, kClick, c.m_bShowBorder, Redraw::Repaint),
-    CFG_INT(2054, kClick, c.m_bTMDayBL, Redraw::Repaint),
-    CFG_INT(2055, kClick, c.m_nEndPosMode, Redraw::Repaint),
-    CFG_INT(2056, kClick, c.m_bShowTip, Redraw::Repaint),
-    CFG_INT(2057, kChange, c.m_nSBEndDiff, Redraw::Recalc),
+    CFG_INT(1800, kValueChanged, c.m_penGridV.weight, Redraw::Repaint),
+    CFG_INT(2049, kClicked, c.m_bSNShow, Redraw::Repaint),
+    CFG_INT(2050, kClicked, c.m_bSVShow, Redraw::Repaint),
+    CFG_INT(2051, kClicked, c.m_bPHLShow, Redraw::Repaint),
+    CFG_INT(2052, kClicked, c.m_bLVYAxis, Redraw::Repaint),
+    CFG_INT(2053, kClicked, c.m_bShowBorder, Redraw::Repaint),
+    CFG_INT(2054, kClicked, c.m_bTMDayBL, Redraw::Repaint),
+    CFG_INT(2055, kClicked, c.m_nEndPosMode, Redraw::Repaint),
+    CFG_INT(2056, kClicked, c.m_bShowTip, Redraw::Repaint),
+    CFG_INT(2057, kValueChanged, c.m_nSBEndDiff, Redraw::Recalc),
 };
 
 #undef CFG_INT
@@ -151,7 +152,7 @@ BOOL CPropCRTCfgWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CPropCRTCfgWnd::OnComboPick(WPARAM, LPARAM) {
   if (CCtrlInfo* info = GetCtrlWnd(1794))
-    OnCommand(MAKEWPARAM(1794, kChange), reinterpret_cast<LPARAM>(info->wnd->m_hWnd));
+    OnCommand(MAKEWPARAM(1794, kValueChanged), reinterpret_cast<LPARAM>(info->wnd->m_hWnd));
   return 0;
 }
 
@@ -223,8 +224,8 @@ BOOL CPropCRTCfgLineWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (code == LBN_SELCHANGE) ShowSelected();
     return TRUE;
   }
-  const bool click = id == 1802 && code == kClick;
-  const bool change = id >= 1803 && id <= 1805 && code == kChange;
+  const bool click = id == 1802 && code == kClicked;
+  const bool change = id >= 1803 && id <= 1805 && code == kValueChanged;
   if (!click && !change) return CPropWnd::OnCommand(wParam, lParam);
   const int line = SelectedCode();
   _ST_PENSTYLE* pen = PenOf(line);
@@ -276,7 +277,7 @@ _ST_PENSTYLE* CPropCRTOepLineWnd::PenOf(int code) {
 
 BOOL CPropCRTOepLineWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam), code = HIWORD(wParam);
-  if ((id != 1806 && id != 1807) || code != kClick) return CPropCRTCfgLineWnd::OnCommand(wParam, lParam);
+  if ((id != 1806 && id != 1807) || code != kClicked) return CPropCRTCfgLineWnd::OnCommand(wParam, lParam);
   CGateWnd* gate = SampleGate();
   CChartWnd* sample = Sample();
   int shown = 0;

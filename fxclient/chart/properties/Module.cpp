@@ -120,8 +120,7 @@ int RunSeries(void* chart, int type, void* series, void* record) {
   auto* obj = static_cast<CDrawObj*>(series);
   if (!dynamic_cast<CDOSeries*>(obj)) return -1;
   _ST_RUN_INFO run = *static_cast<_ST_RUN_INFO*>(record);
-  // The non-time series dialog comes with its own pages.
-  if (type == 4) return -1;
+  if (type == 4) return RunNTSeries(gate->m_hWnd, obj, chart);
   CDynamicDlg dlg(gate);
   dlg.SetDlgFont(gate->GetSysFont());
   std::string title;

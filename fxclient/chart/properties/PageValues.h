@@ -8,6 +8,10 @@
 
 namespace kvp {
 
+// The notifications the page handlers react to: a selection or value
+// change, and a button click.
+constexpr int kValueChanged = 1, kClicked = BN_CLICKED;
+
 inline bool CommittedInt(CPropWnd& page, int id, int& out) {
   CCtrlInfo* info = page.GetCtrlWnd(id);
   if (!info || !info->val) return false;

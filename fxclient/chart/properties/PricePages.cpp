@@ -4,14 +4,17 @@
 #include "KVPSample.h"
 #include "PageValues.h"
 #include "PriceBar.h"
+#include "Series.h"
 
 IMPLEMENT_DYNAMIC(CPropPComWnd, CPropPosWnd)
 IMPLEMENT_DYNAMIC(CPropPriceWnd, CPropPComWnd)
+IMPLEMENT_DYNAMIC(CPropNTSeriesWnd, CPropPComWnd)
 
 namespace {
 
-constexpr int kSampleId = 2304;
-constexpr int kChange = 1, kClick = BN_CLICKED;
+constexpr int kPreviewSampleId = 2304;
+using kvp::kClicked;
+using kvp::kValueChanged;
 
 // One price style control: its notification, the field of the bar style
 // or of the line pen it writes, and whether the value is a colour.
@@ -24,14 +27,34 @@ struct PriceField {
 
 #define PRICE_FIELD(id, code, colour, expr) {id, code, colour, [](CPropPrice& p) -> void* { return &(expr); }}
 const PriceField kPriceFields[] = {
-    PRICE_FIELD(2341, kChange, true, p.m_stBar.clrUL),   PRICE_FIELD(2306, kChange, true, p.m_stBar.clrUBG),
-    PRICE_FIELD(2342, kChange, true, p.m_stBar.clrDL),   PRICE_FIELD(2307, kChange, true, p.m_stBar.clrDBG),
-    PRICE_FIELD(2308, kClick, false, p.m_stBar.useUBG),  PRICE_FIELD(2309, kClick, false, p.m_stBar.useDBG),
-    PRICE_FIELD(2339, kChange, false, p.m_stBar.pstyle), PRICE_FIELD(2340, kChange, false, p.m_stBar.pweight),
-    PRICE_FIELD(2312, kChange, false, p.m_stPen.style),  PRICE_FIELD(2313, kChange, true, p.m_stPen.clr),
-    PRICE_FIELD(2314, kChange, false, p.m_stPen.weight),
+    PRICE_FIELD(2341, kValueChanged, true, p.m_stBar.clrUL),   PRICE_FIELD(2306, kValueChanged, true, p.m_stBar.clrUBG),
+    PRICE_FIELD(2342, kValueChanged, true, p.m_stBar.clrDL),   PRICE_FIELD(2307, kValueChanged, true, p.m_stBar.clrDBG),
+    PRICE_FIELD(2308, kClicked, false, p.m_stBar.useUBG),  PRICE_FIELD(2309, kClicked, false, p.m_stBar.useDBG),
+    PRICE_FIELD(2339, kValueChanged, false, p.m_stBar.pstyle), PRICE_FIELD(2340, kValueChanged, false, p.m_stBar.pweight),
+    PRICE_FIELD(2312, kValueChanged, false, p.m_stPen.style),  PRICE_FIELD(2313, kValueChanged, true, p.m_stPen.clr),
+    PRICE_FIELD(2314, kValueChanged, false, p.m_stPen.weight),
 };
 #undef PRICE_FIELD
+
+// One style control of the non-time page and the single-style field.
+struct SingleField {
+  int id;
+  bool colour;
+  void* (*field)(_ST_SINGLESTYLE&);
+};
+
+#define SINGLE_FIELD(id, colour, expr) {id, colour, [](_ST_SINGLESTYLE& s) -> void* { return &(expr); }}
+const SingleField kSingleFields[] = {
+    SINGLE_FIELD(2312, false, s.style), SINGLE_FIELD(2313, true, s.clr),     SINGLE_FIELD(2314, false, s.weight),
+    SINGLE_FIELD(2306, true, s.clrSBUp), SINGLE_FIELD(2307, true, s.clrSBDn),
+};
+#undef SINGLE_FIELD
+
+// An int or colour control's value into a field.
+bool WriteField(CPropWnd& page, int id, bool colour, void* field) {
+  return colour ? kvp::ColourValue(page, id, *static_cast<DWORD*>(field))
+                : kvp::CommittedInt(page, id, *static_cast<int*>(field));
+}
 
 }  // namespace
 
@@ -43,8 +66,12 @@ END_MESSAGE_MAP()
 
 int CPropPComWnd::OnCreate(LPCREATESTRUCT cs) {
   if (CPropPosWnd::OnCreate(cs) == -1) return -1;
-  if (!m_pSample) m_pSample = FindCtrl(kSampleId);
+  if (!m_pSample) m_pSample = FindCtrl(kPreviewSampleId);
   return 0;
+}
+
+int CPropPComWnd::GetCtrlValues(int id, MultiValArray* out) {
+  return id == -1 ? CPropPosWnd::GetCtrlValues(id, out) : CPropWnd::GetCtrlValues(id, out);
 }
 
 CChartWnd* CPropPComWnd::Sample() const { return m_pSample ? dynamic_cast<CChartWnd*>(m_pSample->wnd) : nullptr; }
@@ -61,7 +88,7 @@ CDrawObj* CPropPComWnd::Preview() const {
 
 BOOL CPropPComWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
-  const bool click = HIWORD(wParam) == kClick;
+  const bool click = HIWORD(wParam) == kClicked;
   const bool mine = click && (id == 2310 || id == 2311 || (id >= 2336 && id <= 2338));
   if (!mine) return CPropPosWnd::OnCommand(wParam, lParam);
   CDrawObj* preview = Preview();
@@ -95,11 +122,31 @@ BOOL CPropPriceWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     CGateWnd* gate = SampleGate();
     auto* prop = preview ? dynamic_cast<CPropPrice*>(preview->GetPropObj()) : nullptr;
     if (!prop || !gate) return TRUE;
-    void* field = f.field(*prop);
-    const bool written = f.colour ? kvp::ColourValue(*this, id, *static_cast<DWORD*>(field))
-                                  : kvp::CommittedInt(*this, id, *static_cast<int*>(field));
-    if (written) gate->Refresh(0);
+    if (WriteField(*this, id, f.colour, f.field(*prop))) gate->Refresh(0);
     return TRUE;
   }
+  return CPropPComWnd::OnCommand(wParam, lParam);
+}
+
+// ---- the non-time series page
+
+BEGIN_MESSAGE_MAP(CPropNTSeriesWnd, CPropPComWnd)
+END_MESSAGE_MAP()
+
+BOOL CPropNTSeriesWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  if (HIWORD(wParam) == kValueChanged)
+    for (const SingleField& f : kSingleFields) {
+      if (f.id != id) continue;
+      auto* series = dynamic_cast<CDOSeries*>(Preview());
+      CGateWnd* gate = SampleGate();
+      const int kind = Sample() ? Sample()->GetChartKind() : -1;
+      if (!series || !gate || kind < 0 || kind >= CDOSeries::kPlotLists || series->m_arrPlot[kind].IsEmpty())
+        return TRUE;
+      CDrawObj* plot = series->m_arrPlot[kind][0];
+      _ST_SINGLESTYLE* style = plot ? plot->GetSingleSty() : nullptr;
+      if (style && WriteField(*this, id, f.colour, f.field(*style))) gate->Refresh(0);
+      return TRUE;
+    }
   return CPropPComWnd::OnCommand(wParam, lParam);
 }

@@ -319,12 +319,20 @@ void CChartWnd::PreviewStyle() {
   if (m_nChartKind == 7)
     if (auto* series = dynamic_cast<CDOSeries*>(m_pPreviewed)) series->SetParamDef("BoxSize", "10");
   CopyStyle(m_pPreviewed->GetPropObj(), m_pStyle);
+  if (CDrawObj* plot = PreviewedPlot()) CopyStyle(plot->GetPropObj(), static_cast<CPropObj*>(m_pPlot));
+}
+
+CDrawObj* CChartWnd::PreviewedPlot() const {
+  auto* series = dynamic_cast<CDOSeries*>(m_pPreviewed);
+  if (!series || !m_pPlot || m_nChartKind < 0 || m_nChartKind >= CDOSeries::kPlotLists) return nullptr;
+  return series->m_arrPlot[m_nChartKind].IsEmpty() ? nullptr : series->m_arrPlot[m_nChartKind][0];
 }
 
 void CChartWnd::Commit() {
   if (m_bPricesOnly || !m_pStyle || !m_pPreviewed) return;
   if (m_nUnitCode >= 0x10000 && !LayoutOfKind(m_nChartKind)) return;
   CopyStyle(m_pStyle, m_pPreviewed->GetPropObj());
+  if (CDrawObj* plot = PreviewedPlot()) CopyStyle(static_cast<CPropObj*>(m_pPlot), plot->GetPropObj());
 }
 
 void CChartWnd::PlaceOrders() {

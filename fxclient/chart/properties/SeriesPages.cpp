@@ -1,8 +1,11 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "KVPPrice.h"
 #include "KVPSeries.h"
+#include "ObjKinds.h"
 #include "Placement.h"
+#include "SeriesParts.h"
 #include "Series.h"
 
 namespace {
@@ -190,23 +193,32 @@ void RunSeries(HWND chart, CDynamicDlg* dlg, void* object, int existing) {
   dlg->AddInnerWnd(inner);
 }
 
-void RunParams(HWND, CInnerWnd* inner, void* object, _ST_POS_INFO* p) {
-  CDOSeries* series = SeriesOf(object);
-  if (!inner || !series || !p) return;
+namespace kvp {
+
+MultiValArray ParamEntries(CDOSeries& series) {
   MultiValArray entries;
-  for (CParamObj* param : series->m_arrParam) {
+  for (CParamObj* param : series.m_arrParam) {
     if (!param) continue;
     _ST_MULTIVAL e;
     e.text = param->m_strAlias.c_str();
     e.text2 = param->m_strValue.c_str();
     e.code = param->m_nType;
-    e.obj = series;
+    e.obj = &series;
     e.param = param;
     // Texts and choices are taken as typed; numbers are checked.
     e.isNumber = param->m_nType == 6 || param->m_nType == 7 || param->m_nType == 9 || param->m_nType == 10 ? 0 : 1;
-    if (param->m_nType == 10) series->GetParamList(param->m_strName.c_str(), &e.choices);
+    if (param->m_nType == 10) series.GetParamList(param->m_strName.c_str(), &e.choices);
     entries.Add(e);
   }
+  return entries;
+}
+
+}  // namespace kvp
+
+void RunParams(HWND, CInnerWnd* inner, void* object, _ST_POS_INFO* p) {
+  CDOSeries* series = SeriesOf(object);
+  if (!inner || !series || !p) return;
+  MultiValArray entries = kvp::ParamEntries(*series);
   auto* page = new CPropWnd;
   const _ST_POS_INFO table = kvp::PosAt(0.5, 0.5, p->cx - 1, p->cy - 7.3);
   page->AddListCtrlPos(19, &table, 292, &entries, "", 0);
@@ -367,5 +379,27 @@ void EndSeries(CDynamicDlg* dlg, int index, void* chart) {
     if (chart) series->SaveDefault(chart);
     // Only the first inner window is saved as the default.
     chart = nullptr;
+  }
+}
+
+void EndNTSeries(CDynamicDlg* dlg, int index, void*) {
+  CInnerWnd* inner = dlg ? dlg->GetInnerWnd(index) : nullptr;
+  CDOSeries* series = inner ? SeriesOf(reinterpret_cast<void*>(inner->GetOwnerValue())) : nullptr;
+  if (!series) return;
+  if (CPropWnd* page = inner->FindPage(0)) {
+    MultiValArray entries;
+    if (page->GetCtrlValues(292, &entries) && entries.GetSize() < series->m_arrParam.GetSize()) return;
+    WriteParams(*page, *series);
+  }
+  if (NTKindOf(*series) != PLOT_REVC) return;
+  CPropWnd* page = inner->FindPage(1);
+  MultiValArray entries;
+  if (!page || !page->GetCtrlValues(288, &entries)) return;
+  DrawObjList& plots = series->m_arrPlot[PLOT_REVC];
+  // A list shorter than the plots writes nothing.
+  if (entries.GetSize() < plots.GetSize()) return;
+  for (INT_PTR i = 0; i < plots.GetSize(); ++i) {
+    _ST_SINGLESTYLE* style = plots[i] ? plots[i]->GetSingleSty() : nullptr;
+    if (style) FromDetail(entries[i].detail, *style, false);
   }
 }

@@ -53,6 +53,9 @@ class KVP_EXPORT CChartWnd : public CWnd, public ICtrlVal {
   void PlaceOrders();
   void PlacePositions();
   CDrawObj* GetUnitObj() const;
+  // The main plot of a previewed non-time series when the dialog gave a
+  // plot property copy (the record's object); null otherwise.
+  CDrawObj* PreviewedPlot() const;
   void* Export(const char* name) const;
   bool LoadLibrary();
   DECLARE_MESSAGE_MAP()

@@ -46,3 +46,10 @@ KVP_EXPORT void RunPositions(HWND chart, CInnerWnd* inner, void* series, _ST_POS
 // Writes the pages of inner window `index` and of every later one back
 // into their series; with `chart` the series' style is saved as default.
 KVP_EXPORT void EndSeries(CDynamicDlg* dlg, int index, void* chart);
+// The non-time series dialog on `series` of the chart window `chart`
+// (`chartWnd` given: "Default save" saves the series' style): 0 OK, -1
+// otherwise.
+KVP_EXPORT int RunNTSeries(HWND chart, void* series, void* chartWnd);
+// Writes the parameter page and, for a reversal chart, the style page of
+// inner window `index` back into its series; later windows are left.
+KVP_EXPORT void EndNTSeries(CDynamicDlg* dlg, int index, void* unused);
