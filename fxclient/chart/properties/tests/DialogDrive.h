@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "KVPDlg.h"
 #include "platform/mfc/app.h"
@@ -44,6 +45,13 @@ inline void Choose(CPropWnd* page, int id, int row) {
   ASSERT_NE(combo, nullptr) << id;
   combo->SetCurSel(row);
   page->SendMessage(WM_COMMAND, MAKEWPARAM(id, 1), reinterpret_cast<LPARAM>(combo->m_hWnd));
+}
+
+// The page ids of an inner window's tabs, in tab order.
+inline std::vector<int> PageIds(CInnerWnd& inner) {
+  std::vector<int> ids;
+  for (int i = 0; i < inner.GetPageCount(); ++i) ids.push_back(inner.GetPage(i)->GetPageId());
+  return ids;
 }
 
 inline void Keep(const QImage& picture, const std::string& name) {

@@ -28,6 +28,7 @@ using kvptest::Choose;
 using kvptest::Click;
 using kvptest::ClickTab;
 using kvptest::Keep;
+using kvptest::PageIds;
 using kvptest::Pick;
 
 class KvpPriceDialog : public kvctest::ControlTest {
@@ -66,12 +67,6 @@ class KvpPriceDialog : public kvctest::ControlTest {
   int shown = 0;
   std::string title;
 };
-
-std::vector<int> PageIds(CInnerWnd& inner) {
-  std::vector<int> ids;
-  for (int i = 0; i < inner.GetPageCount(); ++i) ids.push_back(inner.GetPage(i)->GetPageId());
-  return ids;
-}
 
 CChartWnd* SampleOf(CInnerWnd& inner) {
   CPropWnd* page = inner.FindPage(0);

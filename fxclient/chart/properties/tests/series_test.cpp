@@ -31,6 +31,7 @@ namespace {
 using kvptest::Click;
 using kvptest::ClickTab;
 using kvptest::Keep;
+using kvptest::PageIds;
 using kvptest::Pick;
 
 constexpr int kMacd = 0x1000D, kIchimoku = 0x10036;
@@ -69,12 +70,6 @@ class KvpSeriesDialog : public kvctest::ControlTest {
   int shown = 0;
   std::string title;
 };
-
-std::vector<int> PageIds(CInnerWnd& inner) {
-  std::vector<int> ids;
-  for (int i = 0; i < inner.GetPageCount(); ++i) ids.push_back(inner.GetPage(i)->GetPageId());
-  return ids;
-}
 
 MultiValArray Entries(CPropWnd* page, int id) {
   MultiValArray out;
