@@ -50,7 +50,6 @@ CPropNTSeriesWnd* CNTSeriesDlg::StylePage(CInnerWnd& inner) {
   auto* page = new CPropNTSeriesWnd;
   page->SetSubType(m_pPropSeries.get());
   page->SetPageId(0);
-  MultiValArray sample;
   _ST_MULTIVAL r;
   r.value = m_nNTKind;
   r.code = m_pSeries->GetType();
@@ -58,9 +57,7 @@ CPropNTSeriesWnd* CNTSeriesDlg::StylePage(CInnerWnd& inner) {
   r.obj = m_pPropPlot.get();
   r.param = cfg;
   r.aux = m_pPropSeries.get();
-  sample.Add(r);
-  const _ST_POS_INFO pos = kvp::PosAt(0.5, 0.5, 51, 12.9);
-  page->AddListCtrlPos(23, &pos, 2304, &sample, "", 0);
+  kvp::PageRows{page}.Sample(12.9, r);
   inner.AddPage(page, kvp::Text("C-20000", "Style"), 0);
   return page;
 }
@@ -68,15 +65,7 @@ CPropNTSeriesWnd* CNTSeriesDlg::StylePage(CInnerWnd& inner) {
 void CNTSeriesDlg::AddLinePage(CInnerWnd& inner) {
   CPropNTSeriesWnd* page = StylePage(inner);
   kvp::PageRows t{page};
-  if (const _ST_SINGLESTYLE* s = m_pPropPlot->GetSingleSty()) {
-    t.Group(0.5, 13.5, 25, 10.5, "C-20001", "Style");
-    t.Label(1, 15.5, 11, 1.6, "C-10006", "Line Style");
-    t.Ctrl(2, 2312, 12.5, 15.5, 12, 10, s->style);
-    t.Label(1, 17.5, 11, 1.6, "C-10007", "Line Color");
-    t.Colour(2313, 12.5, 17.5, s->clr);
-    t.Label(1, 19.5, 11, 1.6, "C-10008", "Line Weight");
-    t.Ctrl(5, 2314, 12.5, 19.5, 12, 10, s->weight);
-  }
+  if (const _ST_SINGLESTYLE* s = m_pPropPlot->GetSingleSty()) t.LineRows(15.5, s->style, s->clr, s->weight);
   if (const int* log = m_pPropSeries->GetUseLogFlag()) t.Check(2310, 0.5, 24.5, 24, "C-20006", "Apply Log", *log);
   AddParamList(*page, kvp::PosAt(26.5, 14, 25, 10.5));
 }

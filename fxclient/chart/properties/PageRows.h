@@ -32,6 +32,25 @@ struct PageRows {
     const _ST_POS_INFO pos = PosAt(x, y, cx, 1.6);
     page->AddCtrlPos(22, &pos, id, value, Text(key, text), 0, -1);
   }
+  // The sample chart (control 2304) across the top of a style tab, set up
+  // by its one record.
+  void Sample(double height, _ST_MULTIVAL record) {
+    MultiValArray items;
+    items.Add(record);
+    const _ST_POS_INFO pos = PosAt(0.5, 0.5, 51, height);
+    page->AddListCtrlPos(23, &pos, 2304, &items, "", 0);
+  }
+  // The "Style" group with line style (2312), colour (2313) and weight
+  // (2314), its first row at `top`.
+  void LineRows(double top, int style, DWORD colour, int weight) {
+    Group(0.5, top - 2, 25, 10.5, "C-20001", "Style");
+    Label(1, top, 11, 1.6, "C-10006", "Line Style");
+    Ctrl(2, 2312, 12.5, top, 12, 10, style);
+    Label(1, top + 2, 11, 1.6, "C-10007", "Line Color");
+    Colour(2313, 12.5, top + 2, colour);
+    Label(1, top + 4, 11, 1.6, "C-10008", "Line Weight");
+    Ctrl(5, 2314, 12.5, top + 4, 12, 10, weight);
+  }
   void Colour(int id, double x, double y, DWORD value) { Ctrl(17, id, x, y, 12, 1.6, static_cast<double>(value)); }
   void Check(int id, double x, double y, double cx, const char* key, const char* text, double value) {
     const _ST_POS_INFO pos = PosAt(x, y, cx, 1.6);

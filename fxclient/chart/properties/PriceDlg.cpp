@@ -40,15 +40,12 @@ CPropPriceWnd* CPriceDlg::StylePage(CInnerWnd& inner, int sampleCode) {
   auto* page = new CPropPriceWnd;
   page->SetSubType(m_pPropPrice.get());
   page->SetPageId(0);
-  MultiValArray sample;
   _ST_MULTIVAL r;
   r.code = sampleCode;
   r.noPreview = 0;
   r.param = cfg;
   r.aux = m_pPropPrice.get();
-  sample.Add(r);
-  const _ST_POS_INFO pos = kvp::PosAt(0.5, 0.5, 51, 9.6);
-  page->AddListCtrlPos(23, &pos, 2304, &sample, "", 0);
+  kvp::PageRows{page}.Sample(9.6, r);
   inner.AddPage(page, kvp::Text("C-20000", "Style"), 0);
   return page;
 }
@@ -87,13 +84,7 @@ CPropPriceWnd* CPriceDlg::AddLinePage(CInnerWnd& inner) {
   CPropPriceWnd* page = StylePage(inner, m_pPriceObj->GetDrawStyle());
   const _ST_PENSTYLE& pen = m_pPropPrice->m_stPen;
   kvp::PageRows t{page};
-  t.Group(0.5, 10.5, 25, 10.5, "C-20001", "Style");
-  t.Label(1, 12.5, 11, 1.6, "C-10006", "Line Style");
-  t.Ctrl(2, 2312, 12.5, 12.5, 12, 10, pen.style);
-  t.Label(1, 14.5, 11, 1.6, "C-10007", "Line Color");
-  t.Colour(2313, 12.5, 14.5, pen.clr);
-  t.Label(1, 16.5, 11, 1.6, "C-10008", "Line Weight");
-  t.Ctrl(5, 2314, 12.5, 16.5, 12, 10, pen.weight);
+  t.LineRows(12.5, pen.style, pen.clr, pen.weight);
   const int* reverse = m_pPriceObj->GetUseRevFlag();
   if (int* log = m_pPriceObj->GetUseLogFlag()) {
     t.Check(2310, 26.5, 11.5, 24, "C-20006", "Apply Log", *log);

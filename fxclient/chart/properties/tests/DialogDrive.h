@@ -18,6 +18,9 @@
 
 namespace kvptest {
 
+// The sample-data file the chart home ships, below the source folder.
+inline constexpr const char* kShippedSample = "/fxclient/chart/home/Chart/System/sample.crt";
+
 inline void Click(CWnd* parent, int id) {
   CWnd* control = parent ? parent->GetDlgItem(id) : nullptr;
   ASSERT_NE(control, nullptr) << "control " << id;

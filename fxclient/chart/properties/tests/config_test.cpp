@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,19 +30,12 @@ using kvptest::ClickTab;
 using kvptest::Keep;
 using kvptest::Pick;
 
-std::string ShippedSample() {
-  std::ifstream in(std::string(QN_SOURCE_DIR) + "/fxclient/chart/home/Chart/System/sample.crt", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class KvpConfigDialog : public kvctest::ControlTest {
  protected:
   void SetUp() override {
     platform::SetModuleFolder(QN_BIN_DIR);
     ControlTest::SetUp();
-    base.Write("sys/sample.crt", ShippedSample());
+    base.Write("sys/sample.crt", kvctest::TempFolder::Read(std::string(QN_SOURCE_DIR) + kvptest::kShippedSample));
     ASSERT_TRUE(Create());
     ASSERT_TRUE(Feed(120));
     cfg = gate->GetCtrlCfg();

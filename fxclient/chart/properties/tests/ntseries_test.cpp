@@ -3,9 +3,7 @@
 // and the copies handed to the series only on OK.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,8 +38,7 @@ class KvpNTSeriesDialog : public kvctest::ControlTest {
     const std::string home = std::string(QN_FX_HOME) + "/Chart/";
     base.Write("sys/DataEng.crt", kvctest::TempFolder::Read(home + "System/DataEng.crt"));
     base.Write("Chart/EDI/Indicator.crt", kvctest::TempFolder::Read(home + "EDI/Indicator.crt"));
-    base.Write("sys/sample.crt", kvctest::TempFolder::Read(std::string(QN_SOURCE_DIR) +
-                                                           "/fxclient/chart/home/Chart/System/sample.crt"));
+    base.Write("sys/sample.crt", kvctest::TempFolder::Read(std::string(QN_SOURCE_DIR) + kvptest::kShippedSample));
     ASSERT_TRUE(Create());
     ASSERT_TRUE(Feed(120));
     gate->GetCtrlCfg()->m_strChartDll = "KVC.dll";

@@ -3,9 +3,7 @@
 // and the placement word, user data and scale mode the position tab gives.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,10 +34,7 @@ class KvpPriceDialog : public kvctest::ControlTest {
   void SetUp() override {
     platform::SetModuleFolder(QN_BIN_DIR);
     ControlTest::SetUp();
-    std::ifstream in(std::string(QN_SOURCE_DIR) + "/fxclient/chart/home/Chart/System/sample.crt", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    base.Write("sys/sample.crt", text.str());
+    base.Write("sys/sample.crt", kvctest::TempFolder::Read(std::string(QN_SOURCE_DIR) + kvptest::kShippedSample));
     ASSERT_TRUE(Create());
     ASSERT_TRUE(Feed(120));
     gate->GetCtrlCfg()->m_strChartDll = "KVC.dll";
