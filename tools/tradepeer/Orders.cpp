@@ -162,6 +162,34 @@ std::string ClearRecord(const std::string& r, const Login& login, bool apply) {
   return {};
 }
 
+// The offset of an amendment's second leg from its first.
+size_t SecondLegShift(int code) { return code == 8164 ? 129 : 119; }
+
+Order* AmendedOrder(const std::string& number, const Login& login) {
+  for (Order& o : tradepeer_book::Orders())
+    if (o.number == number && o.status == "WORKING" && tradepeer_book::Owns(login.user, o.account)) return &o;
+  return nullptr;
+}
+
+// An amendment as a broker checks it against its book: the order works,
+// is the user's and is of the symbol named; a quantity, when given, is
+// above 0 and not above the order's (it can only be lowered); a second leg
+// named is that order's own second leg, still waiting or working.
+std::string AmendRefusal(const Layout& l, const std::string& r, const Login& login) {
+  const std::string number = FieldAt(r, l.orderNo, 20);
+  const Order* o = AmendedOrder(number, login);
+  if (!o) return "no working order " + number;
+  if (FieldAt(r, l.symbol, 10) != o->symbol) return "order " + number + " is not of " + FieldAt(r, l.symbol, 10);
+  const std::string qty = FieldAt(r, l.qty, 10);
+  if (!qty.empty() && (!Digits(qty) || std::atol(qty.c_str()) <= 0 || std::atol(qty.c_str()) > std::atol(o->qty.c_str())))
+    return "amended quantity " + qty + " not within the order's " + o->qty;
+  const std::string second = FieldAt(r, l.orderNo + SecondLegShift(l.code), 20);
+  if (second.empty()) return {};
+  for (const Order& w : tradepeer_book::Orders())
+    if (w.number == second && w.parent == number && (w.status == "WORKING" || w.status == "WAITING")) return {};
+  return "no second leg " + second + " of order " + number;
+}
+
 // Why the record is refused; empty when it is sound.
 std::string Validate(const Layout& l, const std::string& r, char cSession, const Login& login) {
   if (r.size() < kHeader) return "record shorter than its header";
@@ -177,11 +205,7 @@ std::string Validate(const Layout& l, const std::string& r, char cSession, const
   if (l.symbol && FieldAt(r, l.symbol, 10).empty()) return "no symbol";
   if (l.qty && !Digits(FieldAt(r, l.qty, 10))) return "bad quantity";
   if (l.amend) {
-    const std::string number = FieldAt(r, l.orderNo, 20);
-    bool working = false;
-    for (const Order& o : tradepeer_book::Orders())
-      working = working || (o.number == number && o.status == "WORKING" && tradepeer_book::Owns(login.user, o.account));
-    if (!working) return "no working order " + number;
+    if (const std::string why = AmendRefusal(l, r, login); !why.empty()) return why;
   }
   if (l.settle && l.listAt) {
     const std::string why = tradepeer_book::Settle(login.user, IdsOf(l, r), std::atol(FieldAt(r, l.qty, 10).c_str()), false);
@@ -234,15 +258,22 @@ std::string Book(const Layout& l, const Check& c, const Login& login) {
   o.price = c.price;
   o.number = tradepeer_book::NextOrderNumber();
   if (l.amend) {
-    // Stop and trail orders carry their price in the trigger slot.
-    const bool trigger = !o.type.empty() && (o.type[0] == '3' || o.type[0] == '9');
-    const std::string amended = trigger ? FieldAt(r, l.price + 44, 20) : o.price;
+    // Each leg's price slot and trigger slot (a stop's or trail's price
+    // travels in the trigger slot) change what they carry; the quantity
+    // is the order's, both legs alike.
     const std::string number = FieldAt(r, l.orderNo, 20);
-    for (Order& w : orders) {
-      if (w.number != number || w.status != "WORKING") continue;
-      if (!amended.empty()) (trigger ? w.trigger : w.price) = amended;
-      if (!o.qty.empty() && std::atol(o.qty.c_str()) > 0) w.qty = o.qty;
-    }
+    const size_t shift = SecondLegShift(l.code);
+    auto amendLeg = [&](const std::string& leg, size_t offset) {
+      for (Order& w : orders) {
+        if (leg.empty() || w.number != leg || (w.status != "WORKING" && w.status != "WAITING")) continue;
+        if (const std::string p = FieldAt(r, l.price + offset, 20); !p.empty()) w.price = p;
+        if (const std::string t = FieldAt(r, l.price + offset + 44, 20); !t.empty()) w.trigger = t;
+        if (!o.qty.empty() && std::atol(o.qty.c_str()) > 0) w.qty = o.qty;
+      }
+    };
+    amendLeg(number, 0);
+    amendLeg(FieldAt(r, l.orderNo + shift, 20), shift);
+    o.price = FieldAt(r, l.price, 20);
     o.ids = number + ",";
     o.status = "AMEND";
     orders.push_back(o);

@@ -178,6 +178,47 @@ TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
   EXPECT_EQ(Ask(8461, inquiry).errNo(), 2001);
 }
 
+// An amendment is checked against the book as a broker checks it: only the
+// order's own symbol, a quantity that is lowered (never raised, never 0),
+// and a second leg only when it is the order's own.
+TEST_F(Book, AmendmentsAreCheckedAgainstTheOrderTheyName) {
+  const std::string limit = Order("USD/JPY", "1", 3, "2", "150.000");
+  const std::string other = Order("EUR/JPY", "1", 2, "2", "160.000");
+  struct Case {
+    const char* what;
+    const char* symbol;
+    const char* qty;
+    std::string second;  // a second leg's order number
+    int errNo;
+  } cases[] = {{"another symbol", "EUR/JPY", "3", "", 2001},
+               {"a raised quantity", "USD/JPY", "4", "", 2001},
+               {"a quantity of 0", "USD/JPY", "0", "", 2001},
+               {"another order as its second leg", "USD/JPY", "3", other, 2001},
+               {"a lowered quantity", "USD/JPY", "2", "", 0}};
+  for (const Case& c : cases) {
+    std::string change = Header(388);
+    PutText(change, 150, "1");
+    PutText(change, 153, "3");
+    PutText(change, 155, c.symbol);
+    PutText(change, 165, c.qty);
+    PutText(change, 175, "2");
+    PutText(change, 178, "1");
+    PutText(change, 182, limit);
+    PutText(change, 202, "149.000");
+    if (!c.second.empty()) PutText(change, 301, c.second);
+    EXPECT_EQ(Ask(8165, change).errNo(), c.errNo) << c.what;
+    if (c.errNo == 0) {
+      EXPECT_EQ(Ask(8065, change).errNo(), 0) << c.what;
+    }
+  }
+  const Page list = PageOf(Ask(8361, Paged(164, 1)), 318);
+  ASSERT_EQ(list.records.size(), 2u);
+  EXPECT_EQ(Text(list.records[0], 61, 20), "149.000") << "only the sound amendment is booked";
+  int amendments = 0;
+  for (const std::string& line : Dump("orders")) amendments += line.find(" AMEND ") != std::string::npos;
+  EXPECT_EQ(amendments, 1);
+}
+
 TEST_F(Book, FillsOpenPositionsThatSettlementsShrinkAndSettleAllCloses) {
   Order("USD/JPY", "1", 5);
   Order("USD/JPY", "1", 2);
