@@ -12,6 +12,7 @@
 #include "OrderControls.h"
 #include "scrorder/OrderPrices.h"
 #include "scrorder/OrderSubmit.h"
+#include "scrorder/Screen2111.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_utl/ZBConfig.h"
 
@@ -402,4 +403,105 @@ SCRORDER_EXPORT int ShowOCD_ClearOrd(unsigned char* block, LONG, IUXControl* con
         });
       },
       kClearDialogFile);
+}
+
+namespace {
+
+constexpr char kAmendDialogFile[] = "scr\\lib\\FXL_OCD_Amend.zsx";
+constexpr char kSecondSettle[] = "2\x8E\x9F\x92\x8D\x95\xB6\x81i\x8C\x88\x8D\xCF\x81j";  // 2次注文（決済）
+constexpr char kCondition[] = "\x8E\xB7\x8Ds\x8F\xF0\x8C\x8F";                       // 執行条件
+
+void PutCell(IUXControl* root, const char* name, int kind, const char* text) {
+  IUXControl* cell = Named(root, name);
+  if (!cell) return;
+  BSTR shown = GetOrdText(kind, Or(text));
+  cell->put_Value(shown);
+  SysFreeString(shown);
+  cell->Release();
+}
+
+// A stop's or a trail's price is its trigger: the trigger text (at most
+// the 20 characters of a price field) is copied over the price text, whose
+// buffer holds a whole price field and its terminator.
+void TriggerAsPrice(const char* type, char* price, const char* trigger) {
+  if (!type || !price || !trigger || (type[0] != '3' && type[0] != '9')) return;
+  const size_t n = strnlen(trigger, 20);
+  std::memmove(price, trigger, n);
+  price[n] = '\0';
+}
+
+}  // namespace
+
+SCRORDER_EXPORT int ShowOCD_AMDOrd(char* method, char* market, char* symbol, char* qty, char* type, char* side,
+                                   char* openClose, char*, char* price, char* adjustment, char* status,
+                                   char* trigger, char*, char*, char*, char*, char* type2, char* side2,
+                                   char* openClose2, char*, char* price2, char* adjustment2, char* status2,
+                                   char* trigger2, char* expType, char*, char* time, char* expType2, char*, char*,
+                                   IUXControl* control) {
+  if (!control || !DialogDue(control)) return 1;
+  TriggerAsPrice(type, price, trigger);
+  TriggerAsPrice(type2, price2, trigger2);
+  return RunDialog(
+      control,
+      [&](IUXControl* root) {
+        zb_ctl::Held<IUXCtlTable> left, right;
+        if (!GetControl(root, "tblLeft", &left) || !left || !GetControl(root, "tblRight", &right) || !right)
+          return false;
+        IUXCtlTable* l = left.p;
+        IUXCtlTable* r = right.p;
+        SetAmdTable(l, r, nullptr, market, method, type, openClose, status2, type2);
+        const char m = method ? method[0] : '\0';
+        PutCell(root, "cellMK", ORD_MARKET, market);
+        PutCell(root, "cellMT", ORD_METHOD, method);
+        PutCell(root, "cellCde", ORD_FREE, symbol);
+        PutCell(root, "cellQty", ORD_FREE, qty);
+        const bool settles = openClose && openClose[0] == '2';
+        const bool ocoSettle = m == '5' && settles;
+        if (ocoSettle) PutTblCellValue(ORD_FREE, l, 2, 1, "OCO");
+        else PutTblCellValue(ORD_TYPE, l, 2, 1, Or(type));
+        PutTblCellValue(ORD_SIDE, l, 18, 1, Or(side));
+        PutTblCellValue(ORD_OPENCLOSE, l, 20, 1, Or(openClose));
+        PutTblCellValue(ORD_STATUS, l, 22, 1, Or(status));
+        PutTblCellValue(ORD_EXPIRE, l, 24, 1, Or(expType));
+        if (method && std::atoi(method) > 3) {
+          PutTblCellValue(ORD_SIDE, r, 16, 1, Or(side2));
+          PutTblCellValue(ORD_OPENCLOSE, r, 18, 1, Or(openClose2));
+          PutTblCellValue(ORD_STATUS, r, 20, 1, Or(status2));
+          PutTblCellValue(ORD_EXPIRE, r, 22, 1, Or(expType2));
+        }
+        // A pattern of two characters names the method alone, any type.
+        auto is = [&](const char* pattern) {
+          return pattern[2] ? VerifyOrdType(market, method, type, pattern) == 1 : m == pattern[1];
+        };
+        const char t1 = type ? type[0] : '\0', t2 = type2 ? type2[0] : '\0';
+        if (is("112") || is("113") || is("116") || is("117") || is("119") || (is("14") && t1 != '1'))
+          PutTblCellValue(ORD_PRICE, l, 4, 1, Or(price));
+        if (is("114")) {
+          PutTblCellValue(ORD_PRICE, l, 8, 1, Or(trigger));
+          PutTblCellValue(ORD_PRICE, l, 10, 1, Or(price));
+        }
+        if (is("117")) PutTblCellValue(ORD_FREE, l, 26, 1, time);
+        if (is("119") || (is("14") && t1 == '9')) PutTblCellValue(12, l, 12, 1, Or(adjustment));
+        if (is("13") || (is("15") && ocoSettle)) {
+          PutTblCellValue(ORD_PRICE, l, 14, 1, Or(price));
+          PutTblCellValue(ORD_PRICE, l, 16, 1, Or(trigger));
+        }
+        if (is("14")) {
+          PutTblCellValue(ORD_TYPE, r, 2, 1, Or(type2));
+          PutTblCellValue(ORD_PRICE, r, 4, 1, Or(price2));
+          if (t2 == '9') PutTblCellValue(12, r, 10, 1, Or(adjustment2));
+        }
+        if (is("15") && !ocoSettle) {
+          PutTblCellValue(ORD_TYPE, l, 2, 1, Or(type));
+          PutTblCellValue(ORD_PRICE, l, 4, 1, Or(price));
+          PutTblCellValue(ORD_PRICE, r, 12, 1, Or(price2));
+          PutTblCellValue(ORD_PRICE, r, 14, 1, Or(trigger2));
+        }
+        if ((m == '4' || m == '5') && settles) {
+          PutTblCellValue(ORD_FREE, l, 0, 0, kSecondSettle);
+          PutTblCellValue(ORD_FREE, l, 2, 0, kCondition);
+        }
+        return true;
+      },
+      kAmendDialogFile);
 }

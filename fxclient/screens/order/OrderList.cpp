@@ -14,6 +14,7 @@
 #include "platform/win.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderList.h"
+#include "scrorder/Screen2111.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXExport.h"
@@ -261,6 +262,9 @@ SCRORDER_EXPORT int OnRecvUserMSGIn2130(IUXControl* control, intptr_t, intptr_t,
   LONG result = 0;
   if (copy && code == 8561 && length > kHeader) {
     result = RunCancelDialog(control, "scr\\FXF2112.zsx", copy + kHeader, length - kHeader);
+  } else if (copy && code == 8461 && length > kHeader) {
+    // The amend screen takes the copy and frees it.
+    result = OpenDlgOnRecvMsg4CheckAmend(control, "scr\\FXF2111.zsx", nullptr, &copy);
   }
   FreeReplyCopy(copy);
   if (result == 1) {

@@ -10,6 +10,7 @@
 
 #include "OrderControls.h"
 #include "scrorder/OrderSubmit.h"
+#include "scrorder/Screen2111.h"
 #include "zb_ctl/ScreenHandlers.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_utl/ZBConfig.h"
@@ -70,6 +71,21 @@ struct Leg {
     for (int i = 0; i < 14; ++i) f[i] = RecordField(record, base + kOffsets[i][0], kOffsets[i][1]);
   }
   char* at(int i) { return f[i].data(); }
+};
+
+// The twelve fields of an amend leg that starts at `base` (leg 1 at 150,
+// leg 2 at 269), each a copy in a buffer one byte wider than its field.
+struct AmendLeg {
+  char f[12][21] = {};
+  AmendLeg(const char* record, int base) {
+    static constexpr int kFields[12][2] = {{0, 3},   {3, 2},   {5, 10},  {15, 10}, {25, 3},  {28, 2},
+                                           {30, 2},  {32, 20}, {52, 20}, {72, 20}, {92, 4},  {96, 20}};
+    for (int i = 0; i < 12; ++i) {
+      const std::string text = RecordField(record, base + kFields[i][0], kFields[i][1]);
+      std::memcpy(f[i], text.data(), text.size());
+    }
+  }
+  char* at(int i) { return f[i]; }
 };
 
 void Execute(IZBFXOrder* order) {
@@ -206,6 +222,28 @@ SCRORDER_EXPORT int OnRecvUserMSG_Order(IUXControl* control, HWND, UINT, intptr_
                          first.at(13), second.at(0), second.at(1), second.at(2), second.at(3), second.at(4),
                          second.at(5), second.at(6), second.at(7), second.at(8), second.at(9), second.at(10),
                          second.at(11), second.at(12), second.at(13), control) != 0;
+    }
+    if (go)
+      Execute(order);
+    else
+      EnableOrderBtn(order, 1);
+    return 1;
+  }
+  if (code == 8165) {
+    // An amendment: no soft limit; the question under mode "2" whatever
+    // the method, none under "3", else the amend dialog.
+    bool go = false;
+    if (mode == "2") {
+      go = MsgBox(control, kQuestionText, kConfirmCaption, kQuestionFlags) == kAnswerOK;
+    } else if (mode == "3") {
+      go = true;
+    } else {
+      AmendLeg a(record, 150), b(record, 269);
+      std::string expire = RecordField(record, 266, 3), expire2 = RecordField(record, 385, 3);
+      go = ShowOCD_AMDOrd(a.at(0), a.at(1), a.at(2), a.at(3), a.at(4), a.at(5), a.at(6), a.at(7), a.at(8), a.at(9),
+                          a.at(10), a.at(11), b.at(0), b.at(1), b.at(2), b.at(3), b.at(4), b.at(5), b.at(6), b.at(7),
+                          b.at(8), b.at(9), b.at(10), b.at(11), expire.data(), nullptr, nullptr, expire2.data(),
+                          nullptr, nullptr, control) != 0;
     }
     if (go)
       Execute(order);

@@ -58,6 +58,14 @@ class FakeOrder : public FakeOrderBase {
   HRESULT SendIFDOCO_QWT(ZBX_QWT(), ZBX_QWT(_2), ZBX_QWT(_3)) override {
     return Called("SendIFDOCO_QWT", Texts({MARKET_QWT_ARGS(), MARKET_QWT_ARGS(_2), MARKET_QWT_ARGS(_3)}));
   }
+  // The 26 texts in the order the amend screens pass them.
+  HRESULT SendAmdOrder(ZBX_AMD, char* adjPrice_2, char* orderExpireType, ZBX_AMD_2) override {
+    return Called("SendAmdOrder",
+                  Texts({adjPrice, buySellType, market, openClose, orderId, orderMethod, orderPrice, orderQty,
+                         orderStatus, orderType, productType, triggerPrice, adjPrice_2, orderExpireType,
+                         buySellType_2, market_2, openClose_2, orderId_2, orderMethod_2, orderPrice_2, orderQty_2,
+                         orderStatus_2, orderType_2, productType_2, triggerPrice_2, orderExpireType_2}));
+  }
   HRESULT SendOrder(char*) override {
     ++executions;
     return S_OK;

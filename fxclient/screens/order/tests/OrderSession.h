@@ -28,6 +28,7 @@
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/wnd.h"
+#include "ModalScreen.h"
 #include "SessionTestScreen.h"
 #include "qntest/PeerProcess.h"
 #include "qntest/PumpUntilReadable.h"
@@ -82,31 +83,7 @@ inline IUXControl* In(IUXControl* scope, const char* name) {
   return control;
 }
 
-// The engine screen whose window a modal loop runs, held by the caller;
-// null for a loop of no screen (a message box).
-inline IUXControl* ScreenOfLoop(const platform::mfc::ModalLoop& loop) {
-  if (loop.kind != platform::mfc::ModalLoop::Dialog || !loop.window) return nullptr;
-  IUXMngFrame* frames = nullptr;
-  CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame, reinterpret_cast<void**>(&frames));
-  if (!frames) return nullptr;
-  IEnumUnknown* bases = nullptr;
-  frames->GetFrameBaseEnum(&bases);
-  IUnknown* base = nullptr;
-  IUXControl* screen = nullptr;
-  while (bases && !screen && bases->Next(1, &base, nullptr) == S_OK) {
-    IOleWindow* ole = nullptr;
-    HWND window = nullptr;
-    if (base->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
-      ole->GetWindow(&window);
-      ole->Release();
-    }
-    if (window == loop.window->m_hWnd) base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen));
-    base->Release();
-  }
-  if (bases) bases->Release();
-  frames->Release();
-  return screen;
-}
+using ordertest::ScreenOfLoop;
 
 class Fixture : public ::testing::Test {
  protected:

@@ -11,9 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
+#include "ModalScreen.h"
 #include "OrderSession.h"
 #include "platform/com/activeobject.h"
 #include "platform/com/enumunknown.h"
@@ -194,6 +196,162 @@ TEST_F(OrderListScreen, ACancelReplyShorterThanItsCountShowsOnlyTheOrdersItHolds
   int cancelled = 0;
   for (const std::string& line : Orders()) cancelled += line.find(" CANCELLED ") != std::string::npos;
   EXPECT_EQ(cancelled, 1) << "only the order the screen showed";
+}
+
+// The order list's amend: the inquiry's reply opens 2111 with the selected
+// order; its order button sends one amendment that the user confirms in
+// the amend dialog. Whatever tradepeer does with the execution - answers
+// once, answers twice, drops the connection before or after booking it -
+// the book holds the amendment once or not at all, a lost one is said on
+// the screen, and only a completed one ends the screen with 1 and asks the
+// list again.
+class AmendFromTheList : public OrderListScreen {
+ protected:
+  struct Limit {
+    LONG row = -1;
+    std::string number, price, qty;
+  };
+  // The first limit order of the book's first page.
+  Limit FirstLimit() {
+    Limit l;
+    LONG row = 0;
+    for (const std::string& line : Orders()) {
+      std::istringstream words(line);
+      std::string tag, number, code, account, symbol, side, qty, price, status, type;
+      words >> tag >> number >> code >> account >> symbol >> side >> qty >> price >> status >> type;
+      if (status != "WORKING") continue;
+      if (type == "2" && std::atol(qty.c_str()) > 1) return {row, number, price, qty};
+      ++row;
+    }
+    return l;
+  }
+  // The book's line of an order: its price and quantity, and how many
+  // amendments name it.
+  std::tuple<std::string, std::string, int> Booked(const std::string& number) {
+    std::string price, qty;
+    int amendments = 0;
+    for (const std::string& line : Orders()) {
+      std::istringstream words(line);
+      std::string tag, n, code, account, symbol, side, q, p, status, type, trigger, ids;
+      words >> tag >> n >> code >> account >> symbol >> side >> q >> p >> status >> type >> trigger >> ids;
+      if (n == number) price = p, qty = q;
+      amendments += status == "AMEND" && ids == number + ",";
+    }
+    return {price, qty, amendments};
+  }
+  struct Seen {
+    int screens = 0, dialogs = 0, boxes = 0;
+    std::string message;  // the amend screen's message cell when it was left
+    bool ended = false;   // the amend screen ended by the completion
+  };
+  // Answers the amend screen (the new price and quantity typed, its order
+  // button pressed, then waits until the completion ended it or the button
+  // came back), the amend dialog with 1 and the boxes with OK.
+  void AnswerAmend(Seen& seen, const std::string& price, const std::string& qty) {
+    onModal_ = [this, &seen, price, qty](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      IUXControl* screen = ordersession::ScreenOfLoop(loop);
+      if (!screen) return IDOK;
+      const bool amendScreen = In(screen, "ZBFXOrder") && In(screen, "edtQty");
+      const bool dialog = In(screen, "cellQty") != nullptr;
+      if (!amendScreen) {
+        ++(dialog ? seen.dialogs : seen.boxes);
+        if (dialog && seen.dialogs == 1) ordertest::SavePictureOf(loop.window->GetWidget(), "FXL_OCD_Amend_session.png");
+        screen->Release();
+        return dialog ? 1 : IDOK;
+      }
+      ++seen.screens;
+      auto put = [&](const char* name, const std::string& text) {
+        BSTR value = SysAllocStringSjis(text);
+        In(screen, name)->put_Value(value);
+        SysFreeString(value);
+      };
+      put("edtPrice1", price);
+      put("edtQty", qty);
+      if (seen.screens == 1) ordertest::SavePictureOf(loop.window->GetWidget(), "FXF2111.png");
+      IUXControl* button = In(screen, "btnOrder");
+      const int boxes = seen.boxes;
+      Export<int (*)(IUXControl*)>("OnOrder2111")(button);
+      PumpUntil([&] { return seen.boxes > boxes || button->IsState(NST_DISABLE) != S_OK; }, 20000);
+      seen.ended = seen.boxes > boxes;
+      BSTR text = nullptr;
+      In(screen, "cell_MSG")->get_Value(&text);
+      seen.message = SjisFromBSTR(text);
+      SysFreeString(text);
+      screen->Release();
+      return IDCANCEL;  // a screen the completion ended keeps its 1
+    };
+  }
+  void Amend(const Limit& l) {
+    _TRADE_OPT options{};
+    std::memcpy(options.szMarket, "3", 1);
+    std::memcpy(options.szCFM, "1", 1);
+    Set_TradeOption(&options);
+    IUXCtlGrid* grid = nullptr;
+    In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
+    ASSERT_NE(grid, nullptr);
+    grid->SetSelectPos(l.row + 1);
+    grid->Release();
+    ASSERT_EQ(Export<decltype(&OnClickAmdBtnIn2130)>("OnClickAmdBtnIn2130")(In(root_, "btnAmend")), 1);
+  }
+  // The price with its last digit moved on.
+  static std::string Moved(std::string price) {
+    char& last = price.back();
+    last = static_cast<char>('0' + (last - '0' + 1) % 10);
+    return price;
+  }
+};
+
+TEST_F(AmendFromTheList, AnAmendmentIsBookedOnceAndTheListShowsIt) {
+  struct Case {
+    const char* what;
+    const char* sw;  // tradepeer's switch on the execution 8065, if any
+    int booked;      // amendments in the book afterwards
+    bool completed;  // the screen ended with 1, the list asked again
+  } cases[] = {{"answered once", nullptr, 1, true},
+               {"answered twice", "order_twice", 1, true},
+               {"dropped before booking", "order_drop_before", 0, false},
+               {"dropped after booking", "order_drop_after", 1, false}};
+  OpenList();
+  for (const Case& c : cases) {
+    const std::vector<std::string> working = WorkingNumbers(Orders());
+    Page("1", working[0], 50);
+    const Limit l = FirstLimit();
+    ASSERT_GE(l.row, 0) << c.what;
+    ASSERT_EQ(Column(l.row, 2), l.number) << c.what;
+    const std::string price = Moved(l.price);
+    const std::string qty = std::to_string(std::atol(l.qty.c_str()) - 1);
+    if (c.sw) Peer(std::string("set ") + c.sw + " 8065");
+    Seen seen;
+    AnswerAmend(seen, price, qty);
+    Amend(l);
+    ASSERT_TRUE(PumpUntil([&] { return seen.screens == 1 && (seen.ended || !seen.message.empty()); }, 30000))
+        << c.what;
+    EXPECT_EQ(seen.dialogs, 1) << c.what << ": the amend dialog confirms it";
+    EXPECT_EQ(seen.ended, c.completed) << c.what;
+    EXPECT_EQ(seen.boxes, c.completed ? 1 : 0) << c.what << ": one completion box or none";
+    if (!c.completed) {
+      EXPECT_NE(seen.message.find("Connection lost"), std::string::npos) << c.what << ": " << seen.message;
+      zb_cim::CManager& m = zb_cim::CManager::Get();
+      ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); })) << c.what;
+      LogIn();
+    }
+    const auto [bookedPrice, bookedQty, amendments] = Booked(l.number);
+    EXPECT_EQ(amendments, c.booked) << c.what;
+    EXPECT_EQ(bookedPrice, c.booked ? price : l.price) << c.what;
+    EXPECT_EQ(bookedQty, c.booked ? qty : l.qty) << c.what;
+    if (c.completed) {
+      ASSERT_TRUE(PumpUntil([&] { return Column(l.row, 10) == price; }, 20000))
+          << c.what << ": the list asked again shows " << Column(l.row, 10);
+      EXPECT_EQ(Column(l.row, 9), qty) << c.what;
+    }
+    onModal_ = nullptr;
+    if (c.sw && std::string(c.sw) == "order_twice") Peer("set order_twice 0");
+    // The next case amends the next limit order.
+    if (c.booked) {
+      ASSERT_TRUE(peer_->Command("push fill " + l.number));
+      ASSERT_TRUE(peer_->Expect("FILLED " + l.number)) << c.what;
+    }
+  }
 }
 
 }  // namespace
