@@ -23,6 +23,8 @@
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderList.h"
 #include "zb_eng/IUXData.h"
+#include "zb_eng/UXExport.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -352,6 +354,89 @@ TEST_F(AmendFromTheList, AnAmendmentIsBookedOnceAndTheListShowsIt) {
       ASSERT_TRUE(peer_->Expect("FILLED " + l.number)) << c.what;
     }
   }
+}
+
+// The detail screen 2140 as the order list's double click opens it: the
+// order number in "ordID" brings 8362; grid01 holds the order as the book
+// has it, the page messages say what is shown, the buttons the order
+// allows are shown, and its amend button opens 2111 for that order.
+TEST_F(OrderListScreen, TheDetailShowsTheBooksOrderAndAmendsItThroughTheAmendScreen) {
+  const std::vector<std::string> working = WorkingNumbers(Orders());
+  ASSERT_FALSE(working.empty());
+  const std::string number = working[3];
+  OpenDialog("scr\\FXF2140.zsx");
+  if (HasFatalFailure()) return;
+  IUXGateWay* gate = nullptr;
+  dialog_->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate));
+  ASSERT_NE(gate, nullptr);
+  ExportMsg message;
+  message.key = "ordID";
+  message.value = number;
+  message.pairs = {{"mkCode", "3"}, {"CANORD", "1"}, {"AMDORD", "1"}};
+  gate->SendExportMsg(0, &message, nullptr);
+  gate->Release();
+  ASSERT_TRUE(peer_->Expect("SEND 8362 0 1/1"));
+  IUXCtlGrid* grid = nullptr;
+  In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
+  ASSERT_NE(grid, nullptr);
+  IUXDataRecordset* rows = nullptr;
+  grid->GetRecordsetPtr(&rows);
+  grid->Release();
+  ASSERT_NE(rows, nullptr);
+  rows->Release();
+  auto column = [&](LONG c) {
+    unsigned char* data = nullptr;
+    LONG width = 0;
+    if (rows->GetData(0, c, &data, &width) != S_OK || !data) return std::string();
+    return std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width));
+  };
+  auto count = [&] {
+    LONG n = 0;
+    rows->get_RecordCount(&n);
+    return n;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return count() == 1; }, 20000));
+  EXPECT_EQ(column(0), number);
+  std::string qty, price, pair;
+  for (const std::string& line : Orders()) {
+    std::istringstream words(line);
+    std::string tag, n, code, account, symbol, side, q, p;
+    words >> tag >> n >> code >> account >> symbol >> side >> q >> p;
+    if (n == number) qty = q, price = p, pair = symbol;
+  }
+  EXPECT_EQ(column(3), pair);
+  EXPECT_EQ(column(7), qty);
+  EXPECT_EQ(column(8), price);
+  auto value = [&](const char* name) {
+    BSTR text = nullptr;
+    In(root_, name)->get_Value(&text);
+    std::string v = platform::SjisToUtf8(SjisFromBSTR(text));
+    SysFreeString(text);
+    return v;
+  };
+  // The message cells show the texts of their "<MESSAGE>" parts.
+  EXPECT_EQ(value("cell_MSG"), " 1件中　1-1件表示 ");
+  EXPECT_EQ(value("cell_MSG2"), "該当データが存在しません") << "no second leg";
+  EXPECT_EQ(In(root_, "btn_Amn")->IsState(NST_VISIBLE), S_OK);
+  EXPECT_EQ(In(root_, "btn_Cancel")->IsState(NST_VISIBLE), S_OK);
+  EXPECT_NE(In(root_, "btn_Amn2")->IsState(NST_VISIBLE), S_OK);
+  EXPECT_NE(In(root_, "btn_Cancel2")->IsState(NST_VISIBLE), S_OK);
+  Picture("FXF2140.png");
+  std::string amended;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    if (IUXControl* screen = ordersession::ScreenOfLoop(loop)) {
+      BSTR text = nullptr;
+      if (IUXControl* id = In(screen, "ctlNum1")) id->get_Value(&text);
+      amended = SjisFromBSTR(text);
+      SysFreeString(text);
+      screen->Release();
+    }
+    return IDCANCEL;
+  };
+  ASSERT_EQ(Export<int (*)(IUXControl*)>("OnAmdBtnClickIn2140")(In(root_, "btn_Amn")), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !amended.empty(); }, 20000));
+  EXPECT_EQ(amended, number);
+  EXPECT_EQ(Export<int (*)(IUXControl*)>("OnAmdBtnClickIn2140")(In(root_, "btn_Amn2")), 0) << "no second order number";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// The order list screen 2130 and the cancel screen 2112, bound by name in
-// their screen files; the cancel opener that other screen modules call.
+// The order list screen 2130, the order detail 2140 and the cancel screen
+// 2112, bound by name in their screen files; the cancel opener that other
+// screen modules call.
 #include <cstdint>
 
 #include "scrorder/OrderExports.h"
@@ -22,4 +23,11 @@ SCRORDER_EXPORT int OpenDlgOnRecvMsg4CheckCancel(IUXControl* control, const char
                                                  unsigned char** block);
 SCRORDER_EXPORT int OnOrder2112(IUXControl* control);
 SCRORDER_EXPORT int OnCloseScreen(IUXControl* control);
+SCRORDER_EXPORT int OnRecv8362In2140(IUXControl* linker, intptr_t header, intptr_t data, intptr_t length);
+// Both send the inquiry for the order number in the control that the
+// button's parameter names; 0 when there is none.
+SCRORDER_EXPORT int OnAmdBtnClickIn2140(IUXControl* button);
+SCRORDER_EXPORT int OnCancelBtnClickIn2140(IUXControl* button);
+SCRORDER_EXPORT int OnEnableBtnIn2140(IUXControl* control);
+SCRORDER_EXPORT int OnScrollIn2140(IUXControl* grid, intptr_t bar);
 }
