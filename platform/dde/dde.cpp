@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -896,6 +897,25 @@ HDDEDATA DdeWildConnect(DWORD instance, HSZ service, HSZ topic, CONVCONTEXT* con
   std::vector<BYTE> bytes(pairs.size() * sizeof(HSZPAIR));
   std::memcpy(bytes.data(), pairs.data(), bytes.size());
   return NewData(instance, std::move(bytes), nullptr, kTextFormat, false);
+}
+
+UINT DdeQueryConvInfo(HCONV hconv, DWORD, CONVINFO* info) {
+  Instance* inst = FindInstance(ConvInstance(hconv));
+  const Conversation* conv = inst ? FindConv(inst, ConvId(hconv)) : nullptr;
+  if (!conv || !info || info->cb < offsetof(CONVINFO, hwndPartner) + sizeof(HWND)) return 0;
+  CONVINFO out{};
+  out.cb = sizeof out;
+  out.wStatus = ST_CONNECTED | ST_ISLOCAL | (conv->server ? 0u : ST_CLIENT);
+  if (!conv->links.empty()) out.wStatus |= ST_ADVISE;
+  // The other end is this instance when its window is the instance's own
+  // (a server's client) or one of its services (a client's server).
+  bool self = conv->peer == inst->window;
+  for (const auto& [name, window] : inst->services) self = self || conv->peer == window;
+  if (self) out.wStatus |= ST_ISSELF;
+  out.hwnd = inst->window;
+  out.hwndPartner = conv->peer;
+  *info = out;
+  return sizeof out;
 }
 
 BOOL DdeImpersonateClient(HCONV conv) { return conv ? TRUE : FALSE; }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMimeData>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -230,6 +231,18 @@ UINT RegisterClipboardFormatA(const char* name) {
   UINT id = ::RegisterWindowMessageA(name);
   if (id) Board().names[id] = name;
   return id;
+}
+
+int GetClipboardFormatNameA(UINT format, char* name, int max) {
+  if (!name || max <= 0) return 0;
+  name[0] = '\0';
+  const auto& names = Board().names;
+  auto it = names.find(format);
+  if (it == names.end()) return 0;
+  const int n = std::min(max - 1, static_cast<int>(it->second.size()));
+  std::memcpy(name, it->second.data(), static_cast<size_t>(n));
+  name[n] = '\0';
+  return n;
 }
 
 // ---- file dialogs

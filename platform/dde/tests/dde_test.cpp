@@ -162,6 +162,36 @@ TEST_F(DdeTest, TheClientsContextReachesTheConnectCheck) {
   EXPECT_EQ(codePages, (std::vector<int>{CP_WINANSI, -1}));
 }
 
+TEST_F(DdeTest, ConversationInfoTellsTheClientsSideAndAConversationWithItself) {
+  std::vector<HCONV> served;
+  handlers[XTYP_CONNECT_CONFIRM] = [&](UINT, UINT, HCONV conv, HSZ, HSZ, HDDEDATA, ULONG_PTR) {
+    served.push_back(conv);
+    return nullptr;
+  };
+  auto status = [](HCONV conv) {
+    CONVINFO info{};
+    info.cb = sizeof info;
+    return DdeQueryConvInfo(conv, QID_SYNC, &info) ? info.wStatus : 0u;
+  };
+  HCONV client = Connect("7203");
+  ASSERT_NE(client, nullptr);
+  // The server's own instance as a client of its service.
+  HSZ topic = DdeCreateStringHandleA(g_server, "7203", CP_WINANSI);
+  HCONV self = DdeConnect(g_server, service, topic, nullptr);
+  DdeFreeStringHandle(g_server, topic);
+  ASSERT_NE(self, nullptr);
+  ASSERT_EQ(served.size(), 2u);
+  EXPECT_EQ(status(client), ST_CONNECTED | ST_ISLOCAL | ST_CLIENT);
+  EXPECT_EQ(status(served[0]), ST_CONNECTED | ST_ISLOCAL);
+  EXPECT_EQ(status(self), ST_CONNECTED | ST_ISLOCAL | ST_CLIENT | ST_ISSELF);
+  EXPECT_EQ(status(served[1]), ST_CONNECTED | ST_ISLOCAL | ST_ISSELF);
+  CONVINFO small{};
+  small.cb = 8;
+  EXPECT_EQ(DdeQueryConvInfo(client, QID_SYNC, &small), 0u);
+  DdeDisconnect(client);
+  EXPECT_EQ(status(client), 0u);
+}
+
 TEST_F(DdeTest, AnAdviseDeliversTheRenderedDataWhenTheClientPumps) {
   RecordClientData();
   RenderValues();

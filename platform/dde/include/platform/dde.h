@@ -28,6 +28,7 @@
 
 #include "platform/wintypes.h"
 
+struct HWND__;
 struct HSZ__;
 struct HCONV__;
 struct HDDEDATA__;
@@ -150,6 +151,33 @@ HDDEDATA DdeClientTransaction(const void* data, DWORD size, HCONV conv, HSZ item
 // topic when null); the answer is a list of HSZPAIR in this instance's
 // handles ending with a pair of null handles, or null when refused.
 HDDEDATA DdeWildConnect(DWORD instance, HSZ service, HSZ topic, CONVCONTEXT* context);
+// What the instance knows of one of its conversations: wStatus holds
+// ST_CONNECTED, ST_CLIENT on the client's side, ST_ISLOCAL (every partner
+// runs on this machine) and ST_ISSELF when both ends are this instance;
+// hwnd and hwndPartner are the two ends' windows. The size written, or 0
+// when the conversation is not the instance's. Handles in it are null.
+struct CONVINFO {
+  DWORD cb;
+  ULONG_PTR hUser;
+  HCONV hConvPartner;
+  HSZ hszSvcPartner;
+  HSZ hszServiceReq;
+  HSZ hszTopic;
+  HSZ hszItem;
+  UINT wFmt;
+  UINT wType;
+  UINT wStatus;
+  UINT wConvst;
+  UINT wLastError;
+  void* hConvList;
+  CONVCONTEXT ConvCtxt;
+  HWND__* hwnd;
+  HWND__* hwndPartner;
+};
+constexpr UINT ST_CONNECTED = 0x1, ST_ADVISE = 0x2, ST_ISLOCAL = 0x4, ST_BLOCKED = 0x8, ST_CLIENT = 0x10,
+               ST_TERMINATED = 0x20, ST_INLIST = 0x40, ST_BLOCKNEXT = 0x80, ST_ISSELF = 0x100;
+constexpr DWORD QID_SYNC = 0xFFFFFFFF;
+UINT DdeQueryConvInfo(HCONV conv, DWORD transaction, CONVINFO* info);
 // Always granted: every conversation runs as the user of both peers.
 BOOL DdeImpersonateClient(HCONV conv);
 BOOL RevertToSelf();

@@ -61,6 +61,9 @@ HANDLE SetClipboardData(UINT format, HANDLE data);
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 UINT RegisterClipboardFormatA(const char* name);
+// The registered name of a format: at most max - 1 bytes and a zero; the
+// length copied, 0 when the format has no registered name.
+int GetClipboardFormatNameA(UINT format, char* name, int max);
 
 constexpr DWORD OFN_READONLY = 0x1, OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4, OFN_NOCHANGEDIR = 0x8,
                 OFN_ALLOWMULTISELECT = 0x200, OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000,
