@@ -271,7 +271,11 @@ int SEF_DrawPrice(HWND hCtrl) {
     layout->SetDataSize(store->SyncDataSize());
     // A saved layout waits in the settings until the first history.
     CCtrlCfg* cfg = gate->GetCtrlCfg();
-    if (cfg && !layout->m_bLoaded && cfg->GetLoadXNPos()) layout->Load(cfg->GetLoadXNPos());
+    if (cfg && !layout->m_bLoaded && cfg->GetLoadXNPos()) {
+      int axisXKind = 0;
+      layout->Load(cfg->GetLoadXNPos(), &axisXKind);
+      layout->SetAxisXKind(0, axisXKind);
+    }
     if (cfg && cfg->GetFixSeries()) gate->LoadFixSeries();
     else gate->LoadUserSeries();
     AttachPrices(gate);

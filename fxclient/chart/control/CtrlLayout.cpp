@@ -23,10 +23,7 @@
 #include "SaveText.h"
 
 
-namespace {
-
-// A refusal shown through the chart's message path.
-void Refuse(CIWnd* wnd, const char* id, const char* text) {
+void LayoutRefuse(CIWnd* wnd, const char* id, const char* text) {
   _ST_MSG_EX msg;
   msg.textId = id;
   msg.captionId = "W-99000";
@@ -36,6 +33,8 @@ void Refuse(CIWnd* wnd, const char* id, const char* text) {
   msg.owner = wnd ? wnd->m_hWnd : nullptr;
   SF_CallErrorMsg2(&msg);
 }
+
+namespace {
 
 int KindOf(CDrawObj* obj) { return obj ? static_cast<int>(static_cast<unsigned>(obj->GetType()) >> 16) : -1; }
 
@@ -151,15 +150,15 @@ int CCLChartUnit::CanDelete(CArray<CDrawObj*, CDrawObj*>* objs) {
     CDrawObj* obj = u->m_pObj;
     if (!obj) continue;
     if (KindOf(obj) == 0) {
-      Refuse(m_pWnd, "W-00013", "You cannot delete this panel that has price data.");
+      LayoutRefuse(m_pWnd, "W-00013", "You cannot delete this panel that has price data.");
       return 0;
     }
     if (store && store->IsFixedObj(obj)) {
-      Refuse(m_pWnd, "W-00014", "You cannot delete this panel that has fixed series.");
+      LayoutRefuse(m_pWnd, "W-00014", "You cannot delete this panel that has fixed series.");
       return 0;
     }
     if (store && store->IsForcedObj(obj)) {
-      Refuse(m_pWnd, "W-00015", "You cannot delete this panel that has forced series.");
+      LayoutRefuse(m_pWnd, "W-00015", "You cannot delete this panel that has forced series.");
       return 0;
     }
   }
@@ -347,7 +346,7 @@ void CCLPanel::SetRect(const CRect& panel, const CRect& chart, int leftWidth, in
 
 int CCLPanel::CanDelete(CArray<CDrawObj*, CDrawObj*>* objs) {
   if (m_nType == 1) return m_pChart ? m_pChart->CanDelete(objs) : 1;
-  Refuse(m_pWnd, "W-00012", "You can delete chart panel.");
+  LayoutRefuse(m_pWnd, "W-00012", "You can delete chart panel.");
   return 0;
 }
 
@@ -468,6 +467,7 @@ CCtrlLayout::~CCtrlLayout() {
   for (CCLPanel* panel : m_arrHidePanel) delete panel;
   for (CAxisUnit* axis : m_arrAxisY) delete axis;
   delete m_pAxisX;
+  delete m_pObjList;
 }
 
 void CCtrlLayout::SetAxisXKindRaw(int kind) {
@@ -477,6 +477,12 @@ void CCtrlLayout::SetAxisXKindRaw(int kind) {
   // Kind 1 is the standard time axis too, where no plug-in makes its own.
   if (!m_pAxisX && kind == 1) m_pAxisX = SF_CreateAxisX(0);
   m_nAxisXKind = kind;
+}
+
+int CCtrlLayout::SetAxisXKind(int reset, int kind) {
+  const int before = m_nAxisXKind;
+  SetAxisXKindRaw(reset ? 0 : kind & 0xFFFF);
+  return m_nAxisXKind != before ? 1 : 0;
 }
 
 void CCtrlLayout::Reset() {
@@ -546,7 +552,7 @@ int CCtrlLayout::ShowPanel(int index, int show) {
   const int hidden = static_cast<int>(m_arrHidePanel.GetSize()), visible = static_cast<int>(m_arrPanel.GetSize());
   if (show) {
     if (hidden < 1 || index < 0 || index >= hidden || visible < 1) {
-      Refuse(m_pWnd, "W-00001", "There is N.O. panel that can show or hide.");
+      LayoutRefuse(m_pWnd, "W-00001", "There is N.O. panel that can show or hide.");
       return 0;
     }
     // The giving panel: the visible panel at (hidden count - 1), the last
@@ -561,7 +567,7 @@ int CCtrlLayout::ShowPanel(int index, int show) {
     m_arrPanel.Add(panel);
   } else {
     if (visible < 2 || index < 0 || index >= visible) {
-      Refuse(m_pWnd, "W-00001", "There is N.O. panel that can show or hide.");
+      LayoutRefuse(m_pWnd, "W-00001", "There is N.O. panel that can show or hide.");
       return 0;
     }
     // The panel below takes the share; the bottom panel gives it upwards.

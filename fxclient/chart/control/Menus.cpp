@@ -3,9 +3,12 @@
 // selected object.
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "AxisUnit.h"
+#include "CtrlBuffer.h"
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
 #include "DrawObj.h"
@@ -96,6 +99,19 @@ std::string MenuText(const char* id, const char* text) {
   return out;
 }
 
+int MenuObjKind(CDrawObj* obj) { return obj ? static_cast<int>(static_cast<unsigned>(obj->GetType()) >> 16) : -1; }
+
+// Fixed and forced series are never offered for deletion.
+bool IsProtected(CCtrlBuffer* store, CDrawObj* obj) {
+  return store && obj && (store->IsFixedObj(obj) || store->IsForcedObj(obj));
+}
+
+std::string TitleOf(CDrawObj* obj) {
+  std::string title;
+  if (obj) obj->GetTitle(title);
+  return title;
+}
+
 }  // namespace
 
 int CCtrlLayout::ShowPanelMenu(int x, int y, CSelParam* record) {
@@ -107,6 +123,7 @@ int CCtrlLayout::ShowPanelMenu(int x, int y, CSelParam* record) {
   CMenu menu;
   if (!menu.CreatePopupMenu()) return 0;
   menu.AppendMenu(MF_STRING, 25000, MenuText("P-10145", "Chart Config").c_str());
+  AddObjListItems(&menu, GetObjList(record ? record->pPanel : nullptr));
   if (record && record->pPanel && record->pPanel->GetChart()) {
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, 25001, MenuText("P-10146", "New Panel").c_str());
@@ -124,7 +141,88 @@ int CCtrlLayout::ShowPanelMenu(int x, int y, CSelParam* record) {
   m_pWnd->ClientToScreen(&at);
   const int command = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, m_pWnd);
   if (command >= 25000 && command <= 25004) OnLayoutCmd(command);
+  else if (command >= 21000 && command < 23000) OnObjListCmd(command);
   else if (command == 25007) m_pWnd->PostMessage(WM_COMMAND, 25007, 0);
+  return 1;
+}
+
+void CCtrlLayout::AddObjListItems(CMenu* menu, CObjListArray* list) {
+  CCtrlBuffer* store = m_pWnd ? m_pWnd->GetBuffer() : nullptr;
+  if (!list || !m_pCfg) return;
+  for (INT_PTR i = 0; i < list->GetSize(); ++i) {
+    const _ST_OBJECT_LIST_INFO& entry = (*list)[i];
+    if (i == 0 || entry.nPanel != (*list)[i - 1].nPanel) {
+      menu->AppendMenu(MF_SEPARATOR);
+      char header[64];
+      std::snprintf(header, sizeof header, MenuText("P-10048", "Window %d").c_str(), entry.nPanel + 1);
+      menu->AppendMenu(MF_STRING | MF_CHECKED | MF_GRAYED, 20999, header);
+    }
+    CMenu sub;
+    if (!sub.CreatePopupMenu()) continue;
+    const int n = static_cast<int>(i);
+    if (m_pCfg->m_bObjProp) sub.AppendMenu(MF_STRING, static_cast<UINT_PTR>(22000 + n), MenuText("P-10151", "Prop").c_str());
+    if (m_pCfg->m_bDelObj && !IsProtected(store, entry.pObj))
+      sub.AppendMenu(MF_STRING, static_cast<UINT_PTR>(21000 + n), MenuText("P-10150", "Del").c_str());
+    menu->AppendMenu(MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub.Detach()),
+                     ("[O] " + TitleOf(entry.pObj)).c_str());
+  }
+}
+
+CObjListArray* CCtrlLayout::GetObjList(CCLPanel* panel) {
+  if (!panel) return m_pObjList;
+  delete m_pObjList;
+  m_pObjList = nullptr;
+  if (panel->GetType() != 1) return nullptr;
+  m_pObjList = new CObjListArray;
+  for (INT_PTR i = 0; i < m_arrPanel.GetSize(); ++i) {
+    if (m_arrPanel[i] != panel) continue;
+    CCLChart* chart = panel->GetChart();
+    if (!chart || chart->IsEmpty()) break;
+    for (CCLChartUnit* u = chart->Root()->m_pChild; u; u = u->m_pNext)
+      if (u->GetObj() && MenuObjKind(u->GetObj()) == 1) {
+        _ST_OBJECT_LIST_INFO entry;
+        entry.pPanel = panel;
+        entry.pUnit = u;
+        entry.pObj = u->GetObj();
+        entry.nPanel = static_cast<int>(i);
+        m_pObjList->Add(entry);
+      }
+    break;
+  }
+  return m_pObjList;
+}
+
+int CCtrlLayout::OnObjListCmd(int command) {
+  CObjListArray* list = GetObjList(nullptr);
+  const int i = command % 1000;
+  if (!list || i >= list->GetSize() || !m_pCfg || command < 21000) return 0;
+  const _ST_OBJECT_LIST_INFO entry = (*list)[i];
+  // The list is a picture of the panel when the menu opened: an entry whose
+  // unit or object has gone since does nothing.
+  if (!entry.pUnit || !HoldsUnit(entry.pUnit) || entry.pUnit->GetObj() != entry.pObj || !entry.pObj) return 0;
+  auto* gate = dynamic_cast<CGateWnd*>(m_pWnd);
+  switch ((command - 21000) / 1000) {
+    case 0: {
+      if (!m_pCfg->m_bDelObj || IsProtected(gate ? gate->GetBuffer() : nullptr, entry.pObj)) return 0;
+      CDrawObj* subject = m_sel.pUnit && m_sel.pUnit->GetObj() ? m_sel.pUnit->GetObj() : entry.pObj;
+      if (!ConfirmDelete("", subject->GetName())) return 0;
+      if (!DeleteObj(entry.pObj)) return 0;
+      delete m_pObjList;
+      m_pObjList = nullptr;
+      break;
+    }
+    case 1: {
+      if (!m_pCfg->m_bObjProp) return 0;
+      m_sel.pUnit = m_sel.pSubUnit = entry.pUnit;
+      _ST_OBJ_EVENT event;
+      entry.pObj->EventDblClk(m_pWnd, &event);
+      break;
+    }
+    default:
+      return 0;
+  }
+  m_sel.Reset();
+  if (gate) gate->RequestRedraw(0);
   return 1;
 }
 
@@ -159,17 +257,6 @@ int CCtrlLayout::OnLayoutCmd(int command) {
   }
 }
 
-namespace {
-
-int MenuObjKind(CDrawObj* obj) { return obj ? static_cast<int>(static_cast<unsigned>(obj->GetType()) >> 16) : -1; }
-
-std::string TitleOf(CDrawObj* obj) {
-  std::string title;
-  if (obj) obj->GetTitle(title);
-  return title;
-}
-
-}  // namespace
 
 int CCtrlLayout::ShowPriceMenu(int x, int y, CSelParam* record) {
   CDrawObj* obj = record && record->pSubUnit ? record->pSubUnit->GetObj() : nullptr;
@@ -181,9 +268,96 @@ int CCtrlLayout::ShowPriceMenu(int x, int y, CSelParam* record) {
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, 25006, MenuText("P-10152", "Prop").c_str());
   }
+  return TrackSelObjMenu(&menu, x, y);
+}
+
+int CCtrlLayout::ShowSeriesMenu(int x, int y, CSelParam* record) {
+  CDrawObj* obj = record && record->pUnit ? record->pUnit->GetObj() : nullptr;
+  if (!obj || !m_pCfg || !m_pWnd) return 0;
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return 0;
+  menu.AppendMenu(MF_STRING | MF_CHECKED | MF_GRAYED, 19999, TitleOf(obj).c_str());
+  bool prop = false;
+  if (m_pCfg->m_bObjProp) {
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 25006, MenuText("P-10151", "Prop").c_str());
+    prop = true;
+  }
+  if (m_pCfg->m_bDelObj && !IsProtected(m_pWnd->GetBuffer(), obj)) {
+    if (!prop) menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, 25005, MenuText("P-10150", "Del").c_str());
+  }
+  return TrackSelObjMenu(&menu, x, y);
+}
+
+void CCtrlLayout::GetAxisChoices(CCLPanel* panel, int side, CAxisChoiceArray* out) {
+  if (!out) return;
+  out->RemoveAll();
+  CCLChart* chart = panel ? panel->GetChart() : nullptr;
+  if (!chart || chart->IsEmpty()) return;
+  CCLAxis* link = panel->GetAxis(side);
+  for (CCLChartUnit* u = chart->Root()->m_pChild; u; u = u->m_pNext) {
+    CAxisUnit* axis = u->GetObj() ? u->GetObj()->GetAxisY() : nullptr;
+    if (!axis) continue;
+    bool listed = false;
+    for (INT_PTR i = 0; i < out->GetSize(); ++i) listed = listed || (*out)[i].pAxis == axis;
+    if (listed) continue;
+    _ST_CHECK_PARAM choice;
+    choice.pAxis = axis;
+    choice.bCheck = link && link->m_pAxis == axis ? 1 : 0;
+    out->Add(choice);
+  }
+}
+
+int CCtrlLayout::ShowAxisMenu(int x, int y, CSelParam* record) {
+  if (!record || !record->pAxis || !record->pPanel || !m_pWnd) return 0;
+  m_sel.pAxis = record->pAxis;
+  m_sel.pPanel = record->pPanel;
+  CAxisChoiceArray choices;
+  GetAxisChoices(record->pPanel, record->pAxis->m_nSide, &choices);
+  if (choices.IsEmpty()) return 0;
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return 0;
+  bool first = true;
+  for (INT_PTR i = 0; i < choices.GetSize(); ++i) {
+    CAxisUnit* axis = choices[i].pAxis;
+    const int count = axis->GetDOCount();
+    if (count < 1) continue;
+    if (!first) menu.AppendMenu(MF_SEPARATOR);
+    first = false;
+    const auto command = static_cast<UINT_PTR>(20000 + i);
+    for (int j = 0; j < count; ++j) {
+      const std::string title = TitleOf(axis->GetDO(j));
+      if (j == 0)
+        menu.AppendMenu(MF_STRING | (choices[i].bCheck ? MF_CHECKED : MF_UNCHECKED), command, title.c_str());
+      else
+        menu.AppendMenu(MF_STRING, command, ("- " + title).c_str());
+    }
+  }
+  if (menu.GetMenuItemCount() == 0) return 0;
   POINT at{x, y};
   m_pWnd->ClientToScreen(&at);
   const int command = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, m_pWnd);
+  if (command >= 20000 && command < 20999) SelectAxisY(command - 20000);
+  return 1;
+}
+
+int CCtrlLayout::SelectAxisY(int index) {
+  CCLAxis* link = m_sel.pAxis;
+  CCLPanel* panel = m_sel.pPanel;
+  if (!link || !panel || (panel->GetAxis(0) != link && panel->GetAxis(1) != link)) return 0;
+  CAxisChoiceArray choices;
+  GetAxisChoices(panel, link->m_nSide, &choices);
+  if (index < 0 || index >= choices.GetSize() || choices[index].pAxis == link->m_pAxis) return 0;
+  link->m_pAxis = choices[index].pAxis;
+  if (m_pWnd) m_pWnd->RequestRedraw(0);
+  return 1;
+}
+
+int CCtrlLayout::TrackSelObjMenu(CMenu* menu, int x, int y) {
+  POINT at{x, y};
+  m_pWnd->ClientToScreen(&at);
+  const int command = menu->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, m_pWnd);
   if (command == 25005 || command == 25006) OnSelObjCmd(command);
   return 1;
 }
@@ -205,11 +379,7 @@ int CCtrlLayout::ShowLSMenu(int x, int y, CSelParam* record) {
     if (!prop) menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, 25005, MenuText("P-10150", "Del").c_str());
   }
-  POINT at{x, y};
-  m_pWnd->ClientToScreen(&at);
-  const int command = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, m_pWnd);
-  if (command == 25005 || command == 25006) OnSelObjCmd(command);
-  return 1;
+  return TrackSelObjMenu(&menu, x, y);
 }
 
 int CCtrlLayout::OnSelObjCmd(int command) {
@@ -250,6 +420,13 @@ int CCtrlLayout::ShowObjMenu(int x, int y, CSelParam* record) {
   switch (MenuObjKind(obj)) {
     case 0:
       return ShowPriceMenu(x, y, record);
+    case 1:
+      return IsProtected(m_pWnd->GetBuffer(), obj) ? 0 : ShowSeriesMenu(x, y, record);
+    case 2: {
+      CDrawObj* series = record->pUnit ? record->pUnit->GetObj() : nullptr;
+      if (!series || m_pWnd->GetPanelIndex(series) < 0 || IsProtected(m_pWnd->GetBuffer(), series)) return 0;
+      return ShowSeriesMenu(x, y, record);
+    }
     case 3:
       return ShowLSMenu(x, y, record);
     default:

@@ -187,14 +187,17 @@ void CCtrlLayout::ClearContents() {
   m_arrPanel.RemoveAll();
   m_arrHidePanel.RemoveAll();
   m_arrAxisY.RemoveAll();
+  delete m_pObjList;
+  m_pObjList = nullptr;
   m_nDataSize = 0;
   m_bLoaded = 0;
   m_bViewInit = 0;
   m_bChanged = 1;
 }
 
-int CCtrlLayout::Load(CXmlNode* chartInfo) {
+int CCtrlLayout::Load(CXmlNode* chartInfo, int* axisXKind) {
   m_bLoaded = 1;
+  if (axisXKind) *axisXKind = 0;
   if (!TagIsNoCase(chartInfo, "CHARTINFO") || !chartInfo->GetChildNode()) return 0;
   int version = 0;
   GetTransData(version, chartInfo->GetParam("version"));
@@ -216,6 +219,7 @@ int CCtrlLayout::Load(CXmlNode* chartInfo) {
         m_arrAxisY.Add(axis);
       }
     } else if (child->GetTagName() == "LAYOUT") {
+      if (axisXKind) GetTransData(*axisXKind, child->GetParam("key"));
       for (CXmlNode* panelNode = child->GetChildNode(); panelNode; panelNode = panelNode->GetNextNode()) {
         if (panelNode->GetTagName() != "PANEL") continue;
         CCLPanel* panel = SF_CreatePanelMain(m_pWnd, version);

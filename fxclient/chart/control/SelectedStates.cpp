@@ -2,6 +2,7 @@
 // moving copy, and the keys (Delete removes a selected line study; an
 // order is left to the host, a position files its request; Escape gives
 // up a drag).
+#include "AxisUnit.h"
 #include "CtrlBuffer.h"
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
@@ -30,10 +31,39 @@ bool DelObjOn(const CGateWnd* gate) { return gate && gate->GetCtrlCfg() && gate-
 
 }  // namespace
 
-int CCtrlLayout::DeleteSelObj() {
-  CCLChartUnit* unit = m_sel.pSubUnit;
-  CDrawObj* study = unit ? unit->GetObj() : nullptr;
-  if (!study || ObjKindOf(study) != 3) return 0;
+namespace {
+
+// The top-level unit above `unit` in its chart (the unit itself at the top).
+CCLChartUnit* TopUnitOf(CCLChartUnit* unit, CCLChartUnit* root) {
+  while (unit && unit->m_pParent && unit->m_pParent != root) unit = unit->m_pParent;
+  return unit;
+}
+
+}  // namespace
+
+int CCtrlLayout::DeleteSelObj(CSelParam* sel) {
+  CCLChartUnit* unit = sel ? sel->pSubUnit : nullptr;
+  CDrawObj* obj = unit ? unit->GetObj() : nullptr;
+  if (!obj) return 0;
+  const int kind = ObjKindOf(obj);
+  if (kind > 3) {
+    LayoutRefuse(m_pWnd, "W-00000", "You select wrong unit.");
+    return 0;
+  }
+  if (kind == 0) {
+    LayoutRefuse(m_pWnd, "W-00003", "Don't delete Price Data!.");
+    return 0;
+  }
+  if (kind == 3) return DeleteSelLS(sel);
+  // A plot goes with the series it belongs to.
+  CDrawObj* series = kind == 1 ? obj : sel->pUnit ? sel->pUnit->GetObj() : nullptr;
+  if (!series || ObjKindOf(series) != 1) return 0;
+  return DeleteSeriesOf(series);
+}
+
+int CCtrlLayout::DeleteSelLS(CSelParam* sel) {
+  CCLChartUnit* unit = sel->pSubUnit;
+  CDrawObj* study = unit->GetObj();
   const int sub = study->GetType() & 0xFFFF;
   // Order and position lines live with their markers.
   if (sub == 0x901 || sub == 0x902) return 0;
@@ -42,11 +72,72 @@ int CCtrlLayout::DeleteSelObj() {
   m_sel.pSubUnit = nullptr;
   m_sel.pUnit = nullptr;
   m_sel.pHoverUnit = nullptr;
+  if (sel != &m_sel) sel->Reset();
   unit->Detach();
   delete unit;
   if (owner) owner->RemLS(0, study);
   delete study;
   return 1;
+}
+
+int CCtrlLayout::DeleteSeriesOf(CDrawObj* series) {
+  auto* gate = dynamic_cast<CGateWnd*>(m_pWnd);
+  if (!gate) return 0;
+  CCLPanel* panel = nullptr;
+  for (CCLPanel* p : m_arrPanel)
+    if (p->GetChart() && p->GetChart()->FindUnit(series)) panel = p;
+  // Nothing may point at the units and the object that go.
+  ResetSel(0);
+  m_sel.Reset();
+  // A panel the series had to itself goes with it; its share goes to the
+  // first other visible panel.
+  if (panel && panel->GetChart()->CountTop() < 2 && m_arrPanel.GetSize() > 1) {
+    for (CCLPanel* p : m_arrPanel)
+      if (p != panel) {
+        p->m_dRatio += panel->m_dRatio;
+        break;
+      }
+    for (INT_PTR i = m_arrPanel.GetUpperBound(); i >= 0; --i)
+      if (m_arrPanel[i] == panel) m_arrPanel.RemoveAt(i);
+    delete panel;
+    panel = nullptr;
+    m_bChanged = 1;
+  }
+  gate->RemoveSeries(series);
+  // A side left showing an axis with no object shows the axis of the
+  // panel's first object instead; the empty axis then goes.
+  if (panel) {
+    CCLChartUnit* first = panel->GetChart() && !panel->GetChart()->IsEmpty() ? panel->GetChart()->Root()->m_pChild : nullptr;
+    CAxisUnit* other = first && first->GetObj() ? first->GetObj()->GetAxisY() : nullptr;
+    for (int side = 0; side < 2; ++side) {
+      CCLAxis* link = panel->GetAxis(side);
+      if (!link || !link->m_pAxis || link->m_pAxis->GetDOCount() != 0) continue;
+      if (other)
+        link->m_pAxis = other;
+      else
+        panel->SetAxis(side, nullptr);
+    }
+    PurgeAll();
+  }
+  RecalcLayout();
+  RecalcScale();
+  return 1;
+}
+
+int CCtrlLayout::DeleteObj(CDrawObj* obj) {
+  if (!obj) return 0;
+  for (CCLPanel* panel : m_arrPanel) {
+    CCLChart* chart = panel->GetChart();
+    CCLChartUnit* unit = chart ? chart->FindUnit(obj) : nullptr;
+    if (!unit) continue;
+    if (unit == m_sel.pSubUnit) return DeleteSelObj(&m_sel);
+    CSelParam sel;
+    sel.pPanel = panel;
+    sel.pSubUnit = unit;
+    sel.pUnit = TopUnitOf(unit, chart->Root());
+    return DeleteSelObj(&sel);
+  }
+  return 0;
 }
 
 // ---- CStateObject

@@ -64,6 +64,28 @@ struct CSelParam {
   class CCLChart* pChart = nullptr;
 };
 
+// One entry of a panel's object list: the series the panel menu offers
+// for deletion and properties.
+struct _ST_OBJECT_LIST_INFO {
+  CCLPanel* pPanel = nullptr;
+  class CCLChartUnit* pUnit = nullptr;
+  CDrawObj* pObj = nullptr;
+  int nPanel = -1;
+};
+using CObjListArray = CArray<_ST_OBJECT_LIST_INFO, const _ST_OBJECT_LIST_INFO&>;
+
+// One value-axis choice of a panel side: an axis a top-level object of the
+// panel shows, marked when the side links it.
+struct _ST_CHECK_PARAM {
+  CAxisUnit* pAxis = nullptr;
+  int bCheck = 0;
+};
+using CAxisChoiceArray = CArray<_ST_CHECK_PARAM, const _ST_CHECK_PARAM&>;
+
+// A refusal of the layouts shown through the chart's message path
+// (caption "W-99000", exclamation).
+void LayoutRefuse(CIWnd* wnd, const char* id, const char* text);
+
 // One node of a chart's object tree. A unit owns its children and its
 // following siblings; the object is not owned.
 class CCLChartUnit {
@@ -267,6 +289,9 @@ class CCtrlLayout : public CCriticalSection {
   virtual void ChangeAxisX(int kind);
   virtual void UpdateScrollBar();
   virtual int IsAxisXKind(int kind);
+  // The X axis of kind 0 with reset, else of the kind's low half; 1 when
+  // the kind changed.
+  virtual int SetAxisXKind(int reset, int kind);
   virtual void DrawSelObj(CDC* dc, int parts);
   // The hovered object again, emphasised, when nothing is selected.
   virtual void DrawHoverObj(CDC* dc);
@@ -275,8 +300,9 @@ class CCtrlLayout : public CCriticalSection {
   std::string GetSaveDataAxis(int depth, int flags);
   // Reads the CHARTINFO node back: value axes (with the links they wait
   // for) and panels (with the units they wait for). Marks the layout
-  // loaded even when the node is refused.
-  int Load(CXmlNode* chartInfo);
+  // loaded even when the node is refused. `axisXKind` receives the layout
+  // key read (0 when none was).
+  int Load(CXmlNode* chartInfo, int* axisXKind = nullptr);
   // A placed object finds the unit and the value axis a loaded layout kept
   // for it by its store index and kind: the panel that took it, or null.
   CCLPanel* BindLoaded(CDrawObj* obj);
@@ -389,14 +415,27 @@ class CCtrlLayout : public CCriticalSection {
   // The layout commands 25000-25004 of the panel menu.
   int OnLayoutCmd(int command);
   // The menu of the object the record selected, by its kind, when object
-  // menus are on and the object lies in a visible panel (price data and
-  // line studies; series and marker menus are not built yet).
+  // menus are on and the object lies in a visible panel: price data, a
+  // series or its plot (neither fixed nor forced), a line study; the order
+  // and comment menus are empty here.
   int ShowObjMenu(int x, int y, CSelParam* record);
   // The menus of the price data and of a line study in the selection of
   // `record`: the disabled title, "Prop" with object properties allowed,
   // "Del" for a line study that is no system one with deletion allowed.
   int ShowPriceMenu(int x, int y, CSelParam* record);
   int ShowLSMenu(int x, int y, CSelParam* record);
+  // The series menu of the record's series: the disabled title, "Prop"
+  // with object properties allowed, "Del" with deletion allowed unless the
+  // series is fixed or forced.
+  virtual int ShowSeriesMenu(int x, int y, CSelParam* record);
+  // The value axes of the record's panel side, one group per axis with
+  // the titles of its objects (the side's own checked); 20000 + i chooses.
+  int ShowAxisMenu(int x, int y, CSelParam* record);
+  // The side of the selection's axis link shows axis choice i.
+  int SelectAxisY(int index);
+  // 21000 + i deletes entry i of the cached object list after the
+  // confirmation, 22000 + i opens its properties.
+  int OnObjListCmd(int command);
   // 25005 deletes the selected object after the confirmation, 25006 opens
   // its properties.
   int OnSelObjCmd(int command);
@@ -410,9 +449,22 @@ class CCtrlLayout : public CCriticalSection {
   int ResizePanels(int x, int y);
   // Two visible panels exchange places when `b` is a chart panel: 1.
   int SwapPanel(CCLPanel* a, CCLPanel* b);
-  // Deletes the selected line study (its unit and the study itself, taken
-  // out of its owner); 0 when the selection holds none.
-  int DeleteSelObj();
+  // Deletes the object `sel` selects by its kind: a series (or the series
+  // of a plot) with its unit, its own value axis and, when it was alone,
+  // its panel; a line study with its unit, taken out of its owner. Price
+  // data and other kinds are refused with their messages. 1 when deleted;
+  // the selection is reset then.
+  int DeleteSelObj(CSelParam* sel);
+  int DeleteSelObj() { return DeleteSelObj(&m_sel); }
+  // The object's unit deleted as a selection of it; 0 when not in a panel.
+  int DeleteObj(CDrawObj* obj);
+  // The series of a chart panel in `m_arrPanel` as the cached object list
+  // (rebuilt on each call); null gives the cached list; null for other
+  // panels.
+  CObjListArray* GetObjList(CCLPanel* panel);
+  // The value axes the top-level objects of the panel show, in unit order,
+  // each marked when `side` links it.
+  void GetAxisChoices(CCLPanel* panel, int side, CAxisChoiceArray* out);
   // Only the panel stays selected (the previous panel's offset reset).
   void SetCurPanel(CCLPanel* panel);
   int GetToolType() const { return m_nToolType; }
@@ -481,7 +533,7 @@ class CCtrlLayout : public CCriticalSection {
   int m_nKind = 0;
   int m_nAxisXKind = 0;
   HWND m_hWnd = nullptr;
-  void* m_pObjList = nullptr;
+  CObjListArray* m_pObjList = nullptr;
   CCtrlCfg* m_pCfg = nullptr;
   CGateWnd* m_pWnd = nullptr;
   int m_bChanged = 0;
@@ -520,6 +572,15 @@ class CCtrlLayout : public CCriticalSection {
   CRect ChartArea() const;
 
  private:
+  int DeleteSelLS(CSelParam* sel);
+  // The panel menu's entries of the object list, a "Window %d" header for
+  // each panel number.
+  void AddObjListItems(CMenu* menu, CObjListArray* list);
+  // Shows an object menu at the client point; 25005 and 25006 go to
+  // OnSelObjCmd. 1.
+  int TrackSelObjMenu(CMenu* menu, int x, int y);
+  int DeleteSeriesOf(CDrawObj* series);
+
   QImage* m_pMemImage = nullptr;
   CDC* m_pMemImageDC = nullptr;
   CCLChartUnit* m_pTempUnit = nullptr;  // owned with its object
