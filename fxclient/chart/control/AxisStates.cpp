@@ -256,7 +256,8 @@ int TrackAxisArea(CState* state, CCtrlLayout* layout, int x, int y, int base) {
   return CState::MakeResult(0, -1);
 }
 
-// The right press over an axis: the ruler toggles y-dir-move.
+// The right press over an axis: the ruler toggles y-dir-move; elsewhere
+// the menu of the object, the axis or the panel under the point.
 int AxisRightPress(CState* state, CCtrlLayout* layout, int x, int y, int base, bool toggle) {
   if (!layout) return base;
   CSelParam hit;
@@ -265,12 +266,26 @@ int AxisRightPress(CState* state, CCtrlLayout* layout, int x, int y, int base, b
   if (state->BorderDown(layout, x, y, &hit, &result)) return result;
   if (layout->HitTestAxisY(x, y, &hit) != 1) return base;
   CGateWnd* gate = state->m_pGate;
+  if (!gate || !gate->GetCtrlCfg()) return base;
   if (toggle && hit.pAxis && hit.pAxis->HitTestLastVal(gate, CPoint(x, y), nullptr) == 3) {
     gate->SetYDirMove(YDirMove(gate) ? 0 : 1, 0);
     if (state->m_nState == 14) gate->SetCursorKind(3, YDirMove(gate) ? 9 : -2);
     return base;
   }
-  // The axis and object menus come with the chart's menus.
+  CSelParam menuHit;
+  menuHit.nHandle = 3;
+  const _ST_CFG_SYSTEM& sys = gate->GetCtrlCfg()->m_sys;
+  const int word = layout->HitTestMove(CPoint(x, y), &menuHit, state->m_nState, sys.useHittestReset);
+  const int code = (word >> 16) & 0xFFFF, next = word & 0xFFFF;
+  if (code > 5) return base;
+  if (code == 0 || code == 2 || code == 3) return CState::MakeResult(next, -1);
+  if (CDrawObj* obj = menuHit.pSubUnit ? menuHit.pSubUnit->GetObj() : nullptr) {
+    obj->SetDrawStatus(0);
+    if (sys.useObjmenu) layout->ShowObjMenu(x, y, &menuHit);
+    return CState::MakeResult(next, 0);
+  }
+  if (menuHit.pAxis) layout->ShowAxisMenu(x, y, &menuHit);
+  else if (sys.useSoli) layout->ShowPanelMenu(x, y, &menuHit);
   return base;
 }
 
@@ -282,6 +297,10 @@ int CStateAxisY::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {
 
 int CStateAxisY::OnRBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
   return AxisRightPress(this, layout, x, y, CState::OnRBtnDown(layout, flags, x, y), true);
+}
+
+int CStateAYOep::OnRBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) {
+  return AxisRightPress(this, layout, x, y, CState::OnRBtnDown(layout, flags, x, y), false);
 }
 
 int CStateAYOep::OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) {

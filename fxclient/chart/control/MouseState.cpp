@@ -174,9 +174,9 @@ int CState::RightPressMenu(CCtrlLayout* layout, CSelParam& hit, UINT flags, int 
   CDrawObj* obj = hit.pSubUnit ? hit.pSubUnit->GetObj() : nullptr;
   const _ST_CFG_SYSTEM* sys = SysOf(m_pGate);
   if (!obj) {
-    // The value-axis menu comes with the axis choices; elsewhere the chart
-    // menu.
-    if (!hit.pAxis && sys && sys->useSoli) layout->ShowPanelMenu(x, y, &hit);
+    // On a value axis its choices; elsewhere the chart menu.
+    if (hit.pAxis) layout->ShowAxisMenu(x, y, &hit);
+    else if (sys && sys->useSoli) layout->ShowPanelMenu(x, y, &hit);
     return -1;
   }
   if (m_pGate) m_pGate->RequestRedraw(0);

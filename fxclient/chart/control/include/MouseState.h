@@ -115,6 +115,7 @@ class CStateAYOep : public CState {
   using CState::CState;
   int OnLBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
   int OnMouseMove(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  int OnRBtnDown(CCtrlLayout* layout, UINT flags, int x, int y) override;
 };
 
 // The ruler area of a value axis: a drag (with y-dir-move) zooms it.

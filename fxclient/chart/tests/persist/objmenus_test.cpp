@@ -1,0 +1,415 @@
+// The right-button menus of series, plots, value axes and the panel's
+// object list, opened by real presses on the chart window, and the
+// commands they answer: delete after the confirmation, properties, the
+// axis a panel side shows.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AxisUnit.h"
+#include "CtrlBuffer.h"
+#include "CtrlCfg.h"
+#include "CtrlLayout.h"
+#include "SeriesFixture.h"
+#include "TestModule.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/menu.h"
+#include "platform/sjis.h"
+#include "platform/win.h"
+#include "qntest/QtApplication.h"
+
+QNTEST_QT_APPLICATION();
+
+namespace {
+
+using kvctest::kAverages;
+using kvctest::kOscillator;
+
+// One line per item as in the user-menu tests; a check mark adds " *",
+// a disabled item " (off)".
+void Describe(CMenu* menu, const std::string& indent, std::vector<std::string>& out) {
+  for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
+    CString text;
+    menu->GetMenuString(i, text, MF_BYPOSITION);
+    const UINT id = menu->GetMenuItemID(static_cast<int>(i));
+    const UINT state = menu->GetMenuState(i, MF_BYPOSITION);
+    if (CMenu* sub = menu->GetSubMenu(static_cast<int>(i))) {
+      out.push_back(indent + "> " + text.GetString());
+      Describe(sub, indent + "  ", out);
+    } else if (id == 0) {
+      out.push_back(indent + "-");
+    } else {
+      out.push_back(indent + text.GetString() + " " + std::to_string(id) + ((state & MF_CHECKED) ? " *" : "") +
+                    ((state & MF_GRAYED) ? " (off)" : ""));
+    }
+  }
+}
+
+void FillQMenu(QMenu* q, CMenu* menu) {
+  for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
+    CString text;
+    menu->GetMenuString(i, text, MF_BYPOSITION);
+    const UINT state = menu->GetMenuState(i, MF_BYPOSITION);
+    if (CMenu* sub = menu->GetSubMenu(static_cast<int>(i))) {
+      FillQMenu(q->addMenu(platform::FromSjis(text.str())), sub);
+    } else if (menu->GetMenuItemID(static_cast<int>(i)) == 0) {
+      q->addSeparator();
+    } else {
+      QAction* a = q->addAction(platform::FromSjis(text.str()));
+      a->setEnabled(!(state & MF_GRAYED));
+      a->setCheckable(state & MF_CHECKED);
+      a->setChecked(state & MF_CHECKED);
+    }
+  }
+}
+
+class ObjMenuTest : public kvctest::SeriesControlTest {
+ protected:
+  void SetUp() override {
+    SeriesControlTest::SetUp();
+    ASSERT_EQ(Create(), 1);
+    ASSERT_EQ(Feed(120), 1);
+    cfg = gate->GetCtrlCfg();
+    cfg->m_sys.useObjmenu = 1;
+    cfg->m_sys.useSoli = 1;
+    cfg->m_bObjProp = 1;
+    cfg->m_bDelObj = 1;
+    previous = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (loop.kind != platform::mfc::ModalLoop::Menu) return std::nullopt;
+      shown.clear();
+      Describe(loop.menu, "", shown);
+      ++menus;
+      if (keep) {
+        QMenu q;
+        FillQMenu(&q, loop.menu);
+        q.adjustSize();
+        menuImage = q.grab().toImage();
+      }
+      if (answers.empty()) return 0;
+      const INT_PTR next = answers.front();
+      answers.pop_front();
+      return next;
+    });
+    Answer(IDNO);
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook(previous);
+    SeriesControlTest::TearDown();
+    SF_SetPropInfo("", "", "");
+  }
+  void Answer(int reply) {
+    platform::SetMessageBoxHook([this, reply](HWND, const std::string& text, const std::string&, UINT type) {
+      boxes.push_back(text);
+      boxTypes.push_back(type);
+      return reply;
+    });
+  }
+  void RightClick(CPoint p) {
+    QTest::mousePress(gate->GetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(p.x, p.y));
+    QTest::mouseRelease(gate->GetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(p.x, p.y));
+    platform::PumpThreadMessages();
+  }
+  // A point of the panel's chart area where the hit test finds `obj` (or
+  // one of its plots); with null a point where it finds nothing.
+  std::optional<CPoint> PointOn(CCLPanel* panel, CDrawObj* obj) {
+    const CRect c = panel->GetChart()->m_rcChart;
+    for (int x = c.left + c.Width() / 2; x < c.right - 2; x += 3)
+      for (int y = c.top + 2; y < c.bottom - 2; y += 1) {
+        CCLChartUnit* unit = Layout()->HitTestObjects(panel, CPoint(x, y), 3);
+        if (!obj && !unit) return CPoint(x, y);
+        if (obj && unit && (unit->GetObj() == obj || (unit->m_pParent && unit->m_pParent->GetObj() == obj)))
+          return CPoint(x, y);
+      }
+    return std::nullopt;
+  }
+  CPoint RightAxisPoint(CCLPanel* panel) {
+    const CRect r = panel->GetAxis(1)->m_rcAxis;
+    return CPoint(r.left + r.Width() / 2, r.top + r.Height() / 3);
+  }
+  static std::string Title(CDrawObj* obj) {
+    std::string title;
+    obj->GetTitle(title);
+    return title;
+  }
+  // The chart with the menu drawn at the press point, kept as a picture.
+  void KeepWithMenu(CPoint at, const std::string& name) {
+    gate->PaintNow(0);
+    QImage picture = Grab().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(menuImage.isNull());
+    {
+      QPainter painter(&picture);
+      const int x = std::min(at.x, picture.width() - menuImage.width());
+      const int y = std::min(at.y, picture.height() - menuImage.height());
+      painter.drawImage(QPoint(std::max(0, x), std::max(0, y)), menuImage);
+    }
+    if (const char* folder = std::getenv("QN_KVC_PICTURES"))
+      picture.save(QString::fromStdString(std::string(folder) + "/" + name));
+  }
+
+  CCtrlCfg* cfg = nullptr;
+  platform::mfc::ModalHook previous;
+  std::vector<std::string> shown;
+  std::deque<INT_PTR> answers;
+  int menus = 0;
+  bool keep = false;
+  QImage menuImage;
+};
+
+TEST_F(ObjMenuTest, SeriesMenuItemsBySettings) {
+  SEF_AddSeries(ctrl, 0, kOscillator, nullptr);
+  gate->PaintNow(0);
+  CDOSeries* series = SeriesAt(0);
+  ASSERT_NE(series, nullptr);
+  CCLPanel* panel = Layout()->GetPanel(1);
+  ASSERT_NE(panel, nullptr);
+  const auto on = PointOn(panel, series);
+  ASSERT_TRUE(on.has_value());
+  const std::string title = Title(series) + " 19999 * (off)";
+  struct Row {
+    int objProp, delObj;
+    std::vector<std::string> items;
+  } rows[] = {
+      {1, 1, {title, "-", "Prop 25006", "Del 25005"}},
+      {0, 1, {title, "-", "Del 25005"}},
+      {1, 0, {title, "-", "Prop 25006"}},
+      {0, 0, {title}},
+  };
+  for (const Row& row : rows) {
+    cfg->m_bObjProp = row.objProp;
+    cfg->m_bDelObj = row.delObj;
+    shown.clear();
+    RightClick(*on);
+    EXPECT_EQ(shown, row.items) << row.objProp << row.delObj;
+    gate->SetState(0);
+  }
+  // Object menus off: no menu on the series.
+  cfg->m_sys.useObjmenu = 0;
+  menus = 0;
+  RightClick(*on);
+  EXPECT_EQ(menus, 0);
+  cfg->m_sys.useObjmenu = 1;
+  gate->SetState(0);
+
+  // A fixed series has no menu at all; its plots neither.
+  Store()->MarkFixed(series);
+  menus = 0;
+  RightClick(*on);
+  EXPECT_EQ(menus, 0);
+}
+
+TEST_F(ObjMenuTest, DeletingASeriesThroughItsMenu) {
+  SEF_AddSeries(ctrl, 0, kOscillator, nullptr);
+  gate->PaintNow(0);
+  CDOSeries* series = SeriesAt(0);
+  ASSERT_EQ(Layout()->m_arrPanel.GetSize(), 2);
+  const double priceRatio = Layout()->GetPanel(0)->m_dRatio, ratio = Layout()->GetPanel(1)->m_dRatio;
+  const INT_PTR axes = Layout()->m_arrAxisY.GetSize();
+  ASSERT_EQ(axes, 2);
+  const auto on = PointOn(Layout()->GetPanel(1), series);
+  ASSERT_TRUE(on.has_value());
+
+  // No keeps the series.
+  answers = {25005};
+  RightClick(*on);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Are you delete?"});
+  ASSERT_EQ(boxTypes.back(), 36u);
+  EXPECT_EQ(SeriesCount(), 1);
+  EXPECT_EQ(Layout()->m_arrPanel.GetSize(), 2);
+  gate->SetState(0);
+
+  // Yes deletes it with its panel, whose height goes to the price panel,
+  // and its value axis.
+  Answer(IDYES);
+  answers = {25005};
+  RightClick(*on);
+  EXPECT_EQ(SeriesCount(), 0);
+  ASSERT_EQ(Layout()->m_arrPanel.GetSize(), 1);
+  EXPECT_DOUBLE_EQ(Layout()->GetPanel(0)->m_dRatio, priceRatio + ratio);
+  EXPECT_EQ(Layout()->m_arrAxisY.GetSize(), 1);
+  EXPECT_EQ(Layout()->m_sel.pUnit, nullptr);
+  EXPECT_EQ(Layout()->m_sel.pSubUnit, nullptr);
+  gate->PaintNow(0);
+}
+
+TEST_F(ObjMenuTest, SeriesSharingAPanelLeavesItsAxisToTheOthers) {
+  SEF_AddSeries(ctrl, 0, kAverages, nullptr);
+  gate->PaintNow(0);
+  CDOSeries* averages = SeriesAt(0);
+  ASSERT_NE(averages, nullptr);
+  ASSERT_EQ(Layout()->GetPanelIndex(averages), 0) << "the averages are drawn over the prices";
+  ASSERT_EQ(Layout()->m_arrPanel.GetSize(), 1);
+  CDrawObj* price = gate->GetPriceObj();
+  const auto on = PointOn(Layout()->GetPanel(0), averages);
+  ASSERT_TRUE(on.has_value());
+  Answer(IDYES);
+  answers = {25005};
+  RightClick(*on);
+  EXPECT_EQ(SeriesCount(), 0);
+  ASSERT_EQ(Layout()->m_arrPanel.GetSize(), 1) << "the price panel stays";
+  EXPECT_EQ(Layout()->GetPanelIndex(price), 0);
+  for (int side = 0; side < 2; ++side) EXPECT_EQ(Layout()->GetPanel(0)->GetAxis(side)->m_pAxis, price->GetAxisY());
+  gate->PaintNow(0);
+}
+
+TEST_F(ObjMenuTest, PanelMenuListsTheSeriesWithTheirCommands) {
+  SEF_AddSeries(ctrl, 0, kOscillator, nullptr);
+  gate->PaintNow(0);
+  CDOSeries* series = SeriesAt(0);
+  CCLPanel* panel = Layout()->GetPanel(1);
+  const auto empty = PointOn(panel, nullptr);
+  ASSERT_TRUE(empty.has_value());
+  keep = true;
+  RightClick(*empty);
+  keep = false;
+  const std::vector<std::string> items = {"Chart Config 25000",
+                                          "-",
+                                          "Window 2 20999 * (off)",
+                                          "> [O] " + Title(series),
+                                          "  Prop 22000",
+                                          "  Del 21000",
+                                          "-",
+                                          "New Panel 25001",
+                                          "Del Panel 25002",
+                                          "-",
+                                          "New Chart 25003",
+                                          "Del Chart 25004"};
+  EXPECT_EQ(shown, items);
+  KeepWithMenu(*empty, "panel-menu.png");
+  gate->SetState(0);
+
+  // The price panel lists no series; deletion off leaves "Prop" alone.
+  const auto onPrice = PointOn(Layout()->GetPanel(0), nullptr);
+  ASSERT_TRUE(onPrice.has_value());
+  RightClick(*onPrice);
+  EXPECT_EQ(shown.at(1), "-");
+  EXPECT_EQ(shown.at(2), "New Panel 25001");
+  gate->SetState(0);
+  cfg->m_bDelObj = 0;
+  RightClick(*empty);
+  EXPECT_EQ(std::vector<std::string>(shown.begin() + 3, shown.begin() + 5),
+            (std::vector<std::string>{"> [O] " + Title(series), "  Prop 22000"}));
+  gate->SetState(0);
+  cfg->m_bDelObj = 1;
+
+  // 22000 opens the series' properties.
+  module.Taken();
+  answers = {22000};
+  RightClick(*empty);
+  EXPECT_EQ(module.Taken().rfind("Run ", 0), 0u);
+  EXPECT_EQ(Layout()->m_sel.pUnit, nullptr);
+  gate->SetState(0);
+
+  // 21000 asks first: No keeps the series, Yes deletes it.
+  boxes.clear();
+  answers = {21000};
+  RightClick(*empty);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Are you delete?"});
+  EXPECT_EQ(SeriesCount(), 1);
+  gate->SetState(0);
+  Answer(IDYES);
+  answers = {21000};
+  RightClick(*empty);
+  EXPECT_EQ(SeriesCount(), 0);
+  EXPECT_EQ(Layout()->m_arrPanel.GetSize(), 1);
+  // The list of the menu is gone with the series: its commands do nothing.
+  for (int command : {21000, 22000, 21001, 22005, 20999}) EXPECT_EQ(Layout()->OnObjListCmd(command), 0) << command;
+}
+
+TEST_F(ObjMenuTest, ProtectedSeriesOfferNoDeleteInThePanelMenu) {
+  SEF_AddSeries(ctrl, 0, kOscillator, nullptr);
+  gate->PaintNow(0);
+  Store()->MarkFixed(SeriesAt(0));
+  const auto empty = PointOn(Layout()->GetPanel(1), nullptr);
+  ASSERT_TRUE(empty.has_value());
+  RightClick(*empty);
+  ASSERT_GE(shown.size(), 5u);
+  EXPECT_EQ(shown[3], "> [O] " + Title(SeriesAt(0)));
+  EXPECT_EQ(shown[4], "  Prop 22000");
+  EXPECT_EQ(shown[5], "-");
+  // Asked directly, the delete command refuses it too.
+  Answer(IDYES);
+  boxes.clear();
+  EXPECT_EQ(Layout()->OnObjListCmd(21000), 0);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(SeriesCount(), 1);
+}
+
+TEST_F(ObjMenuTest, AxisMenuChoosesTheAxisASideShows) {
+  // Two oscillators in one panel, each on its own axis: the saved text of
+  // two panels made into one whose left side shows the second's axis.
+  SEF_AddSeries(ctrl, 0, kOscillator, nullptr);
+  SEF_AddSeries(ctrl, 0, kOscillator, nullptr);
+  CString out;
+  ASSERT_EQ(SEF_SaveUserDataEx(ctrl, &out, nullptr, nullptr, "K", "", 0, 0), 1);
+  std::string text = out.GetString();
+  const std::string sides = "y_0\t=\"1\"\t\ty_1\t=\"1\"";
+  const size_t second = text.find(sides);
+  ASSERT_NE(second, std::string::npos) << text;
+  text.replace(second, sides.size(), "y_0\t=\"2\"\t\ty_1\t=\"1\"");
+  const size_t from = text.find("</CUNIT>", second) + std::string("</CUNIT>\r\n").size();
+  const size_t to = text.find("\t\t\t\t\t<CUNIT", from);
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos && to > from) << text;
+  text.erase(from, to - from);
+  ASSERT_EQ(SEF_ExLoadData(ctrl, 1, nullptr, base.Write("two.crt", text).c_str(), "key", "K"), 0);
+  ASSERT_EQ(Feed(120), 1);
+  gate->PaintNow(0);
+  ASSERT_EQ(Layout()->m_arrPanel.GetSize(), 2);
+  ASSERT_EQ(SeriesCount(), 2);
+  CDOSeries* first = SeriesAt(0);
+  CDOSeries* other = SeriesAt(1);
+  CCLPanel* panel = Layout()->GetPanel(1);
+  ASSERT_EQ(Layout()->GetPanelIndex(other), 1);
+  ASSERT_NE(first->GetAxisY(), other->GetAxisY());
+  ASSERT_EQ(panel->GetAxis(1)->m_pAxis, first->GetAxisY());
+  ASSERT_EQ(panel->GetAxis(0)->m_pAxis, other->GetAxisY());
+
+  const CPoint axis = RightAxisPoint(panel);
+  const std::string a = Title(first), b = Title(other);
+  keep = true;
+  RightClick(axis);
+  keep = false;
+  EXPECT_EQ(shown, (std::vector<std::string>{a + " 20000 *", "-", b + " 20001"}));
+  KeepWithMenu(axis, "axis-menu.png");
+  // Choosing the other axis: the right side shows the second's axis.
+  answers = {20001};
+  RightClick(axis);
+  EXPECT_EQ(panel->GetAxis(1)->m_pAxis, other->GetAxisY());
+  RightClick(axis);
+  EXPECT_EQ(shown, (std::vector<std::string>{a + " 20000", "-", b + " 20001 *"}));
+  // Unknown choices and the side's own axis change nothing.
+  for (int index : {1, 2, -1, 50}) EXPECT_EQ(Layout()->SelectAxisY(index), 0) << index;
+  EXPECT_EQ(panel->GetAxis(1)->m_pAxis, other->GetAxisY());
+  EXPECT_EQ(Layout()->SelectAxisY(0), 1);
+  EXPECT_EQ(panel->GetAxis(1)->m_pAxis, first->GetAxisY());
+  // Away from the axes the same press opens the panel menu.
+  const auto empty = PointOn(panel, nullptr);
+  ASSERT_TRUE(empty.has_value());
+  RightClick(*empty);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0], "Chart Config 25000");
+}
+
+TEST_F(ObjMenuTest, PriceAxisMenuHasThePriceAndItsCompanions) {
+  SEF_AddSeries(ctrl, 0, kAverages, nullptr);
+  gate->PaintNow(0);
+  CDrawObj* price = gate->GetPriceObj();
+  CAxisUnit* axis = price->GetAxisY();
+  ASSERT_NE(axis, nullptr);
+  RightClick(RightAxisPoint(Layout()->GetPanel(0)));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0], Title(axis->GetDO(0)) + " 20000 *");
+  for (int j = 1; j < axis->GetDOCount(); ++j)
+    EXPECT_EQ(shown.at(static_cast<size_t>(j)), "- " + Title(axis->GetDO(j)) + " 20000");
+}
+
+}  // namespace
