@@ -275,6 +275,9 @@ int SEF_DrawPrice(HWND hCtrl) {
       int axisXKind = 0;
       layout->Load(cfg->GetLoadXNPos(), &axisXKind);
       layout->SetAxisXKind(0, axisXKind);
+      // The settings' chart type names the time chart now shown, so that a
+      // chart command compares with what is on the screen.
+      if (gate->GetLayout() == layout) cfg->m_nChartType = layout->m_nAxisXKind;
     }
     if (cfg && cfg->GetFixSeries()) gate->LoadFixSeries();
     else gate->LoadUserSeries();

@@ -272,3 +272,83 @@ TEST_F(LayoutSaveTest, NonTimeSeriesReadFromVersionThreeOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The series fixture's engine also makes the non-time series.
+class NonTimeSaveTest : public LayoutSaveTest {
+ protected:
+  // The host strip's zoom slider follows its own paint history.
+  QRect SliderRect() const {
+    CRect slider;
+    ::GetWindowRect(gate->m_hSlider, &slider);
+    return QRect(slider.left, slider.top, slider.Width(), slider.Height());
+  }
+  static QRect Differ(const QImage& a, const QImage& b, const QRect& skip) {
+    if (a.size() != b.size()) return QRect(0, 0, a.width(), a.height());
+    QRect differ;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (a.pixel(x, y) != b.pixel(x, y) && !skip.contains(x, y)) differ |= QRect(x, y, 1, 1);
+    return differ;
+  }
+};
+
+TEST_F(NonTimeSaveTest, SavedWhileANonTimeChartShowsComesBackTheSame) {
+  // The saved block holds the time chart's layout; the chart comes back as
+  // a time chart on its X axis of kind 0, and the host's chart command
+  // shows the same chart again.
+  const struct {
+    int command, version;
+    int layoutKind;
+    const char* picture;
+  } rows[] = {
+      {5, 0, 3, "kagi"}, {7, 3, 6, "pnf"}, {8, 0, 5, "tlb"}, {9, 3, 7, "revc"}, {2, 0, 0, "volume-width"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.picture);
+    ctrl = nullptr;
+    ASSERT_EQ(Create(), 1);
+    gate->GetCtrlCfg()->m_sys.saveLoadVersion = row.version;
+    ASSERT_EQ(Feed(120), 1);
+    SEF_AddSeries(ctrl, 0, kOscillator, nullptr);
+    ASSERT_EQ(SEF_ProcCType(ctrl, row.command, 0), 0);
+    ASSERT_EQ(gate->GetLayout()->m_nKind, row.layoutKind);
+    gate->PaintNow(0);
+    const QImage before = Grab();
+    const std::string first = SaveText(1);
+    ASSERT_EQ(SEF_SaveUserData(ctrl, "nt", "K1", 1), 1);
+    const std::string path = base.Path() + gate->GetCtrlCfg()->m_strUserStyleDir + "nt" + gate->GetCtrlCfg()->m_strSymbolExt;
+    ::DestroyWindow(ctrl);
+
+    // A fresh chart showing the volume-width time chart reads the block.
+    ctrl = nullptr;
+    ASSERT_EQ(Create(), 1);
+    gate->GetCtrlCfg()->m_sys.saveLoadVersion = row.version;
+    ASSERT_EQ(Feed(120), 1);
+    ASSERT_EQ(SEF_ProcCType(ctrl, 2, 0), 0);
+    ASSERT_EQ(gate->GetLayout()->m_nAxisXKind, 2);
+    EXPECT_EQ(SEF_ExLoadData(ctrl, 1, nullptr, path.c_str(), "key", "K1"), 0);
+    ASSERT_EQ(Feed(120), 1);
+    CCtrlLayout* layout = gate->GetLayout();
+    ASSERT_EQ(layout, gate->GetNormalLayout());
+    EXPECT_EQ(layout->m_nAxisXKind, 0) << "the X-axis kind the layout read";
+    EXPECT_EQ(gate->GetCtrlCfg()->m_nChartType, 0);
+    ASSERT_EQ(layout->m_arrPanel.GetSize(), 2);
+    ASSERT_EQ(SeriesCount(), 1);
+    EXPECT_EQ(NumberAxisIds(SaveText(1)), NumberAxisIds(first)) << "the non-time view is not part of the text";
+
+    ASSERT_EQ(SEF_ProcCType(ctrl, row.command, 0), 0);
+    ASSERT_EQ(gate->GetLayout()->m_nKind, row.layoutKind);
+    EXPECT_EQ(NumberAxisIds(SaveText(1)), NumberAxisIds(first));
+    gate->PaintNow(0);
+    const QImage after = Grab();
+    Keep(after, std::string("reloaded-") + row.picture + ".png");
+    const QRect differ = Differ(before, after, SliderRect());
+    EXPECT_TRUE(differ.isNull()) << "differs in " << differ.x() << "," << differ.y() << " " << differ.width() << "x"
+                                 << differ.height();
+    ::DestroyWindow(ctrl);
+  }
+}
+
+}  // namespace

@@ -31,6 +31,11 @@ class SeriesControlTest : public ControlTest {
                "<PARAM period=\"5\" period2=\"20\"/></SERIES>"
                "<SERIES extra-id=\"0x2FFFF\" type=\"_INDICATOR\" name=\"Failing\"/>"
                "<SERIES extra-id=\"0x1FFFF\" type=\"_INDICATOR\" name=\"throws\"/>"
+               // The non-time series of the chart types.
+               "<SERIES extra-id=\"0x10001\" type=\"_NONTIME\" name=\"Kagi\"/>"
+               "<SERIES extra-id=\"0x10003\" type=\"_NONTIME\" name=\"Point and figure\"/>"
+               "<SERIES extra-id=\"0x10004\" type=\"_NONTIME\" name=\"Three-line break\"/>"
+               "<SERIES extra-id=\"0x10005\" type=\"_NONTIME\" name=\"Reversal cycle\"/>"
                "</LIST>");
     engine = platform::LoadModule("KvcTestEngine.dll");
     calls = reinterpret_cast<long (*)(int)>(platform::FindExport(engine, "KvcTestEngineCalls"));
