@@ -3,11 +3,8 @@
 #include "CtrlCfg.h"
 #include "GateWnd.h"
 #include "MouseState.h"
-#include "platform/sjis.h"
+#include "TooltipEx.h"
 #include "platform/window.h"
-
-#include <QToolTip>
-#include <QWidget>
 
 void CGateWnd::DeleteStates() {
   if (m_hWnd && ::GetCapture() == m_hWnd) ::ReleaseCapture();
@@ -51,9 +48,16 @@ void CGateWnd::ApplyResult(int result) {
 void CGateWnd::StartTipTimer(CCtrlLayout*, int state, int x, int y) {
   if (!m_pCfg || !m_hWnd || m_pCfg->m_sys.interactionLock || !m_pCfg->m_bShowTip) return;
   if (m_ptTip == CPoint(x, y)) return;
+  DestroyTip();
   if (m_nTipTimer) KillTimer(m_nTipTimer);
   m_nTipTimer = SetTimer(kvc::TipTimerId(state), 500);
   m_ptTip = CPoint(x, y);
+}
+
+void CGateWnd::DestroyTip() {
+  m_strTip.clear();
+  delete m_pTooltip;
+  m_pTooltip = nullptr;
 }
 
 void CGateWnd::StartHoverTimer(CCtrlLayout*, int state, int x, int y) {
@@ -77,22 +81,26 @@ void CGateWnd::CancelTip(int state) {
   if (m_nTipTimer && m_hWnd) KillTimer(kvc::TipTimerId(state));
   m_nTipTimer = 0;
   m_ptTip = CPoint();
-  if (!m_strTip.empty()) {
-    m_strTip.clear();
-    QToolTip::hideText();
-  }
+  DestroyTip();
 }
 
 int CGateWnd::ShowTip(const std::string& text, CPoint point) {
-  const bool wasShown = !m_strTip.empty();
-  m_strTip = text;
-  QWidget* widget = m_hWnd ? GetWidget() : nullptr;
-  if (text.empty() || !widget) {
-    if (wasShown) QToolTip::hideText();
+  if (text.empty() || !m_hWnd) {
+    DestroyTip();
     return 0;
   }
-  QToolTip::showText(widget->mapToGlobal(QPoint(point.x, point.y)), platform::FromSjis(text), widget);
-  return 1;
+  // A tip window shows one text once: another text gets a new window.
+  if (m_pTooltip && m_strTip != text) DestroyTip();
+  if (!m_pTooltip) {
+    m_pTooltip = new CTooltipEx;
+    if (!m_pTooltip->CreateTip(this, nullptr)) {
+      DestroyTip();
+      return 0;
+    }
+  }
+  m_strTip = text;
+  m_pTooltip->SetText(text.c_str());
+  return m_pTooltip->Show(point);
 }
 
 void CGateWnd::OnLButtonDblClk(UINT flags, CPoint point) {

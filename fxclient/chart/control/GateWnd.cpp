@@ -1,6 +1,7 @@
 // The chart window: its settings from the environment file, its object
 // store and the services chart objects ask of it.
 #include "GateWnd.h"
+#include "TooltipEx.h"
 
 #include <string>
 
@@ -78,6 +79,8 @@ CGateWnd::CGateWnd() { ++kvc::g_liveChartObjects; }
 CGateWnd::~CGateWnd() {
   --kvc::g_liveChartObjects;
   DeleteStates();
+  delete m_pTooltip;
+  m_pTooltip = nullptr;
   kvc::HideDataWnd(this);
   m_hNotify = nullptr;
   m_hScrollBar = m_hSlider = nullptr;

@@ -166,10 +166,13 @@ class CGateWnd : public CIWnd {
   void StartHoverTimer(CCtrlLayout* layout, int state, int x, int y);
   int StartDragTimer(CCtrlLayout* layout, int state, int x, int y);
   void CancelTip(int state);
-  // Shows the tooltip text at the client point (the text is kept for the
-  // tip's window); 1 when there was text to show.
+  // Shows the tooltip text at the client point in the tooltip window
+  // (made on first use); 1 when the tip was shown. An empty text takes the
+  // tip down.
   int ShowTip(const std::string& text, CPoint point);
   const std::string& GetTipText() const { return m_strTip; }
+  // Takes the tooltip window and its text down.
+  void DestroyTip();
   // One step of a border drag by moving-border-option; either point may be
   // absent (the press has no old point, the release no new one).
   void BorderStep(CCtrlLayout* layout, CPoint* newPoint, const CPoint* oldPoint);
@@ -259,7 +262,8 @@ class CGateWnd : public CIWnd {
   CCtrlCfg* m_pCfg = nullptr;
   CDataEng* m_pDataEng = nullptr;
   int m_bTracking = 0;
-  void* m_pTooltip = nullptr;
+  // The tooltip window, made for each tip shown; owned.
+  class CTooltipEx* m_pTooltip = nullptr;
   CXmlPack* m_pLoadPack = nullptr;
   std::map<int, std::pair<int, int>> m_mapOrders;
   std::map<int, std::pair<int, int>> m_mapPositions;
