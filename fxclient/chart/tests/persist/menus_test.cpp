@@ -9,6 +9,7 @@
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
 #include "KVCChart.h"
+#include "MenuLines.h"
 #include "Markers.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/menu.h"
@@ -20,24 +21,6 @@ QNTEST_QT_APPLICATION();
 namespace {
 
 using kvctest::ControlTest;
-
-// One line per item: text and command, "-" for a separator, "> text" and
-// the submenu's lines indented for a submenu.
-void Describe(CMenu* menu, const std::string& indent, std::vector<std::string>& out) {
-  for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
-    CString text;
-    menu->GetMenuString(i, text, MF_BYPOSITION);
-    const UINT id = menu->GetMenuItemID(static_cast<int>(i));
-    if (CMenu* sub = menu->GetSubMenu(static_cast<int>(i))) {
-      out.push_back(indent + "> " + text.GetString());
-      Describe(sub, indent + "  ", out);
-    } else if (id == 0) {
-      out.push_back(indent + "-");
-    } else {
-      out.push_back(indent + text.GetString() + " " + std::to_string(id));
-    }
-  }
-}
 
 class MenuTest : public ControlTest {
  protected:
@@ -51,7 +34,7 @@ class MenuTest : public ControlTest {
     previous = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
       if (loop.kind != platform::mfc::ModalLoop::Menu) return std::nullopt;
       shown.clear();
-      Describe(loop.menu, "", shown);
+      kvctest::DescribeMenu(loop.menu, "", shown);
       at = loop.point;
       ++menus;
       return answer;

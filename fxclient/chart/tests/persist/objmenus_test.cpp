@@ -20,6 +20,7 @@
 #include "CtrlBuffer.h"
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
+#include "MenuLines.h"
 #include "SeriesFixture.h"
 #include "TestModule.h"
 #include "platform/mfc/app.h"
@@ -35,44 +36,6 @@ namespace {
 using kvctest::kAverages;
 using kvctest::kOscillator;
 
-// One line per item as in the user-menu tests; a check mark adds " *",
-// a disabled item " (off)".
-void Describe(CMenu* menu, const std::string& indent, std::vector<std::string>& out) {
-  for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
-    CString text;
-    menu->GetMenuString(i, text, MF_BYPOSITION);
-    const UINT id = menu->GetMenuItemID(static_cast<int>(i));
-    const UINT state = menu->GetMenuState(i, MF_BYPOSITION);
-    if (CMenu* sub = menu->GetSubMenu(static_cast<int>(i))) {
-      out.push_back(indent + "> " + text.GetString());
-      Describe(sub, indent + "  ", out);
-    } else if (id == 0) {
-      out.push_back(indent + "-");
-    } else {
-      out.push_back(indent + text.GetString() + " " + std::to_string(id) + ((state & MF_CHECKED) ? " *" : "") +
-                    ((state & MF_GRAYED) ? " (off)" : ""));
-    }
-  }
-}
-
-void FillQMenu(QMenu* q, CMenu* menu) {
-  for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
-    CString text;
-    menu->GetMenuString(i, text, MF_BYPOSITION);
-    const UINT state = menu->GetMenuState(i, MF_BYPOSITION);
-    if (CMenu* sub = menu->GetSubMenu(static_cast<int>(i))) {
-      FillQMenu(q->addMenu(platform::FromSjis(text.str())), sub);
-    } else if (menu->GetMenuItemID(static_cast<int>(i)) == 0) {
-      q->addSeparator();
-    } else {
-      QAction* a = q->addAction(platform::FromSjis(text.str()));
-      a->setEnabled(!(state & MF_GRAYED));
-      a->setCheckable(state & MF_CHECKED);
-      a->setChecked(state & MF_CHECKED);
-    }
-  }
-}
-
 class ObjMenuTest : public kvctest::SeriesControlTest {
  protected:
   void SetUp() override {
@@ -87,11 +50,11 @@ class ObjMenuTest : public kvctest::SeriesControlTest {
     previous = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
       if (loop.kind != platform::mfc::ModalLoop::Menu) return std::nullopt;
       shown.clear();
-      Describe(loop.menu, "", shown);
+      kvctest::DescribeMenu(loop.menu, "", shown, true);
       ++menus;
       if (keep) {
         QMenu q;
-        FillQMenu(&q, loop.menu);
+        kvctest::FillQMenu(&q, loop.menu);
         q.adjustSize();
         menuImage = q.grab().toImage();
       }
