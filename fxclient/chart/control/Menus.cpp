@@ -260,19 +260,15 @@ int CCtrlLayout::OnLayoutCmd(int command) {
 
 int CCtrlLayout::ShowPriceMenu(int x, int y, CSelParam* record) {
   CDrawObj* obj = record && record->pSubUnit ? record->pSubUnit->GetObj() : nullptr;
-  if (!obj || !m_pCfg || !m_pWnd) return 0;
-  CMenu menu;
-  if (!menu.CreatePopupMenu()) return 0;
-  menu.AppendMenu(MF_STRING | MF_CHECKED | MF_GRAYED, 19999, TitleOf(obj).c_str());
-  if (m_pCfg->m_bObjProp) {
-    menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, 25006, MenuText("P-10152", "Prop").c_str());
-  }
-  return TrackSelObjMenu(&menu, x, y);
+  return ShowTitledMenu(x, y, obj, "P-10152", false);
 }
 
 int CCtrlLayout::ShowSeriesMenu(int x, int y, CSelParam* record) {
   CDrawObj* obj = record && record->pUnit ? record->pUnit->GetObj() : nullptr;
+  return ShowTitledMenu(x, y, obj, "P-10151", m_pWnd && !IsProtected(m_pWnd->GetBuffer(), obj));
+}
+
+int CCtrlLayout::ShowTitledMenu(int x, int y, CDrawObj* obj, const char* propId, bool deletable) {
   if (!obj || !m_pCfg || !m_pWnd) return 0;
   CMenu menu;
   if (!menu.CreatePopupMenu()) return 0;
@@ -280,14 +276,18 @@ int CCtrlLayout::ShowSeriesMenu(int x, int y, CSelParam* record) {
   bool prop = false;
   if (m_pCfg->m_bObjProp) {
     menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, 25006, MenuText("P-10151", "Prop").c_str());
+    menu.AppendMenu(MF_STRING, 25006, MenuText(propId, "Prop").c_str());
     prop = true;
   }
-  if (m_pCfg->m_bDelObj && !IsProtected(m_pWnd->GetBuffer(), obj)) {
+  if (deletable && m_pCfg->m_bDelObj) {
     if (!prop) menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, 25005, MenuText("P-10150", "Del").c_str());
   }
-  return TrackSelObjMenu(&menu, x, y);
+  POINT at{x, y};
+  m_pWnd->ClientToScreen(&at);
+  const int command = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, m_pWnd);
+  if (command == 25005 || command == 25006) OnSelObjCmd(command);
+  return 1;
 }
 
 void CCtrlLayout::GetAxisChoices(CCLPanel* panel, int side, CAxisChoiceArray* out) {
@@ -354,32 +354,10 @@ int CCtrlLayout::SelectAxisY(int index) {
   return 1;
 }
 
-int CCtrlLayout::TrackSelObjMenu(CMenu* menu, int x, int y) {
-  POINT at{x, y};
-  m_pWnd->ClientToScreen(&at);
-  const int command = menu->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, m_pWnd);
-  if (command == 25005 || command == 25006) OnSelObjCmd(command);
-  return 1;
-}
-
 int CCtrlLayout::ShowLSMenu(int x, int y, CSelParam* record) {
   CDrawObj* obj = record && record->pSubUnit ? record->pSubUnit->GetObj() : nullptr;
-  if (!obj || !m_pCfg || !m_pWnd) return 0;
-  const int* system = obj->GetSystem();
-  CMenu menu;
-  if (!menu.CreatePopupMenu()) return 0;
-  menu.AppendMenu(MF_STRING | MF_CHECKED | MF_GRAYED, 19999, TitleOf(obj).c_str());
-  bool prop = false;
-  if (m_pCfg->m_bObjProp) {
-    menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, 25006, MenuText("P-10005", "Prop").c_str());
-    prop = true;
-  }
-  if (!(system && *system) && m_pCfg->m_bDelObj) {
-    if (!prop) menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, 25005, MenuText("P-10150", "Del").c_str());
-  }
-  return TrackSelObjMenu(&menu, x, y);
+  const int* system = obj ? obj->GetSystem() : nullptr;
+  return ShowTitledMenu(x, y, obj, "P-10005", !(system && *system));
 }
 
 int CCtrlLayout::OnSelObjCmd(int command) {

@@ -16,6 +16,7 @@
 #include "QNToolBase.h"
 #include "platform/loader.h"
 #include "platform/sjis.h"
+#include "qntest/MenuPicture.h"
 
 namespace hosttest {
 namespace {
@@ -171,32 +172,13 @@ TEST_F(Menus, ThePlotMenuWithTheHostItems) {
   EXPECT_EQ(spy.items, expected);
 }
 
-// The menu the user sees, drawn as the layer shows a tracked menu.
-void FillQMenu(QMenu* q, CMenu* menu) {
-  for (int pos = 0; pos < static_cast<int>(menu->GetMenuItemCount()); ++pos) {
-    CString text;
-    menu->GetMenuString(static_cast<UINT>(pos), text, MF_BYPOSITION);
-    const UINT state = menu->GetMenuState(static_cast<UINT>(pos), MF_BYPOSITION);
-    if (CMenu* sub = menu->GetSubMenu(pos)) {
-      FillQMenu(q->addMenu(platform::FromSjis(text.str())), sub);
-    } else if (state & MF_SEPARATOR) {
-      q->addSeparator();
-    } else {
-      QAction* a = q->addAction(platform::FromSjis(text.str()));
-      a->setEnabled(!(state & MF_GRAYED));
-      a->setCheckable(state & MF_CHECKED);
-      a->setChecked(state & MF_CHECKED);
-    }
-  }
-}
-
 TEST_F(Menus, ThePriceChartMenuAsShown) {
   MakeMenuChart(false);
   chart_->AddUserMenuItem("Host item", 7, 0, -1, "");
   QImage shown;
   auto old = platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
     QMenu q;
-    FillQMenu(&q, loop.menu);
+    qntest::FillQMenu(&q, loop.menu);
     q.adjustSize();
     shown = q.grab().toImage();
     return 0;

@@ -576,9 +576,11 @@ class CCtrlLayout : public CCriticalSection {
   // The panel menu's entries of the object list, a "Window %d" header for
   // each panel number.
   void AddObjListItems(CMenu* menu, CObjListArray* list);
-  // Shows an object menu at the client point; 25005 and 25006 go to
-  // OnSelObjCmd. 1.
-  int TrackSelObjMenu(CMenu* menu, int x, int y);
+  // The menu of one object at the client point: its disabled title, "Prop"
+  // (message `propId`) with object properties allowed, "Del" when
+  // `deletable` and deletion allowed; 25005 and 25006 go to OnSelObjCmd.
+  // 1 when shown.
+  int ShowTitledMenu(int x, int y, CDrawObj* obj, const char* propId, bool deletable);
   int DeleteSeriesOf(CDrawObj* series);
 
   QImage* m_pMemImage = nullptr;

@@ -1,13 +1,9 @@
 #pragma once
-// The menus the chart shows, as lines of text for the tests and as the
-// Qt menu a user would see for their pictures.
-#include <QMenu>
-
+// The menus the chart shows as lines of text for the tests.
 #include <string>
 #include <vector>
 
 #include "platform/mfc/menu.h"
-#include "platform/sjis.h"
 
 namespace kvctest {
 
@@ -30,24 +26,6 @@ inline void DescribeMenu(CMenu* menu, const std::string& indent, std::vector<std
       if (marks && (state & MF_CHECKED)) line += " *";
       if (marks && (state & MF_GRAYED)) line += " (off)";
       out.push_back(line);
-    }
-  }
-}
-
-inline void FillQMenu(QMenu* q, CMenu* menu) {
-  for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
-    CString text;
-    menu->GetMenuString(i, text, MF_BYPOSITION);
-    const UINT state = menu->GetMenuState(i, MF_BYPOSITION);
-    if (CMenu* sub = menu->GetSubMenu(static_cast<int>(i))) {
-      FillQMenu(q->addMenu(platform::FromSjis(text.str())), sub);
-    } else if (menu->GetMenuItemID(static_cast<int>(i)) == 0) {
-      q->addSeparator();
-    } else {
-      QAction* a = q->addAction(platform::FromSjis(text.str()));
-      a->setEnabled(!(state & MF_GRAYED));
-      a->setCheckable(state & MF_CHECKED);
-      a->setChecked(state & MF_CHECKED);
     }
   }
 }

@@ -27,6 +27,7 @@
 #include "platform/mfc/menu.h"
 #include "platform/sjis.h"
 #include "platform/win.h"
+#include "qntest/MenuPicture.h"
 #include "qntest/QtApplication.h"
 
 QNTEST_QT_APPLICATION();
@@ -54,7 +55,7 @@ class ObjMenuTest : public kvctest::SeriesControlTest {
       ++menus;
       if (keep) {
         QMenu q;
-        kvctest::FillQMenu(&q, loop.menu);
+        qntest::FillQMenu(&q, loop.menu);
         q.adjustSize();
         menuImage = q.grab().toImage();
       }
