@@ -39,6 +39,11 @@ CCtrlInfo& CCtrlInfo::operator=(const CCtrlInfo& other) {
   return *this;
 }
 
+BOOL CCtrlStatic::PreCreateWindow(CREATESTRUCT& cs) {
+  if (cs.style & WS_BORDER) cs.style |= SS_SUNKEN;
+  return CStatic::PreCreateWindow(cs);
+}
+
 // ---- group box drawn by itself
 
 BEGIN_MESSAGE_MAP(CCtrlGroupBox, CCtrlStatic)
@@ -170,6 +175,7 @@ HBRUSH CCtrlEdit::CtlColor(CDC* dc, UINT code) {
 BEGIN_MESSAGE_MAP(CCtrlSpinButton, CWnd)
   ON_WM_CREATE()
   ON_WM_SIZE()
+  ON_WM_PAINT()
   ON_MESSAGE(WM_SETFONT, OnSetFont)
   ON_EN_CHANGE(100, OnEditChange)
 END_MESSAGE_MAP()
@@ -207,8 +213,22 @@ void CCtrlSpinButton::Commit() {
 
 void CCtrlSpinButton::OnSize(UINT, int cx, int cy) {
   const int w = GetFontSize(this, m_pFont).cx;
-  if (m_edit.m_hWnd) m_edit.MoveWindow(0, 0, cx - w, cy);
-  if (m_spin.m_hWnd) m_spin.MoveWindow(cx - w, 0, w, cy);
+  const int b = (GetStyle() & WS_BORDER) ? 1 : 0;
+  if (m_edit.m_hWnd) m_edit.MoveWindow(b, b, cx - w - 2 * b, cy - 2 * b);
+  if (m_spin.m_hWnd) m_spin.MoveWindow(cx - w - b, b, w, cy - 2 * b);
+}
+
+void CCtrlSpinButton::OnPaint() {
+  CPaintDC dc(this);
+  if (!(GetStyle() & WS_BORDER)) return;
+  CRect client;
+  GetClientRect(&client);
+  CPen pen(PS_SOLID, 1, RGB(0x64, 0x64, 0x64));
+  CPen* oldPen = dc.SelectObject(&pen);
+  CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(HOLLOW_BRUSH));
+  dc.Rectangle(&client);
+  dc.SelectObject(oldBrush);
+  dc.SelectObject(oldPen);
 }
 
 LRESULT CCtrlSpinButton::OnSetFont(WPARAM wParam, LPARAM lParam) {

@@ -59,12 +59,12 @@ void FlagOptions(_ST_FLAGSTYLE& f, Use use) {
 // A label and its control in one row: the label at the base, the control
 // a column to the right.
 void LabelledRow(CPropWnd* page, const _ST_POS_INFO& p, int& row, const char* key, const char* text, int kind, int id,
-                 double value, double height) {
+                 double value, double height, int digits = -1) {
   const double y = p.y + row * kvp::kRowPitch;
   const _ST_POS_INFO label = kvp::PosAt(p.x, y, kvp::kCtrlWidth, kvp::kCtrlHeight);
   page->AddCtrlPos(-1, &label, 0, 0, kvp::Text(key, text), 0, -1);
   const _ST_POS_INFO ctrl = kvp::PosAt(p.x + kvp::kColPitch, y, kvp::kCtrlWidth, height);
-  page->AddCtrlPos(kind, &ctrl, id, value, "", 0, -1);
+  page->AddCtrlPos(kind, &ctrl, id, value, "", 0, digits);
   ++row;
 }
 
@@ -114,7 +114,8 @@ void EndCVPProp(CWnd* page, int* field) {
 void InsPUProp(HWND, CWnd* page, int* unit, _ST_POS_INFO* pos, int& row) {
   CPropWnd* p = PageOf(page);
   if (!p || !unit || !pos) return;
-  LabelledRow(p, *pos, row, "P-10028", "Color / Display", 11, 800, *unit, kvp::kCtrlHeight);
+  // A whole number: shown without the chart's price decimals.
+  LabelledRow(p, *pos, row, "P-10028", "Color / Display", 11, 800, *unit, kvp::kCtrlHeight, 0);
 }
 
 void EndPUProp(CWnd* page, int* unit) {

@@ -87,6 +87,9 @@ class KVP_EXPORT CCtrlInfo {
 
 class KVP_EXPORT CCtrlStatic : public CStatic, public ICtrlVal {
  public:
+  // A bordered label (WS_BORDER: a heading, the frame of a group of rows)
+  // shows its frame.
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void SetItems(MultiValArray*) override {}
   void SetValue(double) override {}
   BOOL GetItems(MultiValArray*) override { return TRUE; }
@@ -220,6 +223,8 @@ class KVP_EXPORT CCtrlSpinButton : public CWnd, public ICtrlVal {
  protected:
   int OnCreate(LPCREATESTRUCT cs);
   void OnSize(UINT type, int cx, int cy);
+  // The border of a bordered spin (WS_BORDER) around its edit and arrows.
+  void OnPaint();
   LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
   void OnEditChange() {}
   void ShowValue();

@@ -600,7 +600,8 @@ TEST_F(KvpStudies, PicturesOfTheStudyFamilies) {
     int code;
     const char* file;
   } cases[] = {{4, "ls_trend"}, {12, "ls_pitchfork"}, {15, "ls_retracement"}, {22, "ls_trione"},
-               {18, "ls_gannfan"}, {26, "ls_channel"}, {20, "ls_byangle"}, {27, "ls_daycalc"}};
+               {18, "ls_gannfan"}, {26, "ls_channel"}, {20, "ls_byangle"}, {27, "ls_daycalc"},
+               {6, "ls_rect"}};
   for (const auto& c : cases) {
     auto study = Study(c.code, {Point(1250110, 93000, 150), Point(1250120, 100000, 152), Point(1250128, 0, 149)});
     ASSERT_NE(study, nullptr) << c.file;
@@ -610,6 +611,22 @@ TEST_F(KvpStudies, PicturesOfTheStudyFamilies) {
     });
     EXPECT_EQ(title, "Line Study Property - " + name) << c.file;
   }
+}
+
+TEST_F(KvpStudies, ThePowerUnitIsShownAsAWholeNumber) {
+  Bars(1);
+  auto channel = Study(26, {Point(1250110, 0, 150), Point(1250120, 0, 152)});
+  ASSERT_NE(channel, nullptr);
+  ASSERT_NE(channel->GetPowerUnit(), nullptr);
+  *channel->GetPowerUnit() = 3;
+  CString shown;
+  RunStudy(*channel, [&](CDynamicDlg& dlg, CInnerWnd& inner) {
+    CWnd* edit = inner.FindPage(0) ? inner.FindPage(0)->GetDlgItem(800) : nullptr;
+    ASSERT_NE(edit, nullptr);
+    edit->GetWindowText(shown);
+    Click(&dlg, CDynamicDlg::kCancel);
+  });
+  EXPECT_STREQ(shown.GetString(), "3");
 }
 
 }  // namespace
