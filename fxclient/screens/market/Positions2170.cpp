@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MarketTexts.h"
+#include "PositionParts.h"
 #include "OrderControls.h"
 #include "scrmarket/MarketPositions.h"
 #include "scrorder/ListHelpers.h"
@@ -26,8 +27,64 @@
 #include "zb_utl/ZBConfig.h"
 #include "zb_utl/ZBNumber.h"
 
+namespace scrmarket {
+
+std::string TextAt(const unsigned char* record, size_t at, size_t width) {
+  const char* text = reinterpret_cast<const char*>(record + at);
+  return std::string(text, strnlen(text, width));
+}
+
+void PutText(unsigned char* record, size_t at, size_t width, const std::string& text) {
+  std::memset(record + at, 0, width);
+  std::memcpy(record + at, text.data(), std::min(width, text.size()));
+}
+
+LONG Records(IUXDataRecordset* rows) {
+  LONG n = 0;
+  if (rows) rows->get_RecordCount(&n);
+  return n;
+}
+
+IUXMngData* DataManager() {
+  IUXMngData* manager = nullptr;
+  if (CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
+                       reinterpret_cast<void**>(&manager)) != S_OK)
+    return nullptr;
+  return manager;
+}
+
+void SendRequest(IUXDataLinker* linker, const char* code, const unsigned char* bytes, size_t length) {
+  IUXMngData* manager = DataManager();
+  if (!manager) return;
+  BSTR wide = SysAllocStringSjis(code);
+  manager->RequestData(linker, wide, const_cast<unsigned char*>(bytes), static_cast<LONG>(length));
+  SysFreeString(wide);
+  manager->Release();
+}
+
+LONG RunSettlement(IUXControl* sender, const char* file, ExportMsg& message) {
+  zb_ctl::Held<IUXWndDialog> dialog;
+  const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + file;
+  if (!OpenScreen(path.c_str(), &dialog.p, sender) || !dialog) return 0;
+  zb_ctl::Held<IUXGateWay> gate;
+  if (dialog->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate.p)) == S_OK && gate)
+    gate->SendExportMsg(0, &message, nullptr);
+  LONG result = 0;
+  dialog->DoModal(&result);
+  return result;
+}
+
+}  // namespace scrmarket
+
 namespace {
 
+using scrmarket::DataManager;
+using scrmarket::OwnedCopy;
+using scrmarket::PutText;
+using scrmarket::Records;
+using scrmarket::RunSettlement;
+using scrmarket::SendRequest;
+using scrmarket::TextAt;
 using scrorder::Column;
 using scrorder::Ctl;
 using scrorder::Grid;
@@ -55,21 +112,8 @@ struct Form2170 {
 constexpr Form2170 kOTC{false, 216, 252, "8776", 280, "scr\\FXOTCF2120.zsx"};
 constexpr Form2170 kVMOTC{true, 244, 280, "8804", 300, "scr\\FXVMT02F2120.zsx"};
 
-std::string TextAt(const unsigned char* record, size_t at, size_t width) {
-  const char* text = reinterpret_cast<const char*>(record + at);
-  return std::string(text, strnlen(text, width));
-}
 
-void PutText(unsigned char* record, size_t at, size_t width, const std::string& text) {
-  std::memset(record + at, 0, width);
-  std::memcpy(record + at, text.data(), std::min(width, text.size()));
-}
 
-LONG Records(IUXDataRecordset* rows) {
-  LONG n = 0;
-  if (rows) rows->get_RecordCount(&n);
-  return n;
-}
 
 // The first rate-list row of a symbol (column 1 over 7 characters); -1.
 LONG RateRow(IUXDataRecordset* rates, const std::string& code) {
@@ -200,22 +244,7 @@ int ValuePositions(IUXControl* sender, IUXDataRecordset* rates, const std::strin
   return 1;
 }
 
-IUXMngData* DataManager() {
-  IUXMngData* manager = nullptr;
-  if (CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
-                       reinterpret_cast<void**>(&manager)) != S_OK)
-    return nullptr;
-  return manager;
-}
 
-void Send(IUXDataLinker* linker, const char* code, unsigned char* bytes, size_t length) {
-  IUXMngData* manager = DataManager();
-  if (!manager) return;
-  BSTR wide = SysAllocStringSjis(code);
-  manager->RequestData(linker, wide, bytes, static_cast<LONG>(length));
-  SysFreeString(wide);
-  manager->Release();
-}
 
 IUXDataRecordset* RateList(IUXControl* sender) {
   IUXDataRecordset* rates = nullptr;
@@ -289,19 +318,10 @@ int PositionList(const Form2170& form, IUXControl* sender, intptr_t data, intptr
   if (form.vmotc || (ticks && !ticks->empty())) list.Redraw();
   if (ticks) ticks->clear();
   if (entries.empty() || entries.size() > kRequestLimit) return 1;
-  Send(snapshot.p, "2809", entries.data(), entries.size());
+  SendRequest(snapshot.p, "2809", entries.data(), entries.size());
   return 1;
 }
 
-// Frees a posted reply copy when the handler ends, whatever the path.
-struct OwnedCopy {
-  unsigned char* p;
-  explicit OwnedCopy(intptr_t lParam) : p(reinterpret_cast<unsigned char*>(lParam)) {}
-  OwnedCopy(const OwnedCopy&) = delete;
-  OwnedCopy& operator=(const OwnedCopy&) = delete;
-  ~OwnedCopy() { FreeReplyCopy(p); }
-  size_t Length() const { return PostedReplyLength(p); }
-};
 
 void Snapshot(IUXControl* sender, const OwnedCopy& copy) {
   zb_ctl::Held<IUXDataRecordset> rates;
@@ -325,19 +345,6 @@ void Snapshot(IUXControl* sender, const OwnedCopy& copy) {
   RequestRealOTC(sender, rates.p, 1);
 }
 
-// Opens the settlement screen `file` over the sender with the message and
-// runs it; its result.
-LONG RunSettlement(IUXControl* sender, const char* file, ExportMsg& message) {
-  zb_ctl::Held<IUXWndDialog> dialog;
-  const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + file;
-  if (!OpenScreen(path.c_str(), &dialog.p, sender) || !dialog) return 0;
-  zb_ctl::Held<IUXGateWay> gate;
-  if (dialog->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate.p)) == S_OK && gate)
-    gate->SendExportMsg(0, &message, nullptr);
-  LONG result = 0;
-  dialog->DoModal(&result);
-  return result;
-}
 
 void Detail(const Form2170& form, IUXControl* sender, const OwnedCopy& copy) {
   Ctl table(sender, "tbl");
@@ -431,7 +438,7 @@ int NormalOrder(const Form2170& form, IUXControl* sender) {
   std::memcpy(request.data() + 150, count.data(), std::min<size_t>(count.size(), 5));
   const std::string division = MarketOf(sender);
   std::memcpy(request.data() + 41, division.data(), std::min<size_t>(division.size(), 2));
-  Send(linker.p, form.detailCode, request.data(), length);
+  SendRequest(linker.p, form.detailCode, request.data(), length);
   return 1;
 }
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
 
 #include <cmath>
 #include <cstdio>
@@ -21,6 +23,7 @@
 
 #include "OrderSession.h"
 #include "qntest/QtApplication.h"
+#include "platform/mfc/wnd.h"
 #include "zb_eng/IUXCtlLists.h"
 
 namespace {
@@ -243,6 +246,102 @@ TEST_P(BrokerPositions, TickedPositionsReachTheSettlementScreenOnce) {
   EXPECT_EQ(screens, 1);
   EXPECT_EQ(Positions().size(), book.size());
 }
+
+// The summaries over a book whose symbols' sides take several pages.
+struct SummaryForm {
+  const char* file;
+  const char* query;  // the position query's code
+  const char* rows;  // its record set
+  size_t nameAt;  // the market name in the summary record
+  const char* method;
+};
+
+class BrokerSummary : public BrokerPositions {
+ protected:
+  std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "0,1500,2"}; }
+  SummaryForm Form() const {
+    return GetParam().names ? SummaryForm{"scr\\FXVMT02F2180.zsx", "8802", "rs_8802", 681, "2"}
+                            : SummaryForm{"scr\\FXOTCF2180.zsx", "8604", "rs_8604", 496, "1"};
+  }
+  QWidget* Widget() {
+    IOleWindow* ole = nullptr;
+    dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+    HWND window = nullptr;
+    ole->GetWindow(&window);
+    ole->Release();
+    QWidget* widget = CWnd::FromHandle(window)->GetWidget();
+    widget->show();
+    return widget;
+  }
+};
+
+TEST_P(BrokerSummary, TheSelectedLineSettlesEveryPositionOfItsSymbolAndSide) {
+  std::ofstream(utltest::LoadedEngine::Folder() / "scr" / GetParam().settlement, std::ios::binary)
+      << "<dialog frame-size=\"0\" name=\"settle\" width=\"300\" height=\"80\">"
+         "<cell name=\"cllMethod\"/><cell name=\"cllBS\"/><cell name=\"cllCode\"/><cell name=\"idCnt\"/>"
+         "<cell name=\"cllQty\"/><cell name=\"idList\"/>"
+         "<data key=\"METHOD\" control=\"cllMethod\" style=\"EXP_INPUT\"/><data key=\"BS\" control=\"cllBS\" style=\"EXP_INPUT\"/>"
+         "<data key=\"CODE\" control=\"cllCode\" style=\"EXP_INPUT\"/><data key=\"CNT\" control=\"idCnt\" style=\"EXP_INPUT\"/>"
+         "<data key=\"QTY\" control=\"cllQty\" style=\"EXP_INPUT\"/><data key=\"ID\" control=\"idList\" style=\"EXP_INPUT\"/>"
+         "</dialog>";
+  const SummaryForm form = Form();
+  OpenDialog(form.file);
+  const auto book = Positions();
+  std::map<std::string, int> symbols;
+  for (const auto& [number, p] : book) ++symbols[p.pair];
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == static_cast<LONG>(symbols.size()); }, 20000))
+      << Count("grid01") << " rows for " << symbols.size() << " symbols";
+  for (LONG row = 0; row < Count("grid01"); ++row) {
+    EXPECT_EQ(Field(row, form.nameAt, 5), "OTC") << "the market's name";
+    if (GetParam().names) {
+      EXPECT_EQ(Field(row, 691, 7), Field(row, 10, 7)) << "the symbol's name";
+    }
+  }
+  Picture((std::string("summary2180_") + GetParam().name + ".png").c_str());
+
+  // The second line (sell) of the first row, chosen as a user does.
+  QWidget* widget = Widget();
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10 + 150, 64 + 24 + 33));
+  QCoreApplication::processEvents();
+  const std::string symbol = Field(0, 10, 7);
+  std::string ids;
+  long long quantity = 0;
+  long count = 0;
+  for (const auto& [number, p] : book)
+    if (p.pair == symbol && p.side == "2") ids += number + ",", quantity += p.qty, ++count;
+  ASSERT_GT(count, 50) << "more than a page";
+  std::map<std::string, std::string> handed;
+  int screens = 0;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    if (!screen) return IDOK;
+    if (In(screen, "idList")) {
+      ++screens;
+      for (const char* name : {"cllMethod", "cllBS", "cllCode", "idCnt", "cllQty", "idList"})
+        handed[name] = ValueOf(In(screen, name));
+    }
+    screen->Release();
+    return IDCANCEL;
+  };
+  EXPECT_EQ(Press(GetParam().names ? "OnClickSettleBtn_VMOTC" : "OnClickSettleBtn_OTC", "btnSettle"), 1);
+  ASSERT_TRUE(PumpUntil([&] { return screens > 0; }, 20000)) << Count(form.rows) << " positions collected";
+  EXPECT_EQ(handed["cllMethod"], form.method);
+  EXPECT_EQ(handed["cllBS"], "1") << "a sell line settles by buying";
+  EXPECT_EQ(handed["cllCode"], symbol);
+  EXPECT_EQ(handed["idCnt"], std::to_string(count));
+  EXPECT_EQ(handed["cllQty"], std::to_string(quantity));
+  // The ids in the server's order, which is the book's numbering.
+  EXPECT_EQ(handed["idList"], ids);
+  int pages = 0;
+  for (std::string line = peer_->NextLine(); !line.empty() && pages < (count + 49) / 50; line = peer_->NextLine())
+    pages += line.rfind(std::string("RECV ") + form.query + " ", 0) == 0;
+  EXPECT_EQ(pages, (count + 49) / 50) << "one request a page";
+  EXPECT_EQ(screens, 1);
+  EXPECT_EQ(Positions().size(), book.size()) << "nothing settled by the summary itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, BrokerSummary, ::testing::ValuesIn(kEditions),
+                         [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Editions, BrokerPositions, ::testing::ValuesIn(kEditions),
                          [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
