@@ -65,8 +65,8 @@ struct Form2180 {
   LONG summaryLength;  // a reply longer than this holds records
   size_t nameAt;  // the market name (5 bytes)
 };
-constexpr Form2180 kOTC{false, "8604", "O8604", "rs_8604", 146, 151, 192, "scr\\FXOTCF2120.zsx", "1", 8384, 699, 496};
-constexpr Form2180 kVMOTC{true, "8802", "O8802", "rs_8802", 174, 179, 257, "scr\\FXVMT02F2120.zsx", "2", 8803, 907,
+constexpr Form2180 kSummaryOTC{false, "8604", "O8604", "rs_8604", 146, 151, 192, "scr\\FXOTCF2120.zsx", "1", 8384, 699, 496};
+constexpr Form2180 kSummaryVMOTC{true, "8802", "O8802", "rs_8802", 174, 179, 257, "scr\\FXVMT02F2120.zsx", "2", 8803, 907,
                           681};
 constexpr size_t kSymbolNameAt = 691, kSymbolNameMost = 100;
 
@@ -232,27 +232,27 @@ int ListNames(IUXControl* sender, intptr_t header, intptr_t data, intptr_t lengt
 extern "C" {
 
 SCRMARKET_EXPORT int OnClickSettleBtn_OTC(IUXControl* sender) {
-  return scrmarket::Guarded("OnClickSettleBtn_OTC", [&] { return SettleButton(kOTC, sender); });
+  return scrmarket::Guarded("OnClickSettleBtn_OTC", [&] { return SettleButton(kSummaryOTC, sender); });
 }
 
 SCRMARKET_EXPORT int OnClickSettleBtn_VMOTC(IUXControl* sender) {
-  return scrmarket::Guarded("OnClickSettleBtn_VMOTC", [&] { return SettleButton(kVMOTC, sender); });
+  return scrmarket::Guarded("OnClickSettleBtn_VMOTC", [&] { return SettleButton(kSummaryVMOTC, sender); });
 }
 
 SCRMARKET_EXPORT int OnRecvUserMSGIn2180_OTC(IUXControl* sender, HWND, UINT, intptr_t wParam, intptr_t lParam) {
-  return scrmarket::Guarded("OnRecvUserMSGIn2180_OTC", [&] { return PageReply(kOTC, sender, wParam, lParam); });
+  return scrmarket::Guarded("OnRecvUserMSGIn2180_OTC", [&] { return PageReply(kSummaryOTC, sender, wParam, lParam); });
 }
 
 SCRMARKET_EXPORT int OnRecvUserMSGIn2180_VMOTC(IUXControl* sender, HWND, UINT, intptr_t wParam, intptr_t lParam) {
-  return scrmarket::Guarded("OnRecvUserMSGIn2180_VMOTC", [&] { return PageReply(kVMOTC, sender, wParam, lParam); });
+  return scrmarket::Guarded("OnRecvUserMSGIn2180_VMOTC", [&] { return PageReply(kSummaryVMOTC, sender, wParam, lParam); });
 }
 
 SCRMARKET_EXPORT int OnPostRcv8384_OTC(IUXControl* sender, intptr_t header, intptr_t, intptr_t length) {
-  return scrmarket::Guarded("OnPostRcv8384_OTC", [&] { return Summary(kOTC, sender, header, length); });
+  return scrmarket::Guarded("OnPostRcv8384_OTC", [&] { return Summary(kSummaryOTC, sender, header, length); });
 }
 
 SCRMARKET_EXPORT int OnPostRcv8803_VMOTC(IUXControl* sender, intptr_t header, intptr_t, intptr_t length) {
-  return scrmarket::Guarded("OnPostRcv8803_VMOTC", [&] { return Summary(kVMOTC, sender, header, length); });
+  return scrmarket::Guarded("OnPostRcv8803_VMOTC", [&] { return Summary(kSummaryVMOTC, sender, header, length); });
 }
 
 SCRMARKET_EXPORT int OnClickSettleAll_VMOTC(IUXControl* sender) {
