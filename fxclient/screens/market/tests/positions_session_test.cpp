@@ -151,6 +151,21 @@ class BrokerPositions : public ordersession::Fixture, public ::testing::WithPara
       if (Field(row, 202, 15).empty()) return false;
     return Count("grid01") > 0;
   }
+  // The settlement screen, when it runs, gives its cells into `handed`
+  // and is cancelled; boxes are answered OK.
+  void CaptureSettlement(std::map<std::string, std::string>& handed, int& screens) {
+    onModal_ = [&handed, &screens](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      IUXControl* screen = ordersession::ScreenOfLoop(loop);
+      if (!screen) return IDOK;
+      if (In(screen, "idList")) {
+        ++screens;
+        for (const char* name : {"cllMethod", "cllMK", "cllCode", "cllBS", "cllType", "idCnt", "cllQty", "idList"})
+          handed[name] = ValueOf(In(screen, name));
+      }
+      screen->Release();
+      return IDCANCEL;
+    };
+  }
   int Press(const char* handler, const char* button) {
     return reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(market_, handler))(In(root_, button));
   }
@@ -220,17 +235,7 @@ TEST_P(BrokerPositions, TickedPositionsReachTheSettlementScreenOnce) {
   }
   std::map<std::string, std::string> handed;
   int screens = 0;
-  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
-    IUXControl* screen = ordersession::ScreenOfLoop(loop);
-    if (!screen) return IDOK;
-    if (In(screen, "idList")) {
-      ++screens;
-      for (const char* name : {"cllMethod", "cllMK", "cllCode", "cllBS", "cllType", "idCnt", "cllQty", "idList"})
-        handed[name] = ValueOf(In(screen, name));
-    }
-    screen->Release();
-    return IDCANCEL;
-  };
+  CaptureSettlement(handed, screens);
   EXPECT_EQ(Press(GetParam().handler, "btnSettle"), 1);
   ASSERT_TRUE(PumpUntil([&] { return screens > 0; }, 20000));
   EXPECT_EQ(handed["cllMethod"], "1") << "the button's method";
@@ -263,16 +268,6 @@ class BrokerSummary : public BrokerPositions {
     return GetParam().names ? SummaryForm{"scr\\FXVMT02F2180.zsx", "8802", "rs_8802", 681, "2"}
                             : SummaryForm{"scr\\FXOTCF2180.zsx", "8604", "rs_8604", 496, "1"};
   }
-  QWidget* Widget() {
-    IOleWindow* ole = nullptr;
-    dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
-    HWND window = nullptr;
-    ole->GetWindow(&window);
-    ole->Release();
-    QWidget* widget = CWnd::FromHandle(window)->GetWidget();
-    widget->show();
-    return widget;
-  }
 };
 
 TEST_P(BrokerSummary, TheSelectedLineSettlesEveryPositionOfItsSymbolAndSide) {
@@ -300,7 +295,8 @@ TEST_P(BrokerSummary, TheSelectedLineSettlesEveryPositionOfItsSymbolAndSide) {
   Picture((std::string("summary2180_") + GetParam().name + ".png").c_str());
 
   // The second line (sell) of the first row, chosen as a user does.
-  QWidget* widget = Widget();
+  QWidget* widget = Shown();
+  ASSERT_NE(widget, nullptr);
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(10 + 150, 64 + 24 + 33));
   QCoreApplication::processEvents();
   const std::string symbol = Field(0, 10, 7);
@@ -312,17 +308,7 @@ TEST_P(BrokerSummary, TheSelectedLineSettlesEveryPositionOfItsSymbolAndSide) {
   ASSERT_GT(count, 50) << "more than a page";
   std::map<std::string, std::string> handed;
   int screens = 0;
-  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
-    IUXControl* screen = ordersession::ScreenOfLoop(loop);
-    if (!screen) return IDOK;
-    if (In(screen, "idList")) {
-      ++screens;
-      for (const char* name : {"cllMethod", "cllBS", "cllCode", "idCnt", "cllQty", "idList"})
-        handed[name] = ValueOf(In(screen, name));
-    }
-    screen->Release();
-    return IDCANCEL;
-  };
+  CaptureSettlement(handed, screens);
   EXPECT_EQ(Press(GetParam().names ? "OnClickSettleBtn_VMOTC" : "OnClickSettleBtn_OTC", "btnSettle"), 1);
   ASSERT_TRUE(PumpUntil([&] { return screens > 0; }, 20000)) << Count(form.rows) << " positions collected";
   EXPECT_EQ(handed["cllMethod"], form.method);

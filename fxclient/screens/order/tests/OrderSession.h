@@ -237,16 +237,21 @@ class Fixture : public ::testing::Test {
     root_ = root;
   }
   // The open screen shown and saved as build/pictures/<name>.
-  void Picture(const char* name) {
+  // The open screen's widget, shown; null without one.
+  QWidget* Shown() {
     IOleWindow* ole = nullptr;
-    dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
-    ASSERT_NE(ole, nullptr);
+    if (!dialog_ || dialog_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) != S_OK || !ole)
+      return nullptr;
     HWND window = nullptr;
     ole->GetWindow(&window);
     ole->Release();
-    QWidget* widget = CWnd::FromHandle(window)->GetWidget();
+    QWidget* widget = window ? CWnd::FromHandle(window)->GetWidget() : nullptr;
+    if (widget) widget->show();
+    return widget;
+  }
+  void Picture(const char* name) {
+    QWidget* widget = Shown();
     ASSERT_NE(widget, nullptr);
-    widget->show();
     QCoreApplication::processEvents();
     const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
     std::filesystem::create_directories(folder);
