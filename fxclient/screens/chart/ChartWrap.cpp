@@ -191,9 +191,12 @@ int CChartWrap::SetCallBackPoint(HWND window, UINT message, int param) {
 
 int CChartWrap::SetNotifySink(ICodeCtrl* sink, _ST_CRT_UNIT* unit) {
   m_pSink = sink;
-  // Preparing the unit's requests belongs to the data handler's requests.
-  (void)unit;
-  return 0;
+  if (!unit || !m_pDataHandler) return 0;
+  return m_pDataHandler->PrepareRequests(this, unit);
+}
+
+int CChartWrap::TrCodeOf(int, int request, _ST_CRT_CF* condition) {
+  return m_pSink && condition ? m_pSink->GetTrCode(0, request, condition) : 0;
 }
 
 int CChartWrap::AddScreenHandlers(const std::vector<const _ST_CRT_CF*>* list) {

@@ -2,6 +2,7 @@
 // real-time registrations and releases by market, exchange, period and
 // price type, and the unit's session times from the session store.
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "scrchart/ChartUnit.h"
@@ -55,6 +56,39 @@ int CFXCodeCtrl::GetTrCode(int flag, int callKind, _ST_CRT_CF* condition) {
     }
     default: return 0;
   }
+}
+
+void CFXCodeCtrl::RefreshUnit(_ST_CRT_CF* condition) {
+  if (!condition) return;
+  std::string timeKind;
+  _ST_FXCODE* issue = nullptr;
+  const char division = static_cast<char>('0' + condition->exchange % 10);
+  if (Get_IssueInfoByCode(division, condition->symbolCode.c_str(), &issue) && issue) {
+    const std::string digits(issue->szDecPoint, strnlen(issue->szDecPoint, sizeof issue->szDecPoint));
+    condition->pricePoint = std::atoi(digits.c_str());
+    condition->pricePointCopy = condition->pricePoint;
+    timeKind.assign(issue->szSessionKind, strnlen(issue->szSessionKind, sizeof issue->szSessionKind));
+  }
+  BuildFullCode(condition);
+  condition->scaled = 1;
+  AdjustPriceDigits(condition);
+  if (condition->timeType >= 0 && condition->timeType <= 2) condition->callType = 0;
+  FillTimeInfo(condition, timeKind.c_str());
+}
+
+void CFXCodeCtrl::RefreshUnitRecord(_ST_CRTCTRL_PACK* entry) {
+  if (entry) RefreshUnit(&entry->condition);
+}
+
+void CFXCodeCtrl::RefreshAllUnits(_ST_CRT_UNIT* unit) {
+  if (!unit) return;
+  RefreshUnit(&unit->main);
+  for (_ST_CRTCTRL_PACK& entry : unit->entries) RefreshUnitRecord(&entry);
+}
+
+void CFXCodeCtrl::AdjustPriceDigits(_ST_CRT_CF* condition) {
+  if (condition && (condition->exchange == 1 || condition->exchange == 2) && PriceTypeOf(*condition) == 20)
+    ++condition->pricePoint;
 }
 
 void CFXCodeCtrl::BuildFullCode(_ST_CRT_CF* condition) {

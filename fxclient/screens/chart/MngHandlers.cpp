@@ -16,10 +16,23 @@ namespace {
 using scrchart::ControlText;
 using scrchart::PutControlText;
 
-// The named control under the sender, with a reference, or null.
+// The named control of the sender's screen, or of a screen holding it
+// (the code-data fields lie in a gate of their own), with a reference, or
+// null.
 IUXControl* Named(IUXControl* sender, const std::string& name) {
   IUXControl* found = nullptr;
-  GetControl<IUXControl>(sender, name.c_str(), &found);
+  if (!sender) return nullptr;
+  sender->AddRef();
+  IUXControl* level = sender;
+  while (level) {
+    if (GetControl<IUXControl>(level, name.c_str(), &found) && found) break;
+    found = nullptr;
+    IUXControl* parent = nullptr;
+    level->GetParentCtrl(&parent);
+    level->Release();
+    level = parent;
+  }
+  if (level) level->Release();
   return found;
 }
 

@@ -1,7 +1,19 @@
 #include "CvtDataHandler.h"
 
+#include <cstdio>
+
+#include "CvtScrBase.h"
 #include "KVCChart.h"
+#include "scrchart/ChartUnit.h"
 #include "scrchart/ChartWrap.h"
+
+CCvtDataHandler::CCvtDataHandler(CChartWrap* host) : host_(host) {}
+
+CCvtDataHandler::~CCvtDataHandler() {
+  for (auto& handler : handlers_)
+    if (handler) handler->CloseReal();
+  handlers_.clear();
+}
 
 int CCvtDataHandler::SetRequestMode(int mode) {
   mode_ = mode;
@@ -19,14 +31,50 @@ int CCvtDataHandler::LoadTrCodeInfo(CComNode* node) { return trInfo_.Load(node);
 int CCvtDataHandler::LoadSHSpec(CComNode* node) { return node ? 1 : 0; }
 int CCvtDataHandler::LoadSHMultiOnce(CComNode* node) { return node ? 1 : 0; }
 
-int CCvtDataHandler::AddScrHandler(const _ST_CRT_CF& condition, CChartWrap*, int) {
-  handlers_.push_back(condition);
+std::unique_ptr<CCvtScrBase> CCvtDataHandler::CreateScrHandler(int overlay, int manual) {
+  if (overlay || manual) return std::make_unique<CCvtScrManual>(this, mode_);
+  return std::make_unique<CCvtScrAuto>(this, mode_);
+}
+
+CCvtScrBase* CCvtDataHandler::AddScrHandler(const _ST_CRT_CF& condition, CChartWrap* host, int tag) {
+  _ST_CRT_CF copy = condition;
+  std::unique_ptr<CCvtScrBase> handler;
+  if (mode_ == 1) {
+    handler = CreateScrHandler(0, 1);
+    AttachOverlayHandlers(host, copy, tag, handler.get());
+  } else {
+    handler = CreateScrHandler(0, 0);
+  }
+  handler->Init(host, &copy, 0);
+  // A manual series takes its pack number with each new condition.
+  if (mode_ == 1) handler->GetChartCond()->requestPack = -1;
+  handlers_.push_back(std::move(handler));
+  return handlers_.back().get();
+}
+
+int CCvtDataHandler::PrepareRequests(CChartWrap* host, _ST_CRT_UNIT* unit) {
+  if (mode_ != 1 || !unit) return 0;
+  unit->main.requestPack = 0;
+  AddScrHandler(unit->main, host, 0);
+  int number = 0;
+  for (_ST_CRTCTRL_PACK& entry : unit->entries) {
+    entry.condition.requestPack = ++number;
+    AddScrHandler(entry.condition, host, -1);
+  }
   return 1;
 }
 
 int CCvtDataHandler::StartHandlers(CChartWrap*) { return requests_ ? 1 : 0; }
 
-void CCvtDataHandler::ResetAll() {}
+void CCvtDataHandler::ResetAll() {
+  symbolCount_ = 0;
+  if (mode_ != 1) return;
+  for (auto& handler : handlers_)
+    if (handler) handler->CloseReal();
+  if (!host_) return;
+  if (auto clear = host_->ChartExport<decltype(&SEF_ClearData)>("SEF_ClearData"))
+    if (host_->ChartWindow()) clear(host_->ChartWindow());
+}
 
 int CCvtDataHandler::RefreshOverlays(int which, int on) {
   if (on) overlayRequests_ |= which;
@@ -34,11 +82,83 @@ int CCvtDataHandler::RefreshOverlays(int which, int on) {
   return 1;
 }
 
-int CCvtDataHandler::OnReceive(CZBCrtDataLinker* linker) { return linker ? 1 : 0; }
+int CCvtDataHandler::OnReceive(CZBCrtDataLinker* linker) {
+  if (mode_ != 1 || !linker || handlers_.empty()) return 0;
+  int position = 0;
+  for (auto& handler : handlers_) {
+    if (!handler || !handler->HasDataLinker()) continue;
+    CCvtCallBase* owner = nullptr;
+    _ST_DLINFO* info = handler->FindDLInfo(linker, &owner);
+    if (!info || !owner) {
+      ++position;
+      continue;
+    }
+    const int result = owner->OnRecvData(position, info);
+    _ST_CRT_CF* condition = owner->GetChartCond();
+    condition->historyComplete = result > 0 ? 1 : 0;
+    if (condition->completionFlag) *condition->completionFlag = condition->historyComplete;
+    break;
+  }
+  return CompleteReceive();
+}
 
-int CCvtDataHandler::RequestData(CChartWrap*, _ST_CRT_UNIT* unit) {
+int CCvtDataHandler::CompleteReceive() {
+  for (auto& handler : handlers_)
+    if (!handler || !handler->IsRecvComplete()) return 1;
+  if (!drawPending_) return 1;
+  if (host_ && host_->ChartWindow())
+    if (auto draw = host_->ChartExport<decltype(&SEF_DrawPrice)>("SEF_DrawPrice")) {
+      draw(host_->ChartWindow());
+      ++draws_;
+    }
+  ApplyChartTypeChange();
+  drawPending_ = 0;
+  NotifyScrHandlers();
+  return 1;
+}
+
+void CCvtDataHandler::ApplyChartTypeChange() {
+  for (size_t i = 0; i < handlers_.size(); ++i) {
+    if (!handlers_[i]) continue;
+    _ST_CRT_CF* condition = handlers_[i]->GetChartCond();
+    if (i == 0 && condition->chartTypeRequest && host_) {
+      char text[64];
+      std::snprintf(text, sizeof text, "SEF_ProcCType|%d |", condition->chartShape);
+      host_->CallChartFunction(text, nullptr);
+      condition->chartTypeRequest = 0;
+    }
+    condition->changed = 0;
+  }
+}
+
+void CCvtDataHandler::NotifyScrHandlers() {
+  if (handlers_.empty()) return;
+  const int flags = host_ ? host_->GetOptionFlags() : 0;
+  if ((flags & 0x40000000) && (flags & 0x01000000)) return;
+  for (auto& handler : handlers_)
+    if (handler) handler->RegisterReal();
+}
+
+int CCvtDataHandler::RequestData(CChartWrap* host, _ST_CRT_UNIT* unit) {
   if (!unit) return 0;
   ++requestCount_;
+  if (mode_ != 1 || handlers_.empty()) return 0;
+  drawPending_ = 1;
+  for (size_t i = 0; i < handlers_.size(); ++i) {
+    if (i == 0) {
+      ++symbolCount_;
+      handlers_[0]->ApplyCondition(host, &unit->main);
+      continue;
+    }
+    if (i - 1 >= unit->entries.size()) continue;
+    _ST_CRTCTRL_PACK& entry = unit->entries[i - 1];
+    if (entry.use && !entry.condition.symbolCode.empty()) {
+      handlers_[i]->ApplyCondition(host, &entry.condition);
+      ++symbolCount_;
+    }
+  }
+  for (auto& handler : handlers_)
+    if (handler) handler->SendRequest(nullptr, nullptr);
   return 1;
 }
 

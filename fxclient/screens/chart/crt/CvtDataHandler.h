@@ -12,14 +12,15 @@
 
 class CChartWrap;
 class CComNode;
+class CCvtScrBase;
 class CZBCrtDataLinker;
 struct _ST_CRT_UNIT;
 
 
 class CCvtDataHandler {
  public:
-  explicit CCvtDataHandler(CChartWrap* host) : host_(host) {}
-  virtual ~CCvtDataHandler() = default;
+  explicit CCvtDataHandler(CChartWrap* host);
+  virtual ~CCvtDataHandler();
   CCvtDataHandler(const CCvtDataHandler&) = delete;
   CCvtDataHandler& operator=(const CCvtDataHandler&) = delete;
 
@@ -39,21 +40,37 @@ class CCvtDataHandler {
   virtual int LoadSHSpec(CComNode* node);
   virtual int LoadSHMultiOnce(CComNode* node);
 
-  // One screen handler for the condition: 1.
-  virtual int AddScrHandler(const _ST_CRT_CF& condition, CChartWrap* host, int tag);
-  const std::vector<_ST_CRT_CF>& ScreenHandlers() const { return handlers_; }
+  // A new screen handler of the mode's class.
+  virtual std::unique_ptr<CCvtScrBase> CreateScrHandler(int overlay, int manual);
+  // One screen handler for the condition, appended and returned.
+  virtual CCvtScrBase* AddScrHandler(const _ST_CRT_CF& condition, CChartWrap* host, int tag);
+  // Further handlers behind a manual series' handler (none here).
+  virtual void AttachOverlayHandlers(CChartWrap*, const _ST_CRT_CF&, int, CCvtScrBase*) {}
+  // Manual mode: one handler for the unit's main condition (pack 0) and
+  // one for each of its sub-units (packs 1, 2, ...): 1; 0 in automatic mode.
+  virtual int PrepareRequests(CChartWrap* host, _ST_CRT_UNIT* unit);
+  int HandlerCount() const { return static_cast<int>(handlers_.size()); }
+  CCvtScrBase* ScreenHandler(int i) const {
+    return i >= 0 && i < HandlerCount() ? handlers_[static_cast<size_t>(i)].get() : nullptr;
+  }
+  CChartWrap* Host() const { return host_; }
+  int DrawPending() const { return drawPending_; }
+  int Draws() const { return draws_; }
   // 0 without request manager; 1 otherwise.
   virtual int StartHandlers(CChartWrap* host);
   // Forgets every series' data.
   virtual void ResetAll();
   // Asks again for (on) or stops (off) the order (1) or position (2) marks.
   virtual int RefreshOverlays(int which, int on);
-  // The unit's conditions applied to the screen handlers and requested: 1.
+  // The unit's conditions applied to the screen handlers and requested:
+  // 1; 0 in automatic mode or without screen handlers.
   virtual int RequestData(CChartWrap* host, _ST_CRT_UNIT* unit);
   int Requests() const { return requestCount_; }
   // The chart restores a saved file: 0 without screen handlers or export.
   virtual int LoadData(int a, const char* file, const char* attribute, const char* value);
-  // A complete response of one of the host's linkers.
+  // A complete response of one of the host's linkers, routed to the
+  // handler that owns it; once every series is complete the chart is drawn
+  // once and the handlers register their real-time feeds.
   virtual int OnReceive(CZBCrtDataLinker* linker);
   void SetCallBackPoint(HWND window, UINT message, int param) {
     callbackWindow_ = window;
@@ -67,7 +84,15 @@ class CCvtDataHandler {
   int multiOnce_ = 0;
   std::unique_ptr<CCvtReqMng> requests_;
   CCvtTrInfo trInfo_;
-  std::vector<_ST_CRT_CF> handlers_;
+  // The completion step after every response.
+  int CompleteReceive();
+  void ApplyChartTypeChange();
+  void NotifyScrHandlers();
+
+  std::vector<std::unique_ptr<CCvtScrBase>> handlers_;
+  int drawPending_ = 0;
+  int draws_ = 0;
+  int symbolCount_ = 0;
   HWND callbackWindow_ = nullptr;
   UINT callbackMessage_ = 0;
   int callbackParam_ = 0;

@@ -161,6 +161,10 @@ int GetHPrice(const unsigned char* data, int length, CCvtFormatPack& entry, int 
     const long long at = static_cast<long long>(start) + static_cast<long long>(k) * entry.recordLength;
     if (at < 0 || at + entry.recordLength > length) break;  // no record past the data
     _ST_DODPB& bar = price->arrBars[count - 1 - k];
+    // A record starts as a blank bar: data and Heikin-Ashi valid until the
+    // checks say otherwise (the chart library hands out zeroed bars).
+    bar.dwFlag |= PB_DATA;
+    bar.dwAvgFlag |= 1u;
     CCvtFormat::ConvertRecord(&bar, entry, data + at, entry.recordLength);
     int valid = 1;
     CheckBar(&valid, &bar, kind, 0);

@@ -8,6 +8,7 @@
 
 #include "ChartScreen.h"
 #include "CvtDataHandler.h"
+#include "CvtScrBase.h"
 #include "KVCChart.h"
 #include "PriceBar.h"
 #include "platform/mfc/dc.h"
@@ -107,14 +108,17 @@ TEST_F(ChartHost, TheHostIsChild2010AndItsChartFillsTheControl) {
   EXPECT_EQ(host->SymbolFolder(), "Chart/PSF/");
   EXPECT_NE(host->FormatHandler(), nullptr);
   ASSERT_NE(host->DataHandler(), nullptr);
-  EXPECT_EQ(host->DataHandler()->RequestMode(), 0);
-  ASSERT_EQ(host->DataHandler()->ScreenHandlers().size(), 1u);
-  const _ST_CRT_CF& series = host->DataHandler()->ScreenHandlers()[0];
-  EXPECT_EQ(series.requestPack, 0);
-  EXPECT_EQ(series.exchange, 1);
-  EXPECT_EQ(series.timeType, 1);
-  EXPECT_EQ(series.pricePoint, 3);
-  EXPECT_EQ(series.useSymbol, 1);
+  // The FX chart makes its own requests: its series come with the unit
+  // record, one request pack for them.
+  EXPECT_EQ(host->DataHandler()->RequestMode(), 1);
+  EXPECT_EQ(host->DataHandler()->HandlerCount(), 0);
+  ASSERT_NE(host->DataHandler()->RequestManager(), nullptr);
+  const CCvtReqPack* pack = host->DataHandler()->RequestManager()->Find(0);
+  ASSERT_NE(pack, nullptr);
+  ASSERT_EQ(pack->units.size(), 2u);
+  EXPECT_EQ(pack->units[0]->request, 0);
+  EXPECT_EQ(pack->units[1]->request, 1);
+  EXPECT_EQ(pack->units[1]->seq, -1);
   // The module folder is the one of the module's file.
   const std::string folder = host->ModuleFolder();
   ASSERT_FALSE(folder.empty());
@@ -156,9 +160,9 @@ TEST_F(ChartHost, ScreenHandlersOfTheEnvironmentFollowTheRequestMode) {
     ASSERT_NE(host, nullptr) << c.request;
     EXPECT_EQ(host->EntryName(), "SEF_CreateChartEx");
     EXPECT_EQ(host->DataHandler()->RequestMode(), c.mode) << c.request;
-    ASSERT_EQ(host->DataHandler()->ScreenHandlers().size(), c.handlers) << c.request;
+    ASSERT_EQ(static_cast<size_t>(host->DataHandler()->HandlerCount()), c.handlers) << c.request;
     if (c.handlers) {
-      const _ST_CRT_CF& s = host->DataHandler()->ScreenHandlers()[0];
+      const _ST_CRT_CF& s = *host->DataHandler()->ScreenHandler(0)->GetChartCond();
       EXPECT_EQ(s.requestPack, 31);
       EXPECT_EQ(s.timeType, 2);
       EXPECT_EQ(s.timeGap[3], 5);
@@ -429,7 +433,7 @@ TEST_F(ChartHost, TheChartScreenShowsItsChartFillingTheControl) {
   ASSERT_NE(Open("FXChart", HomeFile("scr/FXChart.zsx")), nullptr);
   Widget()->show();
   QCoreApplication::processEvents();
-  CChartWrapWnd* host = HostOn("crtMain");
+  CChartWrapWnd* host = HostOn("chart");
   ASSERT_NE(host, nullptr);
   RECT client{};
   ::GetClientRect(host->ChartWindow(), &client);

@@ -148,6 +148,13 @@ class CFXCodeCtrl : public CChartCodeCtrl {
   void FillTimeInfo(_ST_CRT_CF* condition, const char* kind) override;
   // The symbol code followed by its extra.
   void BuildFullCode(_ST_CRT_CF* condition) override;
+  // One unit from the symbol's issue record: price digits, full key,
+  // scaling, digits of price type 20, date mode and session times.
+  void RefreshUnit(_ST_CRT_CF* condition) override;
+  void RefreshUnitRecord(_ST_CRTCTRL_PACK* entry) override;
+  void RefreshAllUnits(_ST_CRT_UNIT* unit) override;
+  // Exchange 1 or 2 with price type 20 shows one digit more.
+  void AdjustPriceDigits(_ST_CRT_CF* condition);
 };
 class CCFDCodeCtrl : public CFXCodeCtrl {
  public:

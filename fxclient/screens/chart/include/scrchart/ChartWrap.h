@@ -50,7 +50,12 @@ class CChartWrap : public CWnd {
   virtual int RefreshShowFlags(int unused);
   virtual int OnLinkerResponse(int key, CZBCrtDataLinker* linker, int unused);
   virtual int SetCallBackPoint(HWND window, UINT message, int param);
+  // The sink, and with a unit record the data handler's screen handlers
+  // for its series.
   virtual int SetNotifySink(ICodeCtrl* sink, _ST_CRT_UNIT* unit);
+  // The transaction code of a request of that data type and kind (0
+  // history, 1 real time) for the condition, by the sink: 0 for none.
+  virtual int TrCodeOf(int dataType, int request, _ST_CRT_CF* condition);
   // A screen handler for each condition of the list (null entries skipped).
   virtual int AddScreenHandlers(const std::vector<const _ST_CRT_CF*>* list);
   virtual int SActForce(const CString* a, int b, int c, void** result);

@@ -99,6 +99,8 @@ class CZBCrtDataLinker : public IUXDataLinker, public CCriticalSection {
   int DataKey() const { return dataKey_; }
   void SetSpecName(const std::string& name) { specName_ = name.substr(0, 31); }
   int TrCode() const { return trCode_; }
+  // The code whose answers the linker takes (the layout may name another).
+  void SetTrCode(int code) { trCode_ = code; }
   int RealData() const { return realData_; }
   const std::string& CodeText() const { return codeText_; }
   const std::string& CloseCodeText() const { return closeCodeText_; }

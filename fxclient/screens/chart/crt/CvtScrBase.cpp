@@ -1,0 +1,288 @@
+#include "CvtScrBase.h"
+
+#include <ctime>
+
+#include "CvtDataHandler.h"
+#include "CvtFormat.h"
+#include "CvtPrice.h"
+#include "KVCChart.h"
+#include "scrchart/ChartWrap.h"
+#include "scrchart/CodeCtrl.h"
+#include "scrchart/ZBCrtDataLinker.h"
+#include "zb_log/ZBLog.h"
+
+namespace {
+
+constexpr int kLastDataType = 5;
+
+int TodayYmd() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+#define SCR_LOG(...) WriteLog(0, "crt\\CvtScrBase", "CCvtScrBase::OnRecvData4Real", __LINE__, __VA_ARGS__)
+
+}  // namespace
+
+CCvtScrBase::CCvtScrBase(CCvtDataHandler* owner, int mode) : mode_(mode), owner_(owner) { ResetLinks(true); }
+
+CCvtScrBase::~CCvtScrBase() { ResetLinks(false); }
+
+CChartWrap* CCvtScrBase::Host() const { return owner_ ? owner_->Host() : nullptr; }
+
+HWND CCvtScrBase::ChartWindow() const { return Host() ? Host()->ChartWindow() : nullptr; }
+
+template <class F>
+F CCvtScrBase::Export(const char* name) const {
+  return Host() ? Host()->ChartExport<F>(name) : nullptr;
+}
+
+void CCvtScrBase::ResetLinks(bool keep) {
+  Lock();
+  price_ = nullptr;
+  infos_[0].clear();
+  infos_[1].clear();
+  sequence_ = 0;
+  done_ = 0;
+  pending_.clear();
+  // The linkers leave the data manager (a registration still held ends)
+  // before they go.
+  for (CZBCrtDataLinker* linker : linkers_) {
+    linker->Detach();
+    linker->Release();
+  }
+  linkers_.clear();
+  if (!keep) linkers_.shrink_to_fit();
+  done_ = 0;
+  Unlock();
+}
+
+int CCvtScrBase::Init(CChartWrap*, const _ST_CRT_CF* condition, int) {
+  if (condition) condition_ = *condition;
+  CCvtReqMng* requests = owner_ ? owner_->RequestManager() : nullptr;
+  return requests && requests->Find(condition_.requestPack) ? 1 : 0;
+}
+
+_ST_DLINFO* CCvtScrBase::FindDLInfo(CZBCrtDataLinker* key, CCvtCallBase** owner) {
+  for (_ST_DLINFO* info : pending_) {
+    if (info->linker != key) continue;
+    if (owner) *owner = this;
+    return info;
+  }
+  return next_ ? next_->FindDLInfo(key, owner) : nullptr;
+}
+
+void CCvtScrBase::RebuildPending() {
+  pending_.clear();
+  for (const auto& info : infos_[done_ ? 1 : 0])
+    if (done_ == 1 || (info->unit && info->unit->seq == sequence_)) pending_.push_back(info.get());
+  condition_.page = 1;
+  condition_.afterPage = 0;
+}
+
+int CCvtScrBase::CompleteDLInfo(int position, _ST_DLINFO* info) {
+  if (pending_.empty()) return -1;
+  if (info) {
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+      if (*it != info) continue;
+      pending_.erase(it);
+      break;
+    }
+  } else {
+    const size_t at = static_cast<size_t>(position < 0 ? -position : position);
+    if (at < pending_.size()) pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  if (!pending_.empty()) return 0;
+  if (!pack_ || pack_->endSeq < sequence_ + 1) {
+    done_ = 1;
+    sequence_ = -1;
+  } else {
+    ++sequence_;
+  }
+  RebuildPending();
+  return 0;
+}
+
+int CCvtScrBase::IsRecvComplete() const {
+  if (pending_.empty()) return 1;
+  return pending_.size() == 1 && pending_[0]->unit && pending_[0]->unit->seq == -1 && done_ == 1 ? 1 : 0;
+}
+
+int CCvtScrBase::OnRecvData(int position, _ST_DLINFO* info) {
+  if (!info) return -1;
+  PrepareRecv(info);
+  return info->realData ? OnRecvData4Real(position, info) : OnRecvData4History(position, info);
+}
+
+int CCvtScrBase::GetRecvInfo(_ST_DLINFO* info, std::vector<unsigned char>* data) {
+  CCvtFormat* format = Host() ? Host()->FormatHandler() : nullptr;
+  if (!format) return -1;
+  data->clear();
+  if (!info || !info->linker || !info->linker->GetResponseData(data)) return 0;
+  return format->GetRecordCount(info->trCode, static_cast<int>(data->size()));
+}
+
+int CCvtScrBase::OnRecvData4History(int position, _ST_DLINFO* info) {
+  if (!info || !info->unit || !Host() || !Host()->FormatHandler()) return -1;
+  const int check = PreCheckHistory(info);
+  if (check == -1) return -1;
+  if (check == 2) return done_;
+  std::vector<unsigned char> data;
+  int count = GetRecvInfo(info, &data);
+  if (count < 0) {
+    data.clear();
+    count = 0;
+  }
+  int done = 0, result = -1;
+  const int length = static_cast<int>(data.size());
+  const unsigned char* bytes = data.empty() ? nullptr : data.data();
+  switch (info->unit->dataType) {
+    case 0: result = OnHistoryPrice(position, info, bytes, length, count, &done); break;
+    case 2:
+    case 4:
+    case 5: result = StoreHistory(position, info, bytes, length, count, &done); break;
+    default: return -1;
+  }
+  if (result != 0) return -1;
+  if (done && CompleteDLInfo(sequence_, info) < 0) return -1;
+  return done_;
+}
+
+int CCvtScrBase::OnHistoryPrice(int position, _ST_DLINFO* info, const unsigned char* data, int length, int count,
+                                int* done) {
+  if (done && *done) OnHistoryStored();
+  return StoreHistory(position, info, data, length, count, done);
+}
+
+int CCvtScrBase::OnRecvData4Real(int, _ST_DLINFO* info) {
+  if (!info || !info->unit || info->unit->dataType < 0 || info->unit->dataType > kLastDataType) {
+    SCR_LOG("[RecvData4Real] Package Unit info is NULL or Invalid Type. =====\n");
+    return -1;
+  }
+  if (!Host() || !Host()->ChartLibrary()) {
+    SCR_LOG("[RecvData4Real] hDLL is NULL. =====\n");
+    return -1;
+  }
+  if (!Export<decltype(&SEF_SetReadyRT)>("SEF_SetReadyRT")) {
+    SCR_LOG("[RecvData4Real] There is no REAL TIME READY function. =====\n");
+    return -1;
+  }
+  if (!Export<decltype(&SEF_DrawRT)>("SEF_DrawRT")) {
+    SCR_LOG("[RecvData4Real] There is no REAL TIME DRAW function. =====\n");
+    return -1;
+  }
+  std::vector<unsigned char> data;
+  const int count = GetRecvInfo(info, &data);
+  if (count < 0) SCR_LOG("[RecvData4Real] GetRecvInfo's return value is Error...( %d )\n", count);
+  return done_;
+}
+
+int CCvtScrBase::BuildRequestRecord(_ST_DLINFO* info, const _ST_CRT_CF& condition, int trCode, int first) {
+  return info && info->linker ? info->linker->BuildRequest(&condition, trCode, first) : 0;
+}
+
+int CCvtScrBase::CreateLinker(CChartWrap* chart, const _ST_CRT_CF& condition, _ST_DLINFO* info) {
+  if (!chart || !info || !info->unit || !owner_) return 0;
+  CCvtReqUnit& unit = *info->unit;
+  const int key = unit.request != 0 ? CZBCrtDataLinker::kRealTimeKey : unit.dataType;
+  int trCode = 0;
+  _ST_CRT_CF copy = condition;
+  if (!owner_->TrInfo().FindTrCode(&trCode, unit.dataType, unit.request, copy) || trCode == 0)
+    trCode = chart->TrCodeOf(unit.dataType, unit.request, &copy);
+  CCvtFormat* format = chart->FormatHandler();
+  const CCvtFormatPack* entry = format ? format->FindPack(trCode) : nullptr;
+  if (trCode == 0 || !entry) return 0;
+  auto* linker = new CZBCrtDataLinker;
+  linker->SetDataKey(key);
+  linker->SetHeaderLength(entry->headerLength);
+  linker->SetSpecName(entry->specName);
+  linker->LoadDataSpec(trCode);
+  linker->SetTrCode(trCode);
+  linker->SetOwner(chart);
+  linkers_.push_back(linker);
+  info->linker = linker;
+  info->key = key;
+  info->trCode = trCode;
+  info->realData = linker->RealData();
+  return BuildRequestRecord(info, condition, trCode, 1) ? 1 : 0;
+}
+
+void CCvtScrBase::BuildLinkInfos(CChartWrap* chart, const _ST_CRT_CF& condition) {
+  ResetLinks(true);
+  if (!pack_) return;
+  for (const auto& unit : pack_->units) {
+    auto info = std::make_unique<_ST_DLINFO>();
+    info->host = chart;
+    info->unit = unit.get();
+    if (!CreateLinker(chart, condition, info.get())) continue;
+    infos_[unit->request == 0 ? 0 : 1].push_back(std::move(info));
+  }
+  RebuildPending();
+}
+
+int CCvtScrManual::Init(CChartWrap* chart, const _ST_CRT_CF* condition, int build) {
+  if (condition) condition_ = *condition;
+  CCvtReqMng* requests = owner_ ? owner_->RequestManager() : nullptr;
+  CCvtReqPack* found = requests ? requests->Find(condition_.requestPack) : nullptr;
+  if (!found) return 0;
+  auto clone = std::make_unique<CCvtReqPack>();
+  clone->Assign(*found);
+  clone->number = condition_.requestPack;
+  pack_ = requests->Add(std::move(clone));
+  if (build) BuildLinkInfos(chart, condition_);
+  return 1;
+}
+
+int CCvtScrManual::ApplyCondition(CChartWrap* chart, _ST_CRT_CF* condition) {
+  if (!condition) return 0;
+  if (PriceTypeOf(*condition) != PriceTypeOf(condition_) || condition->exchange != condition_.exchange ||
+      condition->market != condition_.market || condition->symbolCode != condition_.symbolCode)
+    condition_.changed = 1;
+  condition->changed = condition_.changed;
+  condition_ = *condition;
+  if (pack_) pack_->number = condition_.requestPack;
+  BuildLinkInfos(chart, condition_);
+  return 1;
+}
+
+int CCvtScrManual::SendRequest(CChartWrap*, CZBCrtDataLinker* linker) {
+  if (linker) return linker->SendRequest(0);
+  // A send may answer at once: the list is walked on a copy.
+  const std::vector<_ST_DLINFO*> pending = pending_;
+  for (_ST_DLINFO* info : pending)
+    if (info->linker) info->linker->SendRequest(0);
+  return 1;
+}
+
+void CCvtScrManual::RegisterReal() {
+  const bool past = (condition_.callType == 1 || condition_.callType == 2) && condition_.endDate < TodayYmd();
+  if (!past && done_ == 1) SendRequest(nullptr, nullptr);
+}
+
+void CCvtScrManual::CloseReal() {
+  if (done_ == 1)
+    for (_ST_DLINFO* info : pending_)
+      if (info->linker && info->linker->RealData()) info->linker->SendRequest(1);
+  ResetLinks(true);
+  if (next_) next_->CloseReal();
+}
+
+int CCvtScrManual::OnHistoryPrice(int position, _ST_DLINFO* info, const unsigned char* data, int length, int count,
+                                  int* done) {
+  auto prepare = Export<decltype(&SEF_PrepareHData)>("SEF_PrepareHData");
+  if (!info || !info->unit || !prepare) return -1;
+  CCvtFormat* format = Host()->FormatHandler();
+  if (_ST_DODPRICE* buffer = prepare(ChartWindow(), position, count, info->unit->dataType, 0, 0)) {
+    CCvtContext context;
+    context.price = buffer;
+    context.condition = &condition_;
+    context.priceField = &price_;
+    format->ConvertResponse(info->trCode, data, info->unit->dataType, length, 0, context);
+    price_ = buffer;
+  }
+  if (done) *done = 1;
+  OnHistoryStored();
+  return StoreHistory(position, info, data, length, count, done);
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The chart's screen handlers: one per price series. A handler keeps the
+// series' own copy of the chart condition, makes one data linker per unit
+// of its request pack, sends the history steps one after the other, turns
+// the answers into the chart's price bars and, once every series of the
+// chart is complete, registers and later releases its real-time feed.
+#include <memory>
+#include <vector>
+
+#include "platform/mfc/sync.h"
+#include "scrchart/ChartCondition.h"
+
+class CCvtDataHandler;
+class CCvtReqPack;
+class CCvtReqUnit;
+class CChartWrap;
+class CZBCrtDataLinker;
+struct IUXControl;
+struct _ST_DODPRICE;
+
+// One link between a request unit and its data linker.
+struct _ST_DLINFO {
+  CZBCrtDataLinker* linker = nullptr;
+  IUXControl* control = nullptr;
+  int key = -1;
+  int trCode = -1;
+  CChartWrap* host = nullptr;
+  int reserved = -1;
+  int word = 0;
+  int realData = 0;
+  int words[2] = {0, 0};
+  CCvtReqUnit* unit = nullptr;
+};
+
+class CCvtCallBase {
+ public:
+  virtual ~CCvtCallBase() = default;
+  void SetNext(std::unique_ptr<CCvtCallBase> next) { next_ = std::move(next); }
+  CCvtCallBase* GetNext() const { return next_.get(); }
+  void SetUserValue(int value) { userValue_ = value; }
+  int GetUserValue() const { return userValue_; }
+
+  virtual int SendRequest(CChartWrap* chart, CZBCrtDataLinker* linker) = 0;
+  virtual int ApplyCondition(CChartWrap* chart, _ST_CRT_CF* condition) = 0;
+  // The link info whose linker is `key`, and its handler; null for none.
+  virtual _ST_DLINFO* FindDLInfo(CZBCrtDataLinker* key, CCvtCallBase** owner) = 0;
+  virtual int OnRecvData(int position, _ST_DLINFO* info) = 0;
+  virtual int HasDataLinker() const = 0;
+  virtual _ST_CRT_CF* GetChartCond() = 0;
+  virtual int IsRecvComplete() const = 0;
+  virtual void CloseReal() = 0;
+  virtual void RegisterReal() = 0;
+  virtual void Reset() = 0;
+
+ protected:
+  std::unique_ptr<CCvtCallBase> next_;
+  int userValue_ = 0;
+};
+
+class CCvtScrBase : public CCvtCallBase, public CCriticalSection {
+ public:
+  CCvtScrBase(CCvtDataHandler* owner, int mode);
+  ~CCvtScrBase() override;
+  CCvtScrBase(const CCvtScrBase&) = delete;
+  CCvtScrBase& operator=(const CCvtScrBase&) = delete;
+
+  int SendRequest(CChartWrap*, CZBCrtDataLinker*) override { return 0; }
+  int ApplyCondition(CChartWrap*, _ST_CRT_CF*) override { return 0; }
+  _ST_DLINFO* FindDLInfo(CZBCrtDataLinker* key, CCvtCallBase** owner) override;
+  int OnRecvData(int position, _ST_DLINFO* info) override;
+  int HasDataLinker() const override { return linkers_.empty() ? 0 : 1; }
+  _ST_CRT_CF* GetChartCond() override { return &condition_; }
+  int IsRecvComplete() const override;
+  void CloseReal() override {}
+  void RegisterReal() override {}
+  void Reset() override { ResetLinks(true); }
+  virtual int Init(CChartWrap* chart, const _ST_CRT_CF* condition, int build);
+
+  // The pending list of the current step, rebuilt from the link infos.
+  void RebuildPending();
+  // The link info (or, without one, pending entry |position|) has its
+  // answer: -1 when nothing is pending, else 0.
+  int CompleteDLInfo(int position, _ST_DLINFO* info);
+  // The linker's packets joined (later packets without their repeated
+  // header) and the number of whole records: 0 no data or not whole, -1
+  // no format table or record length, -2 no layout of the code.
+  int GetRecvInfo(_ST_DLINFO* info, std::vector<unsigned char>* data);
+
+  int Sequence() const { return sequence_; }
+  int Done() const { return done_; }
+  const std::vector<_ST_DLINFO*>& Pending() const { return pending_; }
+  _ST_DODPRICE* PriceBuffer() const { return price_; }
+  CCvtReqPack* RequestPack() const { return pack_; }
+  int LinkerCount() const { return static_cast<int>(linkers_.size()); }
+
+ protected:
+  virtual int OnRecvData4Real(int position, _ST_DLINFO* info);
+  virtual int OnRecvData4History(int position, _ST_DLINFO* info);
+  virtual int OnHistoryPrice(int position, _ST_DLINFO* info, const unsigned char* data, int length, int count,
+                             int* done);
+  virtual int PreCheckHistory(_ST_DLINFO*) { return 0; }
+  virtual int PrepareRecv(_ST_DLINFO*) { return 0; }
+  virtual int StoreHistory(int, _ST_DLINFO*, const unsigned char*, int, int, int*) { return 0; }
+  virtual int OnHistoryStored() { return 1; }
+  // Takes the lock; `keep` keeps the linker array (emptied).
+  void ResetLinks(bool keep);
+  // The link infos of every unit of the request pack, then the pending list.
+  void BuildLinkInfos(CChartWrap* chart, const _ST_CRT_CF& condition);
+  int CreateLinker(CChartWrap* chart, const _ST_CRT_CF& condition, _ST_DLINFO* info);
+  virtual int BuildRequestRecord(_ST_DLINFO* info, const _ST_CRT_CF& condition, int trCode, int first);
+  HWND ChartWindow() const;
+  CChartWrap* Host() const;
+  template <class F>
+  F Export(const char* name) const;
+
+  int mode_;
+  CCvtDataHandler* owner_;
+  std::vector<CZBCrtDataLinker*> linkers_;
+  std::vector<std::unique_ptr<_ST_DLINFO>> infos_[2];
+  std::vector<_ST_DLINFO*> pending_;
+  int sequence_ = 0;
+  int done_ = 0;
+  _ST_DODPRICE* price_ = nullptr;
+  _ST_CRT_CF condition_;
+  CCvtReqPack* pack_ = nullptr;
+};
+
+// The handler that makes its own requests (the data handler's "MANUAL").
+class CCvtScrManual : public CCvtScrBase {
+ public:
+  using CCvtScrBase::CCvtScrBase;
+  int Init(CChartWrap* chart, const _ST_CRT_CF* condition, int build) override;
+  int ApplyCondition(CChartWrap* chart, _ST_CRT_CF* condition) override;
+  int SendRequest(CChartWrap* chart, CZBCrtDataLinker* linker) override;
+  void RegisterReal() override;
+  void CloseReal() override;
+
+ protected:
+  int OnHistoryPrice(int position, _ST_DLINFO* info, const unsigned char* data, int length, int count,
+                     int* done) override;
+};
+
+// The handler of the data handler's "AUTO": it makes no requests.
+class CCvtScrAuto : public CCvtScrBase {
+ public:
+  using CCvtScrBase::CCvtScrBase;
+};

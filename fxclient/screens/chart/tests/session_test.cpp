@@ -1,0 +1,123 @@
+// The FX chart screen against tradepeer through the session: the screen of
+// the installation asks the history of its pair, the bars come in packets,
+// and the chart is drawn once, when the series is complete, with the bars
+// tradepeer tells for the same request.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CvtDataHandler.h"
+#include "CvtScrBase.h"
+#include "OrderSession.h"
+#include "PriceBar.h"
+#include "UtlEngine.h"
+#include "qntest/QtApplication.h"
+#include "scrchart/ChartWrap.h"
+#include "scrchart/ZBCrtDataLinker.h"
+
+namespace {
+
+QNTEST_QT_APPLICATION();
+[[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(
+    new utltest::LoadedEngine(utltest::Section("VerUpdate", {{"Download", "FALSE"}}), QN_FX_HOME));
+
+using ordersession::In;
+using sessiontest::PumpUntil;
+
+struct PeerBar {
+  int date = 0, time = 0;
+  double open = 0, high = 0, low = 0, close = 0;
+};
+
+class ChartSession : public ordersession::Fixture {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    for (const char* name : {"libscrchart.so", "libKVC.so"}) {
+      std::error_code ignored;
+      const fs::path link = utltest::LoadedEngine::Folder() / name;
+      if (!fs::exists(link, ignored)) fs::create_symlink(fs::path(QN_BIN_DIR) / name, link);
+    }
+    ordersession::Fixture::SetUp();
+    if (HasFatalFailure()) return;
+    Peer("set history_clock 20261230 101500");
+  }
+  // The host the chart control holds.
+  CChartWrap* Host() {
+    void* data = nullptr;
+    IUXControl* chart = In(root_, "chart");
+    if (chart) chart->get_UsrData(&data);
+    return static_cast<CChartWrap*>(data);
+  }
+  // The bars tradepeer tells for a request, newest first.
+  std::vector<PeerBar> Told(const std::string& request) {
+    std::vector<PeerBar> bars;
+    EXPECT_TRUE(peer_->Command(request));
+    for (;;) {
+      const std::string line = peer_->NextLine();
+      if (line.empty() || line.rfind("OK ", 0) == 0) break;
+      if (line.rfind("BAR ", 0) != 0) continue;
+      std::istringstream words(line.substr(4));
+      PeerBar bar;
+      int mark = 0;
+      long long open = 0, high = 0, low = 0, close = 0;
+      words >> bar.date >> bar.time >> mark >> open >> high >> low >> close;
+      bar.open = open / 1000.0;
+      bar.high = high / 1000.0;
+      bar.low = low / 1000.0;
+      bar.close = close / 1000.0;
+      bars.push_back(bar);
+    }
+    return bars;
+  }
+};
+
+TEST_F(ChartSession, TheChartScreenDrawsTradepeersBarsOnceTheHistoryIsIn) {
+  OpenDialog("scr\\FXChart.zsx");
+  ASSERT_FALSE(HasFatalFailure());
+  CChartWrap* host = Host();
+  ASSERT_NE(host, nullptr);
+  CCvtDataHandler* data = host->DataHandler();
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->HandlerCount(), 1);
+  CCvtScrBase* series = data->ScreenHandler(0);
+  // 200 one-minute bars of USD/JPY's first price type: more than one packet.
+  ASSERT_TRUE(PumpUntil([&] { return data->Draws() > 0; }));
+  EXPECT_EQ(data->Draws(), 1) << "drawn once, when the history was complete";
+  EXPECT_EQ(data->DrawPending(), 0);
+  EXPECT_EQ(series->Done(), 1);
+  EXPECT_EQ(series->GetChartCond()->historyComplete, 1);
+  const std::vector<PeerBar> told = Told("dump history 6062 1USD/JPY 200 0 1");
+  ASSERT_EQ(told.size(), 200u);
+  const _ST_DODPRICE* price = series->PriceBuffer();
+  ASSERT_NE(price, nullptr);
+  ASSERT_EQ(price->arrBars.GetSize(), 200);
+  EXPECT_EQ(price->nLastIndex, 199);
+  EXPECT_EQ(price->nTimeType, 1);
+  EXPECT_EQ(price->nDecimals, 3);
+  double highest = told[0].high, lowest = told[0].low;
+  for (size_t k = 0; k < told.size(); ++k) {
+    const _ST_DODPB& bar = price->arrBars[static_cast<INT_PTR>(told.size() - 1 - k)];
+    const PeerBar& want = told[k];
+    EXPECT_EQ(static_cast<int>(bar.dValue[PRICE_DATE]) + 19000000, want.date) << "bar " << k;
+    EXPECT_EQ(static_cast<int>(bar.dValue[PRICE_TIME]), want.time) << "bar " << k;
+    EXPECT_DOUBLE_EQ(bar.dValue[PRICE_OPEN], want.open) << "bar " << k;
+    EXPECT_DOUBLE_EQ(bar.dValue[PRICE_HIGH], want.high) << "bar " << k;
+    EXPECT_DOUBLE_EQ(bar.dValue[PRICE_LOW], want.low) << "bar " << k;
+    EXPECT_DOUBLE_EQ(bar.dValue[PRICE_CLOSE], want.close) << "bar " << k;
+    highest = std::max(highest, want.high);
+    lowest = std::min(lowest, want.low);
+  }
+  EXPECT_DOUBLE_EQ(price->dHigh, highest);
+  EXPECT_DOUBLE_EQ(price->dLow, lowest);
+  Picture("scrchart_session.png");
+}
+
+}  // namespace
