@@ -6,7 +6,8 @@
 // (and the rate stream) sends every registration's record under its code.
 // The records are the rate layouts (the 40-byte last-price record for
 // 7401 and 7461, the 140-byte rate record for the others) with the date
-// (int32 YYYYMMDD) and time (int32 HHMMSS) of the peer's clock appended.
+// (int32 YYYYMMDD) and time (int32 HHMMSS) of the peer's clock appended;
+// their first byte is the exchange digit of the registration's key.
 #include <functional>
 #include <string>
 #include <vector>

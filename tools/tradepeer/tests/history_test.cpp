@@ -230,6 +230,7 @@ TEST_F(History, ChartRealTimeRegistrationsArePushedUntilReleased) {
     ASSERT_EQ(reply.code(), c.code);
     EXPECT_EQ(reply.errNo(), 0);
     ASSERT_EQ(reply.body().size(), c.length) << c.code;
+    EXPECT_EQ(reply.body().substr(0, 8), "1USD/JPY") << "the record begins with the registration's key";
     EXPECT_EQ(Get<int32_t>(reply.body(), c.length - 8), 20261230);
     EXPECT_EQ(Get<int32_t>(reply.body(), c.length - 4), 101500);
   }
