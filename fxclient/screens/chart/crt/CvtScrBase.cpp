@@ -5,6 +5,7 @@
 #include "CvtDataHandler.h"
 #include "CvtFormat.h"
 #include "CvtPrice.h"
+#include "CvtRealTime.h"
 #include "KVCChart.h"
 #include "scrchart/ChartWrap.h"
 #include "scrchart/CodeCtrl.h"
@@ -156,7 +157,7 @@ int CCvtScrBase::OnHistoryPrice(int position, _ST_DLINFO* info, const unsigned c
   return StoreHistory(position, info, data, length, count, done);
 }
 
-int CCvtScrBase::OnRecvData4Real(int, _ST_DLINFO* info) {
+int CCvtScrBase::OnRecvData4Real(int position, _ST_DLINFO* info) {
   if (!info || !info->unit || info->unit->dataType < 0 || info->unit->dataType > kLastDataType) {
     SCR_LOG("[RecvData4Real] Package Unit info is NULL or Invalid Type. =====\n");
     return -1;
@@ -165,17 +166,35 @@ int CCvtScrBase::OnRecvData4Real(int, _ST_DLINFO* info) {
     SCR_LOG("[RecvData4Real] hDLL is NULL. =====\n");
     return -1;
   }
-  if (!Export<decltype(&SEF_SetReadyRT)>("SEF_SetReadyRT")) {
+  auto ready = Export<decltype(&SEF_SetReadyRT)>("SEF_SetReadyRT");
+  if (!ready) {
     SCR_LOG("[RecvData4Real] There is no REAL TIME READY function. =====\n");
     return -1;
   }
-  if (!Export<decltype(&SEF_DrawRT)>("SEF_DrawRT")) {
+  auto draw = Export<decltype(&SEF_DrawRT)>("SEF_DrawRT");
+  if (!draw) {
     SCR_LOG("[RecvData4Real] There is no REAL TIME DRAW function. =====\n");
     return -1;
   }
   std::vector<unsigned char> data;
   const int count = GetRecvInfo(info, &data);
   if (count < 0) SCR_LOG("[RecvData4Real] GetRecvInfo's return value is Error...( %d )\n", count);
+  CCvtFormatPack* entry = Host()->FormatHandler()->FindPack(info->trCode);
+  // Real time before the history is in has no series to move.
+  if (count <= 0 || !entry || entry->recordLength <= 0 || !price_) return done_;
+  CCvtRealContext context;
+  context.chart = ChartWindow();
+  context.position = position;
+  context.setReadyRT = ready;
+  context.drawRT = draw;
+  context.priceField = &price_;
+  context.condition = &condition_;
+  for (int k = 0; k < count; ++k) {
+    const long long at = static_cast<long long>(k) * entry->recordLength;
+    if (at + entry->recordLength > static_cast<long long>(data.size())) break;
+    GetRPriceMinute(data.data() + at, static_cast<int>(data.size() - at), *entry, context);
+    ++realRecords_;
+  }
   return done_;
 }
 

@@ -92,6 +92,8 @@ class CCvtScrBase : public CCvtCallBase, public CCriticalSection {
   _ST_DODPRICE* PriceBuffer() const { return price_; }
   CCvtReqPack* RequestPack() const { return pack_; }
   int LinkerCount() const { return static_cast<int>(linkers_.size()); }
+  // Real-time records taken into the series so far.
+  int RealRecords() const { return realRecords_; }
 
  protected:
   virtual int OnRecvData4Real(int position, _ST_DLINFO* info);
@@ -123,6 +125,7 @@ class CCvtScrBase : public CCvtCallBase, public CCriticalSection {
   _ST_DODPRICE* price_ = nullptr;
   _ST_CRT_CF condition_;
   CCvtReqPack* pack_ = nullptr;
+  int realRecords_ = 0;
 };
 
 // The handler that makes its own requests (the data handler's "MANUAL").

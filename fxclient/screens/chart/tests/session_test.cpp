@@ -120,4 +120,40 @@ TEST_F(ChartSession, TheChartScreenDrawsTradepeersBarsOnceTheHistoryIsIn) {
   Picture("scrchart_session.png");
 }
 
+// Once the history is drawn the series registers the pair's rates: the
+// registration's answer and every pushed rate move the newest bar while
+// they fall in its minute, and a rate of the next minute opens a bar there.
+TEST_F(ChartSession, LiveRatesMoveTheLastBarAndOpenNewBarsOnTheirSlots) {
+  OpenDialog("scr\\FXChart.zsx");
+  ASSERT_FALSE(HasFatalFailure());
+  CChartWrap* host = Host();
+  ASSERT_NE(host, nullptr);
+  CCvtScrBase* series = host->DataHandler()->ScreenHandler(0);
+  ASSERT_NE(series, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return series->RealRecords() >= 1; })) << "the registration is answered";
+  const _ST_DODPRICE* price = series->PriceBuffer();
+  ASSERT_NE(price, nullptr);
+  const int bars = price->nLastIndex + 1;
+  ASSERT_GE(bars, 200);
+  const _ST_DODPB* newest = &price->arrBars[price->nLastIndex];
+  EXPECT_EQ(static_cast<int>(newest->dValue[PRICE_TIME]), 101500) << "the peer's clock is 10:15:00";
+
+  Peer("set history_clock 20261230 101559");
+  Peer("push rates");
+  ASSERT_TRUE(PumpUntil([&] { return series->RealRecords() >= 2; }));
+  EXPECT_EQ(price->nLastIndex + 1, bars) << "a rate of the same minute opens no bar";
+
+  Peer("set history_clock 20261230 101600");
+  Peer("push rates");
+  ASSERT_TRUE(PumpUntil([&] { return series->RealRecords() >= 3; }));
+  ASSERT_EQ(price->nLastIndex + 1, bars + 1);
+  newest = &price->arrBars[price->nLastIndex];
+  EXPECT_EQ(static_cast<int>(newest->dValue[PRICE_DATE]) + 19000000, 20261230);
+  EXPECT_EQ(static_cast<int>(newest->dValue[PRICE_TIME]), 101600);
+  EXPECT_DOUBLE_EQ(newest->dValue[PRICE_OPEN], newest->dValue[PRICE_CLOSE]);
+  EXPECT_DOUBLE_EQ(newest->dValue[PRICE_HIGH], newest->dValue[PRICE_CLOSE]);
+  EXPECT_GT(newest->dValue[PRICE_CLOSE], 100.0) << "a scaled yen rate";
+  Picture("scrchart_session_live.png");
+}
+
 }  // namespace
