@@ -10,7 +10,7 @@
 
 namespace {
 
-enum Slot { kDate = 0, kTime = 1, kMark = 2, kOpen = 5, kHigh = 6, kLow = 7, kClose = 8, kVolume = 9, kAmount = 10 };
+enum RealSlot { kRtDate = 0, kRtTime = 1, kRtMark = 2, kRtOpen = 5, kRtHigh = 6, kRtLow = 7, kRtClose = 8, kRtVolume = 9, kRtAmount = 10 };
 
 #define RT_LOG(...) WriteLog(0, "crt\\CvtFormat", "CCvtFormat::GetRPriceMinute", __LINE__, __VA_ARGS__)
 
@@ -91,35 +91,35 @@ void UpdateBar(const _ST_DODPB* record, int, _ST_DODPB* bar, int, int amountCopy
   if (!bar) return;
   double* v = bar->dValue;
   if (!record) {
-    v[kOpen] = v[kHigh] = v[kLow] = v[kClose];
-    if (!amountCopy) v[kAmount] = v[kVolume] * v[kClose];
+    v[kRtOpen] = v[kRtHigh] = v[kRtLow] = v[kRtClose];
+    if (!amountCopy) v[kRtAmount] = v[kRtVolume] * v[kRtClose];
     return;
   }
   const double* r = record->dValue;
   v[3] = r[3];
   v[4] = r[4];
-  v[kClose] = r[kClose];
+  v[kRtClose] = r[kRtClose];
   const bool valid = (bar->dwFlag & PB_DATA) != 0, fresh = (bar->dwFlag & PB_REPAIRED) != 0;
   if (!valid || fresh) {
     if (!valid) {
-      v[kDate] = r[kDate];
-      v[kTime] = r[kTime];
+      v[kRtDate] = r[kRtDate];
+      v[kRtTime] = r[kRtTime];
     }
     if (fresh) {
-      v[kOpen] = v[kHigh] = v[kLow] = r[kClose];
+      v[kRtOpen] = v[kRtHigh] = v[kRtLow] = r[kRtClose];
     } else {
-      v[kHigh] = std::max(v[kHigh], r[kClose]);
-      v[kLow] = std::min(v[kLow], r[kClose]);
+      v[kRtHigh] = std::max(v[kRtHigh], r[kRtClose]);
+      v[kRtLow] = std::min(v[kRtLow], r[kRtClose]);
     }
-    v[kVolume] = r[kVolume];
-    v[kAmount] = amountCopy ? r[kAmount] : r[kVolume] * r[kClose];
+    v[kRtVolume] = r[kRtVolume];
+    v[kRtAmount] = amountCopy ? r[kRtAmount] : r[kRtVolume] * r[kRtClose];
     bar->dwFlag = (bar->dwFlag & ~PB_REPAIRED) | PB_DATA;
     return;
   }
-  v[kHigh] = std::max(v[kHigh], r[kClose]);
-  v[kLow] = std::min(v[kLow], r[kClose]);
-  v[kVolume] += r[kVolume];
-  v[kAmount] += amountCopy ? r[kAmount] : r[kClose] * r[kVolume];
+  v[kRtHigh] = std::max(v[kRtHigh], r[kRtClose]);
+  v[kRtLow] = std::min(v[kRtLow], r[kRtClose]);
+  v[kRtVolume] += r[kRtVolume];
+  v[kRtAmount] += amountCopy ? r[kRtAmount] : r[kRtClose] * r[kRtVolume];
 }
 
 int GetRPriceMinute(const unsigned char* data, int length, CCvtFormatPack& entry, CCvtRealContext& context) {
@@ -137,8 +137,8 @@ int GetRPriceMinute(const unsigned char* data, int length, CCvtFormatPack& entry
   SetScale(entry, condition);
   _ST_DODPB record;
   CCvtFormat::ConvertRecord(&record, entry, data + start, std::min(entry.recordLength, length - start));
-  RT_LOG("[ CCvtFormat::GetRPriceMinute ]Date : (%.f), Time(%.f)\n", record.dValue[kDate], record.dValue[kTime]);
-  const int mark = static_cast<int>(record.dValue[kMark]);
+  RT_LOG("[ CCvtFormat::GetRPriceMinute ]Date : (%.f), Time(%.f)\n", record.dValue[kRtDate], record.dValue[kRtTime]);
+  const int mark = static_cast<int>(record.dValue[kRtMark]);
   if (!(kind & 4) && !(kind & mark & 0x0F)) {
     RT_LOG("[ CCvtFormat::GetRPriceMinute ] Different Side Data...(ptype:0x%X)(mark:0x%X)\n", kind, mark);
     return 0;
@@ -160,10 +160,10 @@ int GetRPriceMinute(const unsigned char* data, int length, CCvtFormatPack& entry
   // and a new bar; a record before it changes nothing.
   PriceBars added;
   int newBar = 1;
-  const CCvtSlot slot = SlotOf(condition, bar.dValue[kDate], bar.dValue[kTime]);
+  const CCvtSlot slot = SlotOf(condition, bar.dValue[kRtDate], bar.dValue[kRtTime]);
   if (m >= 1 && m <= price->arrBars.GetSize()) {
     _ST_DODPB& newest = price->arrBars[m - 1];
-    const CCvtSlot last{newest.dValue[kDate], newest.dValue[kTime]};
+    const CCvtSlot last{newest.dValue[kRtDate], newest.dValue[kRtTime]};
     int order = CompareSlots(condition, slot, last);
     if (condition.timeType == 0) {
       // A tick bar holds its interval's number of ticks.
@@ -177,14 +177,14 @@ int GetRPriceMinute(const unsigned char* data, int length, CCvtFormatPack& entry
     }
     if (order == 0) {
       UpdateBar(&record, kind, &newest, entry.twoSided, entry.amountCopy);
-      price->dHigh = std::max(price->dHigh, newest.dValue[kHigh]);
-      price->dLow = price->dLow > 0 ? std::min(price->dLow, newest.dValue[kLow]) : newest.dValue[kLow];
+      price->dHigh = std::max(price->dHigh, newest.dValue[kRtHigh]);
+      price->dLow = price->dLow > 0 ? std::min(price->dLow, newest.dValue[kRtLow]) : newest.dValue[kRtLow];
       newBar = 0;
     }
   }
   if (newBar) {
-    bar.dValue[kDate] = slot.date;
-    bar.dValue[kTime] = slot.time;
+    bar.dValue[kRtDate] = slot.date;
+    bar.dValue[kRtTime] = slot.time;
     bar.dwAvgFlag |= 1u;
     if (m >= 1) NumberSameTimeBar(price->arrBars[m - 1], &bar);
     added.Add(bar);
@@ -194,8 +194,8 @@ int GetRPriceMinute(const unsigned char* data, int length, CCvtFormatPack& entry
     CalcHeikinAshi(price, &added, 1);
     if (context.setReadyRT) context.setReadyRT(context.chart, context.position, m + 1, 1);
     price->nLastIndex = m;
-    price->dHigh = m >= 1 ? std::max(price->dHigh, bar.dValue[kHigh]) : bar.dValue[kHigh];
-    price->dLow = m >= 1 && price->dLow > 0 ? std::min(price->dLow, bar.dValue[kLow]) : bar.dValue[kLow];
+    price->dHigh = m >= 1 ? std::max(price->dHigh, bar.dValue[kRtHigh]) : bar.dValue[kRtHigh];
+    price->dLow = m >= 1 && price->dLow > 0 ? std::min(price->dLow, bar.dValue[kRtLow]) : bar.dValue[kRtLow];
   } else {
     CalcHeikinAshi(price, nullptr, 1);
   }
