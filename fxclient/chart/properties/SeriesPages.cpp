@@ -395,11 +395,14 @@ void EndNTSeries(CDynamicDlg* dlg, int index, void*) {
   CPropWnd* page = inner->FindPage(1);
   MultiValArray entries;
   if (!page || !page->GetCtrlValues(288, &entries)) return;
-  DrawObjList& plots = series->m_arrPlot[PLOT_REVC];
-  // A list shorter than the plots writes nothing.
-  if (entries.GetSize() < plots.GetSize()) return;
-  for (INT_PTR i = 0; i < plots.GetSize(); ++i) {
-    _ST_SINGLESTYLE* style = plots[i] ? plots[i]->GetSingleSty() : nullptr;
-    if (style) FromDetail(entries[i].detail, *style, false);
+  // One entry per plot with a style, as the style page lists them; a list
+  // shorter than that writes nothing.
+  INT_PTR styled = 0;
+  for (CDrawObj* plot : series->m_arrPlot[PLOT_REVC]) styled += plot && plot->GetSingleSty() ? 1 : 0;
+  if (entries.GetSize() < styled) return;
+  INT_PTR at = 0;
+  for (CDrawObj* plot : series->m_arrPlot[PLOT_REVC]) {
+    _ST_SINGLESTYLE* style = plot ? plot->GetSingleSty() : nullptr;
+    if (style) FromDetail(entries[at++].detail, *style, false);
   }
 }

@@ -171,4 +171,42 @@ TEST_F(KvpNTSeriesDialog, ASeriesWithoutItsMainPlotOpensNothing) {
   EXPECT_EQ(RunNTSeries(gate->m_hWnd, nullptr, nullptr), -1);
 }
 
+// The exported write-back on a dialog made of the series pages: the
+// parameter values, and the reversal chart's line styles only for it.
+TEST_F(KvpNTSeriesDialog, TheExportedWriteBackTakesParametersAndReversalStyles) {
+  for (const Kind& k : {kKinds[0], kKinds[3]}) {
+    CDOSeries* series = Switch(k.chartType);
+    ASSERT_NE(series, nullptr) << k.name;
+    CDrawObj* plot = series->m_arrPlot[k.plotKind][0];
+    const DWORD colour = plot->GetSingleSty()->clr;
+    CDynamicDlg dlg(gate);
+    dlg.SetDlgFont(gate->GetSysFont());
+    dlg.SetDlgRect(0, 0, 53.5, 40.0);
+    auto* inner = new CInnerWnd;
+    inner->SetFont(dlg.GetDlgFont());
+    inner->SetOwnerValue(reinterpret_cast<intptr_t>(series));
+    _ST_POS_INFO pos{0, 0, 50.0, 31.5};
+    RunParams(gate->m_hWnd, inner, series, &pos);
+    RunPlotRevC(gate->m_hWnd, inner, &series->m_arrPlot[k.plotKind], &pos);
+    dlg.AddInnerWnd(inner);
+    kvptest::AnswerDialogs(
+        [&](CDynamicDlg& shownDlg, CInnerWnd& shownInner) {
+          auto* list = dynamic_cast<CCtrlListCtrl*>(shownInner.FindPage(0)->GetDlgItem(292));
+          ASSERT_NE(list, nullptr);
+          ASSERT_TRUE(list->StartEdit(0, 1));
+          list->GetCellEdit()->SetWindowText("4");
+          list->EndEdit(TRUE);
+          Pick(shownInner.FindPage(1), 258, RGB(3, 200, 3));
+          Click(&shownDlg, CDynamicDlg::kOK);
+        },
+        shown, title);
+    dlg.DoModal();
+    ASSERT_TRUE(dlg.IsOK()) << k.name;
+    EndNTSeries(&dlg, 0, nullptr);
+    EXPECT_EQ(series->m_arrParam[0]->m_strValue, "4") << k.name;
+    EXPECT_EQ(plot->GetSingleSty()->clr, k.plotKind == PLOT_REVC ? RGB(3, 200, 3) : colour) << k.name;
+  }
+  EndNTSeries(nullptr, 0, nullptr);
+}
+
 }  // namespace
