@@ -3,6 +3,7 @@
 // and the placement word, user data and scale mode the position tab gives.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,6 +143,24 @@ TEST_F(KvpPriceDialog, StylesArePreviewedAndWrittenOnlyOnOK) {
                       }),
             0);
   EXPECT_EQ(prop->m_stPen.weight, 5) << "the line tab's weight";
+}
+
+TEST_F(KvpPriceDialog, DefaultSaveMakesTheStyleTheUserPriceStyle) {
+  SetStyle(0);
+  CCtrlCfg* cfg = gate->GetCtrlCfg();
+  const std::string file = cfg->UserFolder() + cfg->m_strUserStyleDir + cfg->m_strUserPriceFile;
+  for (bool save : {false, true}) {
+    std::filesystem::remove(file);
+    EXPECT_EQ(RunDialog({1, 0, -1, gate->CountPanels()},
+                        [&](CDynamicDlg& dlg, CInnerWnd& inner) {
+                          Pick(inner.FindPage(0), 2306, RGB(7, 7, 7));
+                          if (save) Click(&dlg, CDynamicDlg::kSaveDefault);
+                          Click(&dlg, CDynamicDlg::kOK);
+                        }),
+              0);
+    EXPECT_EQ(std::filesystem::exists(file), save);
+  }
+  EXPECT_GT(std::filesystem::file_size(file), 0u);
 }
 
 TEST_F(KvpPriceDialog, ThePositionTabChoosesThePlacement) {
