@@ -4,6 +4,7 @@
 // the text and the enabled state. Their children are windowless controls
 // drawn in that window.
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "ControlImpl.h"
@@ -166,16 +167,21 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
 
   // Paints the control and its children into `rect` of `dc` through a
   // bitmap of that size, so nothing flickers; only what lies in the part
-  // of `dc` being painted is drawn.
+  // of `dc` being painted is drawn. The bitmap is kept for the next paint
+  // of the same size: a window repainting for every rate would otherwise
+  // allocate and clear a whole client area each time.
   void PaintTo(CDC* dc, const RECT& rect) {
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     RECT box{};
     dc->GetClipBox(&box);
     CDC memory;
     memory.CreateCompatibleDC(dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(dc, width, height);
-    CBitmap* old = memory.SelectObject(&bitmap);
+    if (!m_paintBitmap || m_paintSize.cx != width || m_paintSize.cy != height) {
+      m_paintBitmap = std::make_unique<CBitmap>();
+      m_paintBitmap->CreateCompatibleBitmap(dc, width, height);
+      m_paintSize = SIZE{width, height};
+    }
+    CBitmap* old = memory.SelectObject(m_paintBitmap.get());
     memory.SetViewportOrg(-rect.left, -rect.top);
     memory.IntersectClipRect(&rect);
     memory.IntersectClipRect(&box);
@@ -207,6 +213,8 @@ class CUXWindowImpl : public CUXControlImpl<Iface> {
   }
 
   int m_bTracking = 0;
+  std::unique_ptr<CBitmap> m_paintBitmap;
+  SIZE m_paintSize{0, 0};
   LONG m_nAlphaBlend = 0;
   SHORT m_bDropShadow = 0;
   POINT m_ptDown{0, 0};
