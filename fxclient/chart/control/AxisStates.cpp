@@ -24,26 +24,53 @@ int CCLAxis::HitTest(CIWnd* wnd, const CPoint& point) {
 int CCLAxis::HitTestLastVal(CWnd* wnd, const CPoint& point, LastValHit* result) {
   CGateWnd* gate = GateOf(wnd);
   CDrawObj* price = gate ? gate->GetPriceObj() : nullptr;
-  if (!price || price->GetDataSize() <= 0) return 0;
+  _ST_DODPRICE* info = nullptr;
+  if (!price || !price->GetPriceInfo(&info) || !info || price->GetDataSize() <= 0) return 0;
   if (HitTest(gate, point)) return 3;
   if (!result) return 1;
   auto* axis = dynamic_cast<CAxisUnitY*>(m_pAxis);
-  double value = 0;
-  if (axis && gate->GetLayout()) {
+  CCtrlLayout* layout = gate->GetLayout();
+  // The panel of this link gives the labels' vertical offset.
+  int offsetY = 0;
+  if (layout)
+    for (CCLPanel* panel : layout->m_arrPanel)
+      if (panel->GetAxis(m_nSide) == this) offsetY = panel->m_nOffsetY;
+  const int flags = info->nPriceSet;
+  int label = (flags & 2) || (flags & 4) ? 1 : 2;
+  bool onLabel = false;
+  const CCtrlCfg* cfg = gate->GetCtrlCfg();
+  if (axis && cfg && cfg->m_bLVYAxis) {
+    CClientDC client(gate);
+    CFont* font = gate->GetSysFont();
+    CFont* oldFont = font ? client.SelectObject(font) : nullptr;
+    auto test = [&](double value, int number) {
+      CHitTestDC dc(&client, point, 3);
+      axis->DrawLastVal(&dc, value, info->nDecimals, font, 255, m_nSide, m_rcAxis, gate, offsetY);
+      label = number;
+      return dc.IsHit() != 0;
+    };
+    if (flags & 4) {
+      onLabel = test(price->GetLastData(4, 1), 1);
+    } else {
+      if (flags & 1) onLabel = test(price->GetLastData(2, 1), 2);
+      if (!onLabel && (flags & 2)) onLabel = test(price->GetLastData(2, 1), 1);
+    }
+    if (oldFont) client.SelectObject(oldFont);
+  }
+  result->valid = 1;
+  result->label = label;
+  result->onLabel = onLabel ? 1 : 0;
+  result->value = 0.0;
+  if (onLabel) return 1;
+  if (axis && layout) {
     _ST_DRAW_PARAM p;
-    gate->GetLayout()->FillParam(p, nullptr);
+    layout->FillParam(p, nullptr);
     CRect rect = m_rcAxis;
     p.pRect = &rect;
     p.pAxisY = axis;
     p.pObj = price;
-    value = axis->GetPos2Data(&p, point, price);
+    result->value = axis->GetPos2Data(&p, point, price);
   }
-  // The labels' own hit test comes with the last-value labels of the axis;
-  // a click is taken at the price under the point.
-  result->valid = 1;
-  result->onLabel = 0;
-  result->label = 1;
-  result->value = value;
   return 1;
 }
 

@@ -382,16 +382,29 @@ void CCLPanel::DrawAxes(_ST_DRAW_PARAM* param) {
 }
 
 void CCLPanel::DrawLastValues(_ST_DRAW_PARAM* param) {
-  if (!m_pChart || m_pChart->IsEmpty()) return;
-  CRect chart = m_pChart->m_rcChart;
-  param->pRect = &chart;
-  for (CCLChartUnit* u = m_pChart->m_pRoot->m_pChild; u; u = u->m_pNext) {
-    if (!u->m_pObj) continue;
-    param->pObj = u->m_pObj;
-    param->pAxisY = u->m_pObj->GetAxisY();
-    u->m_pObj->DrawLastData(param, 0);
+  if (m_nType != 1 || !m_pChart || m_pChart->IsEmpty() || !param || !param->pDC) return;
+  // Each shown value axis carries the labels of the panel's objects, drawn
+  // in the axis strip and clipped to it: that is where a click on a label
+  // is tested.
+  for (int side = 0; side < 2; ++side) {
+    CCLAxis* link = m_pAxis[side];
+    if (!link || !link->m_pAxis || link->m_rcAxis.IsRectEmpty()) continue;
+    CRect strip = link->m_rcAxis;
+    CRgn clip;
+    clip.CreateRectRgnIndirect(&strip);
+    param->pDC->SelectClipRgn(&clip);
+    param->pRect = &strip;
+    for (CCLChartUnit* u = m_pChart->m_pRoot->m_pChild; u; u = u->m_pNext) {
+      if (!u->m_pObj) continue;
+      param->pObj = u->m_pObj;
+      param->pAxisY = u->m_pObj->GetAxisY();
+      u->m_pObj->DrawLastData(param, side);
+    }
+    param->pDC->SelectClipRgn(nullptr);
   }
   param->pRect = nullptr;
+  param->pObj = nullptr;
+  param->pAxisY = nullptr;
 }
 
 void CCLPanel::DrawChart(_ST_DRAW_PARAM* param, int pass) {

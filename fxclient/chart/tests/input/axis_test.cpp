@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "AxisUnit.h"
@@ -183,6 +184,73 @@ TEST_F(Axes, OrderEntryClickAsksForAnOrderAtThePrice) {
   ASSERT_NE(y, nullptr);
   EXPECT_GT(request->dPrice, y->m_dDrawMin);
   EXPECT_LT(request->dPrice, y->m_dDrawMax);
+}
+
+TEST_F(Axes, ClickOnTheLastValueLabelAsksWithTheLabelFlag) {
+  cfg->m_sys.useOepmode = 1;
+  cfg->m_bLVYAxis = 1;
+  gate->PaintNow(0);
+  const QImage picture = Grab();
+  kvctest::KeepInputPicture(picture, "last-value-label.png");
+  // The label: the longest run of rows of the axis strip in one colour that
+  // is neither the background nor the text's.
+  const CRect axis = PriceAxis();
+  const int x = axis.left + gate->GetCharSize().cx * 2 + 2;
+  std::map<QRgb, int> counts;
+  for (int y = axis.top; y < axis.bottom; ++y) ++counts[picture.pixel(x, y) & 0xFFFFFF];
+  QRgb back = 0;
+  for (const auto& [c, n] : counts)
+    if (n > counts[back]) back = c;
+  int top = -1, bottom = -1;
+  for (int y = axis.top; y < axis.bottom;) {
+    const QRgb c = picture.pixel(x, y) & 0xFFFFFF;
+    int end = y;
+    while (end + 1 < axis.bottom && (picture.pixel(x, end + 1) & 0xFFFFFF) == c) ++end;
+    if (c != back && c != 0 && end - y > bottom - top) {
+      top = y;
+      bottom = end;
+    }
+    y = end + 1;
+  }
+  ASSERT_GE(top, 0) << "a label is drawn on the price axis";
+  ASSERT_LT(bottom - top, 30);
+  auto* y = dynamic_cast<CAxisUnitY*>(Panel(0)->GetAxis(1)->m_pAxis);
+  ASSERT_NE(y, nullptr);
+  const CPoint onLabel(x, (top + bottom) / 2);
+  const CPoint off(x, bottom + 40 < axis.bottom ? bottom + 40 : top - 40);
+  const struct {
+    const char* name;
+    CPoint at;
+    int label;
+  } cases[] = {{"on the label", onLabel, 1}, {"beside it", off, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCLAxis::LastValHit hit;
+    EXPECT_EQ(Panel(0)->GetAxis(1)->HitTestLastVal(gate, c.at, &hit), 1);
+    EXPECT_EQ(hit.onLabel, c.label);
+    EXPECT_EQ(hit.label, 1) << "the first price set";
+    const int before = Notes(7, 81);
+    Move(Panel(0)->GetChart()->m_rcChart.CenterPoint());
+    Move(c.at);
+    Press(c.at);
+    Release(c.at);
+    EXPECT_EQ(Notes(7, 81), before + 1);
+    _ST_OEP_ORDER_REQ* request = gate->GetBuffer()->GetOrderCmd(0);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->nValue, c.label);
+    if (c.label) {
+      EXPECT_EQ(request->dPrice, 0.0) << "a label click names no price";
+    } else {
+      EXPECT_GT(request->dPrice, y->m_dDrawMin);
+      EXPECT_LT(request->dPrice, y->m_dDrawMax);
+    }
+  }
+  // Without the labels shown no click is on a label.
+  cfg->m_bLVYAxis = 0;
+  CCLAxis::LastValHit hit;
+  EXPECT_EQ(Panel(0)->GetAxis(1)->HitTestLastVal(gate, onLabel, &hit), 1);
+  EXPECT_EQ(hit.onLabel, 0);
+  EXPECT_NE(hit.value, 0.0);
 }
 
 }  // namespace
