@@ -204,9 +204,10 @@ CCLChartUnit* CCtrlLayout::HitTestHover(const CPoint& point, CCLPanel** panel) {
   if (HitTestPanel(point.x, point.y, &at, 0) != 1 || !at.pPanel || at.pPanel == &m_panelX) return nullptr;
   for (int side = 0; side < 2; ++side)
     if (CCLAxis* axis = at.pPanel->GetAxis(side); axis && axis->m_rcAxis.PtInRect(point)) return nullptr;
-  CCLChartUnit* unit = HitTestObjects(at.pPanel, point, 2);
+  CCLPanel* owner = at.pPanel;
+  CCLChartUnit* unit = HitTestObjects(at.pPanel, point, 2, &owner);
   if (!unit || !unit->GetObj()) return nullptr;
-  if (panel) *panel = at.pPanel;
+  if (panel) *panel = owner;
   return unit;
 }
 

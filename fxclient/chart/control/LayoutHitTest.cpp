@@ -16,17 +16,36 @@ bool TimeAxisShown(const CCtrlCfg* cfg) { return cfg && cfg->m_axisSysX.nvalid =
 
 int KindOfObj(CDrawObj* obj) { return static_cast<int>(static_cast<unsigned>(obj->GetType()) >> 16); }
 
+// Which objects a hit pass tests: comments, the objects drawn in the
+// second pass (type bits 0xF000: the global studies that cross every
+// panel), or the other objects.
+enum class HitPass { kComments, kSecond, kNormal };
+
+bool InPass(CDrawObj* obj, HitPass pass) {
+  const bool comment = KindOfObj(obj) == 7;
+  if (pass == HitPass::kComments) return comment;
+  const bool second = (obj->GetType() & 0xF000) != 0;
+  return !comment && second == (pass == HitPass::kSecond);
+}
+
 // The unit drawn topmost at the point among `head`, its siblings and their
 // children (children lie over their parent, a sibling over the later
-// ones), testing comments only or everything else; null when none.
+// ones), among the objects of the pass; null when none.
 CCLChartUnit* HitUnit(CCLChartUnit* head, _ST_DRAW_PARAM& p, CDC* target, const CPoint& point, int margin,
-                      bool comments) {
+                      HitPass pass) {
   for (CCLChartUnit* u = head; u; u = u->m_pNext) {
     if (u->m_pChild)
-      if (CCLChartUnit* hit = HitUnit(u->m_pChild, p, target, point, margin, comments)) return hit;
+      if (CCLChartUnit* hit = HitUnit(u->m_pChild, p, target, point, margin, pass)) return hit;
     CDrawObj* obj = u->m_pObj;
-    if (!obj || u->m_bGroup || (KindOfObj(obj) == 7) != comments) continue;
+    if (!obj || u->m_bGroup || !InPass(obj, pass)) continue;
     CHitTestDC dc(target, point, margin);
+    // Only what the object draws inside its chart counts (clip regions
+    // are in device pixels; the DC's origin is the tested square's).
+    CRect device = *p.pRect;
+    dc.LPtoDP(&device);
+    CRgn clip;
+    clip.CreateRectRgnIndirect(&device);
+    dc.SelectClipRgn(&clip);
     p.pDC = &dc;
     p.pObj = obj;
     p.nKind = KindOfObj(obj);
@@ -61,21 +80,33 @@ int CCtrlLayout::GetHitClass(CCLChartUnit* unit, int* word, int hitClass) {
   return 1;
 }
 
-CCLChartUnit* CCtrlLayout::HitTestObjects(CCLPanel* panel, const CPoint& point, int margin) {
-  CCLChart* chart = panel ? panel->GetChart() : nullptr;
-  if (!chart || chart->IsEmpty() || !m_pWnd || !m_pWnd->m_hWnd) return nullptr;
-  _ST_DRAW_PARAM p;
-  FillParam(p, nullptr);
-  p.pEditNode = nullptr;
-  p.pEditObj = nullptr;
-  CRect rect = chart->m_rcChart;
-  p.pRect = &rect;
-  p.nOffsetY = panel->m_nOffsetY;
-  p.bHitTest = 1;
+CCLChartUnit* CCtrlLayout::HitTestObjects(CCLPanel* panel, const CPoint& point, int margin, CCLPanel** owner) {
+  if (owner) *owner = panel;
+  if (!panel || !m_pWnd || !m_pWnd->m_hWnd) return nullptr;
   CClientDC target(m_pWnd);
-  // Comments lie over the lines they describe: they are found first.
-  if (CCLChartUnit* hit = HitUnit(chart->m_pRoot->m_pChild, p, &target, point, margin, true)) return hit;
-  return HitUnit(chart->m_pRoot->m_pChild, p, &target, point, margin, false);
+  auto test = [&](CCLPanel* in, HitPass pass) -> CCLChartUnit* {
+    CCLChart* chart = in ? in->GetChart() : nullptr;
+    if (!chart || chart->IsEmpty()) return nullptr;
+    _ST_DRAW_PARAM p;
+    FillParam(p, nullptr);
+    p.pEditNode = nullptr;
+    p.pEditObj = nullptr;
+    CRect rect = chart->m_rcChart;
+    p.pRect = &rect;
+    p.nOffsetY = in->m_nOffsetY;
+    p.bHitTest = 1;
+    return HitUnit(chart->m_pRoot->m_pChild, p, &target, point, margin, pass);
+  };
+  // Comments lie over the lines they describe: they are found first. Then
+  // the studies every panel shows, which may belong to another panel than
+  // the pressed one; then the pressed panel's own objects.
+  if (CCLChartUnit* hit = test(panel, HitPass::kComments)) return hit;
+  for (CCLPanel* each : m_arrPanel)
+    if (CCLChartUnit* hit = test(each, HitPass::kSecond)) {
+      if (owner) *owner = each;
+      return hit;
+    }
+  return test(panel, HitPass::kNormal);
 }
 
 int CCtrlLayout::HitTestPanel(int x, int y, CSelParam* out, int) {
@@ -166,10 +197,19 @@ int CCtrlLayout::HitTestMove(const CPoint& point, CSelParam* out, int, int after
   m_sel.nPanel = local.nPanel;
   m_sel.pChart = local.pPanel->GetChart();
   const int margin = out->nHandle >= 0 ? out->nHandle : 2;
-  if (CCLChartUnit* hit = HitTestObjects(local.pPanel, point, margin)) {
+  CCLPanel* owner = local.pPanel;
+  if (CCLChartUnit* hit = HitTestObjects(local.pPanel, point, margin, &owner)) {
     if (m_sel.pSubUnit && m_sel.pSubUnit != hit && m_sel.pSubUnit->GetObj()) m_sel.pSubUnit->GetObj()->SetDrawStatus(0);
+    // A study of another panel drawn across the pressed one selects in its
+    // own panel.
+    if (owner != local.pPanel) {
+      m_sel.pPanel = owner;
+      m_sel.pChart = owner->GetChart();
+      for (INT_PTR i = 0; i < m_arrPanel.GetSize(); ++i)
+        if (m_arrPanel[i] == owner) m_sel.nPanel = static_cast<int>(i);
+    }
     CCLChartUnit* top = hit;
-    CCLChartUnit* root = local.pPanel->GetChart()->m_pRoot;
+    CCLChartUnit* root = owner->GetChart()->m_pRoot;
     while (top->m_pParent && top->m_pParent != root) top = top->m_pParent;
     m_sel.pUnit = top;
     m_sel.pSubUnit = hit;

@@ -40,6 +40,12 @@ int CState::OnHitDown(CCtrlLayout* layout, const CPoint* point) {
   if (!point) return m_nState;
   m_ptLast = m_ptDown = *point;
   if (!layout) return m_nState;
+  // A selected study of another panel drawn across the pressed one keeps
+  // the panel that holds it: its moves are mapped there.
+  const CSelParam& sel = layout->m_sel;
+  CDrawObj* selected = sel.pSubUnit ? sel.pSubUnit->GetObj() : nullptr;
+  CCLChart* holder = sel.pPanel ? sel.pPanel->GetChart() : nullptr;
+  if (selected && holder && !holder->IsEmpty() && holder->FindUnit(selected) == sel.pSubUnit) return m_nState;
   CSelParam hit;
   if (layout->HitTestPanel(point->x, point->y, &hit, m_nState) == 1) {
     layout->m_sel.pPanel = hit.pPanel;

@@ -389,7 +389,10 @@ class CCtrlLayout : public CCriticalSection {
   int HitTestMove(const CPoint& point, CSelParam* out, int event, int afterClear);
   // The unit of the object drawn topmost at the point in a panel (comments
   // first), tested on a hit bitmap with `margin` pixels; null when none.
-  CCLChartUnit* HitTestObjects(CCLPanel* panel, const CPoint& point, int margin);
+  // Studies drawn across every panel are tested in each visible panel
+  // after the comments; `owner` (when given) receives the panel whose
+  // chart holds the unit.
+  CCLChartUnit* HitTestObjects(CCLPanel* panel, const CPoint& point, int margin, CCLPanel** owner = nullptr);
   // (class << 16) | the object code of the unit's object into `word`; 0
   // without an object (kind 4 leaves the word alone).
   int GetHitClass(CCLChartUnit* unit, int* word, int hitClass);

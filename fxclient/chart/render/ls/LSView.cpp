@@ -30,7 +30,9 @@ LsView::~LsView() {
   if (clipped_) {
     // Back to the panel: the control's rectangle cut to the drawing area.
     CRgn clip;
-    clip.CreateRectRgnIndirect(&panel_);
+    CRect device = panel_;
+    dc->LPtoDP(&device);
+    clip.CreateRectRgnIndirect(&device);
     dc->SelectClipRgn(&clip);
   }
   if (oldPen_) dc->SelectObject(oldPen_);
@@ -98,7 +100,11 @@ void LsView::ClipToChartArea() {
   CRect area = cfg->GetFCArea();
   area.IntersectRect(&area, &cfg->m_rcCtrl);
   CRgn clip;
-  clip.CreateRectRgnIndirect(&area);
+  // Clip regions are in device pixels: a hit-test DC draws with its origin
+  // at the tested square.
+  CRect device = area;
+  dc->LPtoDP(&device);
+  clip.CreateRectRgnIndirect(&device);
   dc->SelectClipRgn(&clip);
   clipped_ = true;
   rect = area;

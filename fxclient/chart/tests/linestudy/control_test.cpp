@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -93,6 +95,66 @@ TEST_F(LsControl, TheChartsPaintDrawsAttachedStudiesAndAGlobalLineCrossesPanels)
   gate->SelectTool(30);
   gate->PaintNow(0);
   EXPECT_EQ(Count(Grab(), QRect(0, 0, kWidth, kHeight)), 0);
+}
+
+TEST_F(LsControl, AGlobalLineIsPickedFromEveryPanelItCrosses) {
+  ASSERT_EQ(Create(), 1);
+  ASSERT_EQ(Feed(120), 1);
+  CCtrlLayout* layout = Layout();
+  layout->NewPanel(0, 0.35);
+  gate->Recompute(1, 1, 1);
+  ASSERT_EQ(layout->m_arrPanel.GetSize(), 2);
+  CDOLS* vert = Attach(4099, {{60, 150}});
+  gate->PaintNow(0);
+  _ST_DRAW_PARAM p;
+  ASSERT_EQ(gate->GetObjDrawParam(vert, p), 1);
+  const int x = vert->IndexToX(&p, nullptr, 60);
+  CCLPanel* upper = layout->GetPanel(0);
+  CCLPanel* lower = layout->GetPanel(1);
+  const struct {
+    const char* name;
+    int global;
+    CCLPanel* pressed;
+    bool picked;
+  } rows[] = {
+      {"global, in its own panel", 1, upper, true},
+      {"global, in the panel below", 1, lower, true},
+      {"local, in its own panel", 0, upper, true},
+      {"local, in the panel below", 0, lower, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    vert->GetFlagStyle()->global = row.global;
+    gate->SetState(0);
+    layout->ClearSel(0);
+    gate->PaintNow(0);
+    const CRect chart = row.pressed->GetChart()->m_rcChart;
+    const QPoint at(x, chart.top + chart.Height() / 3);
+    QTest::mousePress(gate->GetWidget(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(gate->GetWidget(), Qt::LeftButton, Qt::NoModifier, at);
+    CCLChartUnit* selected = layout->m_sel.pSubUnit;
+    EXPECT_EQ(selected && selected->GetObj() == vert, row.picked);
+    if (row.picked) {
+      EXPECT_EQ(layout->m_sel.pPanel, upper) << "selected in the panel that holds it";
+      EXPECT_EQ(layout->m_sel.nPanel, 0);
+      EXPECT_TRUE(layout->m_sel.pUnit && layout->m_sel.pUnit->GetObj() == gate->GetPriceObj());
+      if (row.global && row.pressed == lower) {
+        gate->PaintNow(0);
+        Keep(Grab(), "global-line-selected.png");
+      }
+    }
+  }
+  // The price bars of the upper panel are never found from the lower one.
+  vert->GetFlagStyle()->global = 0;
+  gate->SetState(0);
+  layout->ClearSel(0);
+  const CRect below = lower->GetChart()->m_rcChart;
+  for (int y = below.top + 2; y < below.bottom - 2; y += 4) {
+    CCLPanel* owner = nullptr;
+    CCLChartUnit* hit = layout->HitTestObjects(lower, CPoint(x + 7, y), 2, &owner);
+    EXPECT_EQ(hit, nullptr) << y;
+    EXPECT_EQ(owner, lower);
+  }
 }
 
 }  // namespace
