@@ -300,6 +300,12 @@ TEST_F(KvpConfigDialog, PicturesOfEveryTab) {
       CWindowDC dc(&dlg);
       pictures.push_back(dc.SourceImage());
     }
+    // An edit shows at once on the sample (taken now, not on its timer).
+    ClickTab(inner, 0);
+    Pick(inner.GetPage(0), 1281, RGB(0, 128, 128));
+    if (dlg.GetSample() && dlg.GetSample()->GetGate()) dlg.GetSample()->GetGate()->PaintNow(0);
+    CWindowDC dc(&dlg);
+    Keep(dc.SourceImage(), "config_edited.png");
     Click(&dlg, CDynamicDlg::kCancel);
   });
   ASSERT_EQ(pictures.size(), 5u);

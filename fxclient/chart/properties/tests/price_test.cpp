@@ -290,6 +290,13 @@ TEST_F(KvpPriceDialog, PicturesOfBothTabs) {
         CWindowDC dc(&dlg);
         pictures.push_back(dc.SourceImage());
       }
+      // An edit shows at once on the sample.
+      ClickTab(inner, 0);
+      Pick(inner.FindPage(0), style == 0 ? 2341 : 2313, RGB(255, 0, 255));
+      // The sample repaints on its redraw timer; the picture takes it now.
+      if (CChartWnd* sample = SampleOf(inner); sample && sample->GetGate()) sample->GetGate()->PaintNow(0);
+      CWindowDC dc(&dlg);
+      Keep(dc.SourceImage(), "price_" + std::to_string(style) + "_edited.png");
       Click(&dlg, CDynamicDlg::kCancel);
     });
     ASSERT_EQ(pictures.size(), 2u);
