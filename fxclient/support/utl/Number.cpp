@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,13 +44,21 @@ std::string WithCommas(std::string text) {
 
 }  // namespace
 
+// The decimal digits of the scaled integer with the point put in among
+// them, so that every digit of a large value is kept (a double holds only
+// about 16 of the up to 19 digits).
 void SetDotPoint(char* out, int64_t value, int decimals) {
   if (!out) return;
-  if (decimals <= 0) {
-    std::sprintf(out, "%lld", static_cast<long long>(value));
-    return;
+  // The magnitude as unsigned, so that the lowest value has one too.
+  const uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  std::string digits = std::to_string(magnitude);
+  if (decimals > 0) {
+    const size_t places = static_cast<size_t>(decimals);
+    if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+    digits.insert(digits.size() - places, 1, '.');
   }
-  std::sprintf(out, "%0.*f", decimals, static_cast<double>(value) / std::pow(10.0, decimals));
+  if (value < 0) digits.insert(0, 1, '-');
+  std::memcpy(out, digits.c_str(), digits.size() + 1);
 }
 
 void SetZeroPrice(char* out, int64_t value, int decimals, int size) {
