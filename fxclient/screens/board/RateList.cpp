@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "BoardControls.h"
 #include "scrboard/RateList.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXCtlLists.h"
@@ -32,15 +33,7 @@ struct RealCode {
 };
 constexpr RealCode kRealCodes[] = {{"TR7451", "7451", "7951"}, {"TR7452", "7452", "7952"}, {"TR7456", "7456", "7956"}};
 
-std::string Sjis(BSTR text) { return text ? SjisFromBSTR(text) : std::string(); }
-
-std::string ParamOf(IUXControl* control) {
-  BSTR text = nullptr;
-  if (control) control->get_Param(&text);
-  std::string out = Sjis(text);
-  SysFreeString(text);
-  return out;
-}
+std::string ParamOf(IUXControl* control) { return scrboard::TextOf(control, &IUXControl::get_Param); }
 
 std::string FieldText(const unsigned char* data, LONG length, size_t most) {
   if (!data || length <= 0) return {};
@@ -55,16 +48,7 @@ std::string CutPair(const std::string& pair, size_t width) {
   return pair.substr(0, width);
 }
 
-std::string Split(const std::string& text, size_t index) {
-  size_t start = 0;
-  for (size_t i = 0; i < index; ++i) {
-    start = text.find('|', start);
-    if (start == std::string::npos) return {};
-    ++start;
-  }
-  const size_t end = text.find('|', start);
-  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
+std::string Split(const std::string& text, size_t index) { return scrboard::SplitField(text, index); }
 
 // The data manager of the engine, or null.
 IUXMngData* DataManager() {

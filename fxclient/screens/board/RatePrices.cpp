@@ -1,6 +1,8 @@
 // The derived columns of the rate list's records (scrboard/RateList.h):
 // numbers and display texts made from the rows' scaled integers.
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <utility>
 
 #include "scrboard/RateList.h"
+#include "scrboard/RatePanel.h"
 #include "zb_utl/ZBNumber.h"
 
 namespace {
@@ -93,6 +96,60 @@ void RecalcRateRow(IUXDataRecordset* records, LONG row) {
   RecalcRateRow([&](LONG column, unsigned char** data, LONG* length) {
     return records->GetData(row, column, data, length) == S_OK;
   });
+}
+
+namespace {
+
+// The text as a signed 64-bit integer: digits with an optional sign and
+// nothing else, inside the range.
+bool WholeNumber(const std::string& text, int64_t* value) {
+  if (text.empty()) return false;
+  size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0;
+  if (at == text.size()) return false;
+  for (size_t i = at; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  errno = 0;
+  const long long parsed = std::strtoll(text.c_str(), nullptr, 10);
+  if (errno == ERANGE) return false;
+  *value = parsed;
+  return true;
+}
+
+}  // namespace
+
+bool ParseLayout(const std::string& text, const char* separators, int* rows, int* columns) {
+  // Split at any of the separator characters, as the layout texts are read.
+  int numbers[2] = {0, 0};
+  size_t found = 0, at = 0;
+  while (found < 2 && at < text.size()) {
+    const size_t start = text.find_first_not_of(separators, at);
+    if (start == std::string::npos) break;
+    const size_t end = text.find_first_of(separators, start);
+    numbers[found++] = std::atoi(text.substr(start, end == std::string::npos ? std::string::npos : end - start).c_str());
+    at = end == std::string::npos ? text.size() : end;
+  }
+  if (numbers[0] < 1 || numbers[1] < 1) return false;
+  *rows = numbers[0];
+  *columns = numbers[1];
+  return true;
+}
+
+bool PanelPriceText(const std::string& integer, int decimals, bool plusMark, std::string* shown) {
+  int64_t value = 0;
+  if (!WholeNumber(integer, &value)) return false;
+  char work[kWork] = {};
+  SetDotPoint(work, value, std::clamp(decimals, 0, 100));
+  *shown = plusMark && work[0] != '-' && value != 0 ? std::string("+") + work : std::string(work);
+  return true;
+}
+
+std::string SpreadText(const std::string& buy, const std::string& sell) {
+  if (buy.empty() || sell.empty() || buy == "0" || sell == "0") return {};
+  int64_t b = 0, s = 0, spread = 0;
+  if (!WholeNumber(buy, &b) || !WholeNumber(sell, &s) || __builtin_sub_overflow(b, s, &spread)) return {};
+  char work[100];
+  std::snprintf(work, sizeof work, "%lld", static_cast<long long>(spread));
+  return work;
 }
 
 }  // namespace scrboard
