@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardFixture.h"
 #include "OrderSession.h"
 #include "platform/com/activeobject.h"
 #include "platform/sjis.h"
@@ -123,26 +124,8 @@ TEST(RateList, ALongChangeTextIsCutAtItsColumn) {
   EXPECT_EQ(row.Text(21).rfind(std::string(last) + " ( -", 0), 0u) << row.Text(21);
 }
 
-class RateListScreen : public ordersession::Fixture {
+class RateListScreen : public boardtest::BoardScreen {
  protected:
-  void SetUp() override {
-    ordersession::Fixture::SetUp();
-    if (HasFatalFailure()) return;
-    namespace fs = std::filesystem;
-    const fs::path root = utltest::LoadedEngine::Folder();
-    std::error_code ignored;
-    if (!fs::exists(root / "libscrboard.so", ignored))
-      fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrboard.so", root / "libscrboard.so");
-    board_ = platform::LoadModule("scrboard.dll");
-    ASSERT_NE(board_, nullptr) << platform::LastLoadError();
-  }
-  template <class F>
-  F Board(const char* name) {
-    auto f = reinterpret_cast<F>(platform::FindExport(board_, name));
-    EXPECT_NE(f, nullptr) << name;
-    return f;
-  }
-  platform::ModuleHandle board_ = nullptr;
   void Open() { OpenDialog("scr\\FXF4120.zsx"); }
   IUXDataRecordset* Rows() {
     IUXDataRecordset* rows = nullptr;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardFixture.h"
 #include "OrderSession.h"
 #include "platform/com/oleinplace.h"
 #include "platform/window.h"
@@ -119,29 +120,16 @@ std::string TextOf(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*) = &IUX
 }
 std::string ValueOf(IUXControl* control) { return TextOf(control, &IUXControl::get_Value); }
 
-class RatePanelScreen : public ordersession::Fixture {
+class RatePanelScreen : public boardtest::BoardScreen {
  protected:
   void SetUp() override {
-    ordersession::Fixture::SetUp();
+    boardtest::BoardScreen::SetUp();
     if (HasFatalFailure()) return;
-    namespace fs = std::filesystem;
-    const fs::path root = utltest::LoadedEngine::Folder();
-    std::error_code ignored;
-    if (!fs::exists(root / "libscrboard.so", ignored))
-      fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrboard.so", root / "libscrboard.so");
-    board_ = platform::LoadModule("scrboard.dll");
-    ASSERT_NE(board_, nullptr) << platform::LastLoadError();
     std::vector<_ST_FXCODE>* shown = nullptr;
     Get_VxCodePtrEx(&shown);
     ASSERT_NE(shown, nullptr);
     for (const _ST_FXCODE& s : *shown) pairs_.emplace_back(s.szCode, strnlen(s.szCode, sizeof s.szCode));
     ASSERT_FALSE(pairs_.empty());
-  }
-  template <class F>
-  F Board(const char* name) {
-    auto f = reinterpret_cast<F>(platform::FindExport(board_, name));
-    EXPECT_NE(f, nullptr) << name;
-    return f;
   }
   IUXCtlTable* Table(const char* name = "tblPanel") {
     IUXCtlTable* table = nullptr;
@@ -172,7 +160,6 @@ class RatePanelScreen : public ordersession::Fixture {
   // The panel's rates shown: its buy button carries a price.
   bool Priced(IUXControl* panel) { return TextOf(In(panel, "ctlBuyVal")).find('.') != std::string::npos; }
 
-  platform::ModuleHandle board_ = nullptr;
   std::vector<std::string> pairs_;
 };
 
@@ -419,16 +406,7 @@ TEST_F(RatePanelScreen, PanelHandlersFormatWithTheirDecimalsAndEventsLocked) {
 // pair; its streaming buy books exactly one order.
 TEST_F(RatePanelScreen, APanelOpensTheStreamingOrderScreenForItsPair) {
   // The user's trade options: orders without a confirmation.
-  _TRADE_OPT options{};
-  std::memcpy(options.szMarket, "3", 1);
-  std::memcpy(options.szSymbol, "USD/JPY", 7);
-  std::memcpy(options.szAmount, "10000", 5);
-  std::memcpy(options.szSide, "1", 1);
-  std::memcpy(options.szOpenClose, "1", 1);
-  std::memcpy(options.szExpire, "1", 1);
-  std::memcpy(options.szPattern, "0", 1);
-  std::memcpy(options.szCFM, "3", 1);
-  Set_TradeOption(&options);
+  SetTradeOptions("3");
   OpenDialog("scr\\FXF4110.zsx");
   const size_t which = pairs_.size() > 1 ? 1 : 0;
   IUXControl* panel = Panel(0, static_cast<LONG>(which));

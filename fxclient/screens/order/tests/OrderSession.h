@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -171,6 +172,20 @@ class Fixture : public ::testing::Test {
     return lines;
   }
   std::vector<std::string> Orders() { return Dump("orders"); }
+  // The user's trade options: a market buy of 10,000 USD/JPY to open,
+  // confirmed as `cfm` says ("3": no confirmation).
+  static void SetTradeOptions(const char* cfm) {
+    _TRADE_OPT options{};
+    std::memcpy(options.szMarket, "3", 1);
+    std::memcpy(options.szSymbol, "USD/JPY", 7);
+    std::memcpy(options.szAmount, "10000", 5);
+    std::memcpy(options.szSide, "1", 1);
+    std::memcpy(options.szOpenClose, "1", 1);
+    std::memcpy(options.szExpire, "1", 1);
+    std::memcpy(options.szPattern, "0", 1);
+    std::memcpy(options.szCFM, cfm, std::strlen(cfm));
+    Set_TradeOption(&options);
+  }
   // A grid's record set, or a record set, of the open screen; null when
   // missing.
   IUXDataRecordset* Set(const char* name) {

@@ -53,16 +53,7 @@ using ordersession::In;
 class SessionOrders : public ordersession::Fixture {
  protected:
   void Open(const char* cfm) {
-    _TRADE_OPT options{};
-    std::memcpy(options.szMarket, "3", 1);
-    std::memcpy(options.szSymbol, "USD/JPY", 7);
-    std::memcpy(options.szAmount, "10000", 5);
-    std::memcpy(options.szSide, "1", 1);
-    std::memcpy(options.szOpenClose, "1", 1);
-    std::memcpy(options.szExpire, "1", 1);
-    std::memcpy(options.szPattern, "0", 1);
-    std::memcpy(options.szCFM, cfm, std::strlen(cfm));
-    Set_TradeOption(&options);
+    SetTradeOptions(cfm);
     IUXMngFrame* frames = nullptr;
     ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
                                reinterpret_cast<void**>(&frames)),
