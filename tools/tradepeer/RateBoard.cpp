@@ -2,9 +2,12 @@
 #include "RateBoard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace tradepeer::board {
 
@@ -13,10 +16,77 @@ namespace {
 void Put64(std::string& row, size_t at, int64_t value) { std::memcpy(&row[at], &value, sizeof value); }
 void Put32(std::string& row, size_t at, int32_t value) { std::memcpy(&row[at], &value, sizeof value); }
 
+std::atomic<int> g_rowsBeyond{0};  // swap_rows_beyond, set from the command thread
+
+int32_t Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+// The month list: this month and the two before it.
+std::string Months() {
+  const int32_t today = Today();
+  int year = today / 10000, month = today / 100 % 100;
+  std::string body = "0003";
+  for (int i = 0; i < 3; ++i) {
+    std::string date(4, '\0');
+    Put32(date, 0, year * 10000 + month * 100 + 1);
+    body += date;
+    if (--month == 0) month = 12, --year;
+  }
+  return body;
+}
+
+// A swap list of the pairs the request names (20 bytes each).
+std::string Swaps(int code, const std::string& request, const tradepeer::history::RateOf& rateOf) {
+  std::string body(96, '\0');
+  struct Group {
+    int decimals = 0, spread = 0;
+    int64_t bid = 0;
+  } groups[4];
+  for (size_t j = 0; j < 4 && 20 * (j + 1) <= request.size(); ++j) {
+    std::string pair = request.substr(20 * j + 1, 7);
+    pair = pair.substr(0, pair.find('\0'));
+    if (rateOf(pair, &groups[j].decimals, &groups[j].bid, &groups[j].spread))
+      body[29 + 20 * j] = static_cast<char>('0' + groups[j].decimals);
+  }
+  const int32_t today = Today();
+  const int days = today % 100;
+  Put32(body, 92, days + g_rowsBeyond);
+  for (int day = 1; day <= days; ++day) {
+    std::string row(100, '\0');
+    Put32(row, 0, today / 100 * 100 + day);
+    for (size_t j = 0; j < 4; ++j) {
+      // Each list its own figures: the code and the day move them.
+      const int64_t swap = (static_cast<int64_t>(j) + 1) * 1234500 + (code - 6068) * 10000 + day * 2500;
+      Put64(row, 4 + 24 * j, swap);
+      Put64(row, 12 + 24 * j, -swap - 5000);
+      Put64(row, 20 + 24 * j, groups[j].bid + day);
+    }
+    body += row;
+  }
+  return body;
+}
+
 }  // namespace
 
-bool Answer(int code, const std::vector<std::string>& pairs, const tradepeer::history::RateOf& rateOf,
-            std::vector<PartReply>& replies) {
+bool SetSwitch(const std::vector<std::string>& words) {
+  if (words.size() < 3 || words[1] != "swap_rows_beyond") return false;
+  g_rowsBeyond = std::atoi(words[2].c_str());
+  return true;
+}
+
+bool Answer(int code, const std::string& body, const std::vector<std::string>& pairs,
+            const tradepeer::history::RateOf& rateOf, std::vector<PartReply>& replies) {
+  if (code == kSwapMonths || code == 6068 || code == 6088 || code == 6108 || code == 6118) {
+    PartReply reply;
+    reply.code = code;
+    reply.body = code == kSwapMonths ? Months() : Swaps(code, body, rateOf);
+    replies.push_back(reply);
+    return true;
+  }
   if (code != kRateList) return false;
   std::string rows;
   int count = 0;

@@ -6,6 +6,15 @@
 // division (1), pair code (10, zero-padded), decimals (1 digit), then the
 // 64-bit scaled integers last, change, open, high, low, bid, ask and the
 // previous close, and two 32-bit counters (deals and quotes of the day).
+//
+// The swap list: the month list 6048 (a 4-digit count, then each month's
+// first day as a 32-bit yyyymmdd, the current month first) and the four
+// swap and price lists 6068, 6088, 6108 and 6118, asked for with one
+// 20-byte entry per pair (division, pair code): the decimals of the first
+// four pairs at byte 29 + 20 j, the row count at 92 and from byte 96 one
+// 100-byte row per day of the current month so far: the date, and per pair
+// two swap amounts scaled by 10,000 and its price. The switch
+// "swap_rows_beyond <n>" announces n rows more than are sent.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,9 +26,14 @@ namespace tradepeer::board {
 
 inline constexpr int kRateList = 2720;
 inline constexpr size_t kRateRow = 100;
+inline constexpr int kSwapMonths = 6048;
 
-// Answers the rate list; false for another code.
-bool Answer(int code, const std::vector<std::string>& pairs, const tradepeer::history::RateOf& rateOf,
-            std::vector<PartReply>& replies);
+// The switches of the lists; false for another name.
+bool SetSwitch(const std::vector<std::string>& words);
+
+// Answers the rate list, the month list and the swap lists (`body` the
+// request); false for another code.
+bool Answer(int code, const std::string& body, const std::vector<std::string>& pairs,
+            const tradepeer::history::RateOf& rateOf, std::vector<PartReply>& replies);
 
 }  // namespace tradepeer::board

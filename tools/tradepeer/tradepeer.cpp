@@ -23,7 +23,9 @@
 // steps the walk and sends each registered symbol's 7461/7462 record with
 // the key of its registration; "set rate_stream <ms>" does so every ms
 // milliseconds (0 stops). The rate list 2720 of the boards (RateBoard.h).
-// The available quantity 8200 (Market.h).
+// The available quantity 8200 (Market.h). The month list 6048 and the swap
+// lists 6068/6088/6108/6118 of the swap list screen (RateBoard.h), and its
+// switch swap_rows_beyond <n>.
 //
 // Stdin: "push keepalive|logout|eos <text>|timereset <kind> <start> <end>|rates",
 // "drop", "set <switch> <value>", "quit"; each is answered "OK <command>"
@@ -470,7 +472,7 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
     if (tradepeer::signon::Answer(code, body, parts) || tradepeer::update::Answer(code, body, parts) ||
         tradepeer_market2::Answer(client.get(), code, body, MarketRate, parts) ||
         tradepeer::history::Answer(code, body, MarketRate, parts) ||
-        tradepeer::board::Answer(code, Pairs(), MarketRate, parts) ||
+        tradepeer::board::Answer(code, body, Pairs(), MarketRate, parts) ||
         tradepeer::chartrt::Answer(client.get(), code, body, ChartRecord, parts) ||
         tradepeer::market::Answer(code, body, {client->user, client->session}, known, parts)) {
       for (const tradepeer::PartReply& r : parts)
@@ -740,7 +742,7 @@ bool DumpRates(const std::vector<std::string>& words) {
 bool SetSwitch(const std::vector<std::string>& w) {
   if (w.size() < 2) return false;
   if (tradepeer_orders::SetSwitch(w) || tradepeer_errors::SetSwitch(w) || tradepeer_market2::SetSwitch(w) ||
-      tradepeer::history::SetSwitch(w))
+      tradepeer::history::SetSwitch(w) || tradepeer::board::SetSwitch(w))
     return true;
   if (tradepeer::market::SetSwitch(w, [] { Push({"push", "rates"}); })) return true;
   const std::string& name = w[1];

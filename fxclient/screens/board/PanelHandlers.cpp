@@ -3,13 +3,14 @@
 // scaled integer texts its linkers write, the issue code of the rate
 // snapshot, the spread of its raw buy and sell cells, and the streaming
 // order screen opened for its pair.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "BoardControls.h"
-#include "platform/loader.h"
 #include "scrboard/RatePanel.h"
+#include "scrorder/OrderExports.h"
 #include "zb_eng/UXExport.h"
 #include "zb_log/ZBLog.h"
 #include "zb_utl/ZBConfig.h"
@@ -56,16 +57,6 @@ bool FormatPrice(IUXControl* control, BSTR* text, bool plusMark, bool extraPlace
   return true;
 }
 
-// The order module's test of a transaction code against its real-time
-// partner, found by its export name.
-bool SameTransaction(int first, int second) {
-  static const auto same = [] {
-    platform::ModuleHandle order = platform::LoadModule("scrorder.dll");
-    return order ? reinterpret_cast<int (*)(int, int)>(platform::FindExport(order, "IsSameTR")) : nullptr;
-  }();
-  return same ? same(first, second) != 0 : first == second;
-}
-
 }  // namespace
 
 SCRBOARD_EXPORT int SCR4110_SetDotPoint(IUXControl* control, BSTR* text) {
@@ -94,7 +85,7 @@ SCRBOARD_EXPORT int OnRecv2704In4110(IUXControl* control, intptr_t header, intpt
   if (length <= 0 || !header || !data) return 1;
   int32_t code = 0;
   std::memcpy(&code, reinterpret_cast<const unsigned char*>(header) + 8, sizeof code);
-  if (!SameTransaction(2704, code)) return 1;
+  if (!IsSameTR(2704, code)) return 1;
   Held<IUXControl> issue;
   if (!GetControl(control, "ctl_issuecode", &issue) || !issue) return 1;
   // Only the bytes the reply holds: a short one gives a short code.
