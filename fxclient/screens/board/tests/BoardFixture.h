@@ -31,6 +31,20 @@ class BoardScreen : public ordersession::Fixture {
     return f;
   }
 
+  // The screen's record set `name`, borrowed, or null; its record count.
+  IUXDataRecordset* Records(const char* name) {
+    IUXDataRecordset* rows = nullptr;
+    if (IUXControl* set = ordersession::In(root_, name))
+      set->QueryInterface(IID_IUXDataRecordset, reinterpret_cast<void**>(&rows));
+    if (rows) rows->Release();
+    return rows;
+  }
+  LONG RecordCount(const char* name) {
+    LONG n = 0;
+    if (IUXDataRecordset* rows = Records(name)) rows->get_RecordCount(&n);
+    return n;
+  }
+
   platform::ModuleHandle board_ = nullptr;
 };
 

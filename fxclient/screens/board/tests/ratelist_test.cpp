@@ -127,17 +127,8 @@ TEST(RateList, ALongChangeTextIsCutAtItsColumn) {
 class RateListScreen : public boardtest::BoardScreen {
  protected:
   void Open() { OpenDialog("scr\\FXF4120.zsx"); }
-  IUXDataRecordset* Rows() {
-    IUXDataRecordset* rows = nullptr;
-    if (IUXControl* set = In(root_, "rs_grid")) set->QueryInterface(IID_IUXDataRecordset, reinterpret_cast<void**>(&rows));
-    if (rows) rows->Release();
-    return rows;
-  }
-  LONG Count() {
-    LONG n = 0;
-    if (IUXDataRecordset* rows = Rows()) rows->get_RecordCount(&n);
-    return n;
-  }
+  IUXDataRecordset* Rows() { return Records("rs_grid"); }
+  LONG Count() { return RecordCount("rs_grid"); }
   std::string Column(LONG row, LONG column) {
     unsigned char* data = nullptr;
     LONG length = 0;

@@ -104,17 +104,8 @@ std::string TextOf(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*) = &IUX
 
 class SwapListScreen : public boardtest::BoardScreen {
  protected:
-  IUXDataRecordset* Rows() {
-    IUXDataRecordset* rows = nullptr;
-    if (IUXControl* set = In(root_, "rs_swap")) set->QueryInterface(IID_IUXDataRecordset, reinterpret_cast<void**>(&rows));
-    if (rows) rows->Release();
-    return rows;
-  }
-  LONG Count() {
-    LONG n = 0;
-    if (IUXDataRecordset* rows = Rows()) rows->get_RecordCount(&n);
-    return n;
-  }
+  IUXDataRecordset* Rows() { return Records("rs_swap"); }
+  LONG Count() { return RecordCount("rs_swap"); }
   IUXCtlCombo* Months() {
     IUXCtlCombo* combo = nullptr;
     In(root_, "cmbYear")->QueryInterface(IID_IUXCtlCombo, reinterpret_cast<void**>(&combo));
