@@ -5,11 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "OrderSession.h"
 #include "platform/loader.h"
 
 namespace boardtest {
+
+// A control's text property (its Text unless told), empty for none.
+inline std::string TextOf(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*) = &IUXControl::get_Text) {
+  BSTR text = nullptr;
+  if (control) (control->*get)(&text);
+  std::string out = text ? SjisFromBSTR(text) : std::string();
+  SysFreeString(text);
+  return out;
+}
+inline std::string ValueOf(IUXControl* control) { return TextOf(control, &IUXControl::get_Value); }
 
 class BoardScreen : public ordersession::Fixture {
  protected:

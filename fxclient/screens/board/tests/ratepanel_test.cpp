@@ -30,6 +30,8 @@
 
 namespace {
 
+using boardtest::TextOf;
+using boardtest::ValueOf;
 using ordersession::In;
 using sessiontest::PumpUntil;
 
@@ -110,15 +112,6 @@ IUXControl* PanelIn(IUXControl* cell) {
   holder->Release();
   return result;
 }
-
-std::string TextOf(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*) = &IUXControl::get_Text) {
-  BSTR text = nullptr;
-  if (control) (control->*get)(&text);
-  std::string out = text ? SjisFromBSTR(text) : std::string();
-  SysFreeString(text);
-  return out;
-}
-std::string ValueOf(IUXControl* control) { return TextOf(control, &IUXControl::get_Value); }
 
 class RatePanelScreen : public boardtest::BoardScreen {
  protected:

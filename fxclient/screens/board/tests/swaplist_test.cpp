@@ -94,14 +94,6 @@ TEST(SwapList, OnlyTheRowsInsideTheReply) {
   EXPECT_EQ(scrboard::SwapRows(nullptr, 400, &rows), 0u);
 }
 
-std::string TextOf(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*) = &IUXControl::get_Value) {
-  BSTR text = nullptr;
-  if (control) (control->*get)(&text);
-  std::string out = text ? SjisFromBSTR(text) : std::string();
-  SysFreeString(text);
-  return out;
-}
-
 class SwapListScreen : public boardtest::BoardScreen {
  protected:
   IUXDataRecordset* Rows() { return Records("rs_swap"); }
@@ -138,7 +130,7 @@ TEST_F(SwapListScreen, PresetBarsMonthsAndTheRowsOfTheSwapList) {
     ASSERT_NE(bar, nullptr);
     const std::string expected =
         i < shown->size() ? std::string((*shown)[i].szCode, strnlen((*shown)[i].szCode, 8)) : std::string();
-    EXPECT_EQ(TextOf(In(bar, "code")), expected) << "bar " << i + 1;
+    EXPECT_EQ(boardtest::ValueOf(In(bar, "code")), expected) << "bar " << i + 1;
   }
   // The month list: this month first, item 0 selected, its value yyyymm.
   ASSERT_TRUE(PumpUntil([&] { return MonthCount() >= 3; }, 20000));
