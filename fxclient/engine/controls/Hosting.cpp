@@ -118,6 +118,7 @@ HRESULT CUXSiteObj::put_Name(BSTR value) {
   BSTR copy = value ? SysAllocStringLen(value, SysStringLen(value)) : nullptr;
   SysFreeString(name_);
   name_ = copy;
+  sjisName_ = copy ? SjisFromBSTR(copy) : std::string();
   return S_OK;
 }
 
@@ -627,10 +628,7 @@ std::vector<ControlNode::Child> ControlNode::Children() const {
     CUXSiteObj* site = SiteOf(s);
     ControlNode* node = site ? NodeOf(site->Object()) : nullptr;
     if (!node) continue;
-    BSTR name = nullptr;
-    site->get_Name(&name);
-    children.push_back(Child{SjisFromBSTR(name), node});
-    SysFreeString(name);
+    children.push_back(Child{site->SjisName(), node});
   }
   return children;
 }

@@ -5,6 +5,7 @@
 // holds its site and the site holds the child; DestroyChild breaks the
 // ring, and the site goes at its last release.
 #include <atomic>
+#include <string>
 
 #include "zb_eng/IUXContainer.h"
 #include "zb_eng/IUXControl.h"
@@ -103,6 +104,9 @@ class CUXSiteObj final : public IOleClientSite,
   IUXControl* Control() const { return control_; }
   IOleInPlaceObject* InPlaceObject() const { return inPlace_; }
   IUXContainer* Container() const { return container_; }
+  // The name in Shift-JIS, kept beside the wide one: lookups by name walk
+  // every child's name on each call.
+  const std::string& SjisName() const { return sjisName_; }
 
   // The control that holds the mouse capture for a windowless child.
   static IUnknown* CaptureControl();
@@ -118,6 +122,7 @@ class CUXSiteObj final : public IOleClientSite,
 
   std::atomic<ULONG> refs_{1};
   BSTR name_ = nullptr;
+  std::string sjisName_;
   POINT pos_{0, 0};
   POINT scroll_{0, 0};
   RECT rcPos_{0, 0, 0, 0};
