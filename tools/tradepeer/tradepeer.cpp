@@ -43,8 +43,9 @@
 // the chart's real-time registrations (ChartRealTime.h).
 // "dump orders|positions" prints the order desk's book, "dump rates" the
 // rates; "push fill <order>" fills a working order. The list queries are
-// answered from the book (Lists.h). A request of any other code is
-// answered with its own body.
+// answered from the book (Lists.h), the account inquiry and the transfers
+// by the account desk (Account.h: account_balance, "dump account"). A
+// request of any other code is answered with its own body.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -75,6 +76,7 @@
 #include "ChartRealTime.h"
 #include "ErrorForms.h"
 #include "History.h"
+#include "Account.h"
 #include "Lists.h"
 #include "MarketTwo.h"
 #include "Market.h"
@@ -462,6 +464,7 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
     return io.reply(c, errNo, k, utf8 ? SjisFieldsToUtf8(b) : b, note);
   };
   if (tradepeer_lists::Handle(code, key, body, {client->user, client->session}, ListMarket(), listIo)) return;
+  if (tradepeer_account::Handle(code, key, body, {client->user, client->session}, listIo)) return;
   {
     // The areas of their own files: sign-on and hash logon, the update.
     std::vector<tradepeer::PartReply> parts;
@@ -742,7 +745,7 @@ bool DumpRates(const std::vector<std::string>& words) {
 bool SetSwitch(const std::vector<std::string>& w) {
   if (w.size() < 2) return false;
   if (tradepeer_orders::SetSwitch(w) || tradepeer_errors::SetSwitch(w) || tradepeer_market2::SetSwitch(w) ||
-      tradepeer::history::SetSwitch(w) || tradepeer::board::SetSwitch(w))
+      tradepeer_account::SetSwitch(w) || tradepeer::history::SetSwitch(w) || tradepeer::board::SetSwitch(w))
     return true;
   if (tradepeer::market::SetSwitch(w, [] { Push({"push", "rates"}); })) return true;
   const std::string& name = w[1];
@@ -885,7 +888,7 @@ int main(int argc, char** argv) {
     } else if (words[0] == "drop") {
       for (const auto& client : Clients()) Drop(client);
     } else if (words[0] == "dump") {
-      Say((DumpRates(words) || tradepeer_orders::Command(words, Say) ||
+      Say((DumpRates(words) || tradepeer_orders::Command(words, Say) || tradepeer_account::Dump(words, Say) ||
                    tradepeer::history::Dump(words, MarketRate, Say)
                ? "OK " : "UNKNOWN ") + line);
       continue;

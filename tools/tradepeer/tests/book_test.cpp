@@ -510,3 +510,59 @@ TEST_F(Book, TheBrokersListsPutTheirFieldsWhereTheirFormsSay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The account desk: the amount checks of a transfer's confirmation, and a
+// confirmed transfer booked once however often it is sent.
+TEST_F(Book, ATransferIsConfirmedThenBookedExactlyOnce) {
+  auto balance = [&] {
+    const std::string r = Ask(8550, Header(138)).body();
+    return std::atoll(Text(r, 150, 15).c_str());
+  };
+  ASSERT_EQ(balance(), 1000000);
+  const std::string inquiry = Ask(8550, Header(138)).body();
+  EXPECT_EQ(Text(inquiry, 138, 12), "demo0001");
+  EXPECT_EQ(Text(inquiry, 185, 15), "900000") << "the transferable amount";
+  EXPECT_EQ(Text(inquiry, 230, 15), "0") << "no shortfall";
+  auto confirm = [&](int code, const std::string& amount) {
+    std::string r = Header(153);
+    PutText(r, 138, amount);
+    return Ask(code, r);
+  };
+  for (const char* bad : {"", "-5", "1a2b", "0", "1,000", "900001"}) {
+    EXPECT_EQ(confirm(8551, bad).errNo(), 2001) << "'" << bad << "'";
+  }
+  const Packet confirmed = confirm(8551, "5000");
+  ASSERT_EQ(confirmed.errNo(), 0);
+  const std::string number = Text(confirmed.body(), 138, 20);
+  EXPECT_EQ(Text(confirmed.body(), 218, 20), "5000");
+  auto transfer = [&](int code, const std::string& id, const std::string& amount) {
+    std::string r = Header(173);
+    PutText(r, 138, id);
+    PutText(r, 158, amount);
+    return Ask(code, r);
+  };
+  EXPECT_EQ(transfer(8552, number, "5001").errNo(), 2001) << "another amount";
+  EXPECT_EQ(transfer(8554, number, "5000").errNo(), 2001) << "a withdrawal's number for a deposit";
+  EXPECT_EQ(transfer(8552, "T9999999", "5000").errNo(), 2001);
+  EXPECT_EQ(balance(), 1000000) << "nothing booked by a refusal";
+  for (int i = 0; i < 2; ++i) {
+    const Packet booked = transfer(8552, number, "5000");
+    ASSERT_EQ(booked.errNo(), 0);
+    EXPECT_EQ(Text(booked.body(), 158, 15), "995000") << "booked once, repeated as booked";
+  }
+  // A deposit, and the account short of margin after a large withdrawal.
+  const std::string in = Text(confirm(8553, "2000").body(), 138, 20);
+  EXPECT_EQ(transfer(8554, in, "2000").errNo(), 0);
+  const std::string out = Text(confirm(8551, "897000").body(), 138, 20);
+  EXPECT_EQ(transfer(8552, out, "897000").errNo(), 0);
+  EXPECT_EQ(balance(), 100000);
+  ASSERT_TRUE(peer_->Command("set account_balance demo0001 60000"));
+  ASSERT_TRUE(peer_->Expect("OK set account_balance demo0001 60000"));
+  EXPECT_EQ(Text(Ask(8550, Header(138)).body(), 230, 15), "-40000");
+  EXPECT_TRUE(peer_->Command("dump account"));
+  EXPECT_TRUE(peer_->Expect("ACCOUNT demo0001 60000 3"));
+}
+
+}  // namespace
