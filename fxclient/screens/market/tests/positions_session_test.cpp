@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 
@@ -31,7 +32,11 @@ namespace {
 QNTEST_QT_APPLICATION();
 [[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
     utltest::Section("VerUpdate", {{"Download", "FALSE"}}) +
-        utltest::Section("STR_CODE", {{"ERR_1016", "No position ticked"}, {"ERR_0006", "Connection lost"}}),
+        utltest::Section("STR_CODE", {{"ERR_1016", "No position ticked"}, {"ERR_0006", "Connection lost"},
+                                      {"ERR_1038", "No amount"}, {"ERR_1041", "Not an amount"},
+                                      {"ERR_1039", "Withdrawal done"}, {"ERR_1040", "Deposit done"},
+                                      {"ERR_1043", "Deposit accepted"}, {"ERR_1044", "Withdrawal accepted"},
+                                      {"STR_1000", "Transfer"}}),
     QN_FX_HOME));
 
 using ordersession::In;
@@ -331,5 +336,142 @@ INSTANTIATE_TEST_SUITE_P(Editions, BrokerSummary, ::testing::ValuesIn(kEditions)
 
 INSTANTIATE_TEST_SUITE_P(Editions, BrokerPositions, ::testing::ValuesIn(kEditions),
                          [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
+
+// A withdrawal on the VMOTC account screen against tradepeer's account
+// desk: the account's texts and status colours, the amount check, the
+// confirmation dialog, and the transfer booked exactly once (or not at all
+// when cancelled) and reported once, even when the server repeats its
+// replies.
+class AccountScreen : public ordersession::Fixture {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const fs::path root = utltest::LoadedEngine::Folder();
+    std::error_code ignored;
+    if (!fs::exists(root / "libscrmarket.so", ignored))
+      fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrmarket.so", root / "libscrmarket.so");
+    ordersession::Fixture::SetUp();
+    market_ = platform::LoadModule("scrmarket.dll");
+    ASSERT_NE(market_, nullptr) << platform::LastLoadError();
+    onModal_ = [this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      IUXControl* screen = ordersession::ScreenOfLoop(loop);
+      if (screen && In(screen, "tbl1")) {
+        ++dialogs_;
+        IUXCtlTable* table = nullptr;
+        In(screen, "tbl1")->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&table));
+        shown_.clear();
+        for (LONG row : {0, 2, 3}) {
+          IUnknown* object = nullptr;
+          IUXControl* cell = nullptr;
+          if (table) table->GetCell(row, 2, &object);
+          if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cell)), object->Release();
+          shown_.push_back(cell ? ValueOf(cell) : "<none>");
+          if (cell) cell->Release();
+        }
+        if (table) table->Release();
+        screen->Release();
+        if (QWidget* widget = loop.window ? loop.window->GetWidget() : nullptr) {
+          widget->show();
+          QCoreApplication::processEvents();
+          const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+          std::filesystem::create_directories(folder);
+          widget->grab().toImage().save(QString::fromStdString((folder / "account2511_VMOTC.png").string()));
+        }
+        return confirm_;
+      }
+      if (screen) screen->Release();
+      ++boxes_;
+      return IDOK;
+    };
+  }
+  void BeforeLogIn() override { Peer("set market2 vmotc"); }
+  std::string Shown(const char* name) { return ValueOf(In(root_, name)); }
+  void Enter(const std::string& amount) {
+    BSTR text = SysAllocStringSjis(amount);
+    In(root_, "edtInputValue")->put_Value(text);
+    SysFreeString(text);
+  }
+  int Check() {
+    return reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(market_, "OnClickCheckInValue"))(
+        In(root_, "btnConfirm"));
+  }
+  // tradepeer's account line of the demo user.
+  std::string AccountLine() {
+    std::string found;
+    EXPECT_TRUE(peer_->Command("dump account"));
+    for (std::string line = peer_->NextLine(); !line.empty() && line != "OK dump account"; line = peer_->NextLine())
+      if (line.rfind("ACCOUNT demo0001 ", 0) == 0) found = line;
+    return found;
+  }
+  LONG Slot(LONG key) {
+    LONG v = -2;
+    In(root_, "ctlAccountStatus")->get_HashData(key, &v);
+    return v;
+  }
+
+  platform::ModuleHandle market_ = nullptr;
+  int dialogs_ = 0, boxes_ = 0;
+  INT_PTR confirm_ = IDOK;
+  std::vector<std::string> shown_;
+};
+
+TEST_F(AccountScreen, ShowsTheAccountAndRefusesAmountsThatAreNotWholeYen) {
+  OpenDialog("scr\\FXVMT02F2510.zsx");
+  ASSERT_TRUE(PumpUntil([&] { return !Shown("ctlTransferAvailableValue").empty(); }, 20000));
+  EXPECT_EQ(Shown("ctlRetentionMargin"), "1000.0 %");
+  EXPECT_EQ(Shown("ctlRealLeverage"), "1\x94{\x88\xc8\x89\xba") << "1倍以下";
+  EXPECT_EQ(Shown("ctlTransferAvailableValue"), "900000 \x89~");
+  EXPECT_EQ(Slot(10), 1) << "the status 通常 has a rule";
+  EXPECT_EQ(Slot(100), 200 + 230 * 256 + 255 * 65536);
+  EXPECT_EQ(Slot(200), 0);
+  Picture("account2510_VMOTC.png");
+  struct Case {
+    const char* entered;
+    int boxes;
+  };
+  for (const Case& c : {Case{"", 1}, Case{"-5", 1}, Case{"1a2b", 1}, Case{"0", 1}, Case{"0,000", 1}}) {
+    boxes_ = 0;
+    Enter(c.entered);
+    EXPECT_EQ(Check(), 0) << c.entered;
+    EXPECT_EQ(boxes_, c.boxes) << c.entered;
+    EXPECT_EQ(Shown("ctlTransferValue"), "") << c.entered << ": nothing asked";
+  }
+  EXPECT_EQ(dialogs_, 0);
+  EXPECT_EQ(AccountLine(), "ACCOUNT demo0001 1000000 0");
+}
+
+TEST_F(AccountScreen, AConfirmedWithdrawalIsBookedAndReportedOnceThoughTheServerRepeats) {
+  Peer("set order_twice 8551");
+  OpenDialog("scr\\FXVMT02F2510.zsx");
+  ASSERT_TRUE(PumpUntil([&] { return !Shown("ctlTransferAvailableValue").empty(); }, 20000));
+  Enter("5,000");
+  ASSERT_EQ(Check(), 1);
+  EXPECT_EQ(Shown("ctlTransferValue"), "5000") << "the checked number, not the text";
+  ASSERT_TRUE(PumpUntil([&] { return boxes_ > 0; }, 20000)) << dialogs_ << " dialogs";
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs_, 1) << "the repeated confirmation opens nothing";
+  ASSERT_EQ(shown_.size(), 3u);
+  EXPECT_EQ(shown_[0], "BANK");
+  EXPECT_EQ(shown_[1].rfind("T", 0), 0u) << shown_[1];
+  EXPECT_EQ(shown_[2], "5000 \x89~");
+  EXPECT_EQ(boxes_, 1) << "the result";
+  EXPECT_EQ(Shown("cell_MSG"), "Withdrawal accepted");
+  EXPECT_EQ(AccountLine(), "ACCOUNT demo0001 995000 1");
+  EXPECT_EQ(In(root_, "btnConfirm")->IsState(NST_DISABLE), S_FALSE) << "ready for the next";
+  Picture("account2510_done.png");
+}
+
+TEST_F(AccountScreen, ACancelledConfirmationSendsNothing) {
+  confirm_ = IDCANCEL;
+  OpenDialog("scr\\FXVMT02F2510.zsx");
+  ASSERT_TRUE(PumpUntil([&] { return !Shown("ctlTransferAvailableValue").empty(); }, 20000));
+  Enter("7000");
+  ASSERT_EQ(Check(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return dialogs_ > 0; }, 20000));
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(boxes_, 0);
+  EXPECT_EQ(AccountLine(), "ACCOUNT demo0001 1000000 0");
+  EXPECT_EQ(In(root_, "btnConfirm")->IsState(NST_DISABLE), S_FALSE) << "enabled again";
+}
 
 }  // namespace
