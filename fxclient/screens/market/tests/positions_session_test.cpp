@@ -79,7 +79,8 @@ const Edition kEditions[] = {
      "OnNormalODRClickIn2170_VMOTC"},
 };
 
-class BrokerPositions : public ordersession::Fixture, public ::testing::WithParamInterface<Edition> {
+// The session fixture with this module beside the engine.
+class MarketSession : public ordersession::Fixture {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
@@ -91,6 +92,12 @@ class BrokerPositions : public ordersession::Fixture, public ::testing::WithPara
     market_ = platform::LoadModule("scrmarket.dll");
     ASSERT_NE(market_, nullptr) << platform::LastLoadError();
   }
+
+  platform::ModuleHandle market_ = nullptr;
+};
+
+class BrokerPositions : public MarketSession, public ::testing::WithParamInterface<Edition> {
+ protected:
   // Twelve positions of the demo user in the OTC market.
   std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "0,12,2"}; }
   void BeforeLogIn() override { Peer(GetParam().command); }
@@ -175,7 +182,6 @@ class BrokerPositions : public ordersession::Fixture, public ::testing::WithPara
     return reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(market_, handler))(In(root_, button));
   }
 
-  platform::ModuleHandle market_ = nullptr;
 };
 
 TEST_P(BrokerPositions, ValuesFollowTheServersRatesAndMoveWithThem) {
@@ -342,17 +348,10 @@ INSTANTIATE_TEST_SUITE_P(Editions, BrokerPositions, ::testing::ValuesIn(kEdition
 // confirmation dialog, and the transfer booked exactly once (or not at all
 // when cancelled) and reported once, even when the server repeats its
 // replies.
-class AccountScreen : public ordersession::Fixture {
+class AccountScreen : public MarketSession {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    const fs::path root = utltest::LoadedEngine::Folder();
-    std::error_code ignored;
-    if (!fs::exists(root / "libscrmarket.so", ignored))
-      fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrmarket.so", root / "libscrmarket.so");
-    ordersession::Fixture::SetUp();
-    market_ = platform::LoadModule("scrmarket.dll");
-    ASSERT_NE(market_, nullptr) << platform::LastLoadError();
+    MarketSession::SetUp();
     onModal_ = [this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
       IUXControl* screen = ordersession::ScreenOfLoop(loop);
       if (screen && In(screen, "tbl1")) {
@@ -409,7 +408,6 @@ class AccountScreen : public ordersession::Fixture {
     return v;
   }
 
-  platform::ModuleHandle market_ = nullptr;
   int dialogs_ = 0, boxes_ = 0;
   INT_PTR confirm_ = IDOK;
   std::vector<std::string> shown_;
