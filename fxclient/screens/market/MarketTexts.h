@@ -63,3 +63,9 @@ inline constexpr char kTooManyPositions[] = "\x91I\x91\xF0\x82\xB3\x82\xEA\x82\x
 inline constexpr char kExchangeName[] = "\x91\xe5\x8f\xd8";
 // 全決済
 inline constexpr char kSettleAllCaption[] = "\x91S\x8c\x88\x8d\xcf";
+// <MESSAGE> %d件中　%d-%d件表示 </MESSAGE>
+inline constexpr char kPagingFormat[] = "<MESSAGE> %d\x8C\x8F\x92\x86\x81@%d-%d\x8C\x8F\x95\x5C\x8E\xA6 </MESSAGE>";
+// <MESSAGE>該当データが存在しません</MESSAGE>
+inline constexpr char kNoRecords[] = "<MESSAGE>\x8AY\x93\x96\x83""f\x81[\x83^\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB9\x82\xF1</MESSAGE>";
+// 全取消
+inline constexpr char kCancelAllCaption[] = "\x91S\x8E\xE6\x8F\xC1";
