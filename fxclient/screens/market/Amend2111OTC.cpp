@@ -183,20 +183,8 @@ int OrderOTC(IUXControl* sender) {
 }
 
 int CancelRowsOTC(IUXControl* sender, intptr_t code, intptr_t block) {
-  scrmarket::ListGrid list(sender, "grid01");
-  if (!list) return 0;
-  if (code != 8761 || !block) return 1;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(block);
-  const int n = _StrToInt(bytes, 4);
-  for (int i = 0; i < n && i < 9999; ++i) {
-    unsigned char row[kCancelRecord + 5] = {};
-    std::memcpy(row, bytes + 4 + kCancelRecord * static_cast<size_t>(i), kCancelRecord);
-    const std::string number = std::to_string(i + 1);
-    std::memcpy(row + kCancelRecord, number.data(), number.size());
-    list.rows->AddRecord(row, sizeof row);
-  }
-  list.Redraw();
-  return 1;
+  // Each row: the record and its number (5 bytes).
+  return scrmarket::FillCancelGrid(sender, code, block, 8761, kCancelRecord, 0);
 }
 
 int Reply211001(IUXControl* sender, intptr_t header) {

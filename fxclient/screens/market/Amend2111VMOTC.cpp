@@ -26,7 +26,6 @@ using scrorder::Ctl;
 using Text = std::optional<std::string>;
 
 constexpr size_t kCancelRecord = 368;
-constexpr size_t kCancelRow = 473;
 
 // IFD-OCO (13 to 15) lays out as 5 with its third leg's status in the
 // second table, OCO (11, and 12 which is sent as the OCO pair) as 3, IFD
@@ -286,24 +285,8 @@ int OrderVMOTC(IUXControl* sender) {
 }
 
 int CancelRowsVMOTC(IUXControl* sender, intptr_t code, intptr_t block) {
-  scrmarket::ListGrid list(sender, "grid01");
-  if (!list) return 0;
-  if (code != 8817 || !block) return 1;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(block);
-  const int n = _StrToInt(bytes, 4);
-  for (int i = 0; i < n && i < 9999; ++i) {
-    unsigned char row[kCancelRow] = {};
-    const unsigned char* record = bytes + 4 + kCancelRecord * static_cast<size_t>(i);
-    std::memcpy(row, record, kCancelRecord);
-    const char* symbol = reinterpret_cast<const char*>(record + 338);
-    const std::string name = scrmarket::SymbolName(std::string(symbol, strnlen(symbol, kCancelRecord - 338)));
-    std::memcpy(row + kCancelRecord, name.data(), std::min<size_t>(name.size(), 100));
-    const std::string number = std::to_string(i + 1);
-    std::memcpy(row + 468, number.data(), number.size());
-    list.rows->AddRecord(row, sizeof row);
-  }
-  list.Redraw();
-  return 1;
+  // Each row: the record, its symbol's name (100 bytes) and its number.
+  return scrmarket::FillCancelGrid(sender, code, block, 8817, kCancelRecord, 338);
 }
 
 int CancelOrders(IUXControl* sender) {

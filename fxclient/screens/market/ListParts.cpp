@@ -232,6 +232,32 @@ std::string SymbolName(const std::string& code) {
   return std::string(name, strnlen(name, 100));
 }
 
+int FillCancelGrid(IUXControl* sender, intptr_t code, intptr_t block, intptr_t expected, size_t record,
+                   size_t symbolAt) {
+  ListGrid list(sender, "grid01");
+  if (!list) return 0;
+  if (code != expected || !block) return 1;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(block);
+  const int n = _StrToInt(bytes, 4);
+  const size_t name = symbolAt ? 100 : 0;
+  std::vector<unsigned char> row(record + name + 5);
+  for (int i = 0; i < n && i < 9999; ++i) {
+    std::fill(row.begin(), row.end(), 0);
+    const unsigned char* from = bytes + 4 + record * static_cast<size_t>(i);
+    std::memcpy(row.data(), from, record);
+    if (symbolAt) {
+      const char* symbol = reinterpret_cast<const char*>(from + symbolAt);
+      const std::string shown = SymbolName(std::string(symbol, strnlen(symbol, record - symbolAt)));
+      std::memcpy(row.data() + record, shown.data(), std::min<size_t>(shown.size(), name));
+    }
+    const std::string number = std::to_string(i + 1);
+    std::memcpy(row.data() + record + name, number.data(), number.size());
+    list.rows->AddRecord(row.data(), static_cast<LONG>(row.size()));
+  }
+  list.Redraw();
+  return 1;
+}
+
 void ShowNamed(IUXControl* scope, const char* name, bool show) {
   scrorder::Ctl control(scope, name);
   Show(control.p, show);

@@ -102,6 +102,14 @@ int SendCancelInquiry(IUXControl* sender, const std::string& code);
 LONG OpenCancelScreen(IUXControl* sender, const unsigned char* data, long length, const char* screen, size_t record,
                       intptr_t code);
 
+// The cancel screen's rows from the block of message 9145 with `code`
+// (`expected` else: nothing): its count (4 characters) and `record`-byte
+// records; each row is the record, then - when `symbolAt` is not 0 - the
+// name (100 bytes) of the symbol code at that offset of the record, then
+// the row number from 1 (5 bytes). 0 without "grid01", else 1.
+int FillCancelGrid(IUXControl* sender, intptr_t code, intptr_t block, intptr_t expected, size_t record,
+                   size_t symbolAt);
+
 // Shows or hides a named control of the screen.
 void ShowNamed(IUXControl* scope, const char* name, bool show);
 

@@ -41,6 +41,10 @@ inline std::vector<std::string> Texts(std::initializer_list<const char*> given) 
   orderMethod##S, marketDivision##S, symbolCode##S, orderQty##S, orderType##S, side##S, openClose##S, price##S, \
       timeInForce##S, adjPrice##S, triggerPrice##S, slippagePrice##S, expireDate##S, expireTime##S
 
+#define MARKET_QAMD_ARGS(S)                                                                                       \
+  orderMethod##S, market##S, productType##S, orderQty##S, orderType##S, buySellType##S, openClose##S, orderId##S, \
+      orderPrice##S, adjPrice##S, orderStatus##S, triggerPrice##S, orderExpireType##S, expireDate##S, expireTime##S
+
 class FakeOrder : public FakeOrderBase {
  public:
   HRESULT SendNormalOrder(ZBX_LEG()) override {
@@ -65,6 +69,23 @@ class FakeOrder : public FakeOrderBase {
                          orderStatus, orderType, productType, triggerPrice, adjPrice_2, orderExpireType,
                          buySellType_2, market_2, openClose_2, orderId_2, orderMethod_2, orderPrice_2, orderQty_2,
                          orderStatus_2, orderType_2, productType_2, triggerPrice_2, orderExpireType_2}));
+  }
+  HRESULT SendAmdOrder_ose(ZBX_AMD, char* expireTime, char* adjPrice_2, char* orderExpireType, ZBX_AMD_2,
+                           char* expireTime2) override {
+    return Called("SendAmdOrder_ose",
+                  Texts({adjPrice, buySellType, market, openClose, orderId, orderMethod, orderPrice, orderQty,
+                         orderStatus, orderType, productType, triggerPrice, expireTime, adjPrice_2, orderExpireType,
+                         buySellType_2, market_2, openClose_2, orderId_2, orderMethod_2, orderPrice_2, orderQty_2,
+                         orderStatus_2, orderType_2, productType_2, triggerPrice_2, orderExpireType_2, expireTime2}));
+  }
+  HRESULT SendAmd_QWT(ZBX_QAMD(), ZBX_QAMD(2), ZBX_QAMD(3)) override {
+    return Called("SendAmd_QWT", Texts({MARKET_QAMD_ARGS(), MARKET_QAMD_ARGS(2), MARKET_QAMD_ARGS(3)}));
+  }
+  HRESULT SendCancel_QWT(char* market, char* count, char* ids) override {
+    return Called("SendCancel_QWT", Texts({market, count, ids}));
+  }
+  HRESULT SendAllCancel(char* market, LONG code) override {
+    return Called("SendAllCancel", Texts({market, std::to_string(code).c_str()}));
   }
   HRESULT SendOrder(char*) override {
     ++executions;
@@ -100,5 +121,6 @@ class FakeOrder : public FakeOrderBase {
   IUXControl* next = nullptr;
 };
 #undef MARKET_QWT_ARGS
+#undef MARKET_QAMD_ARGS
 
 }  // namespace markettest
