@@ -76,6 +76,7 @@
 #include "ChartRealTime.h"
 #include "ErrorForms.h"
 #include "History.h"
+#include "BrokerLists.h"
 #include "Account.h"
 #include "Lists.h"
 #include "MarketTwo.h"
@@ -465,6 +466,7 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
   };
   if (tradepeer_lists::Handle(code, key, body, {client->user, client->session}, ListMarket(), listIo)) return;
   if (tradepeer_account::Handle(code, key, body, {client->user, client->session}, listIo)) return;
+  if (tradepeer_brokerlists::Handle(code, key, body, {client->user, client->session}, ListMarket(), listIo)) return;
   {
     // The areas of their own files: sign-on and hash logon, the update.
     std::vector<tradepeer::PartReply> parts;
@@ -748,6 +750,7 @@ bool SetSwitch(const std::vector<std::string>& w) {
       tradepeer_account::SetSwitch(w) || tradepeer::history::SetSwitch(w) || tradepeer::board::SetSwitch(w))
     return true;
   if (tradepeer::market::SetSwitch(w, [] { Push({"push", "rates"}); })) return true;
+  if (tradepeer_brokerlists::SetSwitch(w)) return true;
   const std::string& name = w[1];
   const std::string value = w.size() > 2 ? w[2] : "";
   const int n = std::atoi(value.c_str());

@@ -26,7 +26,7 @@ using scrmarket::Part;
 using scrorder::Ctl;
 using Text = std::optional<std::string>;
 
-constexpr size_t kCancelRecord = 318;
+constexpr size_t kCancelledRecord = 318;
 
 int FillOTC(IUXControl* sender, const ExportMsg* msg) {
   Part<IUXCtlTable> main(sender, "tblMain"), left(sender, "tblLeft"), right(sender, "tblRight");
@@ -77,16 +77,15 @@ struct Amend28 {
 };
 
 bool DoSendAmdOrder_ose(IZBFXOrder* order, Amend28& a) {
-  Text* t = a.t;
-  // Leg i of the table: method, market, symbol, quantity, type, side,
-  // open/close, order number, price, adjustment, status, second price,
-  // expiry kind, expiry time.
-  auto leg = [&](int base, int i) -> char* { return Arg(t[base + i]); };
-  return order->SendAmdOrder_ose(leg(0, 9), leg(0, 5), leg(0, 1), leg(0, 6), leg(0, 7), leg(0, 0), leg(0, 8),
-                                 leg(0, 3), leg(0, 10), leg(0, 4), leg(0, 2), leg(0, 11), leg(0, 13), leg(14, 9),
-                                 leg(0, 12), leg(14, 5), leg(14, 1), leg(14, 6), leg(14, 7), leg(14, 0), leg(14, 8),
-                                 leg(14, 3), leg(14, 10), leg(14, 4), leg(14, 2), leg(14, 11), leg(14, 12),
-                                 leg(14, 13)) == S_OK;
+  // The object reads its 28 texts by place: leg 1's method, market,
+  // symbol, quantity, type, side, open/close, order number, price,
+  // adjustment, status, second price, expiry kind and expiry time, then
+  // leg 2's in the same order.
+  char* t[28];
+  for (int i = 0; i < 28; ++i) t[i] = Arg(a.t[i]);
+  return order->SendAmdOrder_ose(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11], t[12],
+                                 t[13], t[14], t[15], t[16], t[17], t[18], t[19], t[20], t[21], t[22], t[23], t[24],
+                                 t[25], t[26], t[27]) == S_OK;
 }
 
 int OrderOTC(IUXControl* sender) {
@@ -184,7 +183,7 @@ int OrderOTC(IUXControl* sender) {
 
 int CancelRowsOTC(IUXControl* sender, intptr_t code, intptr_t block) {
   // Each row: the record and its number (5 bytes).
-  return scrmarket::FillCancelGrid(sender, code, block, 8761, kCancelRecord, 0);
+  return scrmarket::FillCancelGrid(sender, code, block, 8761, kCancelledRecord, 0);
 }
 
 int Reply211001(IUXControl* sender, intptr_t header) {

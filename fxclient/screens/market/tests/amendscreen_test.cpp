@@ -97,13 +97,13 @@ TEST_F(AmendScreen, OTCSingleOrderFillsItsEditsAndSendsTheAmendment) {
   SavePicture("scrmarket_FXOTCF2111_limit.png");
   EXPECT_EQ(MKT(OnOrder2111_OTC)(Find("btnOrder")), 1);
   ASSERT_EQ(fake_.calls, std::vector<std::string>{"SendAmdOrder_ose"});
-  // adjPrice, side, market, open/close, id, method, price, quantity,
-  // status, type, symbol, trigger, expiry time, leg 2's adjustment, expiry
-  // kind, then leg 2 (empty for one leg).
-  const std::vector<std::string> expected = {"<null>", "1", "2", "1", "A0001", "1", "150.120", "30000", "1", "2",
-                                             "USD/JPY", "<null>", "", "<null>", "1"};
-  EXPECT_EQ(std::vector<std::string>(fake_.args.begin(), fake_.args.begin() + 15), expected);
-  for (size_t i = 15; i < fake_.args.size(); ++i) EXPECT_EQ(fake_.args[i], "<null>") << i;
+  // By place: method, market, symbol, quantity, type, side, open/close,
+  // order number, price, adjustment, status, second price, expiry kind and
+  // time; then leg 2 (none for one leg).
+  const std::vector<std::string> expected = {"1", "2", "USD/JPY", "30000", "2",      "1",      "1",
+                                             "A0001", "150.120", "<null>", "1", "<null>", "1", ""};
+  EXPECT_EQ(std::vector<std::string>(fake_.args.begin(), fake_.args.begin() + 14), expected);
+  for (size_t i = 14; i < fake_.args.size(); ++i) EXPECT_EQ(fake_.args[i], "<null>") << i;
   EXPECT_FALSE(Enabled(Find("btnOrder"))) << "the button waits for the reply";
 }
 
@@ -115,9 +115,9 @@ TEST_F(AmendScreen, OTCMarketSwitchSendsAMarketOrderWithoutPrice) {
   EXPECT_FALSE(Enabled(Find("edtPrice1")));
   EXPECT_TRUE(Enabled(Find("edtStop1"))) << "the stop keeps its state";
   ASSERT_EQ(MKT(OnOrder2111_OTC)(Find("btnOrder")), 1);
-  EXPECT_EQ(fake_.args[6], "<null>") << "no price";
-  EXPECT_EQ(fake_.args[9], "1") << "type market";
-  EXPECT_EQ(fake_.args[14], "1") << "expiry kind 1";
+  EXPECT_EQ(fake_.args[8], "<null>") << "no price";
+  EXPECT_EQ(fake_.args[4], "1") << "type market";
+  EXPECT_EQ(fake_.args[12], "1") << "expiry kind 1";
   Check("chkMarket", false);
   MKT(OnCheckMarketPIn2111_OTC)(Find("chkMarket"));
   EXPECT_TRUE(Enabled(Find("edtPrice1")));

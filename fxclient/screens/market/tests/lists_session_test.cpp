@@ -1,0 +1,246 @@
+// The broker order lists 2130 of both editions against tradepeer's OTC
+// market behind the real session: the list equals the book's working
+// orders; a ticked order is cancelled through the cancel screen 2112
+// exactly once, also when the cancel's reply comes twice; the selected
+// order is amended through the amend screen 2111 exactly once (its check,
+// the user's confirmation and the execution), and an amendment whose
+// check was answered by a dropped connection changes nothing.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "OrderSession.h"
+#include "scrmarket/OrderLists.h"
+
+namespace {
+
+using sessiontest::PumpUntil;
+
+struct BookOrder {
+  std::string number, symbol, price, status;
+};
+
+// The book's order lines: "ORDER <number> <code> <account> <symbol>
+// <side> <qty> <price> <status> ...".
+std::vector<BookOrder> Parse(const std::vector<std::string>& lines) {
+  std::vector<BookOrder> orders;
+  for (const std::string& line : lines) {
+    std::istringstream words(line);
+    std::string tag, number, code, account, symbol, side, qty, price, status;
+    words >> tag >> number >> code >> account >> symbol >> side >> qty >> price >> status;
+    orders.push_back({number, symbol, price, status});
+  }
+  return orders;
+}
+
+std::vector<std::string> Working(const std::vector<BookOrder>& orders) {
+  std::vector<std::string> numbers;
+  for (const BookOrder& o : orders)
+    if (o.status == "WORKING") numbers.push_back(o.number);
+  return numbers;
+}
+
+int Counted(const std::vector<BookOrder>& orders, const std::string& status) {
+  int n = 0;
+  for (const BookOrder& o : orders) n += o.status == status;
+  return n;
+}
+
+struct Edition {
+  const char *name, *peer, *list, *linker, *rowset;
+  LONG tick;  // the check-mark column
+};
+
+class BrokerLists : public ordersession::Fixture, public ::testing::WithParamInterface<Edition> {
+ protected:
+  std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "3,0"}; }
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const fs::path root = utltest::LoadedEngine::Folder();
+    std::error_code ignored;
+    if (!fs::exists(root / "libscrmarket.so", ignored))
+      fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrmarket.so", root / "libscrmarket.so");
+    Fixture::SetUp();
+    if (HasFatalFailure()) return;
+    market_ = platform::LoadModule("scrmarket.dll");
+    ASSERT_NE(market_, nullptr) << platform::LastLoadError();
+    // The edition's master and the book in market 2: logged in again.
+    Peer(GetParam().peer);
+    Peer("set book_market 2");
+    zb_cim::CManager& m = zb_cim::CManager::Get();
+    m.Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+    LogIn();
+  }
+  template <class F>
+  F Market(const char* name) {
+    return reinterpret_cast<F>(platform::FindExport(market_, name));
+  }
+  IUXDataRecordset* Rows(IUXControl* scope) {
+    IUXControl* grid = ordersession::In(scope, "grid01");
+    IUXCtlGrid* g = nullptr;
+    if (grid) grid->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&g));
+    if (!g) return nullptr;
+    IUXDataRecordset* rows = nullptr;
+    g->GetRecordsetPtr(&rows);
+    g->Release();
+    if (rows) rows->Release();  // the grid holds it
+    return rows;
+  }
+  LONG Count(IUXControl* scope) {
+    LONG n = 0;
+    if (IUXDataRecordset* rows = Rows(scope)) rows->get_RecordCount(&n);
+    return n;
+  }
+  std::string Column(IUXControl* scope, LONG row, LONG column) {
+    unsigned char* data = nullptr;
+    LONG width = 0;
+    if (!Rows(scope) || Rows(scope)->GetData(row, column, &data, &width) != S_OK || !data) return {};
+    return std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width));
+  }
+  std::vector<std::string> Shown() {
+    std::vector<std::string> numbers;
+    for (LONG r = 0; r < Count(root_); ++r) numbers.push_back(Column(root_, r, 2));
+    return numbers;
+  }
+  void OpenList() {
+    OpenDialog(GetParam().list);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PumpUntil([&] { return Count(root_) == 3; }, 15000)) << Count(root_) << " rows";
+  }
+  void Select(LONG row) {
+    IUXCtlGrid* g = nullptr;
+    ordersession::In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&g));
+    ASSERT_NE(g, nullptr);
+    g->SetSelectPos(row + 1);
+    g->Release();
+  }
+  static void Save(platform::mfc::ModalLoop& loop, const std::string& name) {
+    QWidget* widget = loop.window->GetWidget();
+    widget->show();
+    QCoreApplication::processEvents();
+    const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+    std::filesystem::create_directories(folder);
+    widget->grab().toImage().save(QString::fromStdString((folder / name).string()));
+  }
+  // Answers the cancel screen: its rows' order numbers into `rows`, a
+  // picture, then its order button; every later loop (the completion
+  // box) with OK.
+  std::optional<INT_PTR> AnswerCancel(platform::mfc::ModalLoop& loop, std::vector<std::string>& rows) {
+    if (!rows.empty() || loop.kind != platform::mfc::ModalLoop::Dialog) return IDOK;
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    if (!screen) return IDCANCEL;
+    for (LONG r = 0; r < Count(screen); ++r) rows.push_back(Column(screen, r, 8));
+    const bool vmotc = std::string(GetParam().name) == "VMOTC";
+    Save(loop, std::string("scrmarket_") + (vmotc ? "FXVMT02F2112" : "FXOTCF2112") + "_session.png");
+    IUXControl* button = ordersession::In(screen, "btnOrder");
+    if (vmotc)
+      Market<decltype(&OnOrder2112_VMOTC)>("OnOrder2112_VMOTC")(button);
+    else
+      Export<int (*)(IUXControl*)>("OnOrder2112")(button);
+    screen->Release();
+    return std::nullopt;  // the dialog's own loop, until the cancel reply ends it
+  }
+  platform::ModuleHandle market_ = nullptr;
+};
+
+TEST_P(BrokerLists, ListEqualsTheBookAndATickedOrderIsCancelledOnce) {
+  OpenList();
+  const std::vector<std::string> working = Working(Parse(Orders()));
+  ASSERT_EQ(working.size(), 3u);
+  EXPECT_EQ(Shown(), working);
+  Picture((std::string("scrmarket_") + GetParam().name + "2130_session.png").c_str());
+
+  // The cancel's reply comes twice: the order is cancelled once.
+  Peer(std::string("set order_twice ") + (std::string(GetParam().name) == "VMOTC" ? "8076" : "8066"));
+  unsigned char* mark = nullptr;
+  LONG width = 0;
+  ASSERT_EQ(Rows(root_)->GetData(1, GetParam().tick, &mark, &width), S_OK);
+  mark[0] = '1';
+  std::vector<std::string> dialogRows;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) { return AnswerCancel(loop, dialogRows); };
+  const char* cancel =
+      std::string(GetParam().name) == "VMOTC" ? "OnCancelBtnClickIn2130_VMOTC" : "OnCancelBtnClickIn2130_OTC";
+  ASSERT_EQ(Market<int (*)(IUXControl*)>(cancel)(ordersession::In(root_, "btnCancel")), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !dialogRows.empty() && Counted(Parse(Orders()), "CANCELLED") > 0; }, 20000));
+  EXPECT_EQ(dialogRows, std::vector<std::string>{working[1]});
+  const std::vector<BookOrder> after = Parse(Orders());
+  EXPECT_EQ(Counted(after, "CANCELLED"), 1);
+  EXPECT_EQ(Working(after), (std::vector<std::string>{working[0], working[2]}));
+}
+
+TEST_P(BrokerLists, NothingTickedSendsNoCancel) {
+  OpenList();
+  answers_ = {IDOK};
+  const char* cancel =
+      std::string(GetParam().name) == "VMOTC" ? "OnCancelBtnClickIn2130_VMOTC" : "OnCancelBtnClickIn2130_OTC";
+  ASSERT_EQ(Market<int (*)(IUXControl*)>(cancel)(ordersession::In(root_, "btnCancel")), 1);
+  EXPECT_EQ(asked_, 1) << "the ERR_1013 box";
+  EXPECT_EQ(Counted(Parse(Orders()), "CANCELLED"), 0);
+}
+
+TEST_P(BrokerLists, SelectedOrderIsAmendedOnce) {
+  OpenList();
+  const std::vector<BookOrder> before = Parse(Orders());
+  ASSERT_EQ(before.size(), 3u);
+  const bool vmotc = std::string(GetParam().name) == "VMOTC";
+  Select(0);
+  bool amended = false;
+  std::string shownCode, shownPrice;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    IUXControl* price = screen ? ordersession::In(screen, "edtPrice1") : nullptr;
+    if (!price || amended) {
+      if (screen) screen->Release();
+      return IDOK;  // the confirmation and the completion box
+    }
+    amended = true;
+    auto text = [](IUXControl* c) {
+      BSTR value = nullptr;
+      c->get_Value(&value);
+      std::string out = SjisFromBSTR(value);
+      SysFreeString(value);
+      return out;
+    };
+    shownCode = text(ordersession::In(screen, "ctlCde"));
+    shownPrice = text(price);
+    BSTR typed = SysAllocStringSjis("150.250");
+    price->put_Value(typed);
+    SysFreeString(typed);
+    Save(loop, std::string("scrmarket_") + (vmotc ? "FXVMT02F2111" : "FXOTCF2111") + "_session.png");
+    IUXControl* button = ordersession::In(screen, "btnOrder");
+    if (vmotc)
+      Market<decltype(&OnOrder2111_VMOTC)>("OnOrder2111_VMOTC")(button);
+    else
+      Market<decltype(&OnOrder2111_OTC)>("OnOrder2111_OTC")(button);
+    screen->Release();
+    return std::nullopt;  // until the amendment's reply ends the dialog
+  };
+  const char* amend = vmotc ? "OnClickAmdBtnIn2130_VMOTC" : "OnClickAmdBtnIn2130_OTC";
+  ASSERT_EQ(Market<int (*)(IUXControl*)>(amend)(ordersession::In(root_, "btnAmend")), 1);
+  ASSERT_TRUE(PumpUntil([&] { return amended && Counted(Parse(Orders()), "AMEND") > 0; }, 20000));
+  EXPECT_EQ(shownCode, before[0].symbol);
+  EXPECT_EQ(shownPrice, before[0].price);
+  const std::vector<BookOrder> after = Parse(Orders());
+  EXPECT_EQ(Counted(after, "AMEND"), 1);
+  ASSERT_GE(after.size(), 3u);
+  EXPECT_EQ(after[0].price, "150.250");
+  EXPECT_EQ(after[1].price, before[1].price);
+  EXPECT_EQ(Working(after), Working(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, BrokerLists,
+                         ::testing::Values(Edition{"OTC", "set market2 otc", "scr\\FXOTCF2130.zsx", "O8603", "rs_8603", 22},
+                                           Edition{"VMOTC", "set market2 vmotc", "scr\\FXVMT02F2130.zsx", "O8805",
+                                                   "rs_8805", 25}),
+                         [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
+
+}  // namespace

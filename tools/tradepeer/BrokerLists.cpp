@@ -1,0 +1,174 @@
+// tradepeer's broker order lists (see BrokerLists.h).
+#include "BrokerLists.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "Book.h"
+
+namespace tradepeer_brokerlists {
+
+namespace {
+
+using tradepeer_book::Order;
+
+constexpr size_t kHead = 138;
+constexpr int kRefusedNo = 2001;
+
+// The broker codes answered with an exchange list's records.
+constexpr std::pair<int, int> kAliases[] = {{8603, 8361}, {8661, 8461}, {8761, 8561}, {8382, 8362}, {8805, 8361}};
+
+std::string FieldOf(const std::string& r, size_t at, size_t width) {
+  if (at >= r.size()) return {};
+  std::string text = r.substr(at, width);
+  text = text.substr(0, text.find('\0'));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+void PutAt(std::string& r, size_t at, size_t width, const std::string& text) {
+  if (at + width <= r.size()) r.replace(at, std::min(width, text.size()), text.substr(0, width));
+}
+
+bool Working(const Order& o) { return o.status == "WORKING" || o.status == "WAITING"; }
+
+const Order* OwnOrder(const std::string& user, const std::string& number) {
+  for (const Order& o : tradepeer_book::Orders())
+    if (o.number == number && Working(o) && tradepeer_book::Owns(user, o.account)) return &o;
+  return nullptr;
+}
+
+// The further legs of an order: the live orders whose first leg it is.
+std::vector<const Order*> LaterLegs(const Order& o) {
+  std::vector<const Order*> legs;
+  for (const Order& other : tradepeer_book::Orders())
+    if (other.parent == o.number && Working(other)) legs.push_back(&other);
+  return legs;
+}
+
+std::string Status(const Order& o) { return o.status == "WORKING" ? "1" : "2"; }
+
+// 8816: the order and its later legs in the three leg blocks.
+std::string AmendDetail(const std::string& request, const Order& o, const tradepeer_lists::Market& m) {
+  std::string r(983, '\0');
+  r.replace(0, std::min(kHead, request.size()), request.substr(0, kHead));
+  PutAt(r, 138, 10, o.market);
+  char number[16];
+  std::snprintf(number, sizeof number, "%010d", m.symbolNumber ? m.symbolNumber(o.market, o.symbol) : 0);
+  PutAt(r, 148, 10, number);
+  std::vector<const Order*> legs = {&o};
+  for (const Order* later : LaterLegs(o)) legs.push_back(later);
+  const std::string method = o.method.empty() ? "1" : o.method;
+  for (size_t i = 0; i < legs.size() && i < 3; ++i) {
+    const Order& l = *legs[i];
+    const size_t b = 158 + 275 * i;
+    PutAt(r, b + 20, 5, l.side);
+    PutAt(r, b + 75, 20, l.openClose.empty() ? "1" : l.openClose);
+    PutAt(r, b + 95, 20, l.timeInForce.empty() ? "1" : l.timeInForce);
+    PutAt(r, b + 115, 20, l.number);
+    PutAt(r, b + 135, 20, method);
+    PutAt(r, b + 155, 20, l.price);
+    if (i == 0) PutAt(r, b + 175, 10, l.qty);
+    PutAt(r, b + 185, 20, Status(l));
+    PutAt(r, b + 205, 30, l.type);
+    PutAt(r, b + 235, 40, l.trigger);
+  }
+  return r;
+}
+
+// 8817: a 368-byte record of a working order: 0 pair (10), 10 side (4),
+// 14 new/settle (7), 21 type (10), 31 market (2), 33 quantity (10), 43
+// price (20), 63 trigger price (20), 83 order number (20), 103 status
+// (20), 123 method (3), 338 the pair's code (10).
+std::string CancelCheckRecord(const Order& o) {
+  std::string r(368, '\0');
+  PutAt(r, 0, 10, o.symbol);
+  PutAt(r, 10, 4, o.side == "1" ? "\x94\x83" : "\x94\x84");  // 買, 売
+  PutAt(r, 14, 7, o.openClose == "2" ? "\x8c\x88\x8d\xcf" : "\x90\x56\x8b\x4b");  // 決済, 新規
+  const std::string type = o.type.empty() || o.type == "1" ? "\x90\xac\x8d\x73"          // 成行
+                           : o.type == "2"                  ? "\x8e\x77\x92\x6c"          // 指値
+                           : o.type == "3"                  ? "\x8b\x74\x8e\x77\x92\x6c"  // 逆指値
+                                                            : o.type;
+  PutAt(r, 21, 10, type);
+  PutAt(r, 31, 2, o.market);
+  PutAt(r, 33, 10, o.qty);
+  PutAt(r, 43, 20, o.price);
+  PutAt(r, 63, 20, o.trigger);
+  PutAt(r, 83, 20, o.number);
+  PutAt(r, 103, 20, Status(o));
+  PutAt(r, 123, 3, o.method.empty() ? "1" : o.method);
+  PutAt(r, 338, 10, o.symbol);
+  return r;
+}
+
+bool AllDigits(const std::string& t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+bool Handle(int code, int key, const std::string& body, const tradepeer_orders::Login& login,
+            const tradepeer_lists::Market& market, const tradepeer_orders::Io& io) {
+  for (const auto& [own, alias] : kAliases) {
+    if (own != code) continue;
+    if (tradepeer_orders::DropsBefore(code, io)) return true;
+    tradepeer_orders::Io renamed = io;
+    renamed.reply = [&io, own](int, int errNo, int k, const std::string& b, const std::string& note) {
+      return io.reply(own, errNo, k, b, note);
+    };
+    return tradepeer_lists::Handle(alias, key, body, login, market, renamed);
+  }
+  if (code != 8816 && code != 8817) return false;
+  if (tradepeer_orders::DropsBefore(code, io)) return true;
+  std::string reply, refusal;
+  {
+    std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+    if (login.user.empty()) {
+      refusal = "user not logged in";
+    } else if (body.size() < kHead + (code == 8816 ? 20 : 5)) {
+      refusal = "record shorter than its fields";
+    } else if (code == 8816) {
+      const Order* o = OwnOrder(login.user, FieldOf(body, kHead, 20));
+      if (!o) refusal = "no working order " + FieldOf(body, kHead, 20);
+      else reply = AmendDetail(body, *o, market);
+    } else {
+      const std::string count = FieldOf(body, kHead, 5);
+      const long n = AllDigits(count) ? std::atol(count.c_str()) : -1;
+      if (n < 1 || body.size() < kHead + 5 + 20 * static_cast<size_t>(n)) {
+        refusal = "bad order list";
+      } else {
+        std::string records;
+        long found = 0;
+        for (long i = 0; i < n; ++i) {
+          const Order* o = OwnOrder(login.user, FieldOf(body, kHead + 5 + 20 * static_cast<size_t>(i), 20));
+          if (o && o->status == "WORKING") records += CancelCheckRecord(*o), ++found;
+        }
+        char text[24];
+        std::snprintf(text, sizeof text, "%04ld", found);
+        reply = body.substr(0, kHead) + text + records;
+      }
+    }
+  }
+  if (!refusal.empty()) {
+    if (io.say) io.say("REFUSED " + std::to_string(code) + " " + refusal);
+    tradepeer_orders::Deliver(io, code, kRefusedNo, key, std::string(9, '\0') + "<MESSAGE>" + refusal + "</MESSAGE>",
+                              "");
+    return true;
+  }
+  if (tradepeer_orders::DropsAfter(code, io, "")) return true;
+  tradepeer_orders::Deliver(io, code, 0, key, reply, "");
+  return true;
+}
+
+bool SetSwitch(const std::vector<std::string>& w) {
+  if (w.size() < 3 || w[1] != "book_market") return false;
+  std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
+  for (Order& o : tradepeer_book::Orders()) o.market = w[2];
+  for (tradepeer_book::Position& p : tradepeer_book::Positions()) p.market = w[2];
+  return true;
+}
+
+}  // namespace tradepeer_brokerlists
