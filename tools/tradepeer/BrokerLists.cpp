@@ -17,6 +17,12 @@ using tradepeer_book::Order;
 
 constexpr size_t kHead = 138;
 constexpr int kRefusedNo = 2001;
+// The trade unit of every pair of the OTC market's master (MarketTwo.cpp):
+// the book holds quantities in currency, the amend details answer them in
+// these units.
+constexpr long kTradeUnit = 10000;
+
+std::string Units(const std::string& qty) { return std::to_string(std::atol(qty.c_str()) / kTradeUnit); }
 
 // The broker codes answered with an exchange list's records.
 constexpr std::pair<int, int> kAliases[] = {{8603, 8361}, {8661, 8461}, {8761, 8561}, {8382, 8362}, {8805, 8361}};
@@ -71,7 +77,7 @@ std::string AmendDetail(const std::string& request, const Order& o, const tradep
     PutAt(r, b + 115, 20, l.number);
     PutAt(r, b + 135, 20, method);
     PutAt(r, b + 155, 20, l.price);
-    if (i == 0) PutAt(r, b + 175, 10, l.qty);
+    if (i == 0) PutAt(r, b + 175, 10, Units(l.qty));
     PutAt(r, b + 185, 20, Status(l));
     PutAt(r, b + 205, 30, l.type);
     PutAt(r, b + 235, 40, l.trigger);
@@ -117,7 +123,14 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
     if (tradepeer_orders::DropsBefore(code, io)) return true;
     tradepeer_orders::Io renamed = io;
     renamed.reply = [&io, own](int, int errNo, int k, const std::string& b, const std::string& note) {
-      return io.reply(own, errNo, k, b, note);
+      std::string body = b;
+      // The amend detail's quantity (10 at 178) in trade units.
+      if (own == 8661 && errNo == 0 && body.size() >= 188) {
+        std::string qty = FieldOf(body, 178, 10);
+        body.replace(178, 10, std::string(10, '\0'));
+        PutAt(body, 178, 10, Units(qty));
+      }
+      return io.reply(own, errNo, k, body, note);
     };
     return tradepeer_lists::Handle(alias, key, body, login, market, renamed);
   }
@@ -166,7 +179,12 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
 bool SetSwitch(const std::vector<std::string>& w) {
   if (w.size() < 3 || w[1] != "book_market") return false;
   std::lock_guard<std::mutex> guard(tradepeer_book::Lock());
-  for (Order& o : tradepeer_book::Orders()) o.market = w[2];
+  // The OTC market counts quantities in currency: a seeded order of n
+  // units holds n trade units there.
+  for (Order& o : tradepeer_book::Orders()) {
+    if (w[2] == "2" && o.market != "2" && !o.qty.empty()) o.qty = std::to_string(std::atol(o.qty.c_str()) * kTradeUnit);
+    o.market = w[2];
+  }
   for (tradepeer_book::Position& p : tradepeer_book::Positions()) p.market = w[2];
   return true;
 }

@@ -147,7 +147,10 @@ class BrokerLists : public ordersession::Fixture, public ::testing::WithParamInt
     else
       Export<int (*)(IUXControl*)>("OnOrder2112")(button);
     screen->Release();
-    return std::nullopt;  // the dialog's own loop, until the cancel reply ends it
+    // The cancel's reply ends the dialog (its result then wins); a test
+    // that went wrong ends it here rather than wait for ever.
+    PumpUntil([&] { return Counted(Parse(Orders()), "CANCELLED") > 0; }, 15000);
+    return IDCANCEL;
   }
   platform::ModuleHandle market_ = nullptr;
 };
@@ -222,7 +225,10 @@ TEST_P(BrokerLists, SelectedOrderIsAmendedOnce) {
     else
       Market<decltype(&OnOrder2111_OTC)>("OnOrder2111_OTC")(button);
     screen->Release();
-    return std::nullopt;  // until the amendment's reply ends the dialog
+    // The amendment's reply ends the dialog (its result then wins); a test
+    // that went wrong ends it here rather than wait for ever.
+    PumpUntil([&] { return Counted(Parse(Orders()), "AMEND") > 0; }, 15000);
+    return IDCANCEL;
   };
   const char* amend = vmotc ? "OnClickAmdBtnIn2130_VMOTC" : "OnClickAmdBtnIn2130_OTC";
   ASSERT_EQ(Market<int (*)(IUXControl*)>(amend)(ordersession::In(root_, "btnAmend")), 1);
@@ -235,6 +241,40 @@ TEST_P(BrokerLists, SelectedOrderIsAmendedOnce) {
   EXPECT_EQ(after[0].price, "150.250");
   EXPECT_EQ(after[1].price, before[1].price);
   EXPECT_EQ(Working(after), Working(before));
+}
+
+TEST_P(BrokerLists, AmendmentDroppedBeforeItsCheckChangesNothing) {
+  OpenList();
+  const std::vector<BookOrder> before = Parse(Orders());
+  const bool vmotc = std::string(GetParam().name) == "VMOTC";
+  Peer(std::string("set order_drop_before ") + (vmotc ? "8180" : "8164"));
+  Select(0);
+  bool sent = false;
+  zb_cim::CManager& m = zb_cim::CManager::Get();
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    IUXControl* price = screen ? ordersession::In(screen, "edtPrice1") : nullptr;
+    if (!price || sent) {
+      if (screen) screen->Release();
+      return IDOK;  // the lost connection's box
+    }
+    sent = true;
+    BSTR typed = SysAllocStringSjis("150.250");
+    price->put_Value(typed);
+    SysFreeString(typed);
+    IUXControl* button = ordersession::In(screen, "btnOrder");
+    Market<int (*)(IUXControl*)>(vmotc ? "OnOrder2111_VMOTC" : "OnOrder2111_OTC")(button);
+    screen->Release();
+    PumpUntil([&] { return !m.HasSocket(); }, 15000);
+    return IDCANCEL;
+  };
+  const char* amend = vmotc ? "OnClickAmdBtnIn2130_VMOTC" : "OnClickAmdBtnIn2130_OTC";
+  ASSERT_EQ(Market<int (*)(IUXControl*)>(amend)(ordersession::In(root_, "btnAmend")), 1);
+  ASSERT_TRUE(PumpUntil([&] { return sent && !m.HasSocket(); }, 20000));
+  const std::vector<BookOrder> after = Parse(Orders());
+  EXPECT_EQ(Counted(after, "AMEND"), 0);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].price, before[i].price) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, BrokerLists,
