@@ -19,10 +19,10 @@ QNTEST_QT_APPLICATION();
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // A zeroed reply block with text fields put in at their offsets.
-struct Block {
+struct ReplyBlock {
   std::vector<unsigned char> bytes;
-  explicit Block(size_t n) : bytes(n, 0) {}
-  Block& Put(size_t at, const std::string& text) {
+  explicit ReplyBlock(size_t n) : bytes(n, 0) {}
+  ReplyBlock& Put(size_t at, const std::string& text) {
     std::memcpy(bytes.data() + at, text.data(), text.size());
     return *this;
   }
@@ -56,9 +56,9 @@ class Setting : public markettest::MarketScreen {
 // The OTC reply: common part, legs at 234 and 369 (side +0, open/close
 // +5, id +25, price +45, status +65, type +85, trigger +115), trigger time
 // at 504, second expiry at 524, conversion mark at 527.
-Block Otc(const char* method, const char* type1, const char* price1, const char* trigger1, const char* type2 = "",
+ReplyBlock Otc(const char* method, const char* type1, const char* price1, const char* trigger1, const char* type2 = "",
           const char* price2 = "", const char* trigger2 = "", const char* trgTime = "") {
-  Block b(560);
+  ReplyBlock b(560);
   b.Put(138, "2").Put(148, "101").Put(158, method).Put(178, "30000").Put(188, "0.5").Put(208, "1").Put(211, "20240131");
   b.Put(234, "1").Put(239, "1").Put(259, "A0001").Put(279, price1).Put(299, "1").Put(319, type1).Put(349, trigger1);
   b.Put(369, "2").Put(374, "2").Put(394, "A0002").Put(414, price2).Put(434, "1").Put(454, type2).Put(484, trigger2);
@@ -69,7 +69,7 @@ Block Otc(const char* method, const char* type1, const char* price1, const char*
 TEST_F(Setting, OTCValueAndPairsByOrderShape) {
   struct Case {
     const char* name;
-    Block block;
+    ReplyBlock block;
     const char *value, *names, *prc, *trgp2, *prc2, *trgp_2, *trgTime;
   } cases[] = {
       {"limit with a trigger", Otc("1", "2", "150,120", "149.000"), "2,1,2,1,1,,1,1",
@@ -114,7 +114,7 @@ TEST_F(Setting, OTCValueAndPairsByOrderShape) {
 }
 
 TEST_F(Setting, OTCShortOrEmptyReplyGivesEmptyFields) {
-  Block b(150);
+  ReplyBlock b(150);
   b.Put(138, "2");
   ExportMsg m;
   MKT(BuildAmendSetting_OTC)(b.bytes.data(), static_cast<long>(b.bytes.size()), &m);
@@ -132,17 +132,17 @@ TEST_F(Setting, OTCShortOrEmptyReplyGivesEmptyFields) {
 // side +20, expiry date +25, open/close +75, expiry kind +95, id +115,
 // method +135, price +155, quantity +175, status +185, type +205,
 // trigger +235).
-struct Leg {
+struct VmLeg {
   const char *method, *type, *price, *trigger, *status;
 };
-Block Vmotc(const Leg& one, const Leg& two = {"", "", "", "", ""}, const Leg& three = {"", "", "", "", ""}) {
-  Block b(990);
+ReplyBlock Vmotc(const VmLeg& one, const VmLeg& two = {"", "", "", "", ""}, const VmLeg& three = {"", "", "", "", ""}) {
+  ReplyBlock b(990);
   b.Put(138, "2").Put(148, "102");
-  const Leg* legs[3] = {&one, &two, &three};
+  const VmLeg* legs[3] = {&one, &two, &three};
   const size_t at[3] = {158, 433, 708};
   for (int i = 0; i < 3; ++i) {
     const size_t o = at[i];
-    const Leg& l = *legs[i];
+    const VmLeg& l = *legs[i];
     if (!*l.method) continue;
     b.Put(o + 20, i == 0 ? "1" : "2").Put(o + 25, i == 1 ? "20240131" : "").Put(o + 75, "1").Put(o + 95, i == 1 ? "8" : "1");
     b.Put(o + 115, "V000" + std::to_string(i + 1)).Put(o + 135, l.method).Put(o + 155, l.price);
@@ -158,7 +158,7 @@ TEST_F(Setting, VMOTCLegsByMethod) {
       "METHOD2 METHOD3 CONVERSION_M";
   struct Case {
     const char* name;
-    Block block;
+    ReplyBlock block;
     const char *value, *tail, *prc, *trgp2, *prc2, *trgp_2;
   } cases[] = {
       {"single limit", Vmotc({"1", "2", "150.000", "", "1"}), "2,1,2,1,1,1,,,,", "PRC", "150.000", "<none>", "<none>",
