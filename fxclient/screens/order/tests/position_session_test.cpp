@@ -540,6 +540,43 @@ TEST_F(SettlementScreen, SettlesOnceAfterTheConfirmationAndNeverWithout) {
   EXPECT_EQ(Settled(number), 1);
 }
 
+// The streaming panel follows the server's rates after the snapshot: the
+// real-time registrations of the pair update its own side's button, the
+// other side's stays unusable.
+TEST_F(SettlementScreen, TheStreamingPriceFollowsTheServersRates) {
+  const auto [number, p] = OpenFor();
+  const bool sellsBack = p.side == "1";  // a buy position is closed by selling
+  IUXControl* stream = In(root_, "StreamSettle");
+  IUXControl* own = In(stream, sellsBack ? "btn_Sell" : "btn_Buy");
+  IUXControl* other = In(stream, sellsBack ? "btn_Buy" : "btn_Sell");
+  auto text = [](IUXControl* button) {
+    BSTR value = nullptr;
+    button->get_Text(&value);
+    std::string out = SjisFromBSTR(value);
+    SysFreeString(value);
+    return out;
+  };
+  auto wanted = [&] {
+    const ordersession::PeerRate r = Rates().at(p.pair);
+    return Fixed(sellsBack ? r.bid : r.ask, r.decimals);
+  };
+  std::string price = wanted();
+  ASSERT_TRUE(PumpUntil([&] { return text(own) == price; }, 20000)) << text(own) << " / " << price;
+  for (int i = 0; i < 3; ++i) {
+    Peer("push rates");
+    price = wanted();
+    ASSERT_TRUE(PumpUntil([&] { return text(own) == price; }, 20000)) << i << ": " << text(own) << " / " << price;
+    EXPECT_NE(own->IsState(NST_DISABLE), S_OK) << i;
+    EXPECT_EQ(other->IsState(NST_DISABLE), S_OK) << i << ": the side not traded stays unusable";
+  }
+  IUXCtlTab* tabs = nullptr;
+  In(root_, "tabMain")->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tabs));
+  ASSERT_NE(tabs, nullptr);
+  tabs->put_Selected(2);
+  tabs->Release();
+  Picture("FXF2120_stream.png");
+}
+
 class SummaryScreen : public PositionListScreen {
  protected:
   std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "0,1500"}; }
