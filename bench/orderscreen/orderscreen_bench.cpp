@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchScreens.h"
 #include "EngineHelpers.h"
 #include "MngData.h"
 #include "platform/loader.h"
@@ -37,46 +38,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using benchscreens::AddSymbol;
+using benchscreens::LastKeyOf;
+using benchscreens::Named;
+using benchscreens::QueueWaiting;
+using benchscreens::TextOf;
+
 constexpr int kOthersPerUpdate = 10;
 constexpr int kUpdates = 2000;
 constexpr LONG kFirstKey = 1000;  // the screen's requests take the keys after it
-
-IUXControl* Named(IUXControl* scope, const char* name) {
-  if (!scope) return nullptr;
-  BSTR wide = SysAllocStringSjis(name);
-  IUnknown* found = nullptr;
-  scope->GetCtrl(wide, &found);
-  SysFreeString(wide);
-  IUXControl* control = nullptr;
-  if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
-  if (found) found->Release();
-  if (control) control->Release();  // the screen holds it
-  return control;
-}
-
-std::string TextOf(IUXControl* control) {
-  BSTR text = nullptr;
-  control->get_Text(&text);
-  std::string out = SjisFromBSTR(text);
-  SysFreeString(text);
-  return out;
-}
-
-void AddSymbol(const char* code, char decimals) {
-  std::vector<_ST_FXCODE>* master = nullptr;
-  std::vector<_ST_FXCODE>* shown = nullptr;
-  Get_VxCodePtr(&master);
-  Get_VxCodePtrEx(&shown);
-  _ST_FXCODE r{};
-  r.szMarketDivision[0] = '3';
-  std::strncpy(r.szCode, code, sizeof r.szCode - 1);
-  std::strncpy(r.szDisplayName, code, sizeof r.szDisplayName - 1);
-  std::memcpy(r.szTradeUnit, "00010000", 8);
-  r.szDecPoint[0] = decimals;
-  r.szPrcUnit[0] = '1';
-  master->push_back(r);
-  shown->push_back(r);
-}
 
 // A 7452-layout record: symbol at 1, decimals at 17, ask at 32, bid at 98.
 std::vector<unsigned char> RateRecord(const char* symbol, int64_t bid) {
@@ -90,39 +60,9 @@ std::vector<unsigned char> RateRecord(const char* symbol, int64_t bid) {
   return r;
 }
 
-// The key of the last request of `code` that the stand-in server took.
-LONG LastKeyOf(const char* code) {
-  auto journal = reinterpret_cast<int (*)(char*, int)>(
-      platform::FindExport(platform::LoadModule("testdatasvr"), "TestDataSvr_Journal"));
-  std::vector<char> lines(1 << 16, 0);
-  if (journal) journal(lines.data(), static_cast<int>(lines.size()) - 1);
-  const std::string prefix = std::string(code) + " ";
-  LONG key = 0;
-  for (const char* at = lines.data(); (at = std::strstr(at, prefix.c_str())) != nullptr; at += prefix.size())
-    if (at == lines.data() || at[-1] == '\n') key = std::atol(at + prefix.size());
-  return key;
-}
-
-bool QueueWaiting() {
-  pollfd p{platform::ThreadQueueWakeFd(), POLLIN, 0};
-  return ::poll(&p, 1, 0) == 1;
-}
-
 void BM_RatesToRedrawnTab(benchmark::State& state) {
-  const fs::path root = fs::temp_directory_path() / ("scrorder_bench_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::copy(QN_FX_HOME, root, fs::copy_options::recursive);
-  setenv("QN_REGISTRY_FILE", (root / "registry").c_str(), 1);
-  const std::string bin = platform::ModuleFolder();
-  for (const char* name : {"libtestdatasvr.so", "libscrorder.so", "libzb_ctl.so", "libscrinfo.so", "libzb_xctl.so"}) {
-    std::error_code ignored;
-    fs::create_symlink(fs::path(bin) / name, root / name, ignored);
-  }
-  platform::SetModuleFolder(root.string());
-  DllRegisterServer();
-  platform::ModuleHandle order = platform::LoadModule("zb_xctl.dll");
-  if (auto reg = order ? reinterpret_cast<HRESULT (*)()>(platform::FindExport(order, "DllRegisterServer")) : nullptr)
-    reg();
+  const benchscreens::Home home("scrorder_bench");
+  const fs::path& root = home.root;
   AddSymbol("USD/JPY", '3');
   const char* others[kOthersPerUpdate] = {"EUR/JPY", "GBP/JPY", "AUD/JPY", "EUR/USD", "GBP/USD",
                                           "NZD/JPY", "CAD/JPY", "CHF/JPY", "ZAR/JPY", "EUR/GBP"};
@@ -134,11 +74,7 @@ void BM_RatesToRedrawnTab(benchmark::State& state) {
   std::memcpy(options.szCFM, "1", 1);
   Set_TradeOption(&options);
 
-  auto* manager = static_cast<CUXMngData*>(ux::DataManager());
-  manager->LoadDLL("testdatasvr");
-  manager->Connect();
-  ux::BindTraceFunction(nullptr);  // no log file in the timing
-  CUXMngData::SetLastDataKey(kFirstKey);
+  CUXMngData* manager = benchscreens::Connect(kFirstKey);
 
   IUXMngFrame* frames = ux::FrameManager();
   BSTR path = SysAllocStringSjis((root / "scr/FXF2110.zsx").string());
@@ -224,8 +160,6 @@ void BM_RatesToRedrawnTab(benchmark::State& state) {
   if (screen) screen->Release();
   frames->Release();
   manager->Release();
-  platform::SetModuleFolder(bin);
-  fs::remove_all(root);
 }
 BENCHMARK(BM_RatesToRedrawnTab)->Unit(benchmark::kMillisecond)->Iterations(3);
 
