@@ -325,10 +325,63 @@ std::string Refusal(const std::string& text) { return std::string(9, '\0') + "<M
 
 }  // namespace
 
+// The execution list record (8363), 200 bytes: 0 execution number (20),
+// 20 market (2), 22 pair (10), 32 side (1), 33 side text (4), 37 new or
+// settle text (7), 44 quantity (10), 54 price (20), 74 date (20), 94 the
+// positions a settlement closed, each followed by "," (40). An open
+// position is the execution that opened it (its number the position's);
+// a filled settlement is its own.
+std::vector<std::string> ExecutionRecords(const std::string& user, const std::string& execId) {
+  std::vector<std::string> records;
+  auto add = [&](const std::string& number, const std::string& division, const std::string& pair,
+                 const std::string& side, bool settles, const std::string& qty, const std::string& price,
+                 const std::string& ids) {
+    if (!execId.empty() && number != execId && ids.find(execId + ",") == std::string::npos) return;
+    Record r(200);
+    r.Put(0, 20, number).Put(20, 2, division).Put(22, 10, pair).Put(32, 1, side).Put(33, 4, SideText(side));
+    r.Put(37, 7, settles ? kSettle : kNew).Put(44, 10, qty).Put(54, 20, price).Put(74, 20, Today()).Put(94, 40, ids);
+    records.push_back(r.bytes);
+  };
+  for (const Position& p : tradepeer_book::Positions())
+    if (p.qty > 0 && tradepeer_book::Owns(user, p.account))
+      add(p.number, p.market, p.symbol, p.side, false, std::to_string(p.qty), p.price, "");
+  for (const Order& o : tradepeer_book::Orders())
+    if (o.status == "FILLED" && !o.ids.empty() && tradepeer_book::Owns(user, o.account))
+      add(o.number, o.market, o.symbol, o.side, true, o.qty, o.price, o.ids);
+  return records;
+}
+
+// The margin inquiry (8371 the over-the-counter market, 8372 the exchange
+// market): the header, then 30 text fields of 20 bytes from 138 - 1 the
+// deposit, 2 the swaps of the open positions, 3 the net assets, 4 the
+// margin the open positions need (40,000 yen a lot), 5 the margin still
+// free, 6 the margin ratio in percent, 7 and 8 the lots bought and sold,
+// 29 the shortfall, empty when there is none; the others are not used.
+constexpr long kDeposit = 10000000, kMarginPerLot = 40000;
+std::string MarginReply(int code, const std::string& request, const std::string& user) {
+  long swaps = 0, bought = 0, sold = 0;
+  for (const Position& p : tradepeer_book::Positions()) {
+    if (p.qty <= 0 || !tradepeer_book::Owns(user, p.account)) continue;
+    if ((code == 8372) != (p.market == "1")) continue;
+    swaps += p.swap;
+    (p.side == "1" ? bought : sold) += p.qty;
+  }
+  const long net = kDeposit + swaps, required = (bought + sold) * kMarginPerLot;
+  Record r(kHead + 30 * 20);
+  r.bytes.replace(0, std::min(kHead, request.size()), request.substr(0, kHead));
+  auto field = [&](int n, const std::string& text) { r.Put(kHead + 20 * static_cast<size_t>(n - 1), 20, text); };
+  field(1, std::to_string(kDeposit)), field(2, std::to_string(swaps)), field(3, std::to_string(net));
+  field(4, std::to_string(required)), field(5, std::to_string(net - required));
+  field(6, required > 0 ? std::to_string(net * 100 / required) : "");
+  field(7, std::to_string(bought)), field(8, std::to_string(sold));
+  if (required > net) field(29, std::to_string(required - net));
+  return r.bytes;
+}
+
 bool Handle(int code, int key, const std::string& body, const tradepeer_orders::Login& login, const Market& market,
             const tradepeer_orders::Io& io) {
   static const int kCodes[] = {8361, 8362, 8461, 8561, 8365, 8366, 8376, 8381, 2709,
-                               8604, 8802, 8776, 8804, 8384, 8803};
+                               8604, 8802, 8776, 8804, 8384, 8803, 8363, 8371, 8372};
   if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return false;
   if (tradepeer_orders::DropsBefore(code, io)) return true;
   std::string reply, refusal;
@@ -420,6 +473,11 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
         if (found == 0) refusal = "no open position named";
         else reply = body.substr(0, kHead) + Number(found, 5) + entries;
       }
+    } else if (code == 8363) {
+      // Executions: every one, or those of the execution named at 138.
+      reply = PagedReply(body, ExecutionRecords(login.user, Field(body, kHead, 20)), PagingOf(body), 156, 192);
+    } else if (code == 8371 || code == 8372) {
+      reply = MarginReply(code, body, login.user);
     } else if (code == 8381) {
       const Position* p = tradepeer_book::OpenPosition(login.user, Field(body, kHead, 20));
       if (!p) refusal = "no open position " + Field(body, kHead, 20);

@@ -5,7 +5,9 @@
 // the clearing inquiry 8381 and the price snapshot 2709 of pairs; and the
 // OTC market's brokers' forms of the same lists: the position lists 8604
 // (OTC) and 8802 (VMOTC), their settlement inquiries 8776 and 8804 and
-// their summaries 8384 and 8803.
+// their summaries 8384 and 8803; the execution list 8363 (records from
+// 192) and the margin inquiries 8371 (over the counter) and 8372
+// (exchange), 30 fields of 20 bytes after the header.
 //
 // Paged requests carry the page number (5 digits) and the rows per page
 // (5 digits, at most 50) in their last 10 bytes. A paged reply repeats the

@@ -281,6 +281,47 @@ TEST_F(Book, FillsOpenPositionsThatSettlementsShrinkAndSettleAllCloses) {
   EXPECT_TRUE(Dump("positions").empty());
 }
 
+// The executions are the open positions (each the execution that opened
+// it) and the filled settlements, all or those of one execution number; the
+// margin inquiry sums the open lots of its market, and its shortfall field
+// stays empty while the net assets cover the margin.
+TEST_F(Book, ExecutionsAndMarginFollowTheBook) {
+  Order("USD/JPY", "1", 5);
+  Order("EUR/USD", "2", 3);
+  Page positions = PageOf(Ask(8365, Paged(174, 1)), 266);
+  ASSERT_EQ(positions.count, 2);
+  const std::string first = Text(positions.records[0], 10, 20);
+  std::string settle = Leg(293, "USD/JPY", "2", 2, "1");
+  PutText(settle, 268, "00001");
+  PutText(settle, 273, first);
+  ASSERT_EQ(CheckAndExecute(8163, settle).errNo(), 0);
+
+  Page executions = PageOf(Ask(8363, Paged(168, 1)), 200);
+  ASSERT_EQ(executions.count, 3) << "two opening executions and one settlement";
+  EXPECT_EQ(Text(executions.records[0], 0, 20), first);
+  EXPECT_EQ(Text(executions.records[0], 44, 10), "3") << "what is still open";
+  EXPECT_EQ(Text(executions.records[2], 94, 40), first + ",") << "the settlement names what it closed";
+  EXPECT_EQ(Text(executions.records[2], 44, 10), "2");
+  std::string one = Paged(168, 1);
+  PutText(one, 138, first);
+  executions = PageOf(Ask(8363, one), 200);
+  ASSERT_EQ(executions.count, 2) << "the position's opening and its settlement";
+
+  struct Case {
+    int code;
+    const char* required;  // field 4
+    const char* bought;    // field 7
+  } cases[] = {{8371, "240000", "3"}, {8372, "0", "0"}};
+  for (const Case& c : cases) {
+    const std::string margin = Ask(c.code, Header(150)).body();
+    ASSERT_EQ(margin.size(), 138u + 600u) << c.code;
+    EXPECT_EQ(Text(margin, 138, 20), "10000000") << c.code;
+    EXPECT_EQ(Text(margin, 138 + 3 * 20, 20), c.required) << c.code;
+    EXPECT_EQ(Text(margin, 138 + 6 * 20, 20), c.bought) << c.code;
+    EXPECT_EQ(Text(margin, 138 + 28 * 20, 20), "") << c.code << ": no shortfall";
+  }
+}
+
 TEST_F(Book, TheRateWalkFillsTheLimitsAndStopsItReaches) {
   const std::string buyLimit = Order("USD/JPY", "1", 1, "2", "999.000");
   const std::string sellLimit = Order("USD/JPY", "2", 1, "2", "999.000");

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "ModalScreen.h"
 #include "OrderSession.h"
 #include "platform/com/activeobject.h"
+#include "platform/sjis.h"
 #include "platform/mfc/wnd.h"
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXData.h"
@@ -389,6 +392,111 @@ TEST_F(PositionListScreen, TickedPositionIsClearedThroughTheClearingScreen) {
   EXPECT_EQ(after.count(counter) ? after.at(counter).qty : 0, book.at(counter).qty - qty);
   ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == static_cast<LONG>(after.size()); }, 20000))
       << "the list asked again after the screen ended with 1";
+}
+
+// The execution screen 2160 from the position list's button: the selected
+// position's number as "execId" brings the execution that opened it, as
+// the book has it; opened on its own it lists every execution.
+TEST_F(PositionListScreen, TheExecutionScreenShowsTheSelectedPositionsExecution) {
+  OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12; }, 20000));
+  const std::string number = Field(3, 1, 20);
+  const auto book = Positions();
+  ASSERT_TRUE(book.count(number)) << number;
+  IUXCtlGrid* grid = nullptr;
+  In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
+  ASSERT_NE(grid, nullptr);
+  grid->SetSelectPos(4);
+  grid->Release();
+  std::vector<std::string> shown;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    if (!screen) return IDOK;
+    IUXCtlGrid* executions = nullptr;
+    In(screen, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&executions));
+    IUXDataRecordset* rows = nullptr;
+    if (executions) executions->GetRecordsetPtr(&rows);
+    auto count = [&] {
+      LONG n = 0;
+      if (rows) rows->get_RecordCount(&n);
+      return n;
+    };
+    PumpUntil([&] { return count() == 1; }, 20000);
+    for (LONG r = 0; r < count(); ++r) {
+      unsigned char* data = nullptr;
+      LONG width = 0;
+      for (LONG c : {0, 2, 6, 7}) {
+        rows->GetData(r, c, &data, &width);
+        shown.emplace_back(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width));
+      }
+    }
+    ordertest::SavePictureOf(loop.window->GetWidget(), "FXF2160.png");
+    if (rows) rows->Release();
+    if (executions) executions->Release();
+    screen->Release();
+    return IDCANCEL;
+  };
+  ASSERT_EQ(reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnClickNewExBtn"))(In(root_, "btnExec")), 1);
+  const Position& p = book.at(number);
+  EXPECT_EQ(shown, (std::vector<std::string>{number, p.pair, std::to_string(p.qty), p.price}));
+}
+
+TEST_F(PositionListScreen, TheExecutionListHoldsEveryExecution) {
+  file_ = "scr\\FXF2160.zsx";
+  OpenList();
+  ASSERT_EQ(Export<int (*)(IUXControl*)>("RequeryTRForPage")(In(root_, "btnQuery")), 1);
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12; }, 20000)) << Count("grid01");
+  std::vector<std::string> numbers;
+  for (LONG r = 0; r < Count("grid01"); ++r) numbers.push_back(Field(r, 0, 20));
+  std::vector<std::string> book;
+  for (const auto& [number, p] : Positions()) book.push_back(number);
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, book);
+}
+
+// The margin screen 2190: the inquiry of the tab shown, its amounts with
+// separators and the yen sign, an empty shortfall shown as 0; the lots are
+// the book's open lots of that market.
+TEST_F(PositionListScreen, TheMarginScreenAsksTheMarketOfItsTab) {
+  file_ = "scr\\FXF2190.zsx";
+  OpenList();
+  long bought = 0, sold = 0;
+  for (const auto& [number, p] : Positions()) (p.side == "1" ? bought : sold) += p.qty;
+  struct Case {
+    LONG tab;
+    const char* gate;
+    const char* sent;
+    std::string bought, sold, required;
+  } cases[] = {{0, "MarginOTC", "SEND 8371 0 1/1", std::to_string(bought), std::to_string(sold), ""},
+               {1, "MarginOSE", "SEND 8372 0 1/1", "0", "0", "0 円"}};
+  for (const Case& c : cases) {
+    IUXCtlTab* tabs = nullptr;
+    In(root_, "tabMain")->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tabs));
+    ASSERT_NE(tabs, nullptr);
+    tabs->put_Selected(c.tab);
+    tabs->Release();
+    ASSERT_EQ(reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnSendTrClickIn2190"))(
+                  In(root_, "btnQuery")),
+              1);
+    ASSERT_TRUE(peer_->Expect(c.sent)) << c.gate;
+    IUXControl* page = In(root_, c.gate);
+    auto value = [&](const char* name) {
+      BSTR text = nullptr;
+      In(page, name)->get_Value(&text);
+      std::string v = platform::SjisToUtf8(SjisFromBSTR(text));
+      SysFreeString(text);
+      return v;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return !value("cell_f1").empty(); }, 20000)) << c.gate;
+    EXPECT_EQ(value("cell_f1"), "10,000,000 円") << c.gate;
+    EXPECT_EQ(value("cell_f7"), c.bought) << c.gate;
+    EXPECT_EQ(value("cell_f8"), c.sold) << c.gate;
+    EXPECT_EQ(value("cell_f29"), "0 円") << c.gate << ": no shortfall";
+    if (!c.required.empty()) {
+      EXPECT_EQ(value("cell_f4"), c.required) << c.gate;
+    }
+    Picture(c.tab == 0 ? "FXF2190.png" : "FXF2190_ose.png");
+  }
 }
 
 // Screen 2120 as the position screens open it: one position handed over in

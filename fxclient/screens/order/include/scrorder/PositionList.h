@@ -36,4 +36,10 @@ SCRORDER_EXPORT int OnClickSettleBtn(IUXControl* control);
 SCRORDER_EXPORT int OnRecvUserMSGIn2180(IUXControl* control, intptr_t window, intptr_t message, intptr_t code,
                                         intptr_t record);
 SCRORDER_EXPORT int OnPostRcv8366(IUXControl* control, intptr_t request, intptr_t data, intptr_t length);
+// The execution screen 2160 for the selected row's execution number
+// (column 1 of grid01); the inquiry of the selected page of the two-market
+// screen 2190; "0" in an empty margin field (field 29) of a reply.
+SCRORDER_EXPORT int OnClickNewExBtn(IUXControl* control);
+SCRORDER_EXPORT int OnSendTrClickIn2190(IUXControl* control);
+SCRORDER_EXPORT int OnUpdateMarginValue(IUXControl* linker, intptr_t request, intptr_t data, intptr_t length);
 }
