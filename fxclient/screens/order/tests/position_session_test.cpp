@@ -514,6 +514,14 @@ class SettlementScreen : public PositionListScreen {
     SysFreeString(value);
     return text;
   }
+  // A button's text.
+  static std::string Caption(IUXControl* button) {
+    BSTR value = nullptr;
+    button->get_Text(&value);
+    std::string out = SjisFromBSTR(value);
+    SysFreeString(value);
+    return out;
+  }
   void Put(IUXControl* scope, const char* name, const std::string& text) {
     BSTR value = SysAllocStringSjis(text);
     In(scope, name)->put_Value(value);
@@ -590,13 +598,7 @@ TEST_F(SettlementScreen, TakesThePositionsFromTheExportMessage) {
   IUXControl* stream = In(root_, "StreamSettle");
   IUXControl* own = In(stream, side == "1" ? "btn_Buy" : "btn_Sell");
   IUXControl* other = In(stream, side == "1" ? "btn_Sell" : "btn_Buy");
-  auto text = [](IUXControl* button) {
-    BSTR value = nullptr;
-    button->get_Text(&value);
-    std::string out = SjisFromBSTR(value);
-    SysFreeString(value);
-    return out;
-  };
+  auto text = [](IUXControl* button) { return Caption(button); };
   ASSERT_TRUE(PumpUntil([&] { return text(own).find('.') != std::string::npos; }, 20000)) << text(own);
   EXPECT_NE(own->IsState(NST_DISABLE), S_OK);
   EXPECT_EQ(other->IsState(NST_DISABLE), S_OK);
@@ -657,13 +659,7 @@ TEST_F(SettlementScreen, TheStreamingPriceFollowsTheServersRates) {
   IUXControl* stream = In(root_, "StreamSettle");
   IUXControl* own = In(stream, sellsBack ? "btn_Sell" : "btn_Buy");
   IUXControl* other = In(stream, sellsBack ? "btn_Buy" : "btn_Sell");
-  auto text = [](IUXControl* button) {
-    BSTR value = nullptr;
-    button->get_Text(&value);
-    std::string out = SjisFromBSTR(value);
-    SysFreeString(value);
-    return out;
-  };
+  auto text = [](IUXControl* button) { return Caption(button); };
   auto wanted = [&] {
     const ordersession::PeerRate r = Rates().at(p.pair);
     return Fixed(sellsBack ? r.bid : r.ask, r.decimals);
