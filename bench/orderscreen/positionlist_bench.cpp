@@ -31,7 +31,9 @@
 #include "zb_eng/IUXData.h"
 #include "zb_eng/IUXMngFrame.h"
 
-namespace {
+// A namespace of its own: the new order screen's benchmark beside it
+// has constants and helpers of the same names.
+namespace positionlist {
 
 using benchscreens::AddSymbol;
 using benchscreens::LastKeyOf;
@@ -229,4 +231,4 @@ void BM_RatesToRevaluedPositionList(benchmark::State& state) {
 }
 BENCHMARK(BM_RatesToRevaluedPositionList)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
+}  // namespace positionlist
