@@ -14,6 +14,7 @@
 #include "DrawObj.h"
 #include "GateWnd.h"
 #include "Markers.h"
+#include "NonTimeLayout.h"
 #include "SFService.h"
 #include "XmlPack.h"
 #include "platform/mfc/menu.h"
@@ -123,7 +124,7 @@ int CCtrlLayout::ShowPanelMenu(int x, int y, CSelParam* record) {
   CMenu menu;
   if (!menu.CreatePopupMenu()) return 0;
   menu.AppendMenu(MF_STRING, 25000, MenuText("P-10145", "Chart Config").c_str());
-  AddObjListItems(&menu, GetObjList(record ? record->pPanel : nullptr));
+  AddObjListItems(&menu, GetObjList(record ? record->pPanel : nullptr), "P-10151", true);
   if (record && record->pPanel && record->pPanel->GetChart()) {
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, 25001, MenuText("P-10146", "New Panel").c_str());
@@ -146,7 +147,7 @@ int CCtrlLayout::ShowPanelMenu(int x, int y, CSelParam* record) {
   return 1;
 }
 
-void CCtrlLayout::AddObjListItems(CMenu* menu, CObjListArray* list) {
+void CCtrlLayout::AddObjListItems(CMenu* menu, CObjListArray* list, const char* propId, bool withDelete) {
   CCtrlBuffer* store = m_pWnd ? m_pWnd->GetBuffer() : nullptr;
   if (!list || !m_pCfg) return;
   for (INT_PTR i = 0; i < list->GetSize(); ++i) {
@@ -160,8 +161,8 @@ void CCtrlLayout::AddObjListItems(CMenu* menu, CObjListArray* list) {
     CMenu sub;
     if (!sub.CreatePopupMenu()) continue;
     const int n = static_cast<int>(i);
-    if (m_pCfg->m_bObjProp) sub.AppendMenu(MF_STRING, static_cast<UINT_PTR>(22000 + n), MenuText("P-10151", "Prop").c_str());
-    if (m_pCfg->m_bDelObj && !IsProtected(store, entry.pObj))
+    if (m_pCfg->m_bObjProp) sub.AppendMenu(MF_STRING, static_cast<UINT_PTR>(22000 + n), MenuText(propId, "Prop").c_str());
+    if (withDelete && m_pCfg->m_bDelObj && !IsProtected(store, entry.pObj))
       sub.AppendMenu(MF_STRING, static_cast<UINT_PTR>(21000 + n), MenuText("P-10150", "Del").c_str());
     menu->AppendMenu(MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub.Detach()),
                      ("[O] " + TitleOf(entry.pObj)).c_str());
@@ -411,3 +412,35 @@ int CCtrlLayout::ShowObjMenu(int x, int y, CSelParam* record) {
       return 0;
   }
 }
+
+// ---- the non-time layouts' menus: no panels to add or delete, nothing to
+// delete, properties only
+
+int CCLNonTime::ShowPanelMenu(int x, int y, CSelParam* record) {
+  if (!m_pCfg || !m_pWnd || (!m_pCfg->m_bObjProp && !m_pCfg->m_bDelObj)) return 0;
+  if (record) {
+    m_sel.pPanel = record->pPanel;
+    m_sel.pAxis = record->pAxis;
+  }
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return 0;
+  menu.AppendMenu(MF_STRING, 25000, MenuText("P-10145", "Chart Config").c_str());
+  AddObjListItems(&menu, GetObjList(record ? record->pPanel : nullptr), "P-10152", false);
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, 25003, MenuText("P-10148", "New Chart").c_str());
+  menu.AppendMenu(MF_STRING, 25004, MenuText("P-10149", "Del Chart").c_str());
+  POINT at{x, y};
+  m_pWnd->ClientToScreen(&at);
+  const int command = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, m_pWnd);
+  // Only what the menu offers: a panel of its own or a deletion would
+  // take the chart's single panel apart.
+  if (command == 25000 || command == 25003 || command == 25004) OnLayoutCmd(command);
+  else if (command >= 22000 && command < 23000) OnObjListCmd(command);
+  return 1;
+}
+
+int CCLNonTime::ShowSeriesMenu(int x, int y, CSelParam* record) {
+  CDrawObj* obj = record && record->pUnit ? record->pUnit->GetObj() : nullptr;
+  return ShowTitledMenu(x, y, obj, "P-10152", false);
+}
+

@@ -414,7 +414,7 @@ class CCtrlLayout : public CCriticalSection {
   // The panel menu at the client point for the panel of `record`: chart
   // configuration, new and deleted panels and charts, Movable Y. 1 when
   // shown; nothing unless object properties or deletion are allowed.
-  int ShowPanelMenu(int x, int y, CSelParam* record);
+  virtual int ShowPanelMenu(int x, int y, CSelParam* record);
   // The layout commands 25000-25004 of the panel menu.
   int OnLayoutCmd(int command);
   // The menu of the object the record selected, by its kind, when object
@@ -573,17 +573,18 @@ class CCtrlLayout : public CCriticalSection {
   int MoveTo(int pos);
   int BSize() const;
   CRect ChartArea() const;
-
- private:
-  int DeleteSelLS(CSelParam* sel);
   // The panel menu's entries of the object list, a "Window %d" header for
-  // each panel number.
-  void AddObjListItems(CMenu* menu, CObjListArray* list);
+  // each panel number; each entry's submenu holds "Prop" (message
+  // `propId`) and, with `withDelete`, "Del".
+  void AddObjListItems(CMenu* menu, CObjListArray* list, const char* propId, bool withDelete);
   // The menu of one object at the client point: its disabled title, "Prop"
   // (message `propId`) with object properties allowed, "Del" when
   // `deletable` and deletion allowed; 25005 and 25006 go to OnSelObjCmd.
   // 1 when shown.
   int ShowTitledMenu(int x, int y, CDrawObj* obj, const char* propId, bool deletable);
+
+ private:
+  int DeleteSelLS(CSelParam* sel);
   int DeleteSeriesOf(CDrawObj* series);
 
   QImage* m_pMemImage = nullptr;

@@ -18,6 +18,10 @@ class CCLNonTime : public CCtrlLayout {
   void OnDataChanged(CDrawObj* obj);
   // The column under x; 0 without panels or data.
   int GetNTIndexFromPos(int x, int* index);
+  // The chart menu: "Chart Config", the series with their "Prop", "New
+  // Chart" and "Del Chart"; the series menu: its title and "Prop".
+  int ShowPanelMenu(int x, int y, CSelParam* record) override;
+  int ShowSeriesMenu(int x, int y, CSelParam* record) override;
 
  protected:
   // The X axis's margin beyond the settings' rule.

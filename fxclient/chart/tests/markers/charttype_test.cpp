@@ -4,7 +4,16 @@
 // each non-time chart.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "AxisUnitXSpecial.h"
 #include "CtrlBuffer.h"
@@ -12,6 +21,9 @@
 #include "MarkerFixture.h"
 #include "NonTimeLayout.h"
 #include "platform/loader.h"
+#include "platform/mfc/app.h"
+#include "platform/win.h"
+#include "qntest/MenuPicture.h"
 #include "qntest/QtApplication.h"
 
 QNTEST_QT_APPLICATION();
@@ -234,4 +246,120 @@ TEST_F(ChartTypes, AccumulatedVolumeBesideThePrices) {
   EXPECT_EQ(chart->m_pSubChart, nullptr);
 }
 
+class NonTimeMenus : public ChartTypes {
+ protected:
+  void SetUp() override {
+    ChartTypes::SetUp();
+    cfg->m_sys.useObjmenu = 1;
+    cfg->m_sys.useSoli = 1;
+    cfg->m_bObjProp = 1;
+    cfg->m_bDelObj = 1;
+    previous = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (loop.kind != platform::mfc::ModalLoop::Menu) return std::nullopt;
+      shown.clear();
+      qntest::DescribeMenu(loop.menu, "", shown);
+      QMenu q;
+      qntest::FillQMenu(&q, loop.menu);
+      q.adjustSize();
+      menuImage = q.grab().toImage();
+      return answer;
+    });
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook(previous);
+    ChartTypes::TearDown();
+  }
+  void RightClick(CPoint p) {
+    QTest::mousePress(gate->GetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(p.x, p.y));
+    QTest::mouseRelease(gate->GetWidget(), Qt::RightButton, Qt::NoModifier, QPoint(p.x, p.y));
+    platform::PumpThreadMessages();
+  }
+  // A point of the chart where the hit tests find the unit of `obj` or of
+  // one of its plots, or (null) nothing.
+  std::optional<CPoint> PointOn(CDrawObj* obj) {
+    CCLPanel* panel = Current()->GetPanel(0);
+    const CRect c = panel->GetChart()->m_rcChart;
+    for (int x = c.left + 2; x < c.right - 2; x += 2)
+      for (int y = c.top + 2; y < c.bottom - 2; ++y) {
+        // Found with the margins of left and right presses alike.
+        CCLChartUnit* unit = Current()->HitTestObjects(panel, CPoint(x, y), 2);
+        CCLChartUnit* right = Current()->HitTestObjects(panel, CPoint(x, y), 3);
+        if (!obj && !unit && !right) return CPoint(x, y);
+        auto holds = [obj](CCLChartUnit* u) {
+          return u && (u->GetObj() == obj || (u->m_pParent && u->m_pParent->GetObj() == obj));
+        };
+        if (obj && holds(unit) && holds(right)) return CPoint(x, y);
+      }
+    return std::nullopt;
+  }
+
+  platform::mfc::ModalHook previous;
+  std::vector<std::string> shown;
+  INT_PTR answer = 0;
+  QImage menuImage;
+};
+
+TEST_F(NonTimeMenus, ChartAndSeriesMenusOfferPropertiesOnly) {
+  ASSERT_EQ(SEF_ProcCType(ctrl, 5, 0), 0);
+  gate->PaintNow(0);
+  CDrawObj* series = gate->GetBuffer()->GetNT();
+  ASSERT_NE(series, nullptr);
+  ASSERT_EQ(Current()->m_arrPanel.GetSize(), 1);
+  std::string title;
+  series->GetTitle(title);
+  const auto empty = PointOn(nullptr);
+  ASSERT_TRUE(empty.has_value());
+  RightClick(*empty);
+  const std::vector<std::string> chart = {"Chart Config 25000", "-",  "Window 1 20999", "> [O] " + title,
+                                          "  Prop 22000",       "-",  "New Chart 25003", "Del Chart 25004"};
+  EXPECT_EQ(shown, chart);
+  gate->PaintNow(0);
+  QImage picture = Grab().convertToFormat(QImage::Format_RGB32);
+  {
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(std::min(empty->x, picture.width() - menuImage.width()),
+                             std::min(empty->y, picture.height() - menuImage.height())),
+                      menuImage);
+  }
+  if (const char* folder = std::getenv("QN_KVC_PICTURES"))
+    picture.save(QString::fromStdString(std::string(folder) + "/kagi-menu.png"));
+
+  // Without properties the series entry is an empty submenu; with neither
+  // flag there is no menu.
+  cfg->m_bObjProp = 0;
+  RightClick(*empty);
+  EXPECT_EQ(shown.at(3), "> [O] " + title);
+  EXPECT_EQ(shown.at(4), "-");
+  cfg->m_bDelObj = 0;
+  shown.clear();
+  RightClick(*empty);
+  EXPECT_TRUE(shown.empty());
+  cfg->m_bObjProp = cfg->m_bDelObj = 1;
+
+  // The series' own menu: its title and "Prop".
+  const auto on = PointOn(series);
+  ASSERT_TRUE(on.has_value());
+  RightClick(*on);
+  EXPECT_EQ(shown, (std::vector<std::string>{title + " 19999", "-", "Prop 25006"}));
+  gate->SetState(0);
+
+  // Commands the menu does not offer take nothing apart.
+  for (INT_PTR command : {INT_PTR{25001}, INT_PTR{25002}, INT_PTR{21000}, INT_PTR{25007}}) {
+    answer = command;
+    RightClick(*empty);
+    EXPECT_EQ(Current()->m_arrPanel.GetSize(), 1) << command;
+    EXPECT_EQ(gate->GetBuffer()->GetNT(), series) << command;
+    gate->SetState(0);
+  }
+  // "New Chart" asks the host.
+  SEF_SetCallBackPoint(ctrl, host.m_hWnd, kvctest::kNotifyMsg, 0);
+  host.notes.clear();
+  answer = 25003;
+  RightClick(*empty);
+  platform::PumpThreadMessages();
+  ASSERT_EQ(host.notes.size(), 1u);
+  EXPECT_EQ(host.notes[0].first, 4u);
+}
+
 }  // namespace
+

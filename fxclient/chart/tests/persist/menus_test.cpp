@@ -9,11 +9,11 @@
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
 #include "KVCChart.h"
-#include "MenuLines.h"
 #include "Markers.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/menu.h"
 #include "platform/win.h"
+#include "qntest/MenuPicture.h"
 #include "qntest/QtApplication.h"
 
 QNTEST_QT_APPLICATION();
@@ -34,7 +34,7 @@ class MenuTest : public ControlTest {
     previous = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
       if (loop.kind != platform::mfc::ModalLoop::Menu) return std::nullopt;
       shown.clear();
-      kvctest::DescribeMenu(loop.menu, "", shown);
+      qntest::DescribeMenu(loop.menu, "", shown);
       at = loop.point;
       ++menus;
       return answer;

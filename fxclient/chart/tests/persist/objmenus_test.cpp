@@ -20,7 +20,6 @@
 #include "CtrlBuffer.h"
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
-#include "MenuLines.h"
 #include "SeriesFixture.h"
 #include "TestModule.h"
 #include "platform/mfc/app.h"
@@ -51,7 +50,7 @@ class ObjMenuTest : public kvctest::SeriesControlTest {
     previous = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
       if (loop.kind != platform::mfc::ModalLoop::Menu) return std::nullopt;
       shown.clear();
-      kvctest::DescribeMenu(loop.menu, "", shown, true);
+      qntest::DescribeMenu(loop.menu, "", shown, true);
       ++menus;
       if (keep) {
         QMenu q;
@@ -89,10 +88,14 @@ class ObjMenuTest : public kvctest::SeriesControlTest {
     const CRect c = panel->GetChart()->m_rcChart;
     for (int x = c.left + c.Width() / 2; x < c.right - 2; x += 3)
       for (int y = c.top + 2; y < c.bottom - 2; y += 1) {
+        // Found with the margins of left and right presses alike.
         CCLChartUnit* unit = Layout()->HitTestObjects(panel, CPoint(x, y), 3);
-        if (!obj && !unit) return CPoint(x, y);
-        if (obj && unit && (unit->GetObj() == obj || (unit->m_pParent && unit->m_pParent->GetObj() == obj)))
-          return CPoint(x, y);
+        CCLChartUnit* left = Layout()->HitTestObjects(panel, CPoint(x, y), 2);
+        if (!obj && !unit && !left) return CPoint(x, y);
+        auto holds = [obj](CCLChartUnit* u) {
+          return u && (u->GetObj() == obj || (u->m_pParent && u->m_pParent->GetObj() == obj));
+        };
+        if (obj && holds(unit) && holds(left)) return CPoint(x, y);
       }
     return std::nullopt;
   }
