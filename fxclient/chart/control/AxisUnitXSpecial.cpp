@@ -10,6 +10,7 @@
 #include "CtrlCfg.h"
 #include "DateHelpers.h"
 #include "DrawParam.h"
+#include "DrawHelpers.h"
 #include "DrawUtil.h"
 #include "GateWnd.h"
 #include "NumHelpers.h"
@@ -392,6 +393,33 @@ int CAxisUnitXRevC::DrawCross(_ST_DRAW_PARAM* param) {
   if (!CAxisUnit::DrawCross(param)) return 0;
   m_nDecimals = 0;
   if (m_nPitch < 1) m_nPitch = 1;
+  CGateWnd* gate = GateOf(param->pWnd);
+  CCtrlCfg* cfg = gate ? gate->GetCtrlCfg() : nullptr;
+  CDC* dc = param->pDC;
+  if (!cfg || !dc || !param->pRect) return 1;
+  // The value under the mouse, whole, in a box at the top of the strip.
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", 0, GetPos2Data(param));
+  CRect size(0, 0, 0, 0);
+  dc->DrawText(text, -1, &size, DT_CALCRECT | DT_SINGLELINE);
+  const int w = size.Width(), h = size.Height();
+  const CRect strip = *param->pRect;
+  CRect box(param->nCrossX - w / 2 - 2, strip.top + h / 2, 0, strip.top + h + h / 2 + 4);
+  box.right = box.left + w + 4;
+  ClipRect(dc->GetSafeHdc(), strip);
+  CPen pen(cfg->m_penRuller.style, cfg->m_penRuller.weight, cfg->m_penRuller.clr);
+  CBrush brush(cfg->m_penRuller.clr);
+  CPen* oldPen = dc->SelectObject(&pen);
+  CBrush* oldBrush = dc->SelectObject(&brush);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  const COLORREF oldText = dc->SetTextColor(cfg->m_clrText);
+  dc->Rectangle(&box);
+  dc->DrawText(text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  RestoreClip(dc, cfg);
+  dc->SetTextColor(oldText);
+  dc->SetBkMode(oldMode);
+  dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
   return 1;
 }
 

@@ -1057,7 +1057,7 @@ void CCtrlLayout::DrawTradeMarks(CDC* dc) {
 }
 
 void CCtrlLayout::DrawDataMark(CDC* dc, int labels) {
-  if (!dc || !m_pWnd || m_arrPanel.IsEmpty() || labels) return;
+  if (!dc || !m_pWnd || m_arrPanel.IsEmpty() || !m_pCfg) return;
   POINT pt{};
   if (!m_pWnd->GetCrossPoint(&pt)) return;
   auto* axis = dynamic_cast<CAxisUnitX*>(m_pAxisX);
@@ -1066,6 +1066,10 @@ void CCtrlLayout::DrawDataMark(CDC* dc, int labels) {
   int pos = 0, x0 = 0, x1 = 0;
   axis->GetPos2Index(m_pWnd, m_nStart, chart->m_rcChart.left, pt.x, pos, 0, 0);
   axis->GetIndex2Pixel(m_pWnd, m_nStart, chart->m_rcChart.left, pos, x0, x1);
+  if (labels) {
+    DrawCrossLabels(dc, CPoint(pt), pos, (x0 + x1 - 1) / 2);
+    return;
+  }
   const CRect area = ChartArea();
   CPen pen(PS_DOT, 1, m_pCfg->m_penRuller.clr);
   CPen* old = dc->SelectObject(&pen);
@@ -1084,6 +1088,47 @@ void CCtrlLayout::DrawDataMark(CDC* dc, int labels) {
   dc->SelectClipRgn(nullptr);
   dc->SetBkMode(oldMode);
   dc->SelectObject(old);
+}
+
+void CCtrlLayout::DrawCrossLabels(CDC* dc, CPoint pt, int pos, int x) {
+  CFont* font = m_pWnd->GetSysFont();
+  CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
+  _ST_DRAW_PARAM p;
+  FillParam(p, nullptr);
+  p.pDC = dc;
+  p.ptMouse = pt;
+  p.nCrossIdx = pos;
+  p.nCrossX = x;
+  // The value boxes of the first panel whose axis strips the point's row
+  // crosses, then the time-axis box.
+  for (CCLPanel* panel : m_arrPanel) {
+    int drew = 0;
+    for (int side = 0; side < 2; ++side) {
+      CCLAxis* link = panel->GetAxis(side);
+      if (!link || !link->m_pAxis || link->m_rcAxis.IsRectEmpty()) continue;
+      if (pt.y < link->m_rcAxis.top || pt.y >= link->m_rcAxis.bottom) continue;
+      CRect strip = link->m_rcAxis;
+      p.pRect = &strip;
+      p.nCrossOpt = side;
+      p.nOffsetY = panel->m_nOffsetY;
+      drew |= link->m_pAxis->DrawCross(&p);
+    }
+    if (drew) break;
+  }
+  const CRect chart = m_arrPanel[0]->GetChart()->m_rcChart;
+  const CRect strip = m_panelX.m_rcPanel;
+  if (!strip.IsRectEmpty()) {
+    CCLChart* own = m_panelX.GetChart();
+    CAxisUnit* axisX = own && own->m_pAxisX ? own->m_pAxisX : m_pAxisX;
+    // Across the charts' width: the time strip's values are measured from
+    // the charts' left edge.
+    CRect rect(chart.left, strip.top, chart.right, strip.bottom);
+    p.pRect = &rect;
+    p.nOffsetY = 0;
+    if (axisX) axisX->DrawCross(&p);
+  }
+  p.pRect = nullptr;
+  if (oldFont) dc->SelectObject(oldFont);
 }
 
 void CCtrlLayout::DrawFrame(CDC* dc) {

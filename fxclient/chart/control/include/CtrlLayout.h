@@ -586,6 +586,9 @@ class CCtrlLayout : public CCriticalSection {
  private:
   int DeleteSelLS(CSelParam* sel);
   int DeleteSeriesOf(CDrawObj* series);
+  // The cross-hair's boxes on the value axes and the time axis for the
+  // point, its data position and the column's x.
+  void DrawCrossLabels(CDC* dc, CPoint pt, int pos, int x);
 
   QImage* m_pMemImage = nullptr;
   CDC* m_pMemImageDC = nullptr;

@@ -18,6 +18,7 @@
 #include "AxisUnitXSpecial.h"
 #include "CtrlBuffer.h"
 #include "CtrlCfg.h"
+#include "DrawParam.h"
 #include "MarkerFixture.h"
 #include "NonTimeLayout.h"
 #include "platform/loader.h"
@@ -359,6 +360,59 @@ TEST_F(NonTimeMenus, ChartAndSeriesMenusOfferPropertiesOnly) {
   platform::PumpThreadMessages();
   ASSERT_EQ(host.notes.size(), 1u);
   EXPECT_EQ(host.notes[0].first, 4u);
+}
+
+TEST_F(ChartTypes, ReversalCycleCrossHairShowsTheValueUnderTheMouse) {
+  ASSERT_EQ(SEF_ProcCType(ctrl, 9, 0), 0);
+  ASSERT_EQ(Current()->m_nKind, 7);
+  cfg->m_sys.useCrossline = 1;
+  CCLPanel* panel = Current()->GetPanel(0);
+  ASSERT_NE(panel, nullptr);
+  const CRect chart = panel->GetChart()->m_rcChart;
+  auto* axis = dynamic_cast<CAxisUnitXRevC*>(Current()->m_pAxisX);
+  ASSERT_NE(axis, nullptr);
+  const CRect strip = Current()->m_panelX.m_rcPanel;
+  ASSERT_FALSE(strip.IsRectEmpty());
+  // The host's picture holds the chart window a few pixels in.
+  const QPoint offset = gate->GetWidget()->mapTo(gate->GetWidget()->window(), QPoint(0, 0));
+  // Pixels of the time strip around a column that the cross-hair changes.
+  auto changed = [&](const QImage& with, const QImage& without, int x) {
+    int n = 0;
+    for (int y = strip.top; y < strip.bottom; ++y)
+      for (int dx = -3; dx <= 3; ++dx)
+        n += with.pixel(offset.x() + x + dx, offset.y() + y) != without.pixel(offset.x() + x + dx, offset.y() + y);
+    return n;
+  };
+  const struct {
+    double fx;
+  } rows[] = {{0.25}, {0.6}};
+  for (const auto& row : rows) {
+    const CPoint at(chart.left + static_cast<int>(chart.Width() * row.fx), chart.top + chart.Height() / 2);
+    gate->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    gate->RequestRedraw(0);
+    const QImage with = Grab();
+    cfg->m_sys.useCrossline = 0;
+    gate->RequestRedraw(0);
+    const QImage without = Grab();
+    cfg->m_sys.useCrossline = 1;
+    EXPECT_GT(changed(with, without, at.x), 10) << row.fx;
+    EXPECT_EQ(changed(with, without, at.x + 80), 0) << "the box is at the mouse's column " << row.fx;
+    if (row.fx < 0.5) {
+      if (const char* folder = std::getenv("QN_KVC_PICTURES"))
+        with.save(QString::fromStdString(std::string(folder) + "/revc-crosshair.png"));
+    }
+    // The box's value is the axis value under the mouse.
+    _ST_DRAW_PARAM p;
+    CRect rect = chart;
+    p.pWnd = gate;
+    p.pRect = &rect;
+    p.ptMouse = at;
+    const double value = axis->GetPos2Data(&p);
+    EXPECT_GE(value, axis->m_dDrawMin - 1);
+    EXPECT_LE(value, axis->m_dDrawMax + 1);
+  }
+  EXPECT_EQ(axis->m_nDecimals, 0);
+  EXPECT_EQ(axis->DrawCross(nullptr), 0);
 }
 
 }  // namespace
