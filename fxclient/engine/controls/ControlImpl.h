@@ -79,6 +79,7 @@ enum : DISPID {
   kEventUpdateValue = 1112,
   kEventUpdateText = 1113,
   kEventExtraData = 1114,
+  kEventPaint = 1118,
   kEventMouseEnter = 1120,
   kEventMouseLeave = 1121,
   kEventMouseMove = 1122,
@@ -742,7 +743,11 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     return ux::FindNamed(scope, bsName, ppctl, ppsub);
   }
 
-  // The common drawing: background, border and content of the state.
+  // The common drawing: background, border and content of the state. An
+  // owner-drawn control ("onpaint" with NCE_OWNERDRAW) hands its content
+  // to the handler first: the device context, the content rectangle, the
+  // style and the address of its text; the engine draws the content only
+  // when no handler answered non-zero.
   void DrawSelf(HDC dc, const RECT& rect) override {
     if ((state_ & NST_NODRAW) || !gdiState_) return;
     IUXMngGDI* gdi = ux::GdiManagerIfMade();
@@ -752,6 +757,11 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     gdi->DrawBorder(dc, &r, gdiState_, style_, styleEx_, state_);
     r = RECT{rect.left + margins_.left, rect.top + margins_.top, rect.right - margins_.right,
              rect.bottom - margins_.bottom};
+    if ((styleEx_ & NCE_OWNERDRAW) && Fire(ux::kEventPaint, {reinterpret_cast<intptr_t>(dc),
+                                                             reinterpret_cast<intptr_t>(&r),
+                                                             reinterpret_cast<intptr_t>(gdiState_),
+                                                             reinterpret_cast<intptr_t>(text_.Slot())}) != 0)
+      return;
     gdi->DrawContent(dc, &r, gdiState_, style_, styleEx_, state_, text_.Get(), image_);
   }
 

@@ -115,6 +115,18 @@ int OnColumnSortTaken(intptr_t sender, intptr_t cell, intptr_t text, intptr_t or
   return 1;
 }
 
+// An owner-drawn control's paint event (sender, device context, content
+// rectangle, style, address of the text): records whether each pointer
+// came and the text's first letter; a text starting "M" is its own to draw
+// (1), any other the engine's (0).
+int OnPaintCell(intptr_t sender, intptr_t dc, intptr_t rect, intptr_t style, intptr_t text) {
+  (void)sender;
+  const auto* const* bstr = reinterpret_cast<const char16_t* const*>(text);
+  const char16_t first = bstr && *bstr ? (*bstr)[0] : u'-';
+  Record("OnPaintCell", {dc != 0, rect != 0, style != 0, static_cast<intptr_t>(first)});
+  return first == u'M' ? 1 : 0;
+}
+
 int OnMouse(intptr_t sender, intptr_t button, intptr_t shift, intptr_t x, intptr_t y) {
   Record("OnMouse", {sender, button, shift, x, y});
   return 5;

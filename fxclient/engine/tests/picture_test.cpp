@@ -100,4 +100,32 @@ TEST_F(Picture, EveryInputControlOnOneScreen) {
   EXPECT_GT(empty.lightness(), 230) << "the unchecked box is empty";
 }
 
+// Owner-drawn controls: the paint event runs for them alone, and the
+// engine draws the content only when no handler drew it.
+TEST_F(Picture, OwnerDrawnControlsPaintTheirContentThroughTheirHandler) {
+  ASSERT_NE(Open("ownerdraw", R"(<dialog frame-size="0" width="300" height="100">
+  <cell name="mine" left="10" top="10" width="80" height="30" text="MMMM" style-ext="NCE_OWNERDRAW"
+        onpaint="fxtesthandlers::OnPaintCell"/>
+  <cell name="engine" left="100" top="10" width="80" height="30" text="EEEE" style-ext="NCE_OWNERDRAW"
+        onpaint="fxtesthandlers::OnPaintCell"/>
+  <cell name="plain" left="190" top="10" width="80" height="30" text="PPPP" onpaint="fxtesthandlers::OnPaintCell"/>
+  <cell name="blank" left="10" top="50" width="80" height="30"/>
+  </dialog>)"),
+            nullptr);
+  ResetCalls();
+  const QImage picture = Widget()->grab().toImage();
+  const std::string calls = Calls();
+  EXPECT_NE(calls.find("OnPaintCell(1,1,1," + std::to_string(int{u'M'}) + ");"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("OnPaintCell(1,1,1," + std::to_string(int{u'E'}) + ");"), std::string::npos) << calls;
+  EXPECT_EQ(calls.find("OnPaintCell(1,1,1," + std::to_string(int{u'P'}) + ");"), std::string::npos)
+      << "no event without the owner-draw style: " << calls;
+  auto area = [&](const char* name) {
+    const RECT r = Rect(Find(name));
+    return picture.copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  };
+  EXPECT_EQ(area("mine"), area("blank")) << "the handler drew the content (here: nothing)";
+  EXPECT_NE(area("engine"), area("blank")) << "the engine drew the text";
+  EXPECT_NE(area("plain"), area("blank"));
+}
+
 }  // namespace
