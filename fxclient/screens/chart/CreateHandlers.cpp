@@ -5,6 +5,8 @@
 #include "platform/com/com.h"
 #include "scrchart/ChartHosts.h"
 #include "scrchart/ChartUtil.h"
+#include "scrchart/ScreenHelpers.h"
+#include "scrchart/StrTok.h"
 #include "zb_eng/IUXControl.h"
 #include "zb_log/ZBLog.h"
 
@@ -73,6 +75,26 @@ int CreateHost(IUXControl* sender) {
 }  // namespace scrchart
 
 using namespace scrchart;
+
+LRESULT CCW4FX::OnChartNotice(WPARAM wParam, LPARAM lParam) {
+  if (wParam != 4 && wParam != 5) return CChartWrapWnd::OnChartNotice(wParam, lParam);
+  std::string fields = m_strExtraData;
+  CStrTok tok(fields.data(), "|");
+  std::string first, name;
+  tok.GetNextToken(first);
+  if (!tok.GetNextTrimmed(name) || name.empty() || !m_pControl) return 0;
+  IUXControl* receiver = nullptr;
+  if (!FindControlUpward(m_pControl, &receiver, name.c_str()) || !receiver) return 0;
+  HWND window = nullptr;
+  IOleWindow* ole = nullptr;
+  if (receiver->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+    ole->GetWindow(&window);
+    ole->Release();
+  }
+  receiver->Release();
+  if (window) ::PostMessage(window, kUserMessage, kNoticeRelay, static_cast<LPARAM>(wParam));
+  return 0;
+}
 
 SCR_EXPORT int OnCrtCreate(IUXControl* sender) { return CreateHost<CCW4FX>(sender); }
 SCR_EXPORT int OnEachTimeCrtCreate(IUXControl* sender) { return CreateHost<CCW4FXEachTime>(sender); }

@@ -8,6 +8,7 @@
 
 #include "ChartScreen.h"
 #include "CvtDataHandler.h"
+#include "scrchart/ChartHosts.h"
 #include "CvtScrBase.h"
 #include "KVCChart.h"
 #include "PriceBar.h"
@@ -269,6 +270,48 @@ TEST_F(ChartHost, ChartNoticesReachTheSinkAndTheShowFlagsFollowTheChart) {
   EXPECT_EQ(host->ShowOrderFlag(), 0);
   EXPECT_EQ(sink.notices.size(), 3u) << "every notice goes on to the sink";
   host->SetNotifySink(nullptr, nullptr);
+}
+
+// Notices 4 and 5 of the chart (a new tab, close the tab) go to the control
+// the second ExtraData field names, as its user message; other notices,
+// and these without a receiver, post nothing.
+TEST_F(ChartHost, TabNoticesGoToTheNamedControlAsItsUserMessage) {
+  WriteFile("chart/FXChart.xml", HomeFile("chart/FXChart.xml"));
+  struct Case {
+    const char* extra;
+    WPARAM notice;
+    bool relayed;
+  } cases[] = {{"0|tabs", 4, true}, {"0| tabs |16", 5, true}, {"0|tabs", 7, false},
+               {"0|nothere", 4, false}, {"0", 5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.extra << " notice " << c.notice);
+    const std::string screen = "<dialog frame-size=\"0\" width=\"400\" height=\"300\">"
+                               "<cell name=\"crt\" left=\"20\" top=\"10\" width=\"300\" height=\"200\" "
+                               "param=\"chart/FXChart.xml\" extra-data=\"" + std::string(c.extra) +
+                               "\" oncreate=\"scrchart::OnCrtCreate\" ondestroy=\"scrchart::OnCrtDestroy\"/>"
+                               "<export name=\"tabs\" left=\"0\" top=\"220\" width=\"100\" height=\"40\"/>"
+                               "</dialog>";
+    ASSERT_NE(Open("relay", screen), nullptr);
+    CChartWrapWnd* host = HostOn("crt");
+    ASSERT_NE(host, nullptr);
+    IOleWindow* ole = nullptr;
+    ASSERT_EQ(Find("tabs")->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)), S_OK);
+    HWND tabs = nullptr;
+    ole->GetWindow(&tabs);
+    ole->Release();
+    ASSERT_NE(tabs, nullptr);
+    ::SendMessage(host->GetSafeHwnd(), scrchart::kChartNotice, c.notice, 0);
+    MSG message{};
+    const bool posted = ::PeekMessage(&message, tabs, CCW4FX::kUserMessage, CCW4FX::kUserMessage, PM_REMOVE);
+    EXPECT_EQ(posted, c.relayed);
+    if (posted) {
+      EXPECT_EQ(message.wParam, CCW4FX::kNoticeRelay);
+      EXPECT_EQ(message.lParam, static_cast<LPARAM>(c.notice));
+    }
+    dialog_->EndDialogEx(IDCANCEL);
+    dialog_->Release();
+    dialog_ = nullptr;
+  }
 }
 
 TEST_F(ChartHost, OnlyListedChartFunctionsAreCalled) {

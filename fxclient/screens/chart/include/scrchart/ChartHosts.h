@@ -5,7 +5,17 @@
 
 #include "scrchart/ChartWrap.h"
 
-class CCW4FX : public CChartWrapWnd {};
+// The FX host: the chart's notices 4 (a new chart tab) and 5 (close the
+// tab) go to the control the second ExtraData field names, as its user
+// message 9145 (wParam 1024, lParam the notice).
+class CCW4FX : public CChartWrapWnd {
+ public:
+  static constexpr UINT kUserMessage = 9145;
+  static constexpr WPARAM kNoticeRelay = 1024;
+
+ protected:
+  LRESULT OnChartNotice(WPARAM wParam, LPARAM lParam) override;
+};
 class CCW4FXEachTime : public CCW4FX {};
 class CCW4FXBelhav : public CCW4FX {};
 class CCW4FXVmtOtc : public CCW4FX {};
