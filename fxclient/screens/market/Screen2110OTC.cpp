@@ -206,8 +206,9 @@ std::string Marker(const std::string& markers, int index) {
   return markers.substr(start, std::min(markers.find('|', start), markers.size()) - start).substr(0, 19);
 }
 
-// A 2807 notification of the screen's symbol refills the rate record.
-bool TakeNotification(IUXControl* sender, const unsigned char* record) {
+}  // namespace
+
+bool scrmarket::TakeRateNotification(IUXControl* sender, const unsigned char* record) {
   scrorder::Ctl host(sender, "ctlPrice");
   _ST_PRC_INFO* info = RateRecord(host.p);
   if (!info) return false;
@@ -229,6 +230,8 @@ bool TakeNotification(IUXControl* sender, const unsigned char* record) {
   return true;
 }
 
+namespace {
+
 int Notification(IUXControl* sender, intptr_t wParam, intptr_t lParam) {
   auto* record = reinterpret_cast<unsigned char*>(lParam);
   struct Free {
@@ -236,7 +239,7 @@ int Notification(IUXControl* sender, intptr_t wParam, intptr_t lParam) {
     ~Free() { FreeReplyCopy(p); }
   } owned{record};
   if (!sender || wParam != 2807 || !record) return 1;
-  if (!TakeNotification(sender, record)) return 1;
+  if (!scrmarket::TakeRateNotification(sender, record)) return 1;
   const std::string markers = scrorder::TextOf(sender, &IUXControl::get_Param);
   for (int index = 0; index < 4; ++index) {
     const std::string name = Marker(markers, index);

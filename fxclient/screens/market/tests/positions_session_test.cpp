@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -61,6 +62,25 @@ std::string ValueOf(IUXControl* control) {
   SysFreeString(value);
   return text;
 }
+
+// A screen file of the engine's folder replaced for one test and put back
+// after it.
+struct ReplacedScreen {
+  std::filesystem::path path;
+  std::string kept;
+  bool existed = false;
+  ReplacedScreen(const std::string& name, const std::string& text)
+      : path(utltest::LoadedEngine::Folder() / "scr" / name) {
+    std::ifstream in(path, std::ios::binary);
+    existed = static_cast<bool>(in);
+    if (existed) kept.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  ~ReplacedScreen() {
+    if (existed) std::ofstream(path, std::ios::binary) << kept;
+    else std::filesystem::remove(path);
+  }
+};
 
 // One broker edition's screen.
 struct Edition {
@@ -213,15 +233,15 @@ TEST_P(BrokerPositions, ValuesFollowTheServersRatesAndMoveWithThem) {
 
 TEST_P(BrokerPositions, TickedPositionsReachTheSettlementScreenOnce) {
   // A settlement screen that shows what it was handed.
-  std::ofstream(utltest::LoadedEngine::Folder() / "scr" / GetParam().settlement, std::ios::binary)
-      << "<dialog frame-size=\"0\" name=\"settle\" width=\"300\" height=\"80\">"
+  const ReplacedScreen settlement(GetParam().settlement,
+      "<dialog frame-size=\"0\" name=\"settle\" width=\"300\" height=\"80\">"
          "<cell name=\"cllMethod\"/><cell name=\"cllMK\"/><cell name=\"cllCode\"/><cell name=\"cllBS\"/>"
          "<cell name=\"cllType\"/><cell name=\"idCnt\"/><cell name=\"cllQty\"/><cell name=\"idList\"/>"
          "<data key=\"METHOD\" control=\"cllMethod\" style=\"EXP_INPUT\"/><data key=\"MK\" control=\"cllMK\" style=\"EXP_INPUT\"/>"
          "<data key=\"CODE\" control=\"cllCode\" style=\"EXP_INPUT\"/><data key=\"BS\" control=\"cllBS\" style=\"EXP_INPUT\"/>"
          "<data key=\"TYPE\" control=\"cllType\" style=\"EXP_INPUT\"/><data key=\"CNT\" control=\"idCnt\" style=\"EXP_INPUT\"/>"
          "<data key=\"QTY\" control=\"cllQty\" style=\"EXP_INPUT\"/><data key=\"ID\" control=\"idList\" style=\"EXP_INPUT\"/>"
-         "</dialog>";
+         "</dialog>");
   OpenDialog(GetParam().file);
   ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000));
   const auto book = Positions();
@@ -282,14 +302,14 @@ class BrokerSummary : public BrokerPositions {
 };
 
 TEST_P(BrokerSummary, TheSelectedLineSettlesEveryPositionOfItsSymbolAndSide) {
-  std::ofstream(utltest::LoadedEngine::Folder() / "scr" / GetParam().settlement, std::ios::binary)
-      << "<dialog frame-size=\"0\" name=\"settle\" width=\"300\" height=\"80\">"
+  const ReplacedScreen settlement(GetParam().settlement,
+      "<dialog frame-size=\"0\" name=\"settle\" width=\"300\" height=\"80\">"
          "<cell name=\"cllMethod\"/><cell name=\"cllBS\"/><cell name=\"cllCode\"/><cell name=\"idCnt\"/>"
          "<cell name=\"cllQty\"/><cell name=\"idList\"/>"
          "<data key=\"METHOD\" control=\"cllMethod\" style=\"EXP_INPUT\"/><data key=\"BS\" control=\"cllBS\" style=\"EXP_INPUT\"/>"
          "<data key=\"CODE\" control=\"cllCode\" style=\"EXP_INPUT\"/><data key=\"CNT\" control=\"idCnt\" style=\"EXP_INPUT\"/>"
          "<data key=\"QTY\" control=\"cllQty\" style=\"EXP_INPUT\"/><data key=\"ID\" control=\"idList\" style=\"EXP_INPUT\"/>"
-         "</dialog>";
+         "</dialog>");
   const SummaryForm form = Form();
   OpenDialog(form.file);
   const auto book = Positions();
@@ -336,6 +356,63 @@ TEST_P(BrokerSummary, TheSelectedLineSettlesEveryPositionOfItsSymbolAndSide) {
   EXPECT_EQ(screens, 1);
   EXPECT_EQ(Positions().size(), book.size()) << "nothing settled by the summary itself";
 }
+
+// The OTC settlement screen as shipped: filled from the ticked position
+// (its quantity in order units, the symbol fixed), and its single market
+// settlement confirmed and executed once.
+class OTCSettlement : public BrokerPositions {};
+
+TEST_P(OTCSettlement, ATickedPositionIsSettledOnceThroughTheSettlementScreen) {
+  OpenDialog(GetParam().file);
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000));
+  const auto book = Positions();
+  const std::string number = Field(0, 1, 20);
+  Tick(0);
+  std::map<std::string, std::string> shown;
+  bool fixed = false;
+  int screens = 0, boxes = 0;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    if (!screen || !In(screen, "SinSettle")) {
+      if (screen) screen->Release();
+      ++boxes;
+      return IDOK;  // the confirmation and the completion
+    }
+    ++screens;
+    for (const char* name : {"edtQty", "idList", "idCnt", "cllSide", "ctlCde"}) shown[name] = ValueOf(In(screen, name));
+    fixed = In(screen, "ctlCde")->IsState(NST_DISABLE) == S_OK;
+    if (screens == 1) {
+      QWidget* widget = loop.window ? loop.window->GetWidget() : nullptr;
+      if (widget) {
+        widget->show();
+        QCoreApplication::processEvents();
+        const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+        widget->grab().toImage().save(QString::fromStdString((folder / "settle2120_OTC.png").string()));
+      }
+    }
+    reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(market_, "OnOrder2120_OTC"))(
+        In(In(screen, "SinSettle"), "btnOrder"));
+    screen->Release();
+    return std::nullopt;  // the screen's own loop, until the settlement's reply ends it
+  };
+  ASSERT_EQ(Press(GetParam().handler, "btnSettle"), 1);
+  ASSERT_TRUE(PumpUntil([&] { return screens == 1 && boxes >= 2; }, 20000)) << screens << " screens, " << boxes;
+  EXPECT_EQ(shown["idList"], number + ",");
+  EXPECT_EQ(shown["idCnt"], "1");
+  EXPECT_EQ(shown["edtQty"], std::to_string(book.at(number).qty / 10000)) << "order units";
+  EXPECT_EQ(shown["cllSide"], book.at(number).side == "1" ? "2" : "1");
+  EXPECT_EQ(shown["ctlCde"], book.at(number).pair);
+  EXPECT_TRUE(fixed) << "the symbol cannot be changed";
+  const auto after = Positions();
+  EXPECT_EQ(after.size(), book.size() - 1);
+  EXPECT_FALSE(after.count(number)) << "settled";
+  int settlements = 0;
+  for (const std::string& line : Orders()) settlements += line.find(" " + number + ",") != std::string::npos;
+  EXPECT_EQ(settlements, 1) << "once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, OTCSettlement, ::testing::Values(kEditions[0]),
+                         [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Editions, BrokerSummary, ::testing::ValuesIn(kEditions),
                          [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });

@@ -55,6 +55,10 @@ struct Screen2110 {
 // A unit count above zero whose quantity fits its text; else the
 // "ERR_1011" box over the sender.
 bool UnitsGiven(IUXControl* sender, const std::string& units, const char* quantity);
+// A 2807 rate notification of the screen's symbol (or of any symbol while
+// none is chosen) into the rate record of its "ctlPrice"; false when the
+// record is missing or the master does not know the symbol.
+bool TakeRateNotification(IUXControl* sender, const unsigned char* record);
 // The button waits for the reply of the order it sent.
 void MarkSent(IZBFXOrder* order, IUXControl* button);
 // The order object, market, symbol and quantity of a VMOTC streaming
