@@ -9,6 +9,7 @@
 #include <string>
 
 #include "OrderControls.h"
+#include "PositionParts.h"
 #include "scrmarket/MarketScreens.h"
 #include "scrmarket/MarketSettle.h"
 #include "scrorder/ListHelpers.h"
@@ -143,11 +144,8 @@ int Stream(IUXControl* sender) {
 }
 
 int Notified(IUXControl* sender, intptr_t wParam, intptr_t lParam) {
-  auto* record = reinterpret_cast<unsigned char*>(lParam);
-  struct Free {
-    unsigned char* p;
-    ~Free() { FreeReplyCopy(p); }
-  } owned{record};
+  const scrmarket::OwnedCopy copy(lParam);
+  const unsigned char* record = copy.p;
   if (wParam != 2807 || !record) return 1;
   Ctl side(sender, "cllSide");
   if (!side) return 0;
@@ -172,14 +170,7 @@ int SettleTarget(IUXControl* sender) {
   ExportMsg message;
   message.key = "execId";
   message.value = std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width));
-  zb_ctl::Held<IUXWndDialog> dialog;
-  const std::string path = std::string(static_cast<const char*>(GetCurrentPath())) + file;
-  if (!OpenScreen(path.c_str(), &dialog.p, sender) || !dialog) return 1;
-  zb_ctl::Held<IUXGateWay> gate;
-  if (dialog->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate.p)) == S_OK && gate)
-    gate->SendExportMsg(0, &message, nullptr);
-  LONG result = 0;
-  dialog->DoModal(&result);
+  scrmarket::RunSettlement(sender, file.c_str(), message);
   return 1;
 }
 
