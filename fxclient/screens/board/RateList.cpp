@@ -278,11 +278,16 @@ int ApplyRate(IUXControl* control, intptr_t data, intptr_t length, bool quote) {
   if (get(7) == 0 || last > get(7)) put(7, last);
   if (get(8) == 0 || last < get(8)) put(8, last);
   scrboard::RecalcRateRow(records.p, row);
+  // Only the row of the record redrawn: the grid is told which record
+  // changed, so a burst of rates repaints a row each, not the whole list.
+  unsigned char* changed = nullptr;
+  LONG changedLength = 0;
+  records->GetRecord(row, &changed, &changedLength);
   zb_ctl::Held<IUXControl> grid;
   zb_ctl::Held<IUXDataConsumer> consumer;
   if (GetControl(control, "grid01", &grid) && grid &&
       grid->QueryInterface(IID_IUXDataConsumer, reinterpret_cast<void**>(&consumer)) == S_OK && consumer)
-    consumer->OnRecordsetData(records.p, 0, nullptr, 1);
+    consumer->OnRecordsetData(records.p, 0, changed, changed ? 0 : 1);
   return 1;
 }
 

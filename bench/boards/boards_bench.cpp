@@ -1,0 +1,364 @@
+// BM_BoardsUnderABurst: the shipped rate list (scr\FXF4120.zsx) with 30
+// pairs and the rates panel board (scr\FXF4110.zsx) at 5 x 5, opened and
+// shown offscreen on the engine with the board and order modules beside
+// it; the stand-in data server answers the list, the snapshots and the
+// registrations. Then 1,000 real-time rate records (7462, the push of
+// 7452), each handed to the data manager under its pair's registration as
+// the session hands them (one serves both boards), each followed by the boards' events and
+// repaint. Reports the UI-thread time of the 1,000 updates (ms_per_1000,
+// goal at most 250: 1,000 updates a second leave the UI three quarters
+// idle), the time per update (p50, p99 in microseconds) and the age of the
+// newest rate on screen when the burst ends (from its record to its text on
+// both boards).
+// Run: build/bin/scrboard_bench (temporary registry store and program folder).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "EngineHelpers.h"
+#include "MngData.h"
+#include "platform/loader.h"
+#include "platform/mfc/wnd.h"
+#include "platform/win.h"
+#include "platform/com/oleinplace.h"
+#include "zb_eng/IUXContainer.h"
+#include "zb_eng/IUXCtlLists.h"
+#include "zb_eng/IUXCtls.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/UXEngine.h"
+#include "zb_shm/ZBShm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPairs = 30;
+constexpr int kPanels = 25;
+constexpr int kUpdates = 1000;
+constexpr LONG kFirstKey = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+IUXControl* Named(IUXControl* scope, const char* name) {
+  if (!scope) return nullptr;
+  BSTR wide = SysAllocStringSjis(name);
+  IUnknown* found = nullptr;
+  scope->GetCtrl(wide, &found);
+  SysFreeString(wide);
+  IUXControl* control = nullptr;
+  if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+  if (found) found->Release();
+  if (control) control->Release();  // the screen holds it
+  return control;
+}
+
+std::string TextOf(IUXControl* control) {
+  BSTR text = nullptr;
+  if (control) control->get_Text(&text);
+  std::string out = text ? SjisFromBSTR(text) : std::string();
+  SysFreeString(text);
+  return out;
+}
+
+std::string PairName(int i) {
+  char name[8];
+  std::snprintf(name, sizeof name, "P%02d/JPY", i);
+  return name;
+}
+
+void AddSymbol(const std::string& code) {
+  std::vector<_ST_FXCODE>* master = nullptr;
+  std::vector<_ST_FXCODE>* shown = nullptr;
+  Get_VxCodePtr(&master);
+  Get_VxCodePtrEx(&shown);
+  _ST_FXCODE r{};
+  r.szMarketDivision[0] = '3';
+  std::strncpy(r.szCode, code.c_str(), sizeof r.szCode - 1);
+  std::strncpy(r.szDisplayName, code.c_str(), sizeof r.szDisplayName - 1);
+  std::memcpy(r.szTradeUnit, "00010000", 8);
+  r.szDecPoint[0] = '3';
+  r.szPrcUnit[0] = '1';
+  master->push_back(r);
+  shown->push_back(r);
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) out += digits[c >> 4], out += digits[c & 15];
+  return out;
+}
+
+void Put64(std::string& b, size_t at, int64_t v) { std::memcpy(&b[at], &v, 8); }
+
+// A 7452-layout record: pair at 1, decimals at 17, ask at 32, bid at 98.
+std::string RateRecord(const std::string& pair, int64_t bid) {
+  std::string r(140, '\0');
+  r[0] = '3';
+  r.replace(1, pair.size(), pair);
+  r[17] = '3';
+  Put64(r, 32, bid + 3);
+  Put64(r, 98, bid);
+  return r;
+}
+
+// The rate list reply: a 4-digit count and a 100-byte row per pair.
+std::string RateList() {
+  char head[8];
+  std::snprintf(head, sizeof head, "%04d", kPairs);
+  std::string body(head, 4);
+  for (int i = 0; i < kPairs; ++i) {
+    std::string row(100, '\0');
+    row[0] = '3';
+    row.replace(1, 7, PairName(i));
+    row[11] = '3';
+    for (size_t at = 12; at <= 68; at += 8) Put64(row, at, 156000 + i);
+    body += row;
+  }
+  return body;
+}
+
+// The requests of `wanted` the stand-in server took, their keys by pair
+// (the pair is bytes 1-7 of the request).
+std::map<std::string, std::vector<LONG>> KeysOf(const char* wanted) {
+  auto journal = reinterpret_cast<int (*)(char*, int)>(
+      platform::FindExport(platform::LoadModule("testdatasvr"), "TestDataSvr_Journal"));
+  std::vector<char> lines(1 << 20, 0);
+  if (journal) journal(lines.data(), static_cast<int>(lines.size()) - 1);
+  std::map<std::string, std::vector<LONG>> keys;
+  const char* at = lines.data();
+  while (*at) {
+    const char* end = std::strchr(at, '\n');
+    const std::string line(at, end ? static_cast<size_t>(end - at) : std::strlen(at));
+    at = end ? end + 1 : at + line.size();
+    char code[16] = {}, hex[128] = {};
+    long key = 0;
+    if (std::sscanf(line.c_str(), "%15s %ld %127s", code, &key, hex) != 3 || std::strcmp(code, wanted) != 0) continue;
+    std::string pair;
+    for (size_t i = 2; i + 1 < 16 && hex[i] && hex[i + 1]; i += 2) {
+      const char c = static_cast<char>(std::strtol(std::string(hex + i, 2).c_str(), nullptr, 16));
+      if (!c) break;
+      pair += c;
+    }
+    keys[pair].push_back(static_cast<LONG>(key));
+  }
+  return keys;
+}
+
+// A screen file of the program folder opened and shown offscreen.
+struct Screen {
+  IUXControl* root = nullptr;
+  IUXWndDialog* dialog = nullptr;
+  QWidget* widget = nullptr;
+  Screen(IUXMngFrame* frames, const fs::path& file) {
+    BSTR path = SysAllocStringSjis(file.string());
+    IUnknown* object = nullptr;
+    frames->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    if (!object) return;
+    object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+    object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+    IOleWindow* ole = nullptr;
+    HWND window = nullptr;
+    if (object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+      ole->GetWindow(&window);
+      ole->Release();
+    }
+    object->Release();
+    if (window && (widget = CWnd::FromHandle(window)->GetWidget())) widget->show();
+  }
+  ~Screen() {
+    if (dialog) dialog->EndDialogEx(IDCANCEL), dialog->Release();
+    if (root) root->Release();
+  }
+};
+
+void Pump() {
+  platform::PumpThreadMessages();
+  QCoreApplication::processEvents();
+}
+
+void BM_BoardsUnderABurst(benchmark::State& state) {
+  const fs::path root = fs::temp_directory_path() / ("scrboard_bench_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::copy(QN_FX_HOME, root, fs::copy_options::recursive);
+  setenv("QN_REGISTRY_FILE", (root / "registry").c_str(), 1);
+  const std::string bin = platform::ModuleFolder();
+  for (const char* name : {"libtestdatasvr.so", "libscrboard.so", "libscrorder.so", "libzb_ctl.so", "libscrinfo.so",
+                           "libzb_xctl.so"}) {
+    std::error_code ignored;
+    fs::create_symlink(fs::path(bin) / name, root / name, ignored);
+  }
+  platform::SetModuleFolder(root.string());
+  DllRegisterServer();
+  platform::ModuleHandle order = platform::LoadModule("zb_xctl.dll");
+  if (auto reg = order ? reinterpret_cast<HRESULT (*)()>(platform::FindExport(order, "DllRegisterServer")) : nullptr)
+    reg();
+  for (int i = 0; i < kPairs; ++i) AddSymbol(PairName(i));
+  std::string snapshot(240, '\0');
+  snapshot[0] = '3';
+  snapshot.replace(1, 7, "ISSUE01");
+  const std::string script =
+      "reply 2720 " + Hex(RateList()) + "\nreply 7452 " + Hex(RateRecord("P00/JPY", 156000)) + "\n";
+  auto setScript = reinterpret_cast<void (*)(const char*)>(
+      platform::FindExport(platform::LoadModule("testdatasvr"), "TestDataSvr_SetScript"));
+  if (setScript) setScript(script.c_str());
+
+  auto* manager = static_cast<CUXMngData*>(ux::DataManager());
+  manager->LoadDLL("testdatasvr");
+  manager->Connect();
+  ux::BindTraceFunction(nullptr);  // no log file in the timing
+  CUXMngData::SetLastDataKey(kFirstKey);
+  IUXMngFrame* frames = ux::FrameManager();
+  {
+    Screen list(frames, root / "scr/FXF4120.zsx");
+    Screen board(frames, root / "scr/FXF4110.zsx");
+    // The list and its registrations, the panels' snapshots (answered here,
+    // as the session hands them to their linkers) and their registrations.
+    unsigned char snapshotHeader[76] = {};
+    const int32_t snapshotCode = 2704;
+    std::memcpy(snapshotHeader + 8, &snapshotCode, 4);
+    BSTR snapshotWide = SysAllocStringSjis("2704");
+    char answered[] = "";
+    std::map<LONG, bool> snapshots;
+    std::map<std::string, std::vector<LONG>> keys;
+    for (int i = 0; i < 2000; ++i) {
+      Pump();
+      for (auto& [pair, list] : KeysOf("2704"))
+        for (LONG key : list)
+          if (!snapshots[key]) {
+            snapshots[key] = true;
+            manager->OnResponseData(snapshotWide, snapshotHeader, reinterpret_cast<unsigned char*>(snapshot.data()), 240,
+                                    key, 1, 0, answered);
+          }
+      keys = KeysOf("7452");
+      size_t registered = 0;
+      for (auto& [pair, k] : keys) registered += k.size();
+      // A pair's rates are registered once for both boards: the data
+      // manager hands each record to every linker of the registration.
+      if (registered >= static_cast<size_t>(kPairs) && snapshots.size() >= static_cast<size_t>(kPanels)) break;
+      usleep(1000);
+    }
+    SysFreeString(snapshotWide);
+    IUXControl* firstPanel = nullptr;
+    if (IUXControl* table = Named(board.root, "tblPanel")) {
+      IUXCtlTable* cells = nullptr;
+      table->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&cells));
+      IUnknown* cell = nullptr;
+      if (cells && cells->GetCell(0, 0, &cell) == S_OK && cell) {
+        IUXControl* control = nullptr;
+        cell->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+        cell->Release();
+        // The panel is the cell's first child; its buy button shows the ask.
+        if (control) {
+          IUXContainer* holder = nullptr;
+          control->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&holder));
+          control->Release();
+          IEnumUnknown* objects = nullptr;
+          if (holder && holder->EnumObjects(0, &objects) == S_OK && objects) {
+            IUnknown* first = nullptr;
+            if (objects->Next(1, &first, nullptr) == S_OK && first) {
+              IOleControlSite* site = nullptr;
+              if (first->QueryInterface(IID_IOleControlSite, reinterpret_cast<void**>(&site)) == S_OK && site) {
+                IDispatch* extended = nullptr;
+                if (site->GetExtendedControl(&extended) == S_OK && extended) {
+                  if (extended->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&firstPanel)) == S_OK)
+                    firstPanel->Release();
+                  extended->Release();
+                }
+                site->Release();
+              }
+              first->Release();
+            }
+            objects->Release();
+          }
+          if (holder) holder->Release();
+        }
+      }
+      if (cells) cells->Release();
+    }
+    IUXControl* buy = Named(firstPanel, "ctlBuyVal");
+    size_t registered = 0;
+    for (int i = 0; i < kPanels; ++i) registered += !keys[PairName(i)].empty();
+    if (!list.widget || !board.widget || !buy || registered < static_cast<size_t>(kPanels)) {
+      state.SkipWithError("the boards did not open with their registrations");
+    } else {
+      unsigned char header[76] = {};
+      const int32_t rateCode = 7462;
+      std::memcpy(header + 8, &rateCode, 4);
+      BSTR code = SysAllocStringSjis("7462");
+      char done[] = "";
+      std::vector<double> micros;
+      double total = 0, newestAge = 0;
+      long missed = 0;
+      int64_t bid = 156000;
+      for (auto _ : state) {
+        micros.clear();
+        const auto burst = Clock::now();
+        for (int i = 0; i < kUpdates; ++i) {
+          const std::string pair = PairName(i % kPanels);
+          bid += (i % 2) ? 7 : -5;
+          std::string record = RateRecord(pair, bid);
+          const auto start = Clock::now();
+          for (LONG key : keys[pair])
+            manager->OnResponseData(code, header, reinterpret_cast<unsigned char*>(record.data()), 140, key, 1, 0, done);
+          Pump();
+          micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        }
+        total = std::chrono::duration<double, std::milli>(Clock::now() - burst).count();
+        // The newest rate: the last update of the first panel's pair.
+        const std::string pair = PairName(0);
+        bid += 11;
+        std::string record = RateRecord(pair, bid);
+        const auto start = Clock::now();
+        for (LONG key : keys[pair])
+          manager->OnResponseData(code, header, reinterpret_cast<unsigned char*>(record.data()), 140, key, 1, 0, done);
+        Pump();
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%lld.%03lld", static_cast<long long>((bid + 3) / 1000),
+                      static_cast<long long>((bid + 3) % 1000));
+        newestAge = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        missed += TextOf(buy) != expected;
+      }
+      SysFreeString(code);
+      std::sort(micros.begin(), micros.end());
+      auto at = [&](double q) { return micros.empty() ? 0.0 : micros[static_cast<size_t>(q * (micros.size() - 1))]; };
+      state.counters["ms_per_1000"] = total;
+      state.counters["p50_us"] = at(0.50);
+      state.counters["p99_us"] = at(0.99);
+      state.counters["newest_rate_age_us"] = newestAge;
+      state.counters["rates_not_shown"] = static_cast<double>(missed);
+      state.SetItemsProcessed(state.iterations() * kUpdates);
+      if (missed) state.SkipWithError("the newest rate did not reach the panel");
+    }
+  }
+  frames->Release();
+  manager->Release();
+  platform::SetModuleFolder(bin);
+  fs::remove_all(root);
+}
+BENCHMARK(BM_BoardsUnderABurst)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
