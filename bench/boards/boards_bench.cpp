@@ -28,8 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineHelpers.h"
-#include "MngData.h"
+#include "BenchScreens.h"
 #include "platform/loader.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win.h"
@@ -52,47 +51,10 @@ constexpr LONG kFirstKey = 1000;
 
 using Clock = std::chrono::steady_clock;
 
-IUXControl* Named(IUXControl* scope, const char* name) {
-  if (!scope) return nullptr;
-  BSTR wide = SysAllocStringSjis(name);
-  IUnknown* found = nullptr;
-  scope->GetCtrl(wide, &found);
-  SysFreeString(wide);
-  IUXControl* control = nullptr;
-  if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
-  if (found) found->Release();
-  if (control) control->Release();  // the screen holds it
-  return control;
-}
-
-std::string TextOf(IUXControl* control) {
-  BSTR text = nullptr;
-  if (control) control->get_Text(&text);
-  std::string out = text ? SjisFromBSTR(text) : std::string();
-  SysFreeString(text);
-  return out;
-}
-
 std::string PairName(int i) {
   char name[8];
   std::snprintf(name, sizeof name, "P%02d/JPY", i);
   return name;
-}
-
-void AddSymbol(const std::string& code) {
-  std::vector<_ST_FXCODE>* master = nullptr;
-  std::vector<_ST_FXCODE>* shown = nullptr;
-  Get_VxCodePtr(&master);
-  Get_VxCodePtrEx(&shown);
-  _ST_FXCODE r{};
-  r.szMarketDivision[0] = '3';
-  std::strncpy(r.szCode, code.c_str(), sizeof r.szCode - 1);
-  std::strncpy(r.szDisplayName, code.c_str(), sizeof r.szDisplayName - 1);
-  std::memcpy(r.szTradeUnit, "00010000", 8);
-  r.szDecPoint[0] = '3';
-  r.szPrcUnit[0] = '1';
-  master->push_back(r);
-  shown->push_back(r);
 }
 
 std::string Hex(const std::string& bytes) {
@@ -192,22 +154,13 @@ void Pump() {
 }
 
 void BM_BoardsUnderABurst(benchmark::State& state) {
-  const fs::path root = fs::temp_directory_path() / ("scrboard_bench_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::copy(QN_FX_HOME, root, fs::copy_options::recursive);
-  setenv("QN_REGISTRY_FILE", (root / "registry").c_str(), 1);
-  const std::string bin = platform::ModuleFolder();
-  for (const char* name : {"libtestdatasvr.so", "libscrboard.so", "libscrorder.so", "libzb_ctl.so", "libscrinfo.so",
-                           "libzb_xctl.so"}) {
+  benchscreens::Home home("scrboard_bench");
+  const fs::path& root = home.root;
+  {
     std::error_code ignored;
-    fs::create_symlink(fs::path(bin) / name, root / name, ignored);
+    fs::create_symlink(fs::path(home.bin) / "libscrboard.so", root / "libscrboard.so", ignored);
   }
-  platform::SetModuleFolder(root.string());
-  DllRegisterServer();
-  platform::ModuleHandle order = platform::LoadModule("zb_xctl.dll");
-  if (auto reg = order ? reinterpret_cast<HRESULT (*)()>(platform::FindExport(order, "DllRegisterServer")) : nullptr)
-    reg();
-  for (int i = 0; i < kPairs; ++i) AddSymbol(PairName(i));
+  for (int i = 0; i < kPairs; ++i) benchscreens::AddSymbol(PairName(i).c_str(), '3');
   std::string snapshot(240, '\0');
   snapshot[0] = '3';
   snapshot.replace(1, 7, "ISSUE01");
@@ -217,11 +170,7 @@ void BM_BoardsUnderABurst(benchmark::State& state) {
       platform::FindExport(platform::LoadModule("testdatasvr"), "TestDataSvr_SetScript"));
   if (setScript) setScript(script.c_str());
 
-  auto* manager = static_cast<CUXMngData*>(ux::DataManager());
-  manager->LoadDLL("testdatasvr");
-  manager->Connect();
-  ux::BindTraceFunction(nullptr);  // no log file in the timing
-  CUXMngData::SetLastDataKey(kFirstKey);
+  CUXMngData* manager = benchscreens::Connect(kFirstKey);
   IUXMngFrame* frames = ux::FrameManager();
   {
     Screen list(frames, root / "scr/FXF4120.zsx");
@@ -254,7 +203,7 @@ void BM_BoardsUnderABurst(benchmark::State& state) {
     }
     SysFreeString(snapshotWide);
     IUXControl* firstPanel = nullptr;
-    if (IUXControl* table = Named(board.root, "tblPanel")) {
+    if (IUXControl* table = benchscreens::Named(board.root, "tblPanel")) {
       IUXCtlTable* cells = nullptr;
       table->QueryInterface(IID_IUXCtlTable, reinterpret_cast<void**>(&cells));
       IUnknown* cell = nullptr;
@@ -290,7 +239,7 @@ void BM_BoardsUnderABurst(benchmark::State& state) {
       }
       if (cells) cells->Release();
     }
-    IUXControl* buy = Named(firstPanel, "ctlBuyVal");
+    IUXControl* buy = benchscreens::Named(firstPanel, "ctlBuyVal");
     size_t registered = 0;
     for (int i = 0; i < kPanels; ++i) registered += !keys[PairName(i)].empty();
     if (!list.widget || !board.widget || !buy || registered < static_cast<size_t>(kPanels)) {
@@ -331,7 +280,7 @@ void BM_BoardsUnderABurst(benchmark::State& state) {
         std::snprintf(expected, sizeof expected, "%lld.%03lld", static_cast<long long>((bid + 3) / 1000),
                       static_cast<long long>((bid + 3) % 1000));
         newestAge = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-        missed += TextOf(buy) != expected;
+        missed += benchscreens::TextOf(buy) != expected;
       }
       SysFreeString(code);
       std::sort(micros.begin(), micros.end());
@@ -347,8 +296,6 @@ void BM_BoardsUnderABurst(benchmark::State& state) {
   }
   frames->Release();
   manager->Release();
-  platform::SetModuleFolder(bin);
-  fs::remove_all(root);
 }
 BENCHMARK(BM_BoardsUnderABurst)->Unit(benchmark::kMillisecond)->Iterations(3);
 
