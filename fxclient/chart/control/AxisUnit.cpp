@@ -108,6 +108,24 @@ int CAxisUnit::GetLog() { return 0; }
 int CAxisUnit::HitTest(CWnd*, const CPoint&) { return 1; }
 int CAxisUnit::DrawCross(_ST_DRAW_PARAM* param) { return param ? 1 : 0; }
 
+void CAxisUnit::DrawCrossBox(CDC* dc, CCtrlCfg* cfg, const CRect& strip, const CRect& box, const char* text) {
+  ClipRect(dc->GetSafeHdc(), strip);
+  CPen pen(cfg->m_penRuller.style, cfg->m_penRuller.weight, cfg->m_penRuller.clr);
+  CBrush brush(cfg->m_penRuller.clr);
+  CPen* oldPen = dc->SelectObject(&pen);
+  CBrush* oldBrush = dc->SelectObject(&brush);
+  const int oldMode = dc->SetBkMode(TRANSPARENT);
+  const COLORREF oldText = dc->SetTextColor(cfg->m_clrText);
+  CRect frame = box;
+  dc->Rectangle(&frame);
+  dc->DrawText(text, -1, &frame, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  RestoreClip(dc, cfg);
+  dc->SetTextColor(oldText);
+  dc->SetBkMode(oldMode);
+  dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
+}
+
 void CAxisUnit::RestoreClip(CDC* dc, CCtrlCfg* cfg) {
   if (cfg && !cfg->m_rcCtrl.IsRectEmpty())
     ClipRect(dc->GetSafeHdc(), cfg->m_rcCtrl);
@@ -343,13 +361,6 @@ int CAxisUnitX::DrawCross(_ST_DRAW_PARAM* p) {
   if (!price || !cfg) return 0;
   CDC* dc = p->pDC;
   const CRect strip = *p->pRect;
-  ClipRect(dc->GetSafeHdc(), strip);
-  CPen pen(cfg->m_penRuller.style, cfg->m_penRuller.weight, cfg->m_penRuller.clr);
-  CBrush brush(cfg->m_penRuller.clr);
-  CPen* oldPen = dc->SelectObject(&pen);
-  CBrush* oldBrush = dc->SelectObject(&brush);
-  const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldText = dc->SetTextColor(cfg->m_clrText);
   _ST_DODPRICE* info = nullptr;
   price->GetPriceInfo(&info);
   double date = 0, time = 0;
@@ -368,13 +379,7 @@ int CAxisUnitX::DrawCross(_ST_DRAW_PARAM* p) {
   const double val = cfg->m_dRullerVal;
   const int major = cfg->m_nRullerRatio ? static_cast<int>(val * ch.cy) : static_cast<int>(val);
   const int w = dc->GetTextExtent(text, static_cast<int>(std::strlen(text))).cx;
-  CRect box(p->nCrossX - w / 2 - 2, strip.top + major - 2, p->nCrossX - w / 2 + w + 2, strip.top + major + ch.cy + 2);
-  dc->Rectangle(&box);
-  dc->DrawText(text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  RestoreClip(dc, cfg);
-  dc->SetTextColor(oldText);
-  dc->SetBkMode(oldMode);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
+  const CRect box(p->nCrossX - w / 2 - 2, strip.top + major - 2, p->nCrossX - w / 2 + w + 2, strip.top + major + ch.cy + 2);
+  DrawCrossBox(dc, cfg, strip, box, text);
   return 1;
 }

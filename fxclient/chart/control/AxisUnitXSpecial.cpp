@@ -406,20 +406,7 @@ int CAxisUnitXRevC::DrawCross(_ST_DRAW_PARAM* param) {
   const CRect strip = *param->pRect;
   CRect box(param->nCrossX - w / 2 - 2, strip.top + h / 2, 0, strip.top + h + h / 2 + 4);
   box.right = box.left + w + 4;
-  ClipRect(dc->GetSafeHdc(), strip);
-  CPen pen(cfg->m_penRuller.style, cfg->m_penRuller.weight, cfg->m_penRuller.clr);
-  CBrush brush(cfg->m_penRuller.clr);
-  CPen* oldPen = dc->SelectObject(&pen);
-  CBrush* oldBrush = dc->SelectObject(&brush);
-  const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldText = dc->SetTextColor(cfg->m_clrText);
-  dc->Rectangle(&box);
-  dc->DrawText(text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  RestoreClip(dc, cfg);
-  dc->SetTextColor(oldText);
-  dc->SetBkMode(oldMode);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
+  DrawCrossBox(dc, cfg, strip, box, text);
   return 1;
 }
 

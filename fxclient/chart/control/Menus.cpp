@@ -115,16 +115,21 @@ std::string TitleOf(CDrawObj* obj) {
 
 }  // namespace
 
-int CCtrlLayout::ShowPanelMenu(int x, int y, CSelParam* record) {
+int CCtrlLayout::StartPanelMenu(CMenu* menu, CSelParam* record, const char* propId, bool withDelete) {
   if (!m_pCfg || !m_pWnd || (!m_pCfg->m_bObjProp && !m_pCfg->m_bDelObj)) return 0;
   if (record) {
     m_sel.pPanel = record->pPanel;
     m_sel.pAxis = record->pAxis;
   }
+  if (!menu->CreatePopupMenu()) return 0;
+  menu->AppendMenu(MF_STRING, 25000, MenuText("P-10145", "Chart Config").c_str());
+  AddObjListItems(menu, GetObjList(record ? record->pPanel : nullptr), propId, withDelete);
+  return 1;
+}
+
+int CCtrlLayout::ShowPanelMenu(int x, int y, CSelParam* record) {
   CMenu menu;
-  if (!menu.CreatePopupMenu()) return 0;
-  menu.AppendMenu(MF_STRING, 25000, MenuText("P-10145", "Chart Config").c_str());
-  AddObjListItems(&menu, GetObjList(record ? record->pPanel : nullptr), "P-10151", true);
+  if (!StartPanelMenu(&menu, record, "P-10151", true)) return 0;
   if (record && record->pPanel && record->pPanel->GetChart()) {
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, 25001, MenuText("P-10146", "New Panel").c_str());
@@ -417,15 +422,8 @@ int CCtrlLayout::ShowObjMenu(int x, int y, CSelParam* record) {
 // delete, properties only
 
 int CCLNonTime::ShowPanelMenu(int x, int y, CSelParam* record) {
-  if (!m_pCfg || !m_pWnd || (!m_pCfg->m_bObjProp && !m_pCfg->m_bDelObj)) return 0;
-  if (record) {
-    m_sel.pPanel = record->pPanel;
-    m_sel.pAxis = record->pAxis;
-  }
   CMenu menu;
-  if (!menu.CreatePopupMenu()) return 0;
-  menu.AppendMenu(MF_STRING, 25000, MenuText("P-10145", "Chart Config").c_str());
-  AddObjListItems(&menu, GetObjList(record ? record->pPanel : nullptr), "P-10152", false);
+  if (!StartPanelMenu(&menu, record, "P-10152", false)) return 0;
   menu.AppendMenu(MF_SEPARATOR);
   menu.AppendMenu(MF_STRING, 25003, MenuText("P-10148", "New Chart").c_str());
   menu.AppendMenu(MF_STRING, 25004, MenuText("P-10149", "Del Chart").c_str());

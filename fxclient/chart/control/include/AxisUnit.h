@@ -99,6 +99,10 @@ class CAxisUnit {
  protected:
   // Clipping back to the control's rectangle (none while it is empty).
   static void RestoreClip(CDC* dc, CCtrlCfg* cfg);
+  // A cross-hair box on an axis strip: filled and framed with the ruler
+  // pen, the text centred in the settings' text colour, clipped to the
+  // strip.
+  static void DrawCrossBox(CDC* dc, CCtrlCfg* cfg, const CRect& strip, const CRect& box, const char* text);
 };
 
 // The time axis: bars of equal width in a row, labelled with dates and times.

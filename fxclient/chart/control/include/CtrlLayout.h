@@ -577,6 +577,10 @@ class CCtrlLayout : public CCriticalSection {
   // each panel number; each entry's submenu holds "Prop" (message
   // `propId`) and, with `withDelete`, "Del".
   void AddObjListItems(CMenu* menu, CObjListArray* list, const char* propId, bool withDelete);
+  // The start of a panel menu when object properties or deletion are
+  // allowed: the record's panel and axis selected, "Chart Config" and the
+  // object list's entries; 0 when no menu is to be shown.
+  int StartPanelMenu(CMenu* menu, CSelParam* record, const char* propId, bool withDelete);
   // The menu of one object at the client point: its disabled title, "Prop"
   // (message `propId`) with object properties allowed, "Del" when
   // `deletable` and deletion allowed; 25005 and 25006 go to OnSelObjCmd.
