@@ -144,10 +144,11 @@ int CancelButton(IUXControl* sender, const std::string& code) {
     ErrorBox(sender, "ERR_1013");
     return 1;
   }
-  // Sized to the selection; one the data manager cannot take is refused
-  // whole rather than cut.
+  // Sized to the selection; one the data manager cannot take (its buffer
+  // holds the transaction code and the record) is refused whole rather
+  // than cut.
   const size_t length = 143 + scrmarket::kIdSlot * ids.size();
-  if (length > kRequestLimit) {
+  if (code.size() + length > kRequestLimit) {
     ErrorBox(sender, "ERR_1014");
     return 1;
   }

@@ -1,0 +1,221 @@
+// The broker order lists' buttons and replies on the shipped screens, the
+// requests captured where the data manager hands them to the session: the
+// amend-detail and cancel-check requests byte for byte, the error box for
+// nothing ticked and for more orders than one request carries, the VMOTC
+// list reply's symbol names and restored ticks, the double click's
+// columns, and the all-cancel's question.
+#include <QCoreApplication>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FakeOrder.h"
+#include "MarketFixture.h"
+#include "platform/mfc/app.h"
+#include "scrmarket/OrderLists.h"
+#include "scrorder/ListHelpers.h"
+#include "zb_eng/IUXData.h"
+
+namespace {
+
+QNTEST_QT_APPLICATION();
+
+struct Sent {
+  std::string code, bytes;
+};
+std::vector<Sent> g_sent;
+
+int Capture(LONG, void*, const char* code, unsigned char* data, LONG length) {
+  g_sent.push_back({code ? code : "", std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(length))});
+  return 1;
+}
+
+class ListHandlers : public markettest::MarketScreen {
+ protected:
+  void SetUp() override {
+    MarketScreen::SetUp();
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
+                               reinterpret_cast<void**>(&data_)),
+              S_OK);
+    LONG* table = nullptr;
+    data_->ImportFuncTbl(&table);
+    functions_ = reinterpret_cast<UXDataSvrTable*>(table);
+    saved_ = functions_->Request_DataSvr;
+    functions_->Request_DataSvr = &Capture;
+    previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+      ++asked_;
+      const INT_PTR answer = answers_.empty() ? IDCANCEL : answers_.front();
+      if (!answers_.empty()) answers_.erase(answers_.begin());
+      return answer;
+    });
+  }
+  void TearDown() override {
+    platform::mfc::SetModalHook(previous_);
+    if (IUXControl* host = Find("ZBFXOrder")) host->put_UsrData(real_);
+    functions_->Request_DataSvr = saved_;
+    data_->Release();
+    MarketScreen::TearDown();
+  }
+  // The list with `n` orders "O0001" ... of USD/JPY, cancellable.
+  void Load(const char* file, int n) {
+    ASSERT_NE(OpenShipped(file), nullptr) << file;
+    rows_ = Rows();
+    ASSERT_NE(rows_, nullptr);
+    LONG width = 0;
+    rows_->GetRecordSize(&width);
+    for (int i = 0; i < n; ++i) {
+      std::vector<unsigned char> record(static_cast<size_t>(width), 0);
+      rows_->AddRecord(record.data(), width);
+      char id[16];
+      std::snprintf(id, sizeof id, "O%04d", i + 1);
+      Put(i, 0, "1");
+      Put(i, 2, id);
+    }
+    g_sent.clear();
+    IUXControl* host = Find("ZBFXOrder");
+    if (host) {
+      host->get_UsrData(&real_);
+      host->put_UsrData(static_cast<IZBFXOrder*>(&fake_));
+    }
+  }
+  IUXDataRecordset* Rows() {
+    IUXCtlGrid* grid = Find<IUXCtlGrid>("grid01", IID_IUXCtlGrid);
+    IUXDataRecordset* rows = nullptr;
+    if (grid) grid->GetRecordsetPtr(&rows);
+    if (rows) rows->Release();
+    return rows;
+  }
+  void Put(LONG row, LONG column, const std::string& text) {
+    unsigned char* data = nullptr;
+    LONG width = 0;
+    ASSERT_EQ(rows_->GetData(row, column, &data, &width), S_OK);
+    std::memset(data, 0, static_cast<size_t>(width));
+    std::memcpy(data, text.data(), std::min<size_t>(text.size(), static_cast<size_t>(width)));
+  }
+  std::string Get(LONG row, LONG column) {
+    unsigned char* data = nullptr;
+    LONG width = 0;
+    if (rows_->GetData(row, column, &data, &width) != S_OK || !data) return {};
+    return std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width));
+  }
+  LONG Last() {
+    LONG columns = 0;
+    rows_->get_ColumnCount(&columns);
+    return columns - 1;
+  }
+  // A request's bytes: the market division at 41, then the fields given
+  // at their offsets, zero elsewhere.
+  static std::string Expected(size_t length, std::initializer_list<std::pair<size_t, std::string>> fields) {
+    std::string bytes(length, '\0');
+    bytes[41] = '2';
+    for (const auto& [at, text] : fields) bytes.replace(at, text.size(), text);
+    return bytes;
+  }
+  IUXMngData* data_ = nullptr;
+  UXDataSvrTable* functions_ = nullptr;
+  PFN_Request_DataSvr saved_ = nullptr;
+  IUXDataRecordset* rows_ = nullptr;
+  platform::mfc::ModalHook previous_;
+  std::vector<INT_PTR> answers_;
+  int asked_ = 0;
+  markettest::FakeOrder fake_;
+  void* real_ = nullptr;
+};
+
+TEST_F(ListHandlers, RequestsOfBothListsByteForByte) {
+  struct Case {
+    const char *file, *amend, *cancel, *amendCode, *cancelCode;
+  } cases[] = {
+      {"scr\\FXOTCF2130.zsx", "OnClickAmdBtnIn2130_OTC", "OnCancelBtnClickIn2130_OTC", "8661", "8761"},
+      {"scr\\FXVMT02F2130.zsx", "OnClickAmdBtnIn2130_VMOTC", "OnCancelBtnClickIn2130_VMOTC", "8816", "8817"},
+  };
+  for (const Case& c : cases) {
+    Load(c.file, 3);
+    IUXCtlGrid* grid = Find<IUXCtlGrid>("grid01", IID_IUXCtlGrid);
+    grid->SetSelectPos(2);
+    ASSERT_EQ(markettest::MarketExport<int (*)(IUXControl*)>(c.amend)(Find("btnAmend")), 1);
+    ASSERT_EQ(g_sent.size(), 1u) << c.file;
+    EXPECT_EQ(g_sent[0].code, c.amendCode);
+    EXPECT_EQ(g_sent[0].bytes, Expected(158, {{138, "O0002"}})) << c.file;
+
+    Put(0, Last(), "1");
+    Put(2, Last(), "1");
+    ASSERT_EQ(markettest::MarketExport<int (*)(IUXControl*)>(c.cancel)(Find("btnCancel")), 1);
+    ASSERT_EQ(g_sent.size(), 2u) << c.file;
+    EXPECT_EQ(g_sent[1].code, c.cancelCode);
+    EXPECT_EQ(g_sent[1].bytes, Expected(183, {{138, "2"}, {143, "O0001"}, {163, "O0003"}})) << c.file;
+    EXPECT_EQ(asked_, 0);
+  }
+}
+
+TEST_F(ListHandlers, CancelWithNothingTickedOrTooManyShowsABoxAndSendsNothing) {
+  struct Case {
+    int rows, ticked;
+  } cases[] = {{0, 0}, {3, 0}, {812, 812}};
+  for (const Case& c : cases) {
+    Load("scr\\FXOTCF2130.zsx", c.rows);
+    for (int r = 0; r < c.ticked; ++r) Put(r, Last(), "1");
+    asked_ = 0;
+    ASSERT_EQ(MKT(OnCancelBtnClickIn2130_OTC)(Find("btnCancel")), 1);
+    EXPECT_EQ(asked_, 1) << c.rows << " rows";
+    EXPECT_TRUE(g_sent.empty()) << c.rows << " rows";
+  }
+  // 811 ids are the most one request carries: the data manager holds the
+  // code and the record in 16384 bytes.
+  Load("scr\\FXOTCF2130.zsx", 811);
+  for (int r = 0; r < 811; ++r) Put(r, Last(), "1");
+  ASSERT_EQ(MKT(OnCancelBtnClickIn2130_OTC)(Find("btnCancel")), 1);
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0].bytes.size(), 143u + 20 * 811);
+  EXPECT_EQ(g_sent[0].bytes.substr(138, 4), std::string("811\0", 4));
+}
+
+TEST_F(ListHandlers, VMOTCListReplyNamesSymbolsAndRestoresCancellableTicks) {
+  Load("scr\\FXVMT02F2130.zsx", 3);
+  for (LONG r = 0; r < 3; ++r) Put(r, 6, "USD/JPY");
+  Put(1, 0, "0");  // no longer cancellable
+  IUXControl* holder = Find("check_record");
+  ASSERT_NE(holder, nullptr);
+  void* data = nullptr;
+  holder->get_UsrData(&data);
+  auto* ticks = static_cast<std::vector<TickEntry>*>(data);
+  ASSERT_NE(ticks, nullptr);
+  for (const char* id : {"O0001", "O0002", "O9999"}) {
+    TickEntry e{};
+    std::memcpy(e.number, id, std::strlen(id));
+    ticks->push_back(e);
+  }
+  IUXControl* linker = Find("O8805");
+  ASSERT_NE(linker, nullptr);
+  EXPECT_EQ(MKT(OnRcv8805In2130_VMOTC)(linker, 0, 0, 1), 1);
+  EXPECT_EQ(Get(0, Last()), "1");
+  EXPECT_EQ(Get(1, Last()), "") << "a remembered order that cannot be cancelled stays unticked";
+  EXPECT_EQ(Get(2, Last()), "");
+  EXPECT_EQ(Get(0, 24), "USD/JPY");
+  EXPECT_TRUE(ticks->empty()) << "the memory is emptied";
+  EXPECT_EQ(MKT(OnRcv8805In2130_VMOTC)(linker, 0, 0, 0), 1) << "an empty reply does nothing";
+}
+
+TEST_F(ListHandlers, DoubleClickOnTheFlagColumnsChangesNothing) {
+  Load("scr\\FXVMT02F2130.zsx", 2);
+  Find<IUXCtlGrid>("grid01", IID_IUXCtlGrid)->SetSelectPos(1);
+  EXPECT_EQ(MKT(OnGridDblClickIn2130_VMTOTC)(Find("grid01")), 1);
+  EXPECT_EQ(Text(Find("SelectedRow"), true), "");
+  EXPECT_EQ(Text(Find("GrdOrdId"), true), "");
+}
+
+TEST_F(ListHandlers, AllCancelAsksFirst) {
+  Load("scr\\FXVMT02F2130.zsx", 1);
+  answers_ = {IDNO};
+  EXPECT_EQ(MKT(OnAllCancelClick)(Find("btnCancelAll")), 0);
+  EXPECT_TRUE(fake_.calls.empty());
+  answers_ = {IDYES};
+  EXPECT_EQ(MKT(OnAllCancelClick)(Find("btnCancelAll")), 1);
+  ASSERT_EQ(fake_.calls, std::vector<std::string>{"SendAllCancel"});
+  EXPECT_EQ(fake_.args, (std::vector<std::string>{"2", "8078"}));
+  EXPECT_EQ(asked_, 2);
+}
+
+}  // namespace
