@@ -110,6 +110,25 @@ std::string CancelCheckRecord(const Order& o) {
   return r;
 }
 
+// The exchange detail (8362) as the OTC detail 8382: each 421-byte
+// record of both lists padded to 431 bytes.
+std::string PaddedDetail(const std::string& b) {
+  constexpr size_t kFrom = 421, kTo = 431;
+  if (b.size() < 181) return b;
+  std::string out = b.substr(0, 181);
+  size_t at = 181;
+  auto records = [&](long n) {
+    for (long i = 0; i < n && at + kFrom <= b.size(); ++i, at += kFrom) out += b.substr(at, kFrom) + std::string(kTo - kFrom, '\0');
+  };
+  records(std::atol(FieldOf(b, 176, 5).c_str()));
+  if (at + 43 > b.size()) return out;
+  const long second = std::atol(FieldOf(b, at + 38, 5).c_str());
+  out += b.substr(at, 43);
+  at += 43;
+  records(second);
+  return out;
+}
+
 bool AllDigits(const std::string& t) {
   return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -130,6 +149,7 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
         body.replace(178, 10, std::string(10, '\0'));
         PutAt(body, 178, 10, Units(qty));
       }
+      if (own == 8382 && errNo == 0) body = PaddedDetail(body);
       return io.reply(own, errNo, k, body, note);
     };
     return tradepeer_lists::Handle(alias, key, body, login, market, renamed);

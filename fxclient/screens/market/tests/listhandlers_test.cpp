@@ -17,6 +17,7 @@
 #include "scrmarket/OrderLists.h"
 #include "scrorder/ListHelpers.h"
 #include "zb_eng/IUXData.h"
+#include "zb_eng/UXKeywords.h"
 
 namespace {
 
@@ -216,6 +217,71 @@ TEST_F(ListHandlers, AllCancelAsksFirst) {
   ASSERT_EQ(fake_.calls, std::vector<std::string>{"SendAllCancel"});
   EXPECT_EQ(fake_.args, (std::vector<std::string>{"2", "8078"}));
   EXPECT_EQ(asked_, 2);
+}
+
+// A response header: the transaction code at 8 and the result at 20.
+std::vector<unsigned char> Header(int32_t code, int32_t result) {
+  std::vector<unsigned char> h(64, 0);
+  std::memcpy(h.data() + 8, &code, 4);
+  std::memcpy(h.data() + 20, &result, 4);
+  return h;
+}
+
+TEST_F(ListHandlers, DetailPagingTextsAndLegButtons) {
+  struct Case {
+    const char *total, *page, *count, *total2, *page2, *count2;
+    const char *message, *message2;
+  } cases[] = {
+      {"120", "3", "20", "1", "1", "1", "<MESSAGE> 120件中　101-120件表示 </MESSAGE>",
+       "<MESSAGE> 1件中　1-1件表示 </MESSAGE>"},
+      {"5", "1", "5", "0", "1", "0", "<MESSAGE> 5件中　1-5件表示 </MESSAGE>", "<MESSAGE>該当データが存在しません</MESSAGE>"},
+      {"0", "1", "0", "x", "", "", "<MESSAGE>該当データが存在しません</MESSAGE>", "<MESSAGE>該当データが存在しません</MESSAGE>"},
+  };
+  for (const Case& c : cases) {
+    Load("scr\\FXOTCF2140.zsx", 1);
+    Put(0, 22, "1");  // may be cancelled, not amended
+    const int n = std::atoi(c.count);
+    std::vector<unsigned char> data(181 + 431 * static_cast<size_t>(n) + 43, 0);
+    auto put = [&](size_t at, const char* text) { std::memcpy(data.data() + at, text, std::strlen(text)); };
+    put(138, c.total);
+    put(151, c.page);
+    put(176, c.count);
+    const size_t second = 181 + 431 * static_cast<size_t>(n);
+    put(second, c.total2);
+    put(second + 13, c.page2);
+    put(second + 38, c.count2);
+    const std::vector<unsigned char> header = Header(8382, 0);
+    IUXControl* linker = Find("O8382");
+    ASSERT_NE(linker, nullptr);
+    EXPECT_EQ(MKT(OnRecv8382In2140)(linker, reinterpret_cast<intptr_t>(header.data()),
+                                    reinterpret_cast<intptr_t>(data.data()), static_cast<intptr_t>(data.size())),
+              1);
+    EXPECT_EQ(Text(Find("cell_MSG"), true), c.message);
+    EXPECT_EQ(Text(Find("cell_MSG2"), true), c.message2);
+    EXPECT_EQ(Find("btn_Cancel")->IsState(NST_VISIBLE), S_OK);
+    EXPECT_NE(Find("btn_Amn")->IsState(NST_VISIBLE), S_OK);
+    EXPECT_NE(Find("btn_Cancel2")->IsState(NST_VISIBLE), S_OK) << "no second leg";
+  }
+  SavePicture("scrmarket_FXOTCF2140.png");
+  // A refused reply hides every button and writes nothing.
+  const std::vector<unsigned char> refused = Header(8382, 101);
+  std::vector<unsigned char> data(300, 0);
+  EXPECT_EQ(MKT(OnRecv8382In2140)(Find("O8382"), reinterpret_cast<intptr_t>(refused.data()),
+                                  reinterpret_cast<intptr_t>(data.data()), 300),
+            0);
+  for (const char* name : {"btn_Amn", "btn_Cancel", "btn_Amn2", "btn_Cancel2"})
+    EXPECT_NE(Find(name)->IsState(NST_VISIBLE), S_OK) << name;
+
+  // The leg buttons: the order id the button's Param names.
+  PutText(Find("ordId1"), "O0001", true);
+  EXPECT_EQ(MKT(OnAmdBtnClickIn2140_OTC)(Find("btn_Amn")), 1);
+  EXPECT_EQ(MKT(OnCancelBtnClickIn2140_OTC)(Find("btn_Cancel")), 1);
+  EXPECT_EQ(MKT(OnAmdBtnClickIn2140_OTC)(Find("btn_Amn2")), 0) << "no second leg's id";
+  ASSERT_EQ(g_sent.size(), 2u);
+  EXPECT_EQ(g_sent[0].code, "8661");
+  EXPECT_EQ(g_sent[0].bytes, Expected(158, {{138, "O0001"}}));
+  EXPECT_EQ(g_sent[1].code, "8761");
+  EXPECT_EQ(g_sent[1].bytes, Expected(163, {{138, "1"}, {143, "O0001"}}));
 }
 
 }  // namespace
