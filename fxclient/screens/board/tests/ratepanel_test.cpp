@@ -297,6 +297,9 @@ TEST_F(RatePanelScreen, DisplayModesAndAnEarlyTabChange) {
     tab->get_Selected(&page);
     EXPECT_EQ(page, c.page) << c.extra;
   }
+  // The layout button shows the layout label's text.
+  EXPECT_EQ(Board<decltype(&SCR4110_DispLayer)>("SCR4110_DispLayer")(In(root_, "btnLay")), 1);
+  EXPECT_EQ(TextOf(In(root_, "btnLay")), "5 x 5");
   BSTR missing = SysAllocStringSjis("noSuchTab|1");
   radio->put_ExtraData(missing);
   SysFreeString(missing);

@@ -11,7 +11,9 @@
 
 #include "BoardFixture.h"
 #include "platform/sjis.h"
+#include "scrboard/RatePanel.h"
 #include "scrboard/SwapList.h"
+#include "zb_eng/IUXContainer.h"
 #include "scrorder/ListHelpers.h"
 #include "zb_shm/ZBShm.h"
 
@@ -236,6 +238,49 @@ TEST_F(SwapListScreen, ThePriceListRequestNamesEveryShownPair) {
   }
   EXPECT_EQ(buffer[20 * shown->size()], 0xEE) << "nothing past the entries";
   EXPECT_EQ(Board<decltype(&QueryPriceList)>("QueryPriceList")(root_, 0, 0, reinterpret_cast<intptr_t>(&length)), 0);
+}
+
+// A code bar's symbol buttons made anew from the shown list as it is now.
+TEST_F(SwapListScreen, ReloadingACodeBarRebuildsItsButtons) {
+  std::vector<_ST_FXCODE>* shown = nullptr;
+  Get_VxCodePtrEx(&shown);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_FALSE(shown->empty());
+  OpenDialog("scr\\FXF4130.zsx");
+  IUXControl* trigger = In(root_, "lblPairs");
+  auto set = [&](HRESULT (IUXControl::*put)(BSTR), const char* text) {
+    BSTR wide = SysAllocStringSjis(text);
+    (trigger->*put)(wide);
+    SysFreeString(wide);
+  };
+  auto buttons = [&] {
+    IUXContainer* list = nullptr;
+    LONG n = -1;
+    if (IUXControl* codes = In(In(root_, "ctlCde2"), "codes"))
+      codes->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&list));
+    if (list) list->GetObjectCount(&n), list->Release();
+    return n;
+  };
+  const auto reload = Board<decltype(&ReLoadCodeCtrl)>("ReLoadCodeCtrl");
+  set(&IUXControl::put_Param, "ctlCde2");
+  set(&IUXControl::put_ExtraData, "codes");
+  EXPECT_EQ(buttons(), static_cast<LONG>(shown->size()));
+  _ST_FXCODE extra = shown->front();
+  std::memcpy(extra.szCode, "ZZZ/JPY", 7);
+  shown->push_back(extra);
+  EXPECT_EQ(reload(trigger), 1);
+  EXPECT_EQ(buttons(), static_cast<LONG>(shown->size()));
+  EXPECT_NE(In(In(root_, "ctlCde2"), "ZZZ/JPY"), nullptr);
+  shown->pop_back();
+  EXPECT_EQ(reload(trigger), 1);
+  EXPECT_EQ(buttons(), static_cast<LONG>(shown->size()));
+  EXPECT_EQ(In(In(root_, "ctlCde2"), "ZZZ/JPY"), nullptr);
+  // Without the sub-screen or its bar nothing changes.
+  set(&IUXControl::put_ExtraData, "noSuchBar");
+  EXPECT_EQ(reload(trigger), 0);
+  set(&IUXControl::put_Param, "noSuchScreen");
+  EXPECT_EQ(reload(trigger), 0);
+  EXPECT_EQ(buttons(), static_cast<LONG>(shown->size()));
 }
 
 }  // namespace
