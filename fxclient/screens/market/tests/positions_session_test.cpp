@@ -360,7 +360,12 @@ TEST_P(BrokerSummary, TheSelectedLineSettlesEveryPositionOfItsSymbolAndSide) {
 // The OTC settlement screen as shipped: filled from the ticked position
 // (its quantity in order units, the symbol fixed), and its single market
 // settlement confirmed and executed once.
-class OTCSettlement : public BrokerPositions {};
+class OTCSettlement : public BrokerPositions {
+ protected:
+  long ReplyCopiesLeft() {
+    return reinterpret_cast<long (*)()>(platform::FindExport(module_, "ReplyCopiesHeld"))();
+  }
+};
 
 TEST_P(OTCSettlement, ATickedPositionIsSettledOnceThroughTheSettlementScreen) {
   OpenDialog(GetParam().file);
@@ -409,6 +414,63 @@ TEST_P(OTCSettlement, ATickedPositionIsSettledOnceThroughTheSettlementScreen) {
   int settlements = 0;
   for (const std::string& line : Orders()) settlements += line.find(" " + number + ",") != std::string::npos;
   EXPECT_EQ(settlements, 1) << "once";
+}
+
+// The clearing screen as the OTC list opens it for one ticked position:
+// the quantity typed for a counter position goes out in one clearing
+// record, confirmed, and the book clears it once.
+TEST_P(OTCSettlement, ATickedPositionIsClearedOnceThroughTheClearingScreen) {
+  OpenDialog(GetParam().file);
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000));
+  const auto book = Positions();
+  std::string target;
+  for (const auto& [a, pa] : book)
+    for (const auto& [b, pb] : book)
+      if (target.empty() && pa.pair == pb.pair && pa.side != pb.side) target = a;
+  ASSERT_FALSE(target.empty()) << "a symbol held on both sides";
+  for (LONG row = 0; row < Count("grid01"); ++row)
+    if (Field(row, 1, 20) == target) Tick(row);
+  std::string counter;
+  long qty = 0;
+  int screens = 0, boxes = 0;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    if (!screen || !In(screen, "grid02") || !In(screen, "edtClr")) {
+      if (screen) screen->Release();
+      ++boxes;
+      return IDOK;  // the confirmation and the completion
+    }
+    ++screens;
+    IUXCtlGrid* grid = nullptr;
+    In(screen, "grid02")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid));
+    IUXDataRecordset* rows = nullptr;
+    grid->GetRecordsetPtr(&rows);
+    unsigned char* first = nullptr;
+    LONG length = 0;
+    if (rows->GetRecord(0, &first, &length) == S_OK && first) {
+      counter = std::string(reinterpret_cast<const char*>(first), strnlen(reinterpret_cast<const char*>(first), 10));
+      qty = std::min(book.at(target).qty, book.at(counter).qty);
+      IUXControl* edit = In(screen, "edtClr");
+      BSTR value = SysAllocStringSjis(std::to_string(qty));
+      edit->put_Value(value);
+      SysFreeString(value);
+      reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnUpdateGridEdit"))(edit);
+    }
+    rows->Release();
+    grid->Release();
+    reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnOrder2510"))(In(screen, "btnOrder"));
+    screen->Release();
+    return std::nullopt;  // the screen's own loop, until the clearing's reply ends it
+  };
+  ASSERT_EQ(reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, "OnClearODRClickIn2170"))(
+                In(root_, "btnClear")),
+            1);
+  ASSERT_TRUE(PumpUntil([&] { return screens == 1 && boxes == 2; }, 20000)) << screens << " " << boxes;
+  ASSERT_FALSE(counter.empty());
+  const auto after = Positions();
+  EXPECT_EQ(after.count(target) ? after.at(target).qty : 0, book.at(target).qty - qty);
+  EXPECT_EQ(after.count(counter) ? after.at(counter).qty : 0, book.at(counter).qty - qty);
+  EXPECT_EQ(ReplyCopiesLeft(), 0) << "the clearing reply's copy given back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, OTCSettlement, ::testing::Values(kEditions[0]),
