@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "platform/mfc/app.h"
 #include "scrmarket/OrderLists.h"
 #include "scrorder/ListHelpers.h"
+#include "scrorder/OrderExports.h"
+#include "zb_utl/ZBConfig.h"
 #include "zb_eng/IUXData.h"
 #include "zb_eng/UXKeywords.h"
 
@@ -282,6 +286,43 @@ TEST_F(ListHandlers, DetailPagingTextsAndLegButtons) {
   EXPECT_EQ(g_sent[0].bytes, Expected(158, {{138, "O0001"}}));
   EXPECT_EQ(g_sent[1].code, "8761");
   EXPECT_EQ(g_sent[1].bytes, Expected(163, {{138, "1"}, {143, "O0001"}}));
+}
+
+TEST_F(ListHandlers, Screen211001MarksEmptyCellsOnSiteFive) {
+  namespace fs = std::filesystem;
+  const fs::path file = uxtest::ControlFolder::Folder().Root() / "scr" / "t211001.zsx";
+  std::ofstream(file, std::ios::binary)
+      << "<dialog frame-size=\"0\" name=\"t211001\" width=\"300\" height=\"120\">"
+         "<table name=\"tbl2\" left=\"0\" top=\"0\" width=\"300\" height=\"66\" row=\"3\" col=\"5\" cell-gdi=\"cell\">"
+         "<item cell=\"1,2\" text=\"10\"/></table></dialog>";
+  struct Case {
+    const char* site;
+    int32_t code, result;
+    const char *cell12, *cell13, *cell24;
+  } cases[] = {
+      {"5", 8201, 0, "10", "-", "-"},
+      {"5", 8200, 0, "10", "", ""},
+      {"5", 8201, 101, "10", "", ""},
+      {"3", 8201, 0, "10", "", ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(OpenShipped("scr\\t211001.zsx"), nullptr);
+    SetCfgValue("PRODUCT", "Site-Code", c.site);
+    const std::vector<unsigned char> header = Header(c.code, c.result);
+    EXPECT_EQ(MKT(OnRcv8200In211001_OTC)(Find("tbl2"), reinterpret_cast<intptr_t>(header.data()), 0, 0), 1);
+    IUXCtlTable* table = Find<IUXCtlTable>("tbl2", IID_IUXCtlTable);
+    auto cell = [&](int row, int column) {
+      char text[50] = {};
+      SCR(GetTblCellValue)(table, row, column, text, sizeof text);
+      return std::string(text);
+    };
+    EXPECT_EQ(cell(1, 2), c.cell12) << c.site << " " << c.code << " " << c.result;
+    EXPECT_EQ(cell(1, 3), c.cell13) << c.site << " " << c.code << " " << c.result;
+    EXPECT_EQ(cell(2, 4), c.cell24) << c.site << " " << c.code << " " << c.result;
+    EXPECT_EQ(cell(0, 2), "") << "row 0 is left alone";
+  }
+  SetCfgValue("PRODUCT", "Site-Code", "");
+  fs::remove(file);
 }
 
 }  // namespace
