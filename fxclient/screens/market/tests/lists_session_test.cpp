@@ -4,7 +4,7 @@
 // exactly once, also when the cancel's reply comes twice; the selected
 // order is amended through the amend screen 2111 exactly once (its check,
 // the user's confirmation and the execution), and an amendment whose
-// check was answered by a dropped connection changes nothing.
+// connection drops before its check changes nothing.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
