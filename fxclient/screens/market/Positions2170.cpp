@@ -286,7 +286,7 @@ int PositionList(const Form2170& form, IUXControl* sender, intptr_t data, intptr
       }
   const auto* reply = reinterpret_cast<const unsigned char*>(data);
   const size_t size = static_cast<size_t>(length);
-  long count = size > form.countAt ? std::atol(TextAt(reply, form.countAt, 5).c_str()) : 0;
+  long count = size >= form.countAt + 5 ? std::atol(TextAt(reply, form.countAt, 5).c_str()) : 0;
   if (count <= 0) return 1;
   // Never more records than the reply holds.
   count = std::min<long>(count, size > form.firstAt ? static_cast<long>((size - form.firstAt) / kListRecord) : 0);

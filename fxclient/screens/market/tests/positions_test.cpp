@@ -16,6 +16,7 @@
 #include "MarketFixture.h"
 #include "platform/mfc/app.h"
 #include "scrmarket/MarketPositions.h"
+#include "scrorder/ListHelpers.h"
 
 namespace {
 
@@ -247,6 +248,73 @@ TEST_F(Positions, TheVMOTCListsShowTheirSymbolsNames) {
   EXPECT_EQ(Field(0, 100, 20).substr(0, 12), name.substr(0, 12)) << "the first 12 bytes over the code";
   EXPECT_EQ(Field(1, 12 * 20, 100), "XXX/YYY") << "an unknown symbol shows its code";
   master->pop_back();
+}
+
+// Replies that are short, empty or say more than they hold: the list
+// takes only the records there are, the user-message handlers open nothing
+// they cannot fill, and every posted copy is given back.
+TEST_F(Positions, ShortAndDamagedRepliesAreReadOnlyAsFarAsTheyGo) {
+  ASSERT_NE(OpenShipped("scr\\FXOTCF2170.zsx"), nullptr);
+  AddPosition("USD/JPY", true, "10000", "110.00", "0");
+  auto list = [&](size_t length, const char* count, std::vector<std::string> codes) {
+    std::vector<unsigned char> r(length, 0);
+    if (length >= 221) std::memcpy(r.data() + 216, count, std::strlen(count));
+    for (size_t i = 0; i < codes.size() && 252 + 266 * i + 7 <= length; ++i)
+      std::memcpy(r.data() + 252 + 266 * i, codes[i].data(), codes[i].size());
+    const int result = MKT(OnRcv8604In2170)(Find("grid01"), 0, reinterpret_cast<intptr_t>(r.data()),
+                                             static_cast<intptr_t>(r.size()));
+    LONG n = 0;
+    Rows("rs_price")->get_RecordCount(&n);
+    return std::pair{result, n};
+  };
+  struct Case {
+    size_t length;
+    const char* count;
+    std::vector<std::string> codes;
+    LONG rates;
+  } cases[] = {
+      {218, "00001", {}, 0},                                  // the count cut off
+      {252, "abcde", {}, 0},                                  // no number
+      {252 + 266, "00003", {"EUR/USD"}, 2},                   // one record of three: it and its yen pair
+      {252 + 266 * 2, "00002", {"USD/JPY", "EUR/JPY"}, 2},    // both
+      {252 + 266 * 2, "00002", {"EUR/USD", "GBP/USD"}, 3},    // the yen pair once
+  };
+  for (const Case& c : cases) {
+    const auto [result, rates] = list(c.length, c.count, c.codes);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(rates, c.rates) << c.length << " " << c.count;
+  }
+  EXPECT_EQ(MKT(OnRcv8604In2170)(Find("grid01"), 0, 0, 0), 1);
+
+  auto post = [&](intptr_t code, std::vector<unsigned char> bytes) {
+    unsigned char* copy = SCR(NewReplyCopy)(bytes.data(), bytes.size());
+    return MKT(OnRecvUserMSGIn2170_OTC)(Find("tbl"), nullptr, 9145, code, reinterpret_cast<intptr_t>(copy));
+  };
+  // A snapshot saying five records and holding one.
+  std::vector<unsigned char> snapshot(5 + 161, 0);
+  const int32_t five = 5;
+  std::memcpy(snapshot.data(), &five, 4);
+  std::memcpy(snapshot.data() + 5, "EUR/USD", 7);
+  snapshot[5 + 16] = '5';
+  EXPECT_EQ(post(2809, snapshot), 1);
+  // Details saying none, or more than they hold; a clearing block cut short.
+  std::vector<unsigned char> none(143, 0);
+  std::memcpy(none.data() + 138, "00000", 5);
+  std::vector<unsigned char> more(143 + 280, 0);
+  std::memcpy(more.data() + 138, "00099", 5);
+  std::memcpy(more.data() + 143, "P1", 2);
+  std::memcpy(more.data() + 143 + 20, "2", 1);
+  std::memcpy(more.data() + 143 + 95, "10000", 5);
+  const int before = asked_;
+  EXPECT_EQ(post(8776, none), 1);
+  EXPECT_EQ(asked_, before) << "nothing to settle";
+  EXPECT_EQ(post(8381, std::vector<unsigned char>(600, 0)), 1);
+  EXPECT_EQ(asked_, before) << "no clearing screen for a cut block";
+  EXPECT_EQ(post(8776, more), 1);
+  EXPECT_EQ(asked_, before + 1) << "the one record there is";
+  EXPECT_EQ(post(4444, std::vector<unsigned char>(10, 0)), 1);
+  EXPECT_EQ(MKT(OnRecvUserMSGIn2170_OTC)(Find("tbl"), nullptr, 9145, 2809, 0), 1);
+  EXPECT_EQ(SCR(ReplyCopiesHeld)(), 0) << "every copy given back";
 }
 
 }  // namespace
