@@ -211,6 +211,16 @@ class ScreenList : public ::testing::Test {
     SysFreeString(path);
     return object;
   }
+  // Closes the main screen the fixture opened, if any, and opens `file`
+  // in its place.
+  CUXWndMFrm* ReopenMain(const char* file) {
+    if (main_) {
+      DestroyWindow(main_->OwnWindow());
+      main_->Release();
+      main_ = nullptr;
+    }
+    return OpenMain(file);
+  }
   CUXWndMFrm* OpenMain(const char* file = "scr\\main.zsx") {
     IUnknown* object = Load(file);
     if (!object) return nullptr;
@@ -300,10 +310,7 @@ class FrameModes : public ScreenList {
  protected:
   void SetUp() override {
     ScreenList::SetUp();
-    DestroyWindow(main_->OwnWindow());
-    main_->Release();
-    main_ = nullptr;
-    ASSERT_NE(OpenMain("scr\\tmain.zsx"), nullptr);
+    ASSERT_NE(ReopenMain("scr\\tmain.zsx"), nullptr);
     strip_ = Find(main_, "strip");
     // The manager's frames of the main screen the fixture closed are gone.
   }

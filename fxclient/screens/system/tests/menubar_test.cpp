@@ -11,10 +11,7 @@ class MenuBar : public ScreenList {
  protected:
   void SetUp() override {
     ScreenList::SetUp();
-    DestroyWindow(main_->OwnWindow());
-    main_->Release();
-    main_ = nullptr;
-    ASSERT_NE(OpenMain("scr\\FXMain.zsx"), nullptr);
+    ASSERT_NE(ReopenMain("scr\\FXMain.zsx"), nullptr);
     bar_ = Find(main_, "tblMenu");
     ASSERT_NE(bar_, nullptr);
     CWnd::FromHandle(main_->OwnWindow())->GetWidget()->show();
@@ -362,10 +359,7 @@ class ToolBars : public FrameModes {
  protected:
   void SetUp() override {
     FrameModes::SetUp();
-    DestroyWindow(main_->OwnWindow());
-    main_->Release();
-    main_ = nullptr;
-    ASSERT_NE(OpenMain("scr\\dock.zsx"), nullptr);
+    ASSERT_NE(ReopenMain("scr\\dock.zsx"), nullptr);
     CWnd::FromHandle(main_->OwnWindow())->GetWidget()->show();
     Pump();
     EXPECT_EQ(Export<Handler>("ToolBar_Init")(MainControl()), 1);

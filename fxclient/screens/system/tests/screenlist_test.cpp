@@ -105,12 +105,7 @@ TEST_F(ScreenList, ARebuildListsTheScreensFramesAndResetLeavesThemListed) {
 // The installation's main screen with more open screens than its strip
 // shows, for a look at the picture.
 TEST_F(ScreenList, TheMainScreensStripPicture) {
-  if (main_) {
-    DestroyWindow(main_->OwnWindow());
-    main_->Release();
-    main_ = nullptr;
-  }
-  ASSERT_NE(OpenMain("scr\\FXMain.zsx"), nullptr);
+  ASSERT_NE(ReopenMain("scr\\FXMain.zsx"), nullptr);
   strip_ = Find(main_, "lstScreens");
   ASSERT_NE(strip_, nullptr);
   for (int i = 0; i < 4; ++i) ASSERT_NE(OpenFrame("scr\\f" + std::to_string(i) + ".zsx"), nullptr);
