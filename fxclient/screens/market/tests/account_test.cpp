@@ -2,15 +2,18 @@
 // colour texts and the status rules, and a transfer's confirmation and
 // result each acted on once however often their replies come.
 #include <QCoreApplication>
+#include <QImage>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "MarketFixture.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/dc.h"
 #include "scrmarket/MarketAccount.h"
 
 namespace {
@@ -156,6 +159,79 @@ TEST_F(Account, AConfirmationAndItsResultAreActedOnOnce) {
   EXPECT_EQ(MKT(OnConfirmWithdrawalInValue)(confirmLinker, failed.H(), failed.D(), failed.N()), 0);
   EXPECT_EQ(Find("btnConfirm")->IsState(NST_DISABLE), S_FALSE);
   EXPECT_EQ(asked_, 2);
+}
+
+// The status cell's painters on a picture: the rule's background and text
+// colour when a rule applied (a malformed colour as the default), nothing
+// when none did or the text is empty; the dated painter fills only a
+// background without a full channel and writes dark on its pale colours.
+TEST_F(Account, TheStatusCellIsPaintedInItsRulesColours) {
+  CFont font;
+  font.CreateFont(-14, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Noto Sans CJK JP");
+  st_gdi_state style;
+  style.content = new st_gdi_content;
+  style.content->font = &font;
+  style.content->color = RGB(0, 0, 255);
+  IUXControl* cell = Find("ctlAccountStatus");
+  ASSERT_NE(cell, nullptr);
+  auto paint = [&](int (*painter)(IUXControl*, HDC, RECT*, st_gdi_state*, BSTR*), const char* text, QImage* out) {
+    QImage image(120, 24, QImage::Format_RGB32);
+    image.fill(QColor(128, 128, 128));
+    CDC dc;
+    dc.AttachImage(&image);
+    RECT box{0, 0, 120, 24};
+    BSTR wide = SysAllocStringSjis(text);
+    const int result = painter(cell, reinterpret_cast<HDC>(&dc), &box, &style, &wide);
+    SysFreeString(wide);
+    *out = image;
+    return result;
+  };
+  auto dark = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 100;
+    return n;
+  };
+  QImage image;
+  struct Case {
+    LONG flag, back, text;
+    const char* shown;
+    int result;
+    QRgb corner;
+    bool inked;
+  } cases[] = {
+      {1, 64 + 0 * 256 + 64 * 65536, 0, "\x92\xca\x8f\xed", 1, qRgb(64, 0, 64), true},
+      {1, -1, -1, "AB", 1, qRgb(255, 255, 255), true},
+      {0, 255, 0, "AB", 0, qRgb(128, 128, 128), false},
+      {1, 255, 0, "", 1, qRgb(128, 128, 128), false},
+  };
+  for (const Case& c : cases) {
+    cell->put_HashData(10, c.flag);
+    cell->put_HashData(100, c.back);
+    cell->put_HashData(200, c.text);
+    EXPECT_EQ(paint(MKT(OnChangeBGColor), c.shown, &image), c.result) << c.flag << " " << c.shown;
+    EXPECT_EQ(image.pixel(2, 2), c.corner) << c.flag << " " << c.back;
+    EXPECT_EQ(image.pixel(119, 23), qRgb(128, 128, 128)) << "the last column and two rows are left";
+    EXPECT_EQ(dark(image) > 0, c.inked) << c.shown;
+    if (c.flag == 1 && c.back != -1 && c.shown[0]) {
+      const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+      std::filesystem::create_directories(folder);
+      image.scaled(360, 72).save(QString::fromStdString((folder / "account_status_cell.png").string()));
+    }
+  }
+  // The dated painter: its colour from the cell's UsrData.
+  void* kept = nullptr;
+  cell->get_UsrData(&kept);
+  for (auto [back, filled] : {std::pair{RGB(185, 223, 247), true}, std::pair{RGB(255, 255, 255), false},
+                              std::pair{RGB(255, 0, 0), false}, std::pair{RGB(40, 40, 40), true}}) {
+    cell->put_UsrData(reinterpret_cast<void*>(static_cast<uintptr_t>(back)));
+    EXPECT_EQ(paint(MKT(OnChangeBGColor_20111125), "AB", &image), 1);
+    EXPECT_EQ(image.pixel(2, 2), filled ? qRgb(GetRValue(back), GetGValue(back), GetBValue(back)) : qRgb(128, 128, 128))
+        << back;
+  }
+  EXPECT_EQ(paint(MKT(OnChangeBGColor_20111125), "", &image), 1);
+  cell->put_UsrData(kept);
+  style.content->font = nullptr;
 }
 
 }  // namespace
