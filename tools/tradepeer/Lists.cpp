@@ -212,6 +212,32 @@ std::string ClearingRecord(const Position& p, const Market& m) {
   return r.bytes;
 }
 
+// The FX chart's rows. An order, 389 bytes: 0 cancel flag (2), 2 amend
+// flag (2), 4 number (20), 24 date and time (50), 74 pair (30), 104 side
+// text (5), 109 state (20), 129 kind ("OCO" for an order with a second
+// leg, else the type text; 25), 154 first condition (50), 204 price (20),
+// 224 second condition (50), 274 second leg's price (20), 294 quantity
+// (30), 324 filled quantity.
+std::string ChartOrderRow(const Order& o) {
+  const Order* second = SecondLeg(o);
+  const bool working = o.status == "WORKING";
+  Record r(389);
+  r.Put(0, 2, working ? "1" : "0").Put(2, 2, working ? "1" : "0").Put(4, 20, o.number);
+  r.Put(24, 50, Today() + " 00:00:00").Put(74, 30, o.symbol).Put(104, 5, SideText(o.side));
+  r.Put(109, 20, "\x92\x8d\x95\xb6\x8d\xcf").Put(129, 25, second ? "OCO" : TypeText(o.type));  // 注文済
+  r.Put(204, 20, o.price).Put(274, 20, second ? second->price : "").Put(294, 30, o.qty).Put(324, 30, "0");
+  return r.bytes;
+}
+
+// A position, 306 bytes: 2 number (30), 32 pair (10), 42 side text (25),
+// 67 date and time (20), 87 quantity (10), 107 contract price (20).
+std::string ChartPositionRow(const Position& p) {
+  Record r(306);
+  r.Put(2, 30, p.number).Put(32, 10, p.symbol).Put(42, 25, SideText(p.side)).Put(67, 20, Today() + " 00:00:00");
+  r.Put(87, 10, std::to_string(p.qty)).Put(107, 20, p.price);
+  return r.bytes;
+}
+
 std::vector<const Order*> LiveOrders(const std::string& user, const std::string& market) {
   std::vector<const Order*> list;
   for (const Order& o : tradepeer_book::Orders())
@@ -381,7 +407,7 @@ std::string MarginReply(int code, const std::string& request, const std::string&
 bool Handle(int code, int key, const std::string& body, const tradepeer_orders::Login& login, const Market& market,
             const tradepeer_orders::Io& io) {
   static const int kCodes[] = {8361, 8362, 8461, 8561, 8365, 8366, 8376, 8381, 2709,
-                               8604, 8802, 8776, 8804, 8384, 8803, 8363, 8371, 8372};
+                               8604, 8802, 8776, 8804, 8384, 8803, 8363, 8371, 8372, 8603, 8385};
   if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return false;
   if (tradepeer_orders::DropsBefore(code, io)) return true;
   std::string reply, refusal;
@@ -398,6 +424,19 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
       std::vector<std::string> records;
       for (const Order* o : LiveOrders(login.user, division)) records.push_back(OrderRecord(*o));
       reply = PagedReply(body, records, PagingOf(body), 156, 192);
+    } else if (code == 8603) {
+      // The chart's order list: the page asked for at 216, rows from 220;
+      // a second leg goes with its first.
+      std::vector<std::string> records;
+      for (const Order* o : LiveOrders(login.user, division))
+        if (o->parent.empty() || !LiveOrder(login.user, o->parent)) records.push_back(ChartOrderRow(*o));
+      reply = PagedReply(body, records, PagingOf(body, 216), 216, 220);
+    } else if (code == 8385) {
+      // The chart's position list: rows from 160.
+      std::vector<std::string> records;
+      for (const Position& p : tradepeer_book::Positions())
+        if (p.qty > 0 && tradepeer_book::Owns(login.user, p.account)) records.push_back(ChartPositionRow(p));
+      reply = PagedReply(body, records, PagingOf(body), 156, 160);
     } else if (code == 8362) {
       // The order named at 138 in one part, its second leg in the other.
       const Order* o = LiveOrder(login.user, Field(body, kHead, 20));

@@ -556,6 +556,52 @@ namespace {
 
 // The account desk: the amount checks of a transfer's confirmation, and a
 // confirmed transfer booked once however often it is sent.
+// The FX chart's lists: the working orders (8603: the page asked for at
+// 216, the count at 216 and 389-byte rows from 220) and the open positions
+// (8385: the count at 156 and 306-byte rows from 160), the page fields at
+// 146 and 151 as in the other lists.
+TEST_F(Book, TheChartsListsCarryTheChartsRows) {
+  Order("USD/JPY", "1", 5);
+  Order("EUR/USD", "2", 4);
+  Order("USD/JPY", "1", 3, "2", "150.125");
+  std::string orders = Header(286);
+  PutText(orders, 216, "00001");
+  PutText(orders, 221, "00050");
+  const std::string o = Ask(8603, orders).body();
+  EXPECT_EQ(Text(o, 146, 5), "1");
+  EXPECT_EQ(Text(o, 151, 5), "1");
+  ASSERT_EQ(Text(o, 216, 4), "1");
+  ASSERT_EQ(o.size(), 220u + 389u);
+  const std::string row = o.substr(220);
+  EXPECT_EQ(Text(row, 0, 2), "1") << "a working order may be cancelled";
+  EXPECT_EQ(Text(row, 2, 2), "1") << "and amended";
+  EXPECT_FALSE(Text(row, 4, 20).empty());
+  EXPECT_EQ(Text(row, 104, 5), "買") << "buy";
+  EXPECT_EQ(Text(row, 204, 20), "150.125");
+  EXPECT_EQ(Text(row, 294, 30), "3");
+  EXPECT_NE(Text(row, 24, 50).find(' '), std::string::npos) << "a date and a time";
+
+  std::string positions = Header(174);
+  PutText(positions, 164, "00001");
+  PutText(positions, 169, "00050");
+  const std::string p = Ask(8385, positions).body();
+  ASSERT_EQ(Text(p, 156, 4), "2");
+  ASSERT_EQ(p.size(), 160u + 2 * 306u);
+  struct Want {
+    const char* pair;
+    const char* side;
+    const char* qty;
+  } want[] = {{"USD/JPY", "買", "5"}, {"EUR/USD", "売", "4"}};
+  for (int i = 0; i < 2; ++i) {
+    const std::string r = p.substr(160 + 306 * static_cast<size_t>(i), 306);
+    EXPECT_EQ(Text(r, 32, 10), want[i].pair);
+    EXPECT_EQ(Text(r, 42, 25), want[i].side);
+    EXPECT_EQ(Text(r, 87, 10), want[i].qty);
+    EXPECT_FALSE(Text(r, 107, 20).empty()) << "its price";
+    EXPECT_FALSE(Text(r, 2, 30).empty()) << "its number";
+  }
+}
+
 TEST_F(Book, ATransferIsConfirmedThenBookedExactlyOnce) {
   auto balance = [&] {
     const std::string r = Ask(8550, Header(138)).body();
