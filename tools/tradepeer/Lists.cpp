@@ -427,15 +427,22 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
     } else if (code == 8603) {
       // The chart's order list: the page asked for at 216, rows from 220;
       // a second leg goes with its first.
+      // Only the orders of the chart's pair (at 196) when it names one, of
+      // any market (the chart names its exchange, not a market division).
+      const std::string pair = Field(body, 196, 10);
       std::vector<std::string> records;
-      for (const Order* o : LiveOrders(login.user, division))
-        if (o->parent.empty() || !LiveOrder(login.user, o->parent)) records.push_back(ChartOrderRow(*o));
+      for (const Order* o : LiveOrders(login.user, ""))
+        if ((o->parent.empty() || !LiveOrder(login.user, o->parent)) && (pair.empty() || o->symbol == pair))
+          records.push_back(ChartOrderRow(*o));
       reply = PagedReply(body, records, PagingOf(body, 216), 216, 220);
     } else if (code == 8385) {
       // The chart's position list: rows from 160.
+      // Only the positions of the chart's pair (at 152) when it names one.
+      const std::string pair = Field(body, 152, 10);
       std::vector<std::string> records;
       for (const Position& p : tradepeer_book::Positions())
-        if (p.qty > 0 && tradepeer_book::Owns(login.user, p.account)) records.push_back(ChartPositionRow(p));
+        if (p.qty > 0 && tradepeer_book::Owns(login.user, p.account) && (pair.empty() || p.symbol == pair))
+          records.push_back(ChartPositionRow(p));
       reply = PagedReply(body, records, PagingOf(body), 156, 160);
     } else if (code == 8362) {
       // The order named at 138 in one part, its second leg in the other.
