@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "CvtFXHandlers.h"
 #include "platform/com/com.h"
 #include "scrchart/ChartHosts.h"
 #include "scrchart/ChartUtil.h"
@@ -75,6 +76,11 @@ int CreateHost(IUXControl* sender) {
 }  // namespace scrchart
 
 using namespace scrchart;
+
+int CCW4FX::CreateDataHandler() {
+  if (!m_pDataHandler) m_pDataHandler = std::make_unique<CCDH4FX>(this);
+  return CChartWrapWnd::CreateDataHandler();
+}
 
 LRESULT CCW4FX::OnChartNotice(WPARAM wParam, LPARAM lParam) {
   if (wParam != 4 && wParam != 5) return CChartWrapWnd::OnChartNotice(wParam, lParam);

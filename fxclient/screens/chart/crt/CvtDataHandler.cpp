@@ -1,9 +1,12 @@
 #include "CvtDataHandler.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <strings.h>
 
 #include "CvtScrBase.h"
 #include "KVCChart.h"
+#include "zb_utl/ComXML.h"
 #include "scrchart/ChartUnit.h"
 #include "scrchart/ChartWrap.h"
 
@@ -28,7 +31,23 @@ int CCvtDataHandler::LoadRequestSet(CComNode* node) {
 }
 
 int CCvtDataHandler::LoadTrCodeInfo(CComNode* node) { return trInfo_.Load(node); }
-int CCvtDataHandler::LoadSHSpec(CComNode* node) { return node ? 1 : 0; }
+int CCvtDataHandler::LoadSHSpec(CComNode* node) {
+  specTarget_ = 0x0FFFFFFF;
+  specUnits_.clear();
+  if (!node) return 0;
+  if (!node->getChildNode()) return 1;
+  specTarget_ = std::atoi(node->getParam("target").getData());
+  for (CComNode* child = node->getChildNode(); child; child = child->getNextNode()) {
+    if (strcasecmp(child->getTagName().getData(), "Item") != 0) continue;
+    SpecUnit unit;
+    unit.key = std::atoi(child->getParam("key").getData());
+    unit.title = child->getParam("title").getData();
+    unit.history = child->getParam("history").getData();
+    unit.real = child->getParam("real").getData();
+    specUnits_.push_back(unit);
+  }
+  return 1;
+}
 int CCvtDataHandler::LoadSHMultiOnce(CComNode* node) { return node ? 1 : 0; }
 
 std::unique_ptr<CCvtScrBase> CCvtDataHandler::CreateScrHandler(int overlay, int manual) {
@@ -157,8 +176,10 @@ int CCvtDataHandler::RequestData(CChartWrap* host, _ST_CRT_UNIT* unit) {
       ++symbolCount_;
     }
   }
+  // Every prepared request: the series' and those of the handlers behind
+  // them.
   for (auto& handler : handlers_)
-    if (handler) handler->SendRequest(nullptr, nullptr);
+    for (CCvtCallBase* link = handler.get(); link; link = link->GetNext()) link->SendRequest(nullptr, nullptr);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 // point the chart reports to. The conversion of responses into price bars
 // builds on this.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/win.h"
@@ -37,7 +38,15 @@ class CCvtDataHandler {
   // are kept for their readers. 1 when given.
   virtual int LoadRequestSet(CComNode* node);
   virtual int LoadTrCodeInfo(CComNode* node);
+  // The overlay handlers' spec: the target request pack and one entry
+  // (a request pack number) per handler.
   virtual int LoadSHSpec(CComNode* node);
+  struct SpecUnit {
+    int key = 0x0FFFFFFF;
+    std::string title, history, real;
+  };
+  int SpecTarget() const { return specTarget_; }
+  const std::vector<SpecUnit>& SpecUnits() const { return specUnits_; }
   virtual int LoadSHMultiOnce(CComNode* node);
 
   // A new screen handler of the mode's class.
@@ -90,6 +99,8 @@ class CCvtDataHandler {
   void NotifyScrHandlers();
 
   std::vector<std::unique_ptr<CCvtScrBase>> handlers_;
+  int specTarget_ = 0x0FFFFFFF;
+  std::vector<SpecUnit> specUnits_;
   int drawPending_ = 0;
   int draws_ = 0;
   int symbolCount_ = 0;

@@ -263,6 +263,7 @@ int CCvtScrManual::ApplyCondition(CChartWrap* chart, _ST_CRT_CF* condition) {
   condition_ = *condition;
   if (pack_) pack_->number = condition_.requestPack;
   BuildLinkInfos(chart, condition_);
+  if (next_) next_->ApplyChainCondition(chart, &condition_);
   return 1;
 }
 

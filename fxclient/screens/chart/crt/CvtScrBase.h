@@ -51,6 +51,12 @@ class CCvtCallBase {
   virtual void CloseReal() = 0;
   virtual void RegisterReal() = 0;
   virtual void Reset() = 0;
+  // The price handler prepares a new request: the handlers behind it take
+  // its condition (base: nothing).
+  virtual void ApplyChainCondition(CChartWrap*, _ST_CRT_CF*) {}
+  // Asks again, by the flags (1 orders, 2 positions, 4 news) and, with
+  // `send`, at once; passed along the chain. 1.
+  virtual int ForwardToChain(int flags, int send) { return next_ ? next_->ForwardToChain(flags, send) : 1; }
 
  protected:
   std::unique_ptr<CCvtCallBase> next_;

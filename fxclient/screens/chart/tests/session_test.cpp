@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CvtDataHandler.h"
+#include "CvtFXHandlers.h"
 #include "CvtScrBase.h"
 #include "OrderSession.h"
 #include "PriceBar.h"
@@ -154,6 +155,69 @@ TEST_F(ChartSession, LiveRatesMoveTheLastBarAndOpenNewBarsOnTheirSlots) {
   EXPECT_DOUBLE_EQ(newest->dValue[PRICE_HIGH], newest->dValue[PRICE_CLOSE]);
   EXPECT_GT(newest->dValue[PRICE_CLOSE], 100.0) << "a scaled yen rate";
   Picture("scrchart_session_live.png");
+}
+
+// The account's book on the server: its working orders and open positions
+// of the chart's pair become lines once the chart is open; turning the
+// chart's order lines off and on asks for the orders again.
+class ChartBookSession : public ChartSession {
+ protected:
+  std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "24,24,1"}; }
+  // The lines tradepeer's book holds for USD/JPY: its positions and its
+  // working orders.
+  int Held(const char* what) {
+    const std::string command = std::string("dump ") + what;
+    EXPECT_TRUE(peer_->Command(command));
+    int n = 0;
+    for (;;) {
+      const std::string line = peer_->NextLine();
+      if (line.empty() || line == "OK " + command) break;
+      std::istringstream words(line);
+      std::string kind, a, b, c, d;
+      words >> kind;
+      if (kind == "POSITION") {
+        words >> a >> b;  // account, pair
+        n += b == "USD/JPY" ? 1 : 0;
+      } else if (kind == "ORDER") {
+        std::string number, code, account, pair, side, qty, price, status;
+        words >> number >> code >> account >> pair >> side >> qty >> price >> status;
+        n += pair == "USD/JPY" && status == "WORKING" ? 1 : 0;
+      }
+    }
+    return n;
+  }
+};
+
+TEST_F(ChartBookSession, OrdersAndPositionsOfThePairAreDrawnAsLines) {
+  OpenDialog("scr\\FXChart.zsx");
+  ASSERT_FALSE(HasFatalFailure());
+  CChartWrap* host = Host();
+  ASSERT_NE(host, nullptr);
+  CCvtScrBase* series = host->DataHandler()->ScreenHandler(0);
+  ASSERT_NE(series, nullptr);
+  auto* orders = static_cast<CCSHM4FX*>(series->GetNext());
+  ASSERT_NE(orders, nullptr) << "the order handler behind the series";
+  auto* positions = static_cast<CCSHM4FX*>(orders->GetNext());
+  ASSERT_NE(positions, nullptr) << "and the position handler behind it";
+  ASSERT_TRUE(PumpUntil([&] { return orders->DrawingPasses() >= 1 && positions->DrawingPasses() >= 1; }));
+  EXPECT_EQ(positions->RowsDrawn(), Held("positions"));
+  const int working = Held("orders");
+  EXPECT_GE(working, 1);
+  EXPECT_GE(orders->RowsDrawn(), 1);
+  EXPECT_LE(orders->RowsDrawn(), working) << "a second leg is drawn with its first";
+  ASSERT_TRUE(PumpUntil([&] { return host->DataHandler()->Draws() >= 1; }));
+  Picture("scrchart_session_lines.png");
+
+  // The chart's order lines switched off, then on again: asked anew.
+  int off = 0, on = 1;
+  host->ChartFlag(1, 1, &off);
+  ::SendMessage(host->GetSafeHwnd(), scrchart::kChartNotice, 8, 0);
+  EXPECT_EQ(host->ShowOrderFlag(), 0);
+  host->ChartFlag(1, 1, &on);
+  ::SendMessage(host->GetSafeHwnd(), scrchart::kChartNotice, 8, 0);
+  EXPECT_EQ(host->ShowOrderFlag(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return orders->DrawingPasses() >= 2; }));
+  EXPECT_EQ(positions->DrawingPasses(), 1) << "only the orders were asked again";
 }
 
 }  // namespace

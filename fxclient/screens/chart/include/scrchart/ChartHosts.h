@@ -13,6 +13,9 @@ class CCW4FX : public CChartWrapWnd {
   static constexpr UINT kUserMessage = 9145;
   static constexpr WPARAM kNoticeRelay = 1024;
 
+  // The FX data handler, made before the window.
+  int CreateDataHandler() override;
+
  protected:
   LRESULT OnChartNotice(WPARAM wParam, LPARAM lParam) override;
 };

@@ -1,0 +1,42 @@
+#pragma once
+// The FX chart's data handler and its order and position handlers: behind
+// the price series' handler the data handler links one handler per entry
+// of its overlay spec; each asks the account's order or position list with
+// the series' condition, pages through it and draws the lines.
+#include <memory>
+
+#include "CvtDataHandler.h"
+#include "CvtOrderLines.h"
+#include "CvtScrBase.h"
+
+class CCSHM4FX : public CCvtScrManual {
+ public:
+  using CCvtScrManual::CCvtScrManual;
+  // The series' condition with this handler's own request pack; page 1;
+  // the request prepared (the data handler sends it).
+  void ApplyChainCondition(CChartWrap* chart, _ST_CRT_CF* condition) override;
+  int ForwardToChain(int flags, int send) override;
+  // Pages drawn so far (each drawing pass counts).
+  int DrawingPasses() const { return passes_; }
+  // The rows the last pass drew from.
+  int RowsDrawn() const { return rowsDrawn_; }
+
+ protected:
+  int OnRecvData4History(int position, _ST_DLINFO* info) override;
+
+ private:
+  scrchart::CListPager pager_;
+  int passes_ = 0;
+  int rowsDrawn_ = 0;
+};
+
+class CCDH4FX : public CCvtDataHandler {
+ public:
+  using CCvtDataHandler::CCvtDataHandler;
+  std::unique_ptr<CCvtScrBase> CreateScrHandler(int overlay, int manual) override;
+  // Behind the price handler of the spec's target pack: one handler per
+  // spec entry, in order.
+  void AttachOverlayHandlers(CChartWrap* chart, const _ST_CRT_CF& condition, int key, CCvtScrBase* price) override;
+  // The flags along the first series' chain: 0 without a series.
+  int RefreshOverlays(int which, int on) override;
+};
