@@ -57,6 +57,13 @@ class ChartSession : public ordersession::Fixture {
     if (chart) chart->get_UsrData(&data);
     return static_cast<CChartWrap*>(data);
   }
+  // The chart screen opened: its host and its first series (null when
+  // either is missing).
+  CCvtScrBase* OpenChart(CChartWrap** host) {
+    OpenDialog("scr\\FXChart.zsx");
+    *host = HasFatalFailure() ? nullptr : Host();
+    return *host && (*host)->DataHandler() ? (*host)->DataHandler()->ScreenHandler(0) : nullptr;
+  }
   // The bars tradepeer tells for a request, newest first.
   std::vector<PeerBar> Told(const std::string& request) {
     std::vector<PeerBar> bars;
@@ -81,14 +88,11 @@ class ChartSession : public ordersession::Fixture {
 };
 
 TEST_F(ChartSession, TheChartScreenDrawsTradepeersBarsOnceTheHistoryIsIn) {
-  OpenDialog("scr\\FXChart.zsx");
-  ASSERT_FALSE(HasFatalFailure());
-  CChartWrap* host = Host();
-  ASSERT_NE(host, nullptr);
+  CChartWrap* host = nullptr;
+  CCvtScrBase* series = OpenChart(&host);
+  ASSERT_NE(series, nullptr);
   CCvtDataHandler* data = host->DataHandler();
-  ASSERT_NE(data, nullptr);
   ASSERT_EQ(data->HandlerCount(), 1);
-  CCvtScrBase* series = data->ScreenHandler(0);
   // 200 one-minute bars of USD/JPY's first price type: more than one packet.
   ASSERT_TRUE(PumpUntil([&] { return data->Draws() > 0; }));
   EXPECT_EQ(data->Draws(), 1) << "drawn once, when the history was complete";
@@ -125,11 +129,8 @@ TEST_F(ChartSession, TheChartScreenDrawsTradepeersBarsOnceTheHistoryIsIn) {
 // registration's answer and every pushed rate move the newest bar while
 // they fall in its minute, and a rate of the next minute opens a bar there.
 TEST_F(ChartSession, LiveRatesMoveTheLastBarAndOpenNewBarsOnTheirSlots) {
-  OpenDialog("scr\\FXChart.zsx");
-  ASSERT_FALSE(HasFatalFailure());
-  CChartWrap* host = Host();
-  ASSERT_NE(host, nullptr);
-  CCvtScrBase* series = host->DataHandler()->ScreenHandler(0);
+  CChartWrap* host = nullptr;
+  CCvtScrBase* series = OpenChart(&host);
   ASSERT_NE(series, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return series->RealRecords() >= 1; })) << "the registration is answered";
   const _ST_DODPRICE* price = series->PriceBuffer();
@@ -189,11 +190,8 @@ class ChartBookSession : public ChartSession {
 };
 
 TEST_F(ChartBookSession, OrdersAndPositionsOfThePairAreDrawnAsLines) {
-  OpenDialog("scr\\FXChart.zsx");
-  ASSERT_FALSE(HasFatalFailure());
-  CChartWrap* host = Host();
-  ASSERT_NE(host, nullptr);
-  CCvtScrBase* series = host->DataHandler()->ScreenHandler(0);
+  CChartWrap* host = nullptr;
+  CCvtScrBase* series = OpenChart(&host);
   ASSERT_NE(series, nullptr);
   auto* orders = static_cast<CCSHM4FX*>(series->GetNext());
   ASSERT_NE(orders, nullptr) << "the order handler behind the series";
