@@ -25,7 +25,8 @@ constexpr long kTradeUnit = 10000;
 std::string Units(const std::string& qty) { return std::to_string(std::atol(qty.c_str()) / kTradeUnit); }
 
 // The broker codes answered with an exchange list's records.
-constexpr std::pair<int, int> kAliases[] = {{8603, 8361}, {8661, 8461}, {8761, 8561}, {8382, 8362}, {8805, 8361}};
+constexpr std::pair<int, int> kAliases[] = {{8603, 8361}, {8661, 8461}, {8761, 8561}, {8382, 8362}, {8805, 8361},
+                                             {8813, 8362}};
 
 std::string FieldOf(const std::string& r, size_t at, size_t width) {
   if (at >= r.size()) return {};
@@ -149,12 +150,12 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
         body.replace(178, 10, std::string(10, '\0'));
         PutAt(body, 178, 10, Units(qty));
       }
-      if (own == 8382 && errNo == 0) body = PaddedDetail(body);
+      if ((own == 8382 || own == 8813) && errNo == 0) body = PaddedDetail(body);
       return io.reply(own, errNo, k, body, note);
     };
     return tradepeer_lists::Handle(alias, key, body, login, market, renamed);
   }
-  if (code != 8816 && code != 8817) return false;
+  if (code != 8812 && code != 8816 && code != 8817) return false;
   if (tradepeer_orders::DropsBefore(code, io)) return true;
   std::string reply, refusal;
   {
@@ -163,6 +164,16 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
       refusal = "user not logged in";
     } else if (body.size() < kHead + (code == 8816 ? 20 : 5)) {
       refusal = "record shorter than its fields";
+    } else if (code == 8812) {
+      // The order's further legs: their numbers at 138 and 158.
+      const Order* o = OwnOrder(login.user, FieldOf(body, kHead, 20));
+      if (!o) {
+        refusal = "no working order " + FieldOf(body, kHead, 20);
+      } else {
+        reply = body.substr(0, kHead) + std::string(40, '\0');
+        const std::vector<const Order*> legs = LaterLegs(*o);
+        for (size_t i = 0; i < legs.size() && i < 2; ++i) PutAt(reply, kHead + 20 * i, 19, legs[i]->number);
+      }
     } else if (code == 8816) {
       const Order* o = OwnOrder(login.user, FieldOf(body, kHead, 20));
       if (!o) refusal = "no working order " + FieldOf(body, kHead, 20);

@@ -20,7 +20,10 @@
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderExports.h"
 #include "zb_utl/ZBConfig.h"
+#include "platform/com/enumunknown.h"
+#include "platform/mfc/wnd.h"
 #include "zb_eng/IUXData.h"
+#include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXKeywords.h"
 
 namespace {
@@ -286,6 +289,75 @@ TEST_F(ListHandlers, DetailPagingTextsAndLegButtons) {
   EXPECT_EQ(g_sent[0].bytes, Expected(158, {{138, "O0001"}}));
   EXPECT_EQ(g_sent[1].code, "8761");
   EXPECT_EQ(g_sent[1].bytes, Expected(163, {{138, "1"}, {143, "O0001"}}));
+}
+
+TEST_F(ListHandlers, VMOTCDetailPanesByTheOrdersLegs) {
+  struct Case {
+    const char *second, *third;
+    const char* panes;  // the order ids the panes were sent
+  } cases[] = {
+      {"", "", "O0001"},
+      {"O0002", "", "O0001,O0002"},
+      {"O0002", "O0003", "O0001,O0002,O0003"},
+      {"", "O0003", "O0001,"},  // two panes: the first related id is empty
+  };
+  for (const Case& c : cases) {
+    Load("scr\\FXVMT02F2130.zsx", 1);
+    PutText(Find("SelectedRow"), "1", true);
+    PutText(Find("GrdOrdId"), "O0001", true);
+    std::string panes;
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      IUXMngFrame* frames = nullptr;
+      CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                       reinterpret_cast<void**>(&frames));
+      IEnumUnknown* bases = nullptr;
+      frames->GetFrameBaseEnum(&bases);
+      IUnknown* base = nullptr;
+      while (bases->Next(1, &base, nullptr) == S_OK) {
+        IOleWindow* ole = nullptr;
+        HWND window = nullptr;
+        if (base->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK) ole->GetWindow(&window), ole->Release();
+        IUXControl* screen = nullptr;
+        if (window == loop.window->m_hWnd) base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen));
+        base->Release();
+        for (int i = 1; screen && i <= 3; ++i) {
+          IUnknown* found = nullptr;
+          BSTR name = SysAllocStringSjis("imporder" + std::to_string(i));
+          screen->GetCtrl(name, &found);
+          SysFreeString(name);
+          IUXControl* pane = nullptr;
+          if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&pane)), found->Release();
+          if (!pane) break;
+          IUnknown* idObject = nullptr;
+          BSTR idName = SysAllocStringSjis("ordID");
+          pane->GetCtrl(idName, &idObject);
+          SysFreeString(idName);
+          IUXControl* id = nullptr;
+          if (idObject) idObject->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&id)), idObject->Release();
+          panes += (i > 1 ? "," : "") + (id ? Text(id, true) : std::string("?"));
+          if (id) id->Release();
+          pane->Release();
+        }
+        if (screen) screen->Release();
+      }
+      bases->Release();
+      frames->Release();
+      return IDCANCEL;
+    });
+    std::vector<unsigned char> data(178, 0);
+    std::memcpy(data.data() + 138, c.second, std::strlen(c.second));
+    std::memcpy(data.data() + 158, c.third, std::strlen(c.third));
+    const std::vector<unsigned char> header = Header(8812, 0);
+    EXPECT_EQ(MKT(OnRecv8812In2130_VMOTC)(Find("O8812"), reinterpret_cast<intptr_t>(header.data()),
+                                          reinterpret_cast<intptr_t>(data.data()), 178),
+              1);
+    EXPECT_EQ(panes, c.panes) << c.second << "/" << c.third;
+  }
+  const std::vector<unsigned char> refused = Header(8812, 101);
+  std::vector<unsigned char> data(178, 0);
+  EXPECT_EQ(MKT(OnRecv8812In2130_VMOTC)(Find("O8812"), reinterpret_cast<intptr_t>(refused.data()),
+                                        reinterpret_cast<intptr_t>(data.data()), 178),
+            0);
 }
 
 TEST_F(ListHandlers, Screen211001MarksEmptyCellsOnSiteFive) {

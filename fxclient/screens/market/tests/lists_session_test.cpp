@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "OrderSession.h"
+#include "platform/sjis.h"
 #include "scrmarket/OrderLists.h"
 
 namespace {
@@ -275,6 +276,44 @@ TEST_P(BrokerLists, AmendmentDroppedBeforeItsCheckChangesNothing) {
   EXPECT_EQ(Counted(after, "AMEND"), 0);
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].price, before[i].price) << i;
+}
+
+TEST_P(BrokerLists, VMOTCDetailOpensOnePanePerLeg) {
+  if (std::string(GetParam().name) != "VMOTC") GTEST_SKIP() << "the OTC detail is a screen of its own";
+  OpenList();
+  const std::vector<BookOrder> before = Parse(Orders());
+  std::string pane1, message;
+  bool second = true;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    if (!screen) return IDCANCEL;
+    IUXControl* pane = ordersession::In(screen, "imporder1");
+    second = ordersession::In(screen, "imporder2") != nullptr;
+    if (pane) {
+      PumpUntil([&] { return Count(pane) == 1 && !Column(pane, 0, 0).empty(); }, 15000);
+      pane1 = Column(pane, 0, 0) + " " + Column(pane, 0, 26);
+      BSTR text = nullptr;
+      ordersession::In(pane, "cell_MSG")->get_Value(&text);
+      message = platform::SjisToUtf8(SjisFromBSTR(text));
+      SysFreeString(text);
+      Save(loop, "scrmarket_FXVMT02F2140_1_session.png");
+    }
+    screen->Release();
+    return IDCANCEL;
+  };
+  // What the double click on the order's row leaves for the detail request.
+  auto put = [&](const char* name, const std::string& value) {
+    BSTR text = SysAllocStringSjis(value);
+    ordersession::In(root_, name)->put_Value(text);
+    SysFreeString(text);
+  };
+  put("SelectedRow", "1");
+  put("selectedCol", "2");
+  put("GrdOrdId", before[0].number);
+  ASSERT_TRUE(PumpUntil([&] { return !pane1.empty(); }, 20000)) << "the detail screen with its pane";
+  EXPECT_EQ(pane1, before[0].number + " " + before[0].symbol);
+  EXPECT_EQ(message, "<MESSAGE> 1件中　1-1件表示 </MESSAGE>");
+  EXPECT_FALSE(second) << "an order without further legs has one pane";
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, BrokerLists,
