@@ -2,6 +2,9 @@
 // shipped FX layout converted into bars (checks and repairs, highs and
 // lows, same-time numbers, Heikin-Ashi values); goal 1,000,000 bars per
 // second or better.
+// BM_RealtimeUpdate: 1,000,000 real-time records put into a 10,000-bar
+// one-minute series (the newest bar moved, a new bar on each minute) with
+// stub chart calls; goal 100,000 records per second or better.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +13,7 @@
 
 #include "CvtFormat.h"
 #include "CvtPrice.h"
+#include "CvtRealTime.h"
 #include "scrchart/ChartCondition.h"
 #include "zb_utl/ComXML.h"
 
@@ -83,6 +87,71 @@ void BM_HistoryConversion(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(BM_HistoryConversion)->Unit(benchmark::kMillisecond);
+
+_ST_DODPRICE* ReadyStub(HWND, int, int, int) { return nullptr; }
+int DrawStub(HWND, int) { return 1; }
+
+void BM_RealtimeUpdate(benchmark::State& state) {
+  constexpr int kBars = 10000, kUpdates = 1000000;
+  CComXML env;
+  if (!env.loadXML(QN_CHART_ENV) || !env.searchNode("ChartFormatHandler")) {
+    state.SkipWithError("no chart environment");
+    return;
+  }
+  CCvtFormat format;
+  format.Read(env.searchNode("ChartFormatHandler")->getChildNode());
+  CCvtFormatPack* entry = format.FindPack(7401);
+  if (!entry || entry->recordLength != 48) {
+    state.SkipWithError("no layout of the last-price record");
+    return;
+  }
+  _ST_CRT_CF condition;
+  condition.market = 4;
+  condition.exchange = 1;
+  condition.timeType = 1;
+  condition.pricePoint = 3;
+  condition.scaled = 1;
+  condition.sessionStart = 0;
+  // Records of one day, twelve a second from 00:00:00.
+  std::string records(static_cast<size_t>(kUpdates) * 48, '\0');
+  for (int k = 0; k < kUpdates; ++k) {
+    const size_t at = static_cast<size_t>(k) * 48;
+    const int seconds = k / 12;
+    PutAt<int64_t>(records, at + 20, 156000 + k % 97);
+    PutAt<int32_t>(records, at + 40, 20261231);
+    PutAt<int32_t>(records, at + 44, seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60);
+  }
+  _ST_DODPRICE price;
+  _ST_DODPRICE* field = &price;
+  CCvtRealContext context;
+  context.setReadyRT = &ReadyStub;
+  context.drawRT = &DrawStub;
+  context.priceField = &field;
+  context.condition = &condition;
+  long long taken = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    price.arrBars.RemoveAll();
+    for (int i = 0; i < kBars; ++i) {
+      _ST_DODPB bar;
+      bar.dwFlag = 1;
+      bar.dwAvgFlag = 1;
+      bar.dValue[0] = 1261230;
+      bar.dValue[1] = (i / 60 % 24) * 10000 + i % 60 * 100;
+      for (int v = 5; v <= 8; ++v) bar.dValue[v] = 156.0;
+      price.arrBars.Add(bar);
+    }
+    price.nLastIndex = kBars - 1;
+    state.ResumeTiming();
+    for (int k = 0; k < kUpdates; ++k)
+      taken += GetRPriceMinute(reinterpret_cast<const unsigned char*>(records.data()) + static_cast<size_t>(k) * 48,
+                               48, *entry, context);
+    benchmark::DoNotOptimize(price.nLastIndex);
+  }
+  if (taken != static_cast<long long>(state.iterations()) * kUpdates) state.SkipWithError("a record was refused");
+  state.SetItemsProcessed(state.iterations() * kUpdates);
+}
+BENCHMARK(BM_RealtimeUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
