@@ -469,7 +469,23 @@ void ContainerSide::OnChildUIDeactivate() {
   DeactivateActiveChild();
 }
 
-HRESULT ContainerSide::RouteMouseMessage(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+namespace {
+
+// A mouse point of `msg` in the client coordinates of `from` moved into
+// those of `to`: a child drawing in a window of its own (a hosted screen
+// part) lays its controls out in that window, while the mouse reaches it
+// through the window that hosts it. The wheel's point is the screen's and
+// stays as it is.
+LPARAM MouseLParamIn(HWND from, HWND to, UINT msg, LPARAM lParam) {
+  if (!from || !to || from == to || msg == WM_MOUSEWHEEL) return lParam;
+  POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+  MapWindowPoints(from, to, &p, 1);
+  return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+}
+
+}  // namespace
+
+HRESULT ContainerSide::RouteMouseMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const std::vector<IUXSiteObject*> list = sites;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     CUXSiteObj* site = SiteOf(*it);
@@ -488,7 +504,9 @@ HRESULT ContainerSide::RouteMouseMessage(HWND, UINT msg, WPARAM wParam, LPARAM l
     auto* windowless = Query<IOleInPlaceObjectWindowless>(site->Object(), IID_IOleInPlaceObjectWindowless);
     if (!windowless) continue;
     LRESULT r = 100;
-    windowless->OnWindowMessage(msg, wParam, lParam, &r);
+    ControlNode* child = NodeOf(site->Object());
+    HWND own = child ? child->OwnWindow() : nullptr;
+    windowless->OnWindowMessage(msg, wParam, own ? MouseLParamIn(hwnd, own, msg, lParam) : lParam, &r);
     windowless->Release();
     if (r != 100) {
       if (result) *result = r;
@@ -735,7 +753,10 @@ bool ControlNode::ProcessWindowlessMessage(HWND hwnd, UINT msg, WPARAM wParam, L
       }
       auto* windowless = Query<IOleInPlaceObjectWindowless>(capture, IID_IOleInPlaceObjectWindowless);
       if (!windowless) return false;
-      const HRESULT hr = windowless->OnWindowMessage(msg, wParam, lParam, result);
+      // The control holding the mouse takes the point in the window it lies in.
+      ControlNode* holder = NodeOf(capture);
+      HWND host = holder ? holder->HostWindow() : nullptr;
+      const HRESULT hr = windowless->OnWindowMessage(msg, wParam, MouseLParamIn(hwnd, host, msg, lParam), result);
       windowless->Release();
       return hr == S_OK;
     }

@@ -429,7 +429,23 @@ TEST_F(RatePanelScreen, APanelOpensTheStreamingOrderScreenForItsPair) {
     return found;
   };
   ASSERT_TRUE(screens().empty());
-  EXPECT_EQ(Board<decltype(&PopupStmOdr)>("PopupStmOdr")(In(panel, "ctlBuyVal")), 1);
+  // A click on the panel's buy rate, as the user clicks it: the board's
+  // window takes the mouse; the panel lays its controls out in a window of
+  // its own, which the point is carried into.
+  RECT rate{};
+  In(panel, "ctlBuyVal")->GetCtrlRect(&rate);
+  IOleWindow* panelOle = nullptr;
+  HWND panelWindow = nullptr;
+  panel->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&panelOle));
+  if (panelOle) panelOle->GetWindow(&panelWindow), panelOle->Release();
+  ASSERT_NE(panelWindow, nullptr);
+  POINT centre{(rate.left + rate.right) / 2, (rate.top + rate.bottom) / 2};
+  MapWindowPoints(panelWindow, Window(), &centre, 1);
+  QWidget* board = CWnd::FromHandle(Window())->GetWidget();
+  board->show();
+  QTest::mouseMove(board, QPoint(centre.x, centre.y));
+  QTest::mouseClick(board, Qt::LeftButton, Qt::NoModifier, QPoint(centre.x, centre.y));
+  QCoreApplication::processEvents();
   const std::vector<IUXControl*> opened = screens();
   ASSERT_EQ(opened.size(), 1u);
   IUXControl* order = opened[0];
