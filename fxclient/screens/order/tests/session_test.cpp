@@ -317,13 +317,22 @@ TEST_F(SessionOrders, ThePositionListRegistersAndReleasesTheRatesOfItsSymbols) {
       if (line.rfind("RECV " + code + " ", 0) == 0) return line.substr(line.rfind(' ') + 1);
     return std::string("none");
   };
+  // tradepeer prints a request when it arrives and handles it after: its
+  // answer to the second one says both are in effect.
+  auto answered = [&](const std::string& code) {
+    for (std::string line = peer_->NextLine(); !line.empty(); line = peer_->NextLine())
+      if (line.rfind("SEND " + code + " ", 0) == 0) return true;
+    return false;
+  };
   EXPECT_EQ(request(root, rows, 1), 1);
   ASSERT_EQ(received("7452"), "20");
   ASSERT_EQ(received("7452"), "20");
+  ASSERT_TRUE(answered("7452"));
   EXPECT_EQ(pushed(), 2) << "both symbols' rates";
   EXPECT_EQ(request(root, rows, 0), 1);
   ASSERT_EQ(received("7952"), "20");
   ASSERT_EQ(received("7952"), "20");
+  ASSERT_TRUE(answered("7952"));
   EXPECT_EQ(pushed(), 0) << "both released";
   EXPECT_EQ(request(nullptr, rows, 1), 1) << "no screen controls: nothing sent";
   EXPECT_EQ(request(root, nullptr, 1), 1);
