@@ -25,7 +25,7 @@ constexpr long kTradeUnit = 10000;
 std::string Units(const std::string& qty) { return std::to_string(std::atol(qty.c_str()) / kTradeUnit); }
 
 // The broker codes answered with an exchange list's records.
-constexpr std::pair<int, int> kAliases[] = {{8603, 8361}, {8661, 8461}, {8761, 8561}, {8382, 8362}, {8805, 8361},
+constexpr std::pair<int, int> kAliases[] = {{8661, 8461}, {8761, 8561}, {8382, 8362}, {8805, 8361},
                                              {8813, 8362}};
 
 std::string FieldOf(const std::string& r, size_t at, size_t width) {

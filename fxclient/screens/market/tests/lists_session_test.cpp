@@ -278,6 +278,44 @@ TEST_P(BrokerLists, AmendmentDroppedBeforeItsCheckChangesNothing) {
   for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].price, before[i].price) << i;
 }
 
+TEST_P(BrokerLists, AmendmentDroppedAfterItsExecutionIsBookedOnceAndReported) {
+  OpenList();
+  const std::vector<BookOrder> before = Parse(Orders());
+  const bool vmotc = std::string(GetParam().name) == "VMOTC";
+  Peer(std::string("set order_drop_after ") + (vmotc ? "8080" : "8064"));
+  Select(0);
+  bool sent = false;
+  int boxesAfterSend = 0;
+  zb_cim::CManager& m = zb_cim::CManager::Get();
+  // The session tells of the lost connection in its own box.
+  m.SetBoxHook([&](const zb_cim::BoxRequest&) { boxesAfterSend += sent; });
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    IUXControl* price = screen ? ordersession::In(screen, "edtPrice1") : nullptr;
+    if (!price || sent) {
+      if (!screen && sent) ++boxesAfterSend;
+      if (screen) screen->Release();
+      return IDOK;  // the confirmation, the boxes
+    }
+    sent = true;
+    BSTR typed = SysAllocStringSjis("150.250");
+    price->put_Value(typed);
+    SysFreeString(typed);
+    Market<int (*)(IUXControl*)>(vmotc ? "OnOrder2111_VMOTC" : "OnOrder2111_OTC")(ordersession::In(screen, "btnOrder"));
+    screen->Release();
+    PumpUntil([&] { return !m.HasSocket() && boxesAfterSend > 0; }, 15000);
+    return IDCANCEL;
+  };
+  const char* amend = vmotc ? "OnClickAmdBtnIn2130_VMOTC" : "OnClickAmdBtnIn2130_OTC";
+  ASSERT_EQ(Market<int (*)(IUXControl*)>(amend)(ordersession::In(root_, "btnAmend")), 1);
+  ASSERT_TRUE(PumpUntil([&] { return sent && !m.HasSocket(); }, 20000));
+  const std::vector<BookOrder> after = Parse(Orders());
+  EXPECT_EQ(Counted(after, "AMEND"), 1) << "booked once, before the connection dropped";
+  EXPECT_EQ(after[0].price, "150.250");
+  EXPECT_GT(boxesAfterSend, 0) << "the user is told";
+  m.SetBoxHook([](const zb_cim::BoxRequest&) {});
+}
+
 TEST_P(BrokerLists, VMOTCDetailOpensOnePanePerLeg) {
   if (std::string(GetParam().name) != "VMOTC") GTEST_SKIP() << "the OTC detail is a screen of its own";
   OpenList();
@@ -317,7 +355,7 @@ TEST_P(BrokerLists, VMOTCDetailOpensOnePanePerLeg) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, BrokerLists,
-                         ::testing::Values(Edition{"OTC", "set market2 otc", "scr\\FXOTCF2130.zsx", "O8603", "rs_8603", 22},
+                         ::testing::Values(Edition{"OTC", "set market2 otc", "scr\\FXOTCF2130.zsx", "O8603", "rs_8603", 15},
                                            Edition{"VMOTC", "set market2 vmotc", "scr\\FXVMT02F2130.zsx", "O8805",
                                                    "rs_8805", 25}),
                          [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
