@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
+#include <vector>
 #include <algorithm>
 
 namespace platform {
@@ -18,12 +20,42 @@ size_t Utf8Length(std::string_view rest) {
   return std::min(len, rest.size());
 }
 
+// The converters this thread has opened, kept for its later texts:
+// opening one costs more than converting a short text.
+class Converters {
+ public:
+  ~Converters() {
+    for (const Entry& e : entries_) ::iconv_close(e.cd);
+  }
+  iconv_t Get(const char* to, const char* from) {
+    for (const Entry& e : entries_)
+      if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) return e.cd;
+    iconv_t cd = ::iconv_open(to, from);
+    if (cd != reinterpret_cast<iconv_t>(-1)) entries_.push_back({to, from, cd});
+    return cd;
+  }
+
+ private:
+  struct Entry {
+    const char* to;
+    const char* from;
+    iconv_t cd;
+  };
+  std::vector<Entry> entries_;
+};
+
 // Runs iconv over `in`; each input sequence that cannot be converted
 // (`skip` says how long it is) becomes `replacement`, already encoded.
+// The code pages here keep the bytes below 0x80 as they are, so a text of
+// those alone (numbers, dates, most names) is its own conversion.
 std::string Convert(const char* to, const char* from, std::string_view in,
                     size_t (*skip)(std::string_view), std::string_view replacement) {
-  iconv_t cd = ::iconv_open(to, from);
+  if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(in);
+  thread_local Converters converters;
+  iconv_t cd = converters.Get(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);  // from the initial state
   std::string out;
   out.reserve(in.size() * 2 + 8);
   char* src = const_cast<char*>(in.data());
@@ -45,7 +77,6 @@ std::string Convert(const char* to, const char* from, std::string_view in,
   size_t room = sizeof buf;
   ::iconv(cd, nullptr, nullptr, &dst, &room);
   out.append(buf, dst - buf);
-  ::iconv_close(cd);
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "scrorder/OrderExports.h"
 #include "scrorder/OrderPrices.h"
@@ -133,10 +134,20 @@ struct Grid {
     if (rows) rows->get_ColumnCount(&n);
     return n;
   }
-  void Redraw() const {
+  void Redraw() const { Changed(nullptr); }
+  // Only the rows that show these records, changed in place; every row
+  // when more than a screenful changed.
+  void Redraw(const std::vector<unsigned char*>& records) const {
+    if (records.size() > kRowsRedrawnOneByOne) return Redraw();
+    for (unsigned char* record : records) Changed(record);
+  }
+
+ private:
+  static constexpr size_t kRowsRedrawnOneByOne = 64;
+  void Changed(unsigned char* record) const {
     zb_ctl::Held<IUXDataConsumer> consumer;
     if (grid && grid->QueryInterface(IID_IUXDataConsumer, reinterpret_cast<void**>(&consumer)) == S_OK && consumer)
-      consumer->OnRecordsetData(rows.p, 0, nullptr, 1);
+      consumer->OnRecordsetData(rows.p, 0, record, record ? 0 : 1);
   }
 };
 

@@ -200,6 +200,7 @@ SCRORDER_EXPORT int UpdatePositionValue(IUXControl* screen, IUXDataRecordset* ta
     convAsk = own >= 0 ? Column(table, own, 9).Value() : 0;
     convBid = own >= 0 ? Column(table, own, 11).Value() : 0;
   }
+  std::vector<unsigned char*> changed;
   for (LONG row = 0; row < list.Count(); ++row) {
     unsigned char* record = nullptr;
     LONG length = 0;
@@ -216,6 +217,7 @@ SCRORDER_EXPORT int UpdatePositionValue(IUXControl* screen, IUXDataRecordset* ta
     const std::string open = Field(record, kOpen, kPriceWidth);
     const int64_t rate = buy ? bid : ask;
     if (rate <= 0) continue;
+    changed.push_back(record);
     double value = 0;
     if (!IsCrossCurrency(own7.c_str(), nullptr)) {
       const std::string current = PriceText(rate, d);
@@ -236,7 +238,7 @@ SCRORDER_EXPORT int UpdatePositionValue(IUXControl* screen, IUXDataRecordset* ta
     PutField(record, kTotal, kAmountWidth,
              Amount(value + StrToDouble(accumulated.c_str(), static_cast<int>(accumulated.size()))));
   }
-  list.Redraw();
+  list.Redraw(changed);
   return 1;
 }
 
