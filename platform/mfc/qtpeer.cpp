@@ -290,13 +290,15 @@ void WidgetPeer::PeerZOrder(HWND insertAfter) {
 namespace {
 
 // The client area of a window that draws its own non-client area: where
-// its back buffer is shown and its child windows live. The mouse goes
-// through it to the window, which tells client from non-client.
+// its back buffer is shown and its child windows live. A click over one of
+// those child windows is that window's, as the window system gives it; the
+// mouse over the area itself is left untaken (a widget's own handlers
+// ignore it), so it goes on to the window, which tells client from
+// non-client. The moves with no button held reach the area only when it
+// tracks the mouse, and go on to the window the same way.
 class NonClientArea : public QWidget {
  public:
-  NonClientArea(QWidget* parent, WidgetPeer* peer) : QWidget(parent), peer_(peer) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
+  NonClientArea(QWidget* parent, WidgetPeer* peer) : QWidget(parent), peer_(peer) { setMouseTracking(true); }
 
  protected:
   void paintEvent(QPaintEvent*) override {

@@ -1,9 +1,10 @@
 // Keys, clicks and pointer moves that another process posts to a window (a
 // program driven from outside, as a user-path test drives it) reach the
 // widgets as a user's do: a click goes to the widget under its point (or
-// to the open pop-up, which takes every click while it is up) and gives it
-// the focus, a move rests the pointer on the widget under it, a key goes to
-// the focus widget of the window (or of the open pop-up). Qt's own handling
+// to the open pop-up, which takes every click while it is up), activates
+// its window and gives it the focus, a move rests the pointer on the
+// widget under it, a key goes to the focus widget of the window (or of the
+// open pop-up). Qt's own handling
 // then runs, as for the user's input: a list box opens, a list moves its
 // selection, a button is pressed, a tool tip shows.
 #include <QApplication>
@@ -52,8 +53,17 @@ void Click(HWND hwnd, QWidget* area, UINT msg, WPARAM wParam, LPARAM lParam) {
   const QEvent::Type type = up ? QEvent::MouseButtonRelease : dbl ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
   QMouseEvent event(type, target->mapFromGlobal(global), target->window()->mapFromGlobal(global), global, button,
                     up ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
-  // A press gives the focus to the first widget from the target up that
-  // takes it by a click, as the window system's click does.
+  // A press activates the window it lands in when another one is active
+  // (one that a modal dialog has disabled stays as it is), and gives the
+  // focus to the first widget from the target up that takes it by a click,
+  // as the window system's click does.
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+    // The window itself, not its owner: a pop-up owned by the main window
+    // is a window of its own.
+    HWND root = hwnd;
+    while (root && (::GetWindowLongPtrA(root, GWL_STYLE) & WS_CHILD)) root = ::GetParent(root);
+    if (root && ::GetActiveWindow() != root && ::IsWindowEnabled(root)) ::SetActiveWindow(root);
+  }
   if (type == QEvent::MouseButtonPress) {
     for (QWidget* w = target; w; w = w->parentWidget()) {
       if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) {

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QToolTip>
+#include <QWindow>
 
 #include <utility>
 #include <vector>
@@ -157,6 +159,115 @@ TEST_F(UserInput, AMoveComesToTheWidgetUnderItWithNoButton) {
   EXPECT_EQ(QToolTip::text().toStdString(), "Presses the button");
   QToolTip::hideText();
   EXPECT_FALSE(Came(kButtonId, BN_CLICKED));
+}
+
+// A window that draws its own frame (its answer to WM_NCCALCSIZE leaves
+// insets) keeps its child windows in its client area: a click over a child
+// is the child's, whether it comes from the display (through the window's
+// own hit test of the toolkit) or is posted from another process; a click
+// on the client area beside the children is the window's own, in its
+// client coordinates.
+class OwnFrameHost : public Host {
+ public:
+  std::vector<CPoint> presses;
+
+ protected:
+  LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+    if (msg == WM_NCCALCSIZE && w) {
+      RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0];
+      r = RECT{r.left + 4, r.top + 24, r.right - 4, r.bottom - 4};
+      return 0;
+    }
+    if (msg == WM_LBUTTONDOWN) presses.emplace_back(static_cast<SHORT>(LOWORD(l)), static_cast<SHORT>(HIWORD(l)));
+    return Host::WindowProc(msg, w, l);
+  }
+};
+
+class OwnFrameInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AfxWinInit();
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "own frame", WS_POPUP | WS_VISIBLE, 20, 20, 300, 200, nullptr, nullptr));
+    host.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    ASSERT_TRUE(button.Create("Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 110, 40), &host, kButtonId));
+    mfctest::Pump();
+    ASSERT_TRUE(platform::HasOwnNonClient(host.m_hWnd));
+    replay = platform::SetUserInputHandler({});
+    platform::SetUserInputHandler(replay);
+  }
+  void TearDown() override {
+    host.DestroyWindow();
+    mfctest::Pump();
+  }
+  bool Pressed() const {
+    for (auto [id, code] : host.commands)
+      if (id == kButtonId && code == BN_CLICKED) return true;
+    return false;
+  }
+  OwnFrameHost host;
+  CButton button;
+  platform::UserInputHandler replay;
+};
+
+TEST_F(OwnFrameInput, AClickOverAChildWindowIsTheChildsAndBesideItTheWindowsOwn) {
+  struct Case {
+    const char* name;
+    bool posted;  // from another process, else from the display
+    CPoint at;    // in the host's client coordinates
+    bool pressesButton;
+  } cases[] = {
+      {"posted, over the button", true, CPoint(60, 25), true},
+      {"from the display, over the button", false, CPoint(60, 25), true},
+      {"posted, beside the button", true, CPoint(200, 120), false},
+      {"from the display, beside the button", false, CPoint(200, 120), false},
+  };
+  for (const Case& c : cases) {
+    host.commands.clear();
+    host.presses.clear();
+    if (c.posted) {
+      const LPARAM point = MAKELPARAM(static_cast<WORD>(c.at.x), static_cast<WORD>(c.at.y));
+      replay(host.m_hWnd, WM_LBUTTONDOWN, 1, point);
+      replay(host.m_hWnd, WM_LBUTTONUP, 0, point);
+    } else {
+      CPoint screen = c.at;
+      host.ClientToScreen(&screen);
+      QWidget* window = host.GetWidget()->window();
+      const QPoint inWindow = window->mapFromGlobal(QPoint(screen.x, screen.y));
+      QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    }
+    mfctest::Pump();
+    EXPECT_EQ(Pressed(), c.pressesButton) << c.name;
+    if (c.pressesButton) {
+      EXPECT_TRUE(host.presses.empty()) << c.name << ": the window took the child's press";
+    } else {
+      ASSERT_EQ(host.presses.size(), 1u) << c.name;
+      EXPECT_EQ(host.presses[0], c.at) << c.name;
+    }
+  }
+}
+
+// A press in a window that is not the active one activates it first, as
+// the window system's click does; a window that a modal dialog disabled is
+// not activated.
+TEST_F(UserInput, APressActivatesItsWindowUnlessItIsDisabled) {
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 0, 200, 100, nullptr, nullptr));
+  struct Case {
+    const char* name;
+    bool enabled;
+    bool activated;
+  } cases[] = {{"enabled", true, true}, {"disabled", false, false}};
+  for (const Case& c : cases) {
+    ::SetActiveWindow(other.m_hWnd);
+    host.EnableWindow(c.enabled);
+    const LPARAM point = MAKELPARAM(200, 200);
+    replay(host.m_hWnd, WM_LBUTTONDOWN, 1, point);
+    replay(host.m_hWnd, WM_LBUTTONUP, 0, point);
+    mfctest::Pump();
+    EXPECT_EQ(::GetActiveWindow() == host.m_hWnd, c.activated) << c.name;
+  }
+  host.EnableWindow(TRUE);
+  other.DestroyWindow();
 }
 
 // The close box of a window asks through the system command, whose
