@@ -1,0 +1,577 @@
+// The FX client as a user runs it: the real VelmorFX_Navigator started as
+// scripts/run starts it (an installation made from the build's, tradepeer
+// writing its port into the installation's server settings, the demo
+// login id on the command line and its password on standard input), on
+// the offscreen platform and on a virtual X screen, driven from outside by
+// the mouse and keys posted to its windows, which it takes as a user's
+// (platform/userinput.h). Its boxes are shown as to a user. The order
+// bar's button and the menus open the new order screen, the order and
+// position lists and the rate list, a click on a pair of the rate list
+// opens its chart, one order is placed through the new order screen and
+// its confirmation, and File > Quit ends the program. A run passes when
+// the program ends with 0, tradepeer's book holds the order exactly once
+// and nothing crashed. On the X screen a picture of each step is kept in
+// build/screens/fx/ for a person to look at. What the program and the
+// server wrote is shown when a run fails.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/sjis.h"
+#include "platform/win.h"
+#include "platform/window.h"
+#include "qntest/PeerProcess.h"
+#include "qntest/Sanitizers.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBuild = fs::path(QN_BIN_DIR).parent_path();
+// Each wait of a step: the client's start and login take seconds alone, far
+// longer under the sanitizers on a machine running the whole suite.
+constexpr auto kWait = std::chrono::seconds(120);
+constexpr const char* kPassword = "fxdemo01";  // the demo account's, as scripts/run gives it
+
+// The main screen's menu bar, in the main window's client coordinates:
+// the middle of each bar button's row and column, and of the rows of its
+// pop-up, in the pop-up's own.
+constexpr int kMenuBarY = 37;
+constexpr int kMenuFile = 42, kMenuOrder = 118, kMenuInquiry = 186, kMenuInfo = 342;
+constexpr int kPopupItemX = 110;
+int PopupItemY(int row) { return 13 + 22 * row; }
+// The order bar's "新規注文" button in the main window.
+constexpr int kBarNewOrderX = 288, kBarNewOrderY = 162;
+// In the new order screen: the single order's price and its confirm
+// button; in the confirmation, the order button.
+constexpr int kPriceX = 176, kPriceY = 218, kConfirmX = 338, kConfirmY = 383;
+constexpr int kOrderX = 135, kOrderY = 532;
+// The OK button of the engine's message box, which keeps its size for a
+// text of one line.
+constexpr int kBoxOkX = 190, kBoxOkY = 150;
+// The rate list's first row, in its pair column.
+constexpr int kFirstPairX = 48, kFirstPairY = 99;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+bool Exists(const char* program) { return ::access(program, X_OK) == 0; }
+
+// A window's title as the user reads it, in UTF-8.
+std::string TitleOf(uintptr_t window) {
+  char title[512] = {};
+  GetWindowTextA(reinterpret_cast<HWND>(window), title, sizeof title);
+  return platform::SjisToUtf8(title);
+}
+
+// tradepeer, its lines kept: the steps wait for the requests the client's
+// screens send, and a failed run shows all of them.
+class Server {
+ public:
+  explicit Server(const std::vector<std::string>& args) : peer_("tradepeer", kWait, {}, args) {}
+  // The next line from the last one found that starts with `prefix`; ""
+  // when none came within the wait.
+  std::string WaitFor(const std::string& prefix) {
+    for (;; ++read_) {
+      while (read_ >= lines_.size()) {
+        const std::string line = peer_.NextLine();
+        if (line.empty()) return "";
+        lines_.push_back(line);
+      }
+      if (lines_[read_].rfind(prefix, 0) == 0) return lines_[read_++];
+    }
+  }
+  // A command's answer: the lines before its "OK <command>".
+  std::vector<std::string> Ask(const std::string& command) {
+    std::vector<std::string> answer;
+    if (!peer_.Command(command)) return answer;
+    const size_t from = lines_.size();
+    if (WaitFor("OK " + command).empty()) return answer;
+    for (size_t i = from; i + 1 < read_; ++i)
+      if (lines_[i].rfind("RECV ", 0) != 0 && lines_[i].rfind("SEND ", 0) != 0) answer.push_back(lines_[i]);
+    return answer;
+  }
+  std::string Transcript() const {
+    std::string all;
+    for (const std::string& line : lines_) all += line + "\n";
+    return all;
+  }
+
+ private:
+  qntest::PeerProcess peer_;
+  std::vector<std::string> lines_;
+  size_t read_ = 0;
+};
+
+// One run of the program from its start to its quit.
+class FxSession {
+ public:
+  FxSession(const std::string& name, bool xscreen)
+      : name_(name), xscreen_(xscreen), root_(kBuild / "rt" / "fxuser" / (name + "_" + std::to_string(::getpid()))) {
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    pictures_ = kBuild / "screens" / "fx" / name;
+    fs::remove_all(pictures_);
+    fs::create_directories(pictures_);
+  }
+  ~FxSession() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(-pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (::testing::Test::HasFailure()) {
+      // What the program and the server wrote, for the reader of the failure.
+      std::printf("--- %s: VelmorFX_Navigator's output ---\n%s\n--- its log ---\n%s\n--- tradepeer ---\n%s\n",
+                  name_.c_str(), Output().c_str(), Log().c_str(), server_ ? server_->Transcript().c_str() : "");
+      return;
+    }
+    fs::remove_all(root_);
+  }
+
+  fs::path Installation() const { return root_ / "fx"; }
+
+  // The installation, the server and the program, up to the main screen.
+  void Start() {
+    const fs::path fx = Installation();
+    fs::create_directories(fx);
+    fs::copy(kBuild / "fxhome", fx, fs::copy_options::recursive);
+    const fs::path bin = QN_BIN_DIR;
+    for (const char* program : {"VelmorFX_Navigator", "Upmover"}) fs::copy_file(bin / program, fx / program);
+    for (const auto& entry : fs::directory_iterator(bin)) {
+      const std::string file = entry.path().filename().string();
+      if (entry.path().extension() != ".so" || file == "libnavtestsvr.so" || file == "libtestdatasvr.so" ||
+          file == "libfxtesthandlers.so")
+        continue;
+      fs::create_symlink(entry.path(), fx / file);
+    }
+    // The version update runs before the login, against a version list of
+    // the installation's own files; the log tells every step.
+    std::string system = ReadFile(fx / "sys" / "system.ini");
+    const std::string download = "<item key=\"Download\"";
+    const size_t at = system.find(download);
+    ASSERT_NE(at, std::string::npos) << "the update switch in system.ini";
+    const size_t value = system.find("value=\"FALSE\"", at);
+    ASSERT_NE(value, std::string::npos);
+    system.replace(value, 13, "value=\"TRUE\"");
+    WriteFile(fx / "sys" / "system.ini",
+              "<section name=\"LOG\"><item key=\"LEVEL\" value=\"0\"/></section>\n" + system);
+    const fs::path authority = root_ / "tradepeer-ca.pem";
+    server_ = std::make_unique<Server>(std::vector<std::string>{"--client-config", (fx / "sys" / "syscfg.cfg").string(),
+                                                                "--tls-ca-out", authority.string(), "--update-dir",
+                                                                fx.string()});
+    ASSERT_NE(server_->WaitFor("PORT "), "") << "tradepeer announces its port";
+    ASSERT_NO_FATAL_FAILURE(Launch(authority));
+    ASSERT_NE(server_->WaitFor("RECV 8390 "), "") << "the login and the main screen's start-up query";
+    ASSERT_TRUE(WaitUntil([&] { return Log().find("main message loop start.") != std::string::npos; }))
+        << "the main message loop";
+    const std::string title = platform::Utf8ToSjis("ヴェルモア FX ナビゲーター");
+    ASSERT_TRUE(WaitUntil([&] {
+      frame_ = FindWindowA("AfxWnd", title.c_str());
+      return frame_ && IsWindowVisible(frame_);
+    })) << "the main window";
+  }
+
+  HWND Frame() const { return frame_; }
+
+  // Waits for the condition within the wait.
+  template <class Condition>
+  static bool WaitUntil(Condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      ::usleep(20000);
+    }
+    return true;
+  }
+
+  // The program's top-level windows of the class (every class for
+  // nullptr): each has its file "w<handle>" naming its class in the window
+  // runtime folder that this test and the program share.
+  std::set<uintptr_t> TopWindows(const char* only = nullptr) const {
+    std::set<uintptr_t> windows;
+    for (const auto& entry : fs::directory_iterator(platform::WinRuntimeFolder())) {
+      const std::string file = entry.path().filename().string();
+      if (file.size() < 2 || file[0] != 'w' || file.find('.') != std::string::npos) continue;
+      if (only && ReadFile(entry.path()) != std::string(only) + "\n") continue;
+      const uintptr_t handle = std::stoull(file.substr(1));
+      if (IsWindow(reinterpret_cast<HWND>(handle))) windows.insert(handle);
+    }
+    return windows;
+  }
+  std::set<uintptr_t> Shown(const char* only = nullptr) const {
+    std::set<uintptr_t> shown;
+    for (uintptr_t w : TopWindows(only))
+      if (IsWindowVisible(reinterpret_cast<HWND>(w))) shown.insert(w);
+    return shown;
+  }
+  // The window of the class, shown now and not in `before`, whose title
+  // is `title` (UTF-8; any for nullptr), once it came within the wait; 0
+  // if none.
+  uintptr_t NewWindow(const std::set<uintptr_t>& before, const char* only, const char* title = nullptr) const {
+    uintptr_t found = 0;
+    WaitUntil([&] {
+      for (uintptr_t w : Shown(only))
+        if (!before.count(w) && (!title || TitleOf(w) == title)) found = w;
+      return found != 0;
+    });
+    return found;
+  }
+
+  // Waits until the program has served what came before: a window shown or
+  // closed makes the toolkit tell of the activation it brings in its next
+  // turn, before it serves a message sent from here, and that activation
+  // must not come after the next click (it would close the pop-up the
+  // click opens). Two round trips, so that what the first turn queued is
+  // served as well.
+  bool Settle() {
+    for (int turn = 0; turn < 2; ++turn) {
+      uintptr_t answer = 0;
+      if (!SendMessageTimeout(frame_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer)) return false;
+    }
+    return true;
+  }
+
+  // A click of the left button at the window's client point, as a user's:
+  // the pointer comes there, the button goes down (1: the left button
+  // held) and up.
+  bool Click(uintptr_t window, int x, int y) {
+    const HWND target = reinterpret_cast<HWND>(window);
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+    return PostMessage(target, WM_MOUSEMOVE, 0, at) && PostMessage(target, WM_LBUTTONDOWN, 1, at) &&
+           PostMessage(target, WM_LBUTTONUP, 0, at);
+  }
+  // Characters typed at the window's focus.
+  bool Type(uintptr_t window, const std::string& text) {
+    for (char c : text)
+      if (!PostMessage(reinterpret_cast<HWND>(window), WM_CHAR, static_cast<unsigned char>(c), 0)) return false;
+    return true;
+  }
+
+  // A menu of the menu bar opened by a click on its bar button: its pop-up
+  // shows; the item of that row is clicked in it. The pop-up hides.
+  // Escape first leaves the menu mode an earlier choice may have left on
+  // (the bar would take the click as the one that closes its menu).
+  bool ChooseFromMenu(int barX, int row, const std::string& step) {
+    const std::set<uintptr_t> before = Shown("THPopWnd");
+    constexpr WPARAM kEscape = 0x1B;
+    if (!PostMessage(frame_, WM_KEYDOWN, kEscape, 0) || !PostMessage(frame_, WM_KEYUP, kEscape, 0)) return false;
+    if (!Click(reinterpret_cast<uintptr_t>(frame_), barX, kMenuBarY)) return false;
+    const uintptr_t popup = NewWindow(before, "THPopWnd");
+    if (!popup) {
+      ADD_FAILURE() << step << ": the menu's pop-up did not show";
+      return false;
+    }
+    if (!Settle()) return false;
+    Picture(step + "_menu");
+    if (!Click(popup, kPopupItemX, PopupItemY(row))) return false;
+    if (!WaitUntil([&] { return !IsWindowVisible(reinterpret_cast<HWND>(popup)); })) {
+      ADD_FAILURE() << step << ": the pop-up stayed after the item's click";
+      return false;
+    }
+    return true;
+  }
+
+  // A screen that a click opened: its window with the title, shown, and
+  // the request of the screen that reached the server.
+  uintptr_t Opened(const std::set<uintptr_t>& before, const char* title, const char* request, const std::string& step) {
+    const uintptr_t screen = NewWindow(before, "AfxWnd", title);
+    EXPECT_NE(screen, 0u) << step << ": no screen \"" << title << "\" came";
+    if (request) {
+      EXPECT_NE(server_->WaitFor(request), "") << step << ": the screen's request " << request;
+    }
+    EXPECT_TRUE(Settle()) << step;
+    Picture(step);
+    return screen;
+  }
+
+  // The engine's message box the program showed as `caption`, pictured and
+  // answered by a click on its OK button; its text (as the log tells it)
+  // is returned.
+  std::string AnswerBox(const std::set<uintptr_t>& before, const std::string& caption, const std::string& step) {
+    const std::string mark = platform::Utf8ToSjis("[MSGBOX] " + caption + ", ");
+    std::string text;
+    const bool logged = WaitUntil([&] {
+      const std::string log = Log();
+      const size_t at = log.find(mark);
+      if (at == std::string::npos) return false;
+      text = log.substr(at + mark.size(), log.find('\n', at) - at - mark.size());
+      while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+      text = platform::SjisToUtf8(text);
+      return true;
+    });
+    EXPECT_TRUE(logged) << step << ": no box \"" << caption << "\"";
+    const uintptr_t box = NewWindow(before, "AfxWnd");
+    EXPECT_NE(box, 0u) << step << ": the box's window";
+    if (!logged || !box) return text;
+    Picture(step + "_box");
+    Click(box, kBoxOkX, kBoxOkY);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(box)); })) << step << ": the box stayed";
+    EXPECT_TRUE(Settle()) << step;
+    return text;
+  }
+
+  // Closes the screen as the desktop's close box does (through the system
+  // command), so that it covers no part of the main window any more: its
+  // window goes.
+  bool Close(uintptr_t screen, const std::string& step) {
+    const HWND window = reinterpret_cast<HWND>(screen);
+    if (!PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0)) return false;
+    const bool gone = WaitUntil([&] { return !IsWindow(window); });
+    EXPECT_TRUE(gone) << step << ": the screen stayed after its close";
+    return gone && Settle();
+  }
+
+  Server& server() { return *server_; }
+
+  // File > Quit: the program ends, with 0, and leaves no crash report.
+  void Quit() {
+    ASSERT_TRUE(ChooseFromMenu(kMenuFile, 2, "quit"));
+    int status = 0;
+    const bool ended = WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
+    ASSERT_TRUE(ended) << "the program did not end after its quit";
+    ended_ = true;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the exit code";
+    EXPECT_NE(Log().find("client end."), std::string::npos) << "the log's end line";
+    for (const auto& entry : fs::recursive_directory_iterator(Installation())) {
+      std::string file = entry.path().filename().string();
+      std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+      EXPECT_FALSE(file == "crashdumps" || file.ends_with(".dmp")) << entry.path();
+    }
+  }
+
+  // The program's daily logs (the general log of each day of the run).
+  std::string Log() const {
+    std::string all;
+    const fs::path logs = Installation() / "logs";
+    if (!fs::is_directory(logs)) return all;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(logs))
+      if (entry.path().extension() == ".log" && entry.path().stem().string().find('_') == std::string::npos)
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) all += ReadFile(file);
+    return all;
+  }
+  std::string Output() const { return ReadFile(root_ / "output.txt"); }
+
+  // A picture of the whole screen (on the X screen only).
+  void Picture(const std::string& step) {
+    if (!xscreen_) return;
+    const fs::path file = pictures_ / (std::to_string(++pictureCount_) + "_" + step + ".png");
+    const std::string display = ReadFile(root_ / "x.display");
+    ASSERT_FALSE(display.empty()) << step;
+    std::vector<std::string> env = Environment();
+    env.push_back("DISPLAY=" + display);
+    env.push_back("XAUTHORITY=" + (root_ / "xauth").string());
+    pid_t pid = -1;
+    std::vector<std::string> args{"/usr/bin/import", "-window", "root", file.string()};
+    ASSERT_TRUE(Spawn(args, env, -1, -1, &pid)) << step;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(file)) << step << ": the picture";
+  }
+
+ private:
+  // This process's environment without the test programs' unattended
+  // message boxes: the program shows its boxes as to a user.
+  std::vector<std::string> Environment() const {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("QN_UNATTENDED_MESSAGE_BOXES=", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0) continue;
+      env.push_back(entry);
+    }
+    if (!xscreen_) env.push_back("QT_QPA_PLATFORM=offscreen");
+    // The X display's client libraries leave allocations that the leak
+    // checker reports as unknown modules; leaks are judged on the offscreen
+    // run, which goes through the same code of the program.
+    if (xscreen_ && qntest::kUnderSanitizers) {
+      auto asan = std::find_if(env.begin(), env.end(), [](const std::string& e) { return e.rfind("ASAN_OPTIONS=", 0) == 0; });
+      if (asan == env.end())
+        env.push_back("ASAN_OPTIONS=detect_leaks=0");
+      else
+        *asan += ":detect_leaks=0";
+    }
+    return env;
+  }
+
+  // Starts args[0] in a process group of its own (so that a program left
+  // running by a failed test goes with everything it started), with the
+  // descriptors as its standard input and output (none for -1).
+  static bool Spawn(std::vector<std::string> args, std::vector<std::string> env, int input, int output, pid_t* pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, 0);
+    if (output >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, output, 1);
+      posix_spawn_file_actions_adddup2(&actions, output, 2);
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const bool ok = posix_spawn(pid, args[0].c_str(), &actions, &attributes, argv.data(), envp.data()) == 0;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return ok;
+  }
+
+  // The program as scripts/run starts it, logging in as the demo user with
+  // the password on standard input; its output (standard output and error)
+  // goes to a file.
+  void Launch(const fs::path& authority) {
+    std::vector<std::string> env = Environment();
+    env.push_back("QN_EXTRA_CA_FILE=" + authority.string());
+    const std::string program = (Installation() / "VelmorFX_Navigator").string();
+    std::vector<std::string> args{program, "|demo0001||"};
+    if (xscreen_) {
+      // The display xvfb-run chose is written where the pictures find it.
+      args = {"/usr/bin/xvfb-run", "-a", "-f", (root_ / "xauth").string(), "-s", "-screen 0 1280x900x24", "/bin/sh",
+              "-c", "printf %s \"$DISPLAY\" >\"$0.display\"; exec \"$@\"", (root_ / "x").string(), program, "|demo0001||"};
+    }
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const int output = ::open((root_ / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(output, 0);
+    ::fcntl(input[1], F_SETFD, FD_CLOEXEC);
+    const bool started = Spawn(args, env, input[0], output, &pid_);
+    ::close(input[0]);
+    ::close(output);
+    const ssize_t written = started ? ::write(input[1], kPassword, std::strlen(kPassword)) : -1;
+    ::close(input[1]);
+    ASSERT_TRUE(started) << args[0];
+    ASSERT_EQ(written, static_cast<ssize_t>(std::strlen(kPassword)));
+  }
+
+  std::string name_;
+  bool xscreen_;
+  fs::path root_, pictures_;
+  std::unique_ptr<Server> server_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  HWND frame_ = nullptr;
+  int pictureCount_ = 0;
+};
+
+struct Display {
+  const char* name;
+  bool xscreen;
+};
+
+class FxUserPath : public ::testing::TestWithParam<Display> {};
+
+// The order lines of tradepeer's book ("ORDER <number> <code> <account>
+// <symbol> <side> <quantity> <price> <status> ...").
+std::vector<std::string> BookedOrders(Server& server) { return server.Ask("dump orders"); }
+
+}  // namespace
+
+TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
+  const Display display = GetParam();
+  if (display.xscreen && !(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import")))
+    GTEST_SKIP() << "no xvfb-run or import on this machine";
+  FxSession user(display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start());
+  user.Picture("start");
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(user.Frame());
+
+  // The order bar's button opens the new order screen, which asks for the
+  // rate of its pair.
+  std::set<uintptr_t> before = user.Shown();
+  ASSERT_TRUE(user.Click(frame, kBarNewOrderX, kBarNewOrderY));
+  const uintptr_t order = user.Opened(before, "新規注文", "RECV 2704 ", "new_order_bar");
+  ASSERT_NE(order, 0u);
+
+  // A limit order typed in and confirmed: the server checks it, the
+  // confirmation shows it, its order button sends it, and the completion
+  // box says it was taken.
+  ASSERT_TRUE(user.Click(order, kPriceX, kPriceY));
+  ASSERT_TRUE(user.Type(order, "150.00"));
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(order, kConfirmX, kConfirmY));
+  ASSERT_NE(user.server().WaitFor("RECV 8161 "), "") << "the order's check";
+  const uintptr_t confirm = user.Opened(before, "注文確認", nullptr, "order_confirmation");
+  ASSERT_NE(confirm, 0u);
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(confirm, kOrderX, kOrderY));
+  ASSERT_NE(user.server().WaitFor("RECV 8061 "), "") << "the order itself";
+  EXPECT_EQ(user.AnswerBox(before, "新規注文完了", "order_done"), "注文を受け付けました。");
+  user.Picture("order_placed");
+  const std::vector<std::string> booked = BookedOrders(user.server());
+  ASSERT_EQ(booked.size(), 1u) << "the book holds the order once:\n" << user.server().Transcript();
+  EXPECT_EQ(booked[0].rfind("ORDER ", 0), 0u) << booked[0];
+  EXPECT_NE(booked[0].find(" USD/JPY 1 "), std::string::npos) << booked[0];
+  EXPECT_NE(booked[0].find(" 150.00 WORKING "), std::string::npos) << booked[0];
+  ASSERT_TRUE(user.Close(order, "new_order_bar"));
+
+  // The menus' screens, each opened by its item and closed again: the
+  // order menu's new order screen, the inquiry menu's order and position
+  // lists, each with the query of its list.
+  struct MenuScreen {
+    const char* step;
+    int bar, row;
+    const char* title;
+    const char* request;
+  };
+  for (const MenuScreen& m : {MenuScreen{"new_order_menu", kMenuOrder, 0, "新規注文", "RECV 2704 "},
+                              MenuScreen{"order_list", kMenuInquiry, 0, "注文照会", "RECV 8361 "},
+                              MenuScreen{"position_list", kMenuInquiry, 1, "建玉照会", "RECV 8365 "}}) {
+    before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(m.bar, m.row, m.step));
+    const uintptr_t screen = user.Opened(before, m.title, m.request, m.step);
+    ASSERT_NE(screen, 0u) << m.step;
+    ASSERT_TRUE(user.Close(screen, m.step));
+  }
+
+  // The information menu's rate list lists the pairs; a click on the first
+  // pair opens its chart.
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 0, "rate_list"));
+  const uintptr_t rates = user.Opened(before, "レート一覧", "RECV 2720 ", "rate_list");
+  ASSERT_NE(rates, 0u);
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(rates, kFirstPairX, kFirstPairY));
+  const uintptr_t chart = user.Opened(before, "チャート", nullptr, "chart");
+  ASSERT_NE(chart, 0u);
+  ASSERT_TRUE(user.Close(chart, "chart"));
+  ASSERT_TRUE(user.Close(rates, "rate_list"));
+
+  EXPECT_EQ(BookedOrders(user.server()).size(), 1u) << "no screen sent the order again";
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, FxUserPath,
+                         ::testing::Values(Display{"offscreen", false}, Display{"xscreen", true}),
+                         [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.name); });
