@@ -159,6 +159,10 @@ class UserSession {
   }
   ~UserSession() {
     if (market_) market_->Command("quit");
+    // What the program wrote to its standard error, for the reader of a
+    // failure (the home stays as well).
+    if (::testing::Test::HasFailure())
+      std::printf("--- %s: OskavinPRO's standard error ---\n%s\n", name_.c_str(), StandardError().c_str());
     if (!keepHome_ && !::testing::Test::HasFailure()) fs::remove_all(root_);
   }
   // The home stays for a session after this one.
