@@ -183,17 +183,7 @@ class UserSession {
       return e.rfind("QT_QPA_PLATFORM=", 0) == 0 || e.rfind("QN_UNATTENDED_MESSAGE_BOXES=", 0) == 0;
     });
     if (!xscreen_) env.push_back("QT_QPA_PLATFORM=offscreen");
-    // On the X screen the display's client libraries (D-Bus, the GL driver
-    // they load and unload) leave allocations that the leak checker reports
-    // as unknown modules; leaks are judged on the offscreen run, which goes
-    // through the same code of the program.
-    if (xscreen_ && qntest::kUnderSanitizers) {
-      auto asan = std::find_if(env.begin(), env.end(), [](const std::string& e) { return e.rfind("ASAN_OPTIONS=", 0) == 0; });
-      if (asan == env.end())
-        env.push_back("ASAN_OPTIONS=detect_leaks=0");
-      else
-        *asan += ":detect_leaks=0";
-    }
+    if (xscreen_) qntest::NoLeakCheckOnXScreen(env);
     return env;
   }
   fs::path Home() const { return root_ / "home"; }

@@ -409,16 +409,7 @@ class FxSession {
       env.push_back(entry);
     }
     if (!xscreen_) env.push_back("QT_QPA_PLATFORM=offscreen");
-    // The X display's client libraries leave allocations that the leak
-    // checker reports as unknown modules; leaks are judged on the offscreen
-    // run, which goes through the same code of the program.
-    if (xscreen_ && qntest::kUnderSanitizers) {
-      auto asan = std::find_if(env.begin(), env.end(), [](const std::string& e) { return e.rfind("ASAN_OPTIONS=", 0) == 0; });
-      if (asan == env.end())
-        env.push_back("ASAN_OPTIONS=detect_leaks=0");
-      else
-        *asan += ":detect_leaks=0";
-    }
+    if (xscreen_) qntest::NoLeakCheckOnXScreen(env);
     return env;
   }
 
