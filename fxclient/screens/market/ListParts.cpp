@@ -173,7 +173,7 @@ std::string PagingMessage(int total, int page, int count) {
 namespace {
 
 // The data offset of the response format's field at `index`; -1 when the
-// linker's data specification has none.
+// linker's data spec has none.
 long FieldOffset(IUXDataLinker* linker, int index) {
   zb_ctl::Held<IUXDataSpec> spec;
   if (linker->get_DataSpecPtr(&spec.p) != S_OK || !spec) return -1;

@@ -34,8 +34,8 @@ class CCDH4FX : public CCvtDataHandler {
  public:
   using CCvtDataHandler::CCvtDataHandler;
   std::unique_ptr<CCvtScrBase> CreateScrHandler(int overlay, int manual) override;
-  // Behind the price handler of the spec's target pack: one handler per
-  // spec entry, in order.
+  // Behind the price handler of the chart condition's target pack: one handler per
+  // entry of the pack, in order.
   void AttachOverlayHandlers(CChartWrap* chart, const _ST_CRT_CF& condition, int key, CCvtScrBase* price) override;
   // The flags along the first series' chain: 0 without a series.
   int RefreshOverlays(int which, int on) override;
