@@ -27,14 +27,21 @@ void PutAt(std::string& b, size_t at, T v) {
   std::memcpy(&b[at], &v, sizeof v);
 }
 
-void BM_HistoryConversion(benchmark::State& state) {
+// The record layouts of the shipped chart environment; false (the run
+// skipped) when it cannot be read.
+bool ReadChartFormats(benchmark::State& state, CCvtFormat& format) {
   CComXML env;
   if (!env.loadXML(QN_CHART_ENV) || !env.searchNode("ChartFormatHandler")) {
     state.SkipWithError("no chart environment");
-    return;
+    return false;
   }
-  CCvtFormat format;
   format.Read(env.searchNode("ChartFormatHandler")->getChildNode());
+  return true;
+}
+
+void BM_HistoryConversion(benchmark::State& state) {
+  CCvtFormat format;
+  if (!ReadChartFormats(state, format)) return;
   const CCvtFormatPack* entry = format.FindPack(kCode);
   if (!entry) {
     state.SkipWithError("no layout of the tick history");
@@ -93,13 +100,8 @@ int DrawStub(HWND, int) { return 1; }
 
 void BM_RealtimeUpdate(benchmark::State& state) {
   constexpr int kBars = 10000, kUpdates = 1000000;
-  CComXML env;
-  if (!env.loadXML(QN_CHART_ENV) || !env.searchNode("ChartFormatHandler")) {
-    state.SkipWithError("no chart environment");
-    return;
-  }
   CCvtFormat format;
-  format.Read(env.searchNode("ChartFormatHandler")->getChildNode());
+  if (!ReadChartFormats(state, format)) return;
   CCvtFormatPack* entry = format.FindPack(7401);
   if (!entry || entry->recordLength != 48) {
     state.SkipWithError("no layout of the last-price record");

@@ -12,7 +12,6 @@
 // line-study cases (BM_Ls*) are in kvc_ls_bench.cpp.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 
 #include <cmath>
 #include <cstdlib>
@@ -167,12 +166,3 @@ void BM_KvcRealtimeTick(benchmark::State& state) {
 BENCHMARK(BM_KvcRealtimeTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -12,7 +12,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -164,12 +163,3 @@ void BM_RatesToRedrawnTab(benchmark::State& state) {
 BENCHMARK(BM_RatesToRedrawnTab)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
