@@ -205,15 +205,16 @@ TEST_F(MenuBar, EnterOnAnItemOfAScreenNotYetBuiltNamesIt) {
 
 // The built screens' items open them and name nothing as missing: the rate
 // list, the rates panel board, the swap list, the order list (also for
-// amending and cancelling an order), the position list, the execution list
-// and the chart.
+// amending and cancelling an order), the position list, the execution list,
+// the chart and the screen-group screens.
 TEST_F(MenuBar, TheItemsOfBuiltScreensOpenThem) {
   const struct {
     const char* item;
     const char* screen;  // the screen's caption
   } cases[] = {{"itmInfoRates", "レート一覧"}, {"itmInfoPanel", "レートパネル"}, {"itmInfoSwap", "スワップ・価格一覧"},
                {"itmInquiryOrders", "注文照会"}, {"itmOrderAmend", "注文照会"}, {"itmInquiryPositions", "建玉照会"},
-               {"itmInquiryExecutions", "約定照会"}, {"itmChartChart", "チャート"}};
+               {"itmInquiryExecutions", "約定照会"}, {"itmChartChart", "チャート"},
+               {"itmFileGrpSave", "画面グループの保存"}, {"itmFileGrpLoad", "画面グループの読込"}};
   for (const auto& c : cases) {
     std::vector<std::string> shown;
     platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
