@@ -70,6 +70,8 @@ constexpr int kOrderX = 135, kOrderY = 532;
 constexpr int kBoxOkX = 190, kBoxOkY = 150;
 // The rate list's first row, in its pair column.
 constexpr int kFirstPairX = 48, kFirstPairY = 99;
+// In the screen-group screens: the name field and the save button of 1120.
+constexpr int kGroupNameX = 200, kGroupNameY = 276, kGroupSaveX = 417, kGroupSaveY = 276;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -561,6 +563,26 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   ASSERT_NE(chart, 0u);
   ASSERT_TRUE(user.Close(chart, "chart"));
   ASSERT_TRUE(user.Close(rates, "rate_list"));
+
+  // The file menu's screen groups: the open screens saved under a typed
+  // name, which the open screen then lists.
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuFile, 0, "group_save"));
+  const uintptr_t save = user.Opened(before, "画面グループの保存", nullptr, "group_save");
+  ASSERT_NE(save, 0u);
+  ASSERT_TRUE(user.Click(save, kGroupNameX, kGroupNameY));
+  ASSERT_TRUE(user.Type(save, "Morning"));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("group_save_named");
+  before = user.Shown();
+  ASSERT_TRUE(user.Click(save, kGroupSaveX, kGroupSaveY));
+  EXPECT_EQ(user.AnswerBox(before, "グループ保存", "group_saved"), "グループ「Morning」を保存しました。");
+  EXPECT_TRUE(user.WaitUntil([&] { return !IsWindow(reinterpret_cast<HWND>(save)); })) << "1120 closes after the save";
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuFile, 1, "group_open"));
+  const uintptr_t open = user.Opened(before, "画面グループの読込", nullptr, "group_open");
+  ASSERT_NE(open, 0u);
+  ASSERT_TRUE(user.Close(open, "group_open"));
 
   EXPECT_EQ(BookedOrders(user.server()).size(), 1u) << "no screen sent the order again";
   ASSERT_NO_FATAL_FAILURE(user.Quit());
