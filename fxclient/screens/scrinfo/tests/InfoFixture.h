@@ -1,0 +1,125 @@
+#pragma once
+// Fixture screens of the information handlers: the installation's files
+// and this module in a program folder of their own, the recording browser
+// registered as the screens' browser, page files in a private folder of
+// the test, and the module's exports called as the engine calls them.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "ControlScreens.h"
+#include "RecordingBrowser.h"
+#include "platform/com/com.h"
+#include "platform/loader.h"
+#include "zb_eng/IUXCtlLists.h"
+#include "zb_eng/IUXData.h"
+
+namespace infotest {
+
+inline const CLSID kRecordingBrowser = ux::MakeGuid("{8A5F3E61-2C47-4B1D-9E0A-6D3C2B1F4E71}");
+
+// The page folder lives under the test's runtime folder.
+class PageEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    runtime_ = std::filesystem::temp_directory_path() / ("scrinfo-runtime-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(runtime_);
+    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    factory_ = std::make_unique<COleObjectFactory>(kRecordingBrowser, "Shell.Explorer.2", "web browser",
+                                                   "scrinfo_tests",
+                                                   [] { return static_cast<IOleObject*>(new RecordingBrowser); });
+    ASSERT_TRUE(factory_->UpdateRegistry(TRUE));
+  }
+  void TearDown() override {
+    factory_->UpdateRegistry(FALSE);
+    factory_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(runtime_, ignored);
+  }
+  static std::filesystem::path PageFolder() { return runtime_ / "fxpages"; }
+
+ private:
+  static inline std::filesystem::path runtime_;
+  std::unique_ptr<COleObjectFactory> factory_;
+};
+
+inline platform::ModuleHandle InfoModule() {
+  const auto root = uxtest::ControlFolder::Folder().Root();
+  const auto target = root / "libscrinfo.so";
+  std::error_code ignored;
+  if (!std::filesystem::exists(target, ignored))
+    std::filesystem::create_symlink(std::filesystem::path(QN_BIN_DIR) / "libscrinfo.so", target);
+  static platform::ModuleHandle module = platform::LoadModule("scrinfo.dll");
+  return module;
+}
+
+template <class F>
+F Export(const char* name) {
+  return reinterpret_cast<F>(platform::FindExport(InfoModule(), name));
+}
+
+using ControlHandler = int (*)(IUXControl*);
+using ReplyHandler = int (*)(IUXControl*, unsigned char*, unsigned char*, intptr_t, intptr_t, const char*);
+using RecordHandler = int (*)(IUXControl*, intptr_t, unsigned char*);
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A fixed-layout record built field by field (each NUL-padded to its width).
+class RecordBytes {
+ public:
+  explicit RecordBytes(size_t size) : bytes_(size, 0) {}
+  RecordBytes& Put(size_t offset, const std::string& text) {
+    std::memcpy(bytes_.data() + offset, text.data(), std::min(text.size(), bytes_.size() - offset));
+    return *this;
+  }
+  unsigned char* Data() { return reinterpret_cast<unsigned char*>(bytes_.data()); }
+  LONG Size() const { return static_cast<LONG>(bytes_.size()); }
+  std::string Text(size_t offset) const { return std::string(bytes_.data() + offset); }
+
+ private:
+  std::string bytes_;
+};
+
+// A reply header telling page `page` of `pages`.
+inline std::string PageHeader(uint16_t page, uint16_t pages) {
+  std::string header(20, '\0');
+  std::memcpy(header.data() + 16, &page, 2);
+  std::memcpy(header.data() + 18, &pages, 2);
+  return header;
+}
+
+class InfoScreen : public uxtest::ControlScreen {
+ protected:
+  void SetUp() override {
+    uxtest::ControlScreen::SetUp();
+    ASSERT_NE(InfoModule(), nullptr) << platform::LastLoadError();
+  }
+  // The newest recording browser (the screen's).
+  static RecordingBrowser* Browser() {
+    auto& alive = RecordingBrowser::Alive();
+    return alive.empty() ? nullptr : alive.back();
+  }
+  // The page file the browser was last sent to.
+  static std::string PagePath() {
+    RecordingBrowser* b = Browser();
+    if (!b || b->visited.empty()) return "";
+    const std::string url = b->visited.back();
+    return url.rfind("file://", 0) == 0 ? url.substr(7) : "";
+  }
+  static std::string Page() { return ReadFile(PagePath()); }
+  IUXDataRecordset* Records(const char* name) { return Find<IUXDataRecordset>(name, IID_IUXDataRecordset); }
+  IUXCtlGrid* Grid(const char* name) { return Find<IUXCtlGrid>(name, IID_IUXCtlGrid); }
+  std::string Value(const char* name) { return platform::Utf8ToSjis(Text(Find(name), true)); }
+  void SetValue(const char* name, const std::string& sjis) { PutText(Find(name), platform::SjisToUtf8(sjis), true); }
+};
+
+}  // namespace infotest
