@@ -1,0 +1,235 @@
+// Pushed notices on an open list: let in, rewritten, removed, ignored by
+// the page, date, vendor and category filters, and the body view emptied
+// when the shown item changes or goes.
+#include "InfoFixture.h"
+#include "scrinfo/NewsLayout.h"
+
+namespace {
+
+using namespace infotest;
+using L = scrinfo::NewsListLayout;
+using NoticeHandler = int (*)(IUXControl*, unsigned char*, unsigned char*, intptr_t);
+
+constexpr char kUpdated[] = "<MESSAGE>\x8dX\x90V\x82\xb3\x82\xea\x82\xdc\x82\xb5\x82\xbd\x81""B</MESSAGE>";
+
+// One list screen for every handler: its list, the filters, the page,
+// shown-id and reset controls, the body view.
+constexpr char kListScreen[] = R"(<dialog frame-size="0" width="400" height="300">
+  <datarecordset name="rs"><item name="a" type="char" len="212"/><item name="b" type="char" len="200"/></datarecordset>
+  <grid name="grid" left="0" top="0" width="400" height="100" recordset="rs" select-single="TRUE">
+    <body width="400" height="20" row="1" col="1"><item cell="0,0" data-idx="0" width="400"/></body>
+  </grid>
+  <cell name="cell_MSG" left="0" top="100" width="10" height="10"/>
+  <cell name="date2" left="10" top="100" width="10" height="10"/>
+  <cell name="cmbVendID" left="20" top="100" width="10" height="10"/>
+  <cell name="cmbCatagory" left="30" top="100" width="10" height="10"/>
+  <cell name="page" left="40" top="100" width="10" height="10"/>
+  <cell name="any" left="50" top="100" width="10" height="10"/>
+  <cell name="shown" left="60" top="100" width="10" height="10"/>
+  <cell name="reset" left="70" top="100" width="10" height="10"/>
+  <cell name="vndid" left="80" top="100" width="10" height="10"/>
+  <cell name="lnkNews" left="0" top="120" width="10" height="10" param="rs|page|any|shown"/>
+  <cell name="lnkBroker" left="0" top="120" width="10" height="10" param="rs|page|any|shown|reset"/>
+  <cell name="lnkSys" left="0" top="120" width="10" height="10" param="rs|page|shown|reset"/>
+  <cell name="lnkUsr" left="0" top="120" width="10" height="10" param="rs|page|shown|reset"/>
+  <cell name="lnkMkt" left="0" top="120" width="10" height="10" param="rs|page|shown"/>
+  <datalink name="lnkBody" data-spec="FX_5121"/>
+  <cell name="webBrows" left="0" top="140" width="400" height="160"><embed progid="Shell.Explorer.2" left="0" top="0" width="400" height="160"/></cell>
+</dialog>)";
+
+// A notice of the handler's layout: action, id and the changed texts.
+struct Kind {
+  const char* handler;
+  const char* linker;
+  size_t length, action, idAt, recordIdAt, titleAt, recordTitleAt;
+};
+const Kind kNews{"Notic_NewsRecv", "lnkNews", 400, 2, 55, L::kNewsId, 185, L::kNewsTitle};
+const Kind kBroker{"Notic_NewsRecv_VMOTC", "lnkBroker", 400, 2, 55, L::kNewsId, 215, L::kNewsTitle};
+const Kind kSys{"Notic_SysRecv", "lnkSys", 232, 0, 3, 0, 78, 75};
+const Kind kUsr{"Notic_UsrRecv", "lnkUsr", 237, 9, 12, 0, 87, 75};
+const Kind kMkt{"Notic_MktRecv", "lnkMkt", 300, 0, 3, 0, 23, 20};
+
+RecordBytes Notice(const Kind& k, char action, const std::string& id, const std::string& title = "T") {
+  RecordBytes r(k.length);
+  r.Put(k.action, std::string(1, action)).Put(k.idAt, id).Put(k.titleAt, title);
+  if (k.idAt == 55) r.Put(0, "1").Put(5, "7").Put(155, "fx");
+  if (k.handler == kSys.handler) r.Put(230, "2");
+  if (k.handler == kMkt.handler) r.Put(188, "cat");
+  return r;
+}
+
+RecordBytes ListRecord(const Kind& k, const std::string& id) {
+  RecordBytes r(412);
+  r.Put(k.recordIdAt, id).Put(k.recordTitleAt, "old");
+  if (k.idAt == 55) r.Put(L::kVendorId, "7");
+  return r;
+}
+
+class Notices : public InfoScreen {
+ protected:
+  void SetUp() override {
+    InfoScreen::SetUp();
+    ASSERT_NE(Open("list", kListScreen), nullptr);
+  }
+  int Push(const Kind& k, RecordBytes notice) {
+    return Export<NoticeHandler>(k.handler)(Find(k.linker), nullptr, notice.Data(), notice.Size());
+  }
+  void Fill(const Kind& k, std::initializer_list<const char*> ids) {
+    IUXDataRecordset* rs = Records("rs");
+    rs->RemoveAll();
+    for (const char* id : ids) {
+      RecordBytes r = ListRecord(k, id);
+      rs->AddRecord(r.Data(), r.Size());
+    }
+  }
+  LONG Count() {
+    LONG n = 0;
+    Records("rs")->get_RecordCount(&n);
+    return n;
+  }
+  std::string Title(const Kind& k, LONG row) {
+    unsigned char* data = nullptr;
+    LONG length = 0;
+    Records("rs")->GetRecord(row, &data, &length);
+    return data ? std::string(reinterpret_cast<char*>(data) + k.recordTitleAt) : "";
+  }
+};
+
+TEST_F(Notices, ActionsByPageAndShownItemPerHandler) {
+  struct Case {
+    const Kind* kind;
+    char action;
+    const char* id;
+    const char* page;
+    const char* shown;
+    int result;
+    LONG count;
+    const char* title;   // of row 0 afterwards
+    bool bodyEmptied;
+  } cases[] = {
+      {&kNews, '1', "N9", "1", "", 0, 1, "old", false},
+      {&kNews, '1', "N1", "1", "", 1, 1, "old", false},
+      {&kNews, '1', "N9", "2", "", 1, 1, "old", false},
+      {&kNews, '2', "N1", "1", "n1", 1, 1, "T", true},
+      {&kNews, '2', "N9", "1", "N9", 1, 1, "old", true},
+      {&kNews, '3', "N1", "1", "x", 1, 0, "", false},
+      {&kNews, '4', "N1", "1", "N1", 1, 1, "old", false},
+      {&kBroker, '2', "N1", "1", "", 1, 1, "T", false},
+      {&kSys, '1', "S9", "0", "", 0, 1, "old", false},
+      {&kSys, '1', "S1", "0", "", 0, 1, "old", false},
+      {&kSys, '2', "S1", "1", "s1", 1, 1, "T", true},
+      {&kSys, '2', "S9", "1", "S9", 1, 1, "old", false},
+      {&kSys, '3', "S1", "1", "S1", 1, 0, "", true},
+      {&kUsr, '2', "U1", "1", "", 1, 1, "T", false},
+      {&kUsr, '3', "U9", "1", "U9", 1, 1, "old", true},
+      {&kMkt, '1', "M9", "1", "", 0, 1, "old", false},
+      {&kMkt, '2', "M1", "1", "M1", 1, 1, "T", true},
+  };
+  for (const Case& c : cases) {
+    const std::string first = c.kind->idAt == 55 ? "N1" : std::string(1, c.id[0]) + "1";
+    Fill(*c.kind, {first.c_str()});
+    SetValue("page", c.page);
+    SetValue("shown", c.shown);
+    SetValue("cell_MSG", "");
+    Export<ReplyHandler>("SCR5121_NewsRecv")(Find("lnkSys"), nullptr, nullptr, 0, 0, "");
+    // Something shown in the body view before the notice.
+    RecordBytes body(4300);
+    body.Put(50 + 25 + 150 + 30 + 2 + 2, "shown");
+    Export<ReplyHandler>("SCR5121_NewsRecv")(Find("lnkBody"), nullptr, body.Data(), body.Size(), 0, "");
+    const std::string shownPage = Page();
+    const std::string name = std::string(c.kind->handler) + " " + c.action + " " + c.id;
+    EXPECT_EQ(Push(*c.kind, Notice(*c.kind, c.action, c.id)), c.result) << name;
+    EXPECT_EQ(Count(), c.count) << name;
+    if (c.count) {
+      EXPECT_EQ(Title(*c.kind, 0), c.title) << name;
+    }
+    EXPECT_EQ(Value("cell_MSG"), kUpdated) << name;
+    EXPECT_EQ(Page().empty(), c.bodyEmptied) << name << " (page was " << shownPage << ")";
+    if (c.bodyEmptied) {
+      EXPECT_EQ(Value("shown"), "") << name;
+    }
+  }
+}
+
+TEST_F(Notices, FiltersIgnoreNoticesWithoutAnyChange) {
+  struct Case {
+    const char* name;
+    const Kind* kind;
+    const char* date2;
+    const char* vendor;
+    const char* category;
+  } cases[] = {
+      {"a past day", &kSys, "2000/01/01", "", ""},
+      {"another vendor", &kNews, "", "3", ""},
+      {"another category", &kBroker, "", "", "2"},
+  };
+  for (const Case& c : cases) {
+    Fill(*c.kind, {"N1"});
+    SetValue("page", "1");
+    SetValue("cell_MSG", "");
+    SetValue("date2", c.date2);
+    SetValue("cmbVendID", c.vendor);
+    SetValue("cmbCatagory", c.category);
+    EXPECT_EQ(Push(*c.kind, Notice(*c.kind, '1', "Z9")), 1) << c.name;
+    EXPECT_EQ(Value("cell_MSG"), "") << c.name << ": the message cell stays";
+  }
+  SetValue("date2", "");
+  SetValue("cmbVendID", "7");
+  SetValue("cmbCatagory", "");
+  EXPECT_EQ(Push(kNews, Notice(kNews, '1', "Z9")), 0) << "the notice's own vendor passes";
+}
+
+TEST_F(Notices, ASystemNoticeOfAnotherKindAndShortRecordsAreIgnored) {
+  Fill(kSys, {"S1"});
+  SetValue("page", "1");
+  SetValue("cell_MSG", "");
+  RecordBytes other = Notice(kSys, '1', "S2");
+  other.Put(230, "3");
+  EXPECT_EQ(Push(kSys, other), 1);
+  EXPECT_EQ(Value("cell_MSG"), "");
+  for (const Kind* k : {&kNews, &kBroker, &kSys, &kUsr, &kMkt}) {
+    RecordBytes shortRecord(20);
+    shortRecord.Put(k->action, "1");
+    EXPECT_EQ(Export<NoticeHandler>(k->handler)(Find(k->linker), nullptr, shortRecord.Data(), shortRecord.Size()), 1)
+        << k->handler;
+    EXPECT_EQ(Export<NoticeHandler>(k->handler)(Find(k->linker), nullptr, nullptr, 0), 1) << k->handler;
+  }
+  EXPECT_EQ(Value("cell_MSG"), "") << "nothing applied";
+}
+
+TEST_F(Notices, ADeletionLeavingOneRecordResetsThePageWithoutTouchingTheBody) {
+  Fill(kUsr, {"U1", "U2"});
+  SetValue("reset", "3");
+  SetValue("shown", "U1");
+  EXPECT_EQ(Push(kUsr, Notice(kUsr, '3', "U1")), 1);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(Value("reset"), "1");
+  EXPECT_EQ(Value("shown"), "U1") << "the body view is left";
+}
+
+TEST_F(Notices, AChangedNewsCategoryShowsOnlyTheNewText) {
+  Fill(kNews, {"N1"});
+  RecordBytes longer = ListRecord(kNews, "N1");
+  longer.Put(L::kNewsCate, "a-long-category");
+  Records("rs")->RemoveAll();
+  Records("rs")->AddRecord(longer.Data(), longer.Size());
+  RecordBytes changed = Notice(kNews, '2', "N1");
+  changed.Put(155, std::string(30, '\0')).Put(155, "eur");
+  EXPECT_EQ(Push(kNews, changed), 1);
+  unsigned char* data = nullptr;
+  LONG length = 0;
+  Records("rs")->GetRecord(0, &data, &length);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data) + L::kNewsCate), "eur");
+}
+
+TEST_F(Notices, AChangedCustomerItemTurnsUnread) {
+  Fill(kUsr, {"U1"});
+  EXPECT_EQ(Push(kUsr, Notice(kUsr, '2', "U1", "new title")), 1);
+  unsigned char* data = nullptr;
+  LONG length = 0;
+  Records("rs")->GetRecord(0, &data, &length);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data) + 225), "2");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data) + 75), "new title");
+}
+
+}  // namespace
