@@ -193,6 +193,21 @@ int DoSendIFDOCO_QWT(IZBFXOrder* order, MKT_QWT_LEG(), MKT_QWT_LEG(_2), MKT_QWT_
   return order->SendIFDOCO_QWT(MKT_ADD_LEG(), MKT_ADD_LEG(_2), MKT_ADD_LEG(_3)) == S_OK ? 1 : 0;
 }
 
+int DoSendSettle_QWT(IZBFXOrder* order, MKT_QWT_LEG(), const char* sizepositionIds, const char* data,
+                     const char* orderMethod2, const char* orderType2, const char* triggerPrice2) {
+  if (!order) return 0;
+  Texts t;
+  char* count = t.Add(sizepositionIds);
+  char* ids = t.Add(data);
+  char* method2 = t.Add(orderMethod2);
+  char* type2 = t.Add(orderType2);
+  char* trigger2 = t.Add(triggerPrice2);
+  return order->SendSettle_QWT(MKT_ADD_LEG(), count, ids, method2, nullptr, nullptr, nullptr, type2, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, trigger2, nullptr, nullptr, nullptr) == S_OK
+             ? 1
+             : 0;
+}
+
 IUXControl* FindMessageCell(IUXControl* control) { return scrorder::FindNear(control, "cell_MSG"); }
 
 void LogNoOrder(const char* source, const char* function, int line) {

@@ -105,14 +105,7 @@ int PresetSingleLike(IUXControl* sender, const _TRADE_OPT& options) {
   CheckOne(isNew.p, settle.p, fifo.p, options.szOpenClose[0]);
   Ctl day(sender, "rbDay"), gtc(sender, "rbGTC"), gtd(sender, "rbGtd");
   if (!day || !gtc || !gtd) return 0;
-  if (options.szExpire[0] == '1') {
-    scrorder::SetChecked(day.p);
-  } else if (options.szExpire[0] == '3') {
-    scrorder::SetChecked(gtc.p);
-  } else {
-    scrorder::SetChecked(gtd.p);
-    OnClickGTD(gtd.p);
-  }
+  scrmarket::CheckExpiry(day.p, gtc.p, gtd.p, options.szExpire[0]);
   Ctl a(sender, "rbA"), b(sender, "rbB"), c(sender, "rbC");
   if (!a || !b || !c) return 0;
   CheckOne(a.p, b.p, c.p, options.szPattern[0]);
@@ -190,6 +183,17 @@ int ClickGTD(IUXControl* sender) {
 }
 
 }  // namespace
+
+void scrmarket::CheckExpiry(IUXControl* day, IUXControl* gtc, IUXControl* gtd, char expire) {
+  if (expire == '1') {
+    scrorder::SetChecked(day);
+  } else if (expire == '3') {
+    scrorder::SetChecked(gtc);
+  } else {
+    scrorder::SetChecked(gtd);
+    OnClickGTD(gtd);
+  }
+}
 
 extern "C" {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "MarketTexts.h"
+#include "QwtLegs.h"
 #include "OrderControls.h"
 #include "scrmarket/MarketScreens.h"
 #include "scrorder/OrderSubmit.h"
@@ -18,66 +19,20 @@ namespace {
 using scrmarket::Screen2110;
 using scrorder::Ctl;
 
-const char* OrNull(const std::string& text, bool given) { return given ? text.c_str() : nullptr; }
-
-// The expiry date of a leg: the digits of its date control for a
-// good-till-date time in force ("8"), else empty; false when the date
-// control a good-till-date leg needs is missing.
-bool ExpiryDate(IUXControl* panel, const std::string& tif, const char* dateName, std::string* date) {
-  date->clear();
-  if (tif != "8") return true;
-  Ctl control(panel, dateName);
-  if (!control) return false;
-  char digits[11] = {};
-  GetGTDDate(digits, control.p);
-  *date = digits;
-  return true;
-}
-
 struct Ticket {
   IZBFXOrder* order;
   std::string market, code, quantity;
 };
 
+const char* OrNull(const std::string& text, bool given) { return given ? text.c_str() : nullptr; }
+using scrmarket::ExpiryDate;
+
 int SendSingle(const Ticket& o, IUXControl* panel) {
-  Ctl type(panel, "cmbOdrTp"), side(panel, "odrSide"), openClose(panel, "opnClose"), price(panel, "edtPrc"),
-      stop(panel, "edtStpPrc"), limit(panel, "edtLmtPrc"), trail(panel, "edtTrsPrc");
-  if (!type || !side || !openClose || !price || !stop || !limit || !trail) return 0;
-  const std::string kind = type.Value();
-  std::string orderPrice, trigger, adjust;
-  bool hasPrice = false, hasTrigger = false, hasAdjust = false;
-  switch (scrmarket::FirstOf(kind)) {
-    case '1':
-      break;
-    case '2':
-      orderPrice = price.Value(), hasPrice = true;
-      break;
-    case '3':
-      trigger = stop.Value(), hasTrigger = true;
-      break;
-    case '4':
-      trigger = stop.Value(), hasTrigger = true;
-      orderPrice = limit.Value(), hasPrice = true;
-      break;
-    case '9':
-      adjust = trail.Value(), hasAdjust = true;
-      trigger = price.Value(), hasTrigger = true;
-      break;
-    default:
-      return 0;
-  }
-  std::string tif = "1", date;
-  const bool market = scrmarket::FirstOf(kind) == '1';
-  if (!market) {
-    Ctl expiry(panel, "ctlExp");
-    if (!expiry) return 0;
-    tif = expiry.Extra();
-    if (!ExpiryDate(panel, tif, "gtdDate", &date)) return 0;
-  }
-  return scrmarket::DoSendNormal_QWT(o.order, "1", o.market.c_str(), o.code.c_str(), o.quantity.c_str(), kind.c_str(),
-                                     side.Extra().c_str(), openClose.Extra().c_str(), OrNull(orderPrice, hasPrice),
-                                     tif.c_str(), OrNull(adjust, hasAdjust), OrNull(trigger, hasTrigger), nullptr,
-                                     market ? nullptr : date.c_str());
+  scrmarket::SingleLeg leg;
+  if (!scrmarket::ReadSingleLeg(panel, &leg)) return 0;
+  return scrmarket::DoSendNormal_QWT(o.order, "1", o.market.c_str(), o.code.c_str(), o.quantity.c_str(),
+                                     leg.type.c_str(), leg.side.c_str(), leg.openClose.c_str(), leg.Price(),
+                                     leg.tif.c_str(), leg.Adjust(), leg.Trigger(), nullptr, leg.Date());
 }
 
 int SendIFD(const Ticket& o, IUXControl* panel) {
@@ -144,17 +99,13 @@ int SendIFD(const Ticket& o, IUXControl* panel) {
 }
 
 int SendOCO(const Ticket& o, IUXControl* panel) {
-  Ctl side(panel, "odrSide"), openClose(panel, "opnClose"), limit(panel, "edtPrcLmt"), stop(panel, "edtPrcStp"),
-      expiry(panel, "ctlExp");
-  if (!side || !openClose || !limit || !stop || !expiry) return 0;
-  const std::string tif = expiry.Extra();
-  std::string date;
-  if (!ExpiryDate(panel, tif, "gtdDate", &date)) return 0;
-  const std::string s = side.Extra(), oc = openClose.Extra(), limitPrice = limit.Value(), stopPrice = stop.Value();
-  return scrmarket::DoSendOCO_QWT(o.order, "11", o.market.c_str(), o.code.c_str(), o.quantity.c_str(), "2", s.c_str(),
-                                  oc.c_str(), limitPrice.c_str(), tif.c_str(), nullptr, nullptr, nullptr, date.c_str(),
-                                  "12", o.market.c_str(), o.code.c_str(), nullptr, "3", s.c_str(), oc.c_str(), nullptr,
-                                  nullptr, nullptr, stopPrice.c_str(), nullptr, nullptr);
+  scrmarket::OCOPair pair;
+  if (!scrmarket::ReadOCOPair(panel, &pair)) return 0;
+  return scrmarket::DoSendOCO_QWT(o.order, "11", o.market.c_str(), o.code.c_str(), o.quantity.c_str(), "2",
+                                  pair.side.c_str(), pair.openClose.c_str(), pair.limit.c_str(), pair.tif.c_str(),
+                                  nullptr, nullptr, nullptr, pair.date.c_str(), "12", o.market.c_str(), o.code.c_str(),
+                                  nullptr, "3", pair.side.c_str(), pair.openClose.c_str(), nullptr, nullptr, nullptr,
+                                  pair.stop.c_str(), nullptr, nullptr);
 }
 
 // The screen's order object, market, symbol and quantity for a button in
@@ -206,6 +157,65 @@ int QwtOrderButton(IUXControl* sender) {
 }  // namespace
 
 namespace scrmarket {
+
+bool ExpiryDate(IUXControl* panel, const std::string& tif, const char* dateName, std::string* date) {
+  date->clear();
+  if (tif != "8") return true;
+  Ctl control(panel, dateName);
+  if (!control) return false;
+  char digits[11] = {};
+  GetGTDDate(digits, control.p);
+  *date = digits;
+  return true;
+}
+
+bool ReadSingleLeg(IUXControl* panel, SingleLeg* leg) {
+  Ctl type(panel, "cmbOdrTp"), side(panel, "odrSide"), openClose(panel, "opnClose"), price(panel, "edtPrc"),
+      stop(panel, "edtStpPrc"), limit(panel, "edtLmtPrc"), trail(panel, "edtTrsPrc");
+  if (!type || !side || !openClose || !price || !stop || !limit || !trail) return false;
+  leg->type = type.Value();
+  switch (FirstOf(leg->type)) {
+    case '1':
+      break;
+    case '2':
+      leg->price = price.Value(), leg->hasPrice = true;
+      break;
+    case '3':
+      leg->trigger = stop.Value(), leg->hasTrigger = true;
+      break;
+    case '4':
+      leg->trigger = stop.Value(), leg->hasTrigger = true;
+      leg->price = limit.Value(), leg->hasPrice = true;
+      break;
+    case '9':
+      leg->adjust = trail.Value(), leg->hasAdjust = true;
+      leg->trigger = price.Value(), leg->hasTrigger = true;
+      break;
+    default:
+      return false;
+  }
+  leg->side = side.Extra();
+  leg->openClose = openClose.Extra();
+  leg->tif = "1";
+  leg->market = FirstOf(leg->type) == '1';
+  if (leg->market) return true;
+  Ctl expiry(panel, "ctlExp");
+  if (!expiry) return false;
+  leg->tif = expiry.Extra();
+  return ExpiryDate(panel, leg->tif, "gtdDate", &leg->date);
+}
+
+bool ReadOCOPair(IUXControl* panel, OCOPair* pair) {
+  Ctl side(panel, "odrSide"), openClose(panel, "opnClose"), limit(panel, "edtPrcLmt"), stop(panel, "edtPrcStp"),
+      expiry(panel, "ctlExp");
+  if (!side || !openClose || !limit || !stop || !expiry) return false;
+  pair->side = side.Extra();
+  pair->openClose = openClose.Extra();
+  pair->limit = limit.Value();
+  pair->stop = stop.Value();
+  pair->tif = expiry.Extra();
+  return ExpiryDate(panel, pair->tif, "gtdDate", &pair->date);
+}
 
 bool StreamOrder(IUXControl* sender, const char* function, int line, IZBFXOrder** order, std::string* market,
                  std::string* code, std::string* quantity) {

@@ -10,6 +10,7 @@
 
 #include "OrderControls.h"
 #include "PositionParts.h"
+#include "SettleParts.h"
 #include "scrmarket/MarketScreens.h"
 #include "scrmarket/MarketSettle.h"
 #include "scrorder/ListHelpers.h"
@@ -71,23 +72,17 @@ int Received(IUXControl* sender, intptr_t message) {
   return 0;
 }
 
-struct Settlement {
-  std::string market, code, quantity, count, ids;
-  IZBFXOrder* order = nullptr;
-};
+}  // namespace
 
-// The screen's settlement fields from the parent of the sender's gate; the
-// unit count must be above zero and within the spin edit's maximum (the
-// positions' quantity), else the quantity box and false.
-bool ReadSettlement(IUXControl* sender, const char* function, int line, zb_ctl::Held<IUXGateWay>& main,
-                    Settlement* s) {
+bool scrmarket::ReadSettlement(IUXControl* sender, const char* source, const char* function, int line,
+                               zb_ctl::Held<IUXGateWay>& main, Settlement* s) {
   zb_ctl::Held<IUXGateWay> gate;
   if (!sender || sender->GetGateCtrl(&gate.p) != S_OK || !gate || gate->GetParentGate(&main.p) != S_OK || !main)
     return false;
   Ctl market(main.p, "cmbMarket"), code(main.p, "ctlCde"), units(main.p, "edtQty"), ids(main.p, "idList"),
       count(main.p, "idCnt");
   if (!market || !code || !units || !ids || !count) return false;
-  s->order = scrmarket::ScreenOrder(main.p, scrmarket::kSourceOTC, function, line);
+  s->order = scrmarket::ScreenOrder(main.p, source, function, line);
   if (!s->order) return false;
   s->market = market.Value();
   s->code = code.Value();
@@ -106,10 +101,14 @@ bool ReadSettlement(IUXControl* sender, const char* function, int line, zb_ctl::
   return true;
 }
 
+namespace {
+
+using scrmarket::Settlement;
+
 int Order(IUXControl* sender) {
   zb_ctl::Held<IUXGateWay> main;
   Settlement s;
-  if (!ReadSettlement(sender, "OnOrder2120_OTC", __LINE__, main, &s)) return 0;
+  if (!scrmarket::ReadSettlement(sender, scrmarket::kSourceOTC, "OnOrder2120_OTC", __LINE__, main, &s)) return 0;
   Ctl tabs(main.p, "tabMain");
   if (!tabs) return 0;
   LONG selected = -1;
@@ -132,7 +131,7 @@ int Order(IUXControl* sender) {
 int Stream(IUXControl* sender) {
   zb_ctl::Held<IUXGateWay> main;
   Settlement s;
-  if (!ReadSettlement(sender, "OnStreamOrder2120_OTC", __LINE__, main, &s)) return 0;
+  if (!scrmarket::ReadSettlement(sender, scrmarket::kSourceOTC, "OnStreamOrder2120_OTC", __LINE__, main, &s)) return 0;
   std::string side = TextOf(sender, &IUXControl::get_Param), price = TextOf(sender, &IUXControl::get_Text);
   std::string method = "2", type = "2", openClose = "2", tif = "7";
   if (!SendSettleOrder(s.order, method.data(), s.market.data(), s.code.data(), s.quantity.data(), type.data(),

@@ -194,14 +194,7 @@ int CreateStreaming(IUXControl* sender) {
   const char expire = options->szExpire[0];
   Ctl day(sender, "rbDay"), gtc(sender, "rbGTC"), gtd(sender, "rbGtd");
   if (!day || !gtc || !gtd) return 0;
-  if (expire == '1') {
-    scrorder::SetChecked(day.p);
-  } else if (expire == '3') {
-    scrorder::SetChecked(gtc.p);
-  } else {
-    scrorder::SetChecked(gtd.p);
-    OnClickGTD(gtd.p);
-  }
+  scrmarket::CheckExpiry(day.p, gtc.p, gtd.p, expire);
   return 1;
 }
 

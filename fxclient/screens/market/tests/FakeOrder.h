@@ -62,6 +62,10 @@ class FakeOrder : public FakeOrderBase {
   HRESULT SendIFDOCO_QWT(ZBX_QWT(), ZBX_QWT(_2), ZBX_QWT(_3)) override {
     return Called("SendIFDOCO_QWT", Texts({MARKET_QWT_ARGS(), MARKET_QWT_ARGS(_2), MARKET_QWT_ARGS(_3)}));
   }
+  // Leg 1, the count and ids of the positions, leg 2.
+  HRESULT SendSettle_QWT(ZBX_QWT(), char* sizepositionIds, char* data, ZBX_QWT(2)) override {
+    return Called("SendSettle_QWT", Texts({MARKET_QWT_ARGS(), sizepositionIds, data, MARKET_QWT_ARGS(2)}));
+  }
   // The 26 texts in the order the amend screens pass them.
   HRESULT SendAmdOrder(ZBX_AMD, char* adjPrice_2, char* orderExpireType, ZBX_AMD_2) override {
     return Called("SendAmdOrder",

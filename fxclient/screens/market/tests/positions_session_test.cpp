@@ -54,14 +54,15 @@ using ordersession::Amount;
 using ordersession::AsPrice;
 using ordersession::Fixed;
 
-std::string ValueOf(IUXControl* control) {
+std::string TextOf(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) {
   if (!control) return "<missing>";
   BSTR value = nullptr;
-  control->get_Value(&value);
+  (control->*get)(&value);
   std::string text = SjisFromBSTR(value);
   SysFreeString(value);
   return text;
 }
+std::string ValueOf(IUXControl* control) { return TextOf(control, &IUXControl::get_Value); }
 
 // A screen file of the engine's folder replaced for one test and put back
 // after it.
@@ -357,17 +358,14 @@ TEST_P(BrokerSummary, TheSelectedLineSettlesEveryPositionOfItsSymbolAndSide) {
   EXPECT_EQ(Positions().size(), book.size()) << "nothing settled by the summary itself";
 }
 
-// The OTC settlement screen as shipped: filled from the ticked position
-// (its quantity in order units, the symbol fixed), and its single market
-// settlement confirmed and executed once.
-class OTCSettlement : public BrokerPositions {
- protected:
-  long ReplyCopiesLeft() {
-    return reinterpret_cast<long (*)()>(platform::FindExport(module_, "ReplyCopiesHeld"))();
-  }
-};
+// The settlement screen as each broker ships it: filled from the ticked
+// position (its quantity in order units, the symbol fixed, the side the
+// positions close on), and its single market settlement (OTC tab 0,
+// VMOTC tab 1) confirmed and executed once.
+class BrokerSettlement : public BrokerPositions {};
 
-TEST_P(OTCSettlement, ATickedPositionIsSettledOnceThroughTheSettlementScreen) {
+TEST_P(BrokerSettlement, ATickedPositionIsSettledOnceThroughTheSettlementScreen) {
+  const bool vmotc = GetParam().names;
   OpenDialog(GetParam().file);
   ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000));
   const auto book = Positions();
@@ -385,27 +383,49 @@ TEST_P(OTCSettlement, ATickedPositionIsSettledOnceThroughTheSettlementScreen) {
     }
     ++screens;
     for (const char* name : {"edtQty", "idList", "idCnt", "cllSide", "ctlCde"}) shown[name] = ValueOf(In(screen, name));
+    IUXControl* single = In(screen, "SinSettle");
+    shown["odrSide"] = TextOf(In(single, "odrSide"), &IUXControl::get_ExtraData);
+    shown["cellBS"] = ValueOf(In(single, "cellBS"));
     fixed = In(screen, "ctlCde")->IsState(NST_DISABLE) == S_OK;
-    if (screens == 1) {
-      QWidget* widget = loop.window ? loop.window->GetWidget() : nullptr;
-      if (widget) {
-        widget->show();
-        QCoreApplication::processEvents();
-        const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
-        widget->grab().toImage().save(QString::fromStdString((folder / "settle2120_OTC.png").string()));
+    QWidget* widget = loop.window ? loop.window->GetWidget() : nullptr;
+    const auto picture = [&](const std::string& suffix) {
+      if (!widget || screens != 1) return;
+      widget->show();
+      QCoreApplication::processEvents();
+      const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+      widget->grab().toImage().save(QString::fromStdString(
+          (folder / (std::string("settle2120_") + GetParam().name + suffix + ".png")).string()));
+    };
+    IUXCtlTab* tab = nullptr;
+    In(screen, "tabMain")->QueryInterface(IID_IUXCtlTab, reinterpret_cast<void**>(&tab));
+    if (tab) {
+      LONG selected = -1;
+      tab->get_Selected(&selected);
+      shown["tab"] = std::to_string(selected);
+      // The VMOTC screen opens on its streaming tab; its single settlement
+      // is the next one.
+      if (vmotc) {
+        picture("_stream");
+        tab->put_Selected(1);
       }
+      tab->Release();
     }
-    reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(market_, "OnOrder2120_OTC"))(
-        In(In(screen, "SinSettle"), "btnOrder"));
+    picture("");
+    reinterpret_cast<int (*)(IUXControl*)>(
+        platform::FindExport(market_, vmotc ? "OnOrder2120_VMOTC" : "OnOrder2120_OTC"))(In(single, "btnOrder"));
     screen->Release();
     return std::nullopt;  // the screen's own loop, until the settlement's reply ends it
   };
   ASSERT_EQ(Press(GetParam().handler, "btnSettle"), 1);
   ASSERT_TRUE(PumpUntil([&] { return screens == 1 && boxes >= 2; }, 20000)) << screens << " screens, " << boxes;
+  const std::string side = book.at(number).side == "1" ? "2" : "1";
+  EXPECT_EQ(shown["tab"], "0") << "the button's method 1";
   EXPECT_EQ(shown["idList"], number + ",");
   EXPECT_EQ(shown["idCnt"], "1");
   EXPECT_EQ(shown["edtQty"], std::to_string(book.at(number).qty / 10000)) << "order units";
-  EXPECT_EQ(shown["cllSide"], book.at(number).side == "1" ? "2" : "1");
+  EXPECT_EQ(shown["cllSide"], side);
+  EXPECT_EQ(shown["odrSide"], side) << "the single settlement's side";
+  EXPECT_EQ(shown["cellBS"], side);
   EXPECT_EQ(shown["ctlCde"], book.at(number).pair);
   EXPECT_TRUE(fixed) << "the symbol cannot be changed";
   const auto after = Positions();
@@ -419,6 +439,13 @@ TEST_P(OTCSettlement, ATickedPositionIsSettledOnceThroughTheSettlementScreen) {
 // The clearing screen as the OTC list opens it for one ticked position:
 // the quantity typed for a counter position goes out in one clearing
 // record, confirmed, and the book clears it once.
+class OTCSettlement : public BrokerPositions {
+ protected:
+  long ReplyCopiesLeft() {
+    return reinterpret_cast<long (*)()>(platform::FindExport(module_, "ReplyCopiesHeld"))();
+  }
+};
+
 TEST_P(OTCSettlement, ATickedPositionIsClearedOnceThroughTheClearingScreen) {
   OpenDialog(GetParam().file);
   ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000));
@@ -474,6 +501,8 @@ TEST_P(OTCSettlement, ATickedPositionIsClearedOnceThroughTheClearingScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, OTCSettlement, ::testing::Values(kEditions[0]),
+                         [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Editions, BrokerSettlement, ::testing::ValuesIn(kEditions),
                          [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Editions, BrokerSummary, ::testing::ValuesIn(kEditions),

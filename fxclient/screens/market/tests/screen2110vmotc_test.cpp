@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeOrder.h"
-#include "MarketFixture.h"
+#include "QwtScreen.h"
 #include "platform/mfc/app.h"
 #include "platform/window.h"
 #include "scrmarket/MarketScreens.h"
@@ -26,61 +25,15 @@ using markettest::FakeOrder;
 using Leg = std::vector<std::string>;
 const std::string N = "<null>";
 
-class VMOTC2110 : public markettest::MarketScreen {
+class VMOTC2110 : public markettest::QwtScreen {
  protected:
-  void SetUp() override {
-    MarketScreen::SetUp();
-    previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
-      ++asked_;
-      return IDOK;
-    });
-  }
   void Screen(ordertest::Options options = {}) {
-    options.market = "2";
     options.amount = "3";
-    ordertest::SetOptions(options);
-    _TRADE_OPT* stored = nullptr;
-    Get_TradeOption(&stored);
-    ASSERT_NE(stored, nullptr);
-    std::memcpy(stored->szSlippage, "5", 2);
-    ASSERT_NE(OpenShipped("scr\\FXVMT02F2110.zsx"), nullptr);
-    IUXControl* host = Find("ZBFXOrder");
-    ASSERT_NE(host, nullptr);
-    host->get_UsrData(&real_);
-    host->put_UsrData(static_cast<IZBFXOrder*>(&fake_));
+    OpenWithOptions("scr\\FXVMT02F2110.zsx", options);
     PutText(Find("ctlCde"), "USD/JPY", true);
     SetRate(101235, 101225);
   }
-  void TearDown() override {
-    platform::mfc::SetModalHook(previous_);
-    if (IUXControl* host = Find("ZBFXOrder")) host->put_UsrData(real_);
-    MarketScreen::TearDown();
-  }
-  bool Enabled(IUXControl* control) { return control->IsState(NST_DISABLE) != S_OK; }
-  bool Visible(IUXControl* control) { return control && control->IsState(NST_VISIBLE) == S_OK; }
-  bool IsChecked(const char* panel, const char* name) { return In(panel, name)->IsState(NST_CHECKED) == S_OK; }
-  void Check(const char* panel, const char* name, bool on = true) {
-    IUXControl* control = In(panel, name);
-    ASSERT_NE(control, nullptr) << name;
-    if (IUXCtlRadio* radio = In<IUXCtlRadio>(panel, name, IID_IUXCtlRadio)) {
-      radio->put_Checked(on ? VARIANT_TRUE : VARIANT_FALSE);
-      return;
-    }
-    IUXCtlCheck* box = In<IUXCtlCheck>(panel, name, IID_IUXCtlCheck);
-    ASSERT_NE(box, nullptr) << name;
-    box->put_Checked(on ? VARIANT_TRUE : VARIANT_FALSE);
-  }
-  void Choose(const char* panel, const char* name, LONG index) {
-    IUXCtlCombo* combo = In<IUXCtlCombo>(panel, name, IID_IUXCtlCombo);
-    ASSERT_NE(combo, nullptr) << name;
-    combo->put_Selected(index);
-  }
-  void Put(const char* panel, const char* name, const char* value) { PutText(In(panel, name), value, true); }
   int Press(const char* panel) { return MKT(OnOrder2110_VMOTC)(In(panel, "btnOrder")); }
-  FakeOrder fake_;
-  void* real_ = nullptr;
-  int asked_ = 0;
-  platform::mfc::ModalHook previous_;
 };
 
 TEST_F(VMOTC2110, PanelsArePresetFromTheTradeOptions) {

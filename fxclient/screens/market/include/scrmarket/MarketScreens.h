@@ -59,6 +59,9 @@ bool UnitsGiven(IUXControl* sender, const std::string& units, const char* quanti
 // none is chosen) into the rate record of its "ctlPrice"; false when the
 // record is missing or the master does not know the symbol.
 bool TakeRateNotification(IUXControl* sender, const unsigned char* record);
+// The expiry radio of the trade options' "Expire": "1" the day, "3" no
+// limit, anything else good till a date (its date shown).
+void CheckExpiry(IUXControl* day, IUXControl* gtc, IUXControl* gtd, char expire);
 // The button waits for the reply of the order it sent.
 void MarkSent(IZBFXOrder* order, IUXControl* button);
 // The order object, market, symbol and quantity of a VMOTC streaming

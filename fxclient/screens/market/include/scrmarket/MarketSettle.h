@@ -1,6 +1,6 @@
 #pragma once
-// The OTC broker's settlement screen 2120 and the detail dialog of a
-// position chosen in a grid.
+// The brokers' settlement screens 2120 and the detail dialog of a position
+// chosen in a grid.
 #include <cstdint>
 
 #include "scrmarket/MarketShared.h"
@@ -17,4 +17,11 @@ SCRMARKET_EXPORT int OnRecvUserMSGIn2120_OTC(IUXControl* sender, HWND window, UI
 // Opens the sender's Param screen (or "scr\FXOTCD2160.zsx") with "execId"
 // the selected grid01 record's column 1.
 SCRMARKET_EXPORT int OnDlgSettleTarget(IUXControl* sender);
+
+// VMOTC: the order button (tab 1 single, 2 OCO settlement), the streaming
+// buttons (Param the side, Text the rate; only with "chkConfirm" ticked)
+// and the single panel's message ("BS", "PRC", "TYPE", "CODE").
+SCRMARKET_EXPORT int OnOrder2120_VMOTC(IUXControl* sender);
+SCRMARKET_EXPORT int OnStreamOrder2120_VMOTC(IUXControl* sender);
+SCRMARKET_EXPORT int OnRcvExpInSinSettle_VMOTC(IUXControl* sender, intptr_t flags, intptr_t message, intptr_t from);
 }

@@ -53,6 +53,10 @@ int DoSendNormal_QWT(IZBFXOrder* order, MKT_QWT_LEG());
 int DoSendOCO_QWT(IZBFXOrder* order, MKT_QWT_LEG(), MKT_QWT_LEG(_2));
 int DoSendIFD_QWT(IZBFXOrder* order, MKT_QWT_LEG(), MKT_QWT_LEG(_2));
 int DoSendIFDOCO_QWT(IZBFXOrder* order, MKT_QWT_LEG(), MKT_QWT_LEG(_2), MKT_QWT_LEG(_3));
+// A settlement of the positions `data` (their count `sizepositionIds`); an
+// OCO settlement's second leg gives only its method, type and trigger.
+int DoSendSettle_QWT(IZBFXOrder* order, MKT_QWT_LEG(), const char* sizepositionIds, const char* data,
+                     const char* orderMethod2, const char* orderType2, const char* triggerPrice2);
 
 // The message cell of an order screen: on the control, its gate, or the
 // gate's parent gate; held by the caller, null when none of them has one.

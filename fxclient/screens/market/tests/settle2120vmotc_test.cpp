@@ -1,0 +1,204 @@
+// The VMOTC settlement screen as shipped, with a recording order object:
+// filled from the position screen's message (tab, quantity in order units
+// as the spin's maximum, the symbol fixed; the single panel's side, price
+// and type and the trade options); the single and OCO settlements' legs
+// by order type, sent with the positions' count and ids and nothing on
+// the streaming tab; streaming settlements only with the confirmation
+// ticked; unit counts outside the positions' quantity refused.
+#include <QCoreApplication>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "QwtScreen.h"
+#include "scrmarket/MarketSettle.h"
+#include "zb_eng/UXExport.h"
+
+namespace {
+
+QNTEST_QT_APPLICATION();
+
+using markettest::FakeOrder;
+using Leg = std::vector<std::string>;
+const std::string N = "<null>";
+
+class VMOTC2120 : public markettest::QwtScreen {
+ protected:
+  // The screen as a position screen opens it for two positions of
+  // 30,000 USD/JPY to be closed by a buy.
+  void Screen(ordertest::Options options = {}, const char* method = "2", const char* side = "1") {
+    OpenWithOptions("scr\\FXVMT02F2120.zsx", options);
+    SetRate(101235, 101225);
+    // The message as the position screens send it, to the screen and its
+    // panels.
+    ExportMsg message{"METHOD", method, {{"MK", "2"}, {"CODE", "USD/JPY"}, {"BS", side}, {"TYPE", "2"},
+                                         {"CNT", "2"}, {"QTY", "30000"}, {"ID", "P1,P2,"}}};
+    IUXGateWay* gate = nullptr;
+    ASSERT_EQ(dialog_->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)), S_OK);
+    gate->SendExportMsg(0, &message, nullptr);
+    gate->Release();
+  }
+  int Press(const char* panel) {
+    In(panel, "btnOrder")->EnableControl(VARIANT_TRUE);
+    fake_.calls.clear();
+    return MKT(OnOrder2120_VMOTC)(In(panel, "btnOrder"));
+  }
+  static std::string Extra(IUXControl* control) {
+    BSTR text = nullptr;
+    control->get_ExtraData(&text);
+    std::string out = SjisFromBSTR(text);
+    SysFreeString(text);
+    return out;
+  }
+  // What follows leg 1 in the last call: the positions and leg 2.
+  Leg After() const { return fake_.args.size() > 14 ? Leg(fake_.args.begin() + 14, fake_.args.end()) : Leg{}; }
+};
+
+Leg Positions(Leg second = Leg(14, N)) {
+  Leg rest{"2", "P1,P2,"};
+  rest.insert(rest.end(), second.begin(), second.end());
+  return rest;
+}
+
+TEST_F(VMOTC2120, TheMessagesFillTheScreenAndFixTheSettlementSide) {
+  ordertest::Options options;
+  options.cfm = "1", options.expire = "3", options.pattern = "2";
+  Screen(options);
+  IUXCtlTab* tab = Find<IUXCtlTab>("tabMain", IID_IUXCtlTab);
+  LONG selected = -1;
+  tab->get_Selected(&selected);
+  EXPECT_EQ(selected, 1) << "method 2: the single settlement";
+  EXPECT_EQ(Value("edtQty"), "3") << "30,000 in units of 10,000";
+  EXPECT_EQ(Value("idList"), "P1,P2,");
+  EXPECT_EQ(Value("idCnt"), "2");
+  EXPECT_EQ(Value("cllSide"), "1");
+  EXPECT_EQ(Extra(Find("edtQty")), "3") << "the spin's maximum";
+  EXPECT_EQ(Extra(In("SinSettle", "odrSide")), "1");
+  EXPECT_EQ(Extra(In("SinSettle", "opnClose")), "2");
+  EXPECT_FALSE(Enabled(Find("ctlCde"))) << "the positions' symbol stays";
+  EXPECT_EQ(Text(In("SinSettle", "opnClose")), "決済");
+  EXPECT_EQ(ValueIn("SinSettle", "cellBS"), "1");
+  EXPECT_FALSE(Visible(In("SinSettle", "cll_sell")));
+  EXPECT_TRUE(Visible(In("SinSettle", "cll_buy")));
+  EXPECT_FALSE(Enabled(In("SinSettle", "btn_Sell")));
+  EXPECT_FALSE(Enabled(In("SinSettle", "ctlSell_")));
+  EXPECT_EQ(ValueIn("SinSettle", "edtPrc"), "100.235") << "a buy limit 100 pips (pattern B) under the ask";
+  EXPECT_EQ(ValueIn("SinSettle", "cmbOdrTp"), "2") << "the message's type";
+  EXPECT_EQ(Text(In("SinSettle", "btnOrder")), "確認") << "confirmation mode";
+  EXPECT_TRUE(IsChecked("SinSettle", "rbB"));
+  EXPECT_TRUE(IsChecked("SinSettle", "rbGTC"));
+  EXPECT_EQ(ValueIn("SinSettle", "edtTrsPrc"), "50");
+}
+
+TEST_F(VMOTC2120, ASellSettlementHidesTheBuyHalf) {
+  Screen({}, "2", "2");
+  EXPECT_EQ(ValueIn("SinSettle", "cellBS"), "2");
+  EXPECT_FALSE(Visible(In("SinSettle", "cll_buy")));
+  EXPECT_TRUE(Visible(In("SinSettle", "cll_sell")));
+  EXPECT_FALSE(Enabled(In("SinSettle", "btn_Buy")));
+  EXPECT_TRUE(Enabled(In("SinSettle", "btn_Sell")));
+}
+
+TEST_F(VMOTC2120, SingleSettlementsByTypeCarryThePositions) {
+  Screen();
+  struct Case {
+    LONG index;
+    bool gtd;
+    Leg leg;
+  } cases[] = {
+      {0, false, {"1", "2", "USD/JPY", "30000", "1", "1", "2", N, "1", N, N, N, N, N}},
+      {1, false, {"1", "2", "USD/JPY", "30000", "2", "1", "2", "101.100", "1", N, N, N, "", N}},
+      {2, false, {"1", "2", "USD/JPY", "30000", "3", "1", "2", N, "1", N, "100.900", N, "", N}},
+      {3, false, {"1", "2", "USD/JPY", "30000", "4", "1", "2", "101.300", "1", N, "100.900", N, "", N}},
+      {4, false, {"1", "2", "USD/JPY", "30000", "9", "1", "2", N, "1", "30", "101.100", N, "", N}},
+      {1, true, {"1", "2", "USD/JPY", "30000", "2", "1", "2", "101.100", "8", N, N, N, "20111125", N}},
+  };
+  for (const Case& c : cases) {
+    Choose("SinSettle", "cmbOdrTp", c.index);
+    Put("SinSettle", "edtPrc", "101.100");
+    Put("SinSettle", "edtStpPrc", "100.900");
+    Put("SinSettle", "edtLmtPrc", "101.300");
+    Put("SinSettle", "edtTrsPrc", "30");
+    Check("SinSettle", c.gtd ? "rbGtd" : "rbDay");
+    Put("SinSettle", "gtdDate", "2011/11/25");
+    ASSERT_EQ(Press("SinSettle"), 1);
+    ASSERT_EQ(fake_.calls, std::vector<std::string>{"SendSettle_QWT"}) << c.index;
+    EXPECT_EQ(fake_.Leg(0), c.leg) << "type index " << c.index << (c.gtd ? " GTD" : "");
+    EXPECT_EQ(After(), Positions()) << "type index " << c.index;
+    EXPECT_FALSE(Enabled(In("SinSettle", "btnOrder"))) << "waits for the reply";
+  }
+}
+
+TEST_F(VMOTC2120, AnOCOSettlementSendsTheStopAsItsSecondLeg) {
+  Screen({}, "3", "2");
+  Put("OCOSettle", "edtPrcLmt", "100.500");
+  Put("OCOSettle", "edtPrcStp", "101.900");
+  struct Case {
+    const char* expiry;
+    const char* tif;
+    const char* date;
+  } cases[] = {{"rbDay", "1", ""}, {"rbGtd", "8", "20261231"}};
+  for (const Case& c : cases) {
+    Check("OCOSettle", c.expiry);
+    ASSERT_EQ(Press("OCOSettle"), 1);
+    ASSERT_EQ(fake_.calls, std::vector<std::string>{"SendSettle_QWT"}) << c.expiry;
+    EXPECT_EQ(fake_.Leg(0), (Leg{"11", "2", "USD/JPY", "30000", "2", "2", "2", "100.500", c.tif, N, N, N, c.date, N}))
+        << c.expiry;
+    EXPECT_EQ(After(), Positions({"12", N, N, N, "3", N, N, N, N, N, "101.900", N, N, N})) << c.expiry;
+  }
+}
+
+TEST_F(VMOTC2120, TheStreamingTabsOrderButtonSendsNothing) {
+  Screen({}, "1");
+  ASSERT_EQ(Press("SinSettle"), 1);
+  EXPECT_TRUE(fake_.calls.empty());
+  EXPECT_TRUE(Enabled(In("SinSettle", "btnOrder"))) << "nothing went out: the button stays usable";
+}
+
+TEST_F(VMOTC2120, UnitCountsOutsideThePositionsAreRefused) {
+  Screen();
+  Choose("SinSettle", "cmbOdrTp", 0);
+  for (const char* units : {"0", "4", "1a", ""}) {
+    PutText(Find("edtQty"), units, true);
+    asked_ = 0;
+    EXPECT_EQ(Press("SinSettle"), 0) << units;
+    EXPECT_TRUE(fake_.calls.empty()) << units;
+    EXPECT_EQ(asked_, 1) << units << ": the box";
+  }
+  PutText(Find("edtQty"), "2", true);
+  ASSERT_EQ(Press("SinSettle"), 1);
+  EXPECT_EQ(fake_.Leg(0)[3], "20000");
+}
+
+TEST_F(VMOTC2120, StreamingSettlementsNeedTheConfirmationTicked) {
+  Screen({}, "1", "1");
+  Put("StreamSettle", "edtSlippage", "3");
+  IUXControl* buy = In("StreamSettle", "btn_Buy");
+  PutText(buy, "101.235");
+  Check("StreamSettle", "chkConfirm", false);
+  asked_ = 0;
+  EXPECT_EQ(MKT(OnStreamOrder2120_VMOTC)(buy), 0);
+  EXPECT_EQ(asked_, 1) << "the error box";
+  EXPECT_TRUE(fake_.calls.empty());
+  Check("StreamSettle", "chkConfirm");
+  EXPECT_EQ(MKT(OnStreamOrder2120_VMOTC)(buy), 1);
+  ASSERT_EQ(fake_.calls, std::vector<std::string>{"SendSettle_QWT"});
+  EXPECT_EQ(fake_.Leg(0), (Leg{"2", "2", "USD/JPY", "30000", "2", "1", "2", "101.235", "7", N, N, "3", N, N}));
+  EXPECT_EQ(After(), Positions());
+  EXPECT_FALSE(Enabled(buy));
+  EXPECT_EQ(Extra(buy), "1") << "rate updates leave it disabled";
+  EXPECT_EQ(fake_.button, buy);
+}
+
+TEST_F(VMOTC2120, TheScreenPicture) {
+  Screen();
+  SelectTab(1);
+  SavePicture("settle2120_vmotc_single.png");
+  SelectTab(2);
+  EXPECT_EQ(ValueIn("OCOSettle", "gtdDate"), "2026/12/31");
+  EXPECT_FALSE(Visible(In("OCOSettle", "gtdDate"))) << "a day order has no date";
+  SavePicture("settle2120_vmotc_oco.png");
+}
+
+}  // namespace
