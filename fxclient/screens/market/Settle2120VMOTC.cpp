@@ -50,7 +50,7 @@ int SendOCOSettle(const Settlement& s, IUXControl* panel) {
                                      "12", "3", pair.stop.c_str());
 }
 
-int Order(IUXControl* sender) {
+int QwtSettleOrder(IUXControl* sender) {
   zb_ctl::Held<IUXGateWay> main;
   Settlement s;
   if (!scrmarket::ReadSettlement(sender, scrmarket::kSourceVMOTC, "OnOrder2120_VMOTC", 1306, main, &s)) return 0;
@@ -68,7 +68,7 @@ int Order(IUXControl* sender) {
   return 1;
 }
 
-int Stream(IUXControl* sender) {
+int QwtSettleStream(IUXControl* sender) {
   const std::string side = scrorder::TextOf(sender, &IUXControl::get_Param);
   Ctl confirm(sender, "chkConfirm");
   if (!confirm) return 0;
@@ -154,11 +154,11 @@ int SingleReceived(IUXControl* sender, intptr_t message) {
 extern "C" {
 
 SCRMARKET_EXPORT int OnOrder2120_VMOTC(IUXControl* sender) {
-  return scrmarket::Guarded("OnOrder2120_VMOTC", [&] { return Order(sender); });
+  return scrmarket::Guarded("OnOrder2120_VMOTC", [&] { return QwtSettleOrder(sender); });
 }
 
 SCRMARKET_EXPORT int OnStreamOrder2120_VMOTC(IUXControl* sender) {
-  return scrmarket::Guarded("OnStreamOrder2120_VMOTC", [&] { return sender ? Stream(sender) : 0; });
+  return scrmarket::Guarded("OnStreamOrder2120_VMOTC", [&] { return sender ? QwtSettleStream(sender) : 0; });
 }
 
 SCRMARKET_EXPORT int OnRcvExpInSinSettle_VMOTC(IUXControl* sender, intptr_t, intptr_t message, intptr_t) {
