@@ -354,6 +354,35 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       for (QTreeWidgetItemIterator i(t); *i; ++i) ApplyTreeIcon(t, *i);
       return reinterpret_cast<LRESULT>(previous);
     }
+    case TVM_SETBKCOLOR:
+    case TVM_SETTEXTCOLOR: {
+      const char* key = msg == TVM_SETBKCOLOR ? "qnBkColour" : "qnTextColour";
+      const QVariant previous = t->property(key);
+      const auto colour = static_cast<COLORREF>(lp);
+      QPalette pal = t->palette();
+      const QPalette::ColorRole role = msg == TVM_SETBKCOLOR ? QPalette::Base : QPalette::Text;
+      if (colour == CLR_NONE) {
+        pal.setColor(role, QApplication::palette(t).color(role));
+        t->setProperty(key, QVariant());
+      } else {
+        pal.setColor(role, QC(colour));
+        t->setProperty(key, static_cast<qulonglong>(colour));
+      }
+      t->setPalette(pal);
+      t->viewport()->update();
+      return previous.isValid() ? static_cast<LRESULT>(previous.toULongLong()) : static_cast<LRESULT>(CLR_NONE);
+    }
+    case TVM_GETBKCOLOR:
+    case TVM_GETTEXTCOLOR: {
+      const QVariant colour = t->property(msg == TVM_GETBKCOLOR ? "qnBkColour" : "qnTextColour");
+      return colour.isValid() ? static_cast<LRESULT>(colour.toULongLong()) : static_cast<LRESULT>(CLR_NONE);
+    }
+    case WM_SETFONT:
+      ApplyFont(t, wp);
+      t->setProperty("qnFont", static_cast<qulonglong>(wp));
+      if (LOWORD(lp)) t->viewport()->update();
+      return 0;
+    case WM_GETFONT: return static_cast<LRESULT>(t->property("qnFont").toULongLong());
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default: return LayerDefault(h, msg, wp, lp);
   }

@@ -19,6 +19,7 @@
 #include "PriceBar.h"
 #include "SCEMan.h"
 #include "SFService.h"
+#include "SideWnd.h"
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/cstring.h"
@@ -533,11 +534,45 @@ HWND SEF_CreateSLObj(HWND hParent, int nId, int nStyle) {
   }
 }
 
-HWND SEF_GetScroll(HWND, const char*, int, int, const char*, HWND) { return nullptr; }
-HWND SEF_GetChartList(HWND, const char*, int, int, const char*, int, int, const LOGFONT*) { return nullptr; }
-HWND SEF_GetToolSeries(HWND, const char*, int, int, const char*, int, int, const LOGFONT*) { return nullptr; }
-int SEF_ChangeCLFont(HWND, int, int) { return 0; }
-int SEF_ChangeTSFont(HWND, int, int) { return 0; }
+HWND SEF_GetScroll(HWND hParent, const char* a, int b, int nKind, const char* c, HWND hCtrl) {
+  try {
+    return kvc::MakeScrollWnd(hParent, a, b, nKind, c, hCtrl);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+HWND SEF_GetChartList(HWND hParent, const char* a, int b, int c, const char* d, int, int, const LOGFONT* pFont) {
+  try {
+    return kvc::MakeChartList(hParent, a, b, c, d, pFont);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+HWND SEF_GetToolSeries(HWND hParent, const char* a, int b, int c, const char* d, int, int, const LOGFONT* pFont) {
+  try {
+    return kvc::MakeToolSeries(hParent, a, b, c, d, pFont);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+int SEF_ChangeCLFont(HWND hWnd, int, const LOGFONT* pFont) {
+  try {
+    return kvc::ChangeChartListFont(hWnd, pFont);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int SEF_ChangeTSFont(HWND hWnd, int, const LOGFONT* pFont) {
+  try {
+    return kvc::ChangeToolSeriesFont(hWnd, pFont);
+  } catch (...) {
+    return 0;
+  }
+}
 
 void* SEF_GetDecode() {
   try {

@@ -10,6 +10,7 @@
 #include "KVCChart.h"
 #include "MemDC.h"
 #include "SFService.h"
+#include "SideWnd.h"
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
 #include "platform/mfc/dc.h"
@@ -38,7 +39,9 @@ CCtrlWnd::~CCtrlWnd() {
   m_hScrollBar = m_hSlider = nullptr;
   delete m_pButton;
   delete m_pToolList;
-  delete m_pTree;
+  // A tree whose window was made deletes itself with its window.
+  if (!m_hTree) delete m_pTree;
+  else if (::IsWindow(m_hTree)) ::DestroyWindow(m_hTree);
   m_pButton = nullptr;
   m_pToolList = nullptr;
   m_pTree = nullptr;
@@ -52,7 +55,7 @@ void CCtrlWnd::Init(int sidePanel, int scroll) {
   if (sidePanel) {
     m_pButton = new CButton;
     m_pToolList = new CListBox;
-    m_pTree = new CTreeCtrl;
+    m_pTree = new CTCList;
   }
 }
 
@@ -90,7 +93,10 @@ int CCtrlWnd::OnCreate(LPCREATESTRUCT cs) {
     const CRect none(0, 0, 0, 0);
     m_pButton->Create("Series", WS_CHILD | WS_VISIBLE, none, this, kButtonId);
     m_pToolList->Create(WS_CHILD | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, none, this, kToolListId);
-    m_pTree->Create(WS_CHILD | WS_VISIBLE, none, this, kTreeId);
+    if (m_pTree->Create(WS_CHILD | WS_VISIBLE, none, this, kTreeId)) {
+      m_pTree->SetAutoDelete();
+      m_hTree = m_pTree->m_hWnd;
+    }
   }
   return result;
 }
@@ -194,8 +200,7 @@ void CCtrlWnd::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
 LRESULT CCtrlWnd::OnChartCtrl(WPARAM wParam, LPARAM lParam) {
   switch (wParam) {
     case 0x10000:
-      // Series insertion from the tree comes with the engine manager's
-      // series; nothing to insert without them.
+      InsertTreeSeries();
       return 0;
     case 0x10001:
       if (lParam != 0 && lParam != 1 && m_pToolList && m_pToolList->m_hWnd && m_pToolList->GetCount() > 0)
@@ -206,6 +211,22 @@ LRESULT CCtrlWnd::OnChartCtrl(WPARAM wParam, LPARAM lParam) {
       return 0;
     default:
       return m_hGate ? ::SendMessage(m_hGate, WM_CHART_CTRL, wParam, lParam) : 0;
+  }
+}
+
+// The series of the tree's caret item goes into the chart; a group item
+// (one with children) inserts nothing.
+void CCtrlWnd::InsertTreeSeries() {
+  if (!m_pTree || !m_pTree->m_hWnd || !m_pGate) return;
+  HTREEITEM item = m_pTree->GetSelectedItem();
+  if (!item || m_pTree->ItemHasChildren(item) || !m_pTree->GetParentItem(item)) return;
+  const DWORD_PTR data = m_pTree->GetItemData(item);
+  const int kind = static_cast<int>(data >> 16), row = static_cast<int>(data & 0xFFFF);
+  if (kind < 0 || kind >= 7 || row >= m_arrSeries[kind].GetSize()) return;
+  const _ST_VALUE_INFO& entry = m_arrSeries[kind][row];
+  try {
+    kvc::AddSeriesTo(m_hWnd, m_pGate, entry.nCenter, entry.nHalf, entry.strText, -1, true);
+  } catch (...) {
   }
 }
 

@@ -76,4 +76,3 @@ void SF_RefreshDataWnd(HWND control) {
     kvc::FeedDataWnd(gate, CPoint(last.x, last.y));
   }
 }
-int SF_ClearExObj(HWND) { return 0; }

@@ -275,6 +275,10 @@ void ClearSlot(CGateWnd* gate, int slot) {
 namespace kvc {
 
 int AddSeriesTo(HWND control, CGateWnd* gate, int type, int extraId, const char* name, int slot) {
+  return AddSeriesTo(control, gate, type, extraId, name, slot, false);
+}
+
+int AddSeriesTo(HWND control, CGateWnd* gate, int type, int extraId, const char* name, int slot, bool fromTree) {
   CCtrlBuffer* store = gate->GetBuffer();
   if (slot >= 0) {
     if (!store) return -4;
@@ -295,7 +299,8 @@ int AddSeriesTo(HWND control, CGateWnd* gate, int type, int extraId, const char*
     return 0;
   }
   CCtrlCfg* cfg = gate->GetCtrlCfg();
-  if (cfg && cfg->m_bFPosSeries && type != 6) {
+  const bool ask = cfg && cfg->m_bFPosSeries && type != 6;
+  if (ask) {
     int request[4] = {1, 0, -1, gate->CountPanels()};
     CWnd* outer = nullptr;
     SF_GetGate(control, &outer);
@@ -311,9 +316,14 @@ int AddSeriesTo(HWND control, CGateWnd* gate, int type, int extraId, const char*
     }
   }
   const int mode = ShareMode(series);
-  const int newPanel = mode >= 1 && mode <= 4 && series->GetUserData() >= 0 ? 1 : 0;
+  // The side panel's tree places an unasked series by its own rule.
+  const int newPanel = (ask || !fromTree) && mode >= 1 && mode <= 4 && series->GetUserData() >= 0 ? 1 : 0;
   if (slot >= 0) ClearSlot(gate, slot);
-  if (gate->AddSeries(type, series, newPanel) && slot >= 0) store->SetFixedSeries(slot, series);
+  if (gate->AddSeries(type, series, newPanel)) {
+    if (slot >= 0) store->SetFixedSeries(slot, series);
+    // The panel the series dialog chose has served its purpose.
+    if (fromTree && ask) series->ResetUserData();
+  }
   return 0;
 }
 

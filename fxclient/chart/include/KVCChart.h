@@ -77,8 +77,10 @@ HWND SEF_CreateSLObj(HWND hParent, int nId, int nStyle);
 HWND SEF_GetScroll(HWND hParent, const char* a, int b, int nKind, const char* c, HWND hCtrl);
 HWND SEF_GetChartList(HWND hParent, const char* a, int b, int c, const char* d, int, int, const LOGFONT* pFont);
 HWND SEF_GetToolSeries(HWND hParent, const char* a, int b, int c, const char* d, int, int, const LOGFONT* pFont);
-int SEF_ChangeCLFont(HWND hWnd, int, int nSize);
-int SEF_ChangeTSFont(HWND hWnd, int, int nSize);
+// The new font of a chart list or tool series window (the third argument
+// carries the LOGFONT, as the windows' own font change takes it).
+int SEF_ChangeCLFont(HWND hWnd, int, const LOGFONT* pFont);
+int SEF_ChangeTSFont(HWND hWnd, int, const LOGFONT* pFont);
 
 // ---- module-wide definition files
 int SEF_LoadMsg(const char* pszFile, int bReload);

@@ -380,6 +380,39 @@ TEST_F(CommonControlsTest, TreeItemsShowTheirImagesAndTheSelectedImageWhenSelect
   tree.DeleteAllItems();
 }
 
+// A tree's colours come back from their getters and paint its rows; the
+// system colour (CLR_NONE) is given back; a font set on it is its font.
+TEST_F(CommonControlsTest, TreeColoursAndFont) {
+  CTreeCtrl& tree = dlg_.tree;
+  auto* widget = qobject_cast<QTreeWidget*>(tree.GetWidget());
+  ASSERT_NE(widget, nullptr);
+  EXPECT_EQ(tree.GetBkColor(), CLR_NONE);
+  EXPECT_EQ(tree.GetTextColor(), CLR_NONE);
+  const QColor systemBase = widget->palette().color(QPalette::Base);
+  EXPECT_EQ(tree.SetBkColor(RGB(10, 20, 30)), CLR_NONE);
+  EXPECT_EQ(tree.SetTextColor(RGB(245, 235, 225)), CLR_NONE);
+  EXPECT_EQ(tree.GetBkColor(), RGB(10, 20, 30));
+  EXPECT_EQ(tree.GetTextColor(), RGB(245, 235, 225));
+  EXPECT_EQ(widget->palette().color(QPalette::Base), QColor(10, 20, 30));
+  EXPECT_EQ(widget->palette().color(QPalette::Text), QColor(245, 235, 225));
+  tree.InsertItem("row");
+  widget->resize(120, 60);
+  const QImage picture = widget->viewport()->grab().toImage();
+  EXPECT_EQ(picture.pixelColor(picture.width() - 3, picture.height() - 3), QColor(10, 20, 30));
+  EXPECT_EQ(tree.SetBkColor(CLR_NONE), RGB(10, 20, 30));
+  EXPECT_EQ(tree.GetBkColor(), CLR_NONE);
+  EXPECT_EQ(widget->palette().color(QPalette::Base), systemBase);
+
+  LOGFONT lf{};
+  lf.lfHeight = 20;
+  CFont font;
+  ASSERT_TRUE(font.CreateFontIndirect(&lf));
+  tree.SetFont(&font);
+  EXPECT_EQ(tree.GetFont(), &font);
+  EXPECT_EQ(widget->font().pixelSize(), 20);
+  tree.DeleteAllItems();
+}
+
 // A tab control that draws its own tabs' faces from the WM_DRAWITEM its
 // parent reflects: green for the selected tab, yellow for the others.
 class TabFaces : public CTabCtrl {

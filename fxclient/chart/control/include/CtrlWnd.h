@@ -5,13 +5,14 @@
 // answers the handle resolution of the library and forwards every other
 // control message and every chart-window operation to the chart window.
 #include "IWnd.h"
+#include "SideWnd.h"
 #include "ValueInfo.h"
 #include "platform/mfc/coll.h"
 
 class CButton;
 class CGateWnd;
 class CListBox;
-class CTreeCtrl;
+
 
 class CCtrlWnd : public CIWnd {
  public:
@@ -72,7 +73,7 @@ class CCtrlWnd : public CIWnd {
   CButton* m_pButton = nullptr;
   int m_bShowLS = 0;
   int m_bSidePanel = 0;
-  CTreeCtrl* m_pTree = nullptr;
+  CTCList* m_pTree = nullptr;
   CListBox* m_pToolList = nullptr;
 
  protected:
@@ -85,11 +86,13 @@ class CCtrlWnd : public CIWnd {
   LRESULT OnChartCtrl(WPARAM wParam, LPARAM lParam);
   void OnToggle();
   void OnToolSelChange();
+  void InsertTreeSeries();
   void PostNcDestroy() override;
   DECLARE_MESSAGE_MAP()
 
  private:
   int m_bAutoDelete = 0;
+  HWND m_hTree = nullptr;  // the tree's window once made
 };
 
 // The control window behind a window pointer; null for any other window.

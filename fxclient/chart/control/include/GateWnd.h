@@ -290,6 +290,10 @@ namespace kvc {
 // `slot` is 0 or 1: 0 done, 1 refused by the layout, -2 the series dialog
 // cancelled, -3 no such slot, -4 no object store.
 int AddSeriesTo(HWND control, CGateWnd* gate, int type, int extraId, const char* name, int slot);
+// The same for a series double-clicked in the side panel's tree (no slot):
+// without the series dialog it goes into the price panel's placement, and
+// after the dialog its chosen panel is forgotten once it is placed.
+int AddSeriesTo(HWND control, CGateWnd* gate, int type, int extraId, const char* name, int slot, bool fromTree);
 // The series of a file in the extra user folder, added or (when the chart
 // has it already) taken away; the added series, else null.
 CDrawObj* AddForcedSeries(CGateWnd* gate, const char* file);

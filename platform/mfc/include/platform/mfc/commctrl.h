@@ -244,6 +244,10 @@ constexpr UINT TVM_INSERTITEMA = TV_FIRST + 0, TVM_DELETEITEM = TV_FIRST + 1, TV
                TVM_SELECTITEM = TV_FIRST + 11, TVM_GETITEMA = TV_FIRST + 12, TVM_SETITEMA = TV_FIRST + 13,
                TVM_ENSUREVISIBLE = TV_FIRST + 20, TVM_SORTCHILDREN = TV_FIRST + 19, TVM_GETITEMRECT = TV_FIRST + 4,
                TVM_HITTEST = TV_FIRST + 17, TVM_CREATEDRAGIMAGE = TV_FIRST + 18;
+// The tree's background and text colours (COLORREF; the previous one is
+// the answer, CLR_NONE (-1) while the system colour is used).
+constexpr UINT TVM_SETBKCOLOR = TV_FIRST + 29, TVM_SETTEXTCOLOR = TV_FIRST + 30, TVM_GETBKCOLOR = TV_FIRST + 31,
+               TVM_GETTEXTCOLOR = TV_FIRST + 32;
 constexpr UINT TVIF_TEXT = 0x1, TVIF_IMAGE = 0x2, TVIF_PARAM = 0x4, TVIF_STATE = 0x8, TVIF_SELECTEDIMAGE = 0x20,
                TVIF_CHILDREN = 0x40;
 constexpr UINT TVIS_SELECTED = 0x2, TVIS_DROPHILITED = 0x8, TVIS_EXPANDED = 0x20, TVIS_BOLD = 0x10,
@@ -328,6 +332,10 @@ class CTreeCtrl : public CWnd {
   BOOL EnsureVisible(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item))); }
   BOOL SortChildren(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(item))); }
   CImageList* SetImageList(CImageList* list, int type);
+  COLORREF SetBkColor(COLORREF colour) { return static_cast<COLORREF>(SendMessage(TVM_SETBKCOLOR, 0, static_cast<LPARAM>(colour))); }
+  COLORREF SetTextColor(COLORREF colour) { return static_cast<COLORREF>(SendMessage(TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colour))); }
+  COLORREF GetBkColor() const { return static_cast<COLORREF>(SendMessage(TVM_GETBKCOLOR)); }
+  COLORREF GetTextColor() const { return static_cast<COLORREF>(SendMessage(TVM_GETTEXTCOLOR)); }
 
   // The item at a client point (null when none); `flags` gets TVHT_*.
   HTREEITEM HitTest(CPoint point, UINT* flags = nullptr) const {
