@@ -446,6 +446,16 @@ int SEF_ProcDType(HWND hCtrl, int nCommand, int nValue) {
         if (cfg) cfg->m_bDispShow = nValue;
         gate->RequestRedraw(0);
         return nValue ? 0 : 1;
+      case 1:
+        if (cfg && cfg->m_sys.showData) kvc::ShowDataWnd(gate, cfg->m_sys.selfPopupDraw);
+        return 0;
+      case 5:
+        // The Delete key, as the selected series' state takes it.
+        if (cfg && cfg->m_bDelObj && gate->GetToolState() == 3) gate->KeyInput(46, 1, 0);
+        return 0;
+      case 6:
+        if (cfg && cfg->m_bObjProp && layout) layout->OpenObjProp(nullptr);
+        return 0;
       case 9:
         gate->ShowExcelDialog(0);
         return 0;
@@ -455,8 +465,6 @@ int SEF_ProcDType(HWND hCtrl, int nCommand, int nValue) {
         if (gate->ChangeChartType(0)) gate->Recompute(6, 1, 1);
         return 0;
       default:
-        // The data window, object deletion and properties come with the
-        // host-window and interaction code.
         return 0;
     }
   });
@@ -582,6 +590,12 @@ void* SEF_GetDecode() {
   }
 }
 
-void* SEF_GetTime() { return nullptr; }
+void* SEF_GetTime() {
+  try {
+    return SF_GetTimeTables();
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 }  // extern "C"

@@ -361,8 +361,7 @@ int CGateWnd::PrintTo(HDC hdc, const RECT* rect) {
 }
 
 int CGateWnd::KeyInput(int key, int repeat, int flags) {
-  // The states come with the interaction code; the key goes nowhere yet.
-  (void)key, (void)repeat, (void)flags;
+  if (m_pState) ApplyResult(m_pState->OnKeyDown(m_pLayout, key, repeat, flags));
   return 0;
 }
 
@@ -696,8 +695,6 @@ void CGateWnd::OnRButtonUp(UINT flags, CPoint point) {
 void CGateWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   try {
     KeyInput(static_cast<int>(key), static_cast<int>(repeat), static_cast<int>(flags));
-    if (m_pState)
-      ApplyResult(m_pState->OnKeyDown(m_pLayout, static_cast<int>(key), static_cast<int>(repeat), static_cast<int>(flags)));
   } catch (...) {
   }
   CIWnd::OnKeyDown(key, repeat, flags);

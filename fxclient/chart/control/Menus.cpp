@@ -103,9 +103,7 @@ std::string MenuText(const char* id, const char* text) {
 int MenuObjKind(CDrawObj* obj) { return obj ? static_cast<int>(static_cast<unsigned>(obj->GetType()) >> 16) : -1; }
 
 // Fixed and forced series are never offered for deletion.
-bool IsProtected(CCtrlBuffer* store, CDrawObj* obj) {
-  return store && obj && (store->IsFixedObj(obj) || store->IsForcedObj(obj));
-}
+bool IsProtected(CCtrlBuffer* store, CDrawObj* obj) { return store && store->IsDeleteProtected(obj); }
 
 std::string TitleOf(CDrawObj* obj) {
   std::string title;
@@ -230,6 +228,16 @@ int CCtrlLayout::OnObjListCmd(int command) {
   m_sel.Reset();
   if (gate) gate->RequestRedraw(0);
   return 1;
+}
+
+int CCtrlLayout::OpenObjProp(CSelParam* sel) {
+  const CSelParam& from = sel ? *sel : m_sel;
+  if (!m_pCfg || !m_pCfg->m_bObjProp || !from.pUnit || !from.pUnit->GetObj()) return 0;
+  CDrawObj* obj = from.pUnit->GetObj();
+  _ST_OBJ_EVENT event;
+  event.pWnd = m_pWnd;
+  event.pObj = obj;
+  return obj->EventDblClk(m_pWnd, &event);
 }
 
 int CCtrlLayout::ConfirmDelete(const char* subjectId, const std::string& subjectText) {

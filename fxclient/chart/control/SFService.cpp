@@ -62,6 +62,8 @@ int SF_AskSeries(void* parent, int kind, CDrawObj* series, void* request) {
   }
 }
 
+void* SF_GetTimeTables() { return AM()->GetTimeTables(); }
+
 HWND SF_GetDataWnd(HWND control) {
   CDataWnd* wnd = kvc::DataWnd();
   if (!wnd) return nullptr;

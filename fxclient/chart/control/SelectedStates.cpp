@@ -280,6 +280,18 @@ int CSOLS::OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) {
   return MakeResult(0, 0);
 }
 
+int CSOSeries::OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) {
+  const int result = CState::OnKeyDown(layout, key, repeat, flags);
+  if (key != kDeleteKey || !DelObjOn(m_pGate) || !layout || !SelectedObj(layout)) return result;
+  CDrawObj* series = layout->m_sel.pUnit ? layout->m_sel.pUnit->GetObj() : nullptr;
+  CCtrlBuffer* store = m_pGate ? m_pGate->GetBuffer() : nullptr;
+  if (series && ObjKindOf(series) == 1 && store && store->IsDeleteProtected(series)) return result;
+  if (!layout->DeleteSelObj()) return result;
+  layout->ClearSelEx(0);
+  Release();
+  return MakeResult(0, 0);
+}
+
 int CSOOrder::OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) {
   int result = CState::OnKeyDown(layout, key, repeat, flags);
   if (CancelDrag(layout, key, result)) return result;

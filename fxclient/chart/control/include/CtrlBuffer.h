@@ -97,6 +97,8 @@ class CCtrlBuffer {
   // A series held in a fixed slot, or marked fixed / forced.
   int IsFixedObj(CDrawObj* obj) const;
   int IsForcedObj(CDrawObj* obj) const;
+  // Fixed and forced series are never deleted by the user.
+  bool IsDeleteProtected(CDrawObj* obj) const { return obj && (IsFixedObj(obj) || IsForcedObj(obj)); }
   void MarkFixed(CDrawObj* obj) { m_arrMarkedFixed.Add(obj); }
   void MarkForced(CDrawObj* obj) { m_arrForced.Add(obj); }
 

@@ -459,6 +459,10 @@ class CCtrlLayout : public CCriticalSection {
   // the selection is reset then.
   int DeleteSelObj(CSelParam* sel);
   int DeleteSelObj() { return DeleteSelObj(&m_sel); }
+  // The properties of the series unit's object of `sel` (of the current
+  // selection when null): its double-click answer; 0 with object
+  // properties off or without an object.
+  int OpenObjProp(CSelParam* sel);
   // The object's unit deleted as a selection of it; 0 when not in a panel.
   int DeleteObj(CDrawObj* obj);
   // The series of a chart panel in `m_arrPanel` as the cached object list

@@ -93,6 +93,8 @@ class CKVCAM {
 
   std::map<std::string, int>& GetDecodeMap() { return m_mapDecode; }
   _ST_CRT_TB_PACK* GetTime(int exchange) const;
+  // Every exchange's tables by exchange number (what hosts are handed).
+  std::map<int, _ST_CRT_TB_PACK*>* GetTimeTables() { return &m_mapTime; }
   int IsTimeLoaded() const { return m_bTimeLoaded; }
 
  private:

@@ -227,6 +227,9 @@ class CSOSeries : public CStateObject {
   // property module; the refusals are shown as messages.
   int OnLBtnUp(CCtrlLayout* layout, UINT flags, int x, int y) override;
   int OnLBtnDblClk(CCtrlLayout* layout, UINT flags, int x, int y) override;
+  // Delete (with del-obj) removes the selected series unless it is fixed
+  // or forced.
+  int OnKeyDown(CCtrlLayout* layout, int key, int repeat, int flags) override;
 
  private:
   int PropertyDrop(CCtrlLayout* layout, CDrawObj* series, const CSelParam& at, int result);

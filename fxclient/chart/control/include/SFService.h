@@ -65,6 +65,8 @@ CDrawObj* SF_GetSeries(int type, int extraId, const char* name);
 CDrawObj* SF_GetSeriesEx(int type, int extraId, const char* name, CXmlNode* element);
 int SF_GetSeriesListOf(int kind, CArray<_ST_VALUE_INFO>* list);
 void* SF_GetDecodeTable();
+// The trading-time tables of the module (a std::map<int, _ST_CRT_TB_PACK*>).
+void* SF_GetTimeTables();
 // The property module's series dialog ("Run"); -1 when it is missing.
 int SF_AskSeries(void* parent, int kind, CDrawObj* series, void* request);
 // The data window of the process, now fed by the control (null without

@@ -20,6 +20,7 @@
 #include "CtrlBuffer.h"
 #include "CtrlCfg.h"
 #include "CtrlLayout.h"
+#include "DataWnd.h"
 #include "SeriesFixture.h"
 #include "TestModule.h"
 #include "platform/mfc/app.h"
@@ -377,6 +378,82 @@ TEST_F(ObjMenuTest, PriceAxisMenuHasThePriceAndItsCompanions) {
   EXPECT_EQ(shown[0], Title(axis->GetDO(0)) + " 20000 *");
   for (int j = 1; j < axis->GetDOCount(); ++j)
     EXPECT_EQ(shown.at(static_cast<size_t>(j)), "- " + Title(axis->GetDO(j)) + " 20000");
+}
+
+}  // namespace
+
+namespace {
+
+// The host's display commands on a selected series: 6 opens its
+// properties when object properties are allowed, 5 deletes it as the
+// Delete key does, only while the series is selected, deletion is allowed
+// and the series is not fixed; 1 shows the data window when the settings
+// ask.
+TEST_F(ObjMenuTest, HostCommandsOnTheSelectedSeries) {
+  SEF_AddSeries(ctrl, 0, kOscillator, nullptr);
+  gate->PaintNow(0);
+  CDOSeries* series = SeriesAt(0);
+  const auto on = PointOn(Layout()->GetPanel(1), series);
+  ASSERT_TRUE(on.has_value());
+  // A press on the series selects it afresh.
+  auto select = [this](CPoint at) {
+    gate->SetState(0);
+    Layout()->ClearSel(0);
+    QTest::mouseClick(gate->GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
+    platform::PumpThreadMessages();
+    return gate->GetToolState() == 3 && Layout()->m_sel.pSubUnit;
+  };
+
+  struct Case {
+    const char* name;
+    int command, objprop, delobj;
+    bool opened;
+    int seriesLeft;
+  };
+  const Case cases[] = {
+      {"properties refused", 6, 0, 1, false, 1},
+      {"properties", 6, 1, 1, true, 1},
+      {"deletion refused", 5, 1, 0, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(select(*on));
+    cfg->m_bObjProp = c.objprop;
+    cfg->m_bDelObj = c.delobj;
+    module.Taken();
+    EXPECT_EQ(SEF_ProcDType(ctrl, c.command, 0), 0);
+    EXPECT_EQ(module.Taken().rfind("Run ", 0) == 0, c.opened);
+    EXPECT_EQ(SeriesCount(), c.seriesLeft);
+  }
+  cfg->m_bDelObj = 1;
+  ASSERT_TRUE(select(*on));
+  EXPECT_EQ(SEF_ProcDType(ctrl, 5, 0), 0);
+  EXPECT_EQ(SeriesCount(), 0);
+  EXPECT_EQ(gate->GetToolState(), 0);
+  EXPECT_TRUE(boxes.empty()) << "the Delete key asks nothing";
+  // Nothing selected any more: nothing to delete or open.
+  EXPECT_EQ(SEF_ProcDType(ctrl, 5, 0), 0);
+  EXPECT_EQ(SEF_ProcDType(ctrl, 6, 0), 0);
+  EXPECT_EQ(module.Taken().rfind("Run ", 0), std::string::npos);
+
+  // A fixed series stays.
+  ASSERT_EQ(SEF_AddSeriesEx(ctrl, 0, kOscillator, nullptr, 0), 0);
+  gate->PaintNow(0);
+  ASSERT_EQ(SeriesCount(), 1);
+  const auto onFixed = PointOn(Layout()->GetPanel(1), SeriesAt(0));
+  ASSERT_TRUE(onFixed.has_value());
+  ASSERT_TRUE(select(*onFixed));
+  EXPECT_EQ(SEF_ProcDType(ctrl, 5, 0), 0);
+  EXPECT_EQ(SeriesCount(), 1);
+
+  cfg->m_sys.showData = 0;
+  EXPECT_EQ(SEF_ProcDType(ctrl, 1, 0), 0);
+  EXPECT_EQ(kvc::DataWnd(), nullptr);
+  cfg->m_sys.showData = 1;
+  EXPECT_EQ(SEF_ProcDType(ctrl, 1, 0), 0);
+  ASSERT_NE(kvc::DataWnd(), nullptr);
+  EXPECT_TRUE(::IsWindowVisible(kvc::DataWnd()->m_hWnd));
+  SEF_HideDataWnd(ctrl);
 }
 
 }  // namespace
