@@ -8,7 +8,6 @@
 
 #include "GateWnd.h"
 #include "KVCChart.h"
-#include "MemDC.h"
 #include "SFService.h"
 #include "SideWnd.h"
 #include "platform/mfc/commctrl.h"
@@ -171,14 +170,7 @@ void CCtrlWnd::OnSize(UINT type, int cx, int cy) {
   EndDeferWindowPos(defer);
 }
 
-void CCtrlWnd::OnPaint() {
-  CPaintDC paint(this);
-  CRect client;
-  GetClientRect(&client);
-  if (client.IsRectEmpty()) return;
-  CMemDC dc(&paint, &client);
-  dc.FillSolidRect(&client, RGB(100, 100, 100));
-}
+void CCtrlWnd::OnPaint() { kvc::PaintGreyClient(this); }
 
 BOOL CCtrlWnd::OnEraseBkgnd(CDC*) { return TRUE; }
 

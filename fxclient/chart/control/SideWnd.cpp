@@ -235,14 +235,7 @@ void CSeriesWnd::OnDestroy() {
   SF_ClearExObj(m_hWnd);
 }
 
-void CSeriesWnd::OnPaint() {
-  CPaintDC paint(this);
-  CRect client;
-  GetClientRect(&client);
-  if (client.IsRectEmpty()) return;
-  CMemDC dc(&paint, &client);
-  dc.FillSolidRect(&client, RGB(100, 100, 100));
-}
+void CSeriesWnd::OnPaint() { kvc::PaintGreyClient(this); }
 
 BOOL CSeriesWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
@@ -323,6 +316,15 @@ BOOL CChartListWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 int SF_ClearExObj(HWND window) { return g_toolSeries.erase(window) ? 1 : 0; }
 
 namespace kvc {
+
+void PaintGreyClient(CWnd* wnd) {
+  CPaintDC paint(wnd);
+  CRect client;
+  wnd->GetClientRect(&client);
+  if (client.IsRectEmpty()) return;
+  CMemDC dc(&paint, &client);
+  dc.FillSolidRect(&client, RGB(100, 100, 100));
+}
 
 HWND MakeScrollWnd(HWND parent, const char* name, int param, int kind, const char* extra, HWND control) {
   if (kind != CScrollWnd::kScrollBar && kind != CScrollWnd::kSlider) return nullptr;

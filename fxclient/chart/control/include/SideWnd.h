@@ -143,6 +143,9 @@ class CChartListWnd : public CSideTreeWnd {
 };
 
 namespace kvc {
+// A paint of the window's client area in the control's grey, through a
+// memory DC (the children cover it).
+void PaintGreyClient(CWnd* wnd);
 // The windows a host asks for (SEF_GetScroll, SEF_GetToolSeries,
 // SEF_GetChartList); null when the parent or the chart is missing or a
 // window cannot be made.
