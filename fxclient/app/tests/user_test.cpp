@@ -353,7 +353,7 @@ class FxSession {
 
   // File > Quit: the program ends, with 0, and leaves no crash report.
   void Quit() {
-    ASSERT_TRUE(ChooseFromMenu(kMenuFile, 2, "quit"));
+    ASSERT_TRUE(ChooseFromMenu(kMenuFile, 4, "quit"));
     int status = 0;
     const bool ended = WaitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
     ASSERT_TRUE(ended) << "the program did not end after its quit";

@@ -111,9 +111,13 @@ int64_t GetDiskTotalSize(const char* root) { return DiskBytes(root, false); }
 
 int MoveFileExt(const char* from, const char* to, int /*mode*/) {
   if (!from || !to) return 0;
-  const std::string target = platform::NativePath(to);
+  const std::string source = platform::NativePath(from), target = platform::NativePath(to);
+  // A file replaces the old one in one step, so that a crash leaves one of
+  // the two; only what rename cannot replace is removed first.
+  if (::rename(source.c_str(), target.c_str()) == 0) return 1;
+  if (errno != EISDIR && errno != ENOTDIR && errno != ENOTEMPTY && errno != EEXIST) return 0;
   if (::unlink(target.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR) return 0;
-  return ::rename(platform::NativePath(from).c_str(), target.c_str()) == 0 ? 1 : 0;
+  return ::rename(source.c_str(), target.c_str()) == 0 ? 1 : 0;
 }
 
 CString CheckIfFileNameIsValid(const char* given) {

@@ -2,6 +2,7 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kChunk = 2048;
 constexpr uLong kAttrReadOnly = 0x01, kAttrDirectory = 0x10, kAttrArchive = 0x20;
+constexpr uLong kMadeOnUnix = 3;  // the "version made by" host of Unix zip makers
 
 // A path with backslashes made absolute against the working folder.
 std::string Absolute(const std::string& path) {
@@ -70,6 +72,16 @@ bool LeavesFolder(const std::string& name) {
     at = end + 1;
   }
   return false;
+}
+
+// The current entry's information and its name with backslashes.
+bool CurrentEntry(unzFile unzip, unz_file_info64* info, std::string* name) {
+  char raw[1024] = {};
+  if (unzGetCurrentFileInfo64(unzip, info, raw, sizeof raw - 1, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+  *name = raw;
+  for (char& c : *name)
+    if (c == '/') c = '\\';
+  return true;
 }
 
 // minizip refuses to open an archive without entries; such an archive is
@@ -227,11 +239,8 @@ void CUnzipper::CloseZip() {
 bool CUnzipper::ExtractCurrent(const std::string& folder, bool* refused) {
   auto* unzip = static_cast<unzFile>(unzip_);
   unz_file_info64 info{};
-  char raw[1024] = {};
-  if (unzGetCurrentFileInfo64(unzip, &info, raw, sizeof raw - 1, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
-  std::string name = raw;
-  for (char& c : name)
-    if (c == '/') c = '\\';
+  std::string name;
+  if (!CurrentEntry(unzip, &info, &name)) return false;
   if (LeavesFolder(name)) {
     *refused = true;
     return true;
@@ -242,12 +251,18 @@ bool CUnzipper::ExtractCurrent(const std::string& folder, bool* refused) {
   const size_t slash = native.find_last_of('/');
   if (slash != std::string::npos) platform::MakeFolders(native.substr(0, slash), 0755);
   if (unzOpenCurrentFile(unzip) != UNZ_OK) return false;
-  const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A link planted where the entry goes is not followed.
+  const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   bool ok = fd >= 0;
   char chunk[kChunk];
   int n = 0;
-  while (ok && (n = unzReadCurrentFile(unzip, chunk, sizeof chunk)) > 0)
-    ok = ::write(fd, chunk, static_cast<size_t>(n)) == n;
+  ZPOS64_T written = 0;
+  while (ok && (n = unzReadCurrentFile(unzip, chunk, sizeof chunk)) > 0) {
+    // An entry that inflates beyond the size its header declared (which
+    // the free space was checked against) is cut off as damaged.
+    written += static_cast<ZPOS64_T>(n);
+    ok = written <= info.uncompressed_size && ::write(fd, chunk, static_cast<size_t>(n)) == n;
+  }
   if (n < 0) ok = false;
   if (unzCloseCurrentFile(unzip) != UNZ_OK) ok = false;
   if (fd >= 0) ::close(fd);
@@ -265,12 +280,35 @@ bool CUnzipper::ExtractCurrent(const std::string& folder, bool* refused) {
   return true;
 }
 
+// Every entry is looked at before anything is written: one that would
+// leave the folder or is a link refuses the whole archive, and so do
+// entries that together declare more bytes than the folder's disk has free.
+bool CUnzipper::Admissible(const std::string& folder) {
+  auto* unzip = static_cast<unzFile>(unzip_);
+  if (unzGoToFirstFile(unzip) != UNZ_OK) return false;
+  ZPOS64_T total = 0;
+  do {
+    unz_file_info64 info{};
+    std::string name;
+    if (!CurrentEntry(unzip, &info, &name)) return false;
+    if (LeavesFolder(name)) return false;
+    // Unix makers keep the file mode in the high half of the attributes.
+    const bool unixMade = (info.version >> 8) == kMadeOnUnix;
+    if (unixMade && S_ISLNK(static_cast<mode_t>(info.external_fa >> 16))) return false;
+    total += info.uncompressed_size;
+  } while (unzGoToNextFile(unzip) == UNZ_OK);
+  struct statvfs disk {};
+  if (::statvfs(Native(folder).c_str(), &disk) != 0) return false;
+  return total <= static_cast<ZPOS64_T>(disk.f_bavail) * disk.f_frsize;
+}
+
 int CUnzipper::UnzipTo(const char* target) {
   if (!unzip_ && !empty_) return 0;
   std::string folder = target && *target ? Absolute(target) : output_;
   while (folder.size() > 1 && folder.back() == '\\') folder.pop_back();
   if (!platform::MakeFolders(Native(folder), 0755) || empty_) return 0;
   auto* unzip = static_cast<unzFile>(unzip_);
+  if (!Admissible(folder)) return 0;
   if (unzGoToFirstFile(unzip) != UNZ_OK) return 0;
   bool refused = false;
   do {
@@ -283,4 +321,25 @@ int UnzipFolder(const char* archive, const char* folder) {
   CUnzipper unzipper;
   if (!unzipper.OpenZip(archive)) return 0;
   return unzipper.UnzipTo(folder);
+}
+
+bool ListZipEntries(const char* archive, std::vector<std::string>* names) {
+  if (!archive || !*archive || !names) return false;
+  names->clear();
+  const std::string native = Native(Absolute(archive));
+  unzFile unzip = unzOpen64(native.c_str());
+  if (!unzip) return IsEmptyArchive(native);
+  bool ok = unzGoToFirstFile(unzip) == UNZ_OK;
+  while (ok) {
+    unz_file_info64 info{};
+    std::string name;
+    ok = CurrentEntry(unzip, &info, &name);
+    if (!ok) break;
+    names->push_back(name);
+    const int next = unzGoToNextFile(unzip);
+    if (next == UNZ_END_OF_LIST_OF_FILE) break;
+    ok = next == UNZ_OK;
+  }
+  unzClose(unzip);
+  return ok;
 }

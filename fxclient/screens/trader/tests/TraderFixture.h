@@ -22,8 +22,10 @@
 #include "platform/path.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "platform/mfc/app.h"
+#include "platform/mfc/clipboard.h"
 #include "platform/sjis.h"
 #include "platform/win.h"
+#include "qntest/QtApplication.h"
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXData.h"
 #include "zb_eng/IUXMngFrame.h"
@@ -57,6 +59,12 @@ class TraderFolder : public ::testing::Environment {
   static inline std::unique_ptr<uxtest::ProgramFolder> folder_;
 };
 
+// One program folder and registry store for the whole test program, with
+// its Qt application.
+[[maybe_unused]] inline auto* const g_store = ::testing::AddGlobalTestEnvironment(new uxtest::RegistryStore);
+[[maybe_unused]] inline auto* const g_folder = ::testing::AddGlobalTestEnvironment(new TraderFolder);
+[[maybe_unused]] inline const auto* const g_app = ::qntest::InstallQtApplication();
+
 // A box the handlers showed: its caption and text (UTF-8).
 struct Shown {
   std::string caption, text;
@@ -84,6 +92,12 @@ class TraderScreen : public ::testing::Test {
     trader_ = platform::LoadModule("scrtrader.dll");
     ASSERT_NE(trader_, nullptr) << platform::LastLoadError();
     previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (loop.kind == platform::mfc::ModalLoop::FileDialog) {
+        fileTitles_.push_back(platform::SjisToUtf8(loop.fileDialog->m_strTitle.str()));
+        if (chosenFile_.empty()) return IDCANCEL;
+        loop.fileDialog->SetPathName(chosenFile_.c_str());
+        return IDOK;
+      }
       IUXControl* screen = ordertest::ScreenOfLoop(loop);
       Shown box;
       if (screen) {
@@ -201,6 +215,8 @@ class TraderScreen : public ::testing::Test {
   std::vector<Shown> shown_;
   std::vector<INT_PTR> answers_;
   std::string picture_;
+  std::string chosenFile_;  // what the file dialogs answer; empty: cancel
+  std::vector<std::string> fileTitles_;
 };
 
 }  // namespace tradertest

@@ -19,9 +19,6 @@ namespace {
 
 using namespace tradertest;
 
-QNTEST_QT_APPLICATION();
-[[maybe_unused]] auto* const g_store = ::testing::AddGlobalTestEnvironment(new uxtest::RegistryStore);
-[[maybe_unused]] auto* const g_folder = ::testing::AddGlobalTestEnvironment(new TraderFolder);
 
 std::u16string Wide(const std::string& text) {
   BSTR wide = SysAllocStringSjis(text);

@@ -2,12 +2,15 @@
 #include <fcntl.h>
 #include <minizip/zip.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
+#include <vector>
 
 #include "qntest/TextFile.h"
 #include "zb_utl/ZBZip.h"
@@ -112,6 +115,87 @@ TEST_F(ZipTest, SlashesAndBackslashesGiveTheSameTree) {
   EXPECT_EQ(Read(root_ / "s" / "d" / "e" / "f.txt"), "one");
 }
 
+// An archive holding a link entry (as a Unix zip maker stores one: the
+// mode in the high half of the external attributes, the target as data).
+TEST_F(ZipTest, LinkEntriesAndLinksOnDiskAreNotFollowed) {
+  const std::string path = (root_ / "link.zip").string();
+  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  for (const auto& [entry, text, mode] :
+       std::vector<std::tuple<std::string, std::string, unsigned>>{{"good.txt", "ok", S_IFREG | 0644},
+                                                                   {"evil", "/etc/passwd", S_IFLNK | 0777}}) {
+    zip_fileinfo info{};
+    info.external_fa = static_cast<uLong>(mode) << 16;
+    zipOpenNewFileInZip4_64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                            Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                            3 << 8, 0, 0);
+    zipWriteInFileInZip(zip, text.data(), static_cast<unsigned>(text.size()));
+    zipCloseFileInZip(zip);
+  }
+  zipClose(zip, nullptr);
+  EXPECT_EQ(UnzipFolder(path.c_str(), (root_ / "l").c_str()), 0);
+  EXPECT_FALSE(fs::exists(root_ / "l" / "good.txt")) << "nothing is written from a refused archive";
+  // A link already on disk where an entry goes is not written through.
+  Write(root_ / "target.txt", "keep");
+  fs::create_directories(root_ / "m");
+  fs::create_symlink(root_ / "target.txt", root_ / "m" / "plain.txt");
+  const std::string plain = Archive("plain.zip", {{"plain.txt", "overwritten"}});
+  EXPECT_EQ(UnzipFolder(plain.c_str(), (root_ / "m").c_str()), 0);
+  EXPECT_EQ(Read(root_ / "target.txt"), "keep");
+}
+
+// Entries whose headers lie about their size: ones declaring together more
+// than the disk has free refuse the archive before anything is written;
+// one that inflates beyond what it declared fails instead of filling the
+// disk.
+TEST_F(ZipTest, DeclaredSizesAreCheckedAgainstTheDiskAndKept) {
+  struct statvfs disk {};
+  ASSERT_EQ(statvfs(root_.c_str(), &disk), 0);
+  constexpr ZPOS64_T kLargest = 0xFFFFFFFE;  // the largest size without zip64 records
+  const int beyond = static_cast<int>(static_cast<ZPOS64_T>(disk.f_bavail) * disk.f_frsize / kLargest) + 2;
+  struct Case {
+    const char* name;
+    int entries;
+    ZPOS64_T declared;
+    bool firstWritten;
+  } cases[] = {{"beyond the disk", beyond, kLargest, false}, {"inflates beyond its header", 1, 4, true}};
+  for (const Case& c : cases) {
+    const std::string path = (root_ / "bomb.zip").string();
+    fs::remove(path);
+    fs::remove_all(root_ / "b");
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    zip_fileinfo info{};
+    zipOpenNewFileInZip64(zip, "first.txt", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                          Z_DEFAULT_COMPRESSION, 0);
+    zipWriteInFileInZip(zip, "ok", 2);
+    zipCloseFileInZip(zip);
+    // Stored raw data, closed with a size of our choosing.
+    const std::string data(4096, 'z');
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    for (int i = 0; i < c.entries; ++i) {
+      const std::string name = "bomb" + std::to_string(i) + ".bin";
+      zipOpenNewFileInZip2(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1);
+      zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size()));
+      zipCloseFileInZipRaw64(zip, c.declared, crc);
+    }
+    zipClose(zip, nullptr);
+    EXPECT_EQ(UnzipFolder(path.c_str(), (root_ / "b").c_str()), 0) << c.name;
+    EXPECT_EQ(fs::exists(root_ / "b" / "first.txt"), c.firstWritten) << c.name;
+    if (fs::exists(root_ / "b" / "bomb0.bin")) {
+      EXPECT_LE(fs::file_size(root_ / "b" / "bomb0.bin"), c.declared) << c.name;
+    }
+  }
+}
+
+TEST_F(ZipTest, EntriesAreListedAsStored) {
+  const std::string archive = Archive("list.zip", {{"export/export.exp", "x"}, {"export/a.grp", "y"}});
+  std::vector<std::string> names;
+  ASSERT_TRUE(ListZipEntries(archive.c_str(), &names));
+  EXPECT_EQ(names, (std::vector<std::string>{"export\\export.exp", "export\\a.grp"}));
+  EXPECT_FALSE(ListZipEntries((root_ / "none.zip").c_str(), &names));
+  std::ofstream(root_ / "junk.zip") << "not an archive";
+  EXPECT_FALSE(ListZipEntries((root_ / "junk.zip").c_str(), &names));
+}
+
 TEST_F(ZipTest, EntriesLeavingTheFolderAreNeverWritten) {
   struct Case {
     const char* entry;
@@ -121,9 +205,8 @@ TEST_F(ZipTest, EntriesLeavingTheFolderAreNeverWritten) {
     fs::remove_all(root_ / "t");
     const std::string archive = Archive("h.zip", {{"good.txt", "ok"}, {c.entry, "bad"}, {"after.txt", "ok"}});
     EXPECT_EQ(UnzipFolder(archive.c_str(), (root_ / "t" / "in").c_str()), 0) << c.entry;
-    EXPECT_EQ(Tree(root_ / "t"), (std::map<std::string, std::string>{
-                                     {"in/", ""}, {"in/good.txt", "ok"}, {"in/after.txt", "ok"}}))
-        << c.entry;
+    // The archive is refused before any of its entries is written.
+    EXPECT_EQ(Tree(root_ / "t"), (std::map<std::string, std::string>{{"in/", ""}})) << c.entry;
     EXPECT_FALSE(fs::exists(root_ / "escape.txt")) << c.entry;
     EXPECT_FALSE(fs::exists("/abs/escape.txt")) << c.entry;
   }

@@ -6,6 +6,7 @@
 // Entries keep the last-write time (local time) and the file attributes.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Creates "<parent>\<folder name>.zip" beside `folder` (given without a
 // trailing backslash) holding the folder and everything below it, names
@@ -13,10 +14,15 @@
 // not be created.
 int ZipFolder(const char* folder);
 // Extracts every entry below `folder` (made with its parents). 1 when every
-// entry was extracted; 0 for a missing or empty archive, for a failed entry
-// (which ends the extraction), and when an entry named with ".." or an
-// absolute name was met (such entries are never written).
+// entry was extracted; 0 for a missing or empty archive and for a failed
+// entry (which ends the extraction). Before anything is written every
+// entry is checked: an entry named with ".." or an absolute name, a link
+// entry, or entries declaring more bytes than the folder's disk has free
+// give 0 with nothing written. No link on disk is followed.
 int UnzipFolder(const char* archive, const char* folder);
+// The entry names of an archive as stored (backslashes for separators);
+// false when it cannot be read.
+bool ListZipEntries(const char* archive, std::vector<std::string>* names);
 
 class CZipper {
  public:
@@ -52,6 +58,7 @@ class CUnzipper {
   void CloseZip();
 
  private:
+  bool Admissible(const std::string& folder);
   bool ExtractCurrent(const std::string& folder, bool* refused);
 
   void* unzip_ = nullptr;

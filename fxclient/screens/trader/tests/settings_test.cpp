@@ -1,0 +1,240 @@
+// Export and import of the user's settings: the settings file's entries
+// and text, a round trip into another user, escaped values, and archives
+// that are refused before anything is written.
+#include <minizip/zip.h>
+
+#include <fstream>
+
+#include "TraderFixture.h"
+#include "platform/path.h"
+#include "platform/storage.h"
+#include "qntest/QtApplication.h"
+#include "zb_utl/ZBZip.h"
+
+namespace {
+
+using namespace tradertest;
+
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A compound file standing for a screen group.
+void WriteGroup(const fs::path& file) {
+  BSTR wide = SysAllocStringSjis(file.string());
+  IStorage* root = nullptr;
+  StgCreateDocfile(wide, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root);
+  SysFreeString(wide);
+  ASSERT_NE(root, nullptr);
+  IStream* stream = nullptr;
+  root->CreateStream(u"Contents", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
+  const int32_t none = 0;
+  ULONG written = 0;
+  stream->Write(&none, 4, &written);
+  stream->Release();
+  root->Commit(STGC_OVERWRITE);
+  root->Release();
+}
+
+// An archive with the given entries as a foreign maker writes them.
+void WriteArchive(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  for (const auto& [name, data] : entries) {
+    zip_fileinfo info{};
+    zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0);
+    zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size()));
+    zipCloseFileInZip(zip);
+  }
+  zipClose(zip, nullptr);
+}
+
+class SettingsExport : public TraderScreen {
+ protected:
+  void SetUp() override {
+    TraderScreen::SetUp();
+    files_ = fs::temp_directory_path() / ("scrtrader_ecf_" + std::to_string(getpid()));
+    fs::remove_all(files_);
+    fs::create_directories(files_);
+  }
+  void TearDown() override {
+    fs::remove_all(files_);
+    TraderScreen::TearDown();
+  }
+  static std::string Cfg(const std::string& section, const char* key) {
+    return platform::SjisToUtf8(GetCfgValue(section.c_str(), key, "<none>").str());
+  }
+  static void SetCfg(const std::string& section, const char* key, const std::string& utf8) {
+    SetCfgValue(section.c_str(), key, platform::Utf8ToSjis(utf8).c_str());
+  }
+  // Logs in as another user (account and id), with an empty user folder.
+  void LogInAs(const char* account, const char* id) {
+    _ST_LOGININFO login{};
+    std::memcpy(login.szAccountId, account, std::strlen(account));
+    std::memcpy(login.szUserId, id, std::strlen(id));
+    Set_LoginInfo(&login);
+    char dir[1024] = {};
+    ASSERT_TRUE(Get_UserDir(dir, sizeof dir));
+    fs::remove_all(user_);
+    user_ = platform::SlashPath(dir);
+    fs::remove_all(user_);
+    fs::create_directories(user_);
+  }
+  int Export(const fs::path& file) {
+    chosenFile_ = file.string();
+    shown_.clear();
+    return Call("UsrCfg_Export", nullptr);
+  }
+  int Import(const fs::path& file) {
+    chosenFile_ = file.string();
+    shown_.clear();
+    return Call("UsrCfg_Import", nullptr);
+  }
+  fs::path files_;
+};
+
+TEST_F(SettingsExport, TheFileHoldsTheSettingsTextAndTheGroupsAndItsWorkFilesGo) {
+  SetCfg("trader01_AppCfg", "OpnScrTp", "3");
+  SetCfg("trader01_AppCfg", "OpnScrName", "朝の取引");
+  SetCfg("trader01_TradeCFG", "Amount", "5");
+  SetCfg("trader01_CodeCfg", "HideCodeList", "EUR/USD");
+  Load_AppConfig();
+  Load_TradeOption();
+  fs::create_directories(fs::path(user_) / "grp");
+  WriteGroup(fs::path(user_) / "grp" / "Morning.grp");
+  const fs::path file = files_ / "mine.ecf";
+  EXPECT_EQ(Export(file), 1);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_TRUE(Has(shown_[0].text, Key("ERR_1010"))) << shown_[0].text;
+  EXPECT_EQ(shown_[0].caption, "設定ファイル保存");
+  EXPECT_EQ(fileTitles_, std::vector<std::string>{"設定ファイルを保存"});
+  std::vector<std::string> entries;
+  ASSERT_TRUE(ListZipEntries(file.c_str(), &entries));
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"export\\", "export\\Morning.grp", "export\\export.exp"}));
+  EXPECT_FALSE(fs::exists(fs::path(user_) / "export"));
+  EXPECT_FALSE(fs::exists(fs::path(user_) / "export.zip"));
+  // The text as the export writes it.
+  fs::create_directories(files_ / "x");
+  ASSERT_EQ(UnzipFolder(file.c_str(), (files_ / "x").c_str()), 1);
+  const std::string text = platform::SjisToUtf8(ReadAll(files_ / "x" / "export" / "export.exp"));
+  EXPECT_EQ(text.rfind("<AppCfg><item name=\"OpnScrTp\" value=\"3\" /><item name=\"OpnScrName\" value=\"朝の取引\" />"
+                       "<item name=\"ApplyAllScr\" value=\"1\" /><item name=\"UseDisplay1\" value=\"1\" />",
+                       0),
+            0u)
+      << text;
+  for (const char* part : {"</AppCfg><TradeCFG><item name=\"MK\" value=\"", "<item name=\"Amount\" value=\"5\" />",
+                           "<CodeCfg><item name=\"HideCodeList\" value=\"EUR/USD\" />"
+                           "<item name=\"SortCodeList\" value=\"\" /></CodeCfg>"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  EXPECT_EQ(text.substr(text.size() - 10), "</CodeCfg>");
+  // Exporting again over the same file replaces it without a question.
+  fs::remove(fs::path(user_) / "grp" / "Morning.grp");
+  EXPECT_EQ(Export(file), 1);
+  ASSERT_TRUE(ListZipEntries(file.c_str(), &entries));
+  EXPECT_EQ(entries.size(), 2u) << "no group any more";
+  // A cancelled dialog does nothing; a bad file name says so.
+  chosenFile_.clear();
+  shown_.clear();
+  EXPECT_EQ(Call("UsrCfg_Export", nullptr), 1);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(Export(files_ / "CON.ecf"), 1);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].caption, "グループ保存");
+  EXPECT_TRUE(Has(shown_[0].text, Key("ERR_1045")));
+}
+
+TEST_F(SettingsExport, ARoundTripCarriesSettingsAndGroupsIntoAnotherUser) {
+  SetCfg("trader01_AppCfg", "OpnScrName", "a\"b<c>d&e\\new\\tab");
+  SetCfg("trader01_AppCfg", "AlarmPath1", "C:\\sounds\\ring.wav");
+  SetCfg("trader01_TradeCFG", "Slippage", "7");
+  SetCfg("trader01_CodeCfg", "SortCodeList", "USD/JPY|EUR/JPY");
+  Load_AppConfig();
+  Load_TradeOption();
+  fs::create_directories(fs::path(user_) / "grp");
+  WriteGroup(fs::path(user_) / "grp" / "Shared.grp");
+  const fs::path file = files_ / "carry.ecf";
+  ASSERT_EQ(Export(file), 1);
+  LogInAs("TR-000002", "trader02");
+  fs::create_directories(fs::path(user_) / "grp");
+  std::ofstream(fs::path(user_) / "grp" / "Shared.grp") << "older";
+  EXPECT_EQ(Import(file), 1);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_TRUE(Has(shown_[0].text, Key("ERR_1008"))) << shown_[0].text;
+  EXPECT_EQ(shown_[0].caption, "設定ファイル開く");
+  EXPECT_EQ(Cfg("trader02_AppCfg", "OpnScrName"), "a\"b<c>d&e\\new\\tab");
+  EXPECT_EQ(Cfg("trader02_AppCfg", "AlarmPath1"), "C:\\sounds\\ring.wav");
+  EXPECT_EQ(Cfg("trader02_TradeCFG", "Slippage"), "7");
+  EXPECT_EQ(Cfg("trader02_CodeCfg", "SortCodeList"), "USD/JPY|EUR/JPY");
+  _TRADE_OPT* trade = nullptr;
+  Get_TradeOption(&trade);
+  EXPECT_EQ(std::string(trade->szSlippage, strnlen(trade->szSlippage, 10)), "7") << "trade options reloaded";
+  EXPECT_NE(ReadAll(fs::path(user_) / "grp" / "Shared.grp"), "older") << "the group of the same name replaced";
+  EXPECT_FALSE(fs::exists(fs::path(user_) / "export"));
+}
+
+TEST_F(SettingsExport, OlderUnescapedFilesAndForeignSectionsImport) {
+  const fs::path file = files_ / "old.ecf";
+  WriteArchive(file, {{"export/export.exp",
+                       platform::Utf8ToSjis("<AppCfg><item name=\"AlarmName1\" value=\"ベル&チャイム\" />"
+                                            "<item name=\"AlarmPath1\" value=\"C:\\sounds\\bell.wav\" />"
+                                            "<item name=\"Secret\" value=\"x\" /></AppCfg>"
+                                            "<StrategyNames><item name=\"StrategyName\" value=\"evil\" />"
+                                            "</StrategyNames>")}});
+  EXPECT_EQ(Import(file), 1);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_TRUE(Has(shown_[0].text, Key("ERR_1008")));
+  EXPECT_TRUE(Has(shown_[0].text, "AppCfg/Secret")) << shown_[0].text;
+  EXPECT_TRUE(Has(shown_[0].text, "StrategyNames")) << shown_[0].text;
+  EXPECT_EQ(Cfg("trader01_AppCfg", "AlarmName1"), "ベル&チャイム");
+  EXPECT_EQ(Cfg("trader01_AppCfg", "AlarmPath1"), "C:\\sounds\\bell.wav");
+  EXPECT_EQ(Cfg("trader01_AppCfg", "Secret"), "<none>");
+  EXPECT_EQ(Cfg("trader01_StrategyNames", "StrategyName"), "<none>");
+}
+
+TEST_F(SettingsExport, BadArchivesAreRefusedBeforeAnythingIsWritten) {
+  fs::create_directories(fs::path(user_) / "grp");
+  std::ofstream(fs::path(user_) / "grp" / "Keep.grp") << "mine";
+  const std::string text = "<AppCfg><item name=\"OpnScrName\" value=\"changed\" /></AppCfg>";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    const char* raw;  // a file that is no archive, else null
+  } cases[] = {
+      {"climbing entry", {{"export/export.exp", text}, {"export/../../escape.txt", "x"}}, nullptr},
+      {"absolute entry", {{"export/export.exp", text}, {"/tmp/escape.txt", "x"}}, nullptr},
+      {"entry outside export", {{"export/export.exp", text}, {"grp/Keep.grp", "theirs"}}, nullptr},
+      {"no settings text", {{"export/Keep.grp", "theirs"}}, nullptr},
+      {"empty settings text", {{"export/export.exp", ""}, {"export/Keep.grp", "theirs"}}, nullptr},
+      {"not an archive", {}, "just text"},
+      {"empty file", {}, ""},
+  };
+  SetCfg("trader01_AppCfg", "OpnScrName", "before");
+  for (const Case& c : cases) {
+    const fs::path file = files_ / "bad.ecf";
+    fs::remove(file);
+    if (c.raw)
+      std::ofstream(file, std::ios::binary) << c.raw;
+    else
+      WriteArchive(file, c.entries);
+    EXPECT_EQ(Import(file), 1) << c.name;
+    ASSERT_EQ(shown_.size(), 1u) << c.name;
+    EXPECT_TRUE(Has(shown_[0].text, Key("ERR_1009"))) << c.name << ": " << shown_[0].text;
+    EXPECT_EQ(Cfg("trader01_AppCfg", "OpnScrName"), "before") << c.name;
+    EXPECT_EQ(ReadAll(fs::path(user_) / "grp" / "Keep.grp"), "mine") << c.name;
+    EXPECT_FALSE(fs::exists(fs::path(user_) / "export")) << c.name;
+    EXPECT_FALSE(fs::exists(files_.parent_path() / "escape.txt")) << c.name;
+  }
+  // A settings text that does not parse imports nothing, but the groups
+  // still come.
+  const fs::path file = files_ / "garbled.ecf";
+  WriteGroup(files_ / "Fresh.grp");
+  WriteArchive(file, {{"export/export.exp", "<AppCfg><item name=\"x\""}, {"export/Fresh.grp", ReadAll(files_ / "Fresh.grp")}});
+  EXPECT_EQ(Import(file), 1);
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_TRUE(Has(shown_[0].text, Key("ERR_1008")));
+  EXPECT_TRUE(fs::exists(fs::path(user_) / "grp" / "Fresh.grp"));
+}
+
+}  // namespace
