@@ -8,6 +8,27 @@
 namespace kve {
 
 namespace {
+std::vector<std::vector<double>>& ScratchPool() {
+  thread_local std::vector<std::vector<double>> pool;
+  return pool;
+}
+}  // namespace
+
+ScratchBuffer::ScratchBuffer() {
+  auto& pool = ScratchPool();
+  if (!pool.empty()) {
+    m_values = std::move(pool.back());
+    pool.pop_back();
+  }
+}
+
+ScratchBuffer::~ScratchBuffer() {
+  auto& pool = ScratchPool();
+  // Its contents are left: a borrower sizes and writes what it reads.
+  if (pool.size() < 4) pool.push_back(std::move(m_values));
+}
+
+namespace {
 void Present(CDOPlotLine* line, int i, double value) {
   line->m_arrData[i].nFlag |= 1;
   line->m_arrData[i].dValue = value;
@@ -141,7 +162,7 @@ int CDOSMA::Calculate(int line, int start, int end, int full) {
   const int from = line < 0 ? 0 : line, to = line < 0 ? LineCount() : line + 1;
   const kve::BarValues values(*bars, start - (m_nPeriod + to * m_nIncrement) - 1, end,
                               [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
-  kve::AverageInput in{[&](int b) { return values[b]; }, m_nFirstValid, start, end};
+  kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   for (int i = from; i < to; ++i) kve::Average(in, m_nPeriod + i * m_nIncrement, m_nMethod, Line(i));
   return 1;
 }
@@ -206,7 +227,7 @@ int CDOSMAFix::Calculate(int line, int start, int end, int full) {
   int longest = m_nPeriod;
   for (int i = 0; i < m_arPeriods.GetSize(); ++i) longest = std::max(longest, m_arPeriods[i]);
   const kve::BarValues values(*bars, start - longest - 1, end, [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
-  kve::AverageInput in{[&](int b) { return values[b]; }, m_nFirstValid, start, end};
+  kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   for (int i = from; i < to; ++i) {
     const int p = i < m_arPeriods.GetSize() ? m_arPeriods[i] : m_nPeriod;
     kve::Average(in, p, m_nMethod, Line(i));
@@ -275,7 +296,7 @@ int CDOSDataMA::Calculate(int, int start, int end, int full) {
   int longest = m_nPeriod;
   for (int i = 0; i < m_arPeriods.GetSize(); ++i) longest = std::max(longest, m_arPeriods[i]);
   const kve::BarValues values(*bars, start - longest - 1, end, [&](const _ST_DODPB& bar) { return DataValue(bar); });
-  kve::AverageInput in{[&](int b) { return values[b]; }, m_nFirstValid, start, end};
+  kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   for (int j = 1; j < LineCount(); ++j) {
     const int p = j - 1 < m_arPeriods.GetSize() ? m_arPeriods[j - 1] : m_nPeriod;
     kve::Average(in, p, m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5, Line(j));

@@ -5,16 +5,48 @@
 // line (CDOSDataMA, CDOSAmt_MA, CDOSVol_MA).
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "Indicator.h"
 
 namespace kve {
 
+// The values an average reads, by bar: bar b's value is the double at
+// `data + (b - base) * stride` bytes, for b in [base, base + count). A view
+// over a packed array, a result line's points or one field of the bars, so
+// that a pass reads each value where it lies, with no call per value.
+class Values {
+ public:
+  Values() = default;
+  Values(const double* data, int base, int count, size_t stride = sizeof(double))
+      : m_p(reinterpret_cast<const char*>(data)), m_nBase(base), m_nCount(count < 0 ? 0 : count), m_nStride(stride) {}
+  // The dValue of every point of a line.
+  static Values OfLine(const CDOPlotLine* line) {
+    const auto& points = line->m_arrData;
+    return points.IsEmpty() ? Values() : Values(&points.GetData()->dValue, 0, static_cast<int>(points.GetSize()), sizeof(_ST_DODPL));
+  }
+  // One field (PRICE_CLOSE, ...) of every bar.
+  static Values OfField(const PriceBars& bars, int field) {
+    return bars.IsEmpty() ? Values()
+                          : Values(&bars.GetData()->dValue[field], 0, static_cast<int>(bars.GetSize()), sizeof(_ST_DODPB));
+  }
+  double operator()(int b) const {
+    const auto k = static_cast<unsigned>(b - m_nBase);
+    if (k >= static_cast<unsigned>(m_nCount)) throw std::out_of_range("value");
+    return *reinterpret_cast<const double*>(m_p + k * m_nStride);
+  }
+
+ private:
+  const char* m_p = nullptr;
+  int m_nBase = 0, m_nCount = 0;
+  size_t m_nStride = sizeof(double);
+};
+
 // The three averaging procedures over [start, end) of one line; v(b) is the
 // averaged value of bar b and `first` the first bar with data.
 struct AverageInput {
-  std::function<double(int)> v;
+  Values v;
   int firstValid = 0;
   int start = 0;
   int end = 0;
@@ -22,6 +54,23 @@ struct AverageInput {
 void ExponentialAverage(const AverageInput& in, int period, CDOPlotLine* line);
 void SimpleAverage(const AverageInput& in, int period, int method, CDOPlotLine* line);
 void WeightedAverage(const AverageInput& in, int period, CDOPlotLine* line);
+
+// A buffer of doubles that a computation borrows and gives back: the
+// buffers of the last computations are kept (a few per thread), so a reload
+// of a million bars neither maps fresh memory nor faults its pages in again.
+class ScratchBuffer {
+ public:
+  ScratchBuffer();
+  ~ScratchBuffer();
+  ScratchBuffer(const ScratchBuffer&) = delete;
+  ScratchBuffer& operator=(const ScratchBuffer&) = delete;
+  std::vector<double>& operator*() { return m_values; }
+  std::vector<double>* operator->() { return &m_values; }
+
+ private:
+  std::vector<double> m_values;
+};
+
 // The values of bars [from, end) read once into a plain array, so that the
 // averaging passes walk doubles rather than whole bar records.
 class BarValues {
@@ -29,14 +78,16 @@ class BarValues {
   template <class Read>
   BarValues(const PriceBars& bars, int from, int end, Read read) : m_nFrom(std::max(from, 0)) {
     end = std::min(end, static_cast<int>(bars.GetSize()));
-    if (end > m_nFrom) m_values.reserve(static_cast<size_t>(end - m_nFrom));
-    for (int b = m_nFrom; b < end; ++b) m_values.push_back(read(bars[b]));
+    m_values->resize(end > m_nFrom ? static_cast<size_t>(end - m_nFrom) : 0);
+    double* out = m_values->data();
+    for (int b = m_nFrom; b < end; ++b) *out++ = read(bars[b]);
   }
-  double operator[](int bar) const { return m_values.at(static_cast<size_t>(bar - m_nFrom)); }
+  double operator[](int bar) const { return View()(bar); }
+  Values View() const { return Values(m_values->data(), m_nFrom, static_cast<int>(m_values->size())); }
 
  private:
   int m_nFrom;
-  std::vector<double> m_values;
+  mutable ScratchBuffer m_values;
 };
 
 // By method: 1 weighted, 4 exponential, any other simple.

@@ -10,6 +10,7 @@
 
 #include "Module.h"
 #include "ObjFactory.h"
+#include "ObjKinds.h"
 #include "PropObj.h"
 #include "SaveText.h"
 #include "XmlPack.h"
@@ -195,20 +196,9 @@ int CDOSIndicator::BarCount() {
   return ref ? ref->GetDataSize() : 0;
 }
 
-double CDOSIndicator::Value(const _ST_DODPB& bar, int price) {
+double CDOSIndicator::CombinedValue(const _ST_DODPB& bar, int price) {
   const double* v = bar.dValue;
-  // A single field is read alone: a bar is several cache lines long, and a
-  // pass over many bars costs what it touches of each.
-  switch (price) {
-    case 2: return v[PRICE_OPEN];
-    case 3: return v[PRICE_HIGH];
-    case 4: return v[PRICE_LOW];
-    case 5: return v[PRICE_CLOSE];
-    case 6: return v[PRICE_VOLUME];
-    case 7: return v[PRICE_AMOUNT];
-    default: break;
-  }
-  return GetPriceVal(price, v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW], v[PRICE_CLOSE], v[PRICE_VOLUME],
+  return EC_GetPriceVal(price, v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW], v[PRICE_CLOSE], v[PRICE_VOLUME],
                      v[PRICE_AMOUNT]);
 }
 

@@ -87,8 +87,26 @@ class CDOSIndicator : public CDOSeries {
   CDOPlotLine* Line(int i);
   PriceBars* Bars();
   int BarCount();
-  // The bar's value by price code.
-  double Value(const _ST_DODPB& bar, int price);
+
+ public:
+  // The bar's value by price code. Inline: it runs once per bar and value,
+  // and a single field is read alone (a bar is several cache lines long,
+  // and a pass over many bars costs what it touches of each).
+  static double Value(const _ST_DODPB& bar, int price) {
+    const double* v = bar.dValue;
+    switch (price) {
+      case 2: return v[PRICE_OPEN];
+      case 3: return v[PRICE_HIGH];
+      case 4: return v[PRICE_LOW];
+      case 5: return v[PRICE_CLOSE];
+      case 6: return v[PRICE_VOLUME];
+      case 7: return v[PRICE_AMOUNT];
+      default: return CombinedValue(bar, price);
+    }
+  }
+  static double CombinedValue(const _ST_DODPB& bar, int price);
+
+ protected:
   // Reads an int parameter; 0 when the parameter is missing.
   int ReadInt(const char* name, int& value);
   // Resets a parameter to its default text and reads it again.

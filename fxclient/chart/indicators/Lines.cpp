@@ -35,7 +35,7 @@ void ClearPoints(CDOPlotLine* line, int from, int to) {
 
 int AverageLine(CDOPlotLine* src, int f, CDOPlotLine* dst, int p, int method, int start, int end) {
   end = std::min({end, src->GetDataSize(), dst->GetDataSize()});
-  const AverageInput in{[src](int b) { return src->m_arrData[b].dValue; }, f, start, end};
+  const AverageInput in{Values::OfLine(src), f, start, end};
   Average(in, p, method, dst);
   return AverageStart(f, p, method == 1 || method == 4 ? method : 5);
 }

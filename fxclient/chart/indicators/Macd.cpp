@@ -7,30 +7,10 @@
 
 namespace kve {
 
-int EmaLine(CDOPlotLine* line, int firstValid, int start, int end, int p, const std::function<double(int)>& v) {
-  const int first = firstValid + p;
-  end = std::min(end, line->GetDataSize());
-  for (int i = std::max(start, 0); i < std::min(first, end); ++i) line->m_arrData[i] = {0, 0.0, {}, 1};
-  if (p < 1) return first;
-  const double k = 2.0 / (p + 1);
-  for (int i = std::max(start, first); i < end; ++i) {
-    double seed = 0;
-    if (i == first) {
-      for (int b = i - p; b < i; ++b) seed += v(b);
-      seed /= p;
-    } else {
-      seed = line->m_arrData[i - 1].dValue;
-    }
-    line->m_arrData[i].dValue = (1 - k) * seed + k * v(i);
-    line->m_arrData[i].nFlag |= 1;
-  }
-  return first;
-}
-
 int LineDiff(CDOPlotLine* a, int firstA, CDOPlotLine* b, int firstB, CDOPlotLine* out, int start, int end) {
   const int first = std::max(firstA, firstB);
   end = std::min({end, out->GetDataSize(), a->GetDataSize(), b->GetDataSize()});
-  for (int i = std::max(start, 0); i < std::min(first, end); ++i) out->m_arrData[i] = {0, 0.0, {}, 1};
+  for (int i = std::max(start, 0); i < std::min(first, end); ++i) out->m_arrData[i] = _ST_DODPL{};
   for (int i = std::max(start, first); i < end; ++i) {
     if ((a->m_arrData[i].nFlag & 1) && (b->m_arrData[i].nFlag & 1)) {
       out->m_arrData[i].dValue = a->m_arrData[i].dValue - b->m_arrData[i].dValue;

@@ -13,17 +13,13 @@ namespace kve {
 
 int PriceAverage(const PriceBars& bars, CDOPlotLine* line, int price, int period, int start, int end,
                  int base) {
-  const AverageInput in{[&](int b) {
-                          const double* v = bars[b].dValue;
-                          return EC_GetPriceVal(price, v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW], v[PRICE_CLOSE],
-                                                v[PRICE_VOLUME], v[PRICE_AMOUNT]);
-                        },
-                        base, start, end};
   if (period < 1) {
     ClearPoints(line, start, end);
     return base + period - 1;
   }
-  SimpleAverage(in, period, 5, line);
+  const BarValues values(bars, start - period - 1, end,
+                         [price](const _ST_DODPB& bar) { return CDOSIndicator::Value(bar, price); });
+  SimpleAverage(AverageInput{values.View(), base, start, end}, period, 5, line);
   return base + period - 1;
 }
 
@@ -173,7 +169,8 @@ int CDOSDisparateRatio::Calculate(int, int start, int end, int full) {
   CDOPlotLine *avg = Line(0), *ratio = Line(1);
   end = kve::ClipEnd(end, *bars, {avg, ratio});
   const int method = m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5;
-  const kve::AverageInput in{[&](int b) { return Value((*bars)[b], m_nPrice); }, m_nFirstValid, start, end};
+  const kve::BarValues values(*bars, start - m_nPeriod - 1, end, [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   kve::Average(in, m_nPeriod, method, avg);
   const int first = kve::AverageStart(m_nFirstValid, m_nPeriod, method);
   kve::ClearPoints(ratio, start, std::min(first, end));

@@ -102,7 +102,7 @@ int CDOSPriceEnvelope::Calculate(int, int start, int end, int full) {
   CDOPlotLine *avg = Line(0), *up = Line(1), *dn = Line(2);
   end = std::min({end, static_cast<int>(bars->GetSize()), avg->GetDataSize(), up->GetDataSize(), dn->GetDataSize()});
   const kve::BarValues values(*bars, start - m_nPeriod - 1, end, [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
-  kve::AverageInput in{[&](int b) { return values[b]; }, m_nFirstValid, start, end};
+  kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   kve::Average(in, m_nPeriod, m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5, avg);
   for (int i = std::max(start, 0); i < end; ++i) {
     if (!Has(avg, i)) {
@@ -195,7 +195,7 @@ int CDOSSonar::Calculate(int, int start, int end, int full) {
     else if (kve::IsZero(cur)) Put(rate, i, 0.0);
     else Clear(rate, i);
   }
-  kve::AverageInput in{[&](int b) { return rate->m_arrData[b].dValue; }, first1, start, end};
+  kve::AverageInput in{kve::Values::OfLine(rate), first1, start, end};
   kve::SimpleAverage(in, m_nPeriod, 5, avg);
   return 1;
 }

@@ -190,7 +190,9 @@ int CDOSPO::Calculate(int, int start, int end, int full) {
   if (!bars) return 0;
   CDOPlotLine *lng = Line(0), *shrt = Line(1), *diff = Line(2), *ratio = Line(3);
   end = kve::ClipEnd(end, *bars, {lng, shrt, diff, ratio});
-  const kve::AverageInput in{[&](int b) { return Value((*bars)[b], m_nPrice); }, m_nFirstValid, start, end};
+  const kve::BarValues values(*bars, start - std::max(m_nLongPeriod, m_nShortPeriod) - 1, end,
+                              [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   kve::Average(in, m_nLongPeriod, m_nMethod, lng);
   kve::Average(in, m_nShortPeriod, m_nMethod, shrt);
   const int first = m_nFirstValid + std::max(m_nLongPeriod, m_nShortPeriod);

@@ -73,7 +73,9 @@ int CDOSVolOscillator::Calculate(int, int start, int end, int full) {
   // Wilder and Default average as Simple: the family offers only Simple,
   // Exponential and Weight.
   const int method = m_nMethod == 1 || m_nMethod == 4 ? m_nMethod : 5;
-  const kve::AverageInput in{[&](int b) { return Value((*bars)[b], m_nPrice); }, m_nFirstValid, start, end};
+  const kve::BarValues values(*bars, start - std::max(m_nLongPeriod, m_nShortPeriod) - 1, end,
+                              [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   kve::Average(in, m_nLongPeriod, method, lng);
   kve::Average(in, m_nShortPeriod, method, shrt);
   const int first = std::max(kve::AverageStart(m_nFirstValid, m_nLongPeriod, method),

@@ -38,14 +38,17 @@ class CPointLabel {
   const std::string* m_p = nullptr;
 };
 
-// One bar of a plot line.
+// One bar of a plot line. The two words sit together so that a point is
+// three 8-byte slots: a line of a million points is 24 MB to size and
+// write, not 32.
 struct _ST_DODPL {
   int nFlag = 0;  // bit 0: valid; bit 1: stepped over by the line
+  int nWord = 1;  // label above the point
   double dValue = 0;
   CPointLabel strText;  // label drawn at the point
-  int nWord = 1;        // label above the point
 };
 static_assert(std::is_trivially_copyable_v<_ST_DODPL> && std::is_trivially_destructible_v<_ST_DODPL>);
+static_assert(sizeof(_ST_DODPL) == 24);
 
 // One candle of a candle plot.
 struct _ST_DODCB {
