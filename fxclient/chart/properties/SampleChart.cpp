@@ -96,9 +96,43 @@ void CopyStyle(CPropObj* to, CPropObj* from) {
   copy(to->GetUseRevFlag(), from->GetUseRevFlag());
 }
 
+// A round step (1, 2 or 5 times a power of ten) near a twentieth of the
+// sample's price range, 0 for an empty range.
+double SampleStep(double high, double low) {
+  const double range = high - low;
+  if (!(range > 0) || !std::isfinite(range)) return 0;
+  const double x = range / 20, unit = std::pow(10.0, std::floor(std::log10(x))), f = x / unit;
+  return (f < 1.5 ? 1 : f < 3.5 ? 2 : f < 7.5 ? 5 : 10) * unit;
+}
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
+
 }  // namespace
 
 namespace kvp {
+
+int FitNonTimePreview(CDOSeries& series, int kind, double high, double low) {
+  const double step = SampleStep(high, low);
+  if (step <= 0) return 0;
+  if (kind == 5) {
+    // Kagi: a turn of two steps in price, so each swing of the sample turns.
+    series.SetParamDef("RetMethod", "1");
+    series.SetParamDef("Return", Number(2 * step));
+    return 1;
+  }
+  if (kind == 7) {
+    // Point and figure: boxes of one step with the series' own reversal
+    // count, so the sample's swings make columns.
+    series.SetParamDef("RevMethod", "1");
+    series.SetParamDef("BoxSize", Number(step));
+    return 1;
+  }
+  return 0;
+}
 
 void CalcHeikinAshi(void* data, int count) {
   auto* bars = static_cast<_ST_DODPB*>(data);
@@ -274,6 +308,8 @@ void CChartWnd::LoadSampleData() {
       bars.Add(bar);
     }
   }
+  m_dSampleHigh = bars.IsEmpty() ? 0 : high;
+  m_dSampleLow = bars.IsEmpty() ? 0 : low;
   kvp::CalcHeikinAshi(bars.GetData(), static_cast<int>(bars.GetSize()));
   auto prepare = reinterpret_cast<PrepareFn>(Export("SEF_PrepareHData"));
   if (!prepare) return;
@@ -316,8 +352,17 @@ void CChartWnd::PreviewStyle() {
   ::SendMessage(m_hChart, kvp::kTextLookupMsg, 0x100, layout);
   m_pPreviewed = GetUnitObj();
   if (!m_pPreviewed) return;
-  if (m_nChartKind == 7)
-    if (auto* series = dynamic_cast<CDOSeries*>(m_pPreviewed)) series->SetParamDef("BoxSize", "10");
+  // The series' default reversal and box are price amounts far above the
+  // sample's moves (a Kagi line never turns, a point-and-figure chart is one
+  // column): the preview's own series takes a turn and a box sized to the
+  // sample's range and is computed again with them.
+  auto* series = dynamic_cast<CDOSeries*>(m_pPreviewed);
+  CGateWnd* gate = GetGate();
+  if (series && gate && kvp::FitNonTimePreview(*series, m_nChartKind, m_dSampleHigh, m_dSampleLow)) {
+    if (auto* proc = dynamic_cast<IDataProc*>(series)) proc->ProcInit();
+    if (gate->GetLayout() && gate->GetBuffer()) gate->GetLayout()->SetDataSize(gate->GetBuffer()->GetNTDataSize());
+    gate->Recompute(6, 1, 1);
+  }
   CopyStyle(m_pPreviewed->GetPropObj(), m_pStyle);
   if (CDrawObj* plot = PreviewedPlot()) CopyStyle(plot->GetPropObj(), static_cast<CPropObj*>(m_pPlot));
 }

@@ -7,9 +7,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ControlFixture.h"
 #include "CtrlBuffer.h"
+#include "CtrlLayout.h"
+#include "GateWnd.h"
 #include "ObjKinds.h"
 #include "Plot.h"
 #include "SaveText.h"
@@ -128,25 +132,27 @@ TEST_F(KvePictures, VolumeByPriceShowsItsBandsBesideTheChart) {
 namespace {
 
 // The non-time charts over the engine's own series, with reversal sizes
-// that suit these prices.
+// that suit these prices. The chart's engine manager reads its series list
+// once in a process, so the test takes the shipped list like every other
+// test here and sets the sizes on the chart's own series.
 class KveNonTimePictures : public kvctest::ControlTest {
  protected:
   void SetUp() override {
     platform::SetModuleFolder(QN_BIN_DIR);
     ControlTest::SetUp();
     base.Write("sys/DataEng.crt", ReadFile(std::string(QN_FX_HOME) + "/Chart/System/DataEng.crt"));
-    base.Write("Chart/EDI/Indicator.crt",
-               "<LIST>"
-               "<SERIES extra-id=\"0x10001\" type=\"_NONTIME\" name=\"Kagi\"><PARAM><VALUE name=\"RetMethod\" value=\"1\"/>"
-               "<VALUE name=\"Return\" value=\"0.6\"/></PARAM><SINGLE type=\"_KAGI\"/></SERIES>"
-               "<SERIES extra-id=\"0x10003\" type=\"_NONTIME\" name=\"Point and figure\"><PARAM>"
-               "<VALUE name=\"RevMethod\" value=\"1\"/><VALUE name=\"BoxSize\" value=\"0.25\"/>"
-               "<VALUE name=\"Reveral\" value=\"3\"/></PARAM><SINGLE type=\"_PNF\"/></SERIES>"
-               "<SERIES extra-id=\"0x10004\" type=\"_NONTIME\" name=\"Three-line break\"><PARAM>"
-               "<VALUE name=\"Period\" value=\"3\"/></PARAM><SINGLE type=\"_TLB\"/></SERIES>"
-               "<SERIES extra-id=\"0x10005\" type=\"_NONTIME\" name=\"Reversal cycle\"><PARAM>"
-               "<VALUE name=\"Period\" value=\"5\"/></PARAM><SINGLE type=\"_REVC\"/></SERIES>"
-               "</LIST>");
+    base.Write("Chart/EDI/Indicator.crt", ReadFile(std::string(QN_FX_HOME) + "/Chart/EDI/Indicator.crt"));
+  }
+  // The chart's non-time series with the given parameters, computed again
+  // and laid out.
+  CDOSeries* Refit(const std::vector<std::pair<const char*, const char*>>& params) {
+    auto* series = gate->GetBuffer() ? dynamic_cast<CDOSeries*>(gate->GetBuffer()->GetNT()) : nullptr;
+    if (!series) return nullptr;
+    for (const auto& [name, value] : params) series->SetParamDef(name, value);
+    if (auto* proc = dynamic_cast<IDataProc*>(series)) proc->ProcInit();
+    gate->GetLayout()->SetDataSize(gate->GetBuffer()->GetNTDataSize());
+    gate->Recompute(6, 1, 1);
+    return series;
   }
 };
 
@@ -154,19 +160,24 @@ TEST_F(KveNonTimePictures, EachNonTimeChartDrawsTheEngineRecords) {
   const struct {
     int command;
     const char* file;
-  } charts[] = {{5, "kve_kagi.png"}, {7, "kve_pnf.png"}, {8, "kve_tlb.png"}, {9, "kve_revc.png"}};
+    std::vector<std::pair<const char*, const char*>> params;
+  } charts[] = {{5, "kve_kagi.png", {{"RetMethod", "1"}, {"Return", "0.6"}}},
+                {7, "kve_pnf.png", {{"RevMethod", "1"}, {"BoxSize", "0.25"}, {"Reveral", "3"}}},
+                {8, "kve_tlb.png", {{"Period", "3"}}},
+                {9, "kve_revc.png", {{"Period", "5"}}}};
   for (const auto& chart : charts) {
     ASSERT_EQ(Create(), 1) << chart.file;
     ASSERT_EQ(Feed(200), 1) << chart.file;
     EXPECT_EQ(SEF_ProcCType(ctrl, chart.command, 0), 0) << chart.file;
+    CDOSeries* series = Refit(chart.params);
+    ASSERT_NE(series, nullptr) << chart.file;
     gate->PaintNow(0);
     const QImage picture = Grab();
     ASSERT_FALSE(picture.isNull());
     if (const char* folder = std::getenv("QN_KVE_PICTURES"))
       picture.save(QString::fromStdString(std::string(folder) + "/" + chart.file));
     ASSERT_GE(gate->GetBuffer()->GetSeriesCount(), 1) << chart.file;
-    auto* series = dynamic_cast<CDOSeries*>(gate->GetBuffer()->GetSeries(0));
-    ASSERT_NE(series, nullptr) << chart.file;
+    EXPECT_EQ(gate->GetBuffer()->GetSeries(0), series) << chart.file;
     EXPECT_GT(series->GetDataSize(), 3) << chart.file;
     ::DestroyWindow(ctrl);
     ctrl = nullptr;

@@ -73,13 +73,22 @@ class KVP_EXPORT CChartWnd : public CWnd, public ICtrlVal {
   int m_nUnitCode = -1;
   int m_nChartKind = -1;
   int m_bLoaded = 0;
+  // The highest high and lowest low of the sample bars.
+  double m_dSampleHigh = 0, m_dSampleLow = 0;
   CArray<tagOEPDATA, const tagOEPDATA&> m_arrOrders;
   CArray<tagOEPDATA, const tagOEPDATA&> m_arrPositions;
 };
+
+class CDOSeries;
 
 namespace kvp {
 // The Heikin-Ashi values of sample bars: a bar whose predecessor is valid
 // gets its averages and the valid bit (bit 0 of its third word); others
 // have the bit cleared.
 void CalcHeikinAshi(void* bars, int count);
+// Fits a non-time preview series to the sample's price range [low, high]:
+// Kagi (kind 5) turns at two round steps of about a twentieth of the range,
+// point and figure (kind 7) takes boxes of one such step. Returns 1 when it
+// set parameters, 0 for other kinds or an empty range.
+int FitNonTimePreview(CDOSeries& series, int kind, double high, double low);
 }  // namespace kvp

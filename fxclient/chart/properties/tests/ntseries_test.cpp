@@ -9,6 +9,7 @@
 
 #include "ControlFixture.h"
 #include "CtrlBuffer.h"
+#include "GateWnd.h"
 #include "DialogDrive.h"
 #include "KVPList.h"
 #include "KVPModule.h"
@@ -116,6 +117,43 @@ TEST_F(KvpNTSeriesDialog, EachChartKindGetsItsStyleGroupAndParameters) {
     EXPECT_EQ(params, series->m_arrParam.GetSize()) << k.name;
     EXPECT_TRUE(sample) << k.name << ": the sample previews a series of its own";
     for (const std::string& f : faults) ADD_FAILURE() << k.name << ": " << f;
+  }
+}
+
+// With the shipped sample and the shipped series' defaults, each preview
+// shows its chart: Kagi turns and several point-and-figure columns (the
+// default reversal amounts are far above the sample's moves, so the
+// preview's own series is fitted to the sample).
+TEST_F(KvpNTSeriesDialog, ThePreviewShowsTheSampleAsAChartOfItsKind) {
+  const struct {
+    const Kind& kind;
+    int atLeast;
+  } previews[] = {{kKinds[0], 4}, {kKinds[1], 4}, {kKinds[2], 4}, {kKinds[3], 20}};
+  for (const auto& p : previews) {
+    CDOSeries* series = Switch(p.kind.chartType);
+    ASSERT_NE(series, nullptr) << p.kind.name;
+    const std::vector<std::string> before = [&] {
+      std::vector<std::string> out;
+      for (CParamObj* param : series->m_arrParam) out.push_back(param->m_strValue);
+      return out;
+    }();
+    int records = -1, layoutRecords = -1;
+    RunDialog(series, [&](CDynamicDlg& dlg, CInnerWnd& inner) {
+      CPropWnd* page = inner.FindPage(0);
+      CCtrlInfo* chart = page ? page->FindCtrl(2304) : nullptr;
+      auto* wnd = chart ? dynamic_cast<CChartWnd*>(chart->wnd) : nullptr;
+      auto* preview = wnd ? dynamic_cast<CDOSeries*>(wnd->GetPreviewed()) : nullptr;
+      if (preview) records = preview->GetDataSize();
+      CGateWnd* sample = wnd ? wnd->GetGate() : nullptr;
+      if (sample && sample->GetBuffer()) layoutRecords = sample->GetBuffer()->GetNTDataSize();
+      Click(&dlg, CDynamicDlg::kCancel);
+    });
+    EXPECT_GE(records, p.atLeast) << p.kind.name;
+    EXPECT_EQ(layoutRecords, records) << p.kind.name << ": the sample's layout knows the records";
+    // Only the preview's own series is fitted, never the edited one.
+    std::vector<std::string> after;
+    for (CParamObj* param : series->m_arrParam) after.push_back(param->m_strValue);
+    EXPECT_EQ(after, before) << p.kind.name;
   }
 }
 

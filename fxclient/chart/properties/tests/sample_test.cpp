@@ -16,6 +16,7 @@
 #include "KVPDlg.h"
 #include "KVPSample.h"
 #include "PriceBar.h"
+#include "Series.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
 #include "qntest/LayoutFaults.h"
@@ -241,6 +242,52 @@ TEST_F(KvpSample, ADialogWithTheSampleChart) {
   EXPECT_EQ(bars, 60);
   for (const std::string& f : faults) ADD_FAILURE() << f;
   ASSERT_FALSE(picture.isNull());
+}
+
+// The non-time preview's parameters from the sample's price range: a
+// round step near a twentieth of it; Kagi turns at two steps, point and
+// figure takes boxes of one; other kinds and an empty range set nothing.
+struct ParamSeries : CDOSeries {
+  int ProcData(int, int, int) override { return 0; }
+  int ProcNextData(int, int, int) override { return 0; }
+  int ProcInit() override { return 0; }
+  int ProcDataTo(int) override { return 0; }
+};
+
+TEST(KvpSampleFit, NonTimePreviewParametersFollowTheSampleRange) {
+  const struct {
+    int kind;
+    double high, low;
+    int fitted;
+    const char *method, *size;
+  } cases[] = {
+      {5, 154.473, 147.546, 1, "1", "0.4"},   // the shipped sample: step 0.2
+      {7, 154.473, 147.546, 1, "1", "0.2"},
+      {7, 1.1050, 1.0950, 1, "1", "0.0005"},  // a narrow range: step 0.0005
+      {5, 20000, 0, 1, "1", "2000"},          // step 1000
+      {7, 14, 10, 1, "1", "0.2"},             // 0.2 is round already
+      {7, 10.8, 10, 1, "1", "0.05"},          // 0.04 rounds up to 0.05
+      {7, 5, 5, 0, "2", "3"},                 // flat: left as it is
+      {5, 4, 5, 0, "2", "3"},                 // high below low
+      {8, 154.473, 147.546, 0, "2", "3"},     // three-line break has no size
+      {9, 154.473, 147.546, 0, "2", "3"},
+  };
+  for (const auto& c : cases) {
+    ParamSeries series;
+    for (const char* name : {"RetMethod", "Return", "RevMethod", "BoxSize"}) {
+      auto* param = new CParamObj;
+      param->m_strName = name;
+      param->m_strValue = std::string(name).find("Method") != std::string::npos ? "2" : "3";
+      series.m_arrParam.Add(param);
+    }
+    SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.high) + " " + std::to_string(c.low));
+    EXPECT_EQ(kvp::FitNonTimePreview(series, c.kind, c.high, c.low), c.fitted);
+    const bool kagi = c.kind == 5;
+    EXPECT_EQ(series.GetParam(kagi ? "RetMethod" : "RevMethod")->m_strValue, c.method);
+    EXPECT_EQ(series.GetParam(kagi ? "Return" : "BoxSize")->m_strValue, c.size);
+    // The other kind's parameters are never touched.
+    EXPECT_EQ(series.GetParam(kagi ? "BoxSize" : "Return")->m_strValue, "3");
+  }
 }
 
 }  // namespace

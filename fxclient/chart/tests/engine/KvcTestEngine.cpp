@@ -130,10 +130,10 @@ class ComputingSeries : public CDOSeries {
     if (second) second->SetSize(n);
     for (int i = std::min(from, n); i < n; ++i) {
       if (m_kind == kOscillator) {
-        if (first) first->m_arrData[i] = {va[i] && vb[i] ? 1 : 0, a[i] - b[i], {}, 1};
+        if (first) first->m_arrData[i] = {va[i] && vb[i] ? 1 : 0, 1, a[i] - b[i], {}};
       } else {
-        if (first) first->m_arrData[i] = {va[i], a[i], {}, 1};
-        if (second) second->m_arrData[i] = {vb[i], b[i], {}, 1};
+        if (first) first->m_arrData[i] = {va[i], 1, a[i], {}};
+        if (second) second->m_arrData[i] = {vb[i], 1, b[i], {}};
       }
     }
   }

@@ -99,7 +99,7 @@ class PlotDraw : public kvctest::ChartTest {
 TEST_F(PlotDraw, LineBreaksOnlyAtBarsWithoutValue) {
   auto line = Plot<CDOPlotLine>(PLOT_LINE);
   line->SetSize(20);
-  for (int i = 0; i < 20; ++i) line->m_arrData[i] = {1, 50.0, {}, 1};
+  for (int i = 0; i < 20; ++i) line->m_arrData[i] = {1, 1, 50.0, {}};
   line->m_arrData[5].nFlag = 0;  // a gap
   line->m_arrData[12].nFlag = 3;  // stepped over, no gap
   kvctest::ChartCanvas c(kWidth, kHeight);
@@ -122,7 +122,7 @@ TEST_F(PlotDraw, HistogramBarsStandOnZero) {
   line->GetSingleSty()->draw = 1;
   line->m_nForceZero = 1;
   line->SetSize(20);
-  for (int i = 0; i < 20; ++i) line->m_arrData[i] = {1, i % 2 ? 10.0 : 4.0, {}, 1};
+  for (int i = 0; i < 20; ++i) line->m_arrData[i] = {1, 1, i % 2 ? 10.0 : 4.0, {}};
   kvctest::ChartCanvas c(kWidth, kHeight);
   Draw(c, line.get(), area);
   const int zero = Y(0, area), high = Y(10, area), low = Y(4, area);
@@ -219,7 +219,7 @@ TEST_F(PlotDraw, EveryPlotKindInItsOwnPanel) {
     line->GetSingleSty()->draw = draw;
     line->m_nForceZero = draw == 1;
     line->SetSize(20);
-    for (int i = 0; i < 20; ++i) line->m_arrData[i] = {i == 9 ? 0 : 1, 5.0 + ((i * 7) % 5), {}, 1};
+    for (int i = 0; i < 20; ++i) line->m_arrData[i] = {i == 9 ? 0 : 1, 1, 5.0 + ((i * 7) % 5), {}};
     const char* names[] = {"line", "histogram", "circles"};
     frame(draw, names[draw]);
     Draw(c, line, band(draw));
@@ -277,7 +277,7 @@ TEST_F(PlotDraw, EveryPlotKindInItsOwnPanel) {
   frame(8, "base line");
   auto* under = static_cast<CDOPlotLine*>(EC_CreatePlot(PLOT_LINE));
   under->SetSize(20);
-  for (int i = 0; i < 20; ++i) under->m_arrData[i] = {1, (i % 7) - 3.0, {}, 1};
+  for (int i = 0; i < 20; ++i) under->m_arrData[i] = {1, 1, (i % 7) - 3.0, {}};
   Draw(c, under, band(8));
   CRect b8 = band(8);
   _ST_DRAW_PARAM p;
@@ -318,7 +318,7 @@ TEST_F(PlotDraw, EveryPlotKindInItsOwnPanel) {
   frame(10, "volume at price");
   auto* prices = static_cast<CDOPlotLine*>(EC_CreatePlot(PLOT_LINE));
   prices->SetSize(20);
-  for (int i = 0; i < 20; ++i) prices->m_arrData[i] = {1, 10.0 + (i % 8) + 0.5, {}, 1};
+  for (int i = 0; i < 20; ++i) prices->m_arrData[i] = {1, 1, 10.0 + (i % 8) + 0.5, {}};
   Draw(c, prices, band(10));
   AmountAxis amounts(600);
   CRect b10 = band(10);

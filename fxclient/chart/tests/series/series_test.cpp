@@ -53,7 +53,7 @@ CDOPlotLine* AddLine(CDOSeries& s, const char* name, std::initializer_list<doubl
   line->SetName(name);
   line->SetSize(static_cast<int>(values.size()));
   int i = 0;
-  for (double v : values) line->m_arrData[i++] = {1, v, {}, 1};
+  for (double v : values) line->m_arrData[i++] = {1, 1, v, {}};
   s.AddPlot(line);
   return line;
 }
