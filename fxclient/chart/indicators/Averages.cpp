@@ -46,8 +46,9 @@ void ExponentialAverage(const AverageInput& in, int p, CDOPlotLine* line) {
   const int first = in.firstValid + p;
   const int end = std::min(in.end, line->GetDataSize());
   Empty(line, in.start, std::min(first, end));
-  KVEWindow pair;
-  pair.SetSize(2);
+  // CalcMA's exponential step, written out so that a bar costs no call:
+  // the same expression, so the same value to the bit.
+  const double k = 2.0 / (p + 1);
   for (int i = std::max(in.start, first); i < end; ++i) {
     double seed = 0;
     if (i == first) {
@@ -58,9 +59,7 @@ void ExponentialAverage(const AverageInput& in, int p, CDOPlotLine* line) {
     } else {
       seed = line->m_arrData[i - 1].dValue;
     }
-    pair[0] = seed;
-    pair[1] = in.v(i);
-    Present(line, i, CalcMA(&pair, p, 4));
+    Present(line, i, (1 - k) * seed + k * in.v(i));
   }
 }
 
@@ -288,14 +287,15 @@ int CDOSDataMA::Calculate(int, int start, int end, int full) {
   if (!bars) return 0;
   end = std::min(end, static_cast<int>(bars->GetSize()));
   CDOPlotLine* data = Line(0);
-  SetEmpty(data, start, std::min(m_nFirstValid, end));
-  for (int i = std::max(start, m_nFirstValid); i < std::min(end, data->GetDataSize()); ++i) {
-    if ((*bars)[i].dwFlag & PB_DATA) SetPoint(data, i, DataValue((*bars)[i]));
-    else SetEmpty(data, i, i + 1);
-  }
   int longest = m_nPeriod;
   for (int i = 0; i < m_arPeriods.GetSize(); ++i) longest = std::max(longest, m_arPeriods[i]);
+  // Each bar's value is read once, for the data line and the averages.
   const kve::BarValues values(*bars, start - longest - 1, end, [&](const _ST_DODPB& bar) { return DataValue(bar); });
+  SetEmpty(data, start, std::min(m_nFirstValid, end));
+  for (int i = std::max(start, m_nFirstValid); i < std::min(end, data->GetDataSize()); ++i) {
+    if ((*bars)[i].dwFlag & PB_DATA) SetPoint(data, i, values[i]);
+    else SetEmpty(data, i, i + 1);
+  }
   kve::AverageInput in{values.View(), m_nFirstValid, start, end};
   for (int j = 1; j < LineCount(); ++j) {
     const int p = j - 1 < m_arPeriods.GetSize() ? m_arPeriods[j - 1] : m_nPeriod;

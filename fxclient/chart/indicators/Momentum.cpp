@@ -11,14 +11,11 @@
 
 namespace kve {
 
-int PriceAverage(const PriceBars& bars, CDOPlotLine* line, int price, int period, int start, int end,
-                 int base) {
+int PriceAverage(const BarValues& values, CDOPlotLine* line, int period, int start, int end, int base) {
   if (period < 1) {
     ClearPoints(line, start, end);
     return base + period - 1;
   }
-  const BarValues values(bars, start - period - 1, end,
-                         [price](const _ST_DODPB& bar) { return CDOSIndicator::Value(bar, price); });
   SimpleAverage(AverageInput{values.View(), base, start, end}, period, 5, line);
   return base + period - 1;
 }
@@ -138,11 +135,12 @@ int CDOSDPO::Calculate(int, int start, int end, int full) {
   if (!bars) return 0;
   CDOPlotLine *avg = Line(0), *osc = Line(1);
   end = kve::ClipEnd(end, *bars, {avg, osc});
-  const int f = kve::PriceAverage(*bars, avg, m_nPrice, m_nPeriod, start, end, 0);
+  // Each bar's price is read once, for the average and the oscillator.
+  const kve::BarValues values(*bars, start - m_nPeriod - 1, end, [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const int f = kve::PriceAverage(values, avg, m_nPeriod, start, end, 0);
   const int first = f + m_nShift;
   kve::ClearPoints(osc, start, std::min(first, end));
-  for (int i = std::max(start, first); i < end; ++i)
-    kve::PutPoint(osc, i, Value((*bars)[i], m_nPrice) - kve::PointOf(avg, i - m_nShift));
+  for (int i = std::max(start, first); i < end; ++i) kve::PutPoint(osc, i, values[i] - kve::PointOf(avg, i - m_nShift));
   return 1;
 }
 
@@ -212,12 +210,14 @@ int CDOSCCI::Calculate(int, int start, int end, int full) {
   CDOPlotLine *avg = Line(0), *cci = Line(1);
   end = kve::ClipEnd(end, *bars, {avg, cci});
   const int p = m_nPeriod;
-  const int first = kve::PriceAverage(*bars, avg, m_nPrice, p, start, end, m_nFirstValid);
+  const kve::BarValues prices(*bars, start - p - 1, end, [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const int first = kve::PriceAverage(prices, avg, p, start, end, m_nFirstValid);
   kve::ClearPoints(cci, start, std::min(first, end));
   const int from = std::max(start, first);
   if (from >= end) return 1;
   std::vector<double> values;
-  for (int b = from - p + 1; b < end; ++b) values.push_back(Value((*bars)[b], m_nPrice));
+  values.reserve(static_cast<size_t>(end - (from - p + 1)));
+  for (int b = from - p + 1; b < end; ++b) values.push_back(prices[b]);
   const auto v = [&](int b) { return values[static_cast<size_t>(b - (from - p + 1))]; };
   kve::OrderedWindow window(values);
   for (int b = from - p + 1; b < from; ++b) window.Add(v(b), 1);
