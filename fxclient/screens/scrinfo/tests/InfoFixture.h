@@ -120,6 +120,13 @@ class InfoScreen : public uxtest::ControlScreen {
   IUXCtlGrid* Grid(const char* name) { return Find<IUXCtlGrid>(name, IID_IUXCtlGrid); }
   std::string Value(const char* name) { return platform::Utf8ToSjis(Text(Find(name), true)); }
   void SetValue(const char* name, const std::string& sjis) { PutText(Find(name), platform::SjisToUtf8(sjis), true); }
+  void PutExtra(const char* name, const std::string& sjis) { Put(name, &IUXControl::put_ExtraData, sjis); }
+  void PutParam(const char* name, const std::string& sjis) { Put(name, &IUXControl::put_Param, sjis); }
+  void Put(const char* name, HRESULT (IUXControl::*put)(BSTR), const std::string& sjis) {
+    BSTR text = SysAllocStringSjis(sjis);
+    (Find(name)->*put)(text);
+    SysFreeString(text);
+  }
 };
 
 }  // namespace infotest
