@@ -7,11 +7,50 @@
 #include <ctime>
 #include <strings.h>
 
-#include "NewsBody.h"
+#include "NewsNotice.h"
 #include "zb_log/ZBLog.h"
 #include "zb_utl/ZBNumber.h"
 
 namespace scrinfo {
+
+void PutRecordField(const RecordRef& record, size_t offset, size_t width, const std::string& text) {
+  if (offset >= static_cast<size_t>(record.length)) return;
+  PutField(record.data + offset, std::min(width, static_cast<size_t>(record.length) - offset), text);
+}
+
+LONG FindNewsRecord(IUXDataRecordset* records, const unsigned char* notice, intptr_t length) {
+  using L = NewsListLayout;
+  using N = NewsNoticeLayout;
+  LONG count = 0;
+  if (!records || records->get_RecordCount(&count) != S_OK) return -1;
+  const std::string vendor = FieldAt(notice, length, N::kVendorId, N::kIdLen),
+                    id = FieldAt(notice, length, N::kNewsId, N::kIdLen);
+  for (LONG row = 0; row < count; ++row) {
+    const RecordRef record = RecordAt(records, row);
+    if (record && record.Field(L::kVendorId, L::kIdLen) == vendor && record.Field(L::kNewsId, L::kIdLen) == id)
+      return row;
+  }
+  return -1;
+}
+
+void CopyNewsNotice(const RecordRef& record, const unsigned char* notice, intptr_t length, bool broker,
+                    CategoryCopy category) {
+  using L = NewsListLayout;
+  using N = NewsNoticeLayout;
+  auto field = [&](size_t offset, size_t width) { return FieldAt(notice, length, offset, width); };
+  PutRecordField(record, L::kHasBody, L::kHasBodyLen, field(N::kHasBody, 2));
+  PutRecordField(record, L::kVendorId, L::kIdLen, field(N::kVendorId, N::kIdLen));
+  PutRecordField(record, L::kNewsId, L::kIdLen, field(N::kNewsId, N::kIdLen));
+  PutRecordField(record, L::kNewsDate, L::kDateLen, field(N::kDate, 20));
+  PutRecordField(record, L::kNewsSender, L::kSenderLen, field(N::kSender, 30));
+  const size_t categoryLen = broker ? N::kCategoryBrokerLen : N::kCategoryLen;
+  if (category == CategoryCopy::Shown)
+    PutRecordField(record, L::kNewsCate, L::kShownCategory + 1, field(N::kCategory, categoryLen));
+  else if (category == CategoryCopy::Whole)
+    PutRecordField(record, L::kNewsCate, L::kCateLen, field(N::kCategory, categoryLen));
+  const size_t title = broker ? N::kTitleBroker : N::kTitle;
+  PutRecordField(record, L::kNewsTitle, L::kTitleLen, field(title, static_cast<size_t>(length)));
+}
 
 namespace {
 
@@ -37,8 +76,9 @@ struct NoticeLayout {
   std::vector<FieldCopy> copies;
 };
 
-constexpr size_t kNewsVendor = 5, kNewsId = 55, kNewsSender = 105, kNewsDate = 135, kNewsCate = 155,
-                 kNewsTitle = 185, kNewsTitleBroker = 215, kNewsCateLen = 30, kNewsCateBrokerLen = 60;
+using N = NewsNoticeLayout;
+constexpr size_t kNewsVendor = N::kVendorId, kNewsId = N::kNewsId, kNewsCate = N::kCategory, kNewsTitle = N::kTitle,
+                 kNewsTitleBroker = N::kTitleBroker, kNewsCateBrokerLen = N::kCategoryBrokerLen;
 constexpr size_t kSysKind = 230, kMktCategory = 188;
 
 const NoticeLayout kLayouts[] = {
@@ -111,35 +151,21 @@ bool PassesNewsFilters(const NoticeLayout& layout, const Screen& s, const Notice
 
 // The list record with the notice's key, or -1.
 LONG FindItem(const NoticeLayout& layout, IUXDataRecordset* records, const Notice& n) {
+  if (IsNews(layout)) return FindNewsRecord(records, n.data, n.length);
   LONG count = 0;
   records->get_RecordCount(&count);
   const std::string key = n.Field(layout.keyAt, layout.keyLen);
-  const std::string vendor = IsNews(layout) ? n.Field(kNewsVendor, 50) : std::string();
   for (LONG row = 0; row < count; ++row) {
     const RecordRef record = RecordAt(records, row);
-    if (!record || record.Field(layout.recordKeyAt, layout.keyLen) != key) continue;
-    if (IsNews(layout) && record.Field(L::kVendorId, L::kIdLen) != vendor) continue;
-    return row;
+    if (record && record.Field(layout.recordKeyAt, layout.keyLen) == key) return row;
   }
   return -1;
-}
-
-void PutRecordField(const RecordRef& record, size_t offset, size_t width, const std::string& text) {
-  if (offset >= static_cast<size_t>(record.length)) return;
-  PutField(record.data + offset, std::min(width, static_cast<size_t>(record.length) - offset), text);
 }
 
 void CopyNotice(const NoticeLayout& layout, const RecordRef& record, const Notice& n) {
   if (IsNews(layout)) {
     const bool broker = layout.kind == NoticeKind::NewsBroker;
-    PutRecordField(record, L::kHasBody, L::kHasBodyLen, n.Field(0, 2));
-    PutRecordField(record, L::kVendorId, L::kIdLen, n.Field(kNewsVendor, 50));
-    PutRecordField(record, L::kNewsId, L::kIdLen, n.Field(kNewsId, 50));
-    PutRecordField(record, L::kNewsDate, L::kDateLen, n.Field(kNewsDate, 20));
-    PutRecordField(record, L::kNewsSender, L::kSenderLen, n.Field(kNewsSender, 30));
-    if (!broker) PutRecordField(record, L::kNewsCate, L::kShownCategory + 1, n.Field(kNewsCate, kNewsCateLen));
-    const size_t title = broker ? kNewsTitleBroker : kNewsTitle;
-    PutRecordField(record, L::kNewsTitle, L::kTitleLen, n.Field(title, static_cast<size_t>(n.length)));
+    CopyNewsNotice(record, n.data, n.length, broker, broker ? CategoryCopy::None : CategoryCopy::Shown);
     return;
   }
   for (const FieldCopy& copy : layout.copies) PutRecordField(record, copy.to, copy.width, n.Field(copy.from, copy.width));
