@@ -292,7 +292,8 @@ int CDOSDataMA::Calculate(int, int start, int end, int full) {
   // Each bar's value is read once, for the data line and the averages.
   const kve::BarValues values(*bars, start - longest - 1, end, [&](const _ST_DODPB& bar) { return DataValue(bar); });
   SetEmpty(data, start, std::min(m_nFirstValid, end));
-  for (int i = std::max(start, m_nFirstValid); i < std::min(end, data->GetDataSize()); ++i) {
+  const int dataEnd = std::min(end, data->GetDataSize());
+  for (int i = std::max(start, m_nFirstValid); i < dataEnd; ++i) {
     if ((*bars)[i].dwFlag & PB_DATA) SetPoint(data, i, values[i]);
     else SetEmpty(data, i, i + 1);
   }

@@ -206,21 +206,6 @@ int CDOSIndicator::ReadInt(const char* name, int& value) { return kve::ReadIntPa
 
 void CDOSIndicator::ResetParam(const char* name, int& value) { kve::ResetIntParam(*this, name, value); }
 
-void CDOSIndicator::SetEmpty(CDOPlotLine* line, int from, int to) {
-  const int size = line->GetDataSize();
-  if (to > size) to = size;
-  for (int i = from < 0 ? 0 : from; i < to; ++i) {
-    line->m_arrData[i].nFlag = 0;
-    line->m_arrData[i].dValue = 0.0;
-  }
-}
-
-void CDOSIndicator::SetPoint(CDOPlotLine* line, int i, double value) {
-  if (i < 0 || i >= line->GetDataSize()) throw std::out_of_range("point");
-  line->m_arrData[i].nFlag |= 1;
-  line->m_arrData[i].dValue = value;
-}
-
 int CDOSIndicator::Calculate(int, int, int, int) { return 0; }
 
 void CDOSIndicator::CheckParams() {

@@ -558,13 +558,13 @@ int CDOS1MokCen::Calculate(int, int start, int end, int full) {
   const int f0 = MidLine(l[0], m_nPeriod1, start, end, columns);
   const int f1 = MidLine(l[1], m_nPeriod2, start, end, columns);
   SetEmpty(l[5], start, f2);
-  for (int i = std::max(start, f2); i < l[5]->GetDataSize(); ++i) {
+  for (int i = std::max(start, f2), n5 = l[5]->GetDataSize(); i < n5; ++i) {
     if (Has(l[2], i)) Put(l[5], i, l[2]->m_arrData[i].dValue);
     else Clear(l[5], i);
   }
   const int first4 = std::max(f0, f1);
   SetEmpty(l[4], start, first4);
-  for (int i = std::max(start, first4); i < l[4]->GetDataSize(); ++i) {
+  for (int i = std::max(start, first4), n4 = l[4]->GetDataSize(); i < n4; ++i) {
     if (Has(l[0], i) && Has(l[1], i)) Put(l[4], i, (l[0]->m_arrData[i].dValue + l[1]->m_arrData[i].dValue) * 0.5);
     else Clear(l[4], i);
   }
