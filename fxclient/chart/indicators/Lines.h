@@ -57,8 +57,11 @@ class RunningSum {
       return CalcSum(&window, &m_dSum, 1);
     }
     m_dSum += v(i);
-    const double leaving = v(i - period + 1);
-    return CalcSum(&leaving, &m_dSum, 0);
+    // CalcSum's running form written out (no call per bar): the sum as it
+    // stands, then the leaving value taken off.
+    const double result = m_dSum;
+    m_dSum -= v(i - period + 1);
+    return result;
   }
 
  private:

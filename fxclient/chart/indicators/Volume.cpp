@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "Averages.h"
 #include "Calc.h"
@@ -16,6 +17,32 @@ int Direction(const PriceBars& bars, int j) {
   const double before = Close(bars, j - 1), now = Close(bars, j);
   return before < now ? 1 : before > now ? -1 : 0;
 }
+// Each bar's direction and volume for bars [from, end), read once from the
+// bar records: the running sums read every bar twice (when it enters and
+// when it leaves the window).
+class Moves {
+ public:
+  Moves(const PriceBars& bars, int from, int end) : m_nFrom(std::max(from, 1)) {
+    end = std::min(end, static_cast<int>(bars.GetSize()));
+    const size_t n = end > m_nFrom ? static_cast<size_t>(end - m_nFrom) : 0;
+    m_dir->resize(n);
+    m_vol->resize(n);
+    for (int j = m_nFrom; j < end; ++j) {
+      (*m_dir)[static_cast<size_t>(j - m_nFrom)] = Direction(bars, j);
+      (*m_vol)[static_cast<size_t>(j - m_nFrom)] = Volume(bars, j);
+    }
+  }
+  // The volume of bar j when it moved in `direction`, else 0.
+  double VolumeIf(int j, int direction) const {
+    const auto k = static_cast<size_t>(j - m_nFrom);
+    if (j < m_nFrom || k >= m_dir->size()) throw std::out_of_range("move");
+    return (*m_dir)[k] == direction ? (*m_vol)[k] : 0.0;
+  }
+
+ private:
+  int m_nFrom;
+  mutable kve::ScratchBuffer m_dir, m_vol;
+};
 // a / b in percent; a present 0 when both are zero, nothing when only b is.
 void PercentOf(CDOPlotLine* line, int t, double a, double b) {
   if (!kve::IsZero(b)) kve::PutPoint(line, t, a / b * 100);
@@ -111,9 +138,8 @@ int CDOSVolRatio::Calculate(int, int start, int end, int full) {
   const int p = m_nPeriod, first = m_nFirstValid + p;
   kve::ClearPoints(line, start, std::min(first, end));
   kve::RunningSum up, down, same;
-  const auto of = [&](int direction) {
-    return [&bars, direction](int j) { return Direction(*bars, j) == direction ? Volume(*bars, j) : 0.0; };
-  };
+  const Moves moves(*bars, std::max(start, first) - p, end);
+  const auto of = [&](int direction) { return [&moves, direction](int j) { return moves.VolumeIf(j, direction); }; };
   for (int t = std::max(start, first); t < end; ++t) {
     const double u = up.At(t, p, of(1)), d = down.At(t, p, of(-1)), n = same.At(t, p, of(0));
     if (kve::IsZero(d + n / 2)) kve::ClearPoint(line, t);
@@ -163,9 +189,10 @@ int CDOSUpDnRatio::Calculate(int, int start, int end, int full) {
   const int p = m_nPeriod, r0 = m_nFirstValid + p;
   kve::ClearPoints(ratio, start, std::min(r0, end));
   kve::RunningSum up, down;
+  const Moves moves(*bars, std::max(start, r0) - p, end);
   for (int t = std::max(start, r0); t < end; ++t) {
-    const double u = up.At(t, p, [&](int j) { return Direction(*bars, j) > 0 ? Volume(*bars, j) : 0.0; });
-    const double d = down.At(t, p, [&](int j) { return Direction(*bars, j) < 0 ? Volume(*bars, j) : 0.0; });
+    const double u = up.At(t, p, [&](int j) { return moves.VolumeIf(j, 1); });
+    const double d = down.At(t, p, [&](int j) { return moves.VolumeIf(j, -1); });
     ratio->m_arrData[t].nFlag = 1;
     ratio->m_arrData[t].dValue = kve::IsZero(d) ? 0.0 : u / d;
   }
