@@ -270,6 +270,8 @@ bool CheckDuplicateRun() {
 void InitRegDll() {
   RegisterLibrary("zb_eng.dll");
   RegisterLibrary("zb_xctl.dll");
+  // The information screens embed the browser that this module registers.
+  RegisterLibrary("scrinfo.dll");
   COleObjectFactory* factory = COleObjectFactory::Find(kOrderObjectClass);
   if (!factory) {
     NAV_LOG(3, "GetClassObject failed zb_xctl.dll. err(%d). %s", 0, "");

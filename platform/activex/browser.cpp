@@ -20,6 +20,7 @@
 
 #include "platform/com/dispatch.h"
 #include "platform/activex/browser.h"
+#include "platform/mfc/app.h"
 #include "platform/print.h"
 #include "platform/sjis.h"
 
@@ -77,12 +78,40 @@ class BrowserApplication final : public platform::com::DispatchObject<IDispatch>
   BrowserControl* control;
 };
 
+// Hands an address to the desktop's browser (the shell's "open").
+void OpenOutside(const QUrl& url) {
+  const std::string address = url.toString().toStdString();
+  if (!address.empty()) ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, 1);
+}
+
+// A window a page asks for while links go outside: it takes the first
+// address it is sent to, hands it on and goes.
+class OutsidePage : public QWebEnginePage {
+ public:
+  explicit OutsidePage(QObject* parent) : QWebEnginePage(parent) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    OpenOutside(url);
+    deleteLater();
+    return false;
+  }
+};
+
 class BrowserPage : public QWebEnginePage {
  public:
   BrowserPage(BrowserControl* control, QObject* parent) : QWebEnginePage(parent), control_(control) {}
+  bool linksOutside = false;
 
  protected:
   QWebEnginePage* createWindow(WebWindowType type) override;
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    if (linksOutside && type == NavigationTypeLinkClicked) {
+      OpenOutside(url);
+      return false;
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+  }
 
  private:
   BrowserControl* control_;
@@ -198,6 +227,7 @@ HRESULT BrowserDocument::write(const std::string& html) {
 }
 
 QWebEnginePage* BrowserPage::createWindow(WebWindowType) {
+  if (linksOutside) return new OutsidePage(this);
   IDispatch* target = nullptr;
   BOOL cancel = FALSE;
   BrowserEvent e;
@@ -348,6 +378,20 @@ void CWebBrowser2::ExecWB(LONG command, LONG option, VARIANT* in, VARIANT* out) 
 void CWebBrowser2::SetScriptsEnabled(BOOL on) {
   QN_BROWSER_OR();
   c->page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, on != 0);
+}
+
+void CWebBrowser2::SetServerPageMode(BOOL on) {
+  QN_BROWSER_OR();
+  c->page->linksOutside = on != 0;
+  QWebEngineSettings* settings = c->page->settings();
+  settings->setAttribute(QWebEngineSettings::JavascriptEnabled, on == 0);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, on == 0);
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, on == 0);
+}
+
+QImage CWebBrowser2::Grab() const {
+  QN_BROWSER_OR(QImage());
+  return c->view->grab().toImage();
 }
 
 void CWebBrowser2::OnBrowserEvent(BrowserEvent&) {}

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/activex/browser.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_ctl/SymbolBar.h"
 #include "zb_log/ZBLog.h"
@@ -57,3 +58,7 @@ SCR_EXPORT int put_CodeCtlValue(IUXControl* control, const char* code) {
   OnCodeCtrlClick(button.p);
   return 1;
 }
+
+// The body views embed the browser by its progid: the client registers it
+// through this module at start.
+SCR_EXPORT HRESULT DllRegisterServer() { return platform::activex::RegisterHostedBrowser() ? S_OK : E_FAIL; }

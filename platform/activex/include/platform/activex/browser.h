@@ -17,6 +17,8 @@
 // process runs as root (QTWEBENGINE_DISABLE_SANDBOX=1, set before the
 // first view). No operation throws.
 #include <functional>
+
+#include <QImage>
 #include <string>
 
 #include "platform/com/com.h"
@@ -80,6 +82,13 @@ class CWebBrowser2 : public CWnd {
   void ExecWB(LONG command, LONG option, VARIANT* in, VARIANT* out);
   // Pages run no scripts while off.
   void SetScriptsEnabled(BOOL on);
+  // For pages a server wrote: no script runs, the page reaches no other
+  // local file and no remote address on its own, and a link (clicked, or
+  // one that asks for a window of its own) never opens inside the control
+  // but goes to the desktop's browser through the shell's "open".
+  void SetServerPageMode(BOOL on);
+  // The page as it shows now (empty without a control).
+  QImage Grab() const;
 
   // The control's events; the default does nothing. None comes once the
   // window is destroyed (the control itself goes later, with its widget).
@@ -98,6 +107,9 @@ class CWebBrowser2 : public CWnd {
 HRESULT QueryHtmlDocument(IDispatch* document, IHTMLDocument2** out);
 
 namespace platform::activex {
+// Makes the browser an object screens embed by progid "Shell.Explorer.2"
+// (its class written in the factory table). TRUE when written.
+BOOL RegisterHostedBrowser();
 // The browser behind an Application dispatch pointer (null for any other).
 CWebBrowser2* BrowserOfApplication(IDispatch* application);
 }  // namespace platform::activex
