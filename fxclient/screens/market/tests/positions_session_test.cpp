@@ -284,6 +284,60 @@ TEST_P(BrokerPositions, TickedPositionsReachTheSettlementScreenOnce) {
   EXPECT_EQ(Positions().size(), book.size());
 }
 
+// The detail button opens the position detail on the selected position:
+// the executions of that position, as tradepeer booked them.
+TEST_P(BrokerPositions, TheDetailButtonShowsTheSelectedPositionsExecutions) {
+  OpenDialog(GetParam().file);
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == 12 && AllValued(); }, 20000));
+  const auto book = Positions();
+  IUXCtlGrid* grid = nullptr;
+  ASSERT_EQ(In(root_, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&grid)), S_OK);
+  grid->SetSelectPos(2);
+  grid->Release();
+  const std::string number = Field(1, 1, 20);
+  std::string asked;
+  std::vector<std::string> shown;
+  int screens = 0;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordersession::ScreenOfLoop(loop);
+    if (!screen) return IDCANCEL;
+    ++screens;
+    asked = ValueOf(In(screen, "ctlExecID"));
+    IUXCtlGrid* executions = nullptr;
+    In(screen, "grid01")->QueryInterface(IID_IUXCtlGrid, reinterpret_cast<void**>(&executions));
+    IUXDataRecordset* rows = nullptr;
+    if (executions) executions->GetRecordsetPtr(&rows);
+    const auto count = [&] {
+      LONG n = 0;
+      if (rows) rows->get_RecordCount(&n);
+      return n;
+    };
+    PumpUntil([&] { return count() > 0; }, 20000);
+    for (LONG row = 0; row < count(); ++row) {
+      unsigned char* data = nullptr;
+      LONG width = 0;
+      if (rows->GetData(row, 0, &data, &width) == S_OK && data)
+        shown.emplace_back(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), width));
+    }
+    if (QWidget* widget = loop.window ? loop.window->GetWidget() : nullptr) {
+      widget->show();
+      QCoreApplication::processEvents();
+      const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+      widget->grab().toImage().save(QString::fromStdString(
+          (folder / (std::string("detail2160_") + GetParam().name + ".png")).string()));
+    }
+    if (rows) rows->Release();
+    if (executions) executions->Release();
+    screen->Release();
+    return IDCANCEL;
+  };
+  EXPECT_EQ(Press("OnDlgSettleTarget", "btnDetail"), 1);
+  ASSERT_EQ(screens, 1);
+  EXPECT_EQ(asked, number) << "the selected position's execution";
+  EXPECT_EQ(shown, std::vector<std::string>{number}) << "an open position: the execution that opened it";
+  EXPECT_TRUE(book.count(number));
+}
+
 // The summaries over a book whose symbols' sides take several pages.
 struct SummaryForm {
   const char* file;
