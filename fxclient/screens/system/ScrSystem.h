@@ -51,6 +51,10 @@ void MoveBottomBarsToTop();
 void RestoreBottomBars();
 void FloatMyMenuBar();
 void DockMyMenuBar();
+// The screen file a menu item of screen `number` opens in the session's
+// broker edition (below the client's folder); empty for a number that is
+// not all digits.
+std::string EditionScreenFile(const std::string& number);
 // A text property of a control (Param, ExtraData, Value, Text...); empty
 // for a null control.
 std::string Property(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*));

@@ -1,6 +1,8 @@
 // The main window's menu bar, caption cells, tool bars, grid selection,
 // the system helpers other modules call and the virtual screens.
 
+#include <algorithm>
+
 #include "ScreenListFixture.h"
 
 QNTEST_QT_APPLICATION();
@@ -42,6 +44,51 @@ class MenuBar : public ScreenList {
   bool Focused(const char* name) {
     IUXControl* control = Find(main_, name);
     return control && control->IsState(8) == S_OK;
+  }
+  // The screens open while the screen an item opens runs, by their files'
+  // names and their captions, and the boxes shown meanwhile.
+  struct Opened {
+    std::vector<std::string> names, captions, boxes;
+  };
+  Opened Press(const char* item) {
+    Opened o;
+    platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
+      o.boxes.push_back(platform::SjisToUtf8(text));
+      return IDOK;
+    });
+    // The screen opens modal: its loop is answered once it is found.
+    const platform::mfc::ModalHook previous =
+        platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
+          IEnumUnknown* bases = nullptr;
+          if (frames_->GetFrameBaseEnum(&bases) != S_OK || !bases) return IDCANCEL;
+          IUnknown* base = nullptr;
+          while (bases->Next(1, &base, nullptr) == S_OK) {
+            IUXControl* screen = nullptr;
+            if (base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen)) == S_OK && screen) {
+              o.captions.push_back(Text(screen));
+              screen->Release();
+            }
+            IUXGateWay* gate = nullptr;
+            if (base->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) == S_OK && gate) {
+              BSTR path = nullptr;
+              gate->get_FilePath(&path);
+              // The file's name without its folder and extension.
+              std::string name = SjisFromBSTR(path);
+              SysFreeString(path);
+              name = name.substr(name.find_last_of("\\/") + 1);
+              o.names.push_back(name.substr(0, name.rfind('.')));
+              gate->Release();
+            }
+            base->Release();
+          }
+          bases->Release();
+          return IDCANCEL;
+        });
+    auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
+    EXPECT_EQ(key(Find(main_, item), VK_RETURN, 0), 1) << item;
+    Pump();
+    platform::mfc::SetModalHook(previous);
+    return o;
   }
   IUXControl* bar_ = nullptr;
 };
@@ -216,36 +263,45 @@ TEST_F(MenuBar, TheItemsOfBuiltScreensOpenThem) {
                {"itmInquiryExecutions", "約定照会"}, {"itmChartChart", "チャート"},
                {"itmFileGrpSave", "画面グループの保存"}, {"itmFileGrpLoad", "画面グループの読込"}};
   for (const auto& c : cases) {
-    std::vector<std::string> shown;
-    platform::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
-      shown.push_back(platform::SjisToUtf8(text));
-      return IDOK;
-    });
-    // The screen opens modal: its loop is answered once it is found.
-    bool opened = false;
-    const platform::mfc::ModalHook previous =
-        platform::mfc::SetModalHook([&](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> {
-          IEnumUnknown* bases = nullptr;
-          if (frames_->GetFrameBaseEnum(&bases) != S_OK || !bases) return IDCANCEL;
-          IUnknown* base = nullptr;
-          while (bases->Next(1, &base, nullptr) == S_OK) {
-            IUXControl* screen = nullptr;
-            if (base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen)) == S_OK && screen) {
-              opened = opened || Text(screen) == c.screen;
-              screen->Release();
-            }
-            base->Release();
-          }
-          bases->Release();
-          return IDCANCEL;
-        });
-    auto key = Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent");
-    EXPECT_EQ(key(Find(main_, c.item), VK_RETURN, 0), 1) << c.item;
-    Pump();
-    platform::mfc::SetModalHook(previous);
-    EXPECT_EQ(shown, std::vector<std::string>{}) << c.item;
-    EXPECT_TRUE(opened) << c.item;
+    const Opened o = Press(c.item);
+    EXPECT_EQ(o.boxes, std::vector<std::string>{}) << c.item;
+    EXPECT_NE(std::find(o.captions.begin(), o.captions.end(), c.screen), o.captions.end()) << c.item;
   }
+}
+
+// On the OTC market the order and inquiry items open the broker's own
+// screens: the VMOTC broker's for its site code, the OTC broker's for any
+// other; the other markets keep the plain ones, and so does a screen no
+// broker varies.
+TEST_F(MenuBar, OnTheOTCMarketTheItemsOpenTheBrokersScreens) {
+  const struct {
+    const char *market, *site, *item, *screen;
+  } cases[] = {
+      {"2", "", "itmOrderNewOrder", "FXOTCF2110"},       {"2", "5", "itmInquiryOrders", "FXOTCF2130"},
+      {"2", "", "itmOrderAmend", "FXOTCF2130"},          {"2", "", "itmInquiryPositions", "FXOTCF2170"},
+      {"2", "7", "itmOrderNewOrder", "FXVMT02F2110"},    {"2", "7", "itmOrderAmend", "FXVMT02F2130"},
+      {"2", "7", "itmInquiryOrders", "FXVMT02F2130"},    {"2", "7", "itmInquiryPositions", "FXVMT02F2170"},
+      {"3", "7", "itmInquiryPositions", "FXF2170"},      {"3", "", "itmOrderAmend", "FXF2130"},
+      {"2", "7", "itmInquiryExecutions", "FXF2160"},
+  };
+  for (const auto& c : cases) {
+    SetCfgValue("PRODUCT", "MARKET", c.market);
+    SetCfgValue("PRODUCT", "Site-Code", c.site);
+    const Opened o = Press(c.item);
+    EXPECT_EQ(o.boxes, std::vector<std::string>{}) << c.item;
+    EXPECT_NE(std::find(o.names.begin(), o.names.end(), c.screen), o.names.end())
+        << c.item << " on market " << c.market << " site " << c.site;
+  }
+  // Only a screen number goes into the file's name.
+  for (const char* number : {"", "21a0", "..\\FXF2170", "2170 "}) {
+    IUXControl* item = Find(main_, "itmInquiryPositions");
+    BSTR text = SysAllocStringSjis(number);
+    item->put_ExtraData(text);
+    SysFreeString(text);
+    EXPECT_EQ(Press("itmInquiryPositions").names, std::vector<std::string>{}) << number << ": nothing opens";
+  }
+  SetCfgValue("PRODUCT", "MARKET", "3");
+  SetCfgValue("PRODUCT", "Site-Code", "");
 }
 
 // Through the keyboard: Alt and O pressed on the main window reach the
