@@ -158,8 +158,10 @@ class FxSession {
 
   fs::path Installation() const { return root_ / "fx"; }
 
-  // The installation, the server and the program, up to the main screen.
-  void Start() {
+  // The installation, the server and the program, up to the main screen;
+  // `market` replaces the installation's FX market (PRODUCT/MARKET) and
+  // the server takes `switches` before the login.
+  void Start(const std::string& market = "", const std::vector<std::string>& switches = {}) {
     const fs::path fx = Installation();
     fs::create_directories(fx);
     fs::copy(kBuild / "fxhome", fx, fs::copy_options::recursive);
@@ -181,6 +183,12 @@ class FxSession {
     const size_t value = system.find("value=\"FALSE\"", at);
     ASSERT_NE(value, std::string::npos);
     system.replace(value, 13, "value=\"TRUE\"");
+    if (!market.empty()) {
+      const size_t key = system.find("<item key=\"MARKET\"");
+      ASSERT_NE(key, std::string::npos) << "the market in system.ini";
+      const size_t quote = system.find("value=\"", key) + 7;
+      system.replace(quote, system.find('"', quote) - quote, market);
+    }
     WriteFile(fx / "sys" / "system.ini",
               "<section name=\"LOG\"><item key=\"LEVEL\" value=\"0\"/></section>\n" + system);
     const fs::path authority = root_ / "tradepeer-ca.pem";
@@ -188,8 +196,12 @@ class FxSession {
                                                                 "--tls-ca-out", authority.string(), "--update-dir",
                                                                 fx.string()});
     ASSERT_NE(server_->WaitFor("PORT "), "") << "tradepeer announces its port";
+    for (const std::string& command : switches) server_->Ask(command);
     ASSERT_NO_FATAL_FAILURE(Launch(authority));
-    ASSERT_NE(server_->WaitFor("RECV 8390 "), "") << "the login and the main screen's start-up query";
+    // The main screen's start-up query is the market's: 8608 on the OTC
+    // market, 8390 on the exchange's.
+    ASSERT_NE(server_->WaitFor(market == "2" ? "RECV 8608 " : "RECV 8390 "), "")
+        << "the login and the main screen's start-up query";
     ASSERT_TRUE(WaitUntil([&] { return Log().find("main message loop start.") != std::string::npos; }))
         << "the main message loop";
     const std::string title = platform::Utf8ToSjis("ヴェルモア FX ナビゲーター");
@@ -585,6 +597,34 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   ASSERT_TRUE(user.Close(open, "group_open"));
 
   EXPECT_EQ(BookedOrders(user.server()).size(), 1u) << "no screen sent the order again";
+  ASSERT_NO_FATAL_FAILURE(user.Quit());
+}
+
+// The OTC broker's edition (the FX market 2, tradepeer's OTC broker): the
+// menus' order and inquiry items open the broker's own screens, each
+// asking the broker's own transaction.
+TEST_P(FxUserPath, TheOTCBrokersMenuItemsOpenItsScreens) {
+  const Display display = GetParam();
+  if (display.xscreen && !(Exists("/usr/bin/xvfb-run") && Exists("/usr/bin/import")))
+    GTEST_SKIP() << "no xvfb-run or import on this machine";
+  FxSession user(std::string("otc_") + display.name, display.xscreen);
+  ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
+  struct MenuScreen {
+    const char* step;
+    int bar, row;
+    const char* title;
+    const char* request;
+  };
+  for (const MenuScreen& m : {MenuScreen{"otc_new_order", kMenuOrder, 0, "新規注文", "RECV 2807 "},
+                              MenuScreen{"otc_amend", kMenuOrder, 2, "注文照会", "RECV 8603 "},
+                              MenuScreen{"otc_order_list", kMenuInquiry, 0, "注文照会", "RECV 8603 "},
+                              MenuScreen{"otc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8604 "}}) {
+    const std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(m.bar, m.row, m.step));
+    const uintptr_t screen = user.Opened(before, m.title, m.request, m.step);
+    ASSERT_NE(screen, 0u) << m.step;
+    ASSERT_TRUE(user.Close(screen, m.step));
+  }
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
