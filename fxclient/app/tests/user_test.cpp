@@ -504,6 +504,26 @@ class FxUserPath : public ::testing::TestWithParam<Display> {};
 // <symbol> <side> <quantity> <price> <status> ...").
 std::vector<std::string> BookedOrders(Server& server) { return server.Ask("dump orders"); }
 
+// A menu item, the screen it opens (its title) and the request that screen
+// sends.
+struct MenuScreen {
+  const char* step;
+  int bar, row;
+  const char* title;
+  const char* request;
+};
+
+// Each screen opened by its item and closed again.
+void OpenEach(FxSession& user, std::initializer_list<MenuScreen> screens) {
+  for (const MenuScreen& m : screens) {
+    const std::set<uintptr_t> before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(m.bar, m.row, m.step));
+    const uintptr_t screen = user.Opened(before, m.title, m.request, m.step);
+    ASSERT_NE(screen, 0u) << m.step;
+    ASSERT_TRUE(user.Close(screen, m.step));
+  }
+}
+
 }  // namespace
 
 TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
@@ -547,21 +567,9 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   // The menus' screens, each opened by its item and closed again: the
   // order menu's new order screen, the inquiry menu's order and position
   // lists, each with the query of its list.
-  struct MenuScreen {
-    const char* step;
-    int bar, row;
-    const char* title;
-    const char* request;
-  };
-  for (const MenuScreen& m : {MenuScreen{"new_order_menu", kMenuOrder, 0, "新規注文", "RECV 2704 "},
-                              MenuScreen{"order_list", kMenuInquiry, 0, "注文照会", "RECV 8361 "},
-                              MenuScreen{"position_list", kMenuInquiry, 1, "建玉照会", "RECV 8365 "}}) {
-    before = user.Shown();
-    ASSERT_TRUE(user.ChooseFromMenu(m.bar, m.row, m.step));
-    const uintptr_t screen = user.Opened(before, m.title, m.request, m.step);
-    ASSERT_NE(screen, 0u) << m.step;
-    ASSERT_TRUE(user.Close(screen, m.step));
-  }
+  ASSERT_NO_FATAL_FAILURE(OpenEach(user, {{"new_order_menu", kMenuOrder, 0, "新規注文", "RECV 2704 "},
+                                          {"order_list", kMenuInquiry, 0, "注文照会", "RECV 8361 "},
+                                          {"position_list", kMenuInquiry, 1, "建玉照会", "RECV 8365 "}}));
 
   // The information menu's rate list lists the pairs; a click on the first
   // pair opens its chart.
@@ -609,22 +617,10 @@ TEST_P(FxUserPath, TheOTCBrokersMenuItemsOpenItsScreens) {
     GTEST_SKIP() << "no xvfb-run or import on this machine";
   FxSession user(std::string("otc_") + display.name, display.xscreen);
   ASSERT_NO_FATAL_FAILURE(user.Start("2", {"set market2 otc"}));
-  struct MenuScreen {
-    const char* step;
-    int bar, row;
-    const char* title;
-    const char* request;
-  };
-  for (const MenuScreen& m : {MenuScreen{"otc_new_order", kMenuOrder, 0, "新規注文", "RECV 2807 "},
-                              MenuScreen{"otc_amend", kMenuOrder, 2, "注文照会", "RECV 8603 "},
-                              MenuScreen{"otc_order_list", kMenuInquiry, 0, "注文照会", "RECV 8603 "},
-                              MenuScreen{"otc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8604 "}}) {
-    const std::set<uintptr_t> before = user.Shown();
-    ASSERT_TRUE(user.ChooseFromMenu(m.bar, m.row, m.step));
-    const uintptr_t screen = user.Opened(before, m.title, m.request, m.step);
-    ASSERT_NE(screen, 0u) << m.step;
-    ASSERT_TRUE(user.Close(screen, m.step));
-  }
+  ASSERT_NO_FATAL_FAILURE(OpenEach(user, {{"otc_new_order", kMenuOrder, 0, "新規注文", "RECV 2807 "},
+                                          {"otc_amend", kMenuOrder, 2, "注文照会", "RECV 8603 "},
+                                          {"otc_order_list", kMenuInquiry, 0, "注文照会", "RECV 8603 "},
+                                          {"otc_position_list", kMenuInquiry, 1, "建玉照会", "RECV 8604 "}}));
   ASSERT_NO_FATAL_FAILURE(user.Quit());
 }
 
