@@ -79,6 +79,15 @@ void LeaveMenuMode(IUXControl* bar) {
   scrsystem::PutProperty(bar, &IUXControl::put_ExtraData, "0");
 }
 
+// The window the bar lies in (the main window for a bar without a window
+// of its own).
+HWND BarWindow(IUXControl* bar) {
+  Held<IOleWindow> ole;
+  HWND window = nullptr;
+  if (!As(bar, IID_IOleWindow, ole) || ole->GetWindow(&window) != S_OK) return nullptr;
+  return window;
+}
+
 void FocusMainWindow() {
   if (HWND main = GetMainHWnd()) ::SetFocus(main);
 }
@@ -137,9 +146,8 @@ class CExMenuBar : public CSubclassWnd {
 }  // namespace
 
 SCR_EXPORT int OnSubClassMenuBar(IUXControl* bar) {
-  Held<IOleWindow> ole;
-  HWND window = nullptr;
-  if (!As(bar, IID_IOleWindow, ole) || ole->GetWindow(&window) != S_OK || !window) return 0;
+  const HWND window = BarWindow(bar);
+  if (!window) return 0;
   auto* hook = new CExMenuBar(bar);
   const BOOL hooked = hook->HookWindow(window);
   if (!hooked) delete hook;
@@ -190,7 +198,13 @@ SCR_EXPORT int OnMenuProc(IUXControl* sender, MSG* message) {
       LeaveMenuMode(bar);
       break;
     case WM_LBUTTONUP:
-      if (MenuMode(bar) < 1 || std::atoi(Property(bar, &IUXControl::get_ExtraData).c_str()) < 1) SetMenuMode(bar, 0);
+      // The click on a bar button is handled after its release comes here,
+      // so the mark of the opening click is still set when an item of the
+      // menu is chosen: a release outside the bar's window (on a pop-up,
+      // which closes on it) ends the menu mode as well.
+      if (MenuMode(bar) < 1 || std::atoi(Property(bar, &IUXControl::get_ExtraData).c_str()) < 1 ||
+          message->hwnd != BarWindow(bar))
+        SetMenuMode(bar, 0);
       scrsystem::PutProperty(bar, &IUXControl::put_ExtraData, "0");
       break;
     case WM_KEYDOWN:
@@ -254,6 +268,9 @@ SCR_EXPORT int OnKeyEvent(IUXControl* item, intptr_t key, intptr_t) {
   const std::string param = Property(item, &IUXControl::get_Param);
   switch (key) {
     case VK_RETURN: {
+      // The item is chosen: the menu mode ends before its screen opens.
+      Held<IUXControl> bar;
+      if (scrsystem::FindAs(item, "tblMenu", bar)) LeaveMenuMode(bar.p);
       Held<IUXEventHandler> events;
       if (As(item, IID_IUXEventHandler, events)) events->OnClick();
       FocusMainWindow();

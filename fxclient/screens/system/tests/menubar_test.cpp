@@ -322,6 +322,61 @@ TEST_F(MenuBar, AltAndALetterOnTheMainWindowOpensItsMenu) {
   platform::SetThreadMessageFilter(previous);
 }
 
+// The mouse as a user moves it, through the client's message loop (the
+// input offered to the frame manager first): a click on a bar button opens
+// its menu, a click on an item opens its screen and ends the menu mode, so
+// the next click on the bar opens that button's menu instead of being taken
+// as the one that closes a menu.
+TEST_F(MenuBar, AnItemChosenWithTheMouseEndsTheMenuModeAndTheNextClickOpensAMenu) {
+  IUXMngFrame* frames = frames_;
+  auto previous = platform::SetThreadMessageFilter(
+      [frames](MSG* msg) { return frames->TranslateAccelerator(msg) == S_OK; });
+  platform::SetMessageBoxHook([](HWND, const std::string&, const std::string&, UINT) { return IDOK; });
+  // The list screens open modal: their loops end at once.
+  const platform::mfc::ModalHook modal =
+      platform::mfc::SetModalHook([](platform::mfc::ModalLoop&) -> std::optional<INT_PTR> { return IDCANCEL; });
+  // A click of the left button in the middle of the control, posted to
+  // the window that shows it.
+  auto click = [&](const char* name, HWND window) {
+    RECT r{};
+    Find(main_, name)->GetCtrlRect(&r);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PostMessage(window, WM_MOUSEMOVE, 0, at);
+    PostMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(window, WM_LBUTTONUP, 0, at);
+    Pump();
+  };
+  auto popupWindow = [&](const char* name) { return ux::NodeOf(Find(main_, name))->OwnWindow(); };
+  const HWND main = main_->OwnWindow();
+  const struct {
+    const char* bar;
+    const char* popup;
+    const char* item;
+  } choices[] = {{"mnuInquiry", "popInquiry", "itmInquiryOrders"},
+                 {"mnuInfo", "popInfo", "itmInfoRates"},
+                 {"mnuInquiry", "popInquiry", "itmInquiryPositions"}};
+  for (const auto& c : choices) {
+    click(c.bar, main);
+    EXPECT_EQ(Mode(), 1) << c.bar;
+    ASSERT_TRUE(Shown(c.popup)) << c.bar << ": its menu opens";
+    click(c.item, popupWindow(c.popup));
+    EXPECT_FALSE(Shown(c.popup)) << c.item;
+    EXPECT_EQ(Mode(), 0) << c.item << ": the menu mode ends with the choice";
+    // The mouse passing over another button after the choice opens nothing.
+    Export<Handler>("OnMenuBarOver")(Find(main_, "mnuChart"));
+    Pump();
+    EXPECT_FALSE(Shown("popChart")) << c.item;
+  }
+  // Enter on an item chooses it as well.
+  click("mnuInquiry", main);
+  ASSERT_EQ(Mode(), 1);
+  Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent")(Find(main_, "itmInquiryOrders"), VK_RETURN, 0);
+  Pump();
+  EXPECT_EQ(Mode(), 0) << "Enter on an item";
+  platform::mfc::SetModalHook(modal);
+  platform::SetThreadMessageFilter(previous);
+}
+
 TEST_F(MenuBar, TheMenuAndItsSubmenuPicture) {
   QWidget* widget = CWnd::FromHandle(main_->OwnWindow())->GetWidget();
   Export<Handler>("OnMenuBarClick")(Find(main_, "mnuWindow"));
