@@ -288,13 +288,10 @@ class FxSession {
   }
 
   // A menu of the menu bar opened by a click on its bar button: its pop-up
-  // shows; the item of that row is clicked in it. The pop-up hides.
-  // Escape first leaves the menu mode an earlier choice may have left on
-  // (the bar would take the click as the one that closes its menu).
+  // shows; the item of that row is clicked in it. The pop-up hides. The
+  // choice before ended the menu mode, so this click opens the menu.
   bool ChooseFromMenu(int barX, int row, const std::string& step) {
     const std::set<uintptr_t> before = Shown("THPopWnd");
-    constexpr WPARAM kEscape = 0x1B;
-    if (!PostMessage(frame_, WM_KEYDOWN, kEscape, 0) || !PostMessage(frame_, WM_KEYUP, kEscape, 0)) return false;
     if (!Click(reinterpret_cast<uintptr_t>(frame_), barX, kMenuBarY)) return false;
     const uintptr_t popup = NewWindow(before, "THPopWnd");
     if (!popup) {
@@ -423,10 +420,7 @@ class FxSession {
       env.push_back(entry);
     }
     if (!xscreen_) env.push_back("QT_QPA_PLATFORM=offscreen");
-    // Leaks are not judged on either display for now: under the sanitizers
-    // the program ends with the row templates of its list screens' grids
-    // unfreed, a leak still to be found; every other check stays on.
-    qntest::NoLeakCheckOnXScreen(env);
+    if (xscreen_) qntest::NoLeakCheckOnXScreen(env);
     return env;
   }
 

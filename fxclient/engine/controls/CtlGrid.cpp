@@ -167,8 +167,14 @@ HRESULT CUXCtlGrid::OnLoadComplete(CComNode* element) {
   }
   if (!body) return S_OK;
   // The row template leaves the screen's tree (so the screen does not load
-  // it as controls); what followed it goes at once.
-  if (CComNode* before = body->getPrevNode())
+  // it as controls); what followed it goes at once. The reader links a
+  // node only to its first child and its next sibling, so the element
+  // before the template is found from the first child: the elements before
+  // it (the header) stay in the tree, which frees them with the screen.
+  CComNode* before = nullptr;
+  for (CComNode* child = element->getChildNode(); child && child != body; child = child->getNextNode())
+    before = child;
+  if (before)
     before->setNextNode(nullptr);
   else
     element->setChildNode(nullptr);

@@ -1212,6 +1212,42 @@ TEST_F(Grids, TheColumnLayoutIsSavedAsColumnInfoAndRestored) {
   fs::remove(file);
 }
 
+// The row template and the elements after it leave the grid's element;
+// the ones before it (the header) stay in the screen's tree, which frees
+// them with the screen (under the sanitizers a header cut off with the
+// template would be reported as a leak).
+TEST_F(Grids, TheRowTemplateLeavesTheElementAndWhatCameBeforeItStays) {
+  const struct {
+    const char* children;
+    const char* left;  // the grid element's children afterwards
+    bool header;
+  } cases[] = {
+      {R"(<head width="300" height="25" row="1" col="2"/><body width="300" height="25" row="1" col="2"/>)", "head", true},
+      {R"(<head width="300" height="25" row="1" col="2"/><body width="300" height="25" row="1" col="2"/><cell/>)",
+       "head", true},
+      {R"(<cell/><head width="300" height="25" row="1" col="2"/><body width="300" height="25" row="1" col="2"/>)",
+       "cell head", true},
+      {R"(<body width="300" height="25" row="1" col="2"/><cell/><cell/>)", "", false},
+      {R"(<body width="300" height="25" row="1" col="2"/><head width="300" height="25" row="1" col="2"/>)", "", true},
+      {R"(<cell/><cell/>)", "cell cell", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.children);
+    IUnknown* made = nullptr;
+    ASSERT_EQ(CUXCtlGrid::Create(&made), S_OK);
+    auto* grid = dynamic_cast<CUXCtlGrid*>(static_cast<IUXControl*>(made));
+    CComXML doc;
+    ASSERT_EQ(doc.parse((std::string("<grid>") + c.children + "</grid>").c_str()), 1);
+    grid->LoadXml(doc.getRoot(), 1);
+    std::string left;
+    for (CComNode* child = doc.getRoot()->getChildNode(); child; child = child->getNextNode())
+      left += (left.empty() ? "" : " ") + std::string(child->getTagName()());
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(grid->Header() != nullptr, c.header);
+    grid->Release();
+  }
+}
+
 // Sideways the header and the rows scroll by pixels together; the pinned
 // columns stay.
 TEST_F(Grids, PinnedColumnsStayWhileTheGridScrollsSideways) {
