@@ -454,6 +454,16 @@ TEST_F(PositionListScreen, TheExecutionListHoldsEveryExecution) {
   EXPECT_EQ(numbers, book);
 }
 
+// Opened on its own, as the menu opens it, the execution screen asks for
+// every execution at once: its list is full before any button is pressed.
+TEST_F(PositionListScreen, TheExecutionScreenListsEveryExecutionAsItOpens) {
+  file_ = "scr\\FXF2160.zsx";
+  OpenList();
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == static_cast<LONG>(Positions().size()); }, 20000))
+      << Count("grid01");
+  EXPECT_GT(Count("grid01"), 0);
+}
+
 // The margin screen 2190: the inquiry of the tab shown, its amounts with
 // separators and the yen sign, an empty shortfall shown as 0; the lots are
 // the book's open lots of that market.
