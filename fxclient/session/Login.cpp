@@ -293,6 +293,12 @@ int CManager::IssueCodeUpdate(TRHeader* h, const char* body, int phase) {
             static_cast<int>(issueCodes_.size()), h->nCurPage, h->nTotPage);
     return 1;
   }
+  // The store adds a master to what it holds: this login's issue codes
+  // take the place of an earlier login's in the process (a reconnect), so
+  // that no pair is listed twice.
+  std::vector<_ST_FXCODE>* master = nullptr;
+  Get_VxCodePtr(&master);
+  if (master) master->clear();
   Set_MasterFile(issueCodes_.data(), static_cast<int>(issueCodes_.size()));
   issueCodes_.clear();
   TimeInfoUpdate(nullptr, nullptr, 0);

@@ -125,6 +125,31 @@ TEST_F(Session, LogsInThroughKeyLoginIssueCodesAndTimeInformation) {
   EXPECT_TRUE(CManager::Get().HasSocket());
 }
 
+// A second login in the same process (a reconnect) gives the same symbol
+// master and the same shown pairs as the first: its issue codes take the
+// place of the earlier login's instead of being added to them.
+TEST_F(Session, ASecondLoginGivesTheSameMasterAndShownPairs) {
+  auto codes = [](bool shown) {
+    std::vector<_ST_FXCODE>* list = nullptr;
+    shown ? Get_VxCodePtrEx(&list) : Get_VxCodePtr(&list);
+    std::vector<std::string> names;
+    for (const _ST_FXCODE& c : *list) names.push_back(std::string(c.szMarketDivision) + "|" + c.szCode);
+    return names;
+  };
+  LogIn();
+  const std::vector<std::string> master = codes(false), shown = codes(true);
+  ASSERT_FALSE(master.empty());
+  ASSERT_FALSE(shown.empty());
+  CManager& m = CManager::Get();
+  m.Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return !m.HasSocket(); }));
+  m.SetLoginScreenForTest(&screen_);
+  screen_.ended = -1;
+  LogIn();
+  EXPECT_EQ(codes(false), master);
+  EXPECT_EQ(codes(true), shown);
+}
+
 TEST_F(Session, LongEntriesAreCutAndTheNoticeFlagIsRead) {
   Peer("set notice 1");
   screen_.id = "demo0001XY";
