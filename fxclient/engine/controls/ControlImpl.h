@@ -743,6 +743,17 @@ class CUXControlImpl : public ux::EngineObject<Iface>, public ux::ControlNode {
     return ux::FindNamed(scope, bsName, ppctl, ppsub);
   }
 
+  // The background of the state alone: a frame's client painting, whose
+  // border and own text (its caption text) are painted with the window's
+  // non-client area over the whole window instead.
+  void DrawBackground(HDC dc, const RECT& rect) {
+    if ((state_ & NST_NODRAW) || !gdiState_) return;
+    IUXMngGDI* gdi = ux::GdiManagerIfMade();
+    if (!gdi) return;
+    RECT r = rect;
+    gdi->DrawBkgnd(dc, &r, gdiState_, style_, styleEx_, state_);
+  }
+
   // The common drawing: background, border and content of the state. An
   // owner-drawn control ("onpaint" with NCE_OWNERDRAW) hands its content
   // to the handler first: the device context, the content rectangle, the

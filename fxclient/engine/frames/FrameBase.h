@@ -259,7 +259,10 @@ class CUXFrameBaseImpl : public CUXGateWayImpl<Iface>, public ux::FrameHost {
     if (HWND own = OwnWindow()) GetClientRect(own, &client);
     CDC* target = CDC::FromHandle(dc);
     const int saved = target->SaveDC();
-    this->DrawSelf(dc, client);
+    // The client area shows the style's background and the children; the
+    // frame's border and its own text go with the non-client painting, so
+    // a screen's caption text is never drawn across its controls.
+    this->DrawBackground(dc, client);
     const RECT inner = this->InnerRect();
     target->IntersectClipRect(&inner);
     this->DrawChildren(dc);

@@ -93,6 +93,15 @@ class CaptionScreens : public ::testing::Test {
     folder_->Write("scr/dlghori.zsx", platform::Utf8ToSjis(DialogScreen("dlghori", "NCS_RESZHORI")));
     folder_->Write("scr/dlgvert.zsx", platform::Utf8ToSjis(DialogScreen("dlgvert", "NCS_RESZVERT")));
     folder_->Write("scr/dlgfixed.zsx", platform::Utf8ToSjis(DialogScreen("dlgfixed", "")));
+    // A dialog whose own text is its title, without controls over its
+    // client area, with and without a caption strip.
+    folder_->Write("scr/titled.zsx", platform::Utf8ToSjis("<dialog name=\"titled\" frame-size=\"0\" width=\"300\""
+                                                          " height=\"200\" modeless=\"true\" text=\"注文確認 WWWW\"/>"));
+    folder_->Write("scr/titledcap.zsx",
+                   platform::Utf8ToSjis("<dialog name=\"titledcap\" width=\"300\" height=\"200\" modeless=\"true\""
+                                        " text=\"注文確認 WWWW\"><caption><cell name=\"title\" left=\"0\" top=\"0\""
+                                        " width=\"300\" height=\"24\" style=\"NCS_EXTRIGHT\" gdi=\"caption\""
+                                        " text=\" 注文確認\"/></caption></dialog>"));
     folder_->Write("scr/limited.zsx",
                    platform::Utf8ToSjis("<frame name=\"limited\" left=\"20\" top=\"20\" width=\"200\" height=\"150\""
                                         " max-width=\"260\" min-width=\"120\" style=\"NCS_RESZHORI|NCS_RESZVERT\"/>"));
@@ -479,6 +488,35 @@ TEST_F(CaptionScreens, TheDialogDrawsAndAnswersItsNonClientAreaAsAFrame) {
   EXPECT_EQ(QColor(picture.pixel(150, 199)), QColor(120, 134, 160)) << "the bottom border of the dialog's style";
   EXPECT_NE(QColor(picture.pixel(100, 12)), content) << "the caption strip is drawn";
   DestroyWindow(w);
+}
+
+// A dialog's own text is its window's title and belongs to the non-client
+// painting: its client area shows the style's background and its controls
+// only, never the text drawn across the middle.
+TEST_F(CaptionScreens, ADialogsOwnTextIsItsTitleAndNotDrawnInItsClientArea) {
+  for (const char* file : {"scr\\titled.zsx", "scr\\titledcap.zsx"}) {
+    const HWND w = OpenDialogWindow(file);
+    ASSERT_NE(w, nullptr) << file;
+    char title[64] = {};
+    GetWindowTextA(w, title, sizeof title);
+    EXPECT_EQ(platform::SjisToUtf8(title), "注文確認 WWWW") << file;
+    QWidget* widget = WidgetOf(w);
+    widget->repaint();
+    const QImage picture = widget->grab().toImage();
+    RECT client{};
+    GetClientRect(w, &client);
+    const RECT insets = Insets(w);
+    // Every pixel of the client area's middle band has the colour of its
+    // left end: nothing is written there.
+    const int middle = insets.top + (client.bottom - client.top) / 2;
+    const QColor ground(picture.pixel(insets.left + 10, middle));
+    int written = 0;
+    for (int y = middle - 10; y <= middle + 10; ++y)
+      for (int x = insets.left + 10; x < insets.left + client.right - 10; ++x)
+        written += QColor(picture.pixel(x, y)) != ground;
+    EXPECT_EQ(written, 0) << file << ": pixels of text in the client area";
+    DestroyWindow(w);
+  }
 }
 
 // The installation's dialogs are laid out edge to edge: they have no
