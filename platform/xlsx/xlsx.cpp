@@ -1,8 +1,11 @@
 #include "platform/xlsx.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <tuple>
@@ -108,6 +111,21 @@ bool WriteWorkbook(const std::string& path, const std::vector<Sheet>& sheets, st
   if (closed != LXW_NO_ERROR) return fail(std::string("cannot write ") + path + ": " + lxw_strerror(closed));
   if (!ok) return fail("a cell could not be written");
   return true;
+}
+
+std::string NewPrivateWorkbookPath(const std::string& folderName, const std::string& stem) {
+  const char* base = std::getenv("TMPDIR");
+  const std::string folder = std::string(base && *base ? base : "/tmp") + "/" + folderName + "-" + std::to_string(::getuid());
+  ::mkdir(folder.c_str(), 0700);
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+      (info.st_mode & 077) != 0)
+    return "";
+  std::string path = folder + "/" + stem + "-XXXXXX.xlsx";
+  const int fd = ::mkstemps(path.data(), 5);
+  if (fd < 0) return "";
+  ::close(fd);
+  return path;
 }
 
 }  // namespace platform::xlsx

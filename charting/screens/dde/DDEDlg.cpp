@@ -1,9 +1,6 @@
 // The DDE link screen.
 #include "DDEDlg.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -166,24 +163,8 @@ std::vector<CString> CDDEDlg::MarkedItems() {
 }
 
 // A new file "DDELink-XXXXXX.xlsx" in the user's private temporary folder
-// ("<TMPDIR or /tmp>/qn-ddelink-<uid>", made with mode 0700; a folder of that
-// name that is not the user's own private one is not used). "" when no file
-// can be made.
-CString CDDEDlg::NewWorkbookPath() {
-  const char* base = std::getenv("TMPDIR");
-  const std::string folder =
-      std::string(base && *base ? base : "/tmp") + "/qn-ddelink-" + std::to_string(::getuid());
-  ::mkdir(folder.c_str(), 0700);
-  struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
-      (info.st_mode & 077) != 0)
-    return CString();
-  std::string path = folder + "/DDELink-XXXXXX.xlsx";
-  const int fd = ::mkstemps(path.data(), 5);
-  if (fd < 0) return CString();
-  ::close(fd);
-  return path.c_str();
-}
+// ("qn-ddelink-<uid>"); "" when no file can be made.
+CString CDDEDlg::NewWorkbookPath() { return platform::xlsx::NewPrivateWorkbookPath("qn-ddelink", "DDELink").c_str(); }
 
 // There is no spreadsheet program to drive here: the block goes into a new
 // workbook file that the desktop's spreadsheet program opens.

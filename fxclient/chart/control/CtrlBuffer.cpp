@@ -448,7 +448,7 @@ std::string CCtrlBuffer::GetSaveText(CWnd* wnd, int depth, int) {
 int CCtrlBuffer::ExportToExcel(CWnd* dlg, int totalRows, int bars, void* sheet) {
   if (dlg) {
     if (HWND progress = dlg->GetDlgItem(2003) ? dlg->GetDlgItem(2003)->m_hWnd : nullptr)
-      ::SendMessage(progress, 1030, 0, static_cast<LPARAM>(100) << 16);
+      ::SendMessage(progress, 1030, 0, 100);
   }
   // The row count and the column cursor run over all objects: each takes
   // the column block after the previous one's.

@@ -336,7 +336,6 @@ int CGateWnd::ShowUserMenu(void* record) {
   m_pLayout->ShowUserMenu(request->x, request->y, request);
   return 1;
 }
-int CGateWnd::ShowExcelDialog(int) { return 0; }
 int CGateWnd::GetSaveLoadVersion(int) { return m_pCfg ? m_pCfg->m_sys.saveLoadVersion : 0; }
 
 int CGateWnd::PrintTo(HDC hdc, const RECT* rect) {

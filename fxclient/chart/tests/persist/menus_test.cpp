@@ -31,6 +31,8 @@ class MenuTest : public ControlTest {
                "<Item text=\"Cancel\" command=\"12\" mask=\"2\"/>\n<Other text=\"x\" command=\"3\"/>\n"
                "<Item text=\"More\">\n<Item text=\"Deep\" command=\"7\" mask=\"4\"/>\n<Item text=\"Deeper\" command=\"8\"/>\n"
                "</Item>\n</Menu>\n<Menu id=\"2\">\n</Menu>\n</MENUS>\n");
+    // The menu file is the module's, read once: read again for this test.
+    SF_LoadMenuData((base.Path() + "sys/menu.crt").c_str(), 1);
     previous = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
       if (loop.kind != platform::mfc::ModalLoop::Menu) return std::nullopt;
       shown.clear();

@@ -42,4 +42,11 @@ struct Sheet {
 // the file cannot be written.
 bool WriteWorkbook(const std::string& path, const std::vector<Sheet>& sheets, std::string* error = nullptr);
 
+// A new empty file "<folder>/<stem>-XXXXXX.xlsx" in the user's private
+// temporary folder ("<TMPDIR or /tmp>/<folder>-<uid>", made with mode
+// 0700; a folder of that name that is not the user's own private one is
+// not used), for a workbook handed to the desktop's spreadsheet program.
+// "" when no file can be made.
+std::string NewPrivateWorkbookPath(const std::string& folder, const std::string& stem);
+
 }  // namespace platform::xlsx

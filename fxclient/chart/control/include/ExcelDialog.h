@@ -1,0 +1,37 @@
+#pragma once
+// The spreadsheet export's progress dialog: started by the chart window,
+// it writes the price objects of the chart's store into a workbook with a
+// progress bar and a Stop button, then hands the workbook to the desktop's
+// spreadsheet program and closes. Nothing drives a spreadsheet program
+// cell by cell: the sheet is filled in memory and written once.
+#include "platform/mfc/dialog.h"
+
+class CGateWnd;
+
+class CExcelDialog : public CDialog {
+  DECLARE_DYNAMIC(CExcelDialog)
+
+ public:
+  static constexpr UINT kTemplate = 2002, kProgress = 2003, kStop = 2004, kStartTimer = 1000;
+  // Message 1224: 1 while the export may go on.
+  static constexpr UINT kAskRun = WM_USER + 200;
+
+  explicit CExcelDialog(CWnd* parent);
+
+  // Fields, in order.
+  CGateWnd* m_pGate = nullptr;
+  int m_bRun = 1;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnTimer(UINT_PTR id);
+  void OnStop();
+  void OnClose();
+  void OnDestroy();
+  void OnSysCommand(UINT id, LPARAM lParam);
+  LRESULT OnAskRun(WPARAM wParam, LPARAM lParam);
+  // Writes the workbook and opens it; a workbook that cannot be written or
+  // opened is reported.
+  void Export();
+  DECLARE_MESSAGE_MAP()
+};
