@@ -89,9 +89,21 @@ int ShippedLines(int code) {
   return it == lines.end() ? 1 : std::max(1, it->second);
 }
 
+// The non-time charts' reversal amount and box size over the walk's prices
+// (around 150, moving up to 0.2 a bar).
+constexpr double kReversal = 1.0, kBox = 0.5;
+
 // A definition of the code with the period in every period parameter (the
-// second periods of a pair at half of it), with its shipped result lines.
-std::string DefinitionOf(int code, int period) {
+// second periods of a pair at half of it), with its shipped result lines;
+// for a non-time chart its sizes and its one record plot.
+std::string DefinitionOf(int kind, int code, int period) {
+  if (kind == 4) {
+    const char* plot = code == 0x10001 ? "_KAGI" : code == 0x10003 ? "_PNF" : code == 0x10004 ? "_TLB" : "_REVC";
+    return "<SERIES name=\"bench\"><PARAM><VALUE name=\"RetMethod\" value=\"1\"/><VALUE name=\"Return\" value=\"" +
+           std::to_string(kReversal) + "\"/><VALUE name=\"RevMethod\" value=\"1\"/><VALUE name=\"BoxSize\" value=\"" +
+           std::to_string(kBox) + "\"/><VALUE name=\"Reveral\" value=\"3\"/>" + Value("Period", period) +
+           "</PARAM><SINGLE type=\"" + plot + "\"/></SERIES>";
+  }
   std::string params;
   for (const char* name : {"Period", "Period1", "Period2", "Period3", "LongPeriod", "RegPeriod", "ExpPeriod", "KPeriod",
                            "TrixPeriod", "SumPeriod", "NTXPeriod", "RPeriod"})
@@ -115,7 +127,7 @@ void BM_Indicator(benchmark::State& state) {
     return;
   }
   CXmlPack pack;
-  pack.Parse(DefinitionOf(code, period).c_str());
+  pack.Parse(DefinitionOf(kind, code, period).c_str());
   std::unique_ptr<CDrawObj> obj(create(kind, code, "", pack.GetRoot(), SF_GetDecodeTable()));
   auto* series = dynamic_cast<CDOSeries*>(obj.get());
   if (!series) {
@@ -128,6 +140,8 @@ void BM_Indicator(benchmark::State& state) {
   refs.Add(&Bars().price);
   series->SetRefData(&refs);
   for (auto _ : state) benchmark::DoNotOptimize(series->ProcInit());
+  // A non-time chart's record count shows that it was built.
+  if (kind == 4) state.counters["records"] = series->GetDataSize();
   obj.reset();
   platform::FreeModule(module);
 }
@@ -135,16 +149,21 @@ void BM_Indicator(benchmark::State& state) {
 // ---- the plain loops
 
 void BM_PlainLoop(benchmark::State& state) {
-  const int code = static_cast<int>(state.range(1)), p = static_cast<int>(state.range(2));
+  const int kind = static_cast<int>(state.range(0)), code = static_cast<int>(state.range(1));
+  const int p = static_cast<int>(state.range(2));
   const kvebench::PlainBars& b = Bars().plain;
-  kvebench::PlainLines lines(12, std::vector<double>(kBars));
+  kvebench::PlainLines lines(kind == 4 ? 0 : 12, std::vector<double>(kBars));
+  kvebench::PlainRecords records;
   for (auto _ : state) {
-    if (!kvebench::PlainLoop(code, p, b, lines)) {
+    if (kind == 4 ? !kvebench::PlainNonTime(code, p, kReversal, kBox, b, records)
+                  : !kvebench::PlainLoop(code, p, b, lines)) {
       state.SkipWithError("no plain loop for this code");
       return;
     }
     benchmark::DoNotOptimize(lines.data());
+    benchmark::DoNotOptimize(records.lines.data());
   }
+  if (kind == 4) state.counters["records"] = static_cast<double>(code == 0x10005 ? records.closeAvg.size() : records.lines.size());
 }
 
 // ---- what any reload pays: the floor under every series' time
@@ -196,8 +215,9 @@ BENCHMARK(BM_ReadBarField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLine)->Unit(benchmark::kMillisecond);
 
-// Every indicator code of the factory; the rank correlation also at 9 and
-// 52, the one code whose time may grow with its period.
+// Every indicator code of the factory (the rank correlation also at 9 and
+// 52, the one code whose time may grow with its period) and the non-time
+// charts.
 void EveryCode(benchmark::internal::Benchmark* b) {
   for (int code = 0x10001; code <= 0x10041; ++code) {
     if (code == 0x1000C || code == 0x10018 || (code >= 0x10021 && code <= 0x10026 && code != 0x10023)) continue;
@@ -205,6 +225,13 @@ void EveryCode(benchmark::internal::Benchmark* b) {
       for (int period : {9, 52}) b->Args({0, code, period});
     for (int period : {10, 200}) b->Args({0, code, period});
   }
+  // The non-time charts: Kagi and point and figure have no period; the
+  // three-line break counts at most 25 lines, the reversal cycle averages
+  // at most 250 bars.
+  b->Args({4, 0x10001, 10});
+  b->Args({4, 0x10003, 10});
+  for (int period : {3, 25}) b->Args({4, 0x10004, period});
+  for (int period : {10, 200}) b->Args({4, 0x10005, period});
 }
 
 BENCHMARK(BM_Indicator)->Apply(EveryCode)->Unit(benchmark::kMillisecond);

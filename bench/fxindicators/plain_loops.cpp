@@ -628,4 +628,139 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
   }
 }
 
+bool PlainNonTime(int code, int p, double reversal, double box, const PlainBars& b, PlainRecords& out) {
+  using Line = PlainRecords::Line;
+  out.lines.clear();
+  const int n = Count(b.close);
+  switch (code) {
+    case 0x10001:  // Kagi: a line grows while the price goes its way and turns at the reversal amount
+    {
+      Line start;
+      Line* cur = nullptr;
+      int dir = 0;
+      for (int d = 0; d < n; ++d) {
+        const double x = b.close[U(d)];
+        if (!cur) {
+          start.top = start.bottom = x;
+          cur = &start;
+          continue;
+        }
+        const double r = dir < 0 ? cur->bottom : cur->top;
+        const int t = std::fabs(x - r) >= reversal ? (x - r >= 0 ? 1 : -1) : 0;
+        if (t == 0) {
+          if (dir > 0 && x >= r) cur->top = x, cur->bar = d;
+          if (dir < 0 && x < r) cur->bottom = x, cur->bar = d;
+          continue;
+        }
+        if (t == dir) {
+          cur->prices.push_back(x);
+          (dir > 0 ? cur->top : cur->bottom) = x;
+          cur->bar = d;
+          continue;
+        }
+        Line next;
+        next.top = t > 0 ? x : cur->top;
+        next.bottom = t > 0 ? cur->bottom : x;
+        next.dir = t, next.bar = d;
+        next.prices.push_back(x);
+        out.lines.push_back(std::move(next));
+        cur = &out.lines.back();
+        dir = t;
+      }
+      return true;
+    }
+    case 0x10003:  // point and figure
+    {
+      int dir = 0;
+      double last = 0;
+      const auto add = [&](Line& c, double x) {
+        if (c.dir > 0)
+          for (double top = c.boxes.back() + box; x >= top; top += box) c.boxes.push_back(top);
+        else
+          for (double bottom = c.boxes.back(); x < bottom; bottom -= box) c.boxes.push_back(bottom - box);
+      };
+      for (int d = 0; d < n; ++d) {
+        const double x = b.close[U(d)];
+        if (out.lines.empty()) {
+          Line c;
+          c.boxes.push_back(x);
+          c.prices.push_back(x);
+          c.bar = d;
+          out.lines.push_back(std::move(c));
+          last = x;
+          continue;
+        }
+        Line& cur = out.lines.back();
+        cur.prices.push_back(x);
+        const double diff = x - last;
+        if (std::fabs(diff) < 1e-9) continue;
+        const int s = diff > 0 ? 1 : -1;
+        if (dir == 0 || s == dir) {
+          cur.dir = dir = s;
+          last = x, cur.bar = d;
+          add(cur, x);
+          continue;
+        }
+        if (std::fabs(diff) < 3 * box) continue;
+        Line c;
+        c.dir = dir = s;
+        c.boxes.push_back(cur.boxes.size() > 1 ? cur.boxes[cur.boxes.size() - 2] : cur.boxes[0]);
+        c.prices.push_back(x);
+        c.bar = d;
+        last = x;
+        out.lines.push_back(std::move(c));
+        add(out.lines.back(), x);
+      }
+      return true;
+    }
+    case 0x10004:  // three-line break: a new line past the last p lines' range
+    {
+      int dir = 0;
+      std::deque<std::pair<double, double>> window;  // the last p lines' tops and bottoms
+      const auto push = [&](const Line& l) {
+        window.emplace_back(l.top, l.bottom);
+        if (static_cast<int>(window.size()) > p) window.pop_front();
+      };
+      Line first;
+      first.top = first.bottom = b.close[0];
+      push(first);
+      for (int d = 1; d < n; ++d) {
+        const double x = b.close[U(d)];
+        const auto [hTop, hBottom] = window.back();
+        double g = -1e300, f = 1e300;
+        for (const auto& [top, bottom] : window) g = std::max(g, top), f = std::min(f, bottom);
+        Line next;
+        if ((dir >= 0 && x > (dir == 0 ? hTop : g)) || (dir < 0 && x > g)) {
+          next.dir = 1, next.bottom = hTop, next.top = x, dir = 1;
+        } else if ((dir <= 0 && x < (dir == 0 ? hBottom : f)) || (dir > 0 && x < f)) {
+          next.dir = -1, next.top = dir == 0 ? hTop : hBottom, next.bottom = x, dir = -1;
+        } else {
+          continue;
+        }
+        next.bar = d;
+        push(next);
+        out.lines.push_back(next);
+      }
+      return true;
+    }
+    case 0x10005:  // reversal cycle: the running averages of close and volume
+    {
+      const int m = n - p + 1;
+      out.closeAvg.resize(U(std::max(m, 0)));
+      out.volumeAvg.resize(U(std::max(m, 0)));
+      double c = 0, v = 0;
+      for (int k = 0; k < p && k < n; ++k) c += b.close[U(k)], v += b.volume[U(k)];
+      for (int a = 0; a < m; ++a) {
+        if (a > 0) {
+          c += b.close[U(a + p - 1)] - b.close[U(a - 1)];
+          v += b.volume[U(a + p - 1)] - b.volume[U(a - 1)];
+        }
+        out.closeAvg[U(a)] = c / p, out.volumeAvg[U(a)] = v / p;
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
+
 }  // namespace kvebench

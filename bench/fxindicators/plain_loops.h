@@ -20,4 +20,22 @@ using PlainLines = std::vector<std::vector<double>>;
 // period of a pair at half of it). False for a code without a loop.
 bool PlainLoop(int code, int p, const PlainBars& bars, PlainLines& lines);
 
+// The non-time charts' records, as plain structures.
+struct PlainRecords {
+  struct Line {  // a Kagi line, a three-line-break line or a P&F column
+    double top = 0, bottom = 0;
+    int dir = 0, bar = -1;
+    std::vector<double> prices;  // Kagi and point and figure
+    std::vector<double> boxes;   // point and figure: each box's bottom
+  };
+  std::vector<Line> lines;
+  std::vector<double> closeAvg, volumeAvg;  // reversal cycle
+};
+
+// The non-time series of code built over the bars: Kagi turning at
+// `reversal`, point and figure with boxes of `box` and a turn of three
+// boxes, three-line break and reversal cycle over p. False for a code
+// without a loop.
+bool PlainNonTime(int code, int p, double reversal, double box, const PlainBars& bars, PlainRecords& out);
+
 }  // namespace kvebench

@@ -168,11 +168,26 @@ CDOKagi* CDOSNTKagi::Kagi() {
 
 void CDOSNTKagi::ClearUndo() { m_undo = Undo{}; }
 
+void CDOSNTKagi::Snapshot::Take(const _ST_DODKAGI& l) {
+  top = l.dTop, bottom = l.dBottom, turn = l.dTurn;
+  kinds = l.nKinds;
+  nTurn = l.nTurn, dir = l.nDir, bar = l.nBar;
+  prices = l.arrPrices.GetSize();
+}
+
+void CDOSNTKagi::Snapshot::Restore(_ST_DODKAGI& l) const {
+  l.dTop = top, l.dBottom = bottom, l.dTurn = turn;
+  l.nKinds = kinds;
+  l.nTurn = nTurn, l.nDir = dir, l.nBar = bar;
+  if (l.arrPrices.GetSize() > prices) l.arrPrices.SetSize(prices);
+}
+
 void CDOSNTKagi::Record(int appended) {
   m_undo.direction = m_nDirection;
   m_undo.appended = appended;
   m_undo.start = 0;
-  m_undo.copy = m_pCur ? std::make_unique<_ST_DODKAGI>(*m_pCur) : nullptr;
+  m_undo.recorded = m_pCur != nullptr;
+  if (m_pCur) m_undo.line.Take(*m_pCur);
 }
 
 void CDOSNTKagi::Clean() {
@@ -405,7 +420,7 @@ int CDOSNTKagi::PrepareLastBar(int) {
     m_nNextBar = b;
     return 1;
   }
-  if (!m_undo.copy) {
+  if (!m_undo.recorded) {
     m_nNextBar = b;
     ClearUndo();
     return 1;
@@ -418,7 +433,7 @@ int CDOSNTKagi::PrepareLastBar(int) {
     // With the first line gone the start record is current again.
     m_pCur = count > 0 ? &kagi->m_arrData[count - 1] : &m_stStart;
   }
-  if (m_pCur) *m_pCur = *m_undo.copy;
+  if (m_pCur) m_undo.line.Restore(*m_pCur);
   m_nDirection = m_undo.direction;
   ClearUndo();
   m_nNextBar = b;
@@ -739,10 +754,24 @@ void CDOSNTPnF::CalcPercentBox() {
   SetBox(sum / n * m_dBoxSize / 100);
 }
 
+void CDOSNTPnF::Snapshot::Take(const _ST_DODPNF& c) {
+  dir = c.nDir, bar = c.nBar;
+  last = c.dLast;
+  prices = c.arrPrices.GetSize(), boxes = c.arrBoxes.GetSize();
+}
+
+void CDOSNTPnF::Snapshot::Restore(_ST_DODPNF& c) const {
+  c.nDir = dir, c.nBar = bar;
+  c.dLast = last;
+  if (c.arrPrices.GetSize() > prices) c.arrPrices.SetSize(prices);
+  if (c.arrBoxes.GetSize() > boxes) c.arrBoxes.SetSize(boxes);
+}
+
 void CDOSNTPnF::Record(int appended) {
   m_undo.direction = m_nDirection;
   m_undo.appended = appended;
-  m_undo.copy = m_pCur ? std::make_unique<_ST_DODPNF>(*m_pCur) : nullptr;
+  m_undo.recorded = m_pCur != nullptr;
+  if (m_pCur) m_undo.column.Take(*m_pCur);
 }
 
 void CDOSNTPnF::AddBoxes(double x, bool rising) {
@@ -844,7 +873,7 @@ int CDOSNTPnF::Calculate(int, int, int end, int full) {
 int CDOSNTPnF::PrepareLastBar(int) {
   if (m_nNextBar <= 0) return 1;  // no bar processed yet: nothing to undo
   const int b = m_nNextBar - 1;
-  if (!m_undo.copy) {
+  if (!m_undo.recorded) {
     m_nNextBar = b;
     return 1;
   }
@@ -857,10 +886,10 @@ int CDOSNTPnF::PrepareLastBar(int) {
     m_pCur = count > 0 ? &columns->m_arrData[count - 1] : nullptr;
     m_nDirection = m_undo.direction;
     // The first column is gone with its bar: nothing else to restore.
-    if (m_pCur && count > 0 && m_undo.copy) *m_pCur = *m_undo.copy;
+    if (m_pCur && count > 0) m_undo.column.Restore(*m_pCur);
   } else {
     m_nDirection = m_undo.direction;
-    if (m_pCur) *m_pCur = *m_undo.copy;
+    if (m_pCur) m_undo.column.Restore(*m_pCur);
   }
   m_undo = Undo{};
   m_nNextBar = b;

@@ -84,12 +84,26 @@ class CDOSNTKagi : public CDOSNonTime {
   int Resize(int count) override;
 
  private:
+  // What a bar can change of the current line: its values, and prices
+  // appended to its list (never others changed), so the list's length is
+  // kept rather than a copy of the line, and a bar costs the same however
+  // long its line has grown.
+  struct Snapshot {
+    double top = 0, bottom = 0, turn = 0;
+    unsigned kinds = 0;
+    int nTurn = 0, dir = 0, bar = -1;
+    INT_PTR prices = 0;
+    void Take(const _ST_DODKAGI& line);
+    void Restore(_ST_DODKAGI& line) const;
+  };
   struct Undo {
     int direction = 0;
     int appended = 0;
     // The bar set the start record: undoing it forgets the start.
     int start = 0;
-    std::unique_ptr<_ST_DODKAGI> copy;
+    // A current line was recorded.
+    int recorded = 0;
+    Snapshot line;
   } m_undo;
   void ClearUndo();
   void Record(int appended);
@@ -166,10 +180,22 @@ class CDOSNTPnF : public CDOSNonTime {
   int Resize(int count) override;
 
  private:
+  // What a bar can change of the current column: its values, and prices
+  // and boxes appended to its lists (never others changed), so the lists'
+  // lengths are kept rather than a copy of the column.
+  struct Snapshot {
+    int dir = 0, bar = -1;
+    double last = 0;
+    INT_PTR prices = 0, boxes = 0;
+    void Take(const _ST_DODPNF& column);
+    void Restore(_ST_DODPNF& column) const;
+  };
   struct Undo {
     int direction = 0;
     int appended = 0;
-    std::unique_ptr<_ST_DODPNF> copy;
+    // A current column was recorded.
+    int recorded = 0;
+    Snapshot column;
   } m_undo;
   CDOPnF* Columns();
   void Record(int appended);
