@@ -343,11 +343,15 @@ HRESULT CUXMngData::OnResponseData(BSTR bscde, unsigned char* pHdr, unsigned cha
   Query* query = nullptr;
   {
     std::lock_guard<std::recursive_mutex> guard(lock_);
+    // A reply with a key answers that query alone: when the query has gone
+    // (its linker asked anew before the answer came) the reply is dropped,
+    // not matched by content to a later query of the same code.
     if (nKey != 0) {
       auto it = queries_.find(nKey);
       if (it != queries_.end()) query = it->second;
+    } else {
+      query = FindReplyQuery(code, pData, nCnt);
     }
-    if (!query) query = FindReplyQuery(code, pData, nCnt);
   }
   if (!query) {
     LogWarning("not found condition. code(%s), key(%d)", code.c_str(), nKey);

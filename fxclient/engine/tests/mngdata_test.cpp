@@ -200,6 +200,25 @@ TEST_F(MngDataTest, AReplyWithoutKeyFindsItsQueryByCodeAndRequisiteFields) {
   EXPECT_TRUE(Logged("2 not found condition. code(3100), key(55555)"));
 }
 
+// A linker that asks again before its first answer came (a chart switched
+// to another pair) leaves the first query; that query's late reply, which
+// carries its own key, must not be taken for the new query's.
+TEST_F(MngDataTest, AKeyedReplyOfAQueryThatWentReachesNoOtherQuery) {
+  FakeLinker a;
+  EXPECT_EQ(Request(&a, "3100", "AAAA"), S_OK);
+  EXPECT_EQ(Request(&a, "3100", "BBBB"), S_OK);
+  EXPECT_EQ(manager_->LinkerCount(1001), -1);
+  // Both replies begin with the second request's field, as replies whose
+  // layout does not echo the request do.
+  server_.Push(3100, 1001, 1, 1, 0, Text("BBBBold"));
+  server_.Push(3100, 1002, 1, 1, 0, Text("BBBBnew"));
+  ASSERT_TRUE(server_.Drain());
+  ASSERT_EQ(a.packets.size(), 1u) << "only the second query's reply";
+  EXPECT_EQ(a.packets[0].rfind("424242426E6577 ", 0), 0u) << a.packets[0];
+  EXPECT_TRUE(Logged("2 not found condition. code(3100), key(1001)"));
+  EXPECT_EQ(manager_->QueryCount(), 0u);
+}
+
 TEST_F(MngDataTest, ErrorNumbersGiveTheirTexts) {
   FakeLinker a;
   Request(&a, "7452", "EURUSDRT");

@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "OrderSession.h"
 #include "PriceBar.h"
 #include "UtlEngine.h"
+#include "platform/sjis.h"
 #include "qntest/QtApplication.h"
 #include "scrchart/ChartWrap.h"
 #include "scrchart/ZBCrtDataLinker.h"
@@ -216,6 +219,147 @@ TEST_F(ChartBookSession, OrdersAndPositionsOfThePairAreDrawnAsLines) {
   EXPECT_EQ(host->ShowOrderFlag(), 1);
   ASSERT_TRUE(PumpUntil([&] { return orders->DrawingPasses() >= 2; }));
   EXPECT_EQ(positions->DrawingPasses(), 1) << "only the orders were asked again";
+}
+
+}  // namespace
+
+namespace {
+
+// The rate list opens the chart on the pair of the row the user clicks.
+class ChartFromRateList : public ChartSession {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::path link = utltest::LoadedEngine::Folder() / "libscrboard.so";
+    if (!fs::exists(link, ignored)) fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrboard.so", link);
+    ChartSession::SetUp();
+  }
+  void TearDown() override {
+    if (chart_) {
+      chart_->EndDialogEx(IDCANCEL);
+      chart_->Release();
+    }
+    ChartSession::TearDown();
+  }
+  // The row of the rate list that shows `pair`; -1 when none.
+  LONG RowOf(const std::string& pair) {
+    IUXDataRecordset* rows = Set("rs_grid");
+    LONG count = 0;
+    if (rows) rows->get_RecordCount(&count);
+    for (LONG row = 0; row < count; ++row) {
+      unsigned char* data = nullptr;
+      LONG length = 0;
+      if (rows->GetData(row, 1, &data, &length) != S_OK || !data) continue;
+      const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), length));
+      if (text.rfind(pair, 0) == 0) return row;
+    }
+    return -1;
+  }
+  // A click on the pair column of `row`, as the user gives it.
+  void ClickPairOf(LONG row) {
+    IUXControl* grid = In(root_, "grid01");
+    ASSERT_NE(grid, nullptr);
+    RECT area{};
+    grid->GetCtrlRect(&area);
+    // The head is 24 pixels high, every row 22; the pair column 76 wide.
+    const QPoint at(area.left + 38, area.top + 24 + 22 * static_cast<int>(row) + 11);
+    QWidget* widget = Shown();
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+  }
+  // The other screen the click opened, with its chart host.
+  CChartWrap* OpenedChart() {
+    IUXMngFrame* frames = nullptr;
+    CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                     reinterpret_cast<void**>(&frames));
+    IEnumUnknown* bases = nullptr;
+    if (!frames || frames->GetFrameBaseEnum(&bases) != S_OK || !bases) {
+      if (frames) frames->Release();
+      return nullptr;
+    }
+    CChartWrap* host = nullptr;
+    IUnknown* base = nullptr;
+    while (!host && bases->Next(1, &base, nullptr) == S_OK && base) {
+      IUXControl* root = nullptr;
+      base->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+      void* data = nullptr;
+      if (IUXControl* chart = root ? In(root, "chart") : nullptr) chart->get_UsrData(&data);
+      if (data && !chart_) base->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&chart_));
+      host = static_cast<CChartWrap*>(data);
+      if (root) root->Release();
+      base->Release();
+    }
+    bases->Release();
+    frames->Release();
+    return host;
+  }
+  // The chart screen shown and saved as build/pictures/<name>.
+  void ChartPicture(const char* name) {
+    IOleWindow* ole = nullptr;
+    ASSERT_TRUE(chart_ && chart_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole);
+    HWND window = nullptr;
+    ole->GetWindow(&window);
+    ole->Release();
+    QWidget* widget = window ? CWnd::FromHandle(window)->GetWidget() : nullptr;
+    ASSERT_NE(widget, nullptr);
+    widget->show();
+    QCoreApplication::processEvents();
+    const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(widget->grab().toImage().save(QString::fromStdString((folder / name).string())));
+  }
+  IUXWndDialog* chart_ = nullptr;
+};
+
+TEST_F(ChartFromRateList, AClickOnAPairOpensItsChartUnderTheScreensCaption) {
+  OpenDialog("scr\\FXF4120.zsx");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(PumpUntil([&] { return RowOf("AUD/JPY") >= 0; })) << "the rate list shows AUD/JPY";
+  const LONG row = RowOf("AUD/JPY");
+  ASSERT_GE(row, 0);
+  ClickPairOf(row);
+  CChartWrap* host = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (host = OpenedChart()) != nullptr; })) << "the click opens the chart";
+  // The bars drawn are tradepeer's AUD/JPY bars, whatever the screen's own
+  // pair asked before the click's pair arrived.
+  const std::vector<PeerBar> told = Told("dump history 6062 1AUD/JPY 200 0 1");
+  ASSERT_EQ(told.size(), 200u);
+  CCvtScrBase* series = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    series = host->DataHandler() ? host->DataHandler()->ScreenHandler(0) : nullptr;
+    const _ST_DODPRICE* price = series ? series->PriceBuffer() : nullptr;
+    return price && host->DataHandler()->DrawPending() == 0 && price->arrBars.GetSize() == 200 &&
+           price->arrBars[0].dValue[PRICE_OPEN] == told.back().open;
+  })) << "the chart asks and draws AUD/JPY";
+  EXPECT_EQ(series->GetChartCond()->symbolCode.substr(0, 7), "AUD/JPY") << "not the screen's own USD/JPY";
+  const _ST_DODPRICE* price = series->PriceBuffer();
+  double highest = 0;
+  for (size_t k = 0; k < told.size(); ++k) {
+    const _ST_DODPB& bar = price->arrBars[static_cast<INT_PTR>(told.size() - 1 - k)];
+    EXPECT_DOUBLE_EQ(bar.dValue[PRICE_OPEN], told[k].open) << "bar " << k;
+    highest = std::max(highest, told[k].high);
+  }
+  EXPECT_GE(price->dHigh, highest);
+  EXPECT_LT(price->dHigh, highest + 1.0) << "the range is AUD/JPY's alone";
+  // The field shows the pair and the caption names the screen.
+  IUXControl* root = nullptr;
+  chart_->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+  ASSERT_NE(root, nullptr);
+  root->Release();
+  IUXControl* code = In(In(root, "codeData"), "code");
+  ASSERT_NE(code, nullptr);
+  BSTR value = nullptr;
+  code->get_Value(&value);
+  EXPECT_EQ(SjisFromBSTR(value), "AUD/JPY");
+  SysFreeString(value);
+  IUXControl* caption = In(root, "capTitle");
+  ASSERT_NE(caption, nullptr);
+  BSTR text = nullptr;
+  caption->get_Text(&text);
+  EXPECT_EQ(SjisFromBSTR(text), platform::Utf8ToSjis("チャート"));
+  SysFreeString(text);
+  ChartPicture("scrchart_from_ratelist.png");
 }
 
 }  // namespace
