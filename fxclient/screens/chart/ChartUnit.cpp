@@ -267,8 +267,6 @@ CChartWrap* CChartCodeCtrl::Host() const {
   return m_pHost && LiveHosts().count(m_pHost) ? m_pHost : nullptr;
 }
 
-int CFXCodeCtrl::OnChartCommand(void*, intptr_t, intptr_t) { return 0; }
-
 int CChartCodeCtrl::ToInt(const char*) { return 0; }
 int CChartCodeCtrl::GetTrCode(int, int, _ST_CRT_CF*) { return 0; }
 void CChartCodeCtrl::RefreshUnitRecord(_ST_CRTCTRL_PACK*) {}

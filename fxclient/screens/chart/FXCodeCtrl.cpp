@@ -5,7 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "CvtOrderLines.h"
+#include "platform/loader.h"
 #include "scrchart/ChartUnit.h"
+#include "scrchart/ChartWrap.h"
+#include "scrchart/MultiChartManager.h"
 #include "zb_shm/ZBShm.h"
 
 namespace {
@@ -126,4 +130,35 @@ void CCFDCodeCtrl::FillTimeInfo(_ST_CRT_CF* condition, const char* kind) {
   condition->serverDate = block->nDate;
   condition->sessionStart = factor * times.nTime[2];
   condition->sessionEnd = factor * times.nTime[3];
+}
+
+// The chart's notices: a finished command (3) goes to the manager; an
+// action on an order or position line (7) becomes that key's order text,
+// which the manager takes on to the check request or the order screen.
+int CFXCodeCtrl::OnChartCommand(void* library, intptr_t kind, intptr_t value) {
+  if (kind == 3) ForwardToManager(library, static_cast<int>(value));
+  if (kind == 7) SendOrderLineCommand(library, static_cast<int>(value));
+  return 0;
+}
+
+int CFXCodeCtrl::ForwardToManager(void*, int value) {
+  if (m_pOwner) m_pOwner->OnChartCommandDone(0, value);
+  return 0;
+}
+
+int CFXCodeCtrl::SendOrderLineCommand(void* library, int key) {
+  auto command = reinterpret_cast<scrchart::OrderCommand>(
+      library ? platform::FindExport(static_cast<platform::ModuleHandle>(library), "SEF_OrderCmd") : nullptr);
+  HWND chart = Host() ? Host()->ChartWindow() : nullptr;
+  if (!command || !chart || !m_pOwner) return 0;
+  _ST_OEP_ORDER_REQ order;
+  _ST_OEP_POSIT_REQ position;
+  if (key == 'Q' || key == 'R' || key == 'S') command(chart, 80, &order);
+  else if (key == '[') command(chart, 90, &position);
+  else return 0;
+  const _ST_CRT_CF& unit = m_current.main;
+  const std::string text =
+      scrchart::OrderLineText(key, order, position, {unit.symbolCode, unit.pricePoint, unit.exchange});
+  if (!text.empty()) m_pOwner->RunOrderCommand(key, text.c_str(), key == 'Q' ? 0 : 1);
+  return 0;
 }

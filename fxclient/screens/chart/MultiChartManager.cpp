@@ -32,16 +32,6 @@ bool IsOrderCode(int code) {
   return false;
 }
 
-// A control name made from a pattern with one "%04d"; empty when the
-// pattern has none.
-std::string PatternName(const std::string& pattern, int command) {
-  const size_t at = pattern.find("%04d");
-  if (pattern.empty() || at == std::string::npos || pattern.find('%', at + 1) != std::string::npos) return {};
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%04d", command);
-  return pattern.substr(0, at) + digits + pattern.substr(at + 4);
-}
-
 void SendToGate(IUXControl* control, ExportMsg* message) {
   IUXGateWay* gate = nullptr;
   if (!control || control->GetGateCtrl(&gate) != S_OK || !gate) return;
@@ -71,6 +61,16 @@ std::unique_ptr<CChartCodeCtrl> MakeVariant(const std::string& key, CMultiChartM
 }
 
 }  // namespace
+
+// A control name made from a pattern with one "%04d"; empty when the
+// pattern has none.
+std::string PatternName(const std::string& pattern, int command) {
+  const size_t at = pattern.find("%04d");
+  if (pattern.empty() || at == std::string::npos || pattern.find('%', at + 1) != std::string::npos) return {};
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d", command);
+  return pattern.substr(0, at) + digits + pattern.substr(at + 4);
+}
 
 CMultiChartManager* ManagerOf(IUXControl* control) {
   if (!control) return nullptr;

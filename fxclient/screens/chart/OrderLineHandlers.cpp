@@ -65,15 +65,6 @@ HWND WindowOf(IUnknown* object) {
   return window;
 }
 
-// A control name pattern with its "%04d" place filled by the action key.
-std::string PatternName(const std::string& pattern, int key) {
-  const size_t at = pattern.find("%04d");
-  if (at == std::string::npos) return {};
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%04d", key);
-  return pattern.substr(0, at) + digits + pattern.substr(at + 4);
-}
-
 // The dialog at `path` created over `sender` as a screen of its own; null
 // when it could not be made.
 IUXWndDialog* CreateDialog(IUXControl* sender, const std::string& path) {
@@ -148,18 +139,21 @@ int HandleOrderMessage(OrderVariant variant, IUXControl* sender, intptr_t key, i
       textPattern.find("%04d") != std::string::npos) {
     IUXControl* screen = nullptr;
     IUXControl* text = nullptr;
-    scrchart::FindControlUpward(sender, &screen, PatternName(screenPattern, static_cast<int>(key)).c_str());
-    scrchart::FindControlUpward(sender, &text, PatternName(textPattern, static_cast<int>(key)).c_str());
+    scrchart::FindControlUpward(sender, &screen, scrchart::PatternName(screenPattern, static_cast<int>(key)).c_str());
+    scrchart::FindControlUpward(sender, &text, scrchart::PatternName(textPattern, static_cast<int>(key)).c_str());
     if (screen && text) {
-      const std::string path = scrchart::GetModuleDir() + ControlText(screen, &IUXControl::get_ExtraData);
+      const std::string file = ControlText(screen, &IUXControl::get_ExtraData);
+      const std::string path = scrchart::GetModuleDir() + file;
       const std::string orderText = ControlText(text, &IUXControl::get_Value);
+      // The order screens' own openers take the file below the program
+      // folder, which is this module's.
       if (key == '[') {
         OpenSettle(sender, path, orderText, &reply);
       } else if (key == 'S') {
-        if (variant == OrderVariant::Base) OpenDlgOnRecvMsg4CheckCancel(sender, path.c_str(), orderText.c_str(), &reply);
+        if (variant == OrderVariant::Base) OpenDlgOnRecvMsg4CheckCancel(sender, file.c_str(), orderText.c_str(), &reply);
         else OpenCancel(variant, sender, path, &reply);
       } else if (variant == OrderVariant::Base) {
-        OpenDlgOnRecvMsg4CheckAmend(sender, path.c_str(), orderText.c_str(), &reply);
+        OpenDlgOnRecvMsg4CheckAmend(sender, file.c_str(), orderText.c_str(), &reply);
       } else {
         OpenAmend(variant, sender, path, orderText, &reply);
       }

@@ -61,8 +61,14 @@ int FindControlUpward(IUXControl* sender, IUXControl** out, const char* name) {
       level->Release();
       return 1;
     }
+    // A gate is its own gate: the search goes on from its parent, where
+    // the controls beside it are (a user-message receiver finds the order
+    // screens' names there).
     IUXGateWay* gate = nullptr;
-    level->GetGateCtrl(&gate);
+    if (level->QueryInterface(IID_IUXGateWay, reinterpret_cast<void**>(&gate)) != S_OK || !gate) {
+      gate = nullptr;
+      level->GetGateCtrl(&gate);
+    }
     level->Release();
     level = nullptr;
     if (!gate) break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "zb_log/ZBLog.h"
@@ -230,6 +231,56 @@ int DrawPositions(OrderCommand command, HWND chart, const std::vector<std::strin
     if (PositionLine(row, &line)) command(chart, 21, &line);
   command(chart, 29, nullptr);
   return 0;
+}
+
+namespace {
+
+long QuantityOf(const std::string& text) {
+  std::string digits;
+  for (char c : text)
+    if (c != ',') digits += c;
+  return std::atol(digits.c_str());
+}
+
+}  // namespace
+
+std::string OrderLineText(int key, const _ST_OEP_ORDER_REQ& order, const _ST_OEP_POSIT_REQ& position,
+                          const OrderTextUnit& unit) {
+  std::string symbol = unit.symbol, number;
+  int second = 0, third = 0, sixth = 0, eighth = 0;
+  double price = 0;
+  switch (key) {
+    case 'Q':
+      second = order.nSide ? 1 : 2;
+      third = order.nValue ? 1 : 0;
+      price = order.dPrice;
+      number = order.order.strText[5];
+      sixth = 1;
+      break;
+    case 'R':
+      second = 2;
+      third = order.nValue ? 1 : 0;
+      price = order.nLeg >= 0 && order.nLeg <= 2 ? order.order.dNewPrice[order.nLeg] : -1;
+      number = order.order.strText[5];
+      sixth = static_cast<int>(QuantityOf(order.order.strText[3]));
+      eighth = order.nLeg;
+      break;
+    case 'S':
+      number = order.order.strText[5];
+      eighth = order.nLeg;
+      break;
+    case '[':
+      symbol = position.posit.strText[5];
+      number = position.posit.strText[4];
+      break;
+    default:
+      return {};
+  }
+  const int digits = std::clamp(unit.digits, 0, 9);
+  char text[600];
+  std::snprintf(text, sizeof text, "%.255s|%d|%d|%.*f|%.255s|%d|%d|%d|", symbol.c_str(), second, third, digits, price,
+                number.c_str(), sixth, unit.exchange, eighth);
+  return text;
 }
 
 }  // namespace scrchart

@@ -72,4 +72,17 @@ int DrawOrders(OrderCommand command, HWND chart, const std::vector<std::string>&
 // (29). -1 without the command.
 int DrawPositions(OrderCommand command, HWND chart, const std::vector<std::string>& rows);
 
+// The unit a line's order text is built for: its symbol, price digits and
+// exchange.
+struct OrderTextUnit {
+  std::string symbol;
+  int digits = 0;
+  int exchange = 0;
+};
+// The order text of an action key ('Q', 'R', 'S' with the chart's order
+// selection; '[' with its position selection): eight fields, each ended by
+// "|". Empty for any other key.
+std::string OrderLineText(int key, const _ST_OEP_ORDER_REQ& order, const _ST_OEP_POSIT_REQ& position,
+                          const OrderTextUnit& unit);
+
 }  // namespace scrchart

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "CvtOrderLines.h"
 #include "OrderLineReplies.h"
 
 namespace {
@@ -221,6 +222,41 @@ TEST(OrderLineReplies, OrderTextFieldsAreCountedAsStrtokCountsThem) {
   EXPECT_EQ(scrchart::OrderTextField("a|||b", 1), "b") << "a run of separators is one";
   EXPECT_EQ(scrchart::OrderTextField(std::string(300, 'x'), 0).size(), 255u);
   EXPECT_EQ(scrchart::OrderTextField("", 0), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The order text a line's action key makes of the chart's selection.
+TEST(OrderLineTexts, EachKeyTakesItsFieldsFromTheSelection) {
+  _ST_OEP_ORDER_REQ order;
+  order.nValue = 1;  // the first selection flag
+  order.nLeg = 1;
+  order.dPrice = 110.123;
+  order.order.strText[3] = "10,000";
+  order.order.strText[5] = "12345";
+  order.order.dNewPrice[1] = 110.5;
+  _ST_OEP_POSIT_REQ position;
+  position.posit.strText[4] = "P000123";
+  position.posit.strText[5] = "EUR/JPY";
+  const scrchart::OrderTextUnit unit{"USD/JPY", 2, 4};
+  struct Case {
+    int key;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{{'R', "USD/JPY|2|1|110.50|12345|10000|4|1|"},
+                                         {'S', "USD/JPY|0|0|0.00|12345|0|4|1|"},
+                                         {'Q', "USD/JPY|2|1|110.12|12345|1|4|0|"},
+                                         {'[', "EUR/JPY|0|0|0.00|P000123|0|4|0|"},
+                                         {84, ""},
+                                         {'T', ""}})
+    EXPECT_EQ(scrchart::OrderLineText(c.key, order, position, unit), c.text) << c.key;
+  // A sell at a price on the chart; an amend of a slot the line does not have.
+  order.nSide = 1;
+  EXPECT_EQ(scrchart::OrderLineText('Q', order, position, unit), "USD/JPY|1|1|110.12|12345|1|4|0|");
+  order.nLeg = 3;
+  EXPECT_EQ(scrchart::OrderLineText('R', order, position, unit), "USD/JPY|2|1|-1.00|12345|10000|4|3|");
 }
 
 }  // namespace

@@ -29,7 +29,12 @@ TEST_F(ScreenHelpers, ControlsAreFoundUpTheScreenTree) {
   struct Case {
     IUXControl* from;
     const char* name;
-  } cases[] = {{code, "second"}, {code, "ownerCell"}, {In(Find("owner"), "ownerCell"), "outerCell"}};
+  } cases[] = {{code, "second"},
+               {code, "ownerCell"},
+               {In(Find("owner"), "ownerCell"), "outerCell"},
+               {bar, "code"},
+               {bar, "ownerCell"},
+               {Find("owner"), "outerCell"}};
   for (const Case& c : cases) {
     IUXControl* found = nullptr;
     EXPECT_EQ(scrchart::FindControlUpward(c.from, &found, c.name), 1) << c.name;

@@ -18,12 +18,15 @@
 #include "CvtDataHandler.h"
 #include "CvtFXHandlers.h"
 #include "CvtScrBase.h"
+#include "ModalScreen.h"
 #include "OrderSession.h"
 #include "PriceBar.h"
 #include "UtlEngine.h"
+#include "platform/loader.h"
 #include "platform/sjis.h"
 #include "qntest/QtApplication.h"
 #include "scrchart/ChartWrap.h"
+#include "scrchart/MultiChartManager.h"
 #include "scrchart/ZBCrtDataLinker.h"
 
 namespace {
@@ -360,6 +363,114 @@ TEST_F(ChartFromRateList, AClickOnAPairOpensItsChartUnderTheScreensCaption) {
   EXPECT_EQ(SjisFromBSTR(text), platform::Utf8ToSjis("チャート"));
   SysFreeString(text);
   ChartPicture("scrchart_from_ratelist.png");
+}
+
+}  // namespace
+
+namespace {
+
+// A user's action on an order or position line, from the order text the
+// chart's selection becomes: the manager sends the inquiry, tradepeer
+// answers it from its book, and the amend, cancel or settlement screen
+// opens modally with that order or position. A Cancel there leaves the
+// book as it was, and nothing but the inquiry went to the server.
+class ChartLineActions : public ChartBookSession {
+ protected:
+  // The words of the book's lines of one kind.
+  std::vector<std::vector<std::string>> Book(const char* what) {
+    std::vector<std::vector<std::string>> lines;
+    for (const std::string& line : Dump(what)) {
+      std::istringstream in(line);
+      std::vector<std::string> words;
+      for (std::string w; in >> w;) words.push_back(w);
+      lines.push_back(words);
+    }
+    return lines;
+  }
+  // The transaction codes tradepeer received since the last call.
+  std::vector<std::string> Received() {
+    std::vector<std::string> codes;
+    EXPECT_TRUE(peer_->Command("set pages 1"));
+    for (std::string line = peer_->NextLine(); !line.empty() && line != "OK set pages 1"; line = peer_->NextLine())
+      if (line.rfind("RECV ", 0) == 0) codes.push_back(line.substr(5, line.find(' ', 5) - 5));
+    return codes;
+  }
+  // The manager's order command in the module the engine loaded, found by
+  // its name there: the module is the screen's, its folder the program's.
+  int RunOrderCommand(int key, const std::string& text) {
+    using Run = int (*)(CMultiChartManager*, int, const char*, int);
+    platform::ModuleHandle module = platform::LoadModule("scrchart.dll");
+    auto run = reinterpret_cast<Run>(platform::FindExport(module, "_ZN18CMultiChartManager15RunOrderCommandEiPKci"));
+    void* manager = nullptr;
+    if (IUXControl* mng = In(root_, "mng")) mng->get_UsrData(&manager);
+    return run && manager ? run(static_cast<CMultiChartManager*>(manager), key, text.c_str(), 1) : -1;
+  }
+};
+
+TEST_F(ChartLineActions, AmendCancelAndSettleOpenTheirScreensWithTheBooksOrderAndACancelSendsNothing) {
+  CChartWrap* host = nullptr;
+  CCvtScrBase* series = OpenChart(&host);
+  ASSERT_NE(series, nullptr);
+  auto* orders = static_cast<CCSHM4FX*>(series->GetNext());
+  ASSERT_TRUE(PumpUntil([&] { return orders->DrawingPasses() >= 1; }));
+  // A working USD/JPY order and an open position of the book.
+  std::string number, qty, price, position;
+  for (const auto& o : Book("orders"))
+    if (o.size() > 8 && o[4] == "USD/JPY" && o[8] == "WORKING" && number.empty()) number = o[1], qty = o[6], price = o[7];
+  for (const auto& p : Book("positions"))
+    if (p.size() > 5 && position.empty()) position = p[5];
+  ASSERT_FALSE(number.empty());
+  ASSERT_FALSE(position.empty());
+  const std::vector<std::vector<std::string>> ordersBefore = Book("orders"), positionsBefore = Book("positions");
+  Received();
+
+  struct Action {
+    int key;
+    std::string text;
+    const char* inquiry;
+    const char* screen;  // the control the opened screen holds
+  };
+  const double moved = std::atof(price.c_str()) + 0.25;
+  char movedText[32];
+  std::snprintf(movedText, sizeof movedText, "%.3f", moved);
+  const std::vector<Action> actions = {
+      {'R', "USD/JPY|2|0|" + std::string(movedText) + "|" + number + "|" + qty + "|1|0|", "8461", "tblLeft"},
+      {'S', "USD/JPY|0|0|0|" + number + "|0|1|-1|", "8561", "grid01"},
+      {'[', "USD/JPY|0|0|0|" + position + "|0|1|0|", "8376", "idList"},
+  };
+  for (const Action& a : actions) {
+    std::vector<std::string> opened;
+    onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      IUXControl* screen = ordertest::ScreenOfLoop(loop);
+      if (screen && In(screen, a.screen)) opened.push_back(a.screen);
+      if (screen && a.key == 'R') {
+        BSTR shown = nullptr;
+        if (IUXControl* edit = In(screen, "edtPrice1")) edit->get_Value(&shown);
+        EXPECT_EQ(SjisFromBSTR(shown), movedText) << "the amend screen shows the price the line went to";
+        SysFreeString(shown);
+        QWidget* widget = loop.window->GetWidget();
+        widget->show();
+        QCoreApplication::processEvents();
+        const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+        widget->grab().toImage().save(QString::fromStdString((folder / "scrchart_line_amend.png").string()));
+      }
+      if (screen) screen->Release();
+      return IDCANCEL;
+    };
+    ASSERT_EQ(RunOrderCommand(a.key, a.text), 1) << a.inquiry;
+    ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); })) << "the screen of " << a.inquiry << " opens";
+    onModal_ = nullptr;
+    // The inquiry first; the screens' own rate queries beside it, but no
+    // order check or order (the 80xx and 81xx codes) before or after the
+    // Cancel.
+    const std::vector<std::string> sent = Received();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], a.inquiry);
+    for (const std::string& code : sent)
+      EXPECT_TRUE(code.rfind("80", 0) != 0 && code.rfind("81", 0) != 0) << a.inquiry << " then " << code;
+  }
+  EXPECT_EQ(Book("orders"), ordersBefore) << "Cancel in every screen leaves the book";
+  EXPECT_EQ(Book("positions"), positionsBefore);
 }
 
 }  // namespace

@@ -140,6 +140,10 @@ class CFXCodeCtrl : public CChartCodeCtrl {
  public:
   using CChartCodeCtrl::CChartCodeCtrl;
   int OnChartCommand(void* library, intptr_t kind, intptr_t value) override;
+  // A finished chart command told to the manager; an action on a line
+  // turned into the key's order text for the manager.
+  int ForwardToManager(void* library, int value);
+  int SendOrderLineCommand(void* library, int key);
   int ToInt(const char* text) override;
   // The code of a history request (call kind 0), a real-time registration
   // (1) or its release (2); 0 with `flag` set or for no code.

@@ -102,6 +102,9 @@ namespace scrchart {
 
 // The manager a control holds, or null.
 CMultiChartManager* ManagerOf(IUXControl* control);
+// A control name made from a pattern with one "%04d" filled by a command
+// key; empty when the pattern has none.
+std::string PatternName(const std::string& pattern, int command);
 // Sends an inquiry of the order line through the quick-order linker
 // control: 1 when the data manager took it.
 int SendQuickOrder(IUnknown* linkerControl, const char* orderText, int command);
