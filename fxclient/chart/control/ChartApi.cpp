@@ -67,15 +67,6 @@ _ST_DODPRICE* InfoOf(CDrawObj* price) {
   return info;
 }
 
-// Places every price object of the store in the layout (the main price
-// first), so the panels show them.
-void AttachPrices(CGateWnd* gate) {
-  CCtrlLayout* layout = gate->GetNormalLayout();
-  CCtrlBuffer* store = gate->GetBuffer();
-  if (!layout || !store) return;
-  for (int i = 0; i < store->GetPriceCount(); ++i) layout->PlaceObj(0, store->GetPrice(i));
-}
-
 HWND MakeScroll(HWND parent, int id, int style, bool slider) {
   CWnd* parentWnd = CWnd::FromHandle(parent);
   if (!parentWnd || !::IsWindow(parent)) return nullptr;
@@ -282,8 +273,7 @@ int SEF_DrawPrice(HWND hCtrl) {
     }
     if (cfg && cfg->GetFixSeries()) gate->LoadFixSeries();
     else gate->LoadUserSeries();
-    AttachPrices(gate);
-    gate->AttachStoredSeries();
+    gate->AttachAllSeries();
     if (cfg) cfg->SetLoadXNPos(nullptr);
     layout->DropPending();
     layout->PurgeAll();

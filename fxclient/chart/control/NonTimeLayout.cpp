@@ -123,6 +123,14 @@ int CCLNonTime::AddNTObj(CDrawObj* obj) {
   return 1;
 }
 
+int CCLNonTime::ReloadObjs() {
+  CCtrlBuffer* store = m_pWnd ? m_pWnd->GetBuffer() : nullptr;
+  if (!store || !store->GetNT()) return 1;
+  store->ApplyNTLayout(0, this);
+  OnDataChanged(store->GetNT());
+  return 1;
+}
+
 void CCLNonTime::OnDataChanged(CDrawObj* obj) {
   if (!obj || !m_pWnd || !m_pWnd->GetBuffer() || obj != m_pWnd->GetBuffer()->GetNT()) return;
   SetDataSize(obj->GetDataSize());

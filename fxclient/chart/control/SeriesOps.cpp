@@ -235,28 +235,47 @@ void CGateWnd::LoadUserSeries() {
   m_pCfg->ResetUserSeries();
 }
 
-void CGateWnd::AttachStoredSeries() {
-  if (!m_pBuffer || !m_pLayout) return;
+void CGateWnd::AttachAllSeries() {
+  if (!m_pBuffer || !m_pNormalLayout || !m_pLayout) return;
+  for (int i = 0; i < m_pBuffer->GetPriceCount(); ++i) m_pNormalLayout->ReattachObj(0, i, m_pBuffer->GetPrice(i));
+  // A redraw of the history starts the series from an empty range. The
+  // stored series are placed on every draw: those the settings hand in
+  // after the first draw (fixed and saved user series) must show too, and
+  // a series shown already is left where it is.
+  if (m_bDrawn) GetDataEng()->Broadcast(0, 0, 0, 0, 0, 0);
+  m_pLayout->ReloadObjs();
+}
+
+int CCtrlLayout::ReattachObj(int a, int, CDrawObj* obj) {
+  m_bChanged = 1;
+  PlaceObj(a, obj);
+  return m_bChanged;
+}
+
+int CCtrlLayout::ReloadObjs() {
+  CCtrlBuffer* store = m_pWnd ? m_pWnd->GetBuffer() : nullptr;
+  if (!store) return 1;
   // A copy: a series that cannot be placed leaves the store.
-  const CArray<CDrawObj*, CDrawObj*> stored = m_pBuffer->m_arrSeries;
+  const CArray<CDrawObj*, CDrawObj*> stored = store->m_arrSeries;
   for (CDrawObj* series : stored) {
-    if (!series || m_pLayout->GetPanelIndex(series) >= 0) continue;
+    if (!series || GetPanelIndex(series) >= 0) continue;
     const int kind = series->GetType() & 0xFFFF;
     if (kind == 4) continue;  // the non-time series stay with the store
     if (kind > 6) {
-      RemoveSeries(series);
+      m_pWnd->RemoveSeries(series);
       continue;
     }
-    if (!series->GetDORef()) series->SetDORef(m_pBuffer->GetPriceObj());
-    series->SetRefData(&m_pBuffer->m_arrPrice);
-    const bool placed = kind == 6 ? m_pLayout->PlaceObjWithTarget(series) != 0
-                                  : PlaceSeries(m_pLayout, series, series->GetUserData() >= 0 ? 1 : 0);
+    if (!series->GetDORef()) series->SetDORef(store->GetPriceObj());
+    series->SetRefData(&store->m_arrPrice);
+    const bool placed =
+        kind == 6 ? PlaceObjWithTarget(series) != 0 : PlaceSeries(this, series, series->GetUserData() >= 0 ? 1 : 0);
     if (!placed) {
-      RemoveSeries(series);
+      m_pWnd->RemoveSeries(series);
       continue;
     }
-    GetDataEng()->Add(kind, series);
+    m_pWnd->GetDataEng()->Add(kind, series);
   }
+  return 1;
 }
 
 namespace {

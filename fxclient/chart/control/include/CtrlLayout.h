@@ -368,6 +368,16 @@ class CCtrlLayout : public CCriticalSection {
   // An accumulated-volume series beside the chart of its price data, on
   // the price's value axis; 0 without that price data in a panel.
   int PlaceObjWithTarget(CDrawObj* series);
+  // Binds a price object of the store (at `index` of its price list)
+  // again: into the panel a loaded layout keeps for it, the panel it is in
+  // already, or by placement `a` (PlaceObj); the changed flag, set.
+  virtual int ReattachObj(int a, int index, CDrawObj* obj);
+  // Rebuilds the panels' series from the store: each stored series the
+  // layout does not show is placed (into its loaded or stored panel when
+  // it has one) and registered with the data engine; non-time series stay
+  // unplaced; a series of an unknown kind or one that cannot be placed
+  // leaves the store. 1.
+  virtual int ReloadObjs();
   // The side charts' own X axes take their objects' ranges.
   void ScaleSideCharts();
   void RemoveObj(CDrawObj* obj);

@@ -202,9 +202,11 @@ class CGateWnd : public CIWnd {
   // The fixed series of the settings and the saved user series.
   void LoadFixSeries();
   void LoadUserSeries();
-  // Places the stored series the layout does not show yet and registers
-  // them with the data engine; a series that cannot be placed is removed.
-  void AttachStoredSeries();
+  // The history draw's attach step: every price object goes back into
+  // the normal layout (ReattachObj), the series are handed an empty range
+  // when the chart was drawn before, and the current layout places the
+  // stored series it does not show (ReloadObjs).
+  void AttachAllSeries();
   const std::string& GetSymbolText() const { return m_strSymbolText; }
 
   // The host-busy timer's id; the redraw timers' base.

@@ -11,6 +11,11 @@ class CCLNonTime : public CCtrlLayout {
   int CalcAxisX(int* start, int* count, int mode) override;
   void RecalcLayout() override { CCtrlLayout::RecalcLayout(); }
 
+  // The price objects are not shown here: nothing changes; 1.
+  int ReattachObj(int, int, CDrawObj*) override { return 1; }
+  // The store's active non-time series fills the one panel again and the
+  // view goes to its end; 1.
+  int ReloadObjs() override;
   // Replaces every panel by one holding `obj`, its axis on both sides;
   // 0 (and nothing left behind) when it cannot be placed.
   int AddNTObj(CDrawObj* obj);

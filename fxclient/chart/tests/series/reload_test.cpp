@@ -1,0 +1,114 @@
+// The history draw's attach step: the price objects bound again, the
+// store's series placed by the current layout (once each), series of an
+// unknown kind dropped, non-time series kept unplaced; the non-time
+// layout's own forms of both operations.
+#include <gtest/gtest.h>
+
+#include "CtrlBuffer.h"
+#include "CtrlLayout.h"
+#include "DataEng.h"
+#include "NonTimeLayout.h"
+#include "SeriesFixture.h"
+#include "qntest/QtApplication.h"
+
+QNTEST_QT_APPLICATION();
+
+namespace {
+
+using kvctest::kAverages;
+using kvctest::kOscillator;
+
+class Reload : public kvctest::SeriesControlTest {
+ protected:
+  void SetUp() override {
+    SeriesControlTest::SetUp();
+    ASSERT_EQ(Create(), 1);
+    ASSERT_EQ(Feed(120), 1);
+  }
+  // A series of the engines put into the store as the settings' series
+  // are: stored, not yet shown.
+  CDrawObj* Stored(int extraId, int subCode = -1) {
+    CDrawObj* series = SF_GetSeries(0, extraId, "");
+    if (!series) return nullptr;
+    if (subCode >= 0) series->SetType(1, subCode);
+    Store()->AppendSeries(series);
+    return series;
+  }
+  bool Shown(CDrawObj* obj) { return Layout()->GetPanelIndex(obj) >= 0; }
+  bool Stores(CDrawObj* obj) {
+    for (CDrawObj* s : Store()->m_arrSeries)
+      if (s == obj) return true;
+    return false;
+  }
+};
+
+// Sub-codes 0 to 6 are placed and registered with the data engine, 4 stays
+// stored but unplaced, 7 and above leave the store.
+TEST_F(Reload, StoredSeriesArePlacedByKind) {
+  struct Case {
+    const char* name;
+    int extraId, subCode;
+    bool shown, stored;
+  };
+  const Case cases[] = {
+      {"an indicator", kOscillator, -1, true, true},
+      {"a non-time series", kAverages, 4, false, true},
+      {"an unknown kind", kAverages, 7, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDrawObj* series = Stored(c.extraId, c.subCode);
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(Layout()->ReloadObjs(), 1);
+    if (c.stored) {
+      EXPECT_TRUE(Stores(series));
+      EXPECT_EQ(Shown(series), c.shown);
+      EXPECT_EQ(gate->GetDataEng()->IndexOf(series->GetType() & 0xFFFF, series) >= 0, c.shown);
+    } else {
+      EXPECT_FALSE(Stores(series)) << "deleted with its slot";
+    }
+  }
+  // A second reload leaves the shown series where they are.
+  const INT_PTR panels = Layout()->m_arrPanel.GetSize();
+  EXPECT_EQ(Layout()->ReloadObjs(), 1);
+  EXPECT_EQ(Layout()->m_arrPanel.GetSize(), panels);
+}
+
+// A stored series reaches the chart through the next history draw, and a
+// price object reattached stays in its panel.
+TEST_F(Reload, TheHistoryDrawAttachesPricesAndStoredSeries) {
+  CDrawObj* price = gate->GetPriceObj();
+  const int pricePanel = Layout()->GetPanelIndex(price);
+  ASSERT_GE(pricePanel, 0);
+  EXPECT_EQ(Layout()->ReattachObj(0, 0, price), 1);
+  EXPECT_EQ(Layout()->GetPanelIndex(price), pricePanel);
+  EXPECT_EQ(Layout()->m_arrPanel.GetSize(), 1) << "no second unit or panel";
+
+  CDrawObj* series = Stored(kOscillator);
+  ASSERT_FALSE(Shown(series));
+  ASSERT_EQ(Feed(120), 1);
+  EXPECT_TRUE(Shown(series));
+  EXPECT_EQ(series->GetDataSize(), 120) << "computed over the history";
+}
+
+// The non-time layout keeps its one panel around the store's non-time
+// series: a price object changes nothing, a reload rebuilds the panel.
+TEST_F(Reload, NonTimeLayoutRebuildsItsPanelOnly) {
+  SEF_ProcCType(ctrl, 5, 0);
+  auto* kagi = dynamic_cast<CCLNonTime*>(gate->GetLayout());
+  ASSERT_NE(kagi, nullptr);
+  ASSERT_EQ(kagi->m_arrPanel.GetSize(), 1);
+  EXPECT_EQ(kagi->ReattachObj(0, 0, gate->GetPriceObj()), 1);
+  EXPECT_EQ(kagi->GetPanelIndex(gate->GetPriceObj()), -1);
+  EXPECT_EQ(kagi->m_arrPanel.GetSize(), 1);
+  EXPECT_EQ(kagi->ReloadObjs(), 1);
+  ASSERT_EQ(kagi->m_arrPanel.GetSize(), 1);
+  EXPECT_EQ(kagi->GetPanelIndex(Store()->GetNT()), 0);
+  EXPECT_EQ(kagi->GetDataSize(), Store()->GetNT()->GetDataSize());
+  // A history draw while it shows keeps the chart a Kagi chart.
+  ASSERT_EQ(Feed(120), 1);
+  EXPECT_EQ(gate->GetLayout()->m_nKind, 3);
+  EXPECT_EQ(gate->GetLayout()->GetPanelIndex(Store()->GetNT()), 0);
+}
+
+}  // namespace
