@@ -17,6 +17,8 @@
 // --update-dir <folder> (the files of the version update; see Update.cpp). The
 // sign-on service's ports follow as "HTTPSPORT <n>" and "HTTPSBADPORT <n>".
 //
+// The rates service's quote queries and registrations, "push rate" and the
+// switches quote_stream, quote_short, quote_key, quote_unknown (DdeQuotes.h).
 // Rates: 2704/2904 snapshots and 7451/7452 registrations (7952 releases a
 // symbol's oldest)
 // of the master's symbols, from a random walk of the seed; "push rates"
@@ -27,7 +29,8 @@
 // lists 6068/6088/6108/6118 of the swap list screen (RateBoard.h), and its
 // switch swap_rows_beyond <n>.
 //
-// Stdin: "push keepalive|logout|eos <text>|timereset <kind> <start> <end>|rates",
+// Stdin: "push keepalive|logout|eos <text>|timereset <kind> <start> <end>|rates|
+// rate <market> <code> <bid> <ask>",
 // "drop", "set <switch> <value>", "quit"; each is answered "OK <command>"
 // (or "UNKNOWN <command>") once done. Switches (see SetSwitch):
 // drop_after, slow_ms, error <code> <n> [text], refuse <text|-|off>,
@@ -74,6 +77,7 @@
 
 #include "Book.h"
 #include "ChartRealTime.h"
+#include "DdeQuotes.h"
 #include "ErrorForms.h"
 #include "History.h"
 #include "Account.h"
@@ -474,7 +478,8 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
       std::lock_guard<std::mutex> guard(g_lock);
       return g_rates.count(symbol) > 0;
     };
-    if (tradepeer::signon::Answer(code, body, parts) || tradepeer::update::Answer(code, body, parts) ||
+    if (tradepeer::dde::Answer(client.get(), code, key, body, MarketRate, parts) ||
+        tradepeer::signon::Answer(code, body, parts) || tradepeer::update::Answer(code, body, parts) ||
         tradepeer_market2::Answer(client.get(), code, body, MarketRate, parts) ||
         tradepeer::history::Answer(code, body, MarketRate, parts) ||
         tradepeer::board::Answer(code, body, Pairs(), MarketRate, parts) ||
@@ -642,6 +647,7 @@ void Serve(std::shared_ptr<Client> client) {
   }
   tradepeer_market2::Forget(client.get());
   tradepeer::chartrt::Forget(client.get());
+  tradepeer::dde::Forget(client.get());
   Say("CLOSED");
 }
 
@@ -663,11 +669,29 @@ std::vector<std::shared_ptr<Client>> Clients() {
   return {g_clients.begin(), g_clients.end()};
 }
 
-void Push(const std::vector<std::string>& words) {
+// The rates service's records of a topic ("" for all) to every connection
+// that registered it.
+void PushQuotes(const std::string& topic) {
+  for (const auto& client : Clients()) {
+    std::vector<int> keys;
+    const std::vector<tradepeer::PartReply> records = tradepeer::dde::Pushes(client.get(), topic, MarketRate, &keys);
+    for (size_t i = 0; i < records.size(); ++i)
+      Send(client, MakePacket(records[i].code, 1, 1, 1, 0, keys[i], records[i].body, client.get(), false));
+  }
+}
+
+// false for words that are no push.
+bool Push(const std::vector<std::string>& words) {
   const std::string what = words.size() > 1 ? words[1] : "";
+  if (what == "rate") {
+    std::string topic;
+    if (!tradepeer::dde::SetRate(words, MarketRate, &topic)) return false;
+    PushQuotes(topic);
+    return true;
+  }
   if (what == "fill") {
     tradepeer_orders::Command(words, Say);
-    return;
+    return true;
   }
   if (what == "rates") {
     std::map<std::string, std::pair<double, double>> quotes;  // bid, ask
@@ -730,6 +754,7 @@ void Push(const std::vector<std::string>& words) {
       Send(client, MakePacket(511, 1, 1, 1, 0, 0, body, client.get(), false));
     }
   }
+  return true;
 }
 
 // "dump rates": one line per symbol, "RATE <symbol> <decimals> <bid> <ask>"
@@ -750,6 +775,7 @@ bool SetSwitch(const std::vector<std::string>& w) {
       tradepeer_account::SetSwitch(w) || tradepeer::history::SetSwitch(w) || tradepeer::board::SetSwitch(w))
     return true;
   if (tradepeer::market::SetSwitch(w, [] { Push({"push", "rates"}); })) return true;
+  if (tradepeer::dde::SetSwitch(w, PushQuotes)) return true;
   if (tradepeer_brokerlists::SetSwitch(w)) return true;
   const std::string& name = w[1];
   const std::string value = w.size() > 2 ? w[2] : "";
@@ -887,7 +913,10 @@ int main(int argc, char** argv) {
     if (words.empty()) continue;
     if (words[0] == "quit") break;
     if (words[0] == "push") {
-      Push(words);
+      if (!Push(words)) {
+        Say("UNKNOWN " + line);
+        continue;
+      }
     } else if (words[0] == "drop") {
       for (const auto& client : Clients()) Drop(client);
     } else if (words[0] == "dump") {

@@ -1,0 +1,273 @@
+// The rates service "LXSED" against tradepeer behind the real session, with
+// the spreadsheet's side played by the ddeclient program in a process of
+// its own: a conversation sends the topic's quote query, the answer fills
+// the items and registers the real-time records, pushed records reach the
+// advise links, and the registrations go with the last conversation (also
+// of a client that vanished). The service runs in this process, which
+// serves its conversations while it waits on a client's lines.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../DFXServer.h"
+#include "OrderSession.h"
+#include "platform/loader.h"
+#include "qntest/OwnRuntimeFolder.h"
+#include "qntest/PumpUntilReadable.h"
+#include "qntest/QtApplication.h"
+#include "zb_dde/RatesService.h"
+#include "zb_shm/ZBShm.h"
+
+namespace {
+
+QNTEST_QT_APPLICATION();
+[[maybe_unused]] auto* const g_engine = ::testing::AddGlobalTestEnvironment(new utltest::LoadedEngine(
+    utltest::Section("VerUpdate", {{"Download", "FALSE"}}), QN_FX_HOME));
+
+using sessiontest::PumpUntil;
+
+constexpr char kTopic[] = "3USD/JPY";
+
+class RatesService : public ordersession::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    if (HasFatalFailure()) return;
+    StartDDEService(nullptr);
+    ASSERT_NE(zb_dde::RatesServer(), nullptr);
+    ASSERT_TRUE(zb_dde::RatesServer()->m_bInitialized);
+  }
+  void TearDown() override {
+    clients_.clear();
+    StopDDEService();
+    Fixture::TearDown();
+  }
+  // A new spreadsheet: a ddeclient process, ready.
+  qntest::PeerProcess& Client() {
+    clients_.push_back(std::make_unique<qntest::PeerProcess>("ddeclient", std::chrono::seconds(30),
+                                                             qntest::PumpUntilReadable));
+    EXPECT_EQ(clients_.back()->NextLine(), "ready");
+    return *clients_.back();
+  }
+  static std::string Answer(qntest::PeerProcess& client, const std::string& command) {
+    client.Command(command);
+    return client.NextLine();
+  }
+  // tradepeer's next line about a request of `code`, skipping others.
+  std::string Received(int code) {
+    const std::string prefix = "RECV " + std::to_string(code) + " ";
+    for (std::string line = peer_->NextLine(); !line.empty(); line = peer_->NextLine())
+      if (line.rfind(prefix, 0) == 0) return line;
+    return "";
+  }
+  // Waits until tradepeer has answered the topic's last registration
+  // (7456), so that a push reaches every one of them.
+  bool Registered() {
+    if (Received(7456).empty()) return false;
+    for (std::string line = peer_->NextLine(); !line.empty(); line = peer_->NextLine())
+      if (line.rfind("SEND 7456 ", 0) == 0) return true;
+    return false;
+  }
+  // Sends tradepeer a command and reads its lines until one beginning
+  // with `wanted` came, whether before or after the command's answer.
+  bool CommandSeeing(const std::string& command, const std::string& wanted) {
+    if (!peer_->Command(command)) return false;
+    for (std::string line = peer_->NextLine(); !line.empty(); line = peer_->NextLine())
+      if (line.rfind(wanted, 0) == 0) return true;
+    return false;
+  }
+  CDDEStringItem* Item(const char* topic, const char* name) {
+    CDDETopic* t = zb_dde::RatesServer()->FindTopic(topic);
+    return t ? dynamic_cast<CDDEStringItem*>(t->FindItem(name)) : nullptr;
+  }
+  std::string Value(const char* name) {
+    CDDEStringItem* item = Item(kTopic, name);
+    return item ? item->GetData() : "<no item>";
+  }
+  // Serves the session until the topic's items are filled.
+  bool Answered() {
+    return PumpUntil([&] { return !Value("BID").empty(); }, 30000);
+  }
+  int Registrations() { return zb_dde::RatesServer()->Registrations(kTopic); }
+
+  std::vector<std::unique_ptr<qntest::PeerProcess>> clients_;
+};
+
+TEST_F(RatesService, EverySymbolIsATopicWithTheQuoteFieldsAsItems) {
+  std::vector<_ST_FXCODE>* master = nullptr;
+  Get_VxCodePtr(&master);
+  ASSERT_NE(master, nullptr);
+  ASSERT_FALSE(master->empty());
+  for (const _ST_FXCODE& symbol : *master) {
+    const std::string name = std::string(symbol.szMarketDivision, 1) + symbol.szCode;
+    CDDETopic* topic = zb_dde::RatesServer()->FindTopic(name.c_str());
+    ASSERT_NE(topic, nullptr) << name;
+    for (const char* item : {"TopicItemList", "Formats", "MKT", "CURRENCY_CODE", "DECIMAL", "BID", "ASK", "SPREAD"})
+      EXPECT_NE(topic->FindItem(item), nullptr) << name << " " << item;
+  }
+  EXPECT_NE(zb_dde::RatesServer()->FindTopic("3usd/jpy"), nullptr) << "topic names ignore case";
+}
+
+TEST_F(RatesService, AConversationAsksTheQuoteFillsTheItemsAndAdvisesPushedRates) {
+  qntest::PeerProcess& client = Client();
+  ASSERT_EQ(Answer(client, std::string("connect LXSED ") + kTopic), "connected");
+  const std::string query = Received(2704);
+  EXPECT_NE(query.find(" 32"), std::string::npos) << "the request is the 32-byte topic: " << query;
+  ASSERT_TRUE(Answered());
+  for (int code : {7451, 7452}) EXPECT_NE(Received(code), "") << code;
+  ASSERT_TRUE(Registered());
+  EXPECT_EQ(Registrations(), 1);
+  const auto rates = Rates();
+  ASSERT_TRUE(rates.count("USD/JPY"));
+  const ordersession::PeerRate rate = rates.at("USD/JPY");
+  EXPECT_EQ(Value("BID"), ordersession::Fixed(rate.bid, rate.decimals));
+  EXPECT_EQ(Value("ASK"), ordersession::Fixed(rate.ask, rate.decimals));
+  EXPECT_EQ(Value("DECIMAL"), std::to_string(rate.decimals));
+  EXPECT_EQ(Value("SPREAD"), std::to_string(rate.ask - rate.bid)) << "a field without decimals stays as it came";
+  char display[64] = {};
+  Get_SymbolNameByCode('3', "USD/JPY", display);
+  EXPECT_EQ(Value("CURRENCY_CODE"), display);
+
+  ASSERT_EQ(Answer(client, "request BID"), "data BID " + Value("BID"));
+  ASSERT_EQ(Answer(client, "advise BID"), "advise ok");
+  ASSERT_EQ(Answer(client, "advise HIGH"), "advise ok");
+  Peer("push rate 3 USD/JPY 199.250 199.253");
+  // The record of role B carries the bid, that of role C the high.
+  std::vector<std::string> seen;
+  for (int i = 0; i < 2; ++i) seen.push_back(client.NextLine());
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"advise 3USD/JPY BID 199.250", "advise 3USD/JPY HIGH 199.250"}));
+  EXPECT_EQ(Value("ASK"), "199.253");
+}
+
+TEST_F(RatesService, RegistrationsGoOnlyWithTheLastConversationOnTheTopic) {
+  qntest::PeerProcess& first = Client();
+  qntest::PeerProcess& second = Client();
+  ASSERT_EQ(Answer(first, std::string("connect LXSED ") + kTopic), "connected");
+  ASSERT_TRUE(Answered());
+  ASSERT_EQ(Answer(second, std::string("connect LXSED ") + kTopic), "connected");
+  ASSERT_NE(Received(2704), "");
+  ASSERT_NE(Received(2704), "") << "each conversation asks its quote";
+  ASSERT_TRUE(PumpUntil([&] { return Registrations() == 2; }, 30000));
+  ASSERT_EQ(Answer(first, "disconnect"), "disconnected");
+  PumpUntil([&] { return Registrations() < 2; }, 30000);
+  EXPECT_EQ(Registrations(), 1);
+  ASSERT_EQ(Answer(second, "disconnect"), "disconnected");
+  ASSERT_TRUE(PumpUntil([&] { return Registrations() == 0; }, 30000));
+  // The releases reach the server only now.
+  for (int code : {7951, 7952, 7956}) EXPECT_NE(Received(code), "") << code;
+}
+
+TEST_F(RatesService, AClientThatVanishesLeavesNoRegistrationBehind) {
+  {
+    qntest::PeerProcess& client = Client();
+    ASSERT_EQ(Answer(client, std::string("connect LXSED ") + kTopic), "connected");
+    ASSERT_TRUE(Answered());
+    ASSERT_EQ(Answer(client, "advise BID"), "advise ok");
+    ASSERT_TRUE(Registered());
+    ASSERT_EQ(Registrations(), 1);
+    client.Kill();
+  }
+  // The next advise to it (or the layer, on its own) finds it gone and
+  // ends its conversation, which releases the registrations.
+  EXPECT_TRUE(CommandSeeing("push rate 3 USD/JPY 150.000 150.004", "RECV 7952 "));
+  EXPECT_EQ(Registrations(), 0);
+}
+
+TEST_F(RatesService, RepliesTheServiceCannotUseChangeNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> switches, undo;
+  } cases[] = {
+      {"a record shorter than its layout", {"set quote_short 2704"}, {"set quote_short off"}},
+      {"an error number of the server", {"set error 2704 150"}, {"set error 2704 0"}},
+      {"the key of no topic", {"set quote_key 3XXX/YYY"}, {"set quote_key off"}},
+      {"a code of no market role", {"set quote_unknown on"}, {"set quote_unknown off"}},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& s : c.switches) Peer(s);
+    qntest::PeerProcess& client = Client();
+    ASSERT_EQ(Answer(client, std::string("connect LXSED ") + kTopic), "connected") << c.name;
+    ASSERT_NE(Received(2704), "") << c.name;
+    ASSERT_EQ(peer_->NextLine().rfind("SEND ", 0), 0u) << c.name;
+    for (const std::string& s : c.undo) Peer(s);
+    // Replies are handled in their order: once a later topic's answer is
+    // in, the bad one has been dealt with.
+    qntest::PeerProcess& marker = Client();
+    ASSERT_EQ(Answer(marker, "connect LXSED 3EUR/JPY"), "connected") << c.name;
+    ASSERT_TRUE(PumpUntil([&] { return Item("3EUR/JPY", "BID") && *Item("3EUR/JPY", "BID")->GetData(); }, 30000))
+        << c.name;
+    ASSERT_NE(Received(2704), "") << c.name << ": the marker's query";
+    EXPECT_EQ(Value("BID"), "") << c.name;
+    EXPECT_EQ(Registrations(), 0) << c.name;
+    ASSERT_EQ(Answer(client, "disconnect"), "disconnected") << c.name;
+    ASSERT_EQ(Answer(marker, "disconnect"), "disconnected") << c.name;
+  }
+}
+
+TEST_F(RatesService, UnknownTopicsItemsPokesAndExecutesGetTheirAnswers) {
+  qntest::PeerProcess& client = Client();
+  EXPECT_EQ(Answer(client, "connect LXSED 3NOT/PAIR"), "refused");
+  ASSERT_EQ(Answer(client, std::string("connect LXSED ") + kTopic), "connected");
+  EXPECT_EQ(Answer(client, "request NO_SUCH_FIELD"), "nodata NO_SUCH_FIELD");
+  EXPECT_EQ(Answer(client, "advise NO_SUCH_FIELD"), "advise refused");
+  // An item takes a poke as its new text, as every text item of the
+  // class library does.
+  EXPECT_EQ(Answer(client, "poke SWAP 99"), "poke ack");
+  EXPECT_EQ(Value("SWAP"), "99");
+  EXPECT_EQ(Answer(client, "execute [anything]"), "execute ack");
+  ASSERT_EQ(Answer(client, "connect LXSED System"), "connected");
+  client.Command("request Topics");
+  const std::string topics = client.NextLine();
+  EXPECT_NE(topics.find(kTopic), std::string::npos) << topics;
+}
+
+TEST_F(RatesService, StartingTwiceChangesNothingAndAStoppedServiceStartsAfresh) {
+  CDFXServer* running = zb_dde::RatesServer();
+  StartDDEService(nullptr);
+  EXPECT_EQ(zb_dde::RatesServer(), running);
+  EXPECT_TRUE(running->m_bInitialized);
+  for (int round = 0; round < 2; ++round) {
+    StopDDEService();
+    EXPECT_EQ(zb_dde::RatesServer(), nullptr);
+    {
+      qntest::PeerProcess& client = Client();
+      EXPECT_EQ(Answer(client, std::string("connect LXSED ") + kTopic), "refused") << round;
+    }
+    StartDDEService(nullptr);
+    ASSERT_NE(zb_dde::RatesServer(), nullptr);
+    qntest::PeerProcess& client = Client();
+    EXPECT_EQ(Answer(client, std::string("connect LXSED ") + kTopic), "connected") << round;
+    ASSERT_TRUE(Answered()) << round;
+    clients_.clear();
+  }
+}
+
+TEST_F(RatesService, LoadingTheLibraryStartsTheServiceAndFreeingItStopsIt) {
+  StopDDEService();
+  namespace fs = std::filesystem;
+  const fs::path root = utltest::LoadedEngine::Folder();
+  std::error_code ignored;
+  if (!fs::exists(root / "libzb_dde.so", ignored))
+    fs::create_symlink(fs::path(QN_BIN_DIR) / "libzb_dde.so", root / "libzb_dde.so");
+  platform::ModuleHandle module = platform::LoadModule("zb_dde.dll");
+  ASSERT_NE(module, nullptr) << platform::LastLoadError();
+  ASSERT_NE(zb_dde::RatesServer(), nullptr);
+  {
+    qntest::PeerProcess& client = Client();
+    EXPECT_EQ(Answer(client, std::string("connect LXSED ") + kTopic), "connected");
+    ASSERT_TRUE(Answered());
+    clients_.clear();
+  }
+  platform::FreeModule(module);
+  EXPECT_EQ(zb_dde::RatesServer(), nullptr);
+  qntest::PeerProcess& client = Client();
+  EXPECT_EQ(Answer(client, std::string("connect LXSED ") + kTopic), "refused");
+}
+
+}  // namespace
