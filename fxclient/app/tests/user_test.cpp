@@ -56,7 +56,7 @@ constexpr const char* kPassword = "fxdemo01";  // the demo account's, as scripts
 // the middle of each bar button's row and column, and of the rows of its
 // pop-up, in the pop-up's own.
 constexpr int kMenuBarY = 37;
-constexpr int kMenuFile = 42, kMenuOrder = 118, kMenuInquiry = 186, kMenuInfo = 342;
+constexpr int kMenuFile = 42, kMenuOrder = 118, kMenuInquiry = 186, kMenuInfo = 342, kMenuTool = 506;
 constexpr int kPopupItemX = 110;
 int PopupItemY(int row) { return 13 + 22 * row; }
 // The order bar's "新規注文" button in the main window.
@@ -597,6 +597,13 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   const uintptr_t open = user.Opened(before, "画面グループの読込", nullptr, "group_open");
   ASSERT_NE(open, 0u);
   ASSERT_TRUE(user.Close(open, "group_open"));
+
+  // The tool menu's trade options open on the user's options.
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuTool, 4, "trade_options"));
+  const uintptr_t options = user.Opened(before, "取引設定", nullptr, "trade_options");
+  ASSERT_NE(options, 0u);
+  ASSERT_TRUE(user.Close(options, "trade_options"));
 
   EXPECT_EQ(BookedOrders(user.server()).size(), 1u) << "no screen sent the order again";
   ASSERT_NO_FATAL_FAILURE(user.Quit());

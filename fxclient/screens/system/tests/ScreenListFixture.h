@@ -144,7 +144,8 @@ class ScreenList : public ::testing::Test {
     // One instance of the module: the engine and the tests find the same file.
     fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrsystem.so", folder_->Root() / "libscrsystem.so");
     fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrlogin.so", folder_->Root() / "libscrlogin.so");
-    fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrtrader.so", folder_->Root() / "libscrtrader.so");
+    for (const char* module : {"libscrtrader.so", "libscrinfo.so", "libzb_ctl.so"})
+      fs::create_symlink(fs::path(QN_BIN_DIR) / module, folder_->Root() / module);
     folder_->Write("usr/usrcfg.cfg",
                    "<section name=\"HandlerPtr\">"
                    "<item key=\"MngFrm_RegistFrame\" value=\"scrsystem::MngScrLst_Regist\"/>"
