@@ -74,7 +74,12 @@ class ControlScreen : public ::testing::Test {
   // fixture, or null.
   CUXWndDialog* Open(const std::string& name, const std::string& screen) {
     ControlFolder::Folder().Write("scr/" + name + ".zsx", platform::Utf8ToSjis(screen));
-    BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\" + name + ".zsx");
+    return OpenFile("scr\\" + name + ".zsx");
+  }
+  // Opens a screen file of the program folder (a path below it, as
+  // "scr\\FXF2110.zsx"); the fixture keeps it as the screen of Find.
+  CUXWndDialog* OpenFile(const std::string& relative) {
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + relative);
     IUnknown* object = nullptr;
     frames_->CreateFrame(nullptr, path, &object);
     SysFreeString(path);

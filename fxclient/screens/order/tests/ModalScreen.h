@@ -7,11 +7,16 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/com/activeobject.h"
 #include "platform/com/enumunknown.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/wnd.h"
+#include "platform/sjis.h"
 #include "zb_eng/IUXControl.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/IUXWindow.h"
@@ -63,5 +68,59 @@ inline void SavePictureOf(QWidget* widget, const char* name) {
   std::filesystem::create_directories(folder);
   widget->grab().toImage().save(QString::fromStdString((folder / name).string()));
 }
+
+// While it lives, every modal loop of the engine's message box is answered
+// from `answers` (OK once it is empty) and the box's caption and text
+// (UTF-8) are recorded in `shown`; `before` sees every loop first and
+// answers the loops it takes (file dialogs, other screens).
+class BoxAnswerer {
+ public:
+  struct Box {
+    std::string caption, text;
+  };
+  BoxAnswerer() {
+    previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (before)
+        if (std::optional<INT_PTR> taken = before(loop)) return taken;
+      Box box;
+      if (IUXControl* screen = ScreenOfLoop(loop)) {
+        box.text = Text(screen, "Message");
+        box.caption = Text(screen, "capTitle");
+        screen->Release();
+      }
+      shown.push_back(box);
+      if (answers.empty()) return IDOK;
+      const INT_PTR answer = answers.front();
+      answers.erase(answers.begin());
+      return answer;
+    });
+  }
+  ~BoxAnswerer() { platform::mfc::SetModalHook(previous_); }
+  BoxAnswerer(const BoxAnswerer&) = delete;
+  BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+  std::vector<Box> shown;
+  std::vector<INT_PTR> answers;
+  std::function<std::optional<INT_PTR>(platform::mfc::ModalLoop&)> before;
+
+ private:
+  static std::string Text(IUXControl* screen, const char* name) {
+    BSTR wide = SysAllocStringSjis(name);
+    IUnknown* found = nullptr;
+    screen->GetCtrl(wide, &found);
+    SysFreeString(wide);
+    IUXControl* control = nullptr;
+    if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (found) found->Release();
+    if (!control) return {};
+    BSTR text = nullptr;
+    control->get_Text(&text);
+    std::string out = platform::SjisToUtf8(SjisFromBSTR(text));
+    SysFreeString(text);
+    control->Release();
+    return out;
+  }
+  platform::mfc::ModalHook previous_;
+};
 
 }  // namespace ordertest

@@ -110,17 +110,7 @@ class Screen2110 : public uxtest::ControlScreen {
     }
   }
   // The shipped screen file, opened by the frame manager.
-  CUXWndDialog* OpenShipped(const char* file = "scr\\FXF2110.zsx") {
-    BSTR path = SysAllocStringSjis(ux::GetModulePath() + file);
-    IUnknown* object = nullptr;
-    frames_->CreateFrame(nullptr, path, &object);
-    SysFreeString(path);
-    IUXWndDialog* dialog = nullptr;
-    if (object) object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
-    if (object) object->Release();
-    dialog_ = static_cast<CUXWndDialog*>(dialog);
-    return dialog_;
-  }
+  CUXWndDialog* OpenShipped(const char* file = "scr\\FXF2110.zsx") { return OpenFile(file); }
   // The named control of a tab: looked up in the tab's gate.
   IUXControl* In(const char* gate, const char* name) {
     IUXControl* scope = Find(gate);

@@ -63,24 +63,10 @@ class TradeOptions : public uxtest::ControlScreen {
       master->push_back(r);
       shown->push_back(r);
     }
-    previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
-      IUXControl* box = ordertest::ScreenOfLoop(loop);
-      std::string text;
-      if (box) {
-        IUXControl* message = nullptr;
-        GetControl(box, "Message", &message);
-        if (message) text = Text(message), message->Release();
-        box->Release();
-      }
-      boxes_.push_back(text);
-      if (answers_.empty()) return IDOK;
-      const INT_PTR answer = answers_.front();
-      answers_.erase(answers_.begin());
-      return answer;
-    });
+    boxes_ = std::make_unique<ordertest::BoxAnswerer>();
   }
   void TearDown() override {
-    platform::mfc::SetModalHook(previous_);
+    boxes_.reset();
     Set_LoginInfo(nullptr);
     uxtest::ControlScreen::TearDown();
   }
@@ -117,15 +103,7 @@ class TradeOptions : public uxtest::ControlScreen {
       dialog_->Release();
       dialog_ = nullptr;
     }
-    BSTR path = SysAllocStringSjis(ux::GetModulePath() + v.file);
-    IUnknown* object = nullptr;
-    frames_->CreateFrame(nullptr, path, &object);
-    SysFreeString(path);
-    IUXWndDialog* dialog = nullptr;
-    if (object) object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
-    if (object) object->Release();
-    dialog_ = static_cast<CUXWndDialog*>(dialog);
-    return dialog_ != nullptr;
+    return OpenFile(v.file) != nullptr;
   }
   int Call(const char* name, IUXControl* control) {
     auto f = reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, name));
@@ -156,9 +134,7 @@ class TradeOptions : public uxtest::ControlScreen {
   }
 
   platform::ModuleHandle module_ = nullptr;
-  platform::mfc::ModalHook previous_;
-  std::vector<std::string> boxes_;
-  std::vector<INT_PTR> answers_;
+  std::unique_ptr<ordertest::BoxAnswerer> boxes_;
 };
 
 TEST_F(TradeOptions, EachVariantLoadsTheStoredCodesIntoItsRadios) {
@@ -240,7 +216,7 @@ TEST_F(TradeOptions, SavingWritesEachVariantsCodesAndClosesTheScreen) {
     PutText(Find("edtQty"), "10,000", true);
     PutText(Find("edA1"), "1,5", true);
     if (c.v.file == kQwt.file) PutText(Find("edtSlippage"), "1,2", true);
-    boxes_.clear();
+    boxes_->shown.clear();
     EXPECT_EQ(Call(SaveOf(c.v), Find("btnSave")), 1) << where;
     const _TRADE_OPT& r = Live();
     EXPECT_EQ(Get(r.szSide), "2") << where;
@@ -259,8 +235,8 @@ TEST_F(TradeOptions, SavingWritesEachVariantsCodesAndClosesTheScreen) {
     }
     EXPECT_NE(Get(r.szTIME), "2026/12/01 09:00:00") << where;
     EXPECT_EQ(GetCfgValue("opt00001_TradeCFG", "Amount", "").str(), "10000") << where << ": saved to the user's section";
-    ASSERT_EQ(boxes_.size(), 1u) << where;
-    EXPECT_NE(boxes_[0].find("設定を保存しました。"), std::string::npos) << boxes_[0];
+    ASSERT_EQ(boxes_->shown.size(), 1u) << where;
+    EXPECT_NE(boxes_->shown[0].text.find("設定を保存しました。"), std::string::npos) << boxes_->shown[0].text;
   }
 }
 
@@ -273,11 +249,11 @@ TEST_F(TradeOptions, SkippingTheConfirmationWarnsBeforeTheSavedMessage) {
     EXPECT_TRUE(Visible("ctlText")) << v.name;
     RECT table = Rect(Find("tbl_warn"));
     EXPECT_EQ(table.bottom - table.top, 125) << v.name;
-    boxes_.clear();
+    boxes_->shown.clear();
     EXPECT_EQ(Call(SaveOf(v), Find("btnSave")), 1);
-    ASSERT_EQ(boxes_.size(), 2u) << v.name;
-    EXPECT_NE(boxes_[0].find("注文確認画面の省略が設定されました。"), std::string::npos) << boxes_[0];
-    EXPECT_NE(boxes_[1].find("設定を保存しました。"), std::string::npos) << boxes_[1];
+    ASSERT_EQ(boxes_->shown.size(), 2u) << v.name;
+    EXPECT_NE(boxes_->shown[0].text.find("注文確認画面の省略が設定されました。"), std::string::npos) << boxes_->shown[0].text;
+    EXPECT_NE(boxes_->shown[1].text.find("設定を保存しました。"), std::string::npos) << boxes_->shown[1].text;
     EXPECT_EQ(Get(Live().szCFM), "3");
   }
   // Choosing the confirmation again hides the warning.
@@ -303,12 +279,12 @@ TEST_F(TradeOptions, ResetShowsTheDefaultsAndSavesNothing) {
     });
     const _TRADE_OPT before = Live();
     ASSERT_TRUE(OpenVariant(c.v));
-    answers_ = {IDCANCEL};
+    boxes_->answers = {IDCANCEL};
     EXPECT_EQ(Call(ResetOf(c.v), Find("btnDefault")), 0) << c.v.name;
     EXPECT_TRUE(On("rbB")) << c.v.name << ": a cancelled reset changes nothing";
     EXPECT_EQ(Call(ResetOf(c.v), Find("btnDefault")), 1) << c.v.name;
-    ASSERT_FALSE(boxes_.empty());
-    EXPECT_NE(boxes_.back().find("初期設定に戻します。よろしいですか？"), std::string::npos);
+    ASSERT_FALSE(boxes_->shown.empty());
+    EXPECT_NE(boxes_->shown.back().text.find("初期設定に戻します。よろしいですか？"), std::string::npos);
     EXPECT_TRUE(On(c.side)) << c.v.name;
     EXPECT_TRUE(On(c.time)) << c.v.name;
     EXPECT_TRUE(On("rbNot")) << c.v.name;
@@ -333,10 +309,10 @@ TEST_F(TradeOptions, OseRefusesAQuantityNotAboveZeroWithTheRecordUnchanged) {
     Choose("rbDFIFO");
     Choose("rbGtd");
     PutText(Find("edtQty"), quantity, true);
-    boxes_.clear();
+    boxes_->shown.clear();
     EXPECT_EQ(Call("OnClickTradeOptOse", Find("btnSave")), 0) << quantity;
-    ASSERT_EQ(boxes_.size(), 1u) << quantity;
-    EXPECT_NE(boxes_[0].find(platform::SjisToUtf8(GetString("ERR_1024").str())), std::string::npos) << boxes_[0];
+    ASSERT_EQ(boxes_->shown.size(), 1u) << quantity;
+    EXPECT_NE(boxes_->shown[0].text.find(platform::SjisToUtf8(GetString("ERR_1024").str())), std::string::npos) << boxes_->shown[0].text;
     EXPECT_EQ(std::memcmp(&before, &Live(), sizeof before), 0) << quantity << ": nothing reached the live record";
   }
 }

@@ -65,11 +65,6 @@ class TraderFolder : public ::testing::Environment {
 [[maybe_unused]] inline auto* const g_folder = ::testing::AddGlobalTestEnvironment(new TraderFolder);
 [[maybe_unused]] inline const auto* const g_app = ::qntest::InstallQtApplication();
 
-// A box the handlers showed: its caption and text (UTF-8).
-struct Shown {
-  std::string caption, text;
-};
-
 class TraderScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -91,31 +86,19 @@ class TraderScreen : public ::testing::Test {
     Set_ATGrpFlag(0);
     trader_ = platform::LoadModule("scrtrader.dll");
     ASSERT_NE(trader_, nullptr) << platform::LastLoadError();
-    previous_ = platform::mfc::SetModalHook([this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    boxes_ = std::make_unique<ordertest::BoxAnswerer>();
+    boxes_->before = [this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
       if (loop.kind == platform::mfc::ModalLoop::FileDialog) {
         fileTitles_.push_back(platform::SjisToUtf8(loop.fileDialog->m_strTitle.str()));
         if (chosenFile_.empty()) return IDCANCEL;
         loop.fileDialog->SetPathName(chosenFile_.c_str());
         return IDOK;
       }
-      IUXControl* screen = ordertest::ScreenOfLoop(loop);
-      Shown box;
-      if (screen) {
-        box.text = TextOf(screen, "Message");
-        box.caption = TextOf(screen, "capTitle");
-        if (!picture_.empty() && loop.window) ordertest::SavePictureOf(loop.window->GetWidget(), picture_.c_str());
-        picture_.clear();
-        screen->Release();
-      }
-      shown_.push_back(box);
-      if (answers_.empty()) return IDOK;
-      const INT_PTR answer = answers_.front();
-      answers_.erase(answers_.begin());
-      return answer;
-    });
+      return std::nullopt;
+    };
   }
   void TearDown() override {
-    platform::mfc::SetModalHook(previous_);
+    boxes_.reset();
     if (frames_) {
       frames_->ClearScreen(-1);
       Pump();
@@ -210,11 +193,8 @@ class TraderScreen : public ::testing::Test {
 
   IUXMngFrame* frames_ = nullptr;
   platform::ModuleHandle trader_ = nullptr;
-  platform::mfc::ModalHook previous_;
+  std::unique_ptr<ordertest::BoxAnswerer> boxes_;
   std::string user_;
-  std::vector<Shown> shown_;
-  std::vector<INT_PTR> answers_;
-  std::string picture_;
   std::string chosenFile_;  // what the file dialogs answer; empty: cancel
   std::vector<std::string> fileTitles_;
 };

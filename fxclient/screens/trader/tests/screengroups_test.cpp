@@ -108,11 +108,11 @@ TEST_F(ScreenGroups, TheNameIsTrimmedAndCheckedBeforeTheGroupIsSaved) {
   cases[1].file = cases[1].typed.c_str();
   cases[1].message = "グループ「" + cases[1].typed + "」を保存しました。";
   for (const Case& c : cases) {
-    shown_.clear();
+    boxes_->shown.clear();
     SaveAs(c.typed);
-    ASSERT_EQ(shown_.size(), 1u) << c.typed;
-    EXPECT_TRUE(Has(shown_[0].text, c.message)) << c.typed << ": " << shown_[0].text;
-    EXPECT_EQ(shown_[0].caption, "グループ保存") << c.typed;
+    ASSERT_EQ(boxes_->shown.size(), 1u) << c.typed;
+    EXPECT_TRUE(Has(boxes_->shown[0].text, c.message)) << c.typed << ": " << boxes_->shown[0].text;
+    EXPECT_EQ(boxes_->shown[0].caption, "グループ保存") << c.typed;
     if (c.file) {
       EXPECT_TRUE(fs::exists(Grp(c.file))) << c.typed;
     }
@@ -176,9 +176,9 @@ TEST_F(ScreenGroups, DeletingAsksThenRemovesTheMarkedGroupsAndTheirFolders) {
   IUXControl* button = Find(screen, "btnDelete");
   // Nothing marked.
   Call("SCR1120_DelScrGroup", button);
-  ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_TRUE(Has(shown_[0].text, Key("ERR_1006")));
-  EXPECT_EQ(shown_[0].caption, "グループ削除");
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1006")));
+  EXPECT_EQ(boxes_->shown[0].caption, "グループ削除");
   // Mark both drops; cancel first, then OK.
   IUXDataRecordset* rows = Rows(screen);
   LONG count = 0;
@@ -189,13 +189,13 @@ TEST_F(ScreenGroups, DeletingAsksThenRemovesTheMarkedGroupsAndTheirFolders) {
     rows->GetRecord(r, &data, &length);
     if (std::string(reinterpret_cast<char*>(data) + 5).rfind("drop", 0) == 0) data[0] = '1';
   }
-  shown_.clear();
-  answers_ = {IDCANCEL};
+  boxes_->shown.clear();
+  boxes_->answers = {IDCANCEL};
   Call("SCR1120_DelScrGroup", button);
-  ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_TRUE(Has(shown_[0].text, "選択した2件の保存情報を削除しますか？")) << shown_[0].text;
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_TRUE(Has(boxes_->shown[0].text, "選択した2件の保存情報を削除しますか？")) << boxes_->shown[0].text;
   EXPECT_TRUE(fs::exists(Grp("dropA")));
-  answers_ = {IDOK};
+  boxes_->answers = {IDOK};
   Call("SCR1120_DelScrGroup", button);
   EXPECT_FALSE(fs::exists(Grp("dropA")));
   EXPECT_FALSE(fs::exists(Grp("dropB")));
@@ -225,7 +225,7 @@ TEST_F(ScreenGroups, TheChosenGroupOpensOnlyAfterTheChoosingScreenHasClosed) {
   // The screen closed, and as it went the group replaced the screens of
   // the virtual screen.
   EXPECT_EQ(OpenFrames(), (std::vector<std::string>{"alpha@1", "beta@1"}));
-  EXPECT_TRUE(shown_.size() == 1) << "only the save's message";
+  EXPECT_TRUE(boxes_->shown.size() == 1) << "only the save's message";
 }
 
 TEST_F(ScreenGroups, AGroupHoldingTheOpenTradingScreenSaysSo) {
@@ -241,9 +241,9 @@ TEST_F(ScreenGroups, AGroupHoldingTheOpenTradingScreenSaysSo) {
   SysFreeString(path);
   EXPECT_EQ(Call("SCR1110_OpenScrGroupStart", screen), 1);
   Pump();
-  ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_TRUE(Has(shown_[0].text, Key("ERR_1050")));
-  EXPECT_EQ(shown_[0].caption, "全自動取引画面");
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1050")));
+  EXPECT_EQ(boxes_->shown[0].caption, "全自動取引画面");
   EXPECT_EQ(Get_ATGrpFlag(), 0);
   Set_OpenATWnd(nullptr);
   DestroyWindow(trading);
@@ -280,12 +280,12 @@ TEST_F(ScreenGroups, ADamagedGroupIsRefusedBeforeAnyScreenCloses) {
     BSTR path = SysAllocStringSjis(platform::Utf8ToSjis(file.string()));
     screen->put_Param(path);
     SysFreeString(path);
-    shown_.clear();
+    boxes_->shown.clear();
     Call("SCR1110_OpenScrGroupStart", screen);
     Pump();
-    ASSERT_EQ(shown_.size(), 1u) << c.name;
-    EXPECT_TRUE(Has(shown_[0].text, "bad.grp")) << c.name << ": " << shown_[0].text;
-    EXPECT_EQ(shown_[0].caption, "グループ開く") << c.name;
+    ASSERT_EQ(boxes_->shown.size(), 1u) << c.name;
+    EXPECT_TRUE(Has(boxes_->shown[0].text, "bad.grp")) << c.name << ": " << boxes_->shown[0].text;
+    EXPECT_EQ(boxes_->shown[0].caption, "グループ開く") << c.name;
     const std::vector<std::string> open = OpenFrames();
     EXPECT_NE(std::find(open.begin(), open.end(), "gamma@1"), open.end()) << c.name;
   }

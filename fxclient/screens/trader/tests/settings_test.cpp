@@ -83,12 +83,12 @@ class SettingsExport : public TraderScreen {
   }
   int Export(const fs::path& file) {
     chosenFile_ = file.string();
-    shown_.clear();
+    boxes_->shown.clear();
     return Call("UsrCfg_Export", nullptr);
   }
   int Import(const fs::path& file) {
     chosenFile_ = file.string();
-    shown_.clear();
+    boxes_->shown.clear();
     return Call("UsrCfg_Import", nullptr);
   }
   fs::path files_;
@@ -105,9 +105,9 @@ TEST_F(SettingsExport, TheFileHoldsTheSettingsTextAndTheGroupsAndItsWorkFilesGo)
   WriteGroup(fs::path(user_) / "grp" / "Morning.grp");
   const fs::path file = files_ / "mine.ecf";
   EXPECT_EQ(Export(file), 1);
-  ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_TRUE(Has(shown_[0].text, Key("ERR_1010"))) << shown_[0].text;
-  EXPECT_EQ(shown_[0].caption, "設定ファイル保存");
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1010"))) << boxes_->shown[0].text;
+  EXPECT_EQ(boxes_->shown[0].caption, "設定ファイル保存");
   EXPECT_EQ(fileTitles_, std::vector<std::string>{"設定ファイルを保存"});
   std::vector<std::string> entries;
   ASSERT_TRUE(ListZipEntries(file.c_str(), &entries));
@@ -136,13 +136,13 @@ TEST_F(SettingsExport, TheFileHoldsTheSettingsTextAndTheGroupsAndItsWorkFilesGo)
   EXPECT_EQ(entries.size(), 2u) << "no group any more";
   // A cancelled dialog does nothing; a bad file name says so.
   chosenFile_.clear();
-  shown_.clear();
+  boxes_->shown.clear();
   EXPECT_EQ(Call("UsrCfg_Export", nullptr), 1);
-  EXPECT_TRUE(shown_.empty());
+  EXPECT_TRUE(boxes_->shown.empty());
   EXPECT_EQ(Export(files_ / "CON.ecf"), 1);
-  ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_EQ(shown_[0].caption, "グループ保存");
-  EXPECT_TRUE(Has(shown_[0].text, Key("ERR_1045")));
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_EQ(boxes_->shown[0].caption, "グループ保存");
+  EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1045")));
 }
 
 TEST_F(SettingsExport, ARoundTripCarriesSettingsAndGroupsIntoAnotherUser) {
@@ -160,9 +160,9 @@ TEST_F(SettingsExport, ARoundTripCarriesSettingsAndGroupsIntoAnotherUser) {
   fs::create_directories(fs::path(user_) / "grp");
   std::ofstream(fs::path(user_) / "grp" / "Shared.grp") << "older";
   EXPECT_EQ(Import(file), 1);
-  ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_TRUE(Has(shown_[0].text, Key("ERR_1008"))) << shown_[0].text;
-  EXPECT_EQ(shown_[0].caption, "設定ファイル開く");
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1008"))) << boxes_->shown[0].text;
+  EXPECT_EQ(boxes_->shown[0].caption, "設定ファイル開く");
   EXPECT_EQ(Cfg("trader02_AppCfg", "OpnScrName"), "a\"b<c>d&e\\new\\tab");
   EXPECT_EQ(Cfg("trader02_AppCfg", "AlarmPath1"), "C:\\sounds\\ring.wav");
   EXPECT_EQ(Cfg("trader02_TradeCFG", "Slippage"), "7");
@@ -183,10 +183,10 @@ TEST_F(SettingsExport, OlderUnescapedFilesAndForeignSectionsImport) {
                                             "<StrategyNames><item name=\"StrategyName\" value=\"evil\" />"
                                             "</StrategyNames>")}});
   EXPECT_EQ(Import(file), 1);
-  ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_TRUE(Has(shown_[0].text, Key("ERR_1008")));
-  EXPECT_TRUE(Has(shown_[0].text, "AppCfg/Secret")) << shown_[0].text;
-  EXPECT_TRUE(Has(shown_[0].text, "StrategyNames")) << shown_[0].text;
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1008")));
+  EXPECT_TRUE(Has(boxes_->shown[0].text, "AppCfg/Secret")) << boxes_->shown[0].text;
+  EXPECT_TRUE(Has(boxes_->shown[0].text, "StrategyNames")) << boxes_->shown[0].text;
   EXPECT_EQ(Cfg("trader01_AppCfg", "AlarmName1"), "ベル&チャイム");
   EXPECT_EQ(Cfg("trader01_AppCfg", "AlarmPath1"), "C:\\sounds\\bell.wav");
   EXPECT_EQ(Cfg("trader01_AppCfg", "Secret"), "<none>");
@@ -219,8 +219,8 @@ TEST_F(SettingsExport, BadArchivesAreRefusedBeforeAnythingIsWritten) {
     else
       WriteArchive(file, c.entries);
     EXPECT_EQ(Import(file), 1) << c.name;
-    ASSERT_EQ(shown_.size(), 1u) << c.name;
-    EXPECT_TRUE(Has(shown_[0].text, Key("ERR_1009"))) << c.name << ": " << shown_[0].text;
+    ASSERT_EQ(boxes_->shown.size(), 1u) << c.name;
+    EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1009"))) << c.name << ": " << boxes_->shown[0].text;
     EXPECT_EQ(Cfg("trader01_AppCfg", "OpnScrName"), "before") << c.name;
     EXPECT_EQ(ReadAll(fs::path(user_) / "grp" / "Keep.grp"), "mine") << c.name;
     EXPECT_FALSE(fs::exists(fs::path(user_) / "export")) << c.name;
@@ -232,8 +232,8 @@ TEST_F(SettingsExport, BadArchivesAreRefusedBeforeAnythingIsWritten) {
   WriteGroup(files_ / "Fresh.grp");
   WriteArchive(file, {{"export/export.exp", "<AppCfg><item name=\"x\""}, {"export/Fresh.grp", ReadAll(files_ / "Fresh.grp")}});
   EXPECT_EQ(Import(file), 1);
-  ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_TRUE(Has(shown_[0].text, Key("ERR_1008")));
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1008")));
   EXPECT_TRUE(fs::exists(fs::path(user_) / "grp" / "Fresh.grp"));
 }
 
