@@ -140,8 +140,12 @@ void BM_Indicator(benchmark::State& state) {
   refs.Add(&Bars().price);
   series->SetRefData(&refs);
   for (auto _ : state) benchmark::DoNotOptimize(series->ProcInit());
-  // A non-time chart's record count shows that it was built.
+  // A non-time chart's record count shows that it was built; an
+  // indicator's last value of its first line, that the plain loop computes
+  // the same line.
   if (kind == 4) state.counters["records"] = series->GetDataSize();
+  auto* first = kind == 0 && !series->m_arrPlot[0].IsEmpty() ? dynamic_cast<CDOPlotLine*>(series->m_arrPlot[0][0]) : nullptr;
+  if (first && !first->m_arrData.IsEmpty()) state.counters["last"] = first->m_arrData[first->m_arrData.GetSize() - 1].dValue;
   obj.reset();
   platform::FreeModule(module);
 }
@@ -164,6 +168,7 @@ void BM_PlainLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(records.lines.data());
   }
   if (kind == 4) state.counters["records"] = static_cast<double>(code == 0x10005 ? records.closeAvg.size() : records.lines.size());
+  if (kind == 0) state.counters["last"] = lines[0].back();
 }
 
 // ---- what any reload pays: the floor under every series' time

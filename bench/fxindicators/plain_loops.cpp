@@ -77,14 +77,18 @@ void Average(const V& v, int p, int method, V& out, int first = 0) {
 }
 
 // Highest high and lowest low of the p bars ending at each bar (monotonic
-// queues, the latest of equal values kept); their bars when asked.
-void HighLow(const V& high, const V& low, int p, V& hh, V& ll, V* hiBar = nullptr, V* loBar = nullptr) {
+// queues, the latest of equal values kept, or the earliest); their bars
+// when asked.
+void HighLow(const V& high, const V& low, int p, V& hh, V& ll, V* hiBar = nullptr, V* loBar = nullptr,
+             bool earliest = false) {
   std::vector<int> hi(high.size()), lo(high.size());
   size_t hiHead = 0, hiTail = 0, loHead = 0, loTail = 0;
   for (int i = 0; i < Count(high); ++i) {
-    while (hiTail > hiHead && high[U(hi[hiTail - 1])] <= high[U(i)]) --hiTail;
+    while (hiTail > hiHead && (earliest ? high[U(hi[hiTail - 1])] < high[U(i)] : high[U(hi[hiTail - 1])] <= high[U(i)]))
+      --hiTail;
     hi[hiTail++] = i;
-    while (loTail > loHead && low[U(lo[loTail - 1])] >= low[U(i)]) --loTail;
+    while (loTail > loHead && (earliest ? low[U(lo[loTail - 1])] > low[U(i)] : low[U(lo[loTail - 1])] >= low[U(i)]))
+      --loTail;
     lo[loTail++] = i;
     while (hi[hiHead] <= i - p) ++hiHead;
     while (lo[loHead] <= i - p) ++loHead;
@@ -300,11 +304,11 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
       for (int i = 1; i < n; ++i) l[0][U(i)] = SwingIndex(b, i, 100), l[1][U(i)] = asi += l[0][U(i)];
       return true;
     }
-    case 0x10003:  // Aroon: bars since the window's high and low
-      HighLow(b.high, b.low, p + 1, l[3], l[4], &l[5], &l[6]);
-      for (int i = p; i < n; ++i) {
-        l[0][U(i)] = 100.0 * (p - (i - l[5][U(i)])) / p;
-        l[1][U(i)] = 100.0 * (p - (i - l[6][U(i)])) / p;
+    case 0x10003:  // Aroon: bars since the window's high and low (the earliest of equal ones)
+      HighLow(b.high, b.low, p, l[3], l[4], &l[5], &l[6], true);
+      for (int i = p - 1; i < n; ++i) {
+        l[0][U(i)] = 100.0 * (p + l[5][U(i)] - i) / p;
+        l[1][U(i)] = 100.0 * (p + l[6][U(i)] - i) / p;
         l[2][U(i)] = l[0][U(i)] - l[1][U(i)];
       }
       return true;
@@ -413,7 +417,7 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
     case 0x10013:
     case 0x10014:  // negative and positive volume index
     {
-      double x = 1000;
+      double x = 100;
       for (int i = 1; i < n; ++i) {
         const bool take = code == 0x10013 ? b.volume[U(i)] < b.volume[U(i - 1)] : b.volume[U(i)] > b.volume[U(i - 1)];
         if (take && b.close[U(i - 1)] != 0) x *= b.close[U(i)] / b.close[U(i - 1)];
@@ -450,9 +454,11 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
         l[3][U(i)] = l[0][U(i)] == 0 ? 0 : 100 * l[2][U(i)] / l[0][U(i)];
       }
       return true;
-    case 0x1001B:
-      for (int i = p; i < n; ++i)
-        l[0][U(i)] = b.close[U(i - p)] == 0 ? 0 : 100 * (b.close[U(i)] - b.close[U(i - p)]) / b.close[U(i - p)];
+    case 0x1001B:  // rate of change against the window's first close
+      for (int i = p; i < n; ++i) {
+        const double r = b.close[U(i - p + 1)];
+        l[0][U(i)] = r == 0 ? 0 : 100 * (b.close[U(i)] - r) / r;
+      }
       return true;
     case 0x1001C:
     case 0x1002C:  // RSI: Wilder averages, or window sums
@@ -567,7 +573,7 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
           const double od = b.close[U(i - p)] - b.close[U(i - p - 1)];
           (od > 0 ? up : dn) -= od != 0 ? b.volume[U(i - p)] : 0;
         }
-        if (i >= p) l[0][U(i)] = dn == 0 ? 0 : 100 * up / dn;
+        if (i >= p) l[0][U(i)] = dn == 0 ? 0 : up / dn;
       }
       Ema(l[0], p, l[1], p);
       return true;
@@ -616,7 +622,7 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
       return true;
     case 0x10036: Ichimoku(b, p, l); return true;
     case 0x1003F:  // comparison chart: two series against their first close
-      for (int k = 0; k < 2; ++k) each([&](int i) { l[U(k)][U(i)] = 100 * (b.close[U(i)] / b.close[0] - 1); });
+      for (int k = 0; k < 2; ++k) each([&](int i) { l[U(k)][U(i)] = b.close[U(i)] / b.close[0] * 100; });
       return true;
     case 0x10040: each([&](int i) { l[0][U(i)] = b.close[U(i)] - b.close[U(i)]; }); return true;
     case 0x10041:
