@@ -104,6 +104,9 @@ std::string DefinitionOf(int kind, int code, int period) {
            std::to_string(kBox) + "\"/><VALUE name=\"Reveral\" value=\"3\"/>" + Value("Period", period) +
            "</PARAM><SINGLE type=\"" + plot + "\"/></SERIES>";
   }
+  if (kind == 6)  // volume by price: 50 bands, `period` time slices
+    return "<SERIES name=\"bench\"><PARAM>" + Value("Divide", 50) + Value("Period", period) +
+           "</PARAM><SINGLE type=\"_SIDEBAR\"/></SERIES>";
   std::string params;
   for (const char* name : {"Period", "Period1", "Period2", "Period3", "LongPeriod", "RegPeriod", "ExpPeriod", "KPeriod",
                            "TrixPeriod", "SumPeriod", "NTXPeriod", "RPeriod"})
@@ -139,7 +142,12 @@ void BM_Indicator(benchmark::State& state) {
   refs.Add(&Bars().price);
   refs.Add(&Bars().price);
   series->SetRefData(&refs);
-  for (auto _ : state) benchmark::DoNotOptimize(series->ProcInit());
+  // Volume by price works over the visible range its refresh is given:
+  // every bar here.
+  if (kind == 6)
+    for (auto _ : state) benchmark::DoNotOptimize(series->ProcData(0, kBars, kBars));
+  else
+    for (auto _ : state) benchmark::DoNotOptimize(series->ProcInit());
   // A non-time chart's record count shows that it was built; an
   // indicator's last value of its first line, that the plain loop computes
   // the same line.
@@ -158,9 +166,12 @@ void BM_PlainLoop(benchmark::State& state) {
   const kvebench::PlainBars& b = Bars().plain;
   kvebench::PlainLines lines(kind == 4 ? 0 : 12, std::vector<double>(kBars));
   kvebench::PlainRecords records;
+  std::vector<std::vector<double>> profile;
   for (auto _ : state) {
-    if (kind == 4 ? !kvebench::PlainNonTime(code, p, kReversal, kBox, b, records)
-                  : !kvebench::PlainLoop(code, p, b, lines)) {
+    const bool done = kind == 4   ? kvebench::PlainNonTime(code, p, kReversal, kBox, b, records)
+                      : kind == 6 ? kvebench::PlainVolumeByPrice(50, p, b, profile)
+                                  : kvebench::PlainLoop(code, p, b, lines);
+    if (!done) {
       state.SkipWithError("no plain loop for this code");
       return;
     }
@@ -221,8 +232,8 @@ BENCHMARK(BM_ResultLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLine)->Unit(benchmark::kMillisecond);
 
 // Every indicator code of the factory (the rank correlation also at 9 and
-// 52, the one code whose time may grow with its period) and the non-time
-// charts.
+// 52, the one code whose time may grow with its period), volume by price
+// and the non-time charts.
 void EveryCode(benchmark::internal::Benchmark* b) {
   for (int code = 0x10001; code <= 0x10041; ++code) {
     if (code == 0x1000C || code == 0x10018 || (code >= 0x10021 && code <= 0x10026 && code != 0x10023)) continue;
@@ -233,6 +244,7 @@ void EveryCode(benchmark::internal::Benchmark* b) {
   // The non-time charts: Kagi and point and figure have no period; the
   // three-line break counts at most 25 lines, the reversal cycle averages
   // at most 250 bars.
+  for (int period : {10, 200}) b->Args({6, 0x10001, period});
   b->Args({4, 0x10001, 10});
   b->Args({4, 0x10003, 10});
   for (int period : {3, 25}) b->Args({4, 0x10004, period});

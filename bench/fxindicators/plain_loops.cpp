@@ -769,4 +769,25 @@ bool PlainNonTime(int code, int p, double reversal, double box, const PlainBars&
   }
 }
 
+bool PlainVolumeByPrice(int bands, int slices, const PlainBars& b, std::vector<std::vector<double>>& profile) {
+  const int n = Count(b.close);
+  profile.assign(U(bands), std::vector<double>(U(slices) + 1, 0.0));
+  if (n == 0 || bands < 1 || slices < 1) return true;
+  const double high = *std::max_element(b.high.begin(), b.high.end());
+  const double low = *std::min_element(b.low.begin(), b.low.end());
+  const double step = (high - low) / bands, width = static_cast<double>(n) / slices;
+  std::vector<double> tops(U(bands)), ends(U(slices));
+  for (int i = 0; i < bands; ++i) tops[U(i)] = i + 1 == bands ? high : low + (i + 1) * step;
+  for (int j = 0; j < slices; ++j) ends[U(j)] = j + 1 == slices ? n - 1 + 0.1 : (j + 1) * width;
+  for (int g = 0; g < n; ++g) {
+    const double p = b.close[U(g)];
+    const auto i = U(std::lower_bound(tops.begin(), tops.end(), p) - tops.begin());
+    const auto j = U(std::upper_bound(ends.begin(), ends.end(), g) - ends.begin());
+    if (i >= U(bands)) continue;
+    profile[i][0] += b.volume[U(g)];
+    if (j < U(slices)) profile[i][1 + j] += b.volume[U(g)];
+  }
+  return true;
+}
+
 }  // namespace kvebench

@@ -38,4 +38,9 @@ struct PlainRecords {
 // without a loop.
 bool PlainNonTime(int code, int p, double reversal, double box, const PlainBars& bars, PlainRecords& out);
 
+// Volume by price over every bar: `bands` bands between the lowest low and
+// the highest high, each with `slices` time slices; profile[band][0] is the
+// band's volume, profile[band][1 + slice] the slice's.
+bool PlainVolumeByPrice(int bands, int slices, const PlainBars& bars, std::vector<std::vector<double>>& profile);
+
 }  // namespace kvebench

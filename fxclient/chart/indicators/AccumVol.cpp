@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Calc.h"
 #include "DrawUtil.h"
@@ -168,23 +169,53 @@ bool CDOSAccumVol::Profile(int x, int limit, int count) {
     band.dHigh = i + 1 == m_nDivide ? high : band.dLow + step;
     band.arrSub.Copy(slices);
   }
+  // The bands and the slices follow each other upwards, so the first one
+  // that holds a price (a bar) is found by halving: the first whose upper
+  // edge is not below it, when its lower edge is not above it. Edges that
+  // rounding left out of order are searched one by one.
+  std::vector<double> bandHigh(static_cast<size_t>(m_nDivide)), bandLow(static_cast<size_t>(m_nDivide));
+  for (int i = 0; i < m_nDivide; ++i) {
+    bandHigh[static_cast<size_t>(i)] = side->m_arrData[i].dHigh;
+    bandLow[static_cast<size_t>(i)] = side->m_arrData[i].dLow;
+  }
+  std::vector<double> sliceEnd2(static_cast<size_t>(k)), sliceStart(static_cast<size_t>(k));
+  for (int j = 0; j < k; ++j) {
+    sliceStart[static_cast<size_t>(j)] = slices[j].dValue1;
+    sliceEnd2[static_cast<size_t>(j)] = slices[j].dValue2;
+  }
+  const bool bandsInOrder = std::is_sorted(bandHigh.begin(), bandHigh.end()) && std::is_sorted(bandLow.begin(), bandLow.end());
+  const bool slicesInOrder =
+      std::is_sorted(sliceEnd2.begin(), sliceEnd2.end()) && std::is_sorted(sliceStart.begin(), sliceStart.end());
+  const auto bandOf = [&](double p) {
+    if (bandsInOrder) {
+      const auto i = static_cast<int>(std::lower_bound(bandHigh.begin(), bandHigh.end(), p) - bandHigh.begin());
+      return i < m_nDivide && bandLow[static_cast<size_t>(i)] <= p ? i : -1;
+    }
+    for (int i = 0; i < m_nDivide; ++i)
+      if (bandLow[static_cast<size_t>(i)] <= p && p <= bandHigh[static_cast<size_t>(i)]) return i;
+    return -1;
+  };
+  const auto sliceOf = [&](double g) {
+    if (slicesInOrder) {
+      const auto j = static_cast<int>(std::upper_bound(sliceEnd2.begin(), sliceEnd2.end(), g) - sliceEnd2.begin());
+      return j < k && sliceStart[static_cast<size_t>(j)] <= g ? j : -1;
+    }
+    for (int j = 0; j < k; ++j)
+      if (sliceStart[static_cast<size_t>(j)] <= g && g < sliceEnd2[static_cast<size_t>(j)]) return j;
+    return -1;
+  };
   for (int g = first; g < stop; ++g) {
     const _ST_DODPB& bar = (*bars)[g];
     if (!(bar.dwFlag & PB_DATA)) continue;
     const double* v = bar.dValue;
     const double p = EC_GetPriceVal(m_nPrice, v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW], v[PRICE_CLOSE],
                                     v[PRICE_VOLUME], v[PRICE_AMOUNT]);
-    for (int i = 0; i < m_nDivide; ++i) {
-      _ST_DODACCUMVOL& band = side->m_arrData[i];
-      if (!(band.dLow <= p && p <= band.dHigh)) continue;
-      band.dVolume += v[PRICE_VOLUME];
-      for (INT_PTR j = 0; j < band.arrSub.GetSize(); ++j)
-        if (band.arrSub[j].dValue1 <= g && g < band.arrSub[j].dValue2) {
-          band.arrSub[j].dValue3 += v[PRICE_VOLUME];
-          break;
-        }
-      break;
-    }
+    const int i = bandOf(p);
+    if (i < 0) continue;
+    _ST_DODACCUMVOL& band = side->m_arrData[i];
+    band.dVolume += v[PRICE_VOLUME];
+    const int j = sliceOf(g);
+    if (j >= 0 && j < band.arrSub.GetSize()) band.arrSub[j].dValue3 += v[PRICE_VOLUME];
   }
   return true;
 }

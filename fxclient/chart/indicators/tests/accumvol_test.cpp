@@ -1,6 +1,7 @@
 // Volume by price: bands over the visible bars' price range, time slices
 // of the visible range, the "Divide" rules and the clipping of a visible
 // range outside the bars.
+#include "DrawUtil.h"
 #include "Family.h"
 #include "ObjKinds.h"
 
@@ -134,6 +135,62 @@ TEST_F(KveAccumVol, WithoutASideBarOrBarsNothingIsComputed) {
   ASSERT_EQ(made->proc()->ProcNextData(0, 10, 10), 1);
   EXPECT_EQ(Side(*made)->GetDataSize(), 10);
   EXPECT_EQ(engine.create(6, 0x10002, "", nullptr, SF_GetDecodeTable()), nullptr);
+}
+
+// Many bands and slices over a walk with prices on band edges, absent bars
+// and a visible range that starts inside the bars: each band and slice
+// holds what a scan of every band and slice in order gives (the first one
+// whose edges hold the price or the bar).
+TEST_F(KveAccumVol, EveryBandAndSliceAgainstAScanInOrder) {
+  const struct {
+    int divide, period, x, limit, count;
+  } cases[] = {{1, 1, 0, 300, 300}, {7, 3, 0, 300, 300}, {99, 200, 0, 300, 300}, {10, 13, 40, 300, 200},
+               {50, 250, 0, 300, 120}, {3, 7, 0, 20, 20}, {5, 50, 0, 20, 20}};
+  std::vector<Bar> bars;
+  unsigned seed = 5;
+  for (int i = 0; i < 300; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    // Whole and half prices, so many fall on band edges.
+    const double c = 100 + static_cast<double>((seed >> 16) % 41) * 0.5;
+    Bar bar{c, c + 1, c - 1, c, 1.0 + i % 17, 0};
+    if (i % 29 == 5) bar.flag = 0;
+    bars.push_back(bar);
+  }
+  FillBars(price, bars);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.divide) + " bands, " + std::to_string(c.period) + " slices, from " +
+                 std::to_string(c.x));
+    auto made = Make(Param("Divide", std::to_string(c.divide)) + Param("Period", std::to_string(c.period)));
+    ASSERT_EQ(made->proc()->ProcData(c.x, c.limit, c.count), 1);
+    CDOAccumVol* side = Side(*made);
+    ASSERT_NE(side, nullptr);
+    ASSERT_EQ(side->GetDataSize(), c.divide);
+    std::vector<double> volume(static_cast<size_t>(c.divide), 0.0);
+    std::vector<std::vector<double>> slice(static_cast<size_t>(c.divide), std::vector<double>(static_cast<size_t>(c.period), 0.0));
+    const int first = EC_GetDataZScr(c.x, 0, 0, 0);
+    for (int g = first; g < std::min({c.limit, first + c.count, 300}); ++g) {
+      if (!(bars[static_cast<size_t>(g)].flag & PB_DATA)) continue;
+      const double p = bars[static_cast<size_t>(g)].close;
+      for (int i = 0; i < c.divide; ++i) {
+        const _ST_DODACCUMVOL& band = side->m_arrData[i];
+        if (!(band.dLow <= p && p <= band.dHigh)) continue;
+        volume[static_cast<size_t>(i)] += bars[static_cast<size_t>(g)].volume;
+        for (INT_PTR j = 0; j < band.arrSub.GetSize(); ++j)
+          if (band.arrSub[j].dValue1 <= g && g < band.arrSub[j].dValue2) {
+            slice[static_cast<size_t>(i)][static_cast<size_t>(j)] += bars[static_cast<size_t>(g)].volume;
+            break;
+          }
+        break;
+      }
+    }
+    for (int i = 0; i < c.divide; ++i) {
+      EXPECT_EQ(side->m_arrData[i].dVolume, volume[static_cast<size_t>(i)]) << "band " << i;
+      ASSERT_EQ(side->m_arrData[i].arrSub.GetSize(), c.period) << "band " << i;
+      for (int j = 0; j < c.period; ++j)
+        EXPECT_EQ(side->m_arrData[i].arrSub[j].dValue3, slice[static_cast<size_t>(i)][static_cast<size_t>(j)])
+            << "band " << i << " slice " << j;
+    }
+  }
 }
 
 }  // namespace
