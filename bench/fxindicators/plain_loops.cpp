@@ -259,17 +259,25 @@ void ParabolicSar(const PlainBars& b, double step, double most, V& out) {
   }
 }
 
-// Swing points confirmed by a reversal of minPercent from the last one.
-void Zigzag(const V& close, double minPercent, V& out) {
+// Every close with its mark: 1 a swing point confirmed by a reversal of
+// minPercent from it, 2 a bar the line steps over.
+void Zigzag(const V& close, double minPercent, V& out, V& mark) {
   int dir = 0, pivot = 0;
-  for (int i = 1; i < Count(close); ++i) {
-    const double o = close[U(pivot)], c = close[U(i)], t = o == 0 ? 0 : std::fabs(c - o) / o * 100;
+  for (int i = 0; i < Count(close); ++i) {
+    const double c = out[U(i)] = close[U(i)];
+    if (i == 0) {
+      mark[0] = 1;
+      continue;
+    }
+    mark[U(i)] = 2;
+    const double o = close[U(pivot)];
+    const bool confirms = o != 0 && std::fabs(c - o) / o * 100 >= minPercent;
     if (dir == 0) {
-      if (t >= minPercent) dir = c > o ? 1 : -1, out[U(pivot)] = o, pivot = i;
+      dir = c < o ? -1 : 1, pivot = i;
     } else if (dir > 0 ? c >= o : c <= o) {
       pivot = i;
-    } else if (t >= minPercent) {
-      out[U(pivot)] = o, dir = -dir, pivot = i;
+    } else if (confirms) {
+      mark[U(pivot)] = 1, dir = -dir, pivot = i;
     }
   }
 }
@@ -518,7 +526,7 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
       Sma(b.volume, half, l[1]);
       for (int i = p - 1; i < n; ++i) l[2][U(i)] = l[1][U(i)] - l[0][U(i)];
       return true;
-    case 0x10027: Zigzag(b.close, 10, l[0]); return true;
+    case 0x10027: Zigzag(b.close, 10, l[0], l[1]); return true;
     case 0x10028: each([&](int i) { l[0][U(i)] = b.volume[U(i)]; }); return true;
     case 0x10029:  // averages at Period, Period + 5, Period + 10
       for (int k = 0; k < 3; ++k) Ema(b.close, p + 5 * k, l[U(k)]);
@@ -614,12 +622,27 @@ bool PlainLoop(int code, int p, const PlainBars& b, PlainLines& l) {
       return true;
     }
     case 0x10034: Rci(b.close, p, l[0]); return true;
-    case 0x10035:  // Sonar: the regression's forecast, its change and signal
-      Regression(b.close, p, l[0]);
-      Ema(b.close, p, l[3]);
-      for (int i = p + 1; i < n; ++i) l[1][U(i)] = l[3][U(i)] - l[3][U(i - 1)];
-      Ema(l[1], p, l[2], p + 1);
+    case 0x10035:  // Sonar: the regression line's mean over the window and the next p bars,
+                   // its rate of change and the rate's average
+    {
+      const double r = p, sx = r * (r - 1) / 2, sxx = (r - 1) * r * (2 * r - 1) / 6, den = r * sxx - sx * sx;
+      double sy = 0, t = 0;
+      for (int i = 0; i < n; ++i) {
+        const double y = b.close[U(i)];
+        if (i < p) {
+          t += i * y, sy += y;
+        } else {
+          sy += y - b.close[U(i - p)];
+          t += r * y - sy;
+        }
+        if (i < p - 1) continue;
+        const double slope = den == 0 ? 0 : (r * t - sx * sy) / den;
+        l[0][U(i)] = (slope * r * (r + r) / 2 + r * sy / r + sy) / (r + r);
+      }
+      for (int i = p; i < n; ++i) l[1][U(i)] = l[0][U(i - 1)] == 0 ? 0 : 100 * (l[0][U(i)] / l[0][U(i - 1)] - 1);
+      Sma(l[1], p, l[2], p);
       return true;
+    }
     case 0x10036: Ichimoku(b, p, l); return true;
     case 0x1003F:  // comparison chart: two series against their first close
       for (int k = 0; k < 2; ++k) each([&](int i) { l[U(k)][U(i)] = b.close[U(i)] / b.close[0] * 100; });

@@ -14,8 +14,8 @@ namespace kve {
 
 // The values an average reads, by bar: bar b's value is the double at
 // `data + (b - base) * stride` bytes, for b in [base, base + count). A view
-// over a packed array, a result line's points or one field of the bars, so
-// that a pass reads each value where it lies, with no call per value.
+// over a packed array or a result line's points, so that a pass reads each
+// value where it lies, with no call per value.
 class Values {
  public:
   Values() = default;
@@ -25,11 +25,6 @@ class Values {
   static Values OfLine(const CDOPlotLine* line) {
     const auto& points = line->m_arrData;
     return points.IsEmpty() ? Values() : Values(&points.GetData()->dValue, 0, static_cast<int>(points.GetSize()), sizeof(_ST_DODPL));
-  }
-  // One field (PRICE_CLOSE, ...) of every bar.
-  static Values OfField(const PriceBars& bars, int field) {
-    return bars.IsEmpty() ? Values()
-                          : Values(&bars.GetData()->dValue[field], 0, static_cast<int>(bars.GetSize()), sizeof(_ST_DODPB));
   }
   double operator()(int b) const {
     const auto k = static_cast<unsigned>(b - m_nBase);
