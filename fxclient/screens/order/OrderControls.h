@@ -42,6 +42,17 @@ inline IUXControl* Named(IUXControl* from, const char* name) {
 }
 
 // A named control, released when the scope ends.
+// Part `index` (from 0) of `text` split at `delimiter`; "" past the last.
+inline std::string SplitPart(const std::string& text, int index, char delimiter) {
+  size_t from = 0;
+  for (int i = 0; i < index; ++i) {
+    from = text.find(delimiter, from);
+    if (from == std::string::npos) return "";
+    ++from;
+  }
+  return text.substr(from, text.find(delimiter, from) - from);
+}
+
 struct Ctl {
   IUXControl* p;
   Ctl(IUXControl* from, const char* name) : p(Named(from, name)) {}

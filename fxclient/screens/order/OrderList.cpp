@@ -15,7 +15,10 @@
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderList.h"
 #include "scrorder/Screen2111.h"
+#include "platform/com/enumunknown.h"
+#include "platform/com/oleinplace.h"
 #include "zb_ctl/ScreenLookup.h"
+#include "zb_eng/IUXContainer.h"
 #include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXExport.h"
 #include "zb_log/ZBLog.h"
@@ -25,6 +28,9 @@
 namespace {
 
 using scrorder::Ctl;
+using scrorder::Checked;
+using scrorder::SetText;
+using scrorder::SplitPart;
 using scrorder::TextOf;
 
 constexpr char kErrorCaption[] = "\x83G\x83\x89\x81[";  // エラー
@@ -151,7 +157,59 @@ LONG RunCancelDialog(IUXControl* parent, const char* file, const unsigned char* 
   return result;
 }
 
+// The child of `field` named "cell_Date" (its own child, not another date
+// field's), with a reference the caller gives back; null when there is none.
+IUXControl* DateCellOf(IUXControl* field) {
+  zb_ctl::Held<IUXContainer> children;
+  zb_ctl::Held<IEnumUnknown> list;
+  if (!field || field->QueryInterface(IID_IUXContainer, reinterpret_cast<void**>(&children)) != S_OK || !children ||
+      children->EnumObjects(0, &list) != S_OK || !list)
+    return nullptr;
+  for (IUnknown* item = nullptr; list->Next(1, &item, nullptr) == S_OK && item; item = nullptr) {
+    zb_ctl::Held<IUnknown> object;
+    object.p = item;
+    zb_ctl::Held<IUXSiteObject> site;
+    zb_ctl::Held<IOleControlSite> control;
+    zb_ctl::Held<IDispatch> extended;
+    BSTR name = nullptr;
+    if (object->QueryInterface(IID_IUXSiteObject, reinterpret_cast<void**>(&site)) != S_OK || !site ||
+        site->get_Name(&name) != S_OK)
+      continue;
+    const bool named = SjisFromBSTR(name) == "cell_Date";
+    SysFreeString(name);
+    if (!named || object->QueryInterface(IID_IOleControlSite, reinterpret_cast<void**>(&control)) != S_OK ||
+        !control || control->GetExtendedControl(&extended) != S_OK || !extended)
+      continue;
+    IUXControl* cell = nullptr;
+    extended->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&cell));
+    return cell;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+SCRORDER_EXPORT int OnChkDate(IUXControl* box) {
+  if (!box) return 1;
+  const bool ticked = Checked(box);
+  const std::string names = TextOf(box, &IUXControl::get_Param);
+  for (int index = 0; index < 2; ++index) {
+    Ctl field(box, SplitPart(names, index, ';').c_str());
+    if (!field) continue;
+    field->EnableControl(ticked ? VARIANT_TRUE : VARIANT_FALSE);
+    std::string value;
+    if (ticked) {
+      IUXControl* cell = DateCellOf(field.p);
+      value = TextOf(cell, &IUXControl::get_Value);
+      if (cell) cell->Release();
+    }
+    // The first field takes its value without telling its handlers.
+    if (index == 0) field->LockEvent(VARIANT_TRUE);
+    SetText(field.p, &IUXControl::put_Value, value);
+    if (index == 0) field->LockEvent(VARIANT_FALSE);
+  }
+  return 1;
+}
 
 SCRORDER_EXPORT int OnGridDblClickIn2130(IUXControl* control) {
   GridRows list(control, "grid01");

@@ -10,6 +10,7 @@
 #include "platform/win.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderExports.h"
+#include "scrorder/OrderList.h"
 #include "zb_utl/ZBConfig.h"
 
 namespace {
@@ -250,6 +251,55 @@ TEST_F(OrderHelpers, NamedControlsAndAmountsInYen) {
   EXPECT_EQ(SCR(OnUpdateCodeValue)(Find("code")), 0);
   PutText(Find("code"), "USD/JPY", true);
   EXPECT_EQ(SCR(OnUpdateCodeValue)(Find("code")), 1);  // no symbol bar: nothing else
+}
+
+// A list screen's date filter: ticked, both named date fields are enabled
+// and take the date of their own "cell_Date"; the first changes without
+// telling its handlers, the second tells them. Not ticked, both are
+// disabled and emptied. A name that names nothing is passed over.
+TEST_F(OrderHelpers, TheDateFilterBoxEnablesItsFieldsWithTheirDates) {
+  constexpr char kScreen[] = R"(<dialog frame-size="0" width="400" height="200">
+  <check name="chkDate" left="0" top="0" width="80" height="20" param="dateFrom;dateTo"/>
+  <check name="chkHalf" left="0" top="30" width="80" height="20" param="noSuchField;dateTo"/>
+  <cell name="dateFrom" left="100" top="0" width="120" height="24" onupdatevalue="fxtesthandlers::OnFirst">
+    <cell name="cell_Date" left="0" top="0" width="120" height="24" value="2026/12/01"/></cell>
+  <cell name="dateTo" left="240" top="0" width="120" height="24" onupdatevalue="fxtesthandlers::OnSecond">
+    <cell name="cell_Date" left="0" top="0" width="120" height="24" value="2026/12/31"/></cell>
+</dialog>)";
+  ASSERT_NE(Open("datefilter", kScreen), nullptr);
+  auto check = SCR(OnChkDate);
+  ASSERT_NE(check, nullptr);
+  IUXControl* from = Find("dateFrom");
+  IUXControl* to = Find("dateTo");
+  ASSERT_TRUE(from && to);
+  const std::string fromId = std::to_string(reinterpret_cast<intptr_t>(from));
+  const std::string toId = std::to_string(reinterpret_cast<intptr_t>(to));
+  struct Case {
+    const char* box;
+    bool ticked;
+    const char *from, *to;
+    bool fromEnabled;
+  } cases[] = {
+      {"chkDate", true, "2026/12/01", "2026/12/31", true},
+      {"chkDate", false, "", "", false},
+      {"chkHalf", true, "", "2026/12/31", false},  // dateFrom is not its field: left as it was
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + (c.ticked ? " ticked" : " cleared"));
+    IUXCtlCheck* box = Find<IUXCtlCheck>(c.box, IID_IUXCtlCheck);
+    ASSERT_NE(box, nullptr);
+    box->put_Checked(c.ticked ? VARIANT_TRUE : VARIANT_FALSE);
+    ResetCalls();
+    EXPECT_EQ(check(Find(c.box)), 1);
+    EXPECT_EQ(Text(from, true), c.from);
+    EXPECT_EQ(Text(to, true), c.to);
+    EXPECT_EQ(from->IsState(NST_DISABLE) != S_OK, c.fromEnabled);
+    EXPECT_EQ(to->IsState(NST_DISABLE) != S_OK, c.ticked);
+    EXPECT_EQ(Calls().find(fromId), std::string::npos) << "the first field's handlers are not told: " << Calls();
+    EXPECT_NE(Calls().find("OnSecond(" + toId + ")"), std::string::npos) << Calls();
+    EXPECT_EQ(from->IsState(NST_LOCKEVENT), S_FALSE) << "the first field's events are on again";
+  }
+  EXPECT_EQ(check(nullptr), 1);
 }
 
 TEST_F(OrderHelpers, SameScreenIsTheSameTopGate) {

@@ -30,4 +30,9 @@ SCRORDER_EXPORT int OnAmdBtnClickIn2140(IUXControl* button);
 SCRORDER_EXPORT int OnCancelBtnClickIn2140(IUXControl* button);
 SCRORDER_EXPORT int OnEnableBtnIn2140(IUXControl* control);
 SCRORDER_EXPORT int OnScrollIn2140(IUXControl* grid, intptr_t bar);
+// A list screen's date filter: the check box's parameter names two date
+// fields ("from;to"), enabled while it is ticked and then given the value
+// of their "cell_Date" child, else disabled and emptied; the first changes
+// with its events locked.
+SCRORDER_EXPORT int OnChkDate(IUXControl* box);
 }
