@@ -559,11 +559,12 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   ASSERT_TRUE(user.Close(order, "new_order_bar"));
 
   // The menus' screens, each opened by its item and closed again: the
-  // order menu's new order screen, the inquiry menu's order and position
-  // lists, each with the query of its list.
+  // order menu's new order screen, the inquiry menu's order, position and
+  // execution lists, each with the query of its list.
   ASSERT_NO_FATAL_FAILURE(OpenEach(user, {{"new_order_menu", kMenuOrder, 0, "新規注文", "RECV 2704 "},
                                           {"order_list", kMenuInquiry, 0, "注文照会", "RECV 8361 "},
-                                          {"position_list", kMenuInquiry, 1, "建玉照会", "RECV 8365 "}}));
+                                          {"position_list", kMenuInquiry, 1, "建玉照会", "RECV 8365 "},
+                                          {"execution_list", kMenuInquiry, 2, "約定照会", "RECV 8363 "}}));
 
   // The information menu's rate list lists the pairs; a click on the first
   // pair opens its chart.
