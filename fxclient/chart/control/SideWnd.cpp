@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "CtrlLayout.h"
 #include "CtrlWnd.h"
 #include "GateWnd.h"
 #include "GuiFont.h"
@@ -340,8 +341,17 @@ HWND MakeScrollWnd(HWND parent, const char* name, int param, int kind, const cha
   }
   wnd->SetAutoDelete();
   if (HWND inner = wnd->GetCtrlHandle()) {
-    if (kind == CScrollWnd::kScrollBar) gate->SetScrollBar(inner);
-    else gate->SetSlider(inner);
+    if (kind == CScrollWnd::kScrollBar) {
+      gate->SetScrollBar(inner);
+      // The new bar shows the chart's range and view at once, not only
+      // after the next data.
+      if (CCtrlLayout* layout = gate->GetLayout()) {
+        layout->CalcScrollRange();
+        layout->UpdateScrollBar();
+      }
+    } else {
+      gate->SetSlider(inner);
+    }
   }
   return wnd->m_hWnd;
 }

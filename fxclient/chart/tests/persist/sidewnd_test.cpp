@@ -186,6 +186,13 @@ TEST_F(SideWndTest, HostPlacedScrollBarAndSliderDriveTheChart) {
   CCtrlLayout* layout = Layout();
   const int start = layout->m_nStart;
   ASSERT_GT(start, 5);
+  // The bar shows the chart's range and view from the start.
+  int minPos = -1, maxPos = -1;
+  ::SendMessage(barWnd->GetCtrlHandle(), SBM_GETRANGE, reinterpret_cast<WPARAM>(&minPos),
+                reinterpret_cast<LPARAM>(&maxPos));
+  EXPECT_EQ(minPos, 0);
+  EXPECT_EQ(maxPos, layout->GetScrollMax());
+  EXPECT_EQ(::SendMessage(barWnd->GetCtrlHandle(), SBM_GETPOS, 0, 0), start);
   auto* scroll = qobject_cast<QScrollBar*>(CWnd::FromHandle(barWnd->GetCtrlHandle())->GetWidget());
   ASSERT_NE(scroll, nullptr);
   scroll->triggerAction(QAbstractSlider::SliderPageStepSub);
