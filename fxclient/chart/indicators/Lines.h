@@ -22,15 +22,26 @@ inline int AverageStart(int f, int p, int method) { return method == 4 ? f + p :
 // simple. Points of `dst` before its first bar are empty; returns that bar.
 int AverageLine(CDOPlotLine* src, int f, CDOPlotLine* dst, int p, int method, int start, int end);
 
-inline bool HasPoint(const CDOPlotLine* line, int i) { return line->m_arrData[i].nFlag & 1; }
-inline double PointOf(const CDOPlotLine* line, int i) { return line->m_arrData[i].dValue; }
+// A line's point i, checked once against the line's size (an index
+// outside it is the array error every operation reports).
+inline const _ST_DODPL& PointAt(const CDOPlotLine* line, int i) {
+  if (static_cast<unsigned>(i) >= static_cast<unsigned>(line->m_arrData.GetSize())) AfxThrowInvalidArgException();
+  return line->m_arrData.GetData()[i];
+}
+inline _ST_DODPL& PointAt(CDOPlotLine* line, int i) {
+  return const_cast<_ST_DODPL&>(PointAt(static_cast<const CDOPlotLine*>(line), i));
+}
+inline bool HasPoint(const CDOPlotLine* line, int i) { return PointAt(line, i).nFlag & 1; }
+inline double PointOf(const CDOPlotLine* line, int i) { return PointAt(line, i).dValue; }
 inline void PutPoint(CDOPlotLine* line, int i, double v) {
-  line->m_arrData[i].nFlag |= 1;
-  line->m_arrData[i].dValue = v;
+  _ST_DODPL& point = PointAt(line, i);
+  point.nFlag |= 1;
+  point.dValue = v;
 }
 inline void ClearPoint(CDOPlotLine* line, int i) {
-  line->m_arrData[i].nFlag = 0;
-  line->m_arrData[i].dValue = 0.0;
+  _ST_DODPL& point = PointAt(line, i);
+  point.nFlag = 0;
+  point.dValue = 0.0;
 }
 // The end of a computation: no further than the bars and every line.
 inline int ClipEnd(int end, const PriceBars& bars, std::initializer_list<CDOPlotLine*> lines) {
