@@ -268,9 +268,6 @@ SCR_EXPORT int OnKeyEvent(IUXControl* item, intptr_t key, intptr_t) {
   const std::string param = Property(item, &IUXControl::get_Param);
   switch (key) {
     case VK_RETURN: {
-      // The item is chosen: the menu mode ends before its screen opens.
-      Held<IUXControl> bar;
-      if (scrsystem::FindAs(item, "tblMenu", bar)) LeaveMenuMode(bar.p);
       Held<IUXEventHandler> events;
       if (As(item, IID_IUXEventHandler, events)) events->OnClick();
       FocusMainWindow();

@@ -368,7 +368,8 @@ TEST_F(MenuBar, AnItemChosenWithTheMouseEndsTheMenuModeAndTheNextClickOpensAMenu
     Pump();
     EXPECT_FALSE(Shown("popChart")) << c.item;
   }
-  // Enter on an item chooses it as well.
+  // Enter on an item chooses it as well (the focus given back to the main
+  // window activates it, which ends the menu mode).
   click("mnuInquiry", main);
   ASSERT_EQ(Mode(), 1);
   Export<int (*)(IUXControl*, intptr_t, intptr_t)>("OnKeyEvent")(Find(main_, "itmInquiryOrders"), VK_RETURN, 0);
