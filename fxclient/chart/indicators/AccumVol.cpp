@@ -142,9 +142,9 @@ bool CDOSAccumVol::Profile(int x, int limit, int count) {
   const int stop = std::min({limit, first + std::max(count, 0), n});
   double high = -DBL_MAX, low = DBL_MAX;
   for (int b = first; b < std::min(first + std::max(count, 0), n); ++b) {
-    if (!kve::Usable((*bars)[b])) continue;
-    high = std::max(high, (*bars)[b].dValue[PRICE_HIGH]);
-    low = std::min(low, (*bars)[b].dValue[PRICE_LOW]);
+    if (!kve::Usable(kve::BarAt(*bars, b))) continue;
+    high = std::max(high, kve::BarAt(*bars, b).dValue[PRICE_HIGH]);
+    low = std::min(low, kve::BarAt(*bars, b).dValue[PRICE_LOW]);
   }
   // No bar with data in view: no bands.
   if (high < low || m_nDivide <= 0) {
@@ -205,7 +205,7 @@ bool CDOSAccumVol::Profile(int x, int limit, int count) {
     return -1;
   };
   for (int g = first; g < stop; ++g) {
-    const _ST_DODPB& bar = (*bars)[g];
+    const _ST_DODPB& bar = kve::BarAt(*bars, g);
     if (!(bar.dwFlag & PB_DATA)) continue;
     const double* v = bar.dValue;
     const double p = EC_GetPriceVal(m_nPrice, v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW], v[PRICE_CLOSE],

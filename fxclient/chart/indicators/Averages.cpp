@@ -294,7 +294,7 @@ int CDOSDataMA::Calculate(int, int start, int end, int full) {
   SetEmpty(data, start, std::min(m_nFirstValid, end));
   const int dataEnd = std::min(end, data->GetDataSize());
   for (int i = std::max(start, m_nFirstValid); i < dataEnd; ++i) {
-    if ((*bars)[i].dwFlag & PB_DATA) SetPoint(data, i, values[i]);
+    if (kve::BarAt(*bars, i).dwFlag & PB_DATA) SetPoint(data, i, values[i]);
     else SetEmpty(data, i, i + 1);
   }
   kve::AverageInput in{values.View(), m_nFirstValid, start, end};

@@ -29,8 +29,8 @@ int CDOSATR::Calculate(int, int start, int end, int) {
   end = kve::ClipEnd(end, *bars, {range, avg});
   kve::ClearPoints(range, start, std::min(1, end));
   for (int i = std::max(start, 1); i < end; ++i) {
-    const double* v = (*bars)[i].dValue;
-    const double prev = (*bars)[i - 1].dValue[PRICE_CLOSE];
+    const double* v = kve::BarAt(*bars, i).dValue;
+    const double prev = kve::BarAt(*bars, i - 1).dValue[PRICE_CLOSE];
     kve::PutPoint(range, i,
                   std::max({std::fabs(prev - v[PRICE_LOW]), std::fabs(v[PRICE_HIGH] - prev),
                             std::fabs(v[PRICE_HIGH] - v[PRICE_LOW])}));
@@ -72,8 +72,8 @@ int CDOSBolBand::Calculate(int, int start, int end, int full) {
   const int from = std::max(start, first);
   // The sums run over the values less the first one of this call, so a
   // flat window sums to exactly 0 and long runs lose less to rounding.
-  const double k = from < end ? Value((*bars)[from], m_nPrice) : 0.0;
-  const auto v = [&](int b) { return Value((*bars)[b], m_nPrice) - k; };
+  const double k = from < end ? Value(kve::BarAt(*bars, from), m_nPrice) : 0.0;
+  const auto v = [&](int b) { return Value(kve::BarAt(*bars, b), m_nPrice) - k; };
   double s = 0, q = 0;
   for (int i = from; i < end; ++i) {
     if (i == from) {
@@ -135,7 +135,7 @@ int CDOSMassIndex::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {range, avg, mass});
   const int p = m_nPeriod, n = m_nSumPeriod, f = m_nFirstValid;
   const int f0 = kve::EmaLine(range, f, start, end, p, [&](int b) {
-    const double* v = (*bars)[b].dValue;
+    const double* v = kve::BarAt(*bars, b).dValue;
     return v[PRICE_HIGH] - v[PRICE_LOW];
   });
   const int f1 = kve::AverageLine(range, f0, avg, p, 4, start, end);
@@ -211,7 +211,7 @@ int CDOSMP::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {line});
   kve::ClearPoints(line, start, std::min(m_nFirstValid, end));
   for (int i = std::max(start, m_nFirstValid); i < end; ++i) {
-    const double* v = (*bars)[i].dValue;
+    const double* v = kve::BarAt(*bars, i).dValue;
     kve::PutPoint(line, i, (v[PRICE_HIGH] + v[PRICE_LOW]) * 0.5);
   }
   return 1;

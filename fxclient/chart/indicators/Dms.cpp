@@ -28,8 +28,8 @@ int CDOSDmsBase::Movement(int start, int end, bool plainRange) {
   const int first = m_nFirstValid + 1;
   for (CDOPlotLine* l : {pdm, mdm, tr}) kve::ClearPoints(l, start, std::min(first, end));
   for (int t = std::max(start, first); t < end; ++t) {
-    const double* v = (*bars)[t].dValue;
-    const double* p = (*bars)[t - 1].dValue;
+    const double* v = kve::BarAt(*bars, t).dValue;
+    const double* p = kve::BarAt(*bars, t - 1).dValue;
     const double h = v[PRICE_HIGH], l = v[PRICE_LOW], ph = p[PRICE_HIGH], pl = p[PRICE_LOW], pc = p[PRICE_CLOSE];
     const double up = h - ph, down = pl - l;
     double plus = 0, minus = 0;

@@ -38,7 +38,7 @@ int CDOSAD::Calculate(int, int start, int end, int) {
   CDOPlotLine* line = Line(0);
   end = kve::ClipEnd(end, *bars, {line});
   for (int i = std::max(start, 0); i < end; ++i) {
-    const _ST_DODPB& bar = (*bars)[i];
+    const _ST_DODPB& bar = kve::BarAt(*bars, i);
     const double before = i > 0 ? line->m_arrData[i - 1].dValue : 0.0;
     if (!(bar.dwFlag & PB_DATA)) {
       // An absent bar shows nothing and carries the total on.
@@ -78,7 +78,7 @@ int CDOSCAnDO::Calculate(int, int start, int end, int full) {
   const int f = m_nFirstValid;
   kve::ClearPoints(flow, start, std::min(f, end));
   for (int i = std::max(start, f); i < end; ++i) {
-    const double* v = (*bars)[i].dValue;
+    const double* v = kve::BarAt(*bars, i).dValue;
     kve::PutPoint(flow, i, RangeShare(v[PRICE_CLOSE] - v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW]) * v[PRICE_VOLUME]);
   }
   const int fS = kve::AverageLine(flow, f, shrt, m_nShortPeriod, m_nMethod, start, end);
@@ -112,7 +112,7 @@ int CDOSCMF::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(flow, start, std::min(f, end));
   kve::ClearPoints(volume, start, std::min(f, end));
   for (int i = std::max(start, f); i < end; ++i) {
-    const double* v = (*bars)[i].dValue;
+    const double* v = kve::BarAt(*bars, i).dValue;
     kve::PutPoint(flow, i, v[PRICE_VOLUME] * RangeShare(v[PRICE_CLOSE] - v[PRICE_OPEN], v[PRICE_HIGH], v[PRICE_LOW]));
     kve::PutPoint(volume, i, v[PRICE_VOLUME]);
   }
@@ -172,7 +172,7 @@ int CDOSMFI::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(price, start, std::min(f, end));
   kve::ClearPoints(money, start, std::min(f, end));
   for (int i = std::max(start, f); i < end; ++i) {
-    const _ST_DODPB& bar = (*bars)[i];
+    const _ST_DODPB& bar = kve::BarAt(*bars, i);
     const double v = Value(bar, m_nPrice);
     kve::PutPoint(price, i, v);
     kve::PutPoint(money, i, v * bar.dValue[PRICE_VOLUME]);

@@ -252,7 +252,7 @@ void CDOSIndicator::FindFirstValid(int reset) {
   const int n = bars ? static_cast<int>(bars->GetSize()) : 0;
   if (n <= 0) return;
   int i = 0;
-  while (i < n && !((*bars)[i].dwFlag & PB_DATA)) ++i;
+  while (i < n && !(kve::BarAt(*bars, i).dwFlag & PB_DATA)) ++i;
   m_nFirstValid = i;
 }
 

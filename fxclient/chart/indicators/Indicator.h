@@ -144,6 +144,12 @@ class CDOSIndicator : public CDOSeries {
 
 // Helpers for a line of values over bars, used by the averaging classes.
 namespace kve {
+// Bar i, checked once against the bar count (an index outside it is the
+// array error every operation reports).
+inline const _ST_DODPB& BarAt(const PriceBars& bars, int i) {
+  if (static_cast<unsigned>(i) >= static_cast<unsigned>(bars.GetSize())) AfxThrowInvalidArgException();
+  return bars.GetData()[i];
+}
 // The member that holds a chart object's bar shift (negated).
 int CDrawObj::*ShiftOf();
 // The last bar (not a placeholder) of a price object, or -1.

@@ -93,13 +93,13 @@ int CDOSExpChart::Calculate(int, int start, int end, int) {
     series->GetPriceDatas(-1, &bars);
     const int n = bars ? static_cast<int>(bars->GetSize()) : 0;
     int base = 0;
-    while (base < n && !((*bars)[base].dwFlag & PB_DATA)) ++base;
-    const double baseClose = base < n ? (*bars)[base].dValue[PRICE_CLOSE] : 0.0;
+    while (base < n && !(kve::BarAt(*bars, base).dwFlag & PB_DATA)) ++base;
+    const double baseClose = base < n ? kve::BarAt(*bars, base).dValue[PRICE_CLOSE] : 0.0;
     // A comparison line stops at its own end.
     const int stop = std::min({end, n, line->GetDataSize()});
     SetEmpty(line, start, std::min(base, line->GetDataSize()));
     for (int b = std::max(start, base); b < stop; ++b) {
-      const _ST_DODPB& bar = (*bars)[b];
+      const _ST_DODPB& bar = kve::BarAt(*bars, b);
       const double close = bar.dValue[PRICE_CLOSE];
       if (!(bar.dwFlag & PB_DATA)) {
         SetEmpty(line, b, b + 1);

@@ -106,7 +106,7 @@ int CDOSMomentum::Calculate(int, int start, int end, int full) {
   const int p = m_nPeriod, first = m_nFirstValid + p;
   kve::ClearPoints(line, start, std::min(first, end));
   for (int i = std::max(start, first); i < end; ++i)
-    kve::PutPoint(line, i, Value((*bars)[i], m_nPrice) - Value((*bars)[i - p], m_nPrice));
+    kve::PutPoint(line, i, Value(kve::BarAt(*bars, i), m_nPrice) - Value(kve::BarAt(*bars, i - p), m_nPrice));
   return 1;
 }
 
@@ -177,7 +177,7 @@ int CDOSDisparateRatio::Calculate(int, int start, int end, int full) {
       kve::ClearPoint(ratio, i);
       continue;
     }
-    const double a = kve::PointOf(avg, i), close = (*bars)[i].dValue[PRICE_CLOSE];
+    const double a = kve::PointOf(avg, i), close = kve::BarAt(*bars, i).dValue[PRICE_CLOSE];
     // The simple average counts as zero only when it is exactly 0; the
     // weighted one tests the close the same loose way.
     const bool zero = method == 5 ? a == 0.0 : kve::IsZero(a);
@@ -257,7 +257,7 @@ int CDOSCMO::Calculate(int, int start, int end, int full) {
   const int f = m_nFirstValid, p = m_nPeriod;
   kve::ClearPoints(change, start, std::min(f + 1, end));
   for (int i = std::max(start, f + 1); i < end; ++i)
-    kve::PutPoint(change, i, Value((*bars)[i], m_nPrice) - Value((*bars)[i - 1], m_nPrice));
+    kve::PutPoint(change, i, Value(kve::BarAt(*bars, i), m_nPrice) - Value(kve::BarAt(*bars, i - 1), m_nPrice));
   const int first = f + p;
   kve::ClearPoints(cmo, start, std::min(first, end));
   kve::RunningSum rises, falls;
@@ -294,7 +294,7 @@ int CDOSASI::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(si, start, std::min(f + 1, end));
   kve::ClearPoints(asi, start, std::min(f + 1, end));
   for (int a = std::max(start, f + 1); a < end; ++a) {
-    kve::SwingIndexPoint((*bars)[a], (*bars)[a - 1], m_dLimit, si, a);
+    kve::SwingIndexPoint(kve::BarAt(*bars, a), kve::BarAt(*bars, a - 1), m_dLimit, si, a);
     kve::PutPoint(asi, a, (a == f + 1 ? 0.0 : kve::PointOf(asi, a - 1)) + kve::PointOf(si, a));
   }
   return 1;

@@ -120,7 +120,7 @@ void CDOSNonTime::FindFirstValid(int reset) {
   PriceBars* bars = Bars();
   const int n = bars ? static_cast<int>(bars->GetSize()) : 0;
   int i = 0;
-  while (i < n && !((*bars)[i].dwFlag & PB_DATA)) ++i;
+  while (i < n && !(kve::BarAt(*bars, i).dwFlag & PB_DATA)) ++i;
   m_nFirstValid = i;
 }
 
@@ -393,7 +393,7 @@ void CDOSNTKagi::CalcKagi(int end) {
   end = std::min(end, static_cast<int>(bars->GetSize()));
   for (int d = m_nNextBar; d < end; ++d) {
     if (d >= m_nFirstValid) {
-      const double x = (*bars)[d].dValue[PRICE_CLOSE];
+      const double x = kve::BarAt(*bars, d).dValue[PRICE_CLOSE];
       if (d == m_nFirstValid || m_nDirection == 0) StepStart(x, d);
       else if (m_nDirection > 0) StepUp(x, d);
       else StepDown(x, d);
@@ -507,7 +507,7 @@ void CDOSNTTLB::CalcTLB(int end) {
   for (int d = m_nNextBar; d < end; ++d) {
     m_nNextBar = d + 1;
     if (d < m_nFirstValid) continue;
-    const double x = (*bars)[d].dValue[PRICE_CLOSE];
+    const double x = kve::BarAt(*bars, d).dValue[PRICE_CLOSE];
     if (d == m_nFirstValid || m_arWindow.empty()) {
       m_stStartLine = _ST_DODTLB{};
       m_stStartLine.dTop = m_stStartLine.dBottom = x;
@@ -634,12 +634,12 @@ int CDOSNTRevC::Calculate(int, int start, int end, int) {
     if (a == std::max(start, 0)) {
       sumClose = sumVolume = 0;
       for (int b = a; b < a + p; ++b) {
-        sumClose += (*bars)[b].dValue[PRICE_CLOSE];
-        sumVolume += (*bars)[b].dValue[PRICE_VOLUME];
+        sumClose += kve::BarAt(*bars, b).dValue[PRICE_CLOSE];
+        sumVolume += kve::BarAt(*bars, b).dValue[PRICE_VOLUME];
       }
     } else {
-      sumClose += (*bars)[a + p - 1].dValue[PRICE_CLOSE] - (*bars)[a - 1].dValue[PRICE_CLOSE];
-      sumVolume += (*bars)[a + p - 1].dValue[PRICE_VOLUME] - (*bars)[a - 1].dValue[PRICE_VOLUME];
+      sumClose += kve::BarAt(*bars, a + p - 1).dValue[PRICE_CLOSE] - kve::BarAt(*bars, a - 1).dValue[PRICE_CLOSE];
+      sumVolume += kve::BarAt(*bars, a + p - 1).dValue[PRICE_VOLUME] - kve::BarAt(*bars, a - 1).dValue[PRICE_VOLUME];
     }
     revc->m_arrData[a] = {static_cast<double>(a), sumClose / p, sumVolume / p};
   }
@@ -750,7 +750,7 @@ void CDOSNTPnF::CalcPercentBox() {
   const int n = bars ? static_cast<int>(bars->GetSize()) : 0;
   if (n == 0) return;
   double sum = 0;
-  for (int i = 0; i < n; ++i) sum += (*bars)[i].dValue[PRICE_CLOSE];
+  for (int i = 0; i < n; ++i) sum += kve::BarAt(*bars, i).dValue[PRICE_CLOSE];
   SetBox(sum / n * m_dBoxSize / 100);
 }
 
@@ -855,7 +855,7 @@ void CDOSNTPnF::CalcPnF(int end) {
   end = std::min(end, static_cast<int>(bars->GetSize()));
   for (int d = m_nNextBar; d < end; ++d) {
     if (d >= m_nFirstValid) {
-      const double x = (*bars)[d].dValue[PRICE_CLOSE];
+      const double x = kve::BarAt(*bars, d).dValue[PRICE_CLOSE];
       if (d == m_nFirstValid || m_nDirection == 0) StartColumn(x, d);
       else StepColumn(x, d);
     }

@@ -53,7 +53,7 @@ int CDOSPivot::Calculate(int, int start, int end, int full) {
   const int first = m_nFirstValid + m_nPeriod - 1;
   for (CDOPlotLine* line : l) SetEmpty(line, start, std::min(first, end));
   for (int i = std::max({start, first, 1}); i < end; ++i) {
-    const _ST_DODPB& prev = (*bars)[i - 1];
+    const _ST_DODPB& prev = kve::BarAt(*bars, i - 1);
     if (!(prev.dwFlag & PB_DATA)) {
       for (CDOPlotLine* line : l) Clear(line, i);
       continue;
@@ -162,7 +162,7 @@ int CDOSSonar::Calculate(int, int start, int end, int full) {
     // so that rounding cannot build up over a long history.
     const double n = r, sx = n * (n - 1) / 2, sxx = (n - 1) * n * (2 * n - 1) / 6;
     const double den = n * sxx - sx * sx;
-    const auto close = [&](int b) { return (*bars)[b].dValue[PRICE_CLOSE]; };
+    const auto close = [&](int b) { return kve::BarAt(*bars, b).dValue[PRICE_CLOSE]; };
     constexpr int kResum = 256;
     double sy = 0, t = 0;
     int sinceSum = 0;
@@ -269,8 +269,8 @@ int CDOSPSar::Calculate(int, int start, int end, int full) {
     SetEmpty(sar, start, end);
     return 1;
   }
-  const auto H = [&](int b) { return (*bars)[b].dValue[PRICE_HIGH]; };
-  const auto L = [&](int b) { return (*bars)[b].dValue[PRICE_LOW]; };
+  const auto H = [&](int b) { return kve::BarAt(*bars, b).dValue[PRICE_HIGH]; };
+  const auto L = [&](int b) { return kve::BarAt(*bars, b).dValue[PRICE_LOW]; };
   if (!m_bStarted) {
     const double up = H(f + 1) - H(f), down = L(f) - L(f + 1);
     m_dInitMove = up < down ? down : 0.0;
@@ -406,7 +406,7 @@ int CDOSZigZag::Calculate(int, int start, int end, int full) {
     line->m_arrData[m_nOpenEnd].nFlag = 2;
   SetEmpty(line, start, std::min(m_nFirstValid, end));
   for (int i = std::max(start, m_nFirstValid); i < end; ++i) {
-    const double c = (*bars)[i].dValue[PRICE_CLOSE];
+    const double c = kve::BarAt(*bars, i).dValue[PRICE_CLOSE];
     line->m_arrData[i].dValue = c;
     if (i == m_nFirstValid) {
       m_nPivot = i;
@@ -551,7 +551,7 @@ int CDOS1MokCen::Calculate(int, int start, int end, int full) {
   end = std::min(end, static_cast<int>(bars->GetSize()));
   for (CDOPlotLine* line : l) end = std::min(end, line->GetDataSize());
   SetEmpty(l[3], start, std::min(m_nFirstValid, end));
-  for (int i = std::max(start, m_nFirstValid); i < end; ++i) Put(l[3], i, (*bars)[i].dValue[PRICE_CLOSE]);
+  for (int i = std::max(start, m_nFirstValid); i < end; ++i) Put(l[3], i, kve::BarAt(*bars, i).dValue[PRICE_CLOSE]);
   const int longest = std::max({m_nPeriod1, m_nPeriod2, m_nPeriod3});
   const Columns columns(*bars, std::max(start, m_nFirstValid + longest - 1) - longest + 1, end);
   const int f2 = MidLine(l[2], m_nPeriod3, start, end, columns);

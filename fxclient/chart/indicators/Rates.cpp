@@ -87,11 +87,11 @@ int CDOSRCI::Calculate(int, int start, int end, int full) {
   window.reserve(static_cast<size_t>(p) + 1);
   const auto higher = [](const Member& a, double v) { return a.price > v; };
   const auto insert = [&](int b) {
-    const double v = Value((*bars)[b], m_nPrice);
+    const double v = Value(kve::BarAt(*bars, b), m_nPrice);
     window.insert(std::lower_bound(window.begin(), window.end(), v, higher), Member{v, b});
   };
   const auto remove = [&](int b) {
-    const double v = Value((*bars)[b], m_nPrice);
+    const double v = Value(kve::BarAt(*bars, b), m_nPrice);
     auto it = std::lower_bound(window.begin(), window.end(), v, higher);
     while (it != window.end() && it->bar != b) ++it;
     if (it != window.end()) window.erase(it);
@@ -131,7 +131,7 @@ int CDOSROC::Calculate(int, int start, int end, int full) {
   const int p = m_nPeriod, first = m_nFirstValid + p;
   kve::ClearPoints(line, start, std::min(first, end));
   for (int t = std::max(start, first); t < end; ++t) {
-    const double c = (*bars)[t].dValue[PRICE_CLOSE], r = (*bars)[t - p + 1].dValue[PRICE_CLOSE];
+    const double c = kve::BarAt(*bars, t).dValue[PRICE_CLOSE], r = kve::BarAt(*bars, t - p + 1).dValue[PRICE_CLOSE];
     kve::PutPoint(line, t, kve::IsZero(r) ? 0.0 : (c - r) / r * 100);
   }
   return first;
@@ -160,7 +160,7 @@ int CDOSPsychologicalLine::Calculate(int, int start, int end, int full) {
   const int p = m_nPeriod, first = m_nFirstValid + p;
   kve::ClearPoints(line, start, std::min(first, end));
   const auto rose = [&](int j) {
-    return (*bars)[j - 1].dValue[PRICE_CLOSE] < (*bars)[j].dValue[PRICE_CLOSE] ? 1.0 : 0.0;
+    return kve::BarAt(*bars, j - 1).dValue[PRICE_CLOSE] < kve::BarAt(*bars, j).dValue[PRICE_CLOSE] ? 1.0 : 0.0;
   };
   kve::RunningSum count;
   for (int t = std::max(start, first); t < end; ++t) {
@@ -248,7 +248,8 @@ int CDOSTrix::Calculate(int, int start, int end, int full) {
   CDOPlotLine *e1 = Line(0), *e2 = Line(1), *e3 = Line(2), *trix = Line(3), *signal = Line(4);
   end = kve::ClipEnd(end, *bars, {e1, e2, e3, trix, signal});
   const int t = m_nTrixPeriod;
-  const int f1 = kve::EmaLine(e1, m_nFirstValid, start, end, t, [&](int b) { return Value((*bars)[b], m_nPrice); });
+  const int f1 =
+      kve::EmaLine(e1, m_nFirstValid, start, end, t, [&](int b) { return Value(kve::BarAt(*bars, b), m_nPrice); });
   const int f2 = kve::EmaLine(e2, f1, start, end, t, [&](int b) { return kve::PointOf(e1, b); });
   const int f3 = kve::EmaLine(e3, f2, start, end, t, [&](int b) { return kve::PointOf(e2, b); });
   const int first = f3 + 1;

@@ -49,7 +49,7 @@ void CDOSSpreadChart::FindFirstValid(int reset) {
     if (!series->GetPriceDatas(-1, &bars) || !bars) return 0;
     const int n = std::min(series->GetDataSize(), static_cast<int>(bars->GetSize()));
     int i = 0;
-    while (i < n && !((*bars)[i].dwFlag & PB_DATA)) ++i;
+    while (i < n && !(kve::BarAt(*bars, i).dwFlag & PB_DATA)) ++i;
     return i;
   };
   m_nFirstValid = leading(GetDORef());
@@ -77,7 +77,7 @@ int CDOSSpreadChart::Calculate(int, int start, int end, int full) {
   const int secondEnd = std::min(m_pSecondSeries->GetDataSize(), static_cast<int>(second->GetSize()));
   const int s0 = std::max(m_nFirstValid, m_nSecondFirstValid);
   kve::ClearPoints(line, start, std::min(s0, end));
-  const auto closeA = [&](int t) { return (*bars)[t].dValue[PRICE_CLOSE]; };
+  const auto closeA = [&](int t) { return kve::BarAt(*bars, t).dValue[PRICE_CLOSE]; };
   const auto closeB = [&](int t) { return (*second)[t].dValue[PRICE_CLOSE]; };
   const bool percent = m_nCalcMethod == 2;
   const double bA = m_nFirstValid < end ? closeA(m_nFirstValid) : 0.0;

@@ -44,7 +44,7 @@ int CDOSRSI::Moves(int start, int end) {
   kve::ClearPoints(up, start, std::min(first, end));
   kve::ClearPoints(down, start, std::min(first, end));
   for (int t = std::max(start, first); t < end; ++t) {
-    const double now = Value((*bars)[t], m_nPrice), before = Value((*bars)[t - 1], m_nPrice);
+    const double now = Value(kve::BarAt(*bars, t), m_nPrice), before = Value(kve::BarAt(*bars, t - 1), m_nPrice);
     kve::PutPoint(up, t, now > before ? now - before : 0.0);
     kve::PutPoint(down, t, now < before ? before - now : 0.0);
   }
@@ -215,7 +215,7 @@ int CDOSStochastics::Calculate(int, int start, int end, int full) {
     if (t < from) continue;
     double hh = 0, ll = 0;
     window.HighLow(t, hh, ll);
-    RangeRatio(k, t, (*bars)[t].dValue[PRICE_CLOSE] - ll, hh - ll, 100);
+    RangeRatio(k, t, kve::BarAt(*bars, t).dValue[PRICE_CLOSE] - ll, hh - ll, 100);
   }
   // Wilder and Default average as Simple: the family offers only Simple,
   // Exponential and Weight.
@@ -246,7 +246,7 @@ int CDOSStochasticsJp::Calculate(int, int start, int end, int full) {
     if (t < from) continue;
     double hh = 0, ll = 0;
     window.HighLow(t, hh, ll);
-    const double n = (*bars)[t].dValue[PRICE_CLOSE] - ll, r = hh - ll;
+    const double n = kve::BarAt(*bars, t).dValue[PRICE_CLOSE] - ll, r = hh - ll;
     kve::PutPoint(num, t, n);
     kve::PutPoint(range, t, r);
     RangeRatio(k, t, n, r, 100);
@@ -295,7 +295,7 @@ int CDOSWilliamsR::Calculate(int, int start, int end, int full) {
     if (t < from) continue;
     double hh = 0, ll = 0;
     window.HighLow(t, hh, ll);
-    RangeRatio(r, t, hh - (*bars)[t].dValue[PRICE_CLOSE], hh - ll, -100);
+    RangeRatio(r, t, hh - kve::BarAt(*bars, t).dValue[PRICE_CLOSE], hh - ll, -100);
   }
   return first;
 }

@@ -71,7 +71,7 @@ int CDOSVol::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {line});
   kve::ClearPoints(line, start, std::min(m_nFirstValid, end));
   for (int t = std::max(start, m_nFirstValid); t < end; ++t) {
-    if ((*bars)[t].dwFlag & PB_DATA) kve::PutPoint(line, t, Volume(*bars, t));
+    if (kve::BarAt(*bars, t).dwFlag & PB_DATA) kve::PutPoint(line, t, Volume(*bars, t));
     else line->m_arrData[t].nFlag = 0;
   }
   return m_nFirstValid;
@@ -222,7 +222,7 @@ int CDOSStrongWeekRatio::Calculate(int, int start, int end, int full) {
   CDOPlotLine *a = Line(0), *b = Line(1);
   end = kve::ClipEnd(end, *bars, {a, b});
   const int p = m_nPeriod, f = m_nFirstValid;
-  const auto v = [&](int j, int code) { return (*bars)[j].dValue[code]; };
+  const auto v = [&](int j, int code) { return kve::BarAt(*bars, j).dValue[code]; };
   kve::ClearPoints(a, start, std::min(f + p - 1, end));
   kve::RunningSum aUp, aDown;
   for (int t = std::max(start, f + p - 1); t < end; ++t)
@@ -268,7 +268,8 @@ int CDOSSwingIndex::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {line});
   const int first = m_nFirstValid + 1;
   kve::ClearPoints(line, start, std::min(first, end));
-  for (int t = std::max(start, first); t < end; ++t) kve::SwingIndexPoint((*bars)[t], (*bars)[t - 1], m_dLimit, line, t);
+  for (int t = std::max(start, first); t < end; ++t)
+    kve::SwingIndexPoint(kve::BarAt(*bars, t), kve::BarAt(*bars, t - 1), m_dLimit, line, t);
   return first;
 }
 
@@ -365,8 +366,8 @@ int CDOSCreditChart::Calculate(int, int start, int end, int full) {
     if (credit)
       if (_ST_FLAGSTYLE* flags = line->GetFlagStyle()) flags->ignore = m_bShowCredit ? 0 : 1;
     for (int t = std::max(start, f); t < end; ++t) {
-      if ((credit && !m_bShowCredit) || !((*bars)[t].dwFlag & PB_DATA)) kve::ClearPoint(line, t);
-      else kve::PutPoint(line, t, (*bars)[t].dValue[codes[k]]);
+      if ((credit && !m_bShowCredit) || !(kve::BarAt(*bars, t).dwFlag & PB_DATA)) kve::ClearPoint(line, t);
+      else kve::PutPoint(line, t, kve::BarAt(*bars, t).dValue[codes[k]]);
     }
   }
   return f;
