@@ -1,6 +1,7 @@
 // The FX unit state: the transaction codes of a unit's history requests,
 // real-time registrations and releases by market, exchange, period and
 // price type, and the unit's session times from the session store.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -161,4 +162,12 @@ int CFXCodeCtrl::SendOrderLineCommand(void* library, int key) {
       scrchart::OrderLineText(key, order, position, {unit.symbolCode, unit.pricePoint, unit.exchange});
   if (!text.empty()) m_pOwner->RunOrderCommand(key, text.c_str(), key == 'Q' ? 0 : 1);
   return 0;
+}
+
+int CFXCodeCtrl::GetSummary(UnitSummary* out) {
+  if (!out) return 0;
+  const _ST_CRT_CF& c = m_current.main;
+  *out = UnitSummary{c.timeType, c.startDate, c.endDate, c.callType, c.barCount, c.chartShape, {}};
+  std::copy(std::begin(c.timeGap), std::end(c.timeGap), out->timeGap);
+  return 1;
 }

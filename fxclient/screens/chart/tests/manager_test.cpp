@@ -7,12 +7,16 @@
 
 #include "ChartScreen.h"
 #include "CvtDataHandler.h"
+#include "ModalScreen.h"
 #include "platform/mfc/app.h"
 #include "scrchart/ChartHosts.h"
 #include "scrchart/ChartUnit.h"
 #include "scrchart/MultiChartManager.h"
 #include "scrchart/ScreenHelpers.h"
 #include "zb_shm/ZBShm.h"
+#include "zb_eng/IUXCtlInput.h"
+#include "zb_eng/IUXCtls.h"
+#include "zb_eng/UXKeywords.h"
 #include "zb_utl/ZBConfig.h"
 
 extern "C" int OnMngCreate(IUXControl* sender);
@@ -35,7 +39,7 @@ class ManagedHost : public CCW4FX {
   explicit ManagedHost(const std::string& folder) { m_strModuleDir = folder; }
 };
 
-std::string ManagerScreen(const std::string& param, const std::string& extra) {
+std::string ManagerScreen(const std::string& param, const std::string& extra, const std::string& more = "") {
   return "<dialog frame-size=\"0\" width=\"600\" height=\"400\">"
          "<export name=\"codeData\" left=\"0\" top=\"0\" width=\"600\" height=\"40\">"
          "<edit name=\"code\" left=\"0\" top=\"0\" width=\"80\" height=\"20\" param=\"7\" value=\"USD/JPY\"/>"
@@ -55,8 +59,7 @@ std::string ManagerScreen(const std::string& param, const std::string& extra) {
          "<combobox name=\"ptype\" left=\"520\" top=\"350\" width=\"60\" height=\"20\" param=\"tabs\" "
          "extra-data=\"mng|1;2|1|5;6;7;8\"/>"
          "<cell name=\"mng\" left=\"590\" top=\"390\" width=\"5\" height=\"5\" param=\"" + param +
-         "\" extra-data=\"" + extra + "\"/>"
-         "</dialog>";
+         "\" extra-data=\"" + extra + "\"/>" + more + "</dialog>";
 }
 
 class Manager : public charttest::ChartScreen {
@@ -75,7 +78,7 @@ class Manager : public charttest::ChartScreen {
     charttest::ChartScreen::TearDown();
   }
   // Opens the screen, gives its chart control a host and creates the manager.
-  CMultiChartManager* OpenWith(const std::string& param, const std::string& extra) {
+  CMultiChartManager* OpenWith(const std::string& param, const std::string& extra, const std::string& more = "") {
     if (dialog_) {
       OnMngDestroy(Find("mng"));
       Drop();
@@ -83,7 +86,7 @@ class Manager : public charttest::ChartScreen {
       dialog_->Release();
       dialog_ = nullptr;
     }
-    if (!Open("managed", ManagerScreen(param, extra))) return nullptr;
+    if (!Open("managed", ManagerScreen(param, extra, more))) return nullptr;
     auto host = std::make_unique<ManagedHost>(uxtest::ControlFolder::Folder().Root().string() + "\\");
     host->CreateDataHandler();
     if (!CreateChartHostWnd(host.get(), Find("chart"), "chart/managed.xml")) return nullptr;
@@ -388,6 +391,216 @@ TEST_F(Manager, PeriodTypesSwitchPagesOrGoBackWhileSubUnitsShow) {
   OnTimeTypeChange(Find("ptype"));
   EXPECT_EQ(Selected(Find("ptype"), IID_IUXCtlCombo), 8);
   EXPECT_EQ(Selected(Find("tabs"), IID_IUXCtlTab), 2);
+}
+
+}  // namespace
+
+extern "C" int OnALPTType(IUXControl* sender);
+extern "C" int OnALPPType1(IUXControl* sender);
+extern "C" int OnALPPType2(IUXControl* sender);
+extern "C" int OnALPChartType(IUXControl* sender);
+extern "C" int OnALPSymbolCode(IUXControl* sender);
+extern "C" int OnALPGap(IUXControl* sender);
+extern "C" int OnOpenPCData(IUXControl* sender);
+extern "C" int OnChangeBarCount(IUXControl* sender);
+extern "C" int OnChangeCType(IUXControl* sender);
+extern "C" int OnLoadData(IUXControl* sender);
+extern "C" int OnSLCommand(IUXControl* sender);
+
+namespace {
+
+// The tool bar's controls beside the manager: a sender per handler, the
+// combos, radios and the interval field they show the chart's set-up in.
+constexpr const char* kToolBar =
+    "<combobox name=\"cmbT\" left=\"0\" top=\"0\" width=\"60\" height=\"20\"><item text=\"t\" value=\"0\"/>"
+    "<item text=\"m\" value=\"1\"/><item text=\"h\" value=\"2\"/><item text=\"d\" value=\"3\"/></combobox>"
+    "<combobox name=\"cmbP\" left=\"0\" top=\"0\" width=\"60\" height=\"20\"><item text=\"bid\" value=\"4\"/>"
+    "<item text=\"ask\" value=\"20\"/></combobox>"
+    "<radio name=\"rdo1\" left=\"0\" top=\"0\" width=\"20\" height=\"20\"/>"
+    "<radio name=\"rdo2\" left=\"0\" top=\"0\" width=\"20\" height=\"20\"/>"
+    "<cell name=\"gapOut3\" left=\"0\" top=\"0\" width=\"20\" height=\"20\"/>"
+    "<cell name=\"s\" left=\"0\" top=\"0\" width=\"5\" height=\"5\"/>"
+    "<cell name=\"loadTarget\" left=\"0\" top=\"0\" width=\"20\" height=\"20\"/>";
+
+TEST_F(Manager, TheToolBarShowsTheChartsMainCondition) {
+  CMultiChartManager* manager = OpenWith("a|b|2|0", "", kToolBar);
+  ASSERT_NE(manager, nullptr);
+  _ST_CRT_CF& main = manager->UnitState()->Current().main;
+  main.timeType = 2;
+  main.priceType1st = 20;
+  main.priceType2nd = 7;
+  main.chartShape = 2;
+  main.timeGap[3] = 15;
+  IUXControl* s = Find("s");
+  auto selected = [&](const char* name) {
+    LONG item = -1;
+    Find<IUXCtlCombo>(name, IID_IUXCtlCombo)->get_Selected(&item);
+    return item;
+  };
+  auto set = [&](const char* param, const char* value) {
+    scrchart::PutControlText(s, &IUXControl::put_Param, param);
+    s->LockEvent(VARIANT_TRUE);
+    scrchart::PutControlText(s, &IUXControl::put_Value, value);
+    s->LockEvent(VARIANT_FALSE);
+  };
+  struct Case {
+    const char* name;
+    int (*handler)(IUXControl*);
+    const char* param;
+    const char* value;
+    int result;
+  };
+  // Each case: the handler's answer; what it showed is checked below.
+  const std::vector<Case> cases = {
+      {"period type", OnALPTType, "mng|cmbT", "x", 1},
+      {"first price type 20 of 4;20: item 1", OnALPPType1, "mng|cmbP|4;20", "x", 1},
+      {"second price type 7 is not listed: nothing selected", OnALPPType2, "mng|cmbP|4;20", "x", 1},
+      {"chart shape 2: rdo2", OnALPChartType, "mng|rdo%d|x", "x", 1},
+      {"interval of period type 3", OnALPGap, "mng|gapOut3|3", "x", 1},
+      {"period type 7 is out of range", OnALPGap, "mng|gapOut3|7", "x", 0},
+      {"period type -1 is out of range", OnALPGap, "mng|gapOut3|-1", "x", 0},
+      {"an empty value does nothing", OnALPTType, "mng|cmbT", "", 0},
+      {"no manager control", OnALPTType, "nomng|cmbT", "x", 0},
+      {"no combo", OnALPTType, "mng|none", "x", 0},
+      {"no symbol button: nothing, 1", OnALPSymbolCode, "mng|a|b", "x", 1},
+      {"a missing field", OnALPChartType, "mng|rdo%d", "x", 0},
+  };
+  for (const Case& c : cases) {
+    set(c.param, c.value);
+    EXPECT_EQ(c.handler(s), c.result) << c.name;
+  }
+  EXPECT_EQ(selected("cmbT"), 2);
+  EXPECT_EQ(selected("cmbP"), 1) << "the second price type changed nothing";
+  VARIANT_BOOL on = VARIANT_FALSE;
+  Find<IUXCtlRadio>("rdo2", IID_IUXCtlRadio)->get_Checked(&on);
+  EXPECT_TRUE(on);
+  EXPECT_EQ(scrchart::ControlText(Find("gapOut3"), &IUXControl::get_Value), "15") << "out-of-range cases left it";
+  // A value handed on with the target's events held; a command that only
+  // looks its control up.
+  set("loadTarget", "20261231");
+  EXPECT_EQ(OnLoadData(s), 1);
+  EXPECT_EQ(scrchart::ControlText(Find("loadTarget"), &IUXControl::get_Value), "20261231");
+  scrchart::PutControlText(s, &IUXControl::put_ExtraData, "loadTarget");
+  EXPECT_EQ(OnSLCommand(s), 1);
+}
+
+// The period dialog: opened on a copy of the chart's summary, edited by its
+// controls' handlers, sent as "ctype" on OK; an inverted range is put back
+// and, with dates, refused with the button's message.
+constexpr const char* kPeriodDialog =
+    "<dialog frame-size=\"0\" width=\"300\" height=\"160\" param=\"sdate|edate|bcnt|rdo|holder|x|0|1|0\" "
+    "onupdatevalue=\"scrchart::OnPCDataInit\">"
+    "<export name=\"sdate\" left=\"0\" top=\"0\" width=\"100\" height=\"20\">"
+    "<edit name=\"sdateIn\" left=\"0\" top=\"0\" width=\"100\" height=\"20\" param=\"x|holder\" "
+    "onupdatevalue=\"scrchart::OnSDateChange\"/></export>"
+    "<export name=\"edate\" left=\"0\" top=\"20\" width=\"100\" height=\"20\">"
+    "<edit name=\"edateIn\" left=\"0\" top=\"0\" width=\"100\" height=\"20\" param=\"x|holder\" "
+    "onupdatevalue=\"scrchart::OnEDateChange\"/></export>"
+    "<edit name=\"bcnt\" left=\"0\" top=\"40\" width=\"100\" height=\"20\" param=\"x|holder|1|3000\" "
+    "onupdatevalue=\"scrchart::OnChangeBarCount\"/>"
+    "<radio name=\"rdo0\" left=\"0\" top=\"60\" width=\"20\" height=\"20\" value=\"0\" "
+    "param=\"holder|sdate|edate|bcnt|rdo|x|0|1|0\" onclick=\"scrchart::OnChangeCType\"/>"
+    "<radio name=\"rdo1\" left=\"20\" top=\"60\" width=\"20\" height=\"20\" value=\"1\" "
+    "param=\"holder|sdate|edate|bcnt|rdo|x|0|1|0\" onclick=\"scrchart::OnChangeCType\"/>"
+    "<radio name=\"rdo2\" left=\"40\" top=\"60\" width=\"20\" height=\"20\" value=\"2\" "
+    "param=\"holder|sdate|edate|bcnt|rdo|x|0|1|0\" onclick=\"scrchart::OnChangeCType\"/>"
+    "<cell name=\"holder\" left=\"0\" top=\"0\" width=\"1\" height=\"1\"/>"
+    "</dialog>";
+
+constexpr const char* kPeriodButton =
+    "<data key=\"ctype\" control=\"ctypeOut\" style=\"EXP_INPUT\"/>"
+    "<data key=\"sdate\" control=\"sdateOut\" style=\"EXP_INPUT\"/>"
+    "<data key=\"edate\" control=\"edateOut\" style=\"EXP_INPUT\"/>"
+    "<data key=\"bcnt\" control=\"bcntOut\" style=\"EXP_INPUT\"/>"
+    "<button name=\"period\" left=\"0\" top=\"380\" width=\"40\" height=\"20\" "
+    "param=\"mng|scr\\period.zsx|x|Init\" extra-data=\"Chart;The start date is after the end date.\"/>";
+
+TEST_F(Manager, ThePeriodDialogEditsACopyAndSendsItOnOk) {
+  WriteFile("scr/period.zsx", kPeriodDialog);
+  CMultiChartManager* manager = OpenWith("a|b|2|0", "", kPeriodButton);
+  ASSERT_NE(manager, nullptr);
+  manager->SetReady(1);
+  IUXControl* button = Find("period");
+  struct Step {
+    const char* input;
+    const char* value;
+  };
+  struct Case {
+    const char* name;
+    int timeType;
+    std::vector<Step> steps;
+    INT_PTR answer;
+    // Afterwards: the summary sent ("" when nothing), the message shown.
+    std::string sent;
+    bool message;
+  };
+  const std::vector<Case> cases = {
+      {"a bar count clamped to the input's limit", 3, {{"bcnt", "5000"}}, 1, "0|20260101|20261231|3000", false},
+      {"a bar count below the least", 3, {{"bcnt", "0"}}, 1, "0|20260101|20261231|1", false},
+      {"a range, dates with slashes", 3, {{"rdo1", ""}, {"sdateIn", "2026/02/01"}, {"edateIn", "2026/03/31"}}, 1,
+       "1|20260201|20260331|200", false},
+      {"an inverted range with dates: put back, refused, said", 3,
+       {{"rdo1", ""}, {"sdateIn", "2026/12/01"}, {"edateIn", "2026/01/31"}}, 1, "", true},
+      {"an inverted range by bar count: the dates put back and sent", 3,
+       {{"sdateIn", "2026/12/01"}, {"edateIn", "2026/01/31"}}, 1, "0|20260101|20261231|200", false},
+      {"minute charts may not take dates (f1): mode 0 stays", 1, {{"rdo2", ""}, {"bcnt", "300"}}, 1,
+       "0|20260101|20261231|300", false},
+      {"Cancel sends nothing", 3, {{"bcnt", "100"}}, IDCANCEL, "", false},
+  };
+  for (const Case& c : cases) {
+    _ST_CRT_CF& main = manager->UnitState()->Current().main;
+    main.timeType = c.timeType;
+    main.callType = 0;
+    main.startDate = 20260101;
+    main.endDate = 20261231;
+    main.barCount = 200;
+    for (const char* out : {"ctypeOut", "sdateOut", "edateOut", "bcntOut"})
+      scrchart::PutControlText(Find(out), &IUXControl::put_Value, "");
+    int boxes = 0, dialogs = 0;
+    bool forbidden = false;
+    platform::mfc::SetModalHook([&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      IUXControl* screen = ordertest::ScreenOfLoop(loop);
+      if (!screen) return IDCANCEL;
+      IUXControl* bcnt = In(screen, "bcnt");
+      if (!bcnt) {  // the message box
+        ++boxes;
+        screen->Release();
+        return IDOK;
+      }
+      ++dialogs;
+      for (const Step& step : c.steps) {
+        IUXControl* input = In(screen, step.input);
+        if (!input) input = In(In(screen, std::string(step.input).substr(0, 5).c_str()), step.input);
+        EXPECT_NE(input, nullptr) << c.name << ": " << step.input;
+        if (!input) continue;
+        if (std::string(step.input).rfind("rdo", 0) == 0) {
+          // The radio button chosen: its change handler with its value.
+          forbidden = input->IsState(NST_DISABLE) == S_OK;
+          OnChangeCType(input);
+        } else {
+          scrchart::PutControlText(input, &IUXControl::put_Value, step.value);
+        }
+      }
+      if (std::string(c.steps[0].input) == "bcnt" && std::string(c.steps[0].value) == "5000") {
+        EXPECT_EQ(scrchart::ControlText(bcnt, &IUXControl::get_Value), "3000") << "the input shows the bound";
+      }
+      screen->Release();
+      return c.answer;
+    });
+    EXPECT_EQ(OnOpenPCData(button), 1) << c.name;
+    platform::mfc::SetModalHook(nullptr);
+    EXPECT_EQ(dialogs, 1) << c.name;
+    EXPECT_EQ(boxes, c.message ? 1 : 0) << c.name;
+    if (c.timeType == 1) {
+      EXPECT_TRUE(forbidden) << c.name << ": the date modes are off";
+    }
+    const std::string sent = scrchart::ControlText(Find("ctypeOut"), &IUXControl::get_Value) + "|" +
+                             scrchart::ControlText(Find("sdateOut"), &IUXControl::get_Value) + "|" +
+                             scrchart::ControlText(Find("edateOut"), &IUXControl::get_Value) + "|" +
+                             scrchart::ControlText(Find("bcntOut"), &IUXControl::get_Value);
+    EXPECT_EQ(sent, c.sent.empty() ? "|||" : c.sent) << c.name;
+    EXPECT_EQ(main.barCount, 200) << c.name << ": the chart's own set-up is not edited";
+  }
 }
 
 }  // namespace

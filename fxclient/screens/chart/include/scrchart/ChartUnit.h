@@ -144,6 +144,9 @@ class CFXCodeCtrl : public CChartCodeCtrl {
   // turned into the key's order text for the manager.
   int ForwardToManager(void* library, int value);
   int SendOrderLineCommand(void* library, int key);
+  // The current main condition's period, dates, date mode, bar count,
+  // shape and intervals.
+  int GetSummary(UnitSummary* out) override;
   int ToInt(const char* text) override;
   // The code of a history request (call kind 0), a real-time registration
   // (1) or its release (2); 0 with `flag` set or for no code.
