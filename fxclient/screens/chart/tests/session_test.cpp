@@ -474,3 +474,54 @@ TEST_F(ChartLineActions, AmendCancelAndSettleOpenTheirScreensWithTheBooksOrderAn
 }
 
 }  // namespace
+
+namespace {
+
+// The period button opens the period dialog on the chart's summary; a bar
+// count typed there and OK ask the chart again with that many bars.
+TEST_F(ChartSession, ThePeriodDialogsBarCountAsksTheChartAgain) {
+  CChartWrap* host = nullptr;
+  CCvtScrBase* series = OpenChart(&host);
+  ASSERT_NE(series, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return host->DataHandler()->Draws() >= 1; }));
+  int dialogs = 0;
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordertest::ScreenOfLoop(loop);
+    if (!screen) return IDCANCEL;
+    ++dialogs;
+    BSTR count = nullptr;
+    IUXControl* input = In(screen, "count");
+    if (input) input->get_Value(&count);
+    EXPECT_EQ(SjisFromBSTR(count), "200") << "the dialog shows the chart's bar count";
+    SysFreeString(count);
+    QWidget* widget = loop.window->GetWidget();
+    widget->show();
+    QCoreApplication::processEvents();
+    const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+    widget->grab().toImage().save(QString::fromStdString((folder / "scrchart_period_dialog.png").string()));
+    BSTR typed = SysAllocStringSjis("120");
+    if (input) input->put_Value(typed);
+    SysFreeString(typed);
+    screen->Release();
+    return IDOK;
+  };
+  IUXControl* button = In(root_, "btnPeriod");
+  ASSERT_NE(button, nullptr);
+  RECT area{};
+  button->GetCtrlRect(&area);
+  QWidget* widget = Shown();
+  ASSERT_NE(widget, nullptr);
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+                    QPoint((area.left + area.right) / 2, (area.top + area.bottom) / 2));
+  onModal_ = nullptr;
+  ASSERT_EQ(dialogs, 1) << "the button opened the period dialog";
+  ASSERT_TRUE(PumpUntil([&] {
+    const _ST_DODPRICE* price = series->PriceBuffer();
+    return price && price->arrBars.GetSize() == 120 && host->DataHandler()->DrawPending() == 0;
+  })) << "the chart asks 120 bars";
+  EXPECT_EQ(series->GetChartCond()->barCount, 120);
+  EXPECT_EQ(series->GetChartCond()->symbolCode.substr(0, 7), "USD/JPY") << "the pair is kept";
+  Picture("scrchart_period_applied.png");
+}
+
+}  // namespace
