@@ -37,21 +37,6 @@ using scrchart::PutControlText;
 constexpr unsigned kUserMessage = 9145;
 constexpr intptr_t kNoData = -9999;
 
-// The "|" fields of a text, trimmed.
-std::vector<std::string> FieldsOf(std::string text) {
-  std::vector<std::string> fields;
-  scrchart::CStrTok tok(text.data(), "|");
-  for (std::string field; tok.GetNextTrimmed(field);) fields.push_back(field);
-  return fields;
-}
-
-std::vector<std::string> ListOf(std::string text, const char* separators) {
-  std::vector<std::string> fields;
-  scrchart::CStrTok tok(text.data(), separators);
-  for (std::string field; tok.GetNextTrimmed(field);) fields.push_back(field);
-  return fields;
-}
-
 std::string FieldAt(const std::vector<std::string>& fields, size_t index) {
   return index < fields.size() ? fields[index] : std::string();
 }
@@ -131,7 +116,7 @@ int OpenAmend(OrderVariant variant, IUXControl* sender, const std::string& path,
 // opened with the reply; the reply is given back on every path.
 int HandleOrderMessage(OrderVariant variant, IUXControl* sender, intptr_t key, intptr_t lParam) {
   auto* reply = reinterpret_cast<unsigned char*>(lParam);
-  const std::vector<std::string> fields = FieldsOf(ControlText(sender, &IUXControl::get_ExtraData));
+  const std::vector<std::string> fields = scrchart::SplitFields(ControlText(sender, &IUXControl::get_ExtraData));
   const std::string check = FieldAt(fields, 0), textPattern = FieldAt(fields, 1);
   const std::string screenPattern = FieldAt(fields, 2);
   const bool known = key == 'R' || key == 'S' || key == '[';
@@ -187,14 +172,6 @@ void SelectItem(IUXControl* sender, const std::string& name, int item) {
   }
 }
 
-bool CheckRadio(IUXControl* sender, const std::string& name) {
-  IUXCtlRadio* radio = Child<IUXCtlRadio>(sender, name);
-  if (!radio) return false;
-  radio->put_Checked(VARIANT_TRUE);
-  radio->Release();
-  return true;
-}
-
 void CopyCodeOf(IUXControl* sender, const std::string& name) {
   if (IUXControl* button = Child<IUXControl>(sender, name)) {
     scrchart::CopyCodeToOwner(button, 0);
@@ -217,8 +194,8 @@ struct Instruction {
 
 std::vector<Instruction> InstructionsOf(IUXControl* sender) {
   std::vector<Instruction> list;
-  for (const std::string& entry : FieldsOf(ControlText(sender, &IUXControl::get_Param))) {
-    std::vector<std::string> parts = ListOf(entry, ";");
+  for (const std::string& entry : scrchart::SplitFields(ControlText(sender, &IUXControl::get_Param))) {
+    std::vector<std::string> parts = scrchart::SplitFields(entry, ";");
     if (parts.empty()) continue;
     Instruction instruction;
     instruction.kind = parts[0].empty() ? -1 : std::atoi(parts[0].c_str());
@@ -233,7 +210,7 @@ std::vector<Instruction> InstructionsOf(IUXControl* sender) {
 SCR_EXPORT int OnRecvOepChkData(IUXControl* sender, intptr_t, intptr_t data, intptr_t length) {
   if (!sender) return 0;
   const std::string param = ControlText(sender, &IUXControl::get_Param);
-  const std::vector<std::string> fields = FieldsOf(ControlText(sender, &IUXControl::get_ExtraData));
+  const std::vector<std::string> fields = scrchart::SplitFields(ControlText(sender, &IUXControl::get_ExtraData));
   IUXControl* target = nullptr;
   if (!scrchart::FindControlUpward(sender, &target, FieldAt(fields, 0).c_str()) || !target) return 0;
   HWND window = WindowOf(target);
@@ -264,7 +241,7 @@ SCR_EXPORT int OnOepMsgHandlerVmtOtc(IUXControl* sender, intptr_t, intptr_t, int
 }
 
 SCR_EXPORT int OnRecvOEPNotify(IUXControl* sender) {
-  const std::vector<std::string> fields = FieldsOf(ControlText(sender, &IUXControl::get_ExtraData));
+  const std::vector<std::string> fields = scrchart::SplitFields(ControlText(sender, &IUXControl::get_ExtraData));
   if (!sender || fields.empty()) return 0;
   IUXControl* chart = nullptr;
   if (!scrchart::FindControlUpward(sender, &chart, fields[0].c_str()) || !chart) return 0;
@@ -277,7 +254,7 @@ SCR_EXPORT int OnRecvOEPNotify(IUXControl* sender) {
 
 SCR_EXPORT int OnSetNewOrder(IUXControl* sender) {
   if (!sender) return 1;
-  const std::vector<std::string> v = ListOf(ControlText(sender, &IUXControl::get_Value), "|");
+  const std::vector<std::string> v = scrchart::SplitFields(ControlText(sender, &IUXControl::get_Value), "|");
   for (const Instruction& in : InstructionsOf(sender)) {
     const std::string name = in.Field(0);
     switch (in.kind) {
@@ -289,7 +266,7 @@ SCR_EXPORT int OnSetNewOrder(IUXControl* sender) {
       }
       case 2: {
         const int which = NumberOf(FieldAt(v, 2));
-        if (which == 0 || which == 1) CheckRadio(sender, in.Field(1 + static_cast<size_t>(which)));
+        if (which == 0 || which == 1) scrchart::CheckRadioNamed(sender, in.Field(1 + static_cast<size_t>(which)));
         break;
       }
       case 3: SetValue(sender, name, FieldAt(v, 1)); break;
@@ -301,7 +278,7 @@ SCR_EXPORT int OnSetNewOrder(IUXControl* sender) {
 
 SCR_EXPORT int OnSetOrderPosit(IUXControl* sender) {
   if (!sender) return 1;
-  const std::vector<std::string> w = ListOf(ControlText(sender, &IUXControl::get_Value), "|");
+  const std::vector<std::string> w = scrchart::SplitFields(ControlText(sender, &IUXControl::get_Value), "|");
   for (const Instruction& in : InstructionsOf(sender)) {
     const std::string name = in.Field(0);
     switch (in.kind) {
@@ -318,7 +295,7 @@ SCR_EXPORT int OnSetOrderPosit(IUXControl* sender) {
               c->ShowControl(show ? VARIANT_TRUE : VARIANT_FALSE);
               c->Release();
             }
-        } else if (CheckRadio(sender, shown)) {
+        } else if (scrchart::CheckRadioNamed(sender, shown)) {
           if (IUXControl* target = Child<IUXControl>(sender, in.Field(3))) {
             PutControlText(target, &IUXControl::put_GDI, in.Field(4 + static_cast<size_t>(i)));
             target->Release();
@@ -337,7 +314,7 @@ SCR_EXPORT int OnSetOrderPosit(IUXControl* sender) {
 }
 
 SCR_EXPORT int OnPushDate(IUXControl* sender) {
-  const std::vector<std::string> fields = FieldsOf(ControlText(sender, &IUXControl::get_Param));
+  const std::vector<std::string> fields = scrchart::SplitFields(ControlText(sender, &IUXControl::get_Param));
   if (!sender || fields.size() < 2) return 1;
   IUXControl* control = Child<IUXControl>(sender, fields[0]);
   if (!control) return 1;

@@ -21,13 +21,6 @@ namespace {
 using scrchart::ControlText;
 using scrchart::PutControlText;
 
-std::vector<std::string> FieldsOf(std::string text, const char* separators = "|") {
-  std::vector<std::string> fields;
-  scrchart::CStrTok tok(text.data(), separators);
-  for (std::string field; tok.GetNextTrimmed(field);) fields.push_back(field);
-  return fields;
-}
-
 int FlagAt(const std::vector<std::string>& fields, size_t index) {
   return index < fields.size() ? std::atoi(fields[index].c_str()) : 0;
 }
@@ -51,17 +44,6 @@ bool DateModesForbidden(const std::vector<std::string>& fields, size_t firstFlag
 }
 
 std::string RadioName(const std::string& prefix, int mode) { return prefix + std::to_string(mode); }
-
-void CheckRadio(IUXControl* sender, const std::string& name) {
-  IUXControl* control = Child(sender, name);
-  if (!control) return;
-  IUXCtlRadio* radio = nullptr;
-  if (control->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&radio)) == S_OK && radio) {
-    radio->put_Checked(VARIANT_TRUE);
-    radio->Release();
-  }
-  control->Release();
-}
 
 // The inputs a date mode uses: 1 both dates, 2 the start date, otherwise
 // the bar count.
@@ -119,7 +101,7 @@ SCR_EXPORT int OnOpenPCData(IUXControl* sender) {
     ole->Release();
     if (window) ClientToScreen(window, &at);
   }
-  const std::vector<std::string> fields = FieldsOf(ControlText(sender, &IUXControl::get_Param));
+  const std::vector<std::string> fields = scrchart::SplitFields(ControlText(sender, &IUXControl::get_Param));
   if (fields.size() < 4) return 1;
   IUXControl* managerControl = nullptr;
   if (!scrchart::FindControlUpward(sender, &managerControl, fields[0].c_str()) || !managerControl) return 1;
@@ -157,7 +139,7 @@ SCR_EXPORT int OnOpenPCData(IUXControl* sender) {
       summary.endDate = before.endDate;
       if (summary.callType != 0) {
         send = false;
-        const std::vector<std::string> extra = FieldsOf(ControlText(sender, &IUXControl::get_ExtraData));
+        const std::vector<std::string> extra = scrchart::SplitFields(ControlText(sender, &IUXControl::get_ExtraData));
         std::string pair = extra.empty() ? std::string() : extra[0];
         const size_t semicolon = pair.find(';');
         const std::string caption = pair.substr(0, semicolon);
@@ -178,7 +160,7 @@ SCR_EXPORT int OnOpenPCData(IUXControl* sender) {
 SCR_EXPORT int OnPCDataInit(IUXControl* sender) {
   UnitSummary* summary = SummaryOf(sender);
   if (!summary || ControlText(sender, &IUXControl::get_Value) != "Init") return 1;
-  const std::vector<std::string> fields = FieldsOf(ControlText(sender, &IUXControl::get_Param));
+  const std::vector<std::string> fields = scrchart::SplitFields(ControlText(sender, &IUXControl::get_Param));
   if (fields.size() < 6) return 1;
   Controls c{{Child(sender, fields[0]), Child(sender, fields[1]), Child(sender, fields[2]), Child(sender, fields[4])}};
   if (!c.All()) return 1;
@@ -193,7 +175,7 @@ SCR_EXPORT int OnPCDataInit(IUXControl* sender) {
     summary->callType = 0;
   }
   holder->put_UsrData(summary);
-  CheckRadio(sender, RadioName(prefix, summary->callType));
+  scrchart::CheckRadioNamed(sender, RadioName(prefix, summary->callType));
   PutControlText(count, &IUXControl::put_Value, std::to_string(summary->barCount));
   SetFirstChildValue(start, scrchart::FormatDateSlash(summary->startDate));
   SetFirstChildValue(end, scrchart::FormatDateSlash(summary->endDate));
@@ -203,7 +185,7 @@ SCR_EXPORT int OnPCDataInit(IUXControl* sender) {
 
 SCR_EXPORT int OnChangeCType(IUXControl* sender) {
   if (!sender) return 1;
-  const std::vector<std::string> fields = FieldsOf(ControlText(sender, &IUXControl::get_Param));
+  const std::vector<std::string> fields = scrchart::SplitFields(ControlText(sender, &IUXControl::get_Param));
   if (fields.size() < 6) return 1;
   Controls c{{Child(sender, fields[0]), Child(sender, fields[1]), Child(sender, fields[2]), Child(sender, fields[3])}};
   if (!c.All()) return 1;
@@ -212,7 +194,7 @@ SCR_EXPORT int OnChangeCType(IUXControl* sender) {
   // A radio button without a number in its value stands for mode 0.
   const int mode = std::atoi(ControlText(sender, &IUXControl::get_Value).c_str());
   if (mode != 0 && DateModesForbidden(fields, 6, summary->timeType)) {
-    CheckRadio(sender, RadioName(fields[4], 0));
+    scrchart::CheckRadioNamed(sender, RadioName(fields[4], 0));
     return 1;
   }
   summary->callType = mode;
@@ -223,7 +205,7 @@ SCR_EXPORT int OnChangeCType(IUXControl* sender) {
 namespace {
 
 int OnDateChange(IUXControl* sender, int UnitSummary::*date) {
-  const std::vector<std::string> fields = FieldsOf(ControlText(sender, &IUXControl::get_Param));
+  const std::vector<std::string> fields = scrchart::SplitFields(ControlText(sender, &IUXControl::get_Param));
   if (!sender || fields.size() < 2) return 1;
   IUXControl* holder = nullptr;
   if (!scrchart::FindControlUpward(sender, &holder, fields[1].c_str()) || !holder) return 1;
@@ -238,7 +220,7 @@ SCR_EXPORT int OnSDateChange(IUXControl* sender) { return OnDateChange(sender, &
 SCR_EXPORT int OnEDateChange(IUXControl* sender) { return OnDateChange(sender, &UnitSummary::endDate); }
 
 SCR_EXPORT int OnChangeBarCount(IUXControl* sender) {
-  const std::vector<std::string> fields = FieldsOf(ControlText(sender, &IUXControl::get_Param));
+  const std::vector<std::string> fields = scrchart::SplitFields(ControlText(sender, &IUXControl::get_Param));
   if (!sender || fields.size() < 4) return 1;
   IUXControl* holder = Child(sender, fields[1]);
   UnitSummary* summary = SummaryOf(holder);
@@ -258,7 +240,7 @@ SCR_EXPORT int OnChangeBarCount(IUXControl* sender) {
 }
 
 SCR_EXPORT int OnLoadData(IUXControl* sender) {
-  const std::vector<std::string> fields = FieldsOf(ControlText(sender, &IUXControl::get_Param));
+  const std::vector<std::string> fields = scrchart::SplitFields(ControlText(sender, &IUXControl::get_Param));
   if (!sender || fields.empty()) return 1;
   if (IUXControl* target = Child(sender, fields[0])) {
     target->LockEvent(VARIANT_TRUE);

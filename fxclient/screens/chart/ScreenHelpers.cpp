@@ -1,5 +1,7 @@
 // The chart screen handlers' shared engine operations.
 #include "scrchart/ScreenHelpers.h"
+#include "zb_eng/IUXCtlInput.h"
+#include "scrchart/StrTok.h"
 
 #include <cstdio>
 
@@ -205,5 +207,26 @@ IUXControl* QueryControl(IUnknown* object) { return Query<IUXControl>(object, II
 IOleWindow* QueryOleWindow(IUnknown* object) { return Query<IOleWindow>(object, IID_IOleWindow); }
 IUXContainer* QueryContainer(IUnknown* object) { return Query<IUXContainer>(object, IID_IUXContainer); }
 IUXCtlTab* QueryCtlTab(IUnknown* object) { return Query<IUXCtlTab>(object, IID_IUXCtlTab); }
+
+std::vector<std::string> SplitFields(const std::string& text, const char* separators) {
+  std::string copy = text;
+  std::vector<std::string> fields;
+  CStrTok tok(copy.data(), separators);
+  for (std::string field; tok.GetNextTrimmed(field);) fields.push_back(field);
+  return fields;
+}
+
+bool CheckRadioNamed(IUXControl* sender, const std::string& name) {
+  IUXControl* control = nullptr;
+  if (!sender || !GetControl<IUXControl>(sender, name.c_str(), &control) || !control) return false;
+  IUXCtlRadio* radio = nullptr;
+  const bool found = control->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&radio)) == S_OK && radio;
+  if (found) {
+    radio->put_Checked(VARIANT_TRUE);
+    radio->Release();
+  }
+  control->Release();
+  return found;
+}
 
 }  // namespace scrchart

@@ -19,14 +19,6 @@ namespace {
 
 using scrchart::ControlText;
 
-std::vector<std::string> ParamFields(IUXControl* sender) {
-  std::string text = ControlText(sender, &IUXControl::get_Param);
-  std::vector<std::string> fields;
-  scrchart::CStrTok tok(text.data(), "|");
-  for (std::string field; tok.GetNextTrimmed(field);) fields.push_back(field);
-  return fields;
-}
-
 // The main condition of the chart's current set-up through the manager
 // control named by the first field; null when there is none.
 const _ST_CRT_CF* MainCondition(IUXControl* sender, const std::string& managerName) {
@@ -57,7 +49,7 @@ I* ChildAs(IUXControl* sender, const std::string& name, const IID& iid) {
 template <class Pick>
 int ShowInCombo(IUXControl* sender, size_t fieldsNeeded, Pick pick) {
   if (!sender || ControlText(sender, &IUXControl::get_Value).empty()) return 0;
-  const std::vector<std::string> fields = ParamFields(sender);
+  const std::vector<std::string> fields = scrchart::SplitFields(ControlText(sender, &IUXControl::get_Param));
   if (fields.size() < fieldsNeeded) return 0;
   IUXCtlCombo* combo = ChildAs<IUXCtlCombo>(sender, fields[1], IID_IUXCtlCombo);
   if (!combo) return 0;
@@ -101,7 +93,7 @@ SCR_EXPORT int OnALPPType2(IUXControl* sender) {
 
 SCR_EXPORT int OnALPChartType(IUXControl* sender) {
   if (!sender || ControlText(sender, &IUXControl::get_Value).empty()) return 0;
-  const std::vector<std::string> fields = ParamFields(sender);
+  const std::vector<std::string> fields = scrchart::SplitFields(ControlText(sender, &IUXControl::get_Param));
   if (fields.size() < 3) return 0;
   const _ST_CRT_CF* main = MainCondition(sender, fields[0]);
   if (!main) return 0;
@@ -118,7 +110,7 @@ SCR_EXPORT int OnALPChartType(IUXControl* sender) {
 
 SCR_EXPORT int OnALPSymbolCode(IUXControl* sender) {
   if (!sender || ControlText(sender, &IUXControl::get_Value).empty()) return 1;
-  const std::vector<std::string> fields = ParamFields(sender);
+  const std::vector<std::string> fields = scrchart::SplitFields(ControlText(sender, &IUXControl::get_Param));
   if (fields.size() < 3) return 1;
   const _ST_CRT_CF* main = MainCondition(sender, fields[0]);
   IUXControl* button = nullptr;
@@ -131,7 +123,7 @@ SCR_EXPORT int OnALPSymbolCode(IUXControl* sender) {
 
 SCR_EXPORT int OnALPGap(IUXControl* sender) {
   if (!sender || ControlText(sender, &IUXControl::get_Value).empty()) return 0;
-  const std::vector<std::string> fields = ParamFields(sender);
+  const std::vector<std::string> fields = scrchart::SplitFields(ControlText(sender, &IUXControl::get_Param));
   if (fields.size() < 3) return 0;
   const int period = std::atoi(fields[2].c_str());
   if (period < 0 || period > 6) return 0;

@@ -448,11 +448,7 @@ TEST_F(ChartLineActions, AmendCancelAndSettleOpenTheirScreensWithTheBooksOrderAn
         if (IUXControl* edit = In(screen, "edtPrice1")) edit->get_Value(&shown);
         EXPECT_EQ(SjisFromBSTR(shown), movedText) << "the amend screen shows the price the line went to";
         SysFreeString(shown);
-        QWidget* widget = loop.window->GetWidget();
-        widget->show();
-        QCoreApplication::processEvents();
-        const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
-        widget->grab().toImage().save(QString::fromStdString((folder / "scrchart_line_amend.png").string()));
+        ordertest::SavePictureOf(loop.window->GetWidget(), "scrchart_line_amend.png");
       }
       if (screen) screen->Release();
       return IDCANCEL;
@@ -494,11 +490,7 @@ TEST_F(ChartSession, ThePeriodDialogsBarCountAsksTheChartAgain) {
     if (input) input->get_Value(&count);
     EXPECT_EQ(SjisFromBSTR(count), "200") << "the dialog shows the chart's bar count";
     SysFreeString(count);
-    QWidget* widget = loop.window->GetWidget();
-    widget->show();
-    QCoreApplication::processEvents();
-    const std::filesystem::path folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
-    widget->grab().toImage().save(QString::fromStdString((folder / "scrchart_period_dialog.png").string()));
+    ordertest::SavePictureOf(loop.window->GetWidget(), "scrchart_period_dialog.png");
     BSTR typed = SysAllocStringSjis("120");
     if (input) input->put_Value(typed);
     SysFreeString(typed);

@@ -5,6 +5,7 @@
 // code button copied to its owner, and date texts.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "zb_ctl/ScreenLookup.h"
 
@@ -41,6 +42,12 @@ IUXCtlTab* QueryCtlTab(IUnknown* object);
 
 // A control text as Shift-JIS, empty when it cannot be read.
 std::string ControlText(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*));
+// The fields of a handler's text split at `separators`, each trimmed (runs
+// of separators count as one, as the tokenizer reads them).
+std::vector<std::string> SplitFields(const std::string& text, const char* separators = "|");
+// Checks the radio button `name` of the sender's screen: false when there
+// is no such radio button.
+bool CheckRadioNamed(IUXControl* sender, const std::string& name);
 void PutControlText(IUXControl* control, HRESULT (IUXControl::*put)(BSTR), const std::string& text);
 
 }  // namespace scrchart
