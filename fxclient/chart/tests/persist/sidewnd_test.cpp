@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -75,8 +76,10 @@ bool DoubleClick(CTreeCtrl* tree, const std::string& text) {
   if (!widget) return false;
   const auto found = widget->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
   if (found.isEmpty()) return false;
-  widget->setCurrentItem(found.front());
-  Q_EMIT widget->itemDoubleClicked(found.front(), 0);
+  widget->scrollToItem(found.front());
+  const QPoint at = widget->visualItemRect(found.front()).center();
+  QTest::mouseClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QTest::mouseDClick(widget->viewport(), Qt::LeftButton, Qt::NoModifier, at);
   return true;
 }
 
