@@ -70,6 +70,8 @@ constexpr int kOrderX = 135, kOrderY = 532;
 constexpr int kBoxOkX = 190, kBoxOkY = 150;
 // The rate list's first row, in its pair column.
 constexpr int kFirstPairX = 48, kFirstPairY = 99;
+// The skin radios of the main screen: the black and the standard skin.
+constexpr int kSkinBlackX = 358, kSkinStandardX = 116, kSkinY = 72;
 // In the screen-group screens: the name field and the save button of 1120.
 constexpr int kGroupNameX = 200, kGroupNameY = 276, kGroupSaveX = 417, kGroupSaveY = 276;
 
@@ -605,6 +607,17 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   const uintptr_t options = user.Opened(before, "取引設定", nullptr, "trade_options");
   ASSERT_NE(options, 0u);
   ASSERT_TRUE(user.Close(options, "trade_options"));
+
+  // The black skin and back: every screen takes the look of the chosen
+  // style sheet.
+  ASSERT_TRUE(user.Click(frame, kSkinBlackX, kSkinY));
+  EXPECT_TRUE(user.WaitUntil([&] { return user.Log().find("gdi\\black.xml)") != std::string::npos; }))
+      << "the black sheet loaded";
+  EXPECT_TRUE(user.Settle());
+  user.Picture("skin_black");
+  ASSERT_TRUE(user.Click(frame, kSkinStandardX, kSkinY));
+  EXPECT_TRUE(user.Settle());
+  user.Picture("skin_standard");
 
   EXPECT_EQ(BookedOrders(user.server()).size(), 1u) << "no screen sent the order again";
   ASSERT_NO_FATAL_FAILURE(user.Quit());

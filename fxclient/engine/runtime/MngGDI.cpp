@@ -6,12 +6,14 @@
 #include <functional>
 #include <iterator>
 
+#include "ControlImpl.h"
 #include "EncModule.h"
 #include "EngineHelpers.h"
 #include "platform/icon.h"
 #include "platform/path.h"
 #include "platform/sjis_bytes.h"
 #include "platform/sjis.h"
+#include "zb_eng/IUXMngFrame.h"
 #include "zb_eng/UXKeywords.h"
 #include "zb_utl/ComXML.h"
 
@@ -271,7 +273,47 @@ HRESULT CUXMngGDI::Create(IUnknown** object) {
 
 CUXMngGDI::~CUXMngGDI() {
   UnLoad();
+  for (st_gdi_style* style : retiredStyles_) delete style;
+  for (st_gdi_image* image : retiredImages_) delete image;
+  for (LONG_PTR handle : retiredHandles_)
+    if (!DestroyIcon(reinterpret_cast<HICON>(handle))) DeleteObject(reinterpret_cast<HGDIOBJ>(handle));
   SysFreeString(path_);
+}
+
+void CUXMngGDI::Retire() {
+  for (auto& [name, style] : styles_) retiredStyles_.push_back(style);
+  for (auto& [name, image] : sysImages_) retiredImages_.push_back(image);
+  for (auto& [key, handle] : images_) retiredHandles_.push_back(handle);
+  styles_.clear();
+  sysImages_.clear();
+  images_.clear();
+  ux::ColorTable().clear();
+  default_ = nullptr;
+}
+
+namespace {
+
+void Restyle(ux::ControlNode* node) {
+  if (!node) return;
+  IUXControl* control = node->Control();
+  BSTR name = nullptr;
+  control->get_GDI(&name);
+  control->put_GDI(name);
+  SysFreeString(name);
+  for (const ux::ControlNode::Child& child : node->Children()) Restyle(child.node);
+}
+
+}  // namespace
+
+void CUXMngGDI::RestyleOpenScreens() {
+  IUXMngFrame* frames = ux::FrameManager();
+  if (!frames) return;
+  IEnumUnknown* list = nullptr;
+  if (frames->GetFrameBaseEnum(&list) == S_OK && list) {
+    for (IUnknown* item = nullptr; list->Next(1, &item, nullptr) == S_OK && item; item->Release()) Restyle(ux::NodeOf(item));
+    list->Release();
+  }
+  frames->Release();
 }
 
 HRESULT CUXMngGDI::QueryInterface(const IID& iid, void** object) {
@@ -284,13 +326,17 @@ HRESULT CUXMngGDI::Load(BSTR bstrPath) {
   path_ = SysAllocStringLen(bstrPath, SysStringLen(bstrPath));
   const std::string path = SjisFromBSTR(bstrPath);
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  UnLoad();
+  // A sheet loaded while screens are open replaces one they draw with.
+  const bool replacing = loaded_;
+  Retire();
   // A sheet that does not parse (or decipher) loads nothing.
   CComXML_AES xml;
   const bool read = (enciphered ? xml.loadXML_AES(path.c_str()) : xml.loadXML(path.c_str())) == 1;
   LogTrace("Load gdi-manager (path:%s)", path.c_str());
   if (CComNode* root = xml.getRoot(); read && root && IsTag(root, "gdi")) Build(root);
   LogTrace("Load complate gdi-manager");
+  loaded_ = true;
+  if (replacing) RestyleOpenScreens();
   return S_OK;
 }
 

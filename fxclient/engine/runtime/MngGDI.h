@@ -3,6 +3,7 @@
 // system images, the state rule that picks a control's drawing state, the
 // drawing of backgrounds, borders and contents, and the image cache.
 #include <map>
+#include <vector>
 #include <mutex>
 #include <string>
 
@@ -59,12 +60,23 @@ class CUXMngGDI : public ux::EngineObject<IUXMngGDI> {
   ~CUXMngGDI() override;
   void Build(CComNode* root);
   void ReadStyle(CComNode* node);
+  // Keeps the styles, images and image handles of the sheet in use alive
+  // and empties the tables: controls of open screens hold pointers to
+  // them until they are styled again.
+  void Retire();
+  // Every control of every open frame takes its style from the tables
+  // again.
+  void RestyleOpenScreens();
 
   bool loaded_ = false;
   LONG inflate_ = 0;
   std::map<std::string, st_gdi_style*> styles_;
   std::map<std::string, st_gdi_image*> sysImages_;
   std::map<std::string, LONG_PTR> images_;
+  // What earlier sheets left behind, freed with the manager.
+  std::vector<st_gdi_style*> retiredStyles_;
+  std::vector<st_gdi_image*> retiredImages_;
+  std::vector<LONG_PTR> retiredHandles_;
   BSTR path_ = nullptr;
   std::recursive_mutex lock_;
   st_gdi_style* default_ = nullptr;

@@ -1,0 +1,290 @@
+// Skins and font size, help documents, pages in a screen's browser and the
+// news site's daily token: the style sheet loaded and kept with the font
+// size, a sheet that cannot load refused before the look is dropped, and
+// the shell given only web addresses and existing documents.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "EngineHelpers.h"
+#include "ModalScreen.h"
+#include "platform/loader.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/wnd.h"
+#include "platform/sjis.h"
+#include "zb_enc/ZBEnc.h"
+#include "zb_eng/IUXCtlInput.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/UXEngine.h"
+#include "zb_eng/UXGdi.h"
+#include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBConfig.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kScreen =
+    "<dialog frame-size=\"0\" name=\"skins\" width=\"400\" height=\"120\">"
+    "<cell name=\"grpGdi\" left=\"0\" top=\"0\" width=\"400\" height=\"20\" gdi=\"export\">"
+    "<radio name=\"rdoStd\" left=\"0\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\standard.xml\"/>"
+    "<radio name=\"rdoBlack\" left=\"100\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\black.xml\"/>"
+    "<radio name=\"rdoBad\" left=\"200\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\broken.xml\"/>"
+    "<radio name=\"rdoNone\" left=\"300\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\missing.xml\"/></cell>"
+    "<cell name=\"grpFnt\" left=\"0\" top=\"30\" width=\"200\" height=\"20\" gdi=\"export\">"
+    "<radio name=\"rdoFntS\" left=\"0\" top=\"0\" width=\"90\" height=\"20\" param=\"0\"/>"
+    "<radio name=\"rdoFntB\" left=\"100\" top=\"0\" width=\"90\" height=\"20\" param=\"3\"/></cell>"
+    "<button name=\"btnHelp\" left=\"0\" top=\"60\" width=\"60\" height=\"20\"/>"
+    "<button name=\"btnNews\" left=\"70\" top=\"60\" width=\"60\" height=\"20\" "
+    "extra-data=\"https://news.example.test/rtl?site=fx\"/></dialog>";
+
+class Skins : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<uxtest::ProgramFolder>("skins");
+    fs::copy(QN_FX_HOME, folder_->Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrsystem.so", folder_->Root() / "libscrsystem.so");
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    folder_->Write("scr/skins.zsx", kScreen);
+    folder_->Write("scr/plain.zsx",
+                   "<dialog frame-size=\"0\" name=\"plain\" width=\"100\" height=\"40\">"
+                   "<radio name=\"rdoBlack\" left=\"0\" top=\"0\" width=\"90\" height=\"20\" param=\"gdi\\\\black.xml\"/>"
+                   "</dialog>");
+    folder_->Write("gdi/broken.xml", "<gdi><style name=\"x\"><normal>");
+    folder_->Write("doc/help.pdf", "%PDF-1.4");
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+  void SetUp() override {
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                               reinterpret_cast<void**>(&frames_)),
+              S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngGDI, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngGDI,
+                               reinterpret_cast<void**>(&gdi_)),
+              S_OK);
+    module_ = platform::LoadModule("scrsystem.dll");
+    ASSERT_NE(module_, nullptr) << platform::LastLoadError();
+    boxes_ = std::make_unique<ordertest::BoxAnswerer>();
+    previousShell_ = platform::mfc::SetShellHook([this](const CString& verb, const CString& target, const CString&) {
+      opened_.push_back(verb.str() + " " + target.str());
+      return TRUE;
+    });
+    SetCfgValue("GDI", "Current", "gdi\\standard.xml");
+    Load("gdi\\standard.xml");
+    gdi_->InflateFont(0, 0);
+  }
+  void TearDown() override {
+    Load("gdi\\standard.xml");
+    gdi_->InflateFont(0, 0);
+    platform::mfc::SetShellHook(previousShell_);
+    boxes_.reset();
+    for (IUnknown* screen : screens_) {
+      IOleWindow* ole = nullptr;
+      HWND window = nullptr;
+      if (screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)) == S_OK && ole) {
+        ole->GetWindow(&window);
+        ole->Release();
+      }
+      screen->Release();
+      if (window) DestroyWindow(window);
+    }
+    if (gdi_) gdi_->Release();
+    if (frames_) frames_->Release();
+    Set_LoginInfo(nullptr);
+  }
+  void Load(const std::string& relative) {
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + relative);
+    gdi_->Load(path);
+    SysFreeString(path);
+  }
+  IUXControl* OpenScreen(const char* file) {
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\" + file);
+    IUnknown* object = nullptr;
+    frames_->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    IUXControl* screen = nullptr;
+    if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen));
+    if (object) object->Release();
+    if (screen) screens_.push_back(screen);
+    return screen;
+  }
+  static IUXControl* In(IUXControl* screen, const char* name) {
+    BSTR wide = SysAllocStringSjis(name);
+    IUnknown* found = nullptr;
+    screen->GetCtrl(wide, &found);
+    SysFreeString(wide);
+    IUXControl* control = nullptr;
+    if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (found) found->Release();
+    if (control) control->Release();
+    return control;
+  }
+  static void Check(IUXControl* radio) {
+    IUXCtlRadio* r = nullptr;
+    radio->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&r));
+    ASSERT_NE(r, nullptr);
+    r->put_Checked(VARIANT_TRUE);
+    r->Release();
+  }
+  int Call(const char* name, IUXControl* sender) {
+    auto f = reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, name));
+    EXPECT_NE(f, nullptr) << name;
+    return f ? f(sender) : -1;
+  }
+  std::string CurrentSheet() {
+    // The manager lends its own text.
+    BSTR path = nullptr;
+    gdi_->GetCurGDI(&path);
+    std::string out = SjisFromBSTR(path);
+    return out.substr(out.find_last_of("\\/") + 1);
+  }
+  LONG FontRate() {
+    LONG rate = -1;
+    gdi_->GetFontRate(&rate);
+    return rate;
+  }
+
+  static inline std::unique_ptr<uxtest::ProgramFolder> folder_;
+  IUXMngFrame* frames_ = nullptr;
+  IUXMngGDI* gdi_ = nullptr;
+  platform::ModuleHandle module_ = nullptr;
+  std::unique_ptr<ordertest::BoxAnswerer> boxes_;
+  platform::mfc::ShellHook previousShell_;
+  std::vector<std::string> opened_;
+  std::vector<IUnknown*> screens_;
+};
+
+TEST_F(Skins, ASkinIsLoadedAndStoredAndKeepsTheCheckedFontSize) {
+  struct Case {
+    const char* checked;  // the font radio checked, or null
+    LONG rate;            // the font step afterwards
+  } cases[] = {{nullptr, 5}, {"rdoFntS", 0}, {"rdoFntB", 3}};
+  for (const Case& c : cases) {
+    IUXControl* screen = OpenScreen("skins.zsx");
+    ASSERT_NE(screen, nullptr);
+    if (c.checked) Check(In(screen, c.checked));
+    gdi_->InflateFont(5, 0);
+    EXPECT_EQ(Call("SetUISkin", In(screen, "rdoBlack")), 1);
+    EXPECT_EQ(CurrentSheet(), "black.xml") << (c.checked ? c.checked : "none");
+    EXPECT_EQ(GetCfgValue("GDI", "Current", "").str(), "gdi\\black.xml");
+    EXPECT_EQ(FontRate(), c.rate) << (c.checked ? c.checked : "none");
+    EXPECT_TRUE(boxes_->shown.empty());
+  }
+  // A screen without the font radios loads the sheet and nothing more.
+  gdi_->InflateFont(4, 0);
+  EXPECT_EQ(Call("SetUISkin", In(OpenScreen("plain.zsx"), "rdoBlack")), 1);
+  EXPECT_EQ(FontRate(), 4);
+}
+
+TEST_F(Skins, ASheetThatCannotLoadKeepsTheSkinAndStoresNothing) {
+  IUXControl* screen = OpenScreen("skins.zsx");
+  ASSERT_NE(screen, nullptr);
+  for (const char* radio : {"rdoBad", "rdoNone"}) {
+    boxes_->shown.clear();
+    EXPECT_EQ(Call("SetUISkin", In(screen, radio)), 1);
+    EXPECT_EQ(CurrentSheet(), "standard.xml") << radio;
+    EXPECT_EQ(GetCfgValue("GDI", "Current", "").str(), "gdi\\standard.xml") << radio;
+    ASSERT_EQ(boxes_->shown.size(), 1u) << radio;
+    EXPECT_NE(boxes_->shown[0].text.find("変更できませんでした"), std::string::npos) << boxes_->shown[0].text;
+  }
+}
+
+TEST_F(Skins, TheFontSizeIsTheRadiosStep) {
+  IUXControl* screen = OpenScreen("skins.zsx");
+  EXPECT_EQ(Call("ChgFontSize", In(screen, "rdoFntB")), 1);
+  EXPECT_EQ(FontRate(), 3);
+  EXPECT_EQ(Call("ChgFontSize", In(screen, "rdoFntS")), 1);
+  EXPECT_EQ(FontRate(), 0);
+}
+
+TEST_F(Skins, TheShellTakesOnlyWebAddressesAndExistingDocuments) {
+  IUXControl* screen = OpenScreen("skins.zsx");
+  IUXControl* help = In(screen, "btnHelp");
+  const std::string document = ux::GetModulePath() + "doc\\help.pdf";
+  struct Case {
+    std::string target;
+    bool opened;
+  } cases[] = {{"https://help.example.test/fx", true}, {"HTTP://help.example.test", true}, {document, true},
+               {ux::GetModulePath() + "doc\\missing.pdf", false}, {"file:///etc/passwd", false},
+               {"javascript:alert(1)", false}, {"/bin/sh", false}, {"", false}};
+  for (const Case& c : cases) {
+    opened_.clear();
+    BSTR text = SysAllocStringSjis(c.target);
+    help->put_ExtraData(text);
+    SysFreeString(text);
+    EXPECT_EQ(Call("OnHelp", help), 1);
+    EXPECT_EQ(opened_.size(), c.opened ? 1u : 0u) << c.target;
+    if (c.opened && !opened_.empty()) {
+      EXPECT_EQ(opened_[0], "open " + c.target);
+    }
+  }
+  // Without a browser in the screen a link does nothing.
+  EXPECT_EQ(Call("LinkWebURL", help), 1);
+}
+
+TEST_F(Skins, TheNewsSiteGetsTheUsersDailyToken) {
+  IUXControl* screen = OpenScreen("skins.zsx");
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  localtime_r(&now, &today);
+  char date[16];
+  std::strftime(date, sizeof date, "%Y%m%d", &today);
+  std::vector<std::string> tokens;
+  for (const char* user : {"user0001", "user0002"}) {
+    _ST_LOGININFO login{};
+    std::memcpy(login.szUserId, user, 8);
+    Set_LoginInfo(&login);
+    for (int twice = 0; twice < 2; ++twice) {
+      opened_.clear();
+      EXPECT_EQ(Call("OnRTLNewsCall", In(screen, "btnNews")), 1);
+      MD5 digest;
+      const std::string token = digest.md5((std::string(user) + date + "vlmrfx").c_str());
+      ASSERT_EQ(opened_.size(), 1u);
+      EXPECT_EQ(opened_[0], "open https://news.example.test/rtl?site=fx&uid=" + std::string(user) + "&pid=" + token);
+      tokens.push_back(token);
+    }
+  }
+  EXPECT_EQ(tokens[0], tokens[1]) << "one user on one day";
+  EXPECT_NE(tokens[0], tokens[2]) << "another user";
+  // The word is a setting.
+  SetCfgValue("NEWS", "TokenWord", "abcdef");
+  opened_.clear();
+  Call("OnRTLNewsCall", In(screen, "btnNews"));
+  MD5 digest;
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_NE(opened_[0].find(digest.md5((std::string("user0002") + date + "abcdef").c_str())), std::string::npos);
+  SetCfgValue("NEWS", "TokenWord", "vlmrfx");
+}
+
+// A sheet loaded while a screen is open: its controls draw with the new
+// sheet's styles at once (none keeps a style of the sheet before), shown
+// in the pictures of one screen in two skins.
+TEST_F(Skins, OpenScreensTakeTheNewSheet) {
+  IUXControl* screen = OpenScreen("skins.zsx");
+  ASSERT_NE(screen, nullptr);
+  IUXControl* radio = In(screen, "rdoStd");
+  const fs::path pictures = fs::path(QN_BIN_DIR).parent_path() / "pictures";
+  fs::create_directories(pictures);
+  IOleWindow* ole = nullptr;
+  HWND window = nullptr;
+  ASSERT_EQ(screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole)), S_OK);
+  ole->GetWindow(&window);
+  ole->Release();
+  for (const char* skin : {"rdoBlack", "rdoStd"}) {
+    EXPECT_EQ(Call("SetUISkin", In(screen, skin)), 1);
+    st_gdi_style* used = nullptr;
+    radio->GetCurGDIStyle(&used);
+    st_gdi_style* current = nullptr;
+    BSTR name = SysAllocStringSjis("radio");
+    gdi_->GetGDIStyle(name, &current);
+    SysFreeString(name);
+    EXPECT_EQ(used, current) << skin;
+    ordertest::SavePictureOf(CWnd::FromHandle(window)->GetWidget(), (std::string("skin_") + skin + ".png").c_str());
+  }
+}
+
+}  // namespace
