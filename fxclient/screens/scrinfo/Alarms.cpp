@@ -56,7 +56,9 @@ constexpr size_t kEntryDate = 30, kEntryTitle = 250, kEntrySize = kEntryDate + k
 
 struct PopupState {
   HWND window = nullptr;
-  IUXControl* screen = nullptr;  // held
+  // The pop-up screen, not held: the screen lives with its window and
+  // tells its going through Destroy_NoticAsset.
+  IUXControl* screen = nullptr;
   RECT windowRect{}, area{};
   int slid = 0;
   UINT_PTR timer = 0;
@@ -165,6 +167,8 @@ void SetControlText(IUXControl* from, const char* name, const std::string& text,
 bool ShowPopup(IUXControl* control, const std::string& date, const std::string& text, bool asset) {
   PopupState& p = Popup();
   p.area = PopupArea(control);
+  // A pop-up closed without telling is opened again.
+  if (p.window && !IsWindow(p.window)) p.window = nullptr;
   if (p.window) {
     p.slid = 0;
   } else {
@@ -174,7 +178,6 @@ bool ShowPopup(IUXControl* control, const std::string& date, const std::string& 
     p.window = WindowOf(screen.p);
     if (!p.window) return false;
     p.screen = screen.p;
-    p.screen->AddRef();
     GetWindowRect(p.window, &p.windowRect);
     SetNoticeWindow(p.window);
   }
@@ -276,7 +279,6 @@ void HandleAlarm(IUXControl* control) {
 void ForgetPopup() {
   PopupState& p = Popup();
   if (p.timer && p.slider) KillTimer(p.slider, p.timer);
-  if (p.screen) p.screen->Release();
   p.screen = nullptr;
   p.window = nullptr;
   p.timer = 0;

@@ -97,11 +97,10 @@ LONG SelectedRecord(IUXCtlGrid* grid, zb_ctl::Held<IUXDataRecordset>& records) {
 }
 
 void RefreshGrid(IUXControl* grid, IUXDataRecordset* records) {
-  zb_ctl::Held<IUXDataConsumer> consumer;
-  if (!grid || !records ||
-      grid->QueryInterface(IID_IUXDataConsumer, reinterpret_cast<void**>(&consumer)) != S_OK || !consumer)
-    return;
-  consumer->OnRecordsetData(records, 0, nullptr, 1);
+  // The record set tells its consumers, the grid among them, as after a
+  // reply: the grid's rows take the records' bytes again.
+  if (!grid || !records) return;
+  records->OnPostUpdateData(UT_DATASET, nullptr, 0, 0, nullptr, nullptr);
 }
 
 void PutField(unsigned char* field, size_t width, const std::string& text) {

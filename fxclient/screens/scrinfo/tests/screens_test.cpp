@@ -1,0 +1,271 @@
+// The shipped information screens opened as the client opens them, with
+// the real browser in the body views, filled through their handlers and
+// kept as pictures in the build's "pictures" folder: the news screen with
+// a two-page body of vendor "2", the ticker and its list, a notice list,
+// the alarm pop-up slid in, the event list and the settings screen.
+#include <QPainter>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include "InfoFixture.h"
+#include "platform/mfc/cursor.h"
+#include "platform/sound.h"
+#include "platform/window.h"
+#include "qntest/Sanitizers.h"
+#include "scrinfo/NewsLayout.h"
+#include "zb_cim/ZBCim.h"
+#include "zb_ctl/TxtSlider.h"
+#include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBConfig.h"
+
+namespace {
+
+using namespace infotest;
+using L = scrinfo::NewsListLayout;
+using NoticeHandler = int (*)(IUXControl*, unsigned char*, unsigned char*, intptr_t);
+using MessageHandler = int (*)(IUXControl*, HWND, UINT, intptr_t, intptr_t);
+
+[[maybe_unused]] auto* const g_store = ::testing::AddGlobalTestEnvironment(new uxtest::RegistryStore);
+[[maybe_unused]] const auto* const g_app = qntest::InstallQtApplication();
+[[maybe_unused]] auto* const g_folder = ::testing::AddGlobalTestEnvironment(new uxtest::ControlFolder);
+
+constexpr int kWait = 60000;  // ms: a loaded machine is slow to start the web engine
+
+std::filesystem::path Pictures() {
+  const auto folder = std::filesystem::path(QN_BIN_DIR).parent_path() / "pictures";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
+
+class ShippedScreens : public uxtest::ControlScreen {
+ protected:
+  void SetUp() override {
+    uxtest::ControlScreen::SetUp();
+    const auto root = uxtest::ControlFolder::Folder().Root();
+    for (const char* name : {"libscrinfo.so", "libscrsystem.so", "libscrorder.so", "libzb_ctl.so"}) {
+      std::error_code ignored;
+      if (!std::filesystem::exists(root / name, ignored))
+        std::filesystem::create_symlink(std::filesystem::path(QN_BIN_DIR) / name, root / name);
+    }
+    ASSERT_NE(InfoModule(), nullptr) << platform::LastLoadError();
+    ASSERT_EQ(Export<HRESULT (*)()>("DllRegisterServer")(), S_OK) << "the hosted browser is registered";
+    DeleteSection("_AppCfg");
+    Load_AppConfig();
+    // Sounds are heard by the test, not played.
+    sound_ = platform::SetSoundHook([](const std::string&, DWORD) {});
+    // The session's field conversions, as the client loads them with it:
+    // the grids' cells show their fields through them.
+    IUXMngData* data = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngData, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngData,
+                               reinterpret_cast<void**>(&data)),
+              S_OK);
+    LONG* table = nullptr;
+    data->ImportFuncTbl(&table);
+    auto* functions = reinterpret_cast<UXDataSvrTable*>(table);
+    functions->ConvertByte2Str = &ConvertByte2Str;
+    functions->ConvertStr2Byte = &ConvertStr2Byte;
+    functions->ConvertData = &ConvertData;
+    data->Release();
+  }
+  void TearDown() override {
+    platform::SetSoundHook(sound_);
+    uxtest::ControlScreen::TearDown();
+  }
+  platform::SoundHook sound_;
+  CUXWndDialog* OpenShipped(const char* file) {
+    if (dialog_) {
+      dialog_->EndDialogEx(IDCANCEL);
+      dialog_->Release();
+      dialog_ = nullptr;
+    }
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\" + file);
+    IUnknown* object = nullptr;
+    frames_->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    IUXWndDialog* dialog = nullptr;
+    if (object) object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+    if (object) object->Release();
+    dialog_ = static_cast<CUXWndDialog*>(dialog);
+    if (dialog_) Widget()->show();
+    return dialog_;
+  }
+  void Save(QWidget* widget, const char* name) {
+    QCoreApplication::processEvents();
+    QImage shot = widget->grab().toImage();
+    // The web views draw themselves: their frames go over the grab.
+    QPainter painter(&shot);
+    for (QWebEngineView* view : widget->findChildren<QWebEngineView*>())
+      if (view->isVisible()) painter.drawImage(view->mapTo(widget, QPoint(0, 0)), view->grab().toImage());
+    painter.end();
+    ASSERT_TRUE(shot.save(QString::fromStdString((Pictures() / name).string())));
+  }
+  IUXDataRecordset* Records(const char* name) { return Find<IUXDataRecordset>(name, IID_IUXDataRecordset); }
+  IUXCtlGrid* Grid(const char* name) { return Find<IUXCtlGrid>(name, IID_IUXCtlGrid); }
+  void Add(const char* recordset, RecordBytes record) { Records(recordset)->AddRecord(record.Data(), record.Size()); }
+  // The grid shows its record set again, as after a reply.
+  void Refresh(const char*, const char* recordset) {
+    Records(recordset)->OnPostUpdateData(UT_DATASET, nullptr, 0, 0, nullptr, nullptr);
+  }
+};
+
+RecordBytes NewsItem(const char* hasBody, const char* vendor, const char* id, const char* date, const char* sender,
+                     const char* category, const char* title) {
+  RecordBytes r(412);
+  r.Put(L::kHasBody, hasBody).Put(L::kVendorId, vendor).Put(L::kNewsId, id).Put(L::kNewsDate, date);
+  r.Put(L::kNewsSender, Sjis(sender)).Put(L::kNewsCate, Sjis(category)).Put(L::kNewsTitle, Sjis(title));
+  return r;
+}
+
+// Whether the view shows anything but its background yet: its first frame.
+bool Painted(QWebEngineView* view) {
+  const QImage shot = view->grab().toImage();
+  int dark = 0;
+  for (int y = 0; y < shot.height(); y += 3)
+    for (int x = 0; x < shot.width(); x += 3) dark += qGray(shot.pixel(x, y)) < 128;
+  return dark > 20;
+}
+
+TEST_F(ShippedScreens, TheNewsScreenShowsATwoPageBodyWithTheLegalNotice) {
+  if (qntest::kUnderSanitizers) GTEST_SKIP() << "the web engine does not run under the sanitizers";
+  ASSERT_NE(OpenShipped("FXF5110.zsx"), nullptr);
+  Add("rs_news", NewsItem("1", "2", "A100", "2026/12/31 09:15", "Arkwell", "為替", "ドル円、年末の薄商いで小動き"));
+  Add("rs_news", NewsItem("1", "1", "M200", "2026/12/31 09:02", "速報", "指標", "ユーロ圏の指標発表予定"));
+  Add("rs_news", NewsItem("0", "1", "M201", "2026/12/31 08:40", "速報", "市況", "東京市場、円は小幅高で始まる"));
+  Refresh("grid", "rs_news");
+  Grid("grid")->SetSelectPos(1);
+  PutText(Find("vndid"), "2", true);
+  auto recv = Export<ReplyHandler>("SCR5111_NewsRecv");
+  const std::string pages[2] = {
+      Sjis("<h3>ドル円、年末の薄商いで小動き</h3>東京外国為替市場でドル円は 1 ページ目の本文です。\n"
+           "年末を控えて商いは細っています。<a href=\"https://www.example.com/more\">詳しくはこちら</a>\n"),
+      Sjis("2 ページ目の本文: 市場参加者は新年の指標を待っています。\n")};
+  for (int page = 1; page <= 2; ++page) {
+    RecordBytes reply(100 + 4000);
+    reply.Put(0, "2").Put(50, "A100").Put(100, pages[page - 1]);
+    std::string header = PageHeader(static_cast<uint16_t>(page), 2);
+    EXPECT_EQ(recv(Find("lnkBody"), reinterpret_cast<unsigned char*>(header.data()), reply.Data(), reply.Size(), 0, ""),
+              1);
+  }
+  QWebEngineView* view = Widget()->findChild<QWebEngineView*>();
+  ASSERT_NE(view, nullptr) << "the body view hosts the browser";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Painted(view); }, kWait)) << "the body page is drawn";
+  QString html;
+  bool done = false;
+  view->page()->toHtml([&](const QString& h) {
+    html = h;
+    done = true;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kWait));
+  EXPECT_TRUE(html.contains(QString::fromUtf8("1 ページ目"))) << "the first page";
+  EXPECT_TRUE(html.contains(QString::fromUtf8("2 ページ目"))) << "the second page after it";
+  EXPECT_EQ(html.count(QString::fromUtf8("リーガル・ノーティス")), 1) << "one legal notice";
+  EXPECT_LT(html.indexOf(QString::fromUtf8("2 ページ目")), html.indexOf(QString::fromUtf8("リーガル・ノーティス")));
+  Save(Widget(), "FXF5110_news.png");
+  // The end of the body: the notice's terms and the vendor's logo.
+  const QImage before = view->grab().toImage();
+  view->page()->runJavaScript("window.scrollTo(0, document.body.scrollHeight)", QWebEngineScript::ApplicationWorld);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->page()->scrollPosition().y() > 0; }, kWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->grab().toImage() != before; }, kWait)) << "the scrolled page is drawn";
+  Save(Widget(), "FXF5110_news_end.png");
+}
+
+TEST_F(ShippedScreens, TheTickerAndItsList) {
+  ASSERT_NE(OpenShipped("FXF5100.zsx"), nullptr);
+  Add("rs_grid", NewsItem("1", "2", "A100", "2026/12/31 09:15", "Arkwell", "為替", "ドル円、年末の薄商いで小動き"));
+  Add("rs_grid", NewsItem("1", "1", "M200", "2026/12/31 09:02", "速報", "指標", "ユーロ圏の指標発表予定"));
+  Refresh("grid", "rs_grid");
+  EXPECT_EQ(Export<ControlHandler>("NewsTick_ShowHeader")(Find("lnkTick")), 1);
+  EXPECT_EQ(platform::Utf8ToSjis(Text(Find("hdrTick"), true)), Sjis("ドル円、年末の薄商いで小動き"));
+  // The headline slides in a step per tick of the strip's timer.
+  void* data = nullptr;
+  Find("hdrTick")->get_UsrData(&data);
+  auto* strip = static_cast<CTxtSlider*>(data);
+  ASSERT_NE(strip, nullptr) << "the strip is made at creation";
+  for (int tick = 0; tick < 500 && strip->IsScrolling(); ++tick)
+    SendMessage(strip->GetSafeHwnd(), WM_TIMER, CTxtSlider::kSlideTimer, 0);
+  EXPECT_FALSE(strip->IsScrolling()) << "the headline rests in view";
+  strip->Invalidate();
+  Save(Widget(), "FXF5100_ticker.png");
+  EXPECT_EQ(Export<ControlHandler>("NewsTick_PopLst")(Find("btnList")), 1);
+  IOleWindow* ole = nullptr;
+  Find("NewsTicLst")->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+  ASSERT_NE(ole, nullptr);
+  HWND popup = nullptr;
+  ole->GetWindow(&popup);
+  ole->Release();
+  ASSERT_NE(popup, nullptr);
+  QWidget* list = WidgetOf(popup);
+  ASSERT_TRUE(list && list->isVisible()) << "the list drops down";
+  Save(list, "FXF5100_ticker_list.png");
+}
+
+TEST_F(ShippedScreens, ANoticeListAndTheCustomerList) {
+  ASSERT_NE(OpenShipped("FXF5120.zsx"), nullptr);
+  for (auto [id, date, title] : {std::tuple{"S1", "2026/12/31 08:00", "年末年始の取引時間のお知らせ"},
+                                 std::tuple{"S2", "2026/12/30 17:00", "システムメンテナンスのお知らせ"}}) {
+    RecordBytes r(232);
+    r.Put(0, id).Put(50, date).Put(75, Sjis(title));
+    Add("rs_list", r);
+  }
+  Refresh("grid", "rs_list");
+  Save(Widget(), "FXF5120_notices.png");
+  ASSERT_NE(OpenShipped("FXF5130.zsx"), nullptr);
+  RecordBytes r(247);
+  r.Put(0, "C1").Put(50, "2026/12/31 07:30").Put(75, Sjis("お取引報告書のご案内")).Put(225, "2");
+  Add("rs_list", r);
+  Refresh("grid", "rs_list");
+  Save(Widget(), "FXF5130_customer.png");
+}
+
+TEST_F(ShippedScreens, TheAlarmPopupSlidInAndTheEventList) {
+  ASSERT_NE(OpenShipped("FXF5170.zsx"), nullptr);
+  CUXWndDialog* events = dialog_;
+  dialog_ = nullptr;
+  ASSERT_NE(Open("alarmhost", R"(<dialog frame-size="0" width="200" height="60"><cell name="lnk" left="0" top="0" width="10" height="10" param="scr\\FXF5160.zsx"/></dialog>)"),
+            nullptr);
+  IUXControl* lnk = Find("lnk");
+  for (auto [which, date] : {std::pair{'2', "2026/12/31 09:30:00.120"}, std::pair{'4', "2026/12/31 09:31:05"}}) {
+    RecordBytes r(49);
+    r.Put(23, std::string(1, which)).Put(26, date);
+    EXPECT_EQ(Export<NoticeHandler>("Notic_Asset")(lnk, nullptr, r.Data(), r.Size()), 1);
+    Export<MessageHandler>("Notic_AssetRcvMsg")(lnk, nullptr, 9145, 0, 0);
+  }
+  HWND slider = FindWindowA("QnNoticePopupSlider", nullptr);
+  HWND popup = FindWindowA(nullptr, Sjis("通知").c_str());
+  ASSERT_NE(slider, nullptr);
+  ASSERT_NE(popup, nullptr);
+  RECT shown{};
+  for (int tick = 0; tick < 100; ++tick) SendMessage(slider, WM_TIMER, 2583, 0);
+  GetWindowRect(popup, &shown);
+  RECT area{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  EXPECT_GE(shown.left, area.left);
+  EXPECT_EQ(shown.right, area.right) << "inside its area, on the right";
+  EXPECT_LE(shown.bottom, area.bottom) << "fully slid in";
+  Save(WidgetOf(popup), "FXF5160_popup.png");
+  // The event list, open meanwhile, shows both, newest first.
+  std::swap(dialog_, events);
+  IUXDataRecordset* rs = Records("rs_events");
+  LONG count = 0;
+  rs->get_RecordCount(&count);
+  EXPECT_EQ(count, 2);
+  Save(Widget(), "FXF5170_events.png");
+  SendMessage(popup, WM_CLOSE, 0, 0);
+  events->EndDialogEx(IDCANCEL);
+  events->Release();
+}
+
+TEST_F(ShippedScreens, TheSettingsScreen) {
+  ASSERT_NE(OpenShipped("FXF7110.zsx"), nullptr);
+  VARIANT_BOOL on = VARIANT_FALSE;
+  Find<IUXCtlRadio>("rdoOpn1", IID_IUXCtlRadio)->get_Checked(&on);
+  EXPECT_TRUE(on) << "the defaults are loaded at creation";
+  EXPECT_EQ(Text(Find("edtPath3"), true), "loss-cut.wav");
+  EXPECT_TRUE(Find("cmbLayer")->IsState(NST_DISABLE) == S_OK) << "no group mode: the layer list is off";
+  Save(Widget(), "FXF7110_settings.png");
+}
+
+}  // namespace
