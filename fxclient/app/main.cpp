@@ -24,6 +24,9 @@ void OnTerminate(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The news and notice screens' body views host web views, whose GL
+  // contexts must be shared from before the application object exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication qt(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (::pipe2(g_termPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
