@@ -588,6 +588,34 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   ASSERT_TRUE(user.Close(chart, "chart"));
   ASSERT_TRUE(user.Close(rates, "rate_list"));
 
+  // The tool menu's Excel link screen; and the running program's rates
+  // service, which a spreadsheet (ddeclient) reaches: its conversation asks
+  // the pair's quote and registers it (the service's 32-byte requests), and
+  // a pushed rate comes to its advise link.
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuTool, 5, "excel_link"));
+  const uintptr_t link = user.Opened(before, "Excelリンク", nullptr, "excel_link");
+  ASSERT_NE(link, 0u);
+  {
+    qntest::PeerProcess sheet("ddeclient", kWait);
+    ASSERT_EQ(sheet.NextLine(), "ready");
+    sheet.Command("connect LXSED 3USD/JPY");
+    ASSERT_EQ(sheet.NextLine(), "connected");
+    std::string registered;
+    do registered = user.server().WaitFor("RECV 7456 ");
+    while (!registered.empty() && !registered.ends_with(" 32"));
+    ASSERT_NE(registered, "") << "the service's registration";
+    ASSERT_NE(user.server().WaitFor("SEND 7456 "), "");
+    sheet.Command("advise BID");
+    ASSERT_EQ(sheet.NextLine(), "advise ok");
+    user.server().Ask("push rate 3 USD/JPY 155.555 155.559");
+    std::string advised;
+    do advised = sheet.NextLine();
+    while (!advised.empty() && advised != "advise 3USD/JPY BID 155.555");
+    EXPECT_EQ(advised, "advise 3USD/JPY BID 155.555");
+  }
+  ASSERT_TRUE(user.Close(link, "excel_link"));
+
   // The file menu's screen groups: the open screens saved under a typed
   // name, which the open screen then lists.
   before = user.Shown();

@@ -262,7 +262,7 @@ TEST_F(MenuBar, TheItemsOfBuiltScreensOpenThem) {
                {"itmInquiryOrders", "注文照会"}, {"itmOrderAmend", "注文照会"}, {"itmInquiryPositions", "建玉照会"},
                {"itmInquiryExecutions", "約定照会"}, {"itmChartChart", "チャート"},
                {"itmFileGrpSave", "画面グループの保存"}, {"itmFileGrpLoad", "画面グループの読込"},
-               {"itmToolTrade", "取引設定"}};
+               {"itmToolTrade", "取引設定"}, {"itmToolExcel", "Excelリンク"}};
   for (const auto& c : cases) {
     const Opened o = Press(c.item);
     EXPECT_EQ(o.boxes, std::vector<std::string>{}) << c.item;
