@@ -72,6 +72,7 @@ struct Switches {
   int dropBefore = 0;     // drop the connection on this code, nothing booked
   int dropAfter = 0;      // book this code, then drop before replying
   std::map<int, long> shortBody;  // reply bodies cut to n bytes
+  std::map<int, long> counts;     // the count text at 138 of a reply said as n
   std::map<std::string, long> limits;  // soft limit by account ("*": every account)
 };
 
@@ -335,6 +336,14 @@ void Answer(const Io& io, int code, int errNo, int key, std::string body, const 
     auto cut = g_sw.shortBody.find(code);
     if (cut != g_sw.shortBody.end() && cut->second < static_cast<long>(body.size()))
       body.resize(static_cast<size_t>(std::max(0L, cut->second)));
+    // A count of the cancel and settlement inquiries' records that is not
+    // the number of records sent.
+    auto count = g_sw.counts.find(code);
+    if (count != g_sw.counts.end() && body.size() >= 143) {
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%05ld", count->second % 100000);
+      body.replace(138, 5, digits, 5);
+    }
     if (g_sw.twice == code) times = 2;
   }
   for (int i = 0; i < times; ++i)
@@ -484,6 +493,10 @@ bool SetSwitch(const std::vector<std::string>& w) {
     const long limit = std::atol(w[3].c_str());
     if (limit < 0) g_sw.limits.erase(w[2]);
     else g_sw.limits[w[2]] = limit;
+  } else if (name == "order_count" && w.size() >= 4) {
+    const long n = std::atol(w[3].c_str());
+    if (n < 0) g_sw.counts.erase(code);
+    else g_sw.counts[code] = n;
   } else if (name == "order_twice") g_sw.twice = code;
   else if (name == "order_drop_before") g_sw.dropBefore = code;
   else if (name == "order_drop_after") g_sw.dropAfter = code;

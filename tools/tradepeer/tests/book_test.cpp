@@ -250,6 +250,16 @@ TEST_F(Book, FillsOpenPositionsThatSettlementsShrinkAndSettleAllCloses) {
   EXPECT_EQ(Text(entries, 143 + 40, 2), "1");
   EXPECT_EQ(Text(entries, 143 + 95, 10), "5");
   EXPECT_EQ(Text(entries, 143 + 260 + 95, 10), "2");
+  // Replies that say more records than they send, and replies cut short.
+  Set("set order_count 8376 7");
+  const std::string overcounted = Ask(8376, inquiry).body();
+  EXPECT_EQ(Text(overcounted, 138, 5), "00007");
+  EXPECT_EQ(overcounted.size(), entries.size()) << "the same two records";
+  Set("set order_count 8376 -1");
+  Set("set order_short 8376 5");
+  EXPECT_EQ(Ask(8376, inquiry).dataLen(), 5);
+  Set("set order_short 8376 -1");
+  EXPECT_EQ(Text(Ask(8376, inquiry).body(), 138, 5), "00002") << "both switches off again";
 
   // Settling 6 of the 7: the first goes, the second keeps 1. More than the
   // positions hold, a quantity of 0 and an unknown position are refused.

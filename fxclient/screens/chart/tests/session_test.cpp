@@ -517,3 +517,57 @@ TEST_F(ChartSession, ThePeriodDialogsBarCountAsksTheChartAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inquiry replies the server cuts short: five bytes or less open nothing;
+// an amend reply cut inside its fields opens the amend screen with what it
+// holds, the rest empty. Nothing reaches the book either way.
+TEST_F(ChartLineActions, RepliesCutShortOpenNothingOrReadEmptyFields) {
+  CChartWrap* host = nullptr;
+  CCvtScrBase* series = OpenChart(&host);
+  ASSERT_NE(series, nullptr);
+  auto* orders = static_cast<CCSHM4FX*>(series->GetNext());
+  ASSERT_TRUE(PumpUntil([&] { return orders->DrawingPasses() >= 1; }));
+  std::string number, qty;
+  for (const auto& o : Book("orders"))
+    if (o.size() > 8 && o[4] == "USD/JPY" && o[8] == "WORKING" && number.empty()) number = o[1], qty = o[6];
+  ASSERT_FALSE(number.empty());
+  const std::vector<std::vector<std::string>> before = Book("orders");
+  const std::string text = "USD/JPY|2|0|150.000|" + number + "|" + qty + "|1|0|";
+  int opened = 0;
+  std::string shownId = "?";
+  onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+    IUXControl* screen = ordertest::ScreenOfLoop(loop);
+    if (screen && In(screen, "tblLeft")) ++opened;
+    if (screen) screen->Release();
+    return IDCANCEL;
+  };
+  // Five bytes: nothing opens. The replies come in order, so once the next
+  // inquiry's screen is open the short one has been handled.
+  Peer("set order_short 8461 5");
+  Received();
+  ASSERT_EQ(RunOrderCommand('R', text), 1);
+  // tradepeer has answered it before the switch goes off; the same inquiry
+  // goes out again once the data manager has the answer.
+  ASSERT_TRUE(PumpUntil([&] {
+    EXPECT_TRUE(peer_->Command("set pages 1"));
+    bool sent = false;
+    for (std::string line = peer_->NextLine(); !line.empty() && line != "OK set pages 1"; line = peer_->NextLine())
+      sent = sent || line.rfind("SEND 8461 ", 0) == 0;
+    return sent;
+  }));
+  Peer("set order_short 8461 -1");
+  ASSERT_TRUE(PumpUntil([&] { return RunOrderCommand('R', text) == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return opened >= 1; }));
+  EXPECT_EQ(opened, 1) << "only the whole reply opened the amend screen";
+  // Cut inside its fields: the screen opens on what came.
+  Peer("set order_short 8461 270");
+  ASSERT_TRUE(PumpUntil([&] { return RunOrderCommand('R', text) == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return opened >= 2; })) << "a cut reply still opens the screen";
+  onModal_ = nullptr;
+  Peer("set order_short 8461 -1");
+  EXPECT_EQ(Book("orders"), before);
+}
+
+}  // namespace
