@@ -571,3 +571,80 @@ TEST_F(ChartLineActions, RepliesCutShortOpenNothingOrReadEmptyFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// An order line moved to a new price, the amend screen's order button and
+// the amend dialog's confirmation: tradepeer books the amendment at that
+// price once; a refused confirmation books nothing.
+TEST_F(ChartLineActions, AnAmendFromALineConfirmedIsBookedAndARefusalIsNot) {
+  CChartWrap* host = nullptr;
+  CCvtScrBase* series = OpenChart(&host);
+  ASSERT_NE(series, nullptr);
+  auto* orders = static_cast<CCSHM4FX*>(series->GetNext());
+  ASSERT_TRUE(PumpUntil([&] { return orders->DrawingPasses() >= 1; }));
+  // A working USD/JPY limit order.
+  std::string number, qty, price;
+  for (const auto& o : Book("orders"))
+    if (o.size() > 9 && o[4] == "USD/JPY" && o[8] == "WORKING" && o[9] == "2" && number.empty())
+      number = o[1], qty = o[6], price = o[7];
+  ASSERT_FALSE(number.empty()) << "a working limit order in the book";
+  auto amendments = [&](std::string* bookedPrice) {
+    int n = 0;
+    for (const auto& o : Book("orders")) {
+      if (o.size() > 11 && o[8] == "AMEND" && o[11] == number + ",") ++n;
+      if (o.size() > 7 && o[1] == number) *bookedPrice = o[7];
+    }
+    return n;
+  };
+  _TRADE_OPT options{};
+  std::memcpy(options.szMarket, "3", 1);
+  std::memcpy(options.szCFM, "1", 1);  // confirmed in the amend dialog
+  Set_TradeOption(&options);
+  struct Case {
+    const char* what;
+    INT_PTR confirmation;
+    int booked;
+  };
+  for (const Case& c : {Case{"the confirmation refused", IDCANCEL, 0}, Case{"confirmed", 1, 1}}) {
+    char moved[32];
+    std::snprintf(moved, sizeof moved, "%.3f", std::atof(price.c_str()) + (c.booked ? 0.125 : 0.25));
+    int screens = 0, dialogs = 0, boxes = 0;
+    bool done = false;
+    onModal_ = [&](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      IUXControl* screen = ordertest::ScreenOfLoop(loop);
+      if (!screen) return IDOK;
+      const bool amendScreen = In(screen, "ZBFXOrder") && In(screen, "edtQty");
+      if (!amendScreen) {
+        const bool dialog = In(screen, "cellQty") != nullptr;
+        ++(dialog ? dialogs : boxes);
+        screen->Release();
+        return dialog ? c.confirmation : IDOK;
+      }
+      ++screens;
+      BSTR shown = nullptr;
+      In(screen, "edtPrice1")->get_Value(&shown);
+      EXPECT_EQ(SjisFromBSTR(shown), moved) << c.what;
+      SysFreeString(shown);
+      IUXControl* button = In(screen, "btnOrder");
+      const int before = boxes + dialogs;
+      Export<int (*)(IUXControl*)>("OnOrder2111")(button);
+      PumpUntil([&] { return boxes > 0 || (dialogs + boxes > before && button->IsState(NST_DISABLE) != S_OK); },
+                20000);
+      done = true;
+      screen->Release();
+      return IDCANCEL;
+    };
+    const std::string text = "USD/JPY|2|0|" + std::string(moved) + "|" + number + "|" + qty + "|1|0|";
+    ASSERT_TRUE(PumpUntil([&] { return RunOrderCommand('R', text) == 1; })) << c.what;
+    ASSERT_TRUE(PumpUntil([&] { return done; }, 30000)) << c.what;
+    onModal_ = nullptr;
+    EXPECT_EQ(screens, 1) << c.what;
+    EXPECT_EQ(dialogs, 1) << c.what << ": the amend dialog asked";
+    std::string booked;
+    EXPECT_EQ(amendments(&booked), c.booked) << c.what;
+    EXPECT_EQ(booked, c.booked ? std::string(moved) : price) << c.what;
+  }
+}
+
+}  // namespace
