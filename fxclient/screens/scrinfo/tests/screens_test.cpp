@@ -203,6 +203,7 @@ TEST_F(ShippedScreens, TheTickerAndItsList) {
 }
 
 TEST_F(ShippedScreens, ANoticeListAndTheCustomerList) {
+  if (qntest::kUnderSanitizers) GTEST_SKIP() << "the body views' web engine does not run under the sanitizers";
   ASSERT_NE(OpenShipped("FXF5120.zsx"), nullptr);
   for (auto [id, date, title] : {std::tuple{"S1", "2026/12/31 08:00", "年末年始の取引時間のお知らせ"},
                                  std::tuple{"S2", "2026/12/30 17:00", "システムメンテナンスのお知らせ"}}) {
