@@ -27,7 +27,9 @@
 // milliseconds (0 stops). The rate list 2720 of the boards (RateBoard.h).
 // The available quantity 8200 (Market.h). The month list 6048 and the swap
 // lists 6068/6088/6108/6118 of the swap list screen (RateBoard.h), and its
-// switch swap_rows_beyond <n>.
+// switch swap_rows_beyond <n>. The news, notice and customer-information
+// lists 5110/5120/5130/5140 and their bodies 5111/5121/5131 in pages
+// (News.h), and its switch info_result <n>.
 //
 // Stdin: "push keepalive|logout|eos <text>|timereset <kind> <start> <end>|rates|
 // rate <market> <code> <bid> <ask>",
@@ -88,6 +90,7 @@
 #include "Market.h"
 #include "Orders.h"
 #include "PeerParts.h"
+#include "News.h"
 #include "RateBoard.h"
 #include "SignOn.h"
 #include "Update.h"
@@ -483,7 +486,7 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
         tradepeer::signon::Answer(code, body, parts) || tradepeer::update::Answer(code, body, parts) ||
         tradepeer_market2::Answer(client.get(), code, body, MarketRate, parts) ||
         tradepeer::history::Answer(code, body, MarketRate, parts) ||
-        tradepeer::board::Answer(code, body, Pairs(), MarketRate, parts) ||
+        tradepeer::board::Answer(code, body, Pairs(), MarketRate, parts) || tradepeer::news::Answer(code, body, parts) ||
         tradepeer::chartrt::Answer(client.get(), code, body, ChartRecord, parts) ||
         tradepeer::market::Answer(code, body, {client->user, client->session}, known, parts)) {
       for (const tradepeer::PartReply& r : parts)
@@ -773,7 +776,8 @@ bool DumpRates(const std::vector<std::string>& words) {
 bool SetSwitch(const std::vector<std::string>& w) {
   if (w.size() < 2) return false;
   if (tradepeer_orders::SetSwitch(w) || tradepeer_errors::SetSwitch(w) || tradepeer_market2::SetSwitch(w) ||
-      tradepeer_account::SetSwitch(w) || tradepeer::history::SetSwitch(w) || tradepeer::board::SetSwitch(w))
+      tradepeer_account::SetSwitch(w) || tradepeer::history::SetSwitch(w) || tradepeer::board::SetSwitch(w) ||
+      tradepeer::news::SetSwitch(w))
     return true;
   if (tradepeer::market::SetSwitch(w, [] { Push({"push", "rates"}); })) return true;
   if (tradepeer::dde::SetSwitch(w, PushQuotes)) return true;
