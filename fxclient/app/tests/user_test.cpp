@@ -58,6 +58,8 @@ constexpr const char* kPassword = "fxdemo01";  // the demo account's, as scripts
 constexpr int kMenuBarY = 37;
 constexpr int kMenuFile = 42, kMenuOrder = 118, kMenuInquiry = 186, kMenuInfo = 342, kMenuTool = 506;
 constexpr int kPopupItemX = 110;
+// The news screen's query button, in the screen's client coordinates.
+constexpr int kNewsQueryX = 415, kNewsQueryY = 43, kNewsRowX = 300, kNewsFirstRowY = 92;
 int PopupItemY(int row) { return 13 + 22 * row; }
 // The order bar's "新規注文" button in the main window.
 constexpr int kBarNewOrderX = 288, kBarNewOrderY = 162;
@@ -280,6 +282,14 @@ class FxSession {
     const HWND target = reinterpret_cast<HWND>(window);
     const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
     return PostMessage(target, WM_MOUSEMOVE, 0, at) && PostMessage(target, WM_LBUTTONDOWN, 1, at) &&
+           PostMessage(target, WM_LBUTTONUP, 0, at);
+  }
+  // A double click at the window's client point: a click, then the
+  // button's second press and release.
+  bool DoubleClick(uintptr_t window, int x, int y) {
+    const HWND target = reinterpret_cast<HWND>(window);
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+    return Click(window, x, y) && PostMessage(target, WM_LBUTTONDBLCLK, 1, at) &&
            PostMessage(target, WM_LBUTTONUP, 0, at);
   }
   // Characters typed at the window's focus.
@@ -572,7 +582,22 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
                                           {"execution_list", kMenuInquiry, 2, "約定照会", "RECV 8363 "},
                                           {"settings", kMenuTool, 1, "環境設定", nullptr}}));
   if (!qntest::kUnderSanitizers) {
-    ASSERT_NO_FATAL_FAILURE(OpenEach(user, {{"news", kMenuInfo, 3, "ニュース", nullptr}}));
+    // The news screen's query lists the day's news.
+    before = user.Shown();
+    ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 3, "news"));
+    const uintptr_t news = user.Opened(before, "ニュース", nullptr, "news");
+    ASSERT_NE(news, 0u);
+    ASSERT_TRUE(user.Click(news, kNewsQueryX, kNewsQueryY));
+    EXPECT_NE(user.server().WaitFor("RECV 5110 "), "") << "the news list is asked for";
+    ASSERT_TRUE(user.Settle());
+    user.Picture("news_list");
+    // A double click on the first item asks for its body, which comes in
+    // two pages.
+    ASSERT_TRUE(user.DoubleClick(news, kNewsRowX, kNewsFirstRowY));
+    EXPECT_NE(user.server().WaitFor("RECV 5111 "), "") << "the first item's body is asked for";
+    ASSERT_TRUE(user.Settle());
+    user.Picture("news_body");
+    ASSERT_TRUE(user.Close(news, "news"));
   }
 
   // The information menu's rate list lists the pairs; a click on the first
