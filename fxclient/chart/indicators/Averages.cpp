@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Calc.h"
+#include "Lines.h"
 
 namespace kve {
 
@@ -29,17 +30,9 @@ ScratchBuffer::~ScratchBuffer() {
 }
 
 namespace {
-void Present(CDOPlotLine* line, int i, double value) {
-  line->m_arrData[i].nFlag |= 1;
-  line->m_arrData[i].dValue = value;
-}
-void Empty(CDOPlotLine* line, int from, int to) {
-  to = std::min(to, line->GetDataSize());
-  for (int i = std::max(from, 0); i < to; ++i) {
-    line->m_arrData[i].nFlag = 0;
-    line->m_arrData[i].dValue = 0.0;
-  }
-}
+// The point helpers every family uses.
+void Present(CDOPlotLine* line, int i, double value) { PutPoint(line, i, value); }
+void Empty(CDOPlotLine* line, int from, int to) { ClearPoints(line, from, to); }
 }  // namespace
 
 void ExponentialAverage(const AverageInput& in, int p, CDOPlotLine* line) {

@@ -16,17 +16,9 @@ namespace {
 bool ReadDouble(CDOSeries& series, const char* name, double& value) { return kve::ReadDoubleParam(series, name, value); }
 void ResetDouble(CDOSeries& series, const char* name, double& value) { kve::ResetDoubleParam(series, name, value); }
 
-void Clear(CDOPlotLine* line, int i) {
-  line->m_arrData[i].nFlag = 0;
-  line->m_arrData[i].dValue = 0.0;
-}
-
-void Put(CDOPlotLine* line, int i, double v) {
-  line->m_arrData[i].nFlag |= 1;
-  line->m_arrData[i].dValue = v;
-}
-
-bool Has(const CDOPlotLine* line, int i) { return line->m_arrData[i].nFlag & 1; }
+void Clear(CDOPlotLine* line, int i) { kve::ClearPoint(line, i); }
+void Put(CDOPlotLine* line, int i, double v) { kve::PutPoint(line, i, v); }
+bool Has(const CDOPlotLine* line, int i) { return kve::HasPoint(line, i); }
 
 }  // namespace
 
