@@ -39,11 +39,11 @@ int CDOSAD::Calculate(int, int start, int end, int) {
   end = kve::ClipEnd(end, *bars, {line});
   for (int i = std::max(start, 0); i < end; ++i) {
     const _ST_DODPB& bar = kve::BarAt(*bars, i);
-    const double before = i > 0 ? line->m_arrData[i - 1].dValue : 0.0;
+    const double before = i > 0 ? kve::PointAt(line, i - 1).dValue : 0.0;
     if (!(bar.dwFlag & PB_DATA)) {
       // An absent bar shows nothing and carries the total on.
-      line->m_arrData[i].nFlag = 0;
-      line->m_arrData[i].dValue = before;
+      kve::PointAt(line, i).nFlag = 0;
+      kve::PointAt(line, i).dValue = before;
       continue;
     }
     const double* v = bar.dValue;

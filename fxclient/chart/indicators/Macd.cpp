@@ -12,11 +12,11 @@ int LineDiff(CDOPlotLine* a, int firstA, CDOPlotLine* b, int firstB, CDOPlotLine
   end = std::min({end, out->GetDataSize(), a->GetDataSize(), b->GetDataSize()});
   for (int i = std::max(start, 0); i < std::min(first, end); ++i) out->m_arrData[i] = _ST_DODPL{};
   for (int i = std::max(start, first); i < end; ++i) {
-    if ((a->m_arrData[i].nFlag & 1) && (b->m_arrData[i].nFlag & 1)) {
-      out->m_arrData[i].dValue = a->m_arrData[i].dValue - b->m_arrData[i].dValue;
-      out->m_arrData[i].nFlag |= 1;
+    if ((kve::PointAt(a, i).nFlag & 1) && (kve::PointAt(b, i).nFlag & 1)) {
+      kve::PointAt(out, i).dValue = kve::PointAt(a, i).dValue - kve::PointAt(b, i).dValue;
+      kve::PointAt(out, i).nFlag |= 1;
     } else {
-      out->m_arrData[i].nFlag &= ~1;
+      kve::PointAt(out, i).nFlag &= ~1;
     }
   }
   return first;
@@ -64,7 +64,7 @@ int CDOSMACD::Calculate(int, int start, int end, int full) {
   const int fM = kve::LineDiff(shrt, fS, lng, fL, macd, start, end);
   // The signal averages line 2 as stored, from its first bar on.
   const int fSig =
-      kve::EmaLine(signal, fM, start, end, m_nPeriod, [&](int b) { return macd->m_arrData[b].dValue; });
+      kve::EmaLine(signal, fM, start, end, m_nPeriod, [&](int b) { return kve::PointAt(macd, b).dValue; });
   kve::LineDiff(macd, fM, signal, fSig, osc, start, end);
   return 1;
 }

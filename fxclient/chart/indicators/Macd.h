@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Indicator.h"
+#include "Lines.h"
 
 namespace kve {
 // The exponential procedure over v(b) on one line; returns its first bar.
@@ -22,10 +23,10 @@ int EmaLine(CDOPlotLine* line, int firstValid, int start, int end, int p, V v) {
       for (int b = i - p; b < i; ++b) seed += v(b);
       seed /= p;
     } else {
-      seed = line->m_arrData[i - 1].dValue;
+      seed = kve::PointAt(line, i - 1).dValue;
     }
-    line->m_arrData[i].dValue = (1 - k) * seed + k * v(i);
-    line->m_arrData[i].nFlag |= 1;
+    kve::PointAt(line, i).dValue = (1 - k) * seed + k * v(i);
+    kve::PointAt(line, i).nFlag |= 1;
   }
   return first;
 }

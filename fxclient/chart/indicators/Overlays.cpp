@@ -102,7 +102,7 @@ int CDOSPriceEnvelope::Calculate(int, int start, int end, int full) {
       Clear(dn, i);
       continue;
     }
-    const double a = avg->m_arrData[i].dValue;
+    const double a = kve::PointAt(avg, i).dValue;
     Put(up, i, a + a * m_dRate / 100);
     Put(dn, i, a - a * m_dRate / 100);
   }
@@ -182,7 +182,7 @@ int CDOSSonar::Calculate(int, int start, int end, int full) {
   const int first1 = first0 + 1;
   SetEmpty(rate, start, std::min(first1, end));
   for (int i = std::max(start, first1); i < end; ++i) {
-    const double prev = fc->m_arrData[i - 1].dValue, cur = fc->m_arrData[i].dValue;
+    const double prev = kve::PointAt(fc, i - 1).dValue, cur = kve::PointAt(fc, i).dValue;
     if (!kve::IsZero(prev)) Put(rate, i, 100 * (cur / prev - 1));
     else if (kve::IsZero(cur)) Put(rate, i, 0.0);
     else Clear(rate, i);
@@ -366,7 +366,7 @@ int CDOSZigZag::Reload() {
 void CDOSZigZag::Save(CDOPlotLine* line) {
   m_nSavedPivot = m_nPivot;
   m_nSavedDir = m_nDir;
-  m_nSavedPivotFlag = m_nPivot < line->GetDataSize() ? line->m_arrData[m_nPivot].nFlag : 0;
+  m_nSavedPivotFlag = m_nPivot < line->GetDataSize() ? kve::PointAt(line, m_nPivot).nFlag : 0;
   m_bSaved = 1;
 }
 
@@ -376,7 +376,7 @@ void CDOSZigZag::PrepareLastBar(int) {
   m_nDir = m_nSavedDir;
   if (LineCount() > 0) {
     CDOPlotLine* line = Line(0);
-    if (m_nPivot < line->GetDataSize()) line->m_arrData[m_nPivot].nFlag = m_nSavedPivotFlag;
+    if (m_nPivot < line->GetDataSize()) kve::PointAt(line, m_nPivot).nFlag = m_nSavedPivotFlag;
   }
 }
 
@@ -395,27 +395,27 @@ int CDOSZigZag::Calculate(int, int start, int end, int full) {
   // The previous open end is no vertex once later bars follow it.
   if (m_nOpenEnd >= 0 && m_nOpenEnd < start && m_nOpenEnd != m_nFirstValid &&
       m_nOpenEnd < line->GetDataSize())
-    line->m_arrData[m_nOpenEnd].nFlag = 2;
+    kve::PointAt(line, m_nOpenEnd).nFlag = 2;
   SetEmpty(line, start, std::min(m_nFirstValid, end));
   for (int i = std::max(start, m_nFirstValid); i < end; ++i) {
     const double c = kve::BarAt(*bars, i).dValue[PRICE_CLOSE];
-    line->m_arrData[i].dValue = c;
+    kve::PointAt(line, i).dValue = c;
     if (i == m_nFirstValid) {
       m_nPivot = i;
-      line->m_arrData[i].nFlag = 1;
+      kve::PointAt(line, i).nFlag = 1;
       Save(line);
       if (i == end - 1) m_nOpenEnd = i;
       continue;
     }
     if (i == end - 1) Save(line);
-    line->m_arrData[i].nFlag = 2;
-    const double o = line->m_arrData[m_nPivot].dValue;
+    kve::PointAt(line, i).nFlag = 2;
+    const double o = kve::PointAt(line, m_nPivot).dValue;
     const bool confirms = !kve::IsZero(o) && std::fabs(c - o) / o * 100 >= m_dMinPercent;
     if (m_nDir == -1) {
       if (c <= o) {
         m_nPivot = i;
       } else if (confirms) {
-        line->m_arrData[m_nPivot].nFlag = 1;
+        kve::PointAt(line, m_nPivot).nFlag = 1;
         m_nDir = 1;
         m_nPivot = i;
       }
@@ -426,13 +426,13 @@ int CDOSZigZag::Calculate(int, int start, int end, int full) {
       if (c >= o) {
         m_nPivot = i;
       } else if (confirms) {
-        line->m_arrData[m_nPivot].nFlag = 1;
+        kve::PointAt(line, m_nPivot).nFlag = 1;
         m_nDir = -1;
         m_nPivot = i;
       }
     }
     if (i == end - 1) {
-      line->m_arrData[i].nFlag = 1;
+      kve::PointAt(line, i).nFlag = 1;
       m_nOpenEnd = i;
     }
   }
@@ -551,13 +551,13 @@ int CDOS1MokCen::Calculate(int, int start, int end, int full) {
   const int f1 = MidLine(l[1], m_nPeriod2, start, end, columns);
   SetEmpty(l[5], start, f2);
   for (int i = std::max(start, f2), n5 = l[5]->GetDataSize(); i < n5; ++i) {
-    if (Has(l[2], i)) Put(l[5], i, l[2]->m_arrData[i].dValue);
+    if (Has(l[2], i)) Put(l[5], i, kve::PointAt(l[2], i).dValue);
     else Clear(l[5], i);
   }
   const int first4 = std::max(f0, f1);
   SetEmpty(l[4], start, first4);
   for (int i = std::max(start, first4), n4 = l[4]->GetDataSize(); i < n4; ++i) {
-    if (Has(l[0], i) && Has(l[1], i)) Put(l[4], i, (l[0]->m_arrData[i].dValue + l[1]->m_arrData[i].dValue) * 0.5);
+    if (Has(l[0], i) && Has(l[1], i)) Put(l[4], i, (kve::PointAt(l[0], i).dValue + kve::PointAt(l[1], i).dValue) * 0.5);
     else Clear(l[4], i);
   }
   // Without a cloud object the lines are drawn and no cloud.
@@ -567,7 +567,8 @@ int CDOS1MokCen::Calculate(int, int start, int end, int full) {
   const int cloudEnd = std::min(end, cloud->GetDataSize());
   for (int i = std::max(start, 0); i < cloudEnd; ++i) {
     _ST_DODSB& p = cloud->m_arrData[i];
-    if (i >= firstC && Has(l[4], i) && Has(l[5], i)) p = {1, l[4]->m_arrData[i].dValue, l[5]->m_arrData[i].dValue};
+    if (i >= firstC && Has(l[4], i) && Has(l[5], i))
+      p = {1, kve::PointAt(l[4], i).dValue, kve::PointAt(l[5], i).dValue};
     else p = {0, 0.0, 0.0};
   }
   return 1;

@@ -164,8 +164,8 @@ int CDOSPsychologicalLine::Calculate(int, int start, int end, int full) {
   };
   kve::RunningSum count;
   for (int t = std::max(start, first); t < end; ++t) {
-    line->m_arrData[t].nFlag = 1;
-    line->m_arrData[t].dValue = count.At(t, p, rose) / p * 100;
+    kve::PointAt(line, t).nFlag = 1;
+    kve::PointAt(line, t).dValue = count.At(t, p, rose) / p * 100;
   }
   return first;
 }

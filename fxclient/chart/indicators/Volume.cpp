@@ -72,7 +72,7 @@ int CDOSVol::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(line, start, std::min(m_nFirstValid, end));
   for (int t = std::max(start, m_nFirstValid); t < end; ++t) {
     if (kve::BarAt(*bars, t).dwFlag & PB_DATA) kve::PutPoint(line, t, Volume(*bars, t));
-    else line->m_arrData[t].nFlag = 0;
+    else kve::PointAt(line, t).nFlag = 0;
   }
   return m_nFirstValid;
 }
@@ -110,7 +110,7 @@ int CDOSVolOscillator::Calculate(int, int start, int end, int full) {
   kve::ClearPoints(diff, start, std::min(first, end));
   for (int t = std::max(start, first); t < end; ++t) {
     if (kve::HasPoint(lng, t) && kve::HasPoint(shrt, t)) kve::PutPoint(diff, t, kve::PointOf(shrt, t) - kve::PointOf(lng, t));
-    else diff->m_arrData[t].nFlag &= ~1;
+    else kve::PointAt(diff, t).nFlag &= ~1;
   }
   return first;
 }
@@ -193,8 +193,8 @@ int CDOSUpDnRatio::Calculate(int, int start, int end, int full) {
   for (int t = std::max(start, r0); t < end; ++t) {
     const double u = up.At(t, p, [&](int j) { return moves.VolumeIf(j, 1); });
     const double d = down.At(t, p, [&](int j) { return moves.VolumeIf(j, -1); });
-    ratio->m_arrData[t].nFlag = 1;
-    ratio->m_arrData[t].dValue = kve::IsZero(d) ? 0.0 : u / d;
+    kve::PointAt(ratio, t).nFlag = 1;
+    kve::PointAt(ratio, t).dValue = kve::IsZero(d) ? 0.0 : u / d;
   }
   // The average: weighted, simple, or exponential for every other code.
   const int method = m_nMethod == 1 || m_nMethod == 5 ? m_nMethod : 4;
@@ -286,8 +286,8 @@ int CDOSOBV::Calculate(int, int start, int end, int) {
   for (int i = std::max(start, 1); i < end; ++i) {
     const double t = i == 1 ? 0.0 : kve::PointOf(line, i - 1);
     const int direction = Direction(*bars, i);
-    line->m_arrData[i].nFlag = 1;
-    line->m_arrData[i].dValue = t + direction * Volume(*bars, i);
+    kve::PointAt(line, i).nFlag = 1;
+    kve::PointAt(line, i).dValue = t + direction * Volume(*bars, i);
   }
   return 1;
 }
