@@ -574,7 +574,7 @@ int SEF_ChangeTSFont(HWND hWnd, int, const LOGFONT* pFont) {
 
 void* SEF_GetDecode() {
   try {
-    return SF_GetDecodeTable();
+    return SF_GetNameMap();
   } catch (...) {
     return nullptr;
   }

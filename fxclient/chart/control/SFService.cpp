@@ -63,6 +63,7 @@ int SF_AskSeries(void* parent, int kind, CDrawObj* series, void* request) {
 }
 
 void* SF_GetTimeTables() { return AM()->GetTimeTables(); }
+void* SF_GetNameMap() { return &AM()->GetDecodeMap(); }
 
 HWND SF_GetDataWnd(HWND control) {
   CDataWnd* wnd = kvc::DataWnd();

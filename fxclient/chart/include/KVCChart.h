@@ -85,6 +85,9 @@ int SEF_ChangeTSFont(HWND hWnd, int, const LOGFONT* pFont);
 // ---- module-wide definition files
 int SEF_LoadMsg(const char* pszFile, int bReload);
 int SEF_LoadGroup(const char* pszFile, int bReload);
+// The module's name-to-number map (std::map<std::string, int>) the host
+// fills before the time file is read, and the trading-time tables read
+// from it (std::map<int, _ST_CRT_TB_PACK*>, by exchange number).
 void* SEF_GetDecode();
 void* SEF_GetTime();
 

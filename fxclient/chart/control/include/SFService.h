@@ -67,6 +67,9 @@ int SF_GetSeriesListOf(int kind, CArray<_ST_VALUE_INFO>* list);
 void* SF_GetDecodeTable();
 // The trading-time tables of the module (a std::map<int, _ST_CRT_TB_PACK*>).
 void* SF_GetTimeTables();
+// The module's name-to-number map (a std::map<std::string, int>) that the
+// time file's exchange and market names are looked up in; hosts fill it.
+void* SF_GetNameMap();
 // The property module's series dialog ("Run"); -1 when it is missing.
 int SF_AskSeries(void* parent, int kind, CDrawObj* series, void* request);
 // The data window of the process, now fed by the control (null without

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "ControlFixture.h"
+#include <map>
 #include <memory>
+#include <string>
 
 #include "AxisUnit.h"
 #include "CtrlBuffer.h"
+#include "KVCAM.h"
 #include "Markers.h"
 #include "platform/mfc/commctrl.h"
 #include "platform/mfc/controls.h"
@@ -498,6 +501,27 @@ TEST_F(Services, LibraryServicesAnswerTheirEmptyResults) {
   std::unique_ptr<CCLAxis> axis(SF_CreatePanelAxis(gate, 3));
   std::unique_ptr<CCLChartUnit> unit(SF_CreateChartUnit(gate, 3));
   EXPECT_TRUE(chart && axis && unit);
+}
+
+// The host names the exchanges and markets in the module's map; the time
+// file read after that gives the tables the host reads back.
+TEST_F(Services, HostsNameTheTimeFilesExchangesAndReadTheTables) {
+  auto* names = static_cast<std::map<std::string, int>*>(SEF_GetDecode());
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(SEF_GetDecode(), names) << "one map for the module";
+  (*names)["FXEX"] = 5;
+  (*names)["SESSION"] = 1;
+  const std::string file =
+      base.Write("sys/Time.crt", "<TIME><EXCHANGE id=\"FXEX\"><MARKET id=\"SESSION\"><START limit=\"700\" time=\"700\"/>"
+                                 "<END limit=\"710\" time=\"705\"/></MARKET></EXCHANGE></TIME>");
+  SF_LoadTime(file.c_str());
+  auto* tables = static_cast<std::map<int, _ST_CRT_TB_PACK*>*>(SEF_GetTime());
+  ASSERT_NE(tables, nullptr);
+  ASSERT_EQ(tables->count(5), 1u);
+  const _ST_CRT_TB_PACK* pack = tables->at(5);
+  ASSERT_NE(pack->tables[1], nullptr);
+  EXPECT_EQ(pack->tables[1]->GetSize(), 6) << "700 to 705 by the minute";
+  EXPECT_EQ((*pack->tables[1])[5].limit, 710);
 }
 
 TEST_F(Services, ErrorMessagesByOwner) {
