@@ -217,9 +217,17 @@ HRESULT CUXMngFrame::GetActiveWnd(HWND* hwnd) {
   return S_OK;
 }
 
+// The active frame's own view object (the frame draws itself through it);
+// S_FALSE when no frame is active.
 HRESULT CUXMngFrame::GetActiveView(IViewObject** ppView) {
-  if (ppView) *ppView = nullptr;
-  return S_FALSE;
+  if (!ppView) return E_POINTER;
+  *ppView = nullptr;
+  for (const FrameEntry& entry : frames_)
+    if (entry.hwnd == activeWindow_ && entry.object && activeWindow_) {
+      entry.object->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(ppView));
+      break;
+    }
+  return *ppView ? S_OK : S_FALSE;
 }
 
 HRESULT CUXMngFrame::GetFrameEnum(LONG nVirtNo, LONG nSortFlag, IEnumUnknown** ppenum, IUXFrameBase** ppActFrm) {

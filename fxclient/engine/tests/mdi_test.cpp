@@ -243,6 +243,17 @@ TEST_F(MdiScreens, FramesOpenAsMdiChildrenAndTheLastOpenedIsActive) {
   EXPECT_EQ(ActiveWnd(), rates->OwnWindow());
   EXPECT_TRUE(rates->ActiveLook());
   EXPECT_FALSE(orders->ActiveLook());
+  // The active frame's view is the frame itself.
+  IViewObject* view = nullptr;
+  ASSERT_EQ(frames_->GetActiveView(&view), S_OK);
+  IUnknown* viewed = nullptr;
+  view->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&viewed));
+  IUnknown* frame = nullptr;
+  static_cast<IUXFrameBase*>(rates)->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&frame));
+  EXPECT_EQ(viewed, frame);
+  viewed->Release();
+  frame->Release();
+  view->Release();
   // The frame manager lists the frames in the order they were activated.
   IEnumUnknown* list = nullptr;
   IUXFrameBase* active = nullptr;

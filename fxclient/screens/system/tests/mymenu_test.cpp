@@ -1,0 +1,313 @@
+// My Menu: the user's groups read from "<user>_MyMenu" up to the first gap,
+// the active screen added with its refusals, buttons swapped and deleted
+// on the trash can with the rest renumbered, the keys saved when the bar
+// goes, and the scroll arrows over more buttons than fit.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "EngineHelpers.h"
+#include "ModalScreen.h"
+#include "platform/loader.h"
+#include "platform/mfc/wnd.h"
+#include "platform/sjis.h"
+#include "zb_eng/IUXMngFrame.h"
+#include "zb_eng/UXEngine.h"
+#include "zb_eng/UXExport.h"
+#include "zb_eng/UXKeywords.h"
+#include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBConfig.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string BarScreen() {
+  std::string s = "<dialog frame-size=\"0\" name=\"mm\" width=\"44\" height=\"295\">";
+  for (int g = 1; g <= 10; ++g)
+    s += "<button name=\"gp_" + std::string(g < 10 ? "0" : "") + std::to_string(g) + "\" left=\"" +
+         std::to_string((g - 1) % 5 * 8) + "\" top=\"" + std::to_string((g - 1) / 5 * 6) +
+         "\" width=\"8\" height=\"6\" text=\"" + std::to_string(g) + "\"/>";
+  // A button, as a cell's text is its value and the group cell holds both.
+  s += "<button name=\"cell_group\" left=\"0\" top=\"14\" width=\"44\" height=\"20\" text=\"1\" value=\"0\"/>"
+       "<button name=\"btn_Up\" left=\"0\" top=\"36\" width=\"44\" height=\"18\" text=\"▲\" "
+       "onclick=\"scrsystem::OnMyMenuBtnUpClick\"/>"
+       "<button name=\"btn_Dn\" left=\"0\" top=\"56\" width=\"44\" height=\"18\" text=\"▼\" "
+       "onclick=\"scrsystem::OnMyMenuBtnDownClick\"/>"
+       "<cell name=\"trash\" left=\"0\" top=\"76\" width=\"44\" height=\"18\" text=\"削除\" param=\"TRASHCAN\"/>"
+       "<cell name=\"cell_Pnl\" left=\"0\" top=\"95\" width=\"36\" height=\"200\"/>"
+       "<cell name=\"ctlMyMenu\" left=\"0\" top=\"0\" width=\"1\" height=\"1\"/></dialog>";
+  return s;
+}
+
+class MyMenu : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<uxtest::ProgramFolder>("mymenu");
+    fs::copy(QN_FX_HOME, folder_->Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrsystem.so", folder_->Root() / "libscrsystem.so");
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    folder_->Write("scr/bar.zsx", platform::Utf8ToSjis(BarScreen()));
+    for (const char* name : {"FXF2110", "FXF2130", "FXF2170", "FXABC123456", "Plain"})
+      folder_->Write(std::string("scr/") + name + ".zsx",
+                     std::string("<frame name=\"f\" left=\"10\" top=\"10\" width=\"120\" height=\"90\" text=\"") + name +
+                         " screen\"/>");
+    fs::create_directories(folder_->Root() / "Res" / "mmu");
+    for (const char* icon : {"2110", "2130", "2170", "3456"})
+      fs::copy_file(folder_->Root() / "res" / "code" / "USD_JPY.ico", folder_->Root() / "Res" / "mmu" / (std::string(icon) + ".ico"));
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+  void SetUp() override {
+    ASSERT_EQ(CoCreateInstance(CLSID_UXMngFrame, nullptr, CLSCTX_INPROC_SERVER, IID_IUXMngFrame,
+                               reinterpret_cast<void**>(&frames_)),
+              S_OK);
+    frames_->put_MDIFrame(VARIANT_FALSE);
+    module_ = platform::LoadModule("scrsystem.dll");
+    ASSERT_NE(module_, nullptr) << platform::LastLoadError();
+    _ST_LOGININFO login{};
+    std::memcpy(login.szUserId, "menu0001", 8);
+    Set_LoginInfo(&login);
+    DeleteSection("menu0001_MyMenu");
+    boxes_ = std::make_unique<ordertest::BoxAnswerer>();
+  }
+  void TearDown() override {
+    boxes_.reset();
+    if (bar_) Call("OnDestroyMyMenu", In("ctlMyMenu"));
+    frames_->ClearScreen(-1);
+    for (int i = 0; i < 5; ++i) platform::PumpThreadMessages([](int) {});
+    frames_->Release();
+    Set_LoginInfo(nullptr);
+  }
+  IUXControl* Open(const std::string& file) {
+    BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\" + file);
+    IUnknown* object = nullptr;
+    frames_->CreateFrame(nullptr, path, &object);
+    SysFreeString(path);
+    IUXControl* screen = nullptr;
+    if (object) object->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&screen));
+    if (object) object->Release();
+    if (screen) screen->Release();
+    for (int i = 0; i < 3; ++i) platform::PumpThreadMessages([](int) {});
+    return screen;
+  }
+  // Opens the bar and runs its creation.
+  void OpenBar() {
+    bar_ = Open("bar.zsx");
+    ASSERT_NE(bar_, nullptr);
+    ASSERT_EQ(Call("OnCreateMyMenu", In("ctlMyMenu")), 1);
+  }
+  IUXControl* In(const std::string& name) {
+    if (!bar_) return nullptr;
+    BSTR wide = SysAllocStringSjis(name);
+    IUnknown* found = nullptr;
+    bar_->GetCtrl(wide, &found);
+    SysFreeString(wide);
+    IUXControl* control = nullptr;
+    if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
+    if (found) found->Release();
+    if (control) control->Release();
+    return control;
+  }
+  static std::string Prop(IUXControl* c, HRESULT (IUXControl::*get)(BSTR*)) {
+    if (!c) return "<none>";
+    BSTR text = nullptr;
+    (c->*get)(&text);
+    std::string out = platform::SjisToUtf8(SjisFromBSTR(text));
+    SysFreeString(text);
+    return out;
+  }
+  int Call(const char* name, IUXControl* sender) {
+    auto f = reinterpret_cast<int (*)(IUXControl*)>(platform::FindExport(module_, name));
+    EXPECT_NE(f, nullptr) << name;
+    return f ? f(sender) : -1;
+  }
+  int Drop(const char* key, IUXControl* dragged, IUXControl* target) {
+    using DropHandler = int (*)(IUXControl*, ExportMsg*, intptr_t, IUXControl*, IUXControl*);
+    auto f = reinterpret_cast<DropHandler>(platform::FindExport(module_, "OnDropBtnInMyMenu"));
+    ExportMsg message;
+    if (key) message.pairs.push_back({key, "1"});
+    return f(In("ctlMyMenu"), &message, 0, dragged, target);
+  }
+  // Adds the screen as the active one.
+  void AddScreen(const char* file) {
+    ASSERT_NE(Open(file), nullptr) << file;
+    Call("AddMyMenu", In("ctlMyMenu"));
+  }
+  static std::string Cfg(const std::string& key) {
+    return platform::SjisToUtf8(GetCfgValue("menu0001_MyMenu", key.c_str(), "").str());
+  }
+  // The shown group's buttons as "name=tooltip" from the top.
+  std::vector<std::string> Buttons(int group, int count) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "gp%02d_%02d", group, i);
+      IUXControl* b = In(name);
+      out.push_back(b ? std::string(name) + "=" + Prop(b, &IUXControl::get_Tooltip) : std::string(name) + " missing");
+    }
+    return out;
+  }
+
+  static inline std::unique_ptr<uxtest::ProgramFolder> folder_;
+  IUXMngFrame* frames_ = nullptr;
+  platform::ModuleHandle module_ = nullptr;
+  std::unique_ptr<ordertest::BoxAnswerer> boxes_;
+  IUXControl* bar_ = nullptr;
+};
+
+TEST_F(MyMenu, GroupsLoadUpToTheirFirstGap) {
+  SetCfgValue("menu0001_MyMenu", "GP02_00_TITLE", "A");
+  SetCfgValue("menu0001_MyMenu", "GP02_00_FILE", "FXF2110.zsx");
+  SetCfgValue("menu0001_MyMenu", "GP02_01_TITLE", "B");
+  SetCfgValue("menu0001_MyMenu", "GP02_01_FILE", "FXF2130.zsx");
+  SetCfgValue("menu0001_MyMenu", "GP02_03_TITLE", "D");
+  SetCfgValue("menu0001_MyMenu", "GP02_03_FILE", "FXF2170.zsx");
+  SetCfgValue("menu0001_MyMenu", "GP03_00_TITLE", "no file");
+  OpenBar();
+  EXPECT_EQ(Prop(In("gp_02"), &IUXControl::get_Value), "2");
+  EXPECT_EQ(Prop(In("gp_03"), &IUXControl::get_Value), "0");
+  EXPECT_EQ(Prop(In("cell_group"), &IUXControl::get_Text), "1");
+  ASSERT_EQ(Call("OnMyMenuGroupClick", In("gp_02")), 1);
+  EXPECT_EQ(Prop(In("cell_group"), &IUXControl::get_Value), "2");
+  EXPECT_EQ(Buttons(2, 2), (std::vector<std::string>{"gp02_00=A", "gp02_01=B"}));
+  EXPECT_EQ(In("gp02_03"), nullptr);
+  // The bar's end writes what it holds: the item after the gap is gone.
+  Call("OnDestroyMyMenu", In("ctlMyMenu"));
+  bar_ = nullptr;
+  EXPECT_EQ(Cfg("GP02_01_FILE"), "FXF2130.zsx");
+  EXPECT_EQ(Cfg("GP02_03_FILE"), "");
+}
+
+TEST_F(MyMenu, TheActiveScreenIsAddedOnceWhenItHasAnIcon) {
+  OpenBar();
+  AddScreen("FXF2110.zsx");
+  EXPECT_TRUE(boxes_->shown.empty());
+  EXPECT_EQ(Prop(In("gp_01"), &IUXControl::get_Value), "1");
+  EXPECT_EQ(Prop(In("cell_group"), &IUXControl::get_Value), "1");
+  ASSERT_NE(In("gp01_00"), nullptr);
+  // Its digits beyond four: the last four name the icon.
+  AddScreen("FXABC123456.zsx");
+  EXPECT_TRUE(boxes_->shown.empty());
+  EXPECT_NE(In("gp01_01"), nullptr);
+  RECT r{};
+  In("gp01_01")->GetCtrlRect(&r);
+  RECT first{};
+  In("gp01_00")->GetCtrlRect(&first);
+  EXPECT_EQ(r.top - first.top, 28);
+  EXPECT_EQ(r.right - r.left, 27);
+  // Refusals: the same screen again, a screen without an icon.
+  struct Case {
+    const char* file;
+    std::string text;
+  } cases[] = {{"FXF2110.zsx", platform::SjisToUtf8(GetString("ERR_1001").str())},
+               {"Plain.zsx", "マイメニューに追加出来ない画面です。"}};
+  for (const Case& c : cases) {
+    boxes_->shown.clear();
+    AddScreen(c.file);
+    ASSERT_EQ(boxes_->shown.size(), 1u) << c.file;
+    EXPECT_EQ(boxes_->shown[0].caption, "マイメニュー") << c.file;
+    if (!c.text.empty()) {
+      EXPECT_NE(boxes_->shown[0].text.find(c.text), std::string::npos) << c.file << ": " << boxes_->shown[0].text;
+    }
+    EXPECT_EQ(Prop(In("gp_01"), &IUXControl::get_Value), "2") << c.file;
+  }
+  // Another group takes the same screen.
+  Call("OnMyMenuGroupClick", In("gp_05"));
+  EXPECT_EQ(In("gp01_00"), nullptr) << "the first group's buttons went";
+  boxes_->shown.clear();
+  AddScreen("FXF2110.zsx");
+  EXPECT_TRUE(boxes_->shown.empty());
+  EXPECT_NE(In("gp05_00"), nullptr);
+}
+
+TEST_F(MyMenu, TheTrashCanTakesAButtonAndTheRestMoveUp) {
+  OpenBar();
+  for (const char* file : {"FXF2110.zsx", "FXF2130.zsx", "FXF2170.zsx"}) AddScreen(file);
+  ASSERT_EQ(Prop(In("cell_group"), &IUXControl::get_Value), "3");
+  const std::string last = Prop(In("gp01_02"), &IUXControl::get_Tooltip);
+  EXPECT_EQ(Drop("MYBTN", In("gp01_01"), In("trash")), 1);
+  EXPECT_EQ(Prop(In("cell_group"), &IUXControl::get_Value), "2");
+  EXPECT_EQ(Prop(In("gp_01"), &IUXControl::get_Value), "2");
+  EXPECT_EQ(In("gp01_02"), nullptr);
+  ASSERT_NE(In("gp01_01"), nullptr);
+  EXPECT_EQ(Prop(In("gp01_01"), &IUXControl::get_Tooltip), last);
+  RECT r{};
+  In("gp01_01")->GetCtrlRect(&r);
+  RECT panel{};
+  In("cell_Pnl")->GetCtrlRect(&panel);
+  EXPECT_EQ(r.top - panel.top, 28);
+  // A drop without pairs is refused; one of other keys does nothing.
+  boxes_->shown.clear();
+  EXPECT_EQ(Drop(nullptr, In("gp01_00"), In("trash")), 0);
+  EXPECT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_EQ(Drop("OTHER", In("gp01_00"), In("trash")), 0);
+  EXPECT_EQ(Prop(In("cell_group"), &IUXControl::get_Value), "2");
+  Call("OnDestroyMyMenu", In("ctlMyMenu"));
+  bar_ = nullptr;
+  EXPECT_EQ(Cfg("GP01_00_FILE"), "FXF2110.zsx");
+  EXPECT_EQ(Cfg("GP01_01_FILE"), "FXF2170.zsx");
+  EXPECT_EQ(Cfg("GP01_02_FILE"), "");
+}
+
+TEST_F(MyMenu, ADropOnAnotherButtonSwapsThemAndTheirKeys) {
+  OpenBar();
+  for (const char* file : {"FXF2110.zsx", "FXF2130.zsx"}) AddScreen(file);
+  const std::string a = Prop(In("gp01_00"), &IUXControl::get_Tooltip), b = Prop(In("gp01_01"), &IUXControl::get_Tooltip);
+  EXPECT_EQ(Drop("MYBTN", In("gp01_00"), In("gp01_01")), 1);
+  EXPECT_EQ(Prop(In("gp01_00"), &IUXControl::get_Tooltip), b);
+  EXPECT_EQ(Prop(In("gp01_01"), &IUXControl::get_Tooltip), a);
+  Call("OnDestroyMyMenu", In("ctlMyMenu"));
+  bar_ = nullptr;
+  EXPECT_EQ(Cfg("GP01_00_FILE"), "FXF2130.zsx");
+  EXPECT_EQ(Cfg("GP01_01_FILE"), "FXF2110.zsx");
+  EXPECT_EQ(Cfg("GP01_00_TITLE"), b);
+}
+
+TEST_F(MyMenu, TheArrowsFollowTheButtonsBeyondThePanel) {
+  for (int i = 0; i < 10; ++i) {
+    SetCfgValue("menu0001_MyMenu", ("GP01_0" + std::to_string(i) + "_TITLE").c_str(), ("item " + std::to_string(i)).c_str());
+    SetCfgValue("menu0001_MyMenu", ("GP01_0" + std::to_string(i) + "_FILE").c_str(), "FXF2110.zsx");
+  }
+  OpenBar();
+  ASSERT_EQ(Prop(In("cell_group"), &IUXControl::get_Value), "10");
+  IUXControl* down = In("btn_Dn");
+  IUXControl* up = In("btn_Up");
+  auto enabled = [](IUXControl* c) { return c->IsState(NST_DISABLE) != S_OK; };
+  EXPECT_FALSE(enabled(up));
+  LONG p = 0;
+  In("cell_Pnl")->GetScrollPos(2, &p);
+  EXPECT_EQ(p, 0);
+  const fs::path pictures = fs::path(QN_BIN_DIR).parent_path() / "pictures";
+  IOleWindow* ole = nullptr;
+  HWND window = nullptr;
+  bar_->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+  if (ole) ole->GetWindow(&window), ole->Release();
+  ASSERT_NE(window, nullptr);
+  ordertest::SavePictureOf(CWnd::FromHandle(window)->GetWidget(), "mymenu_more_than_fit.png");
+  // Ten buttons (280 pixels) under a bar of 295: the arrow down leads on
+  // while the rest does not fit.
+  struct Step {
+    LONG position;
+    bool down, up;
+  } steps[] = {{0, true, false}, {27, true, true}, {54, true, true}, {81, false, true}};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    In("cell_Pnl")->GetScrollPos(2, &p);
+    EXPECT_EQ(p, steps[i].position) << i;
+    EXPECT_EQ(enabled(down), steps[i].down) << "at " << p;
+    EXPECT_EQ(enabled(up), steps[i].up) << "at " << p;
+    Call("OnMyMenuBtnDownClick", down);
+  }
+  In("cell_Pnl")->GetScrollPos(2, &p);
+  EXPECT_EQ(p, 81) << "no step beyond the content";
+  Call("OnMyMenuBtnUpClick", up);
+  In("cell_Pnl")->GetScrollPos(2, &p);
+  EXPECT_EQ(p, 54);
+}
+
+}  // namespace
