@@ -14,6 +14,7 @@
 #include "EngineFixture.h"
 #include "EngineHelpers.h"
 #include "ModalScreen.h"
+#include "SystemFolder.h"
 #include "platform/loader.h"
 #include "platform/mfc/wnd.h"
 #include "platform/sjis.h"
@@ -49,10 +50,7 @@ std::string BarScreen() {
 class MyMenu : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = std::make_unique<uxtest::ProgramFolder>("mymenu");
-    fs::copy(QN_FX_HOME, folder_->Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrsystem.so", folder_->Root() / "libscrsystem.so");
-    ASSERT_EQ(DllRegisterServer(), S_OK);
+    folder_ = systemtest::MakeSystemFolder("mymenu");
     folder_->Write("scr/bar.zsx", platform::Utf8ToSjis(BarScreen()));
     for (const char* name : {"FXF2110", "FXF2130", "FXF2170", "FXABC123456", "Plain"})
       folder_->Write(std::string("scr/") + name + ".zsx",
@@ -102,18 +100,7 @@ class MyMenu : public ::testing::Test {
     ASSERT_NE(bar_, nullptr);
     ASSERT_EQ(Call("OnCreateMyMenu", In("ctlMyMenu")), 1);
   }
-  IUXControl* In(const std::string& name) {
-    if (!bar_) return nullptr;
-    BSTR wide = SysAllocStringSjis(name);
-    IUnknown* found = nullptr;
-    bar_->GetCtrl(wide, &found);
-    SysFreeString(wide);
-    IUXControl* control = nullptr;
-    if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
-    if (found) found->Release();
-    if (control) control->Release();
-    return control;
-  }
+  IUXControl* In(const std::string& name) { return systemtest::ControlIn(bar_, name); }
   static std::string Prop(IUXControl* c, HRESULT (IUXControl::*get)(BSTR*)) {
     if (!c) return "<none>";
     BSTR text = nullptr;

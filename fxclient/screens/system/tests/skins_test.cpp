@@ -13,6 +13,7 @@
 #include "EngineFixture.h"
 #include "EngineHelpers.h"
 #include "ModalScreen.h"
+#include "SystemFolder.h"
 #include "platform/loader.h"
 #include "platform/mfc/app.h"
 #include "platform/mfc/wnd.h"
@@ -46,10 +47,7 @@ constexpr const char* kScreen =
 class Skins : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = std::make_unique<uxtest::ProgramFolder>("skins");
-    fs::copy(QN_FX_HOME, folder_->Root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::create_symlink(fs::path(QN_BIN_DIR) / "libscrsystem.so", folder_->Root() / "libscrsystem.so");
-    ASSERT_EQ(DllRegisterServer(), S_OK);
+    folder_ = systemtest::MakeSystemFolder("skins");
     folder_->Write("scr/skins.zsx", kScreen);
     folder_->Write("scr/plain.zsx",
                    "<dialog frame-size=\"0\" name=\"plain\" width=\"100\" height=\"40\">"
@@ -112,17 +110,7 @@ class Skins : public ::testing::Test {
     if (screen) screens_.push_back(screen);
     return screen;
   }
-  static IUXControl* In(IUXControl* screen, const char* name) {
-    BSTR wide = SysAllocStringSjis(name);
-    IUnknown* found = nullptr;
-    screen->GetCtrl(wide, &found);
-    SysFreeString(wide);
-    IUXControl* control = nullptr;
-    if (found) found->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&control));
-    if (found) found->Release();
-    if (control) control->Release();
-    return control;
-  }
+  static IUXControl* In(IUXControl* screen, const char* name) { return systemtest::ControlIn(screen, name); }
   static void Check(IUXControl* radio) {
     IUXCtlRadio* r = nullptr;
     radio->QueryInterface(IID_IUXCtlRadio, reinterpret_cast<void**>(&r));
