@@ -82,6 +82,11 @@ int CCW4FX::CreateDataHandler() {
   return CChartWrapWnd::CreateDataHandler();
 }
 
+int CCW4FXEachTime::CreateDataHandler() {
+  if (!m_pDataHandler) m_pDataHandler = std::make_unique<CCDH4FXEachTime>(this);
+  return CChartWrapWnd::CreateDataHandler();
+}
+
 LRESULT CCW4FX::OnChartNotice(WPARAM wParam, LPARAM lParam) {
   if (wParam != 4 && wParam != 5) return CChartWrapWnd::OnChartNotice(wParam, lParam);
   std::string fields = m_strExtraData;

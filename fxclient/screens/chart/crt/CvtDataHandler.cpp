@@ -125,6 +125,7 @@ int CCvtDataHandler::CompleteReceive() {
   for (auto& handler : handlers_)
     if (!handler || !handler->IsRecvComplete()) return 1;
   if (!drawPending_) return 1;
+  AlignHandlers();
   if (host_ && host_->ChartWindow())
     if (auto draw = host_->ChartExport<decltype(&SEF_DrawPrice)>("SEF_DrawPrice")) {
       draw(host_->ChartWindow());

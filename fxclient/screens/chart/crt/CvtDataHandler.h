@@ -81,6 +81,9 @@ class CCvtDataHandler {
   // handler that owns it; once every series is complete the chart is drawn
   // once and the handlers register their real-time feeds.
   virtual int OnReceive(CZBCrtDataLinker* linker);
+  // Once every series of a request cycle is in, before the chart is drawn:
+  // the series put in line with each other (the base leaves them).
+  virtual int AlignHandlers() { return 1; }
   void SetCallBackPoint(HWND window, UINT message, int param) {
     callbackWindow_ = window;
     callbackMessage_ = message;

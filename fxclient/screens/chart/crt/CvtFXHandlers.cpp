@@ -1,7 +1,9 @@
 #include "CvtFXHandlers.h"
 
+#include <cfloat>
 #include <cstdio>
 
+#include "CvtPrice.h"
 #include "CvtRequest.h"
 #include "KVCChart.h"
 #include "scrchart/ChartWrap.h"
@@ -87,4 +89,45 @@ int CCDH4FX::RefreshOverlays(int which, int on) {
   CCvtDataHandler::RefreshOverlays(which, on);
   if (handlers_.empty() || !handlers_[0]) return 0;
   return on ? handlers_[0]->ForwardToChain(which, 1) : 1;
+}
+
+// Every series with bars taken out of its price buffer, put on the line
+// and handed back with its range, same-time numbers and Heikin-Ashi values
+// made again (flat bars repeat closes and stay out of the range).
+int CCDH4FXEachTime::AlignHandlers() {
+  std::vector<_ST_DODPRICE*> prices;
+  for (auto& handler : handlers_)
+    if (handler && handler->PriceBuffer() && handler->PriceBuffer()->arrBars.GetSize() > 0)
+      prices.push_back(handler->PriceBuffer());
+  if (prices.size() < 2) return 1;
+  const int periodType = handlers_.front()->GetChartCond()->timeType;
+  std::vector<std::vector<_ST_DODPB>> bars(prices.size());
+  std::vector<std::vector<_ST_DODPB>*> series;
+  for (size_t k = 0; k < prices.size(); ++k) {
+    for (INT_PTR i = 0; i < prices[k]->arrBars.GetSize(); ++i) bars[k].push_back(prices[k]->arrBars[i]);
+    series.push_back(&bars[k]);
+  }
+  line_ = scrchart::CFXTimeLine();
+  scrchart::BuildTimeLine(&line_, series, periodType);
+  for (size_t k = 0; k < prices.size(); ++k) {
+    _ST_DODPRICE* price = prices[k];
+    double highest = -DBL_MAX, lowest = DBL_MAX;
+    bool tracked = false;
+    for (const _ST_DODPB& bar : bars[k])
+      if (bar.dwFlag & PB_DATA) {
+        TrackHighLow(&highest, bar, &lowest, price->nPriceSet, price->nDualPrice);
+        tracked = true;
+      }
+    scrchart::FillOnTimeLine(&line_, &bars[k], periodType, -1, static_cast<int>(k));
+    price->arrBars.SetSize(static_cast<INT_PTR>(bars[k].size()));
+    for (size_t i = 0; i < bars[k].size(); ++i) price->arrBars[static_cast<INT_PTR>(i)] = bars[k][i];
+    price->nLastIndex = static_cast<int>(bars[k].size()) - 1;
+    if (tracked) {
+      price->dHigh = highest;
+      price->dLow = lowest;
+    }
+    NumberSameTimeBars(price);
+    CalcHeikinAshi(price, nullptr, 0);
+  }
+  return 1;
 }

@@ -5,6 +5,7 @@
 // the series' condition, pages through it and draws the lines.
 #include <memory>
 
+#include "Cvt4FXEachTime.h"
 #include "CvtDataHandler.h"
 #include "CvtOrderLines.h"
 #include "CvtScrBase.h"
@@ -39,4 +40,16 @@ class CCDH4FX : public CCvtDataHandler {
   void AttachOverlayHandlers(CChartWrap* chart, const _ST_CRT_CF& condition, int key, CCvtScrBase* price) override;
   // The flags along the first series' chain: 0 without a series.
   int RefreshOverlays(int which, int on) override;
+};
+
+// The fill-each-time data handler: a chart of two or more series puts them
+// on one time line before it is drawn.
+class CCDH4FXEachTime : public CCDH4FX {
+ public:
+  using CCDH4FX::CCDH4FX;
+  int AlignHandlers() override;
+  const scrchart::CFXTimeLine& TimeLine() const { return line_; }
+
+ private:
+  scrchart::CFXTimeLine line_;
 };

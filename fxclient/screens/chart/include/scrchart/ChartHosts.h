@@ -19,7 +19,12 @@ class CCW4FX : public CChartWrapWnd {
  protected:
   LRESULT OnChartNotice(WPARAM wParam, LPARAM lParam) override;
 };
-class CCW4FXEachTime : public CCW4FX {};
+// The fill-each-time host: its data handler puts every series on one time
+// line.
+class CCW4FXEachTime : public CCW4FX {
+ public:
+  int CreateDataHandler() override;
+};
 class CCW4FXBelhav : public CCW4FX {};
 class CCW4FXVmtOtc : public CCW4FX {};
 
