@@ -178,8 +178,9 @@ std::string GroupName(int group) {
 
 int Number(IUXControl* control, HRESULT (IUXControl::*get)(BSTR*)) { return std::atoi(Property(control, get).c_str()); }
 
+// The image path is the program folder's, as the engine's images are.
 void LoadIcon(IUXControl* button, const st_mymenu& item) {
-  BSTR path = SysAllocStringSjis(GetCurrentPath().str() + MyMenuIconPath(item.file));
+  BSTR path = SysAllocStringSjis(MyMenuIconPath(item.file));
   button->LoadImage(path, kIcon, kIcon);
   SysFreeString(path);
 }
@@ -200,8 +201,6 @@ void CreateMyMenuButton(IUXControl* panel, const st_mymenu& item) {
   PutProperty(button.p, &IUXControl::put_Tooltip, item.title);
   PutProperty(button.p, &IUXControl::put_Value, ButtonName(item.group, item.index));
   PutProperty(button.p, &IUXControl::put_GDI, "toolbtn");
-  char imageKey[] = "style-ext", imageStyle[] = "NCE_IMGICON|NCE_IMGCENTER";
-  button->LoadParam(imageKey, imageStyle, nullptr);
   LoadIcon(button.p, item);
   char click[] = "OnClick", clickHandler[] = "scrsystem::OnMyMenuItemClick";
   char destroy[] = "OnDestroy", destroyHandler[] = "scrsystem::OnMyMenuItemDestroy";
