@@ -82,12 +82,6 @@ PopupState& Popup() {
   return state;
 }
 
-template <class F>
-F SystemExport(const char* name) {
-  platform::ModuleHandle module = platform::LoadModule("scrsystem.dll");
-  return module ? reinterpret_cast<F>(platform::FindExport(module, name)) : nullptr;
-}
-
 void SetNoticeWindow(HWND window) {
   static const auto set = SystemExport<void (*)(HWND)>("SetNoticWnd");
   if (set) set(window);

@@ -75,10 +75,7 @@ void CheckRadio(IUXControl* from, const char* name) {
 void EnableChildren(IUXControl* control, bool enable) {
   using Callback = void (*)(IUXControl*, uint32_t, int32_t);
   using Walk = void (*)(IUXControl*, Callback, uint32_t, int32_t);
-  static const Walk walk = [] {
-    platform::ModuleHandle module = platform::LoadModule("scrsystem.dll");
-    return module ? reinterpret_cast<Walk>(platform::FindExport(module, "EnumChildControl")) : nullptr;
-  }();
+  static const Walk walk = SystemExport<Walk>("EnumChildControl");
   if (!walk || !control) return;
   walk(
       control,
@@ -90,10 +87,7 @@ void EnableChildren(IUXControl* control, bool enable) {
 
 void CloseScreen(IUXControl* sender) {
   using Close = int (*)(IUXControl*);
-  static const Close close = [] {
-    platform::ModuleHandle module = platform::LoadModule("scrsystem.dll");
-    return module ? reinterpret_cast<Close>(platform::FindExport(module, "WindowClose")) : nullptr;
-  }();
+  static const Close close = SystemExport<Close>("WindowClose");
   if (close) close(sender);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/com/oleinplace.h"
+#include "platform/loader.h"
 #include "zb_ctl/ChildControls.h"
 #include "zb_eng/IUXCtlLists.h"
 #include "zb_eng/IUXData.h"
@@ -101,6 +102,11 @@ void RefreshGrid(IUXControl* grid, IUXDataRecordset* records) {
   // reply: the grid's rows take the records' bytes again.
   if (!grid || !records) return;
   records->OnPostUpdateData(UT_DATASET, nullptr, 0, 0, nullptr, nullptr);
+}
+
+void* SystemExportAddress(const char* name) {
+  static const platform::ModuleHandle module = platform::LoadModule("scrsystem.dll");
+  return module ? platform::FindExport(module, name) : nullptr;
 }
 
 void PutField(unsigned char* field, size_t width, const std::string& text) {

@@ -49,6 +49,14 @@ void RefreshGrid(IUXControl* grid, IUXDataRecordset* records);
 // Copies a text with its terminator into a field of `width` bytes.
 void PutField(unsigned char* field, size_t width, const std::string& text);
 
+// An export of the system screens' module (found beside this one), or
+// null when it cannot be loaded.
+void* SystemExportAddress(const char* name);
+template <class F>
+F SystemExport(const char* name) {
+  return reinterpret_cast<F>(SystemExportAddress(name));
+}
+
 // Fixed texts.
 inline constexpr char kNoNewsBody[] =
     "\x83j\x83\x85\x81[\x83X\x8f\xda\x8d\xd7\x8f\xee\x95\xf1\x82\xaa\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb9\x82\xf1"
