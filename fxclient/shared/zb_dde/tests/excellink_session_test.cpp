@@ -177,6 +177,8 @@ TEST_F(ExcelLinkScreen, AChoiceBecomesAWorkbookOfLinksThatTheSpreadsheetFollows)
   EXPECT_NE(sheet.find("r=\"B4\""), std::string::npos) << "the first symbol's row follows the header";
   EXPECT_NE(sheet.find("r=\"C5\""), std::string::npos);
   EXPECT_EQ(sheet.find("r=\"B6\""), std::string::npos) << "nothing beyond the block";
+  EXPECT_NE(qntest::WorkbookEntry(path, "xl/styles.xml").find("C0C0C0"), std::string::npos) << "the silver header";
+  EXPECT_NE(sheet.find("<cols>"), std::string::npos) << "the block's columns have their width";
   EXPECT_NE(strings.find("売気配"), std::string::npos);
   EXPECT_NE(strings.find("買気配"), std::string::npos);
 
@@ -195,9 +197,10 @@ TEST_F(ExcelLinkScreen, AChoiceBecomesAWorkbookOfLinksThatTheSpreadsheetFollows)
   Peer("push rate 3 " + first + " 123.456 123.460");
   // The registrations' own answers may be advised first.
   bool bid = false, ask = false;
-  for (std::string line = client.NextLine(); !line.empty() && !(bid && ask); line = client.NextLine()) {
+  for (std::string line = client.NextLine(); !line.empty(); line = client.NextLine()) {
     bid = bid || line == "advise 3" + first + " BID 123.456";
     ask = ask || line == "advise 3" + first + " ASK 123.460";
+    if (bid && ask) break;
   }
   EXPECT_TRUE(bid);
   EXPECT_TRUE(ask);
