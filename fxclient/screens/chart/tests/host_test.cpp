@@ -8,6 +8,7 @@
 
 #include "ChartScreen.h"
 #include "CvtDataHandler.h"
+#include "CvtFXHandlers.h"
 #include "scrchart/ChartHosts.h"
 #include "CvtScrBase.h"
 #include "KVCChart.h"
@@ -486,6 +487,33 @@ TEST_F(ChartHost, TheChartScreenShowsItsChartFillingTheControl) {
   FeedBars(host, 120);
   QCoreApplication::processEvents();
   SavePicture("scrchart_bars.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Each FX host makes its own data handler: the plain chart the FX one, the
+// fill-each-time chart and the brokers' charts the one that puts their
+// series on one time line.
+TEST(ChartHosts, EachVariantMakesItsDataHandler) {
+  CCW4FX fx;
+  CCW4FXEachTime eachTime;
+  CCW4FXBelhav belhav;
+  CCW4FXVmtOtc vmtOtc;
+  struct Case {
+    const char* name;
+    CChartWrap* host;
+    bool lined;
+  };
+  for (const Case& c : std::vector<Case>{{"FX", &fx, false},
+                                         {"fill-each-time", &eachTime, true},
+                                         {"Belhav", &belhav, true},
+                                         {"VmtOtc", &vmtOtc, true}}) {
+    c.host->CreateDataHandler();
+    ASSERT_NE(dynamic_cast<CCDH4FX*>(c.host->DataHandler()), nullptr) << c.name;
+    EXPECT_EQ(dynamic_cast<CCDH4FXEachTime*>(c.host->DataHandler()) != nullptr, c.lined) << c.name;
+  }
 }
 
 }  // namespace

@@ -25,8 +25,9 @@ class CCW4FXEachTime : public CCW4FX {
  public:
   int CreateDataHandler() override;
 };
-class CCW4FXBelhav : public CCW4FX {};
-class CCW4FXVmtOtc : public CCW4FX {};
+// The brokers' hosts are fill-each-time charts too.
+class CCW4FXBelhav : public CCW4FXEachTime {};
+class CCW4FXVmtOtc : public CCW4FXBelhav {};
 
 namespace scrchart {
 
