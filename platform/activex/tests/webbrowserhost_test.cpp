@@ -1,0 +1,217 @@
+// The browser as an embedded object ("Shell.Explorer.2") under the server
+// page rules: activated in its site's window, it shows a page file, tells
+// its sinks when the page is complete, sends a clicked link to the
+// desktop's browser instead of opening it inside, runs no script, and
+// draws its page into a device context for printing.
+#include <QCoreApplication>
+#include <QImage>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/activex/browser.h"
+#include "platform/activex/webbrowser2.h"
+#include "platform/com/connpoint.h"
+#include "platform/com/oleinplace.h"
+#include "platform/com/viewobject.h"
+#include "platform/mfc/app.h"
+#include "platform/mfc/dc.h"
+#include "qntest/Sanitizers.h"
+
+namespace {
+
+constexpr int kWait = 60000;  // ms: a loaded machine is slow to start the web engine
+
+// The smallest in-place site: it hands out its window.
+class Site final : public IOleClientSite, public IOleInPlaceSite {
+ public:
+  explicit Site(HWND window) : window_(window) {}
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    *object = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IOleClientSite) *object = static_cast<IOleClientSite*>(this);
+    if (iid == IID_IOleInPlaceSite || iid == IID_IOleWindow) *object = static_cast<IOleInPlaceSite*>(this);
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT SaveObject() override { return S_OK; }
+  HRESULT GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+  HRESULT GetContainer(IOleContainer**) override { return E_NOTIMPL; }
+  HRESULT ShowObject() override { return S_OK; }
+  HRESULT OnShowWindow(BOOL) override { return S_OK; }
+  HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
+  HRESULT GetWindow(HWND* window) override {
+    *window = window_;
+    return S_OK;
+  }
+  HRESULT ContextSensitiveHelp(BOOL) override { return S_OK; }
+  HRESULT CanInPlaceActivate() override { return S_OK; }
+  HRESULT OnInPlaceActivate() override { return S_OK; }
+  HRESULT OnUIActivate() override { return S_OK; }
+  HRESULT GetWindowContext(IOleInPlaceFrame**, IOleInPlaceUIWindow**, RECT*, RECT*, OLEINPLACEFRAMEINFO*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT Scroll(SIZE) override { return S_OK; }
+  HRESULT OnUIDeactivate(BOOL) override { return S_OK; }
+  HRESULT OnInPlaceDeactivate() override { return S_OK; }
+  HRESULT DiscardUndoState() override { return S_OK; }
+  HRESULT DeactivateAndUndo() override { return S_OK; }
+  HRESULT OnPosRectChange(const RECT*) override { return S_OK; }
+
+ private:
+  HWND window_;
+};
+
+// Counts the documents completed.
+class Sink final : public IDispatch {
+ public:
+  HRESULT QueryInterface(const IID&, void** object) override {
+    *object = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetIDsOfNames(const char*, DISPID*) override { return S_OK; }
+  HRESULT Invoke(DISPID id, WORD, DISPPARAMS*, VARIANT*) override {
+    if (id == DISPID_DOCUMENTCOMPLETE) ++completed;
+    return S_OK;
+  }
+  int completed = 0;
+};
+
+class HostedBrowser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (qntest::kUnderSanitizers) GTEST_SKIP() << "the web engine does not run under the sanitizers";
+    ASSERT_TRUE(platform::activex::RegisterHostedBrowser());
+    CLSID clsid{};
+    ASSERT_TRUE(CLSIDFromProgID("Shell.Explorer.2", &clsid));
+    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, reinterpret_cast<void**>(&object_)),
+              S_OK);
+    ASSERT_TRUE(host_.CreateEx(0, nullptr, "host", WS_OVERLAPPEDWINDOW, 0, 0, 480, 320, nullptr, nullptr));
+    host_.GetWidget()->show();
+    site_ = std::make_unique<Site>(host_.GetSafeHwnd());
+    object_->SetClientSite(site_.get());
+    const RECT place{0, 0, 480, 320};
+    ASSERT_EQ(object_->DoVerb(OLEIVERB_SHOW, nullptr, site_.get(), 0, nullptr, &place), S_OK);
+    ASSERT_EQ(object_->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser_)), S_OK);
+    IConnectionPointContainer* points = nullptr;
+    ASSERT_EQ(object_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points)), S_OK);
+    ASSERT_EQ(points->FindConnectionPoint(DIID_DWebBrowserEvents2, &point_), S_OK);
+    points->Release();
+    point_->Advise(&sink_, &cookie_);
+    previous_ = platform::mfc::SetShellHook([this](const CString& verb, const CString& target, const CString&) {
+      opened_.emplace_back(std::string(static_cast<const char*>(verb)) + " " + static_cast<const char*>(target));
+      return TRUE;
+    });
+    folder_ = std::filesystem::temp_directory_path() / ("hostedbrowser-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    if (qntest::kUnderSanitizers) return;
+    platform::mfc::SetShellHook(previous_);
+    if (point_) {
+      point_->Unadvise(cookie_);
+      point_->Release();
+    }
+    if (browser_) browser_->Release();
+    if (object_) {
+      object_->Close(0);
+      object_->Release();
+    }
+    host_.DestroyWindow();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  // Writes the page and goes there; waits for its completion.
+  bool Show(const std::string& html) {
+    const auto file = folder_ / "page.html";
+    std::ofstream(file) << html;
+    const int before = sink_.completed;
+    VARIANT url;
+    VariantInit(&url);
+    url.vt = VT_BSTR;
+    url.bstrVal = SysAllocStringSjis("file://" + file.string());
+    browser_->Navigate2(&url, nullptr, nullptr, nullptr, nullptr);
+    VariantClear(&url);
+    return QTest::qWaitFor([&] { return sink_.completed > before; }, kWait);
+  }
+  QWebEngineView* View() { return host_.GetWidget()->findChild<QWebEngineView*>(); }
+  std::string RunInPage(const char* script) {
+    std::string result;
+    bool done = false;
+    View()->page()->runJavaScript(
+        script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+          result = v.toString().toStdString();
+          done = true;
+        });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWait));
+    return result;
+  }
+
+  CWnd host_;
+  std::unique_ptr<Site> site_;
+  IOleObject* object_ = nullptr;
+  IWebBrowser2* browser_ = nullptr;
+  IConnectionPoint* point_ = nullptr;
+  DWORD cookie_ = 0;
+  Sink sink_;
+  platform::mfc::ShellHook previous_;
+  std::vector<std::string> opened_;
+  std::filesystem::path folder_;
+};
+
+TEST_F(HostedBrowser, ALinkGoesToTheDesktopsBrowserAndThePageStays) {
+  ASSERT_TRUE(Show("<html><body><p id=\"p\">body</p><a id=\"same\" href=\"https://www.example.com/one\">one</a>"
+                   "<a id=\"blank\" target=\"_blank\" href=\"https://www.example.com/two\">two</a></body></html>"));
+  BSTR before = nullptr;
+  browser_->get_LocationURL(&before);
+  const std::string page = SjisFromBSTR(before);
+  SysFreeString(before);
+  RunInPage("document.getElementById('same').click(); 1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !opened_.empty(); }, kWait)) << "the link went outside";
+  EXPECT_EQ(opened_[0], "open https://www.example.com/one");
+  RunInPage("document.getElementById('blank').click(); 1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened_.size() > 1; }, kWait)) << "a link for a new window went outside";
+  EXPECT_EQ(opened_[1], "open https://www.example.com/two");
+  BSTR after = nullptr;
+  browser_->get_LocationURL(&after);
+  EXPECT_EQ(SjisFromBSTR(after), page) << "the body page is still shown";
+  SysFreeString(after);
+}
+
+TEST_F(HostedBrowser, APageRunsNoScript) {
+  ASSERT_TRUE(Show("<html><body><p id=\"p\">written</p><script>document.getElementById('p').textContent='ran';"
+                   "</script></body></html>"));
+  EXPECT_EQ(RunInPage("document.getElementById('p').textContent"), "written");
+}
+
+TEST_F(HostedBrowser, ThePageIsDrawnIntoADeviceContext) {
+  ASSERT_TRUE(Show("<html><body style=\"margin:0;background:#000\"><p style=\"color:#fff\">print</p></body></html>"));
+  IViewObject* view = nullptr;
+  ASSERT_EQ(object_->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)), S_OK);
+  QImage paper(240, 160, QImage::Format_RGB32);
+  const bool drawn = QTest::qWaitFor(
+      [&] {
+        paper.fill(Qt::white);
+        CDC dc;
+        dc.AttachImage(&paper);
+        const RECTL bounds{0, 0, 240, 160};
+        view->Draw(DVASPECT_DOCPRINT, -1, nullptr, nullptr, dc.GetSafeHdc(), dc.GetSafeHdc(), &bounds, nullptr,
+                   nullptr, 0);
+        return qGray(paper.pixel(120, 150)) < 64;
+      },
+      kWait);
+  view->Release();
+  EXPECT_TRUE(drawn) << "the page's black background reaches the paper";
+}
+
+}  // namespace
