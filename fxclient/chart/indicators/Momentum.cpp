@@ -105,8 +105,11 @@ int CDOSMomentum::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {line});
   const int p = m_nPeriod, first = m_nFirstValid + p;
   kve::ClearPoints(line, start, std::min(first, end));
-  for (int i = std::max(start, first); i < end; ++i)
-    kve::PutPoint(line, i, Value(kve::BarAt(*bars, i), m_nPrice) - Value(kve::BarAt(*bars, i - p), m_nPrice));
+  // Each bar's price is read once; the one p bars back comes from the
+  // packed copy, whatever p is.
+  const kve::BarValues values(*bars, std::max(start, first) - p, end,
+                              [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  for (int i = std::max(start, first); i < end; ++i) kve::PutPoint(line, i, values[i] - values[i - p]);
   return 1;
 }
 

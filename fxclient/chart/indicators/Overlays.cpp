@@ -154,7 +154,11 @@ int CDOSSonar::Calculate(int, int start, int end, int full) {
     // so that rounding cannot build up over a long history.
     const double n = r, sx = n * (n - 1) / 2, sxx = (n - 1) * n * (2 * n - 1) / 6;
     const double den = n * sxx - sx * sx;
-    const auto close = [&](int b) { return kve::BarAt(*bars, b).dValue[PRICE_CLOSE]; };
+    // Each close is read once from the bars; the window's leaving close and
+    // the sums taken afresh read the packed copy.
+    const kve::BarValues closes(*bars, std::max(start, first0) - r, end,
+                                [](const _ST_DODPB& bar) { return bar.dValue[PRICE_CLOSE]; });
+    const auto close = [&](int b) { return closes[b]; };
     constexpr int kResum = 256;
     double sy = 0, t = 0;
     int sinceSum = 0;

@@ -130,8 +130,11 @@ int CDOSROC::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {line});
   const int p = m_nPeriod, first = m_nFirstValid + p;
   kve::ClearPoints(line, start, std::min(first, end));
+  // Each close is read once; the window's first comes from the packed copy.
+  const kve::BarValues closes(*bars, std::max(start, first) - p, end,
+                              [](const _ST_DODPB& bar) { return bar.dValue[PRICE_CLOSE]; });
   for (int t = std::max(start, first); t < end; ++t) {
-    const double c = kve::BarAt(*bars, t).dValue[PRICE_CLOSE], r = kve::BarAt(*bars, t - p + 1).dValue[PRICE_CLOSE];
+    const double c = closes[t], r = closes[t - p + 1];
     kve::PutPoint(line, t, kve::IsZero(r) ? 0.0 : (c - r) / r * 100);
   }
   return first;
