@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kWait = 60000;  // ms: a loaded machine is slow to start the web engine
+constexpr int kPageWait = 60000;  // ms: a loaded machine is slow to start the web engine
 
 // The smallest in-place site: it hands out its window.
 class Site final : public IOleClientSite, public IOleInPlaceSite {
@@ -142,7 +142,7 @@ class HostedBrowser : public ::testing::Test {
     url.bstrVal = SysAllocStringSjis("file://" + file.string());
     browser_->Navigate2(&url, nullptr, nullptr, nullptr, nullptr);
     VariantClear(&url);
-    return QTest::qWaitFor([&] { return sink_.completed > before; }, kWait);
+    return QTest::qWaitFor([&] { return sink_.completed > before; }, kPageWait);
   }
   QWebEngineView* View() { return host_.GetWidget()->findChild<QWebEngineView*>(); }
   std::string RunInPage(const char* script) {
@@ -153,7 +153,7 @@ class HostedBrowser : public ::testing::Test {
           result = v.toString().toStdString();
           done = true;
         });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kWait));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kPageWait));
     return result;
   }
 
@@ -177,10 +177,10 @@ TEST_F(HostedBrowser, ALinkGoesToTheDesktopsBrowserAndThePageStays) {
   const std::string page = SjisFromBSTR(before);
   SysFreeString(before);
   RunInPage("document.getElementById('same').click(); 1");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !opened_.empty(); }, kWait)) << "the link went outside";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !opened_.empty(); }, kPageWait)) << "the link went outside";
   EXPECT_EQ(opened_[0], "open https://www.example.com/one");
   RunInPage("document.getElementById('blank').click(); 1");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return opened_.size() > 1; }, kWait)) << "a link for a new window went outside";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return opened_.size() > 1; }, kPageWait)) << "a link for a new window went outside";
   EXPECT_EQ(opened_[1], "open https://www.example.com/two");
   BSTR after = nullptr;
   browser_->get_LocationURL(&after);
@@ -209,7 +209,7 @@ TEST_F(HostedBrowser, ThePageIsDrawnIntoADeviceContext) {
                    nullptr, 0);
         return qGray(paper.pixel(120, 150)) < 64;
       },
-      kWait);
+      kPageWait);
   view->Release();
   EXPECT_TRUE(drawn) << "the page's black background reaches the paper";
 }
