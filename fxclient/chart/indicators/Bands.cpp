@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Averages.h"
 #include "Calc.h"
 #include "Lines.h"
 #include "Macd.h"
@@ -72,8 +73,10 @@ int CDOSBolBand::Calculate(int, int start, int end, int full) {
   const int from = std::max(start, first);
   // The sums run over the values less the first one of this call, so a
   // flat window sums to exactly 0 and long runs lose less to rounding.
-  const double k = from < end ? Value(kve::BarAt(*bars, from), m_nPrice) : 0.0;
-  const auto v = [&](int b) { return Value(kve::BarAt(*bars, b), m_nPrice) - k; };
+  // Each bar's price is read once; the leaving one comes from the packed copy.
+  const kve::BarValues values(*bars, from - p, end, [&](const _ST_DODPB& bar) { return Value(bar, m_nPrice); });
+  const double k = from < end ? values[from] : 0.0;
+  const auto v = [&](int b) { return values[b] - k; };
   double s = 0, q = 0;
   for (int i = from; i < end; ++i) {
     if (i == from) {

@@ -162,9 +162,10 @@ int CDOSPsychologicalLine::Calculate(int, int start, int end, int full) {
   end = kve::ClipEnd(end, *bars, {line});
   const int p = m_nPeriod, first = m_nFirstValid + p;
   kve::ClearPoints(line, start, std::min(first, end));
-  const auto rose = [&](int j) {
-    return kve::BarAt(*bars, j - 1).dValue[PRICE_CLOSE] < kve::BarAt(*bars, j).dValue[PRICE_CLOSE] ? 1.0 : 0.0;
-  };
+  // Each close is read once; the window's leaving bar reads the packed copy.
+  const kve::BarValues closes(*bars, std::max(start, first) - p - 1, end,
+                              [](const _ST_DODPB& bar) { return bar.dValue[PRICE_CLOSE]; });
+  const auto rose = [&](int j) { return closes[j - 1] < closes[j] ? 1.0 : 0.0; };
   kve::RunningSum count;
   for (int t = std::max(start, first); t < end; ++t) {
     kve::PointAt(line, t).nFlag = 1;
