@@ -63,6 +63,23 @@ bool Records(IUXControl* control, Held<IUXDataRecordset>& records) {
 // The grids bound to the record set show its records again.
 void Redraw(IUXDataRecordset* records) { records->OnPostUpdateData(UT_DATASET, nullptr, 0, 0, nullptr, nullptr); }
 
+// A freshly filled list has no marks: every row's check box is cleared,
+// whichever record its row shows.
+void ClearMarks(IUXControl* control) {
+  Held<IUXCtlGrid> grid;
+  if (!GetControl(control, "ctlGrd", &grid) || !grid) return;
+  LONG tables = 0;
+  grid->GetTableCount(&tables);
+  for (LONG row = 1; row < tables; ++row) {
+    Held<IUXCtlTable> table;
+    Held<IUnknown> cell;
+    Held<IUXCtlCheck> check;
+    if (grid->GetTablePtr(row, &table) != S_OK || !table || table->GetCell(0, 0, &cell) != S_OK || !cell) continue;
+    if (cell->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&check)) == S_OK && check)
+      check->put_Checked(VARIANT_FALSE);
+  }
+}
+
 st_grpitem* RecordAt(IUXDataRecordset* records, LONG row) {
   unsigned char* data = nullptr;
   LONG length = 0;
@@ -136,6 +153,7 @@ SCR_EXPORT int SCR1120_LoadScrGroup(IUXControl* control) {
     records->AddRecord(reinterpret_cast<unsigned char*>(&item), sizeof item);
   }
   Redraw(records.p);
+  ClearMarks(control);
   return 1;
 }
 

@@ -195,6 +195,19 @@ TEST_F(ScreenGroups, DeletingAsksThenRemovesTheMarkedGroupsAndTheirFolders) {
   ASSERT_EQ(boxes_->shown.size(), 1u);
   EXPECT_TRUE(Has(boxes_->shown[0].text, "選択した2件の保存情報を削除しますか？")) << boxes_->shown[0].text;
   EXPECT_TRUE(fs::exists(Grp("dropA")));
+  // The user's ticks on the rows' check boxes.
+  IUXCtlGrid* marks = Find<IUXCtlGrid>(screen, "ctlGrd");
+  for (LONG slot = 1; slot <= 3; ++slot) {
+    IUXCtlTable* table = nullptr;
+    IUnknown* box = nullptr;
+    IUXCtlCheck* tick = nullptr;
+    if (marks->GetTablePtr(slot, &table) == S_OK && table && table->GetCell(0, 0, &box) == S_OK && box &&
+        box->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&tick)) == S_OK && tick)
+      tick->put_Checked(VARIANT_TRUE);
+    if (tick) tick->Release();
+    if (box) box->Release();
+    if (table) table->Release();
+  }
   boxes_->answers = {IDOK};
   Call("SCR1120_DelScrGroup", button);
   EXPECT_FALSE(fs::exists(Grp("dropA")));
@@ -203,6 +216,21 @@ TEST_F(ScreenGroups, DeletingAsksThenRemovesTheMarkedGroupsAndTheirFolders) {
   EXPECT_TRUE(fs::exists(Grp("keep")));
   EXPECT_TRUE(fs::exists(fs::path(user_) / "grp" / "keep" / "state.dat"));
   EXPECT_EQ(Listed(screen), std::vector<std::string>{"keep"});
+  // The refilled list shows no mark.
+  IUXCtlGrid* grid = Find<IUXCtlGrid>(screen, "ctlGrd");
+  IUXCtlTable* row = nullptr;
+  ASSERT_EQ(grid->GetTablePtr(1, &row), S_OK);
+  IUnknown* cell = nullptr;
+  row->GetCell(0, 0, &cell);
+  IUXCtlCheck* check = nullptr;
+  if (cell) cell->QueryInterface(IID_IUXCtlCheck, reinterpret_cast<void**>(&check));
+  ASSERT_NE(check, nullptr) << "the mark column's check box";
+  VARIANT_BOOL on = VARIANT_TRUE;
+  check->get_Checked(&on);
+  EXPECT_FALSE(on);
+  check->Release();
+  cell->Release();
+  row->Release();
 }
 
 TEST_F(ScreenGroups, TheChosenGroupOpensOnlyAfterTheChoosingScreenHasClosed) {
