@@ -10,6 +10,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +21,9 @@
 #include "platform/loader.h"
 #include "qntest/OwnRuntimeFolder.h"
 #include "qntest/QtApplication.h"
+#include "zb_log/ZBLog.h"
 #include "zb_shm/ZBShm.h"
+#include "zb_utl/ZBConfig.h"
 
 namespace {
 
@@ -195,6 +200,53 @@ TEST_F(RatesService, LoadingTheLibraryStartsTheServiceAndFreeingItStopsIt) {
   EXPECT_EQ(zb_dde::RatesServer(), nullptr);
   qntest::PeerProcess& client = Client();
   EXPECT_EQ(Answer(client, std::string("connect LXSED ") + kTopic), "refused");
+}
+
+TEST_F(RatesService, StoppingWithOpenConversationsReleasesTheirRegistrationsAndEndsThem) {
+  qntest::PeerProcess& client = Client();
+  ASSERT_EQ(Answer(client, std::string("connect LXSED ") + kTopic), "connected");
+  ASSERT_TRUE(Answered());
+  ASSERT_TRUE(Registered());
+  StopDDEService();
+  for (int code : {7951, 7952, 7956}) EXPECT_NE(Received(code), "") << code;
+  EXPECT_EQ(client.NextLine(), "ended") << "the spreadsheet learns that the conversation ended";
+  StartDDEService(nullptr);
+  EXPECT_EQ(Answer(client, std::string("connect LXSED ") + kTopic), "connected") << "a fresh service";
+}
+
+TEST_F(RatesService, AServiceThatCannotStartSaysWhyInTheLog) {
+  const std::string path = (std::filesystem::temp_directory_path() / ("zb_dde_log_" + std::to_string(::getpid()))).string();
+  InitLog(path.c_str(), 0);
+  struct Case {
+    const char* name;
+    int market;
+    bool blocked;  // another server already runs in the process
+    const char* line;
+  } cases[] = {
+      {"a market outside 1 to 4", 7, false, "[DDE] market 7 has no complete data specs"},
+      {"the process's server slot taken", 3, true, "DFX Service failed to start : Error( "},
+  };
+  for (const Case& c : cases) {
+    StopDDEService();
+    SetCfgInt("PRODUCT", "MARKET", c.market);
+    CDDEServer blocker;
+    if (c.blocked) {
+      ASSERT_TRUE(blocker.Create("ZBDDEBLOCK")) << c.name;
+    }
+    EXPECT_EQ(StartDDEService(nullptr), 1) << c.name;
+    ASSERT_NE(zb_dde::RatesServer(), nullptr) << c.name;
+    EXPECT_FALSE(zb_dde::RatesServer()->m_bInitialized) << c.name;
+    blocker.Shutdown();
+    SetCfgInt("PRODUCT", "MARKET", 3);
+    ReInitLog(path.c_str(), 0);  // the lines so far are in the file
+    std::ifstream in(path, std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(log.find(c.line), std::string::npos) << c.name << "\n" << log;
+  }
+  StopDDEService();
+  StartDDEService(nullptr);
+  EXPECT_TRUE(zb_dde::RatesServer()->m_bInitialized);
+  std::filesystem::remove(path);
 }
 
 }  // namespace
