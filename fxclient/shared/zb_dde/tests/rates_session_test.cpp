@@ -153,6 +153,7 @@ TEST_F(RatesService, UnknownTopicsItemsPokesAndExecutesGetTheirAnswers) {
   ASSERT_EQ(Answer(client, std::string("connect LXSED ") + kTopic), "connected");
   EXPECT_EQ(Answer(client, "request NO_SUCH_FIELD"), "nodata NO_SUCH_FIELD");
   EXPECT_EQ(Answer(client, "advise NO_SUCH_FIELD"), "advise refused");
+  ASSERT_TRUE(Answered()) << "the quote's answer is in before the poke";
   // An item takes a poke as its new text, as every text item of the
   // class library does.
   EXPECT_EQ(Answer(client, "poke SWAP 99"), "poke ack");
@@ -238,10 +239,14 @@ TEST_F(RatesService, AServiceThatCannotStartSaysWhyInTheLog) {
     EXPECT_FALSE(zb_dde::RatesServer()->m_bInitialized) << c.name;
     blocker.Shutdown();
     SetCfgInt("PRODUCT", "MARKET", 3);
-    ReInitLog(path.c_str(), 0);  // the lines so far are in the file
-    std::ifstream in(path, std::ios::binary);
-    const std::string log((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_NE(log.find(c.line), std::string::npos) << c.name << "\n" << log;
+    // The log's writer appends its queued lines on its own thread.
+    std::string log;
+    const bool logged = PumpUntil([&] {
+      std::ifstream in(path, std::ios::binary);
+      log.assign(std::istreambuf_iterator<char>(in), {});
+      return log.find(c.line) != std::string::npos;
+    }, 30000);
+    EXPECT_TRUE(logged) << c.name << "\n" << log;
   }
   StopDDEService();
   StartDDEService(nullptr);
