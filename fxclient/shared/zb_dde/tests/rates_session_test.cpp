@@ -74,11 +74,16 @@ TEST_F(RatesService, AConversationAsksTheQuoteFillsTheItemsAndAdvisesPushedRates
   ASSERT_EQ(Answer(client, "advise BID"), "advise ok");
   ASSERT_EQ(Answer(client, "advise HIGH"), "advise ok");
   Peer("push rate 3 USD/JPY 199.250 199.253");
-  // The record of role B carries the bid, that of role C the high.
-  std::vector<std::string> seen;
-  for (int i = 0; i < 2; ++i) seen.push_back(client.NextLine());
-  std::sort(seen.begin(), seen.end());
-  EXPECT_EQ(seen, (std::vector<std::string>{"advise 3USD/JPY BID 199.250", "advise 3USD/JPY HIGH 199.250"}));
+  // The record of role B carries the bid, that of role C the high; the
+  // registrations' own answers may be advised before them.
+  bool bid = false, high = false;
+  for (std::string line = client.NextLine(); !line.empty(); line = client.NextLine()) {
+    bid = bid || line == "advise 3USD/JPY BID 199.250";
+    high = high || line == "advise 3USD/JPY HIGH 199.250";
+    if (bid && high) break;
+  }
+  EXPECT_TRUE(bid);
+  EXPECT_TRUE(high);
   EXPECT_EQ(Value("ASK"), "199.253");
 }
 
