@@ -428,7 +428,8 @@ extern "C" {
 
 int StartDDEService(void*) {
   if (!g_service) g_service = new CDFXServer;
-  if (!g_service->HasSpecs()) return 1;
+  // A running service stays as it is.
+  if (!g_service->HasSpecs() || g_service->m_bInitialized) return 1;
   if (!g_service->Create(kService))
     WriteLog(3, "zb_dde", "StartDDEService", __LINE__, "DFX Service failed to start : Error( %d )",
              static_cast<int>(g_service->GetLastDdeError()));
