@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
 
 #include "platform/sjis.h"
 
@@ -11,6 +14,37 @@ namespace tradepeer::news {
 namespace {
 
 std::atomic<int> g_result{0};
+std::atomic<bool> g_short{false};
+std::mutex g_lock;
+std::map<const void*, std::map<int, int>> g_registered;  // client -> code -> key
+
+constexpr int kFirstNotice = 7511, kLastNotice = 7518;
+
+std::string Now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
+  return text;
+}
+
+// Words from `from` on, joined by blanks.
+std::string Rest(const std::vector<std::string>& words, size_t from) {
+  std::string out;
+  for (size_t i = from; i < words.size(); ++i) out += (i > from ? " " : "") + words[i];
+  return out;
+}
+
+// A record of `size` bytes with texts at their offsets.
+std::string Layout(size_t size, const std::vector<std::pair<size_t, std::string>>& texts) {
+  std::string out(size, '\0');
+  for (const auto& [at, utf8] : texts) {
+    const std::string text = platform::Utf8ToSjis(utf8);
+    if (at < size) out.replace(at, std::min(text.size(), size - at - 1), text.substr(0, size - at - 1));
+  }
+  return out;
+}
 
 struct Field {
   size_t width;
@@ -98,8 +132,64 @@ PartReply Reply(int code, std::string body, int page = 1, int pages = 1) {
 }  // namespace
 
 bool SetSwitch(const std::vector<std::string>& words) {
-  if (words.size() < 3 || words[1] != "info_result") return false;
-  g_result = std::atoi(words[2].c_str());
+  if (words.size() < 3) return false;
+  if (words[1] == "info_result") {
+    g_result = std::atoi(words[2].c_str());
+    return true;
+  }
+  if (words[1] == "info_short") {
+    g_short = words[2] == "1";
+    return true;
+  }
+  return false;
+}
+
+bool Register(const void* client, int code, int key) {
+  if (code < kFirstNotice || code > kLastNotice) return false;
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_registered[client][code] = key;
+  return true;
+}
+
+void Forget(const void* client) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_registered.erase(client);
+}
+
+bool Pushes(const std::vector<std::string>& words, const void* client, std::vector<NoticePush>& out) {
+  if (words.size() < 4 || words[0] != "push" || words[1] != "notice") return false;
+  const std::string& what = words[2];
+  auto word = [&](size_t i) { return i < words.size() ? words[i] : std::string(); };
+  int code = 0;
+  std::string record;
+  if (what == "news" || what == "newsb") {
+    const bool broker = what == "newsb";
+    code = broker ? 7512 : 7511;
+    record = Layout(broker ? 420 : 390, {{0, "1"}, {2, word(3)}, {5, word(4)}, {55, word(5)}, {105, "desk"},
+                                         {135, Now()}, {155, "fx"}, {broker ? 215u : 185u, Rest(words, 6)}});
+  } else if (what == "sys" || what == "sysb") {
+    code = what == "sysb" ? 7518 : 7513;
+    record = Layout(232, {{0, word(3)}, {3, word(4)}, {53, Now()}, {78, Rest(words, 6)}, {230, word(5)}});
+    if (what == "sysb") record[228] = '1';
+  } else if (what == "usr" || what == "usrb") {
+    code = what == "usrb" ? 7517 : 7514;
+    record = Layout(what == "usrb" ? 239 : 237, {{9, word(3)}, {12, word(4)}, {62, Now()}, {87, Rest(words, 5)}});
+    if (what == "usrb") record[237] = '1';
+  } else if (what == "mkt") {
+    code = 7515;
+    record = Layout(300, {{0, word(3)}, {3, word(4)}, {23, Rest(words, 6)}, {173, Now().substr(11)}, {188, word(5)}});
+  } else if (what == "alarm") {
+    code = 7516;
+    record = Layout(49, {{23, word(3)}, {26, Now()}});
+  } else {
+    return false;
+  }
+  if (g_short) record.resize(record.size() / 2);
+  std::lock_guard<std::mutex> guard(g_lock);
+  const auto registered = g_registered.find(client);
+  if (registered == g_registered.end()) return true;
+  const auto key = registered->second.find(code);
+  if (key != registered->second.end()) out.push_back({code, key->second, record});
   return true;
 }
 

@@ -29,7 +29,8 @@
 // lists 6068/6088/6108/6118 of the swap list screen (RateBoard.h), and its
 // switch swap_rows_beyond <n>. The news, notice and customer-information
 // lists 5110/5120/5130/5140 and their bodies 5111/5121/5131 in pages
-// (News.h), and its switch info_result <n>.
+// (News.h), its switches info_result <n> and info_short 1, and the pushed
+// notices and alarms of "push notice ..." to the clients registered for them.
 //
 // Stdin: "push keepalive|logout|eos <text>|timereset <kind> <start> <end>|rates|
 // rate <market> <code> <bid> <ask>",
@@ -482,6 +483,7 @@ void Reply(const std::shared_ptr<Client>& client, const char* packet, const std:
       std::lock_guard<std::mutex> guard(g_lock);
       return g_rates.count(symbol) > 0;
     };
+    if (tradepeer::news::Register(client.get(), code, key)) return;
     if (tradepeer::dde::Answer(client.get(), code, key, body, MarketRate, parts) ||
         tradepeer::signon::Answer(code, body, parts) || tradepeer::update::Answer(code, body, parts) ||
         tradepeer_market2::Answer(client.get(), code, body, MarketRate, parts) ||
@@ -652,6 +654,7 @@ void Serve(std::shared_ptr<Client> client) {
   tradepeer_market2::Forget(client.get());
   tradepeer::chartrt::Forget(client.get());
   tradepeer::dde::Forget(client.get());
+  tradepeer::news::Forget(client.get());
   Say("CLOSED");
 }
 
@@ -687,6 +690,16 @@ void PushQuotes(const std::string& topic) {
 // false for words that are no push.
 bool Push(const std::vector<std::string>& words) {
   const std::string what = words.size() > 1 ? words[1] : "";
+  if (what == "notice") {
+    bool known = false;
+    for (const auto& client : Clients()) {
+      std::vector<tradepeer::news::NoticePush> records;
+      known = tradepeer::news::Pushes(words, client.get(), records) || known;
+      for (const auto& r : records) Send(client, MakePacket(r.code, 1, 1, 1, 0, r.key, r.body, client.get(), false));
+    }
+    std::vector<tradepeer::news::NoticePush> none;
+    return known || tradepeer::news::Pushes(words, nullptr, none);
+  }
   if (what == "rate") {
     std::string topic;
     if (!tradepeer::dde::SetRate(words, MarketRate, &topic)) return false;

@@ -78,3 +78,47 @@ TEST_F(TradePeer, ANewsBodyComesInItsPagesAndTheResultSwitchMarksThem) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace peertest;
+
+TEST_F(TradePeer, PushedNoticesReachTheirRegistrationsInTheirLayouts) {
+  Start();
+  Client c(port_);
+  LogIn(c);
+  c.Send(7516, 41, std::string(20, '\0'));
+  c.Send(7511, 42, std::string(20, '\0'));
+  c.Send(7518, 43, std::string(20, '\0'));
+  ASSERT_TRUE(peer_->Expect("RECV 7518 43 20"));
+  struct Case {
+    const char* command;
+    int code, key;
+    size_t length;
+    size_t at;
+    const char* text;
+  } cases[] = {
+      {"push notice alarm 4", 7516, 41, 49, 23, "4"},
+      {"push notice news 1 2 N9 A new headline", 7511, 42, 390, 185, "A new headline"},
+      {"push notice sysb 2 S7 A Changed", 7518, 43, 232, 230, "A"},
+  };
+  for (const Case& cs : cases) {
+    Set(cs.command);
+    const Packet p = c.Next();
+    EXPECT_EQ(p.code(), cs.code) << cs.command;
+    EXPECT_EQ(p.key(), cs.key) << cs.command;
+    EXPECT_EQ(p.body().size(), cs.length) << cs.command;
+    EXPECT_EQ(std::string(p.body().c_str() + cs.at), cs.text) << cs.command;
+  }
+  // A notice nobody registered for reaches nobody; the next one still comes.
+  Set("push notice usr 1 U1 Unregistered");
+  Set("set info_short 1");
+  Set("push notice alarm 2");
+  const Packet cut = c.Next();
+  EXPECT_EQ(cut.code(), 7516) << "the customer notice was not sent";
+  EXPECT_EQ(cut.body().size(), 24u) << "cut to half its layout";
+  ASSERT_TRUE(peer_->Command("push notice nothing 1"));
+  EXPECT_TRUE(peer_->Expect("UNKNOWN push notice nothing 1"));
+}
+
+}  // namespace
