@@ -26,6 +26,7 @@
 #include "OrderSession.h"
 #include "qntest/QtApplication.h"
 #include "platform/mfc/wnd.h"
+#include "scrorder/OrderPrices.h"
 #include "zb_eng/IUXCtlLists.h"
 
 namespace {
@@ -282,6 +283,32 @@ TEST_P(BrokerPositions, TickedPositionsReachTheSettlementScreenOnce) {
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(screens, 1);
   EXPECT_EQ(Positions().size(), book.size());
+}
+
+// The new order screen of each broker: the symbol the user picks asks the
+// server's rate record (2807) and registers its real-time rates (7432);
+// the record's rate and every rate the server pushes after it reach the
+// screen's rate record ("ctlPrice").
+TEST_P(BrokerPositions, TheNewOrderScreensSymbolBringsItsRatesIntoThePriceRecord) {
+  OpenDialog(GetParam().names ? "scr\\FXVMT02F2110.zsx" : "scr\\FXOTCF2110.zsx");
+  const auto shown = [&](const ordersession::PeerRate& rate) {
+    void* data = nullptr;
+    In(root_, "ctlPrice")->get_UsrData(&data);
+    const auto* info = static_cast<const _ST_PRC_INFO*>(data);
+    return info && std::string(info->szCode, strnlen(info->szCode, sizeof info->szCode)) == "USD/JPY" &&
+           info->nAsk == rate.ask && info->nBid == rate.bid && info->nDecimals == rate.decimals;
+  };
+  BSTR code = SysAllocStringSjis("USD/JPY");
+  In(root_, "ctlCde")->put_Value(code);
+  SysFreeString(code);
+  const ordersession::PeerRate first = Rates().at("USD/JPY");
+  EXPECT_TRUE(PumpUntil([&] { return shown(first); }, 20000)) << "the rate record's rate";
+  for (int step = 0; step < 3; ++step) {
+    ASSERT_TRUE(peer_->Command("push rates"));
+    ASSERT_TRUE(peer_->Expect("OK push rates"));
+    const ordersession::PeerRate moved = Rates().at("USD/JPY");
+    EXPECT_TRUE(PumpUntil([&] { return shown(moved); }, 20000)) << "the rate pushed at step " << step;
+  }
 }
 
 // The detail button opens the position detail on the selected position:
