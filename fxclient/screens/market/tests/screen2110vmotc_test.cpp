@@ -261,14 +261,26 @@ TEST_F(VMOTC2110, StreamingPanelLayout) {
     GetWindowRect(dialog_->HostWindow(), &r);
     return r.bottom - r.top;
   };
+  // The tab's frame ends inside the screen at either height.
+  auto tabBottom = [&] {
+    QCoreApplication::processEvents();
+    RECT r{};
+    Find("tabMain")->GetCtrlRect(&r);
+    return r.bottom;
+  };
+  EXPECT_LE(tabBottom(), 395);
+  EXPECT_GT(tabBottom(), 395 - 20) << "and reaches the screen's foot";
   Check("odrStrm", "chkIFD");
   MKT(OnChkIFDOnStreaming)(In("odrStrm", "chkIFD"));
   EXPECT_EQ(height(), 590);
+  EXPECT_LE(tabBottom(), 590);
+  EXPECT_GT(tabBottom(), 590 - 20) << "the closing orders' part of the panel shows";
   EXPECT_FALSE(Visible(In("odrStrm", "opnClose")));
   EXPECT_TRUE(Visible(In("odrStrm", "ctlTitle1")));
   Check("odrStrm", "chkIFD", false);
   MKT(OnChkIFDOnStreaming)(In("odrStrm", "chkIFD"));
   EXPECT_EQ(height(), 395);
+  EXPECT_LE(tabBottom(), 395);
   EXPECT_TRUE(Visible(In("odrStrm", "opnClose")));
   IUXCtlTable* table = In<IUXCtlTable>("odrStrm", "tblSIFD", IID_IUXCtlTable);
   auto trailRow = [&] {
