@@ -12,7 +12,7 @@
 #include <string>
 
 #include "MarketTexts.h"
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "PositionParts.h"
 #include "platform/mfc/dc.h"
 #include "scrmarket/MarketAccount.h"

@@ -10,7 +10,7 @@
 #include "ListParts.h"
 #include "ReplyParts.h"
 #include "MarketTexts.h"
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrmarket/MarketReplies.h"
 #include "scrmarket/OrderLists.h"
 #include "scrorder/ListHelpers.h"

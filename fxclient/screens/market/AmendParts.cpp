@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "MarketTexts.h"
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrmarket/OrderLists.h"
 #include "zb_ctl/SpinHandlers.h"
 #include "zb_utl/ZBNumber.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrmarket/MarketReplies.h"
 
 namespace {

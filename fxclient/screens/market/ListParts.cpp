@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "MarketTexts.h"
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "platform/win.h"
 #include "scrorder/ListHelpers.h"
 #include "zb_eng/IUXMngFrame.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_log/ZBLog.h"
 #include "zb_shm/ZBShm.h"

@@ -11,7 +11,7 @@
 
 #include "ListParts.h"
 #include "MarketTexts.h"
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrmarket/OrderLists.h"
 #include "scrorder/ListHelpers.h"
 #include "zb_utl/ZBConfig.h"

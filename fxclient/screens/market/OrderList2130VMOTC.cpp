@@ -13,7 +13,7 @@
 #include "AmendParts.h"
 #include "ListParts.h"
 #include "MarketTexts.h"
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrmarket/OrderLists.h"
 #include "scrorder/ListHelpers.h"
 #include "zb_utl/ZBConfig.h"

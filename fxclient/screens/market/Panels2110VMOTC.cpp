@@ -5,7 +5,7 @@
 #include <string>
 
 #include "MarketTexts.h"
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrmarket/MarketScreens.h"
 #include "scrorder/Screen2110.h"
 

@@ -16,7 +16,7 @@
 
 #include "MarketTexts.h"
 #include "PositionParts.h"
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrmarket/MarketPositions.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/PositionList.h"

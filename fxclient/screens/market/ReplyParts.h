@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrmarket/MarketShared.h"
 
 namespace scrmarket {

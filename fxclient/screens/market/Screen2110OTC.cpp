@@ -10,7 +10,7 @@
 #include <string>
 
 #include "MarketTexts.h"
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrmarket/MarketScreens.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderRates.h"

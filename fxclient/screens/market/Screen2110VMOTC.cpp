@@ -8,7 +8,7 @@
 
 #include "MarketTexts.h"
 #include "QwtLegs.h"
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrmarket/MarketScreens.h"
 #include "scrorder/OrderSubmit.h"
 #include "zb_ctl/ScreenHandlers.h"

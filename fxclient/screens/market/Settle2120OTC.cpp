@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "PositionParts.h"
 #include "SettleParts.h"
 #include "scrmarket/MarketScreens.h"

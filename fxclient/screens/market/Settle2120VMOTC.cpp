@@ -7,7 +7,7 @@
 #include <string>
 
 #include "MarketTexts.h"
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "QwtLegs.h"
 #include "SettleParts.h"
 #include "scrmarket/MarketScreens.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "MarketTexts.h"
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "platform/window.h"
 #include "scrmarket/MarketScreens.h"
 #include "scrorder/OrderSubmit.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "MarketTexts.h"
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "PositionParts.h"
 #include "scrmarket/MarketPositions.h"
 #include "scrorder/OrderExports.h"

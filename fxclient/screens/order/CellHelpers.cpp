@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/OrderExports.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_utl/ZBNumber.h"

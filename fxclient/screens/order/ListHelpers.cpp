@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/win.h"
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/OrderExports.h"
 #include "scrorder/ListHelpers.h"
 #include "zb_ctl/ScreenHandlers.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "platform/mfc/cursor.h"
 #include "scrorder/ListRates.h"
 #include "zb_eng/IUXCtlLists.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderList.h"
 #include "zb_ctl/ScreenLookup.h"

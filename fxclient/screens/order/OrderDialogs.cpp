@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/OrderPrices.h"
 #include "scrorder/OrderSubmit.h"
 #include "scrorder/Screen2111.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "platform/win.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderList.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderRates.h"
 #include "zb_ctl/ScreenHandlers.h"

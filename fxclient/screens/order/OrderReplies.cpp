@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/OrderSubmit.h"
 #include "scrorder/Screen2111.h"
 #include "zb_ctl/ScreenHandlers.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/OrderSubmit.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_log/ZBLog.h"

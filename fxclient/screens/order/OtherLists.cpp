@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "OrderControls.h"
 #include "scrorder/ListHelpers.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/PositionList.h"
 #include "zb_ctl/ScreenLookup.h"
 #include "zb_eng/IUXData.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/ListRates.h"
 #include "scrorder/PositionList.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <strings.h>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/QuantityInquiry.h"
 #include "zb_eng/UXExport.h"
 #include "zb_utl/ZBConfig.h"

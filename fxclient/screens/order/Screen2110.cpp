@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/OrderPrices.h"
 #include "scrorder/Screen2110.h"
 #include "zb_ctl/ScreenLookup.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/Screen2111.h"
 #include "zb_ctl/ScreenLookup.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/ListHelpers.h"
 #include "scrorder/OrderRates.h"
 #include "scrorder/OrderSubmit.h"

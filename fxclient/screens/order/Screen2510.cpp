@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "OrderControls.h"
+#include "scrorder/OrderControls.h"
 #include "scrorder/Screen2510.h"
 #include "platform/com/activeobject.h"
 #include "zb_ctl/ScreenHandlers.h"

@@ -1,8 +1,9 @@
 #pragma once
-// The control lookups every handler of the order screens makes: a named
-// control held for one scope, its texts as Shift-JIS, whether a radio or
-// check box is set, the lookup that widens from a control to its tab and
-// screen, and the screen's confirmation mode.
+// The control lookups every handler of the order screens makes, here and
+// in the broker variants' module: a named control held for one scope, its
+// texts as Shift-JIS, whether a radio or check box is set, the lookup that
+// widens from a control to its tab and screen, and the screen's
+// confirmation mode. The two functions that are not inline are exported.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -191,13 +192,13 @@ inline _ST_PRC_INFO* ScreenPriceInfo(IUXControl* control) {
 // The rate record of a 2704/2904 copy into the screen's price record with
 // the symbol's decimals and price unit; false (record untouched) for a
 // symbol the master does not know.
-bool FillPriceInfo(_ST_PRC_INFO* info, const unsigned char* record);
+SCRORDER_EXPORT bool FillPriceInfo(_ST_PRC_INFO* info, const unsigned char* record);
 
 // A clearing block (the position at 138, the totals, the count at 686 and
 // at most `most` counter positions from 692) into grid01, tbl2 and grid02
 // of `root`, each record first given to `dress` (true for a counter
 // position); false when a grid or the table is missing.
-bool FillClearing(IUXControl* root, unsigned char* block, long most,
+SCRORDER_EXPORT bool FillClearing(IUXControl* root, unsigned char* block, long most,
                   const std::function<void(unsigned char*, bool)>& dress);
 
 }  // namespace scrorder
