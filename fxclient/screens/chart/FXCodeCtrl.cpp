@@ -63,8 +63,7 @@ int CFXCodeCtrl::GetTrCode(int flag, int callKind, _ST_CRT_CF* condition) {
   }
 }
 
-void CFXCodeCtrl::RefreshUnit(_ST_CRT_CF* condition) {
-  if (!condition) return;
+std::string CFXCodeCtrl::LookUpIssue(_ST_CRT_CF* condition) {
   std::string timeKind;
   _ST_FXCODE* issue = nullptr;
   const char division = static_cast<char>('0' + condition->exchange % 10);
@@ -74,6 +73,12 @@ void CFXCodeCtrl::RefreshUnit(_ST_CRT_CF* condition) {
     condition->pricePointCopy = condition->pricePoint;
     timeKind.assign(issue->szSessionKind, strnlen(issue->szSessionKind, sizeof issue->szSessionKind));
   }
+  return timeKind;
+}
+
+void CFXCodeCtrl::RefreshUnit(_ST_CRT_CF* condition) {
+  if (!condition) return;
+  const std::string timeKind = LookUpIssue(condition);
   BuildFullCode(condition);
   condition->scaled = 1;
   AdjustPriceDigits(condition);

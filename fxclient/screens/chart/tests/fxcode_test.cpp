@@ -107,4 +107,106 @@ TEST_F(SessionTimes, YenPairsTakeTheFirstSessionOthersTheSecond) {
   EXPECT_EQ(key.fullKey, "USD/JPY-B");
 }
 
+TEST(BrokerSessionTimes, ARoundTheClockDayEndsAMinuteBeforeTheNextStart) {
+  struct Case {
+    int start, end;
+  } cases[] = {{70000, 305900}, {63000, 302900}, {70015, 305915}, {64500, 304400}, {0, 235900}, {100, 240000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    EXPECT_EQ(scrchart::RoundTheClockEnd(c.start), c.end);
+  }
+}
+
+TEST_F(SessionTimes, BrokersTakeTheFirstSetAndVmtOtcFollowsAnOpenEndedDay) {
+  struct Case {
+    const char* name;
+    int start, endTime;   // the first set's P and E times
+    int vmtEnd, vmtFlag;  // what the VmtOtc unit gets
+  } cases[] = {
+      {"open-ended day from 07:00", 70000, -1, 305900, 1},
+      {"open-ended day from 06:30", 63000, -1, 302900, 1},
+      {"seconds kept", 70015, -5, 305915, 1},
+      {"a fixed end", 64500, 55959, 55959, 0},
+      {"an end of 0 is a fixed end", 70000, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tagTIMEINFO block = saved_;
+    block.nDate = 20261231;
+    block.session[0].nTime[2] = c.start;
+    block.session[0].nTime[3] = c.endTime;
+    block.session[1].nTime[2] = 90000;
+    block.session[1].nTime[3] = 150000;
+    ASSERT_EQ(Reset_TimeInfo(&block), 1);
+
+    CBelhavCodeCtrl belhav(nullptr);
+    _ST_CRT_CF b;
+    b.symbolCode = "EUR/USD";  // the FX unit would take the second set
+    belhav.FillTimeInfo(&b, "2");
+    EXPECT_EQ(b.serverDate, 20261231);
+    EXPECT_EQ(b.sessionStart, c.start);
+    EXPECT_EQ(b.sessionEnd, c.endTime) << "Belhav takes the E time as it is";
+    EXPECT_EQ(b.allDay, 0);
+
+    CVmtOtcCodeCtrl vmt(nullptr);
+    _ST_CRT_CF v;
+    v.allDay = 1 - c.vmtFlag;
+    vmt.FillTimeInfo(&v, "2");
+    EXPECT_EQ(v.serverDate, 20261231);
+    EXPECT_EQ(v.sessionStart, c.start);
+    EXPECT_EQ(v.sessionEnd, c.vmtEnd);
+    EXPECT_EQ(v.allDay, c.vmtFlag);
+  }
+}
+
+TEST_F(SessionTimes, AVmtOtcSessionSignalRefreshesTheUnitsInUse) {
+  tagTIMEINFO block = saved_;
+  block.nDate = 20261231;
+  block.session[0].nTime[2] = 70000;
+  block.session[0].nTime[3] = -1;
+  ASSERT_EQ(Reset_TimeInfo(&block), 1);
+  CVmtOtcCodeCtrl vmt(nullptr);
+  _ST_CRT_UNIT& unit = vmt.Current();
+  unit.main.symbolCode = "USD/JPY";
+  unit.entries.resize(2);
+  unit.entries[0].use = 1;
+  unit.entries[1].use = 0;
+  for (_ST_CRTCTRL_PACK& e : unit.entries) e.condition.symbolCode = "EUR/USD";
+
+  vmt.OnSemi24HoursSignal(1, &block);
+  EXPECT_EQ(unit.main.serverDate, 20261231);
+  EXPECT_EQ(unit.main.sessionEnd, 305900);
+  EXPECT_EQ(unit.main.allDay, 1);
+  EXPECT_EQ(unit.entries[0].condition.sessionEnd, 305900);
+  EXPECT_EQ(unit.entries[0].condition.allDay, 1);
+  EXPECT_EQ(unit.entries[1].condition.sessionEnd, 300000) << "a unit not in use keeps its times";
+  EXPECT_EQ(unit.entries[1].condition.allDay, 0);
+
+  // The day's close: the store now reports a fixed end.
+  block.session[0].nTime[3] = 50000;
+  ASSERT_EQ(Reset_TimeInfo(&block), 1);
+  vmt.OnSemi24HoursSignal(0, &block);
+  EXPECT_EQ(unit.main.sessionEnd, 50000);
+  EXPECT_EQ(unit.main.allDay, 0);
+  EXPECT_EQ(unit.entries[0].condition.allDay, 0);
+}
+
+TEST(BrokerPriceDigits, OnlyVmtOtcAddsTheDigitOfPriceType20) {
+  struct Case {
+    int exchange, priceType, fx, belhav, vmt;
+  } cases[] = {{1, 20, 4, 3, 4}, {2, 20, 4, 3, 4}, {1, 4, 3, 3, 3}, {3, 20, 3, 3, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "exchange " << c.exchange << " price type " << c.priceType);
+    _ST_CRT_CF base = Condition(4, c.exchange, 1, c.priceType, c.priceType);
+    base.pricePoint = 3;
+    _ST_CRT_CF fx = base, belhav = base, vmt = base;
+    CFXCodeCtrl(nullptr).AdjustPriceDigits(&fx);
+    CBelhavCodeCtrl(nullptr).AdjustPriceDigits(&belhav);
+    CVmtOtcCodeCtrl(nullptr).AdjustPriceDigits(&vmt);
+    EXPECT_EQ(fx.pricePoint, c.fx);
+    EXPECT_EQ(belhav.pricePoint, c.belhav);
+    EXPECT_EQ(vmt.pricePoint, c.vmt);
+  }
+}
+
 }  // namespace

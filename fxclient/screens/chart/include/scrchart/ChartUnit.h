@@ -161,7 +161,12 @@ class CFXCodeCtrl : public CChartCodeCtrl {
   void RefreshUnitRecord(_ST_CRTCTRL_PACK* entry) override;
   void RefreshAllUnits(_ST_CRT_UNIT* unit) override;
   // Exchange 1 or 2 with price type 20 shows one digit more.
-  void AdjustPriceDigits(_ST_CRT_CF* condition);
+  virtual void AdjustPriceDigits(_ST_CRT_CF* condition);
+
+ protected:
+  // The symbol's issue record again: the price digits into the condition;
+  // the session kind text, empty when the symbol is not known.
+  std::string LookUpIssue(_ST_CRT_CF* condition);
 };
 class CCFDCodeCtrl : public CFXCodeCtrl {
  public:
@@ -172,11 +177,30 @@ class CCFDCodeCtrl : public CFXCodeCtrl {
 class CBelhavCodeCtrl : public CCFDCodeCtrl {
  public:
   using CCFDCodeCtrl::CCFDCodeCtrl;
+  // Always the market time block's first set.
+  void FillTimeInfo(_ST_CRT_CF* condition, const char* kind) override;
+  // The broker's prices keep their digits.
+  void AdjustPriceDigits(_ST_CRT_CF* condition) override;
 };
 class CVmtOtcCodeCtrl : public CBelhavCodeCtrl {
  public:
   using CBelhavCodeCtrl::CBelhavCodeCtrl;
+  // The first set; a day without a fixed end (E time below 0) runs to one
+  // minute before the next start, 24 hours on, with the 24-hour flag set.
+  void FillTimeInfo(_ST_CRT_CF* condition, const char* kind) override;
+  void AdjustPriceDigits(_ST_CRT_CF* condition) override;
+  // A close or a new trading day: the session times of the main unit and
+  // of every additional unit in use are taken from the session store again.
+  void OnSemi24HoursSignal(int newDay, void* block) override;
 };
+
+namespace scrchart {
+
+// The end of a day that runs round the clock from `start` (HHMMSS): one
+// minute before the start, 24 hours later (07:00:00 -> 30:59:00).
+int RoundTheClockEnd(int start);
+
+}  // namespace scrchart
 
 namespace scrchart {
 
