@@ -87,6 +87,16 @@ int CCW4FXEachTime::CreateDataHandler() {
   return CChartWrapWnd::CreateDataHandler();
 }
 
+int CCW4FXBelhav::CreateDataHandler() {
+  if (!m_pDataHandler) m_pDataHandler = std::make_unique<CCDH4FXBelhav>(this);
+  return CChartWrapWnd::CreateDataHandler();
+}
+
+int CCW4FXVmtOtc::CreateDataHandler() {
+  if (!m_pDataHandler) m_pDataHandler = std::make_unique<CCDH4FXVmtOtc>(this);
+  return CChartWrapWnd::CreateDataHandler();
+}
+
 LRESULT CCW4FX::OnChartNotice(WPARAM wParam, LPARAM lParam) {
   if (wParam != 4 && wParam != 5) return CChartWrapWnd::OnChartNotice(wParam, lParam);
   std::string fields = m_strExtraData;

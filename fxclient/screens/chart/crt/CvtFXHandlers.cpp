@@ -39,16 +39,23 @@ int CCSHM4FX::ForwardToChain(int flags, int send) {
   return next_ ? next_->ForwardToChain(flags, send) : 1;
 }
 
-int CCSHM4FX::OnRecvData4History(int, _ST_DLINFO* info) {
+int CCSHM4FX::OnRecvData4History(int, _ST_DLINFO* info) { return TakeListPage(pager_, info, true); }
+
+int CCSHM4FXOepBelhav::OnRecvData4History(int position, _ST_DLINFO* info) {
+  if (info && info->trCode == 8805) return TakeListPage(order8805Rows_, info, TwoLineOrders());
+  return CCSHM4FX::OnRecvData4History(position, info);
+}
+
+int CCSHM4FX::TakeListPage(scrchart::CListPager& pager, _ST_DLINFO* info, bool twoLines) {
   if (!info || !info->linker || !info->unit) return -1;
   std::vector<unsigned char> data;
   info->linker->GetResponseData(&data);
   const std::string page(data.begin(), data.end());
-  switch (pager_.Take(info->trCode, page)) {
+  switch (pager.Take(info->trCode, page)) {
     case scrchart::CListPager::Step::Refused:
       return -1;
     case scrchart::CListPager::Step::NextPage:
-      condition_.page = pager_.Page();
+      condition_.page = pager.Page();
       if (BuildRequestRecord(info, condition_, info->trCode, 1)) info->linker->SendRequest(0);
       return 0;
     case scrchart::CListPager::Step::Draw:
@@ -56,12 +63,12 @@ int CCSHM4FX::OnRecvData4History(int, _ST_DLINFO* info) {
   }
   auto command = Host() ? Host()->ChartExport<scrchart::OrderCommand>("SEF_OrderCmd") : nullptr;
   if (pack_ && pack_->dataType == kOrders)
-    scrchart::DrawOrders(command, ChartWindow(), pager_.Rows(), condition_.exchange, true);
+    scrchart::DrawOrders(command, ChartWindow(), pager.Rows(), condition_.exchange, twoLines);
   else if (pack_ && pack_->dataType == kPositions)
-    scrchart::DrawPositions(command, ChartWindow(), pager_.Rows());
+    scrchart::DrawPositions(command, ChartWindow(), pager.Rows());
   ++passes_;
-  rowsDrawn_ = static_cast<int>(pager_.Rows().size());
-  pager_.Reset();
+  rowsDrawn_ = static_cast<int>(pager.Rows().size());
+  pager.Reset();
   condition_.page = 1;
   return 0;
 }
@@ -130,4 +137,14 @@ int CCDH4FXEachTime::AlignHandlers() {
     CalcHeikinAshi(price, nullptr, 0);
   }
   return 1;
+}
+
+std::unique_ptr<CCvtScrBase> CCDH4FXBelhav::CreateScrHandler(int overlay, int manual) {
+  if (overlay) return std::make_unique<CCSHM4FXOepBelhav>(this, mode_);
+  return CCDH4FXEachTime::CreateScrHandler(overlay, manual);
+}
+
+std::unique_ptr<CCvtScrBase> CCDH4FXVmtOtc::CreateScrHandler(int overlay, int manual) {
+  if (overlay) return std::make_unique<CCSHM4FXOepVmtOtc>(this, mode_);
+  return CCDH4FXBelhav::CreateScrHandler(overlay, manual);
 }

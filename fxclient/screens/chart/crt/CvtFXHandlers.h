@@ -24,11 +24,37 @@ class CCSHM4FX : public CCvtScrManual {
 
  protected:
   int OnRecvData4History(int position, _ST_DLINFO* info) override;
+  // One page of a list into `pager`: the next page asked for, or the rows
+  // drawn (an OCO order as two lines when `twoLines`) and the pager emptied.
+  int TakeListPage(scrchart::CListPager& pager, _ST_DLINFO* info, bool twoLines);
 
  private:
   scrchart::CListPager pager_;
   int passes_ = 0;
   int rowsDrawn_ = 0;
+};
+
+// The brokers' order handler: the order list 8805 (429-byte rows) is kept
+// apart from the FX lists, which go to the FX handler.
+class CCSHM4FXOepBelhav : public CCSHM4FX {
+ public:
+  using CCSHM4FX::CCSHM4FX;
+
+ protected:
+  int OnRecvData4History(int position, _ST_DLINFO* info) override;
+  // An OCO order gives two lines.
+  virtual bool TwoLineOrders() const { return true; }
+
+ private:
+  scrchart::CListPager order8805Rows_;
+};
+// VmtOtc draws exactly one line per order.
+class CCSHM4FXOepVmtOtc : public CCSHM4FXOepBelhav {
+ public:
+  using CCSHM4FXOepBelhav::CCSHM4FXOepBelhav;
+
+ protected:
+  bool TwoLineOrders() const override { return false; }
 };
 
 class CCDH4FX : public CCvtDataHandler {
@@ -52,4 +78,17 @@ class CCDH4FXEachTime : public CCDH4FX {
 
  private:
   scrchart::CFXTimeLine line_;
+};
+
+// The brokers' fill-each-time data handlers: their order and position
+// handlers read the broker order list.
+class CCDH4FXBelhav : public CCDH4FXEachTime {
+ public:
+  using CCDH4FXEachTime::CCDH4FXEachTime;
+  std::unique_ptr<CCvtScrBase> CreateScrHandler(int overlay, int manual) override;
+};
+class CCDH4FXVmtOtc : public CCDH4FXBelhav {
+ public:
+  using CCDH4FXBelhav::CCDH4FXBelhav;
+  std::unique_ptr<CCvtScrBase> CreateScrHandler(int overlay, int manual) override;
 };

@@ -11,10 +11,11 @@ namespace scrchart {
 
 namespace {
 
-constexpr int kOrderRow = 389, kPositionRow = 306;
+constexpr int kOrderRow = 389, kBrokerOrderRow = 429, kPositionRow = 306;
 
 constexpr ListForm kForms[] = {
     {8603, 220, 216, 146, 151, kOrderRow, true},    {8361, 160, 156, 146, 151, kOrderRow, true},
+    {8805, 220, 216, 146, 151, kBrokerOrderRow, true},
     {8604, 220, 216, 146, 151, 266, false},         {8365, 160, 156, 146, 151, 266, false},
     {8385, 160, 156, 146, 151, kPositionRow, false}, {8802, 248, 244, 174, 179, 266, false},
 };

@@ -514,6 +514,25 @@ TEST(ChartHosts, EachVariantMakesItsDataHandler) {
     ASSERT_NE(dynamic_cast<CCDH4FX*>(c.host->DataHandler()), nullptr) << c.name;
     EXPECT_EQ(dynamic_cast<CCDH4FXEachTime*>(c.host->DataHandler()) != nullptr, c.lined) << c.name;
   }
+  // The order and position handlers: the brokers' read the broker order
+  // list, VmtOtc's with one line per order; the price handlers stay.
+  struct Overlay {
+    const char* name;
+    CChartWrap* host;
+    bool broker, oneLine;
+  };
+  for (const Overlay& c : std::vector<Overlay>{{"FX", &fx, false, false},
+                                               {"fill-each-time", &eachTime, false, false},
+                                               {"Belhav", &belhav, true, false},
+                                               {"VmtOtc", &vmtOtc, true, true}}) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CCvtScrBase> overlay = c.host->DataHandler()->CreateScrHandler(1, 1);
+    EXPECT_NE(dynamic_cast<CCSHM4FX*>(overlay.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<CCSHM4FXOepBelhav*>(overlay.get()) != nullptr, c.broker);
+    EXPECT_EQ(dynamic_cast<CCSHM4FXOepVmtOtc*>(overlay.get()) != nullptr, c.oneLine);
+    std::unique_ptr<CCvtScrBase> price = c.host->DataHandler()->CreateScrHandler(0, 1);
+    EXPECT_EQ(dynamic_cast<CCSHM4FX*>(price.get()), nullptr);
+  }
 }
 
 }  // namespace

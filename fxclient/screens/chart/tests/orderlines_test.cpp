@@ -149,7 +149,7 @@ TEST(ListPaging, PagesAreKeptUntilTheLastThenDrawnOnce) {
   struct Case {
     int trCode;
     bool orders;
-  } cases[] = {{8603, true}, {8361, true}, {8604, false}, {8365, false}, {8385, false}, {8802, false}};
+  } cases[] = {{8603, true}, {8361, true}, {8805, true}, {8604, false}, {8365, false}, {8385, false}, {8802, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.trCode);
     const size_t width = static_cast<size_t>(scrchart::ListFormOf(c.trCode)->rowWidth);
@@ -157,7 +157,7 @@ TEST(ListPaging, PagesAreKeptUntilTheLastThenDrawnOnce) {
       if (c.orders) {
         OrderRow o;
         if (!kept) o.cancel = o.amend = "0";
-        return Order(o).substr(0, width);
+        return Order(o).append(width > 389 ? width - 389 : 0, '\0').substr(0, width);
       }
       return Position(kBuy, kept ? "10" : "0", width);
     };
@@ -167,7 +167,7 @@ TEST(ListPaging, PagesAreKeptUntilTheLastThenDrawnOnce) {
     EXPECT_EQ(pager.Take(c.trCode, Page(c.trCode, {row(true)}, 2, 3)), CListPager::Step::NextPage);
     EXPECT_EQ(pager.Take(c.trCode, Page(c.trCode, {row(true), row(true)}, 3, 3)), CListPager::Step::Draw);
     EXPECT_EQ(pager.Rows().size(), 4u) << "the kept rows of all three pages";
-    for (const std::string& kept : pager.Rows()) EXPECT_EQ(kept.size(), c.orders ? 389u : 306u);
+    for (const std::string& kept : pager.Rows()) EXPECT_EQ(kept.size(), c.orders ? width : 306u);
     pager.Reset();
     EXPECT_TRUE(pager.Rows().empty());
     EXPECT_EQ(pager.Page(), 1);

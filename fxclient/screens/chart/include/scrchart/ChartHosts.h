@@ -25,9 +25,16 @@ class CCW4FXEachTime : public CCW4FX {
  public:
   int CreateDataHandler() override;
 };
-// The brokers' hosts are fill-each-time charts too.
-class CCW4FXBelhav : public CCW4FXEachTime {};
-class CCW4FXVmtOtc : public CCW4FXBelhav {};
+// The brokers' hosts are fill-each-time charts too, whose order lines come
+// from the broker order list.
+class CCW4FXBelhav : public CCW4FXEachTime {
+ public:
+  int CreateDataHandler() override;
+};
+class CCW4FXVmtOtc : public CCW4FXBelhav {
+ public:
+  int CreateDataHandler() override;
+};
 
 namespace scrchart {
 
