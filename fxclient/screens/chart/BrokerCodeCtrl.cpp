@@ -30,17 +30,7 @@ int RoundTheClockEnd(int start) {
 }  // namespace scrchart
 
 void CBelhavCodeCtrl::FillTimeInfo(_ST_CRT_CF* condition, const char*) {
-  if (!condition) return;
-  int factor = 1;
-  const tagTIMEINFO* block = Get_TimeInfo(&factor);
-  if (!block) {
-    condition->sessionStart = kDefaultStart;
-    condition->sessionEnd = kDefaultEnd;
-    return;
-  }
-  condition->serverDate = block->nDate;
-  condition->sessionStart = factor * block->session[0].nTime[2];
-  condition->sessionEnd = factor * block->session[0].nTime[3];
+  if (condition) FillFromSessionSet(condition, 0);
 }
 
 void CBelhavCodeCtrl::AdjustPriceDigits(_ST_CRT_CF*) {}

@@ -107,6 +107,13 @@ void CFXCodeCtrl::BuildFullCode(_ST_CRT_CF* condition) {
 
 void CFXCodeCtrl::FillTimeInfo(_ST_CRT_CF* condition, const char*) {
   if (!condition) return;
+  // Yen pairs trade on the first session; "JPY" at the very start names no
+  // yen cross and takes the second.
+  const size_t yen = condition->symbolCode.find("JPY");
+  FillFromSessionSet(condition, yen != std::string::npos && yen >= 1 ? 0 : 1);
+}
+
+void CFXCodeCtrl::FillFromSessionSet(_ST_CRT_CF* condition, int which) {
   int factor = 1;
   const tagTIMEINFO* block = Get_TimeInfo(&factor);
   if (!block) {
@@ -115,10 +122,7 @@ void CFXCodeCtrl::FillTimeInfo(_ST_CRT_CF* condition, const char*) {
     return;
   }
   condition->serverDate = block->nDate;
-  // Yen pairs trade on the first session; "JPY" at the very start names no
-  // yen cross and takes the second.
-  const size_t yen = condition->symbolCode.find("JPY");
-  const tagSESSIONTIME& set = block->session[yen != std::string::npos && yen >= 1 ? 0 : 1];
+  const tagSESSIONTIME& set = block->session[which];
   condition->sessionStart = factor * set.nTime[2];
   condition->sessionEnd = factor * set.nTime[3];
 }

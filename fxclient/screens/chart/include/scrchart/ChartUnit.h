@@ -167,6 +167,9 @@ class CFXCodeCtrl : public CChartCodeCtrl {
   // The symbol's issue record again: the price digits into the condition;
   // the session kind text, empty when the symbol is not known.
   std::string LookUpIssue(_ST_CRT_CF* condition);
+  // The server date and the session start and end of the market time
+  // block's set `which` (0 or 1); the first session's defaults without one.
+  void FillFromSessionSet(_ST_CRT_CF* condition, int which);
 };
 class CCFDCodeCtrl : public CFXCodeCtrl {
  public:
