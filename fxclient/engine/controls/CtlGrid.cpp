@@ -675,21 +675,22 @@ HRESULT CUXCtlGrid::OnUpdateScroll(LONG nflag, LONG nPos) {
   }
   for (size_t k = 0; k < m_arrVirRecords.size(); ++k) AttachRow(k, newTop, 1);
   // Whole rows in the middle of the list; at its ends the rows shift by
-  // the remainder so that the last record shows whole.
+  // the remainder so that the last record shows whole. Back in the middle
+  // the shift is undone, so that the first row does not stay half under
+  // the header.
   if (m_nRowHeight > 0) {
-    const LONG d = nPos % m_nRowHeight;
-    if (nPos == 0 || newTop + static_cast<LONG>(m_arrRowTables.size()) >= RecordCount()) {
-      RECT inner = InnerRect();
-      for (IUXCtlTable* table : m_arrRowTables) {
-        ux::ControlNode* node = ux::NodeOf(table);
-        IUXSiteObject* site = node ? node->Site() : nullptr;
-        if (!site) continue;
-        POINT offset{};
-        site->GetScrollOffset(&offset);
-        if (offset.y == d) break;
-        site->SetScrollOffset(offset.x, d);
-        site->Relayout(&inner, &inner);
-      }
+    const bool atEnd = nPos == 0 || newTop + static_cast<LONG>(m_arrRowTables.size()) >= RecordCount();
+    const LONG d = atEnd ? nPos % m_nRowHeight : 0;
+    RECT inner = InnerRect();
+    for (IUXCtlTable* table : m_arrRowTables) {
+      ux::ControlNode* node = ux::NodeOf(table);
+      IUXSiteObject* site = node ? node->Site() : nullptr;
+      if (!site) continue;
+      POINT offset{};
+      site->GetScrollOffset(&offset);
+      if (offset.y == d) break;
+      site->SetScrollOffset(offset.x, d);
+      site->Relayout(&inner, &inner);
     }
   }
   Repaint();

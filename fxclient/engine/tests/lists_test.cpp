@@ -853,6 +853,8 @@ TEST_F(Grids, RowsShowTheirRecordsAndScrollingAttachesThemToOthers) {
       {75, 3, "P3", "P6", 0},
       {40, 1, "P1", "P4", 0},     // the middle: whole rows
       {160, 6, "P6", "P9", 10},   // the end: shifted by the remainder
+      {50, 2, "P2", "P5", 0},     // back in the middle: the end's shift undone
+      {160, 6, "P6", "P9", 10},
       {0, 0, "P0", "P3", 0},
   };
   for (const Case& c : cases) {
