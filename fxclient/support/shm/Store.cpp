@@ -280,10 +280,8 @@ int Get_VxCodePtrEx(std::vector<_ST_FXCODE>** out) {
   return 1;
 }
 
-int Get_OtherCodeList(const char* list, char* out) {
-  if (!out) return 0;
-  const std::string given = list ? std::string(list, strnlen(list, kListBytes)) : "";
-  const std::vector<std::string> named = zb_shm::SplitText(given, ';');
+std::string zb_shm::OtherCodeList(const std::string& list) {
+  const std::vector<std::string> named = zb_shm::SplitText(list, ';');
   std::string others;
   for (const _ST_FXCODE& code : g_store.m_vxCode) {
     const std::string entry = std::string(code.szMarketDivision) + "|" + code.szCode;
@@ -291,6 +289,12 @@ int Get_OtherCodeList(const char* list, char* out) {
       others += entry + ";";
   }
   if (!others.empty()) others.pop_back();
+  return others;
+}
+
+int Get_OtherCodeList(const char* list, char* out) {
+  if (!out) return 0;
+  const std::string others = zb_shm::OtherCodeList(list ? std::string(list, strnlen(list, kListBytes)) : "");
   const size_t held = strnlen(out, kOtherCodesBytes - 1);
   const size_t room = kOtherCodesBytes - 1 - held;
   std::memcpy(out + held, others.data(), std::min(room, others.size()));
@@ -310,9 +314,9 @@ int Set_VxCodePtrEx() {
   const std::string section = zb_shm::UserId() + "_CodeCfg";
   const std::string hidden = GetCfgValue(section.c_str(), "HideCodeList", "").str();
   std::string sorted = GetCfgValue(section.c_str(), "SortCodeList", "").str();
-  std::vector<char> others(kOtherCodesBytes, '\0');
-  Get_OtherCodeList(hidden.c_str(), others.data());
-  std::vector<std::string> rest = zb_shm::SplitText(others.data(), ';');
+  // The hidden list is read whole: a long one cut short would bring its
+  // last pairs back into the shown list.
+  std::vector<std::string> rest = zb_shm::SplitText(zb_shm::OtherCodeList(hidden), ';');
   for (const std::string& entry : zb_shm::SplitText(sorted, ';')) {
     auto found = std::find_if(rest.begin(), rest.end(), [&](const std::string& r) { return zb_shm::SameIgnoringCase(r, entry); });
     if (found != rest.end()) rest.erase(found);

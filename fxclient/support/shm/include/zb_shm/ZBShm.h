@@ -260,6 +260,11 @@ int Set_VxCodePtrEx();
 // Appends to `out` (which holds up to 2048 bytes) the "division|code"
 // entries of the master that `list` (';'-separated) does not name.
 int Get_OtherCodeList(const char* list, char* out);
+namespace zb_shm {
+// The same entries joined by ';' without a length limit (the shown-pair
+// settings store the hidden list whole, however many pairs the master has).
+std::string OtherCodeList(const std::string& list);
+}  // namespace zb_shm
 int isExistCode(const std::vector<std::string>& array, const char* text);
 
 // Lookups by market division and key: the first match of the master, in
