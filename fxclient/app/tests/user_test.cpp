@@ -668,6 +668,14 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   ASSERT_NE(options, 0u);
   ASSERT_TRUE(user.Close(options, "trade_options"));
 
+  // The tool menu's shown-pair settings open on the pairs of the master
+  // and the shown list.
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuTool, 2, "symbol_settings"));
+  const uintptr_t symbols = user.Opened(before, "銘柄設定", nullptr, "symbol_settings");
+  ASSERT_NE(symbols, 0u);
+  ASSERT_TRUE(user.Close(symbols, "symbol_settings"));
+
   // The black skin and back: every screen takes the look of the chosen
   // style sheet.
   ASSERT_TRUE(user.Click(frame, kSkinBlackX, kSkinY));

@@ -85,12 +85,6 @@ void EnableChildren(IUXControl* control, bool enable) {
       enable ? 1 : 0, 0);
 }
 
-void CloseScreen(IUXControl* sender) {
-  using Close = int (*)(IUXControl*);
-  static const Close close = SystemExport<Close>("WindowClose");
-  if (close) close(sender);
-}
-
 std::string DefaultSoundPath(int i) {
   return std::string(static_cast<const char*>(GetCurrentPath())) + "Res\\wav\\" + kDefaultSounds[i];
 }

@@ -109,6 +109,12 @@ void* SystemExportAddress(const char* name) {
   return module ? platform::FindExport(module, name) : nullptr;
 }
 
+void CloseScreen(IUXControl* sender) {
+  using Close = int (*)(IUXControl*);
+  static const Close close = SystemExport<Close>("WindowClose");
+  if (close) close(sender);
+}
+
 void PutField(unsigned char* field, size_t width, const std::string& text) {
   if (!field || width == 0) return;
   const size_t n = std::min(text.size(), width - 1);

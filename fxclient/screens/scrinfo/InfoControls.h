@@ -46,6 +46,8 @@ bool FindRecordset(IUXControl* from, const char* name, zb_ctl::Held<IUXDataRecor
 LONG SelectedRecord(IUXCtlGrid* grid, zb_ctl::Held<IUXDataRecordset>& records);
 // The grid told to show its record set again.
 void RefreshGrid(IUXControl* grid, IUXDataRecordset* records);
+// The screen of `sender` closed through the system module's window close.
+void CloseScreen(IUXControl* sender);
 // Copies a text with its terminator into a field of `width` bytes.
 void PutField(unsigned char* field, size_t width, const std::string& text);
 
