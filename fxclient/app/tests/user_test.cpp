@@ -74,6 +74,10 @@ constexpr int kBoxOkX = 190, kBoxOkY = 150;
 constexpr int kFirstPairX = 48, kFirstPairY = 99;
 // The skin radios of the main screen: the black and the standard skin.
 constexpr int kSkinBlackX = 358, kSkinStandardX = 116, kSkinY = 72;
+// In the shown-pair settings: the pair column of both grids at their first
+// row (rows of 22 pixels), the insert and up buttons.
+constexpr int kAllFirstPairX = 50, kShownPairX = 350, kFirstPairRowY = 92, kPairRowHeight = 22;
+constexpr int kInsertX = 270, kInsertY = 163, kUpX = 575, kUpY = 163;
 // In the screen-group screens: the name field and the save button of 1120.
 constexpr int kGroupNameX = 200, kGroupNameY = 276, kGroupSaveX = 417, kGroupSaveY = 276;
 
@@ -674,6 +678,16 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
   ASSERT_TRUE(user.ChooseFromMenu(kMenuTool, 2, "symbol_settings"));
   const uintptr_t symbols = user.Opened(before, "銘柄設定", nullptr, "symbol_settings");
   ASSERT_NE(symbols, 0u);
+  // A pair already shown is refused with its message; the second shown
+  // pair moved up stays chosen. Nothing is applied.
+  ASSERT_TRUE(user.Click(symbols, kAllFirstPairX, kFirstPairRowY));
+  ASSERT_TRUE(user.Click(symbols, kInsertX, kInsertY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("symbol_settings_refused");
+  ASSERT_TRUE(user.Click(symbols, kShownPairX, kFirstPairRowY + kPairRowHeight));
+  ASSERT_TRUE(user.Click(symbols, kUpX, kUpY));
+  ASSERT_TRUE(user.Settle());
+  user.Picture("symbol_settings_moved");
   ASSERT_TRUE(user.Close(symbols, "symbol_settings"));
 
   // The black skin and back: every screen takes the look of the chosen

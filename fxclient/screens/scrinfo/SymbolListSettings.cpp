@@ -217,12 +217,7 @@ SCR_EXPORT int CodeCFG_Insert(IUXControl* control) {
   View view;
   if (ViewOf(shown.p, view)) {
     const LONG p = selected >= 0 ? view.scroll : 0, v = at - p, t = view.tables;
-    if (v < 0)
-      ClickRecord(shown.p, at, at);
-    else if (t - 1 < v + 2)
-      ClickRecord(shown.p, at, at - t + 2);
-    else
-      ClickRecord(shown.p, at);
+    ClickRecord(shown.p, at, v < 0 ? at : t - 1 < v + 2 ? at - t + 2 : -1);
   }
   ShowMessage(control, "ERR_1026", chosen.szName);
   return 1;
@@ -256,55 +251,44 @@ SCR_EXPORT int CodeCFG_Delete(IUXControl* control) {
   View view;
   if (ViewOf(shown.p, view)) {
     const LONG p = view.scroll, t = view.tables;
-    if (e - p - 1 < 0)
-      ClickRecord(shown.p, target, e - 1);
-    else if (t - 1 < e - p)
-      ClickRecord(shown.p, target, e - t + 1);
-    else
-      ClickRecord(shown.p, target);
+    ClickRecord(shown.p, target, e - p - 1 < 0 ? e - 1 : t - 1 < e - p ? e - t + 1 : -1);
   }
   ShowMessage(control, "ERR_1035", removed.szName);
   return 1;
 }
 
-SCR_EXPORT int CodeCFG_Up(IUXControl* control) {
-  Held<IUXCtlGrid> shown;
-  Held<IUXDataRecordset> records;
-  if (!GridOf(control, 0, shown, records)) return 0;
-  const LONG r = SelectedRow(shown.p) - 1, count = CountOf(records.p);
-  if (r == 0) {
-    ShowMessage(control, "ERR_1030");
-  } else if (r > 0 && r < count) {
-    records->SwapRecord(r, r - 1);
-    RefreshGrid(shown.p, records.p);
-    View view;
-    if (ViewOf(shown.p, view)) ClickRecord(shown.p, r - 1, view.scroll >= r ? r - 1 : -1);
-  } else {
-    ShowMessage(control, "ERR_1032");
-  }
-  return 1;
-}
+namespace {
 
-SCR_EXPORT int CodeCFG_Down(IUXControl* control) {
+// The chosen pair moved one place up (`step` -1) or down (+1), the grid
+// scrolled where the moved row would leave the view.
+int Move(IUXControl* control, int step) {
   Held<IUXCtlGrid> shown;
   Held<IUXDataRecordset> records;
   if (!GridOf(control, 0, shown, records)) return 0;
   const LONG r = SelectedRow(shown.p) - 1, count = CountOf(records.p);
-  if (r >= 0 && r + 1 == count) {
-    ShowMessage(control, "ERR_1031");
+  if (step < 0 ? r == 0 : r >= 0 && r + 1 == count) {
+    ShowMessage(control, step < 0 ? "ERR_1030" : "ERR_1031");
   } else if (r >= 0 && r < count) {
-    records->SwapRecord(r, r + 1);
+    records->SwapRecord(r, r + step);
     RefreshGrid(shown.p, records.p);
     View view;
     if (ViewOf(shown.p, view)) {
-      const LONG n = r + 2;
-      ClickRecord(shown.p, r + 1, n >= view.tables + view.scroll ? n - view.tables + 1 : -1);
+      const LONG n = r + 2;  // the grid row of the moved pair after a move down
+      const LONG to = step < 0 ? (view.scroll >= r ? r - 1 : -1)
+                               : (n >= view.tables + view.scroll ? n - view.tables + 1 : -1);
+      ClickRecord(shown.p, r + step, to);
     }
   } else {
     ShowMessage(control, "ERR_1032");
   }
   return 1;
 }
+
+}  // namespace
+
+SCR_EXPORT int CodeCFG_Up(IUXControl* control) { return Move(control, -1); }
+
+SCR_EXPORT int CodeCFG_Down(IUXControl* control) { return Move(control, 1); }
 
 // An empty shown list is refused with its message and the screen stays
 // open: storing it would leave the client showing every pair while the

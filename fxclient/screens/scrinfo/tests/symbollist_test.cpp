@@ -101,8 +101,14 @@ class SymbolListSettings : public uxtest::ControlScreen {
     for (const _ST_FXCODE& c : *shown) out.emplace_back(c.szCode);
     return out;
   }
-  // Opens the shipped screen on the given shown list.
+  // Opens the shipped screen on the given shown list, in place of the
+  // one open before.
   bool OpenWith(const std::vector<std::string>& shown) {
+    if (dialog_) {
+      dialog_->EndDialogEx(IDCANCEL);
+      dialog_->Release();
+      dialog_ = nullptr;
+    }
     SetShown(shown);
     return OpenFile("scr\\FXCodeCfg.zsx") != nullptr;
   }
@@ -222,11 +228,6 @@ TEST_F(SymbolListSettings, InsertPlacesThePairBelowTheSelectedRowAndKeepsItInVie
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (dialog_) {
-      dialog_->EndDialogEx(IDCANCEL);
-      dialog_->Release();
-      dialog_ = nullptr;
-    }
     ASSERT_TRUE(OpenWith(c.shown));
     const std::string before = Shown();
     Choose("grdAll", c.allRow);
@@ -273,11 +274,6 @@ TEST_F(SymbolListSettings, RemoveSelectsTheNeighbourAndKeepsTheDefaultOrderPair)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (dialog_) {
-      dialog_->EndDialogEx(IDCANCEL);
-      dialog_->Release();
-      dialog_ = nullptr;
-    }
     ASSERT_TRUE(OpenWith(c.shown));
     boxes_->shown.clear();
     Choose("grdSel", c.row, c.scroll);
@@ -319,11 +315,6 @@ TEST_F(SymbolListSettings, UpAndDownMoveTheChosenPairAndFollowIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (dialog_) {
-      dialog_->EndDialogEx(IDCANCEL);
-      dialog_->Release();
-      dialog_ = nullptr;
-    }
     const std::vector<std::string> shown = Pairs(1, static_cast<int>(c.count));
     ASSERT_TRUE(OpenWith(shown));
     Choose("grdSel", c.row, c.scroll);
