@@ -187,13 +187,22 @@ bool ShowPopup(IUXControl* control, const std::string& date, const std::string& 
   return true;
 }
 
+// The window a linker's user message goes to: its own, or that of the
+// screen it belongs to (a data linker has no window of its own).
+HWND MessageWindowOf(IUXControl* control) {
+  if (HWND own = WindowOf(control)) return own;
+  zb_ctl::Held<IUXGateWay> gate;
+  if (!control || control->GetGateCtrl(&gate) != S_OK || !gate) return nullptr;
+  return WindowOf(gate.p);
+}
+
 int QueueAlarm(int kind, IUXControl* linker, const unsigned char* data, intptr_t length) {
   const AlarmRecord& r = kRecords[kind];
   if (!data || length < static_cast<intptr_t>(r.length)) {
     WriteLog(2, __FILE__, r.handler, __LINE__, "alarm record of %ld bytes dropped", static_cast<long>(length));
     return 1;
   }
-  HWND window = WindowOf(linker);
+  HWND window = MessageWindowOf(linker);
   if (!window) return 1;
   Queue().push_back(QueuedAlarm{kind, std::vector<unsigned char>(data, data + r.length)});
   PostMessage(window, kUserMessage, 0, 0);

@@ -220,3 +220,61 @@ TEST_F(Alarms, ShortRecordsAndAMissingWindowQueueNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace infotest;
+
+// The shipped ticker screen carries the alarm linkers: a pushed alarm comes
+// back as the screen's user message and is handled there.
+class ShippedAlarms : public InfoScreen {
+ protected:
+  void SetUp() override {
+    InfoScreen::SetUp();
+    const auto root = uxtest::ControlFolder::Folder().Root();
+    std::error_code ignored;
+    if (!std::filesystem::exists(root / "libscrsystem.so", ignored))
+      std::filesystem::create_symlink(std::filesystem::path(QN_BIN_DIR) / "libscrsystem.so", root / "libscrsystem.so");
+    for (const char* name : {"libzb_ctl.so"})
+      if (!std::filesystem::exists(root / name, ignored))
+        std::filesystem::create_symlink(std::filesystem::path(QN_BIN_DIR) / name, root / name);
+    DeleteSection("_AppCfg");
+    Load_AppConfig();
+    sound_ = platform::SetSoundHook([this](const std::string& file, DWORD) { played_.push_back(file); });
+  }
+  void TearDown() override {
+    platform::SetSoundHook(sound_);
+    if (HWND popup = FindWindowA(nullptr, platform::Utf8ToSjis("通知").c_str())) SendMessage(popup, WM_CLOSE, 0, 0);
+    InfoScreen::TearDown();
+  }
+  platform::SoundHook sound_;
+  std::vector<std::string> played_;
+};
+
+TEST_F(ShippedAlarms, APushedAlarmIsHandledWhenItsMessageComesBack) {
+  BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\FXF5100.zsx");
+  IUnknown* object = nullptr;
+  frames_->CreateFrame(nullptr, path, &object);
+  SysFreeString(path);
+  ASSERT_NE(object, nullptr);
+  IUXWndDialog* dialog = nullptr;
+  object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+  object->Release();
+  dialog_ = static_cast<CUXWndDialog*>(dialog);
+  ASSERT_NE(dialog_, nullptr);
+  IUXDataLinker* linker = Find<IUXDataLinker>("rtAlarm", IID_IUXDataLinker);
+  ASSERT_NE(linker, nullptr);
+  RecordBytes alarm(49);
+  alarm.Put(23, "4").Put(26, "2026/12/31 10:30:00");
+  std::string header(64, '\0');
+  linker->OnResponseData(reinterpret_cast<unsigned char*>(header.data()), alarm.Data(), alarm.Size(), 0, nullptr);
+  EXPECT_TRUE(played_.empty()) << "the receive handler only queues";
+  // The posted message is served as the client's loop serves it.
+  MSG message;
+  while (played_.empty() && PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&message);
+  ASSERT_FALSE(played_.empty()) << "the user message is handled";
+  EXPECT_NE(played_[0].find("loss-cut.wav"), std::string::npos) << played_[0];
+  EXPECT_NE(FindWindowA(nullptr, platform::Utf8ToSjis("通知").c_str()), nullptr) << "the pop-up opened";
+}
+
+}  // namespace

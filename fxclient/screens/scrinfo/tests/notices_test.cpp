@@ -233,3 +233,53 @@ TEST_F(Notices, AChangedCustomerItemTurnsUnread) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace infotest;
+
+// The shipped news screen with a notice pushed to its real-time linker, as
+// the trading server sends it.
+using ShippedNews = InfoScreen;
+
+TEST_F(ShippedNews, APushedNoticeJoinsTheListOnceAndADeletionRemovesIt) {
+  BSTR path = SysAllocStringSjis(ux::GetModulePath() + "scr\\FXF5110.zsx");
+  IUnknown* object = nullptr;
+  frames_->CreateFrame(nullptr, path, &object);
+  SysFreeString(path);
+  ASSERT_NE(object, nullptr);
+  IUXWndDialog* dialog = nullptr;
+  object->QueryInterface(IID_IUXWndDialog, reinterpret_cast<void**>(&dialog));
+  object->Release();
+  dialog_ = static_cast<CUXWndDialog*>(dialog);
+  ASSERT_NE(dialog_, nullptr);
+  IUXDataLinker* linker = Find<IUXDataLinker>("rtNews", IID_IUXDataLinker);
+  ASSERT_NE(linker, nullptr);
+  auto push = [&](char action, const char* id, const char* title) {
+    RecordBytes n(390);
+    n.Put(0, "1").Put(2, std::string(1, action)).Put(5, "2").Put(55, id).Put(135, "2026/12/31 10:00").Put(185, title);
+    std::string header(64, '\0');
+    linker->OnResponseData(reinterpret_cast<unsigned char*>(header.data()), n.Data(), n.Size(), 0, nullptr);
+  };
+  auto count = [&] {
+    LONG n = 0;
+    Records("rs_news")->get_RecordCount(&n);
+    return n;
+  };
+  push('1', "N9", "pushed headline");
+  ASSERT_EQ(count(), 1) << "a new item joins the first page";
+  unsigned char* data = nullptr;
+  LONG length = 0;
+  Records("rs_news")->GetRecord(0, &data, &length);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data) + L::kNewsTitle), "pushed headline");
+  EXPECT_EQ(Value("cell_MSG"), kUpdated);
+  push('1', "N9", "again");
+  EXPECT_EQ(count(), 1) << "the same item is not added twice";
+  push('2', "N9", "changed headline");
+  Records("rs_news")->GetRecord(0, &data, &length);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data) + L::kNewsTitle), "changed headline");
+  push('3', "N9", "");
+  EXPECT_EQ(count(), 0);
+}
+
+}  // namespace
