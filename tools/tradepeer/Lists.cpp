@@ -404,10 +404,28 @@ std::string MarginReply(int code, const std::string& request, const std::string&
   return r.bytes;
 }
 
+// The VMOTC broker's execution record (8364), 256 bytes: 0 execution
+// number (20), 20 market (2), 22 side (1), 23 side text (4), 27 new or
+// settle text (7), 34 pair (12), 46 quantity (10), 56 price (20), 76 date
+// (20), 96 the positions a settlement closed (40), 136 and 146 reserved
+// (10 each), 156 the pair's name (100, left for the client to fill).
+std::vector<std::string> VmotcExecutionRecords(const std::string& user, const std::string& execId) {
+  std::vector<std::string> records;
+  for (const std::string& e : ExecutionRecords(user, execId)) {
+    Record r(256);
+    auto from = [&](size_t at, size_t width) { return Field(e, at, width); };
+    r.Put(0, 20, from(0, 20)).Put(20, 2, from(20, 2)).Put(22, 1, from(32, 1)).Put(23, 4, from(33, 4));
+    r.Put(27, 7, from(37, 7)).Put(34, 12, from(22, 10)).Put(46, 10, from(44, 10)).Put(56, 20, from(54, 20));
+    r.Put(76, 20, from(74, 20)).Put(96, 40, from(94, 40));
+    records.push_back(r.bytes);
+  }
+  return records;
+}
+
 bool Handle(int code, int key, const std::string& body, const tradepeer_orders::Login& login, const Market& market,
             const tradepeer_orders::Io& io) {
   static const int kCodes[] = {8361, 8362, 8461, 8561, 8365, 8366, 8376, 8381, 2709,
-                               8604, 8802, 8776, 8804, 8384, 8803, 8363, 8371, 8372, 8603, 8385};
+                               8604, 8802, 8776, 8804, 8384, 8803, 8363, 8364, 8371, 8372, 8603, 8385};
   if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return false;
   if (tradepeer_orders::DropsBefore(code, io)) return true;
   std::string reply, refusal;
@@ -522,6 +540,9 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
     } else if (code == 8363) {
       // Executions: every one, or those of the execution named at 138.
       reply = PagedReply(body, ExecutionRecords(login.user, Field(body, kHead, 20)), PagingOf(body), 156, 192);
+    } else if (code == 8364) {
+      // The VMOTC broker's executions, asked as 8363 is.
+      reply = PagedReply(body, VmotcExecutionRecords(login.user, Field(body, kHead, 20)), PagingOf(body), 156, 192);
     } else if (code == 8371 || code == 8372) {
       reply = MarginReply(code, body, login.user);
     } else if (code == 8381) {

@@ -317,6 +317,18 @@ TEST_F(Book, ExecutionsAndMarginFollowTheBook) {
   executions = PageOf(Ask(8363, one), 200);
   ASSERT_EQ(executions.count, 2) << "the position's opening and its settlement";
 
+  // The VMOTC broker's list holds the same executions in its own layout:
+  // the pair at 34, the quantity at 46, the closed positions at 96, the
+  // name left empty at 156 for the client.
+  Page vmotc = PageOf(Ask(8364, Paged(168, 1)), 256);
+  ASSERT_EQ(vmotc.count, 3);
+  EXPECT_EQ(Text(vmotc.records[0], 0, 20), first);
+  EXPECT_EQ(Text(vmotc.records[0], 34, 12), "USD/JPY");
+  EXPECT_EQ(Text(vmotc.records[0], 46, 10), "3");
+  EXPECT_EQ(Text(vmotc.records[2], 96, 40), first + ",");
+  EXPECT_EQ(Text(vmotc.records[2], 156, 100), "");
+  EXPECT_EQ(PageOf(Ask(8364, one), 256).count, 2);
+
   struct Case {
     int code;
     const char* required;  // field 4

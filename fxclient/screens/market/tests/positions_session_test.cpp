@@ -27,6 +27,7 @@
 #include "qntest/QtApplication.h"
 #include "platform/mfc/wnd.h"
 #include "scrorder/OrderPrices.h"
+#include "zb_shm/ZBShm.h"
 #include "zb_eng/IUXCtlLists.h"
 
 namespace {
@@ -309,6 +310,26 @@ TEST_P(BrokerPositions, TheNewOrderScreensSymbolBringsItsRatesIntoThePriceRecord
     const ordersession::PeerRate moved = Rates().at("USD/JPY");
     EXPECT_TRUE(PumpUntil([&] { return shown(moved); }, 20000)) << "the rate pushed at step " << step;
   }
+}
+
+// The VMOTC broker's execution list: every execution of the book, each
+// row with its pair's name and the name's first 12 bytes over the pair.
+TEST_P(BrokerPositions, TheVMOTCExecutionListNamesEachPair) {
+  if (!GetParam().names) GTEST_SKIP() << "the OTC broker has no execution list of its own";
+  OpenDialog("scr\\FXVMT02F2160.zsx");
+  const auto book = Positions();
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") == static_cast<LONG>(book.size()) && !Cell("grid01", 0, 12).empty(); }, 20000));
+  for (LONG row = 0; row < Count("grid01"); ++row) {
+    const std::string number = Cell("grid01", row, 0), name = Cell("grid01", row, 12);
+    ASSERT_TRUE(book.count(number)) << number;
+    char expected[256] = {};
+    // An unknown pair shows its code.
+    if (!Get_SymbolNameByCode('2', book.at(number).pair.c_str(), expected) || !expected[0])
+      std::snprintf(expected, sizeof expected, "%s", book.at(number).pair.c_str());
+    EXPECT_EQ(name, expected) << number;
+    EXPECT_EQ(Cell("grid01", row, 5), name.substr(0, 12)) << number << ": the name's head over the pair";
+  }
+  Picture("executions2160_VMOTC.png");
 }
 
 // The detail button opens the position detail on the selected position:

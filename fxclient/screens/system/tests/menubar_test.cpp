@@ -272,8 +272,8 @@ TEST_F(MenuBar, TheItemsOfBuiltScreensOpenThem) {
 
 // On the OTC market the order and inquiry items open the broker's own
 // screens: the VMOTC broker's for its site code, the OTC broker's for any
-// other; the other markets keep the plain ones, and so does a screen no
-// broker varies.
+// other; the other markets keep the plain ones, and so does a screen the
+// broker does not vary (the OTC broker's executions).
 TEST_F(MenuBar, OnTheOTCMarketTheItemsOpenTheBrokersScreens) {
   const struct {
     const char *market, *site, *item, *screen;
@@ -283,7 +283,7 @@ TEST_F(MenuBar, OnTheOTCMarketTheItemsOpenTheBrokersScreens) {
       {"2", "7", "itmOrderNewOrder", "FXVMT02F2110"},    {"2", "7", "itmOrderAmend", "FXVMT02F2130"},
       {"2", "7", "itmInquiryOrders", "FXVMT02F2130"},    {"2", "7", "itmInquiryPositions", "FXVMT02F2170"},
       {"3", "7", "itmInquiryPositions", "FXF2170"},      {"3", "", "itmOrderAmend", "FXF2130"},
-      {"2", "7", "itmInquiryExecutions", "FXF2160"},
+      {"2", "7", "itmInquiryExecutions", "FXVMT02F2160"}, {"2", "", "itmInquiryExecutions", "FXF2160"},
   };
   for (const auto& c : cases) {
     SetCfgValue("PRODUCT", "MARKET", c.market);
