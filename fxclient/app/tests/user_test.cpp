@@ -591,10 +591,15 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
     ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 3, "news"));
     const uintptr_t news = user.Opened(before, "ニュース", nullptr, "news");
     ASSERT_NE(news, 0u);
+    EXPECT_NE(user.server().WaitFor("RECV 7511 "), "") << "the screen registers for pushed news";
     ASSERT_TRUE(user.Click(news, kNewsQueryX, kNewsQueryY));
     EXPECT_NE(user.server().WaitFor("RECV 5110 "), "") << "the news list is asked for";
     ASSERT_TRUE(user.Settle());
     user.Picture("news_list");
+    // A pushed news item joins the list.
+    user.server().Ask("push notice news 1 2 N9 Year-end special edition");
+    ASSERT_TRUE(user.Settle());
+    user.Picture("news_pushed");
     // A double click on the first item asks for its body, which comes in
     // two pages.
     ASSERT_TRUE(user.DoubleClick(news, kNewsRowX, kNewsFirstRowY));
