@@ -1,6 +1,7 @@
 #include "platform/sound.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
 #include <filesystem>
@@ -32,7 +33,9 @@ BOOL MessageBeep(UINT type) {
 }
 
 BOOL PlaySoundA(const char* sound, void*, DWORD flags) {
-  static std::unique_ptr<QSoundEffect> effect;
+  // Owned by the application object, so it goes with it and not at the
+  // program's exit, when the sound system is gone already.
+  static QPointer<QSoundEffect> effect;
   if (!sound) {
     if (effect) effect->stop();
     return TRUE;
@@ -54,7 +57,9 @@ BOOL PlaySoundA(const char* sound, void*, DWORD flags) {
     return FALSE;
   }
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return FALSE;
-  effect = std::make_unique<QSoundEffect>();
+  // A new sound cuts the one playing.
+  delete effect.data();
+  effect = new QSoundEffect(QCoreApplication::instance());
   effect->setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
   effect->play();
   return TRUE;

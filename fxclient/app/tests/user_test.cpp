@@ -609,6 +609,30 @@ TEST_P(FxUserPath, OpensEachScreenPlacesAnOrderAndQuitsCleanly) {
     ASSERT_TRUE(user.Close(news, "news"));
   }
 
+  // The information menu's news ticker carries the account alarms: an alarm
+  // pushed by the trading server slides its pop-up in, and the event list
+  // opened then lists it.
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 5, "ticker"));
+  const uintptr_t ticker = user.Opened(before, "ニュースティッカー", nullptr, "ticker");
+  ASSERT_NE(ticker, 0u);
+  EXPECT_NE(user.server().WaitFor("RECV 7516 "), "") << "the ticker registers for account alarms";
+  before = user.Shown();
+  user.server().Ask("push notice alarm 4");
+  const uintptr_t popup = user.NewWindow(before, "AfxWnd", "通知");
+  EXPECT_NE(popup, 0u) << "the alarm's pop-up comes";
+  ASSERT_TRUE(user.Settle());
+  user.Picture("alarm_popup");
+  before = user.Shown();
+  ASSERT_TRUE(user.ChooseFromMenu(kMenuInfo, 6, "events"));
+  const uintptr_t events = user.Opened(before, "イベント一覧", nullptr, "events");
+  ASSERT_NE(events, 0u);
+  ASSERT_TRUE(user.Close(events, "events"));
+  if (popup) {
+    ASSERT_TRUE(user.Close(popup, "alarm_popup"));
+  }
+  ASSERT_TRUE(user.Close(ticker, "ticker"));
+
   // The information menu's rate list lists the pairs; a click on the first
   // pair opens its chart.
   before = user.Shown();

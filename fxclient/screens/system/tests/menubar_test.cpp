@@ -253,7 +253,8 @@ TEST_F(MenuBar, EnterOnAnItemOfAScreenNotYetBuiltNamesIt) {
 // The built screens' items open them and name nothing as missing: the rate
 // list, the rates panel board, the swap list, the order list (also for
 // amending and cancelling an order), the position list, the execution list,
-// the chart, the screen-group screens and the trade options.
+// the chart, the screen-group screens, the trade options, the settings,
+// the news ticker and the event list.
 TEST_F(MenuBar, TheItemsOfBuiltScreensOpenThem) {
   const struct {
     const char* item;
@@ -262,7 +263,8 @@ TEST_F(MenuBar, TheItemsOfBuiltScreensOpenThem) {
                {"itmInquiryOrders", "注文照会"}, {"itmOrderAmend", "注文照会"}, {"itmInquiryPositions", "建玉照会"},
                {"itmInquiryExecutions", "約定照会"}, {"itmChartChart", "チャート"},
                {"itmFileGrpSave", "画面グループの保存"}, {"itmFileGrpLoad", "画面グループの読込"},
-               {"itmToolTrade", "取引設定"}, {"itmToolExcel", "Excelリンク"}};
+               {"itmToolTrade", "取引設定"}, {"itmToolExcel", "Excelリンク"}, {"itmToolSettings", "環境設定"},
+               {"itmInfoTicker", "ニュースティッカー"}, {"itmInfoEvents", "イベント一覧"}};
   for (const auto& c : cases) {
     const Opened o = Press(c.item);
     EXPECT_EQ(o.boxes, std::vector<std::string>{}) << c.item;
