@@ -404,6 +404,24 @@ std::string MarginReply(int code, const std::string& request, const std::string&
   return r.bytes;
 }
 
+// The VMOTC broker's order history record (8601), 299 bytes: 0 order
+// number (20), 20 market (2), 22 method (3), 25 side text (4), 29 new or
+// settle text (7), 36 order type text (20), 56 pair (10), 66 quantity
+// (10), 76 price (20), 96 trigger price (20), 116 time in force (3), 119
+// status text (20), 139 order date (20), 159 first leg (20), 179 second
+// leg (20), 199 the pair's name (100, left for the client to fill).
+std::string VmotcOrderRecord(const Order& o) {
+  const Order* second = SecondLeg(o);
+  const bool working = o.status == "WORKING";
+  Record r(299);
+  r.Put(0, 20, o.number).Put(20, 2, o.market).Put(22, 3, o.method.empty() ? "1" : o.method);
+  r.Put(25, 4, SideText(o.side)).Put(29, 7, o.openClose == "2" ? kSettle : kNew).Put(36, 20, TypeText(o.type));
+  r.Put(56, 10, o.symbol).Put(66, 10, o.qty).Put(76, 20, o.price).Put(96, 20, o.trigger).Put(116, 3, o.timeInForce);
+  r.Put(119, 20, working ? kWorking : kWaiting).Put(139, 20, Today()).Put(159, 20, o.parent);
+  r.Put(179, 20, second ? second->number : "");
+  return r.bytes;
+}
+
 // The VMOTC broker's execution record (8364), 256 bytes: 0 execution
 // number (20), 20 market (2), 22 side (1), 23 side text (4), 27 new or
 // settle text (7), 34 pair (12), 46 quantity (10), 56 price (20), 76 date
@@ -425,7 +443,7 @@ std::vector<std::string> VmotcExecutionRecords(const std::string& user, const st
 bool Handle(int code, int key, const std::string& body, const tradepeer_orders::Login& login, const Market& market,
             const tradepeer_orders::Io& io) {
   static const int kCodes[] = {8361, 8362, 8461, 8561, 8365, 8366, 8376, 8381, 2709,
-                               8604, 8802, 8776, 8804, 8384, 8803, 8363, 8364, 8371, 8372, 8603, 8385};
+                               8604, 8802, 8776, 8804, 8384, 8803, 8363, 8364, 8371, 8372, 8603, 8385, 8601};
   if (std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes)) return false;
   if (tradepeer_orders::DropsBefore(code, io)) return true;
   std::string reply, refusal;
@@ -441,6 +459,12 @@ bool Handle(int code, int key, const std::string& body, const tradepeer_orders::
     } else if (code == 8361) {
       std::vector<std::string> records;
       for (const Order* o : LiveOrders(login.user, division)) records.push_back(OrderRecord(*o));
+      reply = PagedReply(body, records, PagingOf(body), 156, 192);
+    } else if (code == 8601) {
+      // The VMOTC broker's order history: the user's orders of the market,
+      // paged as 8363 is.
+      std::vector<std::string> records;
+      for (const Order* o : LiveOrders(login.user, division)) records.push_back(VmotcOrderRecord(*o));
       reply = PagedReply(body, records, PagingOf(body), 156, 192);
     } else if (code == 8603) {
       // The chart's order list: the page asked for at 216, rows from 220;

@@ -123,6 +123,16 @@ TEST_F(Book, WorkingOrdersAreListedAmendedAndCancelled) {
   EXPECT_EQ(Text(list.records[0], 61, 20), "150.000");
   EXPECT_EQ(Text(list.records[0], 317, 1), "0") << "not ticked";
   EXPECT_EQ(Text(list.records[0], 37, 4), "買") << "the side's text, in UTF-8 as the order classes carry texts";
+  // The VMOTC broker's order history lists them in its own layout, asked
+  // as the execution list is; the pair's name is left for the client.
+  Page history = PageOf(Ask(8601, Paged(168, 1)), 299);
+  ASSERT_EQ(history.count, 2);
+  EXPECT_EQ(Text(history.records[0], 0, 20), limit);
+  EXPECT_EQ(Text(history.records[0], 56, 10), "USD/JPY");
+  EXPECT_EQ(Text(history.records[0], 66, 10), "3");
+  EXPECT_EQ(Text(history.records[0], 76, 20), "150.000");
+  EXPECT_EQ(Text(history.records[1], 56, 10), "EUR/USD");
+  EXPECT_EQ(Text(history.records[0], 199, 100), "");
   EXPECT_EQ(Text(list.records[0], 106, 20), "注文中");
 
   // The amend inquiry carries the order at the amend screen's offsets.

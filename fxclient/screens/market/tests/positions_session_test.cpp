@@ -332,6 +332,39 @@ TEST_P(BrokerPositions, TheVMOTCExecutionListNamesEachPair) {
   Picture("executions2160_VMOTC.png");
 }
 
+// The VMOTC broker's order history over a book of working orders: every
+// order of the OTC market, each row with its pair's name.
+class VMOTCOrderHistory : public BrokerPositions {
+ protected:
+  std::vector<std::string> PeerArgs() override { return {"--seed", "11", "--book", "6,0,2"}; }
+};
+
+TEST_P(VMOTCOrderHistory, ListsTheOrdersWithTheirPairsNames) {
+  OpenDialog("scr\\FXVMT02F2150.zsx");
+  std::map<std::string, std::string> booked;  // number -> pair
+  for (const std::string& line : Dump("orders")) {
+    std::istringstream words(line);
+    std::string tag, number, code, account, pair;
+    words >> tag >> number >> code >> account >> pair;
+    if (tag == "ORDER") booked[number] = pair;
+  }
+  ASSERT_FALSE(booked.empty());
+  ASSERT_TRUE(PumpUntil([&] { return Count("grid01") > 0 && !Cell("grid01", 0, 15).empty(); }, 20000));
+  for (LONG row = 0; row < Count("grid01"); ++row) {
+    const std::string number = Cell("grid01", row, 0), pair = Cell("grid01", row, 6);
+    ASSERT_TRUE(booked.count(number)) << number;
+    EXPECT_EQ(pair, booked.at(number)) << number;
+    char expected[256] = {};
+    if (!Get_SymbolNameByCode('2', pair.c_str(), expected) || !expected[0])
+      std::snprintf(expected, sizeof expected, "%s", pair.c_str());
+    EXPECT_EQ(Cell("grid01", row, 15), expected) << number;
+  }
+  Picture("orders2150_VMOTC.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, VMOTCOrderHistory, ::testing::Values(kEditions[1]),
+                         [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
+
 // The detail button opens the position detail on the selected position:
 // the executions of that position, as tradepeer booked them.
 TEST_P(BrokerPositions, TheDetailButtonShowsTheSelectedPositionsExecutions) {
