@@ -871,11 +871,17 @@ void ControlNode::DrawChildren(HDC dc) {
   }
 }
 
+// Walked over the sites in place: handlers look controls up by name on
+// every update, and a copy of each level's names would cost more than the
+// search itself.
 ControlNode* ControlNode::FindInScope(const std::string& name) {
-  for (const Child& c : Children()) {
-    if (platform::SameNameIgnoringCase(c.name, name)) return c.node;
-    if (c.node->IsGateway()) continue;
-    if (ControlNode* found = c.node->FindInScope(name)) return found;
+  for (IUXSiteObject* s : container_.sites) {
+    CUXSiteObj* site = SiteOf(s);
+    ControlNode* node = site ? NodeOf(site->Object()) : nullptr;
+    if (!node) continue;
+    if (platform::SameNameIgnoringCase(site->SjisName(), name)) return node;
+    if (node->IsGateway()) continue;
+    if (ControlNode* found = node->FindInScope(name)) return found;
   }
   return nullptr;
 }
