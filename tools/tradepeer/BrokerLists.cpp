@@ -136,8 +136,30 @@ bool AllDigits(const std::string& t) {
 
 }  // namespace
 
+// The broker chart's order list: a request of the chart's 286 bytes is
+// answered as the FX chart's list (rows from 220), each row widened to the
+// broker's 429 bytes; the order list screen's shorter request keeps the
+// list screen's layout.
+constexpr size_t kChartRequest = 286, kChartRowsAt = 220, kChartRow = 389, kBrokerChartRow = 429;
+
+std::string WidenedChartRows(const std::string& b) {
+  if (b.size() <= kChartRowsAt) return b;
+  std::string out = b.substr(0, kChartRowsAt);
+  for (size_t at = kChartRowsAt; at + kChartRow <= b.size(); at += kChartRow)
+    out += b.substr(at, kChartRow) + std::string(kBrokerChartRow - kChartRow, '\0');
+  return out;
+}
+
 bool Handle(int code, int key, const std::string& body, const tradepeer_orders::Login& login,
             const tradepeer_lists::Market& market, const tradepeer_orders::Io& io) {
+  if (code == 8805 && body.size() >= kChartRequest) {
+    if (tradepeer_orders::DropsBefore(code, io)) return true;
+    tradepeer_orders::Io renamed = io;
+    renamed.reply = [&io](int, int errNo, int k, const std::string& b, const std::string& note) {
+      return io.reply(8805, errNo, k, errNo == 0 ? WidenedChartRows(b) : b, note);
+    };
+    return tradepeer_lists::Handle(8603, key, body, login, market, renamed);
+  }
   for (const auto& [own, alias] : kAliases) {
     if (own != code) continue;
     if (tradepeer_orders::DropsBefore(code, io)) return true;

@@ -3,6 +3,7 @@
 // 8461, 8561, 8365, 8366, 8376 and 8381 answer, page by page, and the
 // order switches shape these replies too.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -632,6 +633,40 @@ TEST_F(Book, TheChartsListsCarryTheChartsRows) {
     EXPECT_FALSE(Text(r, 107, 20).empty()) << "its price";
     EXPECT_FALSE(Text(r, 2, 30).empty()) << "its number";
   }
+}
+
+// The brokers' order list 8805: the chart's request (286 bytes) gets the
+// chart's list with 429-byte rows from 220; the order list screen's
+// shorter request keeps its own layout (the count at 156, rows from 192).
+TEST_F(Book, TheBrokerOrderListAnswersTheChartWithWideRows) {
+  Order("USD/JPY", "1", 5);
+  Order("USD/JPY", "1", 3, "2", "150.125");
+  std::string chart = Header(286);
+  PutText(chart, 216, "00001");
+  PutText(chart, 221, "00050");
+  const std::string fx = Ask(8603, chart).body();
+  const std::string o = Ask(8805, chart).body();
+  ASSERT_EQ(Text(o, 216, 4), Text(fx, 216, 4));
+  const size_t rows = std::strtoul(Text(o, 216, 4).c_str(), nullptr, 10);
+  ASSERT_GE(rows, 1u);
+  ASSERT_EQ(o.size(), 220u + rows * 429u);
+  EXPECT_EQ(Text(o, 146, 5), Text(fx, 146, 5));
+  EXPECT_EQ(Text(o, 151, 5), Text(fx, 151, 5));
+  for (size_t i = 0; i < rows; ++i) {
+    SCOPED_TRACE(i);
+    const std::string row = o.substr(220 + 429 * i, 429);
+    EXPECT_EQ(row.substr(0, 389), fx.substr(220 + 389 * i, 389)) << "the fields at the chart's offsets";
+    EXPECT_EQ(row.substr(389), std::string(40, '\0'));
+    EXPECT_EQ(Text(row, 0, 2), "1");
+    EXPECT_EQ(Text(row, 74, 30), "USD/JPY");
+  }
+
+  std::string list = Header(164);
+  PutText(list, 154, "00001");
+  PutText(list, 159, "00050");
+  const std::string l = Ask(8805, list).body();
+  const std::string otc = Ask(8361, list).body();
+  EXPECT_EQ(l, otc) << "the list screen's request: the list screen's layout";
 }
 
 TEST_F(Book, ATransferIsConfirmedThenBookedExactlyOnce) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "CvtDataHandler.h"
@@ -65,8 +66,8 @@ class ChartSession : public ordersession::Fixture {
   }
   // The chart screen opened: its host and its first series (null when
   // either is missing).
-  CCvtScrBase* OpenChart(CChartWrap** host) {
-    OpenDialog("scr\\FXChart.zsx");
+  CCvtScrBase* OpenChart(CChartWrap** host, const char* screen = "scr\\FXChart.zsx") {
+    OpenDialog(screen);
     *host = HasFatalFailure() ? nullptr : Host();
     return *host && (*host)->DataHandler() ? (*host)->DataHandler()->ScreenHandler(0) : nullptr;
   }
@@ -645,6 +646,38 @@ TEST_F(ChartLineActions, AnAmendFromALineConfirmedIsBookedAndARefusalIsNot) {
     EXPECT_EQ(amendments(&booked), c.booked) << c.what;
     EXPECT_EQ(booked, c.booked ? std::string(moved) : price) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The VmtOtc broker's chart screen against tradepeer: its orders come from
+// the broker order list 8805 (never the FX list 8603), through the broker's
+// order handler, which draws one line per order of the pair.
+TEST_F(ChartLineActions, TheVmtOtcChartDrawsItsOrdersFromTheBrokerOrderList) {
+  Received();
+  CChartWrap* host = nullptr;
+  CCvtScrBase* series = OpenChart(&host, "scr\\FXChartVmtOtc.zsx");
+  ASSERT_NE(series, nullptr);
+  // The module is loaded, not linked: the classes are told by the names
+  // of their dynamic types.
+  EXPECT_EQ(std::string(typeid(*host->DataHandler()).name()), "13CCDH4FXVmtOtc");
+  auto* orders = static_cast<CCSHM4FX*>(series->GetNext());
+  ASSERT_NE(orders, nullptr) << "the order handler behind the series";
+  EXPECT_EQ(std::string(typeid(*orders).name()), "17CCSHM4FXOepVmtOtc") << "the broker's, one line per order";
+  auto* positions = static_cast<CCSHM4FX*>(orders->GetNext());
+  ASSERT_NE(positions, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return orders->DrawingPasses() >= 1 && positions->DrawingPasses() >= 1; }));
+  const std::vector<std::string> codes = Received();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "8805"), codes.end());
+  EXPECT_EQ(std::find(codes.begin(), codes.end(), "8603"), codes.end()) << "not the FX order list";
+  const int working = Held("orders");
+  EXPECT_GE(orders->RowsDrawn(), 1) << "the 429-byte rows were read";
+  EXPECT_LE(orders->RowsDrawn(), working);
+  EXPECT_EQ(positions->RowsDrawn(), Held("positions"));
+  ASSERT_TRUE(PumpUntil([&] { return host->DataHandler()->Draws() >= 1; }));
+  Picture("scrchart_vmtotc_lines.png");
 }
 
 }  // namespace
