@@ -39,6 +39,13 @@ class Book : public TradePeer {
     PutText(r, 53, session_);
     return r;
   }
+  // The chart's order list request (286 bytes): page 1 of 50 rows.
+  std::string ChartOrderList() {
+    std::string r = Header(286);
+    PutText(r, 216, "00001");
+    PutText(r, 221, "00050");
+    return r;
+  }
 
   // A new-order or settlement leg at 138.
   std::string Leg(size_t length, const std::string& pair, const std::string& side, long qty, const std::string& type,
@@ -597,10 +604,7 @@ TEST_F(Book, TheChartsListsCarryTheChartsRows) {
   Order("USD/JPY", "1", 5);
   Order("EUR/USD", "2", 4);
   Order("USD/JPY", "1", 3, "2", "150.125");
-  std::string orders = Header(286);
-  PutText(orders, 216, "00001");
-  PutText(orders, 221, "00050");
-  const std::string o = Ask(8603, orders).body();
+  const std::string o = Ask(8603, ChartOrderList()).body();
   EXPECT_EQ(Text(o, 146, 5), "1");
   EXPECT_EQ(Text(o, 151, 5), "1");
   ASSERT_EQ(Text(o, 216, 4), "1");
@@ -641,9 +645,7 @@ TEST_F(Book, TheChartsListsCarryTheChartsRows) {
 TEST_F(Book, TheBrokerOrderListAnswersTheChartWithWideRows) {
   Order("USD/JPY", "1", 5);
   Order("USD/JPY", "1", 3, "2", "150.125");
-  std::string chart = Header(286);
-  PutText(chart, 216, "00001");
-  PutText(chart, 221, "00050");
+  const std::string chart = ChartOrderList();
   const std::string fx = Ask(8603, chart).body();
   const std::string o = Ask(8805, chart).body();
   ASSERT_EQ(Text(o, 216, 4), Text(fx, 216, 4));
