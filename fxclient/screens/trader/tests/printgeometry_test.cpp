@@ -13,7 +13,7 @@ std::string Text(const RECT& r) {
          std::to_string(r.bottom - r.top);
 }
 
-TEST(PrintPreview, ThePageTakesThePapersShapeCentredInTheClientArea) {
+TEST(PreviewGeometry, ThePageTakesThePapersShapeCentredInTheClientArea) {
   struct Case {
     int width, height, paperWidth, paperHeight;
     const char* page;
@@ -28,7 +28,7 @@ TEST(PrintPreview, ThePageTakesThePapersShapeCentredInTheClientArea) {
         << c.width << "x" << c.height << " paper " << c.paperWidth << "x" << c.paperHeight;
 }
 
-TEST(PrintPreview, TheImageKeepsItsInchesOnThePageOrShrinksToTheMargins) {
+TEST(PreviewGeometry, TheImageKeepsItsInchesOnThePageOrShrinksToTheMargins) {
   // A page of 400 x 282 at 10,69 (the square area's A4 landscape): 20 pixels
   // of margin, an inner page of 360 x 242.
   const RECT page{10, 69, 410, 351};
@@ -46,7 +46,7 @@ TEST(PrintPreview, TheImageKeepsItsInchesOnThePageOrShrinksToTheMargins) {
         << c.imageWidth << "x" << c.imageHeight;
 }
 
-TEST(Printing, TheImageIsPrintedAtItsScreenSizeOrShrunkAndCentred) {
+TEST(PrintGeometry, TheImageIsPrintedAtItsScreenSizeOrShrunkAndCentred) {
   // A4 landscape at 300 dpi: 3508 x 2480 printable pixels, 175 of them the
   // margin; images from a 96 dpi screen.
   struct Case {

@@ -1,0 +1,168 @@
+// The print preview screen: the active screen's picture taken once and
+// shown on the page, printing it on one landscape page (to a picture
+// printer and to a PDF file turned into a PNG by pdftoppm), the printer's
+// failure messages, and the print command without an active screen.
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include <QImage>
+
+#include "TraderFixture.h"
+#include "platform/msgbox.h"
+#include "platform/print.h"
+
+namespace {
+
+using namespace tradertest;
+
+class PrintPreview : public TraderScreen {
+ protected:
+  void SetUp() override {
+    TraderScreen::SetUp();
+    printer_ = std::make_shared<platform::print::PicturePrinter>();
+    chosen_ = printer_;
+    boxes_->before = [this](platform::mfc::ModalLoop& loop) -> std::optional<INT_PTR> {
+      if (loop.kind != platform::mfc::ModalLoop::PrintDialog) return std::nullopt;
+      auto* dialog = static_cast<CPrintDialog*>(loop.printDialog);
+      landscapeAsked_ = dialog->GetDevMode() && dialog->GetDevMode()->dmOrientation == DMORIENT_LANDSCAPE;
+      dialog->SetPrinter(chosen_);
+      return IDOK;
+    };
+    previousBox_ = platform::SetMessageBoxHook([this](HWND, const std::string& text, const std::string& caption, UINT) {
+      warnings_.push_back(platform::SjisToUtf8(caption) + ": " + platform::SjisToUtf8(text));
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    platform::SetMessageBoxHook(previousBox_);
+    TraderScreen::TearDown();
+  }
+  // The preview screen over an open screen (the active one).
+  IUXControl* OpenPreview() {
+    if (!OpenScreen("scr\\alpha.zsx")) return nullptr;
+    return OpenScreen("scr\\FXD1130.zsx");
+  }
+  static void* Data(IUXControl* control) {
+    void* data = nullptr;
+    if (control) control->get_UsrData(&data);
+    return data;
+  }
+
+  std::shared_ptr<platform::print::PicturePrinter> printer_;
+  std::shared_ptr<platform::print::Printer> chosen_;
+  bool landscapeAsked_ = false;
+  std::vector<std::string> warnings_;
+  platform::MessageBoxHook previousBox_;
+};
+
+TEST_F(PrintPreview, TheActiveScreenIsTakenOnceAndShownOnThePage) {
+  IUXControl* screen = OpenPreview();
+  ASSERT_NE(screen, nullptr);
+  IUXControl* cell = Find(screen, "cell_Prview");
+  IUXControl* combo = Find(screen, "cmbPrntOption");
+  IUXControl* table = Find(screen, "Combotbl");
+  ASSERT_TRUE(cell && combo && table);
+  void* image = Data(table);
+  EXPECT_NE(image, nullptr) << "single-window mode opens on the active screen's picture";
+  EXPECT_NE(Data(cell), nullptr) << "the preview window";
+  using Change = int (*)(IUXControl*, intptr_t);
+  auto change = Export<Change>("OnPreviewChange");
+  EXPECT_EQ(change(combo, 1), 1);
+  EXPECT_EQ(Data(table), image) << "taken once while the screen is open";
+  EXPECT_EQ(Call("OnPreview", cell), 1);
+  EXPECT_EQ(Data(table), image);
+  Pump();
+  IOleWindow* ole = nullptr;
+  HWND window = nullptr;
+  screen->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&ole));
+  if (ole) ole->GetWindow(&window), ole->Release();
+  ASSERT_NE(window, nullptr);
+  QWidget* widget = CWnd::FromHandle(window)->GetWidget();
+  widget->show();
+  Pump();
+  const QImage shot = widget->grab().toImage();
+  ordertest::SavePictureOf(widget, "print_preview.png");
+  // The grey around a white A4 landscape page in the middle of the cell
+  // (640 x 404: a page of 384 x 271 at 128, 66), the screen's picture in
+  // the page's middle.
+  RECT r{};
+  cell->GetCtrlRect(&r);
+  const int middle = (r.top + r.bottom) / 2;
+  EXPECT_EQ(QColor(shot.pixel(r.left + 3, r.top + 3)), QColor(128, 128, 128));
+  EXPECT_EQ(QColor(shot.pixel(r.left + 120, middle)), QColor(128, 128, 128)) << "left of the page";
+  EXPECT_EQ(QColor(shot.pixel(r.left + 140, middle)), QColor(255, 255, 255)) << "the page";
+  EXPECT_NE(QColor(shot.pixel((r.left + r.right) / 2, middle)), QColor(255, 255, 255)) << "the picture";
+  EXPECT_EQ(Call("OnClosePreview", cell), 1);
+  EXPECT_EQ(Data(table), nullptr);
+  EXPECT_EQ(Data(cell), nullptr);
+}
+
+TEST_F(PrintPreview, ThePictureIsPrintedOnOneLandscapePage) {
+  IUXControl* screen = OpenPreview();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(Call("OnPrint", Find(screen, "btnPrint")), 1);
+  EXPECT_TRUE(landscapeAsked_);
+  ASSERT_EQ(printer_->pages.size(), 1u);
+  EXPECT_TRUE(printer_->ended);
+  const QImage& page = printer_->pages[0];
+  EXPECT_GT(page.width(), page.height()) << "landscape";
+  // The 120 x 90 screen at the printer's resolution, centred: the middle is
+  // the screen's, the corners are blank paper.
+  EXPECT_NE(QColor(page.pixel(page.width() / 2, page.height() / 2)), QColor(Qt::white));
+  EXPECT_EQ(QColor(page.pixel(5, 5)), QColor(Qt::white));
+  EXPECT_TRUE(warnings_.empty());
+  Call("OnClosePreview", Find(screen, "cell_Prview"));
+}
+
+TEST_F(PrintPreview, APrinterThatFailsSaysWhere) {
+  struct Case {
+    platform::print::PicturePrinter::Step step;
+    const char* message;
+    bool aborted;
+  } cases[] = {{platform::print::PicturePrinter::AtStartDoc, "警告: Printer wouldn't initalize", false},
+               {platform::print::PicturePrinter::AtStartPage, "警告: Could not start page", true}};
+  for (const Case& c : cases) {
+    printer_ = std::make_shared<platform::print::PicturePrinter>();
+    printer_->FailAt(c.step);
+    chosen_ = printer_;
+    warnings_.clear();
+    IUXControl* screen = OpenPreview();
+    ASSERT_NE(screen, nullptr);
+    Call("OnPrint", Find(screen, "btnPrint"));
+    EXPECT_EQ(warnings_, std::vector<std::string>{c.message});
+    EXPECT_EQ(printer_->aborted, c.aborted) << c.message;
+    EXPECT_TRUE(printer_->pages.empty());
+    Call("OnClosePreview", Find(screen, "cell_Prview"));
+  }
+}
+
+TEST_F(PrintPreview, PrintingToAPdfFileGivesItsPicture) {
+  const fs::path pdf = fs::path(user_) / "preview.pdf";
+  chosen_ = platform::print::QtPrinter::Pdf(pdf.string());
+  IUXControl* screen = OpenPreview();
+  ASSERT_NE(screen, nullptr);
+  Call("OnPrint", Find(screen, "btnPrint"));
+  Call("OnClosePreview", Find(screen, "cell_Prview"));
+  ASSERT_TRUE(fs::exists(pdf));
+  const fs::path pictures = fs::path(QN_BIN_DIR).parent_path() / "pictures";
+  fs::create_directories(pictures);
+  const std::string command = "pdftoppm -r 40 -png -singlefile '" + pdf.string() + "' '" + (pictures / "print_pdf").string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const QImage page(QString::fromStdString((pictures / "print_pdf.png").string()));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_GT(page.width(), page.height()) << "a landscape page";
+  EXPECT_NE(QColor(page.pixel(page.width() / 2, page.height() / 2)), QColor(Qt::white)) << "the picture in the middle";
+}
+
+TEST_F(PrintPreview, ThePrintCommandWithoutAnActiveScreenSaysSo) {
+  EXPECT_EQ(Call("PopPrintFrm", nullptr), 1);
+  // The opener runs from its timer: messages are served until its box.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (boxes_->shown.empty() && std::chrono::steady_clock::now() < deadline) Pump();
+  ASSERT_EQ(boxes_->shown.size(), 1u);
+  EXPECT_EQ(boxes_->shown[0].caption, "印刷");
+  EXPECT_TRUE(Has(boxes_->shown[0].text, Key("ERR_1003")));
+}
+
+}  // namespace
