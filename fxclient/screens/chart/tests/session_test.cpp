@@ -27,6 +27,7 @@
 #include "platform/sjis.h"
 #include "qntest/QtApplication.h"
 #include "scrchart/ChartWrap.h"
+#include "scrchart/ChartUnit.h"
 #include "scrchart/MultiChartManager.h"
 #include "scrchart/ZBCrtDataLinker.h"
 
@@ -678,6 +679,44 @@ TEST_F(ChartLineActions, TheVmtOtcChartDrawsItsOrdersFromTheBrokerOrderList) {
   EXPECT_EQ(positions->RowsDrawn(), Held("positions"));
   ASSERT_TRUE(PumpUntil([&] { return host->DataHandler()->Draws() >= 1; }));
   Picture("scrchart_vmtotc_lines.png");
+}
+
+}  // namespace
+
+namespace {
+
+// The trading-day push on the VmtOtc chart: a day without a fixed end (a
+// negative end) gives the round-the-clock session with its 24-hour flag, a
+// fixed end gives that end and clears the flag. The push reaches the unit
+// through the session store's signal to the chart's manager.
+TEST_F(ChartLineActions, TheVmtOtcUnitFollowsTheTradingDayPushes) {
+  CChartWrap* host = nullptr;
+  ASSERT_NE(OpenChart(&host, "scr\\FXChartVmtOtc.zsx"), nullptr);
+  void* data = nullptr;
+  IUXControl* mng = In(root_, "mng");
+  ASSERT_NE(mng, nullptr);
+  mng->get_UsrData(&data);
+  auto* manager = static_cast<CMultiChartManager*>(data);
+  ASSERT_NE(manager, nullptr);
+  ASSERT_NE(manager->UnitState(), nullptr);
+  const _ST_CRT_CF& unit = manager->UnitState()->Current().main;
+  struct Case {
+    const char* push;
+    int start, end, allDay;
+  } cases[] = {
+      {"push timereset 8 700 -1", 70000, 305900, 1},
+      {"push timereset 8 630 -1", 63000, 302900, 1},
+      {"push timereset 8 700 500", 70000, 50000, 0},
+      {"push timereset 9 0 -1", 0, 235900, 1},
+      {"push timereset 8 645 2959", 64500, 295900, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.push);
+    Peer(c.push);
+    EXPECT_TRUE(PumpUntil([&] { return unit.sessionStart == c.start && unit.sessionEnd == c.end; }))
+        << unit.sessionStart << "-" << unit.sessionEnd;
+    EXPECT_EQ(unit.allDay, c.allDay);
+  }
 }
 
 }  // namespace
