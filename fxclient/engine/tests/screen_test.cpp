@@ -95,6 +95,10 @@ class ScreenFolder : public ::testing::Environment {
                    "<dialog frame-size=\"0\" width=\"200\" height=\"100\">"
                    "<cell name=\"right\" left=\"10\" top=\"5\" width=\"30\" height=\"20\" style=\"NCS_POSRIGHT\"/>"
                    "<cell name=\"fixed\" left=\"10\" top=\"30\" width=\"30\" height=\"20\"/></dialog>");
+    folder_->Write("scr/edits.zsx",
+                   "<dialog frame-size=\"0\" width=\"200\" height=\"60\">"
+                   "<edit name=\"shown\" left=\"10\" top=\"10\" width=\"80\" height=\"22\" value=\"1\"/>"
+                   "<edit name=\"hidden\" left=\"100\" top=\"10\" width=\"80\" height=\"22\" value=\"2\"/></dialog>");
     folder_->Write("scr/cancel.zsx", "<dialog frame-size=\"0\" width=\"10\" height=\"10\"/>");
     folder_->Write("scr/outer.zsx", "<dialog frame-size=\"0\" width=\"10\" height=\"10\"><import path=\"scr\\cancel.zsx\"/></dialog>");
     folder_->Write("scr/damaged.zsx", "<dialog frame-size=\"0\" width=\"10\"><cell>");
@@ -176,6 +180,39 @@ class Screens : public ::testing::Test {
   IUXMngFrame* frames_ = nullptr;
   platform::ModuleHandle handlers_ = nullptr;
 };
+
+// A hidden edit leaves no trace on its screen: neither its window nor the
+// frame its host draws around that window, while a shown one has its
+// frame.
+TEST_F(Screens, AHiddenEditDrawsNothing) {
+  CUXWndDialog* dialog = Open("scr\\edits.zsx");
+  ASSERT_NE(dialog, nullptr);
+  IUXControl* root = nullptr;
+  dialog->QueryInterface(IID_IUXControl, reinterpret_cast<void**>(&root));
+  IUXControl* shown = Find(root, "shown");
+  IUXControl* hidden = Find(root, "hidden");
+  ASSERT_NE(hidden, nullptr);
+  hidden->ShowControl(VARIANT_FALSE);
+  QWidget* widget = Widget(dialog);
+  widget->show();
+  QCoreApplication::processEvents();
+  // The column of pixels through an edit's left edge, as the screen shows
+  // it; the same as the screen's background beside it when nothing is drawn.
+  auto edge = [&](IUXControl* edit) {
+    RECT r{};
+    edit->GetCtrlRect(&r);
+    const QImage image = widget->grab().toImage();
+    return std::make_pair(image.pixel(r.left, (r.top + r.bottom) / 2), image.pixel(r.left - 4, (r.top + r.bottom) / 2));
+  };
+  const auto [hiddenEdge, hiddenBeside] = edge(hidden);
+  EXPECT_EQ(hiddenEdge, hiddenBeside) << "a hidden edit's frame";
+  const auto [shownEdge, shownBeside] = edge(shown);
+  EXPECT_NE(shownEdge, shownBeside) << "a shown edit's frame";
+  shown->Release();
+  hidden->Release();
+  root->Release();
+  dialog->Release();
+}
 
 TEST_F(Screens, LoadingCases) {
   struct Case {
