@@ -24,6 +24,16 @@ if(QN_USE_CCACHE AND QN_CCACHE)
   endforeach()
 endif()
 
+# Precompiled headers: the standard and Qt headers most sources read are
+# compiled once per build folder, and every target that links Qt Widgets
+# loads them instead of reading them again in each of its compiler runs
+# (about a sixth of a batch's compile time). Two donor targets make them,
+# one for the libraries and programs and one with GoogleTest for the test
+# programs; their only definitions are those every such target has (Qt's
+# and the tree's), which GCC requires of a header it loads.
+# qn_precompiled_headers() hands them out once every folder is read.
+option(QN_PCH "Load the shared precompiled headers in the Qt-linked targets" ON)
+
 # Every package the tree uses is found here, once; folders only link the
 # imported targets.
 find_package(PkgConfig REQUIRED)
@@ -241,4 +251,116 @@ function(qn_antlr target grammar)
     target_include_directories(${target} SYSTEM PRIVATE ${gen})
     target_link_libraries(${target} PRIVATE qn_antlr_runtime)
   endif()
+endfunction()
+
+# The donors of the precompiled headers and their users: every C++ target
+# whose compile sees Qt Widgets' definitions (it links Qt6::Widgets itself
+# or through the public side of a library it links) reuses the donor's
+# headers, test programs (they link GoogleTest) the donor with GoogleTest.
+# Targets with code-generation options of their own (-f, -m: the sanitizer-
+# built fuzz programs of an ordinary build, the window layer's local
+# binding) keep reading headers: GCC loads a header only into a compile of
+# the settings it was made with. The users of commoncpp have donors of
+# their own: its definition (_REENTRANT) must be in the donor's compile.
+function(qn_qt_donor name header)
+  add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch/Empty.cpp ${CMAKE_SOURCE_DIR}/cmake/pch/Empty.c)
+  target_link_libraries(${name} PRIVATE Qt6::Widgets ${ARGN})
+  target_precompile_headers(${name} PRIVATE
+    $<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/pch/${header}>
+    $<$<COMPILE_LANGUAGE:C>:${CMAKE_SOURCE_DIR}/cmake/pch/C.h>)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+endfunction()
+
+# qn_links_publicly(<out> <target> <wanted>): whether <target>'s compile
+# sees <wanted>'s usage requirements, walking the public links of what it
+# links (link-only entries of static libraries carry none).
+function(qn_links_publicly out target wanted)
+  set(seen)
+  set(todo)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  if(libs)
+    list(APPEND todo ${libs})
+  endif()
+  while(todo)
+    list(POP_FRONT todo lib)
+    if(lib STREQUAL wanted)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(lib MATCHES "^\\$<" OR lib MATCHES "^::@" OR NOT TARGET ${lib} OR lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(alias ${lib} ALIASED_TARGET)
+    if(alias)
+      list(APPEND todo ${alias})
+      continue()
+    endif()
+    get_target_property(ilibs ${lib} INTERFACE_LINK_LIBRARIES)
+    if(ilibs)
+      list(APPEND todo ${ilibs})
+    endif()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+function(qn_precompiled_headers)
+  if(NOT QN_PCH)
+    return()
+  endif()
+  # GCC before 13 drops the warning pragmas of the headers it precompiles.
+  # The standard library's character traits turn these three off for their
+  # copies, which they would otherwise report falsely inside std::string;
+  # its users turn them off instead.
+  set(qn_pch_lost_pragmas)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set(qn_pch_lost_pragmas $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
+  endif()
+  qn_qt_donor(qn_pch_qt Qt.h)
+  qn_qt_donor(qn_pch_qt_tests QtTests.h GTest::gtest)
+  qn_qt_donor(qn_pch_qt_commoncpp Qt.h PkgConfig::COMMONCPP)
+  qn_qt_donor(qn_pch_qt_tests_commoncpp QtTests.h GTest::gtest PkgConfig::COMMONCPP)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  set(todo ${CMAKE_SOURCE_DIR})
+  while(todo)
+    list(POP_FRONT todo dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    list(APPEND todo ${subdirs})
+  endwhile()
+  foreach(dir IN LISTS dirs)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      get_target_property(type ${t} TYPE)
+      if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+         OR t MATCHES "^qn_pch_")
+        continue()
+      endif()
+      get_target_property(sources ${t} SOURCES)
+      list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+      get_target_property(options ${t} COMPILE_OPTIONS)
+      if(NOT sources OR (options AND options MATCHES "(^|;)-[fm]"))
+        continue()
+      endif()
+      qn_links_publicly(qt ${t} Qt6::Widgets)
+      if(NOT qt)
+        continue()
+      endif()
+      qn_links_publicly(gtest ${t} GTest::gtest)
+      qn_links_publicly(commoncpp ${t} PkgConfig::COMMONCPP)
+      set(donor qn_pch_qt)
+      if(gtest)
+        string(APPEND donor _tests)
+      endif()
+      if(commoncpp)
+        string(APPEND donor _commoncpp)
+      endif()
+      # A compile whose settings still differ (a definition of a target's
+      # own that the headers test) reads the headers instead, silently.
+      set_target_properties(${t} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${donor} PCH_WARN_INVALID OFF)
+      if(qn_pch_lost_pragmas)
+        set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${qn_pch_lost_pragmas})
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
