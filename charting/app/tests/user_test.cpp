@@ -353,7 +353,9 @@ class UserSession {
     // A chart refuses a change while its history is on the way: the next
     // step waits until the chart took it (it then asks for the price).
     if (!line.empty()) {
-      EXPECT_TRUE(TookHistory(HistoryField(line, 5))) << step;
+      const std::string symbol = HistoryField(line, 5);
+      EXPECT_TRUE(TookHistory(symbol)) << step << ": no price asked for " << symbol
+                                       << " after its history; the service saw since" << Unread();
     }
     return line;
   }
@@ -362,6 +364,13 @@ class UserSession {
   // then asks the price of the symbol.
   bool TookHistory(const std::string& symbol) {
     return !market_->WaitFor("RT< GPS 1 " + symbol).empty();
+  }
+
+  // The market service's lines not read yet, one a line.
+  std::string Unread() {
+    std::string lines;
+    for (const std::string& l : market_->pending()) lines += "\n" + l;
+    return lines;
   }
 
   // Where the frame shows the bar control `id`, in its client coordinates

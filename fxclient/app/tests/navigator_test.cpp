@@ -416,12 +416,12 @@ TEST(NavigatorProgram, ASecondInstanceShowsItsBoxAndLeavesTheFirstRunning) {
   EXPECT_EQ(second.Journal(), "") << "the second instance does not log in";
   EXPECT_EQ(::kill(running.pid, 0), 0) << "the first runs on";
   ::kill(running.pid, SIGTERM);
-  EXPECT_EQ(Installation::Wait(running), 0);
+  EXPECT_EQ(Installation::Wait(running, &errors), 0) << errors;
   // Once the first has ended, a start runs normally.
   auto later = second.Start({});
   ASSERT_TRUE(second.WaitForJournal("start-frame"));
   ::kill(later.pid, SIGTERM);
-  EXPECT_EQ(Installation::Wait(later), 0);
+  EXPECT_EQ(Installation::Wait(later, &errors), 0) << errors;
 }
 
 TEST(NavigatorProgram, StartUpEndsEarlyOnEachFailureWithItsLogLine) {
