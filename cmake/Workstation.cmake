@@ -253,6 +253,20 @@ function(qn_antlr target grammar)
   endif()
 endfunction()
 
+# qn_all_directories(<out>): every folder of the tree CMake has read, the
+# top first.
+function(qn_all_directories out)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  set(todo ${CMAKE_SOURCE_DIR})
+  while(todo)
+    list(POP_FRONT todo dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    list(APPEND todo ${subdirs})
+  endwhile()
+  set(${out} ${dirs} PARENT_SCOPE)
+endfunction()
+
 # The donors of the precompiled headers and their users: every C++ target
 # whose compile sees Qt Widgets' definitions (it links Qt6::Widgets itself
 # or through the public side of a library it links) reuses the donor's
@@ -320,14 +334,7 @@ function(qn_precompiled_headers)
   qn_qt_donor(qn_pch_qt_tests QtTests.h GTest::gtest)
   qn_qt_donor(qn_pch_qt_commoncpp Qt.h PkgConfig::COMMONCPP)
   qn_qt_donor(qn_pch_qt_tests_commoncpp QtTests.h GTest::gtest PkgConfig::COMMONCPP)
-  set(dirs ${CMAKE_SOURCE_DIR})
-  set(todo ${CMAKE_SOURCE_DIR})
-  while(todo)
-    list(POP_FRONT todo dir)
-    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    list(APPEND dirs ${subdirs})
-    list(APPEND todo ${subdirs})
-  endwhile()
+  qn_all_directories(dirs)
   foreach(dir IN LISTS dirs)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t IN LISTS targets)
