@@ -774,7 +774,14 @@ BOOL DdePostAdvise(DWORD instance, HSZ topic, HSZ item) {
       conv->links[i].pending = true;
       conv->links[i].bytes = std::move(bytes);
     }
-    if (!conv || conv->noticePosted) continue;
+    if (!conv) continue;
+    // A client that has not fetched its last notice yet is not told again;
+    // if its window is gone meanwhile (its process ended before it
+    // fetched), the conversation ends here, as a failed post ends it.
+    if (conv->noticePosted) {
+      if (!IsWindow(conv->peer)) gone.push_back(id);
+      continue;
+    }
     bool waiting = false;
     for (const AdviseLink& link : conv->links) waiting = waiting || link.pending;
     if (!waiting) continue;

@@ -424,6 +424,30 @@ TEST_F(DdeTest, ConversationsOfVanishedClientsEndAtTheNextConnection) {
   EXPECT_TRUE(ended.empty()) << "a live client's conversation stays";
 }
 
+// A client that dies after its notice was posted, before it fetched the
+// data, is not waited for: the next advise finds its window gone and ends
+// the conversation (it would otherwise never be told again).
+TEST_F(DdeTest, AClientThatDiesBeforeFetchingItsNoticeEndsAtTheNextAdvise) {
+  RenderValues();
+  int disconnects = 0;
+  handlers[XTYP_DISCONNECT] = [&](UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR) {
+    ++disconnects;
+    return nullptr;
+  };
+  qntest::PeerProcess peer("ddeclient", std::chrono::seconds(30), PumpUntilReadable);
+  ASSERT_TRUE(peer.Expect("ready"));
+  peer.Command("connect " + Service() + " 7203");
+  ASSERT_EQ(peer.NextLine(), "connected");
+  peer.Command("advise Close");
+  ASSERT_EQ(peer.NextLine(), "advise ok");
+  // Nothing here serves the client's fetch between the notice and its end.
+  Advise("7203", "Close");
+  peer.Kill();
+  EXPECT_EQ(disconnects, 0);
+  Advise("7203", "Close");
+  EXPECT_EQ(disconnects, 1);
+}
+
 // A stopped client holds an advise round once: its notice is not taken,
 // its conversations end, and the round posts no more to it.
 TEST_F(DdeTest, AStoppedClientsConversationsEndAtTheFirstNoticeItDoesNotTake) {
