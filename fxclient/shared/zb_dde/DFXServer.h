@@ -8,7 +8,7 @@
 
 #include "platform/mfc/wnd.h"
 #include "zb_dde/DDEClasses.h"
-#include "zb_eng/IUXData.h"
+#include "zb_eng/ReplyLinker.h"
 
 class CDFXServer;
 
@@ -23,7 +23,7 @@ class CDFXItem : public CDDEStringItem {};
 
 // The server's own data linker: it only takes replies. The server owns it
 // for its whole life, so it counts no references.
-class CTmpLnk : public IUXDataLinker {
+class CTmpLnk : public CUXReplyLinker {
  public:
   int m_nMarket = 0;
   CDFXServer* m_pServer = nullptr;
@@ -31,34 +31,8 @@ class CTmpLnk : public IUXDataLinker {
   HRESULT QueryInterface(const IID& iid, void** out) override;
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
-  HRESULT get_Name(BSTR*) override { return S_OK; }
-  HRESULT put_Name(BSTR) override { return S_OK; }
-  HRESULT get_Desc(BSTR*) override { return S_OK; }
-  HRESULT put_Desc(BSTR) override { return S_OK; }
-  HRESULT get_Size(LONG*) override { return S_OK; }
-  HRESULT get_DataOffset(LONG*) override { return S_OK; }
-  HRESULT put_DataOffset(LONG) override { return S_OK; }
-  HRESULT get_DataSpec(BSTR*) override { return S_OK; }
-  HRESULT put_DataSpec(BSTR) override { return S_OK; }
-  HRESULT get_QueryAuto(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT put_QueryAuto(VARIANT_BOOL) override { return S_OK; }
-  HRESULT get_QueryRelay(BSTR*) override { return S_OK; }
-  HRESULT put_QueryRelay(BSTR) override { return S_OK; }
-  HRESULT get_QueryPost(BSTR*) override { return S_OK; }
-  HRESULT put_QueryPost(BSTR) override { return S_OK; }
-  HRESULT get_DataSpecPtr(IUXDataSpec**) override { return S_OK; }
-  HRESULT put_DataSpecPtr(IUXDataSpec*) override { return S_OK; }
-  HRESULT put_ResponseItem(IUXDataLinkItems*) override { return S_OK; }
-  HRESULT get_ResponseItem(IUXDataLinkItems**) override { return S_OK; }
-  HRESULT put_RequestItem(IUXDataLinkItems*) override { return S_OK; }
-  HRESULT get_RequestItem(IUXDataLinkItems**) override { return S_OK; }
-  HRESULT SendRequestData() override { return S_OK; }
   HRESULT OnResponseData(unsigned char* pHdr, unsigned char* pData, LONG nDataLen, LONG nErrNo,
                          char* lpszErrMsg) override;
-  HRESULT ClearLinker() override { return S_OK; }
-  HRESULT GetCondition(unsigned char*, LONG, LONG*) override { return S_OK; }
-  HRESULT SetErrorCtrl(IUXControl*) override { return S_OK; }
-  HRESULT GetErrorCtrl(IUXControl**) override { return S_OK; }
 };
 
 // The hidden window that turns a changed item into its advise, from the

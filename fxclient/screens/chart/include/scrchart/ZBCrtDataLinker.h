@@ -9,7 +9,7 @@
 
 #include "platform/mfc/sync.h"
 #include "scrchart/ChartCondition.h"
-#include "zb_eng/IUXData.h"
+#include "zb_eng/ReplyLinker.h"
 
 class CChartWrap;
 
@@ -28,7 +28,7 @@ struct _ST_MULTI_SOURCE {
   std::vector<_ST_MULTI_ENTRY> entries;
 };
 
-class CZBCrtDataLinker : public IUXDataLinker, public CCriticalSection {
+class CZBCrtDataLinker : public CUXReplyLinker, public CCriticalSection {
  public:
   static constexpr int kHistoryLength = 46;
   static constexpr int kKeyLength = 20;
@@ -44,36 +44,9 @@ class CZBCrtDataLinker : public IUXDataLinker, public CCriticalSection {
   HRESULT QueryInterface(const IID& iid, void** object) override;
   ULONG AddRef() override;
   ULONG Release() override;
-  // ---- IUXDataBasis
-  HRESULT get_Name(BSTR*) override { return S_OK; }
-  HRESULT put_Name(BSTR) override { return S_OK; }
-  HRESULT get_Desc(BSTR*) override { return S_OK; }
-  HRESULT put_Desc(BSTR) override { return S_OK; }
-  HRESULT get_Size(LONG*) override { return S_OK; }
-  HRESULT get_DataOffset(LONG*) override { return S_OK; }
-  HRESULT put_DataOffset(LONG) override { return S_OK; }
-  // ---- IUXDataLinker
-  HRESULT get_DataSpec(BSTR*) override { return S_OK; }
-  HRESULT put_DataSpec(BSTR) override { return S_OK; }
-  HRESULT get_QueryAuto(VARIANT_BOOL*) override { return S_OK; }
-  HRESULT put_QueryAuto(VARIANT_BOOL) override { return S_OK; }
-  HRESULT get_QueryRelay(BSTR*) override { return S_OK; }
-  HRESULT put_QueryRelay(BSTR) override { return S_OK; }
-  HRESULT get_QueryPost(BSTR*) override { return S_OK; }
-  HRESULT put_QueryPost(BSTR) override { return S_OK; }
-  HRESULT get_DataSpecPtr(IUXDataSpec**) override { return S_OK; }
-  HRESULT put_DataSpecPtr(IUXDataSpec*) override { return S_OK; }
-  HRESULT put_ResponseItem(IUXDataLinkItems*) override { return S_OK; }
-  HRESULT get_ResponseItem(IUXDataLinkItems**) override { return S_OK; }
-  HRESULT put_RequestItem(IUXDataLinkItems*) override { return S_OK; }
-  HRESULT get_RequestItem(IUXDataLinkItems**) override { return S_OK; }
-  HRESULT SendRequestData() override { return S_OK; }
+  // ---- IUXDataLinker: the reply (the rest does nothing)
   HRESULT OnResponseData(unsigned char* header, unsigned char* data, LONG length, LONG errorNumber,
                          char* errorText) override;
-  HRESULT ClearLinker() override { return S_OK; }
-  HRESULT GetCondition(unsigned char*, LONG, LONG*) override { return S_OK; }
-  HRESULT SetErrorCtrl(IUXControl*) override { return S_OK; }
-  HRESULT GetErrorCtrl(IUXControl**) override { return S_OK; }
 
   // The transaction layout of that name: 1 when the data manager has it.
   int LoadDataSpec(int trCode);
