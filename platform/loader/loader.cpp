@@ -144,18 +144,29 @@ void* FindExport(ModuleHandle module, const char* symbol) {
 
 void FreeModule(ModuleHandle module) {
   if (!module) return;
-  // The last release lets the module take itself down first.
-  Loaded last;
+  // The last release lets the module take itself down first, told of it by
+  // the same name text it started with (its registrations may keep that
+  // pointer), so the entry goes only after the entry's call.
+  bool last = false;
+  StartUp startUp = nullptr;
+  const char* told = nullptr;
   {
     std::lock_guard lock(g_mutex);
     auto& loaded = LoadedModules();
     auto it = loaded.find(module);
     if (it != loaded.end() && --it->second.loads == 0) {
-      last = std::move(it->second);
-      loaded.erase(it);
+      last = true;
+      startUp = it->second.startUp;
+      told = it->second.name.c_str();
     }
   }
-  if (last.startUp) last.startUp(last.name.c_str(), kProcessDetach, nullptr);
+  if (startUp) startUp(told, kProcessDetach, nullptr);
+  if (last) {
+    std::lock_guard lock(g_mutex);
+    auto& loaded = LoadedModules();
+    auto it = loaded.find(module);
+    if (it != loaded.end() && it->second.loads == 0) loaded.erase(it);
+  }
   ::dlclose(module);
 }
 
