@@ -217,7 +217,8 @@ std::string RecordText(const std::vector<unsigned char>& record, size_t offset, 
 std::string ShownDate(std::string date) {
   std::vector<char> buffer(date.begin(), date.end());
   buffer.resize(date.size() + 16, '\0');
-  _ConvertDateStr(buffer.data(), static_cast<int>(buffer.size()));
+  // The length is the text's: the conversion goes on to its zero past it.
+  _ConvertDateStr(buffer.data(), static_cast<int>(date.size()));
   date = buffer.data();
   const size_t dot = date.find('.', 1);
   if (dot != std::string::npos) date.resize(dot);

@@ -128,10 +128,10 @@ TEST_F(AppSettings, LoadAndApplyRoundTripThroughTheStore) {
   asked_ = 0;
   EXPECT_EQ(apply(Find("rdoGrp")), 1);
   EXPECT_EQ(asked_, 1) << "the saved message";
-  EXPECT_EQ(Cfg().nOpnScrTp, 2);
-  EXPECT_EQ(Cfg().nApplyAllScr, 2);
-  EXPECT_EQ(Cfg().nUseAlarm[2], 0);
-  EXPECT_EQ(Cfg().nUseDisplay[0], 0);
+  EXPECT_EQ(static_cast<int>(Cfg().nOpnScrTp), 2);
+  EXPECT_EQ(static_cast<int>(Cfg().nApplyAllScr), 2);
+  EXPECT_EQ(static_cast<int>(Cfg().nUseAlarm[2]), 0);
+  EXPECT_EQ(static_cast<int>(Cfg().nUseDisplay[0]), 0);
   EXPECT_STREQ(Cfg().szAlarmName[1], "bell.wav");
   EXPECT_STREQ(Cfg().szAlarmPath[1], "/sounds/bell.wav");
   LONG route = 0;
@@ -140,8 +140,8 @@ TEST_F(AppSettings, LoadAndApplyRoundTripThroughTheStore) {
   // What was saved is what the next login loads.
   std::memset(&Cfg(), 0, sizeof(_USER_APPCFG));
   Load_AppConfig();
-  EXPECT_EQ(Cfg().nOpnScrTp, 2);
-  EXPECT_EQ(Cfg().nUseAlarm[2], 0);
+  EXPECT_EQ(static_cast<int>(Cfg().nOpnScrTp), 2);
+  EXPECT_EQ(static_cast<int>(Cfg().nUseAlarm[2]), 0);
   EXPECT_STREQ(Cfg().szAlarmPath[1], "/sounds/bell.wav");
 }
 
