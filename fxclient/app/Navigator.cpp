@@ -188,6 +188,9 @@ struct Client {
   IClassFactory* orderFactory = nullptr;
   std::unique_ptr<platform::NamedMutex> mutex;
   MidnightWatch midnight;
+  // The rates service's library: freed after the message loop, which stops
+  // the service while the data manager and the windows it uses are there.
+  platform::ModuleHandle dde = nullptr;
   bool closeRequested = false;
 };
 
@@ -358,7 +361,7 @@ bool InitEngine(const std::string& commandLine, int input) {
     QObject::connect(main->GetWidget(), &QObject::destroyed, [] { PostQuitMessage(0); });
   s.midnight.Start(s.mainWindow);
   SetTimer(s.mainWindow, kMidnightTimer, kMidnightPeriodMs, nullptr);
-  platform::LoadModule("zb_dde.dll");
+  s.dde = platform::LoadModule("zb_dde.dll");
   if (platform::ModuleHandle cim = platform::LoadModule("zb_cim.dll")) {
     using StartFrame = int (*)();
     if (auto start = reinterpret_cast<StartFrame>(platform::FindExport(cim, "OnStartFrame"))) start();
@@ -401,6 +404,8 @@ int RunGuarded(const std::string& commandLine, int input) {
   if (InitEngine(commandLine, input)) {
     NAV_LOG(1, "main message loop start.");
     RunMessageLoop();
+    if (s.dde) platform::FreeModule(s.dde);
+    s.dde = nullptr;
     if (s.active) s.active->Release();
     s.active = nullptr;
     if (s.data) s.data->Disconnect();
