@@ -1,6 +1,7 @@
 // The library's entry: loading it starts the rates service, freeing it
-// stops it. It joins the host's extension libraries as well. The end of
-// the process frees nothing: the service goes with the process.
+// stops it (the client frees it after its message loop). It joins the
+// host's extension libraries as well. A process that ends without freeing
+// it frees nothing: the service goes with the process.
 #include "platform/mfc/extension.h"
 #include "zb_dde/RatesService.h"
 
