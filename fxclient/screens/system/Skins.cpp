@@ -109,12 +109,10 @@ SCR_EXPORT int SetUISkin(IUXControl* radio) {
   SetCfgValue("GDI", "Current", sheet.c_str());
   Held<IUXControl> big, small;
   if (!scrsystem::FindAs(radio, "rdoFntB", big) || !scrsystem::FindAs(radio, "rdoFntS", small)) return 1;
-  // One holder each: a look-up writes its holder without releasing what
-  // it held.
-  Held<IUXCtlRadio> bigOn, smallOn;
-  if (Checked(radio, "rdoFntB", bigOn))
+  Held<IUXCtlRadio> on;
+  if (Checked(radio, "rdoFntB", on))
     ChgFontSize(big.p);
-  else if (Checked(radio, "rdoFntS", smallOn))
+  else if (Checked(radio, "rdoFntS", on))
     ChgFontSize(small.p);
   else
     RedrawClientWindow();

@@ -53,7 +53,13 @@ struct Held {
   ~Held() {
     if (p) p->Release();
   }
-  I** operator&() { return &p; }
+  // Taken as an out parameter: what it held is released first, so a
+  // holder used for a second look-up loses no reference.
+  I** operator&() {
+    if (p) p->Release();
+    p = nullptr;
+    return &p;
+  }
   I* operator->() const { return p; }
   explicit operator bool() const { return p != nullptr; }
 };
